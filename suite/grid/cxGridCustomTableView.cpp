@@ -2894,8 +2894,14 @@ bool TcxCustomGridTableViewInfo::CanOffset(int ARecordDelta, int DX, int DY) {
 void TcxCustomGridTableViewInfo::DoOffset(int ARecordDelta, int DX, int DY) {
   TcxCustomGridTableController* Controller = GridView()->Controller();
   if (!CanOffset(ARecordDelta, DX, DY)) {
+    // Laid out anew, at once where the view can take it, else when it can.
     TcxGridSite* Site = GetSite();
-    MainCalculate(Site ? Site->GetClientBounds() : Bounds);
+    TRect R = Site ? Site->GetClientBounds() : TRect();
+    if (!GridView()->IsReadyForChanges() || IsRectEmpty(R)) {
+      GridView()->LayoutChanged();
+      return;
+    }
+    MainCalculate(R);
     Controller->AfterLayoutCalculated();
     return;
   }

@@ -1223,9 +1223,11 @@ public:
   TcxGridTableView* GridView() const;
   TcxGridTableController* Controller() const;
   TcxGridTableViewInfo* ViewInfo() const;
-  // Around each step of drag scrolling.
+  // Around each step of drag scrolling. The drag's marks are painted over the view, so
+  // drawn pixels that moved carry them to wrong places: afterwards the view is painted
+  // again with the marks where they belong.
   virtual void BeforeScrolling() {}
-  virtual void AfterScrolling() {}
+  virtual void AfterScrolling() { Site()->Invalidate(); }
 };
 
 // Drags a picture of the column's header; two green arrows point at the place it would be

@@ -349,20 +349,46 @@ TEST_F(ScrollingTest, WithASingleRowTheWholeRowsAreaLessTheDistanceMoves) {
   ASSERT_EQ(Rows()->VisibleCount(), 1);
   const TRect Area = Info()->GetScrollableAreaBoundsVert();
   EXPECT_EQ(Area, Rect(0, Rows()->Bounds.Top, Info()->ClientBounds().Right, Rows()->Bounds.Bottom));
-  for (int D : {-RowHeight, -5, 5, RowHeight}) {
+  const int L = Area.Left, T = Area.Top, R = Area.Right, B = Area.Bottom, Row = RowHeight;
+  struct Case {
+    int Distance;
+    TRect Moved, Exposed;
+  } Cases[] = {
+      {-Row, Rect(L, T + Row, R, B), Rect(L, B - Row, R, B)},
+      {-5, Rect(L, T + 5, R, B), Rect(L, B - 5, R, B)},
+      {5, Rect(L, T, R, B - 5), Rect(L, T, R, T + 5)},
+      {Row, Rect(L, T, R, B - Row), Rect(L, T, R, T + Row)},
+  };
+  for (const Case& C : Cases) {
     TRect Exposed, Moved;
-    Info()->GetVertScrollRects(D, Exposed, Moved);
-    TRect WantMoved = Area, WantExposed = Area;
-    if (D < 0) {
-      WantMoved.Top -= D;
-      WantExposed.Top = Area.Bottom + D;
-    } else {
-      WantMoved.Bottom -= D;
-      WantExposed.Bottom = Area.Top + D;
-    }
-    EXPECT_EQ(Moved, WantMoved) << D;
-    EXPECT_EQ(Exposed, WantExposed) << D;
+    Info()->GetVertScrollRects(C.Distance, Exposed, Moved);
+    EXPECT_EQ(Moved, C.Moved) << C.Distance;
+    EXPECT_EQ(Exposed, C.Exposed) << C.Distance;
   }
+}
+
+TEST_F(ScrollingTest, ColumnsScrolledWhileAHeaderIsDraggedShowTheDragMarksOnlyWhereTheyBelong) {
+  MakeGrid();
+  TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->Items(1);
+  TRect Client = Info()->ClientBounds();
+  const TPoint From = Mid(Header->Bounds), NearRight{Client.Right - 5, Client.Top + 40};
+  H.Advance(1000);
+  H.Press(Screen(From));
+  for (int I = 1; I <= 4; ++I)
+    H.MoveTo(Screen({From.X + (NearRight.X - From.X) * I / 4, From.Y + (NearRight.Y - From.Y) * I / 4}));
+  H.RunUntilIdle();
+  ASSERT_EQ(Site()->DragAndDropState(), idsDragging);
+  ASSERT_EQ(View->Controller()->DragScrollDirection(), 2);
+  for (int Step = 1; Step <= 3; ++Step) {
+    H.Advance(35);
+    H.RunUntilIdle();
+    EXPECT_EQ(LeftPos(), 10 * Step);
+    // The dragged header's image and the arrows stand where a new paint puts them.
+    ExpectDrawnAsNew();
+  }
+  H.Key(VK_ESCAPE);
+  H.Release(Screen(NearRight));
+  H.RunUntilIdle();
 }
 
 // What each setting makes of a scroll of the rows (the wheel) and of the columns (the bar):

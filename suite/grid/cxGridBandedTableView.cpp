@@ -1570,8 +1570,18 @@ TRect TcxGridBandedTableViewInfo::GetEditClipArea() {
   return R;
 }
 
+bool TcxGridBandedTableViewInfo::CanOffset(int ARecordDelta, int DX, int DY) {
+  if (ARecordDelta == 0 && GridView()->Bands()->GetFixedKinds() != 0) return false;
+  return TcxGridTableViewInfo::CanOffset(ARecordDelta, DX, DY);
+}
+
+void TcxGridBandedTableViewInfo::OffsetByPixels(int DX, int DY) {
+  (void)DX, (void)DY;
+  MainCalculate(Bounds);
+}
+
 TRect TcxGridBandedTableViewInfo::GetScrollableAreaBoundsHorz() {
-  TRect R = ClientBounds();
+  TRect R = TcxGridTableViewInfo::GetScrollableAreaBoundsHorz();
   if (TcxGridBandsViewInfo* Bands = BandsViewInfo()) {
     if (TcxGridBandViewInfo* Left = Bands->GetFixedSeparatorBand(fkLeft)) R.Left = std::max(R.Left, Left->Bounds.Right);
     if (TcxGridBandViewInfo* Right = Bands->GetFixedSeparatorBand(fkRight)) R.Right = std::min(R.Right, Right->Bounds.Left);
@@ -1654,6 +1664,18 @@ TRect TcxGridBandedTablePainter::SeparatorBounds(TcxGridBandedTableView* AView, 
     return R;
   }
   return TRect{};
+}
+
+bool TcxGridBandedTablePainter::CanScroll(int ARecordDelta, int DX, int DY) {
+  if (ARecordDelta == 0) {
+    auto* View = static_cast<TcxGridBandedTableView*>(GridView());
+    TcxGridBandedTableBackgroundBitmaps* Bitmaps = View->BackgroundBitmaps();
+    if (Bitmaps->GetBitmap(bbBandBackground) || Bitmaps->GetBitmap(bbBandHeader)) return false;
+    if (View->Bands()->GetFixedKinds() != 0 &&
+        (View->DataController()->Groups()->GetLevelCount() > 0 || View->Preview()->Active()))
+      return false;
+  }
+  return TcxGridTablePainter::CanScroll(ARecordDelta, DX, DY);
 }
 
 void TcxGridBandedTablePainter::DrawHeader() {

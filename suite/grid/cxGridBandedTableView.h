@@ -822,13 +822,17 @@ public:
   int GetFooterCellHeight(TcxGridColumn* AColumn, int AItemHeight) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreateFooterPainter(TcxGridFooterViewInfo* AFooter) override;
   // The space between the left-fixed and the right-fixed bands, where unfixed bands scroll.
-  TRect GetScrollableAreaBoundsHorz();
+  TRect GetScrollableAreaBoundsHorz() override;
   // Editors of unfixed columns end where the right-fixed bands begin.
   TRect GetEditClipArea() override;
+  // No scroll by pixels while a fixed band is visible: the view is laid out again.
+  bool CanOffset(int ARecordDelta, int DX, int DY) override;
 
 protected:
   std::unique_ptr<TcxGridHeaderViewInfo> CreateHeaderViewInfo() override;
   std::unique_ptr<TcxGridRowsViewInfo> CreateRecordsViewInfo() override;
+  // The bands are laid out again at the new position rather than moved.
+  void OffsetByPixels(int DX, int DY) override;
 
 private:
   friend class TcxGridBandedHeaderViewInfo;
@@ -886,6 +890,9 @@ public:
   static TRect SeparatorBounds(TcxGridBandedTableView* AView, TcxGridBand* ABand, const TRect& ABandBounds);
 
 protected:
+  // Sideways, band pictures stay, and so do group rows and previews running under fixed
+  // bands: repaint instead.
+  bool CanScroll(int ARecordDelta, int DX, int DY) override;
   // The banded header paints its bands.
   void DrawHeader() override;
   // Band by band, fixed ones first; behind the cells of a band its cells area item: the

@@ -996,6 +996,7 @@ void TcxCustomGridTableViewData::Refresh(int ARecordCount) {
   FNewItemRecord.reset();
   CheckNewItemRecord();
   FRecords.clear();
+  ++FGeneration;
   FRecords.resize(size_t(std::max(ARecordCount, 0)));
 }
 
@@ -1200,8 +1201,13 @@ void TcxCustomGridTableController::SetTopRecordIndex(int Value) {
   CheckTopRecordIndex(Value);
   FCheckingTop = false;
   if (FTopRecordIndex == Value) return;
+  const int Distance = Value - FTopRecordIndex;
   FTopRecordIndex = Value;
-  GridView()->LayoutChanged();
+  // Rows already on screen move with their pixels where the view allows it.
+  if (GridView()->CanScrollRecordsBy(Distance))
+    GridView()->ScrollRecords(Distance);
+  else
+    GridView()->LayoutChanged();
   if (GridView()->OnTopRecordIndexChanged) GridView()->OnTopRecordIndexChanged(GridView());
 }
 
@@ -2997,4 +3003,84 @@ bool TcxCustomGridTableViewInfo::QueryShowHints() { return GridView()->OptionsBe
 
 void TcxCustomGridTablePainter::DrawNavigator() {
   if (auto* Info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo())) Info->PaintNavigator();
+}
+
+// ---------------------------------------------------------------- scrolling what is laid out
+
+bool TcxCustomGridTableViewInfo::IsLayoutOfSite() const {
+  TcxGridSite* Site = GetSite();
+  return Site && !IsRectEmpty(Bounds) && Bounds == Site->GetClientBounds();
+}
+
+bool TcxCustomGridTableViewInfo::CanOffset(int ARecordDelta, int DX, int DY) {
+  (void)ARecordDelta, (void)DX, (void)DY;
+  return true;
+}
+
+void TcxCustomGridTableViewInfo::DoOffset(int ARecordDelta, int DX, int DY) {
+  TcxCustomGridTableController* Controller = GridView()->Controller();
+  if (!CanOffset(ARecordDelta, DX, DY)) {
+    // Laid out anew, at once where the view can take it, else when it can.
+    TcxGridSite* Site = GetSite();
+    TRect R = Site ? Site->GetClientBounds() : TRect();
+    if (!GridView()->IsReadyForChanges() || IsRectEmpty(R)) {
+      GridView()->LayoutChanged();
+      return;
+    }
+    MainCalculate(R);
+    Controller->AfterLayoutCalculated();
+    return;
+  }
+  Controller->BeforeOffset();
+  BeforeOffset();
+  if (ARecordDelta != 0)
+    OffsetByRecords(ARecordDelta);
+  else
+    OffsetByPixels(DX, DY);
+  Controller->AfterOffset();
+}
+
+TcxCustomGridTableViewInfo* TcxCustomGridTablePainter::ViewInfo() const {
+  return static_cast<TcxCustomGridTableViewInfo*>(TcxCustomGridPainter::ViewInfo());
+}
+
+bool TcxCustomGridTablePainter::CanScroll(int ARecordDelta, int DX, int DY) {
+  (void)ARecordDelta, (void)DX, (void)DY;
+  TcxCustomGridBackgroundBitmaps* Bitmaps = GridView()->BackgroundBitmaps();
+  return !Bitmaps->GetBitmap(bbBackground) && !Bitmaps->GetBitmap(bbContent);
+}
+
+void TcxCustomGridTablePainter::DoScroll(int ARecordDelta, int DX, int DY) {
+  TcxGridSite* S = Site();
+  if (!S || !S->HandleAllocated()) return;
+  if (!CanScroll(ARecordDelta, DX, DY))
+    S->Invalidate();
+  else if (ARecordDelta != 0)
+    ScrollRecords(ARecordDelta);
+  else
+    ScrollHorizontally(DX, DY);
+}
+
+void TcxCustomGridTablePainter::ScrollRecords(int ARecordDelta) {
+  (void)ARecordDelta;
+  Site()->Invalidate();
+}
+
+void TcxCustomGridTablePainter::ScrollHorizontally(int DX, int DY) {
+  (void)DX, (void)DY;
+  Site()->Invalidate();
+}
+
+bool TcxCustomGridTableView::CanScrollRecordsBy(int ADistance) {
+  // Changes waiting in a locked grid may already have made the layout stale.
+  if (IsDestroying() || (Grid() && (Grid()->IsDestroying() || Grid()->IsUpdateLocked()))) return false;
+  // A layout being made, or none made yet, has no rows to move.
+  auto* Info = static_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  if (Info->IsCalculating() || !Info->IsLayoutOfSite()) return false;
+  return Info->CanOffsetByRecords(ADistance);
+}
+
+void TcxCustomGridTableView::ScrollContent(int ARecordDelta, int DX, int DY) {
+  static_cast<TcxCustomGridTableViewInfo*>(ViewInfo())->DoOffset(ARecordDelta, DX, DY);
+  static_cast<TcxCustomGridTablePainter*>(Painter())->DoScroll(ARecordDelta, DX, DY);
 }

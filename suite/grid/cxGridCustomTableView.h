@@ -543,7 +543,13 @@ public:
   TcxCustomGridRecord* GetRecordByRecordIndex(int ARecordIndex);
   int GetRecordIndexByRecord(TcxCustomGridRecord* ARecord) const { return ARecord ? ARecord->RecordIndex() : -1; }
   void Refresh(int ARecordCount);
-  void Rebuild() { FRecords.clear(); }
+  void Rebuild() {
+    FRecords.clear();
+    ++FGeneration;
+  }
+  // Counts the rebuilds of the records: a layout made before the last one shows records
+  // that are gone.
+  int Generation() const { return FGeneration; }
   // The new-item record exists while the view shows a new-item row.
   virtual bool HasNewItemRecord() { return false; }
   TcxCustomGridRecord* NewItemRecord() const { return FNewItemRecord.get(); }
@@ -558,6 +564,7 @@ protected:
 private:
   std::vector<std::unique_ptr<TcxCustomGridRecord>> FRecords;
   std::unique_ptr<TcxCustomGridRecord> FNewItemRecord;
+  int FGeneration = 0;
 };
 
 // ---------------------------------------------------------------- changes of table views
@@ -708,6 +715,10 @@ public:
   bool FocusNextCell(bool AGoForward);
   // Also lets the editor follow its cell.
   void AfterLayoutCalculated() override;
+  // Around a scroll that moves the layout instead of making it anew; afterwards the editor
+  // follows its cell and the scroll bars the new position.
+  virtual void BeforeOffset() {}
+  virtual void AfterOffset() { AfterLayoutCalculated(); }
   // The view taking the focus shows the editor again with AlwaysShowEditor.
   void FocusGained() override;
   // With FocusCellOnTab, Tab moves across the cells.
@@ -1020,6 +1031,14 @@ public:
   bool IsActive() override { return true; }
   // Whether master rows without details have an expand button too.
   virtual bool ExpandButtonsForEmptyDetails() { return true; }
+  // Whether a change of the top row by ADistance rows can be shown by moving the rows
+  // already laid out and their drawn pixels instead of a new layout.
+  virtual bool CanScrollRecordsBy(int ADistance);
+  // The view info moves its rows by ADistance records, then the painter the pixels.
+  virtual void ScrollRecords(int ADistance) { ScrollContent(ADistance, 0, 0); }
+  // The view info scrolls what it laid out (by records, else by pixels), then the painter
+  // shows it.
+  void ScrollContent(int ARecordDelta, int DX, int DY);
 
 protected:
   std::unique_ptr<TcxCustomDataController> CreateDataController() override;
@@ -1189,9 +1208,24 @@ public:
   void RefreshButtonStates() override { RefreshNavigatorButtons(); }
   void ButtonsLayoutChanged() override { NavigatorButtonsChanged(); }
 
+  // Scrolling what is laid out instead of laying the view out again: by whole records (a
+  // positive delta moves on to later records; the rows that stay are kept and moved) or,
+  // with no record delta, by pixels. Where CanOffset refuses, the view is laid out anew.
+  virtual bool CanOffset(int ARecordDelta, int DX, int DY);
+  virtual bool CanOffsetByRecords(int ARecordDelta) { return (void)ARecordDelta, false; }
+  // The last layout is the one of the site's window (not one measured for a details site).
+  bool IsLayoutOfSite() const;
+  void DoOffset(int ARecordDelta, int DX, int DY);
+  // Where the drawn content moves with a horizontal and with a vertical scroll.
+  virtual TRect GetScrollableAreaBoundsHorz() { return ClientBounds(); }
+  virtual TRect GetScrollableAreaBoundsVert() { return ClientBounds(); }
+
 protected:
   // Places the site and lays the buttons out; the derived calculation ends with it.
   void CalculateNavigator();
+  virtual void BeforeOffset() {}
+  virtual void OffsetByRecords(int ARecordDelta) { (void)ARecordDelta; }
+  virtual void OffsetByPixels(int DX, int DY) { (void)DX, (void)DY; }
 
 private:
   std::unique_ptr<TcxNavigatorSiteViewInfo> FNavigatorSiteViewInfo;
@@ -1206,7 +1240,16 @@ private:
 class TcxCustomGridTablePainter : public TcxCustomGridPainter {
 public:
   using TcxCustomGridPainter::TcxCustomGridPainter;
+  TcxCustomGridTableViewInfo* ViewInfo() const;
+  // Shows a scroll the view info has made: by moving the drawn pixels where CanScroll
+  // allows it, else by painting the view again. Nothing before the site has a window.
+  void DoScroll(int ARecordDelta, int DX, int DY);
 
 protected:
   virtual void DrawNavigator();
+  // Pictures behind the view or its content do not move with the rows: no.
+  virtual bool CanScroll(int ARecordDelta, int DX, int DY);
+  // Both paint the whole view again here.
+  virtual void ScrollRecords(int ARecordDelta);
+  virtual void ScrollHorizontally(int DX, int DY);
 };

@@ -822,6 +822,11 @@ void TcxGridHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth,
   }
 }
 
+void TcxGridHeaderViewInfo::Offset(int DX, int DY) {
+  TcxGridTableCellViewInfo::Offset(DX, DY);
+  for (auto& Item : FItems) Item->Offset(DX, DY);
+}
+
 void TcxGridHeaderViewInfo::GetViewParams(TcxViewParams& AParams) { GridView()->Styles()->GetHeaderParams(nullptr, AParams); }
 
 TcxCustomGridHitTest* TcxGridHeaderViewInfo::GetHitTest(TPoint P) {
@@ -1312,6 +1317,11 @@ void TcxGridFooterViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth,
   }
 }
 
+void TcxGridFooterViewInfo::Offset(int DX, int DY) {
+  TcxGridTableCellViewInfo::Offset(DX, DY);
+  for (auto& Item : FItems) Item->Offset(DX, DY);
+}
+
 // ---- group footers
 
 TcxGridRowFooterCellViewInfo::TcxGridRowFooterCellViewInfo(TcxGridRowFooterViewInfo* AFooter, TcxGridColumn* AColumn)
@@ -1440,6 +1450,11 @@ int TcxGridIndicatorViewInfo::CalculateWidth() { return IsVisible() ? GridView()
 TcxGridIndicatorItemViewInfo* TcxGridIndicatorViewInfo::AddRowItem(TcxGridDataRowViewInfo* ARow) {
   FItems.push_back(std::make_unique<TcxGridIndicatorRowItemViewInfo>(GridViewInfo(), ARow));
   return FItems.back().get();
+}
+
+void TcxGridIndicatorViewInfo::RemoveRowItem(TcxGridIndicatorItemViewInfo* AItem) {
+  auto It = std::find_if(FItems.begin(), FItems.end(), [AItem](const auto& I) { return I.get() == AItem; });
+  if (It != FItems.end()) FItems.erase(It);
 }
 
 void TcxGridIndicatorViewInfo::CalculateHeader(int ATop, int AHeight) {
@@ -2004,6 +2019,17 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth
   }
 }
 
+void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
+  TcxGridTableCellViewInfo::Offset(DX, DY);
+  OffsetRect(FCellsAreaBounds, DX, DY);
+  for (auto& Cell : FCells) Cell->Offset(DX, DY);
+  if (FPreviewCell) FPreviewCell->Offset(DX, DY);
+  for (auto& Footer : FFooters) Footer->Offset(DX, DY);
+  if (IndicatorItem) IndicatorItem->Offset(0, DY);
+  // The details site places its detail's window.
+  if (FDetailsSite) FDetailsSite->Calculate(ExpandButtonAreaBounds().Right, Bounds.Top + FMainHeight);
+}
+
 TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(TPoint P) {
   for (auto& Footer : FFooters)
     if (TcxCustomGridHitTest* H = Footer->GetHitTest(P)) return H;
@@ -2199,27 +2225,113 @@ void TcxGridRowsViewInfo::Calculate(const TRect& ARowsArea) {
   FItems.clear();
   FNewItemRow.reset();
   FVisibleCount = 0;
-  TcxGridTableView* View = FGridViewInfo->GridView();
-  TcxCustomGridTableViewData* Data = View->ViewData();
-  int Top = ARowsArea.Top;
-  int Width = FGridViewInfo->GetRowDataWidth() + FGridViewInfo->GroupIndent();
+  FPixelDelta = 0;
+  TcxCustomGridTableViewData* Data = FGridViewInfo->GridView()->ViewData();
+  FGeneration = Data->Generation();
+  FRowWidth = FGridViewInfo->GetRowDataWidth() + FGridViewInfo->GroupIndent();
   // The new-item row keeps the top; the scrolled rows come below it.
   if (TcxCustomGridRecord* NewItem = Data->NewItemRecord()) {
     FNewItemRow = MakeRow(NewItem);
-    int H = FNewItemRow->CalculateHeight();
-    FNewItemRow->Calculate(ARowsArea.Left, Top, Width, H);
-    Top += H;
+    FNewItemRow->Calculate(ARowsArea.Left, ARowsArea.Top, FRowWidth, FNewItemRow->CalculateHeight());
   }
-  for (int I = View->Controller()->TopRecordIndex(); I < Data->RecordCount() && Top < ARowsArea.Bottom; ++I) {
-    auto Row = MakeRow(Data->Records(I));
-    Row->AvailableHeight = ARowsArea.Bottom - Top;
-    int H = Row->CalculateHeight();
-    Row->Calculate(ARowsArea.Left, Top, Width, H);
-    Top += H;
-    if (Top <= ARowsArea.Bottom) ++FVisibleCount;
-    FItems.push_back(std::move(Row));
+  CalculateVisibleCount();
+}
+
+TRect TcxGridRowsViewInfo::GetRowsAreaBounds() const {
+  TRect R = Bounds;
+  if (FNewItemRow) R.Top = FNewItemRow->Bounds.Bottom;
+  return R;
+}
+
+int TcxGridRowsViewInfo::GetItemLeftBound(int AIndex) const {
+  (void)AIndex;
+  return Bounds.Left;
+}
+
+int TcxGridRowsViewInfo::GetItemTopBound(int AIndex) const {
+  return AIndex == 0 ? GetRowsAreaBounds().Top : FItems.at(size_t(AIndex - 1))->Bounds.Bottom;
+}
+
+void TcxGridRowsViewInfo::PlaceRow(int AIndex) {
+  TcxGridDataRowViewInfo* Row = FItems.at(size_t(AIndex)).get();
+  int Top = GetItemTopBound(AIndex);
+  Row->AvailableHeight = GetRowsAreaBounds().Bottom - Top;
+  Row->Calculate(GetItemLeftBound(AIndex), Top, FRowWidth, Row->CalculateHeight());
+}
+
+void TcxGridRowsViewInfo::CalculateVisibleCount() {
+  TcxGridTableView* View = FGridViewInfo->GridView();
+  TcxCustomGridTableViewData* Data = View->ViewData();
+  const int TopRecord = View->Controller()->TopRecordIndex();
+  const int Bottom = GetRowsAreaBounds().Bottom;
+  FVisibleCount = 0;
+  int Shown = 0;
+  for (int Top = GetRowsAreaBounds().Top; Top < Bottom && TopRecord + Shown < Data->RecordCount(); ++Shown) {
+    if (Shown == Count()) {
+      FItems.push_back(MakeRow(Data->Records(TopRecord + Shown)));
+      PlaceRow(Shown);
+    }
+    Top = FItems[size_t(Shown)]->Bounds.Bottom;
+    if (Top <= Bottom) ++FVisibleCount;
+  }
+  while (Count() > Shown) {
+    FreeRow(FItems.back());
+    FItems.pop_back();
   }
   if (FVisibleCount == 0 && !FItems.empty()) FVisibleCount = 1;
+}
+
+void TcxGridRowsViewInfo::FreeRow(std::unique_ptr<TcxGridDataRowViewInfo>& ARow) {
+  if (ARow->IndicatorItem) FGridViewInfo->IndicatorViewInfo()->RemoveRowItem(ARow->IndicatorItem);
+  ARow.reset();
+}
+
+bool TcxGridRowsViewInfo::CanOffset(int ARecordDelta) const {
+  return !FItems.empty() && std::abs(ARecordDelta) < Count() &&
+         FGeneration == FGridViewInfo->GridView()->ViewData()->Generation();
+}
+
+int TcxGridRowsViewInfo::GetItemPixelDelta(int ARecordDelta) const {
+  int Result = 0;
+  for (int I = 0; I < std::abs(ARecordDelta) && I < Count(); ++I) Result += FItems[size_t(I)]->Height();
+  return ARecordDelta > 0 ? -Result : Result;
+}
+
+void TcxGridRowsViewInfo::OffsetItem(int AIndex, int APixels) { FItems.at(size_t(AIndex))->Offset(0, APixels); }
+
+void TcxGridRowsViewInfo::OffsetByRecords(int ARecordDelta) {
+  FPixelDelta = 0;
+  if (ARecordDelta == 0) return;
+  const int Delta = std::abs(ARecordDelta);
+  TcxGridTableView* View = FGridViewInfo->GridView();
+  TcxCustomGridTableViewData* Data = View->ViewData();
+  const int TopRecord = View->Controller()->TopRecordIndex();
+  if (ARecordDelta > 0) {
+    // The first rows leave at the top; the rest move up by their heights.
+    FPixelDelta = GetItemPixelDelta(ARecordDelta);
+    for (int I = 0; I < Delta; ++I) FreeRow(FItems[size_t(I)]);
+    FItems.erase(FItems.begin(), FItems.begin() + Delta);
+    for (int I = 0; I < Count(); ++I) OffsetItem(I, FPixelDelta);
+  } else {
+    // The last rows leave at the bottom; the records above come in at the top and push the
+    // others down by their heights.
+    for (int I = Count() - Delta; I < Count(); ++I) FreeRow(FItems[size_t(I)]);
+    FItems.resize(size_t(Count() - Delta));
+    for (int I = 0; I < Delta; ++I) FItems.insert(FItems.begin() + I, MakeRow(Data->Records(TopRecord + I)));
+    for (int I = 0; I < Delta; ++I) PlaceRow(I);
+    FPixelDelta = GetItemPixelDelta(ARecordDelta);
+    for (int I = Delta; I < Count(); ++I) OffsetItem(I, FPixelDelta);
+  }
+  // Rows that come in at the bottom are laid out, those pushed out below are freed.
+  CalculateVisibleCount();
+}
+
+void TcxGridRowsViewInfo::OffsetByPixels(int DX, int DY) {
+  // The rows area starts where the rows do and ends at the client's right.
+  Bounds.Left += DX;
+  OffsetRect(Bounds, 0, DY);
+  if (FNewItemRow) FNewItemRow->Offset(DX, 0);
+  for (auto& Row : FItems) Row->Offset(DX, 0);
 }
 
 TcxCustomGridHitTest* TcxGridRowsViewInfo::GetHitTest(TPoint P) {
@@ -2413,6 +2525,67 @@ TcxCustomGridHitTest* TcxGridTableViewInfo::GetHitTest(int X, int Y) {
   return TcxCustomGridTableViewInfo::GetHitTest(X, Y);
 }
 
+bool TcxGridTableViewInfo::CanOffset(int ARecordDelta, int DX, int DY) {
+  return FRecordsViewInfo && IsLayoutOfSite() && TcxCustomGridTableViewInfo::CanOffset(ARecordDelta, DX, DY);
+}
+
+bool TcxGridTableViewInfo::CanOffsetByRecords(int ARecordDelta) {
+  return FRecordsViewInfo && FRecordsViewInfo->CanOffset(ARecordDelta);
+}
+
+void TcxGridTableViewInfo::OffsetByRecords(int ARecordDelta) { FRecordsViewInfo->OffsetByRecords(ARecordDelta); }
+
+void TcxGridTableViewInfo::OffsetByPixels(int DX, int DY) {
+  FHeaderViewInfo->Offset(DX, 0);
+  FFooterViewInfo->Offset(DX, 0);
+  FRecordsViewInfo->OffsetByPixels(DX, DY);
+}
+
+TRect TcxGridTableViewInfo::GetScrollableAreaBoundsHorz() {
+  TRect R = FClientBounds;
+  if (!FRecordsViewInfo) return R;
+  R.Top -= FHeaderViewInfo->Height();
+  R.Bottom = FRecordsViewInfo->Bounds.Bottom + FFooterViewInfo->Height();
+  return R;
+}
+
+TRect TcxGridTableViewInfo::GetScrollableAreaBoundsVert() {
+  TRect R = FClientBounds;
+  if (!FRecordsViewInfo) return R;
+  R.Left = Bounds.Left;
+  R.Top = FRecordsViewInfo->GetRowsAreaBounds().Top;
+  R.Bottom = FRecordsViewInfo->Bounds.Bottom;
+  return R;
+}
+
+void TcxGridTableViewInfo::GetVertScrollRects(int ADistance, TRect& AExposed, TRect& AMoved) {
+  AMoved = GetScrollableAreaBoundsVert();
+  AExposed = AMoved;
+  TcxGridRowsViewInfo* Rows = FRecordsViewInfo.get();
+  if (ADistance < 0) {
+    AMoved.Top -= ADistance;
+    // The rows laid out anew below the last-but-one fully visible row are painted.
+    if (Rows->VisibleCount() > 1) AMoved.Bottom = Rows->Items(Rows->VisibleCount() - 2)->Bounds.Bottom;
+    AExposed.Top = AMoved.Bottom + ADistance;
+  } else {
+    AMoved.Bottom -= ADistance;
+    if (Rows->Count() > 1) AMoved.Top = Rows->Items(1)->Bounds.Top;
+    AExposed.Bottom = AMoved.Top + ADistance;
+  }
+}
+
+void TcxGridTableViewInfo::GetHorzScrollRects(int ADistance, TRect& AExposed, TRect& AMoved) {
+  AMoved = GetScrollableAreaBoundsHorz();
+  AExposed = AMoved;
+  if (ADistance < 0) {
+    AMoved.Left -= ADistance;
+    AExposed.Left = AMoved.Right + ADistance;
+  } else {
+    AMoved.Right -= ADistance;
+    AExposed.Right = AMoved.Left + ADistance;
+  }
+}
+
 // ---------------------------------------------------------------- painter
 
 TcxGridTableViewInfo* TcxGridTablePainter::ViewInfo() const {
@@ -2433,6 +2606,37 @@ void TcxGridTablePainter::PaintContent() {
   DrawFilterBox();
   DrawFocusRect();
   DrawNavigator();
+}
+
+bool TcxGridTablePainter::CanScroll(int ARecordDelta, int DX, int DY) {
+  if (!TcxCustomGridTablePainter::CanScroll(ARecordDelta, DX, DY)) return false;
+  auto* View = static_cast<TcxGridTableView*>(GridView());
+  TcxGridTableBackgroundBitmaps* Bitmaps = View->BackgroundBitmaps();
+  if (Bitmaps->GetBitmap(bbGroup) || Bitmaps->GetBitmap(bbFooter)) return false;
+  if (ARecordDelta == 0)
+    return !View->HasDetailLevels() && !Bitmaps->GetBitmap(bbHeader) &&
+           !(View->OptionsView()->NewItemRow() && !View->OptionsView()->NewItemRowInfoText().empty());
+  return true;
+}
+
+void TcxGridTablePainter::ScrollRecords(int ARecordDelta) {
+  (void)ARecordDelta;
+  TRect Exposed, Moved;
+  const int DY = ViewInfo()->RecordsViewInfo()->PixelDelta();
+  ViewInfo()->GetVertScrollRects(DY, Exposed, Moved);
+  HWND Wnd = Site()->Handle();
+  ScrollWindowEx(Wnd, 0, DY, &Moved, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+  InvalidateRect(Wnd, &Exposed, true);
+}
+
+void TcxGridTablePainter::ScrollHorizontally(int DX, int DY) {
+  (void)DY;
+  TRect Exposed, Moved;
+  ViewInfo()->GetHorzScrollRects(DX, Exposed, Moved);
+  HWND Wnd = Site()->Handle();
+  ScrollWindowEx(Wnd, DX, 0, &Moved, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+  InvalidateRect(Wnd, &Exposed, true);
+  Site()->Update();
 }
 
 void TcxGridTablePainter::DrawHeader() {
@@ -2483,7 +2687,14 @@ void TcxGridTablePainter::DrawGroupByBox() {
 
 void TcxGridTablePainter::DrawFooter() {
   TcxGridFooterViewInfo* Footer = ViewInfo()->FooterViewInfo();
-  if (Footer->IsVisible()) Footer->Paint();
+  if (!Footer->IsVisible()) return;
+  // Scrolled sideways the footer starts left of the rows: it stays out of the indicator's
+  // column, as the header does under the indicator's header cell.
+  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+  Canvas()->IntersectClipRect(Rect(ViewInfo()->ClientBounds().Left, Footer->Bounds.Top, ViewInfo()->Bounds.Right,
+                                   Footer->Bounds.Bottom));
+  Footer->Paint();
+  Canvas()->SetClipRegion(*Saved, rcmCopy);
 }
 
 void TcxGridTablePainter::DrawFocusRect() {
@@ -2535,10 +2746,19 @@ void TcxGridTableController::SetLeftPos(int Value) {
     Max = std::max(0, Info->GetScrollableWidth() - Info->ClientBounds().Width());
   Value = std::clamp(Value, 0, Max);
   if (FLeftPos == Value) return;
+  const int Distance = FLeftPos - Value;
   FLeftPos = Value;
-  if (!Info->IsCalculating()) GridView()->LayoutChanged();
+  // A layout being made takes the position as it stands.
+  if (!Info->IsCalculating()) {
+    if (GridView()->CanScrollContentHorizontally())
+      GridView()->ScrollContent(0, Distance, 0);
+    else
+      LeftPosChanged();
+  }
   GridView()->DoLeftPosChanged();
 }
+
+void TcxGridTableController::LeftPosChanged() { GridView()->LayoutChanged(); }
 
 void TcxGridTableController::InitScrollBarsParameters() {
   TcxCustomGridTableController::InitScrollBarsParameters();
@@ -2547,7 +2767,7 @@ void TcxGridTableController::InitScrollBarsParameters() {
   int DataWidth = Info->GetScrollableWidth();
   // With the navigator beside it the bar stays, disabled when there is nothing to scroll.
   const bool Hideable = CanHideHorzScrollBar();
-  Site()->SetScrollBarInfo(sbHorizontal, 0, DataWidth - 1, 1, std::max(1, Info->ClientBounds().Width()), FLeftPos,
+  Site()->SetScrollBarInfo(sbHorizontal, 0, DataWidth - 1, 10, std::max(1, Info->ClientBounds().Width()), FLeftPos,
                            !GridView()->OptionsView()->ColumnAutoWidth() || !Hideable, Hideable);
 }
 
@@ -2921,6 +3141,19 @@ TcxGridColumn* TcxGridTableView::VisibleColumns(int Index) const { return static
 TcxGridColumn* TcxGridTableView::CreateColumn() { return static_cast<TcxGridColumn*>(CreateItem()); }
 
 bool TcxGridTableView::SizeDependsOnWidth() { return OptionsView()->ColumnAutoWidth(); }
+
+bool TcxGridTableView::CanScrollRecordsBy(int ADistance) {
+  return TcxCustomGridTableView::CanScrollRecordsBy(ADistance) && !HasDetailLevels();
+}
+
+bool TcxGridTableView::CanScrollContentHorizontally() {
+  if (Grid() && Grid()->IsUpdateLocked()) return false;
+  return !(HasDetailLevels() && DataController()->Groups()->GetLevelCount() > 0);
+}
+
+void TcxGridTableView::DoLeftPosChanged() {
+  if (OnLeftPosChanged) OnLeftPosChanged(this);
+}
 
 bool TcxGridTableView::CanShowDetail(TcxCustomGridView* ADetailView) {
   if (!IsVisible() || !ADetailView->Level()) return false;
@@ -3945,10 +4178,6 @@ bool TcxGridTableView::IsEqualHeightRecords() {
   const bool LastRowLine = O->GridLines() == glVertical && O->RowSeparatorWidth() == 0;
   return !O->CellAutoHeight() && !LastRowLine && !Preview()->Visible() &&
          DataController()->Groups()->GetLevelCount() == 0 && !HasDetailLevels();
-}
-
-void TcxGridTableView::DoLeftPosChanged() {
-  if (auto Handler = OnLeftPosChanged) Handler(this);
 }
 
 TcxGridTableView::~TcxGridTableView() {

@@ -527,6 +527,8 @@ public:
   int CalculateHeight() override;
   int CalculateWidth() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // The column headers move with the strip.
+  void Offset(int DX, int DY) override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
@@ -733,6 +735,8 @@ public:
   int ItemHeight();
   int CalculateHeight() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // The cells move with the footer.
+  void Offset(int DX, int DY) override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
@@ -789,6 +793,8 @@ public:
   int Count() const { return int(FItems.size()); }
   TcxGridIndicatorItemViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
   TcxGridIndicatorItemViewInfo* AddRowItem(TcxGridDataRowViewInfo* ARow);
+  // Frees the cell of a row that scrolled out.
+  void RemoveRowItem(TcxGridIndicatorItemViewInfo* AItem);
   void CalculateHeader(int ATop, int AHeight);
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
@@ -912,6 +918,9 @@ public:
   TBitmap* GetBackgroundBitmap() override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // Its cells, preview and footers move with it, its indicator cell only up and down; the
+  // details of a master row are placed again.
+  void Offset(int DX, int DY) override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
@@ -975,15 +984,43 @@ public:
   void Calculate(const TRect& ARowsArea);
   TcxCustomGridHitTest* GetHitTest(TPoint P);
   TRect Bounds;
+  // The rows area less the new-item row: where the scrolled rows lie.
+  TRect GetRowsAreaBounds() const;
+
+  // Scrolling by whole records keeps the rows that stay on screen and moves them: possible
+  // while there are rows and fewer records scroll than there are rows.
+  bool CanOffset(int ARecordDelta) const;
+  // The controller's top record index has already moved by ARecordDelta.
+  void OffsetByRecords(int ARecordDelta);
+  // The bounds move by (DX, DY), the rows and the new-item row sideways only.
+  void OffsetByPixels(int DX, int DY);
+  // How far the rows moved with the last scroll by records (negative: up).
+  int PixelDelta() const { return FPixelDelta; }
+  // The summed heights of the first |ARecordDelta| rows, negative for a positive delta.
+  int GetItemPixelDelta(int ARecordDelta) const;
+  int GetItemLeftBound(int AIndex) const;
+  // The bottom of the row above, the rows area's top for the first.
+  int GetItemTopBound(int AIndex) const;
+  void OffsetItem(int AIndex, int APixels);
 
 private:
   std::unique_ptr<TcxGridDataRowViewInfo> MakeRow(TcxCustomGridRecord* ARecord);
+  // Lays out the row of list position AIndex at its place below the one above.
+  void PlaceRow(int AIndex);
+  // Counts the shown and the fully visible rows from the top record down, laying out the
+  // rows not laid out yet and freeing those that lie wholly below the rows area.
+  void CalculateVisibleCount();
+  void FreeRow(std::unique_ptr<TcxGridDataRowViewInfo>& ARow);
   TcxGridTableViewInfo* FGridViewInfo;
   std::vector<std::unique_ptr<TcxGridDataRowViewInfo>> FItems;
   std::unique_ptr<TcxGridDataRowViewInfo> FNewItemRow;
   int FVisibleCount = 0;
   int FDataRowHeight = 0;
   int FGroupRowHeight = 0;
+  int FRowWidth = 0;
+  int FPixelDelta = 0;
+  // The view data's generation the rows were laid out from.
+  int FGeneration = -1;
 };
 
 class TcxGridTableViewInfo : public TcxCustomGridTableViewInfo {
@@ -1042,7 +1079,21 @@ public:
   // The right and bottom of an in-place editor stay inside it: the client area.
   virtual TRect GetEditClipArea() { return ClientBounds(); }
 
+  bool CanOffset(int ARecordDelta, int DX, int DY) override;
+  bool CanOffsetByRecords(int ARecordDelta) override;
+  // The client bounds grown up over the header and down over the footer.
+  TRect GetScrollableAreaBoundsHorz() override;
+  // The rows area below the new-item row, grown left over the indicator.
+  TRect GetScrollableAreaBoundsVert() override;
+  // For a scroll of the rows by ADistance pixels (negative: up) and of the columns by
+  // ADistance (negative: left): the rectangle whose pixels move and the one to paint.
+  void GetVertScrollRects(int ADistance, TRect& AExposed, TRect& AMoved);
+  void GetHorzScrollRects(int ADistance, TRect& AExposed, TRect& AMoved);
+
 protected:
+  void OffsetByRecords(int ARecordDelta) override;
+  // The header and the footer move sideways, then the rows.
+  void OffsetByPixels(int DX, int DY) override;
   void Calculate() override;
   virtual void CreateViewInfos();
   virtual std::unique_ptr<TcxGridHeaderViewInfo> CreateHeaderViewInfo();
@@ -1078,6 +1129,13 @@ protected:
   virtual void DrawGroupByBox();
   virtual void DrawFilterBox();
   virtual void DrawFocusRect();
+  // Pictures behind groups or the footer stay, as do, sideways, the header's picture, the
+  // new-item row's info text and the details of a master view: repaint instead.
+  bool CanScroll(int ARecordDelta, int DX, int DY) override;
+  // The drawn rows (with their indicator cells) move; what they uncover is painted.
+  void ScrollRecords(int ARecordDelta) override;
+  // The drawn header, rows and footer move sideways; the window repaints at once.
+  void ScrollHorizontally(int DX, int DY) override;
 };
 
 class TcxListBox;
@@ -1134,11 +1192,15 @@ public:
   TcxGridColumn* HotColumn() const { return FHotColumn; }
   void SetHotColumn(TcxGridColumn* Value);
   int VisibleRecordCount() override;
-  // The horizontal scroll position of the header and the rows, in pixels; a line of the
-  // scroll bar, and Left or Right where no cell takes the focus, move it by HorzScrollStep.
+  // A line of the scroll bar, and Left or Right where no cell takes the focus, move the
+  // horizontal position by HorzScrollStep.
   static constexpr int HorzScrollStep = 10;
+  // The horizontal scroll position of the header and the rows, in pixels, between 0 and
+  // the data width less the content width. A change moves the drawn content where the view
+  // can (CanScrollContentHorizontally), else lays the view out again; then OnLeftPosChanged.
   int LeftPos() const { return FLeftPos; }
   void SetLeftPos(int Value);
+  virtual void LeftPosChanged();
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -1206,9 +1268,11 @@ public:
   TcxGridTableView* GridView() const;
   TcxGridTableController* Controller() const;
   TcxGridTableViewInfo* ViewInfo() const;
-  // Around each step of drag scrolling.
+  // Around each step of drag scrolling. The drag's marks are painted over the view, so
+  // drawn pixels that moved carry them to wrong places: afterwards the view is painted
+  // again with the marks where they belong.
   virtual void BeforeScrolling() {}
-  virtual void AfterScrolling() {}
+  virtual void AfterScrolling() { Site()->Invalidate(); }
 };
 
 class TcxCustomGridTableItemsListBox;
@@ -1477,6 +1541,10 @@ public:
   TcxGridColumn* CreateColumn();
   bool SizeDependsOnWidth() override;
   bool ExpandButtonsForEmptyDetails() override { return OptionsView()->ExpandButtonsForEmptyDetails(); }
+  // A master view lays its rows out again.
+  bool CanScrollRecordsBy(int ADistance) override;
+  // Not inside an update batch of the grid, nor for a grouped master view.
+  virtual bool CanScrollContentHorizontally();
   // A detail is shown while its master row is expanded with that detail active.
   bool CanShowDetail(TcxCustomGridView* ADetailView) override;
   void DetailVisibilityChanged(TcxGridLevel* ALevel, int AOldCount, int ANewCount) override;

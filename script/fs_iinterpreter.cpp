@@ -1100,9 +1100,12 @@ Variant TfsDesignator::Walk(const Variant* Assign) {
     } else {
       r->NeedResult = last ? NeedResult : true;
       bool constructing = making && r->Typ == fvtConstructor;
-      TObjectRef fresh = std::move(made);
-      making = false;
-      made = TObjectRef();
+      TObjectRef fresh;
+      if (making) {
+        fresh = std::move(made);
+        made = TObjectRef();
+        making = false;
+      }
       running = r->GetValue();
       // A constructor that puts an object of its own in place of the one the class made
       // (a file stream opened on its file) hands over a new object as well.

@@ -476,6 +476,9 @@ TfsScript::TfsScript(TComponent* AOwner)
 TfsScript::~TfsScript() {
   FreeAllItems();
   FItems.clear();
+  // Nothing may stay in the table of made objects under this script's address, which a
+  // script made later may have.
+  FreeMadeObjects();
 }
 
 // ---- objects the scripts made ----

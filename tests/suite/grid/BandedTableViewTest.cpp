@@ -864,6 +864,7 @@ TEST_F(BandedColumnDragTest, AColumnTakenFromTheCustomizationFormGoesIntoTheBand
   auto* Moving = dynamic_cast<TcxGridBandedColumnHeaderMovingObject*>(Banded->Controller()->DragAndDropObject());
   ASSERT_NE(Moving, nullptr);
   EXPECT_EQ(Moving->SourceKind(), cckCustomizationForm);
+  Save("banded-column-from-customization-form");
   // The picture is the list entry's.
   EXPECT_EQ(Moving->GetDragImageBounds().Width(), Entry.Width());
   EXPECT_EQ(Moving->GetDragImageBounds().Height(), Entry.Height());

@@ -1964,6 +1964,14 @@ TcxGridTableCustomizationForm* TcxGridBandedTableController::CreateCustomization
   return new TcxGridBandedTableCustomizationForm(this);
 }
 
+void TcxGridBandedTableController::EndDragAndDrop(bool Accepted) {
+  if (FPressedBand) {
+    FPressedBand = nullptr;
+    GridView()->ViewChanged();
+  }
+  TcxGridTableController::EndDragAndDrop(Accepted);
+}
+
 void TcxGridBandedTableController::ReleaseMouseCaptureObject() {
   FPressedBand = nullptr;
   FSizeBand = nullptr;

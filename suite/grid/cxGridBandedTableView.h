@@ -927,6 +927,8 @@ public:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void ReleaseMouseCaptureObject() override;
+  // A drag that ends (dropped or cancelled with Esc) leaves no band header pressed.
+  void EndDragAndDrop(bool Accepted) override;
   // With cell selection, Up and Down go through the rows of a band before they leave the
   // record.
   void KeyDown(Word& Key, TShiftState Shift) override;

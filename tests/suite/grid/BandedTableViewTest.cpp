@@ -449,6 +449,8 @@ TEST_F(BandedGridTest, ADraggedBandHeaderGoesBetweenTheBandsOfItsOwnKind) {
   // left edge of the right-fixed one.
   H.Advance(1000);
   H.Press(HeaderAt(C, false));
+  H.RunUntilIdle();
+  EXPECT_EQ(Banded->Controller()->PressedBand(), C);
   H.MoveTo(HeaderAt(A, true));
   H.MoveTo(HeaderAt(D, false));
   H.RunUntilIdle();
@@ -461,6 +463,9 @@ TEST_F(BandedGridTest, ADraggedBandHeaderGoesBetweenTheBandsOfItsOwnKind) {
   EXPECT_TRUE(gridtest::IsArrowGreen(H.Pixel(Screen(gridtest::ArrowInside(Moving->GetArrowBounds(3))))));
   Save("banded-band-moving-arrows");
   H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  // Cancelled with the button still down: no header stays pressed.
+  EXPECT_EQ(Banded->Controller()->PressedBand(), nullptr);
   H.Release(HeaderAt(D, false));
   H.RunUntilIdle();
   EXPECT_EQ(Order(), (std::vector<TcxGridBand*>{A, C, B, D}));
@@ -859,6 +864,7 @@ TEST_F(BandedColumnDragTest, AColumnTakenFromTheCustomizationFormGoesIntoTheBand
   auto* Moving = dynamic_cast<TcxGridBandedColumnHeaderMovingObject*>(Banded->Controller()->DragAndDropObject());
   ASSERT_NE(Moving, nullptr);
   EXPECT_EQ(Moving->SourceKind(), cckCustomizationForm);
+  Save("banded-column-from-customization-form");
   // The picture is the list entry's.
   EXPECT_EQ(Moving->GetDragImageBounds().Width(), Entry.Width());
   EXPECT_EQ(Moving->GetDragImageBounds().Height(), Entry.Height());

@@ -3,6 +3,7 @@
 // every step of drag scrolling, and gone after Esc. Driven through the window system's
 // mouse and key messages, checked on the screen's pixels.
 #include "GridFixture.h"
+#include "platform/gfx/Themes.h"
 #include "suite/editors/cxTextEdit.h"
 
 namespace {
@@ -125,6 +126,27 @@ TEST_F(DragMarksTest, TheArrowsFollowTheColumnsWhileTheDragScrollsThem) {
   H.RunUntilIdle();
   EXPECT_EQ(View->Controller()->DragScrollDirection(), 0);
   EXPECT_EQ(Dragged->VisibleIndex(), 0);
+}
+
+TEST_F(DragMarksTest, WhileAHeaderIsDraggedTheHeadersItPassesAreNotHot) {
+  SetThemeActive(true);
+  Grid->LookAndFeel()->SetNativeStyle(true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->LookAndFeelPainter()->HotTracksHeaders());
+  const TRect Name = HeaderOf(1);
+  H.Press(CenterOf(HeaderOf(0)));
+  MoveTo({HeaderOf(0).Right + 5, (Name.Top + Name.Bottom) / 2});
+  MoveTo({(Name.Left + Name.Right) / 2, (Name.Top + Name.Bottom) / 2});
+  ASSERT_TRUE(View->Controller()->IsDragging());
+  EXPECT_NE(View->Controller()->HotColumn(), View->Columns(1));
+  H.Key(VK_ESCAPE);
+  H.Release(CenterOf(Name));
+  H.RunUntilIdle();
+  // Once the drag is over the header under the mouse is hot again.
+  MoveTo({(Name.Left + Name.Right) / 2 + 3, (Name.Top + Name.Bottom) / 2});
+  EXPECT_EQ(View->Controller()->HotColumn(), View->Columns(1));
+  Grid->LookAndFeel()->SetNativeStyle(false);
+  SetThemeActive(false);
 }
 
 TEST_F(DragMarksTest, ADragClosesTheEditorKeepingItsValueAndAlwaysShowEditorReopensIt) {

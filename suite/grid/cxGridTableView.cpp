@@ -2549,7 +2549,13 @@ void TcxGridTablePainter::DrawHeader() {
 void TcxGridTablePainter::DrawIndicator() {
   TcxGridIndicatorViewInfo* Indicator = ViewInfo()->IndicatorViewInfo();
   if (!Indicator->IsVisible()) return;
-  for (int I = 0; I < Indicator->Count(); ++I) Indicator->Items(I)->Paint();
+  // The cell of a row cut off at the bottom ends with the rows, as the row does under the
+  // footer: nothing of it is left there when the rows scroll.
+  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+  const TRect& I = Indicator->Bounds;
+  Canvas()->IntersectClipRect(Rect(I.Left, I.Top, I.Right, ViewInfo()->RecordsViewInfo()->Bounds.Bottom));
+  for (int K = 0; K < Indicator->Count(); ++K) Indicator->Items(K)->Paint();
+  Canvas()->SetClipRegion(*Saved, rcmCopy);
 }
 
 void TcxGridTablePainter::DrawRecords() {
@@ -2560,8 +2566,14 @@ void TcxGridTablePainter::DrawRecords() {
     if (Row->PreviewCell()) Row->PreviewCell()->Paint();
     for (int F = 0; F < Row->FooterCount(); ++F) Row->Footers(F)->Paint();
   };
+  // The rows stay inside their area: scrolled sideways they start left of it, and the last
+  // one may reach below it.
+  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+  Canvas()->IntersectClipRect(Rect(ViewInfo()->ClientBounds().Left, ViewInfo()->Bounds.Top, ViewInfo()->Bounds.Right,
+                                   Rows->Bounds.Bottom));
   for (int I = 0; I < Rows->Count(); ++I) DrawRow(Rows->Items(I));
   if (Rows->NewItemRow()) DrawRow(Rows->NewItemRow());
+  Canvas()->SetClipRegion(*Saved, rcmCopy);
 }
 
 void TcxGridTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {

@@ -2551,11 +2551,10 @@ void TcxGridTablePainter::DrawIndicator() {
   if (!Indicator->IsVisible()) return;
   // The cell of a row cut off at the bottom ends with the rows, as the row does under the
   // footer: nothing of it is left there when the rows scroll.
-  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
   const TRect& I = Indicator->Bounds;
-  Canvas()->IntersectClipRect(Rect(I.Left, I.Top, I.Right, ViewInfo()->RecordsViewInfo()->Bounds.Bottom));
-  for (int K = 0; K < Indicator->Count(); ++K) Indicator->Items(K)->Paint();
-  Canvas()->SetClipRegion(*Saved, rcmCopy);
+  PaintClipped(Rect(I.Left, I.Top, I.Right, ViewInfo()->RecordsViewInfo()->Bounds.Bottom), [Indicator] {
+    for (int K = 0; K < Indicator->Count(); ++K) Indicator->Items(K)->Paint();
+  });
 }
 
 void TcxGridTablePainter::DrawRecords() {
@@ -2568,11 +2567,22 @@ void TcxGridTablePainter::DrawRecords() {
   };
   // The rows stay inside their area: scrolled sideways they start left of it, and the last
   // one may reach below it.
+  PaintClipped(Rect(ViewInfo()->ClientBounds().Left, ViewInfo()->Bounds.Top, ViewInfo()->Bounds.Right, Rows->Bounds.Bottom),
+               [&] {
+                 for (int I = 0; I < Rows->Count(); ++I) DrawRow(Rows->Items(I));
+                 if (Rows->NewItemRow()) DrawRow(Rows->NewItemRow());
+               });
+}
+
+void TcxGridTablePainter::PaintClipped(const TRect& R, const std::function<void()>& APaint) {
   std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
-  Canvas()->IntersectClipRect(Rect(ViewInfo()->ClientBounds().Left, ViewInfo()->Bounds.Top, ViewInfo()->Bounds.Right,
-                                   Rows->Bounds.Bottom));
-  for (int I = 0; I < Rows->Count(); ++I) DrawRow(Rows->Items(I));
-  if (Rows->NewItemRow()) DrawRow(Rows->NewItemRow());
+  Canvas()->IntersectClipRect(R);
+  try {
+    APaint();
+  } catch (...) {
+    Canvas()->SetClipRegion(*Saved, rcmCopy);
+    throw;
+  }
   Canvas()->SetClipRegion(*Saved, rcmCopy);
 }
 
@@ -2595,11 +2605,8 @@ void TcxGridTablePainter::DrawFooter() {
   if (!Footer->IsVisible()) return;
   // Scrolled sideways the footer starts left of the rows: it stays out of the indicator's
   // column, as the header does under the indicator's header cell.
-  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
-  Canvas()->IntersectClipRect(Rect(ViewInfo()->ClientBounds().Left, Footer->Bounds.Top, ViewInfo()->Bounds.Right,
-                                   Footer->Bounds.Bottom));
-  Footer->Paint();
-  Canvas()->SetClipRegion(*Saved, rcmCopy);
+  PaintClipped(Rect(ViewInfo()->ClientBounds().Left, Footer->Bounds.Top, ViewInfo()->Bounds.Right, Footer->Bounds.Bottom),
+               [Footer] { Footer->Paint(); });
 }
 
 void TcxGridTablePainter::DrawFocusRect() {

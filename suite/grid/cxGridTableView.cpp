@@ -2648,7 +2648,12 @@ void TcxGridTablePainter::DrawHeader() {
 void TcxGridTablePainter::DrawIndicator() {
   TcxGridIndicatorViewInfo* Indicator = ViewInfo()->IndicatorViewInfo();
   if (!Indicator->IsVisible()) return;
-  for (int I = 0; I < Indicator->Count(); ++I) Indicator->Items(I)->Paint();
+  // The cell of a row cut off at the bottom ends with the rows, as the row does under the
+  // footer: nothing of it is left there when the rows scroll.
+  const TRect& I = Indicator->Bounds;
+  PaintClipped(Rect(I.Left, I.Top, I.Right, ViewInfo()->RecordsViewInfo()->Bounds.Bottom), [Indicator] {
+    for (int K = 0; K < Indicator->Count(); ++K) Indicator->Items(K)->Paint();
+  });
 }
 
 void TcxGridTablePainter::DrawRecords() {
@@ -2667,8 +2672,25 @@ void TcxGridTablePainter::DrawRecords() {
       Canvas()->FillRect(Row->LastRowLineBounds());
     }
   };
-  for (int I = 0; I < Rows->Count(); ++I) DrawRow(Rows->Items(I));
-  if (Rows->NewItemRow()) DrawRow(Rows->NewItemRow());
+  // The rows stay inside their area: scrolled sideways they start left of it, and the last
+  // one may reach below it.
+  PaintClipped(Rect(ViewInfo()->ClientBounds().Left, ViewInfo()->Bounds.Top, ViewInfo()->Bounds.Right, Rows->Bounds.Bottom),
+               [&] {
+                 for (int I = 0; I < Rows->Count(); ++I) DrawRow(Rows->Items(I));
+                 if (Rows->NewItemRow()) DrawRow(Rows->NewItemRow());
+               });
+}
+
+void TcxGridTablePainter::PaintClipped(const TRect& R, const std::function<void()>& APaint) {
+  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+  Canvas()->IntersectClipRect(R);
+  try {
+    APaint();
+  } catch (...) {
+    Canvas()->SetClipRegion(*Saved, rcmCopy);
+    throw;
+  }
+  Canvas()->SetClipRegion(*Saved, rcmCopy);
 }
 
 void TcxGridTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {
@@ -2690,11 +2712,8 @@ void TcxGridTablePainter::DrawFooter() {
   if (!Footer->IsVisible()) return;
   // Scrolled sideways the footer starts left of the rows: it stays out of the indicator's
   // column, as the header does under the indicator's header cell.
-  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
-  Canvas()->IntersectClipRect(Rect(ViewInfo()->ClientBounds().Left, Footer->Bounds.Top, ViewInfo()->Bounds.Right,
-                                   Footer->Bounds.Bottom));
-  Footer->Paint();
-  Canvas()->SetClipRegion(*Saved, rcmCopy);
+  PaintClipped(Rect(ViewInfo()->ClientBounds().Left, Footer->Bounds.Top, ViewInfo()->Bounds.Right, Footer->Bounds.Bottom),
+               [Footer] { Footer->Paint(); });
 }
 
 void TcxGridTablePainter::DrawFocusRect() {

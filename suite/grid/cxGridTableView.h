@@ -1136,6 +1136,8 @@ protected:
   void ScrollRecords(int ARecordDelta) override;
   // The drawn header, rows and footer move sideways; the window repaints at once.
   void ScrollHorizontally(int DX, int DY) override;
+  // Paints with the canvas clipped to R as well, restoring the clip afterwards.
+  void PaintClipped(const TRect& R, const std::function<void()>& APaint);
 };
 
 class TcxListBox;

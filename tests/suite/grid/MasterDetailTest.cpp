@@ -7,7 +7,9 @@
 #include <memory>
 
 #include "GridFixture.h"
+#include "platform/gfx/PixelDC.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/WindowSystem.h"
 #include "suite/grid/cxGridDetailsSite.h"
 
 namespace {
@@ -657,6 +659,41 @@ TEST_F(MasterDetailTest, TheFormGoingFirstTakesTheGridLevelsAndDetailsWithIt) {
   EXPECT_EQ(Watch, nullptr);
   EXPECT_EQ(RouteView->Grid(), nullptr);
   EXPECT_EQ(RouteView->Level(), nullptr);
+}
+
+TEST_F(MasterDetailTest, ScrollingAMasterSidewaysTakesItsOpenDetailAlongAndPaintsItAgain) {
+  MakeGrid();
+  RouteView->Columns(0)->SetWidth(700);  // wider than the grid: the columns scroll
+  H.RunUntilIdle();
+  ClickExpandButton(0);
+  auto* Clone = RouteView->ViewData()->Records(0)->ActiveDetailGridView();
+  ASSERT_NE(Clone, nullptr);
+  const TRect Before = Clone->GetSite()->BoundsRect();
+  TcxControlScrollBar* Bar = RouteView->GetSite()->HScrollBar();
+  ASSERT_TRUE(Bar->Visible());
+  H.Advance(1000);
+  H.Click(Bar->ClientToScreen({Bar->Width() - 3, Bar->Height() / 2}));
+  H.RunUntilIdle();
+  ASSERT_EQ(RouteView->Controller()->LeftPos(), 10);
+  TRect After = Before;
+  OffsetRect(After, -10, 0);
+  EXPECT_EQ(Clone->GetSite()->BoundsRect(), After);
+  EXPECT_EQ(Row(0)->DetailsSite()->GetClientBounds(), After);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left + Info()->LevelIndent() - 10);
+  // A master view is painted again rather than moved: what it shows is a fresh paint.
+  auto Shot = [this] {
+    H.RunUntilIdle();
+    TPixelDC* Screen = ScreenSurface();
+    TRect R = Grid->BoundsRect();
+    TPoint O = Grid->Parent()->ClientToScreen(R.TopLeft());
+    std::vector<std::uint32_t> Out;
+    for (int Y = 0; Y < R.Height(); ++Y) Out.insert(Out.end(), Screen->ScanLine(O.Y + Y) + O.X, Screen->ScanLine(O.Y + Y) + O.X + R.Width());
+    return Out;
+  };
+  std::vector<std::uint32_t> Scrolled = Shot();
+  RedrawWindow(Grid->Handle(), nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  EXPECT_TRUE(Scrolled == Shot());
+  SavePng("master-detail-scrolled-sideways");
 }
 
 // ---------------------------------------------------------------- the grid's own tabs

@@ -272,17 +272,24 @@ TEST_F(ScrollingTest, RowsScrolledByWheelBarOrKeysMoveWithTheirPixels) {
 
 TEST_F(ScrollingTest, AJumpFartherThanTheRowsOnScreenLaysThemOutAnew) {
   MakeGrid();
+  // The vertical thumb dragged from the top to the bottom of the bar: more rows away than
+  // the screen shows, the focus staying where it is.
+  TcxControlScrollBar* Bar = Site()->VScrollBar();
+  const int Arrow = Bar->Width();
   TRect Cell = Rows()->Items(2)->Cells(1)->Bounds;
-  Mark({Cell.Left + 20, Cell.Top + 3});
-  // Ctrl+End focuses the last record: more rows away than the screen shows.
-  H.Key(VK_END, false, true);
+  const TPoint P{Cell.Left + 20, Cell.Top + 3};
+  Mark(P);
+  H.Advance(1000);
+  H.Drag(Bar->ClientToScreen({Bar->Width() / 2, Arrow + 4}), Bar->ClientToScreen({Bar->Width() / 2, Bar->Height() - 2}), 1);
   H.RunUntilIdle();
   EXPECT_EQ(Top(), View->Controller()->GetMaxTopRecordIndex());
   EXPECT_GT(Top(), Rows()->Count());
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+  // Every row was painted again: the mark is nowhere.
+  for (int I = -2; I < Rows()->Count(); ++I) EXPECT_FALSE(Marked({P.X, P.Y + I * Rows()->DataRowHeight()})) << I;
+  ExpectDrawnAsNew();
   EXPECT_EQ(Rows()->Items(Rows()->Count() - 1)->GridRecord()->Index(), 39);
   EXPECT_EQ(RecordAt(Mid(Rows()->Items(0)->Cells(1)->Bounds)), Top());
-  for (int I = 0; I < Rows()->Count(); ++I) EXPECT_FALSE(Marked({Cell.Left + 20, Cell.Top + 3 + I * Rows()->DataRowHeight()})) << I;
-  ExpectDrawnAsNew();
 }
 
 TEST_F(ScrollingTest, ColumnsScrolledByTheBarMoveTenPixelsWithTheirPixels) {

@@ -1290,9 +1290,10 @@ void TcxGridBandsViewInfo::Calculate() {
     if (Band->FixedKind() == fkLeft) FixedLeftWidth += Band->CalculateWidth();
     if (Band->FixedKind() == fkRight) FixedRightWidth += Band->CalculateWidth();
   }
-  // Left-fixed bands stay at the left edge, right-fixed ones at the client's right edge;
-  // the unfixed ones scroll between them (and may run under the right-fixed ones).
-  int XLeft = Left, XNone = Left + FixedLeftWidth - LeftPos, XRight = Info->ClientBounds().Right - FixedRightWidth;
+  // Left-fixed bands stay at the left edge, right-fixed ones at the header's right edge (the
+  // client's when the data is wider); the unfixed ones scroll between them (and may run
+  // under the right-fixed ones).
+  int XLeft = Left, XNone = Left + FixedLeftWidth - LeftPos, XRight = R.Right - FixedRightWidth;
   for (int I = 0; I < Count(); ++I) {
     TcxGridBandViewInfo* Band = Items(I);
     int& X = Band->FixedKind() == fkLeft ? XLeft : Band->FixedKind() == fkRight ? XRight : XNone;
@@ -1442,6 +1443,8 @@ void TcxGridBandedHeaderViewInfo::CalculateAutoWidths() {
 }
 
 void TcxGridBandedHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  // As wide as the rows: the right-fixed bands end where the rows end.
+  if (AWidth == -1) AWidth = FBandedViewInfo->GetRowDataWidth();
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   FBandedViewInfo->FColumnLineHeight = IsVisible() ? ItemHeight() : 0;
   FBandsViewInfo->Calculate();

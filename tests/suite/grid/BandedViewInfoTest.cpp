@@ -262,6 +262,9 @@ TEST_F(BandedViewInfoTest, FixedBandsKeepTheirSeparatorBesideTheirColumns) {
   EXPECT_EQ(HeaderOf("r1").Left, Right->Bounds.Left + 2);
   EXPECT_EQ(Empty->Bounds.Width(), 50);
   EXPECT_EQ(Empty->ColumnCount(), 0);
+  // The data fits: the right-fixed band follows the last unfixed one, and the rows reach it.
+  EXPECT_EQ(Right->Bounds.Left, Empty->Bounds.Right);
+  EXPECT_EQ(Info()->RecordsViewInfo()->Items(0)->Bounds.Right, Right->Bounds.Right);
   // The strip is painted in the column header lines, beside the columns.
   TRect l1 = HeaderOf("l1");
   EXPECT_EQ(H.Pixel(Screen({Left->Bounds.Right - 1, (l1.Top + l1.Bottom) / 2})) & 0xFFFFFF, 0x000000u);
@@ -319,6 +322,7 @@ TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
   ASSERT_LT(A3.Left + 10, Right.Left);
   ASSERT_GT(A3.Right, Right.Left);  // a3 runs under the right-fixed band
   EXPECT_EQ(Info()->GetEditClipArea().Right, Right.Left);
+  EXPECT_EQ(Right.Right, Info()->ClientBounds().Right);  // the data is wider than the view
   EXPECT_EQ(Info()->GetEditClipArea().Left, Info()->FindBand(View->Bands()->Items(0))->Bounds.Right);
   struct Case {
     const char* Column;

@@ -1605,6 +1605,125 @@ bool TcxGridBandedRowsViewInfo::CalculateCellsAreaVisible() {
   return false;
 }
 
+std::unique_ptr<TcxCustomGridCellViewInfo> TcxGridBandedRowsViewInfo::CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow) {
+  return std::make_unique<TcxGridBandedDataRowCellsAreaViewInfo>(this, ARow);
+}
+
+// ---------------------------------------------------------------- cells area
+
+TcxGridBandedDataRowCellsAreaViewInfo::TcxGridBandedDataRowCellsAreaViewInfo(TcxGridBandedRowsViewInfo* ARowsViewInfo,
+                                                                             TcxGridDataRowViewInfo* ARow)
+    : TcxGridTableCellViewInfo(ARowsViewInfo->BandedViewInfo()), FRowsViewInfo(ARowsViewInfo), FRow(ARow) {
+  Visible = ARowsViewInfo->IsCellsAreaVisible();
+  if (TcxGridBandsViewInfo* Bands = ARowsViewInfo->BandedViewInfo()->BandsViewInfo())
+    for (int I = 0; I < Bands->Count(); ++I) FItems.push_back(CreateItemViewInfo(Bands->Items(I)));
+}
+
+std::unique_ptr<TcxGridBandedDataRowCellsAreaItemViewInfo> TcxGridBandedDataRowCellsAreaViewInfo::CreateItemViewInfo(
+    TcxGridBandViewInfo* ABandViewInfo) {
+  return std::make_unique<TcxGridBandedDataRowCellsAreaItemViewInfo>(this, ABandViewInfo);
+}
+
+void TcxGridBandedDataRowCellsAreaViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxGridTableCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  TRect R = Bounds;
+  for (size_t I = 0; I < FItems.size(); ++I) {
+    const TRect& Band = FItems[I]->BandViewInfo()->Bounds;
+    if (I > 0) R.Left = Band.Left;
+    R.Right = Band.Right;
+    FItems[I]->Calculate(R);
+  }
+}
+
+TcxGridBandedDataRowCellsAreaItemViewInfo::TcxGridBandedDataRowCellsAreaItemViewInfo(
+    TcxGridBandedDataRowCellsAreaViewInfo* ACellsArea, TcxGridBandViewInfo* ABandViewInfo)
+    : TcxGridTableCellViewInfo(ACellsArea->GridViewInfo()), FCellsArea(ACellsArea), FBandViewInfo(ABandViewInfo) {}
+
+void TcxGridBandedDataRowCellsAreaItemViewInfo::CalculateLines() {
+  FLines.clear();
+  if (!Calculated) return;
+  TcxGridBandedRowsViewInfo* Rows = FCellsArea->RowsViewInfo();
+  bool V = Rows->GetHasInnerVertLines(), H = Rows->GetHasInnerHorzLines();
+  if (!V && !H) return;
+  int G = GridViewInfo()->GetGridLineWidth();
+  for (int I = 0; I < FBandViewInfo->ColumnCount(); ++I) {
+    TcxGridBandedColumn* Column = FBandViewInfo->Columns(I)->Column();
+    TcxGridDataCellViewInfo* Cell = FCellsArea->Row()->FindCell(Column);
+    if (!Cell || !Cell->Visible) continue;
+    const TRect& R = Cell->Bounds;
+    if (V && Column->Position()->VisibleColIndex() >= 1) FLines.push_back(Rect(R.Left - G, R.Top, R.Left, R.Bottom));
+    if (H && Column->Position()->VisibleRowIndex() >= 1) FLines.push_back(Rect(R.Left, R.Top - G, R.Right, R.Top));
+  }
+}
+
+TRect TcxGridBandedDataRowCellsAreaItemViewInfo::GetSeparatorBounds() {
+  TRect R = Bounds;
+  int W = FBandViewInfo->BandsViewInfo()->GridViewInfo()->GetFixedBandSeparatorWidth();
+  TcxBorders Band = FBandViewInfo->GetBorders();
+  if (Band.Contains(bLeft)) R.Right = R.Left + W;
+  if (Band.Contains(bRight)) R.Left = R.Right - W;
+  return R;
+}
+
+TcxBorders TcxGridBandedDataRowCellsAreaItemViewInfo::GetBorders() {
+  TcxBorders Result = GridViewInfo()->GetCellBorders(FBandViewInfo->IsLast(), true);
+  if (FBandViewInfo->BandsViewInfo()->GridViewInfo()->GetFixedBandSeparatorWidth() != 0)
+    Result -= FBandViewInfo->GetBorders();
+  return Result;
+}
+
+TColor TcxGridBandedDataRowCellsAreaItemViewInfo::GetBorderColor(TcxBorder ASide) {
+  (void)ASide;
+  return GridViewInfo()->GetGridLineColor();
+}
+
+void TcxGridBandedDataRowCellsAreaItemViewInfo::GetViewParams(TcxViewParams& AParams) {
+  TcxCustomGridRecord* Record = FCellsArea->Row()->GridRecord();
+  TcxGridBandedTableView* View = FBandViewInfo->Band->GridView();
+  if (View->Styles()->IsCellDrawnSelected(Record, nullptr))
+    View->Styles()->GetDataCellParams(Record, nullptr, AParams);
+  else
+    FBandViewInfo->Band->Styles()->GetContentParams(Record, AParams);
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedDataRowCellsAreaItemViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridBandedDataRowCellsAreaItemPainter>(GetCanvas(), this);
+}
+
+void TcxGridBandedDataRowCellsAreaItemViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxGridTableCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  CalculateLines();
+}
+
+void TcxGridBandedDataRowCellsAreaItemPainter::Paint() {
+  auto* V = static_cast<TcxGridBandedDataRowCellsAreaItemViewInfo*>(ViewInfo());
+  if (!V->BandViewInfo()->GetBorders().Empty()) DrawSeparator();
+  DrawContent();
+  DrawBorders();
+}
+
+void TcxGridBandedDataRowCellsAreaItemPainter::DrawContent() {
+  DrawInnerLines();
+  DrawBackground();
+}
+
+void TcxGridBandedDataRowCellsAreaItemPainter::DrawSeparator() {
+  auto* V = static_cast<TcxGridBandedDataRowCellsAreaItemViewInfo*>(ViewInfo());
+  TRect R = V->GetSeparatorBounds();
+  Canvas()->SetBrushColor(V->BandViewInfo()->BandsViewInfo()->GridViewInfo()->GetFixedBandSeparatorColor());
+  Canvas()->FillRect(R);
+  Canvas()->ExcludeClipRect(R);
+}
+
+void TcxGridBandedDataRowCellsAreaItemPainter::DrawInnerLines() {
+  auto* V = static_cast<TcxGridBandedDataRowCellsAreaItemViewInfo*>(ViewInfo());
+  Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
+  for (const TRect& Line : V->Lines()) {
+    Canvas()->FillRect(Line);
+    Canvas()->ExcludeClipRect(Line);
+  }
+}
+
 bool TcxGridBandedRowsViewInfo::GetHasInnerVertLines() {
   TcxGridLines Lines = FBandedViewInfo->GridView()->OptionsView()->GridLines();
   return FBandedViewInfo->LineCount() > 1 && (Lines == glBoth || Lines == glVertical);
@@ -1615,48 +1734,11 @@ bool TcxGridBandedRowsViewInfo::GetHasInnerHorzLines() {
          FBandedViewInfo->GridView()->OptionsView()->GridLines() == glBoth;
 }
 
-std::vector<TRect> TcxGridBandedRowsViewInfo::CalculateInnerLines(TcxGridDataRowViewInfo* ARow, TcxGridBand* ABand) {
-  std::vector<TRect> Result;
-  bool V = GetHasInnerVertLines(), H = GetHasInnerHorzLines();
-  if (!V && !H) return Result;
-  int G = FBandedViewInfo->GetGridLineWidth();
-  for (int I = 0; I < ABand->ColumnCount(); ++I) {
-    TcxGridBandedColumn* Column = ABand->Columns(I);
-    TcxGridDataCellViewInfo* Cell = ARow->FindCell(Column);
-    if (!Cell || !Cell->Visible) continue;
-    const TRect& R = Cell->Bounds;
-    if (V && Column->Position()->VisibleColIndex() >= 1) Result.push_back(Rect(R.Left - G, R.Top, R.Left, R.Bottom));
-    if (H && Column->Position()->VisibleRowIndex() >= 1) Result.push_back(Rect(R.Left, R.Top - G, R.Right, R.Top));
-  }
-  return Result;
-}
 
 // ---------------------------------------------------------------- painter
 
 namespace {
 const TcxGridBandFixedKind PaintPasses[] = {fkLeft, fkRight, fkNone};
-}
-
-TColor TcxGridBandedTablePainter::SeparatorColor(TcxGridBandedTableView* AView) {
-  TColor C = AView->OptionsView()->FixedBandSeparatorColor();
-  return C == clDefault ? AView->LookAndFeelPainter()->DefaultFixedBandSeparatorColor() : C;
-}
-
-TRect TcxGridBandedTablePainter::SeparatorBounds(TcxGridBandedTableView* AView, TcxGridBand* ABand,
-                                                 const TRect& ABandBounds) {
-  int W = AView->OptionsView()->FixedBandSeparatorWidth();
-  TcxGridBands* Bands = AView->Bands();
-  int Index = ABand->VisibleIndex();
-  TRect R = ABandBounds;
-  if (W > 0 && ABand->FixedKind() == fkLeft && Index == Bands->GetLastVisibleIndex(fkLeft)) {
-    R.Left = std::max(R.Left, R.Right - W);
-    return R;
-  }
-  if (W > 0 && ABand->FixedKind() == fkRight && Index == Bands->GetFirstVisibleIndex(fkRight)) {
-    R.Right = std::min(R.Right, R.Left + W);
-    return R;
-  }
-  return TRect{};
 }
 
 void TcxGridBandedTablePainter::DrawHeader() {
@@ -1665,46 +1747,28 @@ void TcxGridBandedTablePainter::DrawHeader() {
 }
 
 void TcxGridBandedTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {
-  auto* Info = static_cast<TcxGridBandedTableViewInfo*>(ViewInfo());
-  auto* View = Info->GridView();
-  auto* Rows = static_cast<TcxGridBandedRowsViewInfo*>(Info->RecordsViewInfo());
   if (ARow->IsGroup()) return;  // a group row draws itself whole
-  const bool Area = Rows->IsCellsAreaVisible();
-  TRect Cells = ARow->CellsAreaBounds();
+  auto* Area = static_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(ARow->CellsAreaViewInfo());
+  if (!Area) {
+    TcxGridTablePainter::DrawRowCells(ARow);
+    return;
+  }
+  const bool Items = Area->Visible;
   std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
-  if (Area) Canvas()->IntersectClipRect(Cells);
+  if (Items) Canvas()->IntersectClipRect(Area->Bounds);
   for (TcxGridBandFixedKind Kind : PaintPasses)
-    for (int B = 0; B < Info->BandCount(); ++B) {
-      TcxGridBandViewInfo* Band = Info->Bands(B);
-      if (Band->Band->FixedKind() != Kind) continue;
-      TRect Item{Band->Bounds.Left, Cells.Top, Band->Bounds.Right, Cells.Bottom};
-      if (Area) {
-        // The band's cells area item: the separator strip, the grid lines between the
-        // band's cells, and the band's content where no cell stands.
-        TRect Separator = SeparatorBounds(View, Band->Band, Item);
-        if (!IsRectEmpty(Separator)) {
-          Canvas()->SetBrushColor(SeparatorColor(View));
-          Canvas()->FillRect(Separator);
-          Canvas()->ExcludeClipRect(Separator);
-        }
-        Canvas()->SetBrushColor(Info->GetGridLineColor());
-        for (const TRect& Line : Rows->CalculateInnerLines(ARow, Band->Band)) {
-          Canvas()->FillRect(Line);
-          Canvas()->ExcludeClipRect(Line);
-        }
-        TcxViewParams P;
-        if (View->Styles()->IsCellDrawnSelected(ARow->GridRecord(), nullptr))
-          View->Styles()->GetDataCellParams(ARow->GridRecord(), nullptr, P);
-        else
-          Band->Band->Styles()->GetContentParams(ARow->GridRecord(), P);
-        Canvas()->SetBrushColor(P.Color);
-        Canvas()->FillRect(Item);
-      }
+    for (int B = 0; B < Area->Count(); ++B) {
+      TcxGridBandedDataRowCellsAreaItemViewInfo* Item = Area->Items(B);
+      TcxGridBand* Band = Item->BandViewInfo()->Band;
+      if (Band->FixedKind() != Kind) continue;
       for (int C = 0; C < ARow->CellCount(); ++C) {
-        auto* Column = static_cast<TcxGridBandedColumn*>(ARow->Cells(C)->Item());
-        if (Column->Position()->Band() == Band->Band && ARow->Cells(C)->Visible) ARow->Cells(C)->Paint();
+        TcxGridDataCellViewInfo* Cell = ARow->Cells(C);
+        if (!Cell->Visible || static_cast<TcxGridBandedColumn*>(Cell->Item())->Position()->Band() != Band) continue;
+        Cell->Paint();
+        // With the items behind them, the cells keep the items from painting over them.
+        if (Items) Canvas()->ExcludeClipRect(Cell->Bounds);
       }
-      if (Area) Canvas()->ExcludeClipRect(Item);
+      if (Items) Item->Paint();
     }
   Canvas()->SetClipRegion(*Saved, rcmCopy);
 }

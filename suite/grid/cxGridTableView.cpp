@@ -1916,6 +1916,10 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth
     Cell->Calculate(Column->Bounds.Left, FCellsAreaBounds.Top + GridViewInfo()->GetFooterCellTopOffset(Cell->Item(), ItemH),
                     Column->Width(), GridViewInfo()->GetFooterCellHeight(Cell->Item(), ItemH));
   }
+  if (!IsGroup()) {
+    if (!FCellsAreaViewInfo) FCellsAreaViewInfo = GridViewInfo()->RecordsViewInfo()->CreateCellsAreaViewInfo(this);
+    if (FCellsAreaViewInfo) FCellsAreaViewInfo->Calculate(FCellsAreaBounds);
+  }
   // The footers, innermost group first, each one level indent further left.
   int Top = Bounds.Bottom - FBottomPartHeight;
   for (auto& Footer : FFooters) {

@@ -872,6 +872,9 @@ public:
   TcxGridPreviewCellViewInfo* PreviewCell() const { return FPreviewCell.get(); }
   // The part of the main height the data cells take (the rest is the preview's).
   TRect CellsAreaBounds() const { return FCellsAreaBounds; }
+  // What the view puts behind the data cells over that part (the banded view's band areas);
+  // none in the table view. Laid out with the cells.
+  TcxCustomGridCellViewInfo* CellsAreaViewInfo() const { return FCellsAreaViewInfo.get(); }
   // Whether the row carries the footer of that level index (0 .. its level), by the view's
   // GroupFooters mode.
   bool HasFooter(int ALevelIndex);
@@ -918,6 +921,7 @@ private:
   std::vector<std::unique_ptr<TcxGridRowFooterViewInfo>> FFooters;
   std::unique_ptr<class TcxGridDetailsSiteViewInfo> FDetailsSite;
   TRect FCellsAreaBounds;
+  std::unique_ptr<TcxCustomGridCellViewInfo> FCellsAreaViewInfo;
   // Top to bottom: the main part (cells and preview), the details, the bottom part.
   int FMainHeight = 0, FDetailsHeight = 0, FBottomPartHeight = 0;
 };
@@ -943,6 +947,11 @@ public:
   // OptionsView.GroupRowHeight, else one line of the group font (at least the expand box)
   // + 4, with the grid line under it.
   virtual int CalculateGroupRowHeight();
+  // What stands behind the cells of a data row (see TcxGridDataRowViewInfo::CellsAreaViewInfo).
+  virtual std::unique_ptr<TcxCustomGridCellViewInfo> CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow) {
+    (void)ARow;
+    return nullptr;
+  }
   void Calculate(const TRect& ARowsArea);
   TcxCustomGridHitTest* GetHitTest(TPoint P);
   TRect Bounds;

@@ -1001,8 +1001,11 @@ TEST_F(BandedRowsTest, TheCellsAreaCarriesTheGridLinesInsideABand) {
     H.RunUntilIdle();
     ASSERT_TRUE(Rows()->IsCellsAreaVisible());
     TcxGridDataRowViewInfo* Row = Rows()->Items(0);
-    std::vector<TRect> Tour = Rows()->CalculateInnerLines(Row, TourBand);
-    std::vector<TRect> Where = Rows()->CalculateInnerLines(Row, WhereBand);
+    auto* Area = static_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(Row->CellsAreaViewInfo());
+    ASSERT_NE(Area, nullptr);
+    ASSERT_EQ(Area->Count(), 2);
+    std::vector<TRect> Tour = Area->Items(0)->Lines();
+    std::vector<TRect> Where = Area->Items(1)->Lines();
     ASSERT_EQ(int(Tour.size()), C.Vert) << C.Lines;
     ASSERT_EQ(int(Where.size()), C.Horz) << C.Lines;
     if (C.Vert) {

@@ -270,6 +270,28 @@ TEST_F(BandedViewInfoTest, FixedBandsKeepTheirSeparatorBesideTheirColumns) {
   EXPECT_EQ(H.Pixel(Screen({Left->Bounds.Right - 1, (l1.Top + l1.Bottom) / 2})) & 0xFFFFFF, 0x000000u);
   EXPECT_NE(H.Pixel(Screen({l1.Right - 1, (l1.Top + l1.Bottom) / 2})) & 0xFFFFFF, 0x000000u);
   Save("banded-fixed-separators");
+  // Every data row has a cells area item per band: the separator strip on the fixed bands'
+  // inner side, and the grid lines of the band without columns.
+  TcxGridDataRowViewInfo* Row = Info()->RecordsViewInfo()->Items(0);
+  auto* Area = static_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(Row->CellsAreaViewInfo());
+  ASSERT_NE(Area, nullptr);
+  EXPECT_TRUE(Area->Visible);
+  ASSERT_EQ(Area->Count(), 4);
+  EXPECT_EQ(Area->Items(0)->Bounds, Rect(Row->CellsAreaBounds().Left, Row->CellsAreaBounds().Top, Left->Bounds.Right,
+                                         Row->CellsAreaBounds().Bottom));
+  EXPECT_EQ(Area->Items(2)->Bounds.Left, Empty->Bounds.Left);
+  EXPECT_EQ(Area->Items(0)->GetSeparatorBounds(),
+            Rect(Left->Bounds.Right - 2, Area->Bounds.Top, Left->Bounds.Right, Area->Bounds.Bottom));
+  EXPECT_EQ(Area->Items(3)->GetSeparatorBounds(),
+            Rect(Right->Bounds.Left, Area->Bounds.Top, Right->Bounds.Left + 2, Area->Bounds.Bottom));
+  EXPECT_EQ(Area->Items(0)->Borders, TcxBorders{bBottom});
+  EXPECT_EQ(Area->Items(2)->Borders, (TcxBorders{bRight, bBottom}));
+  const std::uint32_t Line = ColorToRGB(Info()->GetGridLineColor()) & 0xFFFFFF;
+  TRect E = Area->Items(2)->Bounds;
+  EXPECT_EQ(H.Pixel(Screen({(E.Left + E.Right) / 2, E.Bottom - 1})) & 0xFFFFFF, Line);
+  EXPECT_EQ(H.Pixel(Screen({E.Right - 1, (E.Top + E.Bottom) / 2})) & 0xFFFFFF, Line);
+  EXPECT_NE(H.Pixel(Screen({(E.Left + E.Right) / 2, (E.Top + E.Bottom) / 2})) & 0xFFFFFF, Line);
+  EXPECT_EQ(H.Pixel(Screen({Right->Bounds.Left, (E.Top + E.Bottom) / 2})) & 0xFFFFFF, 0x000000u);
   View->Bands()->Items(0)->SetWidth(0);
   Bands->StoreBandWidths();
   EXPECT_EQ(View->Bands()->Items(0)->Width(), 70);
@@ -280,6 +302,8 @@ TEST_F(BandedViewInfoTest, FixedBandsKeepTheirSeparatorBesideTheirColumns) {
   Left = Info()->BandsViewInfo()->Items(0);
   EXPECT_EQ(HeaderOf("l1").Right, Left->Bounds.Right);
   EXPECT_EQ(Left->Bounds.Width(), 70);
+  Area = static_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(Info()->RecordsViewInfo()->Items(0)->CellsAreaViewInfo());
+  EXPECT_EQ(Area->Items(0)->Borders, (TcxBorders{bRight, bBottom}));
 }
 
 // In a band of set width a column is sized by the mouse only within what its band row

@@ -1450,6 +1450,14 @@ void TcxGridBandedHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int A
   FBandsViewInfo->Calculate();
 }
 
+bool TcxGridBandedHeaderViewInfo::GetItemsAutoHeight() {
+  return TcxGridHeaderViewInfo::GetItemsAutoHeight() && FBandedViewInfo->LineCount() <= 1;
+}
+
+bool TcxGridBandedHeaderViewInfo::GetHasFixedHeight() {
+  return TcxGridHeaderViewInfo::GetHasFixedHeight() && FBandedViewInfo->LineCount() <= 1;
+}
+
 bool TcxGridBandedHeaderViewInfo::GetScrollsHorizontally() {
   return (FBandedViewInfo->GridView()->Bands()->GetFixedKinds() & 1) == 0;
 }

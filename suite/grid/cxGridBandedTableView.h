@@ -813,6 +813,9 @@ public:
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   // Only without left-fixed bands the header moves with the horizontal scroll position.
   bool GetScrollsHorizontally();
+  // HeaderAutoHeight and HeaderHeight only while every band is one line high.
+  bool GetItemsAutoHeight() override;
+  bool GetHasFixedHeight() override;
   // The bands answer; a column header of the band under the point wins over the band.
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;

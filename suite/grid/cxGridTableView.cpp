@@ -661,7 +661,7 @@ void TcxGridColumnHeaderViewInfo::GetViewParams(TcxViewParams& AParams) {
   GridView()->Styles()->GetHeaderParams(FColumn, AParams);
 }
 
-bool TcxGridColumnHeaderViewInfo::GetMultiLine() { return GridView()->OptionsView()->HeaderAutoHeight(); }
+bool TcxGridColumnHeaderViewInfo::GetMultiLine() { return GridViewInfo()->HeaderViewInfo()->GetItemsAutoHeight(); }
 
 bool TcxGridColumnHeaderViewInfo::IsHot() {
   return ContainerKind() == cckHeader && GridView()->Controller()->HotColumn() == FColumn;
@@ -739,9 +739,13 @@ TcxGridColumnHeaderViewInfo* TcxGridHeaderViewInfo::FindItem(TcxGridColumn* ACol
 
 bool TcxGridHeaderViewInfo::IsVisible() { return GridView()->OptionsView()->Header(); }
 
+bool TcxGridHeaderViewInfo::GetItemsAutoHeight() { return GridView()->OptionsView()->HeaderAutoHeight(); }
+
+bool TcxGridHeaderViewInfo::GetHasFixedHeight() { return GridView()->OptionsView()->HeaderHeight() != 0; }
+
 int TcxGridHeaderViewInfo::ItemHeight() {
   if (FItemHeight >= 0) return FItemHeight;
-  int H = GridView()->OptionsView()->HeaderHeight();
+  int H = GetHasFixedHeight() ? GridView()->OptionsView()->HeaderHeight() : 0;
   if (H == 0) {
     for (auto& Item : FItems) {
       Item->CalculateParams();

@@ -503,6 +503,10 @@ public:
   TcxGridColumnHeaderViewInfo* FindItem(TcxGridColumn* AColumn) const;
   bool IsVisible();
   int ItemHeight();
+  // The captions wrap and the cells grow with them (HeaderAutoHeight).
+  virtual bool GetItemsAutoHeight();
+  // The cells take HeaderHeight when it is set.
+  virtual bool GetHasFixedHeight();
   int CalculateHeight() override;
   int CalculateWidth() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;

@@ -223,7 +223,9 @@ TEST_F(BandedViewInfoTest, BandsAnswerTheRowUnderThePointAndColumnsTheirEdges) {
     ASSERT_NE(Hit, nullptr) << C.Where;
     EXPECT_EQ(Hit->HitTestCode(), C.Code) << C.Where;
     EXPECT_EQ(Hit->Cursor(), C.Cursor) << C.Where;
-    if (auto* Column = dynamic_cast<TcxCustomGridColumnHitTest*>(Hit)) EXPECT_EQ(Column->Column, C.Column) << C.Where;
+    if (auto* Column = dynamic_cast<TcxCustomGridColumnHitTest*>(Hit)) {
+      EXPECT_EQ(Column->Column, C.Column) << C.Where;
+    }
     if (auto* Band = dynamic_cast<TcxGridBandHitTest*>(Hit)) {
       EXPECT_EQ(Band->Band, C.Code == 252 ? B->Band : A->Band) << C.Where;
       EXPECT_EQ(Band->VisibleRowIndex, C.Row) << C.Where;
@@ -330,6 +332,42 @@ TEST_F(BandedViewInfoTest, AColumnIsSizedWithinItsBandOfSetWidth) {
   EXPECT_EQ(CellOfHeader("a2")->Width(), Min);
   EXPECT_EQ(CellOfHeader("a3")->Width(), Min);
   EXPECT_EQ(CellOfHeader("a3")->Bounds.Right, Info()->BandsViewInfo()->Items(0)->Bounds.Right);
+}
+
+// HeaderHeight and HeaderAutoHeight size the column header lines only while every band is
+// one line high; a column of several lines shows its caption on several lines.
+TEST_F(BandedViewInfoTest, HeaderHeightAndAutoHeightOnlyWhileEveryBandIsOneLine) {
+  Build("a1 a2 | b1", 40);
+  Columns["a1"]->SetCaption("Departure city of the tour");
+  H.RunUntilIdle();
+  int Natural = Info()->ColumnHeaderLineHeight();
+  auto* a1 = Info()->HeaderViewInfo()->FindItem(Columns["a1"]);
+  EXPECT_FALSE(a1->GetMultiLine());
+  struct Case {
+    bool AutoHeight;
+    int HeaderHeight;
+    int Lines;  // of a2
+    bool Grows;  // the line is taller than the natural one
+    int Exactly;  // or exactly this high (0: not checked)
+  } Cases[] = {
+      {false, 40, 1, true, 40}, {false, 40, 2, false, Natural},
+      {true, 0, 1, true, 0},    {true, 0, 2, false, Natural},
+  };
+  for (const Case& C : Cases) {
+    View->OptionsView()->SetHeaderAutoHeight(C.AutoHeight);
+    View->OptionsView()->SetHeaderHeight(C.HeaderHeight);
+    Columns["a2"]->Position()->SetLineCount(C.Lines);
+    H.RunUntilIdle();
+    int Line = Info()->ColumnHeaderLineHeight();
+    EXPECT_EQ(Line > Natural, C.Grows) << C.AutoHeight << C.HeaderHeight << C.Lines;
+    if (C.Exactly) {
+      EXPECT_EQ(Line, C.Exactly) << C.AutoHeight << C.HeaderHeight << C.Lines;
+    }
+    a1 = Info()->HeaderViewInfo()->FindItem(Columns["a1"]);
+    EXPECT_EQ(a1->GetMultiLine(), C.AutoHeight && C.Lines == 1);
+    EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Columns["a2"])->GetMultiLine(), (C.AutoHeight && C.Lines == 1) || C.Lines > 1);
+  }
+  Save("banded-header-auto-height");
 }
 
 // ---------------------------------------------------------------- in-place editors

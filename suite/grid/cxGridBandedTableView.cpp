@@ -1996,41 +1996,63 @@ TCursor TcxGridBandedTableController::GetCursor(int X, int Y) {
   return TcxGridTableController::GetCursor(X, Y);
 }
 
-TcxGridBandedColumn* TcxGridBandedTableController::ColumnBelowOrAbove(TcxGridBandedColumn* AColumn,
-                                                                     TcxGridBandRow* ARow) {
-  TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
-  TcxGridColumnHeaderViewInfo* From = Header ? Header->FindItem(AColumn) : nullptr;
-  if (!From || ARow->VisibleCount() == 0) return nullptr;
-  int X = (From->Bounds.Left + From->Bounds.Right) / 2;
-  for (int I = 0; I < ARow->VisibleCount(); ++I) {
-    TcxGridColumnHeaderViewInfo* Cell = Header->FindItem(ARow->VisibleItems(I));
-    if (Cell && X >= Cell->Bounds.Left && X < Cell->Bounds.Right) return ARow->VisibleItems(I);
+int TcxGridBandedTableController::FindVerticalNeighbour(int AVisibleIndex, bool AGoDown, bool AGoOnCycle) {
+  if (AVisibleIndex < 0 || AVisibleIndex >= GridView()->VisibleColumnCount()) return -1;
+  TcxGridBandedColumn* Column = GridView()->VisibleColumns(AVisibleIndex);
+  TcxGridBand* Band = Column->Position()->Band();
+  if (!Band) return -1;
+  // The column's vertical line: in every shown row of its band the column at its place in
+  // its own row (the row's last when the row is shorter).
+  int Place = Column->Position()->VisibleColIndex();
+  std::vector<TcxGridBandedColumn*> Line;
+  int From = -1;
+  for (int R = 0; R < Band->Rows()->VisibleCount(); ++R) {
+    TcxGridBandRow* Row = Band->Rows()->VisibleItems(R);
+    if (Row->VisibleCount() == 0) continue;
+    if (Row == Column->Position()->Row()) From = int(Line.size());
+    Line.push_back(Row->VisibleItems(std::min(Place, Row->VisibleCount() - 1)));
   }
-  return ARow->VisibleItems(ARow->VisibleCount() - 1);
+  if (From < 0) return -1;
+  int Count = int(Line.size());
+  for (int Step = 1; Step < Count; ++Step) {
+    int I = From + (AGoDown ? Step : -Step);
+    if (I < 0 || I >= Count) {
+      if (!AGoOnCycle) return -1;
+      I = (I + Count) % Count;
+    }
+    if (Line[size_t(I)]->CanFocus()) return Line[size_t(I)]->VisibleIndex();
+  }
+  return -1;
+}
+
+bool TcxGridBandedTableController::FocusVerticalNeighbour(int AVisibleIndex, bool AGoDown, bool AGoOnCycle) {
+  int Index = FindVerticalNeighbour(AVisibleIndex, AGoDown, AGoOnCycle);
+  if (Index < 0) return false;
+  SetFocusedItem(GridView()->VisibleColumns(Index));
+  return true;
 }
 
 void TcxGridBandedTableController::KeyDown(Word& Key, TShiftState Shift) {
-  auto* Column = dynamic_cast<TcxGridBandedColumn*>(FocusedItem());
-  TcxGridBandRow* Row = Column ? Column->Position()->Row() : nullptr;
-  if ((Key != VK_DOWN && Key != VK_UP) || Shift.Contains(ssCtrl) || !Row ||
-      !GridView()->OptionsSelection()->CellSelect()) {
+  auto DataRowFocused = [this] { return FocusedRecord() && FocusedRecord()->IsData(); };
+  bool Vertical = (Key == VK_DOWN || Key == VK_UP) && !Shift.Contains(ssCtrl) &&
+                  GridView()->OptionsSelection()->CellSelect() && DataRowFocused();
+  if (!Vertical) {
     TcxGridTableController::KeyDown(Key, Shift);
     return;
   }
-  TcxGridBandRows* Rows = Column->Position()->Band()->Rows();
-  int Visible = Row->VisibleIndex();
-  int Next = Key == VK_DOWN ? Visible + 1 : Visible - 1;
-  if (Next >= 0 && Next < Rows->VisibleCount()) {
-    if (TcxGridBandedColumn* Target = ColumnBelowOrAbove(Column, Rows->VisibleItems(Next))) SetFocusedItem(Target);
+  const bool Down = Key == VK_DOWN;
+  // Through the rows of the band first.
+  if (FocusVerticalNeighbour(FocusedItemIndex(), Down, false)) {
     Key = 0;
     return;
   }
-  // Leaving the record: the next record is entered at the band's first (or last) row.
   int Record = FocusedRecordIndex();
   TcxGridTableController::KeyDown(Key, Shift);
-  if (FocusedRecordIndex() == Record || Rows->VisibleCount() < 2) return;
-  TcxGridBandRow* Entry = Next < 0 ? Rows->LastVisible() : Rows->FirstVisible();
-  if (TcxGridBandedColumn* Target = ColumnBelowOrAbove(Column, Entry)) SetFocusedItem(Target);
+  // Another record is entered at the other end of the column's line: Down in the bottom
+  // band row goes to the top band row of the next record.
+  TcxCustomDataController* DC = DataController();
+  bool Moved = FocusedRecordIndex() != Record || (DC->IsGridMode() && (Down ? !DC->IsEOF() : !DC->IsBOF()));
+  if (Moved && DataRowFocused()) FocusVerticalNeighbour(FocusedItemIndex(), Down, true);
 }
 
 TcxGridBandedColumn* TcxGridBandedTableController::NextColumn(TcxGridBandedColumn* AColumn, bool AGoForward) {

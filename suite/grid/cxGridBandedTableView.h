@@ -973,6 +973,13 @@ public:
   // With cell selection, Up and Down go through the rows of a band before they leave the
   // record.
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // The column above or below (AGoDown) the visible column AVisibleIndex in its band: in the
+  // row above or below, the column at the same place in its row (the row's last when the
+  // row is shorter) that can be focused; with AGoOnCycle past the bottom row on from the
+  // top. -1 when there is none.
+  virtual int FindVerticalNeighbour(int AVisibleIndex, bool AGoDown, bool AGoOnCycle);
+  // Focuses that column; answers whether there was one.
+  bool FocusVerticalNeighbour(int AVisibleIndex, bool AGoDown, bool AGoOnCycle);
   // The columns that follow AColumn (none: from before the first, or after the last going
   // backward) in the order Tab and Right (AGoForward) or Shift+Tab and Left go, each once:
   // along its band row, then along the same line through the next bands, then on to the
@@ -993,8 +1000,6 @@ public:
 private:
   // The column after AColumn in the navigation order (FillNextColumns); none at the end.
   TcxGridBandedColumn* NextColumn(TcxGridBandedColumn* AColumn, bool AGoForward);
-  // The visible column of the band row that lies under the middle of AColumn's header.
-  TcxGridBandedColumn* ColumnBelowOrAbove(TcxGridBandedColumn* AColumn, TcxGridBandRow* ARow);
   // The column whose header's right edge lies within a few pixels of the point.
   TcxGridBandedColumn* ColumnSizingEdgeAt(int X, int Y);
   // Drops the dragged column where the point asks for it; false when the point names no place.

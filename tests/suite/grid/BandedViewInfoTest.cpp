@@ -154,6 +154,41 @@ TEST_F(BandedViewInfoTest, TabGoesAlongALineThroughTheBandsThenToTheNextRow) {
   EXPECT_EQ(Focused(), "b3");
 }
 
+// Up and Down go through the band rows of the record before they leave it: to the column at
+// the same place in the row above or below (the row's last when that row is shorter), past
+// a column that cannot be focused; another record is entered at the far end of the line.
+TEST_F(BandedViewInfoTest, UpAndDownFollowTheColumnsPlaceThroughTheBandRows) {
+  struct Step {
+    Word Key;
+    const char* Column;
+    int Record;
+  };
+  struct Case {
+    const char* Start;
+    const char* NotFocusable;
+    std::vector<Step> Steps;
+  } Cases[] = {
+      {"a3", "", {{VK_DOWN, "b2", 0}, {VK_DOWN, "c2", 0}, {VK_DOWN, "a2", 1}, {VK_UP, "c2", 0}}},
+      {"a3", "b2", {{VK_DOWN, "c3", 0}, {VK_DOWN, "a3", 1}, {VK_UP, "c3", 0}, {VK_UP, "a3", 0}}},
+      {"d1", "", {{VK_DOWN, "d1", 1}, {VK_UP, "d1", 0}}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Start + std::string(" ") + C.NotFocusable);
+    Build("a1 a2 a3/b1 b2/c1 c2 c3 | d1");
+    if (*C.NotFocusable) Columns[C.NotFocusable]->Options().Focusing = false;
+    H.Click(Center(CellOf(0, C.Start)->Bounds));
+    H.RunUntilIdle();
+    ASSERT_EQ(Focused(), C.Start);
+    for (const Step& S : C.Steps) {
+      H.Key(S.Key);
+      H.RunUntilIdle();
+      EXPECT_EQ(Focused(), S.Column);
+      EXPECT_EQ(View->Controller()->FocusedRecordIndex(), S.Record) << S.Column;
+    }
+    TearDown();
+  }
+}
+
 // The order itself: each column once, a hidden column or a band without rows left out, and
 // none for a column that is not shown.
 TEST_F(BandedViewInfoTest, TheNavigationOrderListsEveryShownColumnOnce) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/suite/grid/GridBitmaps.h"
 #include "platform/ui/Harness.h"
 #include "suite/grid/cxGridBandedTableView.h"
 #include "tests/platform/ui/TestForms.h"
@@ -403,6 +404,45 @@ TEST_F(BandedViewInfoTest, HeaderHeightAndAutoHeightOnlyWhileEveryBandIsOneLine)
     EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Columns["a2"])->GetMultiLine(), (C.AutoHeight && C.Lines == 1) || C.Lines > 1);
   }
   Save("banded-header-auto-height");
+}
+
+// A band's free room shows the BandBackground picture, a band header the BandHeader one.
+TEST_F(BandedViewInfoTest, BandsShowTheirBackgroundPictures) {
+  Build("a1:2 a2 | b1", 80);
+  const TColor Background = TColor(0x40C0F0), Header = TColor(0xF0A040);
+  DrawTile(View->BackgroundBitmaps()->GetValue(bbBandBackground), 8, Background, Background);
+  DrawTile(View->BackgroundBitmaps()->GetValue(bbBandHeader), 8, Header, Header);
+  H.RunUntilIdle();
+  Save("banded-band-pictures");
+  auto Rgb = [](TColor C) { return ColorToRGB(C) & 0xFFFFFF; };
+  TRect a2 = Info()->HeaderViewInfo()->FindItem(Columns["a2"])->Bounds;
+  TcxGridBandViewInfo* Band = Info()->Bands(0);
+  EXPECT_EQ(Band->Params.Bitmap, View->BackgroundBitmaps()->GetBitmap(bbBandBackground));
+  ASSERT_LT(a2.Bottom + 4, Band->Bounds.Bottom);
+  EXPECT_EQ(H.Pixel(Screen({(a2.Left + a2.Right) / 2, a2.Bottom + 4})) & 0xFFFFFF, Rgb(Background));
+  TRect BandHeader = Band->Header->Bounds;
+  EXPECT_EQ(H.Pixel(Screen({BandHeader.Left + 4, BandHeader.Top + 4})) & 0xFFFFFF, Rgb(Header));
+  // The column headers keep their own look.
+  EXPECT_NE(H.Pixel(Screen({a2.Left + 4, a2.Top + 4})) & 0xFFFFFF, Rgb(Background));
+}
+
+// A band header held down by the mouse is drawn pressed: the plain look inverts it.
+TEST_F(BandedViewInfoTest, APressedBandHeaderIsDrawnPressed) {
+  Build("a1 a2 | b1", 80);
+  TcxGridBandHeaderViewInfo* Header = Info()->Bands(0)->Header.get();
+  TPoint Inside = Screen({Header->Bounds.Left + 4, Header->Bounds.Bottom - 4});
+  std::uint32_t Normal = H.Pixel(Inside) & 0xFFFFFF;
+  EXPECT_FALSE(Header->GetIsPressed());
+  H.Press(Screen({Header->Bounds.Left + 4, Header->Bounds.Top + 4}));
+  H.RunUntilIdle();
+  Save("banded-band-header-pressed");
+  EXPECT_TRUE(Info()->Bands(0)->Header->GetIsPressed());
+  EXPECT_FALSE(Info()->Bands(1)->Header->GetIsPressed());
+  EXPECT_EQ(H.Pixel(Inside) & 0xFFFFFF, Normal ^ 0xFFFFFFu);
+  H.Release(Screen({Header->Bounds.Left + 4, Header->Bounds.Top + 4}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Info()->Bands(0)->Header->GetIsPressed());
+  EXPECT_EQ(H.Pixel(Inside) & 0xFFFFFF, Normal);
 }
 
 // ---------------------------------------------------------------- in-place editors

@@ -2363,9 +2363,12 @@ void TcxGridBandSizingObject::EndDragAndDrop(bool Accepted) {
   C->EndDragAndDrop();
   int Size = GetCurrentSize();
   if (Accepted && Size != FStartSize) {
+    // A band's Width leaves out the separator strip of a fixed band.
+    TcxGridBandViewInfo* Info = BandedView()->ViewInfo()->FindBand(FBand);
+    int Borders = Info ? Info->Bounds.Width() - Info->ContentWidth() : 0;
     // Still the sizing band while the widths are applied: the bands left of it keep theirs.
     try {
-      FBand->ApplyUserWidth(Size);
+      FBand->ApplyUserWidth(Size - Borders);
     } catch (...) {
       C->SetSizedBand(nullptr);
       throw;

@@ -334,12 +334,19 @@ TEST_F(BandedViewInfoTest, FixedBandsKeepTheirSeparatorBesideTheirColumns) {
   Bands->StoreBandWidths();
   EXPECT_EQ(View->Bands()->Items(0)->Width(), 70);
   EXPECT_EQ(View->Bands()->Items(2)->Width(), 50);
+  // Sized by its header's edge, a fixed band keeps its separator beside the new width.
+  TRect Edge = Info()->BandsViewInfo()->Items(0)->Header->Bounds;
+  H.Drag(Screen({Edge.Right - 1, Edge.Top + 5}), Screen({Edge.Right + 29, Edge.Top + 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Bands()->Items(0)->Width(), 100);
+  EXPECT_EQ(Info()->BandsViewInfo()->Items(0)->Bounds.Width(), 102);
+  EXPECT_EQ(HeaderOf("l1").Width(), 100);
   // Without a separator the columns fill their band.
   View->OptionsView()->SetFixedBandSeparatorWidth(0);
   H.RunUntilIdle();
   Left = Info()->BandsViewInfo()->Items(0);
   EXPECT_EQ(HeaderOf("l1").Right, Left->Bounds.Right);
-  EXPECT_EQ(Left->Bounds.Width(), 70);
+  EXPECT_EQ(Left->Bounds.Width(), 100);
   Area = static_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(Info()->RecordsViewInfo()->Items(0)->CellsAreaViewInfo());
   EXPECT_EQ(Area->Items(0)->Borders, (TcxBorders{bRight, bBottom}));
 }

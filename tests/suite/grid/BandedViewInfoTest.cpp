@@ -504,6 +504,15 @@ TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
   H.RunUntilIdle();
   EXPECT_FALSE(Columns["a1"]->IsFocusedCellClipped());
   EXPECT_EQ(EC->Edit()->Left(), Left);
+  // An editor opened on a clipped cell shows over it.
+  H.Key(VK_ESCAPE);
+  View->Controller()->SetLeftPos(160);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Columns["a1"]->IsFocusedCellClipped());
+  EC->ShowEdit(Columns["a1"]);
+  H.RunUntilIdle();
+  ASSERT_TRUE(EC->IsEditing());
+  EXPECT_LT(EC->Edit()->Left(), Info()->ClientBounds().Left);
 }
 
 }  // namespace

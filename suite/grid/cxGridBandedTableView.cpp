@@ -635,6 +635,11 @@ void TcxGridBandedColumn::AssignAutoWidths() {
   TcxGridColumn::AssignAutoWidths();
 }
 
+bool TcxGridBandedColumn::IsRightOfView() {
+  TcxGridBandRow* Row = FPosition->Row();
+  return Row && Row->VisibleCount() > 0 && Row->VisibleItems(Row->VisibleCount() - 1) == this && FPosition->Band()->IsLast();
+}
+
 bool TcxGridBandedColumn::HidesClippedEdit() {
   TcxGridBand* Band = FPosition->Band();
   return TcxGridColumn::HidesClippedEdit() && Band && Band->FixedKind() == fkNone;

@@ -292,6 +292,8 @@ public:
   TcxGridBandedColumnPosition* Position() const { return FPosition.get(); }
   // The columns of its band row first take the widths they show.
   void AssignAutoWidths() override;
+  // The last column of its band row in the last band.
+  bool IsRightOfView() override;
   // A column of a fixed band never scrolls: its editor is not clipped to the scrolling area.
   bool HidesClippedEdit() override;
   // A fixed band's column: only when no room is left between the fixed bands.

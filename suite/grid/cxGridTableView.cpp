@@ -109,6 +109,8 @@ TRect TcxGridColumn::GetFocusedCellEditBounds() {
   return R;
 }
 
+bool TcxGridColumn::IsRightOfView() { return IsVisible() && VisibleIndex() == GridView()->VisibleColumnCount() - 1; }
+
 bool TcxGridColumn::IsFocusedCellClipped() {
   if (!HidesClippedEdit()) return false;
   TRect R = GetFocusedCellEditBounds(), Area = GridView()->ViewInfo()->ClientBounds();
@@ -1581,10 +1583,7 @@ bool TcxGridDataCellViewInfo::GetHintInfo(TPoint P, String& AText, bool& AMultiL
 
 bool TcxGridDataCellViewInfo::Focused() { return GridRecord()->Focused() && FItem->Focused(); }
 
-TcxBorders TcxGridDataCellViewInfo::GetBorders() {
-  int Index = FItem->VisibleIndex();
-  return GridViewInfo()->GetCellBorders(Index == GridView()->VisibleColumnCount() - 1, true);
-}
+TcxBorders TcxGridDataCellViewInfo::GetBorders() { return GridViewInfo()->GetCellBorders(FItem->IsRightOfView(), true); }
 
 TColor TcxGridDataCellViewInfo::GetBorderColor(TcxBorder ASide) {
   (void)ASide;

@@ -168,6 +168,9 @@ public:
   TcxGridTableView* GridView() const;
   void Assign(TPersistent* Source) override;
   TRect GetFocusedCellEditBounds() override;
+  // The column stands at the right of the view: its cells draw the right grid line of the
+  // rows too (the last visible column).
+  virtual bool IsRightOfView();
   // The edit bounds reach out of the view's client area.
   bool IsFocusedCellClipped() override;
   // Layout storage: the item's names, then "GroupIndex", "Width".

@@ -413,6 +413,26 @@ TEST_F(BandedViewInfoTest, HeaderHeightAndAutoHeightOnlyWhileEveryBandIsOneLine)
   Save("banded-header-auto-height");
 }
 
+// With horizontal grid lines only the cells at the right of the view draw the right line:
+// the last of its band row in the last band (a right-fixed one), not the last in the view's
+// column order.
+TEST_F(BandedViewInfoTest, TheRightGridLineBelongsToTheCellsAtTheRightOfTheView) {
+  Build("a1 a2 | > r1/r2 r3", 80);
+  View->OptionsView()->SetGridLines(glHorizontal);
+  H.RunUntilIdle();
+  ASSERT_EQ(View->VisibleColumns(View->VisibleColumnCount() - 1), Columns["a2"]);
+  struct Case {
+    const char* Column;
+    bool Right;
+  } Cases[] = {{"a1", false}, {"a2", false}, {"r1", true}, {"r2", false}, {"r3", true}};
+  for (const Case& C : Cases) {
+    EXPECT_EQ(Columns[C.Column]->IsRightOfView(), C.Right) << C.Column;
+    TcxGridDataCellViewInfo* Cell = CellOf(0, C.Column);
+    Cell->CalculateParams();
+    EXPECT_EQ(Cell->Borders, C.Right ? (TcxBorders{bRight, bBottom}) : TcxBorders{bBottom}) << C.Column;
+  }
+}
+
 // A band's free room shows the BandBackground picture, a band header the BandHeader one.
 TEST_F(BandedViewInfoTest, BandsShowTheirBackgroundPictures) {
   Build("a1:2 a2 | b1", 80);

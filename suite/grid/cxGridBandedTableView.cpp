@@ -635,6 +635,11 @@ void TcxGridBandedColumn::AssignAutoWidths() {
   TcxGridColumn::AssignAutoWidths();
 }
 
+bool TcxGridBandedColumn::IsRightOfView() {
+  TcxGridBandRow* Row = FPosition->Row();
+  return Row && Row->VisibleCount() > 0 && Row->VisibleItems(Row->VisibleCount() - 1) == this && FPosition->Band()->IsLast();
+}
+
 bool TcxGridBandedColumn::HidesClippedEdit() {
   TcxGridBand* Band = FPosition->Band();
   return TcxGridColumn::HidesClippedEdit() && Band && Band->FixedKind() == fkNone;
@@ -1290,9 +1295,10 @@ void TcxGridBandsViewInfo::Calculate() {
     if (Band->FixedKind() == fkLeft) FixedLeftWidth += Band->CalculateWidth();
     if (Band->FixedKind() == fkRight) FixedRightWidth += Band->CalculateWidth();
   }
-  // Left-fixed bands stay at the left edge, right-fixed ones at the client's right edge;
-  // the unfixed ones scroll between them (and may run under the right-fixed ones).
-  int XLeft = Left, XNone = Left + FixedLeftWidth - LeftPos, XRight = Info->ClientBounds().Right - FixedRightWidth;
+  // Left-fixed bands stay at the left edge, right-fixed ones at the header's right edge (the
+  // client's when the data is wider); the unfixed ones scroll between them (and may run
+  // under the right-fixed ones).
+  int XLeft = Left, XNone = Left + FixedLeftWidth - LeftPos, XRight = R.Right - FixedRightWidth;
   for (int I = 0; I < Count(); ++I) {
     TcxGridBandViewInfo* Band = Items(I);
     int& X = Band->FixedKind() == fkLeft ? XLeft : Band->FixedKind() == fkRight ? XRight : XNone;
@@ -1442,9 +1448,19 @@ void TcxGridBandedHeaderViewInfo::CalculateAutoWidths() {
 }
 
 void TcxGridBandedHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  // As wide as the rows: the right-fixed bands end where the rows end.
+  if (AWidth == -1) AWidth = FBandedViewInfo->GetRowDataWidth();
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   FBandedViewInfo->FColumnLineHeight = IsVisible() ? ItemHeight() : 0;
   FBandsViewInfo->Calculate();
+}
+
+bool TcxGridBandedHeaderViewInfo::GetItemsAutoHeight() {
+  return TcxGridHeaderViewInfo::GetItemsAutoHeight() && FBandedViewInfo->LineCount() <= 1;
+}
+
+bool TcxGridBandedHeaderViewInfo::GetHasFixedHeight() {
+  return TcxGridHeaderViewInfo::GetHasFixedHeight() && FBandedViewInfo->LineCount() <= 1;
 }
 
 bool TcxGridBandedHeaderViewInfo::GetScrollsHorizontally() {
@@ -1612,6 +1628,135 @@ bool TcxGridBandedRowsViewInfo::CalculateCellsAreaVisible() {
   return false;
 }
 
+std::unique_ptr<TcxCustomGridCellViewInfo> TcxGridBandedRowsViewInfo::CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow) {
+  return std::make_unique<TcxGridBandedDataRowCellsAreaViewInfo>(this, ARow);
+}
+
+// ---------------------------------------------------------------- cells area
+
+TcxGridBandedDataRowCellsAreaViewInfo::TcxGridBandedDataRowCellsAreaViewInfo(TcxGridBandedRowsViewInfo* ARowsViewInfo,
+                                                                             TcxGridDataRowViewInfo* ARow)
+    : TcxGridTableCellViewInfo(ARowsViewInfo->BandedViewInfo()), FRowsViewInfo(ARowsViewInfo), FRow(ARow) {
+  Visible = ARowsViewInfo->IsCellsAreaVisible();
+  if (TcxGridBandsViewInfo* Bands = ARowsViewInfo->BandedViewInfo()->BandsViewInfo())
+    for (int I = 0; I < Bands->Count(); ++I) FItems.push_back(CreateItemViewInfo(Bands->Items(I)));
+}
+
+std::unique_ptr<TcxGridBandedDataRowCellsAreaItemViewInfo> TcxGridBandedDataRowCellsAreaViewInfo::CreateItemViewInfo(
+    TcxGridBandViewInfo* ABandViewInfo) {
+  return std::make_unique<TcxGridBandedDataRowCellsAreaItemViewInfo>(this, ABandViewInfo);
+}
+
+void TcxGridBandedDataRowCellsAreaViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxGridTableCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  TRect R = Bounds;
+  for (size_t I = 0; I < FItems.size(); ++I) {
+    const TRect& Band = FItems[I]->BandViewInfo()->Bounds;
+    if (I > 0) R.Left = Band.Left;
+    R.Right = Band.Right;
+    FItems[I]->Calculate(R);
+  }
+}
+
+void TcxGridBandedDataRowCellsAreaViewInfo::Offset(int DX, int DY) {
+  TcxGridTableCellViewInfo::Offset(DX, DY);
+  for (auto& Item : FItems) Item->Offset(DX, DY);
+}
+
+void TcxGridBandedDataRowCellsAreaItemViewInfo::Offset(int DX, int DY) {
+  TcxGridTableCellViewInfo::Offset(DX, DY);
+  for (TRect& Line : FLines) OffsetRect(Line, DX, DY);
+}
+
+TcxGridBandedDataRowCellsAreaItemViewInfo::TcxGridBandedDataRowCellsAreaItemViewInfo(
+    TcxGridBandedDataRowCellsAreaViewInfo* ACellsArea, TcxGridBandViewInfo* ABandViewInfo)
+    : TcxGridTableCellViewInfo(ACellsArea->GridViewInfo()), FCellsArea(ACellsArea), FBandViewInfo(ABandViewInfo) {}
+
+void TcxGridBandedDataRowCellsAreaItemViewInfo::CalculateLines() {
+  FLines.clear();
+  if (!Calculated) return;
+  TcxGridBandedRowsViewInfo* Rows = FCellsArea->RowsViewInfo();
+  bool V = Rows->GetHasInnerVertLines(), H = Rows->GetHasInnerHorzLines();
+  if (!V && !H) return;
+  int G = GridViewInfo()->GetGridLineWidth();
+  for (int I = 0; I < FBandViewInfo->ColumnCount(); ++I) {
+    TcxGridBandedColumn* Column = FBandViewInfo->Columns(I)->Column();
+    TcxGridDataCellViewInfo* Cell = FCellsArea->Row()->FindCell(Column);
+    if (!Cell || !Cell->Visible) continue;
+    const TRect& R = Cell->Bounds;
+    if (V && Column->Position()->VisibleColIndex() >= 1) FLines.push_back(Rect(R.Left - G, R.Top, R.Left, R.Bottom));
+    if (H && Column->Position()->VisibleRowIndex() >= 1) FLines.push_back(Rect(R.Left, R.Top - G, R.Right, R.Top));
+  }
+}
+
+TRect TcxGridBandedDataRowCellsAreaItemViewInfo::GetSeparatorBounds() {
+  TRect R = Bounds;
+  int W = FBandViewInfo->BandsViewInfo()->GridViewInfo()->GetFixedBandSeparatorWidth();
+  TcxBorders Band = FBandViewInfo->GetBorders();
+  if (Band.Contains(bLeft)) R.Right = R.Left + W;
+  if (Band.Contains(bRight)) R.Left = R.Right - W;
+  return R;
+}
+
+TcxBorders TcxGridBandedDataRowCellsAreaItemViewInfo::GetBorders() {
+  TcxBorders Result = GridViewInfo()->GetCellBorders(FBandViewInfo->IsLast(), true);
+  if (FBandViewInfo->BandsViewInfo()->GridViewInfo()->GetFixedBandSeparatorWidth() != 0)
+    Result -= FBandViewInfo->GetBorders();
+  return Result;
+}
+
+TColor TcxGridBandedDataRowCellsAreaItemViewInfo::GetBorderColor(TcxBorder ASide) {
+  (void)ASide;
+  return GridViewInfo()->GetGridLineColor();
+}
+
+void TcxGridBandedDataRowCellsAreaItemViewInfo::GetViewParams(TcxViewParams& AParams) {
+  TcxCustomGridRecord* Record = FCellsArea->Row()->GridRecord();
+  TcxGridBandedTableView* View = FBandViewInfo->Band->GridView();
+  if (View->Styles()->IsCellDrawnSelected(Record, nullptr))
+    View->Styles()->GetDataCellParams(Record, nullptr, AParams);
+  else
+    FBandViewInfo->Band->Styles()->GetContentParams(Record, AParams);
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedDataRowCellsAreaItemViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridBandedDataRowCellsAreaItemPainter>(GetCanvas(), this);
+}
+
+void TcxGridBandedDataRowCellsAreaItemViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxGridTableCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  CalculateLines();
+}
+
+void TcxGridBandedDataRowCellsAreaItemPainter::Paint() {
+  auto* V = static_cast<TcxGridBandedDataRowCellsAreaItemViewInfo*>(ViewInfo());
+  if (!V->BandViewInfo()->GetBorders().Empty()) DrawSeparator();
+  DrawContent();
+  DrawBorders();
+}
+
+void TcxGridBandedDataRowCellsAreaItemPainter::DrawContent() {
+  DrawInnerLines();
+  DrawBackground();
+}
+
+void TcxGridBandedDataRowCellsAreaItemPainter::DrawSeparator() {
+  auto* V = static_cast<TcxGridBandedDataRowCellsAreaItemViewInfo*>(ViewInfo());
+  TRect R = V->GetSeparatorBounds();
+  Canvas()->SetBrushColor(V->BandViewInfo()->BandsViewInfo()->GridViewInfo()->GetFixedBandSeparatorColor());
+  Canvas()->FillRect(R);
+  Canvas()->ExcludeClipRect(R);
+}
+
+void TcxGridBandedDataRowCellsAreaItemPainter::DrawInnerLines() {
+  auto* V = static_cast<TcxGridBandedDataRowCellsAreaItemViewInfo*>(ViewInfo());
+  Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
+  for (const TRect& Line : V->Lines()) {
+    Canvas()->FillRect(Line);
+    Canvas()->ExcludeClipRect(Line);
+  }
+}
+
 bool TcxGridBandedRowsViewInfo::GetHasInnerVertLines() {
   TcxGridLines Lines = FBandedViewInfo->GridView()->OptionsView()->GridLines();
   return FBandedViewInfo->LineCount() > 1 && (Lines == glBoth || Lines == glVertical);
@@ -1622,48 +1767,11 @@ bool TcxGridBandedRowsViewInfo::GetHasInnerHorzLines() {
          FBandedViewInfo->GridView()->OptionsView()->GridLines() == glBoth;
 }
 
-std::vector<TRect> TcxGridBandedRowsViewInfo::CalculateInnerLines(TcxGridDataRowViewInfo* ARow, TcxGridBand* ABand) {
-  std::vector<TRect> Result;
-  bool V = GetHasInnerVertLines(), H = GetHasInnerHorzLines();
-  if (!V && !H) return Result;
-  int G = FBandedViewInfo->GetGridLineWidth();
-  for (int I = 0; I < ABand->ColumnCount(); ++I) {
-    TcxGridBandedColumn* Column = ABand->Columns(I);
-    TcxGridDataCellViewInfo* Cell = ARow->FindCell(Column);
-    if (!Cell || !Cell->Visible) continue;
-    const TRect& R = Cell->Bounds;
-    if (V && Column->Position()->VisibleColIndex() >= 1) Result.push_back(Rect(R.Left - G, R.Top, R.Left, R.Bottom));
-    if (H && Column->Position()->VisibleRowIndex() >= 1) Result.push_back(Rect(R.Left, R.Top - G, R.Right, R.Top));
-  }
-  return Result;
-}
 
 // ---------------------------------------------------------------- painter
 
 namespace {
 const TcxGridBandFixedKind PaintPasses[] = {fkLeft, fkRight, fkNone};
-}
-
-TColor TcxGridBandedTablePainter::SeparatorColor(TcxGridBandedTableView* AView) {
-  TColor C = AView->OptionsView()->FixedBandSeparatorColor();
-  return C == clDefault ? AView->LookAndFeelPainter()->DefaultFixedBandSeparatorColor() : C;
-}
-
-TRect TcxGridBandedTablePainter::SeparatorBounds(TcxGridBandedTableView* AView, TcxGridBand* ABand,
-                                                 const TRect& ABandBounds) {
-  int W = AView->OptionsView()->FixedBandSeparatorWidth();
-  TcxGridBands* Bands = AView->Bands();
-  int Index = ABand->VisibleIndex();
-  TRect R = ABandBounds;
-  if (W > 0 && ABand->FixedKind() == fkLeft && Index == Bands->GetLastVisibleIndex(fkLeft)) {
-    R.Left = std::max(R.Left, R.Right - W);
-    return R;
-  }
-  if (W > 0 && ABand->FixedKind() == fkRight && Index == Bands->GetFirstVisibleIndex(fkRight)) {
-    R.Right = std::min(R.Right, R.Left + W);
-    return R;
-  }
-  return TRect{};
 }
 
 bool TcxGridBandedTablePainter::CanScroll(int ARecordDelta, int DX, int DY) {
@@ -1684,46 +1792,28 @@ void TcxGridBandedTablePainter::DrawHeader() {
 }
 
 void TcxGridBandedTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {
-  auto* Info = static_cast<TcxGridBandedTableViewInfo*>(ViewInfo());
-  auto* View = Info->GridView();
-  auto* Rows = static_cast<TcxGridBandedRowsViewInfo*>(Info->RecordsViewInfo());
   if (ARow->IsGroup()) return;  // a group row draws itself whole
-  const bool Area = Rows->IsCellsAreaVisible();
-  TRect Cells = ARow->CellsAreaBounds();
+  auto* Area = static_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(ARow->CellsAreaViewInfo());
+  if (!Area) {
+    TcxGridTablePainter::DrawRowCells(ARow);
+    return;
+  }
+  const bool Items = Area->Visible;
   std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
-  if (Area) Canvas()->IntersectClipRect(Cells);
+  if (Items) Canvas()->IntersectClipRect(Area->Bounds);
   for (TcxGridBandFixedKind Kind : PaintPasses)
-    for (int B = 0; B < Info->BandCount(); ++B) {
-      TcxGridBandViewInfo* Band = Info->Bands(B);
-      if (Band->Band->FixedKind() != Kind) continue;
-      TRect Item{Band->Bounds.Left, Cells.Top, Band->Bounds.Right, Cells.Bottom};
-      if (Area) {
-        // The band's cells area item: the separator strip, the grid lines between the
-        // band's cells, and the band's content where no cell stands.
-        TRect Separator = SeparatorBounds(View, Band->Band, Item);
-        if (!IsRectEmpty(Separator)) {
-          Canvas()->SetBrushColor(SeparatorColor(View));
-          Canvas()->FillRect(Separator);
-          Canvas()->ExcludeClipRect(Separator);
-        }
-        Canvas()->SetBrushColor(Info->GetGridLineColor());
-        for (const TRect& Line : Rows->CalculateInnerLines(ARow, Band->Band)) {
-          Canvas()->FillRect(Line);
-          Canvas()->ExcludeClipRect(Line);
-        }
-        TcxViewParams P;
-        if (View->Styles()->IsCellDrawnSelected(ARow->GridRecord(), nullptr))
-          View->Styles()->GetDataCellParams(ARow->GridRecord(), nullptr, P);
-        else
-          Band->Band->Styles()->GetContentParams(ARow->GridRecord(), P);
-        Canvas()->SetBrushColor(P.Color);
-        Canvas()->FillRect(Item);
-      }
+    for (int B = 0; B < Area->Count(); ++B) {
+      TcxGridBandedDataRowCellsAreaItemViewInfo* Item = Area->Items(B);
+      TcxGridBand* Band = Item->BandViewInfo()->Band;
+      if (Band->FixedKind() != Kind) continue;
       for (int C = 0; C < ARow->CellCount(); ++C) {
-        auto* Column = static_cast<TcxGridBandedColumn*>(ARow->Cells(C)->Item());
-        if (Column->Position()->Band() == Band->Band && ARow->Cells(C)->Visible) ARow->Cells(C)->Paint();
+        TcxGridDataCellViewInfo* Cell = ARow->Cells(C);
+        if (!Cell->Visible || static_cast<TcxGridBandedColumn*>(Cell->Item())->Position()->Band() != Band) continue;
+        Cell->Paint();
+        // With the items behind them, the cells keep the items from painting over them.
+        if (Items) Canvas()->ExcludeClipRect(Cell->Bounds);
       }
-      if (Area) Canvas()->ExcludeClipRect(Item);
+      if (Items) Item->Paint();
     }
   Canvas()->SetClipRegion(*Saved, rcmCopy);
 }
@@ -1841,41 +1931,63 @@ void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shif
   TcxGridTableController::MouseUp(Button, Shift, X, Y);
 }
 
-TcxGridBandedColumn* TcxGridBandedTableController::ColumnBelowOrAbove(TcxGridBandedColumn* AColumn,
-                                                                     TcxGridBandRow* ARow) {
-  TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
-  TcxGridColumnHeaderViewInfo* From = Header ? Header->FindItem(AColumn) : nullptr;
-  if (!From || ARow->VisibleCount() == 0) return nullptr;
-  int X = (From->Bounds.Left + From->Bounds.Right) / 2;
-  for (int I = 0; I < ARow->VisibleCount(); ++I) {
-    TcxGridColumnHeaderViewInfo* Cell = Header->FindItem(ARow->VisibleItems(I));
-    if (Cell && X >= Cell->Bounds.Left && X < Cell->Bounds.Right) return ARow->VisibleItems(I);
+int TcxGridBandedTableController::FindVerticalNeighbour(int AVisibleIndex, bool AGoDown, bool AGoOnCycle) {
+  if (AVisibleIndex < 0 || AVisibleIndex >= GridView()->VisibleColumnCount()) return -1;
+  TcxGridBandedColumn* Column = GridView()->VisibleColumns(AVisibleIndex);
+  TcxGridBand* Band = Column->Position()->Band();
+  if (!Band) return -1;
+  // The column's vertical line: in every shown row of its band the column at its place in
+  // its own row (the row's last when the row is shorter).
+  int Place = Column->Position()->VisibleColIndex();
+  std::vector<TcxGridBandedColumn*> Line;
+  int From = -1;
+  for (int R = 0; R < Band->Rows()->VisibleCount(); ++R) {
+    TcxGridBandRow* Row = Band->Rows()->VisibleItems(R);
+    if (Row->VisibleCount() == 0) continue;
+    if (Row == Column->Position()->Row()) From = int(Line.size());
+    Line.push_back(Row->VisibleItems(std::min(Place, Row->VisibleCount() - 1)));
   }
-  return ARow->VisibleItems(ARow->VisibleCount() - 1);
+  if (From < 0) return -1;
+  int Count = int(Line.size());
+  for (int Step = 1; Step < Count; ++Step) {
+    int I = From + (AGoDown ? Step : -Step);
+    if (I < 0 || I >= Count) {
+      if (!AGoOnCycle) return -1;
+      I = (I + Count) % Count;
+    }
+    if (Line[size_t(I)]->CanFocus()) return Line[size_t(I)]->VisibleIndex();
+  }
+  return -1;
+}
+
+bool TcxGridBandedTableController::FocusVerticalNeighbour(int AVisibleIndex, bool AGoDown, bool AGoOnCycle) {
+  int Index = FindVerticalNeighbour(AVisibleIndex, AGoDown, AGoOnCycle);
+  if (Index < 0) return false;
+  SetFocusedItem(GridView()->VisibleColumns(Index));
+  return true;
 }
 
 void TcxGridBandedTableController::KeyDown(Word& Key, TShiftState Shift) {
-  auto* Column = dynamic_cast<TcxGridBandedColumn*>(FocusedItem());
-  TcxGridBandRow* Row = Column ? Column->Position()->Row() : nullptr;
-  if ((Key != VK_DOWN && Key != VK_UP) || Shift.Contains(ssCtrl) || !Row ||
-      !GridView()->OptionsSelection()->CellSelect()) {
+  auto DataRowFocused = [this] { return FocusedRecord() && FocusedRecord()->IsData(); };
+  bool Vertical = (Key == VK_DOWN || Key == VK_UP) && !Shift.Contains(ssCtrl) &&
+                  GridView()->OptionsSelection()->CellSelect() && DataRowFocused();
+  if (!Vertical) {
     TcxGridTableController::KeyDown(Key, Shift);
     return;
   }
-  TcxGridBandRows* Rows = Column->Position()->Band()->Rows();
-  int Visible = Row->VisibleIndex();
-  int Next = Key == VK_DOWN ? Visible + 1 : Visible - 1;
-  if (Next >= 0 && Next < Rows->VisibleCount()) {
-    if (TcxGridBandedColumn* Target = ColumnBelowOrAbove(Column, Rows->VisibleItems(Next))) SetFocusedItem(Target);
+  const bool Down = Key == VK_DOWN;
+  // Through the rows of the band first.
+  if (FocusVerticalNeighbour(FocusedItemIndex(), Down, false)) {
     Key = 0;
     return;
   }
-  // Leaving the record: the next record is entered at the band's first (or last) row.
   int Record = FocusedRecordIndex();
   TcxGridTableController::KeyDown(Key, Shift);
-  if (FocusedRecordIndex() == Record || Rows->VisibleCount() < 2) return;
-  TcxGridBandRow* Entry = Next < 0 ? Rows->LastVisible() : Rows->FirstVisible();
-  if (TcxGridBandedColumn* Target = ColumnBelowOrAbove(Column, Entry)) SetFocusedItem(Target);
+  // Another record is entered at the other end of the column's line: Down in the bottom
+  // band row goes to the top band row of the next record.
+  TcxCustomDataController* DC = DataController();
+  bool Moved = FocusedRecordIndex() != Record || (DC->IsGridMode() && (Down ? !DC->IsEOF() : !DC->IsBOF()));
+  if (Moved && DataRowFocused()) FocusVerticalNeighbour(FocusedItemIndex(), Down, true);
 }
 
 TcxGridBandedColumn* TcxGridBandedTableController::NextColumn(TcxGridBandedColumn* AColumn, bool AGoForward) {
@@ -2193,9 +2305,12 @@ void TcxGridBandSizingObject::EndDragAndDrop(bool Accepted) {
   TcxGridBandedTableController* C = BandedView()->Controller();
   int Size = GetCurrentSize();
   if (Accepted && Size != FStartSize) {
+    // A band's Width leaves out the separator strip of a fixed band.
+    TcxGridBandViewInfo* Info = BandedView()->ViewInfo()->FindBand(FBand);
+    int Borders = Info ? Info->Bounds.Width() - Info->ContentWidth() : 0;
     // Still the sizing band while the widths are applied: the bands left of it keep theirs.
     try {
-      FBand->ApplyUserWidth(Size);
+      FBand->ApplyUserWidth(Size - Borders);
     } catch (...) {
       C->SetSizedBand(nullptr);
       throw;

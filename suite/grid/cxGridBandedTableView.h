@@ -292,6 +292,8 @@ public:
   TcxGridBandedColumnPosition* Position() const { return FPosition.get(); }
   // The columns of its band row first take the widths they show.
   void AssignAutoWidths() override;
+  // The last column of its band row in the last band.
+  bool IsRightOfView() override;
   // A column of a fixed band never scrolls: its editor is not clipped to the scrolling area.
   bool HidesClippedEdit() override;
   // A fixed band's column: only when no room is left between the fixed bands.
@@ -726,15 +728,88 @@ public:
   // (glBoth).
   bool GetHasInnerVertLines();
   bool GetHasInnerHorzLines();
-  // The lines of one band in one data row: left of every cell but the first of its band
-  // row, above every cell of the second and later band rows.
-  std::vector<TRect> CalculateInnerLines(TcxGridDataRowViewInfo* ARow, TcxGridBand* ABand);
+  std::unique_ptr<TcxCustomGridCellViewInfo> CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow) override;
+  TcxGridBandedTableViewInfo* BandedViewInfo() const { return FBandedViewInfo; }
 
 private:
   bool CalculateCellsAreaVisible();
   TcxGridBandedTableViewInfo* FBandedViewInfo;
   int FLineHeight = 0;
   bool FCellsAreaVisible;
+};
+
+class TcxGridBandedDataRowCellsAreaViewInfo;
+
+// The part of a band in one data row behind its cells: it fills what the cells leave free
+// with the band's content, carries the grid lines between the band's cells and the
+// separator strip of a fixed band.
+class TcxGridBandedDataRowCellsAreaItemViewInfo : public TcxGridTableCellViewInfo {
+public:
+  TcxGridBandedDataRowCellsAreaItemViewInfo(TcxGridBandedDataRowCellsAreaViewInfo* ACellsArea,
+                                            TcxGridBandViewInfo* ABandViewInfo);
+  TcxGridBandViewInfo* BandViewInfo() const { return FBandViewInfo; }
+  TcxGridBandedDataRowCellsAreaViewInfo* CellsArea() const { return FCellsArea; }
+  // Left of every cell of the band but the first of its band row (vertical lines), above
+  // every cell of the second and later band rows (horizontal lines), as the rows view info
+  // allows them.
+  virtual void CalculateLines();
+  const std::vector<TRect>& Lines() const { return FLines; }
+  // The strip on the band's separator side, FixedBandSeparatorWidth wide.
+  virtual TRect GetSeparatorBounds();
+  int CalculateWidth() override { return 0; }
+  // The data row's grid-line borders, less the separator side of a fixed band.
+  TcxBorders GetBorders() override;
+  TColor GetBorderColor(TcxBorder ASide) override;
+  // The band's content for the row's record; the view's selection look on a selected row.
+  void GetViewParams(TcxViewParams& AParams) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  using TcxCustomGridCellViewInfo::Calculate;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // With its lines, when its row is moved by a scroll.
+  void Offset(int DX, int DY) override;
+
+private:
+  TcxGridBandedDataRowCellsAreaViewInfo* FCellsArea;
+  TcxGridBandViewInfo* FBandViewInfo;
+  std::vector<TRect> FLines;
+};
+
+// Behind the cells of a banded data row: one item per visible band, in visible order. Shown
+// only when the rows view info says so.
+class TcxGridBandedDataRowCellsAreaViewInfo : public TcxGridTableCellViewInfo {
+public:
+  TcxGridBandedDataRowCellsAreaViewInfo(TcxGridBandedRowsViewInfo* ARowsViewInfo, TcxGridDataRowViewInfo* ARow);
+  TcxGridBandedRowsViewInfo* RowsViewInfo() const { return FRowsViewInfo; }
+  TcxGridDataRowViewInfo* Row() const { return FRow; }
+  int Count() const { return int(FItems.size()); }
+  TcxGridBandedDataRowCellsAreaItemViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  // Over the row's cells part; each item from its band's left (the first from the area's)
+  // to its band's right.
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // With its items, when its row is moved by a scroll.
+  void Offset(int DX, int DY) override;
+
+protected:
+  virtual std::unique_ptr<TcxGridBandedDataRowCellsAreaItemViewInfo> CreateItemViewInfo(TcxGridBandViewInfo* ABandViewInfo);
+
+private:
+  TcxGridBandedRowsViewInfo* FRowsViewInfo;
+  TcxGridDataRowViewInfo* FRow;
+  std::vector<std::unique_ptr<TcxGridBandedDataRowCellsAreaItemViewInfo>> FItems;
+};
+
+// A cells area item: the separator strip, the inner grid lines, then the band's content
+// over the rest; it keeps itself out of the clip region.
+class TcxGridBandedDataRowCellsAreaItemPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override;
+  void DrawContent() override;
+  bool ExcludeFromClipRect() override { return true; }
+  virtual void DrawSeparator();
+  virtual void DrawInnerLines();
 };
 
 // The header of a banded view: the band headers over the bands' column header rows. The
@@ -756,6 +831,9 @@ public:
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   // Only without left-fixed bands the header moves with the horizontal scroll position.
   bool GetScrollsHorizontally();
+  // HeaderAutoHeight and HeaderHeight only while every band is one line high.
+  bool GetItemsAutoHeight() override;
+  bool GetHasFixedHeight() override;
   // The bands answer; a column header of the band under the point wins over the band.
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
@@ -884,19 +962,14 @@ class TcxGridBandedTablePainter : public TcxGridTablePainter {
 public:
   using TcxGridTablePainter::TcxGridTablePainter;
 
-  // The effective colour of the strip beside a fixed band.
-  static TColor SeparatorColor(TcxGridBandedTableView* AView);
-  // The strip on the inner side of the last left-fixed and the first right-fixed band.
-  static TRect SeparatorBounds(TcxGridBandedTableView* AView, TcxGridBand* ABand, const TRect& ABandBounds);
-
 protected:
   // Sideways, band pictures stay, and so do group rows and previews running under fixed
   // bands: repaint instead.
   bool CanScroll(int ARecordDelta, int DX, int DY) override;
   // The banded header paints its bands.
   void DrawHeader() override;
-  // Band by band, fixed ones first; behind the cells of a band its cells area item: the
-  // band's content where no cell is, the grid lines between its cells, the separator strip.
+  // Band by band, fixed ones first: the cells of a band, then (when the row has a cells
+  // area) the band's item of it over what they leave free.
   void DrawRowCells(TcxGridDataRowViewInfo* ARow) override;
 };
 
@@ -932,6 +1005,13 @@ public:
   // With cell selection, Up and Down go through the rows of a band before they leave the
   // record.
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // The column above or below (AGoDown) the visible column AVisibleIndex in its band: in the
+  // row above or below, the column at the same place in its row (the row's last when the
+  // row is shorter) that can be focused; with AGoOnCycle past the bottom row on from the
+  // top. -1 when there is none.
+  virtual int FindVerticalNeighbour(int AVisibleIndex, bool AGoDown, bool AGoOnCycle);
+  // Focuses that column; answers whether there was one.
+  bool FocusVerticalNeighbour(int AVisibleIndex, bool AGoDown, bool AGoOnCycle);
   // The columns that follow AColumn (none: from before the first, or after the last going
   // backward) in the order Tab and Right (AGoForward) or Shift+Tab and Left go, each once:
   // along its band row, then along the same line through the next bands, then on to the
@@ -952,8 +1032,6 @@ public:
 private:
   // The column after AColumn in the navigation order (FillNextColumns); none at the end.
   TcxGridBandedColumn* NextColumn(TcxGridBandedColumn* AColumn, bool AGoForward);
-  // The visible column of the band row that lies under the middle of AColumn's header.
-  TcxGridBandedColumn* ColumnBelowOrAbove(TcxGridBandedColumn* AColumn, TcxGridBandRow* ARow);
   TcxGridBand* FPressedBand = nullptr;
   TcxGridBand* FSizeBand = nullptr;
 };

@@ -2023,8 +2023,9 @@ void TcxGridEditingController::PlaceEdit() {
   if (!FEdit || !FEditingItem) return;
   TRect R = FEditingItem->GetFocusedCellEditBounds();
   if (IsRectEmpty(R)) return;
-  // A clipped cell keeps its editor, out of sight.
-  if (FEditingItem->IsFocusedCellClipped()) OffsetRect(R, 30000 - R.Left, 0);
+  // A cell clipped by a later layout (a scroll) keeps its editor, out of sight; an editor
+  // being shown goes where its cell is.
+  if (!FPreparing && FEditingItem->IsFocusedCellClipped()) OffsetRect(R, 30000 - R.Left, 0);
   FEdit->SetBounds(R.Left, R.Top, R.Width(), R.Height());
 }
 

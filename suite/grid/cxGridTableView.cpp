@@ -115,6 +115,8 @@ TRect TcxGridColumn::GetFocusedCellEditBounds() {
   return R;
 }
 
+bool TcxGridColumn::IsRightOfView() { return IsVisible() && VisibleIndex() == GridView()->VisibleColumnCount() - 1; }
+
 bool TcxGridColumn::IsFocusedCellClipped() {
   if (!HidesClippedEdit()) return false;
   TRect R = GetFocusedCellEditBounds(), Area = GridView()->ViewInfo()->ClientBounds();
@@ -687,7 +689,7 @@ void TcxGridColumnHeaderViewInfo::GetViewParams(TcxViewParams& AParams) {
   GridView()->Styles()->GetHeaderParams(FColumn, AParams);
 }
 
-bool TcxGridColumnHeaderViewInfo::GetMultiLine() { return GridView()->OptionsView()->HeaderAutoHeight(); }
+bool TcxGridColumnHeaderViewInfo::GetMultiLine() { return GridViewInfo()->HeaderViewInfo()->GetItemsAutoHeight(); }
 
 bool TcxGridColumnHeaderViewInfo::IsHot() {
   return ContainerKind() == cckHeader && GridView()->Controller()->HotColumn() == FColumn;
@@ -765,9 +767,13 @@ TcxGridColumnHeaderViewInfo* TcxGridHeaderViewInfo::FindItem(TcxGridColumn* ACol
 
 bool TcxGridHeaderViewInfo::IsVisible() { return GridView()->OptionsView()->Header(); }
 
+bool TcxGridHeaderViewInfo::GetItemsAutoHeight() { return GridView()->OptionsView()->HeaderAutoHeight(); }
+
+bool TcxGridHeaderViewInfo::GetHasFixedHeight() { return GridView()->OptionsView()->HeaderHeight() != 0; }
+
 int TcxGridHeaderViewInfo::ItemHeight() {
   if (FItemHeight >= 0) return FItemHeight;
-  int H = GridView()->OptionsView()->HeaderHeight();
+  int H = GetHasFixedHeight() ? GridView()->OptionsView()->HeaderHeight() : 0;
   if (H == 0) {
     for (auto& Item : FItems) {
       Item->CalculateParams();
@@ -1635,10 +1641,7 @@ bool TcxGridDataCellViewInfo::GetHintInfo(TPoint P, String& AText, bool& AMultiL
 
 bool TcxGridDataCellViewInfo::Focused() { return GridRecord()->Focused() && FItem->Focused(); }
 
-TcxBorders TcxGridDataCellViewInfo::GetBorders() {
-  int Index = FItem->VisibleIndex();
-  return GridViewInfo()->GetCellBorders(Index == GridView()->VisibleColumnCount() - 1, true);
-}
+TcxBorders TcxGridDataCellViewInfo::GetBorders() { return GridViewInfo()->GetCellBorders(FItem->IsRightOfView(), true); }
 
 TColor TcxGridDataCellViewInfo::GetBorderColor(TcxBorder ASide) {
   (void)ASide;
@@ -2004,6 +2007,10 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth
     Cell->Calculate(Column->Bounds.Left, FCellsAreaBounds.Top + GridViewInfo()->GetFooterCellTopOffset(Cell->Item(), ItemH),
                     Column->Width(), GridViewInfo()->GetFooterCellHeight(Cell->Item(), ItemH));
   }
+  if (!IsGroup()) {
+    if (!FCellsAreaViewInfo) FCellsAreaViewInfo = GridViewInfo()->RecordsViewInfo()->CreateCellsAreaViewInfo(this);
+    if (FCellsAreaViewInfo) FCellsAreaViewInfo->Calculate(FCellsAreaBounds);
+  }
   // The footers, innermost group first, each one level indent further left.
   int Top = Bounds.Bottom - FBottomPartHeight;
   for (auto& Footer : FFooters) {
@@ -2023,6 +2030,7 @@ void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
   TcxGridTableCellViewInfo::Offset(DX, DY);
   OffsetRect(FCellsAreaBounds, DX, DY);
   for (auto& Cell : FCells) Cell->Offset(DX, DY);
+  if (FCellsAreaViewInfo) FCellsAreaViewInfo->Offset(DX, DY);
   if (FPreviewCell) FPreviewCell->Offset(DX, DY);
   for (auto& Footer : FFooters) Footer->Offset(DX, DY);
   if (IndicatorItem) IndicatorItem->Offset(0, DY);

@@ -168,6 +168,9 @@ public:
   TcxGridTableView* GridView() const;
   void Assign(TPersistent* Source) override;
   TRect GetFocusedCellEditBounds() override;
+  // The column stands at the right of the view: its cells draw the right grid line of the
+  // rows too (the last visible column).
+  virtual bool IsRightOfView();
   // The edit bounds reach out of the view's client area.
   bool IsFocusedCellClipped() override;
   // Layout storage: the item's names, then "GroupIndex", "Width".
@@ -524,6 +527,10 @@ public:
   TcxGridColumnHeaderViewInfo* FindItem(TcxGridColumn* AColumn) const;
   bool IsVisible();
   int ItemHeight();
+  // The captions wrap and the cells grow with them (HeaderAutoHeight).
+  virtual bool GetItemsAutoHeight();
+  // The cells take HeaderHeight when it is set.
+  virtual bool GetHasFixedHeight();
   int CalculateHeight() override;
   int CalculateWidth() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
@@ -907,6 +914,9 @@ public:
   TcxGridPreviewCellViewInfo* PreviewCell() const { return FPreviewCell.get(); }
   // The part of the main height the data cells take (the rest is the preview's).
   TRect CellsAreaBounds() const { return FCellsAreaBounds; }
+  // What the view puts behind the data cells over that part (the banded view's band areas);
+  // none in the table view. Laid out with the cells.
+  TcxCustomGridCellViewInfo* CellsAreaViewInfo() const { return FCellsAreaViewInfo.get(); }
   // Whether the row carries the footer of that level index (0 .. its level), by the view's
   // GroupFooters mode.
   bool HasFooter(int ALevelIndex);
@@ -956,6 +966,7 @@ private:
   std::vector<std::unique_ptr<TcxGridRowFooterViewInfo>> FFooters;
   std::unique_ptr<class TcxGridDetailsSiteViewInfo> FDetailsSite;
   TRect FCellsAreaBounds;
+  std::unique_ptr<TcxCustomGridCellViewInfo> FCellsAreaViewInfo;
   // Top to bottom: the main part (cells and preview), the details, the bottom part.
   int FMainHeight = 0, FDetailsHeight = 0, FBottomPartHeight = 0;
 };
@@ -981,6 +992,11 @@ public:
   // OptionsView.GroupRowHeight, else one line of the group font (at least the expand box)
   // + 4, with the grid line under it.
   virtual int CalculateGroupRowHeight();
+  // What stands behind the cells of a data row (see TcxGridDataRowViewInfo::CellsAreaViewInfo).
+  virtual std::unique_ptr<TcxCustomGridCellViewInfo> CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow) {
+    (void)ARow;
+    return nullptr;
+  }
   void Calculate(const TRect& ARowsArea);
   TcxCustomGridHitTest* GetHitTest(TPoint P);
   TRect Bounds;

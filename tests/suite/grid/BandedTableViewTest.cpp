@@ -458,8 +458,11 @@ TEST_F(BandedGridTest, ADraggedBandHeaderGoesBetweenTheBandsOfItsOwnKind) {
   ASSERT_NE(Moving, nullptr);
   EXPECT_EQ(Moving->DestinationIndex(), 3);
   ASSERT_TRUE(Moving->IsValidDestination());
+  // Where the right-fixed band follows straight on, the arrows keep to the last pixel the
+  // unfixed bands scroll in.
   TRect BHeader = BInfo()->FindBand(B)->Header->Bounds;
-  EXPECT_EQ(Moving->GetArrowBounds(3), Rect(BHeader.Right - 5, BHeader.Bottom, BHeader.Right + 6, BHeader.Bottom + 9));
+  int X = std::min(int(BHeader.Right), int(BInfo()->GetScrollableAreaBoundsHorz().Right) - 1);
+  EXPECT_EQ(Moving->GetArrowBounds(3), Rect(X - 5, BHeader.Bottom, X + 6, BHeader.Bottom + 9));
   EXPECT_TRUE(gridtest::IsArrowGreen(H.Pixel(Screen(gridtest::ArrowInside(Moving->GetArrowBounds(3))))));
   Save("banded-band-moving-arrows");
   H.Key(VK_ESCAPE);
@@ -1200,8 +1203,11 @@ TEST_F(BandedRowsTest, TheCellsAreaCarriesTheGridLinesInsideABand) {
     H.RunUntilIdle();
     ASSERT_TRUE(Rows()->IsCellsAreaVisible());
     TcxGridDataRowViewInfo* Row = Rows()->Items(0);
-    std::vector<TRect> Tour = Rows()->CalculateInnerLines(Row, TourBand);
-    std::vector<TRect> Where = Rows()->CalculateInnerLines(Row, WhereBand);
+    auto* Area = static_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(Row->CellsAreaViewInfo());
+    ASSERT_NE(Area, nullptr);
+    ASSERT_EQ(Area->Count(), 2);
+    std::vector<TRect> Tour = Area->Items(0)->Lines();
+    std::vector<TRect> Where = Area->Items(1)->Lines();
     ASSERT_EQ(int(Tour.size()), C.Vert) << C.Lines;
     ASSERT_EQ(int(Where.size()), C.Horz) << C.Lines;
     if (C.Vert) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/suite/grid/GridBitmaps.h"
 #include "platform/ui/Harness.h"
 #include "suite/grid/cxGridBandedTableView.h"
 #include "tests/platform/ui/TestForms.h"
@@ -154,6 +155,41 @@ TEST_F(BandedViewInfoTest, TabGoesAlongALineThroughTheBandsThenToTheNextRow) {
   EXPECT_EQ(Focused(), "b3");
 }
 
+// Up and Down go through the band rows of the record before they leave it: to the column at
+// the same place in the row above or below (the row's last when that row is shorter), past
+// a column that cannot be focused; another record is entered at the far end of the line.
+TEST_F(BandedViewInfoTest, UpAndDownFollowTheColumnsPlaceThroughTheBandRows) {
+  struct Step {
+    Word Key;
+    const char* Column;
+    int Record;
+  };
+  struct Case {
+    const char* Start;
+    const char* NotFocusable;
+    std::vector<Step> Steps;
+  } Cases[] = {
+      {"a3", "", {{VK_DOWN, "b2", 0}, {VK_DOWN, "c2", 0}, {VK_DOWN, "a2", 1}, {VK_UP, "c2", 0}}},
+      {"a3", "b2", {{VK_DOWN, "c3", 0}, {VK_DOWN, "a3", 1}, {VK_UP, "c3", 0}, {VK_UP, "a3", 0}}},
+      {"d1", "", {{VK_DOWN, "d1", 1}, {VK_UP, "d1", 0}}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Start + std::string(" ") + C.NotFocusable);
+    Build("a1 a2 a3/b1 b2/c1 c2 c3 | d1");
+    if (*C.NotFocusable) Columns[C.NotFocusable]->Options().Focusing = false;
+    H.Click(Center(CellOf(0, C.Start)->Bounds));
+    H.RunUntilIdle();
+    ASSERT_EQ(Focused(), C.Start);
+    for (const Step& S : C.Steps) {
+      H.Key(S.Key);
+      H.RunUntilIdle();
+      EXPECT_EQ(Focused(), S.Column);
+      EXPECT_EQ(View->Controller()->FocusedRecordIndex(), S.Record) << S.Column;
+    }
+    TearDown();
+  }
+}
+
 // The order itself: each column once, a hidden column or a band without rows left out, and
 // none for a column that is not shown.
 TEST_F(BandedViewInfoTest, TheNavigationOrderListsEveryShownColumnOnce) {
@@ -264,21 +300,55 @@ TEST_F(BandedViewInfoTest, FixedBandsKeepTheirSeparatorBesideTheirColumns) {
   EXPECT_EQ(HeaderOf("r1").Left, Right->Bounds.Left + 2);
   EXPECT_EQ(Empty->Bounds.Width(), 50);
   EXPECT_EQ(Empty->ColumnCount(), 0);
+  // The data fits: the right-fixed band follows the last unfixed one, and the rows reach it.
+  EXPECT_EQ(Right->Bounds.Left, Empty->Bounds.Right);
+  EXPECT_EQ(Info()->RecordsViewInfo()->Items(0)->Bounds.Right, Right->Bounds.Right);
   // The strip is painted in the column header lines, beside the columns.
   TRect l1 = HeaderOf("l1");
   EXPECT_EQ(H.Pixel(Screen({Left->Bounds.Right - 1, (l1.Top + l1.Bottom) / 2})) & 0xFFFFFF, 0x000000u);
   EXPECT_NE(H.Pixel(Screen({l1.Right - 1, (l1.Top + l1.Bottom) / 2})) & 0xFFFFFF, 0x000000u);
   Save("banded-fixed-separators");
+  // Every data row has a cells area item per band: the separator strip on the fixed bands'
+  // inner side, and the grid lines of the band without columns.
+  TcxGridDataRowViewInfo* Row = Info()->RecordsViewInfo()->Items(0);
+  auto* Area = static_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(Row->CellsAreaViewInfo());
+  ASSERT_NE(Area, nullptr);
+  EXPECT_TRUE(Area->Visible);
+  ASSERT_EQ(Area->Count(), 4);
+  EXPECT_EQ(Area->Items(0)->Bounds, Rect(Row->CellsAreaBounds().Left, Row->CellsAreaBounds().Top, Left->Bounds.Right,
+                                         Row->CellsAreaBounds().Bottom));
+  EXPECT_EQ(Area->Items(2)->Bounds.Left, Empty->Bounds.Left);
+  EXPECT_EQ(Area->Items(0)->GetSeparatorBounds(),
+            Rect(Left->Bounds.Right - 2, Area->Bounds.Top, Left->Bounds.Right, Area->Bounds.Bottom));
+  EXPECT_EQ(Area->Items(3)->GetSeparatorBounds(),
+            Rect(Right->Bounds.Left, Area->Bounds.Top, Right->Bounds.Left + 2, Area->Bounds.Bottom));
+  EXPECT_EQ(Area->Items(0)->Borders, TcxBorders{bBottom});
+  EXPECT_EQ(Area->Items(2)->Borders, (TcxBorders{bRight, bBottom}));
+  const std::uint32_t Line = ColorToRGB(Info()->GetGridLineColor()) & 0xFFFFFF;
+  TRect E = Area->Items(2)->Bounds;
+  EXPECT_EQ(H.Pixel(Screen({(E.Left + E.Right) / 2, E.Bottom - 1})) & 0xFFFFFF, Line);
+  EXPECT_EQ(H.Pixel(Screen({E.Right - 1, (E.Top + E.Bottom) / 2})) & 0xFFFFFF, Line);
+  EXPECT_NE(H.Pixel(Screen({(E.Left + E.Right) / 2, (E.Top + E.Bottom) / 2})) & 0xFFFFFF, Line);
+  EXPECT_EQ(H.Pixel(Screen({Right->Bounds.Left, (E.Top + E.Bottom) / 2})) & 0xFFFFFF, 0x000000u);
   View->Bands()->Items(0)->SetWidth(0);
   Bands->StoreBandWidths();
   EXPECT_EQ(View->Bands()->Items(0)->Width(), 70);
   EXPECT_EQ(View->Bands()->Items(2)->Width(), 50);
+  // Sized by its header's edge, a fixed band keeps its separator beside the new width.
+  TRect Edge = Info()->BandsViewInfo()->Items(0)->Header->Bounds;
+  H.Drag(Screen({Edge.Right - 1, Edge.Top + 5}), Screen({Edge.Right + 29, Edge.Top + 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Bands()->Items(0)->Width(), 100);
+  EXPECT_EQ(Info()->BandsViewInfo()->Items(0)->Bounds.Width(), 102);
+  EXPECT_EQ(HeaderOf("l1").Width(), 100);
   // Without a separator the columns fill their band.
   View->OptionsView()->SetFixedBandSeparatorWidth(0);
   H.RunUntilIdle();
   Left = Info()->BandsViewInfo()->Items(0);
   EXPECT_EQ(HeaderOf("l1").Right, Left->Bounds.Right);
-  EXPECT_EQ(Left->Bounds.Width(), 70);
+  EXPECT_EQ(Left->Bounds.Width(), 100);
+  Area = static_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(Info()->RecordsViewInfo()->Items(0)->CellsAreaViewInfo());
+  EXPECT_EQ(Area->Items(0)->Borders, (TcxBorders{bRight, bBottom}));
 }
 
 // In a band of set width a column is sized by the mouse only within what its band row
@@ -307,6 +377,101 @@ TEST_F(BandedViewInfoTest, AColumnIsSizedWithinItsBandOfSetWidth) {
   EXPECT_EQ(CellOfHeader("a3")->Bounds.Right, Info()->BandsViewInfo()->Items(0)->Bounds.Right);
 }
 
+// HeaderHeight and HeaderAutoHeight size the column header lines only while every band is
+// one line high; a column of several lines shows its caption on several lines.
+TEST_F(BandedViewInfoTest, HeaderHeightAndAutoHeightOnlyWhileEveryBandIsOneLine) {
+  Build("a1 a2 | b1", 40);
+  Columns["a1"]->SetCaption("Departure city of the tour");
+  H.RunUntilIdle();
+  int Natural = Info()->ColumnHeaderLineHeight();
+  auto* a1 = Info()->HeaderViewInfo()->FindItem(Columns["a1"]);
+  EXPECT_FALSE(a1->GetMultiLine());
+  struct Case {
+    bool AutoHeight;
+    int HeaderHeight;
+    int Lines;  // of a2
+    bool Grows;  // the line is taller than the natural one
+    int Exactly;  // or exactly this high (0: not checked)
+  } Cases[] = {
+      {false, 40, 1, true, 40}, {false, 40, 2, false, Natural},
+      {true, 0, 1, true, 0},    {true, 0, 2, false, Natural},
+  };
+  for (const Case& C : Cases) {
+    View->OptionsView()->SetHeaderAutoHeight(C.AutoHeight);
+    View->OptionsView()->SetHeaderHeight(C.HeaderHeight);
+    Columns["a2"]->Position()->SetLineCount(C.Lines);
+    H.RunUntilIdle();
+    int Line = Info()->ColumnHeaderLineHeight();
+    EXPECT_EQ(Line > Natural, C.Grows) << C.AutoHeight << C.HeaderHeight << C.Lines;
+    if (C.Exactly) {
+      EXPECT_EQ(Line, C.Exactly) << C.AutoHeight << C.HeaderHeight << C.Lines;
+    }
+    a1 = Info()->HeaderViewInfo()->FindItem(Columns["a1"]);
+    EXPECT_EQ(a1->GetMultiLine(), C.AutoHeight && C.Lines == 1);
+    EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Columns["a2"])->GetMultiLine(), (C.AutoHeight && C.Lines == 1) || C.Lines > 1);
+  }
+  Save("banded-header-auto-height");
+}
+
+// With horizontal grid lines only the cells at the right of the view draw the right line:
+// the last of its band row in the last band (a right-fixed one), not the last in the view's
+// column order.
+TEST_F(BandedViewInfoTest, TheRightGridLineBelongsToTheCellsAtTheRightOfTheView) {
+  Build("a1 a2 | > r1/r2 r3", 80);
+  View->OptionsView()->SetGridLines(glHorizontal);
+  H.RunUntilIdle();
+  ASSERT_EQ(View->VisibleColumns(View->VisibleColumnCount() - 1), Columns["a2"]);
+  struct Case {
+    const char* Column;
+    bool Right;
+  } Cases[] = {{"a1", false}, {"a2", false}, {"r1", true}, {"r2", false}, {"r3", true}};
+  for (const Case& C : Cases) {
+    EXPECT_EQ(Columns[C.Column]->IsRightOfView(), C.Right) << C.Column;
+    TcxGridDataCellViewInfo* Cell = CellOf(0, C.Column);
+    Cell->CalculateParams();
+    EXPECT_EQ(Cell->Borders, C.Right ? (TcxBorders{bRight, bBottom}) : TcxBorders{bBottom}) << C.Column;
+  }
+}
+
+// A band's free room shows the BandBackground picture, a band header the BandHeader one.
+TEST_F(BandedViewInfoTest, BandsShowTheirBackgroundPictures) {
+  Build("a1:2 a2 | b1", 80);
+  const TColor Background = TColor(0x40C0F0), Header = TColor(0xF0A040);
+  DrawTile(View->BackgroundBitmaps()->GetValue(bbBandBackground), 8, Background, Background);
+  DrawTile(View->BackgroundBitmaps()->GetValue(bbBandHeader), 8, Header, Header);
+  H.RunUntilIdle();
+  Save("banded-band-pictures");
+  auto Rgb = [](TColor C) { return ColorToRGB(C) & 0xFFFFFF; };
+  TRect a2 = Info()->HeaderViewInfo()->FindItem(Columns["a2"])->Bounds;
+  TcxGridBandViewInfo* Band = Info()->Bands(0);
+  EXPECT_EQ(Band->Params.Bitmap, View->BackgroundBitmaps()->GetBitmap(bbBandBackground));
+  ASSERT_LT(a2.Bottom + 4, Band->Bounds.Bottom);
+  EXPECT_EQ(H.Pixel(Screen({(a2.Left + a2.Right) / 2, a2.Bottom + 4})) & 0xFFFFFF, Rgb(Background));
+  TRect BandHeader = Band->Header->Bounds;
+  EXPECT_EQ(H.Pixel(Screen({BandHeader.Left + 4, BandHeader.Top + 4})) & 0xFFFFFF, Rgb(Header));
+  // The column headers keep their own look.
+  EXPECT_NE(H.Pixel(Screen({a2.Left + 4, a2.Top + 4})) & 0xFFFFFF, Rgb(Background));
+}
+
+// A band header held down by the mouse is drawn pressed: the plain look inverts it.
+TEST_F(BandedViewInfoTest, APressedBandHeaderIsDrawnPressed) {
+  Build("a1 a2 | b1", 80);
+  TcxGridBandHeaderViewInfo* Header = Info()->Bands(0)->Header.get();
+  TPoint Inside = Screen({Header->Bounds.Left + 4, Header->Bounds.Bottom - 4});
+  std::uint32_t Normal = H.Pixel(Inside) & 0xFFFFFF;
+  EXPECT_FALSE(Header->GetIsPressed());
+  H.Press(Screen({Header->Bounds.Left + 4, Header->Bounds.Top + 4}));
+  H.RunUntilIdle();
+  Save("banded-band-header-pressed");
+  EXPECT_TRUE(Info()->Bands(0)->Header->GetIsPressed());
+  EXPECT_FALSE(Info()->Bands(1)->Header->GetIsPressed());
+  EXPECT_EQ(H.Pixel(Inside) & 0xFFFFFF, Normal ^ 0xFFFFFFu);
+  H.Release(Screen({Header->Bounds.Left + 4, Header->Bounds.Top + 4}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Info()->Bands(0)->Header->GetIsPressed());
+  EXPECT_EQ(H.Pixel(Inside) & 0xFFFFFF, Normal);
+}
+
 // ---------------------------------------------------------------- in-place editors
 
 // An editor of an unfixed column ends where the right-fixed band begins; a fixed band's
@@ -321,6 +486,7 @@ TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
   ASSERT_LT(A3.Left + 10, Right.Left);
   ASSERT_GT(A3.Right, Right.Left);  // a3 runs under the right-fixed band
   EXPECT_EQ(Info()->GetEditClipArea().Right, Right.Left);
+  EXPECT_EQ(Right.Right, Info()->ClientBounds().Right);  // the data is wider than the view
   EXPECT_EQ(Info()->GetEditClipArea().Left, Info()->FindBand(View->Bands()->Items(0))->Bounds.Right);
   struct Case {
     const char* Column;
@@ -358,6 +524,15 @@ TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
   H.RunUntilIdle();
   EXPECT_FALSE(Columns["a1"]->IsFocusedCellClipped());
   EXPECT_EQ(EC->Edit()->Left(), Left);
+  // An editor opened on a clipped cell shows over it.
+  H.Key(VK_ESCAPE);
+  View->Controller()->SetLeftPos(160);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Columns["a1"]->IsFocusedCellClipped());
+  EC->ShowEdit(Columns["a1"]);
+  H.RunUntilIdle();
+  ASSERT_TRUE(EC->IsEditing());
+  EXPECT_LT(EC->Edit()->Left(), Info()->ClientBounds().Left);
 }
 
 }  // namespace

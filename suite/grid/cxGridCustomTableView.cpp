@@ -1372,20 +1372,43 @@ bool TcxCustomGridTableController::IsMultiSelect() const {
 }
 
 void TcxCustomGridTableController::MultiSelectMouseDown(int ARowIndex, TShiftState AShift) {
+  FPendingSelectRecordIndex = -1;
   if (!IsMultiSelect() || ARowIndex < 0) return;
   TcxCustomDataController* DC = DataController();
+  const bool Shift = AShift.Contains(ssShift), Ctrl = AShift.Contains(ssCtrl), Alt = AShift.Contains(ssAlt);
+  if (!Shift && !Alt) DC->SetSelectionAnchor(ARowIndex);
+  if (Shift) {
+    if (DC->HasSelectionAnchor()) DC->SelectFromAnchor(ARowIndex, Ctrl);
+  } else if (DC->IsRowSelected(ARowIndex)) {
+    FPendingSelectRecordIndex = DC->GetRowInfo(ARowIndex).RecordIndex;
+    FPendingSelectToggles = Ctrl && !Alt;
+  } else if (Ctrl && !Alt)
+    DC->ChangeRowSelection(ARowIndex, true);
+  else
+    MakeOnlySelected(ARowIndex);
+}
+
+void TcxCustomGridTableController::MultiSelectMouseUp(int ARowIndex) {
+  const int Pending = FPendingSelectRecordIndex;
+  FPendingSelectRecordIndex = -1;
+  TcxCustomDataController* DC = DataController();
+  if (Pending < 0 || ARowIndex < 0 || ARowIndex >= DC->GetRowCount() || !IsMultiSelect()) return;
+  if (DC->GetRowInfo(ARowIndex).RecordIndex != Pending) return;
+  if (FPendingSelectToggles)
+    DC->ChangeRowSelection(ARowIndex, !DC->IsRowSelected(ARowIndex));
+  else
+    MakeOnlySelected(ARowIndex);
+  // The clicked row stays the anchor, also when it was unselected.
+  DC->SetSelectionAnchor(ARowIndex);
+}
+
+void TcxCustomGridTableController::MakeOnlySelected(int ARowIndex) {
+  TcxCustomDataController* DC = DataController();
+  if (DC->GetSelectedCount() == 1 && DC->IsRowSelected(ARowIndex)) return;
   DC->BeginUpdate();
   try {
-    if (AShift.Contains(ssShift) && DC->HasSelectionAnchor())
-      DC->SelectFromAnchor(ARowIndex, AShift.Contains(ssCtrl));
-    else if (AShift.Contains(ssCtrl)) {
-      DC->ChangeRowSelection(ARowIndex, !DC->IsRowSelected(ARowIndex));
-      DC->SetSelectionAnchor(ARowIndex);
-    } else {
-      DC->ClearSelection();
-      DC->ChangeRowSelection(ARowIndex, true);
-      DC->SetSelectionAnchor(ARowIndex);
-    }
+    DC->ClearSelection();
+    DC->ChangeRowSelection(ARowIndex, true);
   } catch (...) {
     DC->EndUpdate();
     throw;
@@ -1708,6 +1731,15 @@ bool TcxCustomGridTableController::FocusNextCell(bool AGoForward) {
 }
 
 bool TcxCustomGridTableController::WantsTab() { return GridView()->OptionsBehavior()->FocusCellOnTab; }
+
+void TcxCustomGridTableController::FocusLost() {
+  TcxCustomGridController::FocusLost();
+  TcxCustomDataController* DC = DataController();
+  const int Row = FocusedRecordIndex();
+  if (GridView()->OptionsSelection()->MultiSelect() && GridView()->OptionsSelection()->UnselectFocusedRecordOnExit() &&
+      Row >= 0 && DC->GetSelectedCount() == 1 && DC->IsRowSelected(Row))
+    DC->ChangeRowSelection(Row, false);
+}
 
 void TcxCustomGridTableController::FocusGained() {
   TcxCustomGridController::FocusGained();
@@ -2352,6 +2384,8 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
   DataController()->RemoveItem(AItem);
   std::unique_ptr<TcxCustomGridTableItem> Holder = std::move(FItems[size_t(Index)]);
   FItems.erase(FItems.begin() + Index);
+  // The last ID handed out is handed out again.
+  if (Holder->ID() + 1 == FNextID) --FNextID;
   RefreshVisibleItemsList();
   SizeChanged();
 }

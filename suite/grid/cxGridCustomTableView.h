@@ -700,6 +700,8 @@ public:
   void AfterLayoutCalculated() override;
   // The view taking the focus shows the editor again with AlwaysShowEditor.
   void FocusGained() override;
+  // With UnselectFocusedRecordOnExit a selection of the focused record alone goes.
+  void FocusLost() override;
   // With FocusCellOnTab, Tab moves across the cells.
   bool WantsTab() override;
 
@@ -719,7 +721,11 @@ public:
   // Multi-select: a plain press or key makes the focused record the only selected one and
   // the anchor; Shift selects from the anchor; Ctrl with a press (or Ctrl+Space) toggles.
   bool IsMultiSelect() const;
+  // A press on a row: a selected record keeps the selection until the button comes up
+  // over it again (so that a selection can be dragged), any other changes it at once.
   void MultiSelectMouseDown(int ARowIndex, TShiftState AShift);
+  // The button came up over the record of that row (-1: none).
+  void MultiSelectMouseUp(int ARowIndex);
   void MultiSelectKeyDown(Word AKey, TShiftState AShift);
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
@@ -740,6 +746,10 @@ private:
   int FTopRecordIndex = 0;
   bool FCheckingTop = false;
   bool FEatKeyPress = false;
+  // The selected record a press left alone, and whether Ctrl was held.
+  int FPendingSelectRecordIndex = -1;
+  bool FPendingSelectToggles = false;
+  void MakeOnlySelected(int ARowIndex);
   bool FEnterPassThrough = false;
   std::unique_ptr<TcxGridEditingController> FEditingController;
 };

@@ -341,6 +341,7 @@ void TcxCustomGridOptionsSelection::Assign(TPersistent* Source) {
     FHideFocusRect = S->FHideFocusRect;
     FHideSelection = S->FHideSelection;
     FInvertSelect = S->FInvertSelect;
+    FUnselectFocusedRecordOnExit = S->FUnselectFocusedRecordOnExit;
     SetMultiSelect(S->FMultiSelect);
     Changed(false);
   } else
@@ -797,6 +798,8 @@ TRAVEL_PUBLISHED(TcxCustomGridOptionsSelection) {
   P.Property("HideSelection", &O::HideSelection, &O::SetHideSelection).Default(false);
   P.Property("InvertSelect", &O::InvertSelect, &O::SetInvertSelect).Default(true);
   P.Property("MultiSelect", &O::MultiSelect, &O::SetMultiSelect).Default(false);
+  P.Property("UnselectFocusedRecordOnExit", &O::UnselectFocusedRecordOnExit, &O::SetUnselectFocusedRecordOnExit)
+      .Default(true);
 }
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridViewStyles, TcxStyles)

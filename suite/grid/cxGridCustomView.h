@@ -282,9 +282,13 @@ public:
   void SetInvertSelect(bool Value);
   bool MultiSelect() const { return FMultiSelect; }
   virtual void SetMultiSelect(bool Value);
+  // A view that loses the focus with only its focused record selected unselects it.
+  bool UnselectFocusedRecordOnExit() const { return FUnselectFocusedRecordOnExit; }
+  void SetUnselectFocusedRecordOnExit(bool Value) { FUnselectFocusedRecordOnExit = Value; }
 
 private:
   bool FCellSelect = true, FHideFocusRect = true, FHideSelection = false, FInvertSelect = true, FMultiSelect = false;
+  bool FUnselectFocusedRecordOnExit = true;
 };
 
 class TcxCustomGridOptionsView : public TcxCustomGridOptions {

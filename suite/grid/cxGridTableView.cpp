@@ -2665,6 +2665,10 @@ void TcxGridTableController::MouseLeaveSite() {
 
 void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TcxCustomGridTableController::MouseUp(Button, Shift, X, Y);
+  if (Button == mbLeft) {
+    auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
+    MultiSelectMouseUp(Hit && Hit->GridRecord ? Hit->GridRecord->Index() : -1);
+  }
   if (FFilterButtonPressed) {
     TcxGridFilterButtonKind Kind = FPressedFilterButton;
     SetPressedFilterButton(false);

@@ -112,4 +112,19 @@ TEST_F(ColumnsTest, WideColumnsScrollHorizontally) {
   SavePng("grid-hscrolled");
 }
 
+TEST_F(ColumnsTest, ARemovedColumnGivesItsIdBackOnlyWhenItWasTheLastOneMade) {
+  // Ids 0..3 went to the four columns.
+  EXPECT_EQ(View->Columns(3)->ID(), 3);
+  TcxGridDBColumn* Extra = View->CreateColumn();
+  EXPECT_EQ(Extra->ID(), 4);
+  View->RemoveItem(Extra);
+  TcxGridDBColumn* Again = View->CreateColumn();
+  EXPECT_EQ(Again->ID(), 4);
+  EXPECT_EQ(View->FindItemByID(4), Again);
+  // An earlier column keeps its id to itself: ids stay unique.
+  View->RemoveItem(View->Columns(1));
+  EXPECT_EQ(View->CreateColumn()->ID(), 5);
+  EXPECT_EQ(View->FindItemByID(1), nullptr);
+}
+
 }  // namespace

@@ -283,6 +283,49 @@ TEST_F(MultiSelectTest, KeysMoveTheSelectionOrExtendItWithShift) {
   EXPECT_EQ(Selected().size(), 12u);
 }
 
+TEST_F(MultiSelectTest, APressOnASelectedRecordLeavesTheSelectionUntilTheButtonComesUpOverIt) {
+  auto Press = [&](int ARow, bool ACtrl) {
+    H.Advance(1000);
+    if (ACtrl) H.KeyDown(VK_CONTROL);
+    H.Press(CenterOf(RowOf(ARow)->Cells(1)->Bounds));
+    H.RunUntilIdle();
+  };
+  auto Release = [&](int ARow, bool ACtrl) {
+    H.Release(CenterOf(RowOf(ARow)->Cells(1)->Bounds));
+    if (ACtrl) H.KeyUp(VK_CONTROL);
+    H.RunUntilIdle();
+  };
+  const std::vector<int> Three{1, 2, 3};
+  struct Case {
+    const char* Name;
+    bool Ctrl;
+    int ReleaseRow;
+    std::vector<int> After;
+  };
+  const Case Cases[] = {
+      {"plain: the record alone", false, 2, {2}},
+      {"Ctrl: the record leaves the selection", true, 2, {1, 3}},
+      {"released over another record: nothing", false, 5, Three},
+      {"Ctrl, released over another record: nothing", true, 5, Three},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClickRow(1);
+    ClickRow(3, true);
+    ASSERT_EQ(Selected(), Three);
+    Press(2, C.Ctrl);
+    EXPECT_EQ(Selected(), Three);  // a drag could still carry all three away
+    Release(C.ReleaseRow, C.Ctrl);
+    EXPECT_EQ(Selected(), C.After);
+  }
+  // The record a Ctrl click took out stays the anchor of the next range.
+  ClickRow(1);
+  ClickRow(3, true);
+  ClickRow(2, false, true);
+  ClickRow(5, true, true);
+  EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
 TEST_F(MultiSelectTest, OnCanSelectRecordKeepsARecordOutOfEverySelection) {
   std::vector<String> Asked;
   View->OnCanSelectRecord = [&](TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow) {

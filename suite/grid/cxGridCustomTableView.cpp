@@ -2362,6 +2362,8 @@ void TcxCustomGridTableView::AssignView(TcxCustomGridView* ASource) {
     OnInitEdit = S->OnInitEdit;
     OnEditChanged = S->OnEditChanged;
     OnEditValueChanged = S->OnEditValueChanged;
+    OnCanSelectRecord = S->OnCanSelectRecord;
+    OnFilterControlDialogShow = S->OnFilterControlDialogShow;
   }
   TcxCustomGridView::AssignView(ASource);
 }

@@ -983,6 +983,8 @@ public:
       OnFocusedItemChanged;
   TNotifyEvent OnTopRecordIndexChanged;
   TNotifyEvent OnSelectionChanged;
+  // The filter builder dialog of the view is about to show (Sender: the dialog).
+  TNotifyEvent OnFilterControlDialogShow;
   // Whether a record may become selected (AAllow starts true).
   std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)> OnCanSelectRecord;
   // Fires OnCanSelectRecord for the record of that row.

@@ -177,6 +177,7 @@ void TcxCustomGridTableItem::Assign(TPersistent* Source) {
   FWidthAssigned = S->FWidthAssigned;
   FMinWidth = S->FMinWidth;
   FHeaderAlignmentHorz = S->FHeaderAlignmentHorz;
+  FHeaderAlignmentVert = S->FHeaderAlignmentVert;
   FOptions = S->FOptions;
   if (FStyles && S->FStyles) FStyles->Assign(S->FStyles.get());
   OnGetDisplayText = S->OnGetDisplayText;
@@ -636,6 +637,12 @@ void TcxCustomGridTableItem::SetMinWidth(int Value) {
 void TcxCustomGridTableItem::SetHeaderAlignmentHorz(TAlignment Value) {
   if (FHeaderAlignmentHorz == Value) return;
   FHeaderAlignmentHorz = Value;
+  Changed(false);
+}
+
+void TcxCustomGridTableItem::SetHeaderAlignmentVert(TcxAlignmentVert Value) {
+  if (FHeaderAlignmentVert == Value) return;
+  FHeaderAlignmentVert = Value;
   Changed(false);
 }
 

@@ -193,6 +193,9 @@ public:
   void SetMinWidth(int Value);
   TAlignment HeaderAlignmentHorz() const { return FHeaderAlignmentHorz; }
   void SetHeaderAlignmentHorz(TAlignment Value);
+  // Where the caption stands in a header taller than its text; top until assigned.
+  TcxAlignmentVert HeaderAlignmentVert() const { return FHeaderAlignmentVert; }
+  void SetHeaderAlignmentVert(TcxAlignmentVert Value);
   // The place of the item among the grouping items; -1 when not grouped.
   int GroupIndex() const;
   void SetGroupIndex(int Value);
@@ -302,6 +305,7 @@ private:
   bool FWidthAssigned = false;
   int FMinWidth = 20;
   TAlignment FHeaderAlignmentHorz = taLeftJustify;
+  TcxAlignmentVert FHeaderAlignmentVert = vaTop;
   TcxCustomGridTableItemOptions FOptions;
   std::unique_ptr<TcxCustomGridTableItemStyles> FStyles;
   std::unique_ptr<TcxCustomEditProperties> FProperties;

@@ -178,6 +178,11 @@ void TcxGridTableOptionsView::SetHeaderAutoHeight(bool Value) {
   FHeaderAutoHeight = Value;
   Changed(false);
 }
+void TcxGridTableOptionsView::SetHeaderEndEllipsis(bool Value) {
+  if (FHeaderEndEllipsis == Value) return;
+  FHeaderEndEllipsis = Value;
+  Changed(false);
+}
 void TcxGridTableOptionsView::SetHeaderHeight(int Value) {
   if (Value < 0) Value = 0;
   if (FHeaderHeight == Value) return;
@@ -638,6 +643,8 @@ int TcxGridColumnHeaderViewInfo::CalculateHeight() {
 int TcxGridColumnHeaderViewInfo::CalculateWidth() { return AssignedWidth >= 0 ? AssignedWidth : FColumn->Width(); }
 
 TAlignment TcxGridColumnHeaderViewInfo::GetAlignmentHorz() { return FColumn->HeaderAlignmentHorz(); }
+TcxAlignmentVert TcxGridColumnHeaderViewInfo::GetAlignmentVert() { return FColumn->HeaderAlignmentVert(); }
+bool TcxGridColumnHeaderViewInfo::GetShowEndEllipsis() { return GridView()->OptionsView()->HeaderEndEllipsis(); }
 
 TcxBorders TcxGridColumnHeaderViewInfo::GetBorders() { return cxBordersAll; }
 
@@ -3852,6 +3859,7 @@ TRAVEL_PUBLISHED(TcxGridColumn) {
       .Stored(&C::IsFooterAlignmentHorzAssigned);
   P.Property("GroupIndex", &C::GroupIndex, &C::SetGroupIndex).Default(-1);
   P.Property("HeaderAlignmentHorz", &C::HeaderAlignmentHorz, &C::SetHeaderAlignmentHorz).Default(taLeftJustify);
+  P.Property("HeaderAlignmentVert", &C::HeaderAlignmentVert, &C::SetHeaderAlignmentVert).Default(vaTop);
   P.Property("HeaderGlyph", &C::HeaderGlyph, &C::SetHeaderGlyph).Stored([](C& O) { return !O.HeaderGlyph()->Empty(); });
   P.Property("HeaderGlyphAlignmentHorz", &C::HeaderGlyphAlignmentHorz, &C::SetHeaderGlyphAlignmentHorz)
       .Default(taLeftJustify);
@@ -3880,6 +3888,7 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
   P.Property("GroupRowHeight", &O::GroupRowHeight, &O::SetGroupRowHeight).Default(0);
   P.Property("Header", &O::Header, &O::SetHeader).Default(true);
   P.Property("HeaderAutoHeight", &O::HeaderAutoHeight, &O::SetHeaderAutoHeight).Default(false);
+  P.Property("HeaderEndEllipsis", &O::HeaderEndEllipsis, &O::SetHeaderEndEllipsis).Default(false);
   P.Property("HeaderHeight", &O::HeaderHeight, &O::SetHeaderHeight).Default(0);
   P.Property("Indicator", &O::Indicator, &O::SetIndicator).Default(false);
   P.Property("IndicatorWidth", &O::IndicatorWidth, &O::SetIndicatorWidth).Default(12);

@@ -263,6 +263,9 @@ public:
   void SetHeader(bool Value);
   bool HeaderAutoHeight() const { return FHeaderAutoHeight; }
   void SetHeaderAutoHeight(bool Value);
+  // A caption too long for its header ends in "...".
+  bool HeaderEndEllipsis() const { return FHeaderEndEllipsis; }
+  void SetHeaderEndEllipsis(bool Value);
   int HeaderHeight() const { return FHeaderHeight; }
   void SetHeaderHeight(int Value);
   bool Indicator() const { return FIndicator; }
@@ -297,7 +300,7 @@ private:
   int FDataRowHeight = 0, FGroupRowHeight = 0;
   TColor FGridLineColor = clGridDefault;
   TcxGridLines FGridLines = glBoth;
-  bool FFooter = false, FGroupByBox = true, FHeader = true, FHeaderAutoHeight = false;
+  bool FFooter = false, FGroupByBox = true, FHeader = true, FHeaderAutoHeight = false, FHeaderEndEllipsis = false;
   int FHeaderHeight = 0;
   bool FIndicator = false;
   int FIndicatorWidth = 12;
@@ -457,14 +460,14 @@ public:
   int CalculateHeight() override;
   int CalculateWidth() override;
   TAlignment GetAlignmentHorz() override;
-  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  TcxAlignmentVert GetAlignmentVert() override;
   TcxBorders GetBorders() override;
   int GetBorderWidth(TcxBorder ASide) override;
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   bool GetMultiLine() override;
-  bool GetShowEndEllipsis() override { return true; }
+  bool GetShowEndEllipsis() override;
   bool GetHotTrack() override { return true; }
   bool IsPressed();
   // A header row cell under the mouse, where the look draws hot headers.

@@ -127,4 +127,28 @@ TEST_F(ColumnsTest, ARemovedColumnGivesItsIdBackOnlyWhenItWasTheLastOneMade) {
   EXPECT_EQ(View->FindItemByID(1), nullptr);
 }
 
+TEST_F(ColumnsTest, HeaderCaptionsStandAtTheTopAndEndInDotsOnlyWhenTheViewAsks) {
+  // A two-line caption makes the header row taller than the one-line ones.
+  View->OptionsView()->SetHeaderAutoHeight(true);
+  View->Columns(2)->SetCaption("出发城市名称");
+  View->Columns(2)->SetWidth(50);
+  H.RunUntilIdle();
+  TcxGridColumnHeaderViewInfo* Name = Info()->HeaderViewInfo()->FindItem(View->Columns(1));
+  TcxGridColumnHeaderViewInfo* City = Info()->HeaderViewInfo()->FindItem(View->Columns(2));
+  ASSERT_GT(Name->Bounds.Height(), Info()->Canvas()->TextHeight("Qq") + 8);
+  EXPECT_EQ(View->Columns(1)->HeaderAlignmentVert(), vaTop);
+  EXPECT_EQ(Name->AlignmentVert, vaTop);
+  EXPECT_FALSE(City->GetShowEndEllipsis());
+  SavePng("headers-top");
+  View->Columns(1)->SetHeaderAlignmentVert(vaCenter);
+  View->OptionsView()->SetHeaderAutoHeight(false);
+  View->OptionsView()->SetHeaderEndEllipsis(true);
+  H.RunUntilIdle();
+  Name = Info()->HeaderViewInfo()->FindItem(View->Columns(1));
+  City = Info()->HeaderViewInfo()->FindItem(View->Columns(2));
+  EXPECT_EQ(Name->AlignmentVert, vaCenter);
+  EXPECT_TRUE(City->GetShowEndEllipsis());
+  SavePng("headers-centred-ellipsis");
+}
+
 }  // namespace

@@ -862,15 +862,73 @@ void TcxGridDragOpenInfoExpand::Open() {
   if (TcxCustomGridRecord* Record = GridView->ViewData()->GetRecordByRecordIndex(RecordIndex)) Record->SetExpanded(true);
 }
 
+TcxCustomGridRecord* TcxCustomGridTableController::DragRecordAt(int X, int Y) {
+  auto* HitTest = dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
+  return HitTest ? HitTest->GridRecord : nullptr;
+}
+
 void TcxCustomGridTableController::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
   TcxCustomGridController::DragOver(Source, X, Y, State, Accept);
-  TcxCustomGrid* Grid = GridView()->Grid();
-  if (!Grid || !GridView()->OptionsBehavior()->DragOpening) return;
-  std::unique_ptr<TcxCustomGridDragOpenInfo> Info;
-  auto* HitTest = State == dsDragLeave ? nullptr : dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
-  if (HitTest && HitTest->HitTestCode() == 103 && HitTest->GridRecord)
-    Info = std::make_unique<TcxGridDragOpenInfoExpand>(GridView(), HitTest->GridRecord->RecordIndex());
-  Grid->Controller()->StartDragOpen(std::move(Info));
+  TcxCustomGridTableOptionsBehavior* Options = GridView()->OptionsBehavior();
+  const bool Leaving = State == dsDragLeave;
+  TcxCustomGridRecord* Over = Leaving ? nullptr : DragRecordAt(X, Y);
+  // Scrolling while the drag waits at the first or the last record on the screen.
+  int Direction = 0;
+  if (Options->DragScrolling && Over && Over->Index() >= 0) {
+    const int Visible = std::max(1, VisibleRecordCount());
+    if (Over->Index() == FTopRecordIndex && FTopRecordIndex > 0)
+      Direction = -1;
+    else if (Over->Index() == FTopRecordIndex + Visible - 1 && Over->Index() < ViewData()->RecordCount() - 1)
+      Direction = 1;
+  }
+  SetDragScrollDirection(Direction);
+  if (TcxCustomGrid* Grid = GridView()->Grid(); Grid && Options->DragOpening) {
+    std::unique_ptr<TcxCustomGridDragOpenInfo> Info;
+    auto* HitTest = Leaving ? nullptr : dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
+    if (HitTest && HitTest->HitTestCode() == 103 && HitTest->GridRecord)
+      Info = std::make_unique<TcxGridDragOpenInfoExpand>(GridView(), HitTest->GridRecord->RecordIndex());
+    Grid->Controller()->StartDragOpen(std::move(Info));
+  }
+  if (Options->DragHighlighting) SetDragHighlightedRecord(Over);
+  if (Options->DragFocusing == dfDragOver && Over && !Over->Focused()) Over->SetFocused(true);
+}
+
+void TcxCustomGridTableController::DragDrop(TObject* Source, int X, int Y) {
+  TcxCustomGridController::DragDrop(Source, X, Y);
+  TcxCustomGridRecord* Over = DragRecordAt(X, Y);
+  // A drop ends the drag over this view: nothing is highlighted or scrolled any more.
+  SetDragScrollDirection(0);
+  SetDragHighlightedRecord(nullptr);
+  if (GridView()->OptionsBehavior()->DragFocusing == dfDragDrop && Over) Over->SetFocused(true);
+}
+
+TcxCustomGridRecord* TcxCustomGridTableController::DragHighlightedRecord() const {
+  return FDragHighlightedRecordIndex < 0 ? nullptr : ViewData()->GetRecordByRecordIndex(FDragHighlightedRecordIndex);
+}
+
+void TcxCustomGridTableController::SetDragHighlightedRecord(TcxCustomGridRecord* Value) {
+  const int Index = Value ? Value->RecordIndex() : -1;
+  if (Index == FDragHighlightedRecordIndex) return;
+  if (TcxCustomGridRecord* Old = DragHighlightedRecord()) Old->Invalidate();
+  FDragHighlightedRecordIndex = Index;
+  if (Value) Value->Invalidate();
+}
+
+void TcxCustomGridTableController::SetDragScrollDirection(int ADirection) {
+  if (ADirection == FDragScrollDirection) return;
+  FDragScrollDirection = ADirection;
+  if (ADirection == 0) {
+    if (FDragScrollTimer) FDragScrollTimer->SetEnabled(false);
+    return;
+  }
+  if (!FDragScrollTimer) {
+    FDragScrollTimer = std::make_unique<TTimer>(nullptr);
+    FDragScrollTimer->SetInterval(20);
+    FDragScrollTimer->SetOnTimer([this](TObject*) {
+      if (FDragScrollDirection != 0) ScrollRecords(FDragScrollDirection > 0, 1);
+    });
+  }
+  FDragScrollTimer->SetEnabled(true);
 }
 
 int TcxCustomGridRecord::DetailGridViewCount() const { return FViewData->DataController()->GetRelations()->GetCount(); }
@@ -2461,6 +2519,7 @@ void TcxCustomGridTableView::DataControllerChanged(TcxUpdateControlInfo* AInfo) 
 }
 
 void TcxCustomGridTableView::DataChanged() {
+  Controller()->SetDragHighlightedRecord(nullptr);
   Changed(new TcxGridDataChange(this));
   if (Grid()) Grid()->NotifySubscribers(gnkRecordsChanged, nullptr);
 }
@@ -2659,6 +2718,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableFiltering, TcxCustomGridOptions)
 
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxAlignmentVert, "vaTop", "vaBottom", "vaCenter")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridItemShowEditButtons, "isebDefault", "isebNever", "isebAlways")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridDragFocusing, "dfNone", "dfDragOver", "dfDragDrop")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridShowEditButtons, "gsebNever", "gsebForFocusedRecord", "gsebAlways")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridFilterVisible, "fvNever", "fvNonEmpty", "fvAlways")
 
@@ -2721,6 +2781,8 @@ TRAVEL_PUBLISHED(TcxCustomGridTableOptionsBehavior) {
              [](O& Self, int Value) { Self.BestFitMaxRecordCount = std::max(Value, 0); })
       .Default(0);
   P.Property("CellHints", &O::CellHints, &O::CellHints).Default(false);
+  P.Property("DragFocusing", &O::DragFocusing, &O::DragFocusing).Default(dfNone);
+  P.Property("DragHighlighting", &O::DragHighlighting, &O::DragHighlighting).Default(true);
   P.Property("DragOpening", &O::DragOpening, &O::DragOpening).Default(true);
   P.Property("DragScrolling", &O::DragScrolling, &O::DragScrolling).Default(true);
   P.Property("ExpandMasterRowOnDblClick", &O::ExpandMasterRowOnDblClick, &O::ExpandMasterRowOnDblClick)

@@ -712,8 +712,15 @@ public:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   bool MouseWheel(TShiftState Shift, int WheelDelta) override;
-  // With OptionsBehavior.DragOpening a drag waiting over an expand button opens it.
+  // A drag over the view: with OptionsBehavior.DragScrolling the view scrolls while it
+  // waits over the top or the last visible record; with DragOpening a wait over an expand
+  // button opens it; with DragHighlighting the record under it is drawn selected; with
+  // DragFocusing dfDragOver it is focused (dfDragDrop: the record dropped on).
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, int X, int Y) override;
+  // The record a drag hovers over (DragHighlighting); none outside a drag.
+  TcxCustomGridRecord* DragHighlightedRecord() const;
+  void SetDragHighlightedRecord(TcxCustomGridRecord* Value);
   // Incremental search (OptionsBehavior.IncSearch): typed characters locate the first row,
   // from the focused one on, whose display text in the search item begins with them.
   TcxCustomGridTableItem* GetIncSearchingItem() const;
@@ -745,6 +752,13 @@ private:
   void FocusTopRowFromNewItemRow();
 
   std::unique_ptr<TTimer> FGridModeBufferTimer;
+  // The drag's highlighted record (by record index) and the drag scrolling: its direction
+  // (+1 down, -1 up) and its 20 ms timer.
+  int FDragHighlightedRecordIndex = -1;
+  int FDragScrollDirection = 0;
+  std::unique_ptr<TTimer> FDragScrollTimer;
+  void SetDragScrollDirection(int ADirection);
+  TcxCustomGridRecord* DragRecordAt(int X, int Y);
 
   TcxCustomGridTableItem* FFocusedItem = nullptr;
   int FTopRecordIndex = 0;
@@ -832,6 +846,10 @@ public:
   bool CancelOnExit = true, DeletingConfirmation = true;
 };
 
+// Whether a drag over a view focuses the record under it: never, while it moves over
+// the view, or where it is dropped.
+enum TcxGridDragFocusing { dfNone, dfDragOver, dfDragDrop };
+
 class TcxCustomGridTableOptionsBehavior : public TcxCustomGridOptions {
   TRAVEL_CLASS(TcxCustomGridTableOptionsBehavior, TcxCustomGridOptions)
 public:
@@ -840,6 +858,8 @@ public:
   bool GoToNextCellOnEnter = false, ImmediateEditor = true, IncSearch = false, PullFocusing = false;
   bool AlwaysShowEditor = false;
   bool DragScrolling = true, DragOpening = true, CellHints = false;
+  bool DragHighlighting = true;
+  TcxGridDragFocusing DragFocusing = dfNone;
   // The navigator's buttons show their hints.
   bool NavigatorHints = false;
   // A double click on a master row expands and collapses it.
@@ -1127,6 +1147,7 @@ void cxReadStoredList(TReader* Reader, TcxCustomGridView* AView, const std::func
                       const std::function<TPersistent*()>& ANew);
 void cxWriteStoredList(TWriter* Writer, int ACount, const std::function<TPersistent*(int)>& AObject);
 TRAVEL_DECLARE_TYPEINFO(TcxGridItemShowEditButtons);
+TRAVEL_DECLARE_TYPEINFO(TcxGridDragFocusing);
 TRAVEL_DECLARE_TYPEINFO(TcxGridShowEditButtons);
 TRAVEL_DECLARE_TYPEINFO(TcxGridFilterVisible);
 // ---------------------------------------------------------------- navigator site

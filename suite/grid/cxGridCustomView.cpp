@@ -246,6 +246,12 @@ void TcxGridSite::DragOver(TObject* Source, int X, int Y, TDragState State, bool
   GridView()->Controller()->DragOver(Source, X, Y, State, Accept);
 }
 
+void TcxGridSite::DragDrop(TObject* Source, int X, int Y) {
+  // The view settles first: the handler sees the record dropped on focused.
+  GridView()->Controller()->DragDrop(Source, X, Y);
+  TcxControl::DragDrop(Source, X, Y);
+}
+
 void TcxGridSite::DblClick() {
   TcxControl::DblClick();
   GridView()->Controller()->DoubleClick();

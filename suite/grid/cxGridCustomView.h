@@ -85,6 +85,8 @@ public:
   virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
     (void)Source, (void)X, (void)Y, (void)State, (void)Accept;
   }
+  // A platform drag dropped onto the view's window.
+  virtual void DragDrop(TObject* Source, int X, int Y) { (void)Source, (void)X, (void)Y; }
   virtual bool MouseWheel(TShiftState Shift, int WheelDelta) {
     (void)Shift, (void)WheelDelta;
     return false;
@@ -192,6 +194,7 @@ protected:
   void DoFocusChanged() override;
   void WndProc(TMessage& Message) override;
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, int X, int Y) override;
 
 private:
   TcxCustomGridViewInfo* FViewInfo;

@@ -381,7 +381,10 @@ void TcxGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, Tcx
                                                TcxViewParams& AParams) {
   TcxCustomGridView* View = GridView();
   const bool Marked = IsCellDrawnSelected(ARecord, AItem);
-  if (Marked && View->IsControlFocused())
+  // The record a drag hovers over is drawn as active as the focused view's selection.
+  auto* Controller = static_cast<TcxCustomGridTableController*>(View->Controller());
+  const bool Highlighted = ARecord && ARecord == Controller->DragHighlightedRecord();
+  if (Marked && (View->IsControlFocused() || Highlighted))
     GetViewParams(vsSelection, ARecord, nullptr, AParams);
   else if (Marked && !View->OptionsSelection()->HideSelection())
     GetViewParams(vsInactive, ARecord, nullptr, AParams);
@@ -391,6 +394,8 @@ void TcxGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, Tcx
 
 bool TcxGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
   TcxCustomGridView* View = GridView();
+  auto* TableController = static_cast<TcxCustomGridTableController*>(View->Controller());
+  if (ARecord && ARecord == TableController->DragHighlightedRecord()) return true;
   bool Marked = ARecord && (ARecord->Focused() || ARecord->Selected());
   if (Marked && AItem) {
     // The focused cell of the focused record shows its focus instead of the selection

@@ -166,6 +166,77 @@ TEST_F(DBTableViewInputTest, WheelAndScrollBarMoveTheTopRecord) {
   SavePng("grid-scrolled");
 }
 
+TEST_F(DBTableViewInputTest, ADragOverTheRowsHighlightsFocusesAndScrollsThem) {
+  // Something the operator drags onto the list from beside it.
+  auto* Source = new TPanel(Form.get());
+  Source->SetBounds(10, 292, 60, 6);
+  Source->SetParent(Form.get());
+  Source->SetDragMode(dmAutomatic);
+  Site()->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  const int Visible = C->VisibleRecordCount();
+  ASSERT_GT(Visible, 4);
+  auto Over = [&](int ARow) {
+    H.MoveTo(CenterOf(RowOf(ARow)->Cells(1)->Bounds));
+    H.RunUntilIdle();
+  };
+  H.Press(Source->ClientToScreen({30, 3}));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Source->Dragging());
+  // Highlighted: drawn in the selection's colours although the grid has no focus.
+  Over(3);
+  ASSERT_NE(C->DragHighlightedRecord(), nullptr);
+  EXPECT_EQ(C->DragHighlightedRecord()->Index(), 3);
+  TcxViewParams Params;
+  View->Styles()->GetDataCellParams(View->ViewData()->Records(3), View->Columns(1), Params);
+  TcxViewParams Selection;
+  View->Styles()->GetViewParams(vsSelection, View->ViewData()->Records(3), nullptr, Selection);
+  EXPECT_EQ(Params.Color, Selection.Color);
+  EXPECT_EQ(C->FocusedRecordIndex(), 0);  // DragFocusing is off by default
+  SavePng("drag-highlighted-row");
+  // Waiting at the last row on the screen scrolls on; in the middle the rows stand still.
+  auto Wait = [&] {
+    for (int I = 0; I < 5; ++I) {
+      H.Advance(20);
+      H.RunUntilIdle();
+    }
+  };
+  Over(Visible - 1);
+  Wait();
+  const int Scrolled = C->TopRecordIndex();
+  EXPECT_GE(Scrolled, 2);
+  Over(Scrolled + 3);
+  Wait();
+  EXPECT_EQ(C->TopRecordIndex(), Scrolled);
+  // Waiting at the top row scrolls back.
+  Over(Scrolled);
+  Wait();
+  EXPECT_LT(C->TopRecordIndex(), Scrolled);
+  // With DragFocusing the record under the drag takes the focus; switched off, nothing is
+  // highlighted any more.
+  View->OptionsBehavior()->DragFocusing = dfDragOver;
+  View->OptionsBehavior()->DragHighlighting = false;
+  const int Middle = C->TopRecordIndex() + 3;
+  Over(Middle);
+  EXPECT_EQ(C->FocusedRecordIndex(), Middle);
+  // Leaving the grid takes the highlight away.
+  View->OptionsBehavior()->DragHighlighting = true;
+  Over(Middle + 1);
+  ASSERT_NE(C->DragHighlightedRecord(), nullptr);
+  H.MoveTo(Source->ClientToScreen({30, 3}));
+  H.RunUntilIdle();
+  EXPECT_EQ(C->DragHighlightedRecord(), nullptr);
+  // dfDragDrop focuses the record dropped on, and the drop ends the highlight.
+  View->OptionsBehavior()->DragFocusing = dfDragDrop;
+  Over(Middle - 2);
+  EXPECT_EQ(C->FocusedRecordIndex(), Middle + 1);
+  H.Release(CenterOf(RowOf(Middle - 2)->Cells(1)->Bounds));
+  H.RunUntilIdle();
+  EXPECT_EQ(C->FocusedRecordIndex(), Middle - 2);
+  EXPECT_EQ(C->DragHighlightedRecord(), nullptr);
+}
+
 TEST_F(DBTableViewInputTest, HeaderClicksSortByColumns) {
   // Plain click: this column alone, ascending, then descending.
   ClickHeader(3);

@@ -151,7 +151,9 @@ void IcxGridDataController::GridValueTypeClassChanged(int AItemIndex) {
   if (View && AItemIndex >= 0 && AItemIndex < View->ItemCount()) View->Items(AItemIndex)->ValueTypeClassChanged();
 }
 
-TcxCustomGridTableItem::TcxCustomGridTableItem(TcxCustomGridTableView* AGridView) : FGridView(AGridView) {}
+TcxCustomGridTableItem::TcxCustomGridTableItem(TcxCustomGridTableView* AGridView) : FGridView(AGridView) {
+  FOptions.SetItem(this);
+}
 
 void TcxGridItemDataBinding::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TcxGridItemDataBinding*>(Source);
@@ -689,7 +691,16 @@ void TcxCustomGridTableItem::SetFocused(bool Value) {
   if (Value)
     FGridView->Controller()->SetFocusedItem(this);
   else if (Focused())
-    FGridView->Controller()->SetFocusedItem(nullptr);
+    FGridView->Controller()->SetFocusedItem(NextFocusableItem());
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableItem::NextFocusableItem() const {
+  const int Count = FGridView->ItemCount(), From = Index();
+  for (int Step = 1; Step < Count; ++Step) {
+    TcxCustomGridTableItem* Item = FGridView->Items((From + Step) % Count);
+    if (Item->IsVisible() && Item->CanFocus()) return Item;
+  }
+  return nullptr;
 }
 
 
@@ -2494,7 +2505,7 @@ void TcxCustomGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem
   if (!AItem->IsVisible() && DataController()->Search()->GetItemIndex() == AItem->Index())
     Controller()->CancelIncSearching();
   RefreshVisibleItemsList();
-  if (!AItem->IsVisible() && Controller()->FocusedItem() == AItem) Controller()->SetFocusedItem(nullptr);
+  if (!AItem->IsVisible() && Controller()->FocusedItem() == AItem) AItem->SetFocused(false);
   SizeChanged();
 }
 
@@ -2633,16 +2644,49 @@ bool TcxGridEditingController::IsClickTimerRunning() const { return FClickTimer 
 // ---------------------------------------------------------------- published properties
 
 TcxCustomGridTableItemOptions& TcxCustomGridTableItemOptions::operator=(const TcxCustomGridTableItemOptions& Source) {
-  Editing = Source.Editing;
-  Filtering = Source.Filtering;
-  Focusing = Source.Focusing;
-  IncSearch = Source.IncSearch;
+  SetEditing(Source.Editing);
+  SetFiltering(Source.Filtering);
+  SetFocusing(Source.Focusing);
+  SetIncSearch(Source.IncSearch);
   Grouping = Source.Grouping;
   HorzSizing = Source.HorzSizing;
   Moving = Source.Moving;
   Sorting = Source.Sorting;
-  ShowEditButtons = Source.ShowEditButtons;
+  SetShowEditButtons(Source.ShowEditButtons);
   return *this;
+}
+
+void TcxCustomGridTableItemOptions::SetEditing(bool Value) {
+  if (Editing == Value) return;
+  Editing = Value;
+  if (!Value && FItem && FItem->GridView() && FItem->Editing()) FItem->SetEditing(false);
+}
+
+void TcxCustomGridTableItemOptions::SetFiltering(bool Value) {
+  if (Filtering == Value) return;
+  Filtering = Value;
+  if (FItem && FItem->GridView()) FItem->GridView()->LayoutChanged();
+}
+
+void TcxCustomGridTableItemOptions::SetFocusing(bool Value) {
+  if (Focusing == Value) return;
+  Focusing = Value;
+  if (!Value && FItem && FItem->GridView() && FItem->Focused()) FItem->SetFocused(false);
+}
+
+void TcxCustomGridTableItemOptions::SetIncSearch(bool Value) {
+  if (IncSearch == Value) return;
+  IncSearch = Value;
+  TcxCustomGridTableView* View = FItem ? FItem->GridView() : nullptr;
+  if (!Value && View && View->DataController()->Search()->GetSearching() &&
+      View->DataController()->Search()->GetItemIndex() == FItem->Index())
+    View->Controller()->CancelIncSearching();
+}
+
+void TcxCustomGridTableItemOptions::SetShowEditButtons(TcxGridItemShowEditButtons Value) {
+  if (ShowEditButtons == Value) return;
+  ShowEditButtons = Value;
+  if (FItem && FItem->GridView()) FItem->GridView()->LayoutChanged();
 }
 
 void TcxCustomGridTableItemOptions::Assign(TPersistent* Source) {
@@ -2724,14 +2768,14 @@ TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridFilterVisible, "fvNever", "fvNonEmpty", "f
 
 TRAVEL_PUBLISHED(TcxCustomGridTableItemOptions) {
   using O = TcxCustomGridTableItemOptions;
-  P.Property("Editing", &O::Editing, &O::Editing).Default(true);
-  P.Property("Filtering", &O::Filtering, &O::Filtering).Default(true);
-  P.Property("Focusing", &O::Focusing, &O::Focusing).Default(true);
+  P.Property("Editing", &O::Editing, &O::SetEditing).Default(true);
+  P.Property("Filtering", &O::Filtering, &O::SetFiltering).Default(true);
+  P.Property("Focusing", &O::Focusing, &O::SetFocusing).Default(true);
   P.Property("Grouping", &O::Grouping, &O::Grouping).Default(true);
   P.Property("HorzSizing", &O::HorzSizing, &O::HorzSizing).Default(true);
-  P.Property("IncSearch", &O::IncSearch, &O::IncSearch).Default(true);
+  P.Property("IncSearch", &O::IncSearch, &O::SetIncSearch).Default(true);
   P.Property("Moving", &O::Moving, &O::Moving).Default(true);
-  P.Property("ShowEditButtons", &O::ShowEditButtons, &O::ShowEditButtons).Default(isebDefault);
+  P.Property("ShowEditButtons", &O::ShowEditButtons, &O::SetShowEditButtons).Default(isebDefault);
   P.Property("Sorting", &O::Sorting, &O::Sorting).Default(true);
 }
 

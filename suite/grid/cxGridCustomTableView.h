@@ -107,12 +107,26 @@ class TcxCustomGridTableItemOptions : public TPersistent {
   TRAVEL_CLASS(TcxCustomGridTableItemOptions, TPersistent)
 public:
   TcxCustomGridTableItemOptions() = default;
+  TcxCustomGridTableItemOptions(const TcxCustomGridTableItemOptions&) = delete;
+  // Copies the options, through the setters where there is one.
   TcxCustomGridTableItemOptions& operator=(const TcxCustomGridTableItemOptions& Source);
   void Assign(TPersistent* Source) override;
   bool Editing = true, Filtering = true, Focusing = true, IncSearch = true;
   bool Grouping = true, HorzSizing = true, Moving = true, Sorting = true;
   // Read at every paint of a cell.
   TcxGridItemShowEditButtons ShowEditButtons = isebDefault;
+  // Setters that act on the item at once: switched off, editing ends, the focus moves on
+  // to the next item and the incremental search in the item stops; filtering and the edit
+  // buttons lay the view out again.
+  void SetEditing(bool Value);
+  void SetFiltering(bool Value);
+  void SetFocusing(bool Value);
+  void SetIncSearch(bool Value);
+  void SetShowEditButtons(TcxGridItemShowEditButtons Value);
+  void SetItem(TcxCustomGridTableItem* AItem) { FItem = AItem; }
+
+private:
+  TcxCustomGridTableItem* FItem = nullptr;
 };
 
 // The look of an item's cells: slot 0 Content over the view's content; OnGetContentStyle
@@ -205,7 +219,10 @@ public:
   void SetSortOrder(TcxDataSortOrder Value);
   int SortIndex() const;
   bool Focused() const;
+  // Made unfocused, the focus goes on to the next focusable shown item, wrapping round;
+  // none when there is no other.
   void SetFocused(bool Value);
+  TcxCustomGridTableItem* NextFocusableItem() const;
   TcxCustomGridTableItemOptions& Options() { return FOptions; }
   TcxCustomGridTableItemStyles* Styles() const { return FStyles.get(); }
   void SetStyles(TcxCustomGridTableItemStyles* Value) { FStyles->Assign(Value); }

@@ -1633,21 +1633,8 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
     if (Watch) Column->SetFocused(true);
     if (Watch && AButton == mbLeft && !AShift.Contains(ssDouble)) View->Controller()->MultiSelectMouseDown(Row, AShift);
   }
-  // A plain click on the focused cell of a record already focused edits it: at once with
-  // ImmediateEditor, else once the double-click time has passed without a second click.
-  if (Watch && AButton == mbLeft && WasFocusedCell && RecordWasFocused && !AShift.Contains(ssShift) &&
-      !AShift.Contains(ssCtrl) && Column->Focused()) {
-    TcxGridEditingController* EC = View->Controller()->EditingController();
-    if (View->OptionsBehavior()->ImmediateEditor) {
-      TPoint P = View->GetSite()->ClientToScreen(AHitTest->Pos);
-      EC->ShowEditByMouse(Column, AShift, P.X, P.Y);
-    } else if (!AShift.Contains(ssDouble)) {
-      EC->StartEditByTimer(Column);
-    } else {
-      EC->StopEditTimer();
-    }
-  }
   auto* CellHitTest = static_cast<TcxGridRecordCellHitTest*>(AHitTest);
+  const TPoint PressPos = AHitTest->Pos;
   bool Handled = false;
   // Handlers are called through copies: one that frees the view frees the view's copy.
   if (Watch && AShift.Contains(ssDouble)) {
@@ -1655,6 +1642,21 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
   } else if (Watch && View->OnCellClick) {
     auto Handler = View->OnCellClick;
     Handler(View, CellHitTest, AButton, AShift, Handled);
+  }
+  // A plain click on the focused cell of a record already focused edits it, unless the
+  // view's handler took the click: at once with ImmediateEditor, else once the double-click
+  // time has passed without a second click.
+  if (Watch && !Handled && AButton == mbLeft && WasFocusedCell && RecordWasFocused && !AShift.Contains(ssShift) &&
+      !AShift.Contains(ssCtrl) && Column->Focused()) {
+    TcxGridEditingController* EC = View->Controller()->EditingController();
+    if (View->OptionsBehavior()->ImmediateEditor) {
+      TPoint P = View->GetSite()->ClientToScreen(PressPos);
+      EC->ShowEditByMouse(Column, AShift, P.X, P.Y);
+    } else if (!AShift.Contains(ssDouble)) {
+      EC->StartEditByTimer(Column);
+    } else {
+      EC->StopEditTimer();
+    }
   }
   // A double click on a master row opens or closes its details (the handlers may have laid
   // the view out anew: the record is looked up again).

@@ -51,14 +51,15 @@ TEST_F(ColumnsTest, WidthsHaveALowerLimitAndHiddenColumnsLeaveTheLayout) {
   Name->SetWidth(90);
   H.RunUntilIdle();
   EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Name)->Bounds.Width(), 90);
-  // Hiding the focused column: it leaves the header and the rows, and the focus.
+  // Hiding the focused column: it leaves the header and the rows, and hands the focus on
+  // to the next column.
   Name->SetFocused(true);
   Name->SetVisible(false);
   H.RunUntilIdle();
   EXPECT_EQ(View->VisibleColumnCount(), 3);
   EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Name), nullptr);
   EXPECT_EQ(RowOf(0)->FindCell(Name), nullptr);
-  EXPECT_EQ(View->Controller()->FocusedItem(), nullptr);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(2));
   EXPECT_EQ(RowOf(0)->Cells(1)->Item(), View->Columns(2));
   Name->SetVisible(true);
   H.RunUntilIdle();

@@ -471,6 +471,17 @@ protected:
   int Focused() const { return View->Controller()->FocusedRecordIndex(); }
 };
 
+TEST_F(IncSearchTest, SwitchingTheColumnsSearchOffEndsTheSearch) {
+  H.Type("tour 3");
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->Controller()->IsIncSearching());
+  View->Columns(2)->Options().SetIncSearch(false);  // another column: the search goes on
+  EXPECT_TRUE(View->Controller()->IsIncSearching());
+  View->Columns(1)->Options().SetIncSearch(false);
+  EXPECT_FALSE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(Focused(), 2);
+}
+
 TEST_F(IncSearchTest, TypingLocatesRowsByTheBeginningOfTheirText) {
   ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(1));
   H.Type("tour 3");

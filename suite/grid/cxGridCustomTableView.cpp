@@ -892,7 +892,7 @@ void TcxCustomGridTableController::DragOver(TObject* Source, int X, int Y, TDrag
     else if (Over->Index() == FTopRecordIndex + Visible - 1 && Over->Index() < ViewData()->RecordCount() - 1)
       Direction = 1;
   }
-  SetDragScrollDirection(Direction);
+  SetDragRecordScrollDirection(Direction);
   if (TcxCustomGrid* Grid = GridView()->Grid(); Grid && Options->DragOpening) {
     std::unique_ptr<TcxCustomGridDragOpenInfo> Info;
     auto* HitTest = Leaving ? nullptr : dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
@@ -908,7 +908,7 @@ void TcxCustomGridTableController::DragDrop(TObject* Source, int X, int Y) {
   TcxCustomGridController::DragDrop(Source, X, Y);
   TcxCustomGridRecord* Over = DragRecordAt(X, Y);
   // A drop ends the drag over this view: nothing is highlighted or scrolled any more.
-  SetDragScrollDirection(0);
+  SetDragRecordScrollDirection(0);
   SetDragHighlightedRecord(nullptr);
   if (GridView()->OptionsBehavior()->DragFocusing == dfDragDrop && Over) Over->SetFocused(true);
 }
@@ -925,21 +925,21 @@ void TcxCustomGridTableController::SetDragHighlightedRecord(TcxCustomGridRecord*
   if (Value) Value->Invalidate();
 }
 
-void TcxCustomGridTableController::SetDragScrollDirection(int ADirection) {
-  if (ADirection == FDragScrollDirection) return;
-  FDragScrollDirection = ADirection;
+void TcxCustomGridTableController::SetDragRecordScrollDirection(int ADirection) {
+  if (ADirection == FDragRecordScrollDirection) return;
+  FDragRecordScrollDirection = ADirection;
   if (ADirection == 0) {
-    if (FDragScrollTimer) FDragScrollTimer->SetEnabled(false);
+    if (FDragRecordScrollTimer) FDragRecordScrollTimer->SetEnabled(false);
     return;
   }
-  if (!FDragScrollTimer) {
-    FDragScrollTimer = std::make_unique<TTimer>(nullptr);
-    FDragScrollTimer->SetInterval(20);
-    FDragScrollTimer->SetOnTimer([this](TObject*) {
-      if (FDragScrollDirection != 0) ScrollRecords(FDragScrollDirection > 0, 1);
+  if (!FDragRecordScrollTimer) {
+    FDragRecordScrollTimer = std::make_unique<TTimer>(nullptr);
+    FDragRecordScrollTimer->SetInterval(20);
+    FDragRecordScrollTimer->SetOnTimer([this](TObject*) {
+      if (FDragRecordScrollDirection != 0) ScrollRecords(FDragRecordScrollDirection > 0, 1);
     });
   }
-  FDragScrollTimer->SetEnabled(true);
+  FDragRecordScrollTimer->SetEnabled(true);
 }
 
 int TcxCustomGridRecord::DetailGridViewCount() const { return FViewData->DataController()->GetRelations()->GetCount(); }

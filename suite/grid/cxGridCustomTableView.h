@@ -772,9 +772,9 @@ private:
   // The drag's highlighted record (by record index) and the drag scrolling: its direction
   // (+1 down, -1 up) and its 20 ms timer.
   int FDragHighlightedRecordIndex = -1;
-  int FDragScrollDirection = 0;
-  std::unique_ptr<TTimer> FDragScrollTimer;
-  void SetDragScrollDirection(int ADirection);
+  int FDragRecordScrollDirection = 0;
+  std::unique_ptr<TTimer> FDragRecordScrollTimer;
+  void SetDragRecordScrollDirection(int ADirection);
   TcxCustomGridRecord* DragRecordAt(int X, int Y);
 
   TcxCustomGridTableItem* FFocusedItem = nullptr;

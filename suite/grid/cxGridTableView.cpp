@@ -2639,11 +2639,58 @@ TcxGridDataCellViewInfo* DataCellAt(TcxGridTableViewInfo* AInfo, TPoint P) {
 }
 }  // namespace
 
+void TcxGridTableController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  StopPullFocusing();
+  TcxCustomGridView* Watch = GridView();
+  Watch->AddDestroyWatch(&Watch);
+  TcxCustomGridTableController::MouseDown(Button, Shift, X, Y);
+  if (!Watch) return;
+  Watch->RemoveDestroyWatch(&Watch);
+  if (Button != mbLeft || Shift.Contains(ssDouble) || !GridView()->OptionsBehavior()->PullFocusing) return;
+  auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
+  FPullFocusing = Hit && Hit->GridRecord && Hit->GridRecord->Index() >= 0;
+}
+
+void TcxGridTableController::SetPullDirection(int ADirection) {
+  if (ADirection == FPullDirection) return;
+  FPullDirection = ADirection;
+  if (ADirection == 0) {
+    if (FPullFocusingTimer) FPullFocusingTimer->SetEnabled(false);
+    return;
+  }
+  if (!FPullFocusingTimer) {
+    FPullFocusingTimer = std::make_unique<TTimer>(nullptr);
+    FPullFocusingTimer->SetInterval(10);
+    FPullFocusingTimer->SetOnTimer([this](TObject*) {
+      if (FPullDirection != 0) FocusNextRecord(FocusedRecordIndex(), FPullDirection > 0);
+    });
+  }
+  FPullFocusingTimer->SetEnabled(true);
+}
+
+void TcxGridTableController::StopPullFocusing() {
+  FPullFocusing = false;
+  SetPullDirection(0);
+}
+
 void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
   TcxCustomGridTableController::MouseMove(Shift, X, Y);
   TcxGridTableViewInfo* Info = ViewInfo();
   if (!Info || !Info->RecordsViewInfo()) return;
   const TPoint P{X, Y};
+  if (FPullFocusing) {
+    const TRect Rows = Info->RecordsViewInfo()->Bounds;
+    auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(Info->GetHitTest(P));
+    if (Hit && Hit->GridRecord && Hit->GridRecord->Index() >= 0) {
+      SetPullDirection(0);
+      if (!Hit->GridRecord->Focused()) {
+        Hit->GridRecord->SetFocused(true);
+        GridView()->ViewChanged();
+      }
+    } else
+      SetPullDirection(Y < Rows.Top ? -1 : Y >= Rows.Bottom ? 1 : 0);
+    return;
+  }
   // The buttons of the cell the mouse left go cold, those under it light up.
   TcxGridDataCellViewInfo* Left = DataCellAt(Info, Info->MousePos);
   TcxGridDataCellViewInfo* Entered = DataCellAt(Info, P);
@@ -2678,6 +2725,7 @@ void TcxGridTableController::MouseLeaveSite() {
 }
 
 void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  StopPullFocusing();
   TcxCustomGridTableController::MouseUp(Button, Shift, X, Y);
   if (Button == mbLeft) {
     auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));

@@ -1105,6 +1105,11 @@ public:
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // With OptionsBehavior.PullFocusing a press on a record and a move of the mouse with the
+  // button held focus the record under it; above or below the rows the records before or
+  // after it are focused every 10 ms.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool IsPullFocusing() const { return FPullFocusing; }
   // Hot tracking of cell buttons and cell hints follow the mouse.
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseLeaveSite() override;
@@ -1145,6 +1150,11 @@ public:
 private:
   friend class TcxGridTableCustomizationForm;
   void DragScrollTimer(TObject* Sender);
+  bool FPullFocusing = false;
+  int FPullDirection = 0;
+  std::unique_ptr<TTimer> FPullFocusingTimer;
+  void SetPullDirection(int ADirection);
+  void StopPullFocusing();
   TcxGridColumn* FPressedColumn = nullptr;
   TcxGridColumn* FHotColumn = nullptr;
   TcxGridColumn* FMovingColumn = nullptr;

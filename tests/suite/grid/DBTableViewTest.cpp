@@ -237,6 +237,50 @@ TEST_F(DBTableViewInputTest, ADragOverTheRowsHighlightsFocusesAndScrollsThem) {
   EXPECT_EQ(C->DragHighlightedRecord(), nullptr);
 }
 
+TEST_F(DBTableViewInputTest, PullFocusingFollowsTheMouseAndRunsOnAboveTheRows) {
+  TcxGridTableController* C = View->Controller();
+  C->SetTopRecordIndex(10);
+  H.RunUntilIdle();
+  auto Ticks = [&](int ACount) {
+    for (int I = 0; I < ACount; ++I) {
+      H.Advance(10);
+      H.RunUntilIdle();
+    }
+  };
+  const TPoint AboveTheRows = CenterOf(Info()->HeaderViewInfo()->Items(1)->Bounds);
+  for (bool Pull : {false, true}) {
+    SCOPED_TRACE(Pull ? "pull focusing" : "without it");
+    View->OptionsBehavior()->PullFocusing = Pull;
+    H.Advance(1000);
+    H.Press(CenterOf(RowOf(12)->Cells(1)->Bounds));
+    H.RunUntilIdle();
+    EXPECT_EQ(Focused(), 12);
+    H.MoveTo(CenterOf(RowOf(15)->Cells(1)->Bounds));
+    H.RunUntilIdle();
+    EXPECT_EQ(Focused(), Pull ? 15 : 12);
+    // Held above the rows, the focus runs on upwards and the rows follow it.
+    H.MoveTo(AboveTheRows);
+    H.RunUntilIdle();
+    Ticks(3);
+    if (Pull) {
+      EXPECT_EQ(Focused(), 12);
+      Ticks(4);
+      EXPECT_EQ(Focused(), 8);
+      EXPECT_EQ(C->TopRecordIndex(), 8);
+    } else {
+      EXPECT_EQ(Focused(), 12);
+    }
+    H.Release(AboveTheRows);
+    H.RunUntilIdle();
+    const int Released = Focused();
+    Ticks(5);
+    EXPECT_EQ(Focused(), Released);  // the button up ends it
+    EXPECT_FALSE(C->IsPullFocusing());
+    C->SetTopRecordIndex(10);
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(DBTableViewInputTest, HeaderClicksSortByColumns) {
   // Plain click: this column alone, ascending, then descending.
   ClickHeader(3);

@@ -2505,7 +2505,10 @@ void TcxCustomGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem
   if (!AItem->IsVisible() && DataController()->Search()->GetItemIndex() == AItem->Index())
     Controller()->CancelIncSearching();
   RefreshVisibleItemsList();
-  if (!AItem->IsVisible() && Controller()->FocusedItem() == AItem) AItem->SetFocused(false);
+  if (!AItem->IsVisible() && Controller()->FocusedItem() == AItem)
+    AItem->SetFocused(false);
+  else if (AItem->IsVisible() && !Controller()->FocusedItem() && AItem->CanFocus())
+    AItem->SetFocused(true);  // a view left without a focused item takes the one shown
   SizeChanged();
 }
 

@@ -211,10 +211,12 @@ TEST_F(EditingTest, AColumnThatMayNoLongerBeFocusedOrEditedGivesUpTheFocusAndIts
   View->Columns(3)->SetFocused(true);
   View->Columns(3)->SetVisible(false);
   EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(0));
-  // With no other column to take it, no column is focused.
+  // With no other column to take it, no column is focused; the next column shown takes it.
   View->Columns(2)->Options().SetFocusing(false);
   View->Columns(0)->SetVisible(false);
   EXPECT_EQ(View->Controller()->FocusedItem(), nullptr);
+  View->Columns(3)->SetVisible(true);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(3));
 }
 
 TEST_F(EditingTest, EditingIsRefusedWhereTheOptionsOrTheApplicationSaySo) {

@@ -913,6 +913,13 @@ void TcxCustomGridTableController::DragDrop(TObject* Source, int X, int Y) {
   if (GridView()->OptionsBehavior()->DragFocusing == dfDragDrop && Over) Over->SetFocused(true);
 }
 
+bool TcxCustomGridTableController::StartDrag(TDragObject* DragObject) {
+  if (!TcxCustomGridController::StartDrag(DragObject)) return false;
+  if (TcxGridSite* S = Site())
+    S->SetDragCursor(TCursor(DataController()->GetSelectedCount() < 2 ? crcxGridDrag : crcxGridMultiDrag));
+  return true;
+}
+
 TcxCustomGridRecord* TcxCustomGridTableController::DragHighlightedRecord() const {
   return FDragHighlightedRecordIndex < 0 ? nullptr : ViewData()->GetRecordByRecordIndex(FDragHighlightedRecordIndex);
 }

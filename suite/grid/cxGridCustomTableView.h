@@ -735,6 +735,11 @@ public:
   // DragFocusing dfDragOver it is focused (dfDragDrop: the record dropped on).
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
   void DragDrop(TObject* Source, int X, int Y) override;
+  // Records dragged out of the view: the site shows the grid's drag cursor, the one for
+  // several records when more than one is selected.
+  bool StartDrag(TDragObject* DragObject) override;
+  // Only records are dragged out of the view: a header pressed moves its column instead.
+  bool CanDrag(int X, int Y) override { return DragRecordAt(X, Y) != nullptr; }
   // The record a drag hovers over (DragHighlighting); none outside a drag.
   TcxCustomGridRecord* DragHighlightedRecord() const;
   void SetDragHighlightedRecord(TcxCustomGridRecord* Value);

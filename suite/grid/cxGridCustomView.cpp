@@ -246,6 +246,12 @@ void TcxGridSite::DragOver(TObject* Source, int X, int Y, TDragState State, bool
   GridView()->Controller()->DragOver(Source, X, Y, State, Accept);
 }
 
+bool TcxGridSite::CanDrag(int X, int Y) { return TcxControl::CanDrag(X, Y) && GridView()->Controller()->CanDrag(X, Y); }
+
+bool TcxGridSite::StartDrag(TDragObject* DragObject) {
+  return TcxControl::StartDrag(DragObject) && GridView()->Controller()->StartDrag(DragObject);
+}
+
 void TcxGridSite::DragDrop(TObject* Source, int X, int Y) {
   // The view settles first: the handler sees the record dropped on focused.
   GridView()->Controller()->DragDrop(Source, X, Y);

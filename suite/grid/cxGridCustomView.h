@@ -87,6 +87,10 @@ public:
   }
   // A platform drag dropped onto the view's window.
   virtual void DragDrop(TObject* Source, int X, int Y) { (void)Source, (void)X, (void)Y; }
+  // The view's window starts a platform drag of its own; false refuses it.
+  virtual bool StartDrag(TDragObject* DragObject) { return (void)DragObject, true; }
+  // Whether a press at (X, Y) may begin such a drag.
+  virtual bool CanDrag(int X, int Y) { return (void)X, (void)Y, true; }
   virtual bool MouseWheel(TShiftState Shift, int WheelDelta) {
     (void)Shift, (void)WheelDelta;
     return false;
@@ -195,6 +199,8 @@ protected:
   void WndProc(TMessage& Message) override;
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
   void DragDrop(TObject* Source, int X, int Y) override;
+  bool StartDrag(TDragObject* DragObject) override;
+  bool CanDrag(int X, int Y) override;
 
 private:
   TcxCustomGridViewInfo* FViewInfo;

@@ -441,6 +441,48 @@ TEST_F(MultiSelectTest, APressOnASelectedRecordLeavesTheSelectionUntilTheButtonC
   EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3, 4, 5}));
 }
 
+TEST_F(MultiSelectTest, RecordsDraggedOutOfTheViewShowTheGridsDragCursors) {
+  Site()->SetDragMode(dmAutomatic);
+  struct Case {
+    const char* Name;
+    std::vector<int> Selection;
+    TCursor Cursor;
+  };
+  const Case Cases[] = {
+      {"one record", {2}, TCursor(crcxGridDrag)},
+      {"several records", {2, 3}, TCursor(crcxGridMultiDrag)},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TcxCustomDataController* DC = View->DataController();
+    DC->ClearSelection();
+    for (int Row : C.Selection) DC->ChangeRowSelection(Row, true);
+    Site()->SetDragCursor(crDefault);
+    H.Advance(1000);
+    const TPoint From = CenterOf(RowOf(2)->Cells(1)->Bounds);
+    // The press waits for the mouse to move before it becomes a drag.
+    H.Press(From);
+    H.MoveTo({From.X, From.Y + 25});
+    H.RunUntilIdle();
+    ASSERT_TRUE(Site()->Dragging());
+    EXPECT_EQ(Site()->DragCursor(), C.Cursor);
+    EXPECT_EQ(Selected(), C.Selection);  // pressing a selected record kept the selection
+    H.Release({From.X, From.Y + 25});
+    H.RunUntilIdle();
+  }
+  // Only records leave the view: a press on the empty area below them drags nothing.
+  const TRect Last = RowOf(11)->Bounds;
+  ASSERT_LT(Last.Bottom + 10, Info()->RecordsViewInfo()->Bounds.Bottom);
+  const TPoint Below = CenterOf({Last.Left, Last.Bottom + 4, Last.Right, Last.Bottom + 8});
+  H.Advance(1000);
+  H.Press(Below);
+  H.MoveTo({Below.X, Below.Y + 25});
+  H.RunUntilIdle();
+  EXPECT_FALSE(Site()->Dragging());
+  H.Release({Below.X, Below.Y + 25});
+  H.RunUntilIdle();
+}
+
 TEST_F(MultiSelectTest, OnCanSelectRecordKeepsARecordOutOfEverySelection) {
   std::vector<String> Asked;
   View->OnCanSelectRecord = [&](TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow) {

@@ -315,8 +315,13 @@ bool RunGridFilterCustomizeDialog(TcxCustomGridTableView* AView, TcxCustomGridTa
   if (AView == nullptr) return false;
   auto* Control = dynamic_cast<TcxControl*>(AView->Control());
   TcxLookAndFeel* LookAndFeel = Control ? Control->LookAndFeel() : nullptr;
+  // The builder's Apply button shows the rows at once: the filter is switched on.
+  TNotifyEvent Activate = [AView](TObject*) {
+    if (AView->DataController()) AView->DataController()->Filter()->SetActive(true);
+  };
   const bool Done = AItem == nullptr
-                       ? ExecuteFilterControlDialog(AView, LookAndFeel)
+                       ? ExecuteFilterControlDialog(AView, LookAndFeel, clDefault, String(),
+                                                    AView->OnFilterControlDialogShow, Activate)
                        : ExecuteFilterDialog(AView->FilterCriteria(), AItem, AItem->GetProperties(), AItem->Caption(),
                                              AView->ItemValueType(AItem->Index()), LookAndFeel);
   // A filter the user has just built is meant to act: a switched-off filter is switched on.

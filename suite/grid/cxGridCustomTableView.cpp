@@ -151,7 +151,9 @@ void IcxGridDataController::GridValueTypeClassChanged(int AItemIndex) {
   if (View && AItemIndex >= 0 && AItemIndex < View->ItemCount()) View->Items(AItemIndex)->ValueTypeClassChanged();
 }
 
-TcxCustomGridTableItem::TcxCustomGridTableItem(TcxCustomGridTableView* AGridView) : FGridView(AGridView) {}
+TcxCustomGridTableItem::TcxCustomGridTableItem(TcxCustomGridTableView* AGridView) : FGridView(AGridView) {
+  FOptions.SetItem(this);
+}
 
 void TcxGridItemDataBinding::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TcxGridItemDataBinding*>(Source);
@@ -177,6 +179,7 @@ void TcxCustomGridTableItem::Assign(TPersistent* Source) {
   FWidthAssigned = S->FWidthAssigned;
   FMinWidth = S->FMinWidth;
   FHeaderAlignmentHorz = S->FHeaderAlignmentHorz;
+  FHeaderAlignmentVert = S->FHeaderAlignmentVert;
   FOptions = S->FOptions;
   if (FStyles && S->FStyles) FStyles->Assign(S->FStyles.get());
   OnGetDisplayText = S->OnGetDisplayText;
@@ -639,6 +642,12 @@ void TcxCustomGridTableItem::SetHeaderAlignmentHorz(TAlignment Value) {
   Changed(false);
 }
 
+void TcxCustomGridTableItem::SetHeaderAlignmentVert(TcxAlignmentVert Value) {
+  if (FHeaderAlignmentVert == Value) return;
+  FHeaderAlignmentVert = Value;
+  Changed(false);
+}
+
 TcxDataSortOrder TcxCustomGridTableItem::SortOrder() const {
   return FGridView->DataController()->GetItemSortOrder(Index());
 }
@@ -682,7 +691,16 @@ void TcxCustomGridTableItem::SetFocused(bool Value) {
   if (Value)
     FGridView->Controller()->SetFocusedItem(this);
   else if (Focused())
-    FGridView->Controller()->SetFocusedItem(nullptr);
+    FGridView->Controller()->SetFocusedItem(NextFocusableItem());
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableItem::NextFocusableItem() const {
+  const int Count = FGridView->ItemCount(), From = Index();
+  for (int Step = 1; Step < Count; ++Step) {
+    TcxCustomGridTableItem* Item = FGridView->Items((From + Step) % Count);
+    if (Item->IsVisible() && Item->CanFocus()) return Item;
+  }
+  return nullptr;
 }
 
 
@@ -865,15 +883,80 @@ void TcxCustomGridTableController::EndDragAndDrop(bool Accepted) {
   ShowEditIfAlways();
 }
 
+TcxCustomGridRecord* TcxCustomGridTableController::DragRecordAt(int X, int Y) {
+  auto* HitTest = dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
+  return HitTest ? HitTest->GridRecord : nullptr;
+}
+
 void TcxCustomGridTableController::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
   TcxCustomGridController::DragOver(Source, X, Y, State, Accept);
-  TcxCustomGrid* Grid = GridView()->Grid();
-  if (!Grid || !GridView()->OptionsBehavior()->DragOpening) return;
-  std::unique_ptr<TcxCustomGridDragOpenInfo> Info;
-  auto* HitTest = State == dsDragLeave ? nullptr : dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
-  if (HitTest && HitTest->HitTestCode() == 103 && HitTest->GridRecord)
-    Info = std::make_unique<TcxGridDragOpenInfoExpand>(GridView(), HitTest->GridRecord->RecordIndex());
-  Grid->Controller()->StartDragOpen(std::move(Info));
+  TcxCustomGridTableOptionsBehavior* Options = GridView()->OptionsBehavior();
+  const bool Leaving = State == dsDragLeave;
+  TcxCustomGridRecord* Over = Leaving ? nullptr : DragRecordAt(X, Y);
+  // Scrolling while the drag waits at the first or the last record on the screen.
+  int Direction = 0;
+  if (Options->DragScrolling && Over && Over->Index() >= 0) {
+    const int Visible = std::max(1, VisibleRecordCount());
+    if (Over->Index() == FTopRecordIndex && FTopRecordIndex > 0)
+      Direction = -1;
+    else if (Over->Index() == FTopRecordIndex + Visible - 1 && Over->Index() < ViewData()->RecordCount() - 1)
+      Direction = 1;
+  }
+  SetDragRecordScrollDirection(Direction);
+  if (TcxCustomGrid* Grid = GridView()->Grid(); Grid && Options->DragOpening) {
+    std::unique_ptr<TcxCustomGridDragOpenInfo> Info;
+    auto* HitTest = Leaving ? nullptr : dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
+    if (HitTest && HitTest->HitTestCode() == 103 && HitTest->GridRecord)
+      Info = std::make_unique<TcxGridDragOpenInfoExpand>(GridView(), HitTest->GridRecord->RecordIndex());
+    Grid->Controller()->StartDragOpen(std::move(Info));
+  }
+  if (Options->DragHighlighting) SetDragHighlightedRecord(Over);
+  if (Options->DragFocusing == dfDragOver && Over && !Over->Focused()) Over->SetFocused(true);
+}
+
+void TcxCustomGridTableController::DragDrop(TObject* Source, int X, int Y) {
+  TcxCustomGridController::DragDrop(Source, X, Y);
+  TcxCustomGridRecord* Over = DragRecordAt(X, Y);
+  // A drop ends the drag over this view: nothing is highlighted or scrolled any more.
+  SetDragRecordScrollDirection(0);
+  SetDragHighlightedRecord(nullptr);
+  if (GridView()->OptionsBehavior()->DragFocusing == dfDragDrop && Over) Over->SetFocused(true);
+}
+
+bool TcxCustomGridTableController::StartDrag(TDragObject* DragObject) {
+  if (!TcxCustomGridController::StartDrag(DragObject)) return false;
+  if (TcxGridSite* S = Site())
+    S->SetDragCursor(TCursor(DataController()->GetSelectedCount() < 2 ? crcxGridDrag : crcxGridMultiDrag));
+  return true;
+}
+
+TcxCustomGridRecord* TcxCustomGridTableController::DragHighlightedRecord() const {
+  return FDragHighlightedRecordIndex < 0 ? nullptr : ViewData()->GetRecordByRecordIndex(FDragHighlightedRecordIndex);
+}
+
+void TcxCustomGridTableController::SetDragHighlightedRecord(TcxCustomGridRecord* Value) {
+  const int Index = Value ? Value->RecordIndex() : -1;
+  if (Index == FDragHighlightedRecordIndex) return;
+  if (TcxCustomGridRecord* Old = DragHighlightedRecord()) Old->Invalidate();
+  FDragHighlightedRecordIndex = Index;
+  if (Value) Value->Invalidate();
+}
+
+void TcxCustomGridTableController::SetDragRecordScrollDirection(int ADirection) {
+  if (ADirection == FDragRecordScrollDirection) return;
+  FDragRecordScrollDirection = ADirection;
+  if (ADirection == 0) {
+    if (FDragRecordScrollTimer) FDragRecordScrollTimer->SetEnabled(false);
+    return;
+  }
+  if (!FDragRecordScrollTimer) {
+    FDragRecordScrollTimer = std::make_unique<TTimer>(nullptr);
+    FDragRecordScrollTimer->SetInterval(20);
+    FDragRecordScrollTimer->SetOnTimer([this](TObject*) {
+      if (FDragRecordScrollDirection != 0) ScrollRecords(FDragRecordScrollDirection > 0, 1);
+    });
+  }
+  FDragRecordScrollTimer->SetEnabled(true);
 }
 
 int TcxCustomGridRecord::DetailGridViewCount() const { return FViewData->DataController()->GetRelations()->GetCount(); }
@@ -1394,20 +1477,43 @@ bool TcxCustomGridTableController::IsMultiSelect() const {
 }
 
 void TcxCustomGridTableController::MultiSelectMouseDown(int ARowIndex, TShiftState AShift) {
+  FPendingSelectRecordIndex = -1;
   if (!IsMultiSelect() || ARowIndex < 0) return;
   TcxCustomDataController* DC = DataController();
+  const bool Shift = AShift.Contains(ssShift), Ctrl = AShift.Contains(ssCtrl), Alt = AShift.Contains(ssAlt);
+  if (!Shift && !Alt) DC->SetSelectionAnchor(ARowIndex);
+  if (Shift) {
+    if (DC->HasSelectionAnchor()) DC->SelectFromAnchor(ARowIndex, Ctrl);
+  } else if (DC->IsRowSelected(ARowIndex)) {
+    FPendingSelectRecordIndex = DC->GetRowInfo(ARowIndex).RecordIndex;
+    FPendingSelectToggles = Ctrl && !Alt;
+  } else if (Ctrl && !Alt)
+    DC->ChangeRowSelection(ARowIndex, true);
+  else
+    MakeOnlySelected(ARowIndex);
+}
+
+void TcxCustomGridTableController::MultiSelectMouseUp(int ARowIndex) {
+  const int Pending = FPendingSelectRecordIndex;
+  FPendingSelectRecordIndex = -1;
+  TcxCustomDataController* DC = DataController();
+  if (Pending < 0 || ARowIndex < 0 || ARowIndex >= DC->GetRowCount() || !IsMultiSelect()) return;
+  if (DC->GetRowInfo(ARowIndex).RecordIndex != Pending) return;
+  if (FPendingSelectToggles)
+    DC->ChangeRowSelection(ARowIndex, !DC->IsRowSelected(ARowIndex));
+  else
+    MakeOnlySelected(ARowIndex);
+  // The clicked row stays the anchor, also when it was unselected.
+  DC->SetSelectionAnchor(ARowIndex);
+}
+
+void TcxCustomGridTableController::MakeOnlySelected(int ARowIndex) {
+  TcxCustomDataController* DC = DataController();
+  if (DC->GetSelectedCount() == 1 && DC->IsRowSelected(ARowIndex)) return;
   DC->BeginUpdate();
   try {
-    if (AShift.Contains(ssShift) && DC->HasSelectionAnchor())
-      DC->SelectFromAnchor(ARowIndex, AShift.Contains(ssCtrl));
-    else if (AShift.Contains(ssCtrl)) {
-      DC->ChangeRowSelection(ARowIndex, !DC->IsRowSelected(ARowIndex));
-      DC->SetSelectionAnchor(ARowIndex);
-    } else {
-      DC->ClearSelection();
-      DC->ChangeRowSelection(ARowIndex, true);
-      DC->SetSelectionAnchor(ARowIndex);
-    }
+    DC->ClearSelection();
+    DC->ChangeRowSelection(ARowIndex, true);
   } catch (...) {
     DC->EndUpdate();
     throw;
@@ -1730,6 +1836,15 @@ bool TcxCustomGridTableController::FocusNextCell(bool AGoForward) {
 }
 
 bool TcxCustomGridTableController::WantsTab() { return GridView()->OptionsBehavior()->FocusCellOnTab; }
+
+void TcxCustomGridTableController::FocusLost() {
+  TcxCustomGridController::FocusLost();
+  TcxCustomDataController* DC = DataController();
+  const int Row = FocusedRecordIndex();
+  if (GridView()->OptionsSelection()->MultiSelect() && GridView()->OptionsSelection()->UnselectFocusedRecordOnExit() &&
+      Row >= 0 && DC->GetSelectedCount() == 1 && DC->IsRowSelected(Row))
+    DC->ChangeRowSelection(Row, false);
+}
 
 void TcxCustomGridTableController::FocusGained() {
   TcxCustomGridController::FocusGained();
@@ -2355,6 +2470,8 @@ void TcxCustomGridTableView::AssignView(TcxCustomGridView* ASource) {
     OnInitEdit = S->OnInitEdit;
     OnEditChanged = S->OnEditChanged;
     OnEditValueChanged = S->OnEditValueChanged;
+    OnCanSelectRecord = S->OnCanSelectRecord;
+    OnFilterControlDialogShow = S->OnFilterControlDialogShow;
   }
   TcxCustomGridView::AssignView(ASource);
 }
@@ -2377,6 +2494,8 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
   DataController()->RemoveItem(AItem);
   std::unique_ptr<TcxCustomGridTableItem> Holder = std::move(FItems[size_t(Index)]);
   FItems.erase(FItems.begin() + Index);
+  // The last ID handed out is handed out again.
+  if (Holder->ID() + 1 == FNextID) --FNextID;
   RefreshVisibleItemsList();
   SizeChanged();
 }
@@ -2418,7 +2537,10 @@ void TcxCustomGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem
   if (!AItem->IsVisible() && DataController()->Search()->GetItemIndex() == AItem->Index())
     Controller()->CancelIncSearching();
   RefreshVisibleItemsList();
-  if (!AItem->IsVisible() && Controller()->FocusedItem() == AItem) Controller()->SetFocusedItem(nullptr);
+  if (!AItem->IsVisible() && Controller()->FocusedItem() == AItem)
+    AItem->SetFocused(false);
+  else if (AItem->IsVisible() && !Controller()->FocusedItem() && AItem->CanFocus())
+    AItem->SetFocused(true);  // a view left without a focused item takes the one shown
   SizeChanged();
 }
 
@@ -2443,6 +2565,7 @@ void TcxCustomGridTableView::DataControllerChanged(TcxUpdateControlInfo* AInfo) 
 }
 
 void TcxCustomGridTableView::DataChanged() {
+  Controller()->SetDragHighlightedRecord(nullptr);
   Changed(new TcxGridDataChange(this));
   if (Grid()) Grid()->NotifySubscribers(gnkRecordsChanged, nullptr);
 }
@@ -2556,16 +2679,49 @@ bool TcxGridEditingController::IsClickTimerRunning() const { return FClickTimer 
 // ---------------------------------------------------------------- published properties
 
 TcxCustomGridTableItemOptions& TcxCustomGridTableItemOptions::operator=(const TcxCustomGridTableItemOptions& Source) {
-  Editing = Source.Editing;
-  Filtering = Source.Filtering;
-  Focusing = Source.Focusing;
-  IncSearch = Source.IncSearch;
+  SetEditing(Source.Editing);
+  SetFiltering(Source.Filtering);
+  SetFocusing(Source.Focusing);
+  SetIncSearch(Source.IncSearch);
   Grouping = Source.Grouping;
   HorzSizing = Source.HorzSizing;
   Moving = Source.Moving;
   Sorting = Source.Sorting;
-  ShowEditButtons = Source.ShowEditButtons;
+  SetShowEditButtons(Source.ShowEditButtons);
   return *this;
+}
+
+void TcxCustomGridTableItemOptions::SetEditing(bool Value) {
+  if (Editing == Value) return;
+  Editing = Value;
+  if (!Value && FItem && FItem->GridView() && FItem->Editing()) FItem->SetEditing(false);
+}
+
+void TcxCustomGridTableItemOptions::SetFiltering(bool Value) {
+  if (Filtering == Value) return;
+  Filtering = Value;
+  if (FItem && FItem->GridView()) FItem->GridView()->LayoutChanged();
+}
+
+void TcxCustomGridTableItemOptions::SetFocusing(bool Value) {
+  if (Focusing == Value) return;
+  Focusing = Value;
+  if (!Value && FItem && FItem->GridView() && FItem->Focused()) FItem->SetFocused(false);
+}
+
+void TcxCustomGridTableItemOptions::SetIncSearch(bool Value) {
+  if (IncSearch == Value) return;
+  IncSearch = Value;
+  TcxCustomGridTableView* View = FItem ? FItem->GridView() : nullptr;
+  if (!Value && View && View->DataController()->Search()->GetSearching() &&
+      View->DataController()->Search()->GetItemIndex() == FItem->Index())
+    View->Controller()->CancelIncSearching();
+}
+
+void TcxCustomGridTableItemOptions::SetShowEditButtons(TcxGridItemShowEditButtons Value) {
+  if (ShowEditButtons == Value) return;
+  ShowEditButtons = Value;
+  if (FItem && FItem->GridView()) FItem->GridView()->LayoutChanged();
 }
 
 void TcxCustomGridTableItemOptions::Assign(TPersistent* Source) {
@@ -2641,19 +2797,20 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableFiltering, TcxCustomGridOptions)
 
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxAlignmentVert, "vaTop", "vaBottom", "vaCenter")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridItemShowEditButtons, "isebDefault", "isebNever", "isebAlways")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridDragFocusing, "dfNone", "dfDragOver", "dfDragDrop")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridShowEditButtons, "gsebNever", "gsebForFocusedRecord", "gsebAlways")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridFilterVisible, "fvNever", "fvNonEmpty", "fvAlways")
 
 TRAVEL_PUBLISHED(TcxCustomGridTableItemOptions) {
   using O = TcxCustomGridTableItemOptions;
-  P.Property("Editing", &O::Editing, &O::Editing).Default(true);
-  P.Property("Filtering", &O::Filtering, &O::Filtering).Default(true);
-  P.Property("Focusing", &O::Focusing, &O::Focusing).Default(true);
+  P.Property("Editing", &O::Editing, &O::SetEditing).Default(true);
+  P.Property("Filtering", &O::Filtering, &O::SetFiltering).Default(true);
+  P.Property("Focusing", &O::Focusing, &O::SetFocusing).Default(true);
   P.Property("Grouping", &O::Grouping, &O::Grouping).Default(true);
   P.Property("HorzSizing", &O::HorzSizing, &O::HorzSizing).Default(true);
-  P.Property("IncSearch", &O::IncSearch, &O::IncSearch).Default(true);
+  P.Property("IncSearch", &O::IncSearch, &O::SetIncSearch).Default(true);
   P.Property("Moving", &O::Moving, &O::Moving).Default(true);
-  P.Property("ShowEditButtons", &O::ShowEditButtons, &O::ShowEditButtons).Default(isebDefault);
+  P.Property("ShowEditButtons", &O::ShowEditButtons, &O::SetShowEditButtons).Default(isebDefault);
   P.Property("Sorting", &O::Sorting, &O::Sorting).Default(true);
 }
 
@@ -2703,6 +2860,8 @@ TRAVEL_PUBLISHED(TcxCustomGridTableOptionsBehavior) {
              [](O& Self, int Value) { Self.BestFitMaxRecordCount = std::max(Value, 0); })
       .Default(0);
   P.Property("CellHints", &O::CellHints, &O::CellHints).Default(false);
+  P.Property("DragFocusing", &O::DragFocusing, &O::DragFocusing).Default(dfNone);
+  P.Property("DragHighlighting", &O::DragHighlighting, &O::DragHighlighting).Default(true);
   P.Property("DragOpening", &O::DragOpening, &O::DragOpening).Default(true);
   P.Property("DragScrolling", &O::DragScrolling, &O::DragScrolling).Default(true);
   P.Property("ExpandMasterRowOnDblClick", &O::ExpandMasterRowOnDblClick, &O::ExpandMasterRowOnDblClick)

@@ -107,12 +107,26 @@ class TcxCustomGridTableItemOptions : public TPersistent {
   TRAVEL_CLASS(TcxCustomGridTableItemOptions, TPersistent)
 public:
   TcxCustomGridTableItemOptions() = default;
+  TcxCustomGridTableItemOptions(const TcxCustomGridTableItemOptions&) = delete;
+  // Copies the options, through the setters where there is one.
   TcxCustomGridTableItemOptions& operator=(const TcxCustomGridTableItemOptions& Source);
   void Assign(TPersistent* Source) override;
   bool Editing = true, Filtering = true, Focusing = true, IncSearch = true;
   bool Grouping = true, HorzSizing = true, Moving = true, Sorting = true;
   // Read at every paint of a cell.
   TcxGridItemShowEditButtons ShowEditButtons = isebDefault;
+  // Setters that act on the item at once: switched off, editing ends, the focus moves on
+  // to the next item and the incremental search in the item stops; filtering and the edit
+  // buttons lay the view out again.
+  void SetEditing(bool Value);
+  void SetFiltering(bool Value);
+  void SetFocusing(bool Value);
+  void SetIncSearch(bool Value);
+  void SetShowEditButtons(TcxGridItemShowEditButtons Value);
+  void SetItem(TcxCustomGridTableItem* AItem) { FItem = AItem; }
+
+private:
+  TcxCustomGridTableItem* FItem = nullptr;
 };
 
 // The look of an item's cells: slot 0 Content over the view's content; OnGetContentStyle
@@ -193,6 +207,9 @@ public:
   void SetMinWidth(int Value);
   TAlignment HeaderAlignmentHorz() const { return FHeaderAlignmentHorz; }
   void SetHeaderAlignmentHorz(TAlignment Value);
+  // Where the caption stands in a header taller than its text; top until assigned.
+  TcxAlignmentVert HeaderAlignmentVert() const { return FHeaderAlignmentVert; }
+  void SetHeaderAlignmentVert(TcxAlignmentVert Value);
   // The place of the item among the grouping items; -1 when not grouped.
   int GroupIndex() const;
   void SetGroupIndex(int Value);
@@ -202,7 +219,10 @@ public:
   void SetSortOrder(TcxDataSortOrder Value);
   int SortIndex() const;
   bool Focused() const;
+  // Made unfocused, the focus goes on to the next focusable shown item, wrapping round;
+  // none when there is no other.
   void SetFocused(bool Value);
+  TcxCustomGridTableItem* NextFocusableItem() const;
   TcxCustomGridTableItemOptions& Options() { return FOptions; }
   TcxCustomGridTableItemStyles* Styles() const { return FStyles.get(); }
   void SetStyles(TcxCustomGridTableItemStyles* Value) { FStyles->Assign(Value); }
@@ -308,6 +328,7 @@ private:
   bool FWidthAssigned = false;
   int FMinWidth = 20;
   TAlignment FHeaderAlignmentHorz = taLeftJustify;
+  TcxAlignmentVert FHeaderAlignmentVert = vaTop;
   TcxCustomGridTableItemOptions FOptions;
   std::unique_ptr<TcxCustomGridTableItemStyles> FStyles;
   std::unique_ptr<TcxCustomEditProperties> FProperties;
@@ -721,18 +742,32 @@ public:
   virtual void AfterOffset() { AfterLayoutCalculated(); }
   // The view taking the focus shows the editor again with AlwaysShowEditor.
   void FocusGained() override;
+  // With UnselectFocusedRecordOnExit a selection of the focused record alone goes.
+  void FocusLost() override;
   // With FocusCellOnTab, Tab moves across the cells.
   bool WantsTab() override;
 
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   bool MouseWheel(TShiftState Shift, int WheelDelta) override;
-  // With OptionsBehavior.DragOpening a drag waiting over an expand button opens it.
+  // A drag over the view: with OptionsBehavior.DragScrolling the view scrolls while it
+  // waits over the top or the last visible record; with DragOpening a wait over an expand
+  // button opens it; with DragHighlighting the record under it is drawn selected; with
+  // DragFocusing dfDragOver it is focused (dfDragDrop: the record dropped on).
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
   // A drag inside the view closes the editor, its value taken; after it the focused cell
   // gets its editor back with AlwaysShowEditor.
   void BeginDragAndDrop() override;
   void EndDragAndDrop(bool Accepted) override;
+  void DragDrop(TObject* Source, int X, int Y) override;
+  // Records dragged out of the view: the site shows the grid's drag cursor, the one for
+  // several records when more than one is selected.
+  bool StartDrag(TDragObject* DragObject) override;
+  // Only records are dragged out of the view: a header pressed moves its column instead.
+  bool CanDrag(int X, int Y) override { return DragRecordAt(X, Y) != nullptr; }
+  // The record a drag hovers over (DragHighlighting); none outside a drag.
+  TcxCustomGridRecord* DragHighlightedRecord() const;
+  void SetDragHighlightedRecord(TcxCustomGridRecord* Value);
   // Incremental search (OptionsBehavior.IncSearch): typed characters locate the first row,
   // from the focused one on, whose display text in the search item begins with them.
   TcxCustomGridTableItem* GetIncSearchingItem() const;
@@ -744,7 +779,11 @@ public:
   // Multi-select: a plain press or key makes the focused record the only selected one and
   // the anchor; Shift selects from the anchor; Ctrl with a press (or Ctrl+Space) toggles.
   bool IsMultiSelect() const;
+  // A press on a row: a selected record keeps the selection until the button comes up
+  // over it again (so that a selection can be dragged), any other changes it at once.
   void MultiSelectMouseDown(int ARowIndex, TShiftState AShift);
+  // The button came up over the record of that row (-1: none).
+  void MultiSelectMouseUp(int ARowIndex);
   void MultiSelectKeyDown(Word AKey, TShiftState AShift);
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
@@ -760,11 +799,22 @@ private:
   void FocusTopRowFromNewItemRow();
 
   std::unique_ptr<TTimer> FGridModeBufferTimer;
+  // The drag's highlighted record (by record index) and the drag scrolling: its direction
+  // (+1 down, -1 up) and its 20 ms timer.
+  int FDragHighlightedRecordIndex = -1;
+  int FDragRecordScrollDirection = 0;
+  std::unique_ptr<TTimer> FDragRecordScrollTimer;
+  void SetDragRecordScrollDirection(int ADirection);
+  TcxCustomGridRecord* DragRecordAt(int X, int Y);
 
   TcxCustomGridTableItem* FFocusedItem = nullptr;
   int FTopRecordIndex = 0;
   bool FCheckingTop = false;
   bool FEatKeyPress = false;
+  // The selected record a press left alone, and whether Ctrl was held.
+  int FPendingSelectRecordIndex = -1;
+  bool FPendingSelectToggles = false;
+  void MakeOnlySelected(int ARowIndex);
   bool FEnterPassThrough = false;
   std::unique_ptr<TcxGridEditingController> FEditingController;
 };
@@ -843,6 +893,10 @@ public:
   bool CancelOnExit = true, DeletingConfirmation = true;
 };
 
+// Whether a drag over a view focuses the record under it: never, while it moves over
+// the view, or where it is dropped.
+enum TcxGridDragFocusing { dfNone, dfDragOver, dfDragDrop };
+
 class TcxCustomGridTableOptionsBehavior : public TcxCustomGridOptions {
   TRAVEL_CLASS(TcxCustomGridTableOptionsBehavior, TcxCustomGridOptions)
 public:
@@ -851,6 +905,8 @@ public:
   bool GoToNextCellOnEnter = false, ImmediateEditor = true, IncSearch = false, PullFocusing = false;
   bool AlwaysShowEditor = false;
   bool DragScrolling = true, DragOpening = true, CellHints = false;
+  bool DragHighlighting = true;
+  TcxGridDragFocusing DragFocusing = dfNone;
   // The navigator's buttons show their hints.
   bool NavigatorHints = false;
   // A double click on a master row expands and collapses it.
@@ -998,6 +1054,8 @@ public:
       OnFocusedItemChanged;
   TNotifyEvent OnTopRecordIndexChanged;
   TNotifyEvent OnSelectionChanged;
+  // The filter builder dialog of the view is about to show (Sender: the dialog).
+  TNotifyEvent OnFilterControlDialogShow;
   // Whether a record may become selected (AAllow starts true).
   std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)> OnCanSelectRecord;
   // Fires OnCanSelectRecord for the record of that row.
@@ -1144,6 +1202,7 @@ void cxReadStoredList(TReader* Reader, TcxCustomGridView* AView, const std::func
                       const std::function<TPersistent*()>& ANew);
 void cxWriteStoredList(TWriter* Writer, int ACount, const std::function<TPersistent*(int)>& AObject);
 TRAVEL_DECLARE_TYPEINFO(TcxGridItemShowEditButtons);
+TRAVEL_DECLARE_TYPEINFO(TcxGridDragFocusing);
 TRAVEL_DECLARE_TYPEINFO(TcxGridShowEditButtons);
 TRAVEL_DECLARE_TYPEINFO(TcxGridFilterVisible);
 // ---------------------------------------------------------------- navigator site

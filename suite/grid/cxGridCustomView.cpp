@@ -298,6 +298,18 @@ void TcxGridSite::DragOver(TObject* Source, int X, int Y, TDragState State, bool
   GridView()->Controller()->DragOver(Source, X, Y, State, Accept);
 }
 
+bool TcxGridSite::CanDrag(int X, int Y) { return TcxControl::CanDrag(X, Y) && GridView()->Controller()->CanDrag(X, Y); }
+
+bool TcxGridSite::StartDrag(TDragObject* DragObject) {
+  return TcxControl::StartDrag(DragObject) && GridView()->Controller()->StartDrag(DragObject);
+}
+
+void TcxGridSite::DragDrop(TObject* Source, int X, int Y) {
+  // The view settles first: the handler sees the record dropped on focused.
+  GridView()->Controller()->DragDrop(Source, X, Y);
+  TcxControl::DragDrop(Source, X, Y);
+}
+
 void TcxGridSite::DblClick() {
   TcxControl::DblClick();
   GridView()->Controller()->DoubleClick();
@@ -393,6 +405,7 @@ void TcxCustomGridOptionsSelection::Assign(TPersistent* Source) {
     FHideFocusRect = S->FHideFocusRect;
     FHideSelection = S->FHideSelection;
     FInvertSelect = S->FInvertSelect;
+    FUnselectFocusedRecordOnExit = S->FUnselectFocusedRecordOnExit;
     SetMultiSelect(S->FMultiSelect);
     Changed(false);
   } else
@@ -849,6 +862,8 @@ TRAVEL_PUBLISHED(TcxCustomGridOptionsSelection) {
   P.Property("HideSelection", &O::HideSelection, &O::SetHideSelection).Default(false);
   P.Property("InvertSelect", &O::InvertSelect, &O::SetInvertSelect).Default(true);
   P.Property("MultiSelect", &O::MultiSelect, &O::SetMultiSelect).Default(false);
+  P.Property("UnselectFocusedRecordOnExit", &O::UnselectFocusedRecordOnExit, &O::SetUnselectFocusedRecordOnExit)
+      .Default(true);
 }
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridViewStyles, TcxStyles)

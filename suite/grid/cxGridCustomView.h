@@ -85,6 +85,12 @@ public:
   virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
     (void)Source, (void)X, (void)Y, (void)State, (void)Accept;
   }
+  // A platform drag dropped onto the view's window.
+  virtual void DragDrop(TObject* Source, int X, int Y) { (void)Source, (void)X, (void)Y; }
+  // The view's window starts a platform drag of its own; false refuses it.
+  virtual bool StartDrag(TDragObject* DragObject) { return (void)DragObject, true; }
+  // Whether a press at (X, Y) may begin such a drag.
+  virtual bool CanDrag(int X, int Y) { return (void)X, (void)Y, true; }
   virtual bool MouseWheel(TShiftState Shift, int WheelDelta) {
     (void)Shift, (void)WheelDelta;
     return false;
@@ -215,6 +221,9 @@ protected:
   void DoFocusChanged() override;
   void WndProc(TMessage& Message) override;
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, int X, int Y) override;
+  bool StartDrag(TDragObject* DragObject) override;
+  bool CanDrag(int X, int Y) override;
 
 private:
   TcxCustomGridViewInfo* FViewInfo;
@@ -305,9 +314,13 @@ public:
   void SetInvertSelect(bool Value);
   bool MultiSelect() const { return FMultiSelect; }
   virtual void SetMultiSelect(bool Value);
+  // A view that loses the focus with only its focused record selected unselects it.
+  bool UnselectFocusedRecordOnExit() const { return FUnselectFocusedRecordOnExit; }
+  void SetUnselectFocusedRecordOnExit(bool Value) { FUnselectFocusedRecordOnExit = Value; }
 
 private:
   bool FCellSelect = true, FHideFocusRect = true, FHideSelection = false, FInvertSelect = true, FMultiSelect = false;
+  bool FUnselectFocusedRecordOnExit = true;
 };
 
 class TcxCustomGridOptionsView : public TcxCustomGridOptions {

@@ -195,6 +195,11 @@ void TcxGridTableOptionsView::SetHeaderAutoHeight(bool Value) {
   FHeaderAutoHeight = Value;
   Changed(false);
 }
+void TcxGridTableOptionsView::SetHeaderEndEllipsis(bool Value) {
+  if (FHeaderEndEllipsis == Value) return;
+  FHeaderEndEllipsis = Value;
+  Changed(false);
+}
 void TcxGridTableOptionsView::SetHeaderHeight(int Value) {
   if (Value < 0) Value = 0;
   if (FHeaderHeight == Value) return;
@@ -223,12 +228,6 @@ void TcxGridTableOptionsView::Assign(TPersistent* Source) {
     Changed(true);
   } else
     TcxCustomGridTableOptionsView::Assign(Source);
-}
-
-void TcxGridTableOptionsView::SetHeaderEndEllipsis(bool Value) {
-  if (FHeaderEndEllipsis == Value) return;
-  FHeaderEndEllipsis = Value;
-  Changed(false);
 }
 
 void TcxGridTableOptionsView::SetRowSeparatorColor(TColor Value) {
@@ -412,7 +411,10 @@ void TcxGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, Tcx
                                                TcxViewParams& AParams) {
   TcxCustomGridView* View = GridView();
   const bool Marked = IsCellDrawnSelected(ARecord, AItem);
-  if (Marked && View->IsControlFocused())
+  // The record a drag hovers over is drawn as active as the focused view's selection.
+  auto* Controller = static_cast<TcxCustomGridTableController*>(View->Controller());
+  const bool Highlighted = ARecord && ARecord == Controller->DragHighlightedRecord();
+  if (Marked && (View->IsControlFocused() || Highlighted))
     GetViewParams(vsSelection, ARecord, nullptr, AParams);
   else if (Marked && !View->OptionsSelection()->HideSelection())
     GetViewParams(vsInactive, ARecord, nullptr, AParams);
@@ -422,6 +424,8 @@ void TcxGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, Tcx
 
 bool TcxGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
   TcxCustomGridView* View = GridView();
+  auto* TableController = static_cast<TcxCustomGridTableController*>(View->Controller());
+  if (ARecord && ARecord == TableController->DragHighlightedRecord()) return true;
   bool Marked = ARecord && (ARecord->Focused() || ARecord->Selected());
   if (Marked && AItem) {
     // The focused cell of the focused record shows its focus instead of the selection
@@ -675,6 +679,8 @@ int TcxGridColumnHeaderViewInfo::CalculateHeight() {
 int TcxGridColumnHeaderViewInfo::CalculateWidth() { return AssignedWidth >= 0 ? AssignedWidth : FColumn->Width(); }
 
 TAlignment TcxGridColumnHeaderViewInfo::GetAlignmentHorz() { return FColumn->HeaderAlignmentHorz(); }
+TcxAlignmentVert TcxGridColumnHeaderViewInfo::GetAlignmentVert() { return FColumn->HeaderAlignmentVert(); }
+bool TcxGridColumnHeaderViewInfo::GetShowEndEllipsis() { return GridView()->OptionsView()->HeaderEndEllipsis(); }
 
 TcxBorders TcxGridColumnHeaderViewInfo::GetBorders() { return cxBordersAll; }
 
@@ -1239,7 +1245,6 @@ TcxCustomGridHitTest* TcxGridFooterCellViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-bool TcxGridColumnHeaderViewInfo::GetShowEndEllipsis() { return GridView()->OptionsView()->HeaderEndEllipsis(); }
 
 bool TcxGridColumnHeaderViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   TcxGridTableView* View = GridView();
@@ -1695,21 +1700,8 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
     if (Watch) Column->SetFocused(true);
     if (Watch && AButton == mbLeft && !AShift.Contains(ssDouble)) View->Controller()->MultiSelectMouseDown(Row, AShift);
   }
-  // A plain click on the focused cell of a record already focused edits it: at once with
-  // ImmediateEditor, else once the double-click time has passed without a second click.
-  if (Watch && AButton == mbLeft && WasFocusedCell && RecordWasFocused && !AShift.Contains(ssShift) &&
-      !AShift.Contains(ssCtrl) && Column->Focused()) {
-    TcxGridEditingController* EC = View->Controller()->EditingController();
-    if (View->OptionsBehavior()->ImmediateEditor) {
-      TPoint P = View->GetSite()->ClientToScreen(AHitTest->Pos);
-      EC->ShowEditByMouse(Column, AShift, P.X, P.Y);
-    } else if (!AShift.Contains(ssDouble)) {
-      EC->StartEditByTimer(Column);
-    } else {
-      EC->StopEditTimer();
-    }
-  }
   auto* CellHitTest = static_cast<TcxGridRecordCellHitTest*>(AHitTest);
+  const TPoint PressPos = AHitTest->Pos;
   bool Handled = false;
   // Handlers are called through copies: one that frees the view frees the view's copy.
   if (Watch && AShift.Contains(ssDouble)) {
@@ -1717,6 +1709,21 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
   } else if (Watch && View->OnCellClick) {
     auto Handler = View->OnCellClick;
     Handler(View, CellHitTest, AButton, AShift, Handled);
+  }
+  // A plain click on the focused cell of a record already focused edits it, unless the
+  // view's handler took the click: at once with ImmediateEditor, else once the double-click
+  // time has passed without a second click.
+  if (Watch && !Handled && AButton == mbLeft && WasFocusedCell && RecordWasFocused && !AShift.Contains(ssShift) &&
+      !AShift.Contains(ssCtrl) && Column->Focused()) {
+    TcxGridEditingController* EC = View->Controller()->EditingController();
+    if (View->OptionsBehavior()->ImmediateEditor) {
+      TPoint P = View->GetSite()->ClientToScreen(PressPos);
+      EC->ShowEditByMouse(Column, AShift, P.X, P.Y);
+    } else if (!AShift.Contains(ssDouble)) {
+      EC->StartEditByTimer(Column);
+    } else {
+      EC->StopEditTimer();
+    }
   }
   // A double click on a master row opens or closes its details (the handlers may have laid
   // the view out anew: the record is looked up again).
@@ -2997,11 +3004,58 @@ TcxGridDataCellViewInfo* DataCellAt(TcxGridTableViewInfo* AInfo, TPoint P) {
 }
 }  // namespace
 
+void TcxGridTableController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  StopPullFocusing();
+  TcxCustomGridView* Watch = GridView();
+  Watch->AddDestroyWatch(&Watch);
+  TcxCustomGridTableController::MouseDown(Button, Shift, X, Y);
+  if (!Watch) return;
+  Watch->RemoveDestroyWatch(&Watch);
+  if (Button != mbLeft || Shift.Contains(ssDouble) || !GridView()->OptionsBehavior()->PullFocusing) return;
+  auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
+  FPullFocusing = Hit && Hit->GridRecord && Hit->GridRecord->Index() >= 0;
+}
+
+void TcxGridTableController::SetPullDirection(int ADirection) {
+  if (ADirection == FPullDirection) return;
+  FPullDirection = ADirection;
+  if (ADirection == 0) {
+    if (FPullFocusingTimer) FPullFocusingTimer->SetEnabled(false);
+    return;
+  }
+  if (!FPullFocusingTimer) {
+    FPullFocusingTimer = std::make_unique<TTimer>(nullptr);
+    FPullFocusingTimer->SetInterval(10);
+    FPullFocusingTimer->SetOnTimer([this](TObject*) {
+      if (FPullDirection != 0) FocusNextRecord(FocusedRecordIndex(), FPullDirection > 0);
+    });
+  }
+  FPullFocusingTimer->SetEnabled(true);
+}
+
+void TcxGridTableController::StopPullFocusing() {
+  FPullFocusing = false;
+  SetPullDirection(0);
+}
+
 void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
   TcxCustomGridTableController::MouseMove(Shift, X, Y);
   TcxGridTableViewInfo* Info = ViewInfo();
   if (!Info || !Info->RecordsViewInfo()) return;
   const TPoint P{X, Y};
+  if (FPullFocusing) {
+    const TRect Rows = Info->RecordsViewInfo()->Bounds;
+    auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(Info->GetHitTest(P));
+    if (Hit && Hit->GridRecord && Hit->GridRecord->Index() >= 0) {
+      SetPullDirection(0);
+      if (!Hit->GridRecord->Focused()) {
+        Hit->GridRecord->SetFocused(true);
+        GridView()->ViewChanged();
+      }
+    } else
+      SetPullDirection(Y < Rows.Top ? -1 : Y >= Rows.Bottom ? 1 : 0);
+    return;
+  }
   // The buttons of the cell the mouse left go cold, those under it light up.
   TcxGridDataCellViewInfo* Left = DataCellAt(Info, Info->MousePos);
   TcxGridDataCellViewInfo* Entered = DataCellAt(Info, P);
@@ -3036,7 +3090,12 @@ void TcxGridTableController::MouseLeaveSite() {
 }
 
 void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  StopPullFocusing();
   TcxCustomGridTableController::MouseUp(Button, Shift, X, Y);
+  if (Button == mbLeft) {
+    auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
+    MultiSelectMouseUp(Hit && Hit->GridRecord ? Hit->GridRecord->Index() : -1);
+  }
   if (FFilterButtonPressed) {
     TcxGridFilterButtonKind Kind = FPressedFilterButton;
     SetPressedFilterButton(false);
@@ -4288,6 +4347,7 @@ TRAVEL_PUBLISHED(TcxGridColumn) {
       .Stored(&C::IsFooterAlignmentHorzAssigned);
   P.Property("GroupIndex", &C::GroupIndex, &C::SetGroupIndex).Default(-1);
   P.Property("HeaderAlignmentHorz", &C::HeaderAlignmentHorz, &C::SetHeaderAlignmentHorz).Default(taLeftJustify);
+  P.Property("HeaderAlignmentVert", &C::HeaderAlignmentVert, &C::SetHeaderAlignmentVert).Default(vaTop);
   P.Property("HeaderGlyph", &C::HeaderGlyph, &C::SetHeaderGlyph).Stored([](C& O) { return !O.HeaderGlyph()->Empty(); });
   P.Property("HeaderGlyphAlignmentHorz", &C::HeaderGlyphAlignmentHorz, &C::SetHeaderGlyphAlignmentHorz)
       .Default(taLeftJustify);
@@ -4316,6 +4376,7 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
   P.Property("GroupRowHeight", &O::GroupRowHeight, &O::SetGroupRowHeight).Default(0);
   P.Property("Header", &O::Header, &O::SetHeader).Default(true);
   P.Property("HeaderAutoHeight", &O::HeaderAutoHeight, &O::SetHeaderAutoHeight).Default(false);
+  P.Property("HeaderEndEllipsis", &O::HeaderEndEllipsis, &O::SetHeaderEndEllipsis).Default(false);
   P.Property("HeaderHeight", &O::HeaderHeight, &O::SetHeaderHeight).Default(0);
   P.Property("Indicator", &O::Indicator, &O::SetIndicator).Default(false);
   P.Property("IndicatorWidth", &O::IndicatorWidth, &O::SetIndicatorWidth).Default(12);
@@ -4328,7 +4389,6 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
       .Type(TypeInfoTColor())
       .Default(clGridDefault);
   P.Property("NewItemRowSeparatorWidth", &O::NewItemRowSeparatorWidth, &O::SetNewItemRowSeparatorWidth).Default(6);
-  P.Property("HeaderEndEllipsis", &O::HeaderEndEllipsis, &O::SetHeaderEndEllipsis).Default(false);
   P.Property("RowSeparatorColor", &O::RowSeparatorColor, &O::SetRowSeparatorColor)
       .Type(TypeInfoTColor())
       .Default(clGridDefault);

@@ -274,6 +274,9 @@ public:
   void SetHeader(bool Value);
   bool HeaderAutoHeight() const { return FHeaderAutoHeight; }
   void SetHeaderAutoHeight(bool Value);
+  // A caption too long for its header ends in "...".
+  bool HeaderEndEllipsis() const { return FHeaderEndEllipsis; }
+  void SetHeaderEndEllipsis(bool Value);
   int HeaderHeight() const { return FHeaderHeight; }
   void SetHeaderHeight(int Value);
   bool Indicator() const { return FIndicator; }
@@ -297,9 +300,6 @@ public:
   // Every master row has an expand button, not only those with details.
   bool ExpandButtonsForEmptyDetails() const { return FExpandButtonsForEmptyDetails; }
   void SetExpandButtonsForEmptyDetails(bool Value);
-  // Long header captions end in "...".
-  bool HeaderEndEllipsis() const { return FHeaderEndEllipsis; }
-  void SetHeaderEndEllipsis(bool Value);
   // A strip of RowSeparatorWidth pixels under every data and group row; clGridDefault is
   // the look's row separator colour.
   TColor RowSeparatorColor() const { return FRowSeparatorColor; }
@@ -317,12 +317,11 @@ private:
   int FDataRowHeight = 0, FGroupRowHeight = 0;
   TColor FGridLineColor = clGridDefault;
   TcxGridLines FGridLines = glBoth;
-  bool FFooter = false, FGroupByBox = true, FHeader = true, FHeaderAutoHeight = false;
+  bool FFooter = false, FGroupByBox = true, FHeader = true, FHeaderAutoHeight = false, FHeaderEndEllipsis = false;
   int FHeaderHeight = 0;
   bool FIndicator = false;
   int FIndicatorWidth = 12;
   bool FExpandButtonsForEmptyDetails = true;
-  bool FHeaderEndEllipsis = false;
   TColor FRowSeparatorColor = clGridDefault;
   int FRowSeparatorWidth = 0;
 };
@@ -480,7 +479,7 @@ public:
   int CalculateHeight() override;
   int CalculateWidth() override;
   TAlignment GetAlignmentHorz() override;
-  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  TcxAlignmentVert GetAlignmentVert() override;
   TcxBorders GetBorders() override;
   int GetBorderWidth(TcxBorder ASide) override;
   String GetText() override;
@@ -1222,6 +1221,11 @@ public:
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // With OptionsBehavior.PullFocusing a press on a record and a move of the mouse with the
+  // button held focus the record under it; above or below the rows the records before or
+  // after it are focused every 10 ms.
+  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  bool IsPullFocusing() const { return FPullFocusing; }
   // Hot tracking of cell buttons and cell hints follow the mouse.
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseLeaveSite() override;
@@ -1263,6 +1267,11 @@ public:
 private:
   friend class TcxGridTableCustomizationForm;
   void DragScrollTimer(TObject* Sender);
+  bool FPullFocusing = false;
+  int FPullDirection = 0;
+  std::unique_ptr<TTimer> FPullFocusingTimer;
+  void SetPullDirection(int ADirection);
+  void StopPullFocusing();
   TcxGridColumn* FPressedColumn = nullptr;
   TcxGridColumn* FHotColumn = nullptr;
   TcxGridColumn* FMovingColumn = nullptr;

@@ -51,14 +51,15 @@ TEST_F(ColumnsTest, WidthsHaveALowerLimitAndHiddenColumnsLeaveTheLayout) {
   Name->SetWidth(90);
   H.RunUntilIdle();
   EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Name)->Bounds.Width(), 90);
-  // Hiding the focused column: it leaves the header and the rows, and the focus.
+  // Hiding the focused column: it leaves the header and the rows, and hands the focus on
+  // to the next column.
   Name->SetFocused(true);
   Name->SetVisible(false);
   H.RunUntilIdle();
   EXPECT_EQ(View->VisibleColumnCount(), 3);
   EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Name), nullptr);
   EXPECT_EQ(RowOf(0)->FindCell(Name), nullptr);
-  EXPECT_EQ(View->Controller()->FocusedItem(), nullptr);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(2));
   EXPECT_EQ(RowOf(0)->Cells(1)->Item(), View->Columns(2));
   Name->SetVisible(true);
   H.RunUntilIdle();
@@ -156,6 +157,45 @@ TEST_F(ColumnsTest, LeftRightAndTheBarsArrowsScrollTheColumnsByTenPixels) {
   // Setting the position it already has fires nothing.
   View->Controller()->SetLeftPos(20);
   EXPECT_EQ(Fired.size(), 4u);
+}
+
+TEST_F(ColumnsTest, ARemovedColumnGivesItsIdBackOnlyWhenItWasTheLastOneMade) {
+  // Ids 0..3 went to the four columns.
+  EXPECT_EQ(View->Columns(3)->ID(), 3);
+  TcxGridDBColumn* Extra = View->CreateColumn();
+  EXPECT_EQ(Extra->ID(), 4);
+  View->RemoveItem(Extra);
+  TcxGridDBColumn* Again = View->CreateColumn();
+  EXPECT_EQ(Again->ID(), 4);
+  EXPECT_EQ(View->FindItemByID(4), Again);
+  // An earlier column keeps its id to itself: ids stay unique.
+  View->RemoveItem(View->Columns(1));
+  EXPECT_EQ(View->CreateColumn()->ID(), 5);
+  EXPECT_EQ(View->FindItemByID(1), nullptr);
+}
+
+TEST_F(ColumnsTest, HeaderCaptionsStandAtTheTopAndEndInDotsOnlyWhenTheViewAsks) {
+  // A two-line caption makes the header row taller than the one-line ones.
+  View->OptionsView()->SetHeaderAutoHeight(true);
+  View->Columns(2)->SetCaption("出发城市名称");
+  View->Columns(2)->SetWidth(50);
+  H.RunUntilIdle();
+  TcxGridColumnHeaderViewInfo* Name = Info()->HeaderViewInfo()->FindItem(View->Columns(1));
+  TcxGridColumnHeaderViewInfo* City = Info()->HeaderViewInfo()->FindItem(View->Columns(2));
+  ASSERT_GT(Name->Bounds.Height(), Info()->Canvas()->TextHeight("Qq") + 8);
+  EXPECT_EQ(View->Columns(1)->HeaderAlignmentVert(), vaTop);
+  EXPECT_EQ(Name->AlignmentVert, vaTop);
+  EXPECT_FALSE(City->GetShowEndEllipsis());
+  SavePng("headers-top");
+  View->Columns(1)->SetHeaderAlignmentVert(vaCenter);
+  View->OptionsView()->SetHeaderAutoHeight(false);
+  View->OptionsView()->SetHeaderEndEllipsis(true);
+  H.RunUntilIdle();
+  Name = Info()->HeaderViewInfo()->FindItem(View->Columns(1));
+  City = Info()->HeaderViewInfo()->FindItem(View->Columns(2));
+  EXPECT_EQ(Name->AlignmentVert, vaCenter);
+  EXPECT_TRUE(City->GetShowEndEllipsis());
+  SavePng("headers-centred-ellipsis");
 }
 
 }  // namespace

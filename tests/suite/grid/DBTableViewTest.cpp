@@ -166,6 +166,121 @@ TEST_F(DBTableViewInputTest, WheelAndScrollBarMoveTheTopRecord) {
   SavePng("grid-scrolled");
 }
 
+TEST_F(DBTableViewInputTest, ADragOverTheRowsHighlightsFocusesAndScrollsThem) {
+  // Something the operator drags onto the list from beside it.
+  auto* Source = new TPanel(Form.get());
+  Source->SetBounds(10, 292, 60, 6);
+  Source->SetParent(Form.get());
+  Source->SetDragMode(dmAutomatic);
+  Site()->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  const int Visible = C->VisibleRecordCount();
+  ASSERT_GT(Visible, 4);
+  auto Over = [&](int ARow) {
+    H.MoveTo(CenterOf(RowOf(ARow)->Cells(1)->Bounds));
+    H.RunUntilIdle();
+  };
+  H.Press(Source->ClientToScreen({30, 3}));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Source->Dragging());
+  // Highlighted: drawn in the selection's colours although the grid has no focus.
+  Over(3);
+  ASSERT_NE(C->DragHighlightedRecord(), nullptr);
+  EXPECT_EQ(C->DragHighlightedRecord()->Index(), 3);
+  TcxViewParams Params;
+  View->Styles()->GetDataCellParams(View->ViewData()->Records(3), View->Columns(1), Params);
+  TcxViewParams Selection;
+  View->Styles()->GetViewParams(vsSelection, View->ViewData()->Records(3), nullptr, Selection);
+  EXPECT_EQ(Params.Color, Selection.Color);
+  EXPECT_EQ(C->FocusedRecordIndex(), 0);  // DragFocusing is off by default
+  SavePng("drag-highlighted-row");
+  // Waiting at the last row on the screen scrolls on; in the middle the rows stand still.
+  auto Wait = [&] {
+    for (int I = 0; I < 5; ++I) {
+      H.Advance(20);
+      H.RunUntilIdle();
+    }
+  };
+  Over(Visible - 1);
+  Wait();
+  const int Scrolled = C->TopRecordIndex();
+  EXPECT_GE(Scrolled, 2);
+  Over(Scrolled + 3);
+  Wait();
+  EXPECT_EQ(C->TopRecordIndex(), Scrolled);
+  // Waiting at the top row scrolls back.
+  Over(Scrolled);
+  Wait();
+  EXPECT_LT(C->TopRecordIndex(), Scrolled);
+  // With DragFocusing the record under the drag takes the focus; switched off, nothing is
+  // highlighted any more.
+  View->OptionsBehavior()->DragFocusing = dfDragOver;
+  View->OptionsBehavior()->DragHighlighting = false;
+  const int Middle = C->TopRecordIndex() + 3;
+  Over(Middle);
+  EXPECT_EQ(C->FocusedRecordIndex(), Middle);
+  // Leaving the grid takes the highlight away.
+  View->OptionsBehavior()->DragHighlighting = true;
+  Over(Middle + 1);
+  ASSERT_NE(C->DragHighlightedRecord(), nullptr);
+  H.MoveTo(Source->ClientToScreen({30, 3}));
+  H.RunUntilIdle();
+  EXPECT_EQ(C->DragHighlightedRecord(), nullptr);
+  // dfDragDrop focuses the record dropped on, and the drop ends the highlight.
+  View->OptionsBehavior()->DragFocusing = dfDragDrop;
+  Over(Middle - 2);
+  EXPECT_EQ(C->FocusedRecordIndex(), Middle + 1);
+  H.Release(CenterOf(RowOf(Middle - 2)->Cells(1)->Bounds));
+  H.RunUntilIdle();
+  EXPECT_EQ(C->FocusedRecordIndex(), Middle - 2);
+  EXPECT_EQ(C->DragHighlightedRecord(), nullptr);
+}
+
+TEST_F(DBTableViewInputTest, PullFocusingFollowsTheMouseAndRunsOnAboveTheRows) {
+  TcxGridTableController* C = View->Controller();
+  C->SetTopRecordIndex(10);
+  H.RunUntilIdle();
+  auto Ticks = [&](int ACount) {
+    for (int I = 0; I < ACount; ++I) {
+      H.Advance(10);
+      H.RunUntilIdle();
+    }
+  };
+  const TPoint AboveTheRows = CenterOf(Info()->HeaderViewInfo()->Items(1)->Bounds);
+  for (bool Pull : {false, true}) {
+    SCOPED_TRACE(Pull ? "pull focusing" : "without it");
+    View->OptionsBehavior()->PullFocusing = Pull;
+    H.Advance(1000);
+    H.Press(CenterOf(RowOf(12)->Cells(1)->Bounds));
+    H.RunUntilIdle();
+    EXPECT_EQ(Focused(), 12);
+    H.MoveTo(CenterOf(RowOf(15)->Cells(1)->Bounds));
+    H.RunUntilIdle();
+    EXPECT_EQ(Focused(), Pull ? 15 : 12);
+    // Held above the rows, the focus runs on upwards and the rows follow it.
+    H.MoveTo(AboveTheRows);
+    H.RunUntilIdle();
+    Ticks(3);
+    if (Pull) {
+      EXPECT_EQ(Focused(), 12);
+      Ticks(4);
+      EXPECT_EQ(Focused(), 8);
+      EXPECT_EQ(C->TopRecordIndex(), 8);
+    } else {
+      EXPECT_EQ(Focused(), 12);
+    }
+    H.Release(AboveTheRows);
+    H.RunUntilIdle();
+    const int Released = Focused();
+    Ticks(5);
+    EXPECT_EQ(Focused(), Released);  // the button up ends it
+    EXPECT_FALSE(C->IsPullFocusing());
+    C->SetTopRecordIndex(10);
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(DBTableViewInputTest, HeaderClicksSortByColumns) {
   // Plain click: this column alone, ascending, then descending.
   ClickHeader(3);
@@ -283,6 +398,91 @@ TEST_F(MultiSelectTest, KeysMoveTheSelectionOrExtendItWithShift) {
   EXPECT_EQ(Selected().size(), 12u);
 }
 
+TEST_F(MultiSelectTest, APressOnASelectedRecordLeavesTheSelectionUntilTheButtonComesUpOverIt) {
+  auto Press = [&](int ARow, bool ACtrl) {
+    H.Advance(1000);
+    if (ACtrl) H.KeyDown(VK_CONTROL);
+    H.Press(CenterOf(RowOf(ARow)->Cells(1)->Bounds));
+    H.RunUntilIdle();
+  };
+  auto Release = [&](int ARow, bool ACtrl) {
+    H.Release(CenterOf(RowOf(ARow)->Cells(1)->Bounds));
+    if (ACtrl) H.KeyUp(VK_CONTROL);
+    H.RunUntilIdle();
+  };
+  const std::vector<int> Three{1, 2, 3};
+  struct Case {
+    const char* Name;
+    bool Ctrl;
+    int ReleaseRow;
+    std::vector<int> After;
+  };
+  const Case Cases[] = {
+      {"plain: the record alone", false, 2, {2}},
+      {"Ctrl: the record leaves the selection", true, 2, {1, 3}},
+      {"released over another record: nothing", false, 5, Three},
+      {"Ctrl, released over another record: nothing", true, 5, Three},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClickRow(1);
+    ClickRow(3, true);
+    ASSERT_EQ(Selected(), Three);
+    Press(2, C.Ctrl);
+    EXPECT_EQ(Selected(), Three);  // a drag could still carry all three away
+    Release(C.ReleaseRow, C.Ctrl);
+    EXPECT_EQ(Selected(), C.After);
+  }
+  // The record a Ctrl click took out stays the anchor of the next range.
+  ClickRow(1);
+  ClickRow(3, true);
+  ClickRow(2, false, true);
+  ClickRow(5, true, true);
+  EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(MultiSelectTest, RecordsDraggedOutOfTheViewShowTheGridsDragCursors) {
+  Site()->SetDragMode(dmAutomatic);
+  struct Case {
+    const char* Name;
+    std::vector<int> Selection;
+    TCursor Cursor;
+  };
+  const Case Cases[] = {
+      {"one record", {2}, TCursor(crcxGridDrag)},
+      {"several records", {2, 3}, TCursor(crcxGridMultiDrag)},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TcxCustomDataController* DC = View->DataController();
+    DC->ClearSelection();
+    for (int Row : C.Selection) DC->ChangeRowSelection(Row, true);
+    Site()->SetDragCursor(crDefault);
+    H.Advance(1000);
+    const TPoint From = CenterOf(RowOf(2)->Cells(1)->Bounds);
+    // The press waits for the mouse to move before it becomes a drag.
+    H.Press(From);
+    H.MoveTo({From.X, From.Y + 25});
+    H.RunUntilIdle();
+    ASSERT_TRUE(Site()->Dragging());
+    EXPECT_EQ(Site()->DragCursor(), C.Cursor);
+    EXPECT_EQ(Selected(), C.Selection);  // pressing a selected record kept the selection
+    H.Release({From.X, From.Y + 25});
+    H.RunUntilIdle();
+  }
+  // Only records leave the view: a press on the empty area below them drags nothing.
+  const TRect Last = RowOf(11)->Bounds;
+  ASSERT_LT(Last.Bottom + 10, Info()->RecordsViewInfo()->Bounds.Bottom);
+  const TPoint Below = CenterOf({Last.Left, Last.Bottom + 4, Last.Right, Last.Bottom + 8});
+  H.Advance(1000);
+  H.Press(Below);
+  H.MoveTo({Below.X, Below.Y + 25});
+  H.RunUntilIdle();
+  EXPECT_FALSE(Site()->Dragging());
+  H.Release({Below.X, Below.Y + 25});
+  H.RunUntilIdle();
+}
+
 TEST_F(MultiSelectTest, OnCanSelectRecordKeepsARecordOutOfEverySelection) {
   std::vector<String> Asked;
   View->OnCanSelectRecord = [&](TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow) {
@@ -356,6 +556,17 @@ protected:
   }
   int Focused() const { return View->Controller()->FocusedRecordIndex(); }
 };
+
+TEST_F(IncSearchTest, SwitchingTheColumnsSearchOffEndsTheSearch) {
+  H.Type("tour 3");
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->Controller()->IsIncSearching());
+  View->Columns(2)->Options().SetIncSearch(false);  // another column: the search goes on
+  EXPECT_TRUE(View->Controller()->IsIncSearching());
+  View->Columns(1)->Options().SetIncSearch(false);
+  EXPECT_FALSE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(Focused(), 2);
+}
 
 TEST_F(IncSearchTest, TypingLocatesRowsByTheBeginningOfTheirText) {
   ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(1));

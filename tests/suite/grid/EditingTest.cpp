@@ -168,6 +168,57 @@ TEST_F(EditingTest, AClickOnTheFocusedCellEditsAtOnceOrAfterTheDoubleClickTime) 
   EXPECT_FALSE(EC()->IsEditing());
 }
 
+TEST_F(EditingTest, AClickTheViewsHandlerTakesOpensNoEditor) {
+  bool Take = true;
+  int Clicks = 0;
+  View->OnCellClick = [&](TcxCustomGridTableView*, TcxGridRecordCellHitTest*, TMouseButton, TShiftState, bool& AHandled) {
+    ++Clicks;
+    AHandled = Take;
+  };
+  for (bool ImmediateEditor : {true, false}) {
+    SCOPED_TRACE(ImmediateEditor ? "at once" : "after the double-click time");
+    View->OptionsBehavior()->ImmediateEditor = ImmediateEditor;
+    Take = true;
+    ClickCell(2, 1);
+    ClickCell(2, 1);  // the focused cell of the focused record
+    H.Advance(GetDoubleClickTime() + 50);
+    H.RunUntilIdle();
+    EXPECT_FALSE(EC()->IsEditing());
+    EXPECT_FALSE(EC()->IsClickTimerRunning());
+    // Left to the grid, the same click edits.
+    Take = false;
+    ClickCell(2, 1);
+    H.Advance(GetDoubleClickTime() + 50);
+    H.RunUntilIdle();
+    EXPECT_TRUE(EC()->IsEditing());
+    Key(VK_ESCAPE);
+  }
+  EXPECT_EQ(Clicks, 6);
+}
+
+TEST_F(EditingTest, AColumnThatMayNoLongerBeFocusedOrEditedGivesUpTheFocusAndItsEditor) {
+  ClickCell(1, 1);
+  Type("Dali");
+  ASSERT_TRUE(EC()->IsEditing());
+  // Editing switched off closes the editor; the value typed is not kept.
+  View->Columns(1)->Options().SetEditing(false);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(1));
+  // Focusing switched off hands the focus on to the next column.
+  View->Columns(1)->Options().SetFocusing(false);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(2));
+  // A hidden focused column does the same, from the last column round to the first.
+  View->Columns(3)->SetFocused(true);
+  View->Columns(3)->SetVisible(false);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(0));
+  // With no other column to take it, no column is focused; the next column shown takes it.
+  View->Columns(2)->Options().SetFocusing(false);
+  View->Columns(0)->SetVisible(false);
+  EXPECT_EQ(View->Controller()->FocusedItem(), nullptr);
+  View->Columns(3)->SetVisible(true);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(3));
+}
+
 TEST_F(EditingTest, EditingIsRefusedWhereTheOptionsOrTheApplicationSaySo) {
   struct Case {
     const char* Name;

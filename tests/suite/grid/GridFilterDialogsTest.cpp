@@ -134,6 +134,30 @@ TEST_F(GridFilterDialogsTest, CustomizeButtonOpensTheBuilderOnTheView) {
   EXPECT_EQ(Rows(), 3);
 }
 
+TEST_F(GridFilterDialogsTest, TheBuilderTellsTheViewItShowsAndItsApplySwitchesTheFilterOn) {
+  // A condition the operator switched off with the box's check box.
+  View->DataController()->Filter()->AddItem(nullptr, View->Columns(dcPrice), fokLessEqual, Variant(500.0), "500");
+  View->DataController()->Filter()->SetActive(false);
+  H.RunUntilIdle();
+  ASSERT_EQ(Rows(), 12);
+  TObject* Shown = nullptr;
+  View->OnFilterControlDialogShow = [&](TObject* Sender) { Shown = Sender; };
+  bool Checked = false;
+  H.Then([&] {
+    auto* D = ShownForm<TfmFilterControlDialog>();
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(Shown, D);
+    ClickOn(D->btApply);
+    // The rows follow while the builder stays open.
+    EXPECT_TRUE(View->DataController()->Filter()->Active());
+    EXPECT_EQ(Rows(), 5);
+    Checked = true;
+    ClickOn(D->btCancel);
+  });
+  ClickCustomize();
+  EXPECT_TRUE(Checked);
+}
+
 TEST_F(GridFilterDialogsTest, CustomEntryOpensTheCustomFilterOnTheColumn) {
   TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(View->Columns(dcCity));
   ASSERT_NE(Header, nullptr);

@@ -291,6 +291,47 @@ TEST_F(MasterDetailTest, ADetailRowClickedTakesTheFocusAndKeysExpandMasterRows) 
   EXPECT_EQ(Grid->FocusedView(), RouteView);
 }
 
+TEST_F(MasterDetailTest, AViewLeftForItsDetailUnselectsAFocusedRecordSelectedAlone) {
+  MakeGrid(false);
+  RouteView->OptionsSelection()->SetMultiSelect(true);
+  H.RunUntilIdle();
+  struct Case {
+    const char* Name;
+    bool Unselect;
+    bool SecondRecord;
+    std::vector<int> Kept;
+  };
+  const Case Cases[] = {
+      {"alone: unselected", true, false, {}},
+      {"the option off: kept", false, false, {0}},
+      {"with another record: kept", true, true, {0, 3}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    RouteView->OptionsSelection()->SetUnselectFocusedRecordOnExit(C.Unselect);
+    auto ClickRoute = [&](int ARow, bool ACtrl) {
+      H.Advance(1000);
+      if (ACtrl) H.KeyDown(VK_CONTROL);
+      H.Click(Screen(RouteView, Centre(Row(ARow)->Cells(1)->Bounds)));
+      if (ACtrl) H.KeyUp(VK_CONTROL);
+      H.RunUntilIdle();
+    };
+    if (C.SecondRecord) ClickRoute(3, false);
+    ClickRoute(0, C.SecondRecord);
+    if (!RouteView->ViewData()->Records(0)->Expanded()) ClickExpandButton(0);
+    auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+    ASSERT_NE(Clone, nullptr);
+    H.Advance(1000);
+    H.Click(Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Items(0)->Cells(0)->Bounds)));
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->FocusedView(), Clone);
+    std::vector<int> Selected;
+    for (int I = 0; I < RouteView->ViewData()->RecordCount(); ++I)
+      if (RouteView->DataController()->IsRowSelected(I)) Selected.push_back(I);
+    EXPECT_EQ(Selected, C.Kept);
+  }
+}
+
 TEST_F(MasterDetailTest, WithoutEmptyDetailButtonsOnlyRoutesWithGroupsExpand) {
   MakeGrid(false);
   RouteView->OptionsView()->SetExpandButtonsForEmptyDetails(false);

@@ -438,12 +438,75 @@ void TcxGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxC
   GetViewParams(Slot, ARecord, AItem && AItem->Styles() ? AItem->Styles()->GetContentStyle(ARecord) : nullptr, AParams);
 }
 
-void TcxGridTableViewStyles::GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams) {
-  GetViewParams(vsHeader, AColumn, AColumn ? AColumn->HeaderStyle() : nullptr, AParams);
+TcxGridTableView* TcxGridTableViewStyles::TableView() const { return dynamic_cast<TcxGridTableView*>(GridView()); }
+
+void TcxGridTableViewStyles::Overlay(TcxStyle* AStyle, TcxViewParams& AParams) const {
+  if (!AStyle) return;
+  const TcxStyleValues V = AStyle->AssignedValues();
+  if (UseStyleBitmaps() && V.Contains(svBitmap)) AParams.Bitmap = AStyle->Bitmap();
+  if (V.Contains(svColor)) AParams.Color = AStyle->Color();
+  if (V.Contains(svFont)) AParams.Font = AStyle->Font();
+  if (V.Contains(svTextColor)) AParams.TextColor = AStyle->TextColor();
 }
 
-void TcxGridTableViewStyles::GetFooterParams(TcxGridColumn* AColumn, TcxViewParams& AParams) {
-  GetViewParams(vsFooter, AColumn, AColumn ? AColumn->FooterStyle() : nullptr, AParams);
+void TcxGridTableViewStyles::GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams) {
+  TcxStyle* Style = nullptr;
+  if (auto Handler = OnGetHeaderStyle; Handler && TableView()) Handler(TableView(), AColumn, Style);
+  GetViewParams(vsHeader, AColumn, Style, AParams);
+  if (AColumn && AColumn->Styles()) Overlay(AColumn->Styles()->GetHeaderStyle(), AParams);
+}
+
+void TcxGridTableViewStyles::GetFooterParams(TcxGridColumn* AColumn, TcxViewParams& AParams,
+                                             TcxCustomGridRecord* ARecord) {
+  TcxStyle* Style = nullptr;
+  if (auto Handler = OnGetFooterStyle; Handler && TableView()) Handler(TableView(), ARecord, AColumn, Style);
+  GetViewParams(vsFooter, AColumn, Style, AParams);
+  if (AColumn && AColumn->Styles()) Overlay(AColumn->Styles()->GetFooterStyle(ARecord), AParams);
+}
+
+void TcxGridTableViewStyles::GetGroupParams(TcxCustomGridRecord* ARecord, int ALevel, TcxViewParams& AParams) {
+  if (ARecord) ALevel = ARecord->Level();
+  TcxStyle* Style = nullptr;
+  if (auto Handler = OnGetGroupStyle; Handler && TableView()) Handler(TableView(), ARecord, ALevel, Style);
+  GetViewParams(vsGroup, ARecord, Style, AParams);
+}
+
+void TcxGridTableViewStyles::GetPreviewParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                              TcxViewParams& AParams) {
+  TcxStyle* Style = nullptr;
+  if (auto Handler = OnGetPreviewStyle; Handler && TableView()) Handler(TableView(), ARecord, AItem, Style);
+  GetViewParams(vsPreview, ARecord, Style, AParams);
+}
+
+void TcxGridTableViewStyles::Assign(TPersistent* Source) {
+  TcxCustomGridViewStyles::Assign(Source);
+  if (auto* S = dynamic_cast<TcxGridTableViewStyles*>(Source)) {
+    OnGetFooterStyle = S->OnGetFooterStyle;
+    OnGetGroupStyle = S->OnGetGroupStyle;
+    OnGetHeaderStyle = S->OnGetHeaderStyle;
+    OnGetPreviewStyle = S->OnGetPreviewStyle;
+  }
+}
+
+TcxStyle* TcxGridColumnStyles::GetHeaderStyle() {
+  TcxStyle* Style = nullptr;
+  auto* Column = dynamic_cast<TcxGridColumn*>(Item());
+  if (auto Handler = OnGetHeaderStyle; Handler && Column) Handler(Column->GridView(), Column, Style);
+  return Style ? Style : Header();
+}
+
+TcxStyle* TcxGridColumnStyles::GetFooterStyle(TcxCustomGridRecord* ARecord) {
+  TcxStyle* Style = nullptr;
+  if (auto Handler = OnGetFooterStyle; Handler && Item()) Handler(Item()->GridView(), ARecord, Item(), Style);
+  return Style ? Style : Footer();
+}
+
+void TcxGridColumnStyles::Assign(TPersistent* Source) {
+  TcxCustomGridTableItemStyles::Assign(Source);
+  if (auto* S = dynamic_cast<TcxGridColumnStyles*>(Source)) {
+    OnGetFooterStyle = S->OnGetFooterStyle;
+    OnGetHeaderStyle = S->OnGetHeaderStyle;
+  }
 }
 
 // ---------------------------------------------------------------- cells
@@ -1306,6 +1369,10 @@ int TcxGridRowFooterCellViewInfo::GetSummaryItemIndex() {
   return GridView()->DataController()->Summary()->GetGroupFooterIndexOfItemLink(FFooter->DataGroupLevel(), Column());
 }
 
+void TcxGridRowFooterCellViewInfo::GetViewParams(TcxViewParams& AParams) {
+  GridView()->Styles()->GetFooterParams(Column(), AParams, FFooter->GridRecord());
+}
+
 String TcxGridRowFooterCellViewInfo::GetText() {
   int Index = GetSummaryItemIndex();
   if (Index < 0) return String();
@@ -1326,6 +1393,10 @@ TcxGridRowFooterViewInfo::TcxGridRowFooterViewInfo(TcxGridDataRowViewInfo* ARow,
     : TcxGridFooterViewInfo(ARow->GridViewInfo()), FRow(ARow), FLevelIndex(ALevelIndex) {}
 
 TcxCustomGridRecord* TcxGridRowFooterViewInfo::GridRecord() const { return FRow->GridRecord(); }
+
+void TcxGridRowFooterViewInfo::GetViewParams(TcxViewParams& AParams) {
+  GridView()->Styles()->GetFooterParams(nullptr, AParams, GridRecord());
+}
 
 int TcxGridRowFooterViewInfo::DataGroupLevel() const {
   int Level = GridRecord()->Level() - FLevelIndex;
@@ -1742,7 +1813,7 @@ void TcxGridPreviewCellViewInfo::GetViewParams(TcxViewParams& AParams) {
   if (Marked && (View->IsControlFocused() || !View->OptionsSelection()->HideSelection()))
     View->Styles()->GetDataCellParams(R, Item(), AParams);
   else
-    View->Styles()->GetViewParams(vsPreview, R, nullptr, AParams);
+    View->Styles()->GetPreviewParams(R, Item(), AParams);
 }
 
 TcxCustomGridHitTest* TcxGridPreviewCellViewInfo::MakeHitTest(TPoint P) {
@@ -1913,7 +1984,10 @@ void TcxGridDataRowViewInfo::GetViewParams(TcxViewParams& AParams) {
   }
   if (!IsGroup()) return;
   bool Marked = FRecord->Focused() && GridView()->IsControlFocused();
-  GridView()->Styles()->GetViewParams(Marked ? vsSelection : vsGroup, FRecord, nullptr, AParams);
+  if (Marked)
+    GridView()->Styles()->GetViewParams(vsSelection, FRecord, nullptr, AParams);
+  else
+    GridView()->Styles()->GetGroupParams(FRecord, FRecord->Level(), AParams);
 }
 
 bool TcxGridDataRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
@@ -2160,7 +2234,7 @@ int TcxGridRowsViewInfo::CalculateGroupRowHeight() {
   TcxGridTableView* View = FGridViewInfo->GridView();
   if (int H = View->OptionsView()->GroupRowHeight()) return H;
   TcxViewParams P;
-  View->Styles()->GetViewParams(vsGroup, nullptr, nullptr, P);
+  View->Styles()->GetGroupParams(nullptr, 0, P);
   TcxCanvas* Canvas = FGridViewInfo->Canvas();
   if (P.Font) Canvas->SetFont(P.Font);
   int H = std::max(Canvas->TextHeight("Qq"), View->LookAndFeelPainter()->SmallExpandBoxSize()) + 4;
@@ -3922,8 +3996,11 @@ TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridPreviewPlace, "ppBottom", "ppTop")
 }();
 
 TRAVEL_PUBLISHED(TcxGridColumnStyles) {
+  using S = TcxGridColumnStyles;
   cxPublishStyleSlot(P, "Footer", csFooter);
   cxPublishStyleSlot(P, "Header", csHeader);
+  P.Property("OnGetFooterStyle", &S::OnGetFooterStyle, &S::OnGetFooterStyle);
+  P.Property("OnGetHeaderStyle", &S::OnGetHeaderStyle, &S::OnGetHeaderStyle);
 }
 
 TRAVEL_PUBLISHED(TcxGridTableViewStyles) {
@@ -3941,6 +4018,11 @@ TRAVEL_PUBLISHED(TcxGridTableViewStyles) {
   cxPublishStyleSlot(P, "NewItemRowInfoText", vsNewItemRowInfoText);
   cxPublishStyleSlot(P, "Indicator", vsIndicator);
   cxPublishStyleSlot(P, "Preview", vsPreview);
+  using S = TcxGridTableViewStyles;
+  P.Property("OnGetFooterStyle", &S::OnGetFooterStyle, &S::OnGetFooterStyle);
+  P.Property("OnGetGroupStyle", &S::OnGetGroupStyle, &S::OnGetGroupStyle);
+  P.Property("OnGetHeaderStyle", &S::OnGetHeaderStyle, &S::OnGetHeaderStyle);
+  P.Property("OnGetPreviewStyle", &S::OnGetPreviewStyle, &S::OnGetPreviewStyle);
 }
 
 TRAVEL_PUBLISHED(TcxGridTableViewStyleSheet) {

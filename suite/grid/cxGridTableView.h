@@ -151,6 +151,9 @@ public:
 // The column's own looks: Content (slot 0), Footer (1) and Header (2) over the view's.
 enum : int { csFooter = 1, csHeader = 2 };
 
+using TcxGridGetHeaderStyleEvent =
+    std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn, TcxStyle*& AStyle)>;
+
 class TcxGridColumnStyles : public TcxCustomGridTableItemStyles {
   TRAVEL_CLASS(TcxGridColumnStyles, TcxCustomGridTableItemStyles)
 public:
@@ -159,6 +162,13 @@ public:
   void SetFooter(TcxStyle* Value) { SetStyle(csFooter, Value); }
   TcxStyle* Header() const { return dynamic_cast<TcxStyle*>(GetStyle(csHeader)); }
   void SetHeader(TcxStyle* Value) { SetStyle(csHeader, Value); }
+  // The column's own header and footer style: the event's when it gives one, else the
+  // slot's; what it leaves open comes from the view's header or footer look.
+  TcxStyle* GetHeaderStyle();
+  TcxStyle* GetFooterStyle(TcxCustomGridRecord* ARecord);
+  void Assign(TPersistent* Source) override;
+  TcxGridGetCellStyleEvent OnGetFooterStyle;
+  TcxGridGetHeaderStyleEvent OnGetHeaderStyle;
 };
 
 class TcxGridColumn : public TcxCustomGridTableItem {
@@ -390,8 +400,24 @@ public:
   // The record is focused or selected, and the cell of the item (none: the whole record)
   // counts as selected under InvertSelect, CellSelect and MultiSelect.
   bool IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
+  // Header, footer (of the view or of a group footer's row), group (of a row, or of a level
+  // without one) and preview looks: the style the event gives over the slot's; for a column
+  // the column's own style over both.
   void GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams);
-  void GetFooterParams(TcxGridColumn* AColumn, TcxViewParams& AParams);
+  void GetFooterParams(TcxGridColumn* AColumn, TcxViewParams& AParams, TcxCustomGridRecord* ARecord = nullptr);
+  void GetGroupParams(TcxCustomGridRecord* ARecord, int ALevel, TcxViewParams& AParams);
+  void GetPreviewParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  void Assign(TPersistent* Source) override;
+  TcxGridGetCellStyleEvent OnGetFooterStyle;
+  std::function<void(TcxGridTableView* Sender, TcxCustomGridRecord* ARecord, int ALevel, TcxStyle*& AStyle)>
+      OnGetGroupStyle;
+  TcxGridGetHeaderStyleEvent OnGetHeaderStyle;
+  TcxGridGetCellStyleEvent OnGetPreviewStyle;
+
+private:
+  TcxGridTableView* TableView() const;
+  // The values AStyle assigns replace those of AParams.
+  void Overlay(TcxStyle* AStyle, TcxViewParams& AParams) const;
 };
 
 // Styles that many table views share.
@@ -705,6 +731,8 @@ public:
   TcxGridRowFooterViewInfo* Footer() const { return FFooter; }
   int GetSummaryItemIndex() override;
   String GetText() override;
+  // The footer look for the row's record.
+  void GetViewParams(TcxViewParams& AParams) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 
 private:
@@ -763,6 +791,8 @@ public:
   int Indent() const;
   bool IsVisible() override { return true; }
   int SeparatorWidth() const override { return 0; }
+  // The footer look for the row's record.
+  void GetViewParams(TcxViewParams& AParams) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 
 protected:

@@ -2050,6 +2050,10 @@ TcxCustomEditProperties* TcxCustomGridTableView::ItemProperties(int AIndex) {
   return AIndex >= 0 && AIndex < ItemCount() ? Items(AIndex)->GetProperties() : nullptr;
 }
 
+bool TcxCustomGridTableView::ItemFilterable(int AIndex) {
+  return AIndex >= 0 && AIndex < ItemCount() && Items(AIndex)->IsFilterableInDialog();
+}
+
 TcxValueTypeClass TcxCustomGridTableView::ItemValueType(int AIndex) {
   TcxCustomDataController* DC = DataController();
   return DC && AIndex >= 0 && AIndex < DC->GetItemCount() ? DC->GetItemValueTypeClass(AIndex) : nullptr;

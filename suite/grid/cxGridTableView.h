@@ -230,6 +230,8 @@ public:
   void ApplyBestFit();
   // Whether auto width leaves this column's width as it is.
   bool IsBeingSized();
+  // A hidden column is not offered in the filter builder.
+  bool IsFilterableInDialog() override { return TcxCustomGridTableItem::IsFilterableInDialog() && !Hidden(); }
 
 protected:
   std::unique_ptr<TcxCustomGridTableItemStyles> CreateStyles() override;

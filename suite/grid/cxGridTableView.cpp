@@ -900,9 +900,12 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridGroupByBoxViewInfo*>(ViewInfo());
-    Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
-    if (V->Count() == 0) {
+    const bool Custom = V->GridView()->DoCustomDrawPartBackground(Canvas(), V);
+    if (!Custom) {
+      Canvas()->SetBrushColor(V->Params.Color);
+      Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
+    }
+    if (V->Count() == 0 && !Custom) {
       TRect R = V->Bounds;
       R.Left += 8;
       Canvas()->Brush()->SetStyle(bsClear);
@@ -1033,13 +1036,15 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridFilterViewInfo*>(ViewInfo());
-    Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
-    Canvas()->Brush()->SetStyle(bsClear);
-    if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
-    Canvas()->Font()->SetColor(V->Params.TextColor);
-    Canvas()->DrawText(V->Text, V->TextAreaBounds(), cxtfLeft | cxtfVCenter | cxtfSingleLine | cxtfEndEllipsis);
-    Canvas()->Brush()->SetStyle(bsSolid);
+    if (!V->GridView()->DoCustomDrawPartBackground(Canvas(), V)) {
+      Canvas()->SetBrushColor(V->Params.Color);
+      Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
+      Canvas()->Brush()->SetStyle(bsClear);
+      if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
+      Canvas()->Font()->SetColor(V->Params.TextColor);
+      Canvas()->DrawText(V->Text, V->TextAreaBounds(), cxtfLeft | cxtfVCenter | cxtfSingleLine | cxtfEndEllipsis);
+      Canvas()->Brush()->SetStyle(bsSolid);
+    }
     for (int I = 0; I < V->Count(); ++I)
       if (V->Buttons(I)->IsVisible()) V->Buttons(I)->Paint();
   }
@@ -1224,8 +1229,10 @@ void TcxGridFooterPainter::Paint() {
   TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
   TRect Body = V->Bounds;
   Body.Top += V->SeparatorWidth();
-  Canvas()->SetBrushColor(V->Params.Color);
-  Canvas()->FillRect(Body, V->Params.Bitmap);
+  if (!V->GridView()->DoCustomDrawPartBackground(Canvas(), V)) {
+    Canvas()->SetBrushColor(V->Params.Color);
+    Canvas()->FillRect(Body, V->Params.Bitmap);
+  }
   if (V->SeparatorWidth() > 0) P->DrawFooterSeparator(Canvas(), V->SeparatorBounds());
   P->DrawFooterPanelBorder(Canvas(), Body);
   DrawItems();
@@ -2496,6 +2503,7 @@ void TcxGridTablePainter::PaintContent() {
 void TcxGridTablePainter::DrawHeader() {
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
   if (!Header->IsVisible()) return;
+  static_cast<TcxGridTableView*>(GridView())->DoCustomDrawPartBackground(Canvas(), Header);
   for (int I = 0; I < Header->Count(); ++I) Header->Items(I)->Paint();
 }
 
@@ -3012,6 +3020,7 @@ void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
     OnCustomDrawColumnHeader = S->OnCustomDrawColumnHeader;
     OnCustomDrawGroupCell = S->OnCustomDrawGroupCell;
     OnCustomDrawFooterCell = S->OnCustomDrawFooterCell;
+    OnCustomDrawPartBackground = S->OnCustomDrawPartBackground;
     OnCellClick = S->OnCellClick;
     OnCellDblClick = S->OnCellDblClick;
   }
@@ -3958,6 +3967,17 @@ void TcxGridTableView::DoColumnSizeChanged(TcxGridColumn* AColumn) {
 
 void TcxGridTableView::DoCustomization() {
   if (auto Handler = OnCustomization) Handler(this);
+}
+
+bool TcxGridTableView::DoCustomDrawPartBackground(TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo) {
+  auto Handler = OnCustomDrawPartBackground;
+  if (!Handler) return false;
+  ACanvas->SetBrushColor(AViewInfo->Params.Color);
+  if (AViewInfo->Params.Font) ACanvas->SetFont(AViewInfo->Params.Font);
+  ACanvas->Font()->SetColor(AViewInfo->Params.TextColor);
+  bool Done = false;
+  Handler(this, ACanvas, AViewInfo, Done);
+  return Done;
 }
 
 bool TcxGridTableView::IsEqualHeightRecords() {

@@ -1473,6 +1473,12 @@ public:
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo,
                      bool& ADone)>
       OnCustomDrawIndicatorCell;
+  // The background of a part (group-by box, header, footer, filter box) with its text; what
+  // the part holds is drawn over it.
+  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo, bool& ADone)>
+      OnCustomDrawPartBackground;
+  // Whether OnCustomDrawPartBackground drew the part's background.
+  bool DoCustomDrawPartBackground(TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo);
   // Column headers, after the column's own handler.
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone)>
       OnCustomDrawColumnHeader;

@@ -1322,7 +1322,7 @@ TcxGridBandedTableViewInfo* TcxGridBandedTableController::ViewInfo() const {
 }
 
 TcxGridBandedColumn* TcxGridBandedTableController::ColumnSizingEdgeAt(int X, int Y) {
-  if (!GridView()->OptionsCustomize()->ColumnHorzSizing) return nullptr;
+  if (!GridView()->OptionsCustomize()->ColumnHorzSizing()) return nullptr;
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
   if (!Header || !Header->IsVisible()) return nullptr;
   for (int I = 0; I < Header->Count(); ++I) {

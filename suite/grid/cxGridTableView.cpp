@@ -643,7 +643,7 @@ TcxHeaderNeighbors TcxGridColumnHeaderViewInfo::Neighbors() const {
 bool TcxGridColumnHeaderViewInfo::HasSortingMark() const { return FColumn->SortOrder() != soNone; }
 
 bool TcxGridColumnHeaderViewInfo::HasFilterButton() const {
-  return FColumn->GridView()->OptionsCustomize()->ColumnFiltering && FColumn->Options().Filtering;
+  return FColumn->GridView()->OptionsCustomize()->ColumnFiltering() && FColumn->Options().Filtering;
 }
 
 TRect TcxGridColumnHeaderViewInfo::FilterButtonBounds() {
@@ -3009,7 +3009,7 @@ void TcxGridTableView::DetailVisibilityChanged(TcxGridLevel* ALevel, int AOldCou
 
 void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
   if (auto* S = dynamic_cast<TcxGridTableView*>(ASource)) {
-    *FOptionsCustomize = *S->FOptionsCustomize;
+    FOptionsCustomize->Assign(S->FOptionsCustomize.get());
     OnColumnHeaderClick = S->OnColumnHeaderClick;
     OnColumnPosChanged = S->OnColumnPosChanged;
     OnColumnSizeChanged = S->OnColumnSizeChanged;
@@ -3140,7 +3140,34 @@ bool TcxGridColumn::CanHide() { return CanMove() && !(IsVisible() && GridView()-
 
 bool TcxGridColumn::CanGroup() { return GridView()->OptionsCustomize()->ColumnGrouping && Options().Grouping; }
 
-bool TcxGridColumn::CanHorzSize() { return GridView()->OptionsCustomize()->ColumnHorzSizing && Options().HorzSizing; }
+bool TcxGridColumn::CanHorzSize() { return GridView()->OptionsCustomize()->ColumnHorzSizing() && Options().HorzSizing; }
+
+void TcxGridTableOptionsCustomize::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxGridTableOptionsCustomize*>(Source)) {
+    SetColumnFiltering(S->FColumnFiltering);
+    ColumnHiding = S->ColumnHiding;
+    ColumnHidingOnGrouping = S->ColumnHidingOnGrouping;
+    SetColumnHorzSizing(S->FColumnHorzSizing);
+    DataRowSizing = S->DataRowSizing;
+    GroupRowSizing = S->GroupRowSizing;
+    ColumnGrouping = S->ColumnGrouping;
+    ColumnMoving = S->ColumnMoving;
+    ColumnSorting = S->ColumnSorting;
+  }
+  TcxCustomGridOptions::Assign(Source);
+}
+
+void TcxGridTableOptionsCustomize::SetColumnFiltering(bool Value) {
+  if (FColumnFiltering == Value) return;
+  FColumnFiltering = Value;
+  Changed(false);
+}
+
+void TcxGridTableOptionsCustomize::SetColumnHorzSizing(bool Value) {
+  if (FColumnHorzSizing == Value) return;
+  FColumnHorzSizing = Value;
+  Changed(false);
+}
 
 bool TcxGridColumn::HidesOnGrouping() { return GridView()->OptionsCustomize()->ColumnHidingOnGrouping; }
 
@@ -4129,11 +4156,11 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
 
 TRAVEL_PUBLISHED(TcxGridTableOptionsCustomize) {
   using O = TcxGridTableOptionsCustomize;
-  P.Property("ColumnFiltering", &O::ColumnFiltering, &O::ColumnFiltering).Default(true);
+  P.Property("ColumnFiltering", &O::ColumnFiltering, &O::SetColumnFiltering).Default(true);
   P.Property("ColumnGrouping", &O::ColumnGrouping, &O::ColumnGrouping).Default(true);
   P.Property("ColumnHiding", &O::ColumnHiding, &O::ColumnHiding).Default(false);
   P.Property("ColumnHidingOnGrouping", &O::ColumnHidingOnGrouping, &O::ColumnHidingOnGrouping).Default(true);
-  P.Property("ColumnHorzSizing", &O::ColumnHorzSizing, &O::ColumnHorzSizing).Default(true);
+  P.Property("ColumnHorzSizing", &O::ColumnHorzSizing, &O::SetColumnHorzSizing).Default(true);
   P.Property("ColumnMoving", &O::ColumnMoving, &O::ColumnMoving).Default(true);
   P.Property("ColumnSorting", &O::ColumnSorting, &O::ColumnSorting).Default(true);
   P.Property("DataRowSizing", &O::DataRowSizing, &O::DataRowSizing).Default(false);

@@ -338,9 +338,19 @@ class TcxGridTableOptionsCustomize : public TcxCustomGridOptions {
   TRAVEL_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridOptions)
 public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
-  bool ColumnFiltering = true, ColumnGrouping = true, ColumnHorzSizing = true, ColumnMoving = true;
+  // Copies every setting of another table view's customize options.
+  void Assign(TPersistent* Source) override;
+  // The headers show or lose their filter buttons and sizing edges at once.
+  bool ColumnFiltering() const { return FColumnFiltering; }
+  void SetColumnFiltering(bool Value);
+  bool ColumnHorzSizing() const { return FColumnHorzSizing; }
+  void SetColumnHorzSizing(bool Value);
+  bool ColumnGrouping = true, ColumnMoving = true;
   bool ColumnSorting = true, ColumnHiding = false, ColumnHidingOnGrouping = true;
   bool DataRowSizing = false, GroupRowSizing = false;
+
+private:
+  bool FColumnFiltering = true, FColumnHorzSizing = true;
 };
 
 enum TcxGridPreviewPlace { ppBottom, ppTop };

@@ -54,10 +54,15 @@ void TcxGridColumn::Assign(TPersistent* Source) {
     FHeaderGlyphAlignmentHorz = S->FHeaderGlyphAlignmentHorz;
     FHeaderGlyphAlignmentVert = S->FHeaderGlyphAlignmentVert;
     OnHeaderClick = S->OnHeaderClick;
+    OnUserFiltering = S->OnUserFiltering;
     OnCustomDrawHeader = S->OnCustomDrawHeader;
     OnCustomDrawFooterCell = S->OnCustomDrawFooterCell;
   }
   TcxCustomGridTableItem::Assign(Source);
+}
+
+void TcxGridColumn::DoUserFiltering(const Variant& AValue, const String& ADisplayText) {
+  if (auto Handler = OnUserFiltering) Handler(this, AValue, ADisplayText);
 }
 
 TAlignment TcxGridColumn::FooterAlignmentHorz() {
@@ -2792,6 +2797,7 @@ void TcxGridFilterPopup::ApplyValue(int AIndex) {
       case fvkCustom: FGridView->Filtering()->RunCustomizeDialog(Column); break;
       case fvkBlanks: SetCondition(fokEqual, Null(), "blank"); break;
       case fvkNonBlanks: SetCondition(fokNotEqual, Null(), "blank"); break;
+      case fvkUser: Column->DoUserFiltering(Entry.Value, Entry.DisplayText); break;
       case fvkValue: SetCondition(fokEqual, Entry.Value, Entry.DisplayText); break;
       default: break;
     }

@@ -202,6 +202,10 @@ public:
   void SetHeaderGlyphAlignmentVert(TcxAlignmentVert Value);
   // A click on the header, before the view's OnColumnHeaderClick.
   TNotifyEvent OnHeaderClick;
+  // An entry of the user's own kind chosen in the column's filter drop-down (one that the
+  // column's OnGetFilterValues added): the handler filters as it means to.
+  std::function<void(TcxGridColumn* Sender, const Variant& AValue, const String& ADisplayText)> OnUserFiltering;
+  void DoUserFiltering(const Variant& AValue, const String& ADisplayText);
   // Custom drawing of this column's header (in the header row and in the group-by box),
   // before the view's OnCustomDrawColumnHeader; Sender is the view. Set ADone to skip the
   // default drawing.

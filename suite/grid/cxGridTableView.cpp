@@ -2608,7 +2608,6 @@ void TcxGridTableController::SetLeftPos(int Value) {
   if (FLeftPos == Value) return;
   FLeftPos = Value;
   if (!Info->IsCalculating()) GridView()->LayoutChanged();
-  GridView()->DoLeftPosChanged();
 }
 
 void TcxGridTableController::InitScrollBarsParameters() {
@@ -2629,8 +2628,8 @@ void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
   }
   int Page = std::max(1, ViewInfo()->ClientBounds().Width());
   switch (AScrollCode) {
-    case scLineUp: SetLeftPos(FLeftPos - HorzScrollStep); break;
-    case scLineDown: SetLeftPos(FLeftPos + HorzScrollStep); break;
+    case scLineUp: SetLeftPos(FLeftPos - 20); break;
+    case scLineDown: SetLeftPos(FLeftPos + 20); break;
     case scPageUp: SetLeftPos(FLeftPos - Page); break;
     case scPageDown: SetLeftPos(FLeftPos + Page); break;
     case scTrack:
@@ -2642,6 +2641,7 @@ void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
 
 void TcxGridTableController::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_LEFT || Key == VK_RIGHT) {
+    constexpr int HorzScrollStep = 10;
     // A row with cells under cell selection moves its focused cell; a group row opens or
     // closes; anything else (no cell selection, no cell further that way) scrolls the
     // columns sideways.
@@ -3020,7 +3020,6 @@ void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
     OnColumnPosChanged = S->OnColumnPosChanged;
     OnColumnSizeChanged = S->OnColumnSizeChanged;
     OnCustomization = S->OnCustomization;
-    OnLeftPosChanged = S->OnLeftPosChanged;
     OnCustomDrawCell = S->OnCustomDrawCell;
     OnCustomDrawIndicatorCell = S->OnCustomDrawIndicatorCell;
     OnCustomDrawColumnHeader = S->OnCustomDrawColumnHeader;
@@ -4018,10 +4017,6 @@ bool TcxGridTableView::IsEqualHeightRecords() {
   const bool LastRowLine = O->GridLines() == glVertical && O->RowSeparatorWidth() == 0;
   return !O->CellAutoHeight() && !LastRowLine && !Preview()->Visible() &&
          DataController()->Groups()->GetLevelCount() == 0 && !HasDetailLevels();
-}
-
-void TcxGridTableView::DoLeftPosChanged() {
-  if (auto Handler = OnLeftPosChanged) Handler(this);
 }
 
 TcxGridTableView::~TcxGridTableView() {

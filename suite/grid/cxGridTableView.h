@@ -1168,9 +1168,7 @@ public:
   TcxGridColumn* HotColumn() const { return FHotColumn; }
   void SetHotColumn(TcxGridColumn* Value);
   int VisibleRecordCount() override;
-  // The horizontal scroll position of the header and the rows, in pixels; a line of the
-  // scroll bar, and Left or Right where no cell takes the focus, move it by HorzScrollStep.
-  static constexpr int HorzScrollStep = 10;
+  // The horizontal scroll position of the header and the rows, in pixels.
   int LeftPos() const { return FLeftPos; }
   void SetLeftPos(int Value);
   void InitScrollBarsParameters() override;
@@ -1469,12 +1467,9 @@ public:
   std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)> OnColumnSizeChanged;
   // When the customization form is shown or hidden.
   TNotifyEvent OnCustomization;
-  // After the horizontal scroll position of the columns changed.
-  TNotifyEvent OnLeftPosChanged;
   void DoColumnPosChanged(TcxGridColumn* AColumn);
   void DoColumnSizeChanged(TcxGridColumn* AColumn);
   void DoCustomization();
-  void DoLeftPosChanged();
   // Whether every row is as high as the next, so that a record number gives a scroll
   // position: no auto height, no line under the last row only, no preview, no grouping,
   // no details.

@@ -1,6 +1,7 @@
 // Script access to the base classes: objects, lists, string lists, streams, components,
 // collections and the script engine's XML tree.
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Format.h"
@@ -20,6 +21,34 @@ using namespace fsreg;
 
 void CheckIndex(int Index, int Count) {
   if (Index < 0 || Index >= Count) throw EListError(Format("List index out of bounds (%d)", {Index}));
+}
+
+// An object the script made, put into a list: when the list is the host's (the script did
+// not make it) or frees its objects, the object is the host's from then on, and so are
+// the objects that it holds as a list in turn. In a list of the script's own that does
+// not free them, the objects stay the script's.
+void PutIntoList(TObject* List, TObject* Item) {
+  if (!fsMadeByScript(Item)) return;
+  auto* objects = dynamic_cast<TObjectList*>(List);
+  auto* strings = dynamic_cast<TStringList*>(List);
+  bool owns = (objects != nullptr && objects->OwnsObjects()) || (strings != nullptr && strings->OwnsObjects());
+  if (!owns && fsMadeByScript(List)) return;
+  std::vector<TObject*> pending{Item};
+  while (!pending.empty()) {
+    TObject* o = pending.back();
+    pending.pop_back();
+    fsHandOverObject(o);
+    // Entries of a list are only compared with what scripts made until one is known to be
+    // such an object (a host's list may hold anything).
+    auto take = [&pending](const void* p) {
+      if (auto* e = static_cast<TObject*>(const_cast<void*>(p)); fsMadeByScript(e)) pending.push_back(e);
+    };
+    if (auto* list = dynamic_cast<TList*>(o)) {
+      for (void* p : list->List()) take(p);
+    } else if (auto* lines = dynamic_cast<TStrings*>(o)) {
+      for (int i = 0; i < lines->Count(); ++i) take(lines->Objects(i));
+    }
+  }
 }
 
 }  // namespace
@@ -60,7 +89,12 @@ void fsRegisterClasses(TfsScript* S) {
   }, true, true);
 
   TRegistrar<TList> list(S, "TObject");
-  list.Method("function Add(Item: TObject): Integer", [](TList* I, P& p) { return Variant(I->Add(Obj(p[0]))); });
+  list.Method("function Add(Item: TObject): Integer", [](TList* I, P& p) {
+    TObject* item = Obj(p[0]);
+    int index = I->Add(item);
+    PutIntoList(I, item);
+    return Variant(index);
+  });
   list.Method("procedure Clear", [](TList* I, P&) {
     I->Clear();
     return Variant(0);
@@ -74,20 +108,28 @@ void fsRegisterClasses(TfsScript* S) {
   list.Method("procedure Insert(Index: Integer; Item: TObject)", [](TList* I, P& p) {
     CheckIndex(Int(p[0]), I->Count() + 1);
     I->Insert(Int(p[0]), Obj(p[1]));
+    PutIntoList(I, Obj(p[1]));
     return Variant(0);
   });
   list.Method("function Remove(Item: TObject): Integer", [](TList* I, P& p) { return Variant(I->Remove(Obj(p[0]))); });
   list.Property("Count", "Integer", [](TList* I) { return Variant(I->Count()); });
   list.IndexProperty("Items", "Integer", "TObject", [](TList* I, P& p, bool isSet) {
     CheckIndex(Int(p[0]), I->Count());
-    if (isSet) I->SetItems(Int(p[0]), Obj(p[1]));
+    if (isSet) {
+      I->SetItems(Int(p[0]), Obj(p[1]));
+      PutIntoList(I, Obj(p[1]));
+    }
     return isSet ? Variant(0) : ObjResult(static_cast<TObject*>(I->Items(Int(p[0]))));
   }, false, true);
 
   TRegistrar<TStrings> strs(S, "TPersistent");
   strs.Method("function Add(const S: string): Integer", [](TStrings* I, P& p) { return Variant(I->Add(Str(p[0]))); });
   strs.Method("function AddObject(const S: string; AObject: TObject): Integer",
-              [](TStrings* I, P& p) { return Variant(I->AddObject(Str(p[0]), Obj(p[1]))); });
+              [](TStrings* I, P& p) {
+                int index = I->AddObject(Str(p[0]), Obj(p[1]));
+                PutIntoList(I, Obj(p[1]));
+                return Variant(index);
+              });
   strs.Method("procedure Clear", [](TStrings* I, P&) {
     I->Clear();
     return Variant(0);
@@ -110,6 +152,7 @@ void fsRegisterClasses(TfsScript* S) {
   strs.Method("procedure InsertObject(Index: Integer; const S: string; AObject: TObject)", [](TStrings* I, P& p) {
     CheckIndex(Int(p[0]), I->Count() + 1);
     I->InsertObject(Int(p[0]), Str(p[1]), Obj(p[2]));
+    PutIntoList(I, Obj(p[2]));
     return Variant(0);
   });
   strs.Method("procedure LoadFromFile(const FileName: string)", [](TStrings* I, P& p) {
@@ -137,7 +180,10 @@ void fsRegisterClasses(TfsScript* S) {
   }, true, false);
   strs.IndexProperty("Objects", "Integer", "TObject", [](TStrings* I, P& p, bool isSet) {
     CheckIndex(Int(p[0]), I->Count());
-    if (isSet) I->SetObjects(Int(p[0]), Obj(p[1]));
+    if (isSet) {
+      I->SetObjects(Int(p[0]), Obj(p[1]));
+      PutIntoList(I, Obj(p[1]));
+    }
     return isSet ? Variant(0) : ObjResult(I->Objects(Int(p[0])));
   }, false, false);
   strs.IndexProperty("Values", "String", "string", [](TStrings* I, P& p, bool isSet) {

@@ -58,6 +58,8 @@ TfsScript* fsGlobalUnit() {
   return g.Script.get();
 }
 
+bool fsIsGlobalUnit(const TfsScript* S) { return S != nullptr && S == Globals().Script.get(); }
+
 TfsEventList* fsEventList() {
   TGlobals& g = Globals();
   if (g.ShutDown) return nullptr;

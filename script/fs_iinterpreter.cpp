@@ -1,10 +1,13 @@
 #include "script/fs_iinterpreter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <typeinfo>
+#include <unordered_map>
 
 #include "platform/gfx/Graphics.h"
+#include "platform/rtl/Collection.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
@@ -112,6 +115,7 @@ TfsProcVariable::TfsProcVariable(const String& AName, TfsVarType ATyp, const Str
     : TfsCustomVariable(AName, ATyp, ATypeName), IsFunc(AIsFunc), FProgram(std::make_unique<TfsScript>()) {
   IsReadOnly = true;
   FProgram->Parent = AParent;
+  FProgram->Nested = true;
   if (IsFunc) {
     auto* result = new TfsVariable("Result", ATyp, ATypeName);
     RefItem = result;
@@ -372,7 +376,7 @@ TfsCustomHelper* TfsClassVariable::AddMember(std::unique_ptr<TfsCustomHelper> Me
   return FMembers.back().get();
 }
 
-Variant TfsClassVariable::GetValue() {
+Variant TfsClassVariable::Produce(TfsScript* Maker) {
   Variant cast = FParams[0]->Value;
   FParams[0]->Value = Null();
   if (!VarIsNull(cast) && !VarIsEmpty(cast)) return cast;
@@ -380,6 +384,7 @@ Variant TfsClassVariable::GetValue() {
   // arguments are made by their constructor member instead.
   TObject* obj = ClassRef->Factory != nullptr ? ClassRef->Factory(nullptr) : nullptr;
   if (obj == nullptr) return Null();
+  if (Maker != nullptr) Maker->KeepMadeObject(obj);
   obj->AfterConstruction();
   return Variant(obj);
 }
@@ -471,6 +476,108 @@ TfsScript::TfsScript(TComponent* AOwner)
 TfsScript::~TfsScript() {
   FreeAllItems();
   FItems.clear();
+  // Nothing may stay in the table of made objects under this script's address, which a
+  // script made later may have.
+  FreeMadeObjects();
+}
+
+// ---- objects the scripts made ----
+
+namespace {
+
+struct TMadeObject {
+  TObjectRef Object;  // reads null once the object is freed, by whoever
+  TfsScript* Keeper;
+  std::uint64_t Seq;  // the order of making
+};
+
+struct TMadeObjects {
+  std::unordered_map<const TObject*, TMadeObject> Entries;
+  std::uint64_t NextSeq = 0;
+  std::size_t PruneAt = 1024;
+};
+
+// Never destroyed: the global script is destroyed at program exit, after the statics of
+// this file may be.
+TMadeObjects& Made() {
+  static auto* made = new TMadeObjects();
+  return *made;
+}
+
+// The entry of an object that is alive, or null (an address may be in the table for an
+// object freed since, and be taken by a new one).
+TMadeObject* FindMade(const TObject* Obj) {
+  auto& entries = Made().Entries;
+  auto it = entries.find(Obj);
+  return it != entries.end() && it->second.Object.Get() == Obj ? &it->second : nullptr;
+}
+
+// Whether the host holds the object by now, so that it is not the script's to free.
+bool HeldByHost(TObject* Obj) {
+  if (auto* c = dynamic_cast<TComponent*>(Obj))
+    return c->Owner() != nullptr || c->HasParent() || c->GetParentComponent() != nullptr ||
+           c->ComponentState().Contains(csDestroying);
+  if (auto* item = dynamic_cast<TCollectionItem*>(Obj)) return item->Collection() != nullptr;
+  if (auto* item = dynamic_cast<TfsXMLItem*>(Obj)) return item->Parent() != nullptr;
+  return false;
+}
+
+}  // namespace
+
+void TfsScript::KeepMadeObject(TObject* Obj) {
+  if (Obj == nullptr) return;
+  TfsScript* keeper = this;
+  while (keeper->Nested && keeper->Parent != nullptr && !fsIsGlobalUnit(keeper->Parent)) keeper = keeper->Parent;
+  TMadeObjects& made = Made();
+  if (FindMade(Obj) != nullptr) return;
+  keeper->FKeepsMade = true;
+  made.Entries.insert_or_assign(Obj, TMadeObject{TObjectRef(Obj), keeper, made.NextSeq++});
+  // Objects freed by Free leave their entries behind; they are swept now and then.
+  if (made.Entries.size() >= made.PruneAt) {
+    std::erase_if(made.Entries, [](const auto& e) { return !e.second.Object.Alive(); });
+    made.PruneAt = std::max<std::size_t>(1024, 2 * made.Entries.size());
+  }
+}
+
+void TfsScript::FreeMadeObjects() {
+  if (!FKeepsMade) return;
+  TMadeObjects& made = Made();
+  // Freeing one object can free others (its owned components, its child controls) and can
+  // orphan the ones it was holding; host code run by a destructor can even make new ones.
+  // A few rounds settle that; what is still held after them is the host's.
+  for (int round = 0; round < 8; ++round) {
+    std::vector<TMadeObject> mine;
+    for (auto it = made.Entries.begin(); it != made.Entries.end();) {
+      if (it->second.Keeper != this) {
+        ++it;
+        continue;
+      }
+      if (it->second.Object.Alive()) mine.push_back(it->second);
+      it = made.Entries.erase(it);
+    }
+    std::sort(mine.begin(), mine.end(), [](const TMadeObject& a, const TMadeObject& b) { return a.Seq > b.Seq; });
+    bool freed = false;
+    for (TMadeObject& m : mine) {
+      TObject* obj = m.Object.Get();
+      if (obj == nullptr) continue;
+      if (HeldByHost(obj)) {
+        if (FindMade(obj) == nullptr) made.Entries.insert_or_assign(obj, m);
+        continue;
+      }
+      if (TfsEventList* events = fsEventList()) events->RemoveEventsOf(obj);
+      delete obj;
+      freed = true;
+    }
+    if (!freed) break;
+  }
+  std::erase_if(made.Entries, [this](const auto& e) { return e.second.Keeper == this; });
+  FKeepsMade = false;
+}
+
+bool fsMadeByScript(const TObject* Obj) { return Obj != nullptr && FindMade(Obj) != nullptr; }
+
+void fsHandOverObject(const TObject* Obj) {
+  if (FindMade(Obj) != nullptr) Made().Entries.erase(Obj);
 }
 
 TStrings* TfsScript::Lines() const { return FLines.get(); }
@@ -520,6 +627,8 @@ TfsCustomVariable* TfsScript::Find(std::string_view AName) const {
 TfsClassVariable* TfsScript::FindClass(std::string_view AName) const { return dynamic_cast<TfsClassVariable*>(Find(AName)); }
 
 void TfsScript::FreeAllItems() {
+  // The objects first, while the procedures that their event handlers call are there.
+  FreeMadeObjects();
   // Statements refer to items: they go first.
   FProgram->Clear();
   while (!FItems.empty()) {
@@ -546,6 +655,7 @@ void TfsScript::RemoveItemsOf(const void* AOwner) {
 }
 
 void TfsScript::ClearProgram(const void* AOwner) {
+  FreeMadeObjects();
   FProgram->Clear();
   RemoveItemsOf(AOwner);
   FUnitLines.clear();
@@ -701,6 +811,7 @@ Variant TfsScript::Evaluate(const String& Expression) {
   TfsScript* scope = ProgRunning != nullptr ? ProgRunning : this;
   TfsScript temp;
   temp.Parent = scope;
+  temp.Nested = true;
   TfsRunLineEvent saved = std::move(OnRunLine);
   OnRunLine = nullptr;
   struct TRestore {
@@ -835,6 +946,7 @@ void TfsDesignator::Prepare() {
     step->RefDesignator = dynamic_cast<TfsDesignator*>(r);
     step->RefProc = dynamic_cast<TfsProcVariable*>(r);
     step->RefHelper = dynamic_cast<TfsCustomHelper*>(r);
+    step->RefClass = dynamic_cast<TfsClassVariable*>(r);
     step->HasVarParams = false;
     for (int j = 0; j < r->Count() && j < static_cast<int>(step->Args.size()); ++j)
       if (r->Params(j)->IsVarParam) step->HasVarParams = true;
@@ -935,6 +1047,10 @@ Variant TfsDesignator::Walk(const Variant* Assign) {
   if (FProcCall && Assign == nullptr) return CallProc(FItems[0].get(), NeedResult);
   Variant running = Null();
   TfsCustomVariable* prev = nullptr;
+  // A class step that was no cast has just made an object (or none, for a class that only
+  // its constructor can make): the constructor that follows may hand over another.
+  bool making = false;
+  TObjectRef made;
   std::size_t n = FItems.size();
   for (std::size_t i = 0; i < n; ++i) {
     TfsDesignatorItem* step = FItems[i].get();
@@ -979,9 +1095,27 @@ Variant TfsDesignator::Walk(const Variant* Assign) {
     prev = r;
     if (Assign != nullptr && last) {
       r->SetValue(*Assign);
+    } else if (step->RefClass != nullptr) {
+      const Variant& cast = r->Params(0)->Value;
+      making = VarIsNull(cast) || VarIsEmpty(cast);
+      running = step->RefClass->Produce(Script);
+      made = running.VType() == varObject ? TObjectRef(VarToObject(running)) : TObjectRef();
     } else {
       r->NeedResult = last ? NeedResult : true;
+      bool constructing = making && r->Typ == fvtConstructor;
+      TObjectRef fresh;
+      if (making) {
+        fresh = std::move(made);
+        made = TObjectRef();
+        making = false;
+      }
       running = r->GetValue();
+      // A constructor that puts an object of its own in place of the one the class made
+      // (a file stream opened on its file) hands over a new object as well.
+      if (constructing && running.VType() == varObject) {
+        TObject* result = VarToObject(running);
+        if (result != fresh.Get()) Script->KeepMadeObject(result);
+      }
     }
     if (step->HasVarParams)
       for (int j = 0; j < count && j < static_cast<int>(step->Args.size()); ++j) {

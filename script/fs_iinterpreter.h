@@ -212,7 +212,10 @@ public:
 class TfsClassVariable : public TfsCustomVariable {
 public:
   TfsClassVariable(TClass AClassRef, const String& AAncestor, TfsScript* AScript);
-  Variant GetValue() override;
+  Variant GetValue() override { return Produce(nullptr); }
+  // The cast value when one was given, else a fresh object of the class, which Maker keeps
+  // (TfsScript::KeepMadeObject) when given.
+  Variant Produce(TfsScript* Maker);
 
   TfsMethodHelper* DeclareMethod(const String& Syntax, TfsCallMethod CallEvent);
   TfsMethodHelper* DeclareConstructor(const String& Syntax, TfsCallMethod CallEvent);
@@ -253,6 +256,7 @@ public:
   TfsDesignator* RefDesignator = nullptr;
   TfsProcVariable* RefProc = nullptr;
   TfsCustomHelper* RefHelper = nullptr;
+  TfsClassVariable* RefClass = nullptr;
 };
 
 enum TfsDesignatorKind { dkOther, dkVariable, dkStringArray, dkArray };
@@ -365,10 +369,27 @@ public:
   TfsCustomVariable* FindOwn(std::string_view AName) const;
   TfsCustomVariable* Find(std::string_view AName) const;
   TfsClassVariable* FindClass(std::string_view AName) const;
+  // Frees the items and, first, the objects the program made (FreeMadeObjects).
   void FreeAllItems();
   void RemoveItemsOf(const void* AOwner);
+  // Clears the program and the owner's items; the objects the program made are freed first.
   void ClearProgram(const void* AOwner);
   const void* OwnerTag = nullptr;
+
+  // Objects made by the script's constructors. A script that stops on an error before its
+  // Free, or never frees, would leave them behind each time it runs; so every object a
+  // constructor makes is kept on the script until the program is cleared or the script is
+  // destroyed, and what is left then is freed, newest first. Left alone are the objects
+  // that were freed meanwhile (by Free, by their owner or parent), and those the host
+  // holds by then: a component with an owner or a parent (a control's, a report
+  // object's), a collection item in a collection, an XML item in a tree, an object handed
+  // over with fsHandOverObject. The run's end frees nothing: the script's procedures may
+  // be called later (from events) and use what the main block made.
+  void KeepMadeObject(TObject* Obj);
+  void FreeMadeObjects();
+  // A procedure's local script or an expression's temporary script: what its code makes is
+  // kept by the script it belongs to, which outlives it.
+  bool Nested = false;
 
   // Registration.
   void DeclareType(const String& AName, TfsVarType ATyp);
@@ -425,11 +446,19 @@ private:
   std::map<String, std::vector<int>> FUnitLines;
   mutable std::vector<TfsCustomVariable*> FLocals;
   mutable bool FLocalsValid = false;
+  bool FKeepsMade = false;  // objects made by its program may be in the table of made objects
 };
 
 // The global script: base types, standard functions and the host classes registered at
 // program start. Created on first request; null once the engine has shut down.
 TfsScript* fsGlobalUnit();
+// True for the global script; never creates it.
+bool fsIsGlobalUnit(const TfsScript* S);
+// A script made the object and keeps it (TfsScript::KeepMadeObject): it will be freed
+// with that script's program unless the host takes it over.
+bool fsMadeByScript(const TObject* Obj);
+// The host owns the object from now on: no script frees it with its program.
+void fsHandOverObject(const TObject* Obj);
 class TfsEventList;
 // The live event adapters; null once the engine has shut down.
 TfsEventList* fsEventList();

@@ -154,7 +154,7 @@ TADOConnection::~TADOConnection() {
 }
 
 void TADOConnection::SetConnectionString(const String& v) {
-  if (Connected()) DatabaseError("Operation is not allowed when the object is open", Name());
+  if (Connected()) DatabaseError("连接打开时不能进行此操作", Name());
   FConnectionString = v;
 }
 

@@ -215,7 +215,8 @@ public:
       String msg = PQerrorMessage(conn);
       PQfinish(conn);
       while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
-      DatabaseError(msg);
+      // The driver's own words follow, for whoever looks after the server.
+      DatabaseError("无法连接数据库服务器: " + msg);
     }
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     FConn = conn;
@@ -248,7 +249,7 @@ public:
   }
 
   TDbResult Execute(const String& sql, const std::vector<TDbParamValue>& params, bool wantRows) override {
-    if (!FConn) DatabaseError("The connection is closed");
+    if (!FConn) DatabaseError("数据库连接已关闭");
     std::vector<String> texts(params.size());
     std::vector<const char*> values(params.size());
     std::vector<int> lengths(params.size()), formats(params.size());

@@ -55,7 +55,7 @@ public:
 
   void Open(const TConnectionSettings& s) override {
     Close();
-    if (s.DataSource.empty()) DatabaseError("No database file was given (Data Source)");
+    if (s.DataSource.empty()) DatabaseError("没有指定数据库文件 (Data Source)");
     // A connection serves the one thread that uses its data sets, so SQLite need not lock
     // it on every call (each column read of a fetch would take the connection's mutex).
     int rc = sqlite3_open_v2(s.DataSource.c_str(), &FDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
@@ -63,7 +63,7 @@ public:
     if (rc != SQLITE_OK) {
       String msg = FDb ? sqlite3_errmsg(FDb) : sqlite3_errstr(rc);
       Close();
-      DatabaseError("Cannot open the database file '" + s.DataSource + "': " + msg);
+      DatabaseError("无法打开数据库文件 '" + s.DataSource + "': " + msg);
     }
     static int parts[] = {0, 1, 2};
     const char* names[] = {"year", "month", "day"};
@@ -93,7 +93,7 @@ public:
   void ExecuteDirect(const String& sql) override { Execute(sql, {}, false); }
 
   TDbResult Execute(const String& sql, const std::vector<TDbParamValue>& params, bool wantRows) override {
-    if (!FDb) DatabaseError("The connection is closed");
+    if (!FDb) DatabaseError("数据库连接已关闭");
     TDbResult result;
     const char* tail = sql.c_str();
     const char* end = tail + sql.size();

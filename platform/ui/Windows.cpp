@@ -998,9 +998,14 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
   TWnd* w = Find(Wnd);
   if (w == nullptr) return RGN_ERROR;
   TRect client = Rect(0, 0, w->Client.Width(), w->Client.Height());
-  TRect area = Scroll != nullptr ? *Scroll : client;
-  IntersectRect(area, area, client);
-  if (Clip != nullptr) IntersectRect(area, area, *Clip);
+  // The bits of the scroll rectangle move; only the clip rectangle changes. The moved bits
+  // may land outside the scroll rectangle.
+  TRect source = Scroll != nullptr ? *Scroll : client;
+  IntersectRect(source, source, client);
+  TRect clip = client;
+  if (Clip != nullptr) IntersectRect(clip, clip, *Clip);
+  TRect area;
+  IntersectRect(area, source, clip);
   bool erase = (Flags & SW_ERASE) != 0;
   TRegion invalid;
   if (Flags & SW_SCROLLCHILDREN) {
@@ -1022,32 +1027,40 @@ int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* C
         if (TWnd* k = Find(c)) InvalidateTree(*k, all, erase);
     }
   } else if (IsShown(*w) && !IsRectEmpty(area)) {
+    // What the scroll touches: where the bits come from and where they go, within the clip.
+    TRegion affected(source);
+    TRect dest = source;
+    OffsetRect(dest, DX, DY);
+    affected.Combine(affected, TRegion(dest), RGN_OR);
+    affected.Combine(affected, TRegion(clip), RGN_AND);
     // The pixels that stay visible move; what they uncover needs paint.
     TPoint o = ClientOrigin(*w);
+    TRegion vis = VisibleRegion(*w, true, (w->Style & WS_CLIPCHILDREN) != 0);
+    TRect clipScreen = clip;
+    OffsetRect(clipScreen, o.X, o.Y);
+    vis.Combine(vis, TRegion(clipScreen), RGN_AND);
     TRect areaScreen = area;
     OffsetRect(areaScreen, o.X, o.Y);
-    TRegion vis = VisibleRegion(*w, true, (w->Style & WS_CLIPCHILDREN) != 0);
-    vis.Combine(vis, TRegion(areaScreen), RGN_AND);
-    TRegion moved = vis;
+    TRegion moved;
+    moved.Combine(vis, TRegion(areaScreen), RGN_AND);
     moved.Offset(DX, DY);
     moved.Combine(moved, vis, RGN_AND);
     SuspendCaret();
     MovePixels(moved, DX, DY);
     ResumeCaret();
-    invalid = TRegion(areaScreen);
-    invalid.Combine(invalid, moved, RGN_DIFF);
-    invalid.Offset(-o.X, -o.Y);
-    // What was waiting for paint inside the area moves with the pixels.
+    moved.Offset(-o.X, -o.Y);
+    invalid.Combine(affected, moved, RGN_DIFF);
+    // What was waiting for paint where the bits came from moves with them.
     if (w->HasUpdate) {
-      TRegion inArea;
-      inArea.Combine(w->Update, TRegion(area), RGN_AND);
-      if (!inArea.IsEmpty()) {
-        w->Update.Combine(w->Update, inArea, RGN_DIFF);
-        inArea.Offset(DX, DY);
-        inArea.Combine(inArea, TRegion(area), RGN_AND);
-        w->Update.Combine(w->Update, inArea, RGN_OR);
-        w->HasUpdate = !w->Update.IsEmpty();
+      TRegion pending;
+      pending.Combine(w->Update, TRegion(area), RGN_AND);
+      w->Update.Combine(w->Update, affected, RGN_DIFF);
+      if (!pending.IsEmpty()) {
+        pending.Offset(DX, DY);
+        pending.Combine(pending, TRegion(clip), RGN_AND);
+        w->Update.Combine(w->Update, pending, RGN_OR);
       }
+      w->HasUpdate = !w->Update.IsEmpty();
     }
   }
   if (Update != nullptr) *Update = invalid.GetRgnBox();

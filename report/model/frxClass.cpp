@@ -1121,6 +1121,10 @@ TfrxReport::TfrxReport(TComponent* AOwner)
 }
 
 TfrxReport::~TfrxReport() {
+  // What the report's scripts made and left behind goes while the report is whole: a data
+  // set the script made tells the report, which forgets it.
+  FExpressionCache->Clear();
+  FScript->FreeMadeObjects();
   if (FPreview != nullptr) {
     FPreview->SetReport(nullptr);
     FPreview->SetPreviewPages(nullptr);

@@ -798,7 +798,13 @@ bool TcxCustomDataController::IsTextSortItem(int AItemIndex) {
 }
 
 Variant TcxCustomDataController::GetSortingValue(int ARecordIndex, TcxCustomDataField* AField) {
-  if (AField->CompareMode() == 2) return Variant(GetDisplayTextByField(ARecordIndex, AField));
+  if (AField->CompareMode() == 2) {
+    // An item's text as the controller gives it: a view may show a value by another text.
+    const int I = AField->Index();
+    if (!AField->IsInternal() && I >= 0 && I < GetItemCount() && ARecordIndex >= 0)
+      return Variant(GetDisplayText(ARecordIndex, I));
+    return Variant(GetDisplayTextByField(ARecordIndex, AField));
+  }
   return GetValueByField(ARecordIndex, AField);
 }
 

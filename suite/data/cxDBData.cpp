@@ -631,6 +631,18 @@ void TcxDBDataLink::UpdateData() {
   FProvider->ResetChanging();
 }
 
+void TcxDBDataLink::FocusControl(TField** AField) {
+  if (!AField || !*AField) return;
+  TcxDBDataController* DC = FProvider->DBDataController();
+  for (int I = 0; I < DC->GetItemCount(); ++I)
+    if (DC->GetItemField(I) == *AField) {
+      bool Done = false;
+      DC->FocusControl(I, Done);
+      if (Done) *AField = nullptr;
+      return;
+    }
+}
+
 void TcxDBDataLink::InsertingRecord() {
   FProvider->FExternalInsert = true;
   TFinally clear{[this] { FProvider->FExternalInsert = false; }};

@@ -252,6 +252,9 @@ public:
   void LayoutChanged() override;
   void RecordChanged(TField* AField) override;
   void UpdateData() override;
+  // The data set wants the control of a field focused: the controller's item bound to it
+  // is asked; once it took the focus the field is reported as handled (none).
+  void FocusControl(TField** AField) override;
   void InsertingRecord();
 
 protected:

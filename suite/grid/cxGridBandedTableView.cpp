@@ -635,6 +635,16 @@ void TcxGridBandedColumn::AssignAutoWidths() {
   TcxGridColumn::AssignAutoWidths();
 }
 
+bool TcxGridBandedColumn::HidesClippedEdit() {
+  TcxGridBand* Band = FPosition->Band();
+  return TcxGridColumn::HidesClippedEdit() && Band && Band->FixedKind() == fkNone;
+}
+
+bool TcxGridBandedColumn::IsFocusedCellClipped() {
+  if (HidesClippedEdit()) return TcxGridColumn::IsFocusedCellClipped();
+  return IsRectEmpty(GridView()->ViewInfo()->GetEditClipArea());
+}
+
 bool TcxGridBandedColumn::CanVertSize() { return GridView()->OptionsCustomize()->ColumnVertSizing() && FVertSizing; }
 
 TcxGridBandedTableView* TcxGridBandedColumn::GridView() const {
@@ -733,69 +743,850 @@ void TcxGridBandedTableOptionsView::SetFixedBandSeparatorWidth(int Value) {
   GridView()->SizeChanged();
 }
 
+// ---------------------------------------------------------------- column headers
+
+TcxGridBandedColumnHeaderViewInfo::TcxGridBandedColumnHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo,
+                                                                     TcxGridColumn* AColumn, bool AFirst, bool ALast)
+    : TcxGridColumnHeaderViewInfo(AGridViewInfo, AColumn, AFirst, ALast),
+      FVertSizingEdge(std::make_unique<TcxGridBandedColumnHeaderVertSizingEdgeViewInfo>(this)) {}
+
+TcxGridBandedColumnHeaderViewInfo::~TcxGridBandedColumnHeaderViewInfo() = default;
+
+TcxGridBandViewInfo* TcxGridBandedColumnHeaderViewInfo::BandViewInfo() const {
+  return static_cast<TcxGridBandedTableViewInfo*>(GridViewInfo())->FindBand(Column()->Position()->Band());
+}
+
+TcxGridBandRowViewInfo* TcxGridBandedColumnHeaderViewInfo::BandRowViewInfo() const {
+  TcxGridBandViewInfo* Band = BandViewInfo();
+  int Row = Column()->Position()->VisibleRowIndex();
+  if (!Band || Row < 0 || Row >= Band->RowsViewInfo()->Count()) return nullptr;
+  return Band->RowsViewInfo()->Items(Row);
+}
+
+bool TcxGridBandedColumnHeaderViewInfo::GetHasVertSizingEdge() {
+  return Column()->CanVertSize() && ContainerKind() == cckHeader;
+}
+
+bool TcxGridBandedColumnHeaderViewInfo::GetMultiLine() {
+  return TcxGridColumnHeaderViewInfo::GetMultiLine() || Column()->Position()->LineCount() > 1;
+}
+
+int TcxGridBandedColumnHeaderViewInfo::GetMaxWidth() {
+  TcxGridBand* Band = Column()->Position()->Band();
+  TcxGridBandRowViewInfo* Row = BandRowViewInfo();
+  if (!Band || Band->Width() == 0 || !Row) return 2147483647;
+  int Result = Row->Width(), Index = Row->IndexOf(this);
+  bool Last = Index + 1 == Row->Count();
+  for (int I = 0; I < Row->Count(); ++I)
+    if (I != Index) Result -= Last || I > Index ? Row->Items(I)->GetMinWidth() : Row->Items(I)->Width();
+  return std::max(Result, GetMinWidth());
+}
+
+void TcxGridBandedColumnHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxGridColumnHeaderViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  FVertSizingEdge->Place(Bounds);
+}
+
+TcxCustomGridHitTest* TcxGridBandedColumnHeaderViewInfo::GetHitTest(TPoint P) {
+  // The right edge and the filter button come first; the bottom edge only then.
+  bool Before = (HasSizingEdge() && PtInRect(SizingEdgeBounds(), P)) || PtInRect(FilterButtonBounds(), P);
+  if (Visible && !Before && GetHasVertSizingEdge())
+    if (TcxCustomGridHitTest* H = FVertSizingEdge->GetHitTest(P)) return H;
+  return TcxGridColumnHeaderViewInfo::GetHitTest(P);
+}
+
+TcxGridBandedColumnHeaderVertSizingEdgeViewInfo::TcxGridBandedColumnHeaderVertSizingEdgeViewInfo(
+    TcxGridBandedColumnHeaderViewInfo* AHeader)
+    : TcxGridTableCellViewInfo(AHeader->GridViewInfo()), FHeader(AHeader) {}
+
+void TcxGridBandedColumnHeaderVertSizingEdgeViewInfo::Place(const TRect& ACellBounds) {
+  int H = CalculateHeight();
+  // At the bottom of the cell, then half of it below the cell's border.
+  Calculate(ACellBounds.Left, ACellBounds.Bottom - H + H / 2, ACellBounds.Width(), H);
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedColumnHeaderVertSizingEdgeViewInfo::CreatePainter() {
+  return nullptr;
+}
+
+TcxCustomGridHitTest* TcxGridBandedColumnHeaderVertSizingEdgeViewInfo::MakeHitTest(TPoint P) {
+  auto* H = GridHitTests().Instance<TcxGridColumnHeaderVertSizingEdgeHitTest>(P);
+  H->GridView = GridView();
+  H->Column = FHeader->Column();
+  H->ColumnContainerKind = cckHeader;
+  return H;
+}
+
 // ---------------------------------------------------------------- band header
 
-namespace {
-class TcxGridBandHeaderPainter : public TcxCustomGridCellPainter {
-public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+TcxGridBandHeaderViewInfo::TcxGridBandHeaderViewInfo(TcxGridBandViewInfo* ABandViewInfo)
+    : TcxGridTableCellViewInfo(ABandViewInfo->GridViewInfo()), FBandViewInfo(ABandViewInfo) {}
 
-protected:
-  void Paint() override {
-    auto* V = static_cast<TcxGridBandHeaderViewInfo*>(ViewInfo());
-    auto* View = static_cast<TcxGridBandedTableView*>(V->GridView());
-    bool Done = false;
-    if (View->HasCustomDrawBandHeader()) View->DoCustomDrawBandHeader(Canvas(), V, Done);
-    if (Done) return;
-    TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
-    TcxButtonState State = V->IsPressed() ? cxbsPressed : cxbsNormal;
-    TcxHeaderNeighbors None;
-    P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), None, cxBordersAll, State, V->AlignmentHorz,
-                  V->AlignmentVert, V->MultiLine, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
-                  V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
+TcxGridBand* TcxGridBandHeaderViewInfo::Band() const { return FBandViewInfo->Band; }
+
+bool TcxGridBandHeaderViewInfo::GetIsPressed() {
+  return State() == gcsPressed || Band()->GridView()->Controller()->PressedBand() == Band();
+}
+
+TRect TcxGridBandHeaderViewInfo::GetSizingEdgeBounds() { return Rect(Bounds.Right - 4, Bounds.Top, Bounds.Right + 4, Bounds.Bottom); }
+
+TAlignment TcxGridBandHeaderViewInfo::GetAlignmentHorz() { return Band()->HeaderAlignmentHorz(); }
+
+TcxAlignmentVert TcxGridBandHeaderViewInfo::GetAlignmentVert() { return Band()->HeaderAlignmentVert(); }
+
+String TcxGridBandHeaderViewInfo::GetText() { return Band()->Caption(); }
+
+void TcxGridBandHeaderViewInfo::GetViewParams(TcxViewParams& AParams) { Band()->Styles()->GetHeaderParams(AParams); }
+
+bool TcxGridBandHeaderViewInfo::GetMultiLine() {
+  TcxGridBandedTableOptionsView* Options = Band()->GridView()->OptionsView();
+  return Options->BandHeaderLineCount() > 1 || Options->BandHeaderHeight() != 0;
+}
+
+bool TcxGridBandHeaderViewInfo::GetShowEndEllipsis() { return Band()->GridView()->OptionsView()->BandHeaderEndEllipsis(); }
+
+bool TcxGridBandHeaderViewInfo::GetHotTrack() { return GridView()->LookAndFeelPainter()->HotTracksHeaders(); }
+
+int TcxGridBandHeaderViewInfo::GetBorderWidth(TcxBorder ASide) {
+  (void)ASide;
+  return GridView()->LookAndFeelPainter()->HeaderEdgeWidth();
+}
+
+int TcxGridBandHeaderViewInfo::CalculateHeight() {
+  TcxViewParams P;
+  GetViewParams(P);
+  TcxCanvas* Canvas = GetCanvas();
+  return GetHeightForTextHeight(Canvas->FontHeight(P.Font ? P.Font : Canvas->Font()));
+}
+
+int TcxGridBandHeaderViewInfo::GetHeightForTextHeight(int ATextHeight) {
+  return ATextHeight + 4 + 2 * GridView()->LookAndFeelPainter()->HeaderEdgeWidth();
+}
+
+TBitmap* TcxGridBandHeaderViewInfo::GetBackgroundBitmap() { return FBandViewInfo->BandsViewInfo()->GetBandHeaderBitmap(); }
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandHeaderViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridBandHeaderPainter>(GetCanvas(), this);
+}
+
+TcxCustomGridHitTest* TcxGridBandHeaderViewInfo::GetHitTest(TPoint P) {
+  if (Visible && Band()->CanSize() && PtInRect(GetSizingEdgeBounds(), P)) {
+    auto* H = GridHitTests().Instance<TcxGridBandHeaderSizingEdgeHitTest>(P);
+    InitHitTest(H);
+    return H;
   }
-};
-}  // namespace
+  return TcxGridTableCellViewInfo::GetHitTest(P);
+}
 
-TcxGridBandHeaderViewInfo::TcxGridBandHeaderViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo, TcxGridBand* ABand)
-    : TcxGridTableCellViewInfo(AGridViewInfo), FBand(ABand) {}
+TcxCustomGridHitTest* TcxGridBandHeaderViewInfo::MakeHitTest(TPoint P) {
+  return GridHitTests().Instance<TcxGridBandHeaderHitTest>(P);
+}
 
-TAlignment TcxGridBandHeaderViewInfo::GetAlignmentHorz() { return FBand->HeaderAlignmentHorz(); }
-TBitmap* TcxGridBandHeaderViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbBandHeader); }
+void TcxGridBandHeaderViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
+  FBandViewInfo->InitHitTest(AHitTest);
+  TcxGridTableCellViewInfo::InitHitTest(AHitTest);
+}
+
+void TcxGridBandHeaderPainter::Paint() {
+  auto* V = static_cast<TcxGridBandHeaderViewInfo*>(ViewInfo());
+  TcxGridBandedTableView* View = V->Band()->GridView();
+  bool Done = false;
+  if (View->HasCustomDrawBandHeader()) View->DoCustomDrawBandHeader(Canvas(), V, Done);
+  if (!Done) {
+    DrawContent();
+    DrawBorders();
+  }
+  if (V->GetIsPressed()) DrawPressed();
+}
+
+void TcxGridBandHeaderPainter::DrawContent() {
+  auto* V = static_cast<TcxGridBandHeaderViewInfo*>(ViewInfo());
+  TcxButtonState State = V->GetIsPressed() ? cxbsPressed : GridCellStateToButtonState(V->State());
+  V->GridView()->LookAndFeelPainter()->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), TcxHeaderNeighbors(),
+                                                  cxBordersAll, State, V->AlignmentHorz, V->AlignmentVert,
+                                                  V->MultiLine, V->GetShowEndEllipsis(), V->Text, V->Params.Font,
+                                                  V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
+}
+
+void TcxGridBandHeaderPainter::DrawPressed() {
+  static_cast<TcxGridBandHeaderViewInfo*>(ViewInfo())->GridView()->LookAndFeelPainter()->InvertHeader(Canvas(), ViewInfo()->Bounds);
+}
+
+// ---------------------------------------------------------------- band rows
+
+TcxGridBandRowViewInfo::TcxGridBandRowViewInfo(TcxGridBandRowsViewInfo* ARowsViewInfo, int AVisibleRowIndex)
+    : FRowsViewInfo(ARowsViewInfo), FVisibleRowIndex(AVisibleRowIndex) {
+  BuildColumnList();
+}
+
+TcxGridBandRow* TcxGridBandRowViewInfo::Row() const {
+  return FRowsViewInfo->BandViewInfo()->Band->Rows()->VisibleItems(FVisibleRowIndex);
+}
+
+int TcxGridBandRowViewInfo::IndexOf(const TcxGridBandedColumnHeaderViewInfo* AItem) const {
+  auto It = std::find(FItems.begin(), FItems.end(), AItem);
+  return It == FItems.end() ? -1 : int(It - FItems.begin());
+}
+
+void TcxGridBandRowViewInfo::BuildColumnList() {
+  FItems.clear();
+  TcxGridBandedHeaderViewInfo* Header = FRowsViewInfo->BandViewInfo()->BandsViewInfo()->Header();
+  TcxGridBandRow* ARow = Row();
+  for (int I = 0; I < ARow->VisibleCount(); ++I)
+    if (auto* Cell = static_cast<TcxGridBandedColumnHeaderViewInfo*>(Header->FindItem(ARow->VisibleItems(I))))
+      FItems.push_back(Cell);
+}
+
+void TcxGridBandRowViewInfo::Calculate(const TRect& ABounds) {
+  FBounds = ABounds;
+  CalculateAutoWidths();
+  bool Show = FRowsViewInfo->BandViewInfo()->BandsViewInfo()->GetShowColumnHeaders();
+  int X = FBounds.Left;
+  for (size_t I = 0; I < FItems.size(); ++I) {
+    TcxGridBandedColumnHeaderViewInfo* Cell = FItems[I];
+    // The last cell ends where the row ends.
+    int W = I + 1 == FItems.size() ? std::max(FBounds.Right - X, 0) : Cell->CalculateWidth();
+    Cell->AssignedWidth = W;
+    Cell->Calculate(X, FBounds.Top, W, LineHeight() * Cell->Column()->Position()->LineCount());
+    Cell->Visible = Show;
+    X += W;
+  }
+}
+
+void TcxGridBandRowViewInfo::CalculateAutoWidths() {
+  if (FItems.empty()) return;
+  TcxAutoWidthObject Calculator(Count());
+  for (TcxGridBandedColumnHeaderViewInfo* Cell : FItems) {
+    TcxAutoWidthItem* A = Calculator.AppendItem();
+    A->MinimumWidth = Cell->Column()->MinWidth();
+    A->PreferredWidth = Cell->Column()->Width();
+    A->KeepWidth = Cell->Column()->IsBeingSized();
+  }
+  Calculator.TotalWidth = FRowsViewInfo->BandViewInfo()->ContentWidth();
+  Calculator.Calculate();
+  for (int I = 0; I < Count(); ++I) FItems[size_t(I)]->AssignedWidth = Calculator.ItemAt(I)->ComputedWidth;
+}
+
+int TcxGridBandRowViewInfo::CalculateHeight() { return LineCount() * LineHeight(); }
+
+int TcxGridBandRowViewInfo::CalculateLineCount() { return Row()->LineCount(); }
+
+int TcxGridBandRowViewInfo::GetWidth() {
+  int Result = 0;
+  for (TcxGridBandedColumnHeaderViewInfo* Cell : FItems) Result += Cell->Column()->Width();
+  return Result;
+}
+
+int TcxGridBandRowViewInfo::Height() {
+  if (FHeight < 0) FHeight = CalculateHeight();
+  return FHeight;
+}
+
+int TcxGridBandRowViewInfo::LineCount() {
+  if (FLineCount < 0) FLineCount = CalculateLineCount();
+  return FLineCount;
+}
+
+int TcxGridBandRowViewInfo::LineHeight() const {
+  return FRowsViewInfo->BandViewInfo()->BandsViewInfo()->GridViewInfo()->ColumnHeaderLineHeight();
+}
+
+int TcxGridBandRowViewInfo::LineOffset() const { return Row()->LineOffset(); }
+
+int TcxGridBandRowViewInfo::MinWidth() {
+  int Result = 0;
+  for (TcxGridBandedColumnHeaderViewInfo* Cell : FItems) Result += Cell->GetMinWidth();
+  return Result;
+}
+
+void TcxGridBandRowViewInfo::StoreColumnWidths() {
+  TcxGridBandedTableView* View = FRowsViewInfo->BandViewInfo()->Band->GridView();
+  std::vector<std::pair<TcxGridBandedColumn*, int>> Widths;
+  for (TcxGridBandedColumnHeaderViewInfo* Cell : FItems) Widths.emplace_back(Cell->Column(), Cell->Width());
+  View->BeginUpdate();
+  try {
+    for (auto& [Column, Width] : Widths) Column->SetWidth(Width);
+  } catch (...) {
+    View->EndUpdate();
+    throw;
+  }
+  View->EndUpdate();
+}
+
+TcxGridBandRowsViewInfo::TcxGridBandRowsViewInfo(TcxGridBandViewInfo* ABandViewInfo) : FBandViewInfo(ABandViewInfo) {
+  for (int I = 0; I < ABandViewInfo->Band->Rows()->VisibleCount(); ++I) FItems.push_back(CreateRowViewInfo(I));
+}
+
+std::unique_ptr<TcxGridBandRowViewInfo> TcxGridBandRowsViewInfo::CreateRowViewInfo(int AVisibleRowIndex) {
+  return std::make_unique<TcxGridBandRowViewInfo>(this, AVisibleRowIndex);
+}
+
+void TcxGridBandRowsViewInfo::Calculate(const TRect& ABounds) {
+  FBounds = ABounds;
+  int Y = FBounds.Top;
+  for (auto& Row : FItems) {
+    int H = Row->Height();
+    Row->Calculate(Rect(FBounds.Left, Y, FBounds.Right, Y + H));
+    Y += H;
+  }
+}
+
+void TcxGridBandRowsViewInfo::CalculateAutoWidths() {
+  for (auto& Row : FItems) Row->CalculateAutoWidths();
+}
+
+int TcxGridBandRowsViewInfo::GetWidth() {
+  if (FItems.empty()) return 50;
+  int Result = 0;
+  for (auto& Row : FItems) Result = std::max(Result, Row->GetWidth());
+  return Result;
+}
+
+int TcxGridBandRowsViewInfo::LineCount() {
+  int Result = 0;
+  for (auto& Row : FItems) Result += Row->LineCount();
+  return Result;
+}
+
+int TcxGridBandRowsViewInfo::MinWidth() {
+  int Result = 0;
+  for (auto& Row : FItems) Result = std::max(Result, Row->MinWidth());
+  return Result;
+}
+
+int TcxGridBandRowsViewInfo::GetRowIndexAt(TPoint P) {
+  TRect R = FBounds;
+  // A dragged column may ask for a new last row just below the band.
+  TcxGridSite* Site = FBandViewInfo->Band->GridView()->GetSite();
+  if (Site && Site->DragAndDropState() == idsDragging && Site->DragAndDropObjectClass() &&
+      Site->DragAndDropObjectClass()->InheritsFrom(TcxGridColumnHeaderMovingObject::StaticClass()))
+    R.Bottom += 20;
+  if (!PtInRect(R, P)) return -1;
+  for (int I = 0; I < Count(); ++I)
+    if (PtInRect(Items(I)->Bounds(), P)) return I;
+  return Count();
+}
+
+// ---------------------------------------------------------------- band
+
+TcxGridBandViewInfo::TcxGridBandViewInfo(TcxGridBandsViewInfo* ABandsViewInfo, int AIndex)
+    : TcxGridTableCellViewInfo(ABandsViewInfo->GridViewInfo()),
+      Band(ABandsViewInfo->GridView()->Bands()->VisibleItems(AIndex)),
+      FBandsViewInfo(ABandsViewInfo),
+      FIndex(AIndex) {
+  BuildColumnList();
+  Header = std::make_unique<TcxGridBandHeaderViewInfo>(this);
+  FRowsViewInfo = std::make_unique<TcxGridBandRowsViewInfo>(this);
+}
+
+TcxGridBandViewInfo::~TcxGridBandViewInfo() = default;
+
+bool TcxGridBandViewInfo::IsLast() const { return FIndex + 1 == FBandsViewInfo->Count(); }
+
+void TcxGridBandViewInfo::BuildColumnList() {
+  FColumns.clear();
+  TcxGridBandedHeaderViewInfo* Header = FBandsViewInfo->Header();
+  for (int I = 0; I < Header->Count(); ++I)
+    if (Header->Items(I)->Column()->Position()->Band() == Band) FColumns.push_back(Header->Items(I));
+  auto Key = [](TcxGridBandedColumnHeaderViewInfo* ACell) {
+    TcxGridBandedColumnPosition* P = ACell->Column()->Position();
+    return std::make_tuple(P->VisibleBandIndex(), P->VisibleRowIndex(), P->VisibleColIndex(), ACell->Column()->VisibleIndex());
+  };
+  std::stable_sort(FColumns.begin(), FColumns.end(), [&](auto* A, auto* B) { return Key(A) < Key(B); });
+}
+
+void TcxGridBandViewInfo::CalculateRowAutoWidths() { FRowsViewInfo->CalculateAutoWidths(); }
+
+TRect TcxGridBandViewInfo::GetHeaderBounds() {
+  TRect R = Bounds;
+  R.Bottom = R.Top + FBandsViewInfo->BandHeaderHeight();
+  return R;
+}
+
+TRect TcxGridBandViewInfo::GetRowsBounds() {
+  TRect R = Bounds;
+  R.Top = GetHeaderBounds().Bottom;
+  return R;
+}
+
+bool TcxGridBandViewInfo::CanSize() { return Band->CanSize(); }
+
+void TcxGridBandViewInfo::CheckWidth(int& AWidth) {
+  AWidth = std::max(AWidth, GetMinWidth());
+  AWidth = std::min(AWidth, GetMaxWidth());
+}
+
+bool TcxGridBandViewInfo::GetAreAllColumnsWidthFixed() {
+  if (FColumns.empty()) return false;
+  for (TcxGridBandedColumnHeaderViewInfo* Cell : FColumns)
+    if (Cell->Column()->Options().HorzSizing) return false;
+  return true;
+}
+
+int TcxGridBandViewInfo::GetMaxWidth() {
+  TcxGridBandedTableViewInfo* Info = FBandsViewInfo->GridViewInfo();
+  if (!Info->GridView()->OptionsView()->ColumnAutoWidth()) return 2147483647;
+  int Result = Info->ClientBounds().Width() - Info->GroupIndent();
+  for (int I = 0; I < FBandsViewInfo->Count(); ++I) {
+    TcxGridBandViewInfo* Other = FBandsViewInfo->Items(I);
+    if (I < FIndex) Result -= IsLast() ? Other->GetMinWidth() : Other->CalculateWidth();
+    if (I > FIndex) Result -= Other->GetMinWidth();
+  }
+  return std::max(Result, GetMinWidth());
+}
+
+int TcxGridBandViewInfo::GetMinWidth() {
+  TcxBorders B = GetBorders();
+  int Result = (B.Contains(bLeft) ? GetBorderWidth(bLeft) : 0) + FRowsViewInfo->MinWidth() +
+           (B.Contains(bRight) ? GetBorderWidth(bRight) : 0);
+  if (FIndex == 0) Result = std::max(Result, FBandsViewInfo->GridViewInfo()->GetFirstColumnIndent());
+  return Result;
+}
+
+int TcxGridBandViewInfo::CalculateWidth() {
+  if (FWidth < 0) {
+    TcxBorders B = GetBorders();
+    int W = Band->Width() != 0 ? Band->Width() : FRowsViewInfo->GetWidth();
+    W += (B.Contains(bLeft) ? GetBorderWidth(bLeft) : 0) + (B.Contains(bRight) ? GetBorderWidth(bRight) : 0);
+    FWidth = std::max(W, GetMinWidth());
+  }
+  return FWidth;
+}
+
+int TcxGridBandViewInfo::ContentWidth() {
+  TcxBorders B = GetBorders();
+  return CalculateWidth() - (B.Contains(bLeft) ? GetBorderWidth(bLeft) : 0) -
+         (B.Contains(bRight) ? GetBorderWidth(bRight) : 0);
+}
+
+void TcxGridBandViewInfo::SetWidth(int Value) { FWidth = Value; }
+
+void TcxGridBandViewInfo::FillAutoWidthItem(TcxAutoWidthItem* AItem) {
+  AItem->MinimumWidth = GetMinWidth();
+  AItem->PreferredWidth = CalculateWidth();
+  AItem->KeepWidth = !Band->Options().Sizing || Band->GridView()->Controller()->IsBandFixedDuringSizing(Band);
+}
+
+TBitmap* TcxGridBandViewInfo::GetBackgroundBitmap() { return FBandsViewInfo->GetBandBackgroundBitmap(); }
+
+TcxBorders TcxGridBandViewInfo::GetBorders() {
+  if (FBandsViewInfo->GetFixedSeparatorBand(fkLeft) == this) return {bRight};
+  if (FBandsViewInfo->GetFixedSeparatorBand(fkRight) == this) return {bLeft};
+  return {};
+}
+
+int TcxGridBandViewInfo::GetBorderWidth(TcxBorder ASide) {
+  (void)ASide;
+  return FBandsViewInfo->GridViewInfo()->GetFixedBandSeparatorWidth();
+}
+
+TColor TcxGridBandViewInfo::GetBorderColor(TcxBorder ASide) {
+  (void)ASide;
+  return FBandsViewInfo->GridViewInfo()->GetFixedBandSeparatorColor();
+}
+
+void TcxGridBandViewInfo::GetViewParams(TcxViewParams& AParams) {
+  Band->Styles()->GetViewParams(bsBackground, nullptr, nullptr, AParams);
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridBandPainter>(GetCanvas(), this);
+}
+
+void TcxGridBandViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxGridTableCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  SetWidth(Bounds.Width());
+  Header->Calculate(GetHeaderBounds());
+  Header->Visible = FBandsViewInfo->GetShowBandHeaders() && Header->Height() > 0;
+  // The rows stand beside the separator strip.
+  TRect Rows = GetRowsBounds(), Content = ContentBounds();
+  Rows.Left = Content.Left;
+  Rows.Right = Content.Right;
+  FRowsViewInfo->Calculate(Rows);
+}
+
+TcxCustomGridHitTest* TcxGridBandViewInfo::GetHitTest(TPoint P) {
+  if (Header->Visible)
+    if (TcxCustomGridHitTest* H = Header->GetHitTest(P)) return H;
+  auto* Result = static_cast<TcxGridBandHitTest*>(TcxGridTableCellViewInfo::GetHitTest(P));
+  int Row = FRowsViewInfo->GetRowIndexAt(P);
+  if (Row != -1) {
+    if (!Result) {
+      Result = static_cast<TcxGridBandHitTest*>(MakeHitTest(P));
+      InitHitTest(Result);
+    }
+    Result->VisibleRowIndex = Row;
+  }
+  return Result;
+}
+
+TcxCustomGridHitTest* TcxGridBandViewInfo::MakeHitTest(TPoint P) { return GridHitTests().Instance<TcxGridBandHitTest>(P); }
+
+void TcxGridBandViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
+  TcxGridTableCellViewInfo::InitHitTest(AHitTest);
+  if (auto* H = dynamic_cast<TcxGridBandHitTest*>(AHitTest)) {
+    H->GridView = Band->GridView();
+    H->Band = Band;
+    H->FromCustomizationForm = false;
+    H->VisibleRowIndex = -1;
+  }
+}
+
+void TcxGridBandPainter::Paint() {
+  DrawBandHeader();
+  DrawColumnHeaders();
+  DrawContent();
+  DrawBorders();
+}
+
+void TcxGridBandPainter::DrawBandHeader() {
+  auto* V = static_cast<TcxGridBandViewInfo*>(ViewInfo());
+  V->Header->Paint();
+}
+
+void TcxGridBandPainter::DrawColumnHeaders() {
+  auto* V = static_cast<TcxGridBandViewInfo*>(ViewInfo());
+  TcxGridBandRowsViewInfo* Rows = V->RowsViewInfo();
+  // Each cell is kept out of the clip region, so the band's background fills only the rest.
+  for (int R = 0; R < Rows->Count(); ++R)
+    for (int C = 0; C < Rows->Items(R)->Count(); ++C) {
+      TcxGridBandedColumnHeaderViewInfo* Cell = Rows->Items(R)->Items(C);
+      if (!Cell->Visible) continue;
+      Cell->Paint();
+      Canvas()->ExcludeClipRect(Cell->Bounds);
+    }
+}
+
+// ---------------------------------------------------------------- bands
+
+TcxGridBandsViewInfo::TcxGridBandsViewInfo(TcxGridBandedHeaderViewInfo* AHeader)
+    : FHeader(AHeader), FItems(size_t(AHeader->BandedViewInfo()->GridView()->Bands()->VisibleCount())) {}
+
+TcxGridBandsViewInfo::~TcxGridBandsViewInfo() = default;
+
+TcxGridBandedTableViewInfo* TcxGridBandsViewInfo::GridViewInfo() const { return FHeader->BandedViewInfo(); }
+
+TcxGridBandedTableView* TcxGridBandsViewInfo::GridView() const { return GridViewInfo()->GridView(); }
+
+TcxGridBandViewInfo* TcxGridBandsViewInfo::Items(int Index) {
+  std::unique_ptr<TcxGridBandViewInfo>& Slot = FItems.at(size_t(Index));
+  if (!Slot) Slot = CreateBandViewInfo(Index);
+  return Slot.get();
+}
+
+std::unique_ptr<TcxGridBandViewInfo> TcxGridBandsViewInfo::CreateBandViewInfo(int AIndex) {
+  return std::make_unique<TcxGridBandViewInfo>(this, AIndex);
+}
+
+void TcxGridBandsViewInfo::Calculate() {
+  TcxGridBandedTableViewInfo* Info = GridViewInfo();
+  const TRect& R = FHeader->Bounds;
+  int Height = GetHeight();
+  // From the unscrolled left edge: fixed bands do not scroll.
+  int Left = R.Left + Info->GetRowsHorzOffset(), LeftPos = GridView()->Controller()->LeftPos();
+  int FixedLeftWidth = 0, FixedRightWidth = 0;
+  for (int I = 0; I < Count(); ++I) {
+    TcxGridBandViewInfo* Band = Items(I);
+    if (Band->FixedKind() == fkLeft) FixedLeftWidth += Band->CalculateWidth();
+    if (Band->FixedKind() == fkRight) FixedRightWidth += Band->CalculateWidth();
+  }
+  // Left-fixed bands stay at the left edge, right-fixed ones at the client's right edge;
+  // the unfixed ones scroll between them (and may run under the right-fixed ones).
+  int XLeft = Left, XNone = Left + FixedLeftWidth - LeftPos, XRight = Info->ClientBounds().Right - FixedRightWidth;
+  for (int I = 0; I < Count(); ++I) {
+    TcxGridBandViewInfo* Band = Items(I);
+    int& X = Band->FixedKind() == fkLeft ? XLeft : Band->FixedKind() == fkRight ? XRight : XNone;
+    int W = Band->CalculateWidth();
+    Band->Calculate(X, R.Top, W, Height);
+    X += W;
+  }
+}
+
+int TcxGridBandsViewInfo::CalculateBandHeaderHeight() {
+  if (GetIsBandHeaderHeightAssigned()) return GridView()->OptionsView()->BandHeaderHeight();
+  int Result = 0;
+  for (int I = 0; I < Count(); ++I) Result = std::max(Result, Items(I)->Header->CalculateHeight());
+  return Result * GridView()->OptionsView()->BandHeaderLineCount();
+}
+
+void TcxGridBandsViewInfo::CalculateRowAutoWidths() {
+  for (int I = 0; I < Count(); ++I) Items(I)->CalculateRowAutoWidths();
+}
+
+int TcxGridBandsViewInfo::GetHeight() { return BandHeaderHeight() + ColumnHeadersHeight(); }
+
+int TcxGridBandsViewInfo::GetWidth() {
+  int Result = 0;
+  for (int I = 0; I < Count(); ++I) Result += Items(I)->CalculateWidth();
+  return Result;
+}
+
+TBitmap* TcxGridBandsViewInfo::GetBandBackgroundBitmap() { return GridView()->BackgroundBitmaps()->GetBitmap(bbBandBackground); }
+
+TBitmap* TcxGridBandsViewInfo::GetBandHeaderBitmap() { return GridView()->BackgroundBitmaps()->GetBitmap(bbBandHeader); }
+
+bool TcxGridBandsViewInfo::GetIsBandHeaderHeightAssigned() { return GridView()->OptionsView()->BandHeaderHeight() != 0; }
+
+bool TcxGridBandsViewInfo::GetShowBandHeaders() { return GridView()->OptionsView()->BandHeaders(); }
+
+bool TcxGridBandsViewInfo::GetShowColumnHeaders() { return GridView()->OptionsView()->Header(); }
+
+TcxCustomGridHitTest* TcxGridBandsViewInfo::GetHitTest(TPoint P) {
+  for (TcxGridBandFixedKind Kind : {fkLeft, fkRight, fkNone})
+    for (int I = 0; I < Count(); ++I)
+      if (Items(I)->FixedKind() == Kind)
+        if (TcxCustomGridHitTest* H = Items(I)->GetHitTest(P)) return H;
+  return nullptr;
+}
+
+int TcxGridBandsViewInfo::BandHeaderHeight() {
+  if (FBandHeaderHeight < 0) FBandHeaderHeight = GetShowBandHeaders() ? CalculateBandHeaderHeight() : 0;
+  return FBandHeaderHeight;
+}
+
+int TcxGridBandsViewInfo::ColumnHeadersHeight() { return GetShowColumnHeaders() ? LineCount() * FHeader->ItemHeight() : 0; }
+
+TcxGridBandViewInfo* TcxGridBandsViewInfo::GetFixedSeparatorBand(TcxGridBandFixedKind AKind) {
+  TcxGridBands* Bands = GridView()->Bands();
+  int Index = AKind == fkLeft ? Bands->GetLastVisibleIndex(fkLeft) : AKind == fkRight ? Bands->GetFirstVisibleIndex(fkRight) : -1;
+  if (Index < 0 || Index >= Count() || Bands->VisibleItems(Index)->FixedKind() != AKind) return nullptr;
+  return Items(Index);
+}
+
+int TcxGridBandsViewInfo::LineCount() {
+  if (FLineCount < 0) {
+    FLineCount = 0;
+    for (int I = 0; I < Count(); ++I) FLineCount = std::max(FLineCount, Items(I)->LineCount());
+  }
+  return FLineCount;
+}
+
+int TcxGridBandsViewInfo::RowCount() {
+  if (FRowCount < 0) {
+    FRowCount = 0;
+    for (int I = 0; I < Count(); ++I) FRowCount = std::max(FRowCount, Items(I)->RowCount());
+  }
+  return FRowCount;
+}
+
+void TcxGridBandsViewInfo::StoreBandWidths() {
+  TcxGridBandedTableView* View = GridView();
+  std::vector<std::pair<TcxGridBand*, int>> Widths;
+  for (int I = 0; I < Count(); ++I) Widths.emplace_back(Items(I)->Band, Items(I)->ContentWidth());
+  View->BeginUpdate();
+  try {
+    for (auto& [Band, Width] : Widths) Band->SetWidth(Width);
+  } catch (...) {
+    View->EndUpdate();
+    throw;
+  }
+  View->EndUpdate();
+}
+
+int TcxGridBandsViewInfo::GetBandInsertionIndex(TPoint P) {
+  if (Count() == 0) return -1;
+  TRect First = Items(0)->Header->Bounds;
+  if (P.Y < First.Top - 20 || P.Y >= First.Bottom + 20 || P.X < First.Left) return -1;
+  for (int I = 0; I < Count(); ++I) {
+    const TRect& R = Items(I)->Header->Bounds;
+    if (P.X < (R.Left + R.Right) / 2) return I;
+  }
+  return P.X < GridViewInfo()->ClientBounds().Right ? Count() : -1;
+}
+
+void TcxGridBandedHeaderPainter::Paint() {
+  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+  DrawBands();
+  Canvas()->SetClipRegion(*Saved, rcmCopy);
+}
+
+void TcxGridBandedHeaderPainter::DrawBands() {
+  TcxGridBandsViewInfo* Bands = static_cast<TcxGridBandedHeaderViewInfo*>(ViewInfo())->BandsViewInfo();
+  for (TcxGridBandFixedKind Kind : {fkLeft, fkRight, fkNone})
+    for (int I = 0; I < Bands->Count(); ++I)
+      if (Bands->Items(I)->FixedKind() == Kind) Bands->Items(I)->Paint();
+}
+
+// ---------------------------------------------------------------- header
+
+TcxGridBandedHeaderViewInfo::TcxGridBandedHeaderViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo)
+    : TcxGridHeaderViewInfo(AGridViewInfo), FBandedViewInfo(AGridViewInfo) {
+  FBandsViewInfo = std::make_unique<TcxGridBandsViewInfo>(this);
+}
+
+TcxGridBandedHeaderViewInfo::~TcxGridBandedHeaderViewInfo() = default;
+
+std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridBandedHeaderViewInfo::CreateItem(TcxGridColumn* AColumn, bool AFirst,
+                                                                                     bool ALast) {
+  return std::make_unique<TcxGridBandedColumnHeaderViewInfo>(GridViewInfo(), AColumn, AFirst, ALast);
+}
+
+int TcxGridBandedHeaderViewInfo::CalculateHeight() { return FBandsViewInfo->GetHeight(); }
+
+int TcxGridBandedHeaderViewInfo::CalculateWidth() {
+  if (!FAutoWidthsCalculated) {
+    FAutoWidthsCalculated = true;
+    CalculateAutoWidths();
+  }
+  return FBandsViewInfo->GetWidth();
+}
+
+void TcxGridBandedHeaderViewInfo::CalculateAutoWidths() {
+  TcxGridBandedTableView* View = FBandedViewInfo->GridView();
+  if (!View->OptionsView()->ColumnAutoWidth() || FBandsViewInfo->Count() == 0) return;
+  TcxAutoWidthObject Calculator(FBandsViewInfo->Count());
+  for (int I = 0; I < FBandsViewInfo->Count(); ++I) FBandsViewInfo->Items(I)->FillAutoWidthItem(Calculator.AppendItem());
+  Calculator.TotalWidth = FBandedViewInfo->ClientBounds().Width() - FBandedViewInfo->GroupIndent();
+  Calculator.Calculate();
+  for (int I = 0; I < FBandsViewInfo->Count(); ++I) FBandsViewInfo->Items(I)->SetWidth(Calculator.ItemAt(I)->ComputedWidth);
+}
+
+void TcxGridBandedHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  FBandedViewInfo->FColumnLineHeight = IsVisible() ? ItemHeight() : 0;
+  FBandsViewInfo->Calculate();
+}
+
+bool TcxGridBandedHeaderViewInfo::GetScrollsHorizontally() {
+  return (FBandedViewInfo->GridView()->Bands()->GetFixedKinds() & 1) == 0;
+}
+
+TcxCustomGridHitTest* TcxGridBandedHeaderViewInfo::GetHitTest(TPoint P) {
+  TcxCustomGridHitTest* Result = FBandsViewInfo->GetHitTest(P);
+  // In a band's rows area a column header of that band (or one of its edges) answers.
+  auto* Band = dynamic_cast<TcxGridBandHitTest*>(Result);
+  if (Band && Band->HitTestCode() == 252 && IsVisible()) {
+    TcxGridBand* Owner = Band->Band;
+    if (auto* Column = dynamic_cast<TcxCustomGridColumnHitTest*>(TcxGridHeaderViewInfo::GetHitTest(P));
+        Column && static_cast<TcxGridBandedColumn*>(Column->Column)->Position()->Band() == Owner)
+      return Column;
+  }
+  return Result;
+}
+
+TcxCustomGridHitTest* TcxGridBandedHeaderViewInfo::MakeHitTest(TPoint P) {
+  (void)P;
+  return nullptr;
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedHeaderViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridBandedHeaderPainter>(GetCanvas(), this);
+}
+
+// ---------------------------------------------------------------- view info
+
+TcxGridBandedTableView* TcxGridBandedTableViewInfo::GridView() const {
+  return static_cast<TcxGridBandedTableView*>(TcxGridTableViewInfo::GridView());
+}
+
+TcxGridBandViewInfo* TcxGridBandedTableViewInfo::FindBand(TcxGridBand* ABand) const {
+  for (int I = 0; I < BandCount(); ++I)
+    if (Bands(I)->Band == ABand) return Bands(I);
+  return nullptr;
+}
+
+int TcxGridBandedTableViewInfo::LineCount() const {
+  int Result = 0;
+  TcxGridBands* Bands = GridView()->Bands();
+  for (int I = 0; I < Bands->VisibleCount(); ++I) Result = std::max(Result, Bands->VisibleItems(I)->Rows()->LineCount());
+  return Result;
+}
+
+int TcxGridBandedTableViewInfo::GetBandMinWidth(TcxGridBand* ABand) const {
+  TcxGridBandViewInfo* Band = FindBand(ABand);
+  return Band ? Band->GetMinWidth() : 0;
+}
+
+int TcxGridBandedTableViewInfo::GetBandMaxWidth(TcxGridBand* ABand) const {
+  TcxGridBandViewInfo* Band = FindBand(ABand);
+  return Band ? Band->GetMaxWidth() : 2147483647;
+}
+
+int TcxGridBandedTableViewInfo::CheckBandWidth(TcxGridBand* ABand, int AWidth) const {
+  if (TcxGridBandViewInfo* Band = FindBand(ABand)) Band->CheckWidth(AWidth);
+  return AWidth;
+}
+
+void TcxGridBandedTableViewInfo::StoreColumnWidths(TcxGridBandRow* ARow) {
+  TcxGridBandViewInfo* Band = FindBand(ARow->Rows()->Band());
+  int Row = ARow->VisibleIndex();
+  if (Band && Row >= 0 && Row < Band->RowsViewInfo()->Count()) Band->RowsViewInfo()->Items(Row)->StoreColumnWidths();
+}
+
+TColor TcxGridBandedTableViewInfo::GetFixedBandSeparatorColor() {
+  TColor C = GridView()->OptionsView()->FixedBandSeparatorColor();
+  return C == clDefault ? GridView()->LookAndFeelPainter()->DefaultFixedBandSeparatorColor() : C;
+}
+
+int TcxGridBandedTableViewInfo::GetFixedBandSeparatorWidth() { return GridView()->OptionsView()->FixedBandSeparatorWidth(); }
+
+int TcxGridBandedTableViewInfo::GetRowsHorzOffset() {
+  return GridView()->Bands()->GetFixedKinds() & 1 ? 0 : TcxGridTableViewInfo::GetRowsHorzOffset();
+}
 
 int TcxGridBandedTableBackgroundBitmaps::GetBitmapStyleIndex(int Index) {
   if (Index == bbBandBackground) return vsBandBackground;
   if (Index == bbBandHeader) return vsBandHeader;
   return TcxGridTableBackgroundBitmaps::GetBitmapStyleIndex(Index);
 }
-String TcxGridBandHeaderViewInfo::GetText() { return FBand->Caption(); }
 
-void TcxGridBandHeaderViewInfo::GetViewParams(TcxViewParams& AParams) { FBand->Styles()->GetHeaderParams(AParams); }
-
-bool TcxGridBandHeaderViewInfo::GetMultiLine() {
-  TcxGridBandedTableOptionsView* Options = FBand->GridView()->OptionsView();
-  return Options->BandHeaderLineCount() > 1 || Options->BandHeaderHeight() != 0;
+int TcxGridBandedTableViewInfo::GetRowDataWidth() {
+  int W = DataWidth(), C = FClientBounds.Width() - GroupIndent();
+  if (C >= W) return W;
+  int LeftPos = GridView()->Controller()->LeftPos();
+  switch (GridView()->Bands()->GetFixedKinds()) {
+    case 1: return W - LeftPos;
+    case 2: return C + LeftPos;
+    case 3: return C;
+    default: return W;
+  }
 }
 
-TcxAlignmentVert TcxGridBandHeaderViewInfo::GetAlignmentVert() { return FBand->HeaderAlignmentVert(); }
-
-bool TcxGridBandHeaderViewInfo::GetShowEndEllipsis() { return FBand->GridView()->OptionsView()->BandHeaderEndEllipsis(); }
-
-bool TcxGridBandHeaderViewInfo::IsPressed() const {
-  auto* View = static_cast<TcxGridBandedTableView*>(FBand->GridView());
-  return View->Controller()->PressedBand() == FBand;
+std::unique_ptr<TcxGridHeaderViewInfo> TcxGridBandedTableViewInfo::CreateHeaderViewInfo() {
+  return std::make_unique<TcxGridBandedHeaderViewInfo>(this);
 }
 
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandHeaderViewInfo::CreatePainter() {
-  return std::make_unique<TcxGridBandHeaderPainter>(GetCanvas(), this);
+std::unique_ptr<TcxGridRowsViewInfo> TcxGridBandedTableViewInfo::CreateRecordsViewInfo() {
+  return std::make_unique<TcxGridBandedRowsViewInfo>(this);
 }
 
-TcxCustomGridHitTest* TcxGridBandHeaderViewInfo::MakeHitTest(TPoint P) {
-  auto* H = GridHitTests().Instance<TcxGridBandHeaderHitTest>(P);
-  H->GridView = GridView();
-  H->Band = FBand;
-  H->FromCustomizationForm = false;
-  return H;
+int TcxGridBandedTableViewInfo::GetFooterCellTopOffset(TcxGridColumn* AColumn, int AItemHeight) {
+  TcxGridBandRow* Row = static_cast<TcxGridBandedColumn*>(AColumn)->Position()->Row();
+  return Row && Row->VisibleIndex() >= 0 ? Row->LineOffset() * AItemHeight : 0;
+}
+
+int TcxGridBandedTableViewInfo::GetFooterCellHeight(TcxGridColumn* AColumn, int AItemHeight) {
+  return static_cast<TcxGridBandedColumn*>(AColumn)->Position()->LineCount() * AItemHeight;
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedTableViewInfo::CreateFooterPainter(TcxGridFooterViewInfo* AFooter) {
+  return std::make_unique<TcxGridBandedFooterPainter>(Canvas(), AFooter);
+}
+
+TRect TcxGridBandedTableViewInfo::GetEditClipArea() {
+  TRect R = TcxGridTableViewInfo::GetEditClipArea(), Scrollable = GetScrollableAreaBoundsHorz();
+  R.Left = Scrollable.Left;
+  R.Right = Scrollable.Right;
+  return R;
+}
+
+bool TcxGridBandedTableViewInfo::CanOffset(int ARecordDelta, int DX, int DY) {
+  if (ARecordDelta == 0 && GridView()->Bands()->GetFixedKinds() != 0) return false;
+  return TcxGridTableViewInfo::CanOffset(ARecordDelta, DX, DY);
+}
+
+void TcxGridBandedTableViewInfo::OffsetByPixels(int DX, int DY) {
+  (void)DX, (void)DY;
+  MainCalculate(Bounds);
+}
+
+TRect TcxGridBandedTableViewInfo::GetScrollableAreaBoundsHorz() {
+  TRect R = TcxGridTableViewInfo::GetScrollableAreaBoundsHorz();
+  if (TcxGridBandsViewInfo* Bands = BandsViewInfo()) {
+    if (TcxGridBandViewInfo* Left = Bands->GetFixedSeparatorBand(fkLeft)) R.Left = std::max(R.Left, Left->Bounds.Right);
+    if (TcxGridBandViewInfo* Right = Bands->GetFixedSeparatorBand(fkRight)) R.Right = std::min(R.Right, Right->Bounds.Left);
+  }
+  return R;
 }
 
 // ---------------------------------------------------------------- rows
@@ -813,13 +1604,10 @@ int TcxGridBandedRowsViewInfo::CalculateDataRowHeight() {
 
 bool TcxGridBandedRowsViewInfo::CalculateCellsAreaVisible() {
   if (FBandedViewInfo->LineCount() > 1) return true;
-  TcxGridBands* Bands = FBandedViewInfo->GridView()->Bands();
-  for (int I = 0; I < Bands->VisibleCount(); ++I) {
-    TcxGridBand* Band = Bands->VisibleItems(I);
-    if (Band->ColumnCount() == 0 || Band->FixedKind() != fkNone) return true;
-    bool AllFixed = true;
-    for (int C = 0; C < Band->ColumnCount() && AllFixed; ++C) AllFixed = !Band->Columns(C)->Options().HorzSizing;
-    if (AllFixed) return true;
+  TcxGridBandsViewInfo* Bands = FBandedViewInfo->BandsViewInfo();
+  for (int I = 0; Bands && I < Bands->Count(); ++I) {
+    TcxGridBandViewInfo* Band = Bands->Items(I);
+    if (Band->ColumnCount() == 0 || Band->FixedKind() != fkNone || Band->GetAreAllColumnsWidthFixed()) return true;
   }
   return false;
 }
@@ -847,327 +1635,6 @@ std::vector<TRect> TcxGridBandedRowsViewInfo::CalculateInnerLines(TcxGridDataRow
     if (V && Column->Position()->VisibleColIndex() >= 1) Result.push_back(Rect(R.Left - G, R.Top, R.Left, R.Bottom));
     if (H && Column->Position()->VisibleRowIndex() >= 1) Result.push_back(Rect(R.Left, R.Top - G, R.Right, R.Top));
   }
-  return Result;
-}
-
-// ---------------------------------------------------------------- header
-
-TcxGridBandedHeaderViewInfo::TcxGridBandedHeaderViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo)
-    : TcxGridHeaderViewInfo(AGridViewInfo), FBandedViewInfo(AGridViewInfo) {}
-
-int TcxGridBandedHeaderViewInfo::CalculateHeight() {
-  int Columns = IsVisible() ? ItemHeight() * FBandedViewInfo->LineCount() : 0;
-  return FBandedViewInfo->BandHeaderHeight() + Columns;
-}
-
-int TcxGridBandedHeaderViewInfo::CalculateWidth() {
-  FBandedViewInfo->CalculateBandAutoWidths();
-  return FBandedViewInfo->BandsWidth();
-}
-
-void TcxGridBandedHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
-  TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  FBandedViewInfo->FColumnLineHeight = IsVisible() ? ItemHeight() : 0;
-  // The bands place themselves from the unscrolled left edge: fixed ones do not scroll.
-  FBandedViewInfo->CalculateBands(ATopBound, ALeftBound + FBandedViewInfo->GetRowsHorzOffset());
-}
-
-// ---------------------------------------------------------------- view info
-
-TcxGridBandedTableView* TcxGridBandedTableViewInfo::GridView() const {
-  return static_cast<TcxGridBandedTableView*>(TcxGridTableViewInfo::GridView());
-}
-
-TcxGridBandViewInfo* TcxGridBandedTableViewInfo::FindBand(TcxGridBand* ABand) {
-  for (auto& B : FBands)
-    if (B.Band == ABand) return &B;
-  return nullptr;
-}
-
-int TcxGridBandedTableViewInfo::LineCount() const {
-  int Result = 0;
-  TcxGridBands* Bands = GridView()->Bands();
-  for (int I = 0; I < Bands->VisibleCount(); ++I) Result = std::max(Result, Bands->VisibleItems(I)->Rows()->LineCount());
-  return Result;
-}
-
-int TcxGridBandedTableViewInfo::BandHeaderHeight() {
-  TcxGridBandedTableOptionsView* Options = GridView()->OptionsView();
-  if (!Options->BandHeaders()) return 0;
-  if (Options->BandHeaderHeight() > 0) return Options->BandHeaderHeight();
-  // The tallest band header font; every line of the band header is as high as a one-line
-  // header cell, borders included.
-  int Text = 0;
-  TcxGridBands* Bands = GridView()->Bands();
-  for (int I = 0; I < Bands->VisibleCount(); ++I) {
-    TcxViewParams P;
-    Bands->VisibleItems(I)->Styles()->GetHeaderParams(P);
-    Text = std::max(Text, Canvas()->FontHeight(P.Font ? P.Font : Canvas()->Font()));
-  }
-  if (Text == 0) Text = Canvas()->FontHeight(Canvas()->Font());
-  return (Text + 4 + 2 * GridView()->LookAndFeelPainter()->HeaderEdgeWidth()) * Options->BandHeaderLineCount();
-}
-
-int TcxGridBandedTableViewInfo::BandWidth(TcxGridBand* ABand) const {
-  auto It = FAutoBandWidths.find(ABand);
-  if (It != FAutoBandWidths.end()) return It->second;
-  return NaturalBandWidth(ABand);
-}
-
-int TcxGridBandedTableViewInfo::GetBandMinWidth(TcxGridBand* ABand) const {
-  int Result = 0;
-  TcxGridBandRows* Rows = ABand->Rows();
-  for (int R = 0; R < Rows->VisibleCount(); ++R) {
-    int W = 0;
-    for (int C = 0; C < Rows->VisibleItems(R)->VisibleCount(); ++C) W += Rows->VisibleItems(R)->VisibleItems(C)->MinWidth();
-    Result = std::max(Result, W);
-  }
-  return Result;
-}
-
-int TcxGridBandedTableViewInfo::GetBandMaxWidth(TcxGridBand* ABand) {
-  if (!GridView()->OptionsView()->ColumnAutoWidth()) return 2147483647;
-  // What the client width leaves after the bands before it (at their widths, or at their
-  // minimum for the last band) and the minimum of the bands after it.
-  TcxGridBands* Bands = GridView()->Bands();
-  int Result = FClientBounds.Width() - GroupIndent();
-  int Index = ABand->VisibleIndex();
-  for (int I = 0; I < Bands->VisibleCount(); ++I) {
-    TcxGridBand* B = Bands->VisibleItems(I);
-    if (I < Index) Result -= ABand->IsLast() ? GetBandMinWidth(B) : BandWidth(B);
-    if (I > Index) Result -= GetBandMinWidth(B);
-  }
-  return std::max(Result, GetBandMinWidth(ABand));
-}
-
-int TcxGridBandedTableViewInfo::CheckBandWidth(TcxGridBand* ABand, int AWidth) {
-  return std::min(std::max(AWidth, GetBandMinWidth(ABand)), GetBandMaxWidth(ABand));
-}
-
-void TcxGridBandedTableViewInfo::CalculateBandAutoWidths() {
-  FAutoBandWidths.clear();
-  TcxGridBandedTableView* View = GridView();
-  TcxGridBands* Bands = View->Bands();
-  if (!View->OptionsView()->ColumnAutoWidth() || Bands->VisibleCount() == 0) return;
-  TcxAutoWidthObject Calculator(Bands->VisibleCount());
-  for (int I = 0; I < Bands->VisibleCount(); ++I) {
-    TcxGridBand* B = Bands->VisibleItems(I);
-    TcxAutoWidthItem* A = Calculator.AppendItem();
-    A->MinimumWidth = GetBandMinWidth(B);
-    A->PreferredWidth = NaturalBandWidth(B);
-    A->KeepWidth = !B->Options().Sizing || View->Controller()->IsBandFixedDuringSizing(B);
-  }
-  Calculator.TotalWidth = FClientBounds.Width() - GroupIndent();
-  Calculator.Calculate();
-  for (int I = 0; I < Bands->VisibleCount(); ++I) FAutoBandWidths[Bands->VisibleItems(I)] = Calculator.ItemAt(I)->ComputedWidth;
-}
-
-void TcxGridBandedTableViewInfo::StoreBandWidths() {
-  TcxGridBandedTableView* View = GridView();
-  std::vector<std::pair<TcxGridBand*, int>> Widths;
-  for (auto& B : FBands) Widths.emplace_back(B.Band, B.Bounds.Width());
-  View->BeginUpdate();
-  try {
-    for (auto& [Band, Width] : Widths) Band->SetWidth(Width);
-  } catch (...) {
-    View->EndUpdate();
-    throw;
-  }
-  View->EndUpdate();
-}
-
-void TcxGridBandedTableViewInfo::StoreColumnWidths(TcxGridBandRow* ARow) {
-  TcxGridBandedTableView* View = GridView();
-  TcxGridHeaderViewInfo* Header = HeaderViewInfo();
-  if (!Header) return;
-  std::vector<std::pair<TcxGridBandedColumn*, int>> Widths;
-  for (int I = 0; I < ARow->VisibleCount(); ++I)
-    if (TcxGridColumnHeaderViewInfo* Cell = Header->FindItem(ARow->VisibleItems(I)))
-      Widths.emplace_back(ARow->VisibleItems(I), Cell->Bounds.Width());
-  View->BeginUpdate();
-  try {
-    for (auto& [Column, Width] : Widths) Column->SetWidth(Width);
-  } catch (...) {
-    View->EndUpdate();
-    throw;
-  }
-  View->EndUpdate();
-}
-
-int TcxGridBandedTableViewInfo::NaturalBandWidth(TcxGridBand* ABand) const {
-  if (ABand->Width() > 0) return ABand->Width();
-  int Result = 0;
-  TcxGridBandRows* Rows = ABand->Rows();
-  for (int R = 0; R < Rows->VisibleCount(); ++R) {
-    int W = 0;
-    for (int C = 0; C < Rows->VisibleItems(R)->VisibleCount(); ++C) W += Rows->VisibleItems(R)->VisibleItems(C)->Width();
-    Result = std::max(Result, W);
-  }
-  // A band without columns still shows its header.
-  return Result > 0 ? Result : 64;
-}
-
-int TcxGridBandedTableViewInfo::BandsWidth() const {
-  int Result = 0;
-  TcxGridBands* Bands = GridView()->Bands();
-  for (int I = 0; I < Bands->VisibleCount(); ++I) Result += BandWidth(Bands->VisibleItems(I));
-  return Result;
-}
-
-int TcxGridBandedTableViewInfo::GetRowsHorzOffset() {
-  return GridView()->Bands()->GetFixedKinds() & 1 ? 0 : TcxGridTableViewInfo::GetRowsHorzOffset();
-}
-
-int TcxGridBandedTableViewInfo::GetRowDataWidth() {
-  int W = DataWidth(), C = FClientBounds.Width() - GroupIndent();
-  if (C >= W) return W;
-  int LeftPos = GridView()->Controller()->LeftPos();
-  switch (GridView()->Bands()->GetFixedKinds()) {
-    case 1: return W - LeftPos;
-    case 2: return C + LeftPos;
-    case 3: return C;
-    default: return W;
-  }
-}
-
-std::unique_ptr<TcxGridHeaderViewInfo> TcxGridBandedTableViewInfo::CreateHeaderViewInfo() {
-  return std::make_unique<TcxGridBandedHeaderViewInfo>(this);
-}
-
-std::unique_ptr<TcxGridRowsViewInfo> TcxGridBandedTableViewInfo::CreateRecordsViewInfo() {
-  return std::make_unique<TcxGridBandedRowsViewInfo>(this);
-}
-
-void TcxGridBandedTableViewInfo::DestroyViewInfos() {
-  FBands.clear();
-  FAutoBandWidths.clear();
-  TcxGridTableViewInfo::DestroyViewInfos();
-}
-
-int TcxGridBandedTableViewInfo::GetFooterCellTopOffset(TcxGridColumn* AColumn, int AItemHeight) {
-  TcxGridBandRow* Row = static_cast<TcxGridBandedColumn*>(AColumn)->Position()->Row();
-  return Row && Row->VisibleIndex() >= 0 ? Row->LineOffset() * AItemHeight : 0;
-}
-
-int TcxGridBandedTableViewInfo::GetFooterCellHeight(TcxGridColumn* AColumn, int AItemHeight) {
-  return static_cast<TcxGridBandedColumn*>(AColumn)->Position()->LineCount() * AItemHeight;
-}
-
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandedTableViewInfo::CreateFooterPainter(TcxGridFooterViewInfo* AFooter) {
-  return std::make_unique<TcxGridBandedFooterPainter>(Canvas(), AFooter);
-}
-
-TRect TcxGridBandedTableViewInfo::GetScrollableAreaBoundsHorz() {
-  TRect R = ClientBounds();
-  for (auto& B : FBands) {
-    if (B.Band->FixedKind() == fkLeft) R.Left = std::max(R.Left, B.Bounds.Right);
-    if (B.Band->FixedKind() == fkRight) R.Right = std::min(R.Right, B.Bounds.Left);
-  }
-  return R;
-}
-
-void TcxGridBandedTableViewInfo::CalculateBands(int ATop, int ALeft) {
-  TcxGridBands* Bands = GridView()->Bands();
-  int BandHeaderH = BandHeaderHeight();
-  int LeftPos = GridView()->Controller()->LeftPos();
-  bool ShowColumnHeaders = GridView()->OptionsView()->Header();
-  // Left-fixed bands stay at the left edge, right-fixed ones at the right edge of the
-  // client area (or right after the unfixed ones when those end earlier); the rest scroll.
-  int FixedLeftWidth = 0, UnfixedWidth = 0, FixedRightWidth = 0;
-  for (int I = 0; I < Bands->VisibleCount(); ++I) {
-    TcxGridBand* B = Bands->VisibleItems(I);
-    int W = BandWidth(B);
-    (B->FixedKind() == fkLeft ? FixedLeftWidth : B->FixedKind() == fkRight ? FixedRightWidth : UnfixedWidth) += W;
-  }
-  int XLeft = ALeft, XNone = ALeft + FixedLeftWidth - LeftPos;
-  // Unfixed bands may run under the right-fixed ones.
-  int XRight = FClientBounds.Right - FixedRightWidth;
-  (void)UnfixedWidth;
-  int ColumnsTop = ATop + BandHeaderH;
-  for (int I = 0; I < Bands->VisibleCount(); ++I) {
-    TcxGridBand* B = Bands->VisibleItems(I);
-    int W = BandWidth(B);
-    int& X = B->FixedKind() == fkLeft ? XLeft : B->FixedKind() == fkRight ? XRight : XNone;
-    TcxGridBandViewInfo Info;
-    Info.Band = B;
-    Info.Bounds = Rect(X, ATop, X + W, ColumnsTop + FColumnLineHeight * LineCount());
-    Info.Header = std::make_unique<TcxGridBandHeaderViewInfo>(this, B);
-    Info.Header->Calculate(X, ATop, W, BandHeaderH);
-    Info.Header->Visible = BandHeaderH > 0;
-    TcxGridBandRows* Rows = B->Rows();
-    for (int R = 0; R < Rows->VisibleCount(); ++R) {
-      TcxGridBandRow* Row = Rows->VisibleItems(R);
-      int CX = X;
-      int Top = ColumnsTop + FColumnLineHeight * Row->LineOffset();
-      // Every row is stretched or squeezed to the band's width; the columns fixed while
-      // one is sized, and those that cannot be sized, keep theirs.
-      TcxAutoWidthObject Calculator(Row->VisibleCount());
-      for (int CI = 0; CI < Row->VisibleCount(); ++CI) {
-        TcxGridBandedColumn* Column = Row->VisibleItems(CI);
-        TcxAutoWidthItem* A = Calculator.AppendItem();
-        A->MinimumWidth = Column->MinWidth();
-        A->PreferredWidth = Column->Width();
-        A->KeepWidth = Column->IsBeingSized();
-      }
-      Calculator.TotalWidth = W;
-      Calculator.Calculate();
-      for (int CI = 0; CI < Row->VisibleCount(); ++CI) {
-        TcxGridBandedColumn* Column = Row->VisibleItems(CI);
-        TcxGridColumnHeaderViewInfo* Cell = HeaderViewInfo()->FindItem(Column);
-        if (!Cell) continue;
-        int CW = CI + 1 == Row->VisibleCount() ? std::max(X + W - CX, 0) : Calculator.ItemAt(CI)->ComputedWidth;
-        Cell->AssignedWidth = CW;
-        Cell->Calculate(CX, Top, CW, FColumnLineHeight * Column->Position()->LineCount());
-        Cell->Visible = ShowColumnHeaders;
-        CX += CW;
-      }
-    }
-    X += W;
-    FBands.push_back(std::move(Info));
-  }
-}
-
-TcxCustomGridHitTest* TcxGridBandedTableViewInfo::GetHitTest(int X, int Y) {
-  TPoint P{X, Y};
-  // The edges that size a column's height and a band's width, as the controller finds them.
-  if (IndicatorViewInfo() && PtInRect(Bounds, P) && !GridView()->Controller()->IsPointOverCustomizationForm(
-                                                         GetSite() && GetSite()->HandleAllocated() ? GetSite()->ClientToScreen(P) : TPoint{-1, -1})) {
-    TcxGridBandedTableController* C = GridView()->Controller();
-    if (TcxGridBandedColumn* Column = C->ColumnVertSizingEdgeAt(X, Y)) {
-      auto* H = GridHitTests().Instance<TcxGridColumnHeaderVertSizingEdgeHitTest>(P);
-      H->GridView = GridView();
-      H->Column = Column;
-      H->ColumnContainerKind = cckHeader;
-      return H;
-    }
-    if (TcxGridBand* Band = C->BandSizingEdgeAt(X, Y)) {
-      auto* H = GridHitTests().Instance<TcxGridBandHeaderSizingEdgeHitTest>(P);
-      H->GridView = GridView();
-      H->Band = Band;
-      H->FromCustomizationForm = false;
-      return H;
-    }
-  }
-  if (IndicatorViewInfo() && PtInRect(Bounds, P)) {
-    if (TcxCustomGridHitTest* H = IndicatorViewInfo()->GetHitTest(P)) return H;
-    // Fixed bands lie over the unfixed ones that scroll beneath them: they are asked first.
-    for (TcxGridBandFixedKind Kind : {fkLeft, fkRight, fkNone})
-      for (auto& B : FBands)
-        if (B.Band->FixedKind() == Kind && B.Header->Visible)
-          if (TcxCustomGridHitTest* H = B.Header->GetHitTest(P)) return H;
-  }
-  TcxCustomGridHitTest* Result = TcxGridTableViewInfo::GetHitTest(X, Y);
-  // What the header answers outside its column headers belongs to the band there.
-  if (dynamic_cast<TcxGridHeaderHitTest*>(Result))
-    for (TcxGridBandFixedKind Kind : {fkLeft, fkRight, fkNone})
-      for (auto& B : FBands)
-        if (B.Band->FixedKind() == Kind && PtInRect(B.Bounds, P)) {
-          auto* H = GridHitTests().Instance<TcxGridBandHitTest>(P);
-          H->GridView = GridView();
-          H->Band = B.Band;
-          H->FromCustomizationForm = false;
-          return H;
-        }
   return Result;
 }
 
@@ -1199,36 +1666,21 @@ TRect TcxGridBandedTablePainter::SeparatorBounds(TcxGridBandedTableView* AView, 
   return TRect{};
 }
 
+bool TcxGridBandedTablePainter::CanScroll(int ARecordDelta, int DX, int DY) {
+  if (ARecordDelta == 0) {
+    auto* View = static_cast<TcxGridBandedTableView*>(GridView());
+    TcxGridBandedTableBackgroundBitmaps* Bitmaps = View->BackgroundBitmaps();
+    if (Bitmaps->GetBitmap(bbBandBackground) || Bitmaps->GetBitmap(bbBandHeader)) return false;
+    if (View->Bands()->GetFixedKinds() != 0 &&
+        (View->DataController()->Groups()->GetLevelCount() > 0 || View->Preview()->Active()))
+      return false;
+  }
+  return TcxGridTablePainter::CanScroll(ARecordDelta, DX, DY);
+}
+
 void TcxGridBandedTablePainter::DrawHeader() {
-  auto* Info = static_cast<TcxGridBandedTableViewInfo*>(ViewInfo());
-  auto* View = Info->GridView();
-  TcxGridHeaderViewInfo* Header = Info->HeaderViewInfo();
-  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
-  for (TcxGridBandFixedKind Kind : PaintPasses)
-    for (int I = 0; I < Info->BandCount(); ++I) {
-      TcxGridBandViewInfo* Band = Info->Bands(I);
-      if (Band->Band->FixedKind() != Kind) continue;
-      if (Band->Header->Visible) Band->Header->Paint();
-      // The band's background shows where its column headers leave room.
-      TRect Rows = Band->Bounds;
-      Rows.Top = Band->Header->Bounds.Bottom;
-      TcxViewParams Background;
-      Band->Band->Styles()->GetViewParams(bsBackground, nullptr, nullptr, Background);
-      Canvas()->SetBrushColor(Background.Color);
-      Canvas()->FillRect(Rows, View->BackgroundBitmaps()->GetBitmap(bbBandBackground));
-      if (Header->IsVisible())
-        for (int C = 0; C < Header->Count(); ++C) {
-          auto* Column = static_cast<TcxGridBandedColumn*>(Header->Items(C)->Column());
-          if (Column->Position()->Band() == Band->Band) Header->Items(C)->Paint();
-        }
-      TRect Separator = SeparatorBounds(View, Band->Band, Band->Bounds);
-      if (!IsRectEmpty(Separator)) {
-        Canvas()->SetBrushColor(SeparatorColor(View));
-        Canvas()->FillRect(Separator);
-      }
-      Canvas()->ExcludeClipRect(Band->Bounds);
-    }
-  Canvas()->SetClipRegion(*Saved, rcmCopy);
+  TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
+  if (Header->Height() > 0) Header->Paint();
 }
 
 void TcxGridBandedTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {
@@ -1321,99 +1773,18 @@ TcxGridBandedTableViewInfo* TcxGridBandedTableController::ViewInfo() const {
   return static_cast<TcxGridBandedTableViewInfo*>(TcxGridTableController::ViewInfo());
 }
 
-TcxGridBandedColumn* TcxGridBandedTableController::ColumnSizingEdgeAt(int X, int Y) {
-  if (!GridView()->OptionsCustomize()->ColumnHorzSizing()) return nullptr;
-  TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
-  if (!Header || !Header->IsVisible()) return nullptr;
-  for (int I = 0; I < Header->Count(); ++I) {
-    TcxGridColumnHeaderViewInfo* Cell = Header->Items(I);
-    const TRect& R = Cell->Bounds;
-    if (Y >= R.Top && Y < R.Bottom && X >= R.Right - 3 && X <= R.Right + 2 && Cell->Column()->Options().HorzSizing)
-      return static_cast<TcxGridBandedColumn*>(Cell->Column());
-  }
-  return nullptr;
-}
-
 TcxGridBand* TcxGridBandedTableController::BandSizingEdgeAt(int X, int Y) {
-  for (int I = 0; I < ViewInfo()->BandCount(); ++I) {
-    TcxGridBandViewInfo* Band = ViewInfo()->Bands(I);
-    const TRect& R = Band->Header->Bounds;
-    if (Band->Header->Visible && Y >= R.Top && Y < R.Bottom && X >= R.Right - 3 && X <= R.Right + 2 &&
-        Band->Band->CanSize())
-      return Band->Band;
-  }
-  return nullptr;
+  auto* H = dynamic_cast<TcxGridBandHeaderSizingEdgeHitTest*>(ViewInfo()->GetHitTest(X, Y));
+  return H ? H->Band : nullptr;
 }
 
 TcxGridBandedColumn* TcxGridBandedTableController::ColumnVertSizingEdgeAt(int X, int Y) {
-  TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
-  if (!Header || !Header->IsVisible()) return nullptr;
-  for (int I = 0; I < Header->Count(); ++I) {
-    if (!static_cast<TcxGridBandedColumn*>(Header->Items(I)->Column())->CanVertSize()) continue;
-    const TRect& R = Header->Items(I)->Bounds;
-    if (X >= R.Left && X < R.Right - 3 && Y >= R.Bottom - 4 && Y < R.Bottom + 4)
-      return static_cast<TcxGridBandedColumn*>(Header->Items(I)->Column());
-  }
-  return nullptr;
+  auto* H = dynamic_cast<TcxGridColumnHeaderVertSizingEdgeHitTest*>(ViewInfo()->GetHitTest(X, Y));
+  return H ? static_cast<TcxGridBandedColumn*>(H->Column) : nullptr;
 }
 
-bool TcxGridBandedTableController::DropColumn(TcxGridBandedColumn* AColumn, int X, int Y) {
-  TcxGridBandedTableViewInfo* Info = ViewInfo();
-  TcxGridBand* Band = nullptr;
-  int RowIndex = -1, ColIndex = 0;
-  if (auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(Info->GetHitTest(X, Y))) {
-    auto* Target = static_cast<TcxGridBandedColumn*>(H->Column);
-    if (Target == AColumn) return false;
-    TRect R = Info->HeaderViewInfo()->FindItem(Target)->Bounds;
-    Band = Target->Position()->Band();
-    RowIndex = Target->Position()->RowIndex();
-    ColIndex = Target->Position()->ColIndex() + (X >= (R.Left + R.Right) / 2 ? 1 : 0);
-    // Within its own row a column leaves its old place first.
-    if (AColumn->Position()->Row() == Target->Position()->Row() && AColumn->Position()->ColIndex() < ColIndex)
-      --ColIndex;
-  } else {
-    // The empty part of a band's rows: a new row right below the row pointed at.
-    for (int I = 0; I < Info->BandCount() && !Band; ++I) {
-      TcxGridBandViewInfo* B = Info->Bands(I);
-      TRect Rows = B->Bounds;
-      Rows.Top = B->Header->Bounds.Bottom;
-      Rows.Bottom += 20;
-      if (!PtInRect(Rows, {X, Y})) continue;
-      int LineH = std::max(Info->ColumnHeaderLineHeight(), 1);
-      TcxGridBandRows* BandRows = B->Band->Rows();
-      int Line = (Y - Rows.Top) / LineH;
-      int Visible = BandRows->GetVisibleRowIndexAtLine(Line);
-      TcxGridBandRow* Under = Visible >= 0 ? BandRows->VisibleItems(Visible) : nullptr;
-      int NewRow = Under ? Under->Index() + 1 : BandRows->Count();
-      // A column alone in its row, dropped right above or onto that row, stays where it is.
-      TcxGridBandRow* Own = AColumn->Position()->Row();
-      if (Own && Own->Count() == 1 && B->Band == AColumn->Position()->Band() &&
-          (Under == Own || NewRow == Own->Index() || (!Under && NewRow == Own->Index() + 1)))
-        return false;
-      Band = B->Band;
-      RowIndex = NewRow;
-      BandRows->InsertRow(RowIndex);
-      ColIndex = 0;
-    }
-  }
-  if (!Band) return false;
-  TcxGridBand* From = AColumn->Position()->Band();
-  if (From != Band && (Band->Options().HoldOwnColumnsOnly || (From && From->Options().HoldOwnColumnsOnly))) {
-    // The empty row asked for stays unused: take it away again.
-    if (RowIndex >= 0 && RowIndex < Band->Rows()->Count() && Band->Rows()->Items(RowIndex)->Count() == 0)
-      Band->Rows()->RemoveRow(Band->Rows()->Items(RowIndex));
-    return false;
-  }
-  Band->MoveColumn(AColumn, RowIndex, ColIndex);
-  return true;
-}
-
-bool TcxGridBandedTableController::StartDragAndDrop(TPoint P) {
-  TcxCustomGridHitTest* Hit = ViewInfo()->GetHitTest(P);
-  if (!dynamic_cast<TcxGridRowSizingEdgeHitTest*>(Hit) && !dynamic_cast<TcxGridColumnHeaderHorzSizingEdgeHitTest*>(Hit) &&
-      !dynamic_cast<TcxGridBandHeaderSizingEdgeHitTest*>(Hit) && !dynamic_cast<TcxGridBandHeaderHitTest*>(Hit))
-    return false;
-  return TcxGridTableController::StartDragAndDrop(P);
+TClass TcxGridBandedTableController::GetColumnHeaderMovingObjectClass() {
+  return TcxGridBandedColumnHeaderMovingObject::StaticClass();
 }
 
 bool TcxGridBandedTableController::IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn) {
@@ -1441,50 +1812,22 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
       Edge->Band->ApplyBestFit();
       return;
     }
-  if (Button == mbLeft) {
-    if (TcxGridBandedColumn* Column = ColumnVertSizingEdgeAt(X, Y)) {
-      FVertSizeColumn = Column;
-      FSizeStartY = Y;
-      FSizeStartHeight = ViewInfo()->HeaderViewInfo()->FindItem(Column)->Bounds.Height();
-      return;
-    }
-    if (auto* C = dynamic_cast<TcxGridColumnHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
-      if (GridView()->OptionsCustomize()->ColumnMoving && C->Column->Options().Moving) {
-        FDragColumn = static_cast<TcxGridBandedColumn*>(C->Column);
-        FDragStart = {X, Y};
-      }
-    } else if (auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
+  if (Button == mbLeft)
+    if (auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
       if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
       FPressedBand = H->Band;
       GridView()->ViewChanged();
       return;
     }
-  }
   TcxGridTableController::MouseDown(Button, Shift, X, Y);
 }
 
 void TcxGridBandedTableController::MouseMove(TShiftState Shift, int X, int Y) {
-  if (FPressedBand || FVertSizeColumn) return;
+  if (FPressedBand) return;
   TcxGridTableController::MouseMove(Shift, X, Y);
 }
 
 void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  if (FVertSizeColumn) {
-    TcxGridBandedColumn* Column = FVertSizeColumn;
-    FVertSizeColumn = nullptr;
-    // The nearest whole number of lines, at least one.
-    int LineH = std::max(ViewInfo()->ColumnHeaderLineHeight(), 1);
-    int Height = FSizeStartHeight + Y - FSizeStartY;
-    Column->Position()->SetLineCount((2 * Height + LineH) / (2 * LineH));
-    return;
-  }
-  TcxGridBandedColumn* Dragged = FDragColumn;
-  FDragColumn = nullptr;
-  if (Dragged && Button == mbLeft && !PointInDragThreshold(FDragStart, X, Y)) {
-    TcxGridTableController::MouseUp(Button, Shift, X, Y);  // not a click: no sorting
-    DropColumn(Dragged, X, Y);
-    return;
-  }
   if (FPressedBand) {
     // A drag of the header was the band moving object's; a release where it was pressed is
     // a click.
@@ -1496,12 +1839,6 @@ void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shif
     return;
   }
   TcxGridTableController::MouseUp(Button, Shift, X, Y);
-}
-
-TCursor TcxGridBandedTableController::GetCursor(int X, int Y) {
-  if (FSizeBand || ColumnSizingEdgeAt(X, Y) || BandSizingEdgeAt(X, Y)) return crcxGridHorzSize;
-  if (FVertSizeColumn || ColumnVertSizingEdgeAt(X, Y)) return crcxGridVertSize;
-  return TcxGridTableController::GetCursor(X, Y);
 }
 
 TcxGridBandedColumn* TcxGridBandedTableController::ColumnBelowOrAbove(TcxGridBandedColumn* AColumn,
@@ -1541,6 +1878,83 @@ void TcxGridBandedTableController::KeyDown(Word& Key, TShiftState Shift) {
   if (TcxGridBandedColumn* Target = ColumnBelowOrAbove(Column, Entry)) SetFocusedItem(Target);
 }
 
+TcxGridBandedColumn* TcxGridBandedTableController::NextColumn(TcxGridBandedColumn* AColumn, bool AGoForward) {
+  TcxGridBands* Bands = GridView()->Bands();
+  auto FirstOrLast = [AGoForward](TcxGridBandRow* ARow) -> TcxGridBandedColumn* {
+    if (ARow->VisibleCount() == 0) return nullptr;
+    return ARow->VisibleItems(AGoForward ? 0 : ARow->VisibleCount() - 1);
+  };
+  TcxGridBand* Band;
+  int RowIndex;
+  if (!AColumn) {
+    // From before the first column of the first band with rows (after the last of the last).
+    Band = AGoForward ? Bands->FirstNonEmptyBand() : Bands->LastNonEmptyBand();
+    if (!Band) return nullptr;
+    RowIndex = AGoForward ? 0 : Band->Rows()->VisibleCount() - 1;
+    if (TcxGridBandedColumn* Result = FirstOrLast(Band->Rows()->VisibleItems(RowIndex))) return Result;
+  } else {
+    Band = AColumn->Position()->Band();
+    RowIndex = AColumn->Position()->VisibleRowIndex();
+    if (!Band || Band->VisibleIndex() < 0 || RowIndex < 0) return nullptr;
+    TcxGridBandRow* Row = Band->Rows()->VisibleItems(RowIndex);
+    int Next = AColumn->Position()->VisibleColIndex() + (AGoForward ? 1 : -1);
+    if (Next >= 0 && Next < Row->VisibleCount()) return Row->VisibleItems(Next);
+  }
+  // Along the line of the row through the neighbouring bands; past the last band on to the
+  // next row of the first band with rows (backward: the previous row of the last one).
+  const int Line = Band->Rows()->GetLineOffset(RowIndex);
+  int StartRow = RowIndex;
+  bool Wrapped = false;
+  for (;;) {
+    int V = Band->VisibleIndex();
+    if (AGoForward && V + 1 >= Bands->VisibleCount()) {
+      Band = Bands->FirstNonEmptyBand();
+      RowIndex = ++StartRow;
+      Wrapped = true;
+    } else if (!AGoForward && V <= 0) {
+      Band = Bands->LastNonEmptyBand();
+      RowIndex = --StartRow;
+      Wrapped = true;
+    } else {
+      Band = Bands->VisibleItems(V + (AGoForward ? 1 : -1));
+      RowIndex = Wrapped ? StartRow : Band->Rows()->GetVisibleRowIndexAtLine(Line);
+    }
+    if (!Band) return nullptr;
+    if (RowIndex >= 0 && RowIndex < Band->Rows()->VisibleCount())
+      if (TcxGridBandedColumn* Result = FirstOrLast(Band->Rows()->VisibleItems(RowIndex))) return Result;
+    if (AGoForward && Band == Bands->FirstNonEmptyBand() && RowIndex >= Bands->MaxRowCount()) return nullptr;
+    if (!AGoForward && Band == Bands->LastNonEmptyBand() && RowIndex < 0) return nullptr;
+  }
+}
+
+void TcxGridBandedTableController::FillNextColumns(TcxGridBandedColumn* AColumn, bool AGoForward,
+                                                   std::vector<TcxGridBandedColumn*>& AList) {
+  AList.clear();
+  if (AColumn && !AColumn->IsVisible()) return;
+  for (TcxGridBandedColumn* Column = NextColumn(AColumn, AGoForward);
+       Column && Column != AColumn && std::find(AList.begin(), AList.end(), Column) == AList.end();
+       Column = NextColumn(Column, AGoForward))
+    AList.push_back(Column);
+}
+
+int TcxGridBandedTableController::FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled) {
+  ACycled = false;
+  TcxGridBandedColumn* From = AFocusedItemIndex >= 0 && AFocusedItemIndex < GridView()->VisibleColumnCount()
+                                  ? GridView()->VisibleColumns(AFocusedItemIndex)
+                                  : nullptr;
+  std::vector<TcxGridBandedColumn*> List;
+  for (int Pass = 0; Pass < 2; ++Pass) {
+    FillNextColumns(Pass == 0 ? From : nullptr, AGoForward, List);
+    for (TcxGridBandedColumn* Column : List)
+      if (Column->CanFocus()) {
+        ACycled = Pass == 1;
+        return Column->VisibleIndex();
+      }
+    if (!AGoOnCycle || !From) break;
+  }
+  return -1;
+}
+
 bool TcxGridBandedTableController::CanRemoveBand(TcxGridBand* ABand, bool AFromCustomizationForm) {
   return !AFromCustomizationForm && ABand->Visible() && ABand->CanHide() &&
          (GridView()->OptionsCustomize()->BandHiding || Customization());
@@ -1553,8 +1967,6 @@ TcxGridTableCustomizationForm* TcxGridBandedTableController::CreateCustomization
 void TcxGridBandedTableController::ReleaseMouseCaptureObject() {
   FPressedBand = nullptr;
   FSizeBand = nullptr;
-  FVertSizeColumn = nullptr;
-  FDragColumn = nullptr;
   TcxGridTableController::ReleaseMouseCaptureObject();
 }
 
@@ -1732,7 +2144,9 @@ void TcxGridBandedTableView::ArrangeVisibleItems(std::vector<TcxCustomGridTableI
 
 // ---------------------------------------------------------------- bands on the customization form
 
-TRAVEL_IMPLEMENT_CLASS(TcxGridBandHeaderMovingObject, TcxGridDragAndDropObject)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandHeaderMovingObject, TcxCustomGridMovingObject)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedColumnHeaderMovingObject, TcxGridColumnHeaderMovingObject)
+TRAVEL_IMPLEMENT_CLASS(TcxGridColumnVertSizingObject, TcxCustomGridColumnSizingObject)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableBandsListBox, TcxCustomGridTableItemsListBox)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableCustomizationForm, TcxGridTableCustomizationForm)
 
@@ -1769,7 +2183,6 @@ void TcxGridBandSizingObject::BeginDragAndDrop() {
 void TcxGridBandSizingObject::EndDragAndDrop(bool Accepted) {
   TcxCustomGridSizingObject::EndDragAndDrop(Accepted);
   TcxGridBandedTableController* C = BandedView()->Controller();
-  C->EndDragAndDrop();
   int Size = GetCurrentSize();
   if (Accepted && Size != FStartSize) {
     // Still the sizing band while the widths are applied: the bands left of it keep theirs.
@@ -1790,51 +2203,204 @@ TClass TcxGridBandHeaderHitTest::DragAndDropObjectClass() const {
   return Band && Band->CanMove() ? TcxGridBandHeaderMovingObject::StaticClass() : nullptr;
 }
 
-int TcxGridBandedTableViewInfo::GetBandInsertionIndex(TPoint P) {
-  if (BandCount() == 0) return -1;
-  TRect First = Bands(0)->Header->Bounds;
-  if (P.Y < First.Top - 20 || P.Y >= First.Bottom + 20 || P.X < First.Left) return -1;
-  for (int I = 0; I < BandCount(); ++I) {
-    const TRect& R = Bands(I)->Header->Bounds;
-    if (P.X < (R.Left + R.Right) / 2) return I;
-  }
-  return P.X < ClientBounds().Right ? BandCount() : -1;
+
+int TcxGridBandedTableViewInfo::GetBandRowTop(TcxGridBandViewInfo* ABand, int ARowIndex) {
+  return ABand->Header->Bounds.Bottom + ColumnHeaderLineHeight() * ABand->Band->Rows()->GetLineOffset(ARowIndex);
 }
+
+bool TcxGridBandedTableViewInfo::GetColumnZone(TPoint P, TcxGridBandedColumnContainerZone& AZone) {
+  if (auto* Hit = dynamic_cast<TcxCustomGridColumnHitTest*>(GetHitTest(P))) {
+    auto* Column = dynamic_cast<TcxGridBandedColumn*>(Hit->Column);
+    TcxGridColumnHeaderViewInfo* Cell = Column ? HeaderViewInfo()->FindItem(Column) : nullptr;
+    if (Hit->ColumnContainerKind != cckHeader || !Cell || !Column->Position()->Row()) return false;
+    TcxGridBandedColumnPosition* Position = Column->Position();
+    AZone.ItemIndex = Column->VisibleIndex();
+    AZone.Band = Position->Band();
+    AZone.RowIndex = Position->VisibleRowIndex();
+    AZone.ColIndex = Position->VisibleColIndex() + (P.X >= (Cell->Bounds.Left + Cell->Bounds.Right) / 2 ? 1 : 0);
+    return true;
+  }
+  // The rows of the bands, and 20 pixels below them; fixed bands lie over unfixed ones.
+  for (TcxGridBandFixedKind Kind : {fkLeft, fkRight, fkNone})
+    for (int I = 0; I < BandCount(); ++I) {
+      TcxGridBandViewInfo* B = Bands(I);
+      if (B->Band->FixedKind() != Kind) continue;
+      TRect Rows = Rect(B->Bounds.Left, B->Header->Bounds.Bottom, B->Bounds.Right, B->Bounds.Bottom + 20);
+      if (!PtInRect(Rows, P)) continue;
+      int Count = B->Band->Rows()->VisibleCount(), Row = 0;
+      while (Row < Count && P.Y >= GetBandRowTop(B, Row + 1)) ++Row;
+      AZone.ItemIndex = -1;
+      AZone.Band = B->Band;
+      AZone.ColIndex = 0;
+      AZone.RowIndex = Row == Count ? Row : Row + 1;
+      return true;
+    }
+  return false;
+}
+
+// ---- moving a banded column
+
+TClass TcxGridColumnHeaderVertSizingEdgeHitTest::DragAndDropObjectClass() const {
+  return TcxGridColumnVertSizingObject::StaticClass();
+}
+
+TcxGridBandedTableView* TcxGridBandedColumnHeaderMovingObject::BandedView() const {
+  return static_cast<TcxGridBandedTableView*>(GridView());
+}
+
+TcxGridBandedColumn* TcxGridBandedColumnHeaderMovingObject::BandedColumn() const {
+  return static_cast<TcxGridBandedColumn*>(Column());
+}
+
+bool TcxGridBandedColumnHeaderMovingObject::FindHeaderZone(TPoint P, int& AZone) {
+  TcxGridBandedColumnContainerZone Zone;
+  if (!BandedView()->ViewInfo()->GetColumnZone(P, Zone)) return false;
+  if (!(Zone == FBandedZone)) {
+    FBandedZone = Zone;
+    SetDirty(true);
+  }
+  AZone = Zone.ItemIndex;
+  return true;
+}
+
+bool TcxGridBandedColumnHeaderMovingObject::IsValidDestination() {
+  if (!TcxGridColumnHeaderMovingObject::IsValidDestination()) return false;
+  if (DestinationKind() != cckHeader) return true;
+  TcxGridBand* From = BandedColumn()->Position()->Band();
+  if (FBandedZone.Band == From) return true;
+  return !FBandedZone.Band->Options().HoldOwnColumnsOnly && !(From && From->Options().HoldOwnColumnsOnly);
+}
+
+bool TcxGridBandedColumnHeaderMovingObject::IsPositionChanged() {
+  if (DestinationKind() != cckHeader) return TcxGridColumnHeaderMovingObject::IsPositionChanged();
+  if (SourceKind() == cckGroupByBox) return true;
+  TcxGridBandedColumnPosition* Position = BandedColumn()->Position();
+  if (FBandedZone.Band != Position->Band() || !Position->Row()) return true;
+  int Row = Position->VisibleRowIndex(), Col = Position->VisibleColIndex();
+  if (FBandedZone.ItemIndex == -1)
+    return Position->Row()->VisibleCount() > 1 || (FBandedZone.RowIndex != Row && FBandedZone.RowIndex != Row + 1);
+  return FBandedZone.RowIndex != Row || (FBandedZone.ColIndex != Col && FBandedZone.ColIndex != Col + 1);
+}
+
+int TcxGridBandedColumnHeaderMovingObject::GetArrowsKind() {
+  // A new row is marked by a horizontal line: arrows from the left and from the right.
+  return DestinationKind() == cckHeader && FBandedZone.ItemIndex == -1 ? 0 : 1;
+}
+
+TRect TcxGridBandedColumnHeaderMovingObject::GetHeaderArrowAreaBounds() {
+  TcxGridBandedTableViewInfo* Info = BandedView()->ViewInfo();
+  if (FBandedZone.ItemIndex == -1) {
+    TcxGridBandViewInfo* B = Info->FindBand(FBandedZone.Band);
+    if (!B) return TRect();
+    int Top = Info->GetBandRowTop(B, FBandedZone.RowIndex);
+    return Rect(B->Bounds.Left, Top, B->Bounds.Right, Top);
+  }
+  auto* Column = BandedView()->VisibleColumns(FBandedZone.ItemIndex);
+  TcxGridColumnHeaderViewInfo* Cell = Info->HeaderViewInfo()->FindItem(Column);
+  if (!Cell) return TRect();
+  TRect R = Cell->Bounds;
+  if (FBandedZone.ColIndex != Column->Position()->VisibleColIndex()) R.Left = R.Right;
+  return R;
+}
+
+TRect TcxGridBandedColumnHeaderMovingObject::GetArrowsClientBounds() {
+  if (DestinationKind() == cckHeader && FBandedZone.Band && FBandedZone.Band->FixedKind() == fkNone)
+    return BandedView()->ViewInfo()->GetScrollableAreaBoundsHorz();
+  return TcxGridColumnHeaderMovingObject::GetArrowsClientBounds();
+}
+
+void TcxGridBandedColumnHeaderMovingObject::ChangeColumnPosition() {
+  TcxGridBandedColumnPosition* Position = BandedColumn()->Position();
+  TcxGridBand* Band = FBandedZone.Band;
+  Position->SetBandIndex(Band->Index());
+  TcxGridBandRows* Rows = Band->Rows();
+  int Row = FBandedZone.RowIndex >= Rows->VisibleCount() ? Rows->Count() : Rows->VisibleItems(FBandedZone.RowIndex)->Index();
+  if (FBandedZone.ItemIndex == -1) Rows->InsertRow(Row);
+  Position->SetRowIndex(Row);
+  TcxGridBandRow* Target = Position->Row();
+  if (!Target) return;
+  // Taken after the row change: a column that joined the row counts among its columns.
+  int Col = FBandedZone.ColIndex >= Target->VisibleCount() ? Target->Count()
+                                                           : Target->VisibleItems(FBandedZone.ColIndex)->Position()->ColIndex();
+  Position->SetColIndex(Col);
+}
+
+// ---- sizing a banded column's height
+
+int TcxGridColumnVertSizingObject::LineHeight() const {
+  return std::max(static_cast<TcxGridBandedTableView*>(GridView())->ViewInfo()->ColumnHeaderLineHeight(), 1);
+}
+
+int TcxGridColumnVertSizingObject::GetCurrentSize() {
+  int H = LineHeight();
+  int Dragged = TcxCustomGridColumnSizingObject::GetCurrentSize();
+  // The nearest whole number of lines (halves away from zero), at least one.
+  int Lines = Dragged >= 0 ? (2 * Dragged + H) / (2 * H) : -((-2 * Dragged + H) / (2 * H));
+  return std::max(Lines, 1) * H;
+}
+
+void TcxGridColumnVertSizingObject::BeginDragAndDrop() {
+  TcxGridColumnHeaderViewInfo* Cell = HeaderCell();
+  FStartSize = Cell ? Cell->Bounds.Height() : LineHeight();
+  TcxCustomGridColumnSizingObject::BeginDragAndDrop();
+}
+
+void TcxGridColumnVertSizingObject::EndDragAndDrop(bool Accepted) {
+  TcxCustomGridColumnSizingObject::EndDragAndDrop(Accepted);
+  if (!Accepted) return;
+  auto* Column = static_cast<TcxGridBandedColumn*>(this->Column());
+  int Lines = GetCurrentSize() / LineHeight();
+  if (Lines == Column->Position()->LineCount()) return;
+  Column->Position()->SetLineCount(Lines);
+  GridView()->DoColumnSizeChanged(Column);
+}
+
+// ---- moving a band
 
 TcxGridBandedTableView* TcxGridBandHeaderMovingObject::BandedView() const {
   return static_cast<TcxGridBandedTableView*>(GridView());
 }
 
 void TcxGridBandHeaderMovingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
-  TcxGridDragAndDropObject::Init(P, AHitTest);
+  TcxCustomGridMovingObject::Init(P, AHitTest);
   auto* H = static_cast<TcxGridBandHitTest*>(AHitTest);
   FBand = H->Band;
   FFromForm = H->FromCustomizationForm;
-  FPlace = P;
 }
 
-TCursor TcxGridBandHeaderMovingObject::GetDragAndDropCursor(bool Accepted) {
-  if (Accepted) return crArrow;
-  return BandedView()->Controller()->CanRemoveBand(FBand, FFromForm) ? TCursor(crcxGridRemove) : TCursor(crcxGridNoDrop);
+bool TcxGridBandHeaderMovingObject::CanRemove() { return BandedView()->Controller()->CanRemoveBand(FBand, FFromForm); }
+
+TcxCustomGridTableItemsListBox* TcxGridBandHeaderMovingObject::GetCustomizationFormListBox() {
+  auto* Form = dynamic_cast<TcxGridBandedTableCustomizationForm*>(Controller()->CustomizationForm());
+  return Form ? Form->BandsListBox() : nullptr;
+}
+
+TcxCustomGridCellViewInfo* TcxGridBandHeaderMovingObject::GetSourceItemViewInfo() {
+  if (FFromForm) return nullptr;
+  TcxGridBandViewInfo* B = BandedView()->ViewInfo()->FindBand(FBand);
+  return B && B->Header->Visible ? B->Header.get() : nullptr;
+}
+
+void TcxGridBandHeaderMovingObject::PaintDragImage(TcxCanvas* ACanvas, const TRect& R) {
+  PaintGridHeaderImage(ACanvas, GridView(), nullptr, FBand->Caption(), FBand->HeaderAlignmentHorz(), R, cxbsNormal);
 }
 
 void TcxGridBandHeaderMovingObject::BeginDragAndDrop() {
   if (auto* Form = dynamic_cast<TcxGridBandedTableCustomizationForm*>(Controller()->CustomizationForm()))
     Form->ActivateBandsPage();
-  TcxGridDragAndDropObject::BeginDragAndDrop();
+  TcxCustomGridMovingObject::BeginDragAndDrop();
 }
 
 void TcxGridBandHeaderMovingObject::DragAndDrop(TPoint P, bool& Accepted) {
   bool OnForm = Controller()->IsPointOverCustomizationForm(Site()->ClientToScreen(P));
   int Index = OnForm ? -1 : BandedView()->ViewInfo()->GetBandInsertionIndex(P);
-  if (OnForm != FOnForm || Index != FIndex || P != FPlace) {
+  if (OnForm != FOnForm || Index != FIndex) {
     FOnForm = OnForm;
     FIndex = Index;
-    FPlace = P;
-    Site()->Invalidate();
+    SetDirty(true);
   }
   Accepted = Index != -1 || OnForm;
-  TcxGridDragAndDropObject::DragAndDrop(P, Accepted);
+  TcxCustomGridMovingObject::DragAndDrop(P, Accepted);
 }
 
 bool TcxGridBandHeaderMovingObject::IsInsertionMeaningful() {
@@ -1853,38 +2419,29 @@ bool TcxGridBandHeaderMovingObject::IsInsertionMeaningful() {
   return Visible < 0 || (FIndex != Visible && FIndex != Visible + 1);
 }
 
-TRect TcxGridBandHeaderMovingObject::GetArrowAreaBounds() {
+TRect TcxGridBandHeaderMovingObject::GetArrowAreaBounds(int) {
   TcxGridBandedTableViewInfo* Info = BandedView()->ViewInfo();
   if (Info->BandCount() == 0) return Info->Bounds;
-  if (FIndex < Info->BandCount()) return Info->Bands(FIndex)->Header->Bounds;
-  TRect R = Info->Bands(Info->BandCount() - 1)->Header->Bounds;
+  int Last = BandedView()->Bands()->GetLastVisibleIndex(FBand->FixedKind());
+  bool AfterKind = FIndex > 0 && FIndex == Last + 1;
+  if (!AfterKind && FIndex < Info->BandCount()) return Info->Bands(FIndex)->Header->Bounds;
+  TRect R = Info->Bands(std::min(FIndex, Info->BandCount()) - 1)->Header->Bounds;
   R.Left = R.Right;
   return R;
 }
 
-void TcxGridBandHeaderMovingObject::PaintMarks(TcxCanvas* ACanvas) {
-  TRect Image = Rect(FPlace.X - 40, FPlace.Y - 9, FPlace.X + 40, FPlace.Y + 9);
-  PaintGridHeaderImage(ACanvas, GridView(), nullptr, FBand->Caption(), FBand->HeaderAlignmentHorz(), Image, cxbsNormal);
-  if (!IsInsertionMeaningful()) return;
-  TRect Area = GetArrowAreaBounds();
-  for (int Kind : {1, 3}) {
-    TRect R = Kind == 1 ? Rect(Area.Left - 5, Area.Top - 9, Area.Left + 6, Area.Top)
-                        : Rect(Area.Left - 5, Area.Bottom, Area.Left + 6, Area.Bottom + 9);
-    if (R.Top < ViewInfo()->Bounds.Top) OffsetRect(R, 0, ViewInfo()->Bounds.Top - R.Top);
-    ACanvas->SetBrushColor(clLime);
-    ACanvas->Pen()->SetColor(clBlack);
-    ACanvas->Polygon(TcxGridColumnHeaderMovingObject::ArrowPolygon(Kind, R));
-  }
+TRect TcxGridBandHeaderMovingObject::GetArrowsClientBounds() {
+  if (!FOnForm && FBand->FixedKind() == fkNone) return BandedView()->ViewInfo()->GetScrollableAreaBoundsHorz();
+  return TcxCustomGridMovingObject::GetArrowsClientBounds();
 }
 
 void TcxGridBandHeaderMovingObject::EndDragAndDrop(bool Accepted) {
-  TcxGridDragAndDropObject::EndDragAndDrop(Accepted);
-  Controller()->EndDragAndDrop();
+  TcxCustomGridMovingObject::EndDragAndDrop(Accepted);
   if (!Accepted) return;
   TcxGridBandedTableView* View = BandedView();
   TcxGridBands* Bands = View->Bands();
   bool Changed = false;
-  if (FIndex < 0 && View->Controller()->CanRemoveBand(FBand, FFromForm)) {
+  if (FIndex < 0 && CanRemove()) {
     FBand->SetVisible(false);
     Changed = true;
   } else if (IsInsertionMeaningful()) {

@@ -25,6 +25,7 @@ TRAVEL_DECLARE_TYPEINFO(TcxGridBandFixedKind);
 class TcxGridBandRow {
 public:
   explicit TcxGridBandRow(TcxGridBandRows* ARows) : FRows(ARows) {}
+  TcxGridBandRows* Rows() const { return FRows; }
   int Count() const { return int(FItems.size()); }
   TcxGridBandedColumn* Items(int Index) const { return FItems.at(size_t(Index)); }
   int VisibleCount() const { return int(FVisibleItems.size()); }
@@ -291,6 +292,10 @@ public:
   TcxGridBandedColumnPosition* Position() const { return FPosition.get(); }
   // The columns of its band row first take the widths they show.
   void AssignAutoWidths() override;
+  // A column of a fixed band never scrolls: its editor is not clipped to the scrolling area.
+  bool HidesClippedEdit() override;
+  // A fixed band's column: only when no room is left between the fixed bands.
+  bool IsFocusedCellClipped() override;
   // The user may drag the bottom edge of its header (with the view's ColumnVertSizing).
   bool VertSizing() const { return FVertSizing; }
   void SetVertSizing(bool Value);
@@ -395,6 +400,11 @@ public:
 // ---------------------------------------------------------------- view infos
 
 class TcxGridBandedTableViewInfo;
+class TcxGridBandedHeaderViewInfo;
+class TcxGridBandsViewInfo;
+class TcxGridBandViewInfo;
+class TcxGridBandRowsViewInfo;
+class TcxGridBandRowViewInfo;
 
 // The part of a band in the header that no column header covers.
 class TcxGridBandHitTest : public TcxCustomGridViewHitTest {
@@ -402,6 +412,9 @@ public:
   TcxGridBand* Band = nullptr;
   // Set for an entry dragged out of the customization form's "Bands" list.
   bool FromCustomizationForm = false;
+  // In the band's rows area: the visible row under the point, or the row count below the
+  // last row; -1 elsewhere.
+  int VisibleRowIndex = -1;
   int GetHitTestCode() const override { return 252; }
 };
 
@@ -424,13 +437,74 @@ class TcxGridColumnHeaderVertSizingEdgeHitTest : public TcxCustomGridColumnHitTe
 public:
   int GetHitTestCode() const override { return 251; }
   TCursor Cursor() const override { return crcxGridVertSize; }
+  TClass DragAndDropObjectClass() const override;
+};
+
+// Where a dragged column would go in the bands: before visible column ColIndex of visible
+// row RowIndex of Band (ItemIndex the visible index of the column pointed at), or, with
+// ItemIndex -1, into a new row placed at visible row RowIndex.
+struct TcxGridBandedColumnContainerZone {
+  int ItemIndex = -1;
+  TcxGridBand* Band = nullptr;
+  int ColIndex = 0;
+  int RowIndex = -1;
+  bool operator==(const TcxGridBandedColumnContainerZone&) const = default;
+};
+
+// A column header of a banded view: it stands in its band's row and is its column's lines
+// high; its bottom edge sizes the column's height.
+class TcxGridBandedColumnHeaderViewInfo : public TcxGridColumnHeaderViewInfo {
+public:
+  TcxGridBandedColumnHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridColumn* AColumn, bool AFirst, bool ALast);
+  ~TcxGridBandedColumnHeaderViewInfo() override;
+  TcxGridBandedColumn* Column() const { return static_cast<TcxGridBandedColumn*>(TcxGridColumnHeaderViewInfo::Column()); }
+  // The views infos of its band and band row (none before the bands are laid out).
+  TcxGridBandViewInfo* BandViewInfo() const;
+  TcxGridBandRowViewInfo* BandRowViewInfo() const;
+  // The column may be sized in lines here: ColumnVertSizing, its VertSizing, a header cell.
+  virtual bool GetHasVertSizingEdge();
+  class TcxGridBandedColumnHeaderVertSizingEdgeViewInfo* VertSizingEdge() const { return FVertSizingEdge.get(); }
+  // Several lines when the column is more than one line high.
+  bool GetMultiLine() override;
+  // Inside a band of set width: what its band row leaves it (the cells before it keep their
+  // widths, those after it their minimum; the last cell leaves every other its minimum).
+  int GetMaxWidth() override;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // The sizing edges, the filter button, then the vertical sizing edge, then the cell.
+  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
+
+private:
+  std::unique_ptr<class TcxGridBandedColumnHeaderVertSizingEdgeViewInfo> FVertSizingEdge;
+};
+
+// The strip over a banded column header's bottom border, 4 pixels inside to 4 outside.
+class TcxGridBandedColumnHeaderVertSizingEdgeViewInfo : public TcxGridTableCellViewInfo {
+public:
+  explicit TcxGridBandedColumnHeaderVertSizingEdgeViewInfo(TcxGridBandedColumnHeaderViewInfo* AHeader);
+  TcxGridBandedColumnHeaderViewInfo* Header() const { return FHeader; }
+  int CalculateHeight() override { return 8; }
+  // The full width of the cell.
+  int CalculateWidth() override { return 0; }
+  TcxAlignmentVert GetAlignmentVert() override { return vaBottom; }
+  // Placed at the bottom of the header cell, then moved down by half its height.
+  void Place(const TRect& ACellBounds);
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+
+private:
+  TcxGridBandedColumnHeaderViewInfo* FHeader;
 };
 
 // The band header cell above the band's columns.
 class TcxGridBandHeaderViewInfo : public TcxGridTableCellViewInfo {
 public:
-  TcxGridBandHeaderViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo, TcxGridBand* ABand);
-  TcxGridBand* Band() const { return FBand; }
+  explicit TcxGridBandHeaderViewInfo(TcxGridBandViewInfo* ABandViewInfo);
+  TcxGridBandViewInfo* BandViewInfo() const { return FBandViewInfo; }
+  TcxGridBand* Band() const;
+  // Pressed by the mouse, or the controller's pressed band.
+  virtual bool GetIsPressed();
+  // 8 pixels wide, centred on the right border, full height.
+  virtual TRect GetSizingEdgeBounds();
   TAlignment GetAlignmentHorz() override;
   TcxAlignmentVert GetAlignmentVert() override;
   String GetText() override;
@@ -438,20 +512,202 @@ public:
   // Several lines, or a height set for the band headers.
   bool GetMultiLine() override;
   bool GetShowEndEllipsis() override;
-  bool IsPressed() const;
+  bool GetHotTrack() override;
+  TcxBorders GetBorders() override { return cxBordersAll; }
+  int GetBorderWidth(TcxBorder ASide) override;
+  // One line of the band header font: text height + 4 + 2 × the header border width.
+  int CalculateHeight() override;
+  int GetHeightForTextHeight(int ATextHeight) override;
+  int CalculateWidth() override { return Bounds.Width(); }
   TBitmap* GetBackgroundBitmap() override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  // The sizing edge (when the band can be sized), else the header.
+  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
 
 private:
-  TcxGridBand* FBand;
+  TcxGridBandViewInfo* FBandViewInfo;
 };
 
-// A band on screen: its header and the area of its column headers.
-struct TcxGridBandViewInfo {
-  TcxGridBand* Band = nullptr;
-  TRect Bounds;
+// One shown row of a band: its column header cells side by side, its lines high.
+class TcxGridBandRowViewInfo {
+public:
+  TcxGridBandRowViewInfo(TcxGridBandRowsViewInfo* ARowsViewInfo, int AVisibleRowIndex);
+  virtual ~TcxGridBandRowViewInfo() = default;
+  TcxGridBandRowsViewInfo* RowsViewInfo() const { return FRowsViewInfo; }
+  TcxGridBandRow* Row() const;
+  int VisibleRowIndex() const { return FVisibleRowIndex; }
+  int Count() const { return int(FItems.size()); }
+  TcxGridBandedColumnHeaderViewInfo* Items(int Index) const { return FItems.at(size_t(Index)); }
+  int IndexOf(const TcxGridBandedColumnHeaderViewInfo* AItem) const;
+  // The header cells of the row's visible columns.
+  virtual void BuildColumnList();
+  // From the row's left: each cell its width and its column's lines high.
+  virtual void Calculate(const TRect& ABounds);
+  // The row's cells share the band's content width.
+  virtual void CalculateAutoWidths();
+  virtual int CalculateHeight();
+  virtual int CalculateLineCount();
+  // The cells' widths together.
+  virtual int GetWidth();
+  int Height();
+  int LineCount();
+  int LineHeight() const;
+  int LineOffset() const;
+  int MinWidth();
+  int Width() const { return FBounds.Width(); }
+  const TRect& Bounds() const { return FBounds; }
+  // Every column of the row: Width := the width its cell shows (one update).
+  void StoreColumnWidths();
+
+private:
+  TcxGridBandRowsViewInfo* FRowsViewInfo;
+  int FVisibleRowIndex;
+  std::vector<TcxGridBandedColumnHeaderViewInfo*> FItems;
+  int FHeight = -1, FLineCount = -1;
+  TRect FBounds;
+};
+
+// The shown rows of a band, from its header down.
+class TcxGridBandRowsViewInfo {
+public:
+  explicit TcxGridBandRowsViewInfo(TcxGridBandViewInfo* ABandViewInfo);
+  virtual ~TcxGridBandRowsViewInfo() = default;
+  TcxGridBandViewInfo* BandViewInfo() const { return FBandViewInfo; }
+  int Count() const { return int(FItems.size()); }
+  TcxGridBandRowViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  virtual void Calculate(const TRect& ABounds);
+  virtual void CalculateAutoWidths();
+  // The widest row; 50 for a band without shown rows.
+  virtual int GetWidth();
+  const TRect& Bounds() const { return FBounds; }
+  // The lines of all rows.
+  int LineCount();
+  // The widest row of minimum widths.
+  int MinWidth();
+  // The row under P: its index, the row count below the last row (20 pixels further while a
+  // column is dragged); -1 outside the rows.
+  int GetRowIndexAt(TPoint P);
+
+protected:
+  virtual std::unique_ptr<TcxGridBandRowViewInfo> CreateRowViewInfo(int AVisibleRowIndex);
+
+private:
+  TcxGridBandViewInfo* FBandViewInfo;
+  std::vector<std::unique_ptr<TcxGridBandRowViewInfo>> FItems;
+  TRect FBounds;
+};
+
+// A band on screen: its header over the area of its rows of column headers. A fixed band
+// carries the separator strip as its border on the side towards the scrolling bands.
+class TcxGridBandViewInfo : public TcxGridTableCellViewInfo {
+public:
+  TcxGridBandViewInfo(TcxGridBandsViewInfo* ABandsViewInfo, int AIndex);
+  ~TcxGridBandViewInfo() override;
+  TcxGridBandsViewInfo* BandsViewInfo() const { return FBandsViewInfo; }
+  // The visible band of its index.
+  TcxGridBand* const Band;
+  int Index() const { return FIndex; }
+  // Its band header cell.
   std::unique_ptr<TcxGridBandHeaderViewInfo> Header;
+  TcxGridBandRowsViewInfo* RowsViewInfo() const { return FRowsViewInfo.get(); }
+  int ColumnCount() const { return int(FColumns.size()); }
+  TcxGridBandedColumnHeaderViewInfo* Columns(int Index) const { return FColumns.at(size_t(Index)); }
+  TcxGridBandFixedKind FixedKind() const { return Band->FixedKind(); }
+  bool IsLast() const;
+  int LineCount() { return FRowsViewInfo->LineCount(); }
+  int RowCount() const { return FRowsViewInfo->Count(); }
+  // The header cells of the band's columns, by row and place.
+  virtual void BuildColumnList();
+  virtual void CalculateRowAutoWidths();
+  virtual TRect GetHeaderBounds();
+  virtual TRect GetRowsBounds();
+  virtual bool CanSize();
+  // Between GetMinWidth and GetMaxWidth.
+  virtual void CheckWidth(int& AWidth);
+  // The band has columns and none of them can be sized.
+  virtual bool GetAreAllColumnsWidthFixed();
+  // Without ColumnAutoWidth no limit; with it what the client width leaves beside the
+  // bands before it (their widths; for the last band their minimum) and the minimum of those
+  // after it.
+  virtual int GetMaxWidth();
+  // What its borders and its widest row of minimum widths need.
+  virtual int GetMinWidth();
+  // Its Width, else its widest row, with its borders; at least GetMinWidth. Kept once
+  // calculated (and when set).
+  int CalculateWidth() override;
+  int CalculateHeight() override { return Bounds.Height(); }
+  int ContentWidth();
+  void SetWidth(int Value);
+  void FillAutoWidthItem(TcxAutoWidthItem* AItem);
+  TBitmap* GetBackgroundBitmap() override;
+  TcxBorders GetBorders() override;
+  int GetBorderWidth(TcxBorder ASide) override;
+  TColor GetBorderColor(TcxBorder ASide) override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // Its header first, then itself with the row under the point.
+  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
+
+private:
+  TcxGridBandsViewInfo* FBandsViewInfo;
+  int FIndex;
+  std::vector<TcxGridBandedColumnHeaderViewInfo*> FColumns;
+  std::unique_ptr<TcxGridBandRowsViewInfo> FRowsViewInfo;
+  int FWidth = -1;
+};
+
+// The bands of the header: their heights, widths and places.
+class TcxGridBandsViewInfo {
+public:
+  explicit TcxGridBandsViewInfo(TcxGridBandedHeaderViewInfo* AHeader);
+  virtual ~TcxGridBandsViewInfo();
+  TcxGridBandedHeaderViewInfo* Header() const { return FHeader; }
+  TcxGridBandedTableViewInfo* GridViewInfo() const;
+  TcxGridBandedTableView* GridView() const;
+  // Left-fixed bands at the left edge, right-fixed ones at the right, the rest between
+  // them, scrolled.
+  virtual void Calculate();
+  virtual int CalculateBandHeaderHeight();
+  virtual void CalculateRowAutoWidths();
+  // Band header height + column headers height.
+  virtual int GetHeight();
+  // The bands' widths together.
+  virtual int GetWidth();
+  virtual TBitmap* GetBandBackgroundBitmap();
+  virtual TBitmap* GetBandHeaderBitmap();
+  virtual bool GetIsBandHeaderHeightAssigned();
+  virtual bool GetShowBandHeaders();
+  virtual bool GetShowColumnHeaders();
+  // Fixed bands lie over the unfixed ones that scroll beneath them: they are asked first.
+  virtual TcxCustomGridHitTest* GetHitTest(TPoint P);
+  int BandHeaderHeight();
+  int ColumnHeadersHeight();
+  int Count() const { return int(FItems.size()); }
+  // By visible index, made on first request.
+  TcxGridBandViewInfo* Items(int Index);
+  // The last left-fixed (fkLeft) or the first right-fixed (fkRight) band; none otherwise.
+  TcxGridBandViewInfo* GetFixedSeparatorBand(TcxGridBandFixedKind AKind);
+  // The most lines of any band, the most rows of any band.
+  int LineCount();
+  int RowCount();
+  // Every band's Width := the width it shows (one update).
+  void StoreBandWidths();
+  // Where a dragged band would go: before visible band i, along the first band header
+  // grown by 20 pixels above and below; -1 elsewhere.
+  int GetBandInsertionIndex(TPoint P);
+
+protected:
+  virtual std::unique_ptr<TcxGridBandViewInfo> CreateBandViewInfo(int AIndex);
+
+private:
+  TcxGridBandedHeaderViewInfo* FHeader;
+  std::vector<std::unique_ptr<TcxGridBandViewInfo>> FItems;
+  int FBandHeaderHeight = -1, FLineCount = -1, FRowCount = -1;
 };
 
 class TcxGridBandedRowsViewInfo : public TcxGridRowsViewInfo {
@@ -481,48 +737,78 @@ private:
   bool FCellsAreaVisible;
 };
 
-// The header of a banded view: the band headers over the bands' column header rows.
+// The header of a banded view: the band headers over the bands' column header rows. The
+// column header cells are its items; the bands view info places them.
 class TcxGridBandedHeaderViewInfo : public TcxGridHeaderViewInfo {
 public:
   explicit TcxGridBandedHeaderViewInfo(TcxGridBandedTableViewInfo* AGridViewInfo);
+  ~TcxGridBandedHeaderViewInfo() override;
+  TcxGridBandedTableViewInfo* BandedViewInfo() const { return FBandedViewInfo; }
+  TcxGridBandsViewInfo* BandsViewInfo() const { return FBandsViewInfo.get(); }
+  TcxGridBandedColumnHeaderViewInfo* Items(int Index) const {
+    return static_cast<TcxGridBandedColumnHeaderViewInfo*>(TcxGridHeaderViewInfo::Items(Index));
+  }
   // Band header height + the column header lines.
   int CalculateHeight() override;
   // The widths of the visible bands together.
   int CalculateWidth() override;
   // Places the bands, their headers and their columns' header cells.
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // Only without left-fixed bands the header moves with the horizontal scroll position.
+  bool GetScrollsHorizontally();
+  // The bands answer; a column header of the band under the point wins over the band.
+  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  // With ColumnAutoWidth the bands share the client width: the band being sized and those
+  // left of it keep theirs.
+  void CalculateAutoWidths();
+
+protected:
+  std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn, bool AFirst, bool ALast) override;
 
 private:
   TcxGridBandedTableViewInfo* FBandedViewInfo;
+  std::unique_ptr<TcxGridBandsViewInfo> FBandsViewInfo;
+  bool FAutoWidthsCalculated = false;
 };
 
 class TcxGridBandedTableViewInfo : public TcxGridTableViewInfo {
 public:
   using TcxGridTableViewInfo::TcxGridTableViewInfo;
   TcxGridBandedTableView* GridView() const;
-  int BandCount() const { return int(FBands.size()); }
-  TcxGridBandViewInfo* Bands(int Index) { return &FBands.at(size_t(Index)); }
-  // Where a dragged band would go: before visible band i, along the first band header
-  // grown by 20 pixels above and below; -1 elsewhere.
-  int GetBandInsertionIndex(TPoint P);
-  TcxGridBandViewInfo* FindBand(TcxGridBand* ABand);
+  TcxGridBandedHeaderViewInfo* HeaderViewInfo() const {
+    return static_cast<TcxGridBandedHeaderViewInfo*>(TcxGridTableViewInfo::HeaderViewInfo());
+  }
+  TcxGridBandsViewInfo* BandsViewInfo() const { return HeaderViewInfo() ? HeaderViewInfo()->BandsViewInfo() : nullptr; }
+  // The bands on screen, in visible order.
+  int BandCount() const { return BandsViewInfo() ? BandsViewInfo()->Count() : 0; }
+  TcxGridBandViewInfo* Bands(int Index) const { return BandsViewInfo()->Items(Index); }
+  TcxGridBandViewInfo* FindBand(TcxGridBand* ABand) const;
+  int GetBandInsertionIndex(TPoint P) { return BandsViewInfo()->GetBandInsertionIndex(P); }
+  // Where a column dragged to P would go: a header cell names its own row, before or after
+  // it by the cell's middle; the empty part of a band's rows, or the 20 pixels below them,
+  // a new row below the row there. False elsewhere.
+  bool GetColumnZone(TPoint P, TcxGridBandedColumnContainerZone& AZone);
+  // The top of the band's visible row ARowIndex in the header (its rows' bottom for the
+  // row count).
+  int GetBandRowTop(TcxGridBandViewInfo* ABand, int ARowIndex);
   // The most lines of any visible band.
   int LineCount() const;
-  int BandHeaderHeight();
+  int BandHeaderHeight() { return BandsViewInfo() ? BandsViewInfo()->BandHeaderHeight() : 0; }
   int ColumnHeaderLineHeight() const { return FColumnLineHeight; }
-  // The widths of the visible bands together.
-  int BandsWidth() const;
-  // What a band's columns need at least (the widest row of minimum widths), and, with
-  // ColumnAutoWidth, what the client width leaves it beside the others.
+  // The width a band's columns need at least and, with ColumnAutoWidth, what the client
+  // width leaves it beside the others (its band view info's).
   int GetBandMinWidth(TcxGridBand* ABand) const;
-  int GetBandMaxWidth(TcxGridBand* ABand);
-  int CheckBandWidth(TcxGridBand* ABand, int AWidth);
+  int GetBandMaxWidth(TcxGridBand* ABand) const;
+  int CheckBandWidth(TcxGridBand* ABand, int AWidth) const;
   // Every visible band's Width := the width it shows (one update).
-  void StoreBandWidths();
+  void StoreBandWidths() { BandsViewInfo()->StoreBandWidths(); }
   // Every column of the band row: Width := the width its header shows (one update).
   void StoreColumnWidths(TcxGridBandRow* ARow);
-  using TcxCustomGridViewInfo::GetHitTest;
-  TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
+  // The effective colour and the width of the strip beside a fixed band.
+  TColor GetFixedBandSeparatorColor();
+  int GetFixedBandSeparatorWidth();
   int GetHeaderLineCount() override { return std::max(LineCount(), 1); }
   // With left-fixed bands the header and the rows stay in place; only the unfixed bands
   // move (and the data cells with their headers).
@@ -536,25 +822,60 @@ public:
   int GetFooterCellHeight(TcxGridColumn* AColumn, int AItemHeight) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreateFooterPainter(TcxGridFooterViewInfo* AFooter) override;
   // The space between the left-fixed and the right-fixed bands, where unfixed bands scroll.
-  TRect GetScrollableAreaBoundsHorz();
+  TRect GetScrollableAreaBoundsHorz() override;
+  // Editors of unfixed columns end where the right-fixed bands begin.
+  TRect GetEditClipArea() override;
+  // No scroll by pixels while a fixed band is visible: the view is laid out again.
+  bool CanOffset(int ARecordDelta, int DX, int DY) override;
 
 protected:
   std::unique_ptr<TcxGridHeaderViewInfo> CreateHeaderViewInfo() override;
   std::unique_ptr<TcxGridRowsViewInfo> CreateRecordsViewInfo() override;
-  void DestroyViewInfos() override;
+  // The bands are laid out again at the new position rather than moved.
+  void OffsetByPixels(int DX, int DY) override;
 
 private:
   friend class TcxGridBandedHeaderViewInfo;
-  void CalculateBands(int ATop, int ALeft);
-  // With ColumnAutoWidth the bands share the client width; the band being sized and those
-  // left of it keep theirs.
-  void CalculateBandAutoWidths();
-  int BandWidth(TcxGridBand* ABand) const;
-  // Its Width, or its widest row.
-  int NaturalBandWidth(TcxGridBand* ABand) const;
-  std::map<TcxGridBand*, int> FAutoBandWidths;
-  std::vector<TcxGridBandViewInfo> FBands;
   int FColumnLineHeight = 0;
+};
+
+// ---------------------------------------------------------------- painters
+
+// The bands in three passes (left-fixed, right-fixed, unfixed), so that nothing scrolled
+// beneath a fixed band draws over it.
+class TcxGridBandedHeaderPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override;
+  virtual void DrawBands();
+};
+
+// A band: its header, its column headers, its background where they leave room, and its
+// separator border; then it keeps itself out of the clip region.
+class TcxGridBandPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override;
+  bool ExcludeFromClipRect() override { return true; }
+  virtual void DrawColumnHeaders();
+  virtual void DrawBandHeader();
+};
+
+// A band header through the look's header drawing; a pressed one marked pressed.
+class TcxGridBandHeaderPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override;
+  bool ExcludeFromClipRect() override { return true; }
+  void DrawContent() override;
+  void DrawBorders() override {}
+  virtual void DrawPressed();
 };
 
 // ---------------------------------------------------------------- painter and controller
@@ -569,8 +890,10 @@ public:
   static TRect SeparatorBounds(TcxGridBandedTableView* AView, TcxGridBand* ABand, const TRect& ABandBounds);
 
 protected:
-  // Fixed bands are painted first and then kept out of the clip region, so what scrolls
-  // beneath them never draws over them.
+  // Sideways, band pictures stay, and so do group rows and previews running under fixed
+  // bands: repaint instead.
+  bool CanScroll(int ARecordDelta, int DX, int DY) override;
+  // The banded header paints its bands.
   void DrawHeader() override;
   // Band by band, fixed ones first; behind the cells of a band its cells area item: the
   // band's content where no cell is, the grid lines between its cells, the separator strip.
@@ -589,9 +912,6 @@ protected:
 
 class TcxGridBandedTableController : public TcxGridTableController {
 public:
-  // Bands and banded columns are moved and sized by this controller itself; of the table
-  // view's drag objects only row sizing runs here.
-  bool StartDragAndDrop(TPoint P) override;
   using TcxGridTableController::TcxGridTableController;
   TcxGridBandedTableView* GridView() const;
   TcxGridBandedTableViewInfo* ViewInfo() const;
@@ -601,14 +921,23 @@ public:
   bool IsBandFixedDuringSizing(TcxGridBand* ABand);
   void SetSizedBand(TcxGridBand* Value) { FSizeBand = Value; }
   TcxGridBand* SizedBand() const { return FSizeBand; }
+  // A dragged column header goes into the bands' rows.
+  TClass GetColumnHeaderMovingObjectClass() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  TCursor GetCursor(int X, int Y) override;
   void ReleaseMouseCaptureObject() override;
   // With cell selection, Up and Down go through the rows of a band before they leave the
   // record.
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // The columns that follow AColumn (none: from before the first, or after the last going
+  // backward) in the order Tab and Right (AGoForward) or Shift+Tab and Left go, each once:
+  // along its band row, then along the same line through the next bands, then on to the
+  // next row of the first band that has rows.
+  virtual void FillNextColumns(TcxGridBandedColumn* AColumn, bool AGoForward, std::vector<TcxGridBandedColumn*>& AList);
+  // The first column of that order that can be focused; with AGoOnCycle, when none follows,
+  // the first from the start.
+  int FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled) override;
   TcxGridTableCustomizationForm* CreateCustomizationForm() override;
   // A dragged band that may be hidden by dropping it where no band can go.
   bool CanRemoveBand(TcxGridBand* ABand, bool AFromCustomizationForm);
@@ -619,40 +948,87 @@ public:
   TcxGridBandedColumn* ColumnVertSizingEdgeAt(int X, int Y);
 
 private:
+  // The column after AColumn in the navigation order (FillNextColumns); none at the end.
+  TcxGridBandedColumn* NextColumn(TcxGridBandedColumn* AColumn, bool AGoForward);
   // The visible column of the band row that lies under the middle of AColumn's header.
   TcxGridBandedColumn* ColumnBelowOrAbove(TcxGridBandedColumn* AColumn, TcxGridBandRow* ARow);
-  // The column whose header's right edge lies within a few pixels of the point.
-  TcxGridBandedColumn* ColumnSizingEdgeAt(int X, int Y);
-  // Drops the dragged column where the point asks for it; false when the point names no place.
-  bool DropColumn(TcxGridBandedColumn* AColumn, int X, int Y);
   TcxGridBand* FPressedBand = nullptr;
-  TcxGridBandedColumn* FVertSizeColumn = nullptr;
-  TcxGridBandedColumn* FDragColumn = nullptr;
-  TPoint FDragStart;
-  int FSizeStartY = 0, FSizeStartHeight = 0;
   TcxGridBand* FSizeBand = nullptr;
+};
+
+// A column's header dragged into another band, another row of its band, a new row, or
+// beside another column; the arrows point at the column's new left edge, or, for a new row,
+// at the row's top edge from both sides of the band.
+class TcxGridBandedColumnHeaderMovingObject : public TcxGridColumnHeaderMovingObject {
+  TRAVEL_CLASS(TcxGridBandedColumnHeaderMovingObject, TcxGridColumnHeaderMovingObject)
+public:
+  using TcxGridColumnHeaderMovingObject::TcxGridColumnHeaderMovingObject;
+  const TcxGridBandedColumnContainerZone& BandedZone() const { return FBandedZone; }
+  // A band holding its own columns only neither gives nor takes one.
+  bool IsValidDestination() override;
+  bool IsPositionChanged() override;
+  int GetArrowsKind() override;
+  TRect GetHeaderArrowAreaBounds() override;
+  // For a zone in an unfixed band: between the fixed bands.
+  TRect GetArrowsClientBounds() override;
+
+protected:
+  bool FindHeaderZone(TPoint P, int& AZone) override;
+  void ChangeColumnPosition() override;
+
+private:
+  TcxGridBandedTableView* BandedView() const;
+  TcxGridBandedColumn* BandedColumn() const;
+  TcxGridBandedColumnContainerZone FBandedZone;
+};
+
+// Sizes a column's height by the bottom edge of its header: the mark snaps to whole lines,
+// at least one; the release sets the column's LineCount.
+class TcxGridColumnVertSizingObject : public TcxCustomGridColumnSizingObject {
+  TRAVEL_CLASS(TcxGridColumnVertSizingObject, TcxCustomGridColumnSizingObject)
+public:
+  using TcxCustomGridColumnSizingObject::TcxCustomGridColumnSizingObject;
+  bool IsHorizontalSizing() override { return false; }
+  int GetCurrentSize() override;
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool Accepted) override;
+
+private:
+  int LineHeight() const;
 };
 
 // ---------------------------------------------------------------- bands on the customization form
 
-// A band dragged out of the customization form's "Bands" list onto the band headers: it is
-// shown again at the place between the headers that the arrows point at.
-class TcxGridBandHeaderMovingObject : public TcxGridDragAndDropObject {
-  TRAVEL_CLASS(TcxGridBandHeaderMovingObject, TcxGridDragAndDropObject)
+// A band header dragged between the band headers of its fixed kind, or away (onto the
+// customization form) to hide the band; also a band dragged out of the customization form's
+// "Bands" list, which is shown again where the arrows point.
+class TcxGridBandHeaderMovingObject : public TcxCustomGridMovingObject {
+  TRAVEL_CLASS(TcxGridBandHeaderMovingObject, TcxCustomGridMovingObject)
 public:
-  using TcxGridDragAndDropObject::TcxGridDragAndDropObject;
+  using TcxCustomGridMovingObject::TcxCustomGridMovingObject;
   TcxGridBand* Band() const { return FBand; }
   int DestinationIndex() const { return FIndex; }
   bool DestinationIsCustomizationForm() const { return FOnForm; }
   void Init(TPoint P, TcxCustomGridHitTest* AHitTest) override;
-  TCursor GetDragAndDropCursor(bool Accepted) override;
   void BeginDragAndDrop() override;
   void DragAndDrop(TPoint P, bool& Accepted) override;
   void EndDragAndDrop(bool Accepted) override;
-  void PaintMarks(TcxCanvas* ACanvas) override;
   // The index lies among the bands of the band's fixed kind and changes its place.
   bool IsInsertionMeaningful();
-  TRect GetArrowAreaBounds();
+  bool IsValidDestination() override { return IsInsertionMeaningful(); }
+  bool CanRemove() override;
+  // The header of the band at the index (the arrows at its left edge), or, past the last
+  // band of the kind, the right edge of that last band's header.
+  TRect GetArrowAreaBounds(int AArrowKind) override;
+  // An unfixed band stays between the fixed ones.
+  TRect GetArrowsClientBounds() override;
+  TcxCustomGridTableItemsListBox* GetCustomizationFormListBox() override;
+  TObject* GetDragItem() override { return FBand; }
+  TcxCustomGridCellViewInfo* GetSourceItemViewInfo() override;
+  bool IsSourceCustomizationForm() override { return FFromForm; }
+
+protected:
+  void PaintDragImage(TcxCanvas* ACanvas, const TRect& R) override;
 
 private:
   TcxGridBandedTableView* BandedView() const;
@@ -660,7 +1036,6 @@ private:
   bool FFromForm = false;
   bool FOnForm = false;
   int FIndex = -1;
-  TPoint FPlace;
 };
 
 // Sizes a band by its header's right edge: the sizing mark follows the mouse within what

@@ -140,6 +140,8 @@ TcxDrawBackgroundEvent TcxCustomGridCellViewInfo::BackgroundBitmapDrawer() {
 void TcxCustomGridCellPainter::MainPaint() {
   if (!FCanvas->RectVisible(FViewInfo->Bounds)) return;
   Paint();
+  // What is painted first keeps what follows from painting over it.
+  if (ExcludeFromClipRect()) FCanvas->ExcludeClipRect(FViewInfo->Bounds);
 }
 
 void TcxCustomGridCellPainter::DrawBackground() {

@@ -152,6 +152,8 @@ public:
   // Left, top, width, height; -1 for width or height takes the cell's own calculation.
   virtual void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1);
   void Calculate(const TRect& R) { Calculate(R.Left, R.Top, R.Width(), R.Height()); }
+  // Moves the laid-out cell (and what it holds) without laying it out again.
+  virtual void Offset(int DX, int DY) { OffsetRect(Bounds, DX, DY); }
   virtual void CalculateParams();
   virtual int CalculateHeight() { return 0; }
   virtual int CalculateWidth() { return 0; }

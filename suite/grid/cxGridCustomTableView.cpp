@@ -33,23 +33,68 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridDefaultValuesProvider, TcxCustomEditDefaultValuesP
 
 // ---------------------------------------------------------------- items
 
-TcxGridItemDataBinding::TcxGridItemDataBinding(TcxCustomGridTableItem* AItem) : FItem(AItem) {}
+TcxGridItemDataBinding::TcxGridItemDataBinding(TcxCustomGridTableItem* AItem) : FItem(AItem) {
+  auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController());
+  if (TClass C = Hooks ? Hooks->GetItemDefaultValuesProviderClass() : nullptr)
+    FDefaultValuesProvider.reset(CreateAs<TcxCustomEditDefaultValuesProvider>(C, this));
+}
 
 // Out of line: the provider's destructor takes it out of every properties object first.
 TcxGridItemDataBinding::~TcxGridItemDataBinding() = default;
 
 TcxCustomDataController* TcxGridItemDataBinding::DataController() const { return FItem->GridView()->DataController(); }
 
-std::unique_ptr<TcxCustomEditDefaultValuesProvider> TcxGridItemDataBinding::CreateDefaultValuesProvider() {
-  return std::make_unique<TcxGridDefaultValuesProvider>(this);
+TcxDataFilterCriteria* TcxGridItemDataBinding::Filter() const { return DataController()->Filter(); }
+
+IcxEditDefaultValuesProvider* TcxGridItemDataBinding::GetDefaultValuesProvider() { return FDefaultValuesProvider.get(); }
+
+bool TcxGridItemDataBinding::Filtered() const { return Filter()->FindItemByItemLink(FItem) != nullptr; }
+
+void TcxGridItemDataBinding::SetFiltered(bool Value) {
+  if (!Value && Filtered()) Filter()->RemoveItemByItemLink(FItem);
 }
 
-TcxCustomEditDefaultValuesProvider* TcxGridItemDataBinding::DefaultValuesProvider() {
-  if (!FDefaultValuesProvider) FDefaultValuesProvider = CreateDefaultValuesProvider();
-  return FDefaultValuesProvider.get();
+TcxFilterCriteriaItem* TcxGridItemDataBinding::AddToFilter(TcxFilterCriteriaItemList* AParent,
+                                                           TcxFilterOperatorKind AOperatorKind, const Variant& AValue,
+                                                           const String& ADisplayText, bool AReplaceExisting) {
+  String Text = ADisplayText;
+  if (Text.empty()) Text = AValue.IsNull() || AValue.IsEmpty() ? String() : VarToStr(AValue);
+  GetFilterDisplayText(AValue, Text);
+  TcxDataFilterCriteria* Criteria = Filter();
+  Criteria->BeginUpdate();
+  try {
+    if (AReplaceExisting) Criteria->RemoveItemByItemLink(FItem);
+    TcxFilterCriteriaItem* Result = Criteria->AddItem(AParent, FItem, AOperatorKind, AValue, Text);
+    Criteria->EndUpdate();
+    return Result;
+  } catch (...) {
+    Criteria->EndUpdate();
+    throw;
+  }
 }
 
-IcxEditDefaultValuesProvider* TcxGridItemDataBinding::GetDefaultValuesProvider() { return DefaultValuesProvider(); }
+void TcxGridItemDataBinding::GetFilterDisplayText(const Variant& AValue, String& ADisplayText) {
+  FItem->DoGetFilterDisplayText(AValue, ADisplayText);
+}
+
+void TcxGridItemDataBinding::GetFilterStrings(TStrings* AStrings, TcxDataFilterValueList* AValueList) {
+  AValueList->Load(FItem->Index());
+  FItem->DoGetFilterValues(AValueList);
+  AStrings->BeginUpdate();
+  try {
+    AStrings->Clear();
+    for (int I = 0; I < AValueList->Count(); ++I) {
+      const TcxFilterValueItem& Entry = AValueList->Items(I);
+      String Text = Entry.DisplayText;
+      GetFilterDisplayText(Entry.Value, Text);
+      AStrings->Add(Text);
+    }
+  } catch (...) {
+    AStrings->EndUpdate();
+    throw;
+  }
+  AStrings->EndUpdate();
+}
 
 bool TcxGridItemDataBinding::IsDisplayFormatDefined() {
   const int I = FItem->Index();
@@ -68,6 +113,42 @@ int IcxGridDataController::ItemValueSource(int AItemIndex) const {
   if (!View || AItemIndex < 0 || AItemIndex >= View->ItemCount()) return evsText;
   TcxCustomEditProperties* P = View->Items(AItemIndex)->GetProperties();
   return P ? P->UsesDisplayFormatting(true) : evsText;
+}
+
+bool IcxGridDataController::GridDisplayText(int ARecordIndex, int AItemIndex, String& AText) {
+  TcxCustomGridTableView* View = GridView();
+  if (!View || AItemIndex < 0 || AItemIndex >= View->ItemCount()) return false;
+  TcxCustomEditProperties* P = View->Items(AItemIndex)->GetProperties();
+  if (!P || P->UsesDisplayFormatting(false) != 0) return false;
+  AText = P->GetDisplayText(View->DataController()->GetValue(ARecordIndex, AItemIndex));
+  return true;
+}
+
+bool IcxGridDataController::GridItemSortByDisplayText(int AItemIndex) {
+  TcxCustomGridTableView* View = GridView();
+  if (!View || AItemIndex < 0 || AItemIndex >= View->ItemCount()) return false;
+  TcxCustomGridTableItem* Item = View->Items(AItemIndex);
+  TcxCustomEditProperties* P = Item->GetProperties();
+  return (P && (P->GetSupportedOperations() & 256) != 0) || bool(Item->OnGetDisplayText);
+}
+
+bool IcxGridDataController::GridCanSelectRow(int ARowIndex) {
+  TcxCustomGridTableView* View = GridView();
+  return !View || View->CanSelectRecord(ARowIndex);
+}
+
+void IcxGridDataController::GridFocusControl(int AItemIndex, bool& ADone) {
+  TcxCustomGridTableView* View = GridView();
+  if (!View || AItemIndex < 0 || AItemIndex >= View->ItemCount()) return;
+  TcxCustomGridTableItem* Item = View->Items(AItemIndex);
+  Item->SetFocused(true);
+  Item->SetEditing(true);
+  ADone = Item->Editing();
+}
+
+void IcxGridDataController::GridValueTypeClassChanged(int AItemIndex) {
+  TcxCustomGridTableView* View = GridView();
+  if (View && AItemIndex >= 0 && AItemIndex < View->ItemCount()) View->Items(AItemIndex)->ValueTypeClassChanged();
 }
 
 TcxCustomGridTableItem::TcxCustomGridTableItem(TcxCustomGridTableView* AGridView) : FGridView(AGridView) {}
@@ -193,6 +274,8 @@ void TcxCustomGridTableItem::PropertiesChanged(TcxEditRepositoryItem* AItem) {
   (void)AItem;
   EditPropertiesChanged();
 }
+
+void TcxCustomGridTableItem::ValueTypeClassChanged() { EditPropertiesChanged(); }
 
 void TcxCustomGridTableItem::EditPropertiesChanged() {
   delete FEditData;
@@ -432,7 +515,7 @@ void TcxCustomGridTableItem::SetEditValue(const Variant& Value) {
 void TcxCustomGridTableItem::Init() {
   FStyles = CreateStyles();
   FDataBinding = CreateDataBinding();
-  FDataBinding->Init();
+  if (FDataBinding) FDataBinding->Init();
 }
 
 std::unique_ptr<TcxCustomGridTableItemStyles> TcxCustomGridTableItem::CreateStyles() {
@@ -490,7 +573,8 @@ void TcxCustomGridTableItemStyles::Changed(int Index) {
 }
 
 std::unique_ptr<TcxGridItemDataBinding> TcxCustomGridTableItem::CreateDataBinding() {
-  return std::make_unique<TcxGridItemDataBinding>(this);
+  TClass C = FGridView->GetItemDataBindingClass();
+  return std::unique_ptr<TcxGridItemDataBinding>(C ? CreateAs<TcxGridItemDataBinding>(C, this) : nullptr);
 }
 
 int TcxCustomGridTableItem::Index() const { return FGridView->IndexOfItem(this); }
@@ -771,6 +855,16 @@ void TcxGridDragOpenInfoExpand::Open() {
   if (TcxCustomGridRecord* Record = GridView->ViewData()->GetRecordByRecordIndex(RecordIndex)) Record->SetExpanded(true);
 }
 
+void TcxCustomGridTableController::BeginDragAndDrop() {
+  if (FEditingController->IsEditing()) FEditingController->HideEdit(true);
+  TcxCustomGridController::BeginDragAndDrop();
+}
+
+void TcxCustomGridTableController::EndDragAndDrop(bool Accepted) {
+  TcxCustomGridController::EndDragAndDrop(Accepted);
+  ShowEditIfAlways();
+}
+
 void TcxCustomGridTableController::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
   TcxCustomGridController::DragOver(Source, X, Y, State, Accept);
   TcxCustomGrid* Grid = GridView()->Grid();
@@ -902,6 +996,7 @@ void TcxCustomGridTableViewData::Refresh(int ARecordCount) {
   FNewItemRecord.reset();
   CheckNewItemRecord();
   FRecords.clear();
+  ++FGeneration;
   FRecords.resize(size_t(std::max(ARecordCount, 0)));
 }
 
@@ -1021,7 +1116,7 @@ void TcxCustomGridTableController::CheckGridModeBufferCount() {
     FGridModeBufferTimer->SetInterval(1);
     FGridModeBufferTimer->SetOnTimer([this](TObject*) {
       FGridModeBufferTimer->SetEnabled(false);
-      if (auto* Hooks = dynamic_cast<IcxGridDataController*>(DataController())) Hooks->CheckGridModeBufferCount();
+      if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController())) Hooks->CheckGridModeBufferCount();
     });
   }
   FGridModeBufferTimer->SetEnabled(true);
@@ -1106,8 +1201,13 @@ void TcxCustomGridTableController::SetTopRecordIndex(int Value) {
   CheckTopRecordIndex(Value);
   FCheckingTop = false;
   if (FTopRecordIndex == Value) return;
+  const int Distance = Value - FTopRecordIndex;
   FTopRecordIndex = Value;
-  GridView()->LayoutChanged();
+  // Rows already on screen move with their pixels where the view allows it.
+  if (GridView()->CanScrollRecordsBy(Distance))
+    GridView()->ScrollRecords(Distance);
+  else
+    GridView()->LayoutChanged();
   if (GridView()->OnTopRecordIndexChanged) GridView()->OnTopRecordIndexChanged(GridView());
 }
 
@@ -1233,7 +1333,7 @@ bool TcxCustomGridTableController::FocusNextPage() {
   MakeFocusedRecordVisible();
   int Visible = std::max(1, VisibleRecordCount());
   int LastVisible = std::min(FTopRecordIndex + Visible, ViewData()->RecordCount()) - 1;
-  if (FocusedRecordIndex() == LastVisible) ScrollPage(true);
+  if (FocusedRecordIndex() == LastVisible) ScrollPageOfRows(true);
   LastVisible = std::min(FTopRecordIndex + Visible, ViewData()->RecordCount()) - 1;
   SetFocusedRecordIndex(LastVisible);
   return FocusedRecordIndex() == LastVisible;
@@ -1242,35 +1342,50 @@ bool TcxCustomGridTableController::FocusNextPage() {
 bool TcxCustomGridTableController::FocusPrevPage() {
   if (ViewData()->RecordCount() == 0) return false;
   MakeFocusedRecordVisible();
-  if (FocusedRecordIndex() == FTopRecordIndex) ScrollPage(false);
+  if (FocusedRecordIndex() == FTopRecordIndex) ScrollPageOfRows(false);
   SetFocusedRecordIndex(FTopRecordIndex);
   return FocusedRecordIndex() == FTopRecordIndex;
 }
 
-bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle) {
+int TcxCustomGridTableController::FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled) {
+  ACycled = false;
   int Count = GridView()->VisibleItemCount();
   for (int Step = 1; Step <= Count; ++Step) {
     int I = AFocusedItemIndex < 0 ? (AGoForward ? Step - 1 : Count - Step)
                                   : AFocusedItemIndex + (AGoForward ? Step : -Step);
     if (I < 0 || I >= Count) {
-      if (!AGoOnCycle) return false;
+      if (!AGoOnCycle) return -1;
       I = (I + Count) % Count;
+      ACycled = true;
     }
-    TcxCustomGridTableItem* Item = GridView()->VisibleItems(I);
-    if (Item->CanFocus()) {
-      SetFocusedItem(Item);
-      return true;
-    }
+    if (GridView()->VisibleItems(I)->CanFocus()) return I;
   }
-  return false;
+  return -1;
+}
+
+bool TcxCustomGridTableController::FocusNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle) {
+  bool Cycled;
+  int I = FindNextItem(AFocusedItemIndex, AGoForward, AGoOnCycle, Cycled);
+  if (I < 0) return false;
+  SetFocusedItem(GridView()->VisibleItems(I));
+  return true;
 }
 
 void TcxCustomGridTableController::ScrollPage(bool AForward) {
+  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()); Hooks && Hooks->DoScrollPage(AForward))
+    return;
+  ScrollPageOfRows(AForward);
+}
+
+void TcxCustomGridTableController::ScrollPageOfRows(bool AForward) {
   int Visible = std::max(1, VisibleRecordCount());
   SetTopRecordIndex(FTopRecordIndex + (AForward ? Visible : -Visible));
 }
 
 void TcxCustomGridTableController::ScrollRecords(bool AForward, int ACount) {
+  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController());
+      Hooks && Hooks->DoScroll(AForward, ACount))
+    return;
   SetTopRecordIndex(FTopRecordIndex + (AForward ? ACount : -ACount));
 }
 
@@ -1644,7 +1759,7 @@ void TcxCustomGridTableController::InitScrollBarsParameters() {
   int Count = ViewData()->RecordCount();
   int Page = std::max(1, VisibleRecordCount());
   int Position = FTopRecordIndex;
-  if (auto* Hooks = dynamic_cast<IcxGridDataController*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
+  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
     Position = Hooks->GetScrollBarPos();
     Count = Hooks->GetScrollBarRecordCount();
   }
@@ -1655,12 +1770,12 @@ void TcxCustomGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScroll
   if (AScrollBarKind != sbVertical) return;
   // Over the data set's records (grid mode): the steps move the focus, the released thumb
   // moves the data set.
-  if (auto* Hooks = dynamic_cast<IcxGridDataController*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
+  if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
     switch (AScrollCode) {
-      case scLineUp: FocusNextRecord(FocusedRecordIndex(), false); break;
-      case scLineDown: FocusNextRecord(FocusedRecordIndex(), true); break;
-      case scPageUp: FocusPrevPage(); break;
-      case scPageDown: FocusNextPage(); break;
+      case scLineUp: ScrollRecords(false, 1); break;
+      case scLineDown: ScrollRecords(true, 1); break;
+      case scPageUp: ScrollPage(false); break;
+      case scPageDown: ScrollPage(true); break;
       case scPosition: Hooks->SetScrollBarPos(AScrollPos); break;
       default: break;
     }
@@ -1908,6 +2023,8 @@ void TcxGridEditingController::PlaceEdit() {
   if (!FEdit || !FEditingItem) return;
   TRect R = FEditingItem->GetFocusedCellEditBounds();
   if (IsRectEmpty(R)) return;
+  // A clipped cell keeps its editor, out of sight.
+  if (FEditingItem->IsFocusedCellClipped()) OffsetRect(R, 30000 - R.Left, 0);
   FEdit->SetBounds(R.Left, R.Top, R.Width(), R.Height());
 }
 
@@ -2684,9 +2801,24 @@ void TcxCustomGridTableView::RefreshNavigators() {
   if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigators();
 }
 
+bool TcxCustomGridTableView::CanSelectRecord(int ARowIndex) {
+  bool Allow = true;
+  if (auto Handler = OnCanSelectRecord) Handler(this, ViewData()->Records(ARowIndex), Allow);
+  return Allow;
+}
+
 bool TcxCustomGridTableView::CanDelete() { return Controller()->CanDelete(true); }
 bool TcxCustomGridTableView::CanEdit() { return Controller()->CanEdit(); }
 bool TcxCustomGridTableView::CanInsert() { return Controller()->CanInsert(true); }
+TClass TcxCustomGridTableView::GetItemDataBindingClass() const {
+  auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController());
+  return Hooks ? Hooks->GetItemDataBindingClass() : nullptr;
+}
+
+TClass IcxGridDataControllerHooks::GetItemDataBindingClass() { return TcxGridItemDataBinding::StaticClass(); }
+TClass IcxGridDataControllerHooks::GetItemDefaultValuesProviderClass() {
+  return TcxGridDefaultValuesProvider::StaticClass();
+}
 bool IcxGridDataController::GetNavigatorIsBof() { return GridView()->Controller()->IsBof(); }
 bool IcxGridDataController::GetNavigatorIsEof() { return GridView()->Controller()->IsEof(); }
 
@@ -2875,4 +3007,84 @@ bool TcxCustomGridTableViewInfo::QueryShowHints() { return GridView()->OptionsBe
 
 void TcxCustomGridTablePainter::DrawNavigator() {
   if (auto* Info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo())) Info->PaintNavigator();
+}
+
+// ---------------------------------------------------------------- scrolling what is laid out
+
+bool TcxCustomGridTableViewInfo::IsLayoutOfSite() const {
+  TcxGridSite* Site = GetSite();
+  return Site && !IsRectEmpty(Bounds) && Bounds == Site->GetClientBounds();
+}
+
+bool TcxCustomGridTableViewInfo::CanOffset(int ARecordDelta, int DX, int DY) {
+  (void)ARecordDelta, (void)DX, (void)DY;
+  return true;
+}
+
+void TcxCustomGridTableViewInfo::DoOffset(int ARecordDelta, int DX, int DY) {
+  TcxCustomGridTableController* Controller = GridView()->Controller();
+  if (!CanOffset(ARecordDelta, DX, DY)) {
+    // Laid out anew, at once where the view can take it, else when it can.
+    TcxGridSite* Site = GetSite();
+    TRect R = Site ? Site->GetClientBounds() : TRect();
+    if (!GridView()->IsReadyForChanges() || IsRectEmpty(R)) {
+      GridView()->LayoutChanged();
+      return;
+    }
+    MainCalculate(R);
+    Controller->AfterLayoutCalculated();
+    return;
+  }
+  Controller->BeforeOffset();
+  BeforeOffset();
+  if (ARecordDelta != 0)
+    OffsetByRecords(ARecordDelta);
+  else
+    OffsetByPixels(DX, DY);
+  Controller->AfterOffset();
+}
+
+TcxCustomGridTableViewInfo* TcxCustomGridTablePainter::ViewInfo() const {
+  return static_cast<TcxCustomGridTableViewInfo*>(TcxCustomGridPainter::ViewInfo());
+}
+
+bool TcxCustomGridTablePainter::CanScroll(int ARecordDelta, int DX, int DY) {
+  (void)ARecordDelta, (void)DX, (void)DY;
+  TcxCustomGridBackgroundBitmaps* Bitmaps = GridView()->BackgroundBitmaps();
+  return !Bitmaps->GetBitmap(bbBackground) && !Bitmaps->GetBitmap(bbContent);
+}
+
+void TcxCustomGridTablePainter::DoScroll(int ARecordDelta, int DX, int DY) {
+  TcxGridSite* S = Site();
+  if (!S || !S->HandleAllocated()) return;
+  if (!CanScroll(ARecordDelta, DX, DY))
+    S->Invalidate();
+  else if (ARecordDelta != 0)
+    ScrollRecords(ARecordDelta);
+  else
+    ScrollHorizontally(DX, DY);
+}
+
+void TcxCustomGridTablePainter::ScrollRecords(int ARecordDelta) {
+  (void)ARecordDelta;
+  Site()->Invalidate();
+}
+
+void TcxCustomGridTablePainter::ScrollHorizontally(int DX, int DY) {
+  (void)DX, (void)DY;
+  Site()->Invalidate();
+}
+
+bool TcxCustomGridTableView::CanScrollRecordsBy(int ADistance) {
+  // Changes waiting in a locked grid may already have made the layout stale.
+  if (IsDestroying() || (Grid() && (Grid()->IsDestroying() || Grid()->IsUpdateLocked()))) return false;
+  // A layout being made, or none made yet, has no rows to move.
+  auto* Info = static_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  if (Info->IsCalculating() || !Info->IsLayoutOfSite()) return false;
+  return Info->CanOffsetByRecords(ADistance);
+}
+
+void TcxCustomGridTableView::ScrollContent(int ARecordDelta, int DX, int DY) {
+  static_cast<TcxCustomGridTableViewInfo*>(ViewInfo())->DoOffset(ARecordDelta, DX, DY);
+  static_cast<TcxCustomGridTablePainter*>(Painter())->DoScroll(ARecordDelta, DX, DY);
 }

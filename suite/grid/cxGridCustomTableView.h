@@ -18,6 +18,7 @@
 #include "platform/rtl/Streams.h"
 
 class TcxCustomEdit;
+class TStrings;
 class TcxCustomEditData;
 class TcxCustomEditProperties;
 class TcxEditRepositoryItem;
@@ -34,14 +35,17 @@ class TcxCustomGridTableViewInfo;
 // ---------------------------------------------------------------- items and data binding
 
 // Binds an item to the data controller's item of the same index. The database binding
-// adds the field name.
+// adds the field name. Its class, and the class of the editor defaults provider it owns,
+// come from the view's data controller.
 class TcxGridItemDataBinding : public TPersistent {
   TRAVEL_CLASS(TcxGridItemDataBinding, TPersistent)
 public:
+  using TCreateArg = TcxCustomGridTableItem*;
   explicit TcxGridItemDataBinding(TcxCustomGridTableItem* AItem);
   ~TcxGridItemDataBinding() override;
   TcxCustomGridTableItem* Item() const { return FItem; }
   TcxCustomDataController* DataController() const;
+  TcxDataFilterCriteria* Filter() const;
   // Another binding's value type class.
   void Assign(TPersistent* Source) override;
   virtual void Init() {}
@@ -50,15 +54,30 @@ public:
   // The item's width while its Width is not assigned.
   virtual int DefaultWidth() { return 64; }
   // The defaults the item's editor takes from the bound data; every use of the item's
-  // properties goes through the item, which hands them this provider first.
+  // properties goes through the item, which hands them this provider first. None when the
+  // data controller names no provider class.
   virtual IcxEditDefaultValuesProvider* GetDefaultValuesProvider();
   // The data controller keeps display texts for the item, so its editor must not format
   // the values by its own rules.
   bool IsDisplayFormatDefined();
+  // Whether the filter holds a condition on the item; set to false, its conditions go
+  // (true changes nothing).
+  bool Filtered() const;
+  void SetFiltered(bool Value);
+  // A condition on the item added to AParent (none: the filter's top list), its text
+  // passed through the item's OnGetFilterDisplayText; with AReplaceExisting the item's
+  // other conditions go first.
+  TcxFilterCriteriaItem* AddToFilter(TcxFilterCriteriaItemList* AParent, TcxFilterOperatorKind AOperatorKind,
+                                     const Variant& AValue, const String& ADisplayText, bool AReplaceExisting);
+  // The text a filter value is shown with: ADisplayText as the item's
+  // OnGetFilterDisplayText leaves it.
+  void GetFilterDisplayText(const Variant& AValue, String& ADisplayText);
+  // Loads AValueList with the item's distinct values (OnGetFilterValues may change it) and
+  // fills AStrings with the text of each entry, in the list's order.
+  void GetFilterStrings(TStrings* AStrings, TcxDataFilterValueList* AValueList);
 
 protected:
-  virtual std::unique_ptr<TcxCustomEditDefaultValuesProvider> CreateDefaultValuesProvider();
-  TcxCustomEditDefaultValuesProvider* DefaultValuesProvider();
+  TcxCustomEditDefaultValuesProvider* DefaultValuesProvider() const { return FDefaultValuesProvider.get(); }
 
 private:
   TcxCustomGridTableItem* FItem;
@@ -70,7 +89,10 @@ private:
 class TcxGridDefaultValuesProvider : public TcxCustomEditDefaultValuesProvider {
   TRAVEL_CLASS(TcxGridDefaultValuesProvider, TcxCustomEditDefaultValuesProvider)
 public:
-  explicit TcxGridDefaultValuesProvider(TcxGridItemDataBinding* ABinding = nullptr) : FBinding(ABinding) {}
+  using TCreateArg = TcxGridItemDataBinding*;
+  explicit TcxGridDefaultValuesProvider(TcxGridItemDataBinding* ABinding = nullptr)
+      : TcxCustomEditDefaultValuesProvider(ABinding), FBinding(ABinding) {}
+  TcxGridItemDataBinding* Binding() const { return FBinding; }
   bool IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) override;
 
 private:
@@ -220,6 +242,12 @@ public:
   // Where the in-place editor of the focused cell goes, in site coordinates; empty when the
   // focused record shows no cell of this item.
   virtual TRect GetFocusedCellEditBounds() { return TRect(); }
+  // Whether the in-place editor is kept inside the view's editor clipping area at its right
+  // and bottom (a column that never scrolls answers no).
+  virtual bool HidesClippedEdit() { return true; }
+  // Whether the focused cell lies where its editor may not show: the editor is then moved
+  // out of sight while it keeps editing.
+  virtual bool IsFocusedCellClipped() { return false; }
   // Best fit: the width that shows the widest value of the records in range (all, or
   // OptionsBehavior.BestFitMaxRecordCount from the top record) with the editor's border and
   // buttons, plus 2; 0 when nothing is measured. ApplyBestFit sets it as the width.
@@ -248,6 +276,8 @@ public:
   bool CanAutoHeight();
   void ItemRemoved(TcxEditRepositoryItem* AItem) override;
   void PropertiesChanged(TcxEditRepositoryItem* AItem) override;
+  // The type of the item's values changed: its default editor may be another one now.
+  void ValueTypeClassChanged();
   // The horizontal alignment of the cells: the one set on the editor's properties, else the
   // binding's default (for a field, its Alignment).
   virtual TAlignment GetCellAlignment();
@@ -293,22 +323,40 @@ private:
   void EditPropertiesChanged();
 };
 
-// What a view asks its data controller where the database controller answers otherwise:
-// whether the navigator stands at the first or last record, and stored properties the data
-// controller keeps itself (false: not one of its names).
+// What a view and its controller ask the data controller, which a database data
+// controller answers for the data set: the answers given here are the ones of a view
+// without a data set. Callers whose data controller offers none use their own defaults.
 class IcxGridDataControllerHooks {
 public:
   virtual ~IcxGridDataControllerHooks() = default;
+  // The record window of grid mode fits the view again; nothing outside grid mode.
+  virtual void CheckGridModeBufferCount() {}
+  // One step (one page) of vertical scrolling done by the data controller; false: not
+  // handled, the table controller moves its top record itself.
+  virtual bool DoScroll(bool AForward, int ACount) { return (void)AForward, (void)ACount, false; }
+  virtual bool DoScrollPage(bool AForward) { return (void)AForward, false; }
+  // The classes of the binding made for each item of the view and of the editor defaults
+  // provider that binding owns.
+  virtual TClass GetItemDataBindingClass();
+  virtual TClass GetItemDefaultValuesProviderClass();
+  // Whether the navigator stands at the first or last record.
   virtual bool GetNavigatorIsBof() = 0;
   virtual bool GetNavigatorIsEof() = 0;
+  // Stored properties the data controller keeps itself (false: not one of its names).
   virtual bool GetStoredPropertyValue(const String& AName, Variant& AValue) {
     (void)AName, (void)AValue;
     return false;
   }
+  // A vertical scroll bar over the data set's records instead of the view's rows: its
+  // position and range (-1: the rows' own).
+  virtual int GetScrollBarPos() { return -1; }
+  virtual int GetScrollBarRecordCount() { return -1; }
   virtual bool SetStoredPropertyValue(const String& AName, const Variant& AValue) {
     (void)AName, (void)AValue;
     return false;
   }
+  // Setting that scroll bar's position (false: not handled).
+  virtual bool SetScrollBarPos(int APosition) { return (void)APosition, false; }
 };
 
 // What the grid's data controllers share: captions and ids of the view's items, and the
@@ -316,13 +364,6 @@ public:
 class IcxGridDataController : public IcxGridDataControllerHooks {
 public:
   virtual TcxCustomGridTableView* GridView() const = 0;
-  // The record window of grid mode fits the view again; nothing outside grid mode.
-  virtual void CheckGridModeBufferCount() {}
-  // A vertical scroll bar over the data set's records instead of the view's rows: its
-  // position and range (-1: the rows' own), and setting its position (false: not handled).
-  virtual int GetScrollBarPos() { return -1; }
-  virtual int GetScrollBarRecordCount() { return -1; }
-  virtual bool SetScrollBarPos(int APosition) { return (void)APosition, false; }
   // The table controller's focused record is the first (last) one.
   bool GetNavigatorIsBof() override;
   bool GetNavigatorIsEof() override;
@@ -336,7 +377,40 @@ protected:
   // The kind of value the item's editor reads and writes while it edits (value, text or
   // lookup keys): what the data controller asks the field whether editing may start with.
   int ItemValueSource(int AItemIndex) const;
+  // The text of a record's value as the item's editor writes it, when the editor does not
+  // leave the formatting to the data (false: the data controller's own text).
+  bool GridDisplayText(int ARecordIndex, int AItemIndex, String& AText);
+  // An item sorts by its display text when its editor does (a picture list sorts by its
+  // descriptions) or when OnGetDisplayText makes its texts.
+  bool GridItemSortByDisplayText(int AItemIndex);
+  // The view's OnCanSelectRecord for the row's record.
+  bool GridCanSelectRow(int ARowIndex);
+  // The data set wants a field focused: the item takes the focus and starts editing.
+  void GridFocusControl(int AItemIndex, bool& ADone);
+  // The item's default editor follows the new type of its values.
+  void GridValueTypeClassChanged(int AItemIndex);
 };
+
+// The answers to the data controller's questions that come from the view, for a data
+// controller of the grid derived from Base.
+#define CX_GRID_VIEW_OVERRIDES(Base)                                                              \
+  String GetDisplayText(int ARecordIndex, int AItemIndex) override {                               \
+    String Text;                                                                                   \
+    return GridDisplayText(ARecordIndex, AItemIndex, Text) ? Text : Base::GetDisplayText(ARecordIndex, AItemIndex); \
+  }                                                                                                \
+  bool GetItemSortByDisplayText(int AItemIndex, bool ASortByDisplayTextDefault) override {         \
+    (void)ASortByDisplayTextDefault;                                                               \
+    return GridItemSortByDisplayText(AItemIndex);                                                  \
+  }                                                                                                \
+  bool CanSelectRow(int ARowIndex) override { return GridCanSelectRow(ARowIndex); }               \
+  void FocusControl(int AItemIndex, bool& ADone) override {                                        \
+    Base::FocusControl(AItemIndex, ADone);                                                         \
+    GridFocusControl(AItemIndex, ADone);                                                           \
+  }                                                                                                \
+  void DoValueTypeClassChanged(int AItemIndex) override {                                          \
+    Base::DoValueTypeClassChanged(AItemIndex);                                                     \
+    GridValueTypeClassChanged(AItemIndex);                                                         \
+  }
 
 #define CX_GRID_DETAIL_OVERRIDES                                                                        \
   TObject* CreateDetailLinkObject(TcxCustomDataRelation* ARelation, int ARecordIndex) override {        \
@@ -370,6 +444,7 @@ protected:
 public:
   explicit TcxGridDataController(TComponent* AOwner);
   CX_GRID_SUMMARY_OVERRIDES(TcxCustomDataController)
+  CX_GRID_VIEW_OVERRIDES(TcxCustomDataController)
   TcxCustomGridTableView* GridView() const override;
   String GetItemCaption(TObject* AItem) override;
   int GetItemID(TObject* AItem) override;
@@ -470,7 +545,13 @@ public:
   TcxCustomGridRecord* GetRecordByRecordIndex(int ARecordIndex);
   int GetRecordIndexByRecord(TcxCustomGridRecord* ARecord) const { return ARecord ? ARecord->RecordIndex() : -1; }
   void Refresh(int ARecordCount);
-  void Rebuild() { FRecords.clear(); }
+  void Rebuild() {
+    FRecords.clear();
+    ++FGeneration;
+  }
+  // Counts the rebuilds of the records: a layout made before the last one shows records
+  // that are gone.
+  int Generation() const { return FGeneration; }
   // The new-item record exists while the view shows a new-item row.
   virtual bool HasNewItemRecord() { return false; }
   TcxCustomGridRecord* NewItemRecord() const { return FNewItemRecord.get(); }
@@ -485,6 +566,7 @@ protected:
 private:
   std::vector<std::unique_ptr<TcxCustomGridRecord>> FRecords;
   std::unique_ptr<TcxCustomGridRecord> FNewItemRecord;
+  int FGeneration = 0;
 };
 
 // ---------------------------------------------------------------- changes of table views
@@ -593,8 +675,16 @@ public:
   bool FocusNextPage();
   bool FocusPrevPage();
   bool FocusNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle = false);
+  // The visible index of the next (or previous) item from AFocusedItemIndex (-1: from before
+  // the first or after the last) that can be focused; past the end only with AGoOnCycle, which
+  // sets ACycled. -1 when there is none.
+  virtual int FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled);
+  // A page or ACount rows on: the data controller's hooks first (grid mode moves the
+  // focus over the data set), else the top record moves.
   void ScrollPage(bool AForward);
   void ScrollRecords(bool AForward, int ACount);
+  // The top record a page on or back, whatever the data controller does with pages.
+  void ScrollPageOfRows(bool AForward);
 
   // In-place editing: lends the focused cell the editor of its item's properties.
   TcxGridEditingController* EditingController() const { return FEditingController.get(); }
@@ -627,6 +717,10 @@ public:
   bool FocusNextCell(bool AGoForward);
   // Also lets the editor follow its cell.
   void AfterLayoutCalculated() override;
+  // Around a scroll that moves the layout instead of making it anew; afterwards the editor
+  // follows its cell and the scroll bars the new position.
+  virtual void BeforeOffset() {}
+  virtual void AfterOffset() { AfterLayoutCalculated(); }
   // The view taking the focus shows the editor again with AlwaysShowEditor.
   void FocusGained() override;
   // With FocusCellOnTab, Tab moves across the cells.
@@ -637,6 +731,10 @@ public:
   bool MouseWheel(TShiftState Shift, int WheelDelta) override;
   // With OptionsBehavior.DragOpening a drag waiting over an expand button opens it.
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  // A drag inside the view closes the editor, its value taken; after it the focused cell
+  // gets its editor back with AlwaysShowEditor.
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool Accepted) override;
   // Incremental search (OptionsBehavior.IncSearch): typed characters locate the first row,
   // from the focused one on, whose display text in the search item begins with them.
   TcxCustomGridTableItem* GetIncSearchingItem() const;
@@ -874,6 +972,9 @@ public:
   // The summary classes its data controller makes; none: the data controller's own.
   virtual TClass GetSummaryItemClass() { return nullptr; }
   virtual TClass GetSummaryGroupItemLinkClass() { return nullptr; }
+  // The class of the binding each item gets, named by the data controller; none without
+  // the data controller's hooks.
+  TClass GetItemDataBindingClass() const;
   void SetDataController(TcxCustomDataController* Value) { DataController()->Assign(Value); }
   void RefreshVisibleItemsList();
   virtual void ItemVisibilityChanged(TcxCustomGridTableItem* AItem);
@@ -900,6 +1001,10 @@ public:
       OnFocusedItemChanged;
   TNotifyEvent OnTopRecordIndexChanged;
   TNotifyEvent OnSelectionChanged;
+  // Whether a record may become selected (AAllow starts true).
+  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)> OnCanSelectRecord;
+  // Fires OnCanSelectRecord for the record of that row.
+  virtual bool CanSelectRecord(int ARowIndex);
   // Editing: OnEditing may refuse to start it; OnInitEdit sees the editor before it shows.
   std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, bool& AAllow)> OnEditing;
   std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)> OnInitEdit;
@@ -929,6 +1034,14 @@ public:
   bool IsActive() override { return true; }
   // Whether master rows without details have an expand button too.
   virtual bool ExpandButtonsForEmptyDetails() { return true; }
+  // Whether a change of the top row by ADistance rows can be shown by moving the rows
+  // already laid out and their drawn pixels instead of a new layout.
+  virtual bool CanScrollRecordsBy(int ADistance);
+  // The view info moves its rows by ADistance records, then the painter the pixels.
+  virtual void ScrollRecords(int ADistance) { ScrollContent(ADistance, 0, 0); }
+  // The view info scrolls what it laid out (by records, else by pixels), then the painter
+  // shows it.
+  void ScrollContent(int ARecordDelta, int DX, int DY);
 
 protected:
   std::unique_ptr<TcxCustomDataController> CreateDataController() override;
@@ -1098,9 +1211,24 @@ public:
   void RefreshButtonStates() override { RefreshNavigatorButtons(); }
   void ButtonsLayoutChanged() override { NavigatorButtonsChanged(); }
 
+  // Scrolling what is laid out instead of laying the view out again: by whole records (a
+  // positive delta moves on to later records; the rows that stay are kept and moved) or,
+  // with no record delta, by pixels. Where CanOffset refuses, the view is laid out anew.
+  virtual bool CanOffset(int ARecordDelta, int DX, int DY);
+  virtual bool CanOffsetByRecords(int ARecordDelta) { return (void)ARecordDelta, false; }
+  // The last layout is the one of the site's window (not one measured for a details site).
+  bool IsLayoutOfSite() const;
+  void DoOffset(int ARecordDelta, int DX, int DY);
+  // Where the drawn content moves with a horizontal and with a vertical scroll.
+  virtual TRect GetScrollableAreaBoundsHorz() { return ClientBounds(); }
+  virtual TRect GetScrollableAreaBoundsVert() { return ClientBounds(); }
+
 protected:
   // Places the site and lays the buttons out; the derived calculation ends with it.
   void CalculateNavigator();
+  virtual void BeforeOffset() {}
+  virtual void OffsetByRecords(int ARecordDelta) { (void)ARecordDelta; }
+  virtual void OffsetByPixels(int DX, int DY) { (void)DX, (void)DY; }
 
 private:
   std::unique_ptr<TcxNavigatorSiteViewInfo> FNavigatorSiteViewInfo;
@@ -1115,7 +1243,16 @@ private:
 class TcxCustomGridTablePainter : public TcxCustomGridPainter {
 public:
   using TcxCustomGridPainter::TcxCustomGridPainter;
+  TcxCustomGridTableViewInfo* ViewInfo() const;
+  // Shows a scroll the view info has made: by moving the drawn pixels where CanScroll
+  // allows it, else by painting the view again. Nothing before the site has a window.
+  void DoScroll(int ARecordDelta, int DX, int DY);
 
 protected:
   virtual void DrawNavigator();
+  // Pictures behind the view or its content do not move with the rows: no.
+  virtual bool CanScroll(int ARecordDelta, int DX, int DY);
+  // Both paint the whole view again here.
+  virtual void ScrollRecords(int ARecordDelta);
+  virtual void ScrollHorizontally(int DX, int DY);
 };

@@ -115,15 +115,51 @@ bool TcxCustomGridController::StartDragAndDrop(TPoint P) {
   return true;
 }
 
+TcxCustomGridDragAndDropObject* TcxCustomGridController::DragAndDropObject() const {
+  TcxGridSite* S = Site();
+  if (!S || S->DragAndDropState() != idsDragging) return nullptr;
+  return dynamic_cast<TcxCustomGridDragAndDropObject*>(S->DragAndDropObject());
+}
+
+void TcxCustomGridController::BeforePaint() {
+  if (TcxCustomGridDragAndDropObject* Object = DragAndDropObject()) Object->BeforePaint();
+}
+
+void TcxCustomGridController::AfterPaint() {
+  if (TcxCustomGridDragAndDropObject* Object = DragAndDropObject()) Object->AfterPaint();
+}
+
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridDragAndDropObject, TcxDragAndDropObject)
 
 TcxGridSite* TcxCustomGridDragAndDropObject::Site() const { return static_cast<TcxGridSite*>(Control()); }
 TcxCustomGridView* TcxCustomGridDragAndDropObject::GridView() const { return Site()->GridView(); }
 TcxCustomGridController* TcxCustomGridDragAndDropObject::Controller() const { return GridView()->Controller(); }
 
-void TcxCustomGridDragAndDropObject::DirtyChanged() { Site()->Invalidate(); }
+void TcxCustomGridDragAndDropObject::DirtyChanged() {
+  // While the site paints, the marks go back on the painted view; otherwise what is on the
+  // site is stale and the site is painted anew (marks included).
+  if (Site()->IsPainting()) {
+    if (!Dirty()) PaintMarks(Canvas());
+  } else {
+    Site()->Invalidate();
+  }
+}
+
+void TcxCustomGridDragAndDropObject::AfterDragAndDrop(bool Accepted) {
+  TcxDragAndDropObject::AfterDragAndDrop(Accepted);
+  if (Accepted) Site()->SetDesignerModified();
+}
 
 TcxCanvas* TcxCustomGridPainter::Canvas() const { return ViewInfo()->Canvas(); }
+
+void TcxCustomGridPainter::Paint() {
+  BeforePaint();
+  PaintContent();
+  AfterPaint();
+}
+
+void TcxCustomGridPainter::BeforePaint() { GridView()->Controller()->BeforePaint(); }
+void TcxCustomGridPainter::AfterPaint() { GridView()->Controller()->AfterPaint(); }
 
 // The view's background picture tiled, else its background colour.
 void TcxCustomGridPainter::PaintBackground() {
@@ -187,8 +223,6 @@ void TcxGridSite::Paint() {
   FPainting = true;
   try {
     if (!IsRectEmpty(FViewInfo->Bounds)) GridView()->Painter()->Paint();
-    if (DragAndDropState() == idsDragging)
-      if (auto* Object = dynamic_cast<TcxCustomGridDragAndDropObject*>(DragAndDropObject())) Object->PaintMarks(Canvas());
   } catch (...) {
     FPainting = false;
     throw;
@@ -223,7 +257,8 @@ void TcxGridSite::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
 
 void TcxGridSite::MouseMove(TShiftState Shift, int X, int Y) {
   TcxControl::MouseMove(Shift, X, Y);
-  GridView()->Controller()->MouseMove(Shift, X, Y);
+  // While a drag runs the moves are its own: no hot tracking, no hints.
+  if (DragAndDropState() != idsDragging) GridView()->Controller()->MouseMove(Shift, X, Y);
 }
 
 void TcxGridSite::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -235,6 +270,23 @@ void TcxGridSite::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
 bool TcxGridSite::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   if (GridView()->Controller()->MouseWheel(Shift, WheelDelta)) return true;
   return TcxControl::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
+// The controller hears of the drag's start before the object, of each step after it and of
+// the end before it.
+void TcxGridSite::BeginDragAndDrop() {
+  GridView()->Controller()->BeginDragAndDrop();
+  TcxControl::BeginDragAndDrop();
+}
+
+void TcxGridSite::DragAndDrop(TPoint P, bool& Accepted) {
+  TcxControl::DragAndDrop(P, Accepted);
+  GridView()->Controller()->DragAndDrop(P, Accepted);
+}
+
+void TcxGridSite::EndDragAndDrop(bool Accepted) {
+  GridView()->Controller()->EndDragAndDrop(Accepted);
+  TcxControl::EndDragAndDrop(Accepted);
 }
 
 bool TcxGridSite::StartDragAndDrop(TPoint P) {

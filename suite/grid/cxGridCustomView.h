@@ -100,14 +100,26 @@ public:
   // A left press at P (site coordinates) starts the drag object that the hit test there
   // names; false when it names none.
   virtual bool StartDragAndDrop(TPoint P);
+  // The site's in-control drag: its start, every step and its end (before the object's).
+  virtual void BeginDragAndDrop() {}
+  virtual void DragAndDrop(TPoint P, bool& Accepted) { (void)P, (void)Accepted; }
+  virtual void EndDragAndDrop(bool Accepted) { (void)Accepted; }
+  // Around every paint of the site: a running drag takes its marks off and puts them back.
+  virtual void BeforePaint();
+  virtual void AfterPaint();
+  // The site's running in-control drag, or none.
+  class TcxCustomGridDragAndDropObject* DragAndDropObject() const;
+  bool IsDragging() const { return DragAndDropObject() != nullptr; }
 
 private:
   std::unique_ptr<THintWindow> FHintWindow;
   TRect FHintTextArea;
 };
 
-// An in-control drag of a view's site (column moving, column and row sizing). Its marks are
-// painted over the view by the site while it runs.
+// An in-control drag of a view's site (column moving, column and row sizing). Its marks
+// (drag pictures, arrows, sizing lines) are drawn over the view: every paint of the site
+// makes the object dirty first (the marks are off) and clean after it (PaintMarks puts them
+// back on the freshly painted site); a change of the marks between paints repaints the site.
 class TcxCustomGridDragAndDropObject : public TcxDragAndDropObject {
   TRAVEL_CLASS(TcxCustomGridDragAndDropObject, TcxDragAndDropObject)
 public:
@@ -121,9 +133,14 @@ public:
     FMouseDownPos = P;
   }
   TPoint MouseDownPos() const { return FMouseDownPos; }
+  // The site is painted: the marks are off before, back on after.
+  virtual void BeforePaint() { SetDirty(true); }
+  virtual void AfterPaint() { SetDirty(false); }
   // Draws the drag's marks on the site's canvas after the view painted itself.
   virtual void PaintMarks(TcxCanvas* ACanvas) { (void)ACanvas; }
   void DirtyChanged() override;
+  // An accepted drop changed the grid: a form designer hears of it.
+  void AfterDragAndDrop(bool Accepted) override;
 
 private:
   TPoint FMouseDownPos;
@@ -134,9 +151,12 @@ class TcxCustomGridPainter : public TcxCustomGridViewHandler {
 public:
   using TcxCustomGridViewHandler::TcxCustomGridViewHandler;
   TcxCanvas* Canvas() const;
-  void Paint() { PaintContent(); }
+  void Paint();
 
 protected:
+  // The controller's (a running drag takes its marks off, and puts them back after).
+  virtual void BeforePaint();
+  virtual void AfterPaint();
   virtual void PaintBackground();
   virtual void PaintContent() { PaintBackground(); }
 };
@@ -177,6 +197,9 @@ public:
   TRect GetHScrollBarBounds() override;
   bool IsPainting() const { return FPainting; }
   bool StartDragAndDrop(TPoint P) override;
+  void BeginDragAndDrop() override;
+  void DragAndDrop(TPoint P, bool& Accepted) override;
+  void EndDragAndDrop(bool Accepted) override;
 
 protected:
   void CreateWnd() override;

@@ -39,10 +39,6 @@ void TcxGridDBBandedColumn::SetStoredPropertyValue(const String& AName, const Va
   if (!DataBinding()->SetStoredPropertyValue(AName, AValue)) TcxGridBandedColumn::SetStoredPropertyValue(AName, AValue);
 }
 
-std::unique_ptr<TcxGridItemDataBinding> TcxGridDBBandedColumn::CreateDataBinding() {
-  return std::make_unique<TcxGridItemDBDataBinding>(this);
-}
-
 TcxGridDBDataController* TcxGridDBBandedTableView::DataController() const {
   return static_cast<TcxGridDBDataController*>(TcxGridBandedTableView::DataController());
 }

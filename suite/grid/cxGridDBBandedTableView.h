@@ -14,9 +14,6 @@ public:
   bool GetStoredProperties(std::vector<String>& AList) override;
   Variant GetStoredPropertyValue(const String& AName) override;
   void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
-
-protected:
-  std::unique_ptr<TcxGridItemDataBinding> CreateDataBinding() override;
 };
 
 class TcxGridDBBandedTableView : public TcxGridBandedTableView {

@@ -18,6 +18,7 @@ protected:
 public:
   explicit TcxGridDBDataController(TComponent* AOwner);
   CX_GRID_SUMMARY_OVERRIDES(TcxDBDataController)
+  CX_GRID_VIEW_OVERRIDES(TcxDBDataController)
   // "FilterAutoDataSetFilter": whether the data set filters itself.
   bool GetStoredPropertyValue(const String& AName, Variant& AValue) override;
   bool SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
@@ -33,6 +34,12 @@ public:
   // Grid mode: a screen of the view's rows and two more, unless the data mode gives a count.
   int GetDefaultGridModeBufferCount() override;
   void CheckGridModeBufferCount() override { UpdateGridModeBufferCount(); }
+  // Grid mode over a numbered data set: a step or a page moves the focus over the data
+  // set, since only a window of its records is loaded.
+  bool DoScroll(bool AForward, int ACount) override;
+  bool DoScrollPage(bool AForward) override;
+  TClass GetItemDataBindingClass() override;
+  TClass GetItemDefaultValuesProviderClass() override;
   // Grid mode over a numbered data set with rows of one height: the scroll bar shows the
   // data set's record number, and line and page steps move the focus.
   bool CanScrollByRecNo();
@@ -67,9 +74,6 @@ public:
   static void AddStoredProperties(std::vector<String>& AList) { AList.push_back("FieldName"); }
   bool GetStoredPropertyValue(const String& AName, Variant& AValue) const;
   bool SetStoredPropertyValue(const String& AName, const Variant& AValue);
-
-protected:
-  std::unique_ptr<TcxCustomEditDefaultValuesProvider> CreateDefaultValuesProvider() override;
 };
 
 // The editor defaults of a column bound to a field: the field's, except that the editor
@@ -77,7 +81,9 @@ protected:
 class TcxGridDBDefaultValuesProvider : public TcxCustomDBEditDefaultValuesProvider {
   TRAVEL_CLASS(TcxGridDBDefaultValuesProvider, TcxCustomDBEditDefaultValuesProvider)
 public:
-  explicit TcxGridDBDefaultValuesProvider(TcxGridItemDataBinding* ABinding = nullptr) : FBinding(ABinding) {}
+  using TCreateArg = TcxGridItemDataBinding*;
+  explicit TcxGridDBDefaultValuesProvider(TcxGridItemDataBinding* ABinding = nullptr)
+      : TcxCustomDBEditDefaultValuesProvider(ABinding), FBinding(ABinding) {}
   bool IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) override;
 
 private:

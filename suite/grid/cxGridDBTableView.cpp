@@ -56,6 +56,29 @@ bool TcxGridDBDataController::SetScrollBarPos(int APosition) {
   return true;
 }
 
+bool TcxGridDBDataController::DoScroll(bool AForward, int ACount) {
+  (void)ACount;
+  if (!CanScrollByRecNo()) return false;
+  TcxCustomGridTableController* C = GetController();
+  C->FocusNextRecord(C->FocusedRecordIndex(), AForward);
+  return true;
+}
+
+bool TcxGridDBDataController::DoScrollPage(bool AForward) {
+  if (!CanScrollByRecNo()) return false;
+  if (AForward)
+    GetController()->FocusNextPage();
+  else
+    GetController()->FocusPrevPage();
+  return true;
+}
+
+TClass TcxGridDBDataController::GetItemDataBindingClass() { return TcxGridItemDBDataBinding::StaticClass(); }
+
+TClass TcxGridDBDataController::GetItemDefaultValuesProviderClass() {
+  return TcxGridDBDefaultValuesProvider::StaticClass();
+}
+
 TcxCustomGridTableView* TcxGridDBDataController::GridView() const {
   return dynamic_cast<TcxCustomGridTableView*>(Owner());
 }
@@ -147,17 +170,14 @@ int TcxGridItemDBDataBinding::DefaultWidth() {
   return Canvas->TextWidth("0") * F->DisplayWidth() + 4;
 }
 
-std::unique_ptr<TcxCustomEditDefaultValuesProvider> TcxGridItemDBDataBinding::CreateDefaultValuesProvider() {
-  return std::make_unique<TcxGridDBDefaultValuesProvider>(this);
-}
-
 void TcxGridItemDBDataBinding::Init() {
   TcxGridItemDataBinding::Init();
   GetDefaultValuesProvider();
 }
 
 IcxEditDefaultValuesProvider* TcxGridItemDBDataBinding::GetDefaultValuesProvider() {
-  auto* P = static_cast<TcxGridDBDefaultValuesProvider*>(DefaultValuesProvider());
+  auto* P = dynamic_cast<TcxCustomDBEditDefaultValuesProvider*>(DefaultValuesProvider());
+  if (!P) return DefaultValuesProvider();
   // The field comes and goes with the data set: follow it on every use. An item being
   // added has no field of the data controller yet.
   const int I = Item()->Index();
@@ -174,10 +194,6 @@ bool TcxGridDBDefaultValuesProvider::IsDisplayFormatDefined(bool AIsCurrencyValu
 
 TcxGridItemDBDataBinding* TcxGridDBColumn::DataBinding() const {
   return static_cast<TcxGridItemDBDataBinding*>(TcxGridColumn::DataBinding());
-}
-
-std::unique_ptr<TcxGridItemDataBinding> TcxGridDBColumn::CreateDataBinding() {
-  return std::make_unique<TcxGridItemDBDataBinding>(this);
 }
 
 TcxGridDBDataController* TcxGridDBTableView::DataController() const {

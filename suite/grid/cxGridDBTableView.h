@@ -14,9 +14,6 @@ public:
   bool GetStoredProperties(std::vector<String>& AList) override;
   Variant GetStoredPropertyValue(const String& AName) override;
   void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
-
-protected:
-  std::unique_ptr<TcxGridItemDataBinding> CreateDataBinding() override;
 };
 
 // A summary of a column bound to a field: the field's name, or the column (stored as its

@@ -111,10 +111,19 @@ TRect TcxGridColumn::GetFocusedCellEditBounds() {
   TcxGridDataCellViewInfo* Cell = Row ? Row->FindCell(this) : nullptr;
   if (!Cell) return TRect();
   TRect R = Cell->ContentBounds();
-  // A cell cut by the right edge of the rows keeps the editor inside them.
-  const TRect& Area = View->ViewInfo()->RecordsViewInfo()->Bounds;
-  if (R.Right > Area.Right) R.Right = Area.Right;
+  // A cell cut by the right or bottom edge keeps the editor inside the view.
+  if (HidesClippedEdit()) {
+    TRect Area = View->ViewInfo()->GetEditClipArea();
+    R.Right = std::min(R.Right, Area.Right);
+    R.Bottom = std::min(R.Bottom, Area.Bottom);
+  }
   return R;
+}
+
+bool TcxGridColumn::IsFocusedCellClipped() {
+  if (!HidesClippedEdit()) return false;
+  TRect R = GetFocusedCellEditBounds(), Area = GridView()->ViewInfo()->ClientBounds();
+  return R.Left < Area.Left || R.Top < Area.Top || R.Right > Area.Right || R.Bottom > Area.Bottom;
 }
 
 TBitmap* TcxGridColumn::HeaderGlyph() {
@@ -803,12 +812,17 @@ bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
 
 // ---------------------------------------------------------------- header
 
-TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo) : TcxGridTableCellViewInfo(AGridViewInfo) {
+TcxGridHeaderViewInfo::TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo) : TcxGridTableCellViewInfo(AGridViewInfo) {}
+
+void TcxGridHeaderViewInfo::CreateItems() {
   TcxGridTableView* View = GridView();
   int Count = View->VisibleColumnCount();
-  for (int I = 0; I < Count; ++I)
-    FItems.push_back(std::make_unique<TcxGridColumnHeaderViewInfo>(AGridViewInfo, View->VisibleColumns(I), I == 0,
-                                                                   I == Count - 1));
+  for (int I = 0; I < Count; ++I) FItems.push_back(CreateItem(View->VisibleColumns(I), I == 0, I == Count - 1));
+}
+
+std::unique_ptr<TcxGridColumnHeaderViewInfo> TcxGridHeaderViewInfo::CreateItem(TcxGridColumn* AColumn, bool AFirst,
+                                                                               bool ALast) {
+  return std::make_unique<TcxGridColumnHeaderViewInfo>(GridViewInfo(), AColumn, AFirst, ALast);
 }
 
 TcxGridColumnHeaderViewInfo* TcxGridHeaderViewInfo::FindItem(TcxGridColumn* AColumn) const {
@@ -874,6 +888,11 @@ void TcxGridHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth,
     Item->Visible = IsVisible();
     X += W;
   }
+}
+
+void TcxGridHeaderViewInfo::Offset(int DX, int DY) {
+  TcxGridTableCellViewInfo::Offset(DX, DY);
+  for (auto& Item : FItems) Item->Offset(DX, DY);
 }
 
 void TcxGridHeaderViewInfo::GetViewParams(TcxViewParams& AParams) { GridView()->Styles()->GetHeaderParams(nullptr, AParams); }
@@ -1183,7 +1202,8 @@ TRect TcxGridFilterViewInfo::TextAreaBounds() {
 }
 
 String TcxGridFilterViewInfo::GetText() {
-  String Text = GridView()->DataController()->Filter()->FilterText();
+  // The readable form: the items' captions and the values' display texts.
+  String Text = GridView()->DataController()->Filter()->FilterCaption();
   return Text.empty() ? cxLoadResourceString(&scxGridFilterIsEmpty) : Text;
 }
 
@@ -1372,6 +1392,11 @@ void TcxGridFooterViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth,
   }
 }
 
+void TcxGridFooterViewInfo::Offset(int DX, int DY) {
+  TcxGridTableCellViewInfo::Offset(DX, DY);
+  for (auto& Item : FItems) Item->Offset(DX, DY);
+}
+
 // ---- group footers
 
 TcxGridRowFooterCellViewInfo::TcxGridRowFooterCellViewInfo(TcxGridRowFooterViewInfo* AFooter, TcxGridColumn* AColumn)
@@ -1508,6 +1533,11 @@ int TcxGridIndicatorViewInfo::CalculateWidth() { return IsVisible() ? GridView()
 TcxGridIndicatorItemViewInfo* TcxGridIndicatorViewInfo::AddRowItem(TcxGridDataRowViewInfo* ARow) {
   FItems.push_back(std::make_unique<TcxGridIndicatorRowItemViewInfo>(GridViewInfo(), ARow));
   return FItems.back().get();
+}
+
+void TcxGridIndicatorViewInfo::RemoveRowItem(TcxGridIndicatorItemViewInfo* AItem) {
+  auto It = std::find_if(FItems.begin(), FItems.end(), [AItem](const auto& I) { return I.get() == AItem; });
+  if (It != FItems.end()) FItems.erase(It);
 }
 
 void TcxGridIndicatorViewInfo::CalculateHeader(int ATop, int AHeight) {
@@ -2075,6 +2105,17 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth
   }
 }
 
+void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
+  TcxGridTableCellViewInfo::Offset(DX, DY);
+  OffsetRect(FCellsAreaBounds, DX, DY);
+  for (auto& Cell : FCells) Cell->Offset(DX, DY);
+  if (FPreviewCell) FPreviewCell->Offset(DX, DY);
+  for (auto& Footer : FFooters) Footer->Offset(DX, DY);
+  if (IndicatorItem) IndicatorItem->Offset(0, DY);
+  // The details site places its detail's window.
+  if (FDetailsSite) FDetailsSite->Calculate(ExpandButtonAreaBounds().Right, Bounds.Top + FMainHeight);
+}
+
 TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(TPoint P) {
   for (auto& Footer : FFooters)
     if (TcxCustomGridHitTest* H = Footer->GetHitTest(P)) return H;
@@ -2270,27 +2311,113 @@ void TcxGridRowsViewInfo::Calculate(const TRect& ARowsArea) {
   FItems.clear();
   FNewItemRow.reset();
   FVisibleCount = 0;
-  TcxGridTableView* View = FGridViewInfo->GridView();
-  TcxCustomGridTableViewData* Data = View->ViewData();
-  int Top = ARowsArea.Top;
-  int Width = FGridViewInfo->GetRowDataWidth() + FGridViewInfo->GroupIndent();
+  FPixelDelta = 0;
+  TcxCustomGridTableViewData* Data = FGridViewInfo->GridView()->ViewData();
+  FGeneration = Data->Generation();
+  FRowWidth = FGridViewInfo->GetRowDataWidth() + FGridViewInfo->GroupIndent();
   // The new-item row keeps the top; the scrolled rows come below it.
   if (TcxCustomGridRecord* NewItem = Data->NewItemRecord()) {
     FNewItemRow = MakeRow(NewItem);
-    int H = FNewItemRow->CalculateHeight();
-    FNewItemRow->Calculate(ARowsArea.Left, Top, Width, H);
-    Top += H;
+    FNewItemRow->Calculate(ARowsArea.Left, ARowsArea.Top, FRowWidth, FNewItemRow->CalculateHeight());
   }
-  for (int I = View->Controller()->TopRecordIndex(); I < Data->RecordCount() && Top < ARowsArea.Bottom; ++I) {
-    auto Row = MakeRow(Data->Records(I));
-    Row->AvailableHeight = ARowsArea.Bottom - Top;
-    int H = Row->CalculateHeight();
-    Row->Calculate(ARowsArea.Left, Top, Width, H);
-    Top += H;
-    if (Top <= ARowsArea.Bottom) ++FVisibleCount;
-    FItems.push_back(std::move(Row));
+  CalculateVisibleCount();
+}
+
+TRect TcxGridRowsViewInfo::GetRowsAreaBounds() const {
+  TRect R = Bounds;
+  if (FNewItemRow) R.Top = FNewItemRow->Bounds.Bottom;
+  return R;
+}
+
+int TcxGridRowsViewInfo::GetItemLeftBound(int AIndex) const {
+  (void)AIndex;
+  return Bounds.Left;
+}
+
+int TcxGridRowsViewInfo::GetItemTopBound(int AIndex) const {
+  return AIndex == 0 ? GetRowsAreaBounds().Top : FItems.at(size_t(AIndex - 1))->Bounds.Bottom;
+}
+
+void TcxGridRowsViewInfo::PlaceRow(int AIndex) {
+  TcxGridDataRowViewInfo* Row = FItems.at(size_t(AIndex)).get();
+  int Top = GetItemTopBound(AIndex);
+  Row->AvailableHeight = GetRowsAreaBounds().Bottom - Top;
+  Row->Calculate(GetItemLeftBound(AIndex), Top, FRowWidth, Row->CalculateHeight());
+}
+
+void TcxGridRowsViewInfo::CalculateVisibleCount() {
+  TcxGridTableView* View = FGridViewInfo->GridView();
+  TcxCustomGridTableViewData* Data = View->ViewData();
+  const int TopRecord = View->Controller()->TopRecordIndex();
+  const int Bottom = GetRowsAreaBounds().Bottom;
+  FVisibleCount = 0;
+  int Shown = 0;
+  for (int Top = GetRowsAreaBounds().Top; Top < Bottom && TopRecord + Shown < Data->RecordCount(); ++Shown) {
+    if (Shown == Count()) {
+      FItems.push_back(MakeRow(Data->Records(TopRecord + Shown)));
+      PlaceRow(Shown);
+    }
+    Top = FItems[size_t(Shown)]->Bounds.Bottom;
+    if (Top <= Bottom) ++FVisibleCount;
+  }
+  while (Count() > Shown) {
+    FreeRow(FItems.back());
+    FItems.pop_back();
   }
   if (FVisibleCount == 0 && !FItems.empty()) FVisibleCount = 1;
+}
+
+void TcxGridRowsViewInfo::FreeRow(std::unique_ptr<TcxGridDataRowViewInfo>& ARow) {
+  if (ARow->IndicatorItem) FGridViewInfo->IndicatorViewInfo()->RemoveRowItem(ARow->IndicatorItem);
+  ARow.reset();
+}
+
+bool TcxGridRowsViewInfo::CanOffset(int ARecordDelta) const {
+  return !FItems.empty() && std::abs(ARecordDelta) < Count() &&
+         FGeneration == FGridViewInfo->GridView()->ViewData()->Generation();
+}
+
+int TcxGridRowsViewInfo::GetItemPixelDelta(int ARecordDelta) const {
+  int Result = 0;
+  for (int I = 0; I < std::abs(ARecordDelta) && I < Count(); ++I) Result += FItems[size_t(I)]->Height();
+  return ARecordDelta > 0 ? -Result : Result;
+}
+
+void TcxGridRowsViewInfo::OffsetItem(int AIndex, int APixels) { FItems.at(size_t(AIndex))->Offset(0, APixels); }
+
+void TcxGridRowsViewInfo::OffsetByRecords(int ARecordDelta) {
+  FPixelDelta = 0;
+  if (ARecordDelta == 0) return;
+  const int Delta = std::abs(ARecordDelta);
+  TcxGridTableView* View = FGridViewInfo->GridView();
+  TcxCustomGridTableViewData* Data = View->ViewData();
+  const int TopRecord = View->Controller()->TopRecordIndex();
+  if (ARecordDelta > 0) {
+    // The first rows leave at the top; the rest move up by their heights.
+    FPixelDelta = GetItemPixelDelta(ARecordDelta);
+    for (int I = 0; I < Delta; ++I) FreeRow(FItems[size_t(I)]);
+    FItems.erase(FItems.begin(), FItems.begin() + Delta);
+    for (int I = 0; I < Count(); ++I) OffsetItem(I, FPixelDelta);
+  } else {
+    // The last rows leave at the bottom; the records above come in at the top and push the
+    // others down by their heights.
+    for (int I = Count() - Delta; I < Count(); ++I) FreeRow(FItems[size_t(I)]);
+    FItems.resize(size_t(Count() - Delta));
+    for (int I = 0; I < Delta; ++I) FItems.insert(FItems.begin() + I, MakeRow(Data->Records(TopRecord + I)));
+    for (int I = 0; I < Delta; ++I) PlaceRow(I);
+    FPixelDelta = GetItemPixelDelta(ARecordDelta);
+    for (int I = Delta; I < Count(); ++I) OffsetItem(I, FPixelDelta);
+  }
+  // Rows that come in at the bottom are laid out, those pushed out below are freed.
+  CalculateVisibleCount();
+}
+
+void TcxGridRowsViewInfo::OffsetByPixels(int DX, int DY) {
+  // The rows area starts where the rows do and ends at the client's right.
+  Bounds.Left += DX;
+  OffsetRect(Bounds, 0, DY);
+  if (FNewItemRow) FNewItemRow->Offset(DX, 0);
+  for (auto& Row : FItems) Row->Offset(DX, 0);
 }
 
 TcxCustomGridHitTest* TcxGridRowsViewInfo::GetHitTest(TPoint P) {
@@ -2311,6 +2438,7 @@ TcxGridTableView* TcxGridTableViewInfo::GridView() const {
 
 void TcxGridTableViewInfo::CreateViewInfos() {
   FHeaderViewInfo = CreateHeaderViewInfo();
+  FHeaderViewInfo->CreateItems();
   FIndicatorViewInfo = std::make_unique<TcxGridIndicatorViewInfo>(this);
   FRecordsViewInfo = CreateRecordsViewInfo();
   FFooterViewInfo = std::make_unique<TcxGridFooterViewInfo>(this);
@@ -2483,6 +2611,67 @@ TcxCustomGridHitTest* TcxGridTableViewInfo::GetHitTest(int X, int Y) {
   return TcxCustomGridTableViewInfo::GetHitTest(X, Y);
 }
 
+bool TcxGridTableViewInfo::CanOffset(int ARecordDelta, int DX, int DY) {
+  return FRecordsViewInfo && IsLayoutOfSite() && TcxCustomGridTableViewInfo::CanOffset(ARecordDelta, DX, DY);
+}
+
+bool TcxGridTableViewInfo::CanOffsetByRecords(int ARecordDelta) {
+  return FRecordsViewInfo && FRecordsViewInfo->CanOffset(ARecordDelta);
+}
+
+void TcxGridTableViewInfo::OffsetByRecords(int ARecordDelta) { FRecordsViewInfo->OffsetByRecords(ARecordDelta); }
+
+void TcxGridTableViewInfo::OffsetByPixels(int DX, int DY) {
+  FHeaderViewInfo->Offset(DX, 0);
+  FFooterViewInfo->Offset(DX, 0);
+  FRecordsViewInfo->OffsetByPixels(DX, DY);
+}
+
+TRect TcxGridTableViewInfo::GetScrollableAreaBoundsHorz() {
+  TRect R = FClientBounds;
+  if (!FRecordsViewInfo) return R;
+  R.Top -= FHeaderViewInfo->Height();
+  R.Bottom = FRecordsViewInfo->Bounds.Bottom + FFooterViewInfo->Height();
+  return R;
+}
+
+TRect TcxGridTableViewInfo::GetScrollableAreaBoundsVert() {
+  TRect R = FClientBounds;
+  if (!FRecordsViewInfo) return R;
+  R.Left = Bounds.Left;
+  R.Top = FRecordsViewInfo->GetRowsAreaBounds().Top;
+  R.Bottom = FRecordsViewInfo->Bounds.Bottom;
+  return R;
+}
+
+void TcxGridTableViewInfo::GetVertScrollRects(int ADistance, TRect& AExposed, TRect& AMoved) {
+  AMoved = GetScrollableAreaBoundsVert();
+  AExposed = AMoved;
+  TcxGridRowsViewInfo* Rows = FRecordsViewInfo.get();
+  if (ADistance < 0) {
+    AMoved.Top -= ADistance;
+    // The rows laid out anew below the last-but-one fully visible row are painted.
+    if (Rows->VisibleCount() > 1) AMoved.Bottom = Rows->Items(Rows->VisibleCount() - 2)->Bounds.Bottom;
+    AExposed.Top = AMoved.Bottom + ADistance;
+  } else {
+    AMoved.Bottom -= ADistance;
+    if (Rows->Count() > 1) AMoved.Top = Rows->Items(1)->Bounds.Top;
+    AExposed.Bottom = AMoved.Top + ADistance;
+  }
+}
+
+void TcxGridTableViewInfo::GetHorzScrollRects(int ADistance, TRect& AExposed, TRect& AMoved) {
+  AMoved = GetScrollableAreaBoundsHorz();
+  AExposed = AMoved;
+  if (ADistance < 0) {
+    AMoved.Left -= ADistance;
+    AExposed.Left = AMoved.Right + ADistance;
+  } else {
+    AMoved.Right -= ADistance;
+    AExposed.Right = AMoved.Left + ADistance;
+  }
+}
+
 // ---------------------------------------------------------------- painter
 
 TcxGridTableViewInfo* TcxGridTablePainter::ViewInfo() const {
@@ -2503,6 +2692,37 @@ void TcxGridTablePainter::PaintContent() {
   DrawFilterBox();
   DrawFocusRect();
   DrawNavigator();
+}
+
+bool TcxGridTablePainter::CanScroll(int ARecordDelta, int DX, int DY) {
+  if (!TcxCustomGridTablePainter::CanScroll(ARecordDelta, DX, DY)) return false;
+  auto* View = static_cast<TcxGridTableView*>(GridView());
+  TcxGridTableBackgroundBitmaps* Bitmaps = View->BackgroundBitmaps();
+  if (Bitmaps->GetBitmap(bbGroup) || Bitmaps->GetBitmap(bbFooter)) return false;
+  if (ARecordDelta == 0)
+    return !View->HasDetailLevels() && !Bitmaps->GetBitmap(bbHeader) &&
+           !(View->OptionsView()->NewItemRow() && !View->OptionsView()->NewItemRowInfoText().empty());
+  return true;
+}
+
+void TcxGridTablePainter::ScrollRecords(int ARecordDelta) {
+  (void)ARecordDelta;
+  TRect Exposed, Moved;
+  const int DY = ViewInfo()->RecordsViewInfo()->PixelDelta();
+  ViewInfo()->GetVertScrollRects(DY, Exposed, Moved);
+  HWND Wnd = Site()->Handle();
+  ScrollWindowEx(Wnd, 0, DY, &Moved, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+  InvalidateRect(Wnd, &Exposed, true);
+}
+
+void TcxGridTablePainter::ScrollHorizontally(int DX, int DY) {
+  (void)DY;
+  TRect Exposed, Moved;
+  ViewInfo()->GetHorzScrollRects(DX, Exposed, Moved);
+  HWND Wnd = Site()->Handle();
+  ScrollWindowEx(Wnd, DX, 0, &Moved, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
+  InvalidateRect(Wnd, &Exposed, true);
+  Site()->Update();
 }
 
 void TcxGridTablePainter::DrawHeader() {
@@ -2554,7 +2774,14 @@ void TcxGridTablePainter::DrawGroupByBox() {
 
 void TcxGridTablePainter::DrawFooter() {
   TcxGridFooterViewInfo* Footer = ViewInfo()->FooterViewInfo();
-  if (Footer->IsVisible()) Footer->Paint();
+  if (!Footer->IsVisible()) return;
+  // Scrolled sideways the footer starts left of the rows: it stays out of the indicator's
+  // column, as the header does under the indicator's header cell.
+  std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
+  Canvas()->IntersectClipRect(Rect(ViewInfo()->ClientBounds().Left, Footer->Bounds.Top, ViewInfo()->Bounds.Right,
+                                   Footer->Bounds.Bottom));
+  Footer->Paint();
+  Canvas()->SetClipRegion(*Saved, rcmCopy);
 }
 
 void TcxGridTablePainter::DrawFocusRect() {
@@ -2606,9 +2833,19 @@ void TcxGridTableController::SetLeftPos(int Value) {
     Max = std::max(0, Info->GetScrollableWidth() - Info->ClientBounds().Width());
   Value = std::clamp(Value, 0, Max);
   if (FLeftPos == Value) return;
+  const int Distance = FLeftPos - Value;
   FLeftPos = Value;
-  if (!Info->IsCalculating()) GridView()->LayoutChanged();
+  // A layout being made takes the position as it stands.
+  if (!Info->IsCalculating()) {
+    if (GridView()->CanScrollContentHorizontally())
+      GridView()->ScrollContent(0, Distance, 0);
+    else
+      LeftPosChanged();
+  }
+  GridView()->DoLeftPosChanged();
 }
+
+void TcxGridTableController::LeftPosChanged() { GridView()->LayoutChanged(); }
 
 void TcxGridTableController::InitScrollBarsParameters() {
   TcxCustomGridTableController::InitScrollBarsParameters();
@@ -2617,7 +2854,7 @@ void TcxGridTableController::InitScrollBarsParameters() {
   int DataWidth = Info->GetScrollableWidth();
   // With the navigator beside it the bar stays, disabled when there is nothing to scroll.
   const bool Hideable = CanHideHorzScrollBar();
-  Site()->SetScrollBarInfo(sbHorizontal, 0, DataWidth - 1, 1, std::max(1, Info->ClientBounds().Width()), FLeftPos,
+  Site()->SetScrollBarInfo(sbHorizontal, 0, DataWidth - 1, 10, std::max(1, Info->ClientBounds().Width()), FLeftPos,
                            !GridView()->OptionsView()->ColumnAutoWidth() || !Hideable, Hideable);
 }
 
@@ -2628,8 +2865,8 @@ void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
   }
   int Page = std::max(1, ViewInfo()->ClientBounds().Width());
   switch (AScrollCode) {
-    case scLineUp: SetLeftPos(FLeftPos - 20); break;
-    case scLineDown: SetLeftPos(FLeftPos + 20); break;
+    case scLineUp: SetLeftPos(FLeftPos - HorzScrollStep); break;
+    case scLineDown: SetLeftPos(FLeftPos + HorzScrollStep); break;
     case scPageUp: SetLeftPos(FLeftPos - Page); break;
     case scPageDown: SetLeftPos(FLeftPos + Page); break;
     case scTrack:
@@ -2641,7 +2878,6 @@ void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
 
 void TcxGridTableController::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_LEFT || Key == VK_RIGHT) {
-    constexpr int HorzScrollStep = 10;
     // A row with cells under cell selection moves its focused cell; a group row opens or
     // closes; anything else (no cell selection, no cell further that way) scrolls the
     // columns sideways.
@@ -2691,6 +2927,7 @@ TcxGridFilterPopup::TcxGridFilterPopup(TcxGridTableView* AGridView)
   SetTopMost(true);
   SetBorderStyle(AGridView->LookAndFeelPainter()->FilterPopupFrameStyle());
   FValueList = AGridView->DataController()->Filter()->CreateDataValueList();
+  FValueTexts = std::make_unique<TStringList>();
   FListBox = new TcxListBox(this);
   FListBox->AfterConstruction();
   FListBox->SetParent(this);
@@ -2738,23 +2975,21 @@ void TcxGridFilterPopup::PopupFor(TcxGridColumn* AColumn) {
 }
 
 void TcxGridFilterPopup::LoadValues() {
-  FValueList->Load(FColumn->Index());
-  FColumn->DoGetFilterValues(FValueList.get());
-  FListBox->Items()->Clear();
-  for (int I = 0; I < FValueList->Count(); ++I) FListBox->Items()->Add(FValueList->Items(I).DisplayText);
+  FColumn->DataBinding()->GetFilterStrings(FValueTexts.get(), FValueList.get());
+  FListBox->Items()->Assign(FValueTexts.get());
 }
 
 void TcxGridFilterPopup::AdjustListBoxSize() {
-  int Rows = FValueList->Count();
+  const int Count = FValueTexts->Count();
+  int Rows = Count;
   int Max = FGridView->Filtering()->MaxDropDownCount;
   if (Max > 0) Rows = std::min(Rows, Max);
   TcxCanvas* Canvas = cxEditMeasureCanvas();
   int ItemHeight = Canvas->TextHeight("Qq");
   int Width = FGridView->Filtering()->DropDownWidth;
   if (Width == 0) {
-    for (int I = 0; I < FValueList->Count(); ++I)
-      Width = std::max(Width, Canvas->TextWidth(FValueList->Items(I).DisplayText) + 4);
-    if (Rows < FValueList->Count()) Width += GetSystemMetrics(SM_CXVSCROLL);
+    for (int I = 0; I < Count; ++I) Width = std::max(Width, Canvas->TextWidth(FValueTexts->Strings(I)) + 4);
+    if (Rows < Count) Width += GetSystemMetrics(SM_CXVSCROLL);
   }
   TcxGridColumnHeaderViewInfo* Header = FGridView->ViewInfo()->HeaderViewInfo()->FindItem(FColumn);
   int Frame = GetHorzBorderWidth();
@@ -2786,19 +3021,14 @@ void TcxGridFilterPopup::ApplyValue(int AIndex) {
   Filter->BeginUpdate();
   try {
     if (Entry.Kind > fvkCustom) Filter->SetActive(true);
-    // The conditions are kept for the column's data field.
-    TcxCustomDataField* Field = FGridView->DataController()->GetItemField(Column->Index());
-    auto SetCondition = [&](TcxFilterOperatorKind AOperator, const Variant& AValue, const String& AText) {
-      Filter->RemoveFieldConditions(Field);
-      Filter->AddItem(nullptr, Column, AOperator, AValue, AText);
-    };
+    TcxGridItemDataBinding* Binding = Column->DataBinding();
     switch (Entry.Kind) {
-      case fvkAll: Filter->RemoveFieldConditions(Field); break;
+      case fvkAll: Binding->SetFiltered(false); break;
       case fvkCustom: FGridView->Filtering()->RunCustomizeDialog(Column); break;
-      case fvkBlanks: SetCondition(fokEqual, Null(), "blank"); break;
-      case fvkNonBlanks: SetCondition(fokNotEqual, Null(), "blank"); break;
+      case fvkBlanks: Binding->AddToFilter(nullptr, fokEqual, Null(), "blank", true); break;
+      case fvkNonBlanks: Binding->AddToFilter(nullptr, fokNotEqual, Null(), "blank", true); break;
       case fvkUser: Column->DoUserFiltering(Entry.Value, Entry.DisplayText); break;
-      case fvkValue: SetCondition(fokEqual, Entry.Value, Entry.DisplayText); break;
+      case fvkValue: Binding->AddToFilter(nullptr, fokEqual, Entry.Value, Entry.DisplayText, true); break;
       default: break;
     }
   } catch (...) {
@@ -3000,6 +3230,19 @@ TcxGridColumn* TcxGridTableView::CreateColumn() { return static_cast<TcxGridColu
 
 bool TcxGridTableView::SizeDependsOnWidth() { return OptionsView()->ColumnAutoWidth(); }
 
+bool TcxGridTableView::CanScrollRecordsBy(int ADistance) {
+  return TcxCustomGridTableView::CanScrollRecordsBy(ADistance) && !HasDetailLevels();
+}
+
+bool TcxGridTableView::CanScrollContentHorizontally() {
+  if (Grid() && Grid()->IsUpdateLocked()) return false;
+  return !(HasDetailLevels() && DataController()->Groups()->GetLevelCount() > 0);
+}
+
+void TcxGridTableView::DoLeftPosChanged() {
+  if (OnLeftPosChanged) OnLeftPosChanged(this);
+}
+
 bool TcxGridTableView::CanShowDetail(TcxCustomGridView* ADetailView) {
   if (!IsVisible() || !ADetailView->Level()) return false;
   TcxCustomGridRecord* Master = ViewData()->GetRecordByRecordIndex(ADetailView->GetMasterRecordIndex());
@@ -3020,6 +3263,7 @@ void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
     OnColumnPosChanged = S->OnColumnPosChanged;
     OnColumnSizeChanged = S->OnColumnSizeChanged;
     OnCustomization = S->OnCustomization;
+    OnLeftPosChanged = S->OnLeftPosChanged;
     OnCustomDrawCell = S->OnCustomDrawCell;
     OnCustomDrawIndicatorCell = S->OnCustomDrawIndicatorCell;
     OnCustomDrawColumnHeader = S->OnCustomDrawColumnHeader;
@@ -3118,9 +3362,11 @@ TcxCustomGridTableItem* TcxGridTableView::NewItem() { return new TcxGridColumn(t
 // ---------------------------------------------------------------- moving and sizing by the user
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridDragAndDropObject, TcxCustomGridTableDragAndDropObject)
-TRAVEL_IMPLEMENT_CLASS(TcxGridColumnHeaderMovingObject, TcxGridDragAndDropObject)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridMovingObject, TcxGridDragAndDropObject)
+TRAVEL_IMPLEMENT_CLASS(TcxGridColumnHeaderMovingObject, TcxCustomGridMovingObject)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridSizingObject, TcxGridDragAndDropObject)
-TRAVEL_IMPLEMENT_CLASS(TcxGridColumnHorzSizingObject, TcxCustomGridSizingObject)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridColumnSizingObject, TcxCustomGridSizingObject)
+TRAVEL_IMPLEMENT_CLASS(TcxGridColumnHorzSizingObject, TcxCustomGridColumnSizingObject)
 TRAVEL_IMPLEMENT_CLASS(TcxGridRowSizingObject, TcxCustomGridSizingObject)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemsListBox, TListBox)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableColumnsListBox, TcxCustomGridTableItemsListBox)
@@ -3411,9 +3657,10 @@ void TcxGridTableController::DragScrollTimer(TObject*) {
   }
 }
 
-void TcxGridTableController::EndDragAndDrop() {
+void TcxGridTableController::EndDragAndDrop(bool Accepted) {
   SetDragScrollDirection(0);
   SetPressedColumn(nullptr);
+  TcxCustomGridTableController::EndDragAndDrop(Accepted);
 }
 
 bool TcxGridTableController::IsPointOverCustomizationForm(TPoint AScreenPoint) {
@@ -3481,28 +3728,25 @@ void PaintColumnHeaderImage(TcxCanvas* ACanvas, TcxGridColumn* AColumn, const TR
 }
 }  // namespace
 
-void TcxGridColumnHeaderMovingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
-  TcxGridDragAndDropObject::Init(P, AHitTest);
-  auto* H = static_cast<TcxGridColumnHeaderHitTest*>(AHitTest);
-  FColumn = H->Column;
-  FSourceKind = H->ColumnContainerKind;
-}
+// ---- moving a header
 
-TCursor TcxGridColumnHeaderMovingObject::GetDragAndDropCursor(bool Accepted) {
+TCursor TcxCustomGridMovingObject::GetDragAndDropCursor(bool Accepted) {
   if (Accepted) return crArrow;
   return CanRemove() ? TCursor(crcxGridRemove) : TCursor(crcxGridNoDrop);
 }
 
-TRect TcxGridColumnHeaderMovingObject::GetSourceItemBounds() {
-  TcxGridTableViewInfo* Info = ViewInfo();
-  if (FSourceKind == cckHeader && Info->HeaderViewInfo())
-    if (TcxGridColumnHeaderViewInfo* Cell = Info->HeaderViewInfo()->FindItem(FColumn)) return Cell->Bounds;
-  if (FSourceKind == cckGroupByBox && FColumn->GroupIndex() >= 0 && FColumn->GroupIndex() < Info->GroupByBoxViewInfo()->Count())
-    return Info->GroupByBoxViewInfo()->Items(FColumn->GroupIndex())->Bounds;
-  if (FSourceKind == cckCustomizationForm)
-    if (TcxGridTableCustomizationForm* Form = Controller()->CustomizationForm()) {
-      TcxGridTableColumnsListBox* List = Form->ColumnsListBox();
-      int Index = List->Items()->IndexOfObject(FColumn);
+TPoint TcxCustomGridMovingObject::GetDragImageHotSpot() {
+  TRect Source = GetSourceItemBounds();
+  if (Source.Width() <= 0 || Source.Height() <= 0) return {0, 0};
+  return {MulDiv(MouseDownPos().X - Source.Left, FImageSize.cx, Source.Width()),
+          MulDiv(MouseDownPos().Y - Source.Top, FImageSize.cy, Source.Height())};
+}
+
+TRect TcxCustomGridMovingObject::GetSourceItemBounds() {
+  if (TcxCustomGridCellViewInfo* Cell = GetSourceItemViewInfo()) return Cell->Bounds;
+  if (IsSourceCustomizationForm())
+    if (TcxCustomGridTableItemsListBox* List = GetCustomizationFormListBox()) {
+      int Index = List->Items()->IndexOfObject(GetDragItem());
       if (Index >= 0) {
         TRect R = List->ItemRect(Index);
         TPoint TopLeft = Site()->ScreenToClient(List->ClientToScreen(TPoint{R.Left, R.Top}));
@@ -3512,16 +3756,98 @@ TRect TcxGridColumnHeaderMovingObject::GetSourceItemBounds() {
   return TRect();
 }
 
-void TcxGridColumnHeaderMovingObject::BeginDragAndDrop() {
-  if (TcxGridTableCustomizationForm* Form = Controller()->CustomizationForm()) Form->ActivateColumnsPage();
+void TcxCustomGridMovingObject::BeginDragAndDrop() {
   TRect Source = GetSourceItemBounds();
   FImageSize = {Source.Width(), Source.Height()};
-  // The point of the picture under the mouse stays under it.
-  FHotSpot = {MouseDownPos().X - Source.Left, MouseDownPos().Y - Source.Top};
+  FHotSpot = GetDragImageHotSpot();
   FImagePlace = MouseDownPos();
+  TcxGridDragAndDropObject::BeginDragAndDrop();
+}
+
+void TcxCustomGridMovingObject::DragAndDrop(TPoint P, bool& Accepted) {
+  // The picture follows the mouse.
+  if (P != FImagePlace) {
+    FImagePlace = P;
+    SetDirty(true);
+  }
+  TcxGridDragAndDropObject::DragAndDrop(P, Accepted);
+  Controller()->CheckHorzDragScroll(P);
+}
+
+TRect TcxCustomGridMovingObject::GetArrowsClientBounds() { return ViewInfo()->Bounds; }
+
+TRect TcxCustomGridMovingObject::GetArrowBounds(int AKind) {
+  TRect Area = GetArrowAreaBounds(AKind);
+  TRect Client = GetArrowsClientBounds();
+  Area.Left = std::clamp(int(Area.Left), int(Client.Left), int(Client.Right) - 1);
+  Area.Right = std::clamp(int(Area.Right), int(Client.Left), int(Client.Right) - 1);
+  if (AKind == 1) return Rect(Area.Left - 5, Area.Top - 9, Area.Left + 6, Area.Top);
+  if (AKind == 3) return Rect(Area.Left - 5, Area.Bottom, Area.Left + 6, Area.Bottom + 9);
+  if (AKind == 0) return Rect(Area.Left - 9, Area.Top - 5, Area.Left, Area.Top + 6);
+  return Rect(Area.Right, Area.Top - 5, Area.Right + 9, Area.Top + 6);
+}
+
+std::vector<TPoint> TcxCustomGridMovingObject::ArrowPolygon(int AKind, const TRect& R) {
+  const int L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
+  switch (AKind) {
+    case 0: return {{L + 3, T}, {L + 3, T + 3}, {L, T + 3}, {L, B - 4}, {L + 3, B - 4}, {L + 3, B - 1}, {Rt - 1, T + 5}};
+    case 1: return {{L + 3, T}, {Rt - 4, T}, {Rt - 4, T + 3}, {Rt - 1, T + 3}, {L + 5, B - 1}, {L, T + 3}, {L + 3, T + 3}};
+    case 2: return {{Rt - 4, T}, {Rt - 4, T + 3}, {Rt - 1, T + 3}, {Rt - 1, B - 4}, {Rt - 4, B - 4}, {Rt - 4, B - 1}, {L, T + 5}};
+    default: return {{L + 3, B - 1}, {Rt - 4, B - 1}, {Rt - 4, B - 4}, {Rt - 1, B - 4}, {L + 5, T}, {L, B - 4}, {L + 3, B - 4}};
+  }
+}
+
+TRect TcxCustomGridMovingObject::GetDragImageBounds() {
+  TPoint TopLeft{FImagePlace.X - FHotSpot.X, FImagePlace.Y - FHotSpot.Y};
+  return Rect(TopLeft.X, TopLeft.Y, TopLeft.X + FImageSize.cx, TopLeft.Y + FImageSize.cy);
+}
+
+void TcxCustomGridMovingObject::PaintMarks(TcxCanvas* ACanvas) {
+  if (FImageSize.cx > 0 && FImageSize.cy > 0) PaintDragImage(ACanvas, GetDragImageBounds());
+  if (!IsValidDestination()) return;
+  for (int Kind : {GetArrowsKind(), GetArrowsKind() + 2}) {
+    // The marks are drawn in the site: an arrow that would stand above its top edge (over
+    // a header at the top of the view) is drawn just inside it.
+    TRect R = GetArrowBounds(Kind);
+    if (R.Top < ViewInfo()->Bounds.Top) OffsetRect(R, 0, ViewInfo()->Bounds.Top - R.Top);
+    ACanvas->SetBrushColor(clLime);
+    ACanvas->Pen()->SetColor(clBlack);
+    ACanvas->Polygon(ArrowPolygon(Kind, R));
+  }
+}
+
+void TcxGridColumnHeaderMovingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
+  TcxCustomGridMovingObject::Init(P, AHitTest);
+  auto* H = static_cast<TcxCustomGridColumnHitTest*>(AHitTest);
+  FColumn = H->Column;
+  FSourceKind = H->ColumnContainerKind;
+}
+
+TcxCustomGridCellViewInfo* TcxGridColumnHeaderMovingObject::GetSourceItemViewInfo() {
+  TcxGridTableViewInfo* Info = ViewInfo();
+  if (FSourceKind == cckHeader && Info->HeaderViewInfo()) return Info->HeaderViewInfo()->FindItem(FColumn);
+  if (FSourceKind == cckGroupByBox && FColumn->GroupIndex() >= 0 && FColumn->GroupIndex() < Info->GroupByBoxViewInfo()->Count())
+    return Info->GroupByBoxViewInfo()->Items(FColumn->GroupIndex());
+  return nullptr;
+}
+
+TcxCustomGridTableItemsListBox* TcxGridColumnHeaderMovingObject::GetCustomizationFormListBox() {
+  TcxGridTableCustomizationForm* Form = Controller()->CustomizationForm();
+  return Form ? Form->ColumnsListBox() : nullptr;
+}
+
+TObject* TcxGridColumnHeaderMovingObject::GetDragItem() { return FColumn; }
+
+void TcxGridColumnHeaderMovingObject::BeginDragAndDrop() {
+  if (TcxGridTableCustomizationForm* Form = Controller()->CustomizationForm()) Form->ActivateColumnsPage();
   Controller()->SetPressedColumn(nullptr);
   Controller()->SetMovingColumn(FColumn);
-  TcxGridDragAndDropObject::BeginDragAndDrop();
+  TcxCustomGridMovingObject::BeginDragAndDrop();
+}
+
+bool TcxGridColumnHeaderMovingObject::FindHeaderZone(TPoint P, int& AZone) {
+  AZone = ViewInfo()->HeaderViewInfo()->GetZone(P);
+  return AZone >= 0;
 }
 
 void TcxGridColumnHeaderMovingObject::DragAndDrop(TPoint P, bool& Accepted) {
@@ -3532,17 +3858,17 @@ void TcxGridColumnHeaderMovingObject::DragAndDrop(TPoint P, bool& Accepted) {
     Kind = cckCustomizationForm;
   else if ((Zone = Info->GroupByBoxViewInfo()->GetZone(P)) >= 0)
     Kind = cckGroupByBox;
-  else if ((Zone = Info->HeaderViewInfo()->GetZone(P)) >= 0)
+  else if (FindHeaderZone(P, Zone))
     Kind = cckHeader;
-  if (Kind != FDestinationKind || Zone != FZone || P != FImagePlace) {
+  else
+    Zone = -1;
+  if (Kind != FDestinationKind || Zone != FZone) {
     FDestinationKind = Kind;
     FZone = Zone;
-    FImagePlace = P;
-    Site()->Invalidate();
+    SetDirty(true);
   }
   Accepted = Kind != cckNone;
-  TcxGridDragAndDropObject::DragAndDrop(P, Accepted);
-  Controller()->CheckHorzDragScroll(P);
+  TcxCustomGridMovingObject::DragAndDrop(P, Accepted);
 }
 
 bool TcxGridColumnHeaderMovingObject::CanRemove() {
@@ -3584,9 +3910,8 @@ void TcxGridColumnHeaderMovingObject::ChangeColumnPosition() {
 }
 
 void TcxGridColumnHeaderMovingObject::EndDragAndDrop(bool Accepted) {
-  TcxGridDragAndDropObject::EndDragAndDrop(Accepted);
+  TcxCustomGridMovingObject::EndDragAndDrop(Accepted);
   TcxGridTableController* C = Controller();
-  C->EndDragAndDrop();
   C->SetMovingColumn(nullptr);
   if (!Accepted) return;
   TcxGridTableView* View = GridView();
@@ -3625,27 +3950,28 @@ void TcxGridColumnHeaderMovingObject::EndDragAndDrop(bool Accepted) {
   if (Moved) View->DoColumnPosChanged(FColumn);
 }
 
-TRect TcxGridColumnHeaderMovingObject::GetArrowAreaBounds() {
-  TcxGridTableViewInfo* Info = ViewInfo();
-  if (FDestinationKind == cckGroupByBox) {
-    TcxGridGroupByBoxViewInfo* Box = Info->GroupByBoxViewInfo();
-    if (FZone < Box->Count()) {
-      TRect R = Box->Items(FZone)->Bounds;
-      R.Left -= 2;
-      if (FZone > 0) OffsetRect(R, 0, -(Box->GetRowStep() / 2));
-      return R;
-    }
-    if (Box->Count() > 0) {
-      TRect R = Box->Items(Box->Count() - 1)->Bounds;
-      R.Left = R.Right + 2;
-      return R;
-    }
-    TRect R = Box->Bounds;
-    R.Left += 6;
-    InflateRect(R, 0, -8);
+TRect TcxGridColumnHeaderMovingObject::GetArrowAreaBounds(int) {
+  if (FDestinationKind != cckGroupByBox) return GetHeaderArrowAreaBounds();
+  TcxGridGroupByBoxViewInfo* Box = ViewInfo()->GroupByBoxViewInfo();
+  if (FZone < Box->Count()) {
+    TRect R = Box->Items(FZone)->Bounds;
+    R.Left -= 2;
+    if (FZone > 0) OffsetRect(R, 0, -(Box->GetRowStep() / 2));
     return R;
   }
-  TcxGridHeaderViewInfo* Header = Info->HeaderViewInfo();
+  if (Box->Count() > 0) {
+    TRect R = Box->Items(Box->Count() - 1)->Bounds;
+    R.Left = R.Right + 2;
+    return R;
+  }
+  TRect R = Box->Bounds;
+  R.Left += 6;
+  InflateRect(R, 0, -8);
+  return R;
+}
+
+TRect TcxGridColumnHeaderMovingObject::GetHeaderArrowAreaBounds() {
+  TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
   if (Header->Count() == 0) return Header->Bounds;
   if (FZone < Header->Count()) return Header->Items(FZone)->Bounds;
   TRect R = Header->Items(Header->Count() - 1)->Bounds;
@@ -3653,44 +3979,8 @@ TRect TcxGridColumnHeaderMovingObject::GetArrowAreaBounds() {
   return R;
 }
 
-TRect TcxGridColumnHeaderMovingObject::GetArrowBounds(int AKind) {
-  TRect Area = GetArrowAreaBounds();
-  TRect View = ViewInfo()->Bounds;
-  Area.Left = std::clamp(int(Area.Left), int(View.Left), int(View.Right) - 1);
-  Area.Right = std::clamp(int(Area.Right), int(View.Left), int(View.Right) - 1);
-  if (AKind == 1) return Rect(Area.Left - 5, Area.Top - 9, Area.Left + 6, Area.Top);
-  if (AKind == 3) return Rect(Area.Left - 5, Area.Bottom, Area.Left + 6, Area.Bottom + 9);
-  if (AKind == 0) return Rect(Area.Left - 9, Area.Top - 5, Area.Left, Area.Top + 6);
-  return Rect(Area.Right, Area.Top - 5, Area.Right + 9, Area.Top + 6);
-}
-
-std::vector<TPoint> TcxGridColumnHeaderMovingObject::ArrowPolygon(int AKind, const TRect& R) {
-  const int L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
-  switch (AKind) {
-    case 0: return {{L + 3, T}, {L + 3, T + 3}, {L, T + 3}, {L, B - 4}, {L + 3, B - 4}, {L + 3, B - 1}, {Rt - 1, T + 5}};
-    case 1: return {{L + 3, T}, {Rt - 4, T}, {Rt - 4, T + 3}, {Rt - 1, T + 3}, {L + 5, B - 1}, {L, T + 3}, {L + 3, T + 3}};
-    case 2: return {{Rt - 4, T}, {Rt - 4, T + 3}, {Rt - 1, T + 3}, {Rt - 1, B - 4}, {Rt - 4, B - 4}, {Rt - 4, B - 1}, {L, T + 5}};
-    default: return {{L + 3, B - 1}, {Rt - 4, B - 1}, {Rt - 4, B - 4}, {Rt - 1, B - 4}, {L + 5, T}, {L, B - 4}, {L + 3, B - 4}};
-  }
-}
-
-TRect TcxGridColumnHeaderMovingObject::GetDragImageBounds() {
-  TPoint TopLeft{FImagePlace.X - FHotSpot.X, FImagePlace.Y - FHotSpot.Y};
-  return Rect(TopLeft.X, TopLeft.Y, TopLeft.X + FImageSize.cx, TopLeft.Y + FImageSize.cy);
-}
-
-void TcxGridColumnHeaderMovingObject::PaintMarks(TcxCanvas* ACanvas) {
-  if (FImageSize.cx > 0 && FImageSize.cy > 0) PaintColumnHeaderImage(ACanvas, FColumn, GetDragImageBounds(), cxbsNormal);
-  if (!IsValidDestination()) return;
-  for (int Kind : {1, 3}) {
-    // The marks are drawn in the site: an arrow that would stand above its top edge (over
-    // a header at the top of the view) is drawn just inside it.
-    TRect R = GetArrowBounds(Kind);
-    if (R.Top < ViewInfo()->Bounds.Top) OffsetRect(R, 0, ViewInfo()->Bounds.Top - R.Top);
-    ACanvas->SetBrushColor(clLime);
-    ACanvas->Pen()->SetColor(clBlack);
-    ACanvas->Polygon(ArrowPolygon(Kind, R));
-  }
+void TcxGridColumnHeaderMovingObject::PaintDragImage(TcxCanvas* ACanvas, const TRect& R) {
+  PaintColumnHeaderImage(ACanvas, FColumn, R, cxbsNormal);
 }
 
 void TcxCustomGridSizingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
@@ -3711,7 +4001,7 @@ void TcxCustomGridSizingObject::DragAndDrop(TPoint P, bool& Accepted) {
   TPoint Dest = IsHorizontalSizing() ? TPoint{P.X, FDestPoint.Y} : TPoint{FDestPoint.X, P.Y};
   if (Dest != FDestPoint) {
     FDestPoint = Dest;
-    Site()->Invalidate();
+    SetDirty(true);
   }
   Accepted = true;
   TcxGridDragAndDropObject::DragAndDrop(P, Accepted);
@@ -3731,44 +4021,43 @@ TRect TcxCustomGridSizingObject::GetSizingMarkBounds() {
 
 void TcxCustomGridSizingObject::PaintMarks(TcxCanvas* ACanvas) { ACanvas->InvertRect(GetSizingMarkBounds()); }
 
-void TcxGridColumnHorzSizingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
+void TcxCustomGridColumnSizingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
   TcxCustomGridSizingObject::Init(P, AHitTest);
   FColumn = static_cast<TcxCustomGridColumnHitTest*>(AHitTest)->Column;
 }
 
-TcxGridColumnHeaderViewInfo* TcxGridColumnHorzSizingObject::HeaderCell() const {
+TcxGridColumnHeaderViewInfo* TcxCustomGridColumnSizingObject::HeaderCell() const {
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
   return Header ? Header->FindItem(FColumn) : nullptr;
 }
 
-TRect TcxGridColumnHorzSizingObject::GetSizingItemBounds() {
+TRect TcxCustomGridColumnSizingObject::GetSizingItemBounds() {
   TcxGridColumnHeaderViewInfo* Cell = HeaderCell();
   return Cell ? Cell->Bounds : TRect();
 }
 
 int TcxGridColumnHorzSizingObject::GetCurrentSize() {
-  int Size = TcxCustomGridSizingObject::GetCurrentSize();
+  int Size = TcxCustomGridColumnSizingObject::GetCurrentSize();
   if (TcxGridColumnHeaderViewInfo* Cell = HeaderCell()) Cell->CheckWidth(Size);
   return Size;
 }
 
 void TcxGridColumnHorzSizingObject::BeginDragAndDrop() {
   TcxGridColumnHeaderViewInfo* Cell = HeaderCell();
-  FStartSize = Cell ? Cell->Width() : FColumn->Width();
-  Controller()->SetSizingColumn(FColumn);
-  TcxCustomGridSizingObject::BeginDragAndDrop();
+  FStartSize = Cell ? Cell->Width() : Column()->Width();
+  Controller()->SetSizingColumn(Column());
+  TcxCustomGridColumnSizingObject::BeginDragAndDrop();
 }
 
 void TcxGridColumnHorzSizingObject::EndDragAndDrop(bool Accepted) {
-  TcxCustomGridSizingObject::EndDragAndDrop(Accepted);
+  TcxCustomGridColumnSizingObject::EndDragAndDrop(Accepted);
   TcxGridTableController* C = Controller();
-  C->EndDragAndDrop();
   int Size = GetCurrentSize();
   C->SetSizingColumn(nullptr);
   if (!Accepted || Size == FStartSize) return;
-  FColumn->ApplyBestFitWidth(Size);
+  Column()->ApplyBestFitWidth(Size);
   GridView()->SizeChanged();
-  GridView()->DoColumnSizeChanged(FColumn);
+  GridView()->DoColumnSizeChanged(Column());
 }
 
 void TcxGridRowSizingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
@@ -3803,7 +4092,6 @@ void TcxGridRowSizingObject::BeginDragAndDrop() {
 
 void TcxGridRowSizingObject::EndDragAndDrop(bool Accepted) {
   TcxCustomGridSizingObject::EndDragAndDrop(Accepted);
-  Controller()->EndDragAndDrop();
   int Size = GetCurrentSize();
   if (!Accepted || Size == FStartSize) return;
   if (TcxGridDataRowViewInfo* R = Row()) R->SetRowHeight(Size);

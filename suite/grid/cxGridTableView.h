@@ -178,6 +178,8 @@ public:
   TcxGridTableView* GridView() const;
   void Assign(TPersistent* Source) override;
   TRect GetFocusedCellEditBounds() override;
+  // The edit bounds reach out of the view's client area.
+  bool IsFocusedCellClipped() override;
   // Layout storage: the item's names, then "GroupIndex", "Width".
   bool GetStoredProperties(std::vector<String>& AList) override;
   Variant GetStoredPropertyValue(const String& AName) override;
@@ -534,7 +536,7 @@ public:
   TRect SizingEdgeBounds();
   // A width the user asks for, kept between the column's minimum and maximum widths.
   int GetMinWidth();
-  int GetMaxWidth();
+  virtual int GetMaxWidth();
   void CheckWidth(int& AWidth);
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
@@ -557,6 +559,8 @@ private:
 class TcxGridHeaderViewInfo : public TcxGridTableCellViewInfo {
 public:
   explicit TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo);
+  // Makes the cells, one per visible column (a second step: their class is virtual).
+  void CreateItems();
   int Count() const { return int(FItems.size()); }
   TcxGridColumnHeaderViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
   TcxGridColumnHeaderViewInfo* FindItem(TcxGridColumn* AColumn) const;
@@ -565,6 +569,8 @@ public:
   int CalculateHeight() override;
   int CalculateWidth() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // The column headers move with the strip.
+  void Offset(int DX, int DY) override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
@@ -574,6 +580,9 @@ public:
   // The drop place of a dragged column at P: the index it would take among the visible
   // columns, -1 outside the header (15 pixels above and below count as the header).
   int GetZone(TPoint P);
+
+protected:
+  virtual std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn, bool AFirst, bool ALast);
 
 private:
   std::vector<std::unique_ptr<TcxGridColumnHeaderViewInfo>> FItems;
@@ -770,6 +779,8 @@ public:
   int ItemHeight();
   int CalculateHeight() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // The cells move with the footer.
+  void Offset(int DX, int DY) override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
@@ -828,6 +839,8 @@ public:
   int Count() const { return int(FItems.size()); }
   TcxGridIndicatorItemViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
   TcxGridIndicatorItemViewInfo* AddRowItem(TcxGridDataRowViewInfo* ARow);
+  // Frees the cell of a row that scrolled out.
+  void RemoveRowItem(TcxGridIndicatorItemViewInfo* AItem);
   void CalculateHeader(int ATop, int AHeight);
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
@@ -951,6 +964,9 @@ public:
   TBitmap* GetBackgroundBitmap() override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // Its cells, preview and footers move with it, its indicator cell only up and down; the
+  // details of a master row are placed again.
+  void Offset(int DX, int DY) override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
@@ -1014,15 +1030,43 @@ public:
   void Calculate(const TRect& ARowsArea);
   TcxCustomGridHitTest* GetHitTest(TPoint P);
   TRect Bounds;
+  // The rows area less the new-item row: where the scrolled rows lie.
+  TRect GetRowsAreaBounds() const;
+
+  // Scrolling by whole records keeps the rows that stay on screen and moves them: possible
+  // while there are rows and fewer records scroll than there are rows.
+  bool CanOffset(int ARecordDelta) const;
+  // The controller's top record index has already moved by ARecordDelta.
+  void OffsetByRecords(int ARecordDelta);
+  // The bounds move by (DX, DY), the rows and the new-item row sideways only.
+  void OffsetByPixels(int DX, int DY);
+  // How far the rows moved with the last scroll by records (negative: up).
+  int PixelDelta() const { return FPixelDelta; }
+  // The summed heights of the first |ARecordDelta| rows, negative for a positive delta.
+  int GetItemPixelDelta(int ARecordDelta) const;
+  int GetItemLeftBound(int AIndex) const;
+  // The bottom of the row above, the rows area's top for the first.
+  int GetItemTopBound(int AIndex) const;
+  void OffsetItem(int AIndex, int APixels);
 
 private:
   std::unique_ptr<TcxGridDataRowViewInfo> MakeRow(TcxCustomGridRecord* ARecord);
+  // Lays out the row of list position AIndex at its place below the one above.
+  void PlaceRow(int AIndex);
+  // Counts the shown and the fully visible rows from the top record down, laying out the
+  // rows not laid out yet and freeing those that lie wholly below the rows area.
+  void CalculateVisibleCount();
+  void FreeRow(std::unique_ptr<TcxGridDataRowViewInfo>& ARow);
   TcxGridTableViewInfo* FGridViewInfo;
   std::vector<std::unique_ptr<TcxGridDataRowViewInfo>> FItems;
   std::unique_ptr<TcxGridDataRowViewInfo> FNewItemRow;
   int FVisibleCount = 0;
   int FDataRowHeight = 0;
   int FGroupRowHeight = 0;
+  int FRowWidth = 0;
+  int FPixelDelta = 0;
+  // The view data's generation the rows were laid out from.
+  int FGeneration = -1;
 };
 
 class TcxGridTableViewInfo : public TcxCustomGridTableViewInfo {
@@ -1078,8 +1122,24 @@ public:
   TPoint MousePos{-10000, -10000};
   // Hints and in-place editors stay inside the rows.
   TRect GetHintClipArea();
+  // The right and bottom of an in-place editor stay inside it: the client area.
+  virtual TRect GetEditClipArea() { return ClientBounds(); }
+
+  bool CanOffset(int ARecordDelta, int DX, int DY) override;
+  bool CanOffsetByRecords(int ARecordDelta) override;
+  // The client bounds grown up over the header and down over the footer.
+  TRect GetScrollableAreaBoundsHorz() override;
+  // The rows area below the new-item row, grown left over the indicator.
+  TRect GetScrollableAreaBoundsVert() override;
+  // For a scroll of the rows by ADistance pixels (negative: up) and of the columns by
+  // ADistance (negative: left): the rectangle whose pixels move and the one to paint.
+  void GetVertScrollRects(int ADistance, TRect& AExposed, TRect& AMoved);
+  void GetHorzScrollRects(int ADistance, TRect& AExposed, TRect& AMoved);
 
 protected:
+  void OffsetByRecords(int ARecordDelta) override;
+  // The header and the footer move sideways, then the rows.
+  void OffsetByPixels(int DX, int DY) override;
   void Calculate() override;
   virtual void CreateViewInfos();
   virtual std::unique_ptr<TcxGridHeaderViewInfo> CreateHeaderViewInfo();
@@ -1115,6 +1175,13 @@ protected:
   virtual void DrawGroupByBox();
   virtual void DrawFilterBox();
   virtual void DrawFocusRect();
+  // Pictures behind groups or the footer stay, as do, sideways, the header's picture, the
+  // new-item row's info text and the details of a master view: repaint instead.
+  bool CanScroll(int ARecordDelta, int DX, int DY) override;
+  // The drawn rows (with their indicator cells) move; what they uncover is painted.
+  void ScrollRecords(int ARecordDelta) override;
+  // The drawn header, rows and footer move sideways; the window repaints at once.
+  void ScrollHorizontally(int DX, int DY) override;
 };
 
 class TcxListBox;
@@ -1130,6 +1197,8 @@ public:
   TcxListBox* ListBox() const { return FListBox; }
   TcxGridColumn* Column() const { return FColumn; }
   TcxDataFilterValueList* ValueList() const { return FValueList.get(); }
+  // The text shown for each entry of the value list, in its order.
+  TStrings* ValueTexts() const { return FValueTexts.get(); }
   void PopupFor(TcxGridColumn* AColumn);
   // Applies the entry at that index of the value list and closes; -1 only closes.
   virtual void ApplyValue(int AIndex);
@@ -1146,6 +1215,7 @@ private:
   TcxListBox* FListBox = nullptr;
   TcxGridColumn* FColumn = nullptr;
   std::unique_ptr<TcxDataFilterValueList> FValueList;
+  std::unique_ptr<TStrings> FValueTexts;
 };
 
 class TcxGridTableController : public TcxCustomGridTableController {
@@ -1168,9 +1238,15 @@ public:
   TcxGridColumn* HotColumn() const { return FHotColumn; }
   void SetHotColumn(TcxGridColumn* Value);
   int VisibleRecordCount() override;
-  // The horizontal scroll position of the header and the rows, in pixels.
+  // A line of the scroll bar, and Left or Right where no cell takes the focus, move the
+  // horizontal position by HorzScrollStep.
+  static constexpr int HorzScrollStep = 10;
+  // The horizontal scroll position of the header and the rows, in pixels, between 0 and
+  // the data width less the content width. A change moves the drawn content where the view
+  // can (CanScrollContentHorizontally), else lays the view out again; then OnLeftPosChanged.
   int LeftPos() const { return FLeftPos; }
   void SetLeftPos(int Value);
+  virtual void LeftPosChanged();
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -1199,7 +1275,8 @@ public:
   void CheckHorzDragScroll(TPoint P);
   void SetDragScrollDirection(int Value);
   int DragScrollDirection() const { return FDragScrollDirection; }
-  void EndDragAndDrop();
+  // Drag scrolling stops and no header stays pressed.
+  void EndDragAndDrop(bool Accepted) override;
 
   // The customization form with the columns neither shown nor hidden.
   bool Customization() const { return FCustomization; }
@@ -1237,51 +1314,105 @@ public:
   TcxGridTableView* GridView() const;
   TcxGridTableController* Controller() const;
   TcxGridTableViewInfo* ViewInfo() const;
-  // Around each step of drag scrolling.
+  // Around each step of drag scrolling. The drag's marks are painted over the view, so
+  // drawn pixels that moved carry them to wrong places: afterwards the view is painted
+  // again with the marks where they belong.
   virtual void BeforeScrolling() {}
-  virtual void AfterScrolling() {}
+  virtual void AfterScrolling() { Site()->Invalidate(); }
 };
 
-// Drags a picture of the column's header; two green arrows point at the place it would be
-// dropped while that place is valid.
-class TcxGridColumnHeaderMovingObject : public TcxGridDragAndDropObject {
-  TRAVEL_CLASS(TcxGridColumnHeaderMovingObject, TcxGridDragAndDropObject)
+class TcxCustomGridTableItemsListBox;
+
+// Drags a picture of a header (a column's or a band's) that keeps the point pressed under
+// the mouse; two green arrows point at the place it would be dropped while that place is
+// valid. Near the left or right edge of the view the columns scroll beneath it.
+class TcxCustomGridMovingObject : public TcxGridDragAndDropObject {
+  TRAVEL_CLASS(TcxCustomGridMovingObject, TcxGridDragAndDropObject)
 public:
   using TcxGridDragAndDropObject::TcxGridDragAndDropObject;
+  // Accepted: the arrow; else the remove cursor where a drop removes the item, no-drop
+  // elsewhere.
+  TCursor GetDragAndDropCursor(bool Accepted) override;
+  void BeginDragAndDrop() override;
+  void DragAndDrop(TPoint P, bool& Accepted) override;
+  void PaintMarks(TcxCanvas* ACanvas) override;
+  // A scroll step moves what lies under the marks: they are taken off and put back.
+  void BeforeScrolling() override { SetDirty(true); }
+  void AfterScrolling() override { SetDirty(false); }
+
+  // The first arrow's kind (0 right, 1 down, 2 left, 3 up); the second is two more.
+  virtual int GetArrowsKind() { return 1; }
+  // The point of the picture that stays under the mouse.
+  virtual TPoint GetDragImageHotSpot();
+  // Dropped at no valid place, the item is removed (hidden, ungrouped).
+  virtual bool CanRemove() = 0;
+  // The rectangle at whose edge the arrows point (site coordinates).
+  virtual TRect GetArrowAreaBounds(int AArrowKind) = 0;
+  // Arrow AArrowKind beside the arrow area, the area first kept within GetArrowsClientBounds:
+  // kinds 1 and 3 are 11 × 9 above and below its left edge, kinds 0 and 2 9 × 11 left of its
+  // left edge and right of its right edge, centred on its top.
+  virtual TRect GetArrowBounds(int AArrowKind);
+  virtual TRect GetArrowsClientBounds();
+  virtual TcxCustomGridTableItemsListBox* GetCustomizationFormListBox() = 0;
+  // The picture's place: at the mouse less the hot spot.
+  virtual TRect GetDragImageBounds();
+  virtual TObject* GetDragItem() = 0;
+  // The item's cell, or its entry in the customization form's list, in site coordinates.
+  virtual TRect GetSourceItemBounds();
+  virtual TcxCustomGridCellViewInfo* GetSourceItemViewInfo() { return nullptr; }
+  virtual bool IsSourceCustomizationForm() = 0;
+  virtual bool IsValidDestination() = 0;
+  // The polygon of an arrow of kind AKind in its rectangle.
+  static std::vector<TPoint> ArrowPolygon(int AKind, const TRect& R);
+  TPoint ImagePlace() const { return FImagePlace; }
+
+protected:
+  // Draws the dragged item's picture in R.
+  virtual void PaintDragImage(TcxCanvas* ACanvas, const TRect& R) = 0;
+
+private:
+  TPoint FHotSpot;
+  TPoint FImagePlace{-1, -1};
+  TSize FImageSize{0, 0};
+};
+
+// A column's header dragged along the header row, into or out of the group-by box, to or
+// from the customization form.
+class TcxGridColumnHeaderMovingObject : public TcxCustomGridMovingObject {
+  TRAVEL_CLASS(TcxGridColumnHeaderMovingObject, TcxCustomGridMovingObject)
+public:
+  using TcxCustomGridMovingObject::TcxCustomGridMovingObject;
   TcxGridColumn* Column() const { return FColumn; }
   TcxGridColumnContainerKind SourceKind() const { return FSourceKind; }
   TcxGridColumnContainerKind DestinationKind() const { return FDestinationKind; }
   int DestinationZone() const { return FZone; }
   void Init(TPoint P, TcxCustomGridHitTest* AHitTest) override;
-  TCursor GetDragAndDropCursor(bool Accepted) override;
   void BeginDragAndDrop() override;
   void DragAndDrop(TPoint P, bool& Accepted) override;
   void EndDragAndDrop(bool Accepted) override;
-  void PaintMarks(TcxCanvas* ACanvas) override;
-  // Dropped at no valid place, the column leaves the group-by box or the header row.
-  virtual bool CanRemove();
-  virtual bool IsValidDestination();
-  bool IsPositionChanged();
-  // The rectangle at whose left edge (header row) or beside which (group-by box) the arrows
-  // point, in site coordinates.
-  TRect GetArrowAreaBounds();
-  // The two arrows: kind 1 points down above the area, kind 3 up below it.
-  TRect GetArrowBounds(int AKind);
-  static std::vector<TPoint> ArrowPolygon(int AKind, const TRect& R);
-  TRect GetDragImageBounds();
+  bool CanRemove() override;
+  bool IsValidDestination() override;
+  virtual bool IsPositionChanged();
+  // Header row: GetHeaderArrowAreaBounds; group-by box: beside its cell at the zone.
+  TRect GetArrowAreaBounds(int AArrowKind) override;
+  // The header cell at the zone; at the end the last cell's right edge.
+  virtual TRect GetHeaderArrowAreaBounds();
+  TcxCustomGridTableItemsListBox* GetCustomizationFormListBox() override;
+  TObject* GetDragItem() override;
+  TcxCustomGridCellViewInfo* GetSourceItemViewInfo() override;
+  bool IsSourceCustomizationForm() override { return FSourceKind == cckCustomizationForm; }
 
 protected:
-  void ChangeColumnPosition();
-  TRect GetSourceItemBounds();
+  // The zone of the header row under P; false when P names none there.
+  virtual bool FindHeaderZone(TPoint P, int& AZone);
+  virtual void ChangeColumnPosition();
+  void PaintDragImage(TcxCanvas* ACanvas, const TRect& R) override;
 
 private:
   TcxGridColumn* FColumn = nullptr;
   TcxGridColumnContainerKind FSourceKind = cckNone;
   TcxGridColumnContainerKind FDestinationKind = cckNone;
   int FZone = -1;
-  TPoint FHotSpot;
-  TPoint FImagePlace{-1, -1};
-  TSize FImageSize{0, 0};
 };
 
 // Sizing drags an inverted line one pixel wide; the size changes when the button is
@@ -1307,20 +1438,29 @@ protected:
   int FStartSize = 0;
 };
 
-class TcxGridColumnHorzSizingObject : public TcxCustomGridSizingObject {
-  TRAVEL_CLASS(TcxGridColumnHorzSizingObject, TcxCustomGridSizingObject)
+// Sizes a column by an edge of its header cell.
+class TcxCustomGridColumnSizingObject : public TcxCustomGridSizingObject {
+  TRAVEL_CLASS(TcxCustomGridColumnSizingObject, TcxCustomGridSizingObject)
 public:
   using TcxCustomGridSizingObject::TcxCustomGridSizingObject;
   TcxGridColumn* Column() const { return FColumn; }
   void Init(TPoint P, TcxCustomGridHitTest* AHitTest) override;
-  int GetCurrentSize() override;
   TRect GetSizingItemBounds() override;
-  void BeginDragAndDrop() override;
-  void EndDragAndDrop(bool Accepted) override;
+
+protected:
+  TcxGridColumnHeaderViewInfo* HeaderCell() const;
 
 private:
-  TcxGridColumnHeaderViewInfo* HeaderCell() const;
   TcxGridColumn* FColumn = nullptr;
+};
+
+class TcxGridColumnHorzSizingObject : public TcxCustomGridColumnSizingObject {
+  TRAVEL_CLASS(TcxGridColumnHorzSizingObject, TcxCustomGridColumnSizingObject)
+public:
+  using TcxCustomGridColumnSizingObject::TcxCustomGridColumnSizingObject;
+  int GetCurrentSize() override;
+  void BeginDragAndDrop() override;
+  void EndDragAndDrop(bool Accepted) override;
 };
 
 class TcxGridRowSizingObject : public TcxCustomGridSizingObject {
@@ -1447,6 +1587,10 @@ public:
   TcxGridColumn* CreateColumn();
   bool SizeDependsOnWidth() override;
   bool ExpandButtonsForEmptyDetails() override { return OptionsView()->ExpandButtonsForEmptyDetails(); }
+  // A master view lays its rows out again.
+  bool CanScrollRecordsBy(int ADistance) override;
+  // Not inside an update batch of the grid, nor for a grouped master view.
+  virtual bool CanScrollContentHorizontally();
   // A detail is shown while its master row is expanded with that detail active.
   bool CanShowDetail(TcxCustomGridView* ADetailView) override;
   void DetailVisibilityChanged(TcxGridLevel* ALevel, int AOldCount, int ANewCount) override;
@@ -1467,9 +1611,12 @@ public:
   std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)> OnColumnSizeChanged;
   // When the customization form is shown or hidden.
   TNotifyEvent OnCustomization;
+  // After the horizontal scroll position of the columns changed.
+  TNotifyEvent OnLeftPosChanged;
   void DoColumnPosChanged(TcxGridColumn* AColumn);
   void DoColumnSizeChanged(TcxGridColumn* AColumn);
   void DoCustomization();
+  void DoLeftPosChanged();
   // Whether every row is as high as the next, so that a record number gives a scroll
   // position: no auto height, no line under the last row only, no preview, no grouping,
   // no details.

@@ -119,7 +119,7 @@ TEST_F(DatabaseTest, ConnectFailureIsShownAndAnswered) {
   ASSERT_EQ(Dialogs.Calls().size(), 1u);
   const auto& call = Dialogs.Calls()[0];
   EXPECT_EQ(call.DlgType, mtInformation);
-  EXPECT_EQ(call.Text, "\r\n连接时失败,提示如下:\r\nMissing Connection or ConnectionString\t");
+  EXPECT_EQ(call.Text, "\r\n连接时失败,提示如下:\r\n没有设置数据库连接 (连接字符串为空)\t");
 }
 
 TEST_F(DatabaseTest, ProviderQuestionsAndDateLiterals) {

@@ -235,23 +235,32 @@ TEST_P(EngineTest, ClosingTheConnectionClosesItsDataSets) {
   EXPECT_THROW(Conn->SetConnectionString("Provider=SQLOLEDB.1"), EDatabaseError);
 }
 
-TEST(Connection, RefusesUnknownProvidersAndBadTargets) {
-  TADOConnection c;
-  EXPECT_THROW(c.Open(), EDatabaseError);  // no connection string
-  c.SetConnectionString("Provider=Some.Other.Provider;Data Source=x");
-  EXPECT_THROW(c.Open(), EDatabaseError);
-  c.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/nonexistent-folder/x.mdb");
-  EXPECT_THROW(c.Open(), EDatabaseError);
-  EXPECT_FALSE(c.Connected());
-  c.SetConnectionString("Provider=SQLOLEDB.1;Data Source=127.0.0.1,1;Initial Catalog=x;User ID=u;Password=p");
-  c.SetConnectionTimeout(2);
-  try {
-    c.Open();
-    FAIL() << "connected to port 1";
-  } catch (const EDatabaseError& e) {
-    EXPECT_FALSE(e.Message().empty());
+TEST(Connection, RefusesUnknownProvidersAndBadTargetsInWordsTheOperatorReads) {
+  // The message reaches the operator in the connection failure notice: it leads in Chinese,
+  // whatever the driver's own words after it.
+  struct {
+    const char* ConnectionString;
+    const char* Lead;
+  } cases[] = {
+      {"", "没有设置数据库连接"},
+      {"Provider=Some.Other.Provider;Data Source=x", "找不到数据提供者"},
+      {"Provider=Microsoft.Jet.OLEDB.4.0", "没有指定数据库文件"},
+      {"Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/nonexistent-folder/x.mdb", "无法打开数据库文件 '/nonexistent-folder/x.mdb'"},
+      {"Provider=SQLOLEDB.1;Data Source=127.0.0.1,1;Initial Catalog=x;User ID=u;Password=p", "无法连接数据库服务器: "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ConnectionString);
+    TADOConnection conn;
+    conn.SetConnectionTimeout(2);
+    conn.SetConnectionString(c.ConnectionString);
+    try {
+      conn.Open();
+      ADD_FAILURE() << "connected";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(e.Message().find(c.Lead), 0u) << e.Message();
+    }
+    EXPECT_FALSE(conn.Connected());
   }
-  EXPECT_FALSE(c.Connected());
 }
 
 TEST(Connection, ServerNameReachesTheServerThroughItsClientAlias) {

@@ -213,21 +213,26 @@ TEST_F(PaintingTest, PaintingIsClippedToTheUpdateRegion) {
 
 namespace {
 
+// A 100 × 100 window at the screen's corner whose row y shows y + AOffset in the blue
+// channel (AOffset: how far its content scrolled); it notes the rectangles it paints.
+HWND CreateRowsWindow(const int& AOffset, std::vector<TRect>& APainted) {
+  return CreateWindowEx(0, "Rows", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0,
+                        [&AOffset, &APainted](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
+                          if (m != WM_PAINT) return DefWindowProc(h, m, wp, lp);
+                          PAINTSTRUCT ps;
+                          HDC dc = BeginPaint(h, ps);
+                          APainted.push_back(ps.rcPaint);
+                          for (int y = 0; y < 100; ++y)
+                            dc->FillRect(Rect(0, y, 100, y + 1), SolidBrush(static_cast<COLORREF>((y + AOffset) << 16)));
+                          EndPaint(h, ps);
+                          return 0;
+                        });
+}
+
 TEST_F(PaintingTest, ScrollingMovesThePixelsAndPaintsOnlyWhatItUncovers) {
-  // Each row shows its content position in the blue channel; Offset is how far it scrolled.
   int offset = 0;
   std::vector<TRect> painted;
-  HWND w = CreateWindowEx(0, "Rows", "", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, 0,
-                          [&](HWND h, UINT m, WPARAM wp, LPARAM lp) -> LRESULT {
-                            if (m != WM_PAINT) return DefWindowProc(h, m, wp, lp);
-                            PAINTSTRUCT ps;
-                            HDC dc = BeginPaint(h, ps);
-                            painted.push_back(ps.rcPaint);
-                            for (int y = 0; y < 100; ++y)
-                              dc->FillRect(Rect(0, y, 100, y + 1), SolidBrush(static_cast<COLORREF>((y + offset) << 16)));
-                            EndPaint(h, ps);
-                            return 0;
-                          });
+  HWND w = CreateRowsWindow(offset, painted);
   H.RunUntilIdle();
   painted.clear();
   offset = 10;
@@ -248,6 +253,39 @@ TEST_F(PaintingTest, ScrollingMovesThePixelsAndPaintsOnlyWhatItUncovers) {
   EXPECT_EQ(painted[0], Rect(0, 30, 100, 100));  // the rows whose source lay under the cover, and below
   DestroyWindow(cover);
   for (int y : {0, 25, 35, 45, 55, 70, 95}) EXPECT_EQ(H.Pixel({50, y}), static_cast<COLORREF>((y + 20) << 16)) << y;
+}
+
+TEST_F(PaintingTest, AScrollRectangleNamesTheBitsThatMoveAndTheClipWhatMayChange) {
+  // Rows 20..59 move up by 10: without a clip they land at 10..49, outside the scroll
+  // rectangle; clipped to the scroll rectangle only 20..49 receive moved bits. Either way
+  // rows 50..59 are uncovered.
+  struct Case {
+    bool Clipped;
+    int FirstMovedRow;
+  } Cases[] = {{false, 10}, {true, 20}};
+  const TRect Uncovered = Rect(0, 50, 100, 60);
+  for (const Case& C : Cases) {
+    const int offset = 0;
+    std::vector<TRect> painted;
+    HWND w = CreateRowsWindow(offset, painted);
+    H.RunUntilIdle();
+    painted.clear();
+    TRect scroll = Rect(0, 20, 100, 60), uncovered;
+    ScrollWindowEx(w, 0, -10, &scroll, C.Clipped ? &scroll : nullptr, &uncovered, SW_INVALIDATE);
+    EXPECT_EQ(uncovered, Uncovered) << C.Clipped;
+    // Before any paint: the moved rows show what stood 10 rows lower, the rest is as it was.
+    TPixelDC* screen = ScreenSurface();
+    for (int y : {5, 10, 19, 20, 35, 49, 70}) {
+      bool Moved = y >= C.FirstMovedRow && y < 50;
+      EXPECT_EQ(PixelToRGB(screen->ScanLine(y)[50]), static_cast<COLORREF>((Moved ? y + 10 : y) << 16))
+          << C.Clipped << " row " << y;
+    }
+    H.RunUntilIdle();
+    ASSERT_EQ(painted.size(), 1u) << C.Clipped;
+    EXPECT_EQ(painted[0], Uncovered) << C.Clipped;
+    DestroyWindow(w);
+    H.RunUntilIdle();
+  }
 }
 
 // The screen's pixels, to compare one moment with another.

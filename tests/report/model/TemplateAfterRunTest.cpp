@@ -2,10 +2,13 @@
 // into the same objects, objects the run made are freed and objects it freed return.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/frxVariables.h"
+#include "script/fs_iinterpreter.h"
 #include "tests/report/model/EngineFixtures.h"
 
 namespace {
@@ -112,6 +115,42 @@ TEST(TemplateAfterRunTest, AReferenceTheRunSetIsClearedAgain) {
   EXPECT_EQ(TextsOf(PrintedMemos(r.report), "Memo2").size(), 5u);
   EXPECT_EQ(r.band->DataSet(), nullptr);
   EXPECT_EQ(r.band->RowCount(), 3);
+}
+
+TEST(TemplateAfterRunTest, ObjectsTheScriptLeftBehindGoWithTheNextRunAndWithTheReport) {
+  auto r = std::make_unique<TScriptedRun>();
+  // The script stops on an error before it frees what it made: a data set of no owner that
+  // a band uses, a memo the band owns, a list of its own.
+  r->report.ScriptText()->SetText(
+      "var ds: TfrxUserDataSet; extra: TfrxMemoView; list: TStringList;\n"
+      "procedure MasterData1OnBeforePrint(Sender: TfrxComponent); begin end;\n"
+      "begin\n"
+      "  ds := TfrxUserDataSet.Create(nil);\n"
+      "  MasterData1.DataSet := ds;\n"
+      "  extra := TfrxMemoView.Create(MasterData1);\n"
+      "  list := TStringList.Create;\n"
+      "  list.Add(IntToStr(1 div 0));\n"
+      "  list.Free;\n"
+      "end.");
+  auto made = [&r](const char* Name) { return TObjectRef(VarToObject(r->report.Script()->Find(Name)->Value)); };
+  EXPECT_FALSE(r->report.PrepareReport());
+  EXPECT_NE(r->report.Errors()->Text().find("Division by zero"), String::npos) << r->report.Errors()->Text();
+  TObjectRef ds = made("ds"), strings = made("list"), extra = made("extra");
+  ASSERT_TRUE(ds.Alive());
+  ASSERT_TRUE(strings.Alive());
+  ASSERT_TRUE(extra.Alive());
+  // The next run clears the program first, and with it what the last run left: the data
+  // set goes (the band hears of it), the list goes; the memo is the band's and stays.
+  EXPECT_FALSE(r->report.PrepareReport());
+  EXPECT_FALSE(ds.Alive());
+  EXPECT_FALSE(strings.Alive());
+  EXPECT_TRUE(extra.Alive());
+  TObjectRef again = made("ds");
+  ASSERT_TRUE(again.Alive());
+  EXPECT_TRUE(r->band->DataSet() == nullptr || r->band->DataSet() == again.Get());
+  r.reset();
+  EXPECT_FALSE(again.Alive());
+  EXPECT_FALSE(extra.Alive());
 }
 
 }  // namespace

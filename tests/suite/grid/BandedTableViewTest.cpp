@@ -445,6 +445,25 @@ TEST_F(BandedGridTest, ADraggedBandHeaderGoesBetweenTheBandsOfItsOwnKind) {
     H.RunUntilIdle();
     EXPECT_EQ(Order(), K.After) << K.Where;
   }
+  // Past the last unfixed band the arrows stand at that band's right edge, not at the
+  // left edge of the right-fixed one.
+  H.Advance(1000);
+  H.Press(HeaderAt(C, false));
+  H.MoveTo(HeaderAt(A, true));
+  H.MoveTo(HeaderAt(D, false));
+  H.RunUntilIdle();
+  auto* Moving = dynamic_cast<TcxGridBandHeaderMovingObject*>(Banded->Controller()->DragAndDropObject());
+  ASSERT_NE(Moving, nullptr);
+  EXPECT_EQ(Moving->DestinationIndex(), 3);
+  ASSERT_TRUE(Moving->IsValidDestination());
+  TRect BHeader = BInfo()->FindBand(B)->Header->Bounds;
+  EXPECT_EQ(Moving->GetArrowBounds(3), Rect(BHeader.Right - 5, BHeader.Bottom, BHeader.Right + 6, BHeader.Bottom + 9));
+  EXPECT_TRUE(gridtest::IsArrowGreen(H.Pixel(Screen(gridtest::ArrowInside(Moving->GetArrowBounds(3))))));
+  Save("banded-band-moving-arrows");
+  H.Key(VK_ESCAPE);
+  H.Release(HeaderAt(D, false));
+  H.RunUntilIdle();
+  EXPECT_EQ(Order(), (std::vector<TcxGridBand*>{A, C, B, D}));
   // Esc while dragging: back where it was.
   H.Advance(1000);
   H.Press(HeaderAt(B, false));
@@ -716,6 +735,179 @@ TEST_F(BandedColumnDragTest, TheEmptyPartOfABandAsksForANewRow) {
   EXPECT_EQ(Banded->Columns(3)->Position()->RowIndex(), 1);
 }
 
+TEST_F(BandedColumnDragTest, WhileAColumnIsDraggedTheArrowsShowWhereItWouldGo) {
+  using gridtest::ArrowInside;
+  using gridtest::IsArrowGreen;
+  const TRect Tour = BInfo()->FindBand(TourBand)->Bounds;
+  const TRect Id = HeaderOf(0), Name = HeaderOf(1), City = HeaderOf(2), Price = HeaderOf(3);
+  auto Mid = [](const TRect& R) { return (R.Top + R.Bottom) / 2; };
+  struct Case {
+    const char* What;
+    int Column;
+    TPoint To;
+    bool HoldOwn;  // WhereBand takes no columns from elsewhere
+    TcxGridBandedColumnContainerZone Zone;
+    bool Valid;
+    int ArrowsKind;
+    TRect Arrow;  // of the second arrow kind
+  } Cases[] = {
+      {"right half of City", 0, {City.Right - 25, Mid(City)}, false, {2, WhereBand, 1, 0}, true, 1,
+       Rect(City.Right - 5, City.Bottom, City.Right + 6, City.Bottom + 9)},
+      {"left half of Price, the second row", 0, {Price.Left + 5, Mid(Price)}, false, {3, WhereBand, 0, 1}, true, 1,
+       Rect(Price.Left - 5, Price.Bottom, Price.Left + 6, Price.Bottom + 9)},
+      {"under Id: a new row", 1, {Tour.Left + 10, Id.Bottom + 5}, false, {-1, TourBand, 0, 1}, true, 0,
+       Rect(Tour.Right, Id.Bottom - 5, Tour.Right + 9, Id.Bottom + 6)},
+      {"its own place", 1, {Name.Left + 5, Mid(Name)}, false, {1, TourBand, 1, 0}, false, 1, TRect()},
+      {"a band holding its own columns", 0, {City.Right - 25, Mid(City)}, true, {2, WhereBand, 1, 0}, false, 1, TRect()},
+  };
+  for (const Case& C : Cases) {
+    WhereBand->Options().HoldOwnColumnsOnly = C.HoldOwn;
+    H.Advance(1000);
+    const TRect From = HeaderOf(C.Column);
+    H.Press(Center(From));
+    H.MoveTo(Screen({(From.Left + C.To.X) / 2, (Mid(From) + C.To.Y) / 2}));
+    H.MoveTo(Screen(C.To));
+    H.RunUntilIdle();
+    auto* Moving = dynamic_cast<TcxGridBandedColumnHeaderMovingObject*>(Banded->Controller()->DragAndDropObject());
+    ASSERT_NE(Moving, nullptr) << C.What;
+    EXPECT_EQ(Moving->DestinationKind(), cckHeader) << C.What;
+    EXPECT_TRUE(Moving->BandedZone() == C.Zone) << C.What;
+    EXPECT_EQ(Moving->IsValidDestination(), C.Valid) << C.What;
+    if (C.Valid) {
+      EXPECT_EQ(Moving->GetArrowsKind(), C.ArrowsKind) << C.What;
+      EXPECT_EQ(Moving->GetArrowBounds(C.ArrowsKind + 2), C.Arrow) << C.What;
+      EXPECT_TRUE(IsArrowGreen(H.Pixel(Screen(ArrowInside(C.Arrow))))) << C.What;
+      EXPECT_TRUE(IsArrowGreen(H.Pixel(Screen(ArrowInside(Moving->GetArrowBounds(C.ArrowsKind)))))) << C.What;
+      Save(C.ArrowsKind == 0 ? "banded-column-new-row-arrows" : "banded-column-moving-arrows");
+    }
+    // Esc: the column stays where it was.
+    H.Key(VK_ESCAPE);
+    H.Release(Screen(C.To));
+    H.RunUntilIdle();
+    EXPECT_EQ(Banded->Controller()->DragAndDropObject(), nullptr) << C.What;
+    EXPECT_EQ(HeaderOf(C.Column), From) << C.What;
+    EXPECT_EQ(TourBand->Rows()->Count(), 1) << C.What;
+    EXPECT_EQ(WhereBand->Rows()->Count(), 2) << C.What;
+  }
+}
+
+TEST_F(BandedColumnDragTest, AColumnAloneInItsRowGoesToANewRowOnlyAwayFromItsOwnPlace) {
+  // Band "旅游": row 0 holds Id (one line) and Name (two lines), row 1 City, row 2 Price.
+  Banded->Columns(1)->Position()->SetLineCount(2);
+  for (int Column : {2, 3}) {
+    Banded->Columns(Column)->Position()->SetBandIndex(0);
+    Banded->Columns(Column)->Position()->SetRowIndex(Column - 1);
+  }
+  H.RunUntilIdle();
+  ASSERT_EQ(TourBand->Rows()->Count(), 3);
+  std::vector<TcxGridColumn*> Moved;
+  Banded->OnColumnPosChanged = [&](TcxGridTableView*, TcxGridColumn* C) { Moved.push_back(C); };
+  // The empty space under Id (clear of its bottom sizing edge), inside row 0, asks for a
+  // new row 1.
+  const TPoint UnderId{HeaderOf(0).Left + 5, HeaderOf(0).Bottom + 8};
+  ASSERT_LT(UnderId.Y, HeaderOf(1).Bottom - 4);
+  H.Press(Center(HeaderOf(2)));
+  H.MoveTo(Screen({UnderId.X + 20, UnderId.Y + 10}));
+  H.MoveTo(Screen(UnderId));
+  H.RunUntilIdle();
+  auto* Moving = dynamic_cast<TcxGridBandedColumnHeaderMovingObject*>(Banded->Controller()->DragAndDropObject());
+  ASSERT_NE(Moving, nullptr);
+  EXPECT_TRUE(Moving->BandedZone() == (TcxGridBandedColumnContainerZone{-1, TourBand, 0, 1}));
+  EXPECT_FALSE(Moving->IsValidDestination());  // City stands in row 1 already
+  H.Release(Screen(UnderId));
+  H.RunUntilIdle();
+  EXPECT_EQ(Banded->Columns(2)->Position()->RowIndex(), 1);
+  EXPECT_TRUE(Moved.empty());
+  // Price, two rows further down, goes into a new row there: City is pushed down.
+  H.Advance(1000);
+  H.Drag(Center(HeaderOf(3)), Screen(UnderId));
+  H.RunUntilIdle();
+  EXPECT_EQ(TourBand->Rows()->Count(), 3);
+  EXPECT_EQ(Banded->Columns(3)->Position()->RowIndex(), 1);
+  EXPECT_EQ(Banded->Columns(2)->Position()->RowIndex(), 2);
+  EXPECT_EQ(HeaderOf(3).Top, HeaderOf(1).Bottom);
+  EXPECT_EQ(Moved, std::vector<TcxGridColumn*>{Banded->Columns(3)});
+}
+
+TEST_F(BandedColumnDragTest, AColumnTakenFromTheCustomizationFormGoesIntoTheBandWhereItIsDropped) {
+  Banded->Controller()->SetCustomization(true);
+  H.RunUntilIdle();
+  TcxGridTableCustomizationForm* Form = Banded->Controller()->CustomizationForm();
+  ASSERT_NE(Form, nullptr);
+  const TRect F = Form->BoundsRect();
+  // Id dropped on the form is hidden and listed.
+  TcxGridBandedColumn* Id = Banded->Columns(0);
+  H.Advance(1000);
+  H.Drag(Center(HeaderOf(0)), TPoint{F.Left + 90, F.Top + 150});
+  H.RunUntilIdle();
+  ASSERT_FALSE(Id->Visible());
+  TcxGridTableColumnsListBox* List = Form->ColumnsListBox();
+  ASSERT_EQ(List->Items()->Count(), 1);
+  // Its entry dragged under Name, into the empty part of the band: a new row for it.
+  Form->ActivateColumnsPage();
+  H.RunUntilIdle();
+  const TRect Entry = List->ItemRect(0);
+  const TPoint From = List->ClientToScreen(TPoint{(Entry.Left + Entry.Right) / 2, (Entry.Top + Entry.Bottom) / 2});
+  const TRect Name = HeaderOf(1);
+  const TPoint To{Name.Left + 10, Name.Bottom + 8};
+  H.Advance(1000);
+  H.Press(From);
+  H.MoveTo({From.X - 30, From.Y});
+  H.RunUntilIdle();
+  H.MoveTo(Screen(To));
+  H.RunUntilIdle();
+  auto* Moving = dynamic_cast<TcxGridBandedColumnHeaderMovingObject*>(Banded->Controller()->DragAndDropObject());
+  ASSERT_NE(Moving, nullptr);
+  EXPECT_EQ(Moving->SourceKind(), cckCustomizationForm);
+  // The picture is the list entry's.
+  EXPECT_EQ(Moving->GetDragImageBounds().Width(), Entry.Width());
+  EXPECT_EQ(Moving->GetDragImageBounds().Height(), Entry.Height());
+  EXPECT_TRUE(Moving->BandedZone() == (TcxGridBandedColumnContainerZone{-1, TourBand, 0, 1}));
+  EXPECT_TRUE(Moving->IsValidDestination());
+  H.Release(Screen(To));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Id->Visible());
+  EXPECT_EQ(Id->Position()->Band(), TourBand);
+  EXPECT_EQ(Id->Position()->RowIndex(), 1);
+  EXPECT_EQ(HeaderOf(0).Top, HeaderOf(1).Bottom);
+  EXPECT_EQ(List->Items()->Count(), 0);
+  Banded->Controller()->SetCustomization(false);
+  H.RunUntilIdle();
+}
+
+TEST_F(BandedColumnDragTest, TheHeightSizingMarkSnapsToWholeLinesAndEscKeepsTheHeight) {
+  const int LineH = BInfo()->ColumnHeaderLineHeight();
+  std::vector<TcxGridColumn*> Sized;
+  Banded->OnColumnSizeChanged = [&](TcxGridTableView*, TcxGridColumn* C) { Sized.push_back(C); };
+  const TRect Name = HeaderOf(1);
+  const TPoint Edge{(Name.Left + Name.Right) / 2, Name.Bottom - 1};
+  // Where the mark of two lines will stand: the last pixel row of the second line.
+  const TPoint MarkPoint{(HeaderOf(2).Left + HeaderOf(2).Right) / 2 + 7, Name.Top + 2 * LineH - 1};
+  const std::uint32_t Before = H.Pixel(Screen(MarkPoint)) & 0xFFFFFF;
+  for (bool Esc : {true, false}) {
+    H.Advance(1000);
+    H.Press(Screen(Edge));
+    H.MoveTo(Screen({Edge.X, Edge.Y + LineH / 2}));
+    H.MoveTo(Screen({Edge.X, Edge.Y + LineH * 6 / 10}));  // 1.6 lines
+    H.RunUntilIdle();
+    auto* Sizing = dynamic_cast<TcxGridColumnVertSizingObject*>(Banded->Controller()->DragAndDropObject());
+    ASSERT_NE(Sizing, nullptr);
+    EXPECT_EQ(Sizing->Column(), Banded->Columns(1));
+    EXPECT_EQ(Sizing->GetCurrentSize(), 2 * LineH);
+    EXPECT_EQ(Sizing->GetSizingMarkBounds(),
+              Rect(BInfo()->Bounds.Left, Name.Top + 2 * LineH - 1, BInfo()->Bounds.Right, Name.Top + 2 * LineH));
+    // The mark is an inverted line across the view.
+    EXPECT_EQ(H.Pixel(Screen(MarkPoint)) & 0xFFFFFF, ~Before & 0xFFFFFF);
+    Save("banded-vert-sizing-mark");
+    if (Esc) H.Key(VK_ESCAPE);
+    H.Release(Screen({Edge.X, Edge.Y + LineH * 6 / 10}));
+    H.RunUntilIdle();
+    EXPECT_EQ(Banded->Columns(1)->Position()->LineCount(), Esc ? 1 : 2);
+    EXPECT_EQ(Sized, Esc ? std::vector<TcxGridColumn*>{} : std::vector<TcxGridColumn*>{Banded->Columns(1)});
+  }
+  EXPECT_EQ(HeaderOf(1).Height(), 2 * LineH);
+}
+
 TEST_F(BandedColumnDragTest, DraggingAHeaderBottomEdgeSetsTheLineCount) {
   int LineH = BInfo()->ColumnHeaderLineHeight();
   ASSERT_GT(LineH, 10);
@@ -726,6 +918,7 @@ TEST_F(BandedColumnDragTest, DraggingAHeaderBottomEdgeSetsTheLineCount) {
   for (Case C : {Case{14, 1}, Case{15, 2}, Case{26, 3}, Case{2, 1}}) {
     Banded->Columns(1)->Position()->SetLineCount(1);
     H.RunUntilIdle();
+    H.Advance(1000);  // no double click with the last press
     TRect Name = HeaderOf(1);
     TPoint Edge = Screen({(Name.Left + Name.Right) / 2, Name.Bottom - 1});
     H.Drag(Edge, {Edge.X, Edge.Y + (C.Tenths * LineH + 9) / 10 - LineH});

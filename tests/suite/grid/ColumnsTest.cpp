@@ -113,9 +113,14 @@ TEST_F(ColumnsTest, WideColumnsScrollHorizontally) {
 }
 
 // Left and Right move the focused cell while there is one to move to under cell
-// selection; otherwise they scroll the columns by 10 pixels.
-TEST_F(ColumnsTest, LeftAndRightScrollTheColumnsByTenPixelsWhereNoCellTakesTheFocus) {
+// selection; otherwise they scroll the columns by 10 pixels, as the bar's arrows do.
+TEST_F(ColumnsTest, LeftRightAndTheBarsArrowsScrollTheColumnsByTenPixels) {
   View->Columns(1)->SetWidth(400);
+  std::vector<int> Fired;
+  View->OnLeftPosChanged = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, View);
+    Fired.push_back(View->Controller()->LeftPos());
+  };
   H.RunUntilIdle();
   H.Click(CenterOf(RowOf(0)->Cells(0)->Bounds));
   H.RunUntilIdle();
@@ -140,9 +145,17 @@ TEST_F(ColumnsTest, LeftAndRightScrollTheColumnsByTenPixelsWhereNoCellTakesTheFo
     EXPECT_EQ(View->Controller()->FocusedItem(), S.Focused) << S.What;
     EXPECT_EQ(View->Controller()->LeftPos(), S.LeftPos) << S.What;
   }
-  EXPECT_EQ(Site()->HScrollBar()->Position(), 10);
-  // The cells stay where the columns were scrolled to.
-  EXPECT_EQ(RowOf(0)->Cells(0)->Bounds.Left, Info()->ClientBounds().Left - 10);
+  // The horizontal bar's right arrow.
+  TcxControlScrollBar* Bar = Site()->HScrollBar();
+  ASSERT_TRUE(Bar->Visible());
+  H.Click(Bar->ClientToScreen({Bar->Width() - 3, Bar->Height() / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->LeftPos(), 20);
+  EXPECT_EQ(Bar->Position(), 20);
+  EXPECT_EQ(Fired, (std::vector<int>{10, 20, 10, 20}));
+  // Setting the position it already has fires nothing.
+  View->Controller()->SetLeftPos(20);
+  EXPECT_EQ(Fired.size(), 4u);
 }
 
 }  // namespace

@@ -283,6 +283,30 @@ TEST_F(MultiSelectTest, KeysMoveTheSelectionOrExtendItWithShift) {
   EXPECT_EQ(Selected().size(), 12u);
 }
 
+TEST_F(MultiSelectTest, OnCanSelectRecordKeepsARecordOutOfEverySelection) {
+  std::vector<String> Asked;
+  View->OnCanSelectRecord = [&](TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow) {
+    EXPECT_EQ(Sender, View);
+    EXPECT_TRUE(AAllow);
+    Asked.push_back(ARecord->DisplayTexts(1));
+    AAllow = ARecord->DisplayTexts(1) != "Tour 3";
+  };
+  ClickRow(2);  // Tour 3: focused, not selected
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  EXPECT_EQ(Selected(), std::vector<int>{});
+  EXPECT_EQ(Asked, std::vector<String>{"Tour 3"});
+  ClickRow(0);
+  ClickRow(4, true);
+  EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 3, 4}));
+  ClickRow(2, false, true);
+  EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 3, 4}));
+  H.Key('A', false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected().size(), 11u);
+  EXPECT_FALSE(View->DataController()->IsRowSelected(2));
+  SavePng("multi-select-refused-record");
+}
+
 }  // namespace
 
 namespace {

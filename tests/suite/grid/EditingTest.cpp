@@ -428,4 +428,23 @@ TEST_F(EditingTest, CellsAlignAsTheirEditorSaysOrAsTheirField) {
   EXPECT_EQ(View->Columns(2)->GetCellAlignment(), taLeftJustify);
 }
 
+TEST_F(EditingTest, AFieldAskedForFocusOpensTheEditorOfItsColumn) {
+  ClickCell(2, 0);
+  ASSERT_FALSE(EC()->IsEditing());
+  // The data set wants its Name field focused (a failed check before posting, say).
+  Query->FieldByName("Name")->FocusControl();
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(1));
+  EXPECT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(EC()->EditingItem(), View->Columns(1));
+  EXPECT_EQ(EditorText(), "Tour 3");
+  Key(VK_ESCAPE);
+  // A column that may not be edited takes the focus and leaves it at that.
+  View->Columns(3)->Options().Editing = false;
+  Query->FieldByName("Price")->FocusControl();
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(3));
+  EXPECT_FALSE(EC()->IsEditing());
+}
+
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(FilterBoxTest, TheBoxShowsTheFilterAndItsButtonsActOnIt) {
   EXPECT_EQ(View->ViewData()->RecordCount(), 2);
   EXPECT_EQ(Box()->Bounds.Bottom, Info()->Bounds.Bottom);
   EXPECT_EQ(Info()->RecordsViewInfo()->Bounds.Bottom, Box()->Bounds.Top);
-  EXPECT_EQ(Box()->GetText(), Filter()->FilterText());
+  EXPECT_EQ(Box()->GetText(), Filter()->FilterCaption());
   EXPECT_NE(Box()->GetText().find("Xian"), String::npos) << Box()->GetText();
   // Close and activate on the left, 4 pixels apart; customize 4 pixels from the right.
   TcxGridFilterButtonViewInfo* Close = Button(fbkClose);
@@ -104,6 +104,8 @@ TEST_F(FilterBoxTest, AlwaysShownItSaysTheFilterIsEmptyAndOffersOnlyTheBuilder) 
 }
 
 }  // namespace
+
+#include <map>
 
 #include "platform/ui/StdCtrls.h"
 #include "suite/editors/cxListBox.h"
@@ -237,6 +239,105 @@ TEST_F(FilterDropDownTest, ALongListShowsMaxDropDownCountRowsAndScrolls) {
   View->Filtering()->MaxDropDownCount = 0;  // no limit
   OpenDropDown(1);
   EXPECT_EQ(Popup()->ListBox()->Height(), 10 * ItemHeight);
+}
+
+TEST_F(FilterDropDownTest, TheColumnNamesItsFilterValuesAndTheFilterKeepsThoseNames) {
+  // The operator reads the cities by their Chinese names; the data keeps the English ones.
+  static const std::map<String, String> Names = {
+      {"Beijing", "北京"}, {"Xian", "西安"}, {"Guilin", "桂林"}, {"Lhasa", "拉萨"}};
+  std::vector<String> SpecialTexts;
+  View->Columns(2)->OnGetFilterDisplayText = [&](TcxCustomGridTableItem* Sender, const Variant& AValue,
+                                                String& ADisplayText) {
+    EXPECT_EQ(Sender, View->Columns(2));
+    if (AValue.IsNull()) {
+      SpecialTexts.push_back(ADisplayText);
+      return;
+    }
+    auto It = Names.find(VarToStr(AValue));
+    ASSERT_NE(It, Names.end()) << VarToStr(AValue);
+    EXPECT_EQ(ADisplayText, It->first);  // the value's own text comes in
+    ADisplayText = It->second;
+  };
+  OpenDropDown(2);
+  EXPECT_EQ(Entries(), (std::vector<String>{"(All)", "(Custom...)", "北京", "桂林", "拉萨", "西安"}));
+  // The special entries pass through the handler as well, with no value.
+  EXPECT_EQ(SpecialTexts, (std::vector<String>{"(All)", "(Custom...)"}));
+  // The drop-down keeps the texts it shows beside the value list, entry for entry.
+  for (int I = 0; I < Popup()->ValueTexts()->Count(); ++I)
+    EXPECT_EQ(Popup()->ValueTexts()->Strings(I), Entries()[size_t(I)]);
+  SavePng("filter-dropdown-named-values");
+  ClickEntry("拉萨");
+  EXPECT_EQ(View->ViewData()->RecordCount(), 2);
+  EXPECT_EQ(CellText(0, 2), "Lhasa");
+  // The condition compares with the value and shows the operator's name for it.
+  TcxFilterCriteriaItem* Condition = Filter()->FindItemByItemLink(View->Columns(2));
+  ASSERT_NE(Condition, nullptr);
+  EXPECT_EQ(VarToStr(Condition->Value()), "Lhasa");
+  EXPECT_EQ(Condition->DisplayValue(), "拉萨");
+  EXPECT_NE(Box()->GetText().find("拉萨"), String::npos) << Box()->GetText();
+  EXPECT_EQ(Box()->GetText().find("Lhasa"), String::npos) << Box()->GetText();
+  SavePng("filter-box-named-value");
+  // Opened again, the list marks the entry of the condition's value.
+  OpenDropDown(2);
+  ASSERT_GE(Popup()->ListBox()->ItemIndex(), 0);
+  EXPECT_EQ(Entries()[size_t(Popup()->ListBox()->ItemIndex())], "拉萨");
+  // "(Blanks)" is named through the handler too, with its empty value.
+  SpecialTexts.clear();
+  Popup()->ApplyValue(-1);
+  View->Columns(2)->DataBinding()->AddToFilter(nullptr, fokEqual, Null(), "blank", true);
+  EXPECT_EQ(SpecialTexts, (std::vector<String>{"blank"}));
+}
+
+TEST_F(FilterDropDownTest, TheBindingAddsAndDropsTheConditionsOfItsItem) {
+  TcxGridItemDataBinding* Binding = View->Columns(2)->DataBinding();
+  TcxGridItemDataBinding* Other = View->Columns(1)->DataBinding();
+  // The text the binding makes reaches the item's handler, which may rename it.
+  String Incoming;
+  View->Columns(2)->OnGetFilterDisplayText = [&](TcxCustomGridTableItem*, const Variant&, String& ADisplayText) {
+    Incoming = ADisplayText;
+    if (ADisplayText == "Guilin") ADisplayText = "桂林";
+  };
+  struct Case {
+    const char* Name;
+    Variant Value;
+    String Text;
+    String Incoming;
+    String Stored;
+  };
+  const Case Cases[] = {
+      {"a given text stays", Variant(String("Xian")), "西安", "西安", "西安"},
+      {"no text: the value's text", Variant(String("Xian")), "", "Xian", "Xian"},
+      {"the handler renames", Variant(String("Guilin")), "", "Guilin", "桂林"},
+      // The filter names a comparison with an empty value by its own word.
+      {"no text and no value: no text", Null(), "", "", "blank"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Filter()->Clear();
+    Incoming = "-";
+    TcxFilterCriteriaItem* Item = Binding->AddToFilter(nullptr, fokEqual, C.Value, C.Text, true);
+    ASSERT_NE(Item, nullptr);
+    EXPECT_EQ(Incoming, C.Incoming);
+    EXPECT_EQ(Item->DisplayValue(), C.Stored);
+    EXPECT_TRUE(Binding->Filtered());
+  }
+  View->Columns(2)->OnGetFilterDisplayText = nullptr;
+  // Replacing drops the item's earlier conditions only; adding without keeps them.
+  Filter()->Clear();
+  Other->AddToFilter(nullptr, fokEqual, Variant(String("Tour 1")), "", false);
+  Binding->AddToFilter(nullptr, fokEqual, Variant(String("Xian")), "", false);
+  Binding->AddToFilter(nullptr, fokEqual, Variant(String("Lhasa")), "", false);
+  EXPECT_EQ(Filter()->Root()->GetCount(), 3);
+  Binding->AddToFilter(nullptr, fokEqual, Variant(String("Guilin")), "", true);
+  EXPECT_EQ(Filter()->Root()->GetCount(), 2);
+  // Filtered set to true changes nothing; to false the item's conditions go, the others stay.
+  const String Before = Filter()->FilterText();
+  Binding->SetFiltered(true);
+  EXPECT_EQ(Filter()->FilterText(), Before);
+  Binding->SetFiltered(false);
+  EXPECT_FALSE(Binding->Filtered());
+  EXPECT_TRUE(Other->Filtered());
+  EXPECT_EQ(Filter()->Root()->GetCount(), 1);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -24,6 +25,11 @@ inline std::filesystem::path TempDatabase() {
   std::filesystem::create_directories(Dir);
   return Dir / ("tours" + std::to_string(++Counter) + ".mdb");
 }
+
+// A point inside the green arrow a moving drag draws in R (11 × 9 when it points up or
+// down, 9 × 11 when it points sideways), and whether a screen pixel is that green.
+inline TPoint ArrowInside(const TRect& R) { return {R.Left + (R.Width() - 1) / 2, R.Top + (R.Height() - 1) / 2}; }
+inline bool IsArrowGreen(std::uint32_t APixel) { return (APixel & 0xFFFFFF) == (ColorToRGB(clLime) & 0xFFFFFF); }
 
 class GridFixture : public ::testing::Test {
 protected:

@@ -74,4 +74,37 @@ TEST_F(GridModeTest, AGivenBufferCountIsKept) {
   EXPECT_EQ(Bar->Position(), 13);
 }
 
+TEST_F(GridModeTest, TheWheelAndTheBarsTrackMoveTheFocusOverTheDataSetWhileRowsAreOfOneHeight) {
+  H.Wheel(-120);  // one notch down: one record on, whatever the notch's row count
+  H.RunUntilIdle();
+  EXPECT_EQ(FocusedName(), "Tour 2");
+  EXPECT_EQ(Query->RecNo(), 2);
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 0);
+  H.Wheel(120);
+  H.RunUntilIdle();
+  EXPECT_EQ(FocusedName(), "Tour 1");
+  // The track below the thumb: the focus goes to the page's last row, then a page on.
+  TcxControlScrollBar* Bar = Site()->VScrollBar();
+  const int Visible = View->Controller()->VisibleRecordCount();
+  const TPoint Track = Bar->ClientToScreen({Bar->Width() / 2, Bar->Height() - 30});
+  H.Advance(1000);
+  H.Click(Track);
+  H.RunUntilIdle();
+  EXPECT_EQ(FocusedName(), "Tour " + std::to_string(Visible));
+  H.Advance(1000);
+  H.Click(Track);
+  H.RunUntilIdle();
+  EXPECT_EQ(FocusedName(), "Tour " + std::to_string(2 * Visible));
+  EXPECT_EQ(Query->RecNo(), 2 * Visible);
+  EXPECT_EQ(Bar->Position(), 2 * Visible - 1);
+  // Rows of their own heights: the window's rows scroll and the focus stays.
+  Key(VK_HOME, false, true);
+  View->OptionsView()->SetCellAutoHeight(true);
+  H.RunUntilIdle();
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(FocusedName(), "Tour 1");
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 3);
+}
+
 }  // namespace

@@ -1,0 +1,161 @@
+// What the operator sees while dragging inside a view: the picture of the dragged header
+// under the mouse, the green arrows at the drop place, both kept over every repaint and
+// every step of drag scrolling, and gone after Esc. Driven through the window system's
+// mouse and key messages, checked on the screen's pixels.
+#include "GridFixture.h"
+#include "suite/editors/cxTextEdit.h"
+
+namespace {
+
+using gridtest::ArrowInside;
+using gridtest::GridFixture;
+using gridtest::IsArrowGreen;
+
+class DragMarksTest : public GridFixture {
+protected:
+  void SetUp() override {
+    MakeGrid(8);
+    H.Advance(1000);
+  }
+  TRect HeaderOf(int AColumn) const { return Info()->HeaderViewInfo()->FindItem(View->Columns(AColumn))->Bounds; }
+  TcxGridColumnHeaderMovingObject* Moving() const {
+    return dynamic_cast<TcxGridColumnHeaderMovingObject*>(View->Controller()->DragAndDropObject());
+  }
+  void MoveTo(TPoint ASitePoint) {
+    H.MoveTo(ScreenOf(ASitePoint));
+    H.RunUntilIdle();
+  }
+  bool GreenAt(const TRect& AArrow) { return IsArrowGreen(H.Pixel(ScreenOf(ArrowInside(AArrow)))); }
+  std::uint32_t ColourAt(TPoint ASitePoint) { return H.Pixel(ScreenOf(ASitePoint)) & 0xFFFFFF; }
+};
+
+TEST_F(DragMarksTest, ThePictureFollowsTheMouseAndTheArrowsStandAtTheDropPlaceOverEveryRepaint) {
+  const TRect Id = HeaderOf(0);
+  const TPoint Grip{Id.Left + 6, Id.Top + 4};
+  H.Press(ScreenOf(Grip));
+  // Over the rows, far below the header: no drop place, the picture alone.
+  const TPoint Away{HeaderOf(2).Left + 20, Info()->RecordsViewInfo()->Bounds.Top + 90};
+  const TPoint RightOfPicture{Away.X - 6 + Id.Width() - 6, Away.Y - 4 + Id.Height() / 2};
+  const std::uint32_t RowColour = ColourAt(RightOfPicture);
+  MoveTo({Grip.X + 10, Grip.Y + 30});
+  MoveTo(Away);
+  TcxGridColumnHeaderMovingObject* Object = Moving();
+  ASSERT_NE(Object, nullptr);
+  EXPECT_TRUE(View->Controller()->IsDragging());
+  // The point pressed stays under the mouse: the picture is the header's size, placed so.
+  EXPECT_EQ(Object->ImagePlace(), Away);
+  EXPECT_EQ(Object->GetDragImageBounds(), Rect(Away.X - 6, Away.Y - 4, Away.X - 6 + Id.Width(), Away.Y - 4 + Id.Height()));
+  EXPECT_EQ(ColourAt(RightOfPicture), ColorToRGB(clBtnFace) & 0xFFFFFF);
+  EXPECT_NE(ColourAt(RightOfPicture), RowColour);
+  EXPECT_EQ(Object->DestinationKind(), cckNone);
+  EXPECT_EQ(Object->GetDragAndDropCursor(false), crcxGridNoDrop);
+
+  // Into the gap before "Price": the arrows point at its left edge, above and below.
+  const TPoint Gap{HeaderOf(3).Left + 4, (HeaderOf(3).Top + HeaderOf(3).Bottom) / 2};
+  MoveTo(Gap);
+  SavePng("drag-picture-and-arrows");
+  ASSERT_TRUE(Object->IsValidDestination());
+  const TRect Below = Object->GetArrowBounds(3);
+  EXPECT_EQ(Below, Rect(HeaderOf(3).Left - 5, HeaderOf(3).Bottom, HeaderOf(3).Left + 6, HeaderOf(3).Bottom + 9));
+  EXPECT_TRUE(GreenAt(Below));
+  // The old place of the picture shows the rows again.
+  EXPECT_EQ(ColourAt(RightOfPicture), RowColour);
+  // A repaint of the whole view takes the marks off and puts them back.
+  Site()->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Object->Dirty());
+  EXPECT_TRUE(GreenAt(Below));
+
+  // Onto its own place: no arrows.
+  MoveTo({Id.Left + 4, Gap.Y});
+  EXPECT_FALSE(Object->IsValidDestination());
+  EXPECT_FALSE(GreenAt(Below));
+  // Back to the gap and Esc: the picture and the arrows go, nothing moved.
+  MoveTo(Gap);
+  ASSERT_TRUE(GreenAt(Below));
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->Controller()->IsDragging());
+  EXPECT_FALSE(GreenAt(Below));
+  EXPECT_EQ(View->Controller()->MovingColumn(), nullptr);
+  H.Release(ScreenOf(Gap));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Columns(0)->VisibleIndex(), 0);
+}
+
+TEST_F(DragMarksTest, TheArrowsFollowTheColumnsWhileTheDragScrollsThem) {
+  View->Columns(2)->SetWidth(400);  // wider than the view
+  H.RunUntilIdle();
+  View->Controller()->SetLeftPos(120);
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->LeftPos(), 120);
+  // "City" dragged to the left edge of the rows just under the header, where the columns
+  // scroll back and the header row still takes the column.
+  const TRect City = HeaderOf(2);
+  const TRect Client = Info()->ClientBounds();
+  ASSERT_GT(City.Right, Client.Left + 100);
+  H.Press(CenterOf(City));
+  const TPoint NearLeft{Client.Left + 5, City.Bottom + 5};
+  MoveTo({(City.Left + City.Right) / 2 - 20, NearLeft.Y});
+  MoveTo(NearLeft);
+  TcxGridColumnHeaderMovingObject* Object = Moving();
+  ASSERT_NE(Object, nullptr);
+  ASSERT_EQ(View->Controller()->DragScrollDirection(), 1);
+  for (int Step = 0; Step < 20 && View->Controller()->LeftPos() > 0; ++Step) {
+    const int Before = View->Controller()->LeftPos();
+    H.Advance(35);
+    H.RunUntilIdle();
+    ASSERT_LT(View->Controller()->LeftPos(), Before);
+    // After every step the drop place and its arrows are those of the columns now there.
+    TcxGridHeaderViewInfo* Header = Info()->HeaderViewInfo();
+    if (Object->IsValidDestination() && Object->DestinationZone() < Header->Count()) {
+      const int Edge = std::max(int(Header->Items(Object->DestinationZone())->Bounds.Left), int(Info()->Bounds.Left));
+      EXPECT_EQ(Object->GetArrowBounds(3).Left, Edge - 5) << Step;
+      EXPECT_TRUE(GreenAt(Object->GetArrowBounds(3))) << Step;
+    }
+  }
+  EXPECT_EQ(View->Controller()->LeftPos(), 0);
+  // Scrolled to the start, the mouse is over the first column: before it is a valid place.
+  EXPECT_EQ(Object->DestinationZone(), 0);
+  ASSERT_TRUE(Object->IsValidDestination());
+  EXPECT_TRUE(GreenAt(Object->GetArrowBounds(3)));
+  SavePng("drag-scrolled-arrows");
+  TcxGridColumn* Dragged = View->Columns(2);
+  H.Release(ScreenOf(NearLeft));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->DragScrollDirection(), 0);
+  EXPECT_EQ(Dragged->VisibleIndex(), 0);
+}
+
+TEST_F(DragMarksTest, ADragClosesTheEditorKeepingItsValueAndAlwaysShowEditorReopensIt) {
+  View->OptionsData()->Editing = true;
+  View->OptionsBehavior()->AlwaysShowEditor = true;
+  TcxGridEditingController* EC = View->Controller()->EditingController();
+  TcxGridColumn* Name = View->Columns(1);
+  TcxGridColumn* City = View->Columns(2);
+  H.Click(CenterOf(RowOf(1)->Cells(1)->Bounds));
+  H.RunUntilIdle();
+  ASSERT_TRUE(EC->IsEditing());
+  H.Type("Dali");
+  H.RunUntilIdle();
+  // "City" dragged in front of "Id": while it is dragged no editor stands in the view.
+  H.Advance(1000);
+  H.Press(CenterOf(HeaderOf(2)));
+  MoveTo({HeaderOf(1).Left + 10, (HeaderOf(0).Top + HeaderOf(0).Bottom) / 2});
+  MoveTo({HeaderOf(0).Left + 4, (HeaderOf(0).Top + HeaderOf(0).Bottom) / 2});
+  ASSERT_TRUE(View->Controller()->IsDragging());
+  EXPECT_FALSE(EC->IsEditing());
+  EXPECT_EQ(View->ViewData()->Records(1)->DisplayTexts(Name->Index()), "Dali");
+  H.Release(ScreenOf({HeaderOf(0).Left + 4, (HeaderOf(0).Top + HeaderOf(0).Bottom) / 2}));
+  H.RunUntilIdle();
+  ASSERT_EQ(City->VisibleIndex(), 0);
+  // The focused cell, now third, has its editor again, showing what was typed.
+  ASSERT_TRUE(EC->IsEditing());
+  EXPECT_EQ(EC->EditingItem(), Name);
+  EXPECT_EQ(static_cast<TcxCustomTextEdit*>(EC->Edit())->Text(), "Dali");
+  const TRect Cell = RowOf(1)->FindCell(Name)->Bounds;
+  EXPECT_GE(EC->Edit()->Left(), Cell.Left);
+  EXPECT_LE(EC->Edit()->Left() + EC->Edit()->Width(), Cell.Right);
+}
+
+}  // namespace

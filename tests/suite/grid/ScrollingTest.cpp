@@ -1,0 +1,519 @@
+// Scrolling the table view as a user does it (wheel, scroll bar arrows, keys): the rows and
+// columns already laid out move with their drawn pixels and only what comes into view is
+// painted; pictures behind the parts, the new-item row's text, master views and grouped
+// views with fixed bands are painted anew instead. What moved and what was painted again is
+// seen on the screen: a mark put on the drawn grid moves with the pixels or is painted over.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/gfx/PixelDC.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/WindowSystem.h"
+#include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridBandedTableView.h"
+#include "suite/grid/cxGridTableView.h"
+#include "tests/platform/ui/TestForms.h"
+#include "tests/suite/grid/GridBitmaps.h"
+#include "tests/suite/grid/GridOnForm.h"
+
+namespace {
+
+constexpr std::uint32_t kMark = 0xFF00FF;  // a colour the grid never draws
+
+template <class TView>
+class ScrollingFixture : public ::testing::Test {
+protected:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(20, 20, 480, 380));
+  TcxGrid* Grid = nullptr;
+  TcxGridLevel* Level = nullptr;
+  TView* View = nullptr;
+
+  void TearDown() override { FreeGrid(); }
+  // 40 records of four columns 150 pixels wide in a grid 420 × 300: both bars show, and the
+  // last row on screen is cut off.
+  void MakeGrid(const std::function<void()>& ASetUp = nullptr, const std::function<void()>& ABeforeColumns = nullptr) {
+    FreeGrid();
+    std::tie(Grid, Level, View) = gridtest::PlaceGrid<TView>(Form.get(), 10, 10, 420, 300);
+    if (ABeforeColumns) ABeforeColumns();
+    TcxCustomDataController* DC = View->DataController();
+    for (const char* Caption : {"线路", "城市", "天数", "备注"}) {
+      TcxGridColumn* C = View->CreateColumn();
+      C->SetCaption(Caption);
+      C->SetWidth(150);
+      DC->ChangeValueTypeClass(C->Index(), TcxStringValueType);
+    }
+    DC->SetRecordCount(40);
+    for (int R = 0; R < 40; ++R)
+      for (int C = 0; C < 4; ++C) DC->SetValue(R, C, Variant("R" + std::to_string(R) + "C" + std::to_string(C)));
+    View->OptionsView()->SetGroupByBox(false);
+    View->OptionsView()->SetIndicator(true);
+    View->OptionsView()->SetFooter(true);
+    View->OptionsData()->Editing = false;
+    if (ASetUp) ASetUp();
+    Form->Show();
+    H.RunUntilIdle();
+    // The site takes the focus, so that the wheel and the keys reach it.
+    H.Advance(1000);
+    TcxGridDataRowViewInfo* Row = Rows()->Items(0);
+    H.Click(Screen(Mid(Row->Bounds)));
+    H.RunUntilIdle();
+    ASSERT_TRUE(Site()->Focused());
+  }
+  void FreeGrid() {
+    delete View;
+    delete Level;
+    delete Grid;
+    View = nullptr, Level = nullptr, Grid = nullptr;
+  }
+  TcxGridSite* Site() const { return View->GetSite(); }
+  TcxGridTableViewInfo* Info() const { return View->ViewInfo(); }
+  TcxGridRowsViewInfo* Rows() const { return Info()->RecordsViewInfo(); }
+  TPoint Screen(TPoint ASitePoint) const { return Site()->ClientToScreen(ASitePoint); }
+  static TPoint Mid(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+  int Top() const { return View->Controller()->TopRecordIndex(); }
+  int LeftPos() const { return View->Controller()->LeftPos(); }
+
+  // Puts a 4 × 4 mark on the drawn grid at a site point, as if the grid had drawn it.
+  void Mark(TPoint ASitePoint) {
+    H.RunUntilIdle();
+    TPoint P = Screen(ASitePoint);
+    for (int Y = 0; Y < 4; ++Y)
+      for (int X = 0; X < 4; ++X) ScreenSurface()->ScanLine(P.Y + Y)[P.X + X] = kMark;
+  }
+  // Whether the mark stands there: every one of its pixels.
+  bool Marked(TPoint ASitePoint) {
+    for (int Y = 0; Y < 4; ++Y)
+      for (int X = 0; X < 4; ++X)
+        if ((H.Pixel(Screen({ASitePoint.X + X, ASitePoint.Y + Y})) & 0xFFFFFF) != kMark) return false;
+    return true;
+  }
+  // The site as drawn on the screen.
+  std::vector<std::uint32_t> Shot() {
+    H.RunUntilIdle();
+    TRect R = Site()->ClientRect();
+    TPoint O = Screen({0, 0});
+    std::vector<std::uint32_t> Out;
+    for (int Y = 0; Y < R.Height(); ++Y) {
+      const std::uint32_t* Line = ScreenSurface()->ScanLine(O.Y + Y) + O.X;
+      Out.insert(Out.end(), Line, Line + R.Width());
+    }
+    return Out;
+  }
+  // The site painted from scratch.
+  std::vector<std::uint32_t> Repainted() {
+    Site()->Invalidate();
+    return Shot();
+  }
+  // What the scroll left on the screen is what painting the site anew draws.
+  void ExpectDrawnAsNew() {
+    std::vector<std::uint32_t> Drawn = Shot(), New = Repainted();
+    ASSERT_EQ(Drawn.size(), New.size());
+    // Where they differ, as a box in site coordinates.
+    const int W = Site()->ClientRect().Width();
+    int N = 0;
+    TRect Box = Rect(100000, 100000, -1, -1);
+    for (size_t I = 0; I < Drawn.size(); ++I)
+      if (Drawn[I] != New[I]) {
+        ++N;
+        int X = int(I) % W, Y = int(I) / W;
+        Box = Rect(std::min<int>(Box.Left, X), std::min<int>(Box.Top, Y), std::max<int>(Box.Right, X + 1),
+                   std::max<int>(Box.Bottom, Y + 1));
+      }
+    EXPECT_EQ(N, 0) << "differing pixels in " << Box.Left << "," << Box.Top << " - " << Box.Right << "," << Box.Bottom;
+  }
+  // The row index of the record under a site point; -1 where no record is.
+  int RecordAt(TPoint P) {
+    auto* HitTest = dynamic_cast<TcxGridRecordHitTest*>(Info()->GetHitTest(P));
+    return HitTest && HitTest->GridRecord ? HitTest->GridRecord->Index() : -1;
+  }
+  // Every row shown stands one below the other from the top record, as a new layout would
+  // place it, and the point in its middle hits it; the last one is cut off.
+  void ExpectRowsFromTop() {
+    int Y = Rows()->GetRowsAreaBounds().Top;
+    ASSERT_GT(Rows()->Count(), 2);
+    for (int I = 0; I < Rows()->Count(); ++I) {
+      TcxGridDataRowViewInfo* Row = Rows()->Items(I);
+      EXPECT_EQ(Row->GridRecord()->Index(), Top() + I) << I;
+      EXPECT_EQ(Row->Bounds.Top, Y) << I;
+      EXPECT_EQ(Row->IndicatorItem->Bounds.Top, Y) << I;
+      EXPECT_EQ(Row->Cells(1)->Bounds.Top, Y) << I;
+      EXPECT_EQ(RecordAt(Mid(Row->Cells(1)->Bounds)), Top() + I) << I;
+      Y = Row->Bounds.Bottom;
+    }
+    EXPECT_GT(Y, Rows()->Bounds.Bottom);
+    EXPECT_EQ(RecordAt({Mid(Rows()->Bounds).X, Rows()->Bounds.Bottom - 1}), Top() + Rows()->Count() - 1);
+    EXPECT_EQ(Rows()->VisibleCount(), Rows()->Count() - 1);
+    EXPECT_EQ(Info()->IndicatorViewInfo()->Count(), Rows()->Count() + 1);  // the header cell too
+    ExpectSameAsNewLayout();
+  }
+  // The columns stand side by side from the client's left less the scroll position, and
+  // the data cells and footer cells under them.
+  void ExpectColumnsFromLeftPos() {
+    int X = Info()->ClientBounds().Left + Info()->GroupIndent() - LeftPos();
+    for (int C = 0; C < 4; ++C) {
+      EXPECT_EQ(Info()->HeaderViewInfo()->Items(C)->Bounds.Left, X) << C;
+      EXPECT_EQ(Rows()->Items(0)->Cells(C)->Bounds.Left, X) << C;
+      X += 150;
+    }
+    ExpectSameAsNewLayout();
+  }
+  // Every piece moved stands where a new layout puts it.
+  static std::array<int, 4> Sides(const TRect& R) { return {R.Left, R.Top, R.Right, R.Bottom}; }
+  std::vector<std::array<int, 4>> Layout() {
+    std::vector<std::array<int, 4>> Out{Sides(Rows()->Bounds)};
+    auto Add = [&Out](TcxCustomGridCellViewInfo* ACell) { Out.push_back(Sides(ACell->Bounds)); };
+    for (int I = 0; I < Info()->HeaderViewInfo()->Count(); ++I) Add(Info()->HeaderViewInfo()->Items(I));
+    for (int I = 0; I < Info()->FooterViewInfo()->Count(); ++I) Add(Info()->FooterViewInfo()->Items(I));
+    // The indicator lists the cells of rows that came in last.
+    std::vector<std::array<int, 4>> Indicator;
+    for (int I = 0; I < Info()->IndicatorViewInfo()->Count(); ++I)
+      Indicator.push_back(Sides(Info()->IndicatorViewInfo()->Items(I)->Bounds));
+    std::sort(Indicator.begin(), Indicator.end(), [](const auto& A, const auto& B) { return A[1] < B[1]; });
+    Out.insert(Out.end(), Indicator.begin(), Indicator.end());
+    auto AddRow = [&](TcxGridDataRowViewInfo* ARow) {
+      Add(ARow);
+      for (int C = 0; C < ARow->CellCount(); ++C) Add(ARow->Cells(C));
+    };
+    if (Rows()->NewItemRow()) AddRow(Rows()->NewItemRow());
+    for (int I = 0; I < Rows()->Count(); ++I) AddRow(Rows()->Items(I));
+    return Out;
+  }
+  void ExpectSameAsNewLayout() {
+    std::vector<std::array<int, 4>> Moved = Layout();
+    View->LayoutChanged();
+    H.RunUntilIdle();
+    EXPECT_EQ(Moved, Layout());
+  }
+  void Wheel(int ADelta) {
+    H.Wheel(ADelta);
+    H.RunUntilIdle();
+  }
+  // A click on a scroll bar's arrow: 1 the right or lower one, -1 the left or upper one.
+  void ClickArrow(TcxControlScrollBar* ABar, int ADirection) {
+    bool Horz = ABar->Width() > ABar->Height();
+    int Along = ADirection > 0 ? (Horz ? ABar->Width() : ABar->Height()) - 3 : 3;
+    TPoint P = Horz ? TPoint{Along, ABar->Height() / 2} : TPoint{ABar->Width() / 2, Along};
+    H.Advance(1000);
+    H.Click(ABar->ClientToScreen(P));
+    H.RunUntilIdle();
+  }
+  void SavePng(const char* AName) {
+    if (const char* Dir = std::getenv("GRID_PNG_DIR")) H.SaveScreen(String(Dir) + "/" + AName + ".png");
+  }
+};
+
+using ScrollingTest = ScrollingFixture<TcxGridTableView>;
+
+TEST_F(ScrollingTest, RowsScrolledByWheelBarOrKeysMoveWithTheirPixels) {
+  MakeGrid();
+  struct Case {
+    const char* Name;
+    int StartTop;
+    std::function<void()> Act;
+    int Distance;  // rows
+    bool FocusMoves = false;  // the focus moving paints the view again anyway
+  } Cases[] = {
+      {"wheel down", 0, [this] { Wheel(-120); }, 3},
+      {"wheel up", 10, [this] { Wheel(120); }, -3},
+      {"lower arrow", 5, [this] { ClickArrow(Site()->VScrollBar(), 1); }, 1},
+      {"upper arrow", 5, [this] { ClickArrow(Site()->VScrollBar(), -1); }, -1},
+      {"Down on the last whole row",
+       4,
+       [this] {
+         View->Controller()->SetFocusedRecordIndex(Top() + Rows()->VisibleCount() - 1);
+         H.RunUntilIdle();
+         H.Key(VK_DOWN);
+         H.RunUntilIdle();
+       },
+       1, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    // Drawn as a new layout would draw it.
+    View->Controller()->SetTopRecordIndex(C.StartTop);
+    Repainted();
+    C.Act();
+    EXPECT_EQ(Top(), C.StartTop + C.Distance);
+    EXPECT_EQ(Site()->VScrollBar()->Position(), Top());
+    ExpectDrawnAsNew();
+    ExpectRowsFromTop();
+    if (C.FocusMoves) continue;
+    // A mark on a row that stays on screen moves with it: its pixels were not painted
+    // again. (Scrolling up, the row that was first is painted again with the new ones.)
+    View->Controller()->SetTopRecordIndex(C.StartTop);
+    Repainted();
+    const int From = C.Distance > 0 ? C.Distance : 1;
+    TRect Cell = Rows()->Items(From)->Cells(1)->Bounds;
+    const TPoint P{Cell.Left + 20, Cell.Top + 3};
+    Mark(P);
+    C.Act();
+    const int Pixels = Rows()->Items(From - C.Distance)->Bounds.Top - Cell.Top;
+    EXPECT_EQ(Pixels, -C.Distance * Rows()->DataRowHeight());
+    EXPECT_TRUE(Marked({P.X, P.Y + Pixels}));
+    EXPECT_FALSE(Marked(P));
+  }
+  // Half scrolled both ways: the columns moved by their pixels too.
+  Repainted();
+  View->Controller()->SetTopRecordIndex(7);
+  View->Controller()->SetLeftPos(75);
+  ExpectDrawnAsNew();
+  SavePng("grid-scrolled-by-pixels");
+  ExpectRowsFromTop();
+  ExpectColumnsFromLeftPos();
+}
+
+TEST_F(ScrollingTest, AJumpFartherThanTheRowsOnScreenLaysThemOutAnew) {
+  MakeGrid();
+  TRect Cell = Rows()->Items(2)->Cells(1)->Bounds;
+  Mark({Cell.Left + 20, Cell.Top + 3});
+  // Ctrl+End focuses the last record: more rows away than the screen shows.
+  H.Key(VK_END, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Top(), View->Controller()->GetMaxTopRecordIndex());
+  EXPECT_GT(Top(), Rows()->Count());
+  EXPECT_EQ(Rows()->Items(Rows()->Count() - 1)->GridRecord()->Index(), 39);
+  EXPECT_EQ(RecordAt(Mid(Rows()->Items(0)->Cells(1)->Bounds)), Top());
+  for (int I = 0; I < Rows()->Count(); ++I) EXPECT_FALSE(Marked({Cell.Left + 20, Cell.Top + 3 + I * Rows()->DataRowHeight()})) << I;
+  ExpectDrawnAsNew();
+}
+
+TEST_F(ScrollingTest, ColumnsScrolledByTheBarMoveTenPixelsWithTheirPixels) {
+  int Changes = 0;
+  MakeGrid([&] { View->OnLeftPosChanged = [&](TObject*) { ++Changes; }; });
+  TcxControlScrollBar* Bar = Site()->HScrollBar();
+  ASSERT_TRUE(Bar->Visible());
+  ClickArrow(Bar, 1);
+  EXPECT_EQ(LeftPos(), 10);
+  EXPECT_EQ(Bar->Position(), 10);
+  EXPECT_EQ(Changes, 1);
+  ExpectDrawnAsNew();
+  ClickArrow(Bar, -1);
+  EXPECT_EQ(LeftPos(), 0);
+  EXPECT_EQ(Changes, 2);
+  ExpectDrawnAsNew();
+  // Marks on a header, a footer and a data cell move with the columns.
+  TRect Header = Info()->HeaderViewInfo()->Items(1)->Bounds;
+  TRect Footer = Info()->FooterViewInfo()->Items(1)->Bounds;
+  TRect Cell = Rows()->Items(3)->Cells(1)->Bounds;
+  for (TPoint P : {Mid(Header), Mid(Footer), Mid(Cell)}) Mark(P);
+  ClickArrow(Bar, 1);
+  EXPECT_EQ(Changes, 3);
+  for (TPoint P : {Mid(Header), Mid(Footer), Mid(Cell)}) {
+    EXPECT_TRUE(Marked({P.X - 10, P.Y})) << P.Y;
+    EXPECT_FALSE(Marked(P)) << P.Y;
+  }
+  // What a column at the left edge shows of itself is hit there.
+  auto* HitTest = dynamic_cast<TcxGridRecordCellHitTest*>(Info()->GetHitTest(Info()->ClientBounds().Left + 1, Mid(Cell).Y));
+  ASSERT_NE(HitTest, nullptr);
+  EXPECT_EQ(HitTest->Item, View->Columns(0));
+  ExpectColumnsFromLeftPos();
+  ExpectRowsFromTop();
+}
+
+TEST_F(ScrollingTest, AnOpenEditorFollowsItsCellWhenTheRowsMove) {
+  MakeGrid([this] { View->OptionsData()->Editing = true; });
+  H.Advance(1000);
+  H.Click(Screen(Mid(Rows()->Items(5)->Cells(1)->Bounds)));
+  H.RunUntilIdle();
+  H.Key(VK_F2);
+  H.RunUntilIdle();
+  TcxCustomEdit* Edit = View->Controller()->EditingController()->Edit();
+  ASSERT_TRUE(View->Controller()->EditingController()->IsEditing());
+  const TRect Before = Edit->BoundsRect();
+  const int CellOffset = Before.Top - Rows()->Items(5)->Cells(1)->Bounds.Top;
+  Wheel(-120);
+  ASSERT_EQ(Top(), 3);
+  ASSERT_TRUE(View->Controller()->EditingController()->IsEditing());
+  EXPECT_EQ(Edit->BoundsRect().Top, Rows()->Items(2)->Cells(1)->Bounds.Top + CellOffset);
+  EXPECT_EQ(Edit->BoundsRect().Top, Before.Top - 3 * Rows()->DataRowHeight());
+  EXPECT_EQ(Edit->BoundsRect(), View->Columns(1)->GetFocusedCellEditBounds());
+}
+
+// With one row on screen the rows' pixels move within the whole area: the rectangle that
+// moves is the area less the distance, and what is painted the strip the distance uncovers.
+TEST_F(ScrollingTest, WithASingleRowTheWholeRowsAreaLessTheDistanceMoves) {
+  MakeGrid();
+  const int RowHeight = Rows()->DataRowHeight();
+  // The rows area is made just one row high.
+  Grid->SetHeight(Grid->Height() - (Rows()->Bounds.Height() - RowHeight));
+  H.RunUntilIdle();
+  ASSERT_EQ(Rows()->Count(), 1);
+  ASSERT_EQ(Rows()->VisibleCount(), 1);
+  const TRect Area = Info()->GetScrollableAreaBoundsVert();
+  EXPECT_EQ(Area, Rect(0, Rows()->Bounds.Top, Info()->ClientBounds().Right, Rows()->Bounds.Bottom));
+  const int L = Area.Left, T = Area.Top, R = Area.Right, B = Area.Bottom, Row = RowHeight;
+  struct Case {
+    int Distance;
+    TRect Moved, Exposed;
+  } Cases[] = {
+      {-Row, Rect(L, T + Row, R, B), Rect(L, B - Row, R, B)},
+      {-5, Rect(L, T + 5, R, B), Rect(L, B - 5, R, B)},
+      {5, Rect(L, T, R, B - 5), Rect(L, T, R, T + 5)},
+      {Row, Rect(L, T, R, B - Row), Rect(L, T, R, T + Row)},
+  };
+  for (const Case& C : Cases) {
+    TRect Exposed, Moved;
+    Info()->GetVertScrollRects(C.Distance, Exposed, Moved);
+    EXPECT_EQ(Moved, C.Moved) << C.Distance;
+    EXPECT_EQ(Exposed, C.Exposed) << C.Distance;
+  }
+}
+
+TEST_F(ScrollingTest, ColumnsScrolledWhileAHeaderIsDraggedShowTheDragMarksOnlyWhereTheyBelong) {
+  MakeGrid();
+  TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->Items(1);
+  TRect Client = Info()->ClientBounds();
+  const TPoint From = Mid(Header->Bounds), NearRight{Client.Right - 5, Client.Top + 40};
+  H.Advance(1000);
+  H.Press(Screen(From));
+  for (int I = 1; I <= 4; ++I)
+    H.MoveTo(Screen({From.X + (NearRight.X - From.X) * I / 4, From.Y + (NearRight.Y - From.Y) * I / 4}));
+  H.RunUntilIdle();
+  ASSERT_EQ(Site()->DragAndDropState(), idsDragging);
+  ASSERT_EQ(View->Controller()->DragScrollDirection(), 2);
+  for (int Step = 1; Step <= 3; ++Step) {
+    H.Advance(35);
+    H.RunUntilIdle();
+    EXPECT_EQ(LeftPos(), 10 * Step);
+    // The dragged header's image and the arrows stand where a new paint puts them.
+    ExpectDrawnAsNew();
+  }
+  H.Key(VK_ESCAPE);
+  H.Release(Screen(NearRight));
+  H.RunUntilIdle();
+}
+
+// What each setting makes of a scroll of the rows (the wheel) and of the columns (the bar):
+// moved pixels, or the view painted again.
+TEST_F(ScrollingTest, PicturesTheNewItemRowsTextAndMasterViewsPaintAgainInstead) {
+  struct Case {
+    const char* Name;
+    std::function<void()> SetUp;
+    bool RowsMove, ColumnsMove;
+  } Cases[] = {
+      {"nothing", nullptr, true, true},
+      {"view picture", [this] { DrawTile(View->BackgroundBitmaps()->GetValue(bbBackground), 8, clYellow, clAqua); },
+       false, false},
+      {"content picture", [this] { DrawTile(View->BackgroundBitmaps()->GetValue(bbContent), 8, clYellow, clAqua); },
+       false, false},
+      {"group picture", [this] { DrawTile(View->BackgroundBitmaps()->GetValue(bbGroup), 8, clYellow, clAqua); }, false,
+       false},
+      {"footer picture", [this] { DrawTile(View->BackgroundBitmaps()->GetValue(bbFooter), 8, clYellow, clAqua); },
+       false, false},
+      {"header picture", [this] { DrawTile(View->BackgroundBitmaps()->GetValue(bbHeader), 8, clYellow, clAqua); }, true,
+       false},
+      {"new-item row with its text", [this] { View->OptionsView()->SetNewItemRow(true); }, true, false},
+      {"new-item row without text",
+       [this] {
+         View->OptionsView()->SetNewItemRow(true);
+         View->OptionsView()->SetNewItemRowInfoText("");
+       },
+       true, true},
+      {"master view", [this] { Level->Add(); }, false, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    MakeGrid(C.SetUp);
+    // Either way the screen shows what a new paint shows.
+    Wheel(-120);
+    ExpectDrawnAsNew();
+    ClickArrow(Site()->HScrollBar(), 1);
+    ExpectDrawnAsNew();
+    Wheel(120);
+    ClickArrow(Site()->HScrollBar(), -1);
+    ASSERT_EQ(Top(), 0);
+    ASSERT_EQ(LeftPos(), 0);
+    Repainted();
+    // A mark moves with the pixels, or is painted over.
+    TRect Cell = Rows()->Items(3)->Cells(1)->Bounds;
+    TPoint P{Cell.Left + 20, Cell.Top + 3};
+    Mark(P);
+    Wheel(-120);
+    ASSERT_EQ(Top(), 3);
+    const int Up = -3 * (Rows()->Items(0)->Bounds.Height());
+    EXPECT_EQ(Marked({P.X, P.Y + Up}), C.RowsMove);
+    EXPECT_FALSE(Marked(P));
+    Mark(P);
+    ClickArrow(Site()->HScrollBar(), 1);
+    ASSERT_EQ(LeftPos(), 10);
+    EXPECT_EQ(Marked({P.X - 10, P.Y}), C.ColumnsMove);
+    EXPECT_FALSE(Marked(P));
+    EXPECT_EQ(Rows()->Items(0)->GridRecord()->Index(), 3);
+    EXPECT_EQ(RecordAt(Mid(Rows()->Items(0)->Cells(1)->Bounds)), 3);
+    ExpectColumnsFromLeftPos();
+  }
+}
+
+// ---------------------------------------------------------------- fixed bands
+
+class BandedScrollingTest : public ScrollingFixture<TcxGridBandedTableView> {
+protected:
+  // Two bands of two columns each: band 0 holds columns 0 and 1.
+  void MakeBandedGrid(TcxGridBandFixedKind AFixedKind, const std::function<void()>& ASetUp = nullptr) {
+    MakeGrid(
+        [&] {
+          for (int C = 0; C < 4; ++C) View->Columns(C)->Position()->SetBandIndex(C / 2);
+          View->Bands()->Items(0)->SetFixedKind(AFixedKind);
+          if (ASetUp) ASetUp();
+        },
+        [&] {
+          View->Bands()->Add();
+          View->Bands()->Add();
+        });
+  }
+  TRect CellOf(int ARow, int AColumn) { return Rows()->Items(ARow)->FindCell(View->Columns(AColumn))->Bounds; }
+};
+
+TEST_F(BandedScrollingTest, ScrollingSidewaysBesideAFixedBandMovesOnlyTheBandsBesideIt) {
+  struct Case {
+    const char* Name;
+    TcxGridBandFixedKind Fixed;
+    std::function<void()> SetUp;
+    bool FixedStays, OthersMove;
+  } Cases[] = {
+      {"no fixed band", fkNone, nullptr, false, true},
+      {"left-fixed band", fkLeft, nullptr, true, true},
+      {"left-fixed band, grouped", fkLeft,
+       [this] {
+         View->Columns(3)->SetGroupIndex(0);
+         View->ViewData()->ExpandAll();
+       },
+       false, false},
+      {"band header picture", fkNone,
+       [this] { DrawTile(View->BackgroundBitmaps()->GetValue(bbBandHeader), 8, clYellow, clAqua); }, false, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    MakeBandedGrid(C.Fixed, C.SetUp);
+    ClickArrow(Site()->HScrollBar(), 1);
+    ExpectDrawnAsNew();
+    ClickArrow(Site()->HScrollBar(), -1);
+    ASSERT_EQ(LeftPos(), 0);
+    Repainted();
+    int Row = Rows()->Count() - 3;
+    while (Row > 0 && Rows()->Items(Row)->IsGroup()) --Row;
+    TRect Fixed = CellOf(Row, 0), Other = CellOf(Row, 2);
+    TPoint InFixed{Fixed.Left + 10, Fixed.Top + 3}, InOther{Other.Left + 20, Other.Top + 3};
+    Mark(InFixed);
+    Mark(InOther);
+    ClickArrow(Site()->HScrollBar(), 1);
+    ASSERT_EQ(LeftPos(), 10);
+    SavePng(("banded-scrolled-by-pixels-" + std::to_string(&C - Cases)).c_str());
+    EXPECT_EQ(Marked(InFixed), C.FixedStays);
+    EXPECT_EQ(Marked({InOther.X - 10, InOther.Y}), C.OthersMove);
+    // The layout is the one a new calculation makes.
+    EXPECT_EQ(CellOf(Row, 0).Left, C.Fixed == fkLeft ? Fixed.Left : Fixed.Left - 10);
+    EXPECT_EQ(CellOf(Row, 2).Left, Other.Left - 10);
+    EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(View->Columns(2))->Bounds.Left, Other.Left - 10);
+  }
+}
+
+}  // namespace

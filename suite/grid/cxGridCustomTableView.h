@@ -661,7 +661,9 @@ public:
   void SetTopRecordIndex(int Value);
   // The number of records that fit on a page with the current layout.
   virtual int VisibleRecordCount();
-  int GetMaxTopRecordIndex();
+  virtual int GetMaxTopRecordIndex();
+  // The range of the vertical scroll bar in rows.
+  virtual int GetScrollBarRecordCount();
   void CheckTopRecordIndex(int& Value);
   void MakeFocusedRecordVisible();
   void MakeRecordVisible(TcxCustomGridRecord* ARecord);

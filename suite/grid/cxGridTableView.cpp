@@ -2826,6 +2826,25 @@ int TcxGridTableController::VisibleRecordCount() {
   return std::max(1, ViewInfo()->GetPageRecordCount());
 }
 
+bool TcxGridTableController::NeedsExtraScrollPosition(bool AForce) {
+  if (!GridView()->HasDetailLevels()) return false;
+  TcxGridRowsViewInfo* Rows = ViewInfo()->RecordsViewInfo();
+  if (!Rows || Rows->Count() == 0 || (!AForce && Rows->Count() < 2)) return false;
+  if (TopRecordIndex() != ViewData()->RecordCount() - VisibleRecordCount()) return false;
+  // Only what the last layout measured: its records may be gone since (a data change is
+  // applied before the next layout).
+  TcxGridDataRowViewInfo* Last = Rows->Items(Rows->Count() - 1);
+  return Last->DetailsSite() && !Last->DetailsSite()->FullyVisible();
+}
+
+int TcxGridTableController::GetMaxTopRecordIndex() {
+  return TcxCustomGridTableController::GetMaxTopRecordIndex() + (NeedsExtraScrollPosition(false) ? 1 : 0);
+}
+
+int TcxGridTableController::GetScrollBarRecordCount() {
+  return TcxCustomGridTableController::GetScrollBarRecordCount() + (NeedsExtraScrollPosition(false) ? 1 : 0);
+}
+
 void TcxGridTableController::SetLeftPos(int Value) {
   TcxGridTableViewInfo* Info = ViewInfo();
   int Max = 0;

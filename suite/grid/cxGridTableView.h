@@ -1238,6 +1238,12 @@ public:
   TcxGridColumn* HotColumn() const { return FHotColumn; }
   void SetHotColumn(TcxGridColumn* Value);
   int VisibleRecordCount() override;
+  // A master view showing its last page whose last row's details are cut off gets one more
+  // top row position (and scroll bar step), so that the details can be scrolled into view.
+  // AForce: asked also while only one row is shown.
+  bool NeedsExtraScrollPosition(bool AForce);
+  int GetMaxTopRecordIndex() override;
+  int GetScrollBarRecordCount() override;
   // A line of the scroll bar, and Left or Right where no cell takes the focus, move the
   // horizontal position by HorzScrollStep.
   static constexpr int HorzScrollStep = 10;

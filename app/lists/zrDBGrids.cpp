@@ -82,7 +82,7 @@ void TzrGridcx::AfterConstruction() {
   auto* view = TcxCustomGridView::Create<TzrGridDBTableView>();
   view->OnDblClick = [this](TObject* Sender) { ViewDblClick(Sender); };
   FView = view;
-  FView->OptionsCustomize()->ColumnFiltering = false;
+  FView->OptionsCustomize()->SetColumnFiltering(false);
   FView->OptionsData()->Deleting = false;
   FView->OptionsData()->Inserting = false;
   FView->OptionsData()->Editing = false;

@@ -467,7 +467,11 @@ void TcxCustomFilterControl::RemoveValue() {
 void TcxCustomFilterControl::SelectItem(TcxConditionViewInfo* ACondition, int AIndex) {
   if (!HasItems() || ACondition == nullptr) return;
   if (AIndex >= 0 && AIndex == ACondition->FItemIndex) return;
-  if (AIndex < 0 || AIndex >= FLink->ItemCount()) AIndex = 0;
+  if (AIndex < 0 || AIndex >= FLink->ItemCount()) {
+    // A new condition takes the first item the list offers.
+    AIndex = 0;
+    while (AIndex + 1 < FLink->ItemCount() && !FLink->ItemFilterable(AIndex)) ++AIndex;
+  }
   ACondition->FItemIndex = AIndex;
   ACondition->FItemLink = FLink->ItemLinkOf(AIndex);
   ACondition->FItemCaption = FLink->ItemCaption(AIndex);
@@ -1310,7 +1314,7 @@ void TcxCustomFilterControl::ShowItemList() {
   for (int I = 0; I < FLink->ItemCount(); ++I) {
     TcxCustomEditProperties* P = FLink->ItemProperties(I);
     if (P == nullptr) P = FDefaultProperties.get();
-    if ((P->GetSupportedOperations() & 4) != 0) Items.emplace_back(FLink->ItemCaption(I), I);
+    if ((P->GetSupportedOperations() & 4) != 0 && FLink->ItemFilterable(I)) Items.emplace_back(FLink->ItemCaption(I), I);
   }
   ShowList(fddItemList, FFonts[1].get(), Items, Cond->ItemCaption(), Cond->ItemRect());
 }

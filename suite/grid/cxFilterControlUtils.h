@@ -32,6 +32,11 @@ public:
   virtual String ItemFieldName(int AIndex) = 0;
   virtual TcxCustomEditProperties* ItemProperties(int AIndex) = 0;
   virtual TcxValueTypeClass ItemValueType(int AIndex) = 0;
+  // Whether the builder offers the item in its list of items to filter by.
+  virtual bool ItemFilterable(int AIndex) {
+    (void)AIndex;
+    return true;
+  }
 };
 
 // The operators of the filter dialogs; 0 means none.

@@ -1273,6 +1273,8 @@ int TcxCustomGridTableController::GetMaxTopRecordIndex() {
   return std::max(0, ViewData()->RecordCount() - std::max(1, VisibleRecordCount()));
 }
 
+int TcxCustomGridTableController::GetScrollBarRecordCount() { return ViewData()->RecordCount(); }
+
 void TcxCustomGridTableController::CheckTopRecordIndex(int& Value) {
   if (Value > GetMaxTopRecordIndex()) Value = GetMaxTopRecordIndex();
   if (Value < 0) Value = 0;
@@ -1871,7 +1873,7 @@ bool TcxCustomGridTableController::MouseWheel(TShiftState Shift, int WheelDelta)
 void TcxCustomGridTableController::InitScrollBarsParameters() {
   TcxGridSite* S = Site();
   if (!S) return;
-  int Count = ViewData()->RecordCount();
+  int Count = GetScrollBarRecordCount();
   int Page = std::max(1, VisibleRecordCount());
   int Position = FTopRecordIndex;
   if (auto* Hooks = dynamic_cast<IcxGridDataControllerHooks*>(DataController()); Hooks && Hooks->GetScrollBarPos() >= 0) {
@@ -2281,6 +2283,10 @@ String TcxCustomGridTableView::ItemFieldName(int AIndex) {
 
 TcxCustomEditProperties* TcxCustomGridTableView::ItemProperties(int AIndex) {
   return AIndex >= 0 && AIndex < ItemCount() ? Items(AIndex)->GetProperties() : nullptr;
+}
+
+bool TcxCustomGridTableView::ItemFilterable(int AIndex) {
+  return AIndex >= 0 && AIndex < ItemCount() && Items(AIndex)->IsFilterableInDialog();
 }
 
 TcxValueTypeClass TcxCustomGridTableView::ItemValueType(int AIndex) {

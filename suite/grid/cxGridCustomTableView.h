@@ -303,6 +303,8 @@ public:
   virtual TAlignment GetCellAlignment();
   virtual bool CanSort() { return FOptions.Sorting; }
   virtual bool CanFocus() { return IsVisible() && FOptions.Focusing; }
+  // Offered in the filter builder's list of items.
+  virtual bool IsFilterableInDialog() { return FOptions.Filtering; }
   // Layout storage of the item: "AlignmentHorz", "Index", "Visible", "SortOrder", "SortIndex".
   // Other names read as Null and are ignored when written.
   virtual bool GetStoredProperties(std::vector<String>& AList);
@@ -680,7 +682,9 @@ public:
   void SetTopRecordIndex(int Value);
   // The number of records that fit on a page with the current layout.
   virtual int VisibleRecordCount();
-  int GetMaxTopRecordIndex();
+  virtual int GetMaxTopRecordIndex();
+  // The range of the vertical scroll bar in rows.
+  virtual int GetScrollBarRecordCount();
   void CheckTopRecordIndex(int& Value);
   void MakeFocusedRecordVisible();
   void MakeRecordVisible(TcxCustomGridRecord* ARecord);
@@ -1000,6 +1004,7 @@ public:
   String ItemFieldName(int AIndex) override;
   TcxCustomEditProperties* ItemProperties(int AIndex) override;
   TcxValueTypeClass ItemValueType(int AIndex) override;
+  bool ItemFilterable(int AIndex) override;
   TcxCustomGridTableItem* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
   int IndexOfItem(const TcxCustomGridTableItem* AItem) const;
   int VisibleItemCount() const { return int(FVisibleItems.size()); }

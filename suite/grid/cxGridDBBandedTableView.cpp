@@ -26,21 +26,17 @@ TcxGridItemDBDataBinding* TcxGridDBBandedColumn::DataBinding() const {
 
 bool TcxGridDBBandedColumn::GetStoredProperties(std::vector<String>& AList) {
   TcxGridBandedColumn::GetStoredProperties(AList);
-  AList.push_back("FieldName");
+  TcxGridItemDBDataBinding::AddStoredProperties(AList);
   return true;
 }
 
 Variant TcxGridDBBandedColumn::GetStoredPropertyValue(const String& AName) {
-  if (AName == "FieldName") return Variant(DataBinding()->FieldName());
-  return TcxGridBandedColumn::GetStoredPropertyValue(AName);
+  Variant Value;
+  return DataBinding()->GetStoredPropertyValue(AName, Value) ? Value : TcxGridBandedColumn::GetStoredPropertyValue(AName);
 }
 
 void TcxGridDBBandedColumn::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
-  if (AName == "FieldName") {
-    if (!AValue.IsNull()) DataBinding()->SetFieldName(AValue.AsString());
-    return;
-  }
-  TcxGridBandedColumn::SetStoredPropertyValue(AName, AValue);
+  if (!DataBinding()->SetStoredPropertyValue(AName, AValue)) TcxGridBandedColumn::SetStoredPropertyValue(AName, AValue);
 }
 
 TcxGridDBDataController* TcxGridDBBandedTableView::DataController() const {

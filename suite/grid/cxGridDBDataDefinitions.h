@@ -69,6 +69,11 @@ public:
   // Points the provider at the item's field as it is now.
   void Init() override;
   IcxEditDefaultValuesProvider* GetDefaultValuesProvider() override;
+  // A database column's layout store keeps its field name as "FieldName", after the
+  // column's own names: the two steps of its read and write; false for another name.
+  static void AddStoredProperties(std::vector<String>& AList) { AList.push_back("FieldName"); }
+  bool GetStoredPropertyValue(const String& AName, Variant& AValue) const;
+  bool SetStoredPropertyValue(const String& AName, const Variant& AValue);
 };
 
 // The editor defaults of a column bound to a field: the field's, except that the editor

@@ -114,6 +114,33 @@ void TcxGridItemDBDataBinding::Assign(TPersistent* Source) {
 
 String TcxGridItemDBDataBinding::FieldName() const { return DataController()->GetItemFieldName(Item()->Index()); }
 
+bool TcxGridItemDBDataBinding::GetStoredPropertyValue(const String& AName, Variant& AValue) const {
+  if (AName != "FieldName") return false;
+  AValue = Variant(FieldName());
+  return true;
+}
+
+bool TcxGridItemDBDataBinding::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  if (AName != "FieldName") return false;
+  if (!AValue.IsNull()) SetFieldName(AValue.AsString());
+  return true;
+}
+
+bool TcxGridDBColumn::GetStoredProperties(std::vector<String>& AList) {
+  TcxGridColumn::GetStoredProperties(AList);
+  TcxGridItemDBDataBinding::AddStoredProperties(AList);
+  return true;
+}
+
+Variant TcxGridDBColumn::GetStoredPropertyValue(const String& AName) {
+  Variant Value;
+  return DataBinding()->GetStoredPropertyValue(AName, Value) ? Value : TcxGridColumn::GetStoredPropertyValue(AName);
+}
+
+void TcxGridDBColumn::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  if (!DataBinding()->SetStoredPropertyValue(AName, AValue)) TcxGridColumn::SetStoredPropertyValue(AName, AValue);
+}
+
 void TcxGridItemDBDataBinding::SetFieldName(const String& Value) {
   if (FieldName() == Value) return;
   DataController()->ChangeFieldName(Item()->Index(), Value);

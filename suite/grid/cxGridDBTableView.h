@@ -10,6 +10,10 @@ class TcxGridDBColumn : public TcxGridColumn {
 public:
   using TcxGridColumn::TcxGridColumn;
   TcxGridItemDBDataBinding* DataBinding() const;
+  // The column's names, then "FieldName".
+  bool GetStoredProperties(std::vector<String>& AList) override;
+  Variant GetStoredPropertyValue(const String& AName) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
 };
 
 // A summary of a column bound to a field: the field's name, or the column (stored as its

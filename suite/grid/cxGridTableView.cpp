@@ -54,10 +54,15 @@ void TcxGridColumn::Assign(TPersistent* Source) {
     FHeaderGlyphAlignmentHorz = S->FHeaderGlyphAlignmentHorz;
     FHeaderGlyphAlignmentVert = S->FHeaderGlyphAlignmentVert;
     OnHeaderClick = S->OnHeaderClick;
+    OnUserFiltering = S->OnUserFiltering;
     OnCustomDrawHeader = S->OnCustomDrawHeader;
     OnCustomDrawFooterCell = S->OnCustomDrawFooterCell;
   }
   TcxCustomGridTableItem::Assign(Source);
+}
+
+void TcxGridColumn::DoUserFiltering(const Variant& AValue, const String& ADisplayText) {
+  if (auto Handler = OnUserFiltering) Handler(this, AValue, ADisplayText);
 }
 
 TAlignment TcxGridColumn::FooterAlignmentHorz() {
@@ -453,12 +458,75 @@ void TcxGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxC
   GetViewParams(Slot, ARecord, AItem && AItem->Styles() ? AItem->Styles()->GetContentStyle(ARecord) : nullptr, AParams);
 }
 
-void TcxGridTableViewStyles::GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams) {
-  GetViewParams(vsHeader, AColumn, AColumn ? AColumn->HeaderStyle() : nullptr, AParams);
+TcxGridTableView* TcxGridTableViewStyles::TableView() const { return dynamic_cast<TcxGridTableView*>(GridView()); }
+
+void TcxGridTableViewStyles::Overlay(TcxStyle* AStyle, TcxViewParams& AParams) const {
+  if (!AStyle) return;
+  const TcxStyleValues V = AStyle->AssignedValues();
+  if (UseStyleBitmaps() && V.Contains(svBitmap)) AParams.Bitmap = AStyle->Bitmap();
+  if (V.Contains(svColor)) AParams.Color = AStyle->Color();
+  if (V.Contains(svFont)) AParams.Font = AStyle->Font();
+  if (V.Contains(svTextColor)) AParams.TextColor = AStyle->TextColor();
 }
 
-void TcxGridTableViewStyles::GetFooterParams(TcxGridColumn* AColumn, TcxViewParams& AParams) {
-  GetViewParams(vsFooter, AColumn, AColumn ? AColumn->FooterStyle() : nullptr, AParams);
+void TcxGridTableViewStyles::GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams) {
+  TcxStyle* Style = nullptr;
+  if (auto Handler = OnGetHeaderStyle; Handler && TableView()) Handler(TableView(), AColumn, Style);
+  GetViewParams(vsHeader, AColumn, Style, AParams);
+  if (AColumn && AColumn->Styles()) Overlay(AColumn->Styles()->GetHeaderStyle(), AParams);
+}
+
+void TcxGridTableViewStyles::GetFooterParams(TcxGridColumn* AColumn, TcxViewParams& AParams,
+                                             TcxCustomGridRecord* ARecord) {
+  TcxStyle* Style = nullptr;
+  if (auto Handler = OnGetFooterStyle; Handler && TableView()) Handler(TableView(), ARecord, AColumn, Style);
+  GetViewParams(vsFooter, AColumn, Style, AParams);
+  if (AColumn && AColumn->Styles()) Overlay(AColumn->Styles()->GetFooterStyle(ARecord), AParams);
+}
+
+void TcxGridTableViewStyles::GetGroupParams(TcxCustomGridRecord* ARecord, int ALevel, TcxViewParams& AParams) {
+  if (ARecord) ALevel = ARecord->Level();
+  TcxStyle* Style = nullptr;
+  if (auto Handler = OnGetGroupStyle; Handler && TableView()) Handler(TableView(), ARecord, ALevel, Style);
+  GetViewParams(vsGroup, ARecord, Style, AParams);
+}
+
+void TcxGridTableViewStyles::GetPreviewParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                              TcxViewParams& AParams) {
+  TcxStyle* Style = nullptr;
+  if (auto Handler = OnGetPreviewStyle; Handler && TableView()) Handler(TableView(), ARecord, AItem, Style);
+  GetViewParams(vsPreview, ARecord, Style, AParams);
+}
+
+void TcxGridTableViewStyles::Assign(TPersistent* Source) {
+  TcxCustomGridViewStyles::Assign(Source);
+  if (auto* S = dynamic_cast<TcxGridTableViewStyles*>(Source)) {
+    OnGetFooterStyle = S->OnGetFooterStyle;
+    OnGetGroupStyle = S->OnGetGroupStyle;
+    OnGetHeaderStyle = S->OnGetHeaderStyle;
+    OnGetPreviewStyle = S->OnGetPreviewStyle;
+  }
+}
+
+TcxStyle* TcxGridColumnStyles::GetHeaderStyle() {
+  TcxStyle* Style = nullptr;
+  auto* Column = dynamic_cast<TcxGridColumn*>(Item());
+  if (auto Handler = OnGetHeaderStyle; Handler && Column) Handler(Column->GridView(), Column, Style);
+  return Style ? Style : Header();
+}
+
+TcxStyle* TcxGridColumnStyles::GetFooterStyle(TcxCustomGridRecord* ARecord) {
+  TcxStyle* Style = nullptr;
+  if (auto Handler = OnGetFooterStyle; Handler && Item()) Handler(Item()->GridView(), ARecord, Item(), Style);
+  return Style ? Style : Footer();
+}
+
+void TcxGridColumnStyles::Assign(TPersistent* Source) {
+  TcxCustomGridTableItemStyles::Assign(Source);
+  if (auto* S = dynamic_cast<TcxGridColumnStyles*>(Source)) {
+    OnGetFooterStyle = S->OnGetFooterStyle;
+    OnGetHeaderStyle = S->OnGetHeaderStyle;
+  }
 }
 
 // ---------------------------------------------------------------- cells
@@ -595,7 +663,7 @@ TcxHeaderNeighbors TcxGridColumnHeaderViewInfo::Neighbors() const {
 bool TcxGridColumnHeaderViewInfo::HasSortingMark() const { return FColumn->SortOrder() != soNone; }
 
 bool TcxGridColumnHeaderViewInfo::HasFilterButton() const {
-  return FColumn->GridView()->OptionsCustomize()->ColumnFiltering && FColumn->Options().Filtering;
+  return FColumn->GridView()->OptionsCustomize()->ColumnFiltering() && FColumn->Options().Filtering;
 }
 
 TRect TcxGridColumnHeaderViewInfo::FilterButtonBounds() {
@@ -868,9 +936,12 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridGroupByBoxViewInfo*>(ViewInfo());
-    Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
-    if (V->Count() == 0) {
+    const bool Custom = V->GridView()->DoCustomDrawPartBackground(Canvas(), V);
+    if (!Custom) {
+      Canvas()->SetBrushColor(V->Params.Color);
+      Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
+    }
+    if (V->Count() == 0 && !Custom) {
       TRect R = V->Bounds;
       R.Left += 8;
       Canvas()->Brush()->SetStyle(bsClear);
@@ -1001,13 +1072,15 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridFilterViewInfo*>(ViewInfo());
-    Canvas()->SetBrushColor(V->Params.Color);
-    Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
-    Canvas()->Brush()->SetStyle(bsClear);
-    if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
-    Canvas()->Font()->SetColor(V->Params.TextColor);
-    Canvas()->DrawText(V->Text, V->TextAreaBounds(), cxtfLeft | cxtfVCenter | cxtfSingleLine | cxtfEndEllipsis);
-    Canvas()->Brush()->SetStyle(bsSolid);
+    if (!V->GridView()->DoCustomDrawPartBackground(Canvas(), V)) {
+      Canvas()->SetBrushColor(V->Params.Color);
+      Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
+      Canvas()->Brush()->SetStyle(bsClear);
+      if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
+      Canvas()->Font()->SetColor(V->Params.TextColor);
+      Canvas()->DrawText(V->Text, V->TextAreaBounds(), cxtfLeft | cxtfVCenter | cxtfSingleLine | cxtfEndEllipsis);
+      Canvas()->Brush()->SetStyle(bsSolid);
+    }
     for (int I = 0; I < V->Count(); ++I)
       if (V->Buttons(I)->IsVisible()) V->Buttons(I)->Paint();
   }
@@ -1193,8 +1266,10 @@ void TcxGridFooterPainter::Paint() {
   TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
   TRect Body = V->Bounds;
   Body.Top += V->SeparatorWidth();
-  Canvas()->SetBrushColor(V->Params.Color);
-  Canvas()->FillRect(Body, V->Params.Bitmap);
+  if (!V->GridView()->DoCustomDrawPartBackground(Canvas(), V)) {
+    Canvas()->SetBrushColor(V->Params.Color);
+    Canvas()->FillRect(Body, V->Params.Bitmap);
+  }
   if (V->SeparatorWidth() > 0) P->DrawFooterSeparator(Canvas(), V->SeparatorBounds());
   P->DrawFooterPanelBorder(Canvas(), Body);
   DrawItems();
@@ -1342,6 +1417,10 @@ int TcxGridRowFooterCellViewInfo::GetSummaryItemIndex() {
   return GridView()->DataController()->Summary()->GetGroupFooterIndexOfItemLink(FFooter->DataGroupLevel(), Column());
 }
 
+void TcxGridRowFooterCellViewInfo::GetViewParams(TcxViewParams& AParams) {
+  GridView()->Styles()->GetFooterParams(Column(), AParams, FFooter->GridRecord());
+}
+
 String TcxGridRowFooterCellViewInfo::GetText() {
   int Index = GetSummaryItemIndex();
   if (Index < 0) return String();
@@ -1362,6 +1441,10 @@ TcxGridRowFooterViewInfo::TcxGridRowFooterViewInfo(TcxGridDataRowViewInfo* ARow,
     : TcxGridFooterViewInfo(ARow->GridViewInfo()), FRow(ARow), FLevelIndex(ALevelIndex) {}
 
 TcxCustomGridRecord* TcxGridRowFooterViewInfo::GridRecord() const { return FRow->GridRecord(); }
+
+void TcxGridRowFooterViewInfo::GetViewParams(TcxViewParams& AParams) {
+  GridView()->Styles()->GetFooterParams(nullptr, AParams, GridRecord());
+}
 
 int TcxGridRowFooterViewInfo::DataGroupLevel() const {
   int Level = GridRecord()->Level() - FLevelIndex;
@@ -1782,7 +1865,7 @@ void TcxGridPreviewCellViewInfo::GetViewParams(TcxViewParams& AParams) {
   if (Marked && (View->IsControlFocused() || !View->OptionsSelection()->HideSelection()))
     View->Styles()->GetDataCellParams(R, Item(), AParams);
   else
-    View->Styles()->GetViewParams(vsPreview, R, nullptr, AParams);
+    View->Styles()->GetPreviewParams(R, Item(), AParams);
 }
 
 TcxCustomGridHitTest* TcxGridPreviewCellViewInfo::MakeHitTest(TPoint P) {
@@ -1953,7 +2036,10 @@ void TcxGridDataRowViewInfo::GetViewParams(TcxViewParams& AParams) {
   }
   if (!IsGroup()) return;
   bool Marked = FRecord->Focused() && GridView()->IsControlFocused();
-  GridView()->Styles()->GetViewParams(Marked ? vsSelection : vsGroup, FRecord, nullptr, AParams);
+  if (Marked)
+    GridView()->Styles()->GetViewParams(vsSelection, FRecord, nullptr, AParams);
+  else
+    GridView()->Styles()->GetGroupParams(FRecord, FRecord->Level(), AParams);
 }
 
 bool TcxGridDataRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
@@ -2216,7 +2302,7 @@ int TcxGridRowsViewInfo::CalculateGroupRowHeight() {
   TcxGridTableView* View = FGridViewInfo->GridView();
   if (int H = View->OptionsView()->GroupRowHeight()) return H;
   TcxViewParams P;
-  View->Styles()->GetViewParams(vsGroup, nullptr, nullptr, P);
+  View->Styles()->GetGroupParams(nullptr, 0, P);
   TcxCanvas* Canvas = FGridViewInfo->Canvas();
   if (P.Font) Canvas->SetFont(P.Font);
   int H = std::max(Canvas->TextHeight("Qq"), View->LookAndFeelPainter()->SmallExpandBoxSize()) + 4;
@@ -2657,6 +2743,7 @@ void TcxGridTablePainter::ScrollHorizontally(int DX, int DY) {
 void TcxGridTablePainter::DrawHeader() {
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
   if (!Header->IsVisible()) return;
+  static_cast<TcxGridTableView*>(GridView())->DoCustomDrawPartBackground(Canvas(), Header);
   for (int I = 0; I < Header->Count(); ++I) Header->Items(I)->Paint();
 }
 
@@ -2771,6 +2858,25 @@ int TcxGridTableController::VisibleRecordCount() {
   TcxGridRowsViewInfo* Rows = ViewInfo()->RecordsViewInfo();
   if (Rows && Rows->Count() > 0) return Rows->VisibleCount();
   return std::max(1, ViewInfo()->GetPageRecordCount());
+}
+
+bool TcxGridTableController::NeedsExtraScrollPosition(bool AForce) {
+  if (!GridView()->HasDetailLevels()) return false;
+  TcxGridRowsViewInfo* Rows = ViewInfo()->RecordsViewInfo();
+  if (!Rows || Rows->Count() == 0 || (!AForce && Rows->Count() < 2)) return false;
+  if (TopRecordIndex() != ViewData()->RecordCount() - VisibleRecordCount()) return false;
+  // Only what the last layout measured: its records may be gone since (a data change is
+  // applied before the next layout).
+  TcxGridDataRowViewInfo* Last = Rows->Items(Rows->Count() - 1);
+  return Last->DetailsSite() && !Last->DetailsSite()->FullyVisible();
+}
+
+int TcxGridTableController::GetMaxTopRecordIndex() {
+  return TcxCustomGridTableController::GetMaxTopRecordIndex() + (NeedsExtraScrollPosition(false) ? 1 : 0);
+}
+
+int TcxGridTableController::GetScrollBarRecordCount() {
+  return TcxCustomGridTableController::GetScrollBarRecordCount() + (NeedsExtraScrollPosition(false) ? 1 : 0);
 }
 
 void TcxGridTableController::SetLeftPos(int Value) {
@@ -2974,6 +3080,7 @@ void TcxGridFilterPopup::ApplyValue(int AIndex) {
       case fvkCustom: FGridView->Filtering()->RunCustomizeDialog(Column); break;
       case fvkBlanks: Binding->AddToFilter(nullptr, fokEqual, Null(), "blank", true); break;
       case fvkNonBlanks: Binding->AddToFilter(nullptr, fokNotEqual, Null(), "blank", true); break;
+      case fvkUser: Column->DoUserFiltering(Entry.Value, Entry.DisplayText); break;
       case fvkValue: Binding->AddToFilter(nullptr, fokEqual, Entry.Value, Entry.DisplayText, true); break;
       default: break;
     }
@@ -3256,7 +3363,7 @@ void TcxGridTableView::DetailVisibilityChanged(TcxGridLevel* ALevel, int AOldCou
 
 void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
   if (auto* S = dynamic_cast<TcxGridTableView*>(ASource)) {
-    *FOptionsCustomize = *S->FOptionsCustomize;
+    FOptionsCustomize->Assign(S->FOptionsCustomize.get());
     OnColumnHeaderClick = S->OnColumnHeaderClick;
     OnColumnPosChanged = S->OnColumnPosChanged;
     OnColumnSizeChanged = S->OnColumnSizeChanged;
@@ -3267,6 +3374,7 @@ void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
     OnCustomDrawColumnHeader = S->OnCustomDrawColumnHeader;
     OnCustomDrawGroupCell = S->OnCustomDrawGroupCell;
     OnCustomDrawFooterCell = S->OnCustomDrawFooterCell;
+    OnCustomDrawPartBackground = S->OnCustomDrawPartBackground;
     OnCellClick = S->OnCellClick;
     OnCellDblClick = S->OnCellDblClick;
   }
@@ -3388,7 +3496,34 @@ bool TcxGridColumn::CanHide() { return CanMove() && !(IsVisible() && GridView()-
 
 bool TcxGridColumn::CanGroup() { return GridView()->OptionsCustomize()->ColumnGrouping && Options().Grouping; }
 
-bool TcxGridColumn::CanHorzSize() { return GridView()->OptionsCustomize()->ColumnHorzSizing && Options().HorzSizing; }
+bool TcxGridColumn::CanHorzSize() { return GridView()->OptionsCustomize()->ColumnHorzSizing() && Options().HorzSizing; }
+
+void TcxGridTableOptionsCustomize::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxGridTableOptionsCustomize*>(Source)) {
+    SetColumnFiltering(S->FColumnFiltering);
+    ColumnHiding = S->ColumnHiding;
+    ColumnHidingOnGrouping = S->ColumnHidingOnGrouping;
+    SetColumnHorzSizing(S->FColumnHorzSizing);
+    DataRowSizing = S->DataRowSizing;
+    GroupRowSizing = S->GroupRowSizing;
+    ColumnGrouping = S->ColumnGrouping;
+    ColumnMoving = S->ColumnMoving;
+    ColumnSorting = S->ColumnSorting;
+  }
+  TcxCustomGridOptions::Assign(Source);
+}
+
+void TcxGridTableOptionsCustomize::SetColumnFiltering(bool Value) {
+  if (FColumnFiltering == Value) return;
+  FColumnFiltering = Value;
+  Changed(false);
+}
+
+void TcxGridTableOptionsCustomize::SetColumnHorzSizing(bool Value) {
+  if (FColumnHorzSizing == Value) return;
+  FColumnHorzSizing = Value;
+  Changed(false);
+}
 
 bool TcxGridColumn::HidesOnGrouping() { return GridView()->OptionsCustomize()->ColumnHidingOnGrouping; }
 
@@ -4259,6 +4394,17 @@ void TcxGridTableView::DoCustomization() {
   if (auto Handler = OnCustomization) Handler(this);
 }
 
+bool TcxGridTableView::DoCustomDrawPartBackground(TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo) {
+  auto Handler = OnCustomDrawPartBackground;
+  if (!Handler) return false;
+  ACanvas->SetBrushColor(AViewInfo->Params.Color);
+  if (AViewInfo->Params.Font) ACanvas->SetFont(AViewInfo->Params.Font);
+  ACanvas->Font()->SetColor(AViewInfo->Params.TextColor);
+  bool Done = false;
+  Handler(this, ACanvas, AViewInfo, Done);
+  return Done;
+}
+
 bool TcxGridTableView::IsEqualHeightRecords() {
   TcxGridTableOptionsView* O = OptionsView();
   const bool LastRowLine = O->GridLines() == glVertical && O->RowSeparatorWidth() == 0;
@@ -4291,8 +4437,11 @@ TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridPreviewPlace, "ppBottom", "ppTop")
 }();
 
 TRAVEL_PUBLISHED(TcxGridColumnStyles) {
+  using S = TcxGridColumnStyles;
   cxPublishStyleSlot(P, "Footer", csFooter);
   cxPublishStyleSlot(P, "Header", csHeader);
+  P.Property("OnGetFooterStyle", &S::OnGetFooterStyle, &S::OnGetFooterStyle);
+  P.Property("OnGetHeaderStyle", &S::OnGetHeaderStyle, &S::OnGetHeaderStyle);
 }
 
 TRAVEL_PUBLISHED(TcxGridTableViewStyles) {
@@ -4310,6 +4459,11 @@ TRAVEL_PUBLISHED(TcxGridTableViewStyles) {
   cxPublishStyleSlot(P, "NewItemRowInfoText", vsNewItemRowInfoText);
   cxPublishStyleSlot(P, "Indicator", vsIndicator);
   cxPublishStyleSlot(P, "Preview", vsPreview);
+  using S = TcxGridTableViewStyles;
+  P.Property("OnGetFooterStyle", &S::OnGetFooterStyle, &S::OnGetFooterStyle);
+  P.Property("OnGetGroupStyle", &S::OnGetGroupStyle, &S::OnGetGroupStyle);
+  P.Property("OnGetHeaderStyle", &S::OnGetHeaderStyle, &S::OnGetHeaderStyle);
+  P.Property("OnGetPreviewStyle", &S::OnGetPreviewStyle, &S::OnGetPreviewStyle);
 }
 
 TRAVEL_PUBLISHED(TcxGridTableViewStyleSheet) {
@@ -4397,11 +4551,11 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
 
 TRAVEL_PUBLISHED(TcxGridTableOptionsCustomize) {
   using O = TcxGridTableOptionsCustomize;
-  P.Property("ColumnFiltering", &O::ColumnFiltering, &O::ColumnFiltering).Default(true);
+  P.Property("ColumnFiltering", &O::ColumnFiltering, &O::SetColumnFiltering).Default(true);
   P.Property("ColumnGrouping", &O::ColumnGrouping, &O::ColumnGrouping).Default(true);
   P.Property("ColumnHiding", &O::ColumnHiding, &O::ColumnHiding).Default(false);
   P.Property("ColumnHidingOnGrouping", &O::ColumnHidingOnGrouping, &O::ColumnHidingOnGrouping).Default(true);
-  P.Property("ColumnHorzSizing", &O::ColumnHorzSizing, &O::ColumnHorzSizing).Default(true);
+  P.Property("ColumnHorzSizing", &O::ColumnHorzSizing, &O::SetColumnHorzSizing).Default(true);
   P.Property("ColumnMoving", &O::ColumnMoving, &O::ColumnMoving).Default(true);
   P.Property("ColumnSorting", &O::ColumnSorting, &O::ColumnSorting).Default(true);
   P.Property("DataRowSizing", &O::DataRowSizing, &O::DataRowSizing).Default(false);

@@ -151,6 +151,9 @@ public:
 // The column's own looks: Content (slot 0), Footer (1) and Header (2) over the view's.
 enum : int { csFooter = 1, csHeader = 2 };
 
+using TcxGridGetHeaderStyleEvent =
+    std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn, TcxStyle*& AStyle)>;
+
 class TcxGridColumnStyles : public TcxCustomGridTableItemStyles {
   TRAVEL_CLASS(TcxGridColumnStyles, TcxCustomGridTableItemStyles)
 public:
@@ -159,6 +162,13 @@ public:
   void SetFooter(TcxStyle* Value) { SetStyle(csFooter, Value); }
   TcxStyle* Header() const { return dynamic_cast<TcxStyle*>(GetStyle(csHeader)); }
   void SetHeader(TcxStyle* Value) { SetStyle(csHeader, Value); }
+  // The column's own header and footer style: the event's when it gives one, else the
+  // slot's; what it leaves open comes from the view's header or footer look.
+  TcxStyle* GetHeaderStyle();
+  TcxStyle* GetFooterStyle(TcxCustomGridRecord* ARecord);
+  void Assign(TPersistent* Source) override;
+  TcxGridGetCellStyleEvent OnGetFooterStyle;
+  TcxGridGetHeaderStyleEvent OnGetHeaderStyle;
 };
 
 class TcxGridColumn : public TcxCustomGridTableItem {
@@ -197,6 +207,10 @@ public:
   void SetHeaderGlyphAlignmentVert(TcxAlignmentVert Value);
   // A click on the header, before the view's OnColumnHeaderClick.
   TNotifyEvent OnHeaderClick;
+  // An entry of the user's own kind chosen in the column's filter drop-down (one that the
+  // column's OnGetFilterValues added): the handler filters as it means to.
+  std::function<void(TcxGridColumn* Sender, const Variant& AValue, const String& ADisplayText)> OnUserFiltering;
+  void DoUserFiltering(const Variant& AValue, const String& ADisplayText);
   // Custom drawing of this column's header (in the header row and in the group-by box),
   // before the view's OnCustomDrawColumnHeader; Sender is the view. Set ADone to skip the
   // default drawing.
@@ -225,6 +239,8 @@ public:
   void ApplyBestFit();
   // Whether auto width leaves this column's width as it is.
   bool IsBeingSized();
+  // A hidden column is not offered in the filter builder.
+  bool IsFilterableInDialog() override { return TcxCustomGridTableItem::IsFilterableInDialog() && !Hidden(); }
 
 protected:
   std::unique_ptr<TcxCustomGridTableItemStyles> CreateStyles() override;
@@ -330,9 +346,19 @@ class TcxGridTableOptionsCustomize : public TcxCustomGridOptions {
   TRAVEL_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridOptions)
 public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
-  bool ColumnFiltering = true, ColumnGrouping = true, ColumnHorzSizing = true, ColumnMoving = true;
+  // Copies every setting of another table view's customize options.
+  void Assign(TPersistent* Source) override;
+  // The headers show or lose their filter buttons and sizing edges at once.
+  bool ColumnFiltering() const { return FColumnFiltering; }
+  void SetColumnFiltering(bool Value);
+  bool ColumnHorzSizing() const { return FColumnHorzSizing; }
+  void SetColumnHorzSizing(bool Value);
+  bool ColumnGrouping = true, ColumnMoving = true;
   bool ColumnSorting = true, ColumnHiding = false, ColumnHidingOnGrouping = true;
   bool DataRowSizing = false, GroupRowSizing = false;
+
+private:
+  bool FColumnFiltering = true, FColumnHorzSizing = true;
 };
 
 enum TcxGridPreviewPlace { ppBottom, ppTop };
@@ -394,8 +420,24 @@ public:
   // The record is focused or selected, and the cell of the item (none: the whole record)
   // counts as selected under InvertSelect, CellSelect and MultiSelect.
   bool IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
+  // Header, footer (of the view or of a group footer's row), group (of a row, or of a level
+  // without one) and preview looks: the style the event gives over the slot's; for a column
+  // the column's own style over both.
   void GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams);
-  void GetFooterParams(TcxGridColumn* AColumn, TcxViewParams& AParams);
+  void GetFooterParams(TcxGridColumn* AColumn, TcxViewParams& AParams, TcxCustomGridRecord* ARecord = nullptr);
+  void GetGroupParams(TcxCustomGridRecord* ARecord, int ALevel, TcxViewParams& AParams);
+  void GetPreviewParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  void Assign(TPersistent* Source) override;
+  TcxGridGetCellStyleEvent OnGetFooterStyle;
+  std::function<void(TcxGridTableView* Sender, TcxCustomGridRecord* ARecord, int ALevel, TcxStyle*& AStyle)>
+      OnGetGroupStyle;
+  TcxGridGetHeaderStyleEvent OnGetHeaderStyle;
+  TcxGridGetCellStyleEvent OnGetPreviewStyle;
+
+private:
+  TcxGridTableView* TableView() const;
+  // The values AStyle assigns replace those of AParams.
+  void Overlay(TcxStyle* AStyle, TcxViewParams& AParams) const;
 };
 
 // Styles that many table views share.
@@ -720,6 +762,8 @@ public:
   TcxGridRowFooterViewInfo* Footer() const { return FFooter; }
   int GetSummaryItemIndex() override;
   String GetText() override;
+  // The footer look for the row's record.
+  void GetViewParams(TcxViewParams& AParams) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 
 private:
@@ -780,6 +824,8 @@ public:
   int Indent() const;
   bool IsVisible() override { return true; }
   int SeparatorWidth() const override { return 0; }
+  // The footer look for the row's record.
+  void GetViewParams(TcxViewParams& AParams) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 
 protected:
@@ -1209,6 +1255,12 @@ public:
   TcxGridColumn* HotColumn() const { return FHotColumn; }
   void SetHotColumn(TcxGridColumn* Value);
   int VisibleRecordCount() override;
+  // A master view showing its last page whose last row's details are cut off gets one more
+  // top row position (and scroll bar step), so that the details can be scrolled into view.
+  // AForce: asked also while only one row is shown.
+  bool NeedsExtraScrollPosition(bool AForce);
+  int GetMaxTopRecordIndex() override;
+  int GetScrollBarRecordCount() override;
   // A line of the scroll bar, and Left or Right where no cell takes the focus, move the
   // horizontal position by HorzScrollStep.
   static constexpr int HorzScrollStep = 10;
@@ -1610,6 +1662,12 @@ public:
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo,
                      bool& ADone)>
       OnCustomDrawIndicatorCell;
+  // The background of a part (group-by box, header, footer, filter box) with its text; what
+  // the part holds is drawn over it.
+  std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo, bool& ADone)>
+      OnCustomDrawPartBackground;
+  // Whether OnCustomDrawPartBackground drew the part's background.
+  bool DoCustomDrawPartBackground(TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo);
   // Column headers, after the column's own handler.
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone)>
       OnCustomDrawColumnHeader;

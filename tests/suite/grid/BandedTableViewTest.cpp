@@ -506,7 +506,7 @@ TEST_F(BandedGridTest, DraggingAColumnHeaderEdgeSizesTheColumn) {
   H.RunUntilIdle();
   EXPECT_EQ(Banded->Columns(0)->Width(), Banded->Columns(0)->MinWidth());
   // Nothing sizes where sizing is off.
-  Banded->OptionsCustomize()->ColumnHorzSizing = false;
+  Banded->OptionsCustomize()->SetColumnHorzSizing(false);
   Id = HeaderOf(0);
   Edge = Screen({Id.Right - 1, (Id.Top + Id.Bottom) / 2});
   H.Drag(Edge, {Edge.X + 40, Edge.Y});

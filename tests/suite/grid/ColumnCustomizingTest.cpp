@@ -79,6 +79,39 @@ TEST_F(ColumnCustomizingTest, HitTestsNameTheEdgesAndTheirCursors) {
   EXPECT_EQ(Info()->GetHitTest(TPoint{HeaderOf(1)->Bounds.Right + 3, EdgeOf(1).Y})->GetHitTestCode(), 202);
 }
 
+// Switching column filtering off takes the headers' filter buttons away at once; the
+// customize options copy into another view's.
+TEST_F(ColumnCustomizingTest, CustomizeOptionsActAtOnceAndCopy) {
+  const TRect Button = HeaderOf(1)->FilterButtonBounds();
+  ASSERT_FALSE(IsRectEmpty(Button));
+  auto Dark = [&] {  // the button's arrow is drawn in the button text colour
+    int N = 0;
+    for (int Y = Button.Top; Y < Button.Bottom; ++Y)
+      for (int X = Button.Left; X < Button.Right; ++X)
+        if ((H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF) == (std::uint32_t(ColorToRGB(clBtnText)) & 0xFFFFFF)) ++N;
+    return N;
+  };
+  ASSERT_GT(Dark(), 0);
+  View->OptionsCustomize()->SetColumnFiltering(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Dark(), 0);
+  EXPECT_NE(Info()->GetHitTest(MiddleOf(Button))->GetHitTestCode(), 204);
+  View->OptionsCustomize()->SetColumnHorzSizing(false);
+  EXPECT_EQ(Info()->GetHitTest(TPoint{HeaderOf(1)->Bounds.Right - 3, EdgeOf(1).Y})->GetHitTestCode(), 202);
+  View->OptionsCustomize()->ColumnHiding = true;
+  View->OptionsCustomize()->DataRowSizing = true;
+  View->OptionsCustomize()->ColumnSorting = false;
+  std::unique_ptr<TcxGridTableView> Other{TcxCustomGridView::Create<TcxGridTableView>()};
+  Other->OptionsCustomize()->Assign(View->OptionsCustomize());
+  TcxGridTableOptionsCustomize* O = Other->OptionsCustomize();
+  EXPECT_FALSE(O->ColumnFiltering());
+  EXPECT_FALSE(O->ColumnHorzSizing());
+  EXPECT_TRUE(O->ColumnHiding);
+  EXPECT_TRUE(O->DataRowSizing);
+  EXPECT_FALSE(O->ColumnSorting);
+  EXPECT_TRUE(O->ColumnMoving);
+}
+
 TEST_F(ColumnCustomizingTest, DraggingAHeaderEdgeSizesTheColumnWithinItsLimits) {
   TcxGridColumn* Name = View->Columns(1);
   ASSERT_EQ(Name->Width(), 100);

@@ -175,6 +175,27 @@ TEST_F(FilterDropDownTest, TheHeaderButtonDropsTheValuesAndAClickFiltersByOne) {
   EXPECT_EQ(View->ViewData()->RecordCount(), 8);
 }
 
+// An entry of the user's kind that the column's OnGetFilterValues adds goes to the
+// column's OnUserFiltering with its value and text; the filter is switched on.
+TEST_F(FilterDropDownTest, AnEntryOfTheUsersKindGoesToOnUserFiltering) {
+  TcxGridColumn* City = View->Columns(2);
+  City->OnGetFilterValues = [](TcxCustomGridTableItem*, TcxDataFilterValueList* AValueList) {
+    AValueList->Add(fvkUser, Variant(String("south")), "The south", false);
+  };
+  std::vector<std::pair<String, String>> Chosen;
+  City->OnUserFiltering = [&](TcxGridColumn* Sender, const Variant& AValue, const String& ADisplayText) {
+    EXPECT_EQ(Sender, City);
+    Chosen.push_back({AValue.AsString(), ADisplayText});
+  };
+  OpenDropDown(2);
+  std::vector<String> Shown = Entries();
+  ASSERT_NE(std::find(Shown.begin(), Shown.end(), "The south"), Shown.end());
+  ClickEntry("The south");
+  EXPECT_EQ(Chosen, (std::vector<std::pair<String, String>>{{"south", "The south"}}));
+  EXPECT_TRUE(Filter()->Active());
+  EXPECT_EQ(View->ViewData()->RecordCount(), 8);  // the handler set no condition
+}
+
 TEST_F(FilterDropDownTest, KeysChooseOrCloseAndCustomAsksTheFilterDialog) {
   OpenDropDown(2);
   H.Key(VK_ESCAPE);

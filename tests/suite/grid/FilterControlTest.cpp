@@ -771,6 +771,30 @@ TEST_F(FilterControlUserTest, TabWalksThePartsOnlyWhenWanted) {
 
 namespace {
 
+// A hidden column is not offered: a new condition takes the first column that is, and the
+// list of columns leaves the hidden one out.
+TEST_F(FilterControlUserTest, AHiddenColumnIsNotOfferedToFilterBy) {
+  View->Columns(fcId)->SetHidden(true);
+  ClickAt(Builder->AddConditionRect());
+  auto* C = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(C->ItemCaption(), View->Items(fcName)->Caption());
+  ClickAt(C->ItemRect());
+  ASSERT_EQ(Builder->DropDownState(), fddItemList);
+  std::vector<String> Offered;
+  for (int I = 0; I < Builder->ListBox()->Properties()->Items()->Count(); ++I)
+    Offered.push_back(Builder->ListBox()->Properties()->Items()->Strings(I));
+  EXPECT_EQ(Offered, (std::vector<String>{View->Items(fcName)->Caption(), View->Items(fcCity)->Caption(),
+                                          View->Items(fcPrice)->Caption()}));
+  Press(VK_ESCAPE);
+  // Shown again, it is offered again.
+  View->Columns(fcId)->SetHidden(false);
+  ClickAt(C->ItemRect());
+  ASSERT_EQ(Builder->DropDownState(), fddItemList);
+  EXPECT_EQ(Builder->ListBox()->Properties()->Items()->Count(), 4);
+  Press(VK_ESCAPE);
+}
+
 TEST_F(FilterControlUserTest, ClosingWithAListOrEditorOpenIsSafe) {
   TcxConditionViewInfo* C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
   ClickAt(C->ItemRect());

@@ -379,6 +379,53 @@ TEST_F(MasterDetailTest, TheDetailHeightIsCappedByTheRoomAndByMaxDetailHeight) {
   SavePng("master-detail-clipped");
 }
 
+// At the end of the list, an open last route whose groups are cut off gets one more scroll
+// position, step by step, until its details show whole.
+TEST_F(MasterDetailTest, ACutOffDetailOfTheLastRowGetsOneMoreScrollPosition) {
+  MakeGrid(false);
+  TcxGridTableController* C = RouteView->Controller();
+  const int RowH = Row(0)->Bounds.Height();
+  // Room for the four routes and one row more.
+  Grid->SetHeight(Grid->Height() - Info()->ClientBounds().Height() + 5 * RowH);
+  H.RunUntilIdle();
+  ASSERT_EQ(Info()->RecordsViewInfo()->VisibleCount(), 4);
+  EXPECT_EQ(C->GetMaxTopRecordIndex(), 0);  // nothing open: no position to scroll to
+  auto Lhasa = [&]() -> TcxGridDataRowViewInfo* {
+    for (int I = 0; I < Info()->RecordsViewInfo()->Count(); ++I)
+      if (Row(I)->GridRecord()->Index() == 3) return Row(I);
+    return nullptr;
+  };
+  ClickExpandButton(3);
+  ASSERT_NE(Lhasa(), nullptr);
+  ASSERT_NE(Lhasa()->DetailsSite(), nullptr);
+  ASSERT_FALSE(Lhasa()->DetailsSite()->FullyVisible());
+  const int Cut = Lhasa()->DetailsSite()->Bounds.Height();
+  EXPECT_TRUE(C->NeedsExtraScrollPosition(false));
+  EXPECT_EQ(C->GetMaxTopRecordIndex(), 1);
+  TcxControlScrollBar* Bar = RouteView->GetSite()->VScrollBar();
+  EXPECT_TRUE(Bar->Visible());
+  EXPECT_EQ(Bar->Max(), 4);  // four routes, one more position
+  // The bar's down arrow takes the extra step: the route moves up, its details grow.
+  H.Advance(1000);
+  H.Click(Bar->ClientToScreen({Bar->Width() / 2, Bar->Height() - 3}));
+  H.RunUntilIdle();
+  EXPECT_EQ(C->TopRecordIndex(), 1);
+  ASSERT_NE(Lhasa(), nullptr);
+  EXPECT_GT(Lhasa()->DetailsSite()->Bounds.Height(), Cut);
+  // Further on, one step at a time, until the details are whole; then no more.
+  for (int Step = 0; Step < 4 && !Lhasa()->DetailsSite()->FullyVisible(); ++Step) {
+    C->SetTopRecordIndex(1000);
+    H.RunUntilIdle();
+  }
+  SavePng("master-detail-extra-position");
+  EXPECT_TRUE(Lhasa()->DetailsSite()->FullyVisible());
+  const int Final = C->TopRecordIndex();
+  EXPECT_FALSE(C->NeedsExtraScrollPosition(false));
+  C->SetTopRecordIndex(1000);
+  H.RunUntilIdle();
+  EXPECT_EQ(C->TopRecordIndex(), Final);
+}
+
 TEST_F(MasterDetailTest, OnGetGridViewChoosesThePatternPerMasterRecord) {
   MakeGrid(false);
   auto* Other = TcxCustomGridView::Create<TcxGridDBTableView>();

@@ -567,6 +567,114 @@ TEST_F(GroupRowsTest, RowSeparatorsLieUnderTheRowsAndUnderTheIndentsOfClosedGrou
   EXPECT_FALSE(Rows()->Items(Rows()->Count() - 1)->HasLastRowLine());
 }
 
+// The style events: the view's choose the look of headers, footers (with the group
+// footer's row), group rows (with their level) and preview rows over the slot's style; a
+// column's own event and slot win over the view's, value by value.
+TEST_F(GroupRowsTest, StyleEventsChooseTheLooksOfHeadersFootersGroupsAndThePreview) {
+  auto Rgb = [](TColor C) { return std::uint32_t(ColorToRGB(C)) & 0xFFFFFF; };
+  auto PixelIn = [&](const TRect& R) { return H.Pixel(ScreenOf({R.Left + 3, R.Bottom - 4})) & 0xFFFFFF; };
+  TcxStyle Red, Green, Blue, Navy, BlueText;
+  Red.SetColor(clRed);
+  Green.SetColor(clLime);
+  Blue.SetColor(clBlue);
+  Navy.SetColor(clNavy);
+  BlueText.SetTextColor(clBlue);  // a colour it leaves to the others
+  TcxGridColumn *Id = View->Columns(0), *Name = View->Columns(1), *Price = View->Columns(3);
+  std::vector<std::pair<TcxGridColumn*, TcxCustomGridRecord*>> FooterAsks;
+  std::vector<int> GroupLevels;
+  TcxGridTableViewStyles* Styles = View->Styles();
+  // The view outlives this test's styles and handlers: they are taken off first.
+  struct Detach {
+    std::function<void()> Run;
+    ~Detach() { Run(); }
+  } Detached{[&] {
+    Styles->SetStyle(vsHeader, nullptr);
+    Price->Styles()->SetHeader(nullptr);
+    Id->Styles()->OnGetHeaderStyle = nullptr;
+    Styles->OnGetHeaderStyle = nullptr;
+    Styles->OnGetFooterStyle = nullptr;
+    Styles->OnGetGroupStyle = nullptr;
+    Styles->OnGetPreviewStyle = nullptr;
+  }};
+  Styles->SetStyle(vsHeader, &Navy);
+  Styles->OnGetHeaderStyle = [&](TcxGridTableView* Sender, TcxGridColumn* AColumn, TcxStyle*& AStyle) {
+    EXPECT_EQ(Sender, View);
+    if (AColumn == Name) AStyle = &Red;
+  };
+  Price->Styles()->SetHeader(&BlueText);
+  Id->Styles()->OnGetHeaderStyle = [&](TcxGridTableView*, TcxGridColumn*, TcxStyle*& AStyle) { AStyle = &Green; };
+  Styles->OnGetFooterStyle = [&](TcxCustomGridTableView*, TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                 TcxStyle*& AStyle) {
+    FooterAsks.push_back({static_cast<TcxGridColumn*>(AItem), ARecord});
+    AStyle = ARecord ? &Green : &Blue;
+  };
+  Styles->OnGetGroupStyle = [&](TcxGridTableView*, TcxCustomGridRecord* ARecord, int ALevel, TcxStyle*& AStyle) {
+    GroupLevels.push_back(ALevel);
+    if (ARecord && ARecord->Index() == 0) AStyle = &Red;
+  };
+  View->OptionsView()->SetFooter(true);
+  AddGroupSummary(Price, spFooter);
+  TcxDataSummaryItem* Total = View->DataController()->Summary()->FooterSummaryItems()->Add();
+  Total->SetItemLink(Price);
+  Total->SetKind(skSum);
+  View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  View->ViewData()->Records(0)->SetExpanded(true);
+  View->Controller()->SetFocusedRecordIndex(1);
+  H.RunUntilIdle();
+  Site()->Invalidate();
+  H.RunUntilIdle();
+  SavePng("grid-style-events");
+  TcxGridHeaderViewInfo* Header = Info()->HeaderViewInfo();
+  EXPECT_EQ(PixelIn(Header->FindItem(Name)->Bounds), Rgb(clRed));    // the view's event
+  EXPECT_EQ(PixelIn(Header->FindItem(Id)->Bounds), Rgb(clLime));     // the column's event wins
+  EXPECT_EQ(PixelIn(Header->FindItem(Price)->Bounds), Rgb(clNavy));  // the slot's colour stays
+  EXPECT_EQ(Header->FindItem(Price)->Params.TextColor, clBlue);      // under the column's text colour
+  // The view's footer asks without a row, the group footer with the row that closes it.
+  TcxGridFooterViewInfo* Footer = Info()->FooterViewInfo();
+  EXPECT_EQ(PixelIn(Footer->Items(3)->Bounds), Rgb(clBlue));
+  TcxGridDataRowViewInfo* Closing = LastRowOfGroup("Beijing");
+  ASSERT_NE(Closing, nullptr);
+  ASSERT_EQ(Closing->FooterCount(), 1);
+  TcxGridFooterCellViewInfo* GroupCell = nullptr;
+  for (int I = 0; I < Closing->Footers(0)->Count(); ++I)
+    if (Closing->Footers(0)->Items(I)->Column() == Price) GroupCell = Closing->Footers(0)->Items(I);
+  ASSERT_NE(GroupCell, nullptr);
+  EXPECT_EQ(PixelIn(GroupCell->Bounds), Rgb(clLime));
+  EXPECT_EQ(PixelIn(Closing->Footers(0)->Bounds), Rgb(clLime));  // the group footer's own background
+  EXPECT_NE(std::find(FooterAsks.begin(), FooterAsks.end(), std::make_pair(Price, Closing->GridRecord())),
+            FooterAsks.end());
+  // Group rows: the first by the event, the others by the slot's defaults; asked with their level.
+  EXPECT_EQ(PixelIn(RowOf(0)->Bounds), Rgb(clRed));
+  TcxGridDataRowViewInfo* Other = nullptr;
+  for (int I = 1; I < Rows()->Count() && !Other; ++I)
+    if (Rows()->Items(I)->IsGroup()) Other = Rows()->Items(I);
+  ASSERT_NE(Other, nullptr);
+  EXPECT_NE(PixelIn(Other->Bounds), Rgb(clRed));
+  EXPECT_NE(std::find(GroupLevels.begin(), GroupLevels.end(), 0), GroupLevels.end());
+  // The preview's look.
+  Styles->OnGetPreviewStyle = [&](TcxCustomGridTableView*, TcxCustomGridRecord*, TcxCustomGridTableItem* AItem,
+                                  TcxStyle*& AStyle) {
+    EXPECT_EQ(AItem, Name);
+    AStyle = &Navy;
+  };
+  View->Preview()->SetColumn(Name);
+  View->Preview()->SetVisible(true);
+  View->Controller()->SetFocusedRecordIndex(0);
+  H.RunUntilIdle();
+  TcxGridDataRowViewInfo* Data = RowOf(2);
+  ASSERT_NE(Data, nullptr);
+  ASSERT_NE(Data->PreviewCell(), nullptr);
+  EXPECT_EQ(Data->PreviewCell()->Params.Color, clNavy);
+  // A copied view takes the events along.
+  std::unique_ptr<TcxGridTableView> Copy{TcxCustomGridView::Create<TcxGridTableView>()};
+  Copy->Styles()->Assign(Styles);
+  EXPECT_TRUE(Copy->Styles()->OnGetHeaderStyle && Copy->Styles()->OnGetFooterStyle && Copy->Styles()->OnGetGroupStyle &&
+              Copy->Styles()->OnGetPreviewStyle);
+  TcxGridColumn* CopiedId = Copy->CreateColumn();
+  CopiedId->Assign(Id);
+  EXPECT_TRUE(CopiedId->Styles()->OnGetHeaderStyle);
+}
+
 TEST_F(GroupRowsTest, ExpandAllReachesEveryLevelAndCollapseAllClosesThem) {
   View->Columns(1)->SetGroupIndex(1);  // and Name inside City
   H.RunUntilIdle();

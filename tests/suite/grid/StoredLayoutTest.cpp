@@ -25,6 +25,25 @@ TEST_F(StoredLayoutTest, FilterSettingsAreListedOnlyWithTheirGroup) {
                                         "Filter"}));
 }
 
+// A database column stores the item's and the column's names, then its field name; the
+// field name read back binds the column to that field.
+TEST_F(StoredLayoutTest, ADatabaseColumnStoresItsFieldNameAfterTheColumnsNames) {
+  TcxGridDBColumn* City = View->Columns(2);
+  std::vector<String> Names;
+  EXPECT_TRUE(City->GetStoredProperties(Names));
+  EXPECT_EQ(Names, (std::vector<String>{"AlignmentHorz", "Index", "Visible", "SortOrder", "SortIndex", "GroupIndex",
+                                        "Width", "FieldName"}));
+  EXPECT_EQ(City->GetStoredPropertyValue("FieldName").AsString(), "City");
+  City->SetStoredPropertyValue("FieldName", Variant(String("Name")));
+  EXPECT_EQ(City->DataBinding()->FieldName(), "Name");
+  H.RunUntilIdle();
+  EXPECT_EQ(CellText(0, 2), CellText(0, 1));
+  // The other names still reach the column.
+  City->SetStoredPropertyValue("Width", Variant(std::int32_t(77)));
+  EXPECT_EQ(City->Width(), 77);
+  EXPECT_EQ(City->GetStoredPropertyValue("Width").AsInteger(), 77);
+}
+
 // The database data controller keeps "FilterAutoDataSetFilter" itself; the view passes the
 // name on to it.
 TEST_F(StoredLayoutTest, TheDataSetFilterSettingIsTheDataControllers) {

@@ -238,6 +238,52 @@ TEST_F(TableLayoutTest, CustomDrawingOfHeadersAndGroupCells) {
   EXPECT_NE(H.Pixel(ScreenOf({(Button.Left + Button.Right) / 2, Button.Top})) & 0xFFFFFF, Rgb(clYellow));
 }
 
+// The parts' backgrounds (with the group-by box's hint and the filter box's text) may be
+// drawn by OnCustomDrawPartBackground; what the parts hold is drawn over them.
+TEST_F(TableLayoutTest, CustomDrawingOfPartBackgrounds) {
+  std::vector<TcxCustomGridCellViewInfo*> Asked;
+  View->OnCustomDrawPartBackground = [&](TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo,
+                                         bool& ADone) {
+    EXPECT_EQ(Sender, View);
+    Asked.push_back(AViewInfo);
+    if (AViewInfo == Info()->HeaderViewInfo()) return;  // left to the headers
+    ACanvas->SetBrushColor(clFuchsia);
+    ACanvas->FillRect(AViewInfo->Bounds);
+    ADone = true;
+  };
+  View->OptionsView()->SetGroupByBox(true);
+  View->OptionsView()->SetFooter(true);
+  View->Filtering()->SetVisible(fvAlways);
+  H.RunUntilIdle();
+  Site()->Invalidate();
+  Asked.clear();
+  H.RunUntilIdle();
+  SavePng("grid-customdraw-parts");
+  auto Rgb = [](TColor C) { return std::uint32_t(ColorToRGB(C)) & 0xFFFFFF; };
+  auto Pixel = [&](TPoint P) { return H.Pixel(ScreenOf(P)) & 0xFFFFFF; };
+  struct Case {
+    const char* Part;
+    TcxGridTableCellViewInfo* ViewInfo;
+  } Cases[] = {{"group-by box", Info()->GroupByBoxViewInfo()},
+               {"footer", Info()->FooterViewInfo()},
+               {"filter box", Info()->FilterViewInfo()}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Part);
+    EXPECT_NE(std::find(Asked.begin(), Asked.end(), C.ViewInfo), Asked.end());
+    const TRect B = C.ViewInfo->Bounds;
+    // Where the hint or the text would begin, only the handler's colour.
+    EXPECT_EQ(Pixel({B.Left + 12, (B.Top + B.Bottom) / 2}), Rgb(clFuchsia));
+  }
+  EXPECT_NE(std::find(Asked.begin(), Asked.end(), Info()->HeaderViewInfo()), Asked.end());
+  // The filter box's customize button is drawn over the background.
+  TcxGridFilterViewInfo* Filter = Info()->FilterViewInfo();
+  TcxGridFilterButtonViewInfo* Customize = nullptr;
+  for (int I = 0; I < Filter->Count(); ++I)
+    if (Filter->Buttons(I)->IsVisible()) Customize = Filter->Buttons(I);
+  ASSERT_NE(Customize, nullptr);
+  EXPECT_NE(Pixel({(Customize->Bounds.Left + Customize->Bounds.Right) / 2, Customize->Bounds.Top + 3}), Rgb(clFuchsia));
+}
+
 TEST_F(TableLayoutTest, CellClicksAndDoubleClicksReachTheView) {
   std::vector<std::pair<String, int>> Events;  // kind, row
   View->OnCellClick = [&](TcxCustomGridTableView*, TcxGridRecordCellHitTest* AHitTest, TMouseButton, TShiftState,

@@ -1841,6 +1841,9 @@ bool TcxCustomGridTableController::WantsTab() { return GridView()->OptionsBehavi
 
 void TcxCustomGridTableController::FocusLost() {
   TcxCustomGridController::FocusLost();
+  // A view that gives up the focus because it is being destroyed is no table view any more
+  // and keeps no selection.
+  if (TcxCustomGridController::GridView()->IsDestroying()) return;
   TcxCustomDataController* DC = DataController();
   const int Row = FocusedRecordIndex();
   if (GridView()->OptionsSelection()->MultiSelect() && GridView()->OptionsSelection()->UnselectFocusedRecordOnExit() &&

@@ -1171,6 +1171,7 @@ class TcxGridBandedTableView : public TcxGridTableView {
 public:
   explicit TcxGridBandedTableView(TComponent* AOwner = nullptr);
   ~TcxGridBandedTableView() override;
+  TClass GetItemClass() const override { return TcxGridBandedColumn::StaticClass(); }
 
   TcxGridBands* Bands() const { return FBands.get(); }
   TcxGridBandedTableController* Controller() const;

@@ -11,6 +11,7 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 #include "suite/data/cxDataSummary.h"
+#include "suite/grid/cxGridDBBandedTableView.h"
 
 namespace {
 
@@ -126,6 +127,7 @@ class StoredChildrenTest : public gridtest::GridFixture {
 protected:
   TcxGridDBTableView* Copy = nullptr;
   TcxGridLevel* CopyLevel = nullptr;
+  std::vector<std::pair<TcxCustomGridView*, TcxGridLevel*>> BandedViews;
 
   void SetUp() override {
     MakeGrid(12);
@@ -134,6 +136,10 @@ protected:
   void TearDown() override {
     delete Copy;
     delete CopyLevel;
+    for (auto [V, L] : BandedViews) {
+      delete V;
+      delete L;
+    }
     GridFixture::TearDown();
   }
   TcxDataSummary* Summary(TcxCustomGridTableView* AView) const { return AView->DataController()->Summary(); }
@@ -183,6 +189,15 @@ protected:
     std::tie(CopyGrid, CopyLevel, Copy) = PlaceGrid<TcxGridDBTableView>(Form.get(), 10, 300, 380, 200);
     Copy->DataController()->SetDataSource(&Source);
     Copy->SetStoredPropertyGroups(TcxCustomGridView::spgSummary);
+  }
+  // A banded view of the tours on its own grid, without bands or columns.
+  TcxGridDBBandedTableView* MakeBandedView(int ATop) {
+    auto [G, L, V] = PlaceGrid<TcxGridDBBandedTableView>(Form.get(), 400, ATop, 380, 200);
+    (void)G;
+    BandedViews.push_back({V, L});
+    V->DataController()->SetDataSource(&Source);
+    V->SetStoredPropertyGroups(TcxCustomGridView::spgSummary);
+    return V;
   }
   // Grouped by city: the texts of the group rows (each with its group summaries).
   std::vector<String> GroupRowTexts(TcxGridDBTableView* AView) {
@@ -480,6 +495,87 @@ TEST_F(StoredChildrenTest, ALayoutWithUnknownChildrenAndFewerSummariesReadsSound
   View->OptionsView()->SetFooter(true);
   H.RunUntilIdle();
   EXPECT_EQ(S->GetFooterSummaryText(0), "n=12");
+}
+
+// A banded view lists its bands first, so that a layout read back has the bands before the
+// columns take their places in them.
+TEST_F(StoredChildrenTest, ABandedViewsLayoutBringsItsBandsBeforeItsColumns) {
+  TcxGridDBBandedTableView* Banded = MakeBandedView(10);
+  TcxGridBand* Tour = Banded->Bands()->Add();
+  Tour->SetCaption("Tour");
+  Tour->SetFixedKind(fkLeft);
+  TcxGridBand* Money = Banded->Bands()->Add();
+  Money->SetCaption("Money");
+  Money->SetWidth(200);
+  const int Places[4][3] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 0, 1}};  // band, row, place
+  for (int I = 0; I < 4; ++I) {
+    TcxGridDBBandedColumn* Column = Banded->CreateColumn();
+    Column->DataBinding()->SetFieldName(std::vector<const char*>{"Id", "Name", "City", "Price"}[size_t(I)]);
+    Column->Position()->SetBandIndex(Places[I][0]);
+    Column->Position()->SetRowIndex(Places[I][1]);
+    Column->Position()->SetColIndex(Places[I][2]);
+  }
+  TcxDataSummary* S = Summary(Banded);
+  TcxDataSummaryItem* Total = S->FooterSummaryItems()->Add();
+  Total->SetItemLink(Banded->Columns(3));
+  Total->SetKind(skSum);
+  Total->SetFormat("0.0");
+  TcxDataSummaryGroup* ByCity = S->SummaryGroups()->Add();
+  ByCity->Links()->Add()->SetItemLink(Banded->Columns(2));
+  TcxDataSummaryItem* Most = ByCity->SummaryItems()->Add();
+  Most->SetItemLink(Banded->Columns(3));
+  Most->SetKind(skMax);
+  H.RunUntilIdle();
+  EXPECT_EQ(ChildNames(Banded), (std::vector<String>{"Bands", "0", "1", "2", "3", "FooterSummaryItem0", "SummaryGroup0",
+                                                     "SummaryGroup0_Item0", "SummaryGroup0_Link0"}));
+  std::vector<TcxStoredChild> Children;
+  Banded->GetStoredChildren(Children);
+  auto* Bands = dynamic_cast<IcxStoredParent*>(Children[0].Object);
+  ASSERT_EQ(Bands, static_cast<IcxStoredParent*>(Banded->Bands()));
+  std::vector<TcxStoredChild> BandChildren;
+  Bands->GetStoredChildren(BandChildren);
+  ASSERT_EQ(BandChildren.size(), 2u);
+  EXPECT_EQ(BandChildren[1].Name, "Band1");
+  EXPECT_EQ(BandChildren[1].Object, Money);
+
+  String Bytes = SaveLayout(Banded);
+  TcxGridDBBandedTableView* Copy = MakeBandedView(220);
+  RestoreLayout(Copy, Bytes);
+  H.RunUntilIdle();
+  ASSERT_EQ(Copy->Bands()->Count(), 2);
+  EXPECT_EQ(Copy->Bands()->Items(0)->Caption(), "Tour");
+  EXPECT_EQ(Copy->Bands()->Items(0)->FixedKind(), fkLeft);
+  EXPECT_EQ(Copy->Bands()->Items(1)->Width(), 200);
+  ASSERT_EQ(Copy->ItemCount(), 4);
+  for (int I = 0; I < 4; ++I) {
+    SCOPED_TRACE(I);
+    TcxGridBandedColumnPosition* P = static_cast<TcxGridBandedColumn*>(Copy->Items(I))->Position();
+    EXPECT_EQ(P->BandIndex(), Places[I][0]);
+    EXPECT_EQ(P->RowIndex(), Places[I][1]);
+    EXPECT_EQ(P->ColIndex(), Places[I][2]);
+  }
+  TcxDataSummary* T = Summary(Copy);
+  ASSERT_EQ(T->FooterSummaryItems()->Count(), 1);
+  EXPECT_EQ(LinkOf(T->FooterSummaryItems()->Items(0)), Copy->Items(3));
+  EXPECT_EQ(T->GetFooterSummaryText(0), "7800.0");
+  ASSERT_EQ(T->SummaryGroups()->Count(), 1);
+  EXPECT_EQ(LinkOf(T->SummaryGroups()->Items(0)->Links()->Items(0)), Copy->Items(2));
+  EXPECT_EQ(T->SummaryGroups()->Items(0)->SummaryItems()->Items(0)->Kind(), skMax);
+
+  // Bands are made for their own class only, and dropped through their collection.
+  auto* CopyBands = static_cast<IcxStoredParent*>(Copy->Bands());
+  EXPECT_EQ(CopyBands->CreateStoredChild("Band2", "TcxGridBandedColumn"), nullptr);
+  EXPECT_EQ(Copy->Bands()->Count(), 2);
+  CopyBands->DeleteStoredChild("Band1", Copy->Bands()->Items(1));
+  ASSERT_EQ(Copy->Bands()->Count(), 1);
+  EXPECT_EQ(static_cast<TcxGridBandedColumn*>(Copy->Items(3))->Position()->Band(), nullptr);
+  TObject* Band = CopyBands->CreateStoredChild("Band1", "TcxGridBand");
+  ASSERT_EQ(Copy->Bands()->Count(), 2);
+  EXPECT_EQ(Band, Copy->Bands()->Items(1));
+  // The view keeps its bands object when a layout drops it.
+  Copy->DeleteStoredChild("Bands", Copy->Bands());
+  EXPECT_EQ(Copy->Bands()->Count(), 2);
+  H.RunUntilIdle();
 }
 
 }  // namespace

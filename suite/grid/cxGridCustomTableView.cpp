@@ -470,7 +470,9 @@ void TcxCustomGridTableItem::SetStoredPropertyValue(const String& AName, const V
     // The alignment goes on the item's own properties: shared ones are left alone.
     if (!FProperties && !FRepositoryItem) SetPropertiesClassName(Active->ClassName());
     if (FProperties) FProperties->Alignment()->SetHorz(Value);
-  } else if (AName == "Visible")
+  } else if (AName == "Index")
+    SetIndex(AValue.AsInteger());
+  else if (AName == "Visible")
     SetVisible(AValue.AsBoolean());
   else if (AName == "SortOrder")
     SetSortOrder(TcxDataSortOrder(AValue.AsInteger()));

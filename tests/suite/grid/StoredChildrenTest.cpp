@@ -344,6 +344,10 @@ TEST_F(StoredChildrenTest, AnItemIsMadeForTheItemClassUnderItsStoredID) {
   EXPECT_EQ(View->Items(4), Seven);
   EXPECT_EQ(Seven->ID(), 7);
   EXPECT_EQ(View->FindItemByStoredName("7"), Seven);
+  // Its stored index puts it in its place.
+  Seven->SetStoredPropertyValue("Index", Variant(std::int32_t(1)));
+  EXPECT_EQ(View->Items(1), Seven);
+  EXPECT_EQ(Seven->GetStoredPropertyValue("Index").AsInteger(), 1);
   // The next item made in code does not take an ID already in use.
   EXPECT_EQ(View->CreateColumn()->ID(), 8);
   // A taken or malformed ID: the item keeps the one it was given.
@@ -576,6 +580,120 @@ TEST_F(StoredChildrenTest, ABandedViewsLayoutBringsItsBandsBeforeItsColumns) {
   Copy->DeleteStoredChild("Bands", Copy->Bands());
   EXPECT_EQ(Copy->Bands()->Count(), 2);
   H.RunUntilIdle();
+}
+
+// ---------------------------------------------------------------- the form stream
+
+// A form with a grid whose banded view has bands, columns, footer and group summaries, a
+// summary group with two items and summary options; read back from the component stream
+// into another form, its view computes the same summaries over the same records.
+struct SummaryForm {
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(40, 40, 600, 420));
+  TcxGridBandedTableView* View = nullptr;
+
+  void Build() {
+    Form->SetName("SummaryForm");
+    auto* Grid = new TcxGrid(Form.get());
+    Grid->AfterConstruction();
+    Grid->SetName("Grid");
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(8, 8, 540, 360);
+    View = TcxCustomGridView::Create<TcxGridBandedTableView>(Form.get());
+    View->SetName("ToursView");
+    TcxGridLevel* Level = Grid->RootLevel()->Add();
+    Level->SetName("ToursLevel");
+    Level->SetGridView(View);
+    View->Bands()->Add()->SetCaption("Tour");
+    View->Bands()->Add()->SetCaption("Money");
+    for (int I = 0; I < 3; ++I) View->CreateColumn()->Position()->SetBandIndex(I < 2 ? 0 : 1);
+    TcxDataSummary* S = View->DataController()->Summary();
+    TcxDataSummaryItem* Count = S->FooterSummaryItems()->Add();
+    Count->SetItemLink(View->Columns(2));
+    Count->SetKind(skCount);
+    Count->SetFormat("n=0");
+    TcxDataSummaryItem* Total = S->FooterSummaryItems()->Add();
+    Total->SetItemLink(View->Columns(2));
+    Total->SetKind(skSum);
+    Total->SetFormat("0.00");
+    TcxDataSummaryGroup* ByCity = S->SummaryGroups()->Add();
+    ByCity->Links()->Add()->SetItemLink(View->Columns(1));
+    TcxDataSummaryItem* Cheapest = ByCity->SummaryItems()->Add();
+    Cheapest->SetItemLink(View->Columns(2));
+    Cheapest->SetKind(skMin);
+    Cheapest->SetFormat("from 0");
+    TcxDataSummaryItem* Tours = ByCity->SummaryItems()->Add();
+    Tours->SetItemLink(View->Columns(2));
+    Tours->SetKind(skCount);
+    Tours->SetPosition(spFooter);
+    S->SetOptions(TcxSummaryOptions{soNullIgnore});
+  }
+  // Five tours, one of them without a price.
+  void Fill() {
+    TcxCustomDataController* DC = View->DataController();
+    DC->ChangeValueTypeClass(0, TcxStringValueType);
+    DC->ChangeValueTypeClass(1, TcxStringValueType);
+    DC->ChangeValueTypeClass(2, TcxFloatValueType);
+    const char* Rows[5][3] = {
+        {"Li River", "Guilin", "1280"}, {"Old town", "Xian", "980"}, {"Potala", "Lhasa", "3600"},
+        {"Yangshuo", "Guilin", "760"},  {"Bikes", "Guilin", ""}};
+    DC->SetRecordCount(5);
+    for (int R = 0; R < 5; ++R)
+      for (int C = 0; C < 3; ++C)
+        DC->SetValue(R, C, C < 2 ? Variant(String(Rows[R][C])) : *Rows[R][C] ? Variant(std::stod(Rows[R][C])) : Null());
+    View->Columns(1)->SetGroupIndex(0);
+  }
+  // The footer texts, then for every group row its summary text and its group footer text.
+  std::vector<String> Texts() {
+    TcxDataSummary* S = View->DataController()->Summary();
+    std::vector<String> Result{S->GetFooterSummaryText(0), S->GetFooterSummaryText(1)};
+    for (int I = 0; I < View->DataController()->GetRowCount(); ++I) {
+      Result.push_back(S->GetGroupRowSummaryText(I));
+      Result.push_back(S->GetGroupFooterSummaryText(I, 0, 1));
+    }
+    return Result;
+  }
+};
+
+TEST(StoredSummariesStreamTest, AGridReadBackFromItsFormComputesTheSameSummaries) {
+  THarness H;
+  SummaryForm Original, Copy;
+  Original.Build();
+  TMemoryStream Stream;
+  {
+    TWriter Writer(&Stream);
+    Writer.WriteRootComponent(Original.Form.get());
+  }
+  Stream.SetPosition(0);
+  {
+    TReader Reader(&Stream);
+    Reader.ReadRootComponent(Copy.Form.get());
+  }
+  Copy.View = dynamic_cast<TcxGridBandedTableView*>(Copy.Form->FindComponent("ToursView"));
+  ASSERT_NE(Copy.View, nullptr);
+  TcxDataSummary* S = Copy.View->DataController()->Summary();
+  EXPECT_EQ(S->Options(), TcxSummaryOptions{soNullIgnore});
+  ASSERT_EQ(S->SummaryGroups()->Count(), 1);
+  TcxDataSummaryGroup* ByCity = S->SummaryGroups()->Items(0);
+  ASSERT_EQ(ByCity->Links()->Count(), 1);
+  EXPECT_EQ(static_cast<TcxGridTableSummaryGroupItemLink*>(ByCity->Links()->Items(0))->Column(), Copy.View->Columns(1));
+  ASSERT_EQ(ByCity->SummaryItems()->Count(), 2);
+  EXPECT_EQ(ByCity->SummaryItems()->Items(0)->Format(), "from 0");
+  EXPECT_EQ(ByCity->SummaryItems()->Items(1)->Kind(), skCount);
+  EXPECT_EQ(ByCity->SummaryItems()->Items(1)->Position(), spFooter);
+  EXPECT_EQ(Copy.View->Bands()->Count(), 2);
+  EXPECT_EQ(Copy.View->Columns(2)->Position()->BandIndex(), 1);
+
+  Original.Fill();
+  Copy.Fill();
+  H.RunUntilIdle();
+  std::vector<String> Texts = Copy.Texts();
+  EXPECT_EQ(Texts, Original.Texts());
+  // Guilin has three tours, one without a price: two counted, from 760.
+  ASSERT_EQ(Texts.size(), 2u + 3 * 2);
+  EXPECT_EQ(Texts[0], "n=4");  // the tour without a price is not counted
+  EXPECT_EQ(Texts[1], "6620.00");
+  EXPECT_NE(std::find(Texts.begin(), Texts.end(), "(from 760)"), Texts.end());
+  EXPECT_NE(std::find(Texts.begin(), Texts.end(), "2"), Texts.end());
 }
 
 }  // namespace

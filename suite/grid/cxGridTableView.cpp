@@ -3447,6 +3447,26 @@ void cxDefineSummaryColumn(TFiler* Filer, TcxCustomDataSummaryItem* AItem) {
                         [AItem](TcxCustomGridTableItem* AColumn) { AItem->SetItemLink(AColumn); });
 }
 
+bool TcxGridSummaryStoredObject::GetStoredProperties(std::vector<String>& AList) {
+  AList.push_back("Column");
+  return true;
+}
+
+Variant TcxGridSummaryStoredObject::GetStoredPropertyValue(const String& AName) {
+  if (AName != "Column") return Null();
+  auto* Column = dynamic_cast<TcxCustomGridTableItem*>(FItem->GetItemLink());
+  return Variant(Column ? Column->GetStoredObjectName() : String());
+}
+
+void TcxGridSummaryStoredObject::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  if (AName != "Column") return;
+  FItem->SetItemLink(nullptr);
+  TcxCustomGridTableView* View = SummaryView(FItem);
+  String Name = AValue.IsNull() || AValue.IsEmpty() ? String() : VarToStr(AValue);
+  if (View && !Name.empty())
+    if (TcxCustomGridTableItem* Column = View->FindItemByStoredName(Name)) FItem->SetItemLink(Column);
+}
+
 TcxGridColumn* TcxGridTableSummaryItem::Column() const { return dynamic_cast<TcxGridColumn*>(GetItemLink()); }
 
 void TcxGridTableSummaryItem::DefineProperties(TFiler* Filer) {

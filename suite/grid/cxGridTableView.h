@@ -466,21 +466,39 @@ public:
 // Stores the column a summary item or link is bound to as the column's index in the view.
 void cxDefineSummaryColumn(TFiler* Filer, TcxCustomDataSummaryItem* AItem);
 
+// A summary item or group link in a layout: no object name of its own (its parent names
+// it) and one setting, "Column": the stored name of its column, empty without one. Read
+// back, the link is cleared and bound to the first item of the summary's view with that
+// stored name; it stays unbound when there is none.
+class TcxGridSummaryStoredObject : public IcxStoredObject {
+public:
+  explicit TcxGridSummaryStoredObject(TcxCustomDataSummaryItem* AItem) : FItem(AItem) {}
+  String GetStoredObjectName() override { return String(); }
+  bool GetStoredProperties(std::vector<String>& AList) override;
+  Variant GetStoredPropertyValue(const String& AName) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
+
+private:
+  TcxCustomDataSummaryItem* FItem;
+};
+
 // A footer or group summary of a column; the column is stored as its index in the view.
-class TcxGridTableSummaryItem : public TcxDataSummaryItem {
+class TcxGridTableSummaryItem : public TcxDataSummaryItem, public TcxGridSummaryStoredObject {
   TRAVEL_CLASS(TcxGridTableSummaryItem, TcxDataSummaryItem)
 public:
-  using TcxDataSummaryItem::TcxDataSummaryItem;
+  explicit TcxGridTableSummaryItem(TCollection* ACollection)
+      : TcxDataSummaryItem(ACollection), TcxGridSummaryStoredObject(this) {}
   TcxGridColumn* Column() const;
   void SetColumn(TcxGridColumn* Value) { SetItemLink(Value); }
   void DefineProperties(TFiler* Filer) override;
 };
 
 // Binds a summary group to the grouping by one column.
-class TcxGridTableSummaryGroupItemLink : public TcxDataSummaryGroupItemLink {
+class TcxGridTableSummaryGroupItemLink : public TcxDataSummaryGroupItemLink, public TcxGridSummaryStoredObject {
   TRAVEL_CLASS(TcxGridTableSummaryGroupItemLink, TcxDataSummaryGroupItemLink)
 public:
-  using TcxDataSummaryGroupItemLink::TcxDataSummaryGroupItemLink;
+  explicit TcxGridTableSummaryGroupItemLink(TCollection* ACollection)
+      : TcxDataSummaryGroupItemLink(ACollection), TcxGridSummaryStoredObject(this) {}
   TcxGridColumn* Column() const;
   void SetColumn(TcxGridColumn* Value) { SetItemLink(Value); }
   void DefineProperties(TFiler* Filer) override;
@@ -1611,6 +1629,7 @@ public:
   TcxGridTableBackgroundBitmaps* BackgroundBitmaps() const {
     return static_cast<TcxGridTableBackgroundBitmaps*>(TcxCustomGridView::BackgroundBitmaps());
   }
+  TClass GetItemClass() const override { return TcxGridColumn::StaticClass(); }
   TClass GetSummaryItemClass() override { return TcxGridTableSummaryItem::StaticClass(); }
   TClass GetSummaryGroupItemLinkClass() override { return TcxGridTableSummaryGroupItemLink::StaticClass(); }
   int ColumnCount() const { return ItemCount(); }

@@ -136,9 +136,9 @@ protected:
   TcxCustomGridDetailsSiteTabViewInfo* Tab(int ARow, int AIndex) const {
     return Row(ARow)->DetailsSite()->TabsViewInfo()->Items(AIndex);
   }
-  void ClickTab(int ARow, int AIndex) {
+  void ClickTab(int ARow, int AIndex, TMouseButton AButton = mbLeft) {
     H.Advance(1000);
-    H.Click(Screen(RouteView, Centre(Tab(ARow, AIndex)->Bounds)));
+    H.Click(Screen(RouteView, Centre(Tab(ARow, AIndex)->Bounds)), AButton);
     H.RunUntilIdle();
   }
   static std::vector<String> Column(TcxGridDBTableView* AView, int AColumn) {
@@ -252,6 +252,15 @@ TEST_F(MasterDetailTest, ClickingATabShowsTheOtherDetailAndFiresTheEvent) {
   EXPECT_FALSE(GroupClone->GetSite()->Visible());
   EXPECT_TRUE(Tab(1, 1)->IsActive());
   SavePng("master-detail-complaints-tab");
+
+  // The right button opens a tab as well, at once.
+  ClickTab(1, 0, mbRight);
+  Xian = RouteView->ViewData()->Records(1);
+  EXPECT_EQ(Xian->ActiveDetailIndex(), 0);
+  ASSERT_EQ(Changed.size(), 2u);
+  EXPECT_EQ(Changed[1], GroupLevel);
+  EXPECT_TRUE(Xian->ActiveDetailGridView()->GetSite()->Visible());
+  EXPECT_FALSE(Complaints->GetSite()->Visible());
 }
 
 TEST_F(MasterDetailTest, ADetailRowClickedTakesTheFocusAndKeysExpandMasterRows) {

@@ -1288,9 +1288,13 @@ void TcxCustomGridTableController::SetTopRecordIndex(int Value) {
   if (FTopRecordIndex == Value) return;
   const int Distance = Value - FTopRecordIndex;
   FTopRecordIndex = Value;
-  // Rows already on screen move with their pixels where the view allows it.
+  // Rows already on screen move with their pixels where the view allows it. A master view
+  // reports a size change instead: the rows that come into view bring details of their own
+  // to measure (the grid's too when the master is not itself a detail).
   if (GridView()->CanScrollRecordsBy(Distance))
     GridView()->ScrollRecords(Distance);
+  else if (GridView()->HasDetailLevels())
+    GridView()->SizeChanged(GridView()->IsDetail());
   else
     GridView()->LayoutChanged();
   if (GridView()->OnTopRecordIndexChanged) GridView()->OnTopRecordIndexChanged(GridView());

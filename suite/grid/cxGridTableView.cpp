@@ -2728,6 +2728,7 @@ void TcxGridTablePainter::ScrollRecords(int ARecordDelta) {
   HWND Wnd = Site()->Handle();
   ScrollWindowEx(Wnd, 0, DY, &Moved, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
   InvalidateRect(Wnd, &Exposed, true);
+  UpdateRowsUnderMouse(0, DY);
 }
 
 void TcxGridTablePainter::ScrollHorizontally(int DX, int DY) {
@@ -2737,6 +2738,7 @@ void TcxGridTablePainter::ScrollHorizontally(int DX, int DY) {
   HWND Wnd = Site()->Handle();
   ScrollWindowEx(Wnd, DX, 0, &Moved, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
   InvalidateRect(Wnd, &Exposed, true);
+  UpdateRowsUnderMouse(DX, 0);
   Site()->Update();
 }
 
@@ -3110,6 +3112,13 @@ TcxGridDataCellViewInfo* DataCellAt(TcxGridTableViewInfo* AInfo, TPoint P) {
   return H ? dynamic_cast<TcxGridDataCellViewInfo*>(H->ViewInfo) : nullptr;
 }
 }  // namespace
+
+void TcxGridTablePainter::UpdateRowsUnderMouse(int DX, int DY) {
+  TcxGridTableViewInfo* Info = ViewInfo();
+  const TPoint P = Info->MousePos;
+  for (TPoint At : {TPoint{P.X + DX, P.Y + DY}, P})
+    if (TcxGridDataCellViewInfo* Cell = DataCellAt(Info, At); Cell && Cell->GetHotTrack()) Cell->Invalidate();
+}
 
 void TcxGridTableController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   StopPullFocusing();

@@ -1197,6 +1197,10 @@ protected:
   void ScrollRecords(int ARecordDelta) override;
   // The drawn header, rows and footer move sideways; the window repaints at once.
   void ScrollHorizontally(int DX, int DY) override;
+  // After the drawn rows moved by (DX, DY) under a still mouse: the cell carried away from
+  // under it and the cell brought under it paint again, so that only the one under the
+  // mouse shows its hot-tracked look.
+  virtual void UpdateRowsUnderMouse(int DX, int DY);
   // Paints with the canvas clipped to R as well, restoring the clip afterwards.
   void PaintClipped(const TRect& R, const std::function<void()>& APaint);
 };

@@ -398,6 +398,64 @@ TEST_F(ScrollingTest, ColumnsScrolledWhileAHeaderIsDraggedShowTheDragMarksOnlyWh
   H.RunUntilIdle();
 }
 
+// A button lit up under the still mouse is a picture of the cell that was there: when the
+// rows or columns move their pixels, the button carried away goes cold and the one brought
+// under the mouse lights up, as a fresh paint shows them.
+TEST_F(ScrollingTest, TheButtonUnderAStillMouseIsTheOneLitAfterTheRowsOrColumnsMove) {
+  MakeGrid([this] {
+    Grid->LookAndFeel()->SetKind(lfUltraFlat);
+    View->Columns(1)->SetPropertiesClassName("TcxComboBoxProperties");
+    View->OptionsView()->SetShowEditButtons(gsebAlways);
+    View->OptionsSelection()->SetCellSelect(false);  // Left and Right scroll the columns
+  });
+  auto Button = [this](int ARow) {
+    TcxGridDataCellViewInfo* Cell = Rows()->Items(ARow)->Cells(1);
+    return Cell->EditViewInfo()->ButtonCount() > 0 ? Cell->EditViewInfo()->Button(0) : nullptr;
+  };
+  struct Case {
+    const char* Name;
+    int StartLeftPos;
+    std::function<void()> Act;
+    int Rows, Pixels;  // how far the rows and the columns moved
+    int MouseX;        // the mouse from the button's left edge
+    bool LitBefore, LitAfter;  // the button of the row under the mouse
+  } Cases[] = {
+      {"wheel down", 0, [this] { Wheel(-120); }, 3, 0, 4, true, true},
+      {"wheel up", 0, [this] { Wheel(120); }, -3, 0, 4, true, true},
+      // The columns move the button under the mouse, or away from it.
+      {"Right", 0, [this] { H.Key(VK_RIGHT); }, 0, 10, -4, false, true},
+      {"Left", 30, [this] { H.Key(VK_LEFT); }, 0, -10, 4, true, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->Controller()->SetTopRecordIndex(10);
+    View->Controller()->SetLeftPos(C.StartLeftPos);
+    H.RunUntilIdle();
+    ASSERT_NE(Button(4), nullptr);
+    const TRect B = Button(4)->Bounds;
+    const TPoint P{B.Left + C.MouseX, (B.Top + B.Bottom) / 2};
+    H.MoveTo(Screen({P.X, P.Y + 5}));
+    H.MoveTo(Screen(P));
+    Repainted();
+    ASSERT_EQ(Button(4)->State, C.LitBefore ? 3 : 1);
+    ASSERT_EQ(Button(5)->State, 1);
+    C.Act();
+    H.RunUntilIdle();
+    ASSERT_EQ(Top(), 10 + C.Rows);
+    ASSERT_EQ(LeftPos(), C.StartLeftPos + C.Pixels);
+    // As drawn: the row now under the mouse shows its button lit or cold as the mouse
+    // finds it, the row carried away from under the mouse a cold one.
+    const int Under = 4, Carried = 4 - C.Rows;
+    ASSERT_NE(Button(Under), nullptr);
+    EXPECT_EQ(Button(Under)->State, C.LitAfter ? 3 : 1);
+    if (C.Rows != 0 && Carried >= 0 && Carried < Rows()->Count()) {
+      EXPECT_EQ(Button(Carried)->State, 1);
+    }
+    ExpectDrawnAsNew();
+  }
+  H.MoveTo(Screen({-50, -50}));
+}
+
 // What each setting makes of a scroll of the rows (the wheel) and of the columns (the bar):
 // moved pixels, or the view painted again.
 TEST_F(ScrollingTest, PicturesTheNewItemRowsTextAndMasterViewsPaintAgainInstead) {

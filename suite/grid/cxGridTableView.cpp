@@ -1994,7 +1994,9 @@ int TcxGridDataRowViewInfo::CalculateHeight() {
   CreateFooters();
   FMainHeight = CalculateCellsHeight();
   if (FPreviewCell) {
-    FPreviewCell->Bounds = Rect(0, 0, GridViewInfo()->DataWidth(), 1);
+    // Measured at the row's width: beside a fixed band that is what the scroll position
+    // leaves of the data width.
+    FPreviewCell->Bounds = Rect(0, 0, GridViewInfo()->GetRowDataWidth(), 1);
     FMainHeight += FPreviewCell->CalculateHeight();
   }
   FDetailsSite.reset();

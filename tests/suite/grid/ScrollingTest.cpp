@@ -552,6 +552,12 @@ TEST_F(BandedScrollingTest, ScrollingSidewaysBesideAFixedBandMovesOnlyTheBandsBe
          View->ViewData()->ExpandAll();
        },
        false, false},
+      {"left-fixed band, preview", fkLeft,
+       [this] {
+         View->Preview()->SetColumn(View->Columns(3));
+         View->Preview()->SetVisible(true);
+       },
+       false, false},
       {"band header picture", fkNone,
        [this] { DrawTile(View->BackgroundBitmaps()->GetValue(bbBandHeader), 8, clYellow, clAqua); }, false, false},
   };
@@ -579,6 +585,49 @@ TEST_F(BandedScrollingTest, ScrollingSidewaysBesideAFixedBandMovesOnlyTheBandsBe
     EXPECT_EQ(CellOf(Row, 2).Left, Other.Left - 10);
     EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(View->Columns(2))->Bounds.Left, Other.Left - 10);
   }
+}
+
+// Beside a left-fixed band the rows are as wide as the data less the scroll position, and a
+// preview wraps to that width: scrolled sideways its rows grow, as a new layout makes them.
+TEST_F(BandedScrollingTest, BesideAFixedBandAPreviewWrapsToTheWidthLeftByTheScrollPosition) {
+  const String Long = "行程 第一天 抵达桂林 入住酒店 第二天 漓江游船 至阳朔 第三天 返回桂林 晚餐自理";
+  MakeBandedGrid(fkLeft, [&] {
+    // The columns beside the fixed band are wider than the room left for them.
+    View->Columns(2)->SetWidth(400);
+    View->Columns(3)->SetWidth(400);
+    View->Preview()->SetColumn(View->Columns(3));
+    View->Preview()->SetVisible(true);
+    for (int R = 0; R < 40; ++R) View->DataController()->SetValue(R, 3, Variant(Long));
+  });
+  const int Narrow = Rows()->Items(0)->PreviewCell()->Bounds.Height();
+  const int RowWidth = Rows()->Items(0)->Bounds.Width();
+  // The bar's track right of the thumb: a page to the right at each click.
+  TcxControlScrollBar* Bar = Site()->HScrollBar();
+  for (int I = 0; I < 5; ++I) {
+    H.Advance(1000);
+    H.Click(Bar->ClientToScreen({Bar->Width() - Bar->Height() - 4, Bar->Height() / 2}));
+    H.RunUntilIdle();
+  }
+  ASSERT_GT(LeftPos(), 300);
+  TcxGridDataRowViewInfo* First = Rows()->Items(0);
+  EXPECT_EQ(First->Bounds.Width(), RowWidth - LeftPos());
+  EXPECT_GT(First->PreviewCell()->Bounds.Height(), Narrow);
+  EXPECT_EQ(First->PreviewCell()->Bounds.Bottom, First->Bounds.Bottom);
+  ExpectSameAsNewLayout();
+  ExpectDrawnAsNew();
+  SavePng("banded-preview-scrolled");
+  // The same scroll made in an update batch comes out the same.
+  View->Controller()->SetLeftPos(0);
+  H.RunUntilIdle();
+  const int Target = LeftPos() + 150;
+  Grid->BeginUpdate();
+  View->Controller()->SetLeftPos(Target);
+  Grid->EndUpdate();
+  H.RunUntilIdle();
+  ASSERT_EQ(LeftPos(), Target);
+  EXPECT_EQ(Rows()->Items(0)->Bounds.Width(), RowWidth - Target);
+  ExpectSameAsNewLayout();
+  ExpectDrawnAsNew();
 }
 
 }  // namespace

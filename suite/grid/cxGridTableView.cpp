@@ -2876,7 +2876,15 @@ bool TcxGridTableController::NeedsExtraScrollPosition(bool AForce) {
 }
 
 int TcxGridTableController::GetMaxTopRecordIndex() {
-  return TcxCustomGridTableController::GetMaxTopRecordIndex() + (NeedsExtraScrollPosition(false) ? 1 : 0);
+  const int Page = GridView()->IsEqualHeightRecords() ? ViewInfo()->GetPageRecordCount() : 0;
+  const int Max = Page > 0 ? std::max(0, ViewData()->RecordCount() - Page)
+                           : TcxCustomGridTableController::GetMaxTopRecordIndex();
+  return Max + (NeedsExtraScrollPosition(false) ? 1 : 0);
+}
+
+void TcxGridTableController::CheckTopRecordIndexAgain() {
+  TcxCustomGridTableController::CheckTopRecordIndexAgain();
+  SetLeftPos(FLeftPos);
 }
 
 int TcxGridTableController::GetScrollBarRecordCount() {

@@ -1263,8 +1263,12 @@ public:
   // top row position (and scroll bar step), so that the details can be scrolled into view.
   // AForce: asked also while only one row is shown.
   bool NeedsExtraScrollPosition(bool AForce);
+  // Rows of one height: the records after the last page's worth, so that the last row ends
+  // the page; else the base's count from what the last layout showed.
   int GetMaxTopRecordIndex() override;
   int GetScrollBarRecordCount() override;
+  // The horizontal position too.
+  void CheckTopRecordIndexAgain() override;
   // A line of the scroll bar, and Left or Right where no cell takes the focus, move the
   // horizontal position by HorzScrollStep.
   static constexpr int HorzScrollStep = 10;

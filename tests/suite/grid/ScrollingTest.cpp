@@ -398,6 +398,33 @@ TEST_F(ScrollingTest, ColumnsScrolledWhileAHeaderIsDraggedShowTheDragMarksOnlyWh
   H.RunUntilIdle();
 }
 
+// Scrolled to the end both ways, a grid made larger shows no empty room after the last row
+// or the last column: the scroll positions come back within their new limits.
+TEST_F(ScrollingTest, AGridMadeLargerAtTheEndOfItsRowsAndColumnsKeepsThemAtTheEnd) {
+  MakeGrid();
+  View->Controller()->SetTopRecordIndex(1000);
+  View->Controller()->SetLeftPos(1000);
+  H.RunUntilIdle();
+  const int OldTop = Top(), OldLeftPos = LeftPos();
+  ASSERT_GT(OldTop, 0);
+  ASSERT_GT(OldLeftPos, 0);
+  Grid->SetBounds(Grid->Left(), Grid->Top(), Grid->Width() + 40, Grid->Height() + 3 * Rows()->DataRowHeight());
+  H.RunUntilIdle();
+  EXPECT_EQ(Top(), View->Controller()->GetMaxTopRecordIndex());
+  EXPECT_LT(Top(), OldTop);
+  EXPECT_EQ(LeftPos(), OldLeftPos - 40);
+  // The last row is whole and leaves less than a row free below it; the last column ends
+  // at the right.
+  TcxGridDataRowViewInfo* Last = Rows()->Items(Rows()->Count() - 1);
+  EXPECT_EQ(Last->GridRecord()->Index(), 39);
+  EXPECT_LE(Last->Bounds.Bottom, Rows()->Bounds.Bottom);
+  EXPECT_LT(Rows()->Bounds.Bottom - Last->Bounds.Bottom, Rows()->DataRowHeight());
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(3)->Bounds.Right, Info()->ClientBounds().Right);
+  EXPECT_EQ(Site()->VScrollBar()->Position(), Top());
+  EXPECT_EQ(Site()->HScrollBar()->Position(), LeftPos());
+  ExpectDrawnAsNew();
+}
+
 // A button lit up under the still mouse is a picture of the cell that was there: when the
 // rows or columns move their pixels, the button carried away goes cold and the one brought
 // under the mouse lights up, as a fresh paint shows them.

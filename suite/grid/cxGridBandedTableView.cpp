@@ -1983,6 +1983,14 @@ bool TcxGridBandedTableController::FocusVerticalNeighbour(int AVisibleIndex, boo
   return true;
 }
 
+void TcxGridBandedTableController::LeftPosChanged() {
+  TcxGridBandedTableView* View = GridView();
+  if (View->Preview()->Active() && View->Bands()->GetFixedKinds() != 0)
+    View->SizeChanged();
+  else
+    TcxGridTableController::LeftPosChanged();
+}
+
 void TcxGridBandedTableController::KeyDown(Word& Key, TShiftState Shift) {
   auto DataRowFocused = [this] { return FocusedRecord() && FocusedRecord()->IsData(); };
   bool Vertical = (Key == VK_DOWN || Key == VK_UP) && !Shift.Contains(ssCtrl) &&

@@ -1021,6 +1021,9 @@ public:
   // With cell selection, Up and Down go through the rows of a band before they leave the
   // record.
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // Beside a fixed band the rows are as wide as the data less the scroll position: a shown
+  // preview wraps to that width, so its rows change height.
+  void LeftPosChanged() override;
   // The column above or below (AGoDown) the visible column AVisibleIndex in its band: in the
   // row above or below, the column at the same place in its row (the row's last when the
   // row is shorter) that can be focused; with AGoOnCycle past the bottom row on from the

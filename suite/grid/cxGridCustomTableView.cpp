@@ -1291,11 +1291,19 @@ void TcxCustomGridTableController::SetTopRecordIndex(int Value) {
   if (FTopRecordIndex == Value) return;
   const int Distance = Value - FTopRecordIndex;
   FTopRecordIndex = Value;
-  // Rows already on screen move with their pixels where the view allows it.
+  auto* Info = static_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  const bool CouldCheck = Info->CanCheckCoordinates;
+  Info->CanCheckCoordinates = false;
+  // Rows already on screen move with their pixels where the view allows it. A master view
+  // reports a size change instead: the rows that come into view bring details of their own
+  // to measure (the grid's too when the master is not itself a detail).
   if (GridView()->CanScrollRecordsBy(Distance))
     GridView()->ScrollRecords(Distance);
+  else if (GridView()->HasDetailLevels())
+    GridView()->SizeChanged(GridView()->IsDetail());
   else
     GridView()->LayoutChanged();
+  Info->CanCheckCoordinates = CouldCheck;
   if (GridView()->OnTopRecordIndexChanged) GridView()->OnTopRecordIndexChanged(GridView());
 }
 
@@ -1865,9 +1873,19 @@ void TcxCustomGridTableController::FocusGained() {
 }
 
 void TcxCustomGridTableController::AfterLayoutCalculated() {
+  // A layout in other bounds (a larger window) may leave the scroll positions beyond their
+  // new limits: they are applied again, which shows the last rows and columns at the end.
+  auto* Info = static_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  if (Info->CanCheckCoordinates && !Info->IsInternalUse() && Info->IsLayoutOfSite()) {
+    Info->CanCheckCoordinates = false;
+    CheckTopRecordIndexAgain();
+    Info->CanCheckCoordinates = true;
+  }
   TcxCustomGridController::AfterLayoutCalculated();
   FEditingController->UpdateEditPosition();
 }
+
+void TcxCustomGridTableController::CheckTopRecordIndexAgain() { SetTopRecordIndex(FTopRecordIndex); }
 
 bool TcxCustomGridTableController::MouseWheel(TShiftState Shift, int WheelDelta) {
   (void)Shift;

@@ -742,6 +742,8 @@ public:
   bool FocusNextCell(bool AGoForward);
   // Also lets the editor follow its cell.
   void AfterLayoutCalculated() override;
+  // After a layout of the site: the top row applied again within its limits.
+  virtual void CheckTopRecordIndexAgain();
   // Around a scroll that moves the layout instead of making it anew; afterwards the editor
   // follows its cell and the scroll bars the new position.
   virtual void BeforeOffset() {}
@@ -1290,6 +1292,9 @@ public:
   void RefreshButtonStates() override { RefreshNavigatorButtons(); }
   void ButtonsLayoutChanged() override { NavigatorButtonsChanged(); }
 
+  // Off while a new top row is being shown: the layouts that shows it do not check the
+  // scroll positions again.
+  bool CanCheckCoordinates = true;
   // Scrolling what is laid out instead of laying the view out again: by whole records (a
   // positive delta moves on to later records; the rows that stay are kept and moved) or,
   // with no record delta, by pixels. Where CanOffset refuses, the view is laid out anew.

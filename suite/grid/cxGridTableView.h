@@ -1215,6 +1215,10 @@ protected:
   void ScrollRecords(int ARecordDelta) override;
   // The drawn header, rows and footer move sideways; the window repaints at once.
   void ScrollHorizontally(int DX, int DY) override;
+  // After the drawn rows moved by (DX, DY) under a still mouse: the cell carried away from
+  // under it and the cell brought under it paint again, so that only the one under the
+  // mouse shows its hot-tracked look.
+  virtual void UpdateRowsUnderMouse(int DX, int DY);
   // Paints with the canvas clipped to R as well, restoring the clip afterwards.
   void PaintClipped(const TRect& R, const std::function<void()>& APaint);
 };
@@ -1277,8 +1281,12 @@ public:
   // top row position (and scroll bar step), so that the details can be scrolled into view.
   // AForce: asked also while only one row is shown.
   bool NeedsExtraScrollPosition(bool AForce);
+  // Rows of one height: the records after the last page's worth, so that the last row ends
+  // the page; else the base's count from what the last layout showed.
   int GetMaxTopRecordIndex() override;
   int GetScrollBarRecordCount() override;
+  // The horizontal position too.
+  void CheckTopRecordIndexAgain() override;
   // A line of the scroll bar, and Left or Right where no cell takes the focus, move the
   // horizontal position by HorzScrollStep.
   static constexpr int HorzScrollStep = 10;

@@ -2950,7 +2950,12 @@ void TcxCustomGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TcxCustomGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // A cell click handler may free the view.
+  TcxCustomGridView* Watch = GridView();
+  Watch->AddDestroyWatch(&Watch);
   TcxCustomGridController::MouseUp(Button, Shift, X, Y);
+  if (!Watch) return;
+  Watch->RemoveDestroyWatch(&Watch);
   TcxNavigatorViewInfo* Navigator = ShownNavigator(ViewInfo());
   if (Navigator && Navigator->PressedIndex() >= 0) Navigator->MouseUp();
 }

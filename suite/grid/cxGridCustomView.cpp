@@ -82,6 +82,7 @@ void TcxCustomGridController::ControlFocusChanged() { GridView()->ViewChanged();
 void TcxCustomGridController::GridViewFocusChanged() { GridView()->ViewChanged(); }
 
 void TcxCustomGridController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  FDoubleClick = Shift.Contains(ssDouble);
   // Taking the focus lets the view that had it post its edit, which may rebuild the
   // details of its rows, this view among them: then the press ends here.
   TcxCustomGridView* Watch = GridView();
@@ -92,6 +93,14 @@ void TcxCustomGridController::MouseDown(TMouseButton Button, TShiftState Shift, 
   Watch->RemoveDestroyWatch(&Watch);
   TcxCustomGridHitTest* HitTest = ViewInfo()->GetHitTest(X, Y);
   if (HitTest && HitTest->ViewInfo) HitTest->ViewInfo->MouseDown(HitTest, Button, Shift);
+}
+
+void TcxCustomGridController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TcxCustomGridHitTest* HitTest = ViewInfo()->GetHitTest(X, Y);
+  TcxCustomGridCellViewInfo* Cell = nullptr;
+  if (TcxGridSite* S = Site()) Cell = dynamic_cast<TcxCustomGridCellViewInfo*>(S->MouseCaptureObject());
+  if (!Cell && HitTest) Cell = HitTest->ViewInfo;
+  if (Cell && HitTest) Cell->MouseUp(HitTest, Button, Shift);
 }
 
 void TcxCustomGridController::AfterLayoutCalculated() {
@@ -262,8 +271,21 @@ void TcxGridSite::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TcxGridSite::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TcxControl::MouseUp(Button, Shift, X, Y);
-  GridView()->Controller()->MouseUp(Button, Shift, X, Y);
+  // Without a drag the view handles the release (a cell click) while the press's capture is
+  // still held, before the base ends the mouse operations and fires OnMouseUp; a running
+  // drag ends first, so that the view sees its outcome.
+  if (DragAndDropState() == idsIdle) {
+    // A cell click handler may free the view and this site with it.
+    TcxCustomGridView* Watch = GridView();
+    Watch->AddDestroyWatch(&Watch);
+    GridView()->Controller()->MouseUp(Button, Shift, X, Y);
+    if (!Watch) return;
+    Watch->RemoveDestroyWatch(&Watch);
+    TcxControl::MouseUp(Button, Shift, X, Y);
+  } else {
+    TcxControl::MouseUp(Button, Shift, X, Y);
+    GridView()->Controller()->MouseUp(Button, Shift, X, Y);
+  }
   if (Button == mbRight && Container()) Container()->NotifySubscribers(gnkContextMenu, nullptr);
 }
 

@@ -79,7 +79,10 @@ public:
   virtual void KeyPress(char32_t& Key) { (void)Key; }
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y) { (void)Shift, (void)X, (void)Y; }
-  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
+  // The cell that holds the mouse capture, else the one under the mouse, gets the release.
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  // Whether the last press was the second one of a double click.
+  bool IsDoubleClick() const { return FDoubleClick; }
   virtual void DoubleClick() {}
   // A platform drag over the view's window (X, Y in its coordinates).
   virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
@@ -120,6 +123,7 @@ public:
 private:
   std::unique_ptr<THintWindow> FHintWindow;
   TRect FHintTextArea;
+  bool FDoubleClick = false;
 };
 
 // An in-control drag of a view's site (column moving, column and row sizing). Its marks

@@ -78,6 +78,11 @@ void TcxCustomGridController::HideHint() {
   FHintTextArea = TRect();
 }
 
+void TcxCustomGridController::FocusLost() {
+  GridViewFocusChanged();
+  ViewInfo()->ReleaseParkedSite();
+}
+
 void TcxCustomGridController::ControlFocusChanged() { GridView()->ViewChanged(); }
 void TcxCustomGridController::GridViewFocusChanged() { GridView()->ViewChanged(); }
 
@@ -229,6 +234,7 @@ void TcxGridSite::CreateWnd() {
 
 void TcxGridSite::Paint() {
   TcxControl::Paint();
+  if (IsParked()) return;
   FPainting = true;
   try {
     if (!IsRectEmpty(FViewInfo->Bounds)) GridView()->Painter()->Paint();
@@ -395,7 +401,50 @@ void TcxCustomGridViewInfo::HideUnplacedDetailSites() {
   for (int I = 0; I < FSite->ControlCount(); ++I)
     if (auto* Detail = dynamic_cast<TcxGridSite*>(FSite->Controls(I)))
       if (std::find(FPlacedDetailSites.begin(), FPlacedDetailSites.end(), Detail) == FPlacedDetailSites.end())
-        Detail->SetVisible(false);
+        Detail->ViewInfo()->HideSite();
+}
+
+void TcxCustomGridViewInfo::ReleaseParkedSite() {
+  TcxGridSite* S = FSite.get();
+  TcxCustomGrid* Grid = GridView()->Grid();
+  if (!S || !S->IsParked() || !Grid || GridView()->GetFocused() || GridView()->IsVisible()) return;
+  TWinControl* Focused = S->HandleAllocated() ? FindControl(GetFocus()) : nullptr;
+  if (Focused && (Focused == S || S->ContainsControl(Focused)) && !Grid->IsDestroying()) {
+    TcxGridSite* Next = Grid->FocusedView() ? Grid->FocusedView()->GetSite() : nullptr;
+    if (Next && Next != S && !Next->IsParked() && Next->CanFocus())
+      Next->SetFocus();
+    else if (Grid->CanFocus())
+      Grid->SetFocus();
+  }
+  S->SetVisible(false);
+  S->SetParent(nullptr);
+
+}
+
+void TcxCustomGridViewInfo::HideSite() {
+  TcxGridSite* S = FSite.get();
+  if (!S || FUpdatingSiteVisibility) return;
+  FUpdatingSiteVisibility = true;
+  TcxCustomGrid* Grid = GridView()->Grid();
+  bool KeepsFocus = false;
+  if (Grid && !GridView()->IsDestroying() && !Grid->IsDestroying() && S->Parent() && S->Visible() &&
+      S->HandleAllocated()) {
+    TWinControl* Focused = FindControl(GetFocus());
+    TcxCustomGridView* FocusedView = Grid->FocusedView();
+    KeepsFocus = (Focused && (Focused == S || S->ContainsControl(Focused))) ||
+                 (FocusedView && FocusedView != GridView() && FocusedView->GetSite() &&
+                  S->ContainsControl(FocusedView->GetSite()));
+  }
+  try {
+    if (KeepsFocus)
+      S->SetLeft(TcxGridSite::ParkedLeft);
+    else
+      S->SetVisible(false);
+  } catch (...) {
+    FUpdatingSiteVisibility = false;
+    throw;
+  }
+  FUpdatingSiteVisibility = false;
 }
 
 int TcxCustomGridViewInfo::GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible) {

@@ -1985,6 +1985,9 @@ bool TcxGridEditingController::PrepareEdit(TcxCustomGridTableItem* AItem, bool A
   TcxGridSite* Site = FController->Site();
   if (AItem == FEditingItem && !FSettingItem)
     return FEdit && (AIsMouseEvent || (Site && Site->Focused() && !FEdit->Focused()));
+  // An item that may not be edited is refused before the view takes the focus for it: a
+  // click in a read-only list must not pull the focus back from a window it opened.
+  if (!AItem->CanEdit()) return false;
   FPreparing = true;
   bool Result = false;
   try {

@@ -2189,6 +2189,14 @@ void TcxCustomEdit::Dispatch(TMessage& Message) {
     delete[] reinterpret_cast<char*>(Block);
     throw Exception(Text);
   }
+  if (Message.Msg == WM_CX_NCSIZECHANGED && FLeftButtonHeld) {
+    // An editor shown under a press (a grid cell's check box opened by the click) hears of
+    // its new frame only after the press: the press goes on, or its release would not be
+    // a click.
+    TcxControl::Dispatch(Message);
+    CheckHotTrack();
+    return;
+  }
   TcxContainer::Dispatch(Message);
 }
 

@@ -280,7 +280,7 @@ void TcxGridViewInfo::Calculate() {
   // The sites of the other top levels leave the screen.
   for (int I = 0; I < Grid->RootLevel()->Count(); ++I) {
     TcxCustomGridView* View = Grid->RootLevel()->Items(I)->GridView();
-    if (View && View != Active && View->GetSite()) View->GetSite()->SetVisible(false);
+    if (View && View != Active) View->ViewInfo()->HideSite();
   }
   // Placing the view's window may lay the whole grid out again from within: this
   // calculation keeps its own site until it is done.
@@ -288,7 +288,7 @@ void TcxGridViewInfo::Calculate() {
   Site->CreateTabsViewInfo();
   TRect R = Grid->GetClientBounds();
   if (Active && !Active->IsVisible()) {
-    if (Active->GetSite()) Active->GetSite()->SetVisible(false);
+    Active->ViewInfo()->HideSite();
     Active = nullptr;
   }
   if (Active)
@@ -298,6 +298,10 @@ void TcxGridViewInfo::Calculate() {
     if (Site->TabsViewInfo()) Site->TabsViewInfo()->Calculate(R);
   }
   FDetailsSite = std::move(Site);
+  // The window of a view hidden with the focus hands it on to the view now shown.
+  for (int I = 0; I < Grid->RootLevel()->Count(); ++I)
+    if (TcxCustomGridView* View = Grid->RootLevel()->Items(I)->GridView(); View && View != Active)
+      View->ViewInfo()->ReleaseParkedSite();
 }
 
 TcxCustomGridHitTest* TcxGridViewInfo::GetHitTest(int X, int Y) {

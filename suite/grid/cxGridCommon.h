@@ -198,6 +198,12 @@ public:
   }
   virtual void InitHitTest(TcxCustomGridHitTest* AHitTest) { AHitTest->ViewInfo = this; }
   virtual bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
+  // The release of a press over the cell (the cell holding the mouse capture, else the one
+  // under the mouse). Answers whether the cell handled it.
+  virtual bool MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+    (void)AHitTest, (void)AButton, (void)AShift;
+    return false;
+  }
   virtual void Click() {}
   virtual void StateChanged() {}
   virtual void Invalidate() {}

@@ -2006,6 +2006,9 @@ bool TcxGridEditingController::PrepareEdit(TcxCustomGridTableItem* AItem, bool A
   TcxGridSite* Site = FController->Site();
   if (AItem == FEditingItem && !FSettingItem)
     return FEdit && (AIsMouseEvent || (Site && Site->Focused() && !FEdit->Focused()));
+  // An item that may not be edited is refused before the view takes the focus for it: a
+  // click in a read-only list must not pull the focus back from a window it opened.
+  if (!AItem->CanEdit()) return false;
   FPreparing = true;
   bool Result = false;
   try {
@@ -3074,7 +3077,12 @@ void TcxCustomGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TcxCustomGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // A cell click handler may free the view.
+  TcxCustomGridView* Watch = GridView();
+  Watch->AddDestroyWatch(&Watch);
   TcxCustomGridController::MouseUp(Button, Shift, X, Y);
+  if (!Watch) return;
+  Watch->RemoveDestroyWatch(&Watch);
   TcxNavigatorViewInfo* Navigator = ShownNavigator(ViewInfo());
   if (Navigator && Navigator->PressedIndex() >= 0) Navigator->MouseUp();
 }

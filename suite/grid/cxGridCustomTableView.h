@@ -855,6 +855,8 @@ public:
   void HideEdit(bool AAccept);
   void StartEditByTimer(TcxCustomGridTableItem* AItem);
   void StopEditTimer();
+  // The last attempt to leave the editor failed its validation.
+  bool IsErrorOnExit() const { return FErrorOnExit; }
   void UpdateEditValue();
   void UpdateValue();
   void UpdateEditPosition();

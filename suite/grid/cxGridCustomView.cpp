@@ -78,10 +78,16 @@ void TcxCustomGridController::HideHint() {
   FHintTextArea = TRect();
 }
 
+void TcxCustomGridController::FocusLost() {
+  GridViewFocusChanged();
+  ViewInfo()->ReleaseParkedSite();
+}
+
 void TcxCustomGridController::ControlFocusChanged() { GridView()->ViewChanged(); }
 void TcxCustomGridController::GridViewFocusChanged() { GridView()->ViewChanged(); }
 
 void TcxCustomGridController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  FDoubleClick = Shift.Contains(ssDouble);
   // Taking the focus lets the view that had it post its edit, which may rebuild the
   // details of its rows, this view among them: then the press ends here.
   TcxCustomGridView* Watch = GridView();
@@ -92,6 +98,14 @@ void TcxCustomGridController::MouseDown(TMouseButton Button, TShiftState Shift, 
   Watch->RemoveDestroyWatch(&Watch);
   TcxCustomGridHitTest* HitTest = ViewInfo()->GetHitTest(X, Y);
   if (HitTest && HitTest->ViewInfo) HitTest->ViewInfo->MouseDown(HitTest, Button, Shift);
+}
+
+void TcxCustomGridController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TcxCustomGridHitTest* HitTest = ViewInfo()->GetHitTest(X, Y);
+  TcxCustomGridCellViewInfo* Cell = nullptr;
+  if (TcxGridSite* S = Site()) Cell = dynamic_cast<TcxCustomGridCellViewInfo*>(S->MouseCaptureObject());
+  if (!Cell && HitTest) Cell = HitTest->ViewInfo;
+  if (Cell && HitTest) Cell->MouseUp(HitTest, Button, Shift);
 }
 
 void TcxCustomGridController::AfterLayoutCalculated() {
@@ -220,6 +234,7 @@ void TcxGridSite::CreateWnd() {
 
 void TcxGridSite::Paint() {
   TcxControl::Paint();
+  if (IsParked()) return;
   FPainting = true;
   try {
     if (!IsRectEmpty(FViewInfo->Bounds)) GridView()->Painter()->Paint();
@@ -262,8 +277,21 @@ void TcxGridSite::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TcxGridSite::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TcxControl::MouseUp(Button, Shift, X, Y);
-  GridView()->Controller()->MouseUp(Button, Shift, X, Y);
+  // Without a drag the view handles the release (a cell click) while the press's capture is
+  // still held, before the base ends the mouse operations and fires OnMouseUp; a running
+  // drag ends first, so that the view sees its outcome.
+  if (DragAndDropState() == idsIdle) {
+    // A cell click handler may free the view and this site with it.
+    TcxCustomGridView* Watch = GridView();
+    Watch->AddDestroyWatch(&Watch);
+    GridView()->Controller()->MouseUp(Button, Shift, X, Y);
+    if (!Watch) return;
+    Watch->RemoveDestroyWatch(&Watch);
+    TcxControl::MouseUp(Button, Shift, X, Y);
+  } else {
+    TcxControl::MouseUp(Button, Shift, X, Y);
+    GridView()->Controller()->MouseUp(Button, Shift, X, Y);
+  }
   if (Button == mbRight && Container()) Container()->NotifySubscribers(gnkContextMenu, nullptr);
 }
 
@@ -373,7 +401,50 @@ void TcxCustomGridViewInfo::HideUnplacedDetailSites() {
   for (int I = 0; I < FSite->ControlCount(); ++I)
     if (auto* Detail = dynamic_cast<TcxGridSite*>(FSite->Controls(I)))
       if (std::find(FPlacedDetailSites.begin(), FPlacedDetailSites.end(), Detail) == FPlacedDetailSites.end())
-        Detail->SetVisible(false);
+        Detail->ViewInfo()->HideSite();
+}
+
+void TcxCustomGridViewInfo::ReleaseParkedSite() {
+  TcxGridSite* S = FSite.get();
+  TcxCustomGrid* Grid = GridView()->Grid();
+  if (!S || !S->IsParked() || !Grid || GridView()->GetFocused() || GridView()->IsVisible()) return;
+  TWinControl* Focused = S->HandleAllocated() ? FindControl(GetFocus()) : nullptr;
+  if (Focused && (Focused == S || S->ContainsControl(Focused)) && !Grid->IsDestroying()) {
+    TcxGridSite* Next = Grid->FocusedView() ? Grid->FocusedView()->GetSite() : nullptr;
+    if (Next && Next != S && !Next->IsParked() && Next->CanFocus())
+      Next->SetFocus();
+    else if (Grid->CanFocus())
+      Grid->SetFocus();
+  }
+  S->SetVisible(false);
+  S->SetParent(nullptr);
+
+}
+
+void TcxCustomGridViewInfo::HideSite() {
+  TcxGridSite* S = FSite.get();
+  if (!S || FUpdatingSiteVisibility) return;
+  FUpdatingSiteVisibility = true;
+  TcxCustomGrid* Grid = GridView()->Grid();
+  bool KeepsFocus = false;
+  if (Grid && !GridView()->IsDestroying() && !Grid->IsDestroying() && S->Parent() && S->Visible() &&
+      S->HandleAllocated()) {
+    TWinControl* Focused = FindControl(GetFocus());
+    TcxCustomGridView* FocusedView = Grid->FocusedView();
+    KeepsFocus = (Focused && (Focused == S || S->ContainsControl(Focused))) ||
+                 (FocusedView && FocusedView != GridView() && FocusedView->GetSite() &&
+                  S->ContainsControl(FocusedView->GetSite()));
+  }
+  try {
+    if (KeepsFocus)
+      S->SetLeft(TcxGridSite::ParkedLeft);
+    else
+      S->SetVisible(false);
+  } catch (...) {
+    FUpdatingSiteVisibility = false;
+    throw;
+  }
+  FUpdatingSiteVisibility = false;
 }
 
 int TcxCustomGridViewInfo::GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible) {

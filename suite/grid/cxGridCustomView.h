@@ -70,7 +70,9 @@ public:
   void HideHint();
   THintWindow* HintWindow() const { return FHintWindow.get(); }
   virtual void FocusGained() { GridViewFocusChanged(); }
-  virtual void FocusLost() { GridViewFocusChanged(); }
+  // A window parked out of sight only to keep the focus leaves the grid once the view that
+  // is no longer shown gives up the focus.
+  virtual void FocusLost();
   virtual void ControlFocusChanged();
   virtual void GridViewFocusChanged();
   virtual bool MayFocus() { return true; }
@@ -80,7 +82,10 @@ public:
   virtual void KeyPress(char32_t& Key) { (void)Key; }
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y) { (void)Shift, (void)X, (void)Y; }
-  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) { (void)Button, (void)Shift, (void)X, (void)Y; }
+  // The cell that holds the mouse capture, else the one under the mouse, gets the release.
+  virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
+  // Whether the last press was the second one of a double click.
+  bool IsDoubleClick() const { return FDoubleClick; }
   virtual void DoubleClick() {}
   // A platform drag over the view's window (X, Y in its coordinates).
   virtual void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
@@ -121,6 +126,7 @@ public:
 private:
   std::unique_ptr<THintWindow> FHintWindow;
   TRect FHintTextArea;
+  bool FDoubleClick = false;
 };
 
 // An in-control drag of a view's site (column moving, column and row sizing). Its marks
@@ -203,6 +209,10 @@ public:
   // The horizontal bar gives way to what the view places at its left end.
   TRect GetHScrollBarBounds() override;
   bool IsPainting() const { return FPainting; }
+  // The window of a hidden view that keeps the keyboard focus stays in its parent, out of
+  // sight at this left edge, until the focus moves on.
+  static constexpr int ParkedLeft = 30000;
+  bool IsParked() const { return Left() == ParkedLeft; }
   bool StartDragAndDrop(TPoint P) override;
   void BeginDragAndDrop() override;
   void DragAndDrop(TPoint P, bool& Accepted) override;
@@ -262,6 +272,14 @@ public:
   virtual void AdjustHScrollBarBounds(TRect& R) { (void)R; }
   // Detail windows placed on the site by the last calculation; the others are hidden.
   void DetailSitePlaced(TcxGridSite* ASite) { FPlacedDetailSites.push_back(ASite); }
+  // Takes the view's window off the screen. One that holds the keyboard focus (itself, its
+  // editor or a detail view's window inside it) is only parked at ParkedLeft, so that the
+  // focus does not fall out of the grid while it moves to the view that follows.
+  void HideSite();
+  bool IsUpdatingSiteVisibility() const { return FUpdatingSiteVisibility; }
+  // A parked window whose view is neither shown nor focused any more leaves the grid; the
+  // keyboard focus it held goes to the grid's focused view, else to the grid.
+  void ReleaseParkedSite();
 
 protected:
   virtual std::unique_ptr<TcxGridSite> CreateSiteWindow();
@@ -276,6 +294,7 @@ protected:
 private:
   std::unique_ptr<TcxGridSite> FSite;
   bool FCalculating = false;
+  bool FUpdatingSiteVisibility = false;
   std::unique_ptr<TBitmap> FMeasureBitmap;
   std::unique_ptr<TcxCanvas> FMeasureCanvas;
   TColor FBackgroundColor = clWindow;

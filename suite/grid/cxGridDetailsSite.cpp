@@ -401,7 +401,7 @@ TcxCustomGridHitTest* TcxCustomGridDetailsSiteViewInfo::GetHitTest(TPoint P) {
 
 void TcxCustomGridDetailsSiteViewInfo::VisibilityChanged(bool AVisible) {
   if (TcxCustomGridView* View = GetActiveGridView())
-    if (TcxGridSite* Site = View->GetSite(); Site && !AVisible) Site->SetVisible(false);
+    if (!AVisible) View->ViewInfo()->HideSite();
 }
 
 void TcxCustomGridDetailsSiteViewInfo::Paint(TcxCanvas* ACanvas) {

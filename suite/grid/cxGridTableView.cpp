@@ -1705,7 +1705,8 @@ bool TcxGridDataCellViewInfo::HasHint() { return GridView()->OptionsBehavior()->
 
 TRect TcxGridDataCellViewInfo::GetHintAreaBounds() {
   TRect R;
-  IntersectRect(R, ContentBounds(), GridViewInfo()->GetHintClipArea());
+  TcxGridRowsViewInfo* Rows = GridViewInfo()->RecordsViewInfo();
+  if (!Rows || !IntersectRect(R, ContentBounds(), Rows->Bounds)) return TRect();
   return R;
 }
 
@@ -1720,7 +1721,8 @@ bool TcxGridDataCellViewInfo::GetHintInfo(TPoint P, String& AText, bool& AMultiL
   if (!Info->GetHintTextAndBounds(GetCanvas(), P, AText, Bounds)) return false;
   auto* Text = dynamic_cast<TcxCustomTextEditViewInfo*>(Info);
   AMultiLine = Text && (Text->TextLayoutFlags & cxtfSingleLine) == 0;
-  TRect Clip = GridViewInfo()->GetHintClipArea();
+  // The text stands where the in-place editor may: not under fixed bands or past the view.
+  TRect Clip = GridViewInfo()->GetEditClipArea();
   ATextArea = Bounds;
   if (ATextArea.Right > Clip.Right) ATextArea.Right = Clip.Right;
   if (ATextArea.Bottom > Clip.Bottom) ATextArea.Bottom = Clip.Bottom;
@@ -1767,47 +1769,45 @@ TcxCustomGridHitTest* TcxGridDataCellViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
+namespace {
+TcxGridDataCellViewInfo* DataCellAt(TcxGridTableViewInfo* AInfo, TPoint P) {
+  if (!AInfo->RecordsViewInfo()) return nullptr;
+  auto* H = dynamic_cast<TcxGridRecordCellHitTest*>(AInfo->RecordsViewInfo()->GetHitTest(P));
+  return H ? dynamic_cast<TcxGridDataCellViewInfo*>(H->ViewInfo) : nullptr;
+}
+}  // namespace
+
 bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
   TcxGridTableView* View = GridView();
   TcxCustomGridView* Watch = View;
   View->AddDestroyWatch(&Watch);
-  bool WasFocusedCell = Focused();
-  bool RecordWasFocused = GridRecord()->Focused();
   // Focusing the record can post the row that had the focus and lay the view out anew,
   // freeing this cell: from there on only what is copied here is used.
   TcxGridColumn* Column = FItem;
   int RecordIndex = GridRecord()->RecordIndex();
+  View->Controller()->CellPressed(Column, RecordIndex, Focused());
   if (AButton == mbLeft || AButton == mbRight) {
     int Row = GridRecord()->Index();
     GridRecord()->SetFocused(true);
-    if (Watch) Column->SetFocused(true);
+    if (Watch && !View->Controller()->EditingController()->IsErrorOnExit()) Column->SetFocused(true);
     if (Watch && AButton == mbLeft && !AShift.Contains(ssDouble)) View->Controller()->MultiSelectMouseDown(Row, AShift);
   }
-  auto* CellHitTest = static_cast<TcxGridRecordCellHitTest*>(AHitTest);
   const TPoint PressPos = AHitTest->Pos;
   bool Handled = false;
   // Handlers are called through copies: one that frees the view frees the view's copy.
-  if (Watch && AShift.Contains(ssDouble)) {
-    if (auto Handler = View->OnCellDblClick) Handler(View, CellHitTest, AButton, AShift, Handled);
-  } else if (Watch && View->OnCellClick) {
-    auto Handler = View->OnCellClick;
-    Handler(View, CellHitTest, AButton, AShift, Handled);
-  }
-  // A plain click on the focused cell of a record already focused edits it, unless the
-  // view's handler took the click: at once with ImmediateEditor, else once the double-click
-  // time has passed without a second click.
-  if (Watch && !Handled && AButton == mbLeft && WasFocusedCell && RecordWasFocused && !AShift.Contains(ssShift) &&
-      !AShift.Contains(ssCtrl) && Column->Focused()) {
-    TcxGridEditingController* EC = View->Controller()->EditingController();
-    if (View->OptionsBehavior()->ImmediateEditor) {
+  if (Watch && AShift.Contains(ssDouble))
+    if (auto Handler = View->OnCellDblClick)
+      Handler(View, static_cast<TcxGridRecordCellHitTest*>(AHitTest), AButton, AShift, Handled);
+  // A cell whose editor tracks the mouse (a check box, radio buttons, shown edit buttons)
+  // opens its editor under the press, which goes on into it: one click checks the box.
+  if (Watch && !Handled && AButton == mbLeft && !AShift.Contains(ssShift) && !AShift.Contains(ssCtrl) &&
+      Column->Focused())
+    if (TcxGridDataCellViewInfo* Cell = DataCellAt(View->ViewInfo(), PressPos);
+        Cell && Cell->FItem == Column && Cell->GridRecord()->RecordIndex() == RecordIndex &&
+        Cell->GetActivateEditOnMouseDown()) {
       TPoint P = View->GetSite()->ClientToScreen(PressPos);
-      EC->ShowEditByMouse(Column, AShift, P.X, P.Y);
-    } else if (!AShift.Contains(ssDouble)) {
-      EC->StartEditByTimer(Column);
-    } else {
-      EC->StopEditTimer();
+      View->Controller()->EditingController()->ShowEditByMouse(Column, AShift, P.X, P.Y);
     }
-  }
   // A double click on a master row opens or closes its details (the handlers may have laid
   // the view out anew: the record is looked up again).
   if (Watch && !Handled && AButton == mbLeft && AShift.Contains(ssDouble))
@@ -1815,6 +1815,39 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
         Record && Record->IsMaster() && Record->ExpandOnDblClick())
       Record->SetExpanded(!Record->Expanded());
   if (Watch) View->RemoveDestroyWatch(&Watch);
+  return true;
+}
+
+bool TcxGridDataCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  TcxGridTableView* View = GridView();
+  TcxGridColumn* Column = FItem;
+  const int RecordIndex = GridRecord()->RecordIndex();
+  const TPoint Pos = AHitTest->Pos;
+  bool Handled = false;
+  if (auto Handler = View->OnCellClick) {
+    // The handler may free the view, or change the data and so this cell.
+    TcxCustomGridView* Watch = View;
+    View->AddDestroyWatch(&Watch);
+    Handler(View, static_cast<TcxGridRecordCellHitTest*>(AHitTest), AButton, AShift, Handled);
+    if (!Watch) return true;
+    View->RemoveDestroyWatch(&Watch);
+    if (View->IndexOfItem(Column) < 0) return true;
+  }
+  if (Handled || AButton != mbLeft || AShift.Contains(ssShift) || AShift.Contains(ssCtrl)) return true;
+  // Only the release over the focused cell edits.
+  TcxCustomGridRecord* Record = View->ViewData()->GetRecordByRecordIndex(RecordIndex);
+  if (!Record || !Record->Focused() || !Column->Focused() || Column->Editing()) return true;
+  TcxGridTableController* Controller = View->Controller();
+  TcxGridEditingController* EC = Controller->EditingController();
+  if (View->OptionsBehavior()->ImmediateEditor) {
+    // The first click on a cell opens its editor.
+    TPoint P = View->GetSite()->ClientToScreen(Pos);
+    EC->ShowEditByMouse(Column, AShift, P.X, P.Y);
+  } else if (Controller->WasCellFocusedBeforePress(Column, RecordIndex) && !Controller->IsDoubleClick()) {
+    // A click on the cell that had the focus edits once the double-click time has passed
+    // without a second click.
+    EC->StartEditByTimer(Column);
+  }
   return true;
 }
 
@@ -2603,12 +2636,6 @@ int TcxGridTableViewInfo::GetGridModeBufferCount() {
   return Screen->Height() / H + 2;
 }
 
-TRect TcxGridTableViewInfo::GetHintClipArea() {
-  TRect R;
-  if (!FRecordsViewInfo || !IntersectRect(R, FRecordsViewInfo->Bounds, FClientBounds)) return TRect();
-  return R;
-}
-
 TcxCustomGridHitTest* TcxGridTableViewInfo::GetHitTest(int X, int Y) {
   TPoint P{X, Y};
   if (TcxGridSite* S = GetSite(); S && S->HandleAllocated() && GridView()->Controller()->IsPointOverCustomizationForm(S->ClientToScreen(P))) {
@@ -3115,13 +3142,6 @@ void TcxGridTableController::SetPressedFilterButton(bool APressed, TcxGridFilter
   GridView()->ViewChanged();
 }
 
-namespace {
-TcxGridDataCellViewInfo* DataCellAt(TcxGridTableViewInfo* AInfo, TPoint P) {
-  if (!AInfo->RecordsViewInfo()) return nullptr;
-  auto* H = dynamic_cast<TcxGridRecordCellHitTest*>(AInfo->RecordsViewInfo()->GetHitTest(P));
-  return H ? dynamic_cast<TcxGridDataCellViewInfo*>(H->ViewInfo) : nullptr;
-}
-}  // namespace
 
 void TcxGridTablePainter::UpdateRowsUnderMouse(int DX, int DY) {
   TcxGridTableViewInfo* Info = ViewInfo();
@@ -3132,6 +3152,8 @@ void TcxGridTablePainter::UpdateRowsUnderMouse(int DX, int DY) {
 
 void TcxGridTableController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   StopPullFocusing();
+  // A press anywhere cancels the delayed editing a click started, a double click's included.
+  EditingController()->StopEditTimer();
   TcxCustomGridView* Watch = GridView();
   Watch->AddDestroyWatch(&Watch);
   TcxCustomGridTableController::MouseDown(Button, Shift, X, Y);
@@ -3206,6 +3228,16 @@ void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
   HideHint();
 }
 
+void TcxGridTableController::CellPressed(TcxGridColumn* AColumn, int ARecordIndex, bool AWasFocused) {
+  FPressedCellColumn = AColumn;
+  FPressedCellRecordIndex = ARecordIndex;
+  FPressedCellWasFocused = AWasFocused;
+}
+
+bool TcxGridTableController::WasCellFocusedBeforePress(TcxGridColumn* AColumn, int ARecordIndex) const {
+  return FPressedCellWasFocused && FPressedCellColumn == AColumn && FPressedCellRecordIndex == ARecordIndex;
+}
+
 void TcxGridTableController::MouseLeaveSite() {
   TcxGridTableViewInfo* Info = ViewInfo();
   if (!Info) return;
@@ -3217,7 +3249,12 @@ void TcxGridTableController::MouseLeaveSite() {
 
 void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   StopPullFocusing();
+  // A cell click handler may free the view.
+  TcxCustomGridView* Watch = GridView();
+  Watch->AddDestroyWatch(&Watch);
   TcxCustomGridTableController::MouseUp(Button, Shift, X, Y);
+  if (!Watch) return;
+  Watch->RemoveDestroyWatch(&Watch);
   if (Button == mbLeft) {
     auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
     MultiSelectMouseUp(Hit && Hit->GridRecord ? Hit->GridRecord->Index() : -1);

@@ -924,7 +924,15 @@ public:
   bool GetShowEndEllipsis() override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+  // A press focuses the record and the column; on a cell that takes its editor at once the
+  // editor opens under the press.
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // The release is the click: OnCellClick, then, unless the handler took it, a plain left
+  // click on the focused cell edits it (at once with ImmediateEditor, else after the
+  // double-click time when the cell had the focus before the press).
+  bool MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // Whether a press opens the editor at once: the cell hot-tracks.
+  virtual bool GetActivateEditOnMouseDown() { return GetHotTrack(); }
 
 private:
   TcxCustomEditProperties* Properties() const;
@@ -1153,9 +1161,8 @@ public:
   // Where the mouse is over the site, for the cells that light up under it; far away
   // while it is elsewhere.
   TPoint MousePos{-10000, -10000};
-  // Hints and in-place editors stay inside the rows.
-  TRect GetHintClipArea();
-  // The right and bottom of an in-place editor stay inside it: the client area.
+  // The right and bottom of an in-place editor and of a cell hint's text stay inside it:
+  // the client area.
   virtual TRect GetEditClipArea() { return ClientBounds(); }
 
   bool CanOffset(int ARecordDelta, int DX, int DY) override;
@@ -1308,6 +1315,9 @@ public:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseLeaveSite() override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // The data cell (column, record) the last press was on and whether it had the focus.
+  void CellPressed(TcxGridColumn* AColumn, int ARecordIndex, bool AWasFocused);
+  bool WasCellFocusedBeforePress(TcxGridColumn* AColumn, int ARecordIndex) const;
   void ReleaseMouseCaptureObject() override { SetPressedColumn(nullptr); }
   // The new-item row does the appending when the view has one.
   bool CanAppend(bool AOption) override;
@@ -1351,6 +1361,10 @@ private:
   void SetPullDirection(int ADirection);
   void StopPullFocusing();
   TcxGridColumn* FPressedColumn = nullptr;
+  // Compared only, never used: the column may be gone by the release.
+  TcxGridColumn* FPressedCellColumn = nullptr;
+  int FPressedCellRecordIndex = -1;
+  bool FPressedCellWasFocused = false;
   TcxGridColumn* FHotColumn = nullptr;
   TcxGridColumn* FMovingColumn = nullptr;
   TcxGridColumn* FSizingColumn = nullptr;

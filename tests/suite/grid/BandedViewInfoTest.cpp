@@ -11,6 +11,9 @@
 
 #include "tests/suite/grid/GridBitmaps.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/WinApi.h"
+#include "suite/editors/cxTextEdit.h"
 #include "suite/grid/cxGridBandedTableView.h"
 #include "tests/platform/ui/TestForms.h"
 #include "tests/suite/grid/GridOnForm.h"
@@ -533,6 +536,47 @@ TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
   H.RunUntilIdle();
   ASSERT_TRUE(EC->IsEditing());
   EXPECT_LT(EC->Edit()->Left(), Info()->ClientBounds().Left);
+}
+
+// A cell hint's text stands where the in-place editor may: a multi-line hint of a column
+// running under a right-fixed band wraps at that band's edge, not at the cell's.
+TEST_F(BandedViewInfoTest, HintsOfUnfixedColumnsWrapAtTheFixedBands) {
+  Build("< l1 | a1 a2 a3 a4 | > r1", 120);
+  View->OptionsBehavior()->CellHints = true;
+  View->OptionsView()->SetCellAutoHeight(true);
+  View->OptionsView()->SetDataRowHeight(18);
+  const String Long = "Across the grasslands to the lakes of the north and back by the river towns";
+  View->DataController()->SetValue(0, Columns["a3"]->Index(), Variant(Long));
+  View->DataController()->SetValue(0, Columns["a2"]->Index(), Variant(Long));
+  H.RunUntilIdle();
+  const TRect Clip = Info()->GetEditClipArea();
+  struct Case {
+    const char* Column;
+    bool UnderFixedBand;
+  } Cases[] = {{"a3", true}, {"a2", false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Column);
+    TcxGridDataCellViewInfo* Cell = CellOf(0, C.Column);
+    ASSERT_EQ(Cell->Bounds.Right > Clip.Right, C.UnderFixedBand);
+    const TRect Text = static_cast<TcxCustomTextEditViewInfo*>(Cell->EditViewInfo())->TextRect;
+    H.MoveTo(Screen({Cell->Bounds.Left + 8, Cell->Bounds.Top + 5}));
+    H.RunUntilIdle();
+    THintWindow* Hint = View->Controller()->HintWindow();
+    ASSERT_TRUE(Hint && Hint->IsHintShown());
+    EXPECT_EQ(Hint->Caption(), Long);
+    TRect Bounds;
+    GetWindowRect(Hint->Handle(), Bounds);
+    Save(C.UnderFixedBand ? "banded-hint-at-fixed-band" : "banded-hint-in-cell");
+    // Wrapped at the visible part of the text, or at the whole text width.
+    const int Width = C.UnderFixedBand ? Clip.Right - Text.Left : Text.Width();
+    EXPECT_LE(Bounds.Width(), Width + 8);
+    EXPECT_GE(Bounds.Width(), Width - 16);
+    EXPECT_GT(Bounds.Height(), 2 * Info()->Canvas()->TextHeight("Qq"));
+    H.MoveTo({5, 700});
+    H.RunUntilIdle();
+    H.Advance(50);
+    H.RunUntilIdle();
+  }
 }
 
 }  // namespace

@@ -119,10 +119,11 @@ TEST_F(EditingTest, MovingToAnotherCellOrRecordWritesTheEditorsValueFirst) {
   EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 3);
   EXPECT_EQ(PostedName(3), "Kunming");
   EXPECT_EQ(PostedName(4), "Tour 4");
-  // A click on another cell of the record ends the edit with the value kept.
+  // A click on another cell of the record ends the edit with the value kept and edits
+  // the cell clicked.
   Type("Harbin");
   ClickCell(3, 2);
-  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(EC()->EditingItem(), View->Columns(2));
   EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(2));
   EXPECT_EQ(CellText(3, 1), "Harbin");
 }
@@ -146,26 +147,69 @@ TEST_F(EditingTest, GoToNextCellOnEnterOpensTheEditorOnTheNextCell) {
 }
 
 TEST_F(EditingTest, AClickOnTheFocusedCellEditsAtOnceOrAfterTheDoubleClickTime) {
-  ClickCell(1, 1);
-  EXPECT_FALSE(EC()->IsEditing());  // the first click only focuses
-  ClickCell(1, 1);
-  EXPECT_TRUE(EC()->IsEditing());
+  // With ImmediateEditor the first click on a cell edits it, when the button comes up.
+  H.Advance(1000);
+  const TPoint Cell = CenterOf(RowOf(1)->Cells(1)->Bounds);
+  H.Press(Cell);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_FALSE(EC()->IsEditing());
+  H.Release(Cell);
+  H.RunUntilIdle();
+  EXPECT_EQ(EC()->EditingItem(), View->Columns(1));
+  Key(VK_ESCAPE);
+  // So does a click on another cell of the focused record.
+  ClickCell(1, 2);
+  EXPECT_EQ(EC()->EditingItem(), View->Columns(2));
   Key(VK_ESCAPE);
   View->OptionsBehavior()->ImmediateEditor = false;
-  ClickCell(1, 1);
+  // Without it the first click on a cell only focuses it, on a focused record or not.
+  for (auto [Row, Column] : {std::pair{1, 1}, std::pair{3, 1}}) {
+    ClickCell(Row, Column);
+    EXPECT_FALSE(EC()->IsEditing());
+    EXPECT_FALSE(EC()->IsClickTimerRunning());
+    H.Advance(GetDoubleClickTime() + 50);
+    H.RunUntilIdle();
+    EXPECT_FALSE(EC()->IsEditing());
+  }
+  // The next click on the focused cell edits once the double-click time has passed.
+  ClickCell(3, 1);
   EXPECT_FALSE(EC()->IsEditing());
   EXPECT_TRUE(EC()->IsClickTimerRunning());
   H.Advance(GetDoubleClickTime() + 50);
   H.RunUntilIdle();
-  EXPECT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(EC()->EditingItem(), View->Columns(1));
   Key(VK_ESCAPE);
-  // A double click does not start editing through the timer.
-  H.Advance(1000);
-  H.DoubleClick(CenterOf(RowOf(1)->Cells(1)->Bounds));
+  // A press elsewhere in time drops the delayed edit.
+  ClickCell(3, 1);
+  ASSERT_TRUE(EC()->IsClickTimerRunning());
+  H.Press(CenterOf(RowOf(3)->Cells(2)->Bounds));
+  H.RunUntilIdle();
+  EXPECT_FALSE(EC()->IsClickTimerRunning());
+  H.Release(CenterOf(RowOf(3)->Cells(2)->Bounds));
   H.RunUntilIdle();
   H.Advance(GetDoubleClickTime() + 50);
   H.RunUntilIdle();
   EXPECT_FALSE(EC()->IsEditing());
+  // A double click does not start editing through the timer.
+  H.Advance(1000);
+  H.DoubleClick(CenterOf(RowOf(3)->Cells(2)->Bounds));
+  H.RunUntilIdle();
+  H.Advance(GetDoubleClickTime() + 50);
+  H.RunUntilIdle();
+  EXPECT_FALSE(EC()->IsEditing());
+  // Neither does a click with Ctrl on the focused cell, with or without ImmediateEditor.
+  for (bool Immediate : {false, true}) {
+    View->OptionsBehavior()->ImmediateEditor = Immediate;
+    H.Advance(1000);
+    H.KeyDown(VK_CONTROL);
+    H.Click(CenterOf(RowOf(3)->Cells(2)->Bounds));
+    H.KeyUp(VK_CONTROL);
+    H.RunUntilIdle();
+    H.Advance(GetDoubleClickTime() + 50);
+    H.RunUntilIdle();
+    EXPECT_FALSE(EC()->IsEditing());
+  }
 }
 
 TEST_F(EditingTest, AClickTheViewsHandlerTakesOpensNoEditor) {
@@ -481,6 +525,7 @@ TEST_F(EditingTest, CellsAlignAsTheirEditorSaysOrAsTheirField) {
 
 TEST_F(EditingTest, AFieldAskedForFocusOpensTheEditorOfItsColumn) {
   ClickCell(2, 0);
+  Key(VK_ESCAPE);  // the click opened the Id's editor
   ASSERT_FALSE(EC()->IsEditing());
   // The data set wants its Name field focused (a failed check before posting, say).
   Query->FieldByName("Name")->FocusControl();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/Harness.h"
+#include "platform/ui/StdCtrls.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridTableView.h"
 #include "tests/platform/ui/TestForms.h"
@@ -225,6 +226,56 @@ TEST_F(GridControlTest, TheFirstTopLevelIsActiveAndItsViewFocused) {
                                                  static_cast<TcxCustomGridView*>(First)));
   EXPECT_EQ(FocusChanges.back().second, nullptr);
   Grid->OnFocusedViewChanged = nullptr;
+}
+
+// The window of a view hidden while it holds the keyboard focus stays in the grid, out of
+// sight at left 30000, until the focus has moved on to the view that follows; then it leaves
+// the grid. The focus never leaves the grid on the way.
+TEST_F(GridControlTest, AViewHiddenWithTheFocusKeepsItUntilTheNextViewTakesIt) {
+  Grid->SetBounds(10, 10, 300, 250);
+  TcxGridTableView* First = AddTopView();
+  TcxGridTableView* Second = AddTopView();
+  for (TcxGridTableView* V : {First, Second}) {
+    V->CreateColumn()->SetCaption("Name");
+    V->DataController()->SetRecordCount(3);
+  }
+  auto* Other = new TButton(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(320, 10, 60, 25);
+  Form->Show();
+  H.RunUntilIdle();
+  TcxGridSite* FirstSite = First->GetSite();
+  FirstSite->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(FirstSite->Focused());
+  int GridExits = 0;
+  Grid->OnExit = [&](TObject*) { ++GridExits; };
+  struct Seen {
+    int Left;
+    TWinControl* Parent;
+  };
+  std::vector<Seen> AtExit;
+  FirstSite->OnExit = [&](TObject*) { AtExit.push_back({FirstSite->Left(), FirstSite->Parent()}); };
+  // The hidden view's window gives the focus up parked out of sight, still in the grid.
+  Levels[0]->SetVisible(false);
+  H.RunUntilIdle();
+  ASSERT_EQ(AtExit.size(), 1u);
+  EXPECT_EQ(AtExit[0].Left, TcxGridSite::ParkedLeft);
+  EXPECT_EQ(AtExit[0].Parent, Grid);
+  // Then the next view has the focus and the hidden one's window is out of the grid.
+  EXPECT_EQ(Grid->FocusedView(), Second);
+  EXPECT_TRUE(Second->GetSite()->Focused());
+  EXPECT_EQ(FirstSite->Parent(), nullptr);
+  EXPECT_EQ(GridExits, 0);
+  // Shown again, the view's window is back in the grid in its place.
+  Levels[0]->SetVisible(true);
+  Grid->SetActiveTabLevel(Levels[0]);
+  H.RunUntilIdle();
+  EXPECT_EQ(FirstSite->Parent(), Grid);
+  EXPECT_TRUE(FirstSite->Visible());
+  EXPECT_LT(FirstSite->Left(), Grid->Width());
+  FirstSite->OnExit = nullptr;
+  Grid->OnExit = nullptr;
 }
 
 TEST_F(GridControlTest, DestroyingAViewClearsItsWatchesAndItsPlace) {

@@ -582,6 +582,36 @@ TEST_F(MasterDetailTest, ClosingTheDetailOfTheFocusedViewHandsTheFocusToItsMaste
   EXPECT_FALSE(Again->CanFocus());
 }
 
+// A detail whose window holds the keyboard focus, closed with its master row: the focus
+// goes to the master view's window without leaving the grid, and the detail's window leaves
+// the master's.
+TEST_F(MasterDetailTest, ClosingADetailWithTheKeyboardFocusHandsItToTheMastersWindow) {
+  MakeGrid(false);
+  RouteView->ViewData()->Records(1)->SetExpanded(true);
+  H.RunUntilIdle();
+  TcxCustomGridView* Detail = RouteView->ViewData()->Records(1)->ActiveDetailGridView();
+  ASSERT_NE(Detail, nullptr);
+  TcxGridSite* DetailSite = Detail->GetSite();
+  Detail->SetFocused(true);
+  DetailSite->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(DetailSite->Focused());
+  ASSERT_EQ(Grid->FocusedView(), Detail);
+  int GridExits = 0;
+  Grid->OnExit = [&](TObject*) { ++GridExits; };
+  std::vector<int> LeftAtExit;
+  DetailSite->OnExit = [&](TObject*) { LeftAtExit.push_back(DetailSite->Left()); };
+  RouteView->ViewData()->Records(1)->SetExpanded(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_TRUE(RouteView->GetSite()->Focused());
+  EXPECT_EQ(LeftAtExit, std::vector<int>{TcxGridSite::ParkedLeft});
+  EXPECT_TRUE(DetailSite->Parent() == nullptr || !DetailSite->Visible());
+  EXPECT_EQ(GridExits, 0);
+  DetailSite->OnExit = nullptr;
+  Grid->OnExit = nullptr;
+}
+
 TEST_F(MasterDetailTest, DownAndTabGoIntoAnOpenDetailAndOutAgainUpComesBackThroughIt) {
   MakeGrid(false);
   GroupView->OptionsBehavior()->FocusCellOnTab = true;

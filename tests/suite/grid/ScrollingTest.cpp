@@ -326,7 +326,11 @@ TEST_F(ScrollingTest, ColumnsScrolledByTheBarMoveTenPixelsWithTheirPixels) {
 }
 
 TEST_F(ScrollingTest, AnOpenEditorFollowsItsCellWhenTheRowsMove) {
-  MakeGrid([this] { View->OptionsData()->Editing = true; });
+  // The clicks only focus; F2 opens the editor.
+  MakeGrid([this] {
+    View->OptionsData()->Editing = true;
+    View->OptionsBehavior()->ImmediateEditor = false;
+  });
   H.Advance(1000);
   H.Click(Screen(Mid(Rows()->Items(5)->Cells(1)->Bounds)));
   H.RunUntilIdle();

@@ -295,7 +295,8 @@ TEST_F(TableLayoutTest, CellClicksAndDoubleClicksReachTheView) {
   };
   H.DoubleClick(CenterOf(RowOf(2)->Cells(1)->Bounds));
   H.RunUntilIdle();
-  EXPECT_EQ(Events, (std::vector<std::pair<String, int>>{{"click", 2}, {"double", 2}}));
+  // Each release is a click; the second press is the double click.
+  EXPECT_EQ(Events, (std::vector<std::pair<String, int>>{{"click", 2}, {"double", 2}, {"click", 2}}));
   EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
   View->OnCellClick = nullptr;
   View->OnCellDblClick = nullptr;

@@ -635,10 +635,26 @@ void TcxGridBandedColumn::AssignAutoWidths() {
   TcxGridColumn::AssignAutoWidths();
 }
 
-bool TcxGridBandedColumn::IsRightOfView() {
+bool TcxGridBandedColumn::IsInBottomRow() {
   TcxGridBandRow* Row = FPosition->Row();
-  return Row && Row->VisibleCount() > 0 && Row->VisibleItems(Row->VisibleCount() - 1) == this && FPosition->Band()->IsLast();
+  return Row && Row->IsLast();
 }
+
+bool TcxGridBandedColumn::IsFirstInRow() { return FPosition->VisibleColIndex() == 0; }
+
+bool TcxGridBandedColumn::IsLastInRow() {
+  TcxGridBandRow* Row = FPosition->Row();
+  return Row && Row->VisibleCount() > 0 && Row->VisibleItems(Row->VisibleCount() - 1) == this;
+}
+
+bool TcxGridBandedColumn::IsBottomOfView() {
+  TcxGridBand* Band = FPosition->Band();
+  return IsInBottomRow() && Band->Rows()->VisibleCount() == Band->Collection()->MaxRowCount();
+}
+
+bool TcxGridBandedColumn::IsLeftOfView() { return IsFirstInRow() && FPosition->Band()->IsFirst(); }
+
+bool TcxGridBandedColumn::IsRightOfView() { return IsLastInRow() && FPosition->Band()->IsLast(); }
 
 bool TcxGridBandedColumn::HidesClippedEdit() {
   TcxGridBand* Band = FPosition->Band();
@@ -1005,17 +1021,9 @@ int TcxGridBandRowViewInfo::MinWidth() {
 }
 
 void TcxGridBandRowViewInfo::StoreColumnWidths() {
-  TcxGridBandedTableView* View = FRowsViewInfo->BandViewInfo()->Band->GridView();
   std::vector<std::pair<TcxGridBandedColumn*, int>> Widths;
   for (TcxGridBandedColumnHeaderViewInfo* Cell : FItems) Widths.emplace_back(Cell->Column(), Cell->Width());
-  View->BeginUpdate();
-  try {
-    for (auto& [Column, Width] : Widths) Column->SetWidth(Width);
-  } catch (...) {
-    View->EndUpdate();
-    throw;
-  }
-  View->EndUpdate();
+  cxSetWidthsInOneUpdate(FRowsViewInfo->BandViewInfo()->Band->GridView(), Widths);
 }
 
 TcxGridBandRowsViewInfo::TcxGridBandRowsViewInfo(TcxGridBandViewInfo* ABandViewInfo) : FBandViewInfo(ABandViewInfo) {
@@ -1244,6 +1252,11 @@ void TcxGridBandPainter::Paint() {
   DrawBorders();
 }
 
+void TcxGridBandPainter::DrawContent() {
+  auto* V = static_cast<TcxGridBandViewInfo*>(ViewInfo());
+  if (!V->Band->GridView()->DoCustomDrawPartBackground(Canvas(), V)) DrawBackground();
+}
+
 void TcxGridBandPainter::DrawBandHeader() {
   auto* V = static_cast<TcxGridBandViewInfo*>(ViewInfo());
   V->Header->Paint();
@@ -1376,17 +1389,9 @@ int TcxGridBandsViewInfo::RowCount() {
 }
 
 void TcxGridBandsViewInfo::StoreBandWidths() {
-  TcxGridBandedTableView* View = GridView();
   std::vector<std::pair<TcxGridBand*, int>> Widths;
   for (int I = 0; I < Count(); ++I) Widths.emplace_back(Items(I)->Band, Items(I)->ContentWidth());
-  View->BeginUpdate();
-  try {
-    for (auto& [Band, Width] : Widths) Band->SetWidth(Width);
-  } catch (...) {
-    View->EndUpdate();
-    throw;
-  }
-  View->EndUpdate();
+  cxSetWidthsInOneUpdate(GridView(), Widths);
 }
 
 int TcxGridBandsViewInfo::GetBandInsertionIndex(TPoint P) {
@@ -1788,7 +1793,10 @@ bool TcxGridBandedTablePainter::CanScroll(int ARecordDelta, int DX, int DY) {
 
 void TcxGridBandedTablePainter::DrawHeader() {
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
-  if (Header->Height() > 0) Header->Paint();
+  if (Header->Height() <= 0) return;
+  // The header part first, as in the table view; the bands then cover it.
+  static_cast<TcxGridTableView*>(GridView())->DoCustomDrawPartBackground(Canvas(), Header);
+  Header->Paint();
 }
 
 void TcxGridBandedTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {
@@ -1988,6 +1996,34 @@ void TcxGridBandedTableController::KeyDown(Word& Key, TShiftState Shift) {
   TcxCustomDataController* DC = DataController();
   bool Moved = FocusedRecordIndex() != Record || (DC->IsGridMode() && (Down ? !DC->IsEOF() : !DC->IsBOF()));
   if (Moved && DataRowFocused()) FocusVerticalNeighbour(FocusedItemIndex(), Down, true);
+}
+
+void TcxGridBandedTableController::MakeItemVisible(TcxCustomGridTableItem* AItem) {
+  auto* Column = dynamic_cast<TcxGridBandedColumn*>(AItem);
+  TcxGridHeaderViewInfo* Header = ViewInfo() ? ViewInfo()->HeaderViewInfo() : nullptr;
+  if (!Column || Column->VisibleIndex() < 0 || !Header || !Header->FindItem(Column)) return;
+  MakeFocusedRecordVisible();
+  if (!Column->HidesClippedEdit()) return;
+  // Taken after the record came into sight: that may have laid the view out anew.
+  TcxGridColumnHeaderViewInfo* Cell = ViewInfo()->HeaderViewInfo()->FindItem(Column);
+  if (!Cell) return;
+  const TRect Area = ViewInfo()->GetScrollableAreaBoundsHorz();
+  int Left = Cell->Bounds.Left;
+  const int Right = Cell->Bounds.Right;
+  if (Right - Left < Area.Width() && Right > Area.Right) {
+    const int Before = LeftPos();
+    SetLeftPos(Before + Right - Area.Right);
+    // The unfixed bands moved by what the position really changed.
+    Left -= LeftPos() - Before;
+  }
+  if (Left < Area.Left) SetLeftPos(LeftPos() - (Area.Left - Left));
+}
+
+void TcxGridBandedTableController::FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem) {
+  TcxCustomGridView* View = TcxGridTableController::GridView();
+  if (FocusedItem() && !View->ComponentState().Contains(csLoading) && !View->IsDestroying())
+    MakeItemVisible(FocusedItem());
+  TcxGridTableController::FocusedItemChanged(APrevFocusedItem);
 }
 
 TcxGridBandedColumn* TcxGridBandedTableController::NextColumn(TcxGridBandedColumn* AColumn, bool AGoForward) {
@@ -2332,10 +2368,11 @@ int TcxGridBandedTableViewInfo::GetBandRowTop(TcxGridBandViewInfo* ABand, int AR
 }
 
 bool TcxGridBandedTableViewInfo::GetColumnZone(TPoint P, TcxGridBandedColumnContainerZone& AZone) {
-  if (auto* Hit = dynamic_cast<TcxCustomGridColumnHitTest*>(GetHitTest(P))) {
-    auto* Column = dynamic_cast<TcxGridBandedColumn*>(Hit->Column);
+  TcxCustomGridHitTest* Hit = GetHitTest(P);
+  if (auto* ColumnHit = dynamic_cast<TcxCustomGridColumnHitTest*>(Hit)) {
+    auto* Column = dynamic_cast<TcxGridBandedColumn*>(ColumnHit->Column);
     TcxGridColumnHeaderViewInfo* Cell = Column ? HeaderViewInfo()->FindItem(Column) : nullptr;
-    if (Hit->ColumnContainerKind != cckHeader || !Cell || !Column->Position()->Row()) return false;
+    if (ColumnHit->ColumnContainerKind != cckHeader || !Cell || !Column->Position()->Row()) return false;
     TcxGridBandedColumnPosition* Position = Column->Position();
     AZone.ItemIndex = Column->VisibleIndex();
     AZone.Band = Position->Band();
@@ -2343,22 +2380,16 @@ bool TcxGridBandedTableViewInfo::GetColumnZone(TPoint P, TcxGridBandedColumnCont
     AZone.ColIndex = Position->VisibleColIndex() + (P.X >= (Cell->Bounds.Left + Cell->Bounds.Right) / 2 ? 1 : 0);
     return true;
   }
-  // The rows of the bands, and 20 pixels below them; fixed bands lie over unfixed ones.
-  for (TcxGridBandFixedKind Kind : {fkLeft, fkRight, fkNone})
-    for (int I = 0; I < BandCount(); ++I) {
-      TcxGridBandViewInfo* B = Bands(I);
-      if (B->Band->FixedKind() != Kind) continue;
-      TRect Rows = Rect(B->Bounds.Left, B->Header->Bounds.Bottom, B->Bounds.Right, B->Bounds.Bottom + 20);
-      if (!PtInRect(Rows, P)) continue;
-      int Count = B->Band->Rows()->VisibleCount(), Row = 0;
-      while (Row < Count && P.Y >= GetBandRowTop(B, Row + 1)) ++Row;
-      AZone.ItemIndex = -1;
-      AZone.Band = B->Band;
-      AZone.ColIndex = 0;
-      AZone.RowIndex = Row == Count ? Row : Row + 1;
-      return true;
-    }
-  return false;
+  // The empty part of a band row, or the strip below the band's rows that the band answers
+  // while a column is dragged: a new row below that row, or a new last row.
+  auto* BandHit = dynamic_cast<TcxGridBandHitTest*>(Hit);
+  if (!BandHit || BandHit->VisibleRowIndex == -1) return false;
+  const int Row = BandHit->VisibleRowIndex;
+  AZone.ItemIndex = -1;
+  AZone.Band = BandHit->Band;
+  AZone.ColIndex = 0;
+  AZone.RowIndex = Row == BandHit->Band->Rows()->VisibleCount() ? Row : Row + 1;
+  return true;
 }
 
 // ---- moving a banded column

@@ -292,7 +292,14 @@ public:
   TcxGridBandedColumnPosition* Position() const { return FPosition.get(); }
   // The columns of its band row first take the widths they show.
   void AssignAutoWidths() override;
-  // The last column of its band row in the last band.
+  // By its band row and band: the bottom row is the band's last shown row; the view's
+  // bottom is that row in a band with the most rows; the view's left and right are the ends
+  // of a row in the first and the last band.
+  bool IsInBottomRow() override;
+  bool IsFirstInRow() override;
+  bool IsLastInRow() override;
+  bool IsBottomOfView() override;
+  bool IsLeftOfView() override;
   bool IsRightOfView() override;
   // A column of a fixed band never scrolls: its editor is not clipped to the scrolling area.
   bool HidesClippedEdit() override;
@@ -939,6 +946,9 @@ public:
 protected:
   void Paint() override;
   bool ExcludeFromClipRect() override { return true; }
+  // The band's background where its header and column headers leave room, unless the
+  // view's OnCustomDrawPartBackground draws it.
+  void DrawContent() override;
   virtual void DrawColumnHeaders();
   virtual void DrawBandHeader();
 };
@@ -1012,6 +1022,11 @@ public:
   virtual int FindVerticalNeighbour(int AVisibleIndex, bool AGoDown, bool AGoOnCycle);
   // Focuses that column; answers whether there was one.
   bool FocusVerticalNeighbour(int AVisibleIndex, bool AGoDown, bool AGoOnCycle);
+  // Brings the focused record and the column's header into sight: a column of an unfixed
+  // band is scrolled between the fixed bands (its right edge to their right end when it is
+  // cut off there, then its left edge to their left end when it is cut off there or is
+  // wider than the room); a column of a fixed band is always in sight and stays.
+  virtual void MakeItemVisible(TcxCustomGridTableItem* AItem);
   // The columns that follow AColumn (none: from before the first, or after the last going
   // backward) in the order Tab and Right (AGoForward) or Shift+Tab and Left go, each once:
   // along its band row, then along the same line through the next bands, then on to the
@@ -1021,6 +1036,8 @@ public:
   // the first from the start.
   int FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled) override;
   TcxGridTableCustomizationForm* CreateCustomizationForm() override;
+  // The newly focused column is made visible first.
+  void FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem) override;
   // A dragged band that may be hidden by dropping it where no band can go.
   bool CanRemoveBand(TcxGridBand* ABand, bool AFromCustomizationForm);
 

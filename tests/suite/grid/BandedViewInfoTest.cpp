@@ -496,6 +496,11 @@ TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
     TRect Cell = CellOf(0, C.Column)->Bounds;
     H.Advance(1000);
     H.Click(Screen({std::max(Cell.Left, Info()->GetEditClipArea().Left) + 5, Cell.Top + 5}));
+    H.RunUntilIdle();
+    // The click brought a3 out from under the right-fixed band; scrolled back, it is cut off
+    // there again when its editor opens.
+    View->Controller()->SetLeftPos(0);
+    H.RunUntilIdle();
     H.Key(VK_F2);
     H.RunUntilIdle();
     ASSERT_TRUE(EC->IsEditing()) << C.Column;

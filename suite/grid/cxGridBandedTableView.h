@@ -1013,7 +1013,7 @@ public:
   // A drag that ends (dropped or cancelled with Esc) leaves no band header pressed.
   void EndDragAndDrop(bool Accepted) override;
   // With cell selection, Up and Down go through the rows of a band before they leave the
-  // record.
+  // record. A focused column is kept between the fixed bands.
   void KeyDown(Word& Key, TShiftState Shift) override;
   // The column above or below (AGoDown) the visible column AVisibleIndex in its band: in the
   // row above or below, the column at the same place in its row (the row's last when the
@@ -1049,8 +1049,12 @@ public:
 private:
   // The column after AColumn in the navigation order (FillNextColumns); none at the end.
   TcxGridBandedColumn* NextColumn(TcxGridBandedColumn* AColumn, bool AGoForward);
+  // The keys themselves (KeyDown keeps the focused column in sight afterwards).
+  void HandleKeyDown(Word& Key, TShiftState Shift);
   TcxGridBand* FPressedBand = nullptr;
   TcxGridBand* FSizeBand = nullptr;
+  // Where the last MakeItemVisible left the scroll position (-1: not during this key).
+  int FMadeVisibleLeftPos = -1;
 };
 
 // A column's header dragged into another band, another row of its band, a new row, or

@@ -278,6 +278,8 @@ void TcxGridBand::SetIndex(int Value) {
 
 int TcxGridBand::VisibleIndex() const { return FBands->VisibleIndexOf(this); }
 bool TcxGridBand::IsLast() const { return VisibleIndex() >= 0 && VisibleIndex() + 1 == FBands->VisibleCount(); }
+bool TcxGridBand::IsFirstNonEmpty() const { return FBands->FirstNonEmptyBand() == this; }
+bool TcxGridBand::IsLastNonEmpty() const { return FBands->LastNonEmptyBand() == this; }
 
 void TcxGridBand::SetCaption(const String& Value) {
   if (Value == FCaption) return;
@@ -434,9 +436,11 @@ TcxGridBand* TcxGridBands::Add() {
 void TcxGridBands::Delete(int Index) {
   TcxGridBand* Band = Items(Index);
   if (!FGridView->IsDestroying()) {
+    // The columns leave it without laying the view out: the bands' new visible list below
+    // does that once.
     FGridView->BeginUpdate();
     for (int I = Band->ColumnCount() - 1; I >= 0; --I) Band->Columns(I)->Position()->SetBandIndex(-1);
-    FGridView->EndUpdate();
+    FGridView->CancelUpdate();
   }
   FItems.erase(FItems.begin() + Index);
   RefreshVisibleItems();

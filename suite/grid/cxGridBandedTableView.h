@@ -147,6 +147,9 @@ public:
   int VisibleIndex() const;
   bool IsFirst() const { return VisibleIndex() == 0; }
   bool IsLast() const;
+  // The first (last) shown band that shows rows.
+  bool IsFirstNonEmpty() const;
+  bool IsLastNonEmpty() const;
 
   String Caption() const { return FCaption; }
   void SetCaption(const String& Value);

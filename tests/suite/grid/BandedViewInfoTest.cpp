@@ -573,6 +573,36 @@ TEST_F(BandedViewInfoTest, AFocusedColumnIsScrolledOutFromUnderTheFixedBands) {
   EXPECT_EQ(CellOf(0, "a3")->Bounds.Right, Area.Right);
 }
 
+// The header part holds the band headers and the column header lines as BandHeaders and
+// Header say; with both off it is gone and the rows start at the top.
+TEST_F(BandedViewInfoTest, TheHeaderShowsBandHeadersAndColumnHeadersAsTheOptionsSay) {
+  Build("a1 / a2 | b1", 80);
+  const int BandHeader = Info()->BandHeaderHeight(), Line = Info()->ColumnHeaderLineHeight();
+  ASSERT_GT(BandHeader, 0);
+  ASSERT_GT(Line, 0);
+  struct Case {
+    bool BandHeaders, Header;
+    int Height;
+  } Cases[] = {{true, true, BandHeader + 2 * Line}, {false, true, 2 * Line}, {true, false, BandHeader}, {false, false, 0}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.BandHeaders) + std::to_string(C.Header));
+    View->OptionsView()->SetBandHeaders(C.BandHeaders);
+    View->OptionsView()->SetHeader(C.Header);
+    H.RunUntilIdle();
+    Save(("banded-header-parts-" + std::to_string(C.BandHeaders) + std::to_string(C.Header)).c_str());
+    TcxGridBandedHeaderViewInfo* Header = Info()->HeaderViewInfo();
+    EXPECT_EQ(Header->Bounds.Height(), C.Height);
+    EXPECT_EQ(Info()->Bands(0)->Header->Visible, C.BandHeaders);
+    EXPECT_EQ(Header->FindItem(Columns["a2"])->Visible, C.Header);
+    EXPECT_EQ(Info()->RecordsViewInfo()->Items(0)->Bounds.Top, Header->Bounds.Top + C.Height);
+    // What is under a band header's middle: the band header, or the first record when the
+    // header part is gone.
+    TRect Band = Info()->Bands(0)->Bounds;
+    TcxCustomGridHitTest* Hit = Info()->GetHitTest(Band.Left + 10, Band.Top + 3);
+    EXPECT_EQ(Hit->HitTestCode(), C.BandHeaders ? 253 : C.Header ? 202 : 102);
+  }
+}
+
 // A band's free room shows the BandBackground picture, a band header the BandHeader one.
 TEST_F(BandedViewInfoTest, BandsShowTheirBackgroundPictures) {
   Build("a1:2 a2 | b1", 80);

@@ -340,6 +340,21 @@ void TcxGridBand::SetVisible(bool Value) {
   if (Value == FVisible) return;
   FVisible = Value;
   FBands->RefreshVisibleItems();
+  TcxGridBandedTableView* View = GridView();
+  if (View->IsDestroying()) return;
+  // The band's columns come and go with it: the focus leaves a column going out of sight,
+  // and a view without a focused column takes the first one coming into sight.
+  TcxCustomGridTableItem* Focused = View->Controller()->FocusedItem();
+  for (TcxGridBandedColumn* Column : FColumns) {
+    if (!Value && Column == Focused) {
+      Column->SetFocused(false);
+      break;
+    }
+    if (Value && !Focused && Column->CanFocus()) {
+      Column->SetFocused(true);
+      break;
+    }
+  }
 }
 
 void TcxGridBand::SetWidth(int Value) {
@@ -659,6 +674,11 @@ bool TcxGridBandedColumn::IsBottomOfView() {
 bool TcxGridBandedColumn::IsLeftOfView() { return IsFirstInRow() && FPosition->Band()->IsFirst(); }
 
 bool TcxGridBandedColumn::IsRightOfView() { return IsLastInRow() && FPosition->Band()->IsLast(); }
+
+bool TcxGridBandedColumn::CanFocus() {
+  TcxGridBand* Band = FPosition->Band();
+  return TcxGridColumn::CanFocus() && Band && Band->Visible();
+}
 
 bool TcxGridBandedColumn::HidesClippedEdit() {
   TcxGridBand* Band = FPosition->Band();

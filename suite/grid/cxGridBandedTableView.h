@@ -304,6 +304,8 @@ public:
   bool IsBottomOfView() override;
   bool IsLeftOfView() override;
   bool IsRightOfView() override;
+  // Only a column shown in a shown band takes the focus.
+  bool CanFocus() override;
   // A column of a fixed band never scrolls: its editor is not clipped to the scrolling area.
   bool HidesClippedEdit() override;
   // A fixed band's column: only when no room is left between the fixed bands.

@@ -603,6 +603,35 @@ TEST_F(BandedViewInfoTest, TheHeaderShowsBandHeadersAndColumnHeadersAsTheOptions
   }
 }
 
+// A band's columns go out of sight with it: the focus leaves them for a column still shown
+// and none of them can take it; shown again, the band gives a view without a focused column
+// its first column.
+TEST_F(BandedViewInfoTest, TheFocusLeavesTheColumnsOfAHiddenBand) {
+  Build("a1 | b1 b2", 80);
+  TcxGridBand* A = View->Bands()->Items(0);
+  TcxGridBand* B = View->Bands()->Items(1);
+  H.Click(Center(CellOf(0, "b1")->Bounds));
+  H.RunUntilIdle();
+  ASSERT_EQ(Focused(), "b1");
+  B->SetVisible(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), "a1");
+  View->Controller()->SetFocusedItem(Columns["b2"]);
+  EXPECT_EQ(Focused(), "a1");
+  EXPECT_FALSE(Columns["b2"]->CanFocus());
+  A->SetVisible(false);
+  EXPECT_EQ(Focused(), "-");
+  B->SetVisible(true);
+  EXPECT_EQ(Focused(), "b1");
+  // A band shown beside a focused column leaves the focus where it is.
+  A->SetVisible(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), "b1");
+  H.Key(VK_TAB, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), "a1");
+}
+
 // A band's free room shows the BandBackground picture, a band header the BandHeader one.
 TEST_F(BandedViewInfoTest, BandsShowTheirBackgroundPictures) {
   Build("a1:2 a2 | b1", 80);

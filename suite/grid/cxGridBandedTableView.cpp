@@ -342,19 +342,9 @@ void TcxGridBand::SetVisible(bool Value) {
   FBands->RefreshVisibleItems();
   TcxGridBandedTableView* View = GridView();
   if (View->IsDestroying()) return;
-  // The band's columns come and go with it: the focus leaves a column going out of sight,
-  // and a view without a focused column takes the first one coming into sight.
-  TcxCustomGridTableItem* Focused = View->Controller()->FocusedItem();
-  for (TcxGridBandedColumn* Column : FColumns) {
-    if (!Value && Column == Focused) {
-      Column->SetFocused(false);
-      break;
-    }
-    if (Value && !Focused && Column->CanFocus()) {
-      Column->SetFocused(true);
-      break;
-    }
-  }
+  // The band's shown columns come and go with it.
+  for (TcxGridBandedColumn* Column : FColumns)
+    if (Column->IsVisible()) View->ColumnActualVisibilityChanged(Column);
 }
 
 void TcxGridBand::SetWidth(int Value) {
@@ -564,10 +554,13 @@ void TcxGridBandedColumnPosition::SetBandIndex(int Value) {
   if (IsLoading()) FSavedBandIndex = Value;
   if (Value == BandIndex()) return;
   TcxGridBandedTableView* View = FColumn->GridView();
+  const bool WasVisible = FColumn->IsActuallyVisible();
   View->BeginUpdate();
   if (FBand) FBand->RemoveColumn(FColumn);
   if (Value >= 0 && Value < View->Bands()->Count()) View->Bands()->Items(Value)->AddColumn(FColumn);
   View->RefreshVisibleItemsList();
+  if (FColumn->IsActuallyVisible() != WasVisible && !FColumnDestroying && !IsLoading() && !View->IsDestroying())
+    View->ColumnActualVisibilityChanged(FColumn);
   View->SizeChanged();
   View->EndUpdate();
 }
@@ -625,6 +618,7 @@ TcxGridBandedColumn::TcxGridBandedColumn(TcxCustomGridTableView* AGridView)
     : TcxGridColumn(AGridView), FPosition(std::make_unique<TcxGridBandedColumnPosition>(this)) {}
 
 TcxGridBandedColumn::~TcxGridBandedColumn() {
+  FPosition->FColumnDestroying = true;
   if (FPosition->Band()) FPosition->SetBandIndex(-1);
 }
 
@@ -675,10 +669,12 @@ bool TcxGridBandedColumn::IsLeftOfView() { return IsFirstInRow() && FPosition->B
 
 bool TcxGridBandedColumn::IsRightOfView() { return IsLastInRow() && FPosition->Band()->IsLast(); }
 
-bool TcxGridBandedColumn::CanFocus() {
+bool TcxGridBandedColumn::IsActuallyVisible() const {
   TcxGridBand* Band = FPosition->Band();
-  return TcxGridColumn::CanFocus() && Band && Band->Visible();
+  return IsVisible() && Band && Band->Visible();
 }
+
+bool TcxGridBandedColumn::CanFocus() { return TcxGridColumn::CanFocus() && IsActuallyVisible(); }
 
 bool TcxGridBandedColumn::HidesClippedEdit() {
   TcxGridBand* Band = FPosition->Band();
@@ -2310,6 +2306,16 @@ void TcxGridBandedTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem
   if (auto* Column = dynamic_cast<TcxGridBandedColumn*>(AItem))
     if (TcxGridBandRow* Row = Column->Position()->Row()) Row->RefreshVisibleItems();
   TcxGridTableView::ItemVisibilityChanged(AItem);
+}
+
+void TcxGridBandedTableView::ColumnActualVisibilityChanged(TcxGridBandedColumn* AColumn) {
+  TcxGridBandedTableController* C = Controller();
+  if (!AColumn->IsActuallyVisible()) {
+    if (DataController()->Search()->GetItemIndex() == AColumn->Index()) C->CancelIncSearching();
+    if (C->FocusedItem() == AColumn) AColumn->SetFocused(false);
+  } else if (!C->FocusedItem() && AColumn->CanFocus()) {
+    AColumn->SetFocused(true);
+  }
 }
 
 std::unique_ptr<TcxCustomGridController> TcxGridBandedTableView::CreateController() {

@@ -271,6 +271,7 @@ public:
 private:
   friend class TcxGridBand;
   friend class TcxGridBandedTableView;
+  friend class TcxGridBandedColumn;
   // The column's view is being read or its stored values restored: the row and the place in
   // it are only kept.
   bool IsLoading() const;
@@ -280,6 +281,8 @@ private:
   int FLineCount = 1;
   // Set while the saved indexes are applied, so that the setters act.
   bool FApplying = false;
+  // Set while the column is destroyed: it leaves its band without passing the focus on.
+  bool FColumnDestroying = false;
 };
 
 class TcxGridBandedColumn : public TcxGridColumn {
@@ -304,6 +307,8 @@ public:
   bool IsBottomOfView() override;
   bool IsLeftOfView() override;
   bool IsRightOfView() override;
+  // Shown and standing in a shown band.
+  bool IsActuallyVisible() const;
   // Only a column shown in a shown band takes the focus.
   bool CanFocus() override;
   // A column of a fixed band never scrolls: its editor is not clipped to the scrolling area.
@@ -1219,6 +1224,10 @@ public:
   virtual void DoCustomDrawBandHeader(TcxCanvas* ACanvas, TcxGridBandHeaderViewInfo* AViewInfo, bool& ADone);
   bool HasCustomDrawBandHeader() const { return bool(OnCustomDrawBandHeader); }
   void ItemVisibilityChanged(TcxCustomGridTableItem* AItem) override;
+  // A column came into sight or went out of it with its band (shown, hidden, joined, left):
+  // going, it ends the incremental search in it and passes the focus on; coming, it takes
+  // the focus of a view that has no focused column.
+  void ColumnActualVisibilityChanged(TcxGridBandedColumn* AColumn);
   // Puts every column into the row and the place its position kept while the view was
   // read: sorted by band, row and place, so that every saved index lands where it was saved.
   void ApplySavedColumnPositions();

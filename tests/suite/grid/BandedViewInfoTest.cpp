@@ -605,7 +605,7 @@ TEST_F(BandedViewInfoTest, TheHeaderShowsBandHeadersAndColumnHeadersAsTheOptions
 
 // A band's columns go out of sight with it: the focus leaves them for a column still shown
 // and none of them can take it; shown again, the band gives a view without a focused column
-// its first column.
+// its first column. A column leaving or joining a shown band does the same.
 TEST_F(BandedViewInfoTest, TheFocusLeavesTheColumnsOfAHiddenBand) {
   Build("a1 | b1 b2", 80);
   TcxGridBand* A = View->Bands()->Items(0);
@@ -630,6 +630,17 @@ TEST_F(BandedViewInfoTest, TheFocusLeavesTheColumnsOfAHiddenBand) {
   H.Key(VK_TAB, true);
   H.RunUntilIdle();
   EXPECT_EQ(Focused(), "a1");
+  // A column moved into a hidden band, or out of every band, goes out of sight the same way;
+  // one moved into sight takes the focus of a view without a focused column.
+  B->SetVisible(false);
+  Columns["a1"]->Position()->SetBandIndex(1);
+  EXPECT_EQ(Focused(), "-");
+  Columns["b2"]->Position()->SetBandIndex(0);
+  EXPECT_EQ(Focused(), "b2");
+  Columns["b2"]->Position()->SetBandIndex(-1);
+  EXPECT_EQ(Focused(), "-");
+  H.RunUntilIdle();
+  Save("banded-band-hidden");
 }
 
 // A band's free room shows the BandBackground picture, a band header the BandHeader one.

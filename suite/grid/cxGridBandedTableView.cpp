@@ -7,6 +7,7 @@
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableView, TcxGridTableView)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBand, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBands, TObject)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandOptions, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandStyles, TcxStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedColumnPosition, TPersistent)
@@ -374,13 +375,13 @@ void TcxGridBand::MoveColumn(TcxGridBandedColumn* AColumn, int ARowIndex, int AC
   GridView()->SizeChanged();
 }
 
-String TcxGridBand::GetStoredObjectName() const { return "Band" + std::to_string(Index()); }
-bool TcxGridBand::GetStoredProperties(std::vector<String>& AList) const {
+String TcxGridBand::GetStoredObjectName() { return "Band" + std::to_string(Index()); }
+bool TcxGridBand::GetStoredProperties(std::vector<String>& AList) {
   for (const char* Name : {"Caption", "Width", "Visible", "Hidden", "Index"}) AList.push_back(Name);
   return true;
 }
 
-Variant TcxGridBand::GetStoredPropertyValue(const String& AName) const {
+Variant TcxGridBand::GetStoredPropertyValue(const String& AName) {
   if (AName == "Width") return Variant(std::int32_t(FWidth));
   if (AName == "Index") return Variant(std::int32_t(Index()));
   if (AName == "Visible") return Variant(FVisible);
@@ -449,6 +450,21 @@ void TcxGridBands::Delete(int Index) {
   }
   FItems.erase(FItems.begin() + Index);
   RefreshVisibleItems();
+}
+
+TObject* TcxGridBands::CreateStoredChild(const String& AObjectName, const String& AClassName) {
+  (void)AObjectName;
+  return AClassName == "TcxGridBand" ? Add() : nullptr;
+}
+
+void TcxGridBands::DeleteStoredChild(const String& AObjectName, TObject* AObject) {
+  (void)AObjectName;
+  int Index = IndexOf(dynamic_cast<TcxGridBand*>(AObject));
+  if (Index >= 0) Delete(Index);
+}
+
+void TcxGridBands::GetStoredChildren(std::vector<TcxStoredChild>& AChildren) {
+  for (auto& Band : FItems) AChildren.push_back({Band->GetStoredObjectName(), Band.get()});
 }
 
 void TcxGridBands::Clear() {
@@ -1995,6 +2011,14 @@ bool TcxGridBandedTableController::FocusVerticalNeighbour(int AVisibleIndex, boo
   return true;
 }
 
+void TcxGridBandedTableController::LeftPosChanged() {
+  TcxGridBandedTableView* View = GridView();
+  if (View->Preview()->Active() && View->Bands()->GetFixedKinds() != 0)
+    View->SizeChanged();
+  else
+    TcxGridTableController::LeftPosChanged();
+}
+
 void TcxGridBandedTableController::KeyDown(Word& Key, TShiftState Shift) {
   const bool Sideways = Key == VK_LEFT || Key == VK_RIGHT;
   const int Before = LeftPos();
@@ -2332,6 +2356,15 @@ std::unique_ptr<TcxCustomGridOptionsView> TcxGridBandedTableView::CreateOptionsV
 }
 
 TcxCustomGridTableItem* TcxGridBandedTableView::NewItem() { return new TcxGridBandedColumn(this); }
+
+void TcxGridBandedTableView::GetStoredChildren(std::vector<TcxStoredChild>& AChildren) {
+  AChildren.push_back({FBands->GetStoredObjectName(), FBands.get()});
+  TcxGridTableView::GetStoredChildren(AChildren);
+}
+
+void TcxGridBandedTableView::DeleteStoredChild(const String& AObjectName, TObject* AObject) {
+  if (AObject != FBands.get()) TcxGridTableView::DeleteStoredChild(AObjectName, AObject);
+}
 
 void TcxGridBandedTableView::ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) {
   if (!FBands) return;  // still under construction

@@ -133,7 +133,7 @@ private:
   TcxGridBand* FBand;
 };
 
-class TcxGridBand : public TPersistent {
+class TcxGridBand : public TPersistent, public IcxStoredObject {
   TRAVEL_CLASS(TcxGridBand, TPersistent)
 public:
   explicit TcxGridBand(TcxGridBands* ABands);
@@ -186,10 +186,10 @@ public:
   void MoveColumn(TcxGridBandedColumn* AColumn, int ARowIndex, int AColIndex);
 
   // Layout storage: "Band<index>" with "Caption", "Width", "Visible", "Hidden", "Index".
-  String GetStoredObjectName() const;
-  bool GetStoredProperties(std::vector<String>& AList) const;
-  Variant GetStoredPropertyValue(const String& AName) const;
-  void SetStoredPropertyValue(const String& AName, const Variant& AValue);
+  String GetStoredObjectName() override;
+  bool GetStoredProperties(std::vector<String>& AList) override;
+  Variant GetStoredPropertyValue(const String& AName) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
   bool CanHide() const;
   bool CanMove() const;
   bool CanSize() const;
@@ -209,10 +209,26 @@ private:
   std::unique_ptr<TcxGridBandStyles> FStyles;
 };
 
-class TcxGridBands {
+// In a layout the bands are the child "Bands" of their view, without settings of their own;
+// their children are the bands ("Band<index>"), made for the class name "TcxGridBand" only.
+class TcxGridBands : public TObject, public IcxStoredObject, public IcxStoredParent {
+  TRAVEL_CLASS(TcxGridBands, TObject)
 public:
   explicit TcxGridBands(TcxGridBandedTableView* AGridView) : FGridView(AGridView) {}
-  ~TcxGridBands();
+  ~TcxGridBands() override;
+  String GetStoredObjectName() override { return "Bands"; }
+  bool GetStoredProperties(std::vector<String>& AList) override {
+    (void)AList;
+    return true;
+  }
+  Variant GetStoredPropertyValue(const String& AName) override {
+    (void)AName;
+    return Variant();
+  }
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override { (void)AName, (void)AValue; }
+  TObject* CreateStoredChild(const String& AObjectName, const String& AClassName) override;
+  void DeleteStoredChild(const String& AObjectName, TObject* AObject) override;
+  void GetStoredChildren(std::vector<TcxStoredChild>& AChildren) override;
   TcxGridBandedTableView* GridView() const { return FGridView; }
   int Count() const { return int(FItems.size()); }
   TcxGridBand* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
@@ -1025,6 +1041,9 @@ public:
   // With cell selection, Up and Down go through the rows of a band before they leave the
   // record. A focused column is kept between the fixed bands.
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // Beside a fixed band the rows are as wide as the data less the scroll position: a shown
+  // preview wraps to that width, so its rows change height.
+  void LeftPosChanged() override;
   // The column above or below (AGoDown) the visible column AVisibleIndex in its band: in the
   // row above or below, the column at the same place in its row (the row's last when the
   // row is shorter) that can be focused; with AGoOnCycle past the bottom row on from the
@@ -1202,6 +1221,11 @@ class TcxGridBandedTableView : public TcxGridTableView {
 public:
   explicit TcxGridBandedTableView(TComponent* AOwner = nullptr);
   ~TcxGridBandedTableView() override;
+  TClass GetItemClass() const override { return TcxGridBandedColumn::StaticClass(); }
+  // The bands first ("Bands"), then the children of a table view. The bands object itself
+  // stays with the view when a layout drops it.
+  void GetStoredChildren(std::vector<TcxStoredChild>& AChildren) override;
+  void DeleteStoredChild(const String& AObjectName, TObject* AObject) override;
 
   TcxGridBands* Bands() const { return FBands.get(); }
   TcxGridBandedTableController* Controller() const;

@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Filer.h"
 #include "platform/ui/ControlTypeInfo.h"
+#include "suite/data/cxDataSummary.h"
 #include "suite/data/cxDataTypeInfo.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
@@ -469,7 +470,9 @@ void TcxCustomGridTableItem::SetStoredPropertyValue(const String& AName, const V
     // The alignment goes on the item's own properties: shared ones are left alone.
     if (!FProperties && !FRepositoryItem) SetPropertiesClassName(Active->ClassName());
     if (FProperties) FProperties->Alignment()->SetHorz(Value);
-  } else if (AName == "Visible")
+  } else if (AName == "Index")
+    SetIndex(AValue.AsInteger());
+  else if (AName == "Visible")
     SetVisible(AValue.AsBoolean());
   else if (AName == "SortOrder")
     SetSortOrder(TcxDataSortOrder(AValue.AsInteger()));
@@ -1288,11 +1291,19 @@ void TcxCustomGridTableController::SetTopRecordIndex(int Value) {
   if (FTopRecordIndex == Value) return;
   const int Distance = Value - FTopRecordIndex;
   FTopRecordIndex = Value;
-  // Rows already on screen move with their pixels where the view allows it.
+  auto* Info = static_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  const bool CouldCheck = Info->CanCheckCoordinates;
+  Info->CanCheckCoordinates = false;
+  // Rows already on screen move with their pixels where the view allows it. A master view
+  // reports a size change instead: the rows that come into view bring details of their own
+  // to measure (the grid's too when the master is not itself a detail).
   if (GridView()->CanScrollRecordsBy(Distance))
     GridView()->ScrollRecords(Distance);
+  else if (GridView()->HasDetailLevels())
+    GridView()->SizeChanged(GridView()->IsDetail());
   else
     GridView()->LayoutChanged();
+  Info->CanCheckCoordinates = CouldCheck;
   if (GridView()->OnTopRecordIndexChanged) GridView()->OnTopRecordIndexChanged(GridView());
 }
 
@@ -1862,9 +1873,19 @@ void TcxCustomGridTableController::FocusGained() {
 }
 
 void TcxCustomGridTableController::AfterLayoutCalculated() {
+  // A layout in other bounds (a larger window) may leave the scroll positions beyond their
+  // new limits: they are applied again, which shows the last rows and columns at the end.
+  auto* Info = static_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  if (Info->CanCheckCoordinates && !Info->IsInternalUse() && Info->IsLayoutOfSite()) {
+    Info->CanCheckCoordinates = false;
+    CheckTopRecordIndexAgain();
+    Info->CanCheckCoordinates = true;
+  }
   TcxCustomGridController::AfterLayoutCalculated();
   FEditingController->UpdateEditPosition();
 }
+
+void TcxCustomGridTableController::CheckTopRecordIndexAgain() { SetTopRecordIndex(FTopRecordIndex); }
 
 bool TcxCustomGridTableController::MouseWheel(TShiftState Shift, int WheelDelta) {
   (void)Shift;
@@ -2499,14 +2520,24 @@ TcxCustomGridTableItem* TcxCustomGridTableView::CreateItem() {
 void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
   int Index = IndexOfItem(AItem);
   if (Index < 0) return;
-  Controller()->ItemRemoved(AItem);
-  DataController()->RemoveItem(AItem);
-  std::unique_ptr<TcxCustomGridTableItem> Holder = std::move(FItems[size_t(Index)]);
-  FItems.erase(FItems.begin() + Index);
-  // The last ID handed out is handed out again.
-  if (Holder->ID() + 1 == FNextID) --FNextID;
-  RefreshVisibleItemsList();
-  SizeChanged();
+  // The data controller reports its change at once: the view lays itself out only when the
+  // item has left its lists too.
+  BeginUpdate();
+  std::unique_ptr<TcxCustomGridTableItem> Holder;
+  try {
+    Controller()->ItemRemoved(AItem);
+    DataController()->RemoveItem(AItem);
+    Holder = std::move(FItems[size_t(Index)]);
+    FItems.erase(FItems.begin() + Index);
+    // The last ID handed out is handed out again.
+    if (Holder->ID() + 1 == FNextID) --FNextID;
+    RefreshVisibleItemsList();
+    SizeChanged();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
 }
 
 void TcxCustomGridTableView::ChangeItemIndex(TcxCustomGridTableItem* AItem, int AIndex) {
@@ -2619,16 +2650,105 @@ const std::vector<String>& FilterPropertyNames() {
                                          "FilterUnderscoreWildcard", "Filter"};
   return Names;
 }
+const std::vector<String>& SummaryOptionNames() {
+  static const std::vector<String> Names{"soNullIgnore", "soSelectedRecords"};
+  return Names;
+}
 const String HexPrefix = "Hex:";
+const String FooterSummaryItemName = "FooterSummaryItem";
+const String DefaultGroupSummaryItemName = "DefaultGroupSummaryItem";
+const String SummaryGroupName = "SummaryGroup";
+
+bool StartsWith(const String& AText, const String& APrefix) { return AText.compare(0, APrefix.size(), APrefix) == 0; }
+
+// The number in AText from APos up to the next "_" or the end: decimal digits only, else -1.
+int StoredNumber(const String& AText, size_t APos) {
+  size_t End = AText.find('_', APos);
+  String Digits = AText.substr(APos, End == String::npos ? String::npos : End - APos);
+  if (Digits.empty() || Digits.size() > 9) return -1;
+  for (char Ch : Digits)
+    if (Ch < '0' || Ch > '9') return -1;
+  return std::stoi(Digits);
+}
 }  // namespace
+
+String TcxCustomGridTableItem::GetStoredObjectName() { return std::to_string(FID); }
+
+TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByStoredName(const String& AName) const {
+  for (auto& Item : FItems)
+    if (Item->GetStoredObjectName() == AName) return Item.get();
+  return nullptr;
+}
 
 bool TcxCustomGridTableView::GetStoredProperties(std::vector<String>& AList) {
   if (StoredPropertyGroups() & spgFiltering)
     AList.insert(AList.end(), FilterPropertyNames().begin(), FilterPropertyNames().end());
+  if (StoredPropertyGroups() & spgSummary) AList.push_back("SummaryOptions");
   return TcxCustomGridView::GetStoredProperties(AList);
 }
 
+void TcxCustomGridTableView::GetStoredChildren(std::vector<TcxStoredChild>& AChildren) {
+  for (auto& Item : FItems) AChildren.push_back({Item->GetStoredObjectName(), Item.get()});
+  if (!(StoredPropertyGroups() & spgSummary)) return;
+  TcxDataSummary* Summary = DataController()->Summary();
+  for (int I = 0; I < Summary->FooterSummaryItems()->Count(); ++I)
+    AChildren.push_back({FooterSummaryItemName + std::to_string(I), Summary->FooterSummaryItems()->Items(I)});
+  for (int I = 0; I < Summary->DefaultGroupSummaryItems()->Count(); ++I)
+    AChildren.push_back(
+        {DefaultGroupSummaryItemName + std::to_string(I), Summary->DefaultGroupSummaryItems()->Items(I)});
+  for (int I = 0; I < Summary->SummaryGroups()->Count(); ++I) {
+    TcxDataSummaryGroup* Group = Summary->SummaryGroups()->Items(I);
+    String GroupName = SummaryGroupName + std::to_string(I);
+    AChildren.push_back({GroupName, Group});
+    for (int J = 0; J < Group->SummaryItems()->Count(); ++J)
+      AChildren.push_back({GroupName + "_Item" + std::to_string(J), Group->SummaryItems()->Items(J)});
+    for (int J = 0; J < Group->Links()->Count(); ++J)
+      AChildren.push_back({GroupName + "_Link" + std::to_string(J), Group->Links()->Items(J)});
+  }
+}
+
+TObject* TcxCustomGridTableView::CreateStoredChild(const String& AObjectName, const String& AClassName) {
+  if (AClassName == GetItemClass()->Name) {
+    TcxCustomGridTableItem* Item = CreateItem();
+    // The item takes the ID it was stored under, so that what names it by that ID (the
+    // summaries' columns) finds it again; a taken or malformed one leaves the new ID.
+    int ID = StoredNumber(AObjectName, 0);
+    if (ID >= 0 && AObjectName.find('_') == String::npos && !FindItemByID(ID)) {
+      Item->SetID(ID);
+      FNextID = std::max(FNextID, ID + 1);
+    }
+    return Item;
+  }
+  if (!(StoredPropertyGroups() & spgSummary)) return nullptr;
+  TcxDataSummary* Summary = DataController()->Summary();
+  if (StartsWith(AObjectName, FooterSummaryItemName)) return Summary->FooterSummaryItems()->Add();
+  if (StartsWith(AObjectName, DefaultGroupSummaryItemName)) return Summary->DefaultGroupSummaryItems()->Add();
+  if (!StartsWith(AObjectName, SummaryGroupName)) return nullptr;
+  int GroupIndex = StoredNumber(AObjectName, SummaryGroupName.size());
+  if (GroupIndex < 0) return nullptr;
+  bool IsItem = AObjectName.find("Item", SummaryGroupName.size()) != String::npos;
+  bool IsLink = !IsItem && AObjectName.find("Link", SummaryGroupName.size()) != String::npos;
+  if (!IsItem && !IsLink) return Summary->SummaryGroups()->Add();
+  if (GroupIndex >= Summary->SummaryGroups()->Count()) return nullptr;
+  TcxDataSummaryGroup* Group = Summary->SummaryGroups()->Items(GroupIndex);
+  if (IsItem) return Group->SummaryItems()->Add();
+  return Group->Links()->Add();
+}
+
+void TcxCustomGridTableView::DeleteStoredChild(const String& AObjectName, TObject* AObject) {
+  // The view owns its items: freed only after they have left it.
+  if (auto* Item = dynamic_cast<TcxCustomGridTableItem*>(AObject); Item && IndexOfItem(Item) >= 0) {
+    RemoveItem(Item);
+    return;
+  }
+  TcxCustomGridView::DeleteStoredChild(AObjectName, AObject);
+}
+
 Variant TcxCustomGridTableView::GetStoredPropertyValue(const String& AName) {
+  if (AName == "SummaryOptions") {
+    std::uint32_t Bits = std::uint32_t(DataController()->Summary()->Options().ToInt());
+    return Variant(SetToString(&Bits, 1, SummaryOptionNames()));
+  }
   TcxDataFilterCriteria* Filter = DataController()->Filter();
   if (AName == "FilterActive") return Variant(Filter->Active());
   if (AName == "FilterDateTimeFormat") return Variant(Filter->DateTimeFormat());
@@ -2653,7 +2773,11 @@ Variant TcxCustomGridTableView::GetStoredPropertyValue(const String& AName) {
 
 void TcxCustomGridTableView::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
   TcxDataFilterCriteria* Filter = DataController()->Filter();
-  if (AName == "FilterActive")
+  if (AName == "SummaryOptions") {
+    std::uint32_t Bits = 0;
+    StringToSet(VarToStr(AValue), &Bits, 1, SummaryOptionNames());
+    DataController()->Summary()->SetOptions(TcxSummaryOptions::FromInt(Bits));
+  } else if (AName == "FilterActive")
     Filter->SetActive(AValue.AsBoolean());
   else if (AName == "FilterDateTimeFormat")
     Filter->SetDateTimeFormat(VarToStr(AValue));

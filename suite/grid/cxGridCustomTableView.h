@@ -173,7 +173,7 @@ using TcxGridTableDataCellCustomDrawEvent = std::function<void(
 // One column of a record view. Its cells are edited with the editor kind of the item: its
 // repository item's properties, else its own Properties, else the default editor of the
 // value type of its field.
-class TcxCustomGridTableItem : public TPersistent, public IcxEditRepositoryItemListener {
+class TcxCustomGridTableItem : public TPersistent, public IcxEditRepositoryItemListener, public IcxStoredObject {
   TRAVEL_CLASS(TcxCustomGridTableItem, TPersistent)
 public:
   explicit TcxCustomGridTableItem(TcxCustomGridTableView* AGridView);
@@ -306,10 +306,12 @@ public:
   // Offered in the filter builder's list of items.
   virtual bool IsFilterableInDialog() { return FOptions.Filtering; }
   // Layout storage of the item: "AlignmentHorz", "Index", "Visible", "SortOrder", "SortIndex".
-  // Other names read as Null and are ignored when written.
-  virtual bool GetStoredProperties(std::vector<String>& AList);
-  virtual Variant GetStoredPropertyValue(const String& AName);
-  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue);
+  // Other names read as Null and are ignored when written. Items have no component name:
+  // a layout knows an item by its ID, in decimal digits.
+  String GetStoredObjectName() override;
+  bool GetStoredProperties(std::vector<String>& AList) override;
+  Variant GetStoredPropertyValue(const String& AName) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
 
 protected:
   virtual std::unique_ptr<TcxGridItemDataBinding> CreateDataBinding();
@@ -740,6 +742,8 @@ public:
   bool FocusNextCell(bool AGoForward);
   // Also lets the editor follow its cell.
   void AfterLayoutCalculated() override;
+  // After a layout of the site: the top row applied again within its limits.
+  virtual void CheckTopRecordIndexAgain();
   // Around a scroll that moves the layout instead of making it anew; afterwards the editor
   // follows its cell and the scroll bars the new position.
   virtual void BeforeOffset() {}
@@ -1041,9 +1045,25 @@ public:
   // With the filtering group stored: "FilterActive", "FilterDateTimeFormat",
   // "FilterMaxValueListCount", "FilterOptions", "FilterPercentWildcard",
   // "FilterUnderscoreWildcard" and "Filter" (the criteria stream as "Hex:" and hex digits).
+  // With the summary group stored: "SummaryOptions" (as "[soNullIgnore,soSelectedRecords]").
   bool GetStoredProperties(std::vector<String>& AList) override;
   Variant GetStoredPropertyValue(const String& AName) override;
   void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
+  // The stored children: every item under its stored name; then, with the summary group
+  // stored, "FooterSummaryItem<n>", "DefaultGroupSummaryItem<n>" and for every summary group
+  // "SummaryGroup<n>" with its items "SummaryGroup<n>_Item<m>" and its links
+  // "SummaryGroup<n>_Link<m>".
+  void GetStoredChildren(std::vector<TcxStoredChild>& AChildren) override;
+  // A new item for the view's item class (taking the stored ID when it is free), or a new
+  // summary object for a summary name; none for any other name, for an item or link of a
+  // summary group the view lacks and for a group name without a number.
+  TObject* CreateStoredChild(const String& AObjectName, const String& AClassName) override;
+  // An item leaves the view before it is freed.
+  void DeleteStoredChild(const String& AObjectName, TObject* AObject) override;
+  // The class of the items the view makes.
+  virtual TClass GetItemClass() const = 0;
+  // The item whose stored name is AName; none when no item has it.
+  TcxCustomGridTableItem* FindItemByStoredName(const String& AName) const;
 
   void DataControllerChanged(TcxUpdateControlInfo* AInfo) override;
   virtual void DataChanged();
@@ -1272,6 +1292,9 @@ public:
   void RefreshButtonStates() override { RefreshNavigatorButtons(); }
   void ButtonsLayoutChanged() override { NavigatorButtonsChanged(); }
 
+  // Off while a new top row is being shown: the layouts that shows it do not check the
+  // scroll positions again.
+  bool CanCheckCoordinates = true;
   // Scrolling what is laid out instead of laying the view out again: by whole records (a
   // positive delta moves on to later records; the rows that stay are kept and moved) or,
   // with no record delta, by pixels. Where CanOffset refuses, the view is laid out anew.

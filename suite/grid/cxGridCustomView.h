@@ -11,6 +11,7 @@
 #include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxStyles.h"
 #include "suite/grid/cxGridCommon.h"
+#include "suite/grid/cxGridStoredText.h"
 
 class TBitmap;
 class TcxCustomGrid;
@@ -404,7 +405,7 @@ private:
 
 // ---------------------------------------------------------------- the view
 
-class TcxCustomGridView : public TcxControlChildComponent {
+class TcxCustomGridView : public TcxControlChildComponent, public IcxStoredObject, public IcxStoredParent {
   TRAVEL_CLASS(TcxCustomGridView, TcxControlChildComponent)
 public:
   explicit TcxCustomGridView(TComponent* AOwner = nullptr);
@@ -503,16 +504,27 @@ public:
   enum : int { spgFiltering = 1, spgSummary = 2 };
   int StoredPropertyGroups() const { return FStoredPropertyGroups; }
   void SetStoredPropertyGroups(int Value) { FStoredPropertyGroups = Value; }
-  virtual String GetStoredObjectName() { return Name(); }
-  virtual bool GetStoredProperties(std::vector<String>& AList) {
+  String GetStoredObjectName() override { return Name(); }
+  bool GetStoredProperties(std::vector<String>& AList) override {
     (void)AList;
     return true;
   }
-  virtual Variant GetStoredPropertyValue(const String& AName) {
+  Variant GetStoredPropertyValue(const String& AName) override {
     (void)AName;
     return Variant();
   }
-  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue) { (void)AName, (void)AValue; }
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override { (void)AName, (void)AValue; }
+  // The view's stored children: none here; the record views list their items and summaries.
+  TObject* CreateStoredChild(const String& AObjectName, const String& AClassName) override {
+    (void)AObjectName, (void)AClassName;
+    return nullptr;
+  }
+  // Frees the child.
+  void DeleteStoredChild(const String& AObjectName, TObject* AObject) override {
+    (void)AObjectName;
+    delete AObject;
+  }
+  void GetStoredChildren(std::vector<TcxStoredChild>& AChildren) override { (void)AChildren; }
 
   // Destroy watches: a watched variable is set to null when the view is destroyed.
   void AddDestroyWatch(TcxCustomGridView** AWatch);

@@ -25,6 +25,7 @@ public:
   TcxGridDBBandedColumn* CreateColumn() { return static_cast<TcxGridDBBandedColumn*>(CreateItem()); }
   // The column bound to that field (without regard to case); null when none is.
   TcxGridDBBandedColumn* GetColumnByFieldName(const String& AFieldName) const;
+  TClass GetItemClass() const override { return TcxGridDBBandedColumn::StaticClass(); }
 
 protected:
   std::unique_ptr<TcxCustomDataController> CreateDataController() override;

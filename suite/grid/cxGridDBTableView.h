@@ -18,10 +18,11 @@ public:
 
 // A summary of a column bound to a field: the field's name, or the column (stored as its
 // index in the view).
-class TcxGridDBTableSummaryItem : public TcxDBDataSummaryItem {
+class TcxGridDBTableSummaryItem : public TcxDBDataSummaryItem, public TcxGridSummaryStoredObject {
   TRAVEL_CLASS(TcxGridDBTableSummaryItem, TcxDBDataSummaryItem)
 public:
-  using TcxDBDataSummaryItem::TcxDBDataSummaryItem;
+  explicit TcxGridDBTableSummaryItem(TCollection* ACollection)
+      : TcxDBDataSummaryItem(ACollection), TcxGridSummaryStoredObject(this) {}
   TcxGridDBColumn* Column() const { return dynamic_cast<TcxGridDBColumn*>(GetItemLink()); }
   void SetColumn(TcxGridDBColumn* Value) { SetItemLink(Value); }
   void DefineProperties(TFiler* Filer) override;
@@ -36,6 +37,7 @@ public:
   TcxGridDBColumn* CreateColumn() { return static_cast<TcxGridDBColumn*>(CreateItem()); }
   // Finds a column by its field name (without regard to case); null when none is bound to it.
   TcxGridDBColumn* GetColumnByFieldName(const String& AFieldName) const;
+  TClass GetItemClass() const override { return TcxGridDBColumn::StaticClass(); }
   TClass GetSummaryItemClass() override { return TcxGridDBTableSummaryItem::StaticClass(); }
 
 protected:

@@ -76,7 +76,8 @@ TcxCustomGridHitTest* TcxCustomGridDetailsSiteTabViewInfo::MakeHitTest(TPoint P)
 bool TcxCustomGridDetailsSiteTabViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton,
                                                     TShiftState AShift) {
   TcxCustomGridCellViewInfo::MouseDown(AHitTest, AButton, AShift);
-  if (AButton == mbLeft) FTabsViewInfo->Site()->ChangeActiveTab(FLevel);
+  // Any button opens the tab: a right click shows the detail its context menu is about.
+  FTabsViewInfo->Site()->ChangeActiveTab(FLevel);
   return true;
 }
 

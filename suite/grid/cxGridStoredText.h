@@ -6,8 +6,38 @@
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Object.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Types.h"
+#include "platform/rtl/Variant.h"
+
+// An object whose settings a layout store saves and restores: its name among its parent's
+// children and its settings as named values. A store finds it with dynamic_cast.
+class IcxStoredObject {
+public:
+  virtual ~IcxStoredObject() = default;
+  virtual String GetStoredObjectName() = 0;
+  virtual bool GetStoredProperties(std::vector<String>& AList) = 0;
+  virtual Variant GetStoredPropertyValue(const String& AName) = 0;
+  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue) = 0;
+};
+
+// One stored child: the name the store knows it by, and the object.
+struct TcxStoredChild {
+  String Name;
+  TObject* Object;
+};
+
+// An object with stored children: it lists them, makes the ones a stored layout holds and
+// it lacks (AClassName is the class the layout was written from; none when it makes
+// nothing of that name), and frees the ones the store drops.
+class IcxStoredParent {
+public:
+  virtual ~IcxStoredParent() = default;
+  virtual TObject* CreateStoredChild(const String& AObjectName, const String& AClassName) = 0;
+  virtual void DeleteStoredChild(const String& AObjectName, TObject* AObject) = 0;
+  virtual void GetStoredChildren(std::vector<TcxStoredChild>& AChildren) = 0;
+};
 
 // Raised (with an empty message) for a character that is not a hexadecimal digit.
 TRAVEL_DECLARE_EXCEPTION(EcxHexStringConvertError, Exception);

@@ -1994,7 +1994,9 @@ int TcxGridDataRowViewInfo::CalculateHeight() {
   CreateFooters();
   FMainHeight = CalculateCellsHeight();
   if (FPreviewCell) {
-    FPreviewCell->Bounds = Rect(0, 0, GridViewInfo()->DataWidth(), 1);
+    // Measured at the row's width: beside a fixed band that is what the scroll position
+    // leaves of the data width.
+    FPreviewCell->Bounds = Rect(0, 0, GridViewInfo()->GetRowDataWidth(), 1);
     FMainHeight += FPreviewCell->CalculateHeight();
   }
   FDetailsSite.reset();
@@ -2728,6 +2730,7 @@ void TcxGridTablePainter::ScrollRecords(int ARecordDelta) {
   HWND Wnd = Site()->Handle();
   ScrollWindowEx(Wnd, 0, DY, &Moved, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
   InvalidateRect(Wnd, &Exposed, true);
+  UpdateRowsUnderMouse(0, DY);
 }
 
 void TcxGridTablePainter::ScrollHorizontally(int DX, int DY) {
@@ -2737,6 +2740,7 @@ void TcxGridTablePainter::ScrollHorizontally(int DX, int DY) {
   HWND Wnd = Site()->Handle();
   ScrollWindowEx(Wnd, DX, 0, &Moved, nullptr, nullptr, SW_INVALIDATE | SW_ERASE);
   InvalidateRect(Wnd, &Exposed, true);
+  UpdateRowsUnderMouse(DX, 0);
   Site()->Update();
 }
 
@@ -2872,7 +2876,15 @@ bool TcxGridTableController::NeedsExtraScrollPosition(bool AForce) {
 }
 
 int TcxGridTableController::GetMaxTopRecordIndex() {
-  return TcxCustomGridTableController::GetMaxTopRecordIndex() + (NeedsExtraScrollPosition(false) ? 1 : 0);
+  const int Page = GridView()->IsEqualHeightRecords() ? ViewInfo()->GetPageRecordCount() : 0;
+  const int Max = Page > 0 ? std::max(0, ViewData()->RecordCount() - Page)
+                           : TcxCustomGridTableController::GetMaxTopRecordIndex();
+  return Max + (NeedsExtraScrollPosition(false) ? 1 : 0);
+}
+
+void TcxGridTableController::CheckTopRecordIndexAgain() {
+  TcxCustomGridTableController::CheckTopRecordIndexAgain();
+  SetLeftPos(FLeftPos);
 }
 
 int TcxGridTableController::GetScrollBarRecordCount() {
@@ -3110,6 +3122,13 @@ TcxGridDataCellViewInfo* DataCellAt(TcxGridTableViewInfo* AInfo, TPoint P) {
   return H ? dynamic_cast<TcxGridDataCellViewInfo*>(H->ViewInfo) : nullptr;
 }
 }  // namespace
+
+void TcxGridTablePainter::UpdateRowsUnderMouse(int DX, int DY) {
+  TcxGridTableViewInfo* Info = ViewInfo();
+  const TPoint P = Info->MousePos;
+  for (TPoint At : {TPoint{P.X + DX, P.Y + DY}, P})
+    if (TcxGridDataCellViewInfo* Cell = DataCellAt(Info, At); Cell && Cell->GetHotTrack()) Cell->Invalidate();
+}
 
 void TcxGridTableController::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   StopPullFocusing();
@@ -3445,6 +3464,26 @@ TcxCustomGridTableView* SummaryView(TcxCustomDataSummaryItem* AItem) {
 void cxDefineSummaryColumn(TFiler* Filer, TcxCustomDataSummaryItem* AItem) {
   cxDefineItemReference(Filer, "Column", AItem, SummaryView(AItem), dynamic_cast<TcxCustomGridTableItem*>(AItem->GetItemLink()),
                         [AItem](TcxCustomGridTableItem* AColumn) { AItem->SetItemLink(AColumn); });
+}
+
+bool TcxGridSummaryStoredObject::GetStoredProperties(std::vector<String>& AList) {
+  AList.push_back("Column");
+  return true;
+}
+
+Variant TcxGridSummaryStoredObject::GetStoredPropertyValue(const String& AName) {
+  if (AName != "Column") return Null();
+  auto* Column = dynamic_cast<TcxCustomGridTableItem*>(FItem->GetItemLink());
+  return Variant(Column ? Column->GetStoredObjectName() : String());
+}
+
+void TcxGridSummaryStoredObject::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
+  if (AName != "Column") return;
+  FItem->SetItemLink(nullptr);
+  TcxCustomGridTableView* View = SummaryView(FItem);
+  String Name = AValue.IsNull() || AValue.IsEmpty() ? String() : VarToStr(AValue);
+  if (View && !Name.empty())
+    if (TcxCustomGridTableItem* Column = View->FindItemByStoredName(Name)) FItem->SetItemLink(Column);
 }
 
 TcxGridColumn* TcxGridTableSummaryItem::Column() const { return dynamic_cast<TcxGridColumn*>(GetItemLink()); }

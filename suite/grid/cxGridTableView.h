@@ -488,21 +488,39 @@ public:
 // Stores the column a summary item or link is bound to as the column's index in the view.
 void cxDefineSummaryColumn(TFiler* Filer, TcxCustomDataSummaryItem* AItem);
 
+// A summary item or group link in a layout: no object name of its own (its parent names
+// it) and one setting, "Column": the stored name of its column, empty without one. Read
+// back, the link is cleared and bound to the first item of the summary's view with that
+// stored name; it stays unbound when there is none.
+class TcxGridSummaryStoredObject : public IcxStoredObject {
+public:
+  explicit TcxGridSummaryStoredObject(TcxCustomDataSummaryItem* AItem) : FItem(AItem) {}
+  String GetStoredObjectName() override { return String(); }
+  bool GetStoredProperties(std::vector<String>& AList) override;
+  Variant GetStoredPropertyValue(const String& AName) override;
+  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
+
+private:
+  TcxCustomDataSummaryItem* FItem;
+};
+
 // A footer or group summary of a column; the column is stored as its index in the view.
-class TcxGridTableSummaryItem : public TcxDataSummaryItem {
+class TcxGridTableSummaryItem : public TcxDataSummaryItem, public TcxGridSummaryStoredObject {
   TRAVEL_CLASS(TcxGridTableSummaryItem, TcxDataSummaryItem)
 public:
-  using TcxDataSummaryItem::TcxDataSummaryItem;
+  explicit TcxGridTableSummaryItem(TCollection* ACollection)
+      : TcxDataSummaryItem(ACollection), TcxGridSummaryStoredObject(this) {}
   TcxGridColumn* Column() const;
   void SetColumn(TcxGridColumn* Value) { SetItemLink(Value); }
   void DefineProperties(TFiler* Filer) override;
 };
 
 // Binds a summary group to the grouping by one column.
-class TcxGridTableSummaryGroupItemLink : public TcxDataSummaryGroupItemLink {
+class TcxGridTableSummaryGroupItemLink : public TcxDataSummaryGroupItemLink, public TcxGridSummaryStoredObject {
   TRAVEL_CLASS(TcxGridTableSummaryGroupItemLink, TcxDataSummaryGroupItemLink)
 public:
-  using TcxDataSummaryGroupItemLink::TcxDataSummaryGroupItemLink;
+  explicit TcxGridTableSummaryGroupItemLink(TCollection* ACollection)
+      : TcxDataSummaryGroupItemLink(ACollection), TcxGridSummaryStoredObject(this) {}
   TcxGridColumn* Column() const;
   void SetColumn(TcxGridColumn* Value) { SetItemLink(Value); }
   void DefineProperties(TFiler* Filer) override;
@@ -1219,6 +1237,10 @@ protected:
   void ScrollRecords(int ARecordDelta) override;
   // The drawn header, rows and footer move sideways; the window repaints at once.
   void ScrollHorizontally(int DX, int DY) override;
+  // After the drawn rows moved by (DX, DY) under a still mouse: the cell carried away from
+  // under it and the cell brought under it paint again, so that only the one under the
+  // mouse shows its hot-tracked look.
+  virtual void UpdateRowsUnderMouse(int DX, int DY);
   // Paints with the canvas clipped to R as well, restoring the clip afterwards.
   void PaintClipped(const TRect& R, const std::function<void()>& APaint);
 };
@@ -1281,8 +1303,12 @@ public:
   // top row position (and scroll bar step), so that the details can be scrolled into view.
   // AForce: asked also while only one row is shown.
   bool NeedsExtraScrollPosition(bool AForce);
+  // Rows of one height: the records after the last page's worth, so that the last row ends
+  // the page; else the base's count from what the last layout showed.
   int GetMaxTopRecordIndex() override;
   int GetScrollBarRecordCount() override;
+  // The horizontal position too.
+  void CheckTopRecordIndexAgain() override;
   // A line of the scroll bar, and Left or Right where no cell takes the focus, move the
   // horizontal position by HorzScrollStep.
   static constexpr int HorzScrollStep = 10;
@@ -1633,6 +1659,7 @@ public:
   TcxGridTableBackgroundBitmaps* BackgroundBitmaps() const {
     return static_cast<TcxGridTableBackgroundBitmaps*>(TcxCustomGridView::BackgroundBitmaps());
   }
+  TClass GetItemClass() const override { return TcxGridColumn::StaticClass(); }
   TClass GetSummaryItemClass() override { return TcxGridTableSummaryItem::StaticClass(); }
   TClass GetSummaryGroupItemLinkClass() override { return TcxGridTableSummaryGroupItemLink::StaticClass(); }
   int ColumnCount() const { return ItemCount(); }

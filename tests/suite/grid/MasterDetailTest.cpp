@@ -136,9 +136,9 @@ protected:
   TcxCustomGridDetailsSiteTabViewInfo* Tab(int ARow, int AIndex) const {
     return Row(ARow)->DetailsSite()->TabsViewInfo()->Items(AIndex);
   }
-  void ClickTab(int ARow, int AIndex) {
+  void ClickTab(int ARow, int AIndex, TMouseButton AButton = mbLeft) {
     H.Advance(1000);
-    H.Click(Screen(RouteView, Centre(Tab(ARow, AIndex)->Bounds)));
+    H.Click(Screen(RouteView, Centre(Tab(ARow, AIndex)->Bounds)), AButton);
     H.RunUntilIdle();
   }
   static std::vector<String> Column(TcxGridDBTableView* AView, int AColumn) {
@@ -149,6 +149,23 @@ protected:
   }
   void SavePng(const char* AName) {
     if (const char* Dir = std::getenv("GRID_PNG_DIR")) H.SaveScreen(String(Dir) + "/" + AName + ".png");
+  }
+  // The grid as drawn on the screen, its detail windows included.
+  std::vector<std::uint32_t> GridShot() {
+    H.RunUntilIdle();
+    TPixelDC* Screen = ScreenSurface();
+    TRect R = Grid->BoundsRect();
+    TPoint O = Grid->Parent()->ClientToScreen(R.TopLeft());
+    std::vector<std::uint32_t> Out;
+    for (int Y = 0; Y < R.Height(); ++Y)
+      Out.insert(Out.end(), Screen->ScanLine(O.Y + Y) + O.X, Screen->ScanLine(O.Y + Y) + O.X + R.Width());
+    return Out;
+  }
+  // What the grid shows is what painting it anew shows.
+  bool GridShotIsFreshPaint() {
+    std::vector<std::uint32_t> Drawn = GridShot();
+    RedrawWindow(Grid->Handle(), nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+    return Drawn == GridShot();
   }
 };
 
@@ -252,6 +269,15 @@ TEST_F(MasterDetailTest, ClickingATabShowsTheOtherDetailAndFiresTheEvent) {
   EXPECT_FALSE(GroupClone->GetSite()->Visible());
   EXPECT_TRUE(Tab(1, 1)->IsActive());
   SavePng("master-detail-complaints-tab");
+
+  // The right button opens a tab as well, at once.
+  ClickTab(1, 0, mbRight);
+  Xian = RouteView->ViewData()->Records(1);
+  EXPECT_EQ(Xian->ActiveDetailIndex(), 0);
+  ASSERT_EQ(Changed.size(), 2u);
+  EXPECT_EQ(Changed[1], GroupLevel);
+  EXPECT_TRUE(Xian->ActiveDetailGridView()->GetSite()->Visible());
+  EXPECT_FALSE(Complaints->GetSite()->Visible());
 }
 
 TEST_F(MasterDetailTest, ADetailRowClickedTakesTheFocusAndKeysExpandMasterRows) {
@@ -424,6 +450,61 @@ TEST_F(MasterDetailTest, ACutOffDetailOfTheLastRowGetsOneMoreScrollPosition) {
   C->SetTopRecordIndex(1000);
   H.RunUntilIdle();
   EXPECT_EQ(C->TopRecordIndex(), Final);
+}
+
+// A master view scrolled down lays itself out again instead of moving its pixels: the open
+// detail goes up with its route, and leaves with it.
+TEST_F(MasterDetailTest, ScrollingAMasterDownTakesItsOpenDetailUpWithItsRowAndAwayWithIt) {
+  for (int I = 5; I <= 30; ++I)
+    Conn->Execute("insert into xianlu values (" + std::to_string(I) + ", '线路" + std::to_string(I) + "', '华东', 3)");
+  MakeGrid(false);
+  TcxGridTableController* C = RouteView->Controller();
+  ClickExpandButton(1);  // 西安古都 with its two tour groups
+  auto* Clone = RouteView->ViewData()->Records(1)->ActiveDetailGridView();
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_TRUE(Clone->GetSite()->Visible());
+  const TRect Before = Clone->GetSite()->BoundsRect();
+  const int FirstRowHeight = Row(0)->Bounds.Height();
+  int Layouts = 0;
+  Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView*) { ++Layouts; };
+  TcxControlScrollBar* Bar = RouteView->GetSite()->VScrollBar();
+  ASSERT_TRUE(Bar->Visible());
+  auto LowerArrow = [&] {
+    H.Advance(1000);
+    H.Click(Bar->ClientToScreen({Bar->Width() / 2, Bar->Height() - 3}));
+    H.RunUntilIdle();
+  };
+  LowerArrow();
+  ASSERT_EQ(C->TopRecordIndex(), 1);
+  EXPECT_GE(Layouts, 1);
+  EXPECT_EQ(Bar->Position(), 1);
+  ASSERT_EQ(Row(0)->GridRecord()->Index(), 1);
+  TRect After = Before;
+  OffsetRect(After, 0, -FirstRowHeight);
+  EXPECT_EQ(Clone->GetSite()->BoundsRect(), After);
+  ASSERT_NE(Row(0)->DetailsSite(), nullptr);
+  EXPECT_EQ(Row(0)->DetailsSite()->GetClientBounds(), After);
+  EXPECT_EQ(Row(1)->GridRecord()->Index(), 2);
+  EXPECT_GE(Row(1)->Bounds.Top, After.Bottom);
+  EXPECT_TRUE(GridShotIsFreshPaint());
+  // One more row: the route leaves the screen and its detail with it.
+  LowerArrow();
+  ASSERT_EQ(C->TopRecordIndex(), 2);
+  EXPECT_EQ(Row(0)->GridRecord()->Index(), 2);
+  EXPECT_FALSE(Clone->GetSite()->Visible());
+  EXPECT_TRUE(GridShotIsFreshPaint());
+  SavePng("master-detail-scrolled-down");
+  // Back up: the detail comes back at its place under its route.
+  for (int I = 0; I < 2; ++I) {
+    H.Advance(1000);
+    H.Click(Bar->ClientToScreen({Bar->Width() / 2, 3}));
+    H.RunUntilIdle();
+  }
+  ASSERT_EQ(C->TopRecordIndex(), 0);
+  EXPECT_TRUE(Clone->GetSite()->Visible());
+  EXPECT_EQ(Clone->GetSite()->BoundsRect(), Before);
+  EXPECT_TRUE(GridShotIsFreshPaint());
+  Grid->OnLayoutChanged = nullptr;
 }
 
 TEST_F(MasterDetailTest, OnGetGridViewChoosesThePatternPerMasterRecord) {
@@ -769,18 +850,7 @@ TEST_F(MasterDetailTest, ScrollingAMasterSidewaysTakesItsOpenDetailAlongAndPaint
   EXPECT_EQ(Row(0)->DetailsSite()->GetClientBounds(), After);
   EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left + Info()->LevelIndent() - 10);
   // A master view is painted again rather than moved: what it shows is a fresh paint.
-  auto Shot = [this] {
-    H.RunUntilIdle();
-    TPixelDC* Screen = ScreenSurface();
-    TRect R = Grid->BoundsRect();
-    TPoint O = Grid->Parent()->ClientToScreen(R.TopLeft());
-    std::vector<std::uint32_t> Out;
-    for (int Y = 0; Y < R.Height(); ++Y) Out.insert(Out.end(), Screen->ScanLine(O.Y + Y) + O.X, Screen->ScanLine(O.Y + Y) + O.X + R.Width());
-    return Out;
-  };
-  std::vector<std::uint32_t> Scrolled = Shot();
-  RedrawWindow(Grid->Handle(), nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-  EXPECT_TRUE(Scrolled == Shot());
+  EXPECT_TRUE(GridShotIsFreshPaint());
   SavePng("master-detail-scrolled-sideways");
 }
 

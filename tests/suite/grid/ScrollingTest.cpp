@@ -398,6 +398,91 @@ TEST_F(ScrollingTest, ColumnsScrolledWhileAHeaderIsDraggedShowTheDragMarksOnlyWh
   H.RunUntilIdle();
 }
 
+// Scrolled to the end both ways, a grid made larger shows no empty room after the last row
+// or the last column: the scroll positions come back within their new limits.
+TEST_F(ScrollingTest, AGridMadeLargerAtTheEndOfItsRowsAndColumnsKeepsThemAtTheEnd) {
+  MakeGrid();
+  View->Controller()->SetTopRecordIndex(1000);
+  View->Controller()->SetLeftPos(1000);
+  H.RunUntilIdle();
+  const int OldTop = Top(), OldLeftPos = LeftPos();
+  ASSERT_GT(OldTop, 0);
+  ASSERT_GT(OldLeftPos, 0);
+  Grid->SetBounds(Grid->Left(), Grid->Top(), Grid->Width() + 40, Grid->Height() + 3 * Rows()->DataRowHeight());
+  H.RunUntilIdle();
+  EXPECT_EQ(Top(), View->Controller()->GetMaxTopRecordIndex());
+  EXPECT_LT(Top(), OldTop);
+  EXPECT_EQ(LeftPos(), OldLeftPos - 40);
+  // The last row is whole and leaves less than a row free below it; the last column ends
+  // at the right.
+  TcxGridDataRowViewInfo* Last = Rows()->Items(Rows()->Count() - 1);
+  EXPECT_EQ(Last->GridRecord()->Index(), 39);
+  EXPECT_LE(Last->Bounds.Bottom, Rows()->Bounds.Bottom);
+  EXPECT_LT(Rows()->Bounds.Bottom - Last->Bounds.Bottom, Rows()->DataRowHeight());
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(3)->Bounds.Right, Info()->ClientBounds().Right);
+  EXPECT_EQ(Site()->VScrollBar()->Position(), Top());
+  EXPECT_EQ(Site()->HScrollBar()->Position(), LeftPos());
+  ExpectDrawnAsNew();
+}
+
+// A button lit up under the still mouse is a picture of the cell that was there: when the
+// rows or columns move their pixels, the button carried away goes cold and the one brought
+// under the mouse lights up, as a fresh paint shows them.
+TEST_F(ScrollingTest, TheButtonUnderAStillMouseIsTheOneLitAfterTheRowsOrColumnsMove) {
+  MakeGrid([this] {
+    Grid->LookAndFeel()->SetKind(lfUltraFlat);
+    View->Columns(1)->SetPropertiesClassName("TcxComboBoxProperties");
+    View->OptionsView()->SetShowEditButtons(gsebAlways);
+    View->OptionsSelection()->SetCellSelect(false);  // Left and Right scroll the columns
+  });
+  auto Button = [this](int ARow) {
+    TcxGridDataCellViewInfo* Cell = Rows()->Items(ARow)->Cells(1);
+    return Cell->EditViewInfo()->ButtonCount() > 0 ? Cell->EditViewInfo()->Button(0) : nullptr;
+  };
+  struct Case {
+    const char* Name;
+    int StartLeftPos;
+    std::function<void()> Act;
+    int Rows, Pixels;  // how far the rows and the columns moved
+    int MouseX;        // the mouse from the button's left edge
+    bool LitBefore, LitAfter;  // the button of the row under the mouse
+  } Cases[] = {
+      {"wheel down", 0, [this] { Wheel(-120); }, 3, 0, 4, true, true},
+      {"wheel up", 0, [this] { Wheel(120); }, -3, 0, 4, true, true},
+      // The columns move the button under the mouse, or away from it.
+      {"Right", 0, [this] { H.Key(VK_RIGHT); }, 0, 10, -4, false, true},
+      {"Left", 30, [this] { H.Key(VK_LEFT); }, 0, -10, 4, true, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->Controller()->SetTopRecordIndex(10);
+    View->Controller()->SetLeftPos(C.StartLeftPos);
+    H.RunUntilIdle();
+    ASSERT_NE(Button(4), nullptr);
+    const TRect B = Button(4)->Bounds;
+    const TPoint P{B.Left + C.MouseX, (B.Top + B.Bottom) / 2};
+    H.MoveTo(Screen({P.X, P.Y + 5}));
+    H.MoveTo(Screen(P));
+    Repainted();
+    ASSERT_EQ(Button(4)->State, C.LitBefore ? 3 : 1);
+    ASSERT_EQ(Button(5)->State, 1);
+    C.Act();
+    H.RunUntilIdle();
+    ASSERT_EQ(Top(), 10 + C.Rows);
+    ASSERT_EQ(LeftPos(), C.StartLeftPos + C.Pixels);
+    // As drawn: the row now under the mouse shows its button lit or cold as the mouse
+    // finds it, the row carried away from under the mouse a cold one.
+    const int Under = 4, Carried = 4 - C.Rows;
+    ASSERT_NE(Button(Under), nullptr);
+    EXPECT_EQ(Button(Under)->State, C.LitAfter ? 3 : 1);
+    if (C.Rows != 0 && Carried >= 0 && Carried < Rows()->Count()) {
+      EXPECT_EQ(Button(Carried)->State, 1);
+    }
+    ExpectDrawnAsNew();
+  }
+  H.MoveTo(Screen({-50, -50}));
+}
+
 // What each setting makes of a scroll of the rows (the wheel) and of the columns (the bar):
 // moved pixels, or the view painted again.
 TEST_F(ScrollingTest, PicturesTheNewItemRowsTextAndMasterViewsPaintAgainInstead) {
@@ -498,6 +583,12 @@ TEST_F(BandedScrollingTest, ScrollingSidewaysBesideAFixedBandMovesOnlyTheBandsBe
          View->ViewData()->ExpandAll();
        },
        false, false},
+      {"left-fixed band, preview", fkLeft,
+       [this] {
+         View->Preview()->SetColumn(View->Columns(3));
+         View->Preview()->SetVisible(true);
+       },
+       false, false},
       {"band header picture", fkNone,
        [this] { DrawTile(View->BackgroundBitmaps()->GetValue(bbBandHeader), 8, clYellow, clAqua); }, false, false},
   };
@@ -525,6 +616,49 @@ TEST_F(BandedScrollingTest, ScrollingSidewaysBesideAFixedBandMovesOnlyTheBandsBe
     EXPECT_EQ(CellOf(Row, 2).Left, Other.Left - 10);
     EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(View->Columns(2))->Bounds.Left, Other.Left - 10);
   }
+}
+
+// Beside a left-fixed band the rows are as wide as the data less the scroll position, and a
+// preview wraps to that width: scrolled sideways its rows grow, as a new layout makes them.
+TEST_F(BandedScrollingTest, BesideAFixedBandAPreviewWrapsToTheWidthLeftByTheScrollPosition) {
+  const String Long = "行程 第一天 抵达桂林 入住酒店 第二天 漓江游船 至阳朔 第三天 返回桂林 晚餐自理";
+  MakeBandedGrid(fkLeft, [&] {
+    // The columns beside the fixed band are wider than the room left for them.
+    View->Columns(2)->SetWidth(400);
+    View->Columns(3)->SetWidth(400);
+    View->Preview()->SetColumn(View->Columns(3));
+    View->Preview()->SetVisible(true);
+    for (int R = 0; R < 40; ++R) View->DataController()->SetValue(R, 3, Variant(Long));
+  });
+  const int Narrow = Rows()->Items(0)->PreviewCell()->Bounds.Height();
+  const int RowWidth = Rows()->Items(0)->Bounds.Width();
+  // The bar's track right of the thumb: a page to the right at each click.
+  TcxControlScrollBar* Bar = Site()->HScrollBar();
+  for (int I = 0; I < 5; ++I) {
+    H.Advance(1000);
+    H.Click(Bar->ClientToScreen({Bar->Width() - Bar->Height() - 4, Bar->Height() / 2}));
+    H.RunUntilIdle();
+  }
+  ASSERT_GT(LeftPos(), 300);
+  TcxGridDataRowViewInfo* First = Rows()->Items(0);
+  EXPECT_EQ(First->Bounds.Width(), RowWidth - LeftPos());
+  EXPECT_GT(First->PreviewCell()->Bounds.Height(), Narrow);
+  EXPECT_EQ(First->PreviewCell()->Bounds.Bottom, First->Bounds.Bottom);
+  ExpectSameAsNewLayout();
+  ExpectDrawnAsNew();
+  SavePng("banded-preview-scrolled");
+  // The same scroll made in an update batch comes out the same.
+  View->Controller()->SetLeftPos(0);
+  H.RunUntilIdle();
+  const int Target = LeftPos() + 150;
+  Grid->BeginUpdate();
+  View->Controller()->SetLeftPos(Target);
+  Grid->EndUpdate();
+  H.RunUntilIdle();
+  ASSERT_EQ(LeftPos(), Target);
+  EXPECT_EQ(Rows()->Items(0)->Bounds.Width(), RowWidth - Target);
+  ExpectSameAsNewLayout();
+  ExpectDrawnAsNew();
 }
 
 }  // namespace

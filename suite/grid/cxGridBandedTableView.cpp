@@ -2764,6 +2764,8 @@ TRAVEL_PUBLISHED(TcxGridBandOptions) {
 
 TRAVEL_PUBLISHED(TcxGridBand) {
   using B = TcxGridBand;
+  // Another name of the header's horizontal alignment, never written of its own.
+  P.Property("Alignment", &B::HeaderAlignmentHorz, &B::SetHeaderAlignmentHorz).Stored(false);
   P.Property("Caption", &B::Caption, &B::SetCaption);
   P.Property("FixedKind", &B::FixedKind, &B::SetFixedKind).Default(fkNone);
   P.Property("HeaderAlignmentHorz", &B::HeaderAlignmentHorz, &B::SetHeaderAlignmentHorz).Default(taCenter);

@@ -120,6 +120,23 @@ TEST_F(BandedModelTest, LinesAndVisibilityOfRows) {
   EXPECT_EQ(View->Bands()->MaxRowCount(), 2);
 }
 
+// A band's Alignment is its header's horizontal alignment under another name, and only the
+// header alignment is written.
+TEST_F(BandedModelTest, ABandsAlignmentIsItsHeaderAlignmentAndIsNotStored) {
+  TcxGridBand* Band = View->Bands()->Add();
+  PPropInfo Alignment = GetPropInfo(Band, "Alignment");
+  PPropInfo Header = GetPropInfo(Band, "HeaderAlignmentHorz");
+  ASSERT_NE(Alignment, nullptr);
+  ASSERT_NE(Header, nullptr);
+  EXPECT_EQ(GetOrdProp(Band, Alignment), Int64(taCenter));
+  SetOrdProp(Band, Alignment, Int64(taRightJustify));
+  EXPECT_EQ(Band->HeaderAlignmentHorz(), taRightJustify);
+  Band->SetHeaderAlignmentHorz(taLeftJustify);
+  EXPECT_EQ(GetOrdProp(Band, Alignment), Int64(taLeftJustify));
+  EXPECT_FALSE(IsStoredProp(Band, Alignment));
+  EXPECT_TRUE(IsStoredProp(Band, Header));
+}
+
 // The first and the last shown band that shows rows: a band whose columns are all hidden
 // shows none and is passed over.
 TEST_F(BandedModelTest, TheFirstAndLastNonEmptyBandsPassOverBandsWithoutShownRows) {

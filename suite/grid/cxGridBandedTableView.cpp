@@ -279,6 +279,8 @@ void TcxGridBand::SetIndex(int Value) {
 
 int TcxGridBand::VisibleIndex() const { return FBands->VisibleIndexOf(this); }
 bool TcxGridBand::IsLast() const { return VisibleIndex() >= 0 && VisibleIndex() + 1 == FBands->VisibleCount(); }
+bool TcxGridBand::IsFirstNonEmpty() const { return FBands->FirstNonEmptyBand() == this; }
+bool TcxGridBand::IsLastNonEmpty() const { return FBands->LastNonEmptyBand() == this; }
 
 void TcxGridBand::SetCaption(const String& Value) {
   if (Value == FCaption) return;
@@ -339,6 +341,11 @@ void TcxGridBand::SetVisible(bool Value) {
   if (Value == FVisible) return;
   FVisible = Value;
   FBands->RefreshVisibleItems();
+  TcxGridBandedTableView* View = GridView();
+  if (View->IsDestroying()) return;
+  // The band's shown columns come and go with it.
+  for (TcxGridBandedColumn* Column : FColumns)
+    if (Column->IsVisible()) View->ColumnActualVisibilityChanged(Column);
 }
 
 void TcxGridBand::SetWidth(int Value) {
@@ -435,9 +442,11 @@ TcxGridBand* TcxGridBands::Add() {
 void TcxGridBands::Delete(int Index) {
   TcxGridBand* Band = Items(Index);
   if (!FGridView->IsDestroying()) {
+    // The columns leave it without laying the view out: the bands' new visible list below
+    // does that once.
     FGridView->BeginUpdate();
     for (int I = Band->ColumnCount() - 1; I >= 0; --I) Band->Columns(I)->Position()->SetBandIndex(-1);
-    FGridView->EndUpdate();
+    FGridView->CancelUpdate();
   }
   FItems.erase(FItems.begin() + Index);
   RefreshVisibleItems();
@@ -561,10 +570,13 @@ void TcxGridBandedColumnPosition::SetBandIndex(int Value) {
   if (IsLoading()) FSavedBandIndex = Value;
   if (Value == BandIndex()) return;
   TcxGridBandedTableView* View = FColumn->GridView();
+  const bool WasVisible = FColumn->IsActuallyVisible();
   View->BeginUpdate();
   if (FBand) FBand->RemoveColumn(FColumn);
   if (Value >= 0 && Value < View->Bands()->Count()) View->Bands()->Items(Value)->AddColumn(FColumn);
   View->RefreshVisibleItemsList();
+  if (FColumn->IsActuallyVisible() != WasVisible && !FColumnDestroying && !IsLoading() && !View->IsDestroying())
+    View->ColumnActualVisibilityChanged(FColumn);
   View->SizeChanged();
   View->EndUpdate();
 }
@@ -622,6 +634,7 @@ TcxGridBandedColumn::TcxGridBandedColumn(TcxCustomGridTableView* AGridView)
     : TcxGridColumn(AGridView), FPosition(std::make_unique<TcxGridBandedColumnPosition>(this)) {}
 
 TcxGridBandedColumn::~TcxGridBandedColumn() {
+  FPosition->FColumnDestroying = true;
   if (FPosition->Band()) FPosition->SetBandIndex(-1);
 }
 
@@ -651,10 +664,33 @@ void TcxGridBandedColumn::AssignAutoWidths() {
   TcxGridColumn::AssignAutoWidths();
 }
 
-bool TcxGridBandedColumn::IsRightOfView() {
+bool TcxGridBandedColumn::IsInBottomRow() {
   TcxGridBandRow* Row = FPosition->Row();
-  return Row && Row->VisibleCount() > 0 && Row->VisibleItems(Row->VisibleCount() - 1) == this && FPosition->Band()->IsLast();
+  return Row && Row->IsLast();
 }
+
+bool TcxGridBandedColumn::IsFirstInRow() { return FPosition->VisibleColIndex() == 0; }
+
+bool TcxGridBandedColumn::IsLastInRow() {
+  TcxGridBandRow* Row = FPosition->Row();
+  return Row && Row->VisibleCount() > 0 && Row->VisibleItems(Row->VisibleCount() - 1) == this;
+}
+
+bool TcxGridBandedColumn::IsBottomOfView() {
+  TcxGridBand* Band = FPosition->Band();
+  return IsInBottomRow() && Band->Rows()->VisibleCount() == Band->Collection()->MaxRowCount();
+}
+
+bool TcxGridBandedColumn::IsLeftOfView() { return IsFirstInRow() && FPosition->Band()->IsFirst(); }
+
+bool TcxGridBandedColumn::IsRightOfView() { return IsLastInRow() && FPosition->Band()->IsLast(); }
+
+bool TcxGridBandedColumn::IsActuallyVisible() const {
+  TcxGridBand* Band = FPosition->Band();
+  return IsVisible() && Band && Band->Visible();
+}
+
+bool TcxGridBandedColumn::CanFocus() { return TcxGridColumn::CanFocus() && IsActuallyVisible(); }
 
 bool TcxGridBandedColumn::HidesClippedEdit() {
   TcxGridBand* Band = FPosition->Band();
@@ -1021,17 +1057,9 @@ int TcxGridBandRowViewInfo::MinWidth() {
 }
 
 void TcxGridBandRowViewInfo::StoreColumnWidths() {
-  TcxGridBandedTableView* View = FRowsViewInfo->BandViewInfo()->Band->GridView();
   std::vector<std::pair<TcxGridBandedColumn*, int>> Widths;
   for (TcxGridBandedColumnHeaderViewInfo* Cell : FItems) Widths.emplace_back(Cell->Column(), Cell->Width());
-  View->BeginUpdate();
-  try {
-    for (auto& [Column, Width] : Widths) Column->SetWidth(Width);
-  } catch (...) {
-    View->EndUpdate();
-    throw;
-  }
-  View->EndUpdate();
+  cxSetWidthsInOneUpdate(FRowsViewInfo->BandViewInfo()->Band->GridView(), Widths);
 }
 
 TcxGridBandRowsViewInfo::TcxGridBandRowsViewInfo(TcxGridBandViewInfo* ABandViewInfo) : FBandViewInfo(ABandViewInfo) {
@@ -1260,6 +1288,11 @@ void TcxGridBandPainter::Paint() {
   DrawBorders();
 }
 
+void TcxGridBandPainter::DrawContent() {
+  auto* V = static_cast<TcxGridBandViewInfo*>(ViewInfo());
+  if (!V->Band->GridView()->DoCustomDrawPartBackground(Canvas(), V)) DrawBackground();
+}
+
 void TcxGridBandPainter::DrawBandHeader() {
   auto* V = static_cast<TcxGridBandViewInfo*>(ViewInfo());
   V->Header->Paint();
@@ -1392,17 +1425,9 @@ int TcxGridBandsViewInfo::RowCount() {
 }
 
 void TcxGridBandsViewInfo::StoreBandWidths() {
-  TcxGridBandedTableView* View = GridView();
   std::vector<std::pair<TcxGridBand*, int>> Widths;
   for (int I = 0; I < Count(); ++I) Widths.emplace_back(Items(I)->Band, Items(I)->ContentWidth());
-  View->BeginUpdate();
-  try {
-    for (auto& [Band, Width] : Widths) Band->SetWidth(Width);
-  } catch (...) {
-    View->EndUpdate();
-    throw;
-  }
-  View->EndUpdate();
+  cxSetWidthsInOneUpdate(GridView(), Widths);
 }
 
 int TcxGridBandsViewInfo::GetBandInsertionIndex(TPoint P) {
@@ -1804,7 +1829,10 @@ bool TcxGridBandedTablePainter::CanScroll(int ARecordDelta, int DX, int DY) {
 
 void TcxGridBandedTablePainter::DrawHeader() {
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
-  if (Header->Height() > 0) Header->Paint();
+  if (Header->Height() <= 0) return;
+  // The header part first, as in the table view; the bands then cover it.
+  static_cast<TcxGridTableView*>(GridView())->DoCustomDrawPartBackground(Canvas(), Header);
+  Header->Paint();
 }
 
 void TcxGridBandedTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {
@@ -1992,6 +2020,23 @@ void TcxGridBandedTableController::LeftPosChanged() {
 }
 
 void TcxGridBandedTableController::KeyDown(Word& Key, TShiftState Shift) {
+  const bool Sideways = Key == VK_LEFT || Key == VK_RIGHT;
+  const int Before = LeftPos();
+  FMadeVisibleLeftPos = -1;
+  HandleKeyDown(Key, Shift);
+  // The table view brings a focused cell cut off at the client's edges back into sight by
+  // those edges; here its room lies between the fixed bands: the place the newly focused
+  // column was scrolled to stays, and a column focused before is made visible afresh.
+  // (Left and Right scroll the columns themselves where no cell takes the focus.)
+  if (Sideways) return;
+  const int Expected = FMadeVisibleLeftPos >= 0 ? FMadeVisibleLeftPos : Before;
+  if (LeftPos() == Expected) return;
+  const bool Focused = FMadeVisibleLeftPos >= 0;
+  SetLeftPos(Expected);
+  if (!Focused && FocusedItem()) MakeItemVisible(FocusedItem());
+}
+
+void TcxGridBandedTableController::HandleKeyDown(Word& Key, TShiftState Shift) {
   auto DataRowFocused = [this] { return FocusedRecord() && FocusedRecord()->IsData(); };
   bool Vertical = (Key == VK_DOWN || Key == VK_UP) && !Shift.Contains(ssCtrl) &&
                   GridView()->OptionsSelection()->CellSelect() && DataRowFocused();
@@ -2012,6 +2057,42 @@ void TcxGridBandedTableController::KeyDown(Word& Key, TShiftState Shift) {
   TcxCustomDataController* DC = DataController();
   bool Moved = FocusedRecordIndex() != Record || (DC->IsGridMode() && (Down ? !DC->IsEOF() : !DC->IsBOF()));
   if (Moved && DataRowFocused()) FocusVerticalNeighbour(FocusedItemIndex(), Down, true);
+}
+
+void TcxGridBandedTableController::MakeItemVisible(TcxCustomGridTableItem* AItem) {
+  auto* Column = dynamic_cast<TcxGridBandedColumn*>(AItem);
+  TcxGridHeaderViewInfo* Header = ViewInfo() ? ViewInfo()->HeaderViewInfo() : nullptr;
+  if (!Column || Column->VisibleIndex() < 0 || !Header || !Header->FindItem(Column)) return;
+  MakeFocusedRecordVisible();
+  FMadeVisibleLeftPos = LeftPos();
+  if (!Column->HidesClippedEdit()) return;
+  // Taken after the record came into sight: that may have laid the view out anew.
+  TcxGridColumnHeaderViewInfo* Cell = ViewInfo()->HeaderViewInfo()->FindItem(Column);
+  if (!Cell) return;
+  const TRect Area = ViewInfo()->GetScrollableAreaBoundsHorz();
+  int Left = Cell->Bounds.Left;
+  const int Right = Cell->Bounds.Right;
+  // A header narrower than the room: its right edge comes in first, then its left edge when
+  // it is still cut off. A wider one shows its left part, from the room's left edge.
+  if (Right - Left < Area.Width()) {
+    if (Right > Area.Right) {
+      const int Before = LeftPos();
+      SetLeftPos(Before + Right - Area.Right);
+      // The unfixed bands moved by what the position really changed.
+      Left -= LeftPos() - Before;
+      FMadeVisibleLeftPos = LeftPos();
+    }
+    if (Left >= Area.Left) return;
+  }
+  SetLeftPos(LeftPos() - (Area.Left - Left));
+  FMadeVisibleLeftPos = LeftPos();
+}
+
+void TcxGridBandedTableController::FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem) {
+  TcxCustomGridView* View = TcxGridTableController::GridView();
+  if (FocusedItem() && !View->ComponentState().Contains(csLoading) && !View->IsDestroying())
+    MakeItemVisible(FocusedItem());
+  TcxGridTableController::FocusedItemChanged(APrevFocusedItem);
 }
 
 TcxGridBandedColumn* TcxGridBandedTableController::NextColumn(TcxGridBandedColumn* AColumn, bool AGoForward) {
@@ -2251,6 +2332,16 @@ void TcxGridBandedTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem
   TcxGridTableView::ItemVisibilityChanged(AItem);
 }
 
+void TcxGridBandedTableView::ColumnActualVisibilityChanged(TcxGridBandedColumn* AColumn) {
+  TcxGridBandedTableController* C = Controller();
+  if (!AColumn->IsActuallyVisible()) {
+    if (DataController()->Search()->GetItemIndex() == AColumn->Index()) C->CancelIncSearching();
+    if (C->FocusedItem() == AColumn) AColumn->SetFocused(false);
+  } else if (!C->FocusedItem() && AColumn->CanFocus()) {
+    AColumn->SetFocused(true);
+  }
+}
+
 std::unique_ptr<TcxCustomGridController> TcxGridBandedTableView::CreateController() {
   return std::make_unique<TcxGridBandedTableController>(this);
 }
@@ -2365,10 +2456,11 @@ int TcxGridBandedTableViewInfo::GetBandRowTop(TcxGridBandViewInfo* ABand, int AR
 }
 
 bool TcxGridBandedTableViewInfo::GetColumnZone(TPoint P, TcxGridBandedColumnContainerZone& AZone) {
-  if (auto* Hit = dynamic_cast<TcxCustomGridColumnHitTest*>(GetHitTest(P))) {
-    auto* Column = dynamic_cast<TcxGridBandedColumn*>(Hit->Column);
+  TcxCustomGridHitTest* Hit = GetHitTest(P);
+  if (auto* ColumnHit = dynamic_cast<TcxCustomGridColumnHitTest*>(Hit)) {
+    auto* Column = dynamic_cast<TcxGridBandedColumn*>(ColumnHit->Column);
     TcxGridColumnHeaderViewInfo* Cell = Column ? HeaderViewInfo()->FindItem(Column) : nullptr;
-    if (Hit->ColumnContainerKind != cckHeader || !Cell || !Column->Position()->Row()) return false;
+    if (ColumnHit->ColumnContainerKind != cckHeader || !Cell || !Column->Position()->Row()) return false;
     TcxGridBandedColumnPosition* Position = Column->Position();
     AZone.ItemIndex = Column->VisibleIndex();
     AZone.Band = Position->Band();
@@ -2376,22 +2468,16 @@ bool TcxGridBandedTableViewInfo::GetColumnZone(TPoint P, TcxGridBandedColumnCont
     AZone.ColIndex = Position->VisibleColIndex() + (P.X >= (Cell->Bounds.Left + Cell->Bounds.Right) / 2 ? 1 : 0);
     return true;
   }
-  // The rows of the bands, and 20 pixels below them; fixed bands lie over unfixed ones.
-  for (TcxGridBandFixedKind Kind : {fkLeft, fkRight, fkNone})
-    for (int I = 0; I < BandCount(); ++I) {
-      TcxGridBandViewInfo* B = Bands(I);
-      if (B->Band->FixedKind() != Kind) continue;
-      TRect Rows = Rect(B->Bounds.Left, B->Header->Bounds.Bottom, B->Bounds.Right, B->Bounds.Bottom + 20);
-      if (!PtInRect(Rows, P)) continue;
-      int Count = B->Band->Rows()->VisibleCount(), Row = 0;
-      while (Row < Count && P.Y >= GetBandRowTop(B, Row + 1)) ++Row;
-      AZone.ItemIndex = -1;
-      AZone.Band = B->Band;
-      AZone.ColIndex = 0;
-      AZone.RowIndex = Row == Count ? Row : Row + 1;
-      return true;
-    }
-  return false;
+  // The empty part of a band row, or the strip below the band's rows that the band answers
+  // while a column is dragged: a new row below that row, or a new last row.
+  auto* BandHit = dynamic_cast<TcxGridBandHitTest*>(Hit);
+  if (!BandHit || BandHit->VisibleRowIndex == -1) return false;
+  const int Row = BandHit->VisibleRowIndex;
+  AZone.ItemIndex = -1;
+  AZone.Band = BandHit->Band;
+  AZone.ColIndex = 0;
+  AZone.RowIndex = Row == BandHit->Band->Rows()->VisibleCount() ? Row : Row + 1;
+  return true;
 }
 
 // ---- moving a banded column
@@ -2678,6 +2764,8 @@ TRAVEL_PUBLISHED(TcxGridBandOptions) {
 
 TRAVEL_PUBLISHED(TcxGridBand) {
   using B = TcxGridBand;
+  // Another name of the header's horizontal alignment, never written of its own.
+  P.Property("Alignment", &B::HeaderAlignmentHorz, &B::SetHeaderAlignmentHorz).Stored(false);
   P.Property("Caption", &B::Caption, &B::SetCaption);
   P.Property("FixedKind", &B::FixedKind, &B::SetFixedKind).Default(fkNone);
   P.Property("HeaderAlignmentHorz", &B::HeaderAlignmentHorz, &B::SetHeaderAlignmentHorz).Default(taCenter);

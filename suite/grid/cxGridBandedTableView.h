@@ -147,6 +147,9 @@ public:
   int VisibleIndex() const;
   bool IsFirst() const { return VisibleIndex() == 0; }
   bool IsLast() const;
+  // The first (last) shown band that shows rows.
+  bool IsFirstNonEmpty() const;
+  bool IsLastNonEmpty() const;
 
   String Caption() const { return FCaption; }
   void SetCaption(const String& Value);
@@ -284,6 +287,7 @@ public:
 private:
   friend class TcxGridBand;
   friend class TcxGridBandedTableView;
+  friend class TcxGridBandedColumn;
   // The column's view is being read or its stored values restored: the row and the place in
   // it are only kept.
   bool IsLoading() const;
@@ -293,6 +297,8 @@ private:
   int FLineCount = 1;
   // Set while the saved indexes are applied, so that the setters act.
   bool FApplying = false;
+  // Set while the column is destroyed: it leaves its band without passing the focus on.
+  bool FColumnDestroying = false;
 };
 
 class TcxGridBandedColumn : public TcxGridColumn {
@@ -308,8 +314,19 @@ public:
   TcxGridBandedColumnPosition* Position() const { return FPosition.get(); }
   // The columns of its band row first take the widths they show.
   void AssignAutoWidths() override;
-  // The last column of its band row in the last band.
+  // By its band row and band: the bottom row is the band's last shown row; the view's
+  // bottom is that row in a band with the most rows; the view's left and right are the ends
+  // of a row in the first and the last band.
+  bool IsInBottomRow() override;
+  bool IsFirstInRow() override;
+  bool IsLastInRow() override;
+  bool IsBottomOfView() override;
+  bool IsLeftOfView() override;
   bool IsRightOfView() override;
+  // Shown and standing in a shown band.
+  bool IsActuallyVisible() const;
+  // Only a column shown in a shown band takes the focus.
+  bool CanFocus() override;
   // A column of a fixed band never scrolls: its editor is not clipped to the scrolling area.
   bool HidesClippedEdit() override;
   // A fixed band's column: only when no room is left between the fixed bands.
@@ -955,6 +972,9 @@ public:
 protected:
   void Paint() override;
   bool ExcludeFromClipRect() override { return true; }
+  // The band's background where its header and column headers leave room, unless the
+  // view's OnCustomDrawPartBackground draws it.
+  void DrawContent() override;
   virtual void DrawColumnHeaders();
   virtual void DrawBandHeader();
 };
@@ -1019,7 +1039,7 @@ public:
   // A drag that ends (dropped or cancelled with Esc) leaves no band header pressed.
   void EndDragAndDrop(bool Accepted) override;
   // With cell selection, Up and Down go through the rows of a band before they leave the
-  // record.
+  // record. A focused column is kept between the fixed bands.
   void KeyDown(Word& Key, TShiftState Shift) override;
   // Beside a fixed band the rows are as wide as the data less the scroll position: a shown
   // preview wraps to that width, so its rows change height.
@@ -1031,6 +1051,11 @@ public:
   virtual int FindVerticalNeighbour(int AVisibleIndex, bool AGoDown, bool AGoOnCycle);
   // Focuses that column; answers whether there was one.
   bool FocusVerticalNeighbour(int AVisibleIndex, bool AGoDown, bool AGoOnCycle);
+  // Brings the focused record and the column's header into sight: a column of an unfixed
+  // band is scrolled between the fixed bands (its right edge to their right end when it is
+  // cut off there, then its left edge to their left end when it is cut off there or is
+  // wider than the room); a column of a fixed band is always in sight and stays.
+  virtual void MakeItemVisible(TcxCustomGridTableItem* AItem);
   // The columns that follow AColumn (none: from before the first, or after the last going
   // backward) in the order Tab and Right (AGoForward) or Shift+Tab and Left go, each once:
   // along its band row, then along the same line through the next bands, then on to the
@@ -1040,6 +1065,8 @@ public:
   // the first from the start.
   int FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled) override;
   TcxGridTableCustomizationForm* CreateCustomizationForm() override;
+  // The newly focused column is made visible first.
+  void FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem) override;
   // A dragged band that may be hidden by dropping it where no band can go.
   bool CanRemoveBand(TcxGridBand* ABand, bool AFromCustomizationForm);
 
@@ -1051,8 +1078,12 @@ public:
 private:
   // The column after AColumn in the navigation order (FillNextColumns); none at the end.
   TcxGridBandedColumn* NextColumn(TcxGridBandedColumn* AColumn, bool AGoForward);
+  // The keys themselves (KeyDown keeps the focused column in sight afterwards).
+  void HandleKeyDown(Word& Key, TShiftState Shift);
   TcxGridBand* FPressedBand = nullptr;
   TcxGridBand* FSizeBand = nullptr;
+  // Where the last MakeItemVisible left the scroll position (-1: not during this key).
+  int FMadeVisibleLeftPos = -1;
 };
 
 // A column's header dragged into another band, another row of its band, a new row, or
@@ -1217,6 +1248,10 @@ public:
   virtual void DoCustomDrawBandHeader(TcxCanvas* ACanvas, TcxGridBandHeaderViewInfo* AViewInfo, bool& ADone);
   bool HasCustomDrawBandHeader() const { return bool(OnCustomDrawBandHeader); }
   void ItemVisibilityChanged(TcxCustomGridTableItem* AItem) override;
+  // A column came into sight or went out of it with its band (shown, hidden, joined, left):
+  // going, it ends the incremental search in it and passes the focus on; coming, it takes
+  // the focus of a view that has no focused column.
+  void ColumnActualVisibilityChanged(TcxGridBandedColumn* AColumn);
   // Puts every column into the row and the place its position kept while the view was
   // read: sorted by band, row and place, so that every saved index lands where it was saved.
   void ApplySavedColumnPositions();

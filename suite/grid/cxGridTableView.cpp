@@ -3610,14 +3610,7 @@ void TcxGridColumn::AssignAutoWidths() {
   if (!Header) return;
   std::vector<std::pair<TcxGridColumn*, int>> Widths;
   for (int I = 0; I < Header->Count(); ++I) Widths.emplace_back(Header->Items(I)->Column(), Header->Items(I)->Width());
-  View->BeginUpdate();
-  try {
-    for (auto& [Column, Width] : Widths) Column->SetWidth(Width);
-  } catch (...) {
-    View->EndUpdate();
-    throw;
-  }
-  View->EndUpdate();
+  cxSetWidthsInOneUpdate(View, Widths);
 }
 
 bool TcxGridColumn::IsBeingSized() {

@@ -171,6 +171,20 @@ public:
   TcxGridGetHeaderStyleEvent OnGetHeaderStyle;
 };
 
+// Writes widths read from the layout (object, width) into the objects' Width inside one
+// update of the view: every width is read before the first change lays the view out anew.
+template <class T>
+void cxSetWidthsInOneUpdate(TcxCustomGridView* AView, const std::vector<std::pair<T*, int>>& AWidths) {
+  AView->BeginUpdate();
+  try {
+    for (auto& [Object, Width] : AWidths) Object->SetWidth(Width);
+  } catch (...) {
+    AView->EndUpdate();
+    throw;
+  }
+  AView->EndUpdate();
+}
+
 class TcxGridColumn : public TcxCustomGridTableItem {
   TRAVEL_CLASS(TcxGridColumn, TcxCustomGridTableItem)
 public:
@@ -181,6 +195,14 @@ public:
   // The column stands at the right of the view: its cells draw the right grid line of the
   // rows too (the last visible column).
   virtual bool IsRightOfView();
+  // Where the column's header stands among the others. In the table view every header
+  // touches the bottom of the header area and the columns form one row, so the row and the
+  // view answer alike; banded columns answer by their band row and band.
+  virtual bool IsInBottomRow() { return true; }
+  virtual bool IsFirstInRow() { return VisibleIndex() == 0; }
+  virtual bool IsLastInRow();
+  virtual bool IsBottomOfView() { return IsInBottomRow(); }
+  virtual bool IsLeftOfView() { return IsFirstInRow(); }
   // The edit bounds reach out of the view's client area.
   bool IsFocusedCellClipped() override;
   // Layout storage: the item's names, then "GroupIndex", "Width".
@@ -1755,3 +1777,5 @@ public:
 
 TRAVEL_DECLARE_TYPEINFO(TcxGridGroupFootersMode);
 TRAVEL_DECLARE_TYPEINFO(TcxGridPreviewPlace);
+
+inline bool TcxGridColumn::IsLastInRow() { return IsVisible() && VisibleIndex() == GridView()->VisibleColumnCount() - 1; }

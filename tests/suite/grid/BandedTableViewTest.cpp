@@ -120,6 +120,55 @@ TEST_F(BandedModelTest, LinesAndVisibilityOfRows) {
   EXPECT_EQ(View->Bands()->MaxRowCount(), 2);
 }
 
+// A band's Alignment is its header's horizontal alignment under another name, and only the
+// header alignment is written.
+TEST_F(BandedModelTest, ABandsAlignmentIsItsHeaderAlignmentAndIsNotStored) {
+  TcxGridBand* Band = View->Bands()->Add();
+  PPropInfo Alignment = GetPropInfo(Band, "Alignment");
+  PPropInfo Header = GetPropInfo(Band, "HeaderAlignmentHorz");
+  ASSERT_NE(Alignment, nullptr);
+  ASSERT_NE(Header, nullptr);
+  EXPECT_EQ(GetOrdProp(Band, Alignment), Int64(taCenter));
+  SetOrdProp(Band, Alignment, Int64(taRightJustify));
+  EXPECT_EQ(Band->HeaderAlignmentHorz(), taRightJustify);
+  Band->SetHeaderAlignmentHorz(taLeftJustify);
+  EXPECT_EQ(GetOrdProp(Band, Alignment), Int64(taLeftJustify));
+  EXPECT_FALSE(IsStoredProp(Band, Alignment));
+  EXPECT_TRUE(IsStoredProp(Band, Header));
+}
+
+// The first and the last shown band that shows rows: a band whose columns are all hidden
+// shows none and is passed over.
+TEST_F(BandedModelTest, TheFirstAndLastNonEmptyBandsPassOverBandsWithoutShownRows) {
+  TcxGridBand* A = View->Bands()->Add();
+  TcxGridBand* B = View->Bands()->Add();
+  TcxGridBand* C = View->Bands()->Add();
+  TcxGridBandedColumn* InA = AddColumn(0, 0);
+  AddColumn(1, 0);
+  TcxGridBandedColumn* InC = AddColumn(2, 0);
+  struct Case {
+    const char* What;
+    std::function<void()> Change;
+    TcxGridBand *First, *Last;
+  } Cases[] = {
+      {"all shown", [] {}, A, C},
+      {"A's column hidden", [&] { InA->SetVisible(false); }, B, C},
+      {"C's column hidden too", [&] { InC->SetVisible(false); }, B, B},
+      {"B fixed right", [&] { B->SetFixedKind(fkRight); }, B, B},
+      {"A's column back", [&] { InA->SetVisible(true); }, A, B},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.What);
+    K.Change();
+    EXPECT_EQ(View->Bands()->FirstNonEmptyBand(), K.First);
+    EXPECT_EQ(View->Bands()->LastNonEmptyBand(), K.Last);
+    for (TcxGridBand* Band : {A, B, C}) {
+      EXPECT_EQ(Band->IsFirstNonEmpty(), Band == K.First);
+      EXPECT_EQ(Band->IsLastNonEmpty(), Band == K.Last);
+    }
+  }
+}
+
 // Another view takes the bands and every column's place (a detail level's clones are made
 // this way from their pattern view), although the columns are copied in item order.
 TEST_F(BandedModelTest, AssigningAViewCopiesItsBandsAndTheColumnsPlaces) {

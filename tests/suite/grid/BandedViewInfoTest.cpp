@@ -3,6 +3,7 @@
 // data cells, and where an in-place editor may stand beside fixed bands.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -436,6 +437,215 @@ TEST_F(BandedViewInfoTest, TheRightGridLineBelongsToTheCellsAtTheRightOfTheView)
   }
 }
 
+// Every banded column answers where it stands: the bottom row is the last shown row of its
+// band, the bottom of the view that row in a band with the most rows, the left and right of
+// the view the ends of a row in the first and the last band. A hidden column leaves its
+// place to its neighbour. Table columns form one row.
+TEST_F(BandedViewInfoTest, ColumnsAnswerWhereTheyStandInTheirBandRowAndBand) {
+  Build("a1 a2 / a3 | b1 / b2 b3 / b4 | c1", 70);
+  struct Case {
+    const char* Column;
+    bool BottomRow, FirstInRow, LastInRow, BottomOfView, LeftOfView, RightOfView;
+  } Cases[] = {
+      {"a1", false, true, false, false, true, false}, {"a2", false, false, true, false, false, false},
+      {"a3", true, true, true, false, true, false},   {"b1", false, true, true, false, false, false},
+      {"b2", false, true, false, false, false, false}, {"b3", false, false, true, false, false, false},
+      {"b4", true, true, true, true, false, false},    {"c1", true, true, true, false, false, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Column);
+    TcxGridBandedColumn* Column = Columns[C.Column];
+    EXPECT_EQ(Column->IsInBottomRow(), C.BottomRow);
+    EXPECT_EQ(Column->IsFirstInRow(), C.FirstInRow);
+    EXPECT_EQ(Column->IsLastInRow(), C.LastInRow);
+    EXPECT_EQ(Column->IsBottomOfView(), C.BottomOfView);
+    EXPECT_EQ(Column->IsLeftOfView(), C.LeftOfView);
+    EXPECT_EQ(Column->IsRightOfView(), C.RightOfView);
+  }
+  Columns["a1"]->SetVisible(false);
+  Columns["b4"]->SetVisible(false);
+  EXPECT_TRUE(Columns["a2"]->IsFirstInRow());
+  EXPECT_TRUE(Columns["a2"]->IsLeftOfView());
+  EXPECT_FALSE(Columns["a1"]->IsFirstInRow());
+  // b4's row is gone from sight: b2 and b3 stand in the bottom row of band 1, and no band
+  // shows more than two rows now.
+  EXPECT_TRUE(Columns["b3"]->IsInBottomRow());
+  EXPECT_TRUE(Columns["b3"]->IsBottomOfView());
+  EXPECT_TRUE(Columns["a3"]->IsBottomOfView());
+  EXPECT_FALSE(Columns["b1"]->IsBottomOfView());
+
+  std::unique_ptr<TcxGridTableView> Table{TcxCustomGridView::Create<TcxGridTableView>()};
+  TcxGridColumn* First = Table->CreateColumn();
+  TcxGridColumn* Last = Table->CreateColumn();
+  EXPECT_TRUE(First->IsInBottomRow() && Last->IsInBottomRow() && First->IsBottomOfView());
+  EXPECT_TRUE(First->IsFirstInRow() && First->IsLeftOfView() && !First->IsLastInRow());
+  EXPECT_TRUE(Last->IsLastInRow() && Last->IsRightOfView() && !Last->IsFirstInRow());
+}
+
+// The view's OnCustomDrawPartBackground draws a band's background where its header and
+// column headers leave room; a band it leaves alone is filled as before.
+TEST_F(BandedViewInfoTest, OnCustomDrawPartBackgroundDrawsTheBandsBackground) {
+  Build("a1:2 a2 | b1:2 b2", 80);
+  const TColor Custom = TColor(0x3070E0);
+  std::vector<TcxCustomGridCellViewInfo*> Asked;
+  View->OnCustomDrawPartBackground = [&](TcxGridTableView*, TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo,
+                                         bool& ADone) {
+    Asked.push_back(AViewInfo);
+    auto* Band = dynamic_cast<TcxGridBandViewInfo*>(AViewInfo);
+    if (!Band || Band->Band != View->Bands()->Items(0)) return;
+    ACanvas->SetBrushColor(Custom);
+    ACanvas->FillRect(Band->Bounds);
+    ADone = true;
+  };
+  View->LayoutChanged();
+  H.RunUntilIdle();
+  Save("banded-band-custom-background");
+  auto Rgb = [](TColor C) { return ColorToRGB(C) & 0xFFFFFF; };
+  auto PixelAt = [&](int X, int Y) { return H.Pixel(Screen({X, Y})) & 0xFFFFFF; };
+  TRect a2 = Info()->HeaderViewInfo()->FindItem(Columns["a2"])->Bounds;
+  TRect b2 = Info()->HeaderViewInfo()->FindItem(Columns["b2"])->Bounds;
+  TRect Header0 = Info()->Bands(0)->Header->Bounds;
+  ASSERT_LT(a2.Bottom + 4, Info()->Bands(0)->Bounds.Bottom);
+  EXPECT_EQ(PixelAt((a2.Left + a2.Right) / 2, a2.Bottom + 4), Rgb(Custom));
+  // The band header and the column headers are drawn over it.
+  EXPECT_NE(PixelAt(Header0.Left + 4, Header0.Top + 4), Rgb(Custom));
+  EXPECT_NE(PixelAt(a2.Left + 4, a2.Top + 4), Rgb(Custom));
+  // Band 1 keeps the view's band background.
+  TcxViewParams Background;
+  View->Styles()->GetViewParams(vsBandBackground, nullptr, nullptr, Background);
+  EXPECT_EQ(PixelAt((b2.Left + b2.Right) / 2, b2.Bottom + 4), Rgb(Background.Color));
+  // Both bands and the header part were offered to the handler.
+  auto Offered = [&](TcxCustomGridCellViewInfo* V) { return std::find(Asked.begin(), Asked.end(), V) != Asked.end(); };
+  EXPECT_TRUE(Offered(Info()->Bands(0)));
+  EXPECT_TRUE(Offered(Info()->Bands(1)));
+  EXPECT_TRUE(Offered(Info()->HeaderViewInfo()));
+}
+
+// A column focused by the keys or the mouse is brought out from under the fixed bands: cut
+// off at the right its right edge goes to the right-fixed band, cut off at the left its left
+// edge to the left-fixed band; one wider than the room between them shows from its left
+// edge. A fixed band's column is always in sight and scrolls nothing.
+TEST_F(BandedViewInfoTest, AFocusedColumnIsScrolledOutFromUnderTheFixedBands) {
+  Build("< l1 | a1 a2 a3 a4 a5 | > r1", 120);
+  Columns["a5"]->SetWidth(600);
+  H.RunUntilIdle();
+  auto Header = [&](const char* AColumn) { return Info()->HeaderViewInfo()->FindItem(Columns[AColumn])->Bounds; };
+  auto LeftPos = [&] { return View->Controller()->LeftPos(); };
+  H.Click(Center(CellOf(0, "a1")->Bounds));
+  H.RunUntilIdle();
+  ASSERT_EQ(Focused(), "a1");
+  ASSERT_EQ(LeftPos(), 0);
+  const TRect Area = Info()->GetScrollableAreaBoundsHorz();
+  ASSERT_GT(Header("a3").Right, Area.Right);  // a3 runs under the right-fixed band
+  struct Step {
+    Word Key;
+    bool Shift;
+    const char* Column;
+    enum { Stays, RightMeets, LeftMeets } Where;
+  } Steps[] = {
+      {VK_RIGHT, false, "a2", Step::Stays},     {VK_RIGHT, false, "a3", Step::RightMeets},
+      {VK_TAB, false, "a4", Step::RightMeets},  {VK_TAB, false, "a5", Step::LeftMeets},  // wider than the room
+      {VK_TAB, false, "r1", Step::Stays},       {VK_TAB, true, "a5", Step::Stays},
+      {VK_LEFT, false, "a4", Step::LeftMeets},  {VK_LEFT, false, "a3", Step::LeftMeets},
+      {VK_LEFT, false, "a2", Step::LeftMeets},  {VK_LEFT, false, "a1", Step::LeftMeets},
+      {VK_LEFT, false, "l1", Step::Stays},
+  };
+  for (const Step& S : Steps) {
+    SCOPED_TRACE(S.Column);
+    const int Before = LeftPos();
+    H.Key(S.Key, S.Shift);
+    H.RunUntilIdle();
+    ASSERT_EQ(Focused(), S.Column);
+    const TRect R = Header(S.Column);
+    switch (S.Where) {
+      case Step::Stays: EXPECT_EQ(LeftPos(), Before); break;
+      case Step::RightMeets: EXPECT_EQ(R.Right, Area.Right); break;
+      case Step::LeftMeets: EXPECT_EQ(R.Left, Area.Left); break;
+    }
+  }
+  // A click on a column cut off by the right-fixed band brings it out as well.
+  View->Controller()->SetLeftPos(0);
+  H.RunUntilIdle();
+  TRect a3 = CellOf(0, "a3")->Bounds;
+  H.Advance(1000);
+  H.Click(Screen({a3.Left + 5, a3.Top + 5}));
+  H.RunUntilIdle();
+  Save("banded-column-made-visible");
+  ASSERT_EQ(Focused(), "a3");
+  EXPECT_EQ(Header("a3").Right, Area.Right);
+  EXPECT_EQ(CellOf(0, "a3")->Bounds.Right, Area.Right);
+}
+
+// The header part holds the band headers and the column header lines as BandHeaders and
+// Header say; with both off it is gone and the rows start at the top.
+TEST_F(BandedViewInfoTest, TheHeaderShowsBandHeadersAndColumnHeadersAsTheOptionsSay) {
+  Build("a1 / a2 | b1", 80);
+  const int BandHeader = Info()->BandHeaderHeight(), Line = Info()->ColumnHeaderLineHeight();
+  ASSERT_GT(BandHeader, 0);
+  ASSERT_GT(Line, 0);
+  struct Case {
+    bool BandHeaders, Header;
+    int Height;
+  } Cases[] = {{true, true, BandHeader + 2 * Line}, {false, true, 2 * Line}, {true, false, BandHeader}, {false, false, 0}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.BandHeaders) + std::to_string(C.Header));
+    View->OptionsView()->SetBandHeaders(C.BandHeaders);
+    View->OptionsView()->SetHeader(C.Header);
+    H.RunUntilIdle();
+    Save(("banded-header-parts-" + std::to_string(C.BandHeaders) + std::to_string(C.Header)).c_str());
+    TcxGridBandedHeaderViewInfo* Header = Info()->HeaderViewInfo();
+    EXPECT_EQ(Header->Bounds.Height(), C.Height);
+    EXPECT_EQ(Info()->Bands(0)->Header->Visible, C.BandHeaders);
+    EXPECT_EQ(Header->FindItem(Columns["a2"])->Visible, C.Header);
+    EXPECT_EQ(Info()->RecordsViewInfo()->Items(0)->Bounds.Top, Header->Bounds.Top + C.Height);
+    // What is under a band header's middle: the band header, or the first record when the
+    // header part is gone.
+    TRect Band = Info()->Bands(0)->Bounds;
+    TcxCustomGridHitTest* Hit = Info()->GetHitTest(Band.Left + 10, Band.Top + 3);
+    EXPECT_EQ(Hit->HitTestCode(), C.BandHeaders ? 253 : C.Header ? 202 : 102);
+  }
+}
+
+// A band's columns go out of sight with it: the focus leaves them for a column still shown
+// and none of them can take it; shown again, the band gives a view without a focused column
+// its first column. A column leaving or joining a shown band does the same.
+TEST_F(BandedViewInfoTest, TheFocusLeavesTheColumnsOfAHiddenBand) {
+  Build("a1 | b1 b2", 80);
+  TcxGridBand* A = View->Bands()->Items(0);
+  TcxGridBand* B = View->Bands()->Items(1);
+  H.Click(Center(CellOf(0, "b1")->Bounds));
+  H.RunUntilIdle();
+  ASSERT_EQ(Focused(), "b1");
+  B->SetVisible(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), "a1");
+  View->Controller()->SetFocusedItem(Columns["b2"]);
+  EXPECT_EQ(Focused(), "a1");
+  EXPECT_FALSE(Columns["b2"]->CanFocus());
+  A->SetVisible(false);
+  EXPECT_EQ(Focused(), "-");
+  B->SetVisible(true);
+  EXPECT_EQ(Focused(), "b1");
+  // A band shown beside a focused column leaves the focus where it is.
+  A->SetVisible(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), "b1");
+  H.Key(VK_TAB, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Focused(), "a1");
+  // A column moved into a hidden band, or out of every band, goes out of sight the same way;
+  // one moved into sight takes the focus of a view without a focused column.
+  B->SetVisible(false);
+  Columns["a1"]->Position()->SetBandIndex(1);
+  EXPECT_EQ(Focused(), "-");
+  Columns["b2"]->Position()->SetBandIndex(0);
+  EXPECT_EQ(Focused(), "b2");
+  Columns["b2"]->Position()->SetBandIndex(-1);
+  EXPECT_EQ(Focused(), "-");
+  H.RunUntilIdle();
+  Save("banded-band-hidden");
+}
+
 // A band's free room shows the BandBackground picture, a band header the BandHeader one.
 TEST_F(BandedViewInfoTest, BandsShowTheirBackgroundPictures) {
   Build("a1:2 a2 | b1", 80);
@@ -499,6 +709,11 @@ TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
     TRect Cell = CellOf(0, C.Column)->Bounds;
     H.Advance(1000);
     H.Click(Screen({std::max(Cell.Left, Info()->GetEditClipArea().Left) + 5, Cell.Top + 5}));
+    H.RunUntilIdle();
+    // The click brought a3 out from under the right-fixed band; scrolled back, it is cut off
+    // there again when its editor opens.
+    View->Controller()->SetLeftPos(0);
+    H.RunUntilIdle();
     H.Key(VK_F2);
     H.RunUntilIdle();
     ASSERT_TRUE(EC->IsEditing()) << C.Column;

@@ -564,6 +564,10 @@ protected:
           View->Bands()->Add();
           View->Bands()->Add();
         });
+    // The fixture's click focused the column cut off at the right, which scrolled it into
+    // sight: the cases start from the left.
+    View->Controller()->SetLeftPos(0);
+    H.RunUntilIdle();
   }
   TRect CellOf(int ARow, int AColumn) { return Rows()->Items(ARow)->FindCell(View->Columns(AColumn))->Bounds; }
 };

@@ -355,9 +355,11 @@ void TcxCustomGrid::CreateHandlers() {
   FController = CreateController();
   FPainter = CreatePainter();
   FViewInfo = CreateViewInfo();
+  FNavigatorNotifier = std::make_unique<TcxNavigatorControlNotifier>();
 }
 
 void TcxCustomGrid::DestroyHandlers() {
+  FNavigatorNotifier.reset();
   FViewInfo.reset();
   FPainter.reset();
   FController.reset();
@@ -427,8 +429,31 @@ void TcxCustomGrid::SetFocusedView(TcxCustomGridView* Value) {
 
 void TcxCustomGrid::DoFocusedViewChanged(TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView) {
   if (FDestroying) return;
+  RefreshNavigators();
   NotifySubscribers(gnkFocusedViewChanged, nullptr);
   if (OnFocusedViewChanged) OnFocusedViewChanged(this, APrevFocusedView, AFocusedView);
+}
+
+void TcxCustomGrid::RefreshNavigators() {
+  if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigators();
+}
+
+IcxNavigator* TcxCustomGrid::FocusedNavigator() const { return dynamic_cast<IcxNavigator*>(FFocusedView); }
+
+bool TcxCustomGrid::CanDelete() { return FocusedNavigator() && FocusedNavigator()->CanDelete(); }
+bool TcxCustomGrid::CanEdit() { return FocusedNavigator() && FocusedNavigator()->CanEdit(); }
+bool TcxCustomGrid::CanInsert() { return FocusedNavigator() && FocusedNavigator()->CanInsert(); }
+bool TcxCustomGrid::IsBof() { return FocusedNavigator() && FocusedNavigator()->IsBof(); }
+bool TcxCustomGrid::IsBookmarkAvailable() { return FocusedNavigator() && FocusedNavigator()->IsBookmarkAvailable(); }
+bool TcxCustomGrid::IsEditing() { return FocusedNavigator() && FocusedNavigator()->IsEditing(); }
+bool TcxCustomGrid::IsEof() { return FocusedNavigator() && FocusedNavigator()->IsEof(); }
+
+void TcxCustomGrid::ClearBookmark() {
+  if (IcxNavigator* Navigator = FocusedNavigator()) Navigator->ClearBookmark();
+}
+
+void TcxCustomGrid::DoAction(int AButtonIndex) {
+  if (IcxNavigator* Navigator = FocusedNavigator()) Navigator->DoAction(AButtonIndex);
 }
 
 void TcxCustomGrid::CheckFocusedView() {

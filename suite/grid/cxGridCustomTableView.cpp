@@ -3070,6 +3070,8 @@ void TcxCustomGridTableView::RefreshNavigators() {
   if (IsDestroying()) return;
   if (auto* Info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo())) Info->RefreshNavigatorButtons();
   if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigators();
+  // Navigators bound to the grid drive its focused view: they follow that view's records.
+  if (Grid() && Grid()->FocusedView() == this) Grid()->RefreshNavigators();
 }
 
 bool TcxCustomGridTableView::CanSelectRecord(int ARowIndex) {

@@ -256,6 +256,8 @@ public:
   std::function<void(TcxCustomGrid* Sender, TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView)>
       OnFocusedViewChanged;
   std::function<void(TcxCustomGrid* Sender, TcxCustomGridView* AGridView)> OnLayoutChanged;
+  // Never called: a designer lists the root level styles' events under it.
+  TNotifyEvent RootLevelStylesEvents;
 
 protected:
   virtual std::unique_ptr<TcxGridController> CreateController();

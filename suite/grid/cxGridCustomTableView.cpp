@@ -2949,6 +2949,8 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
   P.Property("RepositoryItem", &I::RepositoryItem, &I::SetRepositoryItem);
   P.Property("Visible", &I::Visible, &I::SetVisible).Default(true);
   P.Property("Styles", &I::Styles, &I::SetStyles);
+  P.Property("PropertiesEvents", &I::NestedEvents, &I::NestedEvents);
+  P.Property("StylesEvents", &I::NestedEvents, &I::NestedEvents);
   P.Property("OnCustomDrawCell", &I::OnCustomDrawCell, &I::OnCustomDrawCell);
   P.Property("OnGetDisplayText", &I::OnGetDisplayText, &I::OnGetDisplayText);
   P.Property("OnGetProperties", &I::OnGetProperties, &I::OnGetProperties);

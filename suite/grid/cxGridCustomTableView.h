@@ -241,6 +241,9 @@ public:
   TcxGridTableDataCellCustomDrawEvent OnCustomDrawCell;
   TcxGridGetFilterDisplayTextEvent OnGetFilterDisplayText;
   TcxGridGetFilterValuesEvent OnGetFilterValues;
+  // Never called: a designer lists the properties' and the styles' events under the
+  // "PropertiesEvents" and "StylesEvents" entries, which share this one slot.
+  TNotifyEvent NestedEvents;
   // The item's own editor kind; none until PropertiesClassName names a registered class.
   TcxCustomEditProperties* Properties() const { return FProperties.get(); }
   // Copies the settings into the own properties (nothing when there are none).

@@ -1160,7 +1160,13 @@ namespace {
 // The editor's value belongs to the record it was opened on, and a record left with changes
 // is posted before another one takes the focus.
 void LeaveFocusedRecord(TcxGridEditingController* AEditingController, TcxCustomDataController* DC) {
-  if (AEditingController->IsEditing()) AEditingController->HideEdit(true);
+  if (AEditingController->IsEditing()) {
+    // An editor that serves every record stays; what was typed goes to the record left.
+    if (AEditingController->MustRebuildEditOnRecordChange())
+      AEditingController->HideEdit(true);
+    else
+      AEditingController->UpdateValue();
+  }
   if (DC->IsEditing()) {
     DC->PostEditingData();
     if (DC->GetEditState() & dceModified)
@@ -1922,6 +1928,9 @@ void TcxCustomGridTableController::FocusedRecordChanged(int APrevFocusedRecordIn
   MakeFocusedRecordVisible();
   GridView()->ViewChanged();
   ShowEditIfAlways();
+  // An editor kept from the record left shows this record's value, over this record's cell.
+  FEditingController->UpdateEditValue();
+  FEditingController->UpdateEditPosition();
 }
 
 // ---------------------------------------------------------------- editing controller
@@ -2125,6 +2134,18 @@ void TcxGridEditingController::UpdateEditValue() {
   FEdit->SetEditValue(FEditingItem->GetEditValue());
   FEdit->SetEditModified(false);
   FEdit->SelectAll();
+}
+
+bool TcxGridEditingController::MustRebuildEditOnRecordChange() {
+  TcxCustomGridTableView* View = FController->GridView();
+  if (!View->OptionsBehavior()->AlwaysShowEditor) return true;
+  if (FEditingItem) {
+    TcxCustomEditProperties* Properties = EditingProperties();
+    if (FEditingItem->OnGetProperties || FEditingItem->ShowButtons(false) ||
+        (Properties && (Properties->GetSupportedOperations() & 1) != 0))
+      return true;
+  }
+  return bool(View->OnEditing) || bool(View->OnInitEdit);
 }
 
 void TcxGridEditingController::UpdateValue() {

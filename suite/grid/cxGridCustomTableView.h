@@ -865,6 +865,11 @@ public:
 
   virtual bool CanViewTakeFocus();
   virtual bool HidesEditOnExit() { return true; }
+  // Whether another record needs another editor: always without AlwaysShowEditor; with it,
+  // only when the editor may differ or look different from record to record, or the view
+  // wants to hear of every edit that starts. Otherwise the editor stays and reads the new
+  // record's value.
+  virtual bool MustRebuildEditOnRecordChange();
 
 protected:
   virtual bool PrepareEdit(TcxCustomGridTableItem* AItem, bool AIsMouseEvent);

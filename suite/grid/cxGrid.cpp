@@ -14,20 +14,38 @@ TRAVEL_IMPLEMENT_CLASS(TcxGrid, TcxCustomGrid)
 
 TRAVEL_PUBLISHED(TcxGrid) {
   using G = TcxGrid;
-  travel::ui::published::Align(P);
-  travel::ui::published::Anchors(P);
+  namespace pub = travel::ui::published;
+  pub::Align(P);
+  pub::Anchors(P);
   P.Property("BorderStyle", &G::BorderStyle, &G::SetBorderStyle).Default(cxcbsDefault);
+  pub::DragCursor(P);
+  pub::DragKind(P);
+  pub::DragMode(P);
   P.Property("DragOpening", &G::DragOpening, &G::SetDragOpening).Default(true);
   P.Property("DragOpeningWaitTime", &G::DragOpeningWaitTime, &G::SetDragOpeningWaitTime).Default(500);
-  travel::ui::published::Font(P);
+  pub::Enabled(P);
+  pub::Font(P);
   P.Property("LookAndFeel", &G::LookAndFeel, &G::SetLookAndFeel);
+  pub::ParentFont(P);
+  pub::PopupMenu(P);
   P.Property("RootLevelOptions", &G::RootLevelOptions, &G::SetRootLevelOptions);
   P.Property("RootLevelStyles", &G::RootLevelStyles, &G::SetRootLevelStyles);
+  pub::TabOrder(P);
   P.Property("TabStop", &G::GridTabStop, &G::SetGridTabStop).Default(true);
-  travel::ui::published::Visible(P);
+  pub::Visible(P);
   P.Property("OnActiveTabChanged", &G::OnActiveTabChanged, &G::OnActiveTabChanged);
+  pub::ClickAndDragEvents(P);
+  pub::OnEnterExit(P);
   P.Property("OnFocusedViewChanged", &G::OnFocusedViewChanged, &G::OnFocusedViewChanged);
   P.Property("OnLayoutChanged", &G::OnLayoutChanged, &G::OnLayoutChanged);
+  pub::OnMouse(P);
+  P.Property("OnMouseWheel", &G::OnMouseWheel, &G::OnMouseWheel);
+  pub::OnResize(P);
+  P.Property("OnStartDock", &G::OnStartDock, &G::OnStartDock);
+  pub::OnStartDrag(P);
+  P.Property("OnMouseEnter", &G::OnMouseEnter, &G::OnMouseEnter);
+  P.Property("OnMouseLeave", &G::OnMouseLeave, &G::OnMouseLeave);
+  P.Property("RootLevelStylesEvents", &G::RootLevelStylesEvents, &G::RootLevelStylesEvents);
 }
 
 namespace {
@@ -359,9 +377,11 @@ void TcxCustomGrid::CreateHandlers() {
   FController = CreateController();
   FPainter = CreatePainter();
   FViewInfo = CreateViewInfo();
+  FNavigatorNotifier = std::make_unique<TcxNavigatorControlNotifier>();
 }
 
 void TcxCustomGrid::DestroyHandlers() {
+  FNavigatorNotifier.reset();
   FViewInfo.reset();
   FPainter.reset();
   FController.reset();
@@ -431,8 +451,31 @@ void TcxCustomGrid::SetFocusedView(TcxCustomGridView* Value) {
 
 void TcxCustomGrid::DoFocusedViewChanged(TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView) {
   if (FDestroying) return;
+  RefreshNavigators();
   NotifySubscribers(gnkFocusedViewChanged, nullptr);
   if (OnFocusedViewChanged) OnFocusedViewChanged(this, APrevFocusedView, AFocusedView);
+}
+
+void TcxCustomGrid::RefreshNavigators() {
+  if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigators();
+}
+
+IcxNavigator* TcxCustomGrid::FocusedNavigator() const { return dynamic_cast<IcxNavigator*>(FFocusedView); }
+
+bool TcxCustomGrid::CanDelete() { return FocusedNavigator() && FocusedNavigator()->CanDelete(); }
+bool TcxCustomGrid::CanEdit() { return FocusedNavigator() && FocusedNavigator()->CanEdit(); }
+bool TcxCustomGrid::CanInsert() { return FocusedNavigator() && FocusedNavigator()->CanInsert(); }
+bool TcxCustomGrid::IsBof() { return FocusedNavigator() && FocusedNavigator()->IsBof(); }
+bool TcxCustomGrid::IsBookmarkAvailable() { return FocusedNavigator() && FocusedNavigator()->IsBookmarkAvailable(); }
+bool TcxCustomGrid::IsEditing() { return FocusedNavigator() && FocusedNavigator()->IsEditing(); }
+bool TcxCustomGrid::IsEof() { return FocusedNavigator() && FocusedNavigator()->IsEof(); }
+
+void TcxCustomGrid::ClearBookmark() {
+  if (IcxNavigator* Navigator = FocusedNavigator()) Navigator->ClearBookmark();
+}
+
+void TcxCustomGrid::DoAction(int AButtonIndex) {
+  if (IcxNavigator* Navigator = FocusedNavigator()) Navigator->DoAction(AButtonIndex);
 }
 
 void TcxCustomGrid::CheckFocusedView() {

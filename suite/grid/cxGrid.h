@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "suite/editors-extra/cxNavigator.h"
 #include "suite/grid/cxGridCustomView.h"
 #include "suite/grid/cxGridDetailsSite.h"
 #include "suite/grid/cxGridLevel.h"
@@ -159,7 +160,9 @@ enum : int {
   gnkKeyDown = 5
 };
 
-class TcxCustomGrid : public TcxControl {
+// The grid is a navigator's data as well: a navigator control placed beside it drives the
+// focused view, whichever view that is at the moment.
+class TcxCustomGrid : public TcxControl, public IcxNavigator {
   TRAVEL_CLASS(TcxCustomGrid, TcxControl)
 public:
   explicit TcxCustomGrid(TComponent* AOwner = nullptr);
@@ -206,6 +209,22 @@ public:
   void RemoveSubscriber(TcxGridNotificationSubscriber* ASubscriber);
   void NotifySubscribers(int AKind, const void* AData);
   void StructureChanged() {}
+  // Asks every navigator bound to the grid to refresh its buttons.
+  void RefreshNavigators();
+
+  // IcxNavigator: each data operation goes to the focused view's; without one (or with a
+  // view that has no records) queries answer false and commands do nothing.
+  bool CanDelete() override;
+  bool CanEdit() override;
+  bool CanInsert() override;
+  bool IsBof() override;
+  bool IsBookmarkAvailable() override;
+  bool IsEditing() override;
+  bool IsEof() override;
+  void ClearBookmark() override;
+  void DoAction(int AButtonIndex) override;
+  TcxNavigatorControlNotifier* GetNotifier() override { return FNavigatorNotifier.get(); }
+  bool IsActive() override { return true; }
   bool IsDestroying() const { return FDestroying; }
   bool IsPainting() const { return FPainting; }
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
@@ -237,6 +256,8 @@ public:
   std::function<void(TcxCustomGrid* Sender, TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView)>
       OnFocusedViewChanged;
   std::function<void(TcxCustomGrid* Sender, TcxCustomGridView* AGridView)> OnLayoutChanged;
+  // Never called: a designer lists the root level styles' events under it.
+  TNotifyEvent RootLevelStylesEvents;
 
 protected:
   virtual std::unique_ptr<TcxGridController> CreateController();
@@ -259,11 +280,13 @@ private:
   TcxGridLevel* FActiveTabLevel = nullptr;
   std::vector<TcxCustomGridChange*> FChanges;  // owned
   std::unique_ptr<TcxGridController> FController;
+  IcxNavigator* FocusedNavigator() const;
   bool FDragOpening = true;
   int FDragOpeningWaitTime = 500;
   TcxCustomGridView* FFocusedView = nullptr;
   bool FFocused = false;
   std::unique_ptr<TcxGridLevel> FRootLevel;
+  std::unique_ptr<TcxNavigatorControlNotifier> FNavigatorNotifier;
   std::vector<TcxGridNotificationSubscriber*> FSubscribers;
   std::unique_ptr<TcxGridPainter> FPainter;
   bool FTabStop = true;

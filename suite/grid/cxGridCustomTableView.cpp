@@ -1160,7 +1160,13 @@ namespace {
 // The editor's value belongs to the record it was opened on, and a record left with changes
 // is posted before another one takes the focus.
 void LeaveFocusedRecord(TcxGridEditingController* AEditingController, TcxCustomDataController* DC) {
-  if (AEditingController->IsEditing()) AEditingController->HideEdit(true);
+  if (AEditingController->IsEditing()) {
+    // An editor that serves every record stays; what was typed goes to the record left.
+    if (AEditingController->MustRebuildEditOnRecordChange())
+      AEditingController->HideEdit(true);
+    else
+      AEditingController->UpdateValue();
+  }
   if (DC->IsEditing()) {
     DC->PostEditingData();
     if (DC->GetEditState() & dceModified)
@@ -1940,6 +1946,9 @@ void TcxCustomGridTableController::FocusedRecordChanged(int APrevFocusedRecordIn
   MakeFocusedRecordVisible();
   GridView()->ViewChanged();
   ShowEditIfAlways();
+  // An editor kept from the record left shows this record's value, over this record's cell.
+  FEditingController->UpdateEditValue();
+  FEditingController->UpdateEditPosition();
 }
 
 // ---------------------------------------------------------------- editing controller
@@ -2146,6 +2155,18 @@ void TcxGridEditingController::UpdateEditValue() {
   FEdit->SetEditValue(FEditingItem->GetEditValue());
   FEdit->SetEditModified(false);
   FEdit->SelectAll();
+}
+
+bool TcxGridEditingController::MustRebuildEditOnRecordChange() {
+  TcxCustomGridTableView* View = FController->GridView();
+  if (!View->OptionsBehavior()->AlwaysShowEditor) return true;
+  if (FEditingItem) {
+    TcxCustomEditProperties* Properties = EditingProperties();
+    if (FEditingItem->OnGetProperties || FEditingItem->ShowButtons(false) ||
+        (Properties && (Properties->GetSupportedOperations() & 1) != 0))
+      return true;
+  }
+  return bool(View->OnEditing) || bool(View->OnInitEdit);
 }
 
 void TcxGridEditingController::UpdateValue() {
@@ -2970,6 +2991,8 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
   P.Property("RepositoryItem", &I::RepositoryItem, &I::SetRepositoryItem);
   P.Property("Visible", &I::Visible, &I::SetVisible).Default(true);
   P.Property("Styles", &I::Styles, &I::SetStyles);
+  P.Property("PropertiesEvents", &I::NestedEvents, &I::NestedEvents);
+  P.Property("StylesEvents", &I::NestedEvents, &I::NestedEvents);
   P.Property("OnCustomDrawCell", &I::OnCustomDrawCell, &I::OnCustomDrawCell);
   P.Property("OnGetDisplayText", &I::OnGetDisplayText, &I::OnGetDisplayText);
   P.Property("OnGetProperties", &I::OnGetProperties, &I::OnGetProperties);
@@ -3096,6 +3119,8 @@ void TcxCustomGridTableView::RefreshNavigators() {
   if (IsDestroying()) return;
   if (auto* Info = dynamic_cast<TcxCustomGridTableViewInfo*>(ViewInfo())) Info->RefreshNavigatorButtons();
   if (FNavigatorNotifier) FNavigatorNotifier->RefreshNavigators();
+  // Navigators bound to the grid drive its focused view: they follow that view's records.
+  if (Grid() && Grid()->FocusedView() == this) Grid()->RefreshNavigators();
 }
 
 bool TcxCustomGridTableView::CanSelectRecord(int ARowIndex) {

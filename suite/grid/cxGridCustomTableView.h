@@ -241,6 +241,9 @@ public:
   TcxGridTableDataCellCustomDrawEvent OnCustomDrawCell;
   TcxGridGetFilterDisplayTextEvent OnGetFilterDisplayText;
   TcxGridGetFilterValuesEvent OnGetFilterValues;
+  // Never called: a designer lists the properties' and the styles' events under the
+  // "PropertiesEvents" and "StylesEvents" entries, which share this one slot.
+  TNotifyEvent NestedEvents;
   // The item's own editor kind; none until PropertiesClassName names a registered class.
   TcxCustomEditProperties* Properties() const { return FProperties.get(); }
   // Copies the settings into the own properties (nothing when there are none).
@@ -866,6 +869,11 @@ public:
 
   virtual bool CanViewTakeFocus();
   virtual bool HidesEditOnExit() { return true; }
+  // Whether another record needs another editor: always without AlwaysShowEditor; with it,
+  // only when the editor may differ or look different from record to record, or the view
+  // wants to hear of every edit that starts. Otherwise the editor stays and reads the new
+  // record's value.
+  virtual bool MustRebuildEditOnRecordChange();
 
 protected:
   virtual bool PrepareEdit(TcxCustomGridTableItem* AItem, bool AIsMouseEvent);

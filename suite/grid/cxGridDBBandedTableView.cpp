@@ -5,6 +5,9 @@
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBBandedTableView, TcxGridBandedTableView)
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBBandedColumn, TcxGridBandedColumn)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDBBandedTableSummaryItem, TcxDBDataSummaryItem)
+
+TRAVEL_PUBLISHED(TcxGridDBBandedTableSummaryItem) { cxPublishDBSummaryItem(P); }
 
 TRAVEL_PUBLISHED(TcxGridDBBandedColumn) {
   using C = TcxGridDBBandedColumn;

@@ -4,6 +4,7 @@
 
 #include "suite/grid/cxGridBandedTableView.h"
 #include "suite/grid/cxGridDBDataDefinitions.h"
+#include "suite/grid/cxGridDBTableView.h"
 
 class TcxGridDBBandedColumn : public TcxGridBandedColumn {
   TRAVEL_CLASS(TcxGridDBBandedColumn, TcxGridBandedColumn)
@@ -16,6 +17,13 @@ public:
   void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
 };
 
+// A summary bound to a field by name or to a database banded column.
+class TcxGridDBBandedTableSummaryItem : public TcxGridDBSummaryItem<TcxGridDBBandedColumn> {
+  TRAVEL_CLASS(TcxGridDBBandedTableSummaryItem, TcxDBDataSummaryItem)
+public:
+  using TcxGridDBSummaryItem::TcxGridDBSummaryItem;
+};
+
 class TcxGridDBBandedTableView : public TcxGridBandedTableView {
   TRAVEL_CLASS(TcxGridDBBandedTableView, TcxGridBandedTableView)
 public:
@@ -26,6 +34,7 @@ public:
   // The column bound to that field (without regard to case); null when none is.
   TcxGridDBBandedColumn* GetColumnByFieldName(const String& AFieldName) const;
   TClass GetItemClass() const override { return TcxGridDBBandedColumn::StaticClass(); }
+  TClass GetSummaryItemClass() override { return TcxGridDBBandedTableSummaryItem::StaticClass(); }
 
 protected:
   std::unique_ptr<TcxCustomDataController> CreateDataController() override;

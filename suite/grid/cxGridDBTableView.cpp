@@ -230,14 +230,7 @@ bool TcxGridDBDataController::SetStoredPropertyValue(const String& AName, const 
   return true;
 }
 
-void TcxGridDBTableSummaryItem::DefineProperties(TFiler* Filer) {
-  TcxDBDataSummaryItem::DefineProperties(Filer);
-  cxDefineSummaryColumn(Filer, this);
-}
-
-TRAVEL_PUBLISHED(TcxGridDBTableSummaryItem) {
-  P.Property("FieldName", &TcxGridDBTableSummaryItem::FieldName, &TcxGridDBTableSummaryItem::SetFieldName);
-}
+TRAVEL_PUBLISHED(TcxGridDBTableSummaryItem) { cxPublishDBSummaryItem(P); }
 
 TRAVEL_PUBLISHED(TcxGridDBDataController) { cxPublishGridDataController(P); }
 

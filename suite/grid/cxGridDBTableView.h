@@ -16,16 +16,32 @@ public:
   void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
 };
 
-// A summary of a column bound to a field: the field's name, or the column (stored as its
-// index in the view).
-class TcxGridDBTableSummaryItem : public TcxDBDataSummaryItem, public TcxGridSummaryStoredObject {
+// A summary of a database view bound to a field by its name, or to a column (stored as its
+// index in the view); TColumn is the view's column class. The table and the banded
+// database views make their summary items from this.
+template <class TColumn>
+class TcxGridDBSummaryItem : public TcxDBDataSummaryItem, public TcxGridSummaryStoredObject {
+public:
+  explicit TcxGridDBSummaryItem(TCollection* ACollection)
+      : TcxDBDataSummaryItem(ACollection), TcxGridSummaryStoredObject(this) {}
+  TColumn* Column() const { return dynamic_cast<TColumn*>(GetItemLink()); }
+  void SetColumn(TColumn* Value) { SetItemLink(Value); }
+  void DefineProperties(TFiler* Filer) override {
+    TcxDBDataSummaryItem::DefineProperties(Filer);
+    cxDefineSummaryColumn(Filer, this);
+  }
+};
+
+// The published "FieldName" of a database view's summary item.
+template <class TPublisherOfItem>
+void cxPublishDBSummaryItem(TPublisherOfItem& P) {
+  P.Property("FieldName", &TcxDBDataSummaryItem::FieldName, &TcxDBDataSummaryItem::SetFieldName);
+}
+
+class TcxGridDBTableSummaryItem : public TcxGridDBSummaryItem<TcxGridDBColumn> {
   TRAVEL_CLASS(TcxGridDBTableSummaryItem, TcxDBDataSummaryItem)
 public:
-  explicit TcxGridDBTableSummaryItem(TCollection* ACollection)
-      : TcxDBDataSummaryItem(ACollection), TcxGridSummaryStoredObject(this) {}
-  TcxGridDBColumn* Column() const { return dynamic_cast<TcxGridDBColumn*>(GetItemLink()); }
-  void SetColumn(TcxGridDBColumn* Value) { SetItemLink(Value); }
-  void DefineProperties(TFiler* Filer) override;
+  using TcxGridDBSummaryItem::TcxGridDBSummaryItem;
 };
 
 class TcxGridDBTableView : public TcxGridTableView {

@@ -38,6 +38,7 @@ TRAVEL_PUBLISHED(TcxGridLevel) {
   P.Property("Options", &L::Options);
   P.Property("Styles", &L::Styles, &L::SetStyles);
   P.Property("Visible", &L::Visible, &L::SetVisible).Default(true);
+  P.Property("StylesEvents", &L::StylesEvents, &L::StylesEvents);
   P.Property("OnGetGridView", &L::OnGetGridView, &L::OnGetGridView);
 }
 

@@ -125,6 +125,8 @@ public:
 
   std::function<void(TcxGridLevel* Sender)> OnChanged;
   TcxGridLevelGetGridViewEvent OnGetGridView;
+  // Never called: a designer lists the styles' events under it.
+  TNotifyEvent StylesEvents;
 
   // In a component stream a level is a child of its grid (a top level) or of its parent
   // level, and writes its child levels.

@@ -2,6 +2,8 @@
 // the order of the visible columns, and what a user does with the mouse on a real data set:
 // moving a band by its header and sizing a column by its header's edge.
 #include "GridFixture.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Streams.h"
 #include "platform/ui/TabCtrls.h"
 
 #include "suite/data/cxDataSummary.h"
@@ -561,6 +563,74 @@ TEST_F(BandedGridTest, DraggingAColumnHeaderEdgeSizesTheColumn) {
   H.Drag(Edge, {Edge.X + 40, Edge.Y});
   H.RunUntilIdle();
   EXPECT_EQ(Banded->Columns(0)->Width(), Banded->Columns(0)->MinWidth());
+}
+
+// The footer's summaries name their data by field: the sum of the prices stands under the
+// tour names, the number of tours under the cities; written out and read back into another
+// view, the summaries keep their fields and columns and compute the same over the tours.
+TEST_F(BandedGridTest, FooterSummariesBoundByFieldNameComputeAndComeBackFromTheStream) {
+  Banded->SetName("ToursView");
+  Banded->OptionsView()->SetFooter(true);
+  TcxDataSummaryItems* Footer = Banded->DataController()->Summary()->FooterSummaryItems();
+  auto* Total = dynamic_cast<TcxGridDBBandedTableSummaryItem*>(Footer->Add());
+  ASSERT_NE(Total, nullptr);
+  Total->SetFieldName("Price");
+  Total->SetColumn(Banded->Columns(1));
+  Total->SetKind(skSum);
+  Total->SetFormat("0");
+  auto* Count = dynamic_cast<TcxGridDBBandedTableSummaryItem*>(Footer->Add());
+  ASSERT_NE(Count, nullptr);
+  Count->SetColumn(Banded->Columns(2));
+  Count->SetKind(skCount);
+  Count->SetFormat("0");
+  H.RunUntilIdle();
+  auto FooterText = [](TcxGridDBBandedTableView* AView, TcxGridColumn* AColumn) -> String {
+    TcxGridFooterViewInfo* Cells = AView->ViewInfo()->FooterViewInfo();
+    for (int I = 0; Cells && I < Cells->Count(); ++I)
+      if (Cells->Items(I)->Column() == AColumn) return Cells->Items(I)->GetText();
+    return "(no footer cell)";
+  };
+  // 100 + 200 + ... + 1200, though the column shows names.
+  EXPECT_EQ(FooterText(Banded, Banded->Columns(1)), "7800");
+  EXPECT_EQ(FooterText(Banded, Banded->Columns(2)), "12");
+  Save("banded-db-footer-summaries");
+
+  TMemoryStream Stream;
+  {
+    TWriter Writer(&Stream);
+    Writer.WriteRootComponent(Banded);
+  }
+  Stream.SetPosition(0);
+  auto* Copy = TcxCustomGridView::Create<TcxGridDBBandedTableView>();
+  {
+    TReader Reader(&Stream);
+    Reader.ReadRootComponent(Copy);
+  }
+  TcxDataSummaryItems* Read = Copy->DataController()->Summary()->FooterSummaryItems();
+  ASSERT_EQ(Read->Count(), 2);
+  auto* ReadTotal = dynamic_cast<TcxGridDBBandedTableSummaryItem*>(Read->Items(0));
+  auto* ReadCount = dynamic_cast<TcxGridDBBandedTableSummaryItem*>(Read->Items(1));
+  ASSERT_NE(ReadTotal, nullptr);
+  ASSERT_NE(ReadCount, nullptr);
+  EXPECT_EQ(ReadTotal->FieldName(), "Price");
+  EXPECT_EQ(ReadTotal->Column(), Copy->Columns(1));
+  EXPECT_EQ(ReadTotal->Kind(), skSum);
+  EXPECT_EQ(ReadCount->FieldName(), "");
+  EXPECT_EQ(ReadCount->Column(), Copy->Columns(2));
+  Level->SetGridView(Copy);
+  Copy->DataController()->SetDataSource(&Source);
+  H.RunUntilIdle();
+  EXPECT_EQ(FooterText(Copy, Copy->Columns(1)), "7800");
+  EXPECT_EQ(FooterText(Copy, Copy->Columns(2)), "12");
+  // Bound by field, the sum follows that field's data, not its column's.
+  Query->First();
+  Query->Edit();
+  Query->FieldByName("Price")->SetAsFloat(150);
+  Query->Post();
+  H.RunUntilIdle();
+  EXPECT_EQ(FooterText(Copy, Copy->Columns(1)), "7850");
+  Level->SetGridView(Banded);
+  delete Copy;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Harness.h"
 #include "suite/data/cxDataSummary.h"
 #include "suite/editors/cxCurrencyEdit.h"
@@ -343,6 +344,84 @@ TEST_F(GridStreamTest, ABandedGridReadBackIsTheSameGrid) {
   SavePng("stream-copy-banded");
 }
 
+
+// The grid's settings as a control (dragging, font, menu, tab order, enabling) come back
+// with it; the grouping entries for a designer's events are there to be listed, and, never
+// called, they write nothing.
+TEST_F(GridStreamTest, TheGridsControlSettingsComeBackAndTheEventGroupsWriteNothing) {
+  ToursForm Original, Copy;
+  Original.Build(false);
+  auto* Menu = new TPopupMenu(Original.Form.get());
+  Menu->SetName("GridMenu");
+  RegisterClasses({TPopupMenu::StaticClass()});
+  TcxGrid* Grid = Original.Grid;
+  Grid->SetDragMode(dmAutomatic);
+  Grid->SetDragKind(dkDock);
+  Grid->SetDragCursor(crHandPoint);
+  Grid->SetParentFont(false);
+  Grid->Font()->SetName("SimSun");
+  Grid->Font()->SetSize(11);
+  Grid->SetPopupMenu(Menu);
+  Grid->SetTabOrder(0);
+  Grid->SetEnabled(false);
+  Grid->SetHint("按线路");
+  Grid->RootLevelStylesEvents = [](TObject*) {};
+  Grid->RootLevel()->Items(0)->StylesEvents = [](TObject*) {};
+  Original.Routes->Columns(0)->NestedEvents = [](TObject*) {};
+  const String Bytes = WriteForm(Original.Form.get());
+  for (const char* Name : {"StylesEvents", "PropertiesEvents", "RootLevelStylesEvents"})
+    EXPECT_EQ(Bytes.find(Name), String::npos) << Name;
+  ExpectTheSameGrid(Original, Copy);
+  auto* Read = dynamic_cast<TcxGrid*>(Copy.Form->FindComponent("Grid"));
+  ASSERT_NE(Read, nullptr);
+  EXPECT_EQ(Read->DragMode(), dmAutomatic);
+  EXPECT_EQ(Read->DragKind(), dkDock);
+  EXPECT_EQ(Read->DragCursor(), crHandPoint);
+  EXPECT_FALSE(Read->ParentFont());
+  EXPECT_EQ(Read->Font()->Name(), "SimSun");
+  EXPECT_EQ(Read->Font()->Size(), 11);
+  EXPECT_EQ(Read->PopupMenu(), Copy.Form->FindComponent("GridMenu"));
+  EXPECT_EQ(Read->TabOrder(), 0);
+  EXPECT_FALSE(Read->Enabled());
+  EXPECT_EQ(Read->Hint(), "按线路");
+
+  // The stored form's names: the grid's own, the platform control's and the groups.
+  struct Listed {
+    TClass Class;
+    std::vector<const char*> Names;
+  } Lists[] = {
+      {TcxGrid::StaticClass(),
+       {"Align", "Anchors", "BorderStyle", "DragCursor", "DragKind", "DragMode", "DragOpening",
+        "DragOpeningWaitTime", "Enabled", "Font", "LookAndFeel", "ParentFont", "PopupMenu", "RootLevelOptions",
+        "RootLevelStyles", "TabOrder", "TabStop", "Visible", "OnActiveTabChanged", "OnClick", "OnContextPopup",
+        "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag", "OnEnter", "OnExit",
+        "OnFocusedViewChanged", "OnLayoutChanged", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnMouseWheel",
+        "OnResize", "OnStartDock", "OnStartDrag", "OnMouseEnter", "OnMouseLeave", "RootLevelStylesEvents", "Name",
+        "Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint", "HelpType", "HelpKeyword", "HelpContext"}},
+      {TcxGridLevel::StaticClass(), {"Visible", "StylesEvents", "OnGetGridView"}},
+      {TcxGridColumn::StaticClass(), {"PropertiesEvents", "StylesEvents", "OnGetDisplayText"}},
+  };
+  for (const Listed& List : Lists) {
+    std::vector<String> Names;
+    for (PPropInfo Info : GetPropInfos(List.Class)) Names.push_back(Info->Name);
+    for (const char* Name : List.Names)
+      EXPECT_NE(std::find(Names.begin(), Names.end(), String(Name)), Names.end()) << List.Class->Name << "." << Name;
+  }
+  // The groups are plain notify events, in the place their class gives them.
+  for (auto [Class, Name, After] :
+       {std::tuple{TcxGridLevel::StaticClass(), "StylesEvents", "Visible"},
+        std::tuple{TcxGridColumn::StaticClass(), "PropertiesEvents", "Styles"},
+        std::tuple{TcxGridColumn::StaticClass(), "StylesEvents", "PropertiesEvents"}}) {
+    PPropInfo Info = GetPropInfo(Class, Name);
+    ASSERT_NE(Info, nullptr) << Name;
+    EXPECT_EQ(Info->Kind(), tkMethod) << Name;
+    EXPECT_EQ(Info->PropType->Name, "TNotifyEvent") << Name;
+    std::vector<PPropInfo> Infos = GetPropInfos(Class);
+    auto At = std::find(Infos.begin(), Infos.end(), Info);
+    ASSERT_NE(At, Infos.begin());
+    EXPECT_EQ(String((*(At - 1))->Name), After) << Name;
+  }
+}
 
 // What a designer never touched is not written: a grid with one empty level and view
 // writes no styles, bitmaps, summaries or level options.

@@ -10,6 +10,7 @@
 #include "platform/gfx/PixelDC.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/WindowSystem.h"
+#include "suite/editors-extra/cxDBNavigator.h"
 #include "suite/grid/cxGridDetailsSite.h"
 
 namespace {
@@ -553,6 +554,90 @@ TEST_F(MasterDetailTest, HidingADetailLevelTurnsMasterRowsIntoDataRows) {
   EXPECT_FALSE(RouteView->ViewData()->Records(0)->IsMaster());
   EXPECT_EQ(Row(0)->DetailsSite(), nullptr);
   EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left);
+}
+
+// A navigator control placed beside the grid drives whichever view has the focus: its
+// buttons move that view's record and show where that view stands.
+TEST_F(MasterDetailTest, ANavigatorBoundToTheGridDrivesTheFocusedViewMasterOrDetail) {
+  MakeGrid(false);
+  auto* Nav = new TcxNavigator(Form.get());
+  Nav->AfterConstruction();
+  Nav->SetParent(Form.get());
+  Nav->SetBounds(10, 455, 300, 25);
+  Nav->Buttons()->OnGetNavigator = [this]() -> IcxNavigator* { return Grid; };
+  ASSERT_NE(Grid->GetNotifier(), nullptr);
+  Grid->GetNotifier()->AddNavigator(Nav);
+  EXPECT_EQ(Grid->GetNotifier()->Count(), 1);
+  EXPECT_TRUE(Grid->IsActive());
+  H.RunUntilIdle();
+  // The states the buttons are painted in, as the notifier last refreshed them (the row
+  // was laid out by the first paint and is not laid out again).
+  auto Enabled = [&](int AButton) {
+    EXPECT_FALSE(Nav->ViewInfo()->Dirty());
+    return Nav->ViewInfo()->Items(AButton).Enabled;
+  };
+  auto Press = [&](int AButton) {
+    H.Advance(1000);
+    H.Click(Nav->ClientToScreen(Centre(Nav->ViewInfo()->Items(AButton).Bounds)));
+    H.RunUntilIdle();
+  };
+  ASSERT_EQ(Grid->FocusedView(), RouteView);
+  ASSERT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_FALSE(Enabled(NBDI_FIRST));
+  EXPECT_FALSE(Enabled(NBDI_PRIOR));
+  EXPECT_TRUE(Enabled(NBDI_NEXT));
+
+  // The master view's record moves under the navigator, and the data set with it.
+  Press(NBDI_NEXT);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_EQ(Routes->FieldByName("MingCheng")->AsString(), "西安古都");
+  EXPECT_TRUE(Enabled(NBDI_PRIOR));
+  Press(NBDI_LAST);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 3);
+  EXPECT_FALSE(Enabled(NBDI_NEXT));
+  EXPECT_FALSE(Enabled(NBDI_LAST));
+  EXPECT_TRUE(Enabled(NBDI_FIRST));
+  // The keyboard moves the record too: the bound navigator follows it at once.
+  RouteView->GetSite()->SetFocus();
+  H.Key(VK_UP);
+  H.RunUntilIdle();
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 2);
+  EXPECT_TRUE(Enabled(NBDI_NEXT));
+
+  // Guilin's tour groups, with their first group clicked: the navigator now drives them.
+  Press(NBDI_FIRST);
+  ClickExpandButton(0);
+  auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Clone, nullptr);
+  H.Advance(1000);
+  H.Click(Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Items(0)->Cells(0)->Bounds)));
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_FALSE(Enabled(NBDI_PRIOR));
+  EXPECT_TRUE(Enabled(NBDI_NEXT));
+  Press(NBDI_LAST);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 2);
+  EXPECT_EQ(Groups->FieldByName("TuanDuiBianHao")->AsString(), "GL-03");
+  // The master stayed where it was.
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_FALSE(Enabled(NBDI_NEXT));
+  EXPECT_TRUE(Enabled(NBDI_PRIOR));
+  Press(NBDI_PRIOR);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 1);
+
+  // Back on the master, the buttons show the master's place again: Guilin, the first.
+  RouteView->SetFocused(true);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_FALSE(Enabled(NBDI_PRIOR));
+  EXPECT_TRUE(Enabled(NBDI_NEXT));
+  Press(NBDI_NEXT);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
+  SavePng("navigator-bound-to-grid");
+
+  Grid->GetNotifier()->RemoveNavigator(Nav);
+  delete Nav;
 }
 
 TEST_F(MasterDetailTest, ClosingTheDetailOfTheFocusedViewHandsTheFocusToItsMaster) {

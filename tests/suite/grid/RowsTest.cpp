@@ -393,6 +393,74 @@ TEST_F(RowsTest, AlwaysShowEditorKeepsAnEditorOnTheFocusedCell) {
   EXPECT_FALSE(EC()->IsEditing());
 }
 
+// Moving to another record keeps an always-shown editor: the same editor window, the
+// keyboard never leaving it, now over the new record's cell with that record's value; what
+// was typed went into the record left. An editor that may differ or look different from
+// record to record, or a view that hears of every edit starting, gets a new editor instead.
+TEST_F(RowsTest, AlwaysShowEditorKeepsTheSameEditorAcrossRecordsUnlessItMustBeRebuilt) {
+  View->OptionsData()->Editing = true;
+  View->OptionsBehavior()->AlwaysShowEditor = true;
+  int SiteEntered = 0;
+  View->GetSite()->OnEnter = [&](TObject*) { ++SiteEntered; };
+  auto Text = [this] { return static_cast<TcxCustomTextEdit*>(EC()->Edit())->Text(); };
+  ClickCell(RowOf(1), 1);
+  ASSERT_TRUE(EC()->IsEditing());
+  TcxCustomEdit* Edit = EC()->Edit();
+  HWND Window = Edit->Handle();
+  const int Entered = SiteEntered;
+  Type("Li River");
+  Key(VK_DOWN);
+  ASSERT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  EXPECT_EQ(EC()->Edit(), Edit);
+  EXPECT_EQ(Edit->Handle(), Window);
+  EXPECT_EQ(SiteEntered, Entered);
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_EQ(Text(), "Tour 3");
+  EXPECT_FALSE(Edit->EditModified());
+  EXPECT_EQ(CellText(1, 1), "Li River");
+  EXPECT_EQ(Edit->BoundsRect().Top, View->Columns(1)->GetFocusedCellEditBounds().Top);
+  EXPECT_GE(Edit->BoundsRect().Top, RowOf(2)->Bounds.Top);
+  // Back up, the record left shows what was posted.
+  Key(VK_UP);
+  EXPECT_EQ(Text(), "Li River");
+  EXPECT_EQ(Edit->Handle(), Window);
+
+  struct Case {
+    const char* Name;
+    std::function<void()> Set, Reset;
+  } Cases[] = {
+      {"the column chooses its editor per record",
+       [&] { View->Columns(1)->OnGetProperties = [](TcxCustomGridTableItem*, TcxCustomGridRecord*, TcxCustomEditProperties*&) {}; },
+       [&] { View->Columns(1)->OnGetProperties = nullptr; }},
+      {"the column shows its buttons in every record",
+       [&] { View->Columns(1)->Options().SetShowEditButtons(isebAlways); },
+       [&] { View->Columns(1)->Options().SetShowEditButtons(isebDefault); }},
+      {"the view hears of every edit starting",
+       [&] { View->OnEditing = [](TcxCustomGridTableView*, TcxCustomGridTableItem*, bool&) {}; },
+       [&] { View->OnEditing = nullptr; }},
+      {"the view sees every editor before it shows",
+       [&] { View->OnInitEdit = [](TcxCustomGridTableView*, TcxCustomGridTableItem*, TcxCustomEdit*) {}; },
+       [&] { View->OnInitEdit = nullptr; }},
+  };
+  for (const Case& C : Cases) {
+    C.Set();
+    EXPECT_TRUE(EC()->MustRebuildEditOnRecordChange()) << C.Name;
+    const int Row = View->Controller()->FocusedRecordIndex();
+    Window = EC()->Edit()->Handle();
+    Key(Row < 4 ? VK_DOWN : VK_UP);
+    const int Now = View->Controller()->FocusedRecordIndex();
+    ASSERT_TRUE(EC()->IsEditing()) << C.Name;
+    EXPECT_NE(EC()->Edit()->Handle(), Window) << C.Name;
+    EXPECT_EQ(Text(), CellText(Now, 1)) << C.Name;
+    C.Reset();
+    EXPECT_FALSE(EC()->MustRebuildEditOnRecordChange()) << C.Name;
+  }
+  // Without AlwaysShowEditor an editor never outlives its record.
+  View->OptionsBehavior()->AlwaysShowEditor = false;
+  EXPECT_TRUE(EC()->MustRebuildEditOnRecordChange());
+}
+
 // ---------------------------------------------------------------- the preview
 
 TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {

@@ -88,6 +88,17 @@ protected:
     if (Last->GridRecord()->Index() != LastIndex()) return -1;
     return Rows()->GetRowsAreaBounds().Bottom - Last->Bounds.Bottom;
   }
+  // The height the row of a record has when laid out at the top; the top is put back.
+  int HeightOfRow(int ARecordIndex) {
+    const int Was = Top();
+    View->Controller()->SetTopRecordIndex(ARecordIndex);
+    H.RunUntilIdle();
+    const int Height = Top() == ARecordIndex ? Rows()->Items(0)->Bounds.Height() : -1;
+    View->Controller()->SetTopRecordIndex(Was);
+    H.RunUntilIdle();
+    EXPECT_EQ(Top(), Was);
+    return Height;
+  }
   void SavePng(const std::string& AName) {
     if (const char* Dir = std::getenv("GRID_PNG_DIR")) H.SaveScreen(String(Dir) + "/" + AName + ".png");
   }
@@ -177,6 +188,31 @@ TEST_F(LastPageTest, TheEndReachedByKeysThumbOrWheelShowsTheLastRowWholeAtTheBot
         SavePng(std::string("last-page-") + (&L == Layouts ? "preview" : "auto-height"));
       }
     }
+}
+
+// Down at the bottom of the page brings the next row in whole, however tall it is: the rows
+// above it that fit stay.
+TEST_F(LastPageTest, DownAtTheBottomOfThePageShowsTheNextRowWhole) {
+  for (const Layout& L : Layouts) {
+    SCOPED_TRACE(L.Name);
+    MakeGrid([&] { L.SetUp(View); });
+    int Scrolled = 0;
+    for (int Step = 0; Step < 45; ++Step) {
+      const int Before = Top();
+      H.Key(VK_DOWN);
+      H.RunUntilIdle();
+      if (Top() != Before) ++Scrolled;
+      TcxGridDataRowViewInfo* Focused = Rows()->FindRecord(View->Controller()->FocusedRecord());
+      ASSERT_NE(Focused, nullptr) << Step;
+      EXPECT_LE(Focused->Bounds.Bottom, Rows()->GetRowsAreaBounds().Bottom) << Step;
+      // Scrolled, the rows go up no further than that: the row above the top would not have
+      // fitted above it as well.
+      if (Top() != Before && Top() > 0)
+        EXPECT_LT(Rows()->GetRowsAreaBounds().Bottom - Focused->Bounds.Bottom, HeightOfRow(Top() - 1)) << Step;
+    }
+    EXPECT_GT(Scrolled, 5);
+    EXPECT_EQ(View->Controller()->FocusedRecordIndex(), LastIndex());
+  }
 }
 
 // Made taller while at the end, the view brings rows in above instead of leaving room under

@@ -1286,7 +1286,9 @@ int TcxCustomGridTableController::GetMaxTopRecordIndex() {
 int TcxCustomGridTableController::GetScrollBarRecordCount() { return ViewData()->RecordCount(); }
 
 void TcxCustomGridTableController::CheckTopRecordIndex(int& Value) {
-  if (Value > GetMaxTopRecordIndex()) Value = GetMaxTopRecordIndex();
+  // Measured once: with rows of different heights the maximum lays rows out.
+  const int Max = GetMaxTopRecordIndex();
+  if (Value > Max) Value = Max;
   if (Value < 0) Value = 0;
 }
 

@@ -12,6 +12,7 @@
 #include "platform/ui/Harness.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridBandedTableView.h"
 #include "suite/grid/cxGridTableView.h"
 #include "tests/platform/ui/TestForms.h"
 #include "tests/suite/grid/GridOnForm.h"
@@ -41,16 +42,24 @@ protected:
     View = nullptr, Level = nullptr, Grid = nullptr;
   }
   // 40 tours in four columns, grouped by city (four groups, all open), then what the case
-  // sets up; the site has the focus.
-  void MakeGrid(const std::function<void()>& ASetUp) {
+  // sets up; the site has the focus. A banded view has two bands of two columns.
+  void MakeGrid(const std::function<void()>& ASetUp, bool ABanded = false) {
     FreeGrid();
-    std::tie(Grid, Level, View) = gridtest::PlaceGrid<TcxGridTableView>(Form.get(), 10, 10, 420, 300);
+    if (ABanded) {
+      TcxGridBandedTableView* Banded = nullptr;
+      std::tie(Grid, Level, Banded) = gridtest::PlaceGrid<TcxGridBandedTableView>(Form.get(), 10, 10, 420, 300);
+      Banded->Bands()->Add();
+      Banded->Bands()->Add();
+      View = Banded;
+    } else
+      std::tie(Grid, Level, View) = gridtest::PlaceGrid<TcxGridTableView>(Form.get(), 10, 10, 420, 300);
     TcxCustomDataController* DC = View->DataController();
     for (const char* Caption : {"线路", "城市", "天数", "备注"}) {
       TcxGridColumn* C = View->CreateColumn();
       C->SetCaption(Caption);
       C->SetWidth(95);
       DC->ChangeValueTypeClass(C->Index(), TcxStringValueType);
+      if (ABanded) static_cast<TcxGridBandedColumn*>(C)->Position()->SetBandIndex(C->Index() / 2);
     }
     static const char* const Cities[] = {"桂林", "昆明", "拉萨", "西安"};
     DC->SetRecordCount(40);
@@ -133,6 +142,7 @@ protected:
 struct Layout {
   const char* Name;
   std::function<void(TcxGridTableView*)> SetUp;
+  bool Banded = false;
 };
 
 const Layout Layouts[] = {
@@ -150,6 +160,13 @@ const Layout Layouts[] = {
        V->Columns(3)->SetWidth(220);
        V->OptionsView()->SetGroupFooters(gfAlwaysVisible);
      }},
+    {"banded, fixed band, preview",
+     [](TcxGridTableView* V) {
+       static_cast<TcxGridBandedTableView*>(V)->Bands()->Items(0)->SetFixedKind(fkLeft);
+       V->Preview()->SetColumn(V->Columns(3));
+       V->Preview()->SetVisible(true);
+     },
+     true},
 };
 
 TEST_F(LastPageTest, TheEndReachedByKeysThumbOrWheelShowsTheLastRowWholeAtTheBottom) {
@@ -176,7 +193,7 @@ TEST_F(LastPageTest, TheEndReachedByKeysThumbOrWheelShowsTheLastRowWholeAtTheBot
   for (const Layout& L : Layouts)
     for (const Way& W : Ways) {
       SCOPED_TRACE(std::string(L.Name) + ", " + W.Name);
-      MakeGrid([&] { L.SetUp(View); });
+      MakeGrid([&] { L.SetUp(View); }, L.Banded);
       const int FirstPage = Rows()->VisibleCount();
       W.Go();
       ExpectEnd();
@@ -185,7 +202,7 @@ TEST_F(LastPageTest, TheEndReachedByKeysThumbOrWheelShowsTheLastRowWholeAtTheBot
       EXPECT_LT(Rows()->VisibleCount(), FirstPage);
       if (std::string(W.Name) == "Ctrl+End") {
         EXPECT_EQ(View->Controller()->FocusedRecordIndex(), LastIndex());
-        SavePng(std::string("last-page-") + (&L == Layouts ? "preview" : "auto-height"));
+        SavePng("last-page-" + std::to_string(&L - Layouts));
       }
     }
 }
@@ -195,7 +212,7 @@ TEST_F(LastPageTest, TheEndReachedByKeysThumbOrWheelShowsTheLastRowWholeAtTheBot
 TEST_F(LastPageTest, DownAtTheBottomOfThePageShowsTheNextRowWhole) {
   for (const Layout& L : Layouts) {
     SCOPED_TRACE(L.Name);
-    MakeGrid([&] { L.SetUp(View); });
+    MakeGrid([&] { L.SetUp(View); }, L.Banded);
     int Scrolled = 0;
     for (int Step = 0; Step < 45; ++Step) {
       const int Before = Top();
@@ -220,7 +237,7 @@ TEST_F(LastPageTest, DownAtTheBottomOfThePageShowsTheNextRowWhole) {
 TEST_F(LastPageTest, AViewMadeTallerAtItsEndKeepsTheLastRowAtTheBottom) {
   for (const Layout& L : Layouts) {
     SCOPED_TRACE(L.Name);
-    MakeGrid([&] { L.SetUp(View); });
+    MakeGrid([&] { L.SetUp(View); }, L.Banded);
     H.Key(VK_END, false, true);
     ExpectEnd();
     const int EndTop = Top();

@@ -1278,6 +1278,13 @@ void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem) {
 
 int TcxCustomGridTableController::VisibleRecordCount() { return 1; }
 
+int TcxCustomGridTableController::GetVisibleRecordCount(int AFirstRecordIndex, bool ACalculateDown) {
+  const int Count = ViewData()->RecordCount();
+  if (AFirstRecordIndex < 0 || AFirstRecordIndex >= Count) return 0;
+  const int Remaining = ACalculateDown ? Count - AFirstRecordIndex : AFirstRecordIndex + 1;
+  return std::min(std::max(1, VisibleRecordCount()), Remaining);
+}
+
 int TcxCustomGridTableController::GetMaxTopRecordIndex() {
   return std::max(0, ViewData()->RecordCount() - std::max(1, VisibleRecordCount()));
 }
@@ -1285,7 +1292,9 @@ int TcxCustomGridTableController::GetMaxTopRecordIndex() {
 int TcxCustomGridTableController::GetScrollBarRecordCount() { return ViewData()->RecordCount(); }
 
 void TcxCustomGridTableController::CheckTopRecordIndex(int& Value) {
-  if (Value > GetMaxTopRecordIndex()) Value = GetMaxTopRecordIndex();
+  // Measured once: with rows of different heights the maximum lays rows out.
+  const int Max = GetMaxTopRecordIndex();
+  if (Value > Max) Value = Max;
   if (Value < 0) Value = 0;
 }
 
@@ -1320,8 +1329,9 @@ void TcxCustomGridTableController::MakeRecordVisible(TcxCustomGridRecord* ARecor
   if (Index < FTopRecordIndex)
     SetTopRecordIndex(Index);
   else {
+    // Below the page: it becomes the last row of a page, as many rows above it as fit.
     int Visible = std::max(1, VisibleRecordCount());
-    if (Index >= FTopRecordIndex + Visible) SetTopRecordIndex(Index - Visible + 1);
+    if (Index >= FTopRecordIndex + Visible) SetTopRecordIndex(Index - GetVisibleRecordCount(Index, false) + 1);
   }
 }
 
@@ -1935,7 +1945,13 @@ void TcxCustomGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScroll
     case scPageUp: ScrollPage(false); break;
     case scPageDown: ScrollPage(true); break;
     case scTrack:
-    case scPosition: SetTopRecordIndex(AScrollPos); break;
+    case scPosition:
+      // The thumb at the end of its track shows the last rows, however many fit there.
+      if (AScrollPos >= GetScrollBarRecordCount() - std::max(1, VisibleRecordCount()))
+        SetTopRecordIndex(GetMaxTopRecordIndex());
+      else
+        SetTopRecordIndex(AScrollPos);
+      break;
     default: break;
   }
   AScrollPos = FTopRecordIndex;

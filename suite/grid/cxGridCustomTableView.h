@@ -687,6 +687,9 @@ public:
   void SetTopRecordIndex(int Value);
   // The number of records that fit on a page with the current layout.
   virtual int VisibleRecordCount();
+  // The number of records that fit whole in the rows area when laid out from a record
+  // downward (or upward, ending with it); at least 1 while there is a record there.
+  virtual int GetVisibleRecordCount(int AFirstRecordIndex, bool ACalculateDown);
   virtual int GetMaxTopRecordIndex();
   // The range of the vertical scroll bar in rows.
   virtual int GetScrollBarRecordCount();

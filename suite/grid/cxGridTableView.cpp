@@ -2902,10 +2902,33 @@ bool TcxGridTableController::NeedsExtraScrollPosition(bool AForce) {
   return Last->DetailsSite() && !Last->DetailsSite()->FullyVisible();
 }
 
-int TcxGridTableController::GetMaxTopRecordIndex() {
+int TcxGridTableController::GetVisibleRecordCount(int AFirstRecordIndex, bool ACalculateDown) {
+  const int Count = ViewData()->RecordCount();
+  if (AFirstRecordIndex < 0 || AFirstRecordIndex >= Count) return 0;
+  const int Remaining = ACalculateDown ? Count - AFirstRecordIndex : AFirstRecordIndex + 1;
   const int Page = GridView()->IsEqualHeightRecords() ? ViewInfo()->GetPageRecordCount() : 0;
-  const int Max = Page > 0 ? std::max(0, ViewData()->RecordCount() - Page)
-                           : TcxCustomGridTableController::GetMaxTopRecordIndex();
+  if (Page > 0) return std::min(Page, Remaining);
+  TcxGridRowsViewInfo* Rows = ViewInfo()->RecordsViewInfo();
+  const int Room = Rows ? Rows->GetRowsAreaBounds().Height() : 0;
+  if (Room <= 0) return TcxCustomGridTableController::GetVisibleRecordCount(AFirstRecordIndex, ACalculateDown);
+  int Fit = 0;
+  for (int Used = 0; Fit < Remaining; ++Fit) {
+    TcxCustomGridRecord* Record = ViewData()->Records(ACalculateDown ? AFirstRecordIndex + Fit : AFirstRecordIndex - Fit);
+    if (Record->IsMaster() && Record->Expanded())
+      return TcxCustomGridTableController::GetVisibleRecordCount(AFirstRecordIndex, ACalculateDown);
+    // Measured as the rows view info measures a row it lays out (group footers, preview,
+    // cell auto height, separators and the last row's line included).
+    TcxGridDataRowViewInfo Row(ViewInfo(), Record);
+    Row.CalculateParams();
+    Used += Row.CalculateHeight();
+    if (Used > Room) break;
+  }
+  return std::max(1, Fit);
+}
+
+int TcxGridTableController::GetMaxTopRecordIndex() {
+  const int Count = ViewData()->RecordCount();
+  const int Max = Count > 0 ? std::max(0, Count - GetVisibleRecordCount(Count - 1, false)) : 0;
   return Max + (NeedsExtraScrollPosition(false) ? 1 : 0);
 }
 

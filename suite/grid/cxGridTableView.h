@@ -1310,8 +1310,12 @@ public:
   // top row position (and scroll bar step), so that the details can be scrolled into view.
   // AForce: asked also while only one row is shown.
   bool NeedsExtraScrollPosition(bool AForce);
-  // Rows of one height: the records after the last page's worth, so that the last row ends
-  // the page; else the base's count from what the last layout showed.
+  // Rows of one height: the page row count. Otherwise the rows' heights are measured from
+  // the record on until the rows area is full; an open master row (whose details take the
+  // room left below it) leaves the count of the last layout.
+  int GetVisibleRecordCount(int AFirstRecordIndex, bool ACalculateDown) override;
+  // The top row that shows the last record at the bottom: the records after those that fit
+  // measured upward from the last one.
   int GetMaxTopRecordIndex() override;
   int GetScrollBarRecordCount() override;
   // The horizontal position too.

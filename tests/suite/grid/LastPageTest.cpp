@@ -224,8 +224,11 @@ TEST_F(LastPageTest, DownAtTheBottomOfThePageShowsTheNextRowWhole) {
       EXPECT_LE(Focused->Bounds.Bottom, Rows()->GetRowsAreaBounds().Bottom) << Step;
       // Scrolled, the rows go up no further than that: the row above the top would not have
       // fitted above it as well.
-      if (Top() != Before && Top() > 0)
-        EXPECT_LT(Rows()->GetRowsAreaBounds().Bottom - Focused->Bounds.Bottom, HeightOfRow(Top() - 1)) << Step;
+      // (The room is read first: measuring the row above lays the rows out again.)
+      if (Top() != Before && Top() > 0) {
+        const int Room = Rows()->GetRowsAreaBounds().Bottom - Focused->Bounds.Bottom;
+        EXPECT_LT(Room, HeightOfRow(Top() - 1)) << Step;
+      }
     }
     EXPECT_GT(Scrolled, 5);
     EXPECT_EQ(View->Controller()->FocusedRecordIndex(), LastIndex());

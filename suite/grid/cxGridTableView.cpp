@@ -3230,16 +3230,10 @@ void TcxGridTableController::DoColumnHeaderClick(TcxGridColumn* AColumn, TShiftS
   try {
     if (AShift.Contains(ssCtrl))
       AColumn->SetSortOrder(soNone);
-    else if (AShift.Contains(ssShift))
-      AColumn->SetSortOrder(Next);
     else {
-      if (Order == soNone || DataController()->GetItemSortingIndex(AColumn->Index()) != 0 ||
-          [&] {
-            for (int I = 0; I < GridView()->ColumnCount(); ++I)
-              if (GridView()->Columns(I) != AColumn && GridView()->Columns(I)->SortOrder() != soNone) return true;
-            return false;
-          }())
-        DataController()->ClearSorting(false);
+      // A plain click sorts by this column alone, but the groups keep their order; a grouped
+      // column only turns its own order round.
+      if (!AShift.Contains(ssShift) && AColumn->GroupIndex() == -1) DataController()->ClearSorting(true);
       AColumn->SetSortOrder(Next);
     }
   } catch (...) {

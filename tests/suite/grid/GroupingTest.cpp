@@ -22,6 +22,29 @@ protected:
     H.Drag(CenterOf(Header->Bounds), ScreenOf({B.Right - 20, (B.Top + B.Bottom) / 2}));
     H.RunUntilIdle();
   }
+  // A click on the grouped header in the box, away from its filter button.
+  void ClickBoxCell(int AIndex, bool AShift = false) {
+    H.Advance(1000);
+    if (AShift) H.KeyDown(VK_SHIFT);
+    TRect R = Box()->Items(AIndex)->Bounds;
+    H.Click(ScreenOf({R.Left + 6, (R.Top + R.Bottom) / 2}));
+    if (AShift) H.KeyUp(VK_SHIFT);
+    H.RunUntilIdle();
+  }
+  void ClickHeader(int AColumn, bool AShift = false) {
+    H.Advance(1000);
+    if (AShift) H.KeyDown(VK_SHIFT);
+    TRect R = Info()->HeaderViewInfo()->FindItem(View->Columns(AColumn))->Bounds;
+    H.Click(ScreenOf({R.Left + 6, (R.Top + R.Bottom) / 2}));
+    if (AShift) H.KeyUp(VK_SHIFT);
+    H.RunUntilIdle();
+  }
+  std::vector<String> GroupTexts() {
+    std::vector<String> Out;
+    for (String& Text : RowTexts())
+      if (Text.rfind("City : ", 0) == 0) Out.push_back(Text);
+    return Out;
+  }
   std::vector<String> RowTexts() {
     std::vector<String> Out;
     for (int I = 0; I < View->ViewData()->RecordCount(); ++I) {
@@ -180,6 +203,50 @@ TEST_F(GroupingTest, TheExpandButtonOfAGroupRowAnswersItsOwnHitTest) {
   H.Click(CenterOf(Button));
   H.RunUntilIdle();
   EXPECT_TRUE(View->ViewData()->Records(0)->Expanded());
+}
+
+TEST_F(GroupingTest, HeaderClicksKeepTheGroupOrderAndAGroupedHeaderTurnsOnlyItsOwn) {
+  TcxGridColumn *Name = View->Columns(1), *City = View->Columns(2), *Price = View->Columns(3);
+  City->SetGroupIndex(0);
+  H.RunUntilIdle();
+  ASSERT_EQ(Box()->Count(), 1);
+  ASSERT_EQ(City->SortOrder(), soAscending);
+  const std::vector<String> Descending{"City : Xian", "City : Lhasa", "City : Guilin", "City : Beijing"};
+  // The grouped header in the box turns the group order round.
+  ClickBoxCell(0);
+  EXPECT_EQ(City->SortOrder(), soDescending);
+  EXPECT_EQ(GroupTexts(), Descending);
+  // A plain click on another header sorts by it alone within the groups, which stay as
+  // they were, also on the second click.
+  ClickHeader(3);
+  EXPECT_EQ(Price->SortOrder(), soAscending);
+  EXPECT_EQ(City->SortOrder(), soDescending);
+  ClickHeader(3);
+  EXPECT_EQ(Price->SortOrder(), soDescending);
+  EXPECT_EQ(City->SortOrder(), soDescending);
+  EXPECT_EQ(GroupTexts(), Descending);
+  View->ViewData()->Records(0)->SetExpanded(true);  // Xian: tours 1 and 5
+  H.RunUntilIdle();
+  EXPECT_EQ(CellText(1, 1), "Tour 5");
+  EXPECT_EQ(CellText(2, 1), "Tour 1");
+  // Turning the group order round again keeps the sorting inside the groups, whether the
+  // header is clicked in the box or in the header row.
+  ClickBoxCell(0);
+  EXPECT_EQ(City->SortOrder(), soAscending);
+  EXPECT_EQ(Price->SortOrder(), soDescending);
+  ASSERT_NE(Info()->HeaderViewInfo()->FindItem(City), nullptr);
+  ClickHeader(2);
+  EXPECT_EQ(City->SortOrder(), soDescending);
+  EXPECT_EQ(Price->SortOrder(), soDescending);
+  ClickHeader(2, true);
+  EXPECT_EQ(City->SortOrder(), soAscending);
+  EXPECT_EQ(Price->SortOrder(), soDescending);
+  // A plain click on a third header replaces the sorting inside the groups only.
+  ClickHeader(1);
+  EXPECT_EQ(Name->SortOrder(), soAscending);
+  EXPECT_EQ(Price->SortOrder(), soNone);
+  EXPECT_EQ(City->SortOrder(), soAscending);
+  EXPECT_EQ(City->GroupIndex(), 0);
 }
 
 }  // namespace

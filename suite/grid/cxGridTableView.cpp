@@ -778,11 +778,12 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderViewInfo::CreatePai
 }
 
 TcxCustomGridHitTest* TcxGridColumnHeaderViewInfo::MakeHitTest(TPoint P) {
-  if (ContainerKind() == cckHeader && PtInRect(FilterButtonBounds(), P)) {
+  // A grouped header in the group-by box has its filter button as in the header row.
+  if (PtInRect(FilterButtonBounds(), P)) {
     auto* H = GridHitTests().Instance<TcxGridColumnHeaderFilterButtonHitTest>(P);
     H->GridView = GridView();
     H->Column = FColumn;
-    H->ColumnContainerKind = cckHeader;
+    H->ColumnContainerKind = ContainerKind();
     return H;
   }
   auto* H = GridHitTests().Instance<TcxGridColumnHeaderHitTest>(P);
@@ -803,7 +804,7 @@ bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
     return true;
   }
   if (dynamic_cast<TcxGridColumnHeaderFilterButtonHitTest*>(AHitTest)) {
-    View->Controller()->FilterPopup()->PopupFor(FColumn);
+    View->Controller()->FilterPopup()->PopupFor(FColumn, ContainerKind());
     return true;
   }
   View->Controller()->SetPressedColumn(FColumn);
@@ -3005,10 +3006,20 @@ TcxGridFilterPopup::TcxGridFilterPopup(TcxGridTableView* AGridView)
 
 TcxGridFilterPopup::~TcxGridFilterPopup() = default;
 
-void TcxGridFilterPopup::PopupFor(TcxGridColumn* AColumn) {
+TcxGridColumnHeaderViewInfo* TcxGridFilterPopup::OwnerCell() const {
+  TcxGridTableViewInfo* Info = FGridView->ViewInfo();
+  if (FOwnerKind != cckGroupByBox) return Info->HeaderViewInfo()->FindItem(FColumn);
+  TcxGridGroupByBoxViewInfo* Box = Info->GroupByBoxViewInfo();
+  for (int I = 0; Box && I < Box->Count(); ++I)
+    if (Box->Items(I)->Column() == FColumn) return Box->Items(I);
+  return nullptr;
+}
+
+void TcxGridFilterPopup::PopupFor(TcxGridColumn* AColumn, TcxGridColumnContainerKind AOwnerKind) {
   if (IsVisible()) ClosePopup();
   FColumn = AColumn;
-  TcxGridColumnHeaderViewInfo* Header = FGridView->ViewInfo()->HeaderViewInfo()->FindItem(AColumn);
+  FOwnerKind = AOwnerKind;
+  TcxGridColumnHeaderViewInfo* Header = OwnerCell();
   if (!Header) return;
   TRect Button = Header->FilterButtonBounds();
   SetOwnerRect(Rect(Header->Bounds.Left, Button.Top, Header->Bounds.Right, Button.Bottom));
@@ -3044,7 +3055,7 @@ void TcxGridFilterPopup::AdjustListBoxSize() {
     for (int I = 0; I < Count; ++I) Width = std::max(Width, Canvas->TextWidth(FValueTexts->Strings(I)) + 4);
     if (Rows < Count) Width += GetSystemMetrics(SM_CXVSCROLL);
   }
-  TcxGridColumnHeaderViewInfo* Header = FGridView->ViewInfo()->HeaderViewInfo()->FindItem(FColumn);
+  TcxGridColumnHeaderViewInfo* Header = OwnerCell();
   int Frame = GetHorzBorderWidth();
   if (Header && Frame + Width < Header->Bounds.Width()) Width = Header->Bounds.Width() - Frame;
   FListBox->InnerListBox()->SetItemHeight(ItemHeight);

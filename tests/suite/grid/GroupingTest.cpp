@@ -249,4 +249,37 @@ TEST_F(GroupingTest, HeaderClicksKeepTheGroupOrderAndAGroupedHeaderTurnsOnlyItsO
   EXPECT_EQ(City->GroupIndex(), 0);
 }
 
+TEST_F(GroupingTest, TheFilterButtonOfAGroupedHeaderDropsTheColumnsValues) {
+  TcxGridColumn* City = View->Columns(2);
+  DragHeaderToBox(2);
+  ASSERT_EQ(Box()->Count(), 1);
+  TcxGridGroupByBoxColumnHeaderViewInfo* Cell = Box()->Items(0);
+  ASSERT_TRUE(Cell->HasFilterButton());
+  TRect Button = Cell->FilterButtonBounds();
+  auto* Hit = dynamic_cast<TcxGridColumnHeaderFilterButtonHitTest*>(
+      Info()->GetHitTest({(Button.Left + Button.Right) / 2, (Button.Top + Button.Bottom) / 2}));
+  ASSERT_NE(Hit, nullptr);
+  EXPECT_EQ(Hit->HitTestCode(), 204);
+  EXPECT_EQ(Hit->Column, City);
+  EXPECT_EQ(Hit->ColumnContainerKind, cckGroupByBox);
+  // A click drops the list under the box's header and leaves the group order as it was.
+  H.Advance(1000);
+  H.Click(CenterOf(Button));
+  H.RunUntilIdle();
+  TcxGridFilterPopup* Popup = View->Controller()->FilterPopup();
+  ASSERT_TRUE(Popup->IsVisible());
+  EXPECT_EQ(Popup->Column(), City);
+  EXPECT_EQ(City->SortOrder(), soAscending);
+  EXPECT_EQ(View->Controller()->PressedColumn(), nullptr);
+  TRect CellBounds = Box()->Items(0)->Bounds;
+  EXPECT_EQ(Popup->BoundsRect().Right, ScreenOf({CellBounds.Right, 0}).X);
+  EXPECT_GE(Popup->BoundsRect().Top, ScreenOf({0, Button.Bottom}).Y);
+  EXPECT_EQ(Popup->ValueTexts()->IndexOf("Lhasa") >= 0, true);
+  SavePng("group-box-filter-dropdown");
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Popup->IsVisible());
+  EXPECT_EQ(City->SortOrder(), soAscending);
+}
+
 }  // namespace

@@ -2050,17 +2050,17 @@ bool TcxGridDataRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBut
     FRecord->SetFocused(true);
     return true;
   }
-  if (IsMaster() && AButton == mbLeft && PtInRect(ExpandButtonBounds(), AHitTest->Pos)) {
-    TcxCustomGridRecord* Record = FRecord;  // this row goes with a new layout
-    Record->SetFocused(true);
+  TcxCustomGridRecord* Record = FRecord;  // this row goes with a new layout
+  // The expand button opens and closes the row and leaves the focus where it is.
+  if ((IsMaster() || IsGroup()) && AButton == mbLeft && PtInRect(ExpandButtonBounds(), AHitTest->Pos)) {
     Record->SetExpanded(!Record->Expanded());
     return true;
   }
-  if (!IsGroup() || AButton != mbLeft) return false;
-  TcxCustomGridRecord* Record = FRecord;  // this row goes with a new layout
-  bool OnButton = PtInRect(ExpandButtonBounds(), AHitTest->Pos);
+  // A master row's cells take their own presses. Any button but the middle one focuses a
+  // group row, and a double click opens or closes it.
+  if (!IsGroup() || AButton == mbMiddle) return false;
   Record->SetFocused(true);
-  if (OnButton || AShift.Contains(ssDouble)) Record->SetExpanded(!Record->Expanded());
+  if (AShift.Contains(ssDouble) && Record->ExpandOnDblClick()) Record->SetExpanded(!Record->Expanded());
   return true;
 }
 

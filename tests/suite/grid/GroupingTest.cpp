@@ -87,6 +87,11 @@ TEST_F(GroupingTest, ADraggedHeaderGroupsTheRowsAndDraggedBackUngroupsThem) {
   ASSERT_NE(RowOf(1), nullptr);
   EXPECT_EQ(RowOf(1)->Cells(0)->Bounds.Left, Info()->HeaderViewInfo()->Items(0)->Bounds.Left);
   SavePng("grouped-by-city");
+  // The button left the focus where it was; a click beside it focuses the row.
+  EXPECT_NE(View->Controller()->FocusedRecordIndex(), 0);
+  H.Advance(1000);
+  H.Click(ScreenOf({RowOf(0)->ExpandButtonBounds().Right + 40, (RowOf(0)->Bounds.Top + RowOf(0)->Bounds.Bottom) / 2}));
+  H.RunUntilIdle();
   // Keys on a focused group row: Left closes it, Right opens it.
   EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 0);
   H.Key(VK_LEFT);
@@ -280,6 +285,43 @@ TEST_F(GroupingTest, TheFilterButtonOfAGroupedHeaderDropsTheColumnsValues) {
   H.RunUntilIdle();
   EXPECT_FALSE(Popup->IsVisible());
   EXPECT_EQ(City->SortOrder(), soAscending);
+}
+
+TEST_F(GroupingTest, TheExpandButtonLeavesTheFocusAndAnyButtonButTheMiddleOneFocusesAGroupRow) {
+  View->Columns(2)->SetGroupIndex(0);
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  auto FocusedText = [&] { return C->FocusedRecord() ? C->FocusedRecord()->GroupText() : String("(none)"); };
+  auto ClickRow = [&](int ARow, TMouseButton AButton) {
+    TcxGridDataRowViewInfo* Row = RowOf(ARow);
+    ASSERT_NE(Row, nullptr);
+    H.Advance(1000);
+    H.Click(ScreenOf({Row->ExpandButtonBounds().Right + 40, (Row->Bounds.Top + Row->Bounds.Bottom) / 2}), AButton);
+    H.RunUntilIdle();
+  };
+  ClickRow(2, mbLeft);
+  ASSERT_EQ(FocusedText(), "City : Lhasa");
+  // Opening and closing Beijing by its button keeps the focus on Lhasa.
+  for (bool Open : {true, false}) {
+    H.Advance(1000);
+    H.Click(CenterOf(RowOf(0)->ExpandButtonBounds()));
+    H.RunUntilIdle();
+    EXPECT_EQ(View->ViewData()->Records(0)->Expanded(), Open);
+    EXPECT_EQ(FocusedText(), "City : Lhasa");
+  }
+  // The right button focuses a group row as the left one does; the middle one does not.
+  ClickRow(1, mbRight);
+  EXPECT_EQ(FocusedText(), "City : Guilin");
+  ClickRow(3, mbMiddle);
+  EXPECT_EQ(FocusedText(), "City : Guilin");
+  EXPECT_FALSE(View->ViewData()->Records(3)->Expanded());
+  // A double click beside the button focuses the row and opens it.
+  H.Advance(1000);
+  TcxGridDataRowViewInfo* Xian = RowOf(3);
+  H.DoubleClick(ScreenOf({Xian->ExpandButtonBounds().Right + 40, (Xian->Bounds.Top + Xian->Bounds.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(FocusedText(), "City : Xian");
+  EXPECT_TRUE(View->ViewData()->Records(3)->Expanded());
 }
 
 }  // namespace

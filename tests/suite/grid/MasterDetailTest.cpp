@@ -604,6 +604,21 @@ TEST_F(MasterDetailTest, ADetailTakingTheFocusPostsWhatWasTypedIntoTheMastersNew
   EXPECT_EQ(Grid->FocusedView(), RouteView);
 }
 
+TEST_F(MasterDetailTest, TheExpandButtonOpensAMasterRowWithoutFocusingIt) {
+  MakeGrid(false);
+  H.Advance(1000);
+  H.Click(Screen(RouteView, Centre(Row(1)->Cells(0)->Bounds)));
+  H.RunUntilIdle();
+  ASSERT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
+  ClickExpandButton(0);
+  EXPECT_TRUE(RouteView->ViewData()->Records(0)->Expanded());
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_EQ(Routes->FieldByName("MingCheng")->AsString(), "西安古都");
+  ClickExpandButton(0);
+  EXPECT_FALSE(RouteView->ViewData()->Records(0)->Expanded());
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
+}
+
 TEST_F(MasterDetailTest, ADoubleClickOnAMasterRowOpensAndClosesIt) {
   MakeGrid(false);
   TPoint Cell = Screen(RouteView, Centre(Row(1)->Cells(1)->Bounds));

@@ -1012,8 +1012,18 @@ bool TcxCustomGridRecord::ActiveDetailGridViewExists() {
 void TcxCustomGridRecord::ExpandRecord(bool ARecursive) {
   if (!IsData()) {
     if (Expandable()) FViewData->DataController()->Groups()->ChangeExpanding(FIndex, true, ARecursive);
-  } else
-    SetExpanded(true);
+    return;
+  }
+  TcxCustomGridTableViewData* ViewData = FViewData;
+  const int Record = RecordIndex();
+  SetExpanded(true);
+  if (!ARecursive) return;
+  // Opening may have made the records anew: go on with the one that shows this record now,
+  // and open everything in each of its detail views.
+  TcxCustomGridRecord* Now = ViewData->GetRecordByRecordIndex(Record);
+  if (!Now || !Now->Expanded()) return;
+  for (int I = 0; I < Now->DetailGridViewCount(); ++I)
+    if (auto* Detail = dynamic_cast<TcxCustomGridTableView*>(Now->DetailGridViews(I))) Detail->ViewData()->ExpandAll(true);
 }
 
 void TcxCustomGridRecord::CollapseRecord(bool ARecursive) {
@@ -1609,6 +1619,9 @@ void TcxCustomGridTableController::KeyPress(char32_t& Key) {
 }
 
 void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
+  // The character to swallow comes right after its key; one that never came (Ctrl+Space
+  // gives none) must not swallow the next key's character.
+  FEatKeyPress = false;
   bool Ctrl = Shift.Contains(ssCtrl);
   if (Key == VK_SPACE && Ctrl) {
     MultiSelectKeyDown(Key, Shift);
@@ -1681,13 +1694,20 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  // A focused group or master row opens with Right (while closed) or "+" and closes with
-  // Left (while open) or "-".
+  // A focused group or master row opens with Right (while closed) or the numeric pad's "+",
+  // closes with Left (while open) or "-"; "*" opens it with everything below it. The pad's
+  // keys also type their character, which is swallowed rather than starting the editor or
+  // the incremental search.
   if (TcxCustomGridRecord* Record = FocusedRecordIndex() >= 0 ? FocusedRecord() : nullptr; Record && Record->Expandable()) {
     bool Expanded = Record->Expanded();
     bool Open = (Key == VK_RIGHT && !Expanded) || Key == VK_ADD, Close = (Key == VK_LEFT && Expanded) || Key == VK_SUBTRACT;
-    if (Open || Close) {
+    bool PadKey = Key == VK_ADD || Key == VK_SUBTRACT || Key == VK_MULTIPLY;
+    if (Key == VK_MULTIPLY)
+      Record->ExpandRecord(true);  // the record may be gone after this
+    else if (Open || Close)
       Record->SetExpanded(Open);
+    if (Open || Close || PadKey) {
+      FEatKeyPress = PadKey;
       Key = 0;
       return;
     }

@@ -324,4 +324,31 @@ TEST_F(GroupingTest, TheExpandButtonLeavesTheFocusAndAnyButtonButTheMiddleOneFoc
   EXPECT_TRUE(View->ViewData()->Records(3)->Expanded());
 }
 
+TEST_F(GroupingTest, NumericPadStarOpensAGroupRowAndTheGroupsInsideIt) {
+  View->Columns(2)->SetGroupIndex(0);
+  View->Columns(1)->SetGroupIndex(1);
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  Site()->SetFocus();
+  C->SetFocusedRecordIndex(0);
+  H.RunUntilIdle();
+  auto Pad = [&](Word AKey, const char* AChar) {
+    InputKey(AKey, true);
+    InputText(AChar);
+    InputKey(AKey, false);
+    H.RunUntilIdle();
+  };
+  // "*" opens Beijing and the groups inside it: Beijing, Tour 4 and its record, Tour 8 and its.
+  Pad(VK_MULTIPLY, "*");
+  EXPECT_EQ(View->ViewData()->RecordCount(), 8);
+  EXPECT_EQ(RowTexts()[1], "Name : Tour 4");
+  EXPECT_TRUE(View->ViewData()->Records(1)->Expanded());
+  EXPECT_TRUE(View->ViewData()->Records(3)->Expanded());
+  // "-" closes it, "+" opens it again with the inner groups as they were.
+  Pad(VK_SUBTRACT, "-");
+  EXPECT_EQ(View->ViewData()->RecordCount(), 4);
+  Pad(VK_ADD, "+");
+  EXPECT_EQ(View->ViewData()->RecordCount(), 8);
+}
+
 }  // namespace

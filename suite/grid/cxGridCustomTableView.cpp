@@ -1497,9 +1497,11 @@ void TcxCustomGridTableController::MultiSelectMouseDown(int ARowIndex, TShiftSta
   TcxCustomDataController* DC = DataController();
   const bool Shift = AShift.Contains(ssShift), Ctrl = AShift.Contains(ssCtrl), Alt = AShift.Contains(ssAlt);
   if (!Shift && !Alt) DC->SetSelectionAnchor(ARowIndex);
+  // A selected record waits for the button to come up, as a drag could still take the
+  // selection away; the second press of a double click starts no drag and acts at once.
   if (Shift) {
     if (DC->HasSelectionAnchor()) DC->SelectFromAnchor(ARowIndex, Ctrl);
-  } else if (DC->IsRowSelected(ARowIndex)) {
+  } else if (DC->IsRowSelected(ARowIndex) && !AShift.Contains(ssDouble)) {
     FPendingSelectRecordIndex = DC->GetRowInfo(ARowIndex).RecordIndex;
     FPendingSelectToggles = Ctrl && !Alt;
   } else if (Ctrl && !Alt)
@@ -1546,7 +1548,7 @@ void TcxCustomGridTableController::MultiSelectKeyDown(Word AKey, TShiftState ASh
     return;
   }
   if (AShift.Contains(ssShift)) {
-    if (DC->HasSelectionAnchor()) DC->SelectFromAnchor(Row, false);
+    if (DC->HasSelectionAnchor() && !(DC->GetEditState() & dceInsert)) DC->SelectFromAnchor(Row, false);
     return;
   }
   DC->SetSelectionAnchor(Row);
@@ -1755,9 +1757,16 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_LEFT: FocusNextItem(FocusedItemIndex(), false); break;
     case VK_RIGHT: FocusNextItem(FocusedItemIndex(), true); break;
+    case VK_SPACE:
+      // Space selects the focused record alone, Shift+Space from the anchor to it; the key
+      // goes on to type its character.
+      MultiSelectKeyDown(Key, Shift);
+      return;
     default: return;
   }
-  if (FocusedRecordIndex() != PrevFocused) MultiSelectKeyDown(Key, Shift);
+  // The row keys select also where the focus could not move (Up on the first row).
+  const bool RowKey = Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT;
+  if (RowKey || FocusedRecordIndex() != PrevFocused) MultiSelectKeyDown(Key, Shift);
   Key = 0;
 }
 

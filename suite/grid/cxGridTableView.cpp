@@ -1534,7 +1534,7 @@ bool TcxGridIndicatorRowItemViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, 
   }
   int Row = GetGridRecord()->Index();
   GetGridRecord()->SetFocused(true);
-  if (!AShift.Contains(ssDouble)) GridView()->Controller()->MultiSelectMouseDown(Row, AShift);
+  GridView()->Controller()->MultiSelectMouseDown(Row, AShift);
   return true;
 }
 
@@ -1782,7 +1782,7 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
     int Row = GridRecord()->Index();
     GridRecord()->SetFocused(true);
     if (Watch) Column->SetFocused(true);
-    if (Watch && AButton == mbLeft && !AShift.Contains(ssDouble)) View->Controller()->MultiSelectMouseDown(Row, AShift);
+    if (Watch && AButton == mbLeft) View->Controller()->MultiSelectMouseDown(Row, AShift);
   }
   auto* CellHitTest = static_cast<TcxGridRecordCellHitTest*>(AHitTest);
   const TPoint PressPos = AHitTest->Pos;

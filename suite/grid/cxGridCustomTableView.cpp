@@ -624,7 +624,7 @@ int TcxCustomGridTableItem::Width() const {
 }
 
 void TcxCustomGridTableItem::SetWidth(int Value) {
-  if (Value < FMinWidth) Value = FMinWidth;
+  Value = std::max(Value, CanHorzSize() ? FMinWidth : 0);
   if (FWidthAssigned && FWidth == Value) return;
   FWidth = Value;
   FWidthAssigned = true;
@@ -635,7 +635,7 @@ void TcxCustomGridTableItem::SetMinWidth(int Value) {
   if (Value < 0) Value = 0;
   if (FMinWidth == Value) return;
   FMinWidth = Value;
-  if (FWidthAssigned && FWidth < FMinWidth) FWidth = FMinWidth;
+  if (FWidthAssigned && FWidth < FMinWidth && CanHorzSize()) FWidth = FMinWidth;
   Changed(true);
 }
 

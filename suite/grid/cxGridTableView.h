@@ -228,7 +228,7 @@ public:
   bool CanMove();
   bool CanHide();
   bool CanGroup();
-  bool CanHorzSize();
+  bool CanHorzSize() override;
   bool HidesOnGrouping();
   // With OptionsView.ColumnAutoWidth the widths the header shows become every column's Width.
   virtual void AssignAutoWidths();

@@ -624,7 +624,7 @@ int TcxCustomGridTableItem::Width() const {
 }
 
 void TcxCustomGridTableItem::SetWidth(int Value) {
-  if (Value < FMinWidth) Value = FMinWidth;
+  Value = std::max(Value, CanHorzSize() ? FMinWidth : 0);
   if (FWidthAssigned && FWidth == Value) return;
   FWidth = Value;
   FWidthAssigned = true;
@@ -635,7 +635,7 @@ void TcxCustomGridTableItem::SetMinWidth(int Value) {
   if (Value < 0) Value = 0;
   if (FMinWidth == Value) return;
   FMinWidth = Value;
-  if (FWidthAssigned && FWidth < FMinWidth) FWidth = FMinWidth;
+  if (FWidthAssigned && FWidth < FMinWidth && CanHorzSize()) FWidth = FMinWidth;
   Changed(true);
 }
 
@@ -1012,8 +1012,18 @@ bool TcxCustomGridRecord::ActiveDetailGridViewExists() {
 void TcxCustomGridRecord::ExpandRecord(bool ARecursive) {
   if (!IsData()) {
     if (Expandable()) FViewData->DataController()->Groups()->ChangeExpanding(FIndex, true, ARecursive);
-  } else
-    SetExpanded(true);
+    return;
+  }
+  TcxCustomGridTableViewData* ViewData = FViewData;
+  const int Record = RecordIndex();
+  SetExpanded(true);
+  if (!ARecursive) return;
+  // Opening may have made the records anew: go on with the one that shows this record now,
+  // and open everything in each of its detail views.
+  TcxCustomGridRecord* Now = ViewData->GetRecordByRecordIndex(Record);
+  if (!Now || !Now->Expanded()) return;
+  for (int I = 0; I < Now->DetailGridViewCount(); ++I)
+    if (auto* Detail = dynamic_cast<TcxCustomGridTableView*>(Now->DetailGridViews(I))) Detail->ViewData()->ExpandAll(true);
 }
 
 void TcxCustomGridRecord::CollapseRecord(bool ARecursive) {
@@ -1511,9 +1521,11 @@ void TcxCustomGridTableController::MultiSelectMouseDown(int ARowIndex, TShiftSta
   TcxCustomDataController* DC = DataController();
   const bool Shift = AShift.Contains(ssShift), Ctrl = AShift.Contains(ssCtrl), Alt = AShift.Contains(ssAlt);
   if (!Shift && !Alt) DC->SetSelectionAnchor(ARowIndex);
+  // A selected record waits for the button to come up, as a drag could still take the
+  // selection away; the second press of a double click starts no drag and acts at once.
   if (Shift) {
     if (DC->HasSelectionAnchor()) DC->SelectFromAnchor(ARowIndex, Ctrl);
-  } else if (DC->IsRowSelected(ARowIndex)) {
+  } else if (DC->IsRowSelected(ARowIndex) && !AShift.Contains(ssDouble)) {
     FPendingSelectRecordIndex = DC->GetRowInfo(ARowIndex).RecordIndex;
     FPendingSelectToggles = Ctrl && !Alt;
   } else if (Ctrl && !Alt)
@@ -1560,7 +1572,7 @@ void TcxCustomGridTableController::MultiSelectKeyDown(Word AKey, TShiftState ASh
     return;
   }
   if (AShift.Contains(ssShift)) {
-    if (DC->HasSelectionAnchor()) DC->SelectFromAnchor(Row, false);
+    if (DC->HasSelectionAnchor() && !(DC->GetEditState() & dceInsert)) DC->SelectFromAnchor(Row, false);
     return;
   }
   DC->SetSelectionAnchor(Row);
@@ -1633,6 +1645,9 @@ void TcxCustomGridTableController::KeyPress(char32_t& Key) {
 }
 
 void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
+  // The character to swallow comes right after its key; one that never came (Ctrl+Space
+  // gives none) must not swallow the next key's character.
+  FEatKeyPress = false;
   bool Ctrl = Shift.Contains(ssCtrl);
   if (Key == VK_SPACE && Ctrl) {
     MultiSelectKeyDown(Key, Shift);
@@ -1705,13 +1720,20 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  // A focused group or master row opens with Right (while closed) or "+" and closes with
-  // Left (while open) or "-".
+  // A focused group or master row opens with Right (while closed) or the numeric pad's "+",
+  // closes with Left (while open) or "-"; "*" opens it with everything below it. The pad's
+  // keys also type their character, which is swallowed rather than starting the editor or
+  // the incremental search.
   if (TcxCustomGridRecord* Record = FocusedRecordIndex() >= 0 ? FocusedRecord() : nullptr; Record && Record->Expandable()) {
     bool Expanded = Record->Expanded();
     bool Open = (Key == VK_RIGHT && !Expanded) || Key == VK_ADD, Close = (Key == VK_LEFT && Expanded) || Key == VK_SUBTRACT;
-    if (Open || Close) {
+    bool PadKey = Key == VK_ADD || Key == VK_SUBTRACT || Key == VK_MULTIPLY;
+    if (Key == VK_MULTIPLY)
+      Record->ExpandRecord(true);  // the record may be gone after this
+    else if (Open || Close)
       Record->SetExpanded(Open);
+    if (Open || Close || PadKey) {
+      FEatKeyPress = PadKey;
       Key = 0;
       return;
     }
@@ -1759,9 +1781,16 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_LEFT: FocusNextItem(FocusedItemIndex(), false); break;
     case VK_RIGHT: FocusNextItem(FocusedItemIndex(), true); break;
+    case VK_SPACE:
+      // Space selects the focused record alone, Shift+Space from the anchor to it; the key
+      // goes on to type its character.
+      MultiSelectKeyDown(Key, Shift);
+      return;
     default: return;
   }
-  if (FocusedRecordIndex() != PrevFocused) MultiSelectKeyDown(Key, Shift);
+  // The row keys select also where the focus could not move (Up on the first row).
+  const bool RowKey = Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT;
+  if (RowKey || FocusedRecordIndex() != PrevFocused) MultiSelectKeyDown(Key, Shift);
   Key = 0;
 }
 

@@ -202,7 +202,10 @@ public:
   void SetIndex(int Value);
   int Width() const;
   bool IsWidthAssigned() const { return FWidthAssigned; }
+  // Not below MinWidth while the item can be sized by the user; an item that cannot be
+  // sized takes any width that is not negative.
   void SetWidth(int Value);
+  virtual bool CanHorzSize() { return true; }
   int MinWidth() const { return FMinWidth; }
   void SetMinWidth(int Value);
   TAlignment HeaderAlignmentHorz() const { return FHeaderAlignmentHorz; }

@@ -778,11 +778,12 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridColumnHeaderViewInfo::CreatePai
 }
 
 TcxCustomGridHitTest* TcxGridColumnHeaderViewInfo::MakeHitTest(TPoint P) {
-  if (ContainerKind() == cckHeader && PtInRect(FilterButtonBounds(), P)) {
+  // A grouped header in the group-by box has its filter button as in the header row.
+  if (PtInRect(FilterButtonBounds(), P)) {
     auto* H = GridHitTests().Instance<TcxGridColumnHeaderFilterButtonHitTest>(P);
     H->GridView = GridView();
     H->Column = FColumn;
-    H->ColumnContainerKind = cckHeader;
+    H->ColumnContainerKind = ContainerKind();
     return H;
   }
   auto* H = GridHitTests().Instance<TcxGridColumnHeaderHitTest>(P);
@@ -803,7 +804,7 @@ bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
     return true;
   }
   if (dynamic_cast<TcxGridColumnHeaderFilterButtonHitTest*>(AHitTest)) {
-    View->Controller()->FilterPopup()->PopupFor(FColumn);
+    View->Controller()->FilterPopup()->PopupFor(FColumn, ContainerKind());
     return true;
   }
   View->Controller()->SetPressedColumn(FColumn);
@@ -1533,7 +1534,7 @@ bool TcxGridIndicatorRowItemViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, 
   }
   int Row = GetGridRecord()->Index();
   GetGridRecord()->SetFocused(true);
-  if (!AShift.Contains(ssDouble)) GridView()->Controller()->MultiSelectMouseDown(Row, AShift);
+  GridView()->Controller()->MultiSelectMouseDown(Row, AShift);
   return true;
 }
 
@@ -1790,7 +1791,7 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
     int Row = GridRecord()->Index();
     GridRecord()->SetFocused(true);
     if (Watch && !View->Controller()->EditingController()->IsErrorOnExit()) Column->SetFocused(true);
-    if (Watch && AButton == mbLeft && !AShift.Contains(ssDouble)) View->Controller()->MultiSelectMouseDown(Row, AShift);
+    if (Watch && AButton == mbLeft) View->Controller()->MultiSelectMouseDown(Row, AShift);
   }
   const TPoint PressPos = AHitTest->Pos;
   bool Handled = false;
@@ -2084,17 +2085,17 @@ bool TcxGridDataRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBut
     FRecord->SetFocused(true);
     return true;
   }
-  if (IsMaster() && AButton == mbLeft && PtInRect(ExpandButtonBounds(), AHitTest->Pos)) {
-    TcxCustomGridRecord* Record = FRecord;  // this row goes with a new layout
-    Record->SetFocused(true);
+  TcxCustomGridRecord* Record = FRecord;  // this row goes with a new layout
+  // The expand button opens and closes the row and leaves the focus where it is.
+  if ((IsMaster() || IsGroup()) && AButton == mbLeft && PtInRect(ExpandButtonBounds(), AHitTest->Pos)) {
     Record->SetExpanded(!Record->Expanded());
     return true;
   }
-  if (!IsGroup() || AButton != mbLeft) return false;
-  TcxCustomGridRecord* Record = FRecord;  // this row goes with a new layout
-  bool OnButton = PtInRect(ExpandButtonBounds(), AHitTest->Pos);
+  // A master row's cells take their own presses. Any button but the middle one focuses a
+  // group row, and a double click opens or closes it.
+  if (!IsGroup() || AButton == mbMiddle) return false;
   Record->SetFocused(true);
-  if (OnButton || AShift.Contains(ssDouble)) Record->SetExpanded(!Record->Expanded());
+  if (AShift.Contains(ssDouble) && Record->ExpandOnDblClick()) Record->SetExpanded(!Record->Expanded());
   return true;
 }
 
@@ -3067,10 +3068,20 @@ TcxGridFilterPopup::TcxGridFilterPopup(TcxGridTableView* AGridView)
 
 TcxGridFilterPopup::~TcxGridFilterPopup() = default;
 
-void TcxGridFilterPopup::PopupFor(TcxGridColumn* AColumn) {
+TcxGridColumnHeaderViewInfo* TcxGridFilterPopup::OwnerCell() const {
+  TcxGridTableViewInfo* Info = FGridView->ViewInfo();
+  if (FOwnerKind != cckGroupByBox) return Info->HeaderViewInfo()->FindItem(FColumn);
+  TcxGridGroupByBoxViewInfo* Box = Info->GroupByBoxViewInfo();
+  for (int I = 0; Box && I < Box->Count(); ++I)
+    if (Box->Items(I)->Column() == FColumn) return Box->Items(I);
+  return nullptr;
+}
+
+void TcxGridFilterPopup::PopupFor(TcxGridColumn* AColumn, TcxGridColumnContainerKind AOwnerKind) {
   if (IsVisible()) ClosePopup();
   FColumn = AColumn;
-  TcxGridColumnHeaderViewInfo* Header = FGridView->ViewInfo()->HeaderViewInfo()->FindItem(AColumn);
+  FOwnerKind = AOwnerKind;
+  TcxGridColumnHeaderViewInfo* Header = OwnerCell();
   if (!Header) return;
   TRect Button = Header->FilterButtonBounds();
   SetOwnerRect(Rect(Header->Bounds.Left, Button.Top, Header->Bounds.Right, Button.Bottom));
@@ -3106,7 +3117,7 @@ void TcxGridFilterPopup::AdjustListBoxSize() {
     for (int I = 0; I < Count; ++I) Width = std::max(Width, Canvas->TextWidth(FValueTexts->Strings(I)) + 4);
     if (Rows < Count) Width += GetSystemMetrics(SM_CXVSCROLL);
   }
-  TcxGridColumnHeaderViewInfo* Header = FGridView->ViewInfo()->HeaderViewInfo()->FindItem(FColumn);
+  TcxGridColumnHeaderViewInfo* Header = OwnerCell();
   int Frame = GetHorzBorderWidth();
   if (Header && Frame + Width < Header->Bounds.Width()) Width = Header->Bounds.Width() - Frame;
   FListBox->InnerListBox()->SetItemHeight(ItemHeight);
@@ -3309,16 +3320,10 @@ void TcxGridTableController::DoColumnHeaderClick(TcxGridColumn* AColumn, TShiftS
   try {
     if (AShift.Contains(ssCtrl))
       AColumn->SetSortOrder(soNone);
-    else if (AShift.Contains(ssShift))
-      AColumn->SetSortOrder(Next);
     else {
-      if (Order == soNone || DataController()->GetItemSortingIndex(AColumn->Index()) != 0 ||
-          [&] {
-            for (int I = 0; I < GridView()->ColumnCount(); ++I)
-              if (GridView()->Columns(I) != AColumn && GridView()->Columns(I)->SortOrder() != soNone) return true;
-            return false;
-          }())
-        DataController()->ClearSorting(false);
+      // A plain click sorts by this column alone, but the groups keep their order; a grouped
+      // column only turns its own order round.
+      if (!AShift.Contains(ssShift) && AColumn->GroupIndex() == -1) DataController()->ClearSorting(true);
       AColumn->SetSortOrder(Next);
     }
   } catch (...) {

@@ -250,7 +250,7 @@ public:
   bool CanMove();
   bool CanHide();
   bool CanGroup();
-  bool CanHorzSize();
+  bool CanHorzSize() override;
   bool HidesOnGrouping();
   // With OptionsView.ColumnAutoWidth the widths the header shows become every column's Width.
   virtual void AssignAutoWidths();
@@ -1267,7 +1267,8 @@ public:
   TcxDataFilterValueList* ValueList() const { return FValueList.get(); }
   // The text shown for each entry of the value list, in its order.
   TStrings* ValueTexts() const { return FValueTexts.get(); }
-  void PopupFor(TcxGridColumn* AColumn);
+  // Drops the list from the column's filter button in the header row or in the group-by box.
+  void PopupFor(TcxGridColumn* AColumn, TcxGridColumnContainerKind AOwnerKind = cckHeader);
   // Applies the entry at that index of the value list and closes; -1 only closes.
   virtual void ApplyValue(int AIndex);
   void CloseUp() override;
@@ -1279,9 +1280,12 @@ protected:
   int CurrentIndex();
 
 private:
+  // The header cell whose button dropped the list, found anew in the present layout.
+  TcxGridColumnHeaderViewInfo* OwnerCell() const;
   TcxGridTableView* FGridView;
   TcxListBox* FListBox = nullptr;
   TcxGridColumn* FColumn = nullptr;
+  TcxGridColumnContainerKind FOwnerKind = cckHeader;
   std::unique_ptr<TcxDataFilterValueList> FValueList;
   std::unique_ptr<TStrings> FValueTexts;
 };

@@ -66,6 +66,41 @@ TEST_F(ColumnsTest, WidthsHaveALowerLimitAndHiddenColumnsLeaveTheLayout) {
   EXPECT_EQ(Info()->HeaderViewInfo()->Items(1)->Column(), Name);
 }
 
+TEST_F(ColumnsTest, AColumnTheUserCannotSizeTakesAWidthBelowItsMinimum) {
+  TcxGridDBColumn* Name = View->Columns(1);
+  struct Case {
+    const char* Name;
+    bool ViewSizing, ColumnSizing;
+    int Asked, Width;
+  };
+  const Case Cases[] = {
+      {"sizable: the minimum holds", true, true, 5, 20},
+      {"the column may not be sized", true, false, 5, 5},
+      {"the view sizes no column", false, true, 5, 5},
+      {"never below nothing", true, false, -3, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->OptionsCustomize()->SetColumnHorzSizing(C.ViewSizing);
+    Name->Options().HorzSizing = C.ColumnSizing;
+    Name->SetWidth(C.Asked);
+    EXPECT_EQ(Name->Width(), C.Width);
+    EXPECT_EQ(Name->MinWidth(), 20);
+    H.RunUntilIdle();
+    EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Name)->Bounds.Width(), C.Width);
+    Name->SetWidth(90);
+  }
+  // A new minimum raises only the width of a column the user can size.
+  View->OptionsCustomize()->SetColumnHorzSizing(true);
+  Name->Options().HorzSizing = false;
+  Name->SetWidth(10);
+  Name->SetMinWidth(30);
+  EXPECT_EQ(Name->Width(), 10);
+  Name->Options().HorzSizing = true;
+  Name->SetMinWidth(40);
+  EXPECT_EQ(Name->Width(), 40);
+}
+
 TEST_F(ColumnsTest, AutoWidthSharesTheViewWidthAndHidesTheHorizontalBar) {
   View->Columns(1)->SetWidth(400);
   H.RunUntilIdle();

@@ -398,6 +398,59 @@ TEST_F(MultiSelectTest, KeysMoveTheSelectionOrExtendItWithShift) {
   EXPECT_EQ(Selected().size(), 12u);
 }
 
+TEST_F(MultiSelectTest, SpaceSelectsTheFocusedRecordAloneOrFromTheAnchorAndRowKeysSelectAtTheEdge) {
+  auto Key = [&](Word AKey, bool AShift = false, bool ACtrl = false) {
+    H.Key(AKey, AShift, ACtrl);
+    H.RunUntilIdle();
+  };
+  ClickRow(2);
+  Key(VK_DOWN, true);
+  Key(VK_DOWN, true);
+  ASSERT_EQ(Selected(), (std::vector<int>{2, 3, 4}));
+  Key(VK_SPACE);
+  EXPECT_EQ(Selected(), std::vector<int>{4});
+  // With the focus moved on by the application, Shift+Space takes the rows from the anchor
+  // (the record Space selected) to the focused one.
+  View->Controller()->SetFocusedRecordIndex(6);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected(), std::vector<int>{4});
+  Key(VK_SPACE, true);
+  EXPECT_EQ(Selected(), (std::vector<int>{4, 5, 6}));
+  // Up on the first row and Page Down on the last move nothing but still select.
+  for (bool Top : {true, false}) {
+    SCOPED_TRACE(Top ? "Up on the first row" : "Page Down on the last row");
+    const int Edge = Top ? 0 : 11;
+    View->Controller()->SetFocusedRecordIndex(Edge);
+    H.RunUntilIdle();
+    View->DataController()->SelectAll();
+    ASSERT_EQ(Selected().size(), 12u);
+    Key(Top ? VK_UP : VK_NEXT);
+    EXPECT_EQ(View->Controller()->FocusedRecordIndex(), Edge);
+    EXPECT_EQ(Selected(), std::vector<int>{Edge});
+  }
+}
+
+TEST_F(MultiSelectTest, TheSecondPressOfACtrlDoubleClickTogglesAtOnce) {
+  ClickRow(1);
+  ClickRow(3, true);
+  ASSERT_EQ(Selected(), (std::vector<int>{1, 2, 3}));
+  const TPoint P = CenterOf(RowOf(2)->Cells(1)->Bounds);
+  H.Advance(1000);
+  H.KeyDown(VK_CONTROL);
+  // The first click takes the record out when the button comes up ...
+  H.Click(P);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected(), (std::vector<int>{1, 3}));
+  // ... the second press puts it back at once, without waiting for the button.
+  H.Press(P);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3}));
+  H.Release(P);
+  H.KeyUp(VK_CONTROL);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected(), (std::vector<int>{1, 2, 3}));
+}
+
 TEST_F(MultiSelectTest, APressOnASelectedRecordLeavesTheSelectionUntilTheButtonComesUpOverIt) {
   auto Press = [&](int ARow, bool ACtrl) {
     H.Advance(1000);

@@ -22,6 +22,29 @@ protected:
     H.Drag(CenterOf(Header->Bounds), ScreenOf({B.Right - 20, (B.Top + B.Bottom) / 2}));
     H.RunUntilIdle();
   }
+  // A click on the grouped header in the box, away from its filter button.
+  void ClickBoxCell(int AIndex, bool AShift = false) {
+    H.Advance(1000);
+    if (AShift) H.KeyDown(VK_SHIFT);
+    TRect R = Box()->Items(AIndex)->Bounds;
+    H.Click(ScreenOf({R.Left + 6, (R.Top + R.Bottom) / 2}));
+    if (AShift) H.KeyUp(VK_SHIFT);
+    H.RunUntilIdle();
+  }
+  void ClickHeader(int AColumn, bool AShift = false) {
+    H.Advance(1000);
+    if (AShift) H.KeyDown(VK_SHIFT);
+    TRect R = Info()->HeaderViewInfo()->FindItem(View->Columns(AColumn))->Bounds;
+    H.Click(ScreenOf({R.Left + 6, (R.Top + R.Bottom) / 2}));
+    if (AShift) H.KeyUp(VK_SHIFT);
+    H.RunUntilIdle();
+  }
+  std::vector<String> GroupTexts() {
+    std::vector<String> Out;
+    for (String& Text : RowTexts())
+      if (Text.rfind("City : ", 0) == 0) Out.push_back(Text);
+    return Out;
+  }
   std::vector<String> RowTexts() {
     std::vector<String> Out;
     for (int I = 0; I < View->ViewData()->RecordCount(); ++I) {
@@ -64,6 +87,11 @@ TEST_F(GroupingTest, ADraggedHeaderGroupsTheRowsAndDraggedBackUngroupsThem) {
   ASSERT_NE(RowOf(1), nullptr);
   EXPECT_EQ(RowOf(1)->Cells(0)->Bounds.Left, Info()->HeaderViewInfo()->Items(0)->Bounds.Left);
   SavePng("grouped-by-city");
+  // The button left the focus where it was; a click beside it focuses the row.
+  EXPECT_NE(View->Controller()->FocusedRecordIndex(), 0);
+  H.Advance(1000);
+  H.Click(ScreenOf({RowOf(0)->ExpandButtonBounds().Right + 40, (RowOf(0)->Bounds.Top + RowOf(0)->Bounds.Bottom) / 2}));
+  H.RunUntilIdle();
   // Keys on a focused group row: Left closes it, Right opens it.
   EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 0);
   H.Key(VK_LEFT);
@@ -180,6 +208,147 @@ TEST_F(GroupingTest, TheExpandButtonOfAGroupRowAnswersItsOwnHitTest) {
   H.Click(CenterOf(Button));
   H.RunUntilIdle();
   EXPECT_TRUE(View->ViewData()->Records(0)->Expanded());
+}
+
+TEST_F(GroupingTest, HeaderClicksKeepTheGroupOrderAndAGroupedHeaderTurnsOnlyItsOwn) {
+  TcxGridColumn *Name = View->Columns(1), *City = View->Columns(2), *Price = View->Columns(3);
+  City->SetGroupIndex(0);
+  H.RunUntilIdle();
+  ASSERT_EQ(Box()->Count(), 1);
+  ASSERT_EQ(City->SortOrder(), soAscending);
+  const std::vector<String> Descending{"City : Xian", "City : Lhasa", "City : Guilin", "City : Beijing"};
+  // The grouped header in the box turns the group order round.
+  ClickBoxCell(0);
+  EXPECT_EQ(City->SortOrder(), soDescending);
+  EXPECT_EQ(GroupTexts(), Descending);
+  // A plain click on another header sorts by it alone within the groups, which stay as
+  // they were, also on the second click.
+  ClickHeader(3);
+  EXPECT_EQ(Price->SortOrder(), soAscending);
+  EXPECT_EQ(City->SortOrder(), soDescending);
+  ClickHeader(3);
+  EXPECT_EQ(Price->SortOrder(), soDescending);
+  EXPECT_EQ(City->SortOrder(), soDescending);
+  EXPECT_EQ(GroupTexts(), Descending);
+  View->ViewData()->Records(0)->SetExpanded(true);  // Xian: tours 1 and 5
+  H.RunUntilIdle();
+  EXPECT_EQ(CellText(1, 1), "Tour 5");
+  EXPECT_EQ(CellText(2, 1), "Tour 1");
+  // Turning the group order round again keeps the sorting inside the groups, whether the
+  // header is clicked in the box or in the header row.
+  ClickBoxCell(0);
+  EXPECT_EQ(City->SortOrder(), soAscending);
+  EXPECT_EQ(Price->SortOrder(), soDescending);
+  ASSERT_NE(Info()->HeaderViewInfo()->FindItem(City), nullptr);
+  ClickHeader(2);
+  EXPECT_EQ(City->SortOrder(), soDescending);
+  EXPECT_EQ(Price->SortOrder(), soDescending);
+  ClickHeader(2, true);
+  EXPECT_EQ(City->SortOrder(), soAscending);
+  EXPECT_EQ(Price->SortOrder(), soDescending);
+  // A plain click on a third header replaces the sorting inside the groups only.
+  ClickHeader(1);
+  EXPECT_EQ(Name->SortOrder(), soAscending);
+  EXPECT_EQ(Price->SortOrder(), soNone);
+  EXPECT_EQ(City->SortOrder(), soAscending);
+  EXPECT_EQ(City->GroupIndex(), 0);
+}
+
+TEST_F(GroupingTest, TheFilterButtonOfAGroupedHeaderDropsTheColumnsValues) {
+  TcxGridColumn* City = View->Columns(2);
+  DragHeaderToBox(2);
+  ASSERT_EQ(Box()->Count(), 1);
+  TcxGridGroupByBoxColumnHeaderViewInfo* Cell = Box()->Items(0);
+  ASSERT_TRUE(Cell->HasFilterButton());
+  TRect Button = Cell->FilterButtonBounds();
+  auto* Hit = dynamic_cast<TcxGridColumnHeaderFilterButtonHitTest*>(
+      Info()->GetHitTest({(Button.Left + Button.Right) / 2, (Button.Top + Button.Bottom) / 2}));
+  ASSERT_NE(Hit, nullptr);
+  EXPECT_EQ(Hit->HitTestCode(), 204);
+  EXPECT_EQ(Hit->Column, City);
+  EXPECT_EQ(Hit->ColumnContainerKind, cckGroupByBox);
+  // A click drops the list under the box's header and leaves the group order as it was.
+  H.Advance(1000);
+  H.Click(CenterOf(Button));
+  H.RunUntilIdle();
+  TcxGridFilterPopup* Popup = View->Controller()->FilterPopup();
+  ASSERT_TRUE(Popup->IsVisible());
+  EXPECT_EQ(Popup->Column(), City);
+  EXPECT_EQ(City->SortOrder(), soAscending);
+  EXPECT_EQ(View->Controller()->PressedColumn(), nullptr);
+  TRect CellBounds = Box()->Items(0)->Bounds;
+  EXPECT_EQ(Popup->BoundsRect().Right, ScreenOf({CellBounds.Right, 0}).X);
+  EXPECT_GE(Popup->BoundsRect().Top, ScreenOf({0, Button.Bottom}).Y);
+  EXPECT_EQ(Popup->ValueTexts()->IndexOf("Lhasa") >= 0, true);
+  SavePng("group-box-filter-dropdown");
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Popup->IsVisible());
+  EXPECT_EQ(City->SortOrder(), soAscending);
+}
+
+TEST_F(GroupingTest, TheExpandButtonLeavesTheFocusAndAnyButtonButTheMiddleOneFocusesAGroupRow) {
+  View->Columns(2)->SetGroupIndex(0);
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  auto FocusedText = [&] { return C->FocusedRecord() ? C->FocusedRecord()->GroupText() : String("(none)"); };
+  auto ClickRow = [&](int ARow, TMouseButton AButton) {
+    TcxGridDataRowViewInfo* Row = RowOf(ARow);
+    ASSERT_NE(Row, nullptr);
+    H.Advance(1000);
+    H.Click(ScreenOf({Row->ExpandButtonBounds().Right + 40, (Row->Bounds.Top + Row->Bounds.Bottom) / 2}), AButton);
+    H.RunUntilIdle();
+  };
+  ClickRow(2, mbLeft);
+  ASSERT_EQ(FocusedText(), "City : Lhasa");
+  // Opening and closing Beijing by its button keeps the focus on Lhasa.
+  for (bool Open : {true, false}) {
+    H.Advance(1000);
+    H.Click(CenterOf(RowOf(0)->ExpandButtonBounds()));
+    H.RunUntilIdle();
+    EXPECT_EQ(View->ViewData()->Records(0)->Expanded(), Open);
+    EXPECT_EQ(FocusedText(), "City : Lhasa");
+  }
+  // The right button focuses a group row as the left one does; the middle one does not.
+  ClickRow(1, mbRight);
+  EXPECT_EQ(FocusedText(), "City : Guilin");
+  ClickRow(3, mbMiddle);
+  EXPECT_EQ(FocusedText(), "City : Guilin");
+  EXPECT_FALSE(View->ViewData()->Records(3)->Expanded());
+  // A double click beside the button focuses the row and opens it.
+  H.Advance(1000);
+  TcxGridDataRowViewInfo* Xian = RowOf(3);
+  H.DoubleClick(ScreenOf({Xian->ExpandButtonBounds().Right + 40, (Xian->Bounds.Top + Xian->Bounds.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(FocusedText(), "City : Xian");
+  EXPECT_TRUE(View->ViewData()->Records(3)->Expanded());
+}
+
+TEST_F(GroupingTest, NumericPadStarOpensAGroupRowAndTheGroupsInsideIt) {
+  View->Columns(2)->SetGroupIndex(0);
+  View->Columns(1)->SetGroupIndex(1);
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  Site()->SetFocus();
+  C->SetFocusedRecordIndex(0);
+  H.RunUntilIdle();
+  auto Pad = [&](Word AKey, const char* AChar) {
+    InputKey(AKey, true);
+    InputText(AChar);
+    InputKey(AKey, false);
+    H.RunUntilIdle();
+  };
+  // "*" opens Beijing and the groups inside it: Beijing, Tour 4 and its record, Tour 8 and its.
+  Pad(VK_MULTIPLY, "*");
+  EXPECT_EQ(View->ViewData()->RecordCount(), 8);
+  EXPECT_EQ(RowTexts()[1], "Name : Tour 4");
+  EXPECT_TRUE(View->ViewData()->Records(1)->Expanded());
+  EXPECT_TRUE(View->ViewData()->Records(3)->Expanded());
+  // "-" closes it, "+" opens it again with the inner groups as they were.
+  Pad(VK_SUBTRACT, "-");
+  EXPECT_EQ(View->ViewData()->RecordCount(), 4);
+  Pad(VK_ADD, "+");
+  EXPECT_EQ(View->ViewData()->RecordCount(), 8);
 }
 
 }  // namespace

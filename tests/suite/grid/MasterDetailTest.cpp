@@ -791,6 +791,94 @@ TEST_F(MasterDetailTest, ADetailTakingTheFocusPostsWhatWasTypedIntoTheMastersNew
   EXPECT_EQ(Grid->FocusedView(), RouteView);
 }
 
+TEST_F(MasterDetailTest, TheExpandButtonOpensAMasterRowWithoutFocusingIt) {
+  MakeGrid(false);
+  H.Advance(1000);
+  H.Click(Screen(RouteView, Centre(Row(1)->Cells(0)->Bounds)));
+  H.RunUntilIdle();
+  ASSERT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
+  ClickExpandButton(0);
+  EXPECT_TRUE(RouteView->ViewData()->Records(0)->Expanded());
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
+  EXPECT_EQ(Routes->FieldByName("MingCheng")->AsString(), "西安古都");
+  ClickExpandButton(0);
+  EXPECT_FALSE(RouteView->ViewData()->Records(0)->Expanded());
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
+}
+
+// A numeric-pad key as the window system delivers it: the key, then its character apart.
+void PadKey(THarness& H, Word AKey, const char* AChar) {
+  InputKey(AKey, true);
+  InputText(AChar);
+  InputKey(AKey, false);
+  H.RunUntilIdle();
+}
+
+TEST_F(MasterDetailTest, NumericPadKeysOpenAndCloseAnEditableMasterRowAndTypeNothing) {
+  MakeGrid(false);
+  RouteView->OptionsData()->Editing = true;
+  H.Advance(1000);
+  H.Click(Screen(RouteView, Centre(Row(0)->Cells(1)->Bounds)));
+  H.RunUntilIdle();
+  H.Advance(1000);  // the click's delayed editing runs out before the keys
+  H.RunUntilIdle();
+  TcxGridTableController* C = RouteView->Controller();
+  ASSERT_EQ(C->FocusedRecordIndex(), 0);
+  ASSERT_FALSE(C->EditingController()->IsEditing());
+  struct Case {
+    Word Key;
+    const char* Char;
+    bool Expanded;
+  };
+  for (const Case& K : {Case{VK_ADD, "+", true}, Case{VK_SUBTRACT, "-", false}, Case{VK_MULTIPLY, "*", true}}) {
+    SCOPED_TRACE(K.Char);
+    PadKey(H, K.Key, K.Char);
+    EXPECT_EQ(RouteView->ViewData()->Records(0)->Expanded(), K.Expanded);
+    EXPECT_FALSE(C->EditingController()->IsEditing());
+    EXPECT_EQ(Routes->FieldByName("Quyv")->AsString(), "华南");
+  }
+  // The next key's character is typed as usual: it opens the editor with it.
+  H.Type("x");
+  H.RunUntilIdle();
+  ASSERT_TRUE(C->EditingController()->IsEditing());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  // Ctrl+Space gives no character: the key after it still types its own.
+  H.Key(VK_ESCAPE);
+  H.Key(VK_SPACE, false, true);
+  H.Type("y");
+  H.RunUntilIdle();
+  EXPECT_TRUE(C->EditingController()->IsEditing());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+}
+
+TEST_F(MasterDetailTest, NumericPadStarOpensAMasterRowAndEverythingInItsDetail) {
+  MakeGrid(false);
+  RouteView->GetSite()->SetFocus();
+  RouteView->Controller()->SetFocusedRecordIndex(0);
+  H.RunUntilIdle();
+  // Guilin's tour groups grouped by their size, the groups closed, the row closed.
+  PadKey(H, VK_ADD, "+");
+  auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Clone, nullptr);
+  Clone->Columns(1)->SetGroupIndex(0);
+  H.RunUntilIdle();
+  ASSERT_EQ(Clone->ViewData()->RecordCount(), 3);
+  PadKey(H, VK_SUBTRACT, "-");
+  ASSERT_FALSE(RouteView->ViewData()->Records(0)->Expanded());
+  PadKey(H, VK_MULTIPLY, "*");
+  TcxCustomGridRecord* Guilin = RouteView->ViewData()->Records(0);
+  ASSERT_TRUE(Guilin->Expanded());
+  ASSERT_EQ(Guilin->ActiveDetailGridView(), Clone);
+  // Three sizes, each opened: three group rows and three tour groups.
+  ASSERT_EQ(Clone->ViewData()->RecordCount(), 6);
+  for (int I = 0; I < 6; I += 2) {
+    EXPECT_FALSE(Clone->ViewData()->Records(I)->IsData()) << I;
+    EXPECT_TRUE(Clone->ViewData()->Records(I)->Expanded()) << I;
+  }
+}
+
 TEST_F(MasterDetailTest, ADoubleClickOnAMasterRowOpensAndClosesIt) {
   MakeGrid(false);
   TPoint Cell = Screen(RouteView, Centre(Row(1)->Cells(1)->Bounds));

@@ -822,6 +822,9 @@ TEST_F(MasterDetailTest, NumericPadKeysOpenAndCloseAnEditableMasterRowAndTypeNot
   H.RunUntilIdle();
   H.Advance(1000);  // the click's delayed editing runs out before the keys
   H.RunUntilIdle();
+  // The click opened the cell's editor (ImmediateEditor): Esc closes it, the cell keeps the focus.
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
   TcxGridTableController* C = RouteView->Controller();
   ASSERT_EQ(C->FocusedRecordIndex(), 0);
   ASSERT_FALSE(C->EditingController()->IsEditing());

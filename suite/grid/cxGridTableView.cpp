@@ -431,14 +431,19 @@ bool TcxGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, T
   TcxCustomGridView* View = GridView();
   auto* TableController = static_cast<TcxCustomGridTableController*>(View->Controller());
   if (ARecord && ARecord == TableController->DragHighlightedRecord()) return true;
-  bool Marked = ARecord && (ARecord->Focused() || ARecord->Selected());
+  TcxCustomGridOptionsSelection* S = View->OptionsSelection();
+  // A view that has handed the focus to another (its detail, say) keeps its selected
+  // records drawn as such only when several can be selected; otherwise the selection
+  // colour belongs to the view the operator works in.
+  const bool FocusedView = View->GetFocused();
+  bool Marked = ARecord && ARecord->Selected() && (FocusedView || S->MultiSelect());
   if (Marked && AItem) {
     // The focused cell of the focused record shows its focus instead of the selection
     // (InvertSelect); without InvertSelect only that cell is selected, unless several
     // records are, and not while it is being edited.
-    TcxCustomGridOptionsSelection* S = View->OptionsSelection();
     auto* Controller = static_cast<TcxCustomGridTableController*>(View->Controller());
-    const bool FocusedCell = S->CellSelect() && ARecord->Focused() && Controller->FocusedItem() == AItem;
+    const bool FocusedCell =
+        S->CellSelect() && FocusedView && ARecord->Focused() && Controller->FocusedItem() == AItem;
     if (S->InvertSelect())
       Marked = !FocusedCell;
     else

@@ -341,6 +341,47 @@ TEST_F(MasterDetailTest, AViewLeftForItsDetailUnselectsAFocusedRecordSelectedAlo
   }
 }
 
+TEST_F(MasterDetailTest, AMasterRowIsDrawnSelectedOnlyWhileItsViewHasTheFocus) {
+  MakeGrid(false);
+  const TColor Selection = RouteView->LookAndFeelPainter()->DefaultSelectionColor();
+  const TColor Content = RouteView->LookAndFeelPainter()->DefaultContentColor();
+  struct Case {
+    const char* Name;
+    bool MultiSelect;
+    TColor MasterColor;  // of the focused master row's cells while its detail has the focus
+  };
+  const Case Cases[] = {
+      {"one record selectable: the content colour", false, Content},
+      // The grid keeps the keyboard focus, so the record is still drawn active.
+      {"several selectable: still shown", true, Selection},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    RouteView->OptionsSelection()->SetMultiSelect(C.MultiSelect);
+    RouteView->OptionsSelection()->SetUnselectFocusedRecordOnExit(false);
+    H.Advance(1000);
+    H.Click(Screen(RouteView, Centre(Row(0)->Cells(1)->Bounds)));
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->FocusedView(), RouteView);
+    EXPECT_EQ(Row(0)->Cells(0)->Params.Color, Selection);
+    if (!RouteView->ViewData()->Records(0)->Expanded()) ClickExpandButton(0);
+    auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+    ASSERT_NE(Clone, nullptr);
+    H.Advance(1000);
+    H.Click(Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Items(0)->Cells(0)->Bounds)));
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->FocusedView(), Clone);
+    ASSERT_TRUE(RouteView->ViewData()->Records(0)->Selected());
+    // The detail's row shows the selection; its master row does not compete with it.
+    EXPECT_EQ(Clone->ViewInfo()->RecordsViewInfo()->Items(0)->Cells(1)->Params.Color, Selection);
+    // Cell 1, the focused item, is left out: it shows the focus while its view has it.
+    for (int Cell : {0, 2}) EXPECT_EQ(Row(0)->Cells(Cell)->Params.Color, C.MasterColor) << Cell;
+    TRect R = Row(0)->Cells(2)->Bounds;
+    EXPECT_EQ(H.Pixel(Screen(RouteView, {R.Right - 3, R.Top + 2})) & 0xFFFFFF, ColorToRGB(C.MasterColor) & 0xFFFFFF);
+    SavePng(C.MultiSelect ? "master-row-detail-focused-multi" : "master-row-detail-focused");
+  }
+}
+
 TEST_F(MasterDetailTest, WithoutEmptyDetailButtonsOnlyRoutesWithGroupsExpand) {
   MakeGrid(false);
   RouteView->OptionsView()->SetExpandButtonsForEmptyDetails(false);

@@ -901,7 +901,8 @@ void TcxGridHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth,
   int X = ALeftBound;
   for (auto& Item : FItems) {
     int W = Item->CalculateWidth();
-    Item->Calculate(X, ATopBound, W, ItemH);
+    Item->Indent = Item.get() == FItems.front().get() ? GridViewInfo()->GroupIndent() : 0;
+    Item->Calculate(X - Item->Indent, ATopBound, W + Item->Indent, ItemH);
     Item->Visible = IsVisible();
     X += W;
   }
@@ -1987,7 +1988,7 @@ int TcxGridDataRowViewInfo::CalculateCellsHeight() {
     TcxGridColumnHeaderViewInfo* Column = Header->FindItem(Cell->Item());
     if (!Column) continue;
     Cell->CalculateParams();
-    Cell->Bounds = Rect(0, 0, Column->Width(), 1);
+    Cell->Bounds = Rect(0, 0, Column->RealWidth(), 1);
     H = std::max(H, Cell->CalculateHeight() + Line);
   }
   return H;
@@ -2102,8 +2103,9 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth
       Cell->Visible = false;  // its column is not laid out (a banded column without band)
       continue;
     }
-    Cell->Calculate(Column->Bounds.Left, FCellsAreaBounds.Top + GridViewInfo()->GetFooterCellTopOffset(Cell->Item(), ItemH),
-                    Column->Width(), GridViewInfo()->GetFooterCellHeight(Cell->Item(), ItemH));
+    Cell->Calculate(Column->Bounds.Left + Column->Indent,
+                    FCellsAreaBounds.Top + GridViewInfo()->GetFooterCellTopOffset(Cell->Item(), ItemH),
+                    Column->RealWidth(), GridViewInfo()->GetFooterCellHeight(Cell->Item(), ItemH));
   }
   if (!IsGroup()) {
     if (!FCellsAreaViewInfo) FCellsAreaViewInfo = GridViewInfo()->RecordsViewInfo()->CreateCellsAreaViewInfo(this);
@@ -2584,8 +2586,10 @@ void TcxGridTableViewInfo::Calculate() {
   int FooterHeight = FFooterViewInfo->CalculateHeight();
   RowsArea.Bottom -= FooterHeight;
   if (FooterHeight > 0) {
+    // Like the header, the footer reaches over the indents left of the first column.
     TRect HeaderBounds = FHeaderViewInfo->Bounds;
-    FFooterViewInfo->Calculate(HeaderBounds.Left, RowsArea.Bottom, HeaderBounds.Width(), FooterHeight);
+    const int Indent = GroupIndent();
+    FFooterViewInfo->Calculate(HeaderBounds.Left - Indent, RowsArea.Bottom, HeaderBounds.Width() + Indent, FooterHeight);
   }
   FRecordsViewInfo->Calculate(RowsArea);
   CalculateNavigator();
@@ -3558,7 +3562,7 @@ void TcxGridColumn::AssignAutoWidths() {
   TcxGridHeaderViewInfo* Header = View->ViewInfo()->HeaderViewInfo();
   if (!Header) return;
   std::vector<std::pair<TcxGridColumn*, int>> Widths;
-  for (int I = 0; I < Header->Count(); ++I) Widths.emplace_back(Header->Items(I)->Column(), Header->Items(I)->Width());
+  for (int I = 0; I < Header->Count(); ++I) Widths.emplace_back(Header->Items(I)->Column(), Header->Items(I)->RealWidth());
   View->BeginUpdate();
   try {
     for (auto& [Column, Width] : Widths) Column->SetWidth(Width);
@@ -3650,7 +3654,7 @@ int TcxGridColumnHeaderViewInfo::GetMaxWidth() {
     }
     // The last column leaves every other its minimum; any other column keeps the widths
     // of those before it and the minimums of those after it.
-    Result -= Last || After ? Item->GetMinWidth() : Item->Width();
+    Result -= Last || After ? Item->GetMinWidth() : Item->RealWidth();
   }
   return std::max(Result, GetMinWidth());
 }
@@ -4163,7 +4167,10 @@ TcxGridColumnHeaderViewInfo* TcxCustomGridColumnSizingObject::HeaderCell() const
 
 TRect TcxCustomGridColumnSizingObject::GetSizingItemBounds() {
   TcxGridColumnHeaderViewInfo* Cell = HeaderCell();
-  return Cell ? Cell->Bounds : TRect();
+  if (!Cell) return TRect();
+  TRect R = Cell->Bounds;
+  R.Left += Cell->Indent;  // the column's own part of the cell
+  return R;
 }
 
 int TcxGridColumnHorzSizingObject::GetCurrentSize() {
@@ -4174,7 +4181,7 @@ int TcxGridColumnHorzSizingObject::GetCurrentSize() {
 
 void TcxGridColumnHorzSizingObject::BeginDragAndDrop() {
   TcxGridColumnHeaderViewInfo* Cell = HeaderCell();
-  FStartSize = Cell ? Cell->Width() : Column()->Width();
+  FStartSize = Cell ? Cell->RealWidth() : Column()->Width();
   Controller()->SetSizingColumn(Column());
   TcxCustomGridColumnSizingObject::BeginDragAndDrop();
 }

@@ -566,6 +566,11 @@ public:
   // of them drew the header.
   bool CustomDraw(TcxCanvas* ACanvas);
   int AssignedWidth = -1;
+  // The leftmost column's cell also covers the level indents of grouped rows and the expand
+  // column of a master view, so that no empty square is left above them; the column
+  // itself (its data cells, its width) starts right of that indent.
+  int Indent = 0;
+  int RealWidth() const { return Width() - Indent; }
 
 protected:
   virtual TcxGridColumnContainerKind ContainerKind() const { return cckHeader; }

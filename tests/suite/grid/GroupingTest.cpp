@@ -32,6 +32,46 @@ protected:
   }
 };
 
+TEST_F(GroupingTest, TheFirstHeaderAndFooterCellsReachOverTheGroupIndents) {
+  View->OptionsView()->SetFooter(true);
+  DragHeaderToBox(2);
+  H.Advance(1000);
+  H.Click(CenterOf(RowOf(0)->ExpandButtonBounds()));
+  H.RunUntilIdle();
+  const int RowsLeft = Info()->RecordsViewInfo()->Bounds.Left;
+  const int Indent = Info()->LevelIndent();
+  TcxGridColumn* Id = View->Columns(0);
+  TcxGridColumnHeaderViewInfo* First = Info()->HeaderViewInfo()->Items(0);
+  ASSERT_EQ(First->Column(), Id);
+  EXPECT_EQ(First->Bounds.Left, RowsLeft);
+  EXPECT_EQ(First->Bounds.Width(), Indent + Id->Width());
+  EXPECT_EQ(First->RealWidth(), Id->Width());
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(1)->Indent, 0);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(1)->Bounds.Left, First->Bounds.Right);
+  // The data cells keep the column's width right of the indent.
+  ASSERT_TRUE(RowOf(1)->GridRecord()->IsData());
+  EXPECT_EQ(RowOf(1)->Cells(0)->Bounds.Left, RowsLeft + Indent);
+  EXPECT_EQ(RowOf(1)->Cells(0)->Bounds.Right, First->Bounds.Right);
+  // The footer too starts at the rows' left, and so does its first cell (inside its border).
+  TcxGridFooterViewInfo* Footer = Info()->FooterViewInfo();
+  EXPECT_EQ(Footer->Bounds.Left, RowsLeft);
+  EXPECT_LT(Footer->Items(0)->Bounds.Left, RowsLeft + Indent);
+  EXPECT_EQ(Footer->Items(0)->Bounds.Right, First->Bounds.Right - View->LookAndFeelPainter()->FooterCellOffset());
+  SavePng("grouped-header-over-indent");
+  // Above and below the indent: the header's and the footer's face, not the empty background.
+  const std::uint32_t Face = ColorToRGB(clBtnFace) & 0xFFFFFF;
+  EXPECT_EQ(H.Pixel(ScreenOf({RowsLeft + Indent / 2, First->Bounds.Bottom - 3})) & 0xFFFFFF, Face);
+  EXPECT_EQ(H.Pixel(ScreenOf({RowsLeft + Indent / 2, Footer->Bounds.Bottom - 3})) & 0xFFFFFF, Face);
+  // Sizing the first column by its header's edge changes its own width by the distance dragged.
+  const int Before = Id->Width();
+  H.Advance(1000);
+  H.Drag(ScreenOf({First->Bounds.Right - 1, (First->Bounds.Top + First->Bounds.Bottom) / 2}),
+         ScreenOf({First->Bounds.Right + 19, (First->Bounds.Top + First->Bounds.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Id->Width(), Before + 20);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Width(), Indent + Before + 20);
+}
+
 TEST_F(GroupingTest, ADraggedHeaderGroupsTheRowsAndDraggedBackUngroupsThem) {
   ASSERT_TRUE(Box()->IsVisible());
   EXPECT_EQ(Box()->Count(), 0);
@@ -47,9 +87,10 @@ TEST_F(GroupingTest, ADraggedHeaderGroupsTheRowsAndDraggedBackUngroupsThem) {
   EXPECT_EQ(Box()->GetText(), "");
   // Four collapsed group rows, one per city, in order.
   EXPECT_EQ(RowTexts(), (std::vector<String>{"City : Beijing", "City : Guilin", "City : Lhasa", "City : Xian"}));
-  // The data cells move right by one level indent; a group row starts at the rows' left.
-  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left,
-            Info()->RecordsViewInfo()->Bounds.Left + Info()->LevelIndent());
+  // The data cells move right by one level indent, the first header cell reaching over it;
+  // a group row starts at the rows' left.
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->RecordsViewInfo()->Bounds.Left);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Indent, Info()->LevelIndent());
   TcxGridDataRowViewInfo* Beijing = RowOf(0);
   ASSERT_NE(Beijing, nullptr);
   EXPECT_TRUE(Beijing->IsGroup());
@@ -62,7 +103,8 @@ TEST_F(GroupingTest, ADraggedHeaderGroupsTheRowsAndDraggedBackUngroupsThem) {
   EXPECT_EQ(RowTexts(),
             (std::vector<String>{"City : Beijing", "Tour 4", "Tour 8", "City : Guilin", "City : Lhasa", "City : Xian"}));
   ASSERT_NE(RowOf(1), nullptr);
-  EXPECT_EQ(RowOf(1)->Cells(0)->Bounds.Left, Info()->HeaderViewInfo()->Items(0)->Bounds.Left);
+  EXPECT_EQ(RowOf(1)->Cells(0)->Bounds.Left, Info()->RecordsViewInfo()->Bounds.Left + Info()->LevelIndent());
+  EXPECT_EQ(RowOf(1)->Cells(0)->Bounds.Right, Info()->HeaderViewInfo()->Items(0)->Bounds.Right);
   SavePng("grouped-by-city");
   // Keys on a focused group row: Left closes it, Right opens it.
   EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 0);

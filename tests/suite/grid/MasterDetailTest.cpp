@@ -160,8 +160,11 @@ TEST_F(MasterDetailTest, ClickingTheExpandButtonShowsTheTourGroupsOfThatRoute) {
   // The pattern views are not shown; only their clones are.
   EXPECT_TRUE(GroupView->IsPattern());
   EXPECT_FALSE(GroupView->GetSite()->Visible());
-  // The cells start right of the expand column.
-  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left + Info()->LevelIndent());
+  // The cells start right of the expand column; the first header cell covers that column
+  // too, so no empty square is left above the expand buttons.
+  EXPECT_EQ(Row(0)->Cells(0)->Bounds.Left, Info()->ClientBounds().Left + Info()->LevelIndent());
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Right, Row(0)->Cells(0)->Bounds.Right);
   int Collapsed = Row(0)->Bounds.Height();
 
   ClickExpandButton(0);
@@ -817,7 +820,8 @@ TEST_F(MasterDetailTest, ScrollingAMasterSidewaysTakesItsOpenDetailAlongAndPaint
   OffsetRect(After, -10, 0);
   EXPECT_EQ(Clone->GetSite()->BoundsRect(), After);
   EXPECT_EQ(Row(0)->DetailsSite()->GetClientBounds(), After);
-  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left + Info()->LevelIndent() - 10);
+  EXPECT_EQ(Row(0)->Cells(0)->Bounds.Left, Info()->ClientBounds().Left + Info()->LevelIndent() - 10);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left - 10);
   // A master view is painted again rather than moved: what it shows is a fresh paint.
   auto Shot = [this] {
     H.RunUntilIdle();

@@ -159,7 +159,10 @@ protected:
   void ExpectColumnsFromLeftPos() {
     int X = Info()->ClientBounds().Left + Info()->GroupIndent() - LeftPos();
     for (int C = 0; C < 4; ++C) {
-      EXPECT_EQ(Info()->HeaderViewInfo()->Items(C)->Bounds.Left, X) << C;
+      // The first header cell reaches left over the indents as well.
+      TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->Items(C);
+      EXPECT_EQ(Header->Bounds.Left, X - (C == 0 ? Info()->GroupIndent() : 0)) << C;
+      EXPECT_EQ(Header->Bounds.Right, X + 150) << C;
       EXPECT_EQ(Rows()->Items(0)->Cells(C)->Bounds.Left, X) << C;
       X += 150;
     }

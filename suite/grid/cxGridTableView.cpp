@@ -611,6 +611,24 @@ protected:
   }
 };
 
+class TcxGridIndicatorFooterItemPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override {
+    auto* V = static_cast<TcxGridIndicatorFooterItemViewInfo*>(ViewInfo());
+    bool Done = false;
+    if (V->GridView()->OnCustomDrawIndicatorCell) V->GridView()->OnCustomDrawIndicatorCell(V->GridView(), Canvas(), V, Done);
+    if (Done) return;
+    TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
+    Canvas()->SetBrushColor(V->Params.Color);
+    Canvas()->FillRect(V->GetBodyBounds(), V->Params.Bitmap);
+    if (!IsRectEmpty(V->GetSeparatorBounds())) P->DrawFooterSeparator(Canvas(), V->GetSeparatorBounds());
+    P->DrawFooterPanelBorder(Canvas(), V->GetBodyBounds());
+  }
+};
+
 class TcxGridDataCellPainter : public TcxCustomGridCellPainter {
 public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
@@ -1511,6 +1529,24 @@ TcxCustomGridHitTest* TcxGridIndicatorHeaderItemViewInfo::MakeHitTest(TPoint P) 
   return H;
 }
 
+TRect TcxGridIndicatorFooterItemViewInfo::GetSeparatorBounds() {
+  TcxGridFooterViewInfo* Footer = GridViewInfo()->FooterViewInfo();
+  const int W = Footer ? Footer->SeparatorWidth() : 0;
+  return W > 0 ? Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + W) : TRect();
+}
+
+TRect TcxGridIndicatorFooterItemViewInfo::GetBodyBounds() {
+  TRect R = Bounds;
+  if (TcxGridFooterViewInfo* Footer = GridViewInfo()->FooterViewInfo()) R.Top += Footer->SeparatorWidth();
+  return R;
+}
+
+TBitmap* TcxGridIndicatorFooterItemViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFooter); }
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorFooterItemViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridIndicatorFooterItemPainter>(GetCanvas(), this);
+}
+
 TcxCustomGridRecord* TcxGridIndicatorRowItemViewInfo::GetGridRecord() const { return FRowViewInfo->GridRecord(); }
 
 TcxGridIndicatorKind TcxGridIndicatorRowItemViewInfo::GetIndicatorKind() {
@@ -1562,6 +1598,12 @@ void TcxGridIndicatorViewInfo::CalculateHeader(int ATop, int AHeight) {
   Header->Calculate(Bounds.Left, ATop, Bounds.Width(), AHeight);
   Header->Visible = AHeight > 0;
   FItems.insert(FItems.begin(), std::move(Header));
+}
+
+void TcxGridIndicatorViewInfo::CalculateFooter(int ATop, int AHeight) {
+  auto Footer = std::make_unique<TcxGridIndicatorFooterItemViewInfo>(GridViewInfo());
+  Footer->Calculate(Bounds.Left, ATop, Bounds.Width(), AHeight);
+  FItems.insert(FItems.begin() + (FItems.empty() ? 0 : 1), std::move(Footer));
 }
 
 void TcxGridIndicatorViewInfo::GetViewParams(TcxViewParams& AParams) {
@@ -2590,6 +2632,7 @@ void TcxGridTableViewInfo::Calculate() {
     TRect HeaderBounds = FHeaderViewInfo->Bounds;
     const int Indent = GroupIndent();
     FFooterViewInfo->Calculate(HeaderBounds.Left - Indent, RowsArea.Bottom, HeaderBounds.Width() + Indent, FooterHeight);
+    if (FIndicatorViewInfo->IsVisible()) FIndicatorViewInfo->CalculateFooter(RowsArea.Bottom, FooterHeight);
   }
   FRecordsViewInfo->Calculate(RowsArea);
   CalculateNavigator();
@@ -2762,9 +2805,15 @@ void TcxGridTablePainter::DrawIndicator() {
   // The cell of a row cut off at the bottom ends with the rows, as the row does under the
   // footer: nothing of it is left there when the rows scroll.
   const TRect& I = Indicator->Bounds;
-  PaintClipped(Rect(I.Left, I.Top, I.Right, ViewInfo()->RecordsViewInfo()->Bounds.Bottom), [Indicator] {
-    for (int K = 0; K < Indicator->Count(); ++K) Indicator->Items(K)->Paint();
+  auto IsFooter = [](TcxGridIndicatorItemViewInfo* AItem) {
+    return dynamic_cast<TcxGridIndicatorFooterItemViewInfo*>(AItem) != nullptr;
+  };
+  PaintClipped(Rect(I.Left, I.Top, I.Right, ViewInfo()->RecordsViewInfo()->Bounds.Bottom), [Indicator, IsFooter] {
+    for (int K = 0; K < Indicator->Count(); ++K)
+      if (!IsFooter(Indicator->Items(K))) Indicator->Items(K)->Paint();
   });
+  for (int K = 0; K < Indicator->Count(); ++K)
+    if (IsFooter(Indicator->Items(K))) Indicator->Items(K)->Paint();
 }
 
 void TcxGridTablePainter::DrawRecords() {

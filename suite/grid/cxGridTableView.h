@@ -637,6 +637,18 @@ public:
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 };
 
+// The indicator's cell beside the footer: the footer's separator and border continue
+// through it, so that the indicator column is not left blank there.
+class TcxGridIndicatorFooterItemViewInfo : public TcxGridIndicatorItemViewInfo {
+public:
+  using TcxGridIndicatorItemViewInfo::TcxGridIndicatorItemViewInfo;
+  // The cell less the separator strip at its top, and that strip.
+  TRect GetBodyBounds();
+  TRect GetSeparatorBounds();
+  TBitmap* GetBackgroundBitmap() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+};
+
 class TcxGridIndicatorRowItemViewInfo : public TcxGridIndicatorItemViewInfo {
 public:
   TcxGridIndicatorRowItemViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridDataRowViewInfo* ARowViewInfo)
@@ -859,7 +871,8 @@ private:
   int FLevelIndex;
 };
 
-// The indicator column beside the rows: a header cell and one cell per shown row.
+// The indicator column beside the rows: a header cell, a footer cell and one cell per shown
+// row.
 class TcxGridIndicatorViewInfo : public TcxGridTableCellViewInfo {
 public:
   using TcxGridTableCellViewInfo::TcxGridTableCellViewInfo;
@@ -871,6 +884,7 @@ public:
   // Frees the cell of a row that scrolled out.
   void RemoveRowItem(TcxGridIndicatorItemViewInfo* AItem);
   void CalculateHeader(int ATop, int AHeight);
+  void CalculateFooter(int ATop, int AHeight);
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;

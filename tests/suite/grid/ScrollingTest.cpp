@@ -151,7 +151,7 @@ protected:
     EXPECT_GT(Y, Rows()->Bounds.Bottom);
     EXPECT_EQ(RecordAt({Mid(Rows()->Bounds).X, Rows()->Bounds.Bottom - 1}), Top() + Rows()->Count() - 1);
     EXPECT_EQ(Rows()->VisibleCount(), Rows()->Count() - 1);
-    EXPECT_EQ(Info()->IndicatorViewInfo()->Count(), Rows()->Count() + 1);  // the header cell too
+    EXPECT_EQ(Info()->IndicatorViewInfo()->Count(), Rows()->Count() + 2);  // the header and footer cells too
     ExpectSameAsNewLayout();
   }
   // The columns stand side by side from the client's left less the scroll position, and

@@ -2238,8 +2238,9 @@ protected:
       Canvas()->DrawText(V->Text, Text, cxtfLeft | cxtfVCenter | cxtfSingleLine);
       Canvas()->Brush()->SetStyle(bsSolid);
     }
-    View->LookAndFeelPainter()->DrawSmallExpandBox(Canvas(), Button, V->GridRecord()->Expanded(),
-                                                   V->GridViewInfo()->GetGridLineColor());
+    // The look's expand button in its default colours: a face of its own, so that the sign
+    // stays readable on a row drawn in the selection colour.
+    View->LookAndFeelPainter()->DrawExpandBox(Canvas(), Button, V->GridRecord()->Expanded(), clDefault);
     // The line under the group row.
     Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
     Canvas()->FillRect(Rect(Main.Left, Main.Bottom - 1, Main.Right, Main.Bottom));
@@ -2305,8 +2306,8 @@ protected:
       Canvas()->FillRect(Rect(Area.Left, V->Bounds.Bottom - 1, V->Bounds.Right, V->Bounds.Bottom));
     }
     if (V->GridRecord()->Expandable())
-      V->GridView()->LookAndFeelPainter()->DrawSmallExpandBox(Canvas(), V->ExpandButtonBounds(), V->GridRecord()->Expanded(),
-                                                              Line);
+      V->GridView()->LookAndFeelPainter()->DrawExpandBox(Canvas(), V->ExpandButtonBounds(), V->GridRecord()->Expanded(),
+                                                         clDefault);
     if (TcxGridDetailsSiteViewInfo* Site = V->DetailsSite()) Site->Paint(Canvas());
   }
 };

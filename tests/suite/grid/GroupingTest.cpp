@@ -72,6 +72,33 @@ TEST_F(GroupingTest, TheFirstHeaderAndFooterCellsReachOverTheGroupIndents) {
   EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Width(), Indent + Before + 20);
 }
 
+TEST_F(GroupingTest, TheExpandButtonOfAFocusedGroupRowKeepsItsFaceAndSign) {
+  DragHeaderToBox(2);
+  H.Advance(1000);
+  H.Click(CenterOf(RowOf(0)->ExpandButtonBounds()));
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->ViewData()->Records(0)->Expanded());
+  ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+  const std::uint32_t Face = ColorToRGB(clBtnFace) & 0xFFFFFF;
+  const std::uint32_t Sign = ColorToRGB(clBtnText) & 0xFFFFFF;
+  for (TcxLookAndFeelKind Kind : {lfStandard, lfFlat, lfUltraFlat}) {
+    SCOPED_TRACE(int(Kind));
+    Grid->LookAndFeel()->SetKind(Kind);
+    H.RunUntilIdle();
+    TcxGridDataRowViewInfo* Row = RowOf(0);
+    // The row itself is in the selection colour ...
+    EXPECT_EQ(H.Pixel(ScreenOf({Row->Bounds.Right - 3, Row->Bounds.Top + 2})) & 0xFFFFFF,
+              ColorToRGB(clHighlight) & 0xFFFFFF);
+    // ... its button is not: the face, and the minus sign across the middle of it.
+    const TRect B = Row->ExpandButtonBounds();
+    const int X = (B.Left + B.Right) / 2, Y = (B.Top + B.Bottom) / 2;
+    EXPECT_EQ(H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF, Sign);
+    EXPECT_EQ(H.Pixel(ScreenOf({X, Y - 2})) & 0xFFFFFF, Face);
+    EXPECT_EQ(H.Pixel(ScreenOf({X, Y + 2})) & 0xFFFFFF, Face);
+    SavePng(Kind == lfStandard ? "group-button-standard" : Kind == lfFlat ? "group-button-flat" : "group-button-ultraflat");
+  }
+}
+
 TEST_F(GroupingTest, ADraggedHeaderGroupsTheRowsAndDraggedBackUngroupsThem) {
   ASSERT_TRUE(Box()->IsVisible());
   EXPECT_EQ(Box()->Count(), 0);

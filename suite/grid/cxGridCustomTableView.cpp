@@ -2947,7 +2947,7 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
   P.Property("PropertiesClassName", &I::PropertiesClassName, &I::SetPropertiesClassName);
   P.Property("Properties", &I::Properties, &I::SetProperties);
   P.Property("RepositoryItem", &I::RepositoryItem, &I::SetRepositoryItem);
-  P.Property("Visible", &I::Visible, &I::SetVisible).Default(true);
+  P.Property("Visible", &I::Visible, &I::SetVisible).Default(true).Stored(&I::IsVisibleStored);
   P.Property("Styles", &I::Styles, &I::SetStyles);
   P.Property("OnCustomDrawCell", &I::OnCustomDrawCell, &I::OnCustomDrawCell);
   P.Property("OnGetDisplayText", &I::OnGetDisplayText, &I::OnGetDisplayText);

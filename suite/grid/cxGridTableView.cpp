@@ -3364,6 +3364,9 @@ bool TcxGridViewData::HasNewItemRecord() {
 }
 
 bool TcxGridColumn::IsPreview() const { return GridView()->Preview() && GridView()->Preview()->Column() == this; }
+bool TcxGridColumn::Visible() const { return TcxCustomGridTableItem::Visible() && !IsPreview(); }
+bool TcxGridColumn::Hidden() const { return TcxCustomGridTableItem::Hidden() || IsPreview(); }
+bool TcxGridColumn::IsVisibleStored() const { return !IsPreview(); }
 
 bool TcxGridTableController::CanAppend(bool AOption) {
   return TcxCustomGridTableController::CanAppend(AOption) && !GridView()->OptionsView()->NewItemRow();
@@ -4589,7 +4592,7 @@ TRAVEL_PUBLISHED(TcxGridColumn) {
       .Default(taLeftJustify);
   P.Property("HeaderGlyphAlignmentVert", &C::HeaderGlyphAlignmentVert, &C::SetHeaderGlyphAlignmentVert)
       .Default(vaCenter);
-  P.Property("Hidden", &C::Hidden, &C::SetHidden).Default(false);
+  P.Property("Hidden", &C::Hidden, &C::SetHidden).Default(false).Stored([](C& O) { return !O.IsPreview(); });
   P.Property("MinWidth", &C::MinWidth, &C::SetMinWidth).Default(20);
   P.Property("Options", [](C& O) { return &O.Options(); });
   P.Property("SortOrder", &C::SortOrder, &C::SetSortOrder).Default(soNone);

@@ -222,8 +222,12 @@ public:
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, class TcxGridFooterCellViewInfo* AViewInfo,
                      bool& ADone)>
       OnCustomDrawFooterCell;
-  // The column whose values the preview shows: it has no header and no cells of its own.
+  // The column whose values the preview shows: it has no header and no cells of its own,
+  // reads as invisible and hidden, and its own settings of the two are not stored.
   bool IsPreview() const;
+  bool Visible() const override;
+  bool Hidden() const override;
+  bool IsVisibleStored() const override;
   // Moved, hidden or shown by the user: header moving and sizing and the customization form.
   bool CanMove();
   bool CanHide();

@@ -4297,8 +4297,42 @@ TcxCustomGridTableItemsListBox::TcxCustomGridTableItemsListBox(TComponent* AOwne
 
 void TcxCustomGridTableItemsListBox::RefreshItems() {
   if (!FGridView) return;
+  const int Edge = FGridView->LookAndFeelPainter()->HeaderEdgeWidth();
+  // Thick header edges make a frame of their own; thin ones get the list's one-pixel frame.
+  SetBorderStyle(Edge > 1 ? bsSingle : bsNone);
+  // Entries are headers in the list's own font.
   TcxCanvas* Canvas = FGridView->ViewInfo()->Canvas();
-  SetItemHeight(Canvas->FontHeight(Canvas->Font()) + 2 * FGridView->LookAndFeelPainter()->HeaderEdgeWidth() + 4);
+  SetItemHeight(Canvas->FontHeight(Font()) + 2 * Edge + 4);
+}
+
+void TcxCustomGridTableItemsListBox::CreateParams(TCreateParams& Params) {
+  TListBox::CreateParams(Params);
+  Params.WindowClassStyle |= CS_HREDRAW;
+}
+
+void TcxCustomGridTableItemsListBox::WndProc(TMessage& Message) {
+  TListBox::WndProc(Message);
+  if (BorderStyle() != bsNone || !HandleAllocated()) return;
+  if (Message.Msg == WM_NCCALCSIZE) {
+    if (auto* P = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)) InflateRect(P->rgrc[0], -1, -1);
+  } else if (Message.Msg == WM_NCPAINT) {
+    HDC DC = GetWindowDC(Handle());
+    if (!DC) return;
+    TRect W;
+    GetWindowRect(Handle(), W);
+    const TRect R = Rect(0, 0, W.Width(), W.Height());
+    // A sunken outer edge: shadow at the top and left, highlight at the bottom and right.
+    try {
+      DC->FillRect(Rect(R.Left, R.Top, R.Right, R.Top + 1), SolidBrush(ColorToRGB(clBtnShadow)));
+      DC->FillRect(Rect(R.Left, R.Top, R.Left + 1, R.Bottom), SolidBrush(ColorToRGB(clBtnShadow)));
+      DC->FillRect(Rect(R.Left, R.Bottom - 1, R.Right, R.Bottom), SolidBrush(ColorToRGB(clBtnHighlight)));
+      DC->FillRect(Rect(R.Right - 1, R.Top, R.Right, R.Bottom), SolidBrush(ColorToRGB(clBtnHighlight)));
+    } catch (...) {
+      ReleaseDC(Handle(), DC);
+      throw;
+    }
+    ReleaseDC(Handle(), DC);
+  }
 }
 
 void TcxCustomGridTableItemsListBox::PaintEntry(TcxCanvas* ACanvas, int AIndex, const TRect& R, bool AFocused) {
@@ -4407,8 +4441,7 @@ void TcxGridTableCustomizationForm::CreateParams(TCreateParams& Params) {
   TForm::CreateParams(Params);
   // Owned by the grid's window: it floats over the grid and is hidden with it.
   Params.Style |= WS_POPUP;
-  if (TcxGridSite* Site = FController->Site())
-    if (TCustomForm* Owner = GetParentForm(Site); Owner && Owner->HandleAllocated()) Params.WndParent = Owner->Handle();
+  if (TcxGridSite* Site = FController->Site(); Site && Site->HandleAllocated()) Params.WndParent = Site->Handle();
 }
 
 TRect TcxGridTableCustomizationForm::GetContentBounds() {
@@ -4452,6 +4485,11 @@ void TcxGridTableCustomizationForm::ActivateColumnsPage() {
 }
 
 void TcxGridTableCustomizationForm::CheckTimer(TObject*) {
+  // While the application is minimised the form stays out of sight.
+  if (TCustomForm* Main = Application->MainForm(); Main && Main->HandleAllocated() && IsIconic(Main->Handle())) {
+    if (IsWindowVisible(Handle())) ShowWindow(Handle(), SW_HIDE);
+    return;
+  }
   TcxGridSite* Site = FController->Site();
   if (!Site || !Site->HandleAllocated() || !IsWindowVisible(Site->Handle())) {
     // Not freed inside its own timer's tick: released once the tick is over.
@@ -4462,7 +4500,7 @@ void TcxGridTableCustomizationForm::CheckTimer(TObject*) {
     Release();
     return;
   }
-  if (!Visible()) ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+  if (!IsWindowVisible(Handle())) ShowWindow(Handle(), SW_SHOWNOACTIVATE);
 }
 
 // ---- the view's user events

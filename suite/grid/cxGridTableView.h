@@ -1574,6 +1574,9 @@ public:
   virtual void PaintEntry(TcxCanvas* ACanvas, int AIndex, const TRect& R, bool AFocused);
 
 protected:
+  void CreateParams(TCreateParams& Params) override;
+  // Without a border of its own the list keeps a one-pixel sunken frame around it.
+  void WndProc(TMessage& Message) override;
   void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;

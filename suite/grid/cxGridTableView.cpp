@@ -2879,7 +2879,9 @@ void TcxGridTablePainter::DrawFooter() {
 
 void TcxGridTablePainter::DrawFocusRect() {
   auto* View = static_cast<TcxGridTableView*>(GridView());
-  if (View->OptionsSelection()->HideFocusRect() || !View->IsControlFocused()) return;
+  // The focused record is drawn focused only in the view the operator works in (not in the
+  // master of a detail that has the focus).
+  if (View->OptionsSelection()->HideFocusRect() || !View->IsControlFocused() || !View->GetFocused()) return;
   TcxCustomGridRecord* Record = View->Controller()->FocusedRecord();
   TcxGridDataRowViewInfo* Row = Record ? ViewInfo()->RecordsViewInfo()->FindRecord(Record) : nullptr;
   if (!Row) return;

@@ -385,6 +385,35 @@ TEST_F(MasterDetailTest, AMasterRowIsDrawnSelectedOnlyWhileItsViewHasTheFocus) {
   }
 }
 
+TEST_F(MasterDetailTest, AMasterRowHasNoFocusRectangleWhileItsDetailHasTheFocus) {
+  MakeGrid(false);
+  RouteView->OptionsSelection()->SetHideFocusRect(false);
+  RouteView->OptionsSelection()->SetCellSelect(false);  // the rectangle goes around the row
+  H.Advance(1000);
+  H.Click(Screen(RouteView, Centre(Row(0)->Cells(1)->Bounds)));
+  H.RunUntilIdle();
+  ClickExpandButton(0);
+  // Down the left edge of the focused row, through the expand column beside the detail.
+  auto DottedPixels = [this] {
+    const TRect R = Row(0)->Bounds;
+    const std::uint32_t First = H.Pixel(Screen(RouteView, {R.Left, R.Top + 2})) & 0xFFFFFF;
+    int Differing = 0;
+    for (int Y = R.Top + 2; Y < R.Bottom - 2; ++Y)
+      Differing += (H.Pixel(Screen(RouteView, {R.Left, Y})) & 0xFFFFFF) != First;
+    return Differing;
+  };
+  ASSERT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_GT(DottedPixels(), 0);  // the master view has the focus: the dotted rectangle
+  auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Clone, nullptr);
+  H.Advance(1000);
+  H.Click(Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Items(0)->Cells(0)->Bounds)));
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(DottedPixels(), 0);
+  SavePng("master-row-no-focus-rect");
+}
+
 TEST_F(MasterDetailTest, WithoutEmptyDetailButtonsOnlyRoutesWithGroupsExpand) {
   MakeGrid(false);
   RouteView->OptionsView()->SetExpandButtonsForEmptyDetails(false);

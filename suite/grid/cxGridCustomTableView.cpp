@@ -3034,7 +3034,7 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
   P.Property("PropertiesClassName", &I::PropertiesClassName, &I::SetPropertiesClassName);
   P.Property("Properties", &I::Properties, &I::SetProperties);
   P.Property("RepositoryItem", &I::RepositoryItem, &I::SetRepositoryItem);
-  P.Property("Visible", &I::Visible, &I::SetVisible).Default(true);
+  P.Property("Visible", &I::Visible, &I::SetVisible).Default(true).Stored(&I::IsVisibleStored);
   P.Property("Styles", &I::Styles, &I::SetStyles);
   P.Property("PropertiesEvents", &I::NestedEvents, &I::NestedEvents);
   P.Property("StylesEvents", &I::NestedEvents, &I::NestedEvents);

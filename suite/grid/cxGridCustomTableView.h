@@ -193,10 +193,14 @@ public:
   String Caption() const;
   void SetCaption(const String& Value);
   bool IsCaptionAssigned() const { return FCaptionAssigned; }
-  bool Visible() const { return FVisible; }
+  // A kind of item may read as invisible or hidden beyond its own setting (a table view's
+  // preview column does).
+  virtual bool Visible() const { return FVisible; }
+  // Whether Visible may go into the component stream (when it differs from its default).
+  virtual bool IsVisibleStored() const { return true; }
   void SetVisible(bool Value);
   // A hidden item is never shown, and not offered for showing either.
-  bool Hidden() const { return FHidden; }
+  virtual bool Hidden() const { return FHidden; }
   void SetHidden(bool Value);
   // Moves the item to that place in the view's list (clamped to it).
   void SetIndex(int Value);

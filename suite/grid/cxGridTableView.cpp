@@ -431,14 +431,19 @@ bool TcxGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, T
   TcxCustomGridView* View = GridView();
   auto* TableController = static_cast<TcxCustomGridTableController*>(View->Controller());
   if (ARecord && ARecord == TableController->DragHighlightedRecord()) return true;
-  bool Marked = ARecord && (ARecord->Focused() || ARecord->Selected());
+  TcxCustomGridOptionsSelection* S = View->OptionsSelection();
+  // A view that has handed the focus to another (its detail, say) keeps its selected
+  // records drawn as such only when several can be selected; otherwise the selection
+  // colour belongs to the view the operator works in.
+  const bool FocusedView = View->GetFocused();
+  bool Marked = ARecord && ARecord->Selected() && (FocusedView || S->MultiSelect());
   if (Marked && AItem) {
     // The focused cell of the focused record shows its focus instead of the selection
     // (InvertSelect); without InvertSelect only that cell is selected, unless several
     // records are, and not while it is being edited.
-    TcxCustomGridOptionsSelection* S = View->OptionsSelection();
     auto* Controller = static_cast<TcxCustomGridTableController*>(View->Controller());
-    const bool FocusedCell = S->CellSelect() && ARecord->Focused() && Controller->FocusedItem() == AItem;
+    const bool FocusedCell =
+        S->CellSelect() && FocusedView && ARecord->Focused() && Controller->FocusedItem() == AItem;
     if (S->InvertSelect())
       Marked = !FocusedCell;
     else
@@ -603,6 +608,24 @@ protected:
     else
       P->DrawIndicatorItem(Canvas(), V->Bounds, IndicatorImageOf(V->GetIndicatorKind()), V->Params.Color,
                            V->BackgroundBitmapDrawer());
+  }
+};
+
+class TcxGridIndicatorFooterItemPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void Paint() override {
+    auto* V = static_cast<TcxGridIndicatorFooterItemViewInfo*>(ViewInfo());
+    bool Done = false;
+    if (V->GridView()->OnCustomDrawIndicatorCell) V->GridView()->OnCustomDrawIndicatorCell(V->GridView(), Canvas(), V, Done);
+    if (Done) return;
+    TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
+    Canvas()->SetBrushColor(V->Params.Color);
+    Canvas()->FillRect(V->GetBodyBounds(), V->Params.Bitmap);
+    if (!IsRectEmpty(V->GetSeparatorBounds())) P->DrawFooterSeparator(Canvas(), V->GetSeparatorBounds());
+    P->DrawFooterPanelBorder(Canvas(), V->GetBodyBounds());
   }
 };
 
@@ -897,7 +920,8 @@ void TcxGridHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth,
   int X = ALeftBound;
   for (auto& Item : FItems) {
     int W = Item->CalculateWidth();
-    Item->Calculate(X, ATopBound, W, ItemH);
+    Item->Indent = Item.get() == FItems.front().get() ? GridViewInfo()->GroupIndent() : 0;
+    Item->Calculate(X - Item->Indent, ATopBound, W + Item->Indent, ItemH);
     Item->Visible = IsVisible();
     X += W;
   }
@@ -1506,6 +1530,24 @@ TcxCustomGridHitTest* TcxGridIndicatorHeaderItemViewInfo::MakeHitTest(TPoint P) 
   return H;
 }
 
+TRect TcxGridIndicatorFooterItemViewInfo::GetSeparatorBounds() {
+  TcxGridFooterViewInfo* Footer = GridViewInfo()->FooterViewInfo();
+  const int W = Footer ? Footer->SeparatorWidth() : 0;
+  return W > 0 ? Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + W) : TRect();
+}
+
+TRect TcxGridIndicatorFooterItemViewInfo::GetBodyBounds() {
+  TRect R = Bounds;
+  if (TcxGridFooterViewInfo* Footer = GridViewInfo()->FooterViewInfo()) R.Top += Footer->SeparatorWidth();
+  return R;
+}
+
+TBitmap* TcxGridIndicatorFooterItemViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFooter); }
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorFooterItemViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridIndicatorFooterItemPainter>(GetCanvas(), this);
+}
+
 TcxCustomGridRecord* TcxGridIndicatorRowItemViewInfo::GetGridRecord() const { return FRowViewInfo->GridRecord(); }
 
 TcxGridIndicatorKind TcxGridIndicatorRowItemViewInfo::GetIndicatorKind() {
@@ -1557,6 +1599,12 @@ void TcxGridIndicatorViewInfo::CalculateHeader(int ATop, int AHeight) {
   Header->Calculate(Bounds.Left, ATop, Bounds.Width(), AHeight);
   Header->Visible = AHeight > 0;
   FItems.insert(FItems.begin(), std::move(Header));
+}
+
+void TcxGridIndicatorViewInfo::CalculateFooter(int ATop, int AHeight) {
+  auto Footer = std::make_unique<TcxGridIndicatorFooterItemViewInfo>(GridViewInfo());
+  Footer->Calculate(Bounds.Left, ATop, Bounds.Width(), AHeight);
+  FItems.insert(FItems.begin() + (FItems.empty() ? 0 : 1), std::move(Footer));
 }
 
 void TcxGridIndicatorViewInfo::GetViewParams(TcxViewParams& AParams) {
@@ -2016,7 +2064,7 @@ int TcxGridDataRowViewInfo::CalculateCellsHeight() {
     TcxGridColumnHeaderViewInfo* Column = Header->FindItem(Cell->Item());
     if (!Column) continue;
     Cell->CalculateParams();
-    Cell->Bounds = Rect(0, 0, Column->Width(), 1);
+    Cell->Bounds = Rect(0, 0, Column->RealWidth(), 1);
     H = std::max(H, Cell->CalculateHeight() + Line);
   }
   return H;
@@ -2133,8 +2181,9 @@ void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth
       Cell->Visible = false;  // its column is not laid out (a banded column without band)
       continue;
     }
-    Cell->Calculate(Column->Bounds.Left, FCellsAreaBounds.Top + GridViewInfo()->GetFooterCellTopOffset(Cell->Item(), ItemH),
-                    Column->Width(), GridViewInfo()->GetFooterCellHeight(Cell->Item(), ItemH));
+    Cell->Calculate(Column->Bounds.Left + Column->Indent,
+                    FCellsAreaBounds.Top + GridViewInfo()->GetFooterCellTopOffset(Cell->Item(), ItemH),
+                    Column->RealWidth(), GridViewInfo()->GetFooterCellHeight(Cell->Item(), ItemH));
   }
   if (!IsGroup()) {
     if (!FCellsAreaViewInfo) FCellsAreaViewInfo = GridViewInfo()->RecordsViewInfo()->CreateCellsAreaViewInfo(this);
@@ -2225,8 +2274,9 @@ protected:
       Canvas()->DrawText(V->Text, Text, cxtfLeft | cxtfVCenter | cxtfSingleLine);
       Canvas()->Brush()->SetStyle(bsSolid);
     }
-    View->LookAndFeelPainter()->DrawSmallExpandBox(Canvas(), Button, V->GridRecord()->Expanded(),
-                                                   V->GridViewInfo()->GetGridLineColor());
+    // The look's expand button in its default colours: a face of its own, so that the sign
+    // stays readable on a row drawn in the selection colour.
+    View->LookAndFeelPainter()->DrawExpandBox(Canvas(), Button, V->GridRecord()->Expanded(), clDefault);
     // The line under the group row.
     Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
     Canvas()->FillRect(Rect(Main.Left, Main.Bottom - 1, Main.Right, Main.Bottom));
@@ -2292,8 +2342,8 @@ protected:
       Canvas()->FillRect(Rect(Area.Left, V->Bounds.Bottom - 1, V->Bounds.Right, V->Bounds.Bottom));
     }
     if (V->GridRecord()->Expandable())
-      V->GridView()->LookAndFeelPainter()->DrawSmallExpandBox(Canvas(), V->ExpandButtonBounds(), V->GridRecord()->Expanded(),
-                                                              Line);
+      V->GridView()->LookAndFeelPainter()->DrawExpandBox(Canvas(), V->ExpandButtonBounds(), V->GridRecord()->Expanded(),
+                                                         clDefault);
     if (TcxGridDetailsSiteViewInfo* Site = V->DetailsSite()) Site->Paint(Canvas());
   }
 };
@@ -2615,8 +2665,11 @@ void TcxGridTableViewInfo::Calculate() {
   int FooterHeight = FFooterViewInfo->CalculateHeight();
   RowsArea.Bottom -= FooterHeight;
   if (FooterHeight > 0) {
+    // Like the header, the footer reaches over the indents left of the first column.
     TRect HeaderBounds = FHeaderViewInfo->Bounds;
-    FFooterViewInfo->Calculate(HeaderBounds.Left, RowsArea.Bottom, HeaderBounds.Width(), FooterHeight);
+    const int Indent = GroupIndent();
+    FFooterViewInfo->Calculate(HeaderBounds.Left - Indent, RowsArea.Bottom, HeaderBounds.Width() + Indent, FooterHeight);
+    if (FIndicatorViewInfo->IsVisible()) FIndicatorViewInfo->CalculateFooter(RowsArea.Bottom, FooterHeight);
   }
   FRecordsViewInfo->Calculate(RowsArea);
   CalculateNavigator();
@@ -2785,9 +2838,15 @@ void TcxGridTablePainter::DrawIndicator() {
   // The cell of a row cut off at the bottom ends with the rows, as the row does under the
   // footer: nothing of it is left there when the rows scroll.
   const TRect& I = Indicator->Bounds;
-  PaintClipped(Rect(I.Left, I.Top, I.Right, ViewInfo()->RecordsViewInfo()->Bounds.Bottom), [Indicator] {
-    for (int K = 0; K < Indicator->Count(); ++K) Indicator->Items(K)->Paint();
+  auto IsFooter = [](TcxGridIndicatorItemViewInfo* AItem) {
+    return dynamic_cast<TcxGridIndicatorFooterItemViewInfo*>(AItem) != nullptr;
+  };
+  PaintClipped(Rect(I.Left, I.Top, I.Right, ViewInfo()->RecordsViewInfo()->Bounds.Bottom), [Indicator, IsFooter] {
+    for (int K = 0; K < Indicator->Count(); ++K)
+      if (!IsFooter(Indicator->Items(K))) Indicator->Items(K)->Paint();
   });
+  for (int K = 0; K < Indicator->Count(); ++K)
+    if (IsFooter(Indicator->Items(K))) Indicator->Items(K)->Paint();
 }
 
 void TcxGridTablePainter::DrawRecords() {
@@ -2852,7 +2911,9 @@ void TcxGridTablePainter::DrawFooter() {
 
 void TcxGridTablePainter::DrawFocusRect() {
   auto* View = static_cast<TcxGridTableView*>(GridView());
-  if (View->OptionsSelection()->HideFocusRect() || !View->IsControlFocused()) return;
+  // The focused record is drawn focused only in the view the operator works in (not in the
+  // master of a detail that has the focus).
+  if (View->OptionsSelection()->HideFocusRect() || !View->IsControlFocused() || !View->GetFocused()) return;
   TcxCustomGridRecord* Record = View->Controller()->FocusedRecord();
   TcxGridDataRowViewInfo* Row = Record ? ViewInfo()->RecordsViewInfo()->FindRecord(Record) : nullptr;
   if (!Row) return;
@@ -3389,6 +3450,9 @@ bool TcxGridViewData::HasNewItemRecord() {
 }
 
 bool TcxGridColumn::IsPreview() const { return GridView()->Preview() && GridView()->Preview()->Column() == this; }
+bool TcxGridColumn::Visible() const { return TcxCustomGridTableItem::Visible() && !IsPreview(); }
+bool TcxGridColumn::Hidden() const { return TcxCustomGridTableItem::Hidden() || IsPreview(); }
+bool TcxGridColumn::IsVisibleStored() const { return !IsPreview(); }
 
 bool TcxGridTableController::CanAppend(bool AOption) {
   return TcxCustomGridTableController::CanAppend(AOption) && !GridView()->OptionsView()->NewItemRow();
@@ -3637,7 +3701,7 @@ void TcxGridColumn::AssignAutoWidths() {
   TcxGridHeaderViewInfo* Header = View->ViewInfo()->HeaderViewInfo();
   if (!Header) return;
   std::vector<std::pair<TcxGridColumn*, int>> Widths;
-  for (int I = 0; I < Header->Count(); ++I) Widths.emplace_back(Header->Items(I)->Column(), Header->Items(I)->Width());
+  for (int I = 0; I < Header->Count(); ++I) Widths.emplace_back(Header->Items(I)->Column(), Header->Items(I)->RealWidth());
   cxSetWidthsInOneUpdate(View, Widths);
 }
 
@@ -3722,7 +3786,7 @@ int TcxGridColumnHeaderViewInfo::GetMaxWidth() {
     }
     // The last column leaves every other its minimum; any other column keeps the widths
     // of those before it and the minimums of those after it.
-    Result -= Last || After ? Item->GetMinWidth() : Item->Width();
+    Result -= Last || After ? Item->GetMinWidth() : Item->RealWidth();
   }
   return std::max(Result, GetMinWidth());
 }
@@ -4235,7 +4299,10 @@ TcxGridColumnHeaderViewInfo* TcxCustomGridColumnSizingObject::HeaderCell() const
 
 TRect TcxCustomGridColumnSizingObject::GetSizingItemBounds() {
   TcxGridColumnHeaderViewInfo* Cell = HeaderCell();
-  return Cell ? Cell->Bounds : TRect();
+  if (!Cell) return TRect();
+  TRect R = Cell->Bounds;
+  R.Left += Cell->Indent;  // the column's own part of the cell
+  return R;
 }
 
 int TcxGridColumnHorzSizingObject::GetCurrentSize() {
@@ -4246,7 +4313,7 @@ int TcxGridColumnHorzSizingObject::GetCurrentSize() {
 
 void TcxGridColumnHorzSizingObject::BeginDragAndDrop() {
   TcxGridColumnHeaderViewInfo* Cell = HeaderCell();
-  FStartSize = Cell ? Cell->Width() : Column()->Width();
+  FStartSize = Cell ? Cell->RealWidth() : Column()->Width();
   Controller()->SetSizingColumn(Column());
   TcxCustomGridColumnSizingObject::BeginDragAndDrop();
 }
@@ -4309,8 +4376,42 @@ TcxCustomGridTableItemsListBox::TcxCustomGridTableItemsListBox(TComponent* AOwne
 
 void TcxCustomGridTableItemsListBox::RefreshItems() {
   if (!FGridView) return;
+  const int Edge = FGridView->LookAndFeelPainter()->HeaderEdgeWidth();
+  // Thick header edges make a frame of their own; thin ones get the list's one-pixel frame.
+  SetBorderStyle(Edge > 1 ? bsSingle : bsNone);
+  // Entries are headers in the list's own font.
   TcxCanvas* Canvas = FGridView->ViewInfo()->Canvas();
-  SetItemHeight(Canvas->FontHeight(Canvas->Font()) + 2 * FGridView->LookAndFeelPainter()->HeaderEdgeWidth() + 4);
+  SetItemHeight(Canvas->FontHeight(Font()) + 2 * Edge + 4);
+}
+
+void TcxCustomGridTableItemsListBox::CreateParams(TCreateParams& Params) {
+  TListBox::CreateParams(Params);
+  Params.WindowClassStyle |= CS_HREDRAW;
+}
+
+void TcxCustomGridTableItemsListBox::WndProc(TMessage& Message) {
+  TListBox::WndProc(Message);
+  if (BorderStyle() != bsNone || !HandleAllocated()) return;
+  if (Message.Msg == WM_NCCALCSIZE) {
+    if (auto* P = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)) InflateRect(P->rgrc[0], -1, -1);
+  } else if (Message.Msg == WM_NCPAINT) {
+    HDC DC = GetWindowDC(Handle());
+    if (!DC) return;
+    TRect W;
+    GetWindowRect(Handle(), W);
+    const TRect R = Rect(0, 0, W.Width(), W.Height());
+    // A sunken outer edge: shadow at the top and left, highlight at the bottom and right.
+    try {
+      DC->FillRect(Rect(R.Left, R.Top, R.Right, R.Top + 1), SolidBrush(ColorToRGB(clBtnShadow)));
+      DC->FillRect(Rect(R.Left, R.Top, R.Left + 1, R.Bottom), SolidBrush(ColorToRGB(clBtnShadow)));
+      DC->FillRect(Rect(R.Left, R.Bottom - 1, R.Right, R.Bottom), SolidBrush(ColorToRGB(clBtnHighlight)));
+      DC->FillRect(Rect(R.Right - 1, R.Top, R.Right, R.Bottom), SolidBrush(ColorToRGB(clBtnHighlight)));
+    } catch (...) {
+      ReleaseDC(Handle(), DC);
+      throw;
+    }
+    ReleaseDC(Handle(), DC);
+  }
 }
 
 void TcxCustomGridTableItemsListBox::PaintEntry(TcxCanvas* ACanvas, int AIndex, const TRect& R, bool AFocused) {
@@ -4419,8 +4520,7 @@ void TcxGridTableCustomizationForm::CreateParams(TCreateParams& Params) {
   TForm::CreateParams(Params);
   // Owned by the grid's window: it floats over the grid and is hidden with it.
   Params.Style |= WS_POPUP;
-  if (TcxGridSite* Site = FController->Site())
-    if (TCustomForm* Owner = GetParentForm(Site); Owner && Owner->HandleAllocated()) Params.WndParent = Owner->Handle();
+  if (TcxGridSite* Site = FController->Site(); Site && Site->HandleAllocated()) Params.WndParent = Site->Handle();
 }
 
 TRect TcxGridTableCustomizationForm::GetContentBounds() {
@@ -4464,6 +4564,11 @@ void TcxGridTableCustomizationForm::ActivateColumnsPage() {
 }
 
 void TcxGridTableCustomizationForm::CheckTimer(TObject*) {
+  // While the application is minimised the form stays out of sight.
+  if (TCustomForm* Main = Application->MainForm(); Main && Main->HandleAllocated() && IsIconic(Main->Handle())) {
+    if (IsWindowVisible(Handle())) ShowWindow(Handle(), SW_HIDE);
+    return;
+  }
   TcxGridSite* Site = FController->Site();
   if (!Site || !Site->HandleAllocated() || !IsWindowVisible(Site->Handle())) {
     // Not freed inside its own timer's tick: released once the tick is over.
@@ -4474,7 +4579,7 @@ void TcxGridTableCustomizationForm::CheckTimer(TObject*) {
     Release();
     return;
   }
-  if (!Visible()) ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+  if (!IsWindowVisible(Handle())) ShowWindow(Handle(), SW_SHOWNOACTIVATE);
 }
 
 // ---- the view's user events
@@ -4604,7 +4709,7 @@ TRAVEL_PUBLISHED(TcxGridColumn) {
       .Default(taLeftJustify);
   P.Property("HeaderGlyphAlignmentVert", &C::HeaderGlyphAlignmentVert, &C::SetHeaderGlyphAlignmentVert)
       .Default(vaCenter);
-  P.Property("Hidden", &C::Hidden, &C::SetHidden).Default(false);
+  P.Property("Hidden", &C::Hidden, &C::SetHidden).Default(false).Stored([](C& O) { return !O.IsPreview(); });
   P.Property("MinWidth", &C::MinWidth, &C::SetMinWidth).Default(20);
   P.Property("Options", [](C& O) { return &O.Options(); });
   P.Property("SortOrder", &C::SortOrder, &C::SetSortOrder).Default(soNone);

@@ -244,8 +244,12 @@ public:
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, class TcxGridFooterCellViewInfo* AViewInfo,
                      bool& ADone)>
       OnCustomDrawFooterCell;
-  // The column whose values the preview shows: it has no header and no cells of its own.
+  // The column whose values the preview shows: it has no header and no cells of its own,
+  // reads as invisible and hidden, and its own settings of the two are not stored.
   bool IsPreview() const;
+  bool Visible() const override;
+  bool Hidden() const override;
+  bool IsVisibleStored() const override;
   // Moved, hidden or shown by the user: header moving and sizing and the customization form.
   bool CanMove();
   bool CanHide();
@@ -588,6 +592,11 @@ public:
   // of them drew the header.
   bool CustomDraw(TcxCanvas* ACanvas);
   int AssignedWidth = -1;
+  // The leftmost column's cell also covers the level indents of grouped rows and the expand
+  // column of a master view, so that no empty square is left above them; the column
+  // itself (its data cells, its width) starts right of that indent.
+  int Indent = 0;
+  int RealWidth() const { return Width() - Indent; }
 
 protected:
   virtual TcxGridColumnContainerKind ContainerKind() const { return cckHeader; }
@@ -652,6 +661,18 @@ public:
   using TcxGridIndicatorItemViewInfo::TcxGridIndicatorItemViewInfo;
   bool IsHeader() const override { return true; }
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+};
+
+// The indicator's cell beside the footer: the footer's separator and border continue
+// through it, so that the indicator column is not left blank there.
+class TcxGridIndicatorFooterItemViewInfo : public TcxGridIndicatorItemViewInfo {
+public:
+  using TcxGridIndicatorItemViewInfo::TcxGridIndicatorItemViewInfo;
+  // The cell less the separator strip at its top, and that strip.
+  TRect GetBodyBounds();
+  TRect GetSeparatorBounds();
+  TBitmap* GetBackgroundBitmap() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
 };
 
 class TcxGridIndicatorRowItemViewInfo : public TcxGridIndicatorItemViewInfo {
@@ -876,7 +897,8 @@ private:
   int FLevelIndex;
 };
 
-// The indicator column beside the rows: a header cell and one cell per shown row.
+// The indicator column beside the rows: a header cell, a footer cell and one cell per shown
+// row.
 class TcxGridIndicatorViewInfo : public TcxGridTableCellViewInfo {
 public:
   using TcxGridTableCellViewInfo::TcxGridTableCellViewInfo;
@@ -888,6 +910,7 @@ public:
   // Frees the cell of a row that scrolled out.
   void RemoveRowItem(TcxGridIndicatorItemViewInfo* AItem);
   void CalculateHeader(int ATop, int AHeight);
+  void CalculateFooter(int ATop, int AHeight);
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
@@ -1603,6 +1626,9 @@ public:
   virtual void PaintEntry(TcxCanvas* ACanvas, int AIndex, const TRect& R, bool AFocused);
 
 protected:
+  void CreateParams(TCreateParams& Params) override;
+  // Without a border of its own the list keeps a one-pixel sunken frame around it.
+  void WndProc(TMessage& Message) override;
   void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;

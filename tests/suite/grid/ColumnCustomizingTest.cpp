@@ -399,6 +399,68 @@ TEST_F(ColumnCustomizingTest, TheCustomizationFormGoesWhenTheGridIsHiddenOrTheUs
   EXPECT_EQ(View->Controller()->CustomizationForm(), nullptr);
 }
 
+TEST_F(ColumnCustomizingTest, TheCustomizationFormHidesWhileTheApplicationIsMinimised) {
+  // The test form stands in for the application's main form.
+  struct MainFormGuard {
+    TCustomForm* Saved = Application->MainForm();
+    ~MainFormGuard() { Application->SetMainForm(Saved); }
+  } Guard;
+  Application->SetMainForm(Form.get());
+  View->Controller()->SetCustomization(true);
+  H.RunUntilIdle();
+  TcxGridTableCustomizationForm* Customization = View->Controller()->CustomizationForm();
+  ASSERT_NE(Customization, nullptr);
+  const HWND Wnd = Customization->Handle();
+  // Its window belongs to the grid's: it floats over the grid's form.
+  EXPECT_EQ(GetWindow(Wnd, GW_OWNER), GetAncestor(Site()->Handle(), GA_ROOT));
+  EXPECT_TRUE(IsWindowVisible(Wnd));
+  Application->Minimize();
+  H.Advance(150);
+  H.RunUntilIdle();
+  EXPECT_FALSE(IsWindowVisible(Wnd));
+  EXPECT_TRUE(View->Controller()->Customization());  // hidden, not closed
+  Application->Restore();
+  H.Advance(150);
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->CustomizationForm(), Customization);
+  EXPECT_TRUE(IsWindowVisible(Wnd));
+  View->Controller()->SetCustomization(false);
+  H.RunUntilIdle();
+}
+
+TEST_F(ColumnCustomizingTest, TheCustomizationListHasAThinSunkenFrameAndRowsOfItsOwnFont) {
+  View->Columns(2)->SetVisible(false);
+  View->Controller()->SetCustomization(true);
+  H.RunUntilIdle();
+  TcxGridTableColumnsListBox* List = View->Controller()->CustomizationForm()->ColumnsListBox();
+  ASSERT_EQ(List->Items()->Count(), 1);
+  // Header edges one pixel wide: no border of the list's own, a one-pixel sunken frame.
+  ASSERT_EQ(View->LookAndFeelPainter()->HeaderEdgeWidth(), 1);
+  EXPECT_EQ(List->BorderStyle(), bsNone);
+  TRect W;
+  GetWindowRect(List->Handle(), W);
+  EXPECT_EQ(List->ClientHeight(), W.Height() - 2);
+  EXPECT_EQ(List->ClientToScreen(TPoint{0, 0}), (TPoint{W.Left + 1, W.Top + 1}));
+  SavePng("customization-list-frame");
+  EXPECT_EQ(H.Pixel({W.Left, W.Top + 5}) & 0xFFFFFF, ColorToRGB(clBtnShadow) & 0xFFFFFF);
+  EXPECT_EQ(H.Pixel({W.Left + 5, W.Top}) & 0xFFFFFF, ColorToRGB(clBtnShadow) & 0xFFFFFF);
+  EXPECT_EQ(H.Pixel({W.Left + 5, W.Bottom - 1}) & 0xFFFFFF, ColorToRGB(clBtnHighlight) & 0xFFFFFF);
+  // Entries are as high as a line of the list's own font, whatever the grid last drew with.
+  auto LineOf = [](TFont* AFont) {
+    TBitmap B;
+    B.SetSize(10, 10);
+    B.Canvas()->Font()->Assign(AFont);
+    return B.Canvas()->TextHeight("Qq");
+  };
+  EXPECT_EQ(List->ItemHeight(), LineOf(List->Font()) + 2 + 4);
+  List->Font()->SetSize(List->Font()->Size() * 2);
+  View->Controller()->RefreshCustomizationForm();
+  H.RunUntilIdle();
+  EXPECT_EQ(List->ItemHeight(), LineOf(List->Font()) + 2 + 4);
+  View->Controller()->SetCustomization(false);
+  H.RunUntilIdle();
+}
+
 TEST_F(ColumnCustomizingTest, DraggingAnIndicatorEdgeSizesAllRowsOfThatKind) {
   View->OptionsCustomize()->DataRowSizing = true;
   H.RunUntilIdle();

@@ -74,6 +74,37 @@ TEST_F(FooterTest, TheSumFollowsAnEditPostedInTheGrid) {
   EXPECT_NE(Footer()->Items(3)->GetText().find("4600"), String::npos) << Footer()->Items(3)->GetText();
 }
 
+TEST_F(FooterTest, TheIndicatorHasACellBesideTheFooter) {
+  auto FooterCells = [this] {
+    std::vector<TcxGridIndicatorFooterItemViewInfo*> Out;
+    for (int I = 0; I < Info()->IndicatorViewInfo()->Count(); ++I)
+      if (auto* F = dynamic_cast<TcxGridIndicatorFooterItemViewInfo*>(Info()->IndicatorViewInfo()->Items(I)))
+        Out.push_back(F);
+    return Out;
+  };
+  EXPECT_TRUE(FooterCells().empty());  // no footer, no cell for it
+  View->OptionsView()->SetFooter(true);
+  int Drawn = 0;
+  View->OnCustomDrawIndicatorCell = [&](TcxCustomGridTableView*, TcxCanvas*, TcxGridIndicatorItemViewInfo* AViewInfo,
+                                        bool&) { Drawn += dynamic_cast<TcxGridIndicatorFooterItemViewInfo*>(AViewInfo) != nullptr; };
+  H.RunUntilIdle();
+  ASSERT_EQ(FooterCells().size(), 1u);
+  TcxGridIndicatorFooterItemViewInfo* Cell = FooterCells()[0];
+  const TRect Indicator = Info()->IndicatorViewInfo()->Bounds;
+  EXPECT_EQ(Cell->Bounds, Rect(Indicator.Left, Footer()->Bounds.Top, Indicator.Right, Footer()->Bounds.Bottom));
+  EXPECT_EQ(Cell->GetSeparatorBounds(), Rect(Indicator.Left, Footer()->Bounds.Top, Indicator.Right, Footer()->Bounds.Top + 1));
+  EXPECT_EQ(Cell->GetBodyBounds().Top, Footer()->Bounds.Top + 1);
+  EXPECT_GT(Drawn, 0);  // the application's handler is asked for it as for the other cells
+  SavePng("footer-indicator");
+  // The separator line runs on through the indicator column, above the cell's face.
+  const int Mid = (Indicator.Left + Indicator.Right) / 2;
+  EXPECT_EQ(H.Pixel(ScreenOf({Mid, Footer()->Bounds.Top})) & 0xFFFFFF,
+            ColorToRGB(View->LookAndFeelPainter()->FooterSeparatorColor()) & 0xFFFFFF);
+  EXPECT_EQ(H.Pixel(ScreenOf({Mid, (Footer()->Bounds.Top + Footer()->Bounds.Bottom) / 2})) & 0xFFFFFF,
+            ColorToRGB(Cell->Params.Color) & 0xFFFFFF);
+  EXPECT_NE(ColorToRGB(Cell->Params.Color) & 0xFFFFFF, ColorToRGB(clWindow) & 0xFFFFFF);
+}
+
 TEST_F(FooterTest, AFooterWithoutSummariesKeepsTheDefaultHeightAndItsSeparator) {
   View->OptionsView()->SetFooter(true);
   H.RunUntilIdle();

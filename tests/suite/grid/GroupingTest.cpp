@@ -55,6 +55,73 @@ protected:
   }
 };
 
+TEST_F(GroupingTest, TheFirstHeaderAndFooterCellsReachOverTheGroupIndents) {
+  View->OptionsView()->SetFooter(true);
+  DragHeaderToBox(2);
+  H.Advance(1000);
+  H.Click(CenterOf(RowOf(0)->ExpandButtonBounds()));
+  H.RunUntilIdle();
+  const int RowsLeft = Info()->RecordsViewInfo()->Bounds.Left;
+  const int Indent = Info()->LevelIndent();
+  TcxGridColumn* Id = View->Columns(0);
+  TcxGridColumnHeaderViewInfo* First = Info()->HeaderViewInfo()->Items(0);
+  ASSERT_EQ(First->Column(), Id);
+  EXPECT_EQ(First->Bounds.Left, RowsLeft);
+  EXPECT_EQ(First->Bounds.Width(), Indent + Id->Width());
+  EXPECT_EQ(First->RealWidth(), Id->Width());
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(1)->Indent, 0);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(1)->Bounds.Left, First->Bounds.Right);
+  // The data cells keep the column's width right of the indent.
+  ASSERT_TRUE(RowOf(1)->GridRecord()->IsData());
+  EXPECT_EQ(RowOf(1)->Cells(0)->Bounds.Left, RowsLeft + Indent);
+  EXPECT_EQ(RowOf(1)->Cells(0)->Bounds.Right, First->Bounds.Right);
+  // The footer too starts at the rows' left, and so does its first cell (inside its border).
+  TcxGridFooterViewInfo* Footer = Info()->FooterViewInfo();
+  EXPECT_EQ(Footer->Bounds.Left, RowsLeft);
+  EXPECT_LT(Footer->Items(0)->Bounds.Left, RowsLeft + Indent);
+  EXPECT_EQ(Footer->Items(0)->Bounds.Right, First->Bounds.Right - View->LookAndFeelPainter()->FooterCellOffset());
+  SavePng("grouped-header-over-indent");
+  // Above and below the indent: the header's and the footer's face, not the empty background.
+  const std::uint32_t Face = ColorToRGB(clBtnFace) & 0xFFFFFF;
+  EXPECT_EQ(H.Pixel(ScreenOf({RowsLeft + Indent / 2, First->Bounds.Bottom - 3})) & 0xFFFFFF, Face);
+  EXPECT_EQ(H.Pixel(ScreenOf({RowsLeft + Indent / 2, Footer->Bounds.Bottom - 3})) & 0xFFFFFF, Face);
+  // Sizing the first column by its header's edge changes its own width by the distance dragged.
+  const int Before = Id->Width();
+  H.Advance(1000);
+  H.Drag(ScreenOf({First->Bounds.Right - 1, (First->Bounds.Top + First->Bounds.Bottom) / 2}),
+         ScreenOf({First->Bounds.Right + 19, (First->Bounds.Top + First->Bounds.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Id->Width(), Before + 20);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Width(), Indent + Before + 20);
+}
+
+TEST_F(GroupingTest, TheExpandButtonOfAFocusedGroupRowKeepsItsFaceAndSign) {
+  DragHeaderToBox(2);
+  H.Advance(1000);
+  H.Click(CenterOf(RowOf(0)->ExpandButtonBounds()));
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->ViewData()->Records(0)->Expanded());
+  ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+  const std::uint32_t Face = ColorToRGB(clBtnFace) & 0xFFFFFF;
+  const std::uint32_t Sign = ColorToRGB(clBtnText) & 0xFFFFFF;
+  for (TcxLookAndFeelKind Kind : {lfStandard, lfFlat, lfUltraFlat}) {
+    SCOPED_TRACE(int(Kind));
+    Grid->LookAndFeel()->SetKind(Kind);
+    H.RunUntilIdle();
+    TcxGridDataRowViewInfo* Row = RowOf(0);
+    // The row itself is in the selection colour ...
+    EXPECT_EQ(H.Pixel(ScreenOf({Row->Bounds.Right - 3, Row->Bounds.Top + 2})) & 0xFFFFFF,
+              ColorToRGB(clHighlight) & 0xFFFFFF);
+    // ... its button is not: the face, and the minus sign across the middle of it.
+    const TRect B = Row->ExpandButtonBounds();
+    const int X = (B.Left + B.Right) / 2, Y = (B.Top + B.Bottom) / 2;
+    EXPECT_EQ(H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF, Sign);
+    EXPECT_EQ(H.Pixel(ScreenOf({X, Y - 2})) & 0xFFFFFF, Face);
+    EXPECT_EQ(H.Pixel(ScreenOf({X, Y + 2})) & 0xFFFFFF, Face);
+    SavePng(Kind == lfStandard ? "group-button-standard" : Kind == lfFlat ? "group-button-flat" : "group-button-ultraflat");
+  }
+}
+
 TEST_F(GroupingTest, ADraggedHeaderGroupsTheRowsAndDraggedBackUngroupsThem) {
   ASSERT_TRUE(Box()->IsVisible());
   EXPECT_EQ(Box()->Count(), 0);
@@ -70,9 +137,10 @@ TEST_F(GroupingTest, ADraggedHeaderGroupsTheRowsAndDraggedBackUngroupsThem) {
   EXPECT_EQ(Box()->GetText(), "");
   // Four collapsed group rows, one per city, in order.
   EXPECT_EQ(RowTexts(), (std::vector<String>{"City : Beijing", "City : Guilin", "City : Lhasa", "City : Xian"}));
-  // The data cells move right by one level indent; a group row starts at the rows' left.
-  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left,
-            Info()->RecordsViewInfo()->Bounds.Left + Info()->LevelIndent());
+  // The data cells move right by one level indent, the first header cell reaching over it;
+  // a group row starts at the rows' left.
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->RecordsViewInfo()->Bounds.Left);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Indent, Info()->LevelIndent());
   TcxGridDataRowViewInfo* Beijing = RowOf(0);
   ASSERT_NE(Beijing, nullptr);
   EXPECT_TRUE(Beijing->IsGroup());
@@ -85,7 +153,8 @@ TEST_F(GroupingTest, ADraggedHeaderGroupsTheRowsAndDraggedBackUngroupsThem) {
   EXPECT_EQ(RowTexts(),
             (std::vector<String>{"City : Beijing", "Tour 4", "Tour 8", "City : Guilin", "City : Lhasa", "City : Xian"}));
   ASSERT_NE(RowOf(1), nullptr);
-  EXPECT_EQ(RowOf(1)->Cells(0)->Bounds.Left, Info()->HeaderViewInfo()->Items(0)->Bounds.Left);
+  EXPECT_EQ(RowOf(1)->Cells(0)->Bounds.Left, Info()->RecordsViewInfo()->Bounds.Left + Info()->LevelIndent());
+  EXPECT_EQ(RowOf(1)->Cells(0)->Bounds.Right, Info()->HeaderViewInfo()->Items(0)->Bounds.Right);
   SavePng("grouped-by-city");
   // The button left the focus where it was; a click beside it focuses the row.
   EXPECT_NE(View->Controller()->FocusedRecordIndex(), 0);

@@ -178,8 +178,11 @@ TEST_F(MasterDetailTest, ClickingTheExpandButtonShowsTheTourGroupsOfThatRoute) {
   // The pattern views are not shown; only their clones are.
   EXPECT_TRUE(GroupView->IsPattern());
   EXPECT_FALSE(GroupView->GetSite()->Visible());
-  // The cells start right of the expand column.
-  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left + Info()->LevelIndent());
+  // The cells start right of the expand column; the first header cell covers that column
+  // too, so no empty square is left above the expand buttons.
+  EXPECT_EQ(Row(0)->Cells(0)->Bounds.Left, Info()->ClientBounds().Left + Info()->LevelIndent());
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Right, Row(0)->Cells(0)->Bounds.Right);
   int Collapsed = Row(0)->Bounds.Height();
 
   ClickExpandButton(0);
@@ -357,6 +360,76 @@ TEST_F(MasterDetailTest, AViewLeftForItsDetailUnselectsAFocusedRecordSelectedAlo
       if (RouteView->DataController()->IsRowSelected(I)) Selected.push_back(I);
     EXPECT_EQ(Selected, C.Kept);
   }
+}
+
+TEST_F(MasterDetailTest, AMasterRowIsDrawnSelectedOnlyWhileItsViewHasTheFocus) {
+  MakeGrid(false);
+  const TColor Selection = RouteView->LookAndFeelPainter()->DefaultSelectionColor();
+  const TColor Content = RouteView->LookAndFeelPainter()->DefaultContentColor();
+  struct Case {
+    const char* Name;
+    bool MultiSelect;
+    TColor MasterColor;  // of the focused master row's cells while its detail has the focus
+  };
+  const Case Cases[] = {
+      {"one record selectable: the content colour", false, Content},
+      // The grid keeps the keyboard focus, so the record is still drawn active.
+      {"several selectable: still shown", true, Selection},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    RouteView->OptionsSelection()->SetMultiSelect(C.MultiSelect);
+    RouteView->OptionsSelection()->SetUnselectFocusedRecordOnExit(false);
+    H.Advance(1000);
+    H.Click(Screen(RouteView, Centre(Row(0)->Cells(1)->Bounds)));
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->FocusedView(), RouteView);
+    EXPECT_EQ(Row(0)->Cells(0)->Params.Color, Selection);
+    if (!RouteView->ViewData()->Records(0)->Expanded()) ClickExpandButton(0);
+    auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+    ASSERT_NE(Clone, nullptr);
+    H.Advance(1000);
+    H.Click(Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Items(0)->Cells(0)->Bounds)));
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->FocusedView(), Clone);
+    ASSERT_TRUE(RouteView->ViewData()->Records(0)->Selected());
+    // The detail's row shows the selection; its master row does not compete with it.
+    EXPECT_EQ(Clone->ViewInfo()->RecordsViewInfo()->Items(0)->Cells(1)->Params.Color, Selection);
+    // Cell 1, the focused item, is left out: it shows the focus while its view has it.
+    for (int Cell : {0, 2}) EXPECT_EQ(Row(0)->Cells(Cell)->Params.Color, C.MasterColor) << Cell;
+    TRect R = Row(0)->Cells(2)->Bounds;
+    EXPECT_EQ(H.Pixel(Screen(RouteView, {R.Right - 3, R.Top + 2})) & 0xFFFFFF, ColorToRGB(C.MasterColor) & 0xFFFFFF);
+    SavePng(C.MultiSelect ? "master-row-detail-focused-multi" : "master-row-detail-focused");
+  }
+}
+
+TEST_F(MasterDetailTest, AMasterRowHasNoFocusRectangleWhileItsDetailHasTheFocus) {
+  MakeGrid(false);
+  RouteView->OptionsSelection()->SetHideFocusRect(false);
+  RouteView->OptionsSelection()->SetCellSelect(false);  // the rectangle goes around the row
+  H.Advance(1000);
+  H.Click(Screen(RouteView, Centre(Row(0)->Cells(1)->Bounds)));
+  H.RunUntilIdle();
+  ClickExpandButton(0);
+  // Down the left edge of the focused row, through the expand column beside the detail.
+  auto DottedPixels = [this] {
+    const TRect R = Row(0)->Bounds;
+    const std::uint32_t First = H.Pixel(Screen(RouteView, {R.Left, R.Top + 2})) & 0xFFFFFF;
+    int Differing = 0;
+    for (int Y = R.Top + 2; Y < R.Bottom - 2; ++Y)
+      Differing += (H.Pixel(Screen(RouteView, {R.Left, Y})) & 0xFFFFFF) != First;
+    return Differing;
+  };
+  ASSERT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_GT(DottedPixels(), 0);  // the master view has the focus: the dotted rectangle
+  auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Clone, nullptr);
+  H.Advance(1000);
+  H.Click(Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Items(0)->Cells(0)->Bounds)));
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(DottedPixels(), 0);
+  SavePng("master-row-no-focus-rect");
 }
 
 TEST_F(MasterDetailTest, WithoutEmptyDetailButtonsOnlyRoutesWithGroupsExpand) {
@@ -1054,7 +1127,8 @@ TEST_F(MasterDetailTest, ScrollingAMasterSidewaysTakesItsOpenDetailAlongAndPaint
   OffsetRect(After, -10, 0);
   EXPECT_EQ(Clone->GetSite()->BoundsRect(), After);
   EXPECT_EQ(Row(0)->DetailsSite()->GetClientBounds(), After);
-  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left + Info()->LevelIndent() - 10);
+  EXPECT_EQ(Row(0)->Cells(0)->Bounds.Left, Info()->ClientBounds().Left + Info()->LevelIndent() - 10);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left - 10);
   // A master view is painted again rather than moved: what it shows is a fresh paint.
   EXPECT_TRUE(GridShotIsFreshPaint());
   SavePng("master-detail-scrolled-sideways");

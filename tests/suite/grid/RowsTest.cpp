@@ -463,6 +463,44 @@ TEST_F(RowsTest, AlwaysShowEditorKeepsTheSameEditorAcrossRecordsUnlessItMustBeRe
 
 // ---------------------------------------------------------------- the preview
 
+TEST_F(RowsTest, ThePreviewColumnReadsAsInvisibleAndHiddenAndStoresNeither) {
+  // What a writer puts into the component stream: stored and not the default.
+  auto Written = [](TObject* AObject, const char* AName) {
+    PPropInfo Info = GetPropInfo(AObject, AName);
+    return IsStoredProp(AObject, Info) && !IsDefaultPropValue(AObject, Info);
+  };
+  TcxGridColumn* Name = View->Columns(1);
+  TcxGridColumn* City = View->Columns(2);
+  City->SetHidden(true);  // hidden by its own setting: stored
+  struct Case {
+    const char* Name;
+    TcxGridColumn* Preview;
+    bool Visible, Hidden, VisibleWritten, HiddenWritten;
+  };
+  const Case Cases[] = {
+      {"a plain column", nullptr, true, false, false, false},
+      {"the preview column", Name, false, true, false, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->Preview()->SetColumn(C.Preview);
+    H.RunUntilIdle();
+    EXPECT_EQ(Name->Visible(), C.Visible);
+    EXPECT_EQ(Name->Hidden(), C.Hidden);
+    EXPECT_EQ(Written(Name, "Visible"), C.VisibleWritten);
+    EXPECT_EQ(Written(Name, "Hidden"), C.HiddenWritten);
+    EXPECT_TRUE(Written(City, "Hidden"));
+  }
+  // A preview column set invisible by the program stays so when it stops being the preview.
+  View->Preview()->SetColumn(Name);
+  Name->SetVisible(false);
+  EXPECT_FALSE(Written(Name, "Visible"));
+  EXPECT_FALSE(Written(Name, "Hidden"));
+  View->Preview()->SetColumn(nullptr);
+  EXPECT_FALSE(Name->Visible());
+  EXPECT_TRUE(Written(Name, "Visible"));
+}
+
 TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
   TcxGridColumn* Name = View->Columns(1);
   int RowHeight = RowOf(0)->Height();

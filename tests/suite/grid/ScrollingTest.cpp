@@ -151,7 +151,7 @@ protected:
     EXPECT_GT(Y, Rows()->Bounds.Bottom);
     EXPECT_EQ(RecordAt({Mid(Rows()->Bounds).X, Rows()->Bounds.Bottom - 1}), Top() + Rows()->Count() - 1);
     EXPECT_EQ(Rows()->VisibleCount(), Rows()->Count() - 1);
-    EXPECT_EQ(Info()->IndicatorViewInfo()->Count(), Rows()->Count() + 1);  // the header cell too
+    EXPECT_EQ(Info()->IndicatorViewInfo()->Count(), Rows()->Count() + 2);  // the header and footer cells too
     ExpectSameAsNewLayout();
   }
   // The columns stand side by side from the client's left less the scroll position, and
@@ -159,7 +159,10 @@ protected:
   void ExpectColumnsFromLeftPos() {
     int X = Info()->ClientBounds().Left + Info()->GroupIndent() - LeftPos();
     for (int C = 0; C < 4; ++C) {
-      EXPECT_EQ(Info()->HeaderViewInfo()->Items(C)->Bounds.Left, X) << C;
+      // The first header cell reaches left over the indents as well.
+      TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->Items(C);
+      EXPECT_EQ(Header->Bounds.Left, X - (C == 0 ? Info()->GroupIndent() : 0)) << C;
+      EXPECT_EQ(Header->Bounds.Right, X + 150) << C;
       EXPECT_EQ(Rows()->Items(0)->Cells(C)->Bounds.Left, X) << C;
       X += 150;
     }

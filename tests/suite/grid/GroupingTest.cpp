@@ -101,6 +101,11 @@ TEST_F(GroupingTest, TheExpandButtonOfAFocusedGroupRowKeepsItsFaceAndSign) {
   H.Click(CenterOf(RowOf(0)->ExpandButtonBounds()));
   H.RunUntilIdle();
   ASSERT_TRUE(View->ViewData()->Records(0)->Expanded());
+  // The button leaves the focus where it was; a click beside it focuses the group row.
+  H.Advance(1000);
+  H.Click(CenterOf(RowOf(0)->Bounds));
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->ViewData()->Records(0)->Expanded());
   ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 0);
   const std::uint32_t Face = ColorToRGB(clBtnFace) & 0xFFFFFF;
   const std::uint32_t Sign = ColorToRGB(clBtnText) & 0xFFFFFF;

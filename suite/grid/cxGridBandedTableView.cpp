@@ -2847,3 +2847,11 @@ TRAVEL_PUBLISHED(TcxGridBandStyles) {
   P.Property("Content", &S::Content, &S::SetContent);
   P.Property("Header", &S::Header, &S::SetHeader);
 }
+
+// The bands are written by the view itself (a list of band entries), not as a property.
+TRAVEL_PUBLISHED(TcxGridBandedTableView) {
+  using V = TcxGridBandedTableView;
+  P.Property("OnBandPosChanged", &V::OnBandPosChanged, &V::OnBandPosChanged);
+  P.Property("OnBandSizeChanged", &V::OnBandSizeChanged, &V::OnBandSizeChanged);
+  P.Property("OnCustomDrawBandHeader", &V::OnCustomDrawBandHeader, &V::OnCustomDrawBandHeader);
+}

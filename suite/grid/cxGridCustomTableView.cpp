@@ -3104,6 +3104,17 @@ TRAVEL_PUBLISHED(TcxCustomGridTableView) {
   P.Property("Filtering", &V::Filtering);
   P.Property("OptionsBehavior", &V::OptionsBehavior);
   P.Property("OptionsData", &V::OptionsData);
+  P.Property("NavigatorButtons", &V::NavigatorButtons,
+             [](V& Self, TcxNavigatorControlButtons* Value) { Self.NavigatorButtons()->Assign(Value); });
+  P.Property("OnCanSelectRecord", &V::OnCanSelectRecord, &V::OnCanSelectRecord);
+  P.Property("OnEditing", &V::OnEditing, &V::OnEditing);
+  P.Property("OnEditChanged", &V::OnEditChanged, &V::OnEditChanged);
+  P.Property("OnEditValueChanged", &V::OnEditValueChanged, &V::OnEditValueChanged);
+  P.Property("OnFocusedItemChanged", &V::OnFocusedItemChanged, &V::OnFocusedItemChanged);
+  P.Property("OnFocusedRecordChanged", &V::OnFocusedRecordChanged, &V::OnFocusedRecordChanged);
+  P.Property("OnInitEdit", &V::OnInitEdit, &V::OnInitEdit);
+  P.Property("OnSelectionChanged", &V::OnSelectionChanged, &V::OnSelectionChanged);
+  P.Property("OnTopRecordIndexChanged", &V::OnTopRecordIndexChanged, &V::OnTopRecordIndexChanged);
 }
 
 // ---------------------------------------------------------------- navigator

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Properties.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/ControlTypeInfo.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/WinApi.h"
 #include "suite/grid/cxGrid.h"
@@ -947,6 +948,25 @@ TRAVEL_PUBLISHED(TcxCustomGridViewStyles) {
 
 TRAVEL_PUBLISHED(TcxCustomGridBackgroundBitmaps) { cxPublishBitmapSlot(P, "Background", 0); }
 
+namespace {
+// The drag mode and the mouse, key and drag events are the site's: the view reads and writes
+// its window's (a view always has one; reading it while there is none gives nothing).
+template <auto Field>
+void cxPublishSiteEvent(TPublisher<TcxCustomGridView>& P, const char* AName, PTypeInfo AType = nullptr) {
+  using E = std::remove_cvref_t<decltype(std::declval<TcxGridSite&>().*Field)>;
+  auto Decl = P.Property(
+      AName,
+      [](TcxCustomGridView& Self) {
+        TcxGridSite* Site = Self.GetSite();
+        return Site ? E(Site->*Field) : E();
+      },
+      [](TcxCustomGridView& Self, E Value) {
+        if (TcxGridSite* Site = Self.GetSite()) Site->*Field = std::move(Value);
+      });
+  if (AType) Decl.Type(AType);
+}
+}  // namespace
+
 // The options objects are the view's own: they are written and read in place.
 TRAVEL_PUBLISHED(TcxCustomGridView) {
   using V = TcxCustomGridView;
@@ -956,4 +976,28 @@ TRAVEL_PUBLISHED(TcxCustomGridView) {
   P.Property("OptionsSelection", &V::OptionsSelection);
   P.Property("OptionsView", &V::OptionsView);
   P.Property("Styles", &V::Styles, [](V& Self, TcxCustomGridViewStyles* Value) { Self.Styles()->Assign(Value); });
+  P.Property(
+       "DragMode",
+       [](V& Self) {
+         TcxGridSite* Site = Self.GetSite();
+         return Site ? Site->DragMode() : dmManual;
+       },
+       [](V& Self, TDragMode Value) {
+         if (TcxGridSite* Site = Self.GetSite()) Site->SetDragMode(Value);
+       })
+      .Default(dmManual);
+  P.Property("DataControllerEvents", &V::NestedEvents, &V::NestedEvents);
+  P.Property("StylesEvents", &V::NestedEvents, &V::NestedEvents);
+  cxPublishSiteEvent<&TControl::OnDblClick>(P, "OnDblClick");
+  cxPublishSiteEvent<&TControl::OnDragDrop>(P, "OnDragDrop", TypeInfoTDragDropEvent());
+  cxPublishSiteEvent<&TControl::OnDragOver>(P, "OnDragOver", TypeInfoTDragOverEvent());
+  cxPublishSiteEvent<&TControl::OnEndDrag>(P, "OnEndDrag", TypeInfoTEndDragEvent());
+  cxPublishSiteEvent<&TWinControl::OnKeyDown>(P, "OnKeyDown", TypeInfoTKeyEvent());
+  cxPublishSiteEvent<&TWinControl::OnKeyPress>(P, "OnKeyPress", TypeInfoTKeyPressEvent());
+  cxPublishSiteEvent<&TWinControl::OnKeyUp>(P, "OnKeyUp", TypeInfoTKeyEvent());
+  cxPublishSiteEvent<&TControl::OnMouseDown>(P, "OnMouseDown", TypeInfoTMouseEvent());
+  cxPublishSiteEvent<&TControl::OnMouseMove>(P, "OnMouseMove", TypeInfoTMouseMoveEvent());
+  cxPublishSiteEvent<&TControl::OnMouseUp>(P, "OnMouseUp", TypeInfoTMouseEvent());
+  cxPublishSiteEvent<&TControl::OnMouseWheel>(P, "OnMouseWheel");
+  cxPublishSiteEvent<&TControl::OnStartDrag>(P, "OnStartDrag", TypeInfoTStartDragEvent());
 }

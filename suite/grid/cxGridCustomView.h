@@ -552,6 +552,10 @@ public:
   // Notices of the data controller.
   virtual void DataControllerChanged(TcxUpdateControlInfo* AInfo) { (void)AInfo; }
 
+  // Never called: a designer lists the data controller's and the styles' events under the
+  // "DataControllerEvents" and "StylesEvents" entries, which share this one slot.
+  TNotifyEvent NestedEvents;
+
 protected:
   // Class functions of the handlers and options.
   virtual std::unique_ptr<TcxCustomGridController> CreateController() = 0;

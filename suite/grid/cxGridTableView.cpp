@@ -4768,4 +4768,18 @@ TRAVEL_PUBLISHED(TcxGridTableView) {
   using V = TcxGridTableView;
   P.Property("OptionsCustomize", &V::OptionsCustomize);
   P.Property("Preview", &V::Preview, [](V& Self, TcxGridPreview* Value) { Self.Preview()->Assign(Value); });
+  // The record events that this view keeps for its data cells.
+  P.Property("OnCellClick", &V::OnCellClick, &V::OnCellClick);
+  P.Property("OnCustomDrawCell", &V::OnCustomDrawCell, &V::OnCustomDrawCell);
+  P.Property("OnColumnHeaderClick", &V::OnColumnHeaderClick, &V::OnColumnHeaderClick);
+  P.Property("OnColumnPosChanged", &V::OnColumnPosChanged, &V::OnColumnPosChanged);
+  P.Property("OnColumnSizeChanged", &V::OnColumnSizeChanged, &V::OnColumnSizeChanged);
+  P.Property("OnCustomDrawColumnHeader", &V::OnCustomDrawColumnHeader, &V::OnCustomDrawColumnHeader);
+  P.Property("OnCustomDrawFooterCell", &V::OnCustomDrawFooterCell, &V::OnCustomDrawFooterCell);
+  P.Property("OnCustomDrawGroupCell", &V::OnCustomDrawGroupCell, &V::OnCustomDrawGroupCell);
+  P.Property("OnCustomDrawIndicatorCell", &V::OnCustomDrawIndicatorCell, &V::OnCustomDrawIndicatorCell);
+  P.Property("OnCustomDrawPartBackground", &V::OnCustomDrawPartBackground, &V::OnCustomDrawPartBackground);
+  P.Property("OnCustomization", &V::OnCustomization, &V::OnCustomization);
+  P.Property("OnFilterControlDialogShow", &V::OnFilterControlDialogShow, &V::OnFilterControlDialogShow);
+  P.Property("OnLeftPosChanged", &V::OnLeftPosChanged, &V::OnLeftPosChanged);
 }

@@ -15,6 +15,7 @@
 #include "suite/editors/cxCurrencyEdit.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridBandedTableView.h"
+#include "suite/grid/cxGridDBBandedTableView.h"
 #include "suite/grid/cxGridTableView.h"
 #include "tests/platform/ui/TestForms.h"
 #include "tests/suite/grid/GridBitmaps.h"
@@ -420,6 +421,86 @@ TEST_F(GridStreamTest, TheGridsControlSettingsComeBackAndTheEventGroupsWriteNoth
     auto At = std::find(Infos.begin(), Infos.end(), Info);
     ASSERT_NE(At, Infos.begin());
     EXPECT_EQ(String((*(At - 1))->Name), After) << Name;
+  }
+}
+
+// A view's drag mode and its navigator buttons come back with it; its mouse, key and drag
+// events are its window's; its grouping entries for a designer write nothing. Each view
+// class lists its names in the order its own class gives them.
+TEST_F(GridStreamTest, AViewsDragModeAndNavigatorButtonsComeBackAndItsEventsAreItsWindows) {
+  ToursForm Original, Copy;
+  Original.Build(true);
+  auto* Routes = static_cast<TcxGridBandedTableView*>(Original.Routes);
+  SetOrdProp(Routes, GetPropInfo(Routes, "DragMode"), dmAutomatic);
+  EXPECT_EQ(Routes->GetSite()->DragMode(), dmAutomatic);
+  Routes->NavigatorButtons()->SetConfirmDelete(false);
+  Routes->NavigatorButtons()->Buttons(NBDI_INSERT)->SetVisible(false);
+  Routes->NestedEvents = [](TObject*) {};
+  // Every site event set through the view lands on the site, and reads back from it.
+  int Calls = 0;
+  TMouseEvent MouseDown = [&Calls](TObject*, TMouseButton, TShiftState, int, int) { ++Calls; };
+  SetMethodProp(Routes, GetPropInfo(Routes, "OnMouseDown"), std::any(MouseDown));
+  ASSERT_TRUE(Routes->GetSite()->OnMouseDown);
+  Routes->GetSite()->OnMouseDown(nullptr, mbLeft, {}, 0, 0);
+  EXPECT_EQ(Calls, 1);
+  Routes->GetSite()->OnKeyPress = [](TObject*, char32_t&) {};
+  EXPECT_TRUE(std::any_cast<TKeyPressEvent>(GetMethodProp(Routes, GetPropInfo(Routes, "OnKeyPress"))));
+  EXPECT_FALSE(std::any_cast<TKeyEvent>(GetMethodProp(Routes, GetPropInfo(Routes, "OnKeyUp"))));
+
+  const String Bytes = WriteForm(Original.Form.get());
+  for (const char* Name : {"DataControllerEvents", "StylesEvents"})
+    EXPECT_EQ(Bytes.find(Name), String::npos) << Name;
+  ExpectTheSameGrid(Original, Copy);
+  auto* Read = dynamic_cast<TcxGridBandedTableView*>(Copy.Form->FindComponent("RoutesView"));
+  ASSERT_NE(Read, nullptr);
+  EXPECT_EQ(Read->GetSite()->DragMode(), dmAutomatic);
+  EXPECT_FALSE(Read->NavigatorButtons()->ConfirmDelete());
+  EXPECT_FALSE(Read->NavigatorButtons()->Buttons(NBDI_INSERT)->Visible());
+  EXPECT_TRUE(Read->NavigatorButtons()->Buttons(NBDI_DELETE)->Visible());
+  // The drag mode is written once: the grid and the other view keep the default.
+  size_t DragModes = 0;
+  for (size_t At = Bytes.find("DragMode"); At != String::npos; At = Bytes.find("DragMode", At + 1)) ++DragModes;
+  EXPECT_EQ(DragModes, 1u);
+  auto* Groups = dynamic_cast<TcxGridTableView*>(Copy.Form->FindComponent("GroupsView"));
+  ASSERT_NE(Groups, nullptr);
+  EXPECT_EQ(Groups->GetSite()->DragMode(), dmManual);
+
+  struct Listed {
+    TClass Class;
+    std::vector<const char*> Names;
+  } Lists[] = {
+      {TcxCustomGridView::StaticClass(),
+       {"DragMode", "DataControllerEvents", "StylesEvents", "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDrag",
+        "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnMouseWheel",
+        "OnStartDrag"}},
+      {TcxCustomGridTableView::StaticClass(),
+       {"DataController", "NavigatorButtons", "OnCanSelectRecord", "OnEditing", "OnEditChanged",
+        "OnEditValueChanged", "OnFocusedItemChanged", "OnFocusedRecordChanged", "OnInitEdit", "OnSelectionChanged",
+        "OnTopRecordIndexChanged"}},
+      {TcxGridTableView::StaticClass(),
+       {"OnCellClick", "OnCustomDrawCell", "OnColumnHeaderClick", "OnColumnPosChanged", "OnColumnSizeChanged",
+        "OnCustomDrawColumnHeader", "OnCustomDrawFooterCell", "OnCustomDrawGroupCell", "OnCustomDrawIndicatorCell",
+        "OnCustomDrawPartBackground", "OnCustomization", "OnFilterControlDialogShow", "OnLeftPosChanged"}},
+      {TcxGridBandedTableView::StaticClass(), {"OnBandPosChanged", "OnBandSizeChanged", "OnCustomDrawBandHeader"}},
+  };
+  for (const Listed& List : Lists) {
+    const std::vector<PPropInfo>& Infos = GetPropInfos(List.Class);
+    ptrdiff_t Last = -1;
+    for (const char* Name : List.Names) {
+      auto At = std::find_if(Infos.begin(), Infos.end(), [&](PPropInfo I) { return String(I->Name) == Name; });
+      ASSERT_NE(At, Infos.end()) << List.Class->Name << "." << Name;
+      EXPECT_GT(At - Infos.begin(), Last) << List.Class->Name << "." << Name << " out of order";
+      Last = At - Infos.begin();
+    }
+  }
+  // The groups are plain notify events; the site's events carry the window's event types.
+  for (auto [Name, Type] : {std::pair{"DataControllerEvents", "TNotifyEvent"}, std::pair{"StylesEvents", "TNotifyEvent"},
+                            std::pair{"OnMouseDown", "TMouseEvent"}, std::pair{"OnKeyDown", "TKeyEvent"},
+                            std::pair{"OnDragOver", "TDragOverEvent"}, std::pair{"OnStartDrag", "TStartDragEvent"}}) {
+    PPropInfo Info = GetPropInfo(TcxGridDBBandedTableView::StaticClass(), Name);
+    ASSERT_NE(Info, nullptr) << Name;
+    EXPECT_EQ(Info->Kind(), tkMethod) << Name;
+    EXPECT_EQ(Info->PropType->Name, Type) << Name;
   }
 }
 

@@ -195,6 +195,54 @@ void TcxDBNavigator::DoAction(int AButtonIndex) {
   }
 }
 
+// The navigator bound to a control ------------------------------------------------------------
+
+namespace {
+TcxNavigatorControlNotifier* NotifierOf(TcxControl* AControl) {
+  auto* Data = dynamic_cast<IcxNavigator*>(AControl);
+  return Data ? Data->GetNotifier() : nullptr;
+}
+}  // namespace
+
+TcxNavigator::~TcxNavigator() { Unbind(); }
+
+void TcxNavigator::AfterConstruction() {
+  TcxCustomNavigator::AfterConstruction();
+  Buttons()->OnGetNavigator = [this]() -> IcxNavigator* { return dynamic_cast<IcxNavigator*>(FControl); };
+}
+
+void TcxNavigator::Unbind() {
+  if (!FControl) return;
+  if (TcxNavigatorControlNotifier* Notifier = NotifierOf(FControl)) Notifier->RemoveNavigator(this);
+  FControl->RemoveFreeNotification(this);
+  FControl = nullptr;
+}
+
+void TcxNavigator::SetControl(TcxControl* Value) {
+  if (Value == FControl || (Value && !dynamic_cast<IcxNavigator*>(Value))) return;
+  Unbind();
+  FControl = Value;
+  if (FControl) {
+    FControl->FreeNotification(this);
+    if (TcxNavigatorControlNotifier* Notifier = NotifierOf(FControl)) Notifier->AddNavigator(this);
+  }
+  RefreshButtonStates();
+  Invalidate();
+}
+
+void TcxNavigator::Notification(TComponent* AComponent, TOperation Operation) {
+  TcxCustomNavigator::Notification(AComponent, Operation);
+  // The control is told last in its destruction: it is no longer whole, and its notifier
+  // has gone with it, so it is only forgotten.
+  if (Operation == opRemove && AComponent != nullptr && AComponent == FControl) {
+    FControl = nullptr;
+    if (!ComponentState().Contains(csDestroying)) {
+      RefreshButtonStates();
+      Invalidate();
+    }
+  }
+}
+
 // Published properties ------------------------------------------------------------------------
 
 #include "platform/ui/ControlTypeInfo.h"
@@ -207,7 +255,10 @@ void PublishNavigator(TPublisher<T>& P) {
 }
 }  // namespace
 
-TRAVEL_PUBLISHED(TcxNavigator) { PublishNavigator(P); }
+TRAVEL_PUBLISHED(TcxNavigator) {
+  PublishNavigator(P);
+  P.Property("Control", &TcxNavigator::Control, &TcxNavigator::SetControl);
+}
 
 TRAVEL_PUBLISHED(TcxDBNavigator) {
   PublishNavigator(P);

@@ -59,6 +59,22 @@ class TcxNavigator : public TcxCustomNavigator {
   TRAVEL_CLASS(TcxNavigator, TcxCustomNavigator)
 public:
   using TcxCustomNavigator::TcxCustomNavigator;
+  ~TcxNavigator() override;
+  void AfterConstruction() override;
+
+  // The control whose data the buttons drive (one that implements IcxNavigator, such as the
+  // grid); none at first. Binding joins the control's notifier, so the buttons follow its
+  // data; a control that drives no data is not taken. Freeing either side unbinds them.
+  TcxControl* Control() const { return FControl; }
+  void SetControl(TcxControl* Value);
+
+protected:
+  void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+  // Leaves the bound control's notifier while the control is whole.
+  void Unbind();
+  TcxControl* FControl = nullptr;
 };
 
 class TcxDBNavigator : public TcxCustomNavigator, public IcxNavigator {

@@ -8,6 +8,7 @@
 
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
+#include "suite/editors-extra/cxDBNavigator.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridTableView.h"
 #include "tests/platform/ui/TestForms.h"
@@ -306,6 +307,84 @@ TEST_F(GridControlTest, AViewOutlivingItsGridForgetsIt) {
   View->LayoutChanged();  // executes at once without a grid
   View->SizeChanged();
   H.RunUntilIdle();
+}
+
+// A navigator bound to a grid joins the grid's notifier and drives its focused view.
+// Whichever of the two is freed first, the other forgets it: a navigator that outlives its
+// grid has no control and its buttons are off; a grid that outlives its navigator no longer
+// lists it. Both ways of hearing of the other's end are covered: the navigator owned by the
+// grid's form, and a navigator of no owner.
+TEST_F(GridControlTest, ANavigatorAndTheGridItDrivesForgetEachOtherWhicheverGoesFirst) {
+  struct Case {
+    const char* Name;
+    bool OwnedByTheForm;
+    bool GridFirst;
+  } Cases[] = {
+      {"same owner, grid first", true, true},
+      {"same owner, navigator first", true, false},
+      {"no owner, grid first", false, true},
+      {"no owner, navigator first", false, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* Bound = new TcxGrid(Form.get());
+    Bound->AfterConstruction();
+    Bound->SetParent(Form.get());
+    auto* View = TcxCustomGridView::Create<TcxGridTableView>();
+    View->CreateColumn();
+    View->DataController()->SetRecordCount(3);
+    Bound->RootLevel()->Add()->SetGridView(View);
+    auto* Nav = new TcxNavigator(C.OwnedByTheForm ? Form.get() : nullptr);
+    Nav->AfterConstruction();
+    Nav->SetParent(Form.get());
+    Nav->SetControl(Bound);
+    ASSERT_EQ(Nav->Control(), Bound);
+    EXPECT_EQ(Nav->Buttons()->GetNavigator(), static_cast<IcxNavigator*>(Bound));
+    EXPECT_EQ(Bound->GetNotifier()->Count(), 1);
+    View->Controller()->SetFocusedRecordIndex(0);
+    EXPECT_TRUE(Nav->Buttons()->IsButtonEnabled(NBDI_NEXT));
+    if (C.GridFirst) {
+      delete Bound;  // frees the level; the view outlives it
+      EXPECT_EQ(Nav->Control(), nullptr);
+      EXPECT_EQ(Nav->Buttons()->GetNavigator(), nullptr);
+      EXPECT_FALSE(Nav->Buttons()->IsButtonEnabled(NBDI_NEXT));
+      delete View;
+      delete Nav;
+    } else {
+      delete Nav;
+      EXPECT_EQ(Bound->GetNotifier()->Count(), 0);
+      Bound->GetNotifier()->RefreshNavigators();
+      delete View;
+      delete Bound;
+    }
+  }
+}
+
+// Binding to another grid leaves the first one's notifier; a control that drives no data
+// is not taken; none unbinds.
+TEST_F(GridControlTest, ANavigatorMovesBetweenGridsAndTakesOnlyAControlThatDrivesData) {
+  auto* Other = new TcxGrid(Form.get());
+  Other->AfterConstruction();
+  Other->SetParent(Form.get());
+  auto* Nav = new TcxNavigator(Form.get());
+  Nav->AfterConstruction();
+  auto* NotData = new TcxNavigator(Form.get());
+  NotData->AfterConstruction();
+  Nav->SetControl(Grid);
+  Nav->SetControl(Other);
+  EXPECT_EQ(Nav->Control(), Other);
+  EXPECT_EQ(Grid->GetNotifier()->Count(), 0);
+  EXPECT_EQ(Other->GetNotifier()->Count(), 1);
+  Nav->SetControl(NotData);
+  EXPECT_EQ(Nav->Control(), Other);
+  Nav->SetControl(nullptr);
+  EXPECT_EQ(Nav->Control(), nullptr);
+  EXPECT_EQ(Other->GetNotifier()->Count(), 0);
+  // Unbound, the grid's end is nothing to the navigator: it was taken off the grid's list.
+  Nav->SetControl(Grid);
+  delete Other;
+  EXPECT_EQ(Nav->Control(), Grid);
+  EXPECT_EQ(Grid->GetNotifier()->Count(), 1);
 }
 
 TEST_F(GridControlTest, RenamingTheGridRenamesItsViewsAndLevels) {

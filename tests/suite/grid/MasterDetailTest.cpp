@@ -637,9 +637,8 @@ TEST_F(MasterDetailTest, ANavigatorBoundToTheGridDrivesTheFocusedViewMasterOrDet
   Nav->AfterConstruction();
   Nav->SetParent(Form.get());
   Nav->SetBounds(10, 455, 300, 25);
-  Nav->Buttons()->OnGetNavigator = [this]() -> IcxNavigator* { return Grid; };
   ASSERT_NE(Grid->GetNotifier(), nullptr);
-  Grid->GetNotifier()->AddNavigator(Nav);
+  Nav->SetControl(Grid);
   EXPECT_EQ(Grid->GetNotifier()->Count(), 1);
   EXPECT_TRUE(Grid->IsActive());
   H.RunUntilIdle();
@@ -709,8 +708,9 @@ TEST_F(MasterDetailTest, ANavigatorBoundToTheGridDrivesTheFocusedViewMasterOrDet
   EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 1);
   SavePng("navigator-bound-to-grid");
 
-  Grid->GetNotifier()->RemoveNavigator(Nav);
+  // Freed first, the navigator leaves the grid's notifier.
   delete Nav;
+  EXPECT_EQ(Grid->GetNotifier()->Count(), 0);
 }
 
 TEST_F(MasterDetailTest, ClosingTheDetailOfTheFocusedViewHandsTheFocusToItsMaster) {

@@ -12,6 +12,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/Harness.h"
 #include "suite/data/cxDataSummary.h"
+#include "suite/editors-extra/cxDBNavigator.h"
 #include "suite/editors/cxCurrencyEdit.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridBandedTableView.h"
@@ -502,6 +503,25 @@ TEST_F(GridStreamTest, AViewsDragModeAndNavigatorButtonsComeBackAndItsEventsAreI
     EXPECT_EQ(Info->Kind(), tkMethod) << Name;
     EXPECT_EQ(Info->PropType->Name, Type) << Name;
   }
+}
+
+// A navigator bound to the grid on a form comes back bound to the copy of the grid.
+TEST_F(GridStreamTest, ANavigatorComesBackBoundToTheCopyOfItsGrid) {
+  ToursForm Original, Copy;
+  Original.Build(false);
+  auto* Nav = new TcxNavigator(Original.Form.get());
+  Nav->AfterConstruction();
+  Nav->SetName("Nav");
+  Nav->SetParent(Original.Form.get());
+  Nav->SetControl(Original.Grid);
+  RegisterClasses({TcxNavigator::StaticClass()});
+  ExpectTheSameGrid(Original, Copy);
+  auto* Read = dynamic_cast<TcxNavigator*>(Copy.Form->FindComponent("Nav"));
+  ASSERT_NE(Read, nullptr);
+  auto* Grid = dynamic_cast<TcxGrid*>(Copy.Form->FindComponent("Grid"));
+  ASSERT_NE(Grid, nullptr);
+  EXPECT_EQ(Read->Control(), Grid);
+  EXPECT_EQ(Grid->GetNotifier()->Count(), 1);
 }
 
 // What a designer never touched is not written: a grid with one empty level and view

@@ -998,12 +998,15 @@ void TcxGridBandRowViewInfo::Calculate(const TRect& ABounds) {
   FBounds = ABounds;
   CalculateAutoWidths();
   bool Show = FRowsViewInfo->BandViewInfo()->BandsViewInfo()->GetShowColumnHeaders();
+  const int BandIndent = FRowsViewInfo->BandViewInfo()->Indent;
   int X = FBounds.Left;
   for (size_t I = 0; I < FItems.size(); ++I) {
     TcxGridBandedColumnHeaderViewInfo* Cell = FItems[I];
+    // The row's first cell also covers the band's indent; its column keeps the rest.
+    Cell->Indent = I == 0 ? BandIndent : 0;
     // The last cell ends where the row ends.
-    int W = I + 1 == FItems.size() ? std::max(FBounds.Right - X, 0) : Cell->CalculateWidth();
-    Cell->AssignedWidth = W;
+    int W = I + 1 == FItems.size() ? std::max(FBounds.Right - X, Cell->Indent) : Cell->CalculateWidth() + Cell->Indent;
+    Cell->AssignedWidth = W - Cell->Indent;
     Cell->Calculate(X, FBounds.Top, W, LineHeight() * Cell->Column()->Position()->LineCount());
     Cell->Visible = Show;
     X += W;
@@ -1188,7 +1191,7 @@ int TcxGridBandViewInfo::GetMinWidth() {
   TcxBorders B = GetBorders();
   int Result = (B.Contains(bLeft) ? GetBorderWidth(bLeft) : 0) + FRowsViewInfo->MinWidth() +
            (B.Contains(bRight) ? GetBorderWidth(bRight) : 0);
-  if (FIndex == 0) Result = std::max(Result, FBandsViewInfo->GridViewInfo()->GetFirstColumnIndent());
+  // The first band's reach over the group indents comes on top of its width (Indent).
   return Result;
 }
 
@@ -1244,7 +1247,7 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridBandViewInfo::CreatePainter() {
 
 void TcxGridBandViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   TcxGridTableCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  SetWidth(Bounds.Width());
+  SetWidth(Bounds.Width() - Indent);
   Header->Calculate(GetHeaderBounds());
   Header->Visible = FBandsViewInfo->GetShowBandHeaders() && Header->Height() > 0;
   // The rows stand beside the separator strip.
@@ -1352,7 +1355,10 @@ void TcxGridBandsViewInfo::Calculate() {
     TcxGridBandViewInfo* Band = Items(I);
     int& X = Band->FixedKind() == fkLeft ? XLeft : Band->FixedKind() == fkRight ? XRight : XNone;
     int W = Band->CalculateWidth();
-    Band->Calculate(X, R.Top, W, Height);
+    // The leftmost band reaches over the group indents left of the data, as the table
+    // view's first header cell does.
+    Band->Indent = I == 0 ? Info->GetFirstColumnIndent() : 0;
+    Band->Calculate(X - Band->Indent, R.Top, W + Band->Indent, Height);
     X += W;
   }
 }
@@ -1692,8 +1698,12 @@ void TcxGridBandedDataRowCellsAreaViewInfo::Calculate(int ALeftBound, int ATopBo
   TcxGridTableCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   TRect R = Bounds;
   for (size_t I = 0; I < FItems.size(); ++I) {
-    const TRect& Band = FItems[I]->BandViewInfo()->Bounds;
+    TcxGridBandViewInfo* BandInfo = FItems[I]->BandViewInfo();
+    const TRect& Band = BandInfo->Bounds;
+    // The first band's part starts where its cells do: the group indents left of it are
+    // the row's, not the band's (no band border or separator runs under them).
     if (I > 0) R.Left = Band.Left;
+    else R.Left = std::max(R.Left, Band.Left + BandInfo->Indent);
     R.Right = Band.Right;
     FItems[I]->Calculate(R);
   }

@@ -675,6 +675,9 @@ public:
   int CalculateHeight() override { return Bounds.Height(); }
   int ContentWidth();
   void SetWidth(int Value);
+  // The leftmost band reaches this far left of its width, over the group indents, and so do
+  // the first cells of its rows (as the table view's first header cell does).
+  int Indent = 0;
   void FillAutoWidthItem(TcxAutoWidthItem* AItem);
   TBitmap* GetBackgroundBitmap() override;
   TcxBorders GetBorders() override;

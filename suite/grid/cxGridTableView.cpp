@@ -2097,14 +2097,16 @@ int TcxGridDataRowViewInfo::CalculateHeight() {
 }
 
 TRect TcxGridDataRowViewInfo::ExpandButtonBounds() {
-  int Indent = GridViewInfo()->LevelIndent(), Size = 9;
-  if (IsMaster() && FRecord->Expandable()) {
-    TRect A = ExpandButtonAreaBounds();
-    int Left = A.Left + (Indent - Size) / 2, Top = A.Top + (A.Height() - Size) / 2;
-    return Rect(Left, Top, Left + Size, Top + Size);
-  }
-  if (!IsGroup()) return TRect();
-  int Left = Bounds.Left + (Indent - Size) / 2, Top = Bounds.Top + (MainHeight() - Size) / 2;
+  TRect A;
+  if (IsMaster() && FRecord->Expandable())
+    A = ExpandButtonAreaBounds();
+  else if (IsGroup())
+    A = Rect(Bounds.Left, Bounds.Top, Bounds.Left + GridViewInfo()->LevelIndent(), Bounds.Top + MainHeight());
+  if (IsRectEmpty(A) || IsRectEmpty(Bounds)) return TRect();
+  // The look's box, a fixed offset in from the left and centred vertically; an odd pixel left
+  // over stays below it.
+  const int Size = GridViewInfo()->ExpandButtonSize();
+  const int Left = A.Left + TcxGridTableViewInfo::ExpandButtonOffset, Top = (A.Top + A.Bottom - Size) / 2;
   return Rect(Left, Top, Left + Size, Top + Size);
 }
 
@@ -2267,7 +2269,8 @@ protected:
       Canvas()->SetBrushColor(V->Params.Color);
       Canvas()->FillRect(Main, V->Params.Bitmap);
       TRect Text = Main;
-      Text.Left = Button.Right + 6;
+      // Clear of the expand button's indent.
+      Text.Left = Main.Left + V->GridViewInfo()->LevelIndent() + 2;
       Canvas()->Brush()->SetStyle(bsClear);
       if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
       Canvas()->Font()->SetColor(V->Params.TextColor);
@@ -2391,7 +2394,7 @@ int TcxGridRowsViewInfo::CalculateGroupRowHeight() {
   View->Styles()->GetGroupParams(nullptr, 0, P);
   TcxCanvas* Canvas = FGridViewInfo->Canvas();
   if (P.Font) Canvas->SetFont(P.Font);
-  int H = std::max(Canvas->TextHeight("Qq"), View->LookAndFeelPainter()->SmallExpandBoxSize()) + 4;
+  int H = std::max(Canvas->TextHeight("Qq"), FGridViewInfo->ExpandButtonSize()) + 4;
   TcxGridLines Lines = View->OptionsView()->GridLines();
   if (Lines == glBoth || Lines == glHorizontal) H += FGridViewInfo->GetGridLineWidth();
   return H;
@@ -2558,7 +2561,9 @@ std::unique_ptr<TcxGridRowsViewInfo> TcxGridTableViewInfo::CreateRecordsViewInfo
 
 int TcxGridTableViewInfo::GetRowsHorzOffset() { return GridView()->Controller()->LeftPos(); }
 
-int TcxGridTableViewInfo::LevelIndent() { return 16; }
+int TcxGridTableViewInfo::ExpandButtonSize() { return GridView()->LookAndFeelPainter()->ExpandBoxSize(); }
+
+int TcxGridTableViewInfo::LevelIndent() { return ExpandButtonSize() + 2 * ExpandButtonOffset; }
 
 int TcxGridTableViewInfo::GroupIndent() {
   // One indent per grouping level, and the expand column of master rows.

@@ -1166,16 +1166,28 @@ public:
   TcxGridFooterViewInfo* FooterViewInfo() const { return FFooterViewInfo.get(); }
   TcxGridGroupByBoxViewInfo* GroupByBoxViewInfo() const { return FGroupByBoxViewInfo.get(); }
   TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo.get(); }
-  // The width of one grouping level's indent, and of all of them left of the data cells.
+  // The expand button sits this far in from the left of its level's indent, with as much
+  // room on its right.
+  static constexpr int ExpandButtonOffset = 3;
+  // The side of an expand button: the look's, asked each time.
+  int ExpandButtonSize();
+  // The width of one grouping level's indent (the expand button with its margins), and of all
+  // of them left of the data cells.
   int LevelIndent();
   int GroupIndent();
   int DataWidth();
-  // The width the header and rows scroll over horizontally.
-  virtual int GetScrollableWidth() { return FHeaderViewInfo ? FHeaderViewInfo->CalculateWidth() : 0; }
+  // The width the header and rows scroll over horizontally: the header's cells, the first of
+  // them widened over the group indent.
+  virtual int GetScrollableWidth() {
+    if (!FHeaderViewInfo || FHeaderViewInfo->Count() == 0) return 0;
+    return FHeaderViewInfo->CalculateWidth() + GetFirstColumnIndent();
+  }
   int GetGridLineWidth() const { return 1; }
   TColor GetGridLineColor();
   TcxBorders GetCellBorders(bool AIsRight, bool AIsBottom);
-  int GetFirstColumnIndent() { return 0; }
+  // How much wider than its column the leftmost cell of a header, footer or row is: it also
+  // covers the grouping levels' indents and a master view's expand button column.
+  int GetFirstColumnIndent() { return GroupIndent(); }
   // The lines a record takes under the header: a data row's cells and the footer's cells
   // are that many lines of one height (the row's cells height divided by it); the column
   // stands AColumn's offset lines down and is its height of lines high.

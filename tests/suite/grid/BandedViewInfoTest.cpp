@@ -357,6 +357,68 @@ TEST_F(BandedViewInfoTest, FixedBandsKeepTheirSeparatorBesideTheirColumns) {
 
 // In a band of set width a column is sized by the mouse only within what its band row
 // leaves it: the columns right of it keep their minimum.
+// With grouping the leftmost band reaches over the group indents left of the data, as the
+// table view's first header cell does: its header and the first cell of each of its rows
+// cover the indents, the columns keep their widths, and the data rows' band parts (with
+// their borders and separators) start where the cells start.
+TEST_F(BandedViewInfoTest, TheLeftmostBandAndItsFirstCellsReachOverTheGroupIndents) {
+  for (const char* Layout : {"< l1 l2 / l3 | a1 a2", "l1 l2 / l3 | a1 a2"}) {
+    SCOPED_TRACE(Layout);
+    TearDown();
+    Build(Layout, 70);
+    Columns["a2"]->SetGroupIndex(0);
+    H.RunUntilIdle();
+    View->ViewData()->Records(0)->SetExpanded(true);
+    H.RunUntilIdle();
+    const int Indent = Info()->GroupIndent();
+    ASSERT_EQ(Indent, Info()->LevelIndent());
+    EXPECT_EQ(Info()->GetFirstColumnIndent(), Indent);
+    const int RowsLeft = Info()->RecordsViewInfo()->Bounds.Left;
+    TcxGridBandsViewInfo* Bands = Info()->BandsViewInfo();
+    TcxGridBandViewInfo *First = Bands->Items(0), *Second = Bands->Items(1);
+    EXPECT_EQ(First->Indent, Indent);
+    EXPECT_EQ(Second->Indent, 0);
+    EXPECT_EQ(First->Bounds.Left, RowsLeft);
+    EXPECT_EQ(First->Bounds.Width(), Indent + First->CalculateWidth());
+    EXPECT_EQ(First->Header->Bounds.Left, RowsLeft);
+    EXPECT_EQ(Second->Bounds.Left, First->Bounds.Right);
+    auto HeaderOf = [&](const char* AName) { return Info()->HeaderViewInfo()->FindItem(Columns[AName]); };
+    // The first cell of each row of the band covers the indents; its column keeps its width
+    // (l3, alone in its row, the row's width).
+    for (const char* Name : {"l1", "l3"}) {
+      SCOPED_TRACE(Name);
+      TcxGridColumnHeaderViewInfo* Header = HeaderOf(Name);
+      EXPECT_EQ(Header->Indent, Indent);
+      EXPECT_EQ(Header->Bounds.Left, First->ContentBounds().Left);
+    }
+    EXPECT_EQ(HeaderOf("l1")->RealWidth(), Columns["l1"]->Width());
+    EXPECT_EQ(HeaderOf("l3")->RealWidth(), Columns["l1"]->Width() + Columns["l2"]->Width());
+    EXPECT_EQ(HeaderOf("l2")->Indent, 0);
+    EXPECT_EQ(HeaderOf("l2")->Bounds.Left, HeaderOf("l1")->Bounds.Right);
+    EXPECT_EQ(HeaderOf("a1")->Indent, 0);
+    // Above the indents: the band header's and the column header's face, not the background.
+    const std::uint32_t Face = ColorToRGB(clBtnFace) & 0xFFFFFF;
+    const TRect BandHeader = First->Header->Bounds, l1 = HeaderOf("l1")->Bounds;
+    EXPECT_EQ(H.Pixel(Screen({RowsLeft + Indent / 2, (BandHeader.Top + BandHeader.Bottom) / 2})) & 0xFFFFFF, Face);
+    EXPECT_EQ(H.Pixel(Screen({RowsLeft + Indent / 2, (l1.Top + l1.Bottom) / 2})) & 0xFFFFFF, Face);
+    // The data row: its cells right of the indent, and so its first band's part.
+    TcxGridDataRowViewInfo* Row = Info()->RecordsViewInfo()->Items(1);
+    ASSERT_TRUE(Row->GridRecord()->IsData());
+    TcxGridDataCellViewInfo* Cell = Row->FindCell(Columns["l1"]);
+    ASSERT_NE(Cell, nullptr);
+    EXPECT_EQ(Cell->Bounds.Left, RowsLeft + Indent);
+    EXPECT_EQ(Cell->Bounds.Right, l1.Right);
+    auto* Area = static_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(Row->CellsAreaViewInfo());
+    ASSERT_NE(Area, nullptr);
+    EXPECT_EQ(Area->Items(0)->Bounds.Left, RowsLeft + Indent);
+    EXPECT_EQ(Area->Items(0)->Bounds.Right, First->Bounds.Right);
+    EXPECT_EQ(Area->Items(1)->Bounds.Left, Second->Bounds.Left);
+    const TRect Separator = Area->Items(0)->GetSeparatorBounds();
+    EXPECT_GE(Separator.Left, RowsLeft + Indent);
+    Save(First->FixedKind() == fkLeft ? "banded-indent-fixed" : "banded-indent");
+  }
+}
+
 TEST_F(BandedViewInfoTest, AColumnIsSizedWithinItsBandOfSetWidth) {
   Build("a1 a2 a3/a4 | b1", 60);
   View->Bands()->Items(0)->SetWidth(240);

@@ -117,10 +117,17 @@ TEST_F(GroupingTest, TheExpandButtonOfAFocusedGroupRowKeepsItsFaceAndSign) {
     // The row itself is in the selection colour ...
     EXPECT_EQ(H.Pixel(ScreenOf({Row->Bounds.Right - 3, Row->Bounds.Top + 2})) & 0xFFFFFF,
               ColorToRGB(clHighlight) & 0xFFFFFF);
-    // ... its button is not: the face, and the minus sign across the middle of it.
+    // ... its button is not: the face, and the minus sign across the middle of it (a box of
+    // even size has its face a pixel off the middle: the one row of the sign is looked for).
     const TRect B = Row->ExpandButtonBounds();
-    const int X = (B.Left + B.Right) / 2, Y = (B.Top + B.Bottom) / 2;
-    EXPECT_EQ(H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF, Sign);
+    ASSERT_EQ(B.Width(), View->LookAndFeelPainter()->ExpandBoxSize());
+    const int X = (B.Left + B.Right) / 2;
+    std::vector<int> SignRows;
+    for (int Y = B.Top; Y < B.Bottom; ++Y)
+      if ((H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF) == Sign) SignRows.push_back(Y);
+    ASSERT_EQ(SignRows.size(), 1u);
+    const int Y = SignRows[0];
+    EXPECT_LE(std::abs(Y - (B.Top + B.Bottom) / 2), 1);
     EXPECT_EQ(H.Pixel(ScreenOf({X, Y - 2})) & 0xFFFFFF, Face);
     EXPECT_EQ(H.Pixel(ScreenOf({X, Y + 2})) & 0xFFFFFF, Face);
     SavePng(Kind == lfStandard ? "group-button-standard" : Kind == lfFlat ? "group-button-flat" : "group-button-ultraflat");
@@ -221,6 +228,66 @@ TEST_F(GroupingTest, TwoLevelsNestTheirIndents) {
   EXPECT_EQ(Inner->GroupText(), "Name : Tour 4");
   ASSERT_NE(RowOf(1), nullptr);
   EXPECT_EQ(RowOf(1)->Bounds.Left, RowOf(0)->Bounds.Left + Info()->LevelIndent());
+}
+
+// Each look has its own expand button: the level indent is that button with three pixels on
+// either side, and the button stands three pixels in from the indent's left, centred down
+// the row.
+TEST_F(GroupingTest, TheLevelIndentAndTheExpandButtonTakeTheLooksButtonSize) {
+  View->Columns(2)->SetGroupIndex(0);
+  View->Columns(1)->SetGroupIndex(1);
+  H.RunUntilIdle();
+  View->ViewData()->Records(0)->SetExpanded(true);
+  View->ViewData()->Records(1)->SetExpanded(true);
+  H.RunUntilIdle();
+  for (TcxLookAndFeelKind Kind : {lfStandard, lfFlat, lfUltraFlat}) {
+    SCOPED_TRACE(int(Kind));
+    Grid->LookAndFeel()->SetKind(Kind);
+    H.RunUntilIdle();
+    const int Size = View->LookAndFeelPainter()->ExpandBoxSize();
+    ASSERT_GT(Size, 0);
+    const int Indent = Size + 2 * 3;
+    EXPECT_EQ(Info()->LevelIndent(), Indent);
+    EXPECT_EQ(Info()->GroupIndent(), 2 * Indent);
+    const int RowsLeft = Info()->RecordsViewInfo()->Bounds.Left;
+    // The group rows of both levels: one indent further right each, the button in it.
+    for (int Index : {0, 1}) {
+      SCOPED_TRACE(Index);
+      TcxGridDataRowViewInfo* Row = RowOf(Index);
+      ASSERT_NE(Row, nullptr);
+      EXPECT_EQ(Row->Bounds.Left, RowsLeft + Index * Indent);
+      const TRect B = Row->ExpandButtonBounds();
+      EXPECT_EQ(B.Left, Row->Bounds.Left + 3);
+      EXPECT_EQ(B.Width(), Size);
+      EXPECT_EQ(B.Height(), Size);
+      EXPECT_EQ(B.Top, (2 * Row->Bounds.Top + Row->MainHeight() - Size) / 2);
+      // The group row is high enough for the button with two pixels above and below.
+      EXPECT_GE(Row->MainHeight(), Size + 4);
+      // The button's far corner still answers as the button; just right of it the row.
+      TcxCustomGridHitTest* Corner = Info()->GetHitTest({B.Right - 1, B.Bottom - 1});
+      ASSERT_NE(Corner, nullptr);
+      EXPECT_EQ(Corner->HitTestCode(), 103);
+      TcxCustomGridHitTest* After = Info()->GetHitTest({B.Right + 1, (B.Top + B.Bottom) / 2});
+      ASSERT_NE(After, nullptr);
+      EXPECT_EQ(After->HitTestCode(), 101);
+    }
+    // A data row's cells start right of both indents; inside them it answers as the indent.
+    TcxGridDataRowViewInfo* Data = RowOf(2);
+    ASSERT_NE(Data, nullptr);
+    ASSERT_TRUE(Data->GridRecord()->IsData());
+    EXPECT_EQ(Data->Cells(0)->Bounds.Left, RowsLeft + 2 * Indent);
+    TcxCustomGridHitTest* InIndent = Info()->GetHitTest({RowsLeft + 2 * Indent - 1, Data->Bounds.Top + 2});
+    ASSERT_NE(InIndent, nullptr);
+    EXPECT_EQ(InIndent->HitTestCode(), 216);
+    EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Width(), 2 * Indent + View->Columns(0)->Width());
+    SavePng(Kind == lfStandard ? "indent-standard" : Kind == lfFlat ? "indent-flat" : "indent-ultraflat");
+  }
+  // The click goes to the button where the look draws it: its bottom right pixel closes the row.
+  const TRect B = RowOf(1)->ExpandButtonBounds();
+  H.Advance(1000);
+  H.Click(ScreenOf({B.Right - 1, B.Bottom - 1}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->ViewData()->Records(1)->Expanded());
 }
 
 TEST_F(GroupingTest, TheBoxStepsItsHeadersDownLikeStairs) {

@@ -407,6 +407,40 @@ TEST_F(ScrollingTest, ColumnsScrolledWhileAHeaderIsDraggedShowTheDragMarksOnlyWh
 
 // Scrolled to the end both ways, a grid made larger shows no empty room after the last row
 // or the last column: the scroll positions come back within their new limits.
+// The columns scroll as far as the header is wide, the first cell's reach over the group
+// indents included: at the bar's far right the last column ends at the view's right edge.
+TEST_F(ScrollingTest, AtTheBarsFarRightTheLastColumnEndsAtTheRightWithOrWithoutGrouping) {
+  const struct {
+    const char* Name;
+    std::vector<int> Grouped;  // columns, in grouping order
+  } Cases[] = {{"flat", {}}, {"one level", {1}}, {"two levels", {1, 2}}};
+  for (const auto& Case : Cases) {
+    SCOPED_TRACE(Case.Name);
+    MakeGrid([&] {
+      for (size_t I = 0; I < Case.Grouped.size(); ++I) View->Columns(Case.Grouped[I])->SetGroupIndex(int(I));
+    });
+    const int Indent = Info()->GroupIndent();
+    EXPECT_EQ(Indent, int(Case.Grouped.size()) * Info()->LevelIndent());
+    TcxControlScrollBar* Bar = Site()->HScrollBar();
+    ASSERT_TRUE(Bar->Visible());
+    // The bar's right arrow, until the position stops moving.
+    for (int Clicks = 0; Clicks < 100; ++Clicks) {
+      const int Before = LeftPos();
+      ClickArrow(Bar, 1);
+      if (LeftPos() == Before) break;
+    }
+    const int Client = Info()->ClientBounds().Width();
+    EXPECT_EQ(LeftPos(), 4 * 150 + Indent - Client);
+    EXPECT_EQ(Bar->Position(), LeftPos());
+    TcxGridHeaderViewInfo* Header = Info()->HeaderViewInfo();
+    EXPECT_EQ(Header->Items(Header->Count() - 1)->Bounds.Right, Info()->ClientBounds().Right);
+    TcxGridFooterViewInfo* Footer = Info()->FooterViewInfo();
+    EXPECT_EQ(Footer->Bounds.Right, Info()->ClientBounds().Right);
+    SavePng(Case.Grouped.empty() ? "hscroll-end-flat" : Case.Grouped.size() == 1 ? "hscroll-end-one" : "hscroll-end-two");
+    ExpectSameAsNewLayout();
+  }
+}
+
 TEST_F(ScrollingTest, AGridMadeLargerAtTheEndOfItsRowsAndColumnsKeepsThemAtTheEnd) {
   MakeGrid();
   View->Controller()->SetTopRecordIndex(1000);
@@ -627,6 +661,35 @@ TEST_F(BandedScrollingTest, ScrollingSidewaysBesideAFixedBandMovesOnlyTheBandsBe
 
 // Beside a left-fixed band the rows are as wide as the data less the scroll position, and a
 // preview wraps to that width: scrolled sideways its rows grow, as a new layout makes them.
+// Grouped, the banded view scrolls as far as its first band reaches over the group indent:
+// at the bar's far right the last band ends at the view's right edge.
+TEST_F(BandedScrollingTest, AtTheBarsFarRightTheLastBandEndsAtTheRightWhenGrouped) {
+  for (TcxGridBandFixedKind Fixed : {fkNone, fkLeft}) {
+    SCOPED_TRACE(int(Fixed));
+    MakeBandedGrid(Fixed, [this] { View->Columns(3)->SetGroupIndex(0); });
+    const int Indent = Info()->GroupIndent();
+    ASSERT_GT(Indent, 0);
+    TcxControlScrollBar* Bar = Site()->HScrollBar();
+    ASSERT_TRUE(Bar->Visible());
+    for (int Clicks = 0; Clicks < 100; ++Clicks) {
+      const int Before = LeftPos();
+      ClickArrow(Bar, 1);
+      if (LeftPos() == Before) break;
+    }
+    TcxGridBandsViewInfo* Bands = View->ViewInfo()->BandsViewInfo();
+    const int Width = Bands->Items(0)->CalculateWidth() + Bands->Items(1)->CalculateWidth();
+    EXPECT_EQ(LeftPos(), Width + Indent - Info()->ClientBounds().Width());
+    EXPECT_EQ(Bar->Position(), LeftPos());
+    EXPECT_EQ(Bands->Items(1)->Bounds.Right, Info()->ClientBounds().Right);
+    TcxGridBandViewInfo* Last = Bands->Items(1);
+    ASSERT_GT(Last->ColumnCount(), 0);
+    EXPECT_EQ(Last->Columns(Last->ColumnCount() - 1)->Bounds.Right, Info()->ClientBounds().Right);
+    EXPECT_EQ(Bands->Items(0)->Bounds.Left, Fixed == fkLeft ? Info()->ClientBounds().Left
+                                                            : Info()->ClientBounds().Left - LeftPos());
+    SavePng(Fixed == fkLeft ? "banded-hscroll-end-fixed" : "banded-hscroll-end");
+  }
+}
+
 TEST_F(BandedScrollingTest, BesideAFixedBandAPreviewWrapsToTheWidthLeftByTheScrollPosition) {
   const String Long = "行程 第一天 抵达桂林 入住酒店 第二天 漓江游船 至阳朔 第三天 返回桂林 晚餐自理";
   MakeBandedGrid(fkLeft, [&] {

@@ -1260,7 +1260,10 @@ void TcxCustomGridTableController::FocusRecord(TcxCustomGridRecord* ARecord) {
 
 void TcxCustomGridTableController::SetFocusedItem(TcxCustomGridTableItem* Value) {
   if (Value && !Value->CanFocus()) return;
-  if (FFocusedItem == Value) return;
+  if (FFocusedItem == Value) {
+    if (Value && CanMakeItemVisible()) MakeItemVisible(Value);
+    return;
+  }
   if (FEditingController->IsEditing() && FEditingController->EditingItem() != Value) FEditingController->HideEdit(true);
   TcxCustomGridTableItem* Prev = FFocusedItem;
   FFocusedItem = Value;
@@ -1273,8 +1276,14 @@ void TcxCustomGridTableController::SetFocusedItemIndex(int Value) {
   SetFocusedItem(Value >= 0 && Value < GridView()->VisibleItemCount() ? GridView()->VisibleItems(Value) : nullptr);
 }
 
+bool TcxCustomGridTableController::CanMakeItemVisible() {
+  TcxCustomGridTableView* View = GridView();
+  return !View->ComponentState().Contains(csLoading) && !View->IsDestroying();
+}
+
 void TcxCustomGridTableController::FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem) {
   CancelIncSearching();
+  if (FFocusedItem && CanMakeItemVisible()) MakeItemVisible(FFocusedItem);
   GridView()->ViewChanged();
   if (GridView()->OnFocusedItemChanged) GridView()->OnFocusedItemChanged(GridView(), APrevFocusedItem, FFocusedItem);
   ShowEditIfAlways();

@@ -703,6 +703,9 @@ public:
   void CheckTopRecordIndex(int& Value);
   void MakeFocusedRecordVisible();
   void MakeRecordVisible(TcxCustomGridRecord* ARecord);
+  // Brings the focused record and the item's cell into sight; each kind of view knows where
+  // its cells lie (nothing here).
+  virtual void MakeItemVisible(TcxCustomGridTableItem* /*AItem*/) {}
 
   // The next (or previous) record from a row. With AGoIntoDetails, forward from an open
   // master row enters its detail and backward onto one ends in the detail's last record;
@@ -817,6 +820,8 @@ public:
   void ItemRemoved(TcxCustomGridTableItem* AItem);
 
 private:
+  // Not while the view is being read or destroyed.
+  bool CanMakeItemVisible();
   void FocusTopRowFromNewItemRow();
 
   std::unique_ptr<TTimer> FGridModeBufferTimer;

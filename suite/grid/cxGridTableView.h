@@ -1359,6 +1359,12 @@ public:
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // Brings the focused record and the column's header into sight within the scrolling room
+  // (GetScrollableAreaBoundsHorz): a header narrower than the room and cut off at its right
+  // end has its right edge brought to that end; one still cut off at the left, or wider than
+  // the room, has its left edge brought to the room's left end. A column whose cells are not
+  // clipped (HidesClippedEdit false) stays where it is.
+  void MakeItemVisible(TcxCustomGridTableItem* AItem) override;
   // With OptionsBehavior.PullFocusing a press on a record and a move of the mouse with the
   // button held focus the record under it; above or below the rows the records before or
   // after it are focused every 10 ms.

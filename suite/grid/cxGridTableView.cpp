@@ -585,7 +585,10 @@ protected:
     }
     if (V->HasFilterButton()) {
       TcxGridTableController* C = V->GridView()->Controller();
-      bool Open = C->HasFilterPopup() && C->FilterPopup()->IsVisible() && C->FilterPopup()->Column() == V->Column();
+      // A grouped column shown in the header row too has a button in each place: only the
+      // one whose list is open is pressed.
+      bool Open = C->HasFilterPopup() && C->FilterPopup()->IsVisible() && C->FilterPopup()->Column() == V->Column() &&
+                  C->FilterPopup()->OwnerKind() == V->ContainerKind();
       bool Filtered = V->GridView()->DataController()->Filter()->FindItemByItemLink(V->Column()) != nullptr;
       P->DrawFilterDropDownButton(Canvas(), V->FilterButtonBounds(), Open ? cxbsPressed : cxbsNormal, Filtered);
     }

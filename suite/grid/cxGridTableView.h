@@ -597,8 +597,7 @@ public:
   // itself (its data cells, its width) starts right of that indent.
   int Indent = 0;
   int RealWidth() const { return Width() - Indent; }
-
-protected:
+  // Where the cell stands: the header row, or the group-by box.
   virtual TcxGridColumnContainerKind ContainerKind() const { return cckHeader; }
 
 private:
@@ -697,8 +696,6 @@ public:
   TcxGridGroupByBoxColumnHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridColumn* AColumn)
       : TcxGridColumnHeaderViewInfo(AGridViewInfo, AColumn, true, true) {}
   int CalculateWidth() override;
-
-protected:
   TcxGridColumnContainerKind ContainerKind() const override { return cckGroupByBox; }
 };
 
@@ -1287,6 +1284,8 @@ public:
   TcxGridTableView* GridView() const { return FGridView; }
   TcxListBox* ListBox() const { return FListBox; }
   TcxGridColumn* Column() const { return FColumn; }
+  // Where the button that dropped the list stands: the header row or the group-by box.
+  TcxGridColumnContainerKind OwnerKind() const { return FOwnerKind; }
   TcxDataFilterValueList* ValueList() const { return FValueList.get(); }
   // The text shown for each entry of the value list, in its order.
   TStrings* ValueTexts() const { return FValueTexts.get(); }

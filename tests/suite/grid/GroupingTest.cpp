@@ -361,6 +361,53 @@ TEST_F(GroupingTest, TheFilterButtonOfAGroupedHeaderDropsTheColumnsValues) {
   EXPECT_EQ(City->SortOrder(), soAscending);
 }
 
+// A grouped column still shown in the header row has a filter button in the box and one in
+// its header: only the button whose list is open is drawn pressed.
+TEST_F(GroupingTest, OnlyTheFilterButtonWhoseListIsOpenIsDrawnPressed) {
+  View->OptionsCustomize()->ColumnHidingOnGrouping = false;
+  TcxGridColumn* City = View->Columns(2);
+  DragHeaderToBox(2);
+  ASSERT_EQ(City->GroupIndex(), 0);
+  ASSERT_TRUE(City->Visible());
+  auto BoxButton = [&] { return Box()->Items(0)->FilterButtonBounds(); };
+  auto HeaderButton = [&] { return Info()->HeaderViewInfo()->FindItem(City)->FilterButtonBounds(); };
+  auto PixelsOf = [&](const TRect& R) {
+    std::vector<std::uint32_t> Out;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) Out.push_back(H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF);
+    return Out;
+  };
+  // The mouse rests away from the headers.
+  H.MoveTo(CenterOf(RowOf(3)->Bounds));
+  H.RunUntilIdle();
+  const auto BoxNormal = PixelsOf(BoxButton()), HeaderNormal = PixelsOf(HeaderButton());
+  struct Case {
+    const char* Name;
+    bool FromBox;
+  } Cases[] = {{"dropped from the box", true}, {"dropped from the header", false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    H.Advance(1000);
+    H.Click(CenterOf(C.FromBox ? BoxButton() : HeaderButton()));
+    H.RunUntilIdle();
+    TcxGridFilterPopup* Popup = View->Controller()->FilterPopup();
+    ASSERT_TRUE(Popup->IsVisible());
+    ASSERT_EQ(Popup->Column(), City);
+    EXPECT_EQ(Popup->OwnerKind(), C.FromBox ? cckGroupByBox : cckHeader);
+    SavePng(C.FromBox ? "filter-button-pressed-in-box" : "filter-button-pressed-in-header");
+    // The open button looks pressed, the other as it always does.
+    EXPECT_NE(PixelsOf(BoxButton()) == BoxNormal, C.FromBox);
+    EXPECT_NE(PixelsOf(HeaderButton()) == HeaderNormal, !C.FromBox);
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+    ASSERT_FALSE(Popup->IsVisible());
+    H.MoveTo(CenterOf(RowOf(3)->Bounds));
+    H.RunUntilIdle();
+    EXPECT_EQ(PixelsOf(BoxButton()), BoxNormal);
+    EXPECT_EQ(PixelsOf(HeaderButton()), HeaderNormal);
+  }
+}
+
 TEST_F(GroupingTest, TheExpandButtonLeavesTheFocusAndAnyButtonButTheMiddleOneFocusesAGroupRow) {
   View->Columns(2)->SetGroupIndex(0);
   H.RunUntilIdle();

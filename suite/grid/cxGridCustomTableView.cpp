@@ -2559,6 +2559,17 @@ void TcxCustomGridTableView::AssignView(TcxCustomGridView* ASource) {
     ClearItems();
     for (int I = 0; I < S->ItemCount(); ++I) CreateItem();
     for (int I = 0; I < S->ItemCount(); ++I) Items(I)->Assign(S->Items(I));
+    // Grouping in the source's order of group indexes (a detail clone is grouped as its
+    // pattern is); each grouped item remembers what the source's did before grouping.
+    std::vector<TcxCustomGridTableItem*> Grouped;
+    for (int I = 0; I < S->ItemCount(); ++I)
+      if (S->Items(I)->GroupIndex() >= 0) Grouped.push_back(S->Items(I));
+    std::sort(Grouped.begin(), Grouped.end(), [](auto* A, auto* B) { return A->GroupIndex() < B->GroupIndex(); });
+    for (TcxCustomGridTableItem* Item : Grouped) {
+      TcxCustomGridTableItem* Own = Items(Item->Index());
+      Own->SetGroupIndex(Item->GroupIndex());
+      Own->FVisibleBeforeGrouping = Item->FVisibleBeforeGrouping;
+    }
     // Sorting in the source's order of sort indexes.
     std::vector<TcxCustomGridTableItem*> Sorted;
     for (int I = 0; I < S->ItemCount(); ++I)

@@ -354,6 +354,8 @@ private:
   std::unique_ptr<TcxCustomEditViewData> FEditViewData;
   TcxCustomEditProperties* FEditViewDataProperties = nullptr;
   void EditPropertiesChanged();
+  // A view copying another takes over what its items remember of their grouping.
+  friend class TcxCustomGridTableView;
 };
 
 // What a view and its controller ask the data controller, which a database data

@@ -408,6 +408,35 @@ TEST_F(GroupingTest, OnlyTheFilterButtonWhoseListIsOpenIsDrawnPressed) {
   }
 }
 
+// In a grouped view the grouped column shown in the rows is drawn as any other: the focused
+// cell of the focused row shows the content colours (it shows the focus instead of the
+// selection) while the row's other cells show the selection; without InvertSelect only the
+// focused cell is drawn selected.
+TEST_F(GroupingTest, TheFocusedCellOfTheGroupedColumnIsDrawnAsAnyFocusedCell) {
+  View->OptionsCustomize()->ColumnHidingOnGrouping = false;
+  TcxGridColumn* City = View->Columns(2);
+  DragHeaderToBox(2);
+  ASSERT_TRUE(City->Visible());
+  View->ViewData()->ExpandAll();
+  H.RunUntilIdle();
+  ASSERT_FALSE(RowOf(0)->GridRecord()->IsData());
+  ASSERT_TRUE(RowOf(1)->GridRecord()->IsData());
+  const TColor Selection = View->LookAndFeelPainter()->DefaultSelectionColor();
+  const TColor Content = View->LookAndFeelPainter()->DefaultContentColor();
+  ASSERT_NE(Selection, Content);
+  for (bool Invert : {true, false}) {
+    SCOPED_TRACE(Invert ? "InvertSelect" : "no InvertSelect");
+    View->OptionsSelection()->SetInvertSelect(Invert);
+    H.Advance(1000);
+    H.Click(CenterOf(RowOf(1)->FindCell(City)->Bounds));
+    H.RunUntilIdle();
+    ASSERT_EQ(View->Controller()->FocusedItem(), City);
+    ASSERT_TRUE(RowOf(1)->GridRecord()->Focused());
+    EXPECT_EQ(RowOf(1)->FindCell(City)->Params.Color, Invert ? Content : Selection);
+    EXPECT_EQ(RowOf(1)->FindCell(View->Columns(1))->Params.Color, Invert ? Selection : Content);
+  }
+}
+
 TEST_F(GroupingTest, TheExpandButtonLeavesTheFocusAndAnyButtonButTheMiddleOneFocusesAGroupRow) {
   View->Columns(2)->SetGroupIndex(0);
   H.RunUntilIdle();

@@ -2030,23 +2030,6 @@ void TcxGridBandedTableController::LeftPosChanged() {
 }
 
 void TcxGridBandedTableController::KeyDown(Word& Key, TShiftState Shift) {
-  const bool Sideways = Key == VK_LEFT || Key == VK_RIGHT;
-  const int Before = LeftPos();
-  FMadeVisibleLeftPos = -1;
-  HandleKeyDown(Key, Shift);
-  // The table view brings a focused cell cut off at the client's edges back into sight by
-  // those edges; here its room lies between the fixed bands: the place the newly focused
-  // column was scrolled to stays, and a column focused before is made visible afresh.
-  // (Left and Right scroll the columns themselves where no cell takes the focus.)
-  if (Sideways) return;
-  const int Expected = FMadeVisibleLeftPos >= 0 ? FMadeVisibleLeftPos : Before;
-  if (LeftPos() == Expected) return;
-  const bool Focused = FMadeVisibleLeftPos >= 0;
-  SetLeftPos(Expected);
-  if (!Focused && FocusedItem()) MakeItemVisible(FocusedItem());
-}
-
-void TcxGridBandedTableController::HandleKeyDown(Word& Key, TShiftState Shift) {
   auto DataRowFocused = [this] { return FocusedRecord() && FocusedRecord()->IsData(); };
   bool Vertical = (Key == VK_DOWN || Key == VK_UP) && !Shift.Contains(ssCtrl) &&
                   GridView()->OptionsSelection()->CellSelect() && DataRowFocused();
@@ -2067,42 +2050,6 @@ void TcxGridBandedTableController::HandleKeyDown(Word& Key, TShiftState Shift) {
   TcxCustomDataController* DC = DataController();
   bool Moved = FocusedRecordIndex() != Record || (DC->IsGridMode() && (Down ? !DC->IsEOF() : !DC->IsBOF()));
   if (Moved && DataRowFocused()) FocusVerticalNeighbour(FocusedItemIndex(), Down, true);
-}
-
-void TcxGridBandedTableController::MakeItemVisible(TcxCustomGridTableItem* AItem) {
-  auto* Column = dynamic_cast<TcxGridBandedColumn*>(AItem);
-  TcxGridHeaderViewInfo* Header = ViewInfo() ? ViewInfo()->HeaderViewInfo() : nullptr;
-  if (!Column || Column->VisibleIndex() < 0 || !Header || !Header->FindItem(Column)) return;
-  MakeFocusedRecordVisible();
-  FMadeVisibleLeftPos = LeftPos();
-  if (!Column->HidesClippedEdit()) return;
-  // Taken after the record came into sight: that may have laid the view out anew.
-  TcxGridColumnHeaderViewInfo* Cell = ViewInfo()->HeaderViewInfo()->FindItem(Column);
-  if (!Cell) return;
-  const TRect Area = ViewInfo()->GetScrollableAreaBoundsHorz();
-  int Left = Cell->Bounds.Left;
-  const int Right = Cell->Bounds.Right;
-  // A header narrower than the room: its right edge comes in first, then its left edge when
-  // it is still cut off. A wider one shows its left part, from the room's left edge.
-  if (Right - Left < Area.Width()) {
-    if (Right > Area.Right) {
-      const int Before = LeftPos();
-      SetLeftPos(Before + Right - Area.Right);
-      // The unfixed bands moved by what the position really changed.
-      Left -= LeftPos() - Before;
-      FMadeVisibleLeftPos = LeftPos();
-    }
-    if (Left >= Area.Left) return;
-  }
-  SetLeftPos(LeftPos() - (Area.Left - Left));
-  FMadeVisibleLeftPos = LeftPos();
-}
-
-void TcxGridBandedTableController::FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem) {
-  TcxCustomGridView* View = TcxGridTableController::GridView();
-  if (FocusedItem() && !View->ComponentState().Contains(csLoading) && !View->IsDestroying())
-    MakeItemVisible(FocusedItem());
-  TcxGridTableController::FocusedItemChanged(APrevFocusedItem);
 }
 
 TcxGridBandedColumn* TcxGridBandedTableController::NextColumn(TcxGridBandedColumn* AColumn, bool AGoForward) {

@@ -1042,7 +1042,7 @@ public:
   // A drag that ends (dropped or cancelled with Esc) leaves no band header pressed.
   void EndDragAndDrop(bool Accepted) override;
   // With cell selection, Up and Down go through the rows of a band before they leave the
-  // record. A focused column is kept between the fixed bands.
+  // record.
   void KeyDown(Word& Key, TShiftState Shift) override;
   // Beside a fixed band the rows are as wide as the data less the scroll position: a shown
   // preview wraps to that width, so its rows change height.
@@ -1054,11 +1054,6 @@ public:
   virtual int FindVerticalNeighbour(int AVisibleIndex, bool AGoDown, bool AGoOnCycle);
   // Focuses that column; answers whether there was one.
   bool FocusVerticalNeighbour(int AVisibleIndex, bool AGoDown, bool AGoOnCycle);
-  // Brings the focused record and the column's header into sight: a column of an unfixed
-  // band is scrolled between the fixed bands (its right edge to their right end when it is
-  // cut off there, then its left edge to their left end when it is cut off there or is
-  // wider than the room); a column of a fixed band is always in sight and stays.
-  virtual void MakeItemVisible(TcxCustomGridTableItem* AItem);
   // The columns that follow AColumn (none: from before the first, or after the last going
   // backward) in the order Tab and Right (AGoForward) or Shift+Tab and Left go, each once:
   // along its band row, then along the same line through the next bands, then on to the
@@ -1068,8 +1063,6 @@ public:
   // the first from the start.
   int FindNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle, bool& ACycled) override;
   TcxGridTableCustomizationForm* CreateCustomizationForm() override;
-  // The newly focused column is made visible first.
-  void FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem) override;
   // A dragged band that may be hidden by dropping it where no band can go.
   bool CanRemoveBand(TcxGridBand* ABand, bool AFromCustomizationForm);
 
@@ -1081,12 +1074,8 @@ public:
 private:
   // The column after AColumn in the navigation order (FillNextColumns); none at the end.
   TcxGridBandedColumn* NextColumn(TcxGridBandedColumn* AColumn, bool AGoForward);
-  // The keys themselves (KeyDown keeps the focused column in sight afterwards).
-  void HandleKeyDown(Word& Key, TShiftState Shift);
   TcxGridBand* FPressedBand = nullptr;
   TcxGridBand* FSizeBand = nullptr;
-  // Where the last MakeItemVisible left the scroll position (-1: not during this key).
-  int FMadeVisibleLeftPos = -1;
 };
 
 // A column's header dragged into another band, another row of its band, a new row, or

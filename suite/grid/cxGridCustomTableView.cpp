@@ -1260,7 +1260,10 @@ void TcxCustomGridTableController::FocusRecord(TcxCustomGridRecord* ARecord) {
 
 void TcxCustomGridTableController::SetFocusedItem(TcxCustomGridTableItem* Value) {
   if (Value && !Value->CanFocus()) return;
-  if (FFocusedItem == Value) return;
+  if (FFocusedItem == Value) {
+    if (Value && CanMakeItemVisible()) MakeItemVisible(Value);
+    return;
+  }
   if (FEditingController->IsEditing() && FEditingController->EditingItem() != Value) FEditingController->HideEdit(true);
   TcxCustomGridTableItem* Prev = FFocusedItem;
   FFocusedItem = Value;
@@ -1273,8 +1276,14 @@ void TcxCustomGridTableController::SetFocusedItemIndex(int Value) {
   SetFocusedItem(Value >= 0 && Value < GridView()->VisibleItemCount() ? GridView()->VisibleItems(Value) : nullptr);
 }
 
+bool TcxCustomGridTableController::CanMakeItemVisible() {
+  TcxCustomGridTableView* View = GridView();
+  return !View->ComponentState().Contains(csLoading) && !View->IsDestroying();
+}
+
 void TcxCustomGridTableController::FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem) {
   CancelIncSearching();
+  if (FFocusedItem && CanMakeItemVisible()) MakeItemVisible(FFocusedItem);
   GridView()->ViewChanged();
   if (GridView()->OnFocusedItemChanged) GridView()->OnFocusedItemChanged(GridView(), APrevFocusedItem, FFocusedItem);
   ShowEditIfAlways();
@@ -2550,6 +2559,17 @@ void TcxCustomGridTableView::AssignView(TcxCustomGridView* ASource) {
     ClearItems();
     for (int I = 0; I < S->ItemCount(); ++I) CreateItem();
     for (int I = 0; I < S->ItemCount(); ++I) Items(I)->Assign(S->Items(I));
+    // Grouping in the source's order of group indexes (a detail clone is grouped as its
+    // pattern is); each grouped item remembers what the source's did before grouping.
+    std::vector<TcxCustomGridTableItem*> Grouped;
+    for (int I = 0; I < S->ItemCount(); ++I)
+      if (S->Items(I)->GroupIndex() >= 0) Grouped.push_back(S->Items(I));
+    std::sort(Grouped.begin(), Grouped.end(), [](auto* A, auto* B) { return A->GroupIndex() < B->GroupIndex(); });
+    for (TcxCustomGridTableItem* Item : Grouped) {
+      TcxCustomGridTableItem* Own = Items(Item->Index());
+      Own->SetGroupIndex(Item->GroupIndex());
+      Own->FVisibleBeforeGrouping = Item->FVisibleBeforeGrouping;
+    }
     // Sorting in the source's order of sort indexes.
     std::vector<TcxCustomGridTableItem*> Sorted;
     for (int I = 0; I < S->ItemCount(); ++I)

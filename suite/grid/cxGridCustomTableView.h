@@ -354,6 +354,8 @@ private:
   std::unique_ptr<TcxCustomEditViewData> FEditViewData;
   TcxCustomEditProperties* FEditViewDataProperties = nullptr;
   void EditPropertiesChanged();
+  // A view copying another takes over what its items remember of their grouping.
+  friend class TcxCustomGridTableView;
 };
 
 // What a view and its controller ask the data controller, which a database data
@@ -703,6 +705,9 @@ public:
   void CheckTopRecordIndex(int& Value);
   void MakeFocusedRecordVisible();
   void MakeRecordVisible(TcxCustomGridRecord* ARecord);
+  // Brings the focused record and the item's cell into sight; each kind of view knows where
+  // its cells lie (nothing here).
+  virtual void MakeItemVisible(TcxCustomGridTableItem* /*AItem*/) {}
 
   // The next (or previous) record from a row. With AGoIntoDetails, forward from an open
   // master row enters its detail and backward onto one ends in the detail's last record;
@@ -817,6 +822,8 @@ public:
   void ItemRemoved(TcxCustomGridTableItem* AItem);
 
 private:
+  // Not while the view is being read or destroyed.
+  bool CanMakeItemVisible();
   void FocusTopRowFromNewItemRow();
 
   std::unique_ptr<TTimer> FGridModeBufferTimer;

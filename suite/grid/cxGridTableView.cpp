@@ -585,7 +585,10 @@ protected:
     }
     if (V->HasFilterButton()) {
       TcxGridTableController* C = V->GridView()->Controller();
-      bool Open = C->HasFilterPopup() && C->FilterPopup()->IsVisible() && C->FilterPopup()->Column() == V->Column();
+      // A grouped column shown in the header row too has a button in each place: only the
+      // one whose list is open is pressed.
+      bool Open = C->HasFilterPopup() && C->FilterPopup()->IsVisible() && C->FilterPopup()->Column() == V->Column() &&
+                  C->FilterPopup()->OwnerKind() == V->ContainerKind();
       bool Filtered = V->GridView()->DataController()->Filter()->FindItemByItemLink(V->Column()) != nullptr;
       P->DrawFilterDropDownButton(Canvas(), V->FilterButtonBounds(), Open ? cxbsPressed : cxbsNormal, Filtered);
     }
@@ -3078,16 +3081,33 @@ void TcxGridTableController::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   TcxCustomGridTableController::KeyDown(Key, Shift);
-  // A focused cell scrolled out of sight comes back into view.
-  if (Key == 0 && FocusedItem() && ViewInfo()->HeaderViewInfo()) {
-    if (TcxGridColumnHeaderViewInfo* Cell = ViewInfo()->HeaderViewInfo()->FindItem(static_cast<TcxGridColumn*>(FocusedItem()))) {
-      TRect C = ViewInfo()->ClientBounds();
-      if (Cell->Bounds.Left < C.Left)
-        SetLeftPos(FLeftPos - (C.Left - Cell->Bounds.Left));
-      else if (Cell->Bounds.Right > C.Right)
-        SetLeftPos(FLeftPos + std::min(Cell->Bounds.Right - C.Right, Cell->Bounds.Left - C.Left));
+}
+
+void TcxGridTableController::MakeItemVisible(TcxCustomGridTableItem* AItem) {
+  auto* Column = dynamic_cast<TcxGridColumn*>(AItem);
+  auto FindCell = [this, Column]() -> TcxGridColumnHeaderViewInfo* {
+    TcxGridHeaderViewInfo* Header = ViewInfo() ? ViewInfo()->HeaderViewInfo() : nullptr;
+    return Header ? Header->FindItem(Column) : nullptr;
+  };
+  if (!Column || Column->VisibleIndex() < 0 || !FindCell()) return;
+  MakeFocusedRecordVisible();
+  if (!Column->HidesClippedEdit()) return;
+  // Taken after the record came into sight: that may have laid the view out anew.
+  TcxGridColumnHeaderViewInfo* Cell = FindCell();
+  if (!Cell) return;
+  const TRect Area = ViewInfo()->GetScrollableAreaBoundsHorz();
+  int Left = Cell->Bounds.Left;
+  const int Right = Cell->Bounds.Right;
+  if (Right - Left < Area.Width()) {
+    if (Right > Area.Right) {
+      const int Before = FLeftPos;
+      SetLeftPos(Before + Right - Area.Right);
+      // The header moved by what the position really changed.
+      Left -= FLeftPos - Before;
     }
+    if (Left >= Area.Left) return;
   }
+  SetLeftPos(FLeftPos - (Area.Left - Left));
 }
 
 TcxGridTableController::~TcxGridTableController() { delete FFilterPopup; }

@@ -597,8 +597,7 @@ public:
   // itself (its data cells, its width) starts right of that indent.
   int Indent = 0;
   int RealWidth() const { return Width() - Indent; }
-
-protected:
+  // Where the cell stands: the header row, or the group-by box.
   virtual TcxGridColumnContainerKind ContainerKind() const { return cckHeader; }
 
 private:
@@ -697,8 +696,6 @@ public:
   TcxGridGroupByBoxColumnHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridColumn* AColumn)
       : TcxGridColumnHeaderViewInfo(AGridViewInfo, AColumn, true, true) {}
   int CalculateWidth() override;
-
-protected:
   TcxGridColumnContainerKind ContainerKind() const override { return cckGroupByBox; }
 };
 
@@ -1299,6 +1296,8 @@ public:
   TcxGridTableView* GridView() const { return FGridView; }
   TcxListBox* ListBox() const { return FListBox; }
   TcxGridColumn* Column() const { return FColumn; }
+  // Where the button that dropped the list stands: the header row or the group-by box.
+  TcxGridColumnContainerKind OwnerKind() const { return FOwnerKind; }
   TcxDataFilterValueList* ValueList() const { return FValueList.get(); }
   // The text shown for each entry of the value list, in its order.
   TStrings* ValueTexts() const { return FValueTexts.get(); }
@@ -1371,6 +1370,12 @@ public:
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // Brings the focused record and the column's header into sight within the scrolling room
+  // (GetScrollableAreaBoundsHorz): a header narrower than the room and cut off at its right
+  // end has its right edge brought to that end; one still cut off at the left, or wider than
+  // the room, has its left edge brought to the room's left end. A column whose cells are not
+  // clipped (HidesClippedEdit false) stays where it is.
+  void MakeItemVisible(TcxCustomGridTableItem* AItem) override;
   // With OptionsBehavior.PullFocusing a press on a record and a move of the mouse with the
   // button held focus the record under it; above or below the rows the records before or
   // after it are focused every 10 ms.

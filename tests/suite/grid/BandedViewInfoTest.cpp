@@ -804,7 +804,7 @@ TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
   H.RunUntilIdle();
   EXPECT_FALSE(Columns["a1"]->IsFocusedCellClipped());
   EXPECT_EQ(EC->Edit()->Left(), Left);
-  // An editor opened on a clipped cell shows over it.
+  // An editor opened on a clipped cell brings the cell back beside the fixed band first.
   H.Key(VK_ESCAPE);
   View->Controller()->SetLeftPos(160);
   H.RunUntilIdle();
@@ -812,7 +812,9 @@ TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
   EC->ShowEdit(Columns["a1"]);
   H.RunUntilIdle();
   ASSERT_TRUE(EC->IsEditing());
-  EXPECT_LT(EC->Edit()->Left(), Info()->ClientBounds().Left);
+  EXPECT_EQ(View->Controller()->LeftPos(), 0);
+  EXPECT_FALSE(Columns["a1"]->IsFocusedCellClipped());
+  EXPECT_EQ(EC->Edit()->Left(), Left);
 }
 
 // A cell hint's text stands where the in-place editor may: a multi-line hint of a column

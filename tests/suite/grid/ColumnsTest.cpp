@@ -161,6 +161,12 @@ TEST_F(ColumnsTest, LeftRightAndTheBarsArrowsScrollTheColumnsByTenPixels) {
   H.Click(CenterOf(RowOf(0)->Cells(0)->Bounds));
   H.RunUntilIdle();
   ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(0));
+  // The wide column is wider than the view: focused, it is scrolled in until its left edge
+  // meets the view's.
+  const TRect Wide = Info()->HeaderViewInfo()->FindItem(View->Columns(1))->Bounds;
+  ASSERT_GE(Wide.Width(), Info()->ClientBounds().Width());
+  const int InSight = Wide.Left - Info()->ClientBounds().Left;
+  ASSERT_GT(InSight, 0);
   struct Step {
     const char* What;
     bool CellSelect;
@@ -169,10 +175,10 @@ TEST_F(ColumnsTest, LeftRightAndTheBarsArrowsScrollTheColumnsByTenPixels) {
     int LeftPos;
   } Steps[] = {
       {"Left on the first cell: nowhere to go, the columns stay at 0", true, VK_LEFT, View->Columns(0), 0},
-      {"Right moves the cell", true, VK_RIGHT, View->Columns(1), 0},
-      {"without cell selection Right scrolls", false, VK_RIGHT, View->Columns(1), 10},
-      {"and again", false, VK_RIGHT, View->Columns(1), 20},
-      {"Left scrolls back", false, VK_LEFT, View->Columns(1), 10},
+      {"Right moves the cell and brings the wide column into sight", true, VK_RIGHT, View->Columns(1), InSight},
+      {"without cell selection Right scrolls", false, VK_RIGHT, View->Columns(1), InSight + 10},
+      {"and again", false, VK_RIGHT, View->Columns(1), InSight + 20},
+      {"Left scrolls back", false, VK_LEFT, View->Columns(1), InSight + 10},
   };
   for (const Step& S : Steps) {
     View->OptionsSelection()->SetCellSelect(S.CellSelect);
@@ -186,12 +192,12 @@ TEST_F(ColumnsTest, LeftRightAndTheBarsArrowsScrollTheColumnsByTenPixels) {
   ASSERT_TRUE(Bar->Visible());
   H.Click(Bar->ClientToScreen({Bar->Width() - 3, Bar->Height() / 2}));
   H.RunUntilIdle();
-  EXPECT_EQ(View->Controller()->LeftPos(), 20);
-  EXPECT_EQ(Bar->Position(), 20);
-  EXPECT_EQ(Fired, (std::vector<int>{10, 20, 10, 20}));
+  EXPECT_EQ(View->Controller()->LeftPos(), InSight + 20);
+  EXPECT_EQ(Bar->Position(), InSight + 20);
+  EXPECT_EQ(Fired, (std::vector<int>{InSight, InSight + 10, InSight + 20, InSight + 10, InSight + 20}));
   // Setting the position it already has fires nothing.
-  View->Controller()->SetLeftPos(20);
-  EXPECT_EQ(Fired.size(), 4u);
+  View->Controller()->SetLeftPos(InSight + 20);
+  EXPECT_EQ(Fired.size(), 5u);
 }
 
 TEST_F(ColumnsTest, ARemovedColumnGivesItsIdBackOnlyWhenItWasTheLastOneMade) {

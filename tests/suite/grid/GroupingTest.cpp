@@ -428,6 +428,82 @@ TEST_F(GroupingTest, TheFilterButtonOfAGroupedHeaderDropsTheColumnsValues) {
   EXPECT_EQ(City->SortOrder(), soAscending);
 }
 
+// A grouped column still shown in the header row has a filter button in the box and one in
+// its header: only the button whose list is open is drawn pressed.
+TEST_F(GroupingTest, OnlyTheFilterButtonWhoseListIsOpenIsDrawnPressed) {
+  View->OptionsCustomize()->ColumnHidingOnGrouping = false;
+  TcxGridColumn* City = View->Columns(2);
+  DragHeaderToBox(2);
+  ASSERT_EQ(City->GroupIndex(), 0);
+  ASSERT_TRUE(City->Visible());
+  auto BoxButton = [&] { return Box()->Items(0)->FilterButtonBounds(); };
+  auto HeaderButton = [&] { return Info()->HeaderViewInfo()->FindItem(City)->FilterButtonBounds(); };
+  auto PixelsOf = [&](const TRect& R) {
+    std::vector<std::uint32_t> Out;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) Out.push_back(H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF);
+    return Out;
+  };
+  // The mouse rests away from the headers.
+  H.MoveTo(CenterOf(RowOf(3)->Bounds));
+  H.RunUntilIdle();
+  const auto BoxNormal = PixelsOf(BoxButton()), HeaderNormal = PixelsOf(HeaderButton());
+  struct Case {
+    const char* Name;
+    bool FromBox;
+  } Cases[] = {{"dropped from the box", true}, {"dropped from the header", false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    H.Advance(1000);
+    H.Click(CenterOf(C.FromBox ? BoxButton() : HeaderButton()));
+    H.RunUntilIdle();
+    TcxGridFilterPopup* Popup = View->Controller()->FilterPopup();
+    ASSERT_TRUE(Popup->IsVisible());
+    ASSERT_EQ(Popup->Column(), City);
+    EXPECT_EQ(Popup->OwnerKind(), C.FromBox ? cckGroupByBox : cckHeader);
+    SavePng(C.FromBox ? "filter-button-pressed-in-box" : "filter-button-pressed-in-header");
+    // The open button looks pressed, the other as it always does.
+    EXPECT_NE(PixelsOf(BoxButton()) == BoxNormal, C.FromBox);
+    EXPECT_NE(PixelsOf(HeaderButton()) == HeaderNormal, !C.FromBox);
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+    ASSERT_FALSE(Popup->IsVisible());
+    H.MoveTo(CenterOf(RowOf(3)->Bounds));
+    H.RunUntilIdle();
+    EXPECT_EQ(PixelsOf(BoxButton()), BoxNormal);
+    EXPECT_EQ(PixelsOf(HeaderButton()), HeaderNormal);
+  }
+}
+
+// In a grouped view the grouped column shown in the rows is drawn as any other: the focused
+// cell of the focused row shows the content colours (it shows the focus instead of the
+// selection) while the row's other cells show the selection; without InvertSelect only the
+// focused cell is drawn selected.
+TEST_F(GroupingTest, TheFocusedCellOfTheGroupedColumnIsDrawnAsAnyFocusedCell) {
+  View->OptionsCustomize()->ColumnHidingOnGrouping = false;
+  TcxGridColumn* City = View->Columns(2);
+  DragHeaderToBox(2);
+  ASSERT_TRUE(City->Visible());
+  View->ViewData()->ExpandAll();
+  H.RunUntilIdle();
+  ASSERT_FALSE(RowOf(0)->GridRecord()->IsData());
+  ASSERT_TRUE(RowOf(1)->GridRecord()->IsData());
+  const TColor Selection = View->LookAndFeelPainter()->DefaultSelectionColor();
+  const TColor Content = View->LookAndFeelPainter()->DefaultContentColor();
+  ASSERT_NE(Selection, Content);
+  for (bool Invert : {true, false}) {
+    SCOPED_TRACE(Invert ? "InvertSelect" : "no InvertSelect");
+    View->OptionsSelection()->SetInvertSelect(Invert);
+    H.Advance(1000);
+    H.Click(CenterOf(RowOf(1)->FindCell(City)->Bounds));
+    H.RunUntilIdle();
+    ASSERT_EQ(View->Controller()->FocusedItem(), City);
+    ASSERT_TRUE(RowOf(1)->GridRecord()->Focused());
+    EXPECT_EQ(RowOf(1)->FindCell(City)->Params.Color, Invert ? Content : Selection);
+    EXPECT_EQ(RowOf(1)->FindCell(View->Columns(1))->Params.Color, Invert ? Selection : Content);
+  }
+}
+
 TEST_F(GroupingTest, TheExpandButtonLeavesTheFocusAndAnyButtonButTheMiddleOneFocusesAGroupRow) {
   View->Columns(2)->SetGroupIndex(0);
   H.RunUntilIdle();

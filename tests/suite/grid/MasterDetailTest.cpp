@@ -955,6 +955,64 @@ TEST_F(MasterDetailTest, NumericPadStarOpensAMasterRowAndEverythingInItsDetail) 
   }
 }
 
+// The tour groups grouped by their size and sorted by their number in the detail level's
+// view: every route opened afterwards shows its tour groups grouped and sorted so, the size
+// column hidden as in the pattern and shown again when the grouping is dragged away.
+TEST_F(MasterDetailTest, DetailsOpenedAfterThePatternWasGroupedAreGroupedAsIt) {
+  MakeGrid(false);
+  GroupView->OptionsView()->SetGroupByBox(true);
+  GroupView->Columns(1)->SetGroupIndex(0);
+  GroupView->Columns(1)->SetVisible(false);
+  GroupView->Columns(0)->SetSortOrder(soDescending);
+  H.RunUntilIdle();
+  struct Case {
+    int MasterRow;
+    std::vector<String> Groups;  // the group rows, in order
+    std::vector<String> Numbers;  // the tour groups under them, in order
+  } Cases[] = {
+      {0, {"30", "35", "40"}, {"GL-01", "GL-03", "GL-02"}},
+      {1, {"20", "25"}, {"XA-02", "XA-01"}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.MasterRow);
+    ClickExpandButton(C.MasterRow);
+    auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(C.MasterRow)->ActiveDetailGridView());
+    ASSERT_NE(Clone, nullptr);
+    ASSERT_NE(Clone, GroupView);
+    EXPECT_EQ(Clone->Columns(1)->GroupIndex(), 0);
+    EXPECT_FALSE(Clone->Columns(1)->Visible());
+    EXPECT_TRUE(Clone->Columns(1)->VisibleBeforeGrouping());
+    EXPECT_EQ(Clone->Columns(0)->SortOrder(), soDescending);
+    // The group rows come closed, one per size.
+    std::vector<String> Groups;
+    for (int I = 0; I < Clone->ViewData()->RecordCount(); ++I) {
+      TcxCustomGridRecord* R = Clone->ViewData()->Records(I);
+      EXPECT_FALSE(R->IsData()) << I;
+      Groups.push_back(R->DisplayTexts(1));
+    }
+    EXPECT_EQ(Groups, C.Groups);
+    Clone->ViewData()->ExpandAll();
+    H.RunUntilIdle();
+    std::vector<String> Numbers;
+    for (int I = 0; I < Clone->ViewData()->RecordCount(); ++I)
+      if (Clone->ViewData()->Records(I)->IsData()) Numbers.push_back(Clone->ViewData()->Records(I)->DisplayTexts(0));
+    EXPECT_EQ(Numbers, C.Numbers);
+  }
+  SavePng("master-detail-grouped-clones");
+  // The size dragged out of the first route's group-by box: the column comes back.
+  auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  TcxGridGroupByBoxViewInfo* Box = Clone->ViewInfo()->GroupByBoxViewInfo();
+  ASSERT_EQ(Box->Count(), 1);
+  const TRect Cell = Box->Items(0)->Bounds;
+  H.Advance(1000);
+  H.Drag(Screen(Clone, {Cell.Left + 6, (Cell.Top + Cell.Bottom) / 2}),
+         Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Bounds)));
+  H.RunUntilIdle();
+  EXPECT_EQ(Clone->Columns(1)->GroupIndex(), -1);
+  EXPECT_TRUE(Clone->Columns(1)->Visible());
+  EXPECT_EQ(GroupView->Columns(1)->GroupIndex(), 0);
+}
+
 TEST_F(MasterDetailTest, ADoubleClickOnAMasterRowOpensAndClosesIt) {
   MakeGrid(false);
   TPoint Cell = Screen(RouteView, Centre(Row(1)->Cells(1)->Bounds));

@@ -62,8 +62,9 @@ protected:
     H.RunUntilIdle();
     // The site takes the focus, so that the wheel and the keys reach it.
     H.Advance(1000);
+    // (A cell in full sight: a focused cell cut off at an edge is scrolled into sight.)
     TcxGridDataRowViewInfo* Row = Rows()->Items(0);
-    H.Click(Screen(Mid(Row->Bounds)));
+    H.Click(Screen(Mid(Row->IsGroup() ? Row->Bounds : Row->Cells(1)->Bounds)));
     H.RunUntilIdle();
     ASSERT_TRUE(Site()->Focused());
   }
@@ -326,6 +327,83 @@ TEST_F(ScrollingTest, ColumnsScrolledByTheBarMoveTenPixelsWithTheirPixels) {
   EXPECT_EQ(HitTest->Item, View->Columns(0));
   ExpectColumnsFromLeftPos();
   ExpectRowsFromTop();
+}
+
+// A focused cell is brought into sight sideways by its column's header: one cut off at the
+// right until its right edge meets the view's, one cut off at the left, or wider than the
+// view, until its left edge meets the view's; a cell in full sight stays where it is. That
+// holds for the cell clicked, for the cell the keys focus and for the focused cell clicked
+// again after the columns were scrolled.
+TEST_F(ScrollingTest, AFocusedCellIsScrolledIntoSightByItsHeader) {
+  // The notes column is wider than the view.
+  MakeGrid([this] { View->Columns(3)->SetWidth(500); });
+  const TRect Client = Info()->ClientBounds();
+  auto HeaderOf = [this](int AColumn) { return Info()->HeaderViewInfo()->FindItem(View->Columns(AColumn))->Bounds; };
+  ASSERT_GT(HeaderOf(3).Width(), Client.Width());
+  // Where each header lies with the columns at 0.
+  const TRect At0[] = {HeaderOf(0), HeaderOf(1), HeaderOf(2), HeaderOf(3)};
+  ASSERT_LT(At0[1].Right, Client.Right);
+  ASSERT_GT(At0[2].Right, Client.Right);
+  auto ClickCell = [&](int AColumn) {
+    // The middle of what the view shows of the cell.
+    TRect Cell = Rows()->Items(2)->FindCell(View->Columns(AColumn))->Bounds;
+    Cell.Left = std::max(Cell.Left, Client.Left);
+    Cell.Right = std::min(Cell.Right, Client.Right);
+    ASSERT_LT(Cell.Left, Cell.Right);
+    H.Advance(1000);
+    H.Click(Screen(Mid(Cell)));
+    H.RunUntilIdle();
+  };
+  struct Case {
+    const char* Name;
+    int StartLeftPos;
+    std::function<void()> Act;
+    int Focused;
+    int LeftPos;
+  } Cases[] = {
+      {"a cell in full sight clicked", 0, [&] { ClickCell(0); }, 0, 0},
+      {"a cell cut off at the right clicked", 0, [&] { ClickCell(2); }, 2, At0[2].Right - Client.Right},
+      {"a cell cut off at the left clicked", At0[1].Left - Client.Left + 40, [&] { ClickCell(1); }, 1,
+       At0[1].Left - Client.Left},
+      {"a cell wider than the view clicked where its left edge shows", At0[3].Left - Client.Left - 100,
+       [&] { ClickCell(3); }, 3, At0[3].Left - Client.Left},
+      {"a cell wider than the view clicked with its left edge at the view's", At0[3].Left - Client.Left,
+       [&] { ClickCell(3); }, 3, At0[3].Left - Client.Left},
+      {"the focused wide cell clicked again after scrolling within it", At0[3].Left - Client.Left,
+       [&] {
+         ClickCell(3);
+         ClickArrow(Site()->HScrollBar(), 1);
+         ASSERT_EQ(LeftPos(), At0[3].Left - Client.Left + 10);
+         ClickCell(3);
+       },
+       3, At0[3].Left - Client.Left},
+      {"Right onto a cell cut off at the right", 0,
+       [&] {
+         ClickCell(1);
+         H.Key(VK_RIGHT);
+         H.RunUntilIdle();
+       },
+       2, At0[2].Right - Client.Right},
+      {"Home onto the first cell, scrolled off at the left", At0[2].Left - Client.Left,
+       [&] {
+         ClickCell(2);
+         H.Key(VK_HOME);
+         H.RunUntilIdle();
+       },
+       0, 0},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    // Another column than the one the case ends on is focused first.
+    View->Controller()->SetFocusedItem(View->Columns(C.Focused == 0 ? 1 : 0));
+    View->Controller()->SetLeftPos(C.StartLeftPos);
+    H.RunUntilIdle();
+    ASSERT_EQ(LeftPos(), C.StartLeftPos);
+    C.Act();
+    EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(C.Focused));
+    EXPECT_EQ(LeftPos(), C.LeftPos);
+    EXPECT_EQ(Site()->HScrollBar()->Position(), C.LeftPos);
+  }
 }
 
 TEST_F(ScrollingTest, AnOpenEditorFollowsItsCellWhenTheRowsMove) {
@@ -601,8 +679,7 @@ protected:
           View->Bands()->Add();
           View->Bands()->Add();
         });
-    // The fixture's click focused the column cut off at the right, which scrolled it into
-    // sight: the cases start from the left.
+    // The cases start from the left.
     View->Controller()->SetLeftPos(0);
     H.RunUntilIdle();
   }

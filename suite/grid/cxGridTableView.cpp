@@ -2097,7 +2097,7 @@ int TcxGridDataRowViewInfo::CalculateHeight() {
 }
 
 int TcxGridDataRowViewInfo::GetLayoutHeight(bool ACalculateDown, bool AFirst) {
-  const int H = Bounds.Height() > 0 ? Bounds.Height() : CalculateHeight();
+  const int H = Bounds.Height();
   if (!FDetailsSite) return H;
   if (!FDetailsSite->FullyVisible() && !ACalculateDown && !AFirst) return 0x3FFFFFFF;
   return H + FDetailsSite->NormalHeight() - FDetailsHeight;
@@ -2991,6 +2991,7 @@ int TcxGridTableController::GetVisibleRecordCount(int AFirstRecordIndex, bool AC
     TcxGridDataRowViewInfo Row(ViewInfo(), Record);
     Row.AvailableHeight = Room - Used;
     Row.CalculateParams();
+    Row.Bounds = Rect(0, 0, 0, Row.CalculateHeight());
     Used += std::min(Row.GetLayoutHeight(ACalculateDown, Fit == 0), Room + 1);
     if (Row.DetailsSite()) RestoreDetailLayout(Record);
     if (Used > Room) break;

@@ -1062,7 +1062,8 @@ public:
   // bottom part (group footers, the new-item row's separator).
   int MainHeight() const { return FMainHeight; }
   int MaxDetailHeight() const { return AvailableHeight - FMainHeight; }
-  // The height the row needs when rows are fitted into the view: with its details whole.
+  // The height the row needs when rows are fitted into the view (its height once calculated):
+  // with its details whole.
   // Counting up from a lower row, a row above it whose details are cut off does not fit
   // at all.
   int GetLayoutHeight(bool ACalculateDown, bool AFirst);

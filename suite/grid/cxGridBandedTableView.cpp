@@ -844,6 +844,11 @@ void TcxGridBandedColumnHeaderViewInfo::Calculate(int ALeftBound, int ATopBound,
   FVertSizingEdge->Place(Bounds);
 }
 
+void TcxGridBandedColumnHeaderViewInfo::Offset(int DX, int DY) {
+  TcxGridColumnHeaderViewInfo::Offset(DX, DY);
+  FVertSizingEdge->Offset(DX, DY);
+}
+
 TcxCustomGridHitTest* TcxGridBandedColumnHeaderViewInfo::GetHitTest(TPoint P) {
   // The right edge and the filter button come first; the bottom edge only then.
   bool Before = (HasSizingEdge() && PtInRect(SizingEdgeBounds(), P)) || PtInRect(FilterButtonBounds(), P);
@@ -1013,6 +1018,8 @@ void TcxGridBandRowViewInfo::Calculate(const TRect& ABounds) {
   }
 }
 
+void TcxGridBandRowViewInfo::Offset(int DX, int DY) { OffsetRect(FBounds, DX, DY); }
+
 void TcxGridBandRowViewInfo::CalculateAutoWidths() {
   if (FItems.empty()) return;
   TcxAutoWidthObject Calculator(Count());
@@ -1081,6 +1088,11 @@ void TcxGridBandRowsViewInfo::Calculate(const TRect& ABounds) {
     Row->Calculate(Rect(FBounds.Left, Y, FBounds.Right, Y + H));
     Y += H;
   }
+}
+
+void TcxGridBandRowsViewInfo::Offset(int DX, int DY) {
+  OffsetRect(FBounds, DX, 0);
+  for (auto& Row : FItems) Row->Offset(DX, DY);
 }
 
 void TcxGridBandRowsViewInfo::CalculateAutoWidths() {
@@ -1257,6 +1269,12 @@ void TcxGridBandViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, i
   FRowsViewInfo->Calculate(Rows);
 }
 
+void TcxGridBandViewInfo::Offset(int DX, int DY) {
+  TcxGridTableCellViewInfo::Offset(DX, DY);
+  Header->Offset(DX, DY);
+  FRowsViewInfo->Offset(DX, DY);
+}
+
 TcxCustomGridHitTest* TcxGridBandViewInfo::GetHitTest(TPoint P) {
   if (Header->Visible)
     if (TcxCustomGridHitTest* H = Header->GetHitTest(P)) return H;
@@ -1361,6 +1379,10 @@ void TcxGridBandsViewInfo::Calculate() {
     Band->Calculate(X - Band->Indent, R.Top, W + Band->Indent, Height);
     X += W;
   }
+}
+
+void TcxGridBandsViewInfo::Offset(int DX, int DY) {
+  for (int I = 0; I < Count(); ++I) Items(I)->Offset(DX, DY);
 }
 
 int TcxGridBandsViewInfo::CalculateBandHeaderHeight() {
@@ -1502,6 +1524,11 @@ void TcxGridBandedHeaderViewInfo::Calculate(int ALeftBound, int ATopBound, int A
   FBandsViewInfo->Calculate();
 }
 
+void TcxGridBandedHeaderViewInfo::Offset(int DX, int DY) {
+  TcxGridHeaderViewInfo::Offset(DX, DY);
+  FBandsViewInfo->Offset(DX, 0);
+}
+
 bool TcxGridBandedHeaderViewInfo::GetItemsAutoHeight() {
   return TcxGridHeaderViewInfo::GetItemsAutoHeight() && FBandedViewInfo->LineCount() <= 1;
 }
@@ -1638,10 +1665,6 @@ bool TcxGridBandedTableViewInfo::CanOffset(int ARecordDelta, int DX, int DY) {
   return TcxGridTableViewInfo::CanOffset(ARecordDelta, DX, DY);
 }
 
-void TcxGridBandedTableViewInfo::OffsetByPixels(int DX, int DY) {
-  (void)DX, (void)DY;
-  MainCalculate(Bounds);
-}
 
 TRect TcxGridBandedTableViewInfo::GetScrollableAreaBoundsHorz() {
   TRect R = TcxGridTableViewInfo::GetScrollableAreaBoundsHorz();
@@ -1716,7 +1739,7 @@ void TcxGridBandedDataRowCellsAreaViewInfo::Offset(int DX, int DY) {
 
 void TcxGridBandedDataRowCellsAreaItemViewInfo::Offset(int DX, int DY) {
   TcxGridTableCellViewInfo::Offset(DX, DY);
-  for (TRect& Line : FLines) OffsetRect(Line, DX, DY);
+  CalculateLines();
 }
 
 TcxGridBandedDataRowCellsAreaItemViewInfo::TcxGridBandedDataRowCellsAreaItemViewInfo(

@@ -505,6 +505,8 @@ public:
   // widths, those after it their minimum; the last cell leaves every other its minimum).
   int GetMaxWidth() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // Its bottom sizing edge moves with it.
+  void Offset(int DX, int DY) override;
   // The sizing edges, the filter button, then the vertical sizing edge, then the cell.
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
 
@@ -593,6 +595,8 @@ public:
   int MinWidth();
   int Width() const { return FBounds.Width(); }
   const TRect& Bounds() const { return FBounds; }
+  // Its header cells are the header's items and move with the header.
+  virtual void Offset(int DX, int DY);
   // Every column of the row: Width := the width its cell shows (one update).
   void StoreColumnWidths();
 
@@ -617,6 +621,8 @@ public:
   // The widest row; 50 for a band without shown rows.
   virtual int GetWidth();
   const TRect& Bounds() const { return FBounds; }
+  // Its own rectangle only sideways; its rows both ways.
+  virtual void Offset(int DX, int DY);
   // The lines of all rows.
   int LineCount();
   // The widest row of minimum widths.
@@ -686,6 +692,8 @@ public:
   void GetViewParams(TcxViewParams& AParams) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // With its band header and its rows.
+  void Offset(int DX, int DY) override;
   // Its header first, then itself with the row under the point.
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
@@ -710,6 +718,8 @@ public:
   // Left-fixed bands at the left edge, right-fixed ones at the right, the rest between
   // them, scrolled.
   virtual void Calculate();
+  // Every band.
+  virtual void Offset(int DX, int DY);
   virtual int CalculateBandHeaderHeight();
   virtual void CalculateRowAutoWidths();
   // Band header height + column headers height.
@@ -801,7 +811,7 @@ public:
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   using TcxCustomGridCellViewInfo::Calculate;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
-  // With its lines, when its row is moved by a scroll.
+  // Its lines are found again beside the moved cells.
   void Offset(int DX, int DY) override;
 
 private:
@@ -865,6 +875,8 @@ public:
   int CalculateWidth() override;
   // Places the bands, their headers and their columns' header cells.
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // The column header cells as in the table view, then the bands, sideways only.
+  void Offset(int DX, int DY) override;
   // Only without left-fixed bands the header moves with the horizontal scroll position.
   bool GetScrollsHorizontally();
   // HeaderAutoHeight and HeaderHeight only while every band is one line high.
@@ -945,8 +957,6 @@ public:
 protected:
   std::unique_ptr<TcxGridHeaderViewInfo> CreateHeaderViewInfo() override;
   std::unique_ptr<TcxGridRowsViewInfo> CreateRecordsViewInfo() override;
-  // The bands are laid out again at the new position rather than moved.
-  void OffsetByPixels(int DX, int DY) override;
 
 private:
   friend class TcxGridBandedHeaderViewInfo;

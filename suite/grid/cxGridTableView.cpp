@@ -2099,6 +2099,13 @@ int TcxGridDataRowViewInfo::CalculateHeight() {
   return FMainHeight + FDetailsHeight + FBottomPartHeight;
 }
 
+int TcxGridDataRowViewInfo::GetLayoutHeight(bool ACalculateDown, bool AFirst) {
+  const int H = Bounds.Height();
+  if (!FDetailsSite) return H;
+  if (!FDetailsSite->FullyVisible() && !ACalculateDown && !AFirst) return 0x3FFFFFFF;
+  return H + FDetailsSite->NormalHeight() - FDetailsHeight;
+}
+
 TRect TcxGridDataRowViewInfo::ExpandButtonBounds() {
   TRect A;
   if (IsMaster() && FRecord->Expandable())
@@ -2464,8 +2471,10 @@ void TcxGridRowsViewInfo::CalculateVisibleCount() {
       FItems.push_back(MakeRow(Data->Records(TopRecord + Shown)));
       PlaceRow(Shown);
     }
-    Top = FItems[size_t(Shown)]->Bounds.Bottom;
-    if (Top <= Bottom) ++FVisibleCount;
+    TcxGridDataRowViewInfo* Row = FItems[size_t(Shown)].get();
+    Top = Row->Bounds.Bottom;
+    // A row whose details are cut off is shown, but not whole.
+    if (Row->Bounds.Top + Row->GetLayoutHeight(true, Shown == 0) <= Bottom) ++FVisibleCount;
   }
   while (Count() > Shown) {
     FreeRow(FItems.back());
@@ -2984,16 +2993,28 @@ int TcxGridTableController::GetVisibleRecordCount(int AFirstRecordIndex, bool AC
   int Fit = 0;
   for (int Used = 0; Fit < Remaining; ++Fit) {
     TcxCustomGridRecord* Record = ViewData()->Records(ACalculateDown ? AFirstRecordIndex + Fit : AFirstRecordIndex - Fit);
-    if (Record->IsMaster() && Record->Expanded())
-      return TcxCustomGridTableController::GetVisibleRecordCount(AFirstRecordIndex, ACalculateDown);
     // Measured as the rows view info measures a row it lays out (group footers, preview,
-    // cell auto height, separators and the last row's line included).
+    // cell auto height, separators, the last row's line and an open master row's details
+    // in the room left to them included).
     TcxGridDataRowViewInfo Row(ViewInfo(), Record);
+    Row.AvailableHeight = Room - Used;
     Row.CalculateParams();
-    Used += Row.CalculateHeight();
+    Row.Bounds = Rect(0, 0, 0, Row.CalculateHeight());
+    Used += std::min(Row.GetLayoutHeight(ACalculateDown, Fit == 0), Room + 1);
+    if (Row.DetailsSite()) RestoreDetailLayout(Record);
     if (Used > Room) break;
   }
   return std::max(1, Fit);
+}
+
+void TcxGridTableController::RestoreDetailLayout(TcxCustomGridRecord* ARecord) {
+  // Measuring the details laid the detail view out for the measure: it goes back to its
+  // window.
+  TcxCustomGridView* Detail = ARecord->ActiveDetailGridView();
+  TcxGridSite* Site = Detail ? Detail->GetSite() : nullptr;
+  if (!Site || !Site->Visible()) return;
+  TRect Client = Site->GetClientBounds();
+  if (!IsRectEmpty(Client)) Detail->ViewInfo()->MainCalculate(Client);
 }
 
 int TcxGridTableController::GetMaxTopRecordIndex() {

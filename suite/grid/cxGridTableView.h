@@ -1059,6 +1059,11 @@ public:
   // bottom part (group footers, the new-item row's separator).
   int MainHeight() const { return FMainHeight; }
   int MaxDetailHeight() const { return AvailableHeight - FMainHeight; }
+  // The height the row needs when rows are fitted into the view (its height once calculated):
+  // with its details whole.
+  // Counting up from a lower row, a row above it whose details are cut off does not fit
+  // at all.
+  int GetLayoutHeight(bool ACalculateDown, bool AFirst);
   int MaxDetailWidth();
   // Whether this row's details show ADetailView.
   bool IsDetailVisible(TcxCustomGridView* ADetailView);
@@ -1349,8 +1354,8 @@ public:
   // AForce: asked also while only one row is shown.
   bool NeedsExtraScrollPosition(bool AForce);
   // Rows of one height: the page row count. Otherwise the rows' heights are measured from
-  // the record on until the rows area is full; an open master row (whose details take the
-  // room left below it) leaves the count of the last layout.
+  // the record on until the rows area is full; an open master row with its details whole
+  // (counting upward, one above the first whose details would be cut off does not fit).
   int GetVisibleRecordCount(int AFirstRecordIndex, bool ACalculateDown) override;
   // The top row that shows the last record at the bottom: the records after those that fit
   // measured upward from the last one.
@@ -1423,6 +1428,7 @@ public:
   bool IsPointOverCustomizationForm(TPoint AScreenPoint);
 
 private:
+  void RestoreDetailLayout(TcxCustomGridRecord* ARecord);
   friend class TcxGridTableCustomizationForm;
   void DragScrollTimer(TObject* Sender);
   bool FPullFocusing = false;

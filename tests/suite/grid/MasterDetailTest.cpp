@@ -479,19 +479,21 @@ TEST_F(MasterDetailTest, TheDetailHeightIsCappedByTheRoomAndByMaxDetailHeight) {
   SavePng("master-detail-clipped");
 }
 
-// At the end of the list, an open last route whose groups are cut off gets one more scroll
-// position, step by step, until its details show whole.
-TEST_F(MasterDetailTest, ACutOffDetailOfTheLastRowGetsOneMoreScrollPosition) {
+// At the end of the list, an open last route whose groups are cut off: the last top row is
+// found by measuring upward from the last route with its details whole, so the end shows
+// them whole at once.
+TEST_F(MasterDetailTest, TheLastTopRowShowsTheCutOffDetailOfTheLastRowWhole) {
   MakeGrid(false);
   TcxGridTableController* C = RouteView->Controller();
+  TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
   const int RowH = Row(0)->Bounds.Height();
   // Room for the four routes and one row more.
   Grid->SetHeight(Grid->Height() - Info()->ClientBounds().Height() + 5 * RowH);
   H.RunUntilIdle();
-  ASSERT_EQ(Info()->RecordsViewInfo()->VisibleCount(), 4);
+  ASSERT_EQ(Rows->VisibleCount(), 4);
   EXPECT_EQ(C->GetMaxTopRecordIndex(), 0);  // nothing open: no position to scroll to
   auto Lhasa = [&]() -> TcxGridDataRowViewInfo* {
-    for (int I = 0; I < Info()->RecordsViewInfo()->Count(); ++I)
+    for (int I = 0; I < Rows->Count(); ++I)
       if (Row(I)->GridRecord()->Index() == 3) return Row(I);
     return nullptr;
   };
@@ -500,30 +502,42 @@ TEST_F(MasterDetailTest, ACutOffDetailOfTheLastRowGetsOneMoreScrollPosition) {
   ASSERT_NE(Lhasa()->DetailsSite(), nullptr);
   ASSERT_FALSE(Lhasa()->DetailsSite()->FullyVisible());
   const int Cut = Lhasa()->DetailsSite()->Bounds.Height();
-  EXPECT_TRUE(C->NeedsExtraScrollPosition(false));
-  EXPECT_EQ(C->GetMaxTopRecordIndex(), 1);
+  const int Whole = Lhasa()->MainHeight() + Lhasa()->DetailsSite()->NormalHeight();
+  ASSERT_GT(Whole, Lhasa()->Bounds.Height());
+  // The route is shown, but not whole: three rows are.
+  EXPECT_EQ(Rows->Count(), 4);
+  EXPECT_EQ(Rows->VisibleCount(), 3);
+  EXPECT_FALSE(C->NeedsExtraScrollPosition(false));
+  // With its details whole the route leaves no room for the one above it: it is the last
+  // page alone.
+  ASSERT_LE(Whole, Rows->Bounds.Height());
+  ASSERT_GT(Whole + RowH, Rows->Bounds.Height());
+  EXPECT_EQ(C->GetVisibleRecordCount(3, false), 1);
+  EXPECT_EQ(C->GetMaxTopRecordIndex(), 3);
   TcxControlScrollBar* Bar = RouteView->GetSite()->VScrollBar();
   EXPECT_TRUE(Bar->Visible());
-  EXPECT_EQ(Bar->Max(), 4);  // four routes, one more position
-  // The bar's down arrow takes the extra step: the route moves up, its details grow.
+  EXPECT_EQ(Bar->Max(), 3);  // four routes
+  // The bar's down arrow takes one step: the route moves up, its details grow.
   H.Advance(1000);
   H.Click(Bar->ClientToScreen({Bar->Width() / 2, Bar->Height() - 3}));
   H.RunUntilIdle();
   EXPECT_EQ(C->TopRecordIndex(), 1);
   ASSERT_NE(Lhasa(), nullptr);
   EXPECT_GT(Lhasa()->DetailsSite()->Bounds.Height(), Cut);
-  // Further on, one step at a time, until the details are whole; then no more.
-  for (int Step = 0; Step < 4 && !Lhasa()->DetailsSite()->FullyVisible(); ++Step) {
-    C->SetTopRecordIndex(1000);
-    H.RunUntilIdle();
-  }
-  SavePng("master-detail-extra-position");
-  EXPECT_TRUE(Lhasa()->DetailsSite()->FullyVisible());
-  const int Final = C->TopRecordIndex();
-  EXPECT_FALSE(C->NeedsExtraScrollPosition(false));
+  // The end: the route on top with its details whole, and no further.
   C->SetTopRecordIndex(1000);
   H.RunUntilIdle();
-  EXPECT_EQ(C->TopRecordIndex(), Final);
+  SavePng("master-detail-last-page");
+  EXPECT_EQ(C->TopRecordIndex(), 3);
+  ASSERT_EQ(Row(0), Lhasa());
+  EXPECT_TRUE(Lhasa()->DetailsSite()->FullyVisible());
+  EXPECT_EQ(Lhasa()->Bounds.Height(), Whole);
+  EXPECT_EQ(Rows->VisibleCount(), 1);
+  EXPECT_FALSE(C->NeedsExtraScrollPosition(false));
+  EXPECT_TRUE(GridShotIsFreshPaint());
+  C->SetTopRecordIndex(1000);
+  H.RunUntilIdle();
+  EXPECT_EQ(C->TopRecordIndex(), 3);
 }
 
 // A master view scrolled down lays itself out again instead of moving its pixels: the open

@@ -684,6 +684,42 @@ protected:
     H.RunUntilIdle();
   }
   TRect CellOf(int ARow, int AColumn) { return Rows()->Items(ARow)->FindCell(View->Columns(AColumn))->Bounds; }
+  // The table view's pieces, and the bands with their headers and rows, the bottom sizing
+  // edges of the column headers, the previews and the cells areas behind the bands in every
+  // data row with their separators and inner grid lines.
+  std::vector<std::array<int, 4>> BandedLayout() {
+    std::vector<std::array<int, 4>> Out = Layout();
+    auto Add = [&Out](const TRect& R) { Out.push_back(Sides(R)); };
+    auto* Header = static_cast<TcxGridBandedHeaderViewInfo*>(Info()->HeaderViewInfo());
+    TcxGridBandsViewInfo* Bands = Header->BandsViewInfo();
+    for (int B = 0; B < Bands->Count(); ++B) {
+      TcxGridBandViewInfo* Band = Bands->Items(B);
+      Add(Band->Bounds);
+      Add(Band->Header->Bounds);
+      Add(Band->RowsViewInfo()->Bounds());
+      for (int R = 0; R < Band->RowCount(); ++R) Add(Band->RowsViewInfo()->Items(R)->Bounds());
+    }
+    for (int I = 0; I < Header->Count(); ++I) Add(Header->Items(I)->VertSizingEdge()->Bounds);
+    for (int I = 0; I < Rows()->Count(); ++I) {
+      TcxGridDataRowViewInfo* Row = Rows()->Items(I);
+      if (Row->PreviewCell()) Add(Row->PreviewCell()->Bounds);
+      if (auto* Area = dynamic_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(Row->CellsAreaViewInfo())) {
+        Add(Area->Bounds);
+        for (int J = 0; J < Area->Count(); ++J) {
+          Add(Area->Items(J)->Bounds);
+          Add(Area->Items(J)->GetSeparatorBounds());
+          for (const TRect& Line : Area->Items(J)->Lines()) Add(Line);
+        }
+      }
+    }
+    return Out;
+  }
+  void ExpectBandedSameAsNewLayout() {
+    std::vector<std::array<int, 4>> Moved = BandedLayout();
+    View->LayoutChanged();
+    H.RunUntilIdle();
+    EXPECT_EQ(Moved, BandedLayout());
+  }
 };
 
 TEST_F(BandedScrollingTest, ScrollingSidewaysBesideAFixedBandMovesOnlyTheBandsBesideIt) {
@@ -733,6 +769,89 @@ TEST_F(BandedScrollingTest, ScrollingSidewaysBesideAFixedBandMovesOnlyTheBandsBe
     EXPECT_EQ(CellOf(Row, 0).Left, C.Fixed == fkLeft ? Fixed.Left : Fixed.Left - 10);
     EXPECT_EQ(CellOf(Row, 2).Left, Other.Left - 10);
     EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(View->Columns(2))->Bounds.Left, Other.Left - 10);
+  }
+}
+
+// Scrolls that move the drawn pixels of a banded view: sideways while no band is fixed,
+// up and down beside fixed bands. The bands, their headers and rows of column headers, the
+// cells areas with their grid lines, previews and group rows all move with the pixels: the
+// screen and every rectangle are what a new layout and a new paint make.
+TEST_F(BandedScrollingTest, BandsRowsPreviewsAndGroupRowsMoveWithTheirPixels) {
+  // Band 0 holds its columns in two band rows: its header is two lines high, and every data
+  // row carries a cells area with a grid line between the two. Band 1 is wide enough for
+  // the columns to scroll.
+  auto TwoRows = [this] {
+    View->Columns(1)->Position()->SetRowIndex(1);
+    View->Columns(2)->SetWidth(250);
+  };
+  auto Preview = [this] {
+    View->Preview()->SetColumn(View->Columns(3));
+    View->Preview()->SetVisible(true);
+  };
+  auto Grouped = [this] {
+    View->Columns(3)->SetGroupIndex(0);
+    View->ViewData()->ExpandAll();
+  };
+  // Sideways by 10 pixels, up and down by one row.
+  std::function<void()> Right = [this] { ClickArrow(Site()->HScrollBar(), 1); };
+  std::function<void()> Down = [this] { ClickArrow(Site()->VScrollBar(), 1); };
+  std::function<void()> Up = [this] { ClickArrow(Site()->VScrollBar(), -1); };
+  struct Case {
+    const char* Name;
+    TcxGridBandFixedKind Fixed;
+    std::vector<std::function<void()>> SetUp;
+    std::function<void()>& Act;
+    int StartTop;
+  } Cases[] = {
+      {"sideways, band rows", fkNone, {TwoRows}, Right, 0},
+      {"sideways, preview", fkNone, {Preview}, Right, 0},
+      {"sideways, group rows", fkNone, {TwoRows, Grouped}, Right, 0},
+      {"down, left-fixed band", fkLeft, {TwoRows}, Down, 0},
+      {"up, right-fixed band", fkRight, {TwoRows}, Up, 6},
+      {"down, left-fixed band, preview", fkLeft, {Preview}, Down, 0},
+      {"up, right-fixed band, preview", fkRight, {Preview}, Up, 6},
+      {"down, left-fixed band, group rows", fkLeft, {TwoRows, Grouped}, Down, 0},
+      {"up, left-fixed band, group rows", fkLeft, {TwoRows, Grouped}, Up, 6},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    MakeBandedGrid(C.Fixed, [&] {
+      for (const auto& Step : C.SetUp) Step();
+    });
+    ASSERT_TRUE(Site()->HScrollBar()->Visible());
+    auto Start = [&] {
+      View->Controller()->SetTopRecordIndex(C.StartTop);
+      View->Controller()->SetLeftPos(0);
+      H.RunUntilIdle();
+      ASSERT_EQ(Top(), C.StartTop);
+      Repainted();
+    };
+    // Drawn and laid out as anew.
+    Start();
+    C.Act();
+    ASSERT_TRUE(Top() != C.StartTop || LeftPos() != 0);
+    SavePng(("banded-moved-pixels-" + std::to_string(&C - Cases)).c_str());
+    ExpectDrawnAsNew();
+    ExpectBandedSameAsNewLayout();
+    // A mark on a data cell of the scrolling band goes where its cell goes: its pixels were
+    // moved, not painted again. (Of the rows that stay, the first one and the last whole one
+    // may be painted again with those coming in; the third row is moved.)
+    Start();
+    int Row = 2;
+    while (Rows()->Items(Row)->IsGroup()) ++Row;
+    TcxCustomGridRecord* Record = Rows()->Items(Row)->GridRecord();
+    const TRect Before = CellOf(Row, 2);
+    const TPoint P{Before.Left + 20, Before.Top + 3};
+    Mark(P);
+    C.Act();
+    int Now = -1;
+    for (int I = 0; I < Rows()->Count(); ++I)
+      if (Rows()->Items(I)->GridRecord() == Record) Now = I;
+    ASSERT_GE(Now, 0);
+    const TRect After = CellOf(Now, 2);
+    ASSERT_NE(After, Before);
+    EXPECT_TRUE(Marked({P.X + After.Left - Before.Left, P.Y + After.Top - Before.Top}));
+    EXPECT_FALSE(Marked(P));
   }
 }
 

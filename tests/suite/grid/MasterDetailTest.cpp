@@ -134,6 +134,16 @@ protected:
     H.Click(Screen(RouteView, Centre(Row(ARow)->ExpandButtonBounds())));
     H.RunUntilIdle();
   }
+  // The first cell of the detail open under the first route, clicked; null where no table
+  // view is open there.
+  TcxGridTableView* ClickFirstDetailCell() {
+    auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+    if (!Clone) return nullptr;
+    H.Advance(1000);
+    H.Click(Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Items(0)->Cells(0)->Bounds)));
+    H.RunUntilIdle();
+    return Clone;
+  }
   TcxCustomGridDetailsSiteTabViewInfo* Tab(int ARow, int AIndex) const {
     return Row(ARow)->DetailsSite()->TabsViewInfo()->Items(AIndex);
   }
@@ -349,11 +359,8 @@ TEST_F(MasterDetailTest, AViewLeftForItsDetailUnselectsAFocusedRecordSelectedAlo
     if (C.SecondRecord) ClickRoute(3, false);
     ClickRoute(0, C.SecondRecord);
     if (!RouteView->ViewData()->Records(0)->Expanded()) ClickExpandButton(0);
-    auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+    TcxGridTableView* Clone = ClickFirstDetailCell();
     ASSERT_NE(Clone, nullptr);
-    H.Advance(1000);
-    H.Click(Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Items(0)->Cells(0)->Bounds)));
-    H.RunUntilIdle();
     ASSERT_EQ(Grid->FocusedView(), Clone);
     std::vector<int> Selected;
     for (int I = 0; I < RouteView->ViewData()->RecordCount(); ++I)
@@ -386,11 +393,8 @@ TEST_F(MasterDetailTest, AMasterRowIsDrawnSelectedOnlyWhileItsViewHasTheFocus) {
     ASSERT_EQ(Grid->FocusedView(), RouteView);
     EXPECT_EQ(Row(0)->Cells(0)->Params.Color, Selection);
     if (!RouteView->ViewData()->Records(0)->Expanded()) ClickExpandButton(0);
-    auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+    TcxGridTableView* Clone = ClickFirstDetailCell();
     ASSERT_NE(Clone, nullptr);
-    H.Advance(1000);
-    H.Click(Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Items(0)->Cells(0)->Bounds)));
-    H.RunUntilIdle();
     ASSERT_EQ(Grid->FocusedView(), Clone);
     ASSERT_TRUE(RouteView->ViewData()->Records(0)->Selected());
     // The detail's row shows the selection; its master row does not compete with it.
@@ -422,11 +426,8 @@ TEST_F(MasterDetailTest, AMasterRowHasNoFocusRectangleWhileItsDetailHasTheFocus)
   };
   ASSERT_EQ(Grid->FocusedView(), RouteView);
   EXPECT_GT(DottedPixels(), 0);  // the master view has the focus: the dotted rectangle
-  auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  TcxGridTableView* Clone = ClickFirstDetailCell();
   ASSERT_NE(Clone, nullptr);
-  H.Advance(1000);
-  H.Click(Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Items(0)->Cells(0)->Bounds)));
-  H.RunUntilIdle();
   ASSERT_EQ(Grid->FocusedView(), Clone);
   EXPECT_EQ(DottedPixels(), 0);
   SavePng("master-row-no-focus-rect");
@@ -693,11 +694,8 @@ TEST_F(MasterDetailTest, ANavigatorBoundToTheGridDrivesTheFocusedViewMasterOrDet
   // Guilin's tour groups, with their first group clicked: the navigator now drives them.
   Press(NBDI_FIRST);
   ClickExpandButton(0);
-  auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  TcxGridTableView* Clone = ClickFirstDetailCell();
   ASSERT_NE(Clone, nullptr);
-  H.Advance(1000);
-  H.Click(Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Items(0)->Cells(0)->Bounds)));
-  H.RunUntilIdle();
   ASSERT_EQ(Grid->FocusedView(), Clone);
   EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 0);
   EXPECT_FALSE(Enabled(NBDI_PRIOR));

@@ -217,15 +217,6 @@ public:
   explicit TcxGridBands(TcxGridBandedTableView* AGridView) : FGridView(AGridView) {}
   ~TcxGridBands() override;
   String GetStoredObjectName() override { return "Bands"; }
-  bool GetStoredProperties(std::vector<String>& AList) override {
-    (void)AList;
-    return true;
-  }
-  Variant GetStoredPropertyValue(const String& AName) override {
-    (void)AName;
-    return Variant();
-  }
-  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override { (void)AName, (void)AValue; }
   TObject* CreateStoredChild(const String& AObjectName, const String& AClassName) override;
   void DeleteStoredChild(const String& AObjectName, TObject* AObject) override;
   void GetStoredChildren(std::vector<TcxStoredChild>& AChildren) override;

@@ -524,15 +524,6 @@ public:
   int StoredPropertyGroups() const { return FStoredPropertyGroups; }
   void SetStoredPropertyGroups(int Value) { FStoredPropertyGroups = Value; }
   String GetStoredObjectName() override { return Name(); }
-  bool GetStoredProperties(std::vector<String>& AList) override {
-    (void)AList;
-    return true;
-  }
-  Variant GetStoredPropertyValue(const String& AName) override {
-    (void)AName;
-    return Variant();
-  }
-  void SetStoredPropertyValue(const String& AName, const Variant& AValue) override { (void)AName, (void)AValue; }
   // The view's stored children: none here; the record views list their items and summaries.
   TObject* CreateStoredChild(const String& AObjectName, const String& AClassName) override {
     (void)AObjectName, (void)AClassName;

@@ -17,9 +17,16 @@ class IcxStoredObject {
 public:
   virtual ~IcxStoredObject() = default;
   virtual String GetStoredObjectName() = 0;
-  virtual bool GetStoredProperties(std::vector<String>& AList) = 0;
-  virtual Variant GetStoredPropertyValue(const String& AName) = 0;
-  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue) = 0;
+  // An object keeps no values of its own unless it says so; listing none is still a list.
+  virtual bool GetStoredProperties(std::vector<String>& AList) {
+    (void)AList;
+    return true;
+  }
+  virtual Variant GetStoredPropertyValue(const String& AName) {
+    (void)AName;
+    return Variant();
+  }
+  virtual void SetStoredPropertyValue(const String& AName, const Variant& AValue) { (void)AName, (void)AValue; }
 };
 
 // One stored child: the name the store knows it by, and the object.

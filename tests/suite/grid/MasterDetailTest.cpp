@@ -486,15 +486,14 @@ TEST_F(MasterDetailTest, TheDetailHeightIsCappedByTheRoomAndByMaxDetailHeight) {
 TEST_F(MasterDetailTest, TheLastTopRowShowsTheCutOffDetailOfTheLastRowWhole) {
   MakeGrid(false);
   TcxGridTableController* C = RouteView->Controller();
-  TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
   const int RowH = Row(0)->Bounds.Height();
   // Room for the four routes and one row more.
   Grid->SetHeight(Grid->Height() - Info()->ClientBounds().Height() + 5 * RowH);
   H.RunUntilIdle();
-  ASSERT_EQ(Rows->VisibleCount(), 4);
+  ASSERT_EQ(Info()->RecordsViewInfo()->VisibleCount(), 4);
   EXPECT_EQ(C->GetMaxTopRecordIndex(), 0);  // nothing open: no position to scroll to
   auto Lhasa = [&]() -> TcxGridDataRowViewInfo* {
-    for (int I = 0; I < Rows->Count(); ++I)
+    for (int I = 0; I < Info()->RecordsViewInfo()->Count(); ++I)
       if (Row(I)->GridRecord()->Index() == 3) return Row(I);
     return nullptr;
   };
@@ -506,13 +505,13 @@ TEST_F(MasterDetailTest, TheLastTopRowShowsTheCutOffDetailOfTheLastRowWhole) {
   const int Whole = Lhasa()->MainHeight() + Lhasa()->DetailsSite()->NormalHeight();
   ASSERT_GT(Whole, Lhasa()->Bounds.Height());
   // The route is shown, but not whole: three rows are.
-  EXPECT_EQ(Rows->Count(), 4);
-  EXPECT_EQ(Rows->VisibleCount(), 3);
+  EXPECT_EQ(Info()->RecordsViewInfo()->Count(), 4);
+  EXPECT_EQ(Info()->RecordsViewInfo()->VisibleCount(), 3);
   EXPECT_FALSE(C->NeedsExtraScrollPosition(false));
   // With its details whole the route leaves no room for the one above it: it is the last
   // page alone.
-  ASSERT_LE(Whole, Rows->Bounds.Height());
-  ASSERT_GT(Whole + RowH, Rows->Bounds.Height());
+  ASSERT_LE(Whole, Info()->RecordsViewInfo()->Bounds.Height());
+  ASSERT_GT(Whole + RowH, Info()->RecordsViewInfo()->Bounds.Height());
   EXPECT_EQ(C->GetVisibleRecordCount(3, false), 1);
   EXPECT_EQ(C->GetMaxTopRecordIndex(), 3);
   TcxControlScrollBar* Bar = RouteView->GetSite()->VScrollBar();
@@ -533,7 +532,7 @@ TEST_F(MasterDetailTest, TheLastTopRowShowsTheCutOffDetailOfTheLastRowWhole) {
   ASSERT_EQ(Row(0), Lhasa());
   EXPECT_TRUE(Lhasa()->DetailsSite()->FullyVisible());
   EXPECT_EQ(Lhasa()->Bounds.Height(), Whole);
-  EXPECT_EQ(Rows->VisibleCount(), 1);
+  EXPECT_EQ(Info()->RecordsViewInfo()->VisibleCount(), 1);
   EXPECT_FALSE(C->NeedsExtraScrollPosition(false));
   EXPECT_TRUE(GridShotIsFreshPaint());
   C->SetTopRecordIndex(1000);

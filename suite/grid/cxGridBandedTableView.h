@@ -785,7 +785,6 @@ public:
   TcxGridBandedDataRowCellsAreaItemViewInfo(TcxGridBandedDataRowCellsAreaViewInfo* ACellsArea,
                                             TcxGridBandViewInfo* ABandViewInfo);
   TcxGridBandViewInfo* BandViewInfo() const { return FBandViewInfo; }
-  TcxGridBandedDataRowCellsAreaViewInfo* CellsArea() const { return FCellsArea; }
   // Left of every cell of the band but the first of its band row (vertical lines), above
   // every cell of the second and later band rows (horizontal lines), as the rows view info
   // allows them.

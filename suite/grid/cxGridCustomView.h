@@ -276,7 +276,6 @@ public:
   // editor or a detail view's window inside it) is only parked at ParkedLeft, so that the
   // focus does not fall out of the grid while it moves to the view that follows.
   void HideSite();
-  bool IsUpdatingSiteVisibility() const { return FUpdatingSiteVisibility; }
   // A parked window whose view is neither shown nor focused any more leaves the grid; the
   // keyboard focus it held goes to the grid's focused view, else to the grid.
   void ReleaseParkedSite();

@@ -209,6 +209,14 @@ protected:
     H.Click(ABar->ClientToScreen(P));
     H.RunUntilIdle();
   }
+  // The bar's right arrow clicked until the position stops moving.
+  void ClickRightArrowToTheEnd(TcxControlScrollBar* ABar) {
+    for (int Clicks = 0; Clicks < 100; ++Clicks) {
+      const int Before = LeftPos();
+      ClickArrow(ABar, 1);
+      if (LeftPos() == Before) break;
+    }
+  }
   void SavePng(const char* AName) {
     if (const char* Dir = std::getenv("GRID_PNG_DIR")) H.SaveScreen(String(Dir) + "/" + AName + ".png");
   }
@@ -501,12 +509,7 @@ TEST_F(ScrollingTest, AtTheBarsFarRightTheLastColumnEndsAtTheRightWithOrWithoutG
     EXPECT_EQ(Indent, int(Case.Grouped.size()) * Info()->LevelIndent());
     TcxControlScrollBar* Bar = Site()->HScrollBar();
     ASSERT_TRUE(Bar->Visible());
-    // The bar's right arrow, until the position stops moving.
-    for (int Clicks = 0; Clicks < 100; ++Clicks) {
-      const int Before = LeftPos();
-      ClickArrow(Bar, 1);
-      if (LeftPos() == Before) break;
-    }
+    ClickRightArrowToTheEnd(Bar);
     const int Client = Info()->ClientBounds().Width();
     EXPECT_EQ(LeftPos(), 4 * 150 + Indent - Client);
     EXPECT_EQ(Bar->Position(), LeftPos());
@@ -867,11 +870,7 @@ TEST_F(BandedScrollingTest, AtTheBarsFarRightTheLastBandEndsAtTheRightWhenGroupe
     ASSERT_GT(Indent, 0);
     TcxControlScrollBar* Bar = Site()->HScrollBar();
     ASSERT_TRUE(Bar->Visible());
-    for (int Clicks = 0; Clicks < 100; ++Clicks) {
-      const int Before = LeftPos();
-      ClickArrow(Bar, 1);
-      if (LeftPos() == Before) break;
-    }
+    ClickRightArrowToTheEnd(Bar);
     TcxGridBandsViewInfo* Bands = View->ViewInfo()->BandsViewInfo();
     const int Width = Bands->Items(0)->CalculateWidth() + Bands->Items(1)->CalculateWidth();
     EXPECT_EQ(LeftPos(), Width + Indent - Info()->ClientBounds().Width());

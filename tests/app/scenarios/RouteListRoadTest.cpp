@@ -1,10 +1,15 @@
 // A tour route's whole life in the route list: added (a price typed with a decimal point is
 // told, not silently multiplied), found, sorted, edited through a double-click (a second
 // double-click brings the same editor back), stepped past the last row, refused deletion
-// while a group runs on it, then deleted with a confirmation that names it.
+// while a group runs on it, then deleted with a confirmation that names it. And the
+// operator's column layout of the list: a column widened and another moved with the mouse,
+// kept through 功能▼ → 保存表格样式, are there when the program starts again; what is
+// changed afterwards and not saved is gone then.
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/Controls.h"
+#include "app/shell/zrCtrls.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/app/scenarios/ListRoads.h"
 
@@ -140,6 +145,149 @@ TEST_F(RouteListRoad, AddFindSortEditAndDeleteARoute) {
     EXPECT_EQ(names.size(), 2u);
     EXPECT_EQ(std::count(names.begin(), names.end(), "峨眉山二日游"), 0);
     EXPECT_EQ(DatabaseValue("select count(*) from xianlu"), "2");
+  });
+}
+
+// The route list's columns shaped with the mouse on the grid's laid-out header cells.
+class RouteListLayoutRoad : public ListRoadTest {
+protected:
+  // The header cell of the list's column with that caption, in the grid site's
+  // coordinates; empty when the column shows no header.
+  TRect HeaderCell(TWinControl* List, const String& Caption) {
+    TcxGridHeaderViewInfo* header = GridOf(List)->View()->ViewInfo()->HeaderViewInfo();
+    for (int i = 0; i < header->Count(); ++i)
+      if (header->Items(i)->Column()->Caption() == Caption) return header->Items(i)->Bounds;
+    ADD_FAILURE() << "no column header \"" << Caption << "\"";
+    return {};
+  }
+  // The captions of the shown columns, left to right.
+  std::vector<String> ColumnOrder(TWinControl* List) {
+    TcxGridDBTableView* view = GridOf(List)->View();
+    std::vector<String> captions;
+    for (int i = 0; i < view->VisibleColumnCount(); ++i) captions.push_back(view->VisibleColumns(i)->Caption());
+    return captions;
+  }
+  int ColumnWidth(TWinControl* List, const String& Caption) {
+    TcxGridDBTableView* view = GridOf(List)->View();
+    for (int i = 0; i < view->ColumnCount(); ++i)
+      if (view->Columns(i)->Caption() == Caption) return view->Columns(i)->Width();
+    ADD_FAILURE() << "no column \"" << Caption << "\"";
+    return -1;
+  }
+  // Pressed at From on the grid, moved to To in steps, released there.
+  void DragOnGrid(TWinControl* List, TPoint From, TPoint To) {
+    TControl* site = GridOf(List)->View()->GetSite();
+    H.Advance(1000);
+    H.Press(site->ClientToScreen(From));
+    for (int i = 1; i <= 6; ++i)
+      H.MoveTo(site->ClientToScreen({From.X + (To.X - From.X) * i / 6, From.Y + (To.Y - From.Y) * i / 6}));
+    H.Release(site->ClientToScreen(To));
+    H.RunUntilIdle();
+  }
+  // The right edge of the column's header dragged By pixels to the right.
+  void WidenColumn(TWinControl* List, const String& Caption, int By) {
+    TRect r = HeaderCell(List, Caption);
+    TPoint edge{r.Right - 1, (r.Top + r.Bottom) / 2};
+    DragOnGrid(List, edge, {edge.X + By, edge.Y});
+  }
+  // The column's header dragged onto the left part of another's, which puts it before
+  // that one.
+  void MoveColumnBefore(TWinControl* List, const String& Caption, const String& Before) {
+    TRect from = HeaderCell(List, Caption), to = HeaderCell(List, Before);
+    DragOnGrid(List, {(from.Left + from.Right) / 2, (from.Top + from.Bottom) / 2},
+               {to.Left + 4, (to.Top + to.Bottom) / 2});
+  }
+  // 功能▼ on the search panel, 保存表格样式 in its menu; the message box answered.
+  void SaveTableStyle(TCustomForm* List) {
+    Answer(mrOk);
+    ChoosePopupItem(GridOf(List)->PopupMenuZr(), "保存表格样式", [&] { Click(FindControl(List, "功能▼")); });
+    EXPECT_EQ(LastDialogText(), "\r\n列样式保存成功.\t");
+  }
+  // Each route's name beside its adult price, sorted by name: the columns still show
+  // their own fields however they stand.
+  std::vector<std::pair<String, String>> NamesAndPrices(TWinControl* List) {
+    std::vector<String> names = ColumnTexts(List, "线路名称"), prices = ColumnTexts(List, "成人报价");
+    std::vector<std::pair<String, String>> rows;
+    for (size_t i = 0; i < names.size() && i < prices.size(); ++i) rows.emplace_back(names[i], prices[i]);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+  }
+  TCustomForm* OpenRouteList() {
+    Navigate("旅游线路");
+    TCustomForm* list = ActiveChild();
+    if (list == nullptr || GridOf(list) == nullptr) ADD_FAILURE() << "the route list did not open";
+    return list;
+  }
+};
+
+TEST_F(RouteListLayoutRoad, ColumnsWidenedAndMovedAreKeptBySavingTheStyleAndOnlyThen) {
+  const std::vector<std::pair<String, String>> routes{{"九寨沟五日游", "3280"}, {"桂林山水三日游", "1980"}};
+  std::vector<String> fieldOrder, saved;
+  int nameWidth = 0, regionWidth = 0;
+
+  RunProgram([&] {
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    for (const auto& [name, price] : routes) {
+      Click(FindControl(list, "新建"));
+      TCustomForm* editor = ActiveChild();
+      ASSERT_NE(editor, list);
+      TypeInto(FieldOf(editor, "线路名称"), name);
+      TypeInto(FieldOf(editor, "成人报价"), price);
+      Answer(mrOk);
+      Click(FindControl(editor, "保存"));
+      Click(FindControl(editor, "退出"));
+    }
+    ASSERT_EQ(ActiveChild(), list);
+    ASSERT_EQ(NamesAndPrices(list), routes);
+    fieldOrder = ColumnOrder(list);
+    nameWidth = ColumnWidth(list, "线路名称");
+    regionWidth = ColumnWidth(list, "线路区域");
+    ASSERT_GT(nameWidth, 0);
+    std::vector<String> rowsBefore = ColumnTexts(list, "线路名称");
+
+    WidenColumn(list, "线路名称", 60);
+    EXPECT_EQ(ColumnWidth(list, "线路名称"), nameWidth + 60);
+    EXPECT_EQ(HeaderCell(list, "线路名称").Width(), nameWidth + 60);
+    MoveColumnBefore(list, "成人报价", "线路名称");
+    saved = fieldOrder;
+    saved.erase(std::find(saved.begin(), saved.end(), "成人报价"));
+    saved.insert(std::find(saved.begin(), saved.end(), "线路名称"), "成人报价");
+    ASSERT_NE(saved, fieldOrder);
+    EXPECT_EQ(ColumnOrder(list), saved);
+    // Pressing on a header to size or move a column is no click on it: the rows keep
+    // their order.
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), rowsBefore);
+    EXPECT_EQ(ColumnWidth(list, "线路名称"), nameWidth + 60);
+
+    SaveTableStyle(list);
+  });
+
+  // Started again: the list opens as it was saved, and then changes without a save.
+  RunProgram([&] {
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ColumnOrder(list), saved);
+    EXPECT_EQ(ColumnWidth(list, "线路名称"), nameWidth + 60);
+    EXPECT_EQ(HeaderCell(list, "线路名称").Width(), nameWidth + 60);
+    EXPECT_EQ(ColumnWidth(list, "线路区域"), regionWidth);
+    EXPECT_EQ(NamesAndPrices(list), routes);
+
+    WidenColumn(list, "线路区域", 40);
+    ASSERT_EQ(ColumnWidth(list, "线路区域"), regionWidth + 40);
+    MoveColumnBefore(list, "线路名称", saved.front());
+    ASSERT_EQ(ColumnOrder(list).front(), "线路名称");
+    // Closing the list keeps nothing either.
+    Click(FindControl(list, "退出"));
+  });
+
+  RunProgram([&] {
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ColumnOrder(list), saved);
+    EXPECT_EQ(ColumnWidth(list, "线路名称"), nameWidth + 60);
+    EXPECT_EQ(ColumnWidth(list, "线路区域"), regionWidth);
+    EXPECT_EQ(NamesAndPrices(list), routes);
   });
 }
 

@@ -273,12 +273,21 @@ TEST_F(RouteListLayoutRoad, ColumnsWidenedAndMovedAreKeptBySavingTheStyleAndOnly
     EXPECT_EQ(ColumnWidth(list, "线路区域"), regionWidth);
     EXPECT_EQ(NamesAndPrices(list), routes);
 
-    WidenColumn(list, "线路区域", 40);
-    ASSERT_EQ(ColumnWidth(list, "线路区域"), regionWidth + 40);
-    MoveColumnBefore(list, "线路名称", saved.front());
-    ASSERT_EQ(ColumnOrder(list).front(), "线路名称");
-    // Closing the list keeps nothing either.
+    // Changed and closed: the list opens again as saved.
+    auto reshape = [&] {
+      WidenColumn(list, "线路区域", 40);
+      ASSERT_EQ(ColumnWidth(list, "线路区域"), regionWidth + 40);
+      MoveColumnBefore(list, "线路名称", saved.front());
+      ASSERT_EQ(ColumnOrder(list).front(), "线路名称");
+    };
+    reshape();
     Click(FindControl(list, "退出"));
+    list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(ColumnOrder(list), saved);
+    EXPECT_EQ(ColumnWidth(list, "线路区域"), regionWidth);
+    // Changed again and left open as the program ends.
+    reshape();
   });
 
   RunProgram([&] {

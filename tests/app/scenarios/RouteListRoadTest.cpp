@@ -188,6 +188,8 @@ protected:
   void WidenColumn(TWinControl* List, const String& Caption, int By) {
     TRect r = HeaderCell(List, Caption);
     TPoint edge{r.Right - 1, (r.Top + r.Bottom) / 2};
+    // The pointer over the edge shows that it sizes the column.
+    EXPECT_EQ(GridOf(List)->View()->GetSite()->GetCursor(edge.X, edge.Y), crcxGridHorzSize) << Caption;
     DragOnGrid(List, edge, {edge.X + By, edge.Y});
   }
   // The column's header dragged onto the left part of another's, which puts it before

@@ -3274,6 +3274,7 @@ bool TcxNavigatorSiteViewInfo::IsVisible() {
 int TcxNavigatorSiteViewInfo::CalculateWidth() { return FGridViewInfo->GetNavigatorOffset() + FGridViewInfo->NavigatorWidth(); }
 
 TcxCanvas* TcxNavigatorSiteViewInfo::GetCanvas() { return FGridViewInfo->Canvas(); }
+TcxControl* TcxNavigatorSiteViewInfo::GetControl() { return FGridViewInfo->GridView()->GetSite(); }
 
 void TcxNavigatorSiteViewInfo::GetViewParams(TcxViewParams& AParams) { AParams.Color = clBtnFace; }
 

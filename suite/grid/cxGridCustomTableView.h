@@ -1275,6 +1275,7 @@ public:
   bool IsVisible();
   int CalculateWidth() override;
   TcxCanvas* GetCanvas() override;
+  TcxControl* GetControl() override;
   bool GetHotTrack() override { return true; }
   void GetViewParams(TcxViewParams& AParams) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;

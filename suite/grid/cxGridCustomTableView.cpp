@@ -631,6 +631,8 @@ void TcxCustomGridTableItem::SetWidth(int Value) {
   Changed(true);
 }
 
+int TcxCustomGridTableItem::MinWidth() { return CanHorzSize() ? FMinWidth : Width(); }
+
 void TcxCustomGridTableItem::SetMinWidth(int Value) {
   if (Value < 0) Value = 0;
   if (FMinWidth == Value) return;

@@ -907,7 +907,9 @@ void TcxGridHeaderViewInfo::CalculateAutoWidths() {
   TcxAutoWidthObject Calculator(int(FItems.size()));
   for (auto& Item : FItems) {
     TcxAutoWidthItem* A = Calculator.AppendItem();
-    A->MinimumWidth = Item->Column()->MinWidth();
+    // The minimum as set, also for a column the user may not size: automatic widths still
+    // fit the view (a fixed column keeps its width anyway).
+    A->MinimumWidth = Item->Column()->AssignedMinWidth();
     A->PreferredWidth = Item->Column()->Width();
     A->KeepWidth = Item->Column()->IsBeingSized();
   }
@@ -4737,7 +4739,7 @@ TRAVEL_PUBLISHED(TcxGridColumn) {
   P.Property("HeaderGlyphAlignmentVert", &C::HeaderGlyphAlignmentVert, &C::SetHeaderGlyphAlignmentVert)
       .Default(vaCenter);
   P.Property("Hidden", &C::Hidden, &C::SetHidden).Default(false).Stored([](C& O) { return !O.IsPreview(); });
-  P.Property("MinWidth", &C::MinWidth, &C::SetMinWidth).Default(20);
+  P.Property("MinWidth", &C::AssignedMinWidth, &C::SetMinWidth).Default(20);
   P.Property("Options", [](C& O) { return &O.Options(); });
   P.Property("SortOrder", &C::SortOrder, &C::SetSortOrder).Default(soNone);
   // Until assigned the width follows the field or the default.

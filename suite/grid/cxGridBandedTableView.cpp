@@ -1025,7 +1025,7 @@ void TcxGridBandRowViewInfo::CalculateAutoWidths() {
   TcxAutoWidthObject Calculator(Count());
   for (TcxGridBandedColumnHeaderViewInfo* Cell : FItems) {
     TcxAutoWidthItem* A = Calculator.AppendItem();
-    A->MinimumWidth = Cell->Column()->MinWidth();
+    A->MinimumWidth = Cell->Column()->AssignedMinWidth();  // as in the table view
     A->PreferredWidth = Cell->Column()->Width();
     A->KeepWidth = Cell->Column()->IsBeingSized();
   }
@@ -1062,7 +1062,8 @@ int TcxGridBandRowViewInfo::LineOffset() const { return Row()->LineOffset(); }
 
 int TcxGridBandRowViewInfo::MinWidth() {
   int Result = 0;
-  for (TcxGridBandedColumnHeaderViewInfo* Cell : FItems) Result += Cell->GetMinWidth();
+  // The minimums as set: a band of columns the user may not size still shrinks to fit.
+  for (TcxGridBandedColumnHeaderViewInfo* Cell : FItems) Result += Cell->Column()->AssignedMinWidth();
   return Result;
 }
 

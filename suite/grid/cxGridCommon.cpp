@@ -34,14 +34,51 @@ int GetTextAlignFlags(TAlignment AHorz, TcxAlignmentVert AVert, bool AMultiLine,
 
 // ---------------------------------------------------------------- TcxCustomGridCellViewInfo
 
-TcxCustomGridCellViewInfo::~TcxCustomGridCellViewInfo() = default;
+TcxCustomGridCellViewInfo::~TcxCustomGridCellViewInfo() {
+  FBeingDestroyed = true;
+  FState = gcsNone;
+  // No control may keep pointing at a cell that is gone: not as its capture object, not as
+  // a tracked caller. (The control is remembered: it may go before its cells do.)
+  if (auto* C = FCaptureControl.As<TcxControl>(); C && C->MouseCaptureObject() == this) C->SetMouseCaptureObject(nullptr);
+  EndMouseTracking(this);
+}
 
 void TcxCustomGridCellViewInfo::SetState(TcxGridCellState Value) {
   if (FState == Value) return;
   FState = Value;
   StateChanged();
-  Invalidate();
 }
+
+void TcxCustomGridCellViewInfo::StateChanged() {
+  if (FBeingDestroyed) return;
+  Invalidate();
+  switch (FState) {
+    case gcsNone: EndMouseTracking(this); break;
+    case gcsSelected:
+      if (TcxControl* C = GetControl(); C && C->HandleAllocated()) BeginMouseTracking(C, Bounds, this);
+      break;
+    default: break;
+  }
+}
+
+bool TcxCustomGridCellViewInfo::IsMouseCaptured() {
+  TcxControl* C = GetControl();
+  return C && C->MouseCaptureObject() == this;
+}
+
+void TcxCustomGridCellViewInfo::SetMouseCapture(bool Value) {
+  TcxControl* C = GetControl();
+  if (!C || Value == IsMouseCaptured()) return;
+  if (Value) FCaptureControl = C;
+  C->SetMouseCaptureObject(Value ? this : nullptr);
+}
+
+void TcxCustomGridCellViewInfo::CaptureLost() { SetState(gcsNone); }
+
+void TcxCustomGridCellViewInfo::MouseLeave() {
+  if (!IsMouseCaptured() && FState == gcsSelected) SetState(gcsNone);
+}
+
 
 void TcxCustomGridCellViewInfo::CalculateParams() {
   AlignmentHorz = GetAlignmentHorz();
@@ -107,8 +144,39 @@ TcxCustomGridHitTest* TcxCustomGridCellViewInfo::GetHitTest(TPoint P) {
 
 bool TcxCustomGridCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
   (void)AHitTest, (void)AShift;
-  if (GetHotTrack() && AButton == mbLeft) SetState(gcsPressed);
+  if (AButton != mbLeft || !GetHotTrack()) return false;
+  if (!StaysPressedOnClick() || FState == gcsSelected)
+    SetState(gcsPressed);
+  else if (FState == gcsPressed)
+    SetState(gcsSelected);
+  return true;
+}
+
+bool TcxCustomGridCellViewInfo::MouseMove(TcxCustomGridHitTest* AHitTest, TShiftState AShift) {
+  (void)AShift;
+  if (!GetHotTrack()) return false;
+  if (!StaysPressedOnClick()) {
+    const bool Captured = IsMouseCaptured();
+    if (IsOwnHitTest(AHitTest))
+      SetState(Captured ? gcsPressed : gcsSelected);
+    else
+      SetState(Captured ? gcsSelected : gcsNone);
+    return true;
+  }
+  if (FState != gcsPressed) {
+    SetState(gcsSelected);
+    return true;
+  }
   return false;
+}
+
+bool TcxCustomGridCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  (void)AHitTest, (void)AButton, (void)AShift;
+  if (StaysPressedOnClick()) return false;
+  const bool WasPressed = FState == gcsPressed;
+  SetState(gcsNone);
+  if (WasPressed) Click();
+  return WasPressed;
 }
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxCustomGridCellViewInfo::CreatePainter() {

@@ -131,7 +131,14 @@ class TcxCustomGridCellPainter;
 
 // The layout and look of one drawn cell: bounds, text, alignment, borders, view
 // parameters and a mouse state. Calculated by its owner, drawn by its painter.
-class TcxCustomGridCellViewInfo : public TObject {
+//
+// A cell that hot-tracks (GetHotTrack) follows the mouse: normal -> hot when the mouse
+// comes over it, hot -> pressed on a left press (the cell then holds its control's mouse
+// capture), pressed -> hot while the captured mouse is away from it and back, pressed ->
+// normal on the release, with Click when it was released pressed; hot -> normal when the
+// mouse leaves without capture or the capture goes elsewhere. A drop-down button
+// (StaysPressedOnClick) toggles between pressed and hot on presses and ignores releases.
+class TcxCustomGridCellViewInfo : public TObject, public IcxMouseTrackingCaller, public IcxCaptureLossNotify {
 public:
   TcxCustomGridCellViewInfo() = default;
   ~TcxCustomGridCellViewInfo() override;
@@ -176,6 +183,19 @@ public:
   virtual bool GetMultiLine() { return false; }
   virtual bool GetShowEndEllipsis() { return false; }
   virtual bool GetHotTrack() { return false; }
+  // A drop-down button: a press toggles it between pressed and hot, the release does nothing.
+  virtual bool StaysPressedOnClick() { return false; }
+  // The control the cell is drawn on, whose mouse capture and tracking it uses; none for a
+  // cell drawn elsewhere (a drag image).
+  virtual TcxControl* GetControl() { return nullptr; }
+  bool IsMouseCaptured();
+  void SetMouseCapture(bool Value);
+  // The hit test names this very cell.
+  virtual bool IsOwnHitTest(TcxCustomGridHitTest* AHitTest) { return AHitTest && AHitTest->ViewInfo == this; }
+  // The mouse capture went to another object.
+  void CaptureLost() override;
+  // Mouse tracking: the mouse left the hot cell.
+  void MouseLeave() override;
   virtual std::unique_ptr<TcxCustomGridCellPainter> CreatePainter();
   // The picture tiled behind the cell (the view's background bitmap of the cell's part);
   // none: the cell is filled with its colour. Calculating the cell puts it into Params.
@@ -198,21 +218,28 @@ public:
   }
   virtual void InitHitTest(TcxCustomGridHitTest* AHitTest) { AHitTest->ViewInfo = this; }
   virtual bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
+  // A mouse move over the cell, or anywhere while the cell holds the mouse capture.
+  virtual bool MouseMove(TcxCustomGridHitTest* AHitTest, TShiftState AShift);
   // The release of a press over the cell (the cell holding the mouse capture, else the one
-  // under the mouse). Answers whether the cell handled it.
-  virtual bool MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
-    (void)AHitTest, (void)AButton, (void)AShift;
-    return false;
-  }
+  // under the mouse). Answers whether the cell handled it: a hot-tracking cell released in
+  // its pressed state, which then runs Click.
+  virtual bool MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
   virtual void Click() {}
-  virtual void StateChanged() {}
+  // After a change of State: the cell repaints, holds the mouse capture while pressed and
+  // has the mouse tracked while hot.
+  virtual void StateChanged();
   virtual void Invalidate() {}
   void Paint();
 
   int Height() const { return Bounds.Height(); }
   int Width() const { return Bounds.Width(); }
 
+protected:
+  // Set by the destructor: a cell on its way out asks for no repaint.
+  bool FBeingDestroyed = false;
+
 private:
+  TObjectRef FCaptureControl;
   TcxGridCellState FState = gcsNone;
 };
 

@@ -631,6 +631,8 @@ void TcxCustomGridTableItem::SetWidth(int Value) {
   Changed(true);
 }
 
+int TcxCustomGridTableItem::MinWidth() { return CanHorzSize() ? FMinWidth : Width(); }
+
 void TcxCustomGridTableItem::SetMinWidth(int Value) {
   if (Value < 0) Value = 0;
   if (FMinWidth == Value) return;
@@ -3274,6 +3276,7 @@ bool TcxNavigatorSiteViewInfo::IsVisible() {
 int TcxNavigatorSiteViewInfo::CalculateWidth() { return FGridViewInfo->GetNavigatorOffset() + FGridViewInfo->NavigatorWidth(); }
 
 TcxCanvas* TcxNavigatorSiteViewInfo::GetCanvas() { return FGridViewInfo->Canvas(); }
+TcxControl* TcxNavigatorSiteViewInfo::GetControl() { return FGridViewInfo->GridView()->GetSite(); }
 
 void TcxNavigatorSiteViewInfo::GetViewParams(TcxViewParams& AParams) { AParams.Color = clBtnFace; }
 

@@ -210,7 +210,11 @@ public:
   // sized takes any width that is not negative.
   void SetWidth(int Value);
   virtual bool CanHorzSize() { return true; }
-  int MinWidth() const { return FMinWidth; }
+  // The least width the user may size the item to; an item that cannot be sized keeps its
+  // width, so nothing makes it narrower.
+  int MinWidth();
+  // The minimum as set, whatever the sizing options: what a layout stores.
+  int AssignedMinWidth() const { return FMinWidth; }
   void SetMinWidth(int Value);
   TAlignment HeaderAlignmentHorz() const { return FHeaderAlignmentHorz; }
   void SetHeaderAlignmentHorz(TAlignment Value);
@@ -1275,6 +1279,7 @@ public:
   bool IsVisible();
   int CalculateWidth() override;
   TcxCanvas* GetCanvas() override;
+  TcxControl* GetControl() override;
   bool GetHotTrack() override { return true; }
   void GetViewParams(TcxViewParams& AParams) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;

@@ -101,6 +101,14 @@ void TcxCustomGridController::MouseDown(TMouseButton Button, TShiftState Shift, 
   if (HitTest && HitTest->ViewInfo) HitTest->ViewInfo->MouseDown(HitTest, Button, Shift);
 }
 
+void TcxCustomGridController::MouseMove(TShiftState Shift, int X, int Y) {
+  TcxCustomGridHitTest* HitTest = ViewInfo()->GetHitTest(X, Y);
+  TcxCustomGridCellViewInfo* Cell = nullptr;
+  if (TcxGridSite* S = Site()) Cell = dynamic_cast<TcxCustomGridCellViewInfo*>(S->MouseCaptureObject());
+  if (!Cell && HitTest) Cell = HitTest->ViewInfo;
+  if (Cell && HitTest) Cell->MouseMove(HitTest, Shift);
+}
+
 void TcxCustomGridController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TcxCustomGridHitTest* HitTest = ViewInfo()->GetHitTest(X, Y);
   TcxCustomGridCellViewInfo* Cell = nullptr;

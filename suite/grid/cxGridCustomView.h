@@ -81,7 +81,8 @@ public:
   virtual void KeyDown(Word& Key, TShiftState Shift) { (void)Key, (void)Shift; }
   virtual void KeyPress(char32_t& Key) { (void)Key; }
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
-  virtual void MouseMove(TShiftState Shift, int X, int Y) { (void)Shift, (void)X, (void)Y; }
+  // The cell holding the site's mouse capture hears the move, else the cell under the mouse.
+  virtual void MouseMove(TShiftState Shift, int X, int Y);
   // The cell that holds the mouse capture, else the one under the mouse, gets the release.
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   // Whether the last press was the second one of a double click.

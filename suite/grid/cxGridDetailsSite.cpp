@@ -52,6 +52,12 @@ TcxCanvas* TcxCustomGridDetailsSiteTabViewInfo::GetCanvas() { return FTabsViewIn
 
 bool TcxCustomGridDetailsSiteTabViewInfo::GetHotTrack() { return LookAndFeelPainter()->HotTracksTabs(IsVertical()); }
 
+TcxControl* TcxCustomGridDetailsSiteTabViewInfo::GetControl() { return FTabsViewInfo->Site()->GetContainer(); }
+
+void TcxCustomGridDetailsSiteTabViewInfo::Invalidate() {
+  if (TcxControl* C = GetControl(); C && C->HandleAllocated()) C->InvalidateRect(Bounds, false);
+}
+
 TRect TcxCustomGridDetailsSiteTabViewInfo::TextAreaBounds() {
   TRect R = TcxCustomGridCellViewInfo::TextAreaBounds();
   InflateRect(R, -5, 0);

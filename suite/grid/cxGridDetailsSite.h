@@ -43,6 +43,8 @@ public:
   int GetBorderWidth(TcxBorder ASide) override;
   TcxCanvas* GetCanvas() override;
   bool GetHotTrack() override;
+  TcxControl* GetControl() override;
+  void Invalidate() override;
   String GetText() override { return Caption(); }
   TRect TextAreaBounds() override;
   void GetViewParams(TcxViewParams& AParams) override;

@@ -537,6 +537,7 @@ void TcxGridColumnStyles::Assign(TPersistent* Source) {
 // ---------------------------------------------------------------- cells
 
 TcxGridTableView* TcxGridTableCellViewInfo::GridView() const { return FGridViewInfo->GridView(); }
+TcxControl* TcxGridTableCellViewInfo::GetControl() { return GridView()->GetSite(); }
 TcxCanvas* TcxGridTableCellViewInfo::GetCanvas() { return FGridViewInfo->Canvas(); }
 
 TBitmap* TcxGridTableCellViewInfo::ViewBackgroundBitmap(int ASlot) {
@@ -906,7 +907,9 @@ void TcxGridHeaderViewInfo::CalculateAutoWidths() {
   TcxAutoWidthObject Calculator(int(FItems.size()));
   for (auto& Item : FItems) {
     TcxAutoWidthItem* A = Calculator.AppendItem();
-    A->MinimumWidth = Item->Column()->MinWidth();
+    // The minimum as set, also for a column the user may not size: automatic widths still
+    // fit the view (a fixed column keeps its width anyway).
+    A->MinimumWidth = Item->Column()->AssignedMinWidth();
     A->PreferredWidth = Item->Column()->Width();
     A->KeepWidth = Item->Column()->IsBeingSized();
   }
@@ -1082,7 +1085,7 @@ protected:
   void Paint() override {
     auto* V = static_cast<TcxGridFilterButtonViewInfo*>(ViewInfo());
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
-    TcxButtonState State = V->IsPressed() ? cxbsPressed : cxbsNormal;
+    TcxButtonState State = GridCellStateToButtonState(V->State());
     switch (V->Kind()) {
       case fbkClose: P->DrawCloseButton(Canvas(), V->Bounds, State); break;
       case fbkActivate:
@@ -1156,7 +1159,13 @@ String TcxGridFilterButtonViewInfo::GetText() {
   return FKind == fbkCustomize ? cxLoadResourceString(&scxGridFilterCustomizeButtonCaption) : String();
 }
 
-bool TcxGridFilterButtonViewInfo::IsPressed() { return GridView()->Controller()->IsFilterButtonPressed(FKind); }
+void TcxGridFilterButtonViewInfo::StateChanged() {
+  TcxGridTableCellViewInfo::StateChanged();
+  if (State() == gcsPressed)
+    SetMouseCapture(true);
+  else if (State() == gcsNone)
+    SetMouseCapture(false);
+}
 
 void TcxGridFilterButtonViewInfo::Click() {
   TcxGridTableView* View = GridView();
@@ -1177,13 +1186,6 @@ TcxCustomGridHitTest* TcxGridFilterButtonViewInfo::MakeHitTest(TPoint P) {
   H->GridView = GridView();
   H->Kind = FKind;
   return H;
-}
-
-bool TcxGridFilterButtonViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
-  (void)AHitTest, (void)AShift;
-  if (AButton != mbLeft) return false;
-  GridView()->Controller()->SetPressedFilterButton(true, FKind);
-  return true;
 }
 
 TcxGridFilterViewInfo::TcxGridFilterViewInfo(TcxGridTableViewInfo* AGridViewInfo)
@@ -3276,13 +3278,6 @@ void TcxGridFilterPopup::CloseUp() {
   FGridView->ViewChanged();
 }
 
-void TcxGridTableController::SetPressedFilterButton(bool APressed, TcxGridFilterButtonKind AKind) {
-  if (FFilterButtonPressed == APressed && FPressedFilterButton == AKind) return;
-  FFilterButtonPressed = APressed;
-  FPressedFilterButton = AKind;
-  GridView()->ViewChanged();
-}
-
 
 void TcxGridTablePainter::UpdateRowsUnderMouse(int DX, int DY) {
   TcxGridTableViewInfo* Info = ViewInfo();
@@ -3399,18 +3394,6 @@ void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int
   if (Button == mbLeft) {
     auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
     MultiSelectMouseUp(Hit && Hit->GridRecord ? Hit->GridRecord->Index() : -1);
-  }
-  if (FFilterButtonPressed) {
-    TcxGridFilterButtonKind Kind = FPressedFilterButton;
-    SetPressedFilterButton(false);
-    auto* H = dynamic_cast<TcxGridFilterButtonHitTest*>(ViewInfo()->GetHitTest(X, Y));
-    if (Button == mbLeft && H && H->Kind == Kind)
-      for (int I = 0; I < ViewInfo()->FilterViewInfo()->Count(); ++I)
-        if (ViewInfo()->FilterViewInfo()->Buttons(I)->Kind() == Kind) {
-          ViewInfo()->FilterViewInfo()->Buttons(I)->Click();
-          break;
-        }
-    return;
   }
   TcxGridColumn* Pressed = FPressedColumn;
   SetPressedColumn(nullptr);
@@ -4756,7 +4739,7 @@ TRAVEL_PUBLISHED(TcxGridColumn) {
   P.Property("HeaderGlyphAlignmentVert", &C::HeaderGlyphAlignmentVert, &C::SetHeaderGlyphAlignmentVert)
       .Default(vaCenter);
   P.Property("Hidden", &C::Hidden, &C::SetHidden).Default(false).Stored([](C& O) { return !O.IsPreview(); });
-  P.Property("MinWidth", &C::MinWidth, &C::SetMinWidth).Default(20);
+  P.Property("MinWidth", &C::AssignedMinWidth, &C::SetMinWidth).Default(20);
   P.Property("Options", [](C& O) { return &O.Options(); });
   P.Property("SortOrder", &C::SortOrder, &C::SetSortOrder).Default(soNone);
   // Until assigned the width follows the field or the default.

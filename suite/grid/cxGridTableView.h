@@ -538,6 +538,7 @@ public:
   TcxGridTableViewInfo* GridViewInfo() const { return FGridViewInfo; }
   TcxGridTableView* GridView() const;
   TcxCanvas* GetCanvas() override;
+  TcxControl* GetControl() override;
   void Invalidate() override;
   // The view's background bitmap of that slot (bbHeader ...), else its style's; none.
   TBitmap* ViewBackgroundBitmap(int ASlot);
@@ -750,11 +751,13 @@ public:
   int CalculateHeight() override;
   int CalculateWidth() override;
   String GetText() override;
-  bool IsPressed();
+  // Lit under the mouse, pressed while the left button holds it.
+  bool GetHotTrack() override { return true; }
+  // Holds the mouse from the press until the button is back to normal.
+  void StateChanged() override;
   void Click() override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
 
 private:
   TcxGridFilterViewInfo* FFilterViewInfo;
@@ -1335,11 +1338,6 @@ public:
   TcxGridTableView* GridView() const;
   TcxGridTableViewInfo* ViewInfo() const;
   TcxGridColumn* PressedColumn() const { return FPressedColumn; }
-  // The filter box button being pressed, if any.
-  bool IsFilterButtonPressed(TcxGridFilterButtonKind AKind) const {
-    return FFilterButtonPressed && FPressedFilterButton == AKind;
-  }
-  void SetPressedFilterButton(bool APressed, TcxGridFilterButtonKind AKind = fbkClose);
   // The column filter drop-down, made on first use.
   TcxGridFilterPopup* FilterPopup();
   bool HasFilterPopup() const { return FFilterPopup != nullptr; }
@@ -1448,9 +1446,7 @@ private:
   std::unique_ptr<TTimer> FDragScrollTimer;
   bool FCustomization = false;
   TcxGridTableCustomizationForm* FCustomizationForm = nullptr;
-  bool FFilterButtonPressed = false;
   TcxGridFilterPopup* FFilterPopup = nullptr;
-  TcxGridFilterButtonKind FPressedFilterButton = fbkClose;
   int FLeftPos = 0;
 };
 

@@ -2,6 +2,7 @@
 // the order of the visible columns, and what a user does with the mouse on a real data set:
 // moving a band by its header and sizing a column by its header's edge.
 #include "GridFixture.h"
+#include "platform/gfx/Themes.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/TabCtrls.h"
@@ -349,6 +350,37 @@ TEST_F(BandedGridTest, BandHeadersStandAboveTheirColumnsAndRecordsTakeTwoLines) 
   Banded->OptionsView()->SetBandHeaders(false);
   H.RunUntilIdle();
   EXPECT_EQ(HeaderOf(0).Top, Top - Tour.Height());
+}
+
+// Where the look draws hot headers, a band header lights up under the mouse and goes out
+// once the mouse has left it; the standard look keeps it as it is.
+TEST_F(BandedGridTest, ABandHeaderUnderTheMouseIsDrawnHotWhereTheLookHasHotHeaders) {
+  for (bool Native : {false, true}) {
+    SCOPED_TRACE(Native ? "native" : "standard");
+    SetThemeActive(Native);
+    Grid->LookAndFeel()->SetNativeStyle(Native);
+    H.MoveTo(Screen({BInfo()->Bounds.Right - 5, BInfo()->Bounds.Bottom - 5}));
+    H.RunUntilIdle();
+    auto Header = [this] { return BInfo()->FindBand(WhereBand)->Header.get(); };
+    const TRect R = Header()->Bounds;
+    const TPoint Probe = Screen({R.Left + 3, R.Top + 3});
+    const std::uint32_t Cold = H.Pixel(Probe);
+    H.Advance(100);
+    H.MoveTo(Center(R));
+    H.RunUntilIdle();
+    EXPECT_EQ(Header()->State(), Native ? gcsSelected : gcsNone);
+    EXPECT_EQ(H.Pixel(Probe) != Cold, Native);
+    if (Native) Save("banded-hot-band-header");
+    // Off the header and onto the rows: after the tracking notices, it is cold again.
+    H.Advance(100);
+    H.MoveTo(Center(CellOf(2, 1)->Bounds));
+    H.Advance(1000);
+    H.RunUntilIdle();
+    EXPECT_EQ(Header()->State(), gcsNone);
+    EXPECT_EQ(H.Pixel(Probe), Cold);
+  }
+  Grid->LookAndFeel()->SetNativeStyle(false);
+  SetThemeActive(false);
 }
 
 TEST_F(BandedGridTest, BandHeadersOfTwoLinesAndWhatTheBandsAnswerUnderTheMouse) {

@@ -68,16 +68,18 @@ TEST_F(ColumnsTest, WidthsHaveALowerLimitAndHiddenColumnsLeaveTheLayout) {
 
 TEST_F(ColumnsTest, AColumnTheUserCannotSizeTakesAWidthBelowItsMinimum) {
   TcxGridDBColumn* Name = View->Columns(1);
+  // The minimum of a column that cannot be sized is its width (nothing may make it
+  // narrower); the minimum as set stays for when it can be sized again.
   struct Case {
     const char* Name;
     bool ViewSizing, ColumnSizing;
-    int Asked, Width;
+    int Asked, Width, MinWidth;
   };
   const Case Cases[] = {
-      {"sizable: the minimum holds", true, true, 5, 20},
-      {"the column may not be sized", true, false, 5, 5},
-      {"the view sizes no column", false, true, 5, 5},
-      {"never below nothing", true, false, -3, 0},
+      {"sizable: the minimum holds", true, true, 5, 20, 20},
+      {"the column may not be sized", true, false, 5, 5, 5},
+      {"the view sizes no column", false, true, 5, 5, 5},
+      {"never below nothing", true, false, -3, 0, 0},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -85,7 +87,8 @@ TEST_F(ColumnsTest, AColumnTheUserCannotSizeTakesAWidthBelowItsMinimum) {
     Name->Options().HorzSizing = C.ColumnSizing;
     Name->SetWidth(C.Asked);
     EXPECT_EQ(Name->Width(), C.Width);
-    EXPECT_EQ(Name->MinWidth(), 20);
+    EXPECT_EQ(Name->MinWidth(), C.MinWidth);
+    EXPECT_EQ(Name->AssignedMinWidth(), 20);
     H.RunUntilIdle();
     EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Name)->Bounds.Width(), C.Width);
     Name->SetWidth(90);
@@ -118,6 +121,37 @@ TEST_F(ColumnsTest, AutoWidthSharesTheViewWidthAndHidesTheHorizontalBar) {
   EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Width(), 50);
   EXPECT_EQ(HeaderWidthSum(), Info()->ClientBounds().Width());
   SavePng("grid-autowidth");
+}
+
+// Under automatic widths a column sized by the user takes its room from the columns right
+// of it down to their minimums; one that cannot be sized gives none of its width.
+TEST_F(ColumnsTest, SizingUnderAutoWidthLeavesAColumnThatCannotBeSizedItsWidth) {
+  View->OptionsView()->SetColumnAutoWidth(true);
+  View->Columns(3)->Options().HorzSizing = false;
+  View->Columns(3)->SetWidth(80);
+  H.RunUntilIdle();
+  const TRect Edge = Info()->HeaderViewInfo()->Items(1)->SizingEdgeBounds();
+  const TPoint From{(Edge.Left + Edge.Right) / 2, (Edge.Top + Edge.Bottom) / 2};
+  H.Press(ScreenOf(From));
+  for (int I = 1; I <= 4; ++I) H.MoveTo(ScreenOf({From.X + 100 * I, From.Y}));
+  H.Release(ScreenOf({From.X + 400, From.Y}));
+  H.RunUntilIdle();
+  SavePng("grid-autowidth-sized");
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(3)->Bounds.Width(), 80);
+  EXPECT_EQ(Info()->HeaderViewInfo()->Items(2)->Bounds.Width(), View->Columns(2)->MinWidth());
+  EXPECT_EQ(HeaderWidthSum(), Info()->ClientBounds().Width());
+  EXPECT_FALSE(Site()->HScrollBar()->Visible());
+}
+
+// Automatic widths fit the view also where the user may size no column.
+TEST_F(ColumnsTest, AutoWidthFitsTheViewWhereTheUserSizesNoColumn) {
+  View->OptionsCustomize()->SetColumnHorzSizing(false);
+  View->Columns(1)->SetWidth(400);
+  View->OptionsView()->SetColumnAutoWidth(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(HeaderWidthSum(), Info()->ClientBounds().Width());
+  EXPECT_FALSE(Site()->HScrollBar()->Visible());
+  EXPECT_EQ(View->Columns(1)->MinWidth(), 400);
 }
 
 TEST_F(ColumnsTest, WideColumnsScrollHorizontally) {

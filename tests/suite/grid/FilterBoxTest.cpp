@@ -1,6 +1,7 @@
 // The filter box at the bottom of the view: the filter as text, and the buttons that clear
 // it, switch it off and on, and open the filter builder.
 #include "GridFixture.h"
+#include "platform/gfx/Themes.h"
 
 namespace {
 
@@ -70,6 +71,71 @@ TEST_F(FilterBoxTest, TheBoxShowsTheFilterAndItsButtonsActOnIt) {
   EXPECT_TRUE(Filter()->IsEmpty());
   EXPECT_EQ(View->ViewData()->RecordCount(), 8);
   EXPECT_FALSE(Box()->IsVisible());
+}
+
+// A button lights up under the mouse, goes down under a press and holds the mouse until the
+// release: pressed while the mouse is over it, only lit while it is away, and it clicks only
+// when released over itself.
+TEST_F(FilterBoxTest, AButtonFollowsTheMouseFromHotToPressedAndBack) {
+  SetThemeActive(true);
+  Grid->LookAndFeel()->SetNativeStyle(true);
+  FilterCity("Xian");
+  auto Picture = [this](TcxGridFilterButtonKind AKind) {
+    H.RunUntilIdle();
+    const TRect R = Button(AKind)->Bounds;
+    std::vector<std::uint32_t> Out;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) Out.push_back(H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF);
+    return Out;
+  };
+  auto MoveTo = [this](TPoint P) {
+    H.Advance(100);
+    H.MoveTo(P);
+    H.RunUntilIdle();
+  };
+  const TPoint Away = CenterOf(Box()->TextAreaBounds());
+  MoveTo(Away);
+  const auto Normal = Picture(fbkCustomize);
+  ASSERT_EQ(Button(fbkCustomize)->State(), gcsNone);
+  MoveTo(CenterOf(Button(fbkCustomize)->Bounds));
+  EXPECT_EQ(Button(fbkCustomize)->State(), gcsSelected);
+  const auto Hot = Picture(fbkCustomize);
+  EXPECT_NE(Hot, Normal);
+  SavePng("filter-box-hot-button");
+  H.Press(CenterOf(Button(fbkCustomize)->Bounds));
+  H.RunUntilIdle();
+  EXPECT_EQ(Button(fbkCustomize)->State(), gcsPressed);
+  EXPECT_EQ(Site()->MouseCaptureObject(), Button(fbkCustomize));
+  const auto Pressed = Picture(fbkCustomize);
+  EXPECT_NE(Pressed, Hot);
+  EXPECT_NE(Pressed, Normal);
+  SavePng("filter-box-pressed-button");
+  // Away with the button held: lit, not pressed; back over it: pressed again.
+  MoveTo(Away);
+  EXPECT_EQ(Button(fbkCustomize)->State(), gcsSelected);
+  EXPECT_EQ(Picture(fbkCustomize), Hot);
+  const TPoint Centre = CenterOf(Button(fbkCustomize)->Bounds);
+  MoveTo({Centre.X + 2, Centre.Y + 1});
+  EXPECT_EQ(Button(fbkCustomize)->State(), gcsPressed);
+  EXPECT_EQ(Picture(fbkCustomize), Pressed);
+  // Released away: no click (the builder would open), the mouse is free again and the
+  // button goes back to normal.
+  MoveTo(Away);
+  H.Release(Away);
+  H.RunUntilIdle();
+  EXPECT_EQ(Site()->MouseCaptureObject(), nullptr);
+  EXPECT_EQ(Button(fbkCustomize)->State(), gcsNone);
+  EXPECT_EQ(Picture(fbkCustomize), Normal);
+  // Lit by passing over it, the close button goes out once the mouse has left it.
+  MoveTo(CenterOf(Button(fbkClose)->Bounds));
+  EXPECT_EQ(Button(fbkClose)->State(), gcsSelected);
+  MoveTo(Away);
+  H.Advance(1000);
+  H.RunUntilIdle();
+  EXPECT_EQ(Button(fbkClose)->State(), gcsNone);
+  EXPECT_FALSE(Filter()->IsEmpty());
+  Grid->LookAndFeel()->SetNativeStyle(false);
+  SetThemeActive(false);
 }
 
 TEST_F(FilterBoxTest, AlwaysShownItSaysTheFilterIsEmptyAndOffersOnlyTheBuilder) {

@@ -86,6 +86,11 @@ TEST(GridPublished, ATableViewWithColumnsAndChangedOptionsReadsBackTheSame) {
   TcxGridColumn* Price = View->CreateColumn();
   Price->SetVisible(false);
   Price->SetHidden(true);
+  // A column the user may not size reads its width as its minimum; the minimum it was given
+  // is what is stored.
+  Price->SetMinWidth(30);
+  Price->Options().HorzSizing = false;
+  ASSERT_EQ(Price->MinWidth(), Price->Width());
 
   const String First = WriteView(View);
   ReadView(First, V.Target);
@@ -118,6 +123,7 @@ TEST(GridPublished, ATableViewWithColumnsAndChangedOptionsReadsBackTheSame) {
   EXPECT_EQ(ReadName->Caption(), "线路");
   EXPECT_EQ(ReadName->Width(), 140);
   EXPECT_EQ(ReadName->MinWidth(), 40);
+  EXPECT_EQ(V.Target->Columns(2)->AssignedMinWidth(), 30);
   EXPECT_EQ(ReadName->HeaderAlignmentHorz(), taCenter);
   ASSERT_NE(dynamic_cast<TcxCurrencyEditProperties*>(ReadName->Properties()), nullptr);
   EXPECT_EQ(static_cast<TcxCurrencyEditProperties*>(ReadName->Properties())->DecimalPlaces(), 0);

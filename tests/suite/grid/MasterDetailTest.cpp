@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "GridFixture.h"
+#include "platform/gfx/Themes.h"
 #include "platform/gfx/PixelDC.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/WindowSystem.h"
@@ -292,6 +293,32 @@ TEST_F(MasterDetailTest, ClickingATabShowsTheOtherDetailAndFiresTheEvent) {
   EXPECT_EQ(Changed[1], GroupLevel);
   EXPECT_TRUE(Xian->ActiveDetailGridView()->GetSite()->Visible());
   EXPECT_FALSE(Complaints->GetSite()->Visible());
+}
+
+// Where the look lights up tabs, the inactive tab under the mouse is drawn hot until the
+// mouse has left it.
+TEST_F(MasterDetailTest, AnInactiveTabUnderTheMouseIsDrawnHotWhereTheLookHasHotTabs) {
+  SetThemeActive(true);
+  MakeGrid();
+  Grid->LookAndFeel()->SetNativeStyle(true);
+  ClickExpandButton(1);
+  ASSERT_TRUE(Tab(1, 1)->GetHotTrack());
+  const TPoint Probe = Screen(RouteView, {Tab(1, 1)->Bounds.Left + 4, Tab(1, 1)->Bounds.Top + 4});
+  const std::uint32_t Cold = H.Pixel(Probe);
+  H.Advance(100);
+  H.MoveTo(Screen(RouteView, Centre(Tab(1, 1)->Bounds)));
+  H.RunUntilIdle();
+  EXPECT_EQ(Tab(1, 1)->State(), gcsSelected);
+  EXPECT_NE(H.Pixel(Probe), Cold);
+  SavePng("master-detail-hot-tab");
+  H.Advance(100);
+  H.MoveTo(Screen(RouteView, Centre(Row(0)->Bounds)));
+  H.Advance(1000);
+  H.RunUntilIdle();
+  EXPECT_EQ(Tab(1, 1)->State(), gcsNone);
+  EXPECT_EQ(H.Pixel(Probe), Cold);
+  Grid->LookAndFeel()->SetNativeStyle(false);
+  SetThemeActive(false);
 }
 
 TEST_F(MasterDetailTest, ADetailRowClickedTakesTheFocusAndKeysExpandMasterRows) {

@@ -591,7 +591,10 @@ protected:
       bool Open = C->HasFilterPopup() && C->FilterPopup()->IsVisible() && C->FilterPopup()->Column() == V->Column() &&
                   C->FilterPopup()->OwnerKind() == V->ContainerKind();
       bool Filtered = V->GridView()->DataController()->Filter()->FindItemByItemLink(V->Column()) != nullptr;
-      P->DrawFilterDropDownButton(Canvas(), V->FilterButtonBounds(), Open ? cxbsPressed : cxbsNormal, Filtered);
+      const TcxButtonState State = Open                                               ? cxbsPressed
+                                   : C->IsFilterButtonHot(V->Column(), V->ContainerKind()) ? cxbsHot
+                                                                                           : cxbsNormal;
+      P->DrawFilterDropDownButton(Canvas(), V->FilterButtonBounds(), State, Filtered);
     }
   }
 };
@@ -2960,6 +2963,25 @@ void TcxGridTableController::SetHotColumn(TcxGridColumn* Value) {
       if (Header->Items(I)->Column() == Previous || Header->Items(I)->Column() == Value) Header->Items(I)->Invalidate();
 }
 
+void TcxGridTableController::SetHotFilterButton(TcxGridColumn* AColumn, TcxGridColumnContainerKind AKind) {
+  if (FHotFilterButtonColumn == AColumn && FHotFilterButtonKind == AKind) return;
+  TcxGridColumn* Previous = FHotFilterButtonColumn;  // compared only: it may be gone
+  const TcxGridColumnContainerKind PreviousKind = FHotFilterButtonKind;
+  FHotFilterButtonColumn = AColumn;
+  FHotFilterButtonKind = AColumn ? AKind : cckNone;
+  TcxGridTableViewInfo* Info = ViewInfo();
+  if (!Info) return;
+  auto Repaint = [&](TcxGridColumnHeaderViewInfo* ACell) {
+    if ((ACell->Column() == Previous && ACell->ContainerKind() == PreviousKind) ||
+        (ACell->Column() == AColumn && ACell->ContainerKind() == AKind))
+      ACell->Invalidate();
+  };
+  if (TcxGridHeaderViewInfo* Header = Info->HeaderViewInfo())
+    for (int I = 0; I < Header->Count(); ++I) Repaint(Header->Items(I));
+  if (TcxGridGroupByBoxViewInfo* Box = Info->GroupByBoxViewInfo())
+    for (int I = 0; I < Box->Count(); ++I) Repaint(Box->Items(I));
+}
+
 void TcxGridTableController::SetPressedColumn(TcxGridColumn* Value) {
   if (FPressedColumn == Value) return;
   FPressedColumn = Value;
@@ -3352,6 +3374,10 @@ void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
     if (auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(Info->GetHitTest(P)); H && H->ColumnContainerKind == cckHeader)
       Hot = H->Column;
   SetHotColumn(Hot);
+  if (auto* F = dynamic_cast<TcxGridColumnHeaderFilterButtonHitTest*>(Info->GetHitTest(P)))
+    SetHotFilterButton(F->Column, F->ColumnContainerKind);
+  else
+    SetHotFilterButton(nullptr, cckNone);
   if (Entered && Entered->HasHint()) {
     String Text;
     bool MultiLine = false;
@@ -3381,6 +3407,7 @@ void TcxGridTableController::MouseLeaveSite() {
   if (TcxGridDataCellViewInfo* Cell = DataCellAt(Info, Info->MousePos)) Cell->UpdateEditViewInfo(Away);
   Info->MousePos = Away;
   SetHotColumn(nullptr);
+  SetHotFilterButton(nullptr, cckNone);
 }
 
 void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

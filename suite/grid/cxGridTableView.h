@@ -1346,6 +1346,11 @@ public:
   // The column whose header is under the mouse, where the look draws hot headers.
   TcxGridColumn* HotColumn() const { return FHotColumn; }
   void SetHotColumn(TcxGridColumn* Value);
+  // The header filter button under the mouse (its column and where the header stands), lit.
+  bool IsFilterButtonHot(TcxGridColumn* AColumn, TcxGridColumnContainerKind AKind) const {
+    return FHotFilterButtonColumn && FHotFilterButtonColumn == AColumn && FHotFilterButtonKind == AKind;
+  }
+  void SetHotFilterButton(TcxGridColumn* AColumn, TcxGridColumnContainerKind AKind);
   int VisibleRecordCount() override;
   // A master view showing its last page whose last row's details are cut off gets one more
   // top row position (and scroll bar step), so that the details can be scrolled into view.
@@ -1440,6 +1445,8 @@ private:
   int FPressedCellRecordIndex = -1;
   bool FPressedCellWasFocused = false;
   TcxGridColumn* FHotColumn = nullptr;
+  TcxGridColumn* FHotFilterButtonColumn = nullptr;
+  TcxGridColumnContainerKind FHotFilterButtonKind = cckNone;
   TcxGridColumn* FMovingColumn = nullptr;
   TcxGridColumn* FSizingColumn = nullptr;
   int FDragScrollDirection = 0;

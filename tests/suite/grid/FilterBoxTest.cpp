@@ -211,6 +211,38 @@ protected:
   }
 };
 
+// The header's filter button lights up under the mouse, in any look that draws a lit
+// button, and goes out when the mouse moves on to the header's caption.
+TEST_F(FilterDropDownTest, TheHeaderFilterButtonIsLitUnderTheMouse) {
+  SetThemeActive(true);
+  Grid->LookAndFeel()->SetNativeStyle(true);
+  H.RunUntilIdle();
+  auto Picture = [this] {
+    H.RunUntilIdle();
+    const TRect R = Header(2)->FilterButtonBounds();
+    std::vector<std::uint32_t> Out;
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) Out.push_back(H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF);
+    return Out;
+  };
+  const TRect Caption = Header(2)->TextAreaBounds();
+  H.MoveTo(ScreenOf({Caption.Left + 2, (Caption.Top + Caption.Bottom) / 2}));
+  const auto Cold = Picture();
+  EXPECT_FALSE(View->Controller()->IsFilterButtonHot(View->Columns(2), cckHeader));
+  H.MoveTo(CenterOf(Header(2)->FilterButtonBounds()));
+  H.RunUntilIdle();
+  const auto Lit = Picture();
+  EXPECT_TRUE(View->Controller()->IsFilterButtonHot(View->Columns(2), cckHeader));
+  EXPECT_NE(Lit, Cold);
+  SavePng("filter-header-button-hot");
+  H.MoveTo(ScreenOf({Caption.Left + 2, (Caption.Top + Caption.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->Controller()->IsFilterButtonHot(View->Columns(2), cckHeader));
+  EXPECT_EQ(Picture(), Cold);
+  Grid->LookAndFeel()->SetNativeStyle(false);
+  SetThemeActive(false);
+}
+
 TEST_F(FilterDropDownTest, TheHeaderButtonDropsTheValuesAndAClickFiltersByOne) {
   OpenDropDown(2);
   EXPECT_EQ(Popup()->Column(), View->Columns(2));

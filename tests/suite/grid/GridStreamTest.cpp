@@ -283,6 +283,27 @@ void ExpectTheSameGrid(ToursForm& Original, ToursForm& Copy) {
   EXPECT_EQ(WriteForm(Copy.Form.get()), Bytes);
 }
 
+// Each class publishes these names; with AInOrder, in the order they are listed.
+struct PublishedNames {
+  TClass Class;
+  std::vector<const char*> Names;
+};
+void ExpectPublishes(const std::vector<PublishedNames>& ALists, bool AInOrder) {
+  for (const PublishedNames& List : ALists) {
+    const std::vector<PPropInfo>& Infos = GetPropInfos(List.Class);
+    ptrdiff_t Last = -1;
+    for (const char* Name : List.Names) {
+      auto At = std::find_if(Infos.begin(), Infos.end(), [&](PPropInfo I) { return String(I->Name) == Name; });
+      if (At == Infos.end()) {
+        ADD_FAILURE() << List.Class->Name << "." << Name << " is not published";
+        continue;
+      }
+      if (AInOrder) EXPECT_GT(At - Infos.begin(), Last) << List.Class->Name << "." << Name << " out of order";
+      Last = At - Infos.begin();
+    }
+  }
+}
+
 // The footer cell of a column.
 TcxGridFooterCellViewInfo* FooterCellOf(TcxGridTableView* AView, TcxGridColumn* AColumn) {
   TcxGridFooterViewInfo* Footer = AView->ViewInfo()->FooterViewInfo();
@@ -644,10 +665,7 @@ TEST_F(GridStreamTest, TheGridsControlSettingsComeBackAndTheEventGroupsWriteNoth
   EXPECT_EQ(Read->Hint(), "按线路");
 
   // The stored form's names: the grid's own, the platform control's and the groups.
-  struct Listed {
-    TClass Class;
-    std::vector<const char*> Names;
-  } Lists[] = {
+  const std::vector<PublishedNames> Lists = {
       {TcxGrid::StaticClass(),
        {"Align", "Anchors", "BorderStyle", "DragCursor", "DragKind", "DragMode", "DragOpening",
         "DragOpeningWaitTime", "Enabled", "Font", "LookAndFeel", "ParentFont", "PopupMenu", "RootLevelOptions",
@@ -659,12 +677,7 @@ TEST_F(GridStreamTest, TheGridsControlSettingsComeBackAndTheEventGroupsWriteNoth
       {TcxGridLevel::StaticClass(), {"Visible", "StylesEvents", "OnGetGridView"}},
       {TcxGridColumn::StaticClass(), {"PropertiesEvents", "StylesEvents", "OnGetDisplayText"}},
   };
-  for (const Listed& List : Lists) {
-    std::vector<String> Names;
-    for (PPropInfo Info : GetPropInfos(List.Class)) Names.push_back(Info->Name);
-    for (const char* Name : List.Names)
-      EXPECT_NE(std::find(Names.begin(), Names.end(), String(Name)), Names.end()) << List.Class->Name << "." << Name;
-  }
+  ExpectPublishes(Lists, false);
   // The groups are plain notify events, in the place their class gives them.
   for (auto [Class, Name, After] :
        {std::tuple{TcxGridLevel::StaticClass(), "StylesEvents", "Visible"},
@@ -722,10 +735,7 @@ TEST_F(GridStreamTest, AViewsDragModeAndNavigatorButtonsComeBackAndItsEventsAreI
   ASSERT_NE(Groups, nullptr);
   EXPECT_EQ(Groups->GetSite()->DragMode(), dmManual);
 
-  struct Listed {
-    TClass Class;
-    std::vector<const char*> Names;
-  } Lists[] = {
+  const std::vector<PublishedNames> Lists = {
       {TcxCustomGridView::StaticClass(),
        {"DragMode", "DataControllerEvents", "StylesEvents", "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDrag",
         "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnMouseWheel",
@@ -740,16 +750,7 @@ TEST_F(GridStreamTest, AViewsDragModeAndNavigatorButtonsComeBackAndItsEventsAreI
         "OnCustomDrawPartBackground", "OnCustomization", "OnFilterControlDialogShow", "OnLeftPosChanged"}},
       {TcxGridBandedTableView::StaticClass(), {"OnBandPosChanged", "OnBandSizeChanged", "OnCustomDrawBandHeader"}},
   };
-  for (const Listed& List : Lists) {
-    const std::vector<PPropInfo>& Infos = GetPropInfos(List.Class);
-    ptrdiff_t Last = -1;
-    for (const char* Name : List.Names) {
-      auto At = std::find_if(Infos.begin(), Infos.end(), [&](PPropInfo I) { return String(I->Name) == Name; });
-      ASSERT_NE(At, Infos.end()) << List.Class->Name << "." << Name;
-      EXPECT_GT(At - Infos.begin(), Last) << List.Class->Name << "." << Name << " out of order";
-      Last = At - Infos.begin();
-    }
-  }
+  ExpectPublishes(Lists, true);
   // The groups are plain notify events; the site's events carry the window's event types.
   for (auto [Name, Type] : {std::pair{"DataControllerEvents", "TNotifyEvent"}, std::pair{"StylesEvents", "TNotifyEvent"},
                             std::pair{"OnMouseDown", "TMouseEvent"}, std::pair{"OnKeyDown", "TKeyEvent"},

@@ -603,6 +603,7 @@ TEST_F(GridRereadTest, TheViewIsLaidOutOnceAfterTheStreamIsRead) {
   TcxGridBandedTableViewInfo* Info = Routes->ViewInfo();
   ASSERT_EQ(Info->BandCount(), 2);
   EXPECT_EQ(ShownOrder(), (std::vector<int>{2, 1, 4, 0}));
+  SavePng("stream-reread-banded");
 }
 
 // A stream that fails half-way leaves the view usable: out of its update, the columns the

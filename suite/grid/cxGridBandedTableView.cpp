@@ -2241,8 +2241,8 @@ void TcxGridBandedTableView::ApplySavedColumnPositions() {
         for (int I = 0; I < Row->Count(); ++I)
           if (std::find(Placed.begin(), Placed.end(), Row->Items(I)) != Placed.end()) ++Next;
         P->SetColIndex(Next);
+        Placed.push_back(P->Column());
       }
-      Placed.push_back(P->Column());
     } catch (...) {
       P->FApplying = false;
       throw;

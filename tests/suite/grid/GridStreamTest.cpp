@@ -370,9 +370,11 @@ TEST_F(GridStreamTest, ABandedGridReadBackIsTheSameGrid) {
 
 // A stream read into the form that holds the grid already, as an inherited form's stream
 // is: the form, its grid and the routes view are marked as there already (found by name,
-// not made), and the view's part holds only what AViewPart writes. Without AWithGrid the
-// stream holds the view alone, right under the form.
-String InheritedRoutesStream(const std::function<void(TWriter&)>& AViewPart, bool AWithGrid = true) {
+// not made), and the view's part holds only what AViewPart writes, then the children that
+// AViewChildren writes. Without AWithGrid the stream holds the view alone, right under the
+// form.
+String InheritedRoutesStream(const std::function<void(TWriter&)>& AViewPart, bool AWithGrid = true,
+                             const std::function<void(TWriter&)>& AViewChildren = nullptr) {
   TMemoryStream Stream;
   TWriter W(&Stream);
   const auto Inherited = static_cast<TValueType>(0xF0 | (1 << ffInherited));
@@ -391,6 +393,7 @@ String InheritedRoutesStream(const std::function<void(TWriter&)>& AViewPart, boo
   W.WriteStr("RoutesView");
   AViewPart(W);
   W.WriteListEnd();  // the view's properties
+  if (AViewChildren) AViewChildren(W);
   W.WriteListEnd();  // the view's children
   if (AWithGrid) W.WriteListEnd();  // the grid's children
   W.WriteListEnd();  // the form's children
@@ -430,6 +433,21 @@ struct Place {
   bool operator==(const Place&) const = default;
 };
 void PrintTo(const Place& P, std::ostream* Out) { *Out << "(" << P.Band << "," << P.Row << "," << P.Col << ")"; }
+
+// A component of the form whose one property, when read, notes the grid's update lock: put
+// among the view's children in a stream, it tells whether the grid is held while the view's
+// part is read.
+class TGridLockProbe : public TComponent {
+  TRAVEL_CLASS(TGridLockProbe, TComponent)
+public:
+  using TComponent::TComponent;
+  TcxCustomGrid* Grid = nullptr;
+  int LockSeen = -1;
+  int Probe() const { return 0; }
+  void SetProbe(int) { LockSeen = Grid->UpdateLockCount(); }
+};
+TRAVEL_IMPLEMENT_CLASS(TGridLockProbe, TComponent)
+TRAVEL_PUBLISHED(TGridLockProbe) { P.Property("Probe", &TGridLockProbe::Probe, &TGridLockProbe::SetProbe); }
 
 // The routes form of the banded grid, shown, with a fifth column, "天数", and its columns
 // rearranged by code, so that no column stands where it was made:
@@ -482,9 +500,10 @@ protected:
     for (int I = 0; I < Routes->VisibleColumnCount(); ++I) Result.push_back(Routes->VisibleColumns(I)->Index());
     return Result;
   }
-  void Reread(const std::function<void(TWriter&)>& AViewPart, bool AWithGrid = true) {
+  void Reread(const std::function<void(TWriter&)>& AViewPart, bool AWithGrid = true,
+              const std::function<void(TWriter&)>& AViewChildren = nullptr) {
     Layouts = 0;
-    ReadForm(InheritedRoutesStream(AViewPart, AWithGrid), Form.Form.get());
+    ReadForm(InheritedRoutesStream(AViewPart, AWithGrid, AViewChildren), Form.Form.get());
   }
   void ExpectSettled() {
     EXPECT_EQ(Form.Grid->UpdateLockCount(), 0);
@@ -585,17 +604,30 @@ TEST_F(GridRereadTest, AStreamThatMovesOneColumnPutsItThereAndTheRestKeepTheirOr
   }
 }
 
-// A stream of the view alone (its grid is not read again) lays the view out once, when it
-// is all read, with every column in place: not once for each step of putting the columns
-// back.
-TEST_F(GridRereadTest, TheViewIsLaidOutOnceAfterTheStreamIsRead) {
+// A stream of the view alone (its grid is not read again) holds the grid in an update
+// while the view's part is read, and lays the view out once, when it is all read, with
+// every column in place: not once for each step of putting the columns back.
+TEST_F(GridRereadTest, TheViewIsHeldWhileItIsReadAndLaidOutOnceAfterwards) {
+  auto* Probe = new TGridLockProbe(Form.Form.get());
+  Probe->SetName("Probe");
+  Probe->Grid = Form.Grid;
   Reread(
       [&](TWriter& W) {
         W.WriteStr("OptionsView.Footer");
         W.WriteBoolean(false);
         WriteStoredList(W, "Items", {nullptr, nullptr, PlaceEntry(0, 0, 0)});
       },
-      false);
+      false,
+      [](TWriter& W) {
+        W.WriteValue(static_cast<TValueType>(0xF0 | (1 << ffInherited)));
+        W.WriteStr("TGridLockProbe");
+        W.WriteStr("Probe");
+        W.WriteStr("Probe");
+        W.WriteInteger(1);
+        W.WriteListEnd();  // the probe's properties
+        W.WriteListEnd();  // its children
+      });
+  EXPECT_GT(Probe->LockSeen, 0);
   EXPECT_EQ(Layouts, 1);
   ExpectSettled();
   // The layout shows the moved column in the first band's row, before 城市.

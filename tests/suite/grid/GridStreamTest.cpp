@@ -604,6 +604,24 @@ TEST_F(GridRereadTest, AStreamThatMovesOneColumnPutsItThereAndTheRestKeepTheirOr
   }
 }
 
+// A stream with an entry beyond the view's columns adds a column, put where the stream
+// says; the columns the stream leaves alone keep their settings and their order.
+TEST_F(GridRereadTest, AStreamWithOneMoreEntryAddsAColumnWhereItSays) {
+  std::vector<std::function<void(TWriter&)>> Entries(5);
+  Entries.push_back([](TWriter& W) {
+    W.WriteStr("Caption");
+    W.WriteString("导游");
+    PlaceEntry(1, 0, 1)(W);
+  });
+  Reread([&](TWriter& W) { WriteStoredList(W, "Items", Entries); });
+  ASSERT_EQ(Routes->ColumnCount(), 6);
+  EXPECT_EQ(Routes->Columns(0)->Caption(), "线路");
+  EXPECT_EQ(Routes->Columns(0)->Width(), 150);
+  EXPECT_EQ(Routes->Columns(5)->Caption(), "导游");
+  EXPECT_EQ(Places(), (std::vector<Place>{{1, 0, 2}, {0, 0, 0}, {1, 0, 3}, {1, 0, 0}, {0, 1, 0}, {1, 0, 1}}));
+  ExpectSettled();
+}
+
 // A stream of the view alone (its grid is not read again) holds the grid in an update
 // while the view's part is read, and lays the view out once, when it is all read, with
 // every column in place: not once for each step of putting the columns back.

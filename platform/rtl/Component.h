@@ -102,8 +102,13 @@ public:
   void SetAncestor(bool Value);
   void SetInline(bool Value);
   void SetSubComponent(bool Value);
-  void Updating() { FComponentState.Include(csUpdating); }
-  void Updated() { FComponentState.Exclude(csUpdating); }
+  // A reader calls Updating before it reads a stream into a component that already exists
+  // (the root it was given, or a component it found by name) and Updated once that
+  // component's part of the stream is read, also when reading failed. They only set and
+  // clear the updating state here; components that must hold changes back until the whole
+  // part is read override them and call the inherited ones.
+  virtual void Updating() { FComponentState.Include(csUpdating); }
+  virtual void Updated() { FComponentState.Exclude(csUpdating); }
   // Enters the destroying state, with everything it owns. Safe to call more than once.
   void Destroying();
 

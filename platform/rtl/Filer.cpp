@@ -883,6 +883,7 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
       created = true;
     }
   }
+  bool updating = false;
   try {
     Component->IncludeState(csLoading);
     Component->IncludeState(csReading);
@@ -890,20 +891,38 @@ TComponent* TReader::ReadComponent(TComponent* Component) {
     if (created) {
       Component->SetParentComponent(FParent);
       Component->SetName(name);
+    } else {
+      Component->Updating();
+      updating = true;
     }
     ReadData(Component);
+    if (updating) {
+      updating = false;
+      Component->Updated();
+    }
   } catch (...) {
     if (created) delete Component;
+    if (updating) EndUpdating(Component);
     throw;
   }
   LeaveNesting();
   return Component;
 }
 
+void TReader::EndUpdating(TComponent* Component) {
+  // Reading has already failed: the component leaves its updating state, and the first
+  // error is the one passed on.
+  try {
+    Component->Updated();
+  } catch (...) {
+  }
+}
+
 TComponent* TReader::ReadRootComponent(TComponent* Root) {
   ReadSignature();
   const bool created = Root == nullptr;
   TComponent* result = Root;
+  bool updating = false;
   try {
     if (created) {
       // Peek at the class name to make the root.
@@ -925,11 +944,20 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
     result->IncludeState(csReading);
     FLoaded.emplace_back(result);
     result->SetName(name);
+    if (!created) {
+      result->Updating();
+      updating = true;
+    }
     EnterNesting();
     ReadData(result);
     LeaveNesting();
+    if (updating) {
+      updating = false;
+      result->Updated();
+    }
     ResolveFixups();
   } catch (...) {
+    if (updating) EndUpdating(result);
     for (const TObjectRef& ref : FLoaded) {
       if (auto* c = ref.As<TComponent>()) {
         c->ExcludeState(csReading);

@@ -182,7 +182,10 @@ public:
   // A child that fails to read is freed; the error passes on.
   TComponent* ReadRootComponent(TComponent* Root);
   void ReadSignature();
-  // One child component (under the current parent).
+  // One child component (under the current parent). A component the stream marks as
+  // inherited or inline is looked up by name among the owner's; it exists already, so it is
+  // told Updating before its part is read and Updated after it (the root passed to
+  // ReadRootComponent too).
   TComponent* ReadComponent(TComponent* Component);
   // One property record of Instance: its name (maybe dotted) and value.
   void ReadProperty(TPersistent* Instance);
@@ -227,6 +230,7 @@ private:
   // The optional flags byte before a component's class name.
   TFilerFlags ReadPrefix();
   void ReadData(TComponent* Instance);
+  void EndUpdating(TComponent* Component);
   void ReadBytes(void* Buffer, Int64 Count);
   // A length read from the stream, checked against the bytes left (times UnitSize).
   Int64 CheckLength(Int64 Length, Int64 UnitSize = 1);

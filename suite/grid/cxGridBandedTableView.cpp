@@ -567,7 +567,10 @@ void TcxGridBandedColumnPosition::Assign(TPersistent* Source) {
 
 void TcxGridBandedColumnPosition::SetBandIndex(int Value) {
   // The bands may be read after the columns: the band is looked up again once all is read.
-  if (IsLoading()) FSavedBandIndex = Value;
+  if (IsLoading()) {
+    FSavedBandIndex = Value;
+    FReadPlaced = true;
+  }
   if (Value == BandIndex()) return;
   TcxGridBandedTableView* View = FColumn->GridView();
   const bool WasVisible = FColumn->IsActuallyVisible();
@@ -591,6 +594,7 @@ int TcxGridBandedColumnPosition::RowIndex() const { return FBand ? FBand->Rows()
 void TcxGridBandedColumnPosition::SetRowIndex(int Value) {
   if (IsLoading()) {
     FSavedRowIndex = Value;
+    FReadPlaced = true;
     return;
   }
   if (!FBand || Value < 0 || Value == RowIndex()) return;
@@ -605,6 +609,7 @@ int TcxGridBandedColumnPosition::ColIndex() const {
 void TcxGridBandedColumnPosition::SetColIndex(int Value) {
   if (IsLoading()) {
     FSavedColIndex = Value;
+    FReadPlaced = true;
     return;
   }
   if (!FBand || Value < 0) return;
@@ -2222,34 +2227,108 @@ void TcxGridBandedTableView::ApplySavedColumnPositions() {
     return A->FSavedColIndex < B->FSavedColIndex;
   });
   BeginUpdate();
-  for (TcxGridBandedColumnPosition* P : Positions) {
+  std::vector<TcxGridBandedColumn*> Placed;
+  auto Apply = [&](TcxGridBandedColumnPosition* P, bool AReadPlaced) {
     P->FApplying = true;
     try {
       P->SetRowIndex(P->FSavedRowIndex);
-      P->SetColIndex(P->FSavedColIndex);
+      TcxGridBandRow* Row = P->Row();
+      if (AReadPlaced || !Row || P->FSavedColIndex < 0) {
+        P->SetColIndex(P->FSavedColIndex);
+      } else {
+        // The columns of this row put back so far stand at its start, in their saved order;
+        // this one comes next (a place saved in an older arrangement may be out of date).
+        int Next = 0;
+        for (int I = 0; I < Row->Count(); ++I)
+          if (std::find(Placed.begin(), Placed.end(), Row->Items(I)) != Placed.end()) ++Next;
+        P->SetColIndex(Next);
+        Placed.push_back(P->Column());
+      }
     } catch (...) {
       P->FApplying = false;
-      EndUpdate();
       throw;
     }
     P->FApplying = false;
+  };
+  try {
+    for (TcxGridBandedColumnPosition* P : Positions)
+      if (!P->FReadPlaced) Apply(P, false);
+    for (TcxGridBandedColumnPosition* P : Positions)
+      if (P->FReadPlaced) Apply(P, true);
+  } catch (...) {
+    for (TcxGridBandedColumnPosition* P : Positions) P->FReadPlaced = false;
+    EndUpdate();
+    throw;
   }
+  for (TcxGridBandedColumnPosition* P : Positions) P->FReadPlaced = false;
   RefreshVisibleItemsList();
   EndUpdate();
 }
 
-void TcxGridBandedTableView::Loaded() {
-  TcxGridTableView::Loaded();
-  // Every column joins the band it was read with (the bands may have come after it).
-  BeginUpdate();
+void TcxGridBandedTableView::SaveColumnPositions() {
   for (int I = 0; I < ColumnCount(); ++I) {
     TcxGridBandedColumnPosition* P = Columns(I)->Position();
-    P->FApplying = true;
-    P->SetBandIndex(P->FSavedBandIndex);
-    P->FApplying = false;
+    P->FSavedBandIndex = P->BandIndex();
+    P->FSavedRowIndex = P->RowIndex();
+    P->FSavedColIndex = P->ColIndex();
+    P->FReadPlaced = false;
+  }
+}
+
+void TcxGridBandedTableView::ApplySavedBandIndexes() {
+  // The bands may have been read after the columns: each column joins its band now.
+  BeginUpdate();
+  try {
+    for (int I = 0; I < ColumnCount(); ++I) {
+      TcxGridBandedColumnPosition* P = Columns(I)->Position();
+      P->FApplying = true;
+      try {
+        P->SetBandIndex(P->FSavedBandIndex);
+      } catch (...) {
+        P->FApplying = false;
+        throw;
+      }
+      P->FApplying = false;
+    }
+  } catch (...) {
+    EndUpdate();
+    throw;
   }
   EndUpdate();
-  ApplySavedColumnPositions();
+}
+
+void TcxGridBandedTableView::Loaded() {
+  // Leaving the loading state, joining the bands and taking the saved places are one change.
+  BeginUpdate();
+  try {
+    TcxGridTableView::Loaded();
+    ApplySavedBandIndexes();
+    ApplySavedColumnPositions();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TcxGridBandedTableView::Updating() {
+  SaveColumnPositions();
+  TcxGridTableView::Updating();
+}
+
+void TcxGridBandedTableView::Updated() {
+  // Still inside the update the reading began: the columns the stream did not move go back
+  // where they stood, even when the reading failed half-way.
+  try {
+    ApplySavedBandIndexes();
+    ApplySavedColumnPositions();
+    // Where the columns stand now is what Loaded puts them back to.
+    SaveColumnPositions();
+  } catch (...) {
+    TcxGridTableView::Updated();
+    throw;
+  }
+  TcxGridTableView::Updated();
 }
 
 void TcxGridBandedTableView::AfterSettingsLoaded() {
@@ -2286,7 +2365,21 @@ void TcxGridBandedTableView::AssignView(TcxCustomGridView* ASource) {
 void TcxGridBandedTableView::DefineProperties(TFiler* Filer) {
   TcxGridTableView::DefineProperties(Filer);
   auto ReadBands = [this](TReader* Reader) {
-    cxReadStoredList(Reader, this, [this] { FBands->Clear(); }, [this] { return FBands->Add(); });
+    // Read into the existing view, the stream's bands update the view's bands in order
+    // (and add the ones beyond them): a band the stream leaves alone keeps its settings and
+    // its columns.
+    const bool Existing = ComponentState().Contains(csUpdating);
+    int Next = 0;
+    cxReadStoredList(
+        Reader, this,
+        [this, Existing] {
+          if (!Existing) FBands->Clear();
+        },
+        [this, Existing, &Next]() -> TPersistent* {
+          if (Existing && Next < FBands->Count()) return FBands->Items(Next++);
+          ++Next;
+          return FBands->Add();
+        });
   };
   auto WriteBands = [this](TWriter* Writer) {
     cxWriteStoredList(Writer, FBands->Count(), [this](int I) { return FBands->Items(I); });

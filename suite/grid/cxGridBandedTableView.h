@@ -285,6 +285,9 @@ private:
   TcxGridBandedColumn* FColumn;
   TcxGridBand* FBand = nullptr;
   int FSavedBandIndex = 0, FSavedColIndex = -1, FSavedRowIndex = -1;
+  // The reading gave this column a band, a row or a place: it goes where the stream says,
+  // and the columns the stream left alone keep their order around it.
+  bool FReadPlaced = false;
   int FLineCount = 1;
   // Set while the saved indexes are applied, so that the setters act.
   bool FApplying = false;
@@ -1246,8 +1249,14 @@ public:
   void ColumnActualVisibilityChanged(TcxGridBandedColumn* AColumn);
   // Puts every column into the row and the place its position kept while the view was
   // read: sorted by band, row and place, so that every saved index lands where it was saved.
+  // Columns the reading did not place are put back first, in their saved order; then each
+  // column the reading placed is put at its place among them.
   void ApplySavedColumnPositions();
   void Loaded() override;
+  // A stream read into the existing view: every column's band, row and place are kept
+  // first, and whatever the stream does not say about them is put back once it is read.
+  void Updating() override;
+  void Updated() override;
 
   std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand)> OnBandPosChanged;
   std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand)> OnBandSizeChanged;
@@ -1275,6 +1284,10 @@ protected:
   void ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) override;
 
 private:
+  // Every column's position keeps its current band, row and place as its saved ones.
+  void SaveColumnPositions();
+  // One update batch: every column joins the band its position saved.
+  void ApplySavedBandIndexes();
   std::unique_ptr<TcxGridBands> FBands;
   bool FDestroying = false;
 };

@@ -2988,7 +2988,20 @@ void cxWriteStoredList(TWriter* Writer, int ACount, const std::function<TPersist
 void TcxCustomGridTableView::DefineProperties(TFiler* Filer) {
   TcxCustomGridView::DefineProperties(Filer);
   auto ReadItems = [this](TReader* Reader) {
-    cxReadStoredList(Reader, this, [this] { ClearItems(); }, [this] { return CreateItem(); });
+    // Read into the existing view, the stream's entries update the view's items in order
+    // (and add the ones beyond them): what the stream does not mention stays as it is.
+    const bool Existing = ComponentState().Contains(csUpdating);
+    int Next = 0;
+    cxReadStoredList(
+        Reader, this,
+        [this, Existing] {
+          if (!Existing) ClearItems();
+        },
+        [this, Existing, &Next]() -> TPersistent* {
+          if (Existing && Next < ItemCount()) return Items(Next++);
+          ++Next;
+          return CreateItem();
+        });
     FItemsRead = true;
     ResolveItemReferences();
   };

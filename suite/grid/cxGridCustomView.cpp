@@ -768,6 +768,16 @@ void TcxCustomGridView::CancelUpdate() {
   if (Grid()) Grid()->CancelUpdate();
 }
 
+void TcxCustomGridView::Updating() {
+  BeginUpdate();
+  TcxControlChildComponent::Updating();
+}
+
+void TcxCustomGridView::Updated() {
+  TcxControlChildComponent::Updated();
+  EndUpdate();
+}
+
 void TcxCustomGridView::RecalculateAfterResize(bool ARecalculateViewOnly, bool APreserveMasterCache) {
   if (SizeDependsOnWidth())
     SizeChanged(ARecalculateViewOnly, APreserveMasterCache);

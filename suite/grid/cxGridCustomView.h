@@ -470,6 +470,11 @@ public:
   void BeginUpdate();
   void EndUpdate();
   void CancelUpdate();
+  // A stream read into the existing view holds it inside one update until its part is read:
+  // Updating begins the update, Updated ends it (the reader calls Updated also when reading
+  // failed, so the grid is never left locked).
+  void Updating() override;
+  void Updated() override;
   virtual void RecalculateAfterResize(bool ARecalculateViewOnly, bool APreserveMasterCache);
 
   bool GetFocused() const;

@@ -108,13 +108,32 @@ public:
     WasLoadingInLoaded = ComponentState().Contains(csLoading);
     TComponent::Loaded();
     ++LoadedCalls;
+    Record("Loaded");
+  }
+  void Updating() override {
+    TComponent::Updating();
+    Record("Updating");
+  }
+  void Updated() override {
+    Record("Updated");
+    TComponent::Updated();
+  }
+  // While set, every box notes here what a reader did to it, as "Name:What".
+  static inline std::vector<String>* Log = nullptr;
+  void Record(const char* What) {
+    if (Log != nullptr) Log->push_back(Name() + ":" + What);
   }
 
 protected:
   void DefineProperties(TFiler* Filer) override {
     TComponent::DefineProperties(Filer);
     Filer->DefineProperty(
-        "Note", [this](TReader* R) { Note = R->ReadString(); }, [this](TWriter* W) { W->WriteString(Note); },
+        "Note",
+        [this](TReader* R) {
+          Note = R->ReadString();
+          Record(ComponentState().Contains(csUpdating) ? "Note updating" : "Note");
+        },
+        [this](TWriter* W) { W->WriteString(Note); },
         !Note.empty());
     Filer->DefineBinaryProperty(
         "Blob", [this](TStream* S) { Blob = S->ReadToEnd(); }, [this](TStream* S) { S->WriteString(Blob); },
@@ -408,6 +427,7 @@ TEST(Filer, DamagedStreamsFailWithTheLibrarysMessages) {
     EXPECT_EQ(MessageOf<EStreamError>([&] { stream.ReadComponent(&target); }), c.Message);
     EXPECT_EQ(target.ComponentCount(), 0);
     EXPECT_FALSE(target.ComponentState().Contains(csLoading));
+    EXPECT_FALSE(target.ComponentState().Contains(csUpdating));
   }
 }
 
@@ -441,4 +461,83 @@ TEST(Filer, FailedChildIsFreed) {
   ASSERT_EQ(target.ComponentCount(), 1);
   EXPECT_EQ(target.Components(0)->Name(), "A");
   EXPECT_EQ(target.Children.size(), 1u);
+}
+
+// A stream read into components that exist already (the root given to the reader, children
+// the stream marks as inherited or inline and the reader finds by name) tells each of them
+// Updating before its part is read and Updated once it is, children inside their parent;
+// components the reader makes are not told. A failure still ends every update it began.
+TEST(Filer, ExistingComponentsAreToldWhenTheirPartIsReadAndWhenItEnds) {
+  // A form with children of these names, each with a note.
+  auto makeForm = [](TFilerBox& form, std::initializer_list<const char*> children) {
+    form.SetName("Form");
+    form.Note = "form";
+    for (const char* name : children) {
+      auto* box = new TFilerBox(&form);
+      box->SetName(name);
+      box->SetParentComponent(&form);
+      box->Note = name;
+    }
+  };
+  TFilerBox original;
+  makeForm(original, {"A", "B"});
+  original.FindComponent("A")->SetTag(1);  // written: Tag comes before the note
+  const String plain = Save(&original);
+  // The stream with a child's record marked by a filer flag.
+  auto marked = [](String bytes, const char* name, TFilerFlag flag) {
+    const auto at = bytes.find(Short("TFilerBox") + Short(name));
+    EXPECT_NE(at, String::npos) << name;
+    if (at != String::npos) bytes.insert(at, 1, static_cast<char>(0xF0 | (1 << flag)));
+    return bytes;
+  };
+  struct Case {
+    const char* What;
+    String Bytes;
+    bool IntoTarget;  // read into the target form, else into a form the reader makes
+    std::initializer_list<const char*> Existing;  // the target's children before reading
+    std::vector<String> Expected;
+  };
+  const Case cases[] = {
+      {"new form", plain, false, {}, {"Form:Note", "A:Note", "B:Note", "Form:Loaded", "A:Loaded", "B:Loaded"}},
+      {"given root, new children", plain, true, {},
+       {"Form:Updating", "Form:Note updating", "A:Note", "B:Note", "Form:Updated", "Form:Loaded", "A:Loaded",
+        "B:Loaded"}},
+      {"inherited child, new sibling", marked(plain, "A", ffInherited), true, {"A"},
+       {"Form:Updating", "Form:Note updating", "A:Updating", "A:Note updating", "A:Updated", "B:Note",
+        "Form:Updated", "Form:Loaded", "A:Loaded", "B:Loaded"}},
+      {"inline children", marked(marked(plain, "A", ffInline), "B", ffInline), true, {"A", "B"},
+       {"Form:Updating", "Form:Note updating", "A:Updating", "A:Note updating", "A:Updated", "B:Updating",
+        "B:Note updating", "B:Updated", "Form:Updated", "Form:Loaded", "A:Loaded", "B:Loaded"}},
+      // A's Tag is misnamed: the reading stops inside A, and both updates still end.
+      {"failure inside an inherited child", [&] {
+         String bytes = marked(plain, "A", ffInherited);
+         bytes[bytes.find(Short("Tag")) + 1] = 'X';
+         return bytes;
+       }(),
+       true, {"A", "B"}, {"Form:Updating", "Form:Note updating", "A:Updating", "A:Updated", "Form:Updated"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::vector<String> log;
+    TFilerBox target;
+    if (c.IntoTarget) makeForm(target, c.Existing);
+    TFilerBox::Log = &log;
+    TStringStream stream(c.Bytes);
+    std::unique_ptr<TComponent> made;
+    try {
+      made.reset(stream.ReadComponent(c.IntoTarget ? &target : nullptr));
+      if (c.IntoTarget) made.release();
+    } catch (const EReadError&) {
+    }
+    TFilerBox::Log = nullptr;
+    EXPECT_EQ(log, c.Expected);
+    TComponent* form = c.IntoTarget ? static_cast<TComponent*>(&target) : made.get();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->ComponentState().Contains(csUpdating));
+    EXPECT_FALSE(form->ComponentState().Contains(csLoading));
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+      EXPECT_FALSE(form->Components(i)->ComponentState().Contains(csUpdating)) << form->Components(i)->Name();
+      EXPECT_FALSE(form->Components(i)->ComponentState().Contains(csLoading)) << form->Components(i)->Name();
+    }
+  }
 }

@@ -283,6 +283,27 @@ void ExpectTheSameGrid(ToursForm& Original, ToursForm& Copy) {
   EXPECT_EQ(WriteForm(Copy.Form.get()), Bytes);
 }
 
+// Each class publishes these names; with AInOrder, in the order they are listed.
+struct PublishedNames {
+  TClass Class;
+  std::vector<const char*> Names;
+};
+void ExpectPublishes(const std::vector<PublishedNames>& ALists, bool AInOrder) {
+  for (const PublishedNames& List : ALists) {
+    const std::vector<PPropInfo>& Infos = GetPropInfos(List.Class);
+    ptrdiff_t Last = -1;
+    for (const char* Name : List.Names) {
+      auto At = std::find_if(Infos.begin(), Infos.end(), [&](PPropInfo I) { return String(I->Name) == Name; });
+      if (At == Infos.end()) {
+        ADD_FAILURE() << List.Class->Name << "." << Name << " is not published";
+        continue;
+      }
+      if (AInOrder) EXPECT_GT(At - Infos.begin(), Last) << List.Class->Name << "." << Name << " out of order";
+      Last = At - Infos.begin();
+    }
+  }
+}
+
 // The footer cell of a column.
 TcxGridFooterCellViewInfo* FooterCellOf(TcxGridTableView* AView, TcxGridColumn* AColumn) {
   TcxGridFooterViewInfo* Footer = AView->ViewInfo()->FooterViewInfo();
@@ -347,6 +368,313 @@ TEST_F(GridStreamTest, ABandedGridReadBackIsTheSameGrid) {
 }
 
 
+// A stream read into the form that holds the grid already, as an inherited form's stream
+// is: the form, its grid and the routes view are marked as there already (found by name,
+// not made), and the view's part holds only what AViewPart writes, then the children that
+// AViewChildren writes. Without AWithGrid the stream holds the view alone, right under the
+// form.
+String InheritedRoutesStream(const std::function<void(TWriter&)>& AViewPart, bool AWithGrid = true,
+                             const std::function<void(TWriter&)>& AViewChildren = nullptr) {
+  TMemoryStream Stream;
+  TWriter W(&Stream);
+  const auto Inherited = static_cast<TValueType>(0xF0 | (1 << ffInherited));
+  W.WriteSignature();
+  W.WriteStr("TForm");
+  W.WriteStr("ToursForm");
+  W.WriteListEnd();  // the form's properties
+  if (AWithGrid) {
+    W.WriteValue(Inherited);
+    W.WriteStr("TcxGrid");
+    W.WriteStr("Grid");
+    W.WriteListEnd();  // the grid's properties
+  }
+  W.WriteValue(Inherited);
+  W.WriteStr("TcxGridBandedTableView");
+  W.WriteStr("RoutesView");
+  AViewPart(W);
+  W.WriteListEnd();  // the view's properties
+  if (AViewChildren) AViewChildren(W);
+  W.WriteListEnd();  // the view's children
+  if (AWithGrid) W.WriteListEnd();  // the grid's children
+  W.WriteListEnd();  // the form's children
+  String Bytes(static_cast<size_t>(Stream.Size()), '\0');
+  Stream.SetPosition(0);
+  Stream.ReadBuffer(Bytes.data(), Stream.Size());
+  return Bytes;
+}
+
+// A stored list ("Items", "Bands") of property lists, one per entry; an entry writes what
+// its function writes (nothing for an entry the stream leaves alone).
+void WriteStoredList(TWriter& W, const char* AName, const std::vector<std::function<void(TWriter&)>>& AEntries) {
+  W.WriteStr(AName);
+  W.WriteListBegin();
+  for (const auto& Entry : AEntries) {
+    W.WriteListBegin();
+    if (Entry) Entry(W);
+    W.WriteListEnd();
+  }
+  W.WriteListEnd();
+}
+
+// A column's place as the stream writes it.
+std::function<void(TWriter&)> PlaceEntry(int ABand, int ARow, int ACol) {
+  return [=](TWriter& W) {
+    W.WriteStr("Position.BandIndex");
+    W.WriteInteger(ABand);
+    W.WriteStr("Position.ColIndex");
+    W.WriteInteger(ACol);
+    W.WriteStr("Position.RowIndex");
+    W.WriteInteger(ARow);
+  };
+}
+
+struct Place {
+  int Band, Row, Col;
+  bool operator==(const Place&) const = default;
+};
+void PrintTo(const Place& P, std::ostream* Out) { *Out << "(" << P.Band << "," << P.Row << "," << P.Col << ")"; }
+
+// A component of the form whose one property, when read, notes the grid's update lock: put
+// among the view's children in a stream, it tells whether the grid is held while the view's
+// part is read.
+class TGridLockProbe : public TComponent {
+  TRAVEL_CLASS(TGridLockProbe, TComponent)
+public:
+  using TComponent::TComponent;
+  TcxCustomGrid* Grid = nullptr;
+  int LockSeen = -1;
+  int Probe() const { return 0; }
+  void SetProbe(int) { LockSeen = Grid->UpdateLockCount(); }
+};
+TRAVEL_IMPLEMENT_CLASS(TGridLockProbe, TComponent)
+TRAVEL_PUBLISHED(TGridLockProbe) { P.Property("Probe", &TGridLockProbe::Probe, &TGridLockProbe::SetProbe); }
+
+// The routes form of the banded grid, shown, with a fifth column, "天数", and its columns
+// rearranged by code, so that no column stands where it was made:
+//   band 0 (fixed left): row 0 [城市], row 1 [天数];  band 1: row 0 [备注, 线路, 价格].
+class GridRereadTest : public GridStreamTest {
+protected:
+  ToursForm Form;
+  TcxGridBandedTableView* Routes = nullptr;
+  int Layouts = 0;
+  // Columns 0-4: 线路, 城市, 价格, 备注, 天数.
+  const std::vector<Place> Arranged = {{1, 0, 1}, {0, 0, 0}, {1, 0, 2}, {1, 0, 0}, {0, 1, 0}};
+
+  void SetUp() override {
+    RegisterClasses({TcxStyleRepository::StaticClass(), TcxStyle::StaticClass()});
+    Form.Build(true);
+    Routes = static_cast<TcxGridBandedTableView*>(Form.Routes);
+    Routes->CreateColumn()->SetCaption("天数");
+    // Moved one by one: each move puts a column at the end of its new row or before the
+    // column at its place.
+    auto Move = [this](int AColumn, int ABand, int ARow, int ACol) {
+      TcxGridBandedColumnPosition* P = Routes->Columns(AColumn)->Position();
+      P->SetBandIndex(ABand);
+      P->SetRowIndex(ARow);
+      P->SetColIndex(ACol);
+    };
+    Move(1, 0, 0, 0);
+    Move(0, 1, 0, 0);
+    Move(3, 1, 0, 0);
+    Move(2, 1, 0, 2);
+    Move(4, 0, 1, 0);
+    ASSERT_EQ(Places(), Arranged);
+    FillRoutes(Routes);
+    Form.Form->Show();
+    H.RunUntilIdle();
+    Form.Grid->OnLayoutChanged = [this](TcxCustomGrid*, TcxCustomGridView*) { ++Layouts; };
+  }
+
+  std::vector<Place> Places() const {
+    std::vector<Place> Result;
+    for (int I = 0; I < Routes->ColumnCount(); ++I) {
+      TcxGridBandedColumnPosition* P = Routes->Columns(I)->Position();
+      Result.push_back({P->BandIndex(), P->RowIndex(), P->ColIndex()});
+    }
+    return Result;
+  }
+  // The indexes of the visible columns, in the order the view shows them (备注 is the
+  // preview's, not shown as a column).
+  std::vector<int> ShownOrder() const {
+    std::vector<int> Result;
+    for (int I = 0; I < Routes->VisibleColumnCount(); ++I) Result.push_back(Routes->VisibleColumns(I)->Index());
+    return Result;
+  }
+  void Reread(const std::function<void(TWriter&)>& AViewPart, bool AWithGrid = true,
+              const std::function<void(TWriter&)>& AViewChildren = nullptr) {
+    Layouts = 0;
+    ReadForm(InheritedRoutesStream(AViewPart, AWithGrid, AViewChildren), Form.Form.get());
+  }
+  void ExpectSettled() {
+    EXPECT_EQ(Form.Grid->UpdateLockCount(), 0);
+    for (TComponentStateItem State : {csLoading, csReading, csUpdating})
+      EXPECT_FALSE(Routes->ComponentState().Contains(State)) << State;
+  }
+};
+
+// A stream that says nothing of the columns' places (only other settings of the view, of
+// its bands or of some of its columns) leaves every column in its band, row and place; what
+// the stream does say is taken.
+TEST_F(GridRereadTest, AStreamThatLeavesThePlacesAloneKeepsEveryColumnWhereItStands) {
+  struct Case {
+    const char* What;
+    std::function<void(TWriter&)> ViewPart;
+    std::function<void()> Check;
+  };
+  const Case Cases[] = {
+      {"another setting of the view",
+       [](TWriter& W) {
+         W.WriteStr("OptionsView.Footer");
+         W.WriteBoolean(false);
+       },
+       [this] { EXPECT_FALSE(Routes->OptionsView()->Footer()); }},
+      {"one band's caption",
+       [](TWriter& W) {
+         WriteStoredList(W, "Bands", {nullptr, [](TWriter& W) {
+                                        W.WriteStr("Caption");
+                                        W.WriteString("价钱");
+                                      }});
+       },
+       [this] {
+         ASSERT_EQ(Routes->Bands()->Count(), 2);
+         EXPECT_EQ(Routes->Bands()->Items(1)->Caption(), "价钱");
+         EXPECT_EQ(Routes->Bands()->Items(1)->Width(), 200);
+         EXPECT_EQ(Routes->Bands()->Items(0)->Caption(), "线路");
+         EXPECT_EQ(Routes->Bands()->Items(0)->FixedKind(), fkLeft);
+       }},
+      {"some columns' captions and heights",
+       [](TWriter& W) {
+         WriteStoredList(W, "Items",
+                         {[](TWriter& W) {
+                            W.WriteStr("Caption");
+                            W.WriteString("路线");
+                          },
+                          nullptr, [](TWriter& W) {
+                            W.WriteStr("Position.LineCount");
+                            W.WriteInteger(2);
+                          }});
+       },
+       [this] {
+         ASSERT_EQ(Routes->ColumnCount(), 5);
+         EXPECT_EQ(Routes->Columns(0)->Caption(), "路线");
+         EXPECT_EQ(Routes->Columns(1)->Caption(), "城市");
+         EXPECT_EQ(Routes->Columns(2)->Position()->LineCount(), 2);
+         EXPECT_EQ(Routes->Columns(4)->Caption(), "天数");
+       }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    const std::vector<int> Shown = ShownOrder();
+    Reread(C.ViewPart);
+    C.Check();
+    EXPECT_EQ(Places(), Arranged);
+    EXPECT_EQ(ShownOrder(), Shown);
+    ExpectSettled();
+  }
+}
+
+// A stream that moves one column puts it where the stream says; the other columns keep
+// their order around it (a row the column left empty goes, and the rows below move up).
+TEST_F(GridRereadTest, AStreamThatMovesOneColumnPutsItThereAndTheRestKeepTheirOrder) {
+  struct Case {
+    const char* What;
+    int Column;
+    Place To;
+    std::vector<Place> Expected;
+  };
+  const Case Cases[] = {
+      {"to the front of another band's row", 2, {0, 0, 0}, {{1, 0, 1}, {0, 0, 1}, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+      {"to the end of its own row", 3, {1, 0, 2}, {{1, 0, 0}, {0, 0, 0}, {1, 0, 1}, {1, 0, 2}, {0, 1, 0}}},
+      {"to the front of its own row", 2, {1, 0, 0}, {{1, 0, 2}, {0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 1, 0}}},
+      {"out of a row it leaves empty", 1, {1, 0, 1}, {{1, 0, 2}, {1, 0, 1}, {1, 0, 3}, {1, 0, 0}, {0, 0, 0}}},
+      {"into a new row", 0, {0, 2, 0}, {{0, 2, 0}, {0, 0, 0}, {1, 0, 1}, {1, 0, 0}, {0, 1, 0}}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.What);
+    std::vector<std::function<void(TWriter&)>> Entries(size_t(C.Column) + 1);
+    Entries[size_t(C.Column)] = PlaceEntry(C.To.Band, C.To.Row, C.To.Col);
+    Reread([&](TWriter& W) { WriteStoredList(W, "Items", Entries); });
+    EXPECT_EQ(Places(), C.Expected);
+    ExpectSettled();
+    // Back to the arrangement for the next case, through a stream that names every place.
+    std::vector<std::function<void(TWriter&)>> All;
+    for (const Place& P : Arranged) All.push_back(PlaceEntry(P.Band, P.Row, P.Col));
+    Reread([&](TWriter& W) { WriteStoredList(W, "Items", All); });
+    ASSERT_EQ(Places(), Arranged);
+  }
+}
+
+// A stream with an entry beyond the view's columns adds a column, put where the stream
+// says; the columns the stream leaves alone keep their settings and their order.
+TEST_F(GridRereadTest, AStreamWithOneMoreEntryAddsAColumnWhereItSays) {
+  std::vector<std::function<void(TWriter&)>> Entries(5);
+  Entries.push_back([](TWriter& W) {
+    W.WriteStr("Caption");
+    W.WriteString("导游");
+    PlaceEntry(1, 0, 1)(W);
+  });
+  Reread([&](TWriter& W) { WriteStoredList(W, "Items", Entries); });
+  ASSERT_EQ(Routes->ColumnCount(), 6);
+  EXPECT_EQ(Routes->Columns(0)->Caption(), "线路");
+  EXPECT_EQ(Routes->Columns(0)->Width(), 150);
+  EXPECT_EQ(Routes->Columns(5)->Caption(), "导游");
+  EXPECT_EQ(Places(), (std::vector<Place>{{1, 0, 2}, {0, 0, 0}, {1, 0, 3}, {1, 0, 0}, {0, 1, 0}, {1, 0, 1}}));
+  ExpectSettled();
+}
+
+// A stream of the view alone (its grid is not read again) holds the grid in an update
+// while the view's part is read, and lays the view out once, when it is all read, with
+// every column in place: not once for each step of putting the columns back.
+TEST_F(GridRereadTest, TheViewIsHeldWhileItIsReadAndLaidOutOnceAfterwards) {
+  auto* Probe = new TGridLockProbe(Form.Form.get());
+  Probe->SetName("Probe");
+  Probe->Grid = Form.Grid;
+  Reread(
+      [&](TWriter& W) {
+        W.WriteStr("OptionsView.Footer");
+        W.WriteBoolean(false);
+        WriteStoredList(W, "Items", {nullptr, nullptr, PlaceEntry(0, 0, 0)});
+      },
+      false,
+      [](TWriter& W) {
+        W.WriteValue(static_cast<TValueType>(0xF0 | (1 << ffInherited)));
+        W.WriteStr("TGridLockProbe");
+        W.WriteStr("Probe");
+        W.WriteStr("Probe");
+        W.WriteInteger(1);
+        W.WriteListEnd();  // the probe's properties
+        W.WriteListEnd();  // its children
+      });
+  EXPECT_GT(Probe->LockSeen, 0);
+  EXPECT_EQ(Layouts, 1);
+  ExpectSettled();
+  // The layout shows the moved column in the first band's row, before 城市.
+  H.RunUntilIdle();
+  TcxGridBandedTableViewInfo* Info = Routes->ViewInfo();
+  ASSERT_EQ(Info->BandCount(), 2);
+  EXPECT_EQ(ShownOrder(), (std::vector<int>{2, 1, 4, 0}));
+  SavePng("stream-reread-banded");
+}
+
+// A stream that fails half-way leaves the view usable: out of its update, the columns the
+// stream had not reached where they stood, and laid out again at the next change.
+TEST_F(GridRereadTest, AReadingErrorLeavesTheViewUsable) {
+  const String Bytes = InheritedRoutesStream([](TWriter& W) {
+    WriteStoredList(W, "Items", {[](TWriter& W) {
+                                   W.WriteStr("Position.Colour");
+                                   W.WriteInteger(1);
+                                 }});
+  });
+  EXPECT_THROW(ReadForm(Bytes, Form.Form.get()), EReadError);
+  ExpectSettled();
+  EXPECT_EQ(Places(), Arranged);
+  Layouts = 0;
+  Routes->Columns(0)->SetWidth(130);
+  H.RunUntilIdle();
+  EXPECT_GE(Layouts, 1);
+  EXPECT_EQ(Routes->Columns(0)->Width(), 130);
+}
+
 // The grid's settings as a control (dragging, font, menu, tab order, enabling) come back
 // with it; the grouping entries for a designer's events are there to be listed, and, never
 // called, they write nothing.
@@ -388,10 +716,7 @@ TEST_F(GridStreamTest, TheGridsControlSettingsComeBackAndTheEventGroupsWriteNoth
   EXPECT_EQ(Read->Hint(), "按线路");
 
   // The stored form's names: the grid's own, the platform control's and the groups.
-  struct Listed {
-    TClass Class;
-    std::vector<const char*> Names;
-  } Lists[] = {
+  const std::vector<PublishedNames> Lists = {
       {TcxGrid::StaticClass(),
        {"Align", "Anchors", "BorderStyle", "DragCursor", "DragKind", "DragMode", "DragOpening",
         "DragOpeningWaitTime", "Enabled", "Font", "LookAndFeel", "ParentFont", "PopupMenu", "RootLevelOptions",
@@ -403,12 +728,7 @@ TEST_F(GridStreamTest, TheGridsControlSettingsComeBackAndTheEventGroupsWriteNoth
       {TcxGridLevel::StaticClass(), {"Visible", "StylesEvents", "OnGetGridView"}},
       {TcxGridColumn::StaticClass(), {"PropertiesEvents", "StylesEvents", "OnGetDisplayText"}},
   };
-  for (const Listed& List : Lists) {
-    std::vector<String> Names;
-    for (PPropInfo Info : GetPropInfos(List.Class)) Names.push_back(Info->Name);
-    for (const char* Name : List.Names)
-      EXPECT_NE(std::find(Names.begin(), Names.end(), String(Name)), Names.end()) << List.Class->Name << "." << Name;
-  }
+  ExpectPublishes(Lists, false);
   // The groups are plain notify events, in the place their class gives them.
   for (auto [Class, Name, After] :
        {std::tuple{TcxGridLevel::StaticClass(), "StylesEvents", "Visible"},
@@ -466,10 +786,7 @@ TEST_F(GridStreamTest, AViewsDragModeAndNavigatorButtonsComeBackAndItsEventsAreI
   ASSERT_NE(Groups, nullptr);
   EXPECT_EQ(Groups->GetSite()->DragMode(), dmManual);
 
-  struct Listed {
-    TClass Class;
-    std::vector<const char*> Names;
-  } Lists[] = {
+  const std::vector<PublishedNames> Lists = {
       {TcxCustomGridView::StaticClass(),
        {"DragMode", "DataControllerEvents", "StylesEvents", "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDrag",
         "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnMouseWheel",
@@ -484,16 +801,7 @@ TEST_F(GridStreamTest, AViewsDragModeAndNavigatorButtonsComeBackAndItsEventsAreI
         "OnCustomDrawPartBackground", "OnCustomization", "OnFilterControlDialogShow", "OnLeftPosChanged"}},
       {TcxGridBandedTableView::StaticClass(), {"OnBandPosChanged", "OnBandSizeChanged", "OnCustomDrawBandHeader"}},
   };
-  for (const Listed& List : Lists) {
-    const std::vector<PPropInfo>& Infos = GetPropInfos(List.Class);
-    ptrdiff_t Last = -1;
-    for (const char* Name : List.Names) {
-      auto At = std::find_if(Infos.begin(), Infos.end(), [&](PPropInfo I) { return String(I->Name) == Name; });
-      ASSERT_NE(At, Infos.end()) << List.Class->Name << "." << Name;
-      EXPECT_GT(At - Infos.begin(), Last) << List.Class->Name << "." << Name << " out of order";
-      Last = At - Infos.begin();
-    }
-  }
+  ExpectPublishes(Lists, true);
   // The groups are plain notify events; the site's events carry the window's event types.
   for (auto [Name, Type] : {std::pair{"DataControllerEvents", "TNotifyEvent"}, std::pair{"StylesEvents", "TNotifyEvent"},
                             std::pair{"OnMouseDown", "TMouseEvent"}, std::pair{"OnKeyDown", "TKeyEvent"},

@@ -298,7 +298,9 @@ void ExpectPublishes(const std::vector<PublishedNames>& ALists, bool AInOrder) {
         ADD_FAILURE() << List.Class->Name << "." << Name << " is not published";
         continue;
       }
-      if (AInOrder) EXPECT_GT(At - Infos.begin(), Last) << List.Class->Name << "." << Name << " out of order";
+      if (AInOrder) {
+        EXPECT_GT(At - Infos.begin(), Last) << List.Class->Name << "." << Name << " out of order";
+      }
       Last = At - Infos.begin();
     }
   }

@@ -1203,6 +1203,91 @@ TEST_F(MasterDetailTest, ScrollingAMasterSidewaysTakesItsOpenDetailAlongAndPaint
   SavePng("master-detail-scrolled-sideways");
 }
 
+// Lhasa (the fourth route) with nine tour groups and four routes after it, in a grid with
+// room for six rows: the open route's details do not fit below the first rows.
+class DetailInSightTest : public MasterDetailTest {
+protected:
+  void SetUp() override {
+    MasterDetailTest::SetUp();
+    for (int I = 7; I <= 14; ++I)
+      Conn->Execute("insert into tuandui values (" + std::to_string(I) + ", '拉萨圣城', 'LS-" + std::to_string(I) +
+                    "', 10)");
+    for (int I = 5; I <= 8; ++I)
+      Conn->Execute("insert into xianlu values (" + std::to_string(I) + ", '线路" + std::to_string(I) + "', '华东', 3)");
+    MakeGrid(false);
+    Grid->SetHeight(Grid->Height() - Info()->ClientBounds().Height() + 6 * Row(0)->Bounds.Height());
+    H.RunUntilIdle();
+  }
+  void Key(Word AKey) {
+    H.Key(AKey);
+    H.RunUntilIdle();
+  }
+  TcxGridTableView* Lhasa() const {
+    return dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(3)->ActiveDetailGridView());
+  }
+  // The screen rectangle of a detail row as laid out, empty when the detail shows no such
+  // row; and the master's rows area on the screen, where it can be seen.
+  TRect DetailRowOnScreen(TcxGridTableView* ADetail, int ARowIndex) const {
+    if (!ADetail->GetSite()->Visible()) return {};
+    TcxGridRowsViewInfo* Rows = ADetail->ViewInfo()->RecordsViewInfo();
+    for (int I = 0; I < Rows->Count(); ++I)
+      if (Rows->Items(I)->GridRecord()->Index() == ARowIndex) {
+        TRect R = Rows->Items(I)->Bounds;
+        // Cut by the detail's own rows area.
+        IntersectRect(R, R, Rows->Bounds);
+        const TPoint TopLeft = Screen(ADetail, R.TopLeft());
+        return {TopLeft.X, TopLeft.Y, TopLeft.X + R.Width(), TopLeft.Y + R.Height()};
+      }
+    return {};
+  }
+  bool WholeInMastersRows(const TRect& R, int AHeight) const {
+    const TRect Rows = Info()->RecordsViewInfo()->Bounds;
+    const TPoint Top = Screen(RouteView, Rows.TopLeft()), Bottom = Screen(RouteView, Rows.BottomRight());
+    return R.Height() == AHeight && R.Top >= Top.Y && R.Bottom <= Bottom.Y;
+  }
+};
+
+// Keys that move the focus through an open detail past an edge of the master's window
+// scroll the master so that the focused detail row is seen whole.
+TEST_F(DetailInSightTest, KeysThroughAnOpenDetailBeyondTheMastersWindowBringTheFocusedRowIntoSight) {
+  RouteView->GetSite()->SetFocus();
+  RouteView->Controller()->SetFocusedRecordIndex(3);
+  Key(VK_ADD);
+  TcxGridTableView* Detail = Lhasa();
+  ASSERT_NE(Detail, nullptr);
+  ASSERT_EQ(Detail->ViewData()->RecordCount(), 9);
+  ASSERT_EQ(RouteView->Controller()->TopRecordIndex(), 0);
+  // The route's details start below the window's last whole row: no tour group shows.
+  ASSERT_TRUE(IsRectEmpty(DetailRowOnScreen(Detail, 0)));
+  // Down through the tour groups: each is seen whole as it takes the focus.
+  for (int I = 0; I < 9; ++I) {
+    SCOPED_TRACE(I);
+    Key(VK_DOWN);
+    ASSERT_EQ(Grid->FocusedView(), Detail);
+    ASSERT_EQ(Detail->Controller()->FocusedRecordIndex(), I);
+    EXPECT_EQ(RouteView->Controller()->TopRecordIndex(), 3);
+    EXPECT_TRUE(WholeInMastersRows(DetailRowOnScreen(Detail, I), Detail->ViewInfo()->RecordsViewInfo()->DataRowHeight()));
+    if (I == 1) SavePng("detail-row-brought-into-sight");
+  }
+  EXPECT_EQ(Groups->FieldByName("TuanDuiBianHao")->AsString(), "LS-14");
+  // On to the routes below, and Up back into the last tour group once Lhasa is above the
+  // window's top.
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  ASSERT_EQ(Grid->FocusedView(), RouteView);
+  ASSERT_EQ(RouteView->Controller()->FocusedRecordIndex(), 5);
+  RouteView->Controller()->SetTopRecordIndex(4);
+  H.RunUntilIdle();
+  ASSERT_EQ(Row(0)->GridRecord()->Index(), 4);
+  Key(VK_UP);
+  Key(VK_UP);
+  ASSERT_EQ(Grid->FocusedView(), Detail);
+  ASSERT_EQ(Detail->Controller()->FocusedRecordIndex(), 8);
+  EXPECT_EQ(RouteView->Controller()->TopRecordIndex(), 3);
+  EXPECT_TRUE(WholeInMastersRows(DetailRowOnScreen(Detail, 8), Detail->ViewInfo()->RecordsViewInfo()->DataRowHeight()));
+  EXPECT_TRUE(GridShotIsFreshPaint());
+}
+
 // ---------------------------------------------------------------- the grid's own tabs
 
 class GridTabsTest : public MasterDetailTest {

@@ -1288,6 +1288,58 @@ TEST_F(DetailInSightTest, KeysThroughAnOpenDetailBeyondTheMastersWindowBringTheF
   EXPECT_TRUE(GridShotIsFreshPaint());
 }
 
+// A press on a tour group row that the window's bottom cuts leaves the routes where they
+// are, so that the row stays under the mouse; the keys afterwards bring it into sight again.
+TEST_F(DetailInSightTest, APressOnADetailRowCutByTheWindowsBottomDoesNotScrollTheMaster) {
+  struct Case {
+    const char* Name;
+    bool Editing;  // editing on: the release opens the cell's editor (immediate editor)
+  } Cases[] = {{"a click", false}, {"a click that opens the editor", true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    RouteView->Controller()->SetTopRecordIndex(0);
+    H.RunUntilIdle();
+    ClickExpandButton(3);
+    TcxGridTableView* Detail = Lhasa();
+    ASSERT_NE(Detail, nullptr);
+    Detail->OptionsData()->Editing = C.Editing;
+    Detail->OptionsBehavior()->ImmediateEditor = true;
+    // The window grows until half of the first tour group shows below the detail's header.
+    TcxGridTableViewInfo* DetailInfo = Detail->ViewInfo();
+    const int RowH = DetailInfo->RecordsViewInfo()->DataRowHeight();
+    const int Wanted = DetailInfo->RecordsViewInfo()->Bounds.Top + RowH / 2;
+    Grid->SetHeight(Grid->Height() + Wanted - Detail->GetSite()->ClientHeight());
+    H.RunUntilIdle();
+    ASSERT_EQ(Detail->GetSite()->ClientHeight(), Wanted);
+    ASSERT_EQ(RouteView->Controller()->TopRecordIndex(), 0);
+    const TRect Cut = DetailRowOnScreen(Detail, 0);
+    ASSERT_EQ(Cut.Height(), RowH / 2);
+    const TPoint Press = Centre(Cut);
+    H.Advance(1000);
+    H.Click(Press);
+    H.RunUntilIdle();
+    EXPECT_EQ(Grid->FocusedView(), Detail);
+    EXPECT_EQ(Detail->Controller()->FocusedRecordIndex(), 0);
+    EXPECT_EQ(Detail->Controller()->EditingController()->IsEditing(), C.Editing);
+    // Nothing moved: the row pressed is where it was.
+    EXPECT_EQ(RouteView->Controller()->TopRecordIndex(), 0);
+    EXPECT_EQ(DetailRowOnScreen(Detail, 0), Cut);
+    EXPECT_FALSE(Detail->PressInProgress());
+    if (C.Editing) {
+      H.Key(VK_ESCAPE);
+      H.RunUntilIdle();
+      ASSERT_FALSE(Detail->Controller()->EditingController()->IsEditing());
+    }
+    // The press is over: the next row taken by a key is brought into sight.
+    Key(VK_DOWN);
+    ASSERT_EQ(Detail->Controller()->FocusedRecordIndex(), 1);
+    EXPECT_EQ(RouteView->Controller()->TopRecordIndex(), 3);
+    EXPECT_TRUE(WholeInMastersRows(DetailRowOnScreen(Detail, 1), RowH));
+    ClickExpandButton(0);  // Lhasa is the top row now: close it for the next case
+    Grid->SetHeight(Grid->Height() - Wanted + Detail->GetSite()->ClientHeight());
+  }
+}
+
 // ---------------------------------------------------------------- the grid's own tabs
 
 class GridTabsTest : public MasterDetailTest {

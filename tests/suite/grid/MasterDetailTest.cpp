@@ -1294,7 +1294,12 @@ TEST_F(DetailInSightTest, APressOnADetailRowCutByTheWindowsBottomDoesNotScrollTh
   struct Case {
     const char* Name;
     bool Editing;  // editing on: the release opens the cell's editor (immediate editor)
-  } Cases[] = {{"a click", false}, {"a click that opens the editor", true}};
+    bool Raising;  // a double click whose handler raises
+  } Cases[] = {{"a click", false, false},
+               {"a click that opens the editor", true, false},
+               {"a double click whose handler raises", false, true}};
+  std::vector<String> Errors;
+  Application->SetOnException([&](TObject*, const Exception& E) { Errors.push_back(E.Message()); });
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
     RouteView->Controller()->SetTopRecordIndex(0);
@@ -1309,6 +1314,7 @@ TEST_F(DetailInSightTest, APressOnADetailRowCutByTheWindowsBottomDoesNotScrollTh
     const int RowH = DetailInfo->RecordsViewInfo()->DataRowHeight();
     const int Wanted = DetailInfo->RecordsViewInfo()->Bounds.Top + RowH / 2;
     Grid->SetHeight(Grid->Height() + Wanted - Detail->GetSite()->ClientHeight());
+    Detail->Controller()->SetTopRecordIndex(0);  // where the case before left it
     H.RunUntilIdle();
     ASSERT_EQ(Detail->GetSite()->ClientHeight(), Wanted);
     ASSERT_EQ(RouteView->Controller()->TopRecordIndex(), 0);
@@ -1316,8 +1322,17 @@ TEST_F(DetailInSightTest, APressOnADetailRowCutByTheWindowsBottomDoesNotScrollTh
     ASSERT_EQ(Cut.Height(), RowH / 2);
     const TPoint Press = Centre(Cut);
     H.Advance(1000);
-    H.Click(Press);
+    if (C.Raising) {
+      Detail->OnCellDblClick = [](TcxCustomGridTableView*, TcxGridRecordCellHitTest*, TMouseButton, TShiftState,
+                                  bool&) { throw EConvertError("'x' is not a valid integer value"); };
+      H.DoubleClick(Press);
+    } else {
+      H.Click(Press);
+    }
     H.RunUntilIdle();
+    EXPECT_EQ(Errors, C.Raising ? std::vector<String>{"'x' is not a valid integer value"} : std::vector<String>{});
+    Errors.clear();
+    Detail->OnCellDblClick = nullptr;
     EXPECT_EQ(Grid->FocusedView(), Detail);
     EXPECT_EQ(Detail->Controller()->FocusedRecordIndex(), 0);
     EXPECT_EQ(Detail->Controller()->EditingController()->IsEditing(), C.Editing);
@@ -1338,6 +1353,7 @@ TEST_F(DetailInSightTest, APressOnADetailRowCutByTheWindowsBottomDoesNotScrollTh
     ClickExpandButton(0);  // Lhasa is the top row now: close it for the next case
     Grid->SetHeight(Grid->Height() - Wanted + Detail->GetSite()->ClientHeight());
   }
+  Application->SetOnException(nullptr);
 }
 
 // ---------------------------------------------------------------- the grid's own tabs

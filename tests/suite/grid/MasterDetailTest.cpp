@@ -1356,6 +1356,66 @@ TEST_F(DetailInSightTest, APressOnADetailRowCutByTheWindowsBottomDoesNotScrollTh
   Application->SetOnException(nullptr);
 }
 
+// The edit buttons of a detail light up under the mouse as the detail is laid out: when the
+// master's scroll moves the detail under a still mouse, the button brought under it lights
+// up and the one carried away goes cold, as a fresh paint shows them.
+TEST_F(MasterDetailTest, ADetailMovedUnderAStillMouseLightsTheButtonNowUnderIt) {
+  for (int I = 5; I <= 30; ++I)
+    Conn->Execute("insert into xianlu values (" + std::to_string(I) + ", '线路" + std::to_string(I) + "', '华东', 3)");
+  MakeGrid(false);
+  GroupView->Columns(0)->SetPropertiesClassName("TcxComboBoxProperties");
+  GroupView->OptionsView()->SetShowEditButtons(gsebAlways);
+  Grid->LookAndFeel()->SetKind(lfUltraFlat);
+  H.RunUntilIdle();
+  ClickExpandButton(3);  // Lhasa, with one tour group
+  auto* Detail = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(3)->ActiveDetailGridView());
+  ASSERT_NE(Detail, nullptr);
+  auto Button = [&]() -> TcxEditButtonViewInfo* {
+    TcxGridRowsViewInfo* Rows = Detail->ViewInfo()->RecordsViewInfo();
+    if (!Detail->GetSite()->Visible() || Rows->Count() == 0) return nullptr;
+    TcxCustomEditViewInfo* Edit = Rows->Items(0)->Cells(0)->EditViewInfo();
+    return Edit->ButtonCount() > 0 ? Edit->Button(0) : nullptr;
+  };
+  H.Pixel({0, 0});  // painted
+  ASSERT_NE(Button(), nullptr);
+  ASSERT_EQ(Button()->State, 1);
+  const TRect B = Button()->Bounds;
+  const TPoint OnButton = Screen(Detail, {(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2});
+  // The wheel moves the routes three rows up, Lhasa's details with them.
+  int Moved = 0;
+  for (int I = 0; I < 3; ++I) Moved += Row(I)->Bounds.Height();
+  struct Case {
+    const char* Name;
+    TPoint Mouse;
+    bool LitBefore, LitAfter;
+  } Cases[] = {
+      {"brought under the mouse", {OnButton.X, OnButton.Y - Moved}, false, true},
+      {"carried away from under the mouse", OnButton, true, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    RouteView->Controller()->SetTopRecordIndex(0);
+    H.RunUntilIdle();
+    H.MoveTo({C.Mouse.X, C.Mouse.Y + 3});
+    H.MoveTo(C.Mouse);
+    H.Pixel({0, 0});
+    ASSERT_NE(Button(), nullptr);
+    ASSERT_EQ(Button()->State, C.LitBefore ? 3 : 1);
+    const int DetailTop = Screen(Detail, {0, 0}).Y;
+    RouteView->GetSite()->SetFocus();
+    H.Wheel(-120);
+    H.RunUntilIdle();
+    ASSERT_EQ(RouteView->Controller()->TopRecordIndex(), 3);
+    ASSERT_EQ(Screen(Detail, {0, 0}).Y, DetailTop - Moved);
+    H.Pixel({0, 0});
+    ASSERT_NE(Button(), nullptr);
+    EXPECT_EQ(Button()->State, C.LitAfter ? 3 : 1);
+    EXPECT_TRUE(GridShotIsFreshPaint());
+    if (C.LitAfter) SavePng("detail-button-lit-under-still-mouse");
+  }
+  H.MoveTo({0, 0});
+}
+
 // ---------------------------------------------------------------- the grid's own tabs
 
 class GridTabsTest : public MasterDetailTest {

@@ -1359,9 +1359,9 @@ void TcxCustomGridTableController::MakeRecordVisible(TcxCustomGridRecord* ARecor
     if (Row > FTopRecordIndex) SetTopRecordIndex(Row);
   } else {
     // Below the page: it becomes the last row of a page, as many rows above it as fit. What
-    // fits is measured before the move; the layout from the new top can still end above the
-    // record (rows of their own heights, details opened or cut anew), so it goes on until
-    // the top stays.
+    // fits is measured before the move, the rows seen are counted by the layout that follows
+    // it; should that layout still end above the record, the step is taken again until the
+    // top stays.
     while (Row >= FTopRecordIndex + VisibleRecordCount()) {
       const int Previous = FTopRecordIndex;
       SetTopRecordIndex(Row - GetVisibleRecordCount(Row, false) + 1);

@@ -1416,6 +1416,36 @@ TEST_F(MasterDetailTest, ADetailMovedUnderAStillMouseLightsTheButtonNowUnderIt) 
   H.MoveTo({0, 0});
 }
 
+// Each layout takes the mouse position from the cursor, in the site's coordinates; the
+// mouse is nowhere for a view laid out while the grid is designed or without a window.
+TEST_F(MasterDetailTest, ALayoutTakesTheMousePositionFromTheCursor) {
+  MakeGrid(false);
+  const TPoint Nowhere{TcxCustomGridViewInfo::NoMousePos, TcxCustomGridViewInfo::NoMousePos};
+  const TPoint Over = Centre(Row(1)->Cells(1)->Bounds);
+  struct Case {
+    const char* Name;
+    TcxGridDBTableView* View;  // the view laid out
+    bool Designing;
+    TPoint Expected;
+  } Cases[] = {
+      {"over the site", RouteView, false, Over},
+      {"while the grid is designed", RouteView, true, Nowhere},
+      {"a view that has no window", GroupView, false, Nowhere},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    H.MoveTo(Screen(RouteView, Over));
+    H.RunUntilIdle();
+    C.View->ViewInfo()->MousePos = {-1, -1};  // forgotten: only the layout can take it again
+    Grid->SetDesigning(C.Designing, false);
+    // Laid out directly: a view without a window is not laid out otherwise.
+    C.View->ViewInfo()->MainCalculate(Rect(0, 0, 300, 200));
+    Grid->SetDesigning(false, false);
+    EXPECT_EQ(C.View->ViewInfo()->MousePos, C.Expected);
+    H.RunUntilIdle();
+  }
+}
+
 // ---------------------------------------------------------------- the grid's own tabs
 
 class GridTabsTest : public MasterDetailTest {

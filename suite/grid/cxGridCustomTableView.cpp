@@ -1344,19 +1344,54 @@ void TcxCustomGridTableController::SetTopRecordIndex(int Value) {
 }
 
 void TcxCustomGridTableController::MakeRecordVisible(TcxCustomGridRecord* ARecord) {
+  TcxCustomGridTableView* View = GridView();
+  TcxCustomGrid* Grid = View->Grid();
+  if (!ARecord || !Grid) return;
+  // A press on a row of a detail inside this view leaves this view's rows where they are:
+  // the row pressed stays under the mouse.
+  if (auto* Focused = dynamic_cast<TcxCustomGridTableView*>(Grid->FocusedView());
+      Focused && Focused != View && Focused->IsDetailOf(View) && Focused->PressInProgress())
+    return;
   // The new-item row stays above the scrolled rows.
-  if (!ARecord || ARecord->IsNewItemRecord()) return;
-  int Index = ARecord->Index();
-  if (Index < FTopRecordIndex)
-    SetTopRecordIndex(Index);
-  else {
-    // Below the page: it becomes the last row of a page, as many rows above it as fit.
-    int Visible = std::max(1, VisibleRecordCount());
-    if (Index >= FTopRecordIndex + Visible) SetTopRecordIndex(Index - GetVisibleRecordCount(Index, false) + 1);
+  if (ARecord->IsNewItemRecord()) return;
+  const int Row = ARecord->Index();
+  if (Row < FTopRecordIndex)
+    SetTopRecordIndex(Row);
+  else if (VisibleRecordCount() <= 0) {
+    if (Row > FTopRecordIndex) SetTopRecordIndex(Row);
+  } else {
+    // Below the page: it becomes the last row of a page, as many rows above it as fit. What
+    // fits is measured before the move, the rows seen are counted by the layout that follows
+    // it; should that layout still end above the record, the step is taken again until the
+    // top stays.
+    while (Row >= FTopRecordIndex + VisibleRecordCount()) {
+      const int Previous = FTopRecordIndex;
+      SetTopRecordIndex(Row - GetVisibleRecordCount(Row, false) + 1);
+      if (FTopRecordIndex <= Previous) break;
+    }
   }
+  // A detail's row is only seen when its master row is: the master views follow, unless the
+  // detail is being pressed.
+  if (!View->IsDetail() || View->PressInProgress()) return;
+  auto* Master = dynamic_cast<TcxCustomGridTableView*>(View->GetMasterGridView());
+  const int MasterRow = View->GetMasterRowIndex();
+  if (Master && MasterRow >= 0 && MasterRow < Master->ViewData()->RecordCount())
+    Master->Controller()->MakeRecordVisible(Master->ViewData()->Records(MasterRow));
 }
 
 void TcxCustomGridTableController::MakeFocusedRecordVisible() { MakeRecordVisible(FocusedRecord()); }
+
+TcxGridPressInProgress::TcxGridPressInProgress(TcxCustomGridTableView* AView)
+    : FView(AView), FPrevious(AView->PressInProgress()) {
+  FView->AddDestroyWatch(&FView);
+  AView->SetPressInProgress(true);
+}
+
+TcxGridPressInProgress::~TcxGridPressInProgress() {
+  if (!FView) return;
+  FView->RemoveDestroyWatch(&FView);
+  static_cast<TcxCustomGridTableView*>(FView)->SetPressInProgress(FPrevious);
+}
 
 namespace {
 // Focuses a record of any view of the grid, which then becomes the grid's focused view.

@@ -1153,6 +1153,11 @@ public:
   // The view info scrolls what it laid out (by records, else by pixels), then the painter
   // shows it.
   void ScrollContent(int ARecordDelta, int DX, int DY);
+  // Set while a data cell of this view handles a press (and while its release opens the
+  // editor): the row pressed is made visible in this view, but the master views leave
+  // their rows where they are, so nothing moves away from under the mouse.
+  bool PressInProgress() const { return FPressInProgress; }
+  void SetPressInProgress(bool Value) { FPressInProgress = Value; }
 
 protected:
   std::unique_ptr<TcxCustomDataController> CreateDataController() override;
@@ -1180,6 +1185,7 @@ private:
   std::unique_ptr<TcxNavigatorControlNotifier> FNavigatorNotifier;
   std::unique_ptr<TcxNavigatorControlButtons> FNavigatorButtons;
   int FNextID = 0;
+  bool FPressInProgress = false;
   struct TItemReference {
     TObjectRef Owner;
     std::function<void()> Proc;
@@ -1187,6 +1193,20 @@ private:
   std::vector<TItemReference> FItemReferences;
   bool FItemsRead = false;
   void ResolveItemReferences();
+};
+
+// Sets a view's press-in-progress mark for its lifetime and then puts back the value it
+// had, also when an exception passes; nothing is put back on a view freed meanwhile.
+class TcxGridPressInProgress {
+public:
+  explicit TcxGridPressInProgress(TcxCustomGridTableView* AView);
+  ~TcxGridPressInProgress();
+  TcxGridPressInProgress(const TcxGridPressInProgress&) = delete;
+  TcxGridPressInProgress& operator=(const TcxGridPressInProgress&) = delete;
+
+private:
+  TcxCustomGridView* FView;
+  bool FPrevious;
 };
 
 // The data controller's published settings: its filter, its options and its summaries.

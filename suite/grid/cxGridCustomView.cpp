@@ -405,6 +405,19 @@ void TcxCustomGridViewInfo::MainCalculate(const TRect& ABounds) {
   if (!FIsInternalUse) HideUnplacedDetailSites();
 }
 
+void TcxCustomGridViewInfo::UpdateMousePos() {
+  TcxGridSite* S = FSite.get();
+  if (S && S->IsParked()) return;
+  TcxCustomGrid* Grid = GridView()->Grid();
+  if (!S || !S->HandleAllocated() || (Grid && Grid->ComponentState().Contains(csDesigning))) {
+    MousePos = {NoMousePos, NoMousePos};
+    return;
+  }
+  TPoint Cursor;
+  GetCursorPos(Cursor);
+  MousePos = S->ScreenToClient(Cursor);
+}
+
 void TcxCustomGridViewInfo::HideUnplacedDetailSites() {
   if (!FSite) return;
   for (int I = 0; I < FSite->ControlCount(); ++I)
@@ -433,6 +446,7 @@ void TcxCustomGridViewInfo::ReleaseParkedSite() {
 void TcxCustomGridViewInfo::HideSite() {
   TcxGridSite* S = FSite.get();
   if (!S || FUpdatingSiteVisibility) return;
+  UpdateMousePos();
   FUpdatingSiteVisibility = true;
   TcxCustomGrid* Grid = GridView()->Grid();
   bool KeepsFocus = false;

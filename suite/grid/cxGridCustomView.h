@@ -260,6 +260,15 @@ public:
   bool IsInternalUse() const { return FIsInternalUse; }
   // Lays the view out in ABounds (site coordinates).
   void MainCalculate(const TRect& ABounds);
+  // Where the mouse is over the site (site coordinates), for the cells that light up under
+  // it. Taken from the cursor before each calculation, so that a layout that moves the
+  // cells or the site under a still mouse lights what is under it now; mouse moves keep it
+  // up to date in between.
+  TPoint MousePos{NoMousePos, NoMousePos};
+  static constexpr int NoMousePos = 2147483647;
+  // Takes the mouse position from the cursor. A parked site keeps the one it had; without
+  // a window, or while the grid is designed, the mouse counts as nowhere.
+  void UpdateMousePos();
   virtual TcxCustomGridHitTest* GetHitTest(int X, int Y);
   TcxCustomGridHitTest* GetHitTest(TPoint P) { return GetHitTest(P.X, P.Y); }
   virtual void SetBackgroundColor(TColor Value) { FBackgroundColor = Value; }
@@ -284,7 +293,7 @@ public:
 protected:
   virtual std::unique_ptr<TcxGridSite> CreateSiteWindow();
   virtual void Calculate() { FClientBounds = Bounds; }
-  virtual void BeforeCalculating() {}
+  virtual void BeforeCalculating() { UpdateMousePos(); }
   virtual void AfterCalculating() {}
   TRect FClientBounds;
   bool FIsInternalUse = false;

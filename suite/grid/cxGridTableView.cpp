@@ -1836,6 +1836,8 @@ TcxGridDataCellViewInfo* DataCellAt(TcxGridTableViewInfo* AInfo, TPoint P) {
 
 bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
   TcxGridTableView* View = GridView();
+  // The master views keep their rows under the mouse while the press focuses this one.
+  TcxGridPressInProgress Press(View);
   TcxCustomGridView* Watch = View;
   View->AddDestroyWatch(&Watch);
   // Focusing the record can post the row that had the focus and lay the view out anew,
@@ -1899,6 +1901,7 @@ bool TcxGridDataCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButt
   if (View->OptionsBehavior()->ImmediateEditor) {
     // The first click on a cell opens its editor.
     TPoint P = View->GetSite()->ClientToScreen(Pos);
+    TcxGridPressInProgress Press(View);
     EC->ShowEditByMouse(Column, AShift, P.X, P.Y);
   } else if (Controller->WasCellFocusedBeforePress(Column, RecordIndex) && !Controller->IsDoubleClick()) {
     // A click on the cell that had the focus edits once the double-click time has passed
@@ -3304,6 +3307,7 @@ void TcxGridFilterPopup::CloseUp() {
 void TcxGridTablePainter::UpdateRowsUnderMouse(int DX, int DY) {
   TcxGridTableViewInfo* Info = ViewInfo();
   const TPoint P = Info->MousePos;
+  if (P.X == TcxGridTableViewInfo::NoMousePos) return;
   for (TPoint At : {TPoint{P.X + DX, P.Y + DY}, P})
     if (TcxGridDataCellViewInfo* Cell = DataCellAt(Info, At); Cell && Cell->GetHotTrack()) Cell->Invalidate();
 }

@@ -1220,9 +1220,6 @@ public:
   using TcxCustomGridTableViewInfo::GetHitTest;
   TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
   int GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible) override;
-  // Where the mouse is over the site, for the cells that light up under it; far away
-  // while it is elsewhere.
-  TPoint MousePos{-10000, -10000};
   // The right and bottom of an in-place editor and of a cell hint's text stay inside it:
   // the client area.
   virtual TRect GetEditClipArea() { return ClientBounds(); }

@@ -107,4 +107,57 @@ TEST_F(GridModeTest, TheWheelAndTheBarsTrackMoveTheFocusOverTheDataSetWhileRowsA
   EXPECT_EQ(View->Controller()->TopRecordIndex(), 3);
 }
 
+// Rows of their own heights (some names wrap over two or four lines): the row that a key
+// focuses below the window is seen whole, the last of its page with as many rows above it
+// as fit, in grid mode where the window also moves over the data set, and without it.
+TEST_F(GridModeTest, AFocusedRowOfItsOwnHeightIsSeenWholeAtTheEndOfItsPage) {
+  Conn->Execute("update tours set Name = 'A tour whose long name wraps over lines' where Id % 3 = 0");
+  Conn->Execute("update tours set Name = 'A tour whose name is longer still and wraps over even more lines of the "
+                "cell than the others' where Id % 7 = 0");
+  Query->Requery();
+  View->Columns(1)->SetWidth(80);
+  View->OptionsView()->SetCellAutoHeight(true);
+  H.RunUntilIdle();
+  ASSERT_GT(RowOf(6)->Bounds.Height(), RowOf(2)->Bounds.Height());  // Id 7
+  ASSERT_GT(RowOf(2)->Bounds.Height(), RowOf(0)->Bounds.Height());  // Id 3
+  struct Case {
+    const char* Name;
+    bool GridMode;
+  } Cases[] = {{"grid mode", true}, {"all records loaded", false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->DataController()->DataModeController()->SetGridMode(C.GridMode);
+    H.RunUntilIdle();
+    Key(VK_HOME, false, true);
+    ASSERT_EQ(FocusedName(), "Tour 1");
+    const std::vector<Word> Keys = [] {
+      std::vector<Word> K(60, VK_DOWN);
+      K.insert(K.end(), {VK_NEXT, VK_NEXT, VK_UP, VK_NEXT, VK_DOWN});
+      return K;
+    }();
+    int Scrolled = 0;
+    for (size_t I = 0; I < Keys.size(); ++I) {
+      SCOPED_TRACE(I);
+      const int Before = View->Controller()->TopRecordIndex();
+      const String BeforeTop = View->ViewData()->Records(Before)->DisplayTexts(0);
+      Key(Keys[I]);
+      const int Focused = View->Controller()->FocusedRecordIndex();
+      TcxGridDataRowViewInfo* Row = RowOf(Focused);
+      ASSERT_NE(Row, nullptr);
+      TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
+      EXPECT_GE(Row->Bounds.Top, Rows->Bounds.Top);
+      EXPECT_LE(Row->Bounds.Bottom, Rows->Bounds.Bottom);
+      // Down scrolls by the least: the top is the first of the rows that fit above the
+      // focused one, the row above it would not have fitted.
+      const bool Moved = View->ViewData()->Records(View->Controller()->TopRecordIndex())->DisplayTexts(0) != BeforeTop;
+      if (!Moved || Keys[I] != VK_DOWN) continue;
+      ++Scrolled;
+      const int Top = View->Controller()->TopRecordIndex();
+      if (Top > 0) EXPECT_EQ(View->Controller()->GetVisibleRecordCount(Focused, false), Focused - Top + 1);
+    }
+    EXPECT_GT(Scrolled, 10);
+  }
+  SavePng("grid-mode-rows-of-their-own-heights");
+}
+
 }  // namespace

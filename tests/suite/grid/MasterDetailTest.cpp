@@ -1230,6 +1230,249 @@ TEST_F(MasterDetailTest, ScrollingAMasterSidewaysTakesItsOpenDetailAlongAndPaint
   SavePng("master-detail-scrolled-sideways");
 }
 
+// Lhasa (the fourth route) with nine tour groups and four routes after it, in a grid with
+// room for six rows: the open route's details do not fit below the first rows.
+class DetailInSightTest : public MasterDetailTest {
+protected:
+  void SetUp() override {
+    MasterDetailTest::SetUp();
+    for (int I = 7; I <= 14; ++I)
+      Conn->Execute("insert into tuandui values (" + std::to_string(I) + ", '拉萨圣城', 'LS-" + std::to_string(I) +
+                    "', 10)");
+    for (int I = 5; I <= 8; ++I)
+      Conn->Execute("insert into xianlu values (" + std::to_string(I) + ", '线路" + std::to_string(I) + "', '华东', 3)");
+    MakeGrid(false);
+    Grid->SetHeight(Grid->Height() - Info()->ClientBounds().Height() + 6 * Row(0)->Bounds.Height());
+    H.RunUntilIdle();
+  }
+  void Key(Word AKey) {
+    H.Key(AKey);
+    H.RunUntilIdle();
+  }
+  TcxGridTableView* Lhasa() const {
+    return dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(3)->ActiveDetailGridView());
+  }
+  // The screen rectangle of a detail row as laid out, empty when the detail shows no such
+  // row; and the master's rows area on the screen, where it can be seen.
+  TRect DetailRowOnScreen(TcxGridTableView* ADetail, int ARowIndex) const {
+    if (!ADetail->GetSite()->Visible()) return {};
+    TcxGridRowsViewInfo* Rows = ADetail->ViewInfo()->RecordsViewInfo();
+    for (int I = 0; I < Rows->Count(); ++I)
+      if (Rows->Items(I)->GridRecord()->Index() == ARowIndex) {
+        TRect R = Rows->Items(I)->Bounds;
+        // Cut by the detail's own rows area.
+        IntersectRect(R, R, Rows->Bounds);
+        const TPoint TopLeft = Screen(ADetail, R.TopLeft());
+        return {TopLeft.X, TopLeft.Y, TopLeft.X + R.Width(), TopLeft.Y + R.Height()};
+      }
+    return {};
+  }
+  bool WholeInMastersRows(const TRect& R, int AHeight) const {
+    const TRect Rows = Info()->RecordsViewInfo()->Bounds;
+    const TPoint Top = Screen(RouteView, Rows.TopLeft()), Bottom = Screen(RouteView, Rows.BottomRight());
+    return R.Height() == AHeight && R.Top >= Top.Y && R.Bottom <= Bottom.Y;
+  }
+};
+
+// Keys that move the focus through an open detail past an edge of the master's window
+// scroll the master so that the focused detail row is seen whole.
+TEST_F(DetailInSightTest, KeysThroughAnOpenDetailBeyondTheMastersWindowBringTheFocusedRowIntoSight) {
+  RouteView->GetSite()->SetFocus();
+  RouteView->Controller()->SetFocusedRecordIndex(3);
+  Key(VK_ADD);
+  TcxGridTableView* Detail = Lhasa();
+  ASSERT_NE(Detail, nullptr);
+  ASSERT_EQ(Detail->ViewData()->RecordCount(), 9);
+  ASSERT_EQ(RouteView->Controller()->TopRecordIndex(), 0);
+  // The route's details start below the window's last whole row: no tour group shows.
+  ASSERT_TRUE(IsRectEmpty(DetailRowOnScreen(Detail, 0)));
+  // Down through the tour groups: each is seen whole as it takes the focus.
+  for (int I = 0; I < 9; ++I) {
+    SCOPED_TRACE(I);
+    Key(VK_DOWN);
+    ASSERT_EQ(Grid->FocusedView(), Detail);
+    ASSERT_EQ(Detail->Controller()->FocusedRecordIndex(), I);
+    EXPECT_EQ(RouteView->Controller()->TopRecordIndex(), 3);
+    EXPECT_TRUE(WholeInMastersRows(DetailRowOnScreen(Detail, I), Detail->ViewInfo()->RecordsViewInfo()->DataRowHeight()));
+    if (I == 1) SavePng("detail-row-brought-into-sight");
+  }
+  EXPECT_EQ(Groups->FieldByName("TuanDuiBianHao")->AsString(), "LS-14");
+  // On to the routes below, and Up back into the last tour group once Lhasa is above the
+  // window's top.
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  ASSERT_EQ(Grid->FocusedView(), RouteView);
+  ASSERT_EQ(RouteView->Controller()->FocusedRecordIndex(), 5);
+  RouteView->Controller()->SetTopRecordIndex(4);
+  H.RunUntilIdle();
+  ASSERT_EQ(Row(0)->GridRecord()->Index(), 4);
+  Key(VK_UP);
+  Key(VK_UP);
+  ASSERT_EQ(Grid->FocusedView(), Detail);
+  ASSERT_EQ(Detail->Controller()->FocusedRecordIndex(), 8);
+  EXPECT_EQ(RouteView->Controller()->TopRecordIndex(), 3);
+  EXPECT_TRUE(WholeInMastersRows(DetailRowOnScreen(Detail, 8), Detail->ViewInfo()->RecordsViewInfo()->DataRowHeight()));
+  EXPECT_TRUE(GridShotIsFreshPaint());
+}
+
+// A press on a tour group row that the window's bottom cuts leaves the routes where they
+// are, so that the row stays under the mouse; the keys afterwards bring it into sight again.
+TEST_F(DetailInSightTest, APressOnADetailRowCutByTheWindowsBottomDoesNotScrollTheMaster) {
+  struct Case {
+    const char* Name;
+    bool Editing;  // editing on: the release opens the cell's editor (immediate editor)
+    bool Raising;  // a double click whose handler raises
+  } Cases[] = {{"a click", false, false},
+               {"a click that opens the editor", true, false},
+               {"a double click whose handler raises", false, true}};
+  std::vector<String> Errors;
+  Application->SetOnException([&](TObject*, const Exception& E) { Errors.push_back(E.Message()); });
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    RouteView->Controller()->SetTopRecordIndex(0);
+    H.RunUntilIdle();
+    ClickExpandButton(3);
+    TcxGridTableView* Detail = Lhasa();
+    ASSERT_NE(Detail, nullptr);
+    Detail->OptionsData()->Editing = C.Editing;
+    Detail->OptionsBehavior()->ImmediateEditor = true;
+    // The window grows until half of the first tour group shows below the detail's header.
+    TcxGridTableViewInfo* DetailInfo = Detail->ViewInfo();
+    const int RowH = DetailInfo->RecordsViewInfo()->DataRowHeight();
+    const int Wanted = DetailInfo->RecordsViewInfo()->Bounds.Top + RowH / 2;
+    Grid->SetHeight(Grid->Height() + Wanted - Detail->GetSite()->ClientHeight());
+    Detail->Controller()->SetTopRecordIndex(0);  // where the case before left it
+    H.RunUntilIdle();
+    ASSERT_EQ(Detail->GetSite()->ClientHeight(), Wanted);
+    ASSERT_EQ(RouteView->Controller()->TopRecordIndex(), 0);
+    const TRect Cut = DetailRowOnScreen(Detail, 0);
+    ASSERT_EQ(Cut.Height(), RowH / 2);
+    const TPoint Press = Centre(Cut);
+    H.Advance(1000);
+    if (C.Raising) {
+      Detail->OnCellDblClick = [](TcxCustomGridTableView*, TcxGridRecordCellHitTest*, TMouseButton, TShiftState,
+                                  bool&) { throw EConvertError("'x' is not a valid integer value"); };
+      H.DoubleClick(Press);
+    } else {
+      H.Click(Press);
+    }
+    H.RunUntilIdle();
+    EXPECT_EQ(Errors, C.Raising ? std::vector<String>{"'x' is not a valid integer value"} : std::vector<String>{});
+    Errors.clear();
+    Detail->OnCellDblClick = nullptr;
+    EXPECT_EQ(Grid->FocusedView(), Detail);
+    EXPECT_EQ(Detail->Controller()->FocusedRecordIndex(), 0);
+    EXPECT_EQ(Detail->Controller()->EditingController()->IsEditing(), C.Editing);
+    // Nothing moved: the row pressed is where it was.
+    EXPECT_EQ(RouteView->Controller()->TopRecordIndex(), 0);
+    EXPECT_EQ(DetailRowOnScreen(Detail, 0), Cut);
+    EXPECT_FALSE(Detail->PressInProgress());
+    if (C.Editing) {
+      H.Key(VK_ESCAPE);
+      H.RunUntilIdle();
+      ASSERT_FALSE(Detail->Controller()->EditingController()->IsEditing());
+    }
+    // The press is over: the next row taken by a key is brought into sight.
+    Key(VK_DOWN);
+    ASSERT_EQ(Detail->Controller()->FocusedRecordIndex(), 1);
+    EXPECT_EQ(RouteView->Controller()->TopRecordIndex(), 3);
+    EXPECT_TRUE(WholeInMastersRows(DetailRowOnScreen(Detail, 1), RowH));
+    ClickExpandButton(0);  // Lhasa is the top row now: close it for the next case
+    Grid->SetHeight(Grid->Height() - Wanted + Detail->GetSite()->ClientHeight());
+  }
+  Application->SetOnException(nullptr);
+}
+
+// The edit buttons of a detail light up under the mouse as the detail is laid out: when the
+// master's scroll moves the detail under a still mouse, the button brought under it lights
+// up and the one carried away goes cold, as a fresh paint shows them.
+TEST_F(MasterDetailTest, ADetailMovedUnderAStillMouseLightsTheButtonNowUnderIt) {
+  for (int I = 5; I <= 30; ++I)
+    Conn->Execute("insert into xianlu values (" + std::to_string(I) + ", '线路" + std::to_string(I) + "', '华东', 3)");
+  MakeGrid(false);
+  GroupView->Columns(0)->SetPropertiesClassName("TcxComboBoxProperties");
+  GroupView->OptionsView()->SetShowEditButtons(gsebAlways);
+  Grid->LookAndFeel()->SetKind(lfUltraFlat);
+  H.RunUntilIdle();
+  ClickExpandButton(3);  // Lhasa, with one tour group
+  auto* Detail = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(3)->ActiveDetailGridView());
+  ASSERT_NE(Detail, nullptr);
+  auto Button = [&]() -> TcxEditButtonViewInfo* {
+    TcxGridRowsViewInfo* Rows = Detail->ViewInfo()->RecordsViewInfo();
+    if (!Detail->GetSite()->Visible() || Rows->Count() == 0) return nullptr;
+    TcxCustomEditViewInfo* Edit = Rows->Items(0)->Cells(0)->EditViewInfo();
+    return Edit->ButtonCount() > 0 ? Edit->Button(0) : nullptr;
+  };
+  H.Pixel({0, 0});  // painted
+  ASSERT_NE(Button(), nullptr);
+  ASSERT_EQ(Button()->State, 1);
+  const TRect B = Button()->Bounds;
+  const TPoint OnButton = Screen(Detail, {(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2});
+  // The wheel moves the routes three rows up, Lhasa's details with them.
+  int Moved = 0;
+  for (int I = 0; I < 3; ++I) Moved += Row(I)->Bounds.Height();
+  struct Case {
+    const char* Name;
+    TPoint Mouse;
+    bool LitBefore, LitAfter;
+  } Cases[] = {
+      {"brought under the mouse", {OnButton.X, OnButton.Y - Moved}, false, true},
+      {"carried away from under the mouse", OnButton, true, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    RouteView->Controller()->SetTopRecordIndex(0);
+    H.RunUntilIdle();
+    H.MoveTo({C.Mouse.X, C.Mouse.Y + 3});
+    H.MoveTo(C.Mouse);
+    H.Pixel({0, 0});
+    ASSERT_NE(Button(), nullptr);
+    ASSERT_EQ(Button()->State, C.LitBefore ? 3 : 1);
+    const int DetailTop = Screen(Detail, {0, 0}).Y;
+    RouteView->GetSite()->SetFocus();
+    H.Wheel(-120);
+    H.RunUntilIdle();
+    ASSERT_EQ(RouteView->Controller()->TopRecordIndex(), 3);
+    ASSERT_EQ(Screen(Detail, {0, 0}).Y, DetailTop - Moved);
+    H.Pixel({0, 0});
+    ASSERT_NE(Button(), nullptr);
+    EXPECT_EQ(Button()->State, C.LitAfter ? 3 : 1);
+    EXPECT_TRUE(GridShotIsFreshPaint());
+    if (C.LitAfter) SavePng("detail-button-lit-under-still-mouse");
+  }
+  H.MoveTo({0, 0});
+}
+
+// Each layout takes the mouse position from the cursor, in the site's coordinates; the
+// mouse is nowhere for a view laid out while the grid is designed or without a window.
+TEST_F(MasterDetailTest, ALayoutTakesTheMousePositionFromTheCursor) {
+  MakeGrid(false);
+  const TPoint Nowhere{TcxCustomGridViewInfo::NoMousePos, TcxCustomGridViewInfo::NoMousePos};
+  const TPoint Over = Centre(Row(1)->Cells(1)->Bounds);
+  struct Case {
+    const char* Name;
+    TcxGridDBTableView* View;  // the view laid out
+    bool Designing;
+    TPoint Expected;
+  } Cases[] = {
+      {"over the site", RouteView, false, Over},
+      {"while the grid is designed", RouteView, true, Nowhere},
+      {"a view that has no window", GroupView, false, Nowhere},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    H.MoveTo(Screen(RouteView, Over));
+    H.RunUntilIdle();
+    C.View->ViewInfo()->MousePos = {-1, -1};  // forgotten: only the layout can take it again
+    Grid->SetDesigning(C.Designing, false);
+    // Laid out directly: a view without a window is not laid out otherwise.
+    C.View->ViewInfo()->MainCalculate(Rect(0, 0, 300, 200));
+    Grid->SetDesigning(false, false);
+    EXPECT_EQ(C.View->ViewInfo()->MousePos, C.Expected);
+    H.RunUntilIdle();
+  }
+}
+
 // ---------------------------------------------------------------- the grid's own tabs
 
 class GridTabsTest : public MasterDetailTest {

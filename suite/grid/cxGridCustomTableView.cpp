@@ -1967,6 +1967,14 @@ void TcxCustomGridTableController::AfterLayoutCalculated() {
   // A layout in other bounds (a larger window) may leave the scroll positions beyond their
   // new limits: they are applied again, which shows the last rows and columns at the end.
   auto* Info = static_cast<TcxCustomGridTableViewInfo*>(ViewInfo());
+  // What now lies under a still mouse lights up (and what moved away goes out): the site
+  // hears a mouse move where the cursor stands once the layout is done.
+  if (!Info->IsInternalUse() && Info->IsLayoutOfSite())
+    if (TcxGridSite* S = GridView()->GetSite(); S && S->HandleAllocated() && S->Visible()) {
+      TPoint Cursor;
+      GetCursorPos(Cursor);
+      if (PtInRect(S->ClientRect(), S->ScreenToClient(Cursor))) PostMouseMove(S);
+    }
   if (Info->CanCheckCoordinates && !Info->IsInternalUse() && Info->IsLayoutOfSite()) {
     Info->CanCheckCoordinates = false;
     CheckTopRecordIndexAgain();

@@ -126,6 +126,14 @@ TEST_F(FilterBoxTest, AButtonFollowsTheMouseFromHotToPressedAndBack) {
   EXPECT_EQ(Site()->MouseCaptureObject(), nullptr);
   EXPECT_EQ(Button(fbkCustomize)->State(), gcsNone);
   EXPECT_EQ(Picture(fbkCustomize), Normal);
+  // The filter switched off and on elsewhere lays the view out anew: the new button under
+  // the still mouse is lit at once.
+  MoveTo(CenterOf(Button(fbkActivate)->Bounds));
+  ASSERT_EQ(Button(fbkActivate)->State(), gcsSelected);
+  Filter()->SetActive(false);
+  Filter()->SetActive(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Button(fbkActivate)->State(), gcsSelected);
   // Lit by passing over it, the close button goes out once the mouse has left it.
   MoveTo(CenterOf(Button(fbkClose)->Bounds));
   EXPECT_EQ(Button(fbkClose)->State(), gcsSelected);

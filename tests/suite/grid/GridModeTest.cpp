@@ -153,7 +153,9 @@ TEST_F(GridModeTest, AFocusedRowOfItsOwnHeightIsSeenWholeAtTheEndOfItsPage) {
       if (!Moved || Keys[I] != VK_DOWN) continue;
       ++Scrolled;
       const int Top = View->Controller()->TopRecordIndex();
-      if (Top > 0) EXPECT_EQ(View->Controller()->GetVisibleRecordCount(Focused, false), Focused - Top + 1);
+      if (Top > 0) {
+        EXPECT_EQ(View->Controller()->GetVisibleRecordCount(Focused, false), Focused - Top + 1);
+      }
     }
     EXPECT_GT(Scrolled, 10);
   }

@@ -1953,6 +1953,20 @@ void TcxCustomGridTableController::FocusLost() {
     DC->ChangeRowSelection(Row, false);
 }
 
+void TcxCustomGridTableController::DetailFocused(TcxCustomGridView* ADetail) {
+  const int Row = ADetail->GetMasterRowIndex();
+  if (Row < 0 || Row == FocusedRecordIndex()) return;
+  const bool Was = FDetailFocusing;
+  FDetailFocusing = true;
+  try {
+    SetFocusedRecordIndex(Row);
+  } catch (...) {
+    FDetailFocusing = Was;
+    throw;
+  }
+  FDetailFocusing = Was;
+}
+
 void TcxCustomGridTableController::FocusGained() {
   TcxCustomGridController::FocusGained();
   // A view made the focused one while the grid has the keyboard (a key moving into a
@@ -2042,7 +2056,7 @@ void TcxCustomGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScroll
 
 void TcxCustomGridTableController::FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex) {
   (void)APrevFocusedRecordIndex, (void)AFocusedRecordIndex;
-  MakeFocusedRecordVisible();
+  if (!FDetailFocusing) MakeFocusedRecordVisible();
   GridView()->ViewChanged();
   ShowEditIfAlways();
   // An editor kept from the record left shows this record's value, over this record's cell.

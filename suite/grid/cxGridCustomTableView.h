@@ -772,6 +772,9 @@ public:
   virtual void AfterOffset() { AfterLayoutCalculated(); }
   // The view taking the focus shows the editor again with AlwaysShowEditor.
   void FocusGained() override;
+  // The row that holds the detail becomes the focused row, where it stands: the view is
+  // neither scrolled nor made the focused view.
+  void DetailFocused(TcxCustomGridView* ADetail) override;
   // With UnselectFocusedRecordOnExit a selection of the focused record alone goes.
   void FocusLost() override;
   // With FocusCellOnTab, Tab moves across the cells.
@@ -842,6 +845,8 @@ private:
   TcxCustomGridTableItem* FFocusedItem = nullptr;
   int FTopRecordIndex = 0;
   bool FCheckingTop = false;
+  // A detail took the focus: its master row is focused where it stands.
+  bool FDetailFocusing = false;
   bool FEatKeyPress = false;
   // The selected record a press left alone, and whether Ctrl was held.
   int FPendingSelectRecordIndex = -1;

@@ -79,6 +79,11 @@ void TcxCustomGridController::HideHint() {
   FHintTextArea = TRect();
 }
 
+void TcxCustomGridController::FocusGained() {
+  GridViewFocusChanged();
+  if (TcxCustomGridView* Master = GridView()->GetMasterGridView()) Master->Controller()->DetailFocused(GridView());
+}
+
 void TcxCustomGridController::FocusLost() {
   GridViewFocusChanged();
   ViewInfo()->ReleaseParkedSite();

@@ -69,7 +69,10 @@ public:
   void ShowHint(const TRect& AHintArea, const TRect& ATextArea, const String& AText, bool AMultiLine, TFont* AFont);
   void HideHint();
   THintWindow* HintWindow() const { return FHintWindow.get(); }
-  virtual void FocusGained() { GridViewFocusChanged(); }
+  // A detail view taking the focus tells its master view's controller.
+  virtual void FocusGained();
+  // A detail view of this view took the focus.
+  virtual void DetailFocused(TcxCustomGridView* ADetail) { (void)ADetail; }
   // A window parked out of sight only to keep the focus leaves the grid once the view that
   // is no longer shown gives up the focus.
   virtual void FocusLost();

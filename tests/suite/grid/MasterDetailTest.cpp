@@ -350,6 +350,20 @@ TEST_F(MasterDetailTest, ADetailRowClickedTakesTheFocusAndKeysExpandMasterRows) 
   EXPECT_EQ(Grid->FocusedView(), Clone);
   EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 1);
   EXPECT_EQ(Groups->FieldByName("TuanDuiBianHao")->AsString(), "GL-02");
+  // The route that holds the tour groups is the master's focused row now (it was Sanya's),
+  // the routes' data set on it, the master not scrolled.
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(Routes->FieldByName("MingCheng")->AsString(), "桂林山水");
+  EXPECT_EQ(RouteView->Controller()->TopRecordIndex(), 0);
+  // So also when the detail is handed the focus without a click.
+  RouteView->SetFocused(true);
+  RouteView->Controller()->SetFocusedRecordIndex(3);
+  H.RunUntilIdle();
+  Clone->SetFocused(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(Routes->FieldByName("MingCheng")->AsString(), "桂林山水");
   // Closing the master row takes the focus back to the master view.
   H.Advance(1000);
   H.Click(Screen(RouteView, Centre(Row(0)->ExpandButtonBounds())));

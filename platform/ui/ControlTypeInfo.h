@@ -14,6 +14,10 @@ TRAVEL_DECLARE_TYPEINFO(THelpType);
 TRAVEL_DECLARE_TYPEINFO(TDragMode);
 TRAVEL_DECLARE_TYPEINFO(TDragKind);
 TRAVEL_DECLARE_TYPEINFO(TFormBorderStyle);
+TRAVEL_DECLARE_TYPEINFO(TBevelCut);
+TRAVEL_DECLARE_TYPEINFO(TBevelKind);
+TRAVEL_DECLARE_TYPEINFO(TBevelEdge);
+TRAVEL_DECLARE_TYPEINFO(TBevelEdges);
 
 // TCursor (a Smallint named so), and the events of controls by their type names.
 PTypeInfo TypeInfoTCursor();
@@ -27,5 +31,6 @@ PTypeInfo TypeInfoTEndDragEvent();
 PTypeInfo TypeInfoTStartDragEvent();
 PTypeInfo TypeInfoTCanResizeEvent();
 PTypeInfo TypeInfoTContextPopupEvent();
+PTypeInfo TypeInfoTMouseWheelUpDownEvent();
 PTypeInfo TypeInfoTCloseEvent();
 PTypeInfo TypeInfoTCloseQueryEvent();

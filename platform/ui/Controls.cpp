@@ -21,6 +21,7 @@ TRAVEL_IMPLEMENT_CLASS(TWinControl, TControl)
 TRAVEL_IMPLEMENT_CLASS(TCustomControl, TWinControl)
 TRAVEL_IMPLEMENT_CLASS(TGraphicControl, TControl)
 TRAVEL_IMPLEMENT_CLASS(THintWindow, TCustomControl)
+TRAVEL_IMPLEMENT_CLASS(TSizeConstraints, TPersistent)
 
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TAlignment, "taLeftJustify", "taRightJustify", "taCenter")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TAlign, "alNone", "alTop", "alBottom", "alLeft", "alRight", "alClient", "alCustom")
@@ -29,6 +30,10 @@ TRAVEL_IMPLEMENT_SET_TYPEINFO(TAnchors, TAnchorKind)
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(THelpType, "htKeyword", "htContext")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TDragMode, "dmManual", "dmAutomatic")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TDragKind, "dkDrag", "dkDock")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TBevelCut, "bvNone", "bvLowered", "bvRaised", "bvSpace")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TBevelKind, "bkNone", "bkTile", "bkSoft", "bkFlat")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TBevelEdge, "beLeft", "beTop", "beRight", "beBottom")
+TRAVEL_IMPLEMENT_SET_TYPEINFO(TBevelEdges, TBevelEdge)
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TFormBorderStyle, "bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow",
                                "bsSizeToolWin")
 
@@ -51,6 +56,7 @@ TRAVEL_EVENT_TYPEINFO(TDragDropEvent)
 TRAVEL_EVENT_TYPEINFO(TEndDragEvent)
 TRAVEL_EVENT_TYPEINFO(TStartDragEvent)
 TRAVEL_EVENT_TYPEINFO(TContextPopupEvent)
+TRAVEL_EVENT_TYPEINFO(TMouseWheelUpDownEvent)
 TRAVEL_EVENT_TYPEINFO(TCloseEvent)
 TRAVEL_EVENT_TYPEINFO(TCloseQueryEvent)
 PTypeInfo TypeInfoTCanResizeEvent() {
@@ -71,6 +77,14 @@ TRAVEL_PUBLISHED(TControl) {
   P.Property("HelpType", &TControl::HelpType, &TControl::SetHelpType).Default(htContext);
   P.Property("HelpKeyword", &TControl::HelpKeyword, &TControl::SetHelpKeyword);
   P.Property("HelpContext", &TControl::HelpContext, &TControl::SetHelpContext).Default(0);
+}
+
+TRAVEL_PUBLISHED(TSizeConstraints) {
+  using S = TSizeConstraints;
+  P.Property("MaxHeight", &S::MaxHeight, &S::SetMaxHeight).Default(0);
+  P.Property("MaxWidth", &S::MaxWidth, &S::SetMaxWidth).Default(0);
+  P.Property("MinHeight", &S::MinHeight, &S::SetMinHeight).Default(0);
+  P.Property("MinWidth", &S::MinWidth, &S::SetMinWidth).Default(0);
 }
 
 namespace {
@@ -146,11 +160,40 @@ TShiftState GetShiftState() {
   return s;
 }
 
+void TSizeConstraints::Assign(TPersistent* Source) {
+  auto* from = dynamic_cast<TSizeConstraints*>(Source);
+  if (from == nullptr) {
+    TPersistent::Assign(Source);
+    return;
+  }
+  if (FMaxHeight == from->FMaxHeight && FMaxWidth == from->FMaxWidth && FMinHeight == from->FMinHeight &&
+      FMinWidth == from->FMinWidth)
+    return;
+  FMaxHeight = from->FMaxHeight;
+  FMaxWidth = from->FMaxWidth;
+  FMinHeight = from->FMinHeight;
+  FMinWidth = from->FMinWidth;
+  Change();
+}
+
+void TSizeConstraints::SetLimit(int& Field, int Value) {
+  if (Value < 0) Value = 0;
+  if (Field == Value) return;
+  Field = Value;
+  Change();
+}
+
+void TSizeConstraints::Change() {
+  // SetBounds passes the size through the limits: asking for the current size applies them.
+  if (FControl != nullptr) FControl->SetBounds(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
+  if (OnChange) OnChange(this);
+}
+
 void TSizeConstraints::Apply(int& W, int& H) const {
-  if (MaxWidth > 0 && W > MaxWidth) W = MaxWidth;
-  if (MinWidth > 0 && W < MinWidth) W = MinWidth;
-  if (MaxHeight > 0 && H > MaxHeight) H = MaxHeight;
-  if (MinHeight > 0 && H < MinHeight) H = MinHeight;
+  if (FMaxWidth > 0 && W > FMaxWidth) W = FMaxWidth;
+  if (FMinWidth > 0 && W < FMinWidth) W = FMinWidth;
+  if (FMaxHeight > 0 && H > FMaxHeight) H = FMaxHeight;
+  if (FMinHeight > 0 && H < FMinHeight) H = FMinHeight;
 }
 
 TWinControl* FindControl(HWND Wnd) {
@@ -186,7 +229,11 @@ void SetCaptureControl(TControl* Control) {
 
 // TControl
 
-TControl::TControl(TComponent* AOwner) : TComponent(AOwner), FColor(clWindow), FFont(std::make_unique<TFont>()) {
+TControl::TControl(TComponent* AOwner)
+    : TComponent(AOwner),
+      FColor(clWindow),
+      FFont(std::make_unique<TFont>()),
+      FConstraints(std::make_unique<TSizeConstraints>(this)) {
   WindowProc = [this](TMessage& M) { WndProc(M); };
   FFont->SetOnChange([this](TObject* Sender) { FontChanged(Sender); });
 }
@@ -294,7 +341,7 @@ bool TControl::CheckNewSize(int& NewWidth, int& NewHeight) {
     NewWidth = w;
     NewHeight = h;
   }
-  FConstraints.Apply(NewWidth, NewHeight);
+  FConstraints->Apply(NewWidth, NewHeight);
   return true;
 }
 
@@ -637,6 +684,21 @@ void TControl::MouseMove(TShiftState Shift, int X, int Y) {
 bool TControl::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   bool handled = false;
   if (OnMouseWheel) OnMouseWheel(this, Shift, WheelDelta, MousePos, handled);
+  if (handled) return true;
+  if (WheelDelta < 0) return DoMouseWheelDown(Shift, MousePos);
+  if (WheelDelta > 0) return DoMouseWheelUp(Shift, MousePos);
+  return false;
+}
+
+bool TControl::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheelDown) OnMouseWheelDown(this, Shift, MousePos, handled);
+  return handled;
+}
+
+bool TControl::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  bool handled = false;
+  if (OnMouseWheelUp) OnMouseWheelUp(this, Shift, MousePos, handled);
   return handled;
 }
 
@@ -1065,9 +1127,162 @@ void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 
 TRect TWinControl::GetClientRect() const {
   TRect r;
-  if (FHandle != 0) ::GetClientRect(FHandle, r);
-  else r = Rect(0, 0, FWidth, FHeight);
+  if (FHandle != 0) {
+    ::GetClientRect(FHandle, r);
+  } else {
+    // Without a window the frame of the control's own settings still counts.
+    TRect e = FrameEdges();
+    r = Rect(0, 0, std::max(0, FWidth - e.Left - e.Right), std::max(0, FHeight - e.Top - e.Bottom));
+  }
   return r;
+}
+
+// The frame: bevel and border band ----------------------------------------------------------
+
+void TWinControl::SetBorderWidth(int Value) {
+  if (Value < 0) Value = 0;
+  if (FBorderWidth == Value) return;
+  FBorderWidth = Value;
+  FrameChanged();
+}
+
+void TWinControl::SetBevelKind(TBevelKind Value) {
+  if (FBevelKind == Value) return;
+  FBevelKind = Value;
+  FrameChanged();
+}
+
+void TWinControl::SetBevelEdges(const TBevelEdges& Value) {
+  if (FBevelEdges == Value) return;
+  FBevelEdges = Value;
+  FrameChanged();
+}
+
+void TWinControl::SetBevelInner(TBevelCut Value) {
+  if (FBevelInner == Value) return;
+  FBevelInner = Value;
+  FrameChanged();
+}
+
+void TWinControl::SetBevelOuter(TBevelCut Value) {
+  if (FBevelOuter == Value) return;
+  FBevelOuter = Value;
+  FrameChanged();
+}
+
+void TWinControl::SetBevelWidth(int Value) {
+  if (Value < 1) Value = 1;
+  if (FBevelWidth == Value) return;
+  FBevelWidth = Value;
+  FrameChanged();
+}
+
+TRect TWinControl::FrameEdges() const {
+  int bevel = 0;
+  if (FBevelKind != bkNone) {
+    if (FBevelInner != bvNone) bevel += FBevelWidth;
+    if (FBevelOuter != bvNone) bevel += FBevelWidth;
+  }
+  auto side = [&](TBevelEdge E) { return FBorderWidth + (FBevelEdges.Contains(E) ? bevel : 0); };
+  return Rect(side(beLeft), side(beTop), side(beRight), side(beBottom));
+}
+
+void TWinControl::CalcFrame(TMessage& Message) {
+  // The window's own border, edge and scroll bars first: the frame lies around the
+  // client area and its scroll bars, inside the border.
+  DefaultHandler(Message);
+  auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam);
+  if (p == nullptr) return;
+  TRect e = FrameEdges();
+  TRect& r = p->rgrc[0];
+  r.Left += e.Left;
+  r.Top += e.Top;
+  r.Right -= e.Right;
+  r.Bottom -= e.Bottom;
+  r.Right = std::max(r.Right, r.Left);
+  r.Bottom = std::max(r.Bottom, r.Top);
+}
+
+void TWinControl::PaintFrame() {
+  if (FHandle == 0) return;
+  TRect e = FrameEdges();
+  if (e.Left == 0 && e.Top == 0 && e.Right == 0 && e.Bottom == 0) return;
+  // The frame's inner rectangle, window coordinates: the client area with its scroll bars.
+  TRect wr, inner;
+  GetWindowRect(FHandle, wr);
+  ::GetClientRect(FHandle, inner);
+  TPoint o{0, 0};
+  ::ClientToScreen(FHandle, o);
+  OffsetRect(inner, o.X - wr.Left, o.Y - wr.Top);
+  DWORD style = static_cast<DWORD>(GetWindowLong(FHandle, GWL_STYLE));
+  DWORD exStyle = static_cast<DWORD>(GetWindowLong(FHandle, GWL_EXSTYLE));
+  if (style & WS_VSCROLL) {
+    if (exStyle & WS_EX_LEFTSCROLLBAR) inner.Left -= GetSystemMetrics(SM_CXVSCROLL);
+    else inner.Right += GetSystemMetrics(SM_CXVSCROLL);
+  }
+  if (style & WS_HSCROLL) inner.Bottom += GetSystemMetrics(SM_CYHSCROLL);
+  TRect outer = Rect(inner.Left - e.Left, inner.Top - e.Top, inner.Right + e.Right, inner.Bottom + e.Bottom);
+  HDC dc = GetWindowDC(FHandle);
+  if (dc == nullptr) return;
+  // The band: the frame but for the bevel, in the control's colour.
+  TRect band = Rect(inner.Left - FBorderWidth, inner.Top - FBorderWidth, inner.Right + FBorderWidth,
+                    inner.Bottom + FBorderWidth);
+  const auto brush = SolidBrush(ColorToRGB(Color()));
+  if (FBorderWidth > 0) {
+    dc->FillRect(Rect(band.Left, band.Top, band.Right, inner.Top), brush);
+    dc->FillRect(Rect(band.Left, inner.Bottom, band.Right, band.Bottom), brush);
+    dc->FillRect(Rect(band.Left, inner.Top, inner.Left, inner.Bottom), brush);
+    dc->FillRect(Rect(inner.Right, inner.Top, band.Right, inner.Bottom), brush);
+  }
+  if (FBevelKind != bkNone && (e.Left > FBorderWidth || e.Top > FBorderWidth || e.Right > FBorderWidth ||
+                               e.Bottom > FBorderWidth)) {
+    UINT sides = 0;
+    if (FBevelEdges.Contains(beLeft)) sides |= BF_LEFT;
+    if (FBevelEdges.Contains(beTop)) sides |= BF_TOP;
+    if (FBevelEdges.Contains(beRight)) sides |= BF_RIGHT;
+    if (FBevelEdges.Contains(beBottom)) sides |= BF_BOTTOM;
+    // Under the edges the frame shows the control's colour (a bvSpace cut shows only that).
+    dc->FillRect(Rect(outer.Left, outer.Top, outer.Right, band.Top), brush);
+    dc->FillRect(Rect(outer.Left, band.Bottom, outer.Right, outer.Bottom), brush);
+    dc->FillRect(Rect(outer.Left, band.Top, band.Left, band.Bottom), brush);
+    dc->FillRect(Rect(band.Right, band.Top, outer.Right, band.Bottom), brush);
+    UINT flags = sides | BF_ADJUST;
+    if (FBevelKind == bkSoft) flags |= BF_SOFT;
+    if (FBevelKind == bkFlat) flags |= BF_FLAT;
+    // Each cut is BevelWidth lines deep, the outer cut's first; a space is only colour.
+    TRect r = outer;
+    auto cut = [&](TBevelCut Cut, UINT Raised, UINT Sunken) {
+      for (int i = 0; i < FBevelWidth && Cut != bvNone; ++i) {
+        if (Cut == bvSpace) {
+          if (sides & BF_LEFT) ++r.Left;
+          if (sides & BF_TOP) ++r.Top;
+          if (sides & BF_RIGHT) --r.Right;
+          if (sides & BF_BOTTOM) --r.Bottom;
+        } else {
+          dc->DrawEdge(r, Cut == bvRaised ? Raised : Sunken, flags);
+        }
+      }
+    };
+    cut(FBevelOuter, BDR_RAISEDOUTER, BDR_SUNKENOUTER);
+    cut(FBevelInner, BDR_RAISEDINNER, BDR_SUNKENINNER);
+  }
+  ReleaseDC(FHandle, dc);
+}
+
+void TWinControl::FrameChanged() {
+  if (FHandle == 0) {
+    Realign();
+    return;
+  }
+  TRect before = GetClientRect();
+  // The window measures its frame again and repaints, frame and client.
+  SetWindowPos(FHandle, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+  Invalidate();
+  if (FHandle != 0 && GetClientRect() != before) {
+    // The window keeps its size, so no WM_SIZE tells the children: the client area did change.
+    AlignControls(nullptr);
+    Resize();
+  }
 }
 
 TPoint TWinControl::ClientOrigin() const {
@@ -1314,6 +1529,11 @@ void TWinControl::Dispatch(TMessage& Message) {
         if (c->Visible() && (Message.Result = c->Perform(Message.Msg, Message.WParam, Message.LParam)) != 0) return;
       return;
     case WM_PAINT: PaintHandler(Message); return;
+    case WM_NCCALCSIZE: CalcFrame(Message); return;
+    case WM_NCPAINT:
+      DefaultHandler(Message);
+      PaintFrame();
+      return;
     case WM_COMMAND:
     case WM_HSCROLL:
     case WM_VSCROLL:

@@ -78,6 +78,8 @@ using TKeyPressEvent = std::function<void(TObject* Sender, char32_t& Key)>;
 // Asked before a control takes a new size: may change the size or refuse it.
 using TControlCanResizeEvent = std::function<void(TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize)>;
 using TMouseWheelEvent = std::function<void(TObject* Sender, TShiftState Shift, int WheelDelta, TPoint MousePos, bool& Handled)>;
+// The wheel turned one way (down: towards the user); Handled stops the control's own scrolling.
+using TMouseWheelUpDownEvent = std::function<void(TObject* Sender, TShiftState Shift, TPoint MousePos, bool& Handled)>;
 using TContextPopupEvent = std::function<void(TObject* Sender, TPoint MousePos, bool& Handled)>;
 
 TShiftState KeysToShiftState(unsigned Keys);
@@ -123,11 +125,46 @@ private:
 };
 extern TMouse Mouse;
 
-class TSizeConstraints {
+// The smallest and largest size a control may take (0: no limit). A change of a limit
+// brings the control's size inside the limits at once.
+class TSizeConstraints : public TPersistent {
+  TRAVEL_CLASS(TSizeConstraints, TPersistent)
 public:
-  int MinWidth = 0, MinHeight = 0, MaxWidth = 0, MaxHeight = 0;  // 0: no limit
+  using TCreateArg = TControl*;
+  explicit TSizeConstraints(TControl* AControl = nullptr) : FControl(AControl) {}
+  void Assign(TPersistent* Source) override;
+
+  int MaxHeight() const { return FMaxHeight; }
+  void SetMaxHeight(int Value) { SetLimit(FMaxHeight, Value); }
+  int MaxWidth() const { return FMaxWidth; }
+  void SetMaxWidth(int Value) { SetLimit(FMaxWidth, Value); }
+  int MinHeight() const { return FMinHeight; }
+  void SetMinHeight(int Value) { SetLimit(FMinHeight, Value); }
+  int MinWidth() const { return FMinWidth; }
+  void SetMinWidth(int Value) { SetLimit(FMinWidth, Value); }
+
+  // Brings a size inside the limits (a minimum wins over a smaller maximum).
   void Apply(int& Width, int& Height) const;
+  // Heard after a limit changed (the control re-applies them before this).
+  TNotifyEvent OnChange;
+
+protected:
+  virtual void Change();
+
+private:
+  void SetLimit(int& Field, int Value);
+
+  TControl* FControl;
+  int FMaxHeight = 0, FMaxWidth = 0, FMinHeight = 0, FMinWidth = 0;
 };
+
+// The bevel a windowed control draws in its frame: the cut of each edge (the panels use
+// the same cuts), the look, and which sides have it.
+enum TBevelCut { bvNone, bvLowered, bvRaised, bvSpace };
+using TPanelBevel = TBevelCut;
+enum TBevelKind { bkNone, bkTile, bkSoft, bkFlat };
+enum TBevelEdge { beLeft, beTop, beRight, beBottom };
+using TBevelEdges = TSet<TBevelEdge, 4>;
 
 
 // The state of an owner-drawn item (list and combo boxes, menus).
@@ -175,7 +212,8 @@ public:
   void SetAlign(TAlign Value);
   const TAnchors& Anchors() const { return FAnchors; }
   void SetAnchors(const TAnchors& Value);
-  TSizeConstraints& Constraints() { return FConstraints; }
+  TSizeConstraints* Constraints() const { return FConstraints.get(); }
+  void SetConstraints(TSizeConstraints* Value) { FConstraints->Assign(Value); }
 
   bool Visible() const { return FVisible; }
   void SetVisible(bool Value);
@@ -312,6 +350,8 @@ public:
   TNotifyEvent OnResize;
   TControlCanResizeEvent OnCanResize;
   TMouseWheelEvent OnMouseWheel;
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
   TContextPopupEvent OnContextPopup;
   TNotifyEvent OnMouseEnter;
   TNotifyEvent OnMouseLeave;
@@ -361,7 +401,12 @@ protected:
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void MouseMove(TShiftState Shift, int X, int Y);
+  // OnMouseWheel first; when that left the wheel unhandled, a turn down (negative delta)
+  // goes to DoMouseWheelDown, one up to DoMouseWheelUp. True when the wheel was used.
   virtual bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos);
+  // OnMouseWheelDown / OnMouseWheelUp; true when the handler handled the wheel.
+  virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
+  virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
   virtual void DoContextPopup(TPoint MousePos, bool& Handled);
   virtual void Resize();
   // OnCanResize, then the constraints, for a new size; false when the size is refused
@@ -407,7 +452,7 @@ private:
   TAnchors FAnchors{akLeft, akTop};
   TPoint FAnchorRules;  // right/bottom distances as the parent's client size was
   TSize FOriginalParentSize;
-  TSizeConstraints FConstraints;
+  std::unique_ptr<TSizeConstraints> FConstraints;
   String FHint;
   THelpType FHelpType = htContext;
   String FHelpKeyword;
@@ -476,6 +521,23 @@ public:
   void SelectFirst();
   bool DoubleBuffered() const { return FDoubleBuffered; }
   void SetDoubleBuffered(bool Value) { FDoubleBuffered = Value; }
+
+  // The frame a windowed control adds inside its window's own border: with a BevelKind
+  // other than bkNone, a bevel on each side in BevelEdges as deep as its inner and outer
+  // cuts (BevelWidth each, bvNone none); inside that a plain band BorderWidth wide in the
+  // control's colour. The client area shrinks by the frame.
+  int BorderWidth() const { return FBorderWidth; }
+  void SetBorderWidth(int Value);
+  TBevelKind BevelKind() const { return FBevelKind; }
+  void SetBevelKind(TBevelKind Value);
+  const TBevelEdges& BevelEdges() const { return FBevelEdges; }
+  void SetBevelEdges(const TBevelEdges& Value);
+  TBevelCut BevelInner() const { return FBevelInner; }
+  void SetBevelInner(TBevelCut Value);
+  TBevelCut BevelOuter() const { return FBevelOuter; }
+  void SetBevelOuter(TBevelCut Value);
+  int BevelWidth() const { return FBevelWidth; }
+  void SetBevelWidth(int Value);
   // Whether the control shows its parent's background where it does not paint.
   bool ParentBackground() const { return FParentBackground; }
   void SetParentBackground(bool Value);
@@ -569,6 +631,13 @@ protected:
 private:
   void CNKeyDown(TMessage& Message);
   void CNChar(TMessage& Message);
+  // The frame's depth on each side (Left, Top, Right, Bottom of the rectangle).
+  TRect FrameEdges() const;
+  // Window rectangle to client rectangle (same coordinates), and the painting of the frame.
+  void CalcFrame(TMessage& Message);
+  void PaintFrame();
+  // A frame setting changed: the window measures and paints its frame again.
+  void FrameChanged();
   void UpdateTabOrder(int Value);
   // Forgets a docked client: out of the client list and the dock manager's layout.
   void RemoveDockClient(TControl* Client);
@@ -580,6 +649,12 @@ private:
   bool FShowing = false;
   bool FDoubleBuffered = false;
   bool FParentBackground = false;
+  int FBorderWidth = 0;
+  TBevelKind FBevelKind = bkNone;
+  TBevelEdges FBevelEdges{beLeft, beTop, beRight, beBottom};
+  TBevelCut FBevelInner = bvRaised;
+  TBevelCut FBevelOuter = bvLowered;
+  int FBevelWidth = 1;
   int FAlignLevel = 0;
   bool FDockSite = false;
   bool FUseDockManager = false;

@@ -194,12 +194,6 @@ void TBevel::Paint() {
 TRAVEL_IMPLEMENT_CLASS(TCustomPanel, TCustomControl)
 TRAVEL_IMPLEMENT_CLASS(TPanel, TCustomPanel)
 
-TRAVEL_DECLARE_TYPEINFO(TPanelBevel);
-// The class library's name of the bevel kinds.
-PTypeInfo TTypeInfoOf<TPanelBevel>::Get() {
-  static const TTypeInfo info = EnumTypeInfo("TBevelCut", {"bvNone", "bvLowered", "bvRaised", "bvSpace"});
-  return &info;
-}
 
 namespace {
 // Forms read from component streams make these by their class names.

@@ -37,7 +37,6 @@ private:
   std::uintptr_t FId = 0;
 };
 
-enum TPanelBevel { bvNone, bvLowered, bvRaised, bvSpace };
 enum TBevelStyle { bsLowered, bsRaised };
 enum TBevelShape { bsBox, bsFrame, bsTopLine, bsBottomLine, bsLeftLine, bsRightLine, bsSpacer };
 

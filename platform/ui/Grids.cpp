@@ -786,19 +786,16 @@ void TCustomGrid::TimedScroll(TGridScrollDirections Direction) {
   MoveColRow(c.X, c.Y, !HasOption(goRangeSelect), true);
 }
 
-bool TCustomGrid::DoMouseWheelDown(TShiftState, TPoint) {
+bool TCustomGrid::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheelDown(Shift, MousePos)) return true;
   if (FCurrent.Y < FRowCount - 1) SetRow(FCurrent.Y + 1);
   return true;
 }
 
-bool TCustomGrid::DoMouseWheelUp(TShiftState, TPoint) {
+bool TCustomGrid::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
+  if (TCustomControl::DoMouseWheelUp(Shift, MousePos)) return true;
   if (FCurrent.Y > FFixedRows) SetRow(FCurrent.Y - 1);
   return true;
-}
-
-bool TCustomGrid::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
-  if (TCustomControl::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  return WheelDelta < 0 ? DoMouseWheelDown(Shift, MousePos) : DoMouseWheelUp(Shift, MousePos);
 }
 
 void TCustomGrid::ModifyScrollBar(int ScrollBar, int ScrollCode, int Pos) {

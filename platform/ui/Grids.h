@@ -225,8 +225,9 @@ protected:
   virtual void SizeChanged(int OldColCount, int OldRowCount);
   virtual void TopLeftChanged();
   virtual void TimedScroll(TGridScrollDirections Direction);
-  virtual bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos);
-  virtual bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos);
+  // OnMouseWheelDown / OnMouseWheelUp first; unhandled, the wheel moves the current row.
+  bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
+  bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
 
   void Paint() override;
   // Column widths and row heights (and their defaults) scale with the control.
@@ -238,7 +239,6 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void DoExit() override;
   void Resize() override;
 

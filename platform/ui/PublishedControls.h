@@ -17,6 +17,37 @@ template <class C>
 void Anchors(TPublisher<C>& P) {
   P.Property("Anchors", &TControl::Anchors, &TControl::SetAnchors).Default(TAnchors{akLeft, akTop});
 }
+// The frame of a windowed control: bevel and border band.
+template <class C>
+void BevelEdges(TPublisher<C>& P) {
+  P.Property("BevelEdges", &TWinControl::BevelEdges, &TWinControl::SetBevelEdges)
+      .Default(TBevelEdges{beLeft, beTop, beRight, beBottom});
+}
+template <class C>
+void BevelInner(TPublisher<C>& P) {
+  P.Property("BevelInner", &TWinControl::BevelInner, &TWinControl::SetBevelInner).Default(bvRaised);
+}
+template <class C>
+void BevelKind(TPublisher<C>& P) {
+  P.Property("BevelKind", &TWinControl::BevelKind, &TWinControl::SetBevelKind).Default(bkNone);
+}
+template <class C>
+void BevelOuter(TPublisher<C>& P) {
+  P.Property("BevelOuter", &TWinControl::BevelOuter, &TWinControl::SetBevelOuter).Default(bvLowered);
+}
+template <class C>
+void BevelWidth(TPublisher<C>& P) {
+  P.Property("BevelWidth", &TWinControl::BevelWidth, &TWinControl::SetBevelWidth).Default(1);
+}
+template <class C>
+void BorderWidth(TPublisher<C>& P) {
+  P.Property("BorderWidth", &TWinControl::BorderWidth, &TWinControl::SetBorderWidth).Default(0);
+}
+// The size limits, read and written in place.
+template <class C>
+void Constraints(TPublisher<C>& P) {
+  P.Property("Constraints", &TControl::Constraints, &TControl::SetConstraints);
+}
 template <class C>
 void Caption(TPublisher<C>& P) {
   P.Property("Caption", &TControl::Caption, &TControl::SetCaption);
@@ -136,6 +167,13 @@ template <class C>
 void OnEndDockDrag(TPublisher<C>& P) {
   P.Property("OnEndDock", &TControl::OnEndDock, &TControl::OnEndDock).Type(TypeInfoTEndDragEvent());
   P.Property("OnEndDrag", &TControl::OnEndDrag, &TControl::OnEndDrag).Type(TypeInfoTEndDragEvent());
+}
+template <class C>
+void OnMouseWheelUpDown(TPublisher<C>& P) {
+  P.Property("OnMouseWheelDown", &TControl::OnMouseWheelDown, &TControl::OnMouseWheelDown)
+      .Type(TypeInfoTMouseWheelUpDownEvent());
+  P.Property("OnMouseWheelUp", &TControl::OnMouseWheelUp, &TControl::OnMouseWheelUp)
+      .Type(TypeInfoTMouseWheelUpDownEvent());
 }
 template <class C>
 void OnEnterExit(TPublisher<C>& P) {

@@ -12,7 +12,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomDBEditDefaultValuesProvider, TcxCustomEditDefaul
 
 namespace {
 // Blob kinds of the editor model.
-constexpr int bkNone = 0, bkGraphic = 2, bkMemo = 3, bkOle = 4;
+constexpr int BlobNone = 0, BlobGraphic = 2, BlobMemo = 3, BlobOle = 4;
 
 // The value brought to Precision significant digits, as the general float format shows it.
 double ToPrecision(double AValue, int APrecision) {
@@ -59,14 +59,14 @@ TAlignment TcxCustomDBEditDefaultValuesProvider::DefaultAlignment() {
 }
 
 int TcxCustomDBEditDefaultValuesProvider::DefaultBlobKind() {
-  if (!IsDataAvailable()) return bkNone;
+  if (!IsDataAvailable()) return BlobNone;
   switch (FField->DataType()) {
     case ftMemo:
-    case ftFmtMemo: return bkMemo;
-    case ftGraphic: return bkGraphic;
+    case ftFmtMemo: return BlobMemo;
+    case ftGraphic: return BlobGraphic;
     case ftParadoxOle:
-    case ftDBaseOle: return bkOle;
-    default: return bkNone;
+    case ftDBaseOle: return BlobOle;
+    default: return BlobNone;
   }
 }
 

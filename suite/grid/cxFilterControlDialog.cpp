@@ -41,8 +41,8 @@ TfmFilterControlDialog::TfmFilterControlDialog(TComponent* AOwner) : TForm(AOwne
   Font()->SetName("MS Sans Serif");
   Font()->SetHeight(-11);
   SetBounds(Left(), Top(), 526, 363);
-  Constraints().MinHeight = 165;
-  Constraints().MinWidth = 520;
+  Constraints()->SetMinHeight(165);
+  Constraints()->SetMinWidth(520);
 
   pnlBottom = Make<TPanel>(this, this, "pnlBottom", 0, 0, 518, 38);
   pnlBottom->SetAlign(alBottom);

@@ -17,7 +17,14 @@ TRAVEL_PUBLISHED(TcxGrid) {
   namespace pub = travel::ui::published;
   pub::Align(P);
   pub::Anchors(P);
+  pub::BevelEdges(P);
+  pub::BevelInner(P);
+  pub::BevelKind(P);
+  pub::BevelOuter(P);
+  pub::BevelWidth(P);
   P.Property("BorderStyle", &G::BorderStyle, &G::SetBorderStyle).Default(cxcbsDefault);
+  pub::BorderWidth(P);
+  pub::Constraints(P);
   pub::DragCursor(P);
   pub::DragKind(P);
   pub::DragMode(P);
@@ -40,6 +47,7 @@ TRAVEL_PUBLISHED(TcxGrid) {
   P.Property("OnLayoutChanged", &G::OnLayoutChanged, &G::OnLayoutChanged);
   pub::OnMouse(P);
   P.Property("OnMouseWheel", &G::OnMouseWheel, &G::OnMouseWheel);
+  pub::OnMouseWheelUpDown(P);
   pub::OnResize(P);
   P.Property("OnStartDock", &G::OnStartDock, &G::OnStartDock);
   pub::OnStartDrag(P);

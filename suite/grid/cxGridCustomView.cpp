@@ -1036,5 +1036,7 @@ TRAVEL_PUBLISHED(TcxCustomGridView) {
   cxPublishSiteEvent<&TControl::OnMouseMove>(P, "OnMouseMove", TypeInfoTMouseMoveEvent());
   cxPublishSiteEvent<&TControl::OnMouseUp>(P, "OnMouseUp", TypeInfoTMouseEvent());
   cxPublishSiteEvent<&TControl::OnMouseWheel>(P, "OnMouseWheel");
+  cxPublishSiteEvent<&TControl::OnMouseWheelDown>(P, "OnMouseWheelDown", TypeInfoTMouseWheelUpDownEvent());
+  cxPublishSiteEvent<&TControl::OnMouseWheelUp>(P, "OnMouseWheelUp", TypeInfoTMouseWheelUpDownEvent());
   cxPublishSiteEvent<&TControl::OnStartDrag>(P, "OnStartDrag", TypeInfoTStartDragEvent());
 }

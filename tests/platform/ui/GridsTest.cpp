@@ -155,6 +155,36 @@ TEST_F(GridsTest, WheelAndScrollMessagesScroll) {
   EXPECT_EQ(g->LeftCol(), 1);
 }
 
+TEST_F(GridsTest, WheelDownAndUpEventsComeFirstAndMayKeepTheRow) {
+  TStringGrid* g = AddGrid();
+  Show(g);
+  H.MoveTo(CellCenter(g, 2, 2));
+  std::vector<String> log;
+  bool handle = false;
+  g->OnMouseWheelDown = [&](TObject*, TShiftState, TPoint, bool& Handled) {
+    log.push_back("down");
+    Handled = handle;
+  };
+  g->OnMouseWheelUp = [&](TObject*, TShiftState, TPoint, bool& Handled) {
+    log.push_back("up");
+    Handled = handle;
+  };
+  // Unhandled, the wheel moves the current row as before.
+  H.Wheel(-WHEEL_DELTA);
+  H.RunUntilIdle();
+  EXPECT_EQ(g->Row(), 2);
+  H.Wheel(WHEEL_DELTA);
+  H.RunUntilIdle();
+  EXPECT_EQ(g->Row(), 1);
+  // Handled by the event, the row stays.
+  handle = true;
+  H.Wheel(-WHEEL_DELTA);
+  H.Wheel(WHEEL_DELTA);
+  H.RunUntilIdle();
+  EXPECT_EQ(g->Row(), 1);
+  EXPECT_EQ(log, (std::vector<String>{"down", "up", "down", "up"}));
+}
+
 TEST_F(GridsTest, WindowScrollBarShowsTheRowsAndItsArrowScrolls) {
   TStringGrid* g = AddGrid();
   g->SetScrollBars(ssVertical);

@@ -186,7 +186,6 @@ void TSizeConstraints::SetLimit(int& Field, int Value) {
 void TSizeConstraints::Change() {
   // SetBounds passes the size through the limits: asking for the current size applies them.
   if (FControl != nullptr) FControl->SetBounds(FControl->Left(), FControl->Top(), FControl->Width(), FControl->Height());
-  if (OnChange) OnChange(this);
 }
 
 void TSizeConstraints::Apply(int& W, int& H) const {

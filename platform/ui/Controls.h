@@ -145,8 +145,6 @@ public:
 
   // Brings a size inside the limits (a minimum wins over a smaller maximum).
   void Apply(int& Width, int& Height) const;
-  // Heard after a limit changed (the control re-applies them before this).
-  TNotifyEvent OnChange;
 
 protected:
   virtual void Change();

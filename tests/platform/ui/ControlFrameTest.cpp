@@ -91,8 +91,8 @@ TEST_F(ControlFrameTest, AChangedLimitResizesTheControlAtOnce) {
   child->SetAlign(alClient);
   child->SetParent(box);
   Show();
-  int changes = 0;
-  box->Constraints()->OnChange = [&](TObject*) { ++changes; };
+  int resized = 0;
+  box->OnResize = [&](TObject*) { ++resized; };
 
   box->Constraints()->SetMaxWidth(150);
   EXPECT_EQ(box->Width(), 150);
@@ -101,10 +101,12 @@ TEST_F(ControlFrameTest, AChangedLimitResizesTheControlAtOnce) {
   box->Constraints()->SetMinHeight(250);
   EXPECT_EQ(box->Height(), 250);
   EXPECT_EQ(WindowRect(box).Height(), 250);
-  EXPECT_EQ(changes, 2);
-  // Setting a limit to what it is changes nothing; a negative one means no limit.
-  box->Constraints()->SetMaxWidth(150);
-  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(resized, 2);
+  // A limit the size already keeps changes nothing; a negative one means no limit.
+  box->Constraints()->SetMaxWidth(160);
+  box->Constraints()->SetMinHeight(200);
+  EXPECT_EQ(box->BoundsRect(), Bounds(10, 10, 150, 250));
+  EXPECT_EQ(resized, 2);
   box->Constraints()->SetMaxWidth(-5);
   EXPECT_EQ(box->Constraints()->MaxWidth(), 0);
   box->SetWidth(400);

@@ -720,12 +720,13 @@ TEST_F(GridStreamTest, TheGridsControlSettingsComeBackAndTheEventGroupsWriteNoth
   // The stored form's names: the grid's own, the platform control's and the groups.
   const std::vector<PublishedNames> Lists = {
       {TcxGrid::StaticClass(),
-       {"Align", "Anchors", "BorderStyle", "DragCursor", "DragKind", "DragMode", "DragOpening",
+       {"Align", "Anchors", "BevelEdges", "BevelInner", "BevelKind", "BevelOuter", "BevelWidth", "BorderStyle",
+        "BorderWidth", "Constraints", "DragCursor", "DragKind", "DragMode", "DragOpening",
         "DragOpeningWaitTime", "Enabled", "Font", "LookAndFeel", "ParentFont", "PopupMenu", "RootLevelOptions",
         "RootLevelStyles", "TabOrder", "TabStop", "Visible", "OnActiveTabChanged", "OnClick", "OnContextPopup",
         "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDock", "OnEndDrag", "OnEnter", "OnExit",
         "OnFocusedViewChanged", "OnLayoutChanged", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnMouseWheel",
-        "OnResize", "OnStartDock", "OnStartDrag", "OnMouseEnter", "OnMouseLeave", "RootLevelStylesEvents", "Name",
+        "OnMouseWheelDown", "OnMouseWheelUp", "OnResize", "OnStartDock", "OnStartDrag", "OnMouseEnter", "OnMouseLeave", "RootLevelStylesEvents", "Name",
         "Tag", "Left", "Top", "Width", "Height", "Cursor", "Hint", "HelpType", "HelpKeyword", "HelpContext"}},
       {TcxGridLevel::StaticClass(), {"Visible", "StylesEvents", "OnGetGridView"}},
       {TcxGridColumn::StaticClass(), {"PropertiesEvents", "StylesEvents", "OnGetDisplayText"}},
@@ -745,6 +746,106 @@ TEST_F(GridStreamTest, TheGridsControlSettingsComeBackAndTheEventGroupsWriteNoth
     ASSERT_NE(At, Infos.begin());
     EXPECT_EQ(String((*(At - 1))->Name), After) << Name;
   }
+}
+
+// The grid's frame (bevel and border) and size limits: published with the window system's
+// defaults and not written at them; set, they come back, and the views stand inside the
+// frame. The wheel's down and up events are published by the grid and, as its window's, by
+// each view.
+TEST_F(GridStreamTest, TheGridsFrameAndLimitsComeBackAndItsViewsStandInsideTheFrame) {
+  const struct {
+    TClass Class;
+    const char* Name;
+    Int64 Default;
+  } Defaults[] = {
+      {TcxGrid::StaticClass(), "BevelEdges", TBevelEdges{beLeft, beTop, beRight, beBottom}.ToInt()},
+      {TcxGrid::StaticClass(), "BevelInner", bvRaised},
+      {TcxGrid::StaticClass(), "BevelKind", bkNone},
+      {TcxGrid::StaticClass(), "BevelOuter", bvLowered},
+      {TcxGrid::StaticClass(), "BevelWidth", 1},
+      {TcxGrid::StaticClass(), "BorderWidth", 0},
+      {TSizeConstraints::StaticClass(), "MaxHeight", 0},
+      {TSizeConstraints::StaticClass(), "MaxWidth", 0},
+      {TSizeConstraints::StaticClass(), "MinHeight", 0},
+      {TSizeConstraints::StaticClass(), "MinWidth", 0},
+  };
+  for (const auto& D : Defaults) {
+    PPropInfo Info = GetPropInfo(D.Class, D.Name);
+    ASSERT_NE(Info, nullptr) << D.Name;
+    EXPECT_TRUE(Info->HasDefault) << D.Name;
+    EXPECT_EQ(Info->Default, D.Default) << D.Name;
+  }
+  EXPECT_EQ(GetPropInfo(TcxGrid::StaticClass(), "BevelInner")->PropType->Name, "TBevelCut");
+  EXPECT_EQ(GetPropInfo(TcxGrid::StaticClass(), "Constraints")->Kind(), tkClass);
+  for (TClass Class : {TcxGrid::StaticClass(), TcxGridDBBandedTableView::StaticClass()})
+    for (const char* Name : {"OnMouseWheelDown", "OnMouseWheelUp"}) {
+      PPropInfo Info = GetPropInfo(Class, Name);
+      ASSERT_NE(Info, nullptr) << Class->Name << "." << Name;
+      EXPECT_EQ(Info->Kind(), tkMethod) << Name;
+      EXPECT_EQ(Info->PropType->Name, "TMouseWheelUpDownEvent") << Name;
+    }
+
+  ToursForm Original, Copy;
+  Original.Build(false);
+  const String Plain = WriteForm(Original.Form.get());
+  for (const char* Name : {"Bevel", "BorderWidth", "Constraints", "MaxHeight", "MinWidth"})
+    EXPECT_EQ(Plain.find(Name), String::npos) << Name;
+
+  TcxGrid* Grid = Original.Grid;
+  Grid->SetBorderWidth(3);
+  Grid->SetBevelKind(bkSoft);
+  Grid->SetBevelEdges({beLeft, beTop});
+  Grid->SetBevelInner(bvNone);
+  Grid->SetBevelOuter(bvRaised);
+  Grid->SetBevelWidth(2);
+  Grid->Constraints()->SetMinWidth(300);
+  Grid->Constraints()->SetMaxHeight(320);
+  EXPECT_EQ(Grid->Height(), 320);
+  // A view's wheel events are its window's.
+  bool Down = false;
+  TMouseWheelUpDownEvent OnDown = [&Down](TObject*, TShiftState, TPoint, bool&) { Down = true; };
+  SetMethodProp(Original.Routes, GetPropInfo(Original.Routes, "OnMouseWheelDown"), std::any(OnDown));
+  ASSERT_TRUE(Original.Routes->GetSite()->OnMouseWheelDown);
+  bool Handled = false;
+  Original.Routes->GetSite()->OnMouseWheelDown(nullptr, {}, {}, Handled);
+  EXPECT_TRUE(Down);
+
+  ExpectTheSameGrid(Original, Copy);
+  auto* Read = dynamic_cast<TcxGrid*>(Copy.Form->FindComponent("Grid"));
+  ASSERT_NE(Read, nullptr);
+  EXPECT_EQ(Read->BorderWidth(), 3);
+  EXPECT_EQ(Read->BevelKind(), bkSoft);
+  EXPECT_EQ(Read->BevelEdges(), (TBevelEdges{beLeft, beTop}));
+  EXPECT_EQ(Read->BevelInner(), bvNone);
+  EXPECT_EQ(Read->BevelOuter(), bvRaised);
+  EXPECT_EQ(Read->BevelWidth(), 2);
+  EXPECT_EQ(Read->Constraints()->MinWidth(), 300);
+  EXPECT_EQ(Read->Constraints()->MaxHeight(), 320);
+  EXPECT_EQ(Read->Constraints()->MaxWidth(), 0);
+  EXPECT_EQ(Read->BoundsRect(), Bounds(8, 8, 540, 320));
+  // The limits hold for the copy.
+  Read->SetBounds(8, 8, 100, 400);
+  EXPECT_EQ(Read->BoundsRect(), Bounds(8, 8, 300, 320));
+  Read->SetBounds(8, 8, 540, 320);
+
+  // Shown, the frame takes 3 + 2 at the left and top and 3 at the right and bottom; the
+  // focused view's window lies inside the client area that is left.
+  Copy.Form->Show();
+  H.RunUntilIdle();
+  EXPECT_EQ(Read->ClientRect(), Rect(0, 0, 540 - 8, 320 - 8));
+  EXPECT_EQ(Read->ClientOrigin(), Copy.Form->ClientToScreen({8 + 5, 8 + 5}));
+  auto* Routes = dynamic_cast<TcxGridTableView*>(Copy.Form->FindComponent("RoutesView"));
+  ASSERT_NE(Routes, nullptr);
+  TcxGridSite* Site = Routes->GetSite();
+  ASSERT_NE(Site, nullptr);
+  ASSERT_TRUE(Site->HandleAllocated());
+  const TRect Inside = Bounds(Read->ClientOrigin().X, Read->ClientOrigin().Y, 532, 312);
+  TRect SiteScreen;
+  GetWindowRect(Site->Handle(), SiteScreen);
+  TRect Both;
+  EXPECT_TRUE(IntersectRect(Both, SiteScreen, Inside));
+  EXPECT_EQ(Both, SiteScreen);
+  SavePng("stream-frame");
 }
 
 // A view's drag mode and its navigator buttons come back with it; its mouse, key and drag
@@ -792,7 +893,7 @@ TEST_F(GridStreamTest, AViewsDragModeAndNavigatorButtonsComeBackAndItsEventsAreI
       {TcxCustomGridView::StaticClass(),
        {"DragMode", "DataControllerEvents", "StylesEvents", "OnDblClick", "OnDragDrop", "OnDragOver", "OnEndDrag",
         "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnMouseDown", "OnMouseMove", "OnMouseUp", "OnMouseWheel",
-        "OnStartDrag"}},
+        "OnMouseWheelDown", "OnMouseWheelUp", "OnStartDrag"}},
       {TcxCustomGridTableView::StaticClass(),
        {"DataController", "NavigatorButtons", "OnCanSelectRecord", "OnEditing", "OnEditChanged",
         "OnEditValueChanged", "OnFocusedItemChanged", "OnFocusedRecordChanged", "OnInitEdit", "OnSelectionChanged",

@@ -758,7 +758,7 @@ TEST_F(GridStreamTest, TheGridsFrameAndLimitsComeBackAndItsViewsStandInsideTheFr
     const char* Name;
     Int64 Default;
   } Defaults[] = {
-      {TcxGrid::StaticClass(), "BevelEdges", TBevelEdges{beLeft, beTop, beRight, beBottom}.ToInt()},
+      {TcxGrid::StaticClass(), "BevelEdges", Int64(TBevelEdges{beLeft, beTop, beRight, beBottom}.ToInt())},
       {TcxGrid::StaticClass(), "BevelInner", bvRaised},
       {TcxGrid::StaticClass(), "BevelKind", bkNone},
       {TcxGrid::StaticClass(), "BevelOuter", bvLowered},

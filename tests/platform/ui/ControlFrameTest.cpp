@@ -39,6 +39,16 @@ protected:
     Form->Show();
     H.RunUntilIdle();
   }
+  // A shown box holding a client-aligned child; Resized counts the box's resizes from here on.
+  TWhiteBox* ShownBoxWithChild(TRect R, TWhiteBox*& Child, int& Resized) {
+    auto* box = Add<TWhiteBox>(R);
+    Child = new TWhiteBox(Form.get());
+    Child->SetAlign(alClient);
+    Child->SetParent(box);
+    Show();
+    box->OnResize = [&Resized](TObject*) { ++Resized; };
+    return box;
+  }
   TRect WindowRect(TWinControl* C) {
     TRect r;
     GetWindowRect(C->Handle(), r);
@@ -86,13 +96,9 @@ TEST_F(ControlFrameTest, ConstraintsLimitTheBoundsAskedFor) {
 }
 
 TEST_F(ControlFrameTest, AChangedLimitResizesTheControlAtOnce) {
-  auto* box = Add<TWhiteBox>(Rect(10, 10, 310, 210));
-  auto* child = new TWhiteBox(Form.get());
-  child->SetAlign(alClient);
-  child->SetParent(box);
-  Show();
+  TWhiteBox* child = nullptr;
   int resized = 0;
-  box->OnResize = [&](TObject*) { ++resized; };
+  auto* box = ShownBoxWithChild(Rect(10, 10, 310, 210), child, resized);
 
   box->Constraints()->SetMaxWidth(150);
   EXPECT_EQ(box->Width(), 150);
@@ -281,13 +287,9 @@ TEST_F(ControlFrameTest, TheFrameIsPaintedInTheControlsColourAndTheBevelsEdges) 
 }
 
 TEST_F(ControlFrameTest, AFrameChangeRealignsTheChildrenAndResizes) {
-  auto* box = Add<TWhiteBox>(Rect(10, 10, 210, 110));
-  auto* child = new TWhiteBox(Form.get());
-  child->SetAlign(alClient);
-  child->SetParent(box);
-  Show();
+  TWhiteBox* child = nullptr;
   int resized = 0;
-  box->OnResize = [&](TObject*) { ++resized; };
+  auto* box = ShownBoxWithChild(Rect(10, 10, 210, 110), child, resized);
   box->SetBorderWidth(5);
   EXPECT_EQ(child->BoundsRect(), Rect(0, 0, 190, 90));
   EXPECT_EQ(child->ClientToScreen({0, 0}), Form->ClientToScreen({15, 15}));

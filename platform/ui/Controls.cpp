@@ -1227,12 +1227,14 @@ void TWinControl::PaintFrame() {
   TRect band = Rect(inner.Left - FBorderWidth, inner.Top - FBorderWidth, inner.Right + FBorderWidth,
                     inner.Bottom + FBorderWidth);
   const auto brush = SolidBrush(ColorToRGB(Color()));
-  if (FBorderWidth > 0) {
-    dc->FillRect(Rect(band.Left, band.Top, band.Right, inner.Top), brush);
-    dc->FillRect(Rect(band.Left, inner.Bottom, band.Right, band.Bottom), brush);
-    dc->FillRect(Rect(band.Left, inner.Top, inner.Left, inner.Bottom), brush);
-    dc->FillRect(Rect(inner.Right, inner.Top, band.Right, inner.Bottom), brush);
-  }
+  // Fills what lies between two rectangles, one inside the other.
+  auto fillRing = [&](const TRect& Out, const TRect& In) {
+    dc->FillRect(Rect(Out.Left, Out.Top, Out.Right, In.Top), brush);
+    dc->FillRect(Rect(Out.Left, In.Bottom, Out.Right, Out.Bottom), brush);
+    dc->FillRect(Rect(Out.Left, In.Top, In.Left, In.Bottom), brush);
+    dc->FillRect(Rect(In.Right, In.Top, Out.Right, In.Bottom), brush);
+  };
+  if (FBorderWidth > 0) fillRing(band, inner);
   if (FBevelKind != bkNone && (e.Left > FBorderWidth || e.Top > FBorderWidth || e.Right > FBorderWidth ||
                                e.Bottom > FBorderWidth)) {
     UINT sides = 0;
@@ -1241,10 +1243,7 @@ void TWinControl::PaintFrame() {
     if (FBevelEdges.Contains(beRight)) sides |= BF_RIGHT;
     if (FBevelEdges.Contains(beBottom)) sides |= BF_BOTTOM;
     // Under the edges the frame shows the control's colour (a bvSpace cut shows only that).
-    dc->FillRect(Rect(outer.Left, outer.Top, outer.Right, band.Top), brush);
-    dc->FillRect(Rect(outer.Left, band.Bottom, outer.Right, outer.Bottom), brush);
-    dc->FillRect(Rect(outer.Left, band.Top, band.Left, band.Bottom), brush);
-    dc->FillRect(Rect(band.Right, band.Top, outer.Right, band.Bottom), brush);
+    fillRing(outer, band);
     UINT flags = sides | BF_ADJUST;
     if (FBevelKind == bkSoft) flags |= BF_SOFT;
     if (FBevelKind == bkFlat) flags |= BF_FLAT;
@@ -1277,7 +1276,7 @@ void TWinControl::FrameChanged() {
   // The window measures its frame again and repaints, frame and client.
   SetWindowPos(FHandle, 0, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
   Invalidate();
-  if (FHandle != 0 && GetClientRect() != before) {
+  if (GetClientRect() != before) {
     // The window keeps its size, so no WM_SIZE tells the children: the client area did change.
     AlignControls(nullptr);
     Resize();

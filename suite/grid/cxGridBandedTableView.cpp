@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/ScopeGuard.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableView, TcxGridTableView)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBand, TPersistent)
@@ -2226,43 +2227,34 @@ void TcxGridBandedTableView::ApplySavedColumnPositions() {
     if (A->FSavedRowIndex != B->FSavedRowIndex) return A->FSavedRowIndex < B->FSavedRowIndex;
     return A->FSavedColIndex < B->FSavedColIndex;
   });
-  BeginUpdate();
   std::vector<TcxGridBandedColumn*> Placed;
   auto Apply = [&](TcxGridBandedColumnPosition* P, bool AReadPlaced) {
-    P->FApplying = true;
-    try {
-      P->SetRowIndex(P->FSavedRowIndex);
-      TcxGridBandRow* Row = P->Row();
-      if (AReadPlaced || !Row || P->FSavedColIndex < 0) {
-        P->SetColIndex(P->FSavedColIndex);
-      } else {
-        // The columns of this row put back so far stand at its start, in their saved order;
-        // this one comes next (a place saved in an older arrangement may be out of date).
-        int Next = 0;
-        for (int I = 0; I < Row->Count(); ++I)
-          if (std::find(Placed.begin(), Placed.end(), Row->Items(I)) != Placed.end()) ++Next;
-        P->SetColIndex(Next);
-        Placed.push_back(P->Column());
-      }
-    } catch (...) {
-      P->FApplying = false;
-      throw;
+    TFlagGuard Applying(P->FApplying, true);
+    P->SetRowIndex(P->FSavedRowIndex);
+    TcxGridBandRow* Row = P->Row();
+    if (AReadPlaced || !Row || P->FSavedColIndex < 0) {
+      P->SetColIndex(P->FSavedColIndex);
+    } else {
+      // The columns of this row put back so far stand at its start, in their saved order;
+      // this one comes next (a place saved in an older arrangement may be out of date).
+      int Next = 0;
+      for (int I = 0; I < Row->Count(); ++I)
+        if (std::find(Placed.begin(), Placed.end(), Row->Items(I)) != Placed.end()) ++Next;
+      P->SetColIndex(Next);
+      Placed.push_back(P->Column());
     }
-    P->FApplying = false;
   };
-  try {
+  // What the reading placed is forgotten once applied, also when applying fails.
+  auto Forget = ScopeExit([&] {
+    for (TcxGridBandedColumnPosition* P : Positions) P->FReadPlaced = false;
+  });
+  cxInOneUpdate(this, [&] {
     for (TcxGridBandedColumnPosition* P : Positions)
       if (!P->FReadPlaced) Apply(P, false);
     for (TcxGridBandedColumnPosition* P : Positions)
       if (P->FReadPlaced) Apply(P, true);
-  } catch (...) {
-    for (TcxGridBandedColumnPosition* P : Positions) P->FReadPlaced = false;
-    EndUpdate();
-    throw;
-  }
-  for (TcxGridBandedColumnPosition* P : Positions) P->FReadPlaced = false;
-  RefreshVisibleItemsList();
-  EndUpdate();
+    RefreshVisibleItemsList();
+  });
 }
 
 void TcxGridBandedTableView::SaveColumnPositions() {
@@ -2277,38 +2269,22 @@ void TcxGridBandedTableView::SaveColumnPositions() {
 
 void TcxGridBandedTableView::ApplySavedBandIndexes() {
   // The bands may have been read after the columns: each column joins its band now.
-  BeginUpdate();
-  try {
+  cxInOneUpdate(this, [this] {
     for (int I = 0; I < ColumnCount(); ++I) {
       TcxGridBandedColumnPosition* P = Columns(I)->Position();
-      P->FApplying = true;
-      try {
-        P->SetBandIndex(P->FSavedBandIndex);
-      } catch (...) {
-        P->FApplying = false;
-        throw;
-      }
-      P->FApplying = false;
+      TFlagGuard Applying(P->FApplying, true);
+      P->SetBandIndex(P->FSavedBandIndex);
     }
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TcxGridBandedTableView::Loaded() {
   // Leaving the loading state, joining the bands and taking the saved places are one change.
-  BeginUpdate();
-  try {
+  cxInOneUpdate(this, [this] {
     TcxGridTableView::Loaded();
     ApplySavedBandIndexes();
     ApplySavedColumnPositions();
-  } catch (...) {
-    EndUpdate();
-    throw;
-  }
-  EndUpdate();
+  });
 }
 
 void TcxGridBandedTableView::Updating() {
@@ -2365,21 +2341,11 @@ void TcxGridBandedTableView::AssignView(TcxCustomGridView* ASource) {
 void TcxGridBandedTableView::DefineProperties(TFiler* Filer) {
   TcxGridTableView::DefineProperties(Filer);
   auto ReadBands = [this](TReader* Reader) {
-    // Read into the existing view, the stream's bands update the view's bands in order
-    // (and add the ones beyond them): a band the stream leaves alone keeps its settings and
-    // its columns.
-    const bool Existing = ComponentState().Contains(csUpdating);
-    int Next = 0;
+    // Read into the existing view, a band the stream leaves alone keeps its settings and its
+    // columns.
     cxReadStoredList(
-        Reader, this,
-        [this, Existing] {
-          if (!Existing) FBands->Clear();
-        },
-        [this, Existing, &Next]() -> TPersistent* {
-          if (Existing && Next < FBands->Count()) return FBands->Items(Next++);
-          ++Next;
-          return FBands->Add();
-        });
+        Reader, this, FBands->Count(), [this](int I) { return FBands->Items(I); }, [this] { FBands->Clear(); },
+        [this] { return FBands->Add(); });
   };
   auto WriteBands = [this](TWriter* Writer) {
     cxWriteStoredList(Writer, FBands->Count(), [this](int I) { return FBands->Items(I); });

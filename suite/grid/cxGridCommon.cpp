@@ -35,7 +35,7 @@ int GetTextAlignFlags(TAlignment AHorz, TcxAlignmentVert AVert, bool AMultiLine,
 // ---------------------------------------------------------------- TcxCustomGridCellViewInfo
 
 TcxCustomGridCellViewInfo::~TcxCustomGridCellViewInfo() {
-  FBeingDestroyed = true;
+  // Set directly: a cell on its way out asks for no repaint.
   FState = gcsNone;
   // No control may keep pointing at a cell that is gone: not as its capture object, not as
   // a tracked caller. (The control is remembered: it may go before its cells do.)
@@ -50,7 +50,6 @@ void TcxCustomGridCellViewInfo::SetState(TcxGridCellState Value) {
 }
 
 void TcxCustomGridCellViewInfo::StateChanged() {
-  if (FBeingDestroyed) return;
   Invalidate();
   switch (FState) {
     case gcsNone: EndMouseTracking(this); break;
@@ -78,7 +77,6 @@ void TcxCustomGridCellViewInfo::CaptureLost() { SetState(gcsNone); }
 void TcxCustomGridCellViewInfo::MouseLeave() {
   if (!IsMouseCaptured() && FState == gcsSelected) SetState(gcsNone);
 }
-
 
 void TcxCustomGridCellViewInfo::CalculateParams() {
   AlignmentHorz = GetAlignmentHorz();

@@ -133,8 +133,9 @@ class TcxCustomGridCellPainter;
 // parameters and a mouse state. Calculated by its owner, drawn by its painter.
 //
 // A cell that hot-tracks (GetHotTrack) follows the mouse: normal -> hot when the mouse
-// comes over it, hot -> pressed on a left press (the cell then holds its control's mouse
-// capture), pressed -> hot while the captured mouse is away from it and back, pressed ->
+// comes over it, hot -> pressed on a left press (a cell that must see the mouse away from
+// it, such as a filter box button, takes its control's mouse capture while pressed),
+// pressed -> hot while the captured mouse is away from it and back, pressed ->
 // normal on the release, with Click when it was released pressed; hot -> normal when the
 // mouse leaves without capture or the capture goes elsewhere. A drop-down button
 // (StaysPressedOnClick) toggles between pressed and hot on presses and ignores releases.
@@ -225,18 +226,13 @@ public:
   // its pressed state, which then runs Click.
   virtual bool MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
   virtual void Click() {}
-  // After a change of State: the cell repaints, holds the mouse capture while pressed and
-  // has the mouse tracked while hot.
+  // After a change of State: the cell repaints and has the mouse tracked while hot.
   virtual void StateChanged();
   virtual void Invalidate() {}
   void Paint();
 
   int Height() const { return Bounds.Height(); }
   int Width() const { return Bounds.Width(); }
-
-protected:
-  // Set by the destructor: a cell on its way out asks for no repaint.
-  bool FBeingDestroyed = false;
 
 private:
   TObjectRef FCaptureControl;

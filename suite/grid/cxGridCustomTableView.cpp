@@ -6,6 +6,7 @@
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Filer.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/ControlTypeInfo.h"
 #include "suite/data/cxDataSummary.h"
 #include "suite/data/cxDataTypeInfo.h"
@@ -1956,15 +1957,8 @@ void TcxCustomGridTableController::FocusLost() {
 void TcxCustomGridTableController::DetailFocused(TcxCustomGridView* ADetail) {
   const int Row = ADetail->GetMasterRowIndex();
   if (Row < 0 || Row == FocusedRecordIndex()) return;
-  const bool Was = FDetailFocusing;
-  FDetailFocusing = true;
-  try {
-    SetFocusedRecordIndex(Row);
-  } catch (...) {
-    FDetailFocusing = Was;
-    throw;
-  }
-  FDetailFocusing = Was;
+  TFlagGuard Focusing(FDetailFocusing, true);
+  SetFocusedRecordIndex(Row);
 }
 
 void TcxCustomGridTableController::FocusGained() {
@@ -3012,23 +3006,20 @@ void TcxCustomGridTableItemOptions::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
 }
 
-void cxReadStoredList(TReader* Reader, TcxCustomGridView* AView, const std::function<void()>& AClear,
+void cxReadStoredList(TReader* Reader, TcxCustomGridView* AView, int ACount,
+                      const std::function<TPersistent*(int)>& AObject, const std::function<void()>& AClear,
                       const std::function<TPersistent*()>& ANew) {
+  const bool Existing = AView->ComponentState().Contains(csUpdating);
   Reader->ReadListBegin();
-  AView->BeginUpdate();
-  try {
-    AClear();
-    while (!Reader->EndOfList()) {
-      TPersistent* Object = ANew();
+  cxInOneUpdate(AView, [&] {
+    if (!Existing) AClear();
+    for (int Next = 0; !Reader->EndOfList(); ++Next) {
+      TPersistent* Object = Existing && Next < ACount ? AObject(Next) : ANew();
       Reader->ReadListBegin();
       while (!Reader->EndOfList()) Reader->ReadProperty(Object);
       Reader->ReadListEnd();
     }
-  } catch (...) {
-    AView->EndUpdate();
-    throw;
-  }
-  AView->EndUpdate();
+  });
   Reader->ReadListEnd();
 }
 
@@ -3045,20 +3036,9 @@ void cxWriteStoredList(TWriter* Writer, int ACount, const std::function<TPersist
 void TcxCustomGridTableView::DefineProperties(TFiler* Filer) {
   TcxCustomGridView::DefineProperties(Filer);
   auto ReadItems = [this](TReader* Reader) {
-    // Read into the existing view, the stream's entries update the view's items in order
-    // (and add the ones beyond them): what the stream does not mention stays as it is.
-    const bool Existing = ComponentState().Contains(csUpdating);
-    int Next = 0;
     cxReadStoredList(
-        Reader, this,
-        [this, Existing] {
-          if (!Existing) ClearItems();
-        },
-        [this, Existing, &Next]() -> TPersistent* {
-          if (Existing && Next < ItemCount()) return Items(Next++);
-          ++Next;
-          return CreateItem();
-        });
+        Reader, this, ItemCount(), [this](int I) { return Items(I); }, [this] { ClearItems(); },
+        [this] { return CreateItem(); });
     FItemsRead = true;
     ResolveItemReferences();
   };

@@ -1277,9 +1277,13 @@ TRAVEL_DECLARE_TYPEINFO(TcxAlignmentVert);
 class TReader;
 class TWriter;
 
-// A list of property lists in a component stream, one per object: read inside one update of
-// the view after AClear, each object made by ANew; written in order.
-void cxReadStoredList(TReader* Reader, TcxCustomGridView* AView, const std::function<void()>& AClear,
+// A list of property lists in a component stream, one per object, read inside one update of
+// the view: after AClear, each object made by ANew. Read into a view that exists already (its
+// Updating state), the entries update the view's ACount objects (AObject) in order instead
+// and ANew makes only those beyond them: what the stream does not mention stays as it is.
+// Written in order.
+void cxReadStoredList(TReader* Reader, TcxCustomGridView* AView, int ACount,
+                      const std::function<TPersistent*(int)>& AObject, const std::function<void()>& AClear,
                       const std::function<TPersistent*()>& ANew);
 void cxWriteStoredList(TWriter* Writer, int ACount, const std::function<TPersistent*(int)>& AObject);
 TRAVEL_DECLARE_TYPEINFO(TcxGridItemShowEditButtons);

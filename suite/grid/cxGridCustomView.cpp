@@ -415,7 +415,7 @@ void TcxCustomGridViewInfo::UpdateMousePos() {
   if (S && S->IsParked()) return;
   TcxCustomGrid* Grid = GridView()->Grid();
   if (!S || !S->HandleAllocated() || (Grid && Grid->ComponentState().Contains(csDesigning))) {
-    MousePos = {NoMousePos, NoMousePos};
+    MousePos = NoMouse;
     return;
   }
   TPoint Cursor;

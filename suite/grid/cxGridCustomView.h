@@ -267,8 +267,9 @@ public:
   // it. Taken from the cursor before each calculation, so that a layout that moves the
   // cells or the site under a still mouse lights what is under it now; mouse moves keep it
   // up to date in between.
-  TPoint MousePos{NoMousePos, NoMousePos};
-  static constexpr int NoMousePos = 2147483647;
+  // The mouse away from every cell (nowhere on any screen).
+  static constexpr TPoint NoMouse{2147483647, 2147483647};
+  TPoint MousePos = NoMouse;
   // Takes the mouse position from the cursor. A parked site keeps the one it had; without
   // a window, or while the grid is designed, the mouse counts as nowhere.
   void UpdateMousePos();
@@ -609,6 +610,20 @@ private:
   bool FDestroying = false;
   int FStoredPropertyGroups = 0;
 };
+
+// Runs ABody inside one update of AView (anything with BeginUpdate and EndUpdate): the update
+// ends also when ABody raises, and the error passes on.
+template <class T, class F>
+void cxInOneUpdate(T* AView, F&& ABody) {
+  AView->BeginUpdate();
+  try {
+    ABody();
+  } catch (...) {
+    AView->EndUpdate();
+    throw;
+  }
+  AView->EndUpdate();
+}
 
 // The kinds of view by their display names ("Table", "DB Table", "Banded Table",
 // "DB Banded Table"), each registered when its unit starts.

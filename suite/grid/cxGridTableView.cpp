@@ -1721,7 +1721,7 @@ void TcxGridDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEdit
   }
   const Variant Value = GetDisplayValue();
   TcxCanvas* Canvas = GetCanvas();
-  Data->Calculate(Canvas, ContentBounds(), GetHotTrack() ? AMousePos : TPoint{-10000, -10000}, 0, {}, AEditViewInfo,
+  Data->Calculate(Canvas, ContentBounds(), GetHotTrack() ? AMousePos : TcxGridTableViewInfo::NoMouse, 0, {}, AEditViewInfo,
                   false);
   Data->CalculateValueDependentInfo(Canvas, Value, AEditViewInfo);
   AEditViewInfo->Transparent = Params.Bitmap && !Params.Bitmap->Empty();
@@ -1773,7 +1773,7 @@ bool TcxGridDataCellViewInfo::GetHintInfo(TPoint P, String& AText, bool& AMultiL
   if (TCustomForm* Form = GetParentForm(GridView()->GetSite()); Form && !Form->Active()) return false;
   TcxCustomEditViewInfo* Info = EditViewInfo();
   CalculateParams();
-  CalculateEditViewInfo(Info, TPoint{-10000, -10000});
+  CalculateEditViewInfo(Info, TcxGridTableViewInfo::NoMouse);
   TRect Bounds;
   if (!Info->GetHintTextAndBounds(GetCanvas(), P, AText, Bounds)) return false;
   auto* Text = dynamic_cast<TcxCustomTextEditViewInfo*>(Info);
@@ -3307,7 +3307,7 @@ void TcxGridFilterPopup::CloseUp() {
 void TcxGridTablePainter::UpdateRowsUnderMouse(int DX, int DY) {
   TcxGridTableViewInfo* Info = ViewInfo();
   const TPoint P = Info->MousePos;
-  if (P.X == TcxGridTableViewInfo::NoMousePos) return;
+  if (P == TcxGridTableViewInfo::NoMouse) return;
   for (TPoint At : {TPoint{P.X + DX, P.Y + DY}, P})
     if (TcxGridDataCellViewInfo* Cell = DataCellAt(Info, At); Cell && Cell->GetHotTrack()) Cell->Invalidate();
 }
@@ -3407,9 +3407,8 @@ bool TcxGridTableController::WasCellFocusedBeforePress(TcxGridColumn* AColumn, i
 void TcxGridTableController::MouseLeaveSite() {
   TcxGridTableViewInfo* Info = ViewInfo();
   if (!Info) return;
-  const TPoint Away{-10000, -10000};
-  if (TcxGridDataCellViewInfo* Cell = DataCellAt(Info, Info->MousePos)) Cell->UpdateEditViewInfo(Away);
-  Info->MousePos = Away;
+  if (TcxGridDataCellViewInfo* Cell = DataCellAt(Info, Info->MousePos)) Cell->UpdateEditViewInfo(Info->NoMouse);
+  Info->MousePos = Info->NoMouse;
   SetHotColumn(nullptr);
   SetHotFilterButton(nullptr, cckNone);
 }

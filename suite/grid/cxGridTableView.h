@@ -175,14 +175,9 @@ public:
 // update of the view: every width is read before the first change lays the view out anew.
 template <class T>
 void cxSetWidthsInOneUpdate(TcxCustomGridView* AView, const std::vector<std::pair<T*, int>>& AWidths) {
-  AView->BeginUpdate();
-  try {
+  cxInOneUpdate(AView, [&] {
     for (auto& [Object, Width] : AWidths) Object->SetWidth(Width);
-  } catch (...) {
-    AView->EndUpdate();
-    throw;
-  }
-  AView->EndUpdate();
+  });
 }
 
 class TcxGridColumn : public TcxCustomGridTableItem {

@@ -13,17 +13,20 @@
 
 class ListRoadTest : public ScenarioTest {
 protected:
+  // The header cell of the list's column with that caption, in the grid site's
+  // coordinates; empty when the column shows no header.
+  TRect HeaderCell(TWinControl* List, const String& Caption) {
+    TcxGridHeaderViewInfo* header = GridOf(List)->View()->ViewInfo()->HeaderViewInfo();
+    for (int i = 0; i < header->Count(); ++i)
+      if (header->Items(i)->Column()->Caption() == Caption) return header->Items(i)->Bounds;
+    ADD_FAILURE() << "no column header \"" << Caption << "\"";
+    return {};
+  }
   // The header of the list's column with that caption, clicked.
   void ClickHeader(TWinControl* List, const String& Caption) {
-    TcxGridDBTableView* view = GridOf(List)->View();
-    TcxGridHeaderViewInfo* header = view->ViewInfo()->HeaderViewInfo();
-    for (int i = 0; i < header->Count(); ++i)
-      if (header->Items(i)->Column()->Caption() == Caption) {
-        const TRect& r = header->Items(i)->Bounds;
-        ClickAt(view->GetSite(), {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
-        return;
-      }
-    ADD_FAILURE() << "no column header \"" << Caption << "\"";
+    const TRect r = HeaderCell(List, Caption);
+    if (IsRectEmpty(r)) return;
+    ClickAt(GridOf(List)->View()->GetSite(), {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
   }
   // The list's grid row (0: the top one shown), double-clicked.
   void DoubleClickRow(TWinControl* List, int Row) {

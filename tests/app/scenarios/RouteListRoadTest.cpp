@@ -151,15 +151,6 @@ TEST_F(RouteListRoad, AddFindSortEditAndDeleteARoute) {
 // The route list's columns shaped with the mouse on the grid's laid-out header cells.
 class RouteListLayoutRoad : public ListRoadTest {
 protected:
-  // The header cell of the list's column with that caption, in the grid site's
-  // coordinates; empty when the column shows no header.
-  TRect HeaderCell(TWinControl* List, const String& Caption) {
-    TcxGridHeaderViewInfo* header = GridOf(List)->View()->ViewInfo()->HeaderViewInfo();
-    for (int i = 0; i < header->Count(); ++i)
-      if (header->Items(i)->Column()->Caption() == Caption) return header->Items(i)->Bounds;
-    ADD_FAILURE() << "no column header \"" << Caption << "\"";
-    return {};
-  }
   // The captions of the shown columns, left to right.
   std::vector<String> ColumnOrder(TWinControl* List) {
     TcxGridDBTableView* view = GridOf(List)->View();

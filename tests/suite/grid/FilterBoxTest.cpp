@@ -82,11 +82,7 @@ TEST_F(FilterBoxTest, AButtonFollowsTheMouseFromHotToPressedAndBack) {
   FilterCity("Xian");
   auto Picture = [this](TcxGridFilterButtonKind AKind) {
     H.RunUntilIdle();
-    const TRect R = Button(AKind)->Bounds;
-    std::vector<std::uint32_t> Out;
-    for (int Y = R.Top; Y < R.Bottom; ++Y)
-      for (int X = R.Left; X < R.Right; ++X) Out.push_back(H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF);
-    return Out;
+    return PixelsOf(Button(AKind)->Bounds);
   };
   auto MoveTo = [this](TPoint P) {
     H.Advance(100);
@@ -227,11 +223,7 @@ TEST_F(FilterDropDownTest, TheHeaderFilterButtonIsLitUnderTheMouse) {
   H.RunUntilIdle();
   auto Picture = [this] {
     H.RunUntilIdle();
-    const TRect R = Header(2)->FilterButtonBounds();
-    std::vector<std::uint32_t> Out;
-    for (int Y = R.Top; Y < R.Bottom; ++Y)
-      for (int X = R.Left; X < R.Right; ++X) Out.push_back(H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF);
-    return Out;
+    return PixelsOf(Header(2)->FilterButtonBounds());
   };
   const TRect Caption = Header(2)->TextAreaBounds();
   H.MoveTo(ScreenOf({Caption.Left + 2, (Caption.Top + Caption.Bottom) / 2}));

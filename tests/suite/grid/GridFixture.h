@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/db/ADODB.h"
 #include "platform/db/DataSet.h"
@@ -99,6 +100,13 @@ protected:
   TcxGridTableViewInfo* Info() const { return View->ViewInfo(); }
   TPoint ScreenOf(TPoint SitePoint) const { return Site()->ClientToScreen(SitePoint); }
   TPoint CenterOf(const TRect& R) const { return ScreenOf({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}); }
+  // The colours shown in a rectangle of the site, row by row.
+  std::vector<std::uint32_t> PixelsOf(const TRect& ASiteRect) {
+    std::vector<std::uint32_t> Out;
+    for (int Y = ASiteRect.Top; Y < ASiteRect.Bottom; ++Y)
+      for (int X = ASiteRect.Left; X < ASiteRect.Right; ++X) Out.push_back(H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF);
+    return Out;
+  }
   // The visible row showing the record with that row index, or null.
   TcxGridDataRowViewInfo* RowOf(int ARowIndex) const {
     TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();

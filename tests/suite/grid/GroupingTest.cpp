@@ -438,12 +438,6 @@ TEST_F(GroupingTest, OnlyTheFilterButtonWhoseListIsOpenIsDrawnPressed) {
   ASSERT_TRUE(City->Visible());
   auto BoxButton = [&] { return Box()->Items(0)->FilterButtonBounds(); };
   auto HeaderButton = [&] { return Info()->HeaderViewInfo()->FindItem(City)->FilterButtonBounds(); };
-  auto PixelsOf = [&](const TRect& R) {
-    std::vector<std::uint32_t> Out;
-    for (int Y = R.Top; Y < R.Bottom; ++Y)
-      for (int X = R.Left; X < R.Right; ++X) Out.push_back(H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF);
-    return Out;
-  };
   // The mouse rests away from the headers.
   H.MoveTo(CenterOf(RowOf(3)->Bounds));
   H.RunUntilIdle();

@@ -129,6 +129,10 @@ protected:
   TcxGridTableViewInfo* Info() const { return RouteView->ViewInfo(); }
   TcxGridDataRowViewInfo* Row(int AIndex) const { return Info()->RecordsViewInfo()->Items(AIndex); }
   TPoint Screen(TcxCustomGridView* AView, TPoint P) const { return AView->GetSite()->ClientToScreen(P); }
+  // The table view open under the route of that row index; null where none is.
+  TcxGridTableView* DetailOf(int ARoute) const {
+    return dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(ARoute)->ActiveDetailGridView());
+  }
   static TPoint Centre(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
   void ClickExpandButton(int ARow) {
     H.Advance(1000);
@@ -138,7 +142,7 @@ protected:
   // The first cell of the detail open under the first route, clicked; null where no table
   // view is open there.
   TcxGridTableView* ClickFirstDetailCell() {
-    auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+    auto* Clone = DetailOf(0);
     if (!Clone) return nullptr;
     H.Advance(1000);
     H.Click(Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Items(0)->Cells(0)->Bounds)));
@@ -341,7 +345,7 @@ TEST_F(MasterDetailTest, ADetailRowClickedTakesTheFocusAndKeysExpandMasterRows) 
   EXPECT_FALSE(RouteView->ViewData()->Records(2)->Expanded());
 
   ClickExpandButton(0);
-  auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  auto* Clone = DetailOf(0);
   ASSERT_NE(Clone, nullptr);
   TcxGridDataRowViewInfo* DetailRow = Clone->ViewInfo()->RecordsViewInfo()->Items(1);
   H.Advance(1000);
@@ -650,8 +654,8 @@ TEST_F(MasterDetailTest, OnGetGridViewChoosesThePatternPerMasterRecord) {
   };
   RouteView->ViewData()->Records(3)->SetExpanded(true);
   RouteView->ViewData()->Records(0)->SetExpanded(true);
-  auto* Lhasa = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(3)->ActiveDetailGridView());
-  auto* Guilin = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  auto* Lhasa = DetailOf(3);
+  auto* Guilin = DetailOf(0);
   ASSERT_NE(Lhasa, nullptr);
   ASSERT_NE(Guilin, nullptr);
   EXPECT_EQ(Asked, (std::vector<String>{"拉萨圣城", "桂林山水"}));
@@ -988,7 +992,7 @@ TEST_F(MasterDetailTest, NumericPadStarOpensAMasterRowAndEverythingInItsDetail) 
   H.RunUntilIdle();
   // Guilin's tour groups grouped by their size, the groups closed, the row closed.
   PadKey(H, VK_ADD, "+");
-  auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  auto* Clone = DetailOf(0);
   ASSERT_NE(Clone, nullptr);
   Clone->Columns(1)->SetGroupIndex(0);
   H.RunUntilIdle();
@@ -1028,7 +1032,7 @@ TEST_F(MasterDetailTest, DetailsOpenedAfterThePatternWasGroupedAreGroupedAsIt) {
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.MasterRow);
     ClickExpandButton(C.MasterRow);
-    auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(C.MasterRow)->ActiveDetailGridView());
+    auto* Clone = DetailOf(C.MasterRow);
     ASSERT_NE(Clone, nullptr);
     ASSERT_NE(Clone, GroupView);
     EXPECT_EQ(Clone->Columns(1)->GroupIndex(), 0);
@@ -1052,7 +1056,7 @@ TEST_F(MasterDetailTest, DetailsOpenedAfterThePatternWasGroupedAreGroupedAsIt) {
   }
   SavePng("master-detail-grouped-clones");
   // The size dragged out of the first route's group-by box: the column comes back.
-  auto* Clone = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  auto* Clone = DetailOf(0);
   TcxGridGroupByBoxViewInfo* Box = Clone->ViewInfo()->GroupByBoxViewInfo();
   ASSERT_EQ(Box->Count(), 1);
   const TRect Cell = Box->Items(0)->Bounds;
@@ -1264,7 +1268,7 @@ protected:
     H.RunUntilIdle();
   }
   TcxGridTableView* Lhasa() const {
-    return dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(3)->ActiveDetailGridView());
+    return DetailOf(3);
   }
   // The screen rectangle of a detail row as laid out, empty when the detail shows no such
   // row; and the master's rows area on the screen, where it can be seen.
@@ -1409,7 +1413,7 @@ TEST_F(MasterDetailTest, ADetailMovedUnderAStillMouseLightsTheButtonNowUnderIt) 
   Grid->LookAndFeel()->SetKind(lfUltraFlat);
   H.RunUntilIdle();
   ClickExpandButton(3);  // Lhasa, with one tour group
-  auto* Detail = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(3)->ActiveDetailGridView());
+  auto* Detail = DetailOf(3);
   ASSERT_NE(Detail, nullptr);
   auto Button = [&]() -> TcxEditButtonViewInfo* {
     TcxGridRowsViewInfo* Rows = Detail->ViewInfo()->RecordsViewInfo();
@@ -1461,7 +1465,7 @@ TEST_F(MasterDetailTest, ADetailMovedUnderAStillMouseLightsTheButtonNowUnderIt) 
 // mouse is nowhere for a view laid out while the grid is designed or without a window.
 TEST_F(MasterDetailTest, ALayoutTakesTheMousePositionFromTheCursor) {
   MakeGrid(false);
-  const TPoint Nowhere{TcxCustomGridViewInfo::NoMousePos, TcxCustomGridViewInfo::NoMousePos};
+  const TPoint Nowhere = TcxCustomGridViewInfo::NoMouse;
   const TPoint Over = Centre(Row(1)->Cells(1)->Bounds);
   struct Case {
     const char* Name;

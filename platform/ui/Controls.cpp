@@ -1138,43 +1138,19 @@ TRect TWinControl::GetClientRect() const {
 
 // The frame: bevel and border band ----------------------------------------------------------
 
-void TWinControl::SetBorderWidth(int Value) {
-  if (Value < 0) Value = 0;
-  if (FBorderWidth == Value) return;
-  FBorderWidth = Value;
+template <class T>
+void TWinControl::SetFrameSetting(T& Field, const T& Value) {
+  if (Field == Value) return;
+  Field = Value;
   FrameChanged();
 }
 
-void TWinControl::SetBevelKind(TBevelKind Value) {
-  if (FBevelKind == Value) return;
-  FBevelKind = Value;
-  FrameChanged();
-}
-
-void TWinControl::SetBevelEdges(const TBevelEdges& Value) {
-  if (FBevelEdges == Value) return;
-  FBevelEdges = Value;
-  FrameChanged();
-}
-
-void TWinControl::SetBevelInner(TBevelCut Value) {
-  if (FBevelInner == Value) return;
-  FBevelInner = Value;
-  FrameChanged();
-}
-
-void TWinControl::SetBevelOuter(TBevelCut Value) {
-  if (FBevelOuter == Value) return;
-  FBevelOuter = Value;
-  FrameChanged();
-}
-
-void TWinControl::SetBevelWidth(int Value) {
-  if (Value < 1) Value = 1;
-  if (FBevelWidth == Value) return;
-  FBevelWidth = Value;
-  FrameChanged();
-}
+void TWinControl::SetBorderWidth(int Value) { SetFrameSetting(FBorderWidth, std::max(Value, 0)); }
+void TWinControl::SetBevelKind(TBevelKind Value) { SetFrameSetting(FBevelKind, Value); }
+void TWinControl::SetBevelEdges(const TBevelEdges& Value) { SetFrameSetting(FBevelEdges, Value); }
+void TWinControl::SetBevelInner(TBevelCut Value) { SetFrameSetting(FBevelInner, Value); }
+void TWinControl::SetBevelOuter(TBevelCut Value) { SetFrameSetting(FBevelOuter, Value); }
+void TWinControl::SetBevelWidth(int Value) { SetFrameSetting(FBevelWidth, std::max(Value, 1)); }
 
 TRect TWinControl::FrameEdges() const {
   int bevel = 0;

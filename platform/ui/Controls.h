@@ -636,6 +636,9 @@ private:
   void PaintFrame();
   // A frame setting changed: the window measures and paints its frame again.
   void FrameChanged();
+  // Stores a frame setting; a new value changes the frame.
+  template <class T>
+  void SetFrameSetting(T& Field, const T& Value);
   void UpdateTabOrder(int Value);
   // Forgets a docked client: out of the client list and the dock manager's layout.
   void RemoveDockClient(TControl* Client);

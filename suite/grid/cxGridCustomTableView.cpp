@@ -10,6 +10,7 @@
 #include "platform/ui/ControlTypeInfo.h"
 #include "suite/data/cxDataSummary.h"
 #include "suite/data/cxDataTypeInfo.h"
+#include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ExtCtrls.h"
@@ -49,6 +50,14 @@ TcxCustomDataController* TcxGridItemDataBinding::DataController() const { return
 TcxDataFilterCriteria* TcxGridItemDataBinding::Filter() const { return DataController()->Filter(); }
 
 IcxEditDefaultValuesProvider* TcxGridItemDataBinding::GetDefaultValuesProvider() { return FDefaultValuesProvider.get(); }
+
+TcxEditRepositoryItem* TcxGridItemDataBinding::GetDefaultRepositoryItem() {
+  TcxCustomDataController* DC = DataController();
+  const int I = FItem->Index();
+  TcxValueTypeClass Type = DC && I >= 0 && I < DC->GetItemCount() ? DC->GetItemValueTypeClass(I) : nullptr;
+  TcxEditDataRegisteredRepositoryItems* Registry = GetEditDataRegisteredRepositoryItems();
+  return Registry ? Registry->RepositoryItemForValueType(Type) : nullptr;
+}
 
 bool TcxGridItemDataBinding::Filtered() const { return Filter()->FindItemByItemLink(FItem) != nullptr; }
 
@@ -199,13 +208,15 @@ void TcxCustomGridTableItem::Assign(TPersistent* Source) {
 
 TcxCustomGridTableItem::~TcxCustomGridTableItem() {
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
+  if (FDefaultRepositoryItem) FDefaultRepositoryItem->RemoveListener(this);
   delete FEditData;
 }
 
 namespace {
 
-// The editor a field gets when its item names none: a check box for Boolean values, a text
-// editor for everything else. One shared repository item per editor kind.
+// The editor an item gets when not even the registries name one (they are emptied at the
+// end of the run, while a grid kept in a static may still ask): a check box for Boolean
+// values, a text editor for everything else. One shared repository item per editor kind.
 class TcxGridDefaultRepositoryItem : public TcxEditRepositoryItem {
   TRAVEL_CLASS(TcxGridDefaultRepositoryItem, TcxEditRepositoryItem)
 public:
@@ -272,7 +283,22 @@ void TcxCustomGridTableItem::SetRepositoryItem(TcxEditRepositoryItem* Value) {
 }
 
 void TcxCustomGridTableItem::ItemRemoved(TcxEditRepositoryItem* AItem) {
+  if (AItem == FDefaultRepositoryItem) {
+    SetDefaultRepositoryItem(nullptr);
+    EditPropertiesChanged();
+  }
   if (AItem == FRepositoryItem) SetRepositoryItem(nullptr);
+}
+
+void TcxCustomGridTableItem::SetDefaultRepositoryItem(TcxEditRepositoryItem* Value) {
+  if (FDefaultRepositoryItem == Value) return;
+  if (FDefaultRepositoryItem) {
+    FDefaultRepositoryItem->RemoveListener(this);
+    if (FGridView && FGridView->Controller())
+      FGridView->Controller()->EditingController()->EditPropertiesRemoved(FDefaultRepositoryItem->Properties());
+  }
+  FDefaultRepositoryItem = Value;
+  if (FDefaultRepositoryItem) FDefaultRepositoryItem->AddListener(this);
 }
 
 void TcxCustomGridTableItem::PropertiesChanged(TcxEditRepositoryItem* AItem) {
@@ -298,10 +324,15 @@ TcxCustomEditProperties* TcxCustomGridTableItem::GetProperties() {
   else if (FProperties)
     P = FProperties.get();
   else {
-    TcxCustomDataController* DC = FGridView->DataController();
-    int I = Index();
-    TcxValueTypeClass Type = I >= 0 && I < DC->GetItemCount() ? DC->GetItemValueTypeClass(I) : nullptr;
-    P = DefaultRepositoryItem(Type)->Properties();
+    SetDefaultRepositoryItem(FDataBinding ? FDataBinding->GetDefaultRepositoryItem() : nullptr);
+    if (FDefaultRepositoryItem)
+      P = FDefaultRepositoryItem->Properties();
+    else {
+      TcxCustomDataController* DC = FGridView->DataController();
+      int I = Index();
+      TcxValueTypeClass Type = I >= 0 && I < DC->GetItemCount() ? DC->GetItemValueTypeClass(I) : nullptr;
+      P = DefaultRepositoryItem(Type)->Properties();
+    }
   }
   InitProperties(P);
   return P;
@@ -605,6 +636,13 @@ void TcxCustomGridTableItem::SetCaption(const String& Value) {
   FGridView->ItemCaptionChanged(this);
 }
 
+void TcxCustomGridTableItem::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "IsCaptionAssigned", [this](TReader* Reader) { FCaptionAssigned = Reader->ReadBoolean(); },
+      [](TWriter* Writer) { Writer->WriteBoolean(true); }, FCaptionAssigned && FCaption.empty());
+}
+
 void TcxCustomGridTableItem::SetVisible(bool Value) {
   if (FVisible == Value) return;
   FVisible = Value;
@@ -891,7 +929,7 @@ void TcxCustomGridTableController::EndDragAndDrop(bool Accepted) {
 
 TcxCustomGridRecord* TcxCustomGridTableController::DragRecordAt(int X, int Y) {
   auto* HitTest = dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
-  return HitTest ? HitTest->GridRecord : nullptr;
+  return HitTest ? HitTest->GridRecord() : nullptr;
 }
 
 void TcxCustomGridTableController::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
@@ -912,8 +950,8 @@ void TcxCustomGridTableController::DragOver(TObject* Source, int X, int Y, TDrag
   if (TcxCustomGrid* Grid = GridView()->Grid(); Grid && Options->DragOpening) {
     std::unique_ptr<TcxCustomGridDragOpenInfo> Info;
     auto* HitTest = Leaving ? nullptr : dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
-    if (HitTest && HitTest->HitTestCode() == 103 && HitTest->GridRecord)
-      Info = std::make_unique<TcxGridDragOpenInfoExpand>(GridView(), HitTest->GridRecord->RecordIndex());
+    TcxCustomGridRecord* Record = HitTest && HitTest->HitTestCode() == 103 ? HitTest->GridRecord() : nullptr;
+    if (Record) Info = std::make_unique<TcxGridDragOpenInfoExpand>(GridView(), Record->RecordIndex());
     Grid->Controller()->StartDragOpen(std::move(Info));
   }
   if (Options->DragHighlighting) SetDragHighlightedRecord(Over);
@@ -1119,11 +1157,17 @@ std::unique_ptr<TcxCustomGridRecord> TcxCustomGridTableViewData::CreateRecord(in
   return std::make_unique<TcxCustomGridRecord>(this, AIndex, AInfo);
 }
 
+TcxCustomGridRecord* TcxCustomGridTableViewInfoCacheItem::GridRecord() const {
+  return static_cast<TcxCustomGridTableView*>(Owner()->GridView())->ViewData()->Records(Index());
+}
+
 // ---------------------------------------------------------------- changes
 
 void TcxGridDataChange::Apply() {
   auto* View = dynamic_cast<TcxCustomGridTableView*>(GridView);
   if (!View) return;
+  // The rows are others now: nothing measured of the old ones holds.
+  View->ViewInfoCache()->SetCount(View->ViewData()->RecordCount());
   View->ViewData()->Refresh(View->ViewData()->RecordCount());
   int Top = View->Controller()->TopRecordIndex();
   View->Controller()->CheckTopRecordIndex(Top);
@@ -2753,6 +2797,10 @@ void TcxCustomGridTableView::DataChanged() {
 }
 
 void TcxCustomGridTableView::RecordChanged(int ARecordIndex) {
+  // Its new values may need another height.
+  if (TcxCustomGridViewInfoCacheItem* Item =
+          ViewInfoCache()->Items(DataController()->GetRowIndexByRecordIndex(ARecordIndex, false)))
+    Item->ForgetValues(false);
   Changed(new TcxGridRecordChange(this, ViewData()->GetRecordByRecordIndex(ARecordIndex), ARecordIndex));
 }
 
@@ -3155,6 +3203,8 @@ TRAVEL_PUBLISHED(TcxCustomGridTableOptionsBehavior) {
 TRAVEL_PUBLISHED(TcxCustomGridTableOptionsView) {
   using O = TcxCustomGridTableOptionsView;
   P.Property("CellTextMaxLineCount", &O::CellTextMaxLineCount, &O::SetCellTextMaxLineCount).Default(0);
+  P.Property("Navigator", &O::Navigator, &O::SetNavigator).Default(false);
+  P.Property("NavigatorOffset", &O::NavigatorOffset, &O::SetNavigatorOffset).Default(50);
   P.Property("ShowEditButtons", &O::ShowEditButtons, &O::SetShowEditButtons).Default(gsebNever);
 }
 

@@ -293,4 +293,41 @@ TEST_F(RouteListLayoutRoad, ColumnsWidenedAndMovedAreKeptBySavingTheStyleAndOnly
   });
 }
 
+// The programme and the description typed into a route's memo boxes are what the route
+// list shows in their columns: the text itself (its first line), never "(MEMO)".
+TEST_F(RouteListRoad, TheListShowsTheProgrammeOfEachRouteInItsMemoColumns) {
+  RunProgram([&] {
+    Navigate("旅游线路");
+    TCustomForm* list = ActiveChild();
+    ASSERT_NE(list, nullptr);
+    Click(FindControl(list, "新建"));
+    TCustomForm* editor = ActiveChild();
+    ASSERT_NE(editor, list);
+    TypeInto(FieldOf(editor, "线路区域"), "四川");
+    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
+    TypeInto(dynamic_cast<TWinControl*>(FindControl(editor, "Memo1")), "第一天成都出发经松潘到九寨沟沟口");
+    TypeInto(dynamic_cast<TWinControl*>(FindControl(editor, "Memo2")), "含门票与观光车");
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    Click(FindControl(editor, "退出"));
+    list->Show();
+    H.RunUntilIdle();
+
+    EXPECT_EQ(ColumnTexts(list, "日程安排"), (std::vector<String>{"第一天成都出发经松潘到九寨沟沟口"}));
+    EXPECT_EQ(ColumnTexts(list, "线路说明"), (std::vector<String>{"含门票与观光车"}));
+    // The cell on screen draws the same text.
+    TcxGridDBTableView* view = GridOf(list)->View();
+    TcxGridDataRowViewInfo* row = view->ViewInfo()->RecordsViewInfo()->Items(0);
+    for (const char* caption : {"日程安排", "线路说明"}) {
+      TcxGridDataCellViewInfo* cell = nullptr;
+      for (int i = 0; i < row->CellCount(); ++i)
+        if (row->Cells(i)->Item()->Caption() == caption) cell = row->Cells(i);
+      ASSERT_NE(cell, nullptr) << caption << " is not shown";
+      EXPECT_NE(cell->GetText(), "(MEMO)") << caption;
+      EXPECT_FALSE(cell->GetText().empty()) << caption;
+    }
+    Screenshot("RouteListRoad-memo-columns");
+  });
+}
+
 }  // namespace

@@ -1,0 +1,184 @@
+// Rows of automatic height are measured once and kept per row until something changes the
+// sizes: a layout (a scroll, a repaint) keeps them, a size change, new rows (sorting) or a
+// changed record measures again. A view's window that is resized lays its view out again
+// only when its size really changed, and a deferred recalculation posted several times runs
+// once.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "platform/ui/Harness.h"
+#include "platform/ui/WinApi.h"
+#include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridTableView.h"
+#include "tests/platform/ui/TestForms.h"
+#include "tests/suite/grid/GridOnForm.h"
+
+namespace {
+
+const char* const Short = "桂林";
+// Wraps into several lines in a column 120 pixels wide.
+const char* const Long = "桂林山水甲天下，阳朔山水甲桂林，漓江两岸奇峰罗列，碧水萦回，游船顺流而下";
+
+class ViewInfoCacheTest : public ::testing::Test {
+protected:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(30, 30, 450, 350));
+  TcxGrid* Grid = nullptr;
+  TcxGridLevel* Level = nullptr;
+  TcxGridTableView* View = nullptr;
+  TcxGridColumn* Column = nullptr;
+  // The text shown for each record (by record index), read at every measurement.
+  std::vector<String> Texts{Short, Short, Short};
+  int Layouts = 0;
+
+  void SetUp() override {
+    std::tie(Grid, Level, View) = gridtest::PlaceGrid(Form.get(), 10, 10, 400, 300);
+    const char* const Rows[3][1] = {{"a"}, {"b"}, {"c"}};
+    gridtest::SetTextRecords(View->DataController(), Rows);
+    Column = View->CreateColumn();
+    Column->SetWidth(120);
+    Column->OnGetDisplayText = [this](TcxCustomGridTableItem*, TcxCustomGridRecord* ARecord, String& AText) {
+      AText = Texts[size_t(ARecord->RecordIndex())];
+    };
+    View->OptionsView()->SetGroupByBox(false);
+    View->OptionsView()->SetCellAutoHeight(true);
+    Grid->OnLayoutChanged = [this](TcxCustomGrid*, TcxCustomGridView* AView) {
+      if (AView == View) ++Layouts;
+    };
+    Form->Show();
+    H.RunUntilIdle();
+  }
+
+  void TearDown() override {
+    delete View;
+    delete Level;
+  }
+
+  int RowHeight(int ARowIndex) {
+    TcxGridRowsViewInfo* Rows = View->ViewInfo()->RecordsViewInfo();
+    for (int I = 0; I < Rows->Count(); ++I)
+      if (Rows->Items(I)->GridRecord()->Index() == ARowIndex) return Rows->Items(I)->Bounds.Height();
+    ADD_FAILURE() << "row " << ARowIndex << " is not shown";
+    return -1;
+  }
+  TcxCustomGridTableViewInfoCacheItem* CacheItem(int ARowIndex) {
+    return dynamic_cast<TcxCustomGridTableViewInfoCacheItem*>(View->ViewInfoCache()->Items(ARowIndex));
+  }
+};
+
+TEST_F(ViewInfoCacheTest, ARowIsMeasuredOnceAndAgainOnlyWhenTheSizesChange) {
+  ASSERT_EQ(View->ViewInfoCache()->Count(), 3);
+  const int OneLine = RowHeight(0);
+  ASSERT_NE(CacheItem(0), nullptr);
+  EXPECT_TRUE(CacheItem(0)->IsHeightAssigned());
+  EXPECT_EQ(CacheItem(0)->Height(), OneLine);
+
+  // The text grows without anyone saying so: a new layout keeps the measured height.
+  Texts[0] = Long;
+  View->LayoutChanged();
+  H.RunUntilIdle();
+  EXPECT_EQ(RowHeight(0), OneLine);
+
+  // A size change measures again.
+  View->SizeChanged();
+  H.RunUntilIdle();
+  EXPECT_GT(RowHeight(0), 2 * OneLine);
+  EXPECT_EQ(RowHeight(1), OneLine);
+  EXPECT_EQ(CacheItem(0)->Height(), RowHeight(0));
+}
+
+// The cache keeps its heights by row: rows that show other records after sorting are
+// measured anew, and the tall record stays tall wherever it goes.
+TEST_F(ViewInfoCacheTest, SortedRowsAreMeasuredForTheRecordsTheyShowNow) {
+  Texts[2] = Long;
+  View->SizeChanged();
+  H.RunUntilIdle();
+  const int OneLine = RowHeight(0);
+  const int Tall = RowHeight(2);
+  ASSERT_GT(Tall, 2 * OneLine);
+
+  Column->SetSortOrder(soDescending);  // c, b, a: the third record comes first
+  H.RunUntilIdle();
+  ASSERT_EQ(View->ViewData()->Records(0)->RecordIndex(), 2);
+  EXPECT_EQ(RowHeight(0), Tall);
+  EXPECT_EQ(RowHeight(2), OneLine);
+}
+
+// A record whose value changes is measured again at the next layout; the others keep
+// their heights.
+TEST_F(ViewInfoCacheTest, AChangedRecordIsMeasuredAgain) {
+  Column->OnGetDisplayText = nullptr;
+  View->SizeChanged();
+  H.RunUntilIdle();
+  const int OneLine = RowHeight(1);
+  View->DataController()->SetValue(1, 0, Variant(String(Long)));
+  View->LayoutChanged();
+  H.RunUntilIdle();
+  EXPECT_GT(RowHeight(1), 2 * OneLine);
+  EXPECT_TRUE(CacheItem(0)->IsHeightAssigned());
+  EXPECT_EQ(RowHeight(0), OneLine);
+}
+
+TEST_F(ViewInfoCacheTest, NewRowsStartEmptyAndGetItemMakesOnlyInsideTheList) {
+  TcxCustomGridViewInfoCache* Cache = View->ViewInfoCache();
+  Cache->SetCount(5);
+  EXPECT_EQ(Cache->Count(), 5);
+  for (int I = 0; I < 5; ++I) EXPECT_EQ(Cache->Items(I), nullptr) << I;
+  TcxCustomGridViewInfoCacheItem* Item = Cache->GetItem(4);
+  ASSERT_NE(Item, nullptr);
+  EXPECT_EQ(Item->Index(), 4);
+  EXPECT_EQ(Cache->Items(4), Item);
+  EXPECT_EQ(Cache->GetItem(4), Item);
+  EXPECT_EQ(Cache->GetItem(5), nullptr);
+  EXPECT_EQ(Cache->GetItem(-1), nullptr);
+  Cache->Clear();
+  EXPECT_EQ(Cache->Count(), 0);
+}
+
+// With automatic column widths the rows' heights depend on the window's width: making the
+// window narrower wraps the long text into more lines. Without them a resize keeps the
+// measured heights.
+TEST_F(ViewInfoCacheTest, AResizeMeasuresAgainOnlyWhenTheViewsSizesDependOnItsWidth) {
+  Texts[0] = Long;
+  View->OptionsView()->SetColumnAutoWidth(true);
+  H.RunUntilIdle();
+  const int Wide = RowHeight(0);
+  Grid->SetBounds(10, 10, 200, 300);
+  H.RunUntilIdle();
+  EXPECT_GT(RowHeight(0), Wide);
+
+  View->OptionsView()->SetColumnAutoWidth(false);
+  H.RunUntilIdle();
+  const int Fixed = RowHeight(0);
+  Texts[0] = Short;  // measured again only by a size change
+  Grid->SetBounds(10, 10, 380, 300);
+  H.RunUntilIdle();
+  EXPECT_EQ(RowHeight(0), Fixed);
+}
+
+// Moving the grid without resizing it lays nothing out; a new size does, once.
+TEST_F(ViewInfoCacheTest, OnlyANewSizeOfTheWindowLaysTheViewOut) {
+  Layouts = 0;
+  Grid->SetBounds(20, 20, 400, 300);
+  H.RunUntilIdle();
+  EXPECT_EQ(Layouts, 0);
+  Grid->SetBounds(20, 20, 360, 300);
+  H.RunUntilIdle();
+  EXPECT_EQ(Layouts, 1);
+}
+
+// The deferred recalculation: however often it was posted before it is handled, the view
+// is laid out once.
+TEST_F(ViewInfoCacheTest, ADeferredRecalculationPostedThreeTimesLaysOutOnce) {
+  TcxGridSite* Site = View->GetSite();
+  ASSERT_TRUE(Site->HandleAllocated());
+  Layouts = 0;
+  for (int I = 0; I < 3; ++I) PostMessage(Site->Handle(), TcxGridSite::DeferredRecalculationMessage);
+  H.RunUntilIdle();
+  EXPECT_EQ(Layouts, 1);
+}
+
+}  // namespace

@@ -285,7 +285,16 @@ void TcxCustomGridTableItem::SetRepositoryItem(TcxEditRepositoryItem* Value) {
 void TcxCustomGridTableItem::ItemRemoved(TcxEditRepositoryItem* AItem) {
   if (AItem == FDefaultRepositoryItem) {
     SetDefaultRepositoryItem(nullptr);
-    EditPropertiesChanged();
+    // The registries may hear of the removal after the item: while the view is laid out
+    // again here, they may still name it.
+    FRemovedRepositoryItem = AItem;
+    try {
+      EditPropertiesChanged();
+    } catch (...) {
+      FRemovedRepositoryItem = nullptr;
+      throw;
+    }
+    FRemovedRepositoryItem = nullptr;
   }
   if (AItem == FRepositoryItem) SetRepositoryItem(nullptr);
 }
@@ -324,7 +333,8 @@ TcxCustomEditProperties* TcxCustomGridTableItem::GetProperties() {
   else if (FProperties)
     P = FProperties.get();
   else {
-    SetDefaultRepositoryItem(FDataBinding ? FDataBinding->GetDefaultRepositoryItem() : nullptr);
+    TcxEditRepositoryItem* Default = FDataBinding ? FDataBinding->GetDefaultRepositoryItem() : nullptr;
+    SetDefaultRepositoryItem(Default != FRemovedRepositoryItem ? Default : nullptr);
     if (FDefaultRepositoryItem)
       P = FDefaultRepositoryItem->Properties();
     else {

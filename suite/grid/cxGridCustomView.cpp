@@ -255,10 +255,12 @@ TCursor TcxGridSite::GetCursor(int X, int Y) {
 }
 
 void TcxGridSite::BoundsChanged() {
+  TcxControl::BoundsChanged();
   const TSize Old = FLastClientSize;
   const TRect R = ClientRect();
   FLastClientSize = TSize{R.Width(), R.Height()};
-  const bool Resized = (Old.cx != 0 || Old.cy != 0) && (Old.cx != FLastClientSize.cx || Old.cy != FLastClientSize.cy);
+  // A move that keeps the size lays nothing out.
+  const bool Resized = Old.cx != FLastClientSize.cx || Old.cy != FLastClientSize.cy;
   if (Resized && !GridView()->IsDestroying()) {
     bool CanResize = FViewInfo->CanResize();
     for (TcxCustomGridView* Master = GridView()->GetMasterGridView(); Master && CanResize;
@@ -269,7 +271,6 @@ void TcxGridSite::BoundsChanged() {
     else if (IsUpdatingScrollBars() && HandleAllocated())
       PostMessage(Handle(), DeferredRecalculationMessage);
   }
-  TcxControl::BoundsChanged();
 }
 
 TRect TcxGridSite::GetHScrollBarBounds() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Properties.h"

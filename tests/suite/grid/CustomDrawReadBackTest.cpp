@@ -8,7 +8,7 @@
 #include "GridFixture.h"
 #include "suite/data/cxDataSummary.h"
 
-namespace {
+namespace customdrawreadback {
 
 using gridtest::GridFixture;
 
@@ -76,7 +76,10 @@ TEST_P(CustomDrawReadBackTest, TheCellIsDrawnInTheColoursTheHandlerLeftOnTheCanv
   // Most of the cell is the background, less its borders and text.
   EXPECT_GT(Count(R, Paint), R.Width() * R.Height() / 3) << Case.Name;
   if (Case.HasText) {
-    EXPECT_GT(Count(R, Ink), 0) << Case.Name;
+    // The text, smoothed at its edges: pixels of the ink's dark blue.
+    int Inked = 0;
+    for (std::uint32_t P : PixelsOf(R)) Inked += ((P >> 16) & 0xFF) < 0x50 && ((P >> 8) & 0xFF) < 0x50 && (P & 0xFF) > 0x70;
+    EXPECT_GT(Inked, 0) << Case.Name;
   }
 }
 
@@ -124,7 +127,9 @@ INSTANTIATE_TEST_SUITE_P(EveryCellKind, CustomDrawReadBackTest, ::testing::Value
                          [](const ::testing::TestParamInfo<ReadBackCase>& AInfo) { return String(AInfo.param.Name); });
 
 // What the handler changed holds for that drawing only: the cell keeps its own colours.
-TEST_F(GridFixture, AHandlersColoursDoNotStayWithTheCell) {
+class CustomDrawKeepsParamsTest : public GridFixture {};
+
+TEST_F(CustomDrawKeepsParamsTest, AHandlersColoursDoNotStayWithTheCell) {
   MakeGrid(4);
   View->OnCustomDrawColumnHeader = Recolour;
   Site()->Invalidate();
@@ -135,4 +140,4 @@ TEST_F(GridFixture, AHandlersColoursDoNotStayWithTheCell) {
   EXPECT_NE(Header->Params.TextColor, Ink);
 }
 
-}  // namespace
+}  // namespace customdrawreadback

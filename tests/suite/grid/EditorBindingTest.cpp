@@ -20,7 +20,7 @@
 #include "suite/editors-extra/cxTimeEdit.h"
 #include "tests/suite/grid/GridOnForm.h"
 
-namespace {
+namespace editorbinding {
 
 using gridtest::GridFixture;
 
@@ -144,4 +144,4 @@ TEST(EditorBindingByValueType, AColumnTakesTheEditorOfItsValueTypeAndFollowsItsR
   delete Level;
 }
 
-}  // namespace
+}  // namespace editorbinding

@@ -16,7 +16,7 @@
 #include "tests/platform/ui/TestForms.h"
 #include "tests/suite/grid/GridOnForm.h"
 
-namespace {
+namespace viewinfocache {
 
 const char* const Short = "桂林";
 // Wraps into several lines in a column 120 pixels wide.
@@ -36,9 +36,9 @@ protected:
 
   void SetUp() override {
     std::tie(Grid, Level, View) = gridtest::PlaceGrid(Form.get(), 10, 10, 400, 300);
+    Column = View->CreateColumn();
     const char* const Rows[3][1] = {{"a"}, {"b"}, {"c"}};
     gridtest::SetTextRecords(View->DataController(), Rows);
-    Column = View->CreateColumn();
     Column->SetWidth(120);
     Column->OnGetDisplayText = [this](TcxCustomGridTableItem*, TcxCustomGridRecord* ARecord, String& AText) {
       AText = Texts[size_t(ARecord->RecordIndex())];
@@ -181,4 +181,4 @@ TEST_F(ViewInfoCacheTest, ADeferredRecalculationPostedThreeTimesLaysOutOnce) {
   EXPECT_EQ(Layouts, 1);
 }
 
-}  // namespace
+}  // namespace viewinfocache

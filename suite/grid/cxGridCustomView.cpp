@@ -255,12 +255,14 @@ TCursor TcxGridSite::GetCursor(int X, int Y) {
 }
 
 void TcxGridSite::BoundsChanged() {
-  TcxControl::BoundsChanged();
+  // The size the view is laid out in: a scroll bar shown or hidden changes it as much as the
+  // window's own size does.
   const TSize Old = FLastClientSize;
-  const TRect R = ClientRect();
+  const TRect R = GetClientBounds();
   FLastClientSize = TSize{R.Width(), R.Height()};
-  // A move that keeps the size lays nothing out.
-  const bool Resized = Old.cx != FLastClientSize.cx || Old.cy != FLastClientSize.cy;
+  // The first size is laid out by whoever placed the site; a move that keeps the size lays
+  // nothing out.
+  const bool Resized = (Old.cx != 0 || Old.cy != 0) && (Old.cx != FLastClientSize.cx || Old.cy != FLastClientSize.cy);
   if (Resized && !GridView()->IsDestroying()) {
     bool CanResize = FViewInfo->CanResize();
     for (TcxCustomGridView* Master = GridView()->GetMasterGridView(); Master && CanResize;
@@ -271,6 +273,7 @@ void TcxGridSite::BoundsChanged() {
     else if (IsUpdatingScrollBars() && HandleAllocated())
       PostMessage(Handle(), DeferredRecalculationMessage);
   }
+  TcxControl::BoundsChanged();
 }
 
 TRect TcxGridSite::GetHScrollBarBounds() {

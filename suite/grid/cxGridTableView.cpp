@@ -1948,10 +1948,13 @@ bool TcxGridDataCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButt
 // ---- preview
 
 int TcxGridPreviewCellViewInfo::CalculateHeight() {
+  // The text wraps to the preview's width, which beside a fixed band follows the scroll
+  // position: a height measured at another width does not hold.
   TcxGridTableViewInfoCacheItem* Item = RowViewInfo()->CacheItem();
-  if (Item && Item->IsPreviewHeightAssigned()) return Item->PreviewHeight();
+  const int Width = TextAreaBounds().Width();
+  if (Item && Item->IsPreviewHeightAssigned(Width)) return Item->PreviewHeight();
   const int H = MeasureHeight();
-  if (Item) Item->SetPreviewHeight(H);
+  if (Item) Item->SetPreviewHeight(H, Width);
   return H;
 }
 

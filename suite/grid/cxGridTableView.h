@@ -1037,15 +1037,18 @@ class TcxGridTableViewInfoCacheItem : public TcxCustomGridTableViewInfoCacheItem
 public:
   using TcxCustomGridTableViewInfoCacheItem::TcxCustomGridTableViewInfoCacheItem;
   int PreviewHeight() const { return FPreviewHeight; }
-  bool IsPreviewHeightAssigned() const { return FPreviewHeightAssigned; }
-  void SetPreviewHeight(int Value) {
+  // Whether the preview's height was measured for a text area this wide.
+  bool IsPreviewHeightAssigned(int AWidth) const { return FPreviewHeightAssigned && FPreviewWidth == AWidth; }
+  void SetPreviewHeight(int Value, int AWidth) {
     FPreviewHeight = Value;
+    FPreviewWidth = AWidth;
     FPreviewHeightAssigned = true;
   }
   void ForgetValues(bool APreserveMasterCache) override;
 
 private:
   int FPreviewHeight = 0;
+  int FPreviewWidth = 0;
   bool FPreviewHeightAssigned = false;
 };
 

@@ -525,6 +525,35 @@ TEST_F(MasterDetailTest, TheDetailHeightIsCappedByTheRoomAndByMaxDetailHeight) {
   SavePng("master-detail-clipped");
 }
 
+// A detail cut off by the cap shows a scroll bar; when the cap goes, the bar goes while the
+// master is being laid out, and the detail's window grows at a moment when neither view can
+// be laid out again. The detail is laid out once more afterwards, over the room the bar
+// left.
+TEST_F(MasterDetailTest, ADetailWhoseScrollBarGoesWhileItsMasterIsLaidOutIsLaidOutAgainOverItsRoom) {
+  MakeGrid(false);
+  RouteLevel->SetMaxDetailHeight(60);
+  ClickExpandButton(0);
+  auto* Detail = static_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Detail, nullptr);
+  TcxGridSite* Site = Detail->GetSite();
+  ASSERT_TRUE(Site->IsVScrollBarVisible());
+  const int Cut = Detail->ViewInfo()->Bounds.Width();
+  RouteLevel->SetMaxDetailHeight(0);
+  // One deferred recalculation waits for the detail's window.
+  int Waiting = 0;
+  for (MSG M; PeekMessage(M, Site->Handle(), TcxGridSite::DeferredRecalculationMessage,
+                          TcxGridSite::DeferredRecalculationMessage, PM_REMOVE);)
+    ++Waiting;
+  EXPECT_EQ(Waiting, 1);
+  PostMessage(Site->Handle(), TcxGridSite::DeferredRecalculationMessage);
+  H.RunUntilIdle();
+  ASSERT_FALSE(Site->IsVScrollBarVisible());
+  const TRect Room = Site->GetClientBounds();
+  EXPECT_EQ(Room.Width(), Site->Width());
+  EXPECT_EQ(Detail->ViewInfo()->Bounds, Room);
+  EXPECT_GT(Room.Width(), Cut);
+}
+
 // At the end of the list, an open last route whose groups are cut off: the last top row is
 // found by measuring upward from the last route with its details whole, so the end shows
 // them whole at once.

@@ -138,25 +138,48 @@ TEST_F(ViewInfoCacheTest, NewRowsStartEmptyAndGetItemMakesOnlyInsideTheList) {
   EXPECT_EQ(Cache->Count(), 0);
 }
 
-// With automatic column widths the rows' heights depend on the window's width: making the
-// window narrower wraps the long text into more lines. Without them a resize keeps the
-// measured heights.
-TEST_F(ViewInfoCacheTest, AResizeMeasuresAgainOnlyWhenTheViewsSizesDependOnItsWidth) {
-  Texts[0] = Long;
+// A view's window that gets a new size (a scroll bar shown beside the rows, a detail's
+// site made smaller by its master) measures its rows again only when their heights depend
+// on the window's width (automatic column widths): otherwise it keeps them and only lays
+// the rows out again. The grid's own resize measures every view again.
+TEST_F(ViewInfoCacheTest, AResizedSiteMeasuresAgainOnlyWhenTheViewsSizesDependOnItsWidth) {
+  struct TCase {
+    const char* Name;
+    bool AutoWidth;
+    bool MeasuredAgain;
+  };
+  for (const TCase& C : {TCase{"automatic column widths", true, true}, TCase{"fixed column widths", false, false}}) {
+    SCOPED_TRACE(C.Name);
+    View->OptionsView()->SetColumnAutoWidth(C.AutoWidth);
+    Texts[0] = Short;
+    View->SizeChanged();
+    H.RunUntilIdle();
+    const int OneLine = RowHeight(0);
+    Texts[0] = Long;  // unannounced: only a new measurement shows it
+    TcxGridSite* Site = View->GetSite();
+    Site->SetBounds(Site->Left(), Site->Top(), Site->Width() - 60, Site->Height());
+    H.RunUntilIdle();
+    EXPECT_EQ(RowHeight(0) > OneLine, C.MeasuredAgain) << RowHeight(0);
+  }
+}
+
+TEST_F(ViewInfoCacheTest, ResizingTheGridMeasuresItsViewAgain) {
   View->OptionsView()->SetColumnAutoWidth(true);
+  Texts[0] = Long;
+  View->SizeChanged();
   H.RunUntilIdle();
   const int Wide = RowHeight(0);
   Grid->SetBounds(10, 10, 200, 300);
   H.RunUntilIdle();
-  EXPECT_GT(RowHeight(0), Wide);
+  EXPECT_GT(RowHeight(0), Wide);  // narrower columns, more lines
 
   View->OptionsView()->SetColumnAutoWidth(false);
   H.RunUntilIdle();
   const int Fixed = RowHeight(0);
-  Texts[0] = Short;  // measured again only by a size change
+  Texts[0] = Short;
   Grid->SetBounds(10, 10, 380, 300);
   H.RunUntilIdle();
-  EXPECT_EQ(RowHeight(0), Fixed);
+  EXPECT_LT(RowHeight(0), Fixed);
 }
 
 // Moving the grid without resizing it lays nothing out; a new size does, once.

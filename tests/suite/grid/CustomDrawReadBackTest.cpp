@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 
 #include "GridFixture.h"
 #include "suite/data/cxDataSummary.h"
@@ -33,6 +34,9 @@ struct ReadBackCase {
   // Whether the cell shows text.
   bool HasText;
 };
+
+// A failing case is named by its cell kind.
+inline void PrintTo(const ReadBackCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 
 class CustomDrawReadBackTest : public GridFixture, public ::testing::WithParamInterface<ReadBackCase> {
 public:
@@ -76,9 +80,13 @@ TEST_P(CustomDrawReadBackTest, TheCellIsDrawnInTheColoursTheHandlerLeftOnTheCanv
   // Most of the cell is the background, less its borders and text.
   EXPECT_GT(Count(R, Paint), R.Width() * R.Height() / 3) << Case.Name;
   if (Case.HasText) {
-    // The text, smoothed at its edges: pixels of the ink's dark blue.
+    // The text, smoothed at its edges: pixels of the ink's dark blue (pixels hold colours
+    // as the colour values do: red in the low byte, blue in the third).
     int Inked = 0;
-    for (std::uint32_t P : PixelsOf(R)) Inked += ((P >> 16) & 0xFF) < 0x50 && ((P >> 8) & 0xFF) < 0x50 && (P & 0xFF) > 0x70;
+    for (std::uint32_t P : PixelsOf(R)) {
+      const std::uint32_t Red = P & 0xFF, Green = (P >> 8) & 0xFF, Blue = (P >> 16) & 0xFF;
+      Inked += Red < 0x50 && Green < 0x50 && Blue > 0x70;
+    }
     EXPECT_GT(Inked, 0) << Case.Name;
   }
 }

@@ -2115,11 +2115,49 @@ void TcxGridTableViewInfoCacheItem::ForgetValues(bool APreserveMasterCache) {
   FPreviewHeightAssigned = false;
 }
 
+bool TcxGridDetailsSiteMeasures::HeightFor(int AMaxHeight, int& AHeight, int& ANormalHeight,
+                                           bool& AFullyVisible) const {
+  if (!HeightAssigned) return false;
+  if (AMaxHeight != Room) {
+    if (!FullyVisible) return false;
+    if (Height > AMaxHeight) {
+      // Less room than the whole detail needs: it gets the room and is cut off.
+      AHeight = std::max(AMaxHeight, 0);
+      ANormalHeight = std::max(NormalHeight, AHeight);
+      AFullyVisible = false;
+      return true;
+    }
+  }
+  AHeight = Height;
+  ANormalHeight = NormalHeight;
+  AFullyVisible = FullyVisible;
+  return true;
+}
+
+void TcxGridDetailsSiteMeasures::SetHeight(int AMaxHeight, int AHeight, int ANormalHeight, bool AFullyVisible) {
+  HeightAssigned = true;
+  Room = AMaxHeight;
+  Height = AHeight;
+  NormalHeight = ANormalHeight;
+  FullyVisible = AFullyVisible;
+}
+
+TcxGridDetailsSiteMeasures& TcxGridMasterTableViewInfoCacheItem::DetailsSiteMeasures(TcxGridLevel* ALevel,
+                                                                                       int AMaxWidth) {
+  if (!FDetailsSite.IsFor(ALevel, AMaxWidth)) {
+    FDetailsSite = TcxGridDetailsSiteMeasures();
+    FDetailsSite.Level = ALevel;
+    FDetailsSite.MaxWidth = AMaxWidth;
+  }
+  return FDetailsSite;
+}
+
 void TcxGridMasterTableViewInfoCacheItem::ForgetValues(bool APreserveMasterCache) {
   if (FForgetting) return;
   FForgetting = true;
   try {
     TcxGridTableViewInfoCacheItem::ForgetValues(APreserveMasterCache);
+    FDetailsSite = TcxGridDetailsSiteMeasures();
     TcxCustomGridRecord* Record = GridRecord();
     if (Record && Record->IsMaster() && Record->ActiveDetailGridViewExists())
       if (TcxCustomGridView* Detail = Record->ActiveDetailGridView())

@@ -1052,13 +1052,37 @@ private:
   bool FPreviewHeightAssigned = false;
 };
 
+// What the details site under a master row measured: its width, and its height with
+// whether the detail fitted and the height it would take without a limit. They hold for the
+// detail level and the width they were measured at. A height measured where the detail
+// fitted holds for any room (the detail is cut off where less is left); one measured where
+// it did not fit holds only for that room.
+struct TcxGridDetailsSiteMeasures {
+  TcxGridLevel* Level = nullptr;
+  int MaxWidth = 0;
+  bool WidthAssigned = false;
+  int Width = 0;
+  bool HeightAssigned = false;
+  int Room = 0, Height = 0, NormalHeight = 0;
+  bool FullyVisible = true;
+  bool IsFor(TcxGridLevel* ALevel, int AMaxWidth) const { return Level == ALevel && MaxWidth == AMaxWidth; }
+  // The site's height in a room of AMaxHeight, when the kept measurement tells it.
+  bool HeightFor(int AMaxHeight, int& AHeight, int& ANormalHeight, bool& AFullyVisible) const;
+  void SetHeight(int AMaxHeight, int AHeight, int ANormalHeight, bool AFullyVisible);
+};
+
 class TcxGridMasterTableViewInfoCacheItem : public TcxGridTableViewInfoCacheItem {
 public:
   using TcxGridTableViewInfoCacheItem::TcxGridTableViewInfoCacheItem;
+  // The details site's measurements for that level and width; when they were taken for
+  // another, they are forgotten first.
+  TcxGridDetailsSiteMeasures& DetailsSiteMeasures(TcxGridLevel* ALevel, int AMaxWidth);
+  const TcxGridDetailsSiteMeasures& DetailsSite() const { return FDetailsSite; }
   // Also the cache of the detail the record shows, once (re-entry does nothing).
   void ForgetValues(bool APreserveMasterCache) override;
 
 private:
+  TcxGridDetailsSiteMeasures FDetailsSite;
   bool FForgetting = false;
 };
 

@@ -205,3 +205,44 @@ TEST_F(ViewInfoCacheTest, ADeferredRecalculationPostedThreeTimesLaysOutOnce) {
 }
 
 }  // namespace viewinfocache
+
+namespace viewinfocache {
+
+// A details site's kept height: one measured where the detail fitted answers for any room,
+// cut to the room where less is left; one measured where it was cut off answers only for
+// that room.
+TEST(DetailsSiteMeasuresTest, AKeptHeightAnswersForTheRoomsItHoldsFor) {
+  struct TCase {
+    const char* Name;
+    bool Measured;
+    int MeasuredRoom, MeasuredHeight, MeasuredNormal;
+    bool MeasuredFully;
+    int Room;
+    bool Answers;
+    int Height, Normal;
+    bool Fully;
+  };
+  const TCase Cases[] = {
+      {"nothing measured", false, 0, 0, 0, true, 300, false, 0, 0, false},
+      {"fitted, the same room", true, 300, 120, 120, true, 300, true, 120, 120, true},
+      {"fitted, more room", true, 300, 120, 120, true, 500, true, 120, 120, true},
+      {"fitted, less room than it needs", true, 300, 120, 120, true, 80, true, 80, 120, false},
+      {"fitted, no room", true, 300, 120, 120, true, -5, true, 0, 120, false},
+      {"cut off, the same room", true, 80, 80, 120, false, 80, true, 80, 120, false},
+      {"cut off, more room", true, 80, 80, 120, false, 300, false, 0, 0, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TcxGridDetailsSiteMeasures M;
+    if (C.Measured) M.SetHeight(C.MeasuredRoom, C.MeasuredHeight, C.MeasuredNormal, C.MeasuredFully);
+    int Height = -1, Normal = -1;
+    bool Fully = !C.Fully;
+    ASSERT_EQ(M.HeightFor(C.Room, Height, Normal, Fully), C.Answers);
+    if (!C.Answers) continue;
+    EXPECT_EQ(Height, C.Height);
+    EXPECT_EQ(Normal, C.Normal);
+    EXPECT_EQ(Fully, C.Fully);
+  }
+}
+
+}  // namespace viewinfocache

@@ -463,7 +463,7 @@ TEST_F(ServerRoad, ARestoreNamesTheOperatorsStillConnectedAndTheyLearnOfIt) {
         TXianLuSet::StoreRecord(route);
         ADD_FAILURE() << "the other program was not told of the restore";
       } catch (const EDatabaseRestored& e) {
-        EXPECT_EQ(e.Message(), DatabaseRestoredText);
+        EXPECT_EQ(ServerNoticeText(e), DatabaseRestoredText) << "what her program tells her";
       }
     });
     EXPECT_EQ(Stored("select count(*) from xianlu"), "1");

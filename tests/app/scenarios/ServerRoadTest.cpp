@@ -434,26 +434,13 @@ TEST_F(ServerRoad, ARestoreNamesTheOperatorsStillConnectedAndTheyLearnOfIt) {
     StartOtherProgram();
     Other->Act([] { AppDatabase->SetSessionOperator("王芳"); });
     OtherAddsRoute("黄山", 1200, 600);
-    auto backupDialog = [&](const char* Button, std::initializer_list<int> Answers) {
-      WhileModal(
-          [&] {
-            TCustomForm* dialog = ActiveForm();
-            ASSERT_EQ(dialog->Caption(), "备份设置与恢复");
-            AnswerFile(true, {backup});
-            for (int a : Answers) Answer(a);
-            Click(FindControl(dialog, Button));
-            Click(FindControl(dialog, "取消"));
-          },
-          [&] { ClickMenu(Main(), {"文件", "备份设置与恢复"}); });
-    };
-    backupDialog("备份", {mrOk});
+    EXPECT_EQ(UseBackupDialog("备份", backup, {mrOk}), "\r\n备份操作执行成功!");
     OtherAddsRoute("泰山", 900, 450);
 
-    backupDialog("恢复", {mrOk, mrOk});
+    EXPECT_EQ(UseBackupDialog("恢复", backup, {mrOk, mrOk}), "\r\n恢复操作执行成功!");
     ASSERT_GE(Dialogs.Calls().size(), 2u);
     const String question = Dialogs.Calls()[Dialogs.Calls().size() - 2].Text;
     EXPECT_NE(question.find("目前还有 1 个其他操作员连接着这个数据库: 王芳 (127.0.0.1)."), String::npos) << question;
-    EXPECT_EQ(LastDialogText(), "\r\n恢复操作执行成功!");
     EXPECT_EQ(Stored("select count(*) from xianlu"), "1");
 
     Other->Act([] {

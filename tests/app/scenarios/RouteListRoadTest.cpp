@@ -11,6 +11,7 @@
 #include "platform/ui/Controls.h"
 #include "app/shell/zrCtrls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/TabCtrls.h"
 #include "tests/app/scenarios/ListRoads.h"
 
 namespace {
@@ -305,7 +306,14 @@ TEST_F(RouteListRoad, TheListShowsTheProgrammeOfEachRouteInItsMemoColumns) {
     ASSERT_NE(editor, list);
     TypeInto(FieldOf(editor, "线路区域"), "四川");
     TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
+    // The programme on the first page of the memo tabs, the description on "其他备注".
     TypeInto(dynamic_cast<TWinControl*>(FindControl(editor, "Memo1")), "第一天成都出发经松潘到九寨沟沟口");
+    auto* tabs = dynamic_cast<TTabControl*>(FindControl(editor, "TabControl1"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->Tabs()->Strings(1), "其他备注");
+    const TRect other = tabs->TabRect(1);
+    ClickAt(tabs, {(other.Left + other.Right) / 2, (other.Top + other.Bottom) / 2});
+    ASSERT_EQ(tabs->TabIndex(), 1);
     TypeInto(dynamic_cast<TWinControl*>(FindControl(editor, "Memo2")), "含门票与观光车");
     Answer(mrOk);
     Click(FindControl(editor, "保存"));
@@ -326,6 +334,17 @@ TEST_F(RouteListRoad, TheListShowsTheProgrammeOfEachRouteInItsMemoColumns) {
       EXPECT_NE(cell->GetText(), "(MEMO)") << caption;
       EXPECT_FALSE(cell->GetText().empty()) << caption;
     }
+    // Scrolled to the right end by the bar's track, the memo columns are in sight.
+    TcxGridSite* site = view->GetSite();
+    TcxControlScrollBar* bar = site->HScrollBar();
+    ASSERT_TRUE(bar->Visible());
+    for (int i = 0; i < 8; ++i) ClickAt(bar, {bar->Width() - bar->Height() - 4, bar->Height() / 2});
+    row = view->ViewInfo()->RecordsViewInfo()->Items(0);
+    for (int i = 0; i < row->CellCount(); ++i)
+      if (row->Cells(i)->Item()->Caption() == "日程安排") {
+        EXPECT_GE(row->Cells(i)->Bounds.Left, 0);
+        EXPECT_LE(row->Cells(i)->Bounds.Right, site->GetClientBounds().Right);
+      }
     Screenshot("RouteListRoad-memo-columns");
   });
 }

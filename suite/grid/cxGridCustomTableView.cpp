@@ -271,6 +271,7 @@ void TcxCustomGridTableItem::SetPropertiesClassName(const String& Value) {
 }
 
 void TcxCustomGridTableItem::SetRepositoryItem(TcxEditRepositoryItem* Value) {
+  if (Value && Value->IsBeingRemoved()) Value = nullptr;  // it would not tell the item it is gone
   if (FRepositoryItem == Value) return;
   if (FRepositoryItem) {
     FRepositoryItem->RemoveListener(this);
@@ -284,22 +285,16 @@ void TcxCustomGridTableItem::SetRepositoryItem(TcxEditRepositoryItem* Value) {
 
 void TcxCustomGridTableItem::ItemRemoved(TcxEditRepositoryItem* AItem) {
   if (AItem == FDefaultRepositoryItem) {
+    // The registries may still name the item while the view is laid out again here; it
+    // takes no listener any more, so the item falls back to its own default.
     SetDefaultRepositoryItem(nullptr);
-    // The registries may hear of the removal after the item: while the view is laid out
-    // again here, they may still name it.
-    FRemovedRepositoryItem = AItem;
-    try {
-      EditPropertiesChanged();
-    } catch (...) {
-      FRemovedRepositoryItem = nullptr;
-      throw;
-    }
-    FRemovedRepositoryItem = nullptr;
+    EditPropertiesChanged();
   }
   if (AItem == FRepositoryItem) SetRepositoryItem(nullptr);
 }
 
 void TcxCustomGridTableItem::SetDefaultRepositoryItem(TcxEditRepositoryItem* Value) {
+  if (Value && Value->IsBeingRemoved()) Value = nullptr;
   if (FDefaultRepositoryItem == Value) return;
   if (FDefaultRepositoryItem) {
     FDefaultRepositoryItem->RemoveListener(this);
@@ -334,7 +329,7 @@ TcxCustomEditProperties* TcxCustomGridTableItem::GetProperties() {
     P = FProperties.get();
   else {
     TcxEditRepositoryItem* Default = FDataBinding ? FDataBinding->GetDefaultRepositoryItem() : nullptr;
-    SetDefaultRepositoryItem(Default != FRemovedRepositoryItem ? Default : nullptr);
+    SetDefaultRepositoryItem(Default);
     if (FDefaultRepositoryItem)
       P = FDefaultRepositoryItem->Properties();
     else {

@@ -360,7 +360,6 @@ private:
   // The registered editor last taken by default; the item listens to it, so that its
   // properties are never used after it is gone.
   TcxEditRepositoryItem* FDefaultRepositoryItem = nullptr;
-  TcxEditRepositoryItem* FRemovedRepositoryItem = nullptr;
   void SetDefaultRepositoryItem(TcxEditRepositoryItem* Value);
   TcxCustomEditData* FEditData = nullptr;
   bool FVisibleBeforeGrouping = true;

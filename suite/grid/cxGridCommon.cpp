@@ -213,20 +213,19 @@ void TcxCustomGridCellViewInfo::ReadParamsFromCanvas(TcxCanvas* ACanvas) {
   Params.TextColor = ACanvas->Font()->Color();
 }
 
-bool TcxCustomGridCellViewInfo::DoCustomDraw(TcxCanvas* ACanvas) {
-  if (!HasCustomDraw()) return false;
+bool TcxCustomGridCellViewInfo::DrawByHandler(TcxCanvas* ACanvas, bool (TcxCustomGridCellViewInfo::*ADraw)(TcxCanvas*)) {
   ApplyParamsToCanvas(ACanvas);
-  const bool Done = CustomDraw(ACanvas);
+  const bool Done = (this->*ADraw)(ACanvas);
   if (!Done) ReadParamsFromCanvas(ACanvas);
   return Done;
 }
 
+bool TcxCustomGridCellViewInfo::DoCustomDraw(TcxCanvas* ACanvas) {
+  return HasCustomDraw() && DrawByHandler(ACanvas, &TcxCustomGridCellViewInfo::CustomDraw);
+}
+
 bool TcxCustomGridCellViewInfo::DoCustomDrawBackground(TcxCanvas* ACanvas) {
-  if (!HasCustomDrawBackground()) return false;
-  ApplyParamsToCanvas(ACanvas);
-  const bool Done = CustomDrawBackground(ACanvas);
-  if (!Done) ReadParamsFromCanvas(ACanvas);
-  return Done;
+  return HasCustomDrawBackground() && DrawByHandler(ACanvas, &TcxCustomGridCellViewInfo::CustomDrawBackground);
 }
 
 // ---------------------------------------------------------------- TcxCustomGridCellPainter

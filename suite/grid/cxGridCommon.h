@@ -247,6 +247,8 @@ public:
   int Width() const { return Bounds.Width(); }
 
 private:
+  // Colours and font onto the canvas, the handler, and back from the canvas unless it drew.
+  bool DrawByHandler(TcxCanvas* ACanvas, bool (TcxCustomGridCellViewInfo::*ADraw)(TcxCanvas*));
   TObjectRef FCaptureControl;
   TcxGridCellState FState = gcsNone;
 };

@@ -270,17 +270,21 @@ void TcxCustomGridTableItem::SetPropertiesClassName(const String& Value) {
   EditPropertiesChanged();
 }
 
-void TcxCustomGridTableItem::SetRepositoryItem(TcxEditRepositoryItem* Value) {
+bool TcxCustomGridTableItem::ReplaceListenedItem(TcxEditRepositoryItem*& AField, TcxEditRepositoryItem* Value) {
   if (Value && Value->IsBeingRemoved()) Value = nullptr;  // it would not tell the item it is gone
-  if (FRepositoryItem == Value) return;
-  if (FRepositoryItem) {
-    FRepositoryItem->RemoveListener(this);
+  if (AField == Value) return false;
+  if (AField) {
+    AField->RemoveListener(this);
     if (FGridView && FGridView->Controller())
-      FGridView->Controller()->EditingController()->EditPropertiesRemoved(FRepositoryItem->Properties());
+      FGridView->Controller()->EditingController()->EditPropertiesRemoved(AField->Properties());
   }
-  FRepositoryItem = Value;
-  if (FRepositoryItem) FRepositoryItem->AddListener(this);
-  EditPropertiesChanged();
+  AField = Value;
+  if (AField) AField->AddListener(this);
+  return true;
+}
+
+void TcxCustomGridTableItem::SetRepositoryItem(TcxEditRepositoryItem* Value) {
+  if (ReplaceListenedItem(FRepositoryItem, Value)) EditPropertiesChanged();
 }
 
 void TcxCustomGridTableItem::ItemRemoved(TcxEditRepositoryItem* AItem) {
@@ -294,15 +298,7 @@ void TcxCustomGridTableItem::ItemRemoved(TcxEditRepositoryItem* AItem) {
 }
 
 void TcxCustomGridTableItem::SetDefaultRepositoryItem(TcxEditRepositoryItem* Value) {
-  if (Value && Value->IsBeingRemoved()) Value = nullptr;
-  if (FDefaultRepositoryItem == Value) return;
-  if (FDefaultRepositoryItem) {
-    FDefaultRepositoryItem->RemoveListener(this);
-    if (FGridView && FGridView->Controller())
-      FGridView->Controller()->EditingController()->EditPropertiesRemoved(FDefaultRepositoryItem->Properties());
-  }
-  FDefaultRepositoryItem = Value;
-  if (FDefaultRepositoryItem) FDefaultRepositoryItem->AddListener(this);
+  ReplaceListenedItem(FDefaultRepositoryItem, Value);
 }
 
 void TcxCustomGridTableItem::PropertiesChanged(TcxEditRepositoryItem* AItem) {

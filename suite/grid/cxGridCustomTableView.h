@@ -361,6 +361,9 @@ private:
   // properties are never used after it is gone.
   TcxEditRepositoryItem* FDefaultRepositoryItem = nullptr;
   void SetDefaultRepositoryItem(TcxEditRepositoryItem* Value);
+  // Listens to Value in place of the item AField names (none for an item that is going);
+  // whether it changed.
+  bool ReplaceListenedItem(TcxEditRepositoryItem*& AField, TcxEditRepositoryItem* Value);
   TcxCustomEditData* FEditData = nullptr;
   bool FVisibleBeforeGrouping = true;
   std::unique_ptr<TcxCustomEditStyle> FEditStyle;

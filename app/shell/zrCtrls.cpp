@@ -234,7 +234,18 @@ void TzrDateTimePicker::DoExit() {
   TDateTimePicker::DoExit();
 }
 
-Variant TzrDateTimePicker::AsDateTime() const { return Unchecked() ? Null() : VarFromDateTime(DateTime()); }
+namespace {
+// The picker shows whole seconds: a value read from it carries no more than it shows (the
+// milliseconds of the clock it was made at would otherwise be stored unseen).
+TDateTime ToTheSecond(TDateTime Value) {
+  double whole = 0;
+  const auto ms = static_cast<long long>(std::llround(std::fabs(std::modf(Value, &whole)) * MSecsPerDay));
+  const double seconds = static_cast<double>(ms / 1000);
+  return Value < 0 ? whole - seconds / SecsPerDay : whole + seconds / SecsPerDay;
+}
+}  // namespace
+
+Variant TzrDateTimePicker::AsDateTime() const { return Unchecked() ? Null() : VarFromDateTime(ToTheSecond(DateTime())); }
 
 Variant TzrDateTimePicker::AsDate() const {
   return Unchecked() ? Null() : VarFromDateTime(std::trunc(DateTime()));
@@ -243,12 +254,15 @@ Variant TzrDateTimePicker::AsDate() const {
 Variant TzrDateTimePicker::AsTime() const {
   if (Unchecked()) return Null();
   double whole = 0;
-  return VarFromDateTime(std::fabs(std::modf(DateTime(), &whole)));
+  return VarFromDateTime(std::fabs(std::modf(ToTheSecond(DateTime()), &whole)));
 }
 
+// A value set into the picker is a value it holds: a shown check box is ticked, as the
+// standard picker ticks it when it is given a valid date; Null unticks it.
 void TzrDateTimePicker::SetAsDateTime(const Variant& Value) {
   if (!VarIsNull(Value)) {
     SetDateTime(VarToDateTime(Value));
+    if (ShowCheckbox()) SetChecked(true);
     return;
   }
   SetDateTime(Now());
@@ -258,6 +272,7 @@ void TzrDateTimePicker::SetAsDateTime(const Variant& Value) {
 void TzrDateTimePicker::SetAsTime(const Variant& Value) {
   if (!VarIsNull(Value)) {
     SetDateTime(VarToDateTime(Value));
+    if (ShowCheckbox()) SetChecked(true);
   } else if (ShowCheckbox()) {
     SetChecked(false);
   } else {

@@ -133,7 +133,8 @@ protected:
 };
 
 // A date-time picker made unticked at the current date and time, with typed nullable
-// values: with its check box shown and unticked every value reads Null.
+// values: with its check box shown and unticked every value reads Null; a value set into
+// it ticks the box. Values read from it are whole seconds, as it shows them.
 class TzrDateTimePicker : public TDateTimePicker {
   TRAVEL_CLASS(TzrDateTimePicker, TDateTimePicker)
 public:

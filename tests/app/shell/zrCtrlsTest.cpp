@@ -350,6 +350,48 @@ TEST_F(zrCtrlsTest, PickerValuesAreNullWhileItsBoxIsUnticked) {
   EXPECT_NEAR(picker.DateTime(), Now(), 1.0 / 24);
 }
 
+// A stored value shown in a picker with a check box is ticked, so that reading the picker
+// back gives the value and not Null; Null unticks it again. What is read carries the
+// seconds the picker shows, not the milliseconds of the clock it was made at.
+TEST_F(zrCtrlsTest, AValueSetIntoAPickerTicksItsBoxAndReadsBackAsShown) {
+  TzrDateTimePicker date(Form), time(Form);
+  for (TzrDateTimePicker* p : {&date, &time}) {
+    p->SetParent(Form);
+    p->SetShowCheckbox(true);
+  }
+  time.SetKind(dtkTime);
+  const TDateTime day = EncodeDate(2026, 3, 28);
+  const TDateTime clock = EncodeTime(8, 35, 20, 0);
+  struct Case {
+    TzrDateTimePicker* Picker;
+    std::function<void(const Variant&)> Set;
+    std::function<Variant()> Get;
+    TDateTime Value;
+  };
+  const Case cases[] = {
+      {&date, [&](const Variant& v) { date.SetAsDate(v); }, [&] { return date.AsDate(); }, day},
+      {&date, [&](const Variant& v) { date.SetAsDateTime(v); }, [&] { return date.AsDateTime(); }, day + clock},
+      {&time, [&](const Variant& v) { time.SetAsTime(v); }, [&] { return time.AsTime(); }, clock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(FormatDateTime("yyyy-mm-dd hh:nn:ss", c.Value));
+    c.Picker->SetChecked(false);
+    c.Set(VarFromDateTime(c.Value));
+    EXPECT_TRUE(c.Picker->Checked());
+    ASSERT_FALSE(VarIsNull(c.Get()));
+    EXPECT_NEAR(VarToDateTime(c.Get()), c.Value, 1e-9);
+    c.Set(Null());
+    EXPECT_FALSE(c.Picker->Checked());
+    EXPECT_TRUE(VarIsNull(c.Get()));
+  }
+
+  // A time with milliseconds reads back as the seconds shown (08:35:20.646 is 08:35:20).
+  time.SetAsTime(VarFromDateTime(clock + 646.0 / MSecsPerDay));
+  EXPECT_EQ(FormatDateTime("hh:nn:ss.zzz", VarToDateTime(time.AsTime())), "08:35:20.000");
+  date.SetAsDateTime(VarFromDateTime(day + clock + 999.0 / MSecsPerDay));
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", VarToDateTime(date.AsDateTime())), "2026-03-28 08:35:20.000");
+}
+
 TEST(zrMenus, ItemsAreBuiltInPlaceAndBoundToTheirActions) {
   TzrPopupMenu menu(nullptr);
   TAction print(nullptr), exportData(nullptr);

@@ -22,8 +22,6 @@ namespace {
   throw Exception(Format("\"%s\" 不是有效的%s.", {Text, String(What)}));
 }
 
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-
 }  // namespace
 
 const char* const zrWholeNumbersHint = "此栏只能填写整数";
@@ -88,28 +86,10 @@ void TzrEdit::KeyPress(char32_t& Key) {
     Key = 0;
     return;
   }
-  // The tests look at the whole text, not at the caret.
-  const String& text = Text();
-  char32_t typed = Key;
-  switch (FEditType) {
-    case etNumber:
-      if (Key == U'.') {
-        if (text.empty() || text.find('.') != String::npos) Key = 0;
-      } else if (Key == U'0') {
-        if (text.find('.') == String::npos && !text.empty() && text[0] == '0') Key = 0;
-      } else if (!IsDigit(Key) && Key != 8 && Key != U'\r') {
-        Key = 0;
-      }
-      break;
-    case etInteger:
-      if (!IsDigit(Key) && Key != 8 && Key != U'\r') Key = 0;
-      break;
-    case etFree: break;
-  }
-  // A refused character is told; a refused "0" after a leading zero and control keys
-  // (Ctrl+C) say nothing.
-  if (Key == 0 && typed >= 32 && typed != U'0') NoticeRefusedKey(FEditType == etInteger);
-  if (Key != 0) TEdit::KeyPress(Key);
+  // A number field keeps every key typed: a key dropped there would turn what the operator
+  // typed into another number (3280.50 into 328050). A text that is no number of the
+  // field's kind is refused when the field is read, with a notice on the field.
+  TEdit::KeyPress(Key);
 }
 
 double TzrEdit::AsDouble() const {

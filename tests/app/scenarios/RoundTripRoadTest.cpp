@@ -7,8 +7,6 @@
 // again unchanged and finds the row the same, column by column; then changes one field at
 // a time and finds only that column changed. The fields, their kinds and sizes come from
 // the tables' own descriptions; the window tells which control shows which column.
-#include "DbTestSupport.h"
-#include "app/data/Configer.h"
 #include "app/data/DirectoryTables.h"
 #include "app/data/FrontDeskTables.h"
 #include "app/data/MasterTables.h"
@@ -16,7 +14,6 @@
 #include "app/lists/FieldBindings.h"
 #include "platform/db/ADODB.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/Registry.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DateTimePicker.h"
@@ -24,8 +21,8 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TabCtrls.h"
 #include "tests/app/scenarios/ListRoads.h"
+#include "tests/app/scenarios/SuiteServer.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -439,28 +436,15 @@ TEST_F(RoundTripRoad, EveryEditorAndDirectoryPanelStoresAndShowsEveryFieldExactl
 // as the settings dialog saves it.
 class RoundTripServerRoad : public RoundTripRoad {
 protected:
-  static void SetUpTestSuite() { Server = new dbtest::TPrivateServer; }
-  static void TearDownTestSuite() {
-    delete Server;
-    Server = nullptr;
-  }
+  static void SetUpTestSuite() { TSuiteServer::Start(); }
+  static void TearDownTestSuite() { TSuiteServer::Stop(); }
   void SetUp() override {
     RoundTripRoad::SetUp();
     REQUIRE_ENGINE(dbtest::TEngine::PostgreSQL);
-    ASSERT_TRUE(Server->Started()) << "the test's own PostgreSQL server did not start";
-    TConfiger settings;
-    settings.providerIdx = 0;
-    settings.mssqlServer = Server->Host();
-    settings.mssqlPort = Server->Port();
-    settings.mssqlDb = Server->FreshDatabase();
-    settings.mssqlUser = Server->User();
-    settings.mssqlPw = "";
-    settings.Save();
+    ASSERT_TRUE(TSuiteServer::Started()) << "the test's own PostgreSQL server did not start";
+    TSuiteServer::UseInProgramFolder();
   }
-  static dbtest::TPrivateServer* Server;
 };
-
-dbtest::TPrivateServer* RoundTripServerRoad::Server = nullptr;
 
 TEST_F(RoundTripServerRoad, EveryEditorAndDirectoryPanelStoresAndShowsEveryFieldExactly) {
   RunProgram([&] {

@@ -6,7 +6,6 @@
 // windows would do (load a route, change it, store it, delete it).
 #include <thread>
 
-#include "DbTestSupport.h"
 #include "app/data/Configer.h"
 #include "app/data/DirectoryTables.h"
 #include "app/data/MasterTables.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/Forms.h"
 #include "tests/app/OtherProgram.h"
 #include "tests/app/scenarios/ListRoads.h"
+#include "tests/app/scenarios/SuiteServer.h"
 
 namespace fs = std::filesystem;
 
@@ -25,19 +25,15 @@ namespace {
 
 class ServerRoad : public ListRoadTest {
 protected:
-  // One server for the roads (each road has a database of its own on it): one road stops
-  // and starts it, which the shared server of the other tests must not see.
-  static void SetUpTestSuite() { Server = new dbtest::TPrivateServer; }
-  static void TearDownTestSuite() {
-    delete Server;
-    Server = nullptr;
-  }
+  // One server for the roads: one road stops and starts it.
+  static void SetUpTestSuite() { TSuiteServer::Start(); }
+  static void TearDownTestSuite() { TSuiteServer::Stop(); }
 
   void SetUp() override {
     ListRoadTest::SetUp();
     REQUIRE_ENGINE(dbtest::TEngine::PostgreSQL);
-    ASSERT_TRUE(Server->Started()) << "the test's own PostgreSQL server did not start";
-    ASSERT_NE(Server->Port(), DefaultServerPort);
+    ASSERT_TRUE(TSuiteServer::Started()) << "the test's own PostgreSQL server did not start";
+    ASSERT_NE(Server()->Port(), DefaultServerPort);
     // The other operator's folder is set up through the connection settings, as the
     // settings dialog saves them; the operator's cfg.ini is a copy of it, as an agency
     // copies a configured folder to the next workstation (the port comes from cfg.ini,
@@ -45,17 +41,7 @@ protected:
     OtherFolder = fs::path(Folder().string() + "-other");
     fs::remove_all(OtherFolder);
     fs::create_directories(OtherFolder / "settings");
-    AsOtherProgram([&] {
-      TConfiger settings;
-      settings.providerIdx = 0;
-      settings.mssqlServer = Server->Host();
-      settings.mssqlPort = Server->Port();
-      settings.mssqlDb = Server->FreshDatabase();
-      settings.mssqlUser = Server->User();
-      settings.mssqlPw = "";
-      settings.Save();
-      OtherConnection = settings.GetConnectionString();
-    });
+    AsOtherProgram([&] { OtherConnection = TSuiteServer::UseInProgramFolder(); });
     fs::copy_file(OtherFolder / "cfg.ini", Folder() / "cfg.ini", fs::copy_options::overwrite_existing);
   }
 
@@ -132,13 +118,11 @@ protected:
     EXPECT_EQ(Dialogs.Calls().back().DlgType, mtInformation);
   }
 
-  static dbtest::TPrivateServer* Server;
+  static dbtest::TPrivateServer* Server() { return TSuiteServer::Server; }
   fs::path OtherFolder;
   String OtherConnection;
   std::unique_ptr<TOtherProgram> Other;
 };
-
-dbtest::TPrivateServer* ServerRoad::Server = nullptr;
 
 const String Prices = "select ChengRenJia || '/' || ErTongJia from xianlu where MingCheng='黄山'";
 
@@ -347,7 +331,7 @@ TEST_F(ServerRoad, AServerStoppedAndStartedAgainIsANoticeAndTheWorkGoesOn) {
     ASSERT_NE(editor, nullptr);
     TypeInto(FieldOf(editor, "儿童报价"), "800");
 
-    Server->Halt();
+    Server()->Halt();
     Answer(mrOk);
     Click(FindControl(editor, "保存"));
     ToldConnectionLost();
@@ -362,7 +346,7 @@ TEST_F(ServerRoad, AServerStoppedAndStartedAgainIsANoticeAndTheWorkGoesOn) {
     EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"}) << "the list keeps its rows";
     Screenshot("ServerRoad-server-gone");
 
-    Server->Resume();
+    Server()->Resume();
     editor->Show();
     H.RunUntilIdle();
     Answer(mrOk);

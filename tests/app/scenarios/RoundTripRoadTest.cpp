@@ -180,6 +180,8 @@ protected:
       SCOPED_TRACE(name);
       ExpectShows(fields->ColumnControl(name), v);
     }
+    Screenshot(String(::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name()) + "-" + C.Table.Name +
+               (C.Kind == TWindowKind::QuickAdd ? "-quick-add" : ""));
 
     // 3. Stored again unchanged: the row is the same, column by column.
     if (C.Kind != TWindowKind::Directory) {

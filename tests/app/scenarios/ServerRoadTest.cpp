@@ -523,10 +523,10 @@ TEST_F(ServerRoad, AnAutomaticBackupTheServerCannotServeSaysItWasNotMade) {
   RunProgram([&] {
     StartOtherProgram();
     Other->Act([&] { SaveBackupPlan(bpEveryExit, folder.string()); });
-    Server->Halt();
+    Server()->Halt();
     Answer(mrOk);  // the notice as the program closes
   });
-  Server->Resume();
+  Server()->Resume();
   ASSERT_FALSE(Dialogs.Calls().empty());
   const String text = Dialogs.Calls().back().Text;
   EXPECT_EQ(text, "\r\n自动备份没有完成.\r\n与数据库服务器的连接已断开: 数据库服务器可能已经停止, 或者网络不通.\t");

@@ -744,8 +744,6 @@ Variant TcxConditionViewInfo::ShownValue(int AIndex) const {
 
 TcxCustomEditProperties* TcxConditionViewInfo::ShownProperties(int AIndex) const {
   if (Values(AIndex).Value.IsNull() || FEditorProperties == nullptr) return FControl->DefaultProperties();
-  // A helper that shows display texts has them drawn as plain text.
-  if (FFilterHelper != nullptr && FFilterHelper->ShowsDisplayText()) return FControl->DefaultProperties();
   return FEditorProperties.get();
 }
 

@@ -175,7 +175,8 @@ public:
   const TRect& AddValueRect() const { return FAddValueRect; }
   TcxButtonState AddValueState() const { return FAddValueState; }
   // The value a value is drawn from, and the properties that draw it: a Null value is the
-  // null text in the default properties; a helper that shows display texts shows those.
+  // null text in the default properties, any other is drawn by the value editor's
+  // properties, as its display text when the helper shows display texts.
   Variant ShownValue(int AIndex) const;
   TcxCustomEditProperties* ShownProperties(int AIndex) const;
   // The operator takes values.

@@ -864,6 +864,7 @@ TEST_F(FilterControlUserTest, ClosingWithAListOrEditorOpenIsSafe) {
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Properties.h"
 #include "platform/ui/WinApi.h"
+#include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxEdit.h"
 #include "suite/editors/cxFormats.h"
 
@@ -974,6 +975,18 @@ TEST_F(FilterControlUserTest, ValuesAreDrawnByTheirEditors) {
   EXPECT_EQ(Hot.ViewInfo->ButtonCount(), 1);
   EXPECT_EQ(H.Pixel(Inside) & 0xFFFFFF, ColorToRGB(clWindow) & 0xFFFFFF);
   SaveBuilderPng("filter-builder-hot-value");
+
+  // A check box column's value is shown by its display text.
+  View->Columns(fcName)->SetPropertiesClassName("TcxCheckBoxProperties");
+  auto* Check = static_cast<TcxCheckBoxProperties*>(View->Columns(fcName)->GetProperties());
+  Check->SetValueChecked(Variant(String("Tour 1")));
+  Check->SetDisplayChecked("是");
+  TcxConditionViewInfo* Checked = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
+  Checked->SetValue(0, Variant(String("Tour 1")), "是");
+  Builder->LayoutChanged();
+  auto* Shown = dynamic_cast<TcxCustomTextEditViewInfo*>(Checked->Values(0).ViewInfo.get());
+  ASSERT_NE(Shown, nullptr);
+  EXPECT_EQ(Shown->Text, "是");
 }
 
 // The part fonts are published: stored only when they are more than the control's font in

@@ -275,16 +275,12 @@ bool ExecuteFilterDialog(TcxFilterCriteria* ACriteria, TObject* AItemLink, TcxCu
   }
   D->cbOperator1Click(nullptr);
   D->cbOperator2PropertiesChange(nullptr);
-  if (ALookAndFeel != nullptr) {
-    D->cbOperator1->Style()->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
-    D->cbOperator2->Style()->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
-    D->FEdit1->Style()->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
-    D->FEdit2->Style()->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
-    D->rbAnd->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
-    D->rbOr->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
-    D->btnOK->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
-    D->btnCancel->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
-  }
+  if (ALookAndFeel != nullptr)
+    for (TcxLookAndFeel* L : {D->cbOperator1->Style()->LookAndFeel(), D->cbOperator2->Style()->LookAndFeel(),
+                              D->FEdit1->Style()->LookAndFeel(), D->FEdit2->Style()->LookAndFeel(),
+                              D->rbAnd->LookAndFeel(), D->rbOr->LookAndFeel(), D->btnOK->LookAndFeel(),
+                              D->btnCancel->LookAndFeel()})
+      L->SetMasterLookAndFeel(ALookAndFeel);
 
   if (D->ShowModal() != mrOk) return false;
   ACriteria->BeginUpdate();

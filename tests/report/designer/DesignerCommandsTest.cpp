@@ -239,14 +239,7 @@ TEST_F(DesignerFormTest, TheWorkspaceAndPageTabMenusSpeakChineseAndRunTheirComma
   H.Click(tab->ClientToScreen({tab->TabRect(1).Left + 5, tab->TabRect(1).Top + 5}), mbRight);
   H.RunUntilIdle();
   D->MarkModified(false);
-  bool pageDialog = false;
-  H.Then([&] {
-    pageDialog = dynamic_cast<TfrxPageEditorForm*>(Screen->ActiveCustomForm()) != nullptr;
-    H.Key(VK_RETURN);
-  });
-  D->MenuItem("PageSettingsMI1")->Click();
-  H.RunUntilIdle();
-  EXPECT_TRUE(pageDialog);
+  EXPECT_TRUE(ItemOpens<TfrxPageEditorForm>(D->MenuItem("PageSettingsMI1"), VK_RETURN));
   EXPECT_TRUE(D->Modified()) << "OK in the page dialog changed the report";
 
   // The vertical bands' submenu in Chinese as well.
@@ -401,30 +394,12 @@ TEST_F(FormattingTest, TheFormattingControlsAreOfferedWhereTheyChangeSomething) 
   H.SaveScreen("/tmp/designer-line-selected.png");
 }
 
-TEST(DesignerDotMatrixTest, ADotMatrixPageOffersThePrinterFontsOnly) {
-  THarness H;
-  TfrxReport report;
-  report.SetIniFile((fs::temp_directory_path() / ("dwin_dmpc_" + std::to_string(::getpid()) + ".ini")).string());
-  report.SetDotMatrixReport(true);
-  auto* page = new TfrxDMPPage(&report);
-  page->SetName("Page1");
-  auto* band = new TfrxMasterData(page);
-  band->SetName("MasterData1");
-  band->SetBounds(0, 20, 700, 40);
-  auto* memo = new TfrxDMPMemoView(band);
-  memo->SetName("M");
-  memo->SetBounds(0, 0, 96, 17);
-  auto d = std::make_unique<TfrxDesignerForm>(nullptr, &report);
-  d->Show();
-  H.RunUntilIdle();
-  d->SelectedObjects().assign(1, memo);
-  d->NotifySelectionChanged(nullptr);
+TEST_F(DesignerDotMatrixTest, ADotMatrixPageOffersThePrinterFontsOnly) {
+  D->SelectedObjects().assign(1, Memo);
+  D->NotifySelectionChanged(nullptr);
   // No screen fonts, colours or frame looks on a printer page; its font styles and the
   // text alignment stay.
-  EXPECT_EQ(Offered(d.get()), (TFormatState{false, true, true, false, true, false, false, true, true}));
-  d.reset();
-  std::error_code ec;
-  fs::remove(report.IniFile(), ec);
+  EXPECT_EQ(Offered(D.get()), (TFormatState{false, true, true, false, true, false, false, true, true}));
 }
 
 TEST_F(FormattingTest, TheFontBoxKeepsTheFontsUsedLast) {

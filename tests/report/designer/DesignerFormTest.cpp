@@ -1648,37 +1648,19 @@ TEST_F(FormattingTest, FontButtonGivesEveryoneTheChosenFont) {
 
 namespace {
 
-TEST(DesignerDotMatrixTest, PrinterFontStylesToggleFromTheMenu) {
-  THarness H;
-  TfrxReport report;
-  report.SetIniFile((fs::temp_directory_path() / ("dwin_dmp_" + std::to_string(::getpid()) + ".ini")).string());
-  report.SetDotMatrixReport(true);
-  auto* page = new TfrxDMPPage(&report);
-  page->SetName("Page1");
-  auto* band = new TfrxMasterData(page);
-  band->SetName("MasterData1");
-  band->SetBounds(0, 20, 700, 40);
-  auto* memo = new TfrxDMPMemoView(band);
-  memo->SetName("M");
-  memo->SetBounds(0, 0, 96, 17);
-  auto d = std::make_unique<TfrxDesignerForm>(nullptr, &report);
-  d->Show();
-  H.RunUntilIdle();
-  EXPECT_EQ(d->Units(), 3) << "a dot-matrix page is designed in characters";
-  d->SelectedObjects().assign(1, memo);
-  d->NotifySelectionChanged(nullptr);
-  TMenuItem* bold = d->DMPPopup()->Items()->Items(0);
+TEST_F(DesignerDotMatrixTest, PrinterFontStylesToggleFromTheMenu) {
+  EXPECT_EQ(D->Units(), 3) << "a dot-matrix page is designed in characters";
+  D->SelectedObjects().assign(1, Memo);
+  D->NotifySelectionChanged(nullptr);
+  TMenuItem* bold = D->DMPPopup()->Items()->Items(0);
   EXPECT_FALSE(bold->Checked());
   bold->Click();
-  EXPECT_TRUE(memo->FontStyle().Contains(fsxBold));
+  EXPECT_TRUE(Memo->FontStyle().Contains(fsxBold));
   EXPECT_TRUE(bold->Checked()) << "the menu follows";
   bold->Click();
-  EXPECT_FALSE(memo->FontStyle().Contains(fsxBold));
-  d->DMPPopup()->Items()->Items(8)->Click();
-  EXPECT_TRUE(memo->FontStyle().Contains(fsx15cpi));
-  d.reset();
-  std::error_code ec;
-  fs::remove(report.IniFile(), ec);
+  EXPECT_FALSE(Memo->FontStyle().Contains(fsxBold));
+  D->DMPPopup()->Items()->Items(8)->Click();
+  EXPECT_TRUE(Memo->FontStyle().Contains(fsx15cpi));
 }
 
 }  // namespace
@@ -1836,14 +1818,7 @@ TEST_F(DesignerFormTest, HighlightButtonAndTabOrderEditTheSelection) {
 
   // Tab order is for dialog pages.
   D->NewDialog();
-  bool tabOrder = false;
-  H.Then([&] {
-    tabOrder = dynamic_cast<TfrxTabOrderEditorForm*>(Screen->ActiveCustomForm()) != nullptr;
-    H.Key(VK_ESCAPE);
-  });
-  D->MenuItem("TabOrderMI")->Click();
-  H.RunUntilIdle();
-  EXPECT_TRUE(tabOrder);
+  EXPECT_TRUE(ItemOpens<TfrxTabOrderEditorForm>(D->MenuItem("TabOrderMI"), VK_ESCAPE));
 }
 
 }  // namespace

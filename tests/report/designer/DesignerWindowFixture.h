@@ -188,6 +188,18 @@ protected:
     H.RunUntilIdle();
   }
   TfrxMemoView* FindMemo(const String& Name) { return dynamic_cast<TfrxMemoView*>(Report.FindObject(Name)); }
+  // Whether choosing the item shows a dialog of class F; the dialog is closed with Key.
+  template <class F>
+  bool ItemOpens(TMenuItem* Item, Word Key) {
+    bool shown = false;
+    H.Then([&] {
+      shown = dynamic_cast<F*>(Screen->ActiveCustomForm()) != nullptr;
+      H.Key(Key);
+    });
+    Item->Click();
+    H.RunUntilIdle();
+    return shown;
+  }
 };
 
 class FormattingTest : public DesignerFormTest {
@@ -219,6 +231,37 @@ protected:
     ASSERT_TRUE(c->Visible()) << Name;
     H.Click(Center(c));
     H.RunUntilIdle();
+  }
+};
+
+// A dot-matrix report of one page whose band holds one printer text object, in its
+// designer window.
+class DesignerDotMatrixTest : public ::testing::Test {
+protected:
+  THarness H;
+  TfrxReport Report;
+  TfrxDMPMemoView* Memo = nullptr;
+  std::unique_ptr<TfrxDesignerForm> D;
+
+  void SetUp() override {
+    Report.SetIniFile((fs::temp_directory_path() / ("dwin_dmp_" + std::to_string(::getpid()) + ".ini")).string());
+    Report.SetDotMatrixReport(true);
+    auto* page = new TfrxDMPPage(&Report);
+    page->SetName("Page1");
+    auto* band = new TfrxMasterData(page);
+    band->SetName("MasterData1");
+    band->SetBounds(0, 20, 700, 40);
+    Memo = new TfrxDMPMemoView(band);
+    Memo->SetName("M");
+    Memo->SetBounds(0, 0, 96, 17);
+    D = std::make_unique<TfrxDesignerForm>(nullptr, &Report);
+    D->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    D.reset();
+    std::error_code ec;
+    fs::remove(Report.IniFile(), ec);
   }
 };
 

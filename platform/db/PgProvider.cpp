@@ -236,6 +236,16 @@ public:
 
   void ExecuteDirect(const String& sql) override { Execute(sql, {}, false); }
 
+  TEngineTransaction Transaction() const override {
+    if (!FConn) return etNone;
+    switch (PQtransactionStatus(FConn)) {
+      case PQTRANS_ACTIVE:
+      case PQTRANS_INTRANS: return etOpen;
+      case PQTRANS_INERROR: return etFailed;
+      default: return etNone;  // idle, or a broken session that holds nothing
+    }
+  }
+
   // An idle session has nothing to read: input waiting means the server's farewell (its
   // error and the closed socket), which libpq turns into a broken connection once read.
   bool SessionEnded() override {

@@ -35,6 +35,12 @@ inline const char* BlobType(TEngine e) { return e == TEngine::SQLite ? "blob" : 
 // Runs a statement with parameters given as name/value pairs.
 int Exec(TADOConnection& c, const String& sql, std::initializer_list<std::pair<const char*, TDbValue>> params = {});
 
+// The server's process number of the connection's session (PostgreSQL).
+int BackendPid(TADOConnection& c);
+// Ends that session from another connection, as a server restart or an administrator does,
+// and answers once the server has let it go.
+void EndSession(TADOConnection& admin, int pid);
+
 // A server of the test's own on loopback, which the test may stop and start again while
 // the shared server goes on serving the other tests. Started when made (under the test
 // fixture, which knows the server is installed), removed when destroyed.

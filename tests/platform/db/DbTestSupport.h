@@ -40,6 +40,13 @@ int BackendPid(TADOConnection& c);
 // Ends that session from another connection, as a server restart or an administrator does,
 // and answers once the server has let it go.
 void EndSession(TADOConnection& admin, int pid);
+// Makes a login that the test server asks for its password (scram, over TCP; every other
+// login is trusted there): a member of the group travel_password_logins, which the server
+// has from its start (pg-cluster.sh). Name and password may hold any character.
+void CreatePasswordLogin(TADOConnection& Admin, const String& Login, const String& Password);
+// A name as a quoted identifier of the server's SQL, a text as its string literal.
+String SqlIdentifier(const String& Name);
+String SqlLiteral(const String& Text);
 
 // A server of the test's own on loopback, which the test may stop and start again while
 // the shared server goes on serving the other tests. Started when made (under the test

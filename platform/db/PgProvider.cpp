@@ -438,7 +438,9 @@ private:
     for (;;) {
       int waitMs = 250;
       if (Limited) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()).count();
+        // Rounded up: a wait cut to whole milliseconds downwards would give up just before
+        // the time-out has passed.
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - TClock::now()).count();
         if (left <= 0) return false;
         waitMs = static_cast<int>(std::min<long long>(left, waitMs));
       }

@@ -1047,8 +1047,20 @@ TcxGridLevel* TcxCustomGridRecord::ActiveDetailLevel() {
 }
 
 bool TcxCustomGridRecord::ActiveDetailGridViewExists() {
-  int Index = ActiveDetailIndex();
-  return Index != -1 && FViewData->DataController()->HasDetailLinkObject(RecordIndex(), Index);
+  // Finding the active detail may rebuild the rows and free this record: nothing of it is
+  // read after that.
+  TcxCustomDataController* DC = FViewData->DataController();
+  const int Record = RecordIndex();
+  const int Index = ActiveDetailIndex();
+  return Index != -1 && DC->HasDetailLinkObject(Record, Index);
+}
+
+TcxCustomGridView* TcxCustomGridRecord::ShownDetailGridView() {
+  TcxCustomDataController* DC = FViewData->DataController();
+  const int Index = DC->GetDetailActiveRelationIndex(RecordIndex());
+  TcxGridLevel* Level = GridView()->Level();
+  if (Index == -1 || !Level || Index >= Level->Count() || !Level->Items(Index)->Visible()) return nullptr;
+  return DC->HasDetailLinkObject(RecordIndex(), Index) ? DetailGridViews(Index) : nullptr;
 }
 
 void TcxCustomGridRecord::ExpandRecord(bool ARecursive) {

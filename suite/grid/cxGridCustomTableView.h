@@ -559,6 +559,10 @@ public:
   TcxCustomGridRecord* GetLastFocusableChild(bool ARecursive);
   TcxGridLevel* ActiveDetailLevel();
   bool ActiveDetailGridViewExists();
+  // The open detail made for this record, without moving the active detail off a hidden
+  // level (that may rebuild the rows and free this record and the view's cache items):
+  // none when the active detail's level is hidden or its clone was never made.
+  TcxCustomGridView* ShownDetailGridView();
   // The item a group row groups by; none for a data row.
   TcxCustomGridTableItem* GroupedItem() const;
   // A group row's text: the item's caption, " : " and the group's value, then a blank and

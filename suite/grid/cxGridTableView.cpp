@@ -2159,9 +2159,8 @@ void TcxGridMasterTableViewInfoCacheItem::ForgetValues(bool APreserveMasterCache
     TcxGridTableViewInfoCacheItem::ForgetValues(APreserveMasterCache);
     FDetailsSite = TcxGridDetailsSiteMeasures();
     TcxCustomGridRecord* Record = GridRecord();
-    if (Record && Record->IsMaster() && Record->ActiveDetailGridViewExists())
-      if (TcxCustomGridView* Detail = Record->ActiveDetailGridView())
-        Detail->ViewInfoCache()->ForgetCachedSizes(APreserveMasterCache);
+    if (TcxCustomGridView* Detail = Record && Record->IsMaster() ? Record->ShownDetailGridView() : nullptr)
+      Detail->ViewInfoCache()->ForgetCachedSizes(APreserveMasterCache);
   } catch (...) {
     FForgetting = false;
     throw;

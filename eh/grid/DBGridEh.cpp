@@ -4,6 +4,7 @@
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/DBGridEhStyle.h"
+#include "eh/grid/DBLookupGridEh.h"
 #include "platform/ui/Forms.h"
 
 #include <algorithm>
@@ -225,6 +226,12 @@ void TCustomDBGridEh::SetStyle(TDBGridEhStyle* Value) {
 void TCustomDBGridEh::SetReadOnly(bool Value) {
   if (FReadOnly == Value) return;
   FReadOnly = Value;
+  Invalidate();
+}
+
+void TCustomDBGridEh::SetDefaultDrawing(bool Value) {
+  if (FOwnDefaultDrawing == Value) return;
+  FOwnDefaultDrawing = Value;
   Invalidate();
 }
 
@@ -769,9 +776,11 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
     FMemPeek = false;
     FMemTable = nullptr;
   }
-  for (int i = 0; i < FColumns->Count(); ++i)
-    if (FColumns->ColumnAt(i)->STFilter()->ListSource() == AComponent)
-      FColumns->ColumnAt(i)->STFilter()->SetListSource(nullptr);
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    TColumnEh* column = FColumns->ColumnAt(i);
+    if (column->STFilter()->ListSource() == AComponent) column->STFilter()->SetListSource(nullptr);
+    if (column->DropDownBox()->ListsFrom(AComponent)) column->DropDownBox()->SetListSource(nullptr);
+  }
   if (auto* f = dynamic_cast<TField*>(AComponent)) {
     bool unbound = false;
     BeginUpdateLayout();

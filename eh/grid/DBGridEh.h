@@ -1045,6 +1045,11 @@ public:
   void SetEditActions(TEditActionsEh Value) { FEditActions = Value; }
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
+  // Whether the grid paints the contents of data and footer cells itself (on by default).
+  // Off, it prepares each cell's font, colours and text as usual and leaves the painting to
+  // the drawing events (OnDrawColumnCell, OnDrawDataCell, OnDrawFooterCell).
+  bool DefaultDrawing() const { return FOwnDefaultDrawing; }
+  void SetDefaultDrawing(bool Value);
   bool Flat() const { return FFlat; }
   // The themed look: the platform's visual styles on, a grid that is not flat, raised fixed
   // cells and lines both ways. Fixed cells then take the theme's header background.
@@ -1385,6 +1390,7 @@ private:
   std::unique_ptr<TDBGridColumnsEh> FColumns;
   std::unique_ptr<TGridDataLinkEh> FDataLink;
   TEditActionsEh FEditActions;
+  bool FOwnDefaultDrawing = true;
   bool FFlat = false;
   TColor FFooterColor = clWindow;
   std::unique_ptr<TFont> FFooterFont;

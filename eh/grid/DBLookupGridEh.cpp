@@ -1044,6 +1044,13 @@ TColumnDropDownBoxEh::TColumnDropDownBoxEh(TPersistent* Owner)
 
 TColumnDropDownBoxEh::~TColumnDropDownBoxEh() = default;
 
+void TColumnDropDownBoxEh::SetListSource(TDataSource* Value) {
+  FListSource = TObjectRef(Value);
+  if (Value == nullptr) return;
+  if (auto* column = dynamic_cast<TColumnEh*>(FOwner))
+    if (TCustomDBGridEh* grid = column->OwnerGrid()) Value->FreeNotification(grid);
+}
+
 void TColumnDropDownBoxEh::Assign(TPersistent* Source) {
   auto* src = dynamic_cast<TColumnDropDownBoxEh*>(Source);
   if (src == nullptr) {
@@ -1056,7 +1063,7 @@ void TColumnDropDownBoxEh::Assign(TPersistent* Source) {
   FSizable = src->FSizable;
   FShowTitles = src->FShowTitles;
   FOptions = src->FOptions;
-  FListSource = src->FListSource;
+  SetListSource(src->ListSource());
   FRows = src->FRows;
   FWidth = src->FWidth;
 }

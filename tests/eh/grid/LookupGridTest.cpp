@@ -833,4 +833,25 @@ TEST_F(LookupCellTest, DropDownBoxListSourceGivesTheRecords) {
   asianSource.SetDataSet(nullptr);
 }
 
+// A list source freed before the grid leaves the column's drop-down box: the column lists
+// the field's own lookup records again, and its list still drops and takes a choice.
+TEST_F(LookupCellTest, AListSourceFreedBeforeTheGridLeavesTheDropDownBox) {
+  auto asian = OpenQuery(*Db, "select * from countries where Id in (10, 40) order by Id");
+  auto asianSource = std::make_unique<TDataSource>();
+  asianSource->SetDataSet(asian.get());
+  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  column->DropDownBox()->SetListSource(asianSource.get());
+  ASSERT_EQ(column->LookupListDataSet(), asian.get());
+  asianSource.reset();
+  EXPECT_EQ(column->DropDownBox()->ListSource(), nullptr);
+  EXPECT_EQ(column->LookupListDataSet(), Countries.get());
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  Key(VK_DOWN);  // China, then Chile: the next record of the whole list
+  Key(VK_RETURN);
+  EXPECT_EQ(CountryId(), Variant(20));
+}
+
 }  // namespace

@@ -778,6 +778,7 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
   }
   for (int i = 0; i < FColumns->Count(); ++i) {
     TColumnEh* column = FColumns->ColumnAt(i);
+    if (column->FPopupMenu.Get() == AComponent) column->SetPopupMenu(nullptr);
     if (column->STFilter()->ListSource() == AComponent) column->STFilter()->SetListSource(nullptr);
     if (column->DropDownBox()->ListsFrom(AComponent)) column->DropDownBox()->SetListSource(nullptr);
   }

@@ -28,6 +28,7 @@ class TDBGridEhStyle;
 class TInplaceFilterEditEh;
 class TMRUListEh;
 class TImageList;
+class TPopupMenu;
 class TFilterEditHolderEh;
 class TColumnDropDownBoxEh;
 class TEditButtonsEh;
@@ -477,6 +478,14 @@ public:
   // The image of the cell of the current record (-1: none).
   int CellImageIndex();
   TSTColumnFilterEh* STFilter() const { return FSTFilter.get(); }
+  // The menu a right click on the column's cells shows (when its AutoPopup is set). The
+  // grid is told when the menu goes and drops it.
+  TPopupMenu* PopupMenu() const;
+  void SetPopupMenu(TPopupMenu* Value);
+  // The fields of the looked-up record that the lookup drop-down lists (";"-separated);
+  // unless set, the lookup field's result field.
+  String LookupDisplayFields();
+  virtual void SetLookupDisplayFields(const String& Value);
   int Tag() const { return FTag; }
   void SetTag(int Value) { FTag = Value; }
   TColumnTitleEh* Title() const { return FTitle.get(); }
@@ -583,6 +592,8 @@ private:
   bool FPersistent = true;
   bool FShowImageAndText = false;
   TObjectRef FImageList;
+  TObjectRef FPopupMenu;
+  String FLookupDisplayFields;
   int FTag = 0;
   std::unique_ptr<TColumnTitleEh> FTitle;
   bool FToolTips = false;
@@ -1182,6 +1193,9 @@ public:
   // A reader has set every property: the sum list starts and the layout is made.
   void Loaded() override;
   void Dispatch(TMessage& Message) override;
+  // After the window's own handling of a right-button release over a column's cell, the
+  // column's popup menu (with AutoPopup) shows at the mouse, for the grid.
+  void DefaultHandler(TMessage& Message) override;
 
   // Data link notifications.
   virtual void DataLinkActivated(bool Active);

@@ -9,6 +9,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TColumnTitleEh, TPersistent)
@@ -481,6 +482,28 @@ TDataSet* TColumnEh::LookupListDataSet() {
   return f != nullptr ? f->LookupDataSet() : nullptr;
 }
 
+TPopupMenu* TColumnEh::PopupMenu() const { return FPopupMenu.As<TPopupMenu>(); }
+
+void TColumnEh::SetPopupMenu(TPopupMenu* Value) {
+  FPopupMenu = TObjectRef(Value);
+  if (TCustomDBGridEh* g = OwnerGrid(); g != nullptr && Value != nullptr) Value->FreeNotification(g);
+}
+
+String TColumnEh::LookupDisplayFields() {
+  if (FExplicit.Contains(cvLookupDisplayFields)) return FLookupDisplayFields;
+  TField* f = BoundField();
+  return f != nullptr ? f->LookupResultField() : String();
+}
+
+void TColumnEh::SetLookupDisplayFields(const String& Value) {
+  if (FExplicit.Contains(cvLookupDisplayFields) || Value != LookupDisplayFields()) {
+    FLookupDisplayFields = Value;
+    FExplicit.Include(cvLookupDisplayFields);
+  }
+  LookupDropDownGrid()->SetListField(Value);
+  Changed(false);
+}
+
 TPopupDataGridEh* TColumnEh::LookupDropDownGrid() {
   if (!FLookupDropDownGrid) FLookupDropDownGrid = std::make_unique<TPopupDataGridEh>(nullptr);
   return FLookupDropDownGrid.get();
@@ -934,10 +957,12 @@ void TColumnEh::Assign(TPersistent* Source) {
   FDropDownRows = s->FDropDownRows;
   SetButtonStyle(s->FButtonStyle);
   SetPickList(s->FPickList.get());
+  SetPopupMenu(s->PopupMenu());
   FAutoFitWidth = s->FAutoFitWidth;
   FAutoFitColWidth = s->FAutoFitColWidth;
   SetEndEllipsis(s->EndEllipsis());
   SetDropDownWidth(s->FDropDownWidth);
+  if (m.Contains(cvLookupDisplayFields)) SetLookupDisplayFields(s->LookupDisplayFields());
   SetAutoDropDown(s->AutoDropDown());
   SetAlwaysShowEditButton(s->AlwaysShowEditButton());
   SetWordWrap(s->WordWrap());

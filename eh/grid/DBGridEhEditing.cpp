@@ -900,7 +900,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
     AttachDataList(grid);
     grid->SetListDataSet(lookup);
     grid->SetKeyField(f->LookupKeyFields());
-    grid->SetListField(f->LookupResultField());
+    grid->SetListField(column->LookupDisplayFields());
     grid->Font()->Assign(Font());
     TColumnDropDownBoxEh* box = column->DropDownBox();
     box->ApplyTo(grid);

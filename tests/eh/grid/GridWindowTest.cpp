@@ -16,6 +16,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
 
@@ -554,6 +555,51 @@ TEST_F(GridWindowTest, IndicatorShowsTheStateOfTheCurrentRecord) {
   EXPECT_NE(browse, insert);
   EXPECT_NE(edit, insert);
   EXPECT_EQ(indicator(), browse);
+}
+
+// A right click on a column's cell shows the column's popup menu at the mouse, for the
+// grid; a column without one, or a menu without AutoPopup, shows nothing; a freed menu
+// leaves its column.
+TEST_F(GridWindowTest, ARightClickShowsTheColumnsPopupMenu) {
+  auto menu = std::make_unique<TPopupMenu>(nullptr);
+  int popups = 0;
+  std::vector<String> chosen;
+  menu->OnPopup = [&](TObject*) { ++popups; };
+  auto* copy = new TMenuItem(menu.get());
+  copy->SetCaption("复制单元格(&C)");
+  copy->OnClick = [&](TObject*) { chosen.push_back(Trips->FieldByName("Name")->AsString()); };
+  menu->Items()->Add(copy);
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  name->SetPopupMenu(menu.get());
+  const TPoint at = DataCell(1, 2);
+  H.Click(at, mbRight);
+  H.Then([&] {
+    EXPECT_EQ(menu->PopupComponent(), Grid);
+    TRect r;
+    EXPECT_TRUE(GetMenuItemRect(copy, r));
+    EXPECT_EQ(r.TopLeft(), (TPoint{at.X + 3, at.Y + 3}));
+    H.Key(VK_DOWN);
+    H.Key(VK_RETURN);
+  });
+  H.RunUntilIdle();
+  EXPECT_EQ(popups, 1);
+  // The press made the clicked record current before the menu showed.
+  EXPECT_EQ(chosen, std::vector<String>{"Trip 003"});
+  const struct {
+    TPoint At;
+    bool AutoPopup;
+  } none[] = {{DataCell(2, 2), true}, {at, false}};
+  for (const auto& c : none) {
+    menu->SetAutoPopup(c.AutoPopup);
+    H.Click(c.At, mbRight);
+    H.RunUntilIdle();
+    EXPECT_EQ(popups, 1) << c.AutoPopup;
+  }
+  menu.reset();
+  EXPECT_EQ(name->PopupMenu(), nullptr);
+  H.Click(at, mbRight);
+  H.RunUntilIdle();
+  EXPECT_EQ(popups, 1);
 }
 
 TEST_F(GridWindowTest, EscapeCancelsTheEditAndSelectAllSelectsEverything) {

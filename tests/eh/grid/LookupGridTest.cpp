@@ -833,6 +833,37 @@ TEST_F(LookupCellTest, DropDownBoxListSourceGivesTheRecords) {
   asianSource.SetDataSet(nullptr);
 }
 
+// The column's LookupDisplayFields names the fields its drop-down lists: unset, the lookup
+// field's result field; set, several fields of each looked-up record side by side, the
+// chosen record's key still written into the cell's record.
+TEST_F(LookupCellTest, LookupDisplayFieldsChooseTheListedFields) {
+  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  EXPECT_EQ(column->LookupDisplayFields(), "Name");
+  column->SetLookupDisplayFields("Name");  // the default: it stays unmarked
+  EXPECT_FALSE(column->AssignedValues().Contains(cvLookupDisplayFields));
+  column->SetLookupDisplayFields("Name;Id");
+  EXPECT_TRUE(column->AssignedValues().Contains(cvLookupDisplayFields));
+  EXPECT_EQ(column->LookupDropDownGrid()->ListField(), "Name;Id");
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  TPopupDataGridEh* list = column->LookupDropDownGrid();
+  ASSERT_EQ(list->ListFields().size(), 2u);
+  EXPECT_EQ(list->ListFields()[0]->FieldName(), "Name");
+  EXPECT_EQ(list->ListFields()[1]->FieldName(), "Id");
+  ASSERT_EQ(list->Columns()->Count(), 2);
+  EXPECT_EQ(list->Columns()->ColumnAt(1)->FieldName(), "Id");
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-lookupfields.png");
+  Key(VK_DOWN);
+  Key(VK_RETURN);
+  EXPECT_EQ(CountryId(), Variant(20));
+  EXPECT_EQ(Editor()->Text(), "Chile");
+  // Restoring the defaults lists the result field alone again.
+  column->RestoreDefaults();
+  EXPECT_EQ(column->LookupDisplayFields(), "Name");
+}
+
 // A list source freed before the grid leaves the column's drop-down box: the column lists
 // the field's own lookup records again, and its list still drops and takes a choice.
 TEST_F(LookupCellTest, AListSourceFreedBeforeTheGridLeavesTheDropDownBox) {

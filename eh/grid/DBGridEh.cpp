@@ -505,6 +505,16 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
         *pause = HintShowPause(ScreenToClient(p), Application->HintPause());
       return;
     }
+    case WM_SETFOCUS:
+      // Back from the cell editor the settings in effect stay.
+      if (InplaceEditor() == nullptr || !InplaceEditor()->HandleAllocated() ||
+          static_cast<HWND>(Message.WParam) != InplaceEditor()->Handle())
+        UpdateIme();
+      break;
+    case WM_KILLFOCUS:
+      FImeMode = imDontCare;
+      FImeName.clear();
+      break;
     case WM_CANCELMODE:
       EndSizingLine();
       FTracking = FCellTracking = false;
@@ -706,7 +716,28 @@ void TCustomDBGridEh::SelectDataColumn(int DataCol) {
   const int raw = DataToRawColumn(DataCol);
   if (raw == Col() || raw >= ColCount()) return;
   MoveColRow(raw, Row(), true, false);
+  ColEnter();
+}
+
+void TCustomDBGridEh::ColEnter() {
+  UpdateIme();
   if (OnColEnter) OnColEnter(this);
+}
+
+void ApplyImeMode(HWND Wnd, TImeMode Mode) {
+  if (Mode == imDontCare || Wnd == 0) return;
+  SetImeOpenStatus(Wnd, Mode != imDisable && Mode != imClose);
+}
+
+void TCustomDBGridEh::UpdateIme() {
+  FImeMode = FSavedImeMode;
+  FImeName = FSavedImeName;
+  if (TColumnEh* column = CurrentColumn()) {
+    if (column->AssignedValues().Contains(cvImeMode)) FImeMode = column->ImeMode();
+    if (column->AssignedValues().Contains(cvImeName)) FImeName = column->ImeName();
+  }
+  if (auto* editor = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor())) editor->SetIme(FImeMode, FImeName);
+  if (HandleAllocated()) ApplyImeMode(Handle(), FImeMode);
 }
 
 void TCustomDBGridEh::SelectColumnByField(TField* Field) {

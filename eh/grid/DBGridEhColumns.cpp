@@ -489,6 +489,34 @@ void TColumnEh::SetPopupMenu(TPopupMenu* Value) {
   if (TCustomDBGridEh* g = OwnerGrid(); g != nullptr && Value != nullptr) Value->FreeNotification(g);
 }
 
+TImeMode TColumnEh::ImeMode() const {
+  if (FExplicit.Contains(cvImeMode)) return FImeMode;
+  TCustomDBGridEh* g = OwnerGrid();
+  return g != nullptr ? g->ImeMode() : FImeMode;
+}
+
+void TColumnEh::SetImeMode(TImeMode Value) {
+  if (FExplicit.Contains(cvImeMode) || Value != ImeMode()) {
+    FImeMode = Value;
+    FExplicit.Include(cvImeMode);
+  }
+  Changed(false);
+}
+
+String TColumnEh::ImeName() const {
+  if (FExplicit.Contains(cvImeName)) return FImeName;
+  TCustomDBGridEh* g = OwnerGrid();
+  return g != nullptr ? g->ImeName() : FImeName;
+}
+
+void TColumnEh::SetImeName(const String& Value) {
+  if (FExplicit.Contains(cvImeName) || Value != ImeName()) {
+    FImeName = Value;
+    FExplicit.Include(cvImeName);
+  }
+  Changed(false);
+}
+
 String TColumnEh::LookupDisplayFields() {
   if (FExplicit.Contains(cvLookupDisplayFields)) return FLookupDisplayFields;
   TField* f = BoundField();
@@ -950,6 +978,8 @@ void TColumnEh::Assign(TPersistent* Source) {
   if (m.Contains(cvColor)) SetColor(s->Color());
   if (m.Contains(cvWidth)) SetWidth(s->Width());
   if (m.Contains(cvFont)) SetFont(s->Font());
+  if (m.Contains(cvImeMode)) SetImeMode(s->ImeMode());
+  if (m.Contains(cvImeName)) SetImeName(s->ImeName());
   if (m.Contains(cvAlignment)) SetAlignment(s->Alignment());
   if (m.Contains(cvReadOnly)) SetReadOnly(s->ReadOnly());
   FTitle->Assign(s->Title());

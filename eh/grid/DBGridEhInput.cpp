@@ -116,7 +116,7 @@ void TCustomDBGridEh::SelectColumn(int RawCol, int Step, bool Extend) {
     }
     if (!FOptions.Contains(dgoAlwaysShowEditor)) HideEditor();
     if (!FOptions.Contains(dgoRowSelect)) MoveColRow(RawCol, Row(), true, true);
-    if (OnColEnter) OnColEnter(this);
+    ColEnter();
   }
   if (rect) FSelection->Rect()->SelectCell(SelectedIndex(), FDataLink->DataSet()->GetBookmark(), true);
   StopIncrementalSearch();

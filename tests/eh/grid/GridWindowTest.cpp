@@ -602,6 +602,58 @@ TEST_F(GridWindowTest, ARightClickShowsTheColumnsPopupMenu) {
   EXPECT_EQ(popups, 1);
 }
 
+// A column's input method mode goes with its cells: while a closed column is current the
+// grid and its cell editor take plain keys (the input method closed), an open one lets the
+// input method compose; a column without a mode of its own leaves the input as it was. The
+// name of an input method is kept only. Losing the focus, the grid forgets the settings.
+TEST_F(GridWindowTest, AColumnsImeModeOpensOrClosesTheInputForItsCells) {
+  TColumnEh* id = Grid->Columns()->ColumnAt(0);
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  EXPECT_EQ(id->ImeMode(), imDontCare);
+  id->SetImeMode(imDontCare);  // the default: it stays unmarked
+  EXPECT_FALSE(id->AssignedValues().Contains(cvImeMode));
+  id->SetImeMode(imClose);
+  name->SetImeMode(imChinese);
+  name->SetImeName("中文(简体) - 拼音");
+  EXPECT_TRUE(name->AssignedValues().Contains(cvImeName));
+  auto inputOpen = [&] { return H.Backend().TextInputOpen(); };
+  Key(VK_RIGHT);
+  EXPECT_EQ(Grid->SelectedIndex(), 1);
+  EXPECT_TRUE(inputOpen());
+  EXPECT_EQ(Grid->ImeName(), "中文(简体) - 拼音");
+  Key(VK_LEFT);
+  EXPECT_EQ(Grid->ImeMode(), imClose);
+  EXPECT_FALSE(inputOpen());
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->Focused());
+  EXPECT_EQ(editor->ImeMode(), imClose);
+  EXPECT_FALSE(inputOpen());
+  Key(VK_ESCAPE);
+  Key(VK_RIGHT);
+  Key(VK_F2);
+  ASSERT_TRUE(editor->Focused());
+  EXPECT_EQ(editor->ImeMode(), imChinese);
+  EXPECT_EQ(editor->ImeName(), "中文(简体) - 拼音");
+  EXPECT_TRUE(inputOpen());
+  Key(VK_ESCAPE);
+  Key(VK_LEFT);
+  EXPECT_FALSE(inputOpen());
+  Key(VK_RIGHT);
+  Key(VK_RIGHT);  // the city column has no mode of its own: the input stays as it was
+  EXPECT_EQ(Grid->SelectedIndex(), 2);
+  EXPECT_EQ(Grid->ImeMode(), imDontCare);
+  EXPECT_TRUE(inputOpen());
+  Key(VK_LEFT);
+  Key(VK_LEFT);
+  EXPECT_FALSE(inputOpen());
+  SetFocus(0);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->ImeMode(), imDontCare);
+  EXPECT_TRUE(Grid->ImeName().empty());
+}
+
 TEST_F(GridWindowTest, EscapeCancelsTheEditAndSelectAllSelectsEverything) {
   Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
   Grid->SetEditActions(TEditActionsEh{eaSelectAllEh});

@@ -43,11 +43,28 @@ TRAVEL_PUBLISHED(TVisibleEditButtonEh) {
   P.Inherited("Visible").Default(true);
 }
 
-// The keypad buttons of the calculator's form are stored with their look.
+TRAVEL_DECLARE_TYPEINFO(TButtonLayout);
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TButtonLayout, "blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom")
+
+// The keypad buttons of the calculator's form are stored with their look, and read from it
+// by name.
 TRAVEL_PUBLISHED(TSpeedButtonEh) {
   P.Property("Active", &TSpeedButtonEh::Active, &TSpeedButtonEh::SetActive).NoDefault();
   P.Property("Style", &TSpeedButtonEh::Style, &TSpeedButtonEh::SetStyle).Default(ebsDropDownEh);
+  P.Property("Caption", &TControl::Caption, &TControl::SetCaption);
+  P.Property("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat).Default(false);
+  P.Property("Font", &TControl::Font, &TControl::SetFont).Stored([](TSpeedButtonEh& b) { return !b.ParentFont(); });
+  P.Property("Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout).Default(blGlyphLeft);
+  P.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
+  P.Property("OnClick", &TControl::OnClick, &TControl::OnClick);
 }
+
+namespace {
+const bool kSpeedButtonRegistered = [] {
+  RegisterClasses({TSpeedButtonEh::StaticClass()});
+  return true;
+}();
+}  // namespace
 
 TRAVEL_PUBLISHED(TMRUListEh) {
   P.Property("Active", &TMRUListEh::Active, &TMRUListEh::SetActive).Default(false);

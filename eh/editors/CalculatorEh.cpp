@@ -720,14 +720,16 @@ void TPopupCalculatorEh::CreateParams(TCreateParams& Params) {
   Params.WindowClassStyle |= CS_SAVEBITS;
 }
 
-void TPopupCalculatorEh::Paint() {
-  TCalculatorEh::Paint();
-  // The frame: a dark line around a raised inner edge.
-  HDC dc = Canvas()->Handle();
+void TPopupCalculatorEh::DrawFrame() {
+  if (!HandleAllocated()) return;
+  // A dark line around a raised inner edge, on the border around the keypad.
+  HDC dc = GetWindowDC(Handle());
+  if (dc == nullptr) return;
   TRect r{0, 0, Width(), Height()};
   dc->FrameRect(r, SolidBrush(ColorToRGB(cl3DDkShadow)));
   InflateRect(r, -1, -1);
   dc->DrawEdge(r, BDR_RAISEDINNER, BF_RECT);
+  ReleaseDC(Handle(), dc);
 }
 
 bool TPopupCalculatorEh::EnterCanClose() const { return spEqual()->Caption() == "Ok"; }
@@ -780,6 +782,15 @@ void TPopupCalculatorEh::Dispatch(TMessage& Message) {
       }
       break;
     case WM_EH_EDITIMAGECHANGED: OwnerCloseUp(false); return;
+    case WM_NCCALCSIZE:
+      // The border takes its width on every side; the keypad's area is inside it.
+      TCalculatorEh::Dispatch(Message);
+      if (auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)) InflateRect(p->rgrc[0], -FBorderWidth, -FBorderWidth);
+      return;
+    case WM_NCPAINT:
+      TCalculatorEh::Dispatch(Message);
+      DrawFrame();
+      return;
     default: break;
   }
   TCalculatorEh::Dispatch(Message);

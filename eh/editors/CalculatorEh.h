@@ -111,7 +111,8 @@ public:
 protected:
   void CreateParams(TCreateParams& Params) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
-  void Paint() override;
+  // The frame on the border, after the window's own non-client painting.
+  virtual void DrawFrame();
 
 private:
   void OwnerCloseUp(bool Accept);

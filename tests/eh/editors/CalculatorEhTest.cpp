@@ -133,7 +133,10 @@ TEST(PopupCalculator, EnterOnOkClosesAcceptingAndEscCancels) {
   SendMessage(popup.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(owner.Calls, (std::vector<bool>{true, false}));
   EXPECT_FALSE(popup.CanFocus());
+  // The frame takes two pixels on every side; the keypad's area is the client area.
   EXPECT_EQ(popup.Width(), popup.CalcClientWidth() + 4);
+  EXPECT_EQ(popup.ClientWidth(), popup.CalcClientWidth());
+  EXPECT_EQ(popup.ClientHeight(), popup.CalcClientHeight());
 }
 
 // The height of "0" in a font, as a form measures it.

@@ -503,8 +503,6 @@ void TCalculatorEh::DefineProperties(TFiler* Filer) {
   // Inside another form the calculator is one of its controls, with no form values.
   if (Filer->Root() != this) return;
   Filer->DefineProperty(
-      "PixelsPerInch", [](TReader* Reader) { Reader->ReadInteger(); }, nullptr, false);
-  Filer->DefineProperty(
       "TextHeight", [this](TReader* Reader) { FTextHeight = Reader->ReadInteger(); },
       [this](TWriter* Writer) { Writer->WriteInteger(FTextHeight); }, FTextHeight > 0);
 }

@@ -52,7 +52,8 @@ public:
 
   void Dispatch(TMessage& Message) override;
 
-  // The form's own stored values: "TextHeight" and an ignored "PixelsPerInch".
+  // The form's own stored value "TextHeight" (its resolution is the published
+  // PixelsPerInch).
   void DefineProperties(TFiler* Filer) override;
   // Read as a control of another form: the size follows the keypad's area read.
   void Loaded() override;

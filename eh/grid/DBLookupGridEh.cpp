@@ -220,8 +220,17 @@ void TDBLookupGridEh::SetListSource(TDataSource* Value) {
 }
 
 void TDBLookupGridEh::SetListDataSet(TDataSet* Value) {
-  if (FLookupSource->DataSet() != Value) FLookupSource->SetDataSet(Value);
-  if (ListSource() != FLookupSource.get()) SetListSource(FLookupSource.get());
+  const bool other = FLookupSource->DataSet() != Value;
+  if (other) FLookupSource->SetDataSet(Value);
+  if (ListSource() != FLookupSource.get()) {
+    SetListSource(FLookupSource.get());
+  } else if (other) {
+    // One open data set for another leaves the source's state as it was, so the link hears
+    // nothing: the list takes its fields and the chosen record from the new one here.
+    ListChanged();
+    RebuildLayout();
+    UpdateListLayout();
+  }
 }
 
 void TDBLookupGridEh::SetKeyField(const String& Value) {

@@ -499,6 +499,15 @@ protected:
     H.RunUntilIdle();
   }
   Variant CountryId() { return Tours->FieldByName("CountryId")->Value(); }
+  // Drops the current cell's list (editing the cell first), moves in it and takes the record.
+  void PickFromTheList(Word Move) {
+    if (Editor() == nullptr || !Editor()->Visible()) Key(VK_F2);
+    ASSERT_NE(Editor(), nullptr);
+    Key(VK_DOWN, false, false, true);
+    ASSERT_TRUE(Editor()->ListVisible());
+    Key(Move);
+    Key(VK_RETURN);
+  }
 
   THarness H;
   std::unique_ptr<TADOConnection> Db;
@@ -814,23 +823,25 @@ TEST_F(LookupCellTest, PasteTakesOnlyListedNames) {
   }
 }
 
-// A list source on the column's drop-down box narrows the dropped records.
-TEST_F(LookupCellTest, DropDownBoxListSourceGivesTheRecords) {
+// A list source on the column's drop-down box narrows the dropped records. Freed before
+// the grid, with its records, it leaves the drop-down box: the column lists the field's own
+// lookup records again, from the chosen one, and its list still drops and takes a choice.
+TEST_F(LookupCellTest, DropDownBoxListSourceGivesTheRecordsUntilItIsFreed) {
   auto asian = OpenQuery(*Db, "select * from countries where Id in (10, 40) order by Id");
-  TDataSource asianSource;
-  asianSource.SetDataSet(asian.get());
+  auto asianSource = std::make_unique<TDataSource>();
+  asianSource->SetDataSet(asian.get());
   TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
-  column->DropDownBox()->SetListSource(&asianSource);
+  column->DropDownBox()->SetListSource(asianSource.get());
   EXPECT_EQ(column->LookupListDataSet(), asian.get());
-  Key(VK_F2);
-  ASSERT_NE(Editor(), nullptr);
-  Key(VK_DOWN, false, false, true);
-  ASSERT_TRUE(Editor()->ListVisible());
-  Key(VK_DOWN);  // China, then Japan: the next record of the narrowed list
-  Key(VK_RETURN);
+  PickFromTheList(VK_DOWN);  // China, then Japan: the next record of the narrowed list
   EXPECT_EQ(CountryId(), Variant(40));
-  Form.reset();
-  asianSource.SetDataSet(nullptr);
+  asianSource.reset();
+  asian.reset();
+  EXPECT_EQ(column->DropDownBox()->ListSource(), nullptr);
+  EXPECT_EQ(column->LookupListDataSet(), Countries.get());
+  PickFromTheList(VK_UP);  // Japan, then France: the record before it in the whole list
+  EXPECT_EQ(CountryId(), Variant(30));
+  EXPECT_EQ(Editor()->Text(), "France");
 }
 
 // The column's LookupDisplayFields names the fields its drop-down lists: unset, the lookup
@@ -862,27 +873,6 @@ TEST_F(LookupCellTest, LookupDisplayFieldsChooseTheListedFields) {
   // Restoring the defaults lists the result field alone again.
   column->RestoreDefaults();
   EXPECT_EQ(column->LookupDisplayFields(), "Name");
-}
-
-// A list source freed before the grid leaves the column's drop-down box: the column lists
-// the field's own lookup records again, and its list still drops and takes a choice.
-TEST_F(LookupCellTest, AListSourceFreedBeforeTheGridLeavesTheDropDownBox) {
-  auto asian = OpenQuery(*Db, "select * from countries where Id in (10, 40) order by Id");
-  auto asianSource = std::make_unique<TDataSource>();
-  asianSource->SetDataSet(asian.get());
-  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
-  column->DropDownBox()->SetListSource(asianSource.get());
-  ASSERT_EQ(column->LookupListDataSet(), asian.get());
-  asianSource.reset();
-  EXPECT_EQ(column->DropDownBox()->ListSource(), nullptr);
-  EXPECT_EQ(column->LookupListDataSet(), Countries.get());
-  Key(VK_F2);
-  ASSERT_NE(Editor(), nullptr);
-  Key(VK_DOWN, false, false, true);
-  ASSERT_TRUE(Editor()->ListVisible());
-  Key(VK_DOWN);  // China, then Chile: the next record of the whole list
-  Key(VK_RETURN);
-  EXPECT_EQ(CountryId(), Variant(20));
 }
 
 }  // namespace

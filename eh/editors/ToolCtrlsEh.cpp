@@ -43,9 +43,6 @@ TRAVEL_PUBLISHED(TVisibleEditButtonEh) {
   P.Inherited("Visible").Default(true);
 }
 
-TRAVEL_DECLARE_TYPEINFO(TButtonLayout);
-TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TButtonLayout, "blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom")
-
 // The keypad buttons of the calculator's form are stored with their look, and read from it
 // by name.
 TRAVEL_PUBLISHED(TSpeedButtonEh) {

@@ -578,6 +578,7 @@ TEST_F(GridWindowTest, ARightClickShowsTheColumnsPopupMenu) {
     TRect r;
     EXPECT_TRUE(GetMenuItemRect(copy, r));
     EXPECT_EQ(r.TopLeft(), (TPoint{at.X + 3, at.Y + 3}));
+    if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-column-menu.png");
     H.Key(VK_DOWN);
     H.Key(VK_RETURN);
   });

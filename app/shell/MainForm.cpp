@@ -304,7 +304,7 @@ void TmainFrm::BuildMenus() {
   AddItem(help, "-");
   // Nothing answers feedback sent from the program: the item stays, greyed.
   AddItem(help, "在线反馈")->SetEnabled(false);
-  AddItem(help, "浏览官方网站", [](TObject*) { ShellOpen(ProductWebSite); });
+  AddItem(help, "浏览官方网站", [](TObject*) { OpenInBrowser(ProductWebSite, "网页"); });
   AddItem(help, "发送电子邮件给作者", [](TObject*) {
     ShellOpen(Format("mailto:%s?subject=%s", {String(SupportMailAddress), Format("%s 技术支持", {String(ProductTitle)})}));
   });

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -170,6 +171,18 @@ PangoLayout* PrepareLayout(PangoLayout* Layout, const TLogFont& Font, const char
       pango_layout_set_attributes(Layout, nullptr);
     }
     if (LastFont) *LastFont = Font;
+  }
+  // Every layout here is one line: a line break in it (a memo's text in a status bar or a
+  // grid cell) stands as a blank, never as the box of a glyph the font does not have. The
+  // text keeps its length, so character positions stay where the caller counts them.
+  const std::string_view text(Text, Length < 0 ? std::strlen(Text) : std::size_t(Length));
+  if (text.find_first_of("\r\n") != std::string_view::npos) {
+    static thread_local String blanked;
+    blanked.assign(text);
+    for (char& c : blanked)
+      if (c == '\r' || c == '\n') c = ' ';
+    pango_layout_set_text(Layout, blanked.data(), int(blanked.size()));
+    return Layout;
   }
   pango_layout_set_text(Layout, Text, Length);
   return Layout;

@@ -308,3 +308,47 @@ TEST(RealFonts, RotatedTextGoesUp) {
 }
 
 }  // namespace
+
+namespace {
+// The pixels of a text drawn on a white 200 x 24 device, in one of the one-line ways.
+std::vector<COLORREF> OneLinePixels(const String& Text, int Way) {
+  TPixelDC dc(200, 24);
+  TLogFont f;
+  f.FaceName = "宋体";
+  f.Height = -12;
+  dc.SelectFont(f);
+  dc.SetBkMode(TRANSPARENT);
+  TRect r{2, 2, 198, 22};
+  switch (Way) {
+    case 0: dc.TextOut(2, 2, Text); break;
+    case 1: dc.DrawText(Text, r, DT_SINGLELINE | DT_VCENTER | DT_LEFT); break;
+    case 2: dc.DrawText(Text, r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX); break;
+    default: {
+      std::vector<int> dx;
+      TSize s;
+      dc.GetTextExtentExPoint(Text, 1000, nullptr, &dx, s);
+      for (std::size_t i = dx.size(); i-- > 1;) dx[i] -= dx[i - 1];
+      dc.ExtTextOut(2, 2, 0, nullptr, Text, dx.data());
+    }
+  }
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < dc.DeviceHeight(); ++y)
+    for (int x = 0; x < dc.DeviceWidth(); ++x) pixels.push_back(dc.GetPixel(x, y));
+  return pixels;
+}
+}  // namespace
+
+// A line break in a text drawn on one line (a memo's text in a status bar, a hint, a grid
+// cell) shows as a blank, never as the box of a missing glyph: the text draws exactly as
+// with blanks in place of the breaks.
+TEST(RealFonts, LineBreaksOnOneLineDrawAsBlanks) {
+  const char* ways[] = {"TextOut", "DrawText", "DrawText with ellipsis", "ExtTextOut with advances"};
+  for (int way = 0; way < 4; ++way) {
+    for (const char* text : {"Memo1: 杭州西湖\r\n三日游\r\n", "a\rb\nc"}) {
+      String blanked = text;
+      for (char& c : blanked)
+        if (c == '\r' || c == '\n') c = ' ';
+      EXPECT_EQ(OneLinePixels(text, way), OneLinePixels(blanked, way)) << ways[way] << ": " << blanked;
+    }
+  }
+}

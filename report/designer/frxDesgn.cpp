@@ -2236,7 +2236,7 @@ void TfrxDesignerForm::UpdateControls() {
     if (auto* view = dynamic_cast<TfrxView*>(first); view != nullptr && !view->DataField().empty()) {
       descr += ": " + Report()->GetAlias(view->DataSet()) + ".\"" + view->DataField() + "\"";
     } else if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(first)) {
-      descr += ": " + memo->Text().substr(0, 128);
+      descr += ": " + Utf8Copy(memo->Text(), 1, 128);
     } else if (auto* data = dynamic_cast<TfrxDataBand*>(first); data != nullptr && data->DataSet() != nullptr) {
       descr += ": " + Report()->GetAlias(data->DataSet());
     } else if (auto* group = dynamic_cast<TfrxGroupHeader*>(first)) {

@@ -40,7 +40,7 @@ TEST_F(StarterTemplatesTest, ANewDatabaseGetsAStarterTemplateForEveryListOverIts
     auto* list = dynamic_cast<TListFrm*>(OpenListWindow(name, name, false));
     ASSERT_NE(list, nullptr);
     int group = -1;
-    SetShowReporter([&](const std::vector<TDataSet*>&, int Group) { group = Group; });
+    SetShowReporter([&](const std::vector<TDataSet*>&, int Group, const TRecordOrder&) { group = Group; });
     list->PrintAction1Execute(list);
     const String where = " from report where GrpId=" + std::to_string(group);
     ASSERT_EQ(Value("select count(*)" + where), "1") << "group " << group;

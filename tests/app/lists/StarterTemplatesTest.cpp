@@ -11,12 +11,39 @@
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/DateTime.h"
 #include "report/model/frxClass.h"
+#include "report/model/frxPreviewPages.h"
+#include "report/model/frxViews.h"
 #include "tests/app/lists/EditorTestSupport.h"
 
 namespace {
 
 using StarterTemplatesTest = EditorTest;
+
+// Every list window (each prints its rows) and the record query of every editor that prints
+// its record, with the report group of each.
+const char* const Lists[] = {"TXianluListFrm",   "TTuanduiListFrm",  "TDanWeiKeHuListFrm", "TGerenKeHuListFrm",
+                             "TLvXingSheListFrm", "TJiaMengListFrm",  "TYuangongListFrm",   "TYoukeZixunListFrm",
+                             "TBaomingListFrm",  "TTousuListFrm",    "THuoCheListFrm",     "TQiCheListFrm",
+                             "TLunChuanListFrm", "TFeijiListFrm",    "TJingdianListFrm",   "TJiudianListFrm",
+                             "TCanyinListFrm",   "TGuowuListFrm",    "TDingpiaoListFrm",   "TQianzhengListFrm",
+                             "TDaoyouListFrm",   "TCheduiListFrm"};
+struct EditorPrint {
+  int Group;
+  const char* Title;
+  std::function<std::unique_ptr<TQuerySet>()> MakeSet;
+};
+const EditorPrint EditorPrints[] = {
+    {3, "旅游线路详情", [] { return std::unique_ptr<TQuerySet>(new TXianLuSet); }},
+    {5, "团队详情", [] { return std::unique_ptr<TQuerySet>(new TTuanDuiSet); }},
+    {6, "单位客户详情", [] { return std::unique_ptr<TQuerySet>(new TDanWeiKeHuSet); }},
+    {8, "个人客户详情", [] { return std::unique_ptr<TQuerySet>(new TGeRenKeHuSet); }},
+    {10, "旅行社详情", [] { return std::unique_ptr<TQuerySet>(new TLvXingSheSet); }},
+    {28, "加盟客户详情", [] { return std::unique_ptr<TQuerySet>(new TJiaMengSet); }},
+};
 
 TEST_F(StarterTemplatesTest, ANewDatabaseGetsAStarterTemplateForEveryListOverItsGridColumns) {
   // The database of a first start: no templates' table yet, the list library started.
@@ -27,15 +54,9 @@ TEST_F(StarterTemplatesTest, ANewDatabaseGetsAStarterTemplateForEveryListOverIts
   PrepareDatabase();  // a later start adds nothing
   EXPECT_EQ(Value("select count(*) from report"), made);
 
-  const char* const lists[] = {"TXianluListFrm",   "TTuanduiListFrm",  "TDanWeiKeHuListFrm", "TGerenKeHuListFrm",
-                               "TLvXingSheListFrm", "TJiaMengListFrm",  "TYuangongListFrm",   "TYoukeZixunListFrm",
-                               "TBaomingListFrm",  "TTousuListFrm",    "THuoCheListFrm",     "TQiCheListFrm",
-                               "TLunChuanListFrm", "TFeijiListFrm",    "TJingdianListFrm",   "TJiudianListFrm",
-                               "TCanyinListFrm",   "TGuowuListFrm",    "TDingpiaoListFrm",   "TQianzhengListFrm",
-                               "TDaoyouListFrm",   "TCheduiListFrm"};
   const int editorGroups = 6;  // 旅游线路, 团队, 单位客户, 个人客户, 旅行社, 加盟客户
-  EXPECT_EQ(made, std::to_string(std::size(lists) + editorGroups));
-  for (const char* name : lists) {
+  EXPECT_EQ(made, std::to_string(std::size(Lists) + editorGroups));
+  for (const char* name : Lists) {
     SCOPED_TRACE(name);
     auto* list = dynamic_cast<TListFrm*>(OpenListWindow(name, name, false));
     ASSERT_NE(list, nullptr);
@@ -72,20 +93,7 @@ TEST_F(StarterTemplatesTest, EditorGroupsPrintTheRecordAsCaptionsAndValues) {
   Exec("drop table report");
   InitializeListsUnit();
   PrepareDatabase();
-  struct Case {
-    int Group;
-    const char* Title;
-    std::function<std::unique_ptr<TQuerySet>()> MakeSet;
-  };
-  const Case cases[] = {
-      {3, "旅游线路详情", [] { return std::unique_ptr<TQuerySet>(new TXianLuSet); }},
-      {5, "团队详情", [] { return std::unique_ptr<TQuerySet>(new TTuanDuiSet); }},
-      {6, "单位客户详情", [] { return std::unique_ptr<TQuerySet>(new TDanWeiKeHuSet); }},
-      {8, "个人客户详情", [] { return std::unique_ptr<TQuerySet>(new TGeRenKeHuSet); }},
-      {10, "旅行社详情", [] { return std::unique_ptr<TQuerySet>(new TLvXingSheSet); }},
-      {28, "加盟客户详情", [] { return std::unique_ptr<TQuerySet>(new TJiaMengSet); }},
-  };
-  for (const Case& c : cases) {
+  for (const EditorPrint& c : EditorPrints) {
     SCOPED_TRACE(c.Title);
     const String where = " from report where GrpId=" + std::to_string(c.Group);
     ASSERT_EQ(Value("select count(*)" + where), "1");
@@ -113,6 +121,92 @@ TEST_F(StarterTemplatesTest, EditorGroupsPrintTheRecordAsCaptionsAndValues) {
     EXPECT_EQ(fields, visible);
     ASSERT_EQ(captions.size(), fields.size());
     for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(captions[i], data->FieldByName(fields[i])->DisplayLabel());
+  }
+  FinalizeListsUnit();
+}
+
+// A row of long values: every text as long as its column holds, Chinese; a memo of several
+// lines; large numbers; a date. Appended to the cached rows only.
+void AppendLongRow(TDataSet* Data) {
+  Data->Append();
+  for (int i = 0; i < Data->FieldCount(); ++i) {
+    TField* f = Data->Fields()[i];
+    if (!f->Visible() || f->ReadOnly()) continue;
+    switch (f->DataType()) {
+      case ftString:
+      case ftWideString: {
+        String text;
+        const int size = f->Size() > 0 ? f->Size() : 20;
+        for (int n = 0; n < size; ++n) text += Utf8Copy("杭州西湖三日游", n % 7 + 1, 1);
+        f->SetAsString(text);
+        break;
+      }
+      case ftMemo:
+      case ftWideMemo:
+      case ftBlob: f->SetAsString("第一天: 杭州, 游西湖、苏堤、白堤\r\n第二天: 灵隐寺、六和塔\r\n第三天: 宋城, 返程"); break;
+      case ftSmallint:
+      case ftInteger:
+      case ftWord:
+      case ftLargeint: f->SetAsInteger(1234567); break;
+      case ftFloat:
+      case ftCurrency:
+      case ftBCD:
+      case ftFMTBcd: f->SetAsFloat(1234567.89); break;
+      case ftDate:
+      case ftDateTime:
+      case ftTimeStamp: f->SetAsDateTime(EncodeDateTime(2013, 1, 19, 14, 30, 0, 0)); break;
+      case ftBoolean: f->SetAsBoolean(true); break;
+      default: break;
+    }
+  }
+  Data->Post();
+}
+
+// The texts of the prepared pages that need more room than their box gives them: the
+// printer draws only what the box holds.
+std::vector<String> CutTexts(TfrxReport* Report) {
+  std::vector<String> cut;
+  TfrxPreviewPages* pages = Report->PreviewPages();
+  for (int p = 0; p < pages->Count(); ++p)
+    for (TfrxComponent* c : pages->GetPage(p)->AllObjects()) {
+      auto* memo = dynamic_cast<TfrxCustomMemoView*>(c);
+      if (memo == nullptr || memo->AutoWidth() || Trim(memo->Text()).empty()) continue;
+      const bool fits = memo->WordWrap() ? memo->CalcHeight() <= memo->Height() + 0.5
+                                         : memo->CalcWidth() <= memo->Width() + 0.5;
+      if (!fits) cut.push_back(TrimRight(memo->Text()));
+    }
+  return cut;
+}
+
+// Long names, long addresses and a route's programme of several lines print whole in every
+// starter template: the columns wrap their texts and the rows grow to them.
+TEST_F(StarterTemplatesTest, EveryStarterTemplatePrintsLongTextsWhole) {
+  Exec("drop table report");
+  InitializeListsUnit();
+  PrepareDatabase();
+  auto printsWhole = [&](int Group, TDataSet* Data) {
+    AppendLongRow(Data);
+    TRep rep;
+    rep.AddDataSets({Data});
+    rep.LoadTemplate(StrToInt(Value("select Id from report where GrpId=" + std::to_string(Group))));
+    ASSERT_TRUE(rep.Report()->PrepareReport());
+    EXPECT_EQ(CutTexts(rep.Report()), std::vector<String>{});
+  };
+  for (const char* name : Lists) {
+    SCOPED_TRACE(name);
+    auto* list = dynamic_cast<TListFrm*>(OpenListWindow(name, name, false));
+    ASSERT_NE(list, nullptr);
+    int group = -1;
+    SetShowReporter([&](const std::vector<TDataSet*>&, int Group, const TRecordOrder&) { group = Group; });
+    list->PrintAction1Execute(list);
+    printsWhole(group, list->Grid()->DataSet());
+    list->Close();
+    H.RunUntilIdle();
+  }
+  for (const EditorPrint& c : EditorPrints) {
+    SCOPED_TRACE(c.Title);
+    std::unique_ptr<TQuerySet> set = c.MakeSet();
+    printsWhole(c.Group, set->Query());
   }
   FinalizeListsUnit();
 }

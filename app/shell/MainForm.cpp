@@ -27,6 +27,7 @@
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
 #include "platform/sys/Shell.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/AppEvnts.h"
@@ -99,6 +100,23 @@ void DrawNavImages(TImageList* List) {
   }
 }
 
+// A hint written for a label of several lines ("咨询\r\n\r\n录入和查询游客咨询信息") on the
+// status bar's one line: its lines, blank ones left out, two blanks apart.
+String OneLineHint(const String& Hint) {
+  String line, out;
+  auto flush = [&] {
+    const String part = Trim(line);
+    if (!part.empty()) out += (out.empty() ? "" : "  ") + part;
+    line.clear();
+  };
+  for (char c : Hint) {
+    if (c == '\r' || c == '\n') flush();
+    else line += c;
+  }
+  flush();
+  return out;
+}
+
 }  // namespace
 
 TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
@@ -127,9 +145,14 @@ TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
   StatusBar1->SetParent(this);
   for (int w : {50, 100, 50, 200}) StatusBar1->Panels()->Add()->SetWidth(w);
   StatusBar1->OnResize = [this](TObject*) { StatusBarResize(); };
-  // The last panel tells what the program hints, such as what a field refused.
+  // What the program hints (a desktop button, what a field refused) shows across the whole
+  // bar while it lasts, so that a long one is seen whole; the panels come back after it.
   auto* hints = new TApplicationEvents(this);
-  hints->OnHint = [this](TObject*) { StatusBar1->Panels()->Items(3)->SetText(Application->Hint()); };
+  hints->OnHint = [this](TObject*) {
+    const String hint = OneLineHint(Application->Hint());
+    StatusBar1->SetSimpleText(hint);
+    StatusBar1->SetSimplePanel(!hint.empty());
+  };
 
   auto* left = new TPanel(this);
   left->SetParent(this);

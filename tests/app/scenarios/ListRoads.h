@@ -50,10 +50,11 @@ protected:
     Click(FindControl(desktop, Tab));
     Click(FindControl(desktop, Button));
   }
-  // The text of the status bar's last panel, where the program's hints show.
+  // The hint the status bar shows across its width (empty while it shows its panels).
   String StatusHint() const {
     auto* main = dynamic_cast<TmainFrm*>(Main());
-    return main != nullptr ? main->StatusBar1->Panels()->Items(3)->Text() : String("(no main window)");
+    if (main == nullptr) return "(no main window)";
+    return main->StatusBar1->SimplePanel() ? main->StatusBar1->SimpleText() : String();
   }
   int OpenChildren() const { return Main()->MDIChildCount(); }
 };

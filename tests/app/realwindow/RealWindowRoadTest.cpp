@@ -205,7 +205,8 @@ protected:
   }
   // The program's window on the X server: where its screen's origin is.
   void FindWindow() {
-    const String ids = Trim(CommandOutput("xdotool search --sync --pid " + std::to_string(::getpid()) + " 2>/dev/null"));
+    const String ids =
+        Trim(CommandOutput("timeout 10 xdotool search --sync --pid " + std::to_string(::getpid()) + " 2>/dev/null"));
     Window = ids.substr(0, ids.find('\n'));
     const String shape = CommandOutput("xdotool getwindowgeometry --shell " + Window);
     for (const char* key : {"X=", "Y="}) {
@@ -238,6 +239,12 @@ protected:
   }
 
   static TmainFrm* Main() { return dynamic_cast<TmainFrm*>(Application->MainForm()); }
+  // Whether the popup of a menu-bar item shows (its first item has a place on the screen).
+  static bool PopupShows(const String& BarItem) {
+    TMenuItem* item = Main()->Menu()->Items()->Find(BarItem);
+    TRect r;
+    return item != nullptr && item->Count() > 0 && GetMenuItemRect(item->Items(0), r);
+  }
   static TCustomForm* ActiveChild() { return Main() != nullptr ? Main()->ActiveMDIChild() : nullptr; }
   static bool IsModal(TCustomForm* F) { return F != nullptr && F->FormState().Contains(fsModal); }
   static bool ActiveIs(const char* ClassName) {
@@ -338,6 +345,7 @@ TEST_F(RealWindowTest, AnOperatorAddsARouteInTheRealWindow) {
        [] { return Main() != nullptr && Main()->Visible() && ActiveChild() != nullptr; },
        [&] {
          mainRect = Main()->BoundsRect();
+         OffsetRect(mainRect, Origin.X, Origin.Y);
          litAfterLogin = XScreen().LitShare(mainRect);
          ClickNavRow("旅游线路");
        }},
@@ -361,8 +369,9 @@ TEST_F(RealWindowTest, AnOperatorAddsARouteInTheRealWindow) {
          // 文件, Esc, then the route list's row in the navigation list.
          ClickMenuItem(Main()->Menu()->Items()->Find("文件"));
        }},
-      {"the 文件 menu is open", [] { return MenuIsOpen(); }, [&] { Xdo({"key", "Escape"}); }},
-      {"Esc closed the menu's popup", [] { return MenuIsOpen(); }, [&] { ClickNavRow("旅游线路"); }},
+      {"the 文件 menu is open", [] { return MenuIsOpen() && PopupShows("文件"); }, [&] { Xdo({"key", "Escape"}); }},
+      {"Esc closed the menu's popup and left the bar hot", [] { return MenuIsOpen() && !PopupShows("文件"); },
+       [&] { ClickNavRow("旅游线路"); }},
       {"one click on 旅游线路 brings the route list to the front", [] { return ChildIs("TXianluListFrm"); },
        [&] {
          shownAfterSave = ShownRouteNames(ActiveChild());
@@ -371,7 +380,7 @@ TEST_F(RealWindowTest, AnOperatorAddsARouteInTheRealWindow) {
          coloursAtEnd = shot.Colours(mainRect);
          ClickMenuItem(Main()->Menu()->Items()->Find("文件"));
        }},
-      {"the 文件 menu is open again", [] { return MenuIsOpen(); },
+      {"the 文件 menu is open again", [] { return MenuIsOpen() && PopupShows("文件"); },
        [&] { ClickMenuItem(Main()->Menu()->Items()->Find("文件")->Find("退出系统")); }},
   };
   EXPECT_EQ(RunRoad(std::move(steps)), 0);

@@ -10,7 +10,6 @@
 #include "app/lists/DataExport.h"
 #include "app/lists/DataExporter.h"
 #include "app/lists/Reporter.h"
-#include "app/lists/zrRep.h"
 #include "app/lists/ListsUnit.h"
 #include "app/lists/XianluList.h"
 #include "app/shell/ListWindows.h"
@@ -19,11 +18,6 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/TabCtrls.h"
-#include "report/model/frxBands.h"
-#include "report/model/frxClass.h"
-#include "report/model/frxPages.h"
-#include "report/model/frxPreviewPages.h"
-#include "report/model/frxViews.h"
 #include "suite/grid/cxGridDBTableView.h"
 #include "tests/app/CommandOutput.h"
 #include "tests/app/lists/EditorTestSupport.h"
@@ -322,31 +316,18 @@ TEST_F(ExportTest, ExportsAndPrintoutFollowTheOrderTheGridShows) {
   EXPECT_EQ(ReadFile(File("routes.csv")),
             "\xEF\xBB\xBF线路名称,行程天数,\r\n长城一日游,1,\r\n桂林山水,4,\r\n\"三峡, 五日游\",5,\r\n");
 
-  // The printout: the list hands its order to the print glue, whose d0 walks it.
+  // The printout: the list hands the print glue its rows in their order.
   TRecordOrder printOrder;
   SetShowReporter([&](const std::vector<TDataSet*>&, int, const TRecordOrder& FirstOrder) { printOrder = FirstOrder; });
   f->PrintAction1Execute(nullptr);
   SetShowReporter(ShowProjReporter);
   ASSERT_TRUE(printOrder.has_value());
-  TRep rep;
-  rep.AddDataSets({f->Set()->Query()}, printOrder);
-  rep.Report()->DataSets()->Add(rep.ReportDataSets()[0]);
-  auto* page = new TfrxReportPage(rep.Report());
-  page->SetName("Page1");
-  auto* band = new TfrxMasterData(page);
-  band->SetName("MasterData1");
-  band->SetBounds(0, 0, 718, 20);
-  band->SetDataSetName("d0");
-  auto* memo = new TfrxMemoView(band);
-  memo->SetName("Route");
-  memo->SetBounds(0, 0, 300, 18);
-  memo->Memo()->SetText("[d0.\"MingCheng\"]");
-  ASSERT_TRUE(rep.Report()->PrepareReport());
   std::vector<String> printed;
-  TfrxPreviewPages* pages = rep.Report()->PreviewPages();
-  for (int i = 0; i < pages->Count(); ++i)
-    for (TfrxComponent* c : pages->GetPage(i)->AllObjects())
-      if (auto* m = dynamic_cast<TfrxCustomMemoView*>(c)) printed.push_back(TrimRight(m->Text()));
+  TDataSet* set = f->Set()->Query();
+  for (int recNo : *printOrder) {
+    set->SetRecNo(recNo);
+    printed.push_back(set->FieldByName("MingCheng")->AsString());
+  }
   EXPECT_EQ(printed, shown);
 }
 

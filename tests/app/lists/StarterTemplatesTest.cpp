@@ -142,7 +142,6 @@ void AppendLongRow(TDataSet* Data) {
         break;
       }
       case ftMemo:
-      case ftWideMemo:
       case ftBlob: f->SetAsString("第一天: 杭州, 游西湖、苏堤、白堤\r\n第二天: 灵隐寺、六和塔\r\n第三天: 宋城, 返程"); break;
       case ftSmallint:
       case ftInteger:

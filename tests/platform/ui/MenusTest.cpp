@@ -315,7 +315,7 @@ TEST_F(MenusTest, TheMouseOpensTheBarAndChoosesAnItem) {
 TEST_F(MenusTest, AClickAwayFromTheMenuClosesItAndReachesItsWindow) {
   MakeForm();
   auto* button = new TButton(Form.get());
-  button->SetBounds(10, 60, 90, 25);
+  button->SetBounds(250, 200, 90, 25);  // clear of the popups
   button->SetCaption("查询");
   button->SetParent(Form.get());
   button->OnClick = [&](TObject*) { Log.push_back("查询"); };

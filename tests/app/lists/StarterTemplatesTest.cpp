@@ -8,15 +8,14 @@
 #include "app/lists/ListsUnit.h"
 #include "app/lists/zrRep.h"
 #include "app/shell/ListWindows.h"
-#include "platform/rtl/Properties.h"
-#include "platform/rtl/StringList.h"
-#include "platform/rtl/Strings.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Strings.h"
 #include "report/model/frxClass.h"
-#include "report/model/frxPreviewPages.h"
-#include "report/model/frxViews.h"
+#include "tests/app/lists/CutTexts.h"
 #include "tests/app/lists/EditorTestSupport.h"
 
 namespace {
@@ -35,14 +34,15 @@ struct EditorPrint {
   int Group;
   const char* Title;
   std::function<std::unique_ptr<TQuerySet>()> MakeSet;
+  const char* List;  // the list of the same table, whose rows have the record's fields
 };
 const EditorPrint EditorPrints[] = {
-    {3, "旅游线路详情", [] { return std::unique_ptr<TQuerySet>(new TXianLuSet); }},
-    {5, "团队详情", [] { return std::unique_ptr<TQuerySet>(new TTuanDuiSet); }},
-    {6, "单位客户详情", [] { return std::unique_ptr<TQuerySet>(new TDanWeiKeHuSet); }},
-    {8, "个人客户详情", [] { return std::unique_ptr<TQuerySet>(new TGeRenKeHuSet); }},
-    {10, "旅行社详情", [] { return std::unique_ptr<TQuerySet>(new TLvXingSheSet); }},
-    {28, "加盟客户详情", [] { return std::unique_ptr<TQuerySet>(new TJiaMengSet); }},
+    {3, "旅游线路详情", [] { return std::unique_ptr<TQuerySet>(new TXianLuSet); }, "TXianluListFrm"},
+    {5, "团队详情", [] { return std::unique_ptr<TQuerySet>(new TTuanDuiSet); }, "TTuanduiListFrm"},
+    {6, "单位客户详情", [] { return std::unique_ptr<TQuerySet>(new TDanWeiKeHuSet); }, "TDanWeiKeHuListFrm"},
+    {8, "个人客户详情", [] { return std::unique_ptr<TQuerySet>(new TGeRenKeHuSet); }, "TGerenKeHuListFrm"},
+    {10, "旅行社详情", [] { return std::unique_ptr<TQuerySet>(new TLvXingSheSet); }, "TLvXingSheListFrm"},
+    {28, "加盟客户详情", [] { return std::unique_ptr<TQuerySet>(new TJiaMengSet); }, "TJiaMengListFrm"},
 };
 
 TEST_F(StarterTemplatesTest, ANewDatabaseGetsAStarterTemplateForEveryListOverItsGridColumns) {
@@ -161,22 +161,6 @@ void AppendLongRow(TDataSet* Data) {
   Data->Post();
 }
 
-// The texts of the prepared pages that need more room than their box gives them: the
-// printer draws only what the box holds.
-std::vector<String> CutTexts(TfrxReport* Report) {
-  std::vector<String> cut;
-  TfrxPreviewPages* pages = Report->PreviewPages();
-  for (int p = 0; p < pages->Count(); ++p)
-    for (TfrxComponent* c : pages->GetPage(p)->AllObjects()) {
-      auto* memo = dynamic_cast<TfrxCustomMemoView*>(c);
-      if (memo == nullptr || memo->AutoWidth() || Trim(memo->Text()).empty()) continue;
-      const bool fits = memo->WordWrap() ? memo->CalcHeight() <= memo->Height() + 0.5
-                                         : memo->CalcWidth() <= memo->Width() + 0.5;
-      if (!fits) cut.push_back(TrimRight(memo->Text()));
-    }
-  return cut;
-}
-
 // Long names, long addresses and a route's programme of several lines print whole in every
 // starter template: the columns wrap their texts and the rows grow to them.
 TEST_F(StarterTemplatesTest, EveryStarterTemplatePrintsLongTextsWhole) {
@@ -191,22 +175,21 @@ TEST_F(StarterTemplatesTest, EveryStarterTemplatePrintsLongTextsWhole) {
     ASSERT_TRUE(rep.Report()->PrepareReport());
     EXPECT_EQ(CutTexts(rep.Report()), std::vector<String>{});
   };
-  for (const char* name : Lists) {
-    SCOPED_TRACE(name);
-    auto* list = dynamic_cast<TListFrm*>(OpenListWindow(name, name, false));
+  // Each list's template over the list's rows, and each record print over the rows of its
+  // table's list.
+  auto listPrintsWhole = [&](const char* Name, int Group) {
+    SCOPED_TRACE(Name);
+    auto* list = dynamic_cast<TListFrm*>(OpenListWindow(Name, Name, false));
     ASSERT_NE(list, nullptr);
     int group = -1;
-    SetShowReporter([&](const std::vector<TDataSet*>&, int Group, const TRecordOrder&) { group = Group; });
+    SetShowReporter([&](const std::vector<TDataSet*>&, int G, const TRecordOrder&) { group = G; });
     list->PrintAction1Execute(list);
-    printsWhole(group, list->Grid()->DataSet());
+    printsWhole(Group > 0 ? Group : group, list->Grid()->DataSet());
     list->Close();
     H.RunUntilIdle();
-  }
-  for (const EditorPrint& c : EditorPrints) {
-    SCOPED_TRACE(c.Title);
-    std::unique_ptr<TQuerySet> set = c.MakeSet();
-    printsWhole(c.Group, set->Query());
-  }
+  };
+  for (const char* name : Lists) listPrintsWhole(name, 0);
+  for (const EditorPrint& c : EditorPrints) listPrintsWhole(c.List, c.Group);
   FinalizeListsUnit();
 }
 

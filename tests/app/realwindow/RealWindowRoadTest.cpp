@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/data/Configer.h"
 #include "app/data/Database.h"
 #include "app/lists/ListsUnit.h"
 #include "app/lists/zrDBGrids.h"
@@ -100,7 +101,7 @@ struct TScreenShot {
 };
 
 // Runs a program with its arguments and waits for it; its exit code (-1: not started).
-int Run(const std::vector<String>& Args) {
+int RunCommand(const std::vector<String>& Args) {
   std::vector<char*> argv;
   for (const String& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -201,7 +202,7 @@ protected:
   // xdotool on our X server.
   void Xdo(std::vector<String> Args) {
     Args.insert(Args.begin(), "xdotool");
-    EXPECT_EQ(Run(Args), 0) << Args[1];
+    EXPECT_EQ(RunCommand(Args), 0) << Args[1];
   }
   // The program's window on the X server: where its screen's origin is.
   void FindWindow() {

@@ -219,8 +219,8 @@ TEST_F(DesktopTest, TheStatusBarShowsAButtonsHintWholeOnOneLine) {
     EXPECT_TRUE(bar->SimplePanel()) << c.Shown;
     EXPECT_EQ(bar->SimpleText(), c.Shown);
     // The whole text fits the bar.
-    bar->Canvas()->Font()->Assign(bar->Font());
-    EXPECT_LT(bar->Canvas()->TextWidth(c.Shown) + 8, bar->Width()) << c.Shown;
+    EXPECT_LT(CalcTextRect(bar->Font(), c.Shown, Rect(0, 0, 0, 0), DT_SINGLELINE).Width() + 8, bar->Width())
+        << c.Shown;
   }
   H.MoveTo(d->pnlQianTai1->ClientToScreen({d->pnlQianTai1->Width() - 5, d->pnlQianTai1->Height() - 5}));
   H.RunUntilIdle();

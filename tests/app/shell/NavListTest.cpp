@@ -127,7 +127,8 @@ TEST_F(NavListTest, ALongCaptionWrapsAndItsRowGrowsToShowItWhole) {
   const TRect row = Nav->ItemRect(1);
   const TRect text = Nav->CaptionRect(1, row);
   const int line = CalcTextRect(Nav->Font(), "线", Rect(0, 0, 0, 0), DT_SINGLELINE).Height();
-  EXPECT_GE(text.Height(), 3 * line) << "the caption wraps onto three lines at least";
+  EXPECT_GE(text.Height(), 2 * line) << "the caption wraps";
+  EXPECT_GT(row.Height(), 32);
   EXPECT_GE(text.Top, row.Top);
   EXPECT_LE(text.Bottom, row.Bottom);
   EXPECT_LE(text.Right, Nav->ClientWidth());

@@ -211,7 +211,7 @@ TEST_F(ProgramTest, MissingProgramsGiveAPlainNotice) {
       {"help", [&] { H.Key(VK_F1, false, true); }, "没有找到网页浏览器,无法打开帮助页"},
       {"web link", [&] { Main()->ToolsMenu1->Items(5)->Click(); },
        "没有找到网页浏览器,无法打开网页 http://www.example.com/rates"},
-      {"web site", [&] { Main()->MainMenu1->Items()->Find("帮助")->Find("浏览官方网站")->Click(); },
+      {"web site", [&] { Main()->MainMenu1->Items()->Find("帮助(&H)")->Find("浏览官方网站")->Click(); },
        "没有找到网页浏览器,无法打开网页 http://"},
   };
   std::vector<String> forms, told;

@@ -31,6 +31,7 @@
 #include "app/shell/NavList.h"
 #include "app/shell/Program.h"
 #include "app/shell/zrProj.h"
+#include "platform/gfx/PixelDC.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/Strings.h"
 #include "platform/sys/Shell.h"
@@ -166,13 +167,16 @@ protected:
     int fds[2];
     if (::pipe(fds) != 0) return false;
     const std::vector<String> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
-                                      "-fbdir", (Folder / "screen").string(), "-nolisten", "tcp"};
+                                      "-fbdir", (Folder / "screen").string(), "-nolisten", "tcp",
+                                      // gone with its last client, should this process die
+                                      "-terminate"};
     std::vector<char*> argv;
     for (const String& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const int rc = ::posix_spawnp(&Server, "Xvfb", &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -199,6 +203,18 @@ protected:
     return shot;
   }
 
+  // The X server's screen as a PNG beside the test, to look at (TRAVEL_SHOW set).
+  void SaveScreen(const String& Name) const {
+    TScreenShot shot = XScreen();
+    TPixelDC dc(std::max(shot.Width, 1), std::max(shot.Height, 1));
+    for (int y = 0; y < shot.Height; ++y)
+      for (int x = 0; x < shot.Width; ++x) {
+        unsigned p = shot.Pixels[size_t(y) * size_t(shot.Width) + size_t(x)];
+        dc.SetPixel(x, y, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+      }
+    dc.SaveToPNG(Name);
+  }
+
   // xdotool on our X server.
   void Xdo(std::vector<String> Args) {
     Args.insert(Args.begin(), "xdotool");
@@ -216,6 +232,8 @@ protected:
       (key[0] == 'X' ? Origin.X : Origin.Y) = v;
     }
     Xdo({"windowfocus", Window});
+    if (std::getenv("TRAVEL_SHOW") != nullptr)
+      std::printf("window %s at %d,%d\n", Window.c_str(), int(Origin.X), int(Origin.Y));
   }
   // A click of the X server's mouse on a point of the program's screen.
   void ClickScreen(TPoint P) {
@@ -227,6 +245,7 @@ protected:
     ClickScreen(C->ClientToScreen({C->Width() / 2, C->Height() / 2}));
   }
   void ClickMenuItem(const TMenuItem* Item) {
+    ASSERT_NE(Item, nullptr);
     TRect r;
     ASSERT_TRUE(GetMenuItemRect(Item, r)) << Item->Caption();
     ClickScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
@@ -242,7 +261,7 @@ protected:
   static TmainFrm* Main() { return dynamic_cast<TmainFrm*>(Application->MainForm()); }
   // Whether the popup of a menu-bar item shows (its first item has a place on the screen).
   static bool PopupShows(const String& BarItem) {
-    TMenuItem* item = Main()->Menu()->Items()->Find(BarItem);
+    TMenuItem* item = Main()->Menu()->Items()->Find(BarItem);  // the caption with its "(&F)"
     TRect r;
     return item != nullptr && item->Count() > 0 && GetMenuItemRect(item->Items(0), r);
   }
@@ -295,11 +314,13 @@ protected:
         if (busy || next >= Steps.size()) return;
         busy = true;
         if (Steps[next].Ready()) {
+          if (std::getenv("TRAVEL_SHOW") != nullptr) SaveScreen("step-" + std::to_string(next) + ".png");
           Steps[next].Act();
           ++next;
           since = std::chrono::steady_clock::now();
         } else if (std::chrono::steady_clock::now() - since > std::chrono::seconds(20)) {
           ADD_FAILURE() << "the program did not come to this point: " << Steps[next].What;
+          SaveScreen((Folder / "stuck.png").string());
           next = Steps.size();
           // Out of every window, as the program ends on a failure.
           for (int i = ::Screen->CustomFormCount() - 1; i >= 0; --i)
@@ -331,7 +352,9 @@ protected:
 // the way, a click on the navigation list right after Esc closed the 文件 menu opens what
 // it points at (before, the menu swallowed that click).
 TEST_F(RealWindowTest, AnOperatorAddsARouteInTheRealWindow) {
-  const String route = "Xvfb 测试线路";
+  // Typed through the X server's keyboard: Latin letters and digits (Chinese comes through
+  // an input method, which this X server has none of).
+  const String route = "Xvfb Route 36";
   TRect mainRect;
   double litAfterLogin = 0, litAtEnd = 0;
   size_t coloursAtEnd = 0;
@@ -368,10 +391,10 @@ TEST_F(RealWindowTest, AnOperatorAddsARouteInTheRealWindow) {
       {"the editor is back after the notice", [] { return ChildIs("TXianluEditFrm") && !IsModal(Screen->ActiveCustomForm()); },
        [&] {
          // 文件, Esc, then the route list's row in the navigation list.
-         ClickMenuItem(Main()->Menu()->Items()->Find("文件"));
+         ClickMenuItem(Main()->Menu()->Items()->Find("文件(&F)"));
        }},
-      {"the 文件 menu is open", [] { return MenuIsOpen() && PopupShows("文件"); }, [&] { Xdo({"key", "Escape"}); }},
-      {"Esc closed the menu's popup and left the bar hot", [] { return MenuIsOpen() && !PopupShows("文件"); },
+      {"the 文件 menu is open", [] { return MenuIsOpen() && PopupShows("文件(&F)"); }, [&] { Xdo({"key", "Escape"}); }},
+      {"Esc closed the menu's popup and left the bar hot", [] { return MenuIsOpen() && !PopupShows("文件(&F)"); },
        [&] { ClickNavRow("旅游线路"); }},
       {"one click on 旅游线路 brings the route list to the front", [] { return ChildIs("TXianluListFrm"); },
        [&] {
@@ -379,10 +402,10 @@ TEST_F(RealWindowTest, AnOperatorAddsARouteInTheRealWindow) {
          TScreenShot shot = XScreen();
          litAtEnd = shot.LitShare(mainRect);
          coloursAtEnd = shot.Colours(mainRect);
-         ClickMenuItem(Main()->Menu()->Items()->Find("文件"));
+         ClickMenuItem(Main()->Menu()->Items()->Find("文件(&F)"));
        }},
-      {"the 文件 menu is open again", [] { return MenuIsOpen() && PopupShows("文件"); },
-       [&] { ClickMenuItem(Main()->Menu()->Items()->Find("文件")->Find("退出系统")); }},
+      {"the 文件 menu is open again", [] { return MenuIsOpen() && PopupShows("文件(&F)"); },
+       [&] { ClickMenuItem(Main()->Menu()->Items()->Find("文件(&F)")->Find("退出系统")); }},
   };
   EXPECT_EQ(RunRoad(std::move(steps)), 0);
   EXPECT_GT(litAfterLogin, 0.5) << "the main window is black";

@@ -30,6 +30,9 @@ TEST_F(FixedText, CalcRect) {
       {"abcdefgh", Rect(0, 0, 30, 0), DT_WORDBREAK | DT_EDITCONTROL, Rect(0, 0, 24, 48), 48},
       // Chinese text breaks between any two characters.
       {"中文中文中", Rect(0, 0, 40, 0), DT_WORDBREAK, Rect(0, 0, 32, 48), 48},
+      // A closing mark stays with the character before it, an opening bracket with the one after.
+      {"例如：12", Rect(0, 0, 40, 0), DT_WORDBREAK, Rect(0, 0, 32, 48), 48},
+      {"中（文）", Rect(0, 0, 40, 0), DT_WORDBREAK, Rect(0, 0, 48, 32), 32},
       {"&File", Rect(0, 0, 0, 0), DT_SINGLELINE, Rect(0, 0, 32, 16), 16},
       {"&File", Rect(0, 0, 0, 0), DT_SINGLELINE | DT_NOPREFIX, Rect(0, 0, 40, 16), 16},
       {"a&&b", Rect(0, 0, 0, 0), DT_SINGLELINE, Rect(0, 0, 24, 16), 16},

@@ -1,11 +1,9 @@
 // What the roads through the list windows add to the scenario fixture: a click on a
-// column header, a double-click on a grid row, the desktop's buttons, and the hint the
-// main window's status bar shows.
+// column header, a double-click on a grid row, the desktop's buttons.
 #pragma once
 
 #include "app/lists/zrDBGrids.h"
 #include "app/shell/Desktop.h"
-#include "app/shell/MainForm.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
 #include "suite/grid/cxGridDBTableView.h"
@@ -49,12 +47,6 @@ protected:
     H.RunUntilIdle();
     Click(FindControl(desktop, Tab));
     Click(FindControl(desktop, Button));
-  }
-  // The hint the status bar shows across its width (empty while it shows its panels).
-  String StatusHint() const {
-    auto* main = dynamic_cast<TmainFrm*>(Main());
-    if (main == nullptr) return "(no main window)";
-    return main->StatusBar1->SimplePanel() ? main->StatusBar1->SimpleText() : String();
   }
   int OpenChildren() const { return Main()->MDIChildCount(); }
 };

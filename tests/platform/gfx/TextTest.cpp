@@ -313,11 +313,11 @@ TEST(RealFonts, RotatedTextGoesUp) {
 }  // namespace
 
 namespace {
-// The pixels of a text drawn on a white 200 x 24 device, in one of the one-line ways.
-std::vector<COLORREF> OneLinePixels(const String& Text, int Way) {
+// The pixels of a text drawn on a white 200 x 24 device in a face, in one of the one-line ways.
+std::vector<COLORREF> OneLinePixels(const String& Text, int Way, const char* Face) {
   TPixelDC dc(200, 24);
   TLogFont f;
-  f.FaceName = "宋体";
+  f.FaceName = Face;
   f.Height = -12;
   dc.SelectFont(f);
   dc.SetBkMode(TRANSPARENT);
@@ -342,16 +342,17 @@ std::vector<COLORREF> OneLinePixels(const String& Text, int Way) {
 }  // namespace
 
 // A line break in a text drawn on one line (a memo's text in a status bar, a hint, a grid
-// cell) shows as a blank, never as the box of a missing glyph: the text draws exactly as
-// with blanks in place of the breaks.
-TEST(RealFonts, LineBreaksOnOneLineDrawAsBlanks) {
+// cell) takes no room and draws nothing, never the box of a missing glyph, in a Latin face
+// (which lacks the glyph) as in a Chinese one: the text draws exactly as without the breaks.
+TEST(RealFonts, LineBreaksOnOneLineDrawNothing) {
   const char* ways[] = {"TextOut", "DrawText", "DrawText with ellipsis", "ExtTextOut with advances"};
-  for (int way = 0; way < 4; ++way) {
-    for (const char* text : {"Memo1: 杭州西湖\r\n三日游\r\n", "a\rb\nc"}) {
-      String blanked = text;
-      for (char& c : blanked)
-        if (c == '\r' || c == '\n') c = ' ';
-      EXPECT_EQ(OneLinePixels(text, way), OneLinePixels(blanked, way)) << ways[way] << ": " << blanked;
-    }
-  }
+  for (const char* face : {"Tahoma", "宋体"})
+    for (int way = 0; way < 4; ++way)
+      for (const char* text : {"Memo1: 杭州西湖\r\n三日游\r\n", "a\rb\nc"}) {
+        String joined;
+        for (char c : String(text))
+          if (c != '\r' && c != '\n') joined += c;
+        EXPECT_EQ(OneLinePixels(text, way, face), OneLinePixels(joined, way, face))
+            << face << ", " << ways[way] << ": " << joined;
+      }
 }

@@ -19,3 +19,10 @@ std::vector<String> CutTexts(TfrxReport* Report) {
     }
   return cut;
 }
+
+std::vector<String> PageTexts(TfrxReport* Report, int Page) {
+  std::vector<String> texts;
+  for (TfrxComponent* c : Report->PreviewPages()->GetPage(Page)->AllObjects())
+    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c)) texts.push_back(Trim(memo->Text()));
+  return texts;
+}

@@ -2,6 +2,7 @@
 // over the columns the list's grid shows.
 #include <functional>
 #include <memory>
+#include <regex>
 
 #include "app/data/MasterTables.h"
 #include "app/lists/ListFrame.h"
@@ -190,6 +191,28 @@ TEST_F(StarterTemplatesTest, EveryStarterTemplatePrintsLongTextsWhole) {
   };
   for (const char* name : Lists) listPrintsWhole(name, 0);
   for (const EditorPrint& c : EditorPrints) listPrintsWhole(c.List, c.Group);
+  FinalizeListsUnit();
+}
+
+// The page footer prints when the report ran as a Chinese desktop writes it: the date, then
+// the time on the 24-hour clock ("2013-01-19 14:44:37", not "2:44:37 PM").
+TEST_F(StarterTemplatesTest, TheFooterPrintsTheDateAndTheTimeOnATwentyFourHourClock) {
+  Exec("drop table report");
+  InitializeListsUnit();
+  PrepareDatabase();
+  auto* list = dynamic_cast<TListFrm*>(OpenListWindow("TXianluListFrm", "TXianluListFrm", false));
+  ASSERT_NE(list, nullptr);
+  TRep rep;
+  rep.AddDataSets({list->Grid()->DataSet()});
+  rep.LoadTemplate(StrToInt(Value("select Id from report where GrpId=2")));
+  ASSERT_TRUE(rep.Report()->PrepareReport());
+  std::vector<String> stamps;
+  for (const String& text : PageTexts(rep.Report(), 0))
+    if (std::regex_search(text, std::regex(R"(\d{4}-\d{2}-\d{2})"))) stamps.push_back(text);
+  ASSERT_EQ(stamps.size(), 1u);
+  EXPECT_TRUE(std::regex_match(stamps[0], std::regex(R"(\d{4}-\d{2}-\d{2} \d{1,2}:\d{2}:\d{2})"))) << stamps[0];
+  list->Close();
+  H.RunUntilIdle();
   FinalizeListsUnit();
 }
 

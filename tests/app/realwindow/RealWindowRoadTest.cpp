@@ -42,6 +42,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "suite/grid/cxGridDBTableView.h"
 #include "tests/app/CommandOutput.h"
+#include "tests/app/ProgramFolder.h"
 
 extern char** environ;
 
@@ -140,18 +141,9 @@ protected:
     if (FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed: the real-window road cannot run.";
     Folder = fs::path(::testing::TempDir()) / ("travel-realwindow-" + std::to_string(::getpid()));
     fs::remove_all(Folder);
-    fs::create_directories(Folder / "settings");
     fs::create_directories(Folder / "screen");
     if (!StartServer()) GTEST_SKIP() << "Xvfb did not start: the real-window road cannot run.";
-    // The program folder as tools/run lays it out.
-    for (const auto& entry : fs::directory_iterator(fs::path(TRAVEL_DIST))) {
-      const String name = entry.path().filename().string();
-      if (name == "travel" || name == "cfg.ini" || name == "settings" || entry.path().extension() == ".mdb") continue;
-      fs::copy(entry.path(), Folder / name, fs::copy_options::recursive);
-    }
-    fs::copy_file(fs::path(TRAVEL_SOURCE_DIR) / "app/resources/cfg.ini", Folder / "cfg.ini");
-    SetProgramFileName((Folder / "travel").string());
-    SetRegistryFolder((Folder / "settings").string());
+    LayOutProgramFolder(Folder);
   }
   void TearDown() override {
     SetProgramFileName("");

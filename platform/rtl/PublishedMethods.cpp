@@ -21,19 +21,19 @@ struct TMethodTables {
   std::vector<std::unique_ptr<TMethodTable>> Retired;
 };
 
-TMethodTables& Tables() {
+TMethodTables& MethodTables() {
   static TMethodTables tables;
   return tables;
 }
 
-const TMethodTable& GetTable(TClass Class) {
+const TMethodTable& GetMethodTable(TClass Class) {
   static const TMethodTable empty;
   if (Class == nullptr) return empty;
-  TMethodTables& t = Tables();
+  TMethodTables& t = MethodTables();
   std::lock_guard lock(t.Mutex);
   if (auto found = t.Tables.find(Class); found != t.Tables.end()) return *found->second;
   auto table = std::make_unique<TMethodTable>();
-  table->List = GetTable(Class->Parent).List;
+  table->List = GetMethodTable(Class->Parent).List;
   if (auto proc = t.Procs.find(Class); proc != t.Procs.end()) {
     TMethodListBuilder builder(Class, table->Own);
     proc->second(builder);
@@ -69,7 +69,7 @@ void TMethodListBuilder::Add(const char* Name, std::function<void(TObject*, TObj
 }
 
 bool RegisterPublishedMethods(TClass Class, TPublishMethodsProc Proc) {
-  TMethodTables& t = Tables();
+  TMethodTables& t = MethodTables();
   std::lock_guard lock(t.Mutex);
   t.Procs[Class] = Proc;
   for (auto& entry : t.Tables) t.Retired.push_back(std::move(entry.second));
@@ -77,7 +77,7 @@ bool RegisterPublishedMethods(TClass Class, TPublishMethodsProc Proc) {
   return true;
 }
 
-const std::vector<PMethodInfo>& GetMethodInfos(TClass Class) { return GetTable(Class).List; }
+const std::vector<PMethodInfo>& GetMethodInfos(TClass Class) { return GetMethodTable(Class).List; }
 
 PMethodInfo FindPublishedMethod(TClass Class, std::string_view Name) {
   for (PMethodInfo m : GetMethodInfos(Class))

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/RecordingDC.h"
@@ -164,8 +165,15 @@ protected:
       if (!cupsGetDestMediaByIndex(c.Http, FDest, info, i, flags, &size)) continue;
       AddMedia(c.Http, info, size, next);
     }
+    // The destination's own default paper first: libcups's default media falls back to
+    // the locale's paper when the printer's default has margins of its own.
+    const TPrinterPaper* own = nullptr;
+    if (ipp_attribute_t* m = cupsFindDestDefault(c.Http, FDest, info, "media"))
+      if (const char* name = ippGetString(m, 0, nullptr)) own = FindMedia(name);
     cups_size_t def{};
-    if (cupsGetDestMediaDefault(c.Http, FDest, info, flags, &def)) {
+    if (own) {
+      FDefault.PaperSize = own->Number;
+    } else if (cupsGetDestMediaDefault(c.Http, FDest, info, flags, &def)) {
       const TPrinterPaper* p = FindMedia(def.media);
       if (!p) p = &AddMedia(c.Http, info, def, next);
       FDefault.PaperSize = p->Number;

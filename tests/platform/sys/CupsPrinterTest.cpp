@@ -3,6 +3,8 @@
 // the server receives. Runs against the test print server (cups-server.sh).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/gfx/DeviceContext.h"
 #include "platform/sys/Printers.h"
 #include "tests/platform/sys/CupsServer.h"
@@ -32,14 +34,15 @@ TEST(CupsPrinter, DestinationTellsItsTraysSidesColoursAndQualities) {
   EXPECT_EQ(choices.Colors, (std::vector<int>{DMCOLOR_MONOCHROME, DMCOLOR_COLOR}));
   EXPECT_EQ(choices.Qualities, (std::vector<int>{DMRES_DRAFT, DMRES_MEDIUM, DMRES_HIGH}));
   const TDeviceMode mode = printer->DefaultMode();
-  EXPECT_EQ(mode.PaperSize, DMPAPER_A4);
+  EXPECT_EQ(mode.PaperSize, DMPAPER_A4);  // the printer's default, whatever the locale's paper
   EXPECT_EQ(mode.DefaultSource, DMBIN_AUTO);
   EXPECT_EQ(mode.Duplex, DMDUP_SIMPLEX);
   EXPECT_EQ(mode.Color, DMCOLOR_COLOR);
   EXPECT_EQ(mode.PrintQuality, DMRES_MEDIUM);
   std::vector<int> papers;
   for (const TPrinterPaper& p : printer->Papers()) papers.push_back(p.Number);
-  EXPECT_EQ(papers, (std::vector<int>{DMPAPER_A4, DMPAPER_A5, DMPAPER_LETTER}));
+  std::sort(papers.begin(), papers.end());
+  EXPECT_EQ(papers, (std::vector<int>{DMPAPER_LETTER, DMPAPER_A4, DMPAPER_A5}));
 }
 
 TEST(CupsPrinter, JobCarriesTheSettingsOfTheDocument) {

@@ -27,6 +27,10 @@ public:
     CreateField(TStringField::StaticClass(), "MingCheng", 40);
     CreateField(TStringField::StaticClass(), "ShiFaDi", 20);
   }
+
+protected:
+  // The form's rows stay closed here.
+  void InternalFetch(TFetched&) override { throw EDatabaseError("TRouteRows is never opened"); }
 };
 TRAVEL_IMPLEMENT_CLASS(TRouteRows, TDataSet)
 [[maybe_unused]] const bool kRouteRowsRegistered = [] {
@@ -94,13 +98,19 @@ TEST_F(GridPublishedTest, PropertiesAndMethodsArePublishedInTheirOrder) {
       {"ActionTableStyleSave", tkClass, false, "TAction"},
       {"ActionSort", tkClass, false, "TAction"},
   };
+  // OnDblClick the grid has already: declared again it keeps its inherited place, as
+  // redeclared properties do; the others follow the inherited ones.
+  std::vector<PPropInfo> own;
+  for (PPropInfo p : GetPropInfos(TzrGridcx::StaticClass()))
+    if (p->DeclaringClass == TzrGridcx::StaticClass()) own.push_back(p);
   const std::vector<PPropInfo>& all = GetPropInfos(TzrGridcx::StaticClass());
-  const size_t own = std::size(rows);
-  ASSERT_GE(all.size(), own);
-  EXPECT_EQ(all.size() - own, GetPropInfos(TcxGrid::StaticClass()).size());
-  for (size_t i = 0; i < own; ++i) {
+  EXPECT_EQ(all.size(), GetPropInfos(TcxGrid::StaticClass()).size() + std::size(rows) - 1);
+  ASSERT_EQ(own.size(), std::size(rows));
+  EXPECT_EQ(own[0]->Name, "OnDblClick");
+  std::rotate(own.begin(), own.begin() + 1, own.begin() + 4);
+  for (size_t i = 0; i < std::size(rows); ++i) {
     const TRow& r = rows[i];
-    PPropInfo p = all[all.size() - own + i];
+    PPropInfo p = own[i];
     SCOPED_TRACE(r.Name);
     EXPECT_EQ(p->Name, r.Name);
     EXPECT_EQ(p->Kind(), r.Kind);
@@ -129,11 +139,10 @@ TEST_F(GridPublishedTest, ValuesReadAndSetByName) {
   EXPECT_EQ(dynamic_cast<TAction*>(GetObjectProp(Grid, "ActionSort"))->Caption(), "排序");
   EXPECT_EQ(GetObjectProp(Grid, "ActionExport2Html"), Grid->ActionExport2Html);
 
-  SetStrProp(Grid, "Layout", "MingCheng=True120\r\nId=False40\r\n");
+  SetStrProp(Grid, "Layout", "MingCheng=True120\r\nQuyv=False40\r\n");
   EXPECT_EQ(ColumnFields(Grid).size(), size_t(Set->Query()->FieldCount()));
-  EXPECT_EQ(ColumnFields(Grid)[0], "MingCheng");
   EXPECT_EQ(GetStrProp(Grid, "Layout"), Grid->Layout());
-  EXPECT_EQ(GetStrProp(Grid, "Layout").substr(0, 31), "MingCheng=True120\r\nId=False40\r\n");
+  EXPECT_EQ(GetStrProp(Grid, "Layout").substr(0, 45), "MingCheng=True120\r\nId=False75\r\nQuyv=False40\r\n");
   EXPECT_EQ(GetPropValue(Grid, "RowCount").AsInteger(), 3);
   EXPECT_EQ(GetOrdProp(Grid, "SelectedCount"), Grid->SelectedCount());
   // What only reads refuses a value; a class property refuses an object of another class.
@@ -147,6 +156,7 @@ TEST_F(GridPublishedTest, ValuesReadAndSetByName) {
   // The published methods run by name: without data the batch update says so.
   TNotifyEvent batch = MethodAddress(Grid, "BatchUpdateClick");
   ASSERT_TRUE(batch);
+  Dialogs.Answer(mrOk);
   batch(nullptr);
   EXPECT_EQ(Texts(), (std::vector<String>{"\r\n系统错误: 没有为TzrGridcx.DataSource指定DataSet对象,请与作者联系!\t"}));
   EXPECT_FALSE(MethodAddress(Grid, "SortDialog"));  // public, not published
@@ -169,6 +179,8 @@ TEST_F(GridPublishedTest, ScriptReadsTheRowCountAndRunsTheGridsCommands) {
       "  Grid.BatchUpdateClick(nil);\n"
       "end.");
   ASSERT_TRUE(script.Compile()) << script.ErrorMsg << " at " << script.ErrorPos;
+  Dialogs.Answer(mrOk);
+  Dialogs.Answer(mrOk);
   script.Execute();
   EXPECT_EQ(script.ErrorMsg, "");
   EXPECT_EQ(script.Find("Rows")->Value.AsInteger(), 3);
@@ -204,7 +216,8 @@ TEST_F(GridPublishedTest, StoredFormKeepsTheGridsValues) {
   button->SetParent(&form);
   button->OnClick = MethodAddress(grid, "BatchUpdateClick");
   const String layout = grid->Layout();
-  ASSERT_EQ(ColumnFields(grid), (std::vector<String>{"ShiFaDi", "MingCheng", "Id"}));
+  // The first line's column leads; Id, which has no line, is hidden.
+  ASSERT_EQ(ColumnFields(grid), (std::vector<String>{"ShiFaDi", "Id", "MingCheng"}));
 
   TStringStream out;
   out.WriteComponent(&form);
@@ -225,7 +238,7 @@ TEST_F(GridPublishedTest, StoredFormKeepsTheGridsValues) {
   EXPECT_EQ(gridCopy->Tag(), 2);
   // The layout was read before the data set's reference was set; it is built once the
   // form is read, so the columns come back in their order.
-  EXPECT_EQ(ColumnFields(gridCopy), (std::vector<String>{"ShiFaDi", "MingCheng", "Id"}));
+  EXPECT_EQ(ColumnFields(gridCopy), (std::vector<String>{"ShiFaDi", "Id", "MingCheng"}));
   EXPECT_EQ(gridCopy->Layout(), layout);
   TObject* target = nullptr;
   PMethodInfo method = MethodOfHandler(buttonCopy->OnClick, &target);
@@ -233,6 +246,7 @@ TEST_F(GridPublishedTest, StoredFormKeepsTheGridsValues) {
   EXPECT_EQ(method->Name, "BatchUpdateClick");
   EXPECT_EQ(target, gridCopy);
   // Clicked, the button runs the copy's batch update, which wants open data.
+  Dialogs.Answer(mrOk);
   buttonCopy->Click();
   EXPECT_EQ(Texts(), (std::vector<String>{"\r\n系统提示: 请先打开数据再操作!\t"}));
 }

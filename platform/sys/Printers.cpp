@@ -322,7 +322,8 @@ private:
     if (p.Number == 0 || PaperOf(p.Number)) p.Number = Next++;
     const char* local = cupsLocalizeDestMedia(Http, FDest, Info, CUPS_MEDIA_FLAGS_DEFAULT, &Size);
     const TStandardPaper* std = FindStandardPaper(p.Number);
-    p.Name = local && *local ? local : std ? std->Name : p.Media;
+    // A standard paper keeps the name the program's paper lists give it.
+    p.Name = std ? std->Name : local && *local ? local : p.Media;
     FPapers.push_back(p);
     return FPapers.back();
   }

@@ -39,10 +39,11 @@ TEST(CupsPrinter, DestinationTellsItsTraysSidesColoursAndQualities) {
   EXPECT_EQ(mode.Duplex, DMDUP_SIMPLEX);
   EXPECT_EQ(mode.Color, DMCOLOR_COLOR);
   EXPECT_EQ(mode.PrintQuality, DMRES_MEDIUM);
-  std::vector<int> papers;
-  for (const TPrinterPaper& p : printer->Papers()) papers.push_back(p.Number);
+  std::vector<std::pair<int, String>> papers;
+  for (const TPrinterPaper& p : printer->Papers()) papers.emplace_back(p.Number, p.Name);
   std::sort(papers.begin(), papers.end());
-  EXPECT_EQ(papers, (std::vector<int>{DMPAPER_LETTER, DMPAPER_A4, DMPAPER_A5}));
+  EXPECT_EQ(papers, (std::vector<std::pair<int, String>>{
+                        {DMPAPER_LETTER, "Letter"}, {DMPAPER_A4, "A4"}, {DMPAPER_A5, "A5"}}));
 }
 
 TEST(CupsPrinter, JobCarriesTheSettingsOfTheDocument) {

@@ -109,7 +109,7 @@ TEST_F(PrinterPropertiesTest, ChosenTrayWinsOverThePagesBinUntilTheDocumentEnds)
   H.Then([&] {
     TfrxPrintDialog* print = PrintDialog();
     ASSERT_NE(print, nullptr);
-    H.Then([&] {
+    H.Then([&, print] {
       TForm* props = Shown(caption);
       ASSERT_NE(props, nullptr);
       shown = true;
@@ -123,6 +123,7 @@ TEST_F(PrinterPropertiesTest, ChosenTrayWinsOverThePagesBinUntilTheDocumentEnds)
       EXPECT_EQ(Items(source), (std::vector<String>{"自动选择", "纸盒 1", "纸盒 2", "手动进纸"}));
       EXPECT_EQ(Chosen(source), "自动选择");
       EXPECT_EQ(Items(paper).size(), 3u);
+      EXPECT_EQ(Chosen(paper), "A4");
       EXPECT_EQ(Items(sides), (std::vector<String>{"单面打印", "双面打印 (长边翻转)", "双面打印 (短边翻转)"}));
       EXPECT_EQ(Chosen(sides), "单面打印");
       EXPECT_EQ(Items(color), (std::vector<String>{"黑白", "彩色"}));
@@ -134,14 +135,16 @@ TEST_F(PrinterPropertiesTest, ChosenTrayWinsOverThePagesBinUntilTheDocumentEnds)
       Pick(sides, "双面打印 (长边翻转)");
       Pick(color, "黑白");
       Pick(quality, "高质量");
-      H.RunUntilIdle();
       H.SaveScreen(::testing::TempDir() + "printer-properties.png");
+      H.Then([&, print] {
+        // Back in the print dialog, the tray chosen is the printer's bin.
+        EXPECT_EQ(Shown(caption), nullptr);
+        EXPECT_EQ(Printer->Bin(), DMBIN_USER + 1);
+        ClickOn(print->OkB);
+      });
       ClickOn(Button(props, "确定"));
     });
     ClickOn(print->PropButton);
-    // Back in the print dialog, the tray chosen is the printer's bin.
-    EXPECT_EQ(Printer->Bin(), DMBIN_USER + 1);
-    ClickOn(print->OkB);
   });
   ASSERT_TRUE(PrintAs("属性 纸盒二", true));
   EXPECT_TRUE(shown);

@@ -13,7 +13,7 @@
 #include "platform/rtl/Streams.h"
 #include "script/fs_iinterpreter.h"
 #include "suite/grid/cxGridDBTableView.h"
-#include "tests/app/lists/EditorTestSupport.h"
+#include "tests/app/lists/RouteGridTest.h"
 
 namespace {
 
@@ -38,32 +38,21 @@ TRAVEL_IMPLEMENT_CLASS(TRouteRows, TDataSet)
   return true;
 }();
 
-class GridPublishedTest : public EditorTest {
+class GridPublishedTest : public RouteGridTest {
 protected:
   void SetUp() override {
-    EditorTest::SetUp();
+    RouteGridTest::SetUp();
     Exec("insert into xianlu (Id, MingCheng, ShiFaDi) values (1, '海南五日游', '北京')");
     Exec("insert into xianlu (Id, MingCheng, ShiFaDi) values (2, '桂林三日游', '上海')");
     Exec("insert into xianlu (Id, MingCheng, ShiFaDi) values (3, '云南七日游', '广州')");
-    Set = std::make_unique<TXianLuSet>();
-    Grid = new TzrGridcx(Main.get());
-    Grid->AfterConstruction();
-    Grid->SetTag(2);
-    TXianLuWhere where;
-    Set->Query(where);
-  }
-  void TearDown() override {
-    delete Grid;
-    Set.reset();
-    EditorTest::TearDown();
+    Requery();
+    Grid->SetDataSet(nullptr);
   }
   std::vector<String> ColumnFields(TzrGridcx* G) const {
     std::vector<String> out;
     for (int i = 0; i < G->View()->ColumnCount(); ++i) out.push_back(G->View()->Columns(i)->DataBinding()->FieldName());
     return out;
   }
-  std::unique_ptr<TXianLuSet> Set;
-  TzrGridcx* Grid = nullptr;
 };
 
 }  // namespace

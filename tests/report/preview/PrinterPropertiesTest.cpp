@@ -5,16 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/ui/Forms.h"
-#include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
-#include "report/model/frxBands.h"
-#include "report/model/frxCustomBases.h"
-#include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxPrinter.h"
-#include "report/model/frxViews.h"
-#include "report/preview/frxPrintDialog.h"
 #include "tests/platform/sys/CupsServer.h"
+#include "tests/report/preview/PrintRunSupport.h"
 
 using namespace travel::test;
 
@@ -33,20 +28,10 @@ protected:
     ASSERT_NE(Printer, nullptr);
 
     // Two pages that ask for the manual feed, first and others alike.
-    auto* page = new TfrxReportPage(&Report);
-    page->SetName("Page1");
+    TfrxReportPage* page = AddRowsPage(Report, 2, 300, "行程单 [Line#]");
     page->SetPaperSize(9);
     page->SetBin(DMBIN_MANUAL);
     page->SetBinOtherPages(DMBIN_MANUAL);
-    auto* band = new TfrxMasterData(page);
-    band->SetName("MasterData1");
-    band->SetBounds(0, 0, 700, 900);
-    band->SetRowCount(2);
-    auto* memo = new TfrxMemoView(band);
-    memo->SetName("Memo1");
-    memo->SetBounds(0, 0, 300, 20);
-    memo->Memo()->SetText("行程单 [Line#]");
-    Report.EngineOptions()->SilentMode = true;
     ASSERT_TRUE(Report.PrepareReport());
     ASSERT_EQ(Report.PreviewPages()->Count(), 2);
   }
@@ -61,19 +46,14 @@ protected:
         return f;
     return nullptr;
   }
-  static TfrxPrintDialog* PrintDialog() {
-    for (int i = 0; i < Screen->FormCount(); ++i)
-      if (auto* d = dynamic_cast<TfrxPrintDialog*>(Screen->Forms(i)); d != nullptr && d->Visible()) return d;
-    return nullptr;
-  }
   static std::vector<String> Items(TComboBox* Box) {
     std::vector<String> items;
     for (int i = 0; i < Box->Items()->Count(); ++i) items.push_back(Box->Items()->Strings(i));
     return items;
   }
   static String Chosen(TComboBox* Box) { return Box->ItemIndex() >= 0 ? Box->Items()->Strings(Box->ItemIndex()) : ""; }
-  void ClickOn(TControl* Control) { H.Click(Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2})); }
-  // Opens the list and clicks the item, as the user picks it.
+  void ClickOn(TControl* Control) { ClickMiddle(H, Control); }
+  // Chooses the item as the keyboard does: the box focused, its index set, its change told.
   void Pick(TComboBox* Box, const String& Item) {
     const int index = Box->Items()->IndexOf(Item);
     ASSERT_GE(index, 0) << Item;
@@ -107,7 +87,7 @@ TEST_F(PrinterPropertiesTest, ChosenTrayWinsOverThePagesBinUntilTheDocumentEnds)
   const String caption = String(kCupsPrinter) + " 属性";
   bool shown = false;
   H.Then([&] {
-    TfrxPrintDialog* print = PrintDialog();
+    TfrxPrintDialog* print = ShownPrintDialog();
     ASSERT_NE(print, nullptr);
     H.Then([&, print] {
       TForm* props = Shown(caption);

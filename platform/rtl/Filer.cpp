@@ -1017,7 +1017,7 @@ void TReader::BindMethod(TObject* Instance, const TPropInfo* Info, const String&
     method = Name.substr(dot + 1);
   }
   TNotifyEvent handler = MethodAddress(owner, method);
-  // A name that no published method answers to is a damaged stream, as in the original.
+  // A name that no published method answers to means a damaged stream.
   if (!handler) InvalidPropertyValue();
   try {
     SetMethodProp(Instance, Info, std::any(handler));

@@ -10,6 +10,7 @@
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "script/fs_ievents.h"
@@ -334,6 +335,19 @@ TfsClassVariable::TfsClassVariable(TClass AClassRef, const String& AAncestor, Tf
       Script(AScript) {
   AddParam(std::make_unique<TfsParamItem>(String(), fvtVariant, String(), true, false));
   AddPublishedProperties();
+  AddPublishedMethods();
+}
+
+void TfsClassVariable::AddPublishedMethods() {
+  // The handlers the class publishes by name are methods of the sender to scripts.
+  for (PMethodInfo method : GetMethodInfos(ClassRef)) {
+    DeclareMethod("procedure " + method->Name + "(Sender: TObject)",
+                  [method](TObject* Instance, TClass, const String&, std::vector<Variant>& Params) {
+                    if (Instance == nullptr) RaiseNilObject(method->Name);
+                    method->Call(Instance, Params.empty() ? nullptr : VarToObject(Params[0]));
+                    return Variant(0);
+                  });
+  }
 }
 
 void TfsClassVariable::AddPublishedProperties() {

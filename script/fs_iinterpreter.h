@@ -239,6 +239,7 @@ public:
 
 private:
   void AddPublishedProperties();
+  void AddPublishedMethods();
   TfsCustomHelper* AddMember(std::unique_ptr<TfsCustomHelper> Member);
   std::vector<std::unique_ptr<TfsCustomHelper>> FMembers;
 };

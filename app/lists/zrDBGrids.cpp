@@ -1,6 +1,8 @@
 #include "app/lists/zrDBGrids.h"
 
 #include <algorithm>
+#include <map>
+#include <utility>
 
 #include "app/data/DataSets.h"
 #include "app/data/Database.h"
@@ -13,6 +15,8 @@
 #include "app/shell/Operators.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/DialogService.h"
@@ -21,9 +25,61 @@
 #include "app/shell/zrCtrls.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/ActnList.h"
+#include "script/fs_iinterpreter.h"
+#include "script/fs_iregistrar.h"
 #include "suite/grid/cxGridDBTableView.h"
 
 TRAVEL_IMPLEMENT_CLASS(TzrGridcx, TcxGrid)
+
+namespace {
+// The layout text is a wide string in a stored form.
+PTypeInfo TypeInfoWideString() {
+  static const TTypeInfo info = NamedTypeInfo(tkWString, "WideString");
+  return &info;
+}
+PTypeInfo EventType(const char* Name) {
+  static std::map<String, TTypeInfo> types;
+  auto it = types.find(Name);
+  if (it == types.end()) it = types.emplace(Name, NamedTypeInfo(tkMethod, Name)).first;
+  return &it->second;
+}
+}  // namespace
+
+TRAVEL_PUBLISHED(TzrGridcx) {
+  using G = TzrGridcx;
+  P.Property("DataSet", &G::DataSet, &G::SetDataSet);
+  P.Property("DataSource", &G::DataSource);
+  P.Property("PopupMenuZr", &G::PopupMenuZr);
+  P.Property("OnDblClick", &G::OnDblClick, &G::OnDblClick);
+  P.Property("OnSelectChanged", &G::OnSelectChanged, &G::OnSelectChanged).Type(EventType("TGridSelectEvent"));
+  P.Property("OnEditChanged", &G::OnEditChanged, &G::OnEditChanged);
+  P.Property("OnCellClick", &G::OnCellClick, &G::OnCellClick).Type(EventType("TGridCellClickEvent"));
+  P.Property("OnCellDblClick", &G::OnCellDblClick, &G::OnCellDblClick).Type(EventType("TGridCellClickEvent"));
+  P.Property("OnEditButtonClick", &G::OnEditButtonClick, &G::OnEditButtonClick)
+      .Type(EventType("TGridEditButtonClickEvent"));
+  P.Property("SelectedCount", &G::SelectedCount);
+  P.Property("RowCount", &G::RowCount);
+  P.Property("Layout", &G::Layout, &G::SetLayout).Type(TypeInfoWideString());
+  P.Property("View", &G::View);
+  P.Property("ActionExport", [](G& g) { return g.ActionExport; });
+  P.Property("ActionExport2Excel", [](G& g) { return g.ActionExport2Excel; });
+  P.Property("ActionExport2Html", [](G& g) { return g.ActionExport2Html; });
+  P.Property("ActionColVisible", [](G& g) { return g.ActionColVisible; });
+  P.Property("ActionTableStyleSave", [](G& g) { return g.ActionTableStyleSave; });
+  P.Property("ActionSort", [](G& g) { return g.ActionSort; });
+}
+
+TRAVEL_PUBLISHED_METHODS(TzrGridcx) {
+  M.Method("BatchUpdateClick", &TzrGridcx::BatchUpdateClick);
+  M.Method("ExportClick", &TzrGridcx::ExportClick);
+}
+
+namespace {
+[[maybe_unused]] const bool GridcxRegistered = [] {
+  RegisterClass(TzrGridcx::StaticClass());
+  return true;
+}();
+}  // namespace
 
 namespace {
 // The grid's view tells the grid of double-clicks on its rows through its controller,
@@ -138,11 +194,19 @@ void TzrGridcx::AfterConstruction() {
     return action;
   };
   ActionExport = make("导出", [this] { ExportClick(this); });
-  ActionSort = make("排序", [this] { SortDialog(); });
   ActionExport2Excel = make("导出到Excel文档", [this] { ExportToExcel(); });
   ActionExport2Html = make("导出到Html网页文件", [this] { ExportToHtml(); });
   ActionColVisible = make("列选择", [this] { ChooseColumns(); });
   ActionTableStyleSave = make("保存表格样式", [this] { SaveTableStyle(); });
+  ActionSort = make("排序", [this] { SortDialog(); });
+  zrRegisterGridScriptClasses();
+}
+
+void TzrGridcx::Loaded() {
+  TcxGrid::Loaded();
+  if (!FLayoutStreamed) return;
+  FLayoutStreamed = false;
+  SetLayout(std::exchange(FStreamedLayout, String()));
 }
 
 TzrGridcx::~TzrGridcx() {
@@ -241,6 +305,13 @@ TcxGridDBColumn* TzrGridcx::FindColumnByFieldName(const String& Name) const {
 }
 
 void TzrGridcx::SetLayout(const String& Text) {
+  if (ComponentState().Contains(csLoading)) {
+    // The data set of a stored form is set after every component is read; the columns
+    // are built from its fields in Loaded.
+    FStreamedLayout = Text;
+    FLayoutStreamed = true;
+    return;
+  }
   BuildColumns(Text.empty());
   if (Text.empty()) return;
   TStringList lines;
@@ -489,3 +560,29 @@ void TzrGridcx::ApplyBatchValue(TField* Field, const String& Value) {
     if (set->State() == dsEdit) set->Post();
   }
 }
+
+namespace {
+struct TGridScriptClasses {
+  TGridScriptClasses() {
+    TfsScript* s = fsGlobalUnit();
+    if (s == nullptr) return;
+    const void* saved = s->OwnerTag;
+    s->OwnerTag = this;
+    // The grid's commands are actions: scripts run them as the menus do.
+    if (s->FindClass("TBasicAction") == nullptr) {
+      fsreg::TRegistrar<TBasicAction> action(s, "TComponent");
+      action.Method("function Execute: Boolean", [](TBasicAction* I, fsreg::P&) { return Variant(I->Execute()); });
+    }
+    if (s->FindClass("TAction") == nullptr) {
+      fsreg::TRegistrar<TAction> action(s, "TBasicAction");
+    }
+    fsreg::TRegistrar<TzrGridcx> grid(s, "TWinControl");
+    s->OwnerTag = saved;
+  }
+  ~TGridScriptClasses() {
+    if (TfsScript* s = fsGlobalUnit()) s->RemoveItemsOf(this);
+  }
+};
+}  // namespace
+
+void zrRegisterGridScriptClasses() { static TGridScriptClasses classes; }

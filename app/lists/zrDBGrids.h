@@ -33,6 +33,9 @@ public:
   ~TzrGridcx() override;
   // Builds the view, its level, the data source, the popup menu and the actions.
   void AfterConstruction() override;
+  // Read from a stored form: the layout read is applied now, against the data set the
+  // form's reference gave (references are set only once every component is read).
+  void Loaded() override;
 
   TAction* ActionExport = nullptr;
   TAction* ActionSort = nullptr;
@@ -122,4 +125,12 @@ private:
   TcxGridDBTableView* FView = nullptr;
   TDataSource* FDataSource = nullptr;
   TzrPopupMenu* FPopupMenuZr = nullptr;
+  // The layout a reader gave while loading, until Loaded.
+  String FStreamedLayout;
+  bool FLayoutStreamed = false;
 };
+
+// Makes the grid and its actions known to scripts (once; the grid does it when the first
+// one is made): the published properties by name, the published methods as methods, and
+// Execute on the actions.
+void zrRegisterGridScriptClasses();

@@ -9,6 +9,7 @@
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 
@@ -290,7 +291,11 @@ void TWriter::WriteComponent(TComponent* Component) {
 
 void TWriter::WriteProperties(TPersistent* Instance) {
   for (PPropInfo info : GetPropInfos(Instance->ClassType())) {
-    if (info->Kind() == tkMethod || !IsStoredProp(Instance, info)) continue;
+    if (info->Kind() == tkMethod) {
+      WriteMethodProperty(Instance, info);
+      continue;
+    }
+    if (!IsStoredProp(Instance, info)) continue;
     // What the reader could not set back is not written (sub-objects are set in place).
     if (!info->Writable() && info->Kind() != tkClass) continue;
     WriteProperty(Instance, info);
@@ -299,6 +304,28 @@ void TWriter::WriteProperties(TPersistent* Instance) {
 }
 
 void TWriter::WritePropName(const String& Name) { WriteStr(FPropPath + Name); }
+
+void TWriter::WriteMethodProperty(TPersistent* Instance, const TPropInfo* Info) {
+  // Only a handler that is a published method can be stored: by its name when it is the
+  // root's, by "Component.Method" when it is a named component's of the root. Any other
+  // handler has no name a reader could find again.
+  const std::any handler = GetMethodProp(Instance, Info);
+  const auto* notify = std::any_cast<TNotifyEvent>(&handler);
+  if (notify == nullptr || !*notify) return;
+  TObject* self = nullptr;
+  PMethodInfo method = MethodOfHandler(*notify, &self);
+  if (method == nullptr || FRoot == nullptr) return;
+  String name;
+  if (self == FRoot) {
+    name = method->Name;
+  } else {
+    auto* component = dynamic_cast<TComponent*>(self);
+    if (component == nullptr || component->Owner() != FRoot || component->Name().empty()) return;
+    name = component->Name() + "." + method->Name;
+  }
+  WritePropName(Info->Name);
+  WriteIdent(name);
+}
 
 void TWriter::WriteProperty(TPersistent* Instance, const TPropInfo* Info) {
   if (IsDefaultPropValue(Instance, Info)) return;
@@ -806,9 +833,14 @@ void TReader::ReadPropValue(TPersistent* Instance, const TPropInfo* Info) {
         }
         break;
       case tkMethod:
-        // Handlers are not stored by name here: only "none" can be read.
-        if (ReadValue() != vaNil) InvalidPropertyValue();
-        SetMethodProp(Instance, Info, std::any());
+        // A handler is stored as the name of a published method of the root, or of one of
+        // its components ("Grid.ExportClick"); it is bound once every component is read.
+        if (NextValue() == vaNil) {
+          ReadValue();
+          SetMethodProp(Instance, Info, std::any());
+        } else {
+          FFixups.push_back({TObjectRef(Instance), Info, ReadIdent(), true});
+        }
         break;
       default: InvalidPropertyValue();
     }
@@ -977,10 +1009,32 @@ TComponent* TReader::ReadRootComponent(TComponent* Root) {
   return result;
 }
 
+void TReader::BindMethod(TObject* Instance, const TPropInfo* Info, const String& Name) {
+  TObject* owner = FRoot;
+  String method = Name;
+  if (auto dot = Name.find('.'); dot != String::npos && FRoot != nullptr) {
+    owner = FRoot->FindComponent(Name.substr(0, dot));
+    method = Name.substr(dot + 1);
+  }
+  TNotifyEvent handler = MethodAddress(owner, method);
+  // A name that no published method answers to means a damaged stream.
+  if (!handler) InvalidPropertyValue();
+  try {
+    SetMethodProp(Instance, Info, std::any(handler));
+  } catch (const EPropertyError& e) {
+    // An event of another shape than a click handler cannot take it.
+    throw EReadError(e.Message());
+  }
+}
+
 void TReader::ResolveFixups() {
   for (const TFixup& fixup : FFixups) {
     TObject* instance = fixup.Instance.Get();
     if (instance == nullptr) continue;
+    if (fixup.Method) {
+      BindMethod(instance, fixup.Info, fixup.Name);
+      continue;
+    }
     TComponent* target = nullptr;
     if (FRoot != nullptr) target = SameText(fixup.Name, FRoot->Name()) ? FRoot : FRoot->FindComponent(fixup.Name);
     // A reference that names no component of the root stays unset, as before reading.

@@ -21,7 +21,9 @@
 // Writing follows the published-property tables (Properties.h): a property is written
 // only when stored and not at its default; a sub-object's properties appear under
 // "Property.SubProperty"; a collection as vaCollection; a component held by another
-// component's property as the referenced component's name (vaIdent); the properties a
+// component's property as the referenced component's name (vaIdent); an event bound to a
+// published method (PublishedMethods.h) as the method's name, "Component.Method" for one of
+// a component of the root (vaIdent; other handlers are not stored); the properties a
 // class defines itself through DefineProperties under the same prefix. Texts are written
 // as vaString (ASCII up to 255 bytes), vaLString (longer ASCII) or vaUTF8String (other
 // text); vaString and vaLString read with bytes above 127 come from the double-byte code
@@ -159,6 +161,8 @@ public:
 
 private:
   void WriteProperty(TPersistent* Instance, const TPropInfo* Info);
+  // An event bound to a published method, by the method's name.
+  void WriteMethodProperty(TPersistent* Instance, const TPropInfo* Info);
   void WritePropName(const String& Name);
   void WriteBytes(const void* Data, Int64 Count);
 
@@ -225,7 +229,9 @@ private:
     TObjectRef Instance;
     const TPropInfo* Info;
     String Name;
+    bool Method = false;  // an event bound by the name of a published method
   };
+  void BindMethod(TObject* Instance, const TPropInfo* Info, const String& Name);
   void ReadPropValue(TPersistent* Instance, const TPropInfo* Info);
   // The optional flags byte before a component's class name.
   TFilerFlags ReadPrefix();

@@ -1,6 +1,9 @@
 #include "platform/sys/PrintDialogs.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
@@ -215,5 +218,73 @@ bool TPrinterSetupDialog::Execute() {
   if (int p = papers->ItemIndex(); p >= 0) mode.PaperSize = int(reinterpret_cast<intptr_t>(papers->Items()->Objects(p)));
   mode.Orientation = landscape->Checked() ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   Printer()->SetDeviceMode(mode);
+  return true;
+}
+
+namespace {
+
+// A list of the printer's choices: each item's object is its number; the item of Value
+// chosen. A value the list lacks (a custom paper) chooses nothing, so that OK keeps it.
+// Greyed when there is nothing to choose.
+TComboBox* AddChoice(TForm* Form, int Y, const String& Caption, const String& Name,
+                     const std::vector<std::pair<int, String>>& Items, int Value) {
+  auto* box = AddDialogControl<TComboBox>(Form, Bounds(112, Y, 220, 21));
+  box->SetName(Name);
+  box->SetStyle(csDropDownList);
+  AddDialogLabel(Form, 8, Y + 4, Caption, box);
+  int chosen = -1;
+  for (const auto& [number, text] : Items) {
+    int index = box->Items()->AddObject(text, reinterpret_cast<TObject*>(static_cast<intptr_t>(number)));
+    if (number == Value) chosen = index;
+  }
+  box->SetItemIndex(chosen);
+  box->SetEnabled(Items.size() > 1);
+  return box;
+}
+
+int ChosenNumber(TComboBox* Box, int Otherwise) {
+  int i = Box->ItemIndex();
+  return i >= 0 ? int(reinterpret_cast<intptr_t>(Box->Items()->Objects(i))) : Otherwise;
+}
+
+String SidesName(int Duplex) {
+  return Duplex == DMDUP_VERTICAL ? "双面打印 (长边翻转)" : Duplex == DMDUP_HORIZONTAL ? "双面打印 (短边翻转)" : "单面打印";
+}
+String ColorName(int Color) { return Color == DMCOLOR_MONOCHROME ? "黑白" : "彩色"; }
+String QualityName(int Quality) {
+  return Quality == DMRES_DRAFT || Quality == DMRES_LOW ? "草稿" : Quality == DMRES_HIGH ? "高质量" : "标准";
+}
+
+}  // namespace
+
+bool ShowPrinterProperties(TPrinterDevice& Printer, TDeviceMode& Mode) {
+  auto form = CreateDialogForm(Printer.Name() + " 属性", 344, 196);
+  std::vector<std::pair<int, String>> sources, papers, sides, colors, qualities;
+  for (const TPrinterBin& b : Printer.Bins()) sources.emplace_back(b.Number, b.Name);
+  for (const TPrinterPaper& p : Printer.Papers()) papers.emplace_back(p.Number, p.Name);
+  const TPrinterChoices& choices = Printer.Choices();
+  for (int d : choices.Sides) sides.emplace_back(d, SidesName(d));
+  for (int c : choices.Colors) colors.emplace_back(c, ColorName(c));
+  for (int q : choices.Qualities) qualities.emplace_back(q, QualityName(q));
+  // Without a choice the list shows what the printer does.
+  if (sides.empty()) sides.emplace_back(Mode.Duplex, SidesName(Mode.Duplex));
+  if (colors.empty()) colors.emplace_back(Mode.Color, ColorName(Mode.Color));
+  if (qualities.empty()) qualities.emplace_back(Mode.PrintQuality, QualityName(Mode.PrintQuality));
+
+  TComboBox* source = AddChoice(form.get(), 10, "纸张来源(&S):", "SourceCB", sources, Mode.DefaultSource);
+  TComboBox* paper = AddChoice(form.get(), 40, "纸张(&Z):", "PaperCB", papers, Mode.PaperSize);
+  TComboBox* side = AddChoice(form.get(), 70, "双面打印(&D):", "SidesCB", sides, Mode.Duplex);
+  TComboBox* color = AddChoice(form.get(), 100, "颜色(&C):", "ColorCB", colors, Mode.Color);
+  TComboBox* quality = AddChoice(form.get(), 130, "打印质量(&Q):", "QualityCB", qualities, Mode.PrintQuality);
+  TButton* ok = AddDialogButtons(form.get(), 156, 164, "确定", false);
+  ok->SetModalResult(mrOk);
+  form->SetActiveControl(source);
+  if (form->ShowModal() != mrOk) return false;
+
+  Mode.DefaultSource = ChosenNumber(source, Mode.DefaultSource);
+  Mode.PaperSize = ChosenNumber(paper, Mode.PaperSize);
+  Mode.Duplex = ChosenNumber(side, Mode.Duplex);
+  Mode.Color = ChosenNumber(color, Mode.Color);
+  Mode.PrintQuality = ChosenNumber(quality, Mode.PrintQuality);
   return true;
 }

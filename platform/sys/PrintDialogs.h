@@ -1,7 +1,7 @@
 // The print dialog and the printer setup dialog of the class library, drawn as modal windows
 // over the printers of Printers.h. Both act on Printer(): the chosen printer, copies, paper and
 // orientation are set there when the user confirms. Without printers they say so and return
-// false.
+// false. Beside them, the printer's own properties dialog over a device mode.
 #pragma once
 
 #include "platform/rtl/Properties.h"
@@ -67,3 +67,13 @@ public:
   // Lets the user choose the printer, the paper and the orientation.
   bool Execute() override;
 };
+
+class TPrinterDevice;
+struct TDeviceMode;
+
+// The printer's properties dialog, "<printer> 属性": its own paper sources (trays), papers,
+// sides, colour modes and print qualities, as the print system reports them, with the
+// settings of Mode chosen. A choice the printer does not offer is shown greyed. On OK the
+// choices are written into Mode and true is returned; Cancel leaves Mode as it was.
+// There is no vendor dialog of a driver here: this dialog is what a printer offers.
+bool ShowPrinterProperties(TPrinterDevice& Printer, TDeviceMode& Mode);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/RecordingDC.h"
@@ -164,8 +165,15 @@ protected:
       if (!cupsGetDestMediaByIndex(c.Http, FDest, info, i, flags, &size)) continue;
       AddMedia(c.Http, info, size, next);
     }
+    // The destination's own default paper first: libcups's default media falls back to
+    // the locale's paper when the printer's default has margins of its own.
+    const TPrinterPaper* own = nullptr;
+    if (ipp_attribute_t* m = cupsFindDestDefault(c.Http, FDest, info, "media"))
+      if (const char* name = ippGetString(m, 0, nullptr)) own = FindMedia(name);
     cups_size_t def{};
-    if (cupsGetDestMediaDefault(c.Http, FDest, info, flags, &def)) {
+    if (own) {
+      FDefault.PaperSize = own->Number;
+    } else if (cupsGetDestMediaDefault(c.Http, FDest, info, flags, &def)) {
       const TPrinterPaper* p = FindMedia(def.media);
       if (!p) p = &AddMedia(c.Http, info, def, next);
       FDefault.PaperSize = p->Number;
@@ -182,27 +190,32 @@ protected:
         FDpiY = y;
       }
     }
-    FBins.push_back({DMBIN_AUTO, "自动选择", ""});
+    FBins.push_back({DMBIN_AUTO, BinNameOfSource("auto"), ""});
     int user = DMBIN_USER;
     if (ipp_attribute_t* sources = cupsFindDestSupported(c.Http, FDest, info, "media-source")) {
-      for (int i = 0; i < ippGetCount(sources); ++i) {
+      for (int i = 0; i < ippGetCount(sources) && i < 256; ++i) {
         const char* s = ippGetString(sources, i, nullptr);
-        if (!s || std::strcmp(s, "auto") == 0) continue;
+        if (!s || !*s || std::strcmp(s, "auto") == 0) continue;
         int n = BinNumberOfSource(s);
         if (n == 0 || std::any_of(FBins.begin(), FBins.end(), [n](const TPrinterBin& b) { return b.Number == n; }))
           n = user++;
-        FBins.push_back({n, s, s});
+        String name = BinNameOfSource(s);
+        if (name == s) {
+          // A source of its own: the printer may have a name for it.
+          const char* local = cupsLocalizeDestValue(c.Http, FDest, info, "media-source", s);
+          if (local && *local) name = local;
+        }
+        FBins.push_back({n, name, s});
       }
     }
+    LoadChoices(c.Http, info);
     if (ipp_attribute_t* src = cupsFindDestDefault(c.Http, FDest, info, "media-source"))
       if (const char* s = ippGetString(src, 0, nullptr))
         for (const TPrinterBin& b : FBins)
           if (b.Source == s) FDefault.DefaultSource = b.Number;
     if (ipp_attribute_t* sides = cupsFindDestDefault(c.Http, FDest, info, "sides"))
       if (const char* s = ippGetString(sides, 0, nullptr))
-        FDefault.Duplex = std::strcmp(s, "two-sided-long-edge") == 0    ? DMDUP_VERTICAL
-                          : std::strcmp(s, "two-sided-short-edge") == 0 ? DMDUP_HORIZONTAL
-                                                                        : DMDUP_SIMPLEX;
+        if (int d = DuplexOfSides(s)) FDefault.Duplex = d;
     cupsFreeDestInfo(info);
   }
 
@@ -227,6 +240,12 @@ protected:
     for (const TPrinterBin& b : Bins())
       if (b.Number == Mode.DefaultSource && !b.Source.empty())
         n = cupsAddOption("media-source", b.Source.c_str(), n, &options);
+    // Colour and quality only go to a printer that offers the choice.
+    const TPrinterChoices& choices = Choices();
+    if (std::find(choices.Colors.begin(), choices.Colors.end(), Mode.Color) != choices.Colors.end())
+      n = cupsAddOption("print-color-mode", Mode.Color == DMCOLOR_MONOCHROME ? "monochrome" : "color", n, &options);
+    if (std::find(choices.Qualities.begin(), choices.Qualities.end(), Mode.PrintQuality) != choices.Qualities.end())
+      n = cupsAddOption("print-quality", std::to_string(IppQualityOf(Mode.PrintQuality)).c_str(), n, &options);
     int job = cupsPrintFile2(c.Http, FDest->name, SpoolFile.c_str(), Title.c_str(), n, options);
     cupsFreeOptions(n, options);
     if (job == 0) throw EPrinter("打印机 \"" + Name() + "\" 拒绝了打印作业: " + cupsLastErrorString());
@@ -234,6 +253,52 @@ protected:
 
 private:
   cups_dest_t* FDest = nullptr;
+
+  // The sides, colour modes and qualities the destination offers, and its defaults.
+  void LoadChoices(http_t* Http, cups_dinfo_t* Info) {
+    auto keywords = [&](const char* Attr, auto&& Add) {
+      if (ipp_attribute_t* a = cupsFindDestSupported(Http, FDest, Info, Attr))
+        for (int i = 0; i < ippGetCount(a) && i < 64; ++i)
+          if (const char* k = ippGetString(a, i, nullptr)) Add(String(k));
+    };
+    auto addOnce = [](std::vector<int>& List, int Value) {
+      if (Value != 0 && std::find(List.begin(), List.end(), Value) == List.end()) List.push_back(Value);
+    };
+    keywords("sides", [&](const String& k) { addOnce(FChoices.Sides, DuplexOfSides(k)); });
+    keywords("print-color-mode", [&](const String& k) {
+      addOnce(FChoices.Colors, k == "monochrome" || k == "process-monochrome" ? DMCOLOR_MONOCHROME
+                               : k == "color" || k == "process-color"         ? DMCOLOR_COLOR
+                                                                               : 0);
+    });
+    if (ipp_attribute_t* a = cupsFindDestSupported(Http, FDest, Info, "print-quality"))
+      for (int i = 0; i < ippGetCount(a) && i < 8; ++i) addOnce(FChoices.Qualities, QualityOfIpp(ippGetInteger(a, i)));
+    // A single choice is no choice.
+    for (std::vector<int>* list : {&FChoices.Sides, &FChoices.Colors, &FChoices.Qualities})
+      if (list->size() < 2) list->clear();
+    if (ipp_attribute_t* d = cupsFindDestDefault(Http, FDest, Info, "print-color-mode"))
+      if (const char* k = ippGetString(d, 0, nullptr))
+        FDefault.Color = std::strstr(k, "monochrome") ? DMCOLOR_MONOCHROME : DMCOLOR_COLOR;
+    if (ipp_attribute_t* d = cupsFindDestDefault(Http, FDest, Info, "print-quality")) {
+      // The default comes as a keyword or as the enumeration's number.
+      int q = ippGetValueTag(d) == IPP_TAG_ENUM ? QualityOfIpp(ippGetInteger(d, 0)) : 0;
+      if (const char* k = q == 0 ? ippGetString(d, 0, nullptr) : nullptr)
+        q = std::strcmp(k, "draft") == 0 ? DMRES_DRAFT : std::strcmp(k, "high") == 0 ? DMRES_HIGH : DMRES_MEDIUM;
+      if (q != 0) FDefault.PrintQuality = q;
+    }
+  }
+  static int DuplexOfSides(const String& Sides) {
+    return Sides == "two-sided-long-edge"    ? DMDUP_VERTICAL
+           : Sides == "two-sided-short-edge" ? DMDUP_HORIZONTAL
+           : Sides == "one-sided"            ? DMDUP_SIMPLEX
+                                             : 0;
+  }
+  // IPP print-quality: 3 draft, 4 normal, 5 high.
+  static int QualityOfIpp(int Value) {
+    return Value == 3 ? DMRES_DRAFT : Value == 4 ? DMRES_MEDIUM : Value == 5 ? DMRES_HIGH : 0;
+  }
+  static int IppQualityOf(int Quality) {
+    return Quality == DMRES_DRAFT || Quality == DMRES_LOW ? 3 : Quality == DMRES_HIGH ? 5 : 4;
+  }
 
   const TPrinterPaper* FindMedia(const char* Media) const {
     for (const TPrinterPaper& p : FPapers)
@@ -257,7 +322,8 @@ private:
     if (p.Number == 0 || PaperOf(p.Number)) p.Number = Next++;
     const char* local = cupsLocalizeDestMedia(Http, FDest, Info, CUPS_MEDIA_FLAGS_DEFAULT, &Size);
     const TStandardPaper* std = FindStandardPaper(p.Number);
-    p.Name = local && *local ? local : std ? std->Name : p.Media;
+    // A standard paper keeps the name the program's paper lists give it.
+    p.Name = std ? std->Name : local && *local ? local : p.Media;
     FPapers.push_back(p);
     return FPapers.back();
   }
@@ -328,6 +394,30 @@ int BinNumberOfSource(const String& Source) {
   return 0;
 }
 
+String BinNameOfSource(const String& Source) {
+  struct TName {
+    const char* Source;
+    const char* Name;
+  };
+  static constexpr TName names[] = {
+      {"auto", "自动选择"},        {"manual", "手动进纸"},     {"main", "主纸盒"},
+      {"top", "上层纸盒"},         {"upper", "上层纸盒"},      {"middle", "中层纸盒"},
+      {"bottom", "下层纸盒"},      {"lower", "下层纸盒"},      {"by-pass-tray", "多用途纸盒"},
+      {"envelope", "信封"},        {"large-capacity", "大容量纸盒"}, {"tractor", "连续纸"},
+      {"side", "侧面纸盒"},        {"rear", "后部进纸"},       {"photo", "相片纸盒"},
+  };
+  for (const TName& n : names)
+    if (Source == n.Source) return n.Name;
+  // "tray-1" … "tray-20" and "roll-1" … as CUPS names a printer's numbered trays and rolls.
+  for (const auto& [prefix, name] : {std::pair<const char*, const char*>{"tray-", "纸盒 "}, {"roll-", "卷纸 "}}) {
+    const String p = prefix;
+    if (Source.size() > p.size() && Source.compare(0, p.size(), p) == 0 &&
+        Source.find_first_not_of("0123456789", p.size()) == String::npos)
+      return name + Source.substr(p.size());
+  }
+  return Source;
+}
+
 // ---- printers
 
 TPrinterDevice::TPrinterDevice(String Name, String Location) : FName(std::move(Name)), FLocation(std::move(Location)) {}
@@ -376,6 +466,11 @@ const std::vector<TPrinterPaper>& TPrinterDevice::Papers() {
 const std::vector<TPrinterBin>& TPrinterDevice::Bins() {
   EnsureLoaded();
   return FBins;
+}
+
+const TPrinterChoices& TPrinterDevice::Choices() {
+  EnsureLoaded();
+  return FChoices;
 }
 
 const TPrinterPaper* TPrinterDevice::FindPaper(int Number) {

@@ -44,8 +44,10 @@ enum : int {
 };
 enum : int { DMORIENT_PORTRAIT = 1, DMORIENT_LANDSCAPE = 2 };
 enum : int { DMDUP_SIMPLEX = 1, DMDUP_VERTICAL = 2, DMDUP_HORIZONTAL = 3 };
+enum : int { DMCOLOR_MONOCHROME = 1, DMCOLOR_COLOR = 2 };
+enum : int { DMRES_DRAFT = -1, DMRES_LOW = -2, DMRES_MEDIUM = -3, DMRES_HIGH = -4 };
 
-// The settings of a print: paper, orientation, copies, bin and duplex.
+// The settings of a print: paper, orientation, copies, bin, duplex, colour and quality.
 struct TDeviceMode {
   int PaperSize = DMPAPER_A4;
   int PaperWidth = 0;   // DMPAPER_USER: width, tenths of mm (portrait)
@@ -55,7 +57,18 @@ struct TDeviceMode {
   bool Collate = false;
   int DefaultSource = DMBIN_AUTO;
   int Duplex = DMDUP_SIMPLEX;
+  int Color = DMCOLOR_COLOR;
+  int PrintQuality = DMRES_MEDIUM;
   bool operator==(const TDeviceMode&) const = default;
+};
+
+// What a printer lets the user choose beyond papers and bins: the sides (DMDUP_*), colour
+// modes (DMCOLOR_*) and print qualities (DMRES_*) it offers, each in the printer's order.
+// An empty list means the printer has no such choice.
+struct TPrinterChoices {
+  std::vector<int> Sides;
+  std::vector<int> Colors;
+  std::vector<int> Qualities;
 };
 
 // A paper a printer takes: its number, the name shown to the user, the printer's own name for
@@ -100,6 +113,9 @@ const TStandardPaper* FindStandardPaper(int Number);
 int PaperNumberOfMedia(const String& Media, int Width = 0, int Height = 0);
 // The bin number of a CUPS media source ("auto" 7, "manual" 4, "top" 1 ...); 0 when it has none.
 int BinNumberOfSource(const String& Source);
+// The name an operator sees for a CUPS media source ("tray-2" 纸盒 2, "manual" 手动进纸 ...);
+// a source of no known kind keeps the printer's own name.
+String BinNameOfSource(const String& Source);
 
 class TPrintDocument;
 class TRawPrintDocument;
@@ -121,6 +137,7 @@ public:
   // Every paper the printer takes (at least one), and every bin; the automatic bin first.
   const std::vector<TPrinterPaper>& Papers();
   const std::vector<TPrinterBin>& Bins();
+  const TPrinterChoices& Choices();
   // The paper of a number on this printer, or null.
   const TPrinterPaper* FindPaper(int Number);
   // The paper size of a device mode in tenths of mm, turned for landscape.
@@ -137,7 +154,7 @@ public:
 
 protected:
   TPrinterDevice(String Name, String Location);
-  // Fills FDpiX/FDpiY, FPapers, FBins and FDefault (called once, under the lock).
+  // Fills FDpiX/FDpiY, FPapers, FBins, FChoices and FDefault (called once, under the lock).
   virtual void Load() = 0;
   // Delivers a finished document (a PDF file, or the raw bytes) to the printer; raises
   // EPrinter when the printer refuses it.
@@ -151,6 +168,7 @@ protected:
   int FDpiX = 600, FDpiY = 600;
   std::vector<TPrinterPaper> FPapers;
   std::vector<TPrinterBin> FBins;
+  TPrinterChoices FChoices;
   TDeviceMode FDefault;
 
 private:

@@ -5,6 +5,7 @@
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/rtl/Strings.h"
+#include "platform/sys/PrintDialogs.h"
 #include "platform/sys/Printers.h"
 #include "report/model/frxRes.h"
 
@@ -196,6 +197,16 @@ void TfrxPrinter::ApplyPrintSettings(int APaperSize, double APaperWidth, double 
   UpdateGeometry();
   FPaper = APaperSize;
   FOrientation = AOrientation;
+}
+
+void TfrxPrinter::ShowPropertiesDialog() {
+  Init();
+  if (!FMode) return;
+  TDeviceMode mode = *FMode;
+  if (!ShowPrinterProperties(*FDevice, mode)) return;
+  *FMode = mode;
+  FBin = mode.DefaultSource;
+  UpdateGeometry();
 }
 
 void TfrxPrinter::BeginDoc() {

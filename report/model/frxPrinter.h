@@ -166,8 +166,10 @@ public:
                          TPrinterOrientation AOrientation) override;
   void ApplyPrintSettings(int APaperSize, double APaperWidth, double APaperHeight, TPrinterOrientation AOrientation,
                           int ABin, int ACopies, int ADuplex) override;
-  // The platform has no driver dialogs to show.
-  void ShowPropertiesDialog() override {}
+  // The printer's properties dialog over its settings: on OK they are the printer's, and
+  // the paper source chosen becomes Bin, winning over every page's bin until the document
+  // ends.
+  void ShowPropertiesDialog() override;
   TPrinterDevice* Device() const { return FDevice.get(); }
   // The settings the next page prints with.
   const TDeviceMode* DeviceMode() const { return FMode.get(); }

@@ -17,27 +17,12 @@
 #include "platform/db/DataSet.h"
 #include "platform/ui/Menus.h"
 #include "suite/grid/cxGridDBTableView.h"
-#include "tests/app/lists/EditorTestSupport.h"
+#include "tests/app/lists/RouteGridTest.h"
 
 namespace {
 
-class GridLayoutTest : public EditorTest {
+class GridLayoutTest : public RouteGridTest {
 protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    Set = std::make_unique<TXianLuSet>();
-    Grid = new TzrGridcx(Main.get());
-    Grid->AfterConstruction();
-    Grid->SetTag(2);
-    Grid->SetDataSet(Set->Query());
-    TXianLuWhere where;
-    Set->Query(where);
-  }
-  void TearDown() override {
-    delete Grid;
-    Set.reset();
-    EditorTest::TearDown();
-  }
   // The columns as "Field:v120" (v shown, h hidden), in column order.
   std::vector<String> Columns() const {
     std::vector<String> out;
@@ -52,8 +37,6 @@ protected:
     all.resize(std::min(N, all.size()));
     return all;
   }
-  std::unique_ptr<TXianLuSet> Set;
-  TzrGridcx* Grid = nullptr;
 };
 
 TEST_F(GridLayoutTest, TextShapesTheColumns) {

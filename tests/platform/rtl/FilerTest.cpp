@@ -9,6 +9,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/rtl/Streams.h"
 #include "tests/platform/rtl/ExpectMessage.h"
 
@@ -90,6 +91,13 @@ public:
   String Blob;
   int LoadedCalls = 0;
   bool WasLoadingInLoaded = false;
+  // A published handler: counts the calls and keeps the last sender.
+  int Clicks = 0;
+  TObject* LastSender = nullptr;
+  void Clicked(TObject* Sender) {
+    ++Clicks;
+    LastSender = Sender;
+  }
   TFilerBox* ParentBox = nullptr;
   std::vector<TFilerBox*> Children;
 
@@ -165,6 +173,8 @@ TRAVEL_PUBLISHED(TFilerBox) {
   P.Property("Buddy", &TFilerBox::Buddy, &TFilerBox::Buddy);
   P.Property("OnChange", &TFilerBox::OnChange, &TFilerBox::OnChange);
 }
+
+TRAVEL_PUBLISHED_METHODS(TFilerBox) { M.Method("Clicked", &TFilerBox::Clicked); }
 
 [[maybe_unused]] const bool kRegistered = [] {
   RegisterClass(TFilerBox::StaticClass());
@@ -419,6 +429,10 @@ TEST(Filer, DamagedStreamsFailWithTheLibrarysMessages) {
       {"unknown type code", head + Short("Value") + Bytes({0x7F, 0, 0}), "Invalid stream format"},
       {"unknown child class", head + Bytes({0}) + Short("TNoSuchBox") + Short("X") + Bytes({0, 0, 0}),
        "Class TNoSuchBox not found"},
+      {"event bound to no published method", head + Short("OnChange") + Bytes({vaIdent, 4}) + "Nope" + Bytes({0, 0}),
+       "Invalid property value"},
+      {"event bound to a component the root lacks",
+       head + Short("OnChange") + Bytes({vaIdent, 9}) + "X.Clicked" + Bytes({0, 0}), "Invalid property value"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
@@ -429,6 +443,67 @@ TEST(Filer, DamagedStreamsFailWithTheLibrarysMessages) {
     EXPECT_FALSE(target.ComponentState().Contains(csLoading));
     EXPECT_FALSE(target.ComponentState().Contains(csUpdating));
   }
+}
+
+// An event bound to a published method is stored by the method's name, the root's plainly
+// and a component's under the component's name, and read back bound to the same method of
+// the objects read; any other handler has no name and is left out.
+TEST(Filer, EventsBoundToPublishedMethodsAreStoredByName) {
+  TFilerBox form;
+  form.SetName("Form");
+  auto* button = new TFilerBox(&form);
+  button->SetName("Button");
+  button->SetParentComponent(&form);
+  auto* panel = new TFilerBox(&form);
+  panel->SetName("Panel");
+  panel->SetParentComponent(&form);
+  auto* loose = new TFilerBox(&form);
+  loose->SetName("Loose");
+  loose->SetParentComponent(&form);
+  button->OnChange = MethodAddress(&form, "clicked");  // names are compared without case
+  panel->OnChange = MethodAddress(button, "Clicked");
+  loose->OnChange = [](TObject*) {};
+  ASSERT_TRUE(button->OnChange);
+  EXPECT_FALSE(MethodAddress(&form, "Nope"));
+  TObject* self = nullptr;
+  ASSERT_NE(MethodOfHandler(panel->OnChange, &self), nullptr);
+  EXPECT_EQ(self, button);
+  EXPECT_EQ(MethodOfHandler(loose->OnChange), nullptr);
+
+  const String bytes = Save(&form);
+  EXPECT_NE(bytes.find(Short("OnChange") + Bytes({vaIdent, 7}) + "Clicked"), String::npos);
+  EXPECT_NE(bytes.find(Short("OnChange") + Bytes({vaIdent, 14}) + "Button.Clicked"), String::npos);
+  const auto loosePart = bytes.find(Short("Loose"));
+  ASSERT_NE(loosePart, String::npos);
+  EXPECT_EQ(bytes.find(Short("OnChange"), loosePart), String::npos);
+
+  TStringStream stream(bytes);
+  std::unique_ptr<TFilerBox> copy(static_cast<TFilerBox*>(stream.ReadComponent(nullptr)));
+  auto* buttonCopy = dynamic_cast<TFilerBox*>(copy->FindComponent("Button"));
+  auto* panelCopy = dynamic_cast<TFilerBox*>(copy->FindComponent("Panel"));
+  auto* looseCopy = dynamic_cast<TFilerBox*>(copy->FindComponent("Loose"));
+  ASSERT_TRUE(buttonCopy && panelCopy && looseCopy);
+  ASSERT_TRUE(buttonCopy->OnChange);
+  ASSERT_TRUE(panelCopy->OnChange);
+  EXPECT_FALSE(looseCopy->OnChange);
+  buttonCopy->OnChange(buttonCopy);
+  panelCopy->OnChange(panelCopy);
+  // The copies' handlers run the copies' methods, never the originals'.
+  EXPECT_EQ(copy->Clicks, 1);
+  EXPECT_EQ(copy->LastSender, buttonCopy);
+  EXPECT_EQ(buttonCopy->Clicks, 1);
+  EXPECT_EQ(buttonCopy->LastSender, panelCopy);
+  EXPECT_EQ(form.Clicks + button->Clicks, 0);
+  // Written again, the copy gives the same bytes.
+  EXPECT_EQ(Save(copy.get()), bytes);
+  // A handler whose object is gone does nothing and has no name any more.
+  TNotifyEvent orphan;
+  {
+    TFilerBox gone;
+    orphan = MethodAddress(&gone, "Clicked");
+  }
+  orphan(nullptr);
+  EXPECT_EQ(MethodOfHandler(orphan), nullptr);
 }
 
 // Lists nested deeper than any form does end in an error, not a stack overflow.

@@ -146,6 +146,17 @@ TEST(PaperTables, MediaSourcesGiveTheBinNumbers) {
   for (const TCase& c : cases) EXPECT_EQ(BinNumberOfSource(c.Source), c.Number) << c.Source;
 }
 
+TEST(PaperTables, MediaSourcesAreNamedForTheOperator) {
+  struct TCase {
+    const char* Source;
+    const char* Name;
+  } cases[] = {{"auto", "自动选择"},      {"manual", "手动进纸"},   {"top", "上层纸盒"},
+               {"large-capacity", "大容量纸盒"}, {"tray-2", "纸盒 2"}, {"tray-12", "纸盒 12"},
+               {"roll-1", "卷纸 1"},      {"tray-", "tray-"},      {"tray-2a", "tray-2a"},
+               {"disc", "disc"}};
+  for (const TCase& c : cases) EXPECT_EQ(BinNameOfSource(c.Source), c.Name) << c.Source;
+}
+
 TEST_F(PrintersTest, GeometryOfA4At600And300Dpi) {
   // The file printer: 600 dpi, a PDF page has no unprintable margins.
   EXPECT_EQ(Printer->DPIX(), 600);

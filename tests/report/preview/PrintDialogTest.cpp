@@ -8,13 +8,11 @@
 #include "platform/ui/Harness.h"
 #include "platform/ui/RangeCtrls.h"
 #include "platform/ui/StdCtrls.h"
-#include "report/model/frxBands.h"
-#include "report/model/frxCustomBases.h"
-#include "report/model/frxPages.h"
 #include "report/model/frxPreviewPages.h"
-#include "report/model/frxViews.h"
-#include "report/preview/frxPrintDialog.h"
 #include "tests/report/model/RecordingPrinter.h"
+#include "tests/report/preview/PrintRunSupport.h"
+
+using namespace travel::test;
 
 namespace {
 
@@ -28,29 +26,14 @@ protected:
 
   void SetUp() override {
     // Four pages, one row each, showing "P<n>".
-    auto* page = new TfrxReportPage(&Report);
-    page->SetName("Page1");
-    auto* band = new TfrxMasterData(page);
-    band->SetName("MasterData1");
-    band->SetBounds(0, 0, 700, 900);
-    band->SetRowCount(4);
-    auto* memo = new TfrxMemoView(band);
-    memo->SetName("Memo1");
-    memo->SetBounds(0, 0, 200, 20);
-    memo->Memo()->SetText("P[Line#]");
-    Report.EngineOptions()->SilentMode = true;
+    AddRowsPage(Report, 4, 200, "P[Line#]");
     ASSERT_TRUE(Report.PrepareReport());
     ASSERT_EQ(Report.PreviewPages()->Count(), 4);
   }
 
-  // The print dialog that shows now.
-  static TfrxPrintDialog* Dialog() {
-    for (int i = 0; i < Screen->FormCount(); ++i)
-      if (auto* d = dynamic_cast<TfrxPrintDialog*>(Screen->Forms(i)); d != nullptr && d->Visible()) return d;
-    return nullptr;
-  }
+  static TfrxPrintDialog* Dialog() { return ShownPrintDialog(); }
 
-  void ClickOn(TControl* Control) { H.Click(Control->ClientToScreen({Control->Width() / 2, Control->Height() / 2})); }
+  void ClickOn(TControl* Control) { ClickMiddle(H, Control); }
 
   // Runs the dialog over Values, lets Work act on the shown dialog, then clicks Button
   // ("OkB" or "CancelB").

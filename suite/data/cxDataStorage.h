@@ -11,6 +11,7 @@
 // is moved with memcpy.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -25,6 +26,40 @@ class TcxValueDefs;
 class TcxDataStorage;
 
 using TcxValueTypeClass = const TcxValueType*;
+
+// One record's value of one definition taken out of its buffer for a sort, so that the sort
+// compares keys side by side instead of reaching into the records for every comparison.
+// Rank orders what has no value first: a record without a buffer, then a Null value. Whole
+// numbers, floating-point numbers and texts have keys; the other types (None) are compared in
+// their records.
+enum class TcxSortKeyKind : Byte { None, Integer, Float, String };
+struct TcxSortKey {
+  union {
+    std::int64_t Integer;
+    double Float;
+    const String* Text;  // nil for a text value without holder
+  };
+  int Record;        // the record the key was taken from, for its user
+  std::int8_t Rank;  // 0 no buffer, 1 Null, 2 a value
+};
+
+// The order TcxValueDef::Compare gives the two records that keys of kind K were taken from.
+template <TcxSortKeyKind K>
+inline int cxCompareSortKeys(const TcxSortKey& A, const TcxSortKey& B) {
+  if (A.Rank != B.Rank) return A.Rank < B.Rank ? -1 : 1;
+  if (A.Rank < 2) return 0;
+  if constexpr (K == TcxSortKeyKind::Integer) {
+    return A.Integer == B.Integer ? 0 : (A.Integer < B.Integer ? -1 : 1);
+  } else if constexpr (K == TcxSortKeyKind::Float) {
+    return A.Float == B.Float ? 0 : (A.Float > B.Float ? 1 : -1);
+  } else {
+    static_assert(K == TcxSortKeyKind::String);
+    if (!A.Text) return B.Text ? -1 : 0;
+    if (!B.Text) return 1;
+    const int c = A.Text->compare(*B.Text);
+    return c == 0 ? 0 : (c < 0 ? -1 : 1);
+  }
+}
 
 class TcxValueType {
 public:
@@ -123,11 +158,20 @@ public:
   // Lays the definition out at offset o; returns the offset after it.
   int PlaceAt(int o);
 
+  // How the values of this definition are kept in sort keys.
+  TcxSortKeyKind SortKeyKind() const;
+  // The key of the value in Buffer (a record without a buffer gives none); the definition
+  // must have room and a kind of key.
+  void GetSortKey(const char* Buffer, TcxSortKey& AKey) const;
+
 private:
   friend class TcxValueDefs;
+  friend class TcxDataStorage;
   // Frees the value in the data area of a present value (a slab string goes back to its
   // store).
   void FreeValue(char* Data) const;
+  // Frees the text held at TextArea, when there is one, and clears the reference.
+  void FreeText(char* TextArea) const;
   int FBufferSize = 0;
   int FDataSize = 0;
   bool FStored = true;
@@ -278,6 +322,9 @@ public:
   std::function<void(TcxDataStorage*)> OnClearInternalRecords;
 
   virtual void LayoutDefs(TcxValueDefs* ADefs);
+  // A definition's room or text changed: the records of its list are laid out anew, every
+  // other value kept; a value or a text that loses its room is released, one that gains it
+  // starts Null and without text. The internal twin keeps texts as its definition does.
   virtual void ValueDefChanged(TcxValueDef* ADef, bool AText);
   TcxValueDefs* GetValueDefs(int Index) const;
   TcxStringSlabs* StringSlabs() { return &FStringSlabs; }

@@ -671,12 +671,102 @@ void TcxCustomDataControllerInfo::SortRecords() {
   if (FDataController->IsGridMode() || FRecordList.empty()) return;
   BeginCompare();
   try {
-    QuickSort(0, GetRecordListCount() - 1);
+    if (!SortRecordsByKeys()) QuickSort(0, GetRecordListCount() - 1);
   } catch (...) {
     EndCompare();
     throw;
   }
   EndCompare();
+}
+
+namespace {
+
+struct TSortField {
+  TcxSortKeyKind Kind;
+  int Sign;  // -1 for a descending field
+};
+
+// The order CompareRecords gives, for records whose sorting fields all compare their stored
+// values: field by field, then the controller's order of equal records. The entries hold the
+// first field's keys; AKeys the keys of every field by record.
+template <TcxSortKeyKind K>
+void SortKeys(std::vector<TcxSortKey>& AEntries, const std::vector<TSortField>& AFields,
+              const std::vector<TcxSortKey>& AKeys, TcxCustomDataController* AController) {
+  const int sign = AFields[0].Sign;
+  const size_t count = AFields.size();
+  std::sort(AEntries.begin(), AEntries.end(), [&](const TcxSortKey& A, const TcxSortKey& B) {
+    int c = cxCompareSortKeys<K>(A, B) * sign;
+    for (size_t f = 1; c == 0 && f < count; ++f) {
+      const TcxSortKey& a = AKeys[size_t(A.Record) * count + f];
+      const TcxSortKey& b = AKeys[size_t(B.Record) * count + f];
+      switch (AFields[f].Kind) {
+        case TcxSortKeyKind::Integer: c = cxCompareSortKeys<TcxSortKeyKind::Integer>(a, b); break;
+        case TcxSortKeyKind::Float: c = cxCompareSortKeys<TcxSortKeyKind::Float>(a, b); break;
+        default: c = cxCompareSortKeys<TcxSortKeyKind::String>(a, b); break;
+      }
+      c *= AFields[f].Sign;
+    }
+    if (c == 0) c = AController->CompareEqualRecords(A.Record, B.Record);
+    return c < 0;
+  });
+}
+
+}  // namespace
+
+bool TcxCustomDataControllerInfo::SortRecordsByKeys() {
+  TcxCustomDataController* dc = FDataController;
+  TcxCustomDataProvider* p = dc->Provider();
+  if (dc->OnCompare || dc->IsProviderMode() || p->EditingRecordIndexKeepLast() != cxNoRecordIndex ||
+      p->EditingRecordIndexFollowing() != cxNoRecordIndex)
+    return false;
+  std::vector<TSortField> fields;
+  std::vector<TcxValueDef*> defs;
+  for (const auto& e : FCompareInfos) {
+    if (e.Field->CompareMode() != -1) return false;
+    TcxValueDef* def = e.Field->GetStorageDef();
+    if (!def) continue;  // compares equal
+    const TcxSortKeyKind kind = def->SortKeyKind();
+    if (kind == TcxSortKeyKind::None || !def->IsStored()) return false;
+    fields.push_back({kind, e.SortOrder == soDescending ? -1 : 1});
+    defs.push_back(def);
+  }
+  if (fields.empty()) return false;
+  TcxDataStorage* store = dc->DataStorage();
+  const size_t n = FRecordList.size(), count = fields.size();
+  const int recordCount = store->GetRecordCount();
+  std::vector<TcxSortKey> keys(size_t(recordCount) * count);
+  auto take = [&](int r) {
+    const char* b = store->GetRecordBuffer(r);
+    for (size_t f = 0; f < count; ++f) {
+      TcxSortKey& k = keys[size_t(r) * count + f];
+      defs[f]->GetSortKey(b, k);
+      k.Record = r;
+      // A value that is not a number has no place in an order.
+      if (fields[f].Kind == TcxSortKeyKind::Float && k.Rank == 2 && k.Float != k.Float) return false;
+    }
+    return true;
+  };
+  // Internal records are laid out apart: the controller's comparison reaches them.
+  for (int r : FRecordList)
+    if (r < 0 || r >= recordCount) return false;
+  // The buffers lie in record order: a list that holds most records takes its keys in that
+  // order.
+  if (n * 2 >= size_t(recordCount)) {
+    for (int r = 0; r < recordCount; ++r)
+      if (!take(r)) return false;
+  } else {
+    for (int r : FRecordList)
+      if (!take(r)) return false;
+  }
+  std::vector<TcxSortKey> entries(n);
+  for (size_t pos = 0; pos < n; ++pos) entries[pos] = keys[size_t(FRecordList[pos]) * count];
+  switch (fields[0].Kind) {
+    case TcxSortKeyKind::Integer: SortKeys<TcxSortKeyKind::Integer>(entries, fields, keys, dc); break;
+    case TcxSortKeyKind::Float: SortKeys<TcxSortKeyKind::Float>(entries, fields, keys, dc); break;
+    default: SortKeys<TcxSortKeyKind::String>(entries, fields, keys, dc); break;
+  }
+  for (size_t pos = 0; pos < n; ++pos) FRecordList[pos] = entries[pos].Record;
+  return true;
 }
 
 int TcxCustomDataControllerInfo::CompareRecords(int ARecordIndex1, int ARecordIndex2) {

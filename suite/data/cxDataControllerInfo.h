@@ -348,6 +348,9 @@ private:
   void RebuildRecordList();
   void FilterRecords();
   void SortRecords();
+  // Sorts by keys taken out of the records once; false, with nothing changed, when a sorting
+  // field needs the controller's own comparison.
+  bool SortRecordsByKeys();
   void QuickSort(int L, int R);
   void BuildGroups();
   void FocusTopRowAfterSorting();

@@ -377,4 +377,7 @@ private:
   TcxSortingFieldList FTotalSortingFieldList;
   // Per total-sorting entry during a sort: the comparison cache of its field.
   std::vector<TcxDataSortInfo> FCompareInfos;
+  // The keys of the last sort, kept for the next one: sorting again reuses their memory.
+  std::vector<TcxSortKey> FSortKeys, FSortEntries;
+  std::vector<TcxTextSortKey> FTextSortKeys, FTextSortEntries;
 };

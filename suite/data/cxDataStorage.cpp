@@ -36,6 +36,7 @@ int Sign(T a, T b) {
 // Holders of the pointer-held types live outside the buffer; the data area keeps the pointer.
 // A string made in the store's slabs is marked by the lowest bit of its pointer.
 constexpr std::uintptr_t kSlabMark = 1;
+static_assert(kSlabMark == 1, "TcxValueDef::HeldText clears the same bit");
 
 template <class H>
 H* Holder(const void* data) {
@@ -508,7 +509,16 @@ bool TcxValueType::CastValue(Variant& Value) const {
 // ---------------------------------------------------------------- TcxValueDef
 
 TcxValueDef::TcxValueDef(TcxValueDefs* AValueDefs, TcxValueTypeClass AValueTypeClass)
-    : FValueDefs(AValueDefs), FValueTypeClass(AValueTypeClass) {}
+    : FValueDefs(AValueDefs), FValueTypeClass(AValueTypeClass) {
+  const TcxValueTypeClass t = AValueTypeClass;
+  if (t == TcxSmallintValueType) FKeyLoad = klInt16;
+  else if (t == TcxIntegerValueType) FKeyLoad = klInt32;
+  else if (t == TcxWordValueType) FKeyLoad = klUInt16;
+  else if (t == TcxBooleanValueType) FKeyLoad = klUInt8;
+  else if (t == TcxCurrencyValueType || t == TcxLargeIntValueType) FKeyLoad = klInt64;
+  else if (t == TcxFloatValueType || t == TcxDateTimeValueType) FKeyLoad = klDouble;
+  else if (IsStringType(t)) FKeyLoad = klText;
+}
 
 bool TcxValueDef::IsStored() const {
   return FStored || !FValueDefs->DataStorage()->StoredValuesOnly();
@@ -560,36 +570,12 @@ int TcxValueDef::PlaceAt(int o) {
 }
 
 TcxSortKeyKind TcxValueDef::SortKeyKind() const {
-  const TcxValueTypeClass t = FValueTypeClass;
-  if (t == TcxSmallintValueType || t == TcxIntegerValueType || t == TcxWordValueType || t == TcxBooleanValueType ||
-      t == TcxCurrencyValueType || t == TcxLargeIntValueType)
-    return TcxSortKeyKind::Integer;
-  if (t == TcxFloatValueType || t == TcxDateTimeValueType) return TcxSortKeyKind::Float;
-  if (IsStringType(t)) return TcxSortKeyKind::String;
-  return TcxSortKeyKind::None;
-}
-
-void TcxValueDef::GetSortKey(const char* Buffer, TcxSortKey& AKey) const {
-  AKey.Integer = 0;
-  if (!Buffer) {
-    AKey.Rank = 0;
-    return;
+  switch (FKeyLoad) {
+    case klNone: return TcxSortKeyKind::None;
+    case klDouble: return TcxSortKeyKind::Float;
+    case klText: return TcxSortKeyKind::String;
+    default: return TcxSortKeyKind::Integer;
   }
-  const char* status = Buffer + FOffset;
-  if (IsNullAt(status)) {
-    AKey.Rank = 1;
-    return;
-  }
-  AKey.Rank = 2;
-  const char* data = status + 1;
-  const TcxValueTypeClass t = FValueTypeClass;
-  if (t == TcxSmallintValueType) AKey.Integer = Load<int16_t>(data);
-  else if (t == TcxIntegerValueType) AKey.Integer = Load<int32_t>(data);
-  else if (t == TcxWordValueType) AKey.Integer = Load<uint16_t>(data);
-  else if (t == TcxBooleanValueType) AKey.Integer = Load<uint8_t>(data);
-  else if (t == TcxCurrencyValueType || t == TcxLargeIntValueType) AKey.Integer = Load<int64_t>(data);
-  else if (t == TcxFloatValueType || t == TcxDateTimeValueType) AKey.Float = Load<double>(data);
-  else if (IsStringType(t)) AKey.Text = Holder<String>(data);
 }
 
 void TcxValueDef::FreeValue(char* Data) const {

@@ -246,6 +246,11 @@ TEST(TcxCustomDataControllerSorting, EveryStoredKindSortsAsItsRecordsCompare) {
       {TcxFloatValueType, {2.5, -0.0, 0.0, Null(), -1e300, 1e-300, 2.5}},
       {TcxDateTimeValueType, {VarFromDateTime(37683.5), VarFromDateTime(-2.25), Null(), VarFromDateTime(0)}},
       {TcxStringValueType, {"客户12", "客户2", "", Null(), "客户12", "Zebra", "apple", Unwritten, String(40, 'x')}},
+      // Texts that differ only after their first sixteen bytes, or in their length there.
+      {TcxStringValueType,
+       {"abcdefghijklmnopq", "abcdefghijklmnop", "abcdefghijklmnopr", "abcdefghijklmnopq", "abcdefghijklmno",
+        String("a\0b", 3), String("a", 1), String("a\0", 2), "abcdefghijklmnop" + String(1, '\0'),
+        "abcdefghijklmnopqrstuvwxyz1", "abcdefghijklmnopqrstuvwxyz0", "\xE6\x97\x85\xE8\xA1\x8C\xE7\xA4\xBE\xE5\x9B\xA2"}},
       {TcxWideStringValueType, {"b", "a", Null(), "ab", "b"}},
   };
   for (const Case& C : Cases) {

@@ -623,3 +623,35 @@ TEST_F(ComboBoxTest, ResizingShowsTheCursorAndAnOutlineAndStaysOnTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+// A centred list wider than its editor keeps touching the editor however far its grip is
+// dragged back: its right edge stops just past the editor's left edge.
+TEST_F(ComboBoxTest, AResizedListKeepsTouchingItsEditor) {
+  Combo->SetBounds(200, 10, 150, 21);
+  for (int I = 0; I < 10; ++I)
+    Combo->Properties()->Items()->Add("A city whose name runs well past the editor's width " + std::to_string(I));
+  Combo->Properties()->SetDropDownSizeable(true);
+  Combo->Properties()->SetPopupAlignment(taCenter);
+  H.RunUntilIdle();
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomEditPopupWindow* P = Combo->PopupWindow();
+  TcxCustomEditPopupWindowViewInfo* V = P->PopupViewInfo();
+  const TRect Anchor = Combo->GetPopupOwnerBounds();
+  const int AnchorLeft = Form->ClientToScreen({Anchor.Left, 0}).X;
+  ASSERT_LT(P->BoundsRect().Left, AnchorLeft);
+  ASSERT_EQ(V->SizeGripCorner, 3);
+  const TPoint Grip = P->ClientToScreen({V->SizeGripRect.Left + 2, V->SizeGripRect.Top + 2});
+  const int Left = P->BoundsRect().Left;
+  H.Press(Grip);
+  H.MoveTo({Grip.X - 380, Grip.Y});
+  H.Release({Grip.X - 380, Grip.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(P->BoundsRect().Left, Left);
+  EXPECT_EQ(P->BoundsRect().Right, AnchorLeft + 1);
+}
+
+}  // namespace

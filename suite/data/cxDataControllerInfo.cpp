@@ -686,7 +686,6 @@ struct TSortField {
   int Sign;  // -1 for a descending field
 };
 
-
 int CompareSortKeysOf(TcxSortKeyKind AKind, const TcxSortKey& A, const TcxSortKey& B) {
   switch (AKind) {
     case TcxSortKeyKind::Integer: return cxCompareSortKeys<TcxSortKeyKind::Integer>(A, B);

@@ -491,7 +491,9 @@ void TcxCustomEditPopupWindow::MouseMove(TShiftState Shift, int X, int Y) {
   if (FSizingDY == -1) R.Top += CY;
   else if (FSizingDY == 1) R.Bottom += CY;
   int W = R.Right - R.Left, H = R.Bottom - R.Top;
-  if (!CanResize(W, H) || (W == Width() && H == Height())) return;
+  if (!CanResize(W, H)) return;
+  // Moving live, the window's size is the one shown; otherwise the outline's (below).
+  if (LiveSizing && W == Width() && H == Height()) return;
   // The edges away from the grip stay.
   R.Left = GripLeft ? Old.Right - W : Old.Left;
   R.Right = R.Left + W;

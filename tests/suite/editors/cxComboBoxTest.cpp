@@ -604,6 +604,12 @@ TEST_F(ComboBoxTest, ResizingShowsTheCursorAndAnOutlineAndStaysOnTheScreen) {
   // The outline is drawn on the screen where the new right edge will be.
   EXPECT_NE(Outline(), Under);
   if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/sizing-frame.png");
+  // Back where it started, the outline is the list's own size again.
+  H.MoveTo({Grip.X + 12, Grip.Y});
+  H.MoveTo(Grip);
+  H.RunUntilIdle();
+  EXPECT_EQ(P->SizingFrame(), Before);
+  H.MoveTo({Grip.X + 30, Grip.Y});
   H.Release({Grip.X + 30, Grip.Y});
   H.RunUntilIdle();
   EXPECT_EQ(P->BoundsRect().Right, Before.Right + 30);

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/data/Notices.h"
+#include "platform/db/ADODB.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/Registry.h"
@@ -96,18 +97,21 @@ TConfiger::TConfiger() : FIni(OpenConfigIni()) {
 TConfiger::~TConfiger() = default;
 
 void TConfiger::Save() {
+  // Every value may hold any character: each goes into the string quoted as it must be, so
+  // that a ";" or a quote in a password cannot end its item or start another.
+  const auto q = QuoteConnectionValue;
   String connStr;
   if (providerIdx == 0) {
     connStr = Format(
         "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=%s;Password=%s;Initial Catalog=%s;Data Source=%s;"
         "Use Procedure for Prepare=1;Auto Translate=True;Packet Size=4096;Workstation ID=%s;"
         "Use Encryption for Data=False;Tag with column collation when possible=False",
-        {mssqlUser, mssqlPw, mssqlDb, mssqlServer, String(WorkstationName)});
+        {q(mssqlUser), q(mssqlPw), q(mssqlDb), q(mssqlServer), String(WorkstationName)});
   } else if (providerIdx == 1) {
     connStr = Format(
         "Provider=Microsoft.Jet.OLEDB.4.0;Mode = ReadWrite;Jet OLEDB:Database Password=%s;Data Source=%s;"
         "Persist Security Info=True",
-        {jetPw, jetfile});
+        {q(jetPw), q(jetfile)});
   }
   const std::pair<const char*, String> values[] = {
       {"mssqlServer", mssqlServer},
@@ -140,7 +144,7 @@ String TConfiger::GetConnectionString() {
     String file = std::filesystem::path(ProgramFileName()).replace_extension(".mdb").string();
     return Format("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=%s;Jet OLEDB:Database Password=ferntide;"
                   "Persist Security Info=True",
-                  {file});
+                  {QuoteConnectionValue(file)});
   }
   String stored = ScrambleText(FIni->ReadString("db", "ConnStr", ""));
   return providerIdx == 0 ? WithServerPort(stored, mssqlPort) : stored;
@@ -150,16 +154,9 @@ String TConfiger::GetConnectionString() {
 // alias). Ours is told the port of cfg.ini itself, so that the file connects to the same
 // server on any workstation and for any user; a Data Source with a port keeps it.
 String WithServerPort(const String& ConnectionString, int Port) {
-  const String key = "Data Source=";
-  auto at = ConnectionString.find(key);
-  if (at == String::npos || Port <= 0) return ConnectionString;
-  auto from = at + key.size();
-  auto end = ConnectionString.find(';', from);
-  String server = ConnectionString.substr(from, end == String::npos ? String::npos : end - from);
-  if (server.empty() || server.find(',') != String::npos) return ConnectionString;
-  String out = ConnectionString;
-  out.insert(from + server.size(), "," + IntToStr(Port));
-  return out;
+  const String server = ConnectionStringValue(ConnectionString, "Data Source");
+  if (Port <= 0 || server.empty() || server.find(',') != String::npos) return ConnectionString;
+  return WithConnectionValue(ConnectionString, "Data Source", server + "," + IntToStr(Port));
 }
 
 // cfg.ini holds the server password: readable by its owner only. A file that is not there
@@ -204,8 +201,9 @@ String TConfiger::DipConnectionStringFromReply(const String& Reply) {
   }
   if (lines.size() != 5) return String();
   SetServerAlias(lines[0], lines[1], false);
+  const auto q = QuoteConnectionValue;
   return Format("Provider=SQLOLEDB.1;Data Source=%s;User ID=%s;Password=%s;Initial Catalog=%s;Persist Security Info=True",
-                {lines[0], lines[2], lines[3], lines[4]});
+                {q(lines[0]), q(lines[2]), q(lines[3]), q(lines[4])});
 }
 
 String TConfiger::ReadLastLoginId() { return OpenConfigIni()->ReadString("Login", "LastLoginId", ""); }

@@ -19,17 +19,17 @@ int OpenWith(TCustomADODataSet* ds, const String& SQL, const std::vector<TDBPara
   TADOConnection* conn = ds->Connection();
   try {
     if (conn && !conn->Connected()) conn->Open();
-  } catch (const EDatabaseConnectionLost&) {
-    throw EDatabaseConnectionLost(ConnectionLostText);
+  } catch (const EDatabaseConnectionLost& e) {
+    RaiseServerNotice(e);
   }
   ds->Close();
   setStatement(SQL);
   SetDBParams(ds->Parameters(), Params);
   try {
     ds->Open();
-  } catch (const EDatabaseConnectionLost&) {
+  } catch (const EDatabaseConnectionLost& e) {
     // Not a fault of the statement: told once, as a lost connection.
-    throw EDatabaseConnectionLost(ConnectionLostText);
+    RaiseServerNotice(e);
   } catch (const Exception& e) {
     ShowInfo("SQL语句错误,原文如下:\r\n" + SQL + "\r\n\r\n错误提示:\r\n" + e.Message());
     throw EAbort();
@@ -80,9 +80,9 @@ void TQuerySet::Refresh(TField* KeyField) {
   try {
     FQuery->Requery();
     FQuery->First();
-  } catch (const EDatabaseConnectionLost&) {
+  } catch (const EDatabaseConnectionLost& e) {
     FQuery->EnableControls();
-    throw EDatabaseConnectionLost(ConnectionLostText);
+    RaiseServerNotice(e);
   } catch (...) {
     FQuery->EnableControls();
     throw;

@@ -8,6 +8,19 @@
 TDatabase* AppDatabase = nullptr;
 TRecordSet* AppRecordSet = nullptr;
 
+String ServerNoticeText(const EDatabaseConnectionLost& E) {
+  if (dynamic_cast<const EDatabaseNoAnswer*>(&E)) return ServerNoAnswerText;
+  if (dynamic_cast<const EDatabaseRestored*>(&E)) return DatabaseRestoredText;
+  return ConnectionLostText;
+}
+
+void RaiseServerNotice(const EDatabaseConnectionLost& E) {
+  const String text = ServerNoticeText(E);
+  if (dynamic_cast<const EDatabaseNoAnswer*>(&E)) throw EDatabaseNoAnswer(text);
+  if (dynamic_cast<const EDatabaseRestored*>(&E)) throw EDatabaseRestored(text);
+  throw EDatabaseConnectionLost(text);
+}
+
 TDBParameter DBParam(const String& Name, const Variant& Value) { return TDBParameter{Name, Value}; }
 
 void SetDBParams(TParameters& Parameters, const std::vector<TDBParameter>& Params) {
@@ -59,8 +72,8 @@ int TDatabase::ExecSQL(const String& SQL, const std::vector<TDBParameter>& Param
   query.SetPrepared(true);
   try {
     return query.ExecSQL();
-  } catch (const EDatabaseConnectionLost&) {
-    throw EDatabaseConnectionLost(ConnectionLostText);
+  } catch (const EDatabaseConnectionLost& e) {
+    RaiseServerNotice(e);
   } catch (const Exception& e) {
     RaiseWithStatement(e, SQL);
   }
@@ -70,8 +83,8 @@ void TDatabase::OpenIfClosed() {
   if (FConnection->Connected()) return;
   try {
     FConnection->Open();
-  } catch (const EDatabaseConnectionLost&) {
-    throw EDatabaseConnectionLost(ConnectionLostText);
+  } catch (const EDatabaseConnectionLost& e) {
+    RaiseServerNotice(e);
   }
 }
 
@@ -90,8 +103,8 @@ int TDatabase::Execute(const String& SQL, const std::vector<TDBParameter>& Param
   SetBlobParams(command->Parameters(), Blobs);
   try {
     command->Execute();
-  } catch (const EDatabaseConnectionLost&) {
-    throw EDatabaseConnectionLost(ConnectionLostText);
+  } catch (const EDatabaseConnectionLost& e) {
+    RaiseServerNotice(e);
   } catch (const Exception& e) {
     RaiseWithStatement(e, SQL);
   }
@@ -115,15 +128,12 @@ void TDatabase::BeginWriteTrans(const String& Table) {
   }
 }
 
-// The text after "Key=" up to the next ";". The original answered an empty text for the
-// last item of a string without a closing ";"; here that item's value is answered too.
+// The value of the item Key. The original answered the text after "Key=" up to the next
+// ";" (and nothing for the last item); here a value quoted because it holds ";" or quotes
+// (a database file's path) is answered as it is meant, and so is the last item's.
 String TDatabase::ConnectionValue(const String& Key) const {
-  const String& s = FConnection->ConnectionString();
-  auto at = s.find(Key);
-  if (at == String::npos || Key.empty()) return String();
-  String rest = s.substr(std::min(s.size(), at + Key.size() + 1));
-  auto end = rest.find(';');
-  return end == String::npos ? rest : rest.substr(0, end);
+  if (Key.empty()) return String();
+  return ConnectionStringValue(FConnection->ConnectionString(), Key);
 }
 
 bool TDatabase::IsNotJet() const { return GetProvider() != "Microsoft.Jet.OLEDB.4.0"; }
@@ -131,6 +141,54 @@ bool TDatabase::IsNotJet() const { return GetProvider() != "Microsoft.Jet.OLEDB.
 String TDatabase::DateLiteral(TDateTime Date) const {
   String text = DateToIso(Date);
   return IsNotJet() ? "'" + text + "'" : "#" + text + "#";
+}
+
+namespace {
+const char* const SessionPrefix = "travel";
+}  // namespace
+
+String SessionApplicationName(const String& LoginId) {
+  String name = SessionPrefix;
+  if (LoginId.empty()) return name;
+  name += ' ';
+  const std::size_t limit = 63;
+  for (std::size_t at = 0; at < LoginId.size();) {
+    // One character: its lead byte and its continuation bytes.
+    std::size_t end = at + 1;
+    while (end < LoginId.size() && (static_cast<unsigned char>(LoginId[end]) & 0xC0) == 0x80) ++end;
+    String written;
+    for (std::size_t k = at; k < end; ++k) {
+      const auto b = static_cast<unsigned char>(LoginId[k]);
+      if (b > 0x20 && b < 0x7F && b != '%') written += static_cast<char>(b);
+      else written += String{'%', "0123456789ABCDEF"[b >> 4], "0123456789ABCDEF"[b & 15]};
+    }
+    if (name.size() + written.size() > limit) break;
+    name += written;
+    at = end;
+  }
+  return name;
+}
+
+bool IsProgramSession(const String& ApplicationName, String& LoginId) {
+  LoginId.clear();
+  const String prefix = SessionPrefix;
+  if (ApplicationName == prefix) return true;
+  if (ApplicationName.rfind(prefix + " ", 0) != 0) return false;
+  const String coded = ApplicationName.substr(prefix.size() + 1);
+  auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+  for (std::size_t i = 0; i < coded.size(); ++i) {
+    if (coded[i] == '%' && i + 2 < coded.size() && hex(coded[i + 1]) >= 0 && hex(coded[i + 2]) >= 0) {
+      LoginId += static_cast<char>(hex(coded[i + 1]) * 16 + hex(coded[i + 2]));
+      i += 2;
+    } else {
+      LoginId += coded[i];
+    }
+  }
+  return true;
+}
+
+void TDatabase::SetSessionOperator(const String& LoginId) {
+  FConnection->SetApplicationName(SessionApplicationName(LoginId));
 }
 
 void InitializeDatabaseUnit() {

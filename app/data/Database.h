@@ -8,17 +8,32 @@
 #include "platform/rtl/Types.h"
 #include "platform/rtl/Variant.h"
 
+class EDatabaseConnectionLost;
 class TADOConnection;
 class TADOCommand;
 class TParameters;
 class TStream;
 class TRecordSet;
 
-// What the operator is told when the connection to the server broke (or the server stopped
-// answering): not a fault of the program, and the next command connects again.
+// What the operator is told when the connection to the server broke: not a fault of the
+// program, and the next command connects again.
 inline constexpr const char* ConnectionLostText =
     "与数据库服务器的连接已断开.\r\n请检查网络是否畅通以及数据库服务器是否启动, 然后再执行刚才的操作; "
     "程序会自动重新连接, 不必重新启动.";
+// ... when the server did not answer in time (it is there, but hung or overloaded).
+inline constexpr const char* ServerNoAnswerText =
+    "数据库服务器没有应答.\r\n服务器在规定的时间内没有回答 (它可能已停止响应或负载过重), 刚才的操作没有完成. "
+    "请检查数据库服务器, 然后再执行刚才的操作; 程序会自动重新连接, 不必重新启动.";
+// ... when another operator restored the database from a backup: what this program shows
+// was read before, so the command was not carried out and the lists are read again.
+inline constexpr const char* DatabaseRestoredText =
+    "数据库已被其他操作员从备份恢复.\r\n刚才的操作没有执行, 列表已按恢复后的数据重新读取; "
+    "请检查正在编辑的内容, 然后再执行刚才的操作.";
+// The operator's words for a statement the server could not serve (a lost connection, no
+// answer, a restore), by its kind.
+String ServerNoticeText(const EDatabaseConnectionLost& E);
+// Raises the same kind again with those words.
+[[noreturn]] void RaiseServerNotice(const EDatabaseConnectionLost& E);
 
 // One named value of a statement.
 struct TDBParameter {
@@ -88,6 +103,10 @@ public:
     return ok;
   }
 
+  // Names this program's sessions as the server lists them (their application name), with
+  // the operator logged in: a restore on the server tells who else works on the database.
+  void SetSessionOperator(const String& LoginId);
+
   // The value of a key of the connection string ("" when the key is absent).
   String ConnectionValue(const String& Key) const;
   String GetDataSource() const { return ConnectionValue("Data Source"); }
@@ -102,6 +121,14 @@ private:
   void OpenIfClosed();
   std::unique_ptr<TADOConnection> FConnection;
 };
+
+// The application name of the program's sessions on the server: "travel", then a blank and
+// the operator's login id with every character outside printable ASCII (and "%") written as
+// %XX of its UTF-8 bytes, cut at a whole character so that it fits the server's 63 bytes.
+String SessionApplicationName(const String& LoginId);
+// Whether a session's application name is one of the program's, and its operator ("" when
+// none has logged in there yet).
+bool IsProgramSession(const String& ApplicationName, String& LoginId);
 
 // Made by InitializeDatabaseUnit, freed by FinalizeDatabaseUnit (the program's start and
 // end): the connection, and the shared scratch record set for one-off reads.

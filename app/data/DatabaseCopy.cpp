@@ -1,7 +1,9 @@
 #include "app/data/DatabaseCopy.h"
 
+#include <fcntl.h>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +15,7 @@
 
 #include "app/data/Database.h"
 #include "platform/db/ADODB.h"
+#include "platform/db/Fields.h"
 #include "platform/rtl/Format.h"
 
 namespace {
@@ -29,12 +32,18 @@ String Trimmed(String Text) {
   return Text;
 }
 
-// Writes through a temporary name beside the target and renames it into place.
+// Writes through a temporary name beside the target and renames it into place. A backup
+// holds every customer's data and the operators' password hashes: the file is made
+// readable and writable by its owner only before anything goes into it (as cfg.ini is),
+// and the rename keeps that.
 class TTempTarget {
 public:
   explicit TTempTarget(const String& FileName) : FTarget(FileName), FTemp(FileName + ".tmp") {
     std::error_code ec;
     fs::remove(FTemp, ec);
+    int fd = ::open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) Fail(Format("无法写入备份文件 %s: %s", {FTarget, String(std::strerror(errno))}));
+    ::close(fd);
   }
   ~TTempTarget() {
     std::error_code ec;
@@ -264,7 +273,17 @@ std::vector<TServerTableCopy> ReadServerBackup(const String& Content) {
 
 namespace {
 
+// The server process id of the program's own session (the restore's notice is not for it).
+String OwnSessionId(TDatabase& Db) {
+  TADOQuery q;
+  q.SetConnection(Db.Connection());
+  q.SQL()->SetText("select pg_backend_pid()");
+  q.Open();
+  return q.Fields()[0]->AsString();
+}
+
 void PgRestore(TDatabase& Db, const String& FileName) {
+  const String self = OwnSessionId(Db);
   std::ifstream in(FileName, std::ios::binary);
   if (!in) Fail(Format("备份文件 %s 不存在.", {FileName}));
   std::ostringstream content;
@@ -296,6 +315,9 @@ void PgRestore(TDatabase& Db, const String& FileName) {
                {sequence.c_str()});
       }
     }
+    // Sent with the commit: every other session of the program learns of it before its
+    // next statement.
+    PgExec(c, "select pg_notify($1, $2)", {DatabaseRestoredChannel, self.c_str()});
     PgExec(c, "commit");
   } catch (...) {
     PGresult* r = PQexec(c, "rollback");
@@ -305,6 +327,23 @@ void PgRestore(TDatabase& Db, const String& FileName) {
 }
 
 }  // namespace
+
+std::vector<TOtherSession> OtherSessions(TDatabase& Db) {
+  std::vector<TOtherSession> out;
+  if (Db.Connection()->Engine() != TSqlEngine::PostgreSQL) return out;
+  TADOQuery q;
+  q.SetConnection(Db.Connection());
+  q.SQL()->SetText("select application_name, coalesce(host(client_addr), '') from pg_stat_activity "
+                   "where datname = current_database() and pid <> pg_backend_pid() order by backend_start, pid");
+  q.Open();
+  for (q.First(); !q.Eof(); q.Next()) {
+    TOtherSession session;
+    if (!IsProgramSession(q.Fields()[0]->AsString(), session.Operator)) continue;
+    session.Workstation = q.Fields()[1]->AsString();
+    out.push_back(session);
+  }
+  return out;
+}
 
 void BackupDatabase(TDatabase& Db, const String& FileName) {
   if (Db.Connection()->Engine() == TSqlEngine::PostgreSQL) PgBackup(Db, FileName);

@@ -15,8 +15,20 @@ class TDatabase;
 void BackupDatabase(TDatabase& Db, const String& FileName);
 // Replaces the data of the connected database by the copy in FileName. Raises Exception
 // and leaves the database as it was when the file is not a backup of this system or
-// cannot be read back completely.
+// cannot be read back completely. On the server the program's other sessions learn of the
+// restore at their next statement (EDatabaseRestored).
 void RestoreDatabase(TDatabase& Db, const String& FileName);
+
+// Another session of this program on the server's database: the operator logged in there
+// ("" before the login) and the address of the computer it runs on ("" when it is the
+// server's own, through its local socket).
+struct TOtherSession {
+  String Operator;
+  String Workstation;
+};
+// The program's other sessions on the connected server database, oldest first; none on
+// the desktop database file.
+std::vector<TOtherSession> OtherSessions(TDatabase& Db);
 
 // One table of a server backup file: its name, its columns and its rows in COPY's text
 // format.

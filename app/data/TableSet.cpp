@@ -40,32 +40,82 @@ String ColumnSqlType(TColumnKind Kind, int Size, TSqlEngine Engine) {
   return "text";
 }
 
-bool TableExists(TDatabase& Db, const String& TableName) {
+namespace {
+
+// Whether the statement (with Name as its parameter :n, when it has one) finds a row.
+bool Finds(TDatabase& Db, const String& Sql, const String& Name = String()) {
   TADOQuery q;
   q.SetConnection(Db.Connection());
-  if (!Db.Connected()) Db.Connection()->Open();
-  if (Db.Connection()->Engine() == TSqlEngine::PostgreSQL)
-    q.SQL()->SetText("select 1 from information_schema.tables where table_schema = current_schema() and table_name = :n");
-  else
-    q.SQL()->SetText("select 1 from sqlite_master where type = 'table' and lower(name) = :n");
-  q.Parameters().ParamByName("n").SetValue(Variant(LowerCase(TableName)));
+  q.SQL()->SetText(Sql);
+  if (TParameter* n = q.Parameters().FindParam("n")) n->SetValue(Variant(Name));
   q.Open();
   return !q.IsEmpty();
+}
+
+bool OnServer(TDatabase& Db) {
+  if (!Db.Connected()) Db.Connection()->Open();
+  return Db.Connection()->Engine() == TSqlEngine::PostgreSQL;
+}
+
+// Whether the login may make a table (the right to create in the schema), or, with a
+// table, an index on it (which only the table's owner may).
+bool MayChangeSchema(TDatabase& Db, const String& Table) {
+  if (!OnServer(Db)) return true;
+  if (Table.empty()) return Finds(Db, "select 1 where has_schema_privilege(current_schema(), 'CREATE')");
+  return Finds(Db,
+               "select 1 from pg_catalog.pg_class c join pg_catalog.pg_namespace s on s.oid = c.relnamespace "
+               "where s.nspname = current_schema() and c.relname = :n and pg_has_role(c.relowner, 'USAGE')",
+               LowerCase(Table));
+}
+
+// The database lacks something this program needs, and the login may not make it.
+[[noreturn]] void RefuseSchemaChange(TDatabase& Db, const String& Missing) {
+  TADOQuery q;
+  q.SetConnection(Db.Connection());
+  q.SQL()->SetText("select current_user");
+  q.Open();
+  throw ESchemaChangeRefused(Format(
+      "数据库里还缺少本系统需要的%s, 而登录名 \"%s\" 没有修改数据库结构的权限, 程序无法补上.\r\n"
+      "请数据库管理员用数据库所有者的登录名启动一次本程序 (程序会自动补上), 或者授予这个登录名相应的权限.",
+      {Missing, q.Fields()[0]->AsString()}));
+}
+
+}  // namespace
+
+// Looked up in the catalogue, which lists every table whatever the login may do with it.
+bool TableExists(TDatabase& Db, const String& TableName) {
+  if (OnServer(Db))
+    return Finds(Db, "select 1 from pg_catalog.pg_tables where schemaname = current_schema() and tablename = :n",
+                 LowerCase(TableName));
+  return Finds(Db, "select 1 from sqlite_master where type = 'table' and lower(name) = :n", LowerCase(TableName));
+}
+
+bool IndexExists(TDatabase& Db, const String& IndexName) {
+  if (OnServer(Db))
+    return Finds(Db, "select 1 from pg_catalog.pg_indexes where schemaname = current_schema() and indexname = :n",
+                 LowerCase(IndexName));
+  return Finds(Db, "select 1 from sqlite_master where type = 'index' and lower(name) = :n", LowerCase(IndexName));
 }
 
 void CreateTableIfMissing(TDatabase& Db, const String& TableName,
                           const std::vector<std::pair<String, String>>& ColumnTypes) {
   if (TableExists(Db, TableName)) return;
+  if (!MayChangeSchema(Db, "")) RefuseSchemaChange(Db, "数据表 " + TableName);
   String sql = "create table " + TableName + " (";
   for (std::size_t i = 0; i < ColumnTypes.size(); ++i)
     sql += (i ? ", " : "") + ColumnTypes[i].first + " " + ColumnTypes[i].second;
   Db.ExecSQL(sql + ")");
 }
 
+// Only a missing index is made: making one (even "if not exists") needs the table's owner,
+// and a login that works on the tables need not own them.
 void CreateIndexesIfMissing(TDatabase& Db, const String& TableName, std::initializer_list<const char*> Columns) {
-  for (const char* column : Columns)
-    Db.ExecSQL(Format("create index if not exists ix_%s_%s on %s (%s)",
-                      {TableName, String(column), TableName, String(column)}));
+  for (const char* column : Columns) {
+    const String index = Format("ix_%s_%s", {TableName, String(column)});
+    if (IndexExists(Db, index)) continue;
+    if (!MayChangeSchema(Db, TableName)) RefuseSchemaChange(Db, Format("数据表 %s 的索引 %s", {TableName, index}));
+    Db.ExecSQL(Format("create index if not exists %s on %s (%s)", {index, TableName, String(column)}));
+  }
 }
 
 void AddCriterion(const TCriterionDesc& Criterion, TField* Field, TDatabase& Db, String& Condition,

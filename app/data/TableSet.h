@@ -69,10 +69,15 @@ TClass ColumnFieldClass(TColumnKind Kind);
 int ColumnFieldSize(TColumnKind Kind, int Size);
 // The column's type in a CREATE TABLE for the engine.
 String ColumnSqlType(TColumnKind Kind, int Size, TSqlEngine Engine);
-// Creates the table from its columns when the database does not have it yet.
+// Creates the table from its columns when the database does not have it yet
+// (ESchemaChangeRefused when it lacks it and the login may not make tables).
 void CreateTableIfMissing(TDatabase& Db, const String& TableName,
                           const std::vector<std::pair<String, String>>& ColumnTypes);
 bool TableExists(TDatabase& Db, const String& TableName);
+bool IndexExists(TDatabase& Db, const String& IndexName);
+// Raised when the database lacks a table or an index this program needs and the login may
+// not make it; its message says so in the operator's words.
+TRAVEL_DECLARE_EXCEPTION(ESchemaChangeRefused, Exception);
 // An index on the columns whose distinct values fill drop-down lists, or that other tables
 // refer by, made when the database lacks it: those lists and counts then read the index
 // instead of sorting the whole table.
@@ -270,10 +275,13 @@ public:
     return true;
   }
 
+  // True when the statement deleted the row. A row another operator deleted first is found
+  // by no statement: false, and the cached row goes as well, since the database no longer
+  // has it (a list would otherwise go on showing it).
   bool DeleteCurrent() {
     int rows = AppDatabase->ExecSQL("delete from " + String(FDesc.TableName) + " where Id=:Id",
                                     {DBParam("Id", IdField->AsInteger())});
-    if (rows == 1) Query()->Delete();
+    if (rows <= 1) Query()->Delete();
     return rows == 1;
   }
 

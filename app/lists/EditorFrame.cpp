@@ -229,8 +229,16 @@ void TEditorFrm::DeleteAction1Execute(TObject*) {
   String subject = SubjectText();
   String question = subject.empty() ? String("确定要撤消该记录吗?") : Format("确定要撤消 %s 吗?", {subject});
   if (MessageDlg(question, mtConfirmation, mbOKCancel) != mrOk) return;
-  if (CallDelete()) ShowEmptyRecord();
-  else ShowMessage("没有成功撤消该记录");
+  if (CallDelete()) {
+    ShowEmptyRecord();
+  } else if (RecordId() > 0 && !ReloadRecord()) {
+    // Another operator deleted it first: said so, and the record leaves the editor (the
+    // list has let its row go).
+    ShowEditorNotice("该记录已被其他操作员删除.", mtInformation);
+    ShowEmptyRecord();
+  } else {
+    ShowMessage("没有成功撤消该记录");
+  }
 }
 
 void TEditorFrm::PrevAction1Execute(TObject*) {

@@ -12,6 +12,7 @@
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
+#include "platform/rtl/DialogService.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/StdCtrls.h"
@@ -264,7 +265,8 @@ void TListFrm::DeleteAction1Execute(TObject*) {
   String subject = DeleteSubject();
   if (!CheckNotReferenced(TableName(), KeyField()->AsInteger(), subject)) return;
   if (!ConfirmDelete(subject)) return;
-  DeleteCurrentRow();
+  // No row deleted: another operator deleted it first (and the list has let it go).
+  if (!DeleteCurrentRow()) MessageDlg("\r该记录已被其他操作员删除.\t", mtInformation, TMsgDlgButtons{mbOK});
 }
 
 String TListFrm::DeleteSubject() const {
@@ -288,6 +290,11 @@ void RaiseRowNotStored() { throw Exception("这条记录已不在数据库中, �
 void TListFrm::PrintAction1Execute(TObject*) { ShowReporter({TableSet()->Query(), WhereSet()->DataSet()}, ReportGroup); }
 
 void TListFrm::RefreshAction1Execute(TObject*) { TableSet()->Refresh(KeyField()); }
+
+void TListFrm::ReadDataAgain() {
+  if (TableSet()->Query()->Active()) RefreshAction1Execute(nullptr);
+  else RunQuery();
+}
 
 void TListFrm::ExitAction1Execute(TObject*) { Close(); }
 

@@ -96,6 +96,9 @@ public:
   void miToolbar1Click(TObject* Sender);
   void miFindPanel1Click(TObject* Sender);
   void OptionAction1Execute(TObject* Sender) { (void)Sender; }
+  // After another operator's restore: the rows as they are now (as 刷新 reads them, or
+  // the search again when the one the restore stopped left the list closed).
+  void ReadDataAgain() override;
 
 protected:
   // What the table supplies.

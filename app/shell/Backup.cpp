@@ -84,13 +84,30 @@ void AutoBackup() {
     SkipAutoBackup() = false;
     return;
   }
-  try {
-    TBackupPlan plan = ReadBackupPlan();
-    TDateTime now = Now();
-    if (BackupDue(plan.TypeId, now)) BackupTo(BackupFileName(plan.BackDir, now));
-  } catch (const Exception& e) {
-    ShowInfo(e.Message());
+  // The program is closing: the notice says that no backup was made and why, and invites
+  // to no operation (there is none to repeat).
+  String why;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      TBackupPlan plan = ReadBackupPlan();
+      TDateTime now = Now();
+      if (BackupDue(plan.TypeId, now)) BackupTo(BackupFileName(plan.BackDir, now));
+      return;
+    } catch (const EDatabaseRestored&) {
+      // Another operator's restore: nothing here read the data before it; read it now.
+      why = DatabaseRestoredText;
+    } catch (const EDatabaseNoAnswer&) {
+      why = "数据库服务器没有应答.";
+      break;
+    } catch (const EDatabaseConnectionLost&) {
+      why = "与数据库服务器的连接已断开: 数据库服务器可能已经停止, 或者网络不通.";
+      break;
+    } catch (const Exception& e) {
+      why = e.Message();
+      break;
+    }
   }
+  ShowInfo("自动备份没有完成.\r\n" + why);
 }
 
 void SkipNextAutoBackup() { SkipAutoBackup() = true; }

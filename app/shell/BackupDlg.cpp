@@ -6,10 +6,12 @@
 #include <vector>
 
 #include "app/data/Database.h"
+#include "app/data/DatabaseCopy.h"
 #include "app/data/Notices.h"
 #include "app/shell/Backup.h"
 #include "app/shell/DialogLayout.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/rtl/Format.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/db/ADODB.h"
 #include "platform/ui/StdCtrls.h"
@@ -78,12 +80,21 @@ void TFrmBackup::Button3Click(TObject*) {
 }
 
 String RestoreQuestion() {
+  if (AppDatabase->Connection()->Engine() != TSqlEngine::PostgreSQL) return "\r\n您确定要进行数据恢复操作吗?\t";
   // On the server every operator works on the same data: a restore takes back what all of
-  // them entered since the backup, and what one still has open would be saved over it.
-  if (AppDatabase->Connection()->Engine() == TSqlEngine::PostgreSQL)
-    return "\r\n您确定要进行数据恢复操作吗?\r\n\r\n恢复之后, 数据库回到备份时的样子: 备份之后所有操作员"
-           "录入和修改的内容都将丢失.\r\n请先通知其他操作员退出本系统, 再进行恢复.\t";
-  return "\r\n您确定要进行数据恢复操作吗?\t";
+  // them entered since the backup, and what one still has open was read before it.
+  String question = "\r\n您确定要进行数据恢复操作吗?\r\n\r\n恢复之后, 数据库回到备份时的样子: 备份之后所有操作员"
+                    "录入和修改的内容都将丢失.";
+  const auto others = OtherSessions(*AppDatabase);
+  if (others.empty()) return question + "\r\n目前没有其他操作员连接着这个数据库.\t";
+  String names;
+  for (const auto& s : others)
+    names += (names.empty() ? "" : ", ") + (s.Operator.empty() ? String("(尚未登录)") : s.Operator) + " (" +
+             (s.Workstation.empty() ? String("服务器本机") : s.Workstation) + ")";
+  return question +
+         Format("\r\n\r\n目前还有 %d 个其他操作员连接着这个数据库: %s.\r\n请先通知其他操作员退出本系统, 再进行恢复; "
+                "没有退出的操作员在下一次操作时会得到数据已恢复的通知.\t",
+                {static_cast<int>(others.size()), names});
 }
 
 void TFrmBackup::Restore(TObject*) {

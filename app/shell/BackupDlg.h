@@ -31,7 +31,8 @@ public:
 };
 
 // The question before a restore; on the server edition it says that every operator's
-// changes since the backup are lost and asks for the others to leave the program first.
+// changes since the backup are lost, and names the operators still working on the
+// database (asking them to leave the program first) or says that there are none.
 String RestoreQuestion();
 
 // The folder picker: the folders of the current folder (".." goes up), a double-click

@@ -112,6 +112,9 @@ public:
   void SyncNavSelection();
   // The caption of its row, when registered (editors show which record they hold).
   void SetNavCaption(const String& Caption);
+  // The data changed under the window as a whole (another operator restored the database):
+  // a window that shows rows reads them again. Others show nothing read before.
+  virtual void ReadDataAgain() {}
 
 protected:
   void DoClose(TCloseAction& Action) override;

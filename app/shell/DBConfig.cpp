@@ -14,10 +14,11 @@ TRAVEL_IMPLEMENT_CLASS(TDBConfigFrm, TForm)
 
 namespace {
 
+// What each entry is to an office here; the order is the index cfg.ini stores.
 const char* const ProviderNames[ProviderCount] = {
-    "PostgreSQL",
-    "Microsoft Jet 4.0 OLE DB Provider",
-    "Zorbel Dip Provider for Sql Server",
+    "PostgreSQL 数据库服务器",
+    "本机数据库文件 (SQLite)",
+    "PostgreSQL 数据库服务器 (连接参数由DIP服务提供)",
 };
 const char* const PageNames[ProviderCount] = {"mssql", "jet4", "zrdip"};
 

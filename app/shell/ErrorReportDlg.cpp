@@ -59,8 +59,8 @@ TPubFrm::TPubFrm(TComponent* AOwner) : TComponent(AOwner) {
 void TPubFrm::ApplicationEvents1Exception(TObject*, const Exception& E) {
   if (dynamic_cast<const EAbort*>(&E) != nullptr) return;
   // Not faults of the program: a notice of what happened and what to do, no report.
-  if (dynamic_cast<const EDatabaseConnectionLost*>(&E) != nullptr) {
-    ShowInfo(ConnectionLostText);
+  if (const auto* lost = dynamic_cast<const EDatabaseConnectionLost*>(&E)) {
+    ShowInfo(ServerNoticeText(*lost));
     return;
   }
   if (dynamic_cast<const ERecordChanged*>(&E) != nullptr) {

@@ -21,6 +21,7 @@
 #include "app/shell/Splash.h"
 #include "app/shell/ToolsDlg.h"
 #include "app/shell/zrProj.h"
+#include "platform/db/ADODB.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
@@ -36,6 +37,11 @@
 #include "platform/ui/StdCtrls.h"
 
 TRAVEL_IMPLEMENT_CLASS(TmainFrm, TaFrm)
+
+namespace {
+// Posted to the main window when another operator's restore was met.
+constexpr UINT WM_DATABASE_RESTORED = WM_APP + 37;
+}  // namespace
 
 // The white band at the top: the title picture on the left, the second one on the right,
 // and the date banner beside it. A missing picture leaves its place white.
@@ -162,10 +168,25 @@ TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
     Application->ProcessMessages();
     return MDIChildCount() == 0;
   });
+  // Another operator restored the database: the command that met it tells so; once that
+  // command is over, every window reads its rows again.
+  AppDatabase->Connection()->OnDatabaseRestored = [this](TADOConnection*) {
+    PostMessage(Handle(), WM_DATABASE_RESTORED);
+  };
+}
+
+void TmainFrm::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_DATABASE_RESTORED) {
+    for (int i = MDIChildCount() - 1; i >= 0; --i)
+      if (auto* child = dynamic_cast<TBasicFrm*>(MDIChildren(i))) child->ReadDataAgain();
+    return;
+  }
+  TaFrm::Dispatch(Message);
 }
 
 TmainFrm::~TmainFrm() {
   SetCloseChildWindowsHook(nullptr);
+  if (AppDatabase != nullptr) AppDatabase->Connection()->OnDatabaseRestored = nullptr;
   SetGlobalNavList(nullptr);
 }
 

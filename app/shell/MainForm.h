@@ -52,6 +52,7 @@ public:
 protected:
   void DoShow() override;
   void DoClose(TCloseAction& Action) override;
+  void Dispatch(TMessage& Message) override;
 
 private:
   void BuildMenus();

@@ -1,6 +1,7 @@
 #include "app/shell/Operators.h"
 
 #include "app/data/Configer.h"
+#include "app/data/Database.h"
 #include "app/data/Notices.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Crypt.h"
@@ -170,5 +171,7 @@ bool TryLogin(const String& LoginId, const String& Password) {
   if (candidate.LoginId != LoginId || !candidate.CheckPassword(Password)) return false;
   AppOperator->Load(candidate.LoginId);
   TConfiger::WriteLastLoginId(candidate.LoginId);
+  // The server lists the session under the operator: a restore names who else works.
+  AppDatabase->SetSessionOperator(candidate.LoginId);
   return true;
 }

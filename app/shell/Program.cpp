@@ -9,6 +9,7 @@
 #include "app/shell/DBConfig.h"
 #include "app/shell/Links.h"
 #include "app/shell/MainForm.h"
+#include "app/shell/ServerWait.h"
 #include "app/shell/ErrorReportDlg.h"
 #include "app/shell/Settings.h"
 #include "app/shell/Splash.h"
@@ -35,6 +36,8 @@ void PrepareDatabase() {
   bool fresh = false;
   try {
     fresh = CreateTables(*AppDatabase);
+  } catch (const ESchemaChangeRefused& e) {
+    ShowInfo(e.Message());
   } catch (const Exception& e) {
     ShowInfo("创建数据表时失败,提示如下:\r\n" + e.Message());
   }
@@ -69,6 +72,7 @@ int RunProgram() {
   splash->Show();
   splash->ShowHint("正在连接数据库,请稍候...");
   ShowWaitCursorDuringStatements(AppDatabase->Connection());
+  ShowWhileWaitingForServer(AppDatabase->Connection());
   if (!ConnectDatabase()) return 0;
   splash->ShowHint("数据库连接成功,请稍候...");
   PrepareDatabase();

@@ -90,43 +90,91 @@ String TParameters::ParseSQL(const String& sql, bool doCreate) {
 // ---------------------------------------------------------------------------------------
 // Connection strings
 
-String ConnectionStringValue(const String& connectionString, const String& key) {
-  std::size_t b = 0;
-  while (b <= connectionString.size()) {
-    // One item: key=value up to the next ";" outside quotes.
-    std::size_t e = b;
-    char quote = 0;
-    while (e < connectionString.size()) {
-      char c = connectionString[e];
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        auto eq = connectionString.find('=', b);
-        if (eq != String::npos && eq < e) quote = c;
-      } else if (c == ';') {
-        break;
-      }
-      ++e;
+namespace {
+
+String TrimBlanks(String s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(s.begin());
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+  return s;
+}
+
+// One item of a connection string: where it stands, its key and its value as meant.
+struct TConnectionItem {
+  std::size_t Begin = 0, End = 0;
+  String Key, Value;
+};
+
+// The items, separated by ";". A value that starts with " or ' runs to the same quote
+// standing alone (a doubled one is one character of the value), so that it may hold ";",
+// quotes and blanks at its ends; any other value runs to the next ";" and loses the blanks
+// around it.
+std::vector<TConnectionItem> ConnectionItems(const String& s) {
+  std::vector<TConnectionItem> items;
+  std::size_t at = 0;
+  while (at < s.size()) {
+    TConnectionItem item;
+    item.Begin = at;
+    auto eq = s.find_first_of("=;", at);
+    if (eq == String::npos || s[eq] == ';') {  // an item without "=": skipped
+      at = eq == String::npos ? s.size() : eq + 1;
+      continue;
     }
-    String item = connectionString.substr(b, e - b);
-    auto eq = item.find('=');
-    if (eq != String::npos) {
-      auto trim = [](String s) {
-        while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.erase(s.begin());
-        while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-        return s;
-      };
-      String k = trim(item.substr(0, eq));
-      if (SameText(k, key)) {
-        String v = trim(item.substr(eq + 1));
-        if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
-        return v;
+    item.Key = TrimBlanks(s.substr(at, eq - at));
+    std::size_t v = eq + 1;
+    while (v < s.size() && (s[v] == ' ' || s[v] == '\t')) ++v;
+    if (v < s.size() && (s[v] == '"' || s[v] == '\'')) {
+      const char quote = s[v];
+      std::size_t p = v + 1;
+      for (; p < s.size(); ++p) {
+        if (s[p] != quote) {
+          item.Value += s[p];
+        } else if (p + 1 < s.size() && s[p + 1] == quote) {
+          item.Value += quote;
+          ++p;
+        } else {
+          break;
+        }
       }
+      auto semi = s.find(';', std::min(p + 1, s.size()));
+      at = semi == String::npos ? s.size() : semi;
+    } else {
+      auto semi = s.find(';', v);
+      at = semi == String::npos ? s.size() : semi;
+      item.Value = TrimBlanks(s.substr(v, at - v));
     }
-    if (e >= connectionString.size()) break;
-    b = e + 1;
+    item.End = at;
+    items.push_back(std::move(item));
+    if (at < s.size()) ++at;
   }
+  return items;
+}
+
+}  // namespace
+
+String ConnectionStringValue(const String& connectionString, const String& key) {
+  for (const auto& item : ConnectionItems(connectionString))
+    if (SameText(item.Key, key)) return item.Value;
   return String();
+}
+
+String QuoteConnectionValue(const String& value) {
+  const bool plain = value.find(';') == String::npos && (value.empty() || (value.front() != '"' && value.front() != '\'' &&
+                                                                          value.front() != ' ' && value.front() != '\t' &&
+                                                                          value.back() != ' ' && value.back() != '\t'));
+  if (plain) return value;
+  if (value.find('"') == String::npos) return '"' + value + '"';
+  if (value.find('\'') == String::npos) return '\'' + value + '\'';
+  String quoted = "\"";
+  for (char c : value) quoted += c == '"' ? String("\"\"") : String(1, c);
+  return quoted + '"';
+}
+
+String WithConnectionValue(const String& connectionString, const String& key, const String& value) {
+  const String item = key + "=" + QuoteConnectionValue(value);
+  for (const auto& i : ConnectionItems(connectionString))
+    if (SameText(i.Key, key)) return connectionString.substr(0, i.Begin) + item + connectionString.substr(i.End);
+  if (connectionString.empty()) return item;
+  return connectionString + (connectionString.back() == ';' ? "" : ";") + item;
 }
 
 std::unique_ptr<TDbProvider> CreateDbProvider(const String& providerName) {
@@ -175,6 +223,9 @@ void TADOConnection::Open() {
   if (FConnectionString.empty()) DatabaseError(SDb::MissingConnection, Name());
   TConnectionSettings s = Settings();
   auto provider = CreateDbProvider(s.Provider);
+  provider->OnWait = [this](int WaitedMs) {
+    if (OnWaitForServer) OnWaitForServer(this, WaitedMs);
+  };
   try {
     provider->Open(s);
   } catch (const EDatabaseConnectionLost&) {
@@ -200,7 +251,13 @@ TConnectionSettings TADOConnection::Settings() const {
   s.Password = ConnectionStringValue(FConnectionString, "Password");
   s.ConnectionTimeout = FConnectionTimeout;
   s.CommandTimeout = FCommandTimeout;
+  s.ApplicationName = FApplicationName;
   return s;
+}
+
+void TADOConnection::SetApplicationName(const String& v) {
+  FApplicationName = v;
+  if (FProvider) FProvider->SetApplicationName(v);
 }
 
 void TADOConnection::Close() {
@@ -244,6 +301,11 @@ void TADOConnection::Direct(const String& Sql) {
 void TADOConnection::OpenForStatement() {
   if (FProvider && FTransLevel == 0 && FProvider->SessionEnded()) ConnectionLost();
   Open();
+  // Between statements, not inside a transaction (which a restore waits for).
+  if (FTransLevel == 0 && FProvider->TakeRestoredNotice()) {
+    if (OnDatabaseRestored) OnDatabaseRestored(this);
+    throw EDatabaseRestored("数据库已被其他操作员从备份恢复");
+  }
 }
 
 // The provider has let the broken session go. The data sets keep their rows (a list goes

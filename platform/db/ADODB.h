@@ -97,8 +97,16 @@ private:
 };
 
 // The value of one key of a connection string ("" when absent). Keys are matched without
-// regard to case; a value may be quoted with " or ' (then it may hold ";").
+// regard to case; a value may be quoted with " or ' (then it may hold ";", blanks at its
+// ends and, doubled, the quote itself).
 String ConnectionStringValue(const String& connectionString, const String& key);
+// A value as a connection string item must carry it so that ConnectionStringValue reads
+// back exactly that value: as it is when nothing in it could end or change the item, else
+// quoted ("a;b" gives "\"a;b\"", a value holding both quotes has its " doubled).
+String QuoteConnectionValue(const String& value);
+// The connection string with the item of that key set to the value (quoted as it must
+// be), in its place; appended when the string has no such item.
+String WithConnectionValue(const String& connectionString, const String& key, const String& value);
 
 using TConnectionNotifyEvent = std::function<void(TADOConnection* Sender)>;
 
@@ -148,6 +156,18 @@ public:
   // Around every statement sent to the database (the program shows the wait cursor).
   using TExecuteEvent = std::function<void(TADOConnection* Sender, const String& CommandText)>;
   TExecuteEvent OnWillExecute, OnExecuteComplete;
+  // While a statement or the opening waits for the server: told at least four times a
+  // second with the milliseconds waited so far, and once more with -1 when that wait has
+  // ended (the program shows that it waits for the server when a wait grows long).
+  using TWaitEvent = std::function<void(TADOConnection* Sender, int WaitedMs)>;
+  TWaitEvent OnWaitForServer;
+  // Before a statement meets the notice that another program restored the database (the
+  // statement then raises EDatabaseRestored): the program reads its lists again.
+  TConnectionNotifyEvent OnDatabaseRestored;
+  // The name under which the server lists this connection's sessions (printable ASCII;
+  // "travel" unless set): for the open session and every later one.
+  const String& ApplicationName() const { return FApplicationName; }
+  void SetApplicationName(const String& v);
   // The settings the connection string gives (what Open connects with).
   TConnectionSettings Settings() const;
 
@@ -166,6 +186,7 @@ private:
   int FAppliedTimeout = -1;
   int FTransLevel = 0;
   bool FLost = false;  // the connection broke and has not been opened again since
+  String FApplicationName = TConnectionSettings().ApplicationName;
   std::vector<TCustomADODataSet*> FDataSets;
   std::vector<TADOCommand*> FCommands;
 };

@@ -45,10 +45,17 @@ using TBookmark = TBookmarkStr;
 const char* FieldTypeName(TFieldType t);
 
 // Raised when the connection to the server broke (the server stopped or restarted, the
-// network cut) or the server stopped answering within the command time-out. The
-// connection is closed then, its data sets keep their rows, and the next statement opens
-// it anew.
+// network cut). The connection is closed then, its data sets keep their rows, and the next
+// statement opens it anew. Not a fault of the statement: the two kinds below are handled
+// as this one is (a notice, the rows kept).
 TRAVEL_DECLARE_EXCEPTION(EDatabaseConnectionLost, EDatabaseError);
+// The server did not answer within the time allowed (its process hung, a cut the network
+// has not reported): the session is let go as when it broke.
+TRAVEL_DECLARE_EXCEPTION(EDatabaseNoAnswer, EDatabaseConnectionLost);
+// Another program restored the server's database from a backup since this session's last
+// statement. The statement was not sent (what it was made from is the data before the
+// restore); the connection stays open and the next statement runs.
+TRAVEL_DECLARE_EXCEPTION(EDatabaseRestored, EDatabaseConnectionLost);
 
 // Raises EDatabaseError with the message; with a component name prefixes "<name>: ".
 [[noreturn]] void DatabaseError(const String& message, const String& componentName = String());

@@ -183,12 +183,59 @@ std::vector<std::pair<String, String>> PgConnectionKeywords(const TConnectionSet
   if (!s.Password.empty()) out.emplace_back("password", s.Password);
   out.emplace_back("connect_timeout", std::to_string(s.ConnectionTimeout > 0 ? s.ConnectionTimeout : 0));
   out.emplace_back("client_encoding", "UTF8");
-  out.emplace_back("application_name", "travel");
+  out.emplace_back("application_name", s.ApplicationName);
   out.emplace_back("keepalives", "1");
   out.emplace_back("keepalives_idle", "30");
   out.emplace_back("keepalives_interval", "10");
   out.emplace_back("keepalives_count", "3");
   return out;
+}
+
+namespace {
+
+bool Has(const String& Text, const char* Part) { return Text.find(Part) != String::npos; }
+
+String Trimmed(String msg) {
+  while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
+  return msg;
+}
+
+String KeywordValue(const std::vector<std::pair<String, String>>& Keywords, const char* Key, const char* Default) {
+  for (const auto& [k, v] : Keywords)
+    if (k == Key) return v;
+  return Default;
+}
+
+}  // namespace
+
+// The driver's words are those of libpq and of the server (English unless the server is
+// set to speak another language; then no cause is recognised and its own words stand).
+String ServerConnectFailureText(const String& DriverMessage, const TConnectionSettings& Settings) {
+  const auto keywords = PgConnectionKeywords(Settings);
+  const String host = KeywordValue(keywords, "host", "localhost");
+  const String port = KeywordValue(keywords, "port", "5432");
+  const String db = KeywordValue(keywords, "dbname", "");
+  const String user = KeywordValue(keywords, "user", "");
+  const String& m = DriverMessage;
+  String cause;
+  if (Has(m, "password authentication failed") || Has(m, "FATAL:  role \"") || Has(m, "no password supplied"))
+    cause = Format("登录名或密码不正确 (登录名 \"%s\").", {user});
+  else if (Has(m, "could not translate host name"))
+    cause = Format("找不到数据库服务器 \"%s\": 这个服务器名无法解析成网络地址, 请检查服务器名是否写对.", {host});
+  else if (Has(m, "Connection refused"))
+    cause = Format("服务器 %s 的端口 %s 上没有数据库服务 (连接被拒绝): 请检查端口是否正确, 以及数据库服务器是否已经启动.",
+                   {host, port});
+  else if (Has(m, "FATAL:  database \"") && Has(m, "does not exist"))
+    cause = Format("数据库服务器上没有名为 \"%s\" 的数据库.", {db});
+  else if (Has(m, "permission denied") || Has(m, "CONNECT privilege") || Has(m, "no pg_hba.conf entry"))
+    cause = Format("登录名 \"%s\" 没有连接数据库 \"%s\" 的权限.", {user, db});
+  else if (Has(m, "No route to host") || Has(m, "Network is unreachable"))
+    cause = Format("无法到达数据库服务器 %s: 网络不通.", {host});
+  else if (Has(m, "timeout expired"))
+    cause = Format("数据库服务器 %s 没有应答.", {host});
+  const String words = Trimmed(DriverMessage);
+  if (cause.empty()) return "无法连接数据库服务器: " + words;
+  return "无法连接数据库服务器: " + cause + "\r\n驱动程序的原文: " + words;
 }
 
 namespace {
@@ -199,6 +246,9 @@ public:
   TSqlEngine Engine() const override { return TSqlEngine::PostgreSQL; }
   bool Connected() const override { return FConn != nullptr; }
 
+  // The session is opened without blocking, so that a server that takes long to answer
+  // is reported as any statement's wait is (OnWait) and given up after the connection
+  // time-out.
   void Open(const TConnectionSettings& s) override {
     Close();
     auto keywords = PgConnectionKeywords(s);
@@ -210,18 +260,29 @@ public:
     keys.push_back(nullptr);
     values.push_back(nullptr);
     FCommandTimeout = s.CommandTimeout;
-    PGconn* conn = PQconnectdbParams(keys.data(), values.data(), 0);
-    if (PQstatus(conn) != CONNECTION_OK) {
-      String msg = PQerrorMessage(conn);
+    PGconn* conn = PQconnectStartParams(keys.data(), values.data(), 0);
+    auto fail = [&](const String& driverMessage) {
       PQfinish(conn);
-      while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
       // The driver's own words follow, for whoever looks after the server.
-      DatabaseError("无法连接数据库服务器: " + msg);
+      DatabaseError(ServerConnectFailureText(driverMessage, s));
+    };
+    if (!conn) DatabaseError(ServerConnectFailureText("out of memory", s));
+    TWaitReport report(this);
+    const bool limited = s.ConnectionTimeout > 0;
+    const auto deadline = TClock::now() + std::chrono::seconds(s.ConnectionTimeout);
+    for (PostgresPollingStatusType st = PGRES_POLLING_WRITING;;) {
+      if (PQstatus(conn) == CONNECTION_BAD || st == PGRES_POLLING_FAILED) fail(PQerrorMessage(conn));
+      if (st == PGRES_POLLING_OK) break;
+      if (!WaitForSocket(PQsocket(conn), st == PGRES_POLLING_WRITING, report, limited, deadline))
+        fail(Format("timeout expired after %d seconds", {s.ConnectionTimeout}));
+      st = PQconnectPoll(conn);
     }
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     FConn = conn;
     ExecuteDirect("SET DateStyle TO ISO, YMD");
     SetCommandTimeout(s.CommandTimeout);
+    // Told when another program restores the database (see TakeRestoredNotice).
+    ExecuteDirect(String("LISTEN ") + DatabaseRestoredChannel);
   }
 
   void Close() override {
@@ -235,6 +296,29 @@ public:
   }
 
   void ExecuteDirect(const String& sql) override { Execute(sql, {}, false); }
+
+  void SetApplicationName(const String& Name) override {
+    if (!FConn) return;
+    const char* values[] = {Name.c_str()};
+    PGresult* r = PQexecParams(FConn, "select set_config('application_name', $1, false)", 1, nullptr, values, nullptr,
+                               nullptr, 0);
+    PQclear(r);
+  }
+
+  // A restore's notice waits in the session's input from the moment it was committed; a
+  // restore by this program itself (its own session's id as the message) is not news.
+  bool TakeRestoredNotice() override {
+    if (!FConn) return false;
+    pollfd p{PQsocket(FConn), POLLIN, 0};
+    if (::poll(&p, 1, 0) > 0) PQconsumeInput(FConn);
+    bool restored = false;
+    const String self = std::to_string(PQbackendPID(FConn));
+    while (PGnotify* n = PQnotifies(FConn)) {
+      if (String(n->relname) == DatabaseRestoredChannel && String(n->extra) != self) restored = true;
+      PQfreemem(n);
+    }
+    return restored;
+  }
 
   // An idle session has nothing to read: input waiting means the server's farewell (its
   // error and the closed socket), which libpq turns into a broken connection once read.
@@ -314,9 +398,46 @@ public:
   }
 
 private:
-  static String Trimmed(String msg) {
-    while (!msg.empty() && (msg.back() == '\n' || msg.back() == ' ')) msg.pop_back();
-    return msg;
+  using TClock = std::chrono::steady_clock;
+
+  // Reports a wait to OnWait: the time waited while it lasts, and its end once it was told.
+  class TWaitReport {
+  public:
+    explicit TWaitReport(TPgProvider* Self) : FSelf(Self), FStart(TClock::now()) {}
+    ~TWaitReport() {
+      if (FTold && FSelf->OnWait) FSelf->OnWait(-1);
+    }
+    TWaitReport(const TWaitReport&) = delete;
+    TWaitReport& operator=(const TWaitReport&) = delete;
+    void Tell() {
+      if (!FSelf->OnWait) return;
+      FTold = true;
+      FSelf->OnWait(static_cast<int>(
+          std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - FStart).count()));
+    }
+
+  private:
+    TPgProvider* FSelf;
+    TClock::time_point FStart;
+    bool FTold = false;
+  };
+
+  // Waits until the socket can be read (or written), telling the wait a few times a second;
+  // false when the deadline passed first.
+  bool WaitForSocket(int Socket, bool ForWrite, TWaitReport& Report, bool Limited, TClock::time_point Deadline) {
+    for (;;) {
+      int waitMs = 250;
+      if (Limited) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()).count();
+        if (left <= 0) return false;
+        waitMs = static_cast<int>(std::min<long long>(left, waitMs));
+      }
+      pollfd p{Socket, static_cast<short>(ForWrite ? POLLOUT : POLLIN), 0};
+      int n = ::poll(&p, 1, waitMs);
+      if (n > 0) return true;
+      if (n < 0 && errno != EINTR) return true;  // the next read or write says what is wrong
+      Report.Tell();
+    }
   }
 
   // The session is gone: it is let go, and the caller learns so.
@@ -328,11 +449,12 @@ private:
   // The result of the statement just sent. The server ends a statement that runs past the
   // command time-out itself; a server that does not answer at all (stopped, or a cut the
   // network has not reported) is given a few seconds more, then the session is dropped
-  // instead of the program waiting for ever.
+  // instead of the program waiting for ever, and the caller learns that the server did
+  // not answer (it did not say that the connection broke).
   PGresult* AwaitResult() {
-    using clock = std::chrono::steady_clock;
     bool limited = FCommandTimeout > 0;
-    auto deadline = clock::now() + std::chrono::seconds(FCommandTimeout + 5);
+    auto deadline = TClock::now() + std::chrono::seconds(FCommandTimeout + 5);
+    TWaitReport report(this);
     PGresult* last = nullptr;
     for (;;) {
       while (!PQisBusy(FConn)) {
@@ -341,22 +463,12 @@ private:
         if (last) PQclear(last);
         last = r;
       }
-      int waitMs = -1;
-      if (limited) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
-        if (left <= 0) {
-          if (last) PQclear(last);
-          Lost(Format("The server did not answer within %d seconds", {FCommandTimeout + 5}));
-        }
-        waitMs = static_cast<int>(std::min<long long>(left, 1000));
-      }
-      pollfd p{PQsocket(FConn), POLLIN, 0};
-      int n = ::poll(&p, 1, waitMs);
-      if (n < 0 && errno != EINTR) {
+      if (!WaitForSocket(PQsocket(FConn), false, report, limited, deadline)) {
         if (last) PQclear(last);
-        Lost(std::strerror(errno));
+        Close();
+        throw EDatabaseNoAnswer(Format("数据库服务器在 %d 秒内没有应答", {FCommandTimeout + 5}));
       }
-      if (n > 0 && !PQconsumeInput(FConn)) {
+      if (!PQconsumeInput(FConn)) {
         String msg = PQerrorMessage(FConn);
         if (last) PQclear(last);
         Lost(msg);

@@ -2,6 +2,7 @@
 // positional parameters and hands back the whole result (the data sets cache it).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,7 +38,19 @@ struct TConnectionSettings {
   String Password;
   int ConnectionTimeout = 15;  // seconds
   int CommandTimeout = 30;     // seconds; 0 waits without limit
+  // What the server lists as the session's program ("Application Name"): printable ASCII.
+  String ApplicationName = "travel";
 };
+
+// The channel on which a restore of the server's database tells every session of the
+// program on that database; the message is the server process id of the restoring
+// program's own session, which the notice is not for.
+inline constexpr const char* DatabaseRestoredChannel = "travel_restored";
+
+// Told while a provider waits for the server, at least four times a second, with the
+// milliseconds waited so far; once more with -1 when that wait has ended (answered or not)
+// after any such report.
+using TServerWaitEvent = std::function<void(int WaitedMs)>;
 
 class TDbProvider {
 public:
@@ -54,6 +67,13 @@ public:
   // True when the server has already ended this idle session (restarted, or the session was
   // terminated): a statement sent now could only fail. Looks without sending anything.
   virtual bool SessionEnded() { return false; }
+  // True (once) when another program restored the database since this session last looked
+  // (see DatabaseRestoredChannel). Looks without sending anything.
+  virtual bool TakeRestoredNotice() { return false; }
+  // Renames the session's program as the server lists it (the open session and later ones).
+  virtual void SetApplicationName(const String& Name) { (void)Name; }
+
+  TServerWaitEvent OnWait;
 };
 
 // The keywords and values with which the server provider connects for the settings: host
@@ -62,6 +82,11 @@ public:
 // the connection time-out, and keep-alive probes that notice a cut network. Everything
 // that opens a session of its own on the server (backup, restore) connects with them.
 std::vector<std::pair<String, String>> PgConnectionKeywords(const TConnectionSettings& settings);
+// Why a connection to the server failed, as the operator reads it: "无法连接数据库服务器: ",
+// the cause in Chinese for the usual ones (wrong login or password, unknown host, nothing
+// listening on the port, no such database, no permission), then the driver's own words
+// for whoever looks after the server.
+String ServerConnectFailureText(const String& DriverMessage, const TConnectionSettings& settings);
 
 // Chooses the engine by the provider name: the desktop database provider
 // ("Microsoft.Jet.OLEDB.*") opens an SQLite file; the server providers ("SQLOLEDB*",

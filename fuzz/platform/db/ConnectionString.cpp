@@ -1,6 +1,6 @@
 // Connection strings come from cfg.ini, which users edit by hand: any text must yield a value
-// (possibly empty) for every key the providers read, and that value is always a piece of the
-// text itself, never something assembled from past its end.
+// (possibly empty) for every key the providers read, never longer than the text, and that
+// value set back as the key's item (quoted as it must be) reads back unchanged.
 #include <cstdint>
 #include <cstdlib>
 
@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const char* key : {"Provider", "Data Source", "Initial Catalog", "User ID", "Password",
                           "Persist Security Info", ""}) {
     const String value = ConnectionStringValue(text, key);
-    if (value.size() > text.size() || text.find(value) == String::npos) std::abort();
+    if (value.size() > text.size()) std::abort();
+    if (*key && ConnectionStringValue(WithConnectionValue(text, key, value), key) != value) std::abort();
   }
   return 0;
 }

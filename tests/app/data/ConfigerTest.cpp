@@ -101,7 +101,8 @@ TEST_F(ConfigerTest, SavedSettingsReadBackAndSecretsAreScrambled) {
   EXPECT_EQ(c.jetfile, "/data/旅行.mdb");
   EXPECT_EQ(c.mssqlPort, 5433);
   String cs = c.GetConnectionString();
-  EXPECT_EQ(cs.rfind("Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=秘密;pw;Initial Catalog=travel;"
+  // The ";" in the password stays inside its item.
+  EXPECT_EQ(cs.rfind("Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=\"秘密;pw\";Initial Catalog=travel;"
                      "Data Source=dbhost,5433;",
                      0),
             0u)
@@ -207,7 +208,8 @@ TEST_F(ConfigerTest, SecretsWhoseScrambleHasBlanksOrQuotesAtItsEndsReadBack) {
     TConfiger c;
     EXPECT_EQ(c.mssqlPw, secret);
     EXPECT_EQ(c.jetPw, secret);
-    EXPECT_NE(c.GetConnectionString().find(";Password=" + secret + ";"), String::npos) << c.GetConnectionString();
+    EXPECT_EQ(ConnectionStringValue(c.GetConnectionString(), "Password"), secret) << c.GetConnectionString();
+    EXPECT_EQ(ConnectionStringValue(c.GetConnectionString(), "Data Source"), "dbhost,5432") << c.GetConnectionString();
   }
 }
 
@@ -237,12 +239,73 @@ TEST_F(ConfigerTest, SettingsReadFromADamagedFileSaveAndReadBackTheSame) {
   EXPECT_EQ(again.defaultCon, read.defaultCon);
 }
 
+// Every value of the server connection may hold any character: a login, password and
+// database named with quotes, a semicolon, blanks, a backslash, an equals sign or Chinese
+// reach exactly that login and database on the test server, as the settings dialog saves
+// them. The server asks these logins for their password, and a wrong one is refused.
+TEST_F(ConfigerTest, ConnectionValuesWithAnyCharacterReachTheirServerAndDatabase) {
+  REQUIRE_ENGINE(dbtest::TEngine::PostgreSQL);
+  auto admin = dbtest::OpenFresh(dbtest::TEngine::PostgreSQL);
+  const String host = dbtest::ServerHostPort().substr(0, dbtest::ServerHostPort().find(','));
+  const int port = std::stoi(dbtest::ServerHostPort().substr(dbtest::ServerHostPort().find(',') + 1));
+  struct {
+    const char* Name;
+    const char* Value;
+  } cases[] = {
+      {"quote", "a'b"}, {"leading quote", "'ab"}, {"double quote", "a\"b"}, {"semicolon", "a;b"},
+      {"blanks", " a b "}, {"backslash", "a\\b"}, {"equals", "a=b"}, {"Chinese", "旅行社"},
+      {"all of them", " '\";\\=旅 "},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const String tag = std::to_string(::getpid()) + "_" + std::to_string(++n);
+    const String login = "u" + tag + c.Value, password = String(c.Value) + "pw", db = "d" + tag + c.Value;
+    dbtest::CreatePasswordLogin(*admin, login, password);
+    dbtest::Exec(*admin, "create database " + dbtest::SqlIdentifier(db) + " owner " + dbtest::SqlIdentifier(login));
+    {
+      TConfiger settings;
+      settings.providerIdx = 0;
+      settings.mssqlServer = host;
+      settings.mssqlPort = port;
+      settings.mssqlDb = db;
+      settings.mssqlUser = login;
+      settings.mssqlPw = password;
+      settings.Save();
+    }
+    TConfiger saved;
+    TADOConnection conn;
+    conn.SetConnectionTimeout(5);
+    conn.SetConnectionString(saved.GetConnectionString());
+    ASSERT_NO_THROW(conn.Open()) << saved.GetConnectionString();
+    TADOQuery who;
+    who.SetConnection(&conn);
+    who.SQL()->SetText("select current_user, current_database(), inet_server_port()");
+    who.Open();
+    EXPECT_EQ(who.Fields()[0]->AsString(), login);
+    EXPECT_EQ(who.Fields()[1]->AsString(), db);
+    EXPECT_EQ(who.Fields()[2]->AsInteger(), port);
+    conn.Close();
+
+    TADOConnection wrong;
+    wrong.SetConnectionTimeout(5);
+    wrong.SetConnectionString(WithConnectionValue(saved.GetConnectionString(), "Password", password + "x"));
+    EXPECT_THROW(wrong.Open(), EDatabaseError) << "the server asks for the password";
+  }
+}
+
 TEST_F(ConfigerTest, LookupReplyOfFiveLines) {
   TConfiger c;
   EXPECT_EQ(c.DipConnectionStringFromReply("srv\n1433\nu\np\ncat"),
             "Provider=SQLOLEDB.1;Data Source=srv;User ID=u;Password=p;Initial Catalog=cat;Persist Security Info=True");
   EXPECT_EQ(Alias("srv"), "DBMSSOCN,srv,1433");
   EXPECT_NE(c.DipConnectionStringFromReply("srv2\r\n1\r\nu\r\np\r\ncat\r\n"), "") << "a closing line break";
+  // The reply's values may hold any character too.
+  const String quoted = c.DipConnectionStringFromReply("srv\n1433\nu;1\np'w;\"2\ncat 3 ");
+  EXPECT_EQ(ConnectionStringValue(quoted, "User ID"), "u;1");
+  EXPECT_EQ(ConnectionStringValue(quoted, "Password"), "p'w;\"2");
+  EXPECT_EQ(ConnectionStringValue(quoted, "Initial Catalog"), "cat 3 ");
+  EXPECT_EQ(ConnectionStringValue(quoted, "Data Source"), "srv");
   EXPECT_EQ(c.DipConnectionStringFromReply("a\nb\nc\nd"), "");
   EXPECT_EQ(c.DipConnectionStringFromReply("a\nb\nc\nd\ne\nf"), "");
 }

@@ -8,6 +8,7 @@
 #include "app/data/DataSets.h"
 #include "app/data/Database.h"
 #include "app/data/Notices.h"
+#include "platform/db/ADODB.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Streams.h"
@@ -279,6 +280,70 @@ TEST_F(DatabaseTest, CriteriaRowIsEditableAndResets) {
   EXPECT_EQ(where.DataSet()->State(), dsInsert);
   EXPECT_TRUE(where.NameFld->IsNull());
   EXPECT_TRUE(where.DaysFld->IsNull());
+}
+
+// A desktop database file whose path holds a ";" and quotes opens, and the connection
+// names that file (the status bar, the backup's copy).
+TEST_F(DatabaseTest, ADesktopFileWhosePathHoldsSemicolonsAndQuotesOpensAndIsNamed) {
+  const String file = TempDatabase("a;b'c\"d.mdb");
+  TDatabase db;
+  ASSERT_TRUE(db.Connect("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + QuoteConnectionValue(file) +
+                         ";Jet OLEDB:Database Password=ferntide;Persist Security Info=True"));
+  EXPECT_EQ(db.GetDataSource(), file);
+  EXPECT_EQ(db.GetProvider(), "Microsoft.Jet.OLEDB.4.0");
+  db.ExecSQL("create table t (n integer)");
+  EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+// The server lists every session of the program as "travel" and its operator, in the few
+// printable characters it allows and the length it keeps; a restore reads the operator back.
+TEST(SessionNames, CarryTheOperatorInWhatTheServerKeeps) {
+  struct {
+    const char* LoginId;
+    const char* Name;
+    const char* ReadBack;
+  } cases[] = {
+      {"", "travel", ""},
+      {"sa", "travel sa", "sa"},
+      {"王芳", "travel %E7%8E%8B%E8%8A%B3", "王芳"},
+      {"a%b c", "travel a%25b%20c", "a%b c"},
+      // Seven Chinese characters take 63 bytes after "travel ": six fit, whole.
+      {"一二三四五六七", "travel %E4%B8%80%E4%BA%8C%E4%B8%89%E5%9B%9B%E4%BA%94%E5%85%AD", "一二三四五六"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.LoginId);
+    const String name = SessionApplicationName(c.LoginId);
+    EXPECT_EQ(name, c.Name);
+    EXPECT_LE(name.size(), 63u);
+    String back = "(unset)";
+    EXPECT_TRUE(IsProgramSession(name, back));
+    EXPECT_EQ(back, c.ReadBack);
+  }
+  String none;
+  for (const char* other : {"travel-backup", "psql", "", "travelx"}) EXPECT_FALSE(IsProgramSession(other, none)) << other;
+}
+
+// A statement the server could not serve is told by its kind: the connection broke, the
+// server did not answer, or another operator restored the database; the kind goes on.
+TEST(ServerNotices, SayWhatHappenedByItsKind) {
+  const EDatabaseConnectionLost lost("server closed the connection unexpectedly");
+  const EDatabaseNoAnswer silent("数据库服务器在 305 秒内没有应答");
+  const EDatabaseRestored restored("数据库已被其他操作员从备份恢复");
+  struct {
+    const EDatabaseConnectionLost* E;
+    const char* Text;
+  } cases[] = {{&lost, ConnectionLostText}, {&silent, ServerNoAnswerText}, {&restored, DatabaseRestoredText}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    EXPECT_EQ(ServerNoticeText(*c.E), c.Text);
+    try {
+      RaiseServerNotice(*c.E);
+    } catch (const EDatabaseConnectionLost& again) {
+      EXPECT_EQ(again.Message(), c.Text);
+      EXPECT_STREQ(again.ClassName(), c.E->ClassName());
+    }
+  }
+  EXPECT_EQ(String(ServerNoAnswerText).find("已断开"), String::npos) << "a silent server is not a broken connection";
 }
 
 TEST(ZrClientDataSet, FieldDefSizes) {

@@ -117,20 +117,7 @@ TEST_F(AdministrationRoad, ARestoredBackupLosesTheRowAddedAfterIt) {
   const String backup = (Folder() / "before.bak").string();
   RunProgram([&] {
     AddRoute("九寨沟五日游");
-    auto backupDialog = [&](const char* Button, std::initializer_list<int> Answers, const String& Done) {
-      WhileModal(
-          [&] {
-            TCustomForm* dialog = ActiveForm();
-            ASSERT_EQ(dialog->Caption(), "备份设置与恢复");
-            AnswerFile(true, {backup});
-            for (int a : Answers) Answer(a);
-            Click(FindControl(dialog, Button));
-            EXPECT_EQ(LastDialogText(), Done);
-            Click(FindControl(dialog, "取消"));
-          },
-          [&] { ClickMenu(Main(), {"文件", "备份设置与恢复"}); });
-    };
-    backupDialog("备份", {mrOk}, "\r\n备份操作执行成功!");
+    EXPECT_EQ(UseBackupDialog("备份", backup, {mrOk}), "\r\n备份操作执行成功!");
     EXPECT_TRUE(std::filesystem::exists(backup));
 
     TCustomForm* list = AddRoute("峨眉山二日游");
@@ -138,7 +125,7 @@ TEST_F(AdministrationRoad, ARestoredBackupLosesTheRowAddedAfterIt) {
     EXPECT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"九寨沟五日游", "峨眉山二日游"}));
 
     // The question, then the notice.
-    backupDialog("恢复", {mrOk, mrOk}, "\r\n恢复操作执行成功!");
+    EXPECT_EQ(UseBackupDialog("恢复", backup, {mrOk, mrOk}), "\r\n恢复操作执行成功!");
     EXPECT_EQ(FindForm("备份设置与恢复"), nullptr);
     Navigate("旅游线路");
     list = ActiveChild();

@@ -438,6 +438,22 @@ String ScenarioTest::LastDialogText() const {
 
 void ScenarioTest::Screenshot(const String& Name) { H.SaveScreen(String(TRAVEL_SCREENS) + "/" + Name + ".png"); }
 
+String ScenarioTest::UseBackupDialog(const String& Button, const String& File, std::initializer_list<int> Answers) {
+  String told;
+  WhileModal(
+      [&] {
+        TCustomForm* dialog = ActiveForm();
+        ASSERT_EQ(dialog->Caption(), "备份设置与恢复");
+        AnswerFile(true, {File});
+        for (int a : Answers) Answer(a);
+        Click(FindControl(dialog, Button));
+        told = LastDialogText();
+        Click(FindControl(dialog, "取消"));
+      },
+      [&] { ClickMenu(Main(), {"文件", "备份设置与恢复"}); });
+  return told;
+}
+
 String ScenarioTest::DatabaseValue(const String& Sql) const {
   TRecordSet rs;
   if (rs.Open(Sql) <= 0) return "(none)";

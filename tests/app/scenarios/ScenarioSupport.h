@@ -137,6 +137,9 @@ protected:
   void AnswerFile(bool Ok, const std::vector<String>& Files = {}) { Dialogs.AnswerFile(Ok, Files); }
   // The text of the last message box, input box or file dialog that was asked for.
   String LastDialogText() const;
+  // 文件 → 备份设置与恢复: File chosen in its file dialog, the answers queued, Button ("备份"
+  // or "恢复") clicked, then 取消. Answers the text of the last message box of the run.
+  String UseBackupDialog(const String& Button, const String& File, std::initializer_list<int> Answers);
   // The screen as a PNG under <build>/tests/app/scenarios/screens/<Name>.png.
   void Screenshot(const String& Name);
 

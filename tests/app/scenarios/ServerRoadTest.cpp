@@ -4,14 +4,23 @@
 // operator's program runs in the same process as its table objects on a connection of its
 // own, made from its own cfg.ini as the program makes its connection, and does what its
 // windows would do (load a route, change it, store it, delete it).
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "DbTestSupport.h"
 #include "app/data/Configer.h"
+#include "app/data/DatabaseCopy.h"
+#include "app/shell/Backup.h"
+#include "app/shell/ServerWait.h"
 #include "app/data/DirectoryTables.h"
 #include "app/data/MasterTables.h"
 #include "app/data/Schema.h"
 #include "platform/db/ADODB.h"
+#include "platform/gfx/PixelDC.h"
+#include "platform/ui/WindowSystem.h"
 #include "platform/rtl/Registry.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -374,6 +383,170 @@ TEST_F(ServerRoad, AServerStoppedAndStartedAgainIsANoticeAndTheWorkGoesOn) {
     EXPECT_EQ(ColumnTexts(list, "儿童报价"), std::vector<String>{"800"});
     EXPECT_EQ(Stored(Prices), "1200/800");
   });
+}
+
+// The other operator deletes routes the operator is about to delete: 删除 in the list says
+// that the record was already deleted and the row leaves the list; 删除 in the editor of a
+// route deleted meanwhile says the same and empties the editor, and its row goes too.
+TEST_F(ServerRoad, DeletingARouteAnotherOperatorDeletedFirstSaysSoAndTheRowGoes) {
+  RunProgram([&] {
+    StartOtherProgram();
+    OtherAddsRoute("黄山", 1200, 600);
+    OtherAddsRoute("泰山", 900, 450);
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    Click(FindControl(list, "查询"));
+    ASSERT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"黄山", "泰山"}));
+    auto otherDeletes = [&](const String& Name) {
+      Other->Act([&] { EXPECT_EQ(AppDatabase->ExecSQL("delete from xianlu where MingCheng=:n", {DBParam("n", Name)}), 1); });
+    };
+
+    otherDeletes("黄山");
+    Answer(mrOk);  // yes, delete it
+    Answer(mrOk);  // the notice
+    Click(FindControl(list, "删除"));
+    EXPECT_EQ(LastDialogText(), "\r该记录已被其他操作员删除.\t");
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"泰山"});
+
+    TCustomForm* editor = OpenTopRoute(list);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Text(editor, "线路名称"), "泰山");
+    otherDeletes("泰山");
+    Answer(mrOk);  // yes, delete it
+    Answer(mrOk);  // the notice
+    Click(FindControl(editor, "删除"));
+    EXPECT_EQ(LastDialogText(), "\r该记录已被其他操作员删除.\t");
+    EXPECT_EQ(Text(editor, "线路名称"), "");
+    Click(FindControl(editor, "退出"));
+    list->Show();
+    H.RunUntilIdle();
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{}) << "without a new search";
+    EXPECT_EQ(Stored("select count(*) from xianlu"), "0");
+  });
+}
+
+// A restore on the server while another operator works: the question names her and her
+// computer; her program learns of the restore at its next statement, which is not carried
+// out (the route she entered after the backup is gone, and so is her new one).
+TEST_F(ServerRoad, ARestoreNamesTheOperatorsStillConnectedAndTheyLearnOfIt) {
+  const String backup = (Folder() / "before.bak").string();
+  RunProgram([&] {
+    StartOtherProgram();
+    Other->Act([] { AppDatabase->SetSessionOperator("王芳"); });
+    OtherAddsRoute("黄山", 1200, 600);
+    EXPECT_EQ(UseBackupDialog("备份", backup, {mrOk}), "\r\n备份操作执行成功!");
+    OtherAddsRoute("泰山", 900, 450);
+
+    EXPECT_EQ(UseBackupDialog("恢复", backup, {mrOk, mrOk}), "\r\n恢复操作执行成功!");
+    ASSERT_GE(Dialogs.Calls().size(), 2u);
+    const String question = Dialogs.Calls()[Dialogs.Calls().size() - 2].Text;
+    EXPECT_NE(question.find("目前还有 1 个其他操作员连接着这个数据库: 王芳 (127.0.0.1)."), String::npos) << question;
+    EXPECT_EQ(Stored("select count(*) from xianlu"), "1");
+
+    Other->Act([] {
+      RXianLu route;
+      route.MingCheng = "华山";
+      try {
+        TXianLuSet::StoreRecord(route);
+        ADD_FAILURE() << "the other program was not told of the restore";
+      } catch (const EDatabaseRestored& e) {
+        EXPECT_EQ(ServerNoticeText(e), DatabaseRestoredText) << "what her program tells her";
+      }
+    });
+    EXPECT_EQ(Stored("select count(*) from xianlu"), "1");
+    EXPECT_EQ(OtherAddsRoute("华山", 1000, 500), 2) << "the next statement runs";
+  });
+}
+
+// The other operator restores the database: the operator's next search says so (a notice,
+// not the error window), and the list is read again as the restored database holds it; the
+// search after that runs as before.
+TEST_F(ServerRoad, AnotherOperatorsRestoreIsToldAtTheNextCommandAndTheListIsReadAgain) {
+  RunProgram([&] {
+    StartOtherProgram();
+    OtherAddsRoute("黄山", 1200, 600);
+    const String backup = (Folder() / "other.bak").string();
+    Other->Act([&] { BackupDatabase(*AppDatabase, backup); });
+    OtherAddsRoute("泰山", 900, 450);
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    Click(FindControl(list, "查询"));
+    ASSERT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"黄山", "泰山"}));
+
+    Other->Act([&] { RestoreDatabase(*AppDatabase, backup); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Answer(mrOk);
+    Click(FindControl(list, "查询"));
+    ASSERT_FALSE(Dialogs.Calls().empty());
+    EXPECT_EQ(Dialogs.Calls().back().Text, "\r\n" + String(DatabaseRestoredText) + "\t");
+    EXPECT_EQ(Dialogs.Calls().back().DlgType, mtInformation);
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
+    Screenshot("ServerRoad-restored-by-another");
+
+    const std::size_t told = Dialogs.Calls().size();
+    Click(FindControl(list, "查询"));
+    EXPECT_EQ(Dialogs.Calls().size(), told);
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
+  });
+}
+
+// The server hangs (its process stopped) while the operator searches: after a few seconds a
+// small window in front says that the program waits for the database server; once the
+// server answers the window goes and the list shows the rows, without any message.
+TEST_F(ServerRoad, AHungServerIsToldByAWaitingWindowAfterAFewSeconds) {
+  RunProgram([&] {
+    StartOtherProgram();
+    OtherAddsRoute("黄山", 1200, 600);
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    const pid_t backend = std::stoi(DatabaseValue("select pg_backend_pid()"));
+    const std::size_t told = Dialogs.Calls().size();
+    String seen;
+    std::atomic<bool> resumed{false};
+    H.Backend().OnPresent = [&] {
+      TServerWaitWindow* window = ShownServerWaitWindow();
+      if (window == nullptr || resumed) return;
+      seen = window->Caption() + " " + window->WaitedText();
+      ScreenSurface()->SaveToPNG(String(TRAVEL_SCREENS) + "/ServerRoad-waiting-for-server.png");
+      resumed = true;
+      ::kill(backend, SIGCONT);
+    };
+    // However the search ends, the server process goes on again.
+    std::thread watchdog([&] {
+      for (int i = 0; i < 300 && !resumed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ::kill(backend, SIGCONT);
+    });
+    ASSERT_EQ(::kill(backend, SIGSTOP), 0);
+    const auto start = std::chrono::steady_clock::now();
+    Click(FindControl(list, "查询"));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    resumed = true;
+    watchdog.join();
+    H.Backend().OnPresent = nullptr;
+    EXPECT_EQ(seen, "正在等待数据库服务器… 已等待 3 秒");
+    EXPECT_GE(waited, std::chrono::milliseconds(ServerWaitShownAfterMs));
+    EXPECT_EQ(ShownServerWaitWindow(), nullptr);
+    EXPECT_EQ(Dialogs.Calls().size(), told);
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
+  });
+}
+
+// The server is down when the operator leaves: the automatic backup that the plan asks for
+// says that no backup was made, and why; it invites to repeat nothing.
+TEST_F(ServerRoad, AnAutomaticBackupTheServerCannotServeSaysItWasNotMade) {
+  const fs::path folder = Folder() / "bak";
+  fs::create_directories(folder);
+  RunProgram([&] {
+    StartOtherProgram();
+    Other->Act([&] { SaveBackupPlan(bpEveryExit, folder.string()); });
+    Server->Halt();
+    Answer(mrOk);  // the notice as the program closes
+  });
+  Server->Resume();
+  ASSERT_FALSE(Dialogs.Calls().empty());
+  const String text = Dialogs.Calls().back().Text;
+  EXPECT_EQ(text, "\r\n自动备份没有完成.\r\n与数据库服务器的连接已断开: 数据库服务器可能已经停止, 或者网络不通.\t");
+  EXPECT_TRUE(fs::is_empty(folder));
 }
 
 }  // namespace

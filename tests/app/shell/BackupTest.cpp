@@ -1,12 +1,18 @@
 // Backup and restore on both engines: a database with rows in every table comes back
 // whole, the plan is stored, the automatic backup follows it, and failures are reported.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "ShellDbTestSupport.h"
 #include "app/data/Configer.h"
+#include "app/data/DatabaseCopy.h"
+#include "app/data/Database.h"
+#include "platform/db/ADODB.h"
 #include "app/data/SystemTables.h"
 #include "app/shell/Backup.h"
 #include "app/shell/BackupDlg.h"
@@ -84,6 +90,13 @@ protected:
     }
     return s;
   }
+  // The test database's connection with the login travel_clerk (made when missing), which
+  // owns nothing.
+  String ClerkConnection() {
+    AppDatabase->Execute("do $$ begin if not exists (select 1 from pg_roles where rolname = 'travel_clerk') then "
+                         "create role travel_clerk login; end if; end $$");
+    return WithConnectionValue(Conn, "User ID", "travel_clerk");
+  }
   fs::path Dir;
   static inline int Counter = 0;
 };
@@ -114,6 +127,23 @@ TEST_P(BackupTest, RoundTripOfEveryTable) {
   AppDatabase->ExecSQL("insert into link(GroupId, Title) values (1, 'after')");
   EXPECT_EQ(Value("select count(*) from link where Title='after'"), "1");
   EXPECT_EQ(Count("link"), 3);
+}
+
+// A backup holds every customer and the operators' password hashes: whatever the process's
+// file-creation mask, a new file and a day's file written over an older one that everybody
+// could read are readable and writable by their owner only.
+TEST_P(BackupTest, BackupFilesAreForTheirOwnerOnly) {
+  const mode_t saved = ::umask(022);
+  const String fresh = (Dir / "fresh.bak").string();
+  const String older = (Dir / "older.bak").string();
+  std::ofstream(older) << "yesterday's copy";
+  fs::permissions(older, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  for (const String& file : {fresh, older}) {
+    SCOPED_TRACE(file);
+    BackupTo(file);
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  }
+  ::umask(saved);
 }
 
 TEST_P(BackupTest, RestoreIsRefusedWhileAWindowStaysOpenAndForFilesThatAreNoBackup) {
@@ -151,36 +181,108 @@ TEST_P(BackupTest, BackupToAFolderThatDoesNotExistRaisesTheCopyFailure) {
   }
 }
 
-// Before a restore on the server every operator's work since the backup is named as lost
-// and the others are asked to leave first; the desktop file keeps the plain question.
-TEST_P(BackupTest, TheRestoreQuestionOnTheServerWarnsOfEveryOperatorsChanges) {
+// Before a restore on the server every operator's work since the backup is named as lost,
+// and the operators still working on the database are named, with their computers (or it
+// says that there are none); the desktop file keeps the plain question.
+TEST_P(BackupTest, TheRestoreQuestionOnTheServerNamesTheOperatorsStillConnected) {
   String q = RestoreQuestion();
   if (GetParam() == dbtest::TEngine::SQLite) {
     EXPECT_EQ(q, "\r\n您确定要进行数据恢复操作吗?\t");
+    EXPECT_TRUE(OtherSessions(*AppDatabase).empty());
     return;
   }
   EXPECT_EQ(q.rfind("\r\n您确定要进行数据恢复操作吗?", 0), 0u);
   EXPECT_NE(q.find("备份之后所有操作员录入和修改的内容都将丢失"), String::npos) << q;
+  EXPECT_NE(q.find("目前没有其他操作员连接着这个数据库."), String::npos) << q;
+
+  AppDatabase->SetSessionOperator("sa");  // this program's own session is not another's
+  TDatabase wang, early, tool;
+  ASSERT_TRUE(wang.Connect(Conn));
+  wang.SetSessionOperator("王芳");
+  ASSERT_TRUE(early.Connect(Conn));  // a program still at its login
+  ASSERT_TRUE(tool.Connect(Conn));   // some other program on the database
+  tool.Connection()->SetApplicationName("psql");
+  for (TDatabase* db : {&wang, &early, &tool}) db->ExecSQL("select 1");
+  auto others = OtherSessions(*AppDatabase);
+  ASSERT_EQ(others.size(), 2u);
+  EXPECT_EQ(others[0].Operator, "王芳");
+  EXPECT_EQ(others[0].Workstation, "127.0.0.1");
+  EXPECT_EQ(others[1].Operator, "");
+  q = RestoreQuestion();
+  EXPECT_NE(q.find("目前还有 2 个其他操作员连接着这个数据库: 王芳 (127.0.0.1), (尚未登录) (127.0.0.1)."), String::npos) << q;
   EXPECT_NE(q.find("请先通知其他操作员退出本系统"), String::npos) << q;
+  EXPECT_EQ(q.back(), '\t');
 }
 
-// A start whose login may not make tables (the database made by someone else) tells so and
-// goes on: no exit.
-TEST_P(BackupTest, ATableCreationThatFailsAtStartIsANotice) {
+// After a restore on the server the other programs' next statement meets it (and is not
+// run); the program that restored goes on as before.
+TEST_P(BackupTest, OtherProgramsLearnOfARestoreAtTheirNextStatement) {
+  if (GetParam() != dbtest::TEngine::PostgreSQL) GTEST_SKIP() << "a server's sessions";
+  AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng) values (1, '黄山')");
+  String file = (Dir / "before.bak").string();
+  BackupTo(file);
+  TDatabase other;
+  ASSERT_TRUE(other.Connect(Conn));
+  other.ExecSQL("insert into xianlu (Id, MingCheng) values (2, '泰山')");
+  RestoreFrom(file);
+  // The server passes the notice on as soon as the restore is committed.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  try {
+    other.ExecSQL("insert into xianlu (Id, MingCheng) values (3, '华山')");
+    ADD_FAILURE() << "the other program was not told";
+  } catch (const EDatabaseRestored& e) {
+    EXPECT_EQ(e.Message(), DatabaseRestoredText);
+  }
+  EXPECT_EQ(Value("select count(*) from xianlu"), "1");
+  EXPECT_NO_THROW(other.ExecSQL("insert into xianlu (Id, MingCheng) values (3, '华山')"));
+  EXPECT_EQ(Value("select count(*) from xianlu"), "2");
+}
+
+// A start whose login may not make the tables the database lacks (the database made by
+// someone else) says so in the operator's words, once, naming the table, and goes on.
+TEST_P(BackupTest, ATableCreationThatIsNotAllowedAtStartIsANotice) {
   if (GetParam() != dbtest::TEngine::PostgreSQL) GTEST_SKIP() << "a server's rights";
-  AppDatabase->ExecSQL("drop table if exists travel_clerk_probe");
-  AppDatabase->Execute("do $$ begin if not exists (select 1 from pg_roles where rolname = 'travel_clerk') then "
-                       "create role travel_clerk login; end if; end $$");
+  const String clerk = ClerkConnection();
   AppDatabase->Execute("revoke create on schema public from public");
-  String clerk = Conn;
-  String user = ConnectionStringValue(Conn, "User ID");
-  clerk.replace(clerk.find("User ID=" + user), 8 + user.size(), "User ID=travel_clerk");
   AppDatabase->ExecSQL("drop table xianlu");
   ASSERT_TRUE(AppDatabase->Connect(clerk));
   Dialogs.Answer(mrOk);
   EXPECT_NO_THROW(PrepareDatabase());
   ASSERT_EQ(Dialogs.Calls().size(), 1u);
-  EXPECT_EQ(Dialogs.Calls()[0].Text.rfind("\r\n创建数据表时失败,提示如下:\r\n", 0), 0u) << Dialogs.Calls()[0].Text;
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "\r\n数据库里还缺少本系统需要的数据表 xianlu, 而登录名 \"travel_clerk\" 没有修改数据库结构"
+                                      "的权限, 程序无法补上.\r\n请数据库管理员用数据库所有者的登录名启动一次本程序 (程序会自动补上), "
+                                      "或者授予这个登录名相应的权限.\t");
+}
+
+// A login that works on the tables but does not own them starts without a word when the
+// database is as it should be; when an index is missing, which only the owner may make,
+// it is told once, in the operator's words.
+TEST_P(BackupTest, ALoginThatDoesNotOwnTheTablesStartsWhenNothingIsMissing) {
+  if (GetParam() != dbtest::TEngine::PostgreSQL) GTEST_SKIP() << "a server's rights";
+  CreateTables(*AppDatabase);
+  const String clerk = ClerkConnection();
+  AppDatabase->Execute("grant select, insert, update, delete on all tables in schema public to travel_clerk");
+  ASSERT_TRUE(AppDatabase->Connect(clerk));
+  EXPECT_NO_THROW(PrepareDatabase());
+  EXPECT_TRUE(Dialogs.Calls().empty()) << Dialogs.Calls()[0].Text;
+  EXPECT_EQ(Value("select count(*) from operator"), "1");
+
+  ASSERT_TRUE(AppDatabase->Connect(Conn));
+  AppDatabase->Execute("drop index ix_xianlu_mingcheng");
+  ASSERT_TRUE(AppDatabase->Connect(clerk));
+  Dialogs.Answer(mrOk);
+  EXPECT_NO_THROW(PrepareDatabase());
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Text.rfind("\r\n数据库里还缺少本系统需要的数据表 xianlu 的索引 ix_xianlu_MingCheng, 而登录名 "
+                                          "\"travel_clerk\" 没有修改数据库结构的权限",
+                                          0),
+            0u)
+      << Dialogs.Calls()[0].Text;
+  // The owner's start makes it.
+  ASSERT_TRUE(AppDatabase->Connect(Conn));
+  PrepareDatabase();
+  EXPECT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Value("select count(*) from pg_indexes where indexname = 'ix_xianlu_mingcheng'"), "1");
 }
 
 // The program reaches the server through the client alias of its name (the port kept
@@ -222,11 +324,12 @@ TEST_P(BackupTest, PlanIsStoredAndFollowedOnClose) {
   AutoBackup();
   EXPECT_TRUE(fs::exists(today));
 
-  // A backup that fails is shown and the close goes on.
+  // A backup that fails says that no backup was made, and why; the close goes on.
   SaveBackupPlan(bpEveryExit, (Dir / "missing").string());
   Dialogs.Answer(mrOk);
   EXPECT_NO_THROW(AutoBackup());
   ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Text.rfind("\r\n自动备份没有完成.\r\n", 0), 0u) << Dialogs.Calls()[0].Text;
   EXPECT_NE(Dialogs.Calls()[0].Text.find(GetParam() == dbtest::TEngine::SQLite ? "备份时,复制文件失败" : "备份失败, 无法写入备份文件"),
             String::npos)
       << Dialogs.Calls()[0].Text;

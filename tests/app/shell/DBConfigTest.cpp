@@ -1,5 +1,8 @@
 #include "app/shell/DBConfig.h"
 
+#include "DbTestSupport.h"
+#include "app/data/DataSets.h"
+
 #include "app/data/Configer.h"
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/IniFiles.h"
@@ -39,7 +42,10 @@ TEST_F(DBConfigTest, WithoutSettingsTheDialogOpensAfterTheFirstFailureAndCancelG
     EXPECT_EQ(Dialog()->ProviderIndex(), 0);
     EXPECT_TRUE(Dialog()->Pages(0)->Visible());
     EXPECT_EQ(Dialog()->mssqlPortEdit1->Text(), "5432");
-    EXPECT_EQ(Dialog()->ComboBox1->Items()->Strings(0), "PostgreSQL");
+    // Each entry says what it is to an office here, in the order of the stored index.
+    EXPECT_EQ(Dialog()->ComboBox1->Items()->Strings(0), "PostgreSQL 数据库服务器");
+    EXPECT_EQ(Dialog()->ComboBox1->Items()->Strings(1), "本机数据库文件 (SQLite)");
+    EXPECT_EQ(Dialog()->ComboBox1->Items()->Strings(2), "PostgreSQL 数据库服务器 (连接参数由DIP服务提供)");
     H.Key(VK_ESCAPE);
   });
   EXPECT_FALSE(ConnectDatabase());
@@ -161,6 +167,54 @@ TEST_F(DBConfigTest, BrowseButtonPutsTheChosenFileIntoTheField) {
   Dialogs.AnswerFile(false);
   d.jetFileButton1->Click();
   EXPECT_EQ(d.jetfileEdit1->Text(), "/data/agency.db");
+}
+
+// A login and password holding quotes, a semicolon, blanks and Chinese, on a server that
+// asks for the password: the wrong password is told in Chinese with the driver's words
+// after it, the dialog opens, and the password typed there connects to that login on that
+// server and database.
+TEST_F(DBConfigTest, AWrongPasswordIsToldInChineseAndTheOneTypedInTheDialogConnects) {
+  REQUIRE_ENGINE(dbtest::TEngine::PostgreSQL);
+  auto admin = dbtest::OpenFresh(dbtest::TEngine::PostgreSQL);
+  const String db = ConnectionStringValue(admin->ConnectionString(), "Initial Catalog");
+  const String login = "员工 '" + std::to_string(::getpid()) + ";x";
+  const String password = "p;w'd \"旅";
+  dbtest::CreatePasswordLogin(*admin, login, password);
+  const String hostPort = dbtest::ServerHostPort();
+  {
+    TConfiger c;
+    c.providerIdx = 0;
+    c.mssqlServer = hostPort.substr(0, hostPort.find(','));
+    c.mssqlPort = std::stoi(hostPort.substr(hostPort.find(',') + 1));
+    c.mssqlDb = db;
+    c.mssqlUser = login;
+    c.mssqlPw = "wrong";
+    c.Save();
+  }
+  Dialogs.Answer(mrOk);  // the connection failure
+  H.Then([&] {
+    TDBConfigFrm* d = Dialog();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->mssqlUserEdit1->Text(), login);
+    d->mssqlPwEdit1->SetFocus();
+    H.Key(VK_HOME);
+    H.Key(VK_END, true);
+    H.Type(password);
+    H.Click(Centre(d->Button1));
+  });
+  EXPECT_TRUE(ConnectDatabase());
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  const String told = Dialogs.Calls()[0].Text;
+  EXPECT_EQ(told.rfind("\r\n连接时失败,提示如下:\r\n无法连接数据库服务器: 登录名或密码不正确 (登录名 \"" + login +
+                           "\").\r\n驱动程序的原文: ",
+                       0),
+            0u)
+      << told;
+  EXPECT_NE(told.find("password authentication failed"), String::npos) << told;
+  AppRecordSet->Open("select current_user, current_database()");
+  EXPECT_EQ(AppRecordSet->DataSet()->Fields()[0]->AsString(), login);
+  EXPECT_EQ(AppRecordSet->DataSet()->Fields()[1]->AsString(), db);
+  AppRecordSet->DataSet()->Close();
 }
 
 }  // namespace

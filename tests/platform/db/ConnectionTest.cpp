@@ -2,7 +2,13 @@
 // meant to be the same.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <atomic>
 #include <chrono>
@@ -290,6 +296,49 @@ TEST(Connection, ConnectionStringValues) {
   EXPECT_EQ(ConnectionStringValue(s, "Data Source"), "server,1433");
   EXPECT_EQ(ConnectionStringValue(s, "Initial Catalog"), "travel");
   EXPECT_EQ(ConnectionStringValue(s, "Missing"), "");
+  // A quote inside a plain value is a character of it, not the start of a quoted one.
+  EXPECT_EQ(ConnectionStringValue("Password=ab'c;Data Source=srv,5433", "Data Source"), "srv,5433");
+  EXPECT_EQ(ConnectionStringValue("Password=ab'c;Data Source=srv,5433", "Password"), "ab'c");
+  EXPECT_EQ(ConnectionStringValue("Password = ' a''b ' ;User ID=u", "Password"), " a'b ");
+}
+
+// Any value written as an item with its quoting reads back exactly, and the items after it
+// keep theirs: nothing in a password can end its item or start another.
+TEST(Connection, EveryValueTravelsThroughAConnectionStringUnchanged) {
+  struct {
+    const char* Value;
+    const char* Item;  // how it stands in the string
+  } cases[] = {
+      {"plain", "plain"},
+      {"", ""},
+      {"a'b", "a'b"},
+      {"'lead", "\"'lead\""},
+      {"a\"b", "a\"b"},
+      {"\"lead", "'\"lead'"},
+      {"a;b", "\"a;b\""},
+      {"a b", "a b"},
+      {" both ends ", "\" both ends \""},
+      {"back\\slash\\", "back\\slash\\"},
+      {"a=b==c", "a=b==c"},
+      {"旅行社密码", "旅行社密码"},
+      {"'\";'", "\"'\"\";'\""},
+      {" '\";\\=旅 ", "\" '\"\";\\=旅 \""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Value);
+    EXPECT_EQ(QuoteConnectionValue(c.Value), c.Item);
+    const String s = "Provider=SQLOLEDB.1;Password=" + QuoteConnectionValue(c.Value) + ";Data Source=srv,5433;User ID=u";
+    EXPECT_EQ(ConnectionStringValue(s, "Password"), c.Value);
+    EXPECT_EQ(ConnectionStringValue(s, "Data Source"), "srv,5433");
+    EXPECT_EQ(ConnectionStringValue(s, "User ID"), "u");
+    // Set in place, whatever the item held before.
+    const String again = WithConnectionValue(s, "Data Source", c.Value);
+    EXPECT_EQ(ConnectionStringValue(again, "Data Source"), c.Value);
+    EXPECT_EQ(ConnectionStringValue(again, "Password"), c.Value);
+    EXPECT_EQ(ConnectionStringValue(again, "User ID"), "u");
+  }
+  EXPECT_EQ(WithConnectionValue("Provider=P;", "Data Source", "a;b"), "Provider=P;Data Source=\"a;b\"");
+  EXPECT_EQ(WithConnectionValue("Provider=P", "data source", "x"), "Provider=P;data source=x");
 }
 
 TEST(Connection, DesktopFileIsCreatedOnFirstUseAndKeepsItsData) {
@@ -315,9 +364,10 @@ TEST(Connection, DesktopFileIsCreatedOnFirstUseAndKeepsItsData) {
 namespace {
 
 // A server that stops answering (its process paused) holds a statement no longer than the
-// command time-out and a few seconds: then the connection counts as lost, the statement
-// ends with that, and the next one connects anew. The events around every statement fire
-// also when it fails.
+// command time-out and a few seconds: then the statement ends saying that the server did
+// not answer (not that the connection broke), the session is let go, and the next
+// statement connects anew. Meanwhile the wait is told several times a second, with the time
+// waited, and its end once. The events around every statement fire also when it fails.
 TEST(Connection, AServerThatStopsAnsweringEndsTheStatementAfterTheCommandTimeOut) {
   REQUIRE_ENGINE(TEngine::PostgreSQL);
   TADOConnection c;
@@ -341,18 +391,197 @@ TEST(Connection, AServerThatStopsAnsweringEndsTheStatementAfterTheCommandTimeOut
     for (int i = 0; i < 300 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     ::kill(backend, SIGCONT);
   });
+  std::vector<int> waits;
+  c.OnWaitForServer = [&](TADOConnection*, int WaitedMs) { waits.push_back(WaitedMs); };
   auto start = std::chrono::steady_clock::now();
-  EXPECT_THROW(c.Execute("select 1"), EDatabaseConnectionLost);
+  try {
+    c.Execute("select 1");
+    ADD_FAILURE() << "the paused server answered";
+  } catch (const EDatabaseNoAnswer& e) {
+    EXPECT_EQ(e.Message(), "数据库服务器在 6 秒内没有应答");
+  }
   auto waited = std::chrono::steady_clock::now() - start;
   ended = true;
   watchdog.join();
   EXPECT_LT(waited, std::chrono::seconds(15));
-  EXPECT_GE(waited, std::chrono::seconds(1));
+  EXPECT_GE(waited, std::chrono::seconds(6));
   EXPECT_FALSE(c.Connected());
   EXPECT_EQ(events, (std::vector<String>{"will select 1", "done select 1"}));
+  ASSERT_GE(waits.size(), 20u) << "told at least four times a second for six seconds";
+  EXPECT_EQ(waits.back(), -1);
+  EXPECT_TRUE(std::is_sorted(waits.begin(), waits.end() - 1));
+  EXPECT_GE(waits[waits.size() - 2], 5500);
+  waits.clear();
 
   EXPECT_EQ(c.Execute("select 1"), 0) << "the next statement connects anew";
   EXPECT_TRUE(c.Connected());
+  EXPECT_EQ(waits, std::vector<int>{}) << "a server that answers at once is no wait to tell";
+}
+
+// A server that takes the connection and then says nothing (a hung process behind its
+// socket): the opening is told as a wait and given up after the connection time-out, in
+// the operator's words.
+TEST(Connection, AServerThatNeverAnswersTheOpeningIsGivenUpAfterTheConnectionTimeOut) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);  // the system completes the handshake; nobody reads
+  socklen_t len = sizeof addr;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  TADOConnection c;
+  c.SetConnectionTimeout(2);
+  c.SetConnectionString("Provider=SQLOLEDB.1;Data Source=127.0.0.1," + std::to_string(ntohs(addr.sin_port)) +
+                        ";Initial Catalog=travel;User ID=sa");
+  std::vector<int> waits;
+  c.OnWaitForServer = [&](TADOConnection*, int WaitedMs) { waits.push_back(WaitedMs); };
+  auto start = std::chrono::steady_clock::now();
+  try {
+    c.Open();
+    ADD_FAILURE() << "connected to nobody";
+  } catch (const EDatabaseError& e) {
+    EXPECT_EQ(e.Message().rfind("无法连接数据库服务器: 数据库服务器 127.0.0.1 没有应答.\r\n驱动程序的原文: ", 0), 0u) << e.Message();
+  }
+  auto waited = std::chrono::steady_clock::now() - start;
+  ::close(listener);
+  EXPECT_GE(waited, std::chrono::seconds(2));
+  EXPECT_LT(waited, std::chrono::seconds(8));
+  EXPECT_FALSE(c.Connected());
+  ASSERT_GE(waits.size(), 5u);
+  EXPECT_EQ(waits.back(), -1);
+}
+
+// The usual reasons a connection fails are said in Chinese, naming what the settings name,
+// with the driver's own words after them for whoever looks after the server. The login
+// whose password is wrong is one the server asks for its password.
+TEST(Connection, ConnectionFailuresSayTheirCauseInTheOperatorsWords) {
+  REQUIRE_ENGINE(TEngine::PostgreSQL);
+  auto admin = OpenFresh(TEngine::PostgreSQL);
+  const String hostPort = ServerHostPort();
+  const String host = hostPort.substr(0, hostPort.find(','));
+  const String port = hostPort.substr(hostPort.find(',') + 1);
+  const String db = ConnectionStringValue(admin->ConnectionString(), "Initial Catalog");
+  const String self = ConnectionStringValue(admin->ConnectionString(), "User ID");
+  const String tag = std::to_string(::getpid());
+  CreatePasswordLogin(*admin, "clerk" + tag, "right");
+  Exec(*admin, "create database closed" + tag);
+  Exec(*admin, "revoke connect on database closed" + tag + " from public");
+  auto settings = [&](const String& Host, const String& Port, const String& Db, const String& User, const String& Pw) {
+    return "Provider=SQLOLEDB.1;Data Source=" + QuoteConnectionValue(Host + "," + Port) +
+           ";Initial Catalog=" + QuoteConnectionValue(Db) + ";User ID=" + QuoteConnectionValue(User) +
+           ";Password=" + QuoteConnectionValue(Pw);
+  };
+  const String clerk = "clerk" + tag;
+  struct {
+    const char* Why;
+    String ConnectionString;
+    String Cause;
+    const char* DriverWords;
+  } cases[] = {
+      {"wrong password", settings(host, port, db, clerk, "wrong"), "登录名或密码不正确 (登录名 \"" + clerk + "\").",
+       "password authentication failed"},
+      {"unknown login", settings(host, port, db, "nobody" + tag, ""), "登录名或密码不正确 (登录名 \"nobody" + tag + "\").",
+       "does not exist"},
+      {"unknown host", settings("no;such'host.invalid", port, db, self, ""),
+       "找不到数据库服务器 \"no;such'host.invalid\": 这个服务器名无法解析成网络地址, 请检查服务器名是否写对.",
+       "could not translate host name"},
+      {"nothing on the port", settings(host, "1", db, self, ""),
+       "服务器 " + host + " 的端口 1 上没有数据库服务 (连接被拒绝): 请检查端口是否正确, 以及数据库服务器是否已经启动.",
+       "Connection refused"},
+      {"no such database", settings(host, port, "nothing" + tag, self, ""),
+       "数据库服务器上没有名为 \"nothing" + tag + "\" 的数据库.", "does not exist"},
+      {"no permission", settings(host, port, "closed" + tag, clerk, "right"),
+       "登录名 \"" + clerk + "\" 没有连接数据库 \"closed" + tag + "\" 的权限.", "permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Why);
+    TADOConnection conn;
+    conn.SetConnectionTimeout(5);
+    conn.SetConnectionString(c.ConnectionString);
+    try {
+      conn.Open();
+      ADD_FAILURE() << "connected";
+    } catch (const EDatabaseError& e) {
+      const String lead = "无法连接数据库服务器: " + c.Cause + "\r\n驱动程序的原文: ";
+      EXPECT_EQ(e.Message().rfind(lead, 0), 0u) << e.Message();
+      EXPECT_NE(e.Message().find(c.DriverWords, lead.size()), String::npos) << e.Message();
+    }
+  }
+  // The right password opens.
+  TADOConnection right;
+  right.SetConnectionString(settings(host, port, db, clerk, "right"));
+  EXPECT_NO_THROW(right.Open());
+}
+
+// A restore by another program reaches each session before its next statement: that
+// statement is not sent (it was made from the data before the restore), the program is
+// told first, and the statement after it runs. A restore by the program itself (its own
+// session named in the notice) is no news to it.
+TEST(Connection, ARestoreByAnotherProgramIsMetByTheNextStatement) {
+  REQUIRE_ENGINE(TEngine::PostgreSQL);
+  const String cs = FreshConnectionString(TEngine::PostgreSQL);
+  TADOConnection mine, other;
+  for (TADOConnection* c : {&mine, &other}) {
+    c->SetConnectionString(cs);
+    c->Open();
+  }
+  Exec(mine, "create table t (n integer)");
+  auto backendOf = [](TADOConnection& Conn) {
+    TADOQuery q;
+    q.SetConnection(&Conn);
+    q.SQL()->SetText("select pg_backend_pid()");
+    q.Open();
+    return q.Fields()[0]->AsString();
+  };
+  auto announce = [&](const String& Restorer) {
+    Exec(other, "select pg_notify(:c, :p)",
+         {{"c", TDbValue::Text(DatabaseRestoredChannel)}, {"p", TDbValue::Text(Restorer)}});
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  };
+  int told = 0;
+  mine.OnDatabaseRestored = [&](TADOConnection* Sender) {
+    EXPECT_EQ(Sender, &mine);
+    ++told;
+  };
+
+  announce(backendOf(other));
+  EXPECT_THROW(Exec(mine, "insert into t values (1)"), EDatabaseRestored);
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(mine.Connected());
+  Exec(mine, "insert into t values (2)");
+  TADOQuery rows;
+  rows.SetConnection(&mine);
+  rows.SQL()->SetText("select n from t");
+  rows.Open();
+  ASSERT_EQ(rows.RecordCount(), 1) << "the statement that met the restore was not sent";
+  EXPECT_EQ(rows.Fields()[0]->AsInteger(), 2);
+  rows.Close();
+
+  announce(backendOf(mine));
+  EXPECT_NO_THROW(Exec(mine, "insert into t values (3)"));
+  EXPECT_EQ(told, 1);
+}
+
+// The server lists a connection's sessions under the name the program gives, also a
+// session opened after the name was set and one opened anew after a break.
+TEST(Connection, TheServerListsTheSessionUnderItsApplicationName) {
+  REQUIRE_ENGINE(TEngine::PostgreSQL);
+  TADOConnection c;
+  c.SetConnectionString(FreshConnectionString(TEngine::PostgreSQL));
+  auto listed = [&] {
+    TADOQuery q;
+    q.SetConnection(&c);
+    q.SQL()->SetText("select application_name from pg_stat_activity where pid = pg_backend_pid()");
+    q.Open();
+    return q.Fields()[0]->AsString();
+  };
+  EXPECT_EQ(listed(), "travel");
+  c.SetApplicationName("travel wang");
+  EXPECT_EQ(listed(), "travel wang");
+  c.Close();
+  EXPECT_EQ(listed(), "travel wang");
 }
 
 }  // namespace

@@ -98,6 +98,23 @@ String FreshConnectionString(TEngine engine) {
   return ConnectionStringFor(info, db);
 }
 
+String SqlIdentifier(const String& Name) {
+  String q = "\"";
+  for (char c : Name) q += c == '"' ? String("\"\"") : String(1, c);
+  return q + "\"";
+}
+
+String SqlLiteral(const String& Text) {
+  String q = "'";
+  for (char c : Text) q += c == '\'' ? String("''") : String(1, c);
+  return q + "'";
+}
+
+void CreatePasswordLogin(TADOConnection& Admin, const String& Login, const String& Password) {
+  Exec(Admin, "create role " + SqlIdentifier(Login) + " login password " + SqlLiteral(Password) +
+                  " in role travel_password_logins");
+}
+
 TPrivateServer::TPrivateServer() {
   if (!std::getenv("TRAVEL_PG_CONNINFO")) return;
   FState = TempFolder() / ("private-pg-" + std::to_string(++Counter));

@@ -35,6 +35,14 @@ inline const char* BlobType(TEngine e) { return e == TEngine::SQLite ? "blob" : 
 // Runs a statement with parameters given as name/value pairs.
 int Exec(TADOConnection& c, const String& sql, std::initializer_list<std::pair<const char*, TDbValue>> params = {});
 
+// Makes a login that the test server asks for its password (scram, over TCP; every other
+// login is trusted there): a member of the group travel_password_logins, which the server
+// has from its start (pg-cluster.sh). Name and password may hold any character.
+void CreatePasswordLogin(TADOConnection& Admin, const String& Login, const String& Password);
+// A name as a quoted identifier of the server's SQL, a text as its string literal.
+String SqlIdentifier(const String& Name);
+String SqlLiteral(const String& Text);
+
 // A server of the test's own on loopback, which the test may stop and start again while
 // the shared server goes on serving the other tests. Started when made (under the test
 // fixture, which knows the server is installed), removed when destroyed.

@@ -6,6 +6,8 @@
 #   pg-cluster.sh halt STATE_DIR    stop the server, keeping its folder (a server gone away)
 #   pg-cluster.sh resume STATE_DIR  start a halted server again on the same port
 # As root the server runs as the `postgres` user (PostgreSQL refuses to run as root).
+# Every login is trusted, except the members of the group travel_password_logins, which
+# must give their password.
 set -euo pipefail
 
 cmd=${1:?start or stop}
@@ -52,12 +54,17 @@ case "$cmd" in
     as_owner "$bindir/initdb" -D "$data/db" -N -A trust -U "$user" -E UTF8 --locale=C.UTF-8 >"$data/initdb.log" 2>&1 \
       || as_owner "$bindir/initdb" -D "$data/db" -N -A trust -U "$user" -E UTF8 --locale=C >"$data/initdb.log" 2>&1 \
       || { cat "$data/initdb.log" >&2; exit 1; }
+    # Members of the group travel_password_logins must give their password (scram) over
+    # TCP; every other login is trusted as before. Tests of passwords put their logins in it.
+    as_owner sed -i '1i host all +travel_password_logins 127.0.0.1/32 scram-sha-256' "$data/db/pg_hba.conf"
     for attempt in 1 2 3 4 5; do
       port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])' 2>/dev/null \
              || echo $((20000 + RANDOM % 20000)))
       if as_owner "$bindir/pg_ctl" -D "$data/db" -w -t 30 -l "$data/server.log" \
            -o "-c listen_addresses=127.0.0.1 -p $port -c unix_socket_directories=$data -c fsync=off -c full_page_writes=off" \
            start >/dev/null 2>&1; then
+        as_owner "$bindir/psql" -q -h "$data" -p "$port" -U "$user" -d postgres \
+          -c "create role travel_password_logins nologin" >/dev/null
         echo "host=127.0.0.1 port=$port user=$user dbname=postgres" >"$state/conninfo"
         echo "$port" >"$state/port"
         exit 0

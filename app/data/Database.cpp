@@ -54,11 +54,18 @@ bool TDatabase::Connected() const { return FConnection->Connected(); }
 
 void TDatabase::SetConnected(bool Value) { FConnection->SetConnected(Value); }
 
-namespace {
-[[noreturn]] void RaiseWithStatement(const Exception& e, const String& SQL) {
-  throw Exception(e.Message() + "\r\n" + SQL);
+void RaiseAgain(const String* SQL) {
+  try {
+    throw;
+  } catch (const EDatabaseConnectionLost& e) {
+    RaiseServerNotice(e);
+  } catch (const EDatabaseDiskFull&) {
+    throw EDatabaseDiskFull(DiskFullText);
+  } catch (const Exception& e) {
+    if (!SQL) throw;
+    throw Exception(e.Message() + "\r\n" + *SQL);
+  }
 }
-}  // namespace
 
 int TDatabase::ExecSQL(const String& SQL, const std::vector<TDBParameter>& Params, const TxDBParameters& Blobs) {
   OpenIfClosed();
@@ -72,10 +79,8 @@ int TDatabase::ExecSQL(const String& SQL, const std::vector<TDBParameter>& Param
   query.SetPrepared(true);
   try {
     return query.ExecSQL();
-  } catch (const EDatabaseConnectionLost& e) {
-    RaiseServerNotice(e);
-  } catch (const Exception& e) {
-    RaiseWithStatement(e, SQL);
+  } catch (...) {
+    RaiseAgain(&SQL);
   }
 }
 
@@ -83,8 +88,8 @@ void TDatabase::OpenIfClosed() {
   if (FConnection->Connected()) return;
   try {
     FConnection->Open();
-  } catch (const EDatabaseConnectionLost& e) {
-    RaiseServerNotice(e);
+  } catch (...) {
+    RaiseAgain();
   }
 }
 
@@ -103,27 +108,53 @@ int TDatabase::Execute(const String& SQL, const std::vector<TDBParameter>& Param
   SetBlobParams(command->Parameters(), Blobs);
   try {
     command->Execute();
-  } catch (const EDatabaseConnectionLost& e) {
-    RaiseServerNotice(e);
-  } catch (const Exception& e) {
-    RaiseWithStatement(e, SQL);
+  } catch (...) {
+    RaiseAgain(&SQL);
   }
   return 0;
 }
 
-int TDatabase::BeginTrans() { return FConnection->BeginTrans(); }
-void TDatabase::CommitTrans() { FConnection->CommitTrans(); }
-void TDatabase::RollbackTrans() { FConnection->RollbackTrans(); }
+int TDatabase::BeginTrans() {
+  try {
+    return FConnection->BeginTrans();
+  } catch (...) {
+    RaiseAgain();
+  }
+}
+
+void TDatabase::CommitTrans() {
+  try {
+    FConnection->CommitTrans();
+  } catch (...) {
+    RaiseAgain();
+  }
+}
+
+void TDatabase::RollbackTrans() {
+  try {
+    FConnection->RollbackTrans();
+  } catch (...) {
+    RaiseAgain();
+  }
+}
+
+void TDatabase::AbandonTrans() noexcept { FConnection->AbandonTrans(); }
 
 bool TDatabase::InTransaction() const { return FConnection->InTransaction(); }
 
 void TDatabase::BeginWriteTrans(const String& Table) {
-  FConnection->BeginWriteTrans();
+  try {
+    FConnection->BeginWriteTrans();
+  } catch (...) {
+    RaiseAgain();
+  }
   if (FConnection->Engine() != TSqlEngine::PostgreSQL) return;
   try {
     ExecSQL("lock table " + Table + " in share row exclusive mode");
   } catch (...) {
-    RollbackTrans();
+    // The lock's own failure is what the caller hears: a lost connection has taken the
+    // transaction with it, and nothing is left to roll back.
+    AbandonTrans();
     throw;
   }
 }

@@ -35,6 +35,17 @@ String ServerNoticeText(const EDatabaseConnectionLost& E);
 // Raises the same kind again with those words.
 [[noreturn]] void RaiseServerNotice(const EDatabaseConnectionLost& E);
 
+// What the operator is told when the database's disk is full: nothing of the command was
+// stored, and what was stored before is whole.
+inline constexpr const char* DiskFullText =
+    "数据库所在的磁盘已满, 刚才的操作没有保存.\r\n请腾出磁盘空间后再执行刚才的操作; 已经保存的数据完好无损.";
+
+// Inside a handler: raises the failure being handled again as the operator is to read it.
+// What the server could not serve and a full disk are no fault of a statement and are told
+// in their own words (RaiseServerNotice, DiskFullText); any other Exception carries the
+// statement SQL when one is given, and passes unchanged otherwise.
+[[noreturn]] void RaiseAgain(const String* SQL = nullptr);
+
 // One named value of a statement.
 struct TDBParameter {
   String Name;
@@ -77,17 +88,23 @@ public:
   // A command on the connection (time-out 300 seconds) with the statement as its text.
   std::unique_ptr<TADOCommand> NewCommand(const String& SQL);
 
+  // A lost connection and a full disk are raised in the operator's words (as RaiseAgain
+  // does). After a failure the transaction count follows the engine's state.
   int BeginTrans();
   void CommitTrans();
   void RollbackTrans();
   bool InTransaction() const;
+  // Rolls back the innermost level after a failure that the caller passes on; a rollback
+  // that fails in turn never replaces that failure.
+  void AbandonTrans() noexcept;
   // Begins a transaction in which nobody else writes Table until it ends: SQLite takes
   // the database's write lock at once, PostgreSQL locks the table against other writers
   // (readers go on). A read of the table's largest Id and the insert that uses it so
   // cannot interleave with another operator's.
   void BeginWriteTrans(const String& Table);
   // Runs Work inside such a transaction: commits when it answers true, rolls back when
-  // it answers false or raises (the exception then continues).
+  // it answers false or raises. The failure then continues (a lost connection and a full
+  // disk in the operator's words); a rollback that fails as well never replaces it.
   template <class F>
   bool InWriteTrans(const String& Table, F Work) {
     BeginWriteTrans(Table);
@@ -97,8 +114,8 @@ public:
       if (ok) CommitTrans();
       else RollbackTrans();
     } catch (...) {
-      if (InTransaction()) RollbackTrans();
-      throw;
+      AbandonTrans();
+      RaiseAgain();
     }
     return ok;
   }

@@ -23,7 +23,7 @@ bool CreateTables(TDatabase& Db) {
     Db.CommitTrans();
     return fresh;
   } catch (...) {
-    if (Db.InTransaction()) Db.RollbackTrans();
+    Db.AbandonTrans();
     throw;
   }
 }

@@ -10,6 +10,7 @@
 
 #include "app/data/TableSet.h"
 #include "app/lists/EditorFrame.h"
+#include "app/lists/FieldBindings.h"
 #include "app/shell/BaseForms.h"
 #include "app/shell/zrCtrls.h"
 #include "platform/rtl/DialogService.h"
@@ -19,7 +20,7 @@
 #include "platform/ui/StdCtrls.h"
 
 template <class R, class TSet>
-class TDirectoryEditPanel : public TPanel {
+class TDirectoryEditPanel : public TPanel, public TBoundFields {
 public:
   TDirectoryEditPanel(TComponent* AOwner, TWinControl* AParent) : TPanel(AOwner) {
     SetName("EditPanel1");
@@ -53,21 +54,18 @@ public:
   // Three rows of up to three caption and control pairs; the buttons end the third row.
   TzrEdit* AddEdit(const String& Name, const String& Caption, int Row, int Col, int Tab, String R::*Field) {
     auto* edit = Place<TzrEdit>(Name, Caption, Row, Col, Tab);
-    edit->SetMaxLength(TextSize(Field));
-    FBindings.push_back({edit, [=](const R& r) { edit->SetText(r.*Field); }, [=](R& r) { r.*Field = edit->Text(); }});
+    FFields.Text(edit, Field);
     return edit;
   }
   TzrComboBox* AddComboBox(const String& Name, const String& Caption, int Row, int Col, int Tab, String R::*Field) {
     auto* box = Place<TzrComboBox>(Name, Caption, Row, Col, Tab);
-    box->SetMaxLength(TextSize(Field));
-    FBindings.push_back({box, [=](const R& r) { box->SetText(r.*Field); }, [=](R& r) { r.*Field = box->Text(); }});
+    FFields.Text(box, Field);
     return box;
   }
   // Read as a whole number: empty is 0 and 0 shows empty; other text stops the save.
   TzrEdit* AddIntegerEdit(const String& Name, const String& Caption, int Row, int Col, int Tab, int R::*Field) {
     auto* edit = Place<TzrEdit>(Name, Caption, Row, Col, Tab);
-    FBindings.push_back(
-        {edit, [=](const R& r) { edit->SetAsInteger(r.*Field); }, [=](R& r) { r.*Field = edit->AsInteger(); }});
+    FFields.Integer(edit, Field);
     return edit;
   }
   // A time of day with a check box: cleared is Null.
@@ -77,8 +75,7 @@ public:
     picker->SetKind(dtkTime);
     picker->SetShowCheckbox(true);
     FTimes.push_back(Field);
-    FBindings.push_back(
-        {picker, [=](const R& r) { picker->SetAsTime(r.*Field); }, [=](R& r) { r.*Field = picker->AsTime(); }});
+    FFields.Time(picker, Field);
     return picker;
   }
   void SetButtonTabs(int SaveTab, int CancelTab) {
@@ -89,15 +86,16 @@ public:
 
   void RecordToPanel(const R& Rec) {
     lblId1->SetCaption(IntToStr(Rec.Id));
-    for (auto& b : FBindings) b.ToPanel(Rec);
+    FFields.ToControls(Rec);
   }
   // A value its field cannot take raises EFieldValue naming the field.
   void PanelToRecord(R& Rec) {
     R out{};
     out.Id = StrToInt(lblId1->Caption());
-    for (auto& b : FBindings) ReadFieldValue(b.Control, [&] { b.FromPanel(out); });
+    FFields.FromControls(out);
     Rec = out;
   }
+  TWinControl* ColumnControl(const String& Column) const override { return FFields.ColumnControl(Column); }
 
   // 新建: an empty entry (no times), the panel in place of the search panel.
   void NewEntry() {
@@ -156,11 +154,6 @@ public:
   void HideForSearch() { SetVisible(false); }
 
 private:
-  struct TBinding {
-    TWinControl* Control;
-    std::function<void(const R&)> ToPanel;
-    std::function<void(R&)> FromPanel;
-  };
   static constexpr int ColWidth = 200;
 
   template <class T>
@@ -184,10 +177,6 @@ private:
     b->OnClick = std::move(OnClick);
     return b;
   }
-  static int TextSize(String R::*Field) {
-    TSet probe;  // its description outlives it
-    return TextFieldSize(probe.Desc(), Field);
-  }
   void ApplyTabOrder() {
     auto sorted = FTabs;
     std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
@@ -198,7 +187,7 @@ private:
     if (FindPanel1 != nullptr) FindPanel1->SetVisible(!Editing);
   }
 
-  std::vector<TBinding> FBindings;
+  TFieldBindings<R, TSet> FFields;
   std::vector<Variant R::*> FTimes;
   std::vector<std::pair<TWinControl*, int>> FTabs;
 };

@@ -9,12 +9,13 @@
 
 #include "app/data/TableSet.h"
 #include "app/lists/EditorFrame.h"
+#include "app/lists/FieldBindings.h"
 #include "app/shell/zrCtrls.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
 
 template <class R, class TSet>
-class TRecordEditFrm : public TEditorFrm {
+class TRecordEditFrm : public TEditorFrm, public TBoundFields {
 public:
   using TRecordEvent = std::function<bool(R& Rec)>;
   explicit TRecordEditFrm(TComponent* AOwner) : TEditorFrm(AOwner) {}
@@ -25,6 +26,7 @@ public:
   TRecordEvent OnDeleteRecord;
 
   const R& Record() const { return FRecord; }
+  TWinControl* ColumnControl(const String& Column) const override { return FFields.ColumnControl(Column); }
 
   // Shows a record as read from the table; it is also the record as loaded, which a save
   // compares with the stored row so as not to overwrite another operator's change.
@@ -44,7 +46,7 @@ public:
 
   virtual void RecordToControls(const R& Rec) {
     FRecord = Rec;
-    for (auto& b : FBindings) b.ToControl(FRecord);
+    FFields.ToControls(FRecord);
     UpdateCaption(FRecord.*FCaptionField);
   }
 
@@ -52,7 +54,7 @@ public:
   // A value its field cannot take raises EFieldValue naming the field.
   virtual void ControlsToRecord(R& Rec) {
     R out = FRecord;
-    for (auto& b : FBindings) ReadFieldValue(b.Control, [&] { b.FromControl(out); });
+    FFields.FromControls(out);
     Rec = out;
   }
 
@@ -90,41 +92,18 @@ protected:
     TWinControl* Control;
     String Text;
   };
-  struct TBinding {
-    TWinControl* Control;
-    std::function<void(const R&)> ToControl;
-    std::function<void(R&)> FromControl;
-  };
 
-  // Texts bound to a sized column take no more characters than the column holds.
-  void Bind(TCustomEdit* Edit, String R::*Field) {
-    Edit->SetMaxLength(TextSize(Field));
-    FBindings.push_back({Edit, [=](const R& r) { Edit->SetText(r.*Field); }, [=](R& r) { r.*Field = Edit->Text(); }});
-  }
-  void Bind(TzrComboBox* Box, String R::*Field) {
-    Box->SetMaxLength(TextSize(Field));
-    FBindings.push_back({Box, [=](const R& r) { Box->SetText(r.*Field); }, [=](R& r) { r.*Field = Box->Text(); }});
-  }
+  // The data controls bound to the record's fields (FieldBindings.h).
+  void Bind(TCustomEdit* Edit, String R::*Field) { FFields.Text(Edit, Field); }
+  void Bind(TzrComboBox* Box, String R::*Field) { FFields.Text(Box, Field); }
   void BindInteger(TzrEdit* Edit, int R::*Field) {
     Edit->SetEditType(etInteger);
-    FBindings.push_back(
-        {Edit, [=](const R& r) { Edit->SetAsInteger(r.*Field); }, [=](R& r) { r.*Field = Edit->AsInteger(); }});
+    FFields.Integer(Edit, Field);
   }
   // Any text may be typed; one that is no number stops the save with a notice on the field.
-  void BindNumber(TzrEdit* Edit, double R::*Field) {
-    FBindings.push_back({Edit, [=](const R& r) { Edit->SetAsDouble(r.*Field); }, [=](R& r) { r.*Field = Edit->AsDouble(); }});
-  }
-  void BindDate(TzrDateTimePicker* Picker, Variant R::*Field) {
-    FBindings.push_back(
-        {Picker, [=](const R& r) { Picker->SetAsDate(r.*Field); }, [=](R& r) { r.*Field = Picker->AsDate(); }});
-  }
-  void BindDate(TzrEdit* Edit, Variant R::*Field) {
-    FBindings.push_back({Edit, [=](const R& r) { Edit->SetAsDate(r.*Field); }, [=](R& r) { r.*Field = Edit->AsDate(); }});
-  }
-  static int TextSize(String R::*Field) {
-    TSet probe;  // its description outlives it
-    return TextFieldSize(probe.Desc(), Field);
-  }
+  void BindNumber(TzrEdit* Edit, double R::*Field) { FFields.Number(Edit, Field); }
+  void BindDate(TzrDateTimePicker* Picker, Variant R::*Field) { FFields.Date(Picker, Field); }
+  void BindDate(TzrEdit* Edit, Variant R::*Field) { FFields.Date(Edit, Field); }
   // The required texts in the order they are checked; the first names the caption.
   void Require(String R::*Field, TWinControl* Control, const String& Text) {
     if (FRequired.empty()) FCaptionField = Field;
@@ -183,7 +162,7 @@ protected:
   R FLoaded{};
 
 private:
-  std::vector<TBinding> FBindings;
+  TFieldBindings<R, TSet> FFields;
   std::vector<TRequired> FRequired;
   String R::*FCaptionField = nullptr;
 };

@@ -25,7 +25,7 @@ String ClearData(bool AllData) {
     for (const char* table : ClearedTables(AllData)) AppDatabase->Execute(String("delete from ") + table);
     AppDatabase->CommitTrans();
   } catch (...) {
-    if (AppDatabase->InTransaction()) AppDatabase->RollbackTrans();
+    AppDatabase->AbandonTrans();
     throw;
   }
   SkipNextAutoBackup();

@@ -63,6 +63,10 @@ void TPubFrm::ApplicationEvents1Exception(TObject*, const Exception& E) {
     ShowInfo(ServerNoticeText(*lost));
     return;
   }
+  if (dynamic_cast<const EDatabaseDiskFull*>(&E) != nullptr) {
+    ShowInfo(DiskFullText);
+    return;
+  }
   if (dynamic_cast<const ERecordChanged*>(&E) != nullptr) {
     ShowInfo(E.Message());
     return;

@@ -22,8 +22,6 @@ namespace {
   throw Exception(Format("\"%s\" 不是有效的%s.", {Text, String(What)}));
 }
 
-bool IsDigit(char32_t c) { return c >= U'0' && c <= U'9'; }
-
 }  // namespace
 
 const char* const zrWholeNumbersHint = "此栏只能填写整数";
@@ -88,28 +86,10 @@ void TzrEdit::KeyPress(char32_t& Key) {
     Key = 0;
     return;
   }
-  // The tests look at the whole text, not at the caret.
-  const String& text = Text();
-  char32_t typed = Key;
-  switch (FEditType) {
-    case etNumber:
-      if (Key == U'.') {
-        if (text.empty() || text.find('.') != String::npos) Key = 0;
-      } else if (Key == U'0') {
-        if (text.find('.') == String::npos && !text.empty() && text[0] == '0') Key = 0;
-      } else if (!IsDigit(Key) && Key != 8 && Key != U'\r') {
-        Key = 0;
-      }
-      break;
-    case etInteger:
-      if (!IsDigit(Key) && Key != 8 && Key != U'\r') Key = 0;
-      break;
-    case etFree: break;
-  }
-  // A refused character is told; a refused "0" after a leading zero and control keys
-  // (Ctrl+C) say nothing.
-  if (Key == 0 && typed >= 32 && typed != U'0') NoticeRefusedKey(FEditType == etInteger);
-  if (Key != 0) TEdit::KeyPress(Key);
+  // A number field keeps every key typed: a key dropped there would turn what the operator
+  // typed into another number (3280.50 into 328050). A text that is no number of the
+  // field's kind is refused when the field is read, with a notice on the field.
+  TEdit::KeyPress(Key);
 }
 
 double TzrEdit::AsDouble() const {
@@ -234,7 +214,18 @@ void TzrDateTimePicker::DoExit() {
   TDateTimePicker::DoExit();
 }
 
-Variant TzrDateTimePicker::AsDateTime() const { return Unchecked() ? Null() : VarFromDateTime(DateTime()); }
+namespace {
+// The picker shows whole seconds: a value read from it carries no more than it shows (the
+// milliseconds of the clock it was made at would otherwise be stored unseen).
+TDateTime ToTheSecond(TDateTime Value) {
+  double whole = 0;
+  const auto ms = static_cast<long long>(std::llround(std::fabs(std::modf(Value, &whole)) * MSecsPerDay));
+  const double seconds = static_cast<double>(ms / 1000);
+  return Value < 0 ? whole - seconds / SecsPerDay : whole + seconds / SecsPerDay;
+}
+}  // namespace
+
+Variant TzrDateTimePicker::AsDateTime() const { return Unchecked() ? Null() : VarFromDateTime(ToTheSecond(DateTime())); }
 
 Variant TzrDateTimePicker::AsDate() const {
   return Unchecked() ? Null() : VarFromDateTime(std::trunc(DateTime()));
@@ -243,12 +234,15 @@ Variant TzrDateTimePicker::AsDate() const {
 Variant TzrDateTimePicker::AsTime() const {
   if (Unchecked()) return Null();
   double whole = 0;
-  return VarFromDateTime(std::fabs(std::modf(DateTime(), &whole)));
+  return VarFromDateTime(std::fabs(std::modf(ToTheSecond(DateTime()), &whole)));
 }
 
+// A value set into the picker is a value it holds: a shown check box is ticked, as the
+// standard picker ticks it when it is given a valid date; Null unticks it.
 void TzrDateTimePicker::SetAsDateTime(const Variant& Value) {
   if (!VarIsNull(Value)) {
     SetDateTime(VarToDateTime(Value));
+    if (ShowCheckbox()) SetChecked(true);
     return;
   }
   SetDateTime(Now());
@@ -258,6 +252,7 @@ void TzrDateTimePicker::SetAsDateTime(const Variant& Value) {
 void TzrDateTimePicker::SetAsTime(const Variant& Value) {
   if (!VarIsNull(Value)) {
     SetDateTime(VarToDateTime(Value));
+    if (ShowCheckbox()) SetChecked(true);
   } else if (ShowCheckbox()) {
     SetChecked(false);
   } else {

@@ -1,6 +1,7 @@
 // The program's input controls: the focused field in a highlight colour, Enter to the next
-// field (Shift+Enter to the previous one), numeric edits that refuse other keys, and typed,
-// nullable values read and written with the program's own error texts.
+// field (Shift+Enter to the previous one), and typed, nullable values read and written with
+// the program's own error texts. A number field keeps what is typed and refuses a text that
+// is no number of its kind when it is read.
 #pragma once
 
 #include "platform/rtl/Exceptions.h"
@@ -21,9 +22,10 @@ constexpr TColor zrColorOnReadOnly = 0x00FFFF;
 // control gets none.
 void PostNextControlRequest(TControl* Control, bool Previous);
 
-// A key that a number field refused: a beep, and the application hint (which the main
-// window shows in its status bar) says what the field takes, so that a dropped "." or
-// letter never goes unnoticed. WholeNumbers: the field takes whole numbers only.
+// A key that a search field of a number column refused: a beep, and the application hint
+// (which the main window shows in its status bar) says what the field takes, so that a
+// dropped "." or letter never goes unnoticed. WholeNumbers: the field takes whole numbers
+// only.
 void NoticeRefusedKey(bool WholeNumbers);
 // The hint texts of NoticeRefusedKey.
 extern const char* const zrWholeNumbersHint;
@@ -133,7 +135,8 @@ protected:
 };
 
 // A date-time picker made unticked at the current date and time, with typed nullable
-// values: with its check box shown and unticked every value reads Null.
+// values: with its check box shown and unticked every value reads Null; a value set into
+// it ticks the box. Values read from it are whole seconds, as it shows them.
 class TzrDateTimePicker : public TDateTimePicker {
   TRAVEL_CLASS(TzrDateTimePicker, TDateTimePicker)
 public:

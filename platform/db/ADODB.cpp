@@ -287,12 +287,36 @@ int TADOConnection::BeginTransWith(const String& Begin) {
 }
 
 void TADOConnection::Direct(const String& Sql) {
+  Send(Sql, [&] { FProvider->ExecuteDirect(Sql); });
+}
+
+// Sends one statement, with the listeners told before and after (also when it fails). A
+// broken session is let go. After any other failure inside a transaction the nesting
+// follows the engine, which may have ended the transaction itself: SQLite rolls it back
+// on a full disk, PostgreSQL when its COMMIT fails.
+template <class F>
+void TADOConnection::Send(const String& Sql, F&& Work) {
   try {
-    FProvider->ExecuteDirect(Sql);
+    if (OnWillExecute) OnWillExecute(this, Sql);
+    struct TComplete {
+      TADOConnection* Self;
+      const String& Sql;
+      ~TComplete() {
+        if (Self->OnExecuteComplete) Self->OnExecuteComplete(Self, Sql);
+      }
+    } complete{this, Sql};
+    Work();
   } catch (const EDatabaseConnectionLost&) {
     ConnectionLost();
     throw;
+  } catch (...) {
+    FollowEngine();
+    throw;
   }
+}
+
+void TADOConnection::FollowEngine() {
+  if (FTransLevel > 0 && (!FProvider || FProvider->Transaction() == etNone)) FTransLevel = 0;
 }
 
 // A session the server ended while it sat idle (a server restart) is opened anew before the
@@ -318,13 +342,28 @@ void TADOConnection::ConnectionLost() {
 
 void TADOConnection::CommitTrans() {
   if (FTransLevel == 0 || !Connected()) DatabaseError(SDb::NoTransaction, Name());
-  if (FTransLevel == 1) Direct("COMMIT");
-  else Direct("RELEASE SAVEPOINT travel_" + std::to_string(FTransLevel - 1));
-  --FTransLevel;
+  if (FTransLevel > 1) {
+    Direct("RELEASE SAVEPOINT travel_" + std::to_string(FTransLevel - 1));
+    --FTransLevel;
+    return;
+  }
+  // A transaction that the engine has already ended, or in which a statement failed, can
+  // only be undone: a COMMIT would find nothing to commit (PostgreSQL answers a failed
+  // transaction's COMMIT with a rollback, and only a warning when there is none), and the
+  // caller would take the work as stored.
+  if (FProvider->Transaction() != etOpen) {
+    RollbackTrans();
+    DatabaseError(SDb::TransactionFailed, Name());
+  }
+  Direct("COMMIT");
+  FTransLevel = 0;
 }
 
 void TADOConnection::RollbackTrans() {
-  if (FTransLevel == 0 || !Connected()) DatabaseError(SDb::NoTransaction, Name());
+  // With nothing open (the engine may have rolled the whole transaction back itself, as
+  // SQLite does on a full disk) nothing is left to undo, and a ROLLBACK would only fail.
+  FollowEngine();
+  if (FTransLevel == 0) return;
   if (FTransLevel == 1) {
     Direct("ROLLBACK");
   } else {
@@ -333,6 +372,21 @@ void TADOConnection::RollbackTrans() {
     Direct("RELEASE SAVEPOINT " + sp);
   }
   --FTransLevel;
+}
+
+void TADOConnection::AbandonTrans() noexcept {
+  if (FTransLevel == 0) return;
+  try {
+    RollbackTrans();
+  } catch (...) {
+    // The rollback failed as well. What the engine may still hold must never reach a later
+    // commit: the session is let go (the engine undoes its transaction), and the next
+    // statement opens a new one. The data sets keep their rows.
+    if (FTransLevel > 0) {
+      FProvider.reset();
+      FTransLevel = 0;
+    }
+  }
 }
 
 int TADOConnection::Execute(const String& commandText) {
@@ -361,24 +415,13 @@ void TADOConnection::RunStatement(const String& sql, const TParameters* params, 
     values.push_back(TDbParamValue{p->DataType(), p->DbValue()});
   }
   TDbResult r;
-  try {
-    if (OnWillExecute) OnWillExecute(this, sql);
-    struct TComplete {
-      TADOConnection* Self;
-      const String& Sql;
-      ~TComplete() {
-        if (Self->OnExecuteComplete) Self->OnExecuteComplete(Self, Sql);
-      }
-    } complete{this, sql};
+  Send(sql, [&] {
     if (commandTimeout != FAppliedTimeout) {
       FProvider->SetCommandTimeout(commandTimeout);
       FAppliedTimeout = commandTimeout;
     }
     r = FProvider->Execute(t.Text, values, wantRows);
-  } catch (const EDatabaseConnectionLost&) {
-    ConnectionLost();
-    throw;
-  }
+  });
   if (rowsAffected) *rowsAffected = r.RowsAffected;
   if (columns) {
     columns->clear();

@@ -140,8 +140,17 @@ public:
   // BEGIN IMMEDIATE), so that what it reads stays true until it writes. Other engines
   // begin as BeginTrans; the caller locks what it needs there.
   int BeginWriteTrans();
+  // After a failed commit or rollback, or any failed statement, the nesting follows what
+  // the engine reports: a transaction that the engine ended is no longer counted, so the
+  // next BeginTrans begins (and locks) anew. A commit of a transaction that the engine
+  // already ended, or in which a statement failed, rolls it back and raises. A rollback
+  // with nothing left open does nothing.
   void CommitTrans();
   void RollbackTrans();
+  // Rolls back the innermost level after a failure that the caller is about to pass on,
+  // without a second error: a rollback that fails in turn lets the session go, so nothing
+  // of the transaction can be committed later.
+  void AbandonTrans() noexcept;
   bool InTransaction() const { return FTransLevel > 0; }
 
   // Runs a statement without rows; answers the rows affected.
@@ -153,7 +162,8 @@ public:
                     std::vector<TFieldDef>* columns, TRowStore* rows, std::int64_t* rowsAffected);
 
   TConnectionNotifyEvent BeforeConnect, AfterConnect, BeforeDisconnect, AfterDisconnect;
-  // Around every statement sent to the database (the program shows the wait cursor).
+  // Around every statement sent to the database, transaction control included (the
+  // program shows the wait cursor).
   using TExecuteEvent = std::function<void(TADOConnection* Sender, const String& CommandText)>;
   TExecuteEvent OnWillExecute, OnExecuteComplete;
   // While a statement or the opening waits for the server: told at least four times a
@@ -176,6 +186,9 @@ private:
   friend class TADOCommand;
   int BeginTransWith(const String& Begin);
   void Direct(const String& Sql);
+  template <class F>
+  void Send(const String& Sql, F&& Work);
+  void FollowEngine();
   void ConnectionLost();
   void OpenForStatement();
   String FConnectionString;

@@ -56,6 +56,9 @@ TRAVEL_DECLARE_EXCEPTION(EDatabaseNoAnswer, EDatabaseConnectionLost);
 // statement. The statement was not sent (what it was made from is the data before the
 // restore); the connection stays open and the next statement runs.
 TRAVEL_DECLARE_EXCEPTION(EDatabaseRestored, EDatabaseConnectionLost);
+// Raised when the database could not write because its disk (or file system) is full. The
+// engine has undone the statement, or the whole transaction; what was stored before stays.
+TRAVEL_DECLARE_EXCEPTION(EDatabaseDiskFull, EDatabaseError);
 
 // Raises EDatabaseError with the message; with a component name prefixes "<name>: ".
 [[noreturn]] void DatabaseError(const String& message, const String& componentName = String());
@@ -84,6 +87,7 @@ inline constexpr const char* ParameterNotFound = "Parameter '%s' not found";
 inline constexpr const char* MissingConnection = "没有设置数据库连接 (连接字符串为空)";
 inline constexpr const char* NoSQL = "CommandText does not return a result set";
 inline constexpr const char* NoTransaction = "No transaction is active";
+inline constexpr const char* TransactionFailed = "事务中有语句失败, 事务已回滚, 所做的修改都没有保存";
 inline constexpr const char* UnknownProvider = "找不到数据提供者, 可能没有正确安装";
 inline constexpr const char* DuplicateFieldName = "Duplicate field name '%s'";
 inline constexpr const char* FilterSyntax = "Filter expression incorrectly terminated";

@@ -240,25 +240,12 @@ TDataSet::TRowRef TDataSet::ActiveRow() const {
 TDbValue TDataSet::FieldValue(const TField* field) const {
   // Browsing: the current row of the view (the common case, read for every field of
   // every row a list shows).
-  TDbCellView cell;
-  if (FieldCellView(field, cell)) return cell.Value();
+  if (const TDbCellView* cell = FieldCell(field)) return cell->Value();
   int no = field->FFieldNo;
   TRowRef row = ActiveRow();
   if (row.Buffer) return no > 0 && no <= static_cast<int>(row.Buffer->size()) ? (*row.Buffer)[static_cast<std::size_t>(no - 1)] : TDbValue();
   if (row.Slot < 0 || no <= 0) return {};
   return FStore.Cell(static_cast<std::uint32_t>(row.Slot), no - 1);
-}
-
-bool TDataSet::ReadsCachedRow() const { return FState == dsBrowse && FFilterSlot < 0 && FOverride < 0; }
-
-bool TDataSet::FieldCellView(const TField* field, TDbCellView& out) const {
-  if (!ReadsCachedRow()) return false;
-  int no = field->FFieldNo;
-  if (FCurrent < 0 || FCurrent >= static_cast<int>(FView.size()) || no <= 0)
-    out = TDbCellView();
-  else
-    out = FStore.CellView(FView[static_cast<std::size_t>(FCurrent)], no - 1);
-  return true;
 }
 
 bool TDataSet::RowCellViews(std::vector<TDbCellView>& out) const {

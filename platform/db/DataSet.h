@@ -135,7 +135,14 @@ public:
   // The field's cell of the current row read in place, without copying its text: true
   // while browsing a cached row (out is Null past the rows), false otherwise (an edited,
   // inserted or filtered row), when FieldValue answers.
-  bool FieldCellView(const TField* field, TDbCellView& out) const;
+  bool FieldCellView(const TField* field, TDbCellView& out) const {
+    const TDbCellView* cell = FieldCell(field);
+    if (cell) out = *cell;
+    return cell != nullptr;
+  }
+  // The same cell in place, not copied (nullptr where FieldValue answers): valid until the
+  // data set moves or changes, or another row of it is read.
+  const TDbCellView* FieldCell(const TField* field) const;
   // Every cell of the current row in one pass, by field number less one, when
   // FieldCellView would answer (false otherwise); a field reads its cell out of it with
   // TField::CellViewIn. The cells are valid until the data set changes or moves.
@@ -172,7 +179,7 @@ private:
   };
 
   // Whether the fields read the current row straight from the cached rows.
-  bool ReadsCachedRow() const;
+  bool ReadsCachedRow() const { return FState == dsBrowse && FFilterSlot < 0 && FOverride < 0; }
   void OpenCursor();
   void CloseCursor();
   void BindFields();
@@ -237,6 +244,17 @@ private:
   TDataEvent FEnableEvent = deDataSetChange;
   std::vector<TDataSource*> FDataSources;
 };
+
+// Read for every field of every row a list shows or a walk reads: kept where the fields'
+// accessors see it.
+inline const TDbCellView* TDataSet::FieldCell(const TField* field) const {
+  if (!ReadsCachedRow()) return nullptr;
+  int no = field->FFieldNo;
+  const TDbCellView* cell = nullptr;
+  if (FCurrent >= 0 && FCurrent < static_cast<int>(FView.size()) && no > 0)
+    cell = FStore.CellRef(FView[static_cast<std::size_t>(FCurrent)], no - 1);
+  return cell ? cell : &NullDbCell;
+}
 
 using TDataChangeEvent = std::function<void(TObject* Sender, TField* Field)>;
 

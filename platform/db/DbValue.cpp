@@ -8,24 +8,12 @@
 #include <cstring>
 
 #include "platform/db/DB.h"
+#include "platform/db/RowStore.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
 
-double TDbValue::ToDouble() const {
-  switch (FKind) {
-    case TDbKind::Integer:
-    case TDbKind::Boolean:
-      return static_cast<double>(Int());
-    case TDbKind::Currency:
-      return static_cast<double>(Int()) / Currency::Scale;
-    case TDbKind::Float:
-    case TDbKind::DateTime:
-      return Dbl();
-    default:
-      return 0;
-  }
-}
+double TDbValue::ToDouble() const { return TDbCellView::Of(*this).ToDouble(); }
 
 namespace {
 

@@ -148,15 +148,18 @@ bool TField::CanModify() const {
 }
 
 bool TField::IsNull() const {
-  TDbCellView cell;
-  if (CellView(cell)) return cell.Kind == TDbKind::Null;
+  if (const TDbCellView* cell = CellInPlace()) return cell->Kind == TDbKind::Null;
   return DbValue().IsNull();
 }
 
 bool TField::ReadsCell() const { return !FValidating && FDataSet && FFieldKind != fkLookup; }
 
+const TDbCellView* TField::CellInPlace() const { return ReadsCell() ? FDataSet->FieldCell(this) : nullptr; }
+
 bool TField::CellView(TDbCellView& out) const {
-  return ReadsCell() && FDataSet->FieldCellView(this, out);
+  const TDbCellView* cell = CellInPlace();
+  if (cell) out = *cell;
+  return cell != nullptr;
 }
 
 bool TField::CellViewIn(const std::vector<TDbCellView>& row, TDbCellView& out) const {
@@ -353,6 +356,13 @@ TDateTime TStringField::AsDateTime() const { return IsNull() ? 0 : StrToDateTime
 
 // Texts are kept whole: cutting them to the declared size would lose what the user typed
 // without a word; the database reports a text that does not fit.
+// A text in a cached row is copied once, straight out of the row.
+String TStringField::AsString() const {
+  const TDbCellView* cell = CellInPlace();
+  if (cell && (cell->Kind == TDbKind::String || cell->Kind == TDbKind::Blob)) return String(cell->Bytes);
+  return TField::AsString();
+}
+
 void TStringField::SetAsString(const String& v) { SetDbValue(TDbValue::Text(v)); }
 void TStringField::SetAsInteger(std::int32_t v) { SetAsString(IntToStr(v)); }
 void TStringField::SetAsLargeInt(std::int64_t v) { SetAsString(IntToStr(v)); }
@@ -402,14 +412,15 @@ String TIntegerField::ValueToString(const TDbValue& v) const {
 }
 
 std::int64_t TIntegerField::AsLargeInt() const {
-  TDbValue v = DbValue();
-  switch (v.Kind()) {
-    case TDbKind::Null: return 0;
-    case TDbKind::Integer:
-    case TDbKind::Boolean: return v.Int();
-    case TDbKind::String: return StrToInt64(v.Str());
-    default: return std::llround(v.ToDouble());
-  }
+  return ReadValue([](const TDbCellView& v) -> std::int64_t {
+    switch (v.Kind) {
+      case TDbKind::Null: return 0;
+      case TDbKind::Integer:
+      case TDbKind::Boolean: return v.Int;
+      case TDbKind::String: return StrToInt64(String(v.Bytes));
+      default: return std::llround(v.ToDouble());
+    }
+  });
 }
 
 std::int32_t TIntegerField::AsInteger() const {
@@ -492,10 +503,7 @@ String TFloatField::DefaultText(const TDbValue& v, bool display) const {
 }
 
 double TFloatField::AsFloat() const {
-  TDbValue v = DbValue();
-  if (v.IsNull()) return 0;
-  if (v.Kind() == TDbKind::String) return StrToFloat(v.Str());
-  return v.ToDouble();
+  return ReadValue([](const TDbCellView& v) { return v.Kind == TDbKind::String ? StrToFloat(String(v.Bytes)) : v.ToDouble(); });
 }
 
 std::int64_t TFloatField::AsLargeInt() const { return std::llround(AsFloat()); }

@@ -86,6 +86,16 @@ public:
   // The same out of the current row's cells read by TDataSet::RowCellViews of this
   // field's data set.
   bool CellViewIn(const std::vector<TDbCellView>& row, TDbCellView& out) const;
+  // The cell in place where CellView answers (not copied, valid as CellView's), else null.
+  const TDbCellView* CellInPlace() const;
+  // Read's answer for the value as a view: the cell in place where there is one, else the
+  // value read (which holds its text while Read runs).
+  template <class F>
+  auto ReadValue(F Read) const {
+    if (const TDbCellView* cell = CellInPlace()) return Read(*cell);
+    TDbValue value = DbValue();
+    return Read(TDbCellView::Of(value));
+  }
   void SetDbValue(const TDbValue& v);
   // The value as a Variant: Null when empty, else of the field's kind (Integer, Int64,
   // Double, Currency, Boolean, Date, String).
@@ -170,6 +180,7 @@ class TStringField : public TField {
 public:
   explicit TStringField(TComponent* AOwner = nullptr);
   bool FixedChar() const { return FDataType == ftFixedChar; }
+  String AsString() const override;
   std::int32_t AsInteger() const override;
   std::int64_t AsLargeInt() const override;
   double AsFloat() const override;

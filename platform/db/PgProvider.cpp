@@ -297,6 +297,16 @@ public:
 
   void ExecuteDirect(const String& sql) override { Execute(sql, {}, false); }
 
+  TEngineTransaction Transaction() const override {
+    if (!FConn) return etNone;
+    switch (PQtransactionStatus(FConn)) {
+      case PQTRANS_ACTIVE:
+      case PQTRANS_INTRANS: return etOpen;
+      case PQTRANS_INERROR: return etFailed;
+      default: return etNone;  // idle, or a broken session that holds nothing
+    }
+  }
+
   void SetApplicationName(const String& Name) override {
     if (!FConn) return;
     const char* values[] = {Name.c_str()};

@@ -30,6 +30,10 @@ struct TDbResult {
 
 // The items of a connection string that the providers read. Keys are matched without
 // regard to case; values may be quoted with " or '.
+// The session's transaction as the engine itself reports it: none (each statement stands
+// alone), open, or open but failed (a server that refuses everything but a rollback).
+enum TEngineTransaction { etNone, etOpen, etFailed };
+
 struct TConnectionSettings {
   String Provider;        // "Microsoft.Jet.OLEDB.4.0" (desktop file) or "SQLOLEDB.1" (server)
   String DataSource;      // file path, or host[,port]
@@ -64,6 +68,8 @@ public:
   virtual TDbResult Execute(const String& sql, const std::vector<TDbParamValue>& params, bool wantRows) = 0;
   // Plain statements without parameters (transaction control).
   virtual void ExecuteDirect(const String& sql) = 0;
+  // Asks the engine, without sending anything; etNone when closed.
+  virtual TEngineTransaction Transaction() const = 0;
   // True when the server has already ended this idle session (restarted, or the session was
   // terminated): a statement sent now could only fail. Looks without sending anything.
   virtual bool SessionEnded() { return false; }

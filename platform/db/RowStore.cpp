@@ -105,23 +105,44 @@ void SkipCell(const std::uint8_t*& p) {
   return c;
 }
 
+// Full-size blocks that stores let go, kept for the next store to fill: a list opened
+// again (a refresh, a new search) writes its rows into memory the process already has
+// instead of fresh pages from the system, which cost a page fault each. Each thread keeps
+// its own, up to kPooledBlocks of them.
+constexpr std::size_t kPooledBlocks = 128;
+thread_local std::vector<std::unique_ptr<std::uint8_t[]>> FreeBlocks;
+
+std::unique_ptr<std::uint8_t[]> NewBlock(std::size_t size) {
+  if (size == kMaxBlock && !FreeBlocks.empty()) {
+    auto block = std::move(FreeBlocks.back());
+    FreeBlocks.pop_back();
+    return block;
+  }
+  return std::make_unique_for_overwrite<std::uint8_t[]>(size);
+}
+
 }  // namespace
 
+void TRowStore::LetGo(std::vector<TBlock>& blocks) {
+  for (TBlock& b : blocks)
+    if (b.Size == kMaxBlock && FreeBlocks.size() < kPooledBlocks) FreeBlocks.push_back(std::move(b.Data));
+  std::vector<TBlock>().swap(blocks);
+}
 
 TRowStore::TRowStore(TRowStore&&) noexcept = default;
 TRowStore& TRowStore::operator=(TRowStore&&) noexcept = default;
-TRowStore::~TRowStore() = default;
+TRowStore::~TRowStore() { LetGo(FBlocks); }
 
 void TRowStore::Reset(int columnCount) {
   FColumnCount = std::max(0, columnCount);
   std::vector<TChunk>().swap(FChunks);
   FSlots = 0;
-  std::vector<TBlock>().swap(FBlocks);
+  LetGo(FBlocks);
   FLive = 0;
   FStored = FGarbage = 0;
   FBuildSize = 0;
   FBuildCells = 0;
-  FOffsetsSlot = UINT32_MAX;
+  FCellsSlot = UINT32_MAX;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -140,7 +161,7 @@ std::uint8_t* TRowStore::Grow(std::size_t n) {
   std::size_t need = FBuildSize + n;
   std::size_t blockSize = std::max(need, std::clamp(FStored - FGarbage, kMinBlock, kMaxBlock));
   TBlock b;
-  b.Data = std::make_unique_for_overwrite<std::uint8_t[]>(blockSize);
+  b.Data = NewBlock(blockSize);
   b.Size = blockSize;
   if (FBuildSize) std::memcpy(b.Data.get(), FBlocks.back().Data.get() + FBlocks.back().Used, FBuildSize);
   if (!FBlocks.empty() && FBlocks.back().Used == 0) FBlocks.back() = std::move(b);
@@ -286,7 +307,7 @@ std::size_t TRowStore::RowSize(const std::uint8_t* row, int columns) {
 // Once replaced and removed rows make up half the bytes, the live rows move into fresh
 // blocks.
 void TRowStore::Compact() {
-  FOffsetsSlot = UINT32_MAX;  // rows move, or one changed
+  FCellsSlot = UINT32_MAX;  // rows move, or one changed
   if (FGarbage < kMinBlock || FGarbage * 2 < FStored) return;
   std::vector<TBlock> old;
   old.swap(FBlocks);
@@ -301,19 +322,20 @@ void TRowStore::Compact() {
     FBuildCells = FColumnCount;
     Row(slot) = FinishRow();
   }
+  LetGo(old);
 }
 
 // ---------------------------------------------------------------------------------------
 // Reading
 
 TDbValue TRowStore::Cell(std::uint32_t slot, int column) const {
-  const std::uint8_t* p = CellAt(slot, column);
-  return p ? ReadCell(p).Value() : TDbValue();
+  const TDbCellView* cell = CellRef(slot, column);
+  return cell ? cell->Value() : TDbValue();
 }
 
 TDbCellView TRowStore::CellView(std::uint32_t slot, int column) const {
-  const std::uint8_t* p = CellAt(slot, column);
-  return p ? ReadCell(p) : TDbCellView();
+  const TDbCellView* cell = CellRef(slot, column);
+  return cell ? *cell : TDbCellView();
 }
 
 void TRowStore::CellViews(std::uint32_t slot, std::vector<TDbCellView>& out) const {
@@ -326,21 +348,18 @@ void TRowStore::CellViews(std::uint32_t slot, std::vector<TDbCellView>& out) con
   for (TDbCellView& cell : out) cell = ReadCell(p);
 }
 
-const std::uint8_t* TRowStore::CellAt(std::uint32_t slot, int column) const {
+const TDbCellView* TRowStore::CellRef(std::uint32_t slot, int column) const {
   if (column < 0 || column >= FColumnCount || slot >= FSlots) return nullptr;
-  const std::uint8_t* row = Row(slot);
-  if (!row) return nullptr;
-  if (slot != FOffsetsSlot) {
-    if (FOffsets.size() != static_cast<std::size_t>(FColumnCount)) FOffsets.assign(static_cast<std::size_t>(FColumnCount), 0);
-    FOffsetsSlot = slot;
-    FOffsetsKnown = 1;
+  if (slot != FCellsSlot) {
+    const std::uint8_t* row = Row(slot);
+    if (!row) return nullptr;
+    if (FCells.size() != static_cast<std::size_t>(FColumnCount)) FCells.resize(static_cast<std::size_t>(FColumnCount));
+    FCellsSlot = slot;
+    FCellsNext = row;
+    FCellsKnown = 0;
   }
-  while (FOffsetsKnown <= column) {
-    const std::uint8_t* p = row + FOffsets[static_cast<std::size_t>(FOffsetsKnown - 1)];
-    SkipCell(p);
-    FOffsets[static_cast<std::size_t>(FOffsetsKnown++)] = static_cast<std::size_t>(p - row);
-  }
-  return row + FOffsets[static_cast<std::size_t>(column)];
+  while (FCellsKnown <= column) FCells[static_cast<std::size_t>(FCellsKnown++)] = ReadCell(FCellsNext);
+  return &FCells[static_cast<std::size_t>(column)];
 }
 
 void TRowStore::Decode(std::uint32_t slot, std::vector<TDbValue>& out) const {

@@ -21,6 +21,33 @@ struct TDbCellView {
   std::int64_t Int = 0;  // Integer, Currency (scaled), Boolean
   double Dbl = 0;        // Float, DateTime
   std::string_view Bytes;  // String, Blob
+  // A view of the value (its text stays the value's own).
+  static TDbCellView Of(const TDbValue& v) {
+    TDbCellView c;
+    c.Kind = v.Kind();
+    switch (c.Kind) {
+      case TDbKind::Integer:
+      case TDbKind::Currency:
+      case TDbKind::Boolean: c.Int = v.Int(); break;
+      case TDbKind::Float:
+      case TDbKind::DateTime: c.Dbl = v.Dbl(); break;
+      case TDbKind::String:
+      case TDbKind::Blob: c.Bytes = v.Str(); break;
+      case TDbKind::Null: break;
+    }
+    return c;
+  }
+  // Numeric view of Integer, Float, Currency, Boolean and DateTime values; 0 for the others.
+  double ToDouble() const {
+    switch (Kind) {
+      case TDbKind::Integer:
+      case TDbKind::Boolean: return static_cast<double>(Int);
+      case TDbKind::Currency: return static_cast<double>(Int) / Currency::Scale;
+      case TDbKind::Float:
+      case TDbKind::DateTime: return Dbl;
+      default: return 0;
+    }
+  }
   TDbValue Value() const {
     switch (Kind) {
       case TDbKind::Null: return {};
@@ -35,6 +62,9 @@ struct TDbCellView {
     return {};
   }
 };
+
+// The cell past the rows (Null), for those that read cells in place.
+inline constexpr TDbCellView NullDbCell{};
 
 class TRowStore {
 public:
@@ -74,6 +104,9 @@ public:
 
   // Reading. The slot must hold a row; a column past the count reads as Null.
   TDbCellView CellView(std::uint32_t slot, int column) const;
+  // The cell decoded in place (nullptr for a removed row or a column past the count),
+  // without copying it: valid until another row is read or the store changes.
+  const TDbCellView* CellRef(std::uint32_t slot, int column) const;
   TDbValue Cell(std::uint32_t slot, int column) const;
   // Every cell of the row in one pass (out resized to the column count; a slot without a
   // row reads as Nulls): cheaper than CellView column by column for a whole row.
@@ -101,8 +134,8 @@ private:
     return Grow(n);
   }
   std::uint8_t* Grow(std::size_t n);
-  // Where the cell begins; nullptr for a removed row or a column past the count.
-  const std::uint8_t* CellAt(std::uint32_t slot, int column) const;
+  // Frees the blocks, full-size ones to be filled again by the next store.
+  static void LetGo(std::vector<TBlock>& blocks);
   bool NextCell();
   void PutTagged(std::uint8_t tag, std::uint64_t number);
   void PutBytes(std::uint8_t tag, std::string_view v);
@@ -121,11 +154,13 @@ private:
   // The row being built.
   std::size_t FBuildSize = 0;
   int FBuildCells = 0;
-  // Where the cells of the row read last begin, as far as reading has gone: a row's fields
-  // read one after another skip each cell once.
-  mutable std::vector<std::size_t> FOffsets;
-  mutable std::uint32_t FOffsetsSlot = UINT32_MAX;
-  mutable int FOffsetsKnown = 0;
+  // The cells of the row read last, decoded as far as reading has gone (and where the
+  // next one begins): a row's fields read one after another decode each cell once. Valid
+  // until rows move or change.
+  mutable std::vector<TDbCellView> FCells;
+  mutable const std::uint8_t* FCellsNext = nullptr;
+  mutable std::uint32_t FCellsSlot = UINT32_MAX;
+  mutable int FCellsKnown = 0;
 };
 
 // The slots of rows in some order (a data set's fetch order, or its filtered and sorted

@@ -92,6 +92,8 @@ public:
 
   void ExecuteDirect(const String& sql) override { Execute(sql, {}, false); }
 
+  TEngineTransaction Transaction() const override { return FDb && !sqlite3_get_autocommit(FDb) ? etOpen : etNone; }
+
   TDbResult Execute(const String& sql, const std::vector<TDbParamValue>& params, bool wantRows) override {
     if (!FDb) DatabaseError("数据库连接已关闭");
     TDbResult result;
@@ -142,7 +144,12 @@ public:
   }
 
 private:
-  [[noreturn]] void Fail() { DatabaseError(sqlite3_errmsg(FDb)); }
+  [[noreturn]] void Fail() {
+    // A full disk is said as such: the caller tells the operator the cause, not a fault of
+    // the statement.
+    if ((sqlite3_extended_errcode(FDb) & 0xFF) == SQLITE_FULL) throw EDatabaseDiskFull(sqlite3_errmsg(FDb));
+    DatabaseError(sqlite3_errmsg(FDb));
+  }
 
   static void Bind(sqlite3_stmt* st, const std::vector<TDbParamValue>& params) {
     int n = sqlite3_bind_parameter_count(st);

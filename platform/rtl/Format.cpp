@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 #include "platform/rtl/Exceptions.h"
@@ -137,27 +139,56 @@ void RoundDigits(TFloatRec& rec, int keep) {
   }
 }
 
+// The digits and decimal exponent of a scientific text "d.ddde[+-]x" into rec.
+void ReadScientific(const char* p, const char* end, TFloatRec& rec) {
+  rec.Digits[0] = *p++;
+  if (p < end && *p == '.') ++p;
+  int n = 1;
+  while (p < end && *p != 'e') rec.Digits[n++] = *p++;
+  rec.Count = n;
+  int exp10 = 0;
+  if (p < end) std::from_chars(p + 1 + (p[1] == '+'), end, exp10);
+  rec.Exponent = exp10 + 1;
+}
+
 // The decimal digits of a finite value, rounded to precision significant digits and to
 // decimals digits after the point.
 TFloatRec FloatToDecimal(double value, int precision, int decimals) {
   TFloatRec rec;
   if (value == 0) return rec;
   rec.Negative = value < 0;
-  // 18 significant digits of the exact binary value, as the original's extended type had.
+  const double magnitude = std::fabs(value);
+  auto keepOf = [&](const TFloatRec& r) {
+    int keep = precision;
+    if (decimals != kNoDecimalLimit && r.Exponent + decimals < keep) keep = r.Exponent + decimals;
+    return keep;
+  };
+  // Most values are written with a few decimals (positions, sizes, amounts): a value that
+  // is the double nearest to N / 10^k, N of at most 15 digits, has N's digits as its digits
+  // rounded to 15 or fewer places, since it lies within half a unit of its own last place
+  // of N / 10^k, far closer than half a unit of the 15th digit. That is cheap to find out.
+  if (magnitude >= std::numeric_limits<double>::min() && magnitude < 1e15) {
+    static constexpr double kPowers[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    for (int k = 0; k < static_cast<int>(std::size(kPowers)); ++k) {
+      const double scaled = magnitude * kPowers[k];
+      if (scaled >= 1e15) break;
+      if (scaled != std::floor(scaled)) continue;
+      const auto n = static_cast<std::uint64_t>(scaled);
+      if (static_cast<double>(n) / kPowers[k] != magnitude) continue;
+      const auto r = std::to_chars(rec.Digits, rec.Digits + sizeof rec.Digits, n);
+      rec.Count = static_cast<int>(r.ptr - rec.Digits);
+      rec.Exponent = rec.Count - k;
+      const int keep = keepOf(rec);
+      if (rec.Count > keep || keep > 15) break;
+      RoundDigits(rec, keep);  // drops trailing zeros only
+      return rec;
+    }
+  }
   char buf[40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, 17);
-  const char* p = buf;
-  rec.Digits[0] = *p++;
-  ++p;  // '.'
-  int n = 1;
-  while (p < r.ptr && *p != 'e') rec.Digits[n++] = *p++;
-  rec.Count = n;
-  int exp10 = 0;
-  std::from_chars(p + 1 + (p[1] == '+'), r.ptr, exp10);
-  rec.Exponent = exp10 + 1;
-  int keep = precision;
-  if (decimals != kNoDecimalLimit && rec.Exponent + decimals < keep) keep = rec.Exponent + decimals;
-  RoundDigits(rec, keep);
+  // 18 significant digits of the exact binary value, as the original's extended type had.
+  const auto r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, 17);
+  ReadScientific(buf, r.ptr, rec);
+  RoundDigits(rec, keepOf(rec));
   return rec;
 }
 

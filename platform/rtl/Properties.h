@@ -235,6 +235,24 @@ private:
 [[noreturn]] void RaiseInvalidPropertyValue();
 
 namespace travel::detail {
+// The object as a C, or null when it is none. Every stored property of every object read
+// or written goes through here: where C declares its own class descriptor, a walk up the
+// descriptors answers as dynamic_cast would, at a fraction of its cost.
+template <class C>
+concept HasOwnClassInfo = requires(TObject* Object) {
+  static_cast<C*>(Object);
+  C::StaticClass();
+} && std::is_same_v<decltype(&C::ClassType), TClass (C::*)() const>;
+
+template <class C>
+C* AsClass(TObject* Instance) {
+  if constexpr (HasOwnClassInfo<C>) {
+    return Instance != nullptr && Instance->InheritsFrom(C::StaticClass()) ? static_cast<C*>(Instance) : nullptr;
+  } else {
+    return dynamic_cast<C*>(Instance);
+  }
+}
+
 template <class T>
 struct IsTSet : std::false_type {};
 template <class E, std::size_t N>
@@ -297,7 +315,7 @@ public:
       using U = std::remove_pointer_t<T>;
       U* typed = nullptr;
       if (Value != nullptr) {
-        typed = dynamic_cast<U*>(Value);
+        typed = AsClass<U>(Value);
         if (typed == nullptr) RaiseInvalidPropertyValue();
       }
       Write(Instance, typed);
@@ -328,7 +346,7 @@ private:
     throw EPropertyError("Invalid property type");
   }
   static C& Self(TObject* Instance) {
-    C* c = dynamic_cast<C*>(Instance);
+    C* c = AsClass<C>(Instance);
     if (c == nullptr) RaiseInstanceMismatch();
     return *c;
   }
@@ -393,7 +411,7 @@ public:
     requires(!std::is_same_v<F, bool>)
   TPropDecl& Stored(F Test) {
     FInfo.StoredFunc = [Test](TObject* Instance) {
-      C* c = dynamic_cast<C*>(Instance);
+      C* c = travel::detail::AsClass<C>(Instance);
       if (c == nullptr) RaiseInstanceMismatch();
       return static_cast<bool>(std::invoke(Test, *c));
     };

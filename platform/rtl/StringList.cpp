@@ -44,15 +44,6 @@ const char* const kSortedListError = "Operation not allowed on sorted list";
 
 // ---- encodings -------------------------------------------------------------------------
 
-bool IsValidUtf8(const String& Bytes) {
-  // Plain ASCII is the common case and needs no decoding.
-  if (std::all_of(Bytes.begin(), Bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-    return true;
-  // The decoder replaces every malformed sequence, so a text that survives the round trip
-  // unchanged was well-formed.
-  return Utf32ToUtf8(Utf8ToUtf32(Bytes)) == Bytes;
-}
-
 String DecodeText(const String& Bytes, TTextEncoding Encoding) {
   // A byte-order mark declares UTF-8; bytes after it that form no character become U+FFFD,
   // so that what is read is always text that can be written back as UTF-8.

@@ -29,7 +29,6 @@ enum TTextEncoding {
 String DecodeText(const String& Bytes, TTextEncoding Encoding);
 // UTF-8 text -> bytes in Encoding (teAutoDetect writes UTF-8); no byte-order mark.
 String EncodeText(const String& Text, TTextEncoding Encoding);
-bool IsValidUtf8(const String& Bytes);
 
 
 class TStrings : public TPersistent {

@@ -295,6 +295,20 @@ int Utf8PosEx(std::string_view sub, std::string_view s, int offset) {
 
 int Utf8Pos(std::string_view sub, std::string_view s) { return Utf8PosEx(sub, s, 1); }
 
+bool IsValidUtf8(std::string_view s) {
+  // Checked in place: templates, lists and settings check every text they read, and most
+  // of it is plain ASCII.
+  for (std::size_t i = 0; i < s.size();) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t at = i;
+    if (NextCodePoint(s, i) == kReplacement && !(i - at == 3 && s.compare(at, 3, "\xEF\xBF\xBD") == 0)) return false;
+  }
+  return true;
+}
+
 std::u32string Utf8ToUtf32(std::string_view s) {
   std::u32string out;
   out.reserve(s.size());

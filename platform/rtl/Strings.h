@@ -28,6 +28,9 @@ int Utf8PosEx(std::string_view sub, std::string_view s, int offset);
 std::size_t Utf8ByteOffset(std::string_view s, int index);
 
 std::u32string Utf8ToUtf32(std::string_view s);  // bad bytes become U+FFFD
+// True when the bytes are well-formed UTF-8: every one of them is part of a character that
+// Utf8ToUtf32 reads as itself, none becomes U+FFFD.
+bool IsValidUtf8(std::string_view s);
 String Utf32ToUtf8(std::u32string_view s);       // invalid code points become U+FFFD
 void AppendUtf8(String& out, char32_t c);
 

@@ -11,6 +11,14 @@
 
 // ---------------- addresses ----------------
 
+double SheetColumnWidthForPixels(double Pixels) {
+  // A column is its characters' digits plus 5 pixels of padding; below one character the
+  // padding shrinks with it.
+  constexpr double kDigit = 7, kPadding = 5;
+  if (Pixels <= 0) return 0;
+  return Pixels < kDigit + kPadding ? Pixels / (kDigit + kPadding) : (Pixels - kPadding) / kDigit;
+}
+
 String SheetColumnLetters(int Col) {
   String s;
   for (int n = Col; n > 0; n = (n - 1) / 26) s.insert(s.begin(), static_cast<char>('A' + (n - 1) % 26));
@@ -157,6 +165,12 @@ void TSpreadsheetWorksheet::SetBorder(const TSheetRange& Range, TSheetEdge Edge)
     }
 }
 
+void TSpreadsheetWorksheet::SetVerticalAlignment(const TSheetRange& Range, TSheetVAlign Align) {
+  CheckRange(Range);
+  for (int r = Range.Row; r <= Range.Row2; ++r)
+    for (int c = Range.Col; c <= Range.Col2; ++c) At(c, r).VerticalAlignment = Align;
+}
+
 void TSpreadsheetWorksheet::Merge(const TSheetRange& Range) {
   CheckRange(Range);
   if (Range.Col == Range.Col2 && Range.Row == Range.Row2) return;
@@ -222,7 +236,7 @@ TSpreadsheetStyle* TSpreadsheetWorkbook::FindStyle(const String& Name) const {
 namespace {
 
 // One cell's look as the file stores it: its style, its borders and the wrap flag.
-using TFormatKey = std::tuple<String, bool, bool, bool, bool, bool, String>;
+using TFormatKey = std::tuple<String, bool, bool, bool, bool, bool, String, int>;
 
 lxw_format* MakeFormat(lxw_workbook* Book, const TSpreadsheetStyle* Style, const TSheetCell* Cell, bool Wrap) {
   lxw_format* f = workbook_add_format(Book);
@@ -244,13 +258,16 @@ lxw_format* MakeFormat(lxw_workbook* Book, const TSpreadsheetStyle* Style, const
       case shJustify: format_set_align(f, LXW_ALIGN_JUSTIFY); break;
       case shGeneral: break;
     }
-    switch (Style->VerticalAlignment) {
+    if (!Style->NumberFormat.empty()) format_set_num_format(f, Style->NumberFormat.c_str());
+  }
+  const std::optional<TSheetVAlign> valign = Cell != nullptr && Cell->VerticalAlignment ? Cell->VerticalAlignment
+                                             : Style != nullptr ? std::optional<TSheetVAlign>(Style->VerticalAlignment)
+                                                                : std::nullopt;
+  if (valign) switch (*valign) {
       case svTop: format_set_align(f, LXW_ALIGN_VERTICAL_TOP); break;
       case svCenter: format_set_align(f, LXW_ALIGN_VERTICAL_CENTER); break;
       case svBottom: format_set_align(f, LXW_ALIGN_VERTICAL_BOTTOM); break;
     }
-    if (!Style->NumberFormat.empty()) format_set_num_format(f, Style->NumberFormat.c_str());
-  }
   if (Cell != nullptr) {
     if (!Cell->NumberFormat.empty()) format_set_num_format(f, Cell->NumberFormat.c_str());
     if (Cell->Borders[seLeft]) format_set_left(f, LXW_BORDER_THIN);
@@ -264,14 +281,38 @@ lxw_format* MakeFormat(lxw_workbook* Book, const TSpreadsheetStyle* Style, const
 
 }  // namespace
 
+// "A1:D9" (or one cell) as a block; ESpreadsheetError for anything else.
+static TSheetRange PrintAreaRange(const String& Area) {
+  const size_t colon = Area.find(':');
+  TSheetRange r;
+  ParseCellName(Area.substr(0, colon), r.Col, r.Row);
+  if (colon == String::npos) {
+    r.Col2 = r.Col;
+    r.Row2 = r.Row;
+  } else {
+    ParseCellName(Area.substr(colon + 1), r.Col2, r.Row2);
+  }
+  return r;
+}
+
 void TSpreadsheetWorkbook::SaveAs(const String& FileName) {
+  // Settings the file cannot hold are refused before anything is written.
+  for (const auto& sheet : FSheets)
+    if (!sheet->PageSetup.PrintArea.empty()) PrintAreaRange(sheet->PageSetup.PrintArea);
   lxw_workbook* book = workbook_new(FileName.c_str());
   if (book == nullptr) throw ESpreadsheetError("Cannot create the workbook \"" + FileName + "\"");
+  // The workbook's first format is its default one: its font is the standard font that
+  // the readers measure the columns with.
+  if (lxw_format* standard = STAILQ_FIRST(book->formats)) {
+    format_set_font_name(standard, StandardFont.c_str());
+    format_set_font_size(standard, StandardFontSize);
+  }
   std::map<TFormatKey, lxw_format*> formats;
   auto formatOf = [&](const TSheetCell* cell, bool wrap) -> lxw_format* {
     const TSheetCell none;
     const TSheetCell& c = cell != nullptr ? *cell : none;
-    const TFormatKey key{c.Style, c.Borders[0], c.Borders[1], c.Borders[2], c.Borders[3], wrap, c.NumberFormat};
+    const TFormatKey key{c.Style,         c.Borders[0], c.Borders[1], c.Borders[2], c.Borders[3], wrap,
+                         c.NumberFormat, c.VerticalAlignment ? static_cast<int>(*c.VerticalAlignment) : -1};
     auto it = formats.find(key);
     if (it != formats.end()) return it->second;
     return formats[key] = MakeFormat(book, FindStyle(c.Style), cell, wrap);
@@ -279,6 +320,8 @@ void TSpreadsheetWorkbook::SaveAs(const String& FileName) {
   for (const auto& sheet : FSheets) {
     lxw_worksheet* ws = workbook_add_worksheet(book, sheet->Name().c_str());
     const bool wrap = sheet->WrapText();
+    // Stated, not left to each reader to work out from the standard font it finds.
+    worksheet_set_default_row(ws, sheet->StandardHeight, LXW_FALSE);
     for (const auto& [col, width] : sheet->FColumnWidths)
       worksheet_set_column(ws, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1), width, nullptr);
     for (const auto& [row, height] : sheet->FRowHeights)
@@ -318,6 +361,12 @@ void TSpreadsheetWorkbook::SaveAs(const String& FileName) {
     if (ps.Orientation == 2) worksheet_set_landscape(ws);
     else worksheet_set_portrait(ws);
     worksheet_set_margins(ws, ps.LeftMargin / 72, ps.RightMargin / 72, ps.TopMargin / 72, ps.BottomMargin / 72);
+    if (ps.FitToPagesWide > 0) worksheet_fit_to_pages(ws, static_cast<std::uint16_t>(ps.FitToPagesWide), 0);
+    if (!ps.PrintArea.empty()) {
+      const TSheetRange a = PrintAreaRange(ps.PrintArea);
+      worksheet_print_area(ws, static_cast<lxw_row_t>(a.Row - 1), static_cast<lxw_col_t>(a.Col - 1),
+                           static_cast<lxw_row_t>(a.Row2 - 1), static_cast<lxw_col_t>(a.Col2 - 1));
+    }
     const TSheetRange& s = sheet->FSelection;
     worksheet_set_selection(ws, static_cast<lxw_row_t>(s.Row - 1), static_cast<lxw_col_t>(s.Col - 1),
                             static_cast<lxw_row_t>(s.Row2 - 1), static_cast<lxw_col_t>(s.Col2 - 1));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/gfx/Colors.h"
@@ -64,7 +65,16 @@ struct TSheetPageSetup {
   int Orientation = 1;  // 1 portrait, 2 landscape
   int PaperSize = 0;    // the program's paper code (9 A4, 1 Letter ...); 0: the printer's
   double LeftMargin = 54, RightMargin = 54, TopMargin = 72, BottomMargin = 72;
+  // 0: printed at its own size; N: scaled down to N pages across, as many pages down as
+  // the rows and the page breaks make.
+  int FitToPagesWide = 0;
+  // The block that prints ("A1:D91"); empty: everything used.
+  String PrintArea;
 };
+
+// Column width, in characters of a standard font of the common size (a digit 7 pixels
+// wide, as Calibri 11 and Arial 10 have at 96 dpi), for a width in pixels at 96 dpi.
+double SheetColumnWidthForPixels(double Pixels);
 
 // What one cell holds.
 struct TSheetCell {
@@ -76,6 +86,8 @@ struct TSheetCell {
   String NumberFormat;
   String Style;  // the applied style's name, empty for none
   bool Borders[4] = {false, false, false, false};  // by TSheetEdge
+  // The cell's own vertical alignment over its style's; none: the style's.
+  std::optional<TSheetVAlign> VerticalAlignment;
 };
 
 class TSpreadsheetWorkbook;
@@ -110,6 +122,8 @@ public:
   void ApplyStyle(const TSheetRange& Range, const String& StyleName);
   // A thin line along one edge of the block.
   void SetBorder(const TSheetRange& Range, TSheetEdge Edge);
+  // The vertical alignment of every cell of the block, over its style's.
+  void SetVerticalAlignment(const TSheetRange& Range, TSheetVAlign Align);
   // Overlapping merges are refused as the program refuses them.
   void Merge(const TSheetRange& Range);
   const std::vector<TSheetRange>& Merges() const { return FMerges; }
@@ -124,6 +138,8 @@ public:
   const TSheetCell* Cell(int Col, int Row) const;
 
   TSheetPageSetup PageSetup;
+  // Points: the height of the rows that are given none.
+  double StandardHeight = 15;
 
 private:
   friend class TSpreadsheetWorkbook;
@@ -153,6 +169,11 @@ public:
   int StyleCount() const { return static_cast<int>(FStyles.size()); }
   // Writes the workbook; ESpreadsheetError with the reason when it cannot.
   void SaveAs(const String& FileName);
+
+  // The font of the cells that have no style of their own, which also measures the
+  // columns' widths.
+  String StandardFont = "Calibri";
+  double StandardFontSize = 11;
 
 private:
   std::vector<std::unique_ptr<TSpreadsheetWorksheet>> FSheets;

@@ -3,6 +3,8 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <system_error>
 
@@ -484,39 +486,74 @@ constexpr COLORREF kBasicColors[48] = {
 
 }  // namespace
 
-TColorDialog::TColorDialog(TComponent* AOwner) : TCommonDialog(AOwner) {}
+TColorDialog::TColorDialog(TComponent* AOwner)
+    : TCommonDialog(AOwner), FCustomColors(std::make_unique<TStringList>()) {}
+
+TColorDialog::~TColorDialog() = default;
+
+TStrings* TColorDialog::CustomColors() const { return FCustomColors.get(); }
 
 bool TColorDialog::Execute() {
-  auto form = CreateDialogForm("颜色", 232, 208);
-  auto* grid = AddDialogControl<TDrawGrid>(form.get(), Bounds(8, 26, 217, 145));
-  grid->SetScrollBars(ssNone);
-  grid->SetColCount(8);
-  grid->SetRowCount(6);
-  grid->SetFixedCols(0);
-  grid->SetFixedRows(0);
-  grid->SetDefaultColWidth(26);
-  grid->SetDefaultRowHeight(23);
-  grid->SetGridLineWidth(1);
-  grid->SetOptions({goDrawFocusSelected});
-  AddDialogLabel(form.get(), 8, 8, "基本颜色(&B):", grid);
-  grid->OnDrawCell = [grid](TObject*, int ACol, int ARow, TRect R, TGridDrawState State) {
-    TCanvas* c = grid->Canvas();
-    TRect swatch = R;
-    InflateRect(swatch, -3, -3);
-    // The chosen colour is framed; the swatch keeps its own colour.
-    c->Brush()->SetColor(State.Contains(gdSelected) ? clWindowText : clBtnFace);
-    c->FillRect(R);
-    c->Brush()->SetColor(static_cast<TColor>(kBasicColors[ARow * 8 + ACol]));
-    c->FillRect(swatch);
+  constexpr int kCustom = 16;
+  COLORREF custom[kCustom];
+  for (int k = 0; k < kCustom; ++k) {
+    const String value = FCustomColors->Values(String("Color") + static_cast<char>('A' + k));
+    custom[k] = RGB(255, 255, 255);
+    if (value.empty() || value.size() > 6) continue;
+    char* end = nullptr;
+    unsigned long v = std::strtoul(value.c_str(), &end, 16);
+    if (end != nullptr && *end == 0) custom[k] = static_cast<COLORREF>(v);
+  }
+  auto form = CreateDialogForm("颜色", 232, 282);
+  // A grid of swatches, eight to a row; the chosen one is framed.
+  auto swatches = [&form](int Top, int Rows, const COLORREF* Colors) {
+    auto* grid = AddDialogControl<TDrawGrid>(form.get(), Bounds(8, Top, 217, Rows * 24 + 1));
+    grid->SetScrollBars(ssNone);
+    grid->SetColCount(8);
+    grid->SetRowCount(Rows);
+    grid->SetFixedCols(0);
+    grid->SetFixedRows(0);
+    grid->SetDefaultColWidth(26);
+    grid->SetDefaultRowHeight(23);
+    grid->SetGridLineWidth(1);
+    grid->SetOptions({goDrawFocusSelected});
+    grid->OnDrawCell = [grid, Colors](TObject*, int ACol, int ARow, TRect R, TGridDrawState State) {
+      TCanvas* c = grid->Canvas();
+      TRect swatch = R;
+      InflateRect(swatch, -3, -3);
+      c->Brush()->SetColor(State.Contains(gdSelected) ? clWindowText : clBtnFace);
+      c->FillRect(R);
+      c->Brush()->SetColor(static_cast<TColor>(Colors[ARow * 8 + ACol]));
+      c->FillRect(swatch);
+    };
+    return grid;
   };
-  TButton* ok = AddDialogButtons(form.get(), 48, 179, "确定", false);
+  TDrawGrid* basic = swatches(26, 6, kBasicColors);
+  AddDialogLabel(form.get(), 8, 8, "基本颜色(&B):", basic);
+  TDrawGrid* own = swatches(196, 2, custom);
+  AddDialogLabel(form.get(), 8, 178, "自定义颜色(&C):", own);
+  TButton* ok = AddDialogButtons(form.get(), 48, 253, "确定", false);
   ok->SetModalResult(mrOk);
+  // The colour comes from the grid the user was in last.
+  TDrawGrid* chosenFrom = basic;
+  basic->OnEnter = [&chosenFrom, basic](TObject*) { chosenFrom = basic; };
+  own->OnEnter = [&chosenFrom, own](TObject*) { chosenFrom = own; };
   COLORREF start = ColorToRGB(FColor);
+  TDrawGrid* startGrid = basic;
   for (int i = 0; i < 48; ++i)
-    if (kBasicColors[i] == start) grid->MoveColRow(i % 8, i / 8, true, true);
-  form->SetActiveControl(grid);
+    if (kBasicColors[i] == start) basic->MoveColRow(i % 8, i / 8, true, true);
+  if (std::find(std::begin(kBasicColors), std::end(kBasicColors), start) == std::end(kBasicColors))
+    for (int k = 0; k < kCustom; ++k)
+      if (custom[k] == start) {
+        own->MoveColRow(k % 8, k / 8, true, true);
+        startGrid = own;
+        break;
+      }
+  form->SetActiveControl(startGrid);
+  chosenFrom = startGrid;
   if (form->ShowModal() != mrOk) return false;
-  FColor = static_cast<TColor>(kBasicColors[grid->Row() * 8 + grid->Col()]);
+  FColor = chosenFrom == own ? static_cast<TColor>(custom[own->Row() * 8 + own->Col()])
+                             : static_cast<TColor>(kBasicColors[basic->Row() * 8 + basic->Col()]);
   return true;
 }
 

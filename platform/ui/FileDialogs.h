@@ -105,14 +105,20 @@ private:
   std::unique_ptr<TFont> FFont;
 };
 
+// The basic colours and, below them, sixteen custom colours: lines "ColorA=" to "ColorP="
+// of CustomColors, each the colour value in hexadecimal (blue, green, red from the left);
+// a place without a valid line shows white.
 class TColorDialog : public TCommonDialog {
   TRAVEL_CLASS(TColorDialog, TCommonDialog)
 public:
   explicit TColorDialog(TComponent* AOwner = nullptr);
+  ~TColorDialog() override;
   TColor Color() const { return FColor; }
   void SetColor(TColor Value) { FColor = Value; }
+  TStrings* CustomColors() const;
   bool Execute() override;
 
 private:
   TColor FColor = 0;
+  std::unique_ptr<TStringList> FCustomColors;
 };

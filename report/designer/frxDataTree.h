@@ -37,7 +37,7 @@ public:
   // The expression for the selected node of the active tab; empty when none fits.
   String SelectedExpression();
   bool DataTabActive() const;
-  void SetColor(TColor Value);
+  void SetColor(TColor Value) override;
 
   TPageControl* Tabs = nullptr;
   TTabSheet* DataTS = nullptr;

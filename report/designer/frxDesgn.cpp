@@ -11,10 +11,12 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
@@ -26,6 +28,7 @@
 #include "platform/ui/WinApi.h"
 #include "report/designer/frxCodeTemplates.h"
 #include "report/designer/frxDesgnCtrls.h"
+#include "report/designer/frxDesgnShared.h"
 #include "report/designer/frxDesgnDialogs.h"
 #include "report/designer/frxDesgnWorkspace1.h"
 #include "report/designer/frxCustomEditors.h"
@@ -45,6 +48,7 @@
 #include "report/designer/frxSynMemo.h"
 #include "report/designer/frxUndo.h"
 #include "report/designer/frxrcDesgn.h"
+#include "report/preview/frxCtrls.h"
 #include "report/preview/frxDock.h"
 #include "report/preview/frxSearchDialog.h"
 #include "report/model/frxBands.h"
@@ -59,31 +63,9 @@
 #include "script/fs_iinterpreter.h"
 #include "script/fs_itools.h"
 
+using namespace frxDesgnShared;
+
 TRAVEL_IMPLEMENT_CLASS(TfrxDesigner, TComponent)
-
-namespace {
-
-// A tool button shows picture Index of an image list: the picture, and beside it the
-// disabled companion when there is one, on the key colour the button leaves out.
-void ShowPicture(TSpeedButton* Button, TImageList* Images, TImageList* Disabled, int Index) {
-  if (Index < 0 || Index >= Images->Count()) return;
-  const bool pair = Disabled != nullptr && Index < Disabled->Count();
-  TBitmap glyph(Images->Width() * (pair ? 2 : 1), Images->Height());
-  glyph.Canvas()->Brush()->SetColor(clFuchsia);
-  glyph.Canvas()->FillRect(Rect(0, 0, glyph.Width(), glyph.Height()));
-  Images->Draw(glyph.Canvas(), 0, 0, Index);
-  if (pair) Disabled->Draw(glyph.Canvas(), Images->Width(), 0, Index);
-  glyph.SetTransparentColor(clFuchsia);
-  Button->SetGlyph(&glyph);
-  Button->SetNumGlyphs(pair ? 2 : 1);
-  Button->SetCaption("");
-}
-
-void ShowButtonPicture(TSpeedButton* Button, int Index) {
-  ShowPicture(Button, frxGetResources()->ButtonImages(), frxGetResources()->DisabledButtonImages(), Index);
-}
-
-}  // namespace
 TRAVEL_IMPLEMENT_CLASS(TfrxDesignerForm, TfrxCustomDesigner)
 
 namespace {
@@ -125,31 +107,6 @@ const char* const kDefaultLayout =
     "[Form.TfrxDesignerForm];EditAfterInsert=1;Maximized=1;[Form.TfrxDataTreeForm];Width=143;"
     "Dock=RightDockSite;[Form.TfrxReportTreeForm];Width=159;Dock=LeftDockSite2;"
     "[ToolBar.AlignTB];Visible=0;[ToolBar.ExtraToolsTB];Visible=0";
-
-// What an empty tool window site keeps of its width: an edge to drop a window on.
-constexpr int kEmptyDockSiteWidth = 4;
-
-int RoundEven(double V) { return static_cast<int>(std::nearbyint(V)); }
-
-bool IsReportPage(TfrxPage* Page) { return dynamic_cast<TfrxReportPage*>(Page) != nullptr; }
-bool IsDMPPage(TfrxPage* Page) { return dynamic_cast<TfrxDMPPage*>(Page) != nullptr; }
-
-// A subreport object of the report that shows the page, or none.
-TfrxSubreport* SubreportOf(TfrxReport* Report, TfrxPage* Page) {
-  if (Page == nullptr) return nullptr;
-  for (TfrxComponent* c : Report->AllObjects())
-    if (auto* s = dynamic_cast<TfrxSubreport*>(c); s != nullptr && s->Page() == Page) return s;
-  return nullptr;
-}
-
-bool IsDialogObject(TfrxComponent* C) {
-  return dynamic_cast<TfrxDialogControl*>(C) != nullptr || dynamic_cast<TfrxDialogComponent*>(C) != nullptr;
-}
-
-bool ClassIsDialogItem(TClass C) {
-  return C != nullptr &&
-         (C->InheritsFrom(TfrxDialogControl::StaticClass()) || C->InheritsFrom(TfrxDialogComponent::StaticClass()));
-}
 
 String FileNamePart(const String& Name) {
   size_t p = Name.find_last_of("/\\");
@@ -329,21 +286,6 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FTab->SetMultiLine(true);
   FTab->OnChanging = [this](TObject*, bool& Allow) { TabChanging(Allow); };
   FTab->OnChange = [this](TObject*) { TabChange(); };
-  FTabPopup = new TPopupMenu(this);
-  FTabPopup->SetName("TabPopup");
-  struct TTabItem {
-    const char* Caption;
-    std::function<void()> Run;
-  } tabItems[] = {{"New Page", [this] { NewPage(); }},
-                  {"New Dialog", [this] { NewDialog(); }},
-                  {"Delete Page", [this] { DeletePage(); }},
-                  {"Page Settings...", nullptr}};
-  for (const TTabItem& t : tabItems) {
-    auto* m = new TMenuItem(this);
-    m->SetCaption(t.Caption);
-    if (t.Run) m->OnClick = [run = t.Run](TObject*) { run(); };
-    FTabPopup->Items()->Add(m);
-  }
   FTab->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
     if (Button == mbRight) {
       TPoint p = FTab->ClientToScreen({X, Y});
@@ -451,7 +393,7 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
     // Code edits become one undo step when the code tab is left.
     if (Page() != nullptr) return;
     TfrxCustomDesigner::MarkModified(true);
-    if (TMenuItem* save = Command("SaveCmd")) save->SetEnabled(IsAllowed(drDontSaveReport));
+    Command("SaveCmd")->SetEnabled(IsAllowed(drDontSaveReport));
   };
   // A field or variable dragged from the data tree lands at the caret as its expression.
   auto treeExpression = [this](TObject* Source) {
@@ -538,7 +480,7 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FTimer = new TTimer(this);
   FTimer->SetInterval(1000);
   FTimer->SetOnTimer([this](TObject*) {
-    if (TMenuItem* paste = Command("PasteCmd")) paste->SetEnabled(FClipboard->HoldsObjects() || Page() == nullptr);
+    UpdatePasteCommand();
   });
   FTimer->SetEnabled(true);
 
@@ -594,1073 +536,6 @@ TfrxDesignerForm::~TfrxDesignerForm() {
   if (FTimer != nullptr) FTimer->SetEnabled(false);
 }
 
-// --- menus and tool bars ---
-
-namespace {
-
-struct TCommandDef {
-  const char* Name;
-  const char* Caption;
-  Word Key;
-  bool Ctrl;
-};
-
-}  // namespace
-
-TMenuItem* TfrxDesignerForm::Command(const String& Name) const {
-  return dynamic_cast<TMenuItem*>(const_cast<TfrxDesignerForm*>(this)->FindComponent(Name));
-}
-
-void TfrxDesignerForm::CreateMenus() {
-  FMainMenu = new TMainMenu(this);
-  FMainMenu->SetName("MainMenu");
-  auto top = [this](const char* Name, const char* Caption) {
-    auto* m = new TMenuItem(this);
-    m->SetName(Name);
-    m->SetCaption(Caption);
-    FMainMenu->Items()->Add(m);
-    return m;
-  };
-  auto add = [this](TMenuItem* Menu, const TCommandDef& D, std::function<void()> Run) {
-    auto* m = new TMenuItem(this);
-    if (D.Name[0] != 0) m->SetName(D.Name);
-    m->SetCaption(D.Caption);
-    if (D.Key != 0) m->SetShortCut(ShortCut(D.Key, D.Ctrl ? TShiftState{ssCtrl} : TShiftState{}));
-    if (Run) m->OnClick = [Run](TObject*) { Run(); };
-    Menu->Add(m);
-    return m;
-  };
-  auto sep = [this](TMenuItem* Menu, const char* Name = "") {
-    auto* m = new TMenuItem(this);
-    if (Name[0] != 0) m->SetName(Name);
-    m->SetCaption("-");
-    Menu->Add(m);
-    return m;
-  };
-
-  FFileMenu = top("FileMenu", "&File");
-  add(FFileMenu, {"NewItemCmd", "New...", 0, false}, [this] { NewItem(); });
-  add(FFileMenu, {"NewReportCmd", "New Report", 0, false}, [this] { NewReport(); });
-  add(FFileMenu, {"NewPageCmd", "New Page", 0, false}, [this] { NewPage(); });
-  add(FFileMenu, {"NewDialogCmd", "New Dialog", 0, false}, [this] { NewDialog(); });
-  sep(FFileMenu);
-  add(FFileMenu, {"OpenCmd", "Open...", 'O', true}, [this] { OpenReport(); });
-  add(FFileMenu, {"SaveCmd", "Save", 'S', true}, [this] { SaveReport(false); });
-  add(FFileMenu, {"SaveAsCmd", "Save As...", 0, false}, [this] { SaveReport(true); });
-  sep(FFileMenu);
-  add(FFileMenu, {"PreviewCmd", "Preview", 'P', true}, [this] { Preview(); });
-  add(FFileMenu, {"PageSettingsCmd", "Page Settings...", 0, false}, [this] { EditPageSettings(); });
-  FSepMI11 = sep(FFileMenu, "SepMI11");
-  FSepMI4 = sep(FFileMenu, "SepMI4");
-  auto* exitItem = add(FFileMenu, {"ExitCmd", "Exit", 0, false}, [this] { Close(); });
-  exitItem->SetShortCut(ShortCut('X', TShiftState{ssAlt}));
-
-  TMenuItem* edit = top("EditMenu", "&Edit");
-  add(edit, {"UndoCmd", "Undo", 'Z', true}, [this] { Undo(); });
-  add(edit, {"RedoCmd", "Redo", 0, false}, [this] { Redo(); });
-  sep(edit);
-  add(edit, {"CutCmd", "Cut", 'X', true}, [this] { CutSelection(); });
-  add(edit, {"CopyCmd", "Copy", 'C', true}, [this] { CopySelection(); });
-  add(edit, {"PasteCmd", "Paste", 'V', true}, [this] { PasteObjects(); });
-  add(edit, {"DeleteCmd", "Delete", 0, false}, [this] { DeleteSelection(); });
-  add(edit, {"DeletePageCmd", "Delete Page", 0, false}, [this] { DeletePage(); });
-  add(edit, {"SelectAllCmd", "Select All", 'A', true}, [this] { SelectAll(); });
-  add(edit, {"GroupCmd", "Group", 0, false}, [this] { FWorkspace->GroupSelected(); });
-  add(edit, {"UngroupCmd", "Ungroup", 0, false}, [this] { FWorkspace->UngroupSelected(); });
-  add(edit, {"EditCmd", "Edit...", 0, false}, [this] { FWorkspace->EditSelected(); });
-  sep(edit);
-  add(edit, {"FindMI", "Find...", 'F', true}, [this] { FindCommand(false); });
-  add(edit, {"ReplaceMI", "Replace...", 'R', true}, [this] { FindCommand(true); });
-  add(edit, {"FindNextMI", "Find Next", VK_F3, false}, [this] { FindNext(); })->SetEnabled(false);
-  sep(edit);
-  add(edit, {"BringToFrontCmd", "Bring to Front", 0, false}, [this] { BringToFront(); });
-  add(edit, {"SendToBackCmd", "Send to Back", 0, false}, [this] { SendToBack(); });
-
-  TMenuItem* report = top("ReportMenu", "&Report");
-  add(report, {"ReportDataMI", "Data...", 0, false}, [this] { EditReportData(); });
-  add(report, {"VariablesCmd", "Variables...", 0, false}, [this] { EditVariables(); });
-  add(report, {"ReportStylesMI", "Styles...", 0, false}, [this] { EditStyles(); });
-  add(report, {"ReportSettingsMI", "Options...", 0, false}, [this] { EditReportOptions(); });
-
-  TMenuItem* view = top("ViewMenu", "&View");
-  TMenuItem* bars = add(view, {"ToolbarsMI", "Toolbars", 0, false}, nullptr);
-  static const char* const kBars[8][2] = {{"StandardMI", "Standard"},        {"TextMI", "Text"},
-                                          {"FrameMI", "Frame"},              {"AlignmentMI", "Alignment palette"},
-                                          {"ExtraMI", "Extra tools"},        {"InspectorMI", "Object Inspector"},
-                                          {"DataTreeMI", "Data Tree"},       {"ReportTreeMI", "Report Tree"}};
-  for (int i = 0; i < 8; ++i) {
-    TMenuItem* m = add(bars, {kBars[i][0], kBars[i][1], static_cast<Word>(i == 5 ? VK_F11 : 0), false},
-                       [this, i] { ToggleToolWindow(i); });
-    m->SetTag(i);
-  }
-  bars->OnClick = [this](TObject*) {
-    // The items show what is shown now.
-    for (int i = 0; i < 8; ++i)
-      if (ToolWindow(i) != nullptr) Command(Command("ToolbarsMI")->Items(i)->Name())->SetChecked(ToolWindowShown(i));
-  };
-  sep(view);
-  TMenuItem* rulers = add(view, {"ShowRulersMI", "Rulers", 0, false}, [this] {
-    ShowRulers = !ShowRulers;
-    FTopRuler->SetVisible(ShowRulers);
-    FLeftRuler->SetVisible(ShowRulers);
-    Command("ShowRulersMI")->SetChecked(ShowRulers);
-  });
-  rulers->SetChecked(true);
-  TMenuItem* guides = add(view, {"ShowGuidesMI", "Guides", 0, false}, [this] {
-    ShowGuides = !ShowGuides;
-    FWorkspace->SetShowGuides(ShowGuides);
-    Command("ShowGuidesMI")->SetChecked(ShowGuides);
-  });
-  guides->SetChecked(true);
-  add(view, {"DeleteGuidesMI", "Delete Guides", 0, false}, [this] {
-    auto* page = dynamic_cast<TfrxReportPage*>(Page());
-    if (page == nullptr) return;
-    page->HGuides()->Clear();
-    page->VGuides()->Clear();
-    FWorkspace->Invalidate();
-    MarkModified(true);
-  });
-  sep(view);
-  add(view, {"OptionsMI", "Options...", 0, false}, [this] { EditDesignerOptions(); });
-
-  TMenuItem* help = top("HelpMenu", "&Help");
-  add(help, {"HelpContentsMI", "Help Contents...", VK_F1, false}, nullptr);
-  sep(help);
-  add(help, {"AboutMI", "About PageForge...", 0, false}, [this] {
-    TfrxAboutForm about(this);
-    about.ShowModal();
-  });
-  SetMenu(FMainMenu);
-
-  FBandsPopup = new TPopupMenu(this);
-  FBandsPopup->SetName("BandsPopup");
-  static const char* const kBandItems[18][2] = {
-      {"ReportTitleMI", "Report Title"},   {"ReportSummaryMI", "Report Summary"}, {"PageHeaderMI", "Page Header"},
-      {"PageFooterMI", "Page Footer"},     {"HeaderMI", "Header"},                {"FooterMI", "Footer"},
-      {"MasterDataMI", "Master Data"},     {"DetailDataMI", "Detail Data"},       {"SubdetailDataMI", "Subdetail Data"},
-      {"Data4levelMI", "Data 4th level"},  {"Data5levelMI", "Data 5th level"},    {"Data6levelMI", "Data 6th level"},
-      {"GroupHeaderMI", "Group Header"},   {"GroupFooterMI", "Group Footer"},     {"ChildMI", "Child"},
-      {"ColumnHeaderMI", "Column Header"}, {"ColumnFooterMI", "Column Footer"},   {"OverlayMI", "Overlay"}};
-  for (int i = 0; i < 18; ++i) {
-    auto* m = new TMenuItem(this);
-    m->SetName(kBandItems[i][0]);
-    m->SetCaption(kBandItems[i][1]);
-    m->SetTag(i);
-    m->OnClick = [this, i](TObject*) { InsertBand(i); };
-    FBandsPopup->Items()->Add(m);
-  }
-  auto* bandSep = new TMenuItem(this);
-  bandSep->SetCaption("-");
-  FBandsPopup->Items()->Add(bandSep);
-  auto* vertical = new TMenuItem(this);
-  vertical->SetCaption("Vertical bands");
-  FBandsPopup->Items()->Add(vertical);
-  static const int kVertical[8] = {4, 5, 6, 7, 8, 12, 13, 14};
-  for (int k : kVertical) {
-    auto* m = new TMenuItem(this);
-    m->SetCaption(kBandItems[k][1]);
-    m->SetTag(100 + k);
-    m->OnClick = [this, k](TObject*) { InsertBand(100 + k); };
-    vertical->Add(m);
-  }
-  FObjectsPopup = new TPopupMenu(this);
-  FObjectsPopup->SetName("ObjectsPopup");
-
-  FDMPPopup = new TPopupMenu(this);
-  FDMPPopup->SetName("DMPPopup");
-  static const char* const kDMPItems[9][2] = {
-      {"BoldMI", "Bold"},           {"ItalicMI", "Italic"},       {"UnderlineMI", "Underline"},
-      {"SuperScriptMI", "SuperScript"}, {"SubScriptMI", "SubScript"}, {"CondensedMI", "Condensed"},
-      {"WideMI", "Wide"},           {"N12cpiMI", "12 cpi"},        {"N15cpiMI", "15 cpi"}};
-  for (int i = 0; i < 9; ++i) {
-    auto* m = new TMenuItem(this);
-    m->SetName(kDMPItems[i][0]);
-    m->SetCaption(kDMPItems[i][1]);
-    m->SetTag(34 + i);
-    m->OnClick = [this, m](TObject*) { ToolButtonClick(m); };
-    FDMPPopup->Items()->Add(m);
-  }
-
-  // Text rotation: every item carries its angle as its help number.
-  FRotationPopup = new TPopupMenu(this);
-  FRotationPopup->SetName("RotationPopup");
-  for (int angle : {0, 45, 90, 180, 270}) {
-    auto* m = new TMenuItem(this);
-    m->SetName("R" + IntToStr(angle) + "MI");
-    m->SetCaption(IntToStr(angle) + "°");
-    m->SetTag(30);
-    m->SetHelpContext(angle);
-    m->OnClick = [this, m](TObject*) { ToolButtonClick(m); };
-    FRotationPopup->Items()->Add(m);
-  }
-
-  FPagePopup = new TPopupMenu(this);
-  FPagePopup->SetName("PagePopup");
-  auto popupItem = [this](const char* Name, const char* Caption, std::function<void()> Run) {
-    auto* m = new TMenuItem(this);
-    if (Name[0] != 0) m->SetName(Name);
-    m->SetCaption(Caption);
-    if (Run) m->OnClick = [Run](TObject*) { Run(); };
-    FPagePopup->Items()->Add(m);
-    return m;
-  };
-  popupItem("EditMI1", "Edit...", [this] { EditSelectedObject(); });
-  popupItem("SepMI12", "-", nullptr);
-  popupItem("SepMI8", "-", nullptr);
-  popupItem("CutMI1", "Cut", [this] { CutSelection(); });
-  popupItem("CopyMI1", "Copy", [this] { CopySelection(); });
-  popupItem("PasteMI1", "Paste", [this] { PasteObjects(); });
-  popupItem("DeleteMI1", "Delete", [this] { DeleteSelection(); });
-  popupItem("SelectAllMI1", "Select All", [this] { SelectAll(); });
-  popupItem("", "-", nullptr);
-  popupItem("BringToFrontMI1", "Bring to Front", [this] { BringToFront(); });
-  popupItem("SendToBackMI1", "Send to Back", [this] { SendToBack(); });
-  popupItem("TabOrderMI", "Tab Order...", [this] { EditTabOrder(); });
-  FPagePopup->OnPopup = [this](TObject*) { PagePopupPopup(); };
-}
-
-void TfrxDesignerForm::CreateToolbars() {
-  FDockTop = new TfrxDock(this);
-  FDockTop->SetName("DockTop");
-  FDockTop->SetParent(this);
-  FDockTop->SetAlign(alTop);
-  FDockTop->SetRowSize(27);
-  FDockTop->AdjustBounds();
-  FStandardTB = NewToolBar("StandardTB", "Standard");
-  int x = 10;
-  auto button = [this, &x](const char* Name, int Picture, const char* Cmd) {
-    auto* b = new TSpeedButton(this);
-    b->SetName(Name);
-    b->SetParent(FStandardTB);
-    b->SetBounds(x, 2, 23, 23);
-    b->SetAlign(alLeft);
-    ShowButtonPicture(b, Picture);
-    b->SetFlat(true);
-    String cmd = Cmd;
-    b->OnClick = [this, cmd](TObject*) {
-      if (TMenuItem* m = Command(cmd); m != nullptr && m->Enabled()) m->Click();
-    };
-    x += 23;
-  };
-  button("NewB", 90, "NewReportCmd");
-  button("OpenB", 1, "OpenCmd");
-  button("SaveB", 2, "SaveCmd");
-  button("PreviewB", 91, "PreviewCmd");
-  ToolBarGap(FStandardTB, x);
-  button("NewPageB", 92, "NewPageCmd");
-  button("NewDialogB", 94, "NewDialogCmd");
-  button("DeletePageB", 93, "DeletePageCmd");
-  button("PageSettingsB", 95, "PageSettingsCmd");
-  ToolBarGap(FStandardTB, x);
-  button("VariablesB", 96, "VariablesCmd");
-  ToolBarGap(FStandardTB, x);
-  button("CutB", 97, "CutCmd");
-  button("CopyB", 6, "CopyCmd");
-  button("PasteB", 7, "PasteCmd");
-  ToolBarGap(FStandardTB, x);
-  auto* sample = new TSpeedButton(this);
-  sample->SetName("SampleFormatB");
-  sample->SetParent(FStandardTB);
-  sample->SetBounds(x, 2, 23, 23);
-  sample->SetAlign(alLeft);
-  ShowButtonPicture(sample, 98);
-  sample->SetFlat(true);
-  sample->OnClick = [this](TObject*) { TakeSampleFormat(); };
-  x += 23;
-  ToolBarGap(FStandardTB, x);
-  button("UndoB", 99, "UndoCmd");
-  button("RedoB", 100, "RedoCmd");
-  ToolBarGap(FStandardTB, x);
-  button("GroupB", 101, "GroupCmd");
-  button("UngroupB", 102, "UngroupCmd");
-  ToolBarGap(FStandardTB, x);
-  auto toggle = [this, &x](const char* Name, int Picture, int Group, bool Down, std::function<void(bool)> Set) {
-    auto* b = new TSpeedButton(this);
-    b->SetName(Name);
-    b->SetParent(FStandardTB);
-    b->SetBounds(x, 2, 23, 23);
-    b->SetAlign(alLeft);
-    ShowButtonPicture(b, Picture);
-    b->SetFlat(true);
-    b->SetGroupIndex(Group);
-    b->SetAllowAllUp(true);
-    b->SetDown(Down);
-    b->OnClick = [b, Set](TObject*) { Set(b->Down()); };
-    x += 23;
-  };
-  toggle("ShowGridB", 103, 201, true, [this](bool On) { FWorkspace->SetShowGrid(On); });
-  toggle("AlignToGridB", 104, 202, true, [this](bool On) {
-    GridAlign = On;
-    FWorkspace->GridAlign = On;
-  });
-  auto* fit = new TSpeedButton(this);
-  fit->SetName("SetToGridB");
-  fit->SetParent(FStandardTB);
-  fit->SetBounds(x, 2, 23, 23);
-  fit->SetAlign(alLeft);
-  ShowButtonPicture(fit, 105);
-  fit->SetFlat(true);
-  fit->SetTag(31);
-  fit->OnClick = [this, fit](TObject*) { ToolButtonClick(fit); };
-  x += 23;
-  ToolBarGap(FStandardTB, x);
-  FScaleCB = new TComboBox(this);
-  FScaleCB->SetName("ScaleCB");
-  FScaleCB->SetParent(FStandardTB);
-  FScaleCB->SetBounds(x, 2, 90, 22);
-  FScaleCB->SetAlign(alLeft);
-  for (const char* s : {"25%", "50%", "75%", "100%", "150%", "200%", "Page width", "Whole page"})
-    FScaleCB->Items()->Add(s);
-  FScaleCB->OnChange = [this](TObject*) {
-    // A pick from the list applies at once; typed text waits for Enter.
-    if (FScaleCB->ItemIndex() < 0 || FUpdatingControls ||
-        FScaleCB->Text() != FScaleCB->Items()->Strings(FScaleCB->ItemIndex()))
-      return;
-    int i = FScaleCB->ItemIndex();
-    auto* page = dynamic_cast<TfrxReportPage*>(Page());
-    if (i == 6 && page != nullptr) {
-      SetScale(RoundEven((FScrollBox->Width() - 40) / (page->PaperWidth() * 96 / 25.4) * 100) / 100.0);
-    } else if (i == 7 && page != nullptr) {
-      double w = FScrollBox->Width() - 20, h = FScrollBox->Height() - 20;
-      double pw = RoundEven(page->PaperWidth() * 96 / 25.4), ph = RoundEven(page->PaperHeight() * 96 / 25.4);
-      SetScale((h / ph > w / pw ? RoundEven(w / pw * 100) : RoundEven(h / ph * 100)) / 100.0);
-    } else if (i >= 0 && i < 6) {
-      ApplyScaleText(FScaleCB->Items()->Strings(i));
-    }
-  };
-}
-
-TControl* TfrxDesignerForm::FormatControl(const String& Name) const {
-  return dynamic_cast<TControl*>(const_cast<TfrxDesignerForm*>(this)->FindComponent(Name));
-}
-
-void TfrxDesignerForm::CreateFormatToolbars() {
-  int x = 10;
-  TfrxToolBar* current = nullptr;
-  auto button = [this, &x, &current](const char* Name, int Picture, int Tag, int Group, bool Check) {
-    auto* b = new TSpeedButton(this);
-    b->SetName(Name);
-    b->SetParent(current);
-    b->SetBounds(x, 2, 23, 23);
-    b->SetAlign(alLeft);
-    ShowButtonPicture(b, Picture);
-    b->SetFlat(true);
-    b->SetTag(Tag);
-    if (Check) {
-      b->SetGroupIndex(Group);
-      b->SetAllowAllUp(true);
-    }
-    x += 23;
-    return b;
-  };
-  auto combo = [this, &x, &current](const char* Name, int Width, int Tag) {
-    auto* c = new TComboBox(this);
-    c->SetName(Name);
-    c->SetParent(current);
-    c->SetBounds(x, 2, Width, 22);
-    c->SetAlign(alLeft);
-    c->SetTag(Tag);
-    c->OnChange = [this, c](TObject*) { ToolButtonClick(c); };
-    x += Width + 2;
-    return c;
-  };
-  auto onClick = [this](TSpeedButton* B) { B->OnClick = [this, B](TObject*) { ToolButtonClick(B); }; };
-
-  FTextTB = current = NewToolBar("TextTB", "Text");
-  x = 10;
-  FStyleCB = combo("StyleCB", 100, 33);
-  FStyleCB->SetStyle(csDropDownList);
-  FFontNameCB = combo("FontNameCB", 120, 0);
-  if (Screen != nullptr) FFontNameCB->Items()->Assign(Screen->Fonts());
-  FFontSizeCB = combo("FontSizeCB", 44, 1);
-  for (int size : {5, 6, 7, 8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72})
-    FFontSizeCB->Items()->Add(IntToStr(size));
-  onClick(button("BoldB", 106, 2, 102, true));
-  onClick(button("ItalicB", 107, 3, 103, true));
-  onClick(button("UnderlineB", 108, 4, 104, true));
-  ToolBarGap(current, x);
-  onClick(button("FontB", 109, 43, 0, false));
-  auto* fontColor = button("FontColorB", 110, 5, 0, false);
-  fontColor->OnClick = [this, fontColor](TObject*) { OpenColorSelector(fontColor); };
-  button("HighlightB", 111, 0, 0, false)->OnClick = [this](TObject*) { EditHighlight(); };
-  auto* rotate = button("RotateB", 112, 30, 0, false);
-  rotate->OnClick = [this, rotate](TObject*) {
-    TPoint p = rotate->ClientToScreen({0, rotate->Height()});
-    FRotationPopup->Popup(p.X, p.Y);
-  };
-  ToolBarGap(current, x);
-  onClick(button("TextAlignLeftB", 113, 7, 110, true));
-  onClick(button("TextAlignCenterB", 114, 8, 110, true));
-  onClick(button("TextAlignRightB", 115, 9, 110, true));
-  onClick(button("TextAlignBlockB", 116, 10, 110, true));
-  ToolBarGap(current, x);
-  onClick(button("TextAlignTopB", 117, 11, 111, true));
-  onClick(button("TextAlignMiddleB", 118, 12, 111, true));
-  onClick(button("TextAlignBottomB", 119, 13, 111, true));
-
-  FFrameTB = current = NewToolBar("FrameTB", "Frame");
-  x = 10;
-  onClick(button("FrameTopB", 32, 20, 120, true));
-  onClick(button("FrameBottomB", 33, 21, 121, true));
-  onClick(button("FrameLeftB", 34, 22, 122, true));
-  onClick(button("FrameRightB", 35, 23, 123, true));
-  ToolBarGap(current, x);
-  onClick(button("FrameAllB", 36, 24, 0, false));
-  onClick(button("FrameNoB", 37, 25, 0, false));
-  onClick(button("ShadowB", 60, 32, 132, true));
-  ToolBarGap(current, x);
-  auto* fill = button("FillColorB", 120, 26, 0, false);
-  fill->OnClick = [this, fill](TObject*) { OpenColorSelector(fill); };
-  auto* frameColor = button("FrameColorB", 39, 27, 0, false);
-  frameColor->OnClick = [this, frameColor](TObject*) { OpenColorSelector(frameColor); };
-  auto* frameStyle = button("FrameStyleB", 40, 28, 0, false);
-  frameStyle->OnClick = [this, frameStyle](TObject*) {
-    auto* s = new TfrxLineSelector(frameStyle);
-    s->OnStyleChanged = [this](TObject* S) {
-      CurrentFrameStyle = static_cast<TfrxLineSelector*>(S)->Style();
-      ToolButtonClick(static_cast<TComponent*>(S));
-    };
-  };
-  FFrameWidthCB = combo("FrameWidthCB", 44, 29);
-  for (const char* w : {"0,1", "0,5", "1", "1,5", "2", "3", "4", "5", "6", "7", "8", "9", "10"})
-    FFrameWidthCB->Items()->Add(w);
-
-  FAlignTB = current = NewToolBar("AlignTB", "Align");
-  x = 10;
-  struct TAlignButton {
-    const char* Name;
-    int Picture;
-    TAlignKind Kind;
-  } aligns[] = {{"AlignLeftsB", 121, akLefts},         {"AlignHorzCentersB", 122, akHorzCenters},
-                {"AlignRightsB", 123, akRights},       {"AlignTopsB", 124, akTops},
-                {"AlignVertCentersB", 125, akVertCenters}, {"AlignBottomsB", 126, akBottoms},
-                {"SpaceHorzB", 127, akSpaceHorz},      {"SpaceVertB", 128, akSpaceVert},
-                {"CenterHorzB", 129, akCenterHorz},    {"CenterVertB", 130, akCenterVert},
-                {"SameWidthB", 131, akSameWidth},      {"SameHeightB", 132, akSameHeight}};
-  for (const TAlignButton& a : aligns) {
-    TSpeedButton* b = button(a.Name, a.Picture, 0, 0, false);
-    TAlignKind kind = a.Kind;
-    b->OnClick = [this, kind](TObject*) { AlignSelected(kind); };
-    if (kind == akRights || kind == akBottoms || kind == akSpaceVert || kind == akCenterVert) ToolBarGap(current, x);
-  }
-
-  FExtraToolsTB = NewToolBar("ExtraToolsTB", "Extra Tools");
-
-  // The first layout: the standard bar on top, the text and frame bars in the row below,
-  // the alignment palette and the extra tools in a third.
-  FStandardTB->DockAt(FDockTop, 0, 0);
-  FTextTB->DockAt(FDockTop, 0, 27);
-  FFrameTB->DockAt(FDockTop, FTextTB->Width(), 27);
-  FAlignTB->DockAt(FDockTop, 0, 54);
-  FExtraToolsTB->DockAt(FDockTop, FAlignTB->Width(), 54);
-}
-
-TfrxToolBar* TfrxDesignerForm::NewToolBar(const char* Name, const char* Caption) {
-  auto* bar = new TfrxToolBar(this);
-  bar->SetName(Name);
-  bar->SetCaption(Caption);
-  return bar;
-}
-
-void TfrxDesignerForm::ToolBarGap(TPanel* Bar, int& X) {
-  auto* gap = new TfrxTBPanel(this);
-  gap->SetParent(Bar);
-  gap->SetLeft(X);
-  X += gap->Width();
-}
-
-TControl* TfrxDesignerForm::ToolWindow(int Index) const {
-  switch (Index) {
-    case 0: return FStandardTB;
-    case 1: return FTextTB;
-    case 2: return FFrameTB;
-    case 3: return FAlignTB;
-    case 4: return FExtraToolsTB;
-    case 5: return FInspector;
-    case 6: return FDataTree;
-    case 7: return FReportTree;
-    default: return nullptr;
-  }
-}
-
-bool TfrxDesignerForm::ToolWindowShown(int Index) const {
-  TControl* c = ToolWindow(Index);
-  if (auto* bar = dynamic_cast<TfrxToolBar*>(c)) return bar->IsVisible();
-  return c != nullptr && c->Visible();
-}
-
-TfrxDockSite* TfrxDesignerForm::DockSiteNamed(const String& Name) const {
-  for (TfrxDockSite* s : {FLeftDockSite1, FLeftDockSite2, FRightDockSite})
-    if (s->Name() == Name) return s;
-  return nullptr;
-}
-
-void TfrxDesignerForm::FitDockSite(TfrxDockSite* Site, TControl* Leaving) {
-  for (int i = 0; i < Site->DockClientCount(); ++i)
-    if (Site->DockClients(i) != Leaving) return;
-  Site->SetWidth(kEmptyDockSiteWidth);
-}
-
-TfrxDock* TfrxDesignerForm::DockNamed(const String& Name) const {
-  for (TfrxDock* d : {FDockTop, FDockRight, FDockBottom})
-    if (d->Name() == Name) return d;
-  return nullptr;
-}
-
-void TfrxDesignerForm::ToggleToolWindow(int Index) {
-  TControl* c = ToolWindow(Index);
-  if (c == nullptr) return;
-  const bool shown = !ToolWindowShown(Index);
-  if (auto* bar = dynamic_cast<TfrxToolBar*>(c)) {
-    bar->SetVisibleState(shown);
-    if (TfrxDock* dock = bar->Dock()) dock->AdjustBounds();
-  } else {
-    // A tool window leaves its site, where it stood, and floats shown or hidden; its
-    // caption drags it back onto a site.
-    if (c->HostDockSite() != nullptr) {
-      TPoint at = c->ClientToScreen({0, 0});
-      c->ManualFloat(Bounds(at.X, at.Y, c->Width(), c->Height()));
-    }
-    c->SetVisible(shown);
-  }
-  Command(Command("ToolbarsMI")->Items(Index)->Name())->SetChecked(shown);
-}
-
-void TfrxDesignerForm::OpenColorSelector(TControl* Button) {
-  auto* s = new TfrxColorSelector(Button);
-  s->OnColorChanged = [this](TObject* S) {
-    CurrentColor = static_cast<TfrxColorSelector*>(S)->Color();
-    ToolButtonClick(static_cast<TComponent*>(S));
-  };
-}
-
-namespace {
-
-void ChangeFrame(TfrxFrame* F, int Tag, bool Down, TColor Color, Byte Style, double Width) {
-  TfrxFrameTypes typ = F->Typ();
-  static const TfrxFrameType kSides[4] = {ftTop, ftBottom, ftLeft, ftRight};
-  switch (Tag) {
-    case 20: case 21: case 22: case 23:
-      if (Down) typ.Include(kSides[Tag - 20]);
-      else typ.Exclude(kSides[Tag - 20]);
-      F->SetTyp(typ);
-      break;
-    case 24: F->SetTyp(TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom}); break;
-    case 25: F->SetTyp(TfrxFrameTypes{}); break;
-    case 27: F->SetColor(Color); break;
-    case 28: F->SetStyle(static_cast<TfrxFrameStyle>(Style)); break;
-    case 29: F->SetWidth(Width); break;
-    case 32: F->SetDropShadow(Down); break;
-    default: break;
-  }
-}
-
-}  // namespace
-
-void TfrxDesignerForm::ToolButtonClick(TComponent* Sender) {
-  if (FUpdatingControls || Sender == nullptr) return;
-  int tag = Sender->Tag();
-  auto* button = dynamic_cast<TSpeedButton*>(Sender);
-  bool down = button != nullptr && button->Down();
-  auto isDown = [this](const char* Name) {
-    auto* b = dynamic_cast<TSpeedButton*>(FormatControl(Name));
-    return b != nullptr && b->Down();
-  };
-  String text;
-  if (auto* c = dynamic_cast<TComboBox*>(Sender)) {
-    text = c->ItemIndex() >= 0 ? c->Items()->Strings(c->ItemIndex()) : c->Text();
-    if (text.empty()) return;
-  }
-  double frameWidth = tag == 29 ? frxStrToFloat(text) : 0;
-  // On a dot-matrix report the font button offers the printer's font styles instead.
-  if (tag == 43 && Report()->DotMatrixReport()) {
-    if (auto* b = dynamic_cast<TControl*>(Sender)) {
-      TPoint p = b->ClientToScreen({0, b->Height()});
-      FDMPPopup->Popup(p.X, p.Y);
-    }
-    return;
-  }
-  bool itemChecked = false;
-  int angle = 0;
-  if (auto* item = dynamic_cast<TMenuItem*>(Sender)) {
-    itemChecked = item->Checked();
-    angle = item->HelpContext();
-  }
-  // The rotation button only opens its menu; the menu's items rotate.
-  if (tag == 30 && dynamic_cast<TMenuItem*>(Sender) == nullptr) return;
-  // The font button asks first, starting from the first selected object's font.
-  std::unique_ptr<TFont> chosen;
-  if (tag == 43) {
-    if (SelectedObjects().empty()) return;
-    TFontDialog dialog(nullptr);
-    dialog.Font()->Assign(SelectedObjects().front()->Font());
-    if (!dialog.Execute()) return;
-    chosen = std::make_unique<TFont>();
-    chosen->Assign(dialog.Font());
-  }
-  int processed = 0;
-  for (TfrxComponent* obj : SelectedObjects()) {
-    if (obj->Restrictions().Contains(rfDontModify)) continue;
-    auto* memo = dynamic_cast<TfrxCustomMemoView*>(obj);
-    auto* view = dynamic_cast<TfrxView*>(obj);
-    auto* page = dynamic_cast<TfrxReportPage*>(obj);
-    TfrxFrame* frame = view != nullptr ? view->Frame() : (page != nullptr ? page->Frame() : nullptr);
-    switch (tag) {
-      case 0: obj->Font()->SetName(text); break;
-      case 1: obj->Font()->SetSize(StrToIntDef(text, obj->Font()->Size())); break;
-      case 2: case 3: case 4: {
-        static const TFontStyle kStyles[3] = {fsBold, fsItalic, fsUnderline};
-        TFontStyles st = obj->Font()->Style();
-        if (down) st.Include(kStyles[tag - 2]);
-        else st.Exclude(kStyles[tag - 2]);
-        obj->Font()->SetStyle(st);
-        break;
-      }
-      case 5: obj->Font()->SetColor(CurrentColor); break;
-      case 7: case 8: case 9: case 10:
-        if (memo == nullptr) continue;
-        memo->SetHAlign(isDown("TextAlignLeftB") ? haLeft
-                        : isDown("TextAlignCenterB") ? haCenter
-                        : isDown("TextAlignRightB") ? haRight : haBlock);
-        break;
-      case 11: case 12: case 13:
-        if (memo == nullptr) continue;
-        memo->SetVAlign(isDown("TextAlignTopB") ? vaTop : isDown("TextAlignMiddleB") ? vaCenter : vaBottom);
-        break;
-      case 20: case 21: case 22: case 23: case 24: case 25: case 27: case 28: case 29: case 32:
-        if (frame == nullptr) continue;
-        ChangeFrame(frame, tag, down, CurrentColor, CurrentFrameStyle, frameWidth);
-        break;
-      case 26:
-        if (view != nullptr) view->SetColor(CurrentColor);
-        else if (page != nullptr) page->SetColor(CurrentColor);
-        else continue;
-        break;
-      case 43: obj->SetFont(chosen.get()); break;
-      case 34: case 35: case 36: case 37: case 38: case 39: case 40: case 41: case 42: {
-        TfrxDMPFontStyle bit = static_cast<TfrxDMPFontStyle>(tag - 34);
-        auto change = [&](TfrxDMPFontStyles St) {
-          if (itemChecked) St.Exclude(bit);
-          else St.Include(bit);
-          return St;
-        };
-        if (auto* dm = dynamic_cast<TfrxDMPMemoView*>(obj)) dm->SetFontStyle(change(dm->FontStyle()));
-        else if (auto* dl = dynamic_cast<TfrxDMPLineView*>(obj)) dl->SetFontStyle(change(dl->FontStyle()));
-        else if (auto* dp = dynamic_cast<TfrxDMPPage*>(obj)) dp->SetFontStyle(change(dp->FontStyle()));
-        else continue;
-        break;
-      }
-      case 30:
-        if (memo == nullptr) continue;
-        memo->SetRotation(angle);
-        break;
-      case 33:
-        if (memo == nullptr) continue;
-        memo->SetStyle(FStyleCB->ItemIndex() <= 0 ? String() : text);
-        break;
-      case 31: {
-        double gx = FWorkspace->GridX, gy = FWorkspace->GridY;
-        auto snap = [](double V, double G) { return std::nearbyint(V / G) * G; };
-        double l = snap(obj->Left(), gx), t = snap(obj->Top(), gy);
-        double w = snap(obj->Width(), gx), h = snap(obj->Height(), gy);
-        obj->SetBounds(l, t, w == 0 ? gx : w, h == 0 ? gy : h);
-        break;
-      }
-      default: continue;
-    }
-    if (memo != nullptr && ((tag >= 0 && tag <= 5) || (tag >= 20 && tag <= 29) || tag == 32)) memo->SetStyle(String());
-    ++processed;
-  }
-  if (processed == 0) return;
-  ModifiedBy = this;
-  MarkModified(true);
-  if (tag == 24 || tag == 25 || (tag >= 34 && tag <= 42)) UpdateControls();
-}
-
-void TfrxDesignerForm::AlignSelected(TAlignKind Kind) {
-  std::vector<TfrxComponent*>& sel = SelectedObjects();
-  if (sel.empty() || sel.front() == Page()) return;
-  TfrxComponent* ref = sel.front();
-  bool changed = false;
-  auto movable = [](TfrxComponent* C) { return !C->Restrictions().Contains(rfDontMove); };
-  if (Kind == akCenterHorz || Kind == akCenterVert) {
-    if (sel.size() != 1 || dynamic_cast<TfrxView*>(ref) == nullptr || !movable(ref)) return;
-    auto* band = dynamic_cast<TfrxBand*>(ref->Parent());
-    if (Kind == akCenterHorz) {
-      double w = band != nullptr ? band->Width() : FWorkspace->Width() / FScale;
-      ref->SetLeft((w - ref->Width()) / 2);
-    } else {
-      double h = band != nullptr ? band->Height() : FWorkspace->Height() / FScale;
-      ref->SetTop((h - ref->Height()) / 2);
-    }
-    changed = true;
-  } else if (Kind == akSpaceHorz || Kind == akSpaceVert) {
-    if (sel.size() <= 2) return;
-    bool horz = Kind == akSpaceHorz;
-    // Sorted by position; a later object goes before earlier ones with the same key.
-    std::vector<TfrxComponent*> order;
-    for (TfrxComponent* c : sel) {
-      auto key = [horz](TfrxComponent* X) { return std::nearbyint(horz ? X->Left() : X->Top()); };
-      auto it = std::lower_bound(order.begin(), order.end(), c,
-                                 [&](TfrxComponent* A, TfrxComponent* B) { return key(A) < key(B); });
-      order.insert(it, c);
-    }
-    size_t n = order.size();
-    auto pos = [horz](TfrxComponent* X) { return horz ? X->Left() : X->Top(); };
-    double step = (pos(order.back()) - pos(order.front())) / static_cast<double>(n - 1);
-    for (size_t i = 1; i + 1 < n; ++i) {
-      if (!movable(order[i])) continue;
-      if (horz) order[i]->SetLeft(order[i - 1]->Left() + step);
-      else order[i]->SetTop(order[i - 1]->Top() + step);
-    }
-    changed = true;
-  } else {
-    if (sel.size() < 2) return;
-    for (size_t i = 1; i < sel.size(); ++i) {
-      TfrxComponent* c = sel[i];
-      bool sizing = Kind == akSameWidth || Kind == akSameHeight;
-      if (sizing ? c->Restrictions().Contains(rfDontSize) : !movable(c)) continue;
-      double at = c->AbsTop(), refAt = ref->AbsTop();
-      switch (Kind) {
-        case akLefts: c->SetLeft(ref->Left()); break;
-        case akRights: c->SetLeft(ref->Left() + ref->Width() - c->Width()); break;
-        case akHorzCenters: c->SetLeft(ref->Width() / 2 + ref->Left() - c->Width() / 2); break;
-        case akVertCenters: c->SetTop(ref->Height() / 2 + ref->Top() - c->Height() / 2); break;
-        case akTops:
-          c->SetTop(std::fabs(c->Top() - at) < 0.0001 ? refAt : refAt - at + c->Top());
-          break;
-        case akBottoms:
-          c->SetTop((std::fabs(c->Top() - at) < 0.0001 ? refAt : refAt - at + c->Top()) + ref->Height() - c->Height());
-          break;
-        case akSameWidth: c->SetWidth(ref->Width()); break;
-        case akSameHeight: c->SetHeight(ref->Height()); break;
-        default: break;
-      }
-      changed = true;
-    }
-  }
-  if (changed) MarkModified(true);
-}
-
-void TfrxDesignerForm::BuildWizardButtons() {
-  TfrxWizardCollection* wizards = RegisteredWizards();
-  int x = 10;
-  TImageList* images = frxGetResources()->ButtonImages();
-  for (int i = 0; i < wizards->Count(); ++i) {
-    TfrxWizardItem* item = wizards->Items(i);
-    if (!item->ShowOnToolbar) continue;
-    if (item->Bitmap != nullptr && item->ImageIndex == -1) {
-      frxGetResources()->LoadButtonImages(item->Bitmap);
-      item->ImageIndex = images->Count() - 1;
-    }
-    auto* b = new TSpeedButton(this);
-    b->SetParent(FExtraToolsTB);
-    b->SetBounds(x, 2, 22, 22);
-    b->SetAlign(alLeft);
-    b->SetFlat(true);
-    b->SetTag(i);
-    std::unique_ptr<TObject> probe(item->WizardClass->Create(nullptr));
-    if (auto* w = dynamic_cast<TfrxCustomWizard*>(probe.get())) b->SetHint(w->GetDescription());
-    if (item->ImageIndex >= 0 && item->ImageIndex < images->Count())
-      ShowButtonPicture(b, item->ImageIndex);
-    else
-      b->SetCaption("W");
-    b->OnClick = [this, i](TObject*) { RunWizard(i); };
-    x += 22;
-  }
-  // A square of one row's thickness first, then as long as its buttons.
-  FExtraToolsTB->SetBounds(FExtraToolsTB->Left(), FExtraToolsTB->Top(), 27, 27);
-  FExtraToolsTB->AdjustSize();
-  if (TfrxDock* dock = FExtraToolsTB->Dock()) dock->AdjustBounds();
-}
-
-void TfrxDesignerForm::RunWizard(int Index) {
-  TfrxWizardCollection* wizards = RegisteredWizards();
-  if (Index < 0 || Index >= wizards->Count()) return;
-  std::unique_ptr<TObject> obj(wizards->Items(Index)->WizardClass->Create(this));
-  auto* wizard = dynamic_cast<TfrxCustomWizard*>(obj.get());
-  if (wizard != nullptr && wizard->Execute()) MarkModified(true);
-}
-
-void TfrxDesignerForm::FillStyleList() {
-  bool updating = FUpdatingControls;
-  FUpdatingControls = true;
-  FStyleCB->Items()->Clear();
-  FStyleCB->Items()->Add(frxResString("dsNoStyle"));
-  TfrxStyles* styles = Report()->Styles();
-  for (int i = 0; i < styles->Count(); ++i) FStyleCB->Items()->Add(styles->Items(i)->Name());
-  FUpdatingControls = updating;
-}
-
-void TfrxDesignerForm::TakeSampleFormat() {
-  if (SelectedObjects().empty() || SelectedObjects().front() == Page()) return;
-  FSampleFormat->TakeFrom(SelectedObjects().front());
-}
-
-void TfrxDesignerForm::BuildPalette() {
-  int y = 2;
-  auto fixed = [this, &y](const char* Name, int Picture, int Tag) {
-    auto* b = new TSpeedButton(this);
-    b->SetName(Name);
-    b->SetParent(FObjectsTB);
-    b->SetBounds(1, y, 29, 29);
-    ShowPicture(b, frxGetResources()->ObjectImages(), nullptr, Picture);
-    b->SetGroupIndex(1);
-    b->SetFlat(true);
-    b->SetTag(Tag);
-    y += 29;
-    return b;
-  };
-  FToolButtons[0] = fixed("ObjectSelectB", 33, 0);
-  FToolButtons[1] = fixed("HandToolB", 34, 1000);
-  FToolButtons[2] = fixed("ZoomToolB", 35, 1000);
-  FToolButtons[3] = fixed("TextToolB", 36, 1000);
-  FToolButtons[4] = fixed("FormatToolB", 37, 1000);
-  FToolButtons[0]->SetDown(true);
-  for (int i = 0; i < 5; ++i) FToolButtons[i]->OnClick = [this](TObject*) {
-    Byte tool = 0;
-    for (Byte t = 1; t < 5; ++t)
-      if (FToolButtons[t]->Down()) tool = t;
-    SelectTool(tool);
-  };
-  y += 6;
-  FObjectBandB = new TSpeedButton(this);
-  FObjectBandB->SetName("ObjectBandB");
-  FObjectBandB->SetParent(FObjectsTB);
-  FObjectBandB->SetBounds(1, y, 29, 29);
-  ShowPicture(FObjectBandB, frxGetResources()->ObjectImages(), nullptr, 38);
-  FObjectBandB->SetFlat(true);
-  FObjectBandB->SetTag(1000);
-  FObjectBandB->OnClick = [this](TObject*) {
-    if (Page() == nullptr) return;
-    // Bands that exist once per page are offered only while the page has none.
-    static const int kOnce[6] = {0, 1, 2, 3, 15, 16};
-    for (int k : kOnce) {
-      TClass c = frxBandClasses()[k];
-      bool present = std::any_of(Page()->Objects().begin(), Page()->Objects().end(),
-                                 [c](TfrxComponent* o) { return o->ClassType() == c; });
-      FBandsPopup->Items()->Items(k)->SetEnabled(!present);
-    }
-    TPoint p = FObjectBandB->ClientToScreen({FObjectBandB->Width(), 0});
-    FBandsPopup->Popup(p.X, p.Y);
-  };
-  y += 29;
-
-  TfrxObjectCollection* reg = RegisteredObjects();
-  // Pictures that come with an entry join the object images.
-  for (int i = 0; i < reg->Count(); ++i) {
-    TfrxObjectItem* item = reg->Items(i);
-    if (item->Bitmap == nullptr || item->ImageIndex != -1) continue;
-    frxGetResources()->LoadObjectImages(item->Bitmap);
-    item->ImageIndex = frxGetResources()->ObjectImages()->Count() - 1;
-  }
-  auto addButton = [this, &y, reg](int Index) {
-    TfrxObjectItem* item = reg->Items(Index);
-    auto* b = new TSpeedButton(this);
-    b->SetParent(FObjectsTB);
-    b->SetBounds(1, y, 29, 29);
-    b->SetGroupIndex(1);
-    b->SetFlat(true);
-    b->SetTag(Index);
-    String hint = !item->HintKey.empty() ? frxResString(item->HintKey) : String();
-    if (hint.empty() && item->ObjectClass != nullptr) hint = item->ObjectClass->Name;
-    if (hint.empty()) hint = item->Category;
-    b->SetHint(hint);
-    b->SetShowHint(true);
-    TImageList* images = frxGetResources()->ObjectImages();
-    if (item->ImageIndex >= 0 && item->ImageIndex < images->Count()) {
-      ShowPicture(b, images, nullptr, item->ImageIndex);
-    } else {
-      b->SetCaption(hint.substr(0, std::min<size_t>(hint.size(), 3)));
-    }
-    b->OnClick = [this, Index](TObject*) { PaletteClick(Index); };
-    FPaletteButtons.push_back(b);
-    y += 29;
-  };
-  for (int i = 0; i < reg->Count(); ++i)
-    if (reg->Items(i)->ObjectClass != nullptr && reg->Items(i)->Category.empty()) addButton(i);
-  for (int i = 0; i < reg->Count(); ++i) {
-    TfrxObjectItem* item = reg->Items(i);
-    if (item->ObjectClass != nullptr) continue;
-    bool used = false;
-    for (int j = 0; j < reg->Count() && !used; ++j)
-      used = reg->Items(j)->ObjectClass != nullptr && reg->Items(j)->Category == item->Category;
-    if (used) addButton(i);
-  }
-}
-
-void TfrxDesignerForm::UpdatePalette() {
-  FToolButtons[0]->SetDown(true);
-  SelectTool(0);
-  TfrxObjectCollection* reg = RegisteredObjects();
-  bool dialog = Page() != nullptr && !IsReportPage(Page());
-  bool dmp = IsDMPPage(Page());
-  auto firstOfCategory = [reg](const String& Category) -> TClass {
-    for (int j = 0; j < reg->Count(); ++j)
-      if (reg->Items(j)->ObjectClass != nullptr && reg->Items(j)->Category == Category) return reg->Items(j)->ObjectClass;
-    return nullptr;
-  };
-  for (int t = 1; t < 5; ++t) FToolButtons[t]->SetVisible(!dialog);
-  FObjectBandB->SetVisible(!dialog);
-  for (TSpeedButton* b : FPaletteButtons) {
-    TfrxObjectItem* item = reg->Items(b->Tag());
-    TClass c = item->ObjectClass;
-    bool isDialogItem = c != nullptr ? c->InheritsFrom(TfrxDialogControl::StaticClass())
-                                     : ClassIsDialogItem(firstOfCategory(item->Category));
-    bool visible = dialog == isDialogItem;
-    if (dmp && (c == TfrxMemoView::StaticClass() || c == TfrxSysMemoView::StaticClass() ||
-                c == TfrxLineView::StaticClass() || c == TfrxPictureView::StaticClass() || item->Category == "Draw"))
-      visible = false;
-    if (!dmp && (c == TfrxDMPMemoView::StaticClass() || c == TfrxDMPLineView::StaticClass())) visible = false;
-    b->SetVisible(visible);
-  }
-  // The visible buttons close ranks under the fixed ones.
-  int y = FObjectBandB->Top() + 29;
-  for (TSpeedButton* b : FPaletteButtons)
-    if (b->Visible()) {
-      b->SetTop(y);
-      y += 29;
-    }
-}
-
-void TfrxDesignerForm::SelectTool(Byte Tool) {
-  FWorkspace->SetToolMode(Tool);
-  FWorkspace->BeginInsertion(nullptr, 0, 0, 0);
-}
-
-void TfrxDesignerForm::PaletteClick(int Index) {
-  SelectTool(0);
-  if (Page() == nullptr) return;
-  TfrxObjectCollection* reg = RegisteredObjects();
-  if (Index < 0 || Index >= reg->Count()) return;
-  TfrxObjectItem* item = reg->Items(Index);
-  if (item->ObjectClass != nullptr) {
-    double w = 28, h = 28;
-    if (!item->ObjectClass->InheritsFrom(TfrxDialogComponent::StaticClass())) {
-      std::unique_ptr<TObject> probe(item->ObjectClass->Create(nullptr));
-      auto* c = dynamic_cast<TfrxComponent*>(probe.get());
-      w = c != nullptr ? c->Width() : 0;
-      h = c != nullptr ? c->Height() : 0;
-      if (w == 0 && h == 0) DefaultInsertSize(w, h);
-    }
-    FWorkspace->BeginInsertion(item->ObjectClass, item->Kind, w, h);
-    return;
-  }
-  // A category: its objects in a menu beside the button.
-  FObjectsPopup->Items()->Clear();
-  for (int j = 0; j < reg->Count(); ++j) {
-    TfrxObjectItem* o = reg->Items(j);
-    if (o->ObjectClass == nullptr || o->Category != item->Category) continue;
-    if (IsDMPPage(Page()) && String(o->ObjectClass->Name) != "TfrxCrossView" &&
-        String(o->ObjectClass->Name) != "TfrxDBCrossView")
-      continue;
-    auto* m = new TMenuItem(FObjectsPopup);
-    String caption = !o->HintKey.empty() ? frxResString(o->HintKey) : String(o->ObjectClass->Name);
-    m->SetCaption(caption);
-    m->SetTag(j);
-    m->OnClick = [this, j](TObject*) { PaletteClick(j); };
-    FObjectsPopup->Items()->Add(m);
-  }
-  for (TSpeedButton* b : FPaletteButtons)
-    if (b->Tag() == Index) {
-      TPoint p = b->ClientToScreen({b->Width(), 0});
-      FObjectsPopup->Popup(p.X, p.Y);
-      break;
-    }
-}
-
-void TfrxDesignerForm::InsertObjectAt() {
-  TfrxFloatRect r = FWorkspace->InsertRect();
-  TClass cls = FWorkspace->InsertClass();
-  if (!IsAllowed(drDontInsertObject) || r.Top < 0) {
-    FWorkspace->BeginInsertion(nullptr, 0, 0, 0);
-    FToolButtons[0]->SetDown(true);
-    return;
-  }
-  if (cls == nullptr || (r.Right == 0 && r.Bottom == 0) || Page() == nullptr) return;
-  TfrxComponent* obj = TfrxComponent::CreateForDesign(cls, Page());
-  if (obj == nullptr) return;
-  obj->CreateUniqueName();
-  obj->SetBounds(r.Left, r.Top, r.Right, r.Bottom);
-  if (dynamic_cast<TfrxCustomLineView*>(obj) != nullptr) {
-    FWorkspace->BeginInsertion(cls, FWorkspace->InsertKind(), 0, 0);
-  } else if (!FToolButtons[3]->Down()) {
-    FWorkspace->BeginInsertion(nullptr, 0, 0, 0);
-    FToolButtons[0]->SetDown(true);
-  }
-  if (auto* memo = dynamic_cast<TfrxMemoView*>(obj)) FSampleFormat->ApplyTo(memo);
-  Objects().push_back(obj);
-  SelectedObjects().assign(1, obj);
-  if (auto* sub = dynamic_cast<TfrxSubreport*>(obj)) {
-    if (IsAllowed(drDontCreatePage) && !IsPreviewDesigner()) {
-      LockViews();
-      auto* page = new TfrxReportPage(Report());
-      page->CreateUniqueName();
-      page->ResetToDefaults();
-    }
-    sub->SetPage(dynamic_cast<TfrxReportPage*>(Report()->GetPage(Report()->PagesCount() - 1)));
-    RebuildPageTabs(Report()->PagesCount() - 1);
-    MarkModified(true);
-  } else {
-    MarkModified(true);
-    NotifySelectionChanged(this);
-    if (EditAfterInsert && !IsDialogObject(obj)) EditSelectedObject();
-  }
-  FWorkspace->BringToFront();
-}
-
-TfrxCustomMemoView* TfrxDesignerForm::InsertTextObject(double Left, double Top, double Width, double Height) {
-  if (Page() == nullptr || !IsAllowed(drDontInsertObject) || Top < 0) return nullptr;
-  TClass cls = IsDMPPage(Page()) ? TfrxDMPMemoView::StaticClass() : TfrxMemoView::StaticClass();
-  auto* memo = dynamic_cast<TfrxCustomMemoView*>(TfrxComponent::CreateForDesign(cls, Page()));
-  if (memo == nullptr) return nullptr;
-  memo->CreateUniqueName();
-  memo->SetBounds(Left, Top, Width, Height);
-  if (auto* m = dynamic_cast<TfrxMemoView*>(memo)) FSampleFormat->ApplyTo(m);
-  Objects().push_back(memo);
-  SelectedObjects().assign(1, memo);
-  FWorkspace->LayoutBands();
-  MarkModified(true);
-  NotifySelectionChanged(this);
-  return memo;
-}
-
-void TfrxDesignerForm::InsertBand(int Tag) {
-  if (Page() == nullptr) return;
-  const auto& classes = frxBandClasses();
-  int k = Tag % 100;
-  if (k < 0 || k >= static_cast<int>(classes.size())) return;
-  auto* band = dynamic_cast<TfrxBand*>(TfrxComponent::CreateForDesign(classes[k], Page()));
-  if (band == nullptr) return;
-  band->CreateUniqueName();
-  if (Tag >= 100) band->SetVertical(true);
-  double h = DefaultBandHeight();
-  if (!band->Vertical()) {
-    double top = 10000;
-    if (FWorkspace->FreeBands) {
-      double bottom = 0;
-      for (TfrxComponent* c : Page()->Objects())
-        // Vertical bands span the page's height once laid out: only horizontal ones stack.
-        if (auto* b = dynamic_cast<TfrxBand*>(c); b != nullptr && b != band && !b->Vertical())
-          bottom = std::max(bottom, b->Top() + b->Height());
-      double gy = FWorkspace->GridY;
-      top = std::round(std::round((bottom + FWorkspace->BandCaptionHeight() + 4) / gy) * gy * 1e8) / 1e8;
-    }
-    band->SetTop(top);
-    band->SetHeight(h);
-  } else {
-    band->SetLeft(h);
-    band->SetWidth(h);
-  }
-  Objects().push_back(band);
-  SelectedObjects().assign(1, band);
-  MarkModified(true);
-  NotifySelectionChanged(this);
-  FToolButtons[0]->SetDown(true);
-  SelectTool(0);
-  if (EditAfterInsert) EditSelectedObject();
-}
-
 // --- designer operations ---
 
 bool TfrxDesignerForm::IsAllowed(TfrxDesignerRestriction Restriction) const {
@@ -1668,29 +543,12 @@ bool TfrxDesignerForm::IsAllowed(TfrxDesignerRestriction Restriction) const {
   return d == nullptr || !d->Restrictions.Contains(Restriction);
 }
 
-void TfrxDesignerForm::ApplyRestrictions() {
-  struct TRule {
-    const char* Name;
-    TfrxDesignerRestriction R;
-  };
-  static const TRule kRules[] = {
-      {"NewItemCmd", drDontCreateReport},      {"NewReportCmd", drDontCreateReport},
-      {"NewPageCmd", drDontCreatePage},        {"NewDialogCmd", drDontCreatePage},
-      {"OpenCmd", drDontLoadReport},           {"SaveCmd", drDontSaveReport},
-      {"SaveAsCmd", drDontSaveReport},         {"PreviewCmd", drDontPreviewReport},
-      {"PageSettingsCmd", drDontChangePageOptions}, {"DeletePageCmd", drDontDeletePage},
-      {"VariablesCmd", drDontEditVariables},   {"ReportDataMI", drDontEditReportData},
-      {"ReportStylesMI", drDontChangeReportOptions}, {"ReportSettingsMI", drDontChangeReportOptions}};
-  for (const TRule& r : kRules)
-    if (TMenuItem* m = Command(r.Name)) m->SetEnabled(IsAllowed(r.R));
-}
-
 void TfrxDesignerForm::MarkModified(bool Value) {
   TfrxCustomDesigner::MarkModified(Value);
   Report()->ScriptText()->Assign(FCodeWindow->FlushLines());
   FUndoBuffer->PushUndoSnapshot(Report());
   FUndoBuffer->ClearRedoList();
-  if (TMenuItem* save = Command("SaveCmd")) save->SetEnabled(Modified() && IsAllowed(drDontSaveReport));
+  Command("SaveCmd")->SetEnabled(Modified() && IsAllowed(drDontSaveReport));
   TObject* by = ModifiedBy;
   if (by != this) UpdateControls();
   if (by == FInspector && !SelectedObjects().empty() &&
@@ -1823,7 +681,7 @@ void TfrxDesignerForm::AttachDialogForm(TfrxDialogForm* Form) {
                                                            {'S', "SaveCmd"}};
       for (const auto& [key, command] : kKeys)
         if (Key == key)
-          if (TMenuItem* m = Command(command); m != nullptr && m->Enabled()) m->Click();
+          Command(command)->Execute();
     }
   };
   Form->Show();
@@ -1866,7 +724,7 @@ void TfrxDesignerForm::SetPage(TfrxPage* Value) {
   if (IsReportPage(Value)) {
     FWorkspace->SetParent(FScrollBox);
     FWorkspace->SetAlign(alNone);
-    FWorkspace->SetColor(WorkspaceColor);
+    FWorkspace->SetColor(FWorkspaceColor);
     FWorkspace->SetScale(FScale);
     SetUnits(IsDMPPage(Value) ? 3 : PreferredUnits);
     ApplyPageGeometry();
@@ -1932,25 +790,6 @@ void TfrxDesignerForm::TabChange() {
   if (FRebuildingTabs) return;
   int i = FTab->TabIndex();
   SetPage(i <= 0 ? nullptr : Report()->GetPage(i - 1));
-}
-
-void TfrxDesignerForm::MovePageTab(int Target) {
-  FTabDragArmed = false;
-  int current = FTab->TabIndex();
-  if (Target < 1 || current < 1 || Target == current || Target > Report()->PagesCount()) return;
-  std::vector<TfrxPage*> pages;
-  for (int i = 0; i < Report()->PagesCount(); ++i) pages.push_back(Report()->GetPage(i));
-  TfrxPage* moved = pages[current - 1];
-  pages.erase(pages.begin() + (current - 1));
-  pages.insert(pages.begin() + (Target - 1), moved);
-  // Re-appending every page in the new order gives the report that order.
-  for (TfrxPage* p : pages) {
-    p->SetParent(nullptr);
-    p->SetParent(Report());
-  }
-  LockViews();
-  RebuildPageTabs(Target - 1);
-  MarkModified(true);
 }
 
 void TfrxDesignerForm::ReloadReportView() {
@@ -2151,19 +990,26 @@ void TfrxDesignerForm::DrawStatusPanel(TStatusPanel*, const TRect& R) {
 
 void TfrxDesignerForm::UpdateControls() {
   FUpdatingControls = true;
-  int n = FWorkspace->SelectedCount();
+  // The selection as the commands see it: the page itself counts when nothing else is
+  // selected.
+  const int n = static_cast<int>(SelectedObjects().size());
   TfrxComponent* first = SelectedObjects().empty() ? nullptr : SelectedObjects().front();
-  bool pageShown = Page() != nullptr;
-  bool objects = n > 0 && pageShown && first != Page();
-  auto enable = [this](const char* Name, bool On) {
-    if (TMenuItem* m = Command(Name)) m->SetEnabled(On);
-  };
-  enable("UndoCmd", Page() == nullptr || (FUndoBuffer->UndoSnapshotCount() > 1 && !IsPreviewDesigner()));
-  enable("RedoCmd", FUndoBuffer->RedoSnapshotCount() > 0 && pageShown);
+  const bool pageShown = Page() != nullptr;
+  const bool objects = n > 0 && pageShown && first != Page();
+  const bool many = n > 1;
+  const bool dmPageShown = IsDMPPage(Page());
+  const bool firstIsDMPage = dynamic_cast<TfrxDMPPage*>(first) != nullptr;
+  const bool firstIsMemo = dynamic_cast<TfrxCustomMemoView*>(first) != nullptr;
+  auto published = [first](const char* Name) { return first != nullptr && GetPropInfo(first, Name) != nullptr; };
+  const bool hasFont = published("Font"), hasFrame = published("Frame"), hasColor = published("Color");
+  auto enable = [this](const char* Name, bool On) { Command(Name)->SetEnabled(On); };
+  enable("UndoCmd", !IsPreviewDesigner() && (Page() == nullptr || FUndoBuffer->UndoSnapshotCount() > 1));
+  enable("RedoCmd", !IsPreviewDesigner() && FUndoBuffer->RedoSnapshotCount() > 0 && pageShown);
   enable("CutCmd", !pageShown || objects);
   enable("CopyCmd", !pageShown || objects);
-  enable("PasteCmd", FClipboard->HoldsObjects() || !pageShown);
-  enable("PageSettingsCmd", IsReportPage(Page()) && IsAllowed(drDontChangePageOptions));
+  UpdatePasteCommand();
+  enable("PageSettingsCmd", IsReportPage(Page()) && SubreportOf(Report(), Page()) == nullptr &&
+                                IsAllowed(drDontChangePageOptions));
   enable("DeletePageCmd", Report()->PagesCount() > 1 && pageShown && IsAllowed(drDontDeletePage));
   enable("SaveCmd", Modified() && IsAllowed(drDontSaveReport));
   enable("DeleteCmd", objects);
@@ -2173,14 +1019,7 @@ void TfrxDesignerForm::UpdateControls() {
   enable("UngroupCmd", objects && first != Report());
   enable("SelectAllCmd", Objects().size() > 2 && pageShown);
   enable("EditCmd", n == 1 && pageShown);
-  FScaleCB->SetEnabled(IsReportPage(Page()));
-  for (int t = 1; t < 4; ++t) FToolButtons[t]->SetEnabled(IsReportPage(Page()));
-  FToolButtons[4]->SetEnabled(n == 1 && pageShown && dynamic_cast<TfrxMemoView*>(first) != nullptr);
-  // Style, highlight and rotation belong to text objects, and a dot-matrix page has none of them.
-  const bool textShown = ((pageShown && dynamic_cast<TfrxCustomMemoView*>(first) != nullptr) || n > 1) &&
-                         dynamic_cast<TfrxDMPPage*>(Page()) == nullptr;
-  for (const char* name : {"StyleCB", "HighlightB", "RotateB"})
-    if (TControl* c = FormatControl(name)) c->SetEnabled(textShown);
+  MenuItem("TabOrderMI")->SetVisible(!IsReportPage(Page()));
 
   // The formatting controls show the single selected object's format.
   auto setDown = [this](const char* Name, bool Down) {
@@ -2203,8 +1042,10 @@ void TfrxDesignerForm::UpdateControls() {
       static const char* const kV[3] = {"TextAlignTopB", "TextAlignBottomB", "TextAlignMiddleB"};
       setDown(kH[memo->HAlign()], true);
       setDown(kV[memo->VAlign()], true);
-      int style = FStyleCB->Items()->IndexOf(memo->Style());
-      FStyleCB->SetItemIndex(memo->Style().empty() || style < 0 ? 0 : style);
+      if (dynamic_cast<TfrxDMPMemoView*>(memo) == nullptr) {
+        int style = FStyleCB->Items()->IndexOf(memo->Style());
+        FStyleCB->SetItemIndex(memo->Style().empty() || style < 0 ? 0 : style);
+      }
     }
     auto* view = dynamic_cast<TfrxView*>(first);
     auto* page = dynamic_cast<TfrxReportPage*>(first);
@@ -2222,6 +1063,38 @@ void TfrxDesignerForm::UpdateControls() {
     FFrameWidthCB->SetText("");
   }
 
+  // The formatting controls are offered only where they change something; a button taken
+  // out of use lets go of its down state.
+  auto offer = [this](const char* Name, bool On) {
+    TControl* c = FormatControl(Name);
+    c->SetEnabled(On);
+    if (auto* b = dynamic_cast<TSpeedButton*>(c); b != nullptr && !On) b->SetDown(false);
+  };
+  const bool fontOn = ((hasFont && !firstIsDMPage && pageShown) || many) && !dmPageShown;
+  for (const char* name : {"FontNameCB", "FontSizeCB", "BoldB", "ItalicB", "UnderlineB", "FontColorB"})
+    offer(name, fontOn);
+  const bool dmObject = dynamic_cast<TfrxDMPMemoView*>(first) != nullptr ||
+                        dynamic_cast<TfrxDMPLineView*>(first) != nullptr || firstIsDMPage;
+  offer("FontB", (hasFont && !firstIsDMPage && pageShown) || dmObject || many);
+  const bool alignOn = (firstIsMemo && pageShown) || many;
+  for (const char* name : {"TextAlignLeftB", "TextAlignCenterB", "TextAlignRightB", "TextAlignBlockB", "TextAlignTopB",
+                           "TextAlignMiddleB", "TextAlignBottomB"})
+    offer(name, alignOn);
+  for (const char* name : {"StyleCB", "HighlightB", "RotateB"}) offer(name, alignOn && !dmPageShown);
+  const bool lineOrShape =
+      dynamic_cast<TfrxCustomLineView*>(first) != nullptr || dynamic_cast<TfrxShapeView*>(first) != nullptr;
+  const bool sidesOn = (hasFrame && !lineOrShape && !firstIsDMPage && pageShown) || many;
+  for (const char* name : {"FrameTopB", "FrameBottomB", "FrameLeftB", "FrameRightB", "FrameAllB", "FrameNoB", "ShadowB"})
+    offer(name, sidesOn);
+  const bool frameLookOn = ((hasFrame && !firstIsDMPage && pageShown) || many) && !dmPageShown;
+  for (const char* name : {"FrameColorB", "FrameStyleB", "FrameWidthCB"}) offer(name, frameLookOn);
+  offer("FillColorB", hasColor && !firstIsDMPage && pageShown && !dmPageShown);
+  offer("SampleFormatB", (firstIsMemo && pageShown && n == 1) || (IsReportPage(Page()) && n == 1 && first == Page()));
+  offer("SetToGridB", objects);
+  FScaleCB->SetEnabled(IsReportPage(Page()));
+  for (int t = 1; t < 4; ++t) FToolButtons[t]->SetEnabled(IsReportPage(Page()));
+  FToolButtons[4]->SetEnabled(n == 1 && pageShown && dynamic_cast<TfrxMemoView*>(first) != nullptr);
+
   // The printer font styles of a dot-matrix object.
   TfrxDMPFontStyles dmp;
   if (auto* dm = dynamic_cast<TfrxDMPMemoView*>(first)) dmp = dm->FontStyle();
@@ -2231,7 +1104,7 @@ void TfrxDesignerForm::UpdateControls() {
 
   // The selected object described in the third panel.
   String descr;
-  if (n == 1 && first != nullptr) {
+  if (n == 1 && objects) {
     descr = first->Name();
     if (auto* view = dynamic_cast<TfrxView*>(first); view != nullptr && !view->DataField().empty()) {
       descr += ": " + Report()->GetAlias(view->DataSet()) + ".\"" + view->DataField() + "\"";
@@ -2245,288 +1118,6 @@ void TfrxDesignerForm::UpdateControls() {
   }
   FStatusBar->Panels()->Items(2)->SetText(descr);
   FUpdatingControls = false;
-}
-
-// --- editing ---
-
-void TfrxDesignerForm::Undo() {
-  if (IsPreviewDesigner()) return;
-  if (Page() == nullptr) {
-    FCodeWindow->UndoEdit();
-    return;
-  }
-  if (FUndoBuffer->UndoSnapshotCount() < 2) return;
-  int index = PageIndex(Page());
-  LockViews();
-  ScriptLines();
-  FUndoBuffer->PushRedoSnapshot(Report());
-  FUndoBuffer->RestoreUndo(Report());
-  FCodeWindow->AssignLines(Report()->ScriptText());
-  RebuildPageTabs(index);
-}
-
-void TfrxDesignerForm::Redo() {
-  if (IsPreviewDesigner() || FUndoBuffer->RedoSnapshotCount() == 0) return;
-  int index = PageIndex(Page());
-  LockViews();
-  FUndoBuffer->RestoreRedo(Report());
-  FUndoBuffer->PushUndoSnapshot(Report());
-  FCodeWindow->AssignLines(Report()->ScriptText());
-  RebuildPageTabs(index);
-}
-
-void TfrxDesignerForm::CopySelection() {
-  if (Page() == nullptr) {
-    FCodeWindow->CopyToClipboard();
-    return;
-  }
-  if (FWorkspace->SelectedCount() == 0) return;
-  FClipboard->CopySelection();
-  UpdateControls();
-}
-
-void TfrxDesignerForm::CutSelection() {
-  if (Page() == nullptr) {
-    FCodeWindow->CutToClipboard();
-    return;
-  }
-  if (FWorkspace->SelectedCount() == 0) return;
-  FClipboard->CopySelection();
-  FWorkspace->DeleteSelected();
-  InspectSelection();
-  MarkModified(true);
-}
-
-void TfrxDesignerForm::PasteObjects() {
-  if (Page() == nullptr) {
-    FCodeWindow->PasteFromClipboard();
-    return;
-  }
-  if (!FClipboard->HoldsObjects()) return;
-  FClipboard->PasteObjects();
-  FWorkspace->LayoutBands();
-  FWorkspace->BringToFront();
-  InspectSelection();
-  MarkModified(true);
-  NotifySelectionChanged(this);
-  if (!SelectedObjects().empty() && SelectedObjects().front() != Page()) FWorkspace->AttachSelectionToMouse();
-}
-
-void TfrxDesignerForm::DeleteSelection() {
-  if (Page() == nullptr) return;
-  FWorkspace->DeleteSelected();
-}
-
-void TfrxDesignerForm::SelectAll() {
-  if (Page() == nullptr) return;
-  TfrxComponent* target = Page();
-  if (SelectedObjects().size() == 1) {
-    TfrxComponent* s = SelectedObjects().front();
-    if (dynamic_cast<TfrxBand*>(s) != nullptr) target = s;
-    else if (dynamic_cast<TfrxBand*>(s->Parent()) != nullptr) target = s->Parent();
-  }
-  if (!target->Objects().empty()) SelectedObjects().assign(target->Objects().begin(), target->Objects().end());
-  NotifySelectionChanged(this);
-}
-
-void TfrxDesignerForm::EditSelectedObject() {
-  if (SelectedObjects().empty()) return;
-  TfrxComponent* obj = SelectedObjects().front();
-  std::unique_ptr<TfrxComponentEditor> editor = RegisteredComponentEditors()->GetComponentEditor(obj, this, nullptr);
-  if (editor && editor->HasEditor() && editor->Edit()) {
-    MarkModified(true);
-    if (obj == Page()) ApplyPageGeometry();
-  }
-}
-
-void TfrxDesignerForm::PagePopupPopup() {
-  TMenuItem* root = FPagePopup->Items();
-  TMenuItem* sep12 = Command("SepMI12");
-  TMenuItem* sep8 = Command("SepMI8");
-  // The previous object's items go first.
-  while (root->IndexOf(sep8) - root->IndexOf(sep12) > 1) {
-    TMenuItem* old = root->Items(root->IndexOf(sep12) + 1);
-    root->Remove(old);
-    delete old;
-  }
-  TMenuItem* edit = Command("EditMI1");
-  TPopupMenu scratch(nullptr);
-  TfrxComponent* first = SelectedObjects().empty() ? nullptr : SelectedObjects().front();
-  std::unique_ptr<TfrxComponentEditor> editor = RegisteredComponentEditors()->GetComponentEditor(first, this, &scratch);
-  if (!editor) {
-    edit->SetEnabled(false);
-    sep12->SetVisible(false);
-  } else {
-    edit->SetEnabled(editor->HasEditor());
-    edit->SetDefault(editor->HasEditor());
-    editor->FillContextMenu();
-    sep12->SetVisible(scratch.Items()->Count() > 0);
-    int at = root->IndexOf(sep12) + 1;
-    for (int i = 0; i < scratch.Items()->Count(); ++i) {
-      TMenuItem* src = scratch.Items()->Items(i);
-      auto* copy = new TMenuItem(this);
-      copy->SetCaption(src->Caption());
-      copy->SetTag(src->Tag());
-      copy->SetChecked(src->Checked());
-      copy->OnClick = [this, copy](TObject*) {
-        TfrxComponent* target = SelectedObjects().empty() ? nullptr : SelectedObjects().front();
-        std::unique_ptr<TfrxComponentEditor> e = RegisteredComponentEditors()->GetComponentEditor(target, this, nullptr);
-        if (e && e->ApplyMenuItem(copy->Tag(), !copy->Checked())) MarkModified(true);
-      };
-      root->Insert(at++, copy);
-    }
-  }
-  Command("PasteMI1")->SetEnabled(FClipboard->HoldsObjects());
-  Command("TabOrderMI")->SetVisible(!IsReportPage(Page()));
-}
-
-void TfrxDesignerForm::BringToFront() {
-  if (Page() == nullptr) return;
-  std::vector<TfrxComponent*> sel = SelectedObjects();
-  bool moved = false;
-  for (TfrxComponent* c : sel) {
-    if (dynamic_cast<TfrxReportComponent*>(c) == nullptr || c->Restrictions().Contains(rfDontMove)) continue;
-    TfrxComponent* parent = c->Parent();
-    if (parent == nullptr) continue;
-    c->SetParent(nullptr);
-    c->SetParent(parent);
-    moved = true;
-  }
-  if (!moved) return;
-  ReloadPageObjects();
-  MarkModified(true);
-}
-
-void TfrxDesignerForm::SendToBack() {
-  if (Page() == nullptr) return;
-  std::vector<TfrxComponent*> sel = SelectedObjects();
-  std::vector<TfrxComponent*> moving;
-  for (TfrxComponent* c : sel)
-    if (dynamic_cast<TfrxReportComponent*>(c) != nullptr && !c->Restrictions().Contains(rfDontMove) &&
-        c->Parent() != nullptr)
-      moving.push_back(c);
-  if (moving.empty()) return;
-  // Moving every other child behind the chosen ones puts those first, in their order.
-  for (TfrxComponent* c : moving) {
-    TfrxComponent* parent = c->Parent();
-    std::vector<TfrxComponent*> rest;
-    for (TfrxComponent* o : parent->Objects())
-      if (std::find(moving.begin(), moving.end(), o) == moving.end()) rest.push_back(o);
-    for (TfrxComponent* o : rest) {
-      o->SetParent(nullptr);
-      o->SetParent(parent);
-    }
-  }
-  ReloadPageObjects();
-  MarkModified(true);
-}
-
-// --- find and replace ---
-
-void TfrxDesignerForm::FindCommand(bool Replace) {
-  TfrxSearchDialog dialog(nullptr);
-  ReplaceMode = Replace;
-  dialog.ReplacePanel->SetVisible(Replace);
-  if (Page() != nullptr) dialog.TopCB->SetEnabled(false);
-  if (dialog.ShowModal() != mrOk) return;
-  FindText = dialog.TextE->Text();
-  ReplaceText = dialog.ReplaceE->Text();
-  CaseSensitive = dialog.CaseCB->Checked();
-  FindPosition = 0;
-  if (Page() == nullptr && !dialog.TopCB->Checked()) FindPosition = FCodeWindow->CaretOffset();
-  Command("FindNextMI")->SetEnabled(true);
-  FindNext();
-}
-
-void TfrxDesignerForm::FindNext() {
-  if (FindText.empty()) return;
-  bool all = false, foundAny = false;
-  auto confirm = [this, &all]() {
-    if (all) return true;
-    TModalResult r = MessageDlg(Format(frxResString("dsReplace"), {FindText}), mtConfirmation,
-                                TMsgDlgButtons{mbYes, mbNo, mbCancel, mbAll});
-    if (r == mrAll) all = true;
-    return r == mrYes || r == mrAll;
-  };
-  auto contains = [this](const String& Text) {
-    return CaseSensitive ? Text.find(FindText) != String::npos
-                         : UpperCase(Text).find(UpperCase(FindText)) != String::npos;
-  };
-  auto replaceAll = [this](const String& Text) {
-    String result, upper = CaseSensitive ? Text : UpperCase(Text), needle = CaseSensitive ? FindText : UpperCase(FindText);
-    size_t from = 0;
-    for (size_t p = upper.find(needle); p != String::npos; p = upper.find(needle, p + needle.size())) {
-      result += Text.substr(from, p - from) + ReplaceText;
-      from = p + needle.size();
-    }
-    return result + Text.substr(from);
-  };
-  bool found;
-  do {
-    found = false;
-    if (Page() != nullptr) {
-      for (int i = std::max(0, FindPosition); i < static_cast<int>(Objects().size()); ++i) {
-        auto* memo = dynamic_cast<TfrxCustomMemoView*>(Objects()[i]);
-        if (memo == nullptr || !contains(memo->Text())) continue;
-        found = foundAny = true;
-        FindPosition = i + 1;
-        SelectedObjects().assign(1, memo);
-        NotifySelectionChanged(this);
-        if (ReplaceMode && confirm()) {
-          String text = memo->Text();
-          if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0) text.resize(text.size() - 2);
-          memo->SetText(replaceAll(text));
-          MarkModified(true);
-        }
-        break;
-      }
-    } else {
-      int start = FindPosition;
-      if (FCodeWindow->FindText(FindText, CaseSensitive, start)) {
-        found = foundAny = true;
-        FindPosition = start;
-        if (ReplaceMode && confirm()) {
-          FCodeWindow->ReplaceSelection(ReplaceText);
-          MarkModified(true);
-        }
-      }
-    }
-  } while (all && found);
-  if (!foundAny)
-    MessageBox(Format(frxResString("dsTextNotFound"), {FindText}), frxResString("mbInfo"), MB_OK | MB_ICONINFORMATION);
-}
-
-// --- pages ---
-
-void TfrxDesignerForm::NewPage() {
-  if (!IsAllowed(drDontCreatePage)) return;
-  LockViews();
-  TfrxReportPage* page = Report()->DotMatrixReport() ? new TfrxDMPPage(Report()) : new TfrxReportPage(Report());
-  page->CreateUniqueName();
-  page->ResetToDefaults();
-  RebuildPageTabs(Report()->PagesCount() - 1);
-  MarkModified(true);
-}
-
-void TfrxDesignerForm::NewDialog() {
-  if (!IsAllowed(drDontCreatePage)) return;
-  LockViews();
-  auto* page = new TfrxDialogPage(Report());
-  page->CreateUniqueName();
-  page->SetBounds(265, 150, 300, 200);
-  RebuildPageTabs(Report()->PagesCount() - 1);
-  MarkModified(true);
-}
-
-void TfrxDesignerForm::DeletePage() {
-  if (!IsAllowed(drDontDeletePage) || Page() == nullptr || Report()->PagesCount() <= 1) return;
-  TfrxPage* page = Page();
-  LockViews();
-  if (TfrxSubreport* s = SubreportOf(Report(), page)) delete s;
-  TfrxCustomDesigner::SetPage(nullptr);
-  delete page;
-  RebuildPageTabs(0);
-  MarkModified(true);
 }
 
 // --- files and preview ---
@@ -2551,9 +1142,8 @@ void TfrxDesignerForm::AddRecentFile(const String& Name) {
     auto* m = new TMenuItem(this);
     m->SetCaption(*it);
     String file = *it;
-    m->OnClick = [this, file](TObject*) {
-      if (IsAllowed(drDontLoadReport)) OpenReport(file, true);
-    };
+    m->SetEnabled(IsAllowed(drDontLoadReport));
+    m->OnClick = [this, file](TObject*) { OpenReport(file, true); };
     FFileMenu->Insert(FFileMenu->IndexOf(FSepMI4), m);
     FRecentItems.push_back(m);
   }
@@ -2756,7 +1346,19 @@ void TfrxDesignerForm::DoClose(TCloseAction& Action) {
   SetClosed(true);
 }
 
+bool TfrxDesignerForm::KeysGoToWorkspace() const {
+  if (FDialogForm == nullptr) return false;
+  TWinControl* active = const_cast<TfrxDesignerForm*>(this)->ActiveControl();
+  if (active == nullptr) return true;
+  // The workspace (or its text editor) takes its keys itself.
+  return active != FInspector->Edit1 && active != FWorkspace && !FWorkspace->ContainsControl(active);
+}
+
 void TfrxDesignerForm::KeyDown(Word& Key, TShiftState Shift) {
+  if (KeysGoToWorkspace()) {
+    FWorkspace->KeyDown(Key, Shift);
+    if (Key == 0) return;
+  }
   TWinControl* active = ActiveControl();
   auto inside = [active](TWinControl* C) { return active != nullptr && (active == C || active->Parent() == C); };
   if (Key == VK_RETURN && inside(FScaleCB)) {
@@ -2766,8 +1368,15 @@ void TfrxDesignerForm::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   if (Key == VK_RETURN && inside(FFontSizeCB)) {
-    ToolButtonClick(FFontSizeCB);
     Key = 0;
+    try {
+      ToolButtonClick(FFontSizeCB);
+    } catch (const EConvertError&) {
+      // A size that is no whole number changes nothing: the user is told and types again.
+      frxErrorMessage("字号必须是整数。");
+      if (FFontSizeCB->CanFocus()) FFontSizeCB->SetFocus();
+      FFontSizeCB->SelectAll();
+    }
     return;
   }
   if (Page() != nullptr) {
@@ -2805,9 +1414,38 @@ void TfrxDesignerForm::KeyDown(Word& Key, TShiftState Shift) {
   if (Key != 0) TfrxCustomDesigner::KeyDown(Key, Shift);
 }
 
+void TfrxDesignerForm::KeyUp(Word& Key, TShiftState Shift) {
+  if (KeysGoToWorkspace()) {
+    FWorkspace->KeyUp(Key, Shift);
+    if (Key == 0) return;
+  }
+  TfrxCustomDesigner::KeyUp(Key, Shift);
+}
+
+void TfrxDesignerForm::KeyPress(char32_t& Key) {
+  if (KeysGoToWorkspace()) {
+    FWorkspace->KeyPress(Key);
+    if (Key == 0) return;
+  }
+  TfrxCustomDesigner::KeyPress(Key);
+}
+
 // --- settings ---
 
 bool TfrxDesignerForm::ShowGrid() const { return FWorkspace->ShowGrid(); }
+
+void TfrxDesignerForm::SetWorkspaceColor(TColor Value) {
+  FWorkspaceColor = Value;
+  // A dialog page shows in its own colour.
+  if (FDialogForm == nullptr) FWorkspace->SetColor(Value);
+}
+
+void TfrxDesignerForm::SetToolsColor(TColor Value) {
+  FToolsColor = Value;
+  FInspector->SetColor(Value);
+  for (TForm* window : {FDataTree, FReportTree})
+    if (auto* tool = dynamic_cast<IfrxDesignerToolWindow*>(window)) tool->SetColor(Value);
+}
 
 void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
   std::unique_ptr<TCustomIniFile> store;
@@ -2846,10 +1484,10 @@ void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
     ShowRulers = S->ReadBool(kSection, "ShowRulers", true);
     FTopRuler->SetVisible(ShowRulers);
     FLeftRuler->SetVisible(ShowRulers);
-    Command("ShowRulersMI")->SetChecked(ShowRulers);
+    MenuItem("ShowRulersMI")->SetChecked(ShowRulers);
     ShowGuides = S->ReadBool(kSection, "ShowGuides", true);
     FWorkspace->SetShowGuides(ShowGuides);
-    Command("ShowGuidesMI")->SetChecked(ShowGuides);
+    MenuItem("ShowGuidesMI")->SetChecked(ShowGuides);
     static const double kGridDefaults[4] = {0.1, 0.1, 4, 4};
     for (int i = 0; i < 4; ++i) {
       double g = S->ReadFloat(kSection, "Grid" + IntToStr(i + 1), 0);
@@ -2864,9 +1502,8 @@ void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
     MemoFontName = S->ReadString(kSection, "MemoFontName", "Arial");
     MemoFontSize = S->ReadInteger(kSection, "MemoFontSize", 10);
     UseObjectFont = S->ReadBool(kSection, "UseObjectFont", true);
-    WorkspaceColor = static_cast<TColor>(S->ReadInteger(kSection, "WorkspaceColor", static_cast<int>(clWindow)));
-    ToolsColor = static_cast<TColor>(S->ReadInteger(kSection, "ToolsColor", static_cast<int>(clWindow)));
-    FInspector->SetColor(ToolsColor);
+    SetWorkspaceColor(static_cast<TColor>(S->ReadInteger(kSection, "WorkspaceColor", static_cast<int>(clWindow))));
+    SetToolsColor(static_cast<TColor>(S->ReadInteger(kSection, "ToolsColor", static_cast<int>(clWindow))));
     FWorkspace->GridLCD = S->ReadBool(kSection, "GridLCD", false);
     EditAfterInsert = S->ReadBool(kSection, "EditAfterInsert", false);
     TStringList recent;
@@ -2957,8 +1594,8 @@ void TfrxDesignerForm::SaveSettings() {
   store->WriteString(kSection, "MemoFontName", MemoFontName);
   store->WriteInteger(kSection, "MemoFontSize", MemoFontSize);
   store->WriteBool(kSection, "UseObjectFont", UseObjectFont);
-  store->WriteInteger(kSection, "WorkspaceColor", static_cast<int>(WorkspaceColor));
-  store->WriteInteger(kSection, "ToolsColor", static_cast<int>(ToolsColor));
+  store->WriteInteger(kSection, "WorkspaceColor", static_cast<int>(FWorkspaceColor));
+  store->WriteInteger(kSection, "ToolsColor", static_cast<int>(FToolsColor));
   store->WriteBool(kSection, "GridLCD", FWorkspace->GridLCD);
   store->WriteBool(kSection, "EditAfterInsert", EditAfterInsert);
   store->WriteBool(kSection, "LocalizedOI", false);
@@ -3117,8 +1754,8 @@ void FillDesignerOptions(TfrxDesignerForm* D, TfrxDesignerOptions& O) {
   O.MemoFontName = D->MemoFontName;
   O.MemoFontSize = D->MemoFontSize;
   O.UseObjectFont = D->UseObjectFont;
-  O.WorkspaceColor = D->WorkspaceColor;
-  O.ToolsColor = D->ToolsColor;
+  O.WorkspaceColor = D->WorkspaceColor();
+  O.ToolsColor = D->ToolsColor();
 }
 
 void ApplyDesignerOptions(TfrxDesignerForm* D, const TfrxDesignerOptions& O) {
@@ -3137,8 +1774,8 @@ void ApplyDesignerOptions(TfrxDesignerForm* D, const TfrxDesignerOptions& O) {
   D->MemoFontName = O.MemoFontName;
   D->MemoFontSize = O.MemoFontSize;
   D->UseObjectFont = O.UseObjectFont;
-  D->WorkspaceColor = O.WorkspaceColor;
-  D->ToolsColor = O.ToolsColor;
+  D->SetWorkspaceColor(O.WorkspaceColor);
+  D->SetToolsColor(O.ToolsColor);
   D->CodeWindow()->Font()->SetName(O.CodeFontName);
   D->CodeWindow()->Font()->SetSize(O.CodeFontSize);
   if (O.Units >= 0 && O.Units <= 3) D->PreferredUnits = static_cast<Byte>(O.Units);
@@ -3202,7 +1839,8 @@ void TfrxDesignerForm::EditReportOptions() {
 
 void TfrxDesignerForm::EditPageSettings() {
   auto* page = dynamic_cast<TfrxReportPage*>(Page());
-  if (page == nullptr || !IsAllowed(drDontChangePageOptions)) return;
+  // A subreport's page takes its size from the page that holds the subreport.
+  if (page == nullptr || !IsAllowed(drDontChangePageOptions) || SubreportOf(Report(), page) != nullptr) return;
   TfrxPageEditorForm f(this, this);
   f.Page = page;
   if (f.ShowModal() != mrOk) return;
@@ -3247,3 +1885,4 @@ void TfrxDesignerForm::DataTreeDoubleClick() {
   }
   if (tree->DataTabActive() && Report()->DataSets()->Count() == 0) EditReportData();
 }
+

@@ -13,6 +13,9 @@
 #include "platform/rtl/Set.h"
 #include "report/model/frxCustomBases.h"
 
+class TAction;
+class TActionList;
+class TBasicActionLink;
 class TComboBox;
 class TMainMenu;
 class TOpenDialog;
@@ -34,6 +37,7 @@ class TfrxDock;
 class TfrxDockSite;
 class TCustomIniFile;
 class TfrxToolBar;
+class TfrxFontComboBox;
 class TfrxMemoView;
 class TfrxCustomMemoView;
 class TfrxObjectInspector;
@@ -284,8 +288,12 @@ public:
   String MemoFontName = "Arial";
   int MemoFontSize = 10;
   bool UseObjectFont = true;
-  TColor WorkspaceColor = clWindow;
-  TColor ToolsColor = clWindow;
+  // The workspace's colour (a dialog page keeps its own) and that of the tool windows (the
+  // inspector, the data tree and the report tree); each takes effect at once.
+  TColor WorkspaceColor() const { return FWorkspaceColor; }
+  void SetWorkspaceColor(TColor Value);
+  TColor ToolsColor() const { return FToolsColor; }
+  void SetToolsColor(TColor Value);
 
   TfrxUndoBuffer* UndoBuffer() const { return FUndoBuffer.get(); }
   TfrxClipboard* Clipboard() const { return FClipboard.get(); }
@@ -306,8 +314,13 @@ public:
   TPanel* CodePanel() const { return FCodePanel; }
   TPanel* ScrollBoxPanel() const { return FScrollBoxPanel; }
   TComboBox* ScaleCB() const { return FScaleCB; }
-  // A command's menu item by its component name ("UndoCmd", "SaveCmd", ...).
-  TMenuItem* Command(const String& Name) const;
+  // A command by its component name ("UndoCmd", "SaveCmd", ...): the action that its menu
+  // items and its tool button show and run.
+  TAction* Command(const String& Name) const;
+  // A menu item by its component name ("FileMenu", "FindMI", "EditMI1", ...).
+  TMenuItem* MenuItem(const String& Name) const;
+  TActionList* ActionList() const { return FActionList; }
+  TfrxFontComboBox* FontNameCB() const { return FFontNameCB; }
   // Palette buttons after the fixed ones, with the registry index as Tag.
   const std::vector<TSpeedButton*>& PaletteButtons() const { return FPaletteButtons; }
   TSpeedButton* ToolButton(int Tool) const { return FToolButtons[Tool]; }
@@ -321,9 +334,17 @@ public:
 protected:
   void DoClose(TCloseAction& Action) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
+  void KeyPress(char32_t& Key) override;
 
 private:
+  void CreateActions();
   void CreateMenus();
+  // A tool button that shows the command's enabled state and runs it.
+  void BindButton(TSpeedButton* Button, const char* Command);
+  // While a dialog page is designed, keys go to the workspace first unless the inspector's
+  // edit (or the workspace itself) has the focus.
+  bool KeysGoToWorkspace() const;
   void CreateToolbars();
   void BuildPalette();
   void UpdatePalette();
@@ -332,6 +353,8 @@ private:
   void StoreScrollPosition();
   void DrawStatusPanel(TStatusPanel* Panel, const TRect& Rect);
   void ApplyRestrictions();
+  // Paste is offered while the clipboard holds report objects, and on the code page.
+  void UpdatePasteCommand();
   bool AskSaveChanges(int& Answer);
   void LoadFile(const String& FileName, bool ShowError);
   void ClearToOnePage();
@@ -346,6 +369,8 @@ private:
   TDesignerWorkspace* FWorkspace = nullptr;
   TForm* FDataTree = nullptr;
   TForm* FReportTree = nullptr;
+  TActionList* FActionList = nullptr;
+  std::vector<std::unique_ptr<TBasicActionLink>> FButtonLinks;
   TMainMenu* FMainMenu = nullptr;
   TMenuItem* FFileMenu = nullptr;
   TMenuItem* FSepMI4 = nullptr;
@@ -358,7 +383,7 @@ private:
   TfrxToolBar* FTextTB = nullptr;
   TfrxToolBar* FFrameTB = nullptr;
   TfrxToolBar* FAlignTB = nullptr;
-  TComboBox* FFontNameCB = nullptr;
+  TfrxFontComboBox* FFontNameCB = nullptr;
   TComboBox* FFontSizeCB = nullptr;
   TComboBox* FFrameWidthCB = nullptr;
   TComboBox* FStyleCB = nullptr;
@@ -411,4 +436,6 @@ private:
   bool FPaused = false;
   bool FUpdatingControls = false;
   bool FRebuildingTabs = false;
+  TColor FWorkspaceColor = clWindow;
+  TColor FToolsColor = clWindow;
 };

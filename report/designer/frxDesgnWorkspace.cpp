@@ -398,6 +398,9 @@ void TfrxDesignerWorkspace::DeleteSelected() {
   }
   if (FSelectedObjects->empty() && FPage != nullptr) FSelectedObjects->push_back(FPage);
   LayoutBands();
+  // The views that showed the deleted objects (the inspector) take the new selection before
+  // they hear of the change and read their objects again.
+  if (OnSelectionChange) OnSelectionChange(this);
   Changed();
   FlushModified();
   ExpandSelectionByGroup();

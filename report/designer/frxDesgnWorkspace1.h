@@ -15,6 +15,10 @@ class TDesignerWorkspace : public TfrxDesignerWorkspace {
 public:
   // The owner is the designer window.
   explicit TDesignerWorkspace(TComponent* AOwner);
+  // The designer window hands its keys on while a dialog page is designed.
+  using TfrxDesignerWorkspace::KeyDown;
+  using TfrxDesignerWorkspace::KeyPress;
+  using TfrxDesignerWorkspace::KeyUp;
   TfrxDesignerForm* Designer() const { return FDesigner; }
   // 0 select, 1 hand, 2 zoom, 3 text, 4 format painter.
   Byte ToolMode() const { return FToolMode; }

@@ -1,7 +1,9 @@
 #include "report/designer/frxEditOptions.h"
 
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/Colors.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -136,6 +138,8 @@ void TfrxOptionsEditor::PaintSwatch(TPaintBox* Box, TColor Color) {
 }
 
 void TfrxOptionsEditor::FormShow(TObject*) {
+  // The button face, the classic colour of tool windows, stands first among the custom colours.
+  ColorDialog->CustomColors()->Add("ColorA=" + Format("%.6X", {static_cast<int>(ColorToRGB(clBtnFace))}));
   if (Screen != nullptr) {
     CodeWindowFontCB->Items()->Assign(Screen->Fonts());
     MemoEditorFontCB->Items()->Assign(Screen->Fonts());

@@ -30,7 +30,7 @@ public:
   // The designer's objects changed, or its selection.
   void UpdateItems() override { RebuildTree(); }
   void UpdateSelection() override { FollowSelection(); }
-  void SetColor(TColor Value);
+  void SetColor(TColor Value) override;
 
   // The user selected an object in the tree (sender: this form).
   TNotifyEvent OnSelectionChanged;

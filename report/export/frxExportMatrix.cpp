@@ -205,6 +205,11 @@ void TfrxIEMatrix::AddObject(TfrxView* View) {
     obj->FormatKind = memo->DisplayFormat()->Kind();
     obj->FormatStr = memo->DisplayFormat()->FormatStr();
     obj->DecimalSeparator = memo->DisplayFormat()->DecimalSeparator();
+    if (!obj->Memo->Text().empty() && memo->CalcHeight() > memo->Height() + 0.5) {
+      TStringList lines;
+      lines.SetText(memo->GetOutputText(true));
+      for (int i = 0; i < lines.Count(); ++i) obj->ClippedLines.push_back(lines.Strings(i));
+    }
   } else if (kind == TKind::Line) {
     if (obj->Width < 0) {
       obj->Left += obj->Width;
@@ -377,6 +382,8 @@ void TfrxIEMatrix::CutObject(int Index, int X, int Y, int DX, int DY) {
     n->FormatKind = o->FormatKind;
     n->FormatStr = o->FormatStr;
     n->DecimalSeparator = o->DecimalSeparator;
+    n->ClippedLines = std::move(o->ClippedLines);
+    o->ClippedLines.clear();
     o->Memo->Clear();
     o->IsText = true;
   }

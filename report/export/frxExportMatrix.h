@@ -63,6 +63,9 @@ public:
   // A memo's display format, for exporters that keep numbers as numbers.
   TfrxFormatKind FormatKind = fkText;
   String FormatStr, DecimalSeparator;
+  // When the memo's text needs more height than its box, the lines the program lays it out
+  // in (and then shows cut at the box's edges); empty when the text fits.
+  std::vector<String> ClippedLines;
 };
 
 // Where an object lies on the grid: its top-left cell and its spans.

@@ -49,11 +49,14 @@ Int64 Rounded(double Value) { return static_cast<Int64>(std::nearbyint(Value)); 
 // and columns add up to the page's own extent.
 constexpr double kTwipsPerPixel = 15;
 constexpr double kTwipsPerMM = 1440 / 25.4;
-// The paragraph that closes each page (and the document) after its table: one point high,
-// taken off the bottom margin, so that a page filled to its bottom does not spill it onto a
-// page of its own.
-constexpr int kClosingParagraph = 20;
-const char* const kClosingFormat = "\\pard\\plain\\fs2\\sl-20\\slmult0";
+// The paragraphs around each page's table, one point high each: the one that closes the
+// page (and the document) is taken off the bottom margin, so that a page filled to its
+// bottom does not spill it onto a page of its own; the one that opens the page is taken off
+// the top margin. Word processors start a new section's page at its first paragraph, and a
+// paragraph inside a table cell does not start a page: without the opening paragraph the
+// next page's rows simply run on below the last page's.
+constexpr int kFramingParagraph = 20;
+const char* const kFramingFormat = "\\pard\\plain\\fs2\\sl-20\\slmult0";
 
 void WriteText(TStream* Stream, const String& Text) {
   if (!Text.empty()) Stream->Write(Text.data(), static_cast<Int64>(Text.size()));
@@ -362,13 +365,15 @@ void TfrxRTFExport::PrepareTables() {
 
 void TfrxRTFExport::SectionHeader(TStream* Stream, int Page) {
   const TfrxIEMatrix& m = *FMatrix;
-  const Int64 bottom = std::max<Int64>(0, Rounded(m.GetPageBottomMargin(Page) * kTwipsPerMM) - kClosingParagraph);
+  const Int64 top = std::max<Int64>(0, Rounded(m.GetPageTopMargin(Page) * kTwipsPerMM) - kFramingParagraph);
+  const Int64 bottom = std::max<Int64>(0, Rounded(m.GetPageBottomMargin(Page) * kTwipsPerMM) - kFramingParagraph);
   WriteLine(Stream, "\\pgwsxn" + Twips(m.GetPageWidth(Page), kTwipsPerPixel) + "\\pghsxn" +
                         Twips(m.GetPageHeight(Page), kTwipsPerPixel) + "\\marglsxn" +
                         Twips(m.GetPageLeftMargin(Page), kTwipsPerMM) + "\\margrsxn" +
-                        Twips(m.GetPageRightMargin(Page), kTwipsPerMM) + "\\margtsxn" +
-                        Twips(m.GetPageTopMargin(Page), kTwipsPerMM) + "\\margbsxn" + IntToStr(bottom));
+                        Twips(m.GetPageRightMargin(Page), kTwipsPerMM) + "\\margtsxn" + IntToStr(top) +
+                        "\\margbsxn" + IntToStr(bottom));
   if (m.GetPageOrientation(Page) == poLandscape) WriteLine(Stream, "\\lndscpsxn");
+  WriteLine(Stream, String(kFramingFormat) + "\\par");
 }
 
 void TfrxRTFExport::PictureCell(TStream* Row, TfrxIEMObject* Obj) {
@@ -458,7 +463,7 @@ void TfrxRTFExport::ExportPage(TStream* Stream) {
     }
     const double rowTop = m.GetYPosById(r);
     if (FExportPageBreaks && k < m.PagesCount() && m.GetPageBreak(k) <= rowTop) {
-      WriteLine(Stream, String(kClosingFormat) + "\\sect");
+      WriteLine(Stream, String(kFramingFormat) + "\\sect");
       ++k;
       if (k < m.PagesCount()) SectionHeader(Stream, k);
       // The row that starts a page is normally its top margin, covered only by the
@@ -490,11 +495,22 @@ void TfrxRTFExport::ExportPage(TStream* Stream) {
           const String f = "\\f" + IntToStr(FontIndex(s.Font->Name())) + "\\fs" +
                            (text.empty() ? emptySize : IntToStr(2 * s.Font->Size())) + StyleWords(s.Font->Style()) +
                            "\\cf" + IntToStr(ColorIndex(RGBWords(s.Font->Color())));
-          const String t = o->IsRichText ? text : EscapeRTF(TrimBreak(text));
+          String t = o->IsRichText ? text : EscapeRTF(TrimBreak(text));
           String p;
-          if (!Trim(t).empty())
+          if (!o->IsRichText && !o->ClippedLines.empty()) {
+            // The program shows every line of a text taller than its box, each cut at the
+            // box's edges; a word processor would show the first lines whole and hide the
+            // rest. The program's own lines share the row's height exactly instead.
+            String lines;
+            for (const String& line : o->ClippedLines) lines += (lines.empty() ? "" : "\r\n") + line;
+            t = EscapeRTF(TrimBreak(lines));
+            const Int64 share = std::max<Int64>(
+                1, Rounded(o->Height * kTwipsPerPixel) / static_cast<Int64>(o->ClippedLines.size()));
+            p = "\\sb0\\li" + Twips(s.GapX / 2, 14.9) + "\\sl-" + IntToStr(share) + "\\slmult0";
+          } else if (!Trim(t).empty()) {
             p = "\\sb" + Twips(s.GapY, 14.2) + "\\li" + Twips(s.GapX / 2, 14.9) + "\\sl" +
                 Twips(s.Font->Size() + s.LineSpacing, 14.2) + "\\slmult0";
+          }
           WriteText(&cells, HAlignWord(s.HAlign) + "{" + f + p + " " + t + "\\cell}");
         } else if (FExportPictures && o->Image != nullptr && o->Image->Width() > 0 && o->Image->Height() > 0) {
           PictureCell(&cells, o);
@@ -512,7 +528,9 @@ void TfrxRTFExport::ExportPage(TStream* Stream) {
       WriteLine(Stream, "\\pard\\intbl{\\trowd" + rd + "\\row}");
     }
   }
-  WriteLine(Stream, String(kClosingFormat) + "}");
+  // Ended as a paragraph of its own: an office suite gives an unended last paragraph the
+  // default font, a line too high for the room left on the page.
+  WriteLine(Stream, String(kFramingFormat) + "\\par}");
 }
 
 // ---------------- TfrxRTFExportDialog ----------------

@@ -45,6 +45,16 @@ constexpr double kRowScale = 96.0 / 72;
 constexpr double kMaxCellHeight = 535.79;
 // Millimetres to points.
 constexpr double kPointsPerMM = 72 / 25.4;
+// The sheet's standard font, which readers measure its columns with: one every reader has
+// (or one of its measurements), so that a column is as wide as the report's on any
+// machine.
+constexpr const char* kStandardFont = "Arial";
+constexpr double kStandardFontSize = 10;
+constexpr double kStandardRowHeight = 12.75;
+// Points the printed page keeps free below the report page's last row: readers round row
+// heights, and a page filled to its last point would push its last row onto a page of its
+// own.
+constexpr double kRoundingRoom = 2;
 
 // The program's number format for a memo's numeric display format ("%2.2n" gives
 // "#,##0.00"); empty for general.
@@ -255,8 +265,16 @@ void TfrxXLSExport::FinishPage(TfrxReportPage* Page, int Index) {
 void TfrxXLSExport::ExportPage() {
   TfrxIEMatrix& m = *FMatrix;
   TfrxExcel& x = *FExcel;
-  x.SetPageSetup(PageOrientation, PageLeftMargin, PageRightMargin, PageTopMargin, PageBottomMargin);
+  x.SetPageSetup(PageOrientation, PageLeftMargin, PageRightMargin, PageTopMargin,
+                 std::max(0.0, PageBottomMargin - kRoundingRoom / kPointsPerMM));
   x.SetPaperSize(PagePaperSize);
+  x.WorkBook->StandardFont = kStandardFont;
+  x.WorkBook->StandardFontSize = kStandardFontSize;
+  x.Sheet()->StandardHeight = kStandardRowHeight;
+  // Each report page prints on one page across even where the reader's fonts make the
+  // columns wider than the report's; the page breaks below decide the pages down.
+  x.Sheet()->PageSetup.FitToPagesWide = 1;
+  if (m.Width > 1 && m.Height > 1) x.Sheet()->PageSetup.PrintArea = "A1:" + x.CellName(m.Width - 1, m.Height - 1);
   if (FShowProgress) {
     FProgress = std::make_unique<TfrxProgress>();
     FProgress->Execute(m.Height - 1, frxResString("ProgressRows"), true, true);
@@ -295,7 +313,7 @@ void TfrxXLSExport::ExportPage() {
   }
   phase(m.Width - 1, "ProgressColumns");
   for (int c = 1; c <= m.Width - 1 && pass(); ++c)
-    x.SetColumnWidth(c, (m.GetXPosById(c) - m.GetXPosById(c - 1)) / 8);
+    x.SetColumnWidth(c, SheetColumnWidthForPixels(m.GetXPosById(c) - m.GetXPosById(c - 1)));
   phase(m.StylesCount() - 1, "ProgressStyles");
   for (int n = 0; n < m.StylesCount() && pass(); ++n) {
     const TfrxIEMStyle& s = *m.GetStyle(n);
@@ -343,6 +361,10 @@ void TfrxXLSExport::ExportPage() {
           x.MergeCells();
         }
         if (FExportStyles && o->Style != nullptr) x.SetFrame(o->Style->FrameTyp);
+        // A text taller than its box: the program clips it inside the box. A reader would
+        // centre the wrapped lines on the row and draw them over the rows around it; from
+        // the top they are cut at the cell's bottom instead.
+        if (!o->ClippedLines.empty()) x.Sheet()->SetVerticalAlignment(x.Range, svTop);
         String text;
         for (int i = 0; i < o->Memo->Count(); ++i) {
           if (i > 0) text += "\r\n";

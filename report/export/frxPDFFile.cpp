@@ -771,8 +771,11 @@ void TfrxPDFFile::Clear() {
 
 TfrxPDFPage* TfrxPDFFile::AddPage(TfrxReportPage* Page) {
   auto page = std::make_unique<TfrxPDFPage>(this);
-  page->Width = Page->Width() * 0.75;
-  page->Height = Page->Height() * 0.75;
+  // The paper's own size: the page's pixel size is rounded to whole pixels, and A4 must
+  // come out as A4 (595.28 x 841.89 points), not a fraction of a millimetre larger.
+  const bool paper = Page->PaperWidth() > 0 && Page->PaperHeight() > 0;
+  page->Width = paper ? Page->PaperWidth() * 72 / 25.4 : Page->Width() * 0.75;
+  page->Height = paper ? Page->PaperHeight() * 72 / 25.4 : Page->Height() * 0.75;
   // The objects' absolute positions hold the margins already: nothing more is added.
   page->MarginLeft = 0;
   page->MarginTop = 0;

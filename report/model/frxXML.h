@@ -160,5 +160,3 @@ private:
   String FBuffer;
 };
 
-// True when the bytes are well-formed UTF-8.
-bool IsValidUtf8(std::string_view S);

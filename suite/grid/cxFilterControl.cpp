@@ -4,21 +4,74 @@
 #include <cstdint>
 #include <map>
 
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
+#include "platform/rtl/Strings.h"
 #include "suite/data/cxDataStorage.h"
 #include "suite/data/cxVariants.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/PublishedControls.h"
 #include "platform/rtl/StringList.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxEdit.h"
 #include "suite/editors/cxTextEdit.h"
 #include "suite/grid/cxFilterConsts.h"
+#include "suite/grid/cxFilterControlUtils.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxFilterControlCriteria, TcxFilterCriteria)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomFilterControl, TcxControl)
 TRAVEL_IMPLEMENT_CLASS(TcxFilterControl, TcxCustomFilterControl)
+TRAVEL_IMPLEMENT_CLASS(TcxFilterControlViewInfo, TObject)
+
+namespace {
+// Form files name the builder by its class.
+[[maybe_unused]] const bool FilterControlRegistered = [] {
+  RegisterClass(TcxFilterControl::StaticClass());
+  return true;
+}();
+}  // namespace
+
+TRAVEL_PUBLISHED(TcxFilterControl) {
+  using F = TcxFilterControl;
+  namespace pub = travel::ui::published;
+  pub::Align(P);
+  pub::Anchors(P);
+  pub::Color(P, clBtnFace);
+  pub::DragAndEnabled(P);
+  pub::Font(P);
+  // A part font is stored when it is more than the control's font in its own colour and style.
+  P.Property("FontBoolOperator", &F::FontBoolOperator, &F::SetFontBoolOperator)
+      .Stored([](F& O) { return O.IsPartFontStored(0); });
+  P.Property("FontItem", &F::FontItem, &F::SetFontItem).Stored([](F& O) { return O.IsPartFontStored(1); });
+  P.Property("FontCondition", &F::FontCondition, &F::SetFontCondition)
+      .Stored([](F& O) { return O.IsPartFontStored(2); });
+  P.Property("FontValue", &F::FontValue, &F::SetFontValue).Stored([](F& O) { return O.IsPartFontStored(3); });
+  P.Property("HotTrackOnUnfocused", &F::HotTrackOnUnfocused, &F::SetHotTrackOnUnfocused).Default(true);
+  P.Property("LinkComponent", &F::LinkComponent, &F::SetLinkComponent);
+  P.Property("LookAndFeel", &F::LookAndFeel, &F::SetLookAndFeel);
+  P.Property("NullString", &F::NullString, &F::SetNullString).Stored([](F& O) {
+    return O.NullString() != cxLoadResourceString(&cxSFilterNullString);
+  });
+  pub::Parents(P, true, false);
+  pub::ShowHint(P);
+  P.Property("ShowLevelLines", &F::ShowLevelLines, &F::SetShowLevelLines).Default(true);
+  pub::TabOrder(P);
+  pub::TabStop(P, false);
+  pub::Visible(P);
+  P.Property("WantTabs", &F::WantTabs, &F::SetWantTabs).Default(false);
+  P.Property("OnApplyFilter", &F::OnApplyFilter, &F::OnApplyFilter);
+  pub::OnClick(P);
+  pub::OnContextPopup(P);
+  pub::OnDragDropOver(P);
+  pub::OnEndDockDrag(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  pub::OnMouse(P);
+  P.Property("OnStartDock", &F::OnStartDock, &F::OnStartDock);
+  pub::OnStartDrag(P);
+}
 
 namespace {
 
@@ -42,6 +95,13 @@ int LowestCode(TcxFilterControlOperators ASet) {
     if (cxFilterOperatorIn(C, ASet)) return C;
   return fcoNone;
 }
+
+// Drawn values do not follow the mouse: the hot look is the builder's own.
+constexpr TPoint NoMouse{2147483647, 2147483647};
+
+// The part fonts' own colours and styles: group operators, items, condition operators, values.
+const TColor PartFontColors[4] = {clRed, clGreen, clMaroon, clBlue};
+TFontStyles PartFontStyles(int AIndex) { return AIndex < 3 ? TFontStyles{fsUnderline} : TFontStyles{}; }
 
 bool IsRangeOperator(int ACode) { return ACode == fcoBetween || ACode == fcoNotBetween; }
 bool IsListOperator(int ACode) { return ACode == fcoInList || ACode == fcoNotInList; }
@@ -204,10 +264,10 @@ void TcxConditionViewInfo::InitFromCriteriaItem(TcxFilterCriteriaItem* AItem) {
     for (int I = Low; I <= High; ++I) {
       if (Value[I].IsArray()) RaiseFilterControlError(cxLoadResourceString(&cxSFilterErrorBuilding));
       const size_t Piece = size_t(I - Low);
-      FValues.push_back({Value[I], Piece < Texts.size() ? Texts[Piece] : String()});
+      FValues.push_back({Value[I], Piece < Texts.size() ? Texts[Piece] : String(), TRect{}, nullptr});
     }
   }
-  if (FValues.empty()) FValues.push_back({Value, AItem->DisplayValue()});
+  if (FValues.empty()) FValues.push_back({Value, AItem->DisplayValue(), TRect{}, nullptr});
   UpdateEditorProperties();
 }
 
@@ -221,22 +281,39 @@ TcxCustomFilterControl::TcxCustomFilterControl(TComponent* AOwner) : TcxControl(
   FRows.push_back(FRoot.get());
   FFocusedRow = FRoot.get();
   FFocus.HitTest = fhtBoolOperator;
-  static const TColor Colors[] = {clRed, clGreen, clMaroon, clBlue};
   for (int I = 0; I < 4; ++I) {
     FFonts[I] = std::make_unique<TFont>();
     FFonts[I]->Assign(Font());
-    FFonts[I]->SetColor(Colors[I]);
-    if (I < 3) FFonts[I]->SetStyle(TFontStyles{fsUnderline});
+    FFonts[I]->SetColor(PartFontColors[I]);
+    FFonts[I]->SetStyle(PartFontStyles(I));
+    FFonts[I]->SetOnChange([this](TObject*) { LayoutChanged(); });
   }
+  // Values are drawn and edited in one style: the value font, the control's look and feel,
+  // and buttons only on the value under the mouse or in focus.
+  FValueStyle.reset(static_cast<TcxCustomEditStyle*>(
+      TcxContainerStyle::Create(TcxEditStyle::StaticClass(), nullptr, true).release()));
+  FValueStyle->SetFont(FFonts[3].get());
+  FValueStyle->LookAndFeel()->SetMasterLookAndFeel(LookAndFeel());
+  FValueStyle->SetButtonTransparency(ebtHideUnselected);
   FEditList = std::make_unique<TcxInplaceEditList>();
   FNullString = cxLoadResourceString(&cxSFilterNullString);
   SetWantedKeys(TcxDialogKeyKinds{dkkArrows, dkkChars});
+  cxFormatController()->AddListener(this);
   SetParentColor(false);
   SetColor(clBtnFace);
   SetBounds(Left(), Top(), 300, 200);
 }
 
+void TcxCustomFilterControl::AfterConstruction() {
+  TcxControl::AfterConstruction();
+  FViewInfo.reset(CreateAs<TcxFilterControlViewInfo>(ViewInfoClass(), this));
+}
+
+TClass TcxCustomFilterControl::ViewInfoClass() { return TcxFilterControlViewInfo::StaticClass(); }
+
 TcxCustomFilterControl::~TcxCustomFilterControl() {
+  if (TcxFormatController* Formats = cxExistingFormatController()) Formats->RemoveListener(this);
+  EndMouseTracking(this);
   if (FListBox != nullptr) {
     // An open list must not call back into a builder that is going away.
     FListBox->Properties()->OnCloseUp = nullptr;
@@ -247,8 +324,11 @@ TcxCustomFilterControl::~TcxCustomFilterControl() {
   if (FValueEditor != nullptr) FValueEditor->SetParent(nullptr);
   FValueEditor = nullptr;
   FEditList.reset();
+  FValueStyle.reset();
   FRows.clear();
   FRoot.reset();
+  FViewInfo.reset();
+  for (auto& F : FFonts) F->SetOnChange(nullptr);
 }
 
 bool TcxCustomFilterControl::HasItems() { return FLink != nullptr && FLink->ItemCount() > 0; }
@@ -452,7 +532,7 @@ void TcxCustomFilterControl::AddValue() {
   if (!HasItems() || C == nullptr || !IsListOperator(C->Operator())) return;
   C->FValues.emplace_back();
   SetFocusedPart(C, fhtValue, C->ValueCount() - 1);
-  FLeftOffset = std::max(0, FMaxRowWidth - ClientWidth() + 2);
+  FLeftOffset = std::max(0, (FViewInfo ? FViewInfo->MaxRowWidth() : 0) - ClientWidth() + 2);
   LayoutChanged();
 }
 
@@ -598,13 +678,32 @@ void TcxFilterControl::Notification(TComponent* AComponent, TOperation Operation
 }
 
 // ---------------------------------------------------------------------------------------------
-// Layout
+// Layout of the rows
+
+namespace {
+
+TcxButtonState PartButtonState(TcxCustomFilterControl* C, TcxCustomRowViewInfo* ARow, Byte APart) {
+  if (!C->ViewInfo()->Enabled()) return cxbsDisabled;
+  if (C->FocusedRow() == ARow && C->FocusInfo().HitTest == APart) return cxbsDefault;
+  if (C->HotTrackAllowed() && C->HotInfo().Row == ARow && C->HotInfo().HitTest == APart) return cxbsHot;
+  return cxbsNormal;
+}
+
+// A text's rectangle: left at X, centred vertically in the row, one pixel around.
+TRect WordRect(TcxCanvas* ACanvas, TFont* AFont, const String& AText, int X, const TRect& ARow) {
+  ACanvas->Font()->Assign(AFont);
+  const TSize Size = ACanvas->TextExtent(AText.empty() ? String(" ") : AText);
+  const int Top = ARow.Top + (ARow.Height() - Size.cy - 2) / 2;
+  return TRect{X, Top, X + Size.cx + 2, Top + Size.cy + 2};
+}
+
+}  // namespace
 
 int TcxCustomRowViewInfo::RowWidth() { return FButtonRect.Width() + FIndent + 5 + 16; }
 
 void TcxCustomRowViewInfo::Calculate(const TRect& ARowRect) {
   TcxCustomFilterControl* C = FControl;
-  TcxCanvas* Canvas = C->ViewCanvas();
+  TcxCanvas* Canvas = C->ViewInfo()->Canvas();
   FRowRect = ARowRect;
   const int H = C->RowHeight();
   FIndent = FLevel * H;
@@ -613,31 +712,16 @@ void TcxCustomRowViewInfo::Calculate(const TRect& ARowRect) {
                                        : Canvas->TextWidth("0") * int(FButtonText.size());
   const int Top = ARowRect.Top + 2;
   FButtonRect = TRect{ARowRect.Left + FIndent + 4, Top, ARowRect.Left + FIndent + 4 + Width, Top + H - 4};
-  const TcxFilterControlHitTestInfo& Focus = C->FocusInfo();
-  const TcxFilterControlHitTestInfo& Hot = C->HotInfo();
-  if (!C->HasItems() || !C->Enabled()) FButtonState = cxbsDisabled;
-  else if (C->FocusedRow() == this && Focus.HitTest == fhtButton) FButtonState = cxbsDefault;
-  else if (C->HotTrackAllowed() && Hot.Row == this && Hot.HitTest == fhtButton) FButtonState = cxbsHot;
-  else FButtonState = cxbsNormal;
+  FButtonState = PartButtonState(C, this, fhtButton);
 }
 
 void TcxCustomRowViewInfo::HitTest(TPoint P, TcxFilterControlHitTestInfo& AInfo) {
   if (PtInRect(FButtonRect, P)) AInfo.HitTest = fhtButton;
 }
 
-namespace {
-// A text's rectangle: left at X, centred vertically in the row, one pixel around.
-TRect WordRect(TcxCanvas* ACanvas, TFont* AFont, const String& AText, int X, const TRect& ARow) {
-  ACanvas->Font()->Assign(AFont);
-  const TSize Size = ACanvas->TextExtent(AText.empty() ? String(" ") : AText);
-  const int Top = ARow.Top + (ARow.Height() - Size.cy - 2) / 2;
-  return TRect{X, Top, X + Size.cx + 2, Top + Size.cy + 2};
-}
-}  // namespace
-
 void TcxGroupViewInfo::Calculate(const TRect& ARowRect) {
   TcxCustomRowViewInfo::Calculate(ARowRect);
-  TcxCanvas* Canvas = FControl->ViewCanvas();
+  TcxCanvas* Canvas = FControl->ViewInfo()->Canvas();
   FBoolOperatorRect = WordRect(Canvas, FControl->PartFont(0), BoolOperatorText(), FButtonRect.Right + 8, ARowRect);
   FCaptionRect = WordRect(Canvas, FControl->Font(), FCaption, FBoolOperatorRect.Right + 8, ARowRect);
 }
@@ -651,16 +735,21 @@ void TcxGroupViewInfo::HitTest(TPoint P, TcxFilterControlHitTestInfo& AInfo) {
   if (AInfo.HitTest == fhtNone && PtInRect(FBoolOperatorRect, P)) AInfo.HitTest = fhtBoolOperator;
 }
 
-String TcxConditionViewInfo::ValueText(int AIndex) const {
+Variant TcxConditionViewInfo::ShownValue(int AIndex) const {
   const TcxValueInfo& V = Values(AIndex);
-  if (V.Value.IsNull()) return FControl->NullString();
-  if (FFilterHelper != nullptr && FFilterHelper->ShowsDisplayText()) return V.DisplayText;
-  return V.DisplayText.empty() ? V.Value.AsString() : V.DisplayText;
+  if (V.Value.IsNull()) return Variant(FControl->NullString());
+  if (FFilterHelper != nullptr && FFilterHelper->ShowsDisplayText()) return Variant(V.DisplayText);
+  return V.Value;
+}
+
+TcxCustomEditProperties* TcxConditionViewInfo::ShownProperties(int AIndex) const {
+  if (Values(AIndex).Value.IsNull() || FEditorProperties == nullptr) return FControl->DefaultProperties();
+  return FEditorProperties.get();
 }
 
 void TcxConditionViewInfo::Calculate(const TRect& ARowRect) {
   TcxCustomRowViewInfo::Calculate(ARowRect);
-  TcxCanvas* Canvas = FControl->ViewCanvas();
+  TcxCanvas* Canvas = FControl->ViewInfo()->Canvas();
   FItemRect = WordRect(Canvas, FControl->PartFont(1), FItemCaption, FButtonRect.Right + 8, ARowRect);
   FOperatorRect = WordRect(Canvas, FControl->PartFont(2), OperatorText(), FItemRect.Right + 8, ARowRect);
   CalculateValues();
@@ -669,41 +758,72 @@ void TcxConditionViewInfo::Calculate(const TRect& ARowRect) {
 void TcxConditionViewInfo::CalculateValues() {
   FAddValueRect = TRect{};
   if (!HasValues()) {
-    for (TcxValueInfo& V : FValues) V.Rect = TRect{};
+    for (TcxValueInfo& V : FValues) {
+      V.Rect = TRect{};
+      V.ViewInfo.reset();
+    }
     return;
   }
   TcxCustomFilterControl* C = FControl;
-  TcxCanvas* Canvas = C->ViewCanvas();
+  TcxFilterControlViewInfo* Info = C->ViewInfo();
+  TcxCanvas* Canvas = Info->Canvas();
   TFont* Font = C->PartFont(3);
-  Canvas->Font()->Assign(Font);
+  TcxCustomEditStyle* Style = C->ValueStyle();
   const bool Range = IsRangeOperator(FOperator), List = IsListOperator(FOperator);
+  Canvas->Font()->Assign(Font);
   int X = FOperatorRect.Right + 8;
   if (List) X += Canvas->TextWidth("(");
-  const String Separator = ValuesSeparator();
+  const int SeparatorWidth = Canvas->TextWidth(ValuesSeparator());
   const TcxFilterControlHitTestInfo& Focus = C->FocusInfo();
   const TcxFilterControlHitTestInfo& Hot = C->HotInfo();
   for (int I = 0; I < ValueCount(); ++I) {
+    TcxValueInfo& V = FValues[size_t(I)];
     const bool Active = C->HotTrackAllowed() &&
                         ((Hot.Row == this && Hot.HitTest == fhtValue && Hot.ValueIndex == I &&
                           C->DropDownState() == fddNone) ||
-                         (C->Focused() && C->FocusedRow() == this && Focus.HitTest == fhtValue &&
+                         (C->IsFocusedInside() && C->FocusedRow() == this && Focus.HitTest == fhtValue &&
                           C->FocusedValue() == I));
-    Canvas->Font()->Assign(Font);
-    TRect R = WordRect(Canvas, Font, ValueText(I), X, FRowRect);
-    R.Right += 4;  // the editor's text margins
-    if (Active) R.Right = std::max(R.Right, R.Left + C->MinValueWidthForLayout());
-    FValues[size_t(I)].Rect = R;
-    X = R.Right + ((Range || List) ? Canvas->TextWidth(Separator) + 8 : 4);
+    TcxCustomEditProperties* P = ShownProperties(I);
+    const Variant Shown = ShownValue(I);
+    // The properties are borrowed for drawing: they tell nobody, and no bound field's
+    // defaults reach the value.
+    IcxEditDefaultValuesProvider* Provider = P->GetDefaultValuesProvider();
+    P->SetChangedLocked(true);
+    P->SetDefaultValuesProvider(nullptr);
+    try {
+      auto ViewData = P->CreateViewData(Style, true);
+      if (!V.ViewInfo || V.ViewInfo->ClassType() != P->GetViewInfoClass())
+        V.ViewInfo.reset(CreateAs<TcxCustomEditViewInfo>(P->GetViewInfoClass()));
+      Style->SetTextColor(Font->Color());
+      // Buttons show on the active value, and only for editors that keep them when filtering.
+      const bool Buttons = Active && TcxCustomFilterEditHelper::Class()->KeepsEditButtons(P);
+      Style->SetButtonTransparency(Buttons ? ebtNone : ebtHideInactive);
+      TcxEditSizeProperties SizeProperties;
+      SizeProperties.MaxLineCount = 1;
+      SizeProperties.Width = -1;
+      TSize Size{0, 0};
+      ViewData->GetEditSize(Canvas, Shown, SizeProperties, Size);
+      if (Active) Size.cx = std::max<int>(Size.cx, Info->MinValueWidth());
+      const int Top = FRowRect.Top + (FRowRect.Height() - int(Size.cy)) / 2;
+      V.Rect = TRect{X, Top, X + int(Size.cx), Top + int(Size.cy)};
+      Style->SetColor(Active ? clWindow : C->Color());
+      ViewData->Calculate(Canvas, V.Rect, NoMouse, 0, {}, V.ViewInfo.get(), false);
+      ViewData->CalculateValueDependentInfo(Canvas, Shown, V.ViewInfo.get());
+    } catch (...) {
+      P->SetDefaultValuesProvider(Provider);
+      P->SetChangedLocked(false);
+      throw;
+    }
+    P->SetDefaultValuesProvider(Provider);
+    P->SetChangedLocked(false);
+    X = V.Rect.Right + ((Range || List) ? SeparatorWidth + 8 : 4);
   }
   if (List) {
     const TRect& Last = FValues.back().Rect;
     const int Left = Last.Right + Canvas->TextWidth(")0");
     const int Top = FRowRect.Top + 2;
     FAddValueRect = TRect{Left, Top, Left + Canvas->TextWidth("000"), Top + C->RowHeight() - 4};
-    if (!C->HasItems() || !C->Enabled()) FAddValueState = cxbsDisabled;
-    else if (C->FocusedRow() == this && Focus.HitTest == fhtAddValue) FAddValueState = cxbsDefault;
-    else if (C->HotTrackAllowed() && Hot.Row == this && Hot.HitTest == fhtAddValue) FAddValueState = cxbsHot;
-    else FAddValueState = cxbsNormal;
+    FAddValueState = PartButtonState(C, this, fhtAddValue);
   }
 }
 
@@ -729,6 +849,219 @@ void TcxConditionViewInfo::HitTest(TPoint P, TcxFilterControlHitTestInfo& AInfo)
       }
 }
 
+// ---------------------------------------------------------------------------------------------
+// TcxFilterControlViewInfo
+
+TcxFilterControlViewInfo::TcxFilterControlViewInfo(TcxCustomFilterControl* AControl)
+    : FControl(AControl),
+      FAddConditionCaption(cxLoadResourceString(&cxSFilterAddConditionCaption)),
+      FPainter(std::make_unique<TcxFilterControlPainter>(AControl)) {}
+
+TcxFilterControlViewInfo::~TcxFilterControlViewInfo() = default;
+
+TcxCanvas* TcxFilterControlViewInfo::Canvas() {
+  if (!FBitmap) {
+    FBitmap = std::make_unique<TBitmap>();
+    FCanvas = std::make_unique<TcxCanvas>(FBitmap->Canvas());
+  }
+  const int W = std::max(1, FControl->Width()), H = std::max(1, FControl->Height());
+  if (FBitmap->Width() != W || FBitmap->Height() != H) FBitmap->SetSize(W, H);
+  return FCanvas.get();
+}
+
+void TcxFilterControlViewInfo::Calculate() {
+  TcxCustomFilterControl* C = FControl;
+  TcxCanvas* Canvas = this->Canvas();
+  FEnabled = C->HasItems() && C->Enabled();
+  Canvas->Font()->Assign(C->Font());
+  int H = Canvas->TextHeight("Qq");
+  for (int I = 0; I < 3; ++I) {
+    Canvas->Font()->Assign(C->PartFont(I));
+    H = std::max(H, Canvas->TextHeight("Qq"));
+  }
+  // A value editor of the default properties must fit.
+  TcxEditSizeProperties SizeProperties;
+  SizeProperties.MaxLineCount = 1;
+  SizeProperties.Width = -1;
+  TSize EditorSize{0, 0};
+  C->DefaultProperties()->GetEditSize(Canvas, C->ValueStyle(), true, Variant(String("Yy")), SizeProperties,
+                                      EditorSize);
+  H = std::max(H, int(EditorSize.cy));
+  FRowHeight = MulDiv(H, 3, 2);
+  Canvas->Font()->Assign(C->Font());
+  FMinValueWidth = 12 * Canvas->TextWidth("0");
+  const TRect Client = C->GetClientBounds();
+  TRect R{Client.Left - C->LeftOffset(), Client.Top - C->TopRow() * FRowHeight, Client.Right, 0};
+  R.Bottom = R.Top + FRowHeight;
+  FMaxRowWidth = 0;
+  for (int I = 0; I < C->RowCount(); ++I) {
+    TcxCustomRowViewInfo* Row = C->Rows(I);
+    Row->Calculate(R);
+    FMaxRowWidth = std::max(FMaxRowWidth, Row->RowWidth());
+    OffsetRect(R, 0, FRowHeight);
+  }
+  TcxCustomRowViewInfo* Last = C->Rows(C->RowCount() - 1);
+  Canvas->Font()->Assign(C->Font());
+  const int Width = Canvas->TextWidth(FAddConditionCaption + "00");
+  const int Left = R.Left + Last->Indent() + 4;
+  FAddConditionRect = TRect{Left, R.Top + 2, Left + Width, R.Top + FRowHeight - 2};
+  FMaxRowWidth = std::max(FMaxRowWidth, Width + Last->Indent() + 4);
+  CalculateAddConditionState();
+  CalculateFocusRect();
+}
+
+bool TcxFilterControlViewInfo::CalculateAddConditionState() {
+  const TcxButtonState Old = FAddConditionState;
+  if (!FEnabled) FAddConditionState = cxbsDisabled;
+  else if (FControl->FocusInfo().HitTest == fhtAddCondition) FAddConditionState = cxbsDefault;
+  else if (FControl->HotTrackAllowed() && FControl->HotInfo().HitTest == fhtAddCondition) FAddConditionState = cxbsHot;
+  else FAddConditionState = cxbsNormal;
+  return FAddConditionState != Old;
+}
+
+void TcxFilterControlViewInfo::CalculateFocusRect() {
+  TcxCustomFilterControl* C = FControl;
+  FFocusRect = TRect{};
+  if (!C->HasItems()) {
+    FFocusRect = C->GetClientBounds();
+    InflateRect(FFocusRect, -2, -2);
+    return;
+  }
+  const int Part = C->FocusInfo().HitTest;
+  if (auto* G = dynamic_cast<TcxGroupViewInfo*>(C->FocusedRow())) {
+    if (Part == fhtBoolOperator) FFocusRect = G->BoolOperatorRect();
+  } else if (auto* Cond = dynamic_cast<TcxConditionViewInfo*>(C->FocusedRow())) {
+    const int V = C->FocusedValue();
+    if (Part == fhtItem) FFocusRect = Cond->ItemRect();
+    else if (Part == fhtOperator) FFocusRect = Cond->OperatorRect();
+    else if (Part == fhtValue && V >= 0 && V < Cond->ValueCount()) FFocusRect = Cond->Values(V).Rect;
+  }
+  if (!IsRectEmpty(FFocusRect)) InflateRect(FFocusRect, 1, 1);
+}
+
+void TcxFilterControlViewInfo::HitTest(TShiftState AShift, TPoint P, TcxFilterControlHitTestInfo& AInfo) {
+  TcxCustomFilterControl* C = FControl;
+  AInfo = TcxFilterControlHitTestInfo();
+  AInfo.Mouse = P;
+  AInfo.Shift = AShift;
+  AInfo.Row = C->FocusedRow() != nullptr ? C->FocusedRow() : C->Root();
+  if (!PtInRect(C->GetClientBounds(), P)) return;
+  if (PtInRect(FAddConditionRect, P)) {
+    AInfo.HitTest = fhtAddCondition;
+    return;
+  }
+  for (int I = std::max(0, C->TopRow()); I < C->RowCount(); ++I)
+    if (PtInRect(C->Rows(I)->RowRect(), P)) {
+      AInfo.Row = C->Rows(I);
+      C->Rows(I)->HitTest(P, AInfo);
+      break;
+    }
+}
+
+void TcxFilterControlViewInfo::Paint() {
+  TcxCustomFilterControl* C = FControl;
+  TcxCanvas* Canvas = this->Canvas();
+  const TRect Client = C->GetClientBounds();
+  Canvas->SetBrushColor(C->Color());
+  Canvas->FillRect(Client);
+  for (int I = std::max(0, C->TopRow()); I < C->RowCount(); ++I) {
+    FPainter->DrawRow(C->Rows(I));
+    if (C->Rows(I)->RowRect().Top > Client.Bottom) break;
+  }
+  Canvas->Font()->Assign(C->Font());
+  C->GetPainterClass()->DrawButton(Canvas, FAddConditionRect, FAddConditionCaption, FAddConditionState);
+  if (!IsRectEmpty(FFocusRect) && C->IsFocusedInside()) Canvas->DrawFocusRect(FFocusRect);
+  C->GetPainterClass()->DrawControlBorder(Canvas, C->GetBounds());
+  const TRect All{0, 0, C->Width(), C->Height()};
+  C->Canvas()->CopyRect(All, FBitmap->Canvas(), All);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TcxFilterControlPainter
+
+void TcxFilterControlPainter::DrawText(const String& AText, int X, int Y, TFont* AFont, bool AOpaque) {
+  TCanvas* C = FControl->ViewInfo()->Canvas()->Canvas();
+  C->Font()->Assign(AFont);
+  C->Brush()->SetStyle(AOpaque ? bsSolid : bsClear);
+  if (AOpaque) C->Brush()->SetColor(FControl->Color());
+  if (!FControl->ViewInfo()->Enabled()) {
+    C->Font()->SetColor(clBtnHighlight);
+    C->TextOut(X + 1, Y + 1, AText);
+    C->Brush()->SetStyle(bsClear);
+    C->Font()->SetColor(clBtnShadow);
+  }
+  C->TextOut(X, Y, AText);
+  C->Brush()->SetStyle(bsSolid);
+}
+
+void TcxFilterControlPainter::DrawLevelLines(TcxCustomRowViewInfo* ARow) {
+  TcxGroupViewInfo* Parent = ARow->Parent();
+  if (Parent == nullptr) return;
+  TcxCanvas* Canvas = FControl->ViewInfo()->Canvas();
+  const TRect& R = ARow->RowRect();
+  const int Half = ARow->ButtonRect().Width() / 2;
+  const int H = FControl->RowHeight() / 2;
+  // One pixel wide, dotted: every other pixel of the checkerboard is drawn.
+  auto Dotted = [&](int X1, int Y1, int X2, int Y2) {
+    for (int X = X1; X <= X2; ++X)
+      for (int Y = Y1; Y <= Y2; ++Y)
+        if ((X + Y) % 2 == 0) Canvas->SetPixel(X, Y, cl3DDkShadow);
+  };
+  auto IsLast = [](TcxCustomRowViewInfo* ARowInfo) {
+    TcxGroupViewInfo* P = ARowInfo->Parent();
+    return P == nullptr || P->Rows(P->RowCount() - 1) == ARowInfo;
+  };
+  const int X = Parent->ButtonRect().Left + Half;
+  Dotted(X, R.Top, X, R.Top + H - 1);
+  if (!IsLast(ARow)) Dotted(X, R.Top + H, X, R.Top + 2 * H);
+  Dotted(X, R.Top + H, ARow->ButtonRect().Left - 3, R.Top + H);
+  for (TcxCustomRowViewInfo* A = Parent; A->Parent() != nullptr; A = A->Parent())
+    if (!IsLast(A)) {
+      const int AX = A->Parent()->ButtonRect().Left + Half;
+      Dotted(AX, R.Top, AX, R.Bottom - 1);
+    }
+}
+
+void TcxFilterControlPainter::DrawRow(TcxCustomRowViewInfo* ARow) {
+  TcxCustomFilterControl* Control = FControl;
+  TcxCanvas* C = Control->ViewInfo()->Canvas();
+  C->SetBrushColor(Control->Color());
+  C->FillRect(ARow->RowRect());
+  if (Control->ShowLevelLines() && ARow->Level() > 0) DrawLevelLines(ARow);
+  C->Font()->Assign(Control->Font());
+  Control->GetPainterClass()->DrawButton(C, ARow->ButtonRect(), ARow->ButtonText(), ARow->ButtonState());
+  if (auto* G = dynamic_cast<TcxGroupViewInfo*>(ARow)) {
+    DrawText(G->Caption(), G->CaptionRect().Left, G->CaptionRect().Top + 1, Control->Font(), false);
+    DrawText(G->BoolOperatorText(), G->BoolOperatorRect().Left + 1, G->BoolOperatorRect().Top + 1,
+             Control->PartFont(0), false);
+    return;
+  }
+  auto* Cond = static_cast<TcxConditionViewInfo*>(ARow);
+  DrawText(Cond->ItemCaption(), Cond->ItemRect().Left + 1, Cond->ItemRect().Top + 1, Control->PartFont(1), false);
+  DrawText(Cond->OperatorText(), Cond->OperatorRect().Left + 1, Cond->OperatorRect().Top + 1, Control->PartFont(2),
+           false);
+  if (!Cond->HasValues()) return;
+  const bool Range = IsRangeOperator(Cond->Operator()), List = IsListOperator(Cond->Operator());
+  for (int I = 0; I < Cond->ValueCount(); ++I) {
+    const TcxValueInfo& V = Cond->Values(I);
+    if (V.ViewInfo) V.ViewInfo->Paint(C);
+    const bool Last = I == Cond->ValueCount() - 1;
+    if (Range && !Last)
+      DrawText(Cond->ValuesSeparator(), V.Rect.Right + 4, V.Rect.Top + 1, Control->PartFont(2), true);
+    if (List && !Last) DrawText(Cond->ValuesSeparator(), V.Rect.Right + 2, V.Rect.Top + 1, Control->PartFont(3), true);
+  }
+  if (List) {
+    DrawText("(", Cond->OperatorRect().Right + 4, Cond->OperatorRect().Top, Control->PartFont(3), true);
+    const TRect& Last = Cond->Values(Cond->ValueCount() - 1).Rect;
+    DrawText(")", Last.Right + 3, Last.Top + 1, Control->PartFont(3), true);
+    C->Font()->Assign(Control->Font());
+    Control->GetPainterClass()->DrawButton(C, Cond->AddValueRect(), "+", Cond->AddValueState());
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layout, scrolling and painting of the control
+
 bool TcxCustomFilterControl::HotTrackAllowed() {
   return Enabled() && HasItems() && (FHotTrackOnUnfocused || IsFocusedInside());
 }
@@ -742,66 +1075,33 @@ TcxConditionViewInfo* TcxCustomFilterControl::FocusedCondition() const {
   return dynamic_cast<TcxConditionViewInfo*>(FFocusedRow);
 }
 
-TcxCanvas* TcxCustomFilterControl::ViewCanvas() {
-  if (!FBitmap) {
-    FBitmap = std::make_unique<TBitmap>();
-    FBitmapCanvas = std::make_unique<TcxCanvas>(FBitmap->Canvas());
-  }
-  const int W = std::max(1, Width()), H = std::max(1, Height());
-  if (FBitmap->Width() != W || FBitmap->Height() != H) FBitmap->SetSize(W, H);
-  return FBitmapCanvas.get();
+int TcxCustomFilterControl::RowHeight() const { return FViewInfo ? FViewInfo->RowHeight() : 0; }
+
+const TRect& TcxCustomFilterControl::AddConditionRect() const {
+  static const TRect None{};
+  return FViewInfo ? FViewInfo->AddConditionRect() : None;
 }
 
 void TcxCustomFilterControl::Calculate() {
-  TcxCanvas* C = ViewCanvas();
-  C->Font()->Assign(Font());
-  int H = C->TextHeight("Qq");
-  for (int I = 0; I < 3; ++I) {
-    C->Font()->Assign(FFonts[I].get());
-    H = std::max(H, C->TextHeight("Qq"));
-  }
-  C->Font()->Assign(FFonts[3].get());
-  H = std::max(H, C->TextHeight("Yy") + 4);
-  FRowHeight = H * 3 / 2;
-  C->Font()->Assign(Font());
-  FMinValueWidth = 12 * C->TextWidth("0");
-  const TRect Client = GetClientBounds();
-  TRect R{Client.Left - FLeftOffset, Client.Top - FTopRow * FRowHeight, Client.Right, 0};
-  R.Bottom = R.Top + FRowHeight;
-  FMaxRowWidth = 0;
-  for (TcxCustomRowViewInfo* Row : FRows) {
-    Row->Calculate(R);
-    FMaxRowWidth = std::max(FMaxRowWidth, Row->RowWidth());
-    R.Top += FRowHeight;
-    R.Bottom += FRowHeight;
-  }
-  C->Font()->Assign(Font());
-  const int Width = C->TextWidth(cxLoadResourceString(&cxSFilterAddConditionCaption) + "00");
-  const int Left = R.Left + FRows.back()->Indent() + 4;
-  FAddConditionRect = TRect{Left, R.Top + 2, Left + Width, R.Top + FRowHeight - 2};
-  FMaxRowWidth = std::max(FMaxRowWidth, Width + FRows.back()->Indent() + 4);
-  if (!HasItems() || !Enabled()) FAddConditionState = cxbsDisabled;
-  else if (FFocus.HitTest == fhtAddCondition) FAddConditionState = cxbsDefault;
-  else if (HotTrackAllowed() && FHot.HitTest == fhtAddCondition) FAddConditionState = cxbsHot;
-  else FAddConditionState = cxbsNormal;
+  if (FViewInfo) FViewInfo->Calculate();
 }
 
-int TcxCustomFilterControl::MinValueWidthForLayout() const { return FMinValueWidth; }
-
 void TcxCustomFilterControl::LayoutChanged() {
-  if (FCalculating || !HandleAllocated() || FDropDownState == fddItemList ||
+  if (!FViewInfo || FCalculating || !HandleAllocated() || FDropDownState == fddItemList ||
       FDropDownState == fddOperatorList || FDropDownState == fddBoolOperatorList)
     return;
   FCalculating = true;
   try {
     Calculate();
     const TRect Client = GetClientBounds();
-    while (FTopRow > 0 && Client.Bottom - FAddConditionRect.Bottom >= FRowHeight + 2) {
+    const int H = FViewInfo->RowHeight();
+    // Rows scrolled off the top come back while a row and two pixels fit below the end.
+    while (FTopRow > 0 && Client.Bottom - FViewInfo->AddConditionRect().Bottom >= H + 2) {
       --FTopRow;
       Calculate();
     }
-    if (FLeftOffset > 0 && Client.Width() - (FMaxRowWidth - FLeftOffset) > 2) {
-      FLeftOffset = std::max(0, FMaxRowWidth - Client.Width() + 2);
+    if (FLeftOffset > 0 && Client.Width() - (FViewInfo->MaxRowWidth() - FLeftOffset) > 2) {
+      FLeftOffset = std::max(0, FLeftOffset - (Client.Width() - (FViewInfo->MaxRowWidth() - FLeftOffset) - 2));
       Calculate();
     }
   } catch (...) {
@@ -813,22 +1113,58 @@ void TcxCustomFilterControl::LayoutChanged() {
   Invalidate();
 }
 
+void TcxCustomFilterControl::CalcScrollBarsParameters() {
+  if (!FViewInfo || FViewInfo->RowHeight() == 0) return;
+  const TRect Client = GetClientBounds();
+  const int H = FViewInfo->RowHeight();
+  SetScrollBarInfo(sbVertical, 0, RowCount() - 1, 1, Client.Height() / H - 1, FTopRow, true, true);
+  SetScrollBarInfo(sbHorizontal, 0, FViewInfo->MaxRowWidth(), 8, Client.Width(), FLeftOffset, true, true);
+}
+
+void TcxCustomFilterControl::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
+  if (!FViewInfo || FViewInfo->RowHeight() == 0) return;
+  const TRect Client = GetClientBounds();
+  if (AScrollBarKind == sbVertical) {
+    const int Visible = Client.Height() / FViewInfo->RowHeight();
+    const int Page = Visible - 1;
+    int Top = FTopRow;
+    switch (AScrollCode) {
+      case scLineUp: --Top; break;
+      case scLineDown: ++Top; break;
+      case scPageUp: Top -= Page; break;
+      case scPageDown: Top += Page; break;
+      case scTrack: Top = AScrollPos; break;
+      default: break;
+    }
+    ScrollTo(std::clamp(Top, 0, std::max(0, RowCount() - Visible + 1)), FLeftOffset);
+    AScrollPos = FTopRow;
+  } else {
+    int Left = FLeftOffset;
+    switch (AScrollCode) {
+      case scLineUp: Left -= 8; break;
+      case scLineDown: Left += 8; break;
+      case scPageUp: Left -= Client.Width(); break;
+      case scPageDown: Left += Client.Width(); break;
+      case scTrack: Left = AScrollPos; break;
+      default: break;
+    }
+    ScrollTo(FTopRow, std::clamp(Left, 0, std::max(0, FViewInfo->MaxRowWidth() - Client.Width() + 1)));
+    AScrollPos = FLeftOffset;
+  }
+}
+
+void TcxCustomFilterControl::ScrollTo(int ATopRow, int ALeftOffset) {
+  if (ATopRow == FTopRow && ALeftOffset == FLeftOffset) return;
+  FTopRow = ATopRow;
+  FLeftOffset = ALeftOffset;
+  // What was under the mouse has moved.
+  FHot = TcxFilterControlHitTestInfo();
+  LayoutChanged();
+}
+
 TcxFilterControlHitTestInfo TcxCustomFilterControl::HitTestAt(TPoint P, TShiftState AShift) {
   TcxFilterControlHitTestInfo Info;
-  Info.Mouse = P;
-  Info.Shift = AShift;
-  Info.Row = FFocusedRow != nullptr ? FFocusedRow : FRoot.get();
-  if (!PtInRect(GetClientBounds(), P)) return Info;
-  if (PtInRect(FAddConditionRect, P)) {
-    Info.HitTest = fhtAddCondition;
-    return Info;
-  }
-  for (size_t I = size_t(std::max(0, FTopRow)); I < FRows.size(); ++I)
-    if (PtInRect(FRows[I]->RowRect(), P)) {
-      Info.Row = FRows[I];
-      FRows[I]->HitTest(P, Info);
-      break;
-    }
+  if (FViewInfo) FViewInfo->HitTest(AShift, P, Info);
   return Info;
 }
 
@@ -837,15 +1173,35 @@ void TcxCustomFilterControl::BoundsChanged() {
   LayoutChanged();
 }
 
+int TcxCustomFilterControl::GetBorderSize() { return GetPainterClass()->BorderWidth(); }
+
+void TcxCustomFilterControl::LookAndFeelChanged(TcxLookAndFeel* Sender, const TcxLookAndFeelValues& AChangedValues) {
+  TcxControl::LookAndFeelChanged(Sender, AChangedValues);
+  LayoutChanged();
+}
+
 void TcxCustomFilterControl::FontChanged() {
   TcxControl::FontChanged();
+  // The part fonts keep their colours and styles; one layout follows the copying.
+  const bool Was = FCalculating;
+  FCalculating = true;
   for (auto& F : FFonts) {
     if (!F) continue;
     F->SetName(Font()->Name());
     F->SetHeight(Font()->Height());
     F->SetCharset(Font()->Charset());
   }
+  FCalculating = Was;
   LayoutChanged();
+}
+
+void TcxCustomFilterControl::SetPartFont(int AIndex, TFont* Value) { FFonts[AIndex]->Assign(Value); }
+
+bool TcxCustomFilterControl::IsPartFontStored(int AIndex) const {
+  const TFont* F = FFonts[AIndex].get();
+  const TFont* Base = Font();
+  return !SameText(F->Name(), Base->Name()) || F->Height() != Base->Height() || F->Charset() != Base->Charset() ||
+         F->Color() != PartFontColors[AIndex] || F->Style() != PartFontStyles(AIndex);
 }
 
 void TcxCustomFilterControl::SetNullString(const String& Value) {
@@ -867,128 +1223,11 @@ void TcxCustomFilterControl::SetWantTabs(bool Value) {
   SetWantedKeys(Keys);
 }
 
-// ---------------------------------------------------------------------------------------------
-// Painting
-
-void TcxCustomFilterControl::DrawText(const String& AText, int X, int Y, TFont* AFont, bool AOpaque) {
-  TCanvas* C = ViewCanvas()->Canvas();
-  C->Font()->Assign(AFont);
-  C->Brush()->SetStyle(AOpaque ? bsSolid : bsClear);
-  if (AOpaque) C->Brush()->SetColor(Color());
-  if (!HasItems() || !Enabled()) {
-    C->Font()->SetColor(clBtnHighlight);
-    C->TextOut(X + 1, Y + 1, AText);
-    C->Brush()->SetStyle(bsClear);
-    C->Font()->SetColor(clBtnShadow);
-  }
-  C->TextOut(X, Y, AText);
-  C->Brush()->SetStyle(bsSolid);
-}
-
-void TcxCustomFilterControl::DrawLevelLines(TcxCustomRowViewInfo* ARow) {
-  TcxGroupViewInfo* Parent = ARow->Parent();
-  if (Parent == nullptr) return;
-  const TRect& R = ARow->RowRect();
-  const int Half = ARow->ButtonRect().Width() / 2;
-  const int H = FRowHeight / 2;
-  auto Dotted = [&](int X1, int Y1, int X2, int Y2) {
-    for (int X = X1; X <= X2; ++X)
-      for (int Y = Y1; Y <= Y2; ++Y)
-        if ((X + Y) % 2 == 0) ViewCanvas()->SetPixel(X, Y, cl3DDkShadow);
-  };
-  auto IsLast = [](TcxCustomRowViewInfo* ARowInfo) {
-    TcxGroupViewInfo* P = ARowInfo->Parent();
-    return P == nullptr || P->Rows(P->RowCount() - 1) == ARowInfo;
-  };
-  const int X = Parent->ButtonRect().Left + Half;
-  Dotted(X, R.Top, X, R.Top + H - 1);
-  if (!IsLast(ARow)) Dotted(X, R.Top + H, X, R.Top + 2 * H);
-  Dotted(X, R.Top + H, ARow->ButtonRect().Left - 3, R.Top + H);
-  for (TcxCustomRowViewInfo* A = Parent; A->Parent() != nullptr; A = A->Parent())
-    if (!IsLast(A)) {
-      const int AX = A->Parent()->ButtonRect().Left + Half;
-      Dotted(AX, R.Top, AX, R.Bottom - 1);
-    }
-}
-
-void TcxCustomFilterControl::DrawRow(TcxCustomRowViewInfo* ARow) {
-  TcxCanvas* C = ViewCanvas();
-  C->SetBrushColor(Color());
-  C->FillRect(ARow->RowRect());
-  if (FShowLevelLines && ARow->Level() > 0) DrawLevelLines(ARow);
-  C->Font()->Assign(Font());
-  GetPainterClass()->DrawButton(C, ARow->ButtonRect(), ARow->ButtonText(), ARow->ButtonState());
-  if (auto* G = dynamic_cast<TcxGroupViewInfo*>(ARow)) {
-    DrawText(G->Caption(), G->CaptionRect().Left, G->CaptionRect().Top + 1, Font(), false);
-    DrawText(G->BoolOperatorText(), G->BoolOperatorRect().Left + 1, G->BoolOperatorRect().Top + 1, FFonts[0].get(),
-             false);
-    return;
-  }
-  auto* Cond = static_cast<TcxConditionViewInfo*>(ARow);
-  DrawText(Cond->ItemCaption(), Cond->ItemRect().Left + 1, Cond->ItemRect().Top + 1, FFonts[1].get(), false);
-  DrawText(Cond->OperatorText(), Cond->OperatorRect().Left + 1, Cond->OperatorRect().Top + 1, FFonts[2].get(),
-           false);
-  if (!Cond->HasValues()) return;
-  const bool Range = IsRangeOperator(Cond->Operator()), List = IsListOperator(Cond->Operator());
-  for (int I = 0; I < Cond->ValueCount(); ++I) {
-    const TRect& R = Cond->Values(I).Rect;
-    if (Cond == FFocusedRow && FDropDownState == fddValueEditing && I == FFocusedValue) continue;
-    const bool Active = R.Width() >= FMinValueWidth && (FHot.Row == Cond || FFocusedRow == Cond);
-    if (Active) {
-      C->SetBrushColor(clWindow);
-      C->FillRect(R);
-    }
-    DrawText(Cond->ValueText(I), R.Left + 2, R.Top + 1, FFonts[3].get(), false);
-    const bool Last = I == Cond->ValueCount() - 1;
-    if (Range && !Last) DrawText(Cond->ValuesSeparator(), R.Right + 4, R.Top + 1, FFonts[2].get(), true);
-    if (List && !Last) DrawText(Cond->ValuesSeparator(), R.Right + 2, R.Top + 1, FFonts[3].get(), true);
-  }
-  if (List) {
-    DrawText("(", Cond->OperatorRect().Right + 4, Cond->OperatorRect().Top, FFonts[3].get(), true);
-    const TRect& Last = Cond->Values(Cond->ValueCount() - 1).Rect;
-    DrawText(")", Last.Right + 3, Last.Top + 1, FFonts[3].get(), true);
-    C->Font()->Assign(Font());
-    GetPainterClass()->DrawButton(C, Cond->AddValueRect(), "+", Cond->AddValueState());
-  }
-}
-
-TRect TcxCustomFilterControl::FocusedPartRect() {
-  TRect R{};
-  if (!HasItems()) {
-    R = GetClientBounds();
-    InflateRect(R, -2, -2);
-    return R;
-  }
-  if (auto* G = dynamic_cast<TcxGroupViewInfo*>(FFocusedRow)) {
-    if (FFocus.HitTest == fhtBoolOperator) R = G->BoolOperatorRect();
-  } else if (auto* Cond = FocusedCondition()) {
-    if (FFocus.HitTest == fhtItem) R = Cond->ItemRect();
-    else if (FFocus.HitTest == fhtOperator) R = Cond->OperatorRect();
-    else if (FFocus.HitTest == fhtValue && FFocusedValue >= 0 && FFocusedValue < Cond->ValueCount())
-      R = Cond->Values(FFocusedValue).Rect;
-  }
-  if (!IsRectEmpty(R)) InflateRect(R, 1, 1);
-  return R;
-}
-
 void TcxCustomFilterControl::Paint() {
-  if (FRowHeight == 0) Calculate();
-  TcxCanvas* C = ViewCanvas();
-  const TRect Client = GetClientBounds();
-  C->SetBrushColor(Color());
-  C->FillRect(Client);
-  for (size_t I = size_t(std::max(0, FTopRow)); I < FRows.size(); ++I) {
-    DrawRow(FRows[I]);
-    if (FRows[I]->RowRect().Top > Client.Bottom) break;
-  }
-  C->Font()->Assign(Font());
-  GetPainterClass()->DrawButton(C, FAddConditionRect, cxLoadResourceString(&cxSFilterAddConditionCaption),
-                                FAddConditionState);
-  const TRect Focus = FocusedPartRect();
-  if (!IsRectEmpty(Focus) && IsFocusedInside()) C->DrawFocusRect(Focus);
-  GetPainterClass()->DrawControlBorder(C, GetBounds());
-  const TRect All{0, 0, Width(), Height()};
-  Canvas()->CopyRect(All, FBitmap->Canvas(), All);
+  if (!FViewInfo) return;
+  if (FViewInfo->RowHeight() == 0) Calculate();
+  else FViewInfo->CalculateFocusRect();
+  FViewInfo->Paint();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1004,28 +1243,29 @@ void TcxCustomFilterControl::SetFocusedPart(TcxCustomRowViewInfo* ARow, Byte APa
 }
 
 void TcxCustomFilterControl::MakeFocusedVisible() {
-  if (!HandleAllocated()) return;
+  if (!HandleAllocated() || !FViewInfo) return;
   Calculate();
   const TRect Client = GetClientBounds();
   const auto It = std::find(FRows.begin(), FRows.end(), FFocusedRow);
   const int Index = It == FRows.end() ? 0 : int(It - FRows.begin());
   if (Index < FTopRow) {
     FTopRow = Index;
+    Calculate();
   } else {
     auto Bottom = [&] {
-      return FFocus.HitTest == fhtAddCondition ? FAddConditionRect.Bottom : FFocusedRow->RowRect().Bottom;
+      return FFocus.HitTest == fhtAddCondition ? FViewInfo->AddConditionRect().Bottom : FFocusedRow->RowRect().Bottom;
     };
-    while (FRowHeight > 0 && Bottom() > Client.Bottom && FTopRow < int(FRows.size())) {
+    while (FViewInfo->RowHeight() > 0 && Bottom() > Client.Bottom && FTopRow < int(FRows.size())) {
       ++FTopRow;
       Calculate();
     }
   }
-  TRect R = FocusedPartRect();
+  TRect R = FViewInfo->FocusRect();
   if (FFocus.HitTest == fhtButton) {
     R = FFocusedRow->ButtonRect();
     if (FFocusedRow == FRoot.get()) R.Left -= 4;
   } else if (FFocus.HitTest == fhtAddCondition) {
-    R = FAddConditionRect;
+    R = FViewInfo->AddConditionRect();
   } else if (FFocus.HitTest == fhtAddValue && FocusedCondition() != nullptr) {
     R = FocusedCondition()->AddValueRect();
   }
@@ -1141,9 +1381,14 @@ void TcxCustomFilterControl::KeyDown(Word& Key, TShiftState Shift) {
   }
   switch (Key) {
     case VK_TAB:
-      if (Shift.Contains(ssCtrl)) break;
-      if (Shift.Contains(ssShift)) MoveLeft(true);
-      else MoveRight(true);
+      // Ctrl+Tab leaves the builder for the next control of its parent (Shift: the previous).
+      if (Shift.Contains(ssCtrl)) {
+        if (Parent() != nullptr) Parent()->SelectNext(this, !Shift.Contains(ssShift), true);
+      } else if (Shift.Contains(ssShift)) {
+        MoveLeft(true);
+      } else {
+        MoveRight(true);
+      }
       Key = 0;
       break;
     case VK_LEFT: MoveLeft(); break;
@@ -1188,7 +1433,7 @@ void TcxCustomFilterControl::KeyPress(char32_t& Key) {
     }
     Key = 0;
   } else if (Key != 27 && FFocus.HitTest == fhtValue) {
-    StartValueEditing(Key);
+    StartValueEditing(fcaKey, Key);
     Key = 0;
   }
 }
@@ -1198,29 +1443,74 @@ void TcxCustomFilterControl::MouseDown(TMouseButton Button, TShiftState Shift, i
   if (!HasItems()) return;
   FHot = HitTestAt({X, Y}, Shift);
   if (FHot.HitTest == fhtNone || FDropDownState != fddNone || Button != mbLeft) return;
-  SetFocusedPart(FHot.Row, FHot.HitTest, FHot.ValueIndex);
-  switch (FHot.HitTest) {
+  const TcxFilterControlHitTestInfo Pressed = FHot;
+  SetFocusedPart(Pressed.Row, Pressed.HitTest, Pressed.ValueIndex);
+  FFocus.Mouse = Pressed.Mouse;
+  FFocus.Shift = Pressed.Shift;
+  switch (Pressed.HitTest) {
     case fhtButton: ShowRowMenu(); break;
     case fhtBoolOperator: ShowBoolOperatorList(); break;
     case fhtItem: ShowItemList(); break;
     case fhtOperator: ShowOperatorList(); break;
-    case fhtValue: StartValueEditing(); break;
+    case fhtValue: StartValueEditing(fcaMouse); break;
     case fhtAddCondition: AddCondition(nullptr); break;
     case fhtAddValue: AddValue(); break;
     default: break;
   }
 }
 
+bool TcxCustomFilterControl::IsRowListed(TcxCustomRowViewInfo* ARow) const {
+  return ARow != nullptr && std::find(FRows.begin(), FRows.end(), ARow) != FRows.end();
+}
+
+void TcxCustomFilterControl::RowChanged(TcxCustomRowViewInfo* ARow) {
+  if (!IsRowListed(ARow)) return;
+  ARow->Calculate(ARow->RowRect());
+  InvalidateRect(ARow->RowRect(), false);
+}
+
 void TcxCustomFilterControl::MouseMove(TShiftState Shift, int X, int Y) {
   TcxControl::MouseMove(Shift, X, Y);
+  if (!FViewInfo) return;
+  BeginMouseTracking(this, GetBounds(), this);
   const TcxFilterControlHitTestInfo Old = FHot;
   FHot = HitTestAt({X, Y}, Shift);
   SetCursor(HotTrackAllowed() && FHot.HitTest != fhtNone ? crHandPoint : crDefault);
-  if (Old.HitTest != FHot.HitTest || Old.Row != FHot.Row || Old.ValueIndex != FHot.ValueIndex) LayoutChanged();
+  // Only the buttons, the values and the add-value button look different when hot: only
+  // their rows are laid out again and repainted.
+  auto ButtonLike = [](Byte APart) {
+    return APart == fhtButton || APart == fhtValue || APart == fhtAddCondition || APart == fhtAddValue;
+  };
+  auto RefreshAddCondition = [this] {
+    if (FViewInfo->CalculateAddConditionState()) InvalidateRect(FViewInfo->AddConditionRect(), false);
+  };
+  if (!ButtonLike(Old.HitTest) && !ButtonLike(FHot.HitTest)) return;
+  if (Old.Row != FHot.Row) {
+    if (ButtonLike(Old.HitTest)) RowChanged(Old.Row);
+    if (!ButtonLike(FHot.HitTest)) {
+      RefreshAddCondition();
+      return;
+    }
+  } else if (Old.HitTest == FHot.HitTest && Old.ValueIndex == FHot.ValueIndex) {
+    return;
+  }
+  RowChanged(FHot.Row);
+  RefreshAddCondition();
+}
+
+void TcxCustomFilterControl::DoMouseEnter(TControl* AControl) {
+  TcxControl::DoMouseEnter(AControl);
+  if (HandleAllocated()) BeginMouseTracking(this, GetBounds(), this);
 }
 
 void TcxCustomFilterControl::DoMouseLeave(TControl* AControl) {
   TcxControl::DoMouseLeave(AControl);
+  EndMouseTracking(this);
+  MouseLeave();
+}
+
+void TcxCustomFilterControl::MouseLeave() {
+  if (FHot.HitTest == fhtNone && FHot.Row == nullptr) return;
   FHot = TcxFilterControlHitTestInfo();
   LayoutChanged();
 }
@@ -1373,7 +1663,7 @@ void TcxCustomFilterControl::ListCloseUp() {
 // ---------------------------------------------------------------------------------------------
 // Value editing
 
-void TcxCustomFilterControl::StartValueEditing(char32_t AKey) {
+void TcxCustomFilterControl::StartValueEditing(TcxFilterControlActivation AHow, char32_t AKey) {
   auto* Cond = FocusedCondition();
   if (!HasItems() || Cond == nullptr || !Cond->HasValues() || FValueEditor != nullptr) return;
   if (FFocusedValue < 0 || FFocusedValue >= Cond->ValueCount()) return;
@@ -1382,21 +1672,27 @@ void TcxCustomFilterControl::StartValueEditing(char32_t AKey) {
   TcxCustomEdit* Edit = CreateFilterEditor(Cond->FilterHelper(), Cond->EditorProperties(), FEditList.get());
   if (Edit == nullptr) return;
   Cond->FilterHelper()->WriteFilterValue(Edit, Cond->EditorProperties(), Cond->Values(FFocusedValue).Value);
+  ApplyFilterWildcardRule(Edit, Cond->Operator(), FCriteria->PercentWildcard(), FCriteria->UnderscoreWildcard());
   FValueEditor = Edit;
   FDropDownState = fddValueEditing;
   Edit->SetParent(this);
-  Edit->Style()->Font()->Assign(FFonts[3].get());
+  Edit->SetStyle(FValueStyle.get());
   Edit->Style()->SetColor(clWindow);
+  Edit->Style()->SetButtonTransparency(ebtHideUnselected);
   TRect R = Cond->Values(FFocusedValue).Rect;
-  R.Right = std::max(R.Right, R.Left + FMinValueWidth);
-  Edit->SetBounds(R.Left, R.Top - 2, R.Width(), R.Height() + 4);
+  R.Right = std::max(R.Right, R.Left + FViewInfo->MinValueWidth());
+  Edit->SetBoundsRect(R);
+  Edit->SendToBack();
   Edit->SetVisible(true);
   Edit->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { EditorKeyDown(Key, Shift); };
   Edit->OnExit = [this](TObject*) {
     if (FValueEditor != nullptr) EndValueEditing(true);
   };
-  if (AKey != 0) Edit->ActivateByKey(AKey, FEditData);
-  else Edit->Activate(FEditData);
+  switch (AHow) {
+    case fcaKey: Edit->ActivateByKey(AKey, FEditData); break;
+    case fcaMouse: Edit->ActivateByMouse(FFocus.Shift, FFocus.Mouse.X, FFocus.Mouse.Y, FEditData); break;
+    default: Edit->Activate(FEditData); break;
+  }
   Invalidate();
 }
 

@@ -8,12 +8,16 @@
 #include <vector>
 
 #include "suite/data/cxFilter.h"
+#include "suite/editors/cxFormats.h"
 #include "suite/foundation/cxControls.h"
 #include "suite/foundation/cxLookAndFeelPainters.h"
 #include "suite/grid/cxFilterControlUtils.h"
 
 class TcxCustomEditProperties;
+class TcxCustomEditStyle;
+class TcxCustomEditViewInfo;
 class TcxCustomFilterControl;
+class TcxFilterControlPainter;
 class TcxGroupViewInfo;
 class TcxConditionViewInfo;
 class TStream;
@@ -25,6 +29,7 @@ class TFont;
 class TBitmap;
 class TPopupMenu;
 class TcxCustomRowViewInfo;
+class TcxFilterControlViewInfo;
 
 // The parts of a row a position can fall on.
 enum TcxFilterControlHitTest : Byte {
@@ -44,6 +49,10 @@ struct TcxFilterControlHitTestInfo {
 enum TcxFilterControlDropDown : Byte {
   fddNone, fddRowMenu, fddItemList, fddBoolOperatorList, fddOperatorList, fddValueEditing
 };
+
+// How a value editor is started: plainly, by a typed key, or by the mouse press of the
+// focus record.
+enum TcxFilterControlActivation : Byte { fcaPlain, fcaKey, fcaMouse };
 
 // The builder's own criteria: the item link itself is what its item stream holds, and it
 // never takes over another criteria's change handler.
@@ -143,11 +152,12 @@ private:
   std::vector<TcxCustomRowViewInfo*> FRows;  // owned
 };
 
-// One value of a condition.
+// One value of a condition, with the editor layout it is drawn by (remade by every layout).
 struct TcxValueInfo {
   Variant Value = Variant::NullValue();
   String DisplayText;
   TRect Rect{};
+  std::shared_ptr<TcxCustomEditViewInfo> ViewInfo;
 };
 
 class TcxConditionViewInfo : public TcxCustomRowViewInfo {
@@ -164,8 +174,11 @@ public:
   const TRect& OperatorRect() const { return FOperatorRect; }
   const TRect& AddValueRect() const { return FAddValueRect; }
   TcxButtonState AddValueState() const { return FAddValueState; }
-  // The text a value is shown with.
-  String ValueText(int AIndex) const;
+  // The value a value is drawn from, and the properties that draw it: a Null value is the
+  // null text in the default properties, any other is drawn by the value editor's
+  // properties, as its display text when the helper shows display texts.
+  Variant ShownValue(int AIndex) const;
+  TcxCustomEditProperties* ShownProperties(int AIndex) const;
   // The operator takes values.
   virtual bool HasValues() const;
   // The value editor and the operators offered, from the item's properties.
@@ -210,11 +223,12 @@ private:
 
 // ---------------------------------------------------------------- the control
 
-class TcxCustomFilterControl : public TcxControl {
+class TcxCustomFilterControl : public TcxControl, public IcxMouseTrackingCaller, public IcxFormatChangeListener {
   TRAVEL_CLASS(TcxCustomFilterControl, TcxControl)
 public:
   explicit TcxCustomFilterControl(TComponent* AOwner = nullptr);
   ~TcxCustomFilterControl() override;
+  void AfterConstruction() override;
 
   // A link is set and offers items; every editing operation needs this.
   bool HasItems();
@@ -253,7 +267,7 @@ public:
   void ShowItemList();
   void ShowOperatorList();
   void ShowBoolOperatorList();
-  void StartValueEditing(char32_t AKey = 0);
+  void StartValueEditing(TcxFilterControlActivation AHow = fcaPlain, char32_t AKey = 0);
   // Ends value editing, storing the editor's value when accepted.
   void EndValueEditing(bool AAccept);
 
@@ -264,16 +278,19 @@ public:
   TcxComboBox* ListBox() const { return FListBox; }
   TPopupMenu* RowMenu() const { return FRowMenu; }
   TcxCustomEdit* ValueEditor() const { return FValueEditor; }
+  // The fonts of the row parts: 0 group operators, 1 items, 2 condition operators, 3 values.
   TFont* PartFont(int AIndex) const { return FFonts[AIndex].get(); }
-  int RowHeight() const { return FRowHeight; }
+  // Assigns into the part's own font.
+  void SetPartFont(int AIndex, TFont* Value);
+  // Whether a part font differs from what it takes from Font and its own defaults.
+  bool IsPartFontStored(int AIndex) const;
+  // The style value editors and the drawn values share.
+  TcxCustomEditStyle* ValueStyle() const { return FValueStyle.get(); }
+  TcxFilterControlViewInfo* ViewInfo() const { return FViewInfo.get(); }
+  int RowHeight() const;
   int TopRow() const { return FTopRow; }
   int LeftOffset() const { return FLeftOffset; }
-  int MaxRowWidth() const { return FMaxRowWidth; }
-  int MinValueWidthForLayout() const;
-  // The off-screen canvas the builder lays out and draws on.
-  TcxCanvas* ViewCanvas();
-  const TRect& AddConditionRect() const { return FAddConditionRect; }
-  TcxButtonState AddConditionState() const { return FAddConditionState; }
+  const TRect& AddConditionRect() const;
   const String& NullString() const { return FNullString; }
   void SetNullString(const String& Value);
   bool HotTrackOnUnfocused() const { return FHotTrackOnUnfocused; }
@@ -293,6 +310,13 @@ public:
   int FocusedValue() const { return FFocusedValue; }
   void SetFocusedValue(int Value) { FFocusedValue = Value; }
   TcxCustomEditProperties* DefaultProperties() const { return FDefaultProperties.get(); }
+  // The control, its value editor or its open list has the keyboard.
+  bool IsFocusedInside();
+
+  // IcxMouseTrackingCaller: the mouse has left the control.
+  void MouseLeave() override;
+  // IcxFormatChangeListener: values are shown in the new formats.
+  void FormatSettingsChanged() override { LayoutChanged(); }
 
   std::function<void(TObject* Sender)> OnApplyFilter;
 
@@ -304,8 +328,15 @@ protected:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void BoundsChanged() override;
   void FontChanged() override;
+  void DoMouseEnter(TControl* AControl) override;
   void DoMouseLeave(TControl* AControl) override;
+  int GetBorderSize() override;
+  void LookAndFeelChanged(TcxLookAndFeel* Sender, const TcxLookAndFeelValues& AChangedValues) override;
+  void CalcScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   void SetLink(IcxFilterControl* ALink) { FLink = ALink; }
+  // The class of the layout and painting object.
+  virtual TClass ViewInfoClass();
   // Narrows the operators offered for a condition.
   virtual void NarrowOperators(TcxConditionViewInfo* ACondition, TcxFilterControlOperators& AOperators);
   virtual TcxValueTypeClass AdjustValueType(TcxValueTypeClass AType) { return AType; }
@@ -323,17 +354,17 @@ private:
   void RebuildFromLinkCriteria();
   static TcxGroupViewInfo* GroupOf(TcxCustomRowViewInfo* ARow);
   void Calculate();
-  void DrawRow(TcxCustomRowViewInfo* ARow);
-  void DrawLevelLines(TcxCustomRowViewInfo* ARow);
-  void DrawText(const String& AText, int X, int Y, TFont* AFont, bool AOpaque);
-  TRect FocusedPartRect();
   void ShowList(TcxFilterControlDropDown AState, TFont* AFont, const std::vector<std::pair<String, int>>& AItems,
                 const String& AText, const TRect& ABounds);
   void ListCloseUp();
   void RowMenuClick(int ATag);
   void EditorKeyDown(Word& Key, TShiftState Shift);
-  bool IsFocusedInside();
   TcxConditionViewInfo* FocusedCondition() const;
+  // The row is in the row list (a row pointer kept across a change may be gone).
+  bool IsRowListed(TcxCustomRowViewInfo* ARow) const;
+  // Lays the row out again and has it repainted.
+  void RowChanged(TcxCustomRowViewInfo* ARow);
+  void ScrollTo(int ATopRow, int ALeftOffset);
 
   std::unique_ptr<TcxFilterControlCriteria> FCriteria;
   std::unique_ptr<TcxCustomEditProperties> FDefaultProperties;
@@ -346,8 +377,8 @@ private:
   TcxFilterControlHitTestInfo FFocus;  // Row and ValueIndex mirror FFocusedRow/FFocusedValue
   TcxFilterControlHitTestInfo FHot;
   std::unique_ptr<TFont> FFonts[4];
-  std::unique_ptr<TBitmap> FBitmap;
-  std::unique_ptr<TcxCanvas> FBitmapCanvas;
+  std::unique_ptr<TcxCustomEditStyle> FValueStyle;
+  std::unique_ptr<TcxFilterControlViewInfo> FViewInfo;
   TcxComboBox* FListBox = nullptr;      // owned by the control as a component
   TPopupMenu* FRowMenu = nullptr;       // owned by the control as a component
   std::unique_ptr<TcxInplaceEditList> FEditList;
@@ -356,11 +387,6 @@ private:
   Byte FDropDownState = fddNone;
   int FLeftOffset = 0;
   int FTopRow = 0;
-  int FRowHeight = 0;
-  int FMinValueWidth = 0;
-  int FMaxRowWidth = 0;
-  TRect FAddConditionRect{};
-  TcxButtonState FAddConditionState = cxbsNormal;
   String FNullString;
   bool FHotTrackOnUnfocused = true;
   bool FShowLevelLines = true;
@@ -370,11 +396,77 @@ private:
   bool FSwallowChar = false;
 };
 
+// Lays the builder out and paints it: rows, the add-condition button, the focus frame, all
+// drawn into an off-screen bitmap and copied to the screen in one block.
+class TcxFilterControlViewInfo : public TObject {
+  TRAVEL_CLASS(TcxFilterControlViewInfo, TObject)
+public:
+  using TCreateArg = TcxCustomFilterControl*;
+  explicit TcxFilterControlViewInfo(TcxCustomFilterControl* AControl);
+  ~TcxFilterControlViewInfo() override;
+  virtual void CalculateFocusRect();
+  virtual void HitTest(TShiftState AShift, TPoint P, TcxFilterControlHitTestInfo& AInfo);
+
+  // The whole layout.
+  void Calculate();
+  // The add-condition button's state from the focus and the mouse; true when it changed.
+  bool CalculateAddConditionState();
+  void Paint();
+  // The off-screen canvas, the size of the control.
+  TcxCanvas* Canvas();
+  TcxCustomFilterControl* Control() const { return FControl; }
+  const TRect& AddConditionRect() const { return FAddConditionRect; }
+  const String& AddConditionCaption() const { return FAddConditionCaption; }
+  TcxButtonState AddConditionState() const { return FAddConditionState; }
+  const TRect& FocusRect() const { return FFocusRect; }
+  int MaxRowWidth() const { return FMaxRowWidth; }
+  TcxFilterControlPainter* Painter() const { return FPainter.get(); }
+  int RowHeight() const { return FRowHeight; }
+  int MinValueWidth() const { return FMinValueWidth; }
+  bool Enabled() const { return FEnabled; }
+
+private:
+  TcxCustomFilterControl* FControl;
+  TRect FAddConditionRect{};
+  String FAddConditionCaption;
+  std::unique_ptr<TBitmap> FBitmap;
+  std::unique_ptr<TcxCanvas> FCanvas;
+  TcxButtonState FAddConditionState = cxbsNormal;
+  TRect FFocusRect{};
+  int FMaxRowWidth = 0;
+  std::unique_ptr<TcxFilterControlPainter> FPainter;
+  int FRowHeight = 0;
+  int FMinValueWidth = 0;
+  bool FEnabled = false;
+};
+
+// Draws one row of the builder on the view info's canvas.
+class TcxFilterControlPainter : public TObject {
+public:
+  explicit TcxFilterControlPainter(TcxCustomFilterControl* AControl) : FControl(AControl) {}
+  virtual void DrawRow(TcxCustomRowViewInfo* ARow);
+  TcxCustomFilterControl* Control() const { return FControl; }
+
+private:
+  void DrawLevelLines(TcxCustomRowViewInfo* ARow);
+  void DrawText(const String& AText, int X, int Y, TFont* AFont, bool AOpaque);
+  TcxCustomFilterControl* FControl;
+};
+
 class TcxFilterControl : public TcxCustomFilterControl {
   TRAVEL_CLASS(TcxFilterControl, TcxCustomFilterControl)
 public:
   using TcxCustomFilterControl::TcxCustomFilterControl;
   ~TcxFilterControl() override;
+  // The part fonts as they are published.
+  TFont* FontBoolOperator() const { return PartFont(0); }
+  void SetFontBoolOperator(TFont* Value) { SetPartFont(0, Value); }
+  TFont* FontItem() const { return PartFont(1); }
+  void SetFontItem(TFont* Value) { SetPartFont(1, Value); }
+  TFont* FontCondition() const { return PartFont(2); }
+  void SetFontCondition(TFont* Value) { SetPartFont(2, Value); }
+  TFont* FontValue() const { return PartFont(3); }
+  void SetFontValue(TFont* Value) { SetPartFont(3, Value); }
   TComponent* LinkComponent() const { return FLinkComponent; }
   // A component implementing IcxFilterControl becomes the link (and the builder loads its
   // filter); null clears the link; any other component changes nothing.

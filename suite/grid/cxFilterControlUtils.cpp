@@ -5,6 +5,7 @@
 #include "suite/data/cxDataStorage.h"
 #include "suite/editors-extra/cxCalc.h"
 #include "suite/editors-extra/cxDateEdit.h"
+#include "suite/editors-extra/cxDBLookupComboBox.h"
 #include "suite/editors-extra/cxHyperLinkEdit.h"
 #include "suite/editors-extra/cxImageComboBox.h"
 #include "suite/editors-extra/cxMRUEdit.h"
@@ -222,6 +223,7 @@ void TcxFilterComboBoxHelper::AdjustEditorProperties(TcxCustomEditProperties* AD
   TcxFilterMaskEditHelper::AdjustEditorProperties(ADest, ASource, AKeepButtons);
   ADest->SetAutoSelect(!IsMasked(ASource));
   if (auto* P = dynamic_cast<TcxCustomComboBoxProperties*>(ADest)) {
+    P->SetButtonGlyph(nullptr);
     P->SetDropDownRows(7);
     P->SetDropDownListStyle(lsEditList);
     P->SetImmediateDropDown(false);
@@ -310,7 +312,7 @@ TcxFilterControlOperators TcxFilterCheckBoxHelper::OfferedOperators(TcxCustomEdi
 }
 
 // ---------------------------------------------------------------------------------------------
-// Calculator, date, currency, image combo box, MRU, hyperlink and radio group editors
+// Calculator, date, currency, image combo box, MRU, hyperlink, lookup and radio group editors
 
 TcxCustomFilterEditHelperClass TcxFilterCalcEditHelper::Class() {
   static const TcxFilterCalcEditHelper Instance;
@@ -435,6 +437,43 @@ TcxCustomFilterEditHelperClass TcxFilterHyperLinkEditHelper::Class() {
 
 TClass TcxFilterHyperLinkEditHelper::FilterEditorClass() const { return TcxHyperLinkEdit::StaticClass(); }
 
+TcxCustomFilterEditHelperClass TcxFilterLookupComboBoxHelper::Class() {
+  static const TcxFilterLookupComboBoxHelper Instance;
+  return &Instance;
+}
+
+TClass TcxFilterLookupComboBoxHelper::FilterEditorClass() const { return TcxLookupComboBox::StaticClass(); }
+
+void TcxFilterLookupComboBoxHelper::AdjustEditorProperties(TcxCustomEditProperties* ADest,
+                                                           TcxCustomEditProperties* ASource,
+                                                           bool AKeepButtons) const {
+  TcxFilterComboBoxHelper::AdjustEditorProperties(ADest, ASource, AKeepButtons);
+  if (auto* P = dynamic_cast<TcxCustomLookupEditProperties*>(ADest)) {
+    P->SetDropDownAutoSize(true);
+    P->SetDropDownListStyle(lsFixedList);
+    P->SetDropDownSizeable(true);
+    P->SetIncrementalFiltering(true);
+  }
+}
+
+void TcxFilterLookupComboBoxHelper::ReadFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties,
+                                                    Variant& AValue, String& ADisplayText) const {
+  AValue = AEdit->EditValue();
+  ADisplayText.clear();
+  if (auto* P = dynamic_cast<TcxCustomLookupEditProperties*>(AProperties)) P->GetKeyDisplayText(AValue, ADisplayText);
+}
+
+TcxFilterControlOperators TcxFilterLookupComboBoxHelper::OfferedOperators(TcxCustomEditProperties* AProperties,
+                                                                          bool AExtended) const {
+  (void)AProperties, (void)AExtended;
+  return EqualityAndBlanks;
+}
+
+bool TcxFilterLookupComboBoxHelper::AcceptsValue(TcxValueTypeClass AValueTypeClass, Variant& AValue) const {
+  (void)AValueTypeClass, (void)AValue;
+  return true;
+}
+
 TcxCustomFilterEditHelperClass TcxFilterRadioGroupHelper::Class() {
   static const TcxFilterRadioGroupHelper Instance;
   return &Instance;
@@ -519,6 +558,7 @@ TcxFilterEditsController* FilterEditsController() {
     C->Register(TcxDateEditProperties::StaticClass(), TcxFilterDateEditHelper::Class());
     C->Register(TcxHyperLinkEditProperties::StaticClass(), TcxFilterHyperLinkEditHelper::Class());
     C->Register(TcxImageComboBoxProperties::StaticClass(), TcxFilterImageComboBoxHelper::Class());
+    C->Register(TcxLookupComboBoxProperties::StaticClass(), TcxFilterLookupComboBoxHelper::Class());
     C->Register(TcxMaskEditProperties::StaticClass(), TcxFilterMaskEditHelper::Class());
     C->Register(TcxMemoProperties::StaticClass(), TcxFilterMemoHelper::Class());
     C->Register(TcxMRUEditProperties::StaticClass(), TcxFilterMRUEditHelper::Class());
@@ -547,6 +587,23 @@ TcxCustomEdit* CreateFilterEditor(TcxCustomFilterEditHelperClass AHelper, TcxCus
   }
   AHelper->PrepareFilterEditor(Edit, AProperties);
   return Edit;
+}
+
+void ApplyFilterWildcardRule(TcxCustomEdit* AEdit, int AOperator, char APercentWildcard,
+                             char AUnderscoreWildcard) {
+  auto* Text = dynamic_cast<TcxCustomTextEdit*>(AEdit);
+  auto* Properties = Text != nullptr ? dynamic_cast<TcxCustomTextEditProperties*>(Text->Properties()) : nullptr;
+  if (Properties == nullptr) return;
+  const bool Like = AOperator == fcoLike || AOperator == fcoNotLike;
+  std::vector<bool>& Allowed = Properties->AllowedChars();
+  for (char Wildcard : {APercentWildcard, AUnderscoreWildcard}) Allowed[size_t(static_cast<unsigned char>(Wildcard))] = Like;
+  if (Like) return;
+  // Both wildcards are single-byte characters, so they are cut out byte by byte.
+  const String Before = Text->Text();
+  String After;
+  for (char Ch : Before)
+    if (Ch != APercentWildcard && Ch != AUnderscoreWildcard) After += Ch;
+  if (After != Before) Text->SetEditValue(Variant(After));
 }
 
 void ValidateFilterValue(TcxCustomEdit* AEdit, Variant& AValue, int AOperator,

@@ -232,6 +232,21 @@ public:
   TClass FilterEditorClass() const override;
 };
 
+// A lookup column is filtered by its keys in a fixed list of the lookup's rows; a value shows
+// the lookup's text for its key, and any key is accepted.
+class TcxFilterLookupComboBoxHelper : public TcxFilterComboBoxHelper {
+public:
+  static TcxCustomFilterEditHelperClass Class();
+  TClass FilterEditorClass() const override;
+  void AdjustEditorProperties(TcxCustomEditProperties* ADest, TcxCustomEditProperties* ASource,
+                              bool AKeepButtons) const override;
+  void ReadFilterValue(TcxCustomEdit* AEdit, TcxCustomEditProperties* AProperties, Variant& AValue,
+                       String& ADisplayText) const override;
+  TcxFilterControlOperators OfferedOperators(TcxCustomEditProperties* AProperties,
+                                             bool AExtended) const override;
+  bool AcceptsValue(TcxValueTypeClass AValueTypeClass, Variant& AValue) const override;
+};
+
 // A radio group column is filtered through a fixed list of its item captions.
 class TcxFilterRadioGroupHelper : public TcxCustomFilterEditHelper {
 public:
@@ -267,6 +282,11 @@ TcxFilterEditsController* FilterEditsController();
 TcxCustomEdit* CreateFilterEditor(TcxCustomFilterEditHelperClass AHelper,
                                   TcxCustomEditProperties* AProperties,
                                   TcxInplaceEditList* AEditList = nullptr);
+
+// The wildcards in a text value editor: with "like" or "not like" the editor also accepts the
+// two wildcard characters; with any other operator it does not, and they leave its text.
+void ApplyFilterWildcardRule(TcxCustomEdit* AEdit, int AOperator, char APercentWildcard,
+                             char AUnderscoreWildcard);
 
 // Checks a value taken from a value editor before it is stored in a condition: an empty text
 // for a non-text type becomes Null; any other value the type cannot hold raises "Invalid

@@ -7,6 +7,8 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "suite/data/cxDataStorage.h"
+#include "suite/editors-extra/cxButtons.h"
+#include "suite/editors-extra/cxRadioGroup.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxEdit.h"
 #include "suite/editors/cxTextEdit.h"
@@ -96,16 +98,16 @@ TcxFilterDialog::TcxFilterDialog(TComponent* AOwner) : TForm(AOwner) {
   cbOperator1->Properties()->OnChange = [this](TObject* Sender) { cbOperator1Click(Sender); };
   cbOperator2 = MakeList(this, this, "cbOperator2", 96);
   cbOperator2->Properties()->OnChange = [this](TObject* Sender) { cbOperator2PropertiesChange(Sender); };
-  btnOK = MakeFilterControl<TButton>(this, this, "btnOK", 248, 144, 75, 23);
+  btnOK = MakeFilterControl<TcxButton>(this, this, "btnOK", 248, 144, 75, 23);
   btnOK->SetDefault(true);
   btnOK->SetModalResult(mrOk);
-  btnCancel = MakeFilterControl<TButton>(this, this, "btnCancel", 330, 144, 75, 23);
+  btnCancel = MakeFilterControl<TcxButton>(this, this, "btnCancel", 330, 144, 75, 23);
   btnCancel->SetCancel(true);
   btnCancel->SetModalResult(mrCancel);
-  rbAnd = MakeFilterControl<TRadioButton>(this, this, "rbAnd", 56, 74, 60, 17);
+  rbAnd = MakeFilterControl<TcxRadioButton>(this, this, "rbAnd", 56, 74, 60, 17);
   rbAnd->SetChecked(true);
   rbAnd->SetTag(1);
-  rbOr = MakeFilterControl<TRadioButton>(this, this, "rbOr", 120, 74, 65, 17);
+  rbOr = MakeFilterControl<TcxRadioButton>(this, this, "rbOr", 120, 74, 65, 17);
   rbOr->SetTag(1);
   SetActiveControl(cbOperator1);
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
@@ -132,14 +134,8 @@ void TcxFilterDialog::SelectOperator(TcxComboBox* AList, int ACode) {
 }
 
 void TcxFilterDialog::ApplyWildcardRule(TcxComboBox* AList, TcxCustomEdit* AEdit) {
-  auto* Text = dynamic_cast<TcxCustomTextEdit*>(AEdit);
-  if (Text == nullptr || FCriteria == nullptr || IsLike(OperatorCode(AList))) return;
-  // Outside LIKE tests the wildcards mean nothing: they leave the typed text.
-  String S = Text->Text();
-  String Cleaned;
-  for (char Ch : S)
-    if (Ch != FCriteria->PercentWildcard() && Ch != FCriteria->UnderscoreWildcard()) Cleaned += Ch;
-  if (Cleaned != S) Text->SetEditValue(Variant(Cleaned));
+  if (FCriteria == nullptr) return;
+  ApplyFilterWildcardRule(AEdit, OperatorCode(AList), FCriteria->PercentWildcard(), FCriteria->UnderscoreWildcard());
 }
 
 void TcxFilterDialog::UpdateHints() {
@@ -172,8 +168,9 @@ void TcxFilterDialog::FormCloseQuery(TObject*, bool& CanClose) {
     ValidateFilterValue(FEdit1, FValue1, OperatorCode(cbOperator1), FHelper, FValueType);
     FValue2 = Variant::NullValue();
     FDisplayText2.clear();
-    // The second editor counts only with a second operator: its leftover text is not checked.
-    if (OperatorCode(cbOperator2) != fcoNone) {
+    // Text left in the second editor is checked even without a second operator: a value the
+    // operator cannot see is not silently dropped.
+    if (cbOperator2->ItemIndex() >= 0) {
       FHelper->ReadFilterValue(FEdit2, FProperties, FValue2, FDisplayText2);
       ValidateFilterValue(FEdit2, FValue2, OperatorCode(cbOperator2), FHelper, FValueType);
     }
@@ -278,12 +275,12 @@ bool ExecuteFilterDialog(TcxFilterCriteria* ACriteria, TObject* AItemLink, TcxCu
   }
   D->cbOperator1Click(nullptr);
   D->cbOperator2PropertiesChange(nullptr);
-  if (ALookAndFeel != nullptr) {
-    D->cbOperator1->Style()->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
-    D->cbOperator2->Style()->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
-    D->FEdit1->Style()->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
-    D->FEdit2->Style()->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
-  }
+  if (ALookAndFeel != nullptr)
+    for (TcxLookAndFeel* L : {D->cbOperator1->Style()->LookAndFeel(), D->cbOperator2->Style()->LookAndFeel(),
+                              D->FEdit1->Style()->LookAndFeel(), D->FEdit2->Style()->LookAndFeel(),
+                              D->rbAnd->LookAndFeel(), D->rbOr->LookAndFeel(), D->btnOK->LookAndFeel(),
+                              D->btnCancel->LookAndFeel()})
+      L->SetMasterLookAndFeel(ALookAndFeel);
 
   if (D->ShowModal() != mrOk) return false;
   ACriteria->BeginUpdate();
@@ -310,9 +307,12 @@ bool ExecuteFilterDialog(TcxFilterCriteria* ACriteria, TObject* AItemLink, TcxCu
 namespace {
 
 // The grid's filter box "Customize..." button opens the filter builder on the view; a
-// column drop-down's "(Custom...)" entry opens the custom filter dialog on that column.
+// column drop-down's "(Custom...)" entry opens the custom filter dialog on that column, or
+// the builder when the filter is more than that dialog can show (it would rewrite it).
 bool RunGridFilterCustomizeDialog(TcxCustomGridTableView* AView, TcxCustomGridTableItem* AItem) {
   if (AView == nullptr) return false;
+  if (AItem != nullptr && AView->FilterCriteria() != nullptr && IsComplexFilterCriteria(AView->FilterCriteria()))
+    AItem = nullptr;
   auto* Control = dynamic_cast<TcxControl*>(AView->Control());
   TcxLookAndFeel* LookAndFeel = Control ? Control->LookAndFeel() : nullptr;
   // The builder's Apply button shows the rows at once: the filter is switched on.

@@ -6,9 +6,9 @@
 #include "suite/grid/cxFilterControlUtils.h"
 
 class TBevel;
-class TButton;
 class TLabel;
-class TRadioButton;
+class TcxButton;
+class TcxRadioButton;
 class TcxComboBox;
 class TcxCustomEdit;
 class TcxCustomEditProperties;
@@ -40,10 +40,10 @@ public:
   TLabel* lblEdit2PlaceHolder;
   TcxComboBox* cbOperator1;
   TcxComboBox* cbOperator2;
-  TButton* btnOK;
-  TButton* btnCancel;
-  TRadioButton* rbAnd;
-  TRadioButton* rbOr;
+  TcxButton* btnOK;
+  TcxButton* btnCancel;
+  TcxRadioButton* rbAnd;
+  TcxRadioButton* rbOr;
 
 private:
   friend bool ExecuteFilterDialog(TcxFilterCriteria*, TObject*, TcxCustomEditProperties*, const String&,

@@ -27,47 +27,25 @@ protected:
   }
 };
 
-// A key that an integer field refuses (the "." of 3280.50, a letter) beeps and says what the
-// field takes, in the editors and in the whole-number search fields alike.
-TEST_F(DataEntryTest, ARefusedKeyInANumberFieldIsToldNotDroppedSilently) {
-  auto* route = OpenNew<TXianluEditFrm>("xianlu");
-  auto* group = OpenNew<TTuanduiEditFrm>("tuandui");
+// A key that a whole-number search field refuses (a letter) beeps and says what the field
+// takes; digits after it go in without a word.
+TEST_F(DataEntryTest, ARefusedKeyInAWholeNumberSearchFieldIsToldNotDroppedSilently) {
   auto* list = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
   H.RunUntilIdle();
   ASSERT_NE(list, nullptr);
-  struct TCase {
-    TForm* Window;
-    TWinControl* Field;
-    const char* Typed;
-    const char* Kept;
-    const char* Hint;
-  };
-  const TCase cases[] = {
-      {route, route->Edit3, "3280.50", "328050", "此栏只能填写整数"},  // 成人报价
-      {route, route->Edit4, "12a", "12", "此栏只能填写整数"},          // 儿童报价
-      {route, route->Edit2, "5天", "5", "此栏只能填写整数"},           // 行程天数
-      {group, group->Edit3, "2.5", "25", "此栏只能填写整数"},          // 导游人数
-      {list, list->Edit4, "3x", "3", "此栏只能填写整数"},  // 行程天数 from
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Typed);
-    ASSERT_NE(c.Field, nullptr);
-    c.Window->Show();
-    H.RunUntilIdle();
-    Application->SetHint("");
-    TypeInto(c.Field, c.Typed);
-    EXPECT_EQ(c.Field->Text(), c.Kept);
-    EXPECT_EQ(Application->Hint(), c.Hint);
-  }
-  // Digits after a refused key go in without a word.
   Application->SetHint("");
-  TypeInto(route->Edit3, "3280");
+  TypeInto(list->Edit4, "3x");  // 行程天数 from
+  EXPECT_EQ(list->Edit4->Text(), "3");
+  EXPECT_EQ(Application->Hint(), "此栏只能填写整数");
+  Application->SetHint("");
+  TypeInto(list->Edit4, "35");
   EXPECT_EQ(Application->Hint(), "");
 }
 
 // A value that its number field cannot take stops the save before anything is stored: a
-// notice names the field and the value, and the focus is back in the field. Never the
-// crash-report window.
+// notice names the field and the value as typed, and the focus is back in the field. Never
+// the crash-report window, and never another number: a price typed with cents or a letter
+// stays in a whole-number field as typed (not 328050 for 3280.50, nor 125 for 12a.5).
 TEST_F(DataEntryTest, AWrongValueInANumberFieldIsANoticeOnTheFieldAndNothingIsStored) {
   struct TCase {
     const char* Table;
@@ -91,8 +69,16 @@ TEST_F(DataEntryTest, AWrongValueInANumberFieldIsANoticeOnTheFieldAndNothingIsSt
   auto routeName = [=](TEditorFrm* f) -> TWinControl* { return route(f)->Edit1; };
   auto groupNumber = [=](TEditorFrm* f) -> TWinControl* { return group(f)->Edit2; };
   auto signupName = [=](TEditorFrm* f) -> TWinControl* { return signup(f)->Edit1; };
-  // A whole number too large for its column passes the key filter as the operator types it.
   const TCase cases[] = {
+      {"xianlu", openRoute, routeName, [=](TEditorFrm* f) -> TWinControl* { return route(f)->Edit3; }, "成人报价",
+       "3280.50", "整数"},
+      {"xianlu", openRoute, routeName, [=](TEditorFrm* f) -> TWinControl* { return route(f)->Edit4; }, "儿童报价",
+       "12a.5", "整数"},
+      {"xianlu", openRoute, routeName, [=](TEditorFrm* f) -> TWinControl* { return route(f)->Edit2; }, "行程天数",
+       "5天", "整数"},
+      {"tuandui", openGroup, groupNumber, [=](TEditorFrm* f) -> TWinControl* { return group(f)->Edit3; }, "导游人数",
+       "2.5", "整数"},
+      // A whole number too large for its column.
       {"xianlu", openRoute, routeName, [=](TEditorFrm* f) -> TWinControl* { return route(f)->Edit2; }, "行程天数",
        "99999999999", "整数"},
       {"xianlu", openRoute, routeName, [=](TEditorFrm* f) -> TWinControl* { return route(f)->Edit3; }, "成人报价",

@@ -52,14 +52,20 @@ TEST_F(XianluEditorTest, NewRouteTypedAndSavedIsStoredAndReportedThenSavedAgainA
   EXPECT_EQ(Enabled(f), "SCX");
   EXPECT_TRUE(AllControlsEnabled(f, true));
   TypeInto(f->Edit1, "三峡五日游");
-  TypeInto(f->Edit2, "5x");  // the letter is refused by the integer edit
+  TypeInto(f->Edit2, "5x");  // kept as typed; the save refuses it on the field
   TypeInto(f->ComboBox1, "华中");
   TypeInto(f->Memo1, "第一天 宜昌");
-  EXPECT_EQ(f->Edit2->Text(), "5");
-
+  EXPECT_EQ(f->Edit2->Text(), "5x");
   Dialogs.Answer(mrOk);
   Press(f, f->SaveAction1);
-  EXPECT_EQ(Texts(), std::vector<String>{Notice("保存成功, 三峡五日游信息已保存.")});
+  EXPECT_EQ(Texts(), std::vector<String>{Notice("行程天数: \"5x\" 不是有效的整数.")});
+  EXPECT_TRUE(f->Edit2->Focused());
+  EXPECT_EQ(Value("select count(*) from xianlu"), "0");
+
+  TypeInto(f->Edit2, "5");
+  Dialogs.Answer(mrOk);
+  Press(f, f->SaveAction1);
+  EXPECT_EQ(Texts().back(), Notice("保存成功, 三峡五日游信息已保存."));
   EXPECT_EQ(Value("select MingCheng || '/' || TianShu || '/' || Quyv || '/' || RiCheng from xianlu where Id=1"),
             "三峡五日游/5/华中/第一天 宜昌");
   EXPECT_EQ(f->Record().Id, 1);

@@ -1,11 +1,9 @@
 // What the roads through the list windows add to the scenario fixture: a click on a
-// column header, a double-click on a grid row, the desktop's buttons, and the hint the
-// main window's status bar shows.
+// column header, a double-click on a grid row, the desktop's buttons.
 #pragma once
 
 #include "app/lists/zrDBGrids.h"
 #include "app/shell/Desktop.h"
-#include "app/shell/MainForm.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Forms.h"
 #include "suite/grid/cxGridDBTableView.h"
@@ -49,11 +47,6 @@ protected:
     H.RunUntilIdle();
     Click(FindControl(desktop, Tab));
     Click(FindControl(desktop, Button));
-  }
-  // The text of the status bar's last panel, where the program's hints show.
-  String StatusHint() const {
-    auto* main = dynamic_cast<TmainFrm*>(Main());
-    return main != nullptr ? main->StatusBar1->Panels()->Items(3)->Text() : String("(no main window)");
   }
   int OpenChildren() const { return Main()->MDIChildCount(); }
 };

@@ -181,7 +181,7 @@ TEST_F(PrintRoad, TemplateDesignedFromTheChooserIsStoredAndPrintsTheRows) {
                 // A text placed in the band from the palette; its editor opens after the insert.
                 TDesignerWorkspace* ws = designer->Workspace();
                 auto insertText = [&](double X, const String& Text) {
-                  Click(FindControl(designer, "TfrxMemoView"));  // the text object's palette button
+                  Click(FindControl(designer, "文本对象"));  // the text object's palette button, by its hint
                   WhileModal(
                       [&] {
                         TCustomForm* editor = ActiveForm();

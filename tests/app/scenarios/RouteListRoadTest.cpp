@@ -38,11 +38,16 @@ TEST_F(RouteListRoad, AddFindSortEditAndDeleteARoute) {
       TypeInto(FieldOf(editor, "线路名称"), r.Name);
       TypeInto(FieldOf(editor, "行程天数"), r.Days);
       if (String(r.Price) == "3280") {
-        // The price field takes whole yuan: the "." is refused in plain sight.
+        // The price field takes whole yuan: 3280.50 stays as typed and the save refuses it on
+        // the field (it never becomes 328050).
         TypeInto(FieldOf(editor, "成人报价"), "3280.50");
-        EXPECT_EQ(StatusHint(), "此栏只能填写整数");
-        EXPECT_EQ(FieldOf(editor, "成人报价")->Text(), "328050");
-        Screenshot("RouteListRoad-price-refused-key");
+        EXPECT_EQ(FieldOf(editor, "成人报价")->Text(), "3280.50");
+        Answer(mrOk);
+        Click(FindControl(editor, "保存"));
+        EXPECT_EQ(LastDialogText(), "\r成人报价: \"3280.50\" 不是有效的整数.\t");
+        EXPECT_EQ(ActiveForm()->ActiveControl(), FieldOf(editor, "成人报价"));
+        EXPECT_EQ(DatabaseValue("select count(*) from xianlu"), "0");
+        Screenshot("RouteListRoad-price-with-cents-refused");
       }
       TypeInto(FieldOf(editor, "成人报价"), r.Price);
       Answer(mrOk);

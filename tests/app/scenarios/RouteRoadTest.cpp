@@ -1,5 +1,7 @@
 // A tour route added through the route list and its editor, and still there when the
 // program starts again in the same folder.
+#include "FullDisk.h"
+#include "app/data/Database.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
@@ -68,6 +70,40 @@ TEST_F(RouteRoad, NextAfterDeletingTheOnlyRouteStaysInTheEmptyEditor) {
     Click(FindControl(editor, "前一个"));
     EXPECT_EQ(ActiveChild(), editor);
     Screenshot("NextAfterDelete");
+  });
+}
+}  // namespace
+
+namespace {
+// The disk of the database file fills up while a new route is saved: the operator reads
+// that the disk is full (a notice, no error box offering a report), nothing is stored, the
+// input stays in the editor, and once there is room again the same 保存 stores it.
+TEST_F(RouteRoad, ASaveOnAFullDiskIsToldAndTheNextSaveStoresTheInput) {
+  dbtest::InstallFullDisk();  // the program's database file goes through it from its start
+  RunProgram([&] {
+    Navigate("旅游线路");
+    Click(FindControl(ActiveChild(), "新建"));
+    TCustomForm* editor = ActiveChild();
+    TypeInto(FieldOf(editor, "线路区域"), "四川");
+    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
+    {
+      dbtest::TFullDiskScope full;
+      Answer(mrOk);
+      Click(FindControl(editor, "保存"));
+    }
+    ASSERT_FALSE(Dialogs.Calls().empty());
+    EXPECT_EQ(LastDialogText(), "\r\n" + String(DiskFullText) + "\t");
+    EXPECT_EQ(Dialogs.Calls().back().DlgType, mtInformation);
+    EXPECT_EQ(DatabaseValue("select count(*) from xianlu"), "0");
+    EXPECT_EQ(ActiveChild(), editor);
+    EXPECT_EQ(FieldOf(editor, "线路名称")->Text(), "九寨沟五日游") << "the input stays";
+    Screenshot("FullDisk");
+
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 九寨沟五日游信息已保存.\t");
+    EXPECT_EQ(DatabaseValue("select MingCheng from xianlu"), "九寨沟五日游");
+    EXPECT_EQ(DatabaseValue("pragma integrity_check"), "ok");
   });
 }
 }  // namespace

@@ -10,7 +10,6 @@
 #include <chrono>
 #include <thread>
 
-#include "DbTestSupport.h"
 #include "app/data/Configer.h"
 #include "app/data/DatabaseCopy.h"
 #include "app/shell/Backup.h"
@@ -27,6 +26,7 @@
 #include "platform/ui/Forms.h"
 #include "tests/app/OtherProgram.h"
 #include "tests/app/scenarios/ListRoads.h"
+#include "tests/app/scenarios/SuiteServer.h"
 
 namespace fs = std::filesystem;
 
@@ -34,19 +34,15 @@ namespace {
 
 class ServerRoad : public ListRoadTest {
 protected:
-  // One server for the roads (each road has a database of its own on it): one road stops
-  // and starts it, which the shared server of the other tests must not see.
-  static void SetUpTestSuite() { Server = new dbtest::TPrivateServer; }
-  static void TearDownTestSuite() {
-    delete Server;
-    Server = nullptr;
-  }
+  // One server for the roads: one road stops and starts it.
+  static void SetUpTestSuite() { TSuiteServer::Start(); }
+  static void TearDownTestSuite() { TSuiteServer::Stop(); }
 
   void SetUp() override {
     ListRoadTest::SetUp();
     REQUIRE_ENGINE(dbtest::TEngine::PostgreSQL);
-    ASSERT_TRUE(Server->Started()) << "the test's own PostgreSQL server did not start";
-    ASSERT_NE(Server->Port(), DefaultServerPort);
+    ASSERT_TRUE(TSuiteServer::Started()) << "the test's own PostgreSQL server did not start";
+    ASSERT_NE(Server()->Port(), DefaultServerPort);
     // The other operator's folder is set up through the connection settings, as the
     // settings dialog saves them; the operator's cfg.ini is a copy of it, as an agency
     // copies a configured folder to the next workstation (the port comes from cfg.ini,
@@ -54,17 +50,7 @@ protected:
     OtherFolder = fs::path(Folder().string() + "-other");
     fs::remove_all(OtherFolder);
     fs::create_directories(OtherFolder / "settings");
-    AsOtherProgram([&] {
-      TConfiger settings;
-      settings.providerIdx = 0;
-      settings.mssqlServer = Server->Host();
-      settings.mssqlPort = Server->Port();
-      settings.mssqlDb = Server->FreshDatabase();
-      settings.mssqlUser = Server->User();
-      settings.mssqlPw = "";
-      settings.Save();
-      OtherConnection = settings.GetConnectionString();
-    });
+    AsOtherProgram([&] { OtherConnection = TSuiteServer::UseInProgramFolder(); });
     fs::copy_file(OtherFolder / "cfg.ini", Folder() / "cfg.ini", fs::copy_options::overwrite_existing);
   }
 
@@ -141,13 +127,11 @@ protected:
     EXPECT_EQ(Dialogs.Calls().back().DlgType, mtInformation);
   }
 
-  static dbtest::TPrivateServer* Server;
+  static dbtest::TPrivateServer* Server() { return TSuiteServer::Server; }
   fs::path OtherFolder;
   String OtherConnection;
   std::unique_ptr<TOtherProgram> Other;
 };
-
-dbtest::TPrivateServer* ServerRoad::Server = nullptr;
 
 const String Prices = "select ChengRenJia || '/' || ErTongJia from xianlu where MingCheng='黄山'";
 
@@ -356,7 +340,7 @@ TEST_F(ServerRoad, AServerStoppedAndStartedAgainIsANoticeAndTheWorkGoesOn) {
     ASSERT_NE(editor, nullptr);
     TypeInto(FieldOf(editor, "儿童报价"), "800");
 
-    Server->Halt();
+    Server()->Halt();
     Answer(mrOk);
     Click(FindControl(editor, "保存"));
     ToldConnectionLost();
@@ -371,7 +355,7 @@ TEST_F(ServerRoad, AServerStoppedAndStartedAgainIsANoticeAndTheWorkGoesOn) {
     EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"}) << "the list keeps its rows";
     Screenshot("ServerRoad-server-gone");
 
-    Server->Resume();
+    Server()->Resume();
     editor->Show();
     H.RunUntilIdle();
     Answer(mrOk);
@@ -539,10 +523,10 @@ TEST_F(ServerRoad, AnAutomaticBackupTheServerCannotServeSaysItWasNotMade) {
   RunProgram([&] {
     StartOtherProgram();
     Other->Act([&] { SaveBackupPlan(bpEveryExit, folder.string()); });
-    Server->Halt();
+    Server()->Halt();
     Answer(mrOk);  // the notice as the program closes
   });
-  Server->Resume();
+  Server()->Resume();
   ASSERT_FALSE(Dialogs.Calls().empty());
   const String text = Dialogs.Calls().back().Text;
   EXPECT_EQ(text, "\r\n自动备份没有完成.\r\n与数据库服务器的连接已断开: 数据库服务器可能已经停止, 或者网络不通.\t");

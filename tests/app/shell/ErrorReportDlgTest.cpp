@@ -97,9 +97,10 @@ TEST_F(ErrorReportDlgTest, SilentAbortStaysSilentAndWithoutFocusTheControlLineIs
   EXPECT_NE(dlg.Memo1->Text().find("ActiveControl：    \r\n"), String::npos) << dlg.Memo1->Text();
 }
 
-// A lost connection to the server and a save refused because another operator changed the
-// record are no faults of the program: one notice each, in Chinese, and no report offered.
-TEST_F(ErrorReportDlgTest, ALostConnectionAndARefusedSaveAreNoticesWithoutAReport) {
+// A lost connection to the server, a full disk and a save refused because another operator
+// changed the record are no faults of the program: one notice each, in Chinese, and no
+// report offered.
+TEST_F(ErrorReportDlgTest, ALostConnectionAFullDiskAndARefusedSaveAreNoticesWithoutAReport) {
   TPubFrm pub(nullptr);
   struct {
     std::function<void()> Raise;
@@ -107,6 +108,8 @@ TEST_F(ErrorReportDlgTest, ALostConnectionAndARefusedSaveAreNoticesWithoutARepor
   } cases[] = {
       {[] { HandleException(nullptr, EDatabaseConnectionLost("server closed the connection unexpectedly")); },
        String("\r\n") + ConnectionLostText + "\t"},
+      {[] { HandleException(nullptr, EDatabaseDiskFull("database or disk is full")); },
+       "\r\n数据库所在的磁盘已满, 刚才的操作没有保存.\r\n请腾出磁盘空间后再执行刚才的操作; 已经保存的数据完好无损.\t"},
       {[] { HandleException(nullptr, ERecordChanged(RecordChangedText)); },
        "\r\n该记录已被其他操作员修改, 请刷新后再保存.\t"},
   };

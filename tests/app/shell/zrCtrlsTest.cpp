@@ -77,31 +77,42 @@ TEST_F(zrCtrlsTest, EnterMovesToTheNextControlAndShiftEnterBack) {
   EXPECT_EQ(Focused(), B);
 }
 
-TEST_F(zrCtrlsTest, NumericEditsRefuseWhatIsNoNumber) {
+// A number field keeps every key typed, without a beep or a hint: a key dropped there would
+// make the text another number (3280.50 would read 328050, 12a.5 would read 125). What is no
+// number of the field's kind is refused when the field is read.
+TEST_F(zrCtrlsTest, NumberEditsKeepWhatIsTypedAndRefuseItWhenRead) {
   struct Case {
     TEditType Type;
     const char* Start;
     const char* Typed;
-    const char* Result;
-    int Beeps;  // one for each refused character but a second leading zero
+    const char* Error;  // of AsInteger (etInteger) or AsDouble (etNumber); "" for none
   };
   const Case cases[] = {
-      {etNumber, "0", "0", "0", 0},      // a second leading zero is refused
-      {etNumber, "0", "5", "05", 0},     // any other digit passes
-      {etNumber, "0.", "0", "0.0", 0},   // after the point every digit passes
-      {etNumber, "", ".", "", 1},        // no point in an empty edit
-      {etNumber, "1.5", ".", "1.5", 1},  // nor a second point
-      {etNumber, "", "-1a2", "12", 2},   // no minus sign, no letters
-      {etInteger, "", "1.5x", "15", 2},
-      {etFree, "", "a-.", "a-.", 0},
+      {etInteger, "", "3280.50", "\"3280.50\" 不是有效的整数."},
+      {etInteger, "", "12a.5", "\"12a.5\" 不是有效的整数."},
+      {etInteger, "32", "80", ""},
+      {etNumber, "1.5", ".2", "\"1.5.2\" 不是有效的数字."},
+      {etNumber, "", "-1a2", "\"-1a2\" 不是有效的数字."},
+      {etNumber, "0", "05", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Start << " + " << c.Typed);
     const int before = H.Backend().Beeps();
-    EXPECT_EQ(TypeInto(c.Type, c.Start, c.Typed), c.Result);
-    EXPECT_EQ(H.Backend().Beeps() - before, c.Beeps);
+    Application->SetHint("");
+    const String typed = String(c.Start) + c.Typed;
+    EXPECT_EQ(TypeInto(c.Type, c.Start, c.Typed), typed);
+    EXPECT_EQ(H.Backend().Beeps(), before);
+    EXPECT_EQ(Application->Hint(), "");
+    String error;
+    try {
+      if (c.Type == etInteger) A->AsInteger();
+      else A->AsDouble();
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+    EXPECT_EQ(error, c.Error);
   }
-  // Backspace passes the filters.
+  // Backspace and Enter keep their work.
   TypeInto(etInteger, "12", "");
   H.Key(VK_BACK);
   H.RunUntilIdle();
@@ -348,6 +359,48 @@ TEST_F(zrCtrlsTest, PickerValuesAreNullWhileItsBoxIsUnticked) {
   picker.SetAsDateTime(VarFromDateTime(when));
   picker.SetAsTime(Null());
   EXPECT_NEAR(picker.DateTime(), Now(), 1.0 / 24);
+}
+
+// A stored value shown in a picker with a check box is ticked, so that reading the picker
+// back gives the value and not Null; Null unticks it again. What is read carries the
+// seconds the picker shows, not the milliseconds of the clock it was made at.
+TEST_F(zrCtrlsTest, AValueSetIntoAPickerTicksItsBoxAndReadsBackAsShown) {
+  TzrDateTimePicker date(Form), time(Form);
+  for (TzrDateTimePicker* p : {&date, &time}) {
+    p->SetParent(Form);
+    p->SetShowCheckbox(true);
+  }
+  time.SetKind(dtkTime);
+  const TDateTime day = EncodeDate(2026, 3, 28);
+  const TDateTime clock = EncodeTime(8, 35, 20, 0);
+  struct Case {
+    TzrDateTimePicker* Picker;
+    std::function<void(const Variant&)> Set;
+    std::function<Variant()> Get;
+    TDateTime Value;
+  };
+  const Case cases[] = {
+      {&date, [&](const Variant& v) { date.SetAsDate(v); }, [&] { return date.AsDate(); }, day},
+      {&date, [&](const Variant& v) { date.SetAsDateTime(v); }, [&] { return date.AsDateTime(); }, day + clock},
+      {&time, [&](const Variant& v) { time.SetAsTime(v); }, [&] { return time.AsTime(); }, clock},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(FormatDateTime("yyyy-mm-dd hh:nn:ss", c.Value));
+    c.Picker->SetChecked(false);
+    c.Set(VarFromDateTime(c.Value));
+    EXPECT_TRUE(c.Picker->Checked());
+    ASSERT_FALSE(VarIsNull(c.Get()));
+    EXPECT_NEAR(VarToDateTime(c.Get()), c.Value, 1e-9);
+    c.Set(Null());
+    EXPECT_FALSE(c.Picker->Checked());
+    EXPECT_TRUE(VarIsNull(c.Get()));
+  }
+
+  // A time with milliseconds reads back as the seconds shown (08:35:20.646 is 08:35:20).
+  time.SetAsTime(VarFromDateTime(clock + 646.0 / MSecsPerDay));
+  EXPECT_EQ(FormatDateTime("hh:nn:ss.zzz", VarToDateTime(time.AsTime())), "08:35:20.000");
+  date.SetAsDateTime(VarFromDateTime(day + clock + 999.0 / MSecsPerDay));
+  EXPECT_EQ(FormatDateTime("yyyy-mm-dd hh:nn:ss.zzz", VarToDateTime(date.AsDateTime())), "2026-03-28 08:35:20.000");
 }
 
 TEST(zrMenus, ItemsAreBuiltInPlaceAndBoundToTheirActions) {

@@ -600,28 +600,15 @@ TEST(Connection, ASessionTheServerEndedWhileIdleIsOpenedAnewForTheNextStatement)
   TADOConnection c;
   c.SetConnectionString(cs);
   c.Open();
-  auto backendOf = [](TADOConnection& Conn) {
-    TADOQuery q;
-    q.SetConnection(&Conn);
-    q.SQL()->SetText("select pg_backend_pid()");
-    q.Open();
-    return q.Fields()[0]->AsInteger();
-  };
-  auto endSession = [&](int Pid) {
-    Exec(admin, "select pg_terminate_backend(:p)", {{"p", TDbValue::Integer(Pid)}});
-    // The session's end reaches its socket a moment after the call returns.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  };
-
-  int first = backendOf(c);
-  endSession(first);
+  int first = BackendPid(c);
+  EndSession(admin, first);
   int second = 0;
-  EXPECT_NO_THROW(second = backendOf(c)) << "the idle session's end is no error";
+  EXPECT_NO_THROW(second = BackendPid(c)) << "the idle session's end is no error";
   EXPECT_NE(second, first);
   EXPECT_TRUE(c.Connected());
 
   c.BeginTrans();
-  endSession(second);
+  EndSession(admin, second);
   EXPECT_THROW(c.Execute("select 1"), EDatabaseConnectionLost) << "a transaction's session cannot be replaced";
   EXPECT_FALSE(c.Connected());
   EXPECT_EQ(c.Execute("select 1"), 0) << "the next statement connects anew";

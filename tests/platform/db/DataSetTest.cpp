@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 #include "DbTestSupport.h"
 #include "platform/db/ADODB.h"
 #include "platform/rtl/Streams.h"
@@ -497,6 +500,60 @@ TEST_F(DataSetTest, ConversionsBetweenTypes) {
   num->SetDisplayFormat("¥0.00元");
   EXPECT_EQ(amount->DisplayText(), "-¥0.50元");
   Set.Cancel();
+}
+
+// While browsing, a field reads the cached row's cell in place; while editing, the same
+// value from the edit buffer. Both roads answer alike, whatever kind of cell the column
+// holds (the desktop file keeps texts in number columns and numbers in text columns).
+TEST(DataSetFields, CellsReadInPlaceAsFromTheEditBuffer) {
+  struct {
+    const char* Field;
+    TDbValue Cell;
+    String Text;
+    std::optional<double> Number;
+  } cases[] = {
+      {"I", TDbValue::Integer(42), "42", 42},
+      {"I", TDbValue::Text("17"), "17", 17},
+      {"I", TDbValue::Float(2.6), "3", 3},
+      {"I", TDbValue(), "", 0},
+      {"F", TDbValue::Float(0.1), "0.1", 0.1},
+      {"F", TDbValue::Integer(3), "3", 3},
+      {"F", TDbValue::Text("2.5"), "2.5", 2.5},
+      {"F", TDbValue::Curr(Currency::FromScaled(123456)), "12.3456", 12.3456},
+      {"F", TDbValue(), "", 0},
+      {"S", TDbValue::Text("张三"), "张三", std::nullopt},
+      {"S", TDbValue::Text("3.5"), "3.5", 3.5},
+      {"S", TDbValue::Integer(12), "12", 12},
+      {"S", TDbValue(), "", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(String(c.Field) + " holding " + c.Text);
+    TADODataSet set;
+    set.FieldDefs().Add("I", ftInteger);
+    set.FieldDefs().Add("F", ftFloat);
+    set.FieldDefs().Add("S", ftString, 20);
+    set.CreateDataSet();
+    std::vector<TDbValue> row(3);
+    row[String("IFS").find(c.Field)] = c.Cell;
+    set.AppendRecord(row);
+    set.First();
+    TField* field = set.FieldByName(c.Field);
+    for (bool editing : {false, true}) {
+      SCOPED_TRACE(editing ? "editing" : "browsing");
+      if (editing) set.Edit();
+      TDbCellView cell;
+      EXPECT_EQ(field->CellView(cell), !editing) << "read in place only while browsing";
+      EXPECT_EQ(field->AsString(), c.Text);
+      EXPECT_EQ(field->IsNull(), c.Cell.IsNull());
+      if (c.Number) {
+        EXPECT_DOUBLE_EQ(field->AsFloat(), *c.Number);
+        if (c.Field != String("S") || *c.Number == std::floor(*c.Number)) {  // "3.5" is no integer text
+          EXPECT_EQ(field->AsInteger(), static_cast<int>(std::lround(*c.Number)));
+        }
+      }
+    }
+    set.Cancel();
+  }
 }
 
 TEST(DataSetFields, PersistentFieldsBindByNameAndSurviveClose) {

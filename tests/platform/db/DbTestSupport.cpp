@@ -2,10 +2,12 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Registry.h"
@@ -166,6 +168,33 @@ int Exec(TADOConnection& c, const String& sql, std::initializer_list<std::pair<c
   cmd.SetCommandText(sql);
   for (auto& [name, value] : params) cmd.Parameters().ParamByName(name).SetDbValue(value);
   return cmd.Execute();
+}
+
+int BackendPid(TADOConnection& c) {
+  TADOQuery q;
+  q.SetConnection(&c);
+  q.SQL()->SetText("select pg_backend_pid()");
+  q.Open();
+  return q.Fields()[0]->AsInteger();
+}
+
+void EndSession(TADOConnection& admin, int pid) {
+  Exec(admin, "select pg_terminate_backend(:p)", {{"p", TDbValue::Integer(pid)}});
+  TADOQuery q;
+  q.SetConnection(&admin);
+  q.SQL()->SetText("select count(*) from pg_stat_activity where pid = :p");
+  q.Parameters().ParamByName("p").SetDbValue(TDbValue::Integer(pid));
+  for (int i = 0; i < 500; ++i) {
+    q.Close();
+    q.Open();
+    if (q.Fields()[0]->AsInteger() == 0) {
+      // The session's end reaches its socket a moment after the server lets it go.
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ADD_FAILURE() << "the server did not end session " << pid;
 }
 
 }  // namespace dbtest

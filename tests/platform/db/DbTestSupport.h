@@ -35,6 +35,11 @@ inline const char* BlobType(TEngine e) { return e == TEngine::SQLite ? "blob" : 
 // Runs a statement with parameters given as name/value pairs.
 int Exec(TADOConnection& c, const String& sql, std::initializer_list<std::pair<const char*, TDbValue>> params = {});
 
+// The server's process number of the connection's session (PostgreSQL).
+int BackendPid(TADOConnection& c);
+// Ends that session from another connection, as a server restart or an administrator does,
+// and answers once the server has let it go.
+void EndSession(TADOConnection& admin, int pid);
 // Makes a login that the test server asks for its password (scram, over TCP; every other
 // login is trusted there): a member of the group travel_password_logins, which the server
 // has from its start (pg-cluster.sh). Name and password may hold any character.

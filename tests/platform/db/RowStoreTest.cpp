@@ -154,6 +154,43 @@ TEST(RowStore, MovedStoreKeepsItsRowsAndResetDropsThem) {
   EXPECT_FALSE(moved.Contains(0));
 }
 
+// Stores filled one after another reuse the blocks that earlier ones gave up: each reads
+// back its own rows, a store alive beside them keeps its rows whole, and a store filled
+// anew after a reset reads its new rows, not the cells it read before.
+TEST(RowStore, StoresFilledOneAfterAnotherKeepTheirOwnRows) {
+  const int rows = 20000;  // several full blocks
+  auto text = [](const String& tag, int i) { return tag + std::to_string(i) + String(40, '-'); };
+  auto fill = [&](TRowStore& store, const String& tag) {
+    for (int i = 0; i < rows; ++i) store.Add({TDbValue::Integer(i), TDbValue::Text(text(tag, i))});
+  };
+  auto mismatches = [&](const TRowStore& store, const String& tag) {
+    int wrong = 0;
+    for (int i = 0; i < rows; ++i) {
+      TDbCellView cell = store.CellView(static_cast<std::uint32_t>(i), 1);
+      if (store.Cell(static_cast<std::uint32_t>(i), 0).Int() != i || cell.Bytes != text(tag, i)) ++wrong;
+    }
+    return wrong;
+  };
+  TRowStore kept(2);
+  fill(kept, "kept");
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    {
+      TRowStore gone(2);
+      fill(gone, "gone");
+    }
+    TRowStore next(2);
+    fill(next, "next");
+    EXPECT_EQ(mismatches(next, "next"), 0);
+    EXPECT_EQ(next.CellView(0, 1).Bytes, text("next", 0));
+    next.Reset(2);
+    fill(next, "again");
+    EXPECT_EQ(next.CellView(0, 1).Bytes, text("again", 0)) << "the cells read before the reset are not read again";
+    EXPECT_EQ(mismatches(next, "again"), 0);
+    EXPECT_EQ(mismatches(kept, "kept"), 0);
+  }
+}
+
 // The data set over the store: an edited row is stored anew, and many edits in a larger
 // set (the store compacts beneath it) leave every other row and every bookmark intact.
 TEST(RowStoreDataSet, ManyEditsKeepRowsAndBookmarks) {

@@ -108,6 +108,13 @@ TEST(Floats, FloatToStrGeneralForm) {
       {0.00001, "1E-5"},
       {-123.456, "-123.456"},
       {1234567.125, "1234567.125"},
+      // Values written with a few decimals, and their neighbours that need all the digits
+      {718.11, "718.11"},
+      {-64.25, "-64.25"},
+      {0.000001, "1E-6"},
+      {123456789012345.6, "123456789012346"},
+      {999999999999999.9, "1E15"},
+      {5e-324, "4.94065645841247E-324"},  // the smallest subnormal
       {std::numeric_limits<double>::infinity(), "INF"},
       {-std::numeric_limits<double>::infinity(), "-INF"},
       {std::numeric_limits<double>::quiet_NaN(), "NAN"},
@@ -135,6 +142,9 @@ TEST(Floats, FloatToStrFFormats) {
       {0.125, ffFixed, 15, 2, "0.13"},  // halves away from zero
       {-0.125, ffFixed, 15, 2, "-0.13"},
       {2.675, ffFixed, 15, 2, "2.67"},  // 2.675 is 2.67499999... in binary
+      {1.005, ffFixed, 15, 2, "1.00"},  // 1.00499999...
+      {2.5, ffFixed, 15, 0, "3"},
+      {718.11, ffGeneral, 4, 0, "718.1"},
       {-0.001, ffFixed, 15, 2, "0.00"},  // rounds to zero: no minus
       {5, ffFixed, 15, 0, "5"},
       {1234567.891, ffNumber, 15, 2, "1,234,567.89"},

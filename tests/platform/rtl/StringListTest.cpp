@@ -409,6 +409,12 @@ TEST(TextEncodingTest, DetectionAndConversion) {
   EXPECT_TRUE(IsValidUtf8("中文"));
   EXPECT_FALSE(IsValidUtf8("\xD6\xD0\xCE\xC4"));  // "中文" in GBK
   EXPECT_FALSE(IsValidUtf8("\xE4\xB8"));           // cut-off sequence
+  EXPECT_TRUE(IsValidUtf8("\xEF\xBF\xBD"));         // U+FFFD itself
+  EXPECT_TRUE(IsValidUtf8("\xF0\x9F\x98\x80"));     // beyond the basic plane
+  EXPECT_FALSE(IsValidUtf8("\xC0\x80"));           // overlong
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));       // a surrogate
+  EXPECT_FALSE(IsValidUtf8("\xF4\x90\x80\x80"));   // past U+10FFFF
+  EXPECT_FALSE(IsValidUtf8("a\x80"));               // a lone continuation byte
   EXPECT_EQ(DecodeText("\xD6\xD0\xCE\xC4", teAutoDetect), "中文");
   EXPECT_EQ(DecodeText("中文", teAutoDetect), "中文");
   EXPECT_EQ(EncodeText("中文", teGBK), "\xD6\xD0\xCE\xC4");

@@ -158,6 +158,40 @@ print(z.read('xl/drawings/drawing1.xml').decode())
       << out;
 }
 
+TEST(SpreadsheetTest, ColumnWidthsForPixelsAsReadersDrawThem) {
+  // A reader draws a column of stored width W (characters plus padding, in 256ths) as
+  // trunc((256 W + trunc(128 / 7)) / 256 * 7) pixels, with a 7-pixel digit.
+  TTempDir dir;
+  const int pixels[] = {3, 11, 12, 13, 64, 100, 401};
+  TSpreadsheetWorkbook book;
+  TSpreadsheetWorksheet* ws = book.Worksheets(1);
+  book.StandardFont = "Arial";
+  book.StandardFontSize = 10;
+  for (int i = 0; i < static_cast<int>(std::size(pixels)); ++i) ws->SetColumnWidth(i + 1, SheetColumnWidthForPixels(pixels[i]));
+  const String file = (dir.Path / "widths.xlsx").string();
+  book.SaveAs(file);
+  const String out = CommandOutput("/usr/bin/python3 -c \"import sys, openpyxl\n"
+                                   "ws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                   "for c in 'ABCDEFG': print(int((256 * ws.column_dimensions[c].width + 18) / 256 * 7))\" '" +
+                                   file + "' 2>&1");
+  String expected;
+  for (int p : pixels) expected += std::to_string(p) + "\n";
+  EXPECT_EQ(out, expected);
+}
+
+TEST(SpreadsheetTest, APrintAreaTheFileCannotHoldIsRefusedBeforeAnythingIsWritten) {
+  TTempDir dir;
+  TSpreadsheetWorkbook book;
+  book.Worksheets(1)->SetValue(1, 1, "x");
+  book.Worksheets(1)->PageSetup.PrintArea = "A1:nowhere";
+  const fs::path file = dir.Path / "area.xlsx";
+  EXPECT_THROW(book.SaveAs(file.string()), ESpreadsheetError);
+  EXPECT_FALSE(fs::exists(file));
+  book.Worksheets(1)->PageSetup.PrintArea = "A1:C3";
+  EXPECT_NO_THROW(book.SaveAs(file.string()));
+  EXPECT_TRUE(fs::exists(file));
+}
+
 TEST(SpreadsheetTest, SavingWhereNoFileCanBeMadeFailsAloud) {
   TSpreadsheetWorkbook book;
   book.Worksheets(1)->SetValue(1, 1, "x");

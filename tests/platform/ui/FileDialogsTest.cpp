@@ -254,4 +254,48 @@ TEST_F(FileDialogsTest, ColorDialogPicksASwatchWithTheKeys) {
   EXPECT_EQ(ColorToRGB(dlg.Color()), RGB(255, 255, 0));
 }
 
+TEST_F(FileDialogsTest, ColorDialogOffersItsCustomColours) {
+  TColorDialog dlg;
+  // Values in blue, green, red order; a place without a valid value shows white.
+  dlg.CustomColors()->Add("ColorA=C8D0D4");
+  dlg.CustomColors()->Add("ColorB=336699");
+  dlg.CustomColors()->Add("ColorC=nonsense");
+  dlg.SetColor(static_cast<TColor>(0x336699));
+  H.Then([&] {
+    TDrawGrid* custom = Find<TDrawGrid>(1);
+    ASSERT_NE(custom, nullptr);
+    EXPECT_EQ(custom->RowCount(), 2);
+    EXPECT_EQ(custom->ColCount(), 8);
+    // The start colour is no basic colour but the second custom one: it is chosen there.
+    EXPECT_TRUE(custom->Focused());
+    EXPECT_EQ(custom->Col(), 1);
+    H.SaveScreen("/tmp/color-dialog-custom.png");
+    H.Key(VK_RETURN);
+  });
+  ASSERT_TRUE(dlg.Execute());
+  EXPECT_EQ(dlg.Color(), static_cast<TColor>(0x336699));
+  // The first custom colour with the keys; then the invalid third one gives white.
+  const std::pair<int, COLORREF> picks[] = {{0, 0xC8D0D4}, {2, RGB(255, 255, 255)}};
+  for (auto [place, colour] : picks) {
+    H.Then([&, place = place] {
+      H.Key(VK_HOME);
+      H.Key(VK_HOME, false, true);
+      for (int i = 0; i < place; ++i) H.Key(VK_RIGHT);
+      H.Key(VK_RETURN);
+    });
+    ASSERT_TRUE(dlg.Execute());
+    EXPECT_EQ(ColorToRGB(dlg.Color()), colour) << place;
+  }
+  // Back in the basic colours, a basic one.
+  dlg.SetColor(static_cast<TColor>(0xC8D0D4));
+  H.Then([&] {
+    Find<TDrawGrid>(0)->SetFocus();
+    H.Key(VK_HOME);
+    H.Key(VK_HOME, false, true);
+    H.Key(VK_RETURN);
+  });
+  ASSERT_TRUE(dlg.Execute());
+  EXPECT_EQ(ColorToRGB(dlg.Color()), RGB(255, 128, 128));
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/rtl/DialogService.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/ListView.h"
@@ -82,7 +83,7 @@ TEST_F(DesignerDialogsTest, NewItemsRunsTheChosenWizardOnlyOnOk) {
     H.Key(VK_ESCAPE);
   });
   D->MarkModified(false);
-  D->Command("NewItemCmd")->Click();
+  D->Command("NewItemCmd")->Execute();
   H.RunUntilIdle();
   EXPECT_EQ(items, RegisteredWizards()->Count());
   EXPECT_GE(items, 1);

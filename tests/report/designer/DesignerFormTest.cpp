@@ -1,191 +1,9 @@
 // The designer window as a user drives it: inserting from the palette, moving, the
 // inspector, undo and redo, the code page, saving and loading, preview, settings, units,
 // zoom, pages, bands, restrictions and the close question.
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cmath>
-#include <cstdio>
-#include <filesystem>
-#include <functional>
-
-#include "platform/rtl/DialogService.h"
-#include "platform/rtl/IniFiles.h"
-#include "platform/rtl/StringList.h"
-#include "platform/ui/Buttons.h"
-#include "platform/ui/Clipbrd.h"
-#include "platform/ui/ComCtrls.h"
-#include "platform/ui/ExtCtrls.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/FileDialogs.h"
-#include "platform/ui/Forms.h"
-#include "platform/ui/Docking.h"
-#include "platform/ui/Harness.h"
-#include "platform/ui/Menus.h"
-#include "platform/ui/StdCtrls.h"
-#include "platform/ui/TabCtrls.h"
-#include "platform/ui/TreeView.h"
-#include "platform/ui/WinApi.h"
-#include "report/designer/frxDesgn.h"
-#include "report/designer/frxDesgnCtrls.h"
-#include "report/designer/frxDesgnWorkspace1.h"
-#include "report/designer/frxDsgnIntf.h"
-#include "report/designer/frxEditDataBand.h"
-#include "report/designer/frxCustomEditors.h"
-#include "report/designer/frxCodeTemplates.h"
-#include "report/designer/frxDataTree.h"
-#include "report/designer/frxEditExpr.h"
-#include "report/designer/frxReportTree.h"
-#include "report/designer/frxEditHighlight.h"
-#include "report/designer/frxEditMemo.h"
-#include "report/designer/frxEditOptions.h"
-#include "report/designer/frxEditPage.h"
-#include "report/designer/frxEditReport.h"
-#include "report/designer/frxEditReportData.h"
-#include "report/designer/frxEditStyle.h"
-#include "report/designer/frxEditTabOrder.h"
-#include "report/designer/frxEditVar.h"
-#include "report/designer/frxInsp.h"
-#include "report/designer/frxSynMemo.h"
-#include "report/designer/frxUndo.h"
-#include "report/model/frxBands.h"
-#include "report/model/frxDMPClass.h"
-#include "report/model/frxDialogControl.h"
-#include "report/model/frxDialogForm.h"
-#include "report/model/frxPages.h"
-#include "report/model/frxPreviewPages.h"
-#include "report/model/frxUtils.h"
-#include "report/model/frxVariables.h"
-#include "report/model/frxViews.h"
-#include "script/fs_iinterpreter.h"
-#include "report/preview/frxDock.h"
-#include "report/preview/frxPreviewForm.h"
-
-namespace fs = std::filesystem;
+#include "tests/report/designer/DesignerWindowFixture.h"
 
 namespace {
-
-// Answers message boxes through a function and file dialogs with a fixed name, while it
-// lives.
-class TScopedDialogAnswers : public TDialogService {
-public:
-  explicit TScopedDialogAnswers(std::function<int(const String& Text, int Flags)> Answer, String File = String())
-      : FAnswer(std::move(Answer)), FFile(std::move(File)), FPrevious(SetDialogService(this)) {}
-  ~TScopedDialogAnswers() override { SetDialogService(FPrevious); }
-  void ShowMessage(const String& Msg) override { FAnswer(Msg, MB_OK); }
-  TModalResult MessageDlg(const String& Msg, TMsgDlgType, TMsgDlgButtons, int) override {
-    return FAnswer(Msg, MB_OK);
-  }
-  int MessageBox(const String& Text, const String&, int Flags) override { return FAnswer(Text, Flags); }
-  bool InputQuery(const String&, const String&, String&) override { return false; }
-  bool FileDialog(TFileDialogParams& Params) override {
-    Dialogs.push_back(Params);
-    if (FFile.empty()) return false;
-    Params.FileName = FFile;
-    Params.Files = {FFile};
-    return true;
-  }
-  std::vector<TFileDialogParams> Dialogs;
-
-private:
-  std::function<int(const String&, int)> FAnswer;
-  String FFile;
-  TDialogService* FPrevious;
-};
-
-int MemoIndex() {
-  TfrxObjectCollection* reg = RegisteredObjects();
-  reg->RegisterObject(TfrxMemoView::StaticClass(), nullptr, String(), String(), 0, 2);
-  reg->RegisterObject(TfrxLineView::StaticClass(), nullptr, String(), String(), 0, 5);
-  for (int i = 0; i < reg->Count(); ++i)
-    if (reg->Items(i)->ObjectClass == TfrxMemoView::StaticClass() && reg->Items(i)->Category.empty()) return i;
-  return -1;
-}
-
-class DesignerFormTest : public ::testing::Test {
-protected:
-  THarness H;
-  fs::path Dir = fs::temp_directory_path() / ("dwin_" + std::to_string(::getpid()) + "_" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  TfrxReport Report;
-  TfrxReportPage* Page = nullptr;
-  TfrxMasterData* Data = nullptr;
-  TfrxDesignerForm* D = nullptr;
-  int Memo = MemoIndex();
-
-  void SetUp() override {
-    fs::create_directories(Dir);
-    Report.SetIniFile((Dir / "designer.ini").string());
-    Report.EngineOptions()->SilentMode = true;
-    Page = new TfrxReportPage(&Report);
-    Page->SetName("Page1");
-    Page->ResetToDefaults();
-    Data = new TfrxMasterData(Page);
-    Data->SetName("MasterData1");
-    Data->SetBounds(0, 40, 718, 60);
-    Data->SetRowCount(1);
-  }
-  void Open(bool PreviewDesigner = false) {
-    D = new TfrxDesignerForm(nullptr, &Report, PreviewDesigner);
-    D->SetWindowState(wsNormal);
-    D->SetBounds(0, 0, 1024, 768);
-    D->Show();
-    H.RunUntilIdle();
-  }
-  void TearDown() override {
-    delete D;
-    std::error_code ec;
-    fs::remove_all(Dir, ec);
-  }
-
-  TPoint At(double X, double Y) {
-    TDesignerWorkspace* w = D->Workspace();
-    return w->ClientToScreen({static_cast<int>(X * w->Scale()), static_cast<int>(Y * w->Scale())});
-  }
-  TPoint Center(TControl* C) { return C->ClientToScreen({C->Width() / 2, C->Height() / 2}); }
-  TSpeedButton* PaletteButton(int Index) {
-    for (TSpeedButton* b : D->PaletteButtons())
-      if (b->Tag() == Index) return b;
-    return nullptr;
-  }
-  void ClickAt(TPoint P) {
-    H.MoveTo(P);
-    H.RunUntilIdle();
-    H.Click(P);
-    H.RunUntilIdle();
-  }
-  TfrxMemoView* InsertMemoAt(double X, double Y) {
-    TSpeedButton* b = PaletteButton(Memo);
-    if (b == nullptr) return nullptr;
-    ClickAt(Center(b));
-    ClickAt(At(X, Y));
-    return D->SelectedObjects().empty() ? nullptr : dynamic_cast<TfrxMemoView*>(D->SelectedObjects().front());
-  }
-  int RowOf(const String& Name) {
-    TfrxObjectInspector* insp = D->Inspector();
-    for (int r = 0; r < insp->VisibleCount(); ++r)
-      if (insp->ItemAt(r)->Editor()->DisplayName() == Name && insp->LevelOf(r) == 0) return r;
-    return -1;
-  }
-  void TypeInto(const String& Name, const String& Text) {
-    TfrxObjectInspector* insp = D->Inspector();
-    int row = RowOf(Name);
-    ASSERT_GE(row, 0) << Name;
-    // Scrolled to the row, as the user would with the scroll bar.
-    insp->Box->VertScrollBar()->SetPosition(std::max(0, row * insp->ItemHeight() - 40));
-    H.RunUntilIdle();
-    H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
-    H.RunUntilIdle();
-    H.Type(Text);
-    H.Key(VK_RETURN);
-    H.RunUntilIdle();
-  }
-  void Key(Word K, bool Shift = false, bool Ctrl = false, bool Alt = false) {
-    H.Key(K, Shift, Ctrl, Alt);
-    H.RunUntilIdle();
-  }
-  TfrxMemoView* FindMemo(const String& Name) { return dynamic_cast<TfrxMemoView*>(Report.FindObject(Name)); }
-};
 
 TEST_F(DesignerFormTest, MainRoadInsertMoveEditUndoCodeSaveLoad) {
   Open();
@@ -256,7 +74,7 @@ TEST_F(DesignerFormTest, MainRoadInsertMoveEditUndoCodeSaveLoad) {
   EXPECT_NEAR(back->Left(), moved, 1e-9);
   EXPECT_EQ(D->Page(), Report.GetPage(0));
   EXPECT_TRUE(D->Command("RedoCmd")->Enabled());
-  D->Command("RedoCmd")->Click();
+  D->Command("RedoCmd")->Execute();
   H.RunUntilIdle();
   ASSERT_NE(FindMemo("Tour"), nullptr);
   EXPECT_EQ(FindMemo("Tour")->Memo()->Strings(0), "北京一日游");
@@ -546,11 +364,11 @@ TEST_F(DesignerFormTest, SaveEventsAndTheCloseQuestion) {
   };
   Open();
   D->MarkModified(true);
-  D->Command("SaveAsCmd")->Click();
+  D->Command("SaveAsCmd")->Execute();
   EXPECT_EQ(saves, 1);
   EXPECT_TRUE(D->Modified()) << "the event said no";
   answer = true;
-  D->Command("SaveAsCmd")->Click();
+  D->Command("SaveAsCmd")->Execute();
   EXPECT_FALSE(D->Modified());
 
   // The close question: Cancel keeps the window, No closes without saving.
@@ -602,11 +420,11 @@ TEST_F(DesignerFormTest, RecentFilesKeepEightWithoutDuplicates) {
   EXPECT_EQ(D->RecentFiles().size(), 8u);
   EXPECT_EQ(D->RecentFiles().back(), "/r/4.fr3");
   // The newest stands topmost in the File menu, right after the separator above them.
-  TMenuItem* file = D->Command("FileMenu");
-  int sep = file->IndexOf(D->Command("SepMI4"));
+  TMenuItem* file = D->MenuItem("FileMenu");
+  int sep = file->IndexOf(D->MenuItem("SepMI4"));
   EXPECT_EQ(file->Items(sep - 8)->Caption(), "/r/4.fr3");
   EXPECT_EQ(file->Items(sep - 1)->Caption(), "/r/2.fr3");
-  EXPECT_TRUE(D->Command("SepMI11")->Visible());
+  EXPECT_TRUE(D->MenuItem("SepMI11")->Visible());
 
   // Opening a file that is not there says so and leaves one empty page.
   std::vector<String> errors;
@@ -637,7 +455,7 @@ TEST_F(DesignerFormTest, PreviewShowsThePreparedReportAndComesBack) {
     pages = Report.PreviewPages()->Count();
     H.Key(VK_ESCAPE);
   });
-  D->Command("PreviewCmd")->Click();
+  D->Command("PreviewCmd")->Execute();
   H.RunUntilIdle();
   EXPECT_EQ(pages, 1);
   EXPECT_EQ(D->Page(), Page) << "the designer shows its page again";
@@ -806,38 +624,6 @@ TEST_F(DesignerFormTest, StepStopsOnEachLineUntilRun) {
 }  // namespace
 
 namespace {
-
-class FormattingTest : public DesignerFormTest {
-protected:
-  TfrxMemoView* A = nullptr;
-  TfrxMemoView* B = nullptr;
-  TfrxMemoView* C = nullptr;
-  void SetUp() override {
-    DesignerFormTest::SetUp();
-    auto memo = [this](const char* Name, double L, double T, double W) {
-      auto* m = new TfrxMemoView(Data);
-      m->SetName(Name);
-      m->SetBounds(L, T, W, 20);
-      return m;
-    };
-    A = memo("A", 10, 5, 100);
-    B = memo("B", 200, 15, 50);
-    C = memo("C", 500, 25, 80);
-    Open();
-  }
-  void Select(std::vector<TfrxComponent*> List) {
-    D->SelectedObjects() = List;
-    D->NotifySelectionChanged(nullptr);
-    H.RunUntilIdle();
-  }
-  void Press(const char* Name) {
-    TControl* c = D->FormatControl(Name);
-    ASSERT_NE(c, nullptr) << Name;
-    ASSERT_TRUE(c->Visible()) << Name;
-    H.Click(Center(c));
-    H.RunUntilIdle();
-  }
-};
 
 TEST_F(FormattingTest, TextAndFrameButtonsChangeTheSelection) {
   Select({A, B});
@@ -1093,12 +879,12 @@ TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   EXPECT_EQ(Page->VGuides()->Count(), 1);
 
   // The View menu: Delete Guides and the Guides switch.
-  D->Command("DeleteGuidesMI")->Click();
+  D->MenuItem("DeleteGuidesMI")->Click();
   EXPECT_EQ(Page->VGuides()->Count(), 0);
-  D->Command("ShowGuidesMI")->Click();
+  D->MenuItem("ShowGuidesMI")->Click();
   EXPECT_FALSE(D->Workspace()->ShowGuides());
-  EXPECT_FALSE(D->Command("ShowGuidesMI")->Checked());
-  D->Command("ShowRulersMI")->Click();
+  EXPECT_FALSE(D->MenuItem("ShowGuidesMI")->Checked());
+  D->MenuItem("ShowRulersMI")->Click();
   EXPECT_FALSE(D->TopRuler()->Visible());
 }
 
@@ -1192,9 +978,9 @@ TEST_F(DesignerFormTest, ToolbarsMenuShowsAndHidesBars) {
   Open();
   TControl* align = D->ToolWindow(3);
   EXPECT_FALSE(align->Visible()) << "hidden on a first run";
-  D->Command("AlignmentMI")->Click();
+  D->MenuItem("AlignmentMI")->Click();
   EXPECT_TRUE(align->Visible());
-  EXPECT_TRUE(D->Command("AlignmentMI")->Checked());
+  EXPECT_TRUE(D->MenuItem("AlignmentMI")->Checked());
   Key(VK_F11);
   EXPECT_FALSE(D->Inspector()->Visible());
   // Shown again it floats where it stood; its caption drags it onto the site at the
@@ -1288,7 +1074,7 @@ TEST_F(DesignerFormTest, ADataSetOwnedByTheReportIsNoPageTab) {
 TEST_F(DesignerFormTest, WizardButtonsRunTheirWizard) {
   RegisteredWizards()->Register(TToolbarWizard::StaticClass(), nullptr, true);
   Open();
-  D->Command("ExtraMI")->Click();
+  D->MenuItem("ExtraMI")->Click();
   ASSERT_TRUE(D->ExtraToolsTB()->Visible());
   TControl* b = nullptr;
   for (int i = 0; i < D->ExtraToolsTB()->ControlCount() && b == nullptr; ++i)
@@ -1338,10 +1124,10 @@ TEST_F(DesignerFormTest, FindAndReplaceWalkTextObjectsAndTheScript) {
     H.Type("tour");
     H.Key(VK_RETURN);
   });
-  D->Command("FindMI")->Click();
+  D->MenuItem("FindMI")->Click();
   H.RunUntilIdle();
   EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{a}) << "case ignored";
-  EXPECT_TRUE(D->Command("FindNextMI")->Enabled());
+  EXPECT_TRUE(D->MenuItem("FindNextMI")->Enabled());
   Key(VK_F3);
   EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{c});
   messages.clear();
@@ -1444,23 +1230,23 @@ TEST_F(DesignerFormTest, PagePopupCarriesTheSelectedObjectsEditorItems) {
   TMenuItem* root = D->PagePopup()->Items();
   // The page's editor opens the page settings but adds no items of its own.
   D->PagePopupPopup();
-  EXPECT_TRUE(D->Command("EditMI1")->Enabled());
+  EXPECT_TRUE(D->MenuItem("EditMI1")->Enabled());
   int base = root->Count();
   D->SelectedObjects().assign(1, shape);
   D->PagePopupPopup();
-  EXPECT_TRUE(D->Command("EditMI1")->Enabled());
+  EXPECT_TRUE(D->MenuItem("EditMI1")->Enabled());
   ASSERT_EQ(root->Count(), base + 1);
-  TMenuItem* item = root->Items(root->IndexOf(D->Command("SepMI12")) + 1);
+  TMenuItem* item = root->Items(root->IndexOf(D->MenuItem("SepMI12")) + 1);
   EXPECT_EQ(item->Caption(), "自动宽度");
   // Opening again does not pile the items up.
   D->PagePopupPopup();
   EXPECT_EQ(root->Count(), base + 1);
   ShapeEditorApplied = 0;
   D->MarkModified(false);
-  root->Items(root->IndexOf(D->Command("SepMI12")) + 1)->Click();
+  root->Items(root->IndexOf(D->MenuItem("SepMI12")) + 1)->Click();
   EXPECT_EQ(ShapeEditorApplied, 7) << "the unchecked item asks to check";
   EXPECT_TRUE(D->Modified());
-  EXPECT_FALSE(D->Command("TabOrderMI")->Visible()) << "only for dialog pages";
+  EXPECT_FALSE(D->MenuItem("TabOrderMI")->Visible()) << "only for dialog pages";
   TfrxComponentEditorCollection* editors = RegisteredComponentEditors();
   for (int i = editors->Count() - 1; i >= 0; --i)
     if (editors->Items(i)->EditorClass == TTestShapeEditor::StaticClass()) editors->Delete(i);
@@ -1553,7 +1339,7 @@ TEST_F(DesignerFormTest, SaveAsAsksForANameAndOpenCanComeFromTheComponent) {
     return R->LoadFromFile(saved);
   };
   D->MarkModified(false);
-  D->Command("OpenCmd")->Click();
+  D->Command("OpenCmd")->Execute();
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(Report.FileName(), saved);
   EXPECT_EQ(D->RecentFiles().back(), saved);
@@ -1680,7 +1466,9 @@ public:
   explicit TFakeReportTree(TComponent* AOwner) : TForm(AOwner) {}
   void UpdateItems() override { ++Updates; }
   void UpdateSelection() override { ++Follows; }
+  void SetColor(TColor Value) override { Colour = Value; }
   int Updates = 0, Follows = 0;
+  TColor Colour = clNone;
 };
 
 TEST_F(DesignerFormTest, ToolWindowsComeFromTheirMakerAndFollowTheDesigner) {
@@ -1778,7 +1566,7 @@ TEST_F(DesignerFormTest, ASubreportBringsItsOwnPageAndTab) {
   D->SetPage(Page);
   D->SelectedObjects().assign(1, Report.FindObject("Subreport1"));
   D->Command("DeleteCmd")->SetEnabled(true);
-  D->Command("DeleteCmd")->Click();
+  D->Command("DeleteCmd")->Execute();
   EXPECT_EQ(Report.FindObject("Subreport1"), nullptr);
   EXPECT_EQ(D->Tab()->Tabs()->Strings(2), Report.GetPage(1)->Name());
 }
@@ -1860,37 +1648,19 @@ TEST_F(FormattingTest, FontButtonGivesEveryoneTheChosenFont) {
 
 namespace {
 
-TEST(DesignerDotMatrixTest, PrinterFontStylesToggleFromTheMenu) {
-  THarness H;
-  TfrxReport report;
-  report.SetIniFile((fs::temp_directory_path() / ("dwin_dmp_" + std::to_string(::getpid()) + ".ini")).string());
-  report.SetDotMatrixReport(true);
-  auto* page = new TfrxDMPPage(&report);
-  page->SetName("Page1");
-  auto* band = new TfrxMasterData(page);
-  band->SetName("MasterData1");
-  band->SetBounds(0, 20, 700, 40);
-  auto* memo = new TfrxDMPMemoView(band);
-  memo->SetName("M");
-  memo->SetBounds(0, 0, 96, 17);
-  auto d = std::make_unique<TfrxDesignerForm>(nullptr, &report);
-  d->Show();
-  H.RunUntilIdle();
-  EXPECT_EQ(d->Units(), 3) << "a dot-matrix page is designed in characters";
-  d->SelectedObjects().assign(1, memo);
-  d->NotifySelectionChanged(nullptr);
-  TMenuItem* bold = d->DMPPopup()->Items()->Items(0);
+TEST_F(DesignerDotMatrixTest, PrinterFontStylesToggleFromTheMenu) {
+  EXPECT_EQ(D->Units(), 3) << "a dot-matrix page is designed in characters";
+  D->SelectedObjects().assign(1, Memo);
+  D->NotifySelectionChanged(nullptr);
+  TMenuItem* bold = D->DMPPopup()->Items()->Items(0);
   EXPECT_FALSE(bold->Checked());
   bold->Click();
-  EXPECT_TRUE(memo->FontStyle().Contains(fsxBold));
+  EXPECT_TRUE(Memo->FontStyle().Contains(fsxBold));
   EXPECT_TRUE(bold->Checked()) << "the menu follows";
   bold->Click();
-  EXPECT_FALSE(memo->FontStyle().Contains(fsxBold));
-  d->DMPPopup()->Items()->Items(8)->Click();
-  EXPECT_TRUE(memo->FontStyle().Contains(fsx15cpi));
-  d.reset();
-  std::error_code ec;
-  fs::remove(report.IniFile(), ec);
+  EXPECT_FALSE(Memo->FontStyle().Contains(fsxBold));
+  D->DMPPopup()->Items()->Items(8)->Click();
+  EXPECT_TRUE(Memo->FontStyle().Contains(fsx15cpi));
 }
 
 }  // namespace
@@ -1986,7 +1756,8 @@ TEST_F(DesignerFormTest, ReportPageAndViewMenusOpenTheirDialogs) {
         ASSERT_NE(close, nullptr) << c.Item;
         H.Click(Center(close));
       });
-      D->Command(c.Item)->Click();
+      if (TAction* command = D->Command(c.Item)) command->Execute();
+      else D->MenuItem(c.Item)->Click();
       H.RunUntilIdle();
       EXPECT_TRUE(shown) << c.Item;
       EXPECT_EQ(Screen->ActiveCustomForm(), D) << c.Item << ": back in the designer";
@@ -2007,7 +1778,7 @@ TEST_F(DesignerFormTest, OptionsDialogChangesTheUnitsTheEditorsFollow) {
     H.Click(Center(f->InchesRB));
     H.Then([&, f] { H.Click(Center(f->OKB)); });
   });
-  D->Command("OptionsMI")->Click();
+  D->MenuItem("OptionsMI")->Click();
   H.RunUntilIdle();
   EXPECT_EQ(shown.Units, 0);
   EXPECT_EQ(D->Units(), 1);
@@ -2047,14 +1818,7 @@ TEST_F(DesignerFormTest, HighlightButtonAndTabOrderEditTheSelection) {
 
   // Tab order is for dialog pages.
   D->NewDialog();
-  bool tabOrder = false;
-  H.Then([&] {
-    tabOrder = dynamic_cast<TfrxTabOrderEditorForm*>(Screen->ActiveCustomForm()) != nullptr;
-    H.Key(VK_ESCAPE);
-  });
-  D->Command("TabOrderMI")->Click();
-  H.RunUntilIdle();
-  EXPECT_TRUE(tabOrder);
+  EXPECT_TRUE(ItemOpens<TfrxTabOrderEditorForm>(D->MenuItem("TabOrderMI"), VK_ESCAPE));
 }
 
 }  // namespace
@@ -2327,7 +2091,7 @@ TEST_F(DesignerFormTest, EditingADialogControlMakesItsClickHandlerThenOpensIt) {
     D->SelectedObjects().assign(1, button);
     D->NotifySelectionChanged(nullptr);
     H.RunUntilIdle();
-    D->Command("EditCmd")->Click();
+    D->Command("EditCmd")->Execute();
     H.RunUntilIdle();
   };
   edit();

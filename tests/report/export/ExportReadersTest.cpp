@@ -125,11 +125,15 @@ TEST(ExportReadersTest, RtfPagesEndWhereTheProgramsPagesEnd) {
       EXPECT_LT(h, 0);
       used += std::abs(h);
     }
-    // The closing paragraph: one point, exactly.
-    const size_t close = s.rfind("\\pard\\plain\\fs2\\sl-20\\slmult0");
+    // The paragraphs that open the page before its table and close it after: one point
+    // each, exactly. The opening one is what starts the section's page in a word processor.
+    const String framing = "\\pard\\plain\\fs2\\sl-20\\slmult0";
+    const size_t open = s.find(framing + "\\par\r\n"), close = s.rfind(framing);
+    ASSERT_NE(open, String::npos) << s.substr(0, 300);
+    EXPECT_LT(open, s.find("\\trowd"));
     ASSERT_NE(close, String::npos) << s.substr(s.size() > 200 ? s.size() - 200 : 0);
     EXPECT_GT(close, s.rfind("\\row}"));
-    used += 20;
+    used += 2 * 20;
     EXPECT_LE(used, room);
     EXPECT_GT(used, room * 9 / 10);  // the footer sits at the page's end
     // The page's footer is on its own page, below its heading.
@@ -138,7 +142,7 @@ TEST(ExportReadersTest, RtfPagesEndWhereTheProgramsPagesEnd) {
     EXPECT_LT(s.find("HEADING"), s.find(footer));
   }
   // Nothing after the last page's table but its closing paragraph.
-  EXPECT_EQ(doc.substr(doc.rfind("\\row}")), "\\row}\r\n\\pard\\plain\\fs2\\sl-20\\slmult0}\r\n");
+  EXPECT_EQ(doc.substr(doc.rfind("\\row}")), "\\row}\r\n\\pard\\plain\\fs2\\sl-20\\slmult0\\par}\r\n");
 }
 
 // A report of 150 sign-ups made in code: ids, amounts formatted "%2.2n" (1,005.50), codes with

@@ -100,7 +100,7 @@ TEST(PDFFileTest, ADocumentWithoutFontsNumbersItsPageAfterTheFreeFontSlot) {
   EXPECT_EQ(written, (std::vector<int>{1, 2, 3, 5, 6}));
   EXPECT_NE(pdf.find("xref\r\n0 7\r\n0000000000 65535 f\r\n"), String::npos);
   EXPECT_NE(pdf.find("/Kids [5 0 R ]"), String::npos);
-  EXPECT_NE(pdf.find("/MediaBox [0 0 " + frxPDFNumber(p.page->Width() * 0.75) + " "), String::npos);
+  EXPECT_NE(pdf.find("/MediaBox [0 0 " + frxPDFNumber(p.page->PaperWidth() * 72 / 25.4) + " "), String::npos);
   // Entry 4 is free.
   const size_t entries = pdf.find("0000000000 65535 f\r\n") + 20;
   EXPECT_EQ(pdf.substr(entries + 3 * 20, 20), "0000000000 65535 f\r\n");
@@ -157,7 +157,7 @@ TEST(PDFFileTest, MemoFillFrameAndHighlightOperators) {
   memo.Highlight()->Font()->SetSize(20);
   p.pdfPage->AddObject(&memo);
   const String content = p.Content();
-  const double h = p.page->Height() * 0.75;
+  const double h = p.page->PaperHeight() * 72 / 25.4;
   const String expected = "0 1 0 rg\r\n30.0000 " + frxPDFNumber(h - 45) + " 75.0000 15.0000 re\r\nf\r\n" +
                           "0 0 0 RG\r\n0.7500 w\r\n" +  // the top side, then the right one
                           "30.0000 " + frxPDFNumber(h - 30) + " m\r\n105.0000 " + frxPDFNumber(h - 30) +
@@ -182,7 +182,7 @@ TEST(PDFFileTest, LinesRectanglesAndOtherViewsAsPictures) {
   ellipse.SetColor(clBlue);
   for (TfrxView* v : std::initializer_list<TfrxView*>{&line, &outline, &filled, &ellipse}) p.pdfPage->AddObject(v);
   const String content = p.Content();
-  const double h = p.page->Height() * 0.75;
+  const double h = p.page->PaperHeight() * 72 / 25.4;
   EXPECT_EQ(content.find("0 0 0 RG\r\n0.7500 w\r\n0.0000 " + frxPDFNumber(h) + " m\r\n75.0000 " +
                          frxPDFNumber(h - 30) + " l\r\nS\r\n"),
             0u);
@@ -257,6 +257,11 @@ TEST(PDFExportTest, ATwoPageReportReadsBackInRealReaders) {
     const String info = ToolOutput("pdfinfo '" + file + "' 2>&1");
     EXPECT_EQ(InfoField(info, "Pages"), "2") << info;
     EXPECT_EQ(InfoField(info, "Title"), "团队 (2026)") << info;
+    // The paper's own size: A4 is 595.28 x 841.89 points, not the page's rounded pixels.
+    double width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(InfoField(info, "Page size").c_str(), "%lf x %lf", &width, &height), 2) << info;
+    EXPECT_NEAR(width, 210 * 72 / 25.4, 0.01);
+    EXPECT_NEAR(height, 297 * 72 / 25.4, 0.01);
     const String text = ToolOutput("pdftotext -enc UTF-8 -layout '" + file + "' - 2>&1");
     const size_t first = text.find("HEADING"), page = text.find('\f');
     EXPECT_NE(text.find("第一页"), String::npos) << text;

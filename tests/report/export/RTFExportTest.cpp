@@ -91,7 +91,7 @@ TEST(RTFExportTest, WordsForTextColoursAndEscapes) {
 
 TEST(RTFExportTest, TextCellsCarryFontStyleColourAlignmentAndSpacing) {
   TRtfRun r;
-  TfrxMemoView* m = r.Memo(20, 30, 150, 20, "Tour {A}\\B\r\n第二行");
+  TfrxMemoView* m = r.Memo(20, 30, 150, 50, "Tour {A}\\B\r\n第二行");
   m->Font()->SetName("Arial");
   m->Font()->SetSize(12);
   m->Font()->SetStyle(TFontStyles{fsBold, fsItalic, fsUnderline});
@@ -126,15 +126,41 @@ TEST(RTFExportTest, TextCellsCarryFontStyleColourAlignmentAndSpacing) {
   EXPECT_NE(doc.find(cell), String::npos) << doc;
   const std::vector<String> rows = r.Rows(doc);
   ASSERT_EQ(rows.size(), 1u) << doc;
-  // Row height exactly 20 px = 300 twips; the cell ends at its right edge less the first
+  // Row height exactly 50 px = 750 twips; the cell ends at its right edge less the first
   // column.
-  const String rd = "\\trowd\\trrh-300\\trgaph15\\clcbpat" + colorNo(clYellow) + "\\clvertalb" +
+  const String rd = "\\trowd\\trrh-750\\trgaph15\\clcbpat" + colorNo(clYellow) + "\\clvertalb" +
                     "\\clbrdrt\\brdrs\\brdrw40\\brdrcf" + colorNo(clRed) + "\\brdrdashsm" +
                     "\\clbrdrr\\brdrs\\brdrw40\\brdrcf" + colorNo(clRed) + "\\brdrdashsm" +
                     "\\cltxlrtb\\cellx2250\\pard\\intbl";
   EXPECT_EQ(rows[0], rd);
-  EXPECT_NE(doc.find("\\pard\\intbl{" + rd.substr(0, rd.size() - 11) + "\\row}\r\n\\pard\\plain\\fs2\\sl-20\\slmult0}\r\n"), String::npos)
+  EXPECT_NE(doc.find("\\pard\\intbl{" + rd.substr(0, rd.size() - 11) + "\\row}\r\n\\pard\\plain\\fs2\\sl-20\\slmult0\\par}\r\n"), String::npos)
       << doc;
+}
+
+TEST(RTFExportTest, ATextTallerThanItsBoxSharesTheRowLineByLine) {
+  // The program lays a long name out in two lines and shows both cut at the box's edges; a
+  // word processor, left alone, shows the first whole and hides the second. The program's
+  // own lines go out, each given half the row exactly.
+  TRtfRun r;
+  TfrxMemoView* m = r.Memo(0, 30, 100, 20, "云南大理丽江香格里拉");
+  m->SetWordWrap(true);
+  const String doc = r.Run();
+  const std::vector<String> rows = r.Rows(doc);
+  ASSERT_EQ(rows.size(), 1u) << doc;
+  EXPECT_NE(rows[0].find("\\trrh-300"), String::npos) << rows[0];
+  const size_t cell = doc.find("\\sb0\\li15\\sl-150\\slmult0 ");
+  ASSERT_NE(cell, String::npos) << doc;
+  const String text = doc.substr(cell, doc.find("\\cell}", cell) - cell);
+  EXPECT_EQ(Count(text, "\\line\r\n"), 1u) << text;
+  // Both lines, every character of the name.
+  EXPECT_EQ(Count(text, "\\u"), 10u) << text;
+
+  // A text that fits keeps the ordinary spacing.
+  TRtfRun fits;
+  fits.Memo(0, 30, 200, 20, "云南大理");
+  const String fitting = fits.Run();
+  EXPECT_EQ(fitting.find("\\sb0\\li"), String::npos) << fitting;
+  EXPECT_NE(fitting.find("\\sb14\\li15\\sl"), String::npos) << fitting;
 }
 
 TEST(RTFExportTest, SpansMergeVerticallyAndHorizontally) {
@@ -220,12 +246,15 @@ TEST(RTFExportTest, PagesBecomeSectionsWithTheirPaper) {
   r.NewPage(poPortrait);
   r.Memo(0, 0, 100, 20, "third");  // at the very top of its page: no margin row to skip
   const String doc = r.Run();
-  // A4 is 11906 x 16838 twips; the bottom margin gives one point to the paragraph that
-  // closes the page.
+  // A4 is 11906 x 16838 twips; the top and bottom margins give one point each to the
+  // paragraphs that open and close the page, and the opening one starts the page.
   const String portrait = "\\pgwsxn11906\\pghsxn16838";
-  EXPECT_EQ(doc.find("\r\n" + portrait + "\\marglsxn567\\margrsxn567\\margtsxn567\\margbsxn547\r\n\\trowd"),
+  EXPECT_EQ(doc.find("\r\n" + portrait +
+                     "\\marglsxn567\\margrsxn567\\margtsxn547\\margbsxn547\r\n"
+                     "\\pard\\plain\\fs2\\sl-20\\slmult0\\par\r\n\\trowd"),
             doc.find("\r\n\\pgwsxn"))
       << doc;
+  EXPECT_EQ(Count(doc, "\\slmult0\\par\r\n\\trowd"), 3u) << doc;
   const size_t second = doc.find("\\sect\r\n\\pgwsxn");
   ASSERT_NE(second, String::npos) << doc;
   const String header = doc.substr(second + 7, doc.find("\r\n", second + 7) - second - 7);

@@ -53,6 +53,9 @@ for k, d in sorted(ws.column_dimensions.items()):
 print('merged', sorted(str(r) for r in ws.merged_cells.ranges))
 print('breaks', [b.id for b in ws.row_breaks.brk])
 print('page', ws.page_setup.orientation, round(ws.page_margins.left, 4), round(ws.page_margins.top, 4))
+print('fit', ws.sheet_properties.pageSetUpPr.fitToPage if ws.sheet_properties.pageSetUpPr else None, ws.page_setup.fitToWidth or 1, ws.page_setup.fitToHeight)
+print('area', ws.print_area)
+print('standard', wb._fonts[0].name, wb._fonts[0].sz, ws.sheet_format.defaultRowHeight, ws.sheet_format.customHeight)
 import zipfile
 print('images', len([n for n in zipfile.ZipFile(sys.argv[1]).namelist() if n.startswith('xl/media/')]))
 )";
@@ -150,7 +153,7 @@ TEST(XLSExportTest, MatrixRowsAndColumnsBecomeSheetRowsAndColumns) {
   a->SetHAlign(haRight);
   a->SetVAlign(vaCenter);
   a->Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftTop});
-  r.Memo(100, 24, 60, 30, "B");
+  r.Memo(100, 24, 60, 30, "B")->SetVAlign(vaCenter);
   const String out = r.Run();
   // 3 x 3 positions: a 2 x 2 block at A1:B2.
   EXPECT_EQ(Field(out, "value A1"), "'A\\ntwo'") << out;
@@ -158,20 +161,29 @@ TEST(XLSExportTest, MatrixRowsAndColumnsBecomeSheetRowsAndColumns) {
   EXPECT_EQ(Lines(out, "value").size(), 2u) << out;
   EXPECT_EQ(Field(out, "font A1"), "Arial 12.0 True False FFFF0000") << out;
   EXPECT_EQ(Field(out, "fill A1"), "FFFFFF00") << out;
-  EXPECT_EQ(Field(out, "align A1"), "right center True") << out;
+  // Two lines of 12 points do not fit 24 pixels: the program clips them inside the box,
+  // and from the top a reader cuts them at the cell's bottom instead of drawing them over
+  // the rows around. A text that fits keeps its own alignment.
+  EXPECT_EQ(Field(out, "align A1"), "right top True") << out;
+  EXPECT_EQ(Field(out, "align B2"), "left center True") << out;
   EXPECT_EQ(Field(out, "border A1"), "thin None thin None") << out;
   // A pixel is three quarters of a point, as on the report's page.
   EXPECT_NEAR(std::stod(Field(out, "height 1")), 24 * 0.75, 0.01) << out;
   EXPECT_NEAR(std::stod(Field(out, "height 2")), 30 * 0.75, 0.01) << out;
   EXPECT_EQ(Field(out, "height 3"), "") << out;
-  // Widths are px / 8 characters; the reader adds the program's padding.
-  const double wa = std::stod(Field(out, "width A")), wb = std::stod(Field(out, "width B"));
-  EXPECT_NEAR(wa, 12.5, 1);
-  EXPECT_NEAR(wb, 7.5, 1);
-  EXPECT_NEAR(wa - wb, 5, 0.1);
+  // The sheet's standard font is Arial 10 with its row height stated, and the columns are
+  // as many of its characters as make the report's pixels: a reader with Arial's
+  // measurements draws them exactly as wide as on the report's page.
+  EXPECT_EQ(Field(out, "standard"), "Arial 10.0 12.75 True") << out;
+  auto pixels = [](double Width) { return static_cast<int>((256 * Width + 128 / 7) / 256 * 7); };
+  EXPECT_EQ(pixels(std::stod(Field(out, "width A"))), 100) << out;
+  EXPECT_EQ(pixels(std::stod(Field(out, "width B"))), 60) << out;
   EXPECT_EQ(Field(out, "merged"), "[]");
-  // The first page's margins and orientation, in the reader's inches.
+  // The first page's margins and orientation, in the reader's inches; scaled to one page
+  // across, over the block the report fills.
   EXPECT_EQ(Field(out, "page"), "portrait 0.3937 0.1969") << out;
+  EXPECT_EQ(Field(out, "fit"), "True 1 0") << out;
+  EXPECT_EQ(Field(out, "area"), "['$A$1:$B$2']") << out;
 }
 
 TEST(XLSExportTest, SpansMergeAndStylesCanBeLeftOut) {

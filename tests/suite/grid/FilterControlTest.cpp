@@ -540,6 +540,8 @@ TEST_F(FilterDialogTest, ApplyThenCancelKeepsTheAppliedFilterAndSaveWritesAFile)
 
 }  // namespace
 
+#include "suite/editors-extra/cxButtons.h"
+#include "suite/editors-extra/cxRadioGroup.h"
 #include "suite/editors/cxTextEdit.h"
 #include "suite/grid/cxFilterDialog.h"
 
@@ -612,12 +614,27 @@ TEST_F(CustomFilterDialogTest, TextColumnLikeBlankAndCancel) {
     EXPECT_TRUE(D->lblSingle->Visible());
     EXPECT_EQ(D->lblSingle->Caption(), "Use _ to represent any single character");
     EXPECT_EQ(D->lblSeries->Caption(), "Use % to represent any series of characters");
-    TypeInto(D->ValueEditor1(), "X%");
+    // With "like" the editor accepts the wildcards as extra characters; the second editor,
+    // without an operator, does not.
+    auto Accepts = [](TcxCustomEdit* AEdit, char ACh) {
+      return static_cast<TcxCustomTextEditProperties*>(AEdit->Properties())->AllowedChars()[size_t(ACh)];
+    };
+    EXPECT_TRUE(Accepts(D->ValueEditor1(), '%'));
+    EXPECT_TRUE(Accepts(D->ValueEditor1(), '_'));
+    EXPECT_FALSE(Accepts(D->ValueEditor2(), '%'));
+    TypeInto(D->ValueEditor1(), "X%_");
     // Switching to "equals" takes the wildcards out of the text and hides the hints.
     D->SelectOperator(D->cbOperator1, fcoEqual);
     H.RunUntilIdle();
     EXPECT_EQ(D->ValueEditor1()->EditValue().AsString(), "X");
+    EXPECT_FALSE(Accepts(D->ValueEditor1(), '%'));
+    EXPECT_FALSE(Accepts(D->ValueEditor1(), '_'));
     EXPECT_FALSE(D->lblSingle->Visible());
+    // Choosing "not like" for the second condition lets its editor take them.
+    D->SelectOperator(D->cbOperator2, fcoNotLike);
+    H.RunUntilIdle();
+    EXPECT_TRUE(Accepts(D->ValueEditor2(), '_'));
+    EXPECT_TRUE(D->lblSingle->Visible());
     ClickOn(D->btnCancel);
   }));
   EXPECT_TRUE(Filter()->IsEmpty());
@@ -653,26 +670,56 @@ TEST_F(CustomFilterDialogTest, ComplexFilters) {
 TEST_F(CustomFilterDialogTest, InvalidValueKeepsTheDialogOpen) {
   std::vector<String> Errors;
   TExceptionEvent Previous = SetOnException([&](TObject*, const Exception& E) { Errors.push_back(E.Message()); });
-  int Attempts = 0;
+  std::vector<TcxCustomEdit*> FocusedOnError;
   EXPECT_TRUE(Run(fcId, [&](TcxFilterDialog* D) {
     TypeInto(D->ValueEditor1(), "abc");
-    // Leftover text in the unused second editor does not count.
+    // Text left in the second editor is checked too, though no second operator is chosen.
     TypeInto(D->ValueEditor2(), "zzz");
+    ASSERT_EQ(D->OperatorCode(D->cbOperator2), fcoNone);
     ClickOn(D->btnOK);
-    // Once the refused close has run, the dialog is still there to correct the value.
+    // Each refused close leaves the dialog there, the wrong editor focused, to correct it.
     H.Then([&, D] {
-      ++Attempts;
       EXPECT_EQ(ShownCustomDialog(), D);
-      EXPECT_EQ(Errors.size(), 1u);
+      FocusedOnError.push_back(D->ValueEditor1()->IsEditFocused() ? D->ValueEditor1() : nullptr);
       TypeInto(D->ValueEditor1(), "4");
       ClickOn(D->btnOK);
+      H.Then([&, D] {
+        EXPECT_EQ(ShownCustomDialog(), D);
+        FocusedOnError.push_back(D->ValueEditor2()->IsEditFocused() ? D->ValueEditor2() : nullptr);
+        // A number there passes; without a second operator it is not written.
+        TypeInto(D->ValueEditor2(), "7");
+        ClickOn(D->btnOK);
+      });
     });
   }));
-  EXPECT_EQ(Attempts, 1);
-  EXPECT_EQ(Rows(), 1);
   SetOnException(Previous);
-  ASSERT_EQ(Errors.size(), 1u);
-  EXPECT_EQ(Errors[0], "Invalid value");
+  EXPECT_EQ(Errors, (std::vector<String>{"Invalid value", "Invalid value"}));
+  ASSERT_EQ(FocusedOnError.size(), 2u);
+  EXPECT_NE(FocusedOnError[0], nullptr);
+  EXPECT_NE(FocusedOnError[1], nullptr);
+  // Only the first condition was written.
+  EXPECT_EQ(Rows(), 1);
+  ASSERT_EQ(Filter()->Root()->GetCount(), 1);
+  EXPECT_EQ(static_cast<TcxFilterCriteriaItem*>(Filter()->Root()->GetItem(0))->Value().AsInteger(), 4);
+}
+
+TEST_F(CustomFilterDialogTest, ButtonsAndRadioButtonsFollowTheLookAndFeel) {
+  TcxLookAndFeel Flat(nullptr);
+  Flat.SetKind(lfFlat);
+  H.Then([&] {
+    TcxFilterDialog* D = ShownCustomDialog();
+    ASSERT_NE(D, nullptr);
+    for (TcxLookAndFeel* L : {D->btnOK->LookAndFeel(), D->btnCancel->LookAndFeel(), D->rbAnd->LookAndFeel(),
+                              D->rbOr->LookAndFeel()}) {
+      EXPECT_EQ(L->MasterLookAndFeel(), &Flat);
+      EXPECT_EQ(L->Kind(), lfFlat);
+    }
+    H.RunUntilIdle();
+    SavePng("custom-filter-flat");
+    ClickOn(D->btnCancel);
+  });
+  EXPECT_FALSE(ExecuteFilterDialog(Filter(), ColumnLink(fcId), TextProperties.get(), View->Items(fcId)->Caption(),
+                                   TypeOf(fcId), &Flat));
 }
 
 }  // namespace
@@ -810,6 +857,310 @@ TEST_F(FilterControlUserTest, ClosingWithAListOrEditorOpenIsSafe) {
   Builder.reset();
   H.RunUntilIdle();
   EXPECT_EQ(Rows(), 12);
+}
+
+}  // namespace
+
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Properties.h"
+#include "platform/ui/WinApi.h"
+#include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxEdit.h"
+#include "suite/editors/cxFormats.h"
+
+namespace {
+
+// The middle of a rectangle of the builder.
+TPoint MidOf(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
+
+// A filter longer than the builder: the bars show, and the bars and the wheel scroll it.
+TEST_F(FilterControlUserTest, ALongFilterScrollsByBarAndWheel) {
+  for (int I = 1; I <= 16; ++I) AddCondition(fcName, fcoEqual, {Variant("Tour " + std::to_string(I))});
+  H.RunUntilIdle();
+  TcxControlScrollBar* Bar = Builder->VScrollBar();
+  ASSERT_TRUE(Bar->Visible());
+  const int Visible = Builder->GetClientBounds().Height() / Builder->RowHeight();
+  ASSERT_LT(Visible, Builder->RowCount());
+  EXPECT_EQ(Bar->Max(), Builder->RowCount() - 1);
+  EXPECT_EQ(Bar->PageSize(), Visible - 1);
+  // The last condition has the focus, so it was scrolled into view.
+  EXPECT_GT(Builder->TopRow(), 0);
+  EXPECT_EQ(Bar->Position(), Builder->TopRow());
+  Builder->SetFocusedPart(Builder->Root(), fhtBoolOperator);
+  ASSERT_EQ(Builder->TopRow(), 0);
+
+  // One notch of the wheel: three rows.
+  H.MoveTo(Builder->ClientToScreen({100, 60}));
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(Builder->TopRow(), 3);
+  EXPECT_EQ(Bar->Position(), 3);
+  // The bar's arrows move a row, its track a page.
+  H.Click(Bar->ClientToScreen({Bar->Width() / 2, Bar->Height() - 3}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Builder->TopRow(), 4);
+  H.Click(Bar->ClientToScreen({Bar->Width() / 2, 3}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Builder->TopRow(), 3);
+  // The top row stops where the add-condition button is the last thing shown.
+  for (int I = 0; I < 10; ++I) H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(Builder->TopRow(), Builder->RowCount() - Visible + 1);
+  EXPECT_LE(Builder->AddConditionRect().Bottom, Builder->GetClientBounds().Bottom);
+  const TRect Last = Builder->Rows(Builder->RowCount() - 1)->RowRect();
+  EXPECT_GE(Last.Top, Builder->GetClientBounds().Top);
+  // What lies under the mouse follows the scrolled rows.
+  TcxFilterControlHitTestInfo Hit = Builder->HitTestAt(MidOf(Builder->AddConditionRect()));
+  EXPECT_EQ(Hit.HitTest, fhtAddCondition);
+  SaveBuilderPng("filter-builder-scrolled");
+
+  // Narrow, the rows are wider than the builder: the horizontal bar moves 8 pixels a step.
+  Builder->SetBounds(400, 10, 150, 280);
+  H.RunUntilIdle();
+  TcxControlScrollBar* HBar = Builder->HScrollBar();
+  ASSERT_TRUE(HBar->Visible());
+  EXPECT_EQ(HBar->Max(), Builder->ViewInfo()->MaxRowWidth());
+  const int Left = Builder->LeftOffset();
+  H.Click(HBar->ClientToScreen({HBar->Width() - 3, HBar->Height() / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Builder->LeftOffset(), Left + 8);
+  EXPECT_EQ(Builder->Root()->RowRect().Left, Builder->GetClientBounds().Left - Builder->LeftOffset());
+}
+
+// A short filter needs no bars, and removing rows from a scrolled builder scrolls it back.
+TEST_F(FilterControlUserTest, ScrolledRowsComeBackWhenThereIsRoom) {
+  EXPECT_FALSE(Builder->VScrollBar()->Visible());
+  EXPECT_FALSE(Builder->HScrollBar()->Visible());
+  for (int I = 1; I <= 14; ++I) AddCondition(fcName, fcoEqual, {Variant("Tour " + std::to_string(I))});
+  H.RunUntilIdle();
+  ASSERT_GT(Builder->TopRow(), 0);
+  while (Builder->Root()->RowCount() > 3) {
+    Builder->SetFocusedRow(Builder->Rows(Builder->RowCount() - 1));
+    Builder->RemoveRow();
+  }
+  H.RunUntilIdle();
+  EXPECT_EQ(Builder->TopRow(), 0);
+  EXPECT_FALSE(Builder->VScrollBar()->Visible());
+}
+
+TEST_F(FilterControlUserTest, ValuesAreDrawnByTheirEditors) {
+  View->Columns(fcCity)->SetPropertiesClassName("TcxComboBoxProperties");
+  TcxConditionViewInfo* C = AddCondition(fcCity, fcoInList, {Variant(String("Xian")), Variant(String("Lhasa"))});
+  C->SetValue(1, Variant::NullValue(), "");
+  Builder->SetFocusedPart(Builder->Root(), fhtBoolOperator);
+  H.RunUntilIdle();
+  const TcxValueInfo& Plain = C->Values(0);
+  ASSERT_NE(Plain.ViewInfo, nullptr);
+  auto* Text = dynamic_cast<TcxCustomTextEditViewInfo*>(Plain.ViewInfo.get());
+  ASSERT_NE(Text, nullptr);
+  EXPECT_EQ(Text->Text, "Xian");
+  // A Null value shows the null text.
+  auto* Null = dynamic_cast<TcxCustomTextEditViewInfo*>(C->Values(1).ViewInfo.get());
+  ASSERT_NE(Null, nullptr);
+  EXPECT_EQ(Null->Text, "<empty>");
+  const int MinWidth = Builder->ViewInfo()->MinValueWidth();
+  ASSERT_LT(Plain.Rect.Width(), MinWidth);
+  // Neither hot nor focused: its own width, the builder's colour, no combo button.
+  EXPECT_EQ(Plain.ViewInfo->ButtonCount(), 0);
+  const TPoint Inside = Builder->ClientToScreen({Plain.Rect.Left + 1, Plain.Rect.Top + 1});
+  EXPECT_EQ(H.Pixel(Inside) & 0xFFFFFF, ColorToRGB(Builder->Color()) & 0xFFFFFF);
+
+  // Under the mouse: at least twelve "0" wide, on the window colour, with its button.
+  const TRect V = Plain.Rect;
+  H.MoveTo(Builder->ClientToScreen(MidOf(V)));
+  H.RunUntilIdle();
+  ASSERT_EQ(Builder->HotInfo().HitTest, fhtValue);
+  const TcxValueInfo& Hot = C->Values(0);
+  EXPECT_EQ(Hot.Rect.Width(), MinWidth);
+  EXPECT_EQ(Hot.ViewInfo->ButtonCount(), 1);
+  EXPECT_EQ(H.Pixel(Inside) & 0xFFFFFF, ColorToRGB(clWindow) & 0xFFFFFF);
+  SaveBuilderPng("filter-builder-hot-value");
+
+  // A check box column's value is shown by its display text.
+  View->Columns(fcName)->SetPropertiesClassName("TcxCheckBoxProperties");
+  auto* Check = static_cast<TcxCheckBoxProperties*>(View->Columns(fcName)->GetProperties());
+  Check->SetValueChecked(Variant(String("Tour 1")));
+  Check->SetDisplayChecked("是");
+  TcxConditionViewInfo* Checked = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
+  Checked->SetValue(0, Variant(String("Tour 1")), "是");
+  Builder->LayoutChanged();
+  auto* Shown = dynamic_cast<TcxCustomTextEditViewInfo*>(Checked->Values(0).ViewInfo.get());
+  ASSERT_NE(Shown, nullptr);
+  EXPECT_EQ(Shown->Text, "是");
+}
+
+// The part fonts are published: stored only when they are more than the control's font in
+// their own colour and style, and read back so.
+TEST_F(FilterControlUserTest, PartFontsArePublishedAndStoredWhenChanged) {
+  const char* Names[] = {"FontBoolOperator", "FontItem", "FontCondition", "FontValue"};
+  const TColor Colors[] = {clRed, clGreen, clMaroon, clBlue};
+  // A builder on a form of its own, written and read as a form file.
+  std::unique_ptr<TForm> Original = MakeTestForm(Rect(20, 20, 340, 240));
+  auto* B = new TcxFilterControl(Original.get());
+  B->AfterConstruction();
+  B->SetName("Builder1");
+  B->SetParent(Original.get());
+  Original->Show();
+  H.RunUntilIdle();
+  auto Stored = [&](const char* AName) { return IsStoredProp(B, GetPropInfo(B, AName)); };
+  for (int I = 0; I < 4; ++I) {
+    SCOPED_TRACE(Names[I]);
+    EXPECT_FALSE(Stored(Names[I]));
+    EXPECT_EQ(B->PartFont(I)->Color(), Colors[I]);
+    EXPECT_EQ(B->PartFont(I)->Style().Contains(fsUnderline), I < 3);
+  }
+  // The control's font carries its name and size to the parts, which stay unstored.
+  B->Font()->SetName("Arial");
+  B->Font()->SetHeight(-16);
+  for (int I = 0; I < 4; ++I) {
+    EXPECT_EQ(B->PartFont(I)->Name(), "Arial");
+    EXPECT_EQ(B->PartFont(I)->Height(), -16);
+    EXPECT_FALSE(Stored(Names[I]));
+  }
+  // A part of its own is stored, and a bigger part font makes the rows taller.
+  H.RunUntilIdle();
+  const int Height = B->RowHeight();
+  TFont Big;
+  Big.Assign(B->FontItem());
+  Big.SetHeight(-30);
+  Big.SetColor(clPurple);
+  B->SetFontItem(&Big);
+  EXPECT_EQ(B->FontItem()->Color(), clPurple);
+  EXPECT_NE(B->FontItem(), &Big);
+  EXPECT_TRUE(Stored("FontItem"));
+  EXPECT_FALSE(Stored("FontValue"));
+  EXPECT_GT(B->RowHeight(), Height);
+  EXPECT_FALSE(Stored("NullString"));
+  B->SetNullString("(无)");
+  EXPECT_TRUE(Stored("NullString"));
+
+  std::unique_ptr<TForm> Read = ReadBackForm(Original.get());
+  auto* Copy = dynamic_cast<TcxFilterControl*>(Read->FindComponent("Builder1"));
+  ASSERT_NE(Copy, nullptr);
+  EXPECT_EQ(Copy->FontItem()->Color(), clPurple);
+  EXPECT_EQ(Copy->FontItem()->Height(), -30);
+  EXPECT_EQ(Copy->FontCondition()->Color(), clMaroon);
+  EXPECT_EQ(Copy->FontCondition()->Name(), "Arial");
+  EXPECT_EQ(Copy->NullString(), "(无)");
+  EXPECT_EQ(Copy->Color(), clBtnFace);
+}
+
+// A change of the locale's formats lays the builder out again: it shows its values in them.
+TEST_F(FilterControlUserTest, FormatChangesRelayTheBuilder) {
+  AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
+  H.RunUntilIdle();
+  TRect R;
+  ASSERT_FALSE(GetUpdateRect(Builder->Handle(), &R, false));
+  cxFormatController()->NotifyListeners();
+  EXPECT_TRUE(GetUpdateRect(Builder->Handle(), &R, false));
+  H.RunUntilIdle();
+  // A builder that is gone is told nothing more.
+  const int Listeners = cxFormatController()->ListenerCount();
+  Builder.reset();
+  EXPECT_LT(cxFormatController()->ListenerCount(), Listeners);
+  cxFormatController()->NotifyListeners();
+}
+
+// Moving over words that look the same when hot repaints nothing; a row whose button or
+// value changes its look is the only thing repainted.
+TEST_F(FilterControlUserTest, MouseMovesRepaintOnlyWhatChangesLook) {
+  TcxConditionViewInfo* First = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
+  AddCondition(fcName, fcoEqual, {Variant(String("Tour 2"))});
+  TcxConditionViewInfo* Third = AddCondition(fcName, fcoEqual, {Variant(String("Tour 3"))});
+  Builder->SetFocusedPart(Builder->Root(), fhtBoolOperator);
+  H.RunUntilIdle();
+  auto MoveOver = [&](const TRect& AR) { Builder->Perform(WM_MOUSEMOVE, 0, PointToLParam(MidOf(AR))); };
+  auto Invalid = [&] {
+    TRect R{};
+    return GetUpdateRect(Builder->Handle(), &R, false) ? R : TRect{};
+  };
+  MoveOver(First->ItemRect());
+  H.RunUntilIdle();
+  MoveOver(First->OperatorRect());
+  EXPECT_TRUE(IsRectEmpty(Invalid()));
+  MoveOver(Third->ItemRect());
+  EXPECT_TRUE(IsRectEmpty(Invalid()));
+  // Onto a value: its row only.
+  MoveOver(First->Values(0).Rect);
+  EXPECT_EQ(Invalid(), First->RowRect());
+  EXPECT_EQ(First->Values(0).Rect.Width(), Builder->ViewInfo()->MinValueWidth());
+  H.RunUntilIdle();
+  // From the value to a word of another row: the row the value is in, no other.
+  MoveOver(Third->ItemRect());
+  EXPECT_EQ(Invalid(), First->RowRect());
+  EXPECT_LT(First->Values(0).Rect.Width(), Builder->ViewInfo()->MinValueWidth());
+  H.RunUntilIdle();
+  // Onto the add-condition button: its rectangle, as its state changes to hot.
+  MoveOver(Builder->AddConditionRect());
+  EXPECT_EQ(Builder->ViewInfo()->AddConditionState(), cxbsHot);
+  const TRect R = Invalid(), A = Builder->AddConditionRect();
+  EXPECT_TRUE(R.Left <= A.Left && R.Top <= A.Top && R.Right >= A.Right && R.Bottom >= A.Bottom);
+}
+
+TEST_F(FilterControlUserTest, CtrlTabMovesToTheNextControl) {
+  TcxConditionViewInfo* C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
+  Builder->SetWantTabs(true);
+  Builder->SetFocusedPart(C, fhtItem);
+  ASSERT_TRUE(Builder->Focused());
+  H.Key(VK_TAB, false, true);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Builder->Focused());
+  EXPECT_TRUE(Grid->ContainsControl(Screen->ActiveControl()) || Screen->ActiveControl() == Grid);
+  // The parts did not move.
+  EXPECT_EQ(Builder->FocusInfo().HitTest, fhtItem);
+  EXPECT_EQ(Builder->FocusedRow(), C);
+}
+
+// A value editor opened by a click is activated by that click: the press is replayed in it,
+// so a second click at once is the editor's double click.
+TEST_F(FilterControlUserTest, AClickedValueEditorTakesTheClick) {
+  TcxConditionViewInfo* C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
+  H.RunUntilIdle();
+  const TRect V = C->Values(0).Rect;
+  const TPoint At = Builder->ClientToScreen({V.Left + 4, (V.Top + V.Bottom) / 2});
+  H.Click(At);
+  H.RunUntilIdle();
+  TcxCustomEdit* Editor = Builder->ValueEditor();
+  ASSERT_NE(Editor, nullptr);
+  EXPECT_TRUE(Editor->IsDoubleClickTimerRunning());
+  int DoubleClicks = 0;
+  Editor->OnDblClick = [&](TObject*) { ++DoubleClicks; };
+  H.Click(At);
+  H.RunUntilIdle();
+  EXPECT_EQ(DoubleClicks, 1);
+  Editor->OnDblClick = nullptr;
+  // Started from the keyboard there is no click to replay.
+  Press(VK_ESCAPE);
+  ASSERT_EQ(Builder->ValueEditor(), nullptr);
+  Builder->SetFocusedPart(C, fhtValue, 0);
+  Press(VK_RETURN);
+  ASSERT_EQ(Builder->ValueEditor(), Editor);
+  EXPECT_FALSE(Editor->IsDoubleClickTimerRunning());
+  Press(VK_ESCAPE);
+}
+
+// The wildcards: a "like" value editor takes them, any other loses them from its text.
+TEST_F(FilterControlUserTest, ValueEditorsTakeWildcardsOnlyForLike) {
+  TcxConditionViewInfo* C = AddCondition(fcCity, fcoLike, {Variant(String("X%_n"))});
+  auto Accepts = [&](char ACh) {
+    auto* P = dynamic_cast<TcxCustomTextEditProperties*>(Builder->ValueEditor()->Properties());
+    return P != nullptr && P->AllowedChars()[size_t(ACh)];
+  };
+  Builder->SetFocusedPart(C, fhtValue, 0);
+  Press(VK_RETURN);
+  ASSERT_NE(Builder->ValueEditor(), nullptr);
+  EXPECT_TRUE(Accepts('%'));
+  EXPECT_TRUE(Accepts('_'));
+  EXPECT_EQ(Builder->ValueEditor()->EditValue().AsString(), "X%_n");
+  Press(VK_ESCAPE);
+  Builder->SelectOperator(C, fcoEqual);
+  Press(VK_RETURN);
+  ASSERT_NE(Builder->ValueEditor(), nullptr);
+  EXPECT_FALSE(Accepts('%'));
+  EXPECT_FALSE(Accepts('_'));
+  EXPECT_EQ(Builder->ValueEditor()->EditValue().AsString(), "Xn");
+  Press(VK_RETURN);
+  EXPECT_EQ(C->Values(0).Value.AsString(), "Xn");
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 
 #include <memory>
 
+#include "GridFixture.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/Harness.h"
 #include "suite/data/cxDataStorage.h"
 #include "suite/editors-extra/cxCalc.h"
 #include "suite/editors-extra/cxDateEdit.h"
+#include "suite/editors-extra/cxDBLookupComboBox.h"
 #include "suite/editors-extra/cxTimeEdit.h"
 #include "suite/editors-extra/cxHyperLinkEdit.h"
 #include "suite/editors-extra/cxImageComboBox.h"
@@ -80,6 +83,7 @@ TEST(FilterEditHelpers, RegistryFindsHelperThroughParentClass) {
       {TcxMRUEditProperties::StaticClass(), TcxFilterMRUEditHelper::Class()},
       {TcxRadioGroupProperties::StaticClass(), TcxFilterRadioGroupHelper::Class()},
       {TcxTimeEditProperties::StaticClass(), TcxFilterTimeEditHelper::Class()},
+      {TcxLookupComboBoxProperties::StaticClass(), TcxFilterLookupComboBoxHelper::Class()},
   };
   for (const Case& K : Cases) {
     SCOPED_TRACE(K.Properties->Name);
@@ -116,6 +120,7 @@ TEST(FilterEditHelpers, OfferedOperatorSets) {
   auto Radio = Make<TcxRadioGroupProperties>();
   auto Mru = Make<TcxMRUEditProperties>();
   auto Link = Make<TcxHyperLinkEditProperties>();
+  auto Lookup = Make<TcxLookupComboBoxProperties>();
   const TcxFilterControlOperators Numeric = Codes({1, 2, 3, 4, 5, 6, 9, 10});
   const TcxFilterControlOperators NumericExtended = Codes({1, 2, 3, 4, 5, 6, 9, 10, 11, 12, 13, 14});
   struct Case {
@@ -148,6 +153,7 @@ TEST(FilterEditHelpers, OfferedOperatorSets) {
       {"mru", TcxFilterMRUEditHelper::Class(), Mru.get(), cxFilterOperatorRange(1, 10), cxFilterOperatorRange(1, 14)},
       {"hyperlink", TcxFilterHyperLinkEditHelper::Class(), Link.get(), cxFilterOperatorRange(1, 10),
        cxFilterOperatorRange(1, 14)},
+      {"lookup", TcxFilterLookupComboBoxHelper::Class(), Lookup.get(), Codes({1, 2, 9, 10}), Codes({1, 2, 9, 10})},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -292,6 +298,19 @@ TEST(FilterEditHelpers, EditorKindsAreSetUpForFiltering) {
   auto Link = Make<TcxHyperLinkEditProperties>();
   std::unique_ptr<TcxCustomEdit> LinkEdit(CreateFilterEditor(TcxFilterHyperLinkEditHelper::Class(), Link.get()));
   EXPECT_NE(dynamic_cast<TcxHyperLinkEdit*>(LinkEdit.get()), nullptr);
+  // A combo column's own button picture is not taken over: the filter's button is the arrow.
+  auto Combo = Make<TcxComboBoxProperties>();
+  TBitmap Glyph(8, 8);
+  Glyph.Canvas()->Brush()->SetColor(clRed);
+  Glyph.Canvas()->FillRect(TRect{0, 0, 8, 8});
+  Combo->SetButtonGlyph(&Glyph);
+  ASSERT_TRUE(Combo->HasButtonGlyph());
+  std::unique_ptr<TcxCustomEdit> ComboEdit(CreateFilterEditor(TcxFilterComboBoxHelper::Class(), Combo.get()));
+  auto* CP = dynamic_cast<TcxComboBoxProperties*>(ComboEdit->Properties());
+  ASSERT_NE(CP, nullptr);
+  EXPECT_FALSE(CP->HasButtonGlyph());
+  EXPECT_EQ(CP->Buttons()->GetItem(0)->Kind(), bkDown);
+  EXPECT_TRUE(Combo->HasButtonGlyph());
 }
 
 TEST(FilterEditHelpers, EditorPreparedForFiltering) {
@@ -380,6 +399,50 @@ TEST(FilterEditHelpers, ValidateFilterValue) {
   ValidateFilterValue(nullptr, V, fcoEqual, Helper, TcxIntegerValueType);
   EXPECT_EQ(V.VType(), varInteger);
   EXPECT_EQ(V.AsInteger(), 42);
+}
+
+// A lookup column over the tours table: keys are the Ids, the list shows the names.
+class FilterLookupHelperTest : public gridtest::GridFixture {
+protected:
+  std::unique_ptr<TcxLookupComboBoxProperties> Lookup = Make<TcxLookupComboBoxProperties>();
+  void SetUp() override {
+    OpenTours(4);
+    Query->Open();
+    Lookup->SetKeyFieldNames("Id");
+    Lookup->SetListFieldNames("Name");
+    Lookup->SetListSource(&Source);
+    Lookup->SetDropDownListStyle(lsEditList);
+    Lookup->SetIncrementalFiltering(false);
+    Lookup->SetDropDownSizeable(false);
+    Lookup->SetDropDownAutoSize(false);
+  }
+};
+
+TEST_F(FilterLookupHelperTest, KeysInAFixedListShownByTheirLookupText) {
+  TcxCustomFilterEditHelperClass Helper = FilterEditsController()->FindHelper(Lookup->ClassType());
+  ASSERT_EQ(Helper, TcxFilterLookupComboBoxHelper::Class());
+  std::unique_ptr<TcxCustomEdit> Edit(CreateFilterEditor(Helper, Lookup.get()));
+  ASSERT_NE(dynamic_cast<TcxLookupComboBox*>(Edit.get()), nullptr);
+  auto* P = dynamic_cast<TcxLookupComboBoxProperties*>(Edit->Properties());
+  ASSERT_NE(P, nullptr);
+  EXPECT_EQ(P->DropDownListStyle(), lsFixedList);
+  EXPECT_TRUE(P->DropDownAutoSize());
+  EXPECT_TRUE(P->DropDownSizeable());
+  EXPECT_TRUE(P->IncrementalFiltering());
+  EXPECT_EQ(P->KeyFieldNames(), "Id");
+  EXPECT_EQ(Lookup->DropDownListStyle(), lsEditList);  // the column's own are left alone
+
+  // The key goes in and comes out with the name the lookup shows for it.
+  Helper->WriteFilterValue(Edit.get(), Lookup.get(), Variant(3));
+  Variant V;
+  String T;
+  Helper->ReadFilterValue(Edit.get(), Lookup.get(), V, T);
+  EXPECT_EQ(V.AsInteger(), 3);
+  EXPECT_EQ(T, "Tour 3");
+  // Any value passes the check, whatever the column's type.
+  Variant Odd(String("abc"));
+  EXPECT_NO_THROW(ValidateFilterValue(nullptr, Odd, fcoEqual, Helper, TcxIntegerValueType));
+  EXPECT_EQ(Odd.AsString(), "abc");
 }
 
 }  // namespace

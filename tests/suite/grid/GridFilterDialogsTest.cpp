@@ -7,6 +7,7 @@
 #include "GridFixture.h"
 #include "platform/ui/Forms.h"
 #include "suite/data/cxDataStorage.h"
+#include "suite/editors-extra/cxButtons.h"
 #include "suite/editors/cxListBox.h"
 #include "suite/editors/cxTextEdit.h"
 #include "suite/grid/cxFilterControl.h"
@@ -51,6 +52,23 @@ protected:
         return;
       }
     FAIL() << "no Customize button";
+  }
+  // "(Custom...)" in the column's filter drop-down; AInDialog runs in the dialog it opens.
+  void ClickCustomEntry(int AColumn, std::function<void()> AInDialog) {
+    TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(View->Columns(AColumn));
+    ASSERT_NE(Header, nullptr);
+    ASSERT_TRUE(Header->HasFilterButton());
+    H.Advance(1000);
+    H.Click(CenterOf(Header->FilterButtonBounds()));
+    H.RunUntilIdle();
+    TcxGridFilterPopup* Popup = View->Controller()->FilterPopup();
+    ASSERT_TRUE(Popup->IsVisible());
+    TcxInnerListBox* Inner = Popup->ListBox()->InnerListBox();
+    ASSERT_EQ(Popup->ListBox()->Items()->Strings(1), "(Custom...)");
+    const TRect R = Inner->ItemRect(1);
+    H.Then(std::move(AInDialog));
+    H.Click(Inner->ClientToScreen({R.Left + 10, (R.Top + R.Bottom) / 2}));
+    H.RunUntilIdle();
   }
 };
 
@@ -159,19 +177,8 @@ TEST_F(GridFilterDialogsTest, TheBuilderTellsTheViewItShowsAndItsApplySwitchesTh
 }
 
 TEST_F(GridFilterDialogsTest, CustomEntryOpensTheCustomFilterOnTheColumn) {
-  TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(View->Columns(dcCity));
-  ASSERT_NE(Header, nullptr);
-  ASSERT_TRUE(Header->HasFilterButton());
-  H.Advance(1000);
-  H.Click(CenterOf(Header->FilterButtonBounds()));
-  H.RunUntilIdle();
-  TcxGridFilterPopup* Popup = View->Controller()->FilterPopup();
-  ASSERT_TRUE(Popup->IsVisible());
-  TcxInnerListBox* Inner = Popup->ListBox()->InnerListBox();
-  ASSERT_EQ(Popup->ListBox()->Items()->Strings(1), "(Custom...)");
-  TRect R = Inner->ItemRect(1);
   bool Checked = false;
-  H.Then([&] {
+  ClickCustomEntry(dcCity, [&] {
     auto* D = ShownForm<TcxFilterDialog>();
     ASSERT_NE(D, nullptr);
     EXPECT_EQ(D->Caption(), "Custom Filter");
@@ -183,12 +190,39 @@ TEST_F(GridFilterDialogsTest, CustomEntryOpensTheCustomFilterOnTheColumn) {
     Checked = true;
     ClickOn(D->btnOK);
   });
-  H.Click(Inner->ClientToScreen({R.Left + 10, (R.Top + R.Bottom) / 2}));
-  H.RunUntilIdle();
   EXPECT_TRUE(Checked);
   EXPECT_EQ(Rows(), 3);
   // The condition is the column's own, so the drop-down finds it again.
   EXPECT_NE(View->DataController()->Filter()->FindItemByItemLink(View->Columns(dcCity)), nullptr);
+}
+
+// A filter the custom dialog cannot show (here OR at the top, as made in the builder) is
+// opened in the builder from the column too, so OK there keeps what it means.
+TEST_F(GridFilterDialogsTest, CustomEntryOpensTheBuilderForAComplexFilter) {
+  TcxDataFilterCriteria* F = View->DataController()->Filter();
+  F->Root()->SetBoolOperatorKind(fbkOr);
+  F->AddItem(nullptr, View->Columns(dcCity), fokEqual, Variant(String("Lhasa")), "Lhasa");
+  F->AddItem(nullptr, View->Columns(dcPrice), fokLessEqual, Variant(200.0), "200");
+  F->SetActive(true);
+  H.RunUntilIdle();
+  // Lhasa: tours 3, 7, 11; up to 200: tours 1, 2.
+  ASSERT_EQ(Rows(), 5);
+  ASSERT_TRUE(IsComplexFilterCriteria(F));
+  const String Before = F->FilterText();
+  bool Checked = false;
+  ClickCustomEntry(dcCity, [&] {
+    EXPECT_EQ(ShownForm<TcxFilterDialog>(), nullptr);
+    auto* D = ShownForm<TfmFilterControlDialog>();
+    ASSERT_NE(D, nullptr);
+    EXPECT_EQ(D->FilterControl()->Root()->BoolOperator(), fbkOr);
+    EXPECT_EQ(D->FilterControl()->RowCount(), 3);
+    Checked = true;
+    ClickOn(D->btOk);
+  });
+  EXPECT_TRUE(Checked);
+  EXPECT_EQ(F->Root()->BoolOperatorKind(), fbkOr);
+  EXPECT_EQ(F->FilterText(), Before);
+  EXPECT_EQ(Rows(), 5);
 }
 
 }  // namespace

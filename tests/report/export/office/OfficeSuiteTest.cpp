@@ -1,0 +1,399 @@
+// The RTF and spreadsheet exports of a grouped tour report, opened in an office suite and
+// printed to PDF as a customer's office prints them: every page the program prepared must
+// come out as one printed page of the same paper, holding the same rows and its own page
+// footer, whatever fonts the reading machine has; and a text the program clips inside its
+// box stays inside it, with the lines the program shows.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "platform/db/ADODB.h"
+#include "platform/gfx/FontMetrics.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
+#include "report/export/frxExportRTF.h"
+#include "report/export/frxExportXLS.h"
+#include "report/model/frxClass.h"
+#include "report/model/frxDBSet.h"
+#include "report/model/frxDrawText.h"
+#include "report/model/frxPreviewPages.h"
+#include "report/model/frxVariables.h"
+#include "tests/report/export/ExportFixtures.h"
+#include "tests/report/model/EngineFixtures.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Route names of every length: one fits its box, one fills it, one needs a second line that
+// the program shows cut at the box's edges.
+const char* const kRoutes[] = {"杭州西湖三日游", "北京故宫长城五日游", "桂林山水甲天下漓江竹筏阳朔西街遇龙河全景六日深度游",
+                               "上海",
+                               "云南大理丽江香格里拉玉龙雪山泸沽湖八日游（含往返机票及全程四星酒店住宿）",
+                               "厦门鼓浪屿"};
+const String kLongRoute = kRoutes[4];
+
+// The sample template tests/fixtures/report/model/tours.fr3 (tour groups in route groups of
+// twelve, a page footer "第 N 页 共 M 页") prepared over Rows groups.
+class TToursReport {
+public:
+  explicit TToursReport(int Rows) {
+    FDir = fs::temp_directory_path() / ("office-tours-" + std::to_string(::getpid()) + "-" + std::to_string(Rows));
+    fs::create_directories(FDir);
+    FConn.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + (FDir / "tours.db").string());
+    FConn.SetLoginPrompt(false);
+    FConn.Open();
+    TADOCommand create;
+    create.SetConnection(&FConn);
+    create.SetCommandText("create table tuan (Id integer, Zu integer, XianLu varchar(200), JinE integer)");
+    create.Execute();
+    TADOCommand insert;
+    insert.SetConnection(&FConn);
+    insert.SetCommandText("insert into tuan values (:Id, :Zu, :XianLu, :JinE)");
+    FConn.BeginTrans();
+    for (int i = 1; i <= Rows; ++i) {
+      insert.Parameters().ParamByName("Id").SetAsInteger(i);
+      insert.Parameters().ParamByName("Zu").SetAsInteger((i - 1) / 12 + 1);
+      insert.Parameters().ParamByName("XianLu").SetDbValue(TDbValue::Text(kRoutes[i % 6]));
+      insert.Parameters().ParamByName("JinE").SetAsInteger(i * 10);
+      insert.Execute();
+    }
+    FConn.CommitTrans();
+    FQuery.SetConnection(&FConn);
+    FQuery.SQL()->SetText("select * from tuan order by Id");
+    FDataSet.SetUserName("d0");
+    FDataSet.SetDataSet(&FQuery);
+    // The data set exists before the template loads, so that its band finds it by name.
+    Report.EngineOptions()->SilentMode = true;
+    EXPECT_TRUE(Report.LoadFromFile(String(TRAVEL_FIXTURES) + "/report/model/tours.fr3"));
+    if (Report.DataSets()->Find(&FDataSet) == nullptr) Report.DataSets()->Add(&FDataSet);
+    Report.Variables()->SetVariable("Agency", "'环球旅行社'");
+    Report.DrawText()->SetFontMetrics(RealFontMetrics());
+    EXPECT_TRUE(Report.PrepareReport()) << Report.Errors()->Text();
+  }
+  ~TToursReport() {
+    std::error_code ec;
+    fs::remove_all(FDir, ec);
+  }
+
+  TfrxReport Report;
+
+private:
+  fs::path FDir;
+  TADOConnection FConn;
+  TADOQuery FQuery;
+  TfrxDBDataset FDataSet{nullptr};
+};
+
+// Whether the office suite is here to print with.
+bool HaveOfficeSuite() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
+
+// A reading machine's fonts: the folders fontconfig shows the office suite, nothing else.
+struct TFontSet {
+  const char* Name;
+  std::vector<const char*> Families;
+};
+
+// The folders holding the files of those font families on this machine; empty when one
+// family is missing.
+std::vector<String> FontFolders(const TFontSet& Set) {
+  std::set<String> dirs;
+  for (const char* family : Set.Families) {
+    const String file = Trim(ToolOutput("fc-match -f '%{file}' '" + String(family) + "' 2>/dev/null"));
+    const String found = Trim(ToolOutput("fc-match -f '%{family}' '" + String(family) + "' 2>/dev/null"));
+    if (file.empty() || found.find(family) == String::npos) return {};
+    dirs.insert(fs::path(file).parent_path().string());
+  }
+  return {dirs.begin(), dirs.end()};
+}
+
+// Prints the files to PDF in the office suite with only those font folders; the PDF of
+// each file lands in Out with the same base name.
+void PrintInOfficeSuite(const std::vector<String>& Files, const std::vector<String>& FontDirs, const fs::path& Out) {
+  const fs::path work = Out / "suite";
+  fs::create_directories(work / "cache");
+  {
+    std::ofstream conf(work / "fonts.conf");
+    conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
+    for (const String& d : FontDirs) conf << "  <dir>" << d << "</dir>\n";
+    conf << "  <cachedir>" << (work / "cache").string() << "</cachedir>\n</fontconfig>\n";
+  }
+  String cmd = "cd '" + Out.string() + "' && HOME='" + work.string() + "' FONTCONFIG_FILE='" +
+               (work / "fonts.conf").string() + "' timeout 600 soffice -env:UserInstallation=file://" +
+               (work / "profile").string() + " --headless --norestore --convert-to pdf --outdir '" + Out.string() + "'";
+  for (const String& f : Files) cmd += " '" + f + "'";
+  const String log = ToolOutput(cmd + " 2>&1");
+  for (const String& f : Files)
+    ASSERT_TRUE(fs::exists(Out / (fs::path(f).stem().string() + ".pdf"))) << cmd << "\n" << log;
+}
+
+// What a printed PDF shows: its paper and, page by page, the tour ids at the start of its
+// lines and its text without blanks.
+struct TPrintedPdf {
+  int Pages = 0;
+  double Width = 0, Height = 0;  // points
+  std::vector<std::vector<int>> Ids;
+  std::vector<String> Texts;
+};
+
+TPrintedPdf ReadPrinted(const String& Pdf) {
+  TPrintedPdf p;
+  const String info = ToolOutput("pdfinfo '" + Pdf + "' 2>&1");
+  std::smatch m;
+  if (std::regex_search(info, m, std::regex("Pages:\\s+(\\d+)"))) p.Pages = std::stoi(m[1]);
+  if (std::regex_search(info, m, std::regex("Page size:\\s+([0-9.]+) x ([0-9.]+) pts"))) {
+    p.Width = std::stod(m[1]);
+    p.Height = std::stod(m[2]);
+  }
+  const String text = ToolOutput("pdftotext -layout -enc UTF-8 '" + Pdf + "' - 2>&1");
+  std::istringstream pages(text);
+  for (String page; std::getline(pages, page, '\f');) {
+    std::vector<int> ids;
+    std::istringstream lines(page);
+    const std::regex row("^\\s*(\\d+)\\s+\\S");
+    for (String line; std::getline(lines, line);)
+      if (std::regex_search(line, m, row)) ids.push_back(std::stoi(m[1]));
+    String flat = page;
+    flat.erase(std::remove_if(flat.begin(), flat.end(), [](char c) { return c == ' ' || c == '\n'; }), flat.end());
+    p.Ids.push_back(ids);
+    p.Texts.push_back(flat);
+  }
+  // The text ends with a page feed: nothing follows the last page.
+  while (p.Ids.size() > static_cast<size_t>(p.Pages)) {
+    p.Ids.pop_back();
+    p.Texts.pop_back();
+  }
+  return p;
+}
+
+// A word as pdftotext -bbox gives it, in points from the page's top.
+struct TWord {
+  int Page;
+  double XMin, YMin, XMax, YMax;
+  String Text;
+  double Middle() const { return (YMin + YMax) / 2; }
+};
+
+std::vector<TWord> Words(const String& Pdf) {
+  std::vector<TWord> words;
+  const String xml = ToolOutput("pdftotext -bbox -enc UTF-8 '" + Pdf + "' - 2>&1");
+  const std::regex page("<page "), word(
+      "<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>");
+  int pageNo = 0;
+  std::istringstream lines(xml);
+  std::smatch m;
+  for (String line; std::getline(lines, line);) {
+    if (std::regex_search(line, page)) ++pageNo;
+    else if (std::regex_search(line, m, word))
+      words.push_back({pageNo, std::stod(m[1]), std::stod(m[2]), std::stod(m[3]), std::stod(m[4]), m[5]});
+  }
+  return words;
+}
+
+// The program's own pages: how many, their paper in points, and the tour ids on each.
+struct TProgramPages {
+  int Count = 0;
+  double Width = 0, Height = 0;
+  std::vector<std::vector<int>> Ids;
+};
+
+TProgramPages ProgramPages(TfrxReport& Report) {
+  TProgramPages p;
+  p.Count = Report.PreviewPages()->Count();
+  p.Ids.resize(static_cast<size_t>(p.Count));
+  auto* page = dynamic_cast<TfrxReportPage*>(Report.GetPage(0));
+  p.Width = page->PaperWidth() * 72 / 25.4;
+  p.Height = page->PaperHeight() * 72 / 25.4;
+  for (const TPrinted& m : PrintedMemos(Report))
+    if (m.Name == "Field1") p.Ids[static_cast<size_t>(m.Page - 1)].push_back(StrToInt(m.Text));
+  return p;
+}
+
+// The program's page N as a printed page must be: the same paper, the same tour ids in
+// the same order, its own footer.
+void ExpectSamePages(const TProgramPages& Program, const TPrintedPdf& Printed) {
+  EXPECT_EQ(Printed.Pages, Program.Count);
+  EXPECT_NEAR(Printed.Width, Program.Width, 0.5);
+  EXPECT_NEAR(Printed.Height, Program.Height, 0.5);
+  const size_t pages = std::min(Printed.Ids.size(), Program.Ids.size());
+  for (size_t k = 0; k < pages; ++k) {
+    SCOPED_TRACE("page " + std::to_string(k + 1));
+    EXPECT_EQ(Printed.Ids[k], Program.Ids[k]);
+    const String footer = "第" + std::to_string(k + 1) + "页共" + std::to_string(Program.Count) + "页";
+    EXPECT_NE(Printed.Texts[k].find(footer), String::npos) << footer << "\n" << Printed.Texts[k];
+    if (::testing::Test::HasFailure()) return;  // one broken page says enough: the later ones move with it
+  }
+}
+
+// A page of a PDF drawn in grey at Dpi dots per inch, as pdftoppm draws it.
+struct TGreyPage {
+  int Width = 0, Height = 0;
+  double Dpi = 0;
+  std::vector<unsigned char> Pixels;
+  // Whether anything darker than light grey lies in the rectangle (points from the top left).
+  bool Inked(double Left, double Top, double Right, double Bottom) const {
+    const double k = Dpi / 72;
+    for (int y = std::max(0, int(Top * k)); y < std::min(Height, int(Bottom * k)); ++y)
+      for (int x = std::max(0, int(Left * k)); x < std::min(Width, int(Right * k)); ++x)
+        if (Pixels[static_cast<size_t>(y) * Width + x] < 160) return true;
+    return false;
+  }
+};
+
+TGreyPage DrawPage(const String& Pdf, int Page, const fs::path& Dir) {
+  TGreyPage g;
+  g.Dpi = 144;
+  const String base = (Dir / ("page-" + std::to_string(Page))).string();
+  ToolOutput("pdftoppm -r 144 -gray -singlefile -f " + std::to_string(Page) + " -l " + std::to_string(Page) + " '" +
+             Pdf + "' '" + base + "' 2>&1");
+  std::ifstream in(base + ".pgm", std::ios::binary);
+  String magic;
+  int maxValue = 0;
+  in >> magic >> g.Width >> g.Height >> maxValue;
+  in.get();
+  if (magic != "P5" || maxValue != 255) return {};
+  g.Pixels.resize(static_cast<size_t>(g.Width) * g.Height);
+  in.read(reinterpret_cast<char*>(g.Pixels.data()), static_cast<std::streamsize>(g.Pixels.size()));
+  return g;
+}
+
+// The long route's text stays inside its row as the program clips it there: the rows above
+// and below (short names) show nothing in the part of the route column the long name
+// covers. Rows are found by the tour ids beside them, as high as the ids' pitch.
+void ExpectLongRoutesInsideTheirRows(const String& Pdf, const fs::path& Dir) {
+  const std::vector<TWord> words = Words(Pdf);
+  std::map<int, TGreyPage> pages;
+  int checked = 0;
+  for (const TWord& w : words) {
+    if (w.Text.find("大理") == String::npos) continue;
+    const TWord* id = nullptr;
+    std::vector<double> middles;
+    for (const TWord& n : words)
+      if (n.Page == w.Page && n.XMax <= w.XMin && !n.Text.empty() &&
+          n.Text.find_first_not_of("0123456789") == String::npos) {
+        middles.push_back(n.Middle());
+        if (id == nullptr || std::fabs(n.Middle() - w.Middle()) < std::fabs(id->Middle() - w.Middle())) id = &n;
+      }
+    ASSERT_NE(id, nullptr) << w.Text;
+    std::sort(middles.begin(), middles.end());
+    double pitch = 1e9;
+    for (size_t i = 1; i < middles.size(); ++i)
+      if (middles[i] - middles[i - 1] > 1) pitch = std::min(pitch, middles[i] - middles[i - 1]);
+    if (!pages.count(w.Page)) pages[w.Page] = DrawPage(Pdf, w.Page, Dir);
+    const TGreyPage& page = pages[w.Page];
+    ASSERT_GT(page.Width, 0) << "pdftoppm drew nothing";
+    SCOPED_TRACE("route of tour " + id->Text + " on page " + std::to_string(w.Page));
+    const double left = w.XMin + 60, right = w.XMax - 4;  // right of the neighbours' names
+    const double top = id->Middle() - pitch / 2, bottom = id->Middle() + pitch / 2;
+    auto tourRowAt = [&](double Middle) {
+      return std::any_of(middles.begin(), middles.end(), [&](double m) { return std::fabs(m - Middle) < 1; });
+    };
+    if (tourRowAt(id->Middle() - pitch)) {
+      EXPECT_FALSE(page.Inked(left, top - pitch + 2, right, top - 2)) << "drawn over the row above";
+    }
+    if (tourRowAt(id->Middle() + pitch)) {
+      EXPECT_FALSE(page.Inked(left, bottom + 2, right, bottom + pitch - 2)) << "drawn over the row below";
+    }
+    EXPECT_TRUE(page.Inked(left, top + 1, right, bottom - 1)) << "the row itself shows nothing";
+    ++checked;
+  }
+  EXPECT_GT(checked, 0) << "no long route was printed";
+}
+
+const TFontSet kFontSets[] = {
+    // The program's own faces: Liberation (Arial's measurements) and WenQuanYi.
+    {"program", {"Liberation Sans", "WenQuanYi Zen Hei"}},
+    // An office's machine: Calibri's measurements (Carlito) beside Arial's.
+    {"office", {"Carlito", "Liberation Sans", "WenQuanYi Zen Hei"}},
+    // A reader with wider Latin faces and no face of Arial's or Calibri's measurements.
+    {"other", {"DejaVu Sans", "WenQuanYi Zen Hei"}},
+};
+
+// The fixture prepared over that many rows, exported as RTF and as a spreadsheet.
+struct TExported {
+  explicit TExported(int Rows) : tours(Rows) {
+    TfrxRTFExport r;
+    r.SetShowDialog(false);
+    r.SetShowProgress(false);
+    r.SetFileName(Rtf);
+    tours.Report.PreviewPages()->Export(&r);
+    TfrxXLSExport x;
+    x.SetShowDialog(false);
+    x.SetShowProgress(false);
+    x.SetFileName(Xlsx);
+    tours.Report.PreviewPages()->Export(&x);
+    program = ProgramPages(tours.Report);
+  }
+  TToursReport tours;
+  TOutDir out;
+  const String Rtf = (out.Path / "tours-document.rtf").string();
+  const String Xlsx = (out.Path / "tours-sheet.xlsx").string();
+  TProgramPages program;
+
+  // Both files printed on a machine with those fonts: the document's PDF, then the sheet's.
+  std::pair<String, String> Print(const TFontSet& Set) {
+    const std::vector<String> dirs = FontFolders(Set);
+    if (dirs.empty()) {
+      ADD_FAILURE() << Set.Name << ": the fonts of this set are not installed (tools/deps installs them)";
+      return {};
+    }
+    const fs::path printed = out.Path / Set.Name;
+    fs::create_directories(printed);
+    PrintInOfficeSuite({Rtf, Xlsx}, dirs, printed);
+    return {(printed / "tours-document.pdf").string(), (printed / "tours-sheet.pdf").string()};
+  }
+};
+
+class OfficeSuiteTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(OfficeSuiteTest, EveryProgramPagePrintsAsOnePageWhateverTheFonts) {
+  if (!HaveOfficeSuite()) GTEST_SKIP() << "no office suite (soffice) is installed: tools/deps installs LibreOffice";
+  TExported exported(GetParam());
+  ASSERT_EQ(exported.program.Count, GetParam() == 70 ? 2 : 25);
+  for (const TFontSet& set : kFontSets) {
+    SCOPED_TRACE(String("fonts of the ") + set.Name + " machine");
+    const auto [document, sheet] = exported.Print(set);
+    if (document.empty()) continue;
+    {
+      SCOPED_TRACE("RTF");
+      ExpectSamePages(exported.program, ReadPrinted(document));
+    }
+    {
+      SCOPED_TRACE("spreadsheet");
+      ExpectSamePages(exported.program, ReadPrinted(sheet));
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OfficeSuiteTest, ::testing::Values(70, 1000),
+                         [](const ::testing::TestParamInfo<int>& Info) { return std::to_string(Info.param); });
+
+TEST(OfficeSuiteClipTest, ATextTheProgramClipsStaysInItsBoxWithTheLinesTheProgramShows) {
+  if (!HaveOfficeSuite()) GTEST_SKIP() << "no office suite (soffice) is installed: tools/deps installs LibreOffice";
+  TExported exported(70);
+  const auto [document, sheet] = exported.Print(kFontSets[0]);
+  ASSERT_FALSE(document.empty());
+  {
+    SCOPED_TRACE("RTF");
+    ExpectLongRoutesInsideTheirRows(document, exported.out.Path);
+    // The program wraps the name after "全程" and shows both lines cut at the box: the
+    // document shows both too.
+    const TPrintedPdf printed = ReadPrinted(document);
+    ASSERT_FALSE(printed.Texts.empty());
+    EXPECT_NE(printed.Texts[0].find("四星酒店住宿"), String::npos) << printed.Texts[0];
+  }
+  {
+    SCOPED_TRACE("spreadsheet");
+    ExpectLongRoutesInsideTheirRows(sheet, exported.out.Path);
+  }
+}
+
+}  // namespace

@@ -112,6 +112,11 @@ protected:
     TCustomMemo::CreateParams(Params);
     Params.ExStyle &= ~DWORD(WS_EX_CLIENTEDGE);
     Params.Style &= ~DWORD(WS_BORDER);
+    // A taller window shows more lines and leaves the rest; a wider one rewraps only
+    // wrapped text.
+    Params.WindowClassStyle &= ~UINT(CS_VREDRAW);
+    if (!WordWrap() || ScrollBars() == ssHorizontal || ScrollBars() == ssBoth)
+      Params.WindowClassStyle &= ~UINT(CS_HREDRAW);
   }
   void CreateWnd() override;
   void KeyDown(Word& Key, TShiftState Shift) override;

@@ -275,6 +275,35 @@ TEST_F(MemoScrollBarTest, TheEditorsBarsLieOverTheInnerMemosAndScrollIt) {
   EXPECT_FALSE(Memo->HScrollBar()->Visible());
 }
 
+// Neither window repaints whole when it grows taller; the inner memo repaints whole when it
+// grows wider only while its text wraps.
+TEST_F(MemoScrollBarTest, OnlyWrappedTextRepaintsWholeOnAWiderWindow) {
+  struct Case {
+    TScrollStyle Bars;
+    bool Wrap;
+    bool WholeOnWider;
+  } Cases[] = {{ssNone, true, true},         {ssVertical, true, true}, {ssHorizontal, true, false},
+               {ssBoth, true, false},        {ssNone, false, false},   {ssVertical, false, false}};
+  for (const Case& C : Cases) {
+    // The windows are made with the settings in force.
+    auto* M = new TcxMemo(Form.get());
+    M->AfterConstruction();
+    M->Properties()->SetScrollBars(C.Bars);
+    M->Properties()->SetWordWrap(C.Wrap);
+    M->SetParent(Form.get());
+    M->SetBounds(220, 10, 150, 90);
+    H.RunUntilIdle();
+    ASSERT_TRUE(M->HandleAllocated() && M->InnerEdit()->InnerWindow()->HandleAllocated());
+    const UINT InnerStyle = GetClassLong(M->InnerEdit()->InnerWindow()->Handle(), GCL_STYLE);
+    const UINT EditorStyle = GetClassLong(M->Handle(), GCL_STYLE);
+    delete M;
+    EXPECT_EQ(InnerStyle & CS_VREDRAW, 0u) << C.Bars << C.Wrap;
+    EXPECT_EQ((InnerStyle & CS_HREDRAW) != 0, C.WholeOnWider) << C.Bars << C.Wrap;
+    EXPECT_EQ(EditorStyle & (CS_VREDRAW | CS_HREDRAW), 0u) << C.Bars << C.Wrap;
+    EXPECT_NE(InnerStyle & CS_DBLCLKS, 0u) << C.Bars << C.Wrap;
+  }
+}
+
 // What shows is the suite's bar, drawn in the editor's look (a change of look redraws it);
 // the inner memo keeps its bar working but does not draw it.
 TEST_F(MemoScrollBarTest, TheBarsAreDrawnInTheSuitesLookAndThePlatformsAreNot) {

@@ -77,6 +77,14 @@ bool IsComplexFilterCriteria(TcxFilterCriteria* ACriteria) {
 }
 
 TcxFilterDialog::TcxFilterDialog(TComponent* AOwner) : TForm(AOwner) {
+  // Owned by the form it is opened from, so that it stays above it; not while a form stays
+  // on top of everything, which would then hide the dialog behind it.
+  bool StayOnTop = false;
+  for (int I = 0; I < Screen->CustomFormCount(); ++I)
+    if (auto* F = dynamic_cast<TForm*>(Screen->CustomForms(I)); F != nullptr && F->FormStyle() == fsStayOnTop)
+      StayOnTop = true;
+  if (TForm* Active = Screen->ActiveForm(); !StayOnTop && Active != nullptr && Active->HandleAllocated())
+    FOwnerWindow = Active->Handle();
   SetBorderStyle(bsDialog);
   SetBorderIcons(TBorderIcons{biSystemMenu});
   SetPosition(poScreenCenter);
@@ -111,6 +119,11 @@ TcxFilterDialog::TcxFilterDialog(TComponent* AOwner) : TForm(AOwner) {
   rbOr->SetTag(1);
   SetActiveControl(cbOperator1);
   OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+}
+
+void TcxFilterDialog::CreateParams(TCreateParams& Params) {
+  TForm::CreateParams(Params);
+  if (FOwnerWindow != 0 && IsWindow(FOwnerWindow)) Params.WndParent = FOwnerWindow;
 }
 
 TcxFilterDialog::~TcxFilterDialog() {

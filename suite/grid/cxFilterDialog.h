@@ -30,6 +30,9 @@ public:
   void SelectOperator(TcxComboBox* AList, int ACode);
   TcxCustomEdit* ValueEditor1() const { return FEdit1; }
   TcxCustomEdit* ValueEditor2() const { return FEdit2; }
+  // The window the dialog stays above: the form active when it was made, none while some
+  // form stays on top of everything.
+  HWND OwnerWindow() const { return FOwnerWindow; }
 
   TLabel* lblTitle;
   TBevel* bvlLine;
@@ -44,6 +47,9 @@ public:
   TcxButton* btnCancel;
   TcxRadioButton* rbAnd;
   TcxRadioButton* rbOr;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
 
 private:
   friend bool ExecuteFilterDialog(TcxFilterCriteria*, TObject*, TcxCustomEditProperties*, const String&,
@@ -60,6 +66,7 @@ private:
   TcxFilterControlOperators FOperators = 0;
   Variant FValue1, FValue2;
   TcxValueTypeClass FValueType = nullptr;
+  HWND FOwnerWindow = 0;
 };
 
 // True when the filter cannot be shown in the custom filter dialog.

@@ -703,6 +703,31 @@ TEST_F(CustomFilterDialogTest, InvalidValueKeepsTheDialogOpen) {
   EXPECT_EQ(static_cast<TcxFilterCriteriaItem*>(Filter()->Root()->GetItem(0))->Value().AsInteger(), 4);
 }
 
+TEST_F(CustomFilterDialogTest, TheDialogStaysAboveTheFormItWasOpenedFrom) {
+  ASSERT_EQ(Screen->ActiveForm(), Form.get());
+  HWND Owner = HWND(-1);
+  EXPECT_FALSE(Run(fcId, [&](TcxFilterDialog* D) {
+    Owner = GetParent(D->Handle());
+    EXPECT_EQ(D->OwnerWindow(), Owner);
+    ClickOn(D->btnCancel);
+  }));
+  EXPECT_EQ(Owner, Form->Handle());
+
+  // A form that stays on top of everything would hide a dialog owned by a form under it.
+  TForm OnTop(nullptr);
+  OnTop.SetFormStyle(fsStayOnTop);
+  OnTop.SetBounds(0, 0, 120, 80);
+  OnTop.Show();
+  Form->SetFocus();
+  H.RunUntilIdle();
+  Owner = HWND(-1);
+  EXPECT_FALSE(Run(fcId, [&](TcxFilterDialog* D) {
+    Owner = GetParent(D->Handle());
+    ClickOn(D->btnCancel);
+  }));
+  EXPECT_EQ(Owner, HWND(0));
+}
+
 TEST_F(CustomFilterDialogTest, ButtonsAndRadioButtonsFollowTheLookAndFeel) {
   TcxLookAndFeel Flat(nullptr);
   Flat.SetKind(lfFlat);

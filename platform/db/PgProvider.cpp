@@ -438,7 +438,9 @@ private:
     for (;;) {
       int waitMs = 250;
       if (Limited) {
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(Deadline - TClock::now()).count();
+        // Rounded up: the last part of a millisecond is waited for too, so the wait is never
+        // given up before its time.
+        auto left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - TClock::now()).count();
         if (left <= 0) return false;
         waitMs = static_cast<int>(std::min<long long>(left, waitMs));
       }

@@ -2,106 +2,542 @@
 
 #include <cmath>
 
+#include "eh/editors/FormResourceEh.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/ControlTypeInfo.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCalculatorEh, TCustomControl)
 TRAVEL_IMPLEMENT_CLASS(TPopupCalculatorEh, TCalculatorEh)
 
+TRAVEL_PUBLISHED(TCalculatorEh) {
+  using C = TCalculatorEh;
+  P.Property("BorderStyle", &C::BorderStyle, &C::SetBorderStyle).Default(bsNone);
+  P.Property("ClientHeight", &C::CalcClientHeight, &C::SetClientHeight);
+  P.Property("ClientWidth", &C::CalcClientWidth, &C::SetClientWidth);
+  P.Property("Color", &TControl::Color, &TControl::SetColor).Type(TypeInfoTColor()).Default(clWindow);
+  P.Property("Font", &TControl::Font, &TControl::SetFont);
+  // Kept by the stored form; nothing here depends on it.
+  P.Property("OldCreateOrder", [](const C&) { return false; }, [](C&, bool) {}).Default(false);
+  P.Property("PixelsPerInch", &C::PixelsPerInch, &C::SetPixelsPerInch).Stored(false);
+}
+
 namespace {
 
-// The keypad as the calculator's form lays it out: tag, caption, key, bounds, red face.
-struct TKeyDef {
-  int Tag;
-  const char* Caption;
-  char32_t Key;
-  int Left, Top, Width, Height;
-  bool Red;
-};
+// The calculator's stored form: the display in a panel, the keypad of flat speed buttons.
+// A button's tag is the key it sends; "Cancel" (tag 12) comes first and lies under the
+// taller "C". The buttons paint their face, as a flat button that is not transparent does.
+const char* const kCalculatorForm = R"(object CalculatorEh: TCalculatorEh
+  BorderStyle = bsNone
+  ClientHeight = 127
+  ClientWidth = 184
+  Color = clBtnFace
+  Font.Height = -11
+  Font.Name = 'MS Sans Serif'
+  OldCreateOrder = False
+  PixelsPerInch = 96
+  TextHeight = 13
+  object Panel1: TPanel
+    Left = 6
+    Top = 4
+    Width = 171
+    Height = 19
+    BevelOuter = bvNone
+    BorderWidth = 2
+    Color = clHighlightText
+    object TextBox: TLabel
+      Left = 2
+      Top = 1
+      Width = 166
+      Height = 17
+      Alignment = taRightJustify
+      AutoSize = False
+      Caption = '0'
+      Layout = tlCenter
+    end
+  end
+  object SpeedButton12: TSpeedButtonEh
+    Tag = 12
+    Left = 151
+    Top = 52
+    Width = 27
+    Height = 23
+    Caption = 'Cancel'
+    Flat = True
+    Font.Color = clRed
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton1: TSpeedButtonEh
+    Tag = 1
+    Left = 6
+    Top = 29
+    Width = 27
+    Height = 22
+    Caption = '7'
+    Flat = True
+    Font.Color = clBlue
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton2: TSpeedButtonEh
+    Tag = 2
+    Left = 35
+    Top = 29
+    Width = 27
+    Height = 22
+    Caption = '8'
+    Flat = True
+    Font.Color = clBlue
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton3: TSpeedButtonEh
+    Tag = 3
+    Left = 64
+    Top = 29
+    Width = 27
+    Height = 22
+    Caption = '9'
+    Flat = True
+    Font.Color = clBlue
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton4: TSpeedButtonEh
+    Tag = 4
+    Left = 93
+    Top = 29
+    Width = 27
+    Height = 22
+    Caption = '/'
+    Flat = True
+    Font.Color = clRed
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton5: TSpeedButtonEh
+    Tag = 5
+    Left = 122
+    Top = 29
+    Width = 27
+    Height = 22
+    Caption = 'sqrt'
+    Flat = True
+    Font.Color = clBlue
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton6: TSpeedButtonEh
+    Tag = 6
+    Left = 151
+    Top = 29
+    Width = 27
+    Height = 46
+    Caption = 'C'
+    Flat = True
+    Font.Color = clRed
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton7: TSpeedButtonEh
+    Tag = 7
+    Left = 6
+    Top = 53
+    Width = 27
+    Height = 22
+    Caption = '4'
+    Flat = True
+    Font.Color = clBlue
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton8: TSpeedButtonEh
+    Tag = 8
+    Left = 35
+    Top = 53
+    Width = 27
+    Height = 22
+    Caption = '5'
+    Flat = True
+    Font.Color = clBlue
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton9: TSpeedButtonEh
+    Tag = 9
+    Left = 64
+    Top = 53
+    Width = 27
+    Height = 22
+    Caption = '6'
+    Flat = True
+    Font.Color = clBlue
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton10: TSpeedButtonEh
+    Tag = 10
+    Left = 93
+    Top = 53
+    Width = 27
+    Height = 22
+    Caption = '*'
+    Flat = True
+    Font.Color = clRed
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton11: TSpeedButtonEh
+    Tag = 11
+    Left = 122
+    Top = 53
+    Width = 27
+    Height = 22
+    Caption = '%'
+    Flat = True
+    Font.Color = clBlue
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton13: TSpeedButtonEh
+    Tag = 13
+    Left = 6
+    Top = 77
+    Width = 27
+    Height = 22
+    Caption = '1'
+    Flat = True
+    Font.Color = clBlue
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton14: TSpeedButtonEh
+    Tag = 14
+    Left = 35
+    Top = 77
+    Width = 27
+    Height = 22
+    Caption = '2'
+    Flat = True
+    Font.Color = clBlue
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton15: TSpeedButtonEh
+    Tag = 15
+    Left = 64
+    Top = 77
+    Width = 27
+    Height = 22
+    Caption = '3'
+    Flat = True
+    Font.Color = clBlue
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton16: TSpeedButtonEh
+    Tag = 16
+    Left = 93
+    Top = 77
+    Width = 27
+    Height = 22
+    Caption = '-'
+    Flat = True
+    Font.Color = clRed
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton18: TSpeedButtonEh
+    Tag = 17
+    Left = 122
+    Top = 77
+    Width = 27
+    Height = 22
+    Caption = '1/x'
+    Flat = True
+    Font.Color = clBlue
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton19: TSpeedButtonEh
+    Tag = 18
+    Left = 151
+    Top = 77
+    Width = 27
+    Height = 22
+    Caption = '<-'
+    Flat = True
+    Font.Color = clRed
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton20: TSpeedButtonEh
+    Tag = 19
+    Left = 6
+    Top = 101
+    Width = 27
+    Height = 22
+    Caption = '0'
+    Flat = True
+    Font.Color = clBlue
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton22: TSpeedButtonEh
+    Tag = 20
+    Left = 35
+    Top = 101
+    Width = 27
+    Height = 22
+    Caption = '+/-'
+    Flat = True
+    Font.Color = clBlue
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton23: TSpeedButtonEh
+    Tag = 21
+    Left = 64
+    Top = 101
+    Width = 27
+    Height = 22
+    Caption = '.'
+    Flat = True
+    Font.Color = clBlue
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object SpeedButton24: TSpeedButtonEh
+    Tag = 22
+    Left = 93
+    Top = 101
+    Width = 27
+    Height = 22
+    Caption = '+'
+    Flat = True
+    Font.Color = clRed
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+  object spEqual: TSpeedButtonEh
+    Tag = 23
+    Left = 122
+    Top = 101
+    Width = 56
+    Height = 22
+    Caption = 'Ok'
+    Flat = True
+    Font.Color = clRed
+    Font.Height = -11
+    Font.Name = 'MS Sans Serif'
+    Layout = blGlyphRight
+    ParentFont = False
+    OnClick = SpeedButtonClick
+  end
+end
+)";
 
-const TKeyDef kKeys[] = {
-    // "Cancel" comes first and lies under the taller "C", which covers it.
-    {12, "Cancel", U'A', 151, 52, 27, 23, true},
-    {1, "7", U'7', 6, 29, 27, 22, false},
-    {2, "8", U'8', 35, 29, 27, 22, false},
-    {3, "9", U'9', 64, 29, 27, 22, false},
-    {4, "/", U'/', 93, 29, 27, 22, true},
-    {5, "sqrt", U'S', 122, 29, 27, 22, false},
-    {6, "C", U'C', 151, 29, 27, 46, true},
-    {7, "4", U'4', 6, 53, 27, 22, false},
-    {8, "5", U'5', 35, 53, 27, 22, false},
-    {9, "6", U'6', 64, 53, 27, 22, false},
-    {10, "*", U'*', 93, 53, 27, 22, true},
-    {11, "%", U'%', 122, 53, 27, 22, false},
-    {13, "1", U'1', 6, 77, 27, 22, false},
-    {14, "2", U'2', 35, 77, 27, 22, false},
-    {15, "3", U'3', 64, 77, 27, 22, false},
-    {16, "-", U'-', 93, 77, 27, 22, true},
-    {17, "1/x", U'R', 122, 77, 27, 22, false},
-    {18, "<-", 8, 151, 77, 27, 22, true},
-    {19, "0", U'0', 6, 101, 27, 22, false},
-    {20, "+/-", U'I', 35, 101, 27, 22, false},
-    {21, ".", U'.', 64, 101, 27, 22, false},
-    {22, "+", U'+', 93, 101, 27, 22, true},
-    {23, "Ok", U'=', 122, 101, 56, 22, true},
-};
+const bool kCalculatorFormRegistered = [] {
+  RegisterFormResourceEh("TCALCULATOREH", kCalculatorForm);
+  RegisterClasses({TCalculatorEh::StaticClass()});
+  return true;
+}();
 
+// The key a keypad button sends, by its tag.
 char32_t KeyOfTag(int Tag) {
-  for (const TKeyDef& k : kKeys)
-    if (k.Tag == Tag) return k.Key;
-  return 0;
+  static const char32_t keys[] = {0,    U'7', U'8', U'9', U'/', U'S', U'C', U'4', U'5', U'6', U'*', U'%',
+                                  U'A', U'1', U'2', U'3', U'-', U'R', 8,    U'0', U'I', U'.', U'+', U'='};
+  return Tag >= 0 && Tag < static_cast<int>(std::size(keys)) ? keys[Tag] : 0;
 }
 
 char32_t UpperKey(char32_t K) { return K >= U'a' && K <= U'z' ? K - 32 : K; }
 
+int ScreenPixelsPerInch() {
+  HDC dc = GetDC(0);
+  const int ppi = dc != nullptr ? dc->GetDeviceCaps(LOGPIXELSY) : 96;
+  if (dc != nullptr) ReleaseDC(0, dc);
+  return ppi;
+}
+
+// The height of "0" in the font, as a form measures its text.
+int TextHeightOf(TFont* Font) {
+  TBitmap probe(1, 1);
+  probe.Canvas()->Font()->Assign(Font);
+  return probe.Canvas()->TextHeight("0");
+}
+
 }  // namespace
 
 TCalculatorEh::TCalculatorEh(TComponent* AOwner) : TCustomControl(AOwner) {
-  SetColor(clBtnFace);
-  Font()->SetName("MS Sans Serif");
-  Font()->SetHeight(-11);
-  BuildKeypad();
-  SetBounds(0, 0, 184 + BorderExtent(), 127 + BorderExtent());
+  SetColor(clWindow);
+  FPixelsPerInch = ScreenPixelsPerInch();
+  ReadKeypad();
 }
 
-void TCalculatorEh::BuildKeypad() {
-  FPanel = new TPanel(this);
-  FPanel->SetBounds(6, 4, 171, 19);
-  FPanel->SetBevelOuter(bvNone);
-  FPanel->SetBorderWidth(2);
-  FPanel->SetColor(clHighlightText);
-  FPanel->SetParent(this);
-  FTextBox = new TLabel(this);
-  FTextBox->SetAutoSize(false);
-  FTextBox->SetBounds(2, 1, 166, 17);
-  FTextBox->SetAlignment(taRightJustify);
-  FTextBox->SetLayout(tlCenter);
-  FTextBox->SetCaption("0");
-  FTextBox->SetParent(FPanel);
-  for (const TKeyDef& k : kKeys) {
-    auto* b = new TSpeedButtonEh(this);
-    b->SetTag(k.Tag);
-    b->SetBounds(k.Left, k.Top, k.Width, k.Height);
-    b->SetCaption(k.Caption);
-    b->SetFlat(true);
-    b->SetLayout(blGlyphRight);
-    b->SetParentFont(false);
-    b->Font()->SetName("MS Sans Serif");
-    b->Font()->SetHeight(-11);
-    b->Font()->SetColor(k.Red ? clRed : clBlue);
-    b->SetStyle(ebsGlyphEh);
-    b->SetActive(true);
-    b->OnClick = [this](TObject* Sender) { SpeedButtonClick(Sender); };
-    b->SetParent(this);
-    FButtons.push_back(b);
-    if (k.Tag == 23) FEqual = b;
+void TCalculatorEh::ReadKeypad() {
+  (void)kCalculatorFormRegistered;
+  TMemoryStream stream;
+  std::vector<TFormEventEh> events;
+  FormTextToBinaryEh(FormResourceEh("TCALCULATOREH"), Name(), &stream, events);
+  stream.SetPosition(0);
+  TReader reader(&stream);
+  ReadState(&reader);
+  BindFormEventsEh(this, events, [this](const String& Method) -> std::any {
+    if (SameText(Method, "SpeedButtonClick")) return TNotifyEvent([this](TObject* Sender) { SpeedButtonClick(Sender); });
+    return {};
+  });
+  FPanel = dynamic_cast<TPanel*>(FindComponent("Panel1"));
+  FTextBox = dynamic_cast<TLabel*>(FindComponent("TextBox"));
+  FEqual = dynamic_cast<TSpeedButtonEh*>(FindComponent("spEqual"));
+  if (FPanel == nullptr || FTextBox == nullptr || FEqual == nullptr)
+    throw EReadError("The calculator's form lacks its display or its equal button");
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* b = dynamic_cast<TSpeedButtonEh*>(Components(i))) {
+      b->SetStyle(ebsGlyphEh);
+      b->SetActive(true);
+      FButtons.push_back(b);
+    }
+  AdjustCalcSize();
+}
+
+void TCalculatorEh::ReadState(TReader* Reader) {
+  DisableAlign();
+  auto enable = ScopeExit([this] { EnableAlign(); });
+  FClientWidth = FClientHeight = 0;
+  FTextHeight = 0;
+  Reader->ReadRootComponent(this);
+  if (FPixelsPerInch <= 0 || FTextHeight <= 0) return;
+  const int screen = ScreenPixelsPerInch();
+  if (FPixelsPerInch != screen) Font()->SetHeight(MulDiv(Font()->Height(), screen, FPixelsPerInch));
+  FPixelsPerInch = screen;
+  const int height = TextHeightOf(Font());
+  if (height == FTextHeight) return;
+  // The children and the keypad's area grow or shrink with the text; the calculator's own
+  // font is already right.
+  const int fontHeight = Font()->Height();
+  ScaleBy(height, FTextHeight);
+  Font()->SetHeight(fontHeight);
+  FClientWidth = MulDiv(FClientWidth, height, FTextHeight);
+  FClientHeight = MulDiv(FClientHeight, height, FTextHeight);
+}
+
+void TCalculatorEh::DefineProperties(TFiler* Filer) {
+  TCustomControl::DefineProperties(Filer);
+  // Inside another form the calculator is one of its controls, with no form values.
+  if (Filer->Root() != this) return;
+  Filer->DefineProperty(
+      "TextHeight", [this](TReader* Reader) { FTextHeight = Reader->ReadInteger(); },
+      [this](TWriter* Writer) { Writer->WriteInteger(FTextHeight); }, FTextHeight > 0);
+}
+
+void TCalculatorEh::Loaded() {
+  TCustomControl::Loaded();
+  AdjustCalcSize();
+}
+
+void TCalculatorEh::SetClientWidth(int Value) {
+  FClientWidth = Value;
+  if (!ComponentState().Contains(csReading)) AdjustCalcSize();
+}
+
+void TCalculatorEh::SetClientHeight(int Value) {
+  FClientHeight = Value;
+  if (!ComponentState().Contains(csReading)) AdjustCalcSize();
+}
+
+int TCalculatorEh::PixelsPerInch() const { return FPixelsPerInch != 0 ? FPixelsPerInch : ScreenPixelsPerInch(); }
+
+void TCalculatorEh::SetPixelsPerInch(int Value) {
+  if (Value != PixelsPerInch() && (Value == 0 || Value >= 36) &&
+      (!ComponentState().Contains(csLoading) || FPixelsPerInch != 0))
+    FPixelsPerInch = Value;
+}
+
+void TCalculatorEh::AdjustCalcSize() { SetBounds(Left(), Top(), Width(), Height()); }
+
+void TCalculatorEh::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (FClientWidth > 0 && FClientHeight > 0) {
+    AWidth = FClientWidth + BorderExtent();
+    AHeight = FClientHeight + BorderExtent();
   }
+  TCustomControl::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
 TSpeedButtonEh* TCalculatorEh::ButtonByTag(int Tag) const {
@@ -114,10 +550,11 @@ void TCalculatorEh::SetBorderStyle(TBorderStyle Value) {
   if (FBorderStyle == Value) return;
   FBorderStyle = Value;
   if (HandleAllocated()) RecreateWnd();
-  SetBounds(Left(), Top(), 184 + BorderExtent(), 127 + BorderExtent());
+  if (!ComponentState().Contains(csReading)) AdjustCalcSize();
 }
 
-int TCalculatorEh::BorderExtent() const { return FBorderStyle == bsSingle ? 2 : 0; }
+// A single border is the sunken client edge, on both sides.
+int TCalculatorEh::BorderExtent() const { return FBorderStyle == bsSingle ? 2 * GetSystemMetrics(SM_CXEDGE) : 0; }
 
 void TCalculatorEh::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
@@ -268,7 +705,7 @@ TPopupCalculatorEh::TPopupCalculatorEh(TComponent* AOwner, IDropDownOwnerEh* Dro
   ControlStyle().Include(csReplicatable);
   SetTabStop(false);
   FVisible = false;
-  SetBounds(0, 0, 184 + BorderExtent(), 127 + BorderExtent());
+  AdjustCalcSize();
 }
 
 int TPopupCalculatorEh::BorderExtent() const { return TCalculatorEh::BorderExtent() + 2 * FBorderWidth; }
@@ -281,14 +718,16 @@ void TPopupCalculatorEh::CreateParams(TCreateParams& Params) {
   Params.WindowClassStyle |= CS_SAVEBITS;
 }
 
-void TPopupCalculatorEh::Paint() {
-  TCalculatorEh::Paint();
-  // The frame: a dark line around a raised inner edge.
-  HDC dc = Canvas()->Handle();
+void TPopupCalculatorEh::DrawFrame() {
+  if (!HandleAllocated()) return;
+  // A dark line around a raised inner edge, on the border around the keypad.
+  HDC dc = GetWindowDC(Handle());
+  if (dc == nullptr) return;
   TRect r{0, 0, Width(), Height()};
   dc->FrameRect(r, SolidBrush(ColorToRGB(cl3DDkShadow)));
   InflateRect(r, -1, -1);
   dc->DrawEdge(r, BDR_RAISEDINNER, BF_RECT);
+  ReleaseDC(Handle(), dc);
 }
 
 bool TPopupCalculatorEh::EnterCanClose() const { return spEqual()->Caption() == "Ok"; }
@@ -341,6 +780,15 @@ void TPopupCalculatorEh::Dispatch(TMessage& Message) {
       }
       break;
     case WM_EH_EDITIMAGECHANGED: OwnerCloseUp(false); return;
+    case WM_NCCALCSIZE:
+      // The border takes its width on every side; the keypad's area is inside it.
+      TCalculatorEh::Dispatch(Message);
+      if (auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)) InflateRect(p->rgrc[0], -FBorderWidth, -FBorderWidth);
+      return;
+    case WM_NCPAINT:
+      TCalculatorEh::Dispatch(Message);
+      DrawFrame();
+      return;
     default: break;
   }
   TCalculatorEh::Dispatch(Message);

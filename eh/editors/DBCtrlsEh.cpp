@@ -897,9 +897,16 @@ void TCustomDBEditEh::CloseUp(bool) {
 
 bool TCustomDBEditEh::MRUListVisible() const { return FMRUList->DroppedDown(); }
 
-bool TCustomDBEditEh::MRUItemMatches(const String& Item) {
-  String head = Utf8Copy(Item, 1, Utf8Length(Text()));
-  return FMRUList->CaseSensitive() ? AnsiCompareStr(head, Text()) == 0 : AnsiCompareText(head, Text()) == 0;
+bool TCustomDBEditEh::MRUItemMatches(const String& Item) { return FMRUList->TextMatches(Item, Text()); }
+
+TMRUListboxEh* TCustomDBEditEh::CreateMRUPopupList() {
+  auto* list = new TMRUListboxEh(this);
+  list->SetVisible(false);
+  list->SetSorted(true);
+  list->OnMouseUp = [this, list](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+    if (Button == mbLeft) CloseUpMRUList(PtInRect(list->ClientRect(), {X, Y}));
+  };
+  return list;
 }
 
 void TCustomDBEditEh::TextChangedByUser() {
@@ -912,21 +919,13 @@ void TCustomDBEditEh::TextChangedByUser() {
 }
 
 void TCustomDBEditEh::DropDownMRUList() {
-  if (FMRUPopup == nullptr) {
-    FMRUPopup = new TPopupListboxEh(this);
-    FMRUPopup->SetVisible(false);
-    FMRUPopup->SetSorted(true);
-    FMRUPopup->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
-      if (Button == mbLeft) CloseUpMRUList(PtInRect(FMRUPopup->ClientRect(), {X, Y}));
-    };
-  }
+  if (FMRUPopup == nullptr) FMRUPopup = CreateMRUPopupList();
   TStringList matches;
-  for (int i = 0; i < FMRUList->Items()->Count(); ++i) {
-    String item = FMRUList->Items()->Strings(i);
-    bool accept = MRUItemMatches(item);
-    if (FMRUList->OnFilterItem) FMRUList->OnFilterItem(FMRUList.get(), item, accept);
-    if (accept) matches.Add(item);
-  }
+  // Cut short by a waiting key, the lines so far show in a list opened anew; the key
+  // makes the list again.
+  const bool complete =
+      FMRUList->CollectMatches(&matches, Text(), [this](const String& Item) { return MRUItemMatches(Item); });
+  if (!complete && MRUListVisible()) CloseUpMRUList(false);
   if (matches.Count() == 0) {
     if (MRUListVisible()) CloseUpMRUList(false);
     return;
@@ -951,7 +950,14 @@ void TCustomDBEditEh::DropDownMRUList() {
     FMRUList->SetRows(FMRUPopup->RowCount());
     FMRUList->SetWidth(FMRUPopup->Width());
   };
+  FMRUPopup->UpdateScrollBar();
   FMRUList->SetDroppedDown(true);
+}
+
+void TCustomDBEditEh::CheckCaret() {
+  if (!IsMasked() || !HandleAllocated() || SelLength() != 0) return;
+  const int caret = std::max(0, SelStart() - 2);
+  SetSel(caret, caret);
 }
 
 void TCustomDBEditEh::CloseUpMRUList(bool Accept) {
@@ -1061,7 +1067,10 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
     case CM_EXIT: {
       // Validate, tell OnExit, then post; a failed post keeps the focus here.
       TObjectRef alive(this);
-      if (IsMasked() && !ComponentState().Contains(csDesigning)) ValidateEdit();
+      if (IsMasked() && !ComponentState().Contains(csDesigning)) {
+        ValidateEdit();
+        CheckCaret();
+      }
       TCustomMaskEdit::Dispatch(Message);
       if (!alive) return;
       try {
@@ -1075,6 +1084,7 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
       }
       if (!alive) return;
       SetEditFocused(false);
+      CheckCaret();
       RefreshBorderHot();
       return;
     }

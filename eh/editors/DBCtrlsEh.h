@@ -17,6 +17,7 @@ class TField;
 class TImageList;
 class TShape;
 class TPopupListboxEh;
+class TMRUListboxEh;
 using TFieldsArrEh = std::vector<TField*>;
 
 using TUpdateDataEventEh = std::function<void(TObject* Sender, bool& Handled)>;
@@ -209,7 +210,7 @@ public:
   // A drop-down of a descendant is open.
   bool ListVisible() const { return FListVisible; }
   bool MRUListVisible() const;
-  TPopupListboxEh* MRUPopup() const { return FMRUPopup; }
+  TMRUListboxEh* MRUPopup() const { return FMRUPopup; }
 
   void LayoutEditButtons();
   void RefreshEditButtonStates();
@@ -271,6 +272,11 @@ protected:
   virtual void EditButtonMouseUp(TEditButtonControlEh* Control, TMouseButton Button, TShiftState Shift, int X, int Y);
   virtual void LinkEditingChanged();
   virtual bool MRUItemMatches(const String& Item);
+  // The popup of the recent texts, made on the first drop-down: hidden, sorted, a child of
+  // the edit whose mouse release comes here.
+  virtual TMRUListboxEh* CreateMRUPopupList();
+  // Leaving a masked edit with nothing selected moves the caret two characters back.
+  void CheckCaret();
   virtual void DrawHighlightRequired(HDC DC);
   virtual void ClearStaleMaxLength();
   virtual void SetEditFocused(bool Value);
@@ -325,7 +331,7 @@ private:
   std::unique_ptr<TEditButtonsEh> FEditButtons;
   std::unique_ptr<TEditImageEh> FEditImage;
   std::unique_ptr<TMRUListEh> FMRUList;
-  TPopupListboxEh* FMRUPopup = nullptr;
+  TMRUListboxEh* FMRUPopup = nullptr;
   bool FFlat = false;
   bool FHighlightRequired = false;
   bool FReadOnly = false;

@@ -9,10 +9,12 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TPopupListboxEh, TCustomListBox)
+TRAVEL_IMPLEMENT_CLASS(TMRUListboxEh, TPopupListboxEh)
 
 TPopupListboxEh::TPopupListboxEh(TComponent* AOwner) : TCustomListBox(AOwner) {
   ControlStyle().Include(csReplicatable);
@@ -159,4 +161,97 @@ void TPopupListboxEh::Dispatch(TMessage& Message) {
     default: break;
   }
   TCustomListBox::Dispatch(Message);
+}
+
+// TMRUListboxEh
+
+TMRUListboxEh::TMRUListboxEh(TComponent* AOwner) : TPopupListboxEh(AOwner) {
+  FScrollBar = new TScrollBar(this);
+  FScrollBar->ControlStyle().Include(csReplicatable);
+  FScrollBar->SetKind(sbVertical);
+  FScrollBar->SetTabStop(false);
+  FScrollBar->SetVisible(false);
+  FScrollBar->SetBounds(0, 0, GetSystemMetrics(SM_CXVSCROLL), 0);
+  FScrollBar->SetParent(this);
+  FScrollBarOwnProc = FScrollBar->WindowProc;
+  FScrollBar->WindowProc = [this](TMessage& m) { ScrollBarWindowProc(m); };
+}
+
+// The bar outlives the list's own part (it goes with the components the list owns): its
+// messages go back to its own procedure.
+TMRUListboxEh::~TMRUListboxEh() { FScrollBar->WindowProc = std::move(FScrollBarOwnProc); }
+
+void TMRUListboxEh::CreateParams(TCreateParams& Params) {
+  TPopupListboxEh::CreateParams(Params);
+  Params.Style &= ~(WS_VSCROLL | WS_HSCROLL);
+}
+
+void TMRUListboxEh::UpdateScrollBarPos() {
+  if (!HandleAllocated()) return;
+  TFlagGuard lock(FScrollBarMoveLock, true);
+  const TRect c = ClientRect();
+  const int w = GetSystemMetrics(SM_CXVSCROLL);
+  int top = c.Top, bottom = c.Bottom;
+  const TSizeGripEh* grip = SizeGrip();
+  if (grip->Position() == 2) bottom = std::max(top, grip->Top());
+  else if (grip->Position() == 1) top = std::min(bottom, grip->Top() + grip->Height());
+  FScrollBar->SetBounds(c.Right - w, top, w, bottom - top);
+}
+
+void TMRUListboxEh::UpdateScrollBar() {
+  if (!HandleAllocated()) return;
+  UpdateScrollBarPos();
+  const int rows = ClientHeight() / std::max(1, ItemHeight());
+  const int count = Count();
+  TSizeGripEh* grip = SizeGrip();
+  if (count > 0 && rows < count) {
+    FScrollBar->SetPageSize(0);
+    FScrollBar->SetParams(std::min(TopIndex(), count - 1), 0, count - 1);
+    FScrollBar->SetPageSize(rows);
+    FScrollBar->SetVisible(true);
+    FScrollBar->HandleNeeded();
+    ShowWindow(FScrollBar->Handle(), SW_SHOWNA);
+    grip->SetTriangleWindow(grip->Position() != 1 && grip->Position() != 2);
+  } else {
+    FScrollBar->SetVisible(false);
+    grip->SetTriangleWindow(true);
+  }
+}
+
+void TMRUListboxEh::ScrollBarWindowProc(TMessage& Message) {
+  switch (Message.Msg) {
+    case CN_VSCROLL: {
+      // The bar's request scrolls the list; the bar then shows where the list stands.
+      const int code = static_cast<int>(Message.WParamLo());
+      if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) {
+        SCROLLINFO si;
+        si.fMask = SIF_TRACKPOS;
+        GetScrollInfo(FScrollBar->Handle(), SB_CTL, si);
+        SetTopIndex(si.nTrackPos);
+      } else if (code != SB_ENDSCROLL) {
+        Perform(WM_VSCROLL, MAKEWPARAM(static_cast<Word>(code), 0), 0);
+      }
+      Message.Result = 0;
+      return;
+    }
+    case WM_WINDOWPOSCHANGED: {
+      // Moved or sized by someone else than the list: back beside the grip.
+      const auto* wp = reinterpret_cast<const WINDOWPOS*>(Message.LParam);
+      const bool moved = wp != nullptr && (wp->flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE);
+      if (moved && !FScrollBarMoveLock && HandleAllocated()) {
+        UpdateScrollBarPos();
+        UpdateScrollBar();
+        return;
+      }
+      break;
+    }
+    default: break;
+  }
+  if (FScrollBarOwnProc) FScrollBarOwnProc(Message);
+}
+
+void TMRUListboxEh::Dispatch(TMessage& Message) {
+  TPopupListboxEh::Dispatch(Message);
+  // The grip went to another corner: the bar follows it.
+  if (Message.Msg == WM_EH_SIZEGRIPPOSITION) UpdateScrollBar();
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/StdCtrls.h"
 
 class TImageList;
+class TScrollBar;
 class TSizeGripEh;
 
 class TPopupListboxEh : public TCustomListBox {
@@ -60,4 +61,31 @@ private:
   bool FSizeGripResized = false;
   TStrings* FExtItems = nullptr;
   TSizeGripEh* FSizeGrip = nullptr;
+};
+
+// The popup of an edit's most-recently-used texts: no scroll bar of the window's own, but a
+// scroll bar control at its right edge beside the size grip. While the bar shows, a grip in
+// a right corner is a full square that closes the bar's end; otherwise it is a triangle.
+class TMRUListboxEh : public TPopupListboxEh {
+  TRAVEL_CLASS(TMRUListboxEh, TPopupListboxEh)
+public:
+  explicit TMRUListboxEh(TComponent* AOwner = nullptr);
+  ~TMRUListboxEh() override;
+  TScrollBar* ScrollBar() const { return FScrollBar; }
+  // Places the bar beside the grip and sets its range, page and position from the rows,
+  // showing it only while not every item fits.
+  void UpdateScrollBar();
+  // Moves the bar's window to its place beside the grip.
+  void UpdateScrollBarPos();
+  void Dispatch(TMessage& Message) override;
+
+protected:
+  void CreateParams(TCreateParams& Params) override;
+  void UpdateScrollBars() override { UpdateScrollBar(); }
+
+private:
+  void ScrollBarWindowProc(TMessage& Message);
+  TScrollBar* FScrollBar;  // a child control, owned by the list
+  TWndMethod FScrollBarOwnProc;
+  bool FScrollBarMoveLock = false;
 };

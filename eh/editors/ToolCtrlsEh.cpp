@@ -43,11 +43,25 @@ TRAVEL_PUBLISHED(TVisibleEditButtonEh) {
   P.Inherited("Visible").Default(true);
 }
 
-// The keypad buttons of the calculator's form are stored with their look.
+// The keypad buttons of the calculator's form are stored with their look, and read from it
+// by name.
 TRAVEL_PUBLISHED(TSpeedButtonEh) {
   P.Property("Active", &TSpeedButtonEh::Active, &TSpeedButtonEh::SetActive).NoDefault();
   P.Property("Style", &TSpeedButtonEh::Style, &TSpeedButtonEh::SetStyle).Default(ebsDropDownEh);
+  P.Property("Caption", &TControl::Caption, &TControl::SetCaption);
+  P.Property("Flat", &TSpeedButton::Flat, &TSpeedButton::SetFlat).Default(false);
+  P.Property("Font", &TControl::Font, &TControl::SetFont).Stored([](TSpeedButtonEh& b) { return !b.ParentFont(); });
+  P.Property("Layout", &TSpeedButton::Layout, &TSpeedButton::SetLayout).Default(blGlyphLeft);
+  P.Property("ParentFont", &TControl::ParentFont, &TControl::SetParentFont).Default(true);
+  P.Property("OnClick", &TControl::OnClick, &TControl::OnClick);
 }
+
+namespace {
+const bool kSpeedButtonRegistered = [] {
+  RegisterClasses({TSpeedButtonEh::StaticClass()});
+  return true;
+}();
+}  // namespace
 
 TRAVEL_PUBLISHED(TMRUListEh) {
   P.Property("Active", &TMRUListEh::Active, &TMRUListEh::SetActive).Default(false);
@@ -809,24 +823,27 @@ void TMRUListEh::AddText(const String& S) {
   UpdateLimit();
 }
 
-bool TMRUListEh::CollectMatches(TStrings* Dest, const String& Text) {
+bool TMRUListEh::TextMatches(const String& Line, const String& Text) const {
+  const String head = Utf8Copy(Line, 1, Utf8Length(Text));
+  return FCaseSensitive ? AnsiCompareStr(head, Text) == 0 : AnsiCompareText(head, Text) == 0;
+}
+
+bool TMRUListEh::CollectMatches(TStrings* Dest, const String& Text,
+                                const std::function<bool(const String& Line)>& Matches) {
   Dest->BeginUpdate();
   Dest->Clear();
   bool complete = true;
-  int len = Utf8Length(Text);
   for (int i = 0; i < FItems->Count(); ++i) {
-    if (i % 100 == 0 && i > 0 && FCancelIfKeyInQueue) {
-      MSG m;
-      if (PeekMessage(m, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) {
-        complete = false;
-        break;
-      }
-    }
-    String line = FItems->Strings(i);
-    String head = Utf8Copy(line, 1, len);
-    bool accept = FCaseSensitive ? AnsiCompareStr(head, Text) == 0 : AnsiCompareText(head, Text) == 0;
+    const String line = FItems->Strings(i);
+    bool accept = Matches ? Matches(line) : TextMatches(line, Text);
     if (OnFilterItem) OnFilterItem(this, line, accept);
     if (accept) Dest->Add(line);
+    // A key the user typed meanwhile makes the list again: no need to go on.
+    MSG m;
+    if (i % 100 == 0 && FCancelIfKeyInQueue && PeekMessage(m, 0, WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE)) {
+      complete = false;
+      break;
+    }
   }
   Dest->EndUpdate();
   return complete;

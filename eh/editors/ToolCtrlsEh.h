@@ -238,8 +238,13 @@ public:
   void SetCancelIfKeyInQueue(bool Value) { FCancelIfKeyInQueue = Value; }
 
   void AddText(const String& S);
-  // Dest gets the lines that begin with Text; false when a waiting key cut it short.
-  bool CollectMatches(TStrings* Dest, const String& Text);
+  // Whether the line begins with Text (with CaseSensitive, case counts).
+  bool TextMatches(const String& Line, const String& Text) const;
+  // Dest gets the lines that begin with Text (Matches, when given, decides that instead),
+  // as the filter event has the last word on each; false when a key waiting after the
+  // first line, the 101st, ... cut it short.
+  bool CollectMatches(TStrings* Dest, const String& Text,
+                      const std::function<bool(const String& Line)>& Matches = nullptr);
   void UpdateLimit();
   virtual void DropDown();
   virtual void CloseUp(bool Accept);

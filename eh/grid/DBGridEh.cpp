@@ -4,6 +4,7 @@
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/DBGridEhStyle.h"
+#include "eh/grid/DBLookupGridEh.h"
 #include "platform/ui/Forms.h"
 
 #include <algorithm>
@@ -225,6 +226,12 @@ void TCustomDBGridEh::SetStyle(TDBGridEhStyle* Value) {
 void TCustomDBGridEh::SetReadOnly(bool Value) {
   if (FReadOnly == Value) return;
   FReadOnly = Value;
+  Invalidate();
+}
+
+void TCustomDBGridEh::SetDefaultDrawing(bool Value) {
+  if (FOwnDefaultDrawing == Value) return;
+  FOwnDefaultDrawing = Value;
   Invalidate();
 }
 
@@ -498,6 +505,16 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
         *pause = HintShowPause(ScreenToClient(p), Application->HintPause());
       return;
     }
+    case WM_SETFOCUS:
+      // Back from the cell editor the settings in effect stay.
+      if (InplaceEditor() == nullptr || !InplaceEditor()->HandleAllocated() ||
+          static_cast<HWND>(Message.WParam) != InplaceEditor()->Handle())
+        UpdateIme();
+      break;
+    case WM_KILLFOCUS:
+      FImeMode = imDontCare;
+      FImeName.clear();
+      break;
     case WM_CANCELMODE:
       EndSizingLine();
       FTracking = FCellTracking = false;
@@ -699,7 +716,28 @@ void TCustomDBGridEh::SelectDataColumn(int DataCol) {
   const int raw = DataToRawColumn(DataCol);
   if (raw == Col() || raw >= ColCount()) return;
   MoveColRow(raw, Row(), true, false);
+  ColEnter();
+}
+
+void TCustomDBGridEh::ColEnter() {
+  UpdateIme();
   if (OnColEnter) OnColEnter(this);
+}
+
+void ApplyImeMode(HWND Wnd, TImeMode Mode) {
+  if (Mode == imDontCare || Wnd == 0) return;
+  SetImeOpenStatus(Wnd, Mode != imDisable && Mode != imClose);
+}
+
+void TCustomDBGridEh::UpdateIme() {
+  FImeMode = FSavedImeMode;
+  FImeName = FSavedImeName;
+  if (TColumnEh* column = CurrentColumn()) {
+    if (column->AssignedValues().Contains(cvImeMode)) FImeMode = column->ImeMode();
+    if (column->AssignedValues().Contains(cvImeName)) FImeName = column->ImeName();
+  }
+  if (auto* editor = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor())) editor->SetIme(FImeMode, FImeName);
+  if (HandleAllocated()) ApplyImeMode(Handle(), FImeMode);
 }
 
 void TCustomDBGridEh::SelectColumnByField(TField* Field) {
@@ -769,9 +807,12 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
     FMemPeek = false;
     FMemTable = nullptr;
   }
-  for (int i = 0; i < FColumns->Count(); ++i)
-    if (FColumns->ColumnAt(i)->STFilter()->ListSource() == AComponent)
-      FColumns->ColumnAt(i)->STFilter()->SetListSource(nullptr);
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    TColumnEh* column = FColumns->ColumnAt(i);
+    if (column->FPopupMenu.Get() == AComponent) column->SetPopupMenu(nullptr);
+    if (column->STFilter()->ListSource() == AComponent) column->STFilter()->SetListSource(nullptr);
+    if (column->DropDownBox()->ListsFrom(AComponent)) column->DropDownBox()->SetListSource(nullptr);
+  }
   if (auto* f = dynamic_cast<TField*>(AComponent)) {
     bool unbound = false;
     BeginUpdateLayout();

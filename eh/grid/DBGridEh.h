@@ -28,6 +28,7 @@ class TDBGridEhStyle;
 class TInplaceFilterEditEh;
 class TMRUListEh;
 class TImageList;
+class TPopupMenu;
 class TFilterEditHolderEh;
 class TColumnDropDownBoxEh;
 class TEditButtonsEh;
@@ -62,6 +63,13 @@ enum TEditActionEh { eaCutEh, eaCopyEh, eaPasteEh, eaDeleteEh, eaSelectAllEh };
 using TEditActionsEh = TSet<TEditActionEh, 8>;
 
 enum TSortMarkerEh { smNoneEh, smDownEh, smUpEh };
+// How the desktop's input method meets a window while it has the focus: disabled or closed
+// (the keys type plain characters), open (it composes, as for Chinese), left as it is, or
+// one of the input method's own modes (which open it; the mode itself cannot be chosen).
+enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+                imSHanguel, imHanguel };
+// Opens or closes the window's input method as the mode asks; imDontCare leaves it.
+void ApplyImeMode(HWND Wnd, TImeMode Mode);
 enum TTextOrientationEh { tohHorizontal, tohVertical };
 enum TColumnButtonStyleEh { cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown, cbsAltDropDown, cbsAltUpDown };
 enum TFooterValueType { fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText };
@@ -477,6 +485,20 @@ public:
   // The image of the cell of the current record (-1: none).
   int CellImageIndex();
   TSTColumnFilterEh* STFilter() const { return FSTFilter.get(); }
+  // The menu a right click on the column's cells shows (when its AutoPopup is set). The
+  // grid is told when the menu goes and drops it.
+  TPopupMenu* PopupMenu() const;
+  void SetPopupMenu(TPopupMenu* Value);
+  // The input method while the column's cells are edited; unless set, the grid's. The name
+  // of an input method is kept only: the desktop's cannot be chosen by name.
+  TImeMode ImeMode() const;
+  virtual void SetImeMode(TImeMode Value);
+  String ImeName() const;
+  virtual void SetImeName(const String& Value);
+  // The fields of the looked-up record that the lookup drop-down lists (";"-separated);
+  // unless set, the lookup field's result field.
+  String LookupDisplayFields();
+  virtual void SetLookupDisplayFields(const String& Value);
   int Tag() const { return FTag; }
   void SetTag(int Value) { FTag = Value; }
   TColumnTitleEh* Title() const { return FTitle.get(); }
@@ -583,6 +605,10 @@ private:
   bool FPersistent = true;
   bool FShowImageAndText = false;
   TObjectRef FImageList;
+  TObjectRef FPopupMenu;
+  String FLookupDisplayFields;
+  TImeMode FImeMode = imDontCare;
+  String FImeName;
   int FTag = 0;
   std::unique_ptr<TColumnTitleEh> FTitle;
   bool FToolTips = false;
@@ -1045,6 +1071,19 @@ public:
   void SetEditActions(TEditActionsEh Value) { FEditActions = Value; }
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool Value);
+  // Whether the grid paints the contents of data and footer cells itself (on by default).
+  // Off, it prepares each cell's font, colours and text as usual and leaves the painting to
+  // the drawing events (OnDrawColumnCell, OnDrawDataCell, OnDrawFooterCell).
+  bool DefaultDrawing() const { return FOwnDefaultDrawing; }
+  void SetDefaultDrawing(bool Value);
+  // The input method of the grid's window. When a column becomes current or the grid takes
+  // the focus they become the ones the grid had when its window was made, or the current
+  // column's own where it has them, and go to the cell editor; losing the focus, they are
+  // reset (imDontCare, no name).
+  TImeMode ImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value) { FImeMode = Value; }
+  const String& ImeName() const { return FImeName; }
+  void SetImeName(const String& Value) { FImeName = Value; }
   bool Flat() const { return FFlat; }
   // The themed look: the platform's visual styles on, a grid that is not flat, raised fixed
   // cells and lines both ways. Fixed cells then take the theme's header background.
@@ -1177,6 +1216,9 @@ public:
   // A reader has set every property: the sum list starts and the layout is made.
   void Loaded() override;
   void Dispatch(TMessage& Message) override;
+  // After the window's own handling of a right-button release over a column's cell, the
+  // column's popup menu (with AutoPopup) shows at the mouse, for the grid.
+  void DefaultHandler(TMessage& Message) override;
 
   // Data link notifications.
   virtual void DataLinkActivated(bool Active);
@@ -1227,6 +1269,8 @@ public:
   // Selection gestures.
   void SelectMove(bool Select, int Distance, bool RowsOnly, bool Jump);
   void SelectColumn(int RawCol, int Step, bool Extend);
+  // A column became current: its input method settings apply, then OnColEnter.
+  virtual void ColEnter();
   void ResetSelection();
 
   // Incremental search in the current column.
@@ -1385,6 +1429,11 @@ private:
   std::unique_ptr<TDBGridColumnsEh> FColumns;
   std::unique_ptr<TGridDataLinkEh> FDataLink;
   TEditActionsEh FEditActions;
+  bool FOwnDefaultDrawing = true;
+  TImeMode FImeMode = imDontCare, FSavedImeMode = imDontCare;
+  String FImeName, FSavedImeName;
+  // The grid's input method settings from its saved ones and the current column's.
+  void UpdateIme();
   bool FFlat = false;
   TColor FFooterColor = clWindow;
   std::unique_ptr<TFont> FFooterFont;

@@ -9,6 +9,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TColumnTitleEh, TPersistent)
@@ -481,6 +482,56 @@ TDataSet* TColumnEh::LookupListDataSet() {
   return f != nullptr ? f->LookupDataSet() : nullptr;
 }
 
+TPopupMenu* TColumnEh::PopupMenu() const { return FPopupMenu.As<TPopupMenu>(); }
+
+void TColumnEh::SetPopupMenu(TPopupMenu* Value) {
+  FPopupMenu = TObjectRef(Value);
+  if (TCustomDBGridEh* g = OwnerGrid(); g != nullptr && Value != nullptr) Value->FreeNotification(g);
+}
+
+TImeMode TColumnEh::ImeMode() const {
+  if (FExplicit.Contains(cvImeMode)) return FImeMode;
+  TCustomDBGridEh* g = OwnerGrid();
+  return g != nullptr ? g->ImeMode() : FImeMode;
+}
+
+void TColumnEh::SetImeMode(TImeMode Value) {
+  if (FExplicit.Contains(cvImeMode) || Value != ImeMode()) {
+    FImeMode = Value;
+    FExplicit.Include(cvImeMode);
+  }
+  Changed(false);
+}
+
+String TColumnEh::ImeName() const {
+  if (FExplicit.Contains(cvImeName)) return FImeName;
+  TCustomDBGridEh* g = OwnerGrid();
+  return g != nullptr ? g->ImeName() : FImeName;
+}
+
+void TColumnEh::SetImeName(const String& Value) {
+  if (FExplicit.Contains(cvImeName) || Value != ImeName()) {
+    FImeName = Value;
+    FExplicit.Include(cvImeName);
+  }
+  Changed(false);
+}
+
+String TColumnEh::LookupDisplayFields() {
+  if (FExplicit.Contains(cvLookupDisplayFields)) return FLookupDisplayFields;
+  TField* f = BoundField();
+  return f != nullptr ? f->LookupResultField() : String();
+}
+
+void TColumnEh::SetLookupDisplayFields(const String& Value) {
+  if (FExplicit.Contains(cvLookupDisplayFields) || Value != LookupDisplayFields()) {
+    FLookupDisplayFields = Value;
+    FExplicit.Include(cvLookupDisplayFields);
+  }
+  LookupDropDownGrid()->SetListField(Value);
+  Changed(false);
+}
+
 TPopupDataGridEh* TColumnEh::LookupDropDownGrid() {
   if (!FLookupDropDownGrid) FLookupDropDownGrid = std::make_unique<TPopupDataGridEh>(nullptr);
   return FLookupDropDownGrid.get();
@@ -927,6 +978,8 @@ void TColumnEh::Assign(TPersistent* Source) {
   if (m.Contains(cvColor)) SetColor(s->Color());
   if (m.Contains(cvWidth)) SetWidth(s->Width());
   if (m.Contains(cvFont)) SetFont(s->Font());
+  if (m.Contains(cvImeMode)) SetImeMode(s->ImeMode());
+  if (m.Contains(cvImeName)) SetImeName(s->ImeName());
   if (m.Contains(cvAlignment)) SetAlignment(s->Alignment());
   if (m.Contains(cvReadOnly)) SetReadOnly(s->ReadOnly());
   FTitle->Assign(s->Title());
@@ -934,10 +987,12 @@ void TColumnEh::Assign(TPersistent* Source) {
   FDropDownRows = s->FDropDownRows;
   SetButtonStyle(s->FButtonStyle);
   SetPickList(s->FPickList.get());
+  SetPopupMenu(s->PopupMenu());
   FAutoFitWidth = s->FAutoFitWidth;
   FAutoFitColWidth = s->FAutoFitColWidth;
   SetEndEllipsis(s->EndEllipsis());
   SetDropDownWidth(s->FDropDownWidth);
+  if (m.Contains(cvLookupDisplayFields)) SetLookupDisplayFields(s->LookupDisplayFields());
   SetAutoDropDown(s->AutoDropDown());
   SetAlwaysShowEditButton(s->AlwaysShowEditButton());
   SetWordWrap(s->WordWrap());

@@ -536,6 +536,7 @@ bool TDBGridInplaceEdit::UsesCalculator() const {
 }
 
 void TDBGridInplaceEdit::UpdateContents() {
+  SetIme(FDBGrid->ImeMode(), FDBGrid->ImeName());
   TColumnEh* column = FDBGrid->CurrentColumn();
   if (column == nullptr) {
     TInplaceEdit::UpdateContents();
@@ -900,7 +901,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
     AttachDataList(grid);
     grid->SetListDataSet(lookup);
     grid->SetKeyField(f->LookupKeyFields());
-    grid->SetListField(f->LookupResultField());
+    grid->SetListField(column->LookupDisplayFields());
     grid->Font()->Assign(Font());
     TColumnDropDownBoxEh* box = column->DropDownBox();
     box->ApplyTo(grid);
@@ -1260,9 +1261,20 @@ void TDBGridInplaceEdit::TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick
   }
 }
 
+void TDBGridInplaceEdit::SetIme(TImeMode Mode, const String& Name) {
+  FImeMode = Mode;
+  FImeName = Name;
+  if (HandleAllocated() && GetFocus() == Handle()) ApplyImeMode(Handle(), FImeMode);
+}
+
 void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_SETFOCUS:
+      ApplyImeMode(Handle(), FImeMode);
+      break;
     case WM_KILLFOCUS:
+      FImeMode = imDontCare;
+      FImeName.clear();
       CloseDropDown(false);
       CloseMRUList(false);
       break;

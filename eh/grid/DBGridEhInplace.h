@@ -83,6 +83,11 @@ public:
   int ImageIndex() const { return FImageIndex; }
   // The image follows the text: its place in the pick list, or the number typed.
   virtual void RefreshImageIndex();
+  // The input method settings the grid hands over; the mode applies while the editor has
+  // the focus. Losing the focus resets them (imDontCare, no name).
+  void SetIme(TImeMode Mode, const String& Name);
+  TImeMode ImeMode() const { return FImeMode; }
+  const String& ImeName() const { return FImeName; }
 
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
@@ -143,6 +148,8 @@ private:
   TInplaceEditStyleEh FListStyle = iesSimple;
   bool FListVisible = false;
   bool FMRUListVisible = false;
+  TImeMode FImeMode = imDontCare;
+  String FImeName;
 };
 
 // The editor of the filter row: a combo box over one filter cell at a time.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "eh/grid/DBGridEh.h"
+#include "platform/ui/Menus.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "eh/grid/DBGridEhImpExp.h"
 #include "eh/grid/DBGridEhInplace.h"
@@ -115,7 +116,7 @@ void TCustomDBGridEh::SelectColumn(int RawCol, int Step, bool Extend) {
     }
     if (!FOptions.Contains(dgoAlwaysShowEditor)) HideEditor();
     if (!FOptions.Contains(dgoRowSelect)) MoveColRow(RawCol, Row(), true, true);
-    if (OnColEnter) OnColEnter(this);
+    ColEnter();
   }
   if (rect) FSelection->Rect()->SelectCell(SelectedIndex(), FDataLink->DataSet()->GetBookmark(), true);
   StopIncrementalSearch();
@@ -1044,4 +1045,19 @@ bool TCustomDBGridEh::AcquireFocus() {
   if (has(FFilterEdit) || has(InplaceEditor())) return true;
   if (!Focused()) SetFocus();
   return Focused() || has(InplaceEditor()) || has(FFilterEdit);
+}
+
+void TCustomDBGridEh::DefaultHandler(TMessage& Message) {
+  TCustomGrid::DefaultHandler(Message);
+  if (Message.Msg != WM_RBUTTONUP) return;
+  const TPoint at = Message.Pos();
+  const TGridCoord cell = MouseCoord(at.X, at.Y);
+  if (cell.X < FIndicatorCols || cell.Y < 0 || RawToDataColumn(cell.X) >= FColumns->Count()) return;
+  TPopupMenu* menu = FColumns->ColumnAt(RawToDataColumn(cell.X))->PopupMenu();
+  if (menu == nullptr || !menu->AutoPopup()) return;
+  SendCancelMode(nullptr);
+  menu->SetPopupComponent(this);
+  const TPoint screen = ClientToScreen(at);
+  menu->Popup(screen.X, screen.Y);
+  Message.Result = 1;
 }

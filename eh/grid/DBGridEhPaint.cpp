@@ -18,8 +18,9 @@ namespace {
 // The colour of a selected title or indicator cell and of its text.
 constexpr TColor kSelectedFixedColor = static_cast<TColor>(0x404040);
 
-// The indicator's pictures, drawn at the right of the cell and centred vertically.
-enum TIndicatorImage { iiArrow = 0, iiEdit = 1, iiInsert = 2, iiSelected = 3, iiArrowSelected = 4, iiSearch = 6 };
+// The indicator's pictures by their places in the unit's indicator list, drawn at the right
+// of the cell and centred vertically.
+enum TIndicatorImage { iiArrow = 0, iiEdit = 1, iiInsert = 2, iiArrowSelected = 5, iiSearch = 6 };
 
 void DrawIndicatorImage(TCanvas* c, const TRect& r, int image, int margin, bool mirrored) {
   const int w = 6, h = 11;
@@ -54,11 +55,6 @@ void DrawIndicatorImage(TCanvas* c, const TRect& r, int image, int margin, bool 
       c->MoveTo(x + w / 2 - 0, y + 2); c->LineTo(x + w / 2, y + h - 2);
       c->MoveTo(x + 1, y + 3); c->LineTo(x + w - 1, y + h - 3);
       c->MoveTo(x + w - 1, y + 3); c->LineTo(x + 1, y + h - 3);
-      break;
-    case iiSelected:
-      c->Brush()->SetColor(clWhite);
-      c->Pen()->SetColor(clWhite);
-      c->Ellipse(x + 1, y + h / 2 - 2, x + 5, y + h / 2 + 2);
       break;
     case iiArrowSelected: arrow(clWhite); break;
     default: break;
@@ -278,18 +274,14 @@ void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int DataRow) {
   }
   if (ThemedLook()) DrawThemedFixedBackground(ARect, selected);
   else canvas->FillRect(ARect);
-  const bool current = RowIsCurrent(DataRow);
-  if (!current && !selected) return;
-  int image = -1;
-  if (current) {
-    switch (FDataLink->DataSet()->State()) {
-      case dsBrowse: image = selected ? iiArrowSelected : FInIncSearch ? iiSearch : iiArrow; break;
-      case dsEdit: image = iiEdit; break;
-      case dsInsert: image = iiInsert; break;
-      default: image = iiArrow; break;
-    }
-  } else {
-    image = iiSelected;
+  // Only the current row carries a picture; a selected row shows its selection by its colour.
+  if (!RowIsCurrent(DataRow)) return;
+  int image = iiArrow;
+  switch (FDataLink->DataSet()->State()) {
+    case dsBrowse: image = selected ? iiArrowSelected : FInIncSearch ? iiSearch : iiArrow; break;
+    case dsEdit: image = iiEdit; break;
+    case dsInsert: image = iiInsert; break;
+    default: break;
   }
   DrawIndicatorImage(canvas, ARect, image, FFlat ? 1 : 2, UseRightToLeftAlignment());
 }
@@ -494,47 +486,55 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     }
   }
   canvas->Brush()->SetColor(background);
-  canvas->FillRect(ARect);
   canvas->Font()->Assign(&font);
-  if (column->Checkboxes()) {
-    const int size = std::min({13, ARect.Right - ARect.Left, ARect.Bottom - ARect.Top});
-    const int x = ARect.Right - ARect.Left < 13 ? ARect.Left : (ARect.Left + ARect.Right - size) / 2;
-    const TRect box{x, (ARect.Top + ARect.Bottom - size) / 2, x + size, (ARect.Top + ARect.Bottom + size) / 2};
-    canvas->Brush()->SetColor(clWindow);
-    canvas->Pen()->SetColor(clWindowText);
-    canvas->Rectangle(box);
-    const TCheckBoxState check = column->CheckboxState();
-    if (check == cbGrayed) {
-      canvas->Brush()->SetColor(clBtnFace);
-      canvas->FillRect(TRect{box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1});
+  if (FOwnDefaultDrawing) {
+    if (column->Checkboxes()) {
+      canvas->FillRect(ARect);
+      const int size = std::min({13, ARect.Right - ARect.Left, ARect.Bottom - ARect.Top});
+      const int x = ARect.Right - ARect.Left < 13 ? ARect.Left : (ARect.Left + ARect.Right - size) / 2;
+      const TRect box{x, (ARect.Top + ARect.Bottom - size) / 2, x + size, (ARect.Top + ARect.Bottom + size) / 2};
+      canvas->Brush()->SetColor(clWindow);
+      canvas->Pen()->SetColor(clWindowText);
+      canvas->Rectangle(box);
+      const TCheckBoxState check = column->CheckboxState();
+      if (check == cbGrayed) {
+        canvas->Brush()->SetColor(clBtnFace);
+        canvas->FillRect(TRect{box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1});
+      }
+      if (check != cbUnchecked) {
+        canvas->Pen()->SetColor(check == cbGrayed ? clGrayText : clWindowText);
+        canvas->MoveTo(box.Left + 2, box.Top + size / 2);
+        canvas->LineTo(box.Left + size / 2 - 1, box.Bottom - 3);
+        canvas->LineTo(box.Right - 2, box.Top + 2);
+      }
+    } else if (TImageList* images = column->ImageList(); images != nullptr && !column->ShowImageAndText()) {
+      // An image cell: the image alone, centred.
+      canvas->FillRect(ARect);
+      if (params.ImageIndex >= 0) DrawClippedImage(images, nullptr, canvas, ARect, params.ImageIndex, 0, taCenter);
+    } else {
+      canvas->FillRect(ARect);
+      TRect textRect = ARect;
+      if (images != nullptr) {
+        // The image in a strip of its own at the left, the text after it.
+        const TRect strip{ARect.Left, ARect.Top, std::min(ARect.Right, ARect.Left + images->Width() + 4), ARect.Bottom};
+        textRect.Left = std::min(ARect.Right, strip.Right + 1);
+        const TRect shownStrip = ShownInCell(ARect, strip);
+        textRect = ShownInCell(ARect, textRect);
+        canvas->Brush()->SetColor(column->Color());
+        canvas->FillRect(shownStrip);
+        if (params.ImageIndex >= 0) DrawClippedImage(images, nullptr, canvas, shownStrip, params.ImageIndex, 0, taCenter);
+        canvas->Brush()->SetColor(background);
+      }
+      DrawCellText(canvas, textRect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, ShownAlignment(params.Alignment),
+                   column->Layout(), column->WordWrap() && AllowWordWrap(), column->EndEllipsis(), 0, 0,
+                   UseRightToLeftReading());
     }
-    if (check != cbUnchecked) {
-      canvas->Pen()->SetColor(check == cbGrayed ? clGrayText : clWindowText);
-      canvas->MoveTo(box.Left + 2, box.Top + size / 2);
-      canvas->LineTo(box.Left + size / 2 - 1, box.Bottom - 3);
-      canvas->LineTo(box.Right - 2, box.Top + 2);
-    }
-  } else if (TImageList* images = column->ImageList(); images != nullptr && !column->ShowImageAndText()) {
-    // An image cell: the image alone, centred.
-    if (params.ImageIndex >= 0) DrawClippedImage(images, nullptr, canvas, ARect, params.ImageIndex, 0, taCenter);
-  } else {
-    TRect textRect = ARect;
-    if (images != nullptr) {
-      // The image in a strip of its own at the left, the text after it.
-      const TRect strip{ARect.Left, ARect.Top, std::min(ARect.Right, ARect.Left + images->Width() + 4), ARect.Bottom};
-      textRect.Left = std::min(ARect.Right, strip.Right + 1);
-      const TRect shownStrip = ShownInCell(ARect, strip);
-      textRect = ShownInCell(ARect, textRect);
-      canvas->Brush()->SetColor(column->Color());
-      canvas->FillRect(shownStrip);
-      if (params.ImageIndex >= 0) DrawClippedImage(images, nullptr, canvas, shownStrip, params.ImageIndex, 0, taCenter);
-      canvas->Brush()->SetColor(background);
-    }
-    DrawCellText(canvas, textRect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, ShownAlignment(params.Alignment),
-                 column->Layout(), column->WordWrap() && AllowWordWrap(), column->EndEllipsis(), 0, 0,
-                 UseRightToLeftReading());
   }
   if (!IsRectEmpty(buttons)) DrawCellButtons(cell, buttons, column, background);
+  // The drawing events find the cell's colours and font on the canvas: a host that paints
+  // the cells itself draws with them.
+  canvas->Brush()->SetColor(background);
+  canvas->Font()->Assign(&font);
   if (OnDrawDataCell && !FColumns->IsCustomized()) OnDrawDataCell(this, ARect, column->BoundField(), state);
   if (OnDrawColumnCell) OnDrawColumnCell(this, ARect, DataCol, column, state);
   // A required field still empty in a record being inserted is underlined in red.
@@ -567,7 +567,7 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
     canvas->Font()->SetColor(GridIncSearchTextColor);
     WriteText(canvas, r, shown, taLeftJustify, 0, 0, false);
   }
-  if (state.Contains(gdsFocused) && !FOptions.Contains(dgoRowSelect) && FLayoutLock == 0 &&
+  if (FOwnDefaultDrawing && state.Contains(gdsFocused) && !FOptions.Contains(dgoRowSelect) && FLayoutLock == 0 &&
       (FStyle == nullptr || FStyle->ShowFocusRect())) {
     canvas->Brush()->SetColor(background);
     canvas->Font()->SetColor(clWindowText);
@@ -583,19 +583,26 @@ void TCustomDBGridEh::DrawFooterCell(TRect ARect, int DataCol, int FooterRow) {
   TFont font;
   font.Assign(footer->Font());
   TColor background = footer->Color();
-  TAlignment alignment = footer->Alignment();
-  String text = FooterCellText(DataCol, FooterRow);
-  if (OnGetFooterParams)
-    OnGetFooterParams(this, DataCol, FooterRow, column, &font, background, alignment, TGridDrawStateEhs{gdsFixed}, text);
-  if (FSelection->SelectionType() == SelectionColumns && FSelection->Columns()->IndexOf(column) >= 0) {
-    background = Focused() ? clHighlight : clBtnFace;
-    if (Focused()) font.SetColor(clHighlightText);
+  if (FOwnDefaultDrawing) {
+    TAlignment alignment = footer->Alignment();
+    String text = FooterCellText(DataCol, FooterRow);
+    if (OnGetFooterParams)
+      OnGetFooterParams(this, DataCol, FooterRow, column, &font, background, alignment, TGridDrawStateEhs{gdsFixed},
+                        text);
+    if (FSelection->SelectionType() == SelectionColumns && FSelection->Columns()->IndexOf(column) >= 0) {
+      background = Focused() ? clHighlight : clBtnFace;
+      if (Focused()) font.SetColor(clHighlightText);
+    }
+    canvas->Brush()->SetColor(background);
+    canvas->FillRect(ARect);
+    canvas->Font()->Assign(&font);
+    DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, 1, text, ShownAlignment(alignment), column->Layout(), false,
+                 footer->EndEllipsis(), 0, 0, UseRightToLeftReading());
+  } else {
+    // The host paints the footer: the canvas holds its font and colour.
+    canvas->Brush()->SetColor(background);
+    canvas->Font()->Assign(&font);
   }
-  canvas->Brush()->SetColor(background);
-  canvas->FillRect(ARect);
-  canvas->Font()->Assign(&font);
-  DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, 1, text, ShownAlignment(alignment), column->Layout(), false,
-               footer->EndEllipsis(), 0, 0, UseRightToLeftReading());
   if (OnDrawFooterCell) OnDrawFooterCell(this, DataCol, FooterRow, column, ARect, TGridDrawStateEhs{gdsFixed});
 }
 
@@ -825,7 +832,7 @@ void TCustomDBGridEh::Paint() {
   if (ThemedLook() && !DoubleBuffered()) SetDoubleBuffered(true);
   TCustomGrid::Paint();
   // A focused grid selecting whole rows frames the current row.
-  if (FOptions.Contains(dgoRowSelect) && Focused() && !ComponentState().Contains(csDesigning) &&
+  if (FOwnDefaultDrawing && FOptions.Contains(dgoRowSelect) && Focused() && !ComponentState().Contains(csDesigning) &&
       (FStyle == nullptr || FStyle->ShowFocusRect()) && Row() >= FHeaderRows && Row() < RowCount()) {
     const TRect r = BoxRect(FixedCols(), Row(), ColCount() - 1, Row());
     if (!IsRectEmpty(r)) {

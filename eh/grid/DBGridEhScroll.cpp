@@ -642,6 +642,8 @@ void TCustomDBGridEh::CreateWnd() {
   BeginLayoutLock();
   auto unlock = ScopeExit([this] { EndLayoutLock(); });
   TCustomGrid::CreateWnd();
+  FSavedImeMode = FImeMode;
+  FSavedImeName = FImeName;
   FVertInfoSet = false;
   if (FAutoFitColWidths) {
     EndLayoutLock();

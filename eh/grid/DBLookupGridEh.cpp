@@ -220,8 +220,17 @@ void TDBLookupGridEh::SetListSource(TDataSource* Value) {
 }
 
 void TDBLookupGridEh::SetListDataSet(TDataSet* Value) {
-  if (FLookupSource->DataSet() != Value) FLookupSource->SetDataSet(Value);
-  if (ListSource() != FLookupSource.get()) SetListSource(FLookupSource.get());
+  const bool other = FLookupSource->DataSet() != Value;
+  if (other) FLookupSource->SetDataSet(Value);
+  if (ListSource() != FLookupSource.get()) {
+    SetListSource(FLookupSource.get());
+  } else if (other) {
+    // One open data set for another leaves the source's state as it was, so the link hears
+    // nothing: the list takes its fields and the chosen record from the new one here.
+    ListChanged();
+    RebuildLayout();
+    UpdateListLayout();
+  }
 }
 
 void TDBLookupGridEh::SetKeyField(const String& Value) {
@@ -1044,6 +1053,13 @@ TColumnDropDownBoxEh::TColumnDropDownBoxEh(TPersistent* Owner)
 
 TColumnDropDownBoxEh::~TColumnDropDownBoxEh() = default;
 
+void TColumnDropDownBoxEh::SetListSource(TDataSource* Value) {
+  FListSource = TObjectRef(Value);
+  if (Value == nullptr) return;
+  if (auto* column = dynamic_cast<TColumnEh*>(FOwner))
+    if (TCustomDBGridEh* grid = column->OwnerGrid()) Value->FreeNotification(grid);
+}
+
 void TColumnDropDownBoxEh::Assign(TPersistent* Source) {
   auto* src = dynamic_cast<TColumnDropDownBoxEh*>(Source);
   if (src == nullptr) {
@@ -1056,7 +1072,7 @@ void TColumnDropDownBoxEh::Assign(TPersistent* Source) {
   FSizable = src->FSizable;
   FShowTitles = src->FShowTitles;
   FOptions = src->FOptions;
-  FListSource = src->FListSource;
+  SetListSource(src->ListSource());
   FRows = src->FRows;
   FWidth = src->FWidth;
 }

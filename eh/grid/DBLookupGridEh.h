@@ -268,8 +268,13 @@ public:
   void SetOptions(TDBLookupGridEhOptions Value) { FOptions = Value; }
   bool UseMultiTitle() const { return FUseMultiTitle; }
   void SetUseMultiTitle(bool Value) { FUseMultiTitle = Value; }
-  TDataSource* ListSource() const { return FListSource; }
-  void SetListSource(TDataSource* Value) { FListSource = Value; }
+  // The records the list shows in place of the field's lookup data set. The grid of the
+  // owning column is told when the source goes and drops it; the reference also reads
+  // none once the source is freed.
+  TDataSource* ListSource() const { return FListSource.As<TDataSource>(); }
+  void SetListSource(TDataSource* Value);
+  // Whether the list source is this component (also while it is being destroyed).
+  bool ListsFrom(const TComponent* Source) const { return Source != nullptr && FListSource.Get() == Source; }
   // Rows shown (0: the column's DropDownRows), width (0: the cell's), sizing grip, titles.
   int Rows() const { return FRows; }
   void SetRows(int Value) { FRows = Value; }
@@ -287,6 +292,6 @@ private:
   std::unique_ptr<TSpecRowEh> FSpecialRow;
   bool FAutoFitColWidths = true, FUseMultiTitle = false, FSizable = false, FShowTitles = false;
   TDBLookupGridEhOptions FOptions{dlgColLinesEh};
-  TDataSource* FListSource = nullptr;
+  TObjectRef FListSource;
   int FRows = 0, FWidth = 0;
 };

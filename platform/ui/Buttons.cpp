@@ -10,6 +10,8 @@
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Forms.h"
 
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TButtonLayout, "blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom")
+
 TRAVEL_IMPLEMENT_CLASS(TBitBtn, TButton)
 TRAVEL_IMPLEMENT_CLASS(TSpeedButton, TGraphicControl)
 

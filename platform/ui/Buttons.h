@@ -9,6 +9,7 @@
 class TBitmap;
 
 enum TButtonLayout { blGlyphLeft, blGlyphRight, blGlyphTop, blGlyphBottom };
+TRAVEL_DECLARE_TYPEINFO(TButtonLayout);
 enum TButtonState { bsUp, bsDisabled, bsDown, bsExclusive };
 enum TBitBtnKind { bkCustom, bkOK, bkCancel, bkHelp, bkYes, bkNo, bkClose, bkAbort, bkRetry, bkIgnore, bkAll };
 

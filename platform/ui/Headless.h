@@ -26,6 +26,9 @@ public:
   // No sound: the beeps are counted.
   void Beep() override { ++FBeeps; }
   int Beeps() const { return FBeeps; }
+  // No input method: its state in effect is kept for the test.
+  void TextInputChanged(bool Open) override { FTextInputOpen = Open; }
+  bool TextInputOpen() const { return FTextInputOpen; }
 
   // Steps run one per wait, in order: they supply input, advance the clock, or check state
   // while a nested loop (a modal form, a popup) runs.
@@ -37,5 +40,6 @@ private:
   TRect FWorkArea;
   HCURSOR FCursor = 0;
   int FBeeps = 0;
+  bool FTextInputOpen = true;
   std::deque<std::function<void()>> FSteps;
 };

@@ -652,12 +652,38 @@ TPoint GetMessagePos() { return State().MessagePos; }
 
 // Focus, activation, capture.
 
+namespace {
+// The backend follows the input method state of the window with the focus.
+void SyncImeStatus() {
+  auto& s = State();
+  TWnd* w = s.Focus != 0 ? Find(s.Focus) : nullptr;
+  const bool open = w == nullptr || w->ImeOpen;
+  if (s.ImeShownOpen == open) return;
+  s.ImeShownOpen = open;
+  if (s.Backend) s.Backend->TextInputChanged(open);
+}
+}  // namespace
+
+bool ImeOpenStatus(HWND Wnd) {
+  TWnd* w = Find(Wnd);
+  return w != nullptr && w->ImeOpen;
+}
+
+bool SetImeOpenStatus(HWND Wnd, bool Open) {
+  TWnd* w = Find(Wnd);
+  if (w == nullptr) return false;
+  w->ImeOpen = Open;
+  if (Wnd == State().Focus) SyncImeStatus();
+  return true;
+}
+
 HWND SetFocus(HWND Wnd) {
   auto& s = State();
   HWND old = s.Focus;
   if (Wnd == 0) {
     if (old != 0) {
       s.Focus = 0;
+      SyncImeStatus();
       SendMessage(old, WM_KILLFOCUS, 0, 0);
     }
     return old;
@@ -673,6 +699,7 @@ HWND SetFocus(HWND Wnd) {
   }
   if (old == Wnd) return old;
   s.Focus = Wnd;
+  SyncImeStatus();
   if (old != 0) SendMessage(old, WM_KILLFOCUS, Wnd, 0);
   if (s.Focus == Wnd) SendMessage(Wnd, WM_SETFOCUS, old, 0);
   return old;

@@ -10,6 +10,7 @@
 
 #include "platform/gfx/PixelDC.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Strings.h"
 
 struct TSdlBackend::TImpl {
   SDL_Window* Window = nullptr;
@@ -20,9 +21,26 @@ struct TSdlBackend::TImpl {
   // The sound device of the beep, opened at the first one (0: none; tried once).
   SDL_AudioDeviceID Audio = 0;
   bool AudioTried = false;
+  // The input method composes the typed text; closed, the keys type their own characters.
+  bool TextInputOpen = true;
 };
 
 namespace {
+
+// The character a key types with the input method closed (a US keyboard's), 0 for none.
+char32_t KeyCharacter(const SDL_Keysym& Key) {
+  if ((Key.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return 0;
+  const SDL_Keycode k = Key.sym;
+  if (k < 0x20 || k > 0x7E) return 0;
+  const bool shift = (Key.mod & KMOD_SHIFT) != 0;
+  if (k >= 'a' && k <= 'z') return static_cast<char32_t>(shift != ((Key.mod & KMOD_CAPS) != 0) ? k - 32 : k);
+  if (!shift) return static_cast<char32_t>(k);
+  static const char kPlain[] = "1234567890-=[]\\;',./`";
+  static const char kShifted[] = "!@#$%^&*()_+{}|:\"<>?~";
+  for (int i = 0; kPlain[i] != 0; ++i)
+    if (kPlain[i] == static_cast<char>(k)) return static_cast<char32_t>(kShifted[i]);
+  return static_cast<char32_t>(k);
+}
 
 SDL_SystemCursor SystemCursorFor(const String& Name) {
   if (Name == "ibeam") return SDL_SYSTEM_CURSOR_IBEAM;
@@ -168,6 +186,12 @@ bool TSdlBackend::HandleEvent(const SDL_Event& e) {
         InputKey(vk, e.type == SDL_KEYDOWN);
         any = true;
       }
+      // With the input method closed no text comes from it: the key types its character.
+      if (e.type == SDL_KEYDOWN && !FImpl->TextInputOpen)
+        if (char32_t ch = KeyCharacter(e.key.keysym)) {
+          InputText(Utf32ToUtf8(std::u32string(1, ch)));
+          any = true;
+        }
       break;
     case SDL_TEXTINPUT:
       InputText(e.text.text);
@@ -200,6 +224,13 @@ bool TSdlBackend::HandleEvent(const SDL_Event& e) {
     default: break;
   }
   return any;
+}
+
+void TSdlBackend::TextInputChanged(bool Open) {
+  if (FImpl->TextInputOpen == Open) return;
+  FImpl->TextInputOpen = Open;
+  if (Open) SDL_StartTextInput();
+  else SDL_StopTextInput();
 }
 
 bool TSdlBackend::PumpEvents() {

@@ -22,6 +22,9 @@ public:
   void SetClipboardText(const String& Text) override;
   // Shows what the windows drew.
   void Present() override;
+  // SDL's text input follows the input method in effect; while it is closed the keys
+  // type their characters themselves.
+  void TextInputChanged(bool Open) override;
   // Turns pending SDL events into input; true when any came.
   bool PumpEvents();
 

@@ -612,6 +612,9 @@ protected:
   void FocusItem(int Index, TShiftState Shift, bool FromMouse);
   // Where the item's text starts (check list boxes leave room for the box).
   virtual int TextIndent() const { return 2; }
+  // The window's scroll bars follow the rows and the scroll position; a list that shows
+  // them elsewhere (a scroll bar control of its own) puts them there instead.
+  virtual void UpdateScrollBars();
   TLBItem& Item(int Index) { return FData[static_cast<std::size_t>(Index)]; }
   const TLBItem& Item(int Index) const { return FData[static_cast<std::size_t>(Index)]; }
 
@@ -623,7 +626,6 @@ private:
   int VisibleCount();
   int RowsPerColumn() const;
   int ColumnWidth() const;
-  void UpdateScrollBars();
   void ScrollCode(bool Vertical, int Code);
   int FindPrefix(const String& Prefix, int After, bool Exact);
 

@@ -260,6 +260,11 @@ TPoint GetMessagePos();
 // Focus, activation, capture.
 HWND SetFocus(HWND Wnd);
 HWND GetFocus();
+// The input method of a window: open, the desktop's input method composes what is typed
+// (Chinese); closed, the keys type plain characters. The state of the window with the
+// focus is the one in effect (open while no window has it); a window starts open.
+bool ImeOpenStatus(HWND Wnd);
+bool SetImeOpenStatus(HWND Wnd, bool Open);
 HWND SetActiveWindow(HWND Wnd);
 HWND GetActiveWindow();
 bool SetForegroundWindow(HWND Wnd);

@@ -51,6 +51,7 @@ struct TWnd {
   bool Destroying = false;
   bool NcActive = false;  // the caption is drawn active
   bool NoRedraw = false;  // WM_SETREDRAW off: nothing paints, invalidation is ignored
+  bool ImeOpen = true;    // the input method composes the text typed while it has the focus
   std::unique_ptr<TRegion> Region;  // the window's shape, window coordinates; null: its rectangle
   TScrollData HScroll, VScroll;
   TScrollData CtlScroll{0, 0};  // a "SCROLLBAR" window's own bar starts empty
@@ -123,6 +124,7 @@ struct TState {
   int QuitCode = 0;
 
   HWND Focus = 0;
+  bool ImeShownOpen = true;  // what the backend was last told of the focused window's input method
   HWND Active = 0;
   HWND LastActive = 0;  // while the application is inactive
   HWND Capture = 0;

@@ -30,6 +30,9 @@ public:
   // The short warning sound of a refused key or click (MessageBeep); silent where the
   // backend has no sound.
   virtual void Beep() {}
+  // The input method in effect was opened (the desktop's input method composes the typed
+  // text) or closed (keys type plain characters).
+  virtual void TextInputChanged(bool Open) { (void)Open; }
 
 private:
   String FClipboard;

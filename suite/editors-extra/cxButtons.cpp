@@ -571,7 +571,6 @@ void TcxCustomButton::KeyDown(Word& Key, TShiftState Shift) {
 #include "platform/ui/ControlTypeInfo.h"
 
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxButtonKind, "cxbkStandard", "cxbkDropDown", "cxbkDropDownButton")
-TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TButtonLayout, "blGlyphLeft", "blGlyphRight", "blGlyphTop", "blGlyphBottom")
 
 // A colour is written only when it was set for its state.
 TRAVEL_PUBLISHED(TcxButtonColors) {

@@ -5,6 +5,12 @@
 #include <filesystem>
 
 #include "eh/editors/CalculatorEh.h"
+#include "eh/editors/FormResourceEh.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Format.h"
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ExtCtrls.h"
@@ -88,7 +94,11 @@ TEST_F(CalculatorTest, KeypadClicksAndTypingShareTheRoutine) {
   H.RunUntilIdle();
   EXPECT_EQ(Calc->DisplayText(), "50");
   // The "C" button covers "Cancel" where they overlap.
-  H.Click(Calc->ClientToScreen({160, 60}));
+  TSpeedButtonEh* c = Calc->ButtonByTag(6);
+  TSpeedButtonEh* cancel = Calc->ButtonByTag(12);
+  TRect overlap;
+  ASSERT_TRUE(IntersectRect(overlap, c->BoundsRect(), cancel->BoundsRect()));
+  H.Click(Calc->ClientToScreen(Center(overlap)));
   H.RunUntilIdle();
   EXPECT_EQ(Calc->DisplayText(), "0");
   H.SaveScreen((std::filesystem::temp_directory_path() / "ehedit_calculator.png").string());
@@ -123,7 +133,185 @@ TEST(PopupCalculator, EnterOnOkClosesAcceptingAndEscCancels) {
   SendMessage(popup.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_EQ(owner.Calls, (std::vector<bool>{true, false}));
   EXPECT_FALSE(popup.CanFocus());
-  EXPECT_EQ(popup.Width(), 184 + 4);
+  // The frame takes two pixels on every side; the keypad's area is the client area.
+  EXPECT_EQ(popup.Width(), popup.CalcClientWidth() + 4);
+  EXPECT_EQ(popup.ClientWidth(), popup.CalcClientWidth());
+  EXPECT_EQ(popup.ClientHeight(), popup.CalcClientHeight());
+}
+
+// The height of "0" in a font, as a form measures it.
+int TextHeightOf(TFont* Font) {
+  TBitmap probe(1, 1);
+  probe.Canvas()->Font()->Assign(Font);
+  return probe.Canvas()->TextHeight("0");
+}
+
+// Puts another text in place of the calculator's form resource while it lives.
+struct TFormResourceSwap {
+  explicit TFormResourceSwap(const String& Text) : Saved(FormResourceEh("TCALCULATOREH")) {
+    RegisterFormResourceEh("TCALCULATOREH", Text);
+  }
+  ~TFormResourceSwap() { RegisterFormResourceEh("TCALCULATOREH", Saved); }
+  static String With(const String& Old, const String& New) {
+    String text = FormResourceEh("TCALCULATOREH");
+    const auto at = text.find(Old);
+    EXPECT_NE(at, String::npos) << Old;
+    if (at != String::npos) text.replace(at, Old.size(), New);
+    return text;
+  }
+  String Saved;
+};
+
+// The keypad is the calculator's stored form: the panel with its display and the 23 flat
+// buttons by their tags, captions and colours, each click bound to the calculator; laid
+// out for 96 pixels per inch and a text height of 13, it is scaled by the height "0" has in
+// its font here.
+TEST(CalculatorForm, TheKeypadIsReadFromTheStoredFormAndScaledToTheText) {
+  THarness h;
+  TCalculatorEh calc(nullptr);
+  EXPECT_EQ(calc.PixelsPerInch(), 96);
+  EXPECT_EQ(calc.TextHeight(), 13);
+  EXPECT_EQ(calc.Color(), clBtnFace);
+  EXPECT_EQ(calc.Font()->Name(), "MS Sans Serif");
+  EXPECT_EQ(calc.Font()->Height(), -11);
+  const int m = TextHeightOf(calc.Font()), d = 13;
+  auto scaled = [&](int Left, int Top, int Width, int Height) {
+    const int x = MulDiv(Left, m, d), y = MulDiv(Top, m, d);
+    return Bounds(x, y, MulDiv(Left + Width, m, d) - x, MulDiv(Top + Height, m, d) - y);
+  };
+  EXPECT_EQ(calc.CalcClientWidth(), MulDiv(184, m, d));
+  EXPECT_EQ(calc.CalcClientHeight(), MulDiv(127, m, d));
+  EXPECT_EQ(calc.Width(), calc.CalcClientWidth());
+  EXPECT_EQ(calc.Panel1()->BoundsRect(), scaled(6, 4, 171, 19));
+  EXPECT_EQ(calc.Panel1()->BevelOuter(), bvNone);
+  EXPECT_EQ(calc.Panel1()->Color(), clHighlightText);
+  EXPECT_EQ(calc.TextBox()->Parent(), calc.Panel1());
+  EXPECT_EQ(calc.TextBox()->Alignment(), taRightJustify);
+  EXPECT_EQ(calc.TextBox()->Caption(), "0");
+  const struct {
+    int Tag;
+    const char* Caption;
+    TColor Colour;
+    int Left, Top, Width, Height;
+  } keys[] = {{1, "7", clBlue, 6, 29, 27, 22},     {4, "/", clRed, 93, 29, 27, 22},
+              {6, "C", clRed, 151, 29, 27, 46},    {12, "Cancel", clRed, 151, 52, 27, 23},
+              {17, "1/x", clBlue, 122, 77, 27, 22}, {18, "<-", clRed, 151, 77, 27, 22},
+              {21, ".", clBlue, 64, 101, 27, 22},   {23, "Ok", clRed, 122, 101, 56, 22}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.Caption);
+    TSpeedButtonEh* b = calc.ButtonByTag(k.Tag);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Caption(), k.Caption);
+    EXPECT_EQ(b->Font()->Color(), k.Colour);
+    EXPECT_TRUE(b->Flat());
+    EXPECT_EQ(b->Layout(), blGlyphRight);
+    EXPECT_EQ(b->Style(), ebsGlyphEh);
+    EXPECT_TRUE(b->Active());
+    EXPECT_EQ(b->BoundsRect(), scaled(k.Left, k.Top, k.Width, k.Height));
+  }
+  EXPECT_EQ(calc.ButtonByTag(23), calc.spEqual());
+  int buttons = 0;
+  for (int i = 0; i < calc.ControlCount(); ++i) buttons += dynamic_cast<TSpeedButtonEh*>(calc.Controls(i)) != nullptr;
+  EXPECT_EQ(buttons, 23);
+  // "Cancel" is the first button of the form: the taller "C" lies above it.
+  int cancelAt = -1, cAt = -1;
+  for (int i = 0; i < calc.ControlCount(); ++i) {
+    if (calc.Controls(i) == calc.ButtonByTag(12)) cancelAt = i;
+    if (calc.Controls(i) == calc.ButtonByTag(6)) cAt = i;
+  }
+  EXPECT_LT(cancelAt, cAt);
+  // Each button's click is bound to the calculator's key routine.
+  calc.ButtonByTag(3)->Click();
+  calc.ButtonByTag(20)->Click();
+  EXPECT_EQ(calc.DisplayText(), "-9");
+}
+
+// A form laid out for another resolution takes a font scaled to the screen's, and then the
+// keypad scaled to the text of that font; a form whose text height is the font's keeps its
+// sizes; a form that does not read raises a read error.
+TEST(CalculatorForm, TheFormScalesWithTheResolutionAndTheFont) {
+  THarness h;
+  {
+    TFormResourceSwap swap(TFormResourceSwap::With("PixelsPerInch = 96", "PixelsPerInch = 120"));
+    TCalculatorEh calc(nullptr);
+    EXPECT_EQ(calc.Font()->Height(), MulDiv(-11, 96, 120));
+    EXPECT_EQ(calc.PixelsPerInch(), 96);
+    const int m = TextHeightOf(calc.Font());
+    EXPECT_EQ(calc.CalcClientWidth(), MulDiv(184, m, 13));
+    EXPECT_EQ(calc.spEqual()->Width(), MulDiv(122 + 56, m, 13) - MulDiv(122, m, 13));
+  }
+  {
+    TCalculatorEh probe(nullptr);
+    const int m = TextHeightOf(probe.Font());
+    TFormResourceSwap swap(TFormResourceSwap::With("TextHeight = 13", "TextHeight = " + std::to_string(m)));
+    TCalculatorEh calc(nullptr);
+    EXPECT_EQ(calc.CalcClientWidth(), 184);
+    EXPECT_EQ(calc.CalcClientHeight(), 127);
+    EXPECT_EQ(calc.spEqual()->BoundsRect(), Bounds(122, 101, 56, 22));
+  }
+  const struct {
+    const char* Old;
+    const char* New;
+    const char* Message;
+  } broken[] = {{"OnClick = SpeedButtonClick", "OnClick = KeyClick", "Method KeyClick not found"},
+                {"Caption = 'Cancel'", "Caption = 'Cancel", "Form text line 36: a closing quote expected"},
+                {"BevelOuter = bvNone", "BevelOuter = bvSoft", "Invalid property value"}};
+  for (const auto& b : broken) {
+    SCOPED_TRACE(b.New);
+    TFormResourceSwap swap(TFormResourceSwap::With(b.Old, b.New));
+    try {
+      TCalculatorEh calc(nullptr);
+      ADD_FAILURE() << "read";
+    } catch (const EReadError& e) {
+      EXPECT_EQ(e.Message(), b.Message);
+    }
+  }
+}
+
+// The calculator's published properties: a form holding one stores its border, colour and
+// keypad area, and reads them back with one keypad; as its own form it stores its text
+// height too.
+TEST(CalculatorForm, PublishedPropertiesGoWithAStoredForm) {
+  THarness h;
+  TMemoryStream stream;
+  int clientWidth = 0;
+  {
+    std::unique_ptr<TForm> form = MakeTestForm(Rect(0, 0, 400, 300));
+    form->SetName("CalcForm");
+    auto* calc = new TCalculatorEh(form.get());
+    calc->SetName("Calc");
+    calc->SetParent(form.get());
+    calc->SetBorderStyle(bsSingle);
+    calc->SetColor(clYellow);
+    clientWidth = calc->CalcClientWidth();
+    EXPECT_EQ(calc->Width(), clientWidth + 2 * GetSystemMetrics(SM_CXEDGE));
+    stream.WriteComponent(form.get());
+  }
+  stream.SetPosition(0);
+  std::unique_ptr<TForm> form = MakeTestForm(Rect(0, 0, 10, 10));
+  try {
+    stream.ReadComponent(form.get());
+  } catch (const Exception& e) {
+    FAIL() << e.Message();
+  }
+  auto* calc = dynamic_cast<TCalculatorEh*>(form->FindComponent("Calc"));
+  ASSERT_NE(calc, nullptr);
+  EXPECT_EQ(calc->BorderStyle(), bsSingle);
+  EXPECT_EQ(calc->Color(), clYellow);
+  EXPECT_EQ(calc->CalcClientWidth(), clientWidth);
+  EXPECT_EQ(calc->Width(), clientWidth + 2 * GetSystemMetrics(SM_CXEDGE));
+  int buttons = 0;
+  for (int i = 0; i < calc->ControlCount(); ++i) buttons += dynamic_cast<TSpeedButtonEh*>(calc->Controls(i)) != nullptr;
+  EXPECT_EQ(buttons, 23);
+  ASSERT_NE(GetPropInfo(calc, "PixelsPerInch"), nullptr);
+  ASSERT_NE(GetPropInfo(calc, "OldCreateOrder"), nullptr);
+  // Its own form stores the text height it was laid out with.
+  TMemoryStream own;
+  own.WriteComponent(calc);
+  String bytes(static_cast<std::size_t>(own.Size()), '\0');
+  own.SetPosition(0);
+  own.ReadBuffer(bytes.data(), own.Size());
+  EXPECT_NE(bytes.find("\x0ATextHeight"), String::npos);
 }
 
 }  // namespace

@@ -281,7 +281,7 @@ TEST_F(EditBaseTest, MRUListOffersRememberedTextsWhileTyping) {
   H.Type("s");
   H.RunUntilIdle();
   ASSERT_TRUE(Edit->MRUListVisible());
-  TPopupListboxEh* pop = Edit->MRUPopup();
+  TMRUListboxEh* pop = Edit->MRUPopup();
   EXPECT_EQ(pop->Items()->CommaText(), "Shanghai,Suzhou");
   EXPECT_EQ(pop->RowCount(), 2);
   EXPECT_EQ(pop->Top(), Edit->ClientToScreen({0, Edit->Height()}).Y);
@@ -304,11 +304,8 @@ TEST_F(EditBaseTest, MRUListOffersRememberedTextsWhileTyping) {
   ASSERT_TRUE(Edit->MRUListVisible());
   EXPECT_EQ(pop->Count(), 12);
   EXPECT_EQ(pop->RowCount(), Edit->MRUList()->Rows());
-  SCROLLINFO si;
-  si.fMask = SIF_ALL;
-  ASSERT_TRUE(GetScrollInfo(pop->Handle(), SB_VERT, si));
-  EXPECT_EQ(si.nPage, 7u);
-  EXPECT_EQ(si.nMax - si.nMin + 1, 12);
+  EXPECT_TRUE(pop->ScrollBar()->Visible());
+  EXPECT_EQ(pop->ScrollBar()->PageSize(), 7);
   H.Key(VK_ESCAPE);
   H.RunUntilIdle();
   EXPECT_FALSE(Edit->MRUListVisible());
@@ -320,6 +317,131 @@ TEST_F(EditBaseTest, MRUListOffersRememberedTextsWhileTyping) {
   H.Type("x");
   H.RunUntilIdle();
   EXPECT_FALSE(Edit->MRUListVisible());
+}
+
+// The popup of recent texts scrolls with a bar of its own at its right edge, beside the
+// size grip: six matches of seven rows show no bar and a triangle grip; twelve show seven
+// rows and a bar with a page of seven, the grip a square closing the bar's end. The bar
+// and the list scroll together, and the bar follows the grip to the top corner.
+TEST_F(EditBaseTest, MRUPopupScrollsWithItsOwnBarBesideTheGrip) {
+  Edit->MRUList()->SetActive(true);
+  Edit->MRUList()->SetLimit(1000);
+  for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
+  for (int i = 0; i < 6; ++i) Edit->MRUList()->AddText("Xi" + std::to_string(i));
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  const struct {
+    const char* Typed;
+    int Rows;
+    bool Bar;
+  } cases[] = {{"x", 6, false}, {"w", 7, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    Edit->SelectAll();
+    H.Type(c.Typed);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Edit->MRUListVisible());
+    TMRUListboxEh* pop = Edit->MRUPopup();
+    EXPECT_EQ(pop->RowCount(), c.Rows);
+    EXPECT_EQ(GetWindowLong(pop->Handle(), GWL_STYLE) & (WS_VSCROLL | WS_HSCROLL), 0);
+    TScrollBar* bar = pop->ScrollBar();
+    TSizeGripEh* grip = pop->SizeGrip();
+    EXPECT_EQ(bar->Visible(), c.Bar);
+    EXPECT_EQ(IsWindowVisible(bar->Handle()), c.Bar);
+    EXPECT_EQ(grip->TriangleWindow(), !c.Bar);
+    if (c.Bar) {
+      EXPECT_EQ(bar->PageSize(), 7);
+      EXPECT_EQ(bar->Min(), 0);
+      EXPECT_EQ(bar->Max(), 11);
+      EXPECT_EQ(bar->Left() + bar->Width(), pop->ClientWidth());
+      EXPECT_EQ(bar->Top(), 0);
+      EXPECT_EQ(bar->Top() + bar->Height(), grip->Top());
+      H.SaveScreen((std::filesystem::temp_directory_path() / "ehedit_mru_bar.png").string());
+      // A line down on the bar scrolls the list; the wheel over the list moves the bar.
+      SendMessage(pop->Handle(), WM_VSCROLL, MAKEWPARAM(SB_LINEDOWN, 0), static_cast<LPARAM>(bar->Handle()));
+      H.RunUntilIdle();
+      EXPECT_EQ(pop->TopIndex(), 1);
+      EXPECT_EQ(bar->Position(), 1);
+      SendMessage(pop->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<Word>(-WHEEL_DELTA)),
+                  PointToLParam(Center(pop)));
+      H.RunUntilIdle();
+      EXPECT_EQ(pop->TopIndex(), 2);
+      EXPECT_EQ(bar->Position(), 2);
+      // The grip moved to the top corner: the bar runs from below it to the bottom.
+      SendMessage(pop->Handle(), WM_EH_SIZEGRIPPOSITION, 2, 0);
+      H.RunUntilIdle();
+      EXPECT_EQ(grip->Position(), 1);
+      EXPECT_FALSE(grip->TriangleWindow());
+      EXPECT_EQ(bar->Top(), grip->Top() + grip->Height());
+      EXPECT_EQ(bar->Top() + bar->Height(), pop->ClientHeight());
+    }
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+    EXPECT_FALSE(Edit->MRUListVisible());
+  }
+}
+
+// The drop-down collects its texts through the list: a key already waiting cuts the
+// collecting short, and the popup is opened anew with the texts found so far.
+TEST_F(EditBaseTest, AWaitingKeyCutsTheMRUDropDownShort) {
+  Edit->MRUList()->SetActive(true);
+  Edit->MRUList()->SetLimit(1000);
+  for (int i = 0; i < 250; ++i) Edit->MRUList()->AddText("s" + std::to_string(i));
+  int looked = 0;
+  Edit->MRUList()->OnFilterItem = [&](TObject*, const String&, bool&) { ++looked; };
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  H.Type("s");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->MRUListVisible());
+  EXPECT_EQ(Edit->MRUPopup()->Count(), 250);
+  EXPECT_EQ(looked, 250);
+  looked = 0;
+  PostMessage(Edit->Handle(), WM_KEYDOWN, VK_SHIFT, 0);
+  Edit->MRUList()->DropDown();
+  EXPECT_EQ(looked, 1);
+  ASSERT_TRUE(Edit->MRUListVisible());
+  EXPECT_EQ(Edit->MRUPopup()->Items()->CommaText(), "s0");
+  H.RunUntilIdle();
+  // The next typed key makes the whole list again.
+  H.Type("1");
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->MRUPopup()->Count(), 111);  // s1, s10..s19, s100..s199
+}
+
+// Leaving a masked edit checks its caret twice, before the record is posted and after the
+// edit shows the field again: each time, with nothing selected, the caret moves two
+// characters back, not past the start; a selection stays as it is.
+TEST_F(EditBaseTest, LeavingAMaskedEditMovesTheCaretBack) {
+  Edit->SetEditMask("999-999;1;_");
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  H.Type("123456");
+  H.RunUntilIdle();
+  ASSERT_EQ(Edit->Text(), "123-456");
+  const struct {
+    int Start, Length;
+    int Caret, Selected;
+  } cases[] = {{5, 0, 1, 0}, {3, 0, 0, 0}, {2, 3, 2, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Start);
+    Edit->SetFocus();
+    H.RunUntilIdle();
+    Edit->SetSelStart(c.Start);
+    Edit->SetSelLength(c.Length);
+    Other->SetFocus();
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->SelStart(), c.Caret);
+    EXPECT_EQ(Edit->SelLength(), c.Selected);
+  }
+  // An edit without a mask keeps its caret.
+  Edit->SetEditMask("");
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  Edit->SetSelStart(5);
+  Other->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->SelStart(), 5);
 }
 
 }  // namespace

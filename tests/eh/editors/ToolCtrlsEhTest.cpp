@@ -317,10 +317,19 @@ TEST(MRUList, CollectsMatchesAndStopsForAWaitingKey) {
   EXPECT_TRUE(m.CollectMatches(&dest, "kx"));
   EXPECT_EQ(dest.Count(), 0);
   EXPECT_EQ(filtered, 1);
+  // A matcher decides instead of the text; the filter event still has the last word.
+  EXPECT_TRUE(m.CollectMatches(&dest, "", [](const String& Line) { return Utf8Length(Line) == 2; }));
+  EXPECT_EQ(dest.Count(), 10);  // k0 .. k9; Kx filtered out
+  EXPECT_EQ(filtered, 2);
+  // A key waiting is looked for after the first line, the 101st, ...: collecting stops at
+  // once with what it has.
   TForm f(nullptr);
   PostMessage(f.Handle(), WM_KEYDOWN, 'A', 0);
   EXPECT_FALSE(m.CollectMatches(&dest, "k"));
-  EXPECT_EQ(dest.Count(), 100);
+  EXPECT_EQ(dest.CommaText(), "k0");
+  m.SetCancelIfKeyInQueue(false);
+  EXPECT_TRUE(m.CollectMatches(&dest, "k"));
+  EXPECT_EQ(dest.Count(), 250);  // Kx filtered out
 }
 
 TEST(SpecRow, CellsTextParsing) {

@@ -161,6 +161,90 @@ TEST_F(GridPaintTest, DrawingEventsFollowTheDefaultDrawing) {
   EXPECT_GE(footers, 5);
 }
 
+// The colours painted inside a cell, its frame and lines left out.
+std::set<std::uint32_t> CellColours(THarness& H, TCustomDBGridEh* Grid, int RawCol, int RawRow) {
+  const TRect r = Grid->CellRect(RawCol, RawRow);
+  std::set<std::uint32_t> colours;
+  for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+    for (int x = r.Left + 2; x < r.Right - 2; ++x) colours.insert(H.Pixel(Grid->ClientToScreen({x, y})));
+  return colours;
+}
+
+std::uint32_t Rgb(TColor C) { return static_cast<std::uint32_t>(ColorToRGB(C)); }
+
+// With DefaultDrawing off the grid paints no contents of data and footer cells: the host
+// paints them in the drawing events, on a canvas that holds each cell's colour and font.
+TEST_F(GridPaintTest, WithoutDefaultDrawingTheHostPaintsDataAndFooterCells) {
+  Grid->SetFooterRowCount(1);
+  Grid->SumList()->SetActive(true);
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  name->SetColor(clAqua);
+  name->Font()->SetColor(clRed);
+  TColumnEh* price = Grid->Columns()->ColumnAt(2);
+  price->Footer()->SetValueType(fvtSum);
+  price->Footer()->SetColor(clYellow);
+  ASSERT_TRUE(Grid->DefaultDrawing());
+  Grid->SetDefaultDrawing(false);
+  std::set<std::uint32_t> nameBrushes, nameFonts, footerBrushes;
+  Grid->OnDrawColumnCell = [&](TObject*, const TRect& r, int DataCol, TColumnEh*, TGridDrawStateEhs State) {
+    TCanvas* c = Grid->Canvas();
+    if (DataCol == 1 && !State.Contains(gdsSelected)) {
+      nameBrushes.insert(Rgb(c->Brush()->Color()));
+      nameFonts.insert(Rgb(c->Font()->Color()));
+    }
+    c->FillRect(r);  // the host's own look: the cell's colour and no text
+  };
+  Grid->OnDrawFooterCell = [&](TObject*, int DataCol, int, TColumnEh*, const TRect& r, TGridDrawStateEhs) {
+    TCanvas* c = Grid->Canvas();
+    if (DataCol == 2) footerBrushes.insert(Rgb(c->Brush()->Color()));
+    c->FillRect(r);
+  };
+  Form->Show();
+  H.RunUntilIdle();
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-hostdrawn.png");
+  EXPECT_EQ(nameBrushes, std::set<std::uint32_t>{Rgb(clAqua)});
+  EXPECT_EQ(nameFonts, std::set<std::uint32_t>{Rgb(clRed)});
+  EXPECT_EQ(footerBrushes, std::set<std::uint32_t>{Rgb(clYellow)});
+  const int shanghai = Grid->HeaderRows() + 1, footer = Grid->RowCount() - 1;
+  EXPECT_EQ(CellColours(H, Grid, Grid->DataToRawColumn(1), shanghai), std::set<std::uint32_t>{Rgb(clAqua)});
+  EXPECT_EQ(CellColours(H, Grid, Grid->DataToRawColumn(2), footer), std::set<std::uint32_t>{Rgb(clYellow)});
+  // Painting by default again, the grid writes the name and the sum itself.
+  Grid->OnDrawColumnCell = nullptr;
+  Grid->OnDrawFooterCell = nullptr;
+  Grid->SetDefaultDrawing(true);
+  H.RunUntilIdle();
+  EXPECT_GT(CellColours(H, Grid, Grid->DataToRawColumn(1), shanghai).size(), 1u);
+  EXPECT_GT(CellColours(H, Grid, Grid->DataToRawColumn(2), footer).size(), 1u);
+}
+
+// Only the current row's indicator cell carries a picture (the arrow, white when the row is
+// selected); another selected row shows its selection by the dark colour alone.
+TEST_F(GridPaintTest, OnlyTheCurrentRowCarriesAnIndicatorPicture) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  Form->Show();
+  H.RunUntilIdle();
+  for (int id : {2, 3}) {
+    Goto(id);
+    Grid->SelectedRows()->SelectCurrentRow(true);
+  }
+  Goto(1);
+  H.RunUntilIdle();
+  const int rows = Grid->HeaderRows();
+  const auto dark = Rgb(static_cast<TColor>(0x404040));
+  EXPECT_EQ(CellColours(H, Grid, 0, rows + 1), std::set<std::uint32_t>{dark});
+  EXPECT_EQ(CellColours(H, Grid, 0, rows + 2), std::set<std::uint32_t>{dark});
+  const auto current = CellColours(H, Grid, 0, rows);
+  EXPECT_TRUE(current.count(Rgb(clBlack)) > 0);
+  EXPECT_TRUE(current.count(dark) == 0);
+  Goto(2);
+  H.RunUntilIdle();
+  const auto currentSelected = CellColours(H, Grid, 0, rows + 1);
+  EXPECT_TRUE(currentSelected.count(dark) > 0);
+  EXPECT_TRUE(currentSelected.count(Rgb(clWhite)) > 0);
+  EXPECT_EQ(CellColours(H, Grid, 0, rows + 2), std::set<std::uint32_t>{dark});
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-indicator.png");
+}
+
 // With the platform's visual styles on, a grid that is not flat and has raised fixed cells
 // and lines both ways draws its titles and indicator with the theme's header face (light at
 // the top, darker below, no raised frame), and paints through a bitmap from then on.

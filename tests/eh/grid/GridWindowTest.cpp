@@ -16,6 +16,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/Menus.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
 
@@ -554,6 +555,104 @@ TEST_F(GridWindowTest, IndicatorShowsTheStateOfTheCurrentRecord) {
   EXPECT_NE(browse, insert);
   EXPECT_NE(edit, insert);
   EXPECT_EQ(indicator(), browse);
+}
+
+// A right click on a column's cell shows the column's popup menu at the mouse, for the
+// grid; a column without one, or a menu without AutoPopup, shows nothing; a freed menu
+// leaves its column.
+TEST_F(GridWindowTest, ARightClickShowsTheColumnsPopupMenu) {
+  auto menu = std::make_unique<TPopupMenu>(nullptr);
+  int popups = 0;
+  std::vector<String> chosen;
+  menu->OnPopup = [&](TObject*) { ++popups; };
+  auto* copy = new TMenuItem(menu.get());
+  copy->SetCaption("复制单元格(&C)");
+  copy->OnClick = [&](TObject*) { chosen.push_back(Trips->FieldByName("Name")->AsString()); };
+  menu->Items()->Add(copy);
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  name->SetPopupMenu(menu.get());
+  const TPoint at = DataCell(1, 2);
+  H.Click(at, mbRight);
+  H.Then([&] {
+    EXPECT_EQ(menu->PopupComponent(), Grid);
+    TRect r;
+    EXPECT_TRUE(GetMenuItemRect(copy, r));
+    EXPECT_EQ(r.TopLeft(), (TPoint{at.X + 3, at.Y + 3}));
+    if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-column-menu.png");
+    H.Key(VK_DOWN);
+    H.Key(VK_RETURN);
+  });
+  H.RunUntilIdle();
+  EXPECT_EQ(popups, 1);
+  // The press made the clicked record current before the menu showed.
+  EXPECT_EQ(chosen, std::vector<String>{"Trip 003"});
+  const struct {
+    TPoint At;
+    bool AutoPopup;
+  } none[] = {{DataCell(2, 2), true}, {at, false}};
+  for (const auto& c : none) {
+    menu->SetAutoPopup(c.AutoPopup);
+    H.Click(c.At, mbRight);
+    H.RunUntilIdle();
+    EXPECT_EQ(popups, 1) << c.AutoPopup;
+  }
+  menu.reset();
+  EXPECT_EQ(name->PopupMenu(), nullptr);
+  H.Click(at, mbRight);
+  H.RunUntilIdle();
+  EXPECT_EQ(popups, 1);
+}
+
+// A column's input method mode goes with its cells: while a closed column is current the
+// grid and its cell editor take plain keys (the input method closed), an open one lets the
+// input method compose; a column without a mode of its own leaves the input as it was. The
+// name of an input method is kept only. Losing the focus, the grid forgets the settings.
+TEST_F(GridWindowTest, AColumnsImeModeOpensOrClosesTheInputForItsCells) {
+  TColumnEh* id = Grid->Columns()->ColumnAt(0);
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  EXPECT_EQ(id->ImeMode(), imDontCare);
+  id->SetImeMode(imDontCare);  // the default: it stays unmarked
+  EXPECT_FALSE(id->AssignedValues().Contains(cvImeMode));
+  id->SetImeMode(imClose);
+  name->SetImeMode(imChinese);
+  name->SetImeName("中文(简体) - 拼音");
+  EXPECT_TRUE(name->AssignedValues().Contains(cvImeName));
+  auto inputOpen = [&] { return H.Backend().TextInputOpen(); };
+  Key(VK_RIGHT);
+  EXPECT_EQ(Grid->SelectedIndex(), 1);
+  EXPECT_TRUE(inputOpen());
+  EXPECT_EQ(Grid->ImeName(), "中文(简体) - 拼音");
+  Key(VK_LEFT);
+  EXPECT_EQ(Grid->ImeMode(), imClose);
+  EXPECT_FALSE(inputOpen());
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->Focused());
+  EXPECT_EQ(editor->ImeMode(), imClose);
+  EXPECT_FALSE(inputOpen());
+  Key(VK_ESCAPE);
+  Key(VK_RIGHT);
+  Key(VK_F2);
+  ASSERT_TRUE(editor->Focused());
+  EXPECT_EQ(editor->ImeMode(), imChinese);
+  EXPECT_EQ(editor->ImeName(), "中文(简体) - 拼音");
+  EXPECT_TRUE(inputOpen());
+  Key(VK_ESCAPE);
+  Key(VK_LEFT);
+  EXPECT_FALSE(inputOpen());
+  Key(VK_RIGHT);
+  Key(VK_RIGHT);  // the city column has no mode of its own: the input stays as it was
+  EXPECT_EQ(Grid->SelectedIndex(), 2);
+  EXPECT_EQ(Grid->ImeMode(), imDontCare);
+  EXPECT_TRUE(inputOpen());
+  Key(VK_LEFT);
+  Key(VK_LEFT);
+  EXPECT_FALSE(inputOpen());
+  SetFocus(0);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->ImeMode(), imDontCare);
+  EXPECT_TRUE(Grid->ImeName().empty());
 }
 
 TEST_F(GridWindowTest, EscapeCancelsTheEditAndSelectAllSelectsEverything) {

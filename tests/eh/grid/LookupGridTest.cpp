@@ -499,6 +499,15 @@ protected:
     H.RunUntilIdle();
   }
   Variant CountryId() { return Tours->FieldByName("CountryId")->Value(); }
+  // Drops the current cell's list (editing the cell first), moves in it and takes the record.
+  void PickFromTheList(Word Move) {
+    if (Editor() == nullptr || !Editor()->Visible()) Key(VK_F2);
+    ASSERT_NE(Editor(), nullptr);
+    Key(VK_DOWN, false, false, true);
+    ASSERT_TRUE(Editor()->ListVisible());
+    Key(Move);
+    Key(VK_RETURN);
+  }
 
   THarness H;
   std::unique_ptr<TADOConnection> Db;
@@ -814,23 +823,56 @@ TEST_F(LookupCellTest, PasteTakesOnlyListedNames) {
   }
 }
 
-// A list source on the column's drop-down box narrows the dropped records.
-TEST_F(LookupCellTest, DropDownBoxListSourceGivesTheRecords) {
+// A list source on the column's drop-down box narrows the dropped records. Freed before
+// the grid, with its records, it leaves the drop-down box: the column lists the field's own
+// lookup records again, from the chosen one, and its list still drops and takes a choice.
+TEST_F(LookupCellTest, DropDownBoxListSourceGivesTheRecordsUntilItIsFreed) {
   auto asian = OpenQuery(*Db, "select * from countries where Id in (10, 40) order by Id");
-  TDataSource asianSource;
-  asianSource.SetDataSet(asian.get());
+  auto asianSource = std::make_unique<TDataSource>();
+  asianSource->SetDataSet(asian.get());
   TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
-  column->DropDownBox()->SetListSource(&asianSource);
+  column->DropDownBox()->SetListSource(asianSource.get());
   EXPECT_EQ(column->LookupListDataSet(), asian.get());
+  PickFromTheList(VK_DOWN);  // China, then Japan: the next record of the narrowed list
+  EXPECT_EQ(CountryId(), Variant(40));
+  asianSource.reset();
+  asian.reset();
+  EXPECT_EQ(column->DropDownBox()->ListSource(), nullptr);
+  EXPECT_EQ(column->LookupListDataSet(), Countries.get());
+  PickFromTheList(VK_UP);  // Japan, then France: the record before it in the whole list
+  EXPECT_EQ(CountryId(), Variant(30));
+  EXPECT_EQ(Editor()->Text(), "France");
+}
+
+// The column's LookupDisplayFields names the fields its drop-down lists: unset, the lookup
+// field's result field; set, several fields of each looked-up record side by side, the
+// chosen record's key still written into the cell's record.
+TEST_F(LookupCellTest, LookupDisplayFieldsChooseTheListedFields) {
+  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  EXPECT_EQ(column->LookupDisplayFields(), "Name");
+  column->SetLookupDisplayFields("Name");  // the default: it stays unmarked
+  EXPECT_FALSE(column->AssignedValues().Contains(cvLookupDisplayFields));
+  column->SetLookupDisplayFields("Name;Id");
+  EXPECT_TRUE(column->AssignedValues().Contains(cvLookupDisplayFields));
+  EXPECT_EQ(column->LookupDropDownGrid()->ListField(), "Name;Id");
   Key(VK_F2);
   ASSERT_NE(Editor(), nullptr);
   Key(VK_DOWN, false, false, true);
   ASSERT_TRUE(Editor()->ListVisible());
-  Key(VK_DOWN);  // China, then Japan: the next record of the narrowed list
+  TPopupDataGridEh* list = column->LookupDropDownGrid();
+  ASSERT_EQ(list->ListFields().size(), 2u);
+  EXPECT_EQ(list->ListFields()[0]->FieldName(), "Name");
+  EXPECT_EQ(list->ListFields()[1]->FieldName(), "Id");
+  ASSERT_EQ(list->Columns()->Count(), 2);
+  EXPECT_EQ(list->Columns()->ColumnAt(1)->FieldName(), "Id");
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-lookupfields.png");
+  Key(VK_DOWN);
   Key(VK_RETURN);
-  EXPECT_EQ(CountryId(), Variant(40));
-  Form.reset();
-  asianSource.SetDataSet(nullptr);
+  EXPECT_EQ(CountryId(), Variant(20));
+  EXPECT_EQ(Editor()->Text(), "Chile");
+  // Restoring the defaults lists the result field alone again.
+  column->RestoreDefaults();
+  EXPECT_EQ(column->LookupDisplayFields(), "Name");
 }
 
 }  // namespace

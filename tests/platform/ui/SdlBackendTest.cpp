@@ -93,6 +93,47 @@ TEST_F(SdlBackendTest, MouseKeysAndTextBecomeMessages) {
   EXPECT_EQ(GET_WHEEL_DELTA_WPARAM(wheel[0].WParam), -WHEEL_DELTA);
 }
 
+// With the window's input method closed SDL's text input stops, and the keys type their
+// own characters (Shift and Caps Lock as on a US keyboard; none with Ctrl); open again, the
+// characters come from the text input alone.
+TEST_F(SdlBackendTest, AClosedInputMethodLetsTheKeysTypeTheirCharacters) {
+  ASSERT_TRUE(SDL_IsTextInputActive());
+  SetImeOpenStatus(Wnd, false);
+  EXPECT_FALSE(SDL_IsTextInputActive());
+  const struct {
+    SDL_Keycode Sym;
+    Uint16 Mod;
+    WPARAM Char;  // 0: none
+  } cases[] = {{SDLK_a, KMOD_NONE, 'a'},   {SDLK_a, KMOD_LSHIFT, 'A'}, {SDLK_a, KMOD_CAPS, 'A'},
+               {SDLK_1, KMOD_LSHIFT, '!'}, {SDLK_SLASH, KMOD_NONE, '/'}, {SDLK_SPACE, KMOD_NONE, ' '},
+               {SDLK_a, KMOD_LCTRL, 0},     {SDLK_F5, KMOD_NONE, 0}};
+  for (const auto& c : cases) {
+    Seen.clear();
+    SDL_Event k{};
+    k.type = SDL_KEYDOWN;
+    k.key.keysym.sym = c.Sym;
+    k.key.keysym.mod = c.Mod;
+    SDL_PushEvent(&k);
+    Drain();
+    auto chars = Only(WM_CHAR);
+    if (c.Char == 0) {
+      EXPECT_TRUE(chars.empty()) << c.Sym;
+    } else {
+      ASSERT_EQ(chars.size(), 1u) << c.Sym;
+      EXPECT_EQ(chars[0].WParam, c.Char);
+    }
+  }
+  SetImeOpenStatus(Wnd, true);
+  EXPECT_TRUE(SDL_IsTextInputActive());
+  Seen.clear();
+  SDL_Event k{};
+  k.type = SDL_KEYDOWN;
+  k.key.keysym.sym = SDLK_a;
+  SDL_PushEvent(&k);
+  Drain();
+  EXPECT_TRUE(Only(WM_CHAR).empty());
+}
+
 // A quick click: press and release arrive together while the loop waits. The press that
 // woke the wait is still the first.
 TEST_F(SdlBackendTest, PressAndReleaseArrivingTogetherWhileWaitingKeepTheirOrder) {

@@ -443,6 +443,30 @@ TEST_F(WindowSystemTest, FocusAndActivationMessages) {
   EXPECT_EQ(SetFocus(ca), 0u);
 }
 
+// Each window keeps its input method open or closed; the one with the focus is in effect.
+TEST_F(WindowSystemTest, TheFocusedWindowsInputMethodIsInEffect) {
+  HWND a = TopLevel(0, 0, 100, 100);
+  HWND ca = Child(a, 0, 0, 10, 10), cb = Child(a, 20, 0, 10, 10);
+  H.RunUntilIdle();
+  EXPECT_TRUE(ImeOpenStatus(ca));
+  EXPECT_TRUE(SetImeOpenStatus(cb, false));
+  EXPECT_FALSE(ImeOpenStatus(cb));
+  SetFocus(ca);
+  EXPECT_TRUE(H.Backend().TextInputOpen());
+  SetFocus(cb);
+  EXPECT_FALSE(H.Backend().TextInputOpen());
+  SetImeOpenStatus(cb, true);  // changed while focused: in effect at once
+  EXPECT_TRUE(H.Backend().TextInputOpen());
+  SetImeOpenStatus(ca, false);  // not focused: nothing changes yet
+  EXPECT_TRUE(H.Backend().TextInputOpen());
+  SetFocus(ca);
+  EXPECT_FALSE(H.Backend().TextInputOpen());
+  SetFocus(0);  // no window has the focus: open
+  EXPECT_TRUE(H.Backend().TextInputOpen());
+  EXPECT_FALSE(SetImeOpenStatus(0x7FFF, false));
+  EXPECT_FALSE(ImeOpenStatus(0x7FFF));
+}
+
 TEST_F(WindowSystemTest, ApplicationDeactivationAndReturn) {
   HWND a = TopLevel(0, 0, 100, 100);
   H.RunUntilIdle();

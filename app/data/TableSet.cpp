@@ -228,9 +228,9 @@ bool CheckNotReferenced(const String& Table, int Id, const String& Subject) {
 
 void SetShowReporter(TShowReporterProc Proc) { Reporter() = std::move(Proc); }
 
-void ShowReporter(const std::vector<TDataSet*>& DataSets, int ReportGroup) {
+void ShowReporter(const std::vector<TDataSet*>& DataSets, int ReportGroup, const TRecordOrder& FirstOrder) {
   if (Reporter()) {
-    Reporter()(DataSets, ReportGroup);
+    Reporter()(DataSets, ReportGroup, FirstOrder);
     return;
   }
   ShowInfo("此版本未提供报表打印功能.");

@@ -10,6 +10,7 @@
 
 #include "app/data/DataSets.h"
 #include "app/data/Notices.h"
+#include "app/data/RecordOrder.h"
 #include "platform/rtl/Format.h"
 
 enum TColumnKind { ckInteger, ckText, ckMemo, ckDateTime, ckTime, ckMoney, ckBoolean, ckBlob };
@@ -89,11 +90,13 @@ void AddCriterion(const TCriterionDesc& Criterion, TField* Field, TDatabase& Db,
                   std::vector<TDBParameter>& Params);
 
 // The print glue of the list windows: the report chooser of a report group over data sets
-// that the templates see as d0, d1, …; it checks the print right itself. The list windows
+// that the templates see as d0, d1, …; it checks the print right itself. A list passes the
+// order its rows show as FirstOrder, so that d0 prints in that order. The list windows
 // install it at their start; without it, printing tells the user this version cannot print.
-using TShowReporterProc = std::function<void(const std::vector<TDataSet*>& DataSets, int ReportGroup)>;
+using TShowReporterProc =
+    std::function<void(const std::vector<TDataSet*>& DataSets, int ReportGroup, const TRecordOrder& FirstOrder)>;
 void SetShowReporter(TShowReporterProc Proc);
-void ShowReporter(const std::vector<TDataSet*>& DataSets, int ReportGroup);
+void ShowReporter(const std::vector<TDataSet*>& DataSets, int ReportGroup, const TRecordOrder& FirstOrder = std::nullopt);
 
 // The field size of the text column that Member is bound to; 0 for other columns and for
 // memos, which take any length.

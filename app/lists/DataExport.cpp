@@ -32,15 +32,23 @@ String DelimitedValue(const String& Text, char Separator) {
   return out + "\"";
 }
 
-int ForEachRecord(TDataSet* DataSet, const std::function<void(int Index)>& Row) {
+int ForEachRecord(const TExportRows& Rows, const std::function<void(int Index)>& Row) {
+  TDataSet* DataSet = Rows.DataSet;
   TBookmark mark = DataSet->GetBookmark();
   DataSet->DisableControls();
   int count = 0;
   try {
-    DataSet->First();
-    while (!DataSet->Eof()) {
-      Row(count++);
-      DataSet->Next();
+    if (Rows.Order) {
+      for (int recNo : *Rows.Order) {
+        DataSet->SetRecNo(recNo);
+        Row(count++);
+      }
+    } else {
+      DataSet->First();
+      while (!DataSet->Eof()) {
+        Row(count++);
+        DataSet->Next();
+      }
     }
   } catch (...) {
     if (!mark.empty()) DataSet->GotoBookmark(mark);
@@ -64,14 +72,14 @@ void Check(std::ofstream& Out, const String& FileName) {
 }
 }  // namespace
 
-int WriteHtmlTable(const String& FileName, const String& Title, TDataSet* DataSet,
+int WriteHtmlTable(const String& FileName, const String& Title, const TExportRows& Rows,
                    const std::vector<TExportColumn>& Columns) {
   std::ofstream out = OpenOutput(FileName);
   out << "<html>\r\n<head>\r\n<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n<title>"
       << HtmlText(Title) << "</title>\r\n</head>\r\n<body>\r\n<table>\r\n<tr>\r\n";
   for (const TExportColumn& c : Columns) out << "<td nowrap>" << HtmlText(c.Heading) << "&nbsp;</td>\r\n";
   out << "</tr>\r\n";
-  int count = ForEachRecord(DataSet, [&](int) {
+  int count = ForEachRecord(Rows, [&](int) {
     out << "<tr>\r\n";
     for (const TExportColumn& c : Columns) out << "<td nowrap>" << HtmlText(c.Field->AsString()) << "&nbsp;</td>\r\n";
     out << "</tr>\r\n";
@@ -81,13 +89,13 @@ int WriteHtmlTable(const String& FileName, const String& Title, TDataSet* DataSe
   return count;
 }
 
-int WriteDelimitedText(const String& FileName, TDataSet* DataSet, const std::vector<TExportColumn>& Columns,
+int WriteDelimitedText(const String& FileName, const TExportRows& Rows, const std::vector<TExportColumn>& Columns,
                        char Separator) {
   std::ofstream out = OpenOutput(FileName);
   out << "\xEF\xBB\xBF";  // the UTF-8 byte-order mark
   for (const TExportColumn& c : Columns) out << DelimitedValue(c.Heading, Separator) << Separator;
   out << "\r\n";
-  int count = ForEachRecord(DataSet, [&](int) {
+  int count = ForEachRecord(Rows, [&](int) {
     for (const TExportColumn& c : Columns) out << DelimitedValue(c.Field->AsString(), Separator) << Separator;
     out << "\r\n";
   });
@@ -122,11 +130,11 @@ String NumberFormatOf(TField* Field) {
 bool IsDateFormat(const String& Format) { return Format.find('y') != String::npos || Format.find('h') != String::npos; }
 }  // namespace
 
-int WriteWorkbook(const String& FileName, TDataSet* DataSet, const std::vector<TExportColumn>& Columns) {
+int WriteWorkbook(const String& FileName, const TExportRows& Rows, const std::vector<TExportColumn>& Columns) {
   TSpreadsheetWorkbook book;
   TSpreadsheetWorksheet* sheet = book.Worksheets(1);
   for (std::size_t c = 0; c < Columns.size(); ++c) sheet->SetValue(int(c) + 1, 1, Columns[c].Heading);
-  int count = ForEachRecord(DataSet, [&](int k) {
+  int count = ForEachRecord(Rows, [&](int k) {
     for (std::size_t c = 0; c < Columns.size(); ++c) {
       const int col = int(c) + 1, row = k + 2;
       TField* field = Columns[c].Field;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/data/RecordOrder.h"
 #include "app/shell/BaseForms.h"
 
 class TDataSet;
@@ -55,6 +56,8 @@ public:
   bool CloseQuery() override;
   // The title an HTML page gets (the list's caption).
   void SetExportTitle(const String& Value) { FExportTitle = Value; }
+  // The records in the order the list shows them; without it the data set's own order.
+  void SetRecordOrder(TRecordOrder Value) { FOrder = std::move(Value); }
 
 private:
   void Move(TListBox* From, std::vector<int>& FromIds, TListBox* To, std::vector<int>& ToIds, TButton* Button,
@@ -62,5 +65,6 @@ private:
   void ShowPage(int Index);
   TDataSet* FDataSet;
   String FExportTitle;
+  TRecordOrder FOrder;
   std::vector<int> FAvailable, FChosen;  // the field indexes of the two lists' items
 };

@@ -287,7 +287,10 @@ void TListFrm::BatchUpdateAction1Execute(TObject* Sender) {
 
 void RaiseRowNotStored() { throw Exception("这条记录已不在数据库中, 批量更新在此停止."); }
 
-void TListFrm::PrintAction1Execute(TObject*) { ShowReporter({TableSet()->Query(), WhereSet()->DataSet()}, ReportGroup); }
+// The printout lists the records as the grid shows them: in its order, with its rows.
+void TListFrm::PrintAction1Execute(TObject*) {
+  ShowReporter({TableSet()->Query(), WhereSet()->DataSet()}, ReportGroup, Grid()->ShownOrder());
+}
 
 void TListFrm::RefreshAction1Execute(TObject*) { TableSet()->Refresh(KeyField()); }
 

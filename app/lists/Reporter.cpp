@@ -161,12 +161,12 @@ void TReporterFrm::DoShow() {
   SetBounds(left, top, w, h);
 }
 
-void ShowProjReporter(const std::vector<TDataSet*>& DataSets, int ReportGroup) {
+void ShowProjReporter(const std::vector<TDataSet*>& DataSets, int ReportGroup, const TRecordOrder& FirstOrder) {
   AppOperator->CheckRight(10002);
   auto rep = std::make_unique<TProjRep>();
   auto window = std::make_unique<TReporterFrm>(nullptr);
   window->SetCanDesign(AppOperator->HasRight(10003));
-  rep->AddDataSets(DataSets);
+  rep->AddDataSets(DataSets, FirstOrder);
   window->SetGroupId(ReportGroup);
   window->SetReper(rep.get());
   window->ShowModal();

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/data/RecordOrder.h"
 #include "app/shell/BaseForms.h"
 
 class TDataSet;
@@ -57,5 +58,7 @@ private:
 };
 
 // The print command of the lists and of the one-record prints: checks the print right,
-// then shows the chooser of the group over the data sets (d0, d1, …).
-void ShowProjReporter(const std::vector<TDataSet*>& DataSets, int ReportGroup);
+// then shows the chooser of the group over the data sets (d0, d1, …); d0 walks its records
+// in FirstOrder where one is given.
+void ShowProjReporter(const std::vector<TDataSet*>& DataSets, int ReportGroup,
+                      const TRecordOrder& FirstOrder = std::nullopt);

@@ -74,6 +74,23 @@ void UseListTexts(TfrxReport* Report, const TStarter& Starter, TDataSet* Data) {
     }
   }
 }
+// The generation sizes a column to its caption and to the field's display width counted in
+// narrow digits, then fits the columns into the page: a Chinese name is wider than that, and
+// a memo (a route's programme) has lines of its own. Every caption and value wraps in its
+// column, and a row grows to its tallest cell, all cells of the row alike so that their
+// frames stay in line: nothing is cut off the page.
+void LetRowsStretch(TfrxReport* Report) {
+  for (TfrxComponent* c : Report->AllObjects()) {
+    auto* band = dynamic_cast<TfrxBand*>(c);
+    if (dynamic_cast<TfrxPageHeader*>(band) == nullptr && dynamic_cast<TfrxMasterData*>(band) == nullptr) continue;
+    for (TfrxComponent* o : band->Objects())
+      if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(o)) {
+        memo->SetWordWrap(true);
+        memo->SetStretchMode(smMaxHeight);
+      }
+    band->SetStretched(true);
+  }
+}
 // A record's captions and values, one field to a line: the generation sizes each value to
 // the field's display width, which cuts long names, and a memo (a route's programme) would
 // print one line of many. Values run to the right edge; a memo or other long text stands
@@ -93,22 +110,22 @@ void LayOutRecord(TfrxReport* Report, TDataSet* Data) {
   for (TfrxCustomMemoView* m : captions) captionWidth = std::max(captionWidth, m->CalcWidth());
   const double line = 18.89765, gap = 18.89765;
   double y = 0;
-  bool stretched = false;
   for (size_t i = 0; i < captions.size(); ++i) {
     captions[i]->SetBounds(0, y, captionWidth, line);
     TField* field = Data->FindField(values[i]->DataField());
     if (field != nullptr && field->IsBlob()) {
       y += line;
       values[i]->SetBounds(0, y, width, line);
-      values[i]->SetStretchMode(smActualHeight);
-      stretched = true;
     } else {
       values[i]->SetBounds(captionWidth + gap, y, width - captionWidth - gap, line);
     }
+    // A value longer than its line wraps onto more lines, and the fields below move down.
+    values[i]->SetWordWrap(true);
+    values[i]->SetStretchMode(smActualHeight);
     y += line;
   }
   master->SetHeight(y);
-  master->SetStretched(stretched);
+  master->SetStretched(true);
 }
 }  // namespace
 
@@ -129,7 +146,8 @@ void CreateStarterTemplates() {
     choices.Styles = styles->Find("Standard");
     frxGenerateStdReport(nullptr, rep.Report(), choices);
     UseListTexts(rep.Report(), starter, data);
-    if (!starter.Tabular) LayOutRecord(rep.Report(), data);
+    if (starter.Tabular) LetRowsStretch(rep.Report());
+    else LayOutRecord(rep.Report(), data);
     rep.Report()->SetTag(rep.NewReport(starter.Title, starter.Group));
     rep.SaveTemplate();
   }

@@ -160,6 +160,14 @@ void TzrGridcx::SetDataSet(TDataSet* Value) { FDataSource->SetDataSet(Value); }
 
 int TzrGridcx::GetRowCount() const { return FView->ViewData()->RecordCount(); }
 
+std::vector<int> TzrGridcx::ShownOrder() const {
+  std::vector<int> order;
+  TcxCustomGridTableViewData* data = FView->ViewData();
+  for (int i = 0; i < data->RecordCount(); ++i)
+    if (int index = data->Records(i)->RecordIndex(); index >= 0) order.push_back(index + 1);
+  return order;
+}
+
 int TzrGridcx::GetSelectedCount() const {
   int count = 0;
   TcxCustomGridTableViewData* data = FView->ViewData();
@@ -400,7 +408,7 @@ void TzrGridcx::ExportToExcel() {
   if (!set || !set->Active()) return;
   String file = AskExportFile("Microsoft Excel 电子表格 (*.xlsx)|*.xlsx", "xlsx");
   if (file.empty()) return;
-  int count = WriteWorkbook(file, set, ExportColumns());
+  int count = WriteWorkbook(file, TExportRows(set, ShownOrder()), ExportColumns());
   OfferToOpen(file, count);
 }
 
@@ -410,7 +418,7 @@ void TzrGridcx::ExportToHtml() {
   if (!set || !set->Active()) return;
   String file = AskExportFile("网页文件(*.htm;*.html)|*.htm;*.html", "html");
   if (file.empty()) return;
-  OfferToOpen(file, WriteHtmlTable(file, ExportTitle(), set, ExportColumns()));
+  OfferToOpen(file, WriteHtmlTable(file, ExportTitle(), TExportRows(set, ShownOrder()), ExportColumns()));
 }
 
 void TzrGridcx::ExportClick(TObject*) {
@@ -420,6 +428,7 @@ void TzrGridcx::ExportClick(TObject*) {
   TDataExporterFrm wizard(nullptr, set);
   wizard.AfterConstruction();
   wizard.SetExportTitle(ExportTitle());
+  wizard.SetRecordOrder(ShownOrder());
   wizard.ShowModal();
 }
 

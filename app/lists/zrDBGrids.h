@@ -59,6 +59,9 @@ public:
   int SelectedCount() const { return GetSelectedCount(); }
   int RowCount() const { return GetRowCount(); }
   int GetRowCount() const;
+  // The records of the data set as the rows show them, top row first (sorted by a column,
+  // the rows a filter of the view leaves): exports and printouts follow it.
+  std::vector<int> ShownOrder() const;
   int GetSelectedCount() const;
 
   // Pops the grid's menu up under the bottom-left corner of Sender (a windowed control);

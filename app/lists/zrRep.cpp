@@ -3,6 +3,7 @@
 #include "app/data/Database.h"
 #include "app/shell/Operators.h"
 #include "app/shell/Settings.h"
+#include "platform/db/DataSet.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/FileDialogs.h"
@@ -97,8 +98,40 @@ void TRep::UserGetValue(const String& VarName, Variant& Value) {
   Value = i >= 0 && i < static_cast<int>(FValues.size()) ? Variant(FValues[i]) : Variant(VarName);
 }
 
-void TRep::AddDataSet(const String& Name, TDataSet* DataSet) {
-  auto* ds = new TfrxDBDataset(nullptr);
+namespace {
+// A report data set that walks its records in a given order (the rows as a list shows
+// them) instead of the data set's own.
+class TOrderedDBDataset : public TfrxDBDataset {
+public:
+  explicit TOrderedDBDataset(std::vector<int> Order) : TfrxDBDataset(nullptr), FOrder(std::move(Order)) {}
+  void First() override {
+    TfrxDBDataset::First();
+    FAt = 0;
+    Place();
+  }
+  void Next() override {
+    TfrxDBDataset::Next();
+    ++FAt;
+    Place();
+  }
+  void Prior() override {
+    TfrxDBDataset::Prior();
+    if (FAt > 0) --FAt;
+    Place();
+  }
+  bool Eof() override { return FAt >= FOrder.size() || TfrxDBDataset::Eof(); }
+
+private:
+  void Place() {
+    if (FAt < FOrder.size()) DataSet()->SetRecNo(FOrder[FAt]);
+  }
+  std::vector<int> FOrder;
+  std::size_t FAt = 0;
+};
+}  // namespace
+
+void TRep::AddDataSet(const String& Name, TDataSet* DataSet, const TRecordOrder& Order) {
+  TfrxDBDataset* ds = Order ? new TOrderedDBDataset(*Order) : new TfrxDBDataset(nullptr);
   ds->SetName(Name);
   ds->SetUserName(Name);
   ds->SetDataSet(DataSet);
@@ -106,8 +139,9 @@ void TRep::AddDataSet(const String& Name, TDataSet* DataSet) {
   FDataSets.push_back(ds);
 }
 
-void TRep::AddDataSets(const std::vector<TDataSet*>& DataSets) {
-  for (std::size_t i = 0; i < DataSets.size(); ++i) AddDataSet("d" + std::to_string(i), DataSets[i]);
+void TRep::AddDataSets(const std::vector<TDataSet*>& DataSets, const TRecordOrder& FirstOrder) {
+  for (std::size_t i = 0; i < DataSets.size(); ++i)
+    AddDataSet("d" + std::to_string(i), DataSets[i], i == 0 ? FirstOrder : std::nullopt);
 }
 
 void TRep::ClearDataSets() {

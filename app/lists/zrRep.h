@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/data/DataSets.h"
+#include "app/data/RecordOrder.h"
 
 class TfrxReport;
 class TfrxDataSet;
@@ -33,9 +34,11 @@ public:
 
   // An empty name is ignored; an empty value is kept as one blank.
   void AddVariable(const String& Name, const String& Value);
-  void AddDataSet(const String& Name, TDataSet* DataSet);
-  // "d0", "d1", … in the order given.
-  void AddDataSets(const std::vector<TDataSet*>& DataSets);
+  // With an order the templates walk the records in it (the rows as a list shows them)
+  // instead of the data set's own order.
+  void AddDataSet(const String& Name, TDataSet* DataSet, const TRecordOrder& Order = std::nullopt);
+  // "d0", "d1", … in the order given; d0 walks its records in FirstOrder where one is given.
+  void AddDataSets(const std::vector<TDataSet*>& DataSets, const TRecordOrder& FirstOrder = std::nullopt);
   void ClearDataSets();
 
   // The template's definition into the report (a template never designed leaves it

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/data/MasterTables.h"
+#include "app/shell/Links.h"
 #include "app/shell/ListWindows.h"
 #include "app/shell/MainForm.h"
 #include "app/shell/Operators.h"
@@ -16,7 +17,6 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Format.h"
-#include "platform/sys/Shell.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
@@ -360,7 +360,7 @@ TDesktopFrm::TDesktopFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
   imgBtnExit1->OnClick = [](TObject*) {
     if (TCustomForm* main = Application->MainForm()) main->Close();
   };
-  imgBtnLog1->OnClick = [](TObject*) { ShellOpen(ProductWebSite); };
+  imgBtnLog1->OnClick = [](TObject*) { OpenInBrowser(ProductWebSite, "网页"); };
   imgBtnQT1->OnClick = [this](TObject*) { TabClick(imgBtnQT1); };
   imgBtnHY1->OnClick = [this](TObject*) { TabClick(imgBtnHY1); };
   OnResize = [this](TObject*) { FormResize(); };

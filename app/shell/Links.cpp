@@ -56,7 +56,12 @@ void TLink::Save() {
   if (!ok) throw Exception(Format("链接 \"%s\" 没有保存成功,它可能已被别人删除.", {Title}));
 }
 
-bool TLink::Run() const { return IsWebLink() ? ShellOpen(lpParameters) : ShellOpen(lpFile, lpParameters); }
+bool TLink::Run() const {
+  if (IsWebLink()) return OpenInBrowser(lpParameters, "网页");
+  if (ShellOpen(lpFile, lpParameters)) return true;
+  ShowInfo(Format("无法打开 %s.", {lpFile}));
+  return false;
+}
 
 TRAVEL_IMPLEMENT_CLASS(TLinkSet, TRecordSet)
 
@@ -102,10 +107,16 @@ void OpenHelpTopic(const String& Topic) {
     ShowInfo(Format("没有找到帮助页 %s.", {page}));
     return;
   }
-  // The pages are web pages: without a browser the opener would fail where nobody sees it.
+  OpenInBrowser(page, "帮助页");
+}
+
+bool OpenInBrowser(const String& Target, const String& What) {
+  // Without a browser the opener would fail where nobody sees it.
   if (FindWebBrowser().empty()) {
-    ShowInfo(Format("没有找到网页浏览器,无法打开帮助页 %s.\r\n请先安装一个网页浏览器(例如 Firefox).", {page}));
-    return;
+    ShowInfo(Format("没有找到网页浏览器,无法打开%s %s.\r\n请先安装一个网页浏览器(例如 Firefox).", {What, Target}));
+    return false;
   }
-  if (!ShellOpen(page)) ShowInfo(Format("无法打开帮助页 %s.", {page}));
+  if (ShellOpen(Target)) return true;
+  ShowInfo(Format("无法打开%s %s.", {What, Target}));
+  return false;
 }

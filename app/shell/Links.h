@@ -21,7 +21,8 @@ public:
   // not written, so that the editor stays open with what the user typed.
   void Save();
   // Opens the link: a web address in the browser, a document or program with its
-  // associated program. False when nothing could be started.
+  // associated program. False when nothing could be started; a notice then tells the
+  // operator why (no browser installed, nothing could open the file).
   bool Run() const;
   bool IsWebLink() const { return lpFile == WebLinkFile; }
 
@@ -46,4 +47,7 @@ String LinkEditorMessage(const std::vector<String>& Problems);
 // Opens the HTML help page of a topic beside the program (help/<topic>.htm); a missing
 // page is reported.
 void OpenHelpTopic(const String& Topic);
+// Opens a web page or address in the browser. Where no browser is installed, or nothing
+// could be started, a notice names What ("网页", "帮助页") and Target, and the answer is false.
+bool OpenInBrowser(const String& Target, const String& What);
 String HelpPageFile(const String& Topic);

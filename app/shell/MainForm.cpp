@@ -28,6 +28,7 @@
 #include "platform/gfx/Picture.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
 #include "platform/sys/Shell.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/AppEvnts.h"
@@ -105,6 +106,23 @@ void DrawNavImages(TImageList* List) {
   }
 }
 
+// A hint written for a label of several lines ("咨询\r\n\r\n录入和查询游客咨询信息") on the
+// status bar's one line: its lines, blank ones left out, two blanks apart.
+String OneLineHint(const String& Hint) {
+  String line, out;
+  auto flush = [&] {
+    const String part = Trim(line);
+    if (!part.empty()) out += (out.empty() ? "" : "  ") + part;
+    line.clear();
+  };
+  for (char c : Hint) {
+    if (c == '\r' || c == '\n') flush();
+    else line += c;
+  }
+  flush();
+  return out;
+}
+
 }  // namespace
 
 TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
@@ -133,9 +151,14 @@ TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
   StatusBar1->SetParent(this);
   for (int w : {50, 100, 50, 200}) StatusBar1->Panels()->Add()->SetWidth(w);
   StatusBar1->OnResize = [this](TObject*) { StatusBarResize(); };
-  // The last panel tells what the program hints, such as what a field refused.
+  // What the program hints (a desktop button, what a field refused) shows across the whole
+  // bar while it lasts, so that a long one is seen whole; the panels come back after it.
   auto* hints = new TApplicationEvents(this);
-  hints->OnHint = [this](TObject*) { StatusBar1->Panels()->Items(3)->SetText(Application->Hint()); };
+  hints->OnHint = [this](TObject*) {
+    const String hint = OneLineHint(Application->Hint());
+    StatusBar1->SetSimpleText(hint);
+    StatusBar1->SetSimplePanel(!hint.empty());
+  };
 
   auto* left = new TPanel(this);
   left->SetParent(this);
@@ -325,7 +348,7 @@ void TmainFrm::BuildMenus() {
   AddItem(help, "-");
   // Nothing answers feedback sent from the program: the item stays, greyed.
   AddItem(help, "在线反馈")->SetEnabled(false);
-  AddItem(help, "浏览官方网站", [](TObject*) { ShellOpen(ProductWebSite); });
+  AddItem(help, "浏览官方网站", [](TObject*) { OpenInBrowser(ProductWebSite, "网页"); });
   AddItem(help, "发送电子邮件给作者", [](TObject*) {
     ShellOpen(Format("mailto:%s?subject=%s", {String(SupportMailAddress), Format("%s 技术支持", {String(ProductTitle)})}));
   });

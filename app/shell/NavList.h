@@ -43,12 +43,18 @@ public:
   // brings forward the first open window of its class or makes one.
   void Click() override;
 
+  // Where a row's caption goes in the row: beside the image, wrapped to the list's width.
+  TRect CaptionRect(int Index, const TRect& Row);
+
 protected:
+  void MeasureItem(int Index, int& Height) override;
   void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
+  void Resize() override;
 
 private:
   TImageList* FImages = nullptr;
   std::vector<std::unique_ptr<TzrListboxNavItem>> FNavItems;
+  int FMeasuredWidth = 0;  // the width the rows were measured for
 };
 
 // The main window's navigation list (null until the main window sets it, and after it

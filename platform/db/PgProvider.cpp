@@ -438,8 +438,8 @@ private:
     for (;;) {
       int waitMs = 250;
       if (Limited) {
-        // Rounded up: the last part of a millisecond is waited for too, so the wait is never
-        // given up before its time.
+        // Rounded up: a wait cut to whole milliseconds downwards would give up just before
+        // the time-out has passed.
         auto left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - TClock::now()).count();
         if (left <= 0) return false;
         waitMs = static_cast<int>(std::min<long long>(left, waitMs));

@@ -984,8 +984,14 @@ int TDeviceContext::DrawText(const String& Input, TRect& R, UINT Format) {
     auto cps = Utf8ToUtf32(para);
     measure(para, ext);
     size_t n = cps.size(), s = 0;
+    // Chinese text breaks between any two characters, but a closing mark (，。：）…) never
+    // starts a line and an opening bracket never ends one.
+    static const std::u32string closing = U"，。、：；！？）」』》〉】…,.:;!?)]}%";
+    static const std::u32string opening = U"（「『《〈【([{";
     auto canBreakBefore = [&](size_t i) {  // between i-1 and i
       if (i == 0 || i >= n) return false;
+      if (closing.find(cps[i]) != std::u32string::npos || opening.find(cps[i - 1]) != std::u32string::npos)
+        return false;
       return IsSpace(cps[i - 1]) || IsWideChar(cps[i]) || IsWideChar(cps[i - 1]);
     };
     while (s < n) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -157,19 +158,38 @@ std::string_view ValidUtf8(std::string_view Text, String& Buffer) {
 
 PangoLayout* PrepareLayout(PangoLayout* Layout, const TLogFont& Font, const char* Text, int Length,
                            std::optional<TLogFont>* LastFont) {
-  if (!LastFont || !*LastFont || !(**LastFont == Font)) {
+  // Every layout here is one line. A line break in it (a memo's text in a status bar or a
+  // grid cell) takes no room and draws nothing, in every font: some fonts would draw the box
+  // of a glyph they lack. It stays in the text, so character positions stay where the caller
+  // counts them.
+  static const char* const kBreaksKey = "travel-line-breaks";
+  const std::string_view text(Text, Length < 0 ? std::strlen(Text) : std::size_t(Length));
+  const bool breaks = text.find_first_of("\r\n") != std::string_view::npos;
+  const bool hadBreaks = g_object_get_data(G_OBJECT(Layout), kBreaksKey) != nullptr;
+  const bool newFont = !LastFont || !*LastFont || !(**LastFont == Font);
+  if (newFont) {
     pango_layout_set_font_description(Layout, FontDescription(Font));
     pango_layout_set_single_paragraph_mode(Layout, TRUE);
-    if (Font.Underline || Font.StrikeOut) {
-      PangoAttrList* attrs = pango_attr_list_new();
+    if (LastFont) *LastFont = Font;
+  }
+  if (newFont || breaks || hadBreaks) {
+    PangoAttrList* attrs = nullptr;
+    if (Font.Underline || Font.StrikeOut || breaks) {
+      attrs = pango_attr_list_new();
       if (Font.Underline) pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
       if (Font.StrikeOut) pango_attr_list_insert(attrs, pango_attr_strikethrough_new(TRUE));
-      pango_layout_set_attributes(Layout, attrs);
-      pango_attr_list_unref(attrs);
-    } else {
-      pango_layout_set_attributes(Layout, nullptr);
+      PangoRectangle none{0, 0, 0, 0};
+      for (std::size_t i = 0; breaks && i < text.size(); ++i)
+        if (text[i] == '\r' || text[i] == '\n') {
+          PangoAttribute* empty = pango_attr_shape_new(&none, &none);
+          empty->start_index = guint(i);
+          empty->end_index = guint(i + 1);
+          pango_attr_list_insert(attrs, empty);
+        }
     }
-    if (LastFont) *LastFont = Font;
+    pango_layout_set_attributes(Layout, attrs);
+    if (attrs != nullptr) pango_attr_list_unref(attrs);
+    g_object_set_data(G_OBJECT(Layout), kBreaksKey, breaks ? Layout : nullptr);
   }
   pango_layout_set_text(Layout, Text, Length);
   return Layout;

@@ -41,6 +41,15 @@ struct TFormatSettings {
   Word TwoDigitYearCenturyWindow = 50;
 };
 
-// The process-wide settings. Changed at start-up by the shell (and by tests that
-// restore them again); read by every conversion without settings of its own.
+// A record made with its member defaults holds the fixed machine-readable forms (US English):
+// numbers and dates written for files and other programs.
+
+// The settings a Chinese (PRC) desktop of the program's day gave every program at start:
+// dates "2013-1-19" and "2013年1月19日", a 24-hour clock ("14:05:09"; "上午"/"下午" where a
+// format asks for them), Chinese month and day names, and the yuan sign before the amount.
+TFormatSettings ChineseFormatSettings();
+
+// The process-wide settings: at start those of ChineseFormatSettings. Changed at start-up
+// by the shell (and by tests that restore them again); read by every conversion without
+// settings of its own.
 extern TFormatSettings FormatSettings;

@@ -847,6 +847,16 @@ public:
     while (!FDone) {
       if (!FMenuRef.Alive() || (FForm != nullptr && !FFormRef.Alive())) break;
       MSG m;
+      if (!PeekMessage(m, 0, 0, 0, PM_NOREMOVE)) {
+        WaitMessage();
+        continue;
+      }
+      // A press away from the menu ends it and stays in the queue for the window under the
+      // pointer: the click that closes a menu (or a bar left hot by Esc) is not lost.
+      if (PressAwayFromMenu(m)) {
+        End();
+        break;
+      }
       if (!GetMessage(m, 0, 0, 0)) {
         PostQuitMessage(static_cast<int>(m.wParam));
         break;
@@ -1140,6 +1150,30 @@ private:
       return true;
     }
     return false;
+  }
+
+  bool PressAwayFromMenu(const MSG& M) const {
+    switch (M.message) {
+      case WM_LBUTTONDOWN:
+      case WM_RBUTTONDOWN:
+      case WM_MBUTTONDOWN:
+      case WM_LBUTTONDBLCLK:
+      case WM_RBUTTONDBLCLK:
+      case WM_MBUTTONDBLCLK:
+      case WM_NCLBUTTONDOWN:
+      case WM_NCRBUTTONDOWN:
+      case WM_NCMBUTTONDOWN:
+      case WM_NCLBUTTONDBLCLK:
+      case WM_NCRBUTTONDBLCLK:
+      case WM_NCMBUTTONDBLCLK: break;
+      default: return false;
+    }
+    std::size_t level = 0;
+    int index = -1;
+    if (ItemAt(M.pt, level, index)) return false;
+    // The bar's own strip (its items, its empty part, a maximized child's buttons) is the
+    // menu's too.
+    return FForm == nullptr || !PtInRect(BarScreenRect(FForm), M.pt);
   }
 
   int BarItemAt(TPoint P) const {

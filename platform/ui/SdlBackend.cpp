@@ -118,6 +118,9 @@ Word VirtualKeyFromSdl(int K) {
 }
 
 TSdlBackend::TSdlBackend(const String& Title, TSize Size) : FImpl(std::make_unique<TImpl>()), FSize(Size) {
+  // The click that brings the program's window to the front also does what it clicks, as
+  // on the desktop the program was made for (SDL would drop a click that comes with the focus).
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw EInvalidOperation(String("Cannot open a window: ") + SDL_GetError());
   // On a display smaller than the program's screen the window would run off its edges (the
   // main window and its menus with it): the program's screen takes the display's free area.

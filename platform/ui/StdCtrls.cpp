@@ -1588,6 +1588,17 @@ void TCustomListBox::MeasureItem(int Index, int& Height) {
   if (OnMeasureItem) OnMeasureItem(this, Index, Height);
 }
 
+void TCustomListBox::MeasureItems() {
+  if (FStyle != lbOwnerDrawVariable) return;
+  for (int i = 0; i < Count(); ++i) {
+    int h = FItemHeight;
+    MeasureItem(i, h);
+    Item(i).Height = std::max(h, 1);
+  }
+  UpdateScrollBars();
+  Invalidate();
+}
+
 String TCustomListBox::ItemText(int Index) {
   if (Index < 0 || Index >= Count()) return String();
   if (!IsVirtual()) return Item(Index).Text;

@@ -1109,7 +1109,10 @@ void TfrxDesignerForm::UpdateControls() {
     if (auto* view = dynamic_cast<TfrxView*>(first); view != nullptr && !view->DataField().empty()) {
       descr += ": " + Report()->GetAlias(view->DataSet()) + ".\"" + view->DataField() + "\"";
     } else if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(first)) {
-      descr += ": " + memo->Text().substr(0, 128);
+      // On the bar's one line the text's lines stand side by side.
+      String text = Utf8Copy(TrimRight(memo->Text()), 1, 128);
+      std::replace_if(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }, ' ');
+      descr += ": " + text;
     } else if (auto* data = dynamic_cast<TfrxDataBand*>(first); data != nullptr && data->DataSet() != nullptr) {
       descr += ": " + Report()->GetAlias(data->DataSet());
     } else if (auto* group = dynamic_cast<TfrxGroupHeader*>(first)) {

@@ -1,5 +1,7 @@
 #include "report/export/frxExportDialog.h"
 
+#include <algorithm>
+
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/FileDialogs.h"
@@ -48,7 +50,28 @@ TfrxExportDialog::TfrxExportDialog(TComponent* AOwner, int ClientHeight, const S
   SaveDialog1->SetOptions(SaveDialog1->Options() + TOpenOptions{ofOverwritePrompt, ofPathMustExist});
 }
 
-void TfrxExportDialog::ApplyLocalization() { frxGetResources()->ApplyToForm(this); }
+void TfrxExportDialog::ApplyLocalization() {
+  frxGetResources()->ApplyToForm(this);
+  LayOutPageRangeHint();
+}
+
+// The hint is written for its language: the Chinese one ends in its example ("例如：
+// 1,3,5-12") on a line more than the English one needs. The hint keeps the group's width and
+// takes the lines its text needs; the group grows by what the hint needs more, and what
+// stands below it moves down with the dialog's bottom.
+void TfrxExportDialog::LayOutPageRangeHint() {
+  DescrL->SetAutoSize(false);
+  const int width = GroupPageRange->Width() - DescrL->Left() - 12;
+  const TRect needed = CalcTextRect(DescrL->Font(), DescrL->Caption(), Rect(0, 0, width, 0), DT_WORDBREAK | DT_NOPREFIX);
+  DescrL->SetBounds(DescrL->Left(), DescrL->Top(), width, std::max(needed.Height(), 36));
+  const int groupBottom = GroupPageRange->Top() + GroupPageRange->Height();
+  const int grow = DescrL->Top() + DescrL->Height() + 4 - GroupPageRange->Height();
+  if (grow <= 0) return;
+  GroupPageRange->SetHeight(GroupPageRange->Height() + grow);
+  for (int i = 0; i < ControlCount(); ++i)
+    if (TControl* c = Controls(i); c != GroupPageRange && c->Top() >= groupBottom) c->SetTop(c->Top() + grow);
+  SetClientHeight(ClientHeight() + grow);
+}
 
 TModalResult TfrxExportDialog::Execute(TfrxCustomExportFilter* Filter, const std::function<void()>& Accept,
                                        String& FileName) {

@@ -43,8 +43,10 @@ public:
   TSaveDialog* SaveDialog1;
 
 protected:
-  // The entry of the report library's texts stored under the dialog's class name.
+  // The entry of the report library's texts stored under the dialog's class name; then the
+  // page-range hint is laid out for its text.
   void ApplyLocalization();
+  void LayOutPageRangeHint();
   // A control owned by the dialog (so that the localization finds it by name) on Parent.
   template <class T>
   T* AddControl(TWinControl* Parent, const String& Name, int Left, int Top, int Width, int Height,

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/dbctrls/DBActns.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
@@ -1295,6 +1296,20 @@ void TcxDBDataController::UpdateGridModeBufferCount() {
 }
 
 // ---------------------------------------------------------------- data mode
+
+TRAVEL_IMPLEMENT_CLASS(TcxDBDataModeController, TPersistent)
+
+// What a form keeps of the data mode: how the data set is read and how details follow it.
+TRAVEL_PUBLISHED(TcxDBDataModeController) {
+  using M = TcxDBDataModeController;
+  P.Property("DetailInSQLMode", &M::DetailInSQLMode, &M::SetDetailInSQLMode).Default(false);
+  P.Property("GridMode", &M::GridMode, &M::SetGridMode).Default(false);
+  P.Property("GridModeBufferCount", &M::GridModeBufferCount, &M::SetGridModeBufferCount).Default(0);
+  P.Property("SmartRefresh", &M::SmartRefresh, &M::SetSmartRefresh).Default(false);
+  P.Property("SyncMode", &M::SyncMode, &M::SetSyncMode).Default(true);
+  P.Property("OnDetailFirst", &M::OnDetailFirst, &M::OnDetailFirst);
+  P.Property("OnDetailIsCurrentQuery", &M::OnDetailIsCurrentQuery, &M::OnDetailIsCurrentQuery);
+}
 
 void TcxDBDataModeController::Assign(TPersistent* Source) {
   auto* src = dynamic_cast<TcxDBDataModeController*>(Source);

@@ -485,6 +485,7 @@ using TcxDBDataDetailHasChildrenEvent =
 // The controller's data mode: all records or a buffered window of them (grid mode), whether
 // the focus follows the data set, and how posts and deletes refresh the store.
 class TcxDBDataModeController : public TPersistent {
+  TRAVEL_CLASS(TcxDBDataModeController, TPersistent)
 public:
   explicit TcxDBDataModeController(TcxDBDataController* ADataController) : FDataController(ADataController) {}
   void Assign(TPersistent* Source) override;

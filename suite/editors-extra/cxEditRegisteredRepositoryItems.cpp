@@ -176,6 +176,12 @@ bool IsCurrencyField(TField* AField) {
 namespace {
 std::unique_ptr<TcxEditDataRegisteredRepositoryItems> GDataItems;
 std::unique_ptr<TcxEditDBRegisteredRepositoryItems> GDBItems;
+// Set when the statics of this unit are freed at the end of the run: then no registry is
+// made again.
+bool GFinalized = false;
+struct TFinalizedMark {
+  ~TFinalizedMark() { GFinalized = true; }
+} GFinalizedMark;
 
 TcxEditRepositoryItem* NewItem(TClass AItemClass) { return cxDefaultEditRepository()->CreateItem(AItemClass); }
 
@@ -218,7 +224,7 @@ const TFieldTypeRegistration FieldTypeRegistrations[] = {
 }  // namespace
 
 TcxEditDataRegisteredRepositoryItems* GetEditDataRegisteredRepositoryItems() {
-  if (!GDataItems) {
+  if (!GDataItems && !GFinalized) {
     GDataItems = std::make_unique<TcxEditDataRegisteredRepositoryItems>();
     GDataItems->RegisterDefault(-1, NewItem(TcxEditRepositoryTextItem::StaticClass()));
     for (const auto& R : ValueTypeRegistrations) GDataItems->RegisterForValueType(R.Type(), -1, NewItem(R.ItemClass()));
@@ -234,7 +240,7 @@ void FreeEditDataRegisteredRepositoryItems() {
 }
 
 TcxEditDBRegisteredRepositoryItems* GetEditDBRegisteredRepositoryItems() {
-  if (!GDBItems) {
+  if (!GDBItems && !GFinalized) {
     GDBItems = std::make_unique<TcxEditDBRegisteredRepositoryItems>();
     GDBItems->RegisterDefault(-1, NewItem(TcxEditRepositoryMaskItem::StaticClass()));
     GDBItems->RegisterCurrency(-1, NewItem(TcxEditRepositoryCurrencyItem::StaticClass()));

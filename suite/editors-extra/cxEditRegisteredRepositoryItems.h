@@ -119,7 +119,8 @@ private:
 // True when the field's "currency" setting is present and set.
 bool IsCurrencyField(TField* AField);
 
-// The two singletons, made and filled with the default registrations on first use.
+// The two singletons, made and filled with the default registrations on first use; none
+// once the program's statics are being freed (the default repository may be gone by then).
 TcxEditDataRegisteredRepositoryItems* GetEditDataRegisteredRepositoryItems();
 TcxEditDBRegisteredRepositoryItems* GetEditDBRegisteredRepositoryItems();
 // Undoes the default registrations and frees the singleton (the items stay in the default

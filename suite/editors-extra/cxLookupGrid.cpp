@@ -147,6 +147,7 @@ void TcxLookupGridColumn::SetSortOrder(TcxDataSortOrder Value) {
 }
 
 void TcxLookupGridColumn::SetRepositoryItem(TcxEditRepositoryItem* Value) {
+  if (Value != nullptr && Value->IsBeingRemoved()) Value = nullptr;  // it would not tell the column it is gone
   if (FRepositoryItem == Value) return;
   if (FRepositoryItem != nullptr) FRepositoryItem->RemoveListener(this);
   FRepositoryItem = Value;

@@ -1288,6 +1288,8 @@ void TcxCustomEdit::PropertiesChanged(TcxEditRepositoryItem* AItem) {
 }
 
 void TcxCustomEdit::SetRepositoryItem(TcxEditRepositoryItem* AValue) {
+  // An item that is going is none: it would not tell the editor when it is gone.
+  if (AValue != nullptr && AValue->IsBeingRemoved()) AValue = nullptr;
   if (AValue == FRepositoryItem) return;
   if (!IsRepositoryItemAcceptable(AValue)) throw Exception(cxLoadResourceString(&cxSEditInvalidRepositoryItem));
   RepositoryItemChanging();
@@ -2211,19 +2213,25 @@ void TcxEditRepositoryItem::AfterConstruction() {
   FProperties->OnPropertiesChanged = [this](TObject* Sender) { PropertiesChanged(Sender); };
 }
 
-void TcxEditRepositoryItem::BeforeDestruction() {
-  for (int I = int(FListeners.size()) - 1; I >= 0; --I) {
-    if (I >= int(FListeners.size())) continue;
-    FListeners[size_t(I)]->ItemRemoved(this);
+void TcxEditRepositoryItem::RemoveListeners() {
+  FRemoving = true;
+  // Each listener leaves the list before it is told, the last first: one that another
+  // removes meanwhile is not told, one that adds itself again is not taken.
+  while (!FListeners.empty()) {
+    IcxEditRepositoryItemListener* Listener = FListeners.back();
+    FListeners.pop_back();
+    Listener->ItemRemoved(this);
   }
-  FListeners.clear();
+}
+
+void TcxEditRepositoryItem::BeforeDestruction() {
+  RemoveListeners();
   SetRepository(nullptr);
   TComponent::BeforeDestruction();
 }
 
 TcxEditRepositoryItem::~TcxEditRepositoryItem() {
-  for (int I = int(FListeners.size()) - 1; I >= 0; --I) FListeners[size_t(I)]->ItemRemoved(this);
-  FListeners.clear();
+  RemoveListeners();
   if (FRepository != nullptr) FRepository->RemoveItem(this);
   FProperties.reset();
 }
@@ -2235,6 +2243,7 @@ void TcxEditRepositoryItem::PropertiesChanged(TObject* Sender) {
 }
 
 void TcxEditRepositoryItem::AddListener(IcxEditRepositoryItemListener* AListener) {
+  if (FRemoving) return;
   if (std::find(FListeners.begin(), FListeners.end(), AListener) == FListeners.end()) FListeners.push_back(AListener);
 }
 

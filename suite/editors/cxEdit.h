@@ -965,9 +965,16 @@ public:
   TcxCustomEditProperties* Properties() const { return FProperties.get(); }
   void SetProperties(TcxCustomEditProperties* Value) { FProperties->Assign(Value); }
   int ListenerCount() const { return int(FListeners.size()); }
+  // From the moment it tells its listeners that it goes: it takes no listener any more, and
+  // whoever looks it up then must not keep it.
+  bool IsBeingRemoved() const { return FRemoving; }
 
 private:
+  // Tells every listener once that the item goes; a listener that adds itself again while
+  // it is told is refused.
+  void RemoveListeners();
   std::vector<IcxEditRepositoryItemListener*> FListeners;
+  bool FRemoving = false;
   std::unique_ptr<TcxCustomEditProperties> FProperties;
   TcxEditRepository* FRepository = nullptr;
 };

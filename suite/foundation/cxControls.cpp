@@ -513,8 +513,10 @@ int TcxControl::GetBorderSize() { return FBorderStyle == cxcbsNone ? 0 : GetPain
 
 TRect TcxControl::GetBounds() {
   if (!IsRectEmpty(FBounds)) return FBounds;
-  if (HandleAllocated()) return ClientRect();
-  return TRect{0, 0, Width(), Height()};
+  // Before the window exists the client area still lies inside the control's frame (border
+  // width and bevels): laid out without it, nothing would lay it out again when the window
+  // is made, as its size stays the same.
+  return ClientRect();
 }
 
 TRect TcxControl::GetClientBounds() {

@@ -284,6 +284,8 @@ public:
   }
   virtual void SetScrollBarsBounds();
   virtual void UpdateScrollBars();
+  // Inside UpdateScrollBars (a bar shown or hidden there resizes the client area).
+  bool IsUpdatingScrollBars() const { return FUpdatingScrollBars; }
   virtual TcxDragAndDropObjectClass GetDragAndDropObjectClass();
   virtual void DrawDragImage(TcxCanvas* ACanvas, const TRect& R) { (void)ACanvas, (void)R; }
   // The class of the drag image list that GetDragImages makes.

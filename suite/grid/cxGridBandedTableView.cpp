@@ -957,10 +957,7 @@ void TcxGridBandHeaderViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
 
 void TcxGridBandHeaderPainter::Paint() {
   auto* V = static_cast<TcxGridBandHeaderViewInfo*>(ViewInfo());
-  TcxGridBandedTableView* View = V->Band()->GridView();
-  bool Done = false;
-  if (View->HasCustomDrawBandHeader()) View->DoCustomDrawBandHeader(Canvas(), V, Done);
-  if (!Done) {
+  if (!V->DoCustomDraw(Canvas())) {
     DrawContent();
     DrawBorders();
   }
@@ -1318,7 +1315,7 @@ void TcxGridBandPainter::Paint() {
 
 void TcxGridBandPainter::DrawContent() {
   auto* V = static_cast<TcxGridBandViewInfo*>(ViewInfo());
-  if (!V->Band->GridView()->DoCustomDrawPartBackground(Canvas(), V)) DrawBackground();
+  if (!V->DoCustomDrawBackground(Canvas())) DrawBackground();
 }
 
 void TcxGridBandPainter::DrawBandHeader() {
@@ -1871,7 +1868,7 @@ void TcxGridBandedTablePainter::DrawHeader() {
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
   if (Header->Height() <= 0) return;
   // The header part first, as in the table view; the bands then cover it.
-  static_cast<TcxGridTableView*>(GridView())->DoCustomDrawPartBackground(Canvas(), Header);
+  Header->DoCustomDrawBackground(Canvas());
   Header->Paint();
 }
 
@@ -2355,6 +2352,14 @@ void TcxGridBandedTableView::DefineProperties(TFiler* Filer) {
 
 void TcxGridBandedTableView::DoBandPosChanged(TcxGridBand* ABand) {
   if (auto Handler = OnBandPosChanged) Handler(this, ABand);
+}
+
+bool TcxGridBandHeaderViewInfo::HasCustomDraw() { return Band()->GridView()->HasCustomDrawBandHeader(); }
+
+bool TcxGridBandHeaderViewInfo::CustomDraw(TcxCanvas* ACanvas) {
+  bool Done = false;
+  Band()->GridView()->DoCustomDrawBandHeader(ACanvas, this, Done);
+  return Done;
 }
 
 void TcxGridBandedTableView::DoCustomDrawBandHeader(TcxCanvas* ACanvas, TcxGridBandHeaderViewInfo* AViewInfo,

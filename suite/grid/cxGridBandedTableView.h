@@ -552,6 +552,9 @@ public:
   int CalculateWidth() override { return Bounds.Width(); }
   TBitmap* GetBackgroundBitmap() override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+  // The view's OnCustomDrawBandHeader.
+  bool HasCustomDraw() override;
+  bool CustomDraw(TcxCanvas* ACanvas) override;
   // The sizing edge (when the band can be sized), else the header.
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
@@ -638,6 +641,7 @@ private:
 // carries the separator strip as its border on the side towards the scrolling bands.
 class TcxGridBandViewInfo : public TcxGridTableCellViewInfo {
 public:
+  bool IsPart() const override { return true; }
   TcxGridBandViewInfo(TcxGridBandsViewInfo* ABandsViewInfo, int AIndex);
   ~TcxGridBandViewInfo() override;
   TcxGridBandsViewInfo* BandsViewInfo() const { return FBandsViewInfo; }

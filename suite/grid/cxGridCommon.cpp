@@ -201,11 +201,46 @@ TcxDrawBackgroundEvent TcxCustomGridCellViewInfo::BackgroundBitmapDrawer() {
   return [this](TcxCanvas* ACanvas, const TRect& R) { return DrawBackgroundBitmap(ACanvas, R); };
 }
 
+void TcxCustomGridCellViewInfo::ApplyParamsToCanvas(TcxCanvas* ACanvas) {
+  ACanvas->SetBrushColor(Params.Color);
+  if (Params.Font) ACanvas->SetFont(Params.Font);
+  ACanvas->Font()->SetColor(Params.TextColor);
+}
+
+void TcxCustomGridCellViewInfo::ReadParamsFromCanvas(TcxCanvas* ACanvas) {
+  Params.Color = ACanvas->Brush()->Color();
+  Params.Font = ACanvas->Font();
+  Params.TextColor = ACanvas->Font()->Color();
+}
+
+bool TcxCustomGridCellViewInfo::DrawByHandler(TcxCanvas* ACanvas, bool (TcxCustomGridCellViewInfo::*ADraw)(TcxCanvas*)) {
+  ApplyParamsToCanvas(ACanvas);
+  const bool Done = (this->*ADraw)(ACanvas);
+  if (!Done) ReadParamsFromCanvas(ACanvas);
+  return Done;
+}
+
+bool TcxCustomGridCellViewInfo::DoCustomDraw(TcxCanvas* ACanvas) {
+  return HasCustomDraw() && DrawByHandler(ACanvas, &TcxCustomGridCellViewInfo::CustomDraw);
+}
+
+bool TcxCustomGridCellViewInfo::DoCustomDrawBackground(TcxCanvas* ACanvas) {
+  return HasCustomDrawBackground() && DrawByHandler(ACanvas, &TcxCustomGridCellViewInfo::CustomDrawBackground);
+}
+
 // ---------------------------------------------------------------- TcxCustomGridCellPainter
 
 void TcxCustomGridCellPainter::MainPaint() {
   if (!FCanvas->RectVisible(FViewInfo->Bounds)) return;
-  Paint();
+  // What a custom-draw handler changed holds for this painting only.
+  const TcxViewParams Saved = FViewInfo->Params;
+  try {
+    Paint();
+  } catch (...) {
+    FViewInfo->Params = Saved;
+    throw;
+  }
+  FViewInfo->Params = Saved;
   // What is painted first keeps what follows from painting over it.
   if (ExcludeFromClipRect()) FCanvas->ExcludeClipRect(FViewInfo->Bounds);
 }
@@ -236,7 +271,7 @@ void TcxCustomGridCellPainter::DrawBorders() {
 }
 
 void TcxCustomGridCellPainter::DrawContent() {
-  DrawBackground();
+  if (!FViewInfo->DoCustomDrawBackground(FCanvas)) DrawBackground();
   DrawText();
 }
 

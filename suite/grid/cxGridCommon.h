@@ -207,6 +207,18 @@ public:
   // The same, as the background hook of the look-and-feel painters.
   TcxDrawBackgroundEvent BackgroundBitmapDrawer();
   virtual int GetTextAlignFlags();
+  // Custom drawing by the view's handlers. The cell's colours and font go onto the canvas
+  // first; a handler that leaves the drawing to the cell may still change them there, and
+  // the cell is then drawn with what it left (DoCustomDraw, DoCustomDrawBackground answer
+  // whether the handler drew). The painter puts the cell's own parameters back afterwards.
+  virtual bool HasCustomDraw() { return false; }
+  virtual bool CustomDraw(TcxCanvas* ACanvas) { return (void)ACanvas, false; }
+  virtual bool HasCustomDrawBackground() { return false; }
+  virtual bool CustomDrawBackground(TcxCanvas* ACanvas) { return (void)ACanvas, false; }
+  bool DoCustomDraw(TcxCanvas* ACanvas);
+  bool DoCustomDrawBackground(TcxCanvas* ACanvas);
+  virtual void ApplyParamsToCanvas(TcxCanvas* ACanvas);
+  virtual void ReadParamsFromCanvas(TcxCanvas* ACanvas);
   // Text height + 4.
   virtual int GetHeightForTextHeight(int ATextHeight) { return ATextHeight + 4; }
   int CalculateHeightByText();
@@ -235,6 +247,8 @@ public:
   int Width() const { return Bounds.Width(); }
 
 private:
+  // Colours and font onto the canvas, the handler, and back from the canvas unless it drew.
+  bool DrawByHandler(TcxCanvas* ACanvas, bool (TcxCustomGridCellViewInfo::*ADraw)(TcxCanvas*));
   TObjectRef FCaptureControl;
   TcxGridCellState FState = gcsNone;
 };
@@ -254,8 +268,9 @@ protected:
   virtual void DrawContent();
   virtual void DrawText();
   virtual bool ExcludeFromClipRect() { return false; }
+  // The content unless a custom-draw handler drew the cell, then the borders.
   virtual void Paint() {
-    DrawContent();
+    if (!FViewInfo->DoCustomDraw(FCanvas)) DrawContent();
     DrawBorders();
   }
 

@@ -10,6 +10,7 @@
 #include "platform/ui/ControlTypeInfo.h"
 #include "suite/data/cxDataSummary.h"
 #include "suite/data/cxDataTypeInfo.h"
+#include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ExtCtrls.h"
@@ -49,6 +50,14 @@ TcxCustomDataController* TcxGridItemDataBinding::DataController() const { return
 TcxDataFilterCriteria* TcxGridItemDataBinding::Filter() const { return DataController()->Filter(); }
 
 IcxEditDefaultValuesProvider* TcxGridItemDataBinding::GetDefaultValuesProvider() { return FDefaultValuesProvider.get(); }
+
+TcxEditRepositoryItem* TcxGridItemDataBinding::GetDefaultRepositoryItem() {
+  TcxCustomDataController* DC = DataController();
+  const int I = FItem->Index();
+  TcxValueTypeClass Type = DC && I >= 0 && I < DC->GetItemCount() ? DC->GetItemValueTypeClass(I) : nullptr;
+  TcxEditDataRegisteredRepositoryItems* Registry = GetEditDataRegisteredRepositoryItems();
+  return Registry ? Registry->RepositoryItemForValueType(Type) : nullptr;
+}
 
 bool TcxGridItemDataBinding::Filtered() const { return Filter()->FindItemByItemLink(FItem) != nullptr; }
 
@@ -199,13 +208,15 @@ void TcxCustomGridTableItem::Assign(TPersistent* Source) {
 
 TcxCustomGridTableItem::~TcxCustomGridTableItem() {
   if (FRepositoryItem) FRepositoryItem->RemoveListener(this);
+  if (FDefaultRepositoryItem) FDefaultRepositoryItem->RemoveListener(this);
   delete FEditData;
 }
 
 namespace {
 
-// The editor a field gets when its item names none: a check box for Boolean values, a text
-// editor for everything else. One shared repository item per editor kind.
+// The editor an item gets when not even the registries name one (they are emptied at the
+// end of the run, while a grid kept in a static may still ask): a check box for Boolean
+// values, a text editor for everything else. One shared repository item per editor kind.
 class TcxGridDefaultRepositoryItem : public TcxEditRepositoryItem {
   TRAVEL_CLASS(TcxGridDefaultRepositoryItem, TcxEditRepositoryItem)
 public:
@@ -259,20 +270,35 @@ void TcxCustomGridTableItem::SetPropertiesClassName(const String& Value) {
   EditPropertiesChanged();
 }
 
-void TcxCustomGridTableItem::SetRepositoryItem(TcxEditRepositoryItem* Value) {
-  if (FRepositoryItem == Value) return;
-  if (FRepositoryItem) {
-    FRepositoryItem->RemoveListener(this);
+bool TcxCustomGridTableItem::ReplaceListenedItem(TcxEditRepositoryItem*& AField, TcxEditRepositoryItem* Value) {
+  if (Value && Value->IsBeingRemoved()) Value = nullptr;  // it would not tell the item it is gone
+  if (AField == Value) return false;
+  if (AField) {
+    AField->RemoveListener(this);
     if (FGridView && FGridView->Controller())
-      FGridView->Controller()->EditingController()->EditPropertiesRemoved(FRepositoryItem->Properties());
+      FGridView->Controller()->EditingController()->EditPropertiesRemoved(AField->Properties());
   }
-  FRepositoryItem = Value;
-  if (FRepositoryItem) FRepositoryItem->AddListener(this);
-  EditPropertiesChanged();
+  AField = Value;
+  if (AField) AField->AddListener(this);
+  return true;
+}
+
+void TcxCustomGridTableItem::SetRepositoryItem(TcxEditRepositoryItem* Value) {
+  if (ReplaceListenedItem(FRepositoryItem, Value)) EditPropertiesChanged();
 }
 
 void TcxCustomGridTableItem::ItemRemoved(TcxEditRepositoryItem* AItem) {
+  if (AItem == FDefaultRepositoryItem) {
+    // The registries may still name the item while the view is laid out again here; it
+    // takes no listener any more, so the item falls back to its own default.
+    SetDefaultRepositoryItem(nullptr);
+    EditPropertiesChanged();
+  }
   if (AItem == FRepositoryItem) SetRepositoryItem(nullptr);
+}
+
+void TcxCustomGridTableItem::SetDefaultRepositoryItem(TcxEditRepositoryItem* Value) {
+  ReplaceListenedItem(FDefaultRepositoryItem, Value);
 }
 
 void TcxCustomGridTableItem::PropertiesChanged(TcxEditRepositoryItem* AItem) {
@@ -298,10 +324,16 @@ TcxCustomEditProperties* TcxCustomGridTableItem::GetProperties() {
   else if (FProperties)
     P = FProperties.get();
   else {
-    TcxCustomDataController* DC = FGridView->DataController();
-    int I = Index();
-    TcxValueTypeClass Type = I >= 0 && I < DC->GetItemCount() ? DC->GetItemValueTypeClass(I) : nullptr;
-    P = DefaultRepositoryItem(Type)->Properties();
+    TcxEditRepositoryItem* Default = FDataBinding ? FDataBinding->GetDefaultRepositoryItem() : nullptr;
+    SetDefaultRepositoryItem(Default);
+    if (FDefaultRepositoryItem)
+      P = FDefaultRepositoryItem->Properties();
+    else {
+      TcxCustomDataController* DC = FGridView->DataController();
+      int I = Index();
+      TcxValueTypeClass Type = I >= 0 && I < DC->GetItemCount() ? DC->GetItemValueTypeClass(I) : nullptr;
+      P = DefaultRepositoryItem(Type)->Properties();
+    }
   }
   InitProperties(P);
   return P;
@@ -605,6 +637,13 @@ void TcxCustomGridTableItem::SetCaption(const String& Value) {
   FGridView->ItemCaptionChanged(this);
 }
 
+void TcxCustomGridTableItem::DefineProperties(TFiler* Filer) {
+  TPersistent::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "IsCaptionAssigned", [this](TReader* Reader) { FCaptionAssigned = Reader->ReadBoolean(); },
+      [](TWriter* Writer) { Writer->WriteBoolean(true); }, FCaptionAssigned && FCaption.empty());
+}
+
 void TcxCustomGridTableItem::SetVisible(bool Value) {
   if (FVisible == Value) return;
   FVisible = Value;
@@ -891,7 +930,7 @@ void TcxCustomGridTableController::EndDragAndDrop(bool Accepted) {
 
 TcxCustomGridRecord* TcxCustomGridTableController::DragRecordAt(int X, int Y) {
   auto* HitTest = dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
-  return HitTest ? HitTest->GridRecord : nullptr;
+  return HitTest ? HitTest->GridRecord() : nullptr;
 }
 
 void TcxCustomGridTableController::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
@@ -912,8 +951,8 @@ void TcxCustomGridTableController::DragOver(TObject* Source, int X, int Y, TDrag
   if (TcxCustomGrid* Grid = GridView()->Grid(); Grid && Options->DragOpening) {
     std::unique_ptr<TcxCustomGridDragOpenInfo> Info;
     auto* HitTest = Leaving ? nullptr : dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
-    if (HitTest && HitTest->HitTestCode() == 103 && HitTest->GridRecord)
-      Info = std::make_unique<TcxGridDragOpenInfoExpand>(GridView(), HitTest->GridRecord->RecordIndex());
+    TcxCustomGridRecord* Record = HitTest && HitTest->HitTestCode() == 103 ? HitTest->GridRecord() : nullptr;
+    if (Record) Info = std::make_unique<TcxGridDragOpenInfoExpand>(GridView(), Record->RecordIndex());
     Grid->Controller()->StartDragOpen(std::move(Info));
   }
   if (Options->DragHighlighting) SetDragHighlightedRecord(Over);
@@ -1008,8 +1047,20 @@ TcxGridLevel* TcxCustomGridRecord::ActiveDetailLevel() {
 }
 
 bool TcxCustomGridRecord::ActiveDetailGridViewExists() {
-  int Index = ActiveDetailIndex();
-  return Index != -1 && FViewData->DataController()->HasDetailLinkObject(RecordIndex(), Index);
+  // Finding the active detail may rebuild the rows and free this record: nothing of it is
+  // read after that.
+  TcxCustomDataController* DC = FViewData->DataController();
+  const int Record = RecordIndex();
+  const int Index = ActiveDetailIndex();
+  return Index != -1 && DC->HasDetailLinkObject(Record, Index);
+}
+
+TcxCustomGridView* TcxCustomGridRecord::ShownDetailGridView() {
+  TcxCustomDataController* DC = FViewData->DataController();
+  const int Index = DC->GetDetailActiveRelationIndex(RecordIndex());
+  TcxGridLevel* Level = GridView()->Level();
+  if (Index == -1 || !Level || Index >= Level->Count() || !Level->Items(Index)->Visible()) return nullptr;
+  return DC->HasDetailLinkObject(RecordIndex(), Index) ? DetailGridViews(Index) : nullptr;
 }
 
 void TcxCustomGridRecord::ExpandRecord(bool ARecursive) {
@@ -1119,11 +1170,17 @@ std::unique_ptr<TcxCustomGridRecord> TcxCustomGridTableViewData::CreateRecord(in
   return std::make_unique<TcxCustomGridRecord>(this, AIndex, AInfo);
 }
 
+TcxCustomGridRecord* TcxCustomGridTableViewInfoCacheItem::GridRecord() const {
+  return static_cast<TcxCustomGridTableView*>(Owner()->GridView())->ViewData()->Records(Index());
+}
+
 // ---------------------------------------------------------------- changes
 
 void TcxGridDataChange::Apply() {
   auto* View = dynamic_cast<TcxCustomGridTableView*>(GridView);
   if (!View) return;
+  // The rows are others now: nothing measured of the old ones holds.
+  View->ViewInfoCache()->SetCount(View->ViewData()->RecordCount());
   View->ViewData()->Refresh(View->ViewData()->RecordCount());
   int Top = View->Controller()->TopRecordIndex();
   View->Controller()->CheckTopRecordIndex(Top);
@@ -2753,6 +2810,10 @@ void TcxCustomGridTableView::DataChanged() {
 }
 
 void TcxCustomGridTableView::RecordChanged(int ARecordIndex) {
+  // Its new values may need another height.
+  if (TcxCustomGridViewInfoCacheItem* Item =
+          ViewInfoCache()->Items(DataController()->GetRowIndexByRecordIndex(ARecordIndex, false)))
+    Item->ForgetValues(false);
   Changed(new TcxGridRecordChange(this, ViewData()->GetRecordByRecordIndex(ARecordIndex), ARecordIndex));
 }
 
@@ -3155,6 +3216,8 @@ TRAVEL_PUBLISHED(TcxCustomGridTableOptionsBehavior) {
 TRAVEL_PUBLISHED(TcxCustomGridTableOptionsView) {
   using O = TcxCustomGridTableOptionsView;
   P.Property("CellTextMaxLineCount", &O::CellTextMaxLineCount, &O::SetCellTextMaxLineCount).Default(0);
+  P.Property("Navigator", &O::Navigator, &O::SetNavigator).Default(false);
+  P.Property("NavigatorOffset", &O::NavigatorOffset, &O::SetNavigatorOffset).Default(50);
   P.Property("ShowEditButtons", &O::ShowEditButtons, &O::SetShowEditButtons).Default(gsebNever);
 }
 

@@ -53,6 +53,9 @@ public:
   virtual TAlignment DefaultAlignment() { return taLeftJustify; }
   // The item's width while its Width is not assigned.
   virtual int DefaultWidth() { return 64; }
+  // The editor the item takes while it has neither a repository item nor properties of its
+  // own: the one registered for the value type of its data (none when nothing is).
+  virtual TcxEditRepositoryItem* GetDefaultRepositoryItem();
   // The defaults the item's editor takes from the bound data; every use of the item's
   // properties goes through the item, which hands them this provider first. None when the
   // data controller names no provider class.
@@ -193,6 +196,9 @@ public:
   String Caption() const;
   void SetCaption(const String& Value);
   bool IsCaptionAssigned() const { return FCaptionAssigned; }
+  // An empty caption set on purpose is not written as "Caption" (an empty text is never
+  // written); "IsCaptionAssigned" carries it, so that it does not come back as the field's.
+  void DefineProperties(TFiler* Filer) override;
   // A kind of item may read as invisible or hidden beyond its own setting (a table view's
   // preview column does).
   virtual bool Visible() const { return FVisible; }
@@ -351,6 +357,13 @@ private:
   std::unique_ptr<TcxCustomGridTableItemStyles> FStyles;
   std::unique_ptr<TcxCustomEditProperties> FProperties;
   TcxEditRepositoryItem* FRepositoryItem = nullptr;
+  // The registered editor last taken by default; the item listens to it, so that its
+  // properties are never used after it is gone.
+  TcxEditRepositoryItem* FDefaultRepositoryItem = nullptr;
+  void SetDefaultRepositoryItem(TcxEditRepositoryItem* Value);
+  // Listens to Value in place of the item AField names (none for an item that is going);
+  // whether it changed.
+  bool ReplaceListenedItem(TcxEditRepositoryItem*& AField, TcxEditRepositoryItem* Value);
   TcxCustomEditData* FEditData = nullptr;
   bool FVisibleBeforeGrouping = true;
   std::unique_ptr<TcxCustomEditStyle> FEditStyle;
@@ -546,6 +559,10 @@ public:
   TcxCustomGridRecord* GetLastFocusableChild(bool ARecursive);
   TcxGridLevel* ActiveDetailLevel();
   bool ActiveDetailGridViewExists();
+  // The open detail made for this record, without moving the active detail off a hidden
+  // level (that may rebuild the rows and free this record and the view's cache items):
+  // none when the active detail's level is hidden or its clone was never made.
+  TcxCustomGridView* ShownDetailGridView();
   // The item a group row groups by; none for a data row.
   TcxCustomGridTableItem* GroupedItem() const;
   // A group row's text: the item's caption, " : " and the group's value, then a blank and
@@ -1020,6 +1037,39 @@ TcxGridFilterCustomizeDialogProc GetGridFilterCustomizeDialogProc();
 
 // The view is the filter builder's link to its items: its items in order, its data
 // controller's filter, and the item IDs as item links.
+// A record's height as last measured (its cells sized to their values), kept until the
+// view's sizes change or the record's values do.
+class TcxCustomGridTableViewInfoCacheItem : public TcxCustomGridViewInfoCacheItem {
+public:
+  using TcxCustomGridViewInfoCacheItem::TcxCustomGridViewInfoCacheItem;
+  int Height() const { return FHeight; }
+  bool IsHeightAssigned() const { return FHeightAssigned; }
+  void SetHeight(int Value) {
+    FHeight = Value;
+    FHeightAssigned = true;
+  }
+  void ForgetValues(bool APreserveMasterCache) override {
+    (void)APreserveMasterCache;
+    FHeightAssigned = false;
+  }
+  // The view data's record of the item's row.
+  TcxCustomGridRecord* GridRecord() const;
+
+private:
+  int FHeight = 0;
+  bool FHeightAssigned = false;
+};
+
+class TcxCustomGridTableViewInfoCache : public TcxCustomGridViewInfoCache {
+public:
+  using TcxCustomGridViewInfoCache::TcxCustomGridViewInfoCache;
+
+protected:
+  std::unique_ptr<TcxCustomGridViewInfoCacheItem> CreateItem(int AIndex) override {
+    return std::make_unique<TcxCustomGridTableViewInfoCacheItem>(this, AIndex);
+  }
+};
+
 class TcxCustomGridTableView : public TcxCustomGridView, public IcxFilterControl, public IcxNavigator {
   TRAVEL_CLASS(TcxCustomGridTableView, TcxCustomGridView)
 public:
@@ -1167,6 +1217,9 @@ public:
 protected:
   std::unique_ptr<TcxCustomDataController> CreateDataController() override;
   std::unique_ptr<TcxCustomGridViewData> CreateViewData() override;
+  std::unique_ptr<TcxCustomGridViewInfoCache> CreateViewInfoCache() override {
+    return std::make_unique<TcxCustomGridTableViewInfoCache>(this);
+  }
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
   std::unique_ptr<TcxCustomGridBackgroundBitmaps> CreateBackgroundBitmaps() override;
   void Loaded() override;
@@ -1215,9 +1268,11 @@ private:
 };
 
 // The data controller's published settings: its filter, its options and its summaries.
+// AAfterFilter publishes what a kind of controller lists between the filter and the options.
 template <class D>
-void cxPublishGridDataController(TPublisher<D>& P) {
+void cxPublishGridDataController(TPublisher<D>& P, const std::function<void()>& AAfterFilter = {}) {
   P.Property("Filter", &D::Filter);
+  if (AAfterFilter) AAfterFilter();
   P.Property("Options", &D::Options, &D::SetOptions)
       .Default(TcxDataControllerOptions{dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding});
   // Empty summary lists are left out.

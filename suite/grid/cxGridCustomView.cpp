@@ -6,6 +6,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/ControlTypeInfo.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridLevel.h"
@@ -195,6 +196,41 @@ void TcxCustomGridPainter::PaintBackground() {
   Canvas()->FillRect(ViewInfo()->Bounds, GridView()->BackgroundBitmaps()->GetBitmap(0));
 }
 
+// ---------------------------------------------------------------- view info cache
+
+TcxCustomGridViewInfoCacheItem* TcxCustomGridViewInfoCache::Items(int Index) const {
+  return Index >= 0 && Index < Count() ? FItems[size_t(Index)].get() : nullptr;
+}
+
+TcxCustomGridViewInfoCacheItem* TcxCustomGridViewInfoCache::GetItem(int Index) {
+  if (Index < 0 || Index >= Count()) return nullptr;
+  auto& Slot = FItems[size_t(Index)];
+  if (!Slot) Slot = CreateItem(Index);
+  return Slot.get();
+}
+
+void TcxCustomGridViewInfoCache::SetCount(int ACount) {
+  FItems.clear();
+  FItems.resize(size_t(std::max(ACount, 0)));
+}
+
+void TcxCustomGridViewInfoCache::ForgetCachedSizes(bool APreserveMasterCache) {
+  if (FForgetting) return;
+  FForgetting = true;
+  try {
+    for (auto& Item : FItems)
+      if (Item) Item->ForgetValues(APreserveMasterCache);
+    if (!APreserveMasterCache)
+      for (TcxCustomGridView* View = GridView(); TcxCustomGridView* Master = View->GetMasterGridView(); View = Master)
+        if (const int Row = View->GetMasterRowIndex(); Row != -1)
+          if (TcxCustomGridViewInfoCacheItem* Item = Master->ViewInfoCache()->GetItem(Row)) Item->ForgetValues(false);
+  } catch (...) {
+    FForgetting = false;
+    throw;
+  }
+  FForgetting = false;
+}
+
 // ---------------------------------------------------------------- site
 
 TcxGridSite::TcxGridSite(TComponent* AOwner, TcxCustomGridViewInfo* AViewInfo)
@@ -219,8 +255,25 @@ TCursor TcxGridSite::GetCursor(int X, int Y) {
 }
 
 void TcxGridSite::BoundsChanged() {
+  // The size the view is laid out in: a scroll bar shown or hidden changes it as much as the
+  // window's own size does.
+  const TSize Old = FLastClientSize;
+  const TRect R = GetClientBounds();
+  FLastClientSize = TSize{R.Width(), R.Height()};
+  // The first size is laid out by whoever placed the site; a move that keeps the size lays
+  // nothing out.
+  const bool Resized = (Old.cx != 0 || Old.cy != 0) && (Old.cx != FLastClientSize.cx || Old.cy != FLastClientSize.cy);
+  if (Resized && !GridView()->IsDestroying()) {
+    bool CanResize = FViewInfo->CanResize();
+    for (TcxCustomGridView* Master = GridView()->GetMasterGridView(); Master && CanResize;
+         Master = Master->GetMasterGridView())
+      CanResize = Master->ViewInfo()->CanResize();
+    if (CanResize)
+      GridView()->RecalculateAfterResize(true, false);
+    else if (IsUpdatingScrollBars() && HandleAllocated())
+      PostMessage(Handle(), DeferredRecalculationMessage);
+  }
   TcxControl::BoundsChanged();
-  if (!GridView()->IsDestroying()) GridView()->RecalculateAfterResize(false, false);
 }
 
 TRect TcxGridSite::GetHScrollBarBounds() {
@@ -260,6 +313,13 @@ void TcxGridSite::Paint() {
 }
 
 void TcxGridSite::WndProc(TMessage& Message) {
+  if (Message.Msg == DeferredRecalculationMessage) {
+    MSG Waiting;
+    while (PeekMessage(Waiting, Handle(), DeferredRecalculationMessage, DeferredRecalculationMessage, PM_REMOVE)) {
+    }
+    GridView()->RecalculateAfterResize(true, true);
+    return;
+  }
   if (Message.Msg == WM_KEYDOWN && Container()) Container()->NotifySubscribers(gnkKeyDown, &Message);
   TcxControl::WndProc(Message);
   if (Message.Msg == WM_GETDLGCODE && GridView()->Controller()->WantsTab()) Message.Result |= DLGC_WANTTAB;
@@ -973,6 +1033,12 @@ TRAVEL_PUBLISHED(TcxCustomGridOptionsSelection) {
   P.Property("MultiSelect", &O::MultiSelect, &O::SetMultiSelect).Default(false);
   P.Property("UnselectFocusedRecordOnExit", &O::UnselectFocusedRecordOnExit, &O::SetUnselectFocusedRecordOnExit)
       .Default(true);
+}
+
+// Which scroll bars the site may show is the site's own setting, read and written through it.
+TRAVEL_PUBLISHED(TcxCustomGridOptionsView) {
+  using O = TcxCustomGridOptionsView;
+  P.Property("ScrollBars", &O::ScrollBars, &O::SetScrollBars).Default(ssBoth);
 }
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridViewStyles, TcxStyles)

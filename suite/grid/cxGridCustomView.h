@@ -8,6 +8,7 @@
 
 #include "suite/data/cxCustomData.h"
 #include "platform/rtl/Properties.h"
+#include "platform/ui/Messages.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxStyles.h"
 #include "suite/grid/cxGridCommon.h"
@@ -183,11 +184,50 @@ public:
   using TcxCustomGridViewHandler::TcxCustomGridViewHandler;
 };
 
-// Measurements kept between calculations; the table views keep them per record.
+class TcxCustomGridViewInfoCache;
+
+// What is kept of one record (one row of the view) between calculations.
+class TcxCustomGridViewInfoCacheItem : public TObject {
+public:
+  TcxCustomGridViewInfoCacheItem(TcxCustomGridViewInfoCache* AOwner, int AIndex) : FOwner(AOwner), FIndex(AIndex) {}
+  TcxCustomGridViewInfoCache* Owner() const { return FOwner; }
+  // The row of the record.
+  int Index() const { return FIndex; }
+  // Forgets what was measured; APreserveMasterCache: what depends on the master stays.
+  virtual void ForgetValues(bool APreserveMasterCache) { (void)APreserveMasterCache; }
+
+private:
+  TcxCustomGridViewInfoCache* FOwner;
+  int FIndex;
+};
+
+// Measurements kept between calculations, one item per row, so that a layout (a scroll, a
+// repaint after a change of focus) does not measure the rows again. Anything that changes
+// sizes forgets them (the grid's size change); new rows start with empty positions.
 class TcxCustomGridViewInfoCache : public TcxCustomGridViewHandler {
 public:
   using TcxCustomGridViewHandler::TcxCustomGridViewHandler;
-  virtual void ForgetCachedSizes(bool APreserveMasterCache) { (void)APreserveMasterCache; }
+  int Count() const { return int(FItems.size()); }
+  // The item at a row; none for an empty position or a row outside the list.
+  TcxCustomGridViewInfoCacheItem* Items(int Index) const;
+  // The item at a row, made when the position is empty; none outside the list.
+  TcxCustomGridViewInfoCacheItem* GetItem(int Index);
+  // Frees every item and leaves ACount empty positions.
+  void SetCount(int ACount);
+  void Clear() { SetCount(0); }
+  // Every item forgets its values; without APreserveMasterCache the items of the rows that
+  // show this view in its masters up the chain forget theirs too (their heights hold the
+  // details). Re-entry does nothing.
+  virtual void ForgetCachedSizes(bool APreserveMasterCache);
+
+protected:
+  virtual std::unique_ptr<TcxCustomGridViewInfoCacheItem> CreateItem(int AIndex) {
+    return std::make_unique<TcxCustomGridViewInfoCacheItem>(this, AIndex);
+  }
+
+private:
+  std::vector<std::unique_ptr<TcxCustomGridViewInfoCacheItem>> FItems;
+  bool FForgetting = false;
 };
 
 // The window in which a view is shown. Only sites take the keyboard focus.
@@ -217,6 +257,10 @@ public:
   // sight at this left edge, until the focus moves on.
   static constexpr int ParkedLeft = 30000;
   bool IsParked() const { return Left() == ParkedLeft; }
+  // Posted to itself when the site is resized while its view cannot be laid out (it or a
+  // master view is being calculated) and its scroll bars are being updated: the view is
+  // laid out again once, however often it was posted.
+  static constexpr UINT DeferredRecalculationMessage = WM_USER + 1;
   bool StartDragAndDrop(TPoint P) override;
   void BeginDragAndDrop() override;
   void DragAndDrop(TPoint P, bool& Accepted) override;
@@ -244,6 +288,8 @@ private:
   TcxCustomGridViewInfo* FViewInfo;
   TCursor FInternalCursor = crDefault;
   bool FPainting = false;
+  // The client size at the last change of bounds.
+  TSize FLastClientSize{0, 0};
 };
 
 // Lays the view out on its site, before every paint and hit test.
@@ -260,6 +306,9 @@ public:
   TRect Bounds;
   TRect ClientBounds() const { return FClientBounds; }
   bool IsCalculating() const { return FCalculating; }
+  // Whether a new size may be laid out now: not while calculating, nor while the site is
+  // being shown or hidden.
+  virtual bool CanResize() const { return !FCalculating && !FUpdatingSiteVisibility; }
   bool IsInternalUse() const { return FIsInternalUse; }
   // Lays the view out in ABounds (site coordinates).
   void MainCalculate(const TRect& ABounds);

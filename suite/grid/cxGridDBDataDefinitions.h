@@ -68,6 +68,9 @@ public:
   int DefaultWidth() override;
   // Points the provider at the item's field as it is now.
   void Init() override;
+  // The editor registered for the field (its kind, then its data type); the registry's
+  // default without a field.
+  TcxEditRepositoryItem* GetDefaultRepositoryItem() override;
   IcxEditDefaultValuesProvider* GetDefaultValuesProvider() override;
   // A database column's layout store keeps its field name as "FieldName", after the
   // column's own names: the two steps of its read and write; false for another name.

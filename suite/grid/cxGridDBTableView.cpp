@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/Properties.h"
+#include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
 #include "suite/grid/cxGridStoredText.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBDataController, TcxDBDataController)
@@ -185,6 +187,14 @@ IcxEditDefaultValuesProvider* TcxGridItemDBDataBinding::GetDefaultValuesProvider
   return P;
 }
 
+TcxEditRepositoryItem* TcxGridItemDBDataBinding::GetDefaultRepositoryItem() {
+  // A memo field gets the memo editor, a date field the date editor, and so on.
+  TcxEditDBRegisteredRepositoryItems* Registry = GetEditDBRegisteredRepositoryItems();
+  if (!Registry) return nullptr;
+  const int I = Item()->Index();
+  return Registry->RepositoryItemForField(I >= 0 && I < DataController()->GetItemCount() ? Field() : nullptr);
+}
+
 bool TcxGridDBDefaultValuesProvider::IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) {
   (void)AIsCurrencyValueAccepted;
   return FBinding != nullptr && FBinding->IsDisplayFormatDefined();
@@ -232,7 +242,25 @@ bool TcxGridDBDataController::SetStoredPropertyValue(const String& AName, const 
 
 TRAVEL_PUBLISHED(TcxGridDBTableSummaryItem) { cxPublishDBSummaryItem(P); }
 
-TRAVEL_PUBLISHED(TcxGridDBDataController) { cxPublishGridDataController(P); }
+// Bound to its data source and keys, with its data mode and events, so that a view read
+// from a form shows the form's data set again.
+TRAVEL_PUBLISHED(TcxGridDBDataController) {
+  using D = TcxGridDBDataController;
+  P.Property("DataModeController", &D::DataModeController,
+             [](D& Self, TcxDBDataModeController* Value) { Self.DataModeController()->Assign(Value); });
+  P.Property("DataSource", &D::GetDataSource, &D::SetDataSource);
+  P.Property("DetailKeyFieldNames", &D::DetailKeyFieldNames, &D::SetDetailKeyFieldNames);
+  cxPublishGridDataController(P, [&P] {
+    P.Property("KeyFieldNames", &D::KeyFieldNames, &D::SetKeyFieldNames);
+    P.Property("MasterKeyFieldNames", &D::MasterKeyFieldNames, &D::SetMasterKeyFieldNames);
+  });
+  P.Property("OnCompare", &D::OnCompare, &D::OnCompare);
+  P.Property("OnDataChanged", &D::OnDataChanged, &D::OnDataChanged);
+  P.Property("OnDetailHasChildren", &D::OnDetailHasChildren, &D::OnDetailHasChildren);
+  P.Property("OnGroupingChanged", &D::OnGroupingChanged, &D::OnGroupingChanged);
+  P.Property("OnRecordChanged", &D::OnRecordChanged, &D::OnRecordChanged);
+  P.Property("OnSortingChanged", &D::OnSortingChanged, &D::OnSortingChanged);
+}
 
 TRAVEL_PUBLISHED(TcxGridItemDBDataBinding) {
   using B = TcxGridItemDBDataBinding;

@@ -430,13 +430,37 @@ TcxCustomLookAndFeelPainterClass TcxGridDetailsSiteViewInfo::GetLookAndFeelPaint
   return FMasterRow->GridView()->LookAndFeelPainter();
 }
 
+// The detail is measured once for its master row: a layout of the master (a scroll, a
+// change of focus) takes the row's kept measurements until the sizes are forgotten.
+TcxGridDetailsSiteMeasures* TcxGridDetailsSiteViewInfo::KeptMeasures() {
+  auto* Item = dynamic_cast<TcxGridMasterTableViewInfoCacheItem*>(FMasterRow->CacheItem());
+  return Item ? &Item->DetailsSiteMeasures(GetActiveLevel(), GetMaxWidth()) : nullptr;
+}
+
 int TcxGridDetailsSiteViewInfo::GetHeight() {
-  if (FHeight < 0) FHeight = CalculateHeight();
+  if (FHeight >= 0) return FHeight;
+  TcxGridDetailsSiteMeasures* Kept = KeptMeasures();
+  const int Room = GetMaxHeight();
+  int Normal = 0;
+  bool Fully = true;
+  if (Kept && Kept->HeightFor(Room, FHeight, Normal, Fully)) {
+    RestoreHeightMeasures(Fully, Normal);
+    return FHeight;
+  }
+  FHeight = CalculateHeight();
+  if (Kept) Kept->SetHeight(Room, FHeight, NormalHeight(), FullyVisible());
   return FHeight;
 }
 
 int TcxGridDetailsSiteViewInfo::GetWidth() {
-  if (FWidth < 0) FWidth = CalculateWidth();
+  if (FWidth >= 0) return FWidth;
+  TcxGridDetailsSiteMeasures* Kept = KeptMeasures();
+  if (Kept && Kept->WidthAssigned) return FWidth = Kept->Width;
+  FWidth = CalculateWidth();
+  if (Kept) {
+    Kept->Width = FWidth;
+    Kept->WidthAssigned = true;
+  }
   return FWidth;
 }
 

@@ -163,6 +163,8 @@ protected:
   std::unique_ptr<TcxCustomGridDetailsSiteTabViewInfo> CreateTab(TcxGridLevel* ALevel) override;
 };
 
+struct TcxGridDetailsSiteMeasures;
+
 class TcxCustomGridDetailsSiteViewInfo {
 public:
   explicit TcxCustomGridDetailsSiteViewInfo(TcxGridLevel* ALevel) : FLevel(ALevel) {}
@@ -223,6 +225,12 @@ public:
 protected:
   TcxCustomGridView* FActiveGridView = nullptr;
   bool FActiveGridViewFound = false;
+  // Puts back what a height calculation found besides the height, when the height itself
+  // was kept from an earlier one.
+  void RestoreHeightMeasures(bool AFullyVisible, int ANormalHeight) {
+    FFullyVisible = AFullyVisible;
+    FNormalHeight = ANormalHeight;
+  }
 
 private:
   TcxGridLevel* FLevel;
@@ -256,4 +264,7 @@ public:
 private:
   TcxGridDataRowViewInfo* FMasterRow;
   int FHeight = -1, FWidth = -1;
+  // The master row's kept measurements for the room offered now; none for a row that keeps
+  // none (the new-item row, a view without detail levels).
+  TcxGridDetailsSiteMeasures* KeptMeasures();
 };

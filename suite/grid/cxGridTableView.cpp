@@ -39,6 +39,21 @@ TcxIndicatorImage IndicatorImageOf(TcxGridIndicatorKind AKind) {
 }
 }  // namespace
 
+// ---------------------------------------------------------------- record hit tests
+
+TcxCustomGridRecord* TcxGridRecordHitTest::GridRecord() const {
+  if (!FViewData) return nullptr;
+  if (FIsNewItemRecord) return FViewData->NewItemRecord();
+  return FGridRecordIndex >= 0 && FGridRecordIndex < FViewData->RecordCount() ? FViewData->Records(FGridRecordIndex)
+                                                                             : nullptr;
+}
+
+void TcxGridRecordHitTest::SetGridRecord(TcxCustomGridRecord* ARecord) {
+  FViewData = ARecord ? ARecord->ViewData() : nullptr;
+  FGridRecordIndex = ARecord ? ARecord->Index() : -1;
+  FIsNewItemRecord = ARecord && ARecord->IsNewItemRecord();
+}
+
 // ---------------------------------------------------------------- columns and options
 
 TcxGridTableView* TcxGridColumn::GridView() const {
@@ -564,6 +579,40 @@ void TcxGridTableCellViewInfo::Invalidate() {
   if (!FGridViewInfo->IsCalculating()) GridView()->ViewChanged(Bounds);
 }
 
+bool TcxGridTableCellViewInfo::HasCustomDrawBackground() { return IsPart() && GridView()->OnCustomDrawPartBackground; }
+
+bool TcxGridTableCellViewInfo::CustomDrawBackground(TcxCanvas* ACanvas) {
+  return GridView()->DoCustomDrawPartBackground(ACanvas, this);
+}
+
+bool TcxGridIndicatorItemViewInfo::HasCustomDraw() { return bool(GridView()->OnCustomDrawIndicatorCell); }
+
+bool TcxGridIndicatorItemViewInfo::CustomDraw(TcxCanvas* ACanvas) {
+  bool Done = false;
+  if (auto Handler = GridView()->OnCustomDrawIndicatorCell) Handler(GridView(), ACanvas, this, Done);
+  return Done;
+}
+
+bool TcxGridDataCellViewInfo::HasCustomDraw() { return FItem->OnCustomDrawCell || GridView()->OnCustomDrawCell; }
+
+bool TcxGridDataCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
+  // The column's handler first; when it does not draw, the view's.
+  auto ItemHandler = FItem->OnCustomDrawCell;
+  auto ViewHandler = GridView()->OnCustomDrawCell;
+  bool Done = false;
+  if (ItemHandler) ItemHandler(GridView(), ACanvas, this, Done);
+  if (!Done && ViewHandler) ViewHandler(GridView(), ACanvas, this, Done);
+  return Done;
+}
+
+bool TcxGridDataRowViewInfo::HasCustomDraw() { return IsGroup() && GridView()->OnCustomDrawGroupCell; }
+
+bool TcxGridDataRowViewInfo::CustomDraw(TcxCanvas* ACanvas) {
+  bool Done = false;
+  if (auto Handler = GridView()->OnCustomDrawGroupCell) Handler(GridView(), ACanvas, this, Done);
+  return Done;
+}
+
 namespace {
 class TcxGridColumnHeaderPainter : public TcxCustomGridCellPainter {
 public:
@@ -572,7 +621,7 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridColumnHeaderViewInfo*>(ViewInfo());
-    if (V->CustomDraw(Canvas())) return;
+    if (V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     TcxButtonState State = V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
     P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), P->HeaderEdgeSet(V->Neighbors()), State,
@@ -606,9 +655,7 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridIndicatorItemViewInfo*>(ViewInfo());
-    bool Done = false;
-    if (V->GridView()->OnCustomDrawIndicatorCell) V->GridView()->OnCustomDrawIndicatorCell(V->GridView(), Canvas(), V, Done);
-    if (Done) return;
+    if (V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     if (V->IsHeader())
       P->DrawIndicatorHeader(Canvas(), V->Bounds, iiNone, V->Params.Color, V->BackgroundBitmapDrawer());
@@ -625,9 +672,7 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridIndicatorFooterItemViewInfo*>(ViewInfo());
-    bool Done = false;
-    if (V->GridView()->OnCustomDrawIndicatorCell) V->GridView()->OnCustomDrawIndicatorCell(V->GridView(), Canvas(), V, Done);
-    if (Done) return;
+    if (V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     Canvas()->SetBrushColor(V->Params.Color);
     Canvas()->FillRect(V->GetBodyBounds(), V->Params.Bitmap);
@@ -643,23 +688,7 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridDataCellViewInfo*>(ViewInfo());
-    bool Done = false;
-    // The column's handler first; when it does not draw, the view's.
-    auto ItemHandler = V->Item()->OnCustomDrawCell;
-    auto ViewHandler = V->GridView()->OnCustomDrawCell;
-    if (ItemHandler || ViewHandler) {
-      Canvas()->SetBrushColor(V->Params.Color);
-      if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
-      Canvas()->Font()->SetColor(V->Params.TextColor);
-      if (ItemHandler) ItemHandler(V->GridView(), Canvas(), V, Done);
-      if (!Done && ViewHandler) ViewHandler(V->GridView(), Canvas(), V, Done);
-      if (!Done) {
-        // The handler may change colours and font without drawing.
-        V->Params.Color = Canvas()->Brush()->Color();
-        V->Params.TextColor = Canvas()->Font()->Color();
-      }
-    }
-    if (!Done) DrawContent();
+    if (!V->DoCustomDraw(Canvas())) DrawContent();
     DrawBorders();
   }
   // The editor paints the whole value: background, text or picture, buttons.
@@ -970,7 +999,7 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridGroupByBoxViewInfo*>(ViewInfo());
-    const bool Custom = V->GridView()->DoCustomDrawPartBackground(Canvas(), V);
+    const bool Custom = V->DoCustomDrawBackground(Canvas());
     if (!Custom) {
       Canvas()->SetBrushColor(V->Params.Color);
       Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
@@ -1106,7 +1135,7 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridFilterViewInfo*>(ViewInfo());
-    if (!V->GridView()->DoCustomDrawPartBackground(Canvas(), V)) {
+    if (!V->DoCustomDrawBackground(Canvas())) {
       Canvas()->SetBrushColor(V->Params.Color);
       Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
       Canvas()->Brush()->SetStyle(bsClear);
@@ -1284,7 +1313,7 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridFooterCellViewInfo*>(ViewInfo());
-    if (!V->HasSummary() || V->CustomDraw(Canvas())) return;
+    if (!V->HasSummary() || V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     P->DrawFooterCell(Canvas(), V->Bounds, V->AlignmentHorz, V->AlignmentVert, false, V->Text, V->Params.Font,
                       V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
@@ -1299,7 +1328,7 @@ void TcxGridFooterPainter::Paint() {
   TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
   TRect Body = V->Bounds;
   Body.Top += V->SeparatorWidth();
-  if (!V->GridView()->DoCustomDrawPartBackground(Canvas(), V)) {
+  if (!V->DoCustomDrawBackground(Canvas())) {
     Canvas()->SetBrushColor(V->Params.Color);
     Canvas()->FillRect(Body, V->Params.Bitmap);
   }
@@ -1354,18 +1383,23 @@ TcxCustomGridHitTest* TcxGridFooterCellViewInfo::MakeHitTest(TPoint P) {
 }
 
 
+bool TcxGridColumnHeaderViewInfo::HasCustomDraw() {
+  return FColumn->OnCustomDrawHeader || GridView()->OnCustomDrawColumnHeader;
+}
+
 bool TcxGridColumnHeaderViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   TcxGridTableView* View = GridView();
+  // Copies: a handler may replace the handlers.
   auto ColumnHandler = FColumn->OnCustomDrawHeader;
   auto ViewHandler = View->OnCustomDrawColumnHeader;
-  if (!ColumnHandler && !ViewHandler) return false;
-  ACanvas->SetBrushColor(Params.Color);
-  if (Params.Font) ACanvas->SetFont(Params.Font);
-  ACanvas->Font()->SetColor(Params.TextColor);
   bool Done = false;
   if (ColumnHandler) ColumnHandler(View, ACanvas, this, Done);
   if (!Done && ViewHandler) ViewHandler(View, ACanvas, this, Done);
   return Done;
+}
+
+bool TcxGridFooterCellViewInfo::HasCustomDraw() {
+  return FColumn->OnCustomDrawFooterCell || GridView()->OnCustomDrawFooterCell;
 }
 
 bool TcxGridFooterCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
@@ -1571,7 +1605,7 @@ TcxGridIndicatorKind TcxGridIndicatorRowItemViewInfo::GetIndicatorKind() {
 TcxCustomGridHitTest* TcxGridIndicatorRowItemViewInfo::MakeHitTest(TPoint P) {
   auto* H = GridHitTests().Instance<TcxGridRowIndicatorHitTest>(P);
   H->GridView = GridView();
-  H->GridRecord = GetGridRecord();
+  H->SetGridRecord(GetGridRecord());
   return H;
 }
 
@@ -1626,7 +1660,7 @@ TcxCustomGridHitTest* TcxGridIndicatorViewInfo::GetHitTest(TPoint P) {
     if (auto* Row = dynamic_cast<TcxGridIndicatorRowItemViewInfo*>(Item.get()); Row && PtInRect(Row->GetSizingEdgeBounds(), P)) {
       auto* H = GridHitTests().Instance<TcxGridRowSizingEdgeHitTest>(P);
       H->GridView = GridView();
-      H->GridRecord = Row->GetGridRecord();
+      H->SetGridRecord(Row->GetGridRecord());
       Row->InitHitTest(H);
       return H;
     }
@@ -1821,7 +1855,7 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataCellViewInfo::CreatePainter
 TcxCustomGridHitTest* TcxGridDataCellViewInfo::MakeHitTest(TPoint P) {
   auto* H = GridHitTests().Instance<TcxGridRecordCellHitTest>(P);
   H->GridView = GridView();
-  H->GridRecord = GridRecord();
+  H->SetGridRecord(GridRecord());
   H->Item = FItem;
   return H;
 }
@@ -1914,6 +1948,17 @@ bool TcxGridDataCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButt
 // ---- preview
 
 int TcxGridPreviewCellViewInfo::CalculateHeight() {
+  // The text wraps to the preview's width, which beside a fixed band follows the scroll
+  // position: a height measured at another width does not hold.
+  TcxGridTableViewInfoCacheItem* Item = RowViewInfo()->CacheItem();
+  const int Width = TextAreaBounds().Width();
+  if (Item && Item->IsPreviewHeightAssigned(Width)) return Item->PreviewHeight();
+  const int H = MeasureHeight();
+  if (Item) Item->SetPreviewHeight(H, Width);
+  return H;
+}
+
+int TcxGridPreviewCellViewInfo::MeasureHeight() {
   TcxGridPreview* Preview = GridView()->Preview();
   CalculateParams();
   TcxCanvas* Canvas = GetCanvas();
@@ -1964,7 +2009,7 @@ void TcxGridPreviewCellViewInfo::GetViewParams(TcxViewParams& AParams) {
 TcxCustomGridHitTest* TcxGridPreviewCellViewInfo::MakeHitTest(TPoint P) {
   auto* H = GridHitTests().Instance<TcxGridPreviewHitTest>(P);
   H->GridView = GridView();
-  H->GridRecord = GridRecord();
+  H->SetGridRecord(GridRecord());
   H->Item = Item();
   return H;
 }
@@ -2060,6 +2105,74 @@ bool TcxGridDataRowViewInfo::IsDetailVisible(TcxCustomGridView* ADetailView) {
   return FDetailsSite && FDetailsSite->GetActiveLevel() == ADetailView->Level();
 }
 
+TcxGridTableViewInfoCacheItem* TcxGridDataRowViewInfo::CacheItem() const {
+  if (IsNewItemRow()) return nullptr;
+  return dynamic_cast<TcxGridTableViewInfoCacheItem*>(GridView()->ViewInfoCache()->GetItem(FRecord->Index()));
+}
+
+void TcxGridTableViewInfoCacheItem::ForgetValues(bool APreserveMasterCache) {
+  TcxCustomGridTableViewInfoCacheItem::ForgetValues(APreserveMasterCache);
+  FPreviewHeightAssigned = false;
+}
+
+bool TcxGridDetailsSiteMeasures::HeightFor(int AMaxHeight, int& AHeight, int& ANormalHeight,
+                                           bool& AFullyVisible) const {
+  if (!HeightAssigned) return false;
+  if (AMaxHeight != Room) {
+    if (!FullyVisible) return false;
+    if (Height > AMaxHeight) {
+      // Less room than the whole detail needs: it gets the room and is cut off.
+      AHeight = std::max(AMaxHeight, 0);
+      ANormalHeight = std::max(NormalHeight, AHeight);
+      AFullyVisible = false;
+      return true;
+    }
+  }
+  AHeight = Height;
+  ANormalHeight = NormalHeight;
+  AFullyVisible = FullyVisible;
+  return true;
+}
+
+void TcxGridDetailsSiteMeasures::SetHeight(int AMaxHeight, int AHeight, int ANormalHeight, bool AFullyVisible) {
+  HeightAssigned = true;
+  Room = AMaxHeight;
+  Height = AHeight;
+  NormalHeight = ANormalHeight;
+  FullyVisible = AFullyVisible;
+}
+
+TcxGridDetailsSiteMeasures& TcxGridMasterTableViewInfoCacheItem::DetailsSiteMeasures(TcxGridLevel* ALevel,
+                                                                                       int AMaxWidth) {
+  if (!FDetailsSite.IsFor(ALevel, AMaxWidth)) {
+    FDetailsSite = TcxGridDetailsSiteMeasures();
+    FDetailsSite.Level = ALevel;
+    FDetailsSite.MaxWidth = AMaxWidth;
+  }
+  return FDetailsSite;
+}
+
+void TcxGridMasterTableViewInfoCacheItem::ForgetValues(bool APreserveMasterCache) {
+  if (FForgetting) return;
+  FForgetting = true;
+  try {
+    TcxGridTableViewInfoCacheItem::ForgetValues(APreserveMasterCache);
+    FDetailsSite = TcxGridDetailsSiteMeasures();
+    TcxCustomGridRecord* Record = GridRecord();
+    if (TcxCustomGridView* Detail = Record && Record->IsMaster() ? Record->ShownDetailGridView() : nullptr)
+      Detail->ViewInfoCache()->ForgetCachedSizes(APreserveMasterCache);
+  } catch (...) {
+    FForgetting = false;
+    throw;
+  }
+  FForgetting = false;
+}
+
+std::unique_ptr<TcxCustomGridViewInfoCacheItem> TcxGridTableViewInfoCache::CreateItem(int AIndex) {
+  if (GridView()->HasDetailLevels()) return std::make_unique<TcxGridMasterTableViewInfoCacheItem>(this, AIndex);
+  return std::make_unique<TcxGridTableViewInfoCacheItem>(this, AIndex);
+}
+
 int TcxGridDataRowViewInfo::CalculateCellsHeight() {
   TcxGridRowsViewInfo* Rows = GridViewInfo()->RecordsViewInfo();
   if (IsGroup()) return Rows->GroupRowHeight();
@@ -2069,6 +2182,9 @@ int TcxGridDataRowViewInfo::CalculateCellsHeight() {
   if (IsNewItemRow() || !View->OptionsView()->CellAutoHeight() || View->OptionsView()->DataRowHeight() != 0 ||
       GridViewInfo()->GetHeaderLineCount() > 1)
     return H;
+  // Each editor measures its value: once, until the sizes or the record change.
+  TcxGridTableViewInfoCacheItem* Item = CacheItem();
+  if (Item && Item->IsHeightAssigned()) return Item->Height();
   int Line = View->OptionsView()->GridLines() == glBoth || View->OptionsView()->GridLines() == glHorizontal ? 1 : 0;
   TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
   for (auto& Cell : FCells) {
@@ -2078,6 +2194,7 @@ int TcxGridDataRowViewInfo::CalculateCellsHeight() {
     Cell->Bounds = Rect(0, 0, Column->RealWidth(), 1);
     H = std::max(H, Cell->CalculateHeight() + Line);
   }
+  if (Item) Item->SetHeight(H);
   return H;
 }
 
@@ -2259,7 +2376,7 @@ TcxCustomGridHitTest* TcxGridDataRowViewInfo::MakeHitTest(TPoint P) {
   else
     H = GridHitTests().Instance<TcxGridRecordHitTest>(P);
   H->GridView = GridView();
-  H->GridRecord = FRecord;
+  H->SetGridRecord(FRecord);
   return H;
 }
 
@@ -2275,15 +2392,8 @@ protected:
     Main.Bottom = Main.Top + V->MainHeight();
     TRect Button = V->ExpandButtonBounds();
     // The group cell: the view's handler may draw it; the expand button comes after.
-    bool Done = false;
     TcxGridTableView* View = V->GridView();
-    if (auto Handler = View->OnCustomDrawGroupCell) {
-      Canvas()->SetBrushColor(V->Params.Color);
-      if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
-      Canvas()->Font()->SetColor(V->Params.TextColor);
-      Handler(View, Canvas(), V, Done);
-    }
-    if (!Done) {
+    if (!V->DoCustomDraw(Canvas())) {
       Canvas()->SetBrushColor(V->Params.Color);
       Canvas()->FillRect(Main, V->Params.Bitmap);
       TRect Text = Main;
@@ -2853,7 +2963,7 @@ void TcxGridTablePainter::ScrollHorizontally(int DX, int DY) {
 void TcxGridTablePainter::DrawHeader() {
   TcxGridHeaderViewInfo* Header = ViewInfo()->HeaderViewInfo();
   if (!Header->IsVisible()) return;
-  static_cast<TcxGridTableView*>(GridView())->DoCustomDrawPartBackground(Canvas(), Header);
+  Header->DoCustomDrawBackground(Canvas());
   for (int I = 0; I < Header->Count(); ++I) Header->Items(I)->Paint();
 }
 
@@ -3323,7 +3433,7 @@ void TcxGridTableController::MouseDown(TMouseButton Button, TShiftState Shift, i
   Watch->RemoveDestroyWatch(&Watch);
   if (Button != mbLeft || Shift.Contains(ssDouble) || !GridView()->OptionsBehavior()->PullFocusing) return;
   auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
-  FPullFocusing = Hit && Hit->GridRecord && Hit->GridRecord->Index() >= 0;
+  FPullFocusing = Hit && Hit->GridRecord() && Hit->GridRecord()->Index() >= 0;
 }
 
 void TcxGridTableController::SetPullDirection(int ADirection) {
@@ -3356,10 +3466,11 @@ void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
   if (FPullFocusing) {
     const TRect Rows = Info->RecordsViewInfo()->Bounds;
     auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(Info->GetHitTest(P));
-    if (Hit && Hit->GridRecord && Hit->GridRecord->Index() >= 0) {
+    TcxCustomGridRecord* Record = Hit ? Hit->GridRecord() : nullptr;
+    if (Record && Record->Index() >= 0) {
       SetPullDirection(0);
-      if (!Hit->GridRecord->Focused()) {
-        Hit->GridRecord->SetFocused(true);
+      if (!Record->Focused()) {
+        Record->SetFocused(true);
         GridView()->ViewChanged();
       }
     } else
@@ -3423,7 +3534,8 @@ void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int
   Watch->RemoveDestroyWatch(&Watch);
   if (Button == mbLeft) {
     auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
-    MultiSelectMouseUp(Hit && Hit->GridRecord ? Hit->GridRecord->Index() : -1);
+    // A release over an expand button opens or closes the row and selects nothing.
+    MultiSelectMouseUp(Hit && Hit->SelectsRecord() && Hit->GridRecord() ? Hit->GridRecord()->Index() : -1);
   }
   TcxGridColumn* Pressed = FPressedColumn;
   SetPressedColumn(nullptr);
@@ -4390,7 +4502,7 @@ void TcxGridColumnHorzSizingObject::EndDragAndDrop(bool Accepted) {
 
 void TcxGridRowSizingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
   TcxCustomGridSizingObject::Init(P, AHitTest);
-  TcxCustomGridRecord* Record = static_cast<TcxGridRecordHitTest*>(AHitTest)->GridRecord;
+  TcxCustomGridRecord* Record = static_cast<TcxGridRecordHitTest*>(AHitTest)->GridRecord();
   FRecordIndex = Record ? Record->RecordIndex() : -1;
   FRowIndex = Record ? Record->Index() : -1;
 }
@@ -4656,13 +4768,8 @@ void TcxGridTableView::DoCustomization() {
 }
 
 bool TcxGridTableView::DoCustomDrawPartBackground(TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo) {
-  auto Handler = OnCustomDrawPartBackground;
-  if (!Handler) return false;
-  ACanvas->SetBrushColor(AViewInfo->Params.Color);
-  if (AViewInfo->Params.Font) ACanvas->SetFont(AViewInfo->Params.Font);
-  ACanvas->Font()->SetColor(AViewInfo->Params.TextColor);
   bool Done = false;
-  Handler(this, ACanvas, AViewInfo, Done);
+  if (auto Handler = OnCustomDrawPartBackground) Handler(this, ACanvas, AViewInfo, Done);
   return Done;
 }
 
@@ -4774,6 +4881,10 @@ TRAVEL_PUBLISHED(TcxGridColumn) {
   P.Property("SortOrder", &C::SortOrder, &C::SetSortOrder).Default(soNone);
   // Until assigned the width follows the field or the default.
   P.Property("Width", &C::Width, &C::SetWidth).NoDefault().Stored(&C::IsWidthAssigned);
+  P.Property("OnCustomDrawFooterCell", &C::OnCustomDrawFooterCell, &C::OnCustomDrawFooterCell);
+  P.Property("OnCustomDrawHeader", &C::OnCustomDrawHeader, &C::OnCustomDrawHeader);
+  P.Property("OnHeaderClick", &C::OnHeaderClick, &C::OnHeaderClick);
+  P.Property("OnUserFiltering", &C::OnUserFiltering, &C::OnUserFiltering);
 }
 
 TRAVEL_PUBLISHED(TcxGridTableOptionsView) {

@@ -21,10 +21,21 @@ class TcxGridDataRowViewInfo;
 
 // ---------------------------------------------------------------- hit tests
 
+// A record of a view: kept as its row (or as the new-item record) in the view's records, so
+// that a hit test taken before the records were made anew finds the record now at that row.
 class TcxGridRecordHitTest : public TcxCustomGridViewHitTest {
 public:
-  TcxCustomGridRecord* GridRecord = nullptr;
   int GetHitTestCode() const override { return 101; }
+  // Whether a click here may change the selection of records.
+  virtual bool SelectsRecord() const { return true; }
+  // The view data's new-item record, or its record at the row; none when the row is gone.
+  TcxCustomGridRecord* GridRecord() const;
+  void SetGridRecord(TcxCustomGridRecord* ARecord);
+
+private:
+  int FGridRecordIndex = -1;
+  bool FIsNewItemRecord = false;
+  TcxCustomGridTableViewData* FViewData = nullptr;
 };
 
 class TcxGridRecordCellHitTest : public TcxGridRecordHitTest {
@@ -77,10 +88,12 @@ public:
   int GetHitTestCode() const override { return 217; }
 };
 
-// The expand button of a group row.
+// The expand button of a group or master row: a click there opens or closes the row and
+// leaves the selection alone.
 class TcxGridExpandButtonHitTest : public TcxGridRecordHitTest {
 public:
   int GetHitTestCode() const override { return 103; }
+  bool SelectsRecord() const override { return false; }
 };
 
 class TcxGridRowIndicatorHitTest : public TcxGridRecordHitTest {
@@ -535,6 +548,11 @@ public:
   TcxCanvas* GetCanvas() override;
   TcxControl* GetControl() override;
   void Invalidate() override;
+  // A part of the view (group-by box, header, footer, filter box, band) whose background the
+  // view's OnCustomDrawPartBackground may draw.
+  virtual bool IsPart() const { return false; }
+  bool HasCustomDrawBackground() override;
+  bool CustomDrawBackground(TcxCanvas* ACanvas) override;
   // The view's background bitmap of that slot (bbHeader ...), else its style's; none.
   TBitmap* ViewBackgroundBitmap(int ASlot);
 
@@ -586,7 +604,8 @@ public:
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   // The column's OnCustomDrawHeader, then the view's OnCustomDrawColumnHeader; whether one
   // of them drew the header.
-  bool CustomDraw(TcxCanvas* ACanvas);
+  bool HasCustomDraw() override;
+  bool CustomDraw(TcxCanvas* ACanvas) override;
   int AssignedWidth = -1;
   // The leftmost column's cell also covers the level indents of grouped rows and the expand
   // column of a master view, so that no empty square is left above them; the column
@@ -604,6 +623,7 @@ private:
 // The column headers above the rows; scrolls horizontally with the rows.
 class TcxGridHeaderViewInfo : public TcxGridTableCellViewInfo {
 public:
+  bool IsPart() const override { return true; }
   explicit TcxGridHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo);
   // Makes the cells, one per visible column (a second step: their class is virtual).
   void CreateItems();
@@ -649,6 +669,9 @@ public:
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   virtual bool IsHeader() const { return false; }
   virtual TcxGridIndicatorKind GetIndicatorKind() { return rikEmpty; }
+  // The view's OnCustomDrawIndicatorCell.
+  bool HasCustomDraw() override;
+  bool CustomDraw(TcxCanvas* ACanvas) override;
 };
 
 class TcxGridIndicatorHeaderItemViewInfo : public TcxGridIndicatorItemViewInfo {
@@ -699,6 +722,7 @@ public:
 // header dragged into it groups by its column. Empty, it says how.
 class TcxGridGroupByBoxViewInfo : public TcxGridTableCellViewInfo {
 public:
+  bool IsPart() const override { return true; }
   explicit TcxGridGroupByBoxViewInfo(TcxGridTableViewInfo* AGridViewInfo);
   int Count() const { return int(FItems.size()); }
   TcxGridGroupByBoxColumnHeaderViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
@@ -763,6 +787,7 @@ private:
 // Filtering.Visible (fvNonEmpty: while there is a filter).
 class TcxGridFilterViewInfo : public TcxGridTableCellViewInfo {
 public:
+  bool IsPart() const override { return true; }
   explicit TcxGridFilterViewInfo(TcxGridTableViewInfo* AGridViewInfo);
   bool IsVisible();
   int Count() const { return int(FButtons.size()); }
@@ -803,7 +828,8 @@ public:
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   // The column's OnCustomDrawFooterCell, then the view's.
-  bool CustomDraw(TcxCanvas* ACanvas);
+  bool HasCustomDraw() override;
+  bool CustomDraw(TcxCanvas* ACanvas) override;
 
 private:
   TcxGridColumn* FColumn;
@@ -830,6 +856,7 @@ private:
 // one-pixel separator on top, its cells lined up with the header cells.
 class TcxGridFooterViewInfo : public TcxGridTableCellViewInfo {
 public:
+  bool IsPart() const override { return true; }
   explicit TcxGridFooterViewInfo(TcxGridTableViewInfo* AGridViewInfo);
   // Makes the cells, one per visible column (a second step: their class is virtual).
   void CreateItems();
@@ -945,6 +972,9 @@ public:
   // The mouse moved to AMousePos: when the editor looks different there, the cell is
   // repainted. Answers whether it was.
   bool UpdateEditViewInfo(TPoint AMousePos);
+  // The column's OnCustomDrawCell, then the view's.
+  bool HasCustomDraw() override;
+  bool CustomDraw(TcxCanvas* ACanvas) override;
   // Cell hints: the text that does not fit, where it stands, and the area the mouse may
   // move in while it shows.
   bool HasHint();
@@ -987,8 +1017,10 @@ class TcxGridPreviewCellViewInfo : public TcxGridDataCellViewInfo {
 public:
   using TcxGridDataCellViewInfo::TcxGridDataCellViewInfo;
   // As high as the text needs (AutoHeight) or MaxLineCount lines of the font, with the
-  // row's grid line; 0 for an empty text with AutoHeight.
+  // row's grid line; 0 for an empty text with AutoHeight. Measured once while the row's
+  // cache item keeps it.
   int CalculateHeight() override;
+  int MeasureHeight();
   TRect TextAreaBounds() override;
   TcxBorders GetBorders() override;
   TAlignment GetAlignmentHorz() override { return taLeftJustify; }
@@ -997,6 +1029,70 @@ public:
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
+};
+
+// The table view keeps the preview's height with the record's, and a master row's item
+// makes the details of the record forget theirs with it (their widths follow the master).
+class TcxGridTableViewInfoCacheItem : public TcxCustomGridTableViewInfoCacheItem {
+public:
+  using TcxCustomGridTableViewInfoCacheItem::TcxCustomGridTableViewInfoCacheItem;
+  int PreviewHeight() const { return FPreviewHeight; }
+  // Whether the preview's height was measured for a text area this wide.
+  bool IsPreviewHeightAssigned(int AWidth) const { return FPreviewHeightAssigned && FPreviewWidth == AWidth; }
+  void SetPreviewHeight(int Value, int AWidth) {
+    FPreviewHeight = Value;
+    FPreviewWidth = AWidth;
+    FPreviewHeightAssigned = true;
+  }
+  void ForgetValues(bool APreserveMasterCache) override;
+
+private:
+  int FPreviewHeight = 0;
+  int FPreviewWidth = 0;
+  bool FPreviewHeightAssigned = false;
+};
+
+// What the details site under a master row measured: its width, and its height with
+// whether the detail fitted and the height it would take without a limit. They hold for the
+// detail level and the width they were measured at. A height measured where the detail
+// fitted holds for any room (the detail is cut off where less is left); one measured where
+// it did not fit holds only for that room.
+struct TcxGridDetailsSiteMeasures {
+  TcxGridLevel* Level = nullptr;
+  int MaxWidth = 0;
+  bool WidthAssigned = false;
+  int Width = 0;
+  bool HeightAssigned = false;
+  int Room = 0, Height = 0, NormalHeight = 0;
+  bool FullyVisible = true;
+  bool IsFor(TcxGridLevel* ALevel, int AMaxWidth) const { return Level == ALevel && MaxWidth == AMaxWidth; }
+  // The site's height in a room of AMaxHeight, when the kept measurement tells it.
+  bool HeightFor(int AMaxHeight, int& AHeight, int& ANormalHeight, bool& AFullyVisible) const;
+  void SetHeight(int AMaxHeight, int AHeight, int ANormalHeight, bool AFullyVisible);
+};
+
+class TcxGridMasterTableViewInfoCacheItem : public TcxGridTableViewInfoCacheItem {
+public:
+  using TcxGridTableViewInfoCacheItem::TcxGridTableViewInfoCacheItem;
+  // The details site's measurements for that level and width; when they were taken for
+  // another, they are forgotten first.
+  TcxGridDetailsSiteMeasures& DetailsSiteMeasures(TcxGridLevel* ALevel, int AMaxWidth);
+  const TcxGridDetailsSiteMeasures& DetailsSite() const { return FDetailsSite; }
+  // Also the cache of the detail the record shows, once (re-entry does nothing).
+  void ForgetValues(bool APreserveMasterCache) override;
+
+private:
+  TcxGridDetailsSiteMeasures FDetailsSite;
+  bool FForgetting = false;
+};
+
+class TcxGridTableViewInfoCache : public TcxCustomGridTableViewInfoCache {
+public:
+  using TcxCustomGridTableViewInfoCache::TcxCustomGridTableViewInfoCache;
+
+protected:
+  // Master items while the view has detail levels.
+  std::unique_ptr<TcxCustomGridViewInfoCacheItem> CreateItem(int AIndex) override;
 };
 
 class TcxGridDataRowViewInfo : public TcxGridTableCellViewInfo {
@@ -1037,6 +1133,9 @@ public:
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
+  // A group row's cell: the view's OnCustomDrawGroupCell.
+  bool HasCustomDraw() override;
+  bool CustomDraw(TcxCanvas* ACanvas) override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   // Its cells, preview and footers move with it, its indicator cell only up and down; the
@@ -1072,6 +1171,8 @@ public:
   void SetRowHeight(int AHeight);
   // The column left of a master row's cells that holds its expand button.
   TRect ExpandButtonAreaBounds();
+  // What the view keeps of the row between calculations; none for the new-item row.
+  TcxGridTableViewInfoCacheItem* CacheItem() const;
 
 private:
   void CreateFooters();
@@ -1781,7 +1882,7 @@ public:
   // the part holds is drawn over it.
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo, bool& ADone)>
       OnCustomDrawPartBackground;
-  // Whether OnCustomDrawPartBackground drew the part's background.
+  // Fires OnCustomDrawPartBackground; whether it drew the part's background.
   bool DoCustomDrawPartBackground(TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo);
   // Column headers, after the column's own handler.
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone)>
@@ -1804,6 +1905,9 @@ protected:
   std::unique_ptr<TcxCustomGridController> CreateController() override;
   std::unique_ptr<TcxCustomGridPainter> CreatePainter() override;
   std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() override;
+  std::unique_ptr<TcxCustomGridViewInfoCache> CreateViewInfoCache() override {
+    return std::make_unique<TcxGridTableViewInfoCache>(this);
+  }
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
   virtual std::unique_ptr<TcxGridTableOptionsCustomize> CreateOptionsCustomize();
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;

@@ -237,7 +237,7 @@ TEST_F(MasterTablesTest, SingleRecordPrintHandsTheRowToTheReportChooser) {
     int Rows = 0;
     String Name;
   } printed;
-  SetShowReporter([&](const std::vector<TDataSet*>& Sets, int Group) {
+  SetShowReporter([&](const std::vector<TDataSet*>& Sets, int Group, const TRecordOrder&) {
     printed.Group = Group;
     printed.Sets = Sets.size();
     printed.Rows = Sets.empty() ? 0 : Sets[0]->RecordCount();

@@ -9,6 +9,7 @@
 #include "app/data/MasterTables.h"
 #include "app/lists/DataExport.h"
 #include "app/lists/DataExporter.h"
+#include "app/lists/Reporter.h"
 #include "app/lists/ListsUnit.h"
 #include "app/lists/XianluList.h"
 #include "app/shell/ListWindows.h"
@@ -265,6 +266,69 @@ TEST_F(ExportTest, WorkbookKeepsNumbersMoneyAndDatesAsNumbersAndTextsAsTexts) {
             "str:出生日期:General\n"
             "int:7:0|str:张三:General|str:0571:General|datetime:2013-01-19 00:00:00:yyyy-mm-dd|"
             "float:3280.5:#,##0.00|NoneType:None:General\n");
+}
+
+// The route list sorted by a click on the 行程天数 header: the spreadsheet, the web page,
+// the wizard's CSV file and the printout list the routes in that order, not in the order
+// the database gave them.
+TEST_F(ExportTest, ExportsAndPrintoutFollowTheOrderTheGridShows) {
+  TXianluListFrm* f = Open();
+  f->Grid()->SetLayout("MingCheng=True100\r\nTianShu=True50\r\n");
+  H.RunUntilIdle();
+  TcxGridDBTableView* view = f->Grid()->View();
+  TRect header = view->ViewInfo()->HeaderViewInfo()->FindItem(view->GetColumnByFieldName("TianShu"))->Bounds;
+  H.Advance(1000);
+  H.Click(view->GetSite()->ClientToScreen({(header.Left + header.Right) / 2, (header.Top + header.Bottom) / 2}));
+  H.RunUntilIdle();
+  ASSERT_EQ(view->GetColumnByFieldName("TianShu")->SortOrder(), soAscending);
+  const std::vector<String> shown = {"长城一日游", "桂林山水", "三峡, 五日游"};
+  // The routes, in the order their names stand in a text.
+  auto order = [&](const String& Text) {
+    std::vector<std::pair<size_t, String>> at;
+    for (const String& name : shown)
+      if (size_t p = Text.find(name); p != String::npos) at.push_back({p, name});
+    std::sort(at.begin(), at.end());
+    std::vector<String> names;
+    for (const auto& a : at) names.push_back(a.second);
+    return names;
+  };
+
+  Dialogs.AnswerFile(true, {File("routes.html").string()});
+  Dialogs.Answer(mrCancel);
+  f->Grid()->ExportToHtml();
+  EXPECT_EQ(order(ReadFile(File("routes.html"))), shown);
+
+  Dialogs.AnswerFile(true, {File("routes.xlsx").string()});
+  Dialogs.Answer(mrCancel);
+  f->Grid()->ExportToExcel();
+  EXPECT_EQ(order(ReadWorkbook(File("routes.xlsx"))), shown);
+
+  H.Then([&] {
+    auto* w = dynamic_cast<TDataExporterFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(w, nullptr);
+    w->SetSelectedFields("线路名称\r\n行程天数");
+    w->RadioGroup1->SetItemIndex(3);
+    w->edtFileName1->SetText(File("routes.csv").string());
+    Dialogs.Answer(mrCancel);  // not opened afterwards
+    w->SetModalResult(mrOk);
+  });
+  f->Grid()->ExportClick(nullptr);
+  EXPECT_EQ(ReadFile(File("routes.csv")),
+            "\xEF\xBB\xBF线路名称,行程天数,\r\n长城一日游,1,\r\n桂林山水,4,\r\n\"三峡, 五日游\",5,\r\n");
+
+  // The printout: the list hands the print glue its rows in their order.
+  TRecordOrder printOrder;
+  SetShowReporter([&](const std::vector<TDataSet*>&, int, const TRecordOrder& FirstOrder) { printOrder = FirstOrder; });
+  f->PrintAction1Execute(nullptr);
+  SetShowReporter(ShowProjReporter);
+  ASSERT_TRUE(printOrder.has_value());
+  std::vector<String> printed;
+  TDataSet* set = f->Set()->Query();
+  for (int recNo : *printOrder) {
+    set->SetRecNo(recNo);
+    printed.push_back(set->FieldByName("MingCheng")->AsString());
+  }
+  EXPECT_EQ(printed, shown);
 }
 
 }  // namespace

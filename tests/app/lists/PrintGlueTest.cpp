@@ -512,4 +512,47 @@ TEST_F(ReporterTest, PreviewPrintsTheListRowsAndTheCompanyThroughTheChosenTempla
   for (int i = 0; i < Screen->CustomFormCount(); ++i) EXPECT_NE(Screen->CustomForms(i)->ClassName(), "TReporterFrm");
 }
 
+// A list hands its rows in the order it shows them: the template's d0 walks them in that
+// order (and only those), not in the data set's own order.
+TEST_F(PrintGlueTest, AListsOrderIsTheOrderItsRowsPrintIn) {
+  for (const char* route : {"黄山", "桂林", "九寨沟"})
+    Exec(String("insert into xianlu (Id, MingCheng, ChengRenJia, ErTongJia) values ((select coalesce(max(Id),0)+1 "
+                "from xianlu), '") + route + "', 0, 0)");
+  TXianLuSet set;
+  TXianLuWhere where;
+  set.Query(where);
+  struct Case {
+    TRecordOrder Order;
+    std::vector<String> Printed;
+  };
+  const Case cases[] = {
+      {std::nullopt, {"黄山", "桂林", "九寨沟"}},
+      {std::vector<int>{3, 1, 2}, {"九寨沟", "黄山", "桂林"}},
+      {std::vector<int>{2}, {"桂林"}},
+      {std::vector<int>{}, {}},
+  };
+  for (const Case& c : cases) {
+    TRep rep;
+    rep.AddDataSets({set.Query(), where.DataSet()}, c.Order);
+    rep.Report()->DataSets()->Add(rep.ReportDataSets()[0]);
+    auto* page = new TfrxReportPage(rep.Report());
+    page->SetName("Page1");
+    auto* band = new TfrxMasterData(page);
+    band->SetName("MasterData1");
+    band->SetBounds(0, 0, 718, 20);
+    band->SetDataSetName("d0");
+    auto* memo = new TfrxMemoView(band);
+    memo->SetName("Route");
+    memo->SetBounds(0, 0, 300, 18);
+    memo->Memo()->SetText("[d0.\"MingCheng\"]");
+    ASSERT_TRUE(rep.Report()->PrepareReport());
+    std::vector<String> printed;
+    TfrxPreviewPages* pages = rep.Report()->PreviewPages();
+    for (int i = 0; i < pages->Count(); ++i)
+      for (TfrxComponent* o : pages->GetPage(i)->AllObjects())
+        if (auto* m = dynamic_cast<TfrxCustomMemoView*>(o)) printed.push_back(TrimRight(m->Text()));
+    EXPECT_EQ(printed, c.Printed);
+  }
+}
+
 }  // namespace

@@ -2,21 +2,49 @@
 // over the columns the list's grid shows.
 #include <functional>
 #include <memory>
+#include <regex>
 
 #include "app/data/MasterTables.h"
 #include "app/lists/ListFrame.h"
 #include "app/lists/ListsUnit.h"
 #include "app/lists/zrRep.h"
 #include "app/shell/ListWindows.h"
+#include "platform/db/DataSet.h"
+#include "platform/db/Fields.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "report/model/frxClass.h"
+#include "tests/app/lists/CutTexts.h"
 #include "tests/app/lists/EditorTestSupport.h"
 
 namespace {
 
 using StarterTemplatesTest = EditorTest;
+
+// Every list window (each prints its rows) and the record query of every editor that prints
+// its record, with the report group of each.
+const char* const Lists[] = {"TXianluListFrm",   "TTuanduiListFrm",  "TDanWeiKeHuListFrm", "TGerenKeHuListFrm",
+                             "TLvXingSheListFrm", "TJiaMengListFrm",  "TYuangongListFrm",   "TYoukeZixunListFrm",
+                             "TBaomingListFrm",  "TTousuListFrm",    "THuoCheListFrm",     "TQiCheListFrm",
+                             "TLunChuanListFrm", "TFeijiListFrm",    "TJingdianListFrm",   "TJiudianListFrm",
+                             "TCanyinListFrm",   "TGuowuListFrm",    "TDingpiaoListFrm",   "TQianzhengListFrm",
+                             "TDaoyouListFrm",   "TCheduiListFrm"};
+struct EditorPrint {
+  int Group;
+  const char* Title;
+  std::function<std::unique_ptr<TQuerySet>()> MakeSet;
+  const char* List;  // the list of the same table, whose rows have the record's fields
+};
+const EditorPrint EditorPrints[] = {
+    {3, "旅游线路详情", [] { return std::unique_ptr<TQuerySet>(new TXianLuSet); }, "TXianluListFrm"},
+    {5, "团队详情", [] { return std::unique_ptr<TQuerySet>(new TTuanDuiSet); }, "TTuanduiListFrm"},
+    {6, "单位客户详情", [] { return std::unique_ptr<TQuerySet>(new TDanWeiKeHuSet); }, "TDanWeiKeHuListFrm"},
+    {8, "个人客户详情", [] { return std::unique_ptr<TQuerySet>(new TGeRenKeHuSet); }, "TGerenKeHuListFrm"},
+    {10, "旅行社详情", [] { return std::unique_ptr<TQuerySet>(new TLvXingSheSet); }, "TLvXingSheListFrm"},
+    {28, "加盟客户详情", [] { return std::unique_ptr<TQuerySet>(new TJiaMengSet); }, "TJiaMengListFrm"},
+};
 
 TEST_F(StarterTemplatesTest, ANewDatabaseGetsAStarterTemplateForEveryListOverItsGridColumns) {
   // The database of a first start: no templates' table yet, the list library started.
@@ -27,20 +55,14 @@ TEST_F(StarterTemplatesTest, ANewDatabaseGetsAStarterTemplateForEveryListOverIts
   PrepareDatabase();  // a later start adds nothing
   EXPECT_EQ(Value("select count(*) from report"), made);
 
-  const char* const lists[] = {"TXianluListFrm",   "TTuanduiListFrm",  "TDanWeiKeHuListFrm", "TGerenKeHuListFrm",
-                               "TLvXingSheListFrm", "TJiaMengListFrm",  "TYuangongListFrm",   "TYoukeZixunListFrm",
-                               "TBaomingListFrm",  "TTousuListFrm",    "THuoCheListFrm",     "TQiCheListFrm",
-                               "TLunChuanListFrm", "TFeijiListFrm",    "TJingdianListFrm",   "TJiudianListFrm",
-                               "TCanyinListFrm",   "TGuowuListFrm",    "TDingpiaoListFrm",   "TQianzhengListFrm",
-                               "TDaoyouListFrm",   "TCheduiListFrm"};
   const int editorGroups = 6;  // 旅游线路, 团队, 单位客户, 个人客户, 旅行社, 加盟客户
-  EXPECT_EQ(made, std::to_string(std::size(lists) + editorGroups));
-  for (const char* name : lists) {
+  EXPECT_EQ(made, std::to_string(std::size(Lists) + editorGroups));
+  for (const char* name : Lists) {
     SCOPED_TRACE(name);
     auto* list = dynamic_cast<TListFrm*>(OpenListWindow(name, name, false));
     ASSERT_NE(list, nullptr);
     int group = -1;
-    SetShowReporter([&](const std::vector<TDataSet*>&, int Group) { group = Group; });
+    SetShowReporter([&](const std::vector<TDataSet*>&, int Group, const TRecordOrder&) { group = Group; });
     list->PrintAction1Execute(list);
     const String where = " from report where GrpId=" + std::to_string(group);
     ASSERT_EQ(Value("select count(*)" + where), "1") << "group " << group;
@@ -72,20 +94,7 @@ TEST_F(StarterTemplatesTest, EditorGroupsPrintTheRecordAsCaptionsAndValues) {
   Exec("drop table report");
   InitializeListsUnit();
   PrepareDatabase();
-  struct Case {
-    int Group;
-    const char* Title;
-    std::function<std::unique_ptr<TQuerySet>()> MakeSet;
-  };
-  const Case cases[] = {
-      {3, "旅游线路详情", [] { return std::unique_ptr<TQuerySet>(new TXianLuSet); }},
-      {5, "团队详情", [] { return std::unique_ptr<TQuerySet>(new TTuanDuiSet); }},
-      {6, "单位客户详情", [] { return std::unique_ptr<TQuerySet>(new TDanWeiKeHuSet); }},
-      {8, "个人客户详情", [] { return std::unique_ptr<TQuerySet>(new TGeRenKeHuSet); }},
-      {10, "旅行社详情", [] { return std::unique_ptr<TQuerySet>(new TLvXingSheSet); }},
-      {28, "加盟客户详情", [] { return std::unique_ptr<TQuerySet>(new TJiaMengSet); }},
-  };
-  for (const Case& c : cases) {
+  for (const EditorPrint& c : EditorPrints) {
     SCOPED_TRACE(c.Title);
     const String where = " from report where GrpId=" + std::to_string(c.Group);
     ASSERT_EQ(Value("select count(*)" + where), "1");
@@ -114,6 +123,96 @@ TEST_F(StarterTemplatesTest, EditorGroupsPrintTheRecordAsCaptionsAndValues) {
     ASSERT_EQ(captions.size(), fields.size());
     for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(captions[i], data->FieldByName(fields[i])->DisplayLabel());
   }
+  FinalizeListsUnit();
+}
+
+// A row of long values: every text as long as its column holds, Chinese; a memo of several
+// lines; large numbers; a date. Appended to the cached rows only.
+void AppendLongRow(TDataSet* Data) {
+  Data->Append();
+  for (int i = 0; i < Data->FieldCount(); ++i) {
+    TField* f = Data->Fields()[i];
+    if (!f->Visible() || f->ReadOnly()) continue;
+    switch (f->DataType()) {
+      case ftString:
+      case ftWideString: {
+        String text;
+        const int size = f->Size() > 0 ? f->Size() : 20;
+        for (int n = 0; n < size; ++n) text += Utf8Copy("杭州西湖三日游", n % 7 + 1, 1);
+        f->SetAsString(text);
+        break;
+      }
+      case ftMemo:
+      case ftBlob: f->SetAsString("第一天: 杭州, 游西湖、苏堤、白堤\r\n第二天: 灵隐寺、六和塔\r\n第三天: 宋城, 返程"); break;
+      case ftSmallint:
+      case ftInteger:
+      case ftWord:
+      case ftLargeint: f->SetAsInteger(1234567); break;
+      case ftFloat:
+      case ftCurrency:
+      case ftBCD:
+      case ftFMTBcd: f->SetAsFloat(1234567.89); break;
+      case ftDate:
+      case ftDateTime:
+      case ftTimeStamp: f->SetAsDateTime(EncodeDateTime(2013, 1, 19, 14, 30, 0, 0)); break;
+      case ftBoolean: f->SetAsBoolean(true); break;
+      default: break;
+    }
+  }
+  Data->Post();
+}
+
+// Long names, long addresses and a route's programme of several lines print whole in every
+// starter template: the columns wrap their texts and the rows grow to them.
+TEST_F(StarterTemplatesTest, EveryStarterTemplatePrintsLongTextsWhole) {
+  Exec("drop table report");
+  InitializeListsUnit();
+  PrepareDatabase();
+  auto printsWhole = [&](int Group, TDataSet* Data) {
+    AppendLongRow(Data);
+    TRep rep;
+    rep.AddDataSets({Data});
+    rep.LoadTemplate(StrToInt(Value("select Id from report where GrpId=" + std::to_string(Group))));
+    ASSERT_TRUE(rep.Report()->PrepareReport());
+    EXPECT_EQ(CutTexts(rep.Report()), std::vector<String>{});
+  };
+  // Each list's template over the list's rows, and each record print over the rows of its
+  // table's list.
+  auto listPrintsWhole = [&](const char* Name, int Group) {
+    SCOPED_TRACE(Name);
+    auto* list = dynamic_cast<TListFrm*>(OpenListWindow(Name, Name, false));
+    ASSERT_NE(list, nullptr);
+    int group = -1;
+    SetShowReporter([&](const std::vector<TDataSet*>&, int G, const TRecordOrder&) { group = G; });
+    list->PrintAction1Execute(list);
+    printsWhole(Group > 0 ? Group : group, list->Grid()->DataSet());
+    list->Close();
+    H.RunUntilIdle();
+  };
+  for (const char* name : Lists) listPrintsWhole(name, 0);
+  for (const EditorPrint& c : EditorPrints) listPrintsWhole(c.List, c.Group);
+  FinalizeListsUnit();
+}
+
+// The page footer prints when the report ran as a Chinese desktop writes it: the date, then
+// the time on the 24-hour clock ("2013-01-19 14:44:37", not "2:44:37 PM").
+TEST_F(StarterTemplatesTest, TheFooterPrintsTheDateAndTheTimeOnATwentyFourHourClock) {
+  Exec("drop table report");
+  InitializeListsUnit();
+  PrepareDatabase();
+  auto* list = dynamic_cast<TListFrm*>(OpenListWindow("TXianluListFrm", "TXianluListFrm", false));
+  ASSERT_NE(list, nullptr);
+  TRep rep;
+  rep.AddDataSets({list->Grid()->DataSet()});
+  rep.LoadTemplate(StrToInt(Value("select Id from report where GrpId=2")));
+  ASSERT_TRUE(rep.Report()->PrepareReport());
+  std::vector<String> stamps;
+  for (const String& text : PageTexts(rep.Report(), 0))
+    if (std::regex_search(text, std::regex(R"(\d{4}-\d{2}-\d{2})"))) stamps.push_back(text);
+  ASSERT_EQ(stamps.size(), 1u);
+  EXPECT_TRUE(std::regex_match(stamps[0], std::regex(R"(\d{4}-\d{2}-\d{2} \d{1,2}:\d{2}:\d{2})"))) << stamps[0];
+  list->Close();
+  H.RunUntilIdle();
   FinalizeListsUnit();
 }
 

@@ -2,6 +2,8 @@
 // rows the window's grid shows.
 #include "app/lists/TimetablePanels.h"
 
+#include <utility>
+
 #include "platform/rtl/DateTime.h"
 #include "tests/app/lists/EditorTestSupport.h"
 
@@ -102,6 +104,28 @@ TEST_F(TimetablePanelsTest, NightsAreAWholeNumberAndATickedTimeIsStoredAndShownT
   EXPECT_EQ(Value("select GuoYeShu from huoche"), "0");
   p->EditEntry();
   EXPECT_EQ(Find<TzrEdit>("Edit5")->Text(), "");
+}
+
+// A stored departure in the afternoon shows on the 24-hour clock of a Chinese desktop, not
+// as "3:00:40 PM"; a morning one has no AM or 上午 after it either.
+TEST_F(TimetablePanelsTest, TimesShowOnATwentyFourHourClock) {
+  auto* p = OpenTrains();
+  p->NewEntry();
+  TypeInto(Find<TzrEdit>("Edit1"), "K101");
+  auto* leaves = Find<TzrDateTimePicker>("DateTimePicker1");
+  auto* arrives = Find<TzrDateTimePicker>("DateTimePicker2");
+  for (auto [picker, time] : {std::pair{leaves, EncodeTime(15, 0, 40, 0)}, std::pair{arrives, EncodeTime(8, 5, 0, 0)}}) {
+    picker->SetChecked(true);
+    picker->SetAsTime(VarFromDateTime(time));
+  }
+  Click(p->Button3);
+  ASSERT_EQ(Value("select count(*) from huoche"), "1");
+  p->EditEntry();
+  H.RunUntilIdle();
+  ASSERT_TRUE(leaves->Checked());
+  EXPECT_EQ(leaves->DisplayText(), "15:00:40");
+  EXPECT_EQ(arrives->DisplayText(), "8:05:00");
+  if (getenv("TRAVEL_SHOW")) H.SaveScreen("huoche-times.png");
 }
 
 TEST_F(TimetablePanelsTest, SaveGoesToThePanelsEntryAndFailsOnceItWasDeleted) {

@@ -11,6 +11,7 @@
 #include "platform/ui/Controls.h"
 #include "app/shell/zrCtrls.h"
 #include "platform/ui/Dialogs.h"
+#include "platform/ui/TabCtrls.h"
 #include "tests/app/scenarios/ListRoads.h"
 
 namespace {
@@ -295,6 +296,61 @@ TEST_F(RouteListLayoutRoad, ColumnsWidenedAndMovedAreKeptBySavingTheStyleAndOnly
     EXPECT_EQ(ColumnWidth(list, "线路名称"), nameWidth + 60);
     EXPECT_EQ(ColumnWidth(list, "线路区域"), regionWidth);
     EXPECT_EQ(NamesAndPrices(list), routes);
+  });
+}
+
+// The programme and the description typed into a route's memo boxes are what the route
+// list shows in their columns: the text itself (its first line), never "(MEMO)".
+TEST_F(RouteListRoad, TheListShowsTheProgrammeOfEachRouteInItsMemoColumns) {
+  RunProgram([&] {
+    Navigate("旅游线路");
+    TCustomForm* list = ActiveChild();
+    ASSERT_NE(list, nullptr);
+    Click(FindControl(list, "新建"));
+    TCustomForm* editor = ActiveChild();
+    ASSERT_NE(editor, list);
+    TypeInto(FieldOf(editor, "线路区域"), "四川");
+    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
+    // The programme on the first page of the memo tabs, the description on "其他备注".
+    TypeInto(dynamic_cast<TWinControl*>(FindControl(editor, "Memo1")), "第一天成都出发经松潘到九寨沟沟口");
+    auto* tabs = dynamic_cast<TTabControl*>(FindControl(editor, "TabControl1"));
+    ASSERT_NE(tabs, nullptr);
+    ASSERT_EQ(tabs->Tabs()->Strings(1), "其他备注");
+    const TRect other = tabs->TabRect(1);
+    ClickAt(tabs, {(other.Left + other.Right) / 2, (other.Top + other.Bottom) / 2});
+    ASSERT_EQ(tabs->TabIndex(), 1);
+    TypeInto(dynamic_cast<TWinControl*>(FindControl(editor, "Memo2")), "含门票与观光车");
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    Click(FindControl(editor, "退出"));
+    list->Show();
+    H.RunUntilIdle();
+
+    EXPECT_EQ(ColumnTexts(list, "日程安排"), (std::vector<String>{"第一天成都出发经松潘到九寨沟沟口"}));
+    EXPECT_EQ(ColumnTexts(list, "线路说明"), (std::vector<String>{"含门票与观光车"}));
+    // The cell on screen draws the same text.
+    TcxGridDBTableView* view = GridOf(list)->View();
+    TcxGridDataRowViewInfo* row = view->ViewInfo()->RecordsViewInfo()->Items(0);
+    for (const char* caption : {"日程安排", "线路说明"}) {
+      TcxGridDataCellViewInfo* cell = nullptr;
+      for (int i = 0; i < row->CellCount(); ++i)
+        if (row->Cells(i)->Item()->Caption() == caption) cell = row->Cells(i);
+      ASSERT_NE(cell, nullptr) << caption << " is not shown";
+      EXPECT_NE(cell->GetText(), "(MEMO)") << caption;
+      EXPECT_FALSE(cell->GetText().empty()) << caption;
+    }
+    // Scrolled to the right end by the bar's track, the memo columns are in sight.
+    TcxGridSite* site = view->GetSite();
+    TcxControlScrollBar* bar = site->HScrollBar();
+    ASSERT_TRUE(bar->Visible());
+    for (int i = 0; i < 8; ++i) ClickAt(bar, {bar->Width() - bar->Height() - 4, bar->Height() / 2});
+    row = view->ViewInfo()->RecordsViewInfo()->Items(0);
+    for (int i = 0; i < row->CellCount(); ++i)
+      if (row->Cells(i)->Item()->Caption() == "日程安排") {
+        EXPECT_GE(row->Cells(i)->Bounds.Left, 0);
+        EXPECT_LE(row->Cells(i)->Bounds.Right, site->GetClientBounds().Right);
+      }
+    Screenshot("RouteListRoad-memo-columns");
   });
 }
 

@@ -27,6 +27,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/grid/cxGridDBTableView.h"
+#include "tests/app/ProgramFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -62,21 +63,10 @@ void Walk(TWinControl* Root, const std::function<bool(TControl*)>& Visit) {
 ScenarioTest::ScenarioTest() : H({1024, 768}) {}
 
 void ScenarioTest::SetUp() {
-  // The program folder as tools/run lays it out: the drawn pictures, the documents, the
-  // help pages and cfg.ini of the release folder, without a program, database or settings.
   FFolder = fs::path(::testing::TempDir()) / ("travel-scenario-" + std::to_string(::getpid()) + "-" +
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::remove_all(FFolder);
-  fs::create_directories(FFolder / "settings");
-  const fs::path dist = TRAVEL_DIST;
-  for (const auto& entry : fs::directory_iterator(dist)) {
-    const String name = entry.path().filename().string();
-    if (name == "travel" || name == "cfg.ini" || name == "settings" || entry.path().extension() == ".mdb") continue;
-    fs::copy(entry.path(), FFolder / name, fs::copy_options::recursive);
-  }
-  fs::copy_file(fs::path(TRAVEL_SOURCE_DIR) / "app/resources/cfg.ini", FFolder / "cfg.ini");
-  SetProgramFileName((FFolder / "travel").string());
-  SetRegistryFolder((FFolder / "settings").string());
+  LayOutProgramFolder(FFolder);
   fs::create_directories(TRAVEL_SCREENS);
 }
 

@@ -198,6 +198,38 @@ TEST_F(DesktopTest, HoverShowsTheHoverPictureAndTheHintThenGreets) {
   EXPECT_EQ(d->lblHint1->Caption(), String("sa, 您好!\r\n\r\n欢迎您访问官方网站 ") + ProductWebSite);
 }
 
+// The hint of the button under the mouse shows whole on the status bar's one line: across
+// the bar, its lines two blanks apart; off the buttons the bar shows its panels again.
+TEST_F(DesktopTest, TheStatusBarShowsAButtonsHintWholeOnOneLine) {
+  Start();
+  TDesktopFrm* d = Desktop();
+  ASSERT_NE(d, nullptr);
+  TStatusBar* bar = Main->StatusBar1;
+  struct Case {
+    TControl* Button;
+    String Shown;
+  };
+  const Case cases[] = {
+      {d->Button("101"), "咨询  录入和查询游客咨询信息"},
+      {d->Button("106"), "个人客户  个人客户资料录入与查询,打印"},
+      {d->imgBtnLog1, String("sa, 您好!  欢迎您访问官方网站 ") + ProductWebSite},
+  };
+  for (const Case& c : cases) {
+    Hover(c.Button);
+    EXPECT_TRUE(bar->SimplePanel()) << c.Shown;
+    EXPECT_EQ(bar->SimpleText(), c.Shown);
+    // The whole text fits the bar.
+    EXPECT_LT(CalcTextRect(bar->Font(), c.Shown, Rect(0, 0, 0, 0), DT_SINGLELINE).Width() + 8, bar->Width())
+        << c.Shown;
+  }
+  H.MoveTo(d->pnlQianTai1->ClientToScreen({d->pnlQianTai1->Width() - 5, d->pnlQianTai1->Height() - 5}));
+  H.RunUntilIdle();
+  Application->DoMouseIdle();
+  H.RunUntilIdle();
+  EXPECT_FALSE(bar->SimplePanel());
+  EXPECT_EQ(bar->Panels()->Items(1)->Text(), "sa");
+}
+
 TEST_F(DesktopTest, TabsShowTheirPageAndSectionTitle) {
   Start();
   TDesktopFrm* d = Desktop();

@@ -125,6 +125,37 @@ TEST_F(OpenerTest, LinksOpenInTheBrowserOrWithTheirProgram) {
   EXPECT_EQ(AwaitOpened(), doc.lpFile);
 }
 
+// A link that nothing can open (no opener for documents, no browser for addresses) tells
+// the operator so, in Chinese, instead of failing where nobody sees it.
+TEST_F(OpenerTest, LinksThatCannotOpenSaySo) {
+  struct Case {
+    const char* File;
+    const char* Parameters;
+    const char* Told;
+  };
+  const Case cases[] = {
+      {WebLinkFile, "http://www.example.com/", "没有找到网页浏览器,无法打开网页 http://www.example.com/."},
+      {"/no/such/folder/prices.xlsx", "", "无法打开 /no/such/folder/prices.xlsx."},
+  };
+  const String path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
+  fs::create_directories(Folder / "nothing");
+  ::unsetenv("BROWSER");
+  ::setenv("PATH", (Folder / "nothing").string().c_str(), 1);
+  SetDesktopOpener((Folder / "nothing" / "xdg-open").string());
+  for (const Case& c : cases) {
+    TLink link;
+    link.lpFile = c.File;
+    link.lpParameters = c.Parameters;
+    Dialogs.Answer(mrOk);
+    const std::size_t before = Dialogs.Calls().size();
+    EXPECT_FALSE(link.Run()) << c.File;
+    ASSERT_EQ(Dialogs.Calls().size(), before + 1) << c.File;
+    EXPECT_NE(Dialogs.Calls().back().Text.find(c.Told), String::npos) << Dialogs.Calls().back().Text;
+  }
+  ::setenv("PATH", path.c_str(), 1);
+  EXPECT_FALSE(fs::exists(Opened));
+}
+
 TEST_F(OpenerTest, HelpPagesBesideTheProgram) {
   EXPECT_EQ(HelpPageFile("XianluEdit"), (Folder / "help" / "XianluEdit.htm").string());
   std::ofstream(Folder / "help" / "main.htm") << "<html></html>";

@@ -6,6 +6,7 @@
 #include "app/shell/NavList.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -110,6 +111,39 @@ TEST_F(NavListTest, RegisteredWindowHasItsOwnRowUntilItCloses) {
   EXPECT_FALSE(ref);
   ASSERT_EQ(Nav->Items()->Count(), 1);
   EXPECT_EQ(Nav->Items()->Strings(0), "旅游线路");
+}
+
+// An editor's row names its record; a caption longer than the room beside the image wraps,
+// and its row grows to hold every line, while a short caption keeps its 32-pixel row. A
+// wider list wraps the caption anew.
+TEST_F(NavListTest, ALongCaptionWrapsAndItsRowGrowsToShowItWhole) {
+  auto* editor = CreateAs<TBasicFrm>(TNavEditFrm::StaticClass(), Application);
+  RegisterInNavList(editor);
+  const String caption = "线路:杭州西湖三日游(含灵隐寺、宋城)";
+  editor->SetNavCaption(caption);
+  H.RunUntilIdle();
+  ASSERT_EQ(Nav->Items()->Count(), 2);
+  EXPECT_EQ(Nav->ItemRect(0).Height(), 32);
+  const TRect row = Nav->ItemRect(1);
+  const TRect text = Nav->CaptionRect(1, row);
+  const int line = CalcTextRect(Nav->Font(), "线", Rect(0, 0, 0, 0), DT_SINGLELINE).Height();
+  EXPECT_GE(text.Height(), 2 * line) << "the caption wraps";
+  EXPECT_GT(row.Height(), 32);
+  EXPECT_GE(text.Top, row.Top);
+  EXPECT_LE(text.Bottom, row.Bottom);
+  EXPECT_LE(text.Right, Nav->ClientWidth());
+  // Every line is drawn: ink in each line's band of the row, right of the image.
+  for (int y = text.Top; y + line <= text.Bottom; y += line) {
+    int ink = 0;
+    for (int yy = y; yy < y + line; ++yy)
+      for (int x = text.Left; x < text.Right; ++x) ink += H.Pixel(Nav->ClientToScreen({x, yy})) != H.Pixel(Nav->ClientToScreen({text.Right, yy}));
+    EXPECT_GT(ink, 10) << "line at " << y;
+  }
+  Nav->SetWidth(600);
+  H.RunUntilIdle();
+  EXPECT_EQ(Nav->ItemRect(1).Height(), 32);
+  editor->Close();
+  H.RunUntilIdle();
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 
 #include "app/data/DataSets.h"
 #include "app/shell/Backup.h"
@@ -181,41 +182,62 @@ TEST_F(ProgramTest, ToolsMenuListsTheUserToolsAfterItsFixedItems) {
   EXPECT_EQ(RunProgram(), 0);
 }
 
-// 记事本 and 计算器 of the Tools menu, and the help (Ctrl+F1), on a computer that has no
+// 记事本 and 计算器 of the Tools menu, the help (Ctrl+F1), a web link of the operator's own in
+// the Tools menu and the product's web site in the help menu, on a computer that has no
 // editor, calculator or browser: a plain notice says what is missing, and no fault report
 // is offered.
 TEST_F(ProgramTest, MissingProgramsGiveAPlainNotice) {
   PrepareDesktop();
+  ASSERT_TRUE(AppDatabase->Connect(TConfiger().GetConnectionString()));
+  TLink web;
+  web.Title = "汇率查询";
+  web.lpFile = WebLinkFile;
+  web.lpParameters = "http://www.example.com/rates";
+  web.Save();
+  AppDatabase->SetConnected(false);
   std::filesystem::create_directories(Folder / "help");
   std::ofstream(Folder / "help" / "main.htm") << "<html></html>";
   const String path = std::getenv("PATH") != nullptr ? std::getenv("PATH") : "";
   std::filesystem::create_directories(Folder / "nothing");
   H.Then([&] { H.Key(VK_RETURN); });
-  std::vector<String> forms;
+  struct Step {
+    const char* What;
+    std::function<void()> Do;
+    const char* Told;
+  };
+  const std::vector<Step> steps = {
+      {"记事本", [&] { Main()->ToolsMenu1->Items(0)->Click(); }, "没有找到文本编辑器"},
+      {"计算器", [&] { Main()->ToolsMenu1->Items(1)->Click(); }, "没有找到计算器"},
+      {"help", [&] { H.Key(VK_F1, false, true); }, "没有找到网页浏览器,无法打开帮助页"},
+      {"web link", [&] { Main()->ToolsMenu1->Items(5)->Click(); },
+       "没有找到网页浏览器,无法打开网页 http://www.example.com/rates"},
+      {"web site", [&] { Main()->MainMenu1->Items()->Find("帮助(&H)")->Find("浏览官方网站")->Click(); },
+       "没有找到网页浏览器,无法打开网页 http://"},
+  };
+  std::vector<String> forms, told;
   H.Then([&] {
     ASSERT_NE(Main(), nullptr);
+    ASSERT_EQ(Main()->ToolsMenu1->Count(), 6);
     ::setenv("PATH", (Folder / "nothing").string().c_str(), 1);
     ::unsetenv("BROWSER");
-    for (int step : {0, 1, 2}) {
+    for (const Step& step : steps) {
+      const std::size_t before = Dialogs.Calls().size();
       Dialogs.Answer(mrOk);
-      if (step < 2) {
-        Main()->ToolsMenu1->Items(step)->Click();  // 记事本, 计算器
-      } else {
-        H.Key(VK_F1, false, true);
-      }
+      step.Do();
       H.RunUntilIdle();
       forms.push_back(dynamic_cast<TBuggerFrm*>(Screen->ActiveCustomForm()) != nullptr ? "fault report" : "none");
+      told.push_back(Dialogs.Calls().size() == before + 1 ? Dialogs.Calls().back().Text : String("(no notice)"));
     }
     ::setenv("PATH", path.c_str(), 1);
     Main()->Close();
   });
   EXPECT_EQ(RunProgram(), 0);
   ::setenv("PATH", path.c_str(), 1);
-  EXPECT_EQ(forms, (std::vector<String>{"none", "none", "none"}));
-  String told;
-  for (const auto& call : Dialogs.Calls()) told += call.Text + "|";
-  for (const char* missing : {"没有找到文本编辑器", "没有找到计算器", "没有找到网页浏览器"})
-    EXPECT_NE(told.find(missing), String::npos) << told;
+  ASSERT_EQ(told.size(), steps.size());
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    EXPECT_EQ(forms[i], "none") << steps[i].What;
+    EXPECT_NE(told[i].find(steps[i].Told), String::npos) << steps[i].What << ": " << told[i];
+  }
   EXPECT_TRUE(Dialogs.Failures().empty());
 }
 

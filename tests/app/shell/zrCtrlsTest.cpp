@@ -175,7 +175,7 @@ TEST_F(zrCtrlsTest, TypedValuesAndTheirErrorTexts) {
   EXPECT_EQ(A->Text(), "2013-01-19");
   EXPECT_EQ(A->AsDate().AsDouble(), EncodeDate(2013, 1, 19));
   A->SetAsDateTime(VarFromDateTime(when));
-  EXPECT_EQ(A->Text(), "2013-01-19 08:30:05");
+  EXPECT_EQ(A->Text(), "2013-01-19 8:30:05");  // the desktop's clock: 24 hours, no leading zero
   EXPECT_NEAR(A->AsDateTime().AsDouble(), when, 1e-8);
 
   // AsVariant follows the edit type; its conversion errors are the runtime's own.

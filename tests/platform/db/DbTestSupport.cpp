@@ -200,7 +200,8 @@ void EndSession(TADOConnection& admin, int pid) {
 }  // namespace dbtest
 
 namespace {
-// The formats the shell sets at start, so that date texts read as the program shows them.
+// The formats the shell sets at start, so that date texts read as the program shows them;
+// the time keeps the desktop's own form, as in the program.
 class TShellFormats : public ::testing::Environment {
 public:
   void SetUp() override {
@@ -208,7 +209,6 @@ public:
     FormatSettings.ShortDateFormat = "yyyy-mm-dd";
     FormatSettings.TimeSeparator = ':';
     FormatSettings.LongDateFormat = "yyyy-mm-dd hh:nn:ss";
-    FormatSettings.LongTimeFormat = "hh:nn:ss";
     SetRegistryFolder(dbtest::TempFolder().string());  // the server alias tests write there
   }
 };

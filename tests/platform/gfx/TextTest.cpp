@@ -30,6 +30,9 @@ TEST_F(FixedText, CalcRect) {
       {"abcdefgh", Rect(0, 0, 30, 0), DT_WORDBREAK | DT_EDITCONTROL, Rect(0, 0, 24, 48), 48},
       // Chinese text breaks between any two characters.
       {"中文中文中", Rect(0, 0, 40, 0), DT_WORDBREAK, Rect(0, 0, 32, 48), 48},
+      // A closing mark stays with the character before it, an opening bracket with the one after.
+      {"例如：12", Rect(0, 0, 40, 0), DT_WORDBREAK, Rect(0, 0, 32, 48), 48},
+      {"中（文）", Rect(0, 0, 40, 0), DT_WORDBREAK, Rect(0, 0, 48, 32), 32},
       {"&File", Rect(0, 0, 0, 0), DT_SINGLELINE, Rect(0, 0, 32, 16), 16},
       {"&File", Rect(0, 0, 0, 0), DT_SINGLELINE | DT_NOPREFIX, Rect(0, 0, 40, 16), 16},
       {"a&&b", Rect(0, 0, 0, 0), DT_SINGLELINE, Rect(0, 0, 24, 16), 16},
@@ -308,3 +311,48 @@ TEST(RealFonts, RotatedTextGoesUp) {
 }
 
 }  // namespace
+
+namespace {
+// The pixels of a text drawn on a white 200 x 24 device in a face, in one of the one-line ways.
+std::vector<COLORREF> OneLinePixels(const String& Text, int Way, const char* Face) {
+  TPixelDC dc(200, 24);
+  TLogFont f;
+  f.FaceName = Face;
+  f.Height = -12;
+  dc.SelectFont(f);
+  dc.SetBkMode(TRANSPARENT);
+  TRect r{2, 2, 198, 22};
+  switch (Way) {
+    case 0: dc.TextOut(2, 2, Text); break;
+    case 1: dc.DrawText(Text, r, DT_SINGLELINE | DT_VCENTER | DT_LEFT); break;
+    case 2: dc.DrawText(Text, r, DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX); break;
+    default: {
+      std::vector<int> dx;
+      TSize s;
+      dc.GetTextExtentExPoint(Text, 1000, nullptr, &dx, s);
+      for (std::size_t i = dx.size(); i-- > 1;) dx[i] -= dx[i - 1];
+      dc.ExtTextOut(2, 2, 0, nullptr, Text, dx.data());
+    }
+  }
+  std::vector<COLORREF> pixels;
+  for (int y = 0; y < dc.DeviceHeight(); ++y)
+    for (int x = 0; x < dc.DeviceWidth(); ++x) pixels.push_back(dc.GetPixel(x, y));
+  return pixels;
+}
+}  // namespace
+
+// A line break in a text drawn on one line (a memo's text in a status bar, a hint, a grid
+// cell) takes no room and draws nothing, never the box of a missing glyph, in a Latin face
+// (which lacks the glyph) as in a Chinese one: the text draws exactly as without the breaks.
+TEST(RealFonts, LineBreaksOnOneLineDrawNothing) {
+  const char* ways[] = {"TextOut", "DrawText", "DrawText with ellipsis", "ExtTextOut with advances"};
+  for (const char* face : {"Tahoma", "宋体"})
+    for (int way = 0; way < 4; ++way)
+      for (const char* text : {"Memo1: 杭州西湖\r\n三日游\r\n", "a\rb\nc"}) {
+        String joined;
+        for (char c : String(text))
+          if (c != '\r' && c != '\n') joined += c;
+        EXPECT_EQ(OneLinePixels(text, way, face), OneLinePixels(joined, way, face))
+            << face << ", " << ways[way] << ": " << joined;
+      }
+}

@@ -201,12 +201,12 @@ TEST(FormatDateTime, TwelveHourEdgesAndSettings) {
 TEST(FormatDateTime, GlobalSettingsAreUsed) {
   const TFormatSettings saved = FormatSettings;
   FormatSettings = ChineseShellSettings();
-  const TDateTime v = EncodeDateTime(2024, 12, 25, 18, 30, 0, 0);
-  EXPECT_EQ(DateToStr(v), "2024-12-25");
-  EXPECT_EQ(DateTimeToStr(v), "2024-12-25 18:30:00");
+  const TDateTime v = EncodeDateTime(2024, 3, 5, 18, 30, 0, 0);
+  EXPECT_EQ(DateToStr(v), "2024-03-05");
+  EXPECT_EQ(DateTimeToStr(v), "2024-03-05 18:30:00");
   EXPECT_EQ(StrToDate("2024-12-25"), EncodeDate(2024, 12, 25));
   FormatSettings = saved;
-  EXPECT_EQ(DateToStr(v), "12/25/2024");
+  EXPECT_EQ(DateToStr(v), "2024-3-5");  // a Chinese desktop's own short date
 }
 
 TEST(StrToDate, ShellFormat) {

@@ -152,8 +152,8 @@ TEST(Floats, FloatToStrFFormats) {
       {999.999, ffNumber, 15, 2, "1,000.00"},
       {123.0, ffNumber, 15, 2, "123.00"},
       {1e20, ffFixed, 15, 2, "1E20"},  // more integer digits than the precision
-      {1234.5, ffCurrency, 15, 2, "$1,234.50"},
-      {-1234.5, ffCurrency, 15, 2, "($1,234.50)"},
+      {1234.5, ffCurrency, 15, 2, "￥1,234.50"},  // the yuan sign of a Chinese desktop
+      {-1234.5, ffCurrency, 15, 2, "￥-1,234.50"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(FloatToStrF(c.value, c.format, c.precision, c.digits), c.text)
@@ -249,7 +249,7 @@ TEST(Currency, TextForms) {
   EXPECT_EQ(CurrToStr(Currency::FromScaled(std::numeric_limits<Int64>::max())), "922337203685477.5807");
   EXPECT_EQ(CurrToStr(Currency::FromScaled(std::numeric_limits<Int64>::min())), "-922337203685477.5808");
   EXPECT_EQ(CurrToStrF(Currency::FromScaled(12345678), ffNumber, 2), "1,234.57");
-  EXPECT_EQ(CurrToStrF(Currency::FromScaled(12345678), ffCurrency, 2), "$1,234.57");
+  EXPECT_EQ(CurrToStrF(Currency::FromScaled(12345678), ffCurrency, 2), "￥1,234.57");
   EXPECT_EQ(CurrToStrF(Currency::FromScaled(-12345), ffFixed, 2), "-1.23");
   EXPECT_EQ(FormatCurr("#,##0.00", Currency::FromScaled(123456789)), "12,345.68");
   EXPECT_EQ(FormatCurr("0.00;(0.00);-", Currency::FromScaled(-15000)), "(1.50)");
@@ -322,8 +322,8 @@ TEST(Format, Specifiers) {
       {Format("%g|%g|%.3g", {1.5, 1e20, 1234.5}), "1.5|1E020|1.23E003"},
       {Format("%n", {1234567.891}), "1,234,567.89"},
       {Format("%.0n", {1234567.891}), "1,234,568"},
-      {Format("%m", {-1234.5}), "($1,234.50)"},
-      {Format("%.1m", {Currency::FromScaled(15000)}), "$1.5"},
+      {Format("%m", {-1234.5}), "￥-1,234.50"},
+      {Format("%.1m", {Currency::FromScaled(15000)}), "￥1.5"},
       {Format("%f", {Currency::FromScaled(12345)}), "1.23"},
       {Format("%s|%s|%s", {String("abc"), 'c', "lit"}), "abc|c|lit"},
       // Text width and precision are columns: a Chinese character takes two.

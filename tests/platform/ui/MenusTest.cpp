@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -306,6 +307,50 @@ TEST_F(MenusTest, TheMouseOpensTheBarAndChoosesAnItem) {
   });
   H.RunUntilIdle();
   EXPECT_EQ(Log, std::vector<String>{"open 文件(F)"});
+}
+
+// A press away from an open menu closes it and still reaches the window under the pointer:
+// with a popup showing, with the bar left hot after Esc closed its popup, with the bar
+// hot after Alt, and with a popup menu shown at a point.
+TEST_F(MenusTest, AClickAwayFromTheMenuClosesItAndReachesItsWindow) {
+  MakeForm();
+  auto* button = new TButton(Form.get());
+  button->SetBounds(250, 200, 90, 25);  // clear of the popups
+  button->SetCaption("查询");
+  button->SetParent(Form.get());
+  button->OnClick = [&](TObject*) { Log.push_back("查询"); };
+  TPopupMenu popup(Form.get());
+  Item(popup.Items(), "复制(&C)");
+  H.RunUntilIdle();
+  const TPoint target = button->ClientToScreen({45, 12});
+  struct Case {
+    const char* Name;
+    std::function<void()> Open;  // opens the menu; the click on the button follows
+    std::vector<String> Log;
+  };
+  const Case cases[] = {
+      {"popup of the bar", [&] { H.Click(Center(ItemRect(File))); }, {"open 文件(F)", "查询"}},
+      {"bar hot after Esc",
+       [&] {
+         H.Click(Center(ItemRect(File)));
+         H.Key(VK_ESCAPE);
+       },
+       {"open 文件(F)", "查询"}},
+      {"bar hot after Alt", [&] { H.Key(VK_MENU); }, {"查询"}},
+      {"popup menu", [&] { popup.Popup(300, 200); }, {"查询"}},
+  };
+  for (const Case& c : cases) {
+    Log.clear();
+    // The step runs when the menu's loop waits for input.
+    H.Then([&] {
+      EXPECT_TRUE(MenuIsOpen()) << c.Name;
+      H.Click(target);
+    });
+    c.Open();
+    H.RunUntilIdle();
+    EXPECT_FALSE(MenuIsOpen()) << c.Name;
+    EXPECT_EQ(Log, c.Log) << c.Name;
+  }
 }
 
 TEST_F(MenusTest, ShortcutsFireFromAFocusedEditBeforeTheEditSeesThem) {

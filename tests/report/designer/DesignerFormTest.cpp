@@ -61,7 +61,7 @@ TEST_F(DesignerFormTest, MainRoadInsertMoveEditUndoCodeSaveLoad) {
   ClickAt(At(600, 300));  // elsewhere: the text goes into the object
   ASSERT_EQ(memo->Memo()->Count(), 1);
   EXPECT_EQ(memo->Memo()->Strings(0), "北京一日游");
-  EXPECT_EQ(D->StatusBar()->Panels()->Items(2)->Text(), "Tour: " + memo->Text());
+  EXPECT_EQ(D->StatusBar()->Panels()->Items(2)->Text(), "Tour: 北京一日游");  // on one line
   H.Click(Center(D->ToolButton(0)));
   H.RunUntilIdle();
   EXPECT_EQ(D->Workspace()->ToolMode(), 0);

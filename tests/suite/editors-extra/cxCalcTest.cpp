@@ -186,7 +186,8 @@ TEST_F(CalculatorTest, ClipboardCopyAndPaste) {
     const char* Text;
     const char* Display;
   };
-  const Case cases[] = {{"$12.5", "12.5"}, {" 3 ", "3"}, {"1,234", "0"}, {"abc", "0"}};
+  // An amount with the desktop's currency sign (the yuan sign on a Chinese desktop).
+  const Case cases[] = {{"￥12.5", "12.5"}, {" 3 ", "3"}, {"1,234", "0"}, {"abc", "0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Text);
     Clipboard()->SetAsText(c.Text);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,46 @@ TEST_F(RepositoryTest, EditorsShareTheItemsPropertiesUntilItGoes) {
   A->Properties()->SetCharCase(ecLowerCase);
   A->SetEditValue(Variant("OSLO"));
   EXPECT_EQ(A->Text(), "oslo");
+}
+
+// A listener told that the item goes may look it up once more and add itself again (a grid
+// column asks the registries for its editor anew): the going item refuses it, so nobody
+// keeps an item that is freed; an editor given the going item takes none. A listener
+// removed by another while they are told is not told.
+class TRelistener : public IcxEditRepositoryItemListener {
+public:
+  std::function<void(TcxEditRepositoryItem*)> OnRemoved;
+  int Removed = 0;
+  void ItemRemoved(TcxEditRepositoryItem* AItem) override {
+    ++Removed;
+    if (OnRemoved) OnRemoved(AItem);
+  }
+  void PropertiesChanged(TcxEditRepositoryItem*) override {}
+};
+
+TEST_F(RepositoryTest, AnItemThatGoesTellsEachListenerOnceAndTakesNoneAgain) {
+  auto* Item = new TTextRepositoryItem(nullptr);
+  Item->AfterConstruction();
+  TRelistener Again, Removed, Remover;
+  auto* Edit = MakeEdit(10);
+  bool Refused = false;
+  Again.OnRemoved = [&](TcxEditRepositoryItem* AItem) {
+    EXPECT_TRUE(AItem->IsBeingRemoved());
+    AItem->AddListener(&Again);
+    Edit->SetRepositoryItem(AItem);
+    Refused = AItem->ListenerCount() == 0 && Edit->RepositoryItem() == nullptr;
+  };
+  Remover.OnRemoved = [&](TcxEditRepositoryItem* AItem) { AItem->RemoveListener(&Removed); };
+  Item->AddListener(&Again);
+  Item->AddListener(&Removed);
+  Item->AddListener(&Remover);
+  EXPECT_FALSE(Item->IsBeingRemoved());
+  Item->BeforeDestruction();
+  delete Item;
+  EXPECT_TRUE(Refused);
+  EXPECT_EQ(Again.Removed, 1);
+  EXPECT_EQ(Remover.Removed, 1);
+  EXPECT_EQ(Removed.Removed, 0);
 }
 
 TEST_F(RepositoryTest, InplaceListReusesOneEditorPerPropertiesObject) {

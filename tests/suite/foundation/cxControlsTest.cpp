@@ -132,6 +132,28 @@ TEST_F(ControlTest, BoundsAndClientBoundsFollowBorderBoundsAndBars) {
   EXPECT_EQ(C->GetClientBounds().Bottom, 100 - B - C->HScrollBar()->Height());
 }
 
+// A control laid out before its window exists (a form being read) gets the same client
+// bounds as once the window is made: its frame (border width, bevels) already counts, as
+// making the window keeps its size and lays nothing out again.
+TEST_F(ControlTest, ClientBoundsLieInsideTheFrameBeforeTheWindowIsMade) {
+  auto* Framed = new TTestControl(Form.get());
+  Framed->AfterConstruction();
+  Framed->SetBounds(20, 20, 120, 80);
+  Framed->SetBorderWidth(3);
+  Framed->SetBevelKind(bkSoft);
+  Framed->SetBevelEdges({beLeft, beTop});
+  Framed->SetBevelInner(bvNone);
+  Framed->SetBevelOuter(bvRaised);
+  Framed->SetBevelWidth(2);
+  ASSERT_FALSE(Framed->HandleAllocated());
+  const TRect Before = Framed->GetClientBounds();
+  EXPECT_EQ(Before, Rect(0, 0, 120 - 8, 80 - 8));
+  Framed->SetParent(Form.get());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Framed->HandleAllocated());
+  EXPECT_EQ(Framed->GetClientBounds(), Before);
+}
+
 // The scroll-bar visibility cases, on a 200 x 100 control with 16-pixel bars.
 TEST_F(ControlTest, ScrollBarVisibilityFollowsTheContent) {
   struct Case {

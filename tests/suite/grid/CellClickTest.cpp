@@ -19,7 +19,7 @@ protected:
     View->OptionsData()->Editing = true;
     View->OnCellClick = [this](TcxCustomGridTableView*, TcxGridRecordCellHitTest* AHitTest, TMouseButton, TShiftState,
                                bool&) {
-      Events.push_back("click " + std::to_string(AHitTest->GridRecord->Index()) + " " +
+      Events.push_back("click " + std::to_string(AHitTest->GridRecord()->Index()) + " " +
                        std::to_string(AHitTest->Item->Index()));
     };
     Site()->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { Events.push_back("mouse up"); };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "GridFixture.h"
+#include "suite/editors/cxMaskEdit.h"
 #include "platform/rtl/Exceptions.h"
 #include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxSpinEdit.h"
@@ -303,10 +304,11 @@ TEST_F(EditingTest, EditingIsRefusedWhereTheOptionsOrTheApplicationSaySo) {
 
 TEST_F(EditingTest, TheEditorKindComesFromTheRepositoryItemTheOwnPropertiesOrTheFieldType) {
   TcxGridColumn* Name = View->Columns(1);
-  // No editor named: the field type's default, shared by the text columns.
+  // No editor named: the field type's registered default (the mask editor), shared by the
+  // text columns.
   TcxCustomEditProperties* Default = Name->GetProperties();
   ASSERT_NE(Default, nullptr);
-  EXPECT_TRUE(Default->InheritsFrom(TcxTextEditProperties::StaticClass()));
+  EXPECT_EQ(Default->ClassType(), TcxMaskEditProperties::StaticClass());
   EXPECT_EQ(View->Columns(2)->GetProperties(), Default);
   EXPECT_EQ(Name->Properties(), nullptr);
   Name->SetPropertiesClassName("TcxSpinEditProperties");

@@ -2,6 +2,9 @@
 // into another view: every published value comes back, and defaults are not written.
 #include <gtest/gtest.h>
 
+#include <any>
+#include <memory>
+
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Streams.h"
@@ -141,6 +144,58 @@ TEST(GridPublished, ATableViewWithColumnsAndChangedOptionsReadsBackTheSame) {
   EXPECT_FALSE(V.Target->Columns(0)->IsFooterAlignmentHorzAssigned());
 }
 
+// The scroll bars the view's window may show, its navigator with its offset, and a caption
+// assigned empty on purpose come back; a caption never assigned stays unassigned.
+TEST(GridPublished, ScrollBarsTheNavigatorAndAnEmptyCaptionComeBack) {
+  Views V;
+  V.Source->SetName("ToursView");
+  V.Source->OptionsView()->SetScrollBars(ssVertical);
+  V.Source->OptionsView()->SetNavigator(true);
+  V.Source->OptionsView()->SetNavigatorOffset(80);
+  V.Source->CreateColumn()->SetCaption("");
+  V.Source->CreateColumn();
+  const String Bytes = WriteView(V.Source);
+  ReadView(Bytes, V.Target);
+  EXPECT_EQ(V.Target->OptionsView()->ScrollBars(), ssVertical);
+  EXPECT_EQ(V.Target->GetSite()->ScrollBars(), ssVertical);
+  EXPECT_TRUE(V.Target->OptionsView()->Navigator());
+  EXPECT_EQ(V.Target->OptionsView()->NavigatorOffset(), 80);
+  ASSERT_EQ(V.Target->ColumnCount(), 2);
+  EXPECT_TRUE(V.Target->Columns(0)->IsCaptionAssigned());
+  EXPECT_EQ(V.Target->Columns(0)->Caption(), "");
+  EXPECT_FALSE(V.Target->Columns(1)->IsCaptionAssigned());
+  EXPECT_EQ(WriteView(V.Target), Bytes);
+  // At their defaults none of them is written.
+  std::unique_ptr<TcxGridTableView> Plain{TcxCustomGridView::Create<TcxGridTableView>()};
+  Plain->CreateColumn();
+  const String Defaults = WriteView(Plain.get());
+  for (const char* Name : {"ScrollBars", "OptionsView.Navigator", "IsCaptionAssigned"})
+    EXPECT_EQ(Defaults.find(Name), String::npos) << Name;
+}
+
+// The column's events are published: a designer or a script sets them by name, and they
+// fire as the column's own.
+TEST(GridPublished, TheColumnsEventsArePublished) {
+  Views V;
+  TcxGridColumn* Column = V.Source->CreateColumn();
+  for (const char* Name : {"OnCustomDrawFooterCell", "OnCustomDrawHeader", "OnHeaderClick", "OnUserFiltering"}) {
+    PPropInfo Info = GetPropInfo(Column, Name);
+    ASSERT_NE(Info, nullptr) << Name;
+    EXPECT_EQ(Info->Kind(), tkMethod) << Name;
+  }
+  std::vector<String> Heard;
+  TNotifyEvent Click = [&Heard](TObject*) { Heard.push_back("click"); };
+  SetMethodProp(Column, GetPropInfo(Column, "OnHeaderClick"), std::any(Click));
+  decltype(Column->OnUserFiltering) Filtering = [&Heard](TcxGridColumn*, const Variant&, const String& AText) {
+    Heard.push_back("filter " + AText);
+  };
+  SetMethodProp(Column, GetPropInfo(Column, "OnUserFiltering"), std::any(Filtering));
+  ASSERT_TRUE(Column->OnHeaderClick);
+  Column->OnHeaderClick(Column);
+  Column->DoUserFiltering(Variant(1), "桂林");
+  EXPECT_EQ(Heard, (std::vector<String>{"click", "filter 桂林"}));
+}
+
 // A view at its defaults writes no option values and no columns.
 TEST(GridPublished, DefaultsAreNotWritten) {
   Views V;
@@ -260,48 +315,78 @@ TEST(GridPublished, ABandedViewWithBandsAndPlacedColumnsReadsBackTheSame) {
 
 namespace {
 
-// The list windows' database view: its columns come back bound to the same fields, and the
-// copy shows the tours as the original did.
+// The list windows' database view kept on a form with its data source: read back into
+// another form it is bound to that form's data source with its keys and data mode, its
+// columns to the same fields, and it shows the tours as the original did.
 class GridDBPublishedTest : public gridtest::GridFixture {};
 
-TEST_F(GridDBPublishedTest, ADatabaseViewReadBackShowsTheSameFields) {
+TEST_F(GridDBPublishedTest, ADatabaseViewReadBackIsBoundToTheDataSourceOfItsForm) {
   MakeGrid(12);
-  View->SetName("ToursView");
-  View->Columns(1)->SetCaption("线路名称");
   View->Columns(2)->SetSortOrder(soAscending);
-  View->OptionsView()->SetFooter(true);
   H.RunUntilIdle();
   std::vector<String> Names;
   for (int I = 0; I < 12; ++I) Names.push_back(CellText(I, 1));
+
+  auto Module = MakeTestForm(Rect(0, 0, 200, 100));
+  Module->SetName("ToursModule");
+  auto* ToursSource = new TDataSource(Module.get());
+  ToursSource->SetName("ToursSource");
+  auto* Stored = TcxCustomGridView::Create<TcxGridDBTableView>(Module.get());
+  Stored->SetName("ToursView");
+  TcxGridDBDataController* DC = Stored->DataController();
+  DC->SetDataSource(ToursSource);
+  DC->SetKeyFieldNames("Id");
+  DC->SetDetailKeyFieldNames("City");
+  DC->SetMasterKeyFieldNames("Name");
+  DC->DataModeController()->SetSmartRefresh(true);
+  DC->DataModeController()->SetSyncMode(false);
+  DC->DataModeController()->SetGridModeBufferCount(30);
+  for (const char* Name : {"Id", "Name", "City", "Price"}) Stored->CreateColumn()->DataBinding()->SetFieldName(Name);
+  Stored->Columns(1)->SetCaption("线路名称");
+  Stored->Columns(3)->SetCaption("");  // no caption, not the field's
+  Stored->Columns(2)->SetSortOrder(soAscending);
+
   TMemoryStream Stream;
   {
     TWriter Writer(&Stream);
-    Writer.WriteRootComponent(View);
+    Writer.WriteRootComponent(Module.get());
   }
   Stream.SetPosition(0);
-  auto* Copy = TcxCustomGridView::Create<TcxGridDBTableView>();
+  RegisterClasses({TDataSource::StaticClass(), TcxGridDBTableView::StaticClass()});
+  auto CopyModule = MakeTestForm(Rect(0, 0, 200, 100));
   {
     TReader Reader(&Stream);
-    Reader.ReadRootComponent(Copy);
+    Reader.ReadRootComponent(CopyModule.get());
   }
+  auto* Copy = dynamic_cast<TcxGridDBTableView*>(CopyModule->FindComponent("ToursView"));
+  auto* CopySource = dynamic_cast<TDataSource*>(CopyModule->FindComponent("ToursSource"));
+  ASSERT_NE(Copy, nullptr);
+  ASSERT_NE(CopySource, nullptr);
+  TcxGridDBDataController* Read = Copy->DataController();
+  EXPECT_EQ(Read->GetDataSource(), CopySource);
+  EXPECT_EQ(Read->KeyFieldNames(), "Id");
+  EXPECT_EQ(Read->DetailKeyFieldNames(), "City");
+  EXPECT_EQ(Read->MasterKeyFieldNames(), "Name");
+  EXPECT_TRUE(Read->DataModeController()->SmartRefresh());
+  EXPECT_FALSE(Read->DataModeController()->SyncMode());
+  EXPECT_EQ(Read->DataModeController()->GridModeBufferCount(), 30);
+  ExpectSamePublished(DC->DataModeController(), Read->DataModeController(), "DataModeController.");
   ASSERT_EQ(Copy->ColumnCount(), 4);
   for (int I = 0; I < 4; ++I)
-    EXPECT_EQ(Copy->Columns(I)->DataBinding()->FieldName(), View->Columns(I)->DataBinding()->FieldName()) << I;
+    EXPECT_EQ(Copy->Columns(I)->DataBinding()->FieldName(), Stored->Columns(I)->DataBinding()->FieldName()) << I;
+
+  // The data set is outside the form; given to the form's data source, the copy shows it.
+  CopySource->SetDataSet(Query.get());
   Level->SetGridView(Copy);
-  Copy->DataController()->SetDataSource(&Source);
   H.RunUntilIdle();
-  // Bound to the fields, what follows them (widths, alignments) agrees as well.
-  for (int I = 0; I < 4; ++I)
-    ExpectSamePublished(View->Columns(I), Copy->Columns(I), "Columns[" + std::to_string(I) + "].");
   ASSERT_EQ(Copy->ViewData()->RecordCount(), 12);
   // Sorted by city, as the original.
-  for (int I = 0; I < 12; ++I)
-    EXPECT_EQ(Copy->ViewData()->Records(I)->DisplayTexts(1), Names[size_t(I)]) << I;
+  for (int I = 0; I < 12; ++I) EXPECT_EQ(Copy->ViewData()->Records(I)->DisplayTexts(1), Names[size_t(I)]) << I;
   EXPECT_EQ(Copy->Columns(1)->Caption(), "线路名称");
   EXPECT_EQ(Copy->Columns(0)->Caption(), "Id");  // from the field, as before
+  EXPECT_EQ(Copy->Columns(3)->Caption(), "");    // not "Price"
   SavePng("published-copy");
   Level->SetGridView(View);
-  delete Copy;
 }
 
 }  // namespace

@@ -336,7 +336,7 @@ TEST_F(GroupingTest, TheExpandButtonOfAGroupRowAnswersItsOwnHitTest) {
   auto* OnButton = dynamic_cast<TcxGridExpandButtonHitTest*>(Info()->GetHitTest({Button.Left + 4, Button.Top + 4}));
   ASSERT_NE(OnButton, nullptr);
   EXPECT_EQ(OnButton->HitTestCode(), 103);
-  EXPECT_EQ(OnButton->GridRecord, View->ViewData()->Records(0));
+  EXPECT_EQ(OnButton->GridRecord(), View->ViewData()->Records(0));
   // Beside the button the row is a plain record hit, and a click there opens nothing.
   TcxCustomGridHitTest* Beside = Info()->GetHitTest({Button.Right + 40, Button.Top + 4});
   ASSERT_NE(Beside, nullptr);

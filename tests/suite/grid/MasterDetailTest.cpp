@@ -525,6 +525,73 @@ TEST_F(MasterDetailTest, TheDetailHeightIsCappedByTheRoomAndByMaxDetailHeight) {
   SavePng("master-detail-clipped");
 }
 
+// An open detail is measured once for its master row: a layout of the master keeps the
+// height it found, even when the detail's own rows were forgotten and would measure taller
+// now. Forgetting the detail's sizes up the master chain makes the master row measure its
+// detail again; other master rows keep theirs.
+TEST_F(MasterDetailTest, AnOpenDetailIsMeasuredOnceUntilItsSizesAreForgottenUpTheMasterChain) {
+  // Outlives the test's body: the detail's copy of the handler reads it until the grid goes.
+  auto Text = std::make_shared<String>("GL");
+  MakeGrid(false);
+  GroupView->OptionsView()->SetCellAutoHeight(true);
+  GroupView->Columns(0)->SetWidth(60);
+  GroupView->Columns(0)->OnGetDisplayText = [Text](TcxCustomGridTableItem*, TcxCustomGridRecord*, String& AText) {
+    AText = *Text;
+  };
+  ClickExpandButton(0);
+  ClickExpandButton(1);
+  TcxGridTableView* Detail = DetailOf(0);
+  ASSERT_NE(Detail, nullptr);
+  ASSERT_TRUE(Detail->OptionsView()->CellAutoHeight());
+  ASSERT_NE(Row(0)->DetailsSite(), nullptr);
+  const int Short = Row(0)->DetailsSite()->Bounds.Height();
+  auto* Xian = dynamic_cast<TcxGridMasterTableViewInfoCacheItem*>(RouteView->ViewInfoCache()->Items(1));
+  ASSERT_NE(Xian, nullptr);
+  ASSERT_TRUE(Xian->DetailsSite().HeightAssigned);
+
+  // Wraps into several lines in the 60-pixel column.
+  *Text = "桂林阳朔漓江游船三日精品团";
+  Detail->ViewInfoCache()->ForgetCachedSizes(true);
+  RouteView->LayoutChanged();
+  H.RunUntilIdle();
+  EXPECT_EQ(Row(0)->DetailsSite()->Bounds.Height(), Short);
+
+  Detail->ViewInfoCache()->ForgetCachedSizes(false);
+  EXPECT_TRUE(Xian->DetailsSite().HeightAssigned);
+  RouteView->LayoutChanged();
+  H.RunUntilIdle();
+  EXPECT_GT(Row(0)->DetailsSite()->Bounds.Height(), Short);
+}
+
+// A detail cut off by the cap shows a scroll bar; when the cap goes, the bar goes while the
+// master is being laid out, and the detail's window grows at a moment when neither view can
+// be laid out again. The detail is laid out once more afterwards, over the room the bar
+// left.
+TEST_F(MasterDetailTest, ADetailWhoseScrollBarGoesWhileItsMasterIsLaidOutIsLaidOutAgainOverItsRoom) {
+  MakeGrid(false);
+  RouteLevel->SetMaxDetailHeight(60);
+  ClickExpandButton(0);
+  auto* Detail = static_cast<TcxGridTableView*>(RouteView->ViewData()->Records(0)->ActiveDetailGridView());
+  ASSERT_NE(Detail, nullptr);
+  TcxGridSite* Site = Detail->GetSite();
+  ASSERT_TRUE(Site->IsVScrollBarVisible());
+  const int Cut = Detail->ViewInfo()->Bounds.Width();
+  RouteLevel->SetMaxDetailHeight(0);
+  // One deferred recalculation waits for the detail's window.
+  int Waiting = 0;
+  for (MSG M; PeekMessage(M, Site->Handle(), TcxGridSite::DeferredRecalculationMessage,
+                          TcxGridSite::DeferredRecalculationMessage, PM_REMOVE);)
+    ++Waiting;
+  EXPECT_EQ(Waiting, 1);
+  PostMessage(Site->Handle(), TcxGridSite::DeferredRecalculationMessage);
+  H.RunUntilIdle();
+  ASSERT_FALSE(Site->IsVScrollBarVisible());
+  const TRect Room = Site->GetClientBounds();
+  EXPECT_EQ(Room.Width(), Site->Width());
+  EXPECT_EQ(Detail->ViewInfo()->Bounds, Room);
+  EXPECT_GT(Room.Width(), Cut);
+}
+
 // At the end of the list, an open last route whose groups are cut off: the last top row is
 // found by measuring upward from the last route with its details whole, so the end shows
 // them whole at once.

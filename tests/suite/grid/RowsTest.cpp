@@ -139,7 +139,7 @@ TEST_F(NewItemRowTest, TheRowAboveTheRecordsSaysHowToAddOneAndTypingThereAppends
   auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(Info()->GetHitTest(Text.X, Text.Y));
   ASSERT_NE(Hit, nullptr);
   EXPECT_EQ(Hit->HitTestCode(), 101);
-  EXPECT_EQ(Hit->GridRecord, Record);
+  EXPECT_EQ(Hit->GridRecord(), Record);
   SavePng("new-item-row");
 
   Click(Text);
@@ -913,6 +913,57 @@ TEST_F(GroupRowsTest, FooterCellsAreDrawnByTheColumnsHandlerThenTheViews) {
   EXPECT_EQ(Calls[0], "column 1200.00");  // Beijing
   EXPECT_EQ(Calls[4].rfind("column 3600", 0), 0u) << Calls[4];
   EXPECT_EQ(Calls[5].rfind("view 3600", 0), 0u) << Calls[5];
+}
+
+}  // namespace
+
+namespace {
+
+// A record hit test keeps the row, not the record object: taken before the records were
+// made anew (a sort, fewer rows) it names the record now at that row, or none when the
+// row is gone. Clicks on records may change the selection, clicks on expand buttons not.
+TEST_F(GroupRowsTest, ARecordHitTestFindsTheRecordNowAtItsRow) {
+  View->Columns(2)->SetGroupIndex(-1);  // plain rows
+  H.RunUntilIdle();
+  TcxGridDataRowViewInfo* Third = RowOf(2);
+  ASSERT_NE(Third, nullptr);
+  const TPoint At = Mid(Third->Cells(1)->Bounds);
+  auto* Hit = dynamic_cast<TcxGridRecordCellHitTest*>(Info()->GetHitTest(At.X, At.Y));
+  ASSERT_NE(Hit, nullptr);
+  ASSERT_EQ(Hit->GridRecord(), View->ViewData()->Records(2));
+  EXPECT_TRUE(Hit->SelectsRecord());
+  const String Before = Hit->GridRecord()->DisplayTexts(1);
+
+  View->Columns(1)->SetSortOrder(soDescending);  // every record object is made anew
+  H.RunUntilIdle();
+  ASSERT_NE(Hit->GridRecord(), nullptr);
+  EXPECT_EQ(Hit->GridRecord(), View->ViewData()->Records(2));
+  EXPECT_EQ(Hit->GridRecord()->Index(), 2);
+  EXPECT_NE(Hit->GridRecord()->DisplayTexts(1), Before);
+
+  Query->Close();
+  Conn->Execute("delete from tours where Id > 2");
+  Query->Open();
+  H.RunUntilIdle();
+  ASSERT_EQ(View->ViewData()->RecordCount(), 2);
+  EXPECT_EQ(Hit->GridRecord(), nullptr);
+}
+
+TEST_F(GroupRowsTest, OnlyTheExpandButtonOfARowLeavesTheSelectionAlone) {
+  TcxGridDataRowViewInfo* Group = RowOf(0);
+  ASSERT_NE(Group, nullptr);
+  ASSERT_TRUE(Group->IsGroup());
+  const TPoint Button = Mid(Group->ExpandButtonBounds());
+  auto* OnButton = dynamic_cast<TcxGridRecordHitTest*>(Info()->GetHitTest(Button.X, Button.Y));
+  ASSERT_NE(OnButton, nullptr);
+  EXPECT_EQ(OnButton->HitTestCode(), 103);
+  EXPECT_FALSE(OnButton->SelectsRecord());
+  EXPECT_EQ(OnButton->GridRecord(), Group->GridRecord());
+  const TPoint Caption{Group->Bounds.Right - 10, Mid(Group->Bounds).Y};
+  auto* OnRow = dynamic_cast<TcxGridRecordHitTest*>(Info()->GetHitTest(Caption.X, Caption.Y));
+  ASSERT_NE(OnRow, nullptr);
+  EXPECT_EQ(OnRow->HitTestCode(), 101);
+  EXPECT_TRUE(OnRow->SelectsRecord());
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ protected:
   // The row index of the record under a site point; -1 where no record is.
   int RecordAt(TPoint P) {
     auto* HitTest = dynamic_cast<TcxGridRecordHitTest*>(Info()->GetHitTest(P));
-    return HitTest && HitTest->GridRecord ? HitTest->GridRecord->Index() : -1;
+    return HitTest && HitTest->GridRecord() ? HitTest->GridRecord()->Index() : -1;
   }
   // Every row shown stands one below the other from the top record, as a new layout would
   // place it, and the point in its middle hits it; the last one is cut off.

@@ -15,6 +15,8 @@
 
 namespace {
 
+using gridtest::PlaceGrid;
+
 // ---------------------------------------------------------------- a small layout store
 
 // One object: its class and stored name, its published properties (not for a view: the

@@ -287,11 +287,11 @@ TEST_F(TableLayoutTest, CustomDrawingOfPartBackgrounds) {
 TEST_F(TableLayoutTest, CellClicksAndDoubleClicksReachTheView) {
   std::vector<std::pair<String, int>> Events;  // kind, row
   View->OnCellClick = [&](TcxCustomGridTableView*, TcxGridRecordCellHitTest* AHitTest, TMouseButton, TShiftState,
-                          bool&) { Events.push_back({"click", AHitTest->GridRecord->Index()}); };
+                          bool&) { Events.push_back({"click", AHitTest->GridRecord()->Index()}); };
   View->OnCellDblClick = [&](TcxCustomGridTableView*, TcxGridRecordCellHitTest* AHitTest, TMouseButton, TShiftState,
                              bool&) {
     EXPECT_EQ(AHitTest->HitTestCode(), 102);
-    Events.push_back({"double", AHitTest->GridRecord->Index()});
+    Events.push_back({"double", AHitTest->GridRecord()->Index()});
   };
   H.DoubleClick(CenterOf(RowOf(2)->Cells(1)->Bounds));
   H.RunUntilIdle();

@@ -1,0 +1,410 @@
+// The program in a real window: the SDL backend on an X server of the test's own (Xvfb),
+// driven by the X server's own mouse and keyboard events sent by xdotool, as a person at
+// the screen drives it. The program runs in this process exactly as main starts it, so the
+// test reads the program's own state (the active window, the grid's rows) to know where to
+// click and what came of it, and reads the X server's screen to see what the operator sees.
+//
+// Where Xvfb or xdotool is not installed, or the X server does not start, the test is
+// skipped and says why.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "app/data/Configer.h"
+#include "app/data/Database.h"
+#include "app/lists/ListsUnit.h"
+#include "app/lists/zrDBGrids.h"
+#include "app/shell/MainForm.h"
+#include "app/shell/NavList.h"
+#include "app/shell/Program.h"
+#include "app/shell/zrProj.h"
+#include "platform/gfx/PixelDC.h"
+#include "platform/rtl/Registry.h"
+#include "platform/rtl/Strings.h"
+#include "platform/sys/Shell.h"
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Menus.h"
+#include "platform/ui/SdlBackend.h"
+#include "platform/ui/StdCtrls.h"
+#include "suite/grid/cxGridDBTableView.h"
+#include "tests/app/CommandOutput.h"
+#include "tests/app/ProgramFolder.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The X server's screen as Xvfb keeps it in its frame-buffer file (an XWD image: a header
+// of big-endian 32-bit fields, the colour map, then the pixels in the server's order).
+struct TScreenShot {
+  int Width = 0, Height = 0;
+  std::vector<unsigned> Pixels;  // 0xRRGGBB
+
+  bool Read(const fs::path& File) {
+    std::ifstream in(File, std::ios::binary);
+    std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.size() < 100) return false;
+    auto field = [&](int i) {
+      const unsigned char* p = &data[size_t(i) * 4];
+      return unsigned(p[0]) << 24 | unsigned(p[1]) << 16 | unsigned(p[2]) << 8 | p[3];
+    };
+    const unsigned headerSize = field(0), width = field(4), height = field(5), byteOrder = field(7),
+                   bitsPerPixel = field(11), bytesPerLine = field(12), colours = field(19);
+    const size_t start = size_t(headerSize) + size_t(colours) * 12;
+    if (bitsPerPixel != 32 || width == 0 || height == 0 || data.size() < start + size_t(bytesPerLine) * height)
+      return false;
+    Width = int(width);
+    Height = int(height);
+    Pixels.resize(size_t(width) * height);
+    for (unsigned y = 0; y < height; ++y)
+      for (unsigned x = 0; x < width; ++x) {
+        const unsigned char* p = &data[start + size_t(y) * bytesPerLine + size_t(x) * 4];
+        Pixels[size_t(y) * width + x] = byteOrder == 0 ? unsigned(p[2]) << 16 | unsigned(p[1]) << 8 | p[0]
+                                                       : unsigned(p[1]) << 16 | unsigned(p[2]) << 8 | p[3];
+      }
+    return true;
+  }
+  // The share of the pixels of R that are not (nearly) black, and how many colours R has.
+  double LitShare(const TRect& R) const {
+    long lit = 0, all = 0;
+    for (int y = std::max(0, R.Top); y < std::min(Height, R.Bottom); ++y)
+      for (int x = std::max(0, R.Left); x < std::min(Width, R.Right); ++x, ++all) {
+        unsigned p = Pixels[size_t(y) * size_t(Width) + size_t(x)];
+        lit += ((p >> 16) & 0xFF) > 24 || ((p >> 8) & 0xFF) > 24 || (p & 0xFF) > 24;
+      }
+    return all == 0 ? 0 : double(lit) / double(all);
+  }
+  size_t Colours(const TRect& R) const {
+    std::vector<unsigned> seen;
+    for (int y = std::max(0, R.Top); y < std::min(Height, R.Bottom); y += 3)
+      for (int x = std::max(0, R.Left); x < std::min(Width, R.Right); x += 3) {
+        unsigned p = Pixels[size_t(y) * size_t(Width) + size_t(x)];
+        if (std::find(seen.begin(), seen.end(), p) == seen.end()) seen.push_back(p);
+        if (seen.size() > 64) return seen.size();
+      }
+    return seen.size();
+  }
+};
+
+// Runs a program with its arguments and waits for it; its exit code (-1: not started).
+int RunCommand(const std::vector<String>& Args) {
+  std::vector<char*> argv;
+  for (const String& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+String Plain(const String& Caption) {
+  String s = Caption;
+  size_t open = s.find("(&");
+  if (open != String::npos && s.size() >= open + 4 && s.back() == ')') s.erase(open);
+  return Trim(StripHotkey(s));
+}
+
+// The first showing control under Root whose caption (accelerators and blanks aside) is Text.
+TControl* FindShowing(TWinControl* Root, const String& Text) {
+  for (int i = 0; Root != nullptr && i < Root->ControlCount(); ++i) {
+    TControl* c = Root->Controls(i);
+    auto* w = dynamic_cast<TWinControl*>(c);
+    if (!c->Visible() || (w != nullptr && !w->Showing())) continue;
+    if (Plain(c->Caption()) == Text) return c;
+    if (TControl* inner = w != nullptr ? FindShowing(w, Text) : nullptr) return inner;
+  }
+  return nullptr;
+}
+
+class RealWindowTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    if (FindProgram("Xvfb").empty()) GTEST_SKIP() << "Xvfb is not installed: the real-window road cannot run.";
+    if (FindProgram("xdotool").empty()) GTEST_SKIP() << "xdotool is not installed: the real-window road cannot run.";
+    Folder = fs::path(::testing::TempDir()) / ("travel-realwindow-" + std::to_string(::getpid()));
+    fs::remove_all(Folder);
+    fs::create_directories(Folder / "screen");
+    if (!StartServer()) GTEST_SKIP() << "Xvfb did not start: the real-window road cannot run.";
+    LayOutProgramFolder(Folder);
+  }
+  void TearDown() override {
+    SetProgramFileName("");
+    if (Server > 0) {
+      ::kill(Server, SIGTERM);
+      ::waitpid(Server, nullptr, 0);
+    }
+    if (!HasFailure()) fs::remove_all(Folder);
+  }
+
+  // An X server of our own on a free display, its screen kept in a file.
+  bool StartServer() {
+    int fds[2];
+    if (::pipe(fds) != 0) return false;
+    const std::vector<String> args = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24",
+                                      "-fbdir", (Folder / "screen").string(), "-nolisten", "tcp",
+                                      // gone with its last client, should this process die
+                                      "-terminate"};
+    std::vector<char*> argv;
+    for (const String& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int rc = ::posix_spawnp(&Server, "Xvfb", &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (rc != 0) {
+      Server = 0;
+      ::close(fds[0]);
+      return false;
+    }
+    // The server writes its display number when it is ready.
+    String number;
+    char c;
+    while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    ::close(fds[0]);
+    if (number.empty()) return false;
+    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    return true;
+  }
+
+  TScreenShot XScreen() const {
+    TScreenShot shot;
+    EXPECT_TRUE(shot.Read(Folder / "screen" / "Xvfb_screen0"));
+    return shot;
+  }
+
+  // The X server's screen as a PNG beside the test, to look at (TRAVEL_SHOW set).
+  void SaveScreen(const String& Name) const {
+    TScreenShot shot = XScreen();
+    TPixelDC dc(std::max(shot.Width, 1), std::max(shot.Height, 1));
+    for (int y = 0; y < shot.Height; ++y)
+      for (int x = 0; x < shot.Width; ++x) {
+        unsigned p = shot.Pixels[size_t(y) * size_t(shot.Width) + size_t(x)];
+        dc.SetPixel(x, y, RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF));
+      }
+    dc.SaveToPNG(Name);
+  }
+
+  // xdotool on our X server.
+  void Xdo(std::vector<String> Args) {
+    Args.insert(Args.begin(), "xdotool");
+    EXPECT_EQ(RunCommand(Args), 0) << Args[1];
+  }
+  // The program's window on the X server: where its screen's origin is.
+  void FindWindow() {
+    const String ids =
+        Trim(CommandOutput("timeout 10 xdotool search --sync --pid " + std::to_string(::getpid()) + " 2>/dev/null"));
+    Window = ids.substr(0, ids.find('\n'));
+    const String shape = CommandOutput("xdotool getwindowgeometry --shell " + Window);
+    for (const char* key : {"X=", "Y="}) {
+      size_t at = shape.find(key);
+      int v = at == String::npos ? 0 : std::atoi(shape.c_str() + at + 2);
+      (key[0] == 'X' ? Origin.X : Origin.Y) = v;
+    }
+    Xdo({"windowfocus", Window});
+    if (std::getenv("TRAVEL_SHOW") != nullptr)
+      std::printf("window %s at %d,%d\n", Window.c_str(), int(Origin.X), int(Origin.Y));
+  }
+  // A click of the X server's mouse on a point of the program's screen.
+  void ClickScreen(TPoint P) {
+    Xdo({"mousemove", std::to_string(Origin.X + P.X), std::to_string(Origin.Y + P.Y)});
+    Xdo({"click", "1"});
+  }
+  void ClickControl(TControl* C) {
+    ASSERT_NE(C, nullptr);
+    ClickScreen(C->ClientToScreen({C->Width() / 2, C->Height() / 2}));
+  }
+  void ClickMenuItem(const TMenuItem* Item) {
+    ASSERT_NE(Item, nullptr);
+    TRect r;
+    ASSERT_TRUE(GetMenuItemRect(Item, r)) << Item->Caption();
+    ClickScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  }
+  void ClickNavRow(const String& Caption) {
+    TzrListboxNav* nav = Main()->ListBox1;
+    const int row = nav->Items()->IndexOf(Caption);
+    ASSERT_GE(row, 0) << Caption;
+    TRect r = nav->ItemRect(row);
+    ClickScreen(nav->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  }
+
+  static TmainFrm* Main() { return dynamic_cast<TmainFrm*>(Application->MainForm()); }
+  // Whether the popup of a menu-bar item shows (its first item has a place on the screen).
+  static bool PopupShows(const String& BarItem) {
+    TMenuItem* item = Main()->Menu()->Items()->Find(BarItem);  // the caption with its "(&F)"
+    TRect r;
+    return item != nullptr && item->Count() > 0 && GetMenuItemRect(item->Items(0), r);
+  }
+  static TCustomForm* ActiveChild() { return Main() != nullptr ? Main()->ActiveMDIChild() : nullptr; }
+  static bool IsModal(TCustomForm* F) { return F != nullptr && F->FormState().Contains(fsModal); }
+  static bool ActiveIs(const char* ClassName) {
+    TCustomForm* f = Screen->ActiveCustomForm();
+    return f != nullptr && f->ClassName() == ClassName;
+  }
+  static bool ChildIs(const char* ClassName) { return ActiveChild() != nullptr && ActiveChild()->ClassName() == ClassName; }
+  // The texts of the route list's name column, as its grid shows them.
+  static std::vector<String> ShownRouteNames(TCustomForm* List) {
+    std::vector<String> names;
+    TzrGridcx* grid = nullptr;
+    std::function<void(TWinControl*)> find = [&](TWinControl* Root) {
+      for (int i = 0; grid == nullptr && i < Root->ControlCount(); ++i) {
+        if ((grid = dynamic_cast<TzrGridcx*>(Root->Controls(i))) != nullptr) return;
+        if (auto* w = dynamic_cast<TWinControl*>(Root->Controls(i))) find(w);
+      }
+    };
+    find(List);
+    if (grid == nullptr) return names;
+    TcxGridDBTableView* view = grid->View();
+    TcxGridDBColumn* column = view->GetColumnByFieldName("MingCheng");
+    if (column == nullptr) return names;
+    for (int r = 0; r < grid->RowCount(); ++r) names.push_back(view->ViewData()->Records(r)->DisplayTexts(column->Index()));
+    return names;
+  }
+
+  // One step of the road: when Ready holds, Act sends the X server what the operator does.
+  struct TStep {
+    String What;
+    std::function<bool()> Ready;
+    std::function<void()> Act;
+  };
+  // Runs the program as main does, with the SDL backend, while a timer takes the steps in
+  // order; answers the program's exit code.
+  int RunRoad(std::vector<TStep> Steps) {
+    InstallBackend(CreateProgramBackend(ProductTitle));
+    InitializeDatabaseUnit();
+    InitializeProjectUnit();
+    InitializeListsUnit();
+    int code = -1;
+    {
+      TWindowedDialogService dialogs;
+      size_t next = 0;
+      bool busy = false;
+      auto since = std::chrono::steady_clock::now();
+      const std::uintptr_t timer = SetTimer(0, 0, 100, [&](HWND, UINT, std::uintptr_t, DWORD) {
+        if (busy || next >= Steps.size()) return;
+        busy = true;
+        if (Steps[next].Ready()) {
+          if (std::getenv("TRAVEL_SHOW") != nullptr) SaveScreen("step-" + std::to_string(next) + ".png");
+          Steps[next].Act();
+          ++next;
+          since = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - since > std::chrono::seconds(20)) {
+          ADD_FAILURE() << "the program did not come to this point: " << Steps[next].What;
+          SaveScreen((Folder / "stuck.png").string());
+          next = Steps.size();
+          // Out of every window, as the program ends on a failure.
+          for (int i = ::Screen->CustomFormCount() - 1; i >= 0; --i)
+            if (IsModal(::Screen->CustomForms(i))) ::Screen->CustomForms(i)->SetModalResult(mrCancel);
+          Application->Terminate();
+        }
+        busy = false;
+      });
+      code = RunProgram();
+      KillTimer(0, timer);
+      EXPECT_EQ(next, Steps.size()) << "steps taken";
+    }
+    delete Application->MainForm();
+    FinalizeListsUnit();
+    FinalizeProjectUnit();
+    FinalizeDatabaseUnit();
+    InstallBackend(nullptr);
+    return code;
+  }
+
+  fs::path Folder;
+  pid_t Server = 0;
+  String Window;
+  TPoint Origin{0, 0};
+};
+
+// Start, log in, open the route list, add a route, see it in the list, and leave: the real
+// window shows the program (not a black window), and the route is in the list's grid. On
+// the way, a click on the navigation list right after Esc closed the 文件 menu opens what
+// it points at (before, the menu swallowed that click).
+TEST_F(RealWindowTest, AnOperatorAddsARouteInTheRealWindow) {
+  // Typed through the X server's keyboard: Latin letters and digits (Chinese comes through
+  // an input method, which this X server has none of).
+  const String route = "Xvfb Route 36";
+  TRect mainRect;
+  double litAfterLogin = 0, litAtEnd = 0;
+  size_t coloursAtEnd = 0;
+  std::vector<String> shownAfterSave;
+  std::vector<TStep> steps = {
+      {"the login dialog shows", [] { return ActiveIs("TLoginFrm"); },
+       [&] {
+         FindWindow();
+         ClickControl(FindShowing(Screen->ActiveCustomForm(), "确定"));  // "sa", no password
+       }},
+      {"the main window shows after the login",
+       [] { return Main() != nullptr && Main()->Visible() && ActiveChild() != nullptr; },
+       [&] {
+         mainRect = Main()->BoundsRect();
+         OffsetRect(mainRect, Origin.X, Origin.Y);
+         litAfterLogin = XScreen().LitShare(mainRect);
+         ClickNavRow("旅游线路");
+       }},
+      {"the route list is the active window", [] { return ChildIs("TXianluListFrm"); },
+       [&] { ClickControl(FindShowing(ActiveChild(), "新建")); }},
+      {"the route editor is the active window", [] { return ChildIs("TXianluEditFrm"); },
+       [&] {
+         ClickControl(dynamic_cast<TControl*>(ActiveChild()->FindComponent("Edit1")));
+         Xdo({"type", "--delay", "40", route});
+       }},
+      {"the name is typed",
+       [&] {
+         auto* edit = dynamic_cast<TCustomEdit*>(ActiveChild()->FindComponent("Edit1"));
+         return edit != nullptr && edit->Text() == route;
+       },
+       [&] { ClickControl(FindShowing(ActiveChild(), "保存")); }},
+      {"the saved notice shows", [] { return IsModal(Screen->ActiveCustomForm()); },
+       [&] { ClickControl(FindShowing(Screen->ActiveCustomForm(), "确定")); }},
+      {"the editor is back after the notice", [] { return ChildIs("TXianluEditFrm") && !IsModal(Screen->ActiveCustomForm()); },
+       [&] {
+         // 文件, Esc, then the route list's row in the navigation list.
+         ClickMenuItem(Main()->Menu()->Items()->Find("文件(&F)"));
+       }},
+      {"the 文件 menu is open", [] { return MenuIsOpen() && PopupShows("文件(&F)"); }, [&] { Xdo({"key", "Escape"}); }},
+      {"Esc closed the menu's popup and left the bar hot", [] { return MenuIsOpen() && !PopupShows("文件(&F)"); },
+       [&] { ClickNavRow("旅游线路"); }},
+      {"one click on 旅游线路 brings the route list to the front", [] { return ChildIs("TXianluListFrm"); },
+       [&] {
+         shownAfterSave = ShownRouteNames(ActiveChild());
+         TScreenShot shot = XScreen();
+         litAtEnd = shot.LitShare(mainRect);
+         coloursAtEnd = shot.Colours(mainRect);
+         ClickMenuItem(Main()->Menu()->Items()->Find("文件(&F)"));
+       }},
+      {"the 文件 menu is open again", [] { return MenuIsOpen() && PopupShows("文件(&F)"); },
+       [&] { ClickMenuItem(Main()->Menu()->Items()->Find("文件(&F)")->Find("退出系统")); }},
+  };
+  EXPECT_EQ(RunRoad(std::move(steps)), 0);
+  EXPECT_GT(litAfterLogin, 0.5) << "the main window is black";
+  EXPECT_GT(litAtEnd, 0.5) << "the main window is black";
+  EXPECT_GT(coloursAtEnd, 8u) << "the main window shows one flat colour";
+  EXPECT_NE(std::find(shownAfterSave.begin(), shownAfterSave.end(), route), shownAfterSave.end())
+      << "the route list's grid does not show the new route";
+}
+
+}  // namespace

@@ -74,11 +74,11 @@ TRegion VisibleRegion(const TWnd& W, bool Client, bool ClipChildren) {
   return rgn;
 }
 
-HDC AcquireDC(HWND Wnd, bool Client, const TRegion* Extra) {
+HDC AcquireDC(HWND Wnd, bool Client, const TRegion* Extra, bool OverChildren) {
   auto& s = State();
   TWnd* w = Find(Wnd);
   if (w == nullptr || !s.Surface) return nullptr;
-  bool clipChildren = Client ? (w->Style & WS_CLIPCHILDREN) != 0 : true;
+  bool clipChildren = OverChildren ? false : Client ? (w->Style & WS_CLIPCHILDREN) != 0 : true;
   TRegion rgn = IsShown(*w) ? VisibleRegion(*w, Client, clipChildren) : TRegion();
   if (Extra != nullptr) rgn.Combine(rgn, *Extra, RGN_AND);
   TPixelDC* dc = s.Surface.get();
@@ -88,7 +88,7 @@ HDC AcquireDC(HWND Wnd, bool Client, const TRegion* Extra) {
   // The window's visible part bounds all its drawing: its own clip region only narrows it.
   dc->SetSystemRgn(&rgn);
   dc->SelectClipRgn(nullptr);
-  s.DCs.push_back({Wnd, level, Client});
+  s.DCs.push_back({Wnd, level, Client, OverChildren});
   return dc;
 }
 
@@ -108,7 +108,8 @@ void ResetScreenState() {
   if (top.Wnd != s.Desktop) return;
   TWnd* w = Find(top.Wnd);
   TRegion rgn;
-  if (w != nullptr) rgn = VisibleRegion(*w, top.Client, top.Client ? (w->Style & WS_CLIPCHILDREN) != 0 : true);
+  if (w != nullptr)
+    rgn = VisibleRegion(*w, top.Client, !top.OverChildren && (top.Client ? (w->Style & WS_CLIPCHILDREN) != 0 : true));
   s.Surface->SetSystemRgn(&rgn);
 }
 
@@ -190,6 +191,12 @@ TPixelDC* ScreenSurface() { return State().Surface.get(); }
 HDC GetDC(HWND Wnd) { return AcquireDC(Wnd == 0 ? State().Desktop : Wnd, true, nullptr); }
 
 HDC GetWindowDC(HWND Wnd) { return AcquireDC(Wnd == 0 ? State().Desktop : Wnd, false, nullptr); }
+
+HDC GetDCEx(HWND Wnd, DWORD Flags) {
+  const HWND Target = Wnd == 0 ? State().Desktop : Wnd;
+  return AcquireDC(Target, (Flags & DCX_WINDOW) == 0, nullptr,
+                   Target == State().Desktop && (Flags & DCX_LOCKWINDOWUPDATE) != 0);
+}
 
 int ReleaseDC(HWND Wnd, HDC DC) {
   auto& s = State();

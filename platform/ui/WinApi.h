@@ -288,6 +288,11 @@ bool RedrawWindow(HWND Wnd, const TRect* R, UINT Flags);
 // Null for a window that is not shown; each GetDC needs its ReleaseDC (in reverse order).
 HDC GetDC(HWND Wnd);
 HDC GetWindowDC(HWND Wnd);
+// GetDC with flags: DCX_WINDOW the whole window, frame included; DCX_LOCKWINDOWUPDATE with
+// the desktop (0): the screen's context drawing over every window, for outlines dragged
+// across windows. Released with ReleaseDC.
+enum : DWORD { DCX_WINDOW = 0x1, DCX_LOCKWINDOWUPDATE = 0x400 };
+HDC GetDCEx(HWND Wnd, DWORD Flags);
 int ReleaseDC(HWND Wnd, HDC DC);
 // The DC is clipped to the update area; WM_NCPAINT and WM_ERASEBKGND come first as needed.
 HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS);

@@ -103,6 +103,7 @@ struct TDCRecord {
   HWND Wnd = 0;
   int SavedLevel = 0;
   bool Client = true;
+  bool OverChildren = false;  // the screen's context that draws over every window
 };
 // After a context went back: the screen's drawing limits follow the context still held,
 // or, with none, allow no drawing at all.
@@ -187,7 +188,7 @@ void InvalidateScreenArea(const TRect& Screen);
 // its own children. Screen coordinates.
 TRegion VisibleRegion(const TWnd& W, bool Client, bool ClipChildren);
 // A device context for a window (see GetDC); Extra further limits it (screen coordinates).
-HDC AcquireDC(HWND Wnd, bool Client, const TRegion* Extra);
+HDC AcquireDC(HWND Wnd, bool Client, const TRegion* Extra, bool OverChildren = false);
 void DefaultErase(HWND Wnd, HDC DC);
 void DefaultNcPaint(HWND Wnd);
 // Window and control scroll bars (ScrollBars.cpp).

@@ -671,12 +671,143 @@ void TcxCustomDataControllerInfo::SortRecords() {
   if (FDataController->IsGridMode() || FRecordList.empty()) return;
   BeginCompare();
   try {
-    QuickSort(0, GetRecordListCount() - 1);
+    if (!SortRecordsByKeys()) QuickSort(0, GetRecordListCount() - 1);
   } catch (...) {
     EndCompare();
     throw;
   }
   EndCompare();
+}
+
+namespace {
+
+struct TSortField {
+  TcxSortKeyKind Kind;
+  int Sign;  // -1 for a descending field
+};
+
+int CompareSortKeysOf(TcxSortKeyKind AKind, const TcxSortKey& A, const TcxSortKey& B) {
+  switch (AKind) {
+    case TcxSortKeyKind::Integer: return cxCompareSortKeys<TcxSortKeyKind::Integer>(A, B);
+    case TcxSortKeyKind::Float: return cxCompareSortKeys<TcxSortKeyKind::Float>(A, B);
+    default: return cxCompareSortKeys<TcxSortKeyKind::String>(A, B);
+  }
+}
+
+// The order CompareRecords gives, for records whose sorting fields all compare their stored
+// values: field by field, then the controller's order of equal records. The entries hold the
+// first field's keys, compared by AFirst; AKeys the keys of every field by record.
+template <class TEntry, class TFirst>
+void SortKeys(std::vector<TEntry>& AEntries, const std::vector<TSortField>& AFields,
+              const std::vector<TcxSortKey>& AKeys, TcxCustomDataController* AController, TFirst AFirst) {
+  const size_t count = AFields.size();
+  auto Equal = [AController](const TEntry& A, const TEntry& B) {
+    return AController->CompareEqualRecords(A.Record, B.Record) < 0;
+  };
+  // One field, the common case, compares in place.
+  if (count == 1 && AFields[0].Sign > 0) {
+    std::sort(AEntries.begin(), AEntries.end(), [&](const TEntry& A, const TEntry& B) {
+      const int c = AFirst(A, B);
+      return c != 0 ? c < 0 : Equal(A, B);
+    });
+    return;
+  }
+  if (count == 1) {
+    std::sort(AEntries.begin(), AEntries.end(), [&](const TEntry& A, const TEntry& B) {
+      const int c = AFirst(B, A);
+      return c != 0 ? c < 0 : Equal(A, B);
+    });
+    return;
+  }
+  const int sign = AFields[0].Sign;
+  std::sort(AEntries.begin(), AEntries.end(), [&](const TEntry& A, const TEntry& B) {
+    int c = AFirst(A, B) * sign;
+    for (size_t f = 1; c == 0 && f < count; ++f)
+      c = CompareSortKeysOf(AFields[f].Kind, AKeys[size_t(A.Record) * count + f], AKeys[size_t(B.Record) * count + f]) *
+          AFields[f].Sign;
+    return c != 0 ? c < 0 : Equal(A, B);
+  });
+}
+
+}  // namespace
+
+bool TcxCustomDataControllerInfo::SortRecordsByKeys() {
+  TcxCustomDataController* dc = FDataController;
+  TcxCustomDataProvider* p = dc->Provider();
+  if (dc->OnCompare || dc->IsProviderMode() || p->EditingRecordIndexKeepLast() != cxNoRecordIndex ||
+      p->EditingRecordIndexFollowing() != cxNoRecordIndex)
+    return false;
+  std::vector<TSortField> fields;
+  std::vector<TcxValueDef*> defs;
+  for (const auto& e : FCompareInfos) {
+    if (e.Field->CompareMode() != -1) return false;
+    TcxValueDef* def = e.Field->GetStorageDef();
+    if (!def) continue;  // compares equal
+    const TcxSortKeyKind kind = def->SortKeyKind();
+    if (kind == TcxSortKeyKind::None || !def->IsStored()) return false;
+    fields.push_back({kind, e.SortOrder == soDescending ? -1 : 1});
+    defs.push_back(def);
+  }
+  if (fields.empty()) return false;
+  TcxDataStorage* store = dc->DataStorage();
+  const size_t n = FRecordList.size(), count = fields.size();
+  const int recordCount = store->GetRecordCount();
+  std::vector<TcxSortKey>& keys = FSortKeys;
+  keys.resize(size_t(recordCount) * count);
+  auto take = [&](int r) {
+    const char* b = store->GetRecordBuffer(r);
+    for (size_t f = 0; f < count; ++f) {
+      TcxSortKey& k = keys[size_t(r) * count + f];
+      defs[f]->GetSortKey(b, k);
+      k.Record = r;
+      // A value that is not a number has no place in an order.
+      if (fields[f].Kind == TcxSortKeyKind::Float && k.Rank == 2 && k.Float != k.Float) return false;
+    }
+    return true;
+  };
+  // Internal records are laid out apart: the controller's comparison reaches them.
+  for (int r : FRecordList)
+    if (r < 0 || r >= recordCount) return false;
+  // The buffers lie in record order: a list that holds most records takes its keys in that
+  // order.
+  if (n * 2 >= size_t(recordCount)) {
+    for (int r = 0; r < recordCount; ++r)
+      if (!take(r)) return false;
+  } else {
+    for (int r : FRecordList)
+      if (!take(r)) return false;
+  }
+  if (fields[0].Kind == TcxSortKeyKind::String) {
+    // The texts' first bytes are read in record order, as the texts lie; the list takes them
+    // from there.
+    auto& texts = FTextSortKeys;
+    texts.resize(size_t(recordCount));
+    if (n * 2 >= size_t(recordCount)) {
+      for (int r = 0; r < recordCount; ++r) texts[size_t(r)] = TcxTextSortKey::Of(keys[size_t(r) * count]);
+    } else {
+      for (int r : FRecordList) texts[size_t(r)] = TcxTextSortKey::Of(keys[size_t(r) * count]);
+    }
+    auto& entries = FTextSortEntries;
+    entries.resize(n);
+    for (size_t pos = 0; pos < n; ++pos) entries[pos] = texts[size_t(FRecordList[pos])];
+    SortKeys(entries, fields, keys, dc,
+             [](const TcxTextSortKey& A, const TcxTextSortKey& B) { return cxCompareTextSortKeys(A, B); });
+    for (size_t pos = 0; pos < n; ++pos) FRecordList[pos] = entries[pos].Record;
+    return true;
+  }
+  std::vector<TcxSortKey>& entries = FSortEntries;
+  entries.resize(n);
+  for (size_t pos = 0; pos < n; ++pos) entries[pos] = keys[size_t(FRecordList[pos]) * count];
+  if (fields[0].Kind == TcxSortKeyKind::Integer)
+    SortKeys(entries, fields, keys, dc, [](const TcxSortKey& A, const TcxSortKey& B) {
+      return cxCompareSortKeys<TcxSortKeyKind::Integer>(A, B);
+    });
+  else
+    SortKeys(entries, fields, keys, dc, [](const TcxSortKey& A, const TcxSortKey& B) {
+      return cxCompareSortKeys<TcxSortKeyKind::Float>(A, B);
+    });
+  for (size_t pos = 0; pos < n; ++pos) FRecordList[pos] = entries[pos].Record;
+  return true;
 }
 
 int TcxCustomDataControllerInfo::CompareRecords(int ARecordIndex1, int ARecordIndex2) {

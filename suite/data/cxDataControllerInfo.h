@@ -348,6 +348,9 @@ private:
   void RebuildRecordList();
   void FilterRecords();
   void SortRecords();
+  // Sorts by keys taken out of the records once; false, with nothing changed, when a sorting
+  // field needs the controller's own comparison.
+  bool SortRecordsByKeys();
   void QuickSort(int L, int R);
   void BuildGroups();
   void FocusTopRowAfterSorting();
@@ -374,4 +377,7 @@ private:
   TcxSortingFieldList FTotalSortingFieldList;
   // Per total-sorting entry during a sort: the comparison cache of its field.
   std::vector<TcxDataSortInfo> FCompareInfos;
+  // The keys of the last sort, kept for the next one: sorting again reuses their memory.
+  std::vector<TcxSortKey> FSortKeys, FSortEntries;
+  std::vector<TcxTextSortKey> FTextSortKeys, FTextSortEntries;
 };

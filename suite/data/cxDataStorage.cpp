@@ -36,6 +36,7 @@ int Sign(T a, T b) {
 // Holders of the pointer-held types live outside the buffer; the data area keeps the pointer.
 // A string made in the store's slabs is marked by the lowest bit of its pointer.
 constexpr std::uintptr_t kSlabMark = 1;
+static_assert(kSlabMark == 1, "TcxValueDef::HeldText clears the same bit");
 
 template <class H>
 H* Holder(const void* data) {
@@ -508,7 +509,16 @@ bool TcxValueType::CastValue(Variant& Value) const {
 // ---------------------------------------------------------------- TcxValueDef
 
 TcxValueDef::TcxValueDef(TcxValueDefs* AValueDefs, TcxValueTypeClass AValueTypeClass)
-    : FValueDefs(AValueDefs), FValueTypeClass(AValueTypeClass) {}
+    : FValueDefs(AValueDefs), FValueTypeClass(AValueTypeClass) {
+  const TcxValueTypeClass t = AValueTypeClass;
+  if (t == TcxSmallintValueType) FKeyLoad = klInt16;
+  else if (t == TcxIntegerValueType) FKeyLoad = klInt32;
+  else if (t == TcxWordValueType) FKeyLoad = klUInt16;
+  else if (t == TcxBooleanValueType) FKeyLoad = klUInt8;
+  else if (t == TcxCurrencyValueType || t == TcxLargeIntValueType) FKeyLoad = klInt64;
+  else if (t == TcxFloatValueType || t == TcxDateTimeValueType) FKeyLoad = klDouble;
+  else if (IsStringType(t)) FKeyLoad = klText;
+}
 
 bool TcxValueDef::IsStored() const {
   return FStored || !FValueDefs->DataStorage()->StoredValuesOnly();
@@ -524,16 +534,27 @@ void TcxValueDef::Assign(const TcxValueDef* Source) {
   SetTextStored(Source->HasStoredText());
 }
 
+// A change the records cannot follow (no memory for their new layout) is not made.
 void TcxValueDef::SetStored(bool Value) {
   if (FStored == Value) return;
   FStored = Value;
-  FValueDefs->Changed(this, false);
+  try {
+    FValueDefs->Changed(this, false);
+  } catch (...) {
+    FStored = !Value;
+    throw;
+  }
 }
 
 void TcxValueDef::SetTextStored(bool Value) {
   if (FTextStored == Value) return;
   FTextStored = Value;
-  FValueDefs->Changed(this, true);
+  try {
+    FValueDefs->Changed(this, true);
+  } catch (...) {
+    FTextStored = !Value;
+    throw;
+  }
 }
 
 int TcxValueDef::PlaceAt(int o) {
@@ -546,6 +567,15 @@ int TcxValueDef::PlaceAt(int o) {
     FBufferSize = 0;
   }
   return o;
+}
+
+TcxSortKeyKind TcxValueDef::SortKeyKind() const {
+  switch (FKeyLoad) {
+    case klNone: return TcxSortKeyKind::None;
+    case klDouble: return TcxSortKeyKind::Float;
+    case klText: return TcxSortKeyKind::String;
+    default: return TcxSortKeyKind::Integer;
+  }
 }
 
 void TcxValueDef::FreeValue(char* Data) const {
@@ -659,18 +689,20 @@ int TcxValueDef::CompareValuePointers(bool Null1, bool Null2, const void* P1,
   return FValueTypeClass->CompareValuePointers(P1, P2);
 }
 
+void TcxValueDef::FreeText(char* TextArea) const {
+  if (InSlab(TextArea)) {
+    FValueDefs->DataStorage()->StringSlabs()->Release(Holder<String>(TextArea));
+    Store<String*>(TextArea, nullptr);
+  } else {
+    FValueTypeClass->FreeText(TextArea);
+  }
+}
+
 void TcxValueDef::ReleaseBuffer(char* Buffer) const {
   if (!IsStored()) return;
   char* status = Buffer + FOffset;
   if (!IsNullAt(status)) FreeValue(status + 1);
-  if (!HasStoredText()) return;
-  char* area = status + 1 + FDataSize;
-  if (InSlab(area)) {
-    FValueDefs->DataStorage()->StringSlabs()->Release(Holder<String>(area));
-    Store<String*>(area, nullptr);
-  } else {
-    FValueTypeClass->FreeText(area);
-  }
+  if (HasStoredText()) FreeText(status + 1 + FDataSize);
 }
 
 // ---------------------------------------------------------------- TcxValueDefs
@@ -807,7 +839,60 @@ TcxDataStorage::~TcxDataStorage() {
 
 void TcxDataStorage::LayoutDefs(TcxValueDefs* ADefs) { ADefs->Layout(1); }
 
-void TcxDataStorage::ValueDefChanged(TcxValueDef*, bool) {}
+void TcxDataStorage::ValueDefChanged(TcxValueDef* ADef, bool AText) {
+  TcxValueDefs* defs = ADef->ValueDefs();
+  // The places every definition has in the buffers now; the flags of ADef are new already.
+  const int dataSize = ADef->DataSize();
+  const int oldOffset = ADef->Offset();
+  const int oldRoom = ADef->BufferSize();
+  const bool hadText = oldRoom > 1 + dataSize;
+  const int newRoom = ADef->IsStored() ? 1 + dataSize + (ADef->HasStoredText() ? int(sizeof(void*)) : 0) : 0;
+  std::vector<char*>& records = RecordsOf(defs);
+  if (newRoom != oldRoom) {
+    // Every new buffer first, so that nothing is changed when one cannot be had.
+    const int newSize = defs->RecordSize() - oldRoom + newRoom;
+    std::vector<char*> fresh;
+    fresh.reserve(records.size());
+    for (char* b : records) {
+      char* nb = b ? static_cast<char*>(std::calloc(1, size_t(newSize))) : nullptr;
+      if (b && !nb) {
+        for (char* f : fresh) std::free(f);
+        throw EOutOfMemory("Out of memory");
+      }
+      fresh.push_back(nb);
+    }
+    const int oldEnd = oldOffset + oldRoom;
+    const int oldSize = defs->RecordSize();
+    LayoutDefs(defs);
+    const int newOffset = ADef->Offset();
+    for (size_t i = 0; i < records.size(); ++i) {
+      char* b = records[i];
+      if (!b) continue;
+      char* nb = fresh[i];
+      // The flag byte and the definitions before ADef stay where they were; those after it
+      // move by the change of its room.
+      std::memcpy(nb, b, size_t(oldOffset));
+      std::memcpy(nb + newOffset + newRoom, b + oldEnd, size_t(oldSize - oldEnd));
+      char* status = b + oldOffset;
+      if (oldRoom > 0 && newRoom > 0) {
+        std::memcpy(nb + newOffset, status, size_t(1 + dataSize));
+      } else if (oldRoom > 0 && !TcxValueDef::IsNullAt(status)) {
+        ADef->FreeValue(status + 1);
+      }
+      if (hadText) {
+        char* text = status + 1 + dataSize;
+        if (newRoom > 1 + dataSize)
+          std::memcpy(nb + newOffset + 1 + dataSize, text, sizeof(void*));
+        else
+          ADef->FreeText(text);
+      }
+      std::free(b);
+      records[i] = nb;
+    }
+  }
+  if (AText && !defs->IsInternal())
+    if (TcxValueDef* twin = FInternalValueDefs->FindByLinkedDef(ADef)) twin->SetTextStored(ADef->TextStored());
+}
 
 TcxValueDefs* TcxDataStorage::GetValueDefs(int Index) const {
   return Index < 0 ? static_cast<TcxValueDefs*>(FInternalValueDefs.get()) : FValueDefs.get();

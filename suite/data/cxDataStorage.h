@@ -11,6 +11,8 @@
 // is moved with memcpy.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -25,6 +27,76 @@ class TcxValueDefs;
 class TcxDataStorage;
 
 using TcxValueTypeClass = const TcxValueType*;
+
+// One record's value of one definition taken out of its buffer for a sort, so that the sort
+// compares keys side by side instead of reaching into the records for every comparison.
+// Rank orders what has no value first: a record without a buffer, then a Null value. Whole
+// numbers, floating-point numbers and texts have keys; the other types (None) are compared in
+// their records.
+enum class TcxSortKeyKind : Byte { None, Integer, Float, String };
+struct TcxSortKey {
+  union {
+    std::int64_t Integer;
+    double Float;
+    const String* Text;  // nil for a text value without holder
+  };
+  int Record;        // the record the key was taken from, for its user
+  std::int8_t Rank;  // 0 no buffer, 1 Null, 2 a value
+};
+
+// The order TcxValueDef::Compare gives the two records that keys of kind K were taken from.
+template <TcxSortKeyKind K>
+inline int cxCompareSortKeys(const TcxSortKey& A, const TcxSortKey& B) {
+  if (A.Rank != B.Rank) return A.Rank < B.Rank ? -1 : 1;
+  if (A.Rank < 2) return 0;
+  if constexpr (K == TcxSortKeyKind::Integer) {
+    return A.Integer == B.Integer ? 0 : (A.Integer < B.Integer ? -1 : 1);
+  } else if constexpr (K == TcxSortKeyKind::Float) {
+    return A.Float == B.Float ? 0 : (A.Float > B.Float ? 1 : -1);
+  } else {
+    static_assert(K == TcxSortKeyKind::String);
+    if (!A.Text) return B.Text ? -1 : 0;
+    if (!B.Text) return 1;
+    const int c = A.Text->compare(*B.Text);
+    return c == 0 ? 0 : (c < 0 ? -1 : 1);
+  }
+}
+
+// A text key with its first sixteen bytes beside it, in the order of their values: most
+// texts differ there, and compare without reaching the text itself.
+struct TcxTextSortKey {
+  std::uint64_t Prefix[2];
+  const String* Text;
+  int Record;
+  std::int8_t Rank;
+  std::uint8_t Length;  // the text's length, 17 for any longer
+
+  static TcxTextSortKey Of(const TcxSortKey& K) {
+    TcxTextSortKey T{{0, 0}, K.Text, K.Record, K.Rank, 0};
+    if (K.Rank == 2 && K.Text) {
+      const std::size_t n = K.Text->size() < 16 ? K.Text->size() : 16;
+      for (std::size_t i = 0; i < n; ++i)
+        T.Prefix[i / 8] |= std::uint64_t(std::uint8_t((*K.Text)[i])) << (56 - 8 * (i % 8));
+      T.Length = std::uint8_t(K.Text->size() < 17 ? K.Text->size() : 17);
+    }
+    return T;
+  }
+};
+
+// The order cxCompareSortKeys<String> gives the keys the text keys were made of.
+inline int cxCompareTextSortKeys(const TcxTextSortKey& A, const TcxTextSortKey& B) {
+  if (A.Rank != B.Rank) return A.Rank < B.Rank ? -1 : 1;
+  if (A.Rank < 2) return 0;
+  if (!A.Text) return B.Text ? -1 : 0;
+  if (!B.Text) return 1;
+  if (A.Prefix[0] != B.Prefix[0]) return A.Prefix[0] < B.Prefix[0] ? -1 : 1;
+  if (A.Prefix[1] != B.Prefix[1]) return A.Prefix[1] < B.Prefix[1] ? -1 : 1;
+  // The same first bytes: a text that ends within them comes before a longer one.
+  if (A.Length != B.Length) return A.Length < B.Length ? -1 : 1;
+  if (A.Length < 17) return 0;
+  const int c = A.Text->compare(16, String::npos, *B.Text, 16, String::npos);
+  return c == 0 ? 0 : (c < 0 ? -1 : 1);
+}
 
 class TcxValueType {
 public:
@@ -123,11 +195,56 @@ public:
   // Lays the definition out at offset o; returns the offset after it.
   int PlaceAt(int o);
 
+  // How the values of this definition are kept in sort keys.
+  TcxSortKeyKind SortKeyKind() const;
+  // The key of the value in Buffer (a record without a buffer gives none); the definition
+  // must have room and a kind of key.
+  void GetSortKey(const char* Buffer, TcxSortKey& AKey) const {
+    AKey.Integer = 0;
+    if (!Buffer) {
+      AKey.Rank = 0;
+      return;
+    }
+    const char* status = Buffer + FOffset;
+    if (IsNullAt(status)) {
+      AKey.Rank = 1;
+      return;
+    }
+    AKey.Rank = 2;
+    const char* data = status + 1;
+    switch (FKeyLoad) {
+      case klInt16: AKey.Integer = LoadKey<std::int16_t>(data); break;
+      case klInt32: AKey.Integer = LoadKey<std::int32_t>(data); break;
+      case klUInt16: AKey.Integer = LoadKey<std::uint16_t>(data); break;
+      case klUInt8: AKey.Integer = LoadKey<std::uint8_t>(data); break;
+      case klInt64: AKey.Integer = LoadKey<std::int64_t>(data); break;
+      case klDouble: AKey.Float = LoadKey<double>(data); break;
+      case klText: AKey.Text = HeldText(data); break;
+      default: break;
+    }
+  }
+
 private:
   friend class TcxValueDefs;
+  friend class TcxDataStorage;
   // Frees the value in the data area of a present value (a slab string goes back to its
   // store).
   void FreeValue(char* Data) const;
+  // Frees the text held at TextArea, when there is one, and clears the reference.
+  void FreeText(char* TextArea) const;
+  // How GetSortKey reads a value of this definition's type.
+  enum TKeyLoad : Byte { klNone, klInt16, klInt32, klUInt16, klUInt8, klInt64, klDouble, klText };
+  template <class T>
+  static T LoadKey(const char* P) {
+    T v;
+    std::memcpy(&v, P, sizeof(T));
+    return v;
+  }
+  // The text a text value's data area holds (the store marks its own in the lowest bit).
+  static const String* HeldText(const char* Data) {
+    return reinterpret_cast<const String*>(LoadKey<std::uintptr_t>(Data) & ~std::uintptr_t(1));
+  }
+  TKeyLoad FKeyLoad = klNone;
   int FBufferSize = 0;
   int FDataSize = 0;
   bool FStored = true;
@@ -278,6 +395,9 @@ public:
   std::function<void(TcxDataStorage*)> OnClearInternalRecords;
 
   virtual void LayoutDefs(TcxValueDefs* ADefs);
+  // A definition's room or text changed: the records of its list are laid out anew, every
+  // other value kept; a value or a text that loses its room is released, one that gains it
+  // starts Null and without text. The internal twin keeps texts as its definition does.
   virtual void ValueDefChanged(TcxValueDef* ADef, bool AText);
   TcxValueDefs* GetValueDefs(int Index) const;
   TcxStringSlabs* StringSlabs() { return &FStringSlabs; }

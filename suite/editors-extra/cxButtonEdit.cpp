@@ -1,8 +1,8 @@
 #include "suite/editors-extra/cxButtonEdit.h"
 
-TRAVEL_IMPLEMENT_CLASS(TcxCustomButtonEditProperties, TcxCustomTextEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomButtonEditProperties, TcxCustomMaskEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxButtonEditProperties, TcxCustomButtonEditProperties)
-TRAVEL_IMPLEMENT_CLASS(TcxCustomButtonEdit, TcxCustomTextEdit)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomButtonEdit, TcxCustomMaskEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxButtonEdit, TcxCustomButtonEdit)
 
 namespace {
@@ -14,7 +14,7 @@ const bool GButtonEditRegistered = [] {
 }  // namespace
 
 void TcxCustomButtonEditProperties::AfterConstruction() {
-  TcxCustomTextEditProperties::AfterConstruction();
+  TcxCustomMaskEditProperties::AfterConstruction();
   Buttons()->Add()->SetKind(bkEllipsis);
   SetValidateOnEnter(true);
 }
@@ -34,9 +34,13 @@ TcxEditButtons* TcxCustomButtonEdit::ButtonsForReading() {
 // Published properties
 
 #include "platform/ui/ControlTypeInfo.h"
+#include "suite/editors/cxEditPublished.h"
 
 TRAVEL_PUBLISHED(TcxButtonEditProperties) {
   using T = TcxButtonEditProperties;
+  PublishTextSettings(P);
+  PublishMaskSettings(P);
+  P.Property("BeepOnError", &T::BeepOnError, &T::SetBeepOnError).Default(false);
   P.Property("Buttons",
              [](T& O) {
                auto* Edit = dynamic_cast<TcxCustomButtonEdit*>(O.GetOwner());
@@ -45,10 +49,16 @@ TRAVEL_PUBLISHED(TcxButtonEditProperties) {
              [](T& O, TcxEditButtons* V) { O.SetButtons(V); });
   P.Property("ClickKey", [](T& O) { return int(O.ClickKey()); }, [](T& O, int V) { O.SetClickKey(TShortCut(V)); })
       .Default(16397);
+  P.Property("EchoMode", &T::EchoMode, &T::SetEchoMode).Default(eemNormal);
+  P.Property("HideCursor", &T::HideCursor, &T::SetHideCursor).Default(false);
+  P.Property("LookupItems", [](T& O) { return static_cast<TStrings*>(O.LookupItems()); }, &T::SetLookupItems);
+  P.Property("LookupItemsSorted", &T::LookupItemsSorted, &T::SetLookupItemsSorted).Default(false);
   P.Property("ValidateOnEnter", &T::ValidateOnEnter, &T::SetValidateOnEnter).Default(true);
   P.Property("OnButtonClick", &T::OnButtonClick);
   P.Property("OnChange", &T::OnChange);
   P.Property("OnEditValueChanged", &T::OnEditValueChanged);
+  P.Property("OnNewLookupDisplayText", &T::OnNewLookupDisplayText);
+  P.Property("OnValidate", &T::OnValidate);
 }
 
 TRAVEL_PUBLISHED(TcxButtonEdit) {

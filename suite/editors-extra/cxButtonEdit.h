@@ -1,16 +1,16 @@
-// The button editor: a text editor with embedded buttons whose clicks the application handles,
-// one ellipsis button by default.
+// The button editor: a masked text editor with embedded buttons whose clicks the application
+// handles, one ellipsis button by default.
 #pragma once
 
-#include "suite/editors/cxTextEdit.h"
+#include "suite/editors/cxMaskEdit.h"
 
 inline constexpr TResStringRec scxSEditRepositoryButtonItem{65013,
                                                             "ButtonEdit|Represents an edit control with embedded buttons"};
 
-class TcxCustomButtonEditProperties : public TcxCustomTextEditProperties {
-  TRAVEL_CLASS(TcxCustomButtonEditProperties, TcxCustomTextEditProperties)
+class TcxCustomButtonEditProperties : public TcxCustomMaskEditProperties {
+  TRAVEL_CLASS(TcxCustomButtonEditProperties, TcxCustomMaskEditProperties)
 public:
-  explicit TcxCustomButtonEditProperties(TPersistent* AOwner = nullptr) : TcxCustomTextEditProperties(AOwner) {}
+  explicit TcxCustomButtonEditProperties(TPersistent* AOwner = nullptr) : TcxCustomMaskEditProperties(AOwner) {}
   void AfterConstruction() override;
   TClass GetEditClass() override;
 };
@@ -21,11 +21,14 @@ public:
   using TcxCustomButtonEditProperties::TcxCustomButtonEditProperties;
 };
 
-class TcxCustomButtonEdit : public TcxCustomTextEdit {
-  TRAVEL_CLASS(TcxCustomButtonEdit, TcxCustomTextEdit)
+class TcxCustomButtonEdit : public TcxCustomMaskEdit {
+  TRAVEL_CLASS(TcxCustomButtonEdit, TcxCustomMaskEdit)
 public:
-  explicit TcxCustomButtonEdit(TComponent* AOwner = nullptr) : TcxCustomTextEdit(AOwner) {}
+  explicit TcxCustomButtonEdit(TComponent* AOwner = nullptr) : TcxCustomMaskEdit(AOwner) {}
   TClass GetPropertiesClass() override { return TcxButtonEditProperties::StaticClass(); }
+  // The button style and its transparency are the button editor's own settings and are
+  // stored with its style; only the popup border is not.
+  TcxContainerStyleValues GetNotStoredStyleValues() const override { return {svPopupBorderStyle}; }
   TcxButtonEditProperties* Properties() const {
     return static_cast<TcxButtonEditProperties*>(TcxCustomEdit::Properties());
   }

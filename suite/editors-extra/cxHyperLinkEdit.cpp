@@ -191,23 +191,25 @@ void TcxCustomHyperLinkEdit::DoMouseLeave(TControl* AControl) {
 // Published properties
 
 #include "platform/ui/ControlTypeInfo.h"
+#include "suite/editors/cxEditPublished.h"
 
 TRAVEL_PUBLISHED(TcxHyperLinkEditProperties) {
   using T = TcxHyperLinkEditProperties;
+  PublishAlignment(P);
   P.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(false);
   P.Property("LinkColor", &T::LinkColor, &T::SetLinkColor).Type(TypeInfoTColor()).Default(TColor(0xFF0000));
   P.Property("LookupItems", [](T& O) { return static_cast<TStrings*>(O.LookupItems()); }, &T::SetLookupItems);
   P.Property("LookupItemsSorted", &T::LookupItemsSorted, &T::SetLookupItemsSorted).Default(false);
-  P.Property("ReadOnly", [](T& O) { return O.GetReadOnly(); }, [](T& O, bool V) { O.SetReadOnly(V); })
-      .NoDefault()
-      .Stored(&T::IsReadOnlyAssigned);
+  PublishReadOnly(P);
   P.Property("SingleClick", &T::SingleClick, &T::SetSingleClick).Default(false);
   P.Property("StartKey", [](T& O) { return int(O.StartKey()); }, [](T& O, int V) { O.SetStartKey(TShortCut(V)); })
       .Default(16397);
+  PublishUseLeftAlignmentOnEditing(P);
   P.Property("ValidateOnEnter", &T::ValidateOnEnter, &T::SetValidateOnEnter).Default(false);
   P.Property("OnChange", &T::OnChange);
   P.Property("OnEditValueChanged", &T::OnEditValueChanged);
   P.Property("OnStartClick", &T::OnStartClick);
+  P.Property("OnValidate", &T::OnValidate);
 }
 
 TRAVEL_PUBLISHED(TcxHyperLinkEdit) {

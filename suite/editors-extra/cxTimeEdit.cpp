@@ -421,20 +421,35 @@ void TcxCustomTimeEdit::DoEditKeyPress(char32_t& Key) {
 // ---------------------------------------------------------------------------------------------
 // Published properties
 
+#include "suite/editors/cxEditPublished.h"
+
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxTimeEditTimeFormat, "tfHourMinSec", "tfHourMin", "tfHour")
 
 TRAVEL_PUBLISHED(TcxTimeEditProperties) {
   using S = TcxTimeEditProperties;
+  PublishAlignment(P);
+  P.Property("AutoSelect", &S::AutoSelect, &S::SetAutoSelect).Default(true);
+  P.Property("BeepOnError", &S::BeepOnError, &S::SetBeepOnError).Default(false);
+  P.Property("HideSelection", &S::HideSelection, &S::SetHideSelection).Default(true);
+  P.Property("ImmediatePost", &S::ImmediatePost, &S::SetImmediatePost).Default(false);
+  PublishReadOnly(P);
   P.Property("ShowDate", &S::ShowDate, &S::SetShowDate).Default(false);
   P.Property("TimeFormat", &S::TimeFormat, &S::SetTimeFormat).Default(tfHourMinSec);
   P.Property("Use24HourFormat", &S::Use24HourFormat, &S::SetUse24HourFormat).Default(true);
   P.Property("UseCtrlIncrement", &S::UseCtrlIncrement, &S::SetUseCtrlIncrement).Default(false);
+  PublishUseLeftAlignmentOnEditing(P);
   P.Property("ValidateOnEnter", &S::ValidateOnEnter, &S::SetValidateOnEnter).Default(true);
   P.Property("OnChange", &S::OnChange);
   P.Property("OnEditValueChanged", &S::OnEditValueChanged);
+  P.Property("OnValidate", &S::OnValidate);
 }
 
 TRAVEL_PUBLISHED(TcxTimeEdit) {
   using E = TcxTimeEdit;
   P.Property("Properties", &E::Properties, [](E& O, TcxTimeEditProperties* V) { O.SetProperties(V); });
+  // The time of day is the value seen another way: the value is what is stored.
+  P.Property("Time", [](E& O) { return O.Time(); }, [](E& O, double V) { O.SetTime(V); })
+      .Type(TypeInfoTDateTime())
+      .Stored(false);
+  P.Property("EditValue", [](E& O) { return O.GetEditValue(); }, [](E& O, const Variant& V) { O.SetEditValue(V); });
 }

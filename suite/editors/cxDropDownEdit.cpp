@@ -55,26 +55,55 @@ void WithChangeEventsLocked(TcxCustomEdit* E, F&& Fn) {
 // ---------------------------------------------------------------------------------------------
 // Popup window view info
 
-int TcxCustomEditPopupWindowViewInfo::GetBorderWidth(bool AWithClientEdge) {
-  int W = 1;
-  if (!NativeStyle) {
-    switch (BorderStyle) {
-      case epbsFlat: W = 2; break;
-      case epbsFrame3D: W = 4; break;
-      default: W = 1; break;
-    }
+// Border and client edge widths by border style: epbsDefault 0 and 0, epbsSingle 1 and 2,
+// epbsFrame3D 4 and 2, epbsFlat 2 and 1; the native look 1 and 2.
+int TcxCustomEditPopupWindowViewInfo::GetClientEdgeWidth() {
+  if (NativeStyle) return 2;
+  switch (BorderStyle) {
+    case epbsSingle: case epbsFrame3D: return 2;
+    case epbsFlat: return 1;
+    default: return 0;
   }
-  if (AWithClientEdge && ClientEdge) W += 2;
+}
+
+int TcxCustomEditPopupWindowViewInfo::GetBorderWidth(bool AWithClientEdge) {
+  int W = 0;
+  if (NativeStyle) W = 1;
+  else switch (BorderStyle) {
+      case epbsSingle: W = 1; break;
+      case epbsFrame3D: W = 4; break;
+      case epbsFlat: W = 2; break;
+      default: W = 0; break;
+    }
+  if (AWithClientEdge && ClientEdge) W += GetClientEdgeWidth();
   return W;
 }
 
+bool TcxCustomEditPopupWindowViewInfo::IsCloseButtonThemed() const {
+  return NativeStyle && OpenTheme(totWindow) != 0;
+}
+
+bool TcxCustomEditPopupWindowViewInfo::IsSizeGripThemed() const {
+  return NativeStyle && OpenTheme(totScrollBar) != 0;
+}
+
 int TcxCustomEditPopupWindowViewInfo::PanelButtonSize() {
-  return std::max(GetSystemMetrics(SM_CYHSCROLL), GetSystemMetrics(SM_CYSIZE));
+  int S = std::max(GetSystemMetrics(SM_CYHSCROLL), GetSystemMetrics(SM_CYSIZE));
+  TSize T;
+  if (IsCloseButtonThemed() && GetThemePartSize(OpenTheme(totWindow), nullptr, 18, 1, nullptr, TS_TRUE, T))
+    S = std::max(S, int(T.cy));
+  if (IsSizeGripThemed() && GetThemePartSize(OpenTheme(totScrollBar), nullptr, 10, 1, nullptr, TS_TRUE, T))
+    S = std::max(S, int(T.cy));
+  return S;
 }
 
 int TcxCustomEditPopupWindowViewInfo::GetSysPanelHeight() {
   if (!SysPanelStyle) return 0;
   return std::max(PanelButtonSize(), MinSysPanelHeight);
+}
+
+int TcxCustomEditPopupWindowViewInfo::SysPanelSeparatorWidth() const {
+  return NativeStyle || BorderStyle == epbsSingle ? 1 : 0;
 }
 
 TRect TcxCustomEditPopupWindowViewInfo::GetBorderExtent() {
@@ -85,22 +114,28 @@ TRect TcxCustomEditPopupWindowViewInfo::GetBorderExtent() {
     R.Bottom += 3;
   }
   if (SysPanelStyle) {
-    const int H = GetSysPanelHeight() + (NativeStyle || BorderStyle == epbsSingle || BorderStyle == epbsDefault ? 1 : 0);
+    const int H = GetSysPanelHeight() + SysPanelSeparatorWidth();
     if (SizeGripCorner <= 1) R.Top += H;
     else R.Bottom += H;
   }
+  SizingOffset = std::max(GetSystemMetrics(SM_CYHSCROLL), GetSystemMetrics(SM_CYSIZE));
   return R;
 }
 
-TRect TcxCustomEditPopupWindowViewInfo::SysPanelRect() {
-  if (!SysPanelStyle) return {};
-  const int W = GetBorderWidth(true);
+TRect TcxCustomEditPopupWindowViewInfo::FrameInside() {
   TRect R = Bounds;
   if (Shadow) {
     R.Right -= 3;
     R.Bottom -= 3;
   }
+  const int W = GetBorderWidth(false);
   InflateRect(R, -W, -W);
+  return R;
+}
+
+TRect TcxCustomEditPopupWindowViewInfo::SysPanelRect() {
+  if (!SysPanelStyle) return {};
+  TRect R = FrameInside();
   const int H = GetSysPanelHeight();
   if (SizeGripCorner <= 1) R.Bottom = R.Top + H;
   else R.Top = R.Bottom - H;
@@ -108,10 +143,7 @@ TRect TcxCustomEditPopupWindowViewInfo::SysPanelRect() {
 }
 
 void TcxCustomEditPopupWindowViewInfo::Calculate() {
-  ClientRect = Bounds;
-  DeflateRectByBorders(ClientRect, GetClientExtent());
   OuterRect = Bounds;
-  ContentRect = ClientRect;
   SizingRegion = Bounds;
   const int W = GetBorderWidth(!SysPanelStyle);
   InflateRect(SizingRegion, -W, -W);
@@ -119,14 +151,22 @@ void TcxCustomEditPopupWindowViewInfo::Calculate() {
     SizingRegion.Right -= 3;
     SizingRegion.Bottom -= 3;
   }
+  ClientRect = Bounds;
+  DeflateRectByBorders(ClientRect, GetClientExtent());
+  ContentRect = ClientRect;
   SizeGripRect = SizeGripSizingRect = CloseButtonRect = TRect{};
-  SizingOffset = std::max(GetSystemMetrics(SM_CYHSCROLL), GetSystemMetrics(SM_CYSIZE));
+  static const int CloseThemeStates[4] = {4, 1, 2, 3};  // disabled, normal, hot, pressed
+  CloseButtonThemeState =
+      SysPanelStyle && IsCloseButtonThemed() ? CloseThemeStates[std::clamp(CloseButtonState, 0, 3)] : 0;
   if (!SysPanelStyle) return;
   const TRect Panel = SysPanelRect();
   const bool GripRight = SizeGripCorner == 1 || SizeGripCorner == 3;
   const bool GripBottom = SizeGripCorner >= 2;
   if (Sizeable) {
-    const int S = PanelButtonSize() - 2;
+    int S = PanelButtonSize() - 2;
+    TSize T;
+    if (IsSizeGripThemed() && GetThemePartSize(OpenTheme(totScrollBar), nullptr, 10, 1, nullptr, TS_TRUE, T))
+      S = std::max(S, int(T.cy) + 2);
     TRect G;
     G.Left = GripRight ? SizingRegion.Right - S : SizingRegion.Left;
     G.Right = G.Left + S;
@@ -140,12 +180,19 @@ void TcxCustomEditPopupWindowViewInfo::Calculate() {
     else SizeGripRect.Top += 2;
   }
   if (CloseButton) {
-    const int S = PanelButtonSize() - 4;
+    // On the side away from the grip; themed the theme's size, centred in the panel.
+    TSize T;
+    const bool Themed = IsCloseButtonThemed() &&
+                        GetThemePartSize(OpenTheme(totWindow), nullptr, 18, 1, nullptr, TS_TRUE, T);
+    const int SX = Themed ? int(T.cx) : PanelButtonSize() - 4;
+    const int SY = Themed ? int(T.cy) : SX;
     TRect C;
-    C.Left = GripRight ? Panel.Left + 2 - 1 : Panel.Right - 2 + 1 - S;
-    C.Right = C.Left + S;
-    C.Top = GripBottom ? Panel.Bottom - 2 - S : Panel.Top + 2;
-    C.Bottom = C.Top + S;
+    C.Left = GripRight ? Panel.Left + 2 : Panel.Right - 2 - SX;
+    if (!Themed) C.Left += GripRight ? -1 : 1;
+    C.Right = C.Left + SX;
+    if (Themed) C.Top = Panel.Top + (Panel.Bottom - Panel.Top - SY) / 2;
+    else C.Top = GripBottom ? Panel.Bottom - 2 - SY : Panel.Top + 2;
+    C.Bottom = C.Top + SY;
     CloseButtonRect = C;
   }
 }
@@ -169,11 +216,12 @@ bool TcxCustomEditPopupWindowViewInfo::IsSizingPlace(int X, int Y, int& ADX, int
   return true;
 }
 
+// Each ring of the border takes one pixel off R.
 void TcxCustomEditPopupWindowViewInfo::DrawBorder(TcxCanvas* ACanvas, TRect& R) {
-  if (NativeStyle || BorderStyle == epbsSingle || BorderStyle == epbsDefault) {
+  if (NativeStyle || BorderStyle == epbsSingle) {
     ACanvas->FrameRect(R, clBtnText);
     InflateRect(R, -1, -1);
-  } else {
+  } else if (BorderStyle == epbsFrame3D || BorderStyle == epbsFlat) {
     ACanvas->DrawEdge(R, false, true);
     InflateRect(R, -1, -1);
     ACanvas->DrawEdge(R, false, false);
@@ -186,12 +234,6 @@ void TcxCustomEditPopupWindowViewInfo::DrawBorder(TcxCanvas* ACanvas, TRect& R) 
       InflateRect(R, -1, -1);
     }
   }
-  if (ClientEdge) {
-    ACanvas->DrawEdge(R, true, true);
-    InflateRect(R, -1, -1);
-    ACanvas->DrawEdge(R, true, false);
-    InflateRect(R, -1, -1);
-  }
 }
 
 void TcxCustomEditPopupWindowViewInfo::Paint(TcxCanvas* ACanvas) {
@@ -202,36 +244,57 @@ void TcxCustomEditPopupWindowViewInfo::Paint(TcxCanvas* ACanvas) {
     DrawContainerShadow(ACanvas, R);
   }
   DrawBorder(ACanvas, R);
-  cxFillRect(ACanvas, ClientRect, clBtnFace);
-  if (!SysPanelStyle) return;
-  const TRect Panel = SysPanelRect();
-  cxFillRect(ACanvas, Panel, clBtnFace);
-  if (NativeStyle || BorderStyle == epbsSingle || BorderStyle == epbsDefault) {
-    // One line between the panel and the client area.
-    const int Y = SizeGripCorner >= 2 ? Panel.Top - 1 : Panel.Bottom;
-    cxFillRect(ACanvas, TRect{Panel.Left, Y, Panel.Right, Y + 1}, clBtnText);
+  const bool Bottom = SizeGripCorner >= 2;
+  const int CE = ClientEdge ? GetClientEdgeWidth() : 0;
+  if (SysPanelStyle && (BorderStyle == epbsSingle || CloseButtonThemeState != 0)) {
+    // One line between the panel and the client area with its edge.
+    const int Y = Bottom ? ClientRect.Bottom + CE : ClientRect.Top - CE - 1;
+    cxFillRect(ACanvas, TRect{ClientRect.Left - CE, Y, ClientRect.Right + CE, Y + 1}, clBtnText);
   }
-  if (!IsRectEmpty(SizeGripRect)) {
-    // Diagonal lines from the grip's corner: shadow pairs with a highlight beside them.
-    const bool Right = SizeGripCorner == 1 || SizeGripCorner == 3;
-    const bool Bottom = SizeGripCorner >= 2;
-    const int N = SizeGripRect.Bottom - SizeGripRect.Top;
-    for (int I = 0; I < N; ++I) {
-      const int Phase = I % 4;
-      if (Phase == 3) continue;
-      const TColor C = Phase == 0 ? clBtnHighlight : clBtnShadow;
-      for (int K = 0; K <= I; ++K) {
-        const int X = Right ? SizeGripRect.Right - 1 - (I - K) : SizeGripRect.Left + (I - K);
-        const int Y = Bottom ? SizeGripRect.Bottom - 1 - K : SizeGripRect.Top + K;
-        cxFillRect(ACanvas, TRect{X, Y, X + 1, Y + 1}, C);
-      }
+  if (ClientEdge) {
+    // The client part of R, without the panel: a sunken edge, doubled unless flat.
+    TRect E = R;
+    if (SysPanelStyle) {
+      const int H = GetSysPanelHeight() + SysPanelSeparatorWidth();
+      if (Bottom) E.Bottom -= H;
+      else E.Top += H;
     }
+    ACanvas->DrawEdge(E, true, true);
+    InflateRect(E, -1, -1);
+    if (NativeStyle || BorderStyle != epbsFlat) ACanvas->DrawEdge(E, true, false);
   }
-  if (!IsRectEmpty(CloseButtonRect)) {
-    static const TcxButtonState States[4] = {cxbsNormal, cxbsNormal, cxbsHot, cxbsPressed};
-    TcxCustomLookAndFeelPainterClass Painter = TcxCustomLookAndFeelPainter::Class();
-    Painter->DrawCloseButton(ACanvas, CloseButtonRect, States[std::clamp(CloseButtonState, 0, 3)]);
+  const int Saved = ACanvas->Handle()->SaveDC();
+  if (SysPanelStyle) {
+    if (!IsRectEmpty(SizeGripRect)) {
+      DrawSizeGrip(ACanvas, SizeGripRect, SizeGripCorner, false, NativeStyle);
+      ACanvas->ExcludeClipRect(SizeGripRect);
+    }
+    if (!IsRectEmpty(CloseButtonRect)) {
+      DrawCloseButton(ACanvas);
+      ACanvas->ExcludeClipRect(CloseButtonRect);
+    }
+    cxFillRect(ACanvas, SysPanelRect(), clBtnFace);
   }
+  cxFillRect(ACanvas, ClientRect, clBtnFace);
+  ACanvas->Handle()->RestoreDC(Saved);
+}
+
+void TcxCustomEditPopupWindowViewInfo::DrawCloseButton(TcxCanvas* ACanvas) {
+  if (CloseButtonThemeState != 0) {
+    const HTHEME Theme = OpenTheme(totWindow);
+    if (IsThemeBackgroundPartiallyTransparent(Theme, 18, CloseButtonThemeState))
+      cxFillRect(ACanvas, CloseButtonRect, clBtnFace);
+    DrawThemeBackground(Theme, ACanvas->Handle(), 18, CloseButtonThemeState, CloseButtonRect, nullptr);
+    return;
+  }
+  static const TcxButtonState States[4] = {cxbsDisabled, cxbsNormal, cxbsHot, cxbsPressed};
+  TcxCustomLookAndFeelPainterClass Painter;
+  switch (LookAndFeelKind) {
+    case lfFlat: Painter = TcxFlatLookAndFeelPainter::Class(); break;
+    case lfStandard: Painter = TcxStandardLookAndFeelPainter::Class(); break;
+    default: Painter = TcxUltraFlatLookAndFeelPainter::Class(); break;
+  }
+  Painter->DrawCloseButton(ACanvas, CloseButtonRect, States[std::clamp(CloseButtonState, 0, 3)]);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -252,6 +315,7 @@ void TcxCustomEditPopupWindow::CalculateViewInfo() {
   V->SysPanelStyle = SysPanelStyle;
   V->Bounds = TRect{0, 0, Width(), Height()};
   V->Calculate();
+  if (TcxCustomDropDownEdit* E = Edit()) V->LookAndFeelKind = E->PopupLookAndFeel()->Kind();
 }
 
 void TcxCustomEditPopupWindow::AdjustClientRect(TRect& R) const {
@@ -348,6 +412,19 @@ bool TcxCustomEditPopupWindow::CanResize(int& ANewWidth, int& ANewHeight) {
   return true;
 }
 
+namespace {
+TCursor SizingCursor(int DX, int DY) {
+  if (DX == 0 && DY == 0) return crDefault;
+  if (DY == 0) return crSizeWE;
+  if (DX == 0) return crSizeNS;
+  return DX == DY ? crSizeNWSE : crSizeNESW;
+}
+
+void ShowCursor(TCursor ACursor) {
+  if (Screen != nullptr) ::SetCursor(Screen->Cursors(ACursor));
+}
+}  // namespace
+
 void TcxCustomEditPopupWindow::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TcxCustomPopupWindow::MouseDown(Button, Shift, X, Y);
   if (Button != mbLeft) return;
@@ -358,58 +435,103 @@ void TcxCustomEditPopupWindow::MouseDown(TMouseButton Button, TShiftState Shift,
       V->CloseButtonState = 3;
       InvalidateControlRect(this, V->CloseButtonRect, false);
     }
-    SetCapture(Handle());
     return;
   }
   int DX, DY;
-  if (!PopupViewInfo()->IsSizingPlace(X, Y, DX, DY) || (DX == 0 && DY == 0)) return;
+  if (!HandleAllocated() || GetCapture() != Handle() || !V->IsSizingPlace(X, Y, DX, DY) || (DX == 0 && DY == 0))
+    return;
   FSizingDX = DX;
   FSizingDY = DY;
   FGrabX = DX == -1 ? X : Width() - X;
   FGrabY = DY == -1 ? Y : Height() - Y;
   FSizing = true;
-  SetCapture(Handle());
+  ShowCursor(SizingCursor(DX, DY));
+  FSizingCursorShown = true;
+  if (!LiveSizing) DrawSizingFrame(BoundsRect());
 }
 
 void TcxCustomEditPopupWindow::MouseMove(TShiftState Shift, int X, int Y) {
   TcxCustomPopupWindow::MouseMove(Shift, X, Y);
+  TcxCustomEditPopupWindowViewInfo* V = PopupViewInfo();
   if (!FSizing) {
-    TcxCustomEditPopupWindowViewInfo* V = PopupViewInfo();
     const bool Over = PtInRect(V->CloseButtonRect, TPoint{X, Y});
     const int State = V->CloseButtonState;
     if (State != 1 && !Over) V->CloseButtonState = 1;
     else if (State == 1 && Over && !Shift.Contains(ssLeft)) V->CloseButtonState = 2;
     if (V->CloseButtonState != State) InvalidateControlRect(this, V->CloseButtonRect, false);
+    int DX, DY;
+    if (V->IsSizingPlace(X, Y, DX, DY) && (DX != 0 || DY != 0)) {
+      ShowCursor(SizingCursor(DX, DY));
+      FSizingCursorShown = true;
+    } else if (FSizingCursorShown) {
+      ShowCursor(crDefault);
+      FSizingCursorShown = false;
+    }
     return;
   }
-  // The user drags an edge on the grip's sides; the opposite edges stay (live sizing).
+  // The grab point's place now, and how far the pointer is from it.
   const int GrabX = FSizingDX == -1 ? FGrabX : Width() - FGrabX;
   const int GrabY = FSizingDY == -1 ? FGrabY : Height() - FGrabY;
-  const int CX = FSizingDX == 0 ? 0 : X - GrabX;
-  const int CY = FSizingDY == 0 ? 0 : Y - GrabY;
-  TRect R = BoundsRect();
+  int CX = FSizingDX == 0 ? 0 : X - GrabX;
+  int CY = FSizingDY == 0 ? 0 : Y - GrabY;
+  const bool GripLeft = V->SizeGripCorner == 0 || V->SizeGripCorner == 2;
+  const bool GripTop = V->SizeGripCorner <= 1;
+  // Inside the window, growth comes only from the grip.
+  if (!IsRectEmpty(V->SizeGripRect) && !PtInRect(V->SizeGripRect, TPoint{X, Y})) {
+    if ((FSizingDX == 1 && CX > 0 && X <= Width()) || (FSizingDX == -1 && CX < 0 && X >= 0)) CX = 0;
+    if ((FSizingDY == 1 && CY > 0 && Y <= Height()) || (FSizingDY == -1 && CY < 0 && Y >= 0)) CY = 0;
+  }
+  // Only the edges on the grip's sides move.
+  if ((GripLeft && FSizingDX == 1) || (!GripLeft && FSizingDX == -1)) CX = 0;
+  if ((GripTop && FSizingDY == 1) || (!GripTop && FSizingDY == -1)) CY = 0;
+  const TRect Old = BoundsRect();
+  TRect R = Old;
   if (FSizingDX == -1) R.Left += CX;
   else if (FSizingDX == 1) R.Right += CX;
   if (FSizingDY == -1) R.Top += CY;
   else if (FSizingDY == 1) R.Bottom += CY;
   int W = R.Right - R.Left, H = R.Bottom - R.Top;
-  if (!CanResize(W, H) || (W == Width() && H == Height())) return;
-  const TRect Old = BoundsRect();
-  R = TRect{FSizingDX == -1 ? Old.Right - W : Old.Left, FSizingDY == -1 ? Old.Bottom - H : Old.Top, 0, 0};
+  if (!CanResize(W, H)) return;
+  // Moving live, the window's size is the one shown; otherwise the outline's (below).
+  if (LiveSizing && W == Width() && H == Height()) return;
+  // The edges away from the grip stay.
+  R.Left = GripLeft ? Old.Right - W : Old.Left;
   R.Right = R.Left + W;
+  R.Top = GripTop ? Old.Bottom - H : Old.Top;
   R.Bottom = R.Top + H;
-  if (R == Old) return;
+  // The popup keeps touching its editor and stays on the monitor under the pointer.
+  const TRect A = AnchorScreenRect();
+  R.Left = std::min(R.Left, A.Right - 1);
+  R.Right = std::max(R.Right, A.Left + 1);
+  const TPoint P = ClientToScreen({X, Y});
+  const TRect Work = GetMonitorWorkArea(TRect{P.X, P.Y, P.X + 1, P.Y + 1});
+  IntersectRect(R, R, Work);
+  const TRect Current = LiveSizing ? Old : (IsRectEmpty(FSizingRect) ? Old : FSizingRect);
+  if (R == Current) return;
   if (TcxCustomDropDownEdit* E = Edit()) E->SetPopupSizeChanged(true);
-  SetBoundsRect(R);
-  UpdateLayout();
+  if (LiveSizing) {
+    SetBoundsRect(R);
+    UpdateLayout();
+  } else {
+    DrawSizingFrame(R);
+  }
 }
 
 void TcxCustomEditPopupWindow::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TcxCustomPopupWindow::MouseUp(Button, Shift, X, Y);
   if (Button != mbLeft) return;
-  if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
   if (FSizing) {
+    if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
     FSizing = false;
+    const TRect R = FSizingRect;
+    DrawSizingFrame(TRect{});
+    FSizingRect = TRect{};
+    if (!LiveSizing && !IsRectEmpty(R) && R != BoundsRect()) SetBoundsRect(R);
+    UpdateLayout();
+    int DX = 0, DY = 0;
+    PopupViewInfo()->IsSizingPlace(X, Y, DX, DY);
+    ShowCursor(SizingCursor(DX, DY));
+    FSizingCursorShown = DX != 0 || DY != 0;
     return;
   }
   TcxCustomEditPopupWindowViewInfo* V = PopupViewInfo();
@@ -428,13 +550,68 @@ void TcxCustomEditPopupWindow::MouseUp(TMouseButton Button, TShiftState Shift, i
   InvalidateControlRect(this, V->CloseButtonRect, false);
 }
 
+void TcxCustomEditPopupWindow::MouseLeave(TControl* AControl) {
+  TcxCustomPopupWindow::MouseLeave(AControl);
+  TcxCustomEditPopupWindowViewInfo* V = PopupViewInfo();
+  if (V->CloseButtonState != 1) {
+    V->CloseButtonState = 1;
+    InvalidateControlRect(this, V->CloseButtonRect, false);
+  }
+  ShowCursor(crDefault);
+}
+
+TRect TcxCustomEditPopupWindow::AnchorScreenRect() {
+  TRect A = OwnerRect();
+  if (TcxCustomDropDownEdit* E = Edit()) A = E->GetPopupOwnerBounds();
+  TControl* Parent = Edit() != nullptr ? static_cast<TControl*>(Edit()->Parent()) : OwnerRectControl();
+  if (Parent != nullptr) {
+    const TPoint TL = Parent->ClientToScreen({A.Left, A.Top});
+    A = TRect{TL.X, TL.Y, TL.X + (A.Right - A.Left), TL.Y + (A.Bottom - A.Top)};
+  }
+  return A;
+}
+
+// The outline of the size the popup will take, drawn on the screen over every window as
+// nested focus rectangles (their own inverse: drawing one again takes it away).
+void TcxCustomEditPopupWindow::DrawSizingFrame(const TRect& R) {
+  const int Thickness = std::max(2, PopupViewInfo()->GetBorderWidth(false));
+  const bool Erase = !IsRectEmpty(FSizingFrame), Draw = FSizing && !IsRectEmpty(R);
+  if (Erase || Draw) {
+    HDC DC = GetDCEx(0, DCX_WINDOW | DCX_LOCKWINDOWUPDATE);
+    if (DC != nullptr) {
+      auto Frame = [&](TRect F) {
+        if (Shadow) {
+          F.Right -= 3;
+          F.Bottom -= 3;
+        }
+        for (int I = 0; I < Thickness && !IsRectEmpty(F); ++I) {
+          DC->DrawFocusRect(F);
+          InflateRect(F, -1, -1);
+        }
+      };
+      if (Erase) Frame(FSizingFrame);
+      if (Draw) Frame(R);
+      ReleaseDC(0, DC);
+    }
+  }
+  FSizingFrame = Draw ? R : TRect{};
+  if (!IsRectEmpty(R)) FSizingRect = R;
+}
+
 void TcxCustomEditPopupWindow::SendCharToFocus(char32_t AChar) {
   const HWND F = GetFocus();
   if (F != 0) SendMessage(F, WM_CHAR, WPARAM(AChar), 0);
 }
 
+void TcxCustomEditPopupWindow::DoClosing() {
+  DrawSizingFrame(TRect{});
+  TcxCustomPopupWindow::DoClosing();
+}
+
 void TcxCustomEditPopupWindow::DoClosed() {
   FSizing = false;
+  FSizingCursorShown = false;
+  FSizingRect = TRect{};
   TcxCustomPopupWindow::DoClosed();
 }
 
@@ -929,17 +1106,14 @@ void TcxCustomDropDownEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
     if (!Alive) return;
     SetUserChanging(Saved);
     if (!HasPopupWindow()) {
+      if (Key == VK_ESCAPE && HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
+      // A text that matches no item goes on with its key: Enter validates it, Esc gives the
+      // value back as it was before the typing.
       const bool Lookup = DropDownProperties()->UseLookupData() && LookupData() != nullptr;
       if (!Lookup || LookupData()->ContainsText(GetDisplayText())) {
-        if (Key == VK_ESCAPE && HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
         Key = 0;
         return;
       }
-    }
-    if (Key == VK_ESCAPE) {
-      if (HandleAllocated() && GetCapture() == Handle()) ReleaseCapture();
-      Key = 0;
-      return;
     }
   }
   TcxCustomMaskEdit::DoEditKeyDown(Key, Shift);

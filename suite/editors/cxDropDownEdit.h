@@ -18,15 +18,19 @@ enum : UINT {
 
 using TcxEditCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
 
+// The rectangles of a popup window that painting and resizing use: border, client edge,
+// shadow, and the system panel with its size grip and close button on the grip's side.
 class TcxCustomEditPopupWindowViewInfo : public TcxContainerViewInfo {
   TRAVEL_CLASS(TcxCustomEditPopupWindowViewInfo, TcxContainerViewInfo)
 public:
   TcxCustomEditPopupWindowViewInfo() = default;
   virtual void Calculate();
+  // Draws the border into R and takes it off R.
   virtual void DrawBorder(TcxCanvas* ACanvas, TRect& R);
   virtual TRect GetBorderExtent();
   virtual TRect GetClientExtent() { return GetBorderExtent(); }
   int GetBorderWidth(bool AWithClientEdge);
+  int GetClientEdgeWidth();
   void Paint(TcxCanvas* ACanvas) override;
 
   // Whether the point resizes a sizeable popup, and in which directions (-1, 0 or 1 each).
@@ -35,7 +39,7 @@ public:
   // Height of the system panel (grip and close button) when shown, else 0.
   virtual int GetSysPanelHeight();
   int PanelButtonSize();
-  // The panel strip, in the popup's coordinates (empty without the panel).
+  // The panel strip inside the border, in the popup's coordinates (empty without the panel).
   TRect SysPanelRect();
 
   TRect Bounds;
@@ -44,7 +48,9 @@ public:
   TRect SizeGripRect;
   TRect SizeGripSizingRect;
   TRect CloseButtonRect;
-  int CloseButtonState = 1;  // 1 normal, 2 hot, 3 pressed
+  int CloseButtonState = 1;       // 0 disabled, 1 normal, 2 hot, 3 pressed
+  int CloseButtonThemeState = 0;  // in the theme's numbers; 0 unthemed
+  TcxLookAndFeelKind LookAndFeelKind = lfStandard;
   int MinSysPanelHeight = 0;
   int SizingOffset = 0;
   TcxEditPopupBorderStyle BorderStyle = epbsSingle;
@@ -55,6 +61,15 @@ public:
   bool Sizeable = false;
   bool SysPanelStyle = false;
   int SizeGripCorner = 3;  // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right
+
+private:
+  bool IsCloseButtonThemed() const;
+  bool IsSizeGripThemed() const;
+  // The line between the panel and the client area: 1 with the native look or a single border.
+  int SysPanelSeparatorWidth() const;
+  // The rectangle inside the border, without the shadow.
+  TRect FrameInside();
+  void DrawCloseButton(TcxCanvas* ACanvas);
 };
 
 // The popup form every drop-down editor owns.
@@ -71,6 +86,7 @@ public:
   void CalculatePosition(TPoint& P) override;
   void CalculateSize() override;
   void DoClosed() override;
+  void DoClosing() override;
   TClass GetViewInfoClass() const override { return TcxCustomEditPopupWindowViewInfo::StaticClass(); }
   TcxCustomEditPopupWindowViewInfo* PopupViewInfo() const {
     return static_cast<TcxCustomEditPopupWindowViewInfo*>(ViewInfo());
@@ -91,6 +107,11 @@ public:
   int PopupWidth = 0, PopupHeight = 0;
   bool Sizeable = false;
   bool SysPanelStyle = false;
+  // Resizing moves the window at once instead of drawing the outline of its new size.
+  bool LiveSizing = false;
+  void MouseLeave(TControl* AControl) override;
+  // The outline of the size being dragged, on the screen; none while not sizing.
+  TRect SizingFrame() const { return FSizingFrame; }
 
 protected:
   void AdjustClientRect(TRect& R) const override;
@@ -98,11 +119,17 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  void DrawSizingFrame(const TRect& R);
 
 private:
+  // The editor's rectangle the popup hangs from, in screen coordinates.
+  TRect AnchorScreenRect();
   bool FSizing = false;
+  bool FSizingCursorShown = false;
   int FSizingDX = 0, FSizingDY = 0;
   int FGrabX = 0, FGrabY = 0;
+  TRect FSizingFrame;  // drawn now
+  TRect FSizingRect;   // the last size asked for
 };
 
 class TcxCustomDropDownEditProperties : public TcxCustomMaskEditProperties {

@@ -303,6 +303,65 @@ void DrawEditButtonFrame(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, i
   AViewInfo->DrawButtonBorder(ACanvas, AButtonIndex, B->Bounds, S);
 }
 
+void DrawSizeGrip(TcxCanvas* ACanvas, const TRect& R, int ACorner, bool AOverBackground, bool ANative) {
+  const bool Right = ACorner == 1 || ACorner == 3;
+  const bool Bottom = ACorner >= 2;
+  const HTHEME Theme = ANative ? OpenTheme(totScrollBar) : 0;
+  if (!AOverBackground) cxFillRect(ACanvas, R, clBtnFace);
+  // The corner square of the scroll bars' size (the theme's grip and 2), less 2 on the two
+  // sides away from the corner.
+  TSize S{GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)};
+  TSize T;
+  if (Theme != 0 && GetThemePartSize(Theme, ACanvas->Handle(), 10, 1, nullptr, TS_TRUE, T)) S = {T.cx + 2, T.cy + 2};
+  TRect G;
+  G.Left = Right ? R.Right - S.cx : R.Left;
+  G.Right = G.Left + S.cx;
+  G.Top = Bottom ? R.Bottom - S.cy : R.Top;
+  G.Bottom = G.Top + S.cy;
+  if (Right) G.Left += 2;
+  else G.Right -= 2;
+  if (Bottom) G.Top += 2;
+  else G.Bottom -= 2;
+  if (IsRectEmpty(G)) return;
+  const int W = G.Right - G.Left, H = G.Bottom - G.Top;
+  // The pixel at distance (DX, DY) from the grip's corner.
+  auto At = [&](int DX, int DY) { return TPoint{Right ? G.Right - 1 - DX : G.Left + DX, Bottom ? G.Bottom - 1 - DY : G.Top + DY}; };
+  if (Theme == 0 && AOverBackground) {
+    // Three groups of diagonals from the corner out: n left to the background, 2n in the
+    // shadow colour and n in the highlight colour.
+    const int N = (H - 2) / 12;
+    for (int I = 0; I < 12 * N; ++I) {
+      const int Phase = I % (4 * N);
+      if (Phase < N) continue;
+      const TColor C = Phase < 3 * N ? clBtnShadow : clBtnHighlight;
+      for (int DX = 0; DX <= I; ++DX) {
+        const int DY = I - DX;
+        if (DX >= W || DY >= H) continue;
+        const TPoint P = At(DX, DY);
+        cxFillRect(ACanvas, TRect{P.X, P.Y, P.X + 1, P.Y + 1}, C);
+      }
+    }
+    return;
+  }
+  // A bottom-right grip drawn apart, over what lies under it, and copied back turned to the
+  // corner.
+  TBitmap Grip(W, H);
+  TCanvas* GC = Grip.Canvas();
+  for (int DY = 0; DY < H; ++DY)
+    for (int DX = 0; DX < W; ++DX) {
+      const TPoint P = At(DX, DY);
+      GC->SetPixels(W - 1 - DX, H - 1 - DY, AOverBackground ? ACanvas->Canvas()->Pixels(P.X, P.Y) : ColorToRGB(clBtnFace));
+    }
+  TRect B{0, 0, W, H};
+  if (Theme != 0) DrawThemeBackground(Theme, GC->Handle(), 10, 1, B, nullptr);
+  else GC->Handle()->DrawFrameControl(B, DFC_SCROLL, DFCS_SCROLLSIZEGRIP | DFCS_TRANSPARENT);
+  for (int DY = 0; DY < H; ++DY)
+    for (int DX = 0; DX < W; ++DX) {
+      const TPoint P = At(DX, DY);
+      ACanvas->Canvas()->SetPixels(P.X, P.Y, GC->Pixels(W - 1 - DX, H - 1 - DY));
+    }
+}
+
 TColor GetUltraFlatButtonColor(bool APressed) { return APressed ? GetLightPressedColor() : GetLightHotColor(); }
 
 void DrawEditButtonBorder(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, int AButtonIndex,

@@ -77,6 +77,10 @@ bool IsGlyphAssigned(TBitmap* AGlyph);
 void FillRectExcept(TcxCanvas* ACanvas, const TRect& AOuter, const TRect& AInner, TColor AColor);
 TSize CalcArrowSize(TSize AButtonSize, TcxArrowDirection ADirection);
 TColor GetUltraFlatButtonColor(bool APressed);
+// A size grip in a corner of R (0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right).
+// Over the background the grip's lines leave what is under them between the lines; otherwise
+// R is filled with the button face first.
+void DrawSizeGrip(TcxCanvas* ACanvas, const TRect& R, int ACorner, bool AOverBackground, bool ANative);
 String RemoveAccelChars(const String& AText);
 
 // Text editors.

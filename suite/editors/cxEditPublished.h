@@ -58,13 +58,14 @@ void PublishButtonGlyph(TPublisher<C>& P) {
       .Stored([](const C& O) { return const_cast<C&>(O).HasButtonGlyph(); });
 }
 
-// The mask: CaseInsensitive, EditMask, IgnoreMaskBlank and MaskKind.
+// The mask: CaseInsensitive, IgnoreMaskBlank, MaskKind and EditMask. The kind comes first, so
+// that a stream gives the mask to the kind it belongs to.
 template <class T>
 void PublishMaskSettings(TPublisher<T>& P) {
   P.Property("CaseInsensitive", &T::CaseInsensitive, &T::SetCaseInsensitive).Default(true);
-  P.Property("EditMask", [](T& O) { return O.StoredEditMask(); }, &T::SetEditMask);
   P.Property("IgnoreMaskBlank", &T::IgnoreMaskBlank, &T::SetIgnoreMaskBlank).Default(false);
   P.Property("MaskKind", &T::MaskKind, &T::SetMaskKind).Default(emkStandard);
+  P.Property("EditMask", [](T& O) { return O.StoredEditMask(); }, &T::SetEditMask);
 }
 
 // Everything a combo box kind publishes: the text and mask settings, the drop-down's and the

@@ -186,7 +186,15 @@ void TcxCustomMaskEdit::AfterConstruction() {
 }
 
 void TcxCustomMaskEdit::Loaded() {
-  TcxCustomTextEdit::Loaded();
+  // The value read with the mask is the value in that mask: the mask read does not empty it.
+  FLoadingProperties = true;
+  try {
+    TcxCustomTextEdit::Loaded();
+  } catch (...) {
+    FLoadingProperties = false;
+    throw;
+  }
+  FLoadingProperties = false;
   if (!IsMasked()) return;
   LockChangeEvents(true, true);
   try {
@@ -433,7 +441,9 @@ void TcxCustomMaskEdit::PropertiesChanged(TObject* Sender) {
       SavedStart = SelStart();
       SavedLength = SelLength();
     }
-    if (!IsInnerEditMissing()) {
+    if (FLoadingProperties) {
+      FMode->DropPendingValue();
+    } else if (!IsInnerEditMissing()) {
       if (!EditValue().IsNull() && IsMasked()) FMode->PushPendingValue();
     } else if (IsMasked()) {
       FMode->PushPendingValue();
@@ -593,6 +603,7 @@ void TcxCustomMaskEdit::DoEnter() {
 // Published properties
 
 #include "platform/ui/ControlTypeInfo.h"
+#include "suite/editors/cxEditPublished.h"
 
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxEditMaskKind, "emkStandard", "emkRegExpr", "emkRegExprEx")
 
@@ -624,10 +635,7 @@ TRAVEL_PUBLISHED(TcxMaskEditProperties) {
       });
     P.Property("AlwaysShowBlanksAndLiterals", &T::AlwaysShowBlanksAndLiterals, &T::SetAlwaysShowBlanksAndLiterals)
       .Default(false);
-  P.Property("CaseInsensitive", &T::CaseInsensitive, &T::SetCaseInsensitive).Default(true);
-  P.Property("EditMask", [](T& O) { return O.StoredEditMask(); }, &T::SetEditMask);
-  P.Property("IgnoreMaskBlank", &T::IgnoreMaskBlank, &T::SetIgnoreMaskBlank).Default(false);
-  P.Property("MaskKind", &T::MaskKind, &T::SetMaskKind).Default(emkStandard);
+  PublishMaskSettings(P);
   P.Property("ValidateOnEnter", &T::ValidateOnEnter, &T::SetValidateOnEnter).Default(true);
   P.Property("OnChange", &T::OnChange);
   P.Property("OnEditValueChanged", &T::OnEditValueChanged);

@@ -152,6 +152,7 @@ private:
   String ConvertForFocus(const String& AText);
 
   std::unique_ptr<TcxMaskEditCustomMode> FMode;
+  bool FLoadingProperties = false;
   bool FInternalKeystroke = false;
   bool FShiftFlag = false;
   String FValueText;

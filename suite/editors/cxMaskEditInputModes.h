@@ -115,6 +115,8 @@ public:
   virtual void TextWasSet(const String& AText) = 0;
   virtual void RefreshDisplay();
   virtual void PushPendingValue() {}
+  // Forgets the empty value a mask change left to be pushed: the editor keeps its value.
+  void DropPendingValue() { FPendingEmptyValue = false; }
   virtual String DisplayToValueText(const String& AText) = 0;
 
   const String& Mask() const { return FMask; }

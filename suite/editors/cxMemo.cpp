@@ -265,6 +265,34 @@ void TcxCustomInnerMemo::Dispatch(TMessage& Message) {
       if (E != nullptr && !E->IsDestroying()) E->DoFocusChanged();
       return;
     }
+    case WM_NCPAINT:
+      // The editor's bars lie over the platform's: those are not drawn, and the corner
+      // between two bars takes the button face.
+      if (IsGetScrollBarInfoAvailable() && HandleAllocated()) {
+        const std::intptr_t Style = GetWindowLong(Handle(), GWL_STYLE);
+        SetWindowLong(Handle(), GWL_STYLE, Style & ~std::intptr_t(WS_HSCROLL | WS_VSCROLL));
+        TObjectRef Alive(this);
+        try {
+          TCustomMemo::Dispatch(Message);
+        } catch (...) {
+          if (Alive && HandleAllocated()) SetWindowLong(Handle(), GWL_STYLE, Style);
+          throw;
+        }
+        if (!Alive || !HandleAllocated()) return;
+        SetWindowLong(Handle(), GWL_STYLE, Style);
+        if (ScrollBars() == ssBoth) PaintScrollBarCorner();
+        return;
+      }
+      break;
+    case WM_WINDOWPOSCHANGING: {
+      TObjectRef Alive(this);
+      TCustomMemo::Dispatch(Message);
+      if (Alive && (E = Container()) != nullptr) E->UpdateScrollBarsFromInnerControl();
+      return;
+    }
+    case WM_WINDOWPOSCHANGED:
+      if (E != nullptr) E->UpdateScrollBarsFromInnerControl();
+      break;
     case WM_KEYDOWN: {
       const String PrevText = Text();
       const int PrevStart = SelStart(), PrevLen = SelLength();
@@ -275,6 +303,7 @@ void TcxCustomInnerMemo::Dispatch(TMessage& Message) {
       TCustomMemo::Dispatch(Message);
       if (!Alive) return;
       E = Container();
+      if (E != nullptr) E->PostUpdateScrollBars();
       // Keys the memo could not use go to an in-place host; Up and Down at the first or
       // last line do nothing.
       if (E != nullptr && !FEditorHandledKey && Key != 0 && Key != VK_UP && Key != VK_DOWN && HandleAllocated() &&
@@ -286,6 +315,30 @@ void TcxCustomInnerMemo::Dispatch(TMessage& Message) {
     default: break;
   }
   TCustomMemo::Dispatch(Message);
+}
+
+void TcxCustomInnerMemo::PaintScrollBarCorner() {
+  SCROLLBARINFO H, V;
+  if (!GetScrollBarInfo(Handle(), OBJID_HSCROLL, H) || !GetScrollBarInfo(Handle(), OBJID_VSCROLL, V)) return;
+  const TRect HB = H.rcScrollBar, VB = V.rcScrollBar;
+  if (IsRectEmpty(HB) || IsRectEmpty(VB)) return;
+  // Left and right of the vertical bar, top and bottom of the horizontal one, in the
+  // window's coordinates.
+  TRect Window;
+  GetWindowRect(Handle(), Window);
+  TRect Corner{VB.Left, HB.Top, VB.Right, HB.Bottom};
+  OffsetRect(Corner, -Window.Left, -Window.Top);
+  HDC DC = GetWindowDC(Handle());
+  if (DC == nullptr) return;
+  DC->FillRect(Corner, SolidBrush(ColorToRGB(clBtnFace)));
+  ReleaseDC(Handle(), DC);
+}
+
+void TcxCustomInnerMemo::CreateWnd() {
+  TcxCustomMemo* E = Container();
+  if (E != nullptr) E->ResetSavedInnerControlBounds();
+  TCustomMemo::CreateWnd();
+  if (E != nullptr) E->UpdateScrollBarsFromInnerControl();
 }
 
 void TcxCustomInnerMemo::KeyDown(Word& Key, TShiftState Shift) {
@@ -416,11 +469,88 @@ void TcxCustomMemo::DoEditKeyDown(Word& Key, TShiftState Shift) {
   }
 }
 
+void TcxCustomMemo::PostUpdateScrollBars() {
+  if (IsDestroying() || InnerEdit() == nullptr || !HandleAllocated()) return;
+  PostMessage(Handle(), WM_CX_UPDATEMEMOSCROLLBARS, 0, 0);
+}
+
+void TcxCustomMemo::UpdateScrollBarsFromInnerControl() {
+  if (!IsGetScrollBarInfoAvailable() || FLayingScrollBars) return;
+  FLayingScrollBars = true;
+  try {
+    TcxCustomTextEdit::UpdateScrollBarsFromInnerControl();
+  } catch (...) {
+    FLayingScrollBars = false;
+    throw;
+  }
+  FLayingScrollBars = false;
+  for (TcxControlScrollBar* Bar : {HScrollBar(), VScrollBar()})
+    if (Bar != nullptr && Bar->Visible()) Bar->Invalidate();
+}
+
+void TcxCustomMemo::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
+  TcxCustomTextEdit::Scroll(AScrollBarKind, AScrollCode, AScrollPos);
+  if (InnerEdit() == nullptr) return;
+  TWinControl* M = InnerEdit()->InnerWindow();
+  if (!M->HandleAllocated()) return;
+  const bool Vertical = AScrollBarKind == sbVertical;
+  TObjectRef Alive(this);
+  if (Vertical && (AScrollCode == scLineUp || AScrollCode == scLineDown)) {
+    M->Perform(EM_LINESCROLL, 0, AScrollCode == scLineUp ? -1 : 1);
+  } else {
+    // The memo's own scrolling, as a click on its bar would have asked for it.
+    SendMessage(M->Handle(), Vertical ? WM_VSCROLL : WM_HSCROLL,
+                MAKEWPARAM(unsigned(AScrollCode), unsigned(AScrollPos) & 0xFFFF), 0);
+  }
+  if (!Alive || InnerEdit() == nullptr || !M->HandleAllocated()) return;
+  AScrollPos = GetScrollPos(M->Handle(), Vertical ? SB_VERT : SB_HORZ);
+  UpdateScrollBarsFromInnerControl();
+}
+
+void TcxCustomMemo::WndProc(TMessage& Message) {
+  const UINT Msg = Message.Msg;
+  TObjectRef Alive(this);
+  TcxCustomTextEdit::WndProc(Message);
+  if (!Alive) return;
+  // A new place, frame or system setting moves the inner memo's bars.
+  if (Msg == WM_WINDOWPOSCHANGED || Msg == WM_NCCALCSIZE || Msg == CM_WININICHANGE) PostUpdateScrollBars();
+}
+
+void TcxCustomMemo::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_CX_UPDATEMEMOSCROLLBARS) {
+    UpdateScrollBarsFromInnerControl();
+    return;
+  }
+  if (Message.Msg == WM_COMMAND && Message.WParamHi() == EN_VSCROLL && InnerEdit() != nullptr &&
+      InnerEdit()->InnerWindow()->HandleAllocated() && HWND(Message.LParam) == InnerEdit()->InnerWindow()->Handle()) {
+    TObjectRef Alive(this);
+    TcxCustomTextEdit::Dispatch(Message);
+    if (Alive) UpdateScrollBarsFromInnerControl();
+    return;
+  }
+  TcxCustomTextEdit::Dispatch(Message);
+}
+
+void TcxCustomMemo::InnerEditChanged(TObject* Sender) {
+  TObjectRef Alive(this);
+  TcxCustomTextEdit::InnerEditChanged(Sender);
+  if (Alive) PostUpdateScrollBars();
+}
+
+void TcxCustomMemo::FontChanged() {
+  TcxCustomTextEdit::FontChanged();
+  UpdateScrollBarsFromInnerControl();
+}
+
 void TcxCustomMemo::PropertiesChanged(TObject* Sender) {
   if (IsInnerEditMissing() || !ViewInfo()) return;
   if (auto* M = dynamic_cast<TcxCustomInnerMemo*>(InnerEdit()->InnerWindow())) {
     TcxCustomMemoProperties* P = MemoProperties();
-    if (M->ScrollBars() != P->ScrollBars()) M->SetScrollBars(P->ScrollBars());
+    if (M->ScrollBars() != P->ScrollBars()) {
+      // The inner memo's window is made again with its new bars.
+      M->SetScrollBars(P->ScrollBars());
+      PostUpdateScrollBars();
+    }
     M->SetWantReturns(P->WantReturns());
     M->SetWantTabs(P->WantTabs());
     M->SetWordWrap(P->WordWrap());

@@ -6,6 +6,10 @@
 
 class TcxCustomMemo;
 
+// Posted to a memo editor: lay its scroll bars over the inner memo's again, after the
+// current message.
+enum : UINT { WM_CX_UPDATEMEMOSCROLLBARS = 0x8068 };
+
 class TcxCustomMemoProperties : public TcxCustomTextEditProperties {
   TRAVEL_CLASS(TcxCustomMemoProperties, TcxCustomTextEditProperties)
 public:
@@ -108,7 +112,13 @@ protected:
     TCustomMemo::CreateParams(Params);
     Params.ExStyle &= ~DWORD(WS_EX_CLIENTEDGE);
     Params.Style &= ~DWORD(WS_BORDER);
+    // A taller window shows more lines and leaves the rest; a wider one rewraps only
+    // wrapped text.
+    Params.WindowClassStyle &= ~UINT(CS_VREDRAW);
+    if (!WordWrap() || ScrollBars() == ssHorizontal || ScrollBars() == ssBoth)
+      Params.WindowClassStyle &= ~UINT(CS_HREDRAW);
   }
+  void CreateWnd() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
@@ -118,6 +128,7 @@ protected:
   void DoEnter() override;
 
 private:
+  void PaintScrollBarCorner();
   bool FAutoSelect = false;
   bool FEditorHandledKey = false;
   int FBoundsLockCount = 0;
@@ -132,6 +143,19 @@ public:
   TClass GetInnerEditClass() override { return TcxCustomInnerMemo::StaticClass(); }
   TClass GetPropertiesClass() override { return TcxMemoProperties::StaticClass(); }
   bool IsInnerEditShown() override { return !IsInnerEditMissing(); }
+  // The editor's own scroll bars lie over the inner memo's, which it keeps working but does
+  // not draw; scrolling on them is passed back to the inner memo.
+  bool HasScrollBars() override { return true; }
+  void UpdateScrollBars() override { UpdateScrollBarsFromInnerControl(); }
+  void UpdateScrollBarsFromInnerControl() override;
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
+  // Lays the scroll bars over the inner memo's again once the current message is done.
+  void PostUpdateScrollBars();
+  bool LayingScrollBars() const { return FLayingScrollBars; }
+  void WndProc(TMessage& Message) override;
+  void Dispatch(TMessage& Message) override;
+  void InnerEditChanged(TObject* Sender) override;
+  void FontChanged() override;
   void AdjustInnerEditPosition(int AHeight) override;
   void SetInnerControlBounds() override;
   bool KeyDownChangesValue(Word Key, TShiftState Shift) override;
@@ -156,6 +180,7 @@ protected:
 
 private:
   bool FClearingSelection = false;
+  bool FLayingScrollBars = false;
 };
 
 class TcxMemo : public TcxCustomMemo {

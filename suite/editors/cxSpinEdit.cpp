@@ -257,6 +257,139 @@ void TcxCustomSpinEditProperties::ValidateDisplayValue(Variant& ADisplayValue, S
 // ---------------------------------------------------------------------------------------------
 // View info and view data
 
+void TcxSpinEditViewInfo::Assign(TObject* Source) {
+  TcxCustomTextEditViewInfo::Assign(Source);
+  if (auto* S = dynamic_cast<TcxSpinEditViewInfo*>(Source)) {
+    ArrowSize = S->ArrowSize;
+    Position = S->Position;
+    DelimiterLine[0] = S->DelimiterLine[0];
+    DelimiterLine[1] = S->DelimiterLine[1];
+  }
+}
+
+void TcxSpinEditViewInfo::ShiftBy(int DX, int DY) {
+  TcxCustomTextEditViewInfo::ShiftBy(DX, DY);
+  for (TPoint& P : DelimiterLine) P.X += DX, P.Y += DY;
+}
+
+void TcxSpinEditViewInfo::Paint(TcxCanvas* ACanvas) {
+  TcxCustomTextEditViewInfo::Paint(ACanvas);
+  const TPoint A = DelimiterLine[0], B = DelimiterLine[1];
+  if (A.X == B.X && A.Y == B.Y) return;
+  cxFillRect(ACanvas, TRect{A.X, A.Y, std::max(A.X, B.X) + (A.X == B.X ? 1 : 0), std::max(A.Y, B.Y) + (A.Y == B.Y ? 1 : 0)},
+             BackColor);
+}
+
+// Hot-flat frames. Kind 0: top, left and bottom (open to the right); 2 and 4: top, right and
+// bottom (open to the left); 5: bottom and right (open to the left and the top); 7: left,
+// bottom and right (open at the top); 1, 3 and 6: all four sides. A side left open is the
+// neighbour's line.
+int TcxSpinEditViewInfo::HotFlatFrameKind(int AButtonIndex) const {
+  const int Kind = Button(AButtonIndex)->ButtonIndex;
+  if (Kind >= skFastDown) return Position == sbpHorzLeftRight && Kind == skFastDown ? 0 : Kind == skFastDown ? 3 : 2;
+  static const int Two[3][2] = {{1, 3}, {3, 2}, {7, 6}};
+  static const int Four[3][2] = {{1, 3}, {2, 2}, {5, 4}};
+  return (ButtonCount() > 2 ? Four : Two)[Position][Kind];
+}
+
+// Ultra-flat frames of a hot or pressed button, by the lines drawn in the highlight colour
+// (the others in the face colour): 0 the right one; 1 left and right; 2 the left one; 3 left,
+// bottom and right; 4 left, top and right; 5 left and bottom; 6 left and top.
+int TcxSpinEditViewInfo::UltraFlatFrameKind(int AButtonIndex) const {
+  const bool Two = ButtonCount() <= 2;
+  switch (Button(AButtonIndex)->ButtonIndex) {
+    case skDown:
+      if (Position == sbpVert) return Two ? 6 : 4;
+      return Two && Position == sbpHorzLeftRight ? 0 : 1;
+    case skUp:
+      if (Two) return Position == sbpVert ? 5 : 2;
+      return Position == sbpVert ? 3 : 1;
+    case skFastDown: return Position == sbpHorzLeftRight ? 0 : 1;
+    default: return 2;
+  }
+}
+
+void TcxSpinEditViewInfo::DrawButtonBorder(TcxCanvas* ACanvas, int AButtonIndex, const TRect& ABounds,
+                                           TcxEditButtonStyle AStyle) {
+  TcxEditButtonViewInfo* B = Button(AButtonIndex);
+  if (B->ThemePart != 0) {
+    TRect R = ABounds;
+    // The second of two joined buttons leaves the seam's pixel to it.
+    const TPoint S0 = DelimiterLine[0], S1 = DelimiterLine[1];
+    if (S0.X != S1.X || S0.Y != S1.Y) {
+      if (Position == sbpVert && B->ButtonIndex == skDown && R.Top == S0.Y) R.Top += 1;
+      else if (Position == sbpHorzRight && B->ButtonIndex == skUp && R.Left == S0.X) R.Left += 1;
+    }
+    DrawThemeBackground(OpenTheme(totSpin), ACanvas->Handle(), B->ThemePart, B->ThemeState, R, nullptr);
+    return;
+  }
+  switch (AStyle) {
+    case btsHotFlat: DrawHotFlatButton(ACanvas, AButtonIndex, ABounds); break;
+    case btsUltraFlat: DrawUltraFlatButton(ACanvas, AButtonIndex, ABounds); break;
+    default: TcxCustomTextEditViewInfo::DrawButtonBorder(ACanvas, AButtonIndex, ABounds, AStyle); break;
+  }
+}
+
+void TcxSpinEditViewInfo::DrawHotFlatButton(TcxCanvas* ACanvas, int AButtonIndex, TRect R) {
+  TcxEditButtonViewInfo* B = Button(AButtonIndex);
+  const bool Enabled = B->State != 0;
+  static const TColor Faces[4] = {clBtnFace, clBtnFace, clBtnText, clBtnShadow};
+  const TColor Face = Enabled && B->Transparent ? B->BackgroundColor : Faces[B->State];
+  TColor Content = clBtnHighlight;
+  if (B->State <= 1) Content = clBtnText;
+  else if (B->State == 3 && B->Transparent) Content = clBtnShadow;
+  TcxBorders Sides;
+  switch (HotFlatFrameKind(AButtonIndex)) {
+    case 0: Sides = TcxBorders{bTop, bLeft, bBottom}; break;
+    case 2: case 4: Sides = TcxBorders{bTop, bRight, bBottom}; break;
+    case 5: Sides = TcxBorders{bBottom, bRight}; break;
+    case 7: Sides = TcxBorders{bLeft, bBottom, bRight}; break;
+    default: Sides = cxBordersAll; break;
+  }
+  ACanvas->FrameRect(R, clBtnShadow, 1, Sides);
+  if (Sides.Contains(bLeft)) R.Left += 1;
+  if (Sides.Contains(bTop)) R.Top += 1;
+  if (Sides.Contains(bRight)) R.Right -= 1;
+  if (Sides.Contains(bBottom)) R.Bottom -= 1;
+  DrawButtonContent(ACanvas, AButtonIndex, Face, Content, R);
+}
+
+void TcxSpinEditViewInfo::DrawUltraFlatButton(TcxCanvas* ACanvas, int AButtonIndex, TRect R) {
+  TcxEditButtonViewInfo* B = Button(AButtonIndex);
+  TColor Face;
+  if (B->State == 0) Face = clBtnFace;
+  else if (B->Transparent) Face = B->BackgroundColor;
+  else if (B->State == 1) Face = clBtnFace;
+  else Face = GetUltraFlatButtonColor(B->State == 2);
+  if (B->State <= 1 || B->IsInplace) {
+    if (B->IsInplace && B->State >= 2) ACanvas->FrameRect(R, clHighlight);
+    else if (!Transparent) ACanvas->FrameRect(R, B->BackgroundColor);
+  } else {
+    int Kind = UltraFlatFrameKind(AButtonIndex);
+    // A button at the inner border's left edge takes no highlight line there.
+    const bool AtLeftEdge = R.Left <= InnerRect.Left;
+    if (Kind == 1 && AtLeftEdge) Kind = 0;
+    const TColor H = clHighlight;
+    TColor Left = Face, Top = Face, Right = Face, Bottom = Face;
+    switch (Kind) {
+      case 0: Right = H; break;
+      case 1: Left = Right = H; break;
+      case 2: Left = H; break;
+      case 3: Left = Bottom = Right = H; break;
+      case 4: Left = Top = Right = H; break;
+      case 5: Left = AtLeftEdge ? Face : H, Bottom = H; break;
+      case 6: Left = AtLeftEdge ? Face : H, Top = H; break;
+    }
+    // The vertical lines run the full height; the top and bottom lines lie between them.
+    cxFillRect(ACanvas, TRect{R.Left, R.Top, R.Left + 1, R.Bottom}, Left);
+    cxFillRect(ACanvas, TRect{R.Right - 1, R.Top, R.Right, R.Bottom}, Right);
+    cxFillRect(ACanvas, TRect{R.Left + 1, R.Top, R.Right - 1, R.Top + 1}, Top);
+    cxFillRect(ACanvas, TRect{R.Left + 1, R.Bottom - 1, R.Right - 1, R.Bottom}, Bottom);
+  }
+  InflateRect(R, -1, -1);
+  DrawButtonContent(ACanvas, AButtonIndex, Face, clBtnText, R);
+}
+
 void TcxSpinEditViewInfo::DrawButtonContent(TcxCanvas* ACanvas, int AButtonIndex, TColor AFaceColor,
                                             TColor AContentColor, const TRect& ARect) {
   TcxEditButtonViewInfo* B = Button(AButtonIndex);
@@ -291,6 +424,48 @@ void TcxSpinEditViewInfo::DrawButtonContent(TcxCanvas* ACanvas, int AButtonIndex
   else {
     Arrow(1, 1, clBtnHighlight);
     Arrow(0, 0, clBtnShadow);
+  }
+}
+
+void TcxSpinEditViewData::CalculateButtonThemeState(TcxEditButtonViewInfo* B) {
+  const HTHEME Theme = B->Native ? OpenTheme(totSpin) : 0;
+  if (Theme == 0) {
+    B->ThemePart = B->ThemeState = 0;
+    B->ThemePartiallyTransparent = false;
+    return;
+  }
+  auto* P = static_cast<TcxCustomSpinEditProperties*>(Properties());
+  static const int States[4] = {4, 1, 3, 2};  // disabled, normal, pressed, hot
+  const bool Up = B->ButtonIndex == skUp || B->ButtonIndex == skFastUp;
+  const bool Vertical = P->SpinButtons()->Position() == sbpVert && B->ButtonIndex <= skUp;
+  // The theme's up and down parts, upright or sideways.
+  B->ThemePart = Vertical ? (Up ? 1 : 2) : (Up ? 3 : 4);
+  B->ThemeState = States[B->State];
+  B->ThemePartiallyTransparent = IsThemeBackgroundPartiallyTransparent(Theme, B->ThemePart, B->ThemeState);
+}
+
+void TcxSpinEditViewData::CalculateButtonsViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button,
+                                                   TShiftState Shift, TcxCustomEditViewInfo* AViewInfo,
+                                                   bool AIsMouseEvent) {
+  TcxCustomTextEditViewData::CalculateButtonsViewInfo(ACanvas, ABounds, P, Button, Shift, AViewInfo, AIsMouseEvent);
+  auto* V = static_cast<TcxSpinEditViewInfo*>(AViewInfo);
+  V->DelimiterLine[0] = V->DelimiterLine[1] = TPoint{};
+  if (V->ButtonCount() == 0 || V->Button(0)->ThemePart == 0 || V->Position == sbpHorzLeftRight) return;
+  TcxEditButtonViewInfo* Up = nullptr;
+  TcxEditButtonViewInfo* Down = nullptr;
+  for (auto& B : V->Buttons) {
+    if (B->ButtonIndex == skUp) Up = B.get();
+    if (B->ButtonIndex == skDown) Down = B.get();
+  }
+  if (Up == nullptr || Down == nullptr || IsRectEmpty(Up->Bounds) || IsRectEmpty(Down->Bounds)) return;
+  // The seam between the two themed boxes: the first row of the lower one, or the first
+  // column of the right one.
+  if (V->Position == sbpVert) {
+    V->DelimiterLine[0] = TPoint{Down->Bounds.Left, Down->Bounds.Top};
+    V->DelimiterLine[1] = TPoint{Down->Bounds.Right - 1, Down->Bounds.Top};
+  } else {
+    V->DelimiterLine[0] = TPoint{Up->Bounds.Left, Up->Bounds.Top};
+    V->DelimiterLine[1] = TPoint{Up->Bounds.Left, Up->Bounds.Bottom - 1};
   }
 }
 

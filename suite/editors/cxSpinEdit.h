@@ -109,10 +109,26 @@ class TcxSpinEditViewInfo : public TcxCustomTextEditViewInfo {
   TRAVEL_CLASS(TcxSpinEditViewInfo, TcxCustomTextEditViewInfo)
 public:
   TcxSpinEditViewInfo() = default;
+  void Assign(TObject* Source) override;
+  void Paint(TcxCanvas* ACanvas) override;
+  void ShiftBy(int DX, int DY) override;
+  // Themed buttons draw the spin part alone; hot-flat and ultra-flat buttons draw frames that
+  // join their neighbours; the other styles draw the edit buttons' borders.
+  void DrawButtonBorder(TcxCanvas* ACanvas, int AButtonIndex, const TRect& ABounds,
+                        TcxEditButtonStyle AStyle) override;
   void DrawButtonContent(TcxCanvas* ACanvas, int AButtonIndex, TColor AFaceColor, TColor AContentColor,
                          const TRect& ARect) override;
+  // The frame kind of a hot-flat or an ultra-flat button (the sides it draws, see the .cpp).
+  int HotFlatFrameKind(int AButtonIndex) const;
+  int UltraFlatFrameKind(int AButtonIndex) const;
   int ArrowSize = 0;
   TcxSpinEditButtonsPosition Position = sbpVert;
+  // The seam between two themed buttons, drawn in the background colour; none when equal.
+  TPoint DelimiterLine[2] = {};
+
+private:
+  void DrawHotFlatButton(TcxCanvas* ACanvas, int AButtonIndex, TRect R);
+  void DrawUltraFlatButton(TcxCanvas* ACanvas, int AButtonIndex, TRect R);
 };
 
 class TcxSpinEditViewData : public TcxCustomTextEditViewData {
@@ -125,6 +141,10 @@ public:
                                int AButtonIndex) override;
   void CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, TRect& ARect,
                              int AButtonIndex) override;
+  // With the native look and the spin theme, each button's state in the theme's numbers.
+  void CalculateButtonThemeState(TcxEditButtonViewInfo* AButtonViewInfo) override;
+  void CalculateButtonsViewInfo(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
+                                TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
   int KeySpinButton = 0;
 
 private:

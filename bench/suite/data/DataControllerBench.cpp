@@ -1,8 +1,12 @@
 // Sorting, grouping and filtering 100,000 records in a plain data controller.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
+#include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "suite/data/cxData.h"
 
@@ -69,6 +73,47 @@ void BM_SortText100k(benchmark::State& state) {
   d.dc->ClearSorting(false);
 }
 BENCHMARK(BM_SortText100k)->Unit(benchmark::kMillisecond);
+
+// The baselines of the two sorts above: a plain std::sort of the same values with their
+// record indexes, in the same turns of order (each sort starts from the last one's order),
+// equal values in record order, texts compared byte by byte as the controller compares them.
+template <class T>
+std::vector<std::pair<T, int>> ValuesOf(int AItem) {
+  Data& d = Shared();
+  std::vector<std::pair<T, int>> values;
+  values.reserve(kRecords);
+  for (int r = 0; r < kRecords; ++r) {
+    const Variant v = d.dc->GetValue(r, AItem);
+    if constexpr (std::is_same_v<T, int>) values.emplace_back(v.AsInteger(), r);
+    else values.emplace_back(VarToStr(v), r);
+  }
+  return values;
+}
+
+template <class T>
+void SortBaseline(benchmark::State& state, int AItem) {
+  std::vector<std::pair<T, int>> values = ValuesOf<T>(AItem);
+  auto compare = [](const T& a, const T& b) {
+    if constexpr (std::is_same_v<T, int>) return a == b ? 0 : (a < b ? -1 : 1);
+    else return a.compare(b);
+  };
+  bool up = true;
+  for (auto _ : state) {
+    const int sign = up ? 1 : -1;
+    std::sort(values.begin(), values.end(), [&](const std::pair<T, int>& a, const std::pair<T, int>& b) {
+      const int c = compare(a.first, b.first) * sign;
+      return c != 0 ? c < 0 : a.second < b.second;
+    });
+    benchmark::DoNotOptimize(values.data());
+    up = !up;
+  }
+}
+
+void BM_SortInteger100kBaseline(benchmark::State& state) { SortBaseline<int>(state, 0); }
+BENCHMARK(BM_SortInteger100kBaseline)->Unit(benchmark::kMillisecond);
+
+void BM_SortText100kBaseline(benchmark::State& state) { SortBaseline<String>(state, 2); }
+BENCHMARK(BM_SortText100kBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_SortTwoFields100k(benchmark::State& state) {
   Data& d = Shared();

@@ -392,3 +392,33 @@ TEST_F(PaintingTest, ClosingADialogOverAFormLeavesTheFormAsItPaintsAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// The screen's plain context leaves the windows alone; the one taken to drag an outline
+// across windows draws over them, and its focus rectangles take themselves away again.
+TEST_F(PaintingTest, TheScreensOutlineContextDrawsOverEveryWindow) {
+  auto form = MakeForm(Rect(100, 100, 300, 250), bsSingle);
+  new TSwatch(form.get(), Rect(10, 10, 150, 100), static_cast<TColor>(kRed));
+  form->Show();
+  H.RunUntilIdle();
+  const TPoint inside{150, 160};
+  const std::uint32_t before = H.Pixel(inside);
+  HDC plain = GetDC(0);
+  plain->FillRect(Rect(140, 150, 160, 170), SolidBrush(kBlue));
+  ReleaseDC(0, plain);
+  EXPECT_EQ(H.Pixel(inside), before);
+  HDC over = GetDCEx(0, DCX_WINDOW | DCX_LOCKWINDOWUPDATE);
+  ASSERT_NE(over, nullptr);
+  over->DrawFocusRect(Rect(120, 140, 181, 161));
+  ReleaseDC(0, over);
+  // The dotted line: of two pixels side by side, one at least is inverted.
+  auto edge = [&] { return std::vector<std::uint32_t>{H.Pixel({150, 140}), H.Pixel({151, 140})}; };
+  EXPECT_NE(edge(), (std::vector<std::uint32_t>{before, before}));
+  over = GetDCEx(0, DCX_WINDOW | DCX_LOCKWINDOWUPDATE);
+  over->DrawFocusRect(Rect(120, 140, 181, 161));
+  ReleaseDC(0, over);
+  EXPECT_EQ(edge(), (std::vector<std::uint32_t>{before, before}));
+}
+
+}  // namespace

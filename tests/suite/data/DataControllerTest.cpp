@@ -1,6 +1,10 @@
 // Items, records, sorting, grouping and expansion of the data controller.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
+#include "platform/rtl/Currency.h"
 #include "suite/data/cxVariants.h"
 #include "tests/suite/data/ControllerFixture.h"
 
@@ -221,6 +225,81 @@ TEST(TcxCustomDataControllerSorting, LargeListsSortCorrectly) {
     int va = dc->GetValue(a, 0).AsInteger(), vb = dc->GetValue(b, 0).AsInteger();
     ASSERT_TRUE(va > vb || (va == vb && a < b)) << row;
   }
+}
+
+// Every stored kind of value sorts as the store compares two records: records that were
+// never written first, then Nulls, then the values; equal values in record order; each
+// later field deciding between records equal in the ones before. Values of every width,
+// texts of every length, and the largest 64-bit numbers keep their order.
+TEST(TcxCustomDataControllerSorting, EveryStoredKindSortsAsItsRecordsCompare) {
+  const Variant Unwritten = Variant();  // the record of this row keeps no buffer
+  struct Case {
+    TcxValueTypeClass Type;
+    std::vector<Variant> Values;
+  } Cases[] = {
+      {TcxIntegerValueType, {5, Null(), -7, 2147483647, Unwritten, 5, -2147483647 - 1, 0}},
+      {TcxSmallintValueType, {short(-3), short(32767), Null(), short(-32768), short(-3)}},
+      {TcxWordValueType, {65535, 0, Null(), 40000, 0}},
+      {TcxBooleanValueType, {true, false, Null(), true, Unwritten}},
+      {TcxLargeIntValueType, {Int64(1) << 40, (Int64(1) << 40) + 1, -(Int64(1) << 62), Null(), Int64(5)}},
+      {TcxCurrencyValueType, {Currency::FromScaled(15), Currency::FromScaled(-15), Null(), Currency::FromScaled(15)}},
+      {TcxFloatValueType, {2.5, -0.0, 0.0, Null(), -1e300, 1e-300, 2.5}},
+      {TcxDateTimeValueType, {VarFromDateTime(37683.5), VarFromDateTime(-2.25), Null(), VarFromDateTime(0)}},
+      {TcxStringValueType, {"客户12", "客户2", "", Null(), "客户12", "Zebra", "apple", Unwritten, String(40, 'x')}},
+      // Texts that differ only after their first sixteen bytes, or in their length there.
+      {TcxStringValueType,
+       {"abcdefghijklmnopq", "abcdefghijklmnop", "abcdefghijklmnopr", "abcdefghijklmnopq", "abcdefghijklmno",
+        String("a\0b", 3), String("a", 1), String("a\0", 2), "abcdefghijklmnop" + String(1, '\0'),
+        "abcdefghijklmnopqrstuvwxyz1", "abcdefghijklmnopqrstuvwxyz0", "\xE6\x97\x85\xE8\xA1\x8C\xE7\xA4\xBE\xE5\x9B\xA2"}},
+      {TcxWideStringValueType, {"b", "a", Null(), "ab", "b"}},
+  };
+  for (const Case& C : Cases) {
+    for (TcxDataSortOrder Order : {soAscending, soDescending}) {
+      auto dc = NewController();
+      dc->AddColumn("v", C.Type);
+      dc->AddColumn("n", TcxIntegerValueType);
+      const int N = int(C.Values.size());
+      dc->BeginUpdate();
+      dc->SetRecordCount(N);
+      for (int r = 0; r < N; ++r) {
+        if (C.Values[r].IsEmpty()) continue;
+        dc->SetValue(r, 0, C.Values[r]);
+        dc->SetValue(r, 1, (r * 5) % 3);
+      }
+      dc->EndUpdate();
+      dc->ChangeSorting(0, Order);
+      dc->ChangeSorting(1, soDescending);
+      TcxDataStorage* Store = dc->DataStorage();
+      TcxValueDef* First = dc->GetItemField(0)->GetStorageDef();
+      TcxValueDef* Second = dc->GetItemField(1)->GetStorageDef();
+      ASSERT_EQ(dc->GetRowCount(), N);
+      std::vector<bool> Seen(size_t(N), false);
+      for (int Row = 0; Row < N; ++Row) {
+        const int B = dc->GetRowInfo(Row).RecordIndex;
+        ASSERT_FALSE(Seen[size_t(B)]);
+        Seen[size_t(B)] = true;
+        if (Row == 0) continue;
+        const int A = dc->GetRowInfo(Row - 1).RecordIndex;
+        int Cmp = Store->CompareRecords(A, B, First) * (Order == soDescending ? -1 : 1);
+        if (Cmp == 0) Cmp = -Store->CompareRecords(A, B, Second);
+        EXPECT_TRUE(Cmp < 0 || (Cmp == 0 && A < B))
+            << C.Type->ClassName() << " order " << Order << " rows " << Row - 1 << " and " << Row;
+      }
+    }
+  }
+}
+
+// A number that is no number has no place in an order: a field holding one still sorts,
+// keeping every record once.
+TEST(TcxCustomDataControllerSorting, ANotANumberValueStillSortsEveryRecordOnce) {
+  auto dc = NewController();
+  dc->AddColumn("x", TcxFloatValueType);
+  dc->Fill({{3.0}, {std::numeric_limits<double>::quiet_NaN()}, {1.0}, {Null()}, {2.0}});
+  dc->ChangeSorting(0, soAscending);
+  std::vector<int> Records;
+  for (int Row = 0; Row < dc->GetRowCount(); ++Row) Records.push_back(dc->GetRowInfo(Row).RecordIndex);
+  std::sort(Records.begin(), Records.end());
+  EXPECT_EQ(Records, (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 // ---------------------------------------------------------------- grouping

@@ -268,6 +268,94 @@ TEST(TcxDataStorage, DisplayTextsAreKeptOnlyWhenAsked) {
   EXPECT_EQ(s.GetDisplayText(0, texted), "五");  // the stored text stays with a Null value
 }
 
+// A definition that starts or stops keeping texts, or gains or loses its room, while records
+// hold values: the records are laid out anew. Every other value stays where it reads, the
+// changed definition's text or value is released when it loses its room and starts empty
+// when it gains it, and a text stored afterwards does not run into the next definition.
+TEST(TcxDataStorage, ChangingWhatADefinitionKeepsRelaysTheRecords) {
+  TCounted::Alive = 0;
+  {
+    TcxDataStorage s;
+    TcxValueDef* name = s.ValueDefs()->Add(TcxStringValueType, true, false, nullptr);
+    TcxValueDef* age = s.ValueDefs()->Add(TcxIntegerValueType, false, false, nullptr);
+    TcxValueDef* guide = s.ValueDefs()->Add(TcxObjectValueType, false, false, nullptr);
+    TcxValueDef* fee = s.ValueDefs()->Add(TcxFloatValueType, true, false, nullptr);
+    s.SetRecordCount(3);  // record 2 keeps no buffer
+    for (int r = 0; r < 2; ++r) {
+      s.SetRecordValue(r, name, "客" + std::to_string(r));
+      s.SetRecordValue(r, age, 30 + r);
+      s.SetRecordValue(r, guide, new TCounted);
+      s.SetRecordValue(r, fee, 100.5 + r);
+    }
+    const int edited = s.AllocateInternalRecord();
+    s.SetRecordValue(edited, name, "改");
+    s.SetRecordValue(edited, age, 77);
+    auto ExpectValues = [&](const char* AStep) {
+      for (int r = 0; r < 2; ++r) {
+        EXPECT_EQ(VarToStr(s.GetRecordValue(r, name)), "客" + std::to_string(r)) << AStep;
+        EXPECT_EQ(s.GetRecordValue(r, fee).AsDouble(), 100.5 + r) << AStep;
+      }
+      EXPECT_EQ(s.GetRecordBuffer(2), nullptr) << AStep;
+      EXPECT_EQ(VarToStr(s.GetRecordValue(edited, name)), "改") << AStep;
+      EXPECT_EQ(s.GetRecordValue(edited, age).AsInteger(), 77) << AStep;
+    };
+
+    // Texts kept from now on: none is there yet; one stored is read back beside its value.
+    name->SetTextStored(true);
+    EXPECT_EQ(s.ValueDefs()->RecordSize(),
+              1 + (1 + 2 * int(sizeof(void*))) + (1 + 4) + (1 + guide->DataSize()) + (1 + 8));
+    ExpectValues("text kept");
+    EXPECT_EQ(s.GetDisplayText(0, name), "");
+    for (int r = 0; r < 2; ++r) s.SetDisplayText(r, name, "顾客" + std::to_string(r));
+    EXPECT_EQ(s.GetDisplayText(1, name), "顾客1");
+    EXPECT_EQ(s.GetRecordValue(0, age).AsInteger(), 30);
+    EXPECT_EQ(s.GetRecordValue(1, age).AsInteger(), 31);
+    EXPECT_EQ(TCounted::Alive, 2);
+    // The record being edited keeps its texts too.
+    ASSERT_NE(s.InternalValueDefs()->FindByLinkedDef(name), nullptr);
+    EXPECT_TRUE(s.InternalValueDefs()->FindByLinkedDef(name)->TextStored());
+    s.SetDisplayText(edited, name, "改过");
+    EXPECT_EQ(s.GetDisplayText(edited, name), "改过");
+    ExpectValues("text stored");
+
+    // The store keeps only stored values: the unstored lose their room and their values, the
+    // held objects are freed with them.
+    s.SetStoredValuesOnly(true);
+    for (int r = 0; r < 2; ++r) {
+      s.SetRecordValue(r, name, "客" + std::to_string(r));
+      s.SetRecordValue(r, fee, 100.5 + r);
+      s.SetRecordValue(r, guide, Null());
+      s.SetDisplayText(r, name, "顾客" + std::to_string(r));
+    }
+    guide->SetStored(true);  // gains room: empty
+    EXPECT_TRUE(s.GetRecordValue(0, guide).IsNull());
+    s.SetRecordValue(0, guide, new TCounted);
+    s.SetRecordValue(1, guide, new TCounted);
+    EXPECT_EQ(TCounted::Alive, 2);
+    ExpectValues("room gained");
+    EXPECT_EQ(s.GetDisplayText(1, name), "顾客1");
+    guide->SetStored(false);  // loses room: the objects go
+    EXPECT_EQ(TCounted::Alive, 0);
+    EXPECT_TRUE(s.GetRecordValue(0, guide).IsNull());
+    ExpectValues("room lost");
+
+    // Texts no longer kept: they are released, the values read as before.
+    name->SetTextStored(false);
+    EXPECT_EQ(s.GetDisplayText(0, name), "客0");
+    EXPECT_FALSE(s.InternalValueDefs()->FindByLinkedDef(name)->TextStored());
+    ExpectValues("text dropped");
+    EXPECT_EQ(s.ValueDefs()->RecordSize(), 1 + (1 + int(sizeof(void*))) + (1 + 8));
+
+    // Copying another definition's settings lays the records out the same way.
+    TcxValueDef* other = s.ValueDefs()->Add(TcxStringValueType, true, true, nullptr);
+    fee->Assign(other);
+    s.SetDisplayText(0, fee, "一百");
+    EXPECT_EQ(s.GetDisplayText(0, fee), "一百");
+    ExpectValues("assigned");
+  }
+  EXPECT_EQ(TCounted::Alive, 0);
+}
+
 TEST(TcxDataStorage, RecordsInsertDeleteAndCount) {
   TcxDataStorage s;
   TcxValueDef* d = s.ValueDefs()->Add(TcxIntegerValueType, true, false, nullptr);

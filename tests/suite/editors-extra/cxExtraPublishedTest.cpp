@@ -498,3 +498,131 @@ TEST(ExtraEditorsPublished, EachKindPublishesTheSettingsItsListNames) {
 }
 
 }  // namespace
+
+#include "platform/rtl/DateTime.h"
+#include "suite/editors-extra/cxButtonEdit.h"
+#include "suite/editors-extra/cxTimeEdit.h"
+
+namespace {
+
+// The button, mask, hyperlink, time and image editors publish the settings their lists name, and
+// each one set on a form comes back from the form's stream: a setting that is not published,
+// or published without being stored, reads back as the editor's own default.
+TEST(ExtraEditorsPublished, SmallEditorsKeepEachListedSettingThroughWritingAndReading) {
+  THarness H;
+  RegisterClasses({TcxButtonEdit::StaticClass(), TcxMaskEdit::StaticClass(), TcxHyperLinkEdit::StaticClass(),
+                   TcxTimeEdit::StaticClass(), TcxImage::StaticClass(), TForm::StaticClass()});
+  auto Form = MakeTestForm(Rect(0, 0, 400, 300));
+  Form->SetName("VisaForm");
+  auto Place = [&](TcxCustomEdit* E, const char* AName) {
+    E->AfterConstruction();
+    E->SetParent(Form.get());
+    E->SetName(AName);
+    return E->GetActiveProperties();
+  };
+  TcxCustomEditProperties* Button = Place(new TcxButtonEdit(Form.get()), "PassportEdit");
+  // Without a mask: a length and a letter case of its own.
+  TcxCustomEditProperties* Plain = Place(new TcxButtonEdit(Form.get()), "VisaEdit");
+  TcxCustomEditProperties* Masked = Place(new TcxMaskEdit(Form.get()), "CodeEdit");
+  TcxCustomEditProperties* Link = Place(new TcxHyperLinkEdit(Form.get()), "SiteLink");
+  TcxCustomEditProperties* Time = Place(new TcxTimeEdit(Form.get()), "DepartureTime");
+  TcxCustomEditProperties* Image = Place(new TcxImage(Form.get()), "GuidePhoto");
+  // Each setting with a value other than the kind's own; enumerations by their names.
+  struct Case {
+    TcxCustomEditProperties* Properties;
+    const char* Name;
+    Variant Value;
+  } Cases[] = {
+      {Button, "AutoSelect", Variant(false)},       {Button, "BeepOnError", Variant(true)},
+      {Button, "CaseInsensitive", Variant(false)},  {Plain, "CharCase", Variant("ecUpperCase")},
+      {Button, "ClickKey", Variant(16397 + 1)},     {Button, "EchoMode", Variant("eemPassword")},
+      {Button, "HideCursor", Variant(true)},        {Button, "HideSelection", Variant(false)},
+      {Button, "IgnoreMaskBlank", Variant(true)},   {Button, "MaskKind", Variant("emkRegExpr")},
+      {Button, "EditMask", Variant("[A-Z]\\d{8}")}, {Plain, "MaxLength", Variant(9)},
+      {Masked, "MaskKind", Variant("emkRegExprEx")}, {Masked, "EditMask", Variant("(GZ|SH)\\d\\d")},
+      {Button, "OEMConvert", Variant(true)},        {Button, "ReadOnly", Variant(true)},
+      {Button, "LookupItemsSorted", Variant(true)}, {Button, "UseLeftAlignmentOnEditing", Variant(false)},
+      {Button, "ValidateOnEnter", Variant(false)},  {Link, "UseLeftAlignmentOnEditing", Variant(false)},
+      {Link, "ReadOnly", Variant(true)},            {Time, "AutoSelect", Variant(false)},
+      {Time, "BeepOnError", Variant(true)},         {Time, "HideSelection", Variant(false)},
+      {Time, "ImmediatePost", Variant(true)},       {Time, "ReadOnly", Variant(true)},
+      {Time, "UseLeftAlignmentOnEditing", Variant(false)}, {Time, "TimeFormat", Variant("tfHourMin")},
+      {Time, "ValidateOnEnter", Variant(false)},    {Image, "ReadOnly", Variant(true)},
+  };
+  for (const Case& C : Cases) {
+    ASSERT_NE(GetPropInfo(C.Properties, C.Name), nullptr) << C.Properties->ClassName() << "." << C.Name;
+    SetPropValue(C.Properties, C.Name, C.Value);
+  }
+  for (TcxCustomEditProperties* P : {Button, Link, Time})
+    static_cast<TcxCustomTextEditProperties*>(P)->Alignment()->SetHorz(taRightJustify);
+  static_cast<TcxButtonEditProperties*>(Button)->LookupItems()->SetText("G\nE\nP");
+  // The events the lists name are published; a form stream carries none of them.
+  for (auto [P, Name] : {std::pair{Button, "OnValidate"}, {Button, "OnNewLookupDisplayText"}, {Button, "OnButtonClick"},
+                         {Link, "OnValidate"}, {Time, "OnValidate"}, {Image, "OnAssignPicture"}})
+    EXPECT_NE(GetPropInfo(P, Name), nullptr) << P->ClassName() << "." << Name;
+
+  auto Copy = ReadBackForm(Form.get());
+  auto PropertiesOf = [&](const char* AName) {
+    auto* E = dynamic_cast<TcxCustomEdit*>(Copy->FindComponent(AName));
+    EXPECT_NE(E, nullptr) << AName;
+    return E != nullptr ? E->GetActiveProperties() : nullptr;
+  };
+  const std::pair<TcxCustomEditProperties*, TcxCustomEditProperties*> Read[] = {
+      {Button, PropertiesOf("PassportEdit")}, {Plain, PropertiesOf("VisaEdit")},
+      {Masked, PropertiesOf("CodeEdit")},     {Link, PropertiesOf("SiteLink")},
+      {Time, PropertiesOf("DepartureTime")},  {Image, PropertiesOf("GuidePhoto")}};
+  auto ReadOf = [&](TcxCustomEditProperties* P) {
+    for (auto [Written, R] : Read)
+      if (Written == P) return R;
+    return static_cast<TcxCustomEditProperties*>(nullptr);
+  };
+  for (const Case& C : Cases) {
+    TcxCustomEditProperties* R = ReadOf(C.Properties);
+    ASSERT_NE(R, nullptr);
+    EXPECT_EQ(VarToStr(GetPropValue(R, C.Name)), VarToStr(C.Value)) << C.Properties->ClassName() << "." << C.Name;
+  }
+  for (TcxCustomEditProperties* P : {Button, Link, Time})
+    EXPECT_EQ(static_cast<TcxCustomTextEditProperties*>(ReadOf(P))->Alignment()->Horz(), taRightJustify)
+        << P->ClassName();
+  EXPECT_EQ(static_cast<TcxButtonEditProperties*>(ReadOf(Button))->LookupItems()->Count(), 3);
+  // The masks are in force on the read editors.
+  auto* Passport = dynamic_cast<TcxButtonEdit*>(Copy->FindComponent("PassportEdit"));
+  EXPECT_TRUE(Passport->IsMasked());
+  EXPECT_TRUE(dynamic_cast<TcxMaskEdit*>(Copy->FindComponent("CodeEdit"))->IsMasked());
+  // The default ellipsis button is still the only one.
+  EXPECT_EQ(Passport->Properties()->Buttons()->Count(), 1);
+}
+
+// A time editor keeps its value with the day through a form stream; its time of day is the
+// value seen another way and is not written apart from it.
+TEST(ExtraEditorsPublished, TimeEditorKeepsItsValueAndShowsItsTime) {
+  THarness H;
+  RegisterClasses({TcxTimeEdit::StaticClass(), TForm::StaticClass()});
+  auto Form = MakeTestForm(Rect(0, 0, 300, 120));
+  Form->SetName("TrainForm");
+  auto* Edit = new TcxTimeEdit(Form.get());
+  Edit->AfterConstruction();
+  Edit->SetParent(Form.get());
+  Edit->SetName("DepartureTime");
+  PPropInfo TimeInfo = GetPropInfo(Edit, "Time");
+  ASSERT_NE(TimeInfo, nullptr);
+  ASSERT_NE(GetPropInfo(Edit, "EditValue"), nullptr);
+  EXPECT_FALSE(IsStoredProp(Edit, TimeInfo));
+  // 3 March 2003 08:15:30.
+  const double Departure = EncodeDate(2003, 3, 3) + EncodeTime(8, 15, 30, 0);
+  Edit->SetEditValue(VarFromDateTime(Departure));
+  EXPECT_NEAR(GetFloatProp(Edit, TimeInfo), EncodeTime(8, 15, 30, 0), 1e-9);
+  // Writing the time through its published name keeps the day.
+  SetFloatProp(Edit, TimeInfo, EncodeTime(9, 45, 0, 0));
+  EXPECT_NEAR(VarToDateTime(Edit->GetEditValue()), EncodeDate(2003, 3, 3) + EncodeTime(9, 45, 0, 0), 1e-9);
+
+  auto Copy = ReadBackForm(Form.get());
+  auto* Read = dynamic_cast<TcxTimeEdit*>(Copy->FindComponent("DepartureTime"));
+  ASSERT_NE(Read, nullptr);
+  EXPECT_NEAR(VarToDateTime(Read->GetEditValue()), EncodeDate(2003, 3, 3) + EncodeTime(9, 45, 0, 0), 1e-9);
+  EXPECT_NEAR(Read->Time(), EncodeTime(9, 45, 0, 0), 1e-9);
+  EXPECT_EQ(Read->StoredDate(), EncodeDate(2003, 3, 3));
+  EXPECT_EQ(Read->Text(), "09:45:00");
+}
+
+}  // namespace

@@ -136,6 +136,29 @@ TEST_F(ComboBoxTest, KeysOpenMoveAcceptAndCancel) {
   EXPECT_EQ(Combo->Text(), "Chengdu");
 }
 
+// Esc closes an open list. A typed text that matches an item stays; one that matches none
+// goes on to the editor with the key, which gives the value back as it was before the typing.
+TEST_F(ComboBoxTest, EscOnATextThatMatchesNoItemAlsoRevertsTheTyping) {
+  struct Case {
+    const char* Typed;
+    const char* After;
+  } Cases[] = {{"Bei", "Beijing"}, {"Tianjin", "Chengdu"}};
+  for (const Case& C : Cases) {
+    Combo->SetEditValue(Variant("Chengdu"));
+    Next->SetFocus();
+    Combo->SetFocus();
+    H.RunUntilIdle();
+    Combo->SelectAll();
+    H.Type(C.Typed);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->DroppedDown()) << C.Typed;
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+    EXPECT_FALSE(Combo->DroppedDown()) << C.Typed;
+    EXPECT_EQ(Combo->Text(), C.After) << C.Typed;
+  }
+}
+
 TEST_F(ComboBoxTest, AnEmptyComboNeverOpensButAsksItsInitHandler) {
   Combo->Properties()->Items()->Clear();
   Combo->SetFocus();
@@ -407,6 +430,234 @@ TEST_F(PopupEditTest, ACharacterTypedIntoTheClosedEditorGoesToThePopupsControl) 
   EXPECT_EQ(Seen, "x");
   EXPECT_EQ(Edit->Text(), "");  // the editor's own text did not get the character
   EXPECT_EQ(Field->Parent(), Form.get());
+}
+
+}  // namespace
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/ui/Forms.h"
+#include "suite/editors/cxEditPaintUtils.h"
+
+namespace {
+
+// The frame of a popup by border style: border and client edge widths on every side, the
+// shadow's 3 pixels at right and bottom, and the system panel on the grip's side.
+TEST(EditPopupFrame, BorderAndClientEdgeWidthsByStyle) {
+  struct Case {
+    TcxEditPopupBorderStyle Style;
+    bool Native, ClientEdge, Shadow;
+    int Side;  // every side without the shadow
+  } Cases[] = {
+      {epbsSingle, false, false, false, 1}, {epbsSingle, false, true, false, 3},  {epbsFrame3D, false, false, false, 4},
+      {epbsFrame3D, false, true, true, 6},  {epbsFlat, false, false, false, 2},   {epbsFlat, false, true, false, 3},
+      {epbsDefault, false, true, false, 0}, {epbsFrame3D, true, true, false, 3},
+  };
+  for (const Case& C : Cases) {
+    TcxCustomEditPopupWindowViewInfo V;
+    V.BorderStyle = C.Style;
+    V.NativeStyle = C.Native;
+    V.ClientEdge = C.ClientEdge;
+    V.Shadow = C.Shadow;
+    const TRect E = V.GetBorderExtent();
+    SCOPED_TRACE(testing::Message() << "style " << C.Style << " native " << C.Native << " edge " << C.ClientEdge);
+    EXPECT_EQ(E.Left, C.Side);
+    EXPECT_EQ(E.Top, C.Side);
+    EXPECT_EQ(E.Right, C.Side + (C.Shadow ? 3 : 0));
+    EXPECT_EQ(E.Bottom, C.Side + (C.Shadow ? 3 : 0));
+  }
+  // The panel adds its height, and a line with a single border, on the grip's side.
+  TcxCustomEditPopupWindowViewInfo V;
+  V.BorderStyle = epbsSingle;
+  V.SysPanelStyle = true;
+  V.SizeGripCorner = 1;
+  const TRect Top = V.GetBorderExtent();
+  EXPECT_EQ(Top.Top, 1 + V.GetSysPanelHeight() + 1);
+  EXPECT_EQ(Top.Bottom, 1);
+  V.BorderStyle = epbsFlat;
+  V.SizeGripCorner = 3;
+  const TRect Bottom = V.GetBorderExtent();
+  EXPECT_EQ(Bottom.Bottom, 2 + V.GetSysPanelHeight());
+  EXPECT_EQ(Bottom.Top, 2);
+}
+
+// A flat popup's client edge is one sunken line; a 3-D popup's is two.
+TEST(EditPopupFrame, AFlatPopupHasAOnePixelClientEdge) {
+  for (TcxEditPopupBorderStyle Style : {epbsFlat, epbsFrame3D}) {
+    TcxCustomEditPopupWindowViewInfo V;
+    V.BorderStyle = Style;
+    V.ClientEdge = true;
+    V.Bounds = Rect(0, 0, 60, 40);
+    V.Calculate();
+    TBitmap Bitmap(60, 40);
+    TcxCanvas C(Bitmap.Canvas());
+    V.Paint(&C);
+    const int Border = V.GetBorderWidth(false);
+    auto Left = [&](int Ring) { return Bitmap.Canvas()->Pixels(Ring, 20) & 0xFFFFFF; };
+    // The outer line of the client edge: the sunken shadow.
+    EXPECT_EQ(Left(Border), ColorToRGB(clBtnShadow) & 0xFFFFFF) << Style;
+    if (Style == epbsFlat) {
+      EXPECT_EQ(V.ClientRect.Left, Border + 1);
+      EXPECT_EQ(Left(Border + 1), ColorToRGB(clBtnFace) & 0xFFFFFF);
+    } else {
+      EXPECT_EQ(V.ClientRect.Left, Border + 2);
+      EXPECT_EQ(Left(Border + 1), ColorToRGB(cl3DDkShadow) & 0xFFFFFF);
+    }
+  }
+}
+
+// Over the background a grip is three groups of diagonals from its corner: n lines left to
+// the background, 2n in the shadow colour and n in the highlight colour, n = (height - 2)
+// div 12. Otherwise the grip is the platform's, turned to its corner.
+TEST(EditPopupFrame, TheSizeGripFollowsItsFormula) {
+  const int S = GetSystemMetrics(SM_CYHSCROLL);
+  const TColor Background = RGB(10, 200, 30);
+  auto Paint = [&](int ACorner, bool AOver) {
+    auto B = std::make_unique<TBitmap>(S + 6, S + 6);
+    B->Canvas()->Brush()->SetColor(Background);
+    B->Canvas()->FillRect(Rect(0, 0, S + 6, S + 6));
+    TcxCanvas C(B->Canvas());
+    DrawSizeGrip(&C, Rect(3, 3, S + 3, S + 3), ACorner, AOver, false);
+    return B;
+  };
+  auto Rgb = [](TColor C) { return ColorToRGB(C) & 0xFFFFFF; };
+  const int H = GetSystemMetrics(SM_CYHSCROLL) - 2, N = (H - 2) / 12;
+  ASSERT_GT(N, 0);
+  for (int Corner : {0, 3}) {
+    auto B = Paint(Corner, true);
+    // Along the diagonal away from the corner: the I-th line crosses it at distance I / 2.
+    for (int I = 0; I < 12 * N; I += 2) {
+      const int D = I / 2;
+      const TPoint P = Corner == 3 ? TPoint{S + 3 - 1 - D, S + 3 - 1 - D} : TPoint{3 + D, 3 + D};
+      const int Phase = I % (4 * N);
+      const TColor Want = Phase < N ? Background : Phase < 3 * N ? clBtnShadow : clBtnHighlight;
+      EXPECT_EQ(B->Canvas()->Pixels(P.X, P.Y) & 0xFFFFFF, Rgb(Want)) << "corner " << Corner << " line " << I;
+    }
+    // Beyond the lines, and outside the grip, the background stays.
+    EXPECT_EQ(B->Canvas()->Pixels(Corner == 3 ? 4 : S + 1, Corner == 3 ? 4 : S + 1) & 0xFFFFFF, Rgb(Background));
+  }
+  // Not over the background: the face first, then the same grip in every corner, turned.
+  auto BR = Paint(3, false);
+  auto TL = Paint(0, false);
+  int Drawn = 0;
+  for (int Y = 0; Y < S; ++Y)
+    for (int X = 0; X < S; ++X) {
+      const TColor A = BR->Canvas()->Pixels(3 + X, 3 + Y), B = TL->Canvas()->Pixels(3 + S - 1 - X, 3 + S - 1 - Y);
+      EXPECT_EQ(A & 0xFFFFFF, B & 0xFFFFFF);
+      if ((A & 0xFFFFFF) != Rgb(clBtnFace)) ++Drawn;
+    }
+  EXPECT_GT(Drawn, 0);
+}
+
+// Resizing a sizeable list: the sizing cursor over the edges on the grip's sides and the
+// grip, an outline of the new size while dragging (the list keeps its size until the button
+// is let go), growth inside the window only from the grip, and never past the screen.
+TEST_F(ComboBoxTest, ResizingShowsTheCursorAndAnOutlineAndStaysOnTheScreen) {
+  for (int I = 0; I < 30; ++I) Combo->Properties()->Items()->Add("City " + std::to_string(I));
+  Combo->Properties()->SetDropDownSizeable(true);
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomEditPopupWindow* P = Combo->PopupWindow();
+  TcxCustomEditPopupWindowViewInfo* V = P->PopupViewInfo();
+  ASSERT_EQ(V->SizeGripCorner, 3);
+  // Cursors.
+  struct Place {
+    TPoint At;
+    TCursor Cursor;
+  } Places[] = {{{P->Width() / 2, P->Height() - 1}, crSizeNS},
+                {{P->Width() - 1, P->Height() / 3}, crSizeWE},
+                {{(V->SizeGripSizingRect.Left + V->SizeGripSizingRect.Right) / 2,
+                  (V->SizeGripSizingRect.Top + V->SizeGripSizingRect.Bottom) / 2},
+                 crSizeNWSE},
+                {{0, P->Height() / 3}, crDefault},  // the left edge is away from the grip
+                {{P->Width() / 2, P->Height() / 3}, crDefault}};
+  for (const Place& X : Places) {
+    H.MoveTo(P->ClientToScreen(X.At));
+    H.RunUntilIdle();
+    EXPECT_EQ(GetCursor(), Screen->Cursors(X.Cursor)) << X.At.X << "," << X.At.Y;
+  }
+  const TRect Before = P->BoundsRect();
+  // Pressed on the bottom border near the right, a move to the right that stays inside the
+  // window asks for nothing: inside the window only the grip grows the popup.
+  const TPoint Border = P->ClientToScreen({P->Width() - 10, P->Height() - 1});
+  H.Press(Border);
+  H.MoveTo({Border.X + 5, Border.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(P->SizingFrame(), Before);
+  H.Release({Border.X + 5, Border.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(P->BoundsRect(), Before);
+  // A move from the grip grows the outline, not yet the window.
+  const TPoint Grip = P->ClientToScreen({V->SizeGripRect.Left + 2, V->SizeGripRect.Top + 2});
+  auto Outline = [&] {
+    std::vector<std::uint32_t> Px;
+    for (int Y = Before.Top + 20; Y < Before.Top + 24; ++Y)
+      for (int X = Before.Right + 25; X < Before.Right + 30; ++X) Px.push_back(H.Pixel({X, Y}));
+    return Px;
+  };
+  const auto Under = Outline();
+  H.Press(Grip);
+  H.MoveTo({Grip.X + 30, Grip.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(P->BoundsRect(), Before);
+  EXPECT_EQ(P->SizingFrame().Right, Before.Right + 30);
+  // The outline is drawn on the screen where the new right edge will be.
+  EXPECT_NE(Outline(), Under);
+  if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/sizing-frame.png");
+  // Back where it started, the outline is the list's own size again.
+  H.MoveTo({Grip.X + 12, Grip.Y});
+  H.MoveTo(Grip);
+  H.RunUntilIdle();
+  EXPECT_EQ(P->SizingFrame(), Before);
+  H.MoveTo({Grip.X + 30, Grip.Y});
+  H.Release({Grip.X + 30, Grip.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(P->BoundsRect().Right, Before.Right + 30);
+  EXPECT_TRUE(IsRectEmpty(P->SizingFrame()));
+  EXPECT_TRUE(Combo->PopupSizeChanged());
+  // Dragged far past the screen's corner, it stops at the work area.
+  const TRect Work = GetMonitorWorkArea(P->BoundsRect());
+  const TPoint Grip2 = P->ClientToScreen({V->SizeGripRect.Left + 2, V->SizeGripRect.Top + 2});
+  H.Press(Grip2);
+  H.MoveTo({Work.Right + 300, Work.Bottom + 300});
+  H.Release({Work.Right + 300, Work.Bottom + 300});
+  H.RunUntilIdle();
+  EXPECT_LE(P->BoundsRect().Right, Work.Right);
+  EXPECT_LE(P->BoundsRect().Bottom, Work.Bottom);
+  EXPECT_EQ(P->BoundsRect().Left, Before.Left);
+  EXPECT_EQ(P->BoundsRect().Top, Before.Top);
+}
+
+}  // namespace
+
+namespace {
+
+// A centred list wider than its editor keeps touching the editor however far its grip is
+// dragged back: its right edge stops just past the editor's left edge.
+TEST_F(ComboBoxTest, AResizedListKeepsTouchingItsEditor) {
+  Combo->SetBounds(200, 10, 150, 21);
+  for (int I = 0; I < 10; ++I)
+    Combo->Properties()->Items()->Add("A city whose name runs well past the editor's width " + std::to_string(I));
+  Combo->Properties()->SetDropDownSizeable(true);
+  Combo->Properties()->SetPopupAlignment(taCenter);
+  H.RunUntilIdle();
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomEditPopupWindow* P = Combo->PopupWindow();
+  TcxCustomEditPopupWindowViewInfo* V = P->PopupViewInfo();
+  const TRect Anchor = Combo->GetPopupOwnerBounds();
+  const int AnchorLeft = Form->ClientToScreen({Anchor.Left, 0}).X;
+  ASSERT_LT(P->BoundsRect().Left, AnchorLeft);
+  ASSERT_EQ(V->SizeGripCorner, 3);
+  const TPoint Grip = P->ClientToScreen({V->SizeGripRect.Left + 2, V->SizeGripRect.Top + 2});
+  const int Left = P->BoundsRect().Left;
+  H.Press(Grip);
+  H.MoveTo({Grip.X - 380, Grip.Y});
+  H.Release({Grip.X - 380, Grip.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(P->BoundsRect().Left, Left);
+  EXPECT_EQ(P->BoundsRect().Right, AnchorLeft + 1);
 }
 
 }  // namespace

@@ -176,3 +176,169 @@ TEST(MemoCells, RowsOfAMemoCellAreLaidOutOneUnderAnother) {
 }
 
 }  // namespace
+
+#include <cstdlib>
+
+namespace {
+
+// The editor's own scroll bars lie exactly where the inner memo's bars are, carry their range
+// and position, and scroll the memo: a line at a time by the arrows, a page by the track.
+// Typing that moves the view moves them too; the platform's bars are not drawn under them.
+class MemoScrollBarTest : public MemoTest {
+public:
+  TWinControl* Inner() { return Memo->InnerEdit()->InnerWindow(); }
+  int TopLine() { return int(Inner()->Perform(EM_GETFIRSTVISIBLELINE, 0, 0)); }
+  void Fill(int ALines) {
+    String Text;
+    for (int I = 0; I < ALines; ++I) Text += (I > 0 ? "\r\n" : "") + String("行 ") + std::to_string(I) + " of the tour plan";
+    Memo->SetEditValue(Variant(Text));
+    H.RunUntilIdle();
+  }
+  // The editor's bar of a kind agrees with the inner memo's platform bar.
+  void ExpectLaidOver(TcxControlScrollBar* ABar, int APlatformBar) {
+    ASSERT_NE(ABar, nullptr);
+    SCROLLBARINFO Info;
+    ASSERT_TRUE(GetScrollBarInfo(Inner()->Handle(), APlatformBar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL, Info));
+    ASSERT_TRUE(ABar->Visible());
+    EXPECT_EQ(ABar->Parent(), Memo);
+    const TPoint TL = Memo->ClientToScreen({ABar->Left(), ABar->Top()});
+    EXPECT_EQ(TL.X, Info.rcScrollBar.Left);
+    EXPECT_EQ(TL.Y, Info.rcScrollBar.Top);
+    EXPECT_EQ(ABar->Width(), Info.rcScrollBar.Width());
+    EXPECT_EQ(ABar->Height(), Info.rcScrollBar.Height());
+    SCROLLINFO SI;
+    SI.fMask = SIF_ALL;
+    ASSERT_TRUE(GetScrollInfo(Inner()->Handle(), APlatformBar, SI));
+    EXPECT_EQ(ABar->Min(), SI.nMin);
+    EXPECT_EQ(ABar->Max(), SI.nMax);
+    EXPECT_EQ(ABar->Position(), SI.nPos);
+    EXPECT_EQ(ABar->PageSize(), std::min(int(SI.nPage), SI.nMax));
+  }
+  TPoint Centre(TControl* AControl, const TRect& R) {
+    return AControl->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+};
+
+TEST_F(MemoScrollBarTest, TheEditorsBarsLieOverTheInnerMemosAndScrollIt) {
+  // Without bars asked for, none shows.
+  Fill(30);
+  EXPECT_FALSE(Memo->VScrollBar()->Visible());
+  EXPECT_FALSE(Memo->HScrollBar()->Visible());
+  Memo->Properties()->SetScrollBars(ssVertical);
+  H.RunUntilIdle();
+  ExpectLaidOver(Memo->VScrollBar(), SB_VERT);
+  EXPECT_FALSE(Memo->HScrollBar()->Visible());
+  // The laid-over bar keeps the inner memo's width of text: it lies inside the editor.
+  EXPECT_LE(Memo->VScrollBar()->BoundsRect().Right, Memo->Width());
+  ASSERT_EQ(TopLine(), 0);
+
+  // The down arrow scrolls one line, the page below the thumb a page.
+  H.Click(Centre(Memo->VScrollBar(), Memo->VScrollBar()->LineDownRect()));
+  H.RunUntilIdle();
+  EXPECT_EQ(TopLine(), 1);
+  ExpectLaidOver(Memo->VScrollBar(), SB_VERT);
+  const int Page = Memo->VScrollBar()->PageSize();
+  H.Click(Centre(Memo->VScrollBar(), Memo->VScrollBar()->PageDownRect()));
+  H.RunUntilIdle();
+  EXPECT_EQ(TopLine(), 1 + Page);
+  ExpectLaidOver(Memo->VScrollBar(), SB_VERT);
+  H.Click(Centre(Memo->VScrollBar(), Memo->VScrollBar()->LineUpRect()));
+  H.RunUntilIdle();
+  EXPECT_EQ(TopLine(), Page);
+
+  // Typing that moves the view moves the bar with it.
+  Memo->SetFocus();
+  H.Key(VK_END, false, true);
+  H.RunUntilIdle();
+  EXPECT_GT(TopLine(), Page);
+  ExpectLaidOver(Memo->VScrollBar(), SB_VERT);
+  EXPECT_EQ(Memo->VScrollBar()->Position(), TopLine());
+  if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/memo-scrollbars.png");
+
+  // Both bars: the horizontal one too, and the wheel-free corner between them.
+  Memo->Properties()->SetScrollBars(ssBoth);
+  Memo->Properties()->SetWordWrap(false);
+  Memo->SetEditValue(Variant(String(120, 'x') + "\r\nshort"));
+  H.RunUntilIdle();
+  ExpectLaidOver(Memo->VScrollBar(), SB_VERT);
+  ExpectLaidOver(Memo->HScrollBar(), SB_HORZ);
+  const int Before = GetScrollPos(Inner()->Handle(), SB_HORZ);
+  H.Click(Centre(Memo->HScrollBar(), Memo->HScrollBar()->PageDownRect()));
+  H.RunUntilIdle();
+  EXPECT_GT(GetScrollPos(Inner()->Handle(), SB_HORZ), Before);
+  ExpectLaidOver(Memo->HScrollBar(), SB_HORZ);
+
+  // Bars taken away go with the inner memo's.
+  Memo->Properties()->SetScrollBars(ssNone);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Memo->VScrollBar()->Visible());
+  EXPECT_FALSE(Memo->HScrollBar()->Visible());
+}
+
+// Neither window repaints whole when it grows taller; the inner memo repaints whole when it
+// grows wider only while its text wraps.
+TEST_F(MemoScrollBarTest, OnlyWrappedTextRepaintsWholeOnAWiderWindow) {
+  struct Case {
+    TScrollStyle Bars;
+    bool Wrap;
+    bool WholeOnWider;
+  } Cases[] = {{ssNone, true, true},         {ssVertical, true, true}, {ssHorizontal, true, false},
+               {ssBoth, true, false},        {ssNone, false, false},   {ssVertical, false, false}};
+  for (const Case& C : Cases) {
+    // The windows are made with the settings in force.
+    auto* M = new TcxMemo(Form.get());
+    M->AfterConstruction();
+    M->Properties()->SetScrollBars(C.Bars);
+    M->Properties()->SetWordWrap(C.Wrap);
+    M->SetParent(Form.get());
+    M->SetBounds(220, 10, 150, 90);
+    H.RunUntilIdle();
+    ASSERT_TRUE(M->HandleAllocated() && M->InnerEdit()->InnerWindow()->HandleAllocated());
+    const UINT InnerStyle = GetClassLong(M->InnerEdit()->InnerWindow()->Handle(), GCL_STYLE);
+    const UINT EditorStyle = GetClassLong(M->Handle(), GCL_STYLE);
+    delete M;
+    EXPECT_EQ(InnerStyle & CS_VREDRAW, 0u) << C.Bars << C.Wrap;
+    EXPECT_EQ((InnerStyle & CS_HREDRAW) != 0, C.WholeOnWider) << C.Bars << C.Wrap;
+    EXPECT_EQ(EditorStyle & (CS_VREDRAW | CS_HREDRAW), 0u) << C.Bars << C.Wrap;
+    EXPECT_NE(InnerStyle & CS_DBLCLKS, 0u) << C.Bars << C.Wrap;
+  }
+}
+
+// What shows is the suite's bar, drawn in the editor's look (a change of look redraws it);
+// the inner memo keeps its bar working but does not draw it.
+TEST_F(MemoScrollBarTest, TheBarsAreDrawnInTheSuitesLookAndThePlatformsAreNot) {
+  Memo->Properties()->SetScrollBars(ssVertical);
+  Fill(30);
+  TcxControlScrollBar* Bar = Memo->VScrollBar();
+  ASSERT_TRUE(Bar->Visible());
+  auto Shot = [&] {
+    std::vector<std::uint32_t> P;
+    for (int Y = 0; Y < Bar->Height(); ++Y)
+      for (int X = 0; X < Bar->Width(); ++X) P.push_back(H.Pixel(Bar->ClientToScreen({X, Y})) & 0xFFFFFF);
+    return P;
+  };
+  Memo->Style()->LookAndFeel()->SetKind(lfStandard);
+  H.RunUntilIdle();
+  const auto Standard = Shot();
+  Memo->Style()->LookAndFeel()->SetKind(lfUltraFlat);
+  H.RunUntilIdle();
+  EXPECT_NE(Shot(), Standard);
+  // Over a marked screen the inner memo's frame painting leaves its bar's place alone.
+  SCROLLBARINFO Info;
+  ASSERT_TRUE(GetScrollBarInfo(Inner()->Handle(), OBJID_VSCROLL, Info));
+  const TRect R = Info.rcScrollBar;
+  ASSERT_FALSE(IsRectEmpty(R));
+  HDC Screen = GetDCEx(0, DCX_WINDOW | DCX_LOCKWINDOWUPDATE);
+  Screen->FillRect(R, SolidBrush(RGB(255, 0, 255)));
+  ReleaseDC(0, Screen);
+  SendMessage(Inner()->Handle(), WM_NCPAINT, 1, 0);
+  int Marked = 0;
+  for (int Y = R.Top; Y < R.Bottom; ++Y)
+    for (int X = R.Left; X < R.Right; ++X)
+      if ((H.Pixel({X, Y}) & 0xFFFFFF) == RGB(255, 0, 255)) ++Marked;
+  EXPECT_EQ(Marked, R.Width() * R.Height());
+  // The bar is still the inner memo's: its style is back after the painting.
+  EXPECT_NE(GetWindowLong(Inner()->Handle(), GWL_STYLE) & WS_VSCROLL, 0);
+}
+
+}  // namespace

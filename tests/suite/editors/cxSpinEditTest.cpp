@@ -215,3 +215,177 @@ TEST_F(SpinEditTest, ButtonLayoutsAndFastButtons) {
 }
 
 }  // namespace
+
+#include <cstdlib>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Themes.h"
+#include "suite/editors/cxEditPaintUtils.h"
+
+namespace {
+
+// The sides a spin button draws, read from a bitmap it alone was painted on: a side counts as
+// drawn in AColour when the pixel in its middle has that colour.
+struct TSides {
+  bool Left, Top, Right, Bottom;
+  bool operator==(const TSides&) const = default;
+};
+std::ostream& operator<<(std::ostream& S, const TSides& D) {
+  return S << "{L" << D.Left << " T" << D.Top << " R" << D.Right << " B" << D.Bottom << "}";
+}
+
+TSides PaintedSides(TcxSpinEditViewInfo* V, int AIndex, int AState, TcxEditButtonStyle AStyle, TColor AColour) {
+  TcxEditButtonViewInfo* B = V->Button(AIndex);
+  const TRect R = B->Bounds;
+  TBitmap Bitmap(R.Right + 4, R.Bottom + 4);
+  Bitmap.Canvas()->Brush()->SetColor(clLime);
+  Bitmap.Canvas()->FillRect(Rect(0, 0, Bitmap.Width(), Bitmap.Height()));
+  TcxCanvas C(Bitmap.Canvas());
+  const int Saved = B->State;
+  B->State = AState;
+  V->DrawButtonBorder(&C, AIndex, R, AStyle);
+  B->State = Saved;
+  const int MX = (R.Left + R.Right) / 2, MY = (R.Top + R.Bottom) / 2;
+  auto Is = [&](int X, int Y) { return (Bitmap.Canvas()->Pixels(X, Y) & 0xFFFFFF) == (ColorToRGB(AColour) & 0xFFFFFF); };
+  return {Is(R.Left, MY), Is(MX, R.Top), Is(R.Right - 1, MY), Is(MX, R.Bottom - 1)};
+}
+
+TcxSpinEditViewInfo* LaidOut(THarness& H, TcxSpinEdit* Spin, TcxSpinEditButtonsPosition APosition, bool AFast,
+                             TcxEditButtonStyle AStyle) {
+  Spin->Style()->SetButtonStyle(AStyle);
+  Spin->Properties()->SpinButtons()->SetShowFastButtons(AFast);
+  Spin->Properties()->SpinButtons()->SetPosition(APosition);
+  H.RunUntilIdle();
+  Spin->CheckHotTrack();
+  return static_cast<TcxSpinEditViewInfo*>(Spin->ViewInfo());
+}
+
+// Hot-flat buttons frame themselves in the shadow colour and leave open the side a neighbour
+// draws; the kind of frame goes by the buttons' position and count. Ultra-flat buttons draw
+// a highlight frame only while hot or pressed, on the sides their kind says.
+TEST_F(SpinEditTest, HotFlatAndUltraFlatButtonsDrawTheFramesThatJoinTheirNeighbours) {
+  struct Case {
+    TcxSpinEditButtonsPosition Position;
+    bool Fast;
+    int HotFlat[4];    // by button kind: down, up, fast down, fast up
+    int UltraFlat[4];
+  } Cases[] = {
+      {sbpHorzLeftRight, false, {1, 3}, {0, 2}},
+      {sbpHorzRight, false, {3, 2}, {1, 2}},
+      {sbpVert, false, {7, 6}, {6, 5}},
+      {sbpHorzLeftRight, true, {1, 3, 0, 2}, {1, 1, 0, 2}},
+      {sbpHorzRight, true, {2, 2, 3, 2}, {1, 1, 1, 2}},
+      {sbpVert, true, {5, 4, 3, 2}, {4, 3, 1, 2}},
+  };
+  // The sides each hot-flat kind draws, and the sides each ultra-flat kind draws in the
+  // highlight colour.
+  const TSides HotFlatSides[8] = {{true, true, false, true}, {true, true, true, true}, {false, true, true, true},
+                                  {true, true, true, true},  {false, true, true, true}, {false, false, true, true},
+                                  {true, true, true, true},  {true, false, true, true}};
+  const TSides UltraFlatSides[7] = {{false, false, true, false}, {true, false, true, false},
+                                    {true, false, false, false}, {true, false, true, true},
+                                    {true, true, true, false},   {true, false, false, true},
+                                    {true, true, false, false}};
+  for (const Case& C : Cases) {
+    for (TcxEditButtonStyle Style : {btsHotFlat, btsUltraFlat}) {
+      TcxSpinEditViewInfo* V = LaidOut(H, Spin, C.Position, C.Fast, Style);
+      ASSERT_EQ(V->ButtonCount(), C.Fast ? 4 : 2);
+      for (int I = 0; I < V->ButtonCount(); ++I) {
+        const int Kind = V->Button(I)->ButtonIndex;
+        SCOPED_TRACE(testing::Message() << "position " << C.Position << " fast " << C.Fast << " style " << Style
+                                        << " button " << Kind);
+        if (Style == btsHotFlat) {
+          ASSERT_EQ(V->HotFlatFrameKind(I), C.HotFlat[Kind]);
+          EXPECT_EQ(PaintedSides(V, I, 1, Style, clBtnShadow), HotFlatSides[C.HotFlat[Kind]]);
+          continue;
+        }
+        int Expected = C.UltraFlat[Kind];
+        ASSERT_EQ(V->UltraFlatFrameKind(I), Expected);
+        // A button at the inner border's left edge draws no highlight line there.
+        const bool AtLeft = V->Button(I)->Bounds.Left <= V->InnerRect.Left;
+        TSides Sides = UltraFlatSides[Expected == 1 && AtLeft ? 0 : Expected];
+        if (AtLeft && (Expected == 5 || Expected == 6)) Sides.Left = false;
+        EXPECT_EQ(PaintedSides(V, I, 3, Style, clHighlight), Sides);
+        // Not hot: a plain frame in the editor's background, no highlight at all.
+        EXPECT_EQ(PaintedSides(V, I, 1, Style, clHighlight), (TSides{false, false, false, false}));
+      }
+    }
+  }
+  if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) {
+    LaidOut(H, Spin, sbpVert, true, btsHotFlat);
+    H.SaveScreen(String(Dir) + "/spin-hotflat.png");
+  }
+}
+
+// With visual styles on and the native look, the buttons are the theme's spin parts (upright
+// beside each other in a column, sideways otherwise) in the theme's state numbers, with a seam
+// in the background colour between the two boxes; without styles they are plain buttons.
+TEST_F(SpinEditTest, ThemedButtonsAreTheSpinPartsWithASeamBetweenThem) {
+  Spin->Style()->LookAndFeel()->SetNativeStyle(true);
+  SetThemeActive(true);
+  struct Restore {
+    ~Restore() { SetThemeActive(false); }
+  } RestoreThemes;
+  Spin->Properties()->SpinButtons()->SetPosition(sbpVert);
+  H.RunUntilIdle();
+  H.MoveTo(ButtonCenter(skUp));
+  H.RunUntilIdle();
+  Spin->CheckHotTrack();
+  auto* V = static_cast<TcxSpinEditViewInfo*>(Spin->ViewInfo());
+  TcxEditButtonViewInfo* Up = nullptr;
+  TcxEditButtonViewInfo* Down = nullptr;
+  for (auto& B : V->Buttons) (B->ButtonIndex == skUp ? Up : Down) = B.get();
+  ASSERT_NE(Up, nullptr);
+  ASSERT_NE(Down, nullptr);
+  EXPECT_EQ(Up->ThemePart, 1);
+  EXPECT_EQ(Down->ThemePart, 2);
+  EXPECT_EQ(Up->ThemeState, 2);  // hot
+  EXPECT_EQ(Down->ThemeState, 1);
+  EXPECT_EQ(V->DelimiterLine[0].Y, Down->Bounds.Top);
+  EXPECT_EQ(V->DelimiterLine[1].Y, Down->Bounds.Top);
+  Spin->Invalidate();
+  H.RunUntilIdle();
+  const TPoint Seam = Spin->ClientToScreen({(Down->Bounds.Left + Down->Bounds.Right) / 2, Down->Bounds.Top});
+  EXPECT_EQ(H.Pixel(Seam) & 0xFFFFFF, ColorToRGB(V->BackColor) & 0xFFFFFF);
+  if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/spin-themed.png");
+  Spin->Properties()->SpinButtons()->SetPosition(sbpHorzRight);
+  H.RunUntilIdle();
+  Spin->CheckHotTrack();
+  V = static_cast<TcxSpinEditViewInfo*>(Spin->ViewInfo());
+  for (auto& B : V->Buttons) EXPECT_EQ(B->ThemePart, B->ButtonIndex == skUp ? 3 : 4);
+  EXPECT_EQ(V->DelimiterLine[0].X, V->DelimiterLine[1].X);
+  EXPECT_LT(V->DelimiterLine[0].Y, V->DelimiterLine[1].Y);
+  // A sideways pair at both ends has no seam.
+  Spin->Properties()->SpinButtons()->SetPosition(sbpHorzLeftRight);
+  H.RunUntilIdle();
+  Spin->CheckHotTrack();
+  V = static_cast<TcxSpinEditViewInfo*>(Spin->ViewInfo());
+  EXPECT_EQ(V->DelimiterLine[0], V->DelimiterLine[1]);
+  SetThemeActive(false);
+  H.RunUntilIdle();
+  Spin->CheckHotTrack();
+  for (auto& B : Spin->ViewInfo()->Buttons) EXPECT_EQ(B->ThemePart, 0);
+}
+
+// Disabled arrows are embossed: a highlight copy one pixel down and right under the shadow.
+TEST_F(SpinEditTest, DisabledArrowsAreEmbossed) {
+  Spin->SetEnabled(false);
+  H.RunUntilIdle();
+  TcxSpinEditViewInfo* V = LaidOut(H, Spin, sbpHorzRight, false, bts3D);
+  const TRect R = V->Button(0)->Bounds;
+  TBitmap Bitmap(R.Right + 2, R.Bottom + 2);
+  TcxCanvas C(Bitmap.Canvas());
+  V->DrawButtonContent(&C, 0, clBtnFace, clBtnText, R);
+  int Shadow = 0, Light = 0;
+  for (int Y = R.Top; Y < R.Bottom; ++Y)
+    for (int X = R.Left; X < R.Right; ++X) {
+      const COLORREF P = COLORREF(Bitmap.Canvas()->Pixels(X, Y)) & 0xFFFFFF;
+      if (P == (ColorToRGB(clBtnShadow) & 0xFFFFFF)) ++Shadow;
+      if (P == (ColorToRGB(clBtnHighlight) & 0xFFFFFF)) ++Light;
+      EXPECT_NE(P, ColorToRGB(clBtnText) & 0xFFFFFF);
+    }
+  EXPECT_GT(Shadow, 0);
+  EXPECT_GT(Light, 0);
+}
+
+}  // namespace

@@ -186,6 +186,21 @@ protected:
     if (number.empty()) return false;
     ::setenv("DISPLAY", (":" + number).c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");
+#if defined(__SANITIZE_ADDRESS__)
+#define TRAVEL_SOFTWARE_RENDERER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TRAVEL_SOFTWARE_RENDERER 1
+#endif
+#endif
+#ifdef TRAVEL_SOFTWARE_RENDERER
+    // The GL driver that SDL loads for its renderer and window surface is unloaded at the
+    // end while its own memory is still held by it, so the leak check can no longer tell
+    // that memory from ours; under the sanitizers the window draws through SDL's software
+    // renderer and surface, which load no driver.
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_FRAMEBUFFER_ACCELERATION", "0", 1);
+#endif
     return true;
   }
 

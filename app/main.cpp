@@ -2,7 +2,6 @@
 // program's window and runs the shell's entry routine.
 #include <cstdio>
 
-#include "app/data/Database.h"
 #include "app/lists/ListsUnit.h"
 #include "app/shell/Program.h"
 #include "app/shell/zrProj.h"
@@ -19,9 +18,7 @@ int main() {
     return 1;
   }
   InstallBackend(std::move(backend));
-  InitializeDatabaseUnit();
-  InitializeProjectUnit();
-  InitializeListsUnit();
+  InitializeProgramUnits();
   int code = 0;
   {
     TWindowedDialogService dialogs;
@@ -32,10 +29,7 @@ int main() {
       code = 1;
     }
   }
-  delete Application->MainForm();
-  FinalizeListsUnit();
-  FinalizeProjectUnit();
-  FinalizeDatabaseUnit();
+  FinalizeProgramUnits();
   InstallBackend(nullptr);
   return code;
 }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "app/data/Database.h"
 #include "app/data/TableSet.h"
 
 #include "app/lists/BaomingEditor.h"
@@ -18,6 +19,8 @@
 #include "app/lists/XianluList.h"
 #include "app/lists/BusinessLists.h"
 #include "app/shell/ListWindows.h"
+#include "app/shell/zrProj.h"
+#include "platform/ui/Forms.h"
 #include "app/lists/DirectoryLists.h"
 #include "app/lists/TuanduiPickFrm.h"
 #include "app/lists/YoukeZixunEditor.h"
@@ -66,4 +69,17 @@ void FinalizeListsUnit() {
   SetYuangongListQuery(nullptr);
   SetGerenKeHuListQuery(nullptr);
   for (TClass c : Windows()) UnRegisterClass(c);
+}
+
+void InitializeProgramUnits() {
+  InitializeDatabaseUnit();
+  InitializeProjectUnit();
+  InitializeListsUnit();
+}
+
+void FinalizeProgramUnits() {
+  delete Application->MainForm();
+  FinalizeListsUnit();
+  FinalizeProjectUnit();
+  FinalizeDatabaseUnit();
 }

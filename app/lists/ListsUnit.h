@@ -5,3 +5,9 @@
 
 void InitializeListsUnit();
 void FinalizeListsUnit();
+
+// The program's units in the order the program starts them (database, project, lists), and
+// their end: the main window goes first, then the units in reverse order. The program, its
+// scenario roads and its real-window road start and end through these.
+void InitializeProgramUnits();
+void FinalizeProgramUnits();

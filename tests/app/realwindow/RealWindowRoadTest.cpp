@@ -308,9 +308,7 @@ protected:
   // order; answers the program's exit code.
   int RunRoad(std::vector<TStep> Steps) {
     InstallBackend(CreateProgramBackend(ProductTitle));
-    InitializeDatabaseUnit();
-    InitializeProjectUnit();
-    InitializeListsUnit();
+    InitializeProgramUnits();
     int code = -1;
     {
       TWindowedDialogService dialogs;
@@ -340,10 +338,7 @@ protected:
       KillTimer(0, timer);
       EXPECT_EQ(next, Steps.size()) << "steps taken";
     }
-    delete Application->MainForm();
-    FinalizeListsUnit();
-    FinalizeProjectUnit();
-    FinalizeDatabaseUnit();
+    FinalizeProgramUnits();
     InstallBackend(nullptr);
     return code;
   }

@@ -112,9 +112,7 @@ void ScenarioTest::RunProgram(const std::function<void()>& Login, const std::fun
   // main's order: the units, then the entry routine; the steps below run when its loops
   // wait (the login dialog first, then the main window's loop).
   Application->ResetTerminated();
-  InitializeDatabaseUnit();
-  InitializeProjectUnit();
-  InitializeListsUnit();
+  InitializeProgramUnits();
   bool loggedIn = false, bodyRan = false;
   FSteps.clear();
   ThenFirst([&] {
@@ -139,10 +137,7 @@ void ScenarioTest::RunProgram(const std::function<void()>& Login, const std::fun
   EXPECT_TRUE(loggedIn);
   EXPECT_TRUE(bodyRan);
   FSteps.clear();
-  delete Application->MainForm();
-  FinalizeListsUnit();
-  FinalizeProjectUnit();
-  FinalizeDatabaseUnit();
+  FinalizeProgramUnits();
 }
 
 TCustomForm* ScenarioTest::Main() const { return Application->MainForm(); }

@@ -67,6 +67,24 @@ using namespace frxDesgnShared;
 
 TRAVEL_IMPLEMENT_CLASS(TfrxDesigner, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TfrxDesignerForm, TfrxCustomDesigner)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxDesignerRestriction, "drDontInsertObject", "drDontDeletePage", "drDontCreatePage",
+                               "drDontChangePageOptions", "drDontCreateReport", "drDontLoadReport",
+                               "drDontSaveReport", "drDontPreviewReport", "drDontEditVariables",
+                               "drDontChangeReportOptions", "drDontEditReportData")
+TRAVEL_IMPLEMENT_SET_TYPEINFO(TfrxDesignerRestrictions, TfrxDesignerRestriction)
+TRAVEL_IMPLEMENT_METHOD_TYPEINFO(TfrxLoadReportEvent)
+TRAVEL_IMPLEMENT_METHOD_TYPEINFO(TfrxSaveReportEvent)
+
+TRAVEL_PUBLISHED(TfrxDesigner) {
+  using D = TfrxDesigner;
+  P.Property("CloseQuery", &D::CloseQuery, &D::CloseQuery).Default(true);
+  P.Property("OpenDir", &D::OpenDir, &D::OpenDir);
+  P.Property("SaveDir", &D::SaveDir, &D::SaveDir);
+  P.Property("Restrictions", &D::Restrictions, &D::Restrictions).Default(TfrxDesignerRestrictions{});
+  P.Property("OnLoadReport", &D::OnLoadReport, &D::OnLoadReport);
+  P.Property("OnSaveReport", &D::OnSaveReport, &D::OnSaveReport);
+  P.Property("OnShow", &D::OnShow, &D::OnShow);
+}
 
 namespace {
 
@@ -90,8 +108,10 @@ TfrxExpressionEditorMaker& ExpressionEditorMaker() {
   return maker;
 }
 
-// The report opens this window when it is asked to design.
+// The report opens this window when it is asked to design; a host form read from a stream
+// makes its designer component and the rulers by their class names.
 const bool kDesgnRegistered = [] {
+  RegisterClasses({TfrxDesigner::StaticClass(), TfrxRuler::StaticClass()});
   frxSetDesignerMaker([](TfrxReport* Report, bool PreviewDesigner) -> TfrxCustomDesigner* {
     return new TfrxDesignerForm(nullptr, Report, PreviewDesigner);
   });
@@ -485,7 +505,7 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FTimer->SetEnabled(true);
 
   if (IsPreviewDesigner()) {
-    FSavedDesigner = TfrxDesigner::Current();
+    FSavedDesigner = TObjectRef(TfrxDesigner::Current());
     FTempDesigner = std::make_unique<TfrxDesigner>();
     FTempDesigner->Restrictions = TfrxDesignerRestrictions::FromInt(950);
     FObjectBandB->SetEnabled(false);
@@ -531,7 +551,7 @@ TfrxDesignerForm::~TfrxDesignerForm() {
   FInspector = nullptr;
   if (FTempDesigner) {
     FTempDesigner.reset();
-    CurrentDesigner() = FSavedDesigner;
+    CurrentDesigner() = FSavedDesigner.As<TfrxDesigner>();
   }
   if (FTimer != nullptr) FTimer->SetEnabled(false);
 }

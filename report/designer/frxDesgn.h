@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gfx/Colors.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/Set.h"
 #include "report/model/frxCustomBases.h"
 
@@ -60,12 +61,17 @@ enum TfrxDesignerRestriction {
   drDontEditReportData
 };
 using TfrxDesignerRestrictions = TSet<TfrxDesignerRestriction, 16>;
+TRAVEL_DECLARE_TYPEINFO(TfrxDesignerRestriction);
+TRAVEL_DECLARE_TYPEINFO(TfrxDesignerRestrictions);
 
 using TfrxLoadReportEvent = std::function<bool(TfrxReport* Report)>;
 using TfrxSaveReportEvent = std::function<bool(TfrxReport* Report, bool SaveAs)>;
+TRAVEL_DECLARE_TYPEINFO(TfrxLoadReportEvent);
+TRAVEL_DECLARE_TYPEINFO(TfrxSaveReportEvent);
 
 // Configures the designer windows of the process. The last one created is the current
-// one; destroying any of them leaves none current.
+// one; destroying any of them leaves none current. A host form can store one with its
+// settings: all seven members are published.
 class TfrxDesigner : public TComponent {
   TRAVEL_CLASS(TfrxDesigner, TComponent)
 public:
@@ -79,7 +85,8 @@ public:
   TfrxDesignerRestrictions Restrictions;
   TfrxLoadReportEvent OnLoadReport;
   TfrxSaveReportEvent OnSaveReport;
-  std::function<void(TfrxDesignerForm* Sender)> OnShow;
+  // Called with the designer window as Sender at the end of its creation.
+  TNotifyEvent OnShow;
 };
 
 // The format every newly inserted text object takes.
@@ -363,7 +370,8 @@ private:
   std::unique_ptr<TfrxClipboard> FClipboard;
   std::unique_ptr<TSampleFormat> FSampleFormat;
   std::unique_ptr<TfrxDesigner> FTempDesigner;
-  TfrxDesigner* FSavedDesigner = nullptr;
+  // The host's component, current again when this window goes, unless the host freed it.
+  TObjectRef FSavedDesigner;
   TfrxSyntaxMemo* FCodeWindow = nullptr;
   TfrxObjectInspector* FInspector = nullptr;
   TDesignerWorkspace* FWorkspace = nullptr;

@@ -16,6 +16,17 @@ TRAVEL_IMPLEMENT_CLASS(TfrxScrollBox, TScrollBox)
 TRAVEL_IMPLEMENT_CLASS(TfrxCustomSelector, TPanel)
 TRAVEL_IMPLEMENT_CLASS(TfrxColorSelector, TfrxCustomSelector)
 TRAVEL_IMPLEMENT_CLASS(TfrxLineSelector, TfrxCustomSelector)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxRulerUnits, "ruCM", "ruInches", "ruPixels", "ruChars")
+
+// The panel's own, then the ruler's.
+TRAVEL_PUBLISHED(TfrxRuler) {
+  using R = TfrxRuler;
+  P.Property("Offset", &R::Offset, &R::SetOffset);
+  P.Property("Scale", &R::Scale, &R::SetScale);
+  P.Property("Start", &R::Start, &R::SetStart);
+  P.Property("Units", &R::Units, &R::SetUnits);
+  P.Property("Position", &R::Position, &R::SetPosition);
+}
 
 namespace {
 

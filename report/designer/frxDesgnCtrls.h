@@ -12,6 +12,7 @@
 class TfrxPopupForm;
 
 enum TfrxRulerUnits { ruCM, ruInches, ruPixels, ruChars };
+TRAVEL_DECLARE_TYPEINFO(TfrxRulerUnits);
 
 // Vertical when aligned to the left, else horizontal.
 class TfrxRuler : public TPanel {

@@ -11,6 +11,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
+#include "report/model/frxArtwork.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxDMPClass.h"
@@ -201,6 +202,7 @@ TfrxDesignerWorkspace::TfrxDesignerWorkspace(TComponent* AOwner) : TPanel(AOwner
   SetTabStop(true);
   FMarginsPanel = new TMarginsPanel(AOwner, this);
   FInplaceMemo = new TInplaceMemo(this);
+  FBandBitmap = frxBandBitmap();
   UpdateBandCaptionHeight();
 }
 
@@ -536,6 +538,10 @@ void TfrxDesignerWorkspace::DrawObject(TCanvas* Canvas, TfrxComponent* Obj) {
         if (auto* db = dynamic_cast<TfrxDataBand*>(band)) {
           if (db->DataSet() != nullptr && db->Report() != nullptr) right = db->Report()->GetAlias(db->DataSet());
           else if (db->RowCount() != 0) right = IntToStr(db->RowCount());
+          // The data-source picture stands before the text (at its place when there is none).
+          if (FScale > 0.7)
+            Canvas->Draw(Nearest(band->Width() * FScale - Canvas->TextWidth(right) - 20), Nearest(4 * FScale) + top,
+                         FBandBitmap.get());
         } else if (auto* gh = dynamic_cast<TfrxGroupHeader*>(band)) {
           right = gh->Condition();
         }
@@ -596,6 +602,12 @@ void TfrxDesignerWorkspace::DrawObject(TCanvas* Canvas, TfrxComponent* Obj) {
   // A red flag where a script procedure is attached.
   bool hasEvent = !rc->OnAfterData().empty() || !rc->OnAfterPrint().empty() || !rc->OnBeforePrint().empty() ||
                   !rc->OnPreviewClick().empty() || (AsBand(Obj) != nullptr && !AsBand(Obj)->OnAfterCalcHeight().empty());
+  if (auto* control = dynamic_cast<TfrxDialogControl*>(Obj)) {
+    for (const String* e : {&control->OnClick, &control->OnDblClick, &control->OnEnter, &control->OnExit,
+                            &control->OnKeyDown, &control->OnKeyPress, &control->OnKeyUp, &control->OnMouseDown,
+                            &control->OnMouseMove, &control->OnMouseUp})
+      hasEvent = hasEvent || !e->empty();
+  }
   if (hasEvent) {
     double x = Obj->AbsLeft(), y = Obj->AbsTop();
     double d = IsHorizontalBand(Obj) ? 2 - FBandCaptionHeight : 0;

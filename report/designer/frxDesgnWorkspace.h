@@ -8,11 +8,13 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
+class TBitmap;
 class TfrxComponent;
 class TfrxPage;
 class TfrxBand;
@@ -225,5 +227,6 @@ private:
   TfrxComponent* FInplaceObject = nullptr;
   TInplaceMemo* FInplaceMemo = nullptr;    // owned as a child component
   TMarginsPanel* FMarginsPanel = nullptr;  // owned by the workspace's owner
+  std::unique_ptr<TBitmap> FBandBitmap;    // the data-source picture of data bands
   bool FDestroying = false;
 };

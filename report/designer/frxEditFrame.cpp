@@ -3,22 +3,14 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/ComCtrls.h"
-#include "platform/ui/Dialogs.h"
-#include "platform/ui/FileDialogs.h"
-#include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
+#include "report/designer/frxDesgnCtrls.h"
 #include "report/designer/frxrcDesgn.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxFrameEditorForm, TForm)
-
-namespace {
-
-const char* const StyleNames[] = {"fsSolid", "fsDash", "fsDot", "fsDashDot", "fsDashDotDot", "fsDouble"};
-
-}  // namespace
 
 TfrxFrameEditorForm::TfrxFrameEditorForm(TComponent* AOwner) : TForm(AOwner), FFrame(new TfrxFrame) {
   frxRegisterDesignerTexts();
@@ -102,14 +94,6 @@ TfrxFrameEditorForm::TfrxFrameEditorForm(TComponent* AOwner) : TForm(AOwner), FF
   CancelB->SetModalResult(mrCancel);
   SetDialogClientSize(this, 247, 189);
 
-  StylePopup = new TPopupMenu(this);
-  for (int i = 0; i < 6; ++i) {
-    auto* item = new TMenuItem(StylePopup);
-    item->SetCaption(StyleNames[i]);
-    item->SetTag(i);
-    item->OnClick = [this, i](TObject*) { SelectorChoice(80, i); };
-    StylePopup->Items()->Add(item);
-  }
   OnShow = [this](TObject*) { UpdateControls(); };
   frxGetResources()->ApplyToForm(this);
 }
@@ -127,11 +111,16 @@ void TfrxFrameEditorForm::UpdateControls() {
   ShadowWidthCB->SetText(FloatToStr(FFrame->ShadowWidth()));
 }
 
-void TfrxFrameEditorForm::ChooseColor(int ReturnTag, TColor Start) {
-  // The colour comes back through the selector path, as a popup's choice would.
-  TColorDialog dlg;
-  dlg.SetColor(Start);
-  if (dlg.Execute()) SelectorChoice(ReturnTag, static_cast<int>(dlg.Color()));
+void TfrxFrameEditorForm::OpenColorSelector(TControl* Button, int ReturnTag) {
+  auto* s = new TfrxColorSelector(Button);
+  s->SetTag(ReturnTag);
+  s->OnColorChanged = [this](TObject* Sender) { BClick(Sender); };
+}
+
+void TfrxFrameEditorForm::OpenLineSelector(TControl* Button, int ReturnTag) {
+  auto* s = new TfrxLineSelector(Button);
+  s->SetTag(ReturnTag);
+  s->OnStyleChanged = [this](TObject* Sender) { BClick(Sender); };
 }
 
 void TfrxFrameEditorForm::SelectorChoice(int Tag, int Value) {
@@ -171,24 +160,28 @@ void TfrxFrameEditorForm::BClick(TObject* Sender) {
     case 4: side(ftRight); break;
     case 5: FFrame->SetTyp(TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom}); break;
     case 6: FFrame->SetTyp(TfrxFrameTypes{}); break;
-    case 7: ChooseColor(70, FFrame->Color()); return;
-    case 8: {
-      TPoint p = FrameStyleB->ClientToScreen({0, FrameStyleB->Height()});
-      StylePopup->Popup(p.X, p.Y);
-      return;
-    }
+    case 7: OpenColorSelector(FrameColorB, 70); return;
+    case 8: OpenLineSelector(FrameStyleB, 80); return;
     case 9: {
       double w = 0;
       if (width(FrameWidthCB, w)) FFrame->SetWidth(w);
       return;  // the box keeps what is being typed
     }
     case 10: FFrame->SetDropShadow(ShadowB->Down()); break;
-    case 11: ChooseColor(110, FFrame->ShadowColor()); return;
+    case 11: OpenColorSelector(ShadowColorB, 110); return;
     case 12: {
       double w = 0;
       if (width(ShadowWidthCB, w)) FFrame->SetShadowWidth(w);
       return;
     }
+    case 70:
+    case 110:
+      if (auto* s = dynamic_cast<TfrxColorSelector*>(Sender))
+        SelectorChoice(control->Tag(), static_cast<int>(s->Color()));
+      return;
+    case 80:
+      if (auto* s = dynamic_cast<TfrxLineSelector*>(Sender)) SelectorChoice(80, s->Style());
+      return;
     default: return;
   }
   UpdateControls();

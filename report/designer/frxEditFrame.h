@@ -7,8 +7,8 @@
 
 class TButton;
 class TComboBox;
+class TControl;
 class TLabel;
-class TPopupMenu;
 class TToolBar;
 class TToolButton;
 class TfrxFrame;
@@ -42,18 +42,19 @@ public:
   TComboBox* ShadowWidthCB = nullptr;
   TButton* OkB = nullptr;
   TButton* CancelB = nullptr;
-  // The line styles offered by the style button.
-  TPopupMenu* StylePopup = nullptr;
 
-  // Every control's action, chosen by the sender's tag.
+  // Every control's action, chosen by the sender's tag; the colour and line-style pickers
+  // that the colour and style buttons drop down answer here too, with the tags 70 (frame
+  // colour), 80 (line style) and 110 (shadow colour).
   void BClick(TObject* Sender);
-  // A choice coming back from a colour or style selector: tag 70 frame colour, 80 line
-  // style, 110 shadow colour.
+  // Sets what a picker chose: tag 70 frame colour, 80 line style, 110 shadow colour.
   void SelectorChoice(int Tag, int Value);
   // The controls from the frame.
   void UpdateControls();
 
 private:
-  void ChooseColor(int ReturnTag, TColor Start);
+  // Drops a picker down under the button; its choice comes back to BClick with ReturnTag.
+  void OpenColorSelector(TControl* Button, int ReturnTag);
+  void OpenLineSelector(TControl* Button, int ReturnTag);
   std::unique_ptr<TfrxFrame> FFrame;
 };

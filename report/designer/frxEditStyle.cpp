@@ -8,6 +8,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeView.h"
+#include "report/designer/frxDesgnCtrls.h"
 #include "report/designer/frxEditFrame.h"
 #include "report/designer/frxrcDesgn.h"
 #include "report/model/frxClass.h"
@@ -196,12 +197,16 @@ void TfrxStyleEditorForm::BClick(TObject* Sender) {
   if (s == nullptr || c == nullptr) return;
   switch (c->Tag()) {
     case 2: {
-      // The chosen colour comes back through the selector path.
-      TColorDialog dlg;
-      dlg.SetColor(s->Color());
-      if (dlg.Execute()) SelectorChoice(20, static_cast<int>(dlg.Color()));
+      // The colour picker drops down under the button; its choice comes back here as 20.
+      auto* selector = new TfrxColorSelector(ColorB);
+      selector->SetTag(20);
+      selector->OnColorChanged = [this](TObject* Sender) { BClick(Sender); };
       break;
     }
+    case 20:
+      if (auto* selector = dynamic_cast<TfrxColorSelector*>(Sender))
+        SelectorChoice(20, static_cast<int>(selector->Color()));
+      return;
     case 3: {
       TFontDialog dlg;
       dlg.Font()->Assign(s->Font());

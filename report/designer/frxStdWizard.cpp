@@ -194,6 +194,8 @@ std::unique_ptr<TfrxStyleSheet> frxStdWizardStyleSheet() {
 void frxMakeEmptyReport(TfrxCustomDesigner* Designer, TfrxReport* Report, bool DotMatrix) {
   TViewGuard guard(Designer);
   Report->Clear();
+  // A new report: a plain Save must ask for a name, not overwrite the file open before.
+  Report->SetFileName(String());
   Report->SetDotMatrixReport(DotMatrix);
   NewPage(Report, DotMatrix);
 }
@@ -207,6 +209,7 @@ void frxGenerateStdReport(TfrxCustomDesigner* Designer, TfrxReport* Report, cons
   if (own) ds->SetParent(nullptr);
   Report->Clear();
   if (own) ds->SetParent(Report);
+  Report->SetFileName(String());
   Report->SetDotMatrixReport(C.DotMatrix);
   if (ds != nullptr) Report->DataSets()->Add(ds);
   TfrxReportPage* page = NewPage(Report, C.DotMatrix);

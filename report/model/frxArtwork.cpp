@@ -685,6 +685,25 @@ std::unique_ptr<TBitmap> frxWizardBitmap(bool Empty) {
   return bitmap;
 }
 
+std::unique_ptr<TBitmap> frxBandBitmap() {
+  auto bitmap = std::make_unique<TBitmap>(16, 12);
+  TCanvas* canvas = bitmap->Canvas();
+  canvas->Brush()->SetColor(kKey);
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->FillRect(Rect(0, 0, 16, 12));
+  // A small table: a blue title row over two rows of three cells.
+  TPainter P(canvas, 0, 0);
+  P.Box(1, 0, 14, 10, kPaper, kDarkBlue);
+  P.Fill(2, 1, 13, 2, kBlue);
+  P.Line(1, 3, 14, 3, kDarkBlue);
+  P.Line(2, 6, 13, 6, kGray);
+  P.Line(5, 4, 5, 9, kGray);
+  P.Line(10, 4, 10, 9, kGray);
+  canvas->SetPixels(0, 11, kKey);
+  bitmap->SetTransparent(true);
+  return bitmap;
+}
+
 int frxButtonImageCount() { return ButtonArt().rbegin()->first + 1; }
 
 int frxObjectImageCount() { return ObjectArt().rbegin()->first + 1; }

@@ -15,6 +15,9 @@ std::unique_ptr<TBitmap> frxObjectsBitmap();
 // The 22 x 22 pictures of the report wizards in the new-item dialog: a laid-out page, or
 // an empty one for the wizards that make empty reports.
 std::unique_ptr<TBitmap> frxWizardBitmap(bool Empty);
+// "frxBAND": the 16 x 12 picture of a data source that the designer shows in a data band's
+// caption strip, before the name of the band's data set; its bottom-left pixel is the key.
+std::unique_ptr<TBitmap> frxBandBitmap();
 // Number of pictures in each strip.
 int frxButtonImageCount();
 int frxObjectImageCount();

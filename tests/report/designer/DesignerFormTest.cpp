@@ -3,6 +3,14 @@
 // zoom, pages, bands, restrictions and the close question.
 #include "tests/report/designer/DesignerWindowFixture.h"
 
+#include <fstream>
+#include <iterator>
+
+#include "platform/ui/ListView.h"
+#include "report/designer/frxDesgnDialogs.h"
+#include "report/designer/frxStdWizard.h"
+#include "report/model/frxRes.h"
+
 namespace {
 
 TEST_F(DesignerFormTest, MainRoadInsertMoveEditUndoCodeSaveLoad) {
@@ -133,7 +141,7 @@ TEST_F(DesignerFormTest, DesignReportOpensTheWindowAndReturnsWhenItCloses) {
   TfrxDesigner component;
   component.CloseQuery = false;
   bool shown = false;
-  component.OnShow = [&](TfrxDesignerForm* F) { shown = F != nullptr; };
+  component.OnShow = [&](TObject* F) { shown = dynamic_cast<TfrxDesignerForm*>(F) != nullptr; };
   bool checked = false;
   H.Then([&] {
     auto* d = dynamic_cast<TfrxDesignerForm*>(Screen->ActiveCustomForm());
@@ -409,6 +417,22 @@ TEST_F(DesignerFormTest, PreviewDesignerAnswersTheCloseQuestionThroughModified) 
   delete D;
   D = nullptr;
   EXPECT_EQ(TfrxDesigner::Current(), nullptr) << "the window's own component went with it";
+}
+
+TEST_F(DesignerFormTest, PreviewDesignerPutsTheHostsComponentBackOnlyWhileItLives) {
+  for (bool hostFreed : {false, true}) {
+    SCOPED_TRACE(hostFreed);
+    auto host = std::make_unique<TfrxDesigner>();
+    TfrxDesigner* hostComponent = host.get();
+    Open(true);
+    EXPECT_NE(TfrxDesigner::Current(), hostComponent) << "the window's own component is current";
+    EXPECT_FALSE(D->IsAllowed(drDontCreatePage));
+    if (hostFreed) host.reset();
+    delete D;
+    D = nullptr;
+    // A host that freed its component meanwhile leaves none current, never a freed one.
+    EXPECT_EQ(TfrxDesigner::Current(), hostFreed ? nullptr : hostComponent);
+  }
 }
 
 TEST_F(DesignerFormTest, RecentFilesKeepEightWithoutDuplicates) {
@@ -1343,6 +1367,81 @@ TEST_F(DesignerFormTest, SaveAsAsksForANameAndOpenCanComeFromTheComponent) {
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(Report.FileName(), saved);
   EXPECT_EQ(D->RecentFiles().back(), saved);
+}
+
+// Every wizard makes a new report: a plain Save afterwards asks for a name and leaves the
+// file that was open before as it was.
+TEST_F(DesignerFormTest, AfterAWizardSaveAsksForANameInsteadOfOverwritingTheOpenFile) {
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("Tour");
+  memo->Memo()->SetText("北京一日游");
+  const String opened = (Dir / "tours.fr3").string();
+  Report.SaveToFile(opened);
+  auto contents = [](const String& File) {
+    std::ifstream in(File, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string before = contents(opened);
+  Open();
+  struct TCase {
+    const char* Wizard;  // its description's key
+    bool HasDialog;      // the standard wizards ask first; Finish makes the report
+  } cases[] = {{"wzStdEmpty", false}, {"wzDMPEmpty", false}, {"wzStd", true}, {"wzDMP", true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Wizard);
+    {
+      // The file is opened from the open dialog.
+      TScopedDialogAnswers answers([](const String&, int) { return IDNO; }, opened);
+      D->MarkModified(false);
+      D->Command("OpenCmd")->Execute();
+      H.RunUntilIdle();
+    }
+    ASSERT_EQ(Report.FileName(), opened);
+    ASSERT_NE(FindMemo("Tour"), nullptr);
+    EXPECT_EQ(D->Caption(), "PageForge - tours.fr3");
+
+    bool finished = !c.HasDialog;
+    H.Then([&] {
+      auto* f = dynamic_cast<TfrxNewItemForm*>(Screen->ActiveCustomForm());
+      ASSERT_NE(f, nullptr);
+      TListItems* items = f->ItemsLV->Items();
+      int at = -1;
+      for (int i = 0; i < items->Count(); ++i)
+        if (items->Item(i)->Caption() == frxResString(c.Wizard)) at = i;
+      ASSERT_GE(at, 0);
+      TRect r = items->Item(at)->DisplayRect(drBounds);
+      H.Click(f->ItemsLV->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+      if (c.HasDialog) {
+        H.Then([&] {
+          auto* w = dynamic_cast<TfrxStdWizardForm*>(Screen->ActiveCustomForm());
+          ASSERT_NE(w, nullptr);
+          finished = true;
+          H.Click(Center(w->FinishB));
+        });
+      }
+      H.Key(VK_RETURN);
+    });
+    D->NewItem();
+    H.RunUntilIdle();
+    ASSERT_TRUE(finished);
+    EXPECT_EQ(FindMemo("Tour"), nullptr) << "the wizard replaced the report";
+    EXPECT_TRUE(D->Modified());
+    EXPECT_EQ(Report.FileName(), "");
+    EXPECT_EQ(D->Caption(), "PageForge - Untitled.fr3");
+
+    // Save (Ctrl+S) asks for a name; the file open before keeps its contents.
+    const String chosen = (Dir / (String(c.Wizard) + ".fr3")).string();
+    {
+      TScopedDialogAnswers answers([](const String&, int) { return IDOK; }, chosen);
+      Key('S', false, true);
+      ASSERT_EQ(answers.Dialogs.size(), 1u);
+      EXPECT_TRUE(answers.Dialogs[0].Save);
+    }
+    EXPECT_EQ(contents(opened), before);
+    EXPECT_TRUE(fs::exists(chosen.c_str()));
+    EXPECT_EQ(Report.FileName(), chosen);
+    EXPECT_FALSE(D->Modified());
+  }
 }
 
 TEST_F(DesignerFormTest, PreviewDesignerKeepsItsPageTab) {

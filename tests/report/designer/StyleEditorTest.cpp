@@ -8,8 +8,10 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/WinApi.h"
+#include "report/designer/frxDesgnCtrls.h"
 #include "report/designer/frxEditFrame.h"
 #include "report/designer/frxEditStyle.h"
+#include "report/designer/frxInsp.h"
 #include "report/model/frxRes.h"
 #include "tests/report/designer/DesignerDialogsFixtures.h"
 #include "tests/report/designer/DesignerFixtures.h"
@@ -94,7 +96,19 @@ TEST_F(StyleEditorTest, ADuplicateNameIsRefusedAndTheSampleShowsTheStyle) {
     });
     ClickOn(f->FrameB);
     EXPECT_EQ(f->SelectedStyle()->Frame()->Typ(), (TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom}));
-    f->SelectorChoice(20, static_cast<int>(clBlue));
+    // The colour button drops the colour grid down under it (no colour dialog); a pick
+    // colours the style.
+    ClickOn(f->ColorB);
+    auto* popup = Shown<TfrxPopupForm>();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_EQ(popup->ControlCount(), 1);
+    auto* colours = dynamic_cast<TfrxColorSelector*>(popup->Controls(0));
+    ASSERT_NE(colours, nullptr);
+    EXPECT_EQ(popup->Top(), f->ColorB->ClientToScreen({0, f->ColorB->Height() + 2}).Y);
+    H.Click(colours->ClientToScreen({8 + 18 * 6 + 6, 8 + 18 * 1 + 6}));  // row 1, column 6
+    H.RunUntilIdle();
+    EXPECT_EQ(f->SelectedStyle()->Color(), clBlue);
+    EXPECT_EQ(Shown<TfrxPopupForm>(), nullptr);
     ClickOn(f->CancelB);
   });
   EXPECT_EQ(d.ShowModal(), mrCancel);

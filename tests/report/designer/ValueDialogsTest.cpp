@@ -2,6 +2,8 @@
 // highlight, lines and picture.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Picture.h"
@@ -12,12 +14,14 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "report/designer/frxCustomEditors.h"
+#include "report/designer/frxDesgnCtrls.h"
 #include "report/designer/frxEditDataBand.h"
 #include "report/designer/frxEditFrame.h"
 #include "report/designer/frxEditGroup.h"
 #include "report/designer/frxEditHighlight.h"
 #include "report/designer/frxEditPicture.h"
 #include "report/designer/frxEditStrings.h"
+#include "report/designer/frxInsp.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxRes.h"
@@ -385,33 +389,74 @@ TEST_F(ValueDialogsTest, PictureEditorLoadsAFileAndReportsOneItCannotRead) {
   EXPECT_EQ(dialogs.Calls()[2].Kind, TDialogCallKind::MessageBox);
 }
 
-TEST_F(ValueDialogsTest, FrameColoursComeFromTheColourDialog) {
+// The colour and style buttons drop their pickers down under them; a pick sets the frame
+// and takes the picker away.
+TEST_F(ValueDialogsTest, FrameColoursAndLineStyleComeFromThePickersUnderTheButtons) {
+  const auto remembered = frxColors();  // "Other..." remembers its pick for the process
   TfrxFrameEditorForm d(nullptr);
   d.Frame()->SetColor(clBlack);
   d.Frame()->SetShadowColor(clBlack);
-  // The colour dialog: one step to the right of the current colour, then Enter.
-  auto pickNext = [&] {
-    H.Then([&] {
-      TForm* colours = nullptr;
-      for (int i = 0; i < Screen->FormCount(); ++i)
-        if (Screen->Forms(i)->Visible() && Screen->Forms(i)->Caption() == "颜色") colours = Screen->Forms(i);
-      ASSERT_NE(colours, nullptr);
-      H.Key(VK_RIGHT);
-      H.Key(VK_RETURN);
-    });
+  auto picker = [] {
+    auto* popup = Shown<TfrxPopupForm>();
+    return popup != nullptr && popup->ControlCount() == 1 ? dynamic_cast<TfrxCustomSelector*>(popup->Controls(0))
+                                                          : nullptr;
   };
   H.Then([&] {
     auto* f = Shown<TfrxFrameEditorForm>();
     ASSERT_NE(f, nullptr);
-    pickNext();
-    ClickOn(f->FrameColorB);
-    EXPECT_NE(f->Frame()->Color(), clBlack);
-    EXPECT_EQ(f->Frame()->ShadowColor(), clBlack) << "the frame's colour only";
-    pickNext();
+    struct TCase {
+      TControl* Button;
+      int Row, Column;
+      TColor Expected;
+      std::function<TColor()> Got;
+    } cases[] = {
+        {f->FrameColorB, 1, 3, 0x0000FF, [&] { return f->Frame()->Color(); }},
+        {f->ShadowColorB, 3, 7, 0xCC98FF, [&] { return f->Frame()->ShadowColor(); }},
+        {f->FrameColorB, 0, 0, clNone, [&] { return f->Frame()->Color(); }},
+    };
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(c.Button->Name());
+      ClickOn(c.Button);
+      auto* colours = dynamic_cast<TfrxColorSelector*>(picker());
+      ASSERT_NE(colours, nullptr) << "the colour grid drops down, no colour dialog";
+      EXPECT_EQ(colours->PopupForm()->Top(), c.Button->ClientToScreen({0, c.Button->Height() + 2}).Y);
+      if (c.Button == f->FrameColorB && c.Row == 1) H.SaveScreen("/tmp/designer-frame-colours.png");
+      TObjectRef popup(colours->PopupForm());
+      H.Click(colours->ClientToScreen({8 + 18 * c.Column + 6, 8 + 18 * c.Row + 6}));
+      H.RunUntilIdle();
+      EXPECT_EQ(c.Got(), c.Expected);
+      EXPECT_FALSE(popup.Alive()) << "the picker went with the pick";
+    }
+    // The style button: the line samples, one row per style.
+    ClickOn(f->FrameStyleB);
+    auto* lines = dynamic_cast<TfrxLineSelector*>(picker());
+    ASSERT_NE(lines, nullptr) << "the line samples drop down, no menu of style names";
+    H.SaveScreen("/tmp/designer-frame-lines.png");
+    H.Click(lines->ClientToScreen({40, 16 * fsDashDot + 12}));
+    H.RunUntilIdle();
+    EXPECT_EQ(f->Frame()->Style(), fsDashDot);
+    EXPECT_EQ(picker(), nullptr);
+    // "Other..." opens the full colour dialog: one step to the right of the current
+    // colour, then Enter.
+    H.Then([&] {
+      TForm* dialog = nullptr;
+      for (int i = 0; i < Screen->FormCount(); ++i)
+        if (Screen->Forms(i)->Visible() && Screen->Forms(i)->Caption() == "颜色") dialog = Screen->Forms(i);
+      ASSERT_NE(dialog, nullptr);
+      H.Key(VK_RIGHT);
+      H.Key(VK_RETURN);
+    });
     ClickOn(f->ShadowColorB);
-    EXPECT_NE(f->Frame()->ShadowColor(), clBlack);
+    auto* other = dynamic_cast<TfrxColorSelector*>(picker());
+    ASSERT_NE(other, nullptr);
+    H.Click(other->ClientToScreen({other->Width() / 2, 105}));
+    H.RunUntilIdle();
+    EXPECT_NE(f->Frame()->ShadowColor(), 0xCC98FF);
+    EXPECT_EQ(f->Frame()->Color(), clNone) << "the frame's shadow colour only";
     ClickOn(f->OkB);
   });
   EXPECT_EQ(d.ShowModal(), mrOk);
-  EXPECT_NE(d.Frame()->Color(), clBlack);
+  EXPECT_EQ(d.Frame()->Style(), fsDashDot);
+  EXPECT_EQ(d.Frame()->Color(), clNone);
+  frxColors() = remembered;
 }

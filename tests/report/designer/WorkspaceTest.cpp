@@ -5,16 +5,35 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
 
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/WinApi.h"
+#include "platform/ui/StdCtrls.h"
 #include "report/designer/frxDesgnWorkspace.h"
+#include "report/model/frxArtwork.h"
 #include "report/model/frxBands.h"
+#include "report/model/frxDialogControl.h"
+#include "report/model/frxDialogForm.h"
 #include "report/model/frxDMPClass.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxViews.h"
+
+namespace {
+
+// A button on a dialog page, whose events call script procedures.
+class TFlagButtonControl : public TfrxDialogControl {
+  TRAVEL_CLASS(TFlagButtonControl, TfrxDialogControl)
+public:
+  explicit TFlagButtonControl(TComponent* AOwner) : TfrxDialogControl(AOwner) { InitControl(new TButton()); }
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TFlagButtonControl, TfrxDialogControl)
 
 namespace {
 
@@ -391,4 +410,96 @@ TEST_F(WorkspaceTest, TheSheetPassesClicksInTheMarginsToTheWorkspace) {
   W->SetScale(2);
   EXPECT_EQ(sheet->Width(), 1588);
   EXPECT_EQ(W->Left() - sheet->Left(), 76);
+}
+
+namespace {
+
+// The red flag of an object with a script procedure: its first stroke starts 2 units right
+// of the object's corner (in the caption strip for a horizontal band).
+bool FlagAt(THarness& H, TfrxDesignerWorkspace* W, double X, double Y) {
+  H.RunUntilIdle();
+  TPoint p = W->ClientToScreen({static_cast<int>(std::nearbyint((X + 2) * W->Scale())),
+                                static_cast<int>(std::nearbyint((Y + 3) * W->Scale()))});
+  return (H.Pixel(p) & 0xFFFFFF) == (ColorToRGB(clRed) & 0xFFFFFF);
+}
+
+}  // namespace
+
+TEST_F(WorkspaceTest, ARedFlagMarksObjectsWithScriptProcedures) {
+  W->SetScale(1);
+  A->SetOnBeforePrint("ABeforePrint");
+  Data->SetOnAfterCalcHeight("DataHeight");
+  W->Invalidate();
+  EXPECT_TRUE(FlagAt(H, W, A->AbsLeft(), A->AbsTop()));
+  EXPECT_FALSE(FlagAt(H, W, B->AbsLeft(), B->AbsTop())) << "no procedure, no flag";
+  EXPECT_TRUE(FlagAt(H, W, 0, Data->Top() + 2 - W->BandCaptionHeight())) << "in the band's caption strip";
+
+  // A dialog control's flag comes from any of its ten events.
+  auto* dialog = new TfrxDialogPage(&Report);
+  dialog->SetName("Dialog1");
+  auto* button = new TFlagButtonControl(dialog);
+  button->SetName("OkButton");
+  button->SetBounds(40, 30, 120, 40);
+  Objects = {button};
+  Selected = {dialog};
+  W->SetPage(dialog);
+  W->SetGridType(3);
+  String TfrxDialogControl::* const events[] = {
+      &TfrxDialogControl::OnClick,     &TfrxDialogControl::OnDblClick,   &TfrxDialogControl::OnEnter,
+      &TfrxDialogControl::OnExit,      &TfrxDialogControl::OnKeyDown,    &TfrxDialogControl::OnKeyPress,
+      &TfrxDialogControl::OnKeyUp,     &TfrxDialogControl::OnMouseDown,  &TfrxDialogControl::OnMouseMove,
+      &TfrxDialogControl::OnMouseUp};
+  W->Invalidate();
+  EXPECT_FALSE(FlagAt(H, W, 40, 30));
+  for (size_t i = 0; i < std::size(events); ++i) {
+    SCOPED_TRACE(i);
+    for (String TfrxDialogControl::* e : events) button->*e = String();
+    button->*events[i] = "OkButtonEvent";
+    W->Invalidate();
+    EXPECT_TRUE(FlagAt(H, W, 40, 30));
+  }
+  button->OnClick = "OkButtonClick";
+  W->Invalidate();
+  H.RunUntilIdle();
+  H.SaveScreen("/tmp/designer-dialog-flag.png");
+}
+
+TEST_F(WorkspaceTest, DataBandsShowTheirDataSourcePictureAboveSevenTenthsZoom) {
+  std::unique_ptr<TBitmap> picture = frxBandBitmap();
+  const TColor key = picture->Canvas()->Pixels(0, picture->Height() - 1);
+  Data->SetRowCount(0);  // no text at the strip's right: the picture stands 20 px from the edge
+  // A page whose printable width is the workspace's, so the strip's right end is in sight.
+  Page->SetLeftMargin(10);
+  Page->SetRightMargin(10);
+  W->Invalidate();
+  H.RunUntilIdle();  // painting fits the bands to the page
+  ASSERT_LE(Data->Width(), W->Width() + 1);
+  // Where the picture's pixels fall at a zoom, and whether they are the picture's.
+  auto shown = [&](double Scale) {
+    W->SetScale(Scale);
+    W->Invalidate();
+    H.RunUntilIdle();
+    int top = static_cast<int>(std::nearbyint((Data->Top() - W->BandCaptionHeight()) * Scale));
+    int x0 = static_cast<int>(std::nearbyint(Data->Width() * Scale - 20));
+    int y0 = static_cast<int>(std::nearbyint(4 * Scale)) + top;
+    int same = 0, drawn = 0;
+    for (int y = 0; y < picture->Height(); ++y)
+      for (int x = 0; x < picture->Width(); ++x) {
+        TColor c = picture->Canvas()->Pixels(x, y);
+        if (c == key) continue;
+        ++drawn;
+        if ((H.Pixel(W->ClientToScreen({x0 + x, y0 + y})) & 0xFFFFFF) == (ColorToRGB(c) & 0xFFFFFF)) ++same;
+      }
+    return drawn > 0 && same == drawn;
+  };
+  EXPECT_TRUE(shown(1));
+  H.SaveScreen("/tmp/designer-data-band.png");
+  EXPECT_FALSE(shown(0.7));
+  // Another band's caption strip has no picture.
+  W->SetScale(1);
+  W->Invalidate();
+  H.RunUntilIdle();
+  int titleTop = static_cast<int>(std::nearbyint(Title->Top() - W->BandCaptionHeight()));
+  for (int x = 600; x < static_cast<int>(std::nearbyint(Title->Width())) - 1; ++x)
+    EXPECT_EQ(H.Pixel(W->ClientToScreen({x, titleTop + 6})) & 0xFFFFFF, ColorToRGB(clBtnFace) & 0xFFFFFF) << x;
 }

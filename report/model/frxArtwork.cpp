@@ -625,14 +625,21 @@ const std::map<int, TDraw>& ObjectArt() {
   return art;
 }
 
-std::unique_ptr<TBitmap> Strip(const std::map<int, TDraw>& Art, int Size, bool Pairs) {
-  const int count = Art.rbegin()->first + 1;
-  const int tiles = Pairs ? count * 2 : count;
-  auto bitmap = std::make_unique<TBitmap>(tiles * Size, Size);
+// A picture of that size with every pixel the key, to draw on.
+std::unique_ptr<TBitmap> KeyedBitmap(int Width, int Height) {
+  auto bitmap = std::make_unique<TBitmap>(Width, Height);
   TCanvas* canvas = bitmap->Canvas();
   canvas->Brush()->SetColor(kKey);
   canvas->Brush()->SetStyle(bsSolid);
-  canvas->FillRect(Rect(0, 0, tiles * Size, Size));
+  canvas->FillRect(Rect(0, 0, Width, Height));
+  return bitmap;
+}
+
+std::unique_ptr<TBitmap> Strip(const std::map<int, TDraw>& Art, int Size, bool Pairs) {
+  const int count = Art.rbegin()->first + 1;
+  const int tiles = Pairs ? count * 2 : count;
+  auto bitmap = KeyedBitmap(tiles * Size, Size);
+  TCanvas* canvas = bitmap->Canvas();
   for (const auto& [index, draw] : Art) {
     const int x0 = (Pairs ? index * 2 : index) * Size;
     TPainter painter(canvas, x0, 0);
@@ -665,11 +672,8 @@ std::unique_ptr<TBitmap> frxButtonsBitmap() { return Strip(ButtonArt(), 16, true
 std::unique_ptr<TBitmap> frxObjectsBitmap() { return Strip(ObjectArt(), 22, false); }
 
 std::unique_ptr<TBitmap> frxWizardBitmap(bool Empty) {
-  auto bitmap = std::make_unique<TBitmap>(22, 22);
+  auto bitmap = KeyedBitmap(22, 22);
   TCanvas* canvas = bitmap->Canvas();
-  canvas->Brush()->SetColor(kKey);
-  canvas->Brush()->SetStyle(bsSolid);
-  canvas->FillRect(Rect(0, 0, 22, 22));
   TPainter P(canvas, 0, 0);
   Page(P, 2, 1, 16, 20);
   if (!Empty) {
@@ -686,11 +690,8 @@ std::unique_ptr<TBitmap> frxWizardBitmap(bool Empty) {
 }
 
 std::unique_ptr<TBitmap> frxBandBitmap() {
-  auto bitmap = std::make_unique<TBitmap>(16, 12);
+  auto bitmap = KeyedBitmap(16, 12);
   TCanvas* canvas = bitmap->Canvas();
-  canvas->Brush()->SetColor(kKey);
-  canvas->Brush()->SetStyle(bsSolid);
-  canvas->FillRect(Rect(0, 0, 16, 12));
   // A small table: a blue title row over two rows of three cells.
   TPainter P(canvas, 0, 0);
   P.Box(1, 0, 14, 10, kPaper, kDarkBlue);

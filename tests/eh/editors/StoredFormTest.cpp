@@ -10,19 +10,6 @@
 
 namespace {
 
-String StreamBytes(TComponent* Component) {
-  TMemoryStream s;
-  s.WriteComponent(Component);
-  String bytes(static_cast<std::size_t>(s.Size()), '\0');
-  s.SetPosition(0);
-  s.ReadBuffer(bytes.data(), s.Size());
-  return bytes;
-}
-
-bool Stores(const String& Bytes, const String& Name) {
-  return Bytes.find(String(1, static_cast<char>(Name.size())) + Name) != String::npos;
-}
-
 TEST(StoredForm, DateEditStoresKindOrItsFreeFormat) {
   THarness h;
   const TIsoDateFormat iso;

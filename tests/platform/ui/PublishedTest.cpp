@@ -151,21 +151,6 @@ TEST(PublishedControls, HelpKeywordAndContextChooseTheHelpType) {
   EXPECT_EQ(c.HelpContext(), 120);
 }
 
-String StreamBytes(TComponent* Component) {
-  TMemoryStream s;
-  s.WriteComponent(Component);
-  String bytes(static_cast<std::size_t>(s.Size()), '\0');
-  s.SetPosition(0);
-  s.ReadBuffer(bytes.data(), s.Size());
-  return bytes;
-}
-
-// Whether the stream holds a property record of that name: a short string, its length
-// byte and its bytes.
-bool Stores(const String& Bytes, const String& Name) {
-  return Bytes.find(String(1, static_cast<char>(Name.size())) + Name) != String::npos;
-}
-
 // The published properties a stream stores for one component, in list order.
 std::vector<String> StoredNames(TComponent* Component) {
   String bytes = StreamBytes(Component);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
@@ -26,4 +27,20 @@ inline std::unique_ptr<TForm> ReadBackForm(TForm* Form) {
   TReader Reader(&Stream);
   Reader.ReadRootComponent(Copy.get());
   return Copy;
+}
+
+// The bytes a component stream holds for one component.
+inline String StreamBytes(TComponent* Component) {
+  TMemoryStream Stream;
+  Stream.WriteComponent(Component);
+  String Bytes(static_cast<std::size_t>(Stream.Size()), '\0');
+  Stream.SetPosition(0);
+  Stream.ReadBuffer(Bytes.data(), Stream.Size());
+  return Bytes;
+}
+
+// Whether a stream holds a property record of that name: a short string, its length byte
+// and its bytes.
+inline bool Stores(const String& Bytes, const String& Name) {
+  return Bytes.find(String(1, static_cast<char>(Name.size())) + Name) != String::npos;
 }

@@ -22,6 +22,7 @@
 #include "report/designer/frxDesgn.h"
 #include "report/designer/frxDesgnCtrls.h"
 #include "report/model/frxPages.h"
+#include "tests/platform/ui/TestForms.h"
 #include "tests/suite/grid/PublishedCompare.h"
 
 namespace {
@@ -109,20 +110,6 @@ TEST(DesignerPublished, ClassesListTheirNamesInOrder) {
   EXPECT_EQ(restriction->EnumNames.size(), 11u);
   EXPECT_EQ(GetEnumValue(restriction, "drDontEditReportData"), 10);
   EXPECT_EQ(GetEnumValue(TypeInfo<TfrxRulerUnits>(), "ruChars"), 3);
-}
-
-String StreamBytes(TComponent* Component) {
-  TMemoryStream s;
-  s.WriteComponent(Component);
-  String bytes(static_cast<std::size_t>(s.Size()), '\0');
-  s.SetPosition(0);
-  s.ReadBuffer(bytes.data(), s.Size());
-  return bytes;
-}
-
-// Whether the stream holds a property record of that name.
-bool Stores(const String& Bytes, const String& Name) {
-  return Bytes.find(String(1, static_cast<char>(Name.size())) + Name) != String::npos;
 }
 
 TEST(DesignerPublished, AStoredFormKeepsEveryValue) {

@@ -80,7 +80,7 @@ TRAVEL_PUBLISHED(TfrxDesigner) {
   P.Property("CloseQuery", &D::CloseQuery, &D::CloseQuery).Default(true);
   P.Property("OpenDir", &D::OpenDir, &D::OpenDir);
   P.Property("SaveDir", &D::SaveDir, &D::SaveDir);
-  P.Property("Restrictions", &D::Restrictions, &D::Restrictions).Default(TfrxDesignerRestrictions{});
+  P.Property("Restrictions", &D::Restrictions, &D::Restrictions);
   P.Property("OnLoadReport", &D::OnLoadReport, &D::OnLoadReport);
   P.Property("OnSaveReport", &D::OnSaveReport, &D::OnSaveReport);
   P.Property("OnShow", &D::OnShow, &D::OnShow);

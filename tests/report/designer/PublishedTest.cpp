@@ -114,12 +114,13 @@ TEST(DesignerPublished, ClassesListTheirNamesInOrder) {
 
 TEST(DesignerPublished, AStoredFormKeepsEveryValue) {
   THarness h;
-  // At their defaults nothing of the component's own is written.
+  // At their defaults the close question, the folders and the event are not written; the
+  // restrictions, which declare no default, always are.
   {
     TfrxDesigner plain;
     String bytes = StreamBytes(&plain);
-    for (const char* name : {"CloseQuery", "OpenDir", "SaveDir", "Restrictions", "OnShow"})
-      EXPECT_FALSE(Stores(bytes, name)) << name;
+    for (const char* name : {"CloseQuery", "OpenDir", "SaveDir", "OnShow"}) EXPECT_FALSE(Stores(bytes, name)) << name;
+    EXPECT_TRUE(Stores(bytes, "Restrictions"));
   }
 
   TMemoryStream stream;

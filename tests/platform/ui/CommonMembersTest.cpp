@@ -168,19 +168,6 @@ TEST(CommonMembers, EveryMemberComesBackFromAFormStream) {
   EXPECT_EQ(back->Hint(), "保存记录");
 }
 
-// Bytes of one component's stream, and whether it holds a property record of that name.
-String StreamBytes(TComponent* Component) {
-  TMemoryStream s;
-  s.WriteComponent(Component);
-  String bytes(static_cast<std::size_t>(s.Size()), '\0');
-  s.SetPosition(0);
-  s.ReadBuffer(bytes.data(), s.Size());
-  return bytes;
-}
-bool Stores(const String& Bytes, const String& Name) {
-  return Bytes.find(String(1, static_cast<char>(Name.size())) + Name) != String::npos;
-}
-
 TEST(CommonMembers, FollowedAndDefaultValuesAreLeftOutOfTheStream) {
   TCommonProbe probe;
   String bytes = StreamBytes(&probe);

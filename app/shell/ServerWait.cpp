@@ -17,7 +17,7 @@ namespace {
 const char* const WaitingText = "正在等待数据库服务器…";
 const char* const CancelHintText = "服务器一直没有回答时, 可以点\"取消\"放弃这次操作.";
 const char* const CancellingText = "正在取消, 请稍候…";
-constexpr int ClientWidth = 320, ClientHeight = 108;
+constexpr int WindowClientWidth = 320, WindowClientHeight = 108;
 
 std::unique_ptr<TServerWaitWindow>& WaitWindow() {
   static std::unique_ptr<TServerWaitWindow> window;
@@ -42,13 +42,13 @@ void TServerWaitWindow::CreateParams(TCreateParams& Params) {
 }
 
 TRect TServerWaitWindow::CancelButtonRect() const {
-  return Bounds((ClientWidth - 75) / 2, ClientHeight - 25 - 10, 75, 25);
+  return Bounds((WindowClientWidth - 75) / 2, WindowClientHeight - 25 - 10, 75, 25);
 }
 
 void TServerWaitWindow::ShowWaited(int WaitedMs) {
   FWaitedText = Format("已等待 %d 秒", {WaitedMs / 1000});
   const int frame = GetSystemMetrics(SM_CXDLGFRAME);
-  const int width = ClientWidth + 2 * frame, height = ClientHeight + 2 * frame + GetSystemMetrics(SM_CYCAPTION);
+  const int width = WindowClientWidth + 2 * frame, height = WindowClientHeight + 2 * frame + GetSystemMetrics(SM_CYCAPTION);
   TRect work = Screen ? Screen->WorkAreaRect() : Rect(0, 0, width, height);
   int left = work.Left + (work.Width() - width) / 2, top = work.Top + (work.Height() - height) / 2;
   if (!FWaiting) {

@@ -387,6 +387,9 @@ TEST_P(BackupTest, BackupAndRestoreOnAFullDiskSaySoAndLeaveNothingBehind) {
     return String("(nothing)");
   };
   const String target = (Dir / "full.bak").string();
+  // What a backup cut short (the program killed) left: its file and the engine's journal.
+  std::ofstream(target + ".tmp") << "cut short";
+  std::ofstream(target + ".tmp-journal") << String(4096, '\x5a');
   {
     dbtest::TFullDiskScope full;
     EXPECT_EQ(told([&] { BackupTo(target); }), BackupDiskFullText);

@@ -580,10 +580,10 @@ TEST_F(ServerRoad, AHungServerIsToldByAWaitingWindowAfterAFewSeconds) {
   });
 }
 
-// The server hangs while the operator searches: after a few seconds the waiting window
-// offers 取消; clicked, the program asks the server to cancel and gives up within a few
-// seconds, says that nothing was done, and the list keeps its rows. Once the server answers
-// again the next search works.
+// The server hangs while the operator refreshes the list: after a few seconds the waiting
+// window offers 取消; clicked, the program asks the server to cancel and gives up within a
+// few seconds, says that nothing was done, and the list keeps its rows. Once the server
+// answers again the next refresh works.
 TEST_F(ServerRoad, AWaitForAHungServerIsCancelledAndTheListKeepsItsRows) {
   RunProgram([&] {
     StartOtherProgram();
@@ -596,7 +596,7 @@ TEST_F(ServerRoad, AWaitForAHungServerIsCancelledAndTheListKeepsItsRows) {
     hung.Stop();
     Answer(mrOk);
     const auto start = std::chrono::steady_clock::now();
-    Click(FindControl(list, "查询"));
+    Click(FindControl(list, "刷新"));
     const auto waited = std::chrono::steady_clock::now() - start;
     H.Backend().OnPresent = nullptr;
     hung.Resume();
@@ -610,7 +610,7 @@ TEST_F(ServerRoad, AWaitForAHungServerIsCancelledAndTheListKeepsItsRows) {
     EXPECT_EQ(Screen->Cursor(), crDefault);
 
     const std::size_t told = Dialogs.Calls().size();
-    Click(FindControl(list, "查询"));
+    Click(FindControl(list, "刷新"));
     EXPECT_EQ(Dialogs.Calls().size(), told);
     EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
   });
@@ -644,6 +644,7 @@ TEST_F(ServerRoad, ASaveStuckAtAHungServerIsCancelledAndToldWhatBecameOfIt) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.Name);
       const String name = "九寨沟五日游" + std::to_string(++round);
+      Click(FindControl(editor, "新建"));
       TypeInto(FieldOf(editor, "线路名称"), name);
       TypeInto(FieldOf(editor, "成人报价"), "3280");
       THungSession hung(std::stoi(DatabaseValue("select pg_backend_pid()")));
@@ -675,7 +676,6 @@ TEST_F(ServerRoad, ASaveStuckAtAHungServerIsCancelledAndToldWhatBecameOfIt) {
       Click(FindControl(editor, "保存"));
       EXPECT_EQ(LastDialogText(), "\r保存成功, " + name + "信息已保存.\t");
       EXPECT_EQ(Stored("select count(*) from xianlu where MingCheng='" + name + "'"), "1");
-      Click(FindControl(editor, "新建"));
     }
   });
 }

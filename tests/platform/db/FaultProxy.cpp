@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -128,7 +129,11 @@ void TFaultProxy::Relay(int Client) {
     ::close(Client);
     return;
   }
-  String fromClient, fromServer, held;
+  // Small messages go out at once, as the program and the server send them.
+  const int on = 1;
+  ::setsockopt(Client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  ::setsockopt(server, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+  String fromClient, fromServer, held, toServer, toClient;
   bool started = false;
   int oneByteAnswers = 0;
   int inFlight = -1;  // the fault of the COMMIT on its way
@@ -144,7 +149,7 @@ void TFaultProxy::Relay(int Client) {
         std::uint32_t code = Be32(fromClient.data() + 4);
         if (code == 80877103u || code == 80877104u) ++oneByteAnswers;  // SSL, GSS encryption
         if (code == 196608u) started = true;                            // protocol 3.0
-        if (!SendAll(server, fromClient.data(), len)) return end();
+        toServer.append(fromClient, 0, len);
         fromClient.erase(0, len);
         continue;
       }
@@ -164,10 +169,13 @@ void TFaultProxy::Relay(int Client) {
       }
       if (commit && FArmed.exchange(-1) == armed) {
         ++FStruck;
-        if (armed == cfEndBeforeCommit) return end();
+        if (armed == cfEndBeforeCommit) {
+          toServer.clear();
+          return end();
+        }
         inFlight = armed;
       }
-      if (!SendAll(server, fromClient.data(), len)) return end();
+      toServer.append(fromClient, 0, len);
       fromClient.erase(0, len);
     }
   };
@@ -176,7 +184,7 @@ void TFaultProxy::Relay(int Client) {
     for (;;) {
       if (oneByteAnswers > 0) {
         if (fromServer.empty()) return;
-        if (!SendAll(Client, fromServer.data(), 1)) return end();
+        toClient.append(fromServer, 0, 1);
         fromServer.erase(0, 1);
         --oneByteAnswers;
         continue;
@@ -187,19 +195,16 @@ void TFaultProxy::Relay(int Client) {
       const String message = fromServer.substr(0, len);
       fromServer.erase(0, len);
       if (inFlight < 0) {
-        if (!SendAll(Client, message.data(), message.size())) return end();
+        toClient += message;
         continue;
       }
       held += message;
       if (message[0] == 'E') {  // the server refused the commit: no fault to make
         inFlight = -1;
-        if (!SendAll(Client, held.data(), held.size())) return end();
+        toClient += held;
         held.clear();
       } else if (message[0] == 'C') {
-        if (inFlight == cfAnswerThenEnd) {
-          const String answer = held + Farewell();
-          SendAll(Client, answer.data(), answer.size());
-        }
+        if (inFlight == cfAnswerThenEnd) toClient += held + Farewell();
         return end();
       }
     }
@@ -223,6 +228,11 @@ void TFaultProxy::Relay(int Client) {
         fromServer.append(buf, static_cast<std::size_t>(n));
         takeFromServer();
       }
+      // What a read brought goes on in one piece (a fault's answer with its farewell too).
+      if (!toServer.empty() && !SendAll(server, toServer.data(), toServer.size())) end();
+      if (!toClient.empty() && !SendAll(Client, toClient.data(), toClient.size())) end();
+      toServer.clear();
+      toClient.clear();
     }
   }
   ::shutdown(Client, SHUT_RDWR);

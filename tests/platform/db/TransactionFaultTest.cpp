@@ -163,6 +163,16 @@ TEST_P(TransactionFaultTest, AfterEachFaultTheCountFollowsTheEngineAndTheNextTra
          t.Conn->CommitTrans();
        },
        rError, false},
+      {"the server's disk is full for a write: told as a full disk", TEngine::PostgreSQL,
+       [](T& t) {
+         Exec(*t.Conn, "create function fill() returns trigger as $$ begin if new.Name = 'full' then "
+                       "raise exception 'could not extend file' using errcode = 'disk_full'; end if; return new; end $$ "
+                       "language plpgsql");
+         Exec(*t.Conn, "create trigger fill before insert on t for each row execute function fill()");
+         t.Conn->BeginTrans();
+         t.Insert(2, "full");
+       },
+       rDiskFull, true},
       {"a commit after a failed statement rolls back and says so", TEngine::PostgreSQL,
        [](T& t) {
          t.Conn->BeginTrans();

@@ -122,13 +122,13 @@ protected:
     TWinControl* field = FieldOf(Editor, Label);
     return field != nullptr ? field->Text() : String("(no field)");
   }
-  // The last message box was the notice of a lost connection (not the error box that
-  // offers the crash report).
-  void ToldConnectionLost() {
+  // The last message box was the notice (not the error box that offers the crash report).
+  void Told(const char* Notice) {
     ASSERT_FALSE(Dialogs.Calls().empty());
-    EXPECT_EQ(Dialogs.Calls().back().Text, "\r\n" + String(ConnectionLostText) + "\t");
+    EXPECT_EQ(Dialogs.Calls().back().Text, "\r\n" + String(Notice) + "\t");
     EXPECT_EQ(Dialogs.Calls().back().DlgType, mtInformation);
   }
+  void ToldConnectionLost() { Told(ConnectionLostText); }
 
   // How the operator gives up a wait for the server in the waiting window.
   enum TGiveUp { guCancelButton, guEscape, guCloseBox };
@@ -526,9 +526,7 @@ TEST_F(ServerRoad, AnotherOperatorsRestoreIsToldAtTheNextCommandAndTheListIsRead
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Answer(mrOk);
     Click(FindControl(list, "查询"));
-    ASSERT_FALSE(Dialogs.Calls().empty());
-    EXPECT_EQ(Dialogs.Calls().back().Text, "\r\n" + String(DatabaseRestoredText) + "\t");
-    EXPECT_EQ(Dialogs.Calls().back().DlgType, mtInformation);
+    Told(DatabaseRestoredText);
     EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
     Screenshot("ServerRoad-restored-by-another");
 
@@ -548,29 +546,20 @@ TEST_F(ServerRoad, AHungServerIsToldByAWaitingWindowAfterAFewSeconds) {
     OtherAddsRoute("黄山", 1200, 600);
     TCustomForm* list = OpenRouteList();
     ASSERT_NE(list, nullptr);
-    const pid_t backend = std::stoi(DatabaseValue("select pg_backend_pid()"));
+    THungSession hung(std::stoi(DatabaseValue("select pg_backend_pid()")));
     const std::size_t told = Dialogs.Calls().size();
     String seen;
-    std::atomic<bool> resumed{false};
     H.Backend().OnPresent = [&] {
       TServerWaitWindow* window = ShownServerWaitWindow();
-      if (window == nullptr || resumed) return;
+      if (window == nullptr || !seen.empty()) return;
       seen = window->Caption() + " " + window->WaitedText();
       ScreenSurface()->SaveToPNG(String(TRAVEL_SCREENS) + "/ServerRoad-waiting-for-server.png");
-      resumed = true;
-      ::kill(backend, SIGCONT);
+      hung.Resume();
     };
-    // However the search ends, the server process goes on again.
-    std::thread watchdog([&] {
-      for (int i = 0; i < 300 && !resumed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      ::kill(backend, SIGCONT);
-    });
-    ASSERT_EQ(::kill(backend, SIGSTOP), 0);
+    hung.Stop();
     const auto start = std::chrono::steady_clock::now();
     Click(FindControl(list, "查询"));
     const auto waited = std::chrono::steady_clock::now() - start;
-    resumed = true;
-    watchdog.join();
     H.Backend().OnPresent = nullptr;
     EXPECT_EQ(seen, "正在等待数据库服务器… 已等待 3 秒");
     EXPECT_GE(waited, std::chrono::milliseconds(ServerWaitShownAfterMs));
@@ -603,9 +592,7 @@ TEST_F(ServerRoad, AWaitForAHungServerIsCancelledAndTheListKeepsItsRows) {
     EXPECT_EQ(*seen, "正在等待数据库服务器… 已等待 3 秒");
     EXPECT_LT(waited, std::chrono::seconds(8)) << "given up at once, not after the server's time-out";
     EXPECT_EQ(ShownServerWaitWindow(), nullptr);
-    ASSERT_FALSE(Dialogs.Calls().empty());
-    EXPECT_EQ(Dialogs.Calls().back().Text, "\r\n" + String(WaitCancelledText) + "\t");
-    EXPECT_EQ(Dialogs.Calls().back().DlgType, mtInformation);
+    Told(WaitCancelledText);
     EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"}) << "the list keeps its rows";
     EXPECT_EQ(Screen->Cursor(), crDefault);
 
@@ -666,8 +653,7 @@ TEST_F(ServerRoad, ASaveStuckAtAHungServerIsCancelledAndToldWhatBecameOfIt) {
       H.Backend().OnPresent = nullptr;
       hung.Resume();
       EXPECT_EQ(*seen, "正在等待数据库服务器… 已等待 3 秒");
-      ASSERT_FALSE(Dialogs.Calls().empty());
-      EXPECT_EQ(Dialogs.Calls().back().Text, "\r\n" + String(c.Told) + "\t");
+      Told(c.Told);
       EXPECT_EQ(Text(editor, "线路名称"), name) << "the input stays";
       EXPECT_EQ(Text(editor, "成人报价"), "3280");
       EXPECT_EQ(Stored("select count(*) from xianlu where MingCheng='" + name + "'"), "0");
@@ -707,7 +693,7 @@ TEST_F(ServerRoad, ASaveWhoseAnswerWasLostIsStoredOnceWhenSavedAgain) {
     Answer(mrOk);
     Click(FindControl(editor, "保存"));
     EXPECT_EQ(proxy.Struck(), 1);
-    EXPECT_EQ(LastDialogText(), "\r\n" + String(SaveUnknownText) + "\t");
+    Told(SaveUnknownText);
     EXPECT_EQ(Text(editor, "线路名称"), "九寨沟五日游");
     Screenshot("ServerRoad-save-answer-lost");
 

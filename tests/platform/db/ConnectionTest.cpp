@@ -421,20 +421,41 @@ TEST(Connection, AServerThatStopsAnsweringEndsTheStatementAfterTheCommandTimeOut
 // A server that takes the connection and then says nothing (a hung process behind its
 // socket): the opening is told as a wait and given up after the connection time-out, in
 // the operator's words.
+// A socket on loopback that takes connections and never says anything (the system
+// completes the handshake; nobody reads). Closed when it goes.
+class TSilentServer {
+public:
+  TSilentServer() {
+    FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(FSocket, 4) != 0)
+      return;
+    socklen_t len = sizeof addr;
+    ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&addr), &len);
+    FPort = ntohs(addr.sin_port);
+  }
+  ~TSilentServer() {
+    if (FSocket >= 0) ::close(FSocket);
+  }
+  // 0 when it could not listen.
+  int Port() const { return FPort; }
+  String ConnectionString() const {
+    return "Provider=SQLOLEDB.1;Data Source=127.0.0.1," + std::to_string(FPort) + ";Initial Catalog=travel;User ID=sa";
+  }
+
+private:
+  int FSocket = -1;
+  int FPort = 0;
+};
+
 TEST(Connection, AServerThatNeverAnswersTheOpeningIsGivenUpAfterTheConnectionTimeOut) {
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);  // the system completes the handshake; nobody reads
-  socklen_t len = sizeof addr;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  TSilentServer silent;
+  ASSERT_NE(silent.Port(), 0);
   TADOConnection c;
   c.SetConnectionTimeout(2);
-  c.SetConnectionString("Provider=SQLOLEDB.1;Data Source=127.0.0.1," + std::to_string(ntohs(addr.sin_port)) +
-                        ";Initial Catalog=travel;User ID=sa");
+  c.SetConnectionString(silent.ConnectionString());
   std::vector<int> waits;
   c.OnWaitForServer = [&](TADOConnection*, int WaitedMs) { waits.push_back(WaitedMs); };
   auto start = std::chrono::steady_clock::now();
@@ -445,7 +466,6 @@ TEST(Connection, AServerThatNeverAnswersTheOpeningIsGivenUpAfterTheConnectionTim
     EXPECT_EQ(e.Message().rfind("无法连接数据库服务器: 数据库服务器 127.0.0.1 没有应答.\r\n驱动程序的原文: ", 0), 0u) << e.Message();
   }
   auto waited = std::chrono::steady_clock::now() - start;
-  ::close(listener);
   EXPECT_GE(waited, std::chrono::seconds(2));
   EXPECT_LT(waited, std::chrono::seconds(8));
   EXPECT_FALSE(c.Connected());
@@ -685,19 +705,11 @@ TEST(Connection, AWaitForTheServerCanBeGivenUp) {
   }
 
   // Opening: a server that takes the connection and then says nothing.
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
-  socklen_t len = sizeof addr;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  TSilentServer server;
+  ASSERT_NE(server.Port(), 0);
   TADOConnection silent;
   silent.SetConnectionTimeout(60);
-  silent.SetConnectionString("Provider=SQLOLEDB.1;Data Source=127.0.0.1," + std::to_string(ntohs(addr.sin_port)) +
-                             ";Initial Catalog=travel;User ID=sa");
+  silent.SetConnectionString(server.ConnectionString());
   silent.OnWaitForServer = [&](TADOConnection* Sender, int WaitedMs) {
     if (WaitedMs >= 500) Sender->CancelWait();
   };
@@ -705,7 +717,6 @@ TEST(Connection, AWaitForTheServerCanBeGivenUp) {
   EXPECT_THROW(silent.Open(), EDatabaseCancelled);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   EXPECT_FALSE(silent.Connected());
-  ::close(listener);
 }
 
 }  // namespace

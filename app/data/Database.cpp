@@ -9,6 +9,11 @@ TDatabase* AppDatabase = nullptr;
 TRecordSet* AppRecordSet = nullptr;
 
 String ServerNoticeText(const EDatabaseConnectionLost& E) {
+  for (const char* notice : {ConnectionLostText, ServerNoAnswerText, DatabaseRestoredText, WaitCancelledText,
+                             CommitUnknownText, SaveUnknownText, SaveNotStoredText})
+    if (E.Message() == notice) return notice;
+  if (dynamic_cast<const EDatabaseCommitUnknown*>(&E)) return CommitUnknownText;
+  if (dynamic_cast<const EDatabaseCancelled*>(&E)) return WaitCancelledText;
   if (dynamic_cast<const EDatabaseNoAnswer*>(&E)) return ServerNoAnswerText;
   if (dynamic_cast<const EDatabaseRestored*>(&E)) return DatabaseRestoredText;
   return ConnectionLostText;
@@ -16,6 +21,8 @@ String ServerNoticeText(const EDatabaseConnectionLost& E) {
 
 void RaiseServerNotice(const EDatabaseConnectionLost& E) {
   const String text = ServerNoticeText(E);
+  if (dynamic_cast<const EDatabaseCommitUnknown*>(&E)) throw EDatabaseCommitUnknown(text);
+  if (dynamic_cast<const EDatabaseCancelled*>(&E)) throw EDatabaseCancelled(text);
   if (dynamic_cast<const EDatabaseNoAnswer*>(&E)) throw EDatabaseNoAnswer(text);
   if (dynamic_cast<const EDatabaseRestored*>(&E)) throw EDatabaseRestored(text);
   throw EDatabaseConnectionLost(text);
@@ -41,6 +48,7 @@ TDatabase::~TDatabase() = default;
 
 bool TDatabase::Connect(const String& ConnectionString) {
   FConnection->Close();
+  FUnknownSaves.clear();
   FConnection->SetConnectionString(ConnectionString);
   try {
     FConnection->Open();
@@ -91,6 +99,13 @@ void TDatabase::OpenIfClosed() {
   } catch (...) {
     RaiseAgain();
   }
+}
+
+// Ten seconds for the server to end it: a session still there after that is held by a
+// server process that does not respond.
+bool TDatabase::EndLostSession() {
+  OpenIfClosed();
+  return FConnection->EndLostSession(10000);
 }
 
 std::unique_ptr<TADOCommand> TDatabase::NewCommand(const String& SQL) {

@@ -2,6 +2,8 @@
 // Statements name their values ":Name"; the values travel as bound parameters.
 #pragma once
 
+#include <any>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -29,8 +31,27 @@ inline constexpr const char* ServerNoAnswerText =
 inline constexpr const char* DatabaseRestoredText =
     "数据库已被其他操作员从备份恢复.\r\n刚才的操作没有执行, 列表已按恢复后的数据重新读取; "
     "请检查正在编辑的内容, 然后再执行刚才的操作.";
+// ... when the operator gave up waiting for the server: the command was not carried out.
+inline constexpr const char* WaitCancelledText =
+    "已取消等待数据库服务器.\r\n刚才的操作没有完成, 没有保存任何内容; 您输入的内容仍然保留. "
+    "请检查数据库服务器, 然后再执行刚才的操作.";
+// ... when the answer to the last step of a change (its COMMIT) never came and the data
+// could not be looked at afterwards: it may or may not have been done.
+inline constexpr const char* CommitUnknownText =
+    "刚才的操作在最后一步没有得到数据库服务器的回答, 暂时无法确认它是否已经完成.\r\n"
+    "请等数据库服务器恢复后查看数据, 再决定是否需要重做.";
+// The same for the save of a record, which the next save of its table looks at first.
+inline constexpr const char* SaveUnknownText =
+    "刚才的保存在最后一步没有得到数据库服务器的回答, 暂时无法确认这条记录是否已经保存.\r\n"
+    "您输入的内容仍然保留. 请等数据库服务器恢复后再点\"保存\": 程序会先检查这条记录, 已经保存的不会重复保存.";
+// ... a save whose last step went unanswered, and which a look at the data afterwards found
+// not stored.
+inline constexpr const char* SaveNotStoredText =
+    "刚才的保存没有完成.\r\n经过检查, 这条记录没有保存到数据库; 您输入的内容仍然保留, 请再保存一次. "
+    "程序会自动重新连接, 不必重新启动.";
 // The operator's words for a statement the server could not serve (a lost connection, no
-// answer, a restore), by its kind.
+// answer, a restore, a wait given up, a commit not answered), by its kind; a message that
+// is one of these notices already stands as it is.
 String ServerNoticeText(const EDatabaseConnectionLost& E);
 // Raises the same kind again with those words.
 [[noreturn]] void RaiseServerNotice(const EDatabaseConnectionLost& E);
@@ -39,6 +60,10 @@ String ServerNoticeText(const EDatabaseConnectionLost& E);
 // stored, and what was stored before is whole.
 inline constexpr const char* DiskFullText =
     "数据库所在的磁盘已满, 刚才的操作没有保存.\r\n请腾出磁盘空间后再执行刚才的操作; 已经保存的数据完好无损.";
+
+// ... when the disk that a backup file is written to is full: no backup was made.
+inline constexpr const char* BackupDiskFullText =
+    "备份文件所在的磁盘已满, 备份没有完成.\r\n请腾出磁盘空间或者选择其他的备份目录后再备份; 数据库里已经保存的数据完好无损.";
 
 // Inside a handler: raises the failure being handled again as the operator is to read it.
 // What the server could not serve and a full disk are no fault of a statement and are told
@@ -120,6 +145,35 @@ public:
     return ok;
   }
 
+  // After EDatabaseCommitUnknown (a change whose COMMIT went unanswered): connects again,
+  // makes sure the session that sent the COMMIT is gone (its transaction decided), and asks
+  // Look, under the write lock of Table, whether what the change wrote is there.
+  enum TCommitCheck { ccStored, ccNotStored, ccUnknown };
+  template <class F>
+  TCommitCheck CheckLostCommit(const String& Table, F Look) {
+    try {
+      // A session that still holds it (a hung server process) keeps the answer open.
+      if (!EndLostSession()) return ccUnknown;
+      BeginWriteTrans(Table);
+      bool stored = false;
+      try {
+        stored = Look();
+        RollbackTrans();
+      } catch (...) {
+        AbandonTrans();
+        throw;
+      }
+      return stored ? ccStored : ccNotStored;
+    } catch (const Exception&) {
+      // The server is still away, or the look was given up: not found out.
+      return ccUnknown;
+    }
+  }
+  // A save whose outcome CheckLostCommit could not find out, kept per table (what it wrote,
+  // of the table's record type) until the next save of the table looks at it; empty when
+  // none. Connecting anew forgets them (another database).
+  std::any& UnknownSave(const String& Table) { return FUnknownSaves[Table]; }
+
   // Names this program's sessions as the server lists them (their application name), with
   // the operator logged in: a restore on the server tells who else works on the database.
   void SetSessionOperator(const String& LoginId);
@@ -136,7 +190,9 @@ public:
 private:
   // Opens the connection when it is closed (again, after it broke).
   void OpenIfClosed();
+  bool EndLostSession();
   std::unique_ptr<TADOConnection> FConnection;
+  std::map<String, std::any> FUnknownSaves;
 };
 
 // The application name of the program's sessions on the server: "travel", then a blank and

@@ -27,6 +27,12 @@ const char* const PgHeader = "TRAVEL-BACKUP 1";
 
 [[noreturn]] void Fail(const String& Message) { throw Exception(Message); }
 
+// A backup file not written: a full disk is told as such, anything else with its cause.
+[[noreturn]] void FailWriting(const String& FileName, int Errno) {
+  if (Errno == ENOSPC || Errno == EDQUOT) throw EDatabaseDiskFull(BackupDiskFullText);
+  Fail(BackupWriteFailureText(FileName, Errno));
+}
+
 String Trimmed(String Text) {
   while (!Text.empty() && (Text.back() == '\n' || Text.back() == ' ')) Text.pop_back();
   return Text;
@@ -35,26 +41,29 @@ String Trimmed(String Text) {
 // Writes through a temporary name beside the target and renames it into place. A backup
 // holds every customer's data and the operators' password hashes: the file is made
 // readable and writable by its owner only before anything goes into it (as cfg.ini is),
-// and the rename keeps that.
+// and the rename keeps that. A backup that fails leaves nothing beside the target: neither
+// the temporary file nor what the database engine made beside it.
 class TTempTarget {
 public:
   explicit TTempTarget(const String& FileName) : FTarget(FileName), FTemp(FileName + ".tmp") {
-    std::error_code ec;
-    fs::remove(FTemp, ec);
+    RemoveTemp();
     int fd = ::open(FTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) Fail(Format("无法写入备份文件 %s: %s", {FTarget, String(std::strerror(errno))}));
+    if (fd < 0) FailWriting(FTarget, errno);
     ::close(fd);
   }
   ~TTempTarget() {
-    std::error_code ec;
-    if (!FDone) fs::remove(FTemp, ec);
+    if (!FDone) RemoveTemp();
   }
   const String& Temp() const { return FTemp; }
   void Commit() {
     std::error_code ec;
     fs::rename(FTemp, FTarget, ec);
-    if (ec) Fail(Format("无法写入备份文件 %s: %s", {FTarget, String(ec.message())}));
+    if (ec) FailWriting(FTarget, ec.value());
     FDone = true;
+  }
+  void RemoveTemp() {
+    std::error_code ec;
+    for (const char* companion : {"", "-journal", "-wal", "-shm"}) fs::remove(FTemp + companion, ec);
   }
 
 private:
@@ -79,8 +88,9 @@ TSqliteHandle OpenSqlite(const String& File, int Flags) {
 }
 
 // Copies database From into To page by page in one go; the destination is written in one
-// transaction, so it is either the whole copy or unchanged.
-void SqliteCopy(sqlite3* From, sqlite3* To) {
+// transaction, so it is either the whole copy or unchanged. A full disk raises
+// EDatabaseDiskFull with FullText.
+void SqliteCopy(sqlite3* From, sqlite3* To, const char* FullText) {
   sqlite3_backup* b = sqlite3_backup_init(To, "main", From, "main");
   if (!b) Fail(Format("复制数据库失败: %s", {String(sqlite3_errmsg(To))}));
   int rc;
@@ -95,6 +105,7 @@ void SqliteCopy(sqlite3* From, sqlite3* To) {
   } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
   sqlite3_backup_finish(b);
   if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) Fail("数据库正被使用,复制没有完成,请稍后再试.");
+  if ((rc & 0xFF) == SQLITE_FULL) throw EDatabaseDiskFull(FullText);
   if (rc != SQLITE_DONE) Fail(Format("复制数据库失败: %s", {String(sqlite3_errstr(rc))}));
 }
 
@@ -114,7 +125,9 @@ void SqliteBackup(const String& DbFile, const String& FileName) {
   {
     auto from = OpenSqlite(DbFile, SQLITE_OPEN_READONLY);
     auto to = OpenSqlite(target.Temp(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
-    SqliteCopy(from.get(), to.get());
+    // A copy that fails is thrown away whole: it needs no journal to be put back from.
+    sqlite3_exec(to.get(), "pragma journal_mode = off", nullptr, nullptr, nullptr);
+    SqliteCopy(from.get(), to.get(), BackupDiskFullText);
   }
   target.Commit();
 }
@@ -125,7 +138,7 @@ void SqliteRestore(const String& DbFile, const String& FileName) {
   // Only a copy of this system's database may replace it: one with its operators table.
   if (!SqliteHasTable(from.get(), "operator")) Fail(NotABackup);
   auto to = OpenSqlite(DbFile, SQLITE_OPEN_READWRITE);
-  SqliteCopy(from.get(), to.get());
+  SqliteCopy(from.get(), to.get(), DiskFullText);
 }
 
 // ---- PostgreSQL ----
@@ -159,12 +172,20 @@ std::unique_ptr<PGconn, TPgCloser> OpenPg(TDatabase& Db) {
   return conn;
 }
 
+// A statement of the server failed: its disk full (disk_full) is told as such; anything
+// else with the server's words and What.
+[[noreturn]] void FailPg(PGconn* c, PGresult* r, const String& What) {
+  if (const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE); state && !std::strcmp(state, "53100"))
+    throw EDatabaseDiskFull(DiskFullText);
+  Fail(Format("%s\r\n%s", {String(PQerrorMessage(c)), What}));
+}
+
 TPgResult PgExec(PGconn* c, const String& Sql, std::initializer_list<const char*> Params = {}) {
   std::vector<const char*> values(Params);
   TPgResult r(PQexecParams(c, Sql.c_str(), static_cast<int>(values.size()), nullptr, values.data(), nullptr, nullptr, 0));
   auto st = PQresultStatus(r.get());
   if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_COPY_OUT && st != PGRES_COPY_IN)
-    Fail(Format("%s\r\n%s", {String(PQerrorMessage(c)), Sql}));
+    FailPg(c, r.get(), Sql);
   return r;
 }
 
@@ -212,7 +233,7 @@ void PgBackup(TDatabase& Db, const String& FileName) {
   TTempTarget target(FileName);
   {
     std::ofstream out(target.Temp(), std::ios::binary | std::ios::trunc);
-    if (!out) Fail(Format("无法写入备份文件 %s: %s", {FileName, String(std::strerror(errno))}));
+    if (!out) FailWriting(FileName, errno);
     out << PgHeader << "\n";
     // One snapshot for every table.
     PgExec(c, "begin isolation level repeatable read read only");
@@ -236,7 +257,7 @@ void PgBackup(TDatabase& Db, const String& FileName) {
     }
     PgExec(c, "commit");
     out.flush();
-    if (!out) Fail(Format("无法写入备份文件 %s.", {FileName}));
+    if (!out) FailWriting(FileName, errno);
   }
   target.Commit();
 }
@@ -303,7 +324,7 @@ void PgRestore(TDatabase& Db, const String& FileName) {
       if (PQputCopyData(c, t.Rows.data(), static_cast<int>(t.Rows.size())) != 1 || PQputCopyEnd(c, nullptr) != 1)
         Fail(PQerrorMessage(c));
       TPgResult end(PQgetResult(c));
-      if (PQresultStatus(end.get()) != PGRES_COMMAND_OK) Fail(Format("%s: %s", {t.Table, String(PQerrorMessage(c))}));
+      if (PQresultStatus(end.get()) != PGRES_COMMAND_OK) FailPg(c, end.get(), t.Table);
       while (TPgResult(PQgetResult(c))) {
       }
       // Numbered keys continue after the restored rows.
@@ -353,4 +374,25 @@ void BackupDatabase(TDatabase& Db, const String& FileName) {
 void RestoreDatabase(TDatabase& Db, const String& FileName) {
   if (Db.Connection()->Engine() == TSqlEngine::PostgreSQL) PgRestore(Db, FileName);
   else SqliteRestore(Db.GetDataSource(), FileName);
+}
+
+String BackupWriteFailureText(const String& FileName, int Errno) {
+  const String folder = fs::path(FileName).parent_path().string();
+  String cause;
+  switch (Errno) {
+    case ENOENT: cause = Format("备份目录 %s 不存在", {folder}); break;
+    case ENOTDIR: cause = Format("备份目录 %s 不是一个文件夹", {folder}); break;
+    case EACCES:
+    case EPERM: cause = Format("没有在备份目录 %s 里写文件的权限", {folder}); break;
+    case EROFS: cause = Format("备份目录 %s 所在的磁盘是只读的", {folder}); break;
+    case EISDIR: cause = Format("%s 是一个文件夹, 不能用作备份文件", {FileName}); break;
+    case ENAMETOOLONG: cause = "备份文件的路径太长"; break;
+    case ENOSPC:
+    case EDQUOT: cause = "磁盘已满"; break;
+    case EIO: cause = "磁盘读写出错"; break;
+    default: cause = "系统不允许写这个文件"; break;
+  }
+  String text = Format("无法写入备份文件 %s: %s.", {FileName, cause});
+  if (Errno != 0) text += Format(" (系统提示: %s)", {String(std::strerror(Errno))});
+  return text;
 }

@@ -11,13 +11,19 @@
 class TDatabase;
 
 // Writes a copy of the connected database to FileName (through a temporary file renamed
-// into place). Raises Exception when it cannot.
+// into place; nothing of it is left behind when it fails). Raises Exception when it cannot,
+// EDatabaseDiskFull (BackupDiskFullText) when the disk of the file is full.
 void BackupDatabase(TDatabase& Db, const String& FileName);
 // Replaces the data of the connected database by the copy in FileName. Raises Exception
 // and leaves the database as it was when the file is not a backup of this system or
-// cannot be read back completely. On the server the program's other sessions learn of the
+// cannot be read back completely, EDatabaseDiskFull (DiskFullText) when the database's
+// disk is full. On the server the program's other sessions learn of the
 // restore at their next statement (EDatabaseRestored).
 void RestoreDatabase(TDatabase& Db, const String& FileName);
+
+// Why a backup file could not be written, in the operator's words first: the file, the
+// cause of the system's error number Errno in Chinese, and the system's own words after it.
+String BackupWriteFailureText(const String& FileName, int Errno);
 
 // Another session of this program on the server's database: the operator logged in there
 // ("" before the login) and the address of the computer it runs on ("" when it is the

@@ -332,8 +332,13 @@ bool TXianLuSet::LoadById(int Id, RXianLu& Rec) {
 }
 
 bool TXianLuSet::StoreRecord(RXianLu& Rec, const RXianLu* Loaded) {
+  RXianLu settled;
+  if (int already = SettleUnknownSave(XianLuTable(), Rec, settled, Loaded)) {
+    Rec.Id = already;  // that route, saved again: it is stored already
+    return true;
+  }
   int newId = Rec.Id;
-  bool ok = AppDatabase->InWriteTrans("xianlu", [&] {
+  bool ok = RunSave(XianLuTable(), Rec, newId, Rec.Id <= 0, [&] {
     if (Rec.Id > 0 && Loaded && !StoredRowIs(XianLuTable(), Rec.Id, *Loaded)) return false;
     String sql = XianLuTable().UpdateSql;
     if (Rec.Id <= 0) {

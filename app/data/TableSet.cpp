@@ -69,15 +69,18 @@ bool MayChangeSchema(TDatabase& Db, const String& Table) {
 }
 
 // The database lacks something this program needs, and the login may not make it.
-[[noreturn]] void RefuseSchemaChange(TDatabase& Db, const String& Missing) {
+// A missing table (Table true) raises ETableMissing, a missing index ESchemaChangeRefused.
+[[noreturn]] void RefuseSchemaChange(TDatabase& Db, const String& Missing, bool Table) {
   TADOQuery q;
   q.SetConnection(Db.Connection());
   q.SQL()->SetText("select current_user");
   q.Open();
-  throw ESchemaChangeRefused(Format(
+  const String text = Format(
       "数据库里还缺少本系统需要的%s, 而登录名 \"%s\" 没有修改数据库结构的权限, 程序无法补上.\r\n"
       "请数据库管理员用数据库所有者的登录名启动一次本程序 (程序会自动补上), 或者授予这个登录名相应的权限.",
-      {Missing, q.Fields()[0]->AsString()}));
+      {Missing, q.Fields()[0]->AsString()});
+  if (Table) throw ETableMissing(text);
+  throw ESchemaChangeRefused(text);
 }
 
 }  // namespace
@@ -100,7 +103,7 @@ bool IndexExists(TDatabase& Db, const String& IndexName) {
 void CreateTableIfMissing(TDatabase& Db, const String& TableName,
                           const std::vector<std::pair<String, String>>& ColumnTypes) {
   if (TableExists(Db, TableName)) return;
-  if (!MayChangeSchema(Db, "")) RefuseSchemaChange(Db, "数据表 " + TableName);
+  if (!MayChangeSchema(Db, "")) RefuseSchemaChange(Db, "数据表 " + TableName, true);
   String sql = "create table " + TableName + " (";
   for (std::size_t i = 0; i < ColumnTypes.size(); ++i)
     sql += (i ? ", " : "") + ColumnTypes[i].first + " " + ColumnTypes[i].second;
@@ -113,7 +116,7 @@ void CreateIndexesIfMissing(TDatabase& Db, const String& TableName, std::initial
   for (const char* column : Columns) {
     const String index = Format("ix_%s_%s", {TableName, String(column)});
     if (IndexExists(Db, index)) continue;
-    if (!MayChangeSchema(Db, TableName)) RefuseSchemaChange(Db, Format("数据表 %s 的索引 %s", {TableName, index}));
+    if (!MayChangeSchema(Db, TableName)) RefuseSchemaChange(Db, Format("数据表 %s 的索引 %s", {TableName, index}), false);
     Db.ExecSQL(Format("create index if not exists %s on %s (%s)", {index, TableName, String(column)}));
   }
 }

@@ -77,8 +77,10 @@ void CreateTableIfMissing(TDatabase& Db, const String& TableName,
 bool TableExists(TDatabase& Db, const String& TableName);
 bool IndexExists(TDatabase& Db, const String& IndexName);
 // Raised when the database lacks a table or an index this program needs and the login may
-// not make it; its message says so in the operator's words.
+// not make it; its message says so in the operator's words. A missing table is an
+// ETableMissing: the program cannot work without it.
 TRAVEL_DECLARE_EXCEPTION(ESchemaChangeRefused, Exception);
+TRAVEL_DECLARE_EXCEPTION(ETableMissing, ESchemaChangeRefused);
 // An index on the columns whose distinct values fill drop-down lists, or that other tables
 // refer by, made when the database lacks it: those lists and counts then read the index
 // instead of sorting the whole table.
@@ -200,17 +202,70 @@ public:
   // compares the row in the database with the row as it was loaded (Loaded, or else the
   // cached row as it was before this edit), under the same lock: when another operator
   // changed it since, ERecordChanged is raised and nothing is written.
+  // A save whose last step went unanswered is found out as RunSave tells.
   bool SaveCurrent(const R* Loaded = nullptr) {
     PostEdits();
     int id = IdField->AsInteger();
+    const R written = CachedRow(false);
+    R settled{};
+    if (int already = SettleUnknownSave(FDesc, written, settled, Loaded)) {
+      IdField->SetAsInteger(already);
+      return true;
+    }
     if (id != 0) {
       R before = Loaded ? *Loaded : CachedRow();
-      return AppDatabase->InWriteTrans(FDesc.TableName, [&] {
+      return RunSave(FDesc, written, id, false, [&] {
         if (!StoredRowIs(FDesc, id, before)) return false;
         return StoreCurrent(FDesc.UpdateSql, id);
       });
     }
-    return AppDatabase->InWriteTrans(FDesc.TableName, [&] { return StoreCurrent(FDesc.InsertSql, NextId()); });
+    int newId = 0;
+    return RunSave(FDesc, written, newId, true, [&] { return StoreCurrent(FDesc.InsertSql, newId = NextId()); });
+  }
+
+  // Runs Work, the transaction of a save that writes Written as row Id (a new row's Id is
+  // known once Work has taken it). When the answer to its COMMIT never came (the
+  // connection broke, the server did not answer, the operator gave the wait up), the data
+  // tells on a new session whether the row was stored: stored, the save is done (true);
+  // not stored, SaveNotStoredText, and saving again stores it once; not found out (the
+  // server still away), SaveUnknownText, and the next save of the table looks first
+  // (SettleUnknownSave), so that the record is never stored twice.
+  template <class F>
+  static bool RunSave(const TTableDesc<R>& Desc, const R& Written, const int& Id, bool IsNew, F Work) {
+    try {
+      return AppDatabase->InWriteTrans(Desc.TableName, Work);
+    } catch (const EDatabaseCommitUnknown&) {
+      TUnknownSave save{Id, Written, IsNew};
+      switch (CheckSave(Desc, save)) {
+        case TDatabase::ccStored: return true;
+        case TDatabase::ccNotStored: throw EDatabaseConnectionLost(SaveNotStoredText);
+        case TDatabase::ccUnknown: break;
+      }
+      AppDatabase->UnknownSave(Desc.TableName) = save;
+      throw EDatabaseCommitUnknown(SaveUnknownText);
+    }
+  }
+
+  // Before a save of the table: a save whose outcome was not found out is looked at first
+  // (SaveUnknownText while it still cannot be). When it turned out stored, a new Rec with
+  // the values it wrote is that record saved again: its Id is answered, and nothing is to
+  // be written; a save over its row compares with what it wrote, not with what was loaded
+  // before it (its change is no other operator's). Else 0.
+  static int SettleUnknownSave(const TTableDesc<R>& Desc, const R& Rec, R& Settled, const R*& Loaded) {
+    std::any& kept = AppDatabase->UnknownSave(Desc.TableName);
+    const auto* earlier = std::any_cast<TUnknownSave>(&kept);
+    if (earlier == nullptr) return 0;
+    const TUnknownSave save = *earlier;
+    const auto check = CheckSave(Desc, save);
+    if (check == TDatabase::ccUnknown) throw EDatabaseCommitUnknown(SaveUnknownText);
+    kept.reset();
+    if (check == TDatabase::ccNotStored) return 0;
+    if (Rec.Id <= 0 && save.IsNew && SameStored(Desc, Rec, save.Written)) return save.Id;
+    if (Rec.Id == save.Id) {
+      Settled = save.Written;
+      Loaded = &Settled;
+    }
+    return 0;
   }
 
   // The save of an editor. Loaded is the record as the editor loaded it (null: the cached
@@ -260,6 +315,19 @@ public:
       if (c.Stored) std::visit([&](auto member) { CellToMember(q.FieldByName(c.Name)->DbValue(), now.*member); }, c.Member);
     Rec = now;
     return true;
+  }
+
+  // A save of row Id whose outcome is to be found out.
+  struct TUnknownSave {
+    int Id = 0;
+    R Written{};
+    bool IsNew = false;
+  };
+  static TDatabase::TCommitCheck CheckSave(const TTableDesc<R>& Desc, const TUnknownSave& Save) {
+    return AppDatabase->CheckLostCommit(Desc.TableName, [&] {
+      R now{};
+      return Save.Id > 0 && ReadStoredRow(Desc, Save.Id, now) && SameStored(Desc, now, Save.Written);
+    });
   }
 
   // Whether the stored columns of the two records hold the same values.
@@ -379,7 +447,9 @@ protected:
   }
 
   bool SaveUncached(const R& Rec, const R* Loaded) {
-    bool ok = AppDatabase->InWriteTrans(FDesc.TableName, [&] {
+    R settled{};
+    SettleUnknownSave(FDesc, Rec, settled, Loaded);
+    bool ok = RunSave(FDesc, Rec, Rec.Id, false, [&] {
       if (Loaded && !StoredRowIs(FDesc, Rec.Id, *Loaded)) return false;
       return AppDatabase->ExecSQL(FDesc.UpdateSql, RecordParams(FDesc, Rec, Rec.Id)) == 1;
     });
@@ -395,9 +465,10 @@ protected:
     return true;
   }
 
-  // The current cached row as it was before the edit under way (the row as loaded).
-  R CachedRow() const {
-    bool editing = Query()->State() == dsEdit;
+  // The current cached row as it was before the edit under way (the row as loaded), or
+  // with Old false as the edit has it now (what a save writes).
+  R CachedRow(bool Old = true) const {
+    bool editing = Old && Query()->State() == dsEdit;
     R rec{};
     rec.Id = IdField->AsInteger();
     for (std::size_t i = 0; i < FDesc.Columns.size(); ++i) {

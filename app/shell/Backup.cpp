@@ -63,6 +63,8 @@ bool BackupDue(int TypeId, TDateTime Today) {
 void BackupTo(const String& FileName) {
   try {
     BackupDatabase(*AppDatabase, FileName);
+  } catch (const EDatabaseDiskFull&) {
+    throw;  // told in the operator's words already
   } catch (const Exception& e) {
     // The server's backup names its own cause (the server not reached, the file not
     // written); the desktop database file is copied, which only the target can stop.

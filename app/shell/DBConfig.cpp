@@ -197,8 +197,15 @@ bool TDBConfigFrm::CloseQuery() {
   if (!TForm::CloseQuery()) return false;
   if (ModalResult() != mrOk) return true;
   int port = 0;
-  if (!TryStrToInt(mssqlPortEdit1->Text(), port)) {
-    ShowInfo(Format("端口 \"%s\" 不是有效的整数,请输入数据库服务器的端口号.", {mssqlPortEdit1->Text()}));
+  String refusal;
+  if (!TryStrToInt(mssqlPortEdit1->Text(), port))
+    refusal = Format("端口 \"%s\" 不是有效的整数,请输入数据库服务器的端口号.", {mssqlPortEdit1->Text()});
+  else if (port < 1 || port > 65535)
+    // Else the driver would refuse it in its own words at the next attempt.
+    refusal = Format("端口 \"%s\" 不在 1 到 65535 之间, 请输入数据库服务器的端口号 (PostgreSQL 通常是 5432).",
+                     {mssqlPortEdit1->Text()});
+  if (!refusal.empty()) {
+    ShowInfo(refusal);
     if (mssqlPortEdit1->CanFocus()) mssqlPortEdit1->SetFocus();
     return false;
   }

@@ -36,7 +36,7 @@ public:
   TPanel* Pages(int Index) const { return FPages.at(static_cast<size_t>(Index)); }
 
   // OK checks the port and saves every control to cfg.ini; with a port that is not a
-  // whole number it says so and the dialog stays open, nothing saved.
+  // whole number from 1 to 65535 it says so and the dialog stays open, nothing saved.
   bool CloseQuery() override;
   void jetDefaultCheckBox1Click(TObject* Sender);
   void jetFileButton1Click(TObject* Sender);

@@ -30,18 +30,23 @@ TNewDatabaseStep SetNewDatabaseStep(TNewDatabaseStep Step) {
   return previous;
 }
 
-void PrepareDatabase() {
-  // A failure here (no right to create tables, a lost connection) is told; the program
-  // goes on with what the database has.
+bool PrepareDatabase() {
+  // A failure here (no right to create an index, a lost connection) is told; the program
+  // goes on with what the database has. Without a table it would only meet one error
+  // after another, each in the database's words: it says why once, and ends.
   bool fresh = false;
   try {
     fresh = CreateTables(*AppDatabase);
+  } catch (const ETableMissing& e) {
+    ShowInfo(e.Message() + "\r\n没有这张数据表本程序无法工作, 现在退出.");
+    return false;
   } catch (const ESchemaChangeRefused& e) {
     ShowInfo(e.Message());
   } catch (const Exception& e) {
     ShowInfo("创建数据表时失败,提示如下:\r\n" + e.Message());
   }
   if (fresh && NewDatabaseStep()) NewDatabaseStep()();
+  return true;
 }
 
 void ShowWaitCursorDuringStatements(TADOConnection* Connection) {
@@ -75,7 +80,7 @@ int RunProgram() {
   ShowWhileWaitingForServer(AppDatabase->Connection());
   if (!ConnectDatabase()) return 0;
   splash->ShowHint("数据库连接成功,请稍候...");
-  PrepareDatabase();
+  if (!PrepareDatabase()) return 0;
 
   // From here on every error that reaches the message loop offers a defect report.
   auto pub = std::make_unique<TPubFrm>(nullptr);

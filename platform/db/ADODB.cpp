@@ -219,13 +219,18 @@ void TADOConnection::SetConnected(bool v) {
 
 void TADOConnection::Open() {
   if (Connected()) return;
+  // The provider let its session go (the server ended it right after an answer): opening
+  // again is opening after a break.
+  if (FProvider) ConnectionLost();
   if (BeforeConnect) BeforeConnect(this);
   if (FConnectionString.empty()) DatabaseError(SDb::MissingConnection, Name());
   TConnectionSettings s = Settings();
   auto provider = CreateDbProvider(s.Provider);
   provider->OnWait = [this](int WaitedMs) {
     if (OnWaitForServer) OnWaitForServer(this, WaitedMs);
+    return !FCancelWait;
   };
+  FCancelWait = false;
   try {
     provider->Open(s);
   } catch (const EDatabaseConnectionLost&) {
@@ -296,6 +301,7 @@ void TADOConnection::Direct(const String& Sql) {
 // on a full disk, PostgreSQL when its COMMIT fails.
 template <class F>
 void TADOConnection::Send(const String& Sql, F&& Work) {
+  FCancelWait = false;
   try {
     if (OnWillExecute) OnWillExecute(this, Sql);
     struct TComplete {
@@ -307,6 +313,7 @@ void TADOConnection::Send(const String& Sql, F&& Work) {
     } complete{this, Sql};
     Work();
   } catch (const EDatabaseConnectionLost&) {
+    if (FProvider) FLostSession = FProvider->Session();
     ConnectionLost();
     throw;
   } catch (...) {
@@ -355,8 +362,25 @@ void TADOConnection::CommitTrans() {
     RollbackTrans();
     DatabaseError(SDb::TransactionFailed, Name());
   }
-  Direct("COMMIT");
+  try {
+    Direct("COMMIT");
+  } catch (const EDatabaseCommitUnknown&) {
+    throw;
+  } catch (const EDatabaseConnectionLost& e) {
+    // The COMMIT was sent, and no answer to it came: the server may have committed.
+    throw EDatabaseCommitUnknown(e.Message());
+  }
   FTransLevel = 0;
+}
+
+bool TADOConnection::EndLostSession(int TimeoutMs) {
+  OpenForStatement();
+  if (FLostSession.Pid == 0) return true;
+  const TDbSession lost = FLostSession;
+  bool gone = true;
+  Send("select pg_terminate_backend(...)", [&] { gone = FProvider->EndSession(lost, TimeoutMs); });
+  if (gone) FLostSession = TDbSession();
+  return gone;
 }
 
 void TADOConnection::RollbackTrans() {

@@ -171,6 +171,16 @@ public:
   // ended (the program shows that it waits for the server when a wait grows long).
   using TWaitEvent = std::function<void(TADOConnection* Sender, int WaitedMs)>;
   TWaitEvent OnWaitForServer;
+  // From OnWaitForServer: gives the wait up. The server is asked to cancel the statement;
+  // unless its answer comes within a moment the session is let go, and the statement (or
+  // the opening) raises EDatabaseCancelled; a COMMIT raises EDatabaseCommitUnknown.
+  void CancelWait() { FCancelWait = true; }
+  // After EDatabaseCommitUnknown: ends the session whose COMMIT went unanswered if the
+  // server still holds it (its transaction and locks with it), from a session opened anew,
+  // and waits up to TimeoutMs for it to be gone; only then does the data tell whether the
+  // commit happened. True when that session is gone; false while the server still holds it
+  // (a server process that hangs). Raises as any statement does.
+  bool EndLostSession(int TimeoutMs);
   // Before a statement meets the notice that another program restored the database (the
   // statement then raises EDatabaseRestored): the program reads its lists again.
   TConnectionNotifyEvent OnDatabaseRestored;
@@ -199,6 +209,8 @@ private:
   int FAppliedTimeout = -1;
   int FTransLevel = 0;
   bool FLost = false;  // the connection broke and has not been opened again since
+  bool FCancelWait = false;  // the wait under way was given up
+  TDbSession FLostSession;   // the session last let go after it broke
   String FApplicationName = TConnectionSettings().ApplicationName;
   std::vector<TCustomADODataSet*> FDataSets;
   std::vector<TADOCommand*> FCommands;

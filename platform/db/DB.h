@@ -56,6 +56,14 @@ TRAVEL_DECLARE_EXCEPTION(EDatabaseNoAnswer, EDatabaseConnectionLost);
 // statement. The statement was not sent (what it was made from is the data before the
 // restore); the connection stays open and the next statement runs.
 TRAVEL_DECLARE_EXCEPTION(EDatabaseRestored, EDatabaseConnectionLost);
+// The wait for the server was given up by the user (the server was asked to cancel the
+// statement): the session is let go as when it broke, and nothing of an open transaction
+// was stored.
+TRAVEL_DECLARE_EXCEPTION(EDatabaseCancelled, EDatabaseConnectionLost);
+// A COMMIT was sent and its answer never came (the connection broke, the server did not
+// answer, the wait was given up): the server may have committed or not. The session is let
+// go; only a look at the data on a new session can tell.
+TRAVEL_DECLARE_EXCEPTION(EDatabaseCommitUnknown, EDatabaseConnectionLost);
 // Raised when the database could not write because its disk (or file system) is full. The
 // engine has undone the statement, or the whole transaction; what was stored before stays.
 TRAVEL_DECLARE_EXCEPTION(EDatabaseDiskFull, EDatabaseError);

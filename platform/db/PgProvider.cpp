@@ -1,13 +1,17 @@
 // The database server of the network edition.
 #include <libpq-fe.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "platform/db/Provider.h"
@@ -233,6 +237,19 @@ String ServerConnectFailureText(const String& DriverMessage, const TConnectionSe
     cause = Format("无法到达数据库服务器 %s: 网络不通.", {host});
   else if (Has(m, "timeout expired"))
     cause = Format("数据库服务器 %s 没有应答.", {host});
+  else if (Has(m, "invalid port number") || Has(m, "for connection option \"port\""))
+    cause = Format("端口 \"%s\" 不是有效的端口号: 端口号是 1 到 65535 之间的整数.", {port});
+  else if (Has(m, "Connection timed out"))
+    cause = Format("数据库服务器 %s 没有应答 (连接超时): 请检查服务器名和网络.", {host});
+  else if (Has(m, "the database system is starting up") || Has(m, "the database system is not yet accepting") ||
+           Has(m, "the database system is in recovery mode"))
+    cause = "数据库服务器正在启动, 还不能接受连接: 请稍等片刻再试.";
+  else if (Has(m, "the database system is shutting down"))
+    cause = "数据库服务器正在关闭: 请等它重新启动后再试.";
+  else if (Has(m, "too many clients") || Has(m, "too many connections") || Has(m, "remaining connection slots"))
+    cause = "数据库服务器的连接数已满: 请稍后再试, 或者请管理员增加服务器允许的连接数.";
+  else if (Has(m, "server closed the connection unexpectedly"))
+    cause = Format("数据库服务器 %s 在连接时中断了连接: 它可能正在重新启动, 请稍后再试.", {host});
   const String words = Trimmed(DriverMessage);
   if (cause.empty()) return "无法连接数据库服务器: " + words;
   return "无法连接数据库服务器: " + cause + "\r\n驱动程序的原文: " + words;
@@ -273,12 +290,18 @@ public:
     for (PostgresPollingStatusType st = PGRES_POLLING_WRITING;;) {
       if (PQstatus(conn) == CONNECTION_BAD || st == PGRES_POLLING_FAILED) fail(PQerrorMessage(conn));
       if (st == PGRES_POLLING_OK) break;
-      if (!WaitForSocket(PQsocket(conn), st == PGRES_POLLING_WRITING, report, limited, deadline))
-        fail(Format("timeout expired after %d seconds", {s.ConnectionTimeout}));
+      switch (WaitForSocket(PQsocket(conn), st == PGRES_POLLING_WRITING, report, limited, deadline)) {
+        case wsTimedOut: fail(Format("timeout expired after %d seconds", {s.ConnectionTimeout})); break;
+        case wsGivenUp:
+          PQfinish(conn);
+          throw EDatabaseCancelled("已取消连接数据库服务器");
+        case wsReady: break;
+      }
       st = PQconnectPoll(conn);
     }
     PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
     FConn = conn;
+    FSession = SessionOf(conn);
     ExecuteDirect("SET DateStyle TO ISO, YMD");
     SetCommandTimeout(s.CommandTimeout);
     // Told when another program restores the database (see TakeRestoredNotice).
@@ -342,6 +365,22 @@ public:
     return false;
   }
 
+  TDbSession Session() const override { return FSession; }
+
+  // The earlier session is known by its process id and the client's port, so that a process
+  // id the server has since given to another session is never ended.
+  bool EndSession(const TDbSession& Earlier, int TimeoutMs) override {
+    if (Earlier.Pid == 0 || Earlier.Pid == FSession.Pid) return true;
+    TDbResult r = Execute("select pg_terminate_backend(pid, $2) from pg_stat_activity where pid = $1 "
+                          "and client_port = $3 and usename = current_user and datname = current_database()",
+                          {{ftInteger, TDbValue::Integer(Earlier.Pid)}, {ftLargeint, TDbValue::Integer(TimeoutMs)},
+                           {ftInteger, TDbValue::Integer(Earlier.ClientPort)}},
+                          true);
+    if (r.Rows.RowCount() == 0) return true;
+    const TDbValue ended = r.Rows.Cell(0, 0);
+    return ended.Kind() == TDbKind::Boolean && ended.Int() != 0;
+  }
+
   TDbResult Execute(const String& sql, const std::vector<TDbParamValue>& params, bool wantRows) override {
     if (!FConn) DatabaseError("数据库连接已关闭");
     std::vector<String> texts(params.size());
@@ -373,20 +412,33 @@ public:
       values[k] = v.IsNull() ? nullptr : texts[k].data();
       lengths[k] = static_cast<int>(texts[k].size());
     }
+    const PGTransactionStatusType before = PQtransactionStatus(FConn);
     if (!PQsendQueryParams(FConn, sql.c_str(), static_cast<int>(params.size()), types.data(), values.data(),
                            lengths.data(), formats.data(), 0))
       Lost(PQerrorMessage(FConn));
-    PGresult* r = AwaitResult();
+    TAnswer answer = AwaitResult();
+    PGresult* r = answer.Result;
     struct Clear {
       PGresult* r;
       ~Clear() { PQclear(r); }
     } clear{r};
     ExecStatusType status = PQresultStatus(r);
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) {
-      String msg = r ? PQresultErrorMessage(r) : PQerrorMessage(FConn);
-      if (PQstatus(FConn) != CONNECTION_OK) Lost(msg);
+      String msg = r ? PQresultErrorMessage(r) : FConn ? PQerrorMessage(FConn) : "";
+      if (answer.GivenUp) {
+        Close();
+        throw EDatabaseCancelled("已取消等待数据库服务器");
+      }
+      if (answer.SessionEnded || PQstatus(FConn) != CONNECTION_OK) Lost(msg);
+      // The server's disk is full (disk_full): undone, as on the desktop file.
+      if (const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE); state && !std::strcmp(state, "53100"))
+        throw EDatabaseDiskFull(Trimmed(msg));
       DatabaseError(Trimmed(msg));
     }
+    // The server answered and then ended the session (it stopped or restarted, and sent
+    // its farewell with the answer): the statement stands when it left no transaction open
+    // (a COMMIT that succeeded is stored); a transaction it was part of is gone.
+    if (answer.SessionEnded && LeavesTransactionOpen(before, PQcmdStatus(r))) Lost("the server ended the session");
     TDbResult result;
     const char* affected = PQcmdTuples(r);
     result.RowsAffected = affected && *affected ? std::atoll(affected) : 0;
@@ -419,10 +471,11 @@ private:
     }
     TWaitReport(const TWaitReport&) = delete;
     TWaitReport& operator=(const TWaitReport&) = delete;
-    void Tell() {
-      if (!FSelf->OnWait) return;
+    // False when the wait is to be given up.
+    bool Tell() {
+      if (!FSelf->OnWait) return true;
       FTold = true;
-      FSelf->OnWait(static_cast<int>(
+      return FSelf->OnWait(static_cast<int>(
           std::chrono::duration_cast<std::chrono::milliseconds>(TClock::now() - FStart).count()));
     }
 
@@ -432,23 +485,25 @@ private:
     bool FTold = false;
   };
 
+  enum TWaitEnd { wsReady, wsTimedOut, wsGivenUp };
+
   // Waits until the socket can be read (or written), telling the wait a few times a second;
-  // false when the deadline passed first.
-  bool WaitForSocket(int Socket, bool ForWrite, TWaitReport& Report, bool Limited, TClock::time_point Deadline) {
+  // ends early when the deadline passed or the wait was given up.
+  TWaitEnd WaitForSocket(int Socket, bool ForWrite, TWaitReport& Report, bool Limited, TClock::time_point Deadline) {
     for (;;) {
       int waitMs = 250;
       if (Limited) {
         // Rounded up: a wait cut to whole milliseconds downwards would give up just before
         // the time-out has passed.
         auto left = std::chrono::ceil<std::chrono::milliseconds>(Deadline - TClock::now()).count();
-        if (left <= 0) return false;
+        if (left <= 0) return wsTimedOut;
         waitMs = static_cast<int>(std::min<long long>(left, waitMs));
       }
       pollfd p{Socket, static_cast<short>(ForWrite ? POLLOUT : POLLIN), 0};
       int n = ::poll(&p, 1, waitMs);
-      if (n > 0) return true;
-      if (n < 0 && errno != EINTR) return true;  // the next read or write says what is wrong
-      Report.Tell();
+      if (n > 0) return wsReady;
+      if (n < 0 && errno != EINTR) return wsReady;  // the next read or write says what is wrong
+      if (!Report.Tell()) return wsGivenUp;
     }
   }
 
@@ -458,31 +513,96 @@ private:
     throw EDatabaseConnectionLost(Trimmed(msg));
   }
 
-  // The result of the statement just sent. The server ends a statement that runs past the
-  // command time-out itself; a server that does not answer at all (stopped, or a cut the
-  // network has not reported) is given a few seconds more, then the session is dropped
-  // instead of the program waiting for ever, and the caller learns that the server did
-  // not answer (it did not say that the connection broke).
-  PGresult* AwaitResult() {
+  // Whether a session is still in a transaction after a statement that succeeded, by the
+  // state before it and the statement's command tag.
+  static bool LeavesTransactionOpen(PGTransactionStatusType Before, const char* Tag) {
+    const String tag = Tag ? Tag : "";
+    if (tag == "COMMIT" || tag == "ROLLBACK") return false;
+    if (tag == "BEGIN" || tag == "START TRANSACTION") return true;
+    return Before == PQTRANS_INTRANS || Before == PQTRANS_INERROR;
+  }
+
+  static TDbSession SessionOf(PGconn* Conn) {
+    TDbSession s;
+    s.Pid = PQbackendPID(Conn);
+    sockaddr_storage a{};
+    socklen_t len = sizeof a;
+    if (::getsockname(PQsocket(Conn), reinterpret_cast<sockaddr*>(&a), &len) == 0) {
+      if (a.ss_family == AF_INET) s.ClientPort = ntohs(reinterpret_cast<sockaddr_in*>(&a)->sin_port);
+      else if (a.ss_family == AF_INET6) s.ClientPort = ntohs(reinterpret_cast<sockaddr_in6*>(&a)->sin6_port);
+    }
+    return s;
+  }
+
+  // Asks the server to cancel the statement under way. The request goes on a connection of
+  // its own, which a server that cannot be reached would hold up: it is sent beside the
+  // wait, which goes on for the answer a little longer.
+  void SendCancel() {
+    PGcancel* cancel = PQgetCancel(FConn);
+    if (!cancel) return;
+    std::thread([cancel] {
+      char error[256];
+      PQcancel(cancel, error, sizeof error);
+      PQfreeCancel(cancel);
+    }).detach();
+  }
+
+  struct TAnswer {
+    PGresult* Result = nullptr;
+    bool SessionEnded = false;  // the server ended the session after it answered
+    bool GivenUp = false;       // the wait was given up and the server asked to cancel
+  };
+
+  // The answer to the statement just sent: its own result, the first the server sends. A
+  // server that stops sends its farewell (57P01, or the closed socket) right after its last
+  // answer, often in the same read: that answer stands, and the session is let go.
+  // The server ends a statement that runs past the command time-out itself; a server that
+  // does not answer at all (stopped, or a cut the network has not reported) is given a few
+  // seconds more, then the session is dropped instead of the program waiting for ever, and
+  // the caller learns that the server did not answer (it did not say that the connection
+  // broke). A wait given up is asked to cancel and given two seconds for the answer.
+  TAnswer AwaitResult() {
+    TAnswer answer;
     bool limited = FCommandTimeout > 0;
     auto deadline = TClock::now() + std::chrono::seconds(FCommandTimeout + 5);
     TWaitReport report(this);
-    PGresult* last = nullptr;
+    auto endedAfterAnswer = [&] {
+      answer.SessionEnded = true;
+      Close();
+      return answer;
+    };
     for (;;) {
       while (!PQisBusy(FConn)) {
         PGresult* r = PQgetResult(FConn);
-        if (!r) return last;
-        if (last) PQclear(last);
-        last = r;
+        if (!r) {
+          if (answer.Result && PQstatus(FConn) != CONNECTION_OK) return endedAfterAnswer();
+          return answer;
+        }
+        if (!answer.Result) answer.Result = r;
+        else PQclear(r);  // the server's farewell after the answer
       }
-      if (!WaitForSocket(PQsocket(FConn), false, report, limited, deadline)) {
-        if (last) PQclear(last);
-        Close();
-        throw EDatabaseNoAnswer(Format("数据库服务器在 %d 秒内没有应答", {FCommandTimeout + 5}));
+      switch (WaitForSocket(PQsocket(FConn), false, report, limited || answer.GivenUp, deadline)) {
+        case wsReady: break;
+        case wsGivenUp:
+          if (!answer.GivenUp) {
+            SendCancel();
+            answer.GivenUp = true;
+            deadline = TClock::now() + std::chrono::seconds(2);
+          }
+          continue;
+        case wsTimedOut:
+          if (answer.Result) return endedAfterAnswer();
+          Close();
+          if (answer.GivenUp) throw EDatabaseCancelled("已取消等待数据库服务器");
+          throw EDatabaseNoAnswer(Format("数据库服务器在 %d 秒内没有应答", {FCommandTimeout + 5}));
       }
       if (!PQconsumeInput(FConn)) {
+        if (answer.Result) return endedAfterAnswer();
         String msg = PQerrorMessage(FConn);
-        if (last) PQclear(last);
+        if (answer.GivenUp) {
+          Close();
+          throw EDatabaseCancelled("已取消等待数据库服务器");
+        }
         Lost(msg);
       }
     }
@@ -490,6 +610,7 @@ private:
 
   PGconn* FConn = nullptr;
   int FCommandTimeout = 30;
+  TDbSession FSession;
 };
 
 }  // namespace

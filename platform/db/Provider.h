@@ -53,8 +53,17 @@ inline constexpr const char* DatabaseRestoredChannel = "travel_restored";
 
 // Told while a provider waits for the server, at least four times a second, with the
 // milliseconds waited so far; once more with -1 when that wait has ended (answered or not)
-// after any such report.
-using TServerWaitEvent = std::function<void(int WaitedMs)>;
+// after any such report. Answers whether to go on waiting: false gives the wait up (the
+// server is asked to cancel the statement, and EDatabaseCancelled follows unless its answer
+// comes at once).
+using TServerWaitEvent = std::function<bool(int WaitedMs)>;
+
+// A session as the server knows it: its process id and the client's port (-1 when it is
+// not reached over the network). Pid 0: none.
+struct TDbSession {
+  int Pid = 0;
+  int ClientPort = -1;
+};
 
 class TDbProvider {
 public:
@@ -78,6 +87,18 @@ public:
   virtual bool TakeRestoredNotice() { return false; }
   // Renames the session's program as the server lists it (the open session and later ones).
   virtual void SetApplicationName(const String& Name) { (void)Name; }
+  // The session last opened, also after it was let go (none for an engine without
+  // sessions).
+  virtual TDbSession Session() const { return {}; }
+  // Ends, from this open session, an earlier session of the same login that the server may
+  // still hold (a session given up while the server still worked on it holds its
+  // transaction and its locks until it ends), and waits up to TimeoutMs for it to be gone.
+  // True when it is gone, or was gone already.
+  virtual bool EndSession(const TDbSession& Earlier, int TimeoutMs) {
+    (void)Earlier;
+    (void)TimeoutMs;
+    return true;
+  }
 
   TServerWaitEvent OnWait;
 };

@@ -27,6 +27,7 @@ public:
   void TextInputChanged(bool Open) override;
   // Turns pending SDL events into input; true when any came.
   bool PumpEvents();
+  void PollInput() override { PumpEvents(); }
 
 private:
   // One SDL event turned into input; true when it was input.

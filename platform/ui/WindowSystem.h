@@ -18,6 +18,9 @@ public:
   // The loop has nothing to do. Supply input (InputMouseMove ...) and return true, or return
   // false when none will ever come. TimeoutMs is the time to the next timer (-1: none).
   virtual bool WaitForInput(int TimeoutMs) = 0;
+  // Takes the input that has come so far, without waiting and without running anything the
+  // loop would (for work that polls while the loop cannot run, such as a wait for a server).
+  virtual void PollInput() {}
   // The cursor shape to show changed.
   virtual void CursorChanged(HCURSOR Cursor) { (void)Cursor; }
   // Shows the screen's pixels as the windows drew them now. A display that shows them on

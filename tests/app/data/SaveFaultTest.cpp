@@ -105,7 +105,8 @@ TEST_P(SaveFaultTest, ASaveThatMeetsAFaultIsToldItsCauseAndTheNextSaveWorks) {
        ConnectionLostText},
       {"the session ends before the update", TEngine::PostgreSQL, false, endSessionAt("update xianlu"),
        ConnectionLostText},
-      {"the session ends before the commit", TEngine::PostgreSQL, false, endSessionAt("COMMIT"), ConnectionLostText},
+      // The COMMIT went out and no answer to it came: the data tells that it was not stored.
+      {"the session ends before the commit", TEngine::PostgreSQL, false, endSessionAt("COMMIT"), SaveNotStoredText},
       {"the server refuses the commit", TEngine::PostgreSQL, false,
        [](T&) {
          AppDatabase->ExecSQL("create or replace function refuse() returns trigger as $$ begin "

@@ -24,6 +24,9 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "FaultProxy.h"
+#include "app/lists/ListsUnit.h"
+#include "app/shell/Program.h"
 #include "tests/app/OtherProgram.h"
 #include "tests/app/scenarios/ListRoads.h"
 #include "tests/app/scenarios/SuiteServer.h"
@@ -119,13 +122,75 @@ protected:
     TWinControl* field = FieldOf(Editor, Label);
     return field != nullptr ? field->Text() : String("(no field)");
   }
-  // The last message box was the notice of a lost connection (not the error box that
-  // offers the crash report).
-  void ToldConnectionLost() {
+  // The last message box was the notice (not the error box that offers the crash report).
+  void Told(const char* Notice) {
     ASSERT_FALSE(Dialogs.Calls().empty());
-    EXPECT_EQ(Dialogs.Calls().back().Text, "\r\n" + String(ConnectionLostText) + "\t");
+    EXPECT_EQ(Dialogs.Calls().back().Text, "\r\n" + String(Notice) + "\t");
     EXPECT_EQ(Dialogs.Calls().back().DlgType, mtInformation);
   }
+  void ToldConnectionLost() { Told(ConnectionLostText); }
+
+  // How the operator gives up a wait for the server in the waiting window.
+  enum TGiveUp { guCancelButton, guEscape, guCloseBox };
+  static void GiveUp(TServerWaitWindow* Window, TGiveUp How) {
+    TPoint at;
+    switch (How) {
+      case guCancelButton: {
+        const TRect b = Window->CancelButtonRect();
+        at = Window->ClientToScreen({(b.Left + b.Right) / 2, (b.Top + b.Bottom) / 2});
+        break;
+      }
+      case guCloseBox: {
+        TRect w;
+        GetWindowRect(Window->Handle(), w);
+        const int frame = GetSystemMetrics(SM_CXDLGFRAME);
+        at = {w.Right - frame - 2 - GetSystemMetrics(SM_CXSIZE) / 2, w.Top + frame + GetSystemMetrics(SM_CYCAPTION) / 2};
+        break;
+      }
+      case guEscape:
+        InputKey(VK_ESCAPE, true);
+        InputKey(VK_ESCAPE, false);
+        return;
+    }
+    InputMouseMove(at);
+    InputMouseButton(mbLeft, true);
+    InputMouseButton(mbLeft, false);
+  }
+  // Once the waiting window shows during the command that follows, the operator gives the
+  // wait up as How says; the screen is kept as Shot. Answers what the window said then.
+  std::shared_ptr<String> GiveUpWhenWaiting(TGiveUp How, const String& Shot) {
+    auto seen = std::make_shared<String>();
+    H.Backend().OnPresent = [this, seen, How, Shot] {
+      TServerWaitWindow* window = ShownServerWaitWindow();
+      if (window == nullptr || !seen->empty()) return;
+      *seen = window->Caption() + " " + window->WaitedText();
+      ScreenSurface()->SaveToPNG(String(TRAVEL_SCREENS) + "/" + Shot + ".png");
+      GiveUp(window, How);
+    };
+    return seen;
+  }
+  // The server process behind the program's session stops answering (it goes on again
+  // when the test ends, whatever happens).
+  class THungSession {
+  public:
+    explicit THungSession(pid_t Backend) : FBackend(Backend) {
+      FWatchdog = std::thread([this] {
+        for (int i = 0; i < 600 && !FEnded; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        ::kill(FBackend, SIGCONT);
+      });
+    }
+    ~THungSession() {
+      FEnded = true;
+      FWatchdog.join();
+    }
+    void Stop() { ::kill(FBackend, SIGSTOP); }
+    void Resume() { ::kill(FBackend, SIGCONT); }
+
+  private:
+    pid_t FBackend;
+    std::atomic<bool> FEnded{false};
+    std::thread FWatchdog;
+  };
 
   static dbtest::TPrivateServer* Server() { return TSuiteServer::Server; }
   fs::path OtherFolder;
@@ -461,9 +526,7 @@ TEST_F(ServerRoad, AnotherOperatorsRestoreIsToldAtTheNextCommandAndTheListIsRead
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     Answer(mrOk);
     Click(FindControl(list, "查询"));
-    ASSERT_FALSE(Dialogs.Calls().empty());
-    EXPECT_EQ(Dialogs.Calls().back().Text, "\r\n" + String(DatabaseRestoredText) + "\t");
-    EXPECT_EQ(Dialogs.Calls().back().DlgType, mtInformation);
+    Told(DatabaseRestoredText);
     EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
     Screenshot("ServerRoad-restored-by-another");
 
@@ -483,29 +546,20 @@ TEST_F(ServerRoad, AHungServerIsToldByAWaitingWindowAfterAFewSeconds) {
     OtherAddsRoute("黄山", 1200, 600);
     TCustomForm* list = OpenRouteList();
     ASSERT_NE(list, nullptr);
-    const pid_t backend = std::stoi(DatabaseValue("select pg_backend_pid()"));
+    THungSession hung(std::stoi(DatabaseValue("select pg_backend_pid()")));
     const std::size_t told = Dialogs.Calls().size();
     String seen;
-    std::atomic<bool> resumed{false};
     H.Backend().OnPresent = [&] {
       TServerWaitWindow* window = ShownServerWaitWindow();
-      if (window == nullptr || resumed) return;
+      if (window == nullptr || !seen.empty()) return;
       seen = window->Caption() + " " + window->WaitedText();
       ScreenSurface()->SaveToPNG(String(TRAVEL_SCREENS) + "/ServerRoad-waiting-for-server.png");
-      resumed = true;
-      ::kill(backend, SIGCONT);
+      hung.Resume();
     };
-    // However the search ends, the server process goes on again.
-    std::thread watchdog([&] {
-      for (int i = 0; i < 300 && !resumed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      ::kill(backend, SIGCONT);
-    });
-    ASSERT_EQ(::kill(backend, SIGSTOP), 0);
+    hung.Stop();
     const auto start = std::chrono::steady_clock::now();
     Click(FindControl(list, "查询"));
     const auto waited = std::chrono::steady_clock::now() - start;
-    resumed = true;
-    watchdog.join();
     H.Backend().OnPresent = nullptr;
     EXPECT_EQ(seen, "正在等待数据库服务器… 已等待 3 秒");
     EXPECT_GE(waited, std::chrono::milliseconds(ServerWaitShownAfterMs));
@@ -513,6 +567,176 @@ TEST_F(ServerRoad, AHungServerIsToldByAWaitingWindowAfterAFewSeconds) {
     EXPECT_EQ(Dialogs.Calls().size(), told);
     EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
   });
+}
+
+// The server hangs while the operator refreshes the list: after a few seconds the waiting
+// window offers 取消; clicked, the program asks the server to cancel and gives up within a
+// few seconds, says that nothing was done, and the list keeps its rows. Once the server
+// answers again the next refresh works.
+TEST_F(ServerRoad, AWaitForAHungServerIsCancelledAndTheListKeepsItsRows) {
+  RunProgram([&] {
+    StartOtherProgram();
+    OtherAddsRoute("黄山", 1200, 600);
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    Click(FindControl(list, "查询"));
+    THungSession hung(std::stoi(DatabaseValue("select pg_backend_pid()")));
+    auto seen = GiveUpWhenWaiting(guCancelButton, "ServerRoad-cancel-waiting");
+    hung.Stop();
+    Answer(mrOk);
+    const auto start = std::chrono::steady_clock::now();
+    Click(FindControl(list, "刷新"));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    H.Backend().OnPresent = nullptr;
+    hung.Resume();
+    EXPECT_EQ(*seen, "正在等待数据库服务器… 已等待 3 秒");
+    EXPECT_LT(waited, std::chrono::seconds(8)) << "given up at once, not after the server's time-out";
+    EXPECT_EQ(ShownServerWaitWindow(), nullptr);
+    Told(WaitCancelledText);
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"}) << "the list keeps its rows";
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+
+    const std::size_t told = Dialogs.Calls().size();
+    Click(FindControl(list, "刷新"));
+    EXPECT_EQ(Dialogs.Calls().size(), told);
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
+  });
+}
+
+// A save stuck at the server is given up with Esc before its COMMIT went out: nothing is
+// stored, that is said, and the input stays; given up with the close box after the COMMIT
+// went out, the program looks at the data once the stuck session is gone and says what it
+// found (here: not stored). Each time the next 保存 stores the input once.
+TEST_F(ServerRoad, ASaveStuckAtAHungServerIsCancelledAndToldWhatBecameOfIt) {
+  RunProgram([&] {
+    StartOtherProgram();
+    OtherAddsRoute("黄山", 1200, 600);
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    Click(FindControl(list, "新建"));
+    TCustomForm* editor = ActiveChild();
+    ASSERT_NE(editor, list);
+    TADOConnection* conn = AppDatabase->Connection();
+    const auto willExecute = conn->OnWillExecute;
+    struct {
+      const char* Name;
+      TGiveUp How;
+      const char* StopAt;  // the statement before which the server process stops
+      const char* Told;
+    } cases[] = {
+        {"given up with Esc at the save's first statement", guEscape, "BEGIN", WaitCancelledText},
+        {"given up with the close box at the COMMIT", guCloseBox, "COMMIT", SaveNotStoredText},
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Name);
+      const String name = "九寨沟五日游" + std::to_string(++round);
+      Click(FindControl(editor, "新建"));
+      TypeInto(FieldOf(editor, "线路名称"), name);
+      TypeInto(FieldOf(editor, "成人报价"), "3280");
+      THungSession hung(std::stoi(DatabaseValue("select pg_backend_pid()")));
+      conn->OnWillExecute = [&, willExecute](TADOConnection* Sender, const String& Sql) {
+        if (Sql == c.StopAt) hung.Stop();
+        // The session that sent the COMMIT is ended from a new one: its server process goes
+        // on a moment later, with the end already asked of it.
+        if (Sql.rfind("select pg_terminate_backend", 0) == 0)
+          std::thread([&hung] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            hung.Resume();
+          }).detach();
+        willExecute(Sender, Sql);
+      };
+      auto seen = GiveUpWhenWaiting(c.How, "ServerRoad-cancel-save-" + std::to_string(round));
+      Answer(mrOk);
+      Click(FindControl(editor, "保存"));
+      conn->OnWillExecute = willExecute;
+      H.Backend().OnPresent = nullptr;
+      hung.Resume();
+      EXPECT_EQ(*seen, "正在等待数据库服务器… 已等待 3 秒");
+      Told(c.Told);
+      EXPECT_EQ(Text(editor, "线路名称"), name) << "the input stays";
+      EXPECT_EQ(Text(editor, "成人报价"), "3280");
+      EXPECT_EQ(Stored("select count(*) from xianlu where MingCheng='" + name + "'"), "0");
+
+      Answer(mrOk);
+      Click(FindControl(editor, "保存"));
+      EXPECT_EQ(LastDialogText(), "\r保存成功, " + name + "信息已保存.\t");
+      EXPECT_EQ(Stored("select count(*) from xianlu where MingCheng='" + name + "'"), "1");
+    }
+  });
+}
+
+// The server stops just as it committed the operator's new route: the program cannot learn
+// whether the route was stored and says so; the operator saves again once the server is
+// back, and the route is there once, under the name typed (the double rows).
+TEST_F(ServerRoad, ASaveWhoseAnswerWasLostIsStoredOnceWhenSavedAgain) {
+  const String host = Server()->Host();
+  dbtest::TFaultProxy proxy(host == "localhost" ? String("127.0.0.1") : host, Server()->Port());
+  {
+    // The operator's program reaches the server through the stand-in.
+    TConfiger settings;
+    settings.mssqlServer = "127.0.0.1";
+    settings.mssqlPort = proxy.Port();
+    settings.Save();
+  }
+  RunProgram([&] {
+    StartOtherProgram();
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    Click(FindControl(list, "新建"));
+    TCustomForm* editor = ActiveChild();
+    ASSERT_NE(editor, list);
+    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
+    TypeInto(FieldOf(editor, "成人报价"), "3280");
+    proxy.StrikeNextCommit(dbtest::TFaultProxy::cfEndAfterCommit);
+    proxy.SetRefusing(true);
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(proxy.Struck(), 1);
+    Told(SaveUnknownText);
+    EXPECT_EQ(Text(editor, "线路名称"), "九寨沟五日游");
+    Screenshot("ServerRoad-save-answer-lost");
+
+    proxy.SetRefusing(false);
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 九寨沟五日游信息已保存.\t");
+    EXPECT_EQ(Stored("select count(*) from xianlu where MingCheng='九寨沟五日游'"), "1");
+    EXPECT_EQ(Stored("select count(*) from xianlu"), "1");
+  });
+}
+
+// A login that may not make tables, on an empty database: the start says so once, in
+// Chinese, and the program ends there (no SQL error, no box in the database's words, no
+// login).
+TEST_F(ServerRoad, ALoginThatMayNotMakeTheTablesEndsTheStartAfterOneNotice) {
+  {
+    TDatabase admin;
+    ASSERT_TRUE(admin.Connect(OtherConnection));
+    admin.Execute("do $$ begin if not exists (select 1 from pg_roles where rolname = 'travel_clerk') then "
+                  "create role travel_clerk login; end if; end $$");
+    admin.Execute("revoke create on schema public from public");
+    TConfiger settings;
+    settings.mssqlUser = "travel_clerk";
+    settings.Save();
+  }
+  Answer(mrOk);
+  Application->ResetTerminated();
+  InitializeProgramUnits();
+  int code = -1;
+  try {
+    code = ::RunProgram();
+  } catch (const Exception& e) {
+    ADD_FAILURE() << "the program failed: " << e.Message();
+  }
+  const bool mainMade = Application->MainForm() != nullptr;
+  FinalizeProgramUnits();
+  EXPECT_EQ(code, 0);
+  EXPECT_FALSE(mainMade);
+  ASSERT_EQ(Dialogs.Calls().size(), 1u) << LastDialogText();
+  EXPECT_EQ(Dialogs.Calls()[0].Text.rfind("\r\n数据库里还缺少本系统需要的数据表 ", 0), 0u) << Dialogs.Calls()[0].Text;
+  EXPECT_NE(Dialogs.Calls()[0].Text.find("登录名 \"travel_clerk\" 没有修改数据库结构的权限"), String::npos);
+  EXPECT_NE(Dialogs.Calls()[0].Text.find("现在退出."), String::npos);
 }
 
 // The server is down when the operator leaves: the automatic backup that the plan asks for

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <thread>
 
+#include "FullDisk.h"
 #include "ShellDbTestSupport.h"
 #include "app/data/Configer.h"
 #include "app/data/DatabaseCopy.h"
@@ -239,7 +243,8 @@ TEST_P(BackupTest, OtherProgramsLearnOfARestoreAtTheirNextStatement) {
 }
 
 // A start whose login may not make the tables the database lacks (the database made by
-// someone else) says so in the operator's words, once, naming the table, and goes on.
+// someone else) says so in the operator's words, once, naming the table, and does not go
+// on (the program ends).
 TEST_P(BackupTest, ATableCreationThatIsNotAllowedAtStartIsANotice) {
   if (GetParam() != dbtest::TEngine::PostgreSQL) GTEST_SKIP() << "a server's rights";
   const String clerk = ClerkConnection();
@@ -247,11 +252,13 @@ TEST_P(BackupTest, ATableCreationThatIsNotAllowedAtStartIsANotice) {
   AppDatabase->ExecSQL("drop table xianlu");
   ASSERT_TRUE(AppDatabase->Connect(clerk));
   Dialogs.Answer(mrOk);
-  EXPECT_NO_THROW(PrepareDatabase());
+  bool goesOn = true;
+  EXPECT_NO_THROW(goesOn = PrepareDatabase());
+  EXPECT_FALSE(goesOn);
   ASSERT_EQ(Dialogs.Calls().size(), 1u);
   EXPECT_EQ(Dialogs.Calls()[0].Text, "\r\n数据库里还缺少本系统需要的数据表 xianlu, 而登录名 \"travel_clerk\" 没有修改数据库结构"
                                       "的权限, 程序无法补上.\r\n请数据库管理员用数据库所有者的登录名启动一次本程序 (程序会自动补上), "
-                                      "或者授予这个登录名相应的权限.\t");
+                                      "或者授予这个登录名相应的权限.\r\n没有这张数据表本程序无法工作, 现在退出.\t");
 }
 
 // A login that works on the tables but does not own them starts without a word when the
@@ -263,7 +270,9 @@ TEST_P(BackupTest, ALoginThatDoesNotOwnTheTablesStartsWhenNothingIsMissing) {
   const String clerk = ClerkConnection();
   AppDatabase->Execute("grant select, insert, update, delete on all tables in schema public to travel_clerk");
   ASSERT_TRUE(AppDatabase->Connect(clerk));
-  EXPECT_NO_THROW(PrepareDatabase());
+  bool goesOn = false;
+  EXPECT_NO_THROW(goesOn = PrepareDatabase());
+  EXPECT_TRUE(goesOn);
   EXPECT_TRUE(Dialogs.Calls().empty()) << Dialogs.Calls()[0].Text;
   EXPECT_EQ(Value("select count(*) from operator"), "1");
 
@@ -271,7 +280,8 @@ TEST_P(BackupTest, ALoginThatDoesNotOwnTheTablesStartsWhenNothingIsMissing) {
   AppDatabase->Execute("drop index ix_xianlu_mingcheng");
   ASSERT_TRUE(AppDatabase->Connect(clerk));
   Dialogs.Answer(mrOk);
-  EXPECT_NO_THROW(PrepareDatabase());
+  EXPECT_NO_THROW(goesOn = PrepareDatabase());
+  EXPECT_TRUE(goesOn) << "a missing index makes lists slower, not the program unusable";
   ASSERT_EQ(Dialogs.Calls().size(), 1u);
   EXPECT_EQ(Dialogs.Calls()[0].Text.rfind("\r\n数据库里还缺少本系统需要的数据表 xianlu 的索引 ix_xianlu_MingCheng, 而登录名 "
                                           "\"travel_clerk\" 没有修改数据库结构的权限",
@@ -333,6 +343,8 @@ TEST_P(BackupTest, PlanIsStoredAndFollowedOnClose) {
   EXPECT_NE(Dialogs.Calls()[0].Text.find(GetParam() == dbtest::TEngine::SQLite ? "备份时,复制文件失败" : "备份失败, 无法写入备份文件"),
             String::npos)
       << Dialogs.Calls()[0].Text;
+  EXPECT_NE(Dialogs.Calls()[0].Text.find(": 备份目录 " + (Dir / "missing").string() + " 不存在. (系统提示: "), String::npos)
+      << "the cause in Chinese before the system's words: " << Dialogs.Calls()[0].Text;
 
   // No plan, no backup.
   fs::remove(today);
@@ -350,6 +362,81 @@ TEST_P(BackupTest, SavingThePlanIntoAnEmptyTableInsertsItsRow) {
   SaveBackupPlan(bpFirstOfMonth, "/srv/bak/");
   EXPECT_EQ(Count("[backup]"), 1);
   EXPECT_EQ(ReadBackupPlan().BackDir, "/srv/bak/");
+}
+
+// On a full disk the desktop file's backup and restore say so in the program's words (not
+// the engine's "database or disk is full"); a backup that fails leaves nothing beside its
+// target, a restore leaves the data as it was, and the automatic backup tells the same.
+TEST_P(BackupTest, BackupAndRestoreOnAFullDiskSaySoAndLeaveNothingBehind) {
+  if (GetParam() != dbtest::TEngine::SQLite) GTEST_SKIP() << "the test disk fills for the desktop database file";
+  dbtest::InstallFullDisk();
+  ASSERT_TRUE(AppDatabase->Connect(Conn));  // through the disk that fills
+  FillEveryTable(1);
+  const String good = (Dir / "good.bak").string();
+  BackupTo(good);
+  FillEveryTable(2);
+  const String before = Snapshot();
+  auto told = [](const std::function<void()>& Step) {
+    try {
+      Step();
+    } catch (const EDatabaseDiskFull& e) {
+      return e.Message();
+    } catch (const Exception& e) {
+      return "(not as a full disk) " + e.Message();
+    }
+    return String("(nothing)");
+  };
+  const String target = (Dir / "full.bak").string();
+  // What a backup cut short (the program killed) left: its file and the engine's journal.
+  std::ofstream(target + ".tmp") << "cut short";
+  std::ofstream(target + ".tmp-journal") << String(4096, '\x5a');
+  {
+    dbtest::TFullDiskScope full;
+    EXPECT_EQ(told([&] { BackupTo(target); }), BackupDiskFullText);
+    EXPECT_EQ(told([&] { RestoreFrom(good); }), DiskFullText);
+  }
+  std::vector<String> left;
+  for (const auto& entry : fs::directory_iterator(Dir)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<String>{"good.bak"}) << "nothing of the failed backup is left";
+  EXPECT_EQ(Snapshot(), before) << "the restore changed nothing";
+
+  SaveBackupPlan(bpEveryExit, Dir.string());
+  Dialogs.Answer(mrOk);
+  {
+    dbtest::TFullDiskScope full;
+    AutoBackup();
+  }
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "\r\n自动备份没有完成.\r\n" + String(BackupDiskFullText) + "\t");
+  left.clear();
+  for (const auto& entry : fs::directory_iterator(Dir)) left.push_back(entry.path().filename().string());
+  EXPECT_EQ(left, std::vector<String>{"good.bak"});
+}
+
+// Why a backup file could not be written is said in Chinese first, with the system's own
+// words after it for whoever looks after the computer.
+TEST(BackupNotices, AFileThatCannotBeWrittenIsToldItsCauseInChineseFirst) {
+  const String file = "/srv/bak/bak20130119.bak";
+  const struct {
+    int Errno;
+    const char* Cause;
+  } cases[] = {
+      {ENOENT, "备份目录 /srv/bak 不存在"},
+      {ENOTDIR, "备份目录 /srv/bak 不是一个文件夹"},
+      {EACCES, "没有在备份目录 /srv/bak 里写文件的权限"},
+      {EPERM, "没有在备份目录 /srv/bak 里写文件的权限"},
+      {EROFS, "备份目录 /srv/bak 所在的磁盘是只读的"},
+      {EISDIR, "/srv/bak/bak20130119.bak 是一个文件夹, 不能用作备份文件"},
+      {ENAMETOOLONG, "备份文件的路径太长"},
+      {EIO, "磁盘读写出错"},
+      {EBUSY, "系统不允许写这个文件"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Cause);
+    EXPECT_EQ(BackupWriteFailureText(file, c.Errno), "无法写入备份文件 " + file + ": " + c.Cause + ". (系统提示: " +
+                                                         String(std::strerror(c.Errno)) + ")");
+  }
+  EXPECT_EQ(BackupWriteFailureText(file, 0), "无法写入备份文件 " + file + ": 系统不允许写这个文件.");
 }
 
 TEST(BackupPlan, DaysAndNames) {

@@ -78,27 +78,44 @@ TEST_F(DBConfigTest, OkSavesTheSettingsAndTheNextAttemptUsesThem) {
   EXPECT_TRUE(std::filesystem::exists(Folder / "travel.mdb"));
 }
 
-TEST_F(DBConfigTest, PortThatIsNoWholeNumberKeepsTheDialogOpenAndSavesNothing) {
-  Dialogs.Answer(mrOk);  // the connection failure
-  Dialogs.Answer(mrOk);  // the port message
-  H.Then([&] {
-    TDBConfigFrm* d = Dialog();
-    ASSERT_NE(d, nullptr);
-    d->mssqlServerEdit1->SetText("db.example");
-    d->mssqlPortEdit1->SetText("14x3");
-    H.Click(Centre(d->Button1));
-  });
-  H.Then([&] {
-    TDBConfigFrm* d = Dialog();
-    ASSERT_NE(d, nullptr);  // still open
-    EXPECT_EQ(d->ActiveControl(), d->mssqlPortEdit1);
+// A port that is no port number is refused by the dialog itself, naming the field, with the
+// focus back in it; nothing is saved, and the driver never sees it.
+TEST_F(DBConfigTest, PortThatIsNoPortNumberKeepsTheDialogOpenAndSavesNothing) {
+  const struct {
+    const char* Port;
+    const char* Notice;
+  } cases[] = {
+      {"14x3", "\r\n端口 \"14x3\" 不是有效的整数,请输入数据库服务器的端口号.\t"},
+      {"99999", "\r\n端口 \"99999\" 不在 1 到 65535 之间, 请输入数据库服务器的端口号 (PostgreSQL 通常是 5432).\t"},
+      {"65536", "\r\n端口 \"65536\" 不在 1 到 65535 之间, 请输入数据库服务器的端口号 (PostgreSQL 通常是 5432).\t"},
+      {"0", "\r\n端口 \"0\" 不在 1 到 65535 之间, 请输入数据库服务器的端口号 (PostgreSQL 通常是 5432).\t"},
+      {"-5432", "\r\n端口 \"-5432\" 不在 1 到 65535 之间, 请输入数据库服务器的端口号 (PostgreSQL 通常是 5432).\t"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Port);
+    const std::size_t told = Dialogs.Calls().size();
+    Dialogs.Answer(mrOk);  // the connection failure
+    Dialogs.Answer(mrOk);  // the port message
+    H.Then([&] {
+      TDBConfigFrm* d = Dialog();
+      ASSERT_NE(d, nullptr);
+      d->mssqlServerEdit1->SetText("db.example");
+      d->mssqlPortEdit1->SetText(c.Port);
+      d->mssqlDbEdit1->SetFocus();
+      H.Click(Centre(d->Button1));
+    });
+    H.Then([&] {
+      TDBConfigFrm* d = Dialog();
+      ASSERT_NE(d, nullptr);  // still open
+      EXPECT_EQ(d->ActiveControl(), d->mssqlPortEdit1);
+      EXPECT_FALSE(ConfigExists());
+      H.Key(VK_ESCAPE);
+    });
+    EXPECT_FALSE(ConnectDatabase());
+    ASSERT_EQ(Dialogs.Calls().size(), told + 2);
+    EXPECT_EQ(Dialogs.Calls()[told + 1].Text, c.Notice);
     EXPECT_FALSE(ConfigExists());
-    H.Key(VK_ESCAPE);
-  });
-  EXPECT_FALSE(ConnectDatabase());
-  ASSERT_EQ(Dialogs.Calls().size(), 2u);
-  EXPECT_EQ(Dialogs.Calls()[1].Text, "\r\n端口 \"14x3\" 不是有效的整数,请输入数据库服务器的端口号.\t");
-  EXPECT_FALSE(ConfigExists());
+  }
 }
 
 TEST_F(DBConfigTest, DialogShowsTheStoredSettingsAndTheDefaultFileBoxLocksTheFileFields) {

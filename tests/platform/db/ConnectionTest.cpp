@@ -421,20 +421,41 @@ TEST(Connection, AServerThatStopsAnsweringEndsTheStatementAfterTheCommandTimeOut
 // A server that takes the connection and then says nothing (a hung process behind its
 // socket): the opening is told as a wait and given up after the connection time-out, in
 // the operator's words.
+// A socket on loopback that takes connections and never says anything (the system
+// completes the handshake; nobody reads). Closed when it goes.
+class TSilentServer {
+public:
+  TSilentServer() {
+    FSocket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (FSocket < 0 || ::bind(FSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || ::listen(FSocket, 4) != 0)
+      return;
+    socklen_t len = sizeof addr;
+    ::getsockname(FSocket, reinterpret_cast<sockaddr*>(&addr), &len);
+    FPort = ntohs(addr.sin_port);
+  }
+  ~TSilentServer() {
+    if (FSocket >= 0) ::close(FSocket);
+  }
+  // 0 when it could not listen.
+  int Port() const { return FPort; }
+  String ConnectionString() const {
+    return "Provider=SQLOLEDB.1;Data Source=127.0.0.1," + std::to_string(FPort) + ";Initial Catalog=travel;User ID=sa";
+  }
+
+private:
+  int FSocket = -1;
+  int FPort = 0;
+};
+
 TEST(Connection, AServerThatNeverAnswersTheOpeningIsGivenUpAfterTheConnectionTimeOut) {
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  ASSERT_GE(listener, 0);
-  sockaddr_in addr{};
-  addr.sin_family = AF_INET;
-  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);  // the system completes the handshake; nobody reads
-  socklen_t len = sizeof addr;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  TSilentServer silent;
+  ASSERT_NE(silent.Port(), 0);
   TADOConnection c;
   c.SetConnectionTimeout(2);
-  c.SetConnectionString("Provider=SQLOLEDB.1;Data Source=127.0.0.1," + std::to_string(ntohs(addr.sin_port)) +
-                        ";Initial Catalog=travel;User ID=sa");
+  c.SetConnectionString(silent.ConnectionString());
   std::vector<int> waits;
   c.OnWaitForServer = [&](TADOConnection*, int WaitedMs) { waits.push_back(WaitedMs); };
   auto start = std::chrono::steady_clock::now();
@@ -445,7 +466,6 @@ TEST(Connection, AServerThatNeverAnswersTheOpeningIsGivenUpAfterTheConnectionTim
     EXPECT_EQ(e.Message().rfind("无法连接数据库服务器: 数据库服务器 127.0.0.1 没有应答.\r\n驱动程序的原文: ", 0), 0u) << e.Message();
   }
   auto waited = std::chrono::steady_clock::now() - start;
-  ::close(listener);
   EXPECT_GE(waited, std::chrono::seconds(2));
   EXPECT_LT(waited, std::chrono::seconds(8));
   EXPECT_FALSE(c.Connected());
@@ -494,6 +514,8 @@ TEST(Connection, ConnectionFailuresSayTheirCauseInTheOperatorsWords) {
        "数据库服务器上没有名为 \"nothing" + tag + "\" 的数据库.", "does not exist"},
       {"no permission", settings(host, port, "closed" + tag, clerk, "right"),
        "登录名 \"" + clerk + "\" 没有连接数据库 \"closed" + tag + "\" 的权限.", "permission denied"},
+      {"a port that is no port number", settings(host, "99999", db, self, ""),
+       "端口 \"99999\" 不是有效的端口号: 端口号是 1 到 65535 之间的整数.", "invalid port number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Why);
@@ -612,6 +634,128 @@ TEST(Connection, ASessionTheServerEndedWhileIdleIsOpenedAnewForTheNextStatement)
   EXPECT_THROW(c.Execute("select 1"), EDatabaseConnectionLost) << "a transaction's session cannot be replaced";
   EXPECT_FALSE(c.Connected());
   EXPECT_EQ(c.Execute("select 1"), 0) << "the next statement connects anew";
+}
+
+}  // namespace
+
+namespace {
+
+// A wait that the user gives up: the server is asked to cancel the statement (a server that
+// works stops it at once), the statement raises EDatabaseCancelled within a few seconds
+// even when the server process does not respond at all, the session is let go, and the
+// next statement connects anew. Opening a connection to a server that never answers can be
+// given up the same way.
+TEST(Connection, AWaitForTheServerCanBeGivenUp) {
+  REQUIRE_ENGINE(TEngine::PostgreSQL);
+  const String cs = FreshConnectionString(TEngine::PostgreSQL);
+  TADOConnection admin;
+  admin.SetConnectionString(cs);
+  admin.Open();
+  auto running = [&](const String& Needle) {
+    TADOQuery q;
+    q.SetConnection(&admin);
+    q.SQL()->SetText("select count(*) from pg_stat_activity where state = 'active' and query like :q");
+    q.Parameters().ParamByName("q").SetDbValue(TDbValue::Text("%" + Needle + "%"));
+    q.Open();
+    return q.Fields()[0]->AsInteger();
+  };
+  struct {
+    const char* Name;
+    bool Stopped;  // the server process does not respond
+    const char* Statement;
+  } cases[] = {
+      {"a long statement on a server that works", false, "select pg_sleep(60) /* given up 1 */"},
+      {"a server process that does not respond", true, "select 1 /* given up 2 */"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TADOConnection conn;
+    conn.SetConnectionString(cs);
+    conn.Open();
+    const pid_t backend = BackendPid(conn);
+    std::atomic<bool> ended{false};
+    std::thread watchdog([&] {
+      for (int i = 0; i < 300 && !ended; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      ::kill(backend, SIGCONT);
+    });
+    std::vector<int> waits;
+    conn.OnWaitForServer = [&](TADOConnection* Sender, int WaitedMs) {
+      waits.push_back(WaitedMs);
+      if (WaitedMs >= 1000) Sender->CancelWait();
+    };
+    if (c.Stopped) {
+      ASSERT_EQ(::kill(backend, SIGSTOP), 0);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(conn.Execute(c.Statement), EDatabaseCancelled);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    ended = true;
+    ::kill(backend, SIGCONT);
+    watchdog.join();
+    EXPECT_GE(waited, std::chrono::milliseconds(1000));
+    EXPECT_LT(waited, std::chrono::milliseconds(c.Stopped ? 4500 : 2000));
+    EXPECT_FALSE(conn.Connected());
+    ASSERT_FALSE(waits.empty());
+    EXPECT_EQ(waits.back(), -1);
+    if (!c.Stopped) {
+      EXPECT_EQ(running("given up 1"), 0) << "the server stopped the statement";
+    }
+    conn.OnWaitForServer = nullptr;
+    EXPECT_EQ(conn.Execute("select 1"), 0) << "the next statement connects anew";
+  }
+
+  // Opening: a server that takes the connection and then says nothing.
+  TSilentServer server;
+  ASSERT_NE(server.Port(), 0);
+  TADOConnection silent;
+  silent.SetConnectionTimeout(60);
+  silent.SetConnectionString(server.ConnectionString());
+  silent.OnWaitForServer = [&](TADOConnection* Sender, int WaitedMs) {
+    if (WaitedMs >= 500) Sender->CancelWait();
+  };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(silent.Open(), EDatabaseCancelled);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  EXPECT_FALSE(silent.Connected());
+}
+
+}  // namespace
+
+namespace {
+
+// The causes the server gives while it starts, stops or is full, and the port that is no
+// port, are said in Chinese before the driver's own words; a cause that is not known keeps
+// the driver's words after the Chinese lead.
+TEST(Connection, ConnectionFailureTextsSayTheCauseInChineseFirst) {
+  TConnectionSettings s;
+  s.DataSource = "db.example,99999";
+  s.InitialCatalog = "travel";
+  s.UserID = "wang";
+  const struct {
+    const char* Driver;
+    const char* Cause;  // empty: none recognised
+  } cases[] = {
+      {"invalid port number: \"99999\"\n", "端口 \"99999\" 不是有效的端口号: 端口号是 1 到 65535 之间的整数."},
+      {"FATAL:  the database system is starting up\n", "数据库服务器正在启动, 还不能接受连接: 请稍等片刻再试."},
+      {"FATAL:  the database system is not yet accepting connections\n",
+       "数据库服务器正在启动, 还不能接受连接: 请稍等片刻再试."},
+      {"FATAL:  the database system is shutting down\n", "数据库服务器正在关闭: 请等它重新启动后再试."},
+      {"FATAL:  sorry, too many clients already\n",
+       "数据库服务器的连接数已满: 请稍后再试, 或者请管理员增加服务器允许的连接数."},
+      {"server closed the connection unexpectedly\n\tThis probably means the server terminated abnormally\n",
+       "数据库服务器 db.example 在连接时中断了连接: 它可能正在重新启动, 请稍后再试."},
+      {"connection to server failed: Connection timed out\n",
+       "数据库服务器 db.example 没有应答 (连接超时): 请检查服务器名和网络."},
+      {"some other failure\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Driver);
+    String words = c.Driver;
+    while (!words.empty() && words.back() == '\n') words.pop_back();
+    const String expected = c.Cause[0] ? "无法连接数据库服务器: " + String(c.Cause) + "\r\n驱动程序的原文: " + words
+                                       : "无法连接数据库服务器: " + words;
+    EXPECT_EQ(ServerConnectFailureText(c.Driver, s), expected);
+  }
 }
 
 }  // namespace

@@ -163,6 +163,16 @@ TEST_P(TransactionFaultTest, AfterEachFaultTheCountFollowsTheEngineAndTheNextTra
          t.Conn->CommitTrans();
        },
        rError, false},
+      {"the server's disk is full for a write: told as a full disk", TEngine::PostgreSQL,
+       [](T& t) {
+         Exec(*t.Conn, "create function fill() returns trigger as $$ begin if new.Name = 'full' then "
+                       "raise exception 'could not extend file' using errcode = 'disk_full'; end if; return new; end $$ "
+                       "language plpgsql");
+         Exec(*t.Conn, "create trigger fill before insert on t for each row execute function fill()");
+         t.Conn->BeginTrans();
+         t.Insert(2, "full");
+       },
+       rDiskFull, true},
       {"a commit after a failed statement rolls back and says so", TEngine::PostgreSQL,
        [](T& t) {
          t.Conn->BeginTrans();
@@ -242,6 +252,123 @@ TEST_P(TransactionFaultTest, AbandoningATransactionAfterAFailureRaisesNothing) {
   EXPECT_FALSE(Conn->InTransaction());
   EXPECT_NO_THROW(Conn->AbandonTrans()) << "with nothing open, nothing to do";
   EXPECT_EQ(StoredIds(), std::vector<int>{});
+}
+
+}  // namespace
+
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "FaultProxy.h"
+
+namespace {
+
+using namespace dbtest;
+
+// A COMMIT whose answer the server sent is a success, even when the server's farewell
+// (57P01, as a stopping server sends it) comes in the same read; a COMMIT whose answer
+// never came raises EDatabaseCommitUnknown, whichever way it went on the server. After
+// each the next statement connects anew, the session that sent the COMMIT is gone, and
+// the next transaction commits.
+TEST(CommitFaultTest, ACommitIsAsTheServerAnsweredItAndUnknownWithoutAnAnswer) {
+  REQUIRE_ENGINE(TEngine::PostgreSQL);
+  const String direct = FreshConnectionString(TEngine::PostgreSQL);
+  const String hostPort = ConnectionStringValue(direct, "Data Source");
+  TFaultProxy proxy(hostPort.substr(0, hostPort.find(',')), std::stoi(hostPort.substr(hostPort.find(',') + 1)));
+  TADOConnection check, conn;
+  check.SetConnectionString(direct);
+  check.Open();
+  Exec(check, "create table t (Id integer primary key)");
+  conn.SetConnectionString(proxy.Route(direct));
+  conn.Open();
+  auto stored = [&](int Id) {
+    TADOQuery q;
+    q.SetConnection(&check);
+    q.SQL()->SetText("select count(*) from t where Id = :Id");
+    q.Parameters().ParamByName("Id").SetDbValue(TDbValue::Integer(Id));
+    q.Open();
+    return q.Fields()[0]->AsInteger() == 1;
+  };
+  struct {
+    const char* Name;
+    TFaultProxy::TCommitFault Fault;
+    bool Unknown;  // EDatabaseCommitUnknown, else no error at all
+    bool Stored;
+  } cases[] = {
+      {"the answer arrives with the server's farewell", TFaultProxy::cfAnswerThenEnd, false, true},
+      {"the server commits, the answer is lost", TFaultProxy::cfEndAfterCommit, true, true},
+      {"the COMMIT never reaches the server", TFaultProxy::cfEndBeforeCommit, true, false},
+  };
+  int id = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ++id;
+    const int struck = proxy.Struck();
+    proxy.StrikeNextCommit(c.Fault);
+    conn.BeginTrans();
+    Exec(conn, "insert into t (Id) values (:Id)", {{"Id", TDbValue::Integer(id)}});
+    bool unknown = false;
+    try {
+      conn.CommitTrans();
+    } catch (const EDatabaseCommitUnknown&) {
+      unknown = true;
+    }
+    EXPECT_EQ(proxy.Struck(), struck + 1);
+    EXPECT_EQ(unknown, c.Unknown);
+    EXPECT_FALSE(conn.InTransaction());
+    if (c.Unknown) {
+      EXPECT_TRUE(conn.EndLostSession(5000)) << "the server lets the session go";
+    }
+    EXPECT_EQ(stored(id), c.Stored);
+
+    ++id;
+    EXPECT_EQ(conn.BeginTrans(), 1);
+    Exec(conn, "insert into t (Id) values (:Id)", {{"Id", TDbValue::Integer(id)}});
+    EXPECT_NO_THROW(conn.CommitTrans()) << "the next transaction runs on a session of its own";
+    EXPECT_TRUE(stored(id));
+  }
+}
+
+// The session that sent an unanswered COMMIT is ended from a new one; while the server
+// process behind it does not respond it cannot be, and that is told; once it responds it
+// ends, and its transaction with it.
+TEST(CommitFaultTest, TheSessionOfAnUnansweredCommitIsEndedBeforeTheDataTells) {
+  REQUIRE_ENGINE(TEngine::PostgreSQL);
+  TADOConnection conn, check;
+  conn.SetConnectionString(FreshConnectionString(TEngine::PostgreSQL));
+  conn.SetCommandTimeout(1);
+  conn.Open();
+  check.SetConnectionString(conn.ConnectionString());
+  check.Open();
+  Exec(conn, "create table t (Id integer primary key)");
+  const pid_t backend = BackendPid(conn);
+  std::atomic<bool> resumed{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 300 && !resumed; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ::kill(backend, SIGCONT);
+  });
+  conn.OnWillExecute = [&](TADOConnection*, const String& Sql) {
+    if (Sql == "COMMIT") ::kill(backend, SIGSTOP);
+  };
+  conn.BeginTrans();
+  conn.Execute("insert into t (Id) values (1)");  // with the connection's command time-out
+  EXPECT_THROW(conn.CommitTrans(), EDatabaseCommitUnknown) << "no answer within the command time-out";
+  conn.OnWillExecute = nullptr;
+  EXPECT_FALSE(conn.EndLostSession(500)) << "a server process that does not respond keeps its session";
+  resumed = true;
+  ::kill(backend, SIGCONT);
+  watchdog.join();
+  EXPECT_TRUE(conn.EndLostSession(5000));
+  TADOQuery q;
+  q.SetConnection(&check);
+  q.SQL()->SetText("select count(*) from pg_stat_activity where pid = :p");
+  q.Parameters().ParamByName("p").SetDbValue(TDbValue::Integer(backend));
+  q.Open();
+  EXPECT_EQ(q.Fields()[0]->AsInteger(), 0);
+  EXPECT_TRUE(conn.EndLostSession(500)) << "nothing left to end";
 }
 
 }  // namespace

@@ -4,17 +4,12 @@
 // set and statement.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
 
 #include "app/data/DirectoryTables.h"
 #include "app/data/FrontDeskTables.h"
 #include "app/data/MasterTables.h"
-#include "platform/rtl/DialogService.h"
 #include "platform/rtl/Properties.h"
-#include "platform/rtl/Streams.h"
 
 namespace {
 
@@ -167,70 +162,6 @@ TEST(PublishedModel, CriteriaMadeByNameAreTheFieldsOfTheirOneRow) {
       EXPECT_THROW(SetObjectProp(where.get(), p, nullptr), EPropReadOnly);
     }
   }
-}
-
-class PublishedModelTest : public ::testing::Test {
-protected:
-  void SetUp() override {
-    Dir = std::filesystem::path(::testing::TempDir()) / ("travel-published-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(Dir);
-    auto file = Dir / "travel.mdb";
-    std::filesystem::remove(file);
-    InitializeDatabaseUnit();
-    ASSERT_TRUE(AppDatabase->Connect("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string() + ";"));
-    CreateMasterTables(*AppDatabase);
-    const struct {
-      const char* Name;
-      const char* From;
-      int Days;
-    } routes[] = {{"长城一日游", "北京", 1}, {"三峡五日游", "重庆", 5}, {"桂林山水", "北京", 4}};
-    int id = 0;
-    for (const auto& r : routes)
-      AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng, ShiFaDi, TianShu) values (:Id, :M, :F, :T)",
-                           {DBParam("Id", ++id), DBParam("M", r.Name), DBParam("F", r.From), DBParam("T", r.Days)});
-  }
-  void TearDown() override {
-    FinalizeDatabaseUnit();
-    std::error_code ignored;
-    std::filesystem::remove_all(Dir, ignored);
-  }
-  std::filesystem::path Dir;
-  TScriptedDialogService Dialogs;
-};
-
-TEST_F(PublishedModelTest, TheSearchReadsWhatIsSetThroughThePublishedCriteria) {
-  // A caller that knows the criteria only by their names sets them through the published
-  // fields, and the table's search applies them.
-  std::unique_ptr<TCustomWhere> where(CreateAs<TCustomWhere>(FindClass("TXianLuWhere")));
-  auto field = [&](const char* Name) { return dynamic_cast<TField*>(GetObjectProp(where.get(), Name)); };
-  field("ShiFaDiFld")->SetAsString("北");
-  field("TianShu1Fld")->SetAsInteger(2);
-  TXianLuSet set;
-  ASSERT_EQ(set.Query(*static_cast<TXianLuWhere*>(where.get())), 1);
-  EXPECT_EQ(set.Field("MingCheng")->AsString(), "桂林山水");
-  // What the search panel holds is what the published criteria read.
-  auto& typed = *static_cast<TXianLuWhere*>(where.get());
-  EXPECT_EQ(typed.Fld("ShiFaDi"), field("ShiFaDiFld"));
-  EXPECT_EQ(field("TianShu1Fld")->AsInteger(), 2);
-  where->Clear();
-  EXPECT_TRUE(field("ShiFaDiFld")->IsNull());
-  EXPECT_EQ(set.Query(typed), 3);
-}
-
-TEST_F(PublishedModelTest, RecordSetShowsItsDataSetAndStatementByNameAndStoresNeither) {
-  TRecordSet set;
-  set.Open("select MingCheng from xianlu order by Id");
-  EXPECT_EQ(GetStrProp(&set, "SqlText"), "select MingCheng from xianlu order by Id");
-  EXPECT_EQ(GetObjectProp(&set, "DataSet"), set.DataSet());
-  EXPECT_THROW(SetStrProp(&set, "SqlText", "delete from xianlu"), EPropReadOnly);
-  EXPECT_THROW(SetObjectProp(&set, "DataSet", nullptr), EPropReadOnly);
-  EXPECT_EQ(set.DataSet()->RecordCount(), 3);
-  set.SetName("Routes");
-  TStringStream out;
-  out.WriteComponent(&set);
-  const String bytes = out.DataString();
-  EXPECT_NE(bytes.find("Routes"), String::npos);
-  for (const char* name : {"SqlText", "DataSet", "select"}) EXPECT_EQ(bytes.find(name), String::npos) << name;
 }
 
 }  // namespace

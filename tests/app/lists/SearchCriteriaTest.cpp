@@ -12,18 +12,7 @@
 
 namespace {
 
-class SearchCriteriaTest : public EditorTest {
-protected:
-  void SetUp() override {
-    EditorTest::SetUp();
-    InitializeListsUnit();
-  }
-  void TearDown() override {
-    Main.reset();
-    FinalizeListsUnit();
-    EditorTest::TearDown();
-  }
-};
+class SearchCriteriaTest : public ListsUnitTest {};
 
 template <class F>
 TCustomWhere* CriteriaOf(TListFrm* Form) {

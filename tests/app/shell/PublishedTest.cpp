@@ -3,14 +3,12 @@
 // values of the program's edit and date picker.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <memory>
 
 #include "app/shell/Settings.h"
 #include "app/shell/zrCtrls.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/DateTime.h"
-#include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/Forms.h"
@@ -99,42 +97,33 @@ TEST(ShellPublished, EachClassPublishesItsListInOrder) {
   EXPECT_EQ(GetEnumProp(&edit, "EditType"), "etFree");
 }
 
-class ShellPublishedForm : public ::testing::Test {
-protected:
-  void SetUp() override {
-    FormatSettings.DateSeparator = '-';
-    FormatSettings.ShortDateFormat = "yyyy-mm-dd";
-    FormatSettings.TimeSeparator = ':';
-    FormatSettings.LongDateFormat = "yyyy-mm-dd hh:nn:ss";
+// A property's value as text, or the error reading it raises (an edit's text that is no
+// whole number has no AsInteger).
+String Shown(TObject* Object, PPropInfo Info) {
+  try {
+    Variant v = GetPropValue(Object, Info);
+    return VarIsNull(v) ? String("Null") : VarToStr(v);
+  } catch (const Exception& e) {
+    return "error: " + e.Message();
   }
-  void TearDown() override { FormatSettings = Saved; }
-  // A property's value as text, or the error reading it raises (an edit's text that is no
-  // whole number has no AsInteger).
-  static String Shown(TObject* Object, PPropInfo Info) {
-    try {
-      Variant v = GetPropValue(Object, Info);
-      return VarIsNull(v) ? String("Null") : VarToStr(v);
-    } catch (const Exception& e) {
-      return "error: " + e.Message();
-    }
-  }
-  // Every published value of the object but its events and sub-objects.
-  static std::vector<std::pair<String, String>> Values(TObject* Object) {
-    std::vector<std::pair<String, String>> out;
-    for (PPropInfo p : GetPropInfos(Object->ClassType()))
-      if (p->Kind() != tkMethod && p->Kind() != tkClass) out.emplace_back(p->Name, Shown(Object, p));
-    return out;
-  }
-  static std::size_t Occurrences(const String& Text, const String& Word) {
-    std::size_t n = 0;
-    for (auto at = Text.find(Word); at != String::npos; at = Text.find(Word, at + 1)) ++n;
-    return n;
-  }
-  THarness H;
-  TFormatSettings Saved = FormatSettings;
-};
+}
 
-TEST_F(ShellPublishedForm, StoredFormKeepsTheEditsAndThePickersValues) {
+// Every published value of the object but its events and sub-objects.
+std::vector<std::pair<String, String>> Values(TObject* Object) {
+  std::vector<std::pair<String, String>> out;
+  for (PPropInfo p : GetPropInfos(Object->ClassType()))
+    if (p->Kind() != tkMethod && p->Kind() != tkClass) out.emplace_back(p->Name, Shown(Object, p));
+  return out;
+}
+
+std::size_t Occurrences(const String& Text, const String& Word) {
+  std::size_t n = 0;
+  for (auto at = Text.find(Word); at != String::npos; at = Text.find(Word, at + 1)) ++n;
+  return n;
+}
+
+TEST(ShellPublished, StoredFormKeepsTheEditsAndThePickersValues) {
+  THarness h;
   TForm form(nullptr);
   form.SetName("SearchForm");
   auto* edit = new TzrEdit(&form);

@@ -125,7 +125,8 @@ bool CheckNotReferenced(const String& Table, int Id, const String& Subject);
 class TTableWhere : public TCustomWhere {
 public:
   explicit TTableWhere(const std::vector<TCriterionDesc>& Criteria);
-  // The criteria field Name, published as Name + "Fld" ("IdFld" is Fld("Id")).
+  // The criteria field Name, published as Name + "Fld" ("IdFld" is Fld("Id")) or under the
+  // name its criterion gives.
   TField* Fld(const String& Name) const { return DataSet()->FieldByName(Name); }
   TField* IdFld() const { return Fld("Id"); }
   const std::vector<TCriterionDesc>& Criteria() const { return FCriteria; }

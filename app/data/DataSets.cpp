@@ -2,10 +2,19 @@
 
 #include "app/data/Notices.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Properties.h"
 
 TRAVEL_IMPLEMENT_CLASS(TRecordSet, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TZrClientDataSet, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TCustomWhere, TZrClientDataSet)
+
+// The wrapped data set and its statement, reached by name; neither is written.
+TRAVEL_PUBLISHED(TRecordSet) {
+  P.Property("DataSet", &TRecordSet::DataSet);
+  P.Property("SqlText", &TRecordSet::SqlText);
+}
+
+TRAVEL_PUBLISHED(TZrClientDataSet) { P.Property("DataSet", &TZrClientDataSet::DataSet); }
 
 namespace {
 

@@ -2,6 +2,20 @@
 
 #include "platform/rtl/Format.h"
 
+// The criteria classes, found by name, with their criteria published.
+TRAVEL_IMPLEMENT_WHERE(THuoCheWhere, HuoCheTable)
+TRAVEL_IMPLEMENT_WHERE(TQiCheWhere, QiCheTable)
+TRAVEL_IMPLEMENT_WHERE(TLunChuanWhere, LunChuanTable)
+TRAVEL_IMPLEMENT_WHERE(TFeiJiWhere, FeiJiTable)
+TRAVEL_IMPLEMENT_WHERE(TJingDianWhere, JingDianTable)
+TRAVEL_IMPLEMENT_WHERE(TJiuDianWhere, JiuDianTable)
+TRAVEL_IMPLEMENT_WHERE(TCanYinWhere, CanYinTable)
+TRAVEL_IMPLEMENT_WHERE(TGuoWuWhere, GuoWuTable)
+TRAVEL_IMPLEMENT_WHERE(TDingPiaoWhere, DingPiaoTable)
+TRAVEL_IMPLEMENT_WHERE(TQianZhengWhere, QianZhengTable)
+TRAVEL_IMPLEMENT_WHERE(TDaoYouWhere, DaoYouTable)
+TRAVEL_IMPLEMENT_WHERE(TCheDuiWhere, CheDuiTable)
+
 const TTableDesc<RHuoChe>& HuoCheTable() {
   using R = RHuoChe;
   static const TTableDesc<RHuoChe> desc{
@@ -75,7 +89,7 @@ const TTableDesc<RLunChuan>& LunChuanTable() {
       {
           {"Id", "Id", ckIntCriterion, "%s and Id=%d"},
           {"ChuanChi", "船次", ckTextCriterion, "%s and ChuanChi like '%%%s%%'"},
-          {"ShiFazhan", "始发站", ckTextCriterion, "%s and ShiFaZhan like '%%%s%%'"},
+          {"ShiFazhan", "始发站", ckTextCriterion, "%s and ShiFaZhan like '%%%s%%'", "ShiFaZhanFld"},
           {"DiDaZhan", "抵达站", ckTextCriterion, "%s and DiDaZhan like '%%%s%%'"},
       },
       "insert into lunchuan( ChuanChi, ShiFaZhan, DiDaZhan, ShiFaShiJian, DiDaShiJian, Denji, ShuoMing,"

@@ -22,6 +22,7 @@ struct RHuoChe {
 const TTableDesc<RHuoChe>& HuoCheTable();
 
 class THuoCheWhere : public TTableWhere {
+  TRAVEL_CLASS(THuoCheWhere, TCustomWhere)
 public:
   THuoCheWhere() : TTableWhere(HuoCheTable().Criteria) {}
 };
@@ -45,6 +46,7 @@ struct RQiChe {
 const TTableDesc<RQiChe>& QiCheTable();
 
 class TQiCheWhere : public TTableWhere {
+  TRAVEL_CLASS(TQiCheWhere, TCustomWhere)
 public:
   TQiCheWhere() : TTableWhere(QiCheTable().Criteria) {}
 };
@@ -68,6 +70,7 @@ struct RLunChuan {
 const TTableDesc<RLunChuan>& LunChuanTable();
 
 class TLunChuanWhere : public TTableWhere {
+  TRAVEL_CLASS(TLunChuanWhere, TCustomWhere)
 public:
   TLunChuanWhere() : TTableWhere(LunChuanTable().Criteria) {}
 };
@@ -93,6 +96,7 @@ struct RFeiJi {
 const TTableDesc<RFeiJi>& FeiJiTable();
 
 class TFeiJiWhere : public TTableWhere {
+  TRAVEL_CLASS(TFeiJiWhere, TCustomWhere)
 public:
   TFeiJiWhere() : TTableWhere(FeiJiTable().Criteria) {}
 };
@@ -114,6 +118,7 @@ struct RJingDian {
 const TTableDesc<RJingDian>& JingDianTable();
 
 class TJingDianWhere : public TTableWhere {
+  TRAVEL_CLASS(TJingDianWhere, TCustomWhere)
 public:
   TJingDianWhere() : TTableWhere(JingDianTable().Criteria) {}
 };
@@ -137,6 +142,7 @@ struct RJiuDian {
 const TTableDesc<RJiuDian>& JiuDianTable();
 
 class TJiuDianWhere : public TTableWhere {
+  TRAVEL_CLASS(TJiuDianWhere, TCustomWhere)
 public:
   TJiuDianWhere() : TTableWhere(JiuDianTable().Criteria) {}
 };
@@ -162,6 +168,7 @@ using RGuoWu = RPlaceDirectory;
 const TTableDesc<RCanYin>& CanYinTable();
 
 class TCanYinWhere : public TTableWhere {
+  TRAVEL_CLASS(TCanYinWhere, TCustomWhere)
 public:
   TCanYinWhere() : TTableWhere(CanYinTable().Criteria) {}
 };
@@ -175,6 +182,7 @@ public:
 const TTableDesc<RGuoWu>& GuoWuTable();
 
 class TGuoWuWhere : public TTableWhere {
+  TRAVEL_CLASS(TGuoWuWhere, TCustomWhere)
 public:
   TGuoWuWhere() : TTableWhere(GuoWuTable().Criteria) {}
 };
@@ -204,6 +212,7 @@ using RCheDui = RContactDirectory;
 const TTableDesc<RDingPiao>& DingPiaoTable();
 
 class TDingPiaoWhere : public TTableWhere {
+  TRAVEL_CLASS(TDingPiaoWhere, TCustomWhere)
 public:
   TDingPiaoWhere() : TTableWhere(DingPiaoTable().Criteria) {}
 };
@@ -217,6 +226,7 @@ public:
 const TTableDesc<RQianZheng>& QianZhengTable();
 
 class TQianZhengWhere : public TTableWhere {
+  TRAVEL_CLASS(TQianZhengWhere, TCustomWhere)
 public:
   TQianZhengWhere() : TTableWhere(QianZhengTable().Criteria) {}
 };
@@ -230,6 +240,7 @@ public:
 const TTableDesc<RDaoYou>& DaoYouTable();
 
 class TDaoYouWhere : public TTableWhere {
+  TRAVEL_CLASS(TDaoYouWhere, TCustomWhere)
 public:
   TDaoYouWhere() : TTableWhere(DaoYouTable().Criteria) {}
 };
@@ -243,6 +254,7 @@ public:
 const TTableDesc<RCheDui>& CheDuiTable();
 
 class TCheDuiWhere : public TTableWhere {
+  TRAVEL_CLASS(TCheDuiWhere, TCustomWhere)
 public:
   TCheDuiWhere() : TTableWhere(CheDuiTable().Criteria) {}
 };

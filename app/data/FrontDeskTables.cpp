@@ -1,5 +1,10 @@
 #include "app/data/FrontDeskTables.h"
 
+// The criteria classes, found by name, with their criteria published.
+TRAVEL_IMPLEMENT_WHERE(TYouKeZiXunWhere, YouKeZiXunTable)
+TRAVEL_IMPLEMENT_WHERE(TBaomingWhere, BaomingTable)
+TRAVEL_IMPLEMENT_WHERE(TTouSuWhere, TouSuTable)
+
 const TTableDesc<RYouKeZiXun>& YouKeZiXunTable() {
   using R = RYouKeZiXun;
   static const TTableDesc<RYouKeZiXun> desc{
@@ -62,7 +67,7 @@ const TTableDesc<RBaoming>& BaomingTable() {
           {"BaomingRiqi2", "", ckDateCriterion, "%s and BaomingRiqi <= %s"},
           {"YoukeXinming", "", ckTextCriterion, "%s and YoukeXinming like '%%%s%%'"},
           {"YoukeXinbei", "", ckTextCriterion, "%s and YoukeXinbei = '%s'"},
-          {"ZhejianHao", "", ckTextCriterion, "%s and ZhenjianHao like '%%%s%%'"},
+          {"ZhejianHao", "", ckTextCriterion, "%s and ZhenjianHao like '%%%s%%'", "ZhenjianHaoFld"},
           {"YoukeLiexin", "", ckTextCriterion, "%s and YoukeLiexin = '%s'"},
           {"ChushengYue", "", ckIntCriterion, "%s and Month(ChushengRiqi)=%d"},
           {"ChushengRi", "", ckIntCriterion, "%s and Day(ChushengRiqi)=%d"},

@@ -17,6 +17,7 @@ struct RYouKeZiXun {
 const TTableDesc<RYouKeZiXun>& YouKeZiXunTable();
 
 class TYouKeZiXunWhere : public TTableWhere {
+  TRAVEL_CLASS(TYouKeZiXunWhere, TCustomWhere)
 public:
   TYouKeZiXunWhere() : TTableWhere(YouKeZiXunTable().Criteria) {}
 };
@@ -56,6 +57,7 @@ struct RBaoming {
 const TTableDesc<RBaoming>& BaomingTable();
 
 class TBaomingWhere : public TTableWhere {
+  TRAVEL_CLASS(TBaomingWhere, TCustomWhere)
 public:
   TBaomingWhere() : TTableWhere(BaomingTable().Criteria) {}
 };
@@ -93,6 +95,7 @@ struct RTouSu {
 const TTableDesc<RTouSu>& TouSuTable();
 
 class TTouSuWhere : public TTableWhere {
+  TRAVEL_CLASS(TTouSuWhere, TCustomWhere)
 public:
   TTouSuWhere() : TTableWhere(TouSuTable().Criteria) {}
 };

@@ -1,5 +1,14 @@
 #include "app/data/MasterTables.h"
 
+// The criteria classes, found by name, with their criteria published.
+TRAVEL_IMPLEMENT_WHERE(TXianLuWhere, XianLuTable)
+TRAVEL_IMPLEMENT_WHERE(TTuanDuiWhere, TuanDuiTable)
+TRAVEL_IMPLEMENT_WHERE(TDanWeiKeHuWhere, DanWeiKeHuTable)
+TRAVEL_IMPLEMENT_WHERE(TGeRenKeHuWhere, GeRenKeHuTable)
+TRAVEL_IMPLEMENT_WHERE(TLvXingSheWhere, LvXingSheTable)
+TRAVEL_IMPLEMENT_WHERE(TJiaMengWhere, JiaMengTable)
+TRAVEL_IMPLEMENT_WHERE(TYuangongWhere, YuangongTable)
+
 const TTableDesc<RXianLu>& XianLuTable() {
   using R = RXianLu;
   static const TTableDesc<RXianLu> desc{

@@ -17,6 +17,7 @@ struct RXianLu {
 const TTableDesc<RXianLu>& XianLuTable();
 
 class TXianLuWhere : public TTableWhere {
+  TRAVEL_CLASS(TXianLuWhere, TCustomWhere)
 public:
   TXianLuWhere() : TTableWhere(XianLuTable().Criteria) {}
 };
@@ -65,6 +66,7 @@ struct RTuanDui {
 const TTableDesc<RTuanDui>& TuanDuiTable();
 
 class TTuanDuiWhere : public TTableWhere {
+  TRAVEL_CLASS(TTuanDuiWhere, TCustomWhere)
 public:
   TTuanDuiWhere() : TTableWhere(TuanDuiTable().Criteria) {}
 };
@@ -103,6 +105,7 @@ struct RDanWeiKeHu {
 const TTableDesc<RDanWeiKeHu>& DanWeiKeHuTable();
 
 class TDanWeiKeHuWhere : public TTableWhere {
+  TRAVEL_CLASS(TDanWeiKeHuWhere, TCustomWhere)
 public:
   TDanWeiKeHuWhere() : TTableWhere(DanWeiKeHuTable().Criteria) {}
 };
@@ -137,6 +140,7 @@ struct RGeRenKeHu {
 const TTableDesc<RGeRenKeHu>& GeRenKeHuTable();
 
 class TGeRenKeHuWhere : public TTableWhere {
+  TRAVEL_CLASS(TGeRenKeHuWhere, TCustomWhere)
 public:
   TGeRenKeHuWhere() : TTableWhere(GeRenKeHuTable().Criteria) {}
 };
@@ -166,6 +170,7 @@ struct RLvXingShe {
 const TTableDesc<RLvXingShe>& LvXingSheTable();
 
 class TLvXingSheWhere : public TTableWhere {
+  TRAVEL_CLASS(TLvXingSheWhere, TCustomWhere)
 public:
   TLvXingSheWhere() : TTableWhere(LvXingSheTable().Criteria) {}
 };
@@ -194,6 +199,7 @@ struct RJiaMeng {
 const TTableDesc<RJiaMeng>& JiaMengTable();
 
 class TJiaMengWhere : public TTableWhere {
+  TRAVEL_CLASS(TJiaMengWhere, TCustomWhere)
 public:
   TJiaMengWhere() : TTableWhere(JiaMengTable().Criteria) {}
 };
@@ -225,6 +231,7 @@ struct RYuangong {
 const TTableDesc<RYuangong>& YuangongTable();
 
 class TYuangongWhere : public TTableWhere {
+  TRAVEL_CLASS(TYuangongWhere, TCustomWhere)
 public:
   TYuangongWhere() : TTableWhere(YuangongTable().Criteria) {}
 };

@@ -179,6 +179,32 @@ TTableWhere::TTableWhere(const std::vector<TCriterionDesc>& Criteria) : FCriteri
 }
 
 namespace {
+// The criterion's field as the class its kind makes.
+template <class F>
+void PublishCriterion(TPublisher<TTableWhere>& P, const TCriterionDesc& Criterion) {
+  const String field = Criterion.Name;
+  const String name = Criterion.Property != nullptr ? String(Criterion.Property) : field + "Fld";
+  P.Property(name.c_str(), [field](TTableWhere& W) { return static_cast<F*>(W.Fld(field)); });
+}
+}  // namespace
+
+void PublishCriteria(TPropListBuilder& Builder, const std::vector<TCriterionDesc>& Criteria) {
+  TPublisher<TTableWhere> P(Builder);
+  for (const TCriterionDesc& c : Criteria) {
+    switch (c.Kind) {
+      case ckIntCriterion: PublishCriterion<TIntegerField>(P, c); break;
+      case ckTextCriterion: PublishCriterion<TWideStringField>(P, c); break;
+      case ckDateCriterion: PublishCriterion<TDateTimeField>(P, c); break;
+    }
+  }
+}
+
+bool RegisterWhereClass(TClass Class, TPublishProc Publish) {
+  RegisterClass(Class);
+  return RegisterPublished(Class, Publish);
+}
+
+namespace {
 TShowReporterProc& Reporter() {
   static TShowReporterProc proc;
   return proc;

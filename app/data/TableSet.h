@@ -12,6 +12,7 @@
 #include "app/data/Notices.h"
 #include "app/data/RecordOrder.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Properties.h"
 
 enum TColumnKind { ckInteger, ckText, ckMemo, ckDateTime, ckTime, ckMoney, ckBoolean, ckBlob };
 
@@ -25,6 +26,9 @@ struct TCriterionDesc {
   const char* Caption;  // its display label ("" for none)
   TCriterionKind Kind;
   const char* Pattern;  // "%s and TianShu >= %d"
+  // The published name of the field where it is not Name + "Fld" (a field spelt unlike
+  // its property).
+  const char* Property = nullptr;
 };
 
 template <class R>
@@ -123,7 +127,8 @@ bool CheckNotReferenced(const String& Table, int Id, const String& Subject);
 class TTableWhere : public TCustomWhere {
 public:
   explicit TTableWhere(const std::vector<TCriterionDesc>& Criteria);
-  // The criteria field named Name + "Fld" is Fld(Name) ("IdFld" is Fld("Id")).
+  // The criteria field Name, published as Name + "Fld" ("IdFld" is Fld("Id")) or under the
+  // name its criterion gives.
   TField* Fld(const String& Name) const { return DataSet()->FieldByName(Name); }
   TField* IdFld() const { return Fld("Id"); }
   const std::vector<TCriterionDesc>& Criteria() const { return FCriteria; }
@@ -131,6 +136,21 @@ public:
 private:
   std::vector<TCriterionDesc> FCriteria;
 };
+
+// The published criteria of a criteria class: each criterion's field, read-only, as its
+// name + "Fld" ("IdFld", "TianShu1Fld") or the name the criterion gives, in the order of
+// the table's criteria, typed by its kind (TIntegerField, TWideStringField,
+// TDateTimeField), so that what the search panel holds is reached by name.
+void PublishCriteria(TPropListBuilder& Builder, const std::vector<TCriterionDesc>& Criteria);
+// Registers the criteria class by name (FindClass) with its published criteria.
+bool RegisterWhereClass(TClass Class, TPublishProc Publish);
+
+// In the source file of a table, for its criteria class (its parent is TCustomWhere):
+//   TRAVEL_IMPLEMENT_WHERE(TXianLuWhere, XianLuTable)
+#define TRAVEL_IMPLEMENT_WHERE(Where, Table)                                   \
+  TRAVEL_IMPLEMENT_CLASS(Where, TCustomWhere)                                  \
+  [[maybe_unused]] static const bool TravelWhere_##Where = RegisterWhereClass( \
+      Where::StaticClass(), [](TPropListBuilder& B) { PublishCriteria(B, Table().Criteria); });
 
 template <class R>
 class TTableSet : public TQuerySet {

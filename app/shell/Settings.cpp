@@ -1,6 +1,7 @@
 #include "app/shell/Settings.h"
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Properties.h"
 
 TCompany* AppCompany = nullptr;
 TKeyValue2* AppKeyValues = nullptr;
@@ -53,6 +54,15 @@ void TCompany::Save() {
 }
 
 TRAVEL_IMPLEMENT_CLASS(TKeyValue2, TRecordSet)
+
+// The flags live in table keyvalue: read and set by name, each through the table, but never
+// stored in a form, whose copy would overwrite the settings when it is read back.
+TRAVEL_PUBLISHED(TKeyValue2) {
+  using K = TKeyValue2;
+  P.Property("FeedbackPrompt", &K::FeedbackPrompt, &K::SetFeedbackPrompt).Stored(false);
+  P.Property("DailyTipPrompt", &K::DailyTipPrompt, &K::SetDailyTipPrompt).Stored(false);
+  P.Property("GetStartPrompt", &K::GetStartPrompt, &K::SetGetStartPrompt).Stored(false);
+}
 
 TKeyValue2::TKeyValue2(TComponent* AOwner) : TRecordSet(AOwner) {
   AddField(TIntegerField::StaticClass(), "KeyId", -1, true, "");
@@ -113,6 +123,9 @@ bool TKeyValue2::SetValues(int KeyId, const String& Vstr, bool Vbool, double Vfl
 }
 
 TRAVEL_IMPLEMENT_CLASS(TPickListSet, TRecordSet)
+
+// The number of lists in table options, likewise read and set through the table only.
+TRAVEL_PUBLISHED(TPickListSet) { P.Property("Count", &TPickListSet::Count, &TPickListSet::SetCount).Stored(false); }
 
 TPickListSet::TPickListSet(TComponent* AOwner) : TRecordSet(AOwner) {
   AddField(TIntegerField::StaticClass(), "Key", -1, true, "");

@@ -7,6 +7,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Format.h"
+#include "platform/ui/ControlTypeInfo.h"
 #include "platform/ui/Forms.h"
 
 TRAVEL_IMPLEMENT_CLASS(TzrEdit, TEdit)
@@ -15,6 +16,35 @@ TRAVEL_IMPLEMENT_CLASS(TzrMemo, TMemo)
 TRAVEL_IMPLEMENT_CLASS(TzrDateTimePicker, TDateTimePicker)
 TRAVEL_IMPLEMENT_CLASS(TzrPopupMenu, TPopupMenu)
 TRAVEL_IMPLEMENT_CLASS(TzrMenuItem, TMenuItem)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TEditType, "etFree", "etNumber", "etInteger")
+
+// The typed values are views of the text, which the form stores: they are read and set by
+// name but not stored again (an edit whose text is no number could not be written at all,
+// and each value read back would overwrite the text in turn).
+TRAVEL_PUBLISHED(TzrEdit) {
+  using E = TzrEdit;
+  P.Property("Alignment", &E::Alignment, &E::SetAlignment).Default(taLeftJustify);
+  P.Property("ColorOnEnter", &E::ColorOnEnter, &E::SetColorOnEnter).Type(TypeInfoTColor()).Default(zrColorOnEnter);
+  P.Property("ColorOnReadOnly", &E::ColorOnReadOnly, &E::SetColorOnReadOnly)
+      .Type(TypeInfoTColor())
+      .Default(zrColorOnReadOnly);
+  P.Property("TabOnEnter", &E::TabOnEnter, &E::SetTabOnEnter).Default(true);
+  P.Property("EditType", &E::EditType, &E::SetEditType).Default(etFree);
+  P.Property("AsDouble", &E::AsDouble, &E::SetAsDouble).Stored(false);
+  P.Property("AsInteger", &E::AsInteger, &E::SetAsInteger).Stored(false);
+  P.Property("AsDate", &E::AsDate, &E::SetAsDate).Stored(false);
+  P.Property("AsDateTime", &E::AsDateTime, &E::SetAsDateTime).Stored(false);
+  P.Property("AsVariant", &E::AsVariant, &E::SetAsVariant).Stored(false);
+}
+
+// The value is stored once, as AsDateTime (Null for an unticked box); AsDate and AsTime
+// are its parts.
+TRAVEL_PUBLISHED(TzrDateTimePicker) {
+  using D = TzrDateTimePicker;
+  P.Property("AsDate", &D::AsDate, &D::SetAsDate).Stored(false);
+  P.Property("AsTime", &D::AsTime, &D::SetAsTime).Stored(false);
+  P.Property("AsDateTime", &D::AsDateTime, &D::SetAsDateTime);
+}
 
 namespace {
 
@@ -22,6 +52,12 @@ namespace {
   throw Exception(Format("\"%s\" 不是有效的%s.", {Text, String(What)}));
 }
 
+// A stored form makes the program's controls by their class names.
+[[maybe_unused]] const bool kzrCtrlsRegistered = [] {
+  RegisterClasses({TzrEdit::StaticClass(), TzrComboBox::StaticClass(), TzrMemo::StaticClass(),
+                   TzrDateTimePicker::StaticClass(), TzrPopupMenu::StaticClass(), TzrMenuItem::StaticClass()});
+  return true;
+}();
 }  // namespace
 
 const char* const zrWholeNumbersHint = "此栏只能填写整数";

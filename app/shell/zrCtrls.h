@@ -5,12 +5,14 @@
 #pragma once
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/Variant.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 
 enum TEditType { etFree, etNumber, etInteger };
+TRAVEL_DECLARE_TYPEINFO(TEditType);
 
 // Colours of the entry field ($BBGGRR): aqua while typing, yellow while read-only.
 constexpr TColor zrColorOnEnter = 0xFFFF00;

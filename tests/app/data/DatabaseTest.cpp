@@ -11,6 +11,7 @@
 #include "platform/db/ADODB.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
@@ -233,6 +234,25 @@ TEST_F(DatabaseTest, RecordSetJoinsValuesAndEditsOnlyTheCache) {
   set.DeleteAll();
   EXPECT_EQ(set.JoinValues(name, ","), "");
   EXPECT_EQ(Count(), 3) << "the database is untouched";
+}
+
+// The record set's data set and statement are reached by name and only read; a stream of
+// the set carries neither.
+TEST_F(DatabaseTest, RecordSetShowsItsDataSetAndStatementByNameAndStoresNeither) {
+  TRecordSet set;
+  set.Open("select MingCheng from xianlu order by Id");
+  EXPECT_EQ(GetStrProp(&set, "SqlText"), "select MingCheng from xianlu order by Id");
+  EXPECT_EQ(GetObjectProp(&set, "DataSet"), set.DataSet());
+  EXPECT_THROW(SetStrProp(&set, "SqlText", "delete from xianlu"), EPropReadOnly);
+  EXPECT_THROW(SetObjectProp(&set, "DataSet", nullptr), EPropReadOnly);
+  EXPECT_EQ(set.DataSet()->RecordCount(), 3);
+  set.SetName("Routes");
+  TStringStream out;
+  out.WriteComponent(&set);
+  const String bytes = out.DataString();
+  EXPECT_NE(bytes.find("Routes"), String::npos);
+  for (const char* name : {"SqlText", "DataSet", "select"}) EXPECT_EQ(bytes.find(name), String::npos) << name;
+  EXPECT_EQ(Count(), 3);
 }
 
 class TOperatorSet : public TRecordSet {

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "app/data/MasterTables.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/rtl/Properties.h"
 
 namespace {
 
@@ -302,6 +304,29 @@ TEST_F(MasterTablesTest, BirthdayAndExactCriteria) {
   }
   staffWhere.Fld("XinBei")->SetAsString("男");
   EXPECT_EQ(staff.Query(staffWhere), 1) << "equal, not contained";
+}
+
+// A caller that knows the criteria only by their names (a criteria object made by its class
+// name, its fields found by property name) sets them there, and the table's search applies
+// them: the published fields are the ones the search reads.
+TEST_F(MasterTablesTest, TheSearchAppliesWhatIsSetThroughThePublishedCriteria) {
+  TXianLuSet set;
+  RXianLu routes[] = {Route("长城一日游", 1), Route("三峡五日游", 5), Route("桂林山水", 4)};
+  routes[0].ShiFaDi = "北京";
+  routes[1].ShiFaDi = "重庆";
+  routes[2].ShiFaDi = "北京";
+  for (RXianLu& r : routes) ASSERT_TRUE(TXianLuSet::StoreRecord(r));
+  std::unique_ptr<TCustomWhere> where(CreateAs<TCustomWhere>(FindClass("TXianLuWhere")));
+  auto* typed = dynamic_cast<TXianLuWhere*>(where.get());
+  ASSERT_NE(typed, nullptr);
+  auto field = [&](const char* Name) { return dynamic_cast<TField*>(GetObjectProp(where.get(), Name)); };
+  field("ShiFaDiFld")->SetAsString("北");
+  field("TianShu1Fld")->SetAsInteger(2);
+  ASSERT_EQ(set.Query(*typed), 1);
+  EXPECT_EQ(set.Field("MingCheng")->AsString(), "桂林山水");
+  where->Clear();
+  EXPECT_TRUE(field("ShiFaDiFld")->IsNull());
+  EXPECT_EQ(set.Query(*typed), 3);
 }
 
 }  // namespace

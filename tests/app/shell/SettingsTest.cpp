@@ -3,6 +3,8 @@
 
 #include "ShellDbTestSupport.h"
 #include "app/shell/Settings.h"
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/Streams.h"
 
 namespace {
 
@@ -85,6 +87,38 @@ TEST_P(SettingsTest, PickListCountOnlyGrows) {
   EXPECT_EQ(Count("options"), 3);
   TPickListSet fresh;
   EXPECT_EQ(fresh.Count(), 3);
+}
+
+// The settings read and set by name: each read and write goes through the table as the
+// typed calls do, and a stream of the object carries none of them.
+TEST_P(SettingsTest, SettingsAreReadAndSetByNameThroughTheirTables) {
+  EXPECT_EQ(GetPropValue(AppKeyValues, "FeedbackPrompt").AsBoolean(), false);
+  EXPECT_EQ(Value("select KeyId from keyvalue"), "0") << "the first read makes the key's row";
+  SetPropValue(AppKeyValues, "DailyTipPrompt", Variant(true));
+  SetPropValue(AppKeyValues, "GetStartPrompt", Variant(true));
+  SetPropValue(AppKeyValues, "GetStartPrompt", Variant(false));
+  TKeyValue2 other;
+  EXPECT_TRUE(other.DailyTipPrompt());
+  EXPECT_FALSE(GetPropValue(&other, "GetStartPrompt").AsBoolean());
+  EXPECT_EQ(Count("keyvalue"), 3);
+
+  AppDatabase->Execute("insert into options([Key], List) values (5, 'a')");
+  AppDatabase->Execute("insert into options([Key], List) values (9, 'b')");
+  EXPECT_EQ(GetOrdProp(AppPickLists, "Count"), 2);
+  SetOrdProp(AppPickLists, "Count", 3);
+  EXPECT_EQ(Value("select max([Key]) from options"), "10");
+  SetOrdProp(AppPickLists, "Count", 1);
+  EXPECT_EQ(Count("options"), 3);
+
+  for (TComponent* settings : std::initializer_list<TComponent*>{AppKeyValues, AppPickLists}) {
+    settings->SetName("Settings");
+    TStringStream out;
+    out.WriteComponent(settings);
+    const String bytes = out.DataString();
+    EXPECT_NE(bytes.find("Settings"), String::npos);
+    for (const char* name : {"FeedbackPrompt", "DailyTipPrompt", "GetStartPrompt", "Count"})
+      EXPECT_EQ(bytes.find(name), String::npos) << name;
+  }
 }
 
 }  // namespace

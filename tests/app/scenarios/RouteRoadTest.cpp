@@ -127,6 +127,8 @@ TEST_F(RouteRoad, NewStartsTypingInTheFirstField) {
     Type("华东");
     EXPECT_EQ(FieldOf(editor, "线路区域")->Text(), "华东");
     EXPECT_EQ(FieldOf(editor, "儿童报价")->Text(), "");
+    Answer(mrOk);
+    Click(FindControl(editor, "放弃"));
   });
 }
 }  // namespace

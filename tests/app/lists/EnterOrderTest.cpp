@@ -42,14 +42,19 @@ protected:
       if (HoldsFocus(f)) return f;
     return nullptr;
   }
-  void ClickToolButton(TToolBar* Bar, TAction* Action) {
-    for (int i = 0; i < Bar->ButtonCount(); ++i)
-      if (Bar->Buttons(i)->Action() == Action) {
-        H.Click(Centre(Bar->Buttons(i)));
+  // The list window of the class opened, and its tool button 新建 clicked.
+  TListFrm* OpenWithNew(const char* ClassName) {
+    auto* list = dynamic_cast<TListFrm*>(OpenListWindow(ClassName, ClassName, false));
+    if (list == nullptr) return nullptr;
+    H.RunUntilIdle();
+    for (int i = 0; i < list->ToolBar1->ButtonCount(); ++i)
+      if (list->ToolBar1->Buttons(i)->Action() == list->NewAction1) {
+        H.Click(Centre(list->ToolBar1->Buttons(i)));
         H.RunUntilIdle();
-        return;
+        return list;
       }
-    ADD_FAILURE() << "no tool button for " << Action->Caption();
+    ADD_FAILURE() << "no tool button 新建";
+    return list;
   }
   // From the first field (clicked), the fields in the order the keys reach them, up to the
   // first one reached a second time, a stop outside Area, or Stop. A stop inside Area that
@@ -108,10 +113,8 @@ TEST_F(EnterOrderTest, EnterGoesThroughEveryEditorAsTheFormReads) {
                          "TBaomingListFrm",   "TTousuListFrm"};
   for (const char* name : lists) {
     SCOPED_TRACE(name);
-    auto* list = dynamic_cast<TListFrm*>(OpenListWindow(name, name, false));
+    TListFrm* list = OpenWithNew(name);
     ASSERT_NE(list, nullptr);
-    H.RunUntilIdle();
-    ClickToolButton(list->ToolBar1, list->NewAction1);
     auto* editor = dynamic_cast<TEditorFrm*>(Main->ActiveMDIChild());
     ASSERT_NE(editor, nullptr);
     std::vector<TWinControl*> fields;
@@ -132,10 +135,8 @@ TEST_F(EnterOrderTest, EnterGoesThroughEveryDirectoryPanelAndReachesSaveAfterThe
                          "TDingpiaoListFrm", "TQianzhengListFrm", "TDaoyouListFrm", "TCheduiListFrm"};
   for (const char* name : lists) {
     SCOPED_TRACE(name);
-    auto* list = dynamic_cast<TListFrm*>(OpenListWindow(name, name, false));
+    TListFrm* list = OpenWithNew(name);
     ASSERT_NE(list, nullptr);
-    H.RunUntilIdle();
-    ClickToolButton(list->ToolBar1, list->NewAction1);
     auto* panel = dynamic_cast<TPanel*>(list->FindComponent("EditPanel1"));
     ASSERT_NE(panel, nullptr);
     ASSERT_TRUE(panel->Visible());

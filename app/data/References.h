@@ -46,11 +46,10 @@ bool TableShowsRowsOf(const String& ListTable, const String& Table);
 class TKeyTextCarry {
 public:
   explicit TKeyTextCarry(String Table) : FTable(std::move(Table)) {}
-  // Inside the save's write transaction: Update runs the statement that changes row Id and
-  // answers whether it did. Before it, the row's key texts are read; after it, every
-  // referring row that holds a text the row no longer has takes the new one. Answers what
-  // Update answered.
-  bool Update(int Id, const std::function<bool()>& Update);
+  // Inside the save's write transaction: Statement changes row Id and answers whether it
+  // did. Before it, the row's key texts are read; after it, every referring row that holds
+  // a text the row no longer has takes the new one. Answers what Statement answered.
+  bool Update(int Id, const std::function<bool()>& Statement);
   // Once the transaction has committed: adds what followed to what
   // TakeCarriedReferences answers.
   void Publish() const;

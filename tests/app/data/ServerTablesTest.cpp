@@ -464,4 +464,30 @@ TEST_P(ServerTablesTest, AShiftedKeyTextFollowsOnlyInACommittedSaveOfTheOneRowCa
   EXPECT_EQ(RowReferences("xianlu", single), "1 个团队");
 }
 
+// The rows that took a new text count as changed: a group another operator loaded before
+// its route was renamed is not saved over the new name.
+TEST_P(ServerTablesTest, AGroupLoadedBeforeItsRouteWasRenamedIsNotSavedOverTheNewName) {
+  int route = StoredRoute("桂林山水四日游");
+  TTuanDuiSet groups;
+  TTuanDuiWhere all;
+  groups.Query(all);
+  RTuanDui g;
+  g.XianluMingCheng = "桂林山水四日游";
+  g.TuanDuiBianHao = "GL-01";
+  ASSERT_TRUE(groups.SaveRecord(g));
+  RTuanDui loaded = g;
+
+  RXianLu r;
+  ASSERT_TRUE(TXianLuSet::LoadById(route, r));
+  r.MingCheng = "桂林山水四日游新版";
+  ASSERT_TRUE(TXianLuSet::StoreRecord(r));
+  TakeCarriedReferences();
+
+  RTuanDui edited = loaded;
+  edited.DaoYouRenShu = 2;
+  EXPECT_THROW(groups.SaveRecord(edited, &loaded), ERecordChanged);
+  EXPECT_EQ(Texts("tuandui", "XianluMingCheng"), "桂林山水四日游新版");
+  EXPECT_EQ(RowReferences("xianlu", route), "1 个团队");
+}
+
 }  // namespace

@@ -724,11 +724,6 @@ void TCustomDBGridEh::ColEnter() {
   if (OnColEnter) OnColEnter(this);
 }
 
-void ApplyImeMode(HWND Wnd, TImeMode Mode) {
-  if (Mode == imDontCare || Wnd == 0) return;
-  SetImeOpenStatus(Wnd, Mode != imDisable && Mode != imClose);
-}
-
 void TCustomDBGridEh::UpdateIme() {
   FImeMode = FSavedImeMode;
   FImeName = FSavedImeName;

@@ -63,13 +63,6 @@ enum TEditActionEh { eaCutEh, eaCopyEh, eaPasteEh, eaDeleteEh, eaSelectAllEh };
 using TEditActionsEh = TSet<TEditActionEh, 8>;
 
 enum TSortMarkerEh { smNoneEh, smDownEh, smUpEh };
-// How the desktop's input method meets a window while it has the focus: disabled or closed
-// (the keys type plain characters), open (it composes, as for Chinese), left as it is, or
-// one of the input method's own modes (which open it; the mode itself cannot be chosen).
-enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
-                imSHanguel, imHanguel };
-// Opens or closes the window's input method as the mode asks; imDontCare leaves it.
-void ApplyImeMode(HWND Wnd, TImeMode Mode);
 enum TTextOrientationEh { tohHorizontal, tohVertical };
 enum TColumnButtonStyleEh { cbsAuto, cbsEllipsis, cbsNone, cbsUpDown, cbsDropDown, cbsAltDropDown, cbsAltUpDown };
 enum TFooterValueType { fvtNon, fvtSum, fvtAvg, fvtCount, fvtFieldValue, fvtStaticText };

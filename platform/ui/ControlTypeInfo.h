@@ -18,9 +18,13 @@ TRAVEL_DECLARE_TYPEINFO(TBevelCut);
 TRAVEL_DECLARE_TYPEINFO(TBevelKind);
 TRAVEL_DECLARE_TYPEINFO(TBevelEdge);
 TRAVEL_DECLARE_TYPEINFO(TBevelEdges);
+TRAVEL_DECLARE_TYPEINFO(TBiDiMode);
+TRAVEL_DECLARE_TYPEINFO(TImeMode);
 
 // TCursor (a Smallint named so), and the events of controls by their type names.
 PTypeInfo TypeInfoTCursor();
+// The name of an input method (a string).
+PTypeInfo TypeInfoTImeName();
 PTypeInfo TypeInfoTMouseEvent();
 PTypeInfo TypeInfoTMouseMoveEvent();
 PTypeInfo TypeInfoTKeyEvent();
@@ -29,8 +33,10 @@ PTypeInfo TypeInfoTDragOverEvent();
 PTypeInfo TypeInfoTDragDropEvent();
 PTypeInfo TypeInfoTEndDragEvent();
 PTypeInfo TypeInfoTStartDragEvent();
+PTypeInfo TypeInfoTStartDockEvent();
 PTypeInfo TypeInfoTCanResizeEvent();
 PTypeInfo TypeInfoTContextPopupEvent();
 PTypeInfo TypeInfoTMouseWheelUpDownEvent();
+PTypeInfo TypeInfoTMouseWheelEvent();
 PTypeInfo TypeInfoTCloseEvent();
 PTypeInfo TypeInfoTCloseQueryEvent();

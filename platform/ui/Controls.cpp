@@ -34,8 +34,17 @@ TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TBevelCut, "bvNone", "bvLowered", "bvRaised", "bv
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TBevelKind, "bkNone", "bkTile", "bkSoft", "bkFlat")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TBevelEdge, "beLeft", "beTop", "beRight", "beBottom")
 TRAVEL_IMPLEMENT_SET_TYPEINFO(TBevelEdges, TBevelEdge)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TBiDiMode, "bdLeftToRight", "bdRightToLeft", "bdRightToLeftNoAlign",
+                               "bdRightToLeftReadingOnly")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TImeMode, "imDisable", "imClose", "imOpen", "imDontCare", "imSAlpha", "imAlpha",
+                               "imHira", "imSKata", "imKata", "imChinese", "imSHanguel", "imHanguel")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TFormBorderStyle, "bsNone", "bsSingle", "bsSizeable", "bsDialog", "bsToolWindow",
                                "bsSizeToolWin")
+
+PTypeInfo TypeInfoTImeName() {
+  static const TTypeInfo info = NamedTypeInfo(tkLString, "TImeName");
+  return &info;
+}
 
 PTypeInfo TypeInfoTCursor() {
   static const TTypeInfo info = OrdinalTypeInfo(tkInteger, "TCursor", -32768, 32767);
@@ -55,8 +64,10 @@ TRAVEL_EVENT_TYPEINFO(TDragOverEvent)
 TRAVEL_EVENT_TYPEINFO(TDragDropEvent)
 TRAVEL_EVENT_TYPEINFO(TEndDragEvent)
 TRAVEL_EVENT_TYPEINFO(TStartDragEvent)
+TRAVEL_EVENT_TYPEINFO(TStartDockEvent)
 TRAVEL_EVENT_TYPEINFO(TContextPopupEvent)
 TRAVEL_EVENT_TYPEINFO(TMouseWheelUpDownEvent)
+TRAVEL_EVENT_TYPEINFO(TMouseWheelEvent)
 TRAVEL_EVENT_TYPEINFO(TCloseEvent)
 TRAVEL_EVENT_TYPEINFO(TCloseQueryEvent)
 PTypeInfo TypeInfoTCanResizeEvent() {
@@ -732,10 +743,13 @@ bool TControl::UpdateAction(TBasicAction* Action) { return OfferActionTarget(Act
 void TControl::ActionChange(TBasicAction* Sender) {
   auto* action = dynamic_cast<TCustomAction*>(Sender);
   if (action == nullptr) return;
-  SetCaption(action->Caption());
-  SetEnabled(action->Enabled());
-  SetHint(action->Hint());
-  SetVisible(action->Visible());
+  // While a form is read, the values stored with the control win: the action gives only
+  // what the control left at its default.
+  const bool keepStored = action->ComponentState().Contains(csLoading) || ComponentState().Contains(csLoading);
+  if (!keepStored || FText.empty()) SetCaption(action->Caption());
+  if (!keepStored || FEnabled) SetEnabled(action->Enabled());
+  if (!keepStored || FHint.empty()) SetHint(action->Hint());
+  if (!keepStored || FVisible) SetVisible(action->Visible());
 }
 
 void TControl::DblClick() {
@@ -875,6 +889,12 @@ void TWinControl::CreateWindowHandle(const TCreateParams& Params) {
 void TWinControl::CreateWnd() {
   TCreateParams params;
   CreateParams(params);
+  // A control without the three-dimensional look shows a plain one-pixel border where it
+  // would show the sunken client edge.
+  if (!FCtl3D && (params.Style & WS_CHILD) && (params.ExStyle & WS_EX_CLIENTEDGE)) {
+    params.ExStyle &= ~WS_EX_CLIENTEDGE;
+    params.Style |= WS_BORDER;
+  }
   if ((params.Style & WS_CHILD) && params.WndParent == 0)
     throw EInvalidOperation("Control '" + Name() + "' has no parent window");
   CreateWindowHandle(params);
@@ -953,6 +973,7 @@ void TWinControl::InsertControl(TControl* AControl) {
   AControl->Perform(CM_PARENTCOLORCHANGED);
   AControl->Perform(CM_PARENTFONTCHANGED);
   AControl->Perform(CM_PARENTBIDIMODECHANGED);
+  AControl->Perform(CM_PARENTCTL3DCHANGED);
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 1);
   if (auto* w = dynamic_cast<TWinControl*>(AControl)) {
     if (!w->ParentShowHint()) {
@@ -1038,6 +1059,29 @@ void TWinControl::SetTabStop(bool Value) {
     SetWindowLong(FHandle, GWL_STYLE, Value ? (style | WS_TABSTOP) : (style & ~WS_TABSTOP));
   }
   Perform(CM_TABSTOPCHANGED);
+}
+
+void TWinControl::SetCtl3D(bool Value) {
+  FParentCtl3D = false;
+  if (FCtl3D == Value) return;
+  FCtl3D = Value;
+  Perform(CM_CTL3DCHANGED);
+}
+
+void TWinControl::SetParentCtl3D(bool Value) {
+  if (FParentCtl3D == Value) return;
+  FParentCtl3D = Value;
+  if (Value && Parent() != nullptr) Perform(CM_PARENTCTL3DCHANGED);
+}
+
+void TWinControl::SetImeMode(TImeMode Value) {
+  FImeMode = Value;
+  if (FHandle != 0 && GetFocus() == FHandle) ApplyImeMode(FHandle, FImeMode);
+}
+
+void ApplyImeMode(HWND Wnd, TImeMode Mode) {
+  if (Mode == imDontCare || Wnd == 0) return;
+  SetImeOpenStatus(Wnd, Mode != imDisable && Mode != imClose);
 }
 
 void TWinControl::SetParentBackground(bool Value) {
@@ -1434,6 +1478,7 @@ void TWinControl::WndProc(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SETFOCUS:
       if (TCustomForm* form = GetParentForm(this); form != nullptr && !form->SetFocusedControl(this)) return;
+      ApplyImeMode(FHandle, FImeMode);
       break;
     case WM_KILLFOCUS:
       if (ControlState().Contains(csFocusing)) return;
@@ -1568,6 +1613,18 @@ void TWinControl::Dispatch(TMessage& Message) {
       if (!Enabled() && Parent() != nullptr)
         if (TCustomForm* f = GetParentForm(this); f != nullptr && f != this) f->DefocusControl(this, false);
       if (FHandle != 0) EnableWindow(FHandle, Enabled());
+      return;
+    case CM_PARENTCTL3DCHANGED:
+      if (FParentCtl3D && Parent() != nullptr) {
+        SetCtl3D(Parent()->Ctl3D());
+        FParentCtl3D = true;
+      }
+      return;
+    case CM_CTL3DCHANGED:
+      // The window's styles carry the edge (a client edge or a plain border).
+      if (FHandle != 0) RecreateWnd();
+      Invalidate();
+      for (TWinControl* c : std::vector<TWinControl*>(FWinControls)) c->Perform(CM_PARENTCTL3DCHANGED);
       return;
     case CM_BIDIMODECHANGED:
       // The window's styles carry the reading order and the scroll bar's side.

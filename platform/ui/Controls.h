@@ -34,6 +34,11 @@ enum TAlign { alNone, alTop, alBottom, alLeft, alRight, alClient, alCustom };
 enum THelpType { htKeyword, htContext };
 
 enum TBiDiMode { bdLeftToRight, bdRightToLeft, bdRightToLeftNoAlign, bdRightToLeftReadingOnly };
+// How the desktop's input method meets a window while it has the focus: disabled or closed
+// (the keys type plain characters), open (it composes, as for Chinese), left as it is, or
+// one of the input method's own modes (which open it; the mode itself cannot be chosen).
+enum TImeMode { imDisable, imClose, imOpen, imDontCare, imSAlpha, imAlpha, imHira, imSKata, imKata, imChinese,
+                imSHanguel, imHanguel };
 using THelpContext = int;
 enum TAnchorKind { akLeft, akTop, akRight, akBottom };
 using TAnchors = TSet<TAnchorKind, 4>;
@@ -539,6 +544,19 @@ public:
   // Whether the control shows its parent's background where it does not paint.
   bool ParentBackground() const { return FParentBackground; }
   void SetParentBackground(bool Value);
+  // The sunken three-dimensional edge of a bordered control; without it the control shows
+  // a flat one-pixel frame. With ParentCtl3D it follows the parent's.
+  bool Ctl3D() const { return FCtl3D; }
+  void SetCtl3D(bool Value);
+  bool ParentCtl3D() const { return FParentCtl3D; }
+  void SetParentCtl3D(bool Value);
+  // The input method while the control has the focus (ImeMode, applied when the focus
+  // comes); the name of an input method is kept only: the desktop's cannot be chosen by
+  // name.
+  TImeMode ImeMode() const { return FImeMode; }
+  void SetImeMode(TImeMode Value);
+  const String& ImeName() const { return FImeName; }
+  void SetImeName(const String& Value) { FImeName = Value; }
 
   // A dock site takes controls dragged with dkDock; with UseDockManager its dock manager
   // lays the clients out (each under a grabber with a close button, split in rows and
@@ -650,6 +668,10 @@ private:
   bool FShowing = false;
   bool FDoubleBuffered = false;
   bool FParentBackground = false;
+  bool FCtl3D = true;
+  bool FParentCtl3D = true;
+  TImeMode FImeMode = imDontCare;
+  String FImeName;
   int FBorderWidth = 0;
   TBevelKind FBevelKind = bkNone;
   TBevelEdges FBevelEdges{beLeft, beTop, beRight, beBottom};
@@ -801,6 +823,9 @@ String GetShortHint(const String& Hint);
 String GetLongHint(const String& Hint);
 // The hint of a control, or of its nearest parent that has one.
 String GetHint(const TControl* Control);
+
+// Opens or closes the window's input method as the mode asks; imDontCare leaves it.
+void ApplyImeMode(HWND Wnd, TImeMode Mode);
 
 // The class of the application's hint windows (THintWindow unless a unit puts its own).
 extern TClass HintWindowClass;

@@ -4,10 +4,16 @@
 #pragma once
 
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/ControlTypeInfo.h"
 
 namespace travel::ui::published {
 
+// The action whose caption, state and hint the control shows (a reference by name).
+template <class C>
+void Action(TPublisher<C>& P) {
+  P.Property("Action", &TControl::Action, &TControl::SetAction);
+}
 template <class C>
 void Align(TPublisher<C>& P) {
   P.Property("Align", &TControl::Align, &TControl::SetAlign).Default(alNone);
@@ -47,6 +53,41 @@ void BorderWidth(TPublisher<C>& P) {
 template <class C>
 void Constraints(TPublisher<C>& P) {
   P.Property("Constraints", &TControl::Constraints, &TControl::SetConstraints);
+}
+// Reading order; stored only when it does not follow the parent's.
+template <class C>
+void BiDiMode(TPublisher<C>& P) {
+  P.Property("BiDiMode", &TControl::BiDiMode, &TControl::SetBiDiMode)
+      .Default(bdLeftToRight)
+      .Stored([](C& c) { return !c.ParentBiDiMode(); });
+}
+template <class C>
+void ParentBiDiMode(TPublisher<C>& P) {
+  P.Property("ParentBiDiMode", &TControl::ParentBiDiMode, &TControl::SetParentBiDiMode).Default(true);
+}
+// The three-dimensional edge: stored (whatever its value) only when it does not follow the
+// parent's, as the class library keeps it, without a default.
+template <class C>
+void Ctl3D(TPublisher<C>& P) {
+  P.Property("Ctl3D", &TWinControl::Ctl3D, &TWinControl::SetCtl3D).Stored([](C& c) { return !c.ParentCtl3D(); });
+}
+template <class C>
+void ParentCtl3D(TPublisher<C>& P) {
+  P.Property("ParentCtl3D", &TWinControl::ParentCtl3D, &TWinControl::SetParentCtl3D).Default(true);
+}
+// The input method while the control has the focus, and the name of one (kept only).
+template <class C>
+void ImeMode(TPublisher<C>& P) {
+  P.Property("ImeMode", &TWinControl::ImeMode, &TWinControl::SetImeMode).Default(imDontCare);
+}
+template <class C>
+void ImeName(TPublisher<C>& P) {
+  P.Property("ImeName", &TWinControl::ImeName, &TWinControl::SetImeName).Type(TypeInfoTImeName());
+}
+template <class C>
+void Ime(TPublisher<C>& P) {
+  ImeMode(P);
+  ImeName(P);
 }
 template <class C>
 void Caption(TPublisher<C>& P) {
@@ -191,6 +232,19 @@ void OnMouse(TPublisher<C>& P) {
   P.Property("OnMouseDown", &TControl::OnMouseDown, &TControl::OnMouseDown).Type(TypeInfoTMouseEvent());
   P.Property("OnMouseMove", &TControl::OnMouseMove, &TControl::OnMouseMove).Type(TypeInfoTMouseMoveEvent());
   P.Property("OnMouseUp", &TControl::OnMouseUp, &TControl::OnMouseUp).Type(TypeInfoTMouseEvent());
+}
+template <class C>
+void OnMouseEnterLeave(TPublisher<C>& P) {
+  P.Property("OnMouseEnter", &TControl::OnMouseEnter, &TControl::OnMouseEnter);
+  P.Property("OnMouseLeave", &TControl::OnMouseLeave, &TControl::OnMouseLeave);
+}
+template <class C>
+void OnMouseWheel(TPublisher<C>& P) {
+  P.Property("OnMouseWheel", &TControl::OnMouseWheel, &TControl::OnMouseWheel).Type(TypeInfoTMouseWheelEvent());
+}
+template <class C>
+void OnStartDock(TPublisher<C>& P) {
+  P.Property("OnStartDock", &TControl::OnStartDock, &TControl::OnStartDock).Type(TypeInfoTStartDockEvent());
 }
 template <class C>
 void OnResize(TPublisher<C>& P) {

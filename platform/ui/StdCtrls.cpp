@@ -1228,8 +1228,18 @@ void TCustomEdit::Dispatch(TMessage& Message) {
 void TCustomEdit::PaintWindow(const PAINTSTRUCT& PS) {
   HDC dc = PS.hdc;
   TRect r = ClientRect();
-  if (!MultiLine() && FBorderStyle != bsNone) dc->DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
   COLORREF back = Enabled() ? ColorToRGB(Color()) : GetSysColor(COLOR_BTNFACE);
+  if (!MultiLine() && FBorderStyle != bsNone) {
+    if (Ctl3D()) {
+      dc->DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
+    } else {
+      // The flat look: a one-pixel frame, the text where the sunken edge leaves it.
+      dc->FrameRect(r, SolidBrush(GetSysColor(COLOR_WINDOWFRAME)));
+      InflateRect(r, -1, -1);
+      dc->FrameRect(r, SolidBrush(back));
+      InflateRect(r, -1, -1);
+    }
+  }
   dc->FillRect(r, SolidBrush(back));
   int saved = dc->SaveDC();
   dc->IntersectClipRect(r.Left, r.Top, r.Right, r.Bottom);

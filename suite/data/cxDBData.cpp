@@ -9,6 +9,7 @@
 #include "platform/rtl/Strings.h"
 #include "suite/data/cxDataControllerInfo.h"
 #include "suite/data/cxDataStorage.h"
+#include "suite/data/cxDataTypeInfo.h"
 #include "suite/data/cxTryFinally.h"
 #include "suite/data/cxVariants.h"
 
@@ -18,6 +19,23 @@ TRAVEL_IMPLEMENT_CLASS(TcxFilterSQLNullOperator, TcxFilterNullOperator)
 TRAVEL_IMPLEMENT_CLASS(TcxFilterSQLNotNullOperator, TcxFilterNotNullOperator)
 TRAVEL_IMPLEMENT_CLASS(TcxDBDataFilterCriteria, TcxDataFilterCriteria)
 TRAVEL_IMPLEMENT_CLASS(TcxDBDataController, TcxCustomDataController)
+
+TRAVEL_IMPLEMENT_METHOD_TYPEINFO(TcxDBDataFilterBeforeChangeEvent)
+TRAVEL_IMPLEMENT_METHOD_TYPEINFO(TcxDBDataFilterFormatFilterTextValueEvent)
+
+// The data-set filter's own switches, and the base's text-shaping settings, which only a
+// filter that becomes a data set's filter text publishes.
+TRAVEL_PUBLISHED(TcxDBDataFilterCriteria) {
+  using F = TcxDBDataFilterCriteria;
+  P.Property("AutoDataSetFilter", &F::AutoDataSetFilter, &F::SetAutoDataSetFilter).Default(false);
+  P.Property("DateTimeFormat", &F::DateTimeFormat, &F::SetDateTimeFormat);
+  P.Property("IgnoreOrigin", &F::IgnoreOrigin, &F::SetIgnoreOrigin).Default(true);
+  P.Property("TranslateBetween", &F::TranslateBetween, &F::SetTranslateBetween).Default(false);
+  P.Property("TranslateIn", &F::TranslateIn, &F::SetTranslateIn).Default(false);
+  P.Property("SupportedLike", &F::SupportedLike, &F::SetSupportedLike).Default(true);
+  P.Property("OnBeforeChange", &F::OnBeforeChange, &F::OnBeforeChange);
+  P.Property("OnFormatFilterTextValue", &F::OnFormatFilterTextValue, &F::OnFormatFilterTextValue);
+}
 
 namespace {
 

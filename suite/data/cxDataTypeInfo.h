@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Properties.h"
 #include "suite/data/cxCustomData.h"
+#include "suite/data/cxDBData.h"
 #include "suite/data/cxDataSummary.h"
 
 TRAVEL_DECLARE_TYPEINFO(TcxFilterCriteriaOption);
@@ -19,3 +20,5 @@ TRAVEL_DECLARE_TYPEINFO(TcxDataFilterCriteria::TGetValueListEvent);
 TRAVEL_DECLARE_TYPEINFO(TcxSummaryEvent);
 TRAVEL_DECLARE_TYPEINFO(TcxAfterSummaryEvent);
 TRAVEL_DECLARE_TYPEINFO(TcxDataSummaryItemGetTextEvent);
+TRAVEL_DECLARE_TYPEINFO(TcxDBDataFilterBeforeChangeEvent);
+TRAVEL_DECLARE_TYPEINFO(TcxDBDataFilterFormatFilterTextValueEvent);

@@ -14,8 +14,6 @@ TRAVEL_IMPLEMENT_CLASS(TcxCurrencyEditProperties, TcxCustomCurrencyEditPropertie
 TRAVEL_IMPLEMENT_CLASS(TcxCustomCurrencyEdit, TcxCustomTextEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxCurrencyEdit, TcxCustomCurrencyEdit)
 
-inline constexpr TResStringRec scxSEditRepositoryCurrencyItem{64814,
-                                                              "CurrencyEdit|Represents an editor enabling editing currency data"};
 
 namespace {
 const bool GCurrencyEditRegistered = [] {

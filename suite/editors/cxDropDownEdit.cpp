@@ -1601,7 +1601,6 @@ TRAVEL_IMPLEMENT_CLASS(TcxPopupEditPopupWindow, TcxCustomEditPopupWindow)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomPopupEdit, TcxCustomDropDownEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxPopupEdit, TcxCustomPopupEdit)
 
-inline constexpr TResStringRec scxSEditRepositoryPopupItem{64814, "PopupEdit|Represents an edit control with a dropdown list"};
 
 namespace {
 const bool GPopupRegistered = [] {

@@ -465,7 +465,6 @@ public:
 TRAVEL_DECLARE_TYPEINFO(TcxEditDropDownListStyle);
 
 // The popup editor: its popup hosts a control of the application.
-inline constexpr TResStringRec cxSEditPopupCircularReferencingError{64813, "Circular referencing is not allowed"};
 
 class TcxCustomPopupEditProperties : public TcxCustomDropDownEditProperties {
   TRAVEL_CLASS(TcxCustomPopupEditProperties, TcxCustomDropDownEditProperties)

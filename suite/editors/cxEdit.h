@@ -45,6 +45,13 @@ inline constexpr TResStringRec cxSEditCheckBoxUnchecked{64806, "False"};
 inline constexpr TResStringRec scxSEditRepositoryTextItem{64807, "TextEdit|Represents a single line text editor"};
 inline constexpr TResStringRec scxSEditRepositoryCheckBoxItem{
     64808, "CheckBox|Represents a check box control that allows selecting an option"};
+inline constexpr TResStringRec scxSEditRepositoryMaskItem{64812, "MaskEdit|Represents a generic masked edit control."};
+inline constexpr TResStringRec scxSEditInvalidValue{64813, "The edit value is invalid"};
+inline constexpr TResStringRec scxSEditRepositoryPopupItem{64814, "PopupEdit|Represents an edit control with a dropdown list"};
+inline constexpr TResStringRec scxSEditRepositoryMemoItem{64819, "Memo|Represents an edit control that allows editing memo data"};
+inline constexpr TResStringRec cxSEditPopupCircularReferencingError{64820, "Circular referencing is not allowed"};
+inline constexpr TResStringRec scxSEditRepositoryCurrencyItem{64821,
+                                                              "CurrencyEdit|Represents an editor enabling editing currency data"};
 
 using TcxEditButtonClickEvent = std::function<void(TObject* Sender, int AButtonIndex)>;
 using TcxEditValidateEvent =

@@ -10,8 +10,6 @@ TRAVEL_IMPLEMENT_CLASS(TcxMaskEditProperties, TcxCustomMaskEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomMaskEdit, TcxCustomTextEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxMaskEdit, TcxCustomMaskEdit)
 
-inline constexpr TResStringRec scxSEditRepositoryMaskItem{64812, "MaskEdit|Represents a generic masked edit control."};
-inline constexpr TResStringRec scxSEditInvalidValue{64813, "The edit value is invalid"};
 
 namespace {
 const bool GMaskEditRegistered = [] {

@@ -15,9 +15,6 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomInnerMemo, TCustomMemo)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomMemo, TcxCustomTextEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxMemo, TcxCustomMemo)
 
-inline constexpr TResStringRec scxSEditRepositoryMemoItem{64812,
-                                                          "Memo|Represents an edit control that allows editing memo data"};
-
 namespace {
 const bool GMemoRegistered = [] {
   GetRegisteredEditProperties()->Register(TcxMemoProperties::StaticClass(),

@@ -7,6 +7,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/PublishedControls.h"
 #include "platform/ui/WinApi.h"
 #include "suite/foundation/cxGraphics.h"
 #include "suite/foundation/cxLookAndFeels.h"
@@ -29,21 +30,38 @@ constexpr int ThumbPartVertical = 8;
 
 TRAVEL_IMPLEMENT_CLASS(TcxScrollBar, TCustomControl)
 
-// The bar's own properties; those of the control (Align, Enabled, Visible, the mouse and
-// key events …) come with the class library's control table.
+// The bar publishes the usual control members beside its own, in the order of its list.
 TRAVEL_PUBLISHED(TcxScrollBar) {
+  namespace pub = travel::ui::published;
   using B = TcxScrollBar;
+  pub::Align(P);
+  pub::Anchors(P);
+  pub::Constraints(P);
+  pub::Ctl3D(P);
+  pub::DragAndEnabled(P);
   P.Property("Kind", &B::Kind, &B::SetKind).Default(sbHorizontal);
   P.Property("LargeChange", &B::LargeChange, &B::LargeChange).Default(1);
   P.Property("LookAndFeel", &B::LookAndFeel, &B::SetLookAndFeel);
   P.Property("Max", &B::Max, &B::SetMax).Default(100);
   P.Property("Min", &B::Min, &B::SetMin).Default(0);
   P.Property("PageSize", &B::PageSize, &B::SetPageSize);
+  pub::ParentCtl3D(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
   P.Property("Position", &B::Position, &B::SetPosition).Default(0);
+  pub::ShowHint(P);
   P.Property("SmallChange", &B::SmallChange, &B::SmallChange).Default(1);
   P.Property("UnlimitedTracking", &B::UnlimitedTracking, &B::UnlimitedTracking).Default(false);
+  pub::Visible(P);
+  pub::OnContextPopup(P);
   P.Property("OnChange", &B::OnChange, &B::OnChange);
+  pub::OnDragDropOver(P);
+  pub::OnEndDockDrag(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
   P.Property("OnScroll", &B::OnScroll, &B::OnScroll);
+  pub::OnStartDock(P);
+  pub::OnStartDrag(P);
 }
 
 TSize GetScrollBarSize() { return {GetSystemMetrics(SM_CXVSCROLL), GetSystemMetrics(SM_CYHSCROLL)}; }

@@ -2,12 +2,15 @@
 // the data set, following the data set's cursor, writing edits back, smart refresh.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
 #include "DbTestSupport.h"
 #include "platform/db/ADODB.h"
 #include "platform/dbctrls/DBActns.h"
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/Streams.h"
 #include "platform/rtl/StringList.h"
 #include "suite/data/cxDBData.h"
 #include "suite/data/cxVariants.h"
@@ -1026,6 +1029,44 @@ TEST_P(DBDataTest, SeveralKeyFieldsLocateByTheArrayOfTheirValues) {
   ASSERT_TRUE(dc->LocateByKey(VarArrayOf({Variant(5), Variant("Zhao")})));
   EXPECT_EQ(dc->GetFocusedRecordIndex(), 4);
   EXPECT_EQ(query->FieldByName("Id")->AsInteger(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The data-set filter's switches and text settings are published after the filter's own,
+// in their order, and travel through the filter's component form with the tree.
+TEST(TcxDBDataFilterCriteria, ItsSettingsArePublishedInOrderAndComeBackFromTheComponentForm) {
+  auto dc = TcxCustomDataController::New<TTestDBController>();
+  TcxDBDataFilterCriteria* filter = dc->GetFilter();
+  std::vector<String> names;
+  for (PPropInfo p : GetPropInfos(filter->ClassType())) names.push_back(p->Name);
+  const std::vector<String> own = {"AutoDataSetFilter", "DateTimeFormat", "IgnoreOrigin",   "TranslateBetween",
+                                   "TranslateIn",       "SupportedLike",  "OnBeforeChange", "OnFormatFilterTextValue"};
+  ASSERT_GE(names.size(), own.size());
+  EXPECT_EQ(std::vector<String>(names.end() - static_cast<std::ptrdiff_t>(own.size()), names.end()), own);
+  EXPECT_NE(std::find(names.begin(), names.end(), "Active"), names.end());
+
+  struct TCase {
+    const char* Name;
+    Variant Value;
+  };
+  const TCase cases[] = {{"AutoDataSetFilter", true}, {"DateTimeFormat", "yyyy'年'm'月'd'日'"}, {"IgnoreOrigin", false},
+                         {"TranslateBetween", true},  {"TranslateIn", true},                   {"SupportedLike", false}};
+  for (const TCase& c : cases) SetPropValue(filter, c.Name, c.Value);
+  TStringStream stream;
+  filter->SaveToStream(&stream);
+  auto other = TcxCustomDataController::New<TTestDBController>();
+  TStringStream in(stream.DataString());
+  other->GetFilter()->LoadFromStream(&in);
+  for (const TCase& c : cases)
+    EXPECT_EQ(GetPropValue(other->GetFilter(), c.Name).AsString(), c.Value.AsString()) << c.Name;
+  // Left at their defaults, none of them is written.
+  auto plain = TcxCustomDataController::New<TTestDBController>();
+  TStringStream bare;
+  plain->GetFilter()->SaveToStream(&bare);
+  for (const String& n : own) EXPECT_EQ(bare.DataString().find(n), String::npos) << n;
 }
 
 }  // namespace

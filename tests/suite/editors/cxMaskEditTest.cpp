@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
+#include "platform/rtl/ResourceStrings.h"
+#include "suite/data/cxTryFinally.h"
+#include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxMaskEdit.h"
+#include "suite/editors/cxSpinEdit.h"
 #include "tests/platform/ui/TestForms.h"
 
 namespace {
@@ -66,6 +71,34 @@ TEST_F(MaskEditTest, PhoneMaskTakesDigitsAndSkipsLiterals) {
   EXPECT_TRUE(Errors.empty()) << (Errors.empty() ? "" : Errors[0]);
   EXPECT_EQ(Edit->EditValue(), Variant(String("(555) 123-4568")));
   H.SaveScreen("mask_edit_phone.png");
+}
+
+// Each of the editors' texts has an identifier of its own, so a program that replaces one
+// text in its string table (to translate it) changes that text only.
+TEST(EditorTexts, EachTextHasAnIdentifierOfItsOwn) {
+  const TResStringRec* texts[] = {
+      &cxSEditInvalidRepositoryItem,   &cxSEditValidateErrorText,        &cxSEditValueOutOfBounds,
+      &cxSEditNumericValueConvertError, &cxSEditCheckBoxChecked,         &cxSEditCheckBoxGrayed,
+      &cxSEditCheckBoxUnchecked,        &scxSEditRepositoryTextItem,     &scxSEditRepositoryCheckBoxItem,
+      &scxSEditRepositoryMaskItem,      &scxSEditInvalidValue,           &scxSEditRepositoryPopupItem,
+      &scxSEditRepositoryMemoItem,      &cxSEditPopupCircularReferencingError, &scxSEditRepositoryCurrencyItem,
+      &cxSEditInvalidNumericValue,
+  };
+  std::set<int> seen;
+  for (const TResStringRec* t : texts) EXPECT_TRUE(seen.insert(t->Identifier).second) << t->Identifier << " " << t->Text;
+}
+
+TEST_F(MaskEditTest, ATranslatedMessageChangesThatMessageOnly) {
+  SetResStringText(cxSEditPopupCircularReferencingError.Identifier, "不允许循环引用");
+  SetResStringText(scxSEditInvalidValue.Identifier, "输入的值无效");
+  TFinally restore{[] { RestoreResStringTexts(); }};
+  Edit->Properties()->SetEditMask("(999) 000-0000;1;_");
+  Focus();
+  Type("555");
+  Key(VK_TAB);
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0], "输入的值无效");
+  EXPECT_EQ(cxLoadResourceString(&cxSEditPopupCircularReferencingError), "不允许循环引用");
 }
 
 TEST_F(MaskEditTest, IncompletePictureIsRefusedOnLeaving) {

@@ -10,6 +10,7 @@
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/Menus.h"
 #include "suite/foundation/cxTypeInfo.h"
 #include "tests/platform/ui/TestForms.h"
 
@@ -85,18 +86,44 @@ TEST(PublishedTables, ListNamesKindsAndTypesInDeclarationOrder) {
              {"TextColor", tkInteger, "TColor"}})},
       {TcxComponent::StaticClass(), With(FakeLinks)},
       {TcxCustomStyleSheet::StaticClass(), With({FakeLinks[0], FakeLinks[1], FakeLinks[2], {"Caption", tkLString, "String"}})},
+      // The bar's list: the usual control members and its own, in one order.
       {TcxScrollBar::StaticClass(),
-       WithControl({{"Kind", tkEnumeration, "TScrollBarKind"},
+       WithControl({{"Align", tkEnumeration, "TAlign"},
+             {"Anchors", tkSet, "TAnchors"},
+             {"Constraints", tkClass, "TSizeConstraints"},
+             {"Ctl3D", tkEnumeration, "Boolean"},
+             {"DragCursor", tkInteger, "TCursor"},
+             {"DragKind", tkEnumeration, "TDragKind"},
+             {"DragMode", tkEnumeration, "TDragMode"},
+             {"Enabled", tkEnumeration, "Boolean"},
+             {"Kind", tkEnumeration, "TScrollBarKind"},
              {"LargeChange", tkInteger, "Smallint"},
              {"LookAndFeel", tkClass, "TcxLookAndFeel"},
              {"Max", tkInteger, "Integer"},
              {"Min", tkInteger, "Integer"},
              {"PageSize", tkInteger, "Integer"},
+             {"ParentCtl3D", tkEnumeration, "Boolean"},
+             {"ParentShowHint", tkEnumeration, "Boolean"},
+             {"PopupMenu", tkClass, "TComponent"},
              {"Position", tkInteger, "Integer"},
+             {"ShowHint", tkEnumeration, "Boolean"},
              {"SmallChange", tkInteger, "Smallint"},
              {"UnlimitedTracking", tkEnumeration, "Boolean"},
+             {"Visible", tkEnumeration, "Boolean"},
+             {"OnContextPopup", tkMethod, "TContextPopupEvent"},
              {"OnChange", tkMethod, "TNotifyEvent"},
-             {"OnScroll", tkMethod, "TScrollEvent"}})},
+             {"OnDragDrop", tkMethod, "TDragDropEvent"},
+             {"OnDragOver", tkMethod, "TDragOverEvent"},
+             {"OnEndDock", tkMethod, "TEndDragEvent"},
+             {"OnEndDrag", tkMethod, "TEndDragEvent"},
+             {"OnEnter", tkMethod, "TNotifyEvent"},
+             {"OnExit", tkMethod, "TNotifyEvent"},
+             {"OnKeyDown", tkMethod, "TKeyEvent"},
+             {"OnKeyPress", tkMethod, "TKeyPressEvent"},
+             {"OnKeyUp", tkMethod, "TKeyEvent"},
+             {"OnScroll", tkMethod, "TScrollEvent"},
+             {"OnStartDock", tkMethod, "TStartDockEvent"},
+             {"OnStartDrag", tkMethod, "TStartDragEvent"}})},
       {TcxContainer::StaticClass(), WithControl({{"TabStop", tkEnumeration, "Boolean"}})},
   };
   for (const Case& C : Cases) ExpectProps(C.Class, C.Props);
@@ -365,8 +392,10 @@ TEST(PublishedTables, StyleAndStyleSheetStoreWhatIsAssigned) {
 TEST(PublishedTables, ScrollBarRangeByNameWithDefaultsLeftOut) {
   THarness H;
   TcxScrollBar Bar;
-  // A control's place and size have no default; neither has PageSize.
-  EXPECT_EQ(StoredProps(&Bar), (std::vector<String>{"Left", "Top", "Width", "Height", "LookAndFeel", "PageSize"}));
+  // A control's place and size have no default; neither has PageSize; sub-objects are
+  // always written.
+  EXPECT_EQ(StoredProps(&Bar),
+            (std::vector<String>{"Left", "Top", "Width", "Height", "Constraints", "LookAndFeel", "PageSize"}));
   SetPropValue(&Bar, "Kind", "sbVertical");
   SetPropValue(&Bar, "Min", 10);
   SetPropValue(&Bar, "Max", 50);
@@ -376,8 +405,8 @@ TEST(PublishedTables, ScrollBarRangeByNameWithDefaultsLeftOut) {
   EXPECT_EQ(GetPropValue(&Bar, "Position"), Variant(50));  // clamped into the range
   EXPECT_EQ(Bar.SmallChange, 5);
   EXPECT_EQ(StoredProps(&Bar),
-            (std::vector<String>{"Left", "Top", "Width", "Height", "Kind", "LookAndFeel", "Max", "Min", "PageSize",
-                                 "Position", "SmallChange"}));
+            (std::vector<String>{"Left", "Top", "Width", "Height", "Constraints", "Kind", "LookAndFeel", "Max", "Min",
+                                 "PageSize", "Position", "SmallChange"}));
   EXPECT_THROW(SetPropValue(&Bar, "Max", 5), EInvalidOperation);
   EXPECT_EQ(Bar.Max(), 50);
   EXPECT_THROW(SetPropValue(&Bar, "SmallChange", 40000), EPropertyConvertError);
@@ -389,6 +418,35 @@ TEST(PublishedTables, ScrollBarRangeByNameWithDefaultsLeftOut) {
   int Pos = 0;
   Bar.OnScroll(&Bar, scLineDown, Pos);
   EXPECT_EQ(Scrolled, 1);
+}
+
+// The usual control members of the bar travel with a form like its own settings.
+TEST(PublishedTables, ScrollBarKeepsItsControlMembersThroughAFormStream) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(0, 0, 300, 200));
+  auto* Menu = new TPopupMenu(Form.get());
+  Menu->SetName("BarMenu");
+  auto* Bar = new TcxScrollBar(Form.get());
+  Bar->SetName("Bar");
+  Bar->SetParent(Form.get());
+  struct Case {
+    const char* Name;
+    Variant Value;
+  } Cases[] = {
+      {"Align", "alBottom"},         {"Anchors", "[akLeft,akRight]"}, {"Ctl3D", false},
+      {"ParentCtl3D", false},        {"DragCursor", -21},             {"DragKind", "dkDock"},
+      {"DragMode", "dmAutomatic"},   {"Enabled", false},              {"ShowHint", true},
+      {"ParentShowHint", false},     {"Visible", false},              {"Kind", "sbVertical"},
+      {"Constraints.MaxHeight", 90}, {"UnlimitedTracking", true},
+  };
+  for (const Case& C : Cases) SetPropValue(Bar, C.Name, C.Value);
+  Bar->SetPopupMenu(Menu);
+  RegisterClasses({TcxScrollBar::StaticClass(), TPopupMenu::StaticClass()});
+  std::unique_ptr<TForm> Copy = ReadBackForm(Form.get());
+  auto* Back = dynamic_cast<TcxScrollBar*>(Copy->FindComponent("Bar"));
+  ASSERT_NE(Back, nullptr);
+  for (const Case& C : Cases) EXPECT_EQ(GetPropValue(Back, C.Name).AsString(), C.Value.AsString()) << C.Name;
+  EXPECT_EQ(Back->PopupMenu(), Copy->FindComponent("BarMenu"));
 }
 
 TEST(PublishedTables, ContainerTakesTabStopByDefault) {

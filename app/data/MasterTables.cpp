@@ -347,18 +347,19 @@ bool TXianLuSet::StoreRecord(RXianLu& Rec, const RXianLu* Loaded) {
     return true;
   }
   int newId = Rec.Id;
+  TKeyTextCarry carry("xianlu");
   bool ok = RunSave(XianLuTable(), Rec, newId, Rec.Id <= 0, [&] {
     if (Rec.Id > 0 && Loaded && !StoredRowIs(XianLuTable(), Rec.Id, *Loaded)) return false;
-    String sql = XianLuTable().UpdateSql;
-    if (Rec.Id <= 0) {
-      AppRecordSet->Open("select max(Id) from xianlu");
-      newId = AppRecordSet->DataSet()->Fields()[0]->AsInteger() + 1;
-      sql = XianLuTable().InsertSql;
-    }
-    return AppDatabase->ExecSQL(sql, RecordParams(XianLuTable(), Rec, newId)) == 1;
+    if (Rec.Id > 0)
+      return carry.Update(Rec.Id, [&] { return AppDatabase->ExecSQL(XianLuTable().UpdateSql, RecordParams(XianLuTable(), Rec, newId)) == 1; });
+    AppRecordSet->Open("select max(Id) from xianlu");
+    newId = AppRecordSet->DataSet()->Fields()[0]->AsInteger() + 1;
+    return AppDatabase->ExecSQL(XianLuTable().InsertSql, RecordParams(XianLuTable(), Rec, newId)) == 1;
   });
-  if (ok) Rec.Id = newId;  // only once the row is committed
-  return ok;
+  if (!ok) return false;
+  carry.Publish();
+  Rec.Id = newId;  // only once the row is committed
+  return true;
 }
 
 bool TXianLuSet::SaveRecord(RXianLu& Rec, const RXianLu* Loaded) {

@@ -211,50 +211,6 @@ TShowReporterProc& Reporter() {
 }
 }  // namespace
 
-namespace {
-// A column of another table that holds the key of a row: Key is the referred table's
-// column it holds (texts match by value; a name that another row also carries keeps
-// referring to that one), What counts the referring rows ("个团队").
-struct TReference {
-  const char* Table;
-  const char* Referring;
-  const char* Column;
-  const char* Key;
-  const char* What;
-};
-const TReference References[] = {
-    {"xianlu", "tuandui", "XianluMingCheng", "MingCheng", "个团队"},
-    {"xianlu", "tousu", "XianLu", "MingCheng", "条投诉"},
-    {"tuandui", "baoming", "TuanduiId", "Id", "条报名"},
-};
-}  // namespace
-
-String RowReferences(const String& Table, int Id) {
-  String out;
-  for (const TReference& r : References) {
-    if (!SameText(Table, r.Table)) continue;
-    String key = r.Key;
-    String sql = Format("select count(*) from %s r where r.%s = (select %s from %s where Id=:Id)",
-                        {String(r.Referring), String(r.Column), key, Table});
-    if (!SameText(key, "Id"))
-      sql += Format(" and r.%s <> '' and not exists (select 1 from %s o where o.%s = r.%s and o.Id <> :Id)",
-                    {String(r.Column), Table, key, String(r.Column)});
-    AppRecordSet->Open(sql, {DBParam("Id", Id)});
-    int count = AppRecordSet->DataSet()->Fields()[0]->AsInteger();
-    AppRecordSet->DataSet()->Close();
-    if (count > 0) out += (out.empty() ? "" : "、") + IntToStr(count) + " " + r.What;
-  }
-  return out;
-}
-
-bool CheckNotReferenced(const String& Table, int Id, const String& Subject) {
-  String refs = RowReferences(Table, Id);
-  if (refs.empty()) return true;
-  ShowInfo(Format("%s 仍被 %s引用, 不能删除. 请先删除或改动引用它的记录.",
-                  {Subject.empty() ? String("当前记录") : Subject, refs}));
-  return false;
-}
-
 void SetShowReporter(TShowReporterProc Proc) { Reporter() = std::move(Proc); }
 
 void ShowReporter(const std::vector<TDataSet*>& DataSets, int ReportGroup, const TRecordOrder& FirstOrder) {

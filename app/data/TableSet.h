@@ -11,6 +11,7 @@
 #include "app/data/DataSets.h"
 #include "app/data/Notices.h"
 #include "app/data/RecordOrder.h"
+#include "app/data/References.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Properties.h"
 
@@ -115,15 +116,6 @@ int TextFieldSize(const TTableDesc<R>& Desc, String R::*Member) {
   return 0;
 }
 
-// The rows of other tables that refer to the row Id of Table (a route's groups and
-// complaints by its name, a group's sign-ups by its Id), as "2 个团队、1 条投诉"; empty
-// when nothing refers to it.
-String RowReferences(const String& Table, int Id);
-// Deleting a row that others refer to would hide what the operator entered with them:
-// tells that the row named Subject ("当前记录" when empty) cannot be deleted and why, and
-// answers false; true when nothing refers to it.
-bool CheckNotReferenced(const String& Table, int Id, const String& Subject);
-
 class TTableWhere : public TCustomWhere {
 public:
   explicit TTableWhere(const std::vector<TCriterionDesc>& Criteria);
@@ -216,7 +208,8 @@ public:
     }
   }
 
-  // Writes the current row: update by its Id, or insert with Id = max(Id) + 1. The
+  // Writes the current row: update by its Id, or insert with Id = max(Id) + 1. An update
+  // that changes a key text other tables hold carries it to them (References.h). The
   // largest Id is read and the row inserted under the table's write lock, so that two
   // operators saving at once on the server cannot both take the same Id. An update first
   // compares the row in the database with the row as it was loaded (Loaded, or else the
@@ -234,10 +227,13 @@ public:
     }
     if (id != 0) {
       R before = Loaded ? *Loaded : CachedRow();
-      return RunSave(FDesc, written, id, false, [&] {
+      TKeyTextCarry carry(FDesc.TableName);
+      bool ok = RunSave(FDesc, written, id, false, [&] {
         if (!StoredRowIs(FDesc, id, before)) return false;
-        return StoreCurrent(FDesc.UpdateSql, id);
+        return carry.Update(id, [&] { return StoreCurrent(FDesc.UpdateSql, id); });
       });
+      if (ok) carry.Publish();
+      return ok;
     }
     int newId = 0;
     return RunSave(FDesc, written, newId, true, [&] { return StoreCurrent(FDesc.InsertSql, newId = NextId()); });
@@ -469,10 +465,12 @@ protected:
   bool SaveUncached(const R& Rec, const R* Loaded) {
     R settled{};
     SettleUnknownSave(FDesc, Rec, settled, Loaded);
+    TKeyTextCarry carry(FDesc.TableName);
     bool ok = RunSave(FDesc, Rec, Rec.Id, false, [&] {
       if (Loaded && !StoredRowIs(FDesc, Rec.Id, *Loaded)) return false;
-      return AppDatabase->ExecSQL(FDesc.UpdateSql, RecordParams(FDesc, Rec, Rec.Id)) == 1;
+      return carry.Update(Rec.Id, [&] { return AppDatabase->ExecSQL(FDesc.UpdateSql, RecordParams(FDesc, Rec, Rec.Id)) == 1; });
     });
+    if (ok) carry.Publish();
     if (!ok) {
       ShowInfo(Format("没有定位到%d", {Rec.Id}));
       return false;

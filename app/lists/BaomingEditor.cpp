@@ -95,7 +95,10 @@ int TBaomingEditFrm::StartSignup(RTuanDui& Group) {
   RecordToControls(fresh);
   LockControls(false);
   SetEditing(true);
-  return SetGroup(Group);
+  int result = SetGroup(Group);
+  // The new sign-up is typed from its first field, not from the one used last.
+  if (TWinControl* first = FirstField()) FocusDataControl(first);
+  return result;
 }
 
 void TBaomingEditFrm::NewAction1Execute(TObject*) {

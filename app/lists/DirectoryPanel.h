@@ -52,36 +52,32 @@ public:
   bool NameRequired = false;
 
   // Three rows of up to three caption and control pairs; the buttons end the third row.
-  TzrEdit* AddEdit(const String& Name, const String& Caption, int Row, int Col, int Tab, String R::*Field) {
-    auto* edit = Place<TzrEdit>(Name, Caption, Row, Col, Tab);
+  // The tab order follows the rows, left to right.
+  TzrEdit* AddEdit(const String& Name, const String& Caption, int Row, int Col, String R::*Field) {
+    auto* edit = Place<TzrEdit>(Name, Caption, Row, Col);
     FFields.Text(edit, Field);
     return edit;
   }
-  TzrComboBox* AddComboBox(const String& Name, const String& Caption, int Row, int Col, int Tab, String R::*Field) {
-    auto* box = Place<TzrComboBox>(Name, Caption, Row, Col, Tab);
+  TzrComboBox* AddComboBox(const String& Name, const String& Caption, int Row, int Col, String R::*Field) {
+    auto* box = Place<TzrComboBox>(Name, Caption, Row, Col);
     FFields.Text(box, Field);
     return box;
   }
   // Read as a whole number: empty is 0 and 0 shows empty; other text stops the save.
-  TzrEdit* AddIntegerEdit(const String& Name, const String& Caption, int Row, int Col, int Tab, int R::*Field) {
-    auto* edit = Place<TzrEdit>(Name, Caption, Row, Col, Tab);
+  TzrEdit* AddIntegerEdit(const String& Name, const String& Caption, int Row, int Col, int R::*Field) {
+    auto* edit = Place<TzrEdit>(Name, Caption, Row, Col);
     FFields.Integer(edit, Field);
     return edit;
   }
   // A time of day with a check box: cleared is Null.
-  TzrDateTimePicker* AddTimePicker(const String& Name, const String& Caption, int Row, int Col, int Tab,
+  TzrDateTimePicker* AddTimePicker(const String& Name, const String& Caption, int Row, int Col,
                                    Variant R::*Field) {
-    auto* picker = Place<TzrDateTimePicker>(Name, Caption, Row, Col, Tab);
+    auto* picker = Place<TzrDateTimePicker>(Name, Caption, Row, Col);
     picker->SetKind(dtkTime);
     picker->SetShowCheckbox(true);
     FTimes.push_back(Field);
     FFields.Time(picker, Field);
     return picker;
-  }
-  void SetButtonTabs(int SaveTab, int CancelTab) {
-    FTabs.push_back({Button3, SaveTab});
-    FTabs.push_back({Button4, CancelTab});
-    ApplyTabOrder();
   }
 
   void RecordToPanel(const R& Rec) {
@@ -157,15 +153,15 @@ private:
   static constexpr int ColWidth = 200;
 
   template <class T>
-  T* Place(const String& Name, const String& Caption, int Row, int Col, int Tab) {
+  T* Place(const String& Name, const String& Caption, int Row, int Col) {
     auto* control = new T(Owner());
     control->SetName(Name);
     control->SetParent(this);
     control->SetBounds(8 + (Col - 1) * ColWidth + 72, 8 + (Row - 1) * 32, 121, 21);
     control->SetTabStop(true);
     AddLabel(this, Caption, 8 + (Col - 1) * ColWidth, 11 + (Row - 1) * 32)->SetFocusControl(control);
-    FTabs.push_back({control, Tab});
-    ApplyTabOrder();
+    // Enter goes through the panel as it reads, to 保存 after the last field.
+    OrderTabsAsShown(this);
     return control;
   }
   TButton* MakeButton(const String& Name, const String& Caption, TNotifyEvent OnClick) {
@@ -177,11 +173,6 @@ private:
     b->OnClick = std::move(OnClick);
     return b;
   }
-  void ApplyTabOrder() {
-    auto sorted = FTabs;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
-    for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i].first->SetTabOrder(static_cast<int>(i));
-  }
   void ShowPanel(bool Editing) {
     SetVisible(Editing);
     if (FindPanel1 != nullptr) FindPanel1->SetVisible(!Editing);
@@ -189,5 +180,4 @@ private:
 
   TFieldBindings<R, TSet> FFields;
   std::vector<Variant R::*> FTimes;
-  std::vector<std::pair<TWinControl*, int>> FTabs;
 };

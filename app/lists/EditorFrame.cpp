@@ -1,6 +1,9 @@
 #include "app/lists/EditorFrame.h"
 
+#include <algorithm>
+
 #include "app/data/TableSet.h"
+#include "app/lists/ListFrame.h"
 #include "app/shell/ListWindows.h"
 #include "app/shell/Operators.h"
 #include "app/shell/zrCtrls.h"
@@ -171,6 +174,53 @@ void TEditorFrm::NewAction1Execute(TObject*) {
   NewRecordToControls();
   LockControls(false);
   SetEditing(true);
+  // A new record is typed from its first field, not from the one used last.
+  if (TWinControl* first = FirstField()) FocusDataControl(first);
+}
+
+void TEditorFrm::AfterConstruction() {
+  TBasicFrm::AfterConstruction();
+  OrderTabsAsShown(DataPanel);
+}
+
+TWinControl* TEditorFrm::FirstField() const {
+  std::function<TWinControl*(TWinControl*)> first = [&](TWinControl* Parent) -> TWinControl* {
+    for (TWinControl* c : ControlsAsShown(Parent)) {
+      if (std::find(FDataControls.begin(), FDataControls.end(), c) != FDataControls.end()) {
+        if (c->CanFocus() && c->TabStop()) return c;
+      } else if (TWinControl* inner = first(c)) {
+        return inner;
+      }
+    }
+    return nullptr;
+  };
+  return first(DataPanel);
+}
+
+std::vector<TWinControl*> ControlsAsShown(TWinControl* Parent) {
+  std::vector<TWinControl*> controls;
+  for (int i = 0; i < Parent->ControlCount(); ++i)
+    if (auto* w = dynamic_cast<TWinControl*>(Parent->Controls(i))) controls.push_back(w);
+  std::stable_sort(controls.begin(), controls.end(), [](TWinControl* a, TWinControl* b) { return a->Top() < b->Top(); });
+  std::vector<TWinControl*> out;
+  for (std::size_t row = 0; row < controls.size();) {
+    TWinControl* upper = controls[row];
+    std::size_t end = row + 1;
+    while (end < controls.size() && controls[end]->Top() + controls[end]->Height() / 2 < upper->Top() + upper->Height()) ++end;
+    std::stable_sort(controls.begin() + row, controls.begin() + end,
+                     [](TWinControl* a, TWinControl* b) { return a->Left() < b->Left(); });
+    out.insert(out.end(), controls.begin() + row, controls.begin() + end);
+    row = end;
+  }
+  return out;
+}
+
+void OrderTabsAsShown(TWinControl* Parent) {
+  std::vector<TWinControl*> shown = ControlsAsShown(Parent);
+  for (std::size_t i = 0; i < shown.size(); ++i) {
+    shown[i]->SetTabOrder(static_cast<int>(i));
+    OrderTabsAsShown(shown[i]);
+  }
 }
 
 void TEditorFrm::SaveAction1Execute(TObject*) {
@@ -185,6 +235,7 @@ void TEditorFrm::SaveAction1Execute(TObject*) {
   if (!CheckRequired()) return;
   String name = SaveName();
   bool saved = false;
+  TakeCarriedReferences();
   try {
     saved = CallSave();
   } catch (const ERecordChanged& e) {
@@ -194,7 +245,11 @@ void TEditorFrm::SaveAction1Execute(TObject*) {
     return;
   }
   if (saved) {
-    ShowEditorNotice(Format(isNew ? "保存成功, %s信息已保存." : "保存成功, %s信息已修改.", {name}), mtInformation);
+    // The rows that hold the record's key text (a route's groups) took the new one with it.
+    String followed = TListFrm::FollowCarriedReferences(false);
+    ShowEditorNotice(Format(isNew ? "保存成功, %s信息已保存." : "保存成功, %s信息已修改.", {name}) +
+                         (followed.empty() ? String() : "\r\n" + followed),
+                     mtInformation);
     ShowCurrent();
   } else {
     ShowEditorNotice("保存失败, 记录不存在或被删除", mtError);

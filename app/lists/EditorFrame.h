@@ -64,6 +64,11 @@ public:
   const std::vector<TControl*>& DataControls() const { return FDataControls; }
   bool Loading() const { return FLoading; }
   bool CloseQuery() override;
+  // The data controls are made by the table's constructor: their tab order is the
+  // screen's once they all stand.
+  void AfterConstruction() override;
+  // The first data control as the screen reads (null: none can take the focus).
+  TWinControl* FirstField() const;
   // Shows the record as the database holds it now; one deleted meanwhile is told and the
   // editor emptied.
   void ShowStored();
@@ -120,6 +125,14 @@ private:
   bool FLoading = false;
   bool FCloseConfirmed = false;
 };
+
+// The windowed controls directly under Parent as the screen shows them: row by row from
+// the top, left to right within a row. Controls share a row when the middle of the lower
+// one lies within the height of the upper one.
+std::vector<TWinControl*> ControlsAsShown(TWinControl* Parent);
+// Gives Parent's controls, and the controls inside them, the tab order of the screen, so
+// that Enter and Tab go through a form as it reads and reach its buttons after its fields.
+void OrderTabsAsShown(TWinControl* Parent);
 
 // After a save refused because another operator changed the record: the refusal and the
 // offer to read the stored record (true) or keep the input (false).

@@ -4,6 +4,7 @@
 
 #include "app/data/DataSets.h"
 #include "app/data/Notices.h"
+#include "app/data/References.h"
 #include "app/lists/zrDBCtrls.h"
 #include "app/shell/Operators.h"
 #include "app/shell/zrCtrls.h"
@@ -277,12 +278,36 @@ String TListFrm::DeleteSubject() const {
 void TListFrm::BatchUpdateAction1Execute(TObject* Sender) {
   if (TableSet()->Query()->Active() && TableSet()->Query()->IsEmpty()) return;
   if (!AppOperator->CheckRight(SaveRight, false)) return;
+  TakeCarriedReferences();
   try {
     FGrid->BatchUpdateClick(Sender);
   } catch (const ERecordChanged& e) {
     // The rows before it are stored; this one and the rest are not, and show what they held.
+    FollowCarriedReferences(true);
     if (OfferReload(e.Message() + "\r批量更新在此停止.")) TableSet()->Refresh(KeyField());
+    return;
+  } catch (...) {
+    FollowCarriedReferences(true);
+    throw;
   }
+  FollowCarriedReferences(true);
+}
+
+String TListFrm::FollowCarriedReferences(bool Show) {
+  TCarriedReferences carried = TakeCarriedReferences();
+  if (carried.Notice.empty()) return String();
+  if (TCustomForm* main = Application->MainForm())
+    for (int i = 0; i < main->MDIChildCount(); ++i) {
+      auto* list = dynamic_cast<TListFrm*>(main->MDIChildren(i));
+      if (list == nullptr || !list->TableSet()->Query()->Active()) continue;
+      for (const String& table : carried.Tables)
+        if (list->ShowsRowsOf(table)) {
+          list->RefreshAction1Execute(nullptr);
+          break;
+        }
+    }
+  if (Show) ShowInfo(carried.Notice);
+  return carried.Notice;
 }
 
 void RaiseRowNotStored() { throw Exception("这条记录已不在数据库中, 批量更新在此停止."); }

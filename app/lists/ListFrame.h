@@ -99,6 +99,12 @@ public:
   // After another operator's restore: the rows as they are now (as 刷新 reads them, or
   // the search again when the one the restore stopped left the list closed).
   void ReadDataAgain() override;
+  // Whether its rows come from Table or show values of Table's rows.
+  bool ShowsRowsOf(const String& Table) const { return TableShowsRowsOf(TableName(), Table); }
+  // After saves whose new key texts other rows took on (References.h): every open list
+  // window of those rows reads them anew, as 刷新 does. Answers the notice that tells how
+  // many followed (empty when none did), which is also shown when Show.
+  static String FollowCarriedReferences(bool Show);
 
 protected:
   // What the table supplies.

@@ -21,14 +21,13 @@ template <class TSet>
 TPlacePanel<TSet>* MakePlacePanel(TComponent* Owner, TWinControl* Parent) {
   using R = RPlaceDirectory;
   auto* p = new TPlacePanel<TSet>(Owner, Parent);
-  p->FirstControl = p->AddEdit("Edit1", "场所名称", 1, 1, 1, &R::MingChen);
+  p->FirstControl = p->AddEdit("Edit1", "场所名称", 1, 1, &R::MingChen);
   p->NameRequired = true;
-  p->AddComboBox("ComboBox1", "城市", 1, 2, 4, &R::ChengShi);
-  p->AddEdit("Edit4", "地址", 1, 3, 8, &R::DiZhi);
-  p->AddEdit("Edit2", "联系人", 2, 1, 2, &R::LianXiRen);
-  p->AddEdit("Edit3", "联系电话", 2, 2, 3, &R::DianHua);
-  p->AddEdit("Edit6", "说明", 3, 1, 5, &R::ShuoMing);
-  p->SetButtonTabs(6, 7);
+  p->AddComboBox("ComboBox1", "城市", 1, 2, &R::ChengShi);
+  p->AddEdit("Edit4", "地址", 1, 3, &R::DiZhi);
+  p->AddEdit("Edit2", "联系人", 2, 1, &R::LianXiRen);
+  p->AddEdit("Edit3", "联系电话", 2, 2, &R::DianHua);
+  p->AddEdit("Edit6", "说明", 3, 1, &R::ShuoMing);
   return p;
 }
 
@@ -37,15 +36,14 @@ template <class TSet>
 TContactPanel<TSet>* MakeContactPanel(TComponent* Owner, TWinControl* Parent) {
   using R = RContactDirectory;
   auto* p = new TContactPanel<TSet>(Owner, Parent);
-  p->FirstControl = p->AddEdit("Edit1", "名称", 1, 1, 1, &R::MingChen);
+  p->FirstControl = p->AddEdit("Edit1", "名称", 1, 1, &R::MingChen);
   p->NameRequired = true;
-  p->AddComboBox("ComboBox1", "城市", 1, 2, 4, &R::ChengShi);
-  p->AddEdit("Edit4", "地址", 1, 3, 8, &R::DiZhi);
-  p->AddEdit("Edit2", "联系人", 2, 1, 2, &R::LianXiRen);
-  p->AddEdit("Edit3", "联系电话", 2, 2, 3, &R::DianHua);
-  p->AddEdit("Edit7", "Email", 3, 1, 10, &R::Email);
-  p->AddEdit("Edit5", "传真", 2, 3, 9, &R::ChuanZhen);
-  p->AddEdit("Edit6", "说明", 3, 2, 5, &R::ShuoMing);
-  p->SetButtonTabs(6, 7);
+  p->AddComboBox("ComboBox1", "城市", 1, 2, &R::ChengShi);
+  p->AddEdit("Edit4", "地址", 1, 3, &R::DiZhi);
+  p->AddEdit("Edit2", "联系人", 2, 1, &R::LianXiRen);
+  p->AddEdit("Edit3", "联系电话", 2, 2, &R::DianHua);
+  p->AddEdit("Edit7", "Email", 3, 1, &R::Email);
+  p->AddEdit("Edit5", "传真", 2, 3, &R::ChuanZhen);
+  p->AddEdit("Edit6", "说明", 3, 2, &R::ShuoMing);
   return p;
 }

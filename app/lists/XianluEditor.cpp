@@ -59,7 +59,7 @@ TXianluEditFrm::TXianluEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
   TabControl1->Tabs()->AddObject("行程安排", Panel1);
   TabControl1->Tabs()->AddObject("其他备注", Panel2);
   TabControl1->SetTabIndex(0);
-  Panel1->BringToFront();
+  TabControl1Change(TabControl1);
   TabControl1->OnChange = [this](TObject* Sender) { TabControl1Change(Sender); };
 
   Bind(ComboBox1, &RXianLu::Quyv);
@@ -78,8 +78,14 @@ TXianluEditFrm::TXianluEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
   Require(&RXianLu::MingCheng, Edit1, "名称必须填写");
 }
 
+// The page of the chosen tab comes to the front; the other page is hidden as well, so that
+// Tab and Enter never go into a memo the operator cannot see.
 void TXianluEditFrm::TabControl1Change(TObject*) {
   int index = TabControl1->TabIndex();
   if (index < 0) return;
-  if (auto* panel = dynamic_cast<TPanel*>(TabControl1->Tabs()->Objects(index))) panel->BringToFront();
+  for (int i = 0; i < TabControl1->Tabs()->Count(); ++i)
+    if (auto* panel = dynamic_cast<TPanel*>(TabControl1->Tabs()->Objects(i))) {
+      panel->SetVisible(i == index);
+      if (i == index) panel->BringToFront();
+    }
 }

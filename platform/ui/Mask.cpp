@@ -324,6 +324,7 @@ void TCustomMaskEdit::KeyPress(char32_t& Key) {
   TWinControl::KeyPress(Key);
   if (Key == 0) return;
   switch (Key) {
+    case 1: SelectAll(); break;  // Ctrl+A
     case 3: CopyToClipboard(); break;
     case 22: Perform(WM_PASTE); break;
     case 24: Perform(WM_CUT); break;

@@ -1001,6 +1001,7 @@ void TCustomEdit::KeyPress(char32_t& Key) {
   TWinControl::KeyPress(Key);
   switch (Key) {
     case 0: return;
+    case 1: SelectAll(); return;  // Ctrl+A
     case 3: CopyToClipboard(); return;
     case 22: PasteFromClipboard(); return;
     case 24: CutToClipboard(); return;

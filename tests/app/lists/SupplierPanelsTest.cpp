@@ -1,5 +1,5 @@
 // The supplier directories' edit panels: each stores what is typed into its own table,
-// and the tab order runs as the designed window has it.
+// and the tab order runs as the panel reads, row by row, to 保存 after the last field.
 #include "app/lists/SupplierPanels.h"
 
 #include "tests/app/lists/EditorTestSupport.h"
@@ -79,14 +79,14 @@ TEST_F(SupplierPanelsTest, EachShapeStoresIntoItsOwnTable) {
   }
 }
 
-TEST_F(SupplierPanelsTest, ContactShapeTabsFromTheNoteToSaveAndEndsWithAddressFaxAndEmail) {
+TEST_F(SupplierPanelsTest, ContactShapeTabsRowByRowAndEndsWithSaveAndCancel) {
   TDingPiaoSet offices;
   auto* p = MakeContactPanel<TDingPiaoSet>(Form.get(), Form.get());
   p->FSet = &offices;
   p->NewEntry();
   H.RunUntilIdle();
-  EXPECT_EQ(TabWalk(p, 10), (std::vector<String>{"Edit1", "Edit2", "Edit3", "ComboBox1", "Edit6", "Button3", "Button4",
-                                                 "Edit4", "Edit5", "Edit7"}));
+  EXPECT_EQ(TabWalk(p, 10), (std::vector<String>{"Edit1", "ComboBox1", "Edit4", "Edit2", "Edit3", "Edit5", "Edit7",
+                                                 "Edit6", "Button3", "Button4"}));
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST_F(TimetablePanelsTest, SaveGoesToThePanelsEntryAndFailsOnceItWasDeleted) {
   EXPECT_EQ(Value("select count(*) from huoche"), "1");
 }
 
-TEST_F(TimetablePanelsTest, EachTimetableFocusesItsFirstFieldAndFlightsTabFromRemarkToSave) {
+TEST_F(TimetablePanelsTest, EachTimetableFocusesItsFirstFieldAndFlightsTabAsThePanelReads) {
   struct Case {
     const char* Name;
     std::function<TPanel*()> Make;
@@ -196,8 +196,9 @@ TEST_F(TimetablePanelsTest, EachTimetableFocusesItsFirstFieldAndFlightsTabFromRe
     H.Key(VK_TAB);
     H.RunUntilIdle();
   }
-  EXPECT_EQ(order, (std::vector<String>{"Edit1", "Edit2", "Edit3", "DateTimePicker1", "DateTimePicker2", "ComboBox1",
-                                        "Edit6", "Button3", "Button4", "ComboBox2", "ComboBox3"}));
+  // Row by row, left to right: 机型 opens the second row, 舫空公司 the third; 保存 after 说明.
+  EXPECT_EQ(order, (std::vector<String>{"Edit1", "Edit2", "Edit3", "ComboBox2", "DateTimePicker1", "DateTimePicker2",
+                                        "ComboBox3", "ComboBox1", "Edit6", "Button3", "Button4"}));
 }
 
 }  // namespace

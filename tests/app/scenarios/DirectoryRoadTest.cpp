@@ -39,4 +39,34 @@ TEST_F(DirectoryRoad, AHotelIsEnteredInItsDirectory) {
   });
 }
 
+// A new hotel typed down its panel with Enter: each value lands in its own field, in the
+// order the panel reads, and the Enter after the last field reaches 保存, which the next
+// Enter presses. 新建 again starts in the name, not in the field used last.
+TEST_F(DirectoryRoad, AHotelTypedDownThePanelWithEnterKeepsEveryValueInItsField) {
+  RunProgram([&] {
+    ClickDesktop("imgBtnHY1", "imgBtnHYJiuDian1");
+    TCustomForm* hotels = ActiveChild();
+    ASSERT_NE(hotels, nullptr);
+    Click(FindControl(hotels, "新建"));
+    for (const char* value : {"北海宾馆", "黄山市", "屯溪老街1号", "王经理", "0559-5558888", "四星", "近老街"}) {
+      Type(value);
+      Key(VK_RETURN);
+    }
+    EXPECT_EQ(ActiveForm()->ActiveControl(), FindControl(hotels, "保存"));
+    EXPECT_EQ(DatabaseValue("select count(*) from jiudian"), "0");
+    Key(VK_RETURN);
+    EXPECT_EQ(DatabaseValue("select JiuDianMingChen || '/' || ChengShi || '/' || DiZhi || '/' || LianXiRen || '/' || "
+                            "LianXiDianHua || '/' || DenJi || '/' || ShuoMing from jiudian"),
+              "北海宾馆/黄山市/屯溪老街1号/王经理/0559-5558888/四星/近老街");
+
+    Click(FindControl(hotels, "新建"));
+    TypeInto(FieldOf(hotels, "说明"), "备用");
+    Click(FindControl(hotels, "放弃"));
+    Click(FindControl(hotels, "新建"));
+    Type("光明顶酒店");
+    EXPECT_EQ(FieldOf(hotels, "酒店名称")->Text(), "光明顶酒店");
+    EXPECT_EQ(FieldOf(hotels, "说明")->Text(), "");
+  });
+}
+
 }  // namespace

@@ -107,3 +107,28 @@ TEST_F(RouteRoad, ASaveOnAFullDiskIsToldAndTheNextSaveStoresTheInput) {
   });
 }
 }  // namespace
+
+namespace {
+// 新建 starts in the editor's first field, both in a new editor and after a save in the
+// editor's own 新建: what the operator types first is never lost in the field used last.
+TEST_F(RouteRoad, NewStartsTypingInTheFirstField) {
+  RunProgram([&] {
+    Navigate("旅游线路");
+    TCustomForm* list = ActiveChild();
+    Click(FindControl(list, "新建"));
+    TCustomForm* editor = ActiveChild();
+    Type("四川");
+    EXPECT_EQ(FieldOf(editor, "线路区域")->Text(), "四川");
+    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
+    TypeInto(FieldOf(editor, "儿童报价"), "1200");
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    Click(FindControl(editor, "新建"));
+    Type("华东");
+    EXPECT_EQ(FieldOf(editor, "线路区域")->Text(), "华东");
+    EXPECT_EQ(FieldOf(editor, "儿童报价")->Text(), "");
+    Answer(mrOk);
+    Click(FindControl(editor, "放弃"));
+  });
+}
+}  // namespace

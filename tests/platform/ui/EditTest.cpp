@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "platform/gfx/Colors.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/Mask.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
 #include "tests/platform/ui/TestForms.h"
@@ -278,6 +280,64 @@ TEST_F(EditTest, TextSetByTheProgramReportsAChangeButIsNotModified) {
   EXPECT_EQ(Edit->CaretPos(), 0);
   Edit->SetModified(true);
   EXPECT_EQ(Edit->Perform(EM_GETMODIFY), 1);
+}
+
+// Ctrl+A selects the whole text in every kind of edit an operator types into, wherever the
+// caret stood; what is typed next replaces it.
+TEST_F(EditTest, CtrlASelectsTheWholeTextInEveryKindOfEdit) {
+  struct Case {
+    const char* Name;
+    std::function<TCustomEdit*()> Make;  // placed on the form, holding its text
+    const char* Typed;                    // typed after Ctrl+A (null: nothing)
+    const char* After;
+  } cases[] = {
+      {"edit", [&] { return Edit; }, "桂林", "桂林"},
+      {"memo",
+       [&] {
+         auto* m = new TMemo(Form.get());
+         m->SetParent(Form.get());
+         m->SetBounds(10, 100, 200, 60);
+         m->SetText("北京\r\n上海");
+         return m;
+       },
+       "杭州", "杭州"},
+      {"combo box",
+       [&]() -> TCustomEdit* {
+         auto* c = new TComboBox(Form.get());
+         c->SetParent(Form.get());
+         c->SetBounds(220, 10, 150, 21);
+         c->SetText("北京上海");
+         return c->EditControl();
+       },
+       "杭州", "杭州"},
+      {"masked edit",
+       [&] {
+         auto* m = new TMaskEdit(Form.get());
+         m->SetParent(Form.get());
+         m->SetBounds(220, 100, 150, 21);
+         m->SetEditMask("!9999-99-99;1;_");
+         m->SetText("2026-12-20");
+         return m;
+       },
+       nullptr, "2026-12-20"},
+  };
+  Edit->SetText("北京上海");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TCustomEdit* edit = c.Make();
+    H.RunUntilIdle();
+    edit->SetFocus();
+    H.RunUntilIdle();
+    ASSERT_TRUE(edit->Focused());
+    int length = Utf8Length(edit->Text());
+    edit->SetSelStart(2);
+    EXPECT_EQ(edit->SelLength(), 0);
+    Key('A', false, true);
+    EXPECT_EQ(edit->SelStart(), 0);
+    EXPECT_EQ(edit->SelLength(), length);
+    if (c.Typed != nullptr) Type(c.Typed);
+    EXPECT_EQ(edit->Text(), c.After);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/Clipbrd.h"
+#include "suite/editors/cxMemo.h"
 #include "suite/editors/cxTextEdit.h"
 #include "tests/platform/ui/TestForms.h"
 
@@ -106,6 +107,39 @@ public:
     return I->GetSelText();
   }
 };
+
+// Ctrl+A selects the whole text of the suite's text editor and memo, wherever the caret
+// stood; what is typed next replaces it.
+TEST_F(TextEditTest, CtrlASelectsTheWholeTextOfTheTextEditorAndTheMemo) {
+  auto* memo = new TcxMemo(Form.get());
+  memo->AfterConstruction();
+  memo->SetParent(Form.get());
+  memo->SetBounds(10, 150, 200, 90);
+  H.RunUntilIdle();
+  struct {
+    const char* Name;
+    TcxCustomTextEdit* Editor;
+    const char* Text;
+    int Length;
+  } cases[] = {{"text edit", Edit, "北京上海", 4}, {"memo", memo, "北京\r\n上海", 6}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Editor->SetText(c.Text);
+    H.Click(c.Editor->ClientToScreen({20, 8}));
+    H.RunUntilIdle();
+    IcxInnerTextEdit* inner = c.Editor->InnerTextEdit();
+    ASSERT_NE(inner, nullptr);
+    inner->SetSelStart(2);
+    inner->SetSelLength(0);
+    H.Key('A', false, true);
+    H.RunUntilIdle();
+    EXPECT_EQ(inner->GetSelStart(), 0);
+    EXPECT_EQ(inner->GetSelLength(), c.Length);
+    H.Type("杭州");
+    H.RunUntilIdle();
+    EXPECT_EQ(c.Editor->Text(), "杭州");
+  }
+}
 
 TEST_F(TextEditTest, PasteIsCutToMaxLength) {
   Edit->Properties()->SetMaxLength(5);

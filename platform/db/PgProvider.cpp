@@ -299,7 +299,19 @@ public:
       }
       st = PQconnectPoll(conn);
     }
-    PQsetNoticeProcessor(conn, [](void*, const char*) {}, nullptr);
+    // Notices are not shown; but a session's farewell (the FATAL the server sends an idle
+    // session before it closes it) reaches only the notice receiver, and may arrive a good
+    // while before the closed socket does: it is remembered, so that the session counts as
+    // ended at once.
+    FFarewell = false;
+    PQsetNoticeReceiver(
+        conn,
+        [](void* self, const PGresult* r) {
+          const char* severity = PQresultErrorField(r, PG_DIAG_SEVERITY_NONLOCALIZED);
+          if (severity && (String(severity) == "FATAL" || String(severity) == "PANIC"))
+            static_cast<TPgProvider*>(self)->FFarewell = true;
+        },
+        this);
     FConn = conn;
     FSession = SessionOf(conn);
     ExecuteDirect("SET DateStyle TO ISO, YMD");
@@ -360,9 +372,9 @@ public:
     for (int reads = 0; reads < 4; ++reads) {
       pollfd p{PQsocket(FConn), POLLIN, 0};
       if (::poll(&p, 1, 0) <= 0) break;
-      if (!PQconsumeInput(FConn) || PQstatus(FConn) != CONNECTION_OK) return true;
+      if (!PQconsumeInput(FConn) || PQstatus(FConn) != CONNECTION_OK || FFarewell) return true;
     }
-    return false;
+    return FFarewell;
   }
 
   TDbSession Session() const override { return FSession; }
@@ -609,6 +621,7 @@ private:
   }
 
   PGconn* FConn = nullptr;
+  bool FFarewell = false;  // the server said it ends the session
   int FCommandTimeout = 30;
   TDbSession FSession;
 };

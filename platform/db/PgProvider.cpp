@@ -372,7 +372,9 @@ public:
     for (int reads = 0; reads < 4; ++reads) {
       pollfd p{PQsocket(FConn), POLLIN, 0};
       if (::poll(&p, 1, 0) <= 0) break;
-      if (!PQconsumeInput(FConn) || PQstatus(FConn) != CONNECTION_OK || FFarewell) return true;
+      if (!PQconsumeInput(FConn) || PQstatus(FConn) != CONNECTION_OK) return true;
+      PQisBusy(FConn);  // reading does not parse: this hands a farewell to the receiver
+      if (FFarewell) return true;
     }
     return FFarewell;
   }

@@ -46,16 +46,23 @@ constexpr double kRowScale = 96.0 / 72;
 constexpr double kMaxCellHeight = 535.79;
 // Millimetres to points.
 constexpr double kPointsPerMM = 72 / 25.4;
-// The sheet's standard font, which readers measure its columns with: one every reader has
-// (or one of its measurements), so that a column is as wide as the report's on any
-// machine.
-constexpr const char* kStandardFont = "Arial";
-constexpr double kStandardFontSize = 10;
+// The sheet's standard font, which readers measure its columns with: a column is so many
+// of its digits wide. A proportional face's digits are as wide as the face the reader
+// happens to have (Arial's substitutes alone differ by a fifth), and the sheet would print
+// scaled by as much. Monospaced faces all keep Courier's advance of 0.6 em, whichever of
+// them the reader has (Courier New, Liberation Mono, DejaVu Sans Mono, Cousine ...); at
+// 8.75 points a digit is 7 pixels, the unit the columns are written in.
+constexpr const char* kStandardFont = "Courier New";
+constexpr double kStandardFontSize = 8.75;
 constexpr double kStandardRowHeight = 12.75;
 // Points the printed page keeps free below the report page's last row: readers round row
 // heights, and a page filled to its last point would push its last row onto a page of its
 // own.
 constexpr double kRoundingRoom = 2;
+// Points the printed page keeps free right of the report page's last column: a reader whose
+// monospaced digits are a little wider than 0.6 em (DejaVu Sans Mono's are 0.602 em) still
+// prints the page at its own size instead of shrinking it to one page across.
+constexpr double kWidthRoom = 6;
 
 // The program's number format for a memo's numeric display format ("%2.2n" gives
 // "#,##0.00"); empty for general.
@@ -388,7 +395,8 @@ void TfrxXLSExport::FinishPage(TfrxReportPage* Page, int Index) {
 void TfrxXLSExport::ExportPage() {
   TfrxIEMatrix& m = *FMatrix;
   TfrxExcel& x = *FExcel;
-  x.SetPageSetup(PageOrientation, PageLeftMargin, PageRightMargin, PageTopMargin,
+  x.SetPageSetup(PageOrientation, PageLeftMargin, std::max(0.0, PageRightMargin - kWidthRoom / kPointsPerMM),
+                 PageTopMargin,
                  std::max(0.0, PageBottomMargin - kRoundingRoom / kPointsPerMM));
   x.SetPaperSize(PagePaperSize);
   x.WorkBook->StandardFont = kStandardFont;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <tuple>
 
 #include "platform/rtl/Format.h"
@@ -324,8 +325,12 @@ void TSpreadsheetWorkbook::SaveAs(const String& FileName) {
     worksheet_set_default_row(ws, sheet->StandardHeight, LXW_FALSE);
     for (const auto& [col, width] : sheet->FColumnWidths)
       worksheet_set_column(ws, static_cast<lxw_col_t>(col - 1), static_cast<lxw_col_t>(col - 1), width, nullptr);
+    // Every given height is written: the library leaves out a height equal to its own
+    // default (15 points) and readers then use the sheet's default row height instead; the
+    // nearest value above it is written as the same number.
     for (const auto& [row, height] : sheet->FRowHeights)
-      worksheet_set_row(ws, static_cast<lxw_row_t>(row - 1), height, nullptr);
+      worksheet_set_row(ws, static_cast<lxw_row_t>(row - 1),
+                        height == LXW_DEF_ROW_HEIGHT ? std::nextafter(height, 2 * height) : height, nullptr);
     // Merged blocks first; their cells are then written one by one over them, so that each
     // keeps its own borders and the top-left one its text.
     for (const TSheetRange& m : sheet->FMerges)

@@ -58,6 +58,16 @@ constexpr double kTwipsPerMM = 1440 / 25.4;
 constexpr int kFramingParagraph = 20;
 const char* const kFramingFormat = "\\pard\\plain\\fs2\\sl-20\\slmult0";
 
+// The space a word processor keeps between a cell's edges and its text (twips).
+constexpr int kCellGap = 15;
+
+// The paragraph's indents that, with the cell's own gap, keep a text GapX pixels from
+// both edges of its box, as the program draws it (whichever way it is aligned).
+String TextGap(double GapX) {
+  const String gap = IntToStr(std::max<Int64>(0, Rounded(GapX * kTwipsPerPixel) - kCellGap));
+  return "\\li" + gap + "\\ri" + gap;
+}
+
 void WriteText(TStream* Stream, const String& Text) {
   if (!Text.empty()) Stream->Write(Text.data(), static_cast<Int64>(Text.size()));
 }
@@ -472,7 +482,9 @@ void TfrxRTFExport::ExportPage(TStream* Stream) {
     }
     // Exactly the program's height: a row that grew would push the page's end down.
     const Int64 h = Rounded(m.GetYPosById(r + 1) * kTwipsPerPixel) - Rounded(rowTop * kTwipsPerPixel);
-    String rd = "\\trrh-" + IntToStr(h) + "\\trgaph15";
+    // Word processors hang a table into the left margin by its cell gap: the row starts one
+    // gap further right, so that the cells' edges lie where the program's boxes do.
+    String rd = "\\trrh-" + IntToStr(h) + "\\trgaph" + IntToStr(kCellGap) + "\\trleft" + IntToStr(kCellGap);
     const int first = FirstColumn();
     const double x1 = static_cast<double>(Rounded(m.GetXPosById(first)));
     const String emptySize = IntToStr(std::min<Int64>(h / 16, 20));
@@ -494,7 +506,10 @@ void TfrxRTFExport::ExportPage(TStream* Stream) {
           const String text = o->Memo->Text();
           const String f = "\\f" + IntToStr(FontIndex(s.Font->Name())) + "\\fs" +
                            (text.empty() ? emptySize : IntToStr(2 * s.Font->Size())) + StyleWords(s.Font->Style()) +
-                           "\\cf" + IntToStr(ColorIndex(RGBWords(s.Font->Color())));
+                           "\\cf" + IntToStr(ColorIndex(RGBWords(s.Font->Color()))) +
+                           // The program sets its texts without pair kerning: kerned, "11"
+                           // would come out a point narrower than the program's.
+                           "\\kerning0";
           String t = o->IsRichText ? text : EscapeRTF(TrimBreak(text));
           String p;
           if (!o->IsRichText && !o->ClippedLines.empty()) {
@@ -506,9 +521,9 @@ void TfrxRTFExport::ExportPage(TStream* Stream) {
             t = EscapeRTF(TrimBreak(lines));
             const Int64 share = std::max<Int64>(
                 1, Rounded(o->Height * kTwipsPerPixel) / static_cast<Int64>(o->ClippedLines.size()));
-            p = "\\sb0\\li" + Twips(s.GapX / 2, 14.9) + "\\sl-" + IntToStr(share) + "\\slmult0";
+            p = "\\sb0" + TextGap(s.GapX) + "\\sl-" + IntToStr(share) + "\\slmult0";
           } else if (!Trim(t).empty()) {
-            p = "\\sb" + Twips(s.GapY, 14.2) + "\\li" + Twips(s.GapX / 2, 14.9) + "\\sl" +
+            p = "\\sb" + Twips(s.GapY, 14.2) + TextGap(s.GapX) + "\\sl" +
                 Twips(s.Font->Size() + s.LineSpacing, 14.2) + "\\slmult0";
           }
           WriteText(&cells, HAlignWord(s.HAlign) + "{" + f + p + " " + t + "\\cell}");

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Properties.h"
@@ -45,16 +46,23 @@ constexpr double kRowScale = 96.0 / 72;
 constexpr double kMaxCellHeight = 535.79;
 // Millimetres to points.
 constexpr double kPointsPerMM = 72 / 25.4;
-// The sheet's standard font, which readers measure its columns with: one every reader has
-// (or one of its measurements), so that a column is as wide as the report's on any
-// machine.
-constexpr const char* kStandardFont = "Arial";
-constexpr double kStandardFontSize = 10;
+// The sheet's standard font, which readers measure its columns with: a column is so many
+// of its digits wide. A proportional face's digits are as wide as the face the reader
+// happens to have (Arial's substitutes alone differ by a fifth), and the sheet would print
+// scaled by as much. Monospaced faces all keep Courier's advance of 0.6 em, whichever of
+// them the reader has (Courier New, Liberation Mono, DejaVu Sans Mono, Cousine ...); at
+// 8.75 points a digit is 7 pixels, the unit the columns are written in.
+constexpr const char* kStandardFont = "Courier New";
+constexpr double kStandardFontSize = 8.75;
 constexpr double kStandardRowHeight = 12.75;
 // Points the printed page keeps free below the report page's last row: readers round row
 // heights, and a page filled to its last point would push its last row onto a page of its
 // own.
 constexpr double kRoundingRoom = 2;
+// Points the printed page keeps free right of the report page's last column: a reader whose
+// monospaced digits are a little wider than 0.6 em (DejaVu Sans Mono's are 0.602 em) still
+// prints the page at its own size instead of shrinking it to one page across.
+constexpr double kWidthRoom = 6;
 
 // The program's number format for a memo's numeric display format ("%2.2n" gives
 // "#,##0.00"); empty for general.
@@ -114,6 +122,128 @@ bool SheetNumber(const TfrxIEMObject& Obj, const String& Text, double& Value, St
   char* end = nullptr;
   Value = std::strtod(t.c_str(), &end);
   return end != nullptr && *end == 0 && std::isfinite(Value);
+}
+
+// A memo formatted as a date or time whose text reads back through its format: the value
+// (days since 1899-12-30, as the spreadsheet counts them too) and the format in the
+// spreadsheet's codes. Only formats made of numeric fields (four-digit years, months, days,
+// hours, minutes, seconds) and literal text are read: names of months and days, two-digit
+// years, milliseconds, AM/PM and the settings' own patterns would show differently or lose
+// the century, so those texts stay texts. The value must format back to the very text.
+bool SheetDate(const TfrxIEMObject& Obj, const String& Text, double& Value, String& NumberFormat) {
+  if (Obj.FormatKind != fkDateTime || Obj.FormatStr.empty() || Text.empty()) return false;
+  const String& f = Obj.FormatStr;
+  struct TPart {
+    char Kind;  // Y M D H N S, or 0 for literal text
+    size_t Count;
+    String Literal;
+  };
+  std::vector<TPart> parts;
+  auto literal = [&](const String& s) {
+    if (s.empty()) return;
+    if (!parts.empty() && parts.back().Kind == 0) parts.back().Literal += s;
+    else parts.push_back({0, 0, s});
+  };
+  char last = ' ';
+  for (size_t i = 0; i < f.size();) {
+    const char starter = f[i];
+    char token = static_cast<char>(std::toupper(static_cast<unsigned char>(starter)));
+    size_t count = 1;
+    if (token >= 'A' && token <= 'Z') {
+      if (token == 'M' && last == 'H') token = 'N';
+      last = token;
+      while (i + count < f.size() && f[i + count] == starter) ++count;
+    }
+    switch (token) {
+      case 'Y':
+        if (count < 3) return false;
+        parts.push_back({'Y', 4, {}});
+        break;
+      case 'M': case 'D': case 'H': case 'N': case 'S':
+        if (count > 2) return false;
+        parts.push_back({token, count, {}});
+        break;
+      case 'Z': case 'T': case 'C': case 'A': return false;
+      case '/': literal(String(1, FormatSettings.DateSeparator)); break;
+      case ':': literal(String(1, FormatSettings.TimeSeparator)); break;
+      case '"':
+      case '\'': {
+        const size_t close = f.find(starter, i + 1);
+        const size_t end = close == String::npos ? f.size() : close;
+        literal(f.substr(i + 1, end - i - 1));
+        count = end - i + (close == String::npos ? 0 : 1);
+        break;
+      }
+      default: literal(String(count, starter)); break;
+    }
+    i += count;
+  }
+  // Read the fields back in the format's order.
+  int fields[128] = {};
+  bool seen[128] = {};
+  size_t at = 0;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const TPart& p = parts[k];
+    if (p.Kind == 0) {
+      if (Text.compare(at, p.Literal.size(), p.Literal) != 0) return false;
+      at += p.Literal.size();
+      continue;
+    }
+    // A one-letter field takes one or two digits; the round trip below rejects a misread.
+    const size_t most = p.Kind == 'Y' ? 4 : 2, least = p.Kind == 'Y' ? 4 : p.Count;
+    size_t n = 0;
+    int v = 0;
+    while (n < most && at + n < Text.size() && std::isdigit(static_cast<unsigned char>(Text[at + n])))
+      v = v * 10 + (Text[at + n++] - '0');
+    if (n < least) return false;
+    at += n;
+    fields[static_cast<int>(p.Kind)] = v;
+    seen[static_cast<int>(p.Kind)] = true;
+  }
+  if (at != Text.size()) return false;
+  // A minute field needs an hour before it or a second after it in the spreadsheet's
+  // codes, where "m" is otherwise the month.
+  String code;
+  char prevField = 0;
+  for (size_t k = 0; k < parts.size(); ++k) {
+    const TPart& p = parts[k];
+    switch (p.Kind) {
+      case 0:
+        // Signs and separators stand for themselves; any other text is quoted.
+        if (p.Literal.find('"') != String::npos) return false;
+        if (p.Literal.find_first_not_of("$-+/():!^&'~{}<>= ") == String::npos) code += p.Literal;
+        else code += "\"" + p.Literal + "\"";
+        break;
+      case 'Y': code += "yyyy"; break;
+      case 'M': code += String(p.Count, 'm'); break;
+      case 'D': code += String(p.Count, 'd'); break;
+      case 'H': code += String(p.Count, 'h'); break;
+      case 'S': code += String(p.Count, 's'); break;
+      case 'N': {
+        char nextField = 0;
+        for (size_t j = k + 1; j < parts.size() && nextField == 0; ++j) nextField = parts[j].Kind;
+        if (prevField != 'H' && nextField != 'S') return false;
+        code += String(p.Count, 'm');
+        break;
+      }
+    }
+    if (p.Kind != 0) prevField = p.Kind;
+  }
+  const bool date = seen['Y'] || seen['M'] || seen['D'];
+  if (date && !(seen['Y'] && seen['M'] && seen['D'])) return false;
+  TDateTime day = 0, time = 0;
+  if (date && !TryEncodeDate(static_cast<Word>(fields['Y']), static_cast<Word>(fields['M']),
+                             static_cast<Word>(fields['D']), day))
+    return false;
+  if (!TryEncodeTime(static_cast<Word>(fields['H']), static_cast<Word>(fields['N']), static_cast<Word>(fields['S']),
+                     0, time))
+    return false;
+  // Before 1900-03-01 the spreadsheet's day numbers differ from the program's.
+  if (date && day < 61) return false;
+  Value = day + time;
+  if (FormatDateTime(f, Value) != Text) return false;
+  NumberFormat = code;
+  return true;
 }
 
 // A colour value as the program takes it: system colours resolved, none kept.
@@ -265,7 +395,8 @@ void TfrxXLSExport::FinishPage(TfrxReportPage* Page, int Index) {
 void TfrxXLSExport::ExportPage() {
   TfrxIEMatrix& m = *FMatrix;
   TfrxExcel& x = *FExcel;
-  x.SetPageSetup(PageOrientation, PageLeftMargin, PageRightMargin, PageTopMargin,
+  x.SetPageSetup(PageOrientation, PageLeftMargin, std::max(0.0, PageRightMargin - kWidthRoom / kPointsPerMM),
+                 PageTopMargin,
                  std::max(0.0, PageBottomMargin - kRoundingRoom / kPointsPerMM));
   x.SetPaperSize(PagePaperSize);
   x.WorkBook->StandardFont = kStandardFont;
@@ -375,7 +506,8 @@ void TfrxXLSExport::ExportPage() {
         while (!text.empty() && text.back() == '\n') text.pop_back();
         double number = 0;
         String format;
-        if (SheetNumber(*o, text, number, format)) numbers.push_back({c, r, number, format});
+        if (SheetNumber(*o, text, number, format) || SheetDate(*o, text, number, format))
+          numbers.push_back({c, r, number, format});
         else values[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)] = text;
       } else if (o->Image != nullptr) {
         // Handed to the program directly: the user's clipboard is left alone.

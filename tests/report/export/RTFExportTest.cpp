@@ -122,13 +122,13 @@ TEST(RTFExportTest, TextCellsCarryFontStyleColourAlignmentAndSpacing) {
     return it == entries.end() ? String("?") : IntToStr(static_cast<Int64>(it - entries.begin()) + 1);
   };
   const String cell = "\\qc{\\f" + fontNo + "\\fs24\\i\\b\\ul\\cf" + colorNo(clBlue) +
-                      "\\sb14\\li15\\sl199\\slmult0 Tour \\{A\\}\\\\B\\line\r\n\\u31532?\\u20108?\\u-30644?\\cell}";
+                      "\\kerning0\\sb14\\li15\\ri15\\sl199\\slmult0 Tour \\{A\\}\\\\B\\line\r\n\\u31532?\\u20108?\\u-30644?\\cell}";
   EXPECT_NE(doc.find(cell), String::npos) << doc;
   const std::vector<String> rows = r.Rows(doc);
   ASSERT_EQ(rows.size(), 1u) << doc;
   // Row height exactly 50 px = 750 twips; the cell ends at its right edge less the first
   // column.
-  const String rd = "\\trowd\\trrh-750\\trgaph15\\clcbpat" + colorNo(clYellow) + "\\clvertalb" +
+  const String rd = "\\trowd\\trrh-750\\trgaph15\\trleft15\\clcbpat" + colorNo(clYellow) + "\\clvertalb" +
                     "\\clbrdrt\\brdrs\\brdrw40\\brdrcf" + colorNo(clRed) + "\\brdrdashsm" +
                     "\\clbrdrr\\brdrs\\brdrw40\\brdrcf" + colorNo(clRed) + "\\brdrdashsm" +
                     "\\cltxlrtb\\cellx2250\\pard\\intbl";
@@ -148,7 +148,7 @@ TEST(RTFExportTest, ATextTallerThanItsBoxSharesTheRowLineByLine) {
   const std::vector<String> rows = r.Rows(doc);
   ASSERT_EQ(rows.size(), 1u) << doc;
   EXPECT_NE(rows[0].find("\\trrh-300"), String::npos) << rows[0];
-  const size_t cell = doc.find("\\sb0\\li15\\sl-150\\slmult0 ");
+  const size_t cell = doc.find("\\sb0\\li15\\ri15\\sl-150\\slmult0 ");
   ASSERT_NE(cell, String::npos) << doc;
   const String text = doc.substr(cell, doc.find("\\cell}", cell) - cell);
   EXPECT_EQ(Count(text, "\\line\r\n"), 1u) << text;
@@ -160,7 +160,7 @@ TEST(RTFExportTest, ATextTallerThanItsBoxSharesTheRowLineByLine) {
   fits.Memo(0, 30, 200, 20, "云南大理");
   const String fitting = fits.Run();
   EXPECT_EQ(fitting.find("\\sb0\\li"), String::npos) << fitting;
-  EXPECT_NE(fitting.find("\\sb14\\li15\\sl"), String::npos) << fitting;
+  EXPECT_NE(fitting.find("\\sb14\\li15\\ri15\\sl"), String::npos) << fitting;
 }
 
 TEST(RTFExportTest, SpansMergeVerticallyAndHorizontally) {

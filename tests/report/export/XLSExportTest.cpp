@@ -171,10 +171,10 @@ TEST(XLSExportTest, MatrixRowsAndColumnsBecomeSheetRowsAndColumns) {
   EXPECT_NEAR(std::stod(Field(out, "height 1")), 24 * 0.75, 0.01) << out;
   EXPECT_NEAR(std::stod(Field(out, "height 2")), 30 * 0.75, 0.01) << out;
   EXPECT_EQ(Field(out, "height 3"), "") << out;
-  // The sheet's standard font is Arial 10 with its row height stated, and the columns are
-  // as many of its characters as make the report's pixels: a reader with Arial's
-  // measurements draws them exactly as wide as on the report's page.
-  EXPECT_EQ(Field(out, "standard"), "Arial 10.0 12.75 True") << out;
+  // The sheet's standard font is a monospaced face whose digits are 7 pixels wide, with its
+  // row height stated, and the columns are as many of its characters as make the report's
+  // pixels: any monospaced face a reader has draws them as wide as on the report's page.
+  EXPECT_EQ(Field(out, "standard"), "Courier New 8.75 12.75 True") << out;
   auto pixels = [](double Width) { return static_cast<int>((256 * Width + 128 / 7) / 256 * 7); };
   EXPECT_EQ(pixels(std::stod(Field(out, "width A"))), 100) << out;
   EXPECT_EQ(pixels(std::stod(Field(out, "width B"))), 60) << out;

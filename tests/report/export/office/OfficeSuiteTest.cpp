@@ -16,9 +16,14 @@
 #include <sstream>
 
 #include "platform/db/ADODB.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/FontMetrics.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/Picture.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
+#include "report/export/frxExportPDF.h"
 #include "report/export/frxExportRTF.h"
 #include "report/export/frxExportXLS.h"
 #include "report/model/frxClass.h"
@@ -26,6 +31,7 @@
 #include "report/model/frxDrawText.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxVariables.h"
+#include "report/model/frxViews.h"
 #include "tests/report/export/ExportFixtures.h"
 #include "tests/report/model/EngineFixtures.h"
 
@@ -42,28 +48,34 @@ const char* const kRoutes[] = {"杭州西湖三日游", "北京故宫长城五�
 const String kLongRoute = kRoutes[4];
 
 // The sample template tests/fixtures/report/model/tours.fr3 (tour groups in route groups of
-// twelve, a page footer "第 N 页 共 M 页") prepared over Rows groups.
+// twelve, a page footer "第 N 页 共 M 页") prepared over Rows groups. Another template over
+// the same data adds a departure date and a logo picture under the title.
+const char* const kToursTemplate = "report/model/tours.fr3";
+const char* const kLogoTemplate = "report/export/tours-logo.fr3";
+
 class TToursReport {
 public:
-  explicit TToursReport(int Rows) {
-    FDir = fs::temp_directory_path() / ("office-tours-" + std::to_string(::getpid()) + "-" + std::to_string(Rows));
+  explicit TToursReport(int Rows, const char* Template = kToursTemplate) {
+    FDir = fs::temp_directory_path() / ("office-tours-" + std::to_string(::getpid()) + "-" + std::to_string(Rows) + "-" +
+                                                fs::path(Template).stem().string());
     fs::create_directories(FDir);
     FConn.SetConnectionString("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + (FDir / "tours.db").string());
     FConn.SetLoginPrompt(false);
     FConn.Open();
     TADOCommand create;
     create.SetConnection(&FConn);
-    create.SetCommandText("create table tuan (Id integer, Zu integer, XianLu varchar(200), JinE integer)");
+    create.SetCommandText("create table tuan (Id integer, Zu integer, XianLu varchar(200), JinE integer, ChuFa date)");
     create.Execute();
     TADOCommand insert;
     insert.SetConnection(&FConn);
-    insert.SetCommandText("insert into tuan values (:Id, :Zu, :XianLu, :JinE)");
+    insert.SetCommandText("insert into tuan values (:Id, :Zu, :XianLu, :JinE, :ChuFa)");
     FConn.BeginTrans();
     for (int i = 1; i <= Rows; ++i) {
       insert.Parameters().ParamByName("Id").SetAsInteger(i);
       insert.Parameters().ParamByName("Zu").SetAsInteger((i - 1) / 12 + 1);
       insert.Parameters().ParamByName("XianLu").SetDbValue(TDbValue::Text(kRoutes[i % 6]));
       insert.Parameters().ParamByName("JinE").SetAsInteger(i * 10);
+      insert.Parameters().ParamByName("ChuFa").SetAsDateTime(EncodeDate(2026, 12, 1) + i);
       insert.Execute();
     }
     FConn.CommitTrans();
@@ -73,7 +85,14 @@ public:
     FDataSet.SetDataSet(&FQuery);
     // The data set exists before the template loads, so that its band finds it by name.
     Report.EngineOptions()->SilentMode = true;
-    EXPECT_TRUE(Report.LoadFromFile(String(TRAVEL_FIXTURES) + "/report/model/tours.fr3"));
+    EXPECT_TRUE(Report.LoadFromFile(String(TRAVEL_FIXTURES) + "/" + Template));
+    if (auto* logo = dynamic_cast<TfrxPictureView*>(Report.FindObject("Logo"))) {
+      // A dark logo: what covers the title or the lines around shows.
+      TBitmap* b = logo->Picture()->Bitmap();
+      b->SetSize(60, 40);
+      b->Canvas()->Brush()->SetColor(clNavy);
+      b->Canvas()->FillRect(TRect{0, 0, 60, 40});
+    }
     if (Report.DataSets()->Find(&FDataSet) == nullptr) Report.DataSets()->Add(&FDataSet);
     Report.Variables()->SetVariable("Agency", "'环球旅行社'");
     Report.DrawText()->SetFontMetrics(RealFontMetrics());
@@ -124,6 +143,9 @@ void PrintInOfficeSuite(const std::vector<String>& Files, const std::vector<Stri
     std::ofstream conf(work / "fonts.conf");
     conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n";
     for (const String& d : FontDirs) conf << "  <dir>" << d << "</dir>\n";
+    // The system's rules stay, as on any reading machine: which faces stand in for a
+    // missing one (metric aliases, a monospaced face for a monospaced one).
+    conf << "  <include ignore_missing=\"yes\">/etc/fonts/conf.d</include>\n";
     conf << "  <cachedir>" << (work / "cache").string() << "</cachedir>\n</fontconfig>\n";
   }
   String cmd = "cd '" + Out.string() + "' && HOME='" + work.string() + "' FONTCONFIG_FILE='" +
@@ -308,6 +330,62 @@ void ExpectLongRoutesInsideTheirRows(const String& Pdf, const fs::path& Dir) {
   EXPECT_GT(checked, 0) << "no long route was printed";
 }
 
+bool IsNumberWord(const String& Text) { return Text.find_first_not_of("0123456789-") == String::npos; }
+
+// The words whose places are compared: numbers and dates (tour ids, groups, amounts,
+// departure dates, page numbers), the words of the page footer and of the group headers,
+// and the title's.
+bool PlaceFollowed(const String& Text) {
+  if (!Text.empty() && IsNumberWord(Text)) return true;
+  return Text == "第" || Text == "页" || Text == "共" || Text == "组" || Text == "环球旅行社" || Text == "团队收款一览";
+}
+
+// How far, in points, a printed word's middle may lie from the program's: readers centre a
+// line on its cell by their own measure of the line (the title's 16 points differ most).
+constexpr double kHeightTolerance = 3.5;
+// How far its ends may lie from the program's, with the program's fonts: the document
+// keeps the program's margins inside the cells; a sheet's cell keeps its reader's own small
+// margin (the file can only widen it by indent steps of three characters).
+constexpr double kDocumentWidthTolerance = 1, kSheetWidthTolerance = 2.5;
+// The program places a number by its digits' widths in whole pixels, which the drawn glyphs
+// then exceed or fall short of by up to a point and a half.
+constexpr double kNumberWidthRoom = 1;
+
+
+// Every compared word of the program's pages lies on the same printed page where the
+// program puts it: its middle height always, its left and right ends too when the reader
+// has the program's fonts (its words are then as wide as the program's; WidthTolerance is
+// negative otherwise). Each word is matched with the printed word of the same text nearest
+// to it.
+void ExpectSamePlaces(const std::vector<TWord>& Program, const std::vector<TWord>& Printed, double WidthTolerance) {
+  ASSERT_FALSE(Program.empty());
+  int wrong = 0;  // a few say enough: the rest move with them
+  for (const TWord& w : Program) {
+    if (!PlaceFollowed(w.Text)) continue;
+    const TWord* best = nullptr;
+    for (const TWord& p : Printed)
+      if (p.Page == w.Page && p.Text == w.Text &&
+          (best == nullptr || std::fabs(p.Middle() - w.Middle()) + std::fabs(p.XMin - w.XMin) <
+                                  std::fabs(best->Middle() - w.Middle()) + std::fabs(best->XMin - w.XMin)))
+        best = &p;
+    std::ostringstream place;
+    place << "page " << w.Page << " \"" << w.Text << "\" at x " << w.XMin << ".." << w.XMax << ", y " << w.Middle();
+    if (best == nullptr) {
+      ADD_FAILURE() << place.str() << ": not printed";
+    } else {
+      const bool high = std::fabs(best->Middle() - w.Middle()) > kHeightTolerance;
+      const double room = WidthTolerance + (IsNumberWord(w.Text) ? kNumberWidthRoom : 0);
+      const bool wide =
+          WidthTolerance >= 0 && (std::fabs(best->XMin - w.XMin) > room || std::fabs(best->XMax - w.XMax) > room);
+      EXPECT_FALSE(high || wide) << place.str() << ": printed at x " << best->XMin << ".." << best->XMax << ", y "
+                                 << best->Middle();
+      if (high || wide) ++wrong;
+    }
+    if (best == nullptr) ++wrong;
+    if (wrong >= 6) return;
+  }
+}
+
 const TFontSet kFontSets[] = {
     // The program's own faces: Liberation (Arial's measurements) and WenQuanYi.
     {"program", {"Liberation Sans", "WenQuanYi Zen Hei"}},
@@ -319,7 +397,7 @@ const TFontSet kFontSets[] = {
 
 // The fixture prepared over that many rows, exported as RTF and as a spreadsheet.
 struct TExported {
-  explicit TExported(int Rows) : tours(Rows) {
+  explicit TExported(int Rows, const char* Template = kToursTemplate) : tours(Rows, Template) {
     TfrxRTFExport r;
     r.SetShowDialog(false);
     r.SetShowProgress(false);
@@ -330,12 +408,18 @@ struct TExported {
     x.SetShowProgress(false);
     x.SetFileName(Xlsx);
     tours.Report.PreviewPages()->Export(&x);
+    TfrxPDFExport p;
+    p.SetShowDialog(false);
+    p.SetFileName(Pdf);
+    tours.Report.PreviewPages()->Export(&p);
     program = ProgramPages(tours.Report);
   }
   TToursReport tours;
   TOutDir out;
   const String Rtf = (out.Path / "tours-document.rtf").string();
   const String Xlsx = (out.Path / "tours-sheet.xlsx").string();
+  // The pages as the program itself draws them.
+  const String Pdf = (out.Path / "tours-program.pdf").string();
   TProgramPages program;
 
   // Both files printed on a machine with those fonts: the document's PDF, then the sheet's.
@@ -395,5 +479,35 @@ TEST(OfficeSuiteClipTest, ATextTheProgramClipsStaysInItsBoxWithTheLinesTheProgra
     ExpectLongRoutesInsideTheirRows(sheet, exported.out.Path);
   }
 }
+
+// The program's pages (drawn by its own PDF export) and the printed ones hold the same
+// words in the same places: rows, footers, titles and dates, the picture under the title
+// moving nothing.
+class OfficeSuitePlacesTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(OfficeSuitePlacesTest, EveryRowPrintsWhereTheProgramPutsIt) {
+  if (!HaveOfficeSuite()) GTEST_SKIP() << "no office suite (soffice) is installed: tools/deps installs LibreOffice";
+  TExported exported(70, GetParam());
+  const std::vector<TWord> program = Words(exported.Pdf);
+  for (const TFontSet& set : kFontSets) {
+    SCOPED_TRACE(String("fonts of the ") + set.Name + " machine");
+    const auto [document, sheet] = exported.Print(set);
+    if (document.empty()) continue;
+    const bool sameFonts = &set == &kFontSets[0];
+    {
+      SCOPED_TRACE("RTF");
+      ExpectSamePlaces(program, Words(document), sameFonts ? kDocumentWidthTolerance : -1);
+    }
+    {
+      SCOPED_TRACE("spreadsheet");
+      ExpectSamePlaces(program, Words(sheet), sameFonts ? kSheetWidthTolerance : -1);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Templates, OfficeSuitePlacesTest, ::testing::Values(kToursTemplate, kLogoTemplate),
+                         [](const ::testing::TestParamInfo<const char*>& Info) {
+                           return fs::path(Info.param).stem().string() == "tours" ? String("Tours") : String("Logo");
+                         });
 
 }  // namespace

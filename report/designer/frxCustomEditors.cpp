@@ -831,6 +831,10 @@ void frxRegisterCustomEditors(TfrxObjectCollection* Objects, TfrxComponentEditor
   const int shapeImages[] = {8, 9, 10, 11, 31};
   for (int k = 0; k < 5; ++k)
     Objects->RegisterObject(TfrxShapeView::StaticClass(), nullptr, shapeHints[k], "Draw", k, shapeImages[k]);
+  // The printer text and line: the palette offers them on dot-matrix pages in place of the
+  // ordinary ones.
+  Objects->RegisterObject(TfrxDMPMemoView::StaticClass(), nullptr, String(), String(), 0, 2);
+  Objects->RegisterObject(TfrxDMPLineView::StaticClass(), nullptr, String(), String(), 0, 5);
 
   Editors->Register(TfrxReportPage::StaticClass(), TfrxPageEditor::StaticClass());
   Editors->Register(TfrxView::StaticClass(), TfrxViewEditor::StaticClass());

@@ -202,7 +202,9 @@ void RegisterComponents(TfsScript* S) {
     if (c != TfrxDataBand::StaticClass())
       S->DeclareClass(c, c->Parent == TfrxDataBand::StaticClass() ? "TfrxDataBand" : "TfrxBand");
 
-  DeclarePlain(S, {{TfrxPage::StaticClass(), "TfrxComponent"}, {TfrxReportPage::StaticClass(), "TfrxPage"}});
+  DeclarePlain(S, {{TfrxPage::StaticClass(), "TfrxComponent"},
+                   {TfrxReportPage::StaticClass(), "TfrxPage"},
+                   {TfrxDMPPage::StaticClass(), "TfrxReportPage"}});
   TRegistrar<TfrxDialogPage> dialog(S, "TfrxPage");
   dialog.Property("ModalResult", "Integer", [](TfrxDialogPage* I) { return Variant(I->ModalResult()); },
                   [](TfrxDialogPage* I, const Variant& V) { I->SetModalResult(Int(V)); });

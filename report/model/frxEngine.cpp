@@ -675,9 +675,10 @@ void TfrxEngine::CloseCurrentPage() {
     if (band == nullptr) continue;
     auto* pf = dynamic_cast<TfrxPageFooter*>(band);
     if (pf == nullptr && FPage->Columns() > 1) continue;  // the last column's footer is already on the page
+    // False when the footer is left off this page: its totals then run on into the next one.
     auto show = [&](bool First) {
       if (pf != nullptr) {
-        if ((First && !pf->PrintOnFirstPage()) || (FIsLastPage && !pf->PrintOnLastPage())) return;
+        if ((First && !pf->PrintOnFirstPage()) || (FIsLastPage && !pf->PrintOnLastPage())) return false;
         CurY = PageHeight - band->Height();
       }
       Stretch(band);
@@ -693,8 +694,9 @@ void TfrxEngine::CloseCurrentPage() {
         throw;
       }
       UnStretch(band);
+      return true;
     };
-    show(firstPage);
+    const bool shown = show(firstPage);
     const double endY = CurY;
     for (int other : pending) {
       FPreviewPages->SetCurPage(other);
@@ -708,7 +710,7 @@ void TfrxEngine::CloseCurrentPage() {
     }
     FPreviewPages->SetCurPage(page);
     CurY = endY;
-    FAggregates->ResetBand(band);
+    if (shown) FAggregates->ResetBand(band);
   }
   FIsFirstPage = false;
 }

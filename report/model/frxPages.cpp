@@ -31,6 +31,7 @@ TRAVEL_PUBLISHED(TfrxReportPage) {
   P.Property("ColumnPositions", &R::ColumnPositions, &R::SetColumnPositions);
   P.Property("Bin", &R::Bin, &R::SetBin).Default(7);
   P.Property("BinOtherPages", &R::BinOtherPages, &R::SetBinOtherPages).Default(7);
+  P.Property("BackPicture", &R::BackPicture, &R::SetBackPicture);
   P.Property("Color", &R::Color, &R::SetColor).Type(TypeInfoTColor()).Default(clNone);
   P.Property("DataSet", &R::DataSet, &R::SetDataSet).Stored(false);
   P.Property("DataSetName", &R::DataSetName, &R::SetDataSetName);
@@ -66,8 +67,10 @@ TfrxReportPage::TfrxReportPage(TComponent* AOwner)
       FColumnPositions(std::make_unique<TStringList>()),
       FHGuides(std::make_unique<TStringList>()),
       FVGuides(std::make_unique<TStringList>()),
-      FFrame(std::make_unique<TfrxFrame>()) {
+      FBackground(std::make_unique<TfrxPictureView>(nullptr)) {
   (void)kPagesRegistered;
+  FBackground->SetColor(clNone);
+  FBackground->SetKeepAspectRatio(false);
   SetPaperSize(9);
 }
 
@@ -161,8 +164,6 @@ void TfrxReportPage::ClearGuides() {
   FVGuides->Clear();
 }
 
-void TfrxReportPage::SetFrame(TfrxFrame* Value) { FFrame->Assign(Value); }
-
 void TfrxReportPage::SetDataSet(TfrxDataSet* Value) {
   FDataSet = Value;
   FDataSetName = Value != nullptr ? Value->UserName() : String();
@@ -199,29 +200,10 @@ void TfrxReportPage::ApplyChildAlign() {
 
 void TfrxReportPage::DrawBackground(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX,
                                     double OffsetY) {
-  const double w = (FPaperWidth - FLeftMargin - FRightMargin) * fr01cm - 1;
-  const double h = (FPaperHeight - FTopMargin - FBottomMargin) * fr01cm - 1;
-  const double x = OffsetX + FLeftMargin * fr01cm * ScaleX, y = OffsetY + FTopMargin * fr01cm * ScaleY;
-  const int x1 = static_cast<int>(std::lround(x)), y1 = static_cast<int>(std::lround(y));
-  const int x2 = static_cast<int>(std::lround(x + w * ScaleX)), y2 = static_cast<int>(std::lround(y + h * ScaleY));
-  if (FColor != clNone) {
-    Canvas->Brush()->SetStyle(bsSolid);
-    Canvas->Brush()->SetColor(FColor);
-    Canvas->FillRect(TRect{x1, y1, x2, y2});
-  }
-  const TfrxFrameTypes typ = FFrame->Typ();
-  if (typ.ToInt() == 0) return;
-  Canvas->Pen()->SetColor(FFrame->Color());
-  Canvas->Pen()->SetStyle(psSolid);
-  Canvas->Pen()->SetWidth(std::max(1, static_cast<int>(std::lround(FFrame->Width() * ScaleX))));
-  auto line = [Canvas](int ax, int ay, int bx, int by) {
-    Canvas->MoveTo(ax, ay);
-    Canvas->LineTo(bx, by);
-  };
-  if (typ.Contains(ftLeft)) line(x1, y1, x1, y2);
-  if (typ.Contains(ftRight)) line(x2, y1, x2, y2);
-  if (typ.Contains(ftTop)) line(x1, y1, x2, y1);
-  if (typ.Contains(ftBottom)) line(x1, y2, x2, y2);
+  FBackground->SetWidth((FPaperWidth - FLeftMargin - FRightMargin) * fr01cm - 1);
+  FBackground->SetHeight((FPaperHeight - FTopMargin - FBottomMargin) * fr01cm - 1);
+  FBackground->Draw(Canvas, ScaleX, ScaleY, OffsetX + FLeftMargin * fr01cm * ScaleX,
+                    OffsetY + FTopMargin * fr01cm * ScaleY);
 }
 
 TfrxBand* TfrxReportPage::FindBand(TClass Band) const {

@@ -58,10 +58,13 @@ public:
   void SetBin(int V) { FBin = V; }
   int BinOtherPages() const { return FBinOtherPages; }
   void SetBinOtherPages(int V) { FBinOtherPages = V; }
-  TColor Color() const { return FColor; }
-  void SetColor(TColor V) { FColor = V; }
-  TfrxFrame* Frame() const { return FFrame.get(); }
-  void SetFrame(TfrxFrame* Value);
+  // Colour, frame and picture live in the background view that draws them.
+  TPicture* BackPicture() const { return FBackground->Picture(); }
+  void SetBackPicture(TPicture* Value) { FBackground->SetPicture(Value); }
+  TColor Color() const { return FBackground->Color(); }
+  void SetColor(TColor V) { FBackground->SetColor(V); }
+  TfrxFrame* Frame() const { return FBackground->Frame(); }
+  void SetFrame(TfrxFrame* Value) { FBackground->SetFrame(Value); }
   TfrxDataSet* DataSet() const { return FDataSet; }
   void SetDataSet(TfrxDataSet* Value);
   String DataSetName() const;
@@ -92,7 +95,8 @@ public:
 
   // Width and height from the paper size, rounded to whole pixels.
   void UpdateDimensions();
-  // Fills the printable area (paper less margins) with the page colour and draws the frame.
+  // Draws the background view over the printable area (paper less margins): colour,
+  // picture stretched to the area, frame with its style and shadow.
   void DrawBackground(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY);
   // The first child band of that class; none when absent.
   TfrxBand* FindBand(TClass Band) const;
@@ -124,8 +128,7 @@ private:
   double FColumnWidth = 0;
   std::unique_ptr<TStringList> FColumnPositions, FHGuides, FVGuides;
   int FBin = 7, FBinOtherPages = 7;
-  TColor FColor = clNone;
-  std::unique_ptr<TfrxFrame> FFrame;
+  std::unique_ptr<TfrxPictureView> FBackground;
   TfrxDataSet* FDataSet = nullptr;
   String FDataSetName;
   TfrxDuplexMode FDuplex = dmNone;

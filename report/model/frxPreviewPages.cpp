@@ -763,6 +763,7 @@ void TfrxPreviewPages::ExportPage(TfrxCustomExportFilter* Filter, int Index) {
     background.SetName("_pagebackground");
     background.SetColor(page->Color());
     background.SetFrame(page->Frame());
+    background.SetPicture(page->BackPicture());
     background.SetStretched(true);
     background.SetKeepAspectRatio(false);
     background.SetBounds(page->Left(), page->Top(),

@@ -1,0 +1,55 @@
+// The object palette of a dot-matrix page: printer text and line in place of the ordinary
+// objects, inserted on the character grid.
+#include "tests/report/designer/DesignerWindowFixture.h"
+
+namespace {
+
+TSpeedButton* PaletteButtonOf(TfrxDesignerForm* D, TClass Class) {
+  for (TSpeedButton* b : D->PaletteButtons()) {
+    TfrxObjectItem* item = RegisteredObjects()->Items(b->Tag());
+    if (item->ObjectClass == Class && item->Category.empty()) return b;
+  }
+  return nullptr;
+}
+
+TEST_F(DesignerDotMatrixTest, PaletteOffersPrinterTextAndLineOnly) {
+  struct TCase {
+    const char* Label;
+    TClass Class;
+    bool Offered;
+  } cases[] = {
+      {"printer text", TfrxDMPMemoView::StaticClass(), true},
+      {"printer line", TfrxDMPLineView::StaticClass(), true},
+      {"text", TfrxMemoView::StaticClass(), false},
+      {"line", TfrxLineView::StaticClass(), false},
+      {"picture", TfrxPictureView::StaticClass(), false},
+  };
+  for (const TCase& c : cases) {
+    TSpeedButton* b = PaletteButtonOf(D.get(), c.Class);
+    ASSERT_NE(b, nullptr) << c.Label;
+    EXPECT_EQ(b->Visible(), c.Offered) << c.Label;
+  }
+}
+
+TEST_F(DesignerDotMatrixTest, PrinterTextFromThePaletteLandsOnTheGrid) {
+  TSpeedButton* b = PaletteButtonOf(D.get(), TfrxDMPMemoView::StaticClass());
+  ASSERT_NE(b, nullptr);
+  ASSERT_TRUE(b->Visible());
+  H.Click(b->ClientToScreen({b->Width() / 2, b->Height() / 2}));
+  H.RunUntilIdle();
+  TDesignerWorkspace* w = D->Workspace();
+  const TPoint at = w->ClientToScreen({static_cast<int>(250 * w->Scale()), static_cast<int>(30 * w->Scale())});
+  H.MoveTo(at);
+  H.RunUntilIdle();
+  H.Click(at);
+  H.RunUntilIdle();
+  ASSERT_EQ(D->SelectedObjects().size(), 1u);
+  auto* inserted = dynamic_cast<TfrxDMPMemoView*>(D->SelectedObjects().front());
+  ASSERT_NE(inserted, nullptr) << "a printer text object, not an ordinary one";
+  EXPECT_NE(inserted, Memo);
+  const double cells = inserted->Left() / 9.6;
+  EXPECT_NEAR(cells, std::round(cells), 1e-6) << inserted->Left();
+  EXPECT_EQ(inserted->Font()->Name(), "Courier New");
+}
+
+}  // namespace

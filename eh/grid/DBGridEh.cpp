@@ -3,6 +3,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
+#include "eh/grid/DBGridEhTypeInfo.h"
 #include "eh/grid/DBGridEhStyle.h"
 #include "eh/grid/DBLookupGridEh.h"
 #include "platform/ui/Forms.h"
@@ -19,6 +20,21 @@ TRAVEL_IMPLEMENT_CLASS(TDBGridEh, TCustomDBGridEh)
 TRAVEL_IMPLEMENT_CLASS(TDBGridEhSumList, TDBSumListProducer)
 TRAVEL_IMPLEMENT_CLASS(TSTDBGridEhFilter, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TDBGridEhDataService, TPersistent)
+
+TRAVEL_PUBLISHED(TDBGridEhSumList) {
+  using S = TDBGridEhSumList;
+  P.Property("Active", &S::Active, &S::SetActive).Default(false);
+  P.Property("ExternalRecalc", &S::ExternalRecalc, &S::SetExternalRecalc).Default(false);
+  P.Property("OnRecalcAll", &S::OnRecalcAll, &S::OnRecalcAll);
+  P.Property("OnAfterRecalcAll", &S::OnAfterRecalcAll, &S::OnAfterRecalcAll);
+  P.Property("SumListChanged", &S::SumListChanged, &S::SumListChanged);
+  P.Property("VirtualRecords", &S::VirtualRecords, &S::SetVirtualRecords).Default(false);
+}
+
+TRAVEL_PUBLISHED(TSTDBGridEhFilter) {
+  P.Property("Local", &TSTDBGridEhFilter::Local, &TSTDBGridEhFilter::SetLocal).Default(false);
+  P.Property("Visible", &TSTDBGridEhFilter::Visible, &TSTDBGridEhFilter::SetVisible).Default(false);
+}
 
 bool SameFontDesign(const TFont& a, const TFont& b) {
   return a.Name() == b.Name() && a.Height() == b.Height() && a.Style() == b.Style() &&
@@ -125,7 +141,7 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner, TClass ColumnClass) : TCust
   TCustomGrid::SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing,
                                        goColMoving, goEditing, goTabs});
   FHorzScrollBar = std::make_unique<TDBGridEhScrollBar>(this, 0);
-  FVertScrollBar = std::make_unique<TDBGridEhScrollBar>(this, 1);
+  FVertScrollBar = std::make_unique<TVertDBGridEhScrollBar>(this);
   FColumnDefValues = std::make_unique<TDBGridEhColumnDefValuesEh>(this);
   FColumns = std::make_unique<TDBGridColumnsEh>(this, ColumnClass);
   FVisibleColumns = std::make_unique<TColumnsEhList>();
@@ -793,7 +809,7 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
     SetDataSource(nullptr);
     return;
   }
-  for (TDBGridEhScrollBar* bar : {FHorzScrollBar.get(), FVertScrollBar.get()})
+  for (TDBGridEhScrollBar* bar : {FHorzScrollBar.get(), static_cast<TDBGridEhScrollBar*>(FVertScrollBar.get())})
     if (bar != nullptr && bar->ExtScrollBar() == AComponent) {
       bar->FExtOwnProc = nullptr;  // the bar is going: nothing to give back
       bar->SetExtScrollBar(nullptr);

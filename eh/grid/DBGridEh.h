@@ -506,6 +506,9 @@ public:
   virtual void SetWordWrap(bool Value);
 
   TFont* DefaultFont() const;
+  // Whether the value under the mark is set and differs from what the column shows
+  // unmarked: only such values go into a stored form (a font: whether it is marked).
+  bool StoresMarked(TColumnEhValue Mark);
   int ClampWidth(int Width) const;
   virtual void RestoreDefaults();
   virtual void FireGetCellParams(bool EditMode, TColCellParamsEh& Params);
@@ -654,6 +657,10 @@ class TColumnTitleDefValuesEh : public TPersistent {
 public:
   explicit TColumnTitleDefValuesEh(TCustomDBGridEh* Grid) : FGrid(Grid) {}
   void Assign(TPersistent* Source) override;
+  TCustomDBGridEh* Grid() const { return FGrid; }
+  // Whether the alignment and the colour are set and differ from what they follow unset.
+  bool AlignmentStored() const;
+  bool ColorStored() const;
   TAlignment Alignment() const;
   void SetAlignment(TAlignment Value);
   TColor Color() const;
@@ -1001,6 +1008,13 @@ private:
   TScrollBarVisibleModeEh FVisibleMode = sbAutoShowEh;
 };
 
+// The vertical bar: its visibility is set and stored by mode (always, never, as needed).
+class TVertDBGridEhScrollBar : public TDBGridEhScrollBar {
+  TRAVEL_CLASS(TVertDBGridEhScrollBar, TDBGridEhScrollBar)
+public:
+  explicit TVertDBGridEhScrollBar(TCustomDBGridEh* Grid) : TDBGridEhScrollBar(Grid, 1) {}
+};
+
 // Keys and colours every grid of the program reads each time it needs them.
 extern TShortCut GridIncSearchKey;
 extern TShortCut GridIncSearchNextKey;
@@ -1048,7 +1062,9 @@ public:
   void SetDataSource(TDataSource* Value);
   TGridDataLinkEh* DataLink() const { return FDataLink.get(); }
   TDBGridColumnsEh* Columns() const { return FColumns.get(); }
-  TDBGridEhColumnDefValuesEh* ColumnDefValues() const { return FColumnDefValues.get(); }
+  // The column defaults: a TDBGridEhColumnDefValuesEh, a lookup list's own kind in a lookup
+  // list.
+  TColumnDefValuesEh* ColumnDefValues() const { return FColumnDefValues.get(); }
   TColumnsEhList* VisibleColumns() const { return FVisibleColumns.get(); }
   TColumnsEhList* SortMarkedColumns() const { return FSortMarkedColumns.get(); }
 
@@ -1255,7 +1271,7 @@ public:
   // Scrolls the view to a top row kept within the rows.
   void SetTopRowSafely(int Row);
   TDBGridEhScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
-  TDBGridEhScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
+  TVertDBGridEhScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
   // The scroll information last put on the vertical bar.
   const SCROLLINFO& VertScrollInfo() const { return FVertInfo; }
 
@@ -1333,6 +1349,8 @@ public:
   TNotifyEvent OnColWidthsChanged;
 
 protected:
+  // A grid of another kind keeps column defaults of its own kind.
+  void ReplaceColumnDefValues(std::unique_ptr<TColumnDefValuesEh> Value) { FColumnDefValues = std::move(Value); }
   void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Builds default columns, sizes the raw grid and the visible-column list.
@@ -1418,7 +1436,7 @@ private:
   TDBGridEhAllowedOperations FAllowedOperations{aoInsertEh, aoUpdateEh, aoDeleteEh, aoAppendEh};
   TDBGridEhAllowedSelections FAllowedSelections{SelectionRows, SelectionRectangle, SelectionColumns, SelectionAll};
   std::unique_ptr<TBookmarkListEh> FSelectedRows;
-  std::unique_ptr<TDBGridEhColumnDefValuesEh> FColumnDefValues;
+  std::unique_ptr<TColumnDefValuesEh> FColumnDefValues;
   std::unique_ptr<TDBGridColumnsEh> FColumns;
   std::unique_ptr<TGridDataLinkEh> FDataLink;
   TEditActionsEh FEditActions;
@@ -1459,7 +1477,7 @@ private:
   void FontSettingChanged(bool Titles);
   // Record window and scrolling.
   std::unique_ptr<TDBGridEhScrollBar> FHorzScrollBar;
-  std::unique_ptr<TDBGridEhScrollBar> FVertScrollBar;
+  std::unique_ptr<TVertDBGridEhScrollBar> FVertScrollBar;
   SCROLLINFO FVertInfo{};
   bool FVertInfoSet = false;
   int FPeekSaved = -1;

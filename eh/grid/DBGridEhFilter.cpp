@@ -1,10 +1,20 @@
 #include "eh/grid/DBGridEh.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
 
 TRAVEL_IMPLEMENT_CLASS(TSTColumnFilterEh, TPersistent)
+
+TRAVEL_PUBLISHED(TSTColumnFilterEh) {
+  using F = TSTColumnFilterEh;
+  P.Property("DataField", &F::DataField, &F::SetDataField);
+  P.Property("KeyField", &F::KeyField, &F::SetKeyField);
+  P.Property("ListField", &F::ListField, &F::SetListField);
+  P.Property("ListSource", &F::ListSource, &F::SetListSource);
+  P.Property("Visible", &F::Visible, &F::SetVisible).Default(true);
+}
 
 TSTColumnFilterEh::TSTColumnFilterEh(TColumnEh* Column)
     : FColumn(Column), FKeys(std::make_unique<TStringList>()), FKeyValues(Null()),

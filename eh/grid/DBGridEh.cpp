@@ -603,13 +603,7 @@ void TCustomDBGridEh::InternalLayout() {
     FColumns->Clear();
   }
   FDataLink->ClearFieldMap();
-  for (int i = 0; i < FColumns->Count(); ++i) {
-    TColumnEh* c = FColumns->ColumnAt(i);
-    if (d != nullptr) {
-      c->BoundField();
-      FDataLink->MapField(c->FieldName());
-    }
-  }
+  if (d != nullptr) DefineFieldMap();
   FIndicatorCols = FOptions.Contains(dgoIndicator) ? 1 : 0;
   FHeaderRows = (FOptions.Contains(dgoTitles) ? 1 : 0) + (FSTFilter->Visible() ? 1 : 0) + SubTitleRowCount();
   const int cols = std::max(FColumns->Count() + FIndicatorCols, FIndicatorCols + 1);
@@ -672,17 +666,7 @@ void TCustomDBGridEh::InternalLayout() {
     }
     SetRowHeights(0, title);
   }
-  if (FIndicatorCols > 0) SetColWidths(0, 11);
-  for (int i = 0; i < FColumns->Count(); ++i) {
-    TColumnEh* c = FColumns->ColumnAt(i);
-    SetColWidths(DataToRawColumn(i), c->Visible() ? c->Width() : (FOptions.Contains(dgoColLines) ? -1 : 0));
-  }
-  for (int i = 0; i < FColumns->Count(); ++i) {
-    TColumnEh* c = FColumns->ColumnAt(i);
-    TField* f = d != nullptr ? c->BoundField() : nullptr;
-    SetTabStops(DataToRawColumn(i), c->Visible() && !c->ReadOnly() && f != nullptr && !f->ReadOnly() &&
-                                        f->FieldKind() != fkCalculated);
-  }
+  SetColumnAttributes();
   RebuildVisibleColumns();
   RebuildSortList();
   if (FUseMultiTitle && FOptions.Contains(dgoTitles)) BuildTitleTree();
@@ -693,6 +677,49 @@ void TCustomDBGridEh::InternalLayout() {
   UpdateVertScrollBar();
   UpdateHorzScrollBar();
   Invalidate();
+}
+
+void TCustomDBGridEh::DefineFieldMap() {
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    TColumnEh* c = FColumns->ColumnAt(i);
+    c->BoundField();
+    FDataLink->MapField(c->FieldName());
+  }
+}
+
+namespace {
+// A lookup field is written through its key fields: it cannot be edited when it has no data
+// set to look up in, or when one of its key fields is missing or read-only.
+bool LookupKeysReadOnly(TField* Field) {
+  if (Field->LookupDataSet() == nullptr || Field->DataSet() == nullptr) return true;
+  const String& names = Field->KeyFields();
+  std::size_t start = 0;
+  while (start <= names.size()) {
+    const std::size_t end = names.find(';', start);
+    const String name = Trim(std::string_view(names).substr(start, end == String::npos ? String::npos : end - start));
+    if (!name.empty()) {
+      TField* key = Field->DataSet()->FindField(name);
+      if (key == nullptr || key->ReadOnly()) return true;
+    }
+    if (end == String::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+}  // namespace
+
+void TCustomDBGridEh::SetColumnAttributes() {
+  const bool active = FDataLink->Active();
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    TColumnEh* c = FColumns->ColumnAt(i);
+    TField* f = active ? c->BoundField() : nullptr;
+    const bool fieldReadOnly =
+        f != nullptr && (f->ReadOnly() || (f->FieldKind() == fkLookup && LookupKeysReadOnly(f)));
+    SetTabStops(DataToRawColumn(i), c->Visible() && !c->ReadOnly() && f != nullptr && !fieldReadOnly &&
+                                        f->FieldKind() != fkCalculated);
+    SetColWidths(DataToRawColumn(i), c->Visible() ? c->Width() : (FOptions.Contains(dgoColLines) ? -1 : 0));
+  }
+  if (FIndicatorCols > 0) SetColWidths(0, 11);
 }
 
 void TCustomDBGridEh::RebuildSortList() {
@@ -798,7 +825,17 @@ void TCustomDBGridEh::ApplyFilter() {
     Invalidate();
   });
   if (OnApplyFilter) OnApplyFilter(this);
-  else DBGridEhDataService()->ApplyFilter(this);
+  else DefaultApplyFilter();
+}
+
+void TCustomDBGridEh::DefaultApplyFilter() {
+  // The data set moves through many states while it is filtered: none of them is shown.
+  ++FPaintSuspended;
+  auto resume = ScopeExit([this] {
+    --FPaintSuspended;
+    Invalidate();
+  });
+  DBGridEhDataService()->ApplyFilter(this);
 }
 
 void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation) {

@@ -34,6 +34,7 @@ class TColumnDropDownBoxEh;
 class TEditButtonsEh;
 class TPopupDataGridEh;
 class TSpecRowEh;
+class IMemTableDataFieldValueListEh;
 
 // --- option sets ---
 
@@ -299,6 +300,15 @@ public:
   void SetExpressionStr(const String& Value);
 
   void Clear();
+  // The size the user gave the filter cell's drop-down list (0: the editor's default).
+  int DropDownListWidth() const { return FDropDownListWidth; }
+  void SetDropDownListWidth(int Value) { FDropDownListWidth = Value; }
+  int DropDownListRows() const { return FDropDownListRows; }
+  void SetDropDownListRows(int Value) { FDropDownListRows = Value; }
+  // The distinct values of the list source's list field (the column's field when no list
+  // field is set); none unless the grid's link is active and the list's data set is open and
+  // has that field.
+  std::shared_ptr<IMemTableDataFieldValueListEh> CreateValueList() const;
   TSTFilterExpressionEh CopyExpression() const { return FExpression; }
   String KeyFieldName() const;
   virtual String FilterFieldName() const;
@@ -325,6 +335,7 @@ private:
   String FListField;
   std::unique_ptr<TFieldDataLink> FListLink;
   bool FVisible = true;
+  int FDropDownListWidth = 0, FDropDownListRows = 0;
   TSTFilterExpressionEh FExpression;
   String FExpressionStr;
 };
@@ -478,6 +489,10 @@ public:
   // The image of the cell of the current record (-1: none).
   int CellImageIndex();
   TSTColumnFilterEh* STFilter() const { return FSTFilter.get(); }
+  // The distinct values the filter cell's drop-down lists, once asked for (dropped when the
+  // grid's data set opens or closes).
+  IMemTableDataFieldValueListEh* FilterValueList() const { return FFilterValueList.get(); }
+  void SetFilterValueList(std::shared_ptr<IMemTableDataFieldValueListEh> Value) { FFilterValueList = std::move(Value); }
   // The menu a right click on the column's cells shows (when its AutoPopup is set). The
   // grid is told when the menu goes and drops it.
   TPopupMenu* PopupMenu() const;
@@ -611,6 +626,7 @@ private:
   bool FVisible = true;
   int FWidth = 64;
   std::unique_ptr<TSTColumnFilterEh> FSTFilter;
+  std::shared_ptr<IMemTableDataFieldValueListEh> FFilterValueList;
   std::unique_ptr<TMRUListEh> FMRUList;
   bool FAlwaysShowEditButton = false, FAutoDropDown = false;
   bool FAutoFitColWidth = true;
@@ -638,6 +654,8 @@ public:
   TColumnEh* ColumnAt(int Index) const { return static_cast<TColumnEh*>(Items(Index)); }
   TColumnEh* Items(int Index) const { return static_cast<TColumnEh*>(TCollection::Items(Index)); }
   bool IsCustomized() const { return Count() > 0 && ColumnAt(0)->Persistent(); }
+  // Forgets every column's filter value list.
+  void ClearValueLists();
   TPersistent* GetOwner() override;
   int UpdateCount() const { return TCollection::UpdateCount(); }
 
@@ -1179,6 +1197,11 @@ public:
   // The filter row's editor: over one filter cell at a time.
   void StartFilterEdit(int DataCol);
   void StopFilterEdit();
+  // Start: edits the current column's filter (the first filter cell when the current
+  // column has none); otherwise stops. Whether a filter is being edited afterwards.
+  bool StartOrStopFilterEdit(bool Start);
+  // Whether the filter editor shows over its cell (not while cells are selected).
+  virtual bool FilterEditorShowing();
   bool FilterEditing() const { return FFilterEditing; }
   // The data column whose filter is (or was last) edited.
   int FilterColumn() const { return FFilterCol; }
@@ -1220,6 +1243,8 @@ public:
   // Sorting and the filter row through the data service (or the grid's own handlers).
   void ApplySorting();
   void ApplyFilter();
+  // The program's data service filters the data set (the grid does not paint meanwhile).
+  virtual void DefaultApplyFilter();
   bool HasDataSet() const;
 
   // A reader has set every property: the sum list starts and the layout is made.
@@ -1349,12 +1374,21 @@ public:
   TNotifyEvent OnColWidthsChanged;
 
 protected:
+  // The filter editor's list, width and rows and text for the column, when editing starts
+  // there.
+  virtual void PrepareFilterEditor(int DataCol);
+  // The filter editor, made on first use (a child control the grid owns).
+  virtual TInplaceFilterEditEh* MakeFilterEditor();
   // A grid of another kind keeps column defaults of its own kind.
   void ReplaceColumnDefValues(std::unique_ptr<TColumnDefValuesEh> Value) { FColumnDefValues = std::move(Value); }
   void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Builds default columns, sizes the raw grid and the visible-column list.
   virtual void InternalLayout();
+  // Tells the data link which fields the columns show, in column order.
+  virtual void DefineFieldMap();
+  // Each column's raw width and whether Tab stops in it.
+  virtual void SetColumnAttributes();
   // The fields a grid without customized columns shows (the data set's visible fields).
   virtual void DefaultColumnFields(TDataSet* DataSet, std::vector<TField*>& Fields);
   // Rows a derived grid keeps under the titles and the filter row, before the records.
@@ -1511,6 +1545,8 @@ private:
   int FIncSearchTimeout = -1;
   bool FColChanging = false;
   String FEditText;
+  // While above 0 the grid paints nothing.
+  int FPaintSuspended = 0;
   // Filter row editing.
   int FFilterCol = -1;
   bool FFilterEditing = false;

@@ -1303,6 +1303,10 @@ TDBGridColumnsEh::TDBGridColumnsEh(TCustomDBGridEh* Grid, TClass ColumnClass) : 
 
 TPersistent* TDBGridColumnsEh::GetOwner() { return FGrid; }
 
+void TDBGridColumnsEh::ClearValueLists() {
+  for (int i = 0; i < Count(); ++i) ColumnAt(i)->SetFilterValueList(nullptr);
+}
+
 TColumnEh* TDBGridColumnsEh::AddDefaultColumn() {
   TFlagGuard adding(FAddingDefault, true);
   TColumnEh* c = Add();

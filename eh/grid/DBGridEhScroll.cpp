@@ -243,6 +243,7 @@ void TCustomDBGridEh::DataLinkActivated(bool Active) {
   FSelection->DataLinkActivated(Active);
   FSumList->AttachDataSet(HasDataSet() ? DataSource()->DataSet() : nullptr);
   for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->FField = nullptr;
+  FColumns->ClearValueLists();
   RebuildLayout();
   UpdateVertScrollBar();
   LookupMemTable();

@@ -3,6 +3,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
+#include "eh/grid/DBGridEhTypeInfo.h"
 #include "eh/grid/DBGridEhStyle.h"
 #include "eh/grid/DBLookupGridEh.h"
 #include "platform/ui/Forms.h"
@@ -19,6 +20,21 @@ TRAVEL_IMPLEMENT_CLASS(TDBGridEh, TCustomDBGridEh)
 TRAVEL_IMPLEMENT_CLASS(TDBGridEhSumList, TDBSumListProducer)
 TRAVEL_IMPLEMENT_CLASS(TSTDBGridEhFilter, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TDBGridEhDataService, TPersistent)
+
+TRAVEL_PUBLISHED(TDBGridEhSumList) {
+  using S = TDBGridEhSumList;
+  P.Property("Active", &S::Active, &S::SetActive).Default(false);
+  P.Property("ExternalRecalc", &S::ExternalRecalc, &S::SetExternalRecalc).Default(false);
+  P.Property("OnRecalcAll", &S::OnRecalcAll, &S::OnRecalcAll);
+  P.Property("OnAfterRecalcAll", &S::OnAfterRecalcAll, &S::OnAfterRecalcAll);
+  P.Property("SumListChanged", &S::SumListChanged, &S::SumListChanged);
+  P.Property("VirtualRecords", &S::VirtualRecords, &S::SetVirtualRecords).Default(false);
+}
+
+TRAVEL_PUBLISHED(TSTDBGridEhFilter) {
+  P.Property("Local", &TSTDBGridEhFilter::Local, &TSTDBGridEhFilter::SetLocal).Default(false);
+  P.Property("Visible", &TSTDBGridEhFilter::Visible, &TSTDBGridEhFilter::SetVisible).Default(false);
+}
 
 bool SameFontDesign(const TFont& a, const TFont& b) {
   return a.Name() == b.Name() && a.Height() == b.Height() && a.Style() == b.Style() &&
@@ -125,7 +141,7 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner, TClass ColumnClass) : TCust
   TCustomGrid::SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing,
                                        goColMoving, goEditing, goTabs});
   FHorzScrollBar = std::make_unique<TDBGridEhScrollBar>(this, 0);
-  FVertScrollBar = std::make_unique<TDBGridEhScrollBar>(this, 1);
+  FVertScrollBar = std::make_unique<TVertDBGridEhScrollBar>(this);
   FColumnDefValues = std::make_unique<TDBGridEhColumnDefValuesEh>(this);
   FColumns = std::make_unique<TDBGridColumnsEh>(this, ColumnClass);
   FVisibleColumns = std::make_unique<TColumnsEhList>();
@@ -587,13 +603,7 @@ void TCustomDBGridEh::InternalLayout() {
     FColumns->Clear();
   }
   FDataLink->ClearFieldMap();
-  for (int i = 0; i < FColumns->Count(); ++i) {
-    TColumnEh* c = FColumns->ColumnAt(i);
-    if (d != nullptr) {
-      c->BoundField();
-      FDataLink->MapField(c->FieldName());
-    }
-  }
+  if (d != nullptr) DefineFieldMap();
   FIndicatorCols = FOptions.Contains(dgoIndicator) ? 1 : 0;
   FHeaderRows = (FOptions.Contains(dgoTitles) ? 1 : 0) + (FSTFilter->Visible() ? 1 : 0) + SubTitleRowCount();
   const int cols = std::max(FColumns->Count() + FIndicatorCols, FIndicatorCols + 1);
@@ -656,17 +666,7 @@ void TCustomDBGridEh::InternalLayout() {
     }
     SetRowHeights(0, title);
   }
-  if (FIndicatorCols > 0) SetColWidths(0, 11);
-  for (int i = 0; i < FColumns->Count(); ++i) {
-    TColumnEh* c = FColumns->ColumnAt(i);
-    SetColWidths(DataToRawColumn(i), c->Visible() ? c->Width() : (FOptions.Contains(dgoColLines) ? -1 : 0));
-  }
-  for (int i = 0; i < FColumns->Count(); ++i) {
-    TColumnEh* c = FColumns->ColumnAt(i);
-    TField* f = d != nullptr ? c->BoundField() : nullptr;
-    SetTabStops(DataToRawColumn(i), c->Visible() && !c->ReadOnly() && f != nullptr && !f->ReadOnly() &&
-                                        f->FieldKind() != fkCalculated);
-  }
+  SetColumnAttributes();
   RebuildVisibleColumns();
   RebuildSortList();
   if (FUseMultiTitle && FOptions.Contains(dgoTitles)) BuildTitleTree();
@@ -677,6 +677,49 @@ void TCustomDBGridEh::InternalLayout() {
   UpdateVertScrollBar();
   UpdateHorzScrollBar();
   Invalidate();
+}
+
+void TCustomDBGridEh::DefineFieldMap() {
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    TColumnEh* c = FColumns->ColumnAt(i);
+    c->BoundField();
+    FDataLink->MapField(c->FieldName());
+  }
+}
+
+namespace {
+// A lookup field is written through its key fields: it cannot be edited when it has no data
+// set to look up in, or when one of its key fields is missing or read-only.
+bool LookupKeysReadOnly(TField* Field) {
+  if (Field->LookupDataSet() == nullptr || Field->DataSet() == nullptr) return true;
+  const String& names = Field->KeyFields();
+  std::size_t start = 0;
+  while (start <= names.size()) {
+    const std::size_t end = names.find(';', start);
+    const String name = Trim(std::string_view(names).substr(start, end == String::npos ? String::npos : end - start));
+    if (!name.empty()) {
+      TField* key = Field->DataSet()->FindField(name);
+      if (key == nullptr || key->ReadOnly()) return true;
+    }
+    if (end == String::npos) break;
+    start = end + 1;
+  }
+  return false;
+}
+}  // namespace
+
+void TCustomDBGridEh::SetColumnAttributes() {
+  const bool active = FDataLink->Active();
+  for (int i = 0; i < FColumns->Count(); ++i) {
+    TColumnEh* c = FColumns->ColumnAt(i);
+    TField* f = active ? c->BoundField() : nullptr;
+    const bool fieldReadOnly =
+        f != nullptr && (f->ReadOnly() || (f->FieldKind() == fkLookup && LookupKeysReadOnly(f)));
+    SetTabStops(DataToRawColumn(i), c->Visible() && !c->ReadOnly() && f != nullptr && !fieldReadOnly &&
+                                        f->FieldKind() != fkCalculated);
+    SetColWidths(DataToRawColumn(i), c->Visible() ? c->Width() : (FOptions.Contains(dgoColLines) ? -1 : 0));
+  }
+  if (FIndicatorCols > 0) SetColWidths(0, 11);
 }
 
 void TCustomDBGridEh::RebuildSortList() {
@@ -782,7 +825,17 @@ void TCustomDBGridEh::ApplyFilter() {
     Invalidate();
   });
   if (OnApplyFilter) OnApplyFilter(this);
-  else DBGridEhDataService()->ApplyFilter(this);
+  else DefaultApplyFilter();
+}
+
+void TCustomDBGridEh::DefaultApplyFilter() {
+  // The data set moves through many states while it is filtered: none of them is shown.
+  ++FPaintSuspended;
+  auto resume = ScopeExit([this] {
+    --FPaintSuspended;
+    Invalidate();
+  });
+  DBGridEhDataService()->ApplyFilter(this);
 }
 
 void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation) {
@@ -793,7 +846,7 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
     SetDataSource(nullptr);
     return;
   }
-  for (TDBGridEhScrollBar* bar : {FHorzScrollBar.get(), FVertScrollBar.get()})
+  for (TDBGridEhScrollBar* bar : {FHorzScrollBar.get(), static_cast<TDBGridEhScrollBar*>(FVertScrollBar.get())})
     if (bar != nullptr && bar->ExtScrollBar() == AComponent) {
       bar->FExtOwnProc = nullptr;  // the bar is going: nothing to give back
       bar->SetExtScrollBar(nullptr);

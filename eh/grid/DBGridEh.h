@@ -34,6 +34,7 @@ class TColumnDropDownBoxEh;
 class TEditButtonsEh;
 class TPopupDataGridEh;
 class TSpecRowEh;
+class IMemTableDataFieldValueListEh;
 
 // --- option sets ---
 
@@ -299,6 +300,15 @@ public:
   void SetExpressionStr(const String& Value);
 
   void Clear();
+  // The size the user gave the filter cell's drop-down list (0: the editor's default).
+  int DropDownListWidth() const { return FDropDownListWidth; }
+  void SetDropDownListWidth(int Value) { FDropDownListWidth = Value; }
+  int DropDownListRows() const { return FDropDownListRows; }
+  void SetDropDownListRows(int Value) { FDropDownListRows = Value; }
+  // The distinct values of the list source's list field (the column's field when no list
+  // field is set); none unless the grid's link is active and the list's data set is open and
+  // has that field.
+  std::shared_ptr<IMemTableDataFieldValueListEh> CreateValueList() const;
   TSTFilterExpressionEh CopyExpression() const { return FExpression; }
   String KeyFieldName() const;
   virtual String FilterFieldName() const;
@@ -325,6 +335,7 @@ private:
   String FListField;
   std::unique_ptr<TFieldDataLink> FListLink;
   bool FVisible = true;
+  int FDropDownListWidth = 0, FDropDownListRows = 0;
   TSTFilterExpressionEh FExpression;
   String FExpressionStr;
 };
@@ -478,6 +489,10 @@ public:
   // The image of the cell of the current record (-1: none).
   int CellImageIndex();
   TSTColumnFilterEh* STFilter() const { return FSTFilter.get(); }
+  // The distinct values the filter cell's drop-down lists, once asked for (dropped when the
+  // grid's data set opens or closes).
+  IMemTableDataFieldValueListEh* FilterValueList() const { return FFilterValueList.get(); }
+  void SetFilterValueList(std::shared_ptr<IMemTableDataFieldValueListEh> Value) { FFilterValueList = std::move(Value); }
   // The menu a right click on the column's cells shows (when its AutoPopup is set). The
   // grid is told when the menu goes and drops it.
   TPopupMenu* PopupMenu() const;
@@ -506,6 +521,9 @@ public:
   virtual void SetWordWrap(bool Value);
 
   TFont* DefaultFont() const;
+  // Whether the value under the mark is set and differs from what the column shows
+  // unmarked: only such values go into a stored form (a font: whether it is marked).
+  bool StoresMarked(TColumnEhValue Mark);
   int ClampWidth(int Width) const;
   virtual void RestoreDefaults();
   virtual void FireGetCellParams(bool EditMode, TColCellParamsEh& Params);
@@ -608,6 +626,7 @@ private:
   bool FVisible = true;
   int FWidth = 64;
   std::unique_ptr<TSTColumnFilterEh> FSTFilter;
+  std::shared_ptr<IMemTableDataFieldValueListEh> FFilterValueList;
   std::unique_ptr<TMRUListEh> FMRUList;
   bool FAlwaysShowEditButton = false, FAutoDropDown = false;
   bool FAutoFitColWidth = true;
@@ -635,6 +654,8 @@ public:
   TColumnEh* ColumnAt(int Index) const { return static_cast<TColumnEh*>(Items(Index)); }
   TColumnEh* Items(int Index) const { return static_cast<TColumnEh*>(TCollection::Items(Index)); }
   bool IsCustomized() const { return Count() > 0 && ColumnAt(0)->Persistent(); }
+  // Forgets every column's filter value list.
+  void ClearValueLists();
   TPersistent* GetOwner() override;
   int UpdateCount() const { return TCollection::UpdateCount(); }
 
@@ -654,6 +675,10 @@ class TColumnTitleDefValuesEh : public TPersistent {
 public:
   explicit TColumnTitleDefValuesEh(TCustomDBGridEh* Grid) : FGrid(Grid) {}
   void Assign(TPersistent* Source) override;
+  TCustomDBGridEh* Grid() const { return FGrid; }
+  // Whether the alignment and the colour are set and differ from what they follow unset.
+  bool AlignmentStored() const;
+  bool ColorStored() const;
   TAlignment Alignment() const;
   void SetAlignment(TAlignment Value);
   TColor Color() const;
@@ -1001,6 +1026,13 @@ private:
   TScrollBarVisibleModeEh FVisibleMode = sbAutoShowEh;
 };
 
+// The vertical bar: its visibility is set and stored by mode (always, never, as needed).
+class TVertDBGridEhScrollBar : public TDBGridEhScrollBar {
+  TRAVEL_CLASS(TVertDBGridEhScrollBar, TDBGridEhScrollBar)
+public:
+  explicit TVertDBGridEhScrollBar(TCustomDBGridEh* Grid) : TDBGridEhScrollBar(Grid, 1) {}
+};
+
 // Keys and colours every grid of the program reads each time it needs them.
 extern TShortCut GridIncSearchKey;
 extern TShortCut GridIncSearchNextKey;
@@ -1048,7 +1080,9 @@ public:
   void SetDataSource(TDataSource* Value);
   TGridDataLinkEh* DataLink() const { return FDataLink.get(); }
   TDBGridColumnsEh* Columns() const { return FColumns.get(); }
-  TDBGridEhColumnDefValuesEh* ColumnDefValues() const { return FColumnDefValues.get(); }
+  // The column defaults: a TDBGridEhColumnDefValuesEh, a lookup list's own kind in a lookup
+  // list.
+  TColumnDefValuesEh* ColumnDefValues() const { return FColumnDefValues.get(); }
   TColumnsEhList* VisibleColumns() const { return FVisibleColumns.get(); }
   TColumnsEhList* SortMarkedColumns() const { return FSortMarkedColumns.get(); }
 
@@ -1163,6 +1197,11 @@ public:
   // The filter row's editor: over one filter cell at a time.
   void StartFilterEdit(int DataCol);
   void StopFilterEdit();
+  // Start: edits the current column's filter (the first filter cell when the current
+  // column has none); otherwise stops. Whether a filter is being edited afterwards.
+  bool StartOrStopFilterEdit(bool Start);
+  // Whether the filter editor shows over its cell (not while cells are selected).
+  virtual bool FilterEditorShowing();
   bool FilterEditing() const { return FFilterEditing; }
   // The data column whose filter is (or was last) edited.
   int FilterColumn() const { return FFilterCol; }
@@ -1204,6 +1243,8 @@ public:
   // Sorting and the filter row through the data service (or the grid's own handlers).
   void ApplySorting();
   void ApplyFilter();
+  // The program's data service filters the data set (the grid does not paint meanwhile).
+  virtual void DefaultApplyFilter();
   bool HasDataSet() const;
 
   // A reader has set every property: the sum list starts and the layout is made.
@@ -1255,7 +1296,7 @@ public:
   // Scrolls the view to a top row kept within the rows.
   void SetTopRowSafely(int Row);
   TDBGridEhScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
-  TDBGridEhScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
+  TVertDBGridEhScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
   // The scroll information last put on the vertical bar.
   const SCROLLINFO& VertScrollInfo() const { return FVertInfo; }
 
@@ -1333,10 +1374,21 @@ public:
   TNotifyEvent OnColWidthsChanged;
 
 protected:
+  // The filter editor's list, width and rows and text for the column, when editing starts
+  // there.
+  virtual void PrepareFilterEditor(int DataCol);
+  // The filter editor, made on first use (a child control the grid owns).
+  virtual TInplaceFilterEditEh* MakeFilterEditor();
+  // A grid of another kind keeps column defaults of its own kind.
+  void ReplaceColumnDefValues(std::unique_ptr<TColumnDefValuesEh> Value) { FColumnDefValues = std::move(Value); }
   void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Builds default columns, sizes the raw grid and the visible-column list.
   virtual void InternalLayout();
+  // Tells the data link which fields the columns show, in column order.
+  virtual void DefineFieldMap();
+  // Each column's raw width and whether Tab stops in it.
+  virtual void SetColumnAttributes();
   // The fields a grid without customized columns shows (the data set's visible fields).
   virtual void DefaultColumnFields(TDataSet* DataSet, std::vector<TField*>& Fields);
   // Rows a derived grid keeps under the titles and the filter row, before the records.
@@ -1418,7 +1470,7 @@ private:
   TDBGridEhAllowedOperations FAllowedOperations{aoInsertEh, aoUpdateEh, aoDeleteEh, aoAppendEh};
   TDBGridEhAllowedSelections FAllowedSelections{SelectionRows, SelectionRectangle, SelectionColumns, SelectionAll};
   std::unique_ptr<TBookmarkListEh> FSelectedRows;
-  std::unique_ptr<TDBGridEhColumnDefValuesEh> FColumnDefValues;
+  std::unique_ptr<TColumnDefValuesEh> FColumnDefValues;
   std::unique_ptr<TDBGridColumnsEh> FColumns;
   std::unique_ptr<TGridDataLinkEh> FDataLink;
   TEditActionsEh FEditActions;
@@ -1459,7 +1511,7 @@ private:
   void FontSettingChanged(bool Titles);
   // Record window and scrolling.
   std::unique_ptr<TDBGridEhScrollBar> FHorzScrollBar;
-  std::unique_ptr<TDBGridEhScrollBar> FVertScrollBar;
+  std::unique_ptr<TVertDBGridEhScrollBar> FVertScrollBar;
   SCROLLINFO FVertInfo{};
   bool FVertInfoSet = false;
   int FPeekSaved = -1;
@@ -1493,6 +1545,8 @@ private:
   int FIncSearchTimeout = -1;
   bool FColChanging = false;
   String FEditText;
+  // While above 0 the grid paints nothing.
+  int FPaintSuspended = 0;
   // Filter row editing.
   int FFilterCol = -1;
   bool FFilterEditing = false;

@@ -2,6 +2,7 @@
 
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInternal.h"
+#include "eh/grid/DBGridEhTypeInfo.h"
 #include "eh/grid/DBLookupGridEh.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "platform/rtl/DateTime.h"
@@ -22,6 +23,192 @@ TRAVEL_IMPLEMENT_CLASS(TColumnTitleDefValuesEh, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TColumnFooterDefValuesEh, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TColumnDefValuesEh, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TDBGridEhColumnDefValuesEh, TColumnDefValuesEh)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TSortMarkerEh, "smNoneEh", "smDownEh", "smUpEh")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TTextOrientationEh, "tohHorizontal", "tohVertical")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TColumnButtonStyleEh, "cbsAuto", "cbsEllipsis", "cbsNone", "cbsUpDown", "cbsDropDown",
+                               "cbsAltDropDown", "cbsAltUpDown")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TFooterValueType, "fvtNon", "fvtSum", "fvtAvg", "fvtCount", "fvtFieldValue",
+                               "fvtStaticText")
+
+PTypeInfo GridEventTypeInfo(const char* Name) {
+  // One descriptor per name, kept for the program's life (property tables point at it).
+  static std::vector<std::unique_ptr<TTypeInfo>> infos;
+  for (const auto& info : infos)
+    if (info->Name == Name) return info.get();
+  infos.push_back(std::make_unique<TTypeInfo>(NamedTypeInfo(tkMethod, Name)));
+  return infos.back().get();
+}
+
+// A stored column keeps what was set on it and differs from where it would follow the
+// field, the grid or the grid's column defaults; everything else is taken from there again
+// when the form is read.
+[[maybe_unused]] static const bool kGridColumnPublished =
+    RegisterPublished(TDBGridColumnEh::StaticClass(), [](TPropListBuilder& B) {
+      TPublisher<TColumnEh> P(B);
+      PublishColumnProperties(P);
+    });
+
+void PublishColumnProperties(TPublisher<TColumnEh>& P) {
+  using C = TColumnEh;
+  auto marked = [](TColumnEhValue Mark) { return [Mark](C& c) { return c.StoresMarked(Mark); }; };
+  P.Property("Alignment", &C::Alignment, &C::SetAlignment).NoDefault().Stored(marked(cvAlignment));
+  P.Property("AlwaysShowEditButton", &C::AlwaysShowEditButton, &C::SetAlwaysShowEditButton)
+      .Stored(marked(cvAlwaysShowEditButton));
+  P.Property("AutoDropDown", &C::AutoDropDown, &C::SetAutoDropDown).Stored(marked(cvAutoDropDown));
+  P.Property("AutoFitColWidth", &C::AutoFitColWidth, &C::SetAutoFitColWidth).Default(true);
+  P.Property("ButtonStyle", &C::ButtonStyle, &C::SetButtonStyle).Default(cbsAuto);
+  P.Property("Checkboxes", &C::Checkboxes, &C::SetCheckboxes).Stored(marked(cvCheckboxes));
+  P.Property("Color", &C::Color, &C::SetColor).Type(TypeInfoTColor()).Stored(marked(cvColor));
+  P.Property("DblClickNextVal", &C::DblClickNextVal, &C::SetDblClickNextVal).Stored(marked(cvDblClickNextVal));
+  P.Property("DisplayFormat", &C::DisplayFormat, &C::SetDisplayFormat);
+  P.Property("DropDownBox", &C::DropDownBox, [](C& c, TColumnDropDownBoxEh* v) { c.DropDownBox()->Assign(v); });
+  P.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(7);
+  P.Property("DropDownShowTitles", &C::DropDownShowTitles, &C::SetDropDownShowTitles)
+      .Stored(marked(cvDropDownShowTitles));
+  P.Property("DropDownSizing", &C::DropDownSizing, &C::SetDropDownSizing).Stored(marked(cvDropDownSizing));
+  P.Property("DropDownSpecRow", &C::DropDownSpecRow, [](C& c, TSpecRowEh* v) { c.DropDownSpecRow()->Assign(v); });
+  P.Property("DropDownWidth", &C::DropDownWidth, &C::SetDropDownWidth).Default(0);
+  P.Property("EditButtons", &C::EditButtons, &C::SetEditButtons);
+  P.Property("EditMask", &C::EditMask, &C::SetEditMask);
+  P.Property("EndEllipsis", &C::EndEllipsis, &C::SetEndEllipsis).Stored(marked(cvEndEllipsis));
+  P.Property("FieldName", &C::FieldName, &C::SetFieldName);
+  P.Property("Font", &C::Font, &C::SetFont).Stored(marked(cvFont));
+  P.Property("Footer", &C::Footer, [](C& c, TColumnFooterEh* v) { c.Footer()->Assign(v); });
+  P.Property("Footers", &C::Footers, [](C& c, TColumnFootersEh* v) { c.Footers()->Assign(v); });
+  P.Property("HideDuplicates", &C::HideDuplicates, &C::SetHideDuplicates).Default(false);
+  P.Property("HighlightRequired", &C::HighlightRequired, &C::SetHighlightRequired)
+      .Stored(marked(cvHighlightRequired));
+  P.Property("ImageList", &C::ImageList, &C::SetImageList);
+  P.Property("ImeMode", &C::ImeMode, &C::SetImeMode).Stored(marked(cvImeMode));
+  P.Property("ImeName", &C::ImeName, &C::SetImeName).Type(TypeInfoTImeName()).Stored(marked(cvImeName));
+  P.Property("Increment", &C::Increment, &C::SetIncrement).Stored([](C& c) { return c.Increment() != 1; });
+  P.Property("KeyList", &C::KeyList, &C::SetKeyList);
+  P.Property("Layout", &C::Layout, &C::SetLayout).Stored(marked(cvLayout));
+  P.Property("LookupDisplayFields", &C::LookupDisplayFields, &C::SetLookupDisplayFields)
+      .Stored(marked(cvLookupDisplayFields));
+  P.Property("MaxWidth", &C::MaxWidth, &C::SetMaxWidth).Default(0);
+  P.Property("MinWidth", &C::MinWidth, &C::SetMinWidth).Default(0);
+  P.Property("MRUList", &C::MRUList, &C::SetMRUList);
+  P.Property("NotInKeyListIndex", &C::NotInKeyListIndex, &C::SetNotInKeyListIndex).Default(-1);
+  P.Property("PickList", &C::PickList, &C::SetPickList);
+  P.Property("PopupMenu", &C::PopupMenu, &C::SetPopupMenu);
+  P.Property("ReadOnly", &C::ReadOnly, &C::SetReadOnly).Stored(marked(cvReadOnly));
+  P.Property("ShowImageAndText", &C::ShowImageAndText, &C::SetShowImageAndText).Default(false);
+  P.Property("STFilter", &C::STFilter, [](C& c, TSTColumnFilterEh* v) { c.STFilter()->Assign(v); });
+  P.Property("Tag", &C::Tag, &C::SetTag).Default(0);
+  P.Property("Title", &C::Title, [](C& c, TColumnTitleEh* v) { c.Title()->Assign(v); });
+  P.Property("ToolTips", &C::ToolTips, &C::SetToolTips).Stored(marked(cvToolTips));
+  P.Property("Visible", &C::Visible, &C::SetVisible).Default(true);
+  P.Property("Width", &C::Width, &C::SetWidth).Stored(marked(cvWidth));
+  P.Property("WordWrap", &C::WordWrap, &C::SetWordWrap).Stored(marked(cvWordWrap));
+  P.Property("OnCheckDrawRequiredState", &C::OnCheckDrawRequiredState, &C::OnCheckDrawRequiredState)
+      .Type(GridEventTypeInfo("TOnColumnCheckDrawRequiredStateEventEh"));
+  // The drop-down list's events live in the list, not in the column.
+  P.Property(
+       "OnDropDownBoxCheckButton", [](C& c) { return c.OnDropDownBoxCheckButton(); },
+       [](C& c, const TCheckTitleEhBtnEvent& v) { c.OnDropDownBoxCheckButton() = v; })
+      .Type(GridEventTypeInfo("TCheckTitleEhBtnEvent"))
+      .Stored(false);
+  P.Property(
+       "OnDropDownBoxDrawColumnCell", [](C& c) { return c.OnDropDownBoxDrawColumnCell(); },
+       [](C& c, const TDrawColumnEhCellEvent& v) { c.OnDropDownBoxDrawColumnCell() = v; })
+      .Type(GridEventTypeInfo("TDrawColumnEhCellEvent"))
+      .Stored(false);
+  P.Property(
+       "OnDropDownBoxGetCellParams", [](C& c) { return c.OnDropDownBoxGetCellParams(); },
+       [](C& c, const TGetCellEhParamsEvent& v) { c.OnDropDownBoxGetCellParams() = v; })
+      .Type(GridEventTypeInfo("TGetCellEhParamsEvent"))
+      .Stored(false);
+  P.Property(
+       "OnDropDownBoxSortMarkingChanged", [](C& c) { return c.OnDropDownBoxSortMarkingChanged(); },
+       [](C& c, const TNotifyEvent& v) { c.OnDropDownBoxSortMarkingChanged() = v; })
+      .Stored(false);
+  P.Property(
+       "OnDropDownBoxTitleBtnClick", [](C& c) { return c.OnDropDownBoxTitleBtnClick(); },
+       [](C& c, const TTitleEhClickEvent& v) { c.OnDropDownBoxTitleBtnClick() = v; })
+      .Type(GridEventTypeInfo("TTitleEhClickEvent"))
+      .Stored(false);
+  P.Property("OnEditButtonClick", &C::OnEditButtonClick, &C::OnEditButtonClick)
+      .Type(GridEventTypeInfo("TButtonClickEventEh"));
+  P.Property("OnEditButtonDown", &C::OnEditButtonDown, &C::OnEditButtonDown)
+      .Type(GridEventTypeInfo("TButtonDownEventEh"));
+  P.Property("OnGetCellParams", &C::OnGetCellParams, [](C& c, const TGetColCellParamsEventEh& v) {
+     c.OnGetCellParams = v;
+     if (TCustomDBGridEh* g = c.OwnerGrid()) g->Invalidate();
+   }).Type(GridEventTypeInfo("TGetColCellParamsEventEh"));
+  P.Property("OnNotInList", &C::OnNotInList, &C::OnNotInList).Type(GridEventTypeInfo("TNotInListEventEh"));
+  P.Property("OnUpdateData", &C::OnUpdateData, &C::OnUpdateData).Type(GridEventTypeInfo("TColCellUpdateDataEventEh"));
+}
+
+TRAVEL_PUBLISHED(TColumnTitleEh) {
+  using T = TColumnTitleEh;
+  auto marked = [](TColumnEhValue Mark) { return [Mark](T& t) { return t.Column()->StoresMarked(Mark); }; };
+  P.Property("Alignment", &T::Alignment, &T::SetAlignment).Stored(marked(cvTitleAlignment));
+  P.Property("Caption", &T::Caption, &T::SetCaption).Stored(marked(cvTitleCaption));
+  P.Property("Color", &T::Color, &T::SetColor).Type(TypeInfoTColor()).Stored(marked(cvTitleColor));
+  P.Property("EndEllipsis", &T::EndEllipsis, &T::SetEndEllipsis).Stored(marked(cvTitleEndEllipsis));
+  P.Property("Font", &T::Font, &T::SetFont).Stored(marked(cvTitleFont));
+  P.Property("Hint", &T::Hint, &T::SetHint);
+  P.Property("ImageIndex", &T::ImageIndex, &T::SetImageIndex).Default(-1);
+  P.Property("Orientation", &T::Orientation, &T::SetOrientation).Stored(marked(cvTitleOrientation));
+  P.Property("SortIndex", &T::SortIndex, &T::SetSortIndex).Default(0);
+  P.Property("SortMarker", &T::SortMarker, &T::SetSortMarker).Default(smNoneEh);
+  P.Property("TitleButton", &T::TitleButton, &T::SetTitleButton).Stored(marked(cvTitleButton));
+  P.Property("ToolTips", &T::ToolTips, &T::SetToolTips).Stored(marked(cvTitleToolTips));
+}
+
+TRAVEL_PUBLISHED(TColumnFooterEh) {
+  using F = TColumnFooterEh;
+  P.Property("Alignment", &F::Alignment, &F::SetAlignment).Stored([](F& f) {
+    if (!f.ExplicitProperties().Contains(fvAlignment)) return false;
+    TField* field = f.Column() != nullptr ? f.Column()->BoundField() : nullptr;
+    return f.Alignment() != (field != nullptr ? field->Alignment() : taLeftJustify);
+  });
+  P.Property("Color", &F::Color, &F::SetColor).Type(TypeInfoTColor()).Stored([](F& f) {
+    if (!f.ExplicitProperties().Contains(fvColor)) return false;
+    TCustomDBGridEh* g = f.Column() != nullptr ? f.Column()->OwnerGrid() : nullptr;
+    return f.Color() != (g != nullptr ? g->FooterColor() : clWindow);
+  });
+  P.Property("DisplayFormat", &F::DisplayFormat, &F::SetDisplayFormat);
+  P.Property("EndEllipsis", &F::EndEllipsis, &F::SetEndEllipsis).Default(false);
+  P.Property("FieldName", &F::FieldName, &F::SetFieldName);
+  P.Property("Font", &F::Font, &F::SetFont).Stored([](F& f) { return f.ExplicitProperties().Contains(fvFont); });
+  P.Property("ToolTips", &F::ToolTips, &F::SetToolTips).Stored([](F& f) {
+    return f.ExplicitProperties().Contains(fvToolTips) && f.ToolTips();
+  });
+  P.Property("Value", &F::Value, &F::SetValue);
+  P.Property("ValueType", &F::ValueType, &F::SetValueType).Default(fvtNon);
+  P.Property("WordWrap", &F::WordWrap, &F::SetWordWrap).Default(false);
+}
+
+TRAVEL_PUBLISHED(TDBGridEhColumnDefValuesEh) {
+  using D = TColumnDefValuesEh;
+  P.Property("AlwaysShowEditButton", &D::AlwaysShowEditButton, &D::SetAlwaysShowEditButton).Default(false);
+  P.Property("AutoDropDown", &D::AutoDropDown, &D::SetAutoDropDown).Default(false);
+  P.Property("DblClickNextVal", &D::DblClickNextVal, &D::SetDblClickNextVal).Default(false);
+  P.Property("DropDownShowTitles", &D::DropDownShowTitles, &D::SetDropDownShowTitles).Default(false);
+  P.Property("DropDownSizing", &D::DropDownSizing, &D::SetDropDownSizing).Default(false);
+  P.Property("EndEllipsis", &D::EndEllipsis, &D::SetEndEllipsis).Default(false);
+  P.Property("Footer", &D::Footer, [](D& d, TColumnFooterDefValuesEh* v) { d.Footer()->Assign(v); });
+  P.Property("HighlightRequired", &D::HighlightRequired, &D::SetHighlightRequired).Default(false);
+  P.Property("Layout", &D::Layout, &D::SetLayout).Default(tlTop);
+  P.Property("Title", &D::Title, [](D& d, TColumnTitleDefValuesEh* v) { d.Title()->Assign(v); });
+  P.Property("ToolTips", &D::ToolTips, &D::SetToolTips).Default(false);
+}
+
+TRAVEL_PUBLISHED(TColumnTitleDefValuesEh) {
+  using D = TColumnTitleDefValuesEh;
+  P.Property("Alignment", &D::Alignment, &D::SetAlignment).Stored(&D::AlignmentStored);
+  P.Property("Color", &D::Color, &D::SetColor).Type(TypeInfoTColor()).Stored(&D::ColorStored);
+  P.Property("EndEllipsis", &D::EndEllipsis, &D::SetEndEllipsis).Default(false);
+  P.Property("Orientation", &D::Orientation, &D::SetOrientation).Default(tohHorizontal);
+  P.Property("TitleButton", &D::TitleButton, &D::SetTitleButton).Default(false);
+  P.Property("ToolTips", &D::ToolTips, &D::SetToolTips).Default(false);
+}
+
+TRAVEL_PUBLISHED(TColumnFooterDefValuesEh) {
+  P.Property("ToolTips", &TColumnFooterDefValuesEh::ToolTips, &TColumnFooterDefValuesEh::SetToolTips).Default(false);
+}
 
 namespace {
 
@@ -596,6 +783,48 @@ void TColumnEh::StoreMarked(TColumnEhValue Mark, bool Equal, const std::function
   Changed(false);
 }
 
+bool TColumnEh::StoresMarked(TColumnEhValue Mark) {
+  if (!FExplicit.Contains(Mark)) return false;
+  // The unmarked value is read with the mark taken away for the moment.
+  auto differs = [this, Mark](auto Read) {
+    const auto own = Read();
+    FExplicit.Exclude(Mark);
+    auto restore = ScopeExit([this, Mark] { FExplicit.Include(Mark); });
+    return !(own == Read());
+  };
+  switch (Mark) {
+    case cvColor: return differs([this] { return Color(); });
+    case cvWidth: return differs([this] { return Width(); });
+    case cvAlignment: return differs([this] { return Alignment(); });
+    case cvReadOnly: return differs([this] { return ReadOnly(); });
+    case cvTitleColor: return differs([this] { return FTitle->Color(); });
+    case cvTitleCaption: return differs([this] { return FTitle->Caption(); });
+    case cvTitleAlignment: return differs([this] { return FTitle->Alignment(); });
+    case cvTitleButton: return differs([this] { return FTitle->TitleButton(); });
+    case cvTitleEndEllipsis: return differs([this] { return FTitle->EndEllipsis(); });
+    case cvTitleToolTips: return differs([this] { return FTitle->ToolTips(); });
+    case cvTitleOrientation: return differs([this] { return FTitle->Orientation(); });
+    case cvImeMode: return differs([this] { return ImeMode(); });
+    case cvImeName: return differs([this] { return ImeName(); });
+    case cvWordWrap: return differs([this] { return WordWrap(); });
+    case cvLookupDisplayFields: return differs([this] { return LookupDisplayFields(); });
+    case cvAlwaysShowEditButton: return differs([this] { return AlwaysShowEditButton(); });
+    case cvEndEllipsis: return differs([this] { return EndEllipsis(); });
+    case cvAutoDropDown: return differs([this] { return AutoDropDown(); });
+    case cvDblClickNextVal: return differs([this] { return DblClickNextVal(); });
+    case cvToolTips: return differs([this] { return ToolTips(); });
+    case cvDropDownSizing: return differs([this] { return DropDownSizing(); });
+    case cvDropDownShowTitles: return differs([this] { return DropDownShowTitles(); });
+    case cvLayout: return differs([this] { return Layout(); });
+    case cvHighlightRequired: return differs([this] { return HighlightRequired(); });
+    // A marked font and a marked check-box choice are stored as they are.
+    case cvFont:
+    case cvTitleFont:
+    case cvCheckboxes: return true;
+  }
+  return true;
+}
+
 TFont* TColumnEh::DefaultFont() const {
   TCustomDBGridEh* g = OwnerGrid();
   return g != nullptr ? g->Font() : FFont.get();
@@ -1074,6 +1303,10 @@ TDBGridColumnsEh::TDBGridColumnsEh(TCustomDBGridEh* Grid, TClass ColumnClass) : 
 
 TPersistent* TDBGridColumnsEh::GetOwner() { return FGrid; }
 
+void TDBGridColumnsEh::ClearValueLists() {
+  for (int i = 0; i < Count(); ++i) ColumnAt(i)->SetFilterValueList(nullptr);
+}
+
 TColumnEh* TDBGridColumnsEh::AddDefaultColumn() {
   TFlagGuard adding(FAddingDefault, true);
   TColumnEh* c = Add();
@@ -1172,6 +1405,14 @@ void TColumnTitleDefValuesEh::SetAlignment(TAlignment Value) {
   FAlignment = Value;
   FAlignmentMarked = true;
   if (FGrid) FGrid->RebuildLayout();
+}
+
+bool TColumnTitleDefValuesEh::AlignmentStored() const {
+  return FAlignmentMarked && FAlignment != (FGrid != nullptr && FGrid->UseMultiTitle() ? taCenter : taLeftJustify);
+}
+
+bool TColumnTitleDefValuesEh::ColorStored() const {
+  return FColorMarked && FColor != (FGrid != nullptr ? FGrid->FixedColor() : clBtnFace);
 }
 
 TColor TColumnTitleDefValuesEh::Color() const {

@@ -631,9 +631,10 @@ void TDBGridInplaceEdit::LayoutButtons() {
       Handled = true;
     };
     c->OnClick = [this, c](TObject*) { ButtonClicked(c); };
-    c->OnMouseUp = [this, c](TObject*, TMouseButton, TShiftState, int X, int Y) {
-      if (!PtInRect(c->ClientRect(), TPoint{X, Y})) FNoClickCloseUp = false;
+    c->OnMouseUp = [this, c](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+      ButtonMouseUp(c, Button, Shift, X, Y);
     };
+    c->OnMouseMove = [this, c](TObject*, TShiftState Shift, int X, int Y) { ButtonMouseMove(c, Shift, X, Y); };
     FButtons.push_back(pair);
   }
   for (std::size_t i = want; i < FButtons.size(); ++i) {
@@ -799,12 +800,72 @@ void TDBGridInplaceEdit::ButtonDown(TEditButtonControlEh* Control, bool TopButto
   }
 }
 
+void TDBGridInplaceEdit::ApplyEditStyle(TInplaceEditStyleEh Style) {
+  // The list a style drops is made the first time a cell of that style is edited.
+  switch (Style) {
+    case iesPickList:
+      if (!FPickList) {
+        FPickList = std::make_unique<TPopupListboxEh>(nullptr);
+        FPickList->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
+          if (Button == mbLeft) CloseDropDown(PtInRect(FPickList->ClientRect(), TPoint{X, Y}));
+        };
+      }
+      break;
+    case iesDateCalendar:
+      if (!FCalendar)
+        FCalendar = std::make_unique<TPopupMonthCalendarEh>(nullptr, [this](bool Accept) { CloseDropDown(Accept); });
+      break;
+    case iesDropDown:
+      if (!FCalculator && UsesCalculator()) FCalculator.reset(PopupCalculator());
+      break;
+    default: break;
+  }
+}
+
+TPopupCalculatorEh* TDBGridInplaceEdit::PopupCalculator() { return new TPopupCalculatorEh(nullptr, this); }
+
+void TDBGridInplaceEdit::StepByButton(bool BottomButton) {
+  if (TColumnEh* c = FDBGrid->CurrentColumn()) {
+    c->StepValue(BottomButton ? -c->Increment() : c->Increment());
+    SetText(FDBGrid->GetEditText(FDBGrid->Col(), FDBGrid->Row()));
+  }
+}
+
+int TDBGridInplaceEdit::FindListEntry(TStrings* List, const String& Text, bool Partial) {
+  if (List == nullptr) return -1;
+  const std::u32string text = Utf8ToUtf32(Text);
+  for (int i = 0; i < List->Count(); ++i) {
+    const std::u32string entry = Utf8ToUtf32(List->Strings(i));
+    if (Partial ? entry.size() >= text.size() && AnsiSameText(Utf32ToUtf8(entry.substr(0, text.size())), Text)
+                : AnsiSameText(List->Strings(i), Text))
+      return i;
+  }
+  return -1;
+}
+
+void TDBGridInplaceEdit::ButtonMouseMove(TEditButtonControlEh* Control, TShiftState, int X, int Y) {
+  // Dragging from the pressed main button into the open list goes on inside the list.
+  TWinControl* list = ActiveList();
+  if (Control != MainButton() || !FListVisible || list == nullptr || !Control->MouseCapture()) return;
+  const TPoint p = list->ScreenToClient(Control->ClientToScreen(TPoint{X, Y}));
+  TRect area = list->ClientRect();
+  if (list == FDataList) {
+    // The lookup list's records and its special row, not its titles.
+    const int first = FDataList->HeaderRows() - (FDataList->SpecialRow()->Visible() ? 1 : 0);
+    area.Top = std::max(area.Top, FDataList->CellRect(FDataList->FixedCols(), first).Top);
+  }
+  if (!PtInRect(area, p)) return;
+  Control->Perform(CM_CANCELMODE, 0, 0);
+  list->Perform(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.X, p.Y));
+}
+
+void TDBGridInplaceEdit::ButtonMouseUp(TEditButtonControlEh* Control, TMouseButton, TShiftState, int X, int Y) {
+  if (!PtInRect(Control->ClientRect(), TPoint{X, Y})) FNoClickCloseUp = false;
+}
+
 void TDBGridInplaceEdit::ButtonPressed(bool BottomButton) {
   if (EditStyle() == iesUpDown) {
-    if (TColumnEh* c = FDBGrid->CurrentColumn()) {
-      c->StepValue(BottomButton ? -c->Increment() : c->Increment());
-      SetText(FDBGrid->GetEditText(FDBGrid->Col(), FDBGrid->Row()));
-    }
+    StepByButton(BottomButton);
     return;
   }
   if (FListVisible) return;
@@ -850,7 +911,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
   const TInplaceEditStyleEh style = column->EditStyle();
   TWinControl* list = nullptr;
   if (style == iesDateCalendar) {
-    if (!FCalendar) FCalendar = std::make_unique<TPopupMonthCalendarEh>(nullptr, [this](bool Accept) { CloseDropDown(Accept); });
+    ApplyEditStyle(style);
     TPopupMonthCalendarEh* cal = FCalendar.get();
     cal->Font()->Assign(Font());
     // A text that is no date falls back to the field's date, or today.
@@ -864,12 +925,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
     cal->SetBounds(cal->Left(), cal->Top(), size.cx, size.cy);
     list = cal;
   } else if (style == iesPickList) {
-    if (!FPickList) {
-      FPickList = std::make_unique<TPopupListboxEh>(nullptr);
-      FPickList->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
-        if (Button == mbLeft) CloseDropDown(PtInRect(FPickList->ClientRect(), TPoint{X, Y}));
-      };
-    }
+    ApplyEditStyle(style);
     TPopupListboxEh* pick = FPickList.get();
     pick->SetColor(Color());
     pick->Font()->Assign(Font());
@@ -922,7 +978,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
       MessageBeep(0);
       return;
     }
-    if (!FCalculator) FCalculator = std::make_unique<TPopupCalculatorEh>(nullptr, this);
+    ApplyEditStyle(style);
     FCalculator->SetFlat(FDBGrid->Flat());
     FCalculator->HandleNeeded();
     FCalculator->SetValue(Variant(value));
@@ -1242,11 +1298,7 @@ void TDBGridInplaceEdit::TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick
   typed.push_back(Key);
   const String prefix = Utf32ToUtf8(typed);
   TStrings* picks = Column->PickList();
-  int found = -1;
-  for (int i = 0; i < picks->Count() && found < 0; ++i) {
-    const std::u32string entry = Utf8ToUtf32(picks->Strings(i));
-    if (entry.size() >= typed.size() && AnsiSameText(Utf32ToUtf8(entry.substr(0, typed.size())), prefix)) found = i;
-  }
+  const int found = FindListEntry(picks, prefix, true);
   if (found >= 0) {
     const String entry = picks->Strings(found);
     SetText(entry);
@@ -1477,6 +1529,8 @@ void TDBGridInplaceEdit::TextChangedByUser() {
   if (FMRUList != nullptr && FMRUList->Active() && IsShowing() && !FListVisible && Text() != blank) OpenMRUList();
 }
 
+TPopupListboxEh* TDBGridInplaceEdit::NewMRUListControl() { return new TPopupListboxEh(nullptr); }
+
 void TDBGridInplaceEdit::AcceptMRUItem(const String& Item, bool& Accept) {
   const String head = Utf8Copy(Item, 1, Utf8Length(Text()));
   Accept = FMRUList->CaseSensitive() ? AnsiCompareStr(head, Text()) == 0 : AnsiCompareText(head, Text()) == 0;
@@ -1486,7 +1540,7 @@ void TDBGridInplaceEdit::AcceptMRUItem(const String& Item, bool& Accept) {
 void TDBGridInplaceEdit::OpenMRUList() {
   if (FMRUList == nullptr) return;
   if (!FMRUListControl) {
-    FMRUListControl = std::make_unique<TPopupListboxEh>(nullptr);
+    FMRUListControl.reset(NewMRUListControl());
     FMRUListControl->SetSorted(true);
     FMRUListControl->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
       if (Button == mbLeft) CloseMRUList(PtInRect(FMRUListControl->ClientRect(), TPoint{X, Y}));
@@ -1691,7 +1745,7 @@ void TCustomDBGridEh::StartFilterEdit(int DataCol) {
   if (FDataLink->Active()) FDataLink->DataSet()->CheckBrowseMode();
   if (FFilterEdit == nullptr) {
     FFilterHolder = std::make_unique<TFilterEditHolderEh>(this);
-    FFilterEdit = new TInplaceFilterEditEh(this);
+    FFilterEdit = MakeFilterEditor();
     FFilterEdit->HideInplace();
     FFilterEdit->SetParent(this);
     FFilterEdit->SetInplaceEditHolder(FFilterHolder.get());
@@ -1734,6 +1788,20 @@ void TCustomDBGridEh::StartFilterEdit(int DataCol) {
   PositionFilterEditor(true);
 }
 
+TInplaceFilterEditEh* TCustomDBGridEh::MakeFilterEditor() { return new TInplaceFilterEditEh(this); }
+
+bool TCustomDBGridEh::StartOrStopFilterEdit(bool Start) {
+  if (!Start) {
+    StopFilterEdit();
+    return FFilterEditing;
+  }
+  const int c = HasFilterCell(SelectedIndex()) ? SelectedIndex() : NextFilterColumn(-1, 1, false);
+  if (c >= 0) StartFilterEdit(c);
+  return FFilterEditing;
+}
+
+bool TCustomDBGridEh::FilterEditorShowing() { return FFilterEditing && FSelection->SelectionType() == SelectionNone; }
+
 void TCustomDBGridEh::PositionFilterEditor(bool Refocus) {
   if (FFilterEdit == nullptr || FSTFilter->UpdateCount() > 0) return;
   if (!FFilterEditing) return;
@@ -1742,29 +1810,12 @@ void TCustomDBGridEh::PositionFilterEditor(bool Refocus) {
     return;
   }
   TRect r = CellRect(DataToRawColumn(FFilterCol), FHeaderRows - 1);
-  if (IsRectEmpty(r) || FSelection->SelectionType() != SelectionNone) {
+  if (IsRectEmpty(r) || !FilterEditorShowing()) {
     FFilterEdit->HideInplace();
     return;
   }
   r.Left += 1;
-  TColumnEh* c = FColumns->ColumnAt(FFilterCol);
-  if (Refocus) {
-    // Without a list of the column's values the editor is a plain line.
-    TFlagGuard preparing(FFilterPreparing, true);
-    FFilterEdit->Items()->Clear();
-    FFilterEdit->SetValue(Null());
-    // With a list of the column's values the editor drops it down with the special entries.
-    const bool hasList = c->STFilter()->ListSource() != nullptr && c->STFilter()->ListDataSet() != nullptr;
-    FFilterEdit->EditButton()->SetVisible(hasList);
-    FFilterItemCodes.clear();
-    if (hasList) {
-      FillFilterList(FFilterCol);
-      FFilterEdit->DropDownBox()->SetSizable(true);
-      FFilterEdit->DropDownBox()->SetWidth(100);
-      FFilterEdit->DropDownBox()->SetRows(17);
-    }
-    FFilterEdit->SetTextDirect(c->FieldName().empty() ? String() : c->STFilter()->ExpressionStr());
-  }
+  if (Refocus) PrepareFilterEditor(FFilterCol);
   FFilterEdit->ShowInplaceAt(r, Refocus);
   if (Refocus) {
     if (Focused() || FFilterEdit->Focused() || (InplaceEditor() != nullptr && InplaceEditor()->Focused()))
@@ -1773,25 +1824,47 @@ void TCustomDBGridEh::PositionFilterEditor(bool Refocus) {
   }
 }
 
+void TCustomDBGridEh::PrepareFilterEditor(int DataCol) {
+  TColumnEh* c = FColumns->ColumnAt(DataCol);
+  TSTColumnFilterEh* filter = c->STFilter();
+  TFlagGuard preparing(FFilterPreparing, true);
+  FFilterEdit->Items()->Clear();
+  FFilterEdit->SetValue(Null());
+  FFilterItemCodes.clear();
+  // With a list of the column's values the editor drops it down with the special entries;
+  // without one it is a plain line.
+  const bool hasList = filter->ListSource() != nullptr || FMemTable != nullptr;
+  FFilterEdit->EditButton()->SetVisible(hasList);
+  if (hasList) {
+    FillFilterList(DataCol);
+    FFilterEdit->DropDownBox()->SetSizable(true);
+    FFilterEdit->DropDownBox()->SetWidth(filter->DropDownListWidth() > 0 ? filter->DropDownListWidth() : 100);
+    FFilterEdit->DropDownBox()->SetRows(filter->DropDownListRows() > 0 ? filter->DropDownListRows() : 17);
+  }
+  FFilterEdit->SetTextDirect(c->FieldName().empty() ? String() : filter->ExpressionStr());
+}
+
 void TCustomDBGridEh::FillFilterList(int DataCol) {
   TColumnEh* c = FColumns->ColumnAt(DataCol);
-  TDataSet* list = c->STFilter()->ListDataSet();
   TStringList* items = FFilterEdit->Items();
   items->Clear();
   FFilterItemCodes.clear();
-  TField* shown = list != nullptr && list->Active() ? list->FindField(c->STFilter()->ListFieldName()) : nullptr;
-  if (shown != nullptr) {
-    const TBookmarkStr here = list->GetBookmark();
-    list->DisableControls();
-    auto back = ScopeExit([&] {
-      if (!here.empty()) list->GotoBookmark(here);
-      list->EnableControls();
-    });
-    for (list->First(); !list->Eof(); list->Next()) {
-      items->Add(shown->DisplayText());
-      FFilterItemCodes.push_back(0);
+  // The distinct values, from the filter's list source or from the memory table.
+  if (c->FilterValueList() == nullptr) {
+    if (c->STFilter()->ListSource() != nullptr) {
+      c->SetFilterValueList(c->STFilter()->CreateValueList());
+    } else if (FMemTable != nullptr && !c->FieldName().empty()) {
+      // The memory table keeps its lists itself.
+      if (IMemTableDataFieldValueListEh* own = FMemTable->FieldValueList(c->FieldName()))
+        c->SetFilterValueList(std::shared_ptr<IMemTableDataFieldValueListEh>(own, [](IMemTableDataFieldValueListEh*) {}));
     }
   }
+  if (IMemTableDataFieldValueListEh* values = c->FilterValueList())
+    if (TStrings* strings = values->GetValues())
+      for (int i = 0; i < strings->Count(); ++i) {
+        items->Add(strings->Strings(i));
+        FFilterItemCodes.push_back(0);
+      }
   auto special = [&](const String& Text, int Code) {
     items->Add(Text);
     FFilterItemCodes.push_back(Code);
@@ -1813,6 +1886,12 @@ void TCustomDBGridEh::FillFilterList(int DataCol) {
 
 void TCustomDBGridEh::FilterItemChosen(bool& Accept) {
   if (!Accept || FFilterEdit == nullptr || FFilterEdit->PopupList() == nullptr) return;
+  // The list opens next time at the size the user gave it.
+  if (FFilterCol >= 0 && FFilterCol < FColumns->Count()) {
+    TSTColumnFilterEh* filter = FColumns->ColumnAt(FFilterCol)->STFilter();
+    filter->SetDropDownListWidth(FFilterEdit->DropDownBox()->Width());
+    filter->SetDropDownListRows(FFilterEdit->DropDownBox()->Rows());
+  }
   const int i = FFilterEdit->PopupList()->ItemIndex();
   const int code = i >= 0 && i < static_cast<int>(FFilterItemCodes.size()) ? FFilterItemCodes[static_cast<std::size_t>(i)] : 0;
   if (code < 1) return;

@@ -1,10 +1,21 @@
 #include "eh/grid/DBGridEh.h"
+#include "eh/editors/SizeGripEh.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/ScopeGuard.h"
 
 TRAVEL_IMPLEMENT_CLASS(TSTColumnFilterEh, TPersistent)
+
+TRAVEL_PUBLISHED(TSTColumnFilterEh) {
+  using F = TSTColumnFilterEh;
+  P.Property("DataField", &F::DataField, &F::SetDataField);
+  P.Property("KeyField", &F::KeyField, &F::SetKeyField);
+  P.Property("ListField", &F::ListField, &F::SetListField);
+  P.Property("ListSource", &F::ListSource, &F::SetListSource);
+  P.Property("Visible", &F::Visible, &F::SetVisible).Default(true);
+}
 
 TSTColumnFilterEh::TSTColumnFilterEh(TColumnEh* Column)
     : FColumn(Column), FKeys(std::make_unique<TStringList>()), FKeyValues(Null()),
@@ -14,6 +25,18 @@ TSTColumnFilterEh::TSTColumnFilterEh(TColumnEh* Column)
 }
 
 TSTColumnFilterEh::~TSTColumnFilterEh() { FListLink->SetDataSource(nullptr); }
+
+std::shared_ptr<IMemTableDataFieldValueListEh> TSTColumnFilterEh::CreateValueList() const {
+  TCustomDBGridEh* g = FColumn->OwnerGrid();
+  TDataSet* list = ListSource() != nullptr ? ListSource()->DataSet() : nullptr;
+  if (g == nullptr || !g->DataLink()->Active() || list == nullptr || !list->Active()) return nullptr;
+  const String name = FListField.empty() ? FColumn->FieldName() : FListField;
+  if (list->FindField(name) == nullptr) return nullptr;
+  auto values = std::make_shared<TDatasetFieldValueListEh>();
+  values->SetFieldName(name);
+  values->SetDataSet(list);
+  return values;
+}
 
 void TSTColumnFilterEh::Assign(TPersistent* Source) {
   if (auto* s = dynamic_cast<TSTColumnFilterEh*>(Source)) {

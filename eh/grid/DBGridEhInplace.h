@@ -52,7 +52,7 @@ public:
   void CloseMRUList(bool Accept);
   bool MRUListVisible() const { return FMRUListVisible; }
   TPopupListboxEh* MRUListControl() const { return FMRUListControl.get(); }
-  void MRUListResized();
+  virtual void MRUListResized();
   // Whether a recent text continues what the editor shows.
   virtual void AcceptMRUItem(const String& Item, bool& Accept);
 
@@ -83,6 +83,12 @@ public:
   int ImageIndex() const { return FImageIndex; }
   // The image follows the text: its place in the pick list, or the number typed.
   virtual void RefreshImageIndex();
+  // Makes the list the style drops, when it does not exist yet.
+  void ApplyEditStyle(TInplaceEditStyleEh Style);
+  // An up-down button steps the cell's value (the bottom one down).
+  void StepByButton(bool BottomButton);
+  // The first entry equal to the text, or (Partial) starting with it, in any case; -1: none.
+  static int FindListEntry(TStrings* List, const String& Text, bool Partial);
   // The input method settings the grid hands over; the mode applies while the editor has
   // the focus. Losing the focus resets them (imDontCare, no name).
   void SetIme(TImeMode Mode, const String& Name);
@@ -115,12 +121,20 @@ private:
   int FImageIndex = -1;
   // The column's images when it shows them before the text, else null.
   TImageList* TextImages() const;
-  TEditButtonControlEh* NewButtonControl();
-  void ButtonDown(TEditButtonControlEh* Control, bool TopButton, bool& AutoRepeat, bool& Handled);
-  void ButtonClicked(TEditButtonControlEh* Control);
-  void ButtonPressed(bool BottomButton);
+
+protected:
+  virtual TEditButtonControlEh* NewButtonControl();
+  virtual TPopupListboxEh* NewMRUListControl();
+  virtual TPopupCalculatorEh* PopupCalculator();
+  virtual void ButtonDown(TEditButtonControlEh* Control, bool TopButton, bool& AutoRepeat, bool& Handled);
+  virtual void ButtonClicked(TEditButtonControlEh* Control);
+  virtual void ButtonPressed(bool BottomButton);
+  virtual void ButtonMouseMove(TEditButtonControlEh* Control, TShiftState Shift, int X, int Y);
+  virtual void ButtonMouseUp(TEditButtonControlEh* Control, TMouseButton Button, TShiftState Shift, int X, int Y);
   // Completes the typed character to a pick-list entry (KeyPick: only entries are typed).
-  void TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick);
+  virtual void TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick);
+
+private:
   // Completes the typed character to a name of the lookup list and takes its key.
   void TypeLookupText(TColumnEh* Column, char32_t Key);
   // Pastes into a lookup cell: only a text that leads to a listed name is taken.

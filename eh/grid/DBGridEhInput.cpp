@@ -196,13 +196,7 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     switch (Key) {
       case VK_PRIOR:
       case VK_UP:
-        if (Key == VK_UP && !shift && FSTFilter->Visible()) {
-          const int c = HasFilterCell(SelectedIndex()) ? SelectedIndex() : NextFilterColumn(-1, 1, false);
-          if (c >= 0) {
-            StartFilterEdit(c);
-            return;
-          }
-        }
+        if (Key == VK_UP && !shift && FSTFilter->Visible() && StartOrStopFilterEdit(true)) return;
         if (shift && multi) SelectMove(true, -FDataLink->ActiveRecord(), false, false);
         else FDataLink->MoveBy(-FDataLink->ActiveRecord());
         return;
@@ -320,13 +314,7 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
         return;
       }
       // Up at the first record goes on into the filter row.
-      if (FSTFilter->Visible() && !shift && FDataLink->Bof()) {
-        const int c = HasFilterCell(SelectedIndex()) ? SelectedIndex() : NextFilterColumn(-1, 1, false);
-        if (c >= 0) {
-          StartFilterEdit(c);
-          return;
-        }
-      }
+      if (FSTFilter->Visible() && !shift && FDataLink->Bof() && StartOrStopFilterEdit(true)) return;
       SelectMove(shift, -1, !FAllowedSelections.Contains(SelectionRectangle), false);
       return;
     case VK_DOWN:

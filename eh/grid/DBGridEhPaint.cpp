@@ -828,6 +828,8 @@ void TCustomDBGridEh::DrawThemedFixedBackground(const TRect& Cell, bool Pressed)
 }
 
 void TCustomDBGridEh::Paint() {
+  // Suspended: the whole grid is invalidated when painting resumes.
+  if (FPaintSuspended > 0) return;
   // The themed look paints through a bitmap from then on.
   if (ThemedLook() && !DoubleBuffered()) SetDoubleBuffered(true);
   TCustomGrid::Paint();

@@ -7,6 +7,7 @@
 
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInternal.h"
+#include "eh/grid/DBGridEhTypeInfo.h"
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -14,6 +15,22 @@
 #include "platform/ui/Messages.h"
 
 TRAVEL_IMPLEMENT_CLASS(TDBGridEhScrollBar, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TVertDBGridEhScrollBar, TDBGridEhScrollBar)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TScrollBarVisibleModeEh, "sbAlwaysShowEh", "sbNeverShowEh", "sbAutoShowEh")
+
+TRAVEL_PUBLISHED(TDBGridEhScrollBar) {
+  using B = TDBGridEhScrollBar;
+  P.Property("ExtScrollBar", &B::ExtScrollBar, &B::SetExtScrollBar);
+  P.Property("Tracking", &B::Tracking, &B::SetTracking).Default(false);
+  P.Property("Visible", &B::Visible, &B::SetVisible).Default(true);
+}
+
+// The mode says all that Visible says, so only the mode is stored.
+TRAVEL_PUBLISHED(TVertDBGridEhScrollBar) {
+  P.Inherited("Visible").Stored(false);
+  P.Property("VisibleMode", &TVertDBGridEhScrollBar::VisibleMode, &TVertDBGridEhScrollBar::SetVisibleMode)
+      .Default(sbAutoShowEh);
+}
 
 TShortCut GridIncSearchKey = ShortCut('F', TShiftState{ssCtrl});
 TShortCut GridIncSearchNextKey = ShortCut(VK_RETURN, TShiftState{ssCtrl});
@@ -226,6 +243,7 @@ void TCustomDBGridEh::DataLinkActivated(bool Active) {
   FSelection->DataLinkActivated(Active);
   FSumList->AttachDataSet(HasDataSet() ? DataSource()->DataSet() : nullptr);
   for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->FField = nullptr;
+  FColumns->ClearValueLists();
   RebuildLayout();
   UpdateVertScrollBar();
   LookupMemTable();

@@ -4,6 +4,7 @@
 
 #include "eh/editors/SizeGripEh.h"
 #include "eh/grid/DBGridEhStyle.h"
+#include "eh/grid/DBGridEhTypeInfo.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "platform/db/DB.h"
 #include "platform/db/DataSet.h"
@@ -19,6 +20,45 @@ TRAVEL_IMPLEMENT_CLASS(TPopupDataGridEh, TDBLookupGridEh)
 TRAVEL_IMPLEMENT_CLASS(TColumnDropDownBoxEh, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TGridColumnSpecCellEh, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TDBLookupGridColumnEh, TColumnEh)
+TRAVEL_IMPLEMENT_CLASS(TDBLookupGridColumnDefValuesEh, TColumnDefValuesEh)
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TDBLookupGridEhOption, "dlgColumnResizeEh", "dlgColLinesEh", "dlgRowLinesEh",
+                               "dlgAutoSortMarkingEh", "dlgMultiSortMarkingEh")
+TRAVEL_IMPLEMENT_SET_TYPEINFO(TDBLookupGridEhOptions, TDBLookupGridEhOption)
+
+// A list column is stored as a grid column is, with its cell in the special row: the
+// drop-down box's stored columns would otherwise come back empty.
+[[maybe_unused]] static const bool kLookupColumnPublished =
+    RegisterPublished(TDBLookupGridColumnEh::StaticClass(), [](TPropListBuilder& B) {
+      TPublisher<TColumnEh> columns(B);
+      PublishColumnProperties(columns);
+      TPublisher<TDBLookupGridColumnEh> P(B);
+      P.Property("SpecCell", &TDBLookupGridColumnEh::SpecCell, &TDBLookupGridColumnEh::SetSpecCell);
+    });
+
+TRAVEL_PUBLISHED(TDBLookupGridColumnDefValuesEh) {
+  using D = TColumnDefValuesEh;
+  P.Property("EndEllipsis", &D::EndEllipsis, &D::SetEndEllipsis).Default(false);
+  P.Property("Title", &D::Title, [](D& d, TColumnTitleDefValuesEh* v) { d.Title()->Assign(v); });
+  P.Property("ToolTips", &D::ToolTips, &D::SetToolTips).Default(false);
+}
+
+// Each value is stored only where it was assigned; the rest follows the special row.
+TRAVEL_PUBLISHED(TGridColumnSpecCellEh) {
+  using S = TGridColumnSpecCellEh;
+  P.Property("Text", &S::Text, &S::SetText).Stored(&S::TextAssigned);
+  P.Property("Color", &S::Color, &S::SetColor).Type(TypeInfoTColor()).Stored(&S::ColorAssigned);
+  P.Property("Font", &S::Font, &S::SetFont).Stored(&S::FontAssigned);
+}
+
+TRAVEL_PUBLISHED(TColumnDropDownBoxEh) {
+  using B = TColumnDropDownBoxEh;
+  P.Property("AutoFitColWidths", &B::AutoFitColWidths, &B::SetAutoFitColWidths).Default(true);
+  P.Property("ColumnDefValues", &B::ColumnDefValues, &B::SetColumnDefValues);
+  P.Property("Columns", &B::Columns, &B::SetColumns).Stored(&B::ColumnsStored);
+  P.Property("ListSource", &B::ListSource, &B::SetListSource);
+  P.Property("Options", &B::Options, &B::SetOptions).Default(TDBLookupGridEhOptions{dlgColLinesEh});
+  P.Property("UseMultiTitle", &B::UseMultiTitle, &B::SetUseMultiTitle).Default(false);
+}
 
 namespace {
 
@@ -197,6 +237,7 @@ TDBLookupGridEh::TDBLookupGridEh(TComponent* AOwner)
   SetMemoAsText(true);
   SetTabStop(false);
   SetTitleTreeMargin(5);
+  ReplaceColumnDefValues(std::make_unique<TDBLookupGridColumnDefValuesEh>(this));
   FDataLink->SetReadOnly(false);
 }
 
@@ -1060,6 +1101,43 @@ void TColumnDropDownBoxEh::SetListSource(TDataSource* Value) {
     if (TCustomDBGridEh* grid = column->OwnerGrid()) Value->FreeNotification(grid);
 }
 
+TPopupDataGridEh* TColumnDropDownBoxEh::List() const {
+  auto* column = dynamic_cast<TColumnEh*>(FOwner);
+  return column != nullptr ? column->LookupDropDownGrid() : nullptr;
+}
+
+TDBLookupGridEhOptions TColumnDropDownBoxEh::Options() const {
+  TPopupDataGridEh* list = List();
+  return list != nullptr ? list->LookupOptions() : TDBLookupGridEhOptions{};
+}
+
+void TColumnDropDownBoxEh::SetOptions(TDBLookupGridEhOptions Value) {
+  if (TPopupDataGridEh* list = List()) list->SetLookupOptions(Value);
+}
+
+TDBGridColumnsEh* TColumnDropDownBoxEh::Columns() const {
+  TPopupDataGridEh* list = List();
+  return list != nullptr ? list->Columns() : nullptr;
+}
+
+void TColumnDropDownBoxEh::SetColumns(TDBGridColumnsEh* Value) {
+  if (TDBGridColumnsEh* own = Columns()) own->Assign(Value);
+}
+
+bool TColumnDropDownBoxEh::ColumnsStored() const {
+  TDBGridColumnsEh* own = Columns();
+  return own != nullptr && own->IsCustomized();
+}
+
+TDBLookupGridColumnDefValuesEh* TColumnDropDownBoxEh::ColumnDefValues() const {
+  TPopupDataGridEh* list = List();
+  return list != nullptr ? static_cast<TDBLookupGridColumnDefValuesEh*>(list->ColumnDefValues()) : nullptr;
+}
+
+void TColumnDropDownBoxEh::SetColumnDefValues(TDBLookupGridColumnDefValuesEh* Value) {
+  if (TDBLookupGridColumnDefValuesEh* own = ColumnDefValues()) own->Assign(Value);
+}
+
 void TColumnDropDownBoxEh::Assign(TPersistent* Source) {
   auto* src = dynamic_cast<TColumnDropDownBoxEh*>(Source);
   if (src == nullptr) {
@@ -1071,14 +1149,20 @@ void TColumnDropDownBoxEh::Assign(TPersistent* Source) {
   FUseMultiTitle = src->FUseMultiTitle;
   FSizable = src->FSizable;
   FShowTitles = src->FShowTitles;
-  FOptions = src->FOptions;
+  if (src->List() != nullptr) {
+    SetOptions(src->Options());
+    SetColumnDefValues(src->ColumnDefValues());
+    if (src->ColumnsStored()) SetColumns(src->Columns());
+    else if (TDBGridColumnsEh* own = Columns()) own->Clear();
+  }
   SetListSource(src->ListSource());
   FRows = src->FRows;
   FWidth = src->FWidth;
 }
 
 void TColumnDropDownBoxEh::ApplyTo(TDBLookupGridEh* Grid) const {
-  Grid->SetLookupOptions(FOptions);
+  // The options already live in the column's own list; another list takes a copy.
+  if (Grid != List()) Grid->SetLookupOptions(Options());
   Grid->SetAutoFitColWidths(FAutoFitColWidths);
   Grid->SetUseMultiTitle(FUseMultiTitle);
   Grid->SetShowTitles(FShowTitles);

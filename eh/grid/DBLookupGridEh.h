@@ -76,6 +76,13 @@ enum TDBLookupGridEhOption {
 };
 using TDBLookupGridEhOptions = TSet<TDBLookupGridEhOption, 8>;
 
+// The column defaults of a lookup list.
+class TDBLookupGridColumnDefValuesEh : public TColumnDefValuesEh {
+  TRAVEL_CLASS(TDBLookupGridColumnDefValuesEh, TColumnDefValuesEh)
+public:
+  using TColumnDefValuesEh::TColumnDefValuesEh;
+};
+
 class TDBLookupGridEh : public TCustomDBGridEh {
   TRAVEL_CLASS(TDBLookupGridEh, TCustomDBGridEh)
 public:
@@ -264,8 +271,17 @@ public:
   TSpecRowEh* SpecialRow() const { return FSpecialRow.get(); }
   bool AutoFitColWidths() const { return FAutoFitColWidths; }
   void SetAutoFitColWidths(bool Value) { FAutoFitColWidths = Value; }
-  TDBLookupGridEhOptions Options() const { return FOptions; }
-  void SetOptions(TDBLookupGridEhOptions Value) { FOptions = Value; }
+  // The options, the columns and the column defaults are the owning column's drop-down
+  // list's own (the list is made on first use); a box without a column has none of them
+  // and drops what is written.
+  TDBLookupGridEhOptions Options() const;
+  void SetOptions(TDBLookupGridEhOptions Value);
+  TDBGridColumnsEh* Columns() const;
+  void SetColumns(TDBGridColumnsEh* Value);
+  // Whether the list has columns of its own (only then they are stored).
+  bool ColumnsStored() const;
+  TDBLookupGridColumnDefValuesEh* ColumnDefValues() const;
+  void SetColumnDefValues(TDBLookupGridColumnDefValuesEh* Value);
   bool UseMultiTitle() const { return FUseMultiTitle; }
   void SetUseMultiTitle(bool Value) { FUseMultiTitle = Value; }
   // The records the list shows in place of the field's lookup data set. The grid of the
@@ -288,10 +304,10 @@ public:
   void ApplyTo(TDBLookupGridEh* Grid) const;
 
 private:
+  TPopupDataGridEh* List() const;
   TPersistent* FOwner;
   std::unique_ptr<TSpecRowEh> FSpecialRow;
   bool FAutoFitColWidths = true, FUseMultiTitle = false, FSizable = false, FShowTitles = false;
-  TDBLookupGridEhOptions FOptions{dlgColLinesEh};
   TObjectRef FListSource;
   int FRows = 0, FWidth = 0;
 };

@@ -10,6 +10,13 @@
 TRAVEL_IMPLEMENT_CLASS(TDBSum, TCollectionItem)
 TRAVEL_IMPLEMENT_CLASS(TDBSumCollection, TCollection)
 TRAVEL_IMPLEMENT_CLASS(TDBSumListProducer, TPersistent)
+TRAVEL_DECLARE_TYPEINFO(TGroupOperation);
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TGroupOperation, "goSum", "goAvg", "goCount")
+
+TRAVEL_PUBLISHED(TDBSum) {
+  P.Property("FieldName", &TDBSum::FieldName, &TDBSum::SetFieldName);
+  P.Property("GroupOperation", &TDBSum::GroupOperation, &TDBSum::SetGroupOperation);
+}
 
 Currency CurrencyAddFloat(Currency Raw, double Value) {
   // Extended precision keeps the cents of large sums exact before rounding.

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhTypeInfo.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -15,13 +16,17 @@ TRAVEL_IMPLEMENT_CLASS(TFormStoragePropertyInterceptor, TStoragePropertyIntercep
 TRAVEL_IMPLEMENT_CLASS(TColumnEhPropertyInterceptor, TStoragePropertyInterceptor)
 TRAVEL_IMPLEMENT_CLASS(TColumnsEhPropertyInterceptor, TStoragePropertyInterceptor)
 
+// ActiveControl, PixelsPerInch and WindowState are only written into the interceptor by a
+// reader; nothing stores them from it.
 TRAVEL_PUBLISHED(TFormStoragePropertyInterceptor) {
-  P.Property("Height", &TFormStoragePropertyInterceptor::Height, &TFormStoragePropertyInterceptor::SetHeight);
-  P.Property("Left", &TFormStoragePropertyInterceptor::Left, &TFormStoragePropertyInterceptor::SetLeft);
-  P.Property("PixelsPerInch", &TFormStoragePropertyInterceptor::PixelsPerInch,
-             &TFormStoragePropertyInterceptor::SetPixelsPerInch);
-  P.Property("Top", &TFormStoragePropertyInterceptor::Top, &TFormStoragePropertyInterceptor::SetTop);
-  P.Property("Width", &TFormStoragePropertyInterceptor::Width, &TFormStoragePropertyInterceptor::SetWidth);
+  using I = TFormStoragePropertyInterceptor;
+  P.Property("ActiveControl", &I::ActiveControl, &I::SetActiveControl).Stored(false);
+  P.Property("Height", &I::Height, &I::SetHeight).NoDefault();
+  P.Property("Left", &I::Left, &I::SetLeft).NoDefault();
+  P.Property("PixelsPerInch", &I::PixelsPerInch, &I::SetPixelsPerInch).Stored(false);
+  P.Property("Top", &I::Top, &I::SetTop).NoDefault();
+  P.Property("Width", &I::Width, &I::SetWidth).NoDefault();
+  P.Property("WindowState", &I::WindowState, &I::SetWindowState).Stored(false);
 }
 
 TRAVEL_PUBLISHED(TColumnEhPropertyInterceptor) {

@@ -291,11 +291,12 @@ void TWriter::WriteComponent(TComponent* Component) {
 
 void TWriter::WriteProperties(TPersistent* Instance) {
   for (PPropInfo info : GetPropInfos(Instance->ClassType())) {
+    // A property kept out of files is not even read (reading some creates what they reach).
+    if (!IsStoredProp(Instance, info)) continue;
     if (info->Kind() == tkMethod) {
       WriteMethodProperty(Instance, info);
       continue;
     }
-    if (!IsStoredProp(Instance, info)) continue;
     // What the reader could not set back is not written (sub-objects are set in place).
     if (!info->Writable() && info->Kind() != tkClass) continue;
     WriteProperty(Instance, info);

@@ -45,16 +45,21 @@ TRAVEL_PUBLISHED(TDBComboBoxEh) {
   P.Property("AutoSelect", &E::AutoSelect, &E::SetAutoSelect).Default(true);
   P.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
   P.Property("BorderStyle", &E::BorderStyle, [](E& e, TBorderStyle v) { e.SetBorderStyle(v); }).Default(bsSingle);
+  P.Property("CharCase", &E::CharCase, &E::SetCharCase).Default(ecNormal);
   pub::Color(P);
   P.Property("DataField", &E::DataField, &E::SetDataField);
   P.Property("DataSource", &E::DataSource, &E::SetDataSource);
   P.Property("DropDownBox", &E::DropDownBox, &E::SetDropDownBox);
   P.Property("EditButton", &E::EditButton, &E::SetEditButton);
   P.Property("EditButtons", &E::EditButtons, &E::SetEditButtons);
+  // An explicit mask goes into a stored form as the pseudo-property of the same name.
+  P.Property("EditMask", [](const E& e) { return e.EditMask(); }, [](E& e, const String& v) { e.SetEditMask(v); })
+      .Stored(false);
   pub::DragAndEnabled(P);
   P.Property("Flat", &E::Flat, &E::SetFlat).Default(false);
   pub::Font(P);
   P.Property("HighlightRequired", &E::HighlightRequired, &E::SetHighlightRequired).Default(false);
+  P.Property("Images", &E::Images, &E::SetImages);
   P.Property("Items", &E::Items, &E::SetItems);
   P.Property("KeyItems", &E::KeyItems, &E::SetKeyItems);
   P.Property("MaxLength", &E::MaxLength, &E::SetMaxLength).Default(0);
@@ -65,11 +70,17 @@ TRAVEL_PUBLISHED(TDBComboBoxEh) {
   P.Property("Text", [](const E& e) { return e.Text(); }, [](E& e, const String& v) { e.SetText(v); })
       .Stored([](E& e) { return e.DataLink()->Unbound() && !e.Text().empty(); });
   pub::Visible(P);
+  P.Property("WordWrap", &E::WordWrap, &E::SetWordWrap).Default(false);
   P.Property("OnButtonClick", &E::OnButtonClick, &E::OnButtonClick);
+  P.Property("OnButtonDown", &E::OnButtonDown, &E::OnButtonDown);
   P.Property("OnChange", &E::OnChange, &E::OnChange);
+  P.Property("OnCheckDrawRequiredState", &E::OnCheckDrawRequiredState, &E::OnCheckDrawRequiredState);
   P.Property("OnCloseUp", &E::OnCloseUp, &E::OnCloseUp);
   P.Property("OnDropDown", &E::OnDropDown, &E::OnDropDown);
+  P.Property("OnGetImageIndex", &E::OnGetImageIndex, &E::SetOnGetImageIndex);
+  P.Property("OnGetItemImageIndex", &E::OnGetItemImageIndex, &E::OnGetItemImageIndex);
   P.Property("OnNotInList", &E::OnNotInList, &E::OnNotInList);
+  P.Property("OnUpdateData", &E::OnUpdateData, &E::OnUpdateData);
   pub::WinControlEvents(P);
 }
 
@@ -79,6 +90,11 @@ const bool kComboRegistered = [] {
   return true;
 }();
 }  // namespace
+
+void TDBComboBoxEh::SetImages(TImageList* Value) {
+  EditImage()->SetImages(Value);
+  EditImage()->SetVisible(true);
+}
 
 void TDropDownBoxEh::Assign(TPersistent* Source) {
   if (auto* d = dynamic_cast<TDropDownBoxEh*>(Source)) {
@@ -186,6 +202,15 @@ void TCustomDBComboBoxEh::UpdateImageIndex() {
   FItemImageIndex = FItemIndex;
   if (OnGetItemImageIndex) OnGetItemImageIndex(this, FItemIndex, FItemImageIndex);
   TCustomDBEditEh::UpdateImageIndex();
+}
+
+// A copy painted in key mode shows the item of the field's code, not the code.
+String TCustomDBComboBoxEh::GetPaintText() {
+  if (FKeyBased && PaintingCopy() && !DesignedWithoutData() && Field() != nullptr) {
+    int i = FKeyItems->IndexOf(Field()->Text());
+    return CaseConverted(i >= 0 && i < FItemCount ? FItems->Strings(i) : String());
+  }
+  return TCustomDBEditEh::GetPaintText();
 }
 
 void TCustomDBComboBoxEh::Clear() {

@@ -1,5 +1,6 @@
 // The combo box edit: items, key items, type-ahead, stepping and the drop-down list.
 #include <algorithm>
+#include <cstdint>
 
 #include "eh/editors/DBCtrlsEh.h"
 #include "eh/editors/PopupListboxEh.h"
@@ -473,6 +474,27 @@ bool TCustomDBComboBoxEh::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint
   return true;
 }
 
+bool TCustomDBComboBoxEh::HandDragToList(TControl* Source, int X, int Y) {
+  if (!FListShown || FPopupList == nullptr || !Source->MouseCapture()) return false;
+  TPoint p = FPopupList->ScreenToClient(Source->ClientToScreen({X, Y}));
+  if (!PtInRect(FPopupList->ClientRect(), p)) return false;
+  // The button lets go of its press; the edit of its capture.
+  if (Source != this) Source->Perform(WM_CANCELMODE);
+  if (Source->MouseCapture()) Source->SetMouseCapture(false);
+  SendMessage(FPopupList->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p));
+  return true;
+}
+
+void TCustomDBComboBoxEh::MouseMove(TShiftState Shift, int X, int Y) {
+  TCustomDBEditEh::MouseMove(Shift, X, Y);
+  HandDragToList(this, X, Y);
+}
+
+void TCustomDBComboBoxEh::EditButtonMouseMoving(TEditButtonControlEh* Control, TShiftState Shift, int X, int Y) {
+  TCustomDBEditEh::EditButtonMouseMoving(Control, Shift, X, Y);
+  if (Control->Tag() == 0) HandDragToList(Control, X, Y);
+}
+
 void TCustomDBComboBoxEh::ButtonDropDown(bool LowerHalf) {
   if (EditButton()->Style() == ebsUpDownEh) {
     StepItem(!LowerHalf);
@@ -567,7 +589,34 @@ void TCustomDBComboBoxEh::Dispatch(TMessage& Message) {
         else {
           DropDown();
           SetDroppedByThisPress(true);
+          // Held down, the press may be dragged into the list.
+          if (FListShown) SetMouseCapture(true);
         }
+        return;
+      }
+      break;
+    case WM_SETCURSOR:
+      // In key mode the text is never edited with the mouse: the arrow over all of it.
+      if (FKeyBased && static_cast<HWND>(Message.WParam) == Handle() &&
+          static_cast<std::int16_t>(Message.LParamLo()) == HTCLIENT) {
+        ::SetCursor(LoadCursor(IDC_ARROW));
+        Message.Result = 1;
+        return;
+      }
+      break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONUP:
+      // In key mode the text area's mouse messages skip the edit's own text handling (no
+      // caret, no selection); the control's events still come, and a right-button release
+      // still asks for the context menu at its point.
+      if (FKeyBased && (MouseCapture() || !PtInRect(ButtonsRect(), Message.Pos()))) {
+        TWinControl::Dispatch(Message);
         return;
       }
       break;

@@ -652,10 +652,15 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void EditButtonMouseMoving(TEditButtonControlEh* Control, TShiftState Shift, int X, int Y) override;
   void SelectItem(int Index);
 
 private:
   void UpdateItemsState();
+  // A press dragged from Source into the open list goes on as a press in the list, where
+  // its release picks the item under it.
+  bool HandDragToList(TControl* Source, int X, int Y);
   void SyncItemIndexFromText();
   void ItemsChanged();
   void KeyItemsChanged();

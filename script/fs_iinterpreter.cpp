@@ -24,6 +24,15 @@
 
 TRAVEL_IMPLEMENT_CLASS(TfsScript, TComponent)
 
+TRAVEL_PUBLISHED(TfsScript) {
+  using S = TfsScript;
+  P.Property("Lines", &S::Lines, &S::SetLines);
+  P.Property("SyntaxType", &S::SyntaxType, &S::SyntaxType);
+  P.Property("OnGetILUnit", &S::OnGetILUnit, &S::OnGetILUnit);
+  P.Property("OnGetUnit", &S::OnGetUnit, &S::OnGetUnit);
+  P.Property("OnRunLine", &S::OnRunLine, &S::OnRunLine);
+}
+
 String fsUpperName(std::string_view AName) { return AnsiUpperCase(AName); }
 
 namespace {
@@ -1350,9 +1359,19 @@ void TfsCppForStmt::Execute() {
 void TfsTryStmt::Execute() {
   if (!RunLine()) return;
   if (IsExcept) {
+    // Whatever a guarded statement throws is handled here, whether the runtime raised it
+    // or a host callback threw something of its own: a script that guards a call must not
+    // be ended by the kind of error the host chose.
+    bool handled = false;
     try {
       RunChildren();
-    } catch (const Exception&) {
+    } catch (...) {
+      handled = true;
+    }
+    if (handled) {
+      // The handled error is no longer on its way out; its place must not be taken for
+      // that of a later one.
+      tFailure = {};
       ExceptStmt.Execute();
     }
     return;

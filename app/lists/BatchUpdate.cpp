@@ -4,6 +4,15 @@
 
 TRAVEL_IMPLEMENT_CLASS(TBatchUpdateFrm, TaFrm)
 
+TRAVEL_PUBLISHED(TBatchUpdateFrm) {
+  using B = TBatchUpdateFrm;
+  P.Property("Items", &B::Items);
+  P.Property("ItemIndex", &B::ItemIndex);
+  P.Property("Value", &B::Value, &B::SetValue);
+}
+
+TStrings* TBatchUpdateFrm::Items() const { return ComboBox1->Items(); }
+
 TBatchUpdateFrm::TBatchUpdateFrm(TComponent* AOwner) : TaFrm(AOwner) {
   SetDesignedName("BatchUpdateFrm");
   SetCaption("修改");

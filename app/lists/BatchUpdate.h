@@ -7,6 +7,7 @@
 #include "app/shell/BaseForms.h"
 
 class TComboBox;
+class TStrings;
 class TEdit;
 class TButton;
 class TGroupBox;
@@ -23,6 +24,8 @@ public:
 
   // An item: its text and the field name it stands for.
   void AddItem(const String& Text, const String& FieldName);
+  // The combo box's items (read-only).
+  TStrings* Items() const;
   int ItemIndex() const;
   String ItemFieldName() const;
   String Value() const;

@@ -15,6 +15,10 @@
 
 TRAVEL_IMPLEMENT_CLASS(TDataExporterFrm, TaFrm)
 
+TRAVEL_PUBLISHED(TDataExporterFrm) {
+  P.Property("SelectedFields", &TDataExporterFrm::SelectedFields, &TDataExporterFrm::SetSelectedFields);
+}
+
 namespace {
 template <class T>
 T* Make(TComponent* Owner, TWinControl* Parent, const String& Name, int X, int Y, int W, int H) {

@@ -13,6 +13,14 @@
 
 TRAVEL_IMPLEMENT_CLASS(TReporterFrm, TaFrm)
 
+// The design right is given by the caller for each showing and never stored.
+TRAVEL_PUBLISHED(TReporterFrm) {
+  using R = TReporterFrm;
+  P.Property("GroupId", &R::GroupId, &R::SetGroupId).NoDefault();
+  P.Property("Reper", &R::Reper, &R::SetReper);
+  P.Property("CanDesign", &R::CanDesign, &R::SetCanDesign).Stored(false);
+}
+
 namespace {
 // The preview and designer windows register themselves with the report model when their
 // units are part of the program: naming them here makes it so.
@@ -72,6 +80,8 @@ void TReporterFrm::SetGroupId(int Value) {
   FGroupId = Value;
   LoadList();
 }
+
+bool TReporterFrm::CanDesign() const { return tbDesign1->Enabled(); }
 
 void TReporterFrm::SetCanDesign(bool Value) {
   for (TToolButton* b : {tbNew1, tbDelete1, tbRename1, tbDesign1}) b->SetEnabled(Value);

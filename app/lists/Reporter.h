@@ -36,6 +36,8 @@ public:
   TRep* Reper() const { return FReper; }
   void SetReper(TRep* Value) { FReper = Value; }
   void SetCanDesign(bool Value);
+  // Whether the template-editing buttons work (what SetCanDesign last gave them).
+  bool CanDesign() const;
 
   void LoadList();
   // The selected template; without one says so and answers false.

@@ -9,6 +9,8 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
 #include "report/designer/frxDesgn.h"
+
+TRAVEL_IMPLEMENT_CLASS(TRep, TObject)
 #include "report/export/frxBarcode.h"
 #include "report/export/frxExportImage.h"
 #include "report/export/frxExportPDF.h"

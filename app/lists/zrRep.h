@@ -21,6 +21,7 @@ class TfrxBarCodeObject;
 class TfrxDesigner;
 
 class TRep : public TObject {
+  TRAVEL_CLASS(TRep, TObject)
 public:
   TRep();
   ~TRep() override;

@@ -1,5 +1,6 @@
 // The combo box edit: items, key items, type-ahead, stepping and the drop-down list.
 #include <algorithm>
+#include <cstdint>
 
 #include "eh/editors/DBCtrlsEh.h"
 #include "eh/editors/PopupListboxEh.h"
@@ -45,16 +46,21 @@ TRAVEL_PUBLISHED(TDBComboBoxEh) {
   P.Property("AutoSelect", &E::AutoSelect, &E::SetAutoSelect).Default(true);
   P.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
   P.Property("BorderStyle", &E::BorderStyle, [](E& e, TBorderStyle v) { e.SetBorderStyle(v); }).Default(bsSingle);
+  P.Property("CharCase", &E::CharCase, &E::SetCharCase).Default(ecNormal);
   pub::Color(P);
   P.Property("DataField", &E::DataField, &E::SetDataField);
   P.Property("DataSource", &E::DataSource, &E::SetDataSource);
   P.Property("DropDownBox", &E::DropDownBox, &E::SetDropDownBox);
   P.Property("EditButton", &E::EditButton, &E::SetEditButton);
   P.Property("EditButtons", &E::EditButtons, &E::SetEditButtons);
+  // An explicit mask goes into a stored form as the pseudo-property of the same name.
+  P.Property("EditMask", [](const E& e) { return e.EditMask(); }, [](E& e, const String& v) { e.SetEditMask(v); })
+      .Stored(false);
   pub::DragAndEnabled(P);
   P.Property("Flat", &E::Flat, &E::SetFlat).Default(false);
   pub::Font(P);
   P.Property("HighlightRequired", &E::HighlightRequired, &E::SetHighlightRequired).Default(false);
+  P.Property("Images", &E::Images, &E::SetImages);
   P.Property("Items", &E::Items, &E::SetItems);
   P.Property("KeyItems", &E::KeyItems, &E::SetKeyItems);
   P.Property("MaxLength", &E::MaxLength, &E::SetMaxLength).Default(0);
@@ -65,11 +71,17 @@ TRAVEL_PUBLISHED(TDBComboBoxEh) {
   P.Property("Text", [](const E& e) { return e.Text(); }, [](E& e, const String& v) { e.SetText(v); })
       .Stored([](E& e) { return e.DataLink()->Unbound() && !e.Text().empty(); });
   pub::Visible(P);
+  P.Property("WordWrap", &E::WordWrap, &E::SetWordWrap).Default(false);
   P.Property("OnButtonClick", &E::OnButtonClick, &E::OnButtonClick);
+  P.Property("OnButtonDown", &E::OnButtonDown, &E::OnButtonDown);
   P.Property("OnChange", &E::OnChange, &E::OnChange);
+  P.Property("OnCheckDrawRequiredState", &E::OnCheckDrawRequiredState, &E::OnCheckDrawRequiredState);
   P.Property("OnCloseUp", &E::OnCloseUp, &E::OnCloseUp);
   P.Property("OnDropDown", &E::OnDropDown, &E::OnDropDown);
+  P.Property("OnGetImageIndex", &E::OnGetImageIndex, &E::SetOnGetImageIndex);
+  P.Property("OnGetItemImageIndex", &E::OnGetItemImageIndex, &E::OnGetItemImageIndex);
   P.Property("OnNotInList", &E::OnNotInList, &E::OnNotInList);
+  P.Property("OnUpdateData", &E::OnUpdateData, &E::OnUpdateData);
   pub::WinControlEvents(P);
 }
 
@@ -79,6 +91,11 @@ const bool kComboRegistered = [] {
   return true;
 }();
 }  // namespace
+
+void TDBComboBoxEh::SetImages(TImageList* Value) {
+  EditImage()->SetImages(Value);
+  EditImage()->SetVisible(true);
+}
 
 void TDropDownBoxEh::Assign(TPersistent* Source) {
   if (auto* d = dynamic_cast<TDropDownBoxEh*>(Source)) {
@@ -186,6 +203,15 @@ void TCustomDBComboBoxEh::UpdateImageIndex() {
   FItemImageIndex = FItemIndex;
   if (OnGetItemImageIndex) OnGetItemImageIndex(this, FItemIndex, FItemImageIndex);
   TCustomDBEditEh::UpdateImageIndex();
+}
+
+// A copy painted in key mode shows the item of the field's code, not the code.
+String TCustomDBComboBoxEh::GetPaintText() {
+  if (FKeyBased && PaintingCopy() && !DesignedWithoutData() && Field() != nullptr) {
+    int i = FKeyItems->IndexOf(Field()->Text());
+    return CaseConverted(i >= 0 && i < FItemCount ? FItems->Strings(i) : String());
+  }
+  return TCustomDBEditEh::GetPaintText();
 }
 
 void TCustomDBComboBoxEh::Clear() {
@@ -448,6 +474,27 @@ bool TCustomDBComboBoxEh::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint
   return true;
 }
 
+bool TCustomDBComboBoxEh::HandDragToList(TControl* Source, int X, int Y) {
+  if (!FListShown || FPopupList == nullptr || !Source->MouseCapture()) return false;
+  TPoint p = FPopupList->ScreenToClient(Source->ClientToScreen({X, Y}));
+  if (!PtInRect(FPopupList->ClientRect(), p)) return false;
+  // The button lets go of its press; the edit of its capture.
+  if (Source != this) Source->Perform(WM_CANCELMODE);
+  if (Source->MouseCapture()) Source->SetMouseCapture(false);
+  SendMessage(FPopupList->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, PointToLParam(p));
+  return true;
+}
+
+void TCustomDBComboBoxEh::MouseMove(TShiftState Shift, int X, int Y) {
+  TCustomDBEditEh::MouseMove(Shift, X, Y);
+  HandDragToList(this, X, Y);
+}
+
+void TCustomDBComboBoxEh::EditButtonMouseMoving(TEditButtonControlEh* Control, TShiftState Shift, int X, int Y) {
+  TCustomDBEditEh::EditButtonMouseMoving(Control, Shift, X, Y);
+  if (Control->Tag() == 0) HandDragToList(Control, X, Y);
+}
+
 void TCustomDBComboBoxEh::ButtonDropDown(bool LowerHalf) {
   if (EditButton()->Style() == ebsUpDownEh) {
     StepItem(!LowerHalf);
@@ -542,7 +589,34 @@ void TCustomDBComboBoxEh::Dispatch(TMessage& Message) {
         else {
           DropDown();
           SetDroppedByThisPress(true);
+          // Held down, the press may be dragged into the list.
+          if (FListShown) SetMouseCapture(true);
         }
+        return;
+      }
+      break;
+    case WM_SETCURSOR:
+      // In key mode the text is never edited with the mouse: the arrow over all of it.
+      if (FKeyBased && static_cast<HWND>(Message.WParam) == Handle() &&
+          static_cast<std::int16_t>(Message.LParamLo()) == HTCLIENT) {
+        ::SetCursor(LoadCursor(IDC_ARROW));
+        Message.Result = 1;
+        return;
+      }
+      break;
+    case WM_MOUSEMOVE:
+    case WM_LBUTTONUP:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_RBUTTONUP:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+    case WM_MBUTTONUP:
+      // In key mode the text area's mouse messages skip the edit's own text handling (no
+      // caret, no selection); the control's events still come, and a right-button release
+      // still asks for the context menu at its point.
+      if (FKeyBased && (MouseCapture() || !PtInRect(ButtonsRect(), Message.Pos()))) {
+        TWinControl::Dispatch(Message);
         return;
       }
       break;

@@ -8,6 +8,7 @@
 #include "platform/db/Fields.h"
 #include "platform/dbctrls/DBCtrls.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
@@ -21,6 +22,15 @@
 
 TRAVEL_IMPLEMENT_CLASS(TFieldDataLinkEh, TDataLink)
 TRAVEL_IMPLEMENT_CLASS(TEditImageEh, TPersistent)
+
+TRAVEL_PUBLISHED(TEditImageEh) {
+  using I = TEditImageEh;
+  P.Property("ImageIndex", &I::ImageIndex, &I::SetImageIndex).Default(-1);
+  P.Property("Images", &I::Images, &I::SetImages);
+  P.Property("UseImageHeight", &I::UseImageHeight, &I::SetUseImageHeight).Default(true);
+  P.Property("Visible", &I::Visible, &I::SetVisible).Default(false);
+  P.Property("Width", &I::Width, &I::SetWidth).Default(0);
+}
 TRAVEL_IMPLEMENT_CLASS(TCustomDBEditEh, TCustomMaskEdit)
 
 namespace {
@@ -420,6 +430,8 @@ void TCustomDBEditEh::SetReadOnly(bool Value) {
 void TCustomDBEditEh::SetWordWrap(bool Value) {
   if (FWordWrap == Value) return;
   FWordWrap = Value;
+  // The window's style follows the wrapping: it is made anew.
+  if (HandleAllocated()) RecreateWnd();
   Invalidate();
 }
 
@@ -439,6 +451,33 @@ void TCustomDBEditEh::SetEditMask(const String& Value) {
     RefreshFromData();
     RefreshEditButtonStates();
   }
+}
+
+bool TCustomDBEditEh::PaintingCopy() const { return ControlState().Contains(csPaintCopy); }
+
+bool TCustomDBEditEh::DesignedWithoutData() const {
+  return ComponentState().Contains(csDesigning) && !FDataLink->Active();
+}
+
+String TCustomDBEditEh::CaseConverted(const String& Value) const {
+  switch (CharCase()) {
+    case ecUpperCase: return AnsiUpperCase(Value);
+    case ecLowerCase: return AnsiLowerCase(Value);
+    default: return Value;
+  }
+}
+
+String TCustomDBEditEh::GetPaintText() {
+  if (DesignedWithoutData()) return Name();
+  if (PaintingCopy() && Field() != nullptr) return CaseConverted(Field()->DisplayText());
+  return EditText();
+}
+
+void TCustomDBEditEh::DefineProperties(TFiler* Filer) {
+  TCustomMaskEdit::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "EditMask", [this](TReader* Reader) { SetEditMask(Reader->ReadString()); },
+      [this](TWriter* Writer) { Writer->WriteString(EditMask()); }, FEditMaskAssigned);
 }
 
 void TCustomDBEditEh::SetOnGetImageIndex(TGetImageIndexEventEh Value) {
@@ -989,6 +1028,26 @@ void TCustomDBEditEh::RefreshBorderHot() {
 void TCustomDBEditEh::PaintWindow(const PAINTSTRUCT& PS) {
   TCustomMaskEdit::PaintWindow(PS);
   HDC dc = PS.hdc;
+  if (PaintingCopy() || DesignedWithoutData()) {
+    // Not the edit's own text: what GetPaintText gives, in the text's place.
+    TRect r = TextRect();
+    dc->FillRect(r, SolidBrush(Enabled() ? ColorToRGB(Color()) : GetSysColor(COLOR_BTNFACE)));
+    String text = GetPaintText();
+    if (PasswordChar() != 0) text = Utf32ToUtf8(std::u32string(Utf8Length(text), PasswordChar()));
+    int saved = dc->SaveDC();
+    dc->IntersectClipRect(r.Left, r.Top, r.Right, r.Bottom);
+    dc->SelectFont(Font()->LogFont());
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(Enabled() ? ColorToRGB(Font()->Color()) : GetSysColor(COLOR_GRAYTEXT));
+    TSize size{};
+    dc->GetTextExtentPoint32(text, size);
+    int w = size.cx;
+    int x = r.Left + 1;
+    if (TextAlignment() == taRightJustify) x = r.Right - 1 - w;
+    else if (TextAlignment() == taCenter) x = r.Left + (r.Width() - w) / 2;
+    dc->TextOut(x, r.Top + 1, text);
+    dc->RestoreDC(saved);
+  }
   if (FFlat && BorderStyle() == bsSingle) {
     TRect r{0, 0, Width(), Height()};
     if (FBorderHot) {

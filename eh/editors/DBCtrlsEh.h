@@ -241,6 +241,7 @@ public:
   TButtonDownEventEh OnButtonDown;
   TUpdateDataEventEh OnUpdateData;
   TOnCheckDrawRequiredStateEventEh OnCheckDrawRequiredState;
+  const TGetImageIndexEventEh& OnGetImageIndex() const { return FOnGetImageIndex; }
   void SetOnGetImageIndex(TGetImageIndexEventEh Value);
 
   // What the descendants override.
@@ -256,6 +257,10 @@ public:
   virtual void PostTextToField();
   virtual void CommitEdit();
   void CloseUpMRUList(bool Accept);
+  // The text the edit shows when it paints: its component name while designed without
+  // data, the bound field's text while a copy of it is painted (a grid's cells), else the
+  // whole edit text.
+  virtual String GetPaintText();
 
 protected:
   virtual std::unique_ptr<TFieldDataLinkEh> CreateDataLink();
@@ -288,6 +293,8 @@ protected:
   void DropDownMRUList();
 
   void Change() override;
+  // An explicitly set mask is stored as the pseudo-property "EditMask".
+  void DefineProperties(TFiler* Filer) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
@@ -305,6 +312,10 @@ protected:
   bool DroppedByThisPress() const { return FDroppedByThisPress; }
   void SetDroppedByThisPress(bool Value) { FDroppedByThisPress = Value; }
   bool MaskExplicit() const { return FEditMaskAssigned; }
+  // Painting shows the text of GetPaintText rather than the edit's own.
+  bool PaintingCopy() const;
+  bool DesignedWithoutData() const;
+  String CaseConverted(const String& Value) const;
   // Writes the text while the change is not the user's.
   void WriteText(const String& Value);
   IInplaceEditHolderEh* InplaceHolderIntf() const { return FInplaceHolderIntf; }
@@ -442,6 +453,9 @@ protected:
   bool MRUItemMatches(const String& Item) override;
   void EditButtonMouseMoving(TEditButtonControlEh* Control, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+
+public:
+  String GetPaintText() override;
 
 private:
   void SyncValueFromText();
@@ -621,6 +635,7 @@ public:
   // Key mode: the value becomes Null; otherwise the text is emptied.
   void Clear();
   void UpdateImageIndex() override;
+  String GetPaintText() override;
 
   virtual bool LocateText(const String& Text, bool Partial);
   virtual bool TypeAhead(const String& Chars);
@@ -637,10 +652,15 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void MouseMove(TShiftState Shift, int X, int Y) override;
+  void EditButtonMouseMoving(TEditButtonControlEh* Control, TShiftState Shift, int X, int Y) override;
   void SelectItem(int Index);
 
 private:
   void UpdateItemsState();
+  // A press dragged from Source into the open list goes on as a press in the list, where
+  // its release picks the item under it.
+  bool HandDragToList(TControl* Source, int X, int Y);
   void SyncItemIndexFromText();
   void ItemsChanged();
   void KeyItemsChanged();
@@ -662,4 +682,7 @@ class TDBComboBoxEh : public TCustomDBComboBoxEh {
   TRAVEL_CLASS(TDBComboBoxEh, TCustomDBComboBoxEh)
 public:
   using TCustomDBComboBoxEh::TCustomDBComboBoxEh;
+  TImageList* Images() const { return EditImage()->Images(); }
+  // Giving the combo images shows the edit's image.
+  void SetImages(TImageList* Value);
 };

@@ -40,6 +40,7 @@ TRAVEL_PUBLISHED(TDBDateTimeEditEh) {
   P.Property("Flat", &E::Flat, &E::SetFlat).Default(false);
   pub::Font(P);
   P.Property("HighlightRequired", &E::HighlightRequired, &E::SetHighlightRequired).Default(false);
+  P.Property("Images", &E::Images, &E::SetImages);
   P.Property("Kind", &E::Kind, &E::SetKind).Default(dtkDateEh).Stored([](E& e) { return e.Kind() != dtkCustomEh; });
   P.Property("EditFormat", &E::EditFormat, &E::SetEditFormat).Stored([](E& e) { return e.Kind() == dtkCustomEh; });
   P.Property("MRUList", &E::MRUList, &E::SetMRUList);
@@ -53,8 +54,10 @@ TRAVEL_PUBLISHED(TDBDateTimeEditEh) {
   P.Property("OnButtonClick", &E::OnButtonClick, &E::OnButtonClick);
   P.Property("OnButtonDown", &E::OnButtonDown, &E::OnButtonDown);
   P.Property("OnChange", &E::OnChange, &E::OnChange);
+  P.Property("OnCheckDrawRequiredState", &E::OnCheckDrawRequiredState, &E::OnCheckDrawRequiredState);
   P.Property("OnCloseUp", &E::OnCloseUp, &E::OnCloseUp);
   P.Property("OnDropDown", &E::OnDropDown, &E::OnDropDown);
+  P.Property("OnGetImageIndex", &E::OnGetImageIndex, &E::SetOnGetImageIndex);
   P.Property("OnUpdateData", &E::OnUpdateData, &E::OnUpdateData);
   pub::WinControlEvents(P);
 }
@@ -495,6 +498,15 @@ String TCustomDBDateTimeEditEh::FormatValue(const Variant& Value) const {
   TDateTime dt = Value.AsDateTime();
   if (IsMasked()) return FormatDateTime(FDisplayFormat, dt);
   return DateTimeToStr(dt);
+}
+
+String TCustomDBDateTimeEditEh::GetPaintText() {
+  if (DesignedWithoutData()) return Name();
+  if (PaintingCopy() && Field() != nullptr) {
+    if (Field()->IsNull()) return String();
+    return FormatValue(Variant::FromDateTime(Field()->AsDateTime()));
+  }
+  return EditText();
 }
 
 void TCustomDBDateTimeEditEh::SetTextWithFlag(const String& Value) {

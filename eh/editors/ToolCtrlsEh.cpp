@@ -63,6 +63,18 @@ const bool kSpeedButtonRegistered = [] {
 }();
 }  // namespace
 
+// Colour and font are stored only once assigned: until then they follow the owner's.
+TRAVEL_PUBLISHED(TSpecRowEh) {
+  using R = TSpecRowEh;
+  P.Property("CellsText", &R::CellsText, &R::SetCellsText);
+  P.Property("Color", &R::Color, &R::SetColor).Type(TypeInfoTColor()).NoDefault().Stored(&R::ColorAssigned);
+  P.Property("Font", &R::Font, &R::SetFont).Stored(&R::FontAssigned);
+  P.Property("ShortCut", &R::ShortCut, &R::SetShortCut).Default(32814);
+  P.Property("ShowIfNotInKeyList", &R::ShowIfNotInKeyList, &R::SetShowIfNotInKeyList).Default(true);
+  P.Property("Value", &R::Value, &R::SetValue).Stored([](R& r) { return !r.Value().IsNull(); });
+  P.Property("Visible", &R::Visible, &R::SetVisible).Default(false);
+}
+
 TRAVEL_PUBLISHED(TMRUListEh) {
   P.Property("Active", &TMRUListEh::Active, &TMRUListEh::SetActive).Default(false);
   P.Property("AutoAdd", &TMRUListEh::AutoAdd, &TMRUListEh::SetAutoAdd).Default(true);

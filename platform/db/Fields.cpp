@@ -573,7 +573,12 @@ std::int32_t TBCDField::AsInteger() const {
   if (d < INT32_MIN || d > INT32_MAX) RangeError(d, INT32_MIN, INT32_MAX);
   return static_cast<std::int32_t>(std::lround(d));
 }
-void TBCDField::SetAsCurrency(Currency v) { SetDbValue(TDbValue::Curr(v)); }
+void TBCDField::SetAsCurrency(Currency v) {
+  // Out of bounds the value is refused as it was given, never brought to the nearest bound.
+  if ((FMinValue != Currency() || FMaxValue != Currency()) && (v < FMinValue || v > FMaxValue))
+    RangeError(v.ToDouble(), FMinValue.ToDouble(), FMaxValue.ToDouble());
+  SetDbValue(TDbValue::Curr(v));
+}
 void TBCDField::SetAsFloat(double v) {
   if (!std::isfinite(v) || std::fabs(v) > 9.2e14) RangeError(v, -9.2e14, 9.2e14);
   SetAsCurrency(Currency::FromDouble(v));

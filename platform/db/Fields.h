@@ -60,6 +60,9 @@ public:
   void SetAlignment(TAlignment v);
   const String& Origin() const { return FOrigin; }
   void SetOrigin(const String& v) { FOrigin = v; }
+  // The picture that editors bound to the field type its text through.
+  const String& EditMask() const { return FEditMask; }
+  void SetEditMask(const String& v) { FEditMask = v; }
   bool IsBlob() const;
   bool IsIndexField() const { return false; }
   bool CanModify() const;
@@ -169,6 +172,7 @@ protected:
   bool FRequired = false;
   TAlignment FAlignment = taLeftJustify;
   String FOrigin;
+  String FEditMask;
   TDataSet* FLookupDataSet = nullptr;
   String FKeyFields, FLookupKeyFields, FLookupResultField;
   const TDbValue* FValidating = nullptr;  // the value OnValidate is looking at
@@ -319,6 +323,11 @@ public:
   void SetCurrency(bool v) { FCurrency = v; }
   int Precision() const { return FPrecision; }
   void SetPrecision(int v) { FPrecision = v; }
+  // Bounds of the values written; both 0 means none. A value outside them is refused.
+  Currency MinValue() const { return FMinValue; }
+  void SetMinValue(Currency v) { FMinValue = v; }
+  Currency MaxValue() const { return FMaxValue; }
+  void SetMaxValue(Currency v) { FMaxValue = v; }
   std::int32_t AsInteger() const override;
   std::int64_t AsLargeInt() const override;
   double AsFloat() const override;
@@ -335,6 +344,7 @@ protected:
   String FormatNumber(const String& format, const TDbValue& v) const override;
   bool FCurrency = false;
   int FPrecision = 18;
+  Currency FMinValue, FMaxValue;
 };
 
 class TFMTBCDField : public TBCDField {

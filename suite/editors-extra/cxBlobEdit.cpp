@@ -522,18 +522,6 @@ TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxBlobPaintStyle, "bpsDefault", "bpsIcon", "bpsT
 
 TRAVEL_PUBLISHED(TcxBlobEditProperties) {
   using S = TcxBlobEditProperties;
-  PublishReadOnly(P);
-  P.Property("ImmediatePost", &S::ImmediatePost, &S::SetImmediatePost).Default(false);
-  P.Property("PopupHeight", &S::PopupHeight, &S::SetPopupHeight).Default(200);
-  P.Property("PopupWidth", &S::PopupWidth, &S::SetPopupWidth).Default(250);
-  P.Property("OnButtonClick", &S::OnButtonClick);
-  P.Property("OnChange", &S::OnChange);
-  P.Property("OnCloseQuery", &S::OnCloseQuery);
-  P.Property("OnCloseUp", &S::OnCloseUp);
-  P.Property("OnEditValueChanged", &S::OnEditValueChanged);
-  P.Property("OnInitPopup", &S::OnInitPopup);
-  P.Property("OnPopup", &S::OnPopup);
-  P.Property("OnValidate", &S::OnValidate);
   P.Property("AlwaysSaveData", &S::AlwaysSaveData, &S::SetAlwaysSaveData).Default(true);
   P.Property("BlobEditKind", &S::BlobEditKind, &S::SetBlobEditKind).Default(bekAuto);
   P.Property("BlobPaintStyle", &S::BlobPaintStyle, &S::SetBlobPaintStyle).Default(bpsIcon);
@@ -545,7 +533,6 @@ TRAVEL_PUBLISHED(TcxBlobEditProperties) {
   P.Property("MemoWantReturns", &S::MemoWantReturns, &S::SetMemoWantReturns).Default(true);
   P.Property("MemoWantTabs", &S::MemoWantTabs, &S::SetMemoWantTabs).Default(true);
   P.Property("MemoWordWrap", &S::MemoWordWrap, &S::SetMemoWordWrap).Default(true);
-  P.Property("OnAssignPicture", &S::OnAssignPicture);
   P.Property("PictureAutoSize", &S::PictureAutoSize, &S::SetPictureAutoSize).Default(true);
   P.Property("PictureFilter", [](S& O) { return O.PictureFilter(); },
              [](S& O, const String& V) { O.SetPictureFilter(V); });
@@ -560,6 +547,20 @@ TRAVEL_PUBLISHED(TcxBlobEditProperties) {
              })
       .Default(false);
   P.Property("PictureTransparency", &S::PictureTransparency, &S::SetPictureTransparency).Default(gtDefault);
-  P.Property("ShowExPopupItems", &S::ShowExPopupItems, &S::SetShowExPopupItems).Default(true);
   P.Property("ShowPicturePopup", &S::ShowPicturePopup, &S::SetShowPicturePopup).Default(true);
+  P.Property("ShowExPopupItems", &S::ShowExPopupItems, &S::SetShowExPopupItems).Default(true);
+  P.Property("OnAssignPicture", &S::OnAssignPicture);
+  P.Property("ImmediatePopup", &S::ImmediatePopup, &S::SetImmediatePopup).Default(true);
+  P.Property("PopupWidth", &S::PopupWidth, &S::SetPopupWidth).Default(250);
+  P.Property("PopupHeight", &S::PopupHeight, &S::SetPopupHeight).Default(200);
+  P.Property("ImmediatePost", &S::ImmediatePost, &S::SetImmediatePost).Default(false);
+  PublishReadOnly(P);
+  P.Property("OnButtonClick", &S::OnButtonClick);
+  P.Property("OnChange", &S::OnChange);
+  P.Property("OnCloseQuery", &S::OnCloseQuery);
+  P.Property("OnCloseUp", &S::OnCloseUp);
+  P.Property("OnEditValueChanged", &S::OnEditValueChanged);
+  P.Property("OnInitPopup", &S::OnInitPopup);
+  P.Property("OnPopup", &S::OnPopup);
+  P.Property("OnValidate", &S::OnValidate);
 }

@@ -569,8 +569,11 @@ void TcxCustomButton::KeyDown(Word& Key, TShiftState Shift) {
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/ControlTypeInfo.h"
+#include "platform/ui/PublishedControls.h"
 
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxButtonKind, "cxbkStandard", "cxbkDropDown", "cxbkDropDownButton")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxButtonState, "cxbsDefault", "cxbsNormal", "cxbsHot", "cxbsPressed", "cxbsDisabled")
+TRAVEL_IMPLEMENT_SET_TYPEINFO(TcxButtonStates, TcxButtonState)
 
 // A colour is written only when it was set for its state.
 TRAVEL_PUBLISHED(TcxButtonColors) {
@@ -586,11 +589,19 @@ TRAVEL_PUBLISHED(TcxButtonColors) {
         .Type(TypeInfoTColor())
         .Stored([State](const C& O) { return O.AssignedColors().Contains(State); });
   }
+  // Which states have a colour of their own, also one that equals the painter's.
+  P.Property("AssignedColors", &C::AssignedColors, &C::SetAssignedColors).Stored([](const C& O) {
+    return !O.AssignedColors().Empty();
+  });
 }
 
 TRAVEL_PUBLISHED(TcxButton) {
   using B = TcxButton;
+  namespace pub = travel::ui::published;
+  pub::Action(P);
+  pub::BiDiMode(P);
   P.Property("Colors", &B::Colors, &B::SetColors).Stored([](const B& O) { return !O.Colors()->AssignedColors().Empty(); });
+  pub::Constraints(P);
   P.Property("DropDownMenu", &B::DropDownMenu, &B::SetDropDownMenu);
   P.Property("Glyph", &B::Glyph, &B::SetGlyph).Stored([](const B& O) { return !O.Glyph()->Empty(); });
   P.Property("Kind", &B::Kind, &B::SetKind).Default(cxbkStandard);
@@ -598,6 +609,8 @@ TRAVEL_PUBLISHED(TcxButton) {
   P.Property("LookAndFeel", &B::LookAndFeel, &B::SetLookAndFeel);
   P.Property("Margin", &B::Margin, &B::SetMargin).Default(-1);
   P.Property("NumGlyphs", &B::NumGlyphs, &B::SetNumGlyphs).Default(1);
+  pub::ParentBiDiMode(P);
   P.Property("Spacing", &B::Spacing, &B::SetSpacing).Default(4);
   P.Property("UseSystemPaint", &B::UseSystemPaint, &B::SetUseSystemPaint).Default(true);
+  P.Property("OnGetDrawParams", &B::OnGetDrawParams);
 }

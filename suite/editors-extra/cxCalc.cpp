@@ -779,17 +779,17 @@ void TcxCustomCalcEdit::PasteFromClipboard() {
 
 TRAVEL_PUBLISHED(TcxCalcEditProperties) {
   using S = TcxCalcEditProperties;
-  PublishAlignment(P);
-  P.Property("AutoSelect", &S::AutoSelect, &S::SetAutoSelect).Default(true);
-  PublishButtonGlyph(P);
-  PublishReadOnly(P);
-  PublishUseLeftAlignmentOnEditing(P);
   P.Property("BeepOnError", &S::BeepOnError, &S::SetBeepOnError).Default(true);
   P.Property("Precision", [](S& O) { return O.Precision(); }, [](S& O, int V) { O.SetPrecision(V); })
       .NoDefault()
       .Stored(&S::IsPrecisionStored);
   P.Property("QuickClose", &S::QuickClose, &S::SetQuickClose).Default(false);
+  PublishAlignment(P);
+  P.Property("AutoSelect", &S::AutoSelect, &S::SetAutoSelect).Default(true);
+  PublishButtonGlyph(P);
   P.Property("ImmediatePost", &S::ImmediatePost, &S::SetImmediatePost).Default(false);
+  PublishReadOnly(P);
+  PublishUseLeftAlignmentOnEditing(P);
   P.Property("ValidateOnEnter", &S::ValidateOnEnter, &S::SetValidateOnEnter).Default(true);
   P.Property("OnChange", &S::OnChange);
   P.Property("OnCloseUp", &S::OnCloseUp);
@@ -802,4 +802,6 @@ TRAVEL_PUBLISHED(TcxCalcEditProperties) {
 TRAVEL_PUBLISHED(TcxCalcEdit) {
   using E = TcxCalcEdit;
   P.Property("Properties", &E::Properties, [](E& O, TcxCalcEditProperties* V) { O.SetProperties(V); });
+  // The number is the value seen another way: the value is what is stored.
+  P.Property("Value", [](E& O) { return O.Value(); }, [](E& O, double V) { O.SetValue(V); }).Stored(false);
 }

@@ -105,8 +105,9 @@ String TcxCustomDBEditDefaultValuesProvider::DefaultEditFormat() {
   return Numeric ? Numeric->EditFormat() : String();
 }
 
-// The fields of this platform carry no edit mask of their own.
-String TcxCustomDBEditDefaultValuesProvider::DefaultEditMask() { return {}; }
+String TcxCustomDBEditDefaultValuesProvider::DefaultEditMask() {
+  return IsDataAvailable() ? FField->EditMask() : String();
+}
 
 bool TcxCustomDBEditDefaultValuesProvider::DefaultIsFloatValue() {
   if (!IsDataAvailable()) return false;
@@ -124,6 +125,7 @@ double TcxCustomDBEditDefaultValuesProvider::DefaultMaxValue() {
   if (!IsDataAvailable()) return 0;
   if (auto* Int = dynamic_cast<TIntegerField*>(FField)) return Int->MaxValue();
   if (auto* Float = dynamic_cast<TFloatField*>(FField)) return ToPrecision(Float->MaxValue(), Float->Precision());
+  if (auto* Bcd = dynamic_cast<TBCDField*>(FField)) return Bcd->MaxValue().ToDouble();
   return 0;
 }
 
@@ -131,6 +133,7 @@ double TcxCustomDBEditDefaultValuesProvider::DefaultMinValue() {
   if (!IsDataAvailable()) return 0;
   if (auto* Int = dynamic_cast<TIntegerField*>(FField)) return Int->MinValue();
   if (auto* Float = dynamic_cast<TFloatField*>(FField)) return ToPrecision(Float->MinValue(), Float->Precision());
+  if (auto* Bcd = dynamic_cast<TBCDField*>(FField)) return Bcd->MinValue().ToDouble();
   return 0;
 }
 

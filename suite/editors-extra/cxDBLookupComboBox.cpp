@@ -420,11 +420,11 @@ TRAVEL_PUBLISHED(TcxLookupComboBoxProperties) {
   P.Property("IncrementalFiltering", &C::IncrementalFiltering, &C::SetIncrementalFiltering).Default(true);
   P.Property("KeyFieldNames", [](C& O) { return O.KeyFieldNames(); }, [](C& O, const String& V) { O.SetKeyFieldNames(V); });
   P.Property("ListColumns", &C::ListColumns, &C::SetListColumns);
+  P.Property("ListFieldIndex", [](C& O) { return O.ListFieldIndex(); }, [](C& O, int V) { O.SetListFieldIndex(V); })
+      .Default(0);
   P.Property("ListFieldNames", [](C& O) { return O.ListFieldNames(); },
              [](C& O, const String& V) { O.SetListFieldNames(V); })
       .Stored(false);
-  P.Property("ListFieldIndex", [](C& O) { return O.ListFieldIndex(); }, [](C& O, int V) { O.SetListFieldIndex(V); })
-      .Default(0);
   P.Property("ListOptions", [](C& O) { return O.ListOptions(); },
              [](C& O, TcxLookupGridOptions* V) { O.SetListOptions(V); });
   P.Property("ListSource", &C::ListSource, &C::SetListSource);
@@ -439,6 +439,6 @@ TRAVEL_PUBLISHED(TcxLookupComboBoxProperties) {
 
 TRAVEL_PUBLISHED(TcxLookupComboBox) {
   using E = TcxLookupComboBox;
-  P.Property("EditValue", [](E& O) { return O.GetEditValue(); }, [](E& O, const Variant& V) { O.SetEditValue(V); });
   P.Property("Properties", &E::Properties, [](E& O, TcxLookupComboBoxProperties* V) { O.SetProperties(V); });
+  P.Property("EditValue", [](E& O) { return O.GetEditValue(); }, [](E& O, const Variant& V) { O.SetEditValue(V); });
 }

@@ -129,6 +129,6 @@ TRAVEL_PUBLISHED(TcxLookupDBGrid) {
   P.Property("DataSource", &G::DataSource, &G::SetDataSource);
   P.Property("KeyFieldNames", [](G& O) { return O.KeyFieldNames(); },
              [](G& O, const String& V) { O.SetKeyFieldNames(V); });
-  P.Property("LookAndFeel", &G::LookAndFeel, &G::SetLookAndFeel);
   P.Property("Options", &G::Options, &G::SetOptions);
+  P.Property("LookAndFeel", &G::LookAndFeel, &G::SetLookAndFeel);
 }

@@ -435,12 +435,14 @@ TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxInputKind, "ikStandard", "ikMask", "ikRegExpr"
 
 TRAVEL_PUBLISHED(TcxDateEditProperties) {
   using S = TcxDateEditProperties;
+  // Written only when it differs from what the locale and ShowTime would give by themselves.
+  P.Property("DateButtons", &S::DateButtons, &S::SetDateButtons).Stored(&S::IsDateButtonsStored);
   P.Property("DateOnError", &S::DateOnError, &S::SetDateOnError).Default(deNoChange);
   P.Property("InputKind", &S::InputKind, &S::SetInputKind).Default(ikRegExpr);
-  P.Property("MaxDate", [](S& O) { return O.MaxDate(); }, [](S& O, double V) { O.SetMaxDate(V); })
-      .Stored([](const S& O) { return O.GetAssignedValues()->MaxValue; });
   P.Property("MinDate", [](S& O) { return O.MinDate(); }, [](S& O, double V) { O.SetMinDate(V); })
       .Stored([](const S& O) { return O.GetAssignedValues()->MinValue; });
+  P.Property("MaxDate", [](S& O) { return O.MaxDate(); }, [](S& O, double V) { O.SetMaxDate(V); })
+      .Stored([](const S& O) { return O.GetAssignedValues()->MaxValue; });
   P.Property("SaveTime", &S::SaveTime, &S::SetSaveTime).Default(true);
   P.Property("ShowTime", &S::ShowTime, &S::SetShowTime).Default(true);
   PublishAlignment(P);
@@ -460,4 +462,8 @@ TRAVEL_PUBLISHED(TcxDateEditProperties) {
 TRAVEL_PUBLISHED(TcxDateEdit) {
   using E = TcxDateEdit;
   P.Property("Properties", &E::Properties, [](E& O, TcxDateEditProperties* V) { O.SetProperties(V); });
+  // The date is the value seen another way: the value is what is stored.
+  P.Property("Date", [](E& O) { return O.Date(); }, [](E& O, double V) { O.SetDate(V); })
+      .Type(TypeInfoTDateTime())
+      .Stored(false);
 }

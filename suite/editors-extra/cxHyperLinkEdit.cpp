@@ -192,33 +192,57 @@ void TcxCustomHyperLinkEdit::DoMouseLeave(TControl* AControl) {
 
 #include "platform/ui/ControlTypeInfo.h"
 #include "suite/editors/cxEditPublished.h"
+#include "suite/editors-extra/cxEditorControlPublished.h"
 
 TRAVEL_PUBLISHED(TcxHyperLinkEditProperties) {
   using T = TcxHyperLinkEditProperties;
   PublishAlignment(P);
-  P.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(false);
   P.Property("LinkColor", &T::LinkColor, &T::SetLinkColor).Type(TypeInfoTColor()).Default(TColor(0xFF0000));
-  P.Property("LookupItems", [](T& O) { return static_cast<TStrings*>(O.LookupItems()); }, &T::SetLookupItems);
-  P.Property("LookupItemsSorted", &T::LookupItemsSorted, &T::SetLookupItemsSorted).Default(false);
-  PublishReadOnly(P);
   P.Property("SingleClick", &T::SingleClick, &T::SetSingleClick).Default(false);
   P.Property("StartKey", [](T& O) { return int(O.StartKey()); }, [](T& O, int V) { O.SetStartKey(TShortCut(V)); })
       .Default(16397);
+  P.Property("OnStartClick", &T::OnStartClick);
+  P.Property("AutoSelect", &T::AutoSelect, &T::SetAutoSelect).Default(false);
+  P.Property("LookupItems", [](T& O) { return static_cast<TStrings*>(O.LookupItems()); }, &T::SetLookupItems);
+  P.Property("LookupItemsSorted", &T::LookupItemsSorted, &T::SetLookupItemsSorted).Default(false);
+  PublishReadOnly(P);
   PublishUseLeftAlignmentOnEditing(P);
   P.Property("ValidateOnEnter", &T::ValidateOnEnter, &T::SetValidateOnEnter).Default(false);
   P.Property("OnChange", &T::OnChange);
   P.Property("OnEditValueChanged", &T::OnEditValueChanged);
-  P.Property("OnStartClick", &T::OnStartClick);
   P.Property("OnValidate", &T::OnValidate);
 }
 
 TRAVEL_PUBLISHED(TcxHyperLinkEdit) {
   using E = TcxHyperLinkEdit;
+  namespace pub = travel::ui::published;
+  namespace epub = travel::editors::published;
+  pub::Anchors(P);
   P.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
   P.Property("BeepOnEnter", &E::BeepOnEnter, &E::SetBeepOnEnter).Default(true);
+  pub::BiDiMode(P);
+  pub::Constraints(P);
+  pub::DragAndEnabled(P);
+  pub::Ime(P);
+  pub::ParentBiDiMode(P);
+  pub::ParentColor(P, false);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
   P.Property("Properties", [](E& O) { return static_cast<TcxHyperLinkEditProperties*>(O.Properties()); },
              [](E& O, TcxHyperLinkEditProperties* V) { O.SetProperties(V); });
-  P.Property("Style", [](E& O) { return static_cast<TcxEditStyle*>(O.Style()); },
-             [](E& O, TcxEditStyle* V) { O.SetStyle(V); });
+  pub::ShowHint(P);
+  epub::Style(P);
+  pub::TabOrder(P);
+  pub::TabStop(P, true);
   P.Property("Text", [](E& O) { return O.Text(); }, [](E& O, const String& V) { O.SetText(V); });
+  pub::Visible(P);
+  pub::OnClick(P);
+  pub::OnDblClick(P);
+  epub::OnEditing(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  pub::OnMouse(P);
+  epub::OnEndDock(P);
+  pub::OnStartDock(P);
 }

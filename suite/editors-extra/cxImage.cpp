@@ -531,6 +531,7 @@ void TcxCustomImageProperties::ValidateDisplayValue(Variant& ADisplayValue, Stri
 
 #include "platform/ui/ControlTypeInfo.h"
 #include "platform/ui/PublishedControls.h"
+#include "suite/editors-extra/cxEditorControlPublished.h"
 #include "suite/editors/cxEditPublished.h"
 
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxImageTransparency, "gtDefault", "gtOpaque", "gtTransparent")
@@ -551,15 +552,15 @@ TRAVEL_PUBLISHED(TcxImageProperties) {
              })
       .Default(false);
   P.Property("GraphicTransparency", &T::GraphicTransparency, &T::SetGraphicTransparency).Default(gtDefault);
-  P.Property("ShowFocusRect", &T::ShowFocusRect, &T::SetShowFocusRect).Default(true);
-  P.Property("Stretch", &T::Stretch, &T::SetStretch).Default(false);
   P.Property("PopupMenuLayout", [](T& O) { return O.PopupMenuLayout(); },
              [](T& O, TcxPopupMenuLayout* V) { O.SetPopupMenuLayout(V); });
-  PublishReadOnly(P);
-  P.Property("ImmediatePost", &T::ImmediatePost, &T::SetImmediatePost).Default(false);
+  P.Property("ShowFocusRect", &T::ShowFocusRect, &T::SetShowFocusRect).Default(true);
+  P.Property("Stretch", &T::Stretch, &T::SetStretch).Default(false);
   P.Property("OnAssignPicture", &T::OnAssignPicture);
-  P.Property("OnChange", &T::OnChange);
   P.Property("OnCustomClick", &T::OnCustomClick);
+  P.Property("ImmediatePost", &T::ImmediatePost, &T::SetImmediatePost).Default(false);
+  PublishReadOnly(P);
+  P.Property("OnChange", &T::OnChange);
   P.Property("OnEditValueChanged", &T::OnEditValueChanged);
 }
 
@@ -580,23 +581,32 @@ TRAVEL_PUBLISHED(TcxPopupMenuLayout) {
 TRAVEL_PUBLISHED(TcxImage) {
   using E = TcxImage;
   namespace pub = travel::ui::published;
+  namespace epub = travel::editors::published;
   pub::Align(P);
   pub::Anchors(P);
   P.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(false);
+  pub::Constraints(P);
   pub::DragAndEnabled(P);
   pub::ParentColor(P, false);
   pub::ParentShowHint(P);
   // The picture is stored as its graphic's class and bytes; none is stored without one.
   P.Property("Picture", &E::Picture, &E::SetPicture).Stored([](const E& O) { return O.Picture()->Graphic() != nullptr; });
+  pub::PopupMenu(P);
   P.Property("Properties", [](E& O) { return static_cast<TcxImageProperties*>(O.Properties()); },
              [](E& O, TcxImageProperties* V) { O.SetProperties(V); });
   // The image's properties keep the base style class: its style is no TcxEditStyle.
   P.Property("Style", [](E& O) { return O.Style(); }, [](E& O, TcxCustomEditStyle* V) { O.SetStyle(V); });
-  pub::PopupMenu(P);
   pub::TabOrder(P);
   pub::TabStop(P, true);
   pub::Visible(P);
-  pub::WinControlEvents(P);
+  pub::OnClick(P);
+  pub::OnDblClick(P);
+  epub::OnEditing(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  pub::OnMouse(P);
+  epub::OnEndDock(P);
+  pub::OnStartDock(P);
 }
 
 // ---------------------------------------------------------------------------------------------

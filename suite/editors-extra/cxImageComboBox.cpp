@@ -451,6 +451,7 @@ void TcxCustomImageComboBox::RefreshTextViewInfo() {
 
 #include "platform/ui/ControlTypeInfo.h"
 #include "suite/editors/cxEditPublished.h"
+#include "suite/editors-extra/cxEditorControlPublished.h"
 
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxImageAlign, "iaLeft", "iaRight")
 
@@ -465,15 +466,15 @@ TRAVEL_PUBLISHED(TcxImageComboBoxItem) {
 
 TRAVEL_PUBLISHED(TcxImageComboBoxProperties) {
   using C = TcxImageComboBoxProperties;
+  P.Property("Items", [](C& O) { return O.Items(); }, [](C& O, TcxImageComboBoxItems* V) { O.SetItems(V); });
+  P.Property("LargeImages", &C::LargeImages, &C::SetLargeImages);
+  P.Property("Images", &C::Images, &C::SetImages);
+  P.Property("ImageAlign", &C::ImageAlign, &C::SetImageAlign).Default(iaLeft);
+  P.Property("ShowDescriptions", &C::ShowDescriptions, &C::SetShowDescriptions).Default(true);
   P.Property("DefaultDescription", [](C& O) { return O.DefaultDescription(); },
              [](C& O, const String& V) { O.SetDefaultDescription(V); });
   P.Property("DefaultImageIndex", &C::DefaultImageIndex, &C::SetDefaultImageIndex).Default(-1);
-  P.Property("ImageAlign", &C::ImageAlign, &C::SetImageAlign).Default(iaLeft);
-  P.Property("Images", &C::Images, &C::SetImages);
-  P.Property("Items", [](C& O) { return O.Items(); }, [](C& O, TcxImageComboBoxItems* V) { O.SetItems(V); });
-  P.Property("LargeImages", &C::LargeImages, &C::SetLargeImages);
   P.Property("MultiLineText", &C::MultiLineText, &C::SetMultiLineText).Default(false);
-  P.Property("ShowDescriptions", &C::ShowDescriptions, &C::SetShowDescriptions).Default(true);
   P.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
   P.Property("ImmediateDropDown", &C::ImmediateDropDown, &C::SetImmediateDropDown).Default(true);
   P.Property("ImmediateUpdateText", &C::ImmediateUpdateText, &C::SetImmediateUpdateText).Default(false);
@@ -495,9 +496,32 @@ TRAVEL_PUBLISHED(TcxImageComboBoxProperties) {
 
 TRAVEL_PUBLISHED(TcxImageComboBox) {
   using E = TcxImageComboBox;
-  P.Property("EditValue", [](E& O) { return O.GetEditValue(); }, [](E& O, const Variant& V) { O.SetEditValue(V); });
+  namespace pub = travel::ui::published;
+  namespace epub = travel::editors::published;
+  pub::Anchors(P);
+  P.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
+  P.Property("BeepOnEnter", &E::BeepOnEnter, &E::SetBeepOnEnter).Default(true);
+  pub::Constraints(P);
+  pub::DragCursor(P);
+  pub::DragKind(P);
+  pub::DragMode(P);
+  epub::EditValue(P);
+  pub::Enabled(P);
+  pub::Ime(P);
+  pub::ParentColor(P, false);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
   P.Property("Properties", [](E& O) { return static_cast<TcxImageComboBoxProperties*>(O.Properties()); },
              [](E& O, TcxImageComboBoxProperties* V) { O.SetProperties(V); });
-  P.Property("Style", [](E& O) { return static_cast<TcxEditStyle*>(O.Style()); },
-             [](E& O, TcxEditStyle* V) { O.SetStyle(V); });
+  pub::ShowHint(P);
+  epub::Style(P);
+  pub::TabOrder(P);
+  pub::TabStop(P, true);
+  pub::Visible(P);
+  pub::OnClick(P);
+  epub::OnEditing(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  pub::OnMouse(P);
 }

@@ -1127,8 +1127,8 @@ TRAVEL_PUBLISHED(TcxLookupGridColumn) {
   P.Property("Fixed", &C::Fixed, &C::SetFixed).Default(false);
   P.Property("HeaderAlignment", &C::HeaderAlignment, &C::SetHeaderAlignment).Default(taLeftJustify);
   P.Property("MinWidth", &C::MinWidth, &C::SetMinWidth).Default(20);
-  P.Property("RepositoryItem", &C::RepositoryItem, &C::SetRepositoryItem);
   P.Property("Sorting", &C::Sorting, &C::SetSorting).Default(true);
   P.Property("SortOrder", &C::SortOrder, &C::SetSortOrder).Default(soNone);
+  P.Property("RepositoryItem", &C::RepositoryItem, &C::SetRepositoryItem);
   P.Property("Width", &C::Width, &C::SetWidth).Stored(&C::IsWidthAssigned);
 }

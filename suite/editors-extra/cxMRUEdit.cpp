@@ -132,7 +132,9 @@ void TcxCustomMRUEdit::DoExit() {
 
 void TcxCustomMRUEdit::BeginPostEditValue() {
   TcxCustomComboBox::BeginPostEditValue();
-  if (CanModifyValue()) AddItem(Text());
+  // Stepping through the list with ImmediatePost posts each item on the way; moving each to
+  // the top would reorder the list under the user's keys.
+  if (CanModifyValue() && !PostingLookupChoice()) AddItem(Text());
 }
 
 void TcxCustomMRUEdit::DoButtonClick(int AIndex) {
@@ -146,8 +148,48 @@ void TcxCustomMRUEdit::DoButtonClick(int AIndex) {
 
 TRAVEL_PUBLISHED(TcxMRUEditProperties) {
   using C = TcxMRUEditProperties;
-  PublishComboBoxSettings(P, false);
   P.Property("MaxItemCount", &C::MaxItemCount, &C::SetMaxItemCount).Default(0);
   P.Property("ShowEllipsis", &C::ShowEllipsis, &C::SetShowEllipsis).Default(true);
   P.Property("OnButtonClick", &C::OnButtonClick);
+  PublishAlignment(P);
+  P.Property("AutoSelect", &C::AutoSelect, &C::SetAutoSelect).Default(true);
+  P.Property("BeepOnError", &C::BeepOnError, &C::SetBeepOnError).Default(false);
+  PublishButtonGlyph(P);
+  P.Property("CaseInsensitive", &C::CaseInsensitive, &C::SetCaseInsensitive).Default(true);
+  P.Property("CharCase", &C::CharCase, [](C& O, TEditCharCase V) { O.SetCharCase(V); }).Default(ecNormal);
+  P.Property("ClickKey", [](C& O) { return int(O.ClickKey()); }, [](C& O, int V) { O.SetClickKey(TShortCut(V)); })
+      .Default(16397);
+  P.Property("DropDownAutoWidth", &C::DropDownAutoWidth, &C::SetDropDownAutoWidth).Default(true);
+  P.Property("DropDownListStyle", &C::DropDownListStyle, &C::SetDropDownListStyle).Default(lsEditList);
+  P.Property("DropDownRows", &C::DropDownRows, &C::SetDropDownRows).Default(8);
+  P.Property("DropDownSizeable", &C::DropDownSizeable, &C::SetDropDownSizeable).Default(false);
+  P.Property("DropDownWidth", &C::DropDownWidth, &C::SetDropDownWidth).Default(0);
+  P.Property("HideSelection", &C::HideSelection, &C::SetHideSelection).Default(true);
+  P.Property("IgnoreMaskBlank", &C::IgnoreMaskBlank, &C::SetIgnoreMaskBlank).Default(false);
+  P.Property("ImmediateDropDown", &C::ImmediateDropDown, &C::SetImmediateDropDown).Default(true);
+  P.Property("ImmediatePost", &C::ImmediatePost, &C::SetImmediatePost).Default(false);
+  P.Property("ImmediateUpdateText", &C::ImmediateUpdateText, &C::SetImmediateUpdateText).Default(false);
+  P.Property("ItemHeight", &C::ItemHeight, &C::SetItemHeight).Default(0);
+  // The remembered texts: a list set at design time travels with the form.
+  P.Property("LookupItems", [](C& O) { return static_cast<TStrings*>(O.LookupItems()); }, &C::SetLookupItems);
+  // The kind comes before the mask, so that a stream gives the mask to the kind it belongs to.
+  P.Property("MaskKind", &C::MaskKind, &C::SetMaskKind).Default(emkStandard);
+  P.Property("EditMask", [](C& O) { return O.StoredEditMask(); }, &C::SetEditMask);
+  P.Property("MaxLength", [](C& O) { return O.GetMaxLength(); }, [](C& O, int V) { O.SetMaxLength(V); })
+      .NoDefault()
+      .Stored([](const C& O) { return O.GetAssignedValues()->MaxLength; });
+  P.Property("OEMConvert", &C::OEMConvert, &C::SetOEMConvert).Default(false);
+  P.Property("PopupAlignment", &C::PopupAlignment, &C::SetPopupAlignment).Default(taLeftJustify);
+  PublishReadOnly(P);
+  P.Property("Revertable", &C::Revertable, &C::SetRevertable).Default(false);
+  PublishUseLeftAlignmentOnEditing(P);
+  P.Property("ValidateOnEnter", &C::ValidateOnEnter, &C::SetValidateOnEnter).Default(true);
+  P.Property("OnChange", &C::OnChange);
+  P.Property("OnCloseUp", &C::OnCloseUp);
+  P.Property("OnDrawItem", &C::OnDrawItem);
+  P.Property("OnEditValueChanged", &C::OnEditValueChanged);
+  P.Property("OnInitPopup", &C::OnInitPopup);
+  P.Property("OnMeasureItem", &C::OnMeasureItem);
+  P.Property("OnPopup", &C::OnPopup);
+  P.Property("OnValidate", &C::OnValidate);
 }

@@ -379,6 +379,8 @@ void TcxCustomRadioGroup::AfterConstruction() {
   SetAutoSize(false);
   SetBounds(Left(), Top(), 185, 105);
   SetParentColor(!IsInplace());
+  // The group shows its parent's background through its frame and between its buttons.
+  SetParentBackground(true);
   FItemIndex = -1;
 }
 
@@ -496,6 +498,8 @@ void TcxCustomRadioGroup::Dispatch(TMessage& Message) {
 #include "platform/ui/ControlTypeInfo.h"
 #include "platform/ui/PublishedControls.h"
 
+#include "suite/editors-extra/cxEditorControlPublished.h"
+
 TRAVEL_PUBLISHED(TcxRadioGroupItem) {
   using I = TcxRadioGroupItem;
   P.Property("Caption", &I::Caption, &I::SetCaption);
@@ -524,20 +528,28 @@ TRAVEL_PUBLISHED(TcxRadioGroupProperties) {
 TRAVEL_PUBLISHED(TcxRadioGroup) {
   using E = TcxRadioGroup;
   namespace pub = travel::ui::published;
-  pub::Align(P);
+  namespace epub = travel::editors::published;
   P.Property("Alignment", &E::Alignment, &E::SetAlignment).Default(alTopLeft);
+  P.Property("ItemIndex", &E::ItemIndex, &E::SetItemIndex).Default(-1);
+  P.Property("Properties", &E::Properties, [](E& O, TcxRadioGroupProperties* V) { O.SetProperties(V); });
+  P.Property("Style", [](E& O) { return O.Style(); }, [](E& O, TcxCustomEditStyle* V) { O.SetStyle(V); });
+  pub::Align(P);
   pub::Anchors(P);
   pub::Caption(P);
   pub::DragAndEnabled(P);
-  P.Property("ItemIndex", &E::ItemIndex, &E::SetItemIndex).Default(-1);
+  P.Property("ParentBackground", &E::ParentBackground, &E::SetParentBackground).Default(true);
   pub::Parents(P, true);
-  P.Property("Properties", &E::Properties, [](E& O, TcxRadioGroupProperties* V) { O.SetProperties(V); });
   pub::ShowHint(P);
-  P.Property("Style", [](E& O) { return O.Style(); }, [](E& O, TcxCustomEditStyle* V) { O.SetStyle(V); });
   pub::TabOrder(P);
   pub::TabStop(P, true);
   pub::Visible(P);
-  pub::ClickAndDragEvents(P);
+  pub::OnClick(P);
+  pub::OnContextPopup(P);
+  pub::OnDblClick(P);
+  pub::OnDragDropOver(P);
+  epub::OnEditing(P);
+  pub::OnEndDockDrag(P);
   pub::OnEnterExit(P);
+  pub::OnStartDock(P);
   pub::OnStartDrag(P);
 }

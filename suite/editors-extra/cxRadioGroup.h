@@ -80,7 +80,11 @@ public:
   TClass GetViewDataClass() override;
   TClass GetViewInfoClass() override;
   std::unique_ptr<TcxButtonGroupItems> CreateItems() override;
-  int GetColumnCount() override { return std::max(1, TcxCustomButtonGroupProperties::GetColumnCount()); }
+  // Unlike the plain button group, a radio group keeps the columns asked for even when the
+  // last ones stay empty, so the buttons line up with the other groups of a form.
+  int GetColumnCount() override {
+    return std::max(1, std::min(Columns(), Items() ? Items()->Count() : 0));
+  }
   bool CanCompareEditValue() override { return true; }
   bool SupportsRevert() override { return true; }
   bool HasOwnChangeEvent() override { return true; }

@@ -423,19 +423,21 @@ void TcxCustomTimeEdit::DoEditKeyPress(char32_t& Key) {
 
 #include "suite/editors/cxEditPublished.h"
 
+#include "suite/editors-extra/cxEditorControlPublished.h"
+
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxTimeEditTimeFormat, "tfHourMinSec", "tfHourMin", "tfHour")
 
 TRAVEL_PUBLISHED(TcxTimeEditProperties) {
   using S = TcxTimeEditProperties;
+  P.Property("TimeFormat", &S::TimeFormat, &S::SetTimeFormat).Default(tfHourMinSec);
+  P.Property("Use24HourFormat", &S::Use24HourFormat, &S::SetUse24HourFormat).Default(true);
+  P.Property("ShowDate", &S::ShowDate, &S::SetShowDate).Default(false);
   PublishAlignment(P);
   P.Property("AutoSelect", &S::AutoSelect, &S::SetAutoSelect).Default(true);
   P.Property("BeepOnError", &S::BeepOnError, &S::SetBeepOnError).Default(false);
   P.Property("HideSelection", &S::HideSelection, &S::SetHideSelection).Default(true);
   P.Property("ImmediatePost", &S::ImmediatePost, &S::SetImmediatePost).Default(false);
   PublishReadOnly(P);
-  P.Property("ShowDate", &S::ShowDate, &S::SetShowDate).Default(false);
-  P.Property("TimeFormat", &S::TimeFormat, &S::SetTimeFormat).Default(tfHourMinSec);
-  P.Property("Use24HourFormat", &S::Use24HourFormat, &S::SetUse24HourFormat).Default(true);
   P.Property("UseCtrlIncrement", &S::UseCtrlIncrement, &S::SetUseCtrlIncrement).Default(false);
   PublishUseLeftAlignmentOnEditing(P);
   P.Property("ValidateOnEnter", &S::ValidateOnEnter, &S::SetValidateOnEnter).Default(true);
@@ -451,5 +453,6 @@ TRAVEL_PUBLISHED(TcxTimeEdit) {
   P.Property("Time", [](E& O) { return O.Time(); }, [](E& O, double V) { O.SetTime(V); })
       .Type(TypeInfoTDateTime())
       .Stored(false);
-  P.Property("EditValue", [](E& O) { return O.GetEditValue(); }, [](E& O, const Variant& V) { O.SetEditValue(V); });
+  travel::editors::published::EditValue(P);
+  travel::ui::published::OnMouseEnterLeave(P);
 }

@@ -149,8 +149,10 @@ bool TcxCustomCurrencyEdit::IsValidChar(char32_t AChar) {
     if (Text.find(Dec, Point + 1) != std::u32string::npos) return false;
     size_t End = Text.find_first_of(U"Ee", Point + 1);
     if (End == std::u32string::npos) End = Text.size();
-    return int(End - Point - 1) <= P->DecimalPlaces();
+    if (int(End - Point - 1) > P->DecimalPlaces()) return false;
   }
+  // The fraction limit alone would let "12.5+" or "1.5E" through, which leaving the field
+  // would turn into null or 0 without a word: the text must stay a number.
   double V;
   return cxCurrencyTextToNumber(Utf32ToUtf8(Text), V);
 }

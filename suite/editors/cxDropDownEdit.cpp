@@ -381,6 +381,35 @@ void TcxCustomEditPopupWindow::CalculatePosition(TPoint& P) {
   if (Shadow && !Below) P.Y += 3;
 }
 
+void SetPopupWindowShadowRegion(TcxCustomEditPopupWindow* AWindow) {
+  AWindow->HandleNeeded();
+  if (AWindow->NativeStyle || !AWindow->Shadow) {
+    SetWindowRgn(AWindow->Handle(), nullptr, true);
+    return;
+  }
+  const int W = AWindow->Width(), H = AWindow->Height();
+  TRegion Shape = TRegion::CreateRectRgn(0, 0, W - 3, H - 3);
+  Shape.Combine(Shape, TRegion::CreateRectRgn(3, 3, W, H), RGN_OR);
+  const int Corner = AWindow->PopupViewInfo()->SizeGripCorner;
+  if (Corner == 0 || Corner == 1) {
+    // Above its editor: the band that would fall on the editor's top edge goes.
+    TRect A = AWindow->OwnerRect();
+    if (AWindow->OwnerRectControl() != nullptr) {
+      const TPoint TL = AWindow->OwnerRectControl()->ClientToScreen({A.Left, A.Top});
+      A = TRect{TL.X, TL.Y, TL.X + (A.Right - A.Left), TL.Y + (A.Bottom - A.Top)};
+    }
+    // The popup is a top-level window: its bounds are screen coordinates.
+    const int Left = A.Left - AWindow->Left(), Right = A.Right - 3 - AWindow->Left();
+    if (Right > Left) Shape.Combine(Shape, TRegion::CreateRectRgn(Left, H - 3, Right, H), RGN_DIFF);
+  }
+  SetWindowRgn(AWindow->Handle(), &Shape, true);
+}
+
+void TcxCustomEditPopupWindow::Resize() {
+  TcxCustomPopupWindow::Resize();
+  if (HandleAllocated()) SetPopupWindowShadowRegion(this);
+}
+
 void TcxCustomEditPopupWindow::UpdateLayout() {
   TcxCustomDropDownEdit* E = Edit();
   if (E != nullptr) SetOwnerRect(E->GetPopupOwnerBounds());
@@ -868,6 +897,7 @@ void TcxCustomDropDownEdit::CreatePopupWindow() {
   FPopupWindow.reset(CreateAs<TcxCustomEditPopupWindow>(DropDownProperties()->GetPopupWindowClass(), this));
   FPopupWindow->SetCaptureFocus(DropDownProperties()->PopupWindowCapturesFocus());
   FPopupWindow->SetTopMost(!IsInplace());
+  FPopupWindow->SetBiDiMode(BiDiMode());
   FPopupWindow->OnClosed = [this](TObject* Sender) { PopupWindowClosed(Sender); };
   FPopupWindow->OnShowed = [this](TObject* Sender) { PopupWindowShowed(Sender); };
   FPopupWindow->OnShowing = [this](TObject* Sender) { PopupWindowShowing(Sender); };
@@ -976,6 +1006,7 @@ void TcxCustomDropDownEdit::InitializePopupWindow() {
   FPopupWindow->SetBounds(P.X, P.Y, FPopupWindow->Width(), FPopupWindow->Height());
   FPopupWindow->UpdateLayout();
   SetPopupContentBounds(FPopupWindow->PopupViewInfo()->ClientRect);
+  SetPopupWindowShadowRegion(FPopupWindow.get());
 }
 
 void TcxCustomDropDownEdit::DropDown() {
@@ -1260,6 +1291,10 @@ void TcxCustomDropDownEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case DM_DROPDOWN: DropDown(); return;
     case DM_SYNCHRONIZELOOKUP: SynchronizeLookupWithText(); return;
+    case CM_BIDIMODECHANGED:
+      TcxCustomMaskEdit::Dispatch(Message);
+      if (FPopupWindow) FPopupWindow->SetBiDiMode(BiDiMode());
+      return;
     default: break;
   }
   TcxCustomMaskEdit::Dispatch(Message);
@@ -1574,7 +1609,7 @@ void TcxCustomComboBox::DblClick() {
     LookupData()->Go(lgdNext, true);
     if (LookupData()->CurrentItemKey() != Old && CanPostEditValue() && ComboProperties()->ImmediatePost() &&
         ValidateEdit(true))
-      InternalPostEditValue(false);
+      PostLookupChoice(false);  // posted as a step through the list
   });
 }
 

@@ -72,6 +72,12 @@ private:
   void DrawCloseButton(TcxCanvas* ACanvas);
 };
 
+class TcxCustomEditPopupWindow;
+// Shapes a shadowed popup: its two corners that the shadow leaves open are cut out, and a popup
+// shown above its editor casts no shadow over the editor. The native look and a popup without
+// shadow have no shape of their own.
+void SetPopupWindowShadowRegion(TcxCustomEditPopupWindow* AWindow);
+
 // The popup form every drop-down editor owns.
 class TcxCustomEditPopupWindow : public TcxCustomPopupWindow {
   TRAVEL_CLASS(TcxCustomEditPopupWindow, TcxCustomPopupWindow)
@@ -116,6 +122,7 @@ public:
 protected:
   void AdjustClientRect(TRect& R) const override;
   void Paint() override;
+  void Resize() override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;

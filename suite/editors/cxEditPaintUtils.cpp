@@ -651,7 +651,17 @@ void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewDa
     int Rows = 1, RowHeight = LineHeight;
     if (!AText.empty() && !(ATextFlags & cxtfSingleLine) && Width > 0) {
       TRect R{0, 0, Width, 0};
-      ACanvas->CalcTextRect(AText, R, ATextFlags | cxtfWordBreak);
+      auto* TextData = dynamic_cast<TcxCustomTextEditViewData*>(AViewData);
+      if (TextData != nullptr && TextData->BreaksInsideWords()) {
+        // Measured by the layout that draws it, so a long word counts the rows it is broken into.
+        TDeviceContext* DC = ACanvas->Handle();
+        DC->SelectFont(ACanvas->Font()->LogFont());
+        R.Bottom = 1 << 20;
+        DrawTextLayout(DC, AText, R,
+                       CanvasFlagsToTextLayoutFlags(ATextFlags | cxtfWordBreak) | cxtlBreakInsideWords | cxtlCalcRect);
+      } else {
+        ACanvas->CalcTextRect(AText, R, ATextFlags | cxtfWordBreak);
+      }
       // Wrapped rows are as high as the layout that draws them makes them, so that every
       // row measured here is drawn whole.
       TTextMetric Tm;
@@ -714,7 +724,8 @@ void DrawTextEditViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AVi
     const String& T = AViewInfo->Text;
     const int SelStart = ByteOffset(T, AViewInfo->SelStart);
     const int SelLength = ByteOffset(T, AViewInfo->SelStart + AViewInfo->SelLength) - SelStart;
-    DrawTextLayout(DC, T, R, CanvasFlagsToTextLayoutFlags(Flags) | cxtlWholeRows, SelStart, SelLength,
+    const int Break = AViewInfo->BreakInsideWords ? cxtlBreakInsideWords : 0;
+    DrawTextLayout(DC, T, R, CanvasFlagsToTextLayoutFlags(Flags) | cxtlWholeRows | Break, SelStart, SelLength,
                    ColorToRGB(AViewInfo->SelBackgroundColor), ColorToRGB(AViewInfo->SelTextColor),
                    AViewInfo->MaxLineCount);
     ACanvas->Brush()->SetStyle(bsSolid);
@@ -787,7 +798,11 @@ TSize GetCheckGlyphSize(TcxCanvas* ACanvas, bool ANative, TBitmap* AGlyph, int A
 void CalculateCheckBoxViewInfo(TcxCustomEditViewData* AViewData, TcxCustomCheckBoxViewInfo* AViewInfo) {
   TcxCustomCheckBoxViewInfo& V = *AViewInfo;
   static const int ThemeStates[3][4] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
-  V.CheckThemeState = V.NativeStyle && OpenTheme(totButton) != 0 ? ThemeStates[V.State][V.CheckMouseState] : 0;
+  int ThemeState = ThemeStates[V.State][V.CheckMouseState];
+  // A grayed box looks the way its null style says: empty, dimmed or grayed with a mark.
+  if (V.State == cbsGrayed && V.NullStyle == nssUnchecked) ThemeState = ThemeStates[cbsUnchecked][V.CheckMouseState];
+  else if (V.State == cbsGrayed && V.NullStyle == nssInactive) ThemeState = 4;
+  V.CheckThemeState = V.NativeStyle && OpenTheme(totButton) != 0 ? ThemeState : 0;
   V.SetBackColor(AViewData->Enabled ? AViewData->Style()->Color() : V.BackColor);
   V.FocusRect = TRect{};
   if (V.Alignment == taCenter || !AViewData->IsEditFocused()) return;
@@ -874,6 +889,32 @@ void DrawCheckBoxGlyph(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo)
   // The mark area inside the border.
   TRect M = V.CheckRect;
   InflateRect(M, -2, -2);
+  if (V.CheckBorderStyle != ebsUltraFlat) {
+    // Only the ultra-flat look has a hot colour; the others are the system's check box, of
+    // which the border drawn above hides all but the inner mark.
+    const bool MarkShown = V.State == cbsChecked || (V.State == cbsGrayed && V.NullStyle == nssGrayedChecked);
+    UINT Flags = DFCS_BUTTONCHECK;
+    if (Disabled) {
+      Flags |= MarkShown ? UINT(DFCS_CHECKED | DFCS_PUSHED | DFCS_BUTTON3STATE)
+                         : UINT(DFCS_INACTIVE | DFCS_PUSHED | DFCS_BUTTON3STATE);
+    } else {
+      if (V.State == cbsChecked) Flags |= DFCS_CHECKED;
+      else if (V.State == cbsGrayed) {
+        Flags |= DFCS_BUTTON3STATE;
+        if (V.NullStyle == nssInactive) Flags |= DFCS_INACTIVE;
+        else if (V.NullStyle == nssGrayedChecked) Flags |= DFCS_CHECKED;
+      }
+      if (V.CheckMouseState == 2) Flags |= DFCS_PUSHED;
+    }
+    if (V.CheckBorderStyle != ebs3D) Flags |= DFCS_FLAT;
+    TRect Box = M;
+    InflateRect(Box, 2, 2);
+    const int Saved = ACanvas->Handle()->SaveDC();
+    ACanvas->IntersectClipRect(M);
+    ACanvas->Handle()->DrawFrameControl(Box, DFC_BUTTON, Flags);
+    ACanvas->Handle()->RestoreDC(Saved);
+    return;
+  }
   TColor Face;
   if (Hot) Face = GetUltraFlatButtonColor(V.CheckMouseState == 2);
   else if (Disabled) Face = clBtnFace;

@@ -127,6 +127,9 @@ int TcxCustomMemoViewData::GetDrawTextFlags() {
   return F;
 }
 
+// A wrapping memo breaks a word wider than its row rather than clip it.
+bool TcxCustomMemoViewData::BreaksInsideWords() { return static_cast<TcxCustomMemoProperties*>(Properties())->Wraps(); }
+
 void TcxCustomMemoViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button,
                                       TShiftState Shift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
   TcxCustomTextEditViewData::Calculate(ACanvas, ABounds, P, Button, Shift, AViewInfo, AIsMouseEvent);

@@ -60,6 +60,7 @@ class TcxCustomMemoViewData : public TcxCustomTextEditViewData {
 public:
   using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
   int GetDrawTextFlags() override;
+  bool BreaksInsideWords() override;
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
                  TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
 };

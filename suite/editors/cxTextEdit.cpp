@@ -678,6 +678,7 @@ int TcxCustomTextEditViewData::GetDrawTextFlags() {
 void TcxCustomTextEditViewData::CalculateTextFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {
   (void)ACanvas;
   AViewInfo->TextLayoutFlags = GetDrawTextFlags();
+  AViewInfo->BreakInsideWords = BreaksInsideWords();
   if (AViewInfo->HostPaintOptions & 4) AViewInfo->TextLayoutFlags |= cxtfEndEllipsis;
   AViewInfo->ComboBoxLook = HasComboBoxLook();
 }

@@ -286,6 +286,8 @@ public:
   bool DrawSelected = false;
   // Canvas text flags (cxtf...).
   int TextLayoutFlags = 0;
+  // Wrapped rows may break inside a word too long for a row (a web address in a memo).
+  bool BreakInsideWords = false;
   TcxTextEditingStyle EditingStyle = tesEdit;
   bool HasPopupWindow = false;
   int MaxLineCount = 0;
@@ -306,6 +308,7 @@ public:
   virtual void CalculateTextFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
   virtual void SetViewInfoText(const Variant& AValue, TcxCustomTextEditViewInfo* AViewInfo);
   virtual int GetDrawTextFlags();
+  virtual bool BreaksInsideWords() { return false; }
   void CacheSettings() override;
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
                  TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
@@ -499,11 +502,12 @@ protected:
   void InnerMouseUp(TControl* Inner, TMouseButton Button, TShiftState Shift, int X, int Y);
   void DoExit() override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  // Posts the value reached by stepping through the lookup items, marked as such.
+  void PostLookupChoice(bool ARestoreFindSelection);
 
 private:
   bool TypedLookup(String S);
   bool TypingSearches();
-  void PostLookupChoice(bool ARestoreFindSelection);
 
   bool FBeepOnEnter = true;
   bool FFindSelection = false;

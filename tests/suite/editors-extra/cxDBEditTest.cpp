@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <unistd.h>
 
 #include "platform/db/ADODB.h"
@@ -204,6 +205,74 @@ TEST_F(FieldEditors, EveryColumnOfAnOpenedTableGetsTheEditorOfItsType) {
   // A currency field gets the registry's currency item.
   EXPECT_EQ(Registry->RepositoryItemForField(Fee), Registry->CurrencyRepositoryItem());
   EXPECT_EQ(Registry->RepositoryItemForField(Fee)->Properties()->ClassType(), TcxCurrencyEditProperties::StaticClass());
+}
+
+}  // namespace
+
+namespace {
+
+// A mask editor bound to a field with no mask of its own types through the field's mask, and
+// only while the field's data set is open.
+TEST_F(DBEditDefaults, TheFieldsEditMaskReachesTheEditor) {
+  auto* Name = Make<TStringField>("Name", 30);
+  Name->SetEditMask("000-0000;1;_");
+  TcxCustomDBEditDefaultValuesProvider P;
+  P.SetField(Name);
+  auto Owned = TcxCustomEditProperties::Create(TcxMaskEditProperties::StaticClass(), nullptr);
+  auto* Mask = static_cast<TcxMaskEditProperties*>(Owned.get());
+  Mask->SetDefaultValuesProvider(&P);
+  EXPECT_EQ(P.DefaultEditMask(), "");
+  EXPECT_EQ(Mask->GetActiveEditMask(), "");
+  Query.Open();
+  EXPECT_EQ(P.DefaultEditMask(), "000-0000;1;_");
+  EXPECT_EQ(Mask->GetActiveEditMask(), "000-0000;1;_");
+  // A mask of the editor's own wins over the field's.
+  Mask->SetEditMask("L0;1;_");
+  EXPECT_EQ(Mask->GetActiveEditMask(), "L0;1;_");
+  Mask->SetDefaultValuesProvider(nullptr);
+}
+
+// A fixed-point field with bounds refuses a value outside them with a notice and keeps the
+// value it had; it never brings the value to the nearest bound. Without bounds anything goes.
+TEST_F(DBEditDefaults, AFixedPointFieldRefusesValuesOutsideItsBounds) {
+  auto* Price = Make<TBCDField>("Price");
+  Price->SetMinValue(Currency::FromInt(0));
+  Price->SetMaxValue(Currency::FromInt(5000));
+  TcxCustomDBEditDefaultValuesProvider P;
+  P.SetField(Price);
+  Query.Open();
+  EXPECT_DOUBLE_EQ(P.DefaultMaxValue(), 5000);
+  EXPECT_DOUBLE_EQ(P.DefaultMinValue(), 0);
+  struct Case {
+    const char* How;
+    std::function<void()> Write;
+    bool Refused;
+  } Cases[] = {
+      {"float above", [&] { Price->SetAsFloat(5000.5); }, true},
+      {"currency below", [&] { Price->SetAsCurrency(Currency::FromInt(-1)); }, true},
+      {"text above", [&] { Price->SetAsString("9999"); }, true},
+      {"variant below", [&] { Price->SetValue(Variant(-0.01)); }, true},
+      {"integer above", [&] { Price->SetAsInteger(5001); }, true},
+      {"the upper bound", [&] { Price->SetAsFloat(5000); }, false},
+      {"the lower bound", [&] { Price->SetAsString("0"); }, false},
+  };
+  for (const Case& C : Cases) {
+    Query.Edit();
+    Price->SetAsFloat(1200.5);
+    if (C.Refused) {
+      EXPECT_THROW(C.Write(), EDatabaseError) << C.How;
+      EXPECT_DOUBLE_EQ(Price->AsFloat(), 1200.5) << C.How;
+    } else {
+      EXPECT_NO_THROW(C.Write()) << C.How;
+    }
+    Query.Cancel();
+  }
+  Price->SetMinValue(Currency());
+  Price->SetMaxValue(Currency());
+  Query.Edit();
+  EXPECT_NO_THROW(Price->SetAsFloat(1e9));
+  EXPECT_DOUBLE_EQ(Price->AsFloat(), 1e9);
+  Query.Cancel();
 }
 
 }  // namespace

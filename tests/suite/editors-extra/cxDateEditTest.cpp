@@ -95,6 +95,27 @@ TEST_F(DateEditTest, SmartWordsAndOffsetsBecomeDates) {
   EXPECT_TRUE(Errors.empty());
 }
 
+// A smart word typed alone, without a day offset, is a whole date in the word mask: users type
+// "today" and expect it to be taken, so the mask keeps the offset optional on purpose.
+TEST_F(DateEditTest, ASmartWordAloneIsAWholeDate) {
+  Edit->Properties()->SetInputKind(ikRegExpr);
+  Edit->Properties()->SetSaveTime(false);
+  const TDateTime Today = Date();
+  Word Y, M, D;
+  DecodeDate(Today, Y, M, D);
+  const TDateTime FirstOfMonth = EncodeDate(Y, M, 1);
+  const TDateTime LastOfMonth = EncodeDate(Y, M, DaysInAMonth(Y, M));
+  struct Case {
+    const char* Text;
+    TDateTime Expected;
+  } Cases[] = {{"today", Today}, {"tomorrow", Today + 1}, {"bom", FirstOfMonth}, {"eom", LastOfMonth}};
+  for (const Case& C : Cases) {
+    TypeAndLeave(C.Text);
+    EXPECT_EQ(Edit->Date(), C.Expected) << C.Text;
+  }
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(DateEditTest, TheTimeOfDayIsKeptWhileTheDateChangesWithSaveTime) {
   // Date takes whole days (the time it adds is the one held): the value brings the time.
   Edit->SetDate(At(2003, 3, 3, 14, 30));

@@ -164,3 +164,31 @@ TEST_F(MRUForm, EnteredTextsAreRememberedOnLeavingAndTheEllipsisCallsBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// With ImmediatePost each item reached by the arrow keys, the wheel or a double click is posted
+// at once; those posts must not move the item to the top, or the next step would land on an
+// item the user has already passed.
+TEST_F(MRUForm, SteppingThroughTheListWithImmediatePostKeepsItsOrder) {
+  Edit->Properties()->SetImmediatePost(true);
+  Edit->Properties()->SetRevertable(true);
+  struct Step {
+    const char* How;
+    const char* Text;
+  } Steps[] = {{"down", "Beijing"}, {"down", "Chengdu"}, {"down", "Lhasa"}, {"up", "Chengdu"}, {"wheel", "Lhasa"}, {"double click", "Xian"}};
+  for (const char* City : {"Xian", "Lhasa", "Chengdu", "Beijing"}) Edit->Properties()->LookupItems()->Insert(0, City);
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  for (const Step& S : Steps) {
+    if (String(S.How) == "down") H.Key(VK_DOWN);
+    else if (String(S.How) == "up") H.Key(VK_UP);
+    else if (String(S.How) == "wheel") H.Wheel(-120);
+    else H.DoubleClick(Edit->ClientToScreen({20, 10}));
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->Text(), S.Text) << S.How;
+    EXPECT_EQ(ListOf(Edit->Properties()->LookupItems()), "Beijing,Chengdu,Lhasa,Xian") << S.How;
+  }
+}
+
+}  // namespace

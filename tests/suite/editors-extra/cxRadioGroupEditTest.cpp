@@ -139,7 +139,7 @@ TEST_F(RadioGroupTest, ColumnsAndRowsOfTheLayout) {
   struct Case {
     int Items, Columns, UsedColumns, Rows;
   };
-  const Case Cases[] = {{5, 4, 3, 2}, {0, 2, 1, 1}, {3, 0, 1, 3}, {7, 3, 3, 3}};
+  const Case Cases[] = {{5, 4, 4, 2}, {0, 2, 1, 1}, {3, 0, 1, 3}, {7, 3, 3, 3}, {2, 5, 2, 1}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Items * 10 + C.Columns);
     Group->Properties()->RadioItems()->Clear();
@@ -150,6 +150,27 @@ TEST_F(RadioGroupTest, ColumnsAndRowsOfTheLayout) {
     EXPECT_EQ(Group->ButtonCount(), C.Items);
     EXPECT_EQ(Group->GetRowCount(), C.Rows);
   }
+  // 5 items with Columns 4: four columns of equal width, filled 2, 2 and 1, the fourth empty.
+  Group->Properties()->RadioItems()->Clear();
+  for (int I = 0; I < 5; ++I) Group->Properties()->RadioItems()->Add()->SetCaption("Item " + std::to_string(I));
+  Group->Properties()->SetColumns(4);
+  H.RunUntilIdle();
+  {
+    const TRect B0 = Group->ButtonBounds(0), B1 = Group->ButtonBounds(1), B2 = Group->ButtonBounds(2),
+                B4 = Group->ButtonBounds(4);
+    EXPECT_EQ(B1.Left, B0.Left);
+    EXPECT_GT(B1.Top, B0.Top);
+    EXPECT_EQ(B2.Left - B0.Left, B0.Width());
+    EXPECT_EQ(B4.Left - B0.Left, 2 * B0.Width());
+    EXPECT_EQ(B4.Top, B0.Top);
+    // A fourth column of the same width still fits right of the third.
+    EXPECT_LE(B4.Right + B0.Width(), Group->Width());
+    EXPECT_GT(B4.Right + B0.Width(), Group->Width() - 12);
+  }
+  Group->Properties()->SetColumns(3);
+  Group->Properties()->RadioItems()->Add()->SetCaption("Item 5");
+  Group->Properties()->RadioItems()->Add()->SetCaption("Item 6");
+  H.RunUntilIdle();
   // 7 items in 3 columns: items fill a column top to bottom; columns of equal width.
   const TRect B0 = Group->Buttons(0)->BoundsRect(), B3 = Group->Buttons(3)->BoundsRect();
   EXPECT_EQ(B3.Top, B0.Top);

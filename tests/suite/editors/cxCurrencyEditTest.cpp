@@ -67,7 +67,7 @@ TEST_F(CurrencyEditTest, TypingKeepsANumberWithinTheDecimalPlaces) {
   struct Case {
     const char* Typed;
     const char* Text;
-  } Cases[] = {{"12.345", "12.34"}, {"1.5E3", "1.5E3"}, {"-", "-"}, {"-7a", "-7"}, {"1,5", "1.5"}, {"3..1", "3.1"}};
+  } Cases[] = {{"12.345", "12.34"}, {"-", "-"}, {"-7a", "-7"}, {"1,5", "1.5"}, {"3..1", "3.1"}};
   for (const Case& C : Cases) {
     Retype(C.Typed);
     EXPECT_EQ(Edit->Text(), C.Text) << C.Typed;
@@ -76,6 +76,36 @@ TEST_F(CurrencyEditTest, TypingKeepsANumberWithinTheDecimalPlaces) {
   H.Key(VK_TAB);
   H.RunUntilIdle();
   EXPECT_EQ(Edit->EditValue(), Variant(12.34));
+}
+
+// Once the text held a decimal separator only the fraction digits were checked, so a sign or
+// a bare exponent could follow and leaving the field lost the amount.
+TEST_F(CurrencyEditTest, KeysThatWouldBreakTheNumberAfterTheSeparatorAreRefused) {
+  struct Case {
+    const char* Typed;
+    const char* Text;
+    double Stored;
+  } Cases[] = {{"12.5+", "12.5", 12.5}, {"1.-", "1.", 1},      {"1.5E", "1.5", 1.5},   {"1.5e", "1.5", 1.5},
+               {"2.5-3", "2.53", 2.53}, {"4.+1", "4.1", 4.1}, {"1.5E3", "1.53", 1.53}, {"7.2.", "7.2", 7.2}};
+  for (const Case& C : Cases) {
+    Focus();
+    Retype(C.Typed);
+    EXPECT_EQ(Edit->Text(), C.Text) << C.Typed;
+    H.Key(VK_TAB);
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->EditValue(), Variant(C.Stored)) << C.Typed;
+  }
+  // An exponent fits where it completes a number: put between the fraction digit and the
+  // exponent digit, only the digit before it counts against the decimal places.
+  Focus();
+  Retype("1.53");
+  Edit->SetSelStart(3);
+  Edit->SetSelLength(0);
+  Type("E");
+  EXPECT_EQ(Edit->Text(), "1.5E3");
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->EditValue(), Variant(1500.0));
 }
 
 TEST_F(CurrencyEditTest, SeparatorsFollowTheLocale) {

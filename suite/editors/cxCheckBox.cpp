@@ -638,6 +638,7 @@ void TcxCustomCheckBox::Dispatch(TMessage& Message) {
 // ---------------------------------------------------------------------------------------------
 // Published properties
 
+#include "suite/editors/cxEditPublished.h"
 #include "platform/ui/ControlTypeInfo.h"
 
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxCheckBoxState, "cbsUnchecked", "cbsChecked", "cbsGrayed")
@@ -673,13 +674,37 @@ TRAVEL_PUBLISHED(TcxCheckBoxProperties) {
 }
 
 TRAVEL_PUBLISHED(TcxCheckBox) {
+  namespace pub = travel::ui::published;
   using B = TcxCheckBox;
-  P.Property("AutoSize", &B::AutoSize, &B::SetAutoSize).Default(true);
-  P.Property("Checked", [](B& O) { return O.Checked(); }, [](B& O, bool V) { O.SetChecked(V); }).Stored(false);
   P.Property("Properties", &B::Properties, [](B& O, TcxCheckBoxProperties* V) { O.SetProperties(V); });
+  P.Property("Checked", [](B& O) { return O.Checked(); }, [](B& O, bool V) { O.SetChecked(V); }).Stored(false);
   P.Property("State", [](B& O) { return O.State(); }, [](B& O, TcxCheckBoxState V) { O.SetState(V); })
       .NoDefault()
       .Stored([](const B& O) { return const_cast<B&>(O).State() != cbsUnchecked; });
-  P.Property("Style", [](B& O) { return static_cast<TcxCustomEditStyle*>(O.Style()); },
-             [](B& O, TcxCustomEditStyle* V) { O.SetStyle(V); });
+  pub::Action(P);
+  P.Property("AutoSize", &B::AutoSize, &B::SetAutoSize).Default(true);
+  P.Property("ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground).Default(true);
+  pub::ParentColor(P, true);
+  pub::TabOrder(P);
+  P.Property("Style", [](B& O) { return O.Style(); }, [](B& O, TcxCustomEditStyle* V) { O.SetStyle(V); });
+  pub::Enabled(P);
+  pub::Visible(P);
+  pub::Anchors(P);
+  pub::Constraints(P);
+  pub::DragCursor(P);
+  pub::DragKind(P);
+  pub::DragMode(P);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
+  pub::ShowHint(P);
+  pub::OnClick(P);
+  pub::OnDragDropOver(P);
+  PublishOnEditing(P);
+  pub::OnEndDockDrag(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  PublishMouseEvents(P);
+  pub::OnStartDock(P);
+  pub::OnStartDrag(P);
 }

@@ -216,6 +216,8 @@ void TcxCustomCurrencyEdit::SetValue(double AValue) {
 // ---------------------------------------------------------------------------------------------
 // Published properties
 
+#include "suite/editors/cxEditPublished.h"
+
 #include "platform/ui/ControlTypeInfo.h"
 
 TRAVEL_PUBLISHED(TcxCurrencyEditProperties) {
@@ -255,4 +257,5 @@ TRAVEL_PUBLISHED(TcxCurrencyEdit) {
     if (O.RepositoryItem() == nullptr) O.SetProperties(V);
   });
   P.Property("Value", [](E& O) { return O.Value(); }, [](E& O, double V) { O.SetValue(V); }).Stored(false);
+  PublishTextEditorControlMembers(P);
 }

@@ -1792,17 +1792,36 @@ void TcxCustomPopupEdit::PopupWindowClosed(TObject* Sender) {
 
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxEditDropDownListStyle, "lsEditFixedList", "lsEditList", "lsFixedList")
 
-TRAVEL_PUBLISHED(TcxComboBoxProperties) { PublishComboBoxSettings(P); }
+static PTypeInfo TypeInfoTcxEditDrawItemEvent() {
+  static const TTypeInfo info = NamedTypeInfo(tkMethod, "TcxEditDrawItemEvent");
+  return &info;
+}
+static PTypeInfo TypeInfoTMeasureItemEvent() {
+  static const TTypeInfo info = NamedTypeInfo(tkMethod, "TMeasureItemEvent");
+  return &info;
+}
+
+TRAVEL_PUBLISHED(TcxComboBoxProperties) {
+  using C = TcxComboBoxProperties;
+  PublishComboBoxSettings(P);
+  P.Property("OnDrawItem", &C::OnDrawItem, &C::OnDrawItem).Type(TypeInfoTcxEditDrawItemEvent());
+  P.Property("OnMeasureItem", &C::OnMeasureItem, &C::OnMeasureItem).Type(TypeInfoTMeasureItemEvent());
+  P.Property("OnNewLookupDisplayText", &C::OnNewLookupDisplayText);
+}
 
 TRAVEL_PUBLISHED(TcxComboBox) {
   using E = TcxComboBox;
   P.Property("Properties", &E::Properties, [](E& O, TcxComboBoxProperties* V) { O.SetProperties(V); });
   P.Property("Text", [](E& O) { return O.Text(); }, [](E& O, const String& V) { O.SetText(V); });
+  PublishTextEditorControlMembers(P);
 }
 
 TRAVEL_PUBLISHED(TcxPopupEditProperties) {
   using C = TcxPopupEditProperties;
   PublishTextSettings(P);
+  P.Property("EchoMode", &C::EchoMode, &C::SetEchoMode).Default(eemNormal);
+  P.Property("LookupItems", [](C& O) { return static_cast<TStrings*>(O.LookupItems()); }, &C::SetLookupItems);
+  P.Property("LookupItemsSorted", &C::LookupItemsSorted, &C::SetLookupItemsSorted).Default(false);
   PublishMaskSettings(P);
   P.Property("BeepOnError", &C::BeepOnError, &C::SetBeepOnError).Default(false);
   P.Property("ImmediatePost", &C::ImmediatePost, &C::SetImmediatePost).Default(false);
@@ -1833,4 +1852,5 @@ TRAVEL_PUBLISHED(TcxPopupEdit) {
   using E = TcxPopupEdit;
   P.Property("Properties", &E::Properties, [](E& O, TcxPopupEditProperties* V) { O.SetProperties(V); });
   P.Property("Text", [](E& O) { return O.Text(); }, [](E& O, const String& V) { O.SetText(V); });
+  PublishTextEditorControlMembers(P);
 }

@@ -2419,4 +2419,20 @@ TRAVEL_PUBLISHED(TcxEditStyleController) {
 TRAVEL_PUBLISHED(TcxEditRepositoryItem) {
   using I = TcxEditRepositoryItem;
   P.Property("Properties", &I::Properties, &I::SetProperties);
+  P.Property("PropertiesEvents", &I::PropertiesEvents, &I::PropertiesEvents);
+}
+
+PTypeInfo TypeInfoTcxEditEditingEvent() {
+  static const TTypeInfo info = NamedTypeInfo(tkMethod, "TcxEditEditingEvent");
+  return &info;
+}
+
+// What every editor kind stores: its repository item, its style (copied on writing) and
+// the focus event.
+TRAVEL_PUBLISHED(TcxCustomEdit) {
+  using E = TcxCustomEdit;
+  P.Property("RepositoryItem", &E::RepositoryItem, &E::SetRepositoryItem);
+  P.Property("PropertiesEvents", &E::PropertiesEvents, &E::PropertiesEvents);
+  P.Property("Style", [](E& O) { return O.Style(); }, [](E& O, TcxCustomEditStyle* V) { O.SetStyle(V); });
+  P.Property("OnFocusChanged", &E::OnFocusChanged, &E::OnFocusChanged);
 }

@@ -893,6 +893,8 @@ public:
   void ClearCapturedButton() { FCapturedButton = -1; }
 
   TcxEditEditingEvent OnEditing;
+  // Kept for stored forms that name a handler here; nothing fires it.
+  TNotifyEvent PropertiesEvents;
   TcxEditKeyDownEvent OnInplaceKeyDown;
   TNotifyEvent OnInplacePost;
 
@@ -975,6 +977,9 @@ public:
   // From the moment it tells its listeners that it goes: it takes no listener any more, and
   // whoever looks it up then must not keep it.
   bool IsBeingRemoved() const { return FRemoving; }
+
+  // Kept for stored forms that name a handler here; nothing fires it.
+  TNotifyEvent PropertiesEvents;
 
 private:
   // Tells every listener once that the item goes; a listener that adds itself again while

@@ -5,9 +5,91 @@
 
 #include "platform/rtl/Properties.h"
 #include "platform/ui/ControlTypeInfo.h"
+#include "platform/ui/PublishedControls.h"
 #include "platform/gfx/Bitmap.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxMaskEdit.h"
+
+// The type of OnEditing (Sender, var CanEdit), by its name for the scripts.
+PTypeInfo TypeInfoTcxEditEditingEvent();
+
+// The input method of a framed control is the one of the control it hosts, which is the
+// window that takes the focus; the hosted control takes it again whenever it gets the focus.
+inline void SetContainerImeMode(TcxContainer& O, TImeMode V) {
+  O.SetImeMode(V);
+  if (TWinControl* Inner = O.InnerControl()) Inner->SetImeMode(V);
+}
+inline void SetContainerImeName(TcxContainer& O, const String& V) {
+  O.SetImeName(V);
+  if (TWinControl* Inner = O.InnerControl()) Inner->SetImeName(V);
+}
+// Called by a hosted control as it takes the focus.
+inline void TakeContainerIme(TWinControl& AInner, TcxContainer* AContainer) {
+  if (AContainer == nullptr) return;
+  AInner.SetImeName(AContainer->ImeName());
+  AInner.SetImeMode(AContainer->ImeMode());
+}
+
+template <class C>
+void PublishContainerIme(TPublisher<C>& P) {
+  P.Property("ImeMode", &TWinControl::ImeMode, [](C& O, TImeMode V) { SetContainerImeMode(O, V); })
+      .Default(imDontCare);
+  P.Property("ImeName", &TWinControl::ImeName, [](C& O, const String& V) { SetContainerImeName(O, V); })
+      .Type(TypeInfoTImeName());
+}
+
+template <class C>
+void PublishOnEditing(TPublisher<C>& P) {
+  P.Property("OnEditing", &TcxCustomEdit::OnEditing, &TcxCustomEdit::OnEditing).Type(TypeInfoTcxEditEditingEvent());
+}
+
+// OnMouseDown, OnMouseEnter, OnMouseLeave, OnMouseMove, OnMouseUp.
+template <class C>
+void PublishMouseEvents(TPublisher<C>& P) {
+  P.Property("OnMouseDown", &TControl::OnMouseDown, &TControl::OnMouseDown).Type(TypeInfoTMouseEvent());
+  P.Property("OnMouseEnter", &TControl::OnMouseEnter, &TControl::OnMouseEnter);
+  P.Property("OnMouseLeave", &TControl::OnMouseLeave, &TControl::OnMouseLeave);
+  P.Property("OnMouseMove", &TControl::OnMouseMove, &TControl::OnMouseMove).Type(TypeInfoTMouseMoveEvent());
+  P.Property("OnMouseUp", &TControl::OnMouseUp, &TControl::OnMouseUp).Type(TypeInfoTMouseEvent());
+}
+
+// The members every text editor kind publishes after its Properties and its value
+// (Text or Value): the beep on Enter, the input method, sizing, colour, style, focus order,
+// the usual control members and events.
+template <class C>
+void PublishTextEditorControlMembers(TPublisher<C>& P) {
+  namespace pub = travel::ui::published;
+  P.Property("BeepOnEnter", &C::BeepOnEnter, &C::SetBeepOnEnter).Default(true);
+  PublishContainerIme(P);
+  P.Property("AutoSize", &C::AutoSize, &C::SetAutoSize).Default(true);
+  pub::ParentColor(P, false);
+  P.Property("Style", [](C& O) { return static_cast<TcxEditStyle*>(O.Style()); },
+             [](C& O, TcxEditStyle* V) { O.SetStyle(V); });
+  // TabStop (default true) is the container's, published before these.
+  pub::TabOrder(P);
+  pub::Enabled(P);
+  pub::Visible(P);
+  pub::Anchors(P);
+  pub::Constraints(P);
+  pub::DragCursor(P);
+  pub::DragKind(P);
+  pub::DragMode(P);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
+  pub::ShowHint(P);
+  pub::OnClick(P);
+  pub::OnContextPopup(P);
+  pub::OnDblClick(P);
+  pub::OnDragDropOver(P);
+  PublishOnEditing(P);
+  pub::OnEndDockDrag(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  PublishMouseEvents(P);
+  pub::OnStartDock(P);
+  pub::OnStartDrag(P);
+}
 
 // ReadOnly, written only when assigned: unassigned it follows the bound data.
 template <class T>

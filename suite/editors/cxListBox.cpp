@@ -34,6 +34,11 @@ void TcxInnerListBox::Dispatch(TMessage& Message) {
     if (OnMouseDown) OnMouseDown(this, mbLeft, KeyDataToShiftState(0) + TShiftState{ssLeft}, P.X, P.Y);
     return;
   }
+  // The typing goes here, so the list box's input method is taken as the focus arrives.
+  if (Message.Msg == WM_SETFOCUS && L != nullptr) {
+    SetImeName(L->ImeName());
+    SetImeMode(L->ImeMode());
+  }
   TcxCustomInnerListBox::Dispatch(Message);
 }
 
@@ -195,8 +200,15 @@ void TcxListBox::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   TcxContainer::SetBounds(ALeft, ATop, AWidth, AHeight);
 }
 
+// The height is cut once everything is read: the item height and the list style that
+// decide it may come after the height in a stored form.
+void TcxListBox::Loaded() {
+  TcxContainer::Loaded();
+  SetInnerControlBounds();
+}
+
 void TcxListBox::SetInnerControlBounds() {
-  if (FInnerListBox != nullptr && IntegralHeightApplies()) {
+  if (FInnerListBox != nullptr && IntegralHeightApplies() && !ComponentState().Contains(csLoading)) {
     const int H = CalculateIntegralHeight(Height());
     if (H != Height()) TcxContainer::SetBounds(Left(), Top(), Width(), H);
   }
@@ -206,18 +218,76 @@ void TcxListBox::SetInnerControlBounds() {
 // ---------------------------------------------------------------------------------------------
 // Published properties
 
+#include "suite/editors/cxEditPublished.h"
 #include "suite/foundation/cxTypeInfo.h"
 
 
+static PTypeInfo TypeInfoTLBGetDataEvent() {
+  static const TTypeInfo info = NamedTypeInfo(tkMethod, "TLBGetDataEvent");
+  return &info;
+}
+static PTypeInfo TypeInfoTLBFindDataEvent() {
+  static const TTypeInfo info = NamedTypeInfo(tkMethod, "TLBFindDataEvent");
+  return &info;
+}
+static PTypeInfo TypeInfoTLBGetDataObjectEvent() {
+  static const TTypeInfo info = NamedTypeInfo(tkMethod, "TLBGetDataObjectEvent");
+  return &info;
+}
+static PTypeInfo TypeInfoTcxListBoxDrawItemEvent() {
+  static const TTypeInfo info = NamedTypeInfo(tkMethod, "TcxListBoxDrawItemEvent");
+  return &info;
+}
+static PTypeInfo TypeInfoTcxListBoxMeasureItemEvent() {
+  static const TTypeInfo info = NamedTypeInfo(tkMethod, "TcxListBoxMeasureItemEvent");
+  return &info;
+}
+
+// The list's own settings are the inner list box's; the usual control members are the
+// frame's.
 TRAVEL_PUBLISHED(TcxListBox) {
+  namespace pub = travel::ui::published;
   using L = TcxListBox;
+  pub::Align(P);
+  pub::Anchors(P);
+  P.Property("AutoComplete", &L::AutoComplete, &L::SetAutoComplete).Default(true);
+  pub::BiDiMode(P);
   P.Property("Columns", &L::Columns, &L::SetColumns).Default(0);
+  pub::Constraints(P);
+  pub::DragAndEnabled(P);
+  P.Property("ExtendedSelect", &L::ExtendedSelect, &L::SetExtendedSelect).Default(true);
+  PublishContainerIme(P);
   P.Property("IntegralHeight", &L::IntegralHeight, &L::SetIntegralHeight).Default(false);
   P.Property("ItemHeight", &L::ItemHeight, &L::SetItemHeight).NoDefault();
   P.Property("Items", &L::Items, &L::SetItems);
   P.Property("ListStyle", &L::ListStyle, &L::SetListStyle).Default(lbStandard);
   P.Property("MultiSelect", &L::MultiSelect, &L::SetMultiSelect).Default(false);
+  pub::ParentBiDiMode(P);
+  pub::Parents(P, true, false);
   P.Property("ScrollWidth", &L::ScrollWidth, &L::SetScrollWidth).Default(0);
+  pub::ShowHint(P);
   P.Property("Sorted", &L::Sorted, &L::SetSorted).Default(false);
   P.Property("Style", &L::Style, [](L& O, TcxContainerStyle* V) { O.SetStyle(V); });
+  pub::TabOrder(P);
+  P.Property("TabWidth", &L::TabWidth, &L::SetTabWidth).Default(0);
+  pub::Visible(P);
+  pub::OnClick(P);
+  pub::OnContextPopup(P);
+  P.Property("OnData", [](L& O) { return O.OnData(); }, [](L& O, TLBGetDataEvent V) { O.SetOnData(V); })
+      .Type(TypeInfoTLBGetDataEvent());
+  P.Property("OnDataFind", [](L& O) { return O.OnDataFind(); }, [](L& O, TLBFindDataEvent V) { O.SetOnDataFind(V); })
+      .Type(TypeInfoTLBFindDataEvent());
+  P.Property("OnDataObject", [](L& O) { return O.OnDataObject(); },
+             [](L& O, TLBGetDataObjectEvent V) { O.SetOnDataObject(V); })
+      .Type(TypeInfoTLBGetDataObjectEvent());
+  pub::OnDblClick(P);
+  pub::OnDragDropOver(P);
+  P.Property("OnDrawItem", &L::OnDrawItem, &L::OnDrawItem).Type(TypeInfoTcxListBoxDrawItemEvent());
+  pub::OnEndDockDrag(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  P.Property("OnMeasureItem", &L::OnMeasureItem, &L::OnMeasureItem).Type(TypeInfoTcxListBoxMeasureItemEvent());
+  pub::OnMouse(P);
+  pub::OnStartDock(P);
+  pub::OnStartDrag(P);
 }

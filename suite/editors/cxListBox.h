@@ -36,6 +36,7 @@ public:
   ~TcxListBox() override;
   void AfterConstruction() override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  void Loaded() override;
 
   virtual bool DrawItem(TcxCanvas* ACanvas, int AIndex, const TRect& ARect, TOwnerDrawState AState);
   virtual TClass GetDataBindingClass() { return TcxDataBinding::StaticClass(); }
@@ -68,6 +69,19 @@ public:
   void SetScrollWidth(int Value) { FInnerListBox->SetScrollWidth(Value); }
   int Columns() const { return FInnerListBox->Columns(); }
   void SetColumns(int Value) { FInnerListBox->SetColumns(Value); }
+  bool AutoComplete() const { return FInnerListBox->AutoComplete(); }
+  void SetAutoComplete(bool Value) { FInnerListBox->SetAutoComplete(Value); }
+  bool ExtendedSelect() const { return FInnerListBox->ExtendedSelect(); }
+  void SetExtendedSelect(bool Value) { FInnerListBox->SetExtendedSelect(Value); }
+  int TabWidth() const { return FInnerListBox->TabWidth(); }
+  void SetTabWidth(int Value) { FInnerListBox->SetTabWidth(Value); }
+  // The virtual list's callbacks are the inner list's own.
+  const TLBGetDataEvent& OnData() const { return FInnerListBox->OnData; }
+  void SetOnData(const TLBGetDataEvent& Value) { FInnerListBox->OnData = Value; }
+  const TLBFindDataEvent& OnDataFind() const { return FInnerListBox->OnDataFind; }
+  void SetOnDataFind(const TLBFindDataEvent& Value) { FInnerListBox->OnDataFind = Value; }
+  const TLBGetDataObjectEvent& OnDataObject() const { return FInnerListBox->OnDataObject; }
+  void SetOnDataObject(const TLBGetDataObjectEvent& Value) { FInnerListBox->OnDataObject = Value; }
   bool IntegralHeight() const { return FIntegralHeight; }
   void SetIntegralHeight(bool Value);
   // The height of item AIndex as the list style measures it.

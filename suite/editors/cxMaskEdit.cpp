@@ -646,4 +646,6 @@ TRAVEL_PUBLISHED(TcxMaskEdit) {
   P.Property("Properties", &E::Properties, [](E& O, TcxMaskEditProperties* V) {
     if (O.RepositoryItem() == nullptr) O.SetProperties(V);
   });
+  P.Property("Text", [](E& O) { return O.Text(); }, [](E& O, const String& V) { O.SetText(V); });
+  PublishTextEditorControlMembers(P);
 }

@@ -247,6 +247,11 @@ void TcxCustomInnerMemo::Dispatch(TMessage& Message) {
       }
       break;
     case WM_SETFOCUS: {
+      // The typing goes here, so the editor's input method is taken as the focus arrives.
+      if (E != nullptr) {
+        SetImeName(E->ImeName());
+        SetImeMode(E->ImeMode());
+      }
       // A focus handler may free the editor and this inner control with it.
       TObjectRef Alive(this);
       TCustomMemo::Dispatch(Message);
@@ -414,6 +419,23 @@ void TcxCustomMemo::AfterConstruction() {
   SetBounds(Left(), Top(), 185, 89);
 }
 
+// A stored memo's text arrives as Lines, read straight into the inner memo: it becomes the
+// edit value before the editor shows its value again (the properties read after the lines
+// and the end of loading both do), or that would empty the lines.
+void TcxCustomMemo::TakeEditValueFromReadLines() {
+  if (!ComponentState().Contains(csLoading)) return;
+  if (TStrings* L = Lines(); L != nullptr && L->Count() > 0) {
+    Variant Value;
+    DisplayValueToEditValue(Variant(GetDisplayText()), Value);
+    FEditValue = Value;
+  }
+}
+
+void TcxCustomMemo::Loaded() {
+  TakeEditValueFromReadLines();
+  TcxCustomTextEdit::Loaded();
+}
+
 TStrings* TcxCustomMemo::Lines() const {
   auto* M = InnerEdit() != nullptr ? dynamic_cast<TcxCustomInnerMemo*>(InnerEdit()->InnerWindow()) : nullptr;
   return M != nullptr ? M->Lines() : nullptr;
@@ -544,6 +566,7 @@ void TcxCustomMemo::FontChanged() {
 
 void TcxCustomMemo::PropertiesChanged(TObject* Sender) {
   if (IsInnerEditMissing() || !ViewInfo()) return;
+  TakeEditValueFromReadLines();
   if (auto* M = dynamic_cast<TcxCustomInnerMemo*>(InnerEdit()->InnerWindow())) {
     TcxCustomMemoProperties* P = MemoProperties();
     if (M->ScrollBars() != P->ScrollBars()) {
@@ -608,6 +631,7 @@ void TcxCustomMemo::SetSelText(const String& AText) {
 // ---------------------------------------------------------------------------------------------
 // Published properties
 
+#include "suite/editors/cxEditPublished.h"
 
 TRAVEL_PUBLISHED(TcxMemoProperties) {
   using M = TcxMemoProperties;
@@ -631,12 +655,37 @@ TRAVEL_PUBLISHED(TcxMemoProperties) {
   P.Property("WordWrap", &M::WordWrap, &M::SetWordWrap).Default(true);
   P.Property("OnChange", &M::OnChange);
   P.Property("OnEditValueChanged", &M::OnEditValueChanged);
+  P.Property("OnValidate", &M::OnValidate);
 }
 
 TRAVEL_PUBLISHED(TcxMemo) {
+  namespace pub = travel::ui::published;
   using E = TcxMemo;
   P.Property("Lines", &E::Lines, &E::SetLines);
   P.Property("Properties", &E::Properties, [](E& O, TcxMemoProperties* V) { O.SetProperties(V); });
   P.Property("Style", [](E& O) { return static_cast<TcxEditStyle*>(O.Style()); },
              [](E& O, TcxEditStyle* V) { O.SetStyle(V); });
+  pub::Align(P);
+  pub::Anchors(P);
+  pub::Constraints(P);
+  pub::DragAndEnabled(P);
+  PublishContainerIme(P);
+  pub::ParentColor(P, false);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
+  pub::ShowHint(P);
+  pub::TabOrder(P);
+  pub::Visible(P);
+  pub::OnClick(P);
+  pub::OnContextPopup(P);
+  pub::OnDblClick(P);
+  pub::OnDragDropOver(P);
+  PublishOnEditing(P);
+  pub::OnEndDockDrag(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  PublishMouseEvents(P);
+  pub::OnStartDock(P);
+  pub::OnStartDrag(P);
 }

@@ -140,6 +140,7 @@ class TcxCustomMemo : public TcxCustomTextEdit {
 public:
   explicit TcxCustomMemo(TComponent* AOwner = nullptr) : TcxCustomTextEdit(AOwner) {}
   void AfterConstruction() override;
+  void Loaded() override;
 
   TClass GetInnerEditClass() override { return TcxCustomInnerMemo::StaticClass(); }
   TClass GetPropertiesClass() override { return TcxMemoProperties::StaticClass(); }
@@ -180,6 +181,7 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
 
 private:
+  void TakeEditValueFromReadLines();
   bool FClearingSelection = false;
   bool FLayingScrollBars = false;
 };

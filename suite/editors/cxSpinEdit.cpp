@@ -911,6 +911,8 @@ void TcxCustomSpinEdit::UpdateEditValueFromText() {
 // ---------------------------------------------------------------------------------------------
 // Published properties
 
+#include "suite/editors/cxEditPublished.h"
+
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxSpinEditButtonsPosition, "sbpHorzLeftRight", "sbpHorzRight", "sbpVert")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxSpinEditValueType, "vtInt", "vtFloat")
 
@@ -931,18 +933,27 @@ TRAVEL_PUBLISHED(TcxSpinEditProperties) {
   P.Property("Increment", &S::Increment, &S::SetIncrement).Stored([](const S& O) { return O.Increment() != 1.0; });
   P.Property("LargeIncrement", &S::LargeIncrement, &S::SetLargeIncrement)
       .Stored([](const S& O) { return O.LargeIncrement() != 10.0; });
-  P.Property("MaxValue", [](S& O) { return O.GetMaxValue(); }, [](S& O, double V) { O.SetMaxValue(V); })
-      .Stored([](const S& O) { return O.GetAssignedValues()->MaxValue; });
   P.Property("MinValue", [](S& O) { return O.GetMinValue(); }, [](S& O, double V) { O.SetMinValue(V); })
       .Stored([](const S& O) { return O.GetAssignedValues()->MinValue; });
+  P.Property("MaxValue", [](S& O) { return O.GetMaxValue(); }, [](S& O, double V) { O.SetMaxValue(V); })
+      .Stored([](const S& O) { return O.GetAssignedValues()->MaxValue; });
   P.Property("SpinButtons", &S::SpinButtons, &S::SetSpinButtons);
   P.Property("UseCtrlIncrement", &S::UseCtrlIncrement, &S::SetUseCtrlIncrement).Default(false);
   P.Property("ValueType", [](S& O) { return O.ValueType(); }, [](S& O, TcxSpinEditValueType V) { O.SetValueType(V); })
       .NoDefault()
       .Stored(&S::IsValueTypeAssigned);
+  PublishAlignment(P);
+  P.Property("AutoSelect", &S::AutoSelect, &S::SetAutoSelect).Default(true);
+  P.Property("BeepOnError", &S::BeepOnError, &S::SetBeepOnError).Default(false);
+  P.Property("EchoMode", &S::EchoMode, &S::SetEchoMode).Default(eemNormal);
+  P.Property("HideSelection", &S::HideSelection, &S::SetHideSelection).Default(true);
+  P.Property("ImmediatePost", &S::ImmediatePost, &S::SetImmediatePost).Default(false);
+  PublishReadOnly(P);
+  PublishUseLeftAlignmentOnEditing(P);
   P.Property("ValidateOnEnter", &S::ValidateOnEnter, &S::SetValidateOnEnter).Default(true);
   P.Property("OnChange", &S::OnChange);
   P.Property("OnEditValueChanged", &S::OnEditValueChanged);
+  P.Property("OnValidate", &S::OnValidate);
 }
 
 TRAVEL_PUBLISHED(TcxSpinEdit) {
@@ -957,4 +968,5 @@ TRAVEL_PUBLISHED(TcxSpinEdit) {
           return true;  // typed text that is no number yet: written as it stands
         }
       });
+  PublishTextEditorControlMembers(P);
 }

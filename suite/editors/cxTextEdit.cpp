@@ -841,6 +841,11 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
       }
       break;
     case WM_SETFOCUS: {
+      // The typing goes here, so the editor's input method is taken as the focus arrives.
+      if (E != nullptr) {
+        SetImeName(E->ImeName());
+        SetImeMode(E->ImeMode());
+      }
       // A focus handler may free the editor and this inner control with it.
       TObjectRef Alive(this);
       TCustomEdit::Dispatch(Message);
@@ -1751,6 +1756,7 @@ bool TcxCustomTextEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint M
 // Published properties
 
 #include "platform/ui/ControlTypeInfo.h"
+#include "suite/editors/cxEditPublished.h"
 
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxEditEchoMode, "eemNormal", "eemPassword")
 
@@ -1783,18 +1789,15 @@ TRAVEL_PUBLISHED(TcxTextEditProperties) {
   P.Property("ValidateOnEnter", &T::ValidateOnEnter, &T::SetValidateOnEnter).Default(false);
   P.Property("OnChange", &T::OnChange);
   P.Property("OnEditValueChanged", &T::OnEditValueChanged);
+  P.Property("OnValidate", &T::OnValidate);
   P.Property("OnNewLookupDisplayText", &T::OnNewLookupDisplayText);
 }
 
 TRAVEL_PUBLISHED(TcxTextEdit) {
   using E = TcxTextEdit;
-  P.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
-  P.Property("BeepOnEnter", &E::BeepOnEnter, &E::SetBeepOnEnter).Default(true);
   P.Property("Properties", &E::Properties, [](E& O, TcxTextEditProperties* V) {
     if (O.RepositoryItem() == nullptr) O.SetProperties(V);
   });
-  P.Property("RepositoryItem", &E::RepositoryItem, &E::SetRepositoryItem);
-  P.Property("Style", [](E& O) { return static_cast<TcxEditStyle*>(O.Style()); },
-             [](E& O, TcxEditStyle* V) { O.SetStyle(V); });
   P.Property("Text", [](E& O) { return O.Text(); }, [](E& O, const String& V) { O.SetText(V); });
+  PublishTextEditorControlMembers(P);
 }

@@ -741,7 +741,12 @@ void TReader::ReadProperty(TPersistent* Instance) {
     if (target == nullptr) PropertyError(name);
     rest.remove_prefix(dot + 1);
   }
-  if (PPropInfo info = GetPropInfo(target, rest)) {
+  PPropInfo info = GetPropInfo(target, rest);
+  // A reference that a class publishes but never writes (an object that is no component)
+  // is written by the class itself under the same name, in its own form.
+  const bool writtenByClass =
+      info != nullptr && info->Kind() == tkClass && !info->StoredConst && !info->StoredFunc;
+  if (info != nullptr && !writtenByClass) {
     ReadPropValue(target, info);
     return;
   }
@@ -750,7 +755,12 @@ void TReader::ReadProperty(TPersistent* Instance) {
   FPropFound = false;
   target->DefineProperties(this);
   FPropName.clear();
-  if (!FPropFound) PropertyError(name);
+  if (FPropFound) return;
+  if (info != nullptr) {
+    ReadPropValue(target, info);
+    return;
+  }
+  PropertyError(name);
 }
 
 void TReader::DefineProperty(const String& Name, const TReaderProc& ReadData, const TWriterProc&, bool) {

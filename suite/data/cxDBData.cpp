@@ -348,6 +348,10 @@ TClass TcxDBDataFilterCriteriaItem::GetOperatorClass() {
 
 TRAVEL_IMPLEMENT_CLASS(TcxDBDataSummaryItem, TcxDataSummaryItem)
 
+TRAVEL_PUBLISHED(TcxDBDataSummaryItem) {
+  P.Property("FieldName", &TcxDBDataSummaryItem::FieldName, &TcxDBDataSummaryItem::SetFieldName);
+}
+
 TcxDBDataSummaryItem::~TcxDBDataSummaryItem() {
   // A controller being destroyed frees its fields itself.
   if (FDataField && !FDataField->DataController()->IsDestroying()) delete FDataField;

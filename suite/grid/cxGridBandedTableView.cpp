@@ -2811,15 +2811,17 @@ TRAVEL_PUBLISHED(TcxGridBand) {
   using B = TcxGridBand;
   // Another name of the header's horizontal alignment, never written of its own.
   P.Property("Alignment", &B::HeaderAlignmentHorz, &B::SetHeaderAlignmentHorz).Stored(false);
-  P.Property("Caption", &B::Caption, &B::SetCaption);
-  P.Property("FixedKind", &B::FixedKind, &B::SetFixedKind).Default(fkNone);
   P.Property("HeaderAlignmentHorz", &B::HeaderAlignmentHorz, &B::SetHeaderAlignmentHorz).Default(taCenter);
   P.Property("HeaderAlignmentVert", &B::HeaderAlignmentVert, &B::SetHeaderAlignmentVert).Default(vaCenter);
+  P.Property("Caption", &B::Caption, &B::SetCaption);
+  P.Property("FixedKind", &B::FixedKind, &B::SetFixedKind).Default(fkNone);
   P.Property("Hidden", &B::Hidden, &B::SetHidden).Default(false);
   P.Property("Options", &B::GetOptions);
   P.Property("Styles", &B::Styles);
   P.Property("Visible", &B::Visible, &B::SetVisible).Default(true);
   P.Property("Width", &B::Width, &B::SetWidth).Default(0);
+  P.Property("StylesEvents", &B::StylesEvents, &B::StylesEvents);
+  P.Property("OnHeaderClick", &B::OnHeaderClick, &B::OnHeaderClick);
 }
 
 TRAVEL_PUBLISHED(TcxGridBandedColumnPosition) {
@@ -2874,6 +2876,8 @@ std::unique_ptr<TcxCustomGridBackgroundBitmaps> TcxGridBandedTableView::CreateBa
 TRAVEL_PUBLISHED(TcxGridBandedTableViewStyles) {
   cxPublishStyleSlot(P, "BandBackground", vsBandBackground);
   cxPublishStyleSlot(P, "BandHeader", vsBandHeader);
+  using S = TcxGridBandedTableViewStyles;
+  P.Property("OnGetBandHeaderStyle", &S::OnGetBandHeaderStyle, &S::OnGetBandHeaderStyle);
 }
 
 TRAVEL_PUBLISHED(TcxGridBandedTableViewStyleSheet) {
@@ -2891,11 +2895,13 @@ TRAVEL_PUBLISHED(TcxGridBandStyles) {
   P.Property("Background", &S::Background, &S::SetBackground);
   P.Property("Content", &S::Content, &S::SetContent);
   P.Property("Header", &S::Header, &S::SetHeader);
+  P.Property("OnGetHeaderStyle", &S::OnGetHeaderStyle, &S::OnGetHeaderStyle);
 }
 
-// The bands are written by the view itself (a list of band entries), not as a property.
 TRAVEL_PUBLISHED(TcxGridBandedTableView) {
   using V = TcxGridBandedTableView;
+  // The bands are written by the view itself (a list of band entries).
+  P.Property("Bands", &V::Bands).Stored(false);
   P.Property("OnBandPosChanged", &V::OnBandPosChanged, &V::OnBandPosChanged);
   P.Property("OnBandSizeChanged", &V::OnBandSizeChanged, &V::OnBandSizeChanged);
   P.Property("OnCustomDrawBandHeader", &V::OnCustomDrawBandHeader, &V::OnCustomDrawBandHeader);

@@ -177,6 +177,8 @@ public:
   // Width 0 (as wide as its widest row) and every visible column fitted to its content.
   void ApplyBestFit();
   // Fired with the band as Sender.
+  // Never called: a designer lists the styles' events under this entry.
+  TNotifyEvent StylesEvents;
   TNotifyEvent OnHeaderClick;
 
   int ColumnCount() const { return int(FColumns.size()); }

@@ -162,8 +162,14 @@ void IcxGridDataController::GridValueTypeClassChanged(int AItemIndex) {
   if (View && AItemIndex >= 0 && AItemIndex < View->ItemCount()) View->Items(AItemIndex)->ValueTypeClassChanged();
 }
 
-TcxCustomGridTableItem::TcxCustomGridTableItem(TcxCustomGridTableView* AGridView) : FGridView(AGridView) {
-  FOptions.SetItem(this);
+TcxCustomGridTableItem::TcxCustomGridTableItem(TcxCustomGridTableView* AGridView)
+    : FGridView(AGridView), FOptions(std::make_unique<TcxCustomGridTableItemOptions>()) {
+  FOptions->SetItem(this);
+}
+
+void TcxCustomGridTableItem::ReplaceOptions(std::unique_ptr<TcxCustomGridTableItemOptions> AOptions) {
+  FOptions = std::move(AOptions);
+  FOptions->SetItem(this);
 }
 
 void TcxGridItemDataBinding::Assign(TPersistent* Source) {
@@ -191,7 +197,7 @@ void TcxCustomGridTableItem::Assign(TPersistent* Source) {
   FMinWidth = S->FMinWidth;
   FHeaderAlignmentHorz = S->FHeaderAlignmentHorz;
   FHeaderAlignmentVert = S->FHeaderAlignmentVert;
-  FOptions = S->FOptions;
+  *FOptions = *S->FOptions;
   if (FStyles && S->FStyles) FStyles->Assign(S->FStyles.get());
   OnGetDisplayText = S->OnGetDisplayText;
   OnGetProperties = S->OnGetProperties;
@@ -410,7 +416,7 @@ void TcxCustomGridTableItem::ApplyBestFit() {
 }
 
 bool TcxCustomGridTableItem::ShowButtons(bool ARecordIsFocused) {
-  switch (FOptions.ShowEditButtons) {
+  switch (FOptions->ShowEditButtons) {
     case isebAlways: return true;
     case isebNever: return false;
     default: break;
@@ -527,7 +533,7 @@ void TcxCustomGridTableItem::SetEditing(bool Value) {
 
 bool TcxCustomGridTableItem::CanEdit() {
   TcxCustomGridTableController* C = FGridView->Controller();
-  return CanFocus() && FGridView->OptionsData()->Editing && FOptions.Editing && C->FocusedRecord() &&
+  return CanFocus() && FGridView->OptionsData()->Editing && FOptions->Editing && C->FocusedRecord() &&
          C->FocusedRecord()->IsData() &&
          !IsRectEmpty(GetFocusedCellEditBounds()) &&
          (FGridView->DataController()->GetEditOperations() & dceopItemsEditing) != 0;
@@ -660,7 +666,7 @@ void TcxCustomGridTableItem::SetIndex(int Value) { FGridView->ChangeItemIndex(th
 
 int TcxCustomGridTableItem::Width() const {
   if (FWidthAssigned || !FDataBinding) return FWidth;
-  return std::max(FDataBinding->DefaultWidth(), FOptions.HorzSizing ? FMinWidth : 0);
+  return std::max(FDataBinding->DefaultWidth(), FOptions->HorzSizing ? FMinWidth : 0);
 }
 
 void TcxCustomGridTableItem::SetWidth(int Value) {
@@ -2513,8 +2519,20 @@ void TcxCustomGridTableView::UpdateData() {
 void TcxCustomGridTableView::CreateOptions() {
   TcxCustomGridView::CreateOptions();
   FOptionsData = std::make_unique<TcxCustomGridTableOptionsData>(this);
-  FOptionsBehavior = std::make_unique<TcxCustomGridTableOptionsBehavior>(this);
-  FFiltering = std::make_unique<TcxCustomGridTableFiltering>(this);
+  FOptionsBehavior = CreateOptionsBehavior();
+  FFiltering = CreateFiltering();
+}
+
+std::unique_ptr<TcxCustomGridTableOptionsBehavior> TcxCustomGridTableView::CreateOptionsBehavior() {
+  return std::make_unique<TcxCustomGridTableOptionsBehavior>(this);
+}
+
+std::unique_ptr<TcxCustomGridTableFiltering> TcxCustomGridTableView::CreateFiltering() {
+  return std::make_unique<TcxCustomGridTableFiltering>(this);
+}
+
+std::unique_ptr<TcxCustomGridOptionsSelection> TcxCustomGridTableView::CreateOptionsSelection() {
+  return std::make_unique<TcxCustomGridTableOptionsSelection>(this);
 }
 
 void TcxCustomGridTableView::CreateHandlers() {
@@ -3141,11 +3159,17 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItemOptions) {
   P.Property("Editing", &O::Editing, &O::SetEditing).Default(true);
   P.Property("Filtering", &O::Filtering, &O::SetFiltering).Default(true);
   P.Property("Focusing", &O::Focusing, &O::SetFocusing).Default(true);
+  P.Property("IncSearch", &O::IncSearch, &O::SetIncSearch).Default(true);
+  P.Property("ShowEditButtons", &O::ShowEditButtons, &O::SetShowEditButtons).Default(isebDefault);
+}
+
+TRAVEL_IMPLEMENT_CLASS(TcxGridColumnOptions, TcxCustomGridTableItemOptions)
+
+TRAVEL_PUBLISHED(TcxGridColumnOptions) {
+  using O = TcxGridColumnOptions;
   P.Property("Grouping", &O::Grouping, &O::Grouping).Default(true);
   P.Property("HorzSizing", &O::HorzSizing, &O::HorzSizing).Default(true);
-  P.Property("IncSearch", &O::IncSearch, &O::SetIncSearch).Default(true);
   P.Property("Moving", &O::Moving, &O::Moving).Default(true);
-  P.Property("ShowEditButtons", &O::ShowEditButtons, &O::SetShowEditButtons).Default(isebDefault);
   P.Property("Sorting", &O::Sorting, &O::Sorting).Default(true);
 }
 
@@ -3161,6 +3185,8 @@ TRAVEL_PUBLISHED(TcxCustomGridTableBackgroundBitmaps) { cxPublishBitmapSlot(P, "
 
 TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
   using I = TcxCustomGridTableItem;
+  P.Property("Name", &I::Name, &I::SetName);
+  P.Property("Tag", &I::Tag, &I::SetTag).Default(0);
   P.Property("Caption", &I::Caption, &I::SetCaption).Stored([](I& O) {
     return O.IsCaptionAssigned() && (!O.DataBinding() || O.Caption() != O.DataBinding()->DefaultCaption());
   });
@@ -3179,7 +3205,15 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
 }
 
 // The data controller's settings: its filter, its options and its summaries.
-TRAVEL_PUBLISHED(TcxGridDataController) { cxPublishGridDataController(P); }
+TRAVEL_PUBLISHED(TcxGridDataController) {
+  using D = TcxGridDataController;
+  cxPublishGridDataController(P);
+  P.Property("OnCompare", &D::OnCompare, &D::OnCompare);
+  P.Property("OnDataChanged", &D::OnDataChanged, &D::OnDataChanged);
+  P.Property("OnGroupingChanged", &D::OnGroupingChanged, &D::OnGroupingChanged);
+  P.Property("OnRecordChanged", &D::OnRecordChanged, &D::OnRecordChanged);
+  P.Property("OnSortingChanged", &D::OnSortingChanged, &D::OnSortingChanged);
+}
 
 TRAVEL_PUBLISHED(TcxCustomGridTableOptionsData) {
   using O = TcxCustomGridTableOptionsData;
@@ -3193,25 +3227,45 @@ TRAVEL_PUBLISHED(TcxCustomGridTableOptionsData) {
 
 TRAVEL_PUBLISHED(TcxCustomGridTableOptionsBehavior) {
   using O = TcxCustomGridTableOptionsBehavior;
-  P.Property("BestFitMaxRecordCount", &O::BestFitMaxRecordCount,
-             [](O& Self, int Value) { Self.BestFitMaxRecordCount = std::max(Value, 0); })
-      .Default(0);
+  P.Property("AlwaysShowEditor", &O::AlwaysShowEditor, &O::AlwaysShowEditor).Default(false);
   P.Property("CellHints", &O::CellHints, &O::CellHints).Default(false);
   P.Property("DragFocusing", &O::DragFocusing, &O::DragFocusing).Default(dfNone);
   P.Property("DragHighlighting", &O::DragHighlighting, &O::DragHighlighting).Default(true);
   P.Property("DragOpening", &O::DragOpening, &O::DragOpening).Default(true);
   P.Property("DragScrolling", &O::DragScrolling, &O::DragScrolling).Default(true);
-  P.Property("ExpandMasterRowOnDblClick", &O::ExpandMasterRowOnDblClick, &O::ExpandMasterRowOnDblClick)
-      .Default(true);
-  P.Property("FocusCellOnCycle", &O::FocusCellOnCycle, &O::FocusCellOnCycle).Default(false);
   P.Property("FocusCellOnTab", &O::FocusCellOnTab, &O::FocusCellOnTab).Default(false);
   P.Property("FocusFirstCellOnNewRecord", &O::FocusFirstCellOnNewRecord, &O::FocusFirstCellOnNewRecord)
       .Default(false);
   P.Property("GoToNextCellOnEnter", &O::GoToNextCellOnEnter, &O::GoToNextCellOnEnter).Default(false);
   P.Property("ImmediateEditor", &O::ImmediateEditor, &O::ImmediateEditor).Default(true);
   P.Property("IncSearch", &O::IncSearch, &O::IncSearch).Default(false);
+  // Written by the options themselves, as the item's place in the view.
+  P.Property("IncSearchItem", &O::IncSearchItem, &O::IncSearchItem).Stored(false);
+  P.Property("NavigatorHints", &O::NavigatorHints, &O::NavigatorHints).Default(false);
+}
+
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsBehavior, TcxCustomGridTableOptionsBehavior)
+
+TRAVEL_PUBLISHED(TcxGridTableOptionsBehavior) {
+  using O = TcxGridTableOptionsBehavior;
+  P.Property("BestFitMaxRecordCount", &O::BestFitMaxRecordCount,
+             [](O& Self, int Value) { Self.BestFitMaxRecordCount = std::max(Value, 0); })
+      .Default(0);
+  P.Property("ExpandMasterRowOnDblClick", &O::ExpandMasterRowOnDblClick, &O::ExpandMasterRowOnDblClick)
+      .Default(true);
+  P.Property("FocusCellOnCycle", &O::FocusCellOnCycle, &O::FocusCellOnCycle).Default(false);
   P.Property("PullFocusing", &O::PullFocusing, &O::PullFocusing).Default(false);
 }
+
+void TcxCustomGridTableOptionsBehavior::DefineProperties(TFiler* Filer) {
+  TcxCustomGridOptions::DefineProperties(Filer);
+  auto* View = dynamic_cast<TcxCustomGridTableView*>(GridView());
+  cxDefineItemReference(Filer, "IncSearchItem", this, View, IncSearchItem,
+                        [this](TcxCustomGridTableItem* AItem) { IncSearchItem = AItem; });
+}
+
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsSelection, TcxCustomGridOptionsSelection)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableFiltering, TcxCustomGridTableFiltering)
 
 TRAVEL_PUBLISHED(TcxCustomGridTableOptionsView) {
   using O = TcxCustomGridTableOptionsView;
@@ -3242,6 +3296,8 @@ TRAVEL_PUBLISHED(TcxCustomGridTableView) {
   P.Property("NavigatorButtons", &V::NavigatorButtons,
              [](V& Self, TcxNavigatorControlButtons* Value) { Self.NavigatorButtons()->Assign(Value); });
   P.Property("OnCanSelectRecord", &V::OnCanSelectRecord, &V::OnCanSelectRecord);
+  P.Property("OnCellClick", &V::OnCellClick, &V::OnCellClick);
+  P.Property("OnCustomDrawCell", &V::OnCustomDrawCell, &V::OnCustomDrawCell);
   P.Property("OnEditing", &V::OnEditing, &V::OnEditing);
   P.Property("OnEditChanged", &V::OnEditChanged, &V::OnEditChanged);
   P.Property("OnEditValueChanged", &V::OnEditValueChanged, &V::OnEditValueChanged);

@@ -31,6 +31,7 @@ class TcxCustomGridRecord;
 class TcxCustomGridTableViewData;
 class TcxCustomGridTableController;
 class TcxCustomGridTableViewInfo;
+class TcxGridRecordCellHitTest;
 
 // ---------------------------------------------------------------- items and data binding
 
@@ -132,6 +133,14 @@ private:
   TcxCustomGridTableItem* FItem = nullptr;
 };
 
+// A column's options: the item's, with grouping, sizing, moving and sorting published.
+class TcxGridColumnOptions : public TcxCustomGridTableItemOptions {
+  TRAVEL_CLASS(TcxGridColumnOptions, TcxCustomGridTableItemOptions)
+public:
+  using TcxCustomGridTableItemOptions::TcxCustomGridTableItemOptions;
+  using TcxCustomGridTableItemOptions::operator=;
+};
+
 // The look of an item's cells: slot 0 Content over the view's content; OnGetContentStyle
 // may give the cells of one record another style.
 using TcxGridGetCellStyleEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord,
@@ -187,6 +196,11 @@ public:
 
   TcxCustomGridTableView* GridView() const { return FGridView; }
   TcxGridItemDataBinding* DataBinding() const { return FDataBinding.get(); }
+  // The name a form and its code know the item by, and a value the application keeps on it.
+  const String& Name() const { return FName; }
+  void SetName(const String& Value) { FName = Value; }
+  int Tag() const { return FTag; }
+  void SetTag(int Value) { FTag = Value; }
   int Index() const;
   int ID() const { return FID; }
   void SetID(int Value) { FID = Value; }
@@ -240,7 +254,7 @@ public:
   // none when there is no other.
   void SetFocused(bool Value);
   TcxCustomGridTableItem* NextFocusableItem() const;
-  TcxCustomGridTableItemOptions& Options() { return FOptions; }
+  TcxCustomGridTableItemOptions& Options() { return *FOptions; }
   TcxCustomGridTableItemStyles* Styles() const { return FStyles.get(); }
   void SetStyles(TcxCustomGridTableItemStyles* Value) { FStyles->Assign(Value); }
   TcxStyle* ContentStyle() const { return FStyles ? FStyles->Content() : nullptr; }
@@ -321,10 +335,10 @@ public:
   // The horizontal alignment of the cells: the one set on the editor's properties, else the
   // binding's default (for a field, its Alignment).
   virtual TAlignment GetCellAlignment();
-  virtual bool CanSort() { return FOptions.Sorting; }
-  virtual bool CanFocus() { return IsVisible() && FOptions.Focusing; }
+  virtual bool CanSort() { return FOptions->Sorting; }
+  virtual bool CanFocus() { return IsVisible() && FOptions->Focusing; }
   // Offered in the filter builder's list of items.
-  virtual bool IsFilterableInDialog() { return FOptions.Filtering; }
+  virtual bool IsFilterableInDialog() { return FOptions->Filtering; }
   // Layout storage of the item: "AlignmentHorz", "Index", "Visible", "SortOrder", "SortIndex".
   // Other names read as Null and are ignored when written. Items have no component name:
   // a layout knows an item by its ID, in decimal digits.
@@ -339,11 +353,15 @@ protected:
   void Changed(bool ASizeChange);
   // Hands the properties the binding's default values provider, without a change report.
   void InitProperties(TcxCustomEditProperties* AProperties);
+  // A kind of item whose options publish more takes an options object of its own class.
+  void ReplaceOptions(std::unique_ptr<TcxCustomGridTableItemOptions> AOptions);
 
 private:
   TcxCustomGridTableView* FGridView;
   std::unique_ptr<TcxGridItemDataBinding> FDataBinding;
   int FID = 0;
+  String FName;
+  int FTag = 0;
   String FCaption;
   bool FCaptionAssigned = false;
   bool FVisible = true;
@@ -353,7 +371,7 @@ private:
   int FMinWidth = 20;
   TAlignment FHeaderAlignmentHorz = taLeftJustify;
   TcxAlignmentVert FHeaderAlignmentVert = vaTop;
-  TcxCustomGridTableItemOptions FOptions;
+  std::unique_ptr<TcxCustomGridTableItemOptions> FOptions;
   std::unique_ptr<TcxCustomGridTableItemStyles> FStyles;
   std::unique_ptr<TcxCustomEditProperties> FProperties;
   TcxEditRepositoryItem* FRepositoryItem = nullptr;
@@ -976,6 +994,24 @@ public:
   int BestFitMaxRecordCount = 0;
   // The item searched when no item is focused with CellSelect; none: the first visible one.
   TcxCustomGridTableItem* IncSearchItem = nullptr;
+  // The search item is written as its place in the view.
+  void DefineProperties(TFiler* Filer) override;
+};
+
+// A table view's behaviour options: the record view's, with best fit, the master row's
+// double click, cycling through the cells and pull focusing published.
+class TcxGridTableOptionsBehavior : public TcxCustomGridTableOptionsBehavior {
+  TRAVEL_CLASS(TcxGridTableOptionsBehavior, TcxCustomGridTableOptionsBehavior)
+public:
+  using TcxCustomGridTableOptionsBehavior::TcxCustomGridTableOptionsBehavior;
+  using TcxCustomGridTableOptionsBehavior::operator=;
+};
+
+// The selection options of a record view.
+class TcxCustomGridTableOptionsSelection : public TcxCustomGridOptionsSelection {
+  TRAVEL_CLASS(TcxCustomGridTableOptionsSelection, TcxCustomGridOptionsSelection)
+public:
+  using TcxCustomGridOptionsSelection::TcxCustomGridOptionsSelection;
 };
 
 // Whether cells show their editors' buttons (the items' isebDefault follows it).
@@ -1025,6 +1061,14 @@ public:
 private:
   TcxGridFilterVisible FVisible = fvNonEmpty;
   bool FCustomizeDialog = true;
+};
+
+// The filtering settings of a table view.
+class TcxGridTableFiltering : public TcxCustomGridTableFiltering {
+  TRAVEL_CLASS(TcxGridTableFiltering, TcxCustomGridTableFiltering)
+public:
+  using TcxCustomGridTableFiltering::TcxCustomGridTableFiltering;
+  using TcxCustomGridTableFiltering::operator=;
 };
 
 // The filter dialogs live with the filter builder; they make themselves known here.
@@ -1171,6 +1215,14 @@ public:
   std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)> OnCanSelectRecord;
   // Fires OnCanSelectRecord for the record of that row.
   virtual bool CanSelectRecord(int ARowIndex);
+  // A click on a data cell (AHandled stops the cell's own handling) and the custom drawing
+  // of a data cell (set ADone to skip the default drawing).
+  std::function<void(TcxCustomGridTableView* Sender, TcxGridRecordCellHitTest* AHitTest, TMouseButton AButton,
+                     TShiftState AShift, bool& AHandled)>
+      OnCellClick;
+  std::function<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
+                     bool& ADone)>
+      OnCustomDrawCell;
   // Editing: OnEditing may refuse to start it; OnInitEdit sees the editor before it shows.
   std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, bool& AAllow)> OnEditing;
   std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)> OnInitEdit;
@@ -1228,6 +1280,9 @@ protected:
   // out any that the view's own arrangement does not show.
   virtual void ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) { (void)AItems; }
   void CreateOptions() override;
+  virtual std::unique_ptr<TcxCustomGridTableOptionsBehavior> CreateOptionsBehavior();
+  virtual std::unique_ptr<TcxCustomGridTableFiltering> CreateFiltering();
+  std::unique_ptr<TcxCustomGridOptionsSelection> CreateOptionsSelection() override;
   void CreateHandlers() override;
   void DestroyHandlers() override;
   // The items (made anew of the source's classes) and the data, behaviour and filtering

@@ -7,7 +7,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridDBBandedTableView, TcxGridBandedTableView)
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBBandedColumn, TcxGridBandedColumn)
 TRAVEL_IMPLEMENT_CLASS(TcxGridDBBandedTableSummaryItem, TcxDBDataSummaryItem)
 
-TRAVEL_PUBLISHED(TcxGridDBBandedTableSummaryItem) { cxPublishDBSummaryItem(P); }
+TRAVEL_PUBLISHED(TcxGridDBBandedTableSummaryItem) { cxPublishDBSummaryItem<TcxGridDBBandedTableSummaryItem>(P); }
 
 TRAVEL_PUBLISHED(TcxGridDBBandedColumn) {
   using C = TcxGridDBBandedColumn;

@@ -240,7 +240,7 @@ bool TcxGridDBDataController::SetStoredPropertyValue(const String& AName, const 
   return true;
 }
 
-TRAVEL_PUBLISHED(TcxGridDBTableSummaryItem) { cxPublishDBSummaryItem(P); }
+TRAVEL_PUBLISHED(TcxGridDBTableSummaryItem) { cxPublishDBSummaryItem<TcxGridDBTableSummaryItem>(P); }
 
 // Bound to its data source and keys, with its data mode and events, so that a view read
 // from a form shows the form's data set again.

@@ -32,10 +32,11 @@ public:
   }
 };
 
-// The published "FieldName" of a database view's summary item.
-template <class TPublisherOfItem>
+// The published "Column" of a database view's summary item, written by the item itself as
+// the column's place in the view.
+template <class TItem, class TPublisherOfItem>
 void cxPublishDBSummaryItem(TPublisherOfItem& P) {
-  P.Property("FieldName", &TcxDBDataSummaryItem::FieldName, &TcxDBDataSummaryItem::SetFieldName);
+  P.Property("Column", &TItem::Column, &TItem::SetColumn).Stored(false);
 }
 
 class TcxGridDBTableSummaryItem : public TcxGridDBSummaryItem<TcxGridDBColumn> {

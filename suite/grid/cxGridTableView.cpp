@@ -3581,6 +3581,18 @@ std::unique_ptr<TcxGridTableOptionsCustomize> TcxGridTableView::CreateOptionsCus
   return std::make_unique<TcxGridTableOptionsCustomize>(this);
 }
 
+std::unique_ptr<TcxCustomGridTableOptionsBehavior> TcxGridTableView::CreateOptionsBehavior() {
+  return std::make_unique<TcxGridTableOptionsBehavior>(this);
+}
+
+std::unique_ptr<TcxCustomGridTableFiltering> TcxGridTableView::CreateFiltering() {
+  return std::make_unique<TcxGridTableFiltering>(this);
+}
+
+TcxGridColumn::TcxGridColumn(TcxCustomGridTableView* AGridView) : TcxCustomGridTableItem(AGridView) {
+  ReplaceOptions(std::make_unique<TcxGridColumnOptions>());
+}
+
 std::unique_ptr<TcxCustomGridViewData> TcxGridTableView::CreateViewData() { return std::make_unique<TcxGridViewData>(this); }
 
 void TcxGridTableView::ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) {
@@ -4849,9 +4861,22 @@ TRAVEL_PUBLISHED(TcxGridTableBackgroundBitmaps) {
   cxPublishBitmapSlot(P, "Preview", bbPreview);
 }
 
+// A summary's column is written by the summary itself, as the column's place in the view.
+TRAVEL_PUBLISHED(TcxGridTableSummaryItem) {
+  using S = TcxGridTableSummaryItem;
+  P.Property("Column", &S::Column, &S::SetColumn).Stored(false);
+}
+
+TRAVEL_PUBLISHED(TcxGridTableSummaryGroupItemLink) {
+  using S = TcxGridTableSummaryGroupItemLink;
+  P.Property("Column", &S::Column, &S::SetColumn).Stored(false);
+}
+
 TRAVEL_PUBLISHED(TcxGridPreview) {
   using O = TcxGridPreview;
   P.Property("AutoHeight", &O::AutoHeight, &O::SetAutoHeight).Default(true);
+  // Written by the preview itself, as the column's place in the view.
+  P.Property("Column", &O::Column, &O::SetColumn).Stored(false);
   P.Property("LeftIndent", &O::LeftIndent, &O::SetLeftIndent).Default(20);
   P.Property("MaxLineCount", &O::MaxLineCount, &O::SetMaxLineCount).Default(3);
   P.Property("Place", &O::Place, &O::SetPlace).Default(ppBottom);
@@ -4938,9 +4963,6 @@ TRAVEL_PUBLISHED(TcxGridTableView) {
   using V = TcxGridTableView;
   P.Property("OptionsCustomize", &V::OptionsCustomize);
   P.Property("Preview", &V::Preview, [](V& Self, TcxGridPreview* Value) { Self.Preview()->Assign(Value); });
-  // The record events that this view keeps for its data cells.
-  P.Property("OnCellClick", &V::OnCellClick, &V::OnCellClick);
-  P.Property("OnCustomDrawCell", &V::OnCustomDrawCell, &V::OnCustomDrawCell);
   P.Property("OnColumnHeaderClick", &V::OnColumnHeaderClick, &V::OnColumnHeaderClick);
   P.Property("OnColumnPosChanged", &V::OnColumnPosChanged, &V::OnColumnPosChanged);
   P.Property("OnColumnSizeChanged", &V::OnColumnSizeChanged, &V::OnColumnSizeChanged);

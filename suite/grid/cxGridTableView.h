@@ -196,7 +196,7 @@ void cxSetWidthsInOneUpdate(TcxCustomGridView* AView, const std::vector<std::pai
 class TcxGridColumn : public TcxCustomGridTableItem {
   TRAVEL_CLASS(TcxGridColumn, TcxCustomGridTableItem)
 public:
-  using TcxCustomGridTableItem::TcxCustomGridTableItem;
+  explicit TcxGridColumn(TcxCustomGridTableView* AGridView);
   TcxGridTableView* GridView() const;
   void Assign(TPersistent* Source) override;
   TRect GetFocusedCellEditBounds() override;
@@ -1871,10 +1871,6 @@ public:
   // no details.
   bool IsEqualHeightRecords();
   ~TcxGridTableView() override;
-  // Custom drawing of a data cell; set ADone to skip the default drawing.
-  std::function<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
-                     bool& ADone)>
-      OnCustomDrawCell;
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo,
                      bool& ADone)>
       OnCustomDrawIndicatorCell;
@@ -1896,9 +1892,6 @@ public:
       OnCustomDrawFooterCell;
   std::function<void(TcxCustomGridTableView* Sender, TcxGridRecordCellHitTest* AHitTest, TMouseButton AButton,
                      TShiftState AShift, bool& AHandled)>
-      OnCellClick;
-  std::function<void(TcxCustomGridTableView* Sender, TcxGridRecordCellHitTest* AHitTest, TMouseButton AButton,
-                     TShiftState AShift, bool& AHandled)>
       OnCellDblClick;
 
 protected:
@@ -1910,6 +1903,8 @@ protected:
   }
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
   virtual std::unique_ptr<TcxGridTableOptionsCustomize> CreateOptionsCustomize();
+  std::unique_ptr<TcxCustomGridTableOptionsBehavior> CreateOptionsBehavior() override;
+  std::unique_ptr<TcxCustomGridTableFiltering> CreateFiltering() override;
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
   std::unique_ptr<TcxCustomGridBackgroundBitmaps> CreateBackgroundBitmaps() override;
   void CreateOptions() override;

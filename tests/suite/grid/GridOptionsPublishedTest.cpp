@@ -1,0 +1,305 @@
+// What the record views, their items, options, summaries and bands publish: the names in
+// their order with their defaults, the option classes a view really makes, values other
+// than the defaults written and read back into fresh views, and handlers set by name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <any>
+#include <memory>
+#include <optional>
+
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/Streams.h"
+#include "platform/ui/Harness.h"
+#include "suite/data/cxDBData.h"
+#include "suite/grid/cxGridBandedTableView.h"
+#include "suite/grid/cxGridDBBandedTableView.h"
+#include "suite/grid/cxGridDBTableView.h"
+#include "suite/grid/cxGridTableView.h"
+
+namespace grid_options_published {
+
+String WriteRoot(TComponent* Root) {
+  TMemoryStream Stream;
+  TWriter Writer(&Stream);
+  Writer.WriteRootComponent(Root);
+  String Bytes(static_cast<size_t>(Stream.Size()), '\0');
+  Stream.SetPosition(0);
+  Stream.ReadBuffer(Bytes.data(), Stream.Size());
+  return Bytes;
+}
+
+void ReadRoot(const String& Bytes, TComponent* Root) {
+  TMemoryStream Stream;
+  Stream.WriteBuffer(Bytes.data(), static_cast<int>(Bytes.size()));
+  Stream.SetPosition(0);
+  TReader Reader(&Stream);
+  Reader.ReadRootComponent(Root);
+}
+
+// A published name and, for an ordinal, the default below which nothing is written.
+struct Name {
+  const char* Text;
+  std::optional<Int64> Default = std::nullopt;
+};
+
+struct ClassNames {
+  TClass Class;
+  std::vector<Name> Names;
+};
+
+TEST(GridOptionsPublished, EachClassPublishesItsNamesInOrderWithTheirDefaults) {
+  const std::vector<ClassNames> Lists = {
+      {TcxCustomGridTableItem::StaticClass(),
+       {{"Name"}, {"Tag", 0}, {"Caption"}, {"PropertiesClassName"}, {"Properties"}, {"RepositoryItem"},
+        {"Visible", 1}, {"PropertiesEvents"}, {"StylesEvents"}, {"OnCustomDrawCell"}, {"OnGetDisplayText"},
+        {"OnGetProperties"}}},
+      {TcxCustomGridTableItemOptions::StaticClass(),
+       {{"Editing", 1}, {"Filtering", 1}, {"Focusing", 1}, {"IncSearch", 1}, {"ShowEditButtons", isebDefault}}},
+      {TcxGridColumnOptions::StaticClass(),
+       {{"Editing", 1}, {"Filtering", 1}, {"Focusing", 1}, {"IncSearch", 1}, {"ShowEditButtons", isebDefault},
+        {"Grouping", 1}, {"HorzSizing", 1}, {"Moving", 1}, {"Sorting", 1}}},
+      {TcxGridDataController::StaticClass(),
+       {{"Filter"}, {"Options"}, {"Summary"}, {"OnCompare"}, {"OnDataChanged"}, {"OnGroupingChanged"},
+        {"OnRecordChanged"}, {"OnSortingChanged"}}},
+      {TcxCustomGridTableView::StaticClass(),
+       {{"DataController"}, {"NavigatorButtons"}, {"OnCanSelectRecord"}, {"OnCellClick"}, {"OnCustomDrawCell"},
+        {"OnEditing"}, {"OnEditChanged"}, {"OnEditValueChanged"}, {"OnFocusedItemChanged"},
+        {"OnFocusedRecordChanged"}, {"OnInitEdit"}, {"OnSelectionChanged"}, {"OnTopRecordIndexChanged"}}},
+      {TcxCustomGridTableOptionsSelection::StaticClass(),
+       {{"CellSelect", 1}, {"HideFocusRect", 1}, {"HideSelection", 0}, {"InvertSelect", 1}, {"MultiSelect", 0},
+        {"UnselectFocusedRecordOnExit", 1}}},
+      {TcxGridTableOptionsBehavior::StaticClass(),
+       {{"AlwaysShowEditor", 0}, {"CellHints", 0}, {"DragFocusing", dfNone}, {"DragHighlighting", 1},
+        {"DragOpening", 1}, {"DragScrolling", 1}, {"FocusCellOnTab", 0}, {"FocusFirstCellOnNewRecord", 0},
+        {"GoToNextCellOnEnter", 0}, {"ImmediateEditor", 1}, {"IncSearch", 0}, {"IncSearchItem"},
+        {"NavigatorHints", 0}, {"BestFitMaxRecordCount", 0}, {"ExpandMasterRowOnDblClick", 1},
+        {"FocusCellOnCycle", 0}, {"PullFocusing", 0}}},
+      {TcxGridTableFiltering::StaticClass(),
+       {{"CustomizeDialog", 1}, {"DropDownWidth", 0}, {"MaxDropDownCount", 15}, {"Visible", fvNonEmpty}}},
+      {TcxGridPreview::StaticClass(),
+       {{"AutoHeight", 1}, {"Column"}, {"LeftIndent", 20}, {"MaxLineCount", 3}, {"Place", ppBottom},
+        {"RightIndent", 5}, {"Visible", 0}}},
+      {TcxGridTableSummaryItem::StaticClass(), {{"Format"}, {"Kind", skNone}, {"Position"}, {"OnGetText"}, {"Column"}}},
+      {TcxGridTableSummaryGroupItemLink::StaticClass(), {{"Column"}}},
+      {TcxDBDataSummaryItem::StaticClass(), {{"Format"}, {"Kind", skNone}, {"Position"}, {"OnGetText"}, {"FieldName"}}},
+      {TcxGridDBTableSummaryItem::StaticClass(),
+       {{"Format"}, {"Kind", skNone}, {"Position"}, {"OnGetText"}, {"FieldName"}, {"Column"}}},
+      {TcxGridDBBandedTableSummaryItem::StaticClass(),
+       {{"Format"}, {"Kind", skNone}, {"Position"}, {"OnGetText"}, {"FieldName"}, {"Column"}}},
+      {TcxGridBand::StaticClass(),
+       {{"Alignment"}, {"HeaderAlignmentHorz", taCenter}, {"HeaderAlignmentVert", vaCenter}, {"Caption"},
+        {"FixedKind", fkNone}, {"Hidden", 0}, {"Options"}, {"Styles"}, {"Visible", 1}, {"Width", 0},
+        {"StylesEvents"}, {"OnHeaderClick"}}},
+      {TcxGridBandStyles::StaticClass(), {{"Background"}, {"Content"}, {"Header"}, {"OnGetHeaderStyle"}}},
+      {TcxGridBandedTableView::StaticClass(),
+       {{"Bands"}, {"OnBandPosChanged"}, {"OnBandSizeChanged"}, {"OnCustomDrawBandHeader"}}},
+      {TcxGridBandedTableViewStyles::StaticClass(), {{"BandBackground"}, {"BandHeader"}, {"OnGetBandHeaderStyle"}}},
+  };
+  for (const ClassNames& List : Lists) {
+    const std::vector<PPropInfo>& Infos = GetPropInfos(List.Class);
+    ptrdiff_t Last = -1;
+    for (const Name& N : List.Names) {
+      const String Where = String(List.Class->Name) + "." + N.Text;
+      auto At = std::find_if(Infos.begin(), Infos.end(), [&](PPropInfo I) { return String(I->Name) == N.Text; });
+      if (At == Infos.end()) {
+        ADD_FAILURE() << Where << " is not published";
+        continue;
+      }
+      EXPECT_GT(At - Infos.begin(), Last) << Where << " out of order";
+      Last = At - Infos.begin();
+      if (N.Default) {
+        EXPECT_TRUE((*At)->HasDefault) << Where;
+        EXPECT_EQ((*At)->Default, *N.Default) << Where;
+      }
+    }
+  }
+  // The grouping, sizing, moving and sorting switches belong to columns.
+  for (const char* ColumnOnly : {"Grouping", "HorzSizing", "Moving", "Sorting"})
+    EXPECT_EQ(GetPropInfo(TcxCustomGridTableItemOptions::StaticClass(), ColumnOnly), nullptr) << ColumnOnly;
+  // Another name of the band's alignment, and references the objects write themselves.
+  for (auto [Class, Text] : {std::pair{TcxGridBand::StaticClass(), "Alignment"},
+                             std::pair{TcxGridPreview::StaticClass(), "Column"},
+                             std::pair{TcxGridTableSummaryItem::StaticClass(), "Column"},
+                             std::pair{TcxGridBandedTableView::StaticClass(), "Bands"},
+                             std::pair{TcxGridTableOptionsBehavior::StaticClass(), "IncSearchItem"}}) {
+    PPropInfo Info = GetPropInfo(Class, Text);
+    ASSERT_NE(Info, nullptr) << Text;
+    EXPECT_FALSE(Info->StoredConst) << Class->Name << "." << Text;
+  }
+}
+
+// The views make their options of these classes, so that what they publish is what a form
+// reads and writes.
+TEST(GridOptionsPublished, ViewsMakeTheirOptionsOfThePublishingClasses) {
+  THarness H;
+  const struct {
+    TcxCustomGridTableView* View;
+    const char* Behavior;
+    const char* Filtering;
+  } Cases[] = {
+      {TcxCustomGridView::Create<TcxGridTableView>(), "TcxGridTableOptionsBehavior", "TcxGridTableFiltering"},
+      {TcxCustomGridView::Create<TcxGridDBTableView>(), "TcxGridTableOptionsBehavior", "TcxGridTableFiltering"},
+      {TcxCustomGridView::Create<TcxGridBandedTableView>(), "TcxGridTableOptionsBehavior", "TcxGridTableFiltering"},
+  };
+  for (const auto& C : Cases) {
+    std::unique_ptr<TcxCustomGridTableView> Owned{C.View};
+    EXPECT_EQ(String(C.View->OptionsBehavior()->ClassName()), C.Behavior) << C.View->ClassName();
+    EXPECT_EQ(String(C.View->Filtering()->ClassName()), C.Filtering) << C.View->ClassName();
+    EXPECT_EQ(String(C.View->OptionsSelection()->ClassName()), "TcxCustomGridTableOptionsSelection");
+    TcxCustomGridTableItem* Item = C.View->CreateItem();
+    EXPECT_EQ(String(Item->Options().ClassName()), "TcxGridColumnOptions") << C.View->ClassName();
+    // The column's switches still decide: a column that may not be sorted is not.
+    PPropInfo Sorting = GetPropInfo(&Item->Options(), "Sorting");
+    ASSERT_NE(Sorting, nullptr);
+    SetOrdProp(&Item->Options(), Sorting, 0);
+    EXPECT_FALSE(Item->CanSort());
+  }
+}
+
+struct Views {
+  THarness H;
+  TcxGridTableView* Source = TcxCustomGridView::Create<TcxGridTableView>();
+  TcxGridTableView* Target = TcxCustomGridView::Create<TcxGridTableView>();
+  ~Views() {
+    delete Source;
+    delete Target;
+  }
+};
+
+TEST(GridOptionsPublished, ChangedSettingsReadBackIntoAFreshView) {
+  Views V;
+  TcxGridTableView* View = V.Source;
+  View->SetName("RoutesView");
+  TcxGridColumn* Route = View->CreateColumn();
+  TcxGridColumn* City = View->CreateColumn();
+  TcxGridColumn* Note = View->CreateColumn();
+  Route->SetName("colRoute");
+  Route->SetTag(7);
+  City->Options().Grouping = false;
+  City->Options().HorzSizing = false;
+  City->Options().Sorting = false;
+  View->OptionsBehavior()->AlwaysShowEditor = true;
+  View->OptionsBehavior()->NavigatorHints = true;
+  View->OptionsBehavior()->FocusCellOnCycle = true;
+  View->OptionsBehavior()->PullFocusing = true;
+  View->OptionsBehavior()->IncSearchItem = City;
+  View->Preview()->SetColumn(Note);
+  View->Preview()->SetVisible(true);
+  TcxDataSummary* Summary = View->DataController()->Summary();
+  TcxDataSummaryItem* Total = Summary->FooterSummaryItems()->Add();
+  Total->SetKind(skCount);
+  static_cast<TcxGridTableSummaryItem*>(Total)->SetColumn(City);
+  TcxDataSummaryGroup* ByRoute = Summary->SummaryGroups()->Add();
+  static_cast<TcxGridTableSummaryGroupItemLink*>(ByRoute->Links()->Add())->SetColumn(Route);
+
+  const String Bytes = WriteRoot(View);
+  ReadRoot(Bytes, V.Target);
+  ASSERT_EQ(V.Target->ColumnCount(), 3);
+  TcxGridColumn* ReadRoute = V.Target->Columns(0);
+  TcxGridColumn* ReadCity = V.Target->Columns(1);
+  EXPECT_EQ(ReadRoute->Name(), "colRoute");
+  EXPECT_EQ(ReadRoute->Tag(), 7);
+  EXPECT_FALSE(ReadCity->Options().Grouping);
+  EXPECT_FALSE(ReadCity->Options().HorzSizing);
+  EXPECT_FALSE(ReadCity->Options().Sorting);
+  EXPECT_TRUE(ReadRoute->Options().Sorting);
+  TcxCustomGridTableOptionsBehavior* Behavior = V.Target->OptionsBehavior();
+  EXPECT_TRUE(Behavior->AlwaysShowEditor);
+  EXPECT_TRUE(Behavior->NavigatorHints);
+  EXPECT_TRUE(Behavior->FocusCellOnCycle);
+  EXPECT_TRUE(Behavior->PullFocusing);
+  EXPECT_EQ(Behavior->IncSearchItem, ReadCity);
+  EXPECT_EQ(V.Target->Preview()->Column(), V.Target->Columns(2));
+  EXPECT_TRUE(V.Target->Preview()->Visible());
+  // The published references read the same objects.
+  EXPECT_EQ(GetObjectProp(V.Target->Preview(), GetPropInfo(V.Target->Preview(), "Column")), V.Target->Columns(2));
+  EXPECT_EQ(GetObjectProp(Behavior, GetPropInfo(Behavior, "IncSearchItem")), ReadCity);
+  TcxDataSummary* ReadSummary = V.Target->DataController()->Summary();
+  ASSERT_EQ(ReadSummary->FooterSummaryItems()->Count(), 1);
+  auto* ReadTotal = dynamic_cast<TcxGridTableSummaryItem*>(ReadSummary->FooterSummaryItems()->Items(0));
+  ASSERT_NE(ReadTotal, nullptr);
+  EXPECT_EQ(ReadTotal->Kind(), skCount);
+  EXPECT_EQ(GetObjectProp(ReadTotal, GetPropInfo(ReadTotal, "Column")), ReadCity);
+  ASSERT_EQ(ReadSummary->SummaryGroups()->Count(), 1);
+  ASSERT_EQ(ReadSummary->SummaryGroups()->Items(0)->Links()->Count(), 1);
+  auto* ReadLink =
+      dynamic_cast<TcxGridTableSummaryGroupItemLink*>(ReadSummary->SummaryGroups()->Items(0)->Links()->Items(0));
+  ASSERT_NE(ReadLink, nullptr);
+  EXPECT_EQ(ReadLink->Column(), ReadRoute);
+  // Written again, the copy gives the same bytes.
+  EXPECT_EQ(WriteRoot(V.Target), Bytes);
+
+  // At their defaults none of them is written.
+  std::unique_ptr<TcxGridTableView> Plain{TcxCustomGridView::Create<TcxGridTableView>()};
+  Plain->CreateColumn();
+  const String Defaults = WriteRoot(Plain.get());
+  for (const char* Text : {"Tag", "AlwaysShowEditor", "NavigatorHints", "IncSearchItem", "Grouping", "HorzSizing",
+                           "PullFocusing", "Preview"})
+    EXPECT_EQ(Defaults.find(Text), String::npos) << Text;
+}
+
+// A database summary item keeps the field it sums, also one that no column shows.
+TEST(GridOptionsPublished, ADatabaseSummaryReadsBackItsField) {
+  THarness H;
+  std::unique_ptr<TcxGridDBTableView> View{TcxCustomGridView::Create<TcxGridDBTableView>()};
+  std::unique_ptr<TcxGridDBTableView> Copy{TcxCustomGridView::Create<TcxGridDBTableView>()};
+  View->SetName("PricesView");
+  TcxDataSummaryItem* Total = View->DataController()->Summary()->FooterSummaryItems()->Add();
+  auto* DBTotal = dynamic_cast<TcxDBDataSummaryItem*>(Total);
+  ASSERT_NE(DBTotal, nullptr);
+  DBTotal->SetFieldName("Price");
+  DBTotal->SetKind(skSum);
+  ReadRoot(WriteRoot(View.get()), Copy.get());
+  ASSERT_EQ(Copy->DataController()->Summary()->FooterSummaryItems()->Count(), 1);
+  auto* Read = dynamic_cast<TcxGridDBTableSummaryItem*>(Copy->DataController()->Summary()->FooterSummaryItems()->Items(0));
+  ASSERT_NE(Read, nullptr);
+  EXPECT_EQ(Read->FieldName(), "Price");
+  EXPECT_EQ(Read->Kind(), skSum);
+}
+
+// Handlers set by their published names are the ones the objects call.
+TEST(GridOptionsPublished, HandlersSetByNameAreTheOnesCalled) {
+  THarness H;
+  std::unique_ptr<TcxGridBandedTableView> View{TcxCustomGridView::Create<TcxGridBandedTableView>()};
+  TcxGridBand* Band = View->Bands()->Add();
+  std::vector<String> Heard;
+  TNotifyEvent Click = [&Heard](TObject* Sender) {
+    Heard.push_back(Sender == nullptr ? "none" : String(Sender->ClassName()));
+  };
+  SetMethodProp(Band, GetPropInfo(Band, "OnHeaderClick"), std::any(Click));
+  Band->DoHeaderClick();
+  EXPECT_EQ(Heard, std::vector<String>{"TcxGridBand"});
+
+  std::unique_ptr<TcxStyle> Red{new TcxStyle(nullptr)};
+  Red->SetColor(clRed);
+  decltype(Band->Styles()->OnGetHeaderStyle) BandStyle = [&Red](TcxGridBandedTableView*, TcxGridBand*,
+                                                                 TcxStyle*& AStyle) { AStyle = Red.get(); };
+  SetMethodProp(Band->Styles(), GetPropInfo(Band->Styles(), "OnGetHeaderStyle"), std::any(BandStyle));
+  TcxViewParams Params;
+  Band->Styles()->GetHeaderParams(Params);
+  EXPECT_EQ(Params.Color, clRed);
+
+  std::unique_ptr<TcxStyle> Blue{new TcxStyle(nullptr)};
+  Blue->SetColor(clBlue);
+  auto* ViewStyles = static_cast<TcxGridBandedTableViewStyles*>(View->Styles());
+  decltype(ViewStyles->OnGetBandHeaderStyle) ViewStyle = [&Blue](TcxGridBandedTableView*, TcxGridBand*,
+                                                                  TcxStyle*& AStyle) { AStyle = Blue.get(); };
+  SetMethodProp(ViewStyles, GetPropInfo(ViewStyles, "OnGetBandHeaderStyle"), std::any(ViewStyle));
+  Band->Styles()->OnGetHeaderStyle = nullptr;
+  Band->Styles()->GetHeaderParams(Params);
+  EXPECT_EQ(Params.Color, clBlue);
+
+  // The data controller's data-changed handler hears a change of the data.
+  std::unique_ptr<TcxGridTableView> Table{TcxCustomGridView::Create<TcxGridTableView>()};
+  Table->CreateColumn();
+  TcxCustomDataController* DC = Table->DataController();
+  int Changes = 0;
+  TNotifyEvent Changed = [&Changes](TObject*) { ++Changes; };
+  SetMethodProp(DC, GetPropInfo(DC, "OnDataChanged"), std::any(Changed));
+  DC->SetRecordCount(2);
+  EXPECT_GT(Changes, 0);
+}
+
+}  // namespace grid_options_published

@@ -424,6 +424,21 @@ void TCustomDBGridEh::DoExit() {
     FCtrlSortPending = false;
     SortMarkingChanged();
   }
+  if (FDataLink->Active()) {
+    // Leaving the grid drops a record that was only begun, and otherwise takes what was
+    // typed into the cell of the record being edited; when that fails the user stays in
+    // the grid to put it right.
+    TDataSet* d = FDataLink->DataSet();
+    try {
+      if (FOptions.Contains(dgoCancelOnExit) && d->State() == dsInsert && !d->Modified() && !FDataLink->Modified())
+        d->Cancel();
+      else if (FDataLink->Editing())
+        FDataLink->UpdateData();
+    } catch (...) {
+      SetFocus();
+      throw;
+    }
+  }
   TCustomGrid::DoExit();
 }
 

@@ -112,3 +112,48 @@ TEST_F(GridFlatBorderTest, AFlatGridKeepsAOnePixelEdgeOutsideItsCells) {
 }
 
 }  // namespace
+
+namespace {
+
+class GridEdgeSizingTest : public ::testing::Test, public gridtest::TGridFixture {};
+
+// A column whose right border lies beyond the client's right edge is sized from that edge.
+TEST_F(GridEdgeSizingTest, AColumnCutOffAtTheRightEdgeIsSizedThere) {
+  struct TCase {
+    const char* Name;
+    int FrozenCols;
+    int Sized;  // the data column that is wider than the grid
+  };
+  const std::vector<TCase> cases = {
+      {"frozen column wider than the grid", 2, 1},
+      {"the only scrolling column shown", 0, 0},
+  };
+  Form->Show();
+  H.RunUntilIdle();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetFrozenCols(c.FrozenCols);
+    for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->ColumnAt(i)->SetWidth(60);
+    TColumnEh* wide = Grid->Columns()->ColumnAt(c.Sized);
+    wide->SetWidth(Grid->ClientWidth() + 200);
+    H.RunUntilIdle();
+    const TRect title = Grid->CellRect(Grid->DataToRawColumn(0), 0);
+    const TPoint edge = Grid->ClientToScreen({Grid->ClientWidth() - 2, (title.Top + title.Bottom) / 2});
+    H.Press(edge);
+    H.MoveTo({edge.X - 50, edge.Y});
+    H.MoveTo({edge.X - 100, edge.Y});
+    H.Release({edge.X - 100, edge.Y});
+    H.RunUntilIdle();
+    EXPECT_EQ(wide->Width(), Grid->ClientWidth() + 100);
+    // Away from the edge nothing is sized.
+    const int before = wide->Width();
+    const TPoint inside = Grid->ClientToScreen({Grid->ClientWidth() - 40, (title.Top + title.Bottom) / 2});
+    H.Press(inside);
+    H.MoveTo({inside.X - 50, inside.Y});
+    H.Release({inside.X - 50, inside.Y});
+    H.RunUntilIdle();
+    EXPECT_EQ(wide->Width(), before);
+  }
+}
+
+}  // namespace

@@ -660,7 +660,8 @@ void TCustomDBGridEh::CreateParams(TCreateParams& Params) {
   TCustomGrid::CreateParams(Params);
   Params.Style |= WS_CLIPCHILDREN;
   FFlatBorderInset = 0;
-  if (FFlat && Ctl3D()) {
+  // A drop-down list window (no parent) has a border of its own.
+  if (FFlat && Ctl3D() && Parent() != nullptr) {
     Params.Style &= ~WS_BORDER;
     Params.ExStyle &= ~WS_EX_CLIENTEDGE;
     FFlatBorderInset = 1;

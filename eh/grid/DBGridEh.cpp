@@ -429,6 +429,20 @@ void TCustomDBGridEh::DeferLayout() {
 
 void TCustomDBGridEh::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case WM_NCCALCSIZE:
+      TCustomGrid::Dispatch(Message);
+      if (auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam); p != nullptr && FFlatBorderInset > 0)
+        InflateRect(p->rgrc[0], -FFlatBorderInset, -FFlatBorderInset);
+      return;
+    case WM_NCPAINT:
+      TCustomGrid::Dispatch(Message);
+      if (FFlatBorderInset > 0 && Ctl3D() && HandleAllocated())
+        if (HDC dc = GetWindowDC(Handle()); dc != nullptr) {
+          TRect r{0, 0, Width(), Height()};
+          dc->DrawEdge(r, BDR_SUNKENOUTER, BF_RECT);
+          ReleaseDC(Handle(), dc);
+        }
+      return;
     case WM_PAINT:
       if (DoubleBuffered() && Message.WParam == 0 && HandleAllocated()) {
         // The paint goes to a bitmap first and reaches the screen in one piece.

@@ -1414,6 +1414,8 @@ protected:
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void Resize() override;
   void CreateWnd() override;
+  // A flat grid drops the window's own border and draws a one-pixel sunken edge instead.
+  void CreateParams(TCreateParams& Params) override;
   void DoExit() override;
   bool CanEditShow() override;
   bool CanEditAcceptKey(char32_t Key) override;
@@ -1547,6 +1549,8 @@ private:
   String FEditText;
   // While above 0 the grid paints nothing.
   int FPaintSuspended = 0;
+  // The width of the flat border around the client area.
+  int FFlatBorderInset = 0;
   // Filter row editing.
   int FFilterCol = -1;
   bool FFilterEditing = false;

@@ -424,6 +424,21 @@ void TCustomDBGridEh::DoExit() {
     FCtrlSortPending = false;
     SortMarkingChanged();
   }
+  if (FDataLink->Active()) {
+    // Leaving the grid drops a record that was only begun, and otherwise takes what was
+    // typed into the cell of the record being edited; when that fails the user stays in
+    // the grid to put it right.
+    TDataSet* d = FDataLink->DataSet();
+    try {
+      if (FOptions.Contains(dgoCancelOnExit) && d->State() == dsInsert && !d->Modified() && !FDataLink->Modified())
+        d->Cancel();
+      else if (FDataLink->Editing())
+        FDataLink->UpdateData();
+    } catch (...) {
+      SetFocus();
+      throw;
+    }
+  }
   TCustomGrid::DoExit();
 }
 
@@ -1013,6 +1028,34 @@ void TCustomDBGridEh::CalcSizingState(int X, int Y, TGridState& State, int& Inde
     if (X >= indicatorRight || Index < FHeaderRows) State = gsNormal;
   } else if (State == gsColSizing && Index >= ColCount()) {
     Index = ColCount() - 1;
+  } else if (State == gsNormal && HasOption(goColSizing) && Y < FixedInfo.Vert.FixedBoundary) {
+    // A column whose right border lies beyond the client's right edge is sized from a zone
+    // at that edge: a frozen column crossing it, or the only scrolling column shown, cut off.
+    const TGridAxisDrawInfo& h = FixedInfo.Horz;
+    const int edge = h.GridExtent, zone = std::max(h.EffectiveLineWidth, 7);
+    if (X < edge - zone || X > edge) return;
+    int crossing = -1, line = 0, pos = 0;
+    for (int i = 0; i < h.FixedCellCount && pos < edge; ++i) {
+      const int right = pos + ColWidths(i);
+      if (right + h.EffectiveLineWidth > edge) {
+        crossing = i;
+        line = right;
+        break;
+      }
+      pos = right + h.EffectiveLineWidth;
+    }
+    if (crossing < 0 && h.FixedBoundary < edge && h.FirstGridCell < ColCount()) {
+      const int right = h.FixedBoundary + ColWidths(h.FirstGridCell);
+      if (right + h.EffectiveLineWidth > edge) {
+        crossing = h.FirstGridCell;
+        line = right;
+      }
+    }
+    if (crossing < FIndicatorCols) return;
+    State = gsColSizing;
+    Index = crossing;
+    SizingPos = line;
+    SizingOfs = line - X;
   }
 }
 

@@ -656,6 +656,18 @@ void TCustomDBGridEh::Resize() {
   UpdateHorzScrollBar();
 }
 
+void TCustomDBGridEh::CreateParams(TCreateParams& Params) {
+  TCustomGrid::CreateParams(Params);
+  Params.Style |= WS_CLIPCHILDREN;
+  FFlatBorderInset = 0;
+  // A drop-down list window (no parent) has a border of its own.
+  if (FFlat && Ctl3D() && Parent() != nullptr) {
+    Params.Style &= ~WS_BORDER;
+    Params.ExStyle &= ~WS_EX_CLIENTEDGE;
+    FFlatBorderInset = 1;
+  }
+}
+
 void TCustomDBGridEh::CreateWnd() {
   BeginLayoutLock();
   auto unlock = ScopeExit([this] { EndLayoutLock(); });

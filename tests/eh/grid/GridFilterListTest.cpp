@@ -116,4 +116,28 @@ TEST_F(GridFilterListTest, TheListOpensAgainAtTheSizeTheUserGaveIt) {
   EXPECT_EQ(list->RowCount(), rows);
 }
 
+// Without a handler of its own the grid has the program's data service filter, and paints
+// nothing while the data set goes through its states; it paints again afterwards.
+TEST_F(GridFilterListTest, TheDataServiceFiltersWhileTheGridDoesNotPaint) {
+  int painted = 0, paintedWhileFiltering = -1;
+  Grid->OnDrawColumnCell = [&](TObject*, const TRect&, int, TColumnEh*, TGridDrawStateEhs) { ++painted; };
+  H.RunUntilIdle();
+  painted = 0;
+  Grid->Repaint();  // paints at once
+  ASSERT_GT(painted, 0);
+  TDBGridEhDataService* service = DBGridEhDataService();
+  service->OnApplyFilter = [&](TCustomDBGridEh* Filtered) {
+    EXPECT_EQ(Filtered, Grid);
+    painted = 0;
+    Grid->Repaint();
+    paintedWhileFiltering = painted;
+  };
+  Grid->ApplyFilter();
+  service->OnApplyFilter = nullptr;
+  EXPECT_EQ(paintedWhileFiltering, 0);
+  painted = 0;
+  H.RunUntilIdle();
+  EXPECT_GT(painted, 0);
+}
+
 }  // namespace

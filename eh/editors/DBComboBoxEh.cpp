@@ -432,7 +432,9 @@ void TCustomDBComboBoxEh::KeyDown(Word& Key, TShiftState Shift) {
   }
   TCustomDBEditEh::KeyDown(Key, Shift);
   if (Key == 0) return;
-  if ((Key == VK_UP || Key == VK_DOWN) && Shift.Empty() && !FListShown && !ReadOnly()) {
+  // A wrapped text keeps Up and Down for its lines unless all of it is selected.
+  bool wholeSelected = SelStart() == 0 && SelLength() == Utf8Length(Text());
+  if ((Key == VK_UP || Key == VK_DOWN) && Shift.Empty() && !FListShown && !ReadOnly() && (!WordWrap() || wholeSelected)) {
     StepItem(Key == VK_UP);
     Key = 0;
     return;

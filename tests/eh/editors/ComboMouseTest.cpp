@@ -1,7 +1,8 @@
 // The combo edit under the mouse: a press dragged from the button (or, with key items, from
 // the text) into the list picks the item it is released on; with key items the text is
 // never edited with the mouse: the arrow cursor, and the right button asks for the context
-// menu. Also the case of typed text, and what a painted copy of the edits shows.
+// menu. Also the case of typed text, Up and Down in wrapped text, and what a painted copy
+// of the edits shows.
 #include <gtest/gtest.h>
 
 #include "eh/editors/DBCtrlsEh.h"
@@ -164,6 +165,27 @@ TEST_F(ComboMouseTest, CharCaseTurnsTypedText) {
     H.Type(c.Typed);
     H.RunUntilIdle();
     EXPECT_EQ(Combo->Text(), c.Text);
+  }
+}
+
+TEST_F(ComboMouseTest, WrappedTextStepsOnlyWhileAllOfItIsSelected) {
+  struct TCase {
+    bool WordWrap;
+    bool SelectAll;
+    int Item;  // after Down from Shanghai (0)
+  } cases[] = {{false, false, 1}, {true, false, 0}, {true, true, 1}};
+  Bind(false);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.WordWrap) + std::to_string(c.SelectAll));
+    Combo->SetWordWrap(c.WordWrap);
+    Combo->SetFocus();
+    H.RunUntilIdle();
+    Combo->SetItemIndex(0);
+    if (c.SelectAll) Combo->SelectAll();
+    else Combo->SetSelStart(2);
+    H.Key(VK_DOWN);
+    H.RunUntilIdle();
+    EXPECT_EQ(Combo->ItemIndex(), c.Item);
   }
 }
 

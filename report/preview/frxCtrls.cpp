@@ -37,7 +37,7 @@ TRAVEL_PUBLISHED(TfrxComboBox) {
   P.Property("MaxLength", &C::MaxLength, &C::SetMaxLength).Default(0);
   pub::ParentColor(P, false);
   pub::Parents(P, false);
-  P.Property("ShowHint", &TControl::ShowHint, &TControl::SetShowHint).Stored([](C& c) { return !c.ParentShowHint(); });
+  pub::ShowHint(P);
   P.Property("Sorted", &C::Sorted, &C::SetSorted).Default(false);
   pub::TabOrder(P);
   pub::TabStop(P, true);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <stdexcept>
 #include <string>
 
@@ -149,16 +150,38 @@ TRAVEL_PUBLISHED(TfrxStyleItem) {
   P.Property("Frame", &TfrxStyleItem::Frame, &TfrxStyleItem::SetFrame);
 }
 
+namespace {
+// The host events by their type names (scripts pick their handler adapters by them).
+PTypeInfo frxEventType(const char* Name) {
+  static std::map<String, std::unique_ptr<TTypeInfo>> types;
+  auto& info = types[Name];
+  if (!info) info = std::make_unique<TTypeInfo>(NamedTypeInfo(tkMethod, Name));
+  return info.get();
+}
+}  // namespace
+
+TRAVEL_PUBLISHED(TfrxPage) {
+  P.Property("Font", &TfrxComponent::Font, &TfrxComponent::SetFont);
+  P.Property("Visible", &TfrxComponent::Visible, &TfrxComponent::SetVisible).Default(true);
+}
+
 TRAVEL_PUBLISHED(TfrxDataSet) {
   P.Property("Enabled", &TfrxDataSet::Enabled, &TfrxDataSet::SetEnabled).Default(true);
   P.Property("RangeBegin", &TfrxDataSet::RangeBegin, &TfrxDataSet::SetRangeBegin).Default(rbFirst);
   P.Property("RangeEnd", &TfrxDataSet::RangeEnd, &TfrxDataSet::SetRangeEnd).Default(reLast);
   P.Property("RangeEndCount", &TfrxDataSet::RangeEndCount, &TfrxDataSet::SetRangeEndCount).Default(0);
   P.Property("UserName", &TfrxDataSet::UserName, &TfrxDataSet::SetUserName);
+  using D = TfrxDataSet;
+  P.Property("OnCheckEOF", &D::OnCheckEOF, &D::OnCheckEOF).Type(frxEventType("TfrxCheckEOFEvent"));
+  P.Property("OnFirst", &D::OnFirst, &D::OnFirst);
+  P.Property("OnNext", &D::OnNext, &D::OnNext);
+  P.Property("OnPrior", &D::OnPrior, &D::OnPrior);
 }
 
 TRAVEL_PUBLISHED(TfrxUserDataSet) {
   P.Property("Fields", &TfrxUserDataSet::Fields, &TfrxUserDataSet::SetFields);
+  P.Property("OnGetValue", &TfrxUserDataSet::OnGetValue, &TfrxUserDataSet::OnGetValue)
+      .Type(frxEventType("TfrxGetValueEvent"));
 }
 
 TRAVEL_PUBLISHED(TfrxReport) {
@@ -168,14 +191,30 @@ TRAVEL_PUBLISHED(TfrxReport) {
   P.Property("EngineOptions", &TfrxReport::EngineOptions, &TfrxReport::SetEngineOptions);
   P.Property("IniFile", &TfrxReport::IniFile, &TfrxReport::SetIniFile);
   P.Property("OldStyleProgress", &TfrxReport::OldStyleProgress, &TfrxReport::SetOldStyleProgress).Default(false);
+  // An embedded preview belongs to the host's window, not to the report file.
+  P.Property("Preview", &TfrxReport::Preview, &TfrxReport::SetPreview).Stored(false);
   P.Property("PreviewOptions", &TfrxReport::PreviewOptions, &TfrxReport::SetPreviewOptions);
   P.Property("PrintOptions", &TfrxReport::PrintOptions, &TfrxReport::SetPrintOptions);
   P.Property("ReportOptions", &TfrxReport::ReportOptions, &TfrxReport::SetReportOptions);
   P.Property("ScriptLanguage", &TfrxReport::ScriptLanguage, &TfrxReport::SetScriptLanguage);
   P.Property("ScriptText", &TfrxReport::ScriptText, &TfrxReport::SetScriptText);
   P.Property("ShowProgress", &TfrxReport::ShowProgress, &TfrxReport::SetShowProgress).Default(true);
-  P.Property("OnStartReport", &TfrxReport::OnStartReport, &TfrxReport::SetOnStartReport).Type(TypeInfoTfrxNotifyEvent());
-  P.Property("OnStopReport", &TfrxReport::OnStopReport, &TfrxReport::SetOnStopReport).Type(TypeInfoTfrxNotifyEvent());
+  using R = TfrxReport;
+  P.Property("OnAfterPrint", &R::OnAfterPrint, &R::OnAfterPrint).Type(frxEventType("TfrxBeforePrintEvent"));
+  P.Property("OnBeforePrint", &R::OnBeforePrint, &R::OnBeforePrint).Type(frxEventType("TfrxBeforePrintEvent"));
+  P.Property("OnBeginDoc", &R::OnBeginDoc, &R::OnBeginDoc);
+  P.Property("OnClickObject", &R::OnClickObject, &R::OnClickObject).Type(frxEventType("TfrxClickObjectEvent"));
+  P.Property("OnGetValue", &R::OnGetValue, &R::OnGetValue).Type(frxEventType("TfrxGetValueEvent"));
+  P.Property("OnManualBuild", &R::OnManualBuild, &R::OnManualBuild).Type(frxEventType("TfrxManualBuildEvent"));
+  P.Property("OnMouseOverObject", &R::OnMouseOverObject, &R::OnMouseOverObject)
+      .Type(frxEventType("TfrxMouseOverObjectEvent"));
+  P.Property("OnPrintReport", &R::OnPrintReport, &R::OnPrintReport);
+  P.Property("OnProgressStart", &R::OnProgressStart, &R::OnProgressStart).Type(frxEventType("TfrxProgressEvent"));
+  P.Property("OnProgress", &R::OnProgress, &R::OnProgress).Type(frxEventType("TfrxProgressEvent"));
+  P.Property("OnProgressStop", &R::OnProgressStop, &R::OnProgressStop).Type(frxEventType("TfrxProgressEvent"));
+  P.Property("OnStartReport", &R::OnStartReport, &R::SetOnStartReport).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnStopReport", &R::OnStopReport, &R::SetOnStopReport).Type(TypeInfoTfrxNotifyEvent());
+  P.Property("OnUserFunction", &R::OnUserFunction, &R::OnUserFunction).Type(frxEventType("TfrxUserFunctionEvent"));
 }
 
 namespace {

@@ -15,6 +15,8 @@ TRAVEL_PUBLISHED(TfrxCustomDBDataSet) {
   P.Property("CloseDataSource", &TfrxDataSet::CloseDataSource, &TfrxDataSet::SetCloseDataSource).Default(false);
   P.Property("FieldAliases", &TfrxCustomDBDataSet::FieldAliases, &TfrxCustomDBDataSet::SetFieldAliases);
   P.Property("OpenDataSource", &TfrxDataSet::OpenDataSource, &TfrxDataSet::SetOpenDataSource).Default(true);
+  P.Property("OnClose", &TfrxDataSet::OnClose, &TfrxDataSet::OnClose);
+  P.Property("OnOpen", &TfrxDataSet::OnOpen, &TfrxDataSet::OnOpen);
 }
 
 // The link to the data set is kept only outside reports: inside a report file it would

@@ -5,6 +5,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/ControlTypeInfo.h"
 #include "platform/ui/Messages.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxRes.h"
@@ -13,14 +14,21 @@
 TRAVEL_IMPLEMENT_CLASS(TfrxDialogForm, TForm)
 TRAVEL_IMPLEMENT_CLASS(TfrxDialogPage, TfrxPage)
 
+// The window library describes these beside its forms.
+TRAVEL_DECLARE_TYPEINFO(TPosition);
+TRAVEL_DECLARE_TYPEINFO(TWindowState);
+
 TRAVEL_PUBLISHED(TfrxDialogPage) {
   using D = TfrxDialogPage;
+  P.Property("BorderStyle", &D::BorderStyle, &D::SetBorderStyle).Default(bsSizeable);
   P.Property("Caption", &D::Caption, &D::SetCaption);
   P.Property("Color", &D::Color, &D::SetColor).Type(TypeInfoTColor()).Default(clBtnFace);
   P.Property("Height", &TfrxComponent::Height, &D::SetHeight);
   P.Property("Left", &TfrxComponent::Left, &D::SetLeft);
   P.Property("Top", &TfrxComponent::Top, &D::SetTop);
   P.Property("Width", &TfrxComponent::Width, &D::SetWidth);
+  P.Property("Position", &D::Position, &D::SetPosition).Default(poScreenCenter);
+  P.Property("WindowState", &D::WindowState, &D::SetWindowState).Default(wsNormal);
   P.Property("OnActivate", &D::OnActivate, &D::OnActivate).Type(TypeInfoTfrxNotifyEvent());
   P.Property("OnClick", &D::OnClick, &D::OnClick).Type(TypeInfoTfrxNotifyEvent());
   P.Property("OnCloseQuery", &D::OnCloseQuery, &D::OnCloseQuery).Type(TypeInfoTfrxNotifyEvent());

@@ -15,8 +15,6 @@ TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxDuplexMode, "dmNone", "dmVertical", "dmHorizo
 
 TRAVEL_PUBLISHED(TfrxReportPage) {
   using R = TfrxReportPage;
-  P.Property("Font", &TfrxComponent::Font, &TfrxComponent::SetFont);
-  P.Property("Visible", &TfrxComponent::Visible, &TfrxComponent::SetVisible).Default(true);
   P.Property("Orientation", &R::Orientation, &R::SetOrientation).Default(poPortrait);
   P.Property("PaperWidth", &R::PaperWidth, &R::SetPaperWidth);
   P.Property("PaperHeight", &R::PaperHeight, &R::SetPaperHeight);

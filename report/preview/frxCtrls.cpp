@@ -12,6 +12,7 @@
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/PublishedControls.h"
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxScrollWin, TCustomControl)
@@ -20,6 +21,54 @@ TRAVEL_IMPLEMENT_CLASS(TfrxComboBox, TfrxCustomComboBox)
 TRAVEL_IMPLEMENT_CLASS(TfrxFontPreview, TWinControl)
 TRAVEL_IMPLEMENT_CLASS(TfrxFontComboBox, TfrxCustomComboBox)
 TRAVEL_IMPLEMENT_CLASS(TfrxComboEdit, TComboBox)
+
+TRAVEL_PUBLISHED(TfrxComboBox) {
+  namespace pub = travel::ui::published;
+  using C = TfrxComboBox;
+  pub::Color(P);
+  pub::DragMode(P);
+  pub::DragCursor(P);
+  P.Property("DropDownCount", &C::DropDownCount, &C::SetDropDownCount).Default(8);
+  pub::Enabled(P);
+  pub::Font(P);
+  P.Property("ItemHeight", &C::ItemHeight, &C::SetItemHeight);
+  P.Property("Items", &C::Items, &C::SetItems);
+  P.Property("ListWidth", &C::ListWidth, &C::SetListWidth).Default(0);
+  P.Property("MaxLength", &C::MaxLength, &C::SetMaxLength).Default(0);
+  pub::ParentColor(P, false);
+  pub::Parents(P, false);
+  pub::ShowHint(P);
+  P.Property("Sorted", &C::Sorted, &C::SetSorted).Default(false);
+  pub::TabOrder(P);
+  pub::TabStop(P, true);
+  pub::Text(P);
+  P.Property("ReadOnly", &C::ReadOnly, &C::SetReadOnly).Default(false);
+  pub::Visible(P);
+  P.Property("ItemIndex", &C::ItemIndex, &C::SetItemIndex).Default(-1);
+  P.Property("OnChange", &C::OnChange, &C::OnChange);
+  pub::OnClick(P);
+  pub::OnDblClick(P);
+  pub::OnDragDropOver(P);
+  P.Property("OnDropDown", &C::OnDropDown, &C::OnDropDown);
+  pub::OnEndDockDrag(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  pub::OnStartDock(P);
+  pub::OnStartDrag(P);
+  pub::Anchors(P);
+  pub::BiDiMode(P);
+  pub::Constraints(P);
+  pub::DragKind(P);
+  pub::ParentBiDiMode(P);
+}
+
+TRAVEL_PUBLISHED(TfrxComboEdit) {
+  using C = TfrxComboEdit;
+  P.Property("Glyph", &C::Glyph, &C::SetGlyph);
+  P.Property("ButtonHint", &C::ButtonHint, &C::SetButtonHint);
+  P.Property("ButtonEnabled", &C::ButtonEnabled, &C::SetButtonEnabled).Default(true);
+  P.Property("OnButtonClick", &C::OnButtonClick, &C::OnButtonClick);
+}
 
 TfrxScrollWin::TfrxScrollWin(TComponent* AOwner) : TCustomControl(AOwner) {
   SetTabStop(true);
@@ -486,6 +535,7 @@ TfrxComboEdit::TfrxComboEdit(TComponent* AOwner) : TComboBox(AOwner) {
 }
 
 TBitmap* TfrxComboEdit::Glyph() const { return FButton->Glyph(); }
+void TfrxComboEdit::SetGlyph(TBitmap* Value) { FButton->SetGlyph(Value); }
 const String& TfrxComboEdit::ButtonHint() const { return FButton->Hint(); }
 void TfrxComboEdit::SetButtonHint(const String& Value) { FButton->SetHint(Value); }
 bool TfrxComboEdit::ButtonEnabled() const { return FButton->Enabled(); }

@@ -174,6 +174,7 @@ public:
   explicit TfrxComboEdit(TComponent* AOwner = nullptr);
   TSpeedButton* Button() const { return FButton; }
   TBitmap* Glyph() const;
+  void SetGlyph(TBitmap* Value);
   const String& ButtonHint() const;
   void SetButtonHint(const String& Value);
   bool ButtonEnabled() const;

@@ -21,6 +21,8 @@ TRAVEL_IMPLEMENT_CLASS(TfrxToolBar, TPanel)
 TRAVEL_IMPLEMENT_CLASS(TfrxTBPanel, TPanel)
 TRAVEL_IMPLEMENT_CLASS(TfrxDockSite, TPanel)
 
+TRAVEL_PUBLISHED(TfrxDock) { P.Property("RowSize", &TfrxDock::RowSize, &TfrxDock::SetRowSize).Default(26); }
+
 namespace {
 
 TPoint CursorPos() {

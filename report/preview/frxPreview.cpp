@@ -32,6 +32,11 @@
 TRAVEL_IMPLEMENT_CLASS(TfrxPreviewWorkspace, TfrxScrollWin)
 TRAVEL_IMPLEMENT_CLASS(TfrxPreview, TfrxCustomPreview)
 
+TRAVEL_PUBLISHED(TfrxPreview) {
+  static const TTypeInfo pageChanged = NamedTypeInfo(tkMethod, "TfrxPageChangedEvent");
+  P.Property("OnPageChanged", &TfrxPreview::OnPageChanged, &TfrxPreview::OnPageChanged).Type(&pageChanged);
+}
+
 namespace {
 
 // To the nearest integer, halves to the even neighbour; kept within the range of int.

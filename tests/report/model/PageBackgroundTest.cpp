@@ -20,7 +20,7 @@ void FillPicture(TPicture* Picture, int Width, int Height, TColor Color) {
   Picture->SetGraphic(&bitmap);
 }
 
-String Saved(TfrxReport& Report) {
+String BackgroundReportText(TfrxReport& Report) {
   TStringStream stream;
   Report.SaveToStream(&stream);
   return stream.DataString();
@@ -29,12 +29,12 @@ String Saved(TfrxReport& Report) {
 TEST(PageBackgroundTest, BackPictureIsKeptInTheReportFile) {
   TfrxReport report;
   TfrxReportPage* page = AddPage(report);
-  EXPECT_EQ(Saved(report).find("BackPicture"), String::npos) << "an empty background writes nothing";
+  EXPECT_EQ(BackgroundReportText(report).find("BackPicture"), String::npos) << "an empty background writes nothing";
 
   FillPicture(page->BackPicture(), 6, 4, clBlue);
   page->SetColor(clYellow);
   page->Frame()->SetDropShadow(true);
-  const String text = Saved(report);
+  const String text = BackgroundReportText(report);
   EXPECT_NE(text.find("BackPicture.PropData=\""), String::npos);
 
   TfrxReport loaded;

@@ -1,0 +1,114 @@
+// What the report document, its pages and its data sets publish: the names in their
+// order, what a report file keeps of them, and what report scripts reach.
+#include <gtest/gtest.h>
+
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/Streams.h"
+#include "report/model/frxDialogForm.h"
+#include "report/model/frxPreviewPages.h"
+#include "tests/report/model/EngineFixtures.h"
+
+namespace {
+
+// The names a class publishes itself, in declaration order.
+std::vector<String> OwnPublished(TClass Class) {
+  std::vector<String> names;
+  for (PPropInfo info : GetPropInfos(Class))
+    if (info->DeclaringClass == Class) names.push_back(info->Name);
+  return names;
+}
+
+TEST(ReportPublishedTest, NamesInDeclarationOrder) {
+  struct TCase {
+    TClass Class;
+    std::vector<String> Names;
+  } cases[] = {
+      {TfrxPage::StaticClass(), {"Font", "Visible"}},
+      {TfrxReportPage::StaticClass(),
+       {"Orientation", "PaperWidth", "PaperHeight", "PaperSize", "LeftMargin", "RightMargin", "TopMargin",
+        "BottomMargin", "MirrorMargins", "Columns", "ColumnWidth", "ColumnPositions", "Bin", "BinOtherPages",
+        "BackPicture", "Color", "DataSet", "DataSetName", "Duplex", "Frame", "HGuides", "LargeDesignHeight",
+        "OutlineText", "PrintIfEmpty", "PrintOnPreviousPage", "TitleBeforeHeader", "VGuides", "OnAfterPrint",
+        "OnBeforePrint", "OnManualBuild"}},
+      {TfrxDialogPage::StaticClass(),
+       {"BorderStyle", "Caption", "Color", "Height", "Left", "Top", "Width", "Position", "WindowState", "OnActivate",
+        "OnClick", "OnCloseQuery", "OnDeactivate", "OnHide", "OnKeyDown", "OnKeyPress", "OnKeyUp", "OnShow",
+        "OnResize"}},
+      {TfrxReport::StaticClass(),
+       {"DataSet", "DataSetName", "DotMatrixReport", "EngineOptions", "IniFile", "OldStyleProgress", "Preview",
+        "PreviewOptions", "PrintOptions", "ReportOptions", "ScriptLanguage", "ScriptText", "ShowProgress",
+        "OnAfterPrint", "OnBeforePrint", "OnBeginDoc", "OnClickObject", "OnGetValue", "OnManualBuild",
+        "OnMouseOverObject", "OnPrintReport", "OnProgressStart", "OnProgress", "OnProgressStop", "OnStartReport",
+        "OnStopReport", "OnUserFunction"}},
+      {TfrxDataSet::StaticClass(),
+       {"Enabled", "RangeBegin", "RangeEnd", "RangeEndCount", "UserName", "OnCheckEOF", "OnFirst", "OnNext",
+        "OnPrior"}},
+      {TfrxCustomDBDataSet::StaticClass(), {"CloseDataSource", "FieldAliases", "OpenDataSource", "OnClose", "OnOpen"}},
+      {TfrxUserDataSet::StaticClass(), {"Fields", "OnGetValue"}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(OwnPublished(c.Class), c.Names) << c.Class->Name;
+}
+
+String SavedReportText(TfrxReport& Report) {
+  TStringStream stream;
+  Report.SaveToStream(&stream);
+  return stream.DataString();
+}
+
+TEST(ReportPublishedTest, DialogWindowSettingsGoIntoTheReportFileWhenChanged) {
+  TfrxReport report;
+  auto* dialog = new TfrxDialogPage(&report);
+  dialog->SetName("DialogPage1");
+  const String defaults = SavedReportText(report);
+  for (const char* name : {"BorderStyle=", "Position=", "WindowState="})
+    EXPECT_EQ(defaults.find(name), String::npos) << name << " at its default is not written";
+
+  dialog->SetBorderStyle(bsDialog);
+  dialog->SetPosition(poDesigned);
+  dialog->SetWindowState(wsMaximized);
+  dialog->SetVisible(false);
+  // Host settings never reach the file.
+  report.OnGetValue = [](const String&, Variant&) {};
+  TfrxReport loaded;
+  TStringStream stream(SavedReportText(report));
+  loaded.LoadFromStream(&stream);
+  auto* back = dynamic_cast<TfrxDialogPage*>(loaded.GetPage(0));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->BorderStyle(), bsDialog);
+  EXPECT_EQ(back->Position(), poDesigned);
+  EXPECT_EQ(back->WindowState(), wsMaximized);
+  EXPECT_FALSE(back->Visible());
+  EXPECT_EQ(stream.DataString().find("OnGetValue"), String::npos);
+}
+
+TEST(ReportPublishedTest, ReportScriptsReadAndSetTheDialogWindowSettings) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  // A dialog without controls is not shown; its settings are still there for the script.
+  auto* dialog = new TfrxDialogPage(&report);
+  dialog->SetName("DialogPage1");
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
+  band->SetRowCount(1);
+  AddMemo(band, "Before", "");
+  AddMemo(band, "After", "", 300);
+  band->SetOnBeforePrint("MasterData1OnBeforePrint");
+  report.ScriptText()->SetText(
+      "procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\n"
+      "begin\n"
+      "  Before.Text := IntToStr(DialogPage1.BorderStyle) + ' ' + IntToStr(DialogPage1.Position) + ' ' +\n"
+      "    IntToStr(DialogPage1.WindowState);\n"
+      "  DialogPage1.BorderStyle := bsDialog;\n"
+      "  DialogPage1.Position := poDesigned;\n"
+      "  DialogPage1.WindowState := wsMaximized;\n"
+      "  After.Text := IntToStr(DialogPage1.BorderStyle) + ' ' + IntToStr(DialogPage1.Position) + ' ' +\n"
+      "    IntToStr(DialogPage1.WindowState);\n"
+      "end;\n"
+      "begin\nend.");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  const auto printed = PrintedMemos(report);
+  // bsSizeable 2, poScreenCenter 4, wsNormal 0; then bsDialog 3, poDesigned 0, wsMaximized 2.
+  EXPECT_EQ(TextsOf(printed, "Before"), std::vector<String>{"2 4 0"});
+  EXPECT_EQ(TextsOf(printed, "After"), std::vector<String>{"3 0 2"});
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+// What the preview control, the toolbar dock and the flat combo boxes publish, and what
+// a form stream keeps of it.
+#include <gtest/gtest.h>
+
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/StringList.h"
+#include "platform/rtl/Streams.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
+#include "report/preview/frxCtrls.h"
+#include "report/preview/frxDock.h"
+#include "report/preview/frxPreview.h"
+
+namespace {
+
+// The names a class publishes itself, in declaration order; events only when asked.
+std::vector<String> OwnNames(TClass Class, bool Events) {
+  std::vector<String> names;
+  for (PPropInfo info : GetPropInfos(Class))
+    if (info->DeclaringClass == Class && (Events || info->Kind() != tkMethod)) names.push_back(info->Name);
+  return names;
+}
+
+TEST(LibraryControlsPublishedTest, NamesInDeclarationOrder) {
+  struct TCase {
+    TClass Class;
+    bool Events;
+    std::vector<String> Names;
+  } cases[] = {
+      {TfrxPreview::StaticClass(), true, {"OnPageChanged"}},
+      {TfrxDock::StaticClass(), true, {"RowSize"}},
+      {TfrxComboEdit::StaticClass(), true, {"Glyph", "ButtonHint", "ButtonEnabled", "OnButtonClick"}},
+      {TfrxComboBox::StaticClass(),
+       false,
+       {"Color", "DragMode", "DragCursor", "DropDownCount", "Enabled", "Font", "ItemHeight", "Items", "ListWidth",
+        "MaxLength", "ParentColor", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "Sorted", "TabOrder",
+        "TabStop", "Text", "ReadOnly", "Visible", "ItemIndex", "Anchors", "BiDiMode", "Constraints", "DragKind",
+        "ParentBiDiMode"}},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(OwnNames(c.Class, c.Events), c.Names) << c.Class->Name;
+  // The combo box's change, click, key and drag events.
+  for (const char* name : {"OnChange", "OnClick", "OnKeyDown", "OnDragDrop", "OnEndDock"}) {
+    PPropInfo info = GetPropInfo(TfrxComboBox::StaticClass(), name);
+    ASSERT_NE(info, nullptr) << name;
+    EXPECT_EQ(info->Kind(), tkMethod) << name;
+  }
+}
+
+// Writes Source into a form stream and reads it back into Target.
+void RoundTrip(TComponent* Source, TComponent* Target) {
+  TMemoryStream stream;
+  stream.WriteComponent(Source);
+  stream.SetPosition(0);
+  stream.ReadComponent(Target);
+}
+
+TEST(LibraryControlsPublishedTest, FormStreamsKeepChangedSettings) {
+  THarness h;
+  TForm form(Application);
+
+  auto* box = new TfrxComboBox(&form);
+  box->SetParent(&form);
+  box->Items()->SetCommaText("北京,上海,广州");
+  box->SetItemIndex(1);
+  box->SetListWidth(220);
+  box->SetReadOnly(true);
+  box->SetDropDownCount(12);
+  box->SetMaxLength(6);
+  auto* boxBack = new TfrxComboBox(&form);
+  boxBack->SetParent(&form);
+  RoundTrip(box, boxBack);
+  EXPECT_EQ(boxBack->Items()->CommaText(), "北京,上海,广州");
+  EXPECT_EQ(boxBack->ItemIndex(), 1);
+  EXPECT_EQ(boxBack->ListWidth(), 220);
+  EXPECT_TRUE(boxBack->ReadOnly());
+  EXPECT_EQ(boxBack->DropDownCount(), 12);
+  EXPECT_EQ(boxBack->MaxLength(), 6);
+
+  // The edit with a button owns its button panel, so it is set by name as the designer's
+  // inspector and the scripts do.
+  TfrxComboEdit edit(&form);
+  edit.SetParent(&form);
+  SetPropValue(&edit, "ButtonHint", Variant(String("选择表达式")));
+  SetPropValue(&edit, "ButtonEnabled", Variant(false));
+  EXPECT_EQ(edit.ButtonHint(), "选择表达式");
+  EXPECT_FALSE(edit.ButtonEnabled());
+  EXPECT_EQ(GetPropValue(&edit, "ButtonHint").AsString(), "选择表达式");
+
+  auto* dock = new TfrxDock(&form);
+  dock->SetParent(&form);
+  dock->SetRowSize(30);
+  auto* dockBack = new TfrxDock(&form);
+  dockBack->SetParent(&form);
+  RoundTrip(dock, dockBack);
+  EXPECT_EQ(dockBack->RowSize(), 30);
+}
+
+}  // namespace

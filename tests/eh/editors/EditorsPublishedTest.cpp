@@ -61,9 +61,13 @@ TEST(EditorsPublished, NamesStandInTheirOrder) {
     std::vector<int> at = PositionsOf(c.Class, c.Names);
     for (std::size_t i = 0; i < at.size(); ++i) {
       EXPECT_GE(at[i], 0) << c.Names[i] << " is not published";
-      if (i > 0 && at[i] >= 0 && at[i - 1] >= 0) EXPECT_GT(at[i], at[i - 1]) << c.Names[i] << " out of order";
+      if (i > 0 && at[i] >= 0 && at[i - 1] >= 0) {
+        EXPECT_GT(at[i], at[i - 1]) << c.Names[i] << " out of order";
+      }
     }
-    if (c.Exact) EXPECT_EQ(GetPropInfos(c.Class).size(), c.Names.size());
+    if (c.Exact) {
+      EXPECT_EQ(GetPropInfos(c.Class).size(), c.Names.size());
+    }
   }
 }
 

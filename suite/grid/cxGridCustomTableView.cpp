@@ -2017,6 +2017,20 @@ void TcxCustomGridTableController::FocusLost() {
     DC->ChangeRowSelection(Row, false);
 }
 
+bool TcxCustomGridTableController::IsCancelOnExitApplicable() {
+  if (!GridView()->OptionsData()->CancelOnExit) return false;
+  const int State = DataController()->GetEditState();
+  return (State & dceInsert) && !(State & (dceModified | dceChanging));
+}
+
+void TcxCustomGridTableController::ExitSite() {
+  TcxCustomGridController::ExitSite();
+  if (IsCancelOnExitApplicable())
+    DataController()->Cancel();
+  else
+    DataController()->PostEditingData();
+}
+
 void TcxCustomGridTableController::DetailFocused(TcxCustomGridView* ADetail) {
   const int Row = ADetail->GetMasterRowIndex();
   if (Row < 0 || Row == FocusedRecordIndex()) return;
@@ -2235,6 +2249,7 @@ void TcxGridEditingController::InitEdit() {
   P->OnChange = [this](TObject*) { EditChanged(); };
   P->OnEditValueChanged = [this](TObject*) { EditValueChanged(); };
   FEdit->OnExit = [this](TObject*) { EditExit(); };
+  FEdit->OnFocusChanged = [this](TObject*) { EditFocusChanged(); };
   FEdit->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { EditKeyDown(Key, Shift); };
   TcxCustomGridTableView* View = FController->GridView();
   if (View->OnInitEdit) View->OnInitEdit(View, FEditingItem, FEdit);
@@ -2418,12 +2433,16 @@ void TcxGridEditingController::EditKeyDown(Word& Key, TShiftState Shift) {
 void TcxGridEditingController::EditExit() {
   if (!HidesEditOnExit() || FHiding || !FEdit) return;
   try {
-    HideEdit(true);
+    HideEdit(!FController->IsCancelOnExitApplicable());
   } catch (...) {
     if (FEdit && FEdit->CanFocus()) FEdit->SetFocus();
     FErrorOnExit = true;
     throw;
   }
+}
+
+void TcxGridEditingController::EditFocusChanged() {
+  if (TcxGridSite* Site = FController->Site()) Site->NotifyFocusChanged();
 }
 
 void TcxGridEditingController::EditChanged() {

@@ -812,6 +812,12 @@ public:
   void DetailFocused(TcxCustomGridView* ADetail) override;
   // With UnselectFocusedRecordOnExit a selection of the focused record alone goes.
   void FocusLost() override;
+  // OptionsData.CancelOnExit while the data controller inserts a record nobody has changed
+  // yet: leaving the view drops that record (and the editor's value) instead of keeping it.
+  virtual bool IsCancelOnExitApplicable();
+  // The focus leaves the site: an untouched inserted record is cancelled with
+  // CancelOnExit, else the editor's pending value is written into the record.
+  void ExitSite() override;
   // With FocusCellOnTab, Tab moves across the cells.
   bool WantsTab() override;
 
@@ -942,6 +948,8 @@ protected:
   virtual void EditAfterKeyDown(Word& Key, TShiftState Shift);
   virtual void EditKeyDown(Word& Key, TShiftState Shift);
   virtual void EditExit();
+  // The editor's focus moved: the site tells the grid, which may have lost the focus with it.
+  virtual void EditFocusChanged();
   virtual void EditChanged();
   virtual void EditValueChanged();
 

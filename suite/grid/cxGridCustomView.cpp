@@ -422,6 +422,18 @@ void TcxGridSite::DoMouseLeave(TControl* AControl) {
   if (AControl == this && GridView()->Controller()) GridView()->Controller()->MouseLeaveSite();
 }
 
+void TcxGridSite::DoEnter() {
+  TcxCustomGridView* View = GridView();
+  if (View && !View->IsDestroying() && View->Controller()) View->Controller()->EnterSite();
+  TcxControl::DoEnter();
+}
+
+void TcxGridSite::DoExit() {
+  TcxCustomGridView* View = GridView();
+  if (View && !View->IsDestroying() && View->Controller()) View->Controller()->ExitSite();
+  TcxControl::DoExit();
+}
+
 void TcxGridSite::DoFocusChanged() {
   TcxControl::DoFocusChanged();
   if (TcxCustomGrid* Grid = Container()) Grid->FocusChanged(Grid->IsFocused());

@@ -77,6 +77,10 @@ public:
   // A window parked out of sight only to keep the focus leaves the grid once the view that
   // is no longer shown gives up the focus.
   virtual void FocusLost();
+  // The site (or a control inside it, such as an in-place editor) takes or gives up the
+  // keyboard focus.
+  virtual void EnterSite() {}
+  virtual void ExitSite() {}
   virtual void ControlFocusChanged();
   virtual void GridViewFocusChanged();
   virtual bool MayFocus() { return true; }
@@ -237,6 +241,8 @@ public:
   TcxGridSite(TComponent* AOwner, TcxCustomGridViewInfo* AViewInfo);
   TcxCustomGridView* GridView() const;
   TcxCustomGridViewInfo* ViewInfo() const { return FViewInfo; }
+  // The grid hears that the focus moved in or out of the site (an in-place editor's move).
+  void NotifyFocusChanged() { DoFocusChanged(); }
   TcxCustomGrid* Container() const;
   // The site's own tab stop and the view's: the site is reached by Tab only when both agree.
   void UpdateTabStop(bool AAllowed);
@@ -278,6 +284,8 @@ protected:
   void DblClick() override;
   void DoMouseLeave(TControl* AControl) override;
   void DoFocusChanged() override;
+  void DoEnter() override;
+  void DoExit() override;
   void WndProc(TMessage& Message) override;
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
   void DragDrop(TObject* Source, int X, int Y) override;

@@ -72,7 +72,10 @@ private:
   String BorderWords(const TfrxIEMStyle& Style);
   void PrepareTables();
   void SectionHeader(TStream* Stream, int Page);
-  void PictureCell(TStream* Row, TfrxIEMObject* Obj);
+  // The pictures of page Page, each a picture shape behind the text at its place on the
+  // paper; the tables' cells are the texts' alone.
+  void PageShapes(TStream* Stream, int Page);
+  void PictureShape(TStream* Stream, TfrxIEMObject* Obj, Int64 Left, Int64 Top, int Number);
   // The row holds something besides the background.
   bool RowHasContent(int Row) const;
   int FirstColumn() const;

@@ -245,6 +245,18 @@ TEST(RTFExportTest, PicturesAreMetafilesAroundTheBitmap) {
     }
     EXPECT_EQ(hex.size(), dib * 2);
   }
+  // Without page breaks the document flows in one section: the picture stays in a cell,
+  // 31 x 21 pixels in the grid.
+  TRtfRun flowing;
+  flowing.rtf.SetExportPageBreaks(false);
+  flowing.Add<TfrxShapeView>(10, 10, 30, 20)->SetShape(skEllipse);
+  flowing.Memo(50, 10, 40, 20, "text");
+  const String doc = flowing.Run();
+  EXPECT_EQ(doc.find("\\shp"), String::npos);
+  EXPECT_NE(doc.find("{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8\\picw784\\pich531\\picbmp\\picbpp4\r\n"),
+            String::npos)
+      << doc;
+  EXPECT_NE(doc.find("030000000000}\\cell}\r\n"), String::npos);
 }
 
 TEST(RTFExportTest, PagesBecomeSectionsWithTheirPaper) {

@@ -350,6 +350,8 @@ void TSpreadsheetWorkbook::SaveAs(const String& FileName) {
       lxw_image_options options{};
       options.x_scale = p.Width / (p.PixelWidth * 0.75);
       options.y_scale = p.Height / (p.PixelHeight * 0.75);
+      options.x_offset = p.OffsetX;
+      options.y_offset = p.OffsetY;
       worksheet_insert_image_buffer_opt(ws, static_cast<lxw_row_t>(p.Row - 1), static_cast<lxw_col_t>(p.Col - 1),
                                         p.Data.data(), p.Data.size(), &options);
     }

@@ -59,6 +59,8 @@ struct TSheetPicture {
   std::vector<std::uint8_t> Data;  // BMP, PNG or JPEG file bytes
   int PixelWidth = 0, PixelHeight = 0;
   double Width = 0, Height = 0;
+  // Pixels from the top-left corner of its cell (at 96 dpi).
+  int OffsetX = 0, OffsetY = 0;
 };
 
 struct TSheetPageSetup {

@@ -222,6 +222,25 @@ void TfrxIEMatrix::AddObject(TfrxView* View) {
     const double thin = Inaccuracy >= 1 ? Inaccuracy : 1;
     if (obj->Width == 0) obj->Width = thin;
     if (obj->Height == 0) obj->Height = thin;
+  } else if (FloatingPictures) {
+    obj->IsText = false;
+    if (obj->Width < 0) {
+      obj->Width = -obj->Width;
+      obj->Left -= obj->Width;
+    }
+    if (obj->Height < 0) {
+      obj->Height = -obj->Height;
+      obj->Top -= obj->Height;
+    }
+    obj->Image = std::make_unique<TBitmap>();
+    obj->Image->SetSize(std::max(1, static_cast<int>(std::nearbyint(obj->Width))),
+                        std::max(1, static_cast<int>(std::nearbyint(obj->Height))));
+    TCanvas* canvas = obj->Image->Canvas();
+    canvas->Brush()->SetColor(clWhite);
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->FillRect(TRect{0, 0, obj->Image->Width(), obj->Image->Height()});
+    // The bitmap's corner is the object's on the page.
+    View->Draw(canvas, 1, 1, -obj->Left, -(obj->Top - DeltaY));
   } else {
     obj->IsText = false;
     double w = View->Width() + 1, h = View->Height() + 1;
@@ -250,8 +269,9 @@ void TfrxIEMatrix::AddObject(TfrxView* View) {
   MaxWidth = std::max(MaxWidth, obj->Left + obj->Width);
   MinLeft = std::min(MinLeft, obj->Left);
   MinTop = std::min(MinTop, obj->Top);
+  // A floating picture's left edge still starts a column, for it to be anchored at.
   AddPosition(XPositions, obj->Left);
-  AddPosition(XPositions, obj->Left + obj->Width);
+  if (!(FloatingPictures && !obj->IsText)) AddPosition(XPositions, obj->Left + obj->Width);
   AddPosition(YPositions, obj->Top);
   AddPosition(YPositions, obj->Top + obj->Height);
 
@@ -335,6 +355,7 @@ void TfrxIEMatrix::PlaceObjects() {
   for (size_t i = 0; i < Objects.size(); ++i) {
     TfrxIEMObjectList& p = Objects[i];
     TfrxIEMObject* obj = p.Obj.get();
+    if (FloatingPictures && !obj->IsText) continue;
     if (obj->Style != nullptr && obj->Style->Color == clNone) {
       // A transparent object shows the colour of what lies under its top-left corner,
       // unless that colour would hide its text.

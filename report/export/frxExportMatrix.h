@@ -104,6 +104,8 @@ public:
                double RightMargin, double BottomMargin);
   // Builds the grid; once, after the last page.
   void Prepare();
+  // Whether the view goes out as a picture of itself (not as text, line or frame).
+  bool IsPicture(TfrxView* View) const { return View != nullptr && KindOf(View) == TKind::Picture; }
 
   // -1 outside the grid or for an empty cell.
   int GetCell(int X, int Y) const;
@@ -150,6 +152,12 @@ public:
   bool FillBackground = false;
   bool FramesOptimization = false;
   bool StripHTMLTags = false;
+  // Pictures lie over the grid instead of in it, as a sheet's pictures float over its cells:
+  // they take no cells, so that the texts under or beside them keep theirs (a text cut
+  // around a picture would be centred on what is left of it), and their image is exactly
+  // the view's size. Their tops, bottoms and left edges still cut the grid, so that pages
+  // end below them and each has a cell to be anchored at.
+  bool FloatingPictures = false;
 
   // The progress window while Prepare runs (null otherwise).
   TfrxProgress* Progress = nullptr;

@@ -176,6 +176,9 @@ bool TfrxRTFExport::Start() {
   FMatrix->FillBackground = true;
   FMatrix->CropBackground = true;
   FMatrix->StripHTMLTags = true;
+  // Pictures go on the paper where each page has a section of its own; a document of one
+  // flowing section keeps them in its table cells.
+  FMatrix->FloatingPictures = FExportPageBreaks;
   FontTable->Clear();
   ColorTable->Clear();
   return true;
@@ -383,18 +386,64 @@ void TfrxRTFExport::SectionHeader(TStream* Stream, int Page) {
                         Twips(m.GetPageRightMargin(Page), kTwipsPerMM) + "\\margtsxn" + IntToStr(top) +
                         "\\margbsxn" + IntToStr(bottom));
   if (m.GetPageOrientation(Page) == poLandscape) WriteLine(Stream, "\\lndscpsxn");
-  WriteLine(Stream, String(kFramingFormat) + "\\par");
+  WriteText(Stream, kFramingFormat);
+  PageShapes(Stream, Page);
+  WriteLine(Stream, "\\par");
+}
+
+void TfrxRTFExport::PageShapes(TStream* Stream, int Page) {
+  const TfrxIEMatrix& m = *FMatrix;
+  if (!FExportPictures || !m.FloatingPictures) return;
+  // The page's objects lie below the end of the page before it, as far down as on the
+  // paper; the first column starts at the left margin.
+  const double pageTop = Page > 0 ? m.GetPageBreak(Page - 1) : 0;
+  const double x1 = static_cast<double>(Rounded(m.GetXPosById(FirstColumn())));
+  const Int64 marginLeft = Rounded(m.GetPageLeftMargin(Page) * kTwipsPerMM);
+  int number = 0;
+  for (int i = 0; i < m.ObjectsCount(); ++i) {
+    TfrxIEMObject* o = m.GetObject(i);
+    if (o == nullptr || o->IsText || o->Image == nullptr || o->Image->Width() <= 0 || o->Image->Height() <= 0) continue;
+    int page = 0;
+    while (page + 1 < m.PagesCount() && o->Top >= m.GetPageBreak(page)) ++page;
+    if (page != Page) continue;
+    PictureShape(Stream, o, marginLeft + Rounded((o->Left - x1) * kTwipsPerPixel),
+                 Rounded((o->Top - pageTop) * kTwipsPerPixel), ++number);
+  }
+}
+
+void TfrxRTFExport::PictureShape(TStream* Stream, TfrxIEMObject* Obj, Int64 Left, Int64 Top, int Number) {
+  // The shape placed on the paper and behind the text, as the program draws the page's
+  // pictures: a table cell would move the texts around it and lose what lies under a text.
+  WriteText(Stream, "{\\shp{\\*\\shpinst\\shpleft" + IntToStr(Left) + "\\shptop" + IntToStr(Top) + "\\shpright" +
+                        IntToStr(Left + Rounded(Obj->Width * kTwipsPerPixel)) + "\\shpbottom" +
+                        IntToStr(Top + Rounded(Obj->Height * kTwipsPerPixel)) +
+                        "\\shpfhdr0\\shpbxpage\\shpbypage\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz" + IntToStr(Number) +
+                        "\\shplid" + IntToStr(1024 + Number) +
+                        "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}"
+                        "{\\sp{\\sn fBehindDocument}{\\sv 1}}{\\sp{\\sn fLine}{\\sv 0}}{\\sp{\\sn pib}{\\sv ");
+  PictureGroup(Stream, Obj, true);
+  WriteText(Stream, "}}}}");
 }
 
 void TfrxRTFExport::PictureCell(TStream* Row, TfrxIEMObject* Obj) {
-  // The picture as a metafile that stretches the bitmap over its cell.
+  WriteText(Row, "{\\sb0\\li0\\sl0\\slmult0 ");
+  PictureGroup(Row, Obj, false);
+  WriteText(Row, "\\cell}\r\n");
+}
+
+void TfrxRTFExport::PictureGroup(TStream* Row, TfrxIEMObject* Obj, bool Goal) {
+  // The picture as a metafile that stretches the bitmap over its place.
   const TBytes bmp = Obj->Image->SaveToBytes();
   if (bmp.size() < 14) return;
   const Int64 w = Rounded(Obj->Width), h = Rounded(Obj->Height);
   const auto bw = static_cast<std::uint32_t>(Obj->Image->Width()),
              bh = static_cast<std::uint32_t>(Obj->Image->Height());
-  WriteText(Row, "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8\\picw" + Twips(static_cast<double>(w), 25.3) +
-                     "\\pich" + Twips(static_cast<double>(h), 25.3) + "\\picbmp\\picbpp4\r\n");
+  WriteText(Row, "{\\pict\\wmetafile8\\picw" + Twips(static_cast<double>(w), 25.3) + "\\pich" +
+                     Twips(static_cast<double>(h), 25.3) +
+                     (Goal ? "\\picwgoal" + Twips(static_cast<double>(w), kTwipsPerPixel) + "\\pichgoal" +
+                                 Twips(static_cast<double>(h), kTwipsPerPixel)
+                           : String()) +
+                     "\\picbmp\\picbpp4\r\n");
   const std::uint32_t size = static_cast<std::uint32_t>(bmp[2]) | static_cast<std::uint32_t>(bmp[3]) << 8 |
                              static_cast<std::uint32_t>(bmp[4]) << 16 | static_cast<std::uint32_t>(bmp[5]) << 24;
   const std::uint32_t n = size / 2 + 7;
@@ -413,7 +462,7 @@ void TfrxRTFExport::PictureCell(TStream* Row, TfrxIEMObject* Obj) {
     }
   }
   if (!line.empty()) WriteText(Row, line + "\r\n");
-  WriteText(Row, "030000000000}\\cell}\r\n");
+  WriteText(Row, "030000000000}");
 }
 
 int TfrxRTFExport::FirstColumn() const {

@@ -72,7 +72,14 @@ private:
   String BorderWords(const TfrxIEMStyle& Style);
   void PrepareTables();
   void SectionHeader(TStream* Stream, int Page);
+  // The pictures of page Page, each a picture shape behind the text at its place on the
+  // paper; the tables' cells are the texts' alone.
+  void PageShapes(TStream* Stream, int Page);
+  void PictureShape(TStream* Stream, TfrxIEMObject* Obj, Int64 Left, Int64 Top, int Number);
+  // A picture in a table cell, where the document flows in one section.
   void PictureCell(TStream* Row, TfrxIEMObject* Obj);
+  // The "{\pict ...}" group, with the goal size on the paper when Goal.
+  void PictureGroup(TStream* Stream, TfrxIEMObject* Obj, bool Goal);
   // The row holds something besides the background.
   bool RowHasContent(int Row) const;
   int FirstColumn() const;

@@ -362,6 +362,7 @@ bool TfrxXLSExport::Start() {
   FMatrix->Inaccuracy = FWysiwyg ? 0.5 : 10;
   FMatrix->RotatedAsImage = true;
   FMatrix->StripHTMLTags = true;
+  FMatrix->FloatingPictures = true;
   FExcel = std::make_unique<TfrxExcel>();
   FExcel->OpenExcel();
   return true;
@@ -509,14 +510,35 @@ void TfrxXLSExport::ExportPage() {
         if (SheetNumber(*o, text, number, format) || SheetDate(*o, text, number, format))
           numbers.push_back({c, r, number, format});
         else values[static_cast<size_t>(r - 1)][static_cast<size_t>(c - 1)] = text;
-      } else if (o->Image != nullptr) {
-        // Handed to the program directly: the user's clipboard is left alone.
-        pictures = x.Sheet()->PastePicture(x.Range, o->Image->SaveToBytes(), o->Image->Width(), o->Image->Height());
-        TSheetPicture& p = x.Sheet()->Picture(pictures);
-        p.Width = o->Image->Width() / 1.43;
-        p.Height = o->Image->Height() / 1.34;
       }
     }
+  // Pictures float over the cells where the program draws them, at their own size: the
+  // texts under and beside them keep their cells. Each is anchored at the cell holding its
+  // top-left corner and moved from there by the pixels between.
+  for (int i = 0; i < m.ObjectsCount() && !cancelled; ++i) {
+    const TfrxIEMObject* o = m.GetObject(i);
+    if (o == nullptr || o->IsText || o->Image == nullptr) continue;
+    auto cellOf = [](double At, int Count, auto Pos, int& Offset) {
+      int k = 1;
+      while (k < Count - 1 && Pos(k) <= At) ++k;
+      Offset = std::max(0, static_cast<int>(std::nearbyint(At - Pos(k - 1))));
+      return k;
+    };
+    int dx = 0, dy = 0;
+    const int col = cellOf(o->Left, m.Width, [&](int k) { return m.GetXPosById(k); }, dx);
+    const int row = cellOf(o->Top, m.Height, [&](int k) { return m.GetYPosById(k); }, dy);
+    // Handed to the program directly: the user's clipboard is left alone.
+    pictures = x.Sheet()->PastePicture(TSheetRange{col, row, col, row}, o->Image->SaveToBytes(), o->Image->Width(),
+                                       o->Image->Height());
+    TSheetPicture& p = x.Sheet()->Picture(pictures);
+    // A sheet draws its pictures over the cells' lines, where the program draws the lines
+    // of the boxes beside a picture over it: the picture ends a pixel short at its lower
+    // and right edges, so that a line along them shows.
+    p.Width = std::max(1, o->Image->Width() - 1) * 0.75;
+    p.Height = std::max(1, o->Image->Height() - 1) * 0.75;
+    p.OffsetX = dx;
+    p.OffsetY = dy;
+  }
   x.SetRange(1, 1, m.Width - 1, m.Height - 1);
   x.Sheet()->SetValues(x.Range, values);
   for (const TNumberCell& n : numbers) x.Sheet()->SetNumber(n.Col, n.Row, n.Value, n.Format);

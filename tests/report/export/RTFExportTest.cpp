@@ -209,9 +209,11 @@ TEST(RTFExportTest, PicturesAreMetafilesAroundTheBitmap) {
       EXPECT_EQ(doc.find("\\pict"), String::npos);
       continue;
     }
-    // The ellipse is 31 x 21 pixels in the grid, on a 32 x 22 bitmap of 24 bits.
+    // The ellipse is a 30 x 20 bitmap of 24 bits, a picture shape behind the text at its
+    // place on the paper: 10 pixels down (150 twips), at the left margin (10 mm, 567 twips)
+    // where the page's first column starts.
     TBitmap bmp;
-    bmp.SetSize(32, 22);
+    bmp.SetSize(30, 20);
     const size_t dib = bmp.SaveToBytes().size() - 14;
     const size_t n = (dib + 14) / 2 + 7;
     auto le = [](size_t v, int bytes) {
@@ -219,14 +221,21 @@ TEST(RTFExportTest, PicturesAreMetafilesAroundTheBitmap) {
       for (int i = 0; i < bytes; ++i) s += IntToHex(static_cast<Int64>((v >> (8 * i)) & 0xFF), 2);
       return s;
     };
-    const String head = "{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8\\picw784\\pich531\\picbmp\\picbpp4\r\n"
-                        "010009000003" + le(n + 36, 4) + "0000" + le(n, 4) + "0000050000000b0200000000050000000c02" +
-                        le(22, 2) + le(32, 2) + "05000000090200000000050000000102ffffff000400000007010300" +
-                        le(n, 4) + "430f2000cc000000" + le(22, 2) + le(32, 2) + "00000000" + le(22, 2) + le(32, 2) +
+    const String head = "{\\shp{\\*\\shpinst\\shpleft567\\shptop150\\shpright1017\\shpbottom450\\shpfhdr0"
+                        "\\shpbxpage\\shpbypage\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz1\\shplid1025"
+                        "{\\sp{\\sn shapeType}{\\sv 75}}{\\sp{\\sn posrelh}{\\sv 1}}{\\sp{\\sn posrelv}{\\sv 1}}"
+                        "{\\sp{\\sn fBehindDocument}{\\sv 1}}{\\sp{\\sn fLine}{\\sv 0}}"
+                        "{\\sp{\\sn pib}{\\sv {\\pict\\wmetafile8\\picw759\\pich506\\picwgoal450\\pichgoal300\\picbmp"
+                        "\\picbpp4\r\n010009000003" +
+                        le(n + 36, 4) + "0000" + le(n, 4) + "0000050000000b0200000000050000000c02" + le(20, 2) + le(30, 2) +
+                        "05000000090200000000050000000102ffffff000400000007010300" + le(n, 4) + "430f2000cc000000" +
+                        le(20, 2) + le(30, 2) + "00000000" + le(20, 2) + le(30, 2) +
                         "00000000\r\n28000000";  // the DIB starts with its 40-byte header
     const size_t at = doc.find(head);
-    ASSERT_NE(at, String::npos) << doc.substr(doc.find("{\\sb0"), 400);
-    const size_t end = doc.find("030000000000}\\cell}\r\n", at);
+    ASSERT_NE(at, String::npos) << doc.substr(0, 1200);
+    // In the paragraph that opens the page, before any row.
+    EXPECT_LT(at, doc.find("\\trowd"));
+    const size_t end = doc.find("030000000000}}}}}", at);
     ASSERT_NE(end, String::npos);
     String hex;
     for (size_t p = at + head.size() - 8; p < end; p = doc.find("\r\n", p) + 2) {
@@ -236,6 +245,18 @@ TEST(RTFExportTest, PicturesAreMetafilesAroundTheBitmap) {
     }
     EXPECT_EQ(hex.size(), dib * 2);
   }
+  // Without page breaks the document flows in one section: the picture stays in a cell,
+  // 31 x 21 pixels in the grid.
+  TRtfRun flowing;
+  flowing.rtf.SetExportPageBreaks(false);
+  flowing.Add<TfrxShapeView>(10, 10, 30, 20)->SetShape(skEllipse);
+  flowing.Memo(50, 10, 40, 20, "text");
+  const String doc = flowing.Run();
+  EXPECT_EQ(doc.find("\\shp"), String::npos);
+  EXPECT_NE(doc.find("{\\sb0\\li0\\sl0\\slmult0 {\\pict\\wmetafile8\\picw784\\pich531\\picbmp\\picbpp4\r\n"),
+            String::npos)
+      << doc;
+  EXPECT_NE(doc.find("030000000000}\\cell}\r\n"), String::npos);
 }
 
 TEST(RTFExportTest, PagesBecomeSectionsWithTheirPaper) {

@@ -49,7 +49,7 @@ const String kLongRoute = kRoutes[4];
 
 // The sample template tests/fixtures/report/model/tours.fr3 (tour groups in route groups of
 // twelve, a page footer "第 N 页 共 M 页") prepared over Rows groups. Another template over
-// the same data adds a departure date and a logo picture under the title.
+// the same data adds a departure date and a logo picture drawn over the title's left end.
 const char* const kToursTemplate = "report/model/tours.fr3";
 const char* const kLogoTemplate = "report/export/tours-logo.fr3";
 
@@ -87,11 +87,14 @@ public:
     Report.EngineOptions()->SilentMode = true;
     EXPECT_TRUE(Report.LoadFromFile(String(TRAVEL_FIXTURES) + "/" + Template));
     if (auto* logo = dynamic_cast<TfrxPictureView*>(Report.FindObject("Logo"))) {
-      // A dark logo: what covers the title or the lines around shows.
+      // A dark band over white: the band shows where the logo is, the white whether the
+      // logo covers the line below it.
       TBitmap* b = logo->Picture()->Bitmap();
       b->SetSize(60, 40);
-      b->Canvas()->Brush()->SetColor(clNavy);
+      b->Canvas()->Brush()->SetColor(clWhite);
       b->Canvas()->FillRect(TRect{0, 0, 60, 40});
+      b->Canvas()->Brush()->SetColor(clNavy);
+      b->Canvas()->FillRect(TRect{0, 0, 60, 30});
     }
     if (Report.DataSets()->Find(&FDataSet) == nullptr) Report.DataSets()->Add(&FDataSet);
     Report.Variables()->SetVariable("Agency", "'环球旅行社'");
@@ -480,15 +483,34 @@ TEST(OfficeSuiteClipTest, ATextTheProgramClipsStaysInItsBoxWithTheLinesTheProgra
   }
 }
 
+// The logo of the first page lies at the page's top-left corner inside the margins (10 mm)
+// as the program draws it, 60 x 40 pixels with its dark band in the upper three quarters,
+// and the line at the top of the column headers right below it runs on under it.
+void ExpectLogoInPlace(const String& Pdf, const fs::path& Dir) {
+  const TGreyPage page = DrawPage(Pdf, 1, Dir);
+  ASSERT_GT(page.Width, 0) << "pdftoppm drew nothing";
+  const double margin = 10 * 72 / 25.4, bottom = margin + 30;
+  EXPECT_TRUE(page.Inked(margin + 4, margin + 4, margin + 41, margin + 18)) << "no logo";
+  EXPECT_FALSE(page.Inked(margin + 4, margin + 24, margin + 41, bottom - 2)) << "the logo's white part is dark";
+  for (double x = margin + 2; x < margin + 44; x += 3) {
+    EXPECT_TRUE(page.Inked(x, bottom - 1.5, x + 1.5, bottom + 1.5)) << "no line under the logo at x " << x;
+  }
+}
+
 // The program's pages (drawn by its own PDF export) and the printed ones hold the same
-// words in the same places: rows, footers, titles and dates, the picture under the title
-// moving nothing.
+// words in the same places: rows, footers, titles and dates; a picture over the title's
+// end moves nothing and shows where the program draws it.
 class OfficeSuitePlacesTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(OfficeSuitePlacesTest, EveryRowPrintsWhereTheProgramPutsIt) {
   if (!HaveOfficeSuite()) GTEST_SKIP() << "no office suite (soffice) is installed: tools/deps installs LibreOffice";
   TExported exported(70, GetParam());
   const std::vector<TWord> program = Words(exported.Pdf);
+  const bool logo = String(GetParam()) == kLogoTemplate;
+  if (logo) {
+    SCOPED_TRACE("the program's own page");
+    ExpectLogoInPlace(exported.Pdf, exported.out.Path);
+  }
   for (const TFontSet& set : kFontSets) {
     SCOPED_TRACE(String("fonts of the ") + set.Name + " machine");
     const auto [document, sheet] = exported.Print(set);
@@ -497,10 +519,12 @@ TEST_P(OfficeSuitePlacesTest, EveryRowPrintsWhereTheProgramPutsIt) {
     {
       SCOPED_TRACE("RTF");
       ExpectSamePlaces(program, Words(document), sameFonts ? kDocumentWidthTolerance : -1);
+      if (logo) ExpectLogoInPlace(document, exported.out.Path);
     }
     {
       SCOPED_TRACE("spreadsheet");
       ExpectSamePlaces(program, Words(sheet), sameFonts ? kSheetWidthTolerance : -1);
+      if (logo) ExpectLogoInPlace(sheet, exported.out.Path);
     }
   }
 }

@@ -95,7 +95,7 @@ TEST_F(WindowsRoad, TheWindowMenuListsAnEditorUnderItsTitle) {
 }
 
 // Esc leaves each modal window the operator reaches from a list and from the menus, as the
-// program's tip promises: the window is gone and the list is the active window again.
+// program's tip promises: the window is gone and the list is the active child again.
 TEST_F(WindowsRoad, EscapeLeavesEveryModalWindow) {
   RunProgram([&] {
     Navigate("旅游线路");
@@ -128,7 +128,7 @@ TEST_F(WindowsRoad, EscapeLeavesEveryModalWindow) {
           },
           c.Open);
       EXPECT_EQ(FindForm(c.Window), nullptr) << c.Window;
-      EXPECT_EQ(ActiveForm(), Main()) << c.Window;
+      EXPECT_EQ(ActiveChild(), list) << c.Window;
     }
   });
 }

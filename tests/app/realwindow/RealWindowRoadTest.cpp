@@ -308,6 +308,8 @@ protected:
   // order; answers the program's exit code.
   int RunRoad(std::vector<TStep> Steps) {
     InstallBackend(CreateProgramBackend(ProductTitle));
+    // The road before this one ended the program; this one starts it anew.
+    Application->ResetTerminated();
     InitializeProgramUnits();
     int code = -1;
     {

@@ -150,6 +150,9 @@ TEST_F(NavListTest, ALongCaptionWrapsAndItsRowGrowsToShowItWhole) {
 // word where the line is full: every character shows, no line is wider than the room, and
 // two groups that differ only at the end of their numbers read differently.
 TEST_F(NavListTest, ALongWordBreaksWhereTheLineIsFullAndLosesNoCharacter) {
+  // Narrow enough that every caption below needs more than one line.
+  Nav->SetWidth(80);
+  H.RunUntilIdle();
   auto* editor = CreateAs<TBasicFrm>(TNavEditFrm::StaticClass(), Application);
   RegisterInNavList(editor);
   struct Case {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/lists/DataExport.h"
+#include "app/shell/Links.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Strings.h"
@@ -250,6 +251,6 @@ bool TDataExporterFrm::CloseQuery() {
                             : WriteDelimitedText(file, rows, columns, format == 3 ? ',' : '\t');
   if (MessageDlg("\r\n数据导出成功,共 " + std::to_string(count) + "条记录,是否现在就打开?    ", mtConfirmation,
                  {mbOK, mbCancel}) == mrOk)
-    ShellOpen(file);
+    OpenWithProgram(file);
   return TaFrm::CloseQuery();
 }

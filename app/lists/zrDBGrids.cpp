@@ -12,6 +12,7 @@
 #include "app/lists/BatchUpdate.h"
 #include "app/lists/SortDlg.h"
 #include "app/lists/xVisible.h"
+#include "app/shell/Links.h"
 #include "app/shell/Operators.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
@@ -454,7 +455,7 @@ String AskExportFile(const String& Filter, const String& Ext) {
 void OfferToOpen(const String& FileName, int Count) {
   if (MessageDlg("\r\n导出成功, 共 " + std::to_string(Count) + " 条记录,是否现在就打开?    ", mtConfirmation,
                  {mbOK, mbCancel}) == mrOk)
-    ShellOpen(FileName);
+    OpenWithProgram(FileName);
 }
 }  // namespace
 

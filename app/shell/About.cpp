@@ -5,6 +5,7 @@
 
 #include "app/data/Database.h"
 #include "app/shell/CompanyInfo.h"
+#include "app/shell/Links.h"
 #include "app/shell/Settings.h"
 #include "app/shell/Splash.h"
 #include "app/shell/zrProj.h"
@@ -49,7 +50,7 @@ TaboutFrm::TaboutFrm(TComponent* AOwner) : TaFrm(AOwner) {
   lblExePath1->Font()->SetStyle(TFontStyles{fsUnderline});
   lblExePath1->Font()->SetColor(clBlue);
   lblExePath1->SetCursor(crHandPoint);
-  lblExePath1->OnClick = [](TObject*) { ShellOpen(ProgramFolder()); };
+  lblExePath1->OnClick = [](TObject*) { OpenWithProgram(ProgramFolder()); };
   Button1 = AddAboutButton(this, "Button1", "用户信息", 252, 236);
   Button1->OnClick = [](TObject*) { EditCompany(*AppCompany, true); };
   OkBtn1 = AddAboutButton(this, "OkBtn1", "确定", 344, 236);

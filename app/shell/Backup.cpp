@@ -14,6 +14,11 @@ TCloseChildWindows& CloseHook() {
   return hook;
 }
 
+TReopenDesktop& ReopenHook() {
+  static TReopenDesktop hook;
+  return hook;
+}
+
 bool& SkipAutoBackup() {
   static bool skip = false;
   return skip;
@@ -76,10 +81,17 @@ void BackupTo(const String& FileName) {
 void RestoreFrom(const String& FileName) {
   if (CloseHook() && !CloseHook()())
     throw Exception("请先关闭所有打开的窗口,再进行数据恢复.");
-  RestoreDatabase(*AppDatabase, FileName);
+  try {
+    RestoreDatabase(*AppDatabase, FileName);
+  } catch (...) {
+    if (ReopenHook()) ReopenHook()();
+    throw;
+  }
+  if (ReopenHook()) ReopenHook()();
 }
 
 void SetCloseChildWindowsHook(TCloseChildWindows Hook) { CloseHook() = std::move(Hook); }
+void SetReopenDesktopHook(TReopenDesktop Hook) { ReopenHook() = std::move(Hook); }
 
 void AutoBackup() {
   if (SkipAutoBackup()) {

@@ -32,11 +32,17 @@ bool BackupDue(int TypeId, TDateTime Today);
 void BackupTo(const String& FileName);
 // Replaces the data by the backup. Open windows would hold rows of the old data and could
 // save them back over the restored data, so every child window is closed first through
-// the hook; when one stays open the restore is refused with an Exception.
+// the hook; when one stays open the restore is refused with an Exception. Afterwards the
+// desktop opens again.
 void RestoreFrom(const String& FileName);
 // The main window's "close every child window" (true when none is left open).
 using TCloseChildWindows = std::function<bool()>;
 void SetCloseChildWindowsHook(TCloseChildWindows Hook);
+// The main window's "open the desktop again", run once the windows were closed for a
+// restore, whether the restore then succeeded or not, so that the operator is not left
+// before an empty client area.
+using TReopenDesktop = std::function<void()>;
+void SetReopenDesktopHook(TReopenDesktop Hook);
 
 // The backup of the close path: when the plan asks for one today, backs up to the day's
 // file; a failure is shown and the close goes on. Skipped once after SkipNextAutoBackup.

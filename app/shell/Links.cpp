@@ -58,8 +58,12 @@ void TLink::Save() {
 
 bool TLink::Run() const {
   if (IsWebLink()) return OpenInBrowser(lpParameters, "网页");
-  if (ShellOpen(lpFile, lpParameters)) return true;
-  ShowInfo(Format("无法打开 %s.", {lpFile}));
+  return OpenWithProgram(lpFile, lpParameters);
+}
+
+bool OpenWithProgram(const String& Target, const String& Parameters) {
+  if (ShellOpen(Target, Parameters)) return true;
+  ShowInfo(Format("无法打开 %s.", {Target}));
   return false;
 }
 

@@ -47,6 +47,10 @@ String LinkEditorMessage(const std::vector<String>& Problems);
 // Opens the HTML help page of a topic beside the program (help/<topic>.htm); a missing
 // page is reported.
 void OpenHelpTopic(const String& Topic);
+// Opens a document, a folder or a "mailto:" link with the program the desktop gives it;
+// where nothing could open it, a notice says so ("无法打开 <Target>.") and the answer is
+// false.
+bool OpenWithProgram(const String& Target, const String& Parameters = String());
 // Opens a web page or address in the browser. Where no browser is installed, or nothing
 // could be started, a notice names What ("网页", "帮助页") and Target, and the answer is false.
 bool OpenInBrowser(const String& Target, const String& What);

@@ -191,6 +191,7 @@ TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
     Application->ProcessMessages();
     return MDIChildCount() == 0;
   });
+  SetReopenDesktopHook([this] { ShowChildForm(TDesktopFrm::StaticClass()); });
   // Another operator restored the database: the command that met it tells so; once that
   // command is over, every window reads its rows again.
   AppDatabase->Connection()->OnDatabaseRestored = [this](TADOConnection*) {
@@ -209,6 +210,7 @@ void TmainFrm::Dispatch(TMessage& Message) {
 
 TmainFrm::~TmainFrm() {
   SetCloseChildWindowsHook(nullptr);
+  SetReopenDesktopHook(nullptr);
   if (AppDatabase != nullptr) AppDatabase->Connection()->OnDatabaseRestored = nullptr;
   SetGlobalNavList(nullptr);
 }
@@ -341,7 +343,7 @@ void TmainFrm::BuildMenus() {
   AddItem(help, "常见问题", [this](TObject*) { ShowHelp("faq"); });
   AddItem(help, "-");
   auto document = [](const char* Name) {
-    return [Name](TObject*) { ShellOpen((std::filesystem::path(ProgramFolder()) / Name).string()); };
+    return [Name](TObject*) { OpenWithProgram((std::filesystem::path(ProgramFolder()) / Name).string()); };
   };
   AddItem(help, "自述文件", document("readme.txt"));
   AddItem(help, "最新功能", document("whatsnew.txt"));
@@ -350,7 +352,7 @@ void TmainFrm::BuildMenus() {
   AddItem(help, "在线反馈")->SetEnabled(false);
   AddItem(help, "浏览官方网站", [](TObject*) { OpenInBrowser(ProductWebSite, "网页"); });
   AddItem(help, "发送电子邮件给作者", [](TObject*) {
-    ShellOpen(Format("mailto:%s?subject=%s", {String(SupportMailAddress), Format("%s 技术支持", {String(ProductTitle)})}));
+    OpenWithProgram(Format("mailto:%s?subject=%s", {String(SupportMailAddress), Format("%s 技术支持", {String(ProductTitle)})}));
   });
   AddItem(help, "-");
   AddItem(help, "关于...", [](TObject*) { ShowAboutBox(); });

@@ -8,8 +8,12 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/FontMetrics.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/gfx/PixelDC.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/ActnList.h"
+#include "platform/ui/WindowSystem.h"
 
 TRAVEL_IMPLEMENT_CLASS(TzrListboxNav, TListBox)
 
@@ -79,13 +83,83 @@ void TzrListboxNav::Click() {
   }
 }
 
+namespace {
+
+// Closing marks never start a line, opening brackets never end one.
+const std::u32string ClosingMarks = U"，。、：；！？）」』》〉】…,.:;!?)]}%";
+const std::u32string OpeningMarks = U"（「『《〈【([{";
+
+bool IsBlank(char32_t C) { return C == ' ' || C == '\t'; }
+
+// The caption's lines for cumulative extents Ext (one per code point) within Width.
+std::vector<std::pair<std::size_t, std::size_t>> BreakCaption(const std::u32string& Text, const std::vector<int>& Ext,
+                                                              int Width) {
+  const std::size_t n = Text.size();
+  auto canBreakBefore = [&](std::size_t i) {
+    if (i == 0 || i >= n) return false;
+    if (ClosingMarks.find(Text[i]) != std::u32string::npos || OpeningMarks.find(Text[i - 1]) != std::u32string::npos)
+      return false;
+    return IsBlank(Text[i - 1]) || IsWideChar(Text[i]) || IsWideChar(Text[i - 1]);
+  };
+  auto extentOf = [&](std::size_t From, std::size_t To) { return (To ? Ext[To - 1] : 0) - (From ? Ext[From - 1] : 0); };
+  std::vector<std::pair<std::size_t, std::size_t>> lines;
+  std::size_t s = 0;
+  while (s < n) {
+    std::size_t e = s;
+    while (e < n && extentOf(s, e + 1) <= Width) ++e;
+    if (e == s) e = s + 1;  // one character wider than the line still shows, alone
+    std::size_t cut = e;
+    if (e < n && !IsBlank(Text[e]) && !canBreakBefore(e)) {
+      // Back to the last place where the line may break; the word from there on must then
+      // fit a line of its own, else breaking before it gains nothing and the line is filled.
+      std::size_t b = e;
+      while (b > s && !canBreakBefore(b)) --b;
+      if (b > s) {
+        std::size_t wordEnd = e;
+        while (wordEnd < n && !IsBlank(Text[wordEnd]) && !canBreakBefore(wordEnd)) ++wordEnd;
+        if (extentOf(b, wordEnd) <= Width) cut = b;
+      }
+    }
+    std::size_t end = cut;
+    while (end > s && IsBlank(Text[end - 1])) --end;
+    lines.push_back({s, end});
+    s = cut;
+    while (s < n && IsBlank(Text[s])) ++s;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::vector<String> TzrListboxNav::CaptionLines(int Index, int Width) {
+  const String caption = Items()->Strings(Index);
+  TPixelDC* dc = ScreenSurface();
+  std::vector<int> ext;
+  if (dc != nullptr) {
+    const int saved = dc->SaveDC();
+    dc->SelectFont(Font()->LogFont());
+    TSize size{};
+    dc->GetTextExtentExPoint(caption, 0, nullptr, &ext, size);
+    dc->RestoreDC(saved);
+  }
+  const std::u32string text = Utf8ToUtf32(caption);
+  if (ext.size() != text.size()) return {caption};
+  const std::vector<std::size_t> offsets = TextCodePointOffsets(caption);
+  std::vector<String> lines;
+  for (auto [from, to] : BreakCaption(text, ext, Width))
+    lines.push_back(caption.substr(offsets[from], offsets[to] - offsets[from]));
+  if (lines.empty()) lines.push_back(String());
+  return lines;
+}
+
 TRect TzrListboxNav::CaptionRect(int Index, const TRect& Row) {
   const int left = Row.Left + (FImages != nullptr ? FImages->Width() : 0) + 6;
-  TRect r = CalcTextRect(Font(), Items()->Strings(Index), Rect(left, 0, std::max(left + 1, Row.Right - 2), 0),
-                         DT_WORDBREAK | DT_NOPREFIX);
+  const int right = std::max(left + 1, Row.Right - 2);
+  TRect r = CalcTextRect(Font(), "国", Rect(0, 0, 100, 0), DT_SINGLELINE | DT_NOPREFIX);
+  const int height = r.Height() * static_cast<int>(CaptionLines(Index, right - left).size());
   // 12 pixels below the row's top, as long as the caption has that room below it.
-  const int top = Row.Top + std::max(2, std::min(12, (Row.Height() - r.Height()) / 2));
-  return Rect(left, top, Row.Right - 2, top + r.Height());
+  const int top = Row.Top + std::max(2, std::min(12, (Row.Height() - height) / 2));
+  return Rect(left, top, right, top + height);
 }
 
 void TzrListboxNav::MeasureItem(int Index, int& Height) {
@@ -114,6 +188,13 @@ void TzrListboxNav::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
   dc->SelectFont(c->Font()->LogFont());
   dc->SetTextColor(ColorToRGB(State.Contains(odSelected) ? clHighlightText : clWindowText));
   dc->SetBkMode(TRANSPARENT);
-  TRect caption = CaptionRect(Index, Rect);
-  dc->DrawText(Items()->Strings(Index), caption, DT_WORDBREAK | DT_NOPREFIX);
+  const TRect caption = CaptionRect(Index, Rect);
+  const std::vector<String> lines = CaptionLines(Index, caption.Width());
+  const int lineHeight = lines.empty() ? 0 : caption.Height() / static_cast<int>(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    TRect line = caption;
+    line.Top = caption.Top + static_cast<int>(i) * lineHeight;
+    line.Bottom = line.Top + lineHeight;
+    dc->DrawText(lines[i], line, DT_SINGLELINE | DT_NOPREFIX);
+  }
 }

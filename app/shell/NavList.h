@@ -45,6 +45,10 @@ public:
 
   // Where a row's caption goes in the row: beside the image, wrapped to the list's width.
   TRect CaptionRect(int Index, const TRect& Row);
+  // The lines a row's caption is shown in, in the list's font: Chinese breaks between any
+  // two characters, Latin text at blanks, and a word longer than a line (a group number
+  // "HZ20261220A") where the line is full, so that every character shows.
+  std::vector<String> CaptionLines(int Index, int Width);
 
 protected:
   void MeasureItem(int Index, int& Height) override;

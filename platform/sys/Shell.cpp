@@ -72,6 +72,38 @@ bool StartProgram(const String& Program, const std::vector<String>& Args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+namespace {
+
+// The opener hands the target to the program chosen for it and ends at once, or fails at
+// once when there is none (xdg-open exits with 3 or 4); in its fallback mode it runs the
+// program itself and lasts as long. So it is given a moment: a failure within it counts
+// as nothing opened, an opener still running then as opened.
+bool StartOpener(const String& Opener, const String& Target) {
+  constexpr int kPatienceMs = 1500, kStepMs = 10;
+  char* argv[] = {const_cast<char*>(Opener.c_str()), const_cast<char*>(Target.c_str()), nullptr};
+  pid_t child = ::fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    ::setsid();
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, Opener.c_str(), nullptr, nullptr, argv, environ) != 0) ::_exit(127);
+    for (int waited = 0; waited < kPatienceMs; waited += kStepMs) {
+      int status = 0;
+      pid_t done = ::waitpid(pid, &status, WNOHANG);
+      if (done == pid) ::_exit(WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 0 : 1);
+      if (done < 0 && errno != EINTR) ::_exit(1);
+      ::usleep(kStepMs * 1000);
+    }
+    ::_exit(0);  // still at work: left to init, as StartProgram leaves its programs
+  }
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+}  // namespace
+
 bool ShellOpen(const String& Target, const String& Parameters) {
   if (Target.empty()) return false;
   String program = Target.find('/') == String::npos ? FindProgram(Target) : Target;
@@ -82,7 +114,7 @@ bool ShellOpen(const String& Target, const String& Parameters) {
     while (in >> a) args.push_back(a);
     return StartProgram(program, args);
   }
-  return StartProgram(Opener(), {Target});
+  return StartOpener(Opener(), Target);
 }
 
 void SetDesktopOpener(const String& Command) { Opener() = Command.empty() ? String("xdg-open") : Command; }

@@ -12,7 +12,8 @@
 bool StartProgram(const String& Program, const std::vector<String>& Args = {});
 // Opens a document, a folder, a web address or a "mailto:" link with the desktop's
 // opener; a program file (executable) is started instead, with Parameters split at
-// blanks as its arguments. False when nothing could be started.
+// blanks as its arguments. False when nothing could be started, or when the opener
+// reported at once that nothing could open the target.
 bool ShellOpen(const String& Target, const String& Parameters = String());
 // The opener command; tests point it at a script of their own.
 void SetDesktopOpener(const String& Command);

@@ -972,6 +972,9 @@ void TWinControl::InsertControl(TControl* AControl) {
   AControl->UpdateAnchorRules();
   AControl->Perform(CM_PARENTCOLORCHANGED);
   AControl->Perform(CM_PARENTFONTCHANGED);
+  // A control placed on a window that shows hints shows its own (a tool button's hint on
+  // a toolbar of such a window), unless it was told otherwise.
+  AControl->Perform(CM_PARENTSHOWHINTCHANGED);
   AControl->Perform(CM_PARENTBIDIMODECHANGED);
   AControl->Perform(CM_PARENTCTL3DCHANGED);
   Perform(CM_CONTROLLISTCHANGE, reinterpret_cast<WPARAM>(AControl), 1);

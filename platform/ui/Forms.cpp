@@ -671,6 +671,26 @@ void TCustomForm::Release() {
   PostMessage(Handle(), CM_RELEASE, 0, 0);
 }
 
+// Esc cancels every modal window, also one without a cancel button (a chooser, a
+// viewer): when no control wanted the key and no cancel button took it, the window closes
+// as its close box would close it. A window that previews its keys and handles Esc itself
+// (closing, or giving up work in progress) is asked first.
+void TCustomForm::CancelModalByEscape(TMessage& Message) {
+  TObjectRef alive = this;
+  if (FKeyPreview) {
+    TMessage key{};
+    key.Msg = WM_KEYDOWN;
+    key.WParam = VK_ESCAPE;
+    key.LParam = Message.LParam;
+    if (DoKeyDown(key) || !alive) {
+      Message.Result = 1;
+      return;
+    }
+  }
+  if (FFormState.Contains(fsModal)) SetModalResult(mrCancel);
+  Message.Result = 1;
+}
+
 void TCustomForm::CloseModal() {
   TCloseAction action = caNone;
   if (CloseQuery()) {
@@ -976,6 +996,9 @@ void TCustomForm::Dispatch(TMessage& Message) {
         }
       }
       TScrollingWinControl::Dispatch(Message);
+      if (Message.Result == 0 && Message.WParam == VK_ESCAPE && FFormState.Contains(fsModal) &&
+          KeyDataToShiftState(static_cast<std::int32_t>(Message.LParam)).Empty())
+        CancelModalByEscape(Message);
       return;
     default: TScrollingWinControl::Dispatch(Message); return;
   }

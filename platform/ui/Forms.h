@@ -279,6 +279,7 @@ private:
   void ShowingChanged();
   void PlaceOnFirstShow();
   void CloseModal();
+  void CancelModalByEscape(TMessage& Message);
   void MDIActivate();
   std::vector<TCustomForm*> VisibleMDIChildren() const;
   TCustomForm* FMDIParent() const;

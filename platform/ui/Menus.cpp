@@ -1566,14 +1566,30 @@ void UpdateWindowMenu(TCustomForm* Form) {
   std::vector<TCustomForm*> children;
   for (int i = 0; i < count; ++i) children.push_back(Form->MDIChildren(i));
   std::sort(children.begin(), children.end(), [](TCustomForm* a, TCustomForm* b) { return a->Handle() < b->Handle(); });
+  // A child's item: its caption numbered; a "&" in the window's caption is shown as it stands.
+  auto itemCaption = [](TCustomForm* Child, std::size_t Index) {
+    String escaped;
+    for (char c : Child->Caption()) escaped += c == '&' ? String("&&") : String(1, c);
+    if (Index >= 9) return escaped;
+    String numbered(1, '&');
+    numbered += std::to_string(Index + 1);
+    numbered += ' ';
+    return numbered + escaped;
+  };
   std::vector<TMenuItem*> listed;
   for (int i = 0; i < windowMenu->Count(); ++i)
     if (windowMenu->Items(i)->FWindowListItem && !windowMenu->Items(i)->IsLine()) listed.push_back(windowMenu->Items(i));
-  // The same children: only the check moves (an item may be running its click now).
+  // The same children: the check moves and the captions follow the windows' titles, which
+  // change after the window was listed (an editor names its record once it has read it);
+  // the items stay, as one may be running its click now.
   bool same = listed.size() == children.size();
   for (std::size_t i = 0; same && i < listed.size(); ++i) same = listed[i]->Tag() == static_cast<int>(children[i]->Handle());
   if (same) {
-    for (std::size_t i = 0; i < listed.size(); ++i) listed[i]->SetChecked(children[i] == active);
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+      const String caption = itemCaption(children[i], i);
+      if (listed[i]->Caption() != caption) listed[i]->SetCaption(caption);
+      listed[i]->SetChecked(children[i] == active);
+    }
     return;
   }
   for (int i = windowMenu->Count() - 1; i >= 0; --i)
@@ -1590,15 +1606,7 @@ void UpdateWindowMenu(TCustomForm* Form) {
     auto* item = new TMenuItem(nullptr);
     item->FWindowListItem = true;
     item->SetTag(static_cast<int>(child->Handle()));
-    String caption = child->Caption();
-    // A "&" in the window's caption is shown as it stands.
-    String escaped;
-    for (char c : caption) escaped += c == '&' ? String("&&") : String(1, c);
-    String numbered(1, '&');
-    numbered += std::to_string(i + 1);
-    numbered += ' ';
-    numbered += escaped;
-    item->SetCaption(i < 9 ? numbered : escaped);
+    item->SetCaption(itemCaption(child, i));
     item->SetRadioItem(false);
     item->SetChecked(child == active);
     TObjectRef ref = child;

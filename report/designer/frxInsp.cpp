@@ -429,7 +429,35 @@ void TfrxObjectInspector::LayoutRows() {
   int width = std::max(0, Box->ClientWidth());
   GridPanel->SetBounds(0, GridPanel->Top(), width, std::max(VisibleCount() * FItemHeight, 1));
   Box->VertScrollBar()->SetRange(VisibleCount() * FItemHeight);
+  FitNameColumn();
   PlaceControls();
+}
+
+int TfrxObjectInspector::NameLeft(int Level) { return Level * 12 + 13; }
+
+// The name column widens until the longest name shown fits ("BottomMargin", not
+// "BottomMargi"), as long as the values keep a third of the width and 50 pixels at least;
+// a name that still does not fit shows whole in a hint under the mouse. Once the user has
+// dragged the column's edge, the column stays where it was put.
+void TfrxObjectInspector::FitNameColumn() {
+  const int count = VisibleCount();
+  if (count == 0 || PB->Width() <= 0 || FSplitterMoved) return;
+  TBitmap measure;
+  measure.SetSize(1, 1);
+  TCanvas* c = measure.Canvas();
+  int needed = 0;
+  for (int r = 0; r < count; ++r) {
+    int level = 0;
+    TfrxPropertyItem* item = FindRow(r, level);
+    if (item == nullptr) continue;
+    const String name = item->Editor()->DisplayName();
+    c->Font()->Assign(Font());
+    if (level == 0 && name == "Name") c->Font()->SetStyle(TFontStyles{fsBold});
+    needed = std::max(needed, NameLeft(level) + c->TextWidth(name) + 3);
+  }
+  const int widest = PB->Width() - std::max(50, PB->Width() / 3);
+  const int pos = std::min(needed, widest);
+  if (pos > FSplitterPos) FSplitterPos = pos;
 }
 
 void TfrxObjectInspector::PlaceControls() {
@@ -559,7 +587,10 @@ void TfrxObjectInspector::PBMouseDown(TMouseButton Button, TShiftState Shift, in
 void TfrxObjectInspector::PBMouseMove(TShiftState Shift, int X, int Y) {
   (void)Shift;
   if (FSplitterDragging) {
-    if (X > 30 && X < PB->ClientWidth() - 30) SetSplitterPos(X);
+    if (X > 30 && X < PB->ClientWidth() - 30) {
+      FSplitterMoved = true;
+      SetSplitterPos(X);
+    }
     return;
   }
   PB->SetCursor(X >= FSplitterPos - 4 && X <= FSplitterPos + 2 ? crHSplit : crDefault);
@@ -578,8 +609,9 @@ void TfrxObjectInspector::PBMouseMove(TShiftState Shift, int X, int Y) {
     x = FSplitterPos + 2;
   } else {
     text = item->Editor()->DisplayName();
-    room = FSplitterPos - (level * 12 + 12);
-    x = level * 12 + 13 + (item->SubProperty() != nullptr ? 12 : 0);
+    // Drawn from NameLeft up to the column's separator line.
+    x = NameLeft(level);
+    room = FSplitterPos - 1 - x;
   }
   RowText(text, x, row * FItemHeight + 1, room);
 }

@@ -109,6 +109,9 @@ private:
   void ReportChange();
   void PlaceControls();
   void LayoutRows();
+  void FitNameColumn();
+  // Where a row's name starts, after its expand box.
+  static int NameLeft(int Level);
   void DrawRows();
   void DrawRow(int Row);
   void ApplyEdit();
@@ -128,6 +131,7 @@ private:
   bool FExpandToggled = false;
   bool FLocked = false;
   bool FSplitterDragging = false;
+  bool FSplitterMoved = false;  // by the user's drag
   std::unique_ptr<TfrxPropertyList> FEventList;
   std::unique_ptr<THintWindow> FHintWindow;
   int FItemIndex = -1;

@@ -308,6 +308,8 @@ protected:
   // order; answers the program's exit code.
   int RunRoad(std::vector<TStep> Steps) {
     InstallBackend(CreateProgramBackend(ProductTitle));
+    // The road before this one ended the program; this one starts it anew.
+    Application->ResetTerminated();
     InitializeProgramUnits();
     int code = -1;
     {
@@ -415,6 +417,86 @@ TEST_F(RealWindowTest, AnOperatorAddsARouteInTheRealWindow) {
   EXPECT_GT(coloursAtEnd, 8u) << "the main window shows one flat colour";
   EXPECT_NE(std::find(shownAfterSave.begin(), shownAfterSave.end(), route), shownAfterSave.end())
       << "the route list's grid does not show the new route";
+}
+
+// A route with a long Latin name, saved in its editor: the editor's row in the navigation
+// list names it whole, broken where its lines are full, in the real fonts (the row used to
+// cut such a word: two records that differ at its end looked the same). Then 打印 opens the
+// report chooser, and the keyboard's Esc closes it.
+TEST_F(RealWindowTest, ALongRowShowsWholeAndEscClosesThePrintChooser) {
+  const String route = "XvfbRoute20261220ABCDEFGHIJKLMN";
+  std::vector<String> lines;
+  int room = 0, widest = 0;
+  String caption;
+  std::vector<double> inkPerLine;
+  auto editorRow = [&]() -> int {
+    TzrListboxNav* nav = Main()->ListBox1;
+    for (int i = 0; i < nav->Items()->Count(); ++i)
+      if (nav->Items()->Strings(i).find(route) != String::npos) return i;
+    return -1;
+  };
+  std::vector<TStep> steps = {
+      {"the login dialog shows", [] { return ActiveIs("TLoginFrm"); },
+       [&] {
+         FindWindow();
+         ClickControl(FindShowing(Screen->ActiveCustomForm(), "确定"));
+       }},
+      {"the main window shows after the login",
+       [] { return Main() != nullptr && Main()->Visible() && ActiveChild() != nullptr; },
+       [&] { ClickNavRow("旅游线路"); }},
+      {"the route list is the active window", [] { return ChildIs("TXianluListFrm"); },
+       [&] { ClickControl(FindShowing(ActiveChild(), "新建")); }},
+      {"the route editor is the active window", [] { return ChildIs("TXianluEditFrm"); },
+       [&] {
+         ClickControl(dynamic_cast<TControl*>(ActiveChild()->FindComponent("Edit1")));
+         Xdo({"type", "--delay", "30", route});
+       }},
+      {"the name is typed",
+       [&] {
+         auto* edit = dynamic_cast<TCustomEdit*>(ActiveChild()->FindComponent("Edit1"));
+         return edit != nullptr && edit->Text() == route;
+       },
+       [&] { ClickControl(FindShowing(ActiveChild(), "保存")); }},
+      {"the saved notice shows", [] { return IsModal(Screen->ActiveCustomForm()); },
+       [&] { ClickControl(FindShowing(Screen->ActiveCustomForm(), "确定")); }},
+      {"the editor's row names the route",
+       [&] { return !IsModal(Screen->ActiveCustomForm()) && editorRow() >= 0; },
+       [&] {
+         TzrListboxNav* nav = Main()->ListBox1;
+         const int row = editorRow();
+         caption = nav->Items()->Strings(row);
+         const TRect rowRect = nav->ItemRect(row);
+         const TRect text = nav->CaptionRect(row, rowRect);
+         room = text.Width();
+         lines = nav->CaptionLines(row, room);
+         for (const String& l : lines)
+           widest = std::max(widest, CalcTextRect(nav->Font(), l, Rect(0, 0, 0, 0), DT_SINGLELINE | DT_NOPREFIX).Width());
+         // What the X server shows: ink in each line's band of the row.
+         const TScreenShot shot = XScreen();
+         const int line = lines.empty() ? 0 : text.Height() / int(lines.size());
+         for (size_t i = 0; i < lines.size(); ++i) {
+           TPoint a = nav->ClientToScreen({text.Left, text.Top + int(i) * line});
+           TPoint b = nav->ClientToScreen({text.Right, text.Top + int(i + 1) * line});
+           const TRect band = Rect(Origin.X + a.X, Origin.Y + a.Y, Origin.X + b.X, Origin.Y + b.Y);
+           inkPerLine.push_back(shot.Colours(band) > 2 ? 1.0 : 0.0);
+         }
+         if (std::getenv("TRAVEL_SHOW") != nullptr) SaveScreen("long-row.png");
+         ClickControl(FindShowing(ActiveChild(), "打印"));
+       }},
+      {"the report chooser shows", [] { return ActiveIs("TReporterFrm") && IsModal(Screen->ActiveCustomForm()); },
+       [&] { Xdo({"key", "Escape"}); }},
+      {"Esc closed the chooser", [] { return !IsModal(Screen->ActiveCustomForm()) && ChildIs("TXianluEditFrm"); },
+       [&] { ClickMenuItem(Main()->Menu()->Items()->Find("文件(&F)")); }},
+      {"the 文件 menu is open", [] { return MenuIsOpen() && PopupShows("文件(&F)"); },
+       [&] { ClickMenuItem(Main()->Menu()->Items()->Find("文件(&F)")->Find("退出系统")); }},
+  };
+  EXPECT_EQ(RunRoad(std::move(steps)), 0);
+  String joined;
+  for (const String& l : lines) joined += l;
+  EXPECT_EQ(joined, caption) << "characters of the row are lost";
+  EXPECT_GE(lines.size(), 2u) << "the caption is longer than the row";
+  EXPECT_LE(widest, room) << "a line of the row is wider than the row and is cut";
+  for (size_t i = 0; i < inkPerLine.size(); ++i) EXPECT_GT(inkPerLine[i], 0) << "line " << i << " is not drawn";
 }
 
 }  // namespace

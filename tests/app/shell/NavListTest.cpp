@@ -146,4 +146,65 @@ TEST_F(NavListTest, ALongCaptionWrapsAndItsRowGrowsToShowItWhole) {
   H.RunUntilIdle();
 }
 
+// A caption with a word longer than a line (a group number, a Latin name) breaks that
+// word where the line is full: every character shows, no line is wider than the room, and
+// two groups that differ only at the end of their numbers read differently.
+TEST_F(NavListTest, ALongWordBreaksWhereTheLineIsFullAndLosesNoCharacter) {
+  // Narrow enough that every caption below needs more than one line.
+  Nav->SetWidth(80);
+  H.RunUntilIdle();
+  auto* editor = CreateAs<TBasicFrm>(TNavEditFrm::StaticClass(), Application);
+  RegisterInNavList(editor);
+  struct Case {
+    const char* Caption;
+    const char* FirstLineStart;
+  };
+  const Case cases[] = {
+      {"团队:HZ20261220A", "团队:"},
+      {"团队:HZ20261220B", "团队:"},
+      {"线路:HangzhouXihuLingyinSongchengThreeDays", "线路:"},
+      {"团队:HZ20261220A 杭州西湖三日游", "团队:"},
+      {"团队:HZ2026122012345678901234567890", "团队:"},
+      {"线路:杭州 West Lake", "线路:"},
+  };
+  const int line = CalcTextRect(Nav->Font(), "线", Rect(0, 0, 0, 0), DT_SINGLELINE).Height();
+  std::vector<String> lastLines;
+  for (const Case& c : cases) {
+    editor->SetNavCaption(c.Caption);
+    H.RunUntilIdle();
+    ASSERT_EQ(Nav->Items()->Count(), 2);
+    const TRect row = Nav->ItemRect(1);
+    const TRect text = Nav->CaptionRect(1, row);
+    const std::vector<String> lines = Nav->CaptionLines(1, text.Width());
+    String joined, expected;
+    for (const String& l : lines) {
+      joined += l;
+      EXPECT_LE(CalcTextRect(Nav->Font(), l, Rect(0, 0, 0, 0), DT_SINGLELINE | DT_NOPREFIX).Width(), text.Width())
+          << c.Caption << ": line \"" << l << "\" is cut";
+    }
+    for (char ch : String(c.Caption))
+      if (ch != ' ') expected += ch;
+    String joinedNoBlanks;
+    for (char ch : joined)
+      if (ch != ' ') joinedNoBlanks += ch;
+    EXPECT_EQ(joinedNoBlanks, expected) << c.Caption;
+    EXPECT_GE(lines.size(), 2u) << c.Caption << " is longer than the room";
+    EXPECT_EQ(lines[0].rfind(c.FirstLineStart, 0), 0u) << c.Caption << ": " << lines[0];
+    EXPECT_EQ(text.Height(), static_cast<int>(lines.size()) * line) << c.Caption;
+    EXPECT_GE(text.Top, row.Top) << c.Caption;
+    EXPECT_LE(text.Bottom, row.Bottom) << c.Caption;
+    // The last line is drawn.
+    int ink = 0;
+    for (int yy = text.Bottom - line; yy < text.Bottom; ++yy)
+      for (int x = text.Left; x < text.Right; ++x)
+        ink += H.Pixel(Nav->ClientToScreen({x, yy})) != H.Pixel(Nav->ClientToScreen({text.Right, yy}));
+    EXPECT_GT(ink, 5) << c.Caption;
+    lastLines.push_back(lines.back());
+  }
+  EXPECT_NE(lastLines[0], lastLines[1]) << "the two groups read the same";
+  H.SaveScreen("NavListLongWord.png");  // beside the test, to look at
+  editor->Close();
+  H.RunUntilIdle();
+}
+
 }  // namespace

@@ -76,6 +76,30 @@ TEST_F(ShellTest, ShellOpenHandsDocumentsAndLinksToTheOpenerAndStartsPrograms) {
   EXPECT_FALSE(ShellOpen(""));
 }
 
+// The opener's own answer counts: one that fails at once (no program for the kind of file)
+// opened nothing; one that is still at work after a moment runs the program itself.
+TEST_F(ShellTest, ShellOpenTellsWhenTheOpenerFoundNothingToOpenWith) {
+  struct {
+    const char* Body;
+    bool Opened;
+  } cases[] = {
+      {"exit 0", true},
+      {"exit 3", false},
+      {"exit 4", false},
+      {"kill -9 $$", false},
+      {"sleep 4", true},
+  };
+  for (const auto& c : cases) {
+    fs::path opener = Dir / "opener";
+    std::ofstream(opener) << "#!/bin/sh\n" << c.Body << "\n";
+    fs::permissions(opener, fs::perms::owner_all);
+    SetDesktopOpener(opener.string());
+    EXPECT_EQ(ShellOpen((Dir / "prices.xlsx").string()), c.Opened) << c.Body;
+  }
+  SetDesktopOpener((Dir / "no-opener").string());
+  EXPECT_FALSE(ShellOpen((Dir / "prices.xlsx").string()));
+}
+
 TEST_F(ShellTest, AccessoriesAreFoundInPathOrReportedMissing) {
   ::setenv("PATH", Dir.string().c_str(), 1);
   EXPECT_EQ(FindTextEditor(), "");

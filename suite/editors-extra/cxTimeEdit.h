@@ -89,6 +89,10 @@ public:
   bool IsValidChar(char32_t AChar) override;
   void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) override;
   void InternalSetEditValue(const Variant& AValue, bool AFlag) override;
+  // The mask of a new time format offers its empty text as the value of an editor without
+  // a window; the value here is a date-time the new mask only shows differently, so it stays.
+  void AssignEditValue(const String& AValue) override { (void)AValue; }
+  using TcxCustomSpinEdit::AssignEditValue;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void DoEditKeyPress(char32_t& Key) override;
 

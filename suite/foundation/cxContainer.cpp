@@ -870,6 +870,9 @@ void TcxContainer::StyleChanged(TObject* Sender) {
     FIsStyleApplying = false;
     if (WasParentColor && ComponentState().Contains(csLoading)) SetParentColor(true);
   }
+  // Without a font of the style's own (or its controller's) the style's font is only the
+  // copy of the control's: giving it back must not take the control off its parent's font.
+  const bool KeepsParentFont = ParentFont() && !FStyle->IsValueAssigned(csvFont);
   FIsStyleApplying = true;
   try {
     SetFont(FStyle->Font());
@@ -878,6 +881,7 @@ void TcxContainer::StyleChanged(TObject* Sender) {
     throw;
   }
   FIsStyleApplying = false;
+  if (KeepsParentFont && !ParentFont()) SetParentFont(true);
 }
 
 void TcxContainer::HandleColorChange() {

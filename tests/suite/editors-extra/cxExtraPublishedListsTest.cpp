@@ -173,9 +173,6 @@ TEST(ExtraPublishedLists, EveryControlKeepsItsSettingsThroughAFormStream) {
     Fresh->SetParent(Defaults.get());
     std::vector<Value> Set;
     for (const char* Name : Flipped) {
-      // A radio group applies its style's font after it is read, which takes it off the
-      // form's font whatever the stream said (left as it is for now).
-      if (Control->ClassType() == TcxRadioGroup::StaticClass() && String(Name) == "ParentFont") continue;
       if (GetPropInfo(Control, Name) != nullptr) Set.push_back({Name, Variant(!GetPropValue(Control, Name).AsBoolean())});
     }
     for (const Value& V : Shared)

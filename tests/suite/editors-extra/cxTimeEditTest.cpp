@@ -166,6 +166,42 @@ TEST_F(TimeEditTest, ShowDateAndNullValues) {
   }
 }
 
+// Switching the shown parts or the 12-hour form keeps the value, day included; only the
+// text follows the new form. This holds for an editor on a shown form and for one whose form
+// has not been shown yet (as while a form is being set up).
+TEST_F(TimeEditTest, AFormatChangeKeepsTheValueAndReshowsIt) {
+  const TDateTime Start = EncodeDate(2003, 3, 3) + TimeAt(14, 30, 15);
+  struct Case {
+    TcxTimeEditTimeFormat Format;
+    bool Use24Hour;
+    const char* Shown;
+  } Cases[] = {
+      {tfHourMin, true, "14:30"},           {tfHour, true, "14"},       {tfHourMinSec, true, "14:30:15"},
+      {tfHourMinSec, false, "02:30:15 PM"}, {tfHourMin, false, "02:30 PM"}, {tfHour, false, "02 PM"},
+      {tfHourMinSec, true, "14:30:15"},
+  };
+  std::unique_ptr<TForm> Unshown = MakeTestForm(Rect(0, 0, 300, 100));
+  auto* Hidden = new TcxTimeEdit(Unshown.get());
+  Hidden->AfterConstruction();
+  Hidden->SetParent(Unshown.get());
+  Leave();
+  for (TcxTimeEdit* E : {Edit, Hidden}) {
+    const char* Where = E == Edit ? "shown" : "not shown";
+    E->SetEditValue(VarFromDateTime(Start));
+    for (const Case& C : Cases) {
+      E->Properties()->SetTimeFormat(C.Format);
+      E->Properties()->SetUse24HourFormat(C.Use24Hour);
+      H.RunUntilIdle();
+      EXPECT_EQ(E->Text(), C.Shown) << Where;
+      ASSERT_EQ(E->GetEditValue().VType(), varDate) << Where << " " << C.Shown;
+      EXPECT_NEAR(E->GetEditValue().AsDouble(), Start, 1e-7) << Where << " " << C.Shown;
+    }
+  }
+  // Entering the editor afterwards edits the kept time in the current form.
+  Focus(0);
+  EXPECT_EQ(Edit->GetDisplayText(), "14:30:15");
+}
+
 TEST(TimeEditMasks, AreRebuiltFromTheRegionalDesignators) {
   TFormatSettings Saved = FormatSettings;
   struct Case {

@@ -415,11 +415,7 @@ TEST_F(EditorsStreamTest, AFreshControlWritesNoneOfItsMembers) {
   } Cases[] = {
       {TcxTextEdit::StaticClass(), {}},  {TcxMaskEdit::StaticClass(), {}},  {TcxComboBox::StaticClass(), {}},
       {TcxPopupEdit::StaticClass(), {}}, {TcxSpinEdit::StaticClass(), {}},  {TcxCurrencyEdit::StaticClass(), {}},
-      {TcxMemo::StaticClass(), {}},
-      // Known fault left to the framed controls' style: parenting a box whose colour
-      // follows its parent's pushes the style's font onto it, so it stops following the
-      // parent's font.
-      {TcxCheckBox::StaticClass(), {"ParentFont"}},
+      {TcxMemo::StaticClass(), {}},       {TcxCheckBox::StaticClass(), {}},
       // The item height has no default: a list written with one gets it back.
       {TcxListBox::StaticClass(), {"ItemHeight"}},
   };

@@ -1,6 +1,8 @@
 #include "app/lists/zrDBGrids.h"
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
 #include <map>
 #include <utility>
 
@@ -28,6 +30,7 @@
 #include "platform/ui/ActnList.h"
 #include "script/fs_iinterpreter.h"
 #include "script/fs_iregistrar.h"
+#include "suite/editors/cxEditPaintUtils.h"
 #include "suite/grid/cxGridDBTableView.h"
 
 TRAVEL_IMPLEMENT_CLASS(TzrGridcx, TcxGrid)
@@ -183,6 +186,8 @@ void TzrGridcx::AfterConstruction() {
 
   FDataSource = new TDataSource();
   FView->DataController()->SetDataSource(FDataSource);
+  // Open, refresh, a search: the rows loaded may hold longer numbers than before.
+  FView->DataController()->AddDataChangedListener([this](TObject*) { FitDefaultWidths(); });
 
   FPopupMenuZr = new TzrPopupMenu();
   SetPopupMenu(FPopupMenuZr);
@@ -272,6 +277,7 @@ bool TzrGridcx::CheckDataOpen() {
 }
 
 void TzrGridcx::BuildColumns(bool Visible) {
+  FDefaultWidths.clear();
   FView->ClearItems();
   TDataSet* set = DataSet();
   if (!set) return;
@@ -283,6 +289,72 @@ void TzrGridcx::BuildColumns(bool Visible) {
     column->SetCaption(field->DisplayLabel());
     column->SetWidth(field->DisplayWidth());
     column->SetVisible(Visible);
+    FDefaultWidths[column] = column->Width();
+  }
+  FitDefaultWidths();
+}
+
+namespace {
+// The runs of a text that a cell cannot break: Latin letters, digits and marks between
+// blanks. Chinese characters end a run, since a line may break at any of them.
+std::vector<String> UnbreakableWords(const String& Text) {
+  std::vector<String> words;
+  String word;
+  for (char c : Text) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80 && !std::isspace(b)) {
+      word += c;
+      continue;
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    word.clear();
+  }
+  if (!word.empty()) words.push_back(std::move(word));
+  return words;
+}
+}  // namespace
+
+void TzrGridcx::FitDefaultWidths() {
+  if (FDefaultWidths.empty()) return;
+  TcxCustomDataController* data = FView->DataController();
+  for (int i = 0; i < FView->ColumnCount(); ++i) {
+    TcxGridDBColumn* column = FView->Columns(i);
+    auto it = FDefaultWidths.find(column);
+    if (it == FDefaultWidths.end()) continue;
+    if (column->Width() != it->second) {
+      FDefaultWidths.erase(it);  // sized by the user since
+      continue;
+    }
+    TField* field = column->DataBinding()->Field();
+    if (!field) continue;
+    // Measured as the column sizes itself to its values (best fit), one word at a time.
+    TcxCustomEditProperties* properties = column->GetProperties();
+    if (!properties) continue;
+    TcxViewParams params;
+    column->GetCellParams(nullptr, params);
+    auto style = TcxContainerStyle::Create(properties->GetStyleClass(), nullptr, false);
+    if (params.Font) style->SetFont(params.Font);
+    auto viewData = properties->CreateViewData(static_cast<TcxCustomEditStyle*>(style.get()), true);
+    TcxCanvas* canvas = cxEditMeasureCanvas();
+    TcxEditSizeProperties sizing;
+    int widest = 0;
+    for (int r = 0; r < data->GetRecordCount(); ++r)
+      for (const String& word : UnbreakableWords(data->GetDisplayText(r, column->Index()))) {
+        TSize size{0, 0};
+        viewData->CalculateEditContentSize(canvas, Variant(word), sizing, size);
+        widest = std::max(widest, int(size.cx));
+      }
+    if (widest == 0) continue;
+    std::unique_ptr<TcxCustomEditViewInfo> info{CreateAs<TcxCustomEditViewInfo>(properties->GetViewInfoClass())};
+    TSize constant{0, 0}, minContent{0, 0};
+    viewData->GetEditConstantPartSize(canvas, sizing, constant, info.get(), minContent);
+    int needed = std::max(widest, int(minContent.cx)) + int(constant.cx) + 2;
+    TcxGridLines lines = FView->OptionsView()->GridLines();
+    if (lines == glBoth || lines == glVertical) needed += FView->ViewInfo()->GetGridLineWidth();
+    const int width = std::min(needed, 4 * field->DisplayWidth());
+    if (width <= column->Width()) continue;
+    column->SetWidth(width);
+    it->second = column->Width();
   }
 }
 
@@ -315,6 +387,7 @@ void TzrGridcx::SetLayout(const String& Text) {
   }
   BuildColumns(Text.empty());
   if (Text.empty()) return;
+  FDefaultWidths.clear();  // the stored widths stand as they are
   TStringList lines;
   lines.SetText(Text);
   // Visibility and width of each column that has a line; a width that is no number stops

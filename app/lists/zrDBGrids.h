@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "app/lists/DataExport.h"
@@ -73,9 +74,15 @@ public:
   // The guard of the commands that need open data: tells what is missing and answers false.
   bool CheckDataOpen();
   // One column per visible field of the data set, in field order: captioned by the
-  // field's display label, as wide as its display width in pixels, shown when Visible.
-  // The view's previous columns go first.
+  // field's display label, as wide as its display width in pixels (widened by
+  // FitDefaultWidths), shown when Visible. The view's previous columns go first.
   void BuildColumns(bool Visible);
+  // Widens each column still at the width BuildColumns gave it so that the widest word of
+  // its rows that cannot wrap (a run of Latin letters, digits and marks: a phone or an ID
+  // number) fits its cell, up to four times the field's display width. Chinese text wraps
+  // and is not measured; a column never gets narrower; widths the user or a stored layout
+  // set are left alone. Runs again whenever the rows are loaded.
+  void FitDefaultWidths();
   // The layout text: one line per column, in column order, "Field=True120" (visibility and
   // width); a field named twice keeps its first line with the last values.
   String Layout() const;
@@ -125,6 +132,9 @@ private:
   TcxGridDBTableView* FView = nullptr;
   TDataSource* FDataSource = nullptr;
   TzrPopupMenu* FPopupMenuZr = nullptr;
+  // The columns at their default width, with that width (a column whose width differs has
+  // been sized by the user and is no longer one of them).
+  std::map<TcxGridDBColumn*, int> FDefaultWidths;
   // The layout a reader gave while loading, until Loaded.
   String FStreamedLayout;
   bool FLayoutStreamed = false;

@@ -823,6 +823,12 @@ bool TcxCustomGridRecord::IsOnScreen() const {
   return Info && Info->IsRecordOnScreen(this);
 }
 
+bool TcxCustomGridRecord::GetVisible() const {
+  if (IsNewItemRecord()) return true;
+  auto* Info = dynamic_cast<TcxCustomGridTableViewInfo*>(GridView()->ViewInfo());
+  return Info && Info->IsRecordOnScreen(this, true);
+}
+
 void TcxCustomGridRecord::MakeVisible() { Controller()->MakeRecordVisible(this); }
 
 bool TcxCustomGridRecord::IsDragHighlighted() const { return Controller()->DragHighlightedRecord() == this; }

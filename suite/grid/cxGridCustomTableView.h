@@ -568,6 +568,8 @@ public:
   TcxCustomGridRecord* ParentRecord() const { return GetParentRecord(); }
   // The record is laid out on the screen now.
   bool IsOnScreen() const;
+  // The new-item record, or a record laid out among the fully visible rows.
+  bool Visible() const { return GetVisible(); }
   // Scrolls the record into view.
   void MakeVisible();
   bool IsDragHighlighted() const;
@@ -619,6 +621,7 @@ public:
   virtual bool GetIsLast() const;
   virtual bool GetIsParent() const { return false; }
   virtual TcxCustomGridRecord* GetParentRecord() const;
+  virtual bool GetVisible() const;
   virtual bool CanFocus() { return true; }
   // An open master row's way into its detail; none for other rows.
   virtual TcxCustomGridRecord* GetFirstFocusableChild() { return nullptr; }
@@ -1591,9 +1594,9 @@ public:
   // Where the drawn content moves with a horizontal and with a vertical scroll.
   virtual TRect GetScrollableAreaBoundsHorz() { return ClientBounds(); }
   virtual TRect GetScrollableAreaBoundsVert() { return ClientBounds(); }
-  // The record is laid out in the last layout.
-  virtual bool IsRecordOnScreen(const TcxCustomGridRecord* ARecord) const {
-    (void)ARecord;
+  // The record is laid out in the last layout (with AFully, not cut off by the bottom).
+  virtual bool IsRecordOnScreen(const TcxCustomGridRecord* ARecord, bool AFully = false) const {
+    (void)ARecord, (void)AFully;
     return false;
   }
 

@@ -2607,15 +2607,19 @@ void TcxGridRowsViewInfo::FreeRow(std::unique_ptr<TcxGridDataRowViewInfo>& ARow)
   ARow.reset();
 }
 
-bool TcxGridRowsViewInfo::ShowsRecord(const TcxCustomGridRecord* ARecord) const {
+bool TcxGridRowsViewInfo::ShowsRecord(const TcxCustomGridRecord* ARecord, bool AFully) const {
   // Rows laid out before the records were made anew name records that are gone.
   if (!ARecord || FGeneration != FGridViewInfo->GridView()->ViewData()->Generation()) return false;
   if (FNewItemRow && FNewItemRow->GridRecord() == ARecord) return true;
-  return std::any_of(FItems.begin(), FItems.end(), [ARecord](auto& Row) { return Row->GridRecord() == ARecord; });
+  // The rows run from the top record down; the fully visible ones come first.
+  const size_t Shown = AFully ? std::min(FItems.size(), size_t(std::max(FVisibleCount, 0))) : FItems.size();
+  for (size_t I = 0; I < Shown; ++I)
+    if (FItems[I]->GridRecord() == ARecord) return true;
+  return false;
 }
 
-bool TcxGridTableViewInfo::IsRecordOnScreen(const TcxCustomGridRecord* ARecord) const {
-  return FRecordsViewInfo && FRecordsViewInfo->ShowsRecord(ARecord);
+bool TcxGridTableViewInfo::IsRecordOnScreen(const TcxCustomGridRecord* ARecord, bool AFully) const {
+  return FRecordsViewInfo && FRecordsViewInfo->ShowsRecord(ARecord, AFully);
 }
 
 bool TcxGridRowsViewInfo::CanOffset(int ARecordDelta) const {

@@ -1197,7 +1197,7 @@ public:
   // Also finds the new-item row.
   TcxGridDataRowViewInfo* FindRecord(TcxCustomGridRecord* ARecord) const;
   // The record is among the rows laid out now.
-  bool ShowsRecord(const TcxCustomGridRecord* ARecord) const;
+  bool ShowsRecord(const TcxCustomGridRecord* ARecord, bool AFully = false) const;
   // Above the scrolled rows while the view shows it; none otherwise.
   TcxGridDataRowViewInfo* NewItemRow() const { return FNewItemRow.get(); }
   int VisibleCount() const { return FVisibleCount; }
@@ -1266,7 +1266,7 @@ public:
   TcxGridHeaderViewInfo* HeaderViewInfo() const { return FHeaderViewInfo.get(); }
   TcxGridIndicatorViewInfo* IndicatorViewInfo() const { return FIndicatorViewInfo.get(); }
   TcxGridRowsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
-  bool IsRecordOnScreen(const TcxCustomGridRecord* ARecord) const override;
+  bool IsRecordOnScreen(const TcxCustomGridRecord* ARecord, bool AFully = false) const override;
   TcxGridFooterViewInfo* FooterViewInfo() const { return FFooterViewInfo.get(); }
   TcxGridGroupByBoxViewInfo* GroupByBoxViewInfo() const { return FGroupByBoxViewInfo.get(); }
   TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo.get(); }

@@ -86,6 +86,7 @@ TEST_F(RowKindsTest, EachRowOfAGroupedViewAnswersForItsKindAndPlace) {
   EXPECT_FALSE(NewItem->IsFirst());
   EXPECT_FALSE(NewItem->IsLast());
   EXPECT_EQ(NewItem->ParentRecord(), nullptr);
+  EXPECT_TRUE(NewItem->Visible());
   View->OptionsView()->SetNewItemRow(false);
   EXPECT_EQ(Data()->NewItemRow(), nullptr);
 }
@@ -156,7 +157,17 @@ TEST_F(RowKindsTest, ARecordMadeVisibleIsOnScreenAndTheOneScrolledAwayIsNot) {
   MakeGrid(40);
   TcxCustomGridTableViewData* VD = View->ViewData();
   EXPECT_TRUE(VD->Records(0)->IsOnScreen());
+  EXPECT_TRUE(VD->Records(0)->Visible());
   EXPECT_FALSE(VD->Records(39)->IsOnScreen());
+  EXPECT_FALSE(VD->Records(39)->Visible());
+  // The row cut off by the bottom is on the screen but not visible.
+  TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
+  ASSERT_GT(Rows->Count(), Rows->VisibleCount());
+  TcxCustomGridRecord* CutOff = Rows->Items(Rows->Count() - 1)->GridRecord();
+  EXPECT_TRUE(CutOff->IsOnScreen());
+  EXPECT_FALSE(CutOff->Visible());
+  TcxCustomGridRecord* LastWhole = Rows->Items(Rows->VisibleCount() - 1)->GridRecord();
+  EXPECT_TRUE(LastWhole->Visible());
   VD->Records(39)->MakeVisible();
   H.RunUntilIdle();
   EXPECT_TRUE(VD->Records(39)->IsOnScreen());

@@ -873,6 +873,14 @@ bool TcxCustomGridRecord::Selected() const {
   return IsNewItemRecord() ? DC->GetNewItemRowFocused() : DC->IsRowSelected(FIndex);
 }
 
+void TcxCustomGridRecord::SetSelected(bool Value) {
+  TcxCustomDataController* DC = DataController();
+  if (IsNewItemRecord()) {
+    if (Value != Selected()) DC->SetNewItemRowFocused(Value);
+  } else
+    DC->ChangeRowSelection(FIndex, Value);
+}
+
 bool TcxCustomGridRecord::IsEditing() const {
   return FViewData->DataController()->IsEditing() &&
          FViewData->DataController()->GetEditingRecordIndex() == RecordIndex();

@@ -548,6 +548,9 @@ public:
   void SetFocused(bool Value);
   // The new-item record counts as selected while it has the focus.
   bool Selected() const;
+  // The new-item record takes or gives up the focus; any other row joins or leaves the
+  // selection.
+  void SetSelected(bool Value);
   // A data row, or a group row heading the records with one value of a grouping item.
   bool IsData() const { return GetIsData(); }
   // A data row of a view whose level has visible detail levels: it expands to show the

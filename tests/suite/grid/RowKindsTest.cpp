@@ -129,6 +129,23 @@ TEST_F(RowKindsTest, ViewDataAnswersRangeEditingAndDropsOrKeepsItsRecordObjects)
   EXPECT_EQ(VD->GetRecordIndexOf(nullptr), -1);
   EXPECT_EQ(VD->GetRecordIndexOf(VD->Records(3)), VD->Records(3)->RecordIndex());
 
+  // Selecting a row goes to the data controller's selection; the new-item row's selection
+  // is its focus.
+  View->OptionsSelection()->SetMultiSelect(true);
+  View->OptionsView()->SetNewItemRow(true);
+  VD->Records(5)->SetSelected(true);
+  EXPECT_TRUE(View->DataController()->IsRowSelected(5));
+  EXPECT_TRUE(VD->Records(5)->Selected());
+  VD->Records(5)->SetSelected(false);
+  EXPECT_FALSE(View->DataController()->IsRowSelected(5));
+  ASSERT_NE(VD->NewItemRecord(), nullptr);
+  VD->NewItemRecord()->SetSelected(true);
+  EXPECT_TRUE(View->DataController()->GetNewItemRowFocused());
+  VD->NewItemRecord()->SetSelected(false);
+  EXPECT_FALSE(View->DataController()->GetNewItemRowFocused());
+  View->OptionsView()->SetNewItemRow(false);
+  View->OptionsSelection()->SetMultiSelect(false);
+
   // The record being edited is the one the data controller edits, and only while it does.
   View->OptionsData()->Editing = true;
   EXPECT_EQ(VD->EditingRecord(), nullptr);

@@ -802,10 +802,55 @@ TObject* TcxGridDataController::FindItemByID(int AID) { return GridView() ? Grid
 
 // ---------------------------------------------------------------- records and view data
 
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridRecord, TObject)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridRow, TcxCustomGridRecord)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDataRow, TcxCustomGridRow)
+TRAVEL_IMPLEMENT_CLASS(TcxGridNewItemRow, TcxGridDataRow)
+TRAVEL_IMPLEMENT_CLASS(TcxGridMasterDataRow, TcxGridDataRow)
+TRAVEL_IMPLEMENT_CLASS(TcxGridGroupRow, TcxCustomGridRow)
+
 TcxCustomGridRecord::TcxCustomGridRecord(TcxCustomGridTableViewData* AViewData, int AIndex, const TcxRowInfo& ARecordInfo)
     : FViewData(AViewData), FIndex(AIndex), FRecordInfo(ARecordInfo) {}
 
 TcxCustomGridTableView* TcxCustomGridRecord::GridView() const { return FViewData->GridView(); }
+
+TcxCustomGridTableController* TcxCustomGridRecord::Controller() const { return GridView()->Controller(); }
+
+TcxCustomDataController* TcxCustomGridRecord::DataController() const { return FViewData->DataController(); }
+
+bool TcxCustomGridRecord::IsOnScreen() const {
+  auto* Info = dynamic_cast<TcxCustomGridTableViewInfo*>(GridView()->ViewInfo());
+  return Info && Info->IsRecordOnScreen(this);
+}
+
+bool TcxCustomGridRecord::GetVisible() const {
+  if (IsNewItemRecord()) return true;
+  auto* Info = dynamic_cast<TcxCustomGridTableViewInfo*>(GridView()->ViewInfo());
+  return Info && Info->IsRecordOnScreen(this, true);
+}
+
+void TcxCustomGridRecord::MakeVisible() { Controller()->MakeRecordVisible(this); }
+
+bool TcxCustomGridRecord::IsDragHighlighted() const { return Controller()->DragHighlightedRecord() == this; }
+
+void TcxCustomGridRecord::RefreshRecordInfo() {
+  if (IsNewItemRecord())
+    FRecordInfo = TcxRowInfo{};
+  else
+    FRecordInfo = DataController()->GetRowInfo(FIndex);
+}
+
+TcxCustomGridRecord* TcxCustomGridRecord::GetParentRecord() const {
+  if (Level() == 0) {
+    TcxCustomGridTableView* View = GridView();
+    if (!View->IsDetail()) return nullptr;
+    auto* Master = dynamic_cast<TcxCustomGridTableView*>(View->GetMasterGridView());
+    return Master ? Master->ViewData()->GetRecordByRecordIndex(View->GetMasterRecordIndex()) : nullptr;
+  }
+  for (int I = FIndex - 1; I >= 0; --I)
+    if (TcxCustomGridRecord* R = FViewData->Records(I); R && R->Level() < Level()) return R;
+  return nullptr;
+}
 
 int TcxCustomGridRecord::RecordIndex() const {
   return IsNewItemRecord() ? FViewData->DataController()->GetNewItemRecordIndex() : FRecordInfo.RecordIndex;
@@ -828,13 +873,17 @@ bool TcxCustomGridRecord::Selected() const {
   return IsNewItemRecord() ? DC->GetNewItemRowFocused() : DC->IsRowSelected(FIndex);
 }
 
+void TcxCustomGridRecord::SetSelected(bool Value) {
+  TcxCustomDataController* DC = DataController();
+  if (IsNewItemRecord()) {
+    if (Value != Selected()) DC->SetNewItemRowFocused(Value);
+  } else
+    DC->ChangeRowSelection(FIndex, Value);
+}
+
 bool TcxCustomGridRecord::IsEditing() const {
   return FViewData->DataController()->IsEditing() &&
          FViewData->DataController()->GetEditingRecordIndex() == RecordIndex();
-}
-
-bool TcxCustomGridRecord::IsData() const {
-  return IsNewItemRecord() || FRecordInfo.Level >= FViewData->DataController()->Groups()->GetLevelCount();
 }
 
 bool TcxCustomGridRecord::GetIsValid() const {
@@ -842,7 +891,7 @@ bool TcxCustomGridRecord::GetIsValid() const {
   return R >= 0 && R < FViewData->DataController()->GetRecordCount();
 }
 
-bool TcxCustomGridRecord::IsLast() const { return FIndex == FViewData->RecordCount() - 1; }
+bool TcxCustomGridRecord::GetIsLast() const { return FIndex == FViewData->RecordCount() - 1; }
 
 bool TcxCustomGridRecord::IsLastAtLevel(int ADistance) const {
   if (IsNewItemRecord()) return false;
@@ -850,38 +899,63 @@ bool TcxCustomGridRecord::IsLastAtLevel(int ADistance) const {
   return FViewData->Records(FIndex + 1)->Level() < Level() - ADistance;
 }
 
-bool TcxCustomGridRecord::IsMaster() const {
-  TcxGridLevel* Level = GridView()->Level();
-  return IsData() && !IsNewItemRecord() && Level && Level->HasVisibleItems();
-}
-
-bool TcxCustomGridRecord::Expandable() const {
-  if (!IsData()) return true;
-  if (!IsMaster()) return false;
-  return GridView()->ExpandButtonsForEmptyDetails() || HasChildren() || Expanded();
-}
-
-bool TcxCustomGridRecord::Expanded() const {
-  if (IsData()) return IsMaster() && FViewData->DataController()->GetDetailExpanding(RecordIndex());
-  return FRecordInfo.Expanded;
-}
+bool TcxCustomGridRecord::IsMaster() const { return dynamic_cast<const TcxGridMasterDataRow*>(this) != nullptr; }
 
 void TcxCustomGridRecord::SetExpanded(bool Value) {
   if (Expanded() == Value) return;
-  if (!IsData())
-    FViewData->DataController()->Groups()->ChangeExpanding(FIndex, Value, false);
-  else if (IsMaster() && (!Value || Expandable())) {
-    TcxCustomGrid* Grid = GridView()->Grid();
-    FViewData->DataController()->ChangeDetailExpanding(RecordIndex(), Value);
-    // A focused detail that closed gives the focus back.
-    if (!Value && Grid) Grid->CheckFocusedView();
-  }
+  if (Value)
+    ExpandRecord(false);
+  else
+    CollapseRecord(false);
 }
 
-bool TcxCustomGridRecord::ExpandOnDblClick() const {
-  if (!IsData()) return true;
-  return Expandable() && GridView()->OptionsBehavior()->ExpandMasterRowOnDblClick;
+void TcxCustomGridRecord::ExpandRecord(bool ARecursive) {
+  if (GetExpandable()) DoExpand(ARecursive);
 }
+
+void TcxCustomGridRecord::CollapseRecord(bool ARecursive) {
+  if (GetExpandable()) DoCollapse(ARecursive);
+}
+
+bool TcxGridMasterDataRow::GetExpandable() const {
+  return GridView()->ExpandButtonsForEmptyDetails() || GetHasChildren() || GetExpanded();
+}
+
+bool TcxGridMasterDataRow::GetExpanded() const { return DataController()->GetDetailExpanding(RecordIndex()); }
+
+bool TcxGridMasterDataRow::ExpandOnDblClick() const {
+  return GetExpandable() && GridView()->OptionsBehavior()->ExpandMasterRowOnDblClick;
+}
+
+void TcxGridMasterDataRow::DoExpand(bool ARecursive) {
+  TcxCustomGridTableViewData* Data = ViewData();
+  const int Record = RecordIndex();
+  if (!DataController()->ChangeDetailExpanding(Record, true)) return;
+  // Opening may have made the records anew: go on with the one that shows this record now,
+  // and open everything in each of its detail views.
+  TcxCustomGridRecord* Now = Data->GetRecordByRecordIndex(Record);
+  if (!ARecursive || !Now || !Now->Expanded()) return;
+  for (int I = 0; I < Now->DetailGridViewCount(); ++I)
+    if (auto* Detail = dynamic_cast<TcxCustomGridTableView*>(Now->DetailGridViews(I))) Detail->ViewData()->ExpandAll(true);
+}
+
+void TcxGridMasterDataRow::DoCollapse(bool ARecursive) {
+  if (ARecursive && GetExpanded())
+    for (int I = 0; I < DetailGridViewCount(); ++I)
+      if (auto* Detail = dynamic_cast<TcxCustomGridTableView*>(DetailGridViews(I))) Detail->ViewData()->CollapseAll(true);
+  TcxCustomGrid* Grid = GridView()->Grid();
+  DataController()->ChangeDetailExpanding(RecordIndex(), false);
+  // A focused detail that closed gives the focus back.
+  if (Grid) Grid->CheckFocusedView();
+}
+
+void TcxGridGroupRow::DoExpand(bool ARecursive) { DataController()->Groups()->ChangeExpanding(Index(), true, ARecursive); }
+
+void TcxGridGroupRow::DoCollapse(bool ARecursive) { DataController()->Groups()->ChangeExpanding(Index(), false, ARecursive); }
+
+bool TcxGridGroupRow::GetExpanded() const { return RowInfo().Expanded; }
+
+bool TcxGridGroupRow::GetIsParent() const { return Level() < DataController()->Groups()->GetLevelCount(); }
 
 bool TcxCustomGridRecord::HasChildren() const {
   TcxGridLevel* Level = GridView()->Level();
@@ -1029,14 +1103,14 @@ TcxCustomGridTableView* OpenTableDetail(TcxCustomGridRecord* AMaster) {
 }
 }  // namespace
 
-TcxCustomGridRecord* TcxCustomGridRecord::GetFirstFocusableChild() {
+TcxCustomGridRecord* TcxGridMasterDataRow::GetFirstFocusableChild() {
   TcxCustomGridTableView* Detail = OpenTableDetail(this);
   if (!Detail) return nullptr;
   if (TcxCustomGridRecord* NewItem = Detail->ViewData()->NewItemRecord()) return NewItem;
   return Detail->ViewData()->RecordAtRow(0);
 }
 
-TcxCustomGridRecord* TcxCustomGridRecord::GetLastFocusableChild(bool ARecursive) {
+TcxCustomGridRecord* TcxGridMasterDataRow::GetLastFocusableChild(bool ARecursive) {
   TcxCustomGridTableView* Detail = OpenTableDetail(this);
   if (!Detail) return nullptr;
   TcxCustomGridRecord* Last = Detail->ViewData()->RecordAtRow(Detail->ViewData()->RecordCount() - 1);
@@ -1067,30 +1141,6 @@ TcxCustomGridView* TcxCustomGridRecord::ShownDetailGridView() {
   TcxGridLevel* Level = GridView()->Level();
   if (Index == -1 || !Level || Index >= Level->Count() || !Level->Items(Index)->Visible()) return nullptr;
   return DC->HasDetailLinkObject(RecordIndex(), Index) ? DetailGridViews(Index) : nullptr;
-}
-
-void TcxCustomGridRecord::ExpandRecord(bool ARecursive) {
-  if (!IsData()) {
-    if (Expandable()) FViewData->DataController()->Groups()->ChangeExpanding(FIndex, true, ARecursive);
-    return;
-  }
-  TcxCustomGridTableViewData* ViewData = FViewData;
-  const int Record = RecordIndex();
-  SetExpanded(true);
-  if (!ARecursive) return;
-  // Opening may have made the records anew: go on with the one that shows this record now,
-  // and open everything in each of its detail views.
-  TcxCustomGridRecord* Now = ViewData->GetRecordByRecordIndex(Record);
-  if (!Now || !Now->Expanded()) return;
-  for (int I = 0; I < Now->DetailGridViewCount(); ++I)
-    if (auto* Detail = dynamic_cast<TcxCustomGridTableView*>(Now->DetailGridViews(I))) Detail->ViewData()->ExpandAll(true);
-}
-
-void TcxCustomGridRecord::CollapseRecord(bool ARecursive) {
-  if (!IsData()) {
-    if (Expandable()) FViewData->DataController()->Groups()->ChangeExpanding(FIndex, false, ARecursive);
-  } else
-    SetExpanded(false);
 }
 
 TcxCustomGridTableItem* TcxCustomGridRecord::GroupedItem() const {
@@ -1138,7 +1188,10 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::Records(int Index) {
   if (Index < 0 || Index >= RecordCount()) return nullptr;
   if (FRecords.size() != size_t(RecordCount())) FRecords.resize(size_t(RecordCount()));
   auto& Slot = FRecords[size_t(Index)];
-  if (!Slot) Slot = CreateRecord(Index, DataController()->GetRowInfo(Index));
+  if (!Slot) {
+    const TcxRowInfo Info = DataController()->GetRowInfo(Index);
+    Slot = CreateRecord(GetRecordClass(Info), Index, Info);
+  }
   return Slot.get();
 }
 
@@ -1146,6 +1199,11 @@ TcxCustomGridRecord* TcxCustomGridTableViewData::GetRecordByRecordIndex(int ARec
   if (FNewItemRecord && ARecordIndex == DataController()->GetNewItemRecordIndex()) return FNewItemRecord.get();
   if (ARecordIndex < 0) return nullptr;
   return Records(DataController()->GetRowIndexByRecordIndex(ARecordIndex, false));
+}
+
+TcxCustomGridRecord* TcxCustomGridTableViewData::EditingRecord() {
+  TcxCustomDataController* DC = DataController();
+  return DC->IsEditing() ? GetRecordByRecordIndex(DC->GetEditingRecordIndex()) : nullptr;
 }
 
 void TcxCustomGridTableViewData::Refresh(int ARecordCount) {
@@ -1156,15 +1214,27 @@ void TcxCustomGridTableViewData::Refresh(int ARecordCount) {
   FRecords.resize(size_t(std::max(ARecordCount, 0)));
 }
 
+void TcxCustomGridTableViewData::DestroyRecords() {
+  for (auto& Slot : FRecords) Slot.reset();
+  ++FGeneration;
+}
+
+void TcxCustomGridTableViewData::RefreshRecords() {
+  if (FNewItemRecord) FNewItemRecord->RefreshRecordInfo();
+  for (auto& Slot : FRecords)
+    if (Slot) Slot->RefreshRecordInfo();
+}
+
 void TcxCustomGridTableViewData::CheckNewItemRecord() {
   if (!HasNewItemRecord())
     FNewItemRecord.reset();
   else if (!FNewItemRecord)
-    FNewItemRecord = CreateRecord(-1, TcxRowInfo{});
+    FNewItemRecord = CreateRecord(GetNewItemRecordClass(), -1, TcxRowInfo{});
 }
 
 void TcxCustomGridTableViewData::ExpandAll(bool ARecursive) {
-  for (int I = 0; I < RecordCount(); ++I) Records(I)->ExpandRecord(ARecursive);
+  for (int I = 0; I < RecordCount(); ++I)
+    if (TcxCustomGridRecord* R = Records(I)) R->ExpandRecord(ARecursive);
 }
 
 void TcxCustomGridTableViewData::CollapseAll(bool ARecursive) {
@@ -1172,8 +1242,15 @@ void TcxCustomGridTableViewData::CollapseAll(bool ARecursive) {
     if (TcxCustomGridRecord* R = Records(I)) R->CollapseRecord(ARecursive);
 }
 
-std::unique_ptr<TcxCustomGridRecord> TcxCustomGridTableViewData::CreateRecord(int AIndex, const TcxRowInfo& AInfo) {
-  return std::make_unique<TcxCustomGridRecord>(this, AIndex, AInfo);
+std::unique_ptr<TcxCustomGridRecord> TcxCustomGridTableViewData::CreateRecord(TClass AClass, int AIndex,
+                                                                              const TcxRowInfo& AInfo) {
+  // The rows take the view data, the row and its information, which the class registry's
+  // one-argument creation cannot pass.
+  if (AClass == TcxGridGroupRow::StaticClass()) return std::make_unique<TcxGridGroupRow>(this, AIndex, AInfo);
+  if (AClass == TcxGridMasterDataRow::StaticClass()) return std::make_unique<TcxGridMasterDataRow>(this, AIndex, AInfo);
+  if (AClass == TcxGridNewItemRow::StaticClass()) return std::make_unique<TcxGridNewItemRow>(this, AIndex, AInfo);
+  if (AClass == TcxGridDataRow::StaticClass()) return std::make_unique<TcxGridDataRow>(this, AIndex, AInfo);
+  return nullptr;
 }
 
 TcxCustomGridRecord* TcxCustomGridTableViewInfoCacheItem::GridRecord() const {

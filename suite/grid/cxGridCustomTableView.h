@@ -527,39 +527,57 @@ public:
 // ---------------------------------------------------------------- records and view data
 
 // A record stands in front of one row of the data controller: its row index is its place
-// among the visible rows, its record index the data controller's record.
+// among the visible rows, its record index the data controller's record. Its class tells
+// the kind of row (see TcxCustomGridRow and the classes built on it).
 class TcxCustomGridRecord : public TObject {
+  TRAVEL_CLASS(TcxCustomGridRecord, TObject)
 public:
   TcxCustomGridRecord(TcxCustomGridTableViewData* AViewData, int AIndex, const TcxRowInfo& ARecordInfo);
   TcxCustomGridTableViewData* ViewData() const { return FViewData; }
   TcxCustomGridTableView* GridView() const;
+  TcxCustomGridTableController* Controller() const;
+  TcxCustomDataController* DataController() const;
   // The row index; -1 for the new-item record.
   int Index() const { return FIndex; }
   // The new-item record edits the data controller's internal record, which is made anew
   // after every record it appended.
   int RecordIndex() const;
+  int GetRecordIndex() const { return RecordIndex(); }
   int Level() const { return FRecordInfo.Level; }
   bool Focused() const;
   void SetFocused(bool Value);
   // The new-item record counts as selected while it has the focus.
   bool Selected() const;
+  // The new-item record takes or gives up the focus; any other row joins or leaves the
+  // selection.
+  void SetSelected(bool Value);
   // A data row, or a group row heading the records with one value of a grouping item.
-  bool IsData() const;
+  bool IsData() const { return GetIsData(); }
   // A data row of a view whose level has visible detail levels: it expands to show the
   // details of its record.
   bool IsMaster() const;
-  // Whether the row has an expand button: every group row; a master row that has details,
-  // is expanded, or is in a view with OptionsView.ExpandButtonsForEmptyDetails.
-  bool Expandable() const;
-  bool Expanded() const;
+  bool Expandable() const { return GetExpandable(); }
+  bool Expanded() const { return GetExpanded(); }
   void SetExpanded(bool Value);
-  // Group rows open and close, recursively also the groups inside them; a master row
-  // opens and closes its details.
+  // Opening and closing go to the kind of row, only for rows that can open.
   void ExpandRecord(bool ARecursive);
   void CollapseRecord(bool ARecursive);
-  // A double click toggles group rows, and master rows with
-  // OptionsBehavior.ExpandMasterRowOnDblClick.
-  bool ExpandOnDblClick() const;
+  bool HasCells() const { return GetHasCells(); }
+  bool IsFirst() const { return GetIsFirst(); }
+  bool IsLast() const { return GetIsLast(); }
+  bool IsParent() const { return GetIsParent(); }
+  // The row this one lies in: the nearest row above with a smaller level; for a row at the
+  // top level of a detail view, the master view's row of the master record.
+  TcxCustomGridRecord* ParentRecord() const { return GetParentRecord(); }
+  // The record is laid out on the screen now.
+  bool IsOnScreen() const;
+  // The new-item record, or a record laid out among the fully visible rows.
+  bool Visible() const { return GetVisible(); }
+  // Scrolls the record into view.
+  void MakeVisible();
+  bool IsDragHighlighted() const;
+  // Reads the data controller's row information again (after the rows were re-sorted).
+  void RefreshRecordInfo();
   // Master rows: whether a visible detail level has records for this master record.
   bool HasChildren() const;
   // The detail shown: the index of a child level of the view's level (-1: none); a hidden
@@ -570,11 +588,6 @@ public:
   // The clone of detail level AIndex made for this record, created on first use.
   TcxCustomGridView* DetailGridViews(int AIndex) const;
   TcxCustomGridView* ActiveDetailGridView();
-  // An open master row's way into its detail: the detail's new-item record or first
-  // record, and its last record (with ARecursive, the last record of that one's open
-  // detail, and so on); none for other rows.
-  TcxCustomGridRecord* GetFirstFocusableChild();
-  TcxCustomGridRecord* GetLastFocusableChild(bool ARecursive);
   TcxGridLevel* ActiveDetailLevel();
   bool ActiveDetailGridViewExists();
   // The open detail made for this record, without moving the active detail off a hidden
@@ -590,7 +603,6 @@ public:
   bool IsNewItemRecord() const { return FIndex == -1; }
   // The record index still lies among the data controller's records.
   bool GetIsValid() const;
-  bool IsLast() const;
   // Whether this row ends its group ADistance levels up: with 0, whether it is the last
   // child of its parent.
   bool IsLastAtLevel(int ADistance) const;
@@ -600,10 +612,96 @@ public:
   int ValueCount() const;
   void Invalidate(TcxCustomGridTableItem* AItem = nullptr);
 
+  virtual void DoCollapse(bool ARecursive) = 0;
+  virtual void DoExpand(bool ARecursive) = 0;
+  // Opening or closing frees this record object (the rows are made anew).
+  virtual bool GetDestroyingOnExpanding() const { return false; }
+  virtual bool GetExpandable() const { return false; }
+  virtual bool GetExpanded() const { return false; }
+  virtual bool GetHasCells() const { return false; }
+  virtual bool GetIsData() const { return true; }
+  virtual bool GetIsFirst() const { return FIndex == 0; }
+  virtual bool GetIsLast() const;
+  virtual bool GetIsParent() const { return false; }
+  virtual TcxCustomGridRecord* GetParentRecord() const;
+  virtual bool GetVisible() const;
+  virtual bool CanFocus() { return true; }
+  // An open master row's way into its detail; none for other rows.
+  virtual TcxCustomGridRecord* GetFirstFocusableChild() { return nullptr; }
+  virtual TcxCustomGridRecord* GetLastFocusableChild(bool ARecursive) {
+    (void)ARecursive;
+    return nullptr;
+  }
+
+protected:
+  const TcxRowInfo& RowInfo() const { return FRecordInfo; }
+
 private:
   TcxCustomGridTableViewData* FViewData;
   int FIndex;
   TcxRowInfo FRecordInfo;
+};
+
+// A row of the table view.
+class TcxCustomGridRow : public TcxCustomGridRecord {
+  TRAVEL_CLASS(TcxCustomGridRow, TcxCustomGridRecord)
+public:
+  using TcxCustomGridRecord::TcxCustomGridRecord;
+  // Whether a double click on the row opens or closes it.
+  virtual bool ExpandOnDblClick() const { return GetExpandable(); }
+  bool IsNewItemRow() const { return IsNewItemRecord(); }
+};
+
+// A row with the cells of one record; it never opens.
+class TcxGridDataRow : public TcxCustomGridRow {
+  TRAVEL_CLASS(TcxGridDataRow, TcxCustomGridRow)
+public:
+  using TcxCustomGridRow::TcxCustomGridRow;
+  void DoCollapse(bool ARecursive) override { (void)ARecursive; }
+  void DoExpand(bool ARecursive) override { (void)ARecursive; }
+  bool GetHasCells() const override { return true; }
+  bool ExpandOnDblClick() const override { return false; }
+};
+
+// The row in which the user types a record to be appended.
+class TcxGridNewItemRow : public TcxGridDataRow {
+  TRAVEL_CLASS(TcxGridNewItemRow, TcxGridDataRow)
+public:
+  using TcxGridDataRow::TcxGridDataRow;
+};
+
+// A data row of a view whose level has detail levels: it opens to show the details of its
+// record.
+class TcxGridMasterDataRow : public TcxGridDataRow {
+  TRAVEL_CLASS(TcxGridMasterDataRow, TcxGridDataRow)
+public:
+  using TcxGridDataRow::TcxGridDataRow;
+  virtual bool GetHasChildren() const { return HasChildren(); }
+  void DoCollapse(bool ARecursive) override;
+  void DoExpand(bool ARecursive) override;
+  // An expand button: every row with OptionsView.ExpandButtonsForEmptyDetails, else the
+  // rows that have details or are open.
+  bool GetExpandable() const override;
+  bool GetExpanded() const override;
+  bool ExpandOnDblClick() const override;
+  TcxCustomGridRecord* GetFirstFocusableChild() override;
+  TcxCustomGridRecord* GetLastFocusableChild(bool ARecursive) override;
+};
+
+// The row heading the records with one value of a grouping item; opening it changes the
+// rows, so the row objects are made anew.
+class TcxGridGroupRow : public TcxCustomGridRow {
+  TRAVEL_CLASS(TcxGridGroupRow, TcxCustomGridRow)
+public:
+  using TcxCustomGridRow::TcxCustomGridRow;
+  void DoCollapse(bool ARecursive) override;
+  void DoExpand(bool ARecursive) override;
+  bool GetDestroyingOnExpanding() const override { return true; }
+  bool GetExpandable() const override { return true; }
+  bool GetExpanded() const override;
+  bool GetIsData() const override { return false; }
+  bool GetIsParent() const override;
+  bool ExpandOnDblClick() const override { return true; }
 };
 
 class TcxCustomGridTableViewData : public TcxCustomGridViewData {
@@ -616,28 +714,42 @@ public:
   TcxCustomGridRecord* Records(int Index);
   // None outside 0 .. RecordCount - 1.
   TcxCustomGridRecord* RecordAtRow(int AIndex) { return Records(AIndex); }
+  bool IsRowInRange(int AIndex) const { return AIndex >= 0 && AIndex < RecordCount(); }
   TcxCustomGridRecord* GetRecordByRecordIndex(int ARecordIndex);
-  int GetRecordIndexByRecord(TcxCustomGridRecord* ARecord) const { return ARecord ? ARecord->RecordIndex() : -1; }
+  int GetRecordIndexOf(TcxCustomGridRecord* ARecord) const { return ARecord ? ARecord->RecordIndex() : -1; }
   void Refresh(int ARecordCount);
   void Rebuild() {
     FRecords.clear();
     ++FGeneration;
   }
+  // Frees every record object; the rows stay and get new ones on their next access.
+  void DestroyRecords();
+  // Reads the row information of every record object again (the data behind the view was
+  // re-sorted): the objects stay.
+  void RefreshRecords();
   // Counts the rebuilds of the records: a layout made before the last one shows records
   // that are gone.
   int Generation() const { return FGeneration; }
   // The new-item record exists while the view shows a new-item row.
   virtual bool HasNewItemRecord() { return false; }
   TcxCustomGridRecord* NewItemRecord() const { return FNewItemRecord.get(); }
+  // The record the data controller is editing; none while it is not editing.
+  TcxCustomGridRecord* EditingRecord();
   void CheckNewItemRecord();
   // Expanding inserts rows: the count is read again after every step.
   void ExpandAll(bool ARecursive = false);
   void CollapseAll(bool ARecursive = false);
 
 protected:
-  virtual std::unique_ptr<TcxCustomGridRecord> CreateRecord(int AIndex, const TcxRowInfo& AInfo);
+  // The kind of row the data controller's row becomes; none where the view has no rows.
+  virtual TClass GetRecordClass(const TcxRowInfo& AInfo) {
+    (void)AInfo;
+    return nullptr;
+  }
+  virtual TClass GetNewItemRecordClass() { return nullptr; }
 
 private:
+  std::unique_ptr<TcxCustomGridRecord> CreateRecord(TClass AClass, int AIndex, const TcxRowInfo& AInfo);
   std::vector<std::unique_ptr<TcxCustomGridRecord>> FRecords;
   std::unique_ptr<TcxCustomGridRecord> FNewItemRecord;
   int FGeneration = 0;
@@ -1485,6 +1597,11 @@ public:
   // Where the drawn content moves with a horizontal and with a vertical scroll.
   virtual TRect GetScrollableAreaBoundsHorz() { return ClientBounds(); }
   virtual TRect GetScrollableAreaBoundsVert() { return ClientBounds(); }
+  // The record is laid out in the last layout (with AFully, not cut off by the bottom).
+  virtual bool IsRecordOnScreen(const TcxCustomGridRecord* ARecord, bool AFully = false) const {
+    (void)ARecord, (void)AFully;
+    return false;
+  }
 
 protected:
   // Places the site and lays the buttons out; the derived calculation ends with it.

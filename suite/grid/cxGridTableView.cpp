@@ -1905,7 +1905,7 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
   // the view out anew: the record is looked up again).
   if (Watch && !Handled && AButton == mbLeft && AShift.Contains(ssDouble))
     if (TcxCustomGridRecord* Record = View->ViewData()->GetRecordByRecordIndex(RecordIndex);
-        Record && Record->IsMaster() && Record->ExpandOnDblClick())
+        Record && Record->IsMaster() && static_cast<TcxCustomGridRow*>(Record)->ExpandOnDblClick())
       Record->SetExpanded(!Record->Expanded());
   if (Watch) View->RemoveDestroyWatch(&Watch);
   return true;
@@ -2280,7 +2280,8 @@ bool TcxGridDataRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBut
   // group row, and a double click opens or closes it.
   if (!IsGroup() || AButton == mbMiddle) return false;
   Record->SetFocused(true);
-  if (AShift.Contains(ssDouble) && Record->ExpandOnDblClick()) Record->SetExpanded(!Record->Expanded());
+  if (auto* Row = dynamic_cast<TcxCustomGridRow*>(Record); Row && AShift.Contains(ssDouble) && Row->ExpandOnDblClick())
+    Row->SetExpanded(!Row->Expanded());
   return true;
 }
 
@@ -2604,6 +2605,21 @@ void TcxGridRowsViewInfo::CalculateVisibleCount() {
 void TcxGridRowsViewInfo::FreeRow(std::unique_ptr<TcxGridDataRowViewInfo>& ARow) {
   if (ARow->IndicatorItem) FGridViewInfo->IndicatorViewInfo()->RemoveRowItem(ARow->IndicatorItem);
   ARow.reset();
+}
+
+bool TcxGridRowsViewInfo::ShowsRecord(const TcxCustomGridRecord* ARecord, bool AFully) const {
+  // Rows laid out before the records were made anew name records that are gone.
+  if (!ARecord || FGeneration != FGridViewInfo->GridView()->ViewData()->Generation()) return false;
+  if (FNewItemRow && FNewItemRow->GridRecord() == ARecord) return true;
+  // The rows run from the top record down; the fully visible ones come first.
+  const size_t Shown = AFully ? std::min(FItems.size(), size_t(std::max(FVisibleCount, 0))) : FItems.size();
+  for (size_t I = 0; I < Shown; ++I)
+    if (FItems[I]->GridRecord() == ARecord) return true;
+  return false;
+}
+
+bool TcxGridTableViewInfo::IsRecordOnScreen(const TcxCustomGridRecord* ARecord, bool AFully) const {
+  return FRecordsViewInfo && FRecordsViewInfo->ShowsRecord(ARecord, AFully);
 }
 
 bool TcxGridRowsViewInfo::CanOffset(int ARecordDelta) const {
@@ -3631,6 +3647,17 @@ void TcxGridTableView::SetStoredPropertyValue(const String& AName, const Variant
 bool TcxGridViewData::HasNewItemRecord() {
   return static_cast<TcxGridTableView*>(GridView())->OptionsView()->NewItemRow();
 }
+
+TClass TcxGridViewData::GetRecordClass(const TcxRowInfo& AInfo) {
+  if (AInfo.Level < DataController()->Groups()->GetLevelCount()) return TcxGridGroupRow::StaticClass();
+  TcxGridLevel* Level = GridView()->Level();
+  if (Level && Level->VisibleCount() > 0) return TcxGridMasterDataRow::StaticClass();
+  return TcxGridDataRow::StaticClass();
+}
+
+TcxGridNewItemRow* TcxGridViewData::NewItemRow() const { return static_cast<TcxGridNewItemRow*>(NewItemRecord()); }
+
+TcxCustomGridRow* TcxGridViewData::Rows(int AIndex) { return static_cast<TcxCustomGridRow*>(Records(AIndex)); }
 
 bool TcxGridColumn::IsPreview() const { return GridView()->Preview() && GridView()->Preview()->Column() == this; }
 bool TcxGridColumn::Visible() const { return TcxCustomGridTableItem::Visible() && !IsPreview(); }

@@ -1196,6 +1196,8 @@ public:
   TcxGridDataRowViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
   // Also finds the new-item row.
   TcxGridDataRowViewInfo* FindRecord(TcxCustomGridRecord* ARecord) const;
+  // The record is among the rows laid out now.
+  bool ShowsRecord(const TcxCustomGridRecord* ARecord, bool AFully = false) const;
   // Above the scrolled rows while the view shows it; none otherwise.
   TcxGridDataRowViewInfo* NewItemRow() const { return FNewItemRow.get(); }
   int VisibleCount() const { return FVisibleCount; }
@@ -1264,6 +1266,7 @@ public:
   TcxGridHeaderViewInfo* HeaderViewInfo() const { return FHeaderViewInfo.get(); }
   TcxGridIndicatorViewInfo* IndicatorViewInfo() const { return FIndicatorViewInfo.get(); }
   TcxGridRowsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
+  bool IsRecordOnScreen(const TcxCustomGridRecord* ARecord, bool AFully = false) const override;
   TcxGridFooterViewInfo* FooterViewInfo() const { return FFooterViewInfo.get(); }
   TcxGridGroupByBoxViewInfo* GroupByBoxViewInfo() const { return FGroupByBoxViewInfo.get(); }
   TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo.get(); }
@@ -1924,6 +1927,14 @@ class TcxGridViewData : public TcxCustomGridTableViewData {
 public:
   using TcxCustomGridTableViewData::TcxCustomGridTableViewData;
   bool HasNewItemRecord() override;
+  TcxGridNewItemRow* NewItemRow() const;
+  // Every record of the table view is a row.
+  TcxCustomGridRow* Rows(int AIndex);
+  int RowCount() const { return RecordCount(); }
+
+protected:
+  TClass GetRecordClass(const TcxRowInfo& AInfo) override;
+  TClass GetNewItemRecordClass() override { return TcxGridNewItemRow::StaticClass(); }
 };
 
 TRAVEL_DECLARE_TYPEINFO(TcxGridGroupFootersMode);

@@ -1,0 +1,270 @@
+// The kinds of row of the table view and what their records answer: group rows, data
+// rows, master rows and the new-item row, each of its own class; the rows' places among
+// each other (first, last, parent); and the view data's questions about its rows (range,
+// the record being edited, re-reading and dropping the record objects).
+#include <memory>
+#include <vector>
+
+#include "GridFixture.h"
+#include "suite/grid/cxGridTableView.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+class RowKindsTest : public GridFixture {
+protected:
+  TcxGridViewData* Data() const { return static_cast<TcxGridViewData*>(View->ViewData()); }
+  TcxCustomGridRecord* Rec(int AIndex) const { return View->ViewData()->Records(AIndex); }
+  // Grouped by city, then by name; Beijing open and in it the group of Tour 4 open.
+  void GroupByCityAndName() {
+    View->OptionsView()->SetNewItemRow(true);
+    View->Columns(2)->SetGroupIndex(0);
+    View->Columns(1)->SetGroupIndex(1);
+    H.RunUntilIdle();
+    Rec(0)->SetExpanded(true);
+    H.RunUntilIdle();
+    Rec(1)->SetExpanded(true);
+    H.RunUntilIdle();
+  }
+};
+
+TEST_F(RowKindsTest, EachRowOfAGroupedViewAnswersForItsKindAndPlace) {
+  MakeGrid(8);
+  GroupByCityAndName();
+  // Beijing, its name groups Tour 4 (open, with the record) and Tour 8, then the other cities.
+  ASSERT_EQ(Data()->RowCount(), 7);
+  EXPECT_EQ(Data()->RowCount(), View->ViewData()->RecordCount());
+  struct Case {
+    int Row;
+    const char* ClassName;
+    int Level;
+    bool IsData, HasCells, IsParent, Expandable, Expanded, IsFirst, IsLast, DestroyingOnExpanding;
+    int Parent;  // row index, -1 for none
+  };
+  const Case Cases[] = {
+      {0, "TcxGridGroupRow", 0, false, false, true, true, true, true, false, true, -1},
+      {1, "TcxGridGroupRow", 1, false, false, true, true, true, false, false, true, 0},
+      {2, "TcxGridDataRow", 2, true, true, false, false, false, false, false, false, 1},
+      {3, "TcxGridGroupRow", 1, false, false, true, true, false, false, false, true, 0},
+      {4, "TcxGridGroupRow", 0, false, false, true, true, false, false, false, true, -1},
+      {6, "TcxGridGroupRow", 0, false, false, true, true, false, false, true, true, -1},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Row);
+    TcxCustomGridRecord* R = Rec(C.Row);
+    ASSERT_NE(R, nullptr);
+    EXPECT_EQ(Data()->Rows(C.Row), R);
+    EXPECT_EQ(R->ClassName(), C.ClassName);
+    EXPECT_TRUE(R->InheritsFrom(TcxCustomGridRow::StaticClass()));
+    EXPECT_EQ(R->Level(), C.Level);
+    EXPECT_EQ(R->IsData(), C.IsData);
+    EXPECT_EQ(R->HasCells(), C.HasCells);
+    EXPECT_EQ(R->IsParent(), C.IsParent);
+    EXPECT_EQ(R->Expandable(), C.Expandable);
+    EXPECT_EQ(R->Expanded(), C.Expanded);
+    EXPECT_EQ(R->IsFirst(), C.IsFirst);
+    EXPECT_EQ(R->IsLast(), C.IsLast);
+    EXPECT_EQ(R->GetDestroyingOnExpanding(), C.DestroyingOnExpanding);
+    EXPECT_EQ(R->ParentRecord(), C.Parent < 0 ? nullptr : Rec(C.Parent));
+  }
+  EXPECT_EQ(Rec(2)->DisplayTexts(1), "Tour 4");
+  EXPECT_EQ(Rec(1)->GroupText(), "Name : Tour 4");
+
+  // The new-item row is a data row of its own class above the others.
+  TcxGridNewItemRow* NewItem = Data()->NewItemRow();
+  ASSERT_NE(NewItem, nullptr);
+  EXPECT_EQ(static_cast<TcxCustomGridRecord*>(NewItem), View->ViewData()->NewItemRecord());
+  EXPECT_EQ(NewItem->ClassName(), "TcxGridNewItemRow");
+  EXPECT_TRUE(NewItem->InheritsFrom(TcxGridDataRow::StaticClass()));
+  EXPECT_TRUE(NewItem->IsNewItemRow());
+  EXPECT_EQ(NewItem->Index(), -1);
+  EXPECT_TRUE(NewItem->IsData());
+  EXPECT_TRUE(NewItem->HasCells());
+  EXPECT_FALSE(NewItem->Expandable());
+  EXPECT_FALSE(NewItem->IsParent());
+  EXPECT_FALSE(NewItem->IsFirst());
+  EXPECT_FALSE(NewItem->IsLast());
+  EXPECT_EQ(NewItem->ParentRecord(), nullptr);
+  EXPECT_TRUE(NewItem->Visible());
+  View->OptionsView()->SetNewItemRow(false);
+  EXPECT_EQ(Data()->NewItemRow(), nullptr);
+}
+
+TEST_F(RowKindsTest, OpeningAGroupMakesNewRowObjectsAndADoubleClickTogglesOnlyOpenableRows) {
+  MakeGrid(8);
+  View->Columns(2)->SetGroupIndex(0);
+  H.RunUntilIdle();
+  TObjectRef Group = Rec(0);
+  auto* GroupRow = dynamic_cast<TcxCustomGridRow*>(Rec(0));
+  ASSERT_NE(GroupRow, nullptr);
+  EXPECT_TRUE(GroupRow->ExpandOnDblClick());
+  GroupRow->SetExpanded(true);
+  H.RunUntilIdle();
+  // The group row object itself was replaced; the row that stands there now is open.
+  EXPECT_FALSE(Group.Alive());
+  EXPECT_TRUE(Rec(0)->Expanded());
+  auto* DataRow = dynamic_cast<TcxCustomGridRow*>(Rec(1));
+  ASSERT_NE(DataRow, nullptr);
+  EXPECT_EQ(DataRow->ClassName(), "TcxGridDataRow");
+  EXPECT_FALSE(DataRow->ExpandOnDblClick());
+  // Opening a data row does nothing.
+  DataRow->SetExpanded(true);
+  EXPECT_FALSE(DataRow->Expanded());
+  EXPECT_EQ(View->ViewData()->RecordCount(), 6);
+}
+
+TEST_F(RowKindsTest, ViewDataAnswersRangeEditingAndDropsOrKeepsItsRecordObjects) {
+  MakeGrid(8);
+  TcxCustomGridTableViewData* VD = View->ViewData();
+  struct RangeCase {
+    int Row;
+    bool InRange;
+  };
+  for (const RangeCase& C : {RangeCase{-1, false}, RangeCase{0, true}, RangeCase{7, true}, RangeCase{8, false}}) {
+    SCOPED_TRACE(C.Row);
+    EXPECT_EQ(VD->IsRowInRange(C.Row), C.InRange);
+    EXPECT_EQ(VD->RecordAtRow(C.Row) != nullptr, C.InRange);
+  }
+  EXPECT_EQ(VD->GetRecordIndexOf(nullptr), -1);
+  EXPECT_EQ(VD->GetRecordIndexOf(VD->Records(3)), VD->Records(3)->RecordIndex());
+
+  // Selecting a row goes to the data controller's selection; the new-item row's selection
+  // is its focus.
+  View->OptionsSelection()->SetMultiSelect(true);
+  View->OptionsView()->SetNewItemRow(true);
+  VD->Records(5)->SetSelected(true);
+  EXPECT_TRUE(View->DataController()->IsRowSelected(5));
+  EXPECT_TRUE(VD->Records(5)->Selected());
+  VD->Records(5)->SetSelected(false);
+  EXPECT_FALSE(View->DataController()->IsRowSelected(5));
+  ASSERT_NE(VD->NewItemRecord(), nullptr);
+  VD->NewItemRecord()->SetSelected(true);
+  EXPECT_TRUE(View->DataController()->GetNewItemRowFocused());
+  VD->NewItemRecord()->SetSelected(false);
+  EXPECT_FALSE(View->DataController()->GetNewItemRowFocused());
+  View->OptionsView()->SetNewItemRow(false);
+  View->OptionsSelection()->SetMultiSelect(false);
+
+  // The record being edited is the one the data controller edits, and only while it does.
+  View->OptionsData()->Editing = true;
+  EXPECT_EQ(VD->EditingRecord(), nullptr);
+  VD->Records(2)->SetFocused(true);
+  View->DataController()->Edit();
+  EXPECT_EQ(VD->EditingRecord(), VD->Records(2));
+  EXPECT_TRUE(VD->Records(2)->IsEditing());
+  View->DataController()->Cancel();
+  EXPECT_EQ(VD->EditingRecord(), nullptr);
+
+  // Re-reading keeps the objects; dropping them keeps the rows and makes new objects.
+  TObjectRef Third = VD->Records(3);
+  VD->RefreshRecords();
+  EXPECT_TRUE(Third.Alive());
+  EXPECT_EQ(VD->Records(3), Third.Get());
+  EXPECT_EQ(VD->Records(3)->RecordIndex(), View->DataController()->GetRowInfo(3).RecordIndex);
+  VD->DestroyRecords();
+  EXPECT_FALSE(Third.Alive());
+  EXPECT_EQ(VD->RecordCount(), 8);
+  ASSERT_NE(VD->Records(3), nullptr);
+  EXPECT_EQ(VD->Records(3)->Index(), 3);
+  EXPECT_EQ(VD->Records(3)->DisplayTexts(1), "Tour 4");
+}
+
+TEST_F(RowKindsTest, ARecordMadeVisibleIsOnScreenAndTheOneScrolledAwayIsNot) {
+  MakeGrid(40);
+  TcxCustomGridTableViewData* VD = View->ViewData();
+  EXPECT_TRUE(VD->Records(0)->IsOnScreen());
+  EXPECT_TRUE(VD->Records(0)->Visible());
+  EXPECT_FALSE(VD->Records(39)->IsOnScreen());
+  EXPECT_FALSE(VD->Records(39)->Visible());
+  // The row cut off by the bottom is on the screen but not visible.
+  TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
+  ASSERT_GT(Rows->Count(), Rows->VisibleCount());
+  TcxCustomGridRecord* CutOff = Rows->Items(Rows->Count() - 1)->GridRecord();
+  EXPECT_TRUE(CutOff->IsOnScreen());
+  EXPECT_FALSE(CutOff->Visible());
+  TcxCustomGridRecord* LastWhole = Rows->Items(Rows->VisibleCount() - 1)->GridRecord();
+  EXPECT_TRUE(LastWhole->Visible());
+  VD->Records(39)->MakeVisible();
+  H.RunUntilIdle();
+  EXPECT_TRUE(VD->Records(39)->IsOnScreen());
+  EXPECT_FALSE(VD->Records(0)->IsOnScreen());
+  // Highlighting while dragging names one record.
+  View->Controller()->SetDragHighlightedRecord(VD->Records(38));
+  EXPECT_TRUE(VD->Records(38)->IsDragHighlighted());
+  EXPECT_FALSE(VD->Records(39)->IsDragHighlighted());
+}
+
+// Tours as master rows, each with the tours of its city below it.
+class MasterRowsTest : public RowKindsTest {
+protected:
+  std::unique_ptr<TADOQuery> SameCity;
+  TDataSource SameCitySource;
+  TcxGridDBTableView* Detail = nullptr;
+  TcxGridLevel* DetailLevel = nullptr;
+
+  void AddDetail() {
+    SameCity = std::make_unique<TADOQuery>();
+    SameCity->SetConnection(Conn.get());
+    SameCity->SQL()->SetText("select * from tours order by City, Id");
+    SameCitySource.SetDataSet(SameCity.get());
+    View->DataController()->SetKeyFieldNames("Id");
+    Detail = TcxCustomGridView::Create<TcxGridDBTableView>();
+    Detail->DataController()->SetDataSource(&SameCitySource);
+    Detail->DataController()->SetKeyFieldNames("Id");
+    Detail->DataController()->SetDetailKeyFieldNames("City");
+    Detail->DataController()->SetMasterKeyFieldNames("City");
+    Detail->CreateColumn()->DataBinding()->SetFieldName("Name");
+    DetailLevel = Level->Add();
+    DetailLevel->SetGridView(Detail);
+    SameCity->Open();
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    delete Detail;
+    Detail = nullptr;
+    if (SameCity) SameCity->Close();
+    RowKindsTest::TearDown();
+  }
+};
+
+TEST_F(MasterRowsTest, RowsBecomeMasterRowsWithAVisibleDetailLevelAndOpenToTheirDetail) {
+  MakeGrid(8);
+  EXPECT_EQ(Rec(0)->ClassName(), "TcxGridDataRow");
+  AddDetail();
+  TcxCustomGridRecord* Master = Rec(0);
+  EXPECT_EQ(Master->ClassName(), "TcxGridMasterDataRow");
+  EXPECT_TRUE(Master->IsMaster());
+  EXPECT_TRUE(Master->HasCells());
+  EXPECT_FALSE(Master->IsParent());
+  EXPECT_FALSE(Master->GetDestroyingOnExpanding());
+  EXPECT_TRUE(Master->Expandable());
+  EXPECT_EQ(Master->GetFirstFocusableChild(), nullptr);
+
+  // Opening adds no rows (the records may be made anew meanwhile); the detail's top rows
+  // have the master row as parent.
+  Master->SetExpanded(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->ViewData()->RecordCount(), 8);
+  Master = Rec(0);
+  EXPECT_TRUE(Master->Expanded());
+  auto* Clone = dynamic_cast<TcxGridTableView*>(Master->ActiveDetailGridView());
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_GT(Clone->ViewData()->RecordCount(), 0);
+  TcxCustomGridRecord* First = Clone->ViewData()->Records(0);
+  EXPECT_EQ(First->ParentRecord(), Master);
+  EXPECT_EQ(Master->GetFirstFocusableChild(), First);
+  EXPECT_EQ(Master->GetLastFocusableChild(false),
+            Clone->ViewData()->Records(Clone->ViewData()->RecordCount() - 1));
+  Master->SetExpanded(false);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Rec(0)->Expanded());
+
+  // Hiding the only detail level makes them plain data rows again.
+  DetailLevel->SetVisible(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Rec(0)->ClassName(), "TcxGridDataRow");
+  EXPECT_FALSE(Rec(0)->IsMaster());
+}
+
+}  // namespace

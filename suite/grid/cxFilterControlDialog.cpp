@@ -1,14 +1,23 @@
 #include "suite/grid/cxFilterControlDialog.h"
 
 #include "platform/rtl/Format.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/StdCtrls.h"
+#include "suite/editors-extra/cxButtons.h"
 #include "suite/foundation/cxLookAndFeels.h"
 #include "suite/grid/cxFilterConsts.h"
 #include "suite/grid/cxFilterControl.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfmFilterControlDialog, TForm)
+
+TRAVEL_PUBLISHED_METHODS(TfmFilterControlDialog) {
+  M.Method("acOpenExecute", &TfmFilterControlDialog::acOpenExecute);
+  M.Method("acSaveExecute", &TfmFilterControlDialog::acSaveExecute);
+  M.Method("acApplyExecute", &TfmFilterControlDialog::acApplyExecute);
+  M.Method("acOkExecute", &TfmFilterControlDialog::acOkExecute);
+}
 
 namespace {
 
@@ -35,6 +44,14 @@ T* Make(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, 
 }  // namespace
 
 TfmFilterControlDialog::TfmFilterControlDialog(TComponent* AOwner) : TForm(AOwner) {
+  // Owned by the form it is opened from, so that it stays above it; not while a form stays
+  // on top of everything, which would then hide the dialog behind it.
+  bool StayOnTop = false;
+  for (int I = 0; I < Screen->CustomFormCount(); ++I)
+    if (auto* F = dynamic_cast<TForm*>(Screen->CustomForms(I)); F != nullptr && F->FormStyle() == fsStayOnTop)
+      StayOnTop = true;
+  if (TForm* Active = Screen->ActiveForm(); !StayOnTop && Active != nullptr && Active->HandleAllocated())
+    FOwnerWindow = Active->Handle();
   SetBorderStyle(bsSizeable);
   SetBorderIcons(TBorderIcons{biSystemMenu});
   SetPosition(poDefaultPosOnly);
@@ -48,28 +65,33 @@ TfmFilterControlDialog::TfmFilterControlDialog(TComponent* AOwner) : TForm(AOwne
   pnlBottom->SetAlign(alBottom);
   pnlBottom->SetBevelOuter(bvNone);
   pnlBottom->SetCaption("");
-  btOpen = Make<TButton>(this, pnlBottom, "btOpen", 6, 8, 74, 23);
+  btOpen = Make<TcxButton>(this, pnlBottom, "btOpen", 6, 8, 74, 23);
   btOpen->SetHint(ResText(cxSFilterDialogOpenHint));
-  btOpen->OnClick = [this](TObject* Sender) { acOpenExecute(Sender); };
-  btSave = Make<TButton>(this, pnlBottom, "btSave", 85, 8, 76, 23);
+  btOpen->OnClick = MethodAddress(this, "acOpenExecute");
+  btSave = Make<TcxButton>(this, pnlBottom, "btSave", 85, 8, 76, 23);
   btSave->SetHint(ResText(cxSFilterDialogSaveHint));
-  btSave->OnClick = [this](TObject* Sender) { acSaveExecute(Sender); };
+  btSave->OnClick = MethodAddress(this, "acSaveExecute");
   pnlBottomRight = Make<TPanel>(this, pnlBottom, "pnlBottomRight", 270, 0, 248, 38);
   pnlBottomRight->SetAlign(alRight);
   pnlBottomRight->SetBevelOuter(bvNone);
   pnlBottomRight->SetCaption("");
-  btOk = Make<TButton>(this, pnlBottomRight, "btOk", 7, 8, 74, 23);
+  btOk = Make<TcxButton>(this, pnlBottomRight, "btOk", 7, 8, 74, 23);
   btOk->SetModalResult(mrOk);
-  btOk->OnClick = [this](TObject* Sender) { acOkExecute(Sender); };
-  btCancel = Make<TButton>(this, pnlBottomRight, "btCancel", 88, 8, 75, 23);
+  btOk->OnClick = MethodAddress(this, "acOkExecute");
+  btCancel = Make<TcxButton>(this, pnlBottomRight, "btCancel", 88, 8, 75, 23);
   btCancel->SetCancel(true);
   btCancel->SetModalResult(mrCancel);
-  btApply = Make<TButton>(this, pnlBottomRight, "btApply", 167, 8, 75, 23);
-  btApply->OnClick = [this](TObject* Sender) { acApplyExecute(Sender); };
+  btApply = Make<TcxButton>(this, pnlBottomRight, "btApply", 167, 8, 75, 23);
+  btApply->OnClick = MethodAddress(this, "acApplyExecute");
   OpenDialog = new TOpenDialog(this);
   SaveDialog = new TSaveDialog(this);
   SaveDialog->SetOptions(TOpenOptions{ofOverwritePrompt, ofHideReadOnly, ofEnableSizing});
   OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+}
+
+void TfmFilterControlDialog::CreateParams(TCreateParams& Params) {
+  TForm::CreateParams(Params);
+  if (FOwnerWindow != 0 && IsWindow(FOwnerWindow)) Params.WndParent = FOwnerWindow;
 }
 
 void TfmFilterControlDialog::SetFileName(const String& AName) {
@@ -112,7 +134,11 @@ bool ExecuteFilterControlDialog(TComponent* ALinkComponent, TcxLookAndFeel* ALoo
   auto Control = std::make_unique<TcxFilterControl>(nullptr);
   Control->AfterConstruction();
   Dialog->SetFilterControl(Control.get());
-  if (ALookAndFeel != nullptr) Control->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
+  if (ALookAndFeel != nullptr) {
+    for (TcxButton* B : {Dialog->btOk, Dialog->btCancel, Dialog->btApply, Dialog->btOpen, Dialog->btSave})
+      B->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
+    Control->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
+  }
   Control->SetLinkComponent(ALinkComponent);
   if (AColor != clDefault) Control->SetColor(AColor);
   Control->OnApplyFilter = AOnApply;

@@ -7,10 +7,10 @@
 #include "platform/gfx/Colors.h"
 #include "platform/ui/Forms.h"
 
-class TButton;
 class TOpenDialog;
 class TPanel;
 class TSaveDialog;
+class TcxButton;
 class TcxFilterControl;
 class TcxLookAndFeel;
 
@@ -29,19 +29,26 @@ public:
   void SetFileName(const String& AName);
   TcxFilterControl* FilterControl() const { return FFilterControl; }
   void SetFilterControl(TcxFilterControl* Value) { FFilterControl = Value; }
+  // The window of the form that was active when the dialog was made (none while a form
+  // stays on top of everything); it owns the dialog's window.
+  HWND OwnerWindow() const { return FOwnerWindow; }
 
   TPanel* pnlBottom;
   TPanel* pnlBottomRight;
-  TButton* btOpen;
-  TButton* btSave;
-  TButton* btOk;
-  TButton* btCancel;
-  TButton* btApply;
+  TcxButton* btOpen;
+  TcxButton* btSave;
+  TcxButton* btOk;
+  TcxButton* btCancel;
+  TcxButton* btApply;
   TOpenDialog* OpenDialog;
   TSaveDialog* SaveDialog;
 
+protected:
+  void CreateParams(TCreateParams& Params) override;
+
 private:
   TcxFilterControl* FFilterControl = nullptr;
+  HWND FOwnerWindow = 0;
 };
 
 // Runs the dialog over the link component; true when it was closed with OK.

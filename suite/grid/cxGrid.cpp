@@ -1,6 +1,7 @@
 #include "suite/grid/cxGrid.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Strings.h"
@@ -104,9 +105,16 @@ void TcxGridLayoutChange::Apply() {
     TcxGridSite* Site = GridView->GetSite();
     TRect R = Site->GetClientBounds();
     if (!IsRectEmpty(R)) {
-      GridView->ViewInfo()->MainCalculate(R);
+      // The scroll bars and the editor follow even a layout that raised.
+      std::exception_ptr Failure;
+      try {
+        GridView->ViewInfo()->MainCalculate(R);
+      } catch (...) {
+        Failure = std::current_exception();
+      }
       Site->Invalidate();
       GridView->Controller()->AfterLayoutCalculated();
+      if (Failure) std::rethrow_exception(Failure);
     }
   }
   if (Grid) Grid->DoLayoutChanged(GridView);

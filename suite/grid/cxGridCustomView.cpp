@@ -1,6 +1,7 @@
 #include "suite/grid/cxGridCustomView.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/rtl/Properties.h"
 #include "platform/gfx/Bitmap.h"
@@ -469,17 +470,20 @@ void TcxCustomGridViewInfo::MainCalculate(const TRect& ABounds) {
   if (FCalculating) return;
   FCalculating = true;
   FPlacedDetailSites.clear();
+  // A layout that raises still ends as every layout does, so that the site is not left
+  // marked busy and no detail window stays where the half-done layout left it.
+  std::exception_ptr Failure;
   try {
     Bounds = ABounds;
     BeforeCalculating();
     Calculate();
-    AfterCalculating();
   } catch (...) {
-    FCalculating = false;
-    throw;
+    Failure = std::current_exception();
   }
   FCalculating = false;
+  AfterCalculating();
   if (!FIsInternalUse) HideUnplacedDetailSites();
+  if (Failure) std::rethrow_exception(Failure);
 }
 
 void TcxCustomGridViewInfo::UpdateMousePos() {

@@ -1046,7 +1046,29 @@ TcxGridGroupByBoxViewInfo::TcxGridGroupByBoxViewInfo(TcxGridTableViewInfo* AGrid
 
 bool TcxGridGroupByBoxViewInfo::IsVisible() { return GridView()->OptionsView()->GroupByBox(); }
 
-int TcxGridGroupByBoxViewInfo::ItemHeight() { return GridViewInfo()->HeaderViewInfo()->ItemHeight(); }
+int TcxGridGroupByBoxColumnHeaderViewInfo::CalculateHeight() {
+  if (TcxGridGroupByBoxViewInfo* Box = GridViewInfo()->GroupByBoxViewInfo()) return Box->ItemHeight();
+  return CalculateOwnHeight();
+}
+
+// The grouped columns are usually hidden from the header row and may have fonts of their
+// own, so the box measures its own cells; the header row's fixed height does not apply here.
+int TcxGridGroupByBoxViewInfo::ItemHeight() {
+  if (FItemHeight >= 0) return FItemHeight;
+  int H = 0;
+  for (auto& Item : FItems) {
+    Item->CalculateParams();
+    H = std::max(H, Item->CalculateOwnHeight());
+  }
+  if (FItems.empty()) {
+    CalculateParams();
+    TcxCanvas* Canvas = GetCanvas();
+    H = Canvas->FontHeight(Params.Font ? Params.Font : Canvas->Font()) + 4 +
+        2 * GridView()->LookAndFeelPainter()->HeaderEdgeWidth();
+  }
+  FItemHeight = H;
+  return H;
+}
 
 int TcxGridGroupByBoxViewInfo::TextRowHeight() {
   CalculateParams();

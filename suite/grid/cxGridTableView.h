@@ -715,6 +715,12 @@ public:
   TcxGridGroupByBoxColumnHeaderViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridColumn* AColumn)
       : TcxGridColumnHeaderViewInfo(AGridViewInfo, AColumn, true, true) {}
   int CalculateWidth() override;
+  // Every grouped header is as high as the box's item height, so the stairs stay even.
+  int CalculateHeight() override;
+  // The height this header alone would need: its caption on one line in its own font.
+  int CalculateOwnHeight() { return TcxGridColumnHeaderViewInfo::CalculateHeight(); }
+  // Captions in the box are never wrapped: the cells take the caption's best-fit width.
+  bool GetMultiLine() override { return false; }
   TcxGridColumnContainerKind ContainerKind() const override { return cckGroupByBox; }
 };
 
@@ -749,6 +755,7 @@ public:
 
 private:
   std::vector<std::unique_ptr<TcxGridGroupByBoxColumnHeaderViewInfo>> FItems;
+  int FItemHeight = -1;
 };
 
 class TcxGridGroupByBoxHitTest : public TcxCustomGridViewHitTest {

@@ -699,12 +699,5 @@ TRAVEL_PUBLISHED(TcxCheckBox) {
   pub::PopupMenu(P);
   pub::ShowHint(P);
   pub::OnClick(P);
-  pub::OnDragDropOver(P);
-  PublishOnEditing(P);
-  pub::OnEndDockDrag(P);
-  pub::OnEnterExit(P);
-  pub::OnKeys(P);
-  PublishMouseEvents(P);
-  pub::OnStartDock(P);
-  pub::OnStartDrag(P);
+  PublishEditorTailEvents(P);
 }

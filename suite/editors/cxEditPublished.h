@@ -53,6 +53,20 @@ void PublishMouseEvents(TPublisher<C>& P) {
   P.Property("OnMouseUp", &TControl::OnMouseUp, &TControl::OnMouseUp).Type(TypeInfoTMouseEvent());
 }
 
+// The events every editor control publishes last, from OnDragDrop to OnStartDrag.
+template <class C>
+void PublishEditorTailEvents(TPublisher<C>& P) {
+  namespace pub = travel::ui::published;
+  pub::OnDragDropOver(P);
+  PublishOnEditing(P);
+  pub::OnEndDockDrag(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  PublishMouseEvents(P);
+  pub::OnStartDock(P);
+  pub::OnStartDrag(P);
+}
+
 // The members every text editor kind publishes after its Properties and its value
 // (Text or Value): the beep on Enter, the input method, sizing, colour, style, focus order,
 // the usual control members and events.
@@ -81,14 +95,7 @@ void PublishTextEditorControlMembers(TPublisher<C>& P) {
   pub::OnClick(P);
   pub::OnContextPopup(P);
   pub::OnDblClick(P);
-  pub::OnDragDropOver(P);
-  PublishOnEditing(P);
-  pub::OnEndDockDrag(P);
-  pub::OnEnterExit(P);
-  pub::OnKeys(P);
-  PublishMouseEvents(P);
-  pub::OnStartDock(P);
-  pub::OnStartDrag(P);
+  PublishEditorTailEvents(P);
 }
 
 // ReadOnly, written only when assigned: unassigned it follows the bound data.

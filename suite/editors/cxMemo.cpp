@@ -680,12 +680,5 @@ TRAVEL_PUBLISHED(TcxMemo) {
   pub::OnClick(P);
   pub::OnContextPopup(P);
   pub::OnDblClick(P);
-  pub::OnDragDropOver(P);
-  PublishOnEditing(P);
-  pub::OnEndDockDrag(P);
-  pub::OnEnterExit(P);
-  pub::OnKeys(P);
-  PublishMouseEvents(P);
-  pub::OnStartDock(P);
-  pub::OnStartDrag(P);
+  PublishEditorTailEvents(P);
 }

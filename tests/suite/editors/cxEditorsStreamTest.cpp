@@ -27,6 +27,7 @@
 #include "suite/editors/cxSpinEdit.h"
 #include "suite/editors/cxTextEdit.h"
 #include "tests/platform/ui/TestForms.h"
+#include "tests/suite/grid/PublishedCompare.h"
 
 namespace {
 
@@ -216,35 +217,6 @@ TEST(EditorsPublished, PropertiesPublishEveryListedSetting) {
     ASSERT_NE(Info, nullptr) << E.Class->Name << "." << E.Name;
     EXPECT_EQ(Info->Kind(), tkMethod) << E.Name;
     EXPECT_EQ(Info->PropType->Name, E.Type) << E.Class->Name << "." << E.Name;
-  }
-}
-
-// Values compared as text, owned sub-objects property by property, string lists by their
-// text, components by name.
-void ExpectSamePublished(TObject* A, TObject* B, const String& Path) {
-  ASSERT_EQ(A->ClassName(), B->ClassName()) << Path;
-  if (auto* SA = dynamic_cast<TStrings*>(A)) {
-    auto* SB = static_cast<TStrings*>(B);
-    ASSERT_EQ(SA->Count(), SB->Count()) << Path;
-    for (int I = 0; I < SA->Count(); ++I) EXPECT_EQ(SA->Strings(I), SB->Strings(I)) << Path << I;
-    return;
-  }
-  for (PPropInfo Info : GetPropInfos(A->ClassType())) {
-    const String Name = Path + Info->Name;
-    if (Info->Kind() == tkMethod) continue;
-    if (Info->Kind() == tkClass) {
-      TObject* X = GetObjectProp(A, Info);
-      TObject* Y = GetObjectProp(B, Info);
-      ASSERT_EQ(X == nullptr, Y == nullptr) << Name;
-      if (X == nullptr) continue;
-      if (auto* Component = dynamic_cast<TComponent*>(X)) {
-        EXPECT_EQ(Component->Name(), dynamic_cast<TComponent*>(Y)->Name()) << Name;
-        continue;
-      }
-      ExpectSamePublished(X, Y, Name + ".");
-      continue;
-    }
-    EXPECT_EQ(VarToStr(GetPropValue(A, Info)), VarToStr(GetPropValue(B, Info))) << Name;
   }
 }
 

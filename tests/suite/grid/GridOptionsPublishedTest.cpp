@@ -17,26 +17,9 @@
 #include "suite/grid/cxGridDBBandedTableView.h"
 #include "suite/grid/cxGridDBTableView.h"
 #include "suite/grid/cxGridTableView.h"
+#include "tests/suite/grid/PublishedCompare.h"
 
 namespace grid_options_published {
-
-String WriteRoot(TComponent* Root) {
-  TMemoryStream Stream;
-  TWriter Writer(&Stream);
-  Writer.WriteRootComponent(Root);
-  String Bytes(static_cast<size_t>(Stream.Size()), '\0');
-  Stream.SetPosition(0);
-  Stream.ReadBuffer(Bytes.data(), Stream.Size());
-  return Bytes;
-}
-
-void ReadRoot(const String& Bytes, TComponent* Root) {
-  TMemoryStream Stream;
-  Stream.WriteBuffer(Bytes.data(), static_cast<int>(Bytes.size()));
-  Stream.SetPosition(0);
-  TReader Reader(&Stream);
-  Reader.ReadRootComponent(Root);
-}
 
 // A published name and, for an ordinal, the default below which nothing is written.
 struct Name {

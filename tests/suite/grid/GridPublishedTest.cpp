@@ -16,24 +16,6 @@
 
 namespace {
 
-String WriteView(TcxGridTableView* View) {
-  TMemoryStream Stream;
-  TWriter Writer(&Stream);
-  Writer.WriteRootComponent(View);
-  String Bytes(static_cast<size_t>(Stream.Size()), '\0');
-  Stream.SetPosition(0);
-  Stream.ReadBuffer(Bytes.data(), Stream.Size());
-  return Bytes;
-}
-
-void ReadView(const String& Bytes, TcxGridTableView* View) {
-  TMemoryStream Stream;
-  Stream.WriteBuffer(Bytes.data(), static_cast<int>(Bytes.size()));
-  Stream.SetPosition(0);
-  TReader Reader(&Stream);
-  Reader.ReadRootComponent(View);
-}
-
 struct Views {
   THarness H;
   TcxGridTableView* Source = TcxCustomGridView::Create<TcxGridTableView>();
@@ -95,13 +77,13 @@ TEST(GridPublished, ATableViewWithColumnsAndChangedOptionsReadsBackTheSame) {
   Price->Options().HorzSizing = false;
   ASSERT_EQ(Price->MinWidth(), Price->Width());
 
-  const String First = WriteView(View);
-  ReadView(First, V.Target);
+  const String First = WriteRoot(View);
+  ReadRoot(First, V.Target);
 
   ASSERT_EQ(V.Target->ColumnCount(), 3);
   ExpectSamePublished(View, V.Target, "");
   for (int I = 0; I < 3; ++I) ExpectSamePublished(View->Columns(I), V.Target->Columns(I), "Columns[" + std::to_string(I) + "].");
-  EXPECT_EQ(WriteView(V.Target), First);
+  EXPECT_EQ(WriteRoot(V.Target), First);
   // The values themselves, so that a setting missing from both tables is still caught.
   EXPECT_EQ(V.Target->Name(), "ToursView");
   EXPECT_TRUE(V.Target->OptionsView()->Footer());
@@ -154,8 +136,8 @@ TEST(GridPublished, ScrollBarsTheNavigatorAndAnEmptyCaptionComeBack) {
   V.Source->OptionsView()->SetNavigatorOffset(80);
   V.Source->CreateColumn()->SetCaption("");
   V.Source->CreateColumn();
-  const String Bytes = WriteView(V.Source);
-  ReadView(Bytes, V.Target);
+  const String Bytes = WriteRoot(V.Source);
+  ReadRoot(Bytes, V.Target);
   EXPECT_EQ(V.Target->OptionsView()->ScrollBars(), ssVertical);
   EXPECT_EQ(V.Target->GetSite()->ScrollBars(), ssVertical);
   EXPECT_TRUE(V.Target->OptionsView()->Navigator());
@@ -164,11 +146,11 @@ TEST(GridPublished, ScrollBarsTheNavigatorAndAnEmptyCaptionComeBack) {
   EXPECT_TRUE(V.Target->Columns(0)->IsCaptionAssigned());
   EXPECT_EQ(V.Target->Columns(0)->Caption(), "");
   EXPECT_FALSE(V.Target->Columns(1)->IsCaptionAssigned());
-  EXPECT_EQ(WriteView(V.Target), Bytes);
+  EXPECT_EQ(WriteRoot(V.Target), Bytes);
   // At their defaults none of them is written.
   std::unique_ptr<TcxGridTableView> Plain{TcxCustomGridView::Create<TcxGridTableView>()};
   Plain->CreateColumn();
-  const String Defaults = WriteView(Plain.get());
+  const String Defaults = WriteRoot(Plain.get());
   for (const char* Name : {"ScrollBars", "OptionsView.Navigator", "IsCaptionAssigned"})
     EXPECT_EQ(Defaults.find(Name), String::npos) << Name;
 }
@@ -200,11 +182,11 @@ TEST(GridPublished, TheColumnsEventsArePublished) {
 TEST(GridPublished, DefaultsAreNotWritten) {
   Views V;
   V.Source->SetName("Plain");
-  const String Bytes = WriteView(V.Source);
+  const String Bytes = WriteRoot(V.Source);
   for (const char* Name : {"Options", "Filtering", "Items", "Footer", "GroupByBox"})
     EXPECT_EQ(Bytes.find(Name), String::npos) << Name;
   V.Source->CreateColumn();
-  const String WithColumn = WriteView(V.Source);
+  const String WithColumn = WriteRoot(V.Source);
   EXPECT_NE(WithColumn.find("Items"), String::npos);
   // One column at its defaults writes an empty property list.
   EXPECT_EQ(WithColumn.find("Caption"), String::npos);
@@ -262,9 +244,9 @@ TEST(GridPublished, ABandedViewWithBandsAndPlacedColumnsReadsBackTheSame) {
   ASSERT_EQ(Tour->Rows()->Count(), 2);
   ASSERT_EQ(C[2]->Position()->ColIndex(), 1);
 
-  const String First = WriteView(View.get());
+  const String First = WriteRoot(View.get());
   EXPECT_NE(First.find("Bands"), String::npos);
-  ReadView(First, Copy.get());
+  ReadRoot(First, Copy.get());
 
   ASSERT_EQ(Copy->Bands()->Count(), 3);
   ASSERT_EQ(Copy->ColumnCount(), 5);
@@ -273,7 +255,7 @@ TEST(GridPublished, ABandedViewWithBandsAndPlacedColumnsReadsBackTheSame) {
     ExpectSamePublished(View->Bands()->Items(I), Copy->Bands()->Items(I), "Bands[" + std::to_string(I) + "].");
   for (int I = 0; I < 5; ++I)
     ExpectSamePublished(View->Columns(I), Copy->Columns(I), "Columns[" + std::to_string(I) + "].");
-  EXPECT_EQ(WriteView(Copy.get()), First);
+  EXPECT_EQ(WriteRoot(Copy.get()), First);
   // The values themselves.
   TcxGridBand* ReadTour = Copy->Bands()->Items(0);
   EXPECT_EQ(ReadTour->Caption(), "线路");

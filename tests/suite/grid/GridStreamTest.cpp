@@ -24,24 +24,6 @@
 
 namespace {
 
-String WriteForm(TForm* Form) {
-  TMemoryStream Stream;
-  TWriter Writer(&Stream);
-  Writer.WriteRootComponent(Form);
-  String Bytes(static_cast<size_t>(Stream.Size()), '\0');
-  Stream.SetPosition(0);
-  Stream.ReadBuffer(Bytes.data(), Stream.Size());
-  return Bytes;
-}
-
-void ReadForm(const String& Bytes, TForm* Form) {
-  TMemoryStream Stream;
-  Stream.WriteBuffer(Bytes.data(), static_cast<int>(Bytes.size()));
-  Stream.SetPosition(0);
-  TReader Reader(&Stream);
-  Reader.ReadRootComponent(Form);
-}
-
 TcxStyle* MakeStyle(TcxStyleRepository* ARepository, TComponent* AOwner, const char* AName) {
   auto* Style = static_cast<TcxStyle*>(ARepository->CreateStyleFor(TcxStyle::StaticClass(), AOwner));
   Style->SetName(AName);
@@ -197,8 +179,8 @@ protected:
 // Reads the written original into Copy and checks that it is the same grid.
 void ExpectTheSameGrid(ToursForm& Original, ToursForm& Copy) {
   RegisterClasses({TcxStyleRepository::StaticClass(), TcxStyle::StaticClass()});
-  const String Bytes = WriteForm(Original.Form.get());
-  ReadForm(Bytes, Copy.Form.get());
+  const String Bytes = WriteRoot(Original.Form.get());
+  ReadRoot(Bytes, Copy.Form.get());
   auto* Grid = dynamic_cast<TcxGrid*>(Copy.Form->FindComponent("Grid"));
   ASSERT_NE(Grid, nullptr);
   EXPECT_EQ(Grid->Parent(), Copy.Form.get());
@@ -280,7 +262,7 @@ void ExpectTheSameGrid(ToursForm& Original, ToursForm& Copy) {
   EXPECT_FALSE(Groups->BackgroundBitmaps()->IsValueStored(bbBackground));
 
   // Written again, the copy gives the same bytes.
-  EXPECT_EQ(WriteForm(Copy.Form.get()), Bytes);
+  EXPECT_EQ(WriteRoot(Copy.Form.get()), Bytes);
 }
 
 // Each class publishes these names; with AInOrder, in the order they are listed.
@@ -505,7 +487,7 @@ protected:
   void Reread(const std::function<void(TWriter&)>& AViewPart, bool AWithGrid = true,
               const std::function<void(TWriter&)>& AViewChildren = nullptr) {
     Layouts = 0;
-    ReadForm(InheritedRoutesStream(AViewPart, AWithGrid, AViewChildren), Form.Form.get());
+    ReadRoot(InheritedRoutesStream(AViewPart, AWithGrid, AViewChildren), Form.Form.get());
   }
   void ExpectSettled() {
     EXPECT_EQ(Form.Grid->UpdateLockCount(), 0);
@@ -667,7 +649,7 @@ TEST_F(GridRereadTest, AReadingErrorLeavesTheViewUsable) {
                                    W.WriteInteger(1);
                                  }});
   });
-  EXPECT_THROW(ReadForm(Bytes, Form.Form.get()), EReadError);
+  EXPECT_THROW(ReadRoot(Bytes, Form.Form.get()), EReadError);
   ExpectSettled();
   EXPECT_EQ(Places(), Arranged);
   Layouts = 0;
@@ -700,7 +682,7 @@ TEST_F(GridStreamTest, TheGridsControlSettingsComeBackAndTheEventGroupsWriteNoth
   Grid->RootLevelStylesEvents = [](TObject*) {};
   Grid->RootLevel()->Items(0)->StylesEvents = [](TObject*) {};
   Original.Routes->Columns(0)->NestedEvents = [](TObject*) {};
-  const String Bytes = WriteForm(Original.Form.get());
+  const String Bytes = WriteRoot(Original.Form.get());
   for (const char* Name : {"StylesEvents", "PropertiesEvents", "RootLevelStylesEvents"})
     EXPECT_EQ(Bytes.find(Name), String::npos) << Name;
   ExpectTheSameGrid(Original, Copy);
@@ -787,7 +769,7 @@ TEST_F(GridStreamTest, TheGridsFrameAndLimitsComeBackAndItsViewsStandInsideTheFr
 
   ToursForm Original, Copy;
   Original.Build(false);
-  const String Plain = WriteForm(Original.Form.get());
+  const String Plain = WriteRoot(Original.Form.get());
   for (const char* Name : {"Bevel", "BorderWidth", "Constraints", "MaxHeight", "MinWidth"})
     EXPECT_EQ(Plain.find(Name), String::npos) << Name;
 
@@ -871,7 +853,7 @@ TEST_F(GridStreamTest, AViewsDragModeAndNavigatorButtonsComeBackAndItsEventsAreI
   EXPECT_TRUE(std::any_cast<TKeyPressEvent>(GetMethodProp(Routes, GetPropInfo(Routes, "OnKeyPress"))));
   EXPECT_FALSE(std::any_cast<TKeyEvent>(GetMethodProp(Routes, GetPropInfo(Routes, "OnKeyUp"))));
 
-  const String Bytes = WriteForm(Original.Form.get());
+  const String Bytes = WriteRoot(Original.Form.get());
   for (const char* Name : {"DataControllerEvents", "StylesEvents"})
     EXPECT_EQ(Bytes.find(Name), String::npos) << Name;
   ExpectTheSameGrid(Original, Copy);
@@ -949,7 +931,7 @@ TEST_F(GridStreamTest, AnUntouchedGridWritesNoSettings) {
   TcxGridLevel* Level = Grid->RootLevel()->Add();
   Level->SetName("Level");
   Level->SetGridView(View);
-  const String Bytes = WriteForm(Form.get());
+  const String Bytes = WriteRoot(Form.get());
   for (const char* Name : {"Styles", "BackgroundBitmaps", "Summary", "DetailFrameWidth", "DetailTabsPosition",
                            "RootLevelOptions", "Preview", "DataController", "MaxDetailHeight", "NewItemRowInfoText",
                            "Column", "StyleSheet"})

@@ -687,17 +687,7 @@ TRAVEL_PUBLISHED(TcxCheckBox) {
   pub::ParentColor(P, true);
   pub::TabOrder(P);
   P.Property("Style", [](B& O) { return O.Style(); }, [](B& O, TcxCustomEditStyle* V) { O.SetStyle(V); });
-  pub::Enabled(P);
-  pub::Visible(P);
-  pub::Anchors(P);
-  pub::Constraints(P);
-  pub::DragCursor(P);
-  pub::DragKind(P);
-  pub::DragMode(P);
-  pub::ParentFont(P);
-  pub::ParentShowHint(P);
-  pub::PopupMenu(P);
-  pub::ShowHint(P);
+  PublishEditorControlRun(P);
   pub::OnClick(P);
   PublishEditorTailEvents(P);
 }

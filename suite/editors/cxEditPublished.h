@@ -53,6 +53,23 @@ void PublishMouseEvents(TPublisher<C>& P) {
   P.Property("OnMouseUp", &TControl::OnMouseUp, &TControl::OnMouseUp).Type(TypeInfoTMouseEvent());
 }
 
+// The usual control members an editor publishes in one run, from Enabled to ShowHint.
+template <class C>
+void PublishEditorControlRun(TPublisher<C>& P) {
+  namespace pub = travel::ui::published;
+  pub::Enabled(P);
+  pub::Visible(P);
+  pub::Anchors(P);
+  pub::Constraints(P);
+  pub::DragCursor(P);
+  pub::DragKind(P);
+  pub::DragMode(P);
+  pub::ParentFont(P);
+  pub::ParentShowHint(P);
+  pub::PopupMenu(P);
+  pub::ShowHint(P);
+}
+
 // The events every editor control publishes last, from OnDragDrop to OnStartDrag.
 template <class C>
 void PublishEditorTailEvents(TPublisher<C>& P) {
@@ -81,17 +98,7 @@ void PublishTextEditorControlMembers(TPublisher<C>& P) {
              [](C& O, TcxEditStyle* V) { O.SetStyle(V); });
   // TabStop (default true) is the container's, published before these.
   pub::TabOrder(P);
-  pub::Enabled(P);
-  pub::Visible(P);
-  pub::Anchors(P);
-  pub::Constraints(P);
-  pub::DragCursor(P);
-  pub::DragKind(P);
-  pub::DragMode(P);
-  pub::ParentFont(P);
-  pub::ParentShowHint(P);
-  pub::PopupMenu(P);
-  pub::ShowHint(P);
+  PublishEditorControlRun(P);
   pub::OnClick(P);
   pub::OnContextPopup(P);
   pub::OnDblClick(P);

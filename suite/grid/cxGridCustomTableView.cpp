@@ -2475,6 +2475,10 @@ void TcxGridEditingController::EditAfterKeyDown(Word& Key, TShiftState Shift) {
 
 void TcxGridEditingController::EditKeyDown(Word& Key, TShiftState Shift) {
   TcxCustomGridTableView* View = FController->GridView();
+  // Whatever the key does, it does to a cell the operator can see: a cell scrolled away while
+  // its editor stayed open comes back first.
+  if (TcxCustomGridTableItem* Focused = FController->FocusedItem(); Focused && FController->CanMakeItemVisible())
+    FController->MakeItemVisible(Focused);
   if (Key == VK_RETURN && (Shift.Empty() || Shift == TShiftState{ssShift})) {
     HideEdit(true);
     if (View->OptionsBehavior()->GoToNextCellOnEnter) {

@@ -981,9 +981,10 @@ public:
   virtual void FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem);
   void ItemRemoved(TcxCustomGridTableItem* AItem);
 
-private:
   // Not while the view is being read or destroyed.
   bool CanMakeItemVisible();
+
+private:
   void FocusTopRowFromNewItemRow();
 
   std::unique_ptr<TTimer> FGridModeBufferTimer;

@@ -751,7 +751,8 @@ TEST_F(BandedViewInfoTest, APressedBandHeaderIsDrawnPressed) {
 
 // An editor of an unfixed column ends where the right-fixed band begins; a fixed band's
 // column is never clipped there; a cell scrolled out of the view keeps its editor, out of
-// sight, and gets it back when scrolled in again.
+// sight, and gets it back when scrolled in again. A key typed into an editor whose cell was
+// scrolled partly away first brings the cell back into sight.
 TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
   Build("< l1 | a1 a2 a3 a4 | > r1", 120);
   View->OptionsData()->Editing = true;
@@ -765,29 +766,45 @@ TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
   EXPECT_EQ(Info()->GetEditClipArea().Left, Info()->FindBand(View->Bands()->Items(0))->Bounds.Right);
   struct Case {
     const char* Column;
-    int Right;  // of the editor
-  } Cases[] = {{"a3", Right.Left}, {"r1", CellOf(0, "r1")->ContentBounds().Right}};
+    int Right;           // of the editor while the view stands at its left edge
+    bool KeyScrolls;     // a key in the editor brings the cell out from under the band
+  } Cases[] = {{"a3", Right.Left, true}, {"r1", CellOf(0, "r1")->ContentBounds().Right, false}};
   for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Column);
     TRect Cell = CellOf(0, C.Column)->Bounds;
     H.Advance(1000);
     H.Click(Screen({std::max(Cell.Left, Info()->GetEditClipArea().Left) + 5, Cell.Top + 5}));
     H.RunUntilIdle();
-    // The click brought a3 out from under the right-fixed band; scrolled back, it is cut off
-    // there again when its editor opens.
+    if (!EC->IsEditing()) {
+      H.Key(VK_F2);
+      H.RunUntilIdle();
+    }
+    ASSERT_TRUE(EC->IsEditing());
+    ASSERT_EQ(Focused(), C.Column);
+    // Opening the editor brought a3 out from under the right-fixed band; scrolled back with
+    // the editor open, the editor is cut off at the band.
     View->Controller()->SetLeftPos(0);
     H.RunUntilIdle();
-    H.Key(VK_F2);
-    H.RunUntilIdle();
-    ASSERT_TRUE(EC->IsEditing()) << C.Column;
-    ASSERT_EQ(Focused(), C.Column);
+    ASSERT_TRUE(EC->IsEditing());
     TcxCustomEdit* Edit = EC->Edit();
-    EXPECT_TRUE(Edit->Visible()) << C.Column;
-    EXPECT_GE(Edit->Left(), Cell.Left) << C.Column;
-    EXPECT_EQ(Edit->Left() + Edit->Width(), C.Right) << C.Column;
+    EXPECT_TRUE(Edit->Visible());
+    EXPECT_GE(Edit->Left(), Cell.Left);
+    EXPECT_EQ(Edit->Left() + Edit->Width(), C.Right);
     Save(C.Column[0] == 'a' ? "banded-editor-clipped" : "banded-editor-fixed");
+    // The operator types on: the cell comes into sight before the key is taken.
+    H.Key(VK_END);
+    H.RunUntilIdle();
+    ASSERT_TRUE(EC->IsEditing());
+    EXPECT_EQ(View->Controller()->LeftPos() > 0, C.KeyScrolls);
+    const TRect Shown = CellOf(0, C.Column)->ContentBounds();
+    EXPECT_EQ(Edit->Left() + Edit->Width(), Shown.Right);
+    if (C.KeyScrolls) EXPECT_LE(Shown.Right, Right.Left);  // wholly between the bands now
     H.Key(VK_ESCAPE);
     H.RunUntilIdle();
+    EXPECT_FALSE(EC->IsEditing());
   }
+  View->Controller()->SetLeftPos(0);
+  H.RunUntilIdle();
   // a1 scrolled beneath the left-fixed band and out of the view: its editor goes out of
   // sight and comes back with the cell.
   H.Click(Center(CellOf(0, "a1")->Bounds));
@@ -806,6 +823,8 @@ TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
   EXPECT_EQ(EC->Edit()->Left(), Left);
   // An editor opened on a clipped cell brings the cell back beside the fixed band first.
   H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  ASSERT_FALSE(EC->IsEditing());
   View->Controller()->SetLeftPos(160);
   H.RunUntilIdle();
   ASSERT_TRUE(Columns["a1"]->IsFocusedCellClipped());

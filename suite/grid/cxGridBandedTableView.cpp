@@ -2900,6 +2900,14 @@ TRAVEL_PUBLISHED(TcxGridBandStyles) {
 
 TRAVEL_PUBLISHED(TcxGridBandedTableView) {
   using V = TcxGridBandedTableView;
+  // The banded kinds of the inherited settings objects, in the inherited places.
+  P.Property("BackgroundBitmaps", &V::BackgroundBitmaps, [](V& Self, TcxGridBandedTableBackgroundBitmaps* Value) {
+    Self.BackgroundBitmaps()->Assign(Value);
+  });
+  P.Property("OptionsView", &V::OptionsView);
+  P.Property("Styles", &V::Styles,
+             [](V& Self, TcxGridBandedTableViewStyles* Value) { Self.Styles()->Assign(Value); });
+  P.Property("OptionsCustomize", &V::OptionsCustomize);
   // The bands are written by the view itself (a list of band entries).
   P.Property("Bands", &V::Bands).Stored(false);
   P.Property("OnBandPosChanged", &V::OnBandPosChanged, &V::OnBandPosChanged);

@@ -4951,8 +4951,10 @@ TRAVEL_PUBLISHED(TcxGridColumn) {
       .Default(vaCenter);
   P.Property("Hidden", &C::Hidden, &C::SetHidden).Default(false).Stored([](C& O) { return !O.IsPreview(); });
   P.Property("MinWidth", &C::AssignedMinWidth, &C::SetMinWidth).Default(20);
-  P.Property("Options", [](C& O) { return &O.Options(); });
+  // A column's options are always the column kind (made with the column).
+  P.Property("Options", [](C& O) { return static_cast<TcxGridColumnOptions*>(&O.Options()); });
   P.Property("SortOrder", &C::SortOrder, &C::SetSortOrder).Default(soNone);
+  P.Property("Styles", &C::Styles, [](C& O, TcxGridColumnStyles* V) { O.SetStyles(V); });
   // Until assigned the width follows the field or the default.
   P.Property("Width", &C::Width, &C::SetWidth).NoDefault().Stored(&C::IsWidthAssigned);
   P.Property("OnCustomDrawFooterCell", &C::OnCustomDrawFooterCell, &C::OnCustomDrawFooterCell);
@@ -5010,6 +5012,16 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsCustomize) {
 
 TRAVEL_PUBLISHED(TcxGridTableView) {
   using V = TcxGridTableView;
+  // The view's own kinds of the inherited settings objects, in the inherited places, so
+  // that a script reaches their members by name.
+  P.Property("BackgroundBitmaps", &V::BackgroundBitmaps, [](V& Self, TcxGridTableBackgroundBitmaps* Value) {
+    Self.BackgroundBitmaps()->Assign(Value);
+  });
+  P.Property("OptionsView", &V::OptionsView);
+  P.Property("Styles", &V::Styles, [](V& Self, TcxGridTableViewStyles* Value) { Self.Styles()->Assign(Value); });
+  P.Property("Filtering", [](V& Self) { return static_cast<TcxGridTableFiltering*>(Self.Filtering()); });
+  P.Property("OptionsBehavior",
+             [](V& Self) { return static_cast<TcxGridTableOptionsBehavior*>(Self.OptionsBehavior()); });
   P.Property("OptionsCustomize", &V::OptionsCustomize);
   P.Property("Preview", &V::Preview, [](V& Self, TcxGridPreview* Value) { Self.Preview()->Assign(Value); });
   P.Property("OnColumnHeaderClick", &V::OnColumnHeaderClick, &V::OnColumnHeaderClick);

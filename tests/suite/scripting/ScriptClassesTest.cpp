@@ -1,0 +1,188 @@
+// Scripts reach the suite's controls on a form by their published members.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "platform/rtl/DialogService.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/Harness.h"
+#include "script/fs_iinterpreter.h"
+#include "suite/editors-extra/cxButtons.h"
+#include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxCurrencyEdit.h"
+#include "suite/editors/cxListBox.h"
+#include "suite/editors/cxTextEdit.h"
+#include "suite/foundation/cxScrollBar.h"
+#include "suite/grid/cxFilterControl.h"
+#include "suite/grid/cxFilterControlDialog.h"
+#include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridLevel.h"
+#include "suite/grid/cxGridTableView.h"
+#include "suite/scripting/cxScriptClasses.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+class TShownMessages : public TConsoleDialogService {
+public:
+  TShownMessages() : FPrevious(SetDialogService(this)) {}
+  ~TShownMessages() override { SetDialogService(FPrevious); }
+  void ShowMessage(const String& Msg) override { Shown.push_back(Msg); }
+  std::vector<String> Shown;
+
+private:
+  TDialogService* FPrevious;
+};
+
+String Str(int V) { return String(std::to_string(V)); }
+String Str(bool V) { return V ? "True" : "False"; }
+
+class ScriptClassesTest : public ::testing::Test {
+public:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(0, 0, 500, 400));
+  TcxTextEdit* Edit = Make<TcxTextEdit>();
+  TcxCurrencyEdit* Money = Make<TcxCurrencyEdit>();
+  TcxCheckBox* Check = Make<TcxCheckBox>();
+  TcxListBox* List = Make<TcxListBox>();
+  TcxScrollBar* Bar = Make<TcxScrollBar>();
+  TcxButton* Button = Make<TcxButton>();
+  TcxGrid* Grid = Make<TcxGrid>();
+  TcxGridTableView* View = nullptr;
+  TcxGridColumn* Column = nullptr;
+
+  void SetUp() override {
+    cxRegisterScriptClasses();
+    Grid->SetBounds(0, 200, 400, 150);
+    View = TcxCustomGridView::Create<TcxGridTableView>();
+    Grid->RootLevel()->Add()->SetGridView(View);
+    Column = View->CreateColumn();
+  }
+  void TearDown() override {
+    Form.reset();
+    delete View;
+  }
+
+  template <class T>
+  T* Make() {
+    auto* C = new T(Form.get());
+    C->AfterConstruction();
+    C->SetParent(Form.get());
+    return C;
+  }
+
+  // Compiles and runs Text with the form's controls named; the messages shown, or
+  // "error <pos> <message>" when it does not compile.
+  std::vector<String> Run(const String& Language, const String& Text) {
+    TShownMessages Messages;
+    TfsScript Script;
+    Script.Parent = fsGlobalUnit();
+    const std::pair<const char*, TObject*> Objects[] = {
+        {"Edit", Edit}, {"Money", Money}, {"Check", Check},   {"List", List},
+        {"Bar", Bar},   {"Button", Button}, {"Grid", Grid}, {"View", View}, {"Column", Column}};
+    for (const auto& [Name, Object] : Objects) Script.DeclareObject(Name, Object);
+    Script.SyntaxType = Language;
+    Script.Lines()->SetText(Text);
+    if (!Script.Compile()) return {"error " + Script.ErrorPos + " " + Script.ErrorMsg};
+    try {
+      Script.Execute();
+    } catch (const Exception& E) {
+      Messages.Shown.push_back("raised " + E.Message());
+    }
+    return Messages.Shown;
+  }
+};
+
+// A member written by name in a script, as Pascal writes its value; JScript's is the same
+// but for the Boolean and text literals.
+struct TMemberCase {
+  const char* Member;
+  const char* Value;
+  // The member as the host object now holds it, in the script's display.
+  std::function<String(ScriptClassesTest&)> Held;
+  const char* Shown;
+};
+
+String InJScript(const String& PascalValue) {
+  if (PascalValue == "True") return "true";
+  if (PascalValue == "False") return "false";
+  if (!PascalValue.empty() && PascalValue.front() == '\'') return "\"" + PascalValue.substr(1, PascalValue.size() - 2) + "\"";
+  return PascalValue;
+}
+
+const std::vector<TMemberCase>& MemberCases() {
+  using T = ScriptClassesTest;
+  static const std::vector<TMemberCase> Cases = {
+      {"Bar.Ctl3D", "False", [](T& F) { return Str(F.Bar->Ctl3D()); }, "False"},
+      {"Edit.ImeMode", "imClose", [](T& F) { return Str(int(F.Edit->ImeMode())); }, "1"},
+      {"List.BiDiMode", "bdRightToLeft", [](T& F) { return Str(int(F.List->BiDiMode())); }, "1"},
+      {"Edit.Properties.MaxLength", "12", [](T& F) { return Str(F.Edit->Properties()->GetMaxLength()); }, "12"},
+      {"Edit.Properties.CharCase", "ecUpperCase", [](T& F) { return Str(int(F.Edit->Properties()->CharCase())); },
+       "1"},
+      {"Money.Properties.DecimalPlaces", "4", [](T& F) { return Str(F.Money->Properties()->DecimalPlaces()); }, "4"},
+      {"Check.Checked", "True", [](T& F) { return Str(F.Check->Checked()); }, "True"},
+      {"List.TabWidth", "16", [](T& F) { return Str(F.List->TabWidth()); }, "16"},
+      {"List.ExtendedSelect", "False", [](T& F) { return Str(F.List->ExtendedSelect()); }, "False"},
+      {"List.AutoComplete", "False", [](T& F) { return Str(F.List->AutoComplete()); }, "False"},
+      {"Bar.Max", "300", [](T& F) { return Str(F.Bar->Max()); }, "300"},
+      {"Bar.Position", "120", [](T& F) { return Str(F.Bar->Position()); }, "120"},
+      {"Button.Caption", "'确定'", [](T& F) { return F.Button->Caption(); }, "确定"},
+      {"Column.Caption", "'出发日期'", [](T& F) { return F.Column->Caption(); }, "出发日期"},
+      {"Column.Width", "90", [](T& F) { return Str(F.Column->Width()); }, "90"},
+      {"Column.Options.Editing", "False", [](T& F) { return Str(F.Column->Options().Editing); }, "False"},
+      {"Column.Options.Grouping", "False", [](T& F) { return Str(F.Column->Options().Grouping); }, "False"},
+      {"Column.Options.ShowEditButtons", "isebAlways",
+       [](T& F) { return Str(int(F.Column->Options().ShowEditButtons)); }, "2"},
+      {"View.OptionsView.GroupByBox", "False", [](T& F) { return Str(F.View->OptionsView()->GroupByBox()); },
+       "False"},
+      {"View.OptionsView.GridLines", "glNone", [](T& F) { return Str(int(F.View->OptionsView()->GridLines())); },
+       "1"},
+      {"Edit.Style.Edges", "bLeft + bBottom", [](T& F) { return Str(int(F.Edit->Style()->Edges().ToInt())); }, "9"},
+  };
+  return Cases;
+}
+
+class MembersByName : public ScriptClassesTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(MembersByName, ScriptsSetAndReadThem) {
+  const String Language = GetParam();
+  for (const TMemberCase& C : MemberCases()) {
+    SCOPED_TRACE(C.Member);
+    ASSERT_NE(C.Held(*this), C.Shown) << "the case must change the member";
+    const String Text = Language == "JScript"
+                            ? String(C.Member) + " = " + InJScript(C.Value) + "; ShowMessage(" + C.Member + ");"
+                            : "begin " + String(C.Member) + " := " + C.Value + "; ShowMessage(" + C.Member + "); end.";
+    EXPECT_EQ(Run(Language, Text), std::vector<String>{C.Shown});
+    EXPECT_EQ(C.Held(*this), C.Shown);
+  }
+}
+
+TEST_P(MembersByName, ScriptsReadWhatTheHostSet) {
+  const String Language = GetParam();
+  const struct {
+    const char* Member;
+    std::function<void(ScriptClassesTest&)> Set;
+    const char* Shown;
+  } Cases[] = {
+      {"List.TabWidth", [](ScriptClassesTest& F) { F.List->SetTabWidth(24); }, "24"},
+      {"Edit.Properties.MaxLength", [](ScriptClassesTest& F) { F.Edit->Properties()->SetMaxLength(7); }, "7"},
+      {"Edit.ImeMode", [](ScriptClassesTest& F) { F.Edit->SetImeMode(imChinese); }, "9"},
+      {"Column.Caption", [](ScriptClassesTest& F) { F.Column->SetCaption("团号"); }, "团号"},
+      {"View.OptionsView.GroupByBox", [](ScriptClassesTest& F) { F.View->OptionsView()->SetGroupByBox(false); },
+       "False"},
+      {"Bar.Position", [](ScriptClassesTest& F) { F.Bar->SetPosition(33); }, "33"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Member);
+    C.Set(*this);
+    const String Text = Language == "JScript" ? "ShowMessage(" + String(C.Member) + ");"
+                                              : "begin ShowMessage(" + String(C.Member) + "); end.";
+    EXPECT_EQ(Run(Language, Text), std::vector<String>{C.Shown});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, MembersByName, ::testing::Values("PascalScript", "JScript"));
+
+}  // namespace

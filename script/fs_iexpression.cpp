@@ -153,6 +153,11 @@ std::int32_t Wrap(Int64 v) { return static_cast<std::int32_t>(static_cast<std::u
           for (int i = VarArrayLowBound(r, 1); i <= VarArrayHighBound(r, 1); ++i)
             if (VarArrayGet(r, {i}) == l) return Variant(true);
         }
+        // A set held as a number (a set property's value): its elements are bits.
+        if (VarIsOrdinal(r) && VarIsOrdinal(l) && !VarIsType(r, varBoolean) && !VarIsType(l, varBoolean)) {
+          Int64 bit = l.AsInt64();
+          return Variant(bit != 0 && (r.AsInt64() & bit) == bit);
+        }
         return Variant(false);
       }
       case opIs: {

@@ -179,6 +179,20 @@ TObject* TfsCustomHelper::Instance() const {
   return VarToObject(ParentValue);
 }
 
+namespace {
+// A set written as a list of its elements ([fsBold, fsItalic]): each element is its own
+// bit, as the sets' names are declared.
+Int64 SetOfElements(const Variant& Elements) {
+  Int64 bits = 0;
+  for (int i = VarArrayLowBound(Elements, 1); i <= VarArrayHighBound(Elements, 1); ++i) {
+    Variant e = VarArrayGet(Elements, {i});
+    if (!VarIsOrdinal(e)) throw EfsScriptError("Invalid property value");
+    bits |= e.AsInt64();
+  }
+  return bits;
+}
+}  // namespace
+
 Variant TfsPropertyHelper::GetValue() {
   Variant r = Null();
   TObject* inst = Instance();
@@ -193,8 +207,10 @@ Variant TfsPropertyHelper::GetValue() {
   return r;
 }
 
-void TfsPropertyHelper::SetValue(const Variant& AValue) {
+void TfsPropertyHelper::SetValue(const Variant& AListOrValue) {
   if (IsReadOnly) return;
+  const Variant AValue =
+      Typ == fvtEnum && VarIsArray(AListOrValue) ? Variant(SetOfElements(AListOrValue)) : AListOrValue;
   TObject* inst = Instance();
   if (IsPublished && PropInfo != nullptr) {
     if (inst == nullptr) RaiseNilObject(Name);

@@ -185,4 +185,65 @@ TEST_P(MembersByName, ScriptsReadWhatTheHostSet) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, MembersByName, ::testing::Values("PascalScript", "JScript"));
 
+TEST_F(ScriptClassesTest, SetsAreWrittenAsListsAndTestedWithIn) {
+  Edit->Style()->SetEdges(TcxBorders{bTop});
+  EXPECT_EQ(Run("PascalScript",
+                "begin\r\n"
+                "  ShowMessage(bTop in Edit.Style.Edges); ShowMessage(bLeft in Edit.Style.Edges);\r\n"
+                "  Edit.Style.Edges := [bLeft, bBottom];\r\n"
+                "  ShowMessage(bLeft in Edit.Style.Edges); ShowMessage(bTop in Edit.Style.Edges);\r\n"
+                "end."),
+            (std::vector<String>{"True", "False", "True", "False"}));
+  EXPECT_EQ(Edit->Style()->Edges(), (TcxBorders{bLeft, bBottom}));
+}
+
+TEST_F(ScriptClassesTest, WrongMembersAndValuesAreScriptErrors) {
+  const struct {
+    const char* Language;
+    const char* Text;
+    const char* Expected;
+  } Cases[] = {
+      {"PascalScript", "begin Edit.Properties.MaxLenght := 3; end.", "error 1:32 Undeclared identifier: 'MaxLenght'"},
+      {"PascalScript", "begin ShowMessage(View.OptionsView.GroupBox); end.",
+       "error 1:44 Undeclared identifier: 'GroupBox'"},
+      {"JScript", "Column.Options.Editting = false;", "error 1:24 Undeclared identifier: 'Editting'"},
+      {"JScript", "ShowMessage(Bar.Maximum);", "error 1:24 Undeclared identifier: 'Maximum'"},
+      {"PascalScript", "begin Edit.Properties := Bar; end.",
+       "error 1:26 Incompatible types: 'Class TcxTextEditProperties', 'Class TcxScrollBar'"},
+      // Values the members refuse stop the script with the member's error.
+      {"PascalScript", "begin Edit.Properties.CharCase := 7; end.", "raised Invalid property value"},
+      {"PascalScript", "begin Edit.Style.Edges := 99; end.", "raised Invalid property value"},
+      {"PascalScript", "begin Edit.Properties := nil; end.", "raised Cannot assign a nil to a TcxTextEditProperties"},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(Run(C.Language, C.Text), std::vector<String>{C.Expected}) << C.Text;
+  EXPECT_EQ(Edit->Properties()->CharCase(), ecNormal);
+  EXPECT_EQ(Edit->Style()->Edges(), cxBordersAll);
+}
+
+TEST_F(ScriptClassesTest, ScriptsCallTheFilterDialogsPublishedHandlers) {
+  TfmFilterControlDialog Dialog(nullptr);
+  TcxFilterControl Filter(nullptr);
+  Filter.AfterConstruction();
+  Filter.SetLinkComponent(View);
+  Dialog.SetFilterControl(&Filter);
+  int Applied = 0;
+  Filter.OnApplyFilter = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, &Filter);
+    ++Applied;
+  };
+  const std::pair<const char*, const char*> Cases[] = {
+      {"PascalScript", "begin Dialog.acApplyExecute(Dialog); end."}, {"JScript", "Dialog.acApplyExecute(null);"}};
+  for (const auto& [Language, Text] : Cases) {
+    Applied = 0;
+    TfsScript Script;
+    Script.Parent = fsGlobalUnit();
+    Script.DeclareObject("Dialog", &Dialog);
+    Script.SyntaxType = Language;
+    Script.Lines()->SetText(Text);
+    ASSERT_TRUE(Script.Compile()) << Language << " " << Script.ErrorPos << " " << Script.ErrorMsg;
+    Script.Execute();
+    EXPECT_EQ(Applied, 1) << Language;
+  }
+}
+
 }  // namespace

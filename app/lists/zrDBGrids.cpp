@@ -642,11 +642,14 @@ struct TGridScriptClasses {
     if (s == nullptr) return;
     const void* saved = s->OwnerTag;
     s->OwnerTag = this;
-    // The grid's commands are actions: scripts run them as the menus do.
-    if (s->FindClass("TBasicAction") == nullptr) {
-      fsreg::TRegistrar<TBasicAction> action(s, "TComponent");
-      action.Method("function Execute: Boolean", [](TBasicAction* I, fsreg::P&) { return Variant(I->Execute()); });
-    }
+    // The grid's commands are actions: scripts run them as the menus do. The class may be
+    // known already, from the suite's controls that name an action, without the method.
+    TfsClassVariable* action = s->FindClass("TBasicAction");
+    if (action == nullptr) action = s->DeclareClass(TBasicAction::StaticClass(), "TComponent");
+    if (action != nullptr && action->FindMember("Execute") == nullptr)
+      action->DeclareMethod("function Execute: Boolean", [](TObject* I, TClass, const String&, fsreg::P&) {
+        return Variant(fsreg::As<TBasicAction>(I)->Execute());
+      });
     if (s->FindClass("TAction") == nullptr) {
       fsreg::TRegistrar<TAction> action(s, "TBasicAction");
     }

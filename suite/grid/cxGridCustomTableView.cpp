@@ -3389,7 +3389,11 @@ TRAVEL_PUBLISHED(TcxCustomGridTableFiltering) {
 
 TRAVEL_PUBLISHED(TcxCustomGridTableView) {
   using V = TcxCustomGridTableView;
-  P.Property("DataController", &V::DataController, &V::SetDataController);
+  // The grid's own kind of controller, so that a script reaches its settings by name; the
+  // database views publish theirs in its place.
+  P.Property(
+      "DataController", [](V& Self) { return dynamic_cast<TcxGridDataController*>(Self.DataController()); },
+      [](V& Self, TcxGridDataController* Value) { Self.SetDataController(Value); });
   P.Property("Filtering", &V::Filtering);
   P.Property("OptionsBehavior", &V::OptionsBehavior);
   P.Property("OptionsData", &V::OptionsData);

@@ -9,6 +9,12 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridDBBandedTableSummaryItem, TcxDBDataSummaryItem)
 
 TRAVEL_PUBLISHED(TcxGridDBBandedTableSummaryItem) { cxPublishDBSummaryItem<TcxGridDBBandedTableSummaryItem>(P); }
 
+TRAVEL_PUBLISHED(TcxGridDBBandedTableView) {
+  using V = TcxGridDBBandedTableView;
+  P.Property("DataController", &V::DataController,
+             [](V& Self, TcxGridDBDataController* Value) { Self.SetDataController(Value); });
+}
+
 TRAVEL_PUBLISHED(TcxGridDBBandedColumn) {
   using C = TcxGridDBBandedColumn;
   P.Property("DataBinding", &C::DataBinding, [](C& Self, TcxGridItemDBDataBinding* Value) {

@@ -242,6 +242,12 @@ bool TcxGridDBDataController::SetStoredPropertyValue(const String& AName, const 
 
 TRAVEL_PUBLISHED(TcxGridDBTableSummaryItem) { cxPublishDBSummaryItem<TcxGridDBTableSummaryItem>(P); }
 
+TRAVEL_PUBLISHED(TcxGridDBTableView) {
+  using V = TcxGridDBTableView;
+  P.Property("DataController", &V::DataController,
+             [](V& Self, TcxGridDBDataController* Value) { Self.SetDataController(Value); });
+}
+
 // Bound to its data source and keys, with its data mode and events, so that a view read
 // from a form shows the form's data set again.
 TRAVEL_PUBLISHED(TcxGridDBDataController) {

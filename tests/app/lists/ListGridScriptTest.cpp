@@ -24,6 +24,7 @@ TEST_F(ListsUnitTest, ScriptSetsTheListGridsViewOptionsByName) {
       "  Grid.View.OptionsView.GroupByBox := not Grid.View.OptionsView.GroupByBox;\n"
       "  Grid.View.OptionsView.GridLines := glNone;\n"
       "  Grid.LookAndFeel.Kind := lfUltraFlat;\n"
+      "  Grid.View.DataController.KeyFieldNames := 'Id';\n"
       "  Shown := IntToStr(Grid.View.OptionsView.GridLines) + ' ' + IntToStr(Grid.LookAndFeel.Kind);\n"
       // The grid's commands still run by name though the suite named their class first.
       "  if Shown = '' then Grid.ActionTableStyleSave.Execute;\n"
@@ -33,5 +34,6 @@ TEST_F(ListsUnitTest, ScriptSetsTheListGridsViewOptionsByName) {
   EXPECT_EQ(Grid->View()->OptionsView()->GroupByBox(), !GroupByBox);
   EXPECT_EQ(Grid->View()->OptionsView()->GridLines(), glNone);
   EXPECT_EQ(Grid->LookAndFeel()->Kind(), lfUltraFlat);
+  EXPECT_EQ(Grid->View()->DataController()->KeyFieldNames(), "Id");
   EXPECT_EQ(Script.Find("Shown")->Value.AsString(), "1 2");
 }

@@ -139,6 +139,8 @@ const std::vector<TMemberCase>& MemberCases() {
        "False"},
       {"View.OptionsView.GridLines", "glNone", [](T& F) { return Str(int(F.View->OptionsView()->GridLines())); },
        "1"},
+      {"View.DataController.Options", "dcoAnsiSort + dcoCaseInsensitive",
+       [](T& F) { return Str(int(F.View->DataController()->Options().ToInt())); }, "3"},
       {"Edit.Style.Edges", "bLeft + bBottom", [](T& F) { return Str(int(F.Edit->Style()->Edges().ToInt())); }, "9"},
   };
   return Cases;

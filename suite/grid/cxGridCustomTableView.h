@@ -1447,7 +1447,9 @@ private:
 // AAfterFilter publishes what a kind of controller lists between the filter and the options.
 template <class D>
 void cxPublishGridDataController(TPublisher<D>& P, const std::function<void()>& AAfterFilter = {}) {
-  P.Property("Filter", &D::Filter);
+  // A database controller's filter is published as the database kind.
+  if constexpr (requires(D& Self) { Self.GetFilter(); }) P.Property("Filter", &D::GetFilter);
+  else P.Property("Filter", &D::Filter);
   if (AAfterFilter) AAfterFilter();
   P.Property("Options", &D::Options, &D::SetOptions)
       .Default(TcxDataControllerOptions{dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding});

@@ -3,9 +3,11 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "platform/rtl/DialogService.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Harness.h"
 #include "script/fs_iinterpreter.h"
@@ -18,6 +20,9 @@
 #include "suite/grid/cxFilterControl.h"
 #include "suite/grid/cxFilterControlDialog.h"
 #include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridBandedTableView.h"
+#include "suite/grid/cxGridDBBandedTableView.h"
+#include "suite/grid/cxGridDBTableView.h"
 #include "suite/grid/cxGridLevel.h"
 #include "suite/grid/cxGridTableView.h"
 #include "suite/scripting/cxScriptClasses.h"
@@ -186,6 +191,45 @@ TEST_P(MembersByName, ScriptsReadWhatTheHostSet) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MembersByName, ::testing::Values("PascalScript", "JScript"));
+
+// Scripts type a member by its published class: a settings object published as a base of
+// what it is hides the members of its own kind from them.
+void CollectHiddenKinds(TObject* Owner, std::set<const TObject*>& Seen, std::vector<String>& Hidden) {
+  if (Owner == nullptr || !Seen.insert(Owner).second) return;
+  for (PPropInfo Info : GetPropList(Owner->ClassType(), tkProperties, true)) {
+    if (Info->Kind() != tkClass) continue;
+    TObject* Held = GetObjectProp(Owner, Info);
+    // Components are reached by their own names; what a control holds is walked.
+    if (Held == nullptr || dynamic_cast<TComponent*>(Held) != nullptr) continue;
+    std::set<String> Declared;
+    for (PPropInfo P : GetPropList(Info->PropType->ClassType, tkProperties, true)) Declared.insert(P->Name);
+    for (PPropInfo P : GetPropList(Held->ClassType(), tkProperties, true))
+      if (!Declared.count(P->Name)) {
+        Hidden.push_back(Owner->ClassName() + "." + Info->Name + " (" + Info->PropType->ClassType->Name + ") hides " +
+                         Held->ClassName() + "." + P->Name);
+        break;
+      }
+    CollectHiddenKinds(Held, Seen, Hidden);
+  }
+}
+
+TEST_F(ScriptClassesTest, SettingsObjectsArePublishedAsTheirOwnKind) {
+  std::vector<std::unique_ptr<TcxCustomGridView>> Views;
+  Views.emplace_back(TcxCustomGridView::Create<TcxGridDBTableView>());
+  Views.emplace_back(TcxCustomGridView::Create<TcxGridBandedTableView>());
+  Views.emplace_back(TcxCustomGridView::Create<TcxGridDBBandedTableView>());
+  std::vector<TObject*> Held = {Edit, Money, Check, List, Bar, Button, Grid, View, Column};
+  for (auto& V : Views) {
+    Grid->RootLevel()->Add()->SetGridView(V.get());
+    Held.push_back(V.get());
+    Held.push_back(static_cast<TcxCustomGridTableView*>(V.get())->CreateItem());
+  }
+  std::set<const TObject*> Seen;
+  std::vector<String> Hidden;
+  for (TObject* O : Held) CollectHiddenKinds(O, Seen, Hidden);
+  EXPECT_EQ(Hidden, std::vector<String>{});
+  Form.reset();
+}
 
 TEST_F(ScriptClassesTest, SetsAreWrittenAsListsAndTestedWithIn) {
   Edit->Style()->SetEdges(TcxBorders{bTop});

@@ -161,6 +161,14 @@ void TIcon::Assign(TPersistent* Source) {
 
 void TIcon::Draw(TCanvas* ACanvas, const TRect& Rect) { DrawAlpha(FImage, ACanvas, Rect); }
 
+void TIcon::SetImage(const TAlphaImage& Value) {
+  if (Value.Width < 0 || Value.Height < 0 || Value.Width > 256 || Value.Height > 256 ||
+      Value.Pixels.size() != static_cast<size_t>(Value.Width) * Value.Height)
+    throw EInvalidGraphicOperation("Icon image is not valid");
+  FImage = Value;
+  Changed();
+}
+
 void TIcon::LoadFromBytes(const std::uint8_t* Data, size_t Size) {
   const char* bad = "Icon image is not valid";
   if (Size < 6 || PictureLe16(Data) != 0 || (PictureLe16(Data + 2) != 1 && PictureLe16(Data + 2) != 2)) throw EInvalidGraphic(bad);

@@ -88,6 +88,8 @@ public:
   void SetWidth(int) override;
   void SetHeight(int) override;
   const TAlphaImage& Image() const { return FImage; }
+  // An icon drawn by the program itself (at most 256 x 256 pixels).
+  void SetImage(const TAlphaImage& Value);
   // The largest image of the icon file (PNG or bitmap entries).
   void LoadFromBytes(const std::uint8_t* Data, size_t Size) override;
   // One 32-bit entry.

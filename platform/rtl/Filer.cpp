@@ -311,10 +311,8 @@ void TWriter::WriteMethodProperty(TPersistent* Instance, const TPropInfo* Info) 
   // root's, by "Component.Method" when it is a named component's of the root. Any other
   // handler has no name a reader could find again.
   const std::any handler = GetMethodProp(Instance, Info);
-  const auto* notify = std::any_cast<TNotifyEvent>(&handler);
-  if (notify == nullptr || !*notify) return;
   TObject* self = nullptr;
-  PMethodInfo method = MethodOfHandler(*notify, &self);
+  PMethodInfo method = MethodOfHandler(handler, &self);
   if (method == nullptr || FRoot == nullptr) return;
   String name;
   if (self == FRoot) {
@@ -1027,11 +1025,11 @@ void TReader::BindMethod(TObject* Instance, const TPropInfo* Info, const String&
     owner = FRoot->FindComponent(Name.substr(0, dot));
     method = Name.substr(dot + 1);
   }
-  TNotifyEvent handler = MethodAddress(owner, method);
+  std::any handler = MethodHandler(owner, method);
   // A name that no published method answers to means a damaged stream.
-  if (!handler) InvalidPropertyValue();
+  if (!handler.has_value()) InvalidPropertyValue();
   try {
-    SetMethodProp(Instance, Info, std::any(handler));
+    SetMethodProp(Instance, Info, handler);
   } catch (const EPropertyError& e) {
     // An event of another shape than a click handler cannot take it.
     throw EReadError(e.Message());

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <typeindex>
 #include <unordered_map>
 
 #include "platform/rtl/Strings.h"
@@ -52,20 +53,27 @@ const TMethodTable& GetMethodTable(TClass Class) {
   return result;
 }
 
-// What MethodAddress hands out: the object (safely, it may go away) and the method, so
-// that the handler can be named again.
-struct TPublishedHandler {
-  TObjectRef Instance;
-  PMethodInfo Method;
-  void operator()(TObject* Sender) const {
-    if (TObject* self = Instance.Get()) Method->Call(self, Sender);
-  }
+struct TShapes {
+  std::mutex Mutex;
+  std::unordered_map<std::type_index, travel::detail::TRecogniseHandler> Recognisers;
 };
+
+TShapes& Shapes() {
+  static TShapes shapes;
+  return shapes;
+}
 
 }  // namespace
 
-void TMethodListBuilder::Add(const char* Name, std::function<void(TObject*, TObject*)> Call) {
-  FOut.push_back({Name, FClass, std::move(Call)});
+void travel::detail::RegisterHandlerShape(std::type_index EventType, TRecogniseHandler Recognise) {
+  TShapes& shapes = Shapes();
+  std::lock_guard lock(shapes.Mutex);
+  shapes.Recognisers.emplace(EventType, Recognise);
+}
+
+void TMethodListBuilder::Add(const char* Name, std::function<void(TObject*, TObject*)> Call,
+                             std::function<std::any(TObject*, PMethodInfo)> MakeHandler) {
+  FOut.push_back({Name, FClass, std::move(Call), std::move(MakeHandler)});
 }
 
 bool RegisterPublishedMethods(TClass Class, TPublishMethodsProc Proc) {
@@ -85,16 +93,32 @@ PMethodInfo FindPublishedMethod(TClass Class, std::string_view Name) {
   return nullptr;
 }
 
-TNotifyEvent MethodAddress(TObject* Instance, std::string_view Name) {
-  if (Instance == nullptr) return TNotifyEvent();
+std::any MethodHandler(TObject* Instance, std::string_view Name) {
+  if (Instance == nullptr) return {};
   PMethodInfo method = FindPublishedMethod(Instance->ClassType(), Name);
-  if (method == nullptr) return TNotifyEvent();
-  return TPublishedHandler{TObjectRef(Instance), method};
+  if (method == nullptr) return {};
+  return method->MakeHandler(Instance, method);
+}
+
+TNotifyEvent MethodAddress(TObject* Instance, std::string_view Name) {
+  const std::any handler = MethodHandler(Instance, Name);
+  const auto* notify = std::any_cast<TNotifyEvent>(&handler);
+  return notify != nullptr ? *notify : TNotifyEvent();
+}
+
+PMethodInfo MethodOfHandler(const std::any& Handler, TObject** Instance) {
+  if (Instance != nullptr) *Instance = nullptr;
+  if (!Handler.has_value()) return nullptr;
+  travel::detail::TRecogniseHandler recognise = nullptr;
+  {
+    TShapes& shapes = Shapes();
+    std::lock_guard lock(shapes.Mutex);
+    if (auto found = shapes.Recognisers.find(Handler.type()); found != shapes.Recognisers.end())
+      recognise = found->second;
+  }
+  return recognise != nullptr ? recognise(Handler, Instance) : nullptr;
 }
 
 PMethodInfo MethodOfHandler(const TNotifyEvent& Handler, TObject** Instance) {
-  const auto* bound = Handler.target<TPublishedHandler>();
-  TObject* self = bound != nullptr ? bound->Instance.Get() : nullptr;
-  if (Instance != nullptr) *Instance = self;
-  return self != nullptr ? bound->Method : nullptr;
+  return MethodOfHandler(std::any(Handler), Instance);
 }

@@ -7,6 +7,7 @@
 #include "platform/gfx/FontMetrics.h"
 #include "platform/rtl/StringList.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/Picture.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/AppEvnts.h"
 #include "platform/ui/Harness.h"
@@ -61,7 +62,9 @@ void RefreshMDIFrame(TCustomForm* Form) {
 
 }  // namespace
 
-TCustomForm::TCustomForm(TComponent* AOwner) : TScrollingWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()) {
+TCustomForm::TCustomForm(TComponent* AOwner)
+    : TScrollingWinControl(AOwner), FCanvas(std::make_unique<TCanvas>()), FIcon(std::make_unique<TIcon>()) {
+  FIcon->SetOnChange([this](TObject*) { IconChanged(); });
   // A form scrolls its contents only when asked to.
   SetAutoScroll(false);
   FVisible = false;
@@ -142,6 +145,7 @@ TRAVEL_PUBLISHED(TForm) {
   // A form has no parent whose font it could take: its own is always stored.
   pub::Font(P).Stored(true);
   P.Property("FormStyle", &TForm::FormStyle, &TForm::SetFormStyle).Default(fsNormal);
+  P.Property("Icon", &TForm::Icon, &TForm::SetIcon).Stored([](const TForm& f) { return !f.Icon()->Empty(); });
   P.Property("KeyPreview", &TForm::KeyPreview, &TForm::SetKeyPreview).Default(false);
   P.Property("Menu", &TForm::Menu, &TForm::SetMenu);
   pub::PopupMenu(P);
@@ -326,9 +330,26 @@ void TCustomForm::CreateWnd() {
     FClientHandle = CreateWindowEx(WS_EX_CLIENTEDGE, "MDICLIENT", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                                    r.Width(), r.Height(), FHandle, nullptr, 0);
   }
+  IconChanged();
   // The frame, caption and menu bar leave a smaller client area than the bounds the
   // controls were aligned in before the window existed.
   AlignControls(nullptr);
+}
+
+void TCustomForm::SetIcon(TIcon* Value) {
+  if (Value != nullptr) {
+    FIcon->Assign(Value);
+  } else if (!FIcon->Empty()) {
+    FIcon = std::make_unique<TIcon>();
+    FIcon->SetOnChange([this](TObject*) { IconChanged(); });
+    IconChanged();
+  }
+}
+
+void TCustomForm::IconChanged() {
+  if (FHandle == 0) return;
+  const TAlphaImage& image = FIcon->Image();
+  SetWindowIcon(FHandle, image.Pixels.empty() ? nullptr : image.Pixels.data(), image.Width, image.Height);
 }
 
 void TCustomForm::DestroyWnd() {

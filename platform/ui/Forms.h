@@ -12,6 +12,7 @@
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Controls.h"
 
+class TIcon;
 class TMainMenu;
 class TStrings;
 class TMenuItem;
@@ -232,6 +233,9 @@ public:
 
   // Draws on the form's client area while Paint runs (OnPaint, and what a form class adds).
   TCanvas* Canvas() const { return FCanvas.get(); }
+  // The icon its caption shows beside the system menu; SetIcon copies Value (null clears).
+  TIcon* Icon() const { return FIcon.get(); }
+  void SetIcon(TIcon* Value);
 
   TNotifyEvent OnCreate;
   TNotifyEvent OnDestroy;
@@ -298,6 +302,8 @@ private:
   TWinControl* FFocusedControl = nullptr;
   HWND FClientHandle = 0;
   std::unique_ptr<TCanvas> FCanvas;
+  std::unique_ptr<TIcon> FIcon;
+  void IconChanged();
   bool FDestructionStarted = false;
   TObjectRef FMenu;
   TObjectRef FWindowMenu;

@@ -172,7 +172,16 @@ void DefaultNcPaint(HWND Wnd) {
     dc->SelectFont(font);
     dc->SetBkMode(TRANSPARENT);
     dc->SetTextColor(GetSysColor(w->NcActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT));
-    TRect text = Rect(cap.Left + 4, cap.Top, right - 2, cap.Bottom);
+    int textLeft = cap.Left + 4;
+    // The small icon stands for the system menu; a modal dialog frame and a tool window
+    // show none.
+    if (w->IconWidth > 0 && (style & WS_SYSMENU) && !tool && !(w->ExStyle & WS_EX_DLGMODALFRAME)) {
+      const int size = std::min(GetSystemMetrics(SM_CXSMICON), cap.Height() - 2);
+      const int top = cap.Top + (cap.Height() - size) / 2;
+      dc->AlphaBlend(cap.Left + 2, top, size, size, w->Icon.data(), w->IconWidth, w->IconHeight);
+      textLeft = cap.Left + 2 + size + 3;
+    }
+    TRect text = Rect(textLeft, cap.Top, right - 2, cap.Bottom);
     dc->DrawText(w->Title.empty() ? w->Text : w->Title, text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     r.Top += h;
   }
@@ -219,6 +228,22 @@ bool SetWindowRgn(HWND Wnd, const TRegion* Rgn, bool Redraw) {
   TRect before = ScreenRect(*w);
   w->Region = Rgn != nullptr ? std::make_unique<TRegion>(*Rgn) : nullptr;
   if (Redraw && shown) InvalidateScreenArea(before);
+  return true;
+}
+
+bool SetWindowIcon(HWND Wnd, const std::uint32_t* Argb, int Width, int Height) {
+  TWnd* w = Find(Wnd);
+  if (w == nullptr) return false;
+  if (Argb == nullptr || Width <= 0 || Height <= 0) {
+    w->Icon.clear();
+    w->IconWidth = w->IconHeight = 0;
+  } else {
+    w->Icon.assign(Argb, Argb + static_cast<size_t>(Width) * Height);
+    w->IconWidth = Width;
+    w->IconHeight = Height;
+  }
+  // Only the caption changes.
+  if (IsShown(*w)) RedrawWindow(Wnd, nullptr, RDW_FRAME | RDW_INVALIDATE);
   return true;
 }
 

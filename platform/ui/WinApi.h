@@ -10,6 +10,7 @@
 // is hidden and destroyed with it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/rtl/Types.h"
@@ -302,6 +303,9 @@ bool EndPaint(HWND Wnd, const PAINTSTRUCT& PS);
 bool SetWindowRgn(HWND Wnd, const TRegion* Rgn, bool Redraw = true);
 // 0 when the window has no region, else the region kind, with Rgn set.
 int GetWindowRgn(HWND Wnd, TRegion& Rgn);
+// The small icon a caption with a system menu shows at its left (premultiplied 0xAARRGGBB
+// pixels, rows top to bottom; drawn at the small-icon size). Null pixels take it away.
+bool SetWindowIcon(HWND Wnd, const std::uint32_t* Argb, int Width, int Height);
 // Moves the window's pixels (on the screen) and, with SW_SCROLLCHILDREN, its children;
 // the uncovered area is invalidated with SW_INVALIDATE and returned in Update.
 int ScrollWindowEx(HWND Wnd, int DX, int DY, const TRect* Scroll, const TRect* Clip, TRect* Update, UINT Flags);

@@ -53,6 +53,9 @@ struct TWnd {
   bool NoRedraw = false;  // WM_SETREDRAW off: nothing paints, invalidation is ignored
   bool ImeOpen = true;    // the input method composes the text typed while it has the focus
   std::unique_ptr<TRegion> Region;  // the window's shape, window coordinates; null: its rectangle
+  // The caption's small icon (premultiplied pixels); none when IconWidth is 0.
+  std::vector<std::uint32_t> Icon;
+  int IconWidth = 0, IconHeight = 0;
   TScrollData HScroll, VScroll;
   TScrollData CtlScroll{0, 0};  // a "SCROLLBAR" window's own bar starts empty
 };

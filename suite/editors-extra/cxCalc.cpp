@@ -804,4 +804,5 @@ TRAVEL_PUBLISHED(TcxCalcEdit) {
   P.Property("Properties", &E::Properties, [](E& O, TcxCalcEditProperties* V) { O.SetProperties(V); });
   // The number is the value seen another way: the value is what is stored.
   P.Property("Value", [](E& O) { return O.Value(); }, [](E& O, double V) { O.SetValue(V); }).Stored(false);
+  PublishTextEditorControlMembers(P);
 }

@@ -441,4 +441,5 @@ TRAVEL_PUBLISHED(TcxLookupComboBox) {
   using E = TcxLookupComboBox;
   P.Property("Properties", &E::Properties, [](E& O, TcxLookupComboBoxProperties* V) { O.SetProperties(V); });
   P.Property("EditValue", [](E& O) { return O.GetEditValue(); }, [](E& O, const Variant& V) { O.SetEditValue(V); });
+  PublishTextEditorControlMembers(P);
 }

@@ -466,4 +466,5 @@ TRAVEL_PUBLISHED(TcxDateEdit) {
   P.Property("Date", [](E& O) { return O.Date(); }, [](E& O, double V) { O.SetDate(V); })
       .Type(TypeInfoTDateTime())
       .Stored(false);
+  PublishTextEditorControlMembers(P);
 }

@@ -454,5 +454,6 @@ TRAVEL_PUBLISHED(TcxTimeEdit) {
       .Type(TypeInfoTDateTime())
       .Stored(false);
   travel::editors::published::EditValue(P);
-  travel::ui::published::OnMouseEnterLeave(P);
+  // The usual editor members, OnMouseEnter and OnMouseLeave among their mouse events.
+  PublishTextEditorControlMembers(P);
 }

@@ -646,7 +646,8 @@ void TcxCustomEditPopupWindow::DoClosed() {
 
 void TcxCustomEditPopupWindow::Dispatch(TMessage& Message) {
   if (Message.Msg == DM_SENDCHARTOPOPUP) {
-    if (IsVisible()) SendCharToFocus(char32_t(Message.WParam & 0xFF));
+    // The whole character: the program's text is not limited to one byte per character.
+    if (IsVisible()) SendCharToFocus(char32_t(Message.WParam));
     return;
   }
   TcxCustomPopupWindow::Dispatch(Message);

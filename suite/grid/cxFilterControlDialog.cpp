@@ -1,5 +1,6 @@
 #include "suite/grid/cxFilterControlDialog.h"
 
+#include "platform/gfx/Picture.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/ExtCtrls.h"
@@ -17,6 +18,7 @@ TRAVEL_PUBLISHED_METHODS(TfmFilterControlDialog) {
   M.Method("acSaveExecute", &TfmFilterControlDialog::acSaveExecute);
   M.Method("acApplyExecute", &TfmFilterControlDialog::acApplyExecute);
   M.Method("acOkExecute", &TfmFilterControlDialog::acOkExecute);
+  M.Method("FormClose", &TfmFilterControlDialog::FormClose);
 }
 
 namespace {
@@ -31,6 +33,29 @@ TPlacement& Placement() {
 }
 
 String ResText(const TResStringRec& ARec) { return cxLoadResourceString(&ARec); }
+
+// The dialog's icon: a funnel, the sign the grid shows for filtering. Drawn here rather than
+// read from a file, so that the dialog has it wherever the program runs.
+TAlphaImage FilterIconImage() {
+  constexpr int Size = 16;
+  auto Inside = [](int X, int Y) {
+    const double Dx = X + 0.5 - Size / 2.0;
+    if (Y >= 2 && Y < 4) return Dx > -7 && Dx < 7;                   // the rim
+    if (Y >= 4 && Y < 9) return Dx > -(6.5 - (Y - 4)) && Dx < 6.5 - (Y - 4);  // the cone
+    if (Y >= 9 && Y < 14) return Dx > -1.5 && Dx < 1.5;              // the neck
+    return false;
+  };
+  TAlphaImage Image;
+  Image.Width = Image.Height = Size;
+  Image.Pixels.assign(Size * Size, 0);
+  for (int Y = 0; Y < Size; ++Y)
+    for (int X = 0; X < Size; ++X) {
+      if (!Inside(X, Y)) continue;
+      const bool Edge = X == 0 || Y == 0 || !Inside(X - 1, Y) || !Inside(X + 1, Y) || !Inside(X, Y - 1) || !Inside(X, Y + 1);
+      Image.Pixels[Y * Size + X] = Edge ? 0xFF404040u : 0xFFF0C830u;
+    }
+  return Image;
+}
 
 template <class T>
 T* Make(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, int ATop, int AWidth, int AHeight) {
@@ -57,6 +82,7 @@ TfmFilterControlDialog::TfmFilterControlDialog(TComponent* AOwner) : TForm(AOwne
   SetPosition(poDefaultPosOnly);
   Font()->SetName("MS Sans Serif");
   Font()->SetHeight(-11);
+  Icon()->SetImage(FilterIconImage());
   SetBounds(Left(), Top(), 526, 363);
   Constraints()->SetMinHeight(165);
   Constraints()->SetMinWidth(520);
@@ -86,7 +112,7 @@ TfmFilterControlDialog::TfmFilterControlDialog(TComponent* AOwner) : TForm(AOwne
   OpenDialog = new TOpenDialog(this);
   SaveDialog = new TSaveDialog(this);
   SaveDialog->SetOptions(TOpenOptions{ofOverwritePrompt, ofHideReadOnly, ofEnableSizing});
-  OnClose = [this](TObject* Sender, TCloseAction& Action) { FormClose(Sender, Action); };
+  OnClose = std::any_cast<TCloseEvent>(MethodHandler(this, "FormClose"));
 }
 
 void TfmFilterControlDialog::CreateParams(TCreateParams& Params) {

@@ -22,6 +22,11 @@ TRAVEL_DECLARE_TYPEINFO(TFilerEdges);
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TFilerShape, "fsSquare", "fsRound", "fsStar")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TFilerEdge, "feLeft", "feTop", "feRight", "feBottom")
 TRAVEL_IMPLEMENT_SET_TYPEINFO(TFilerEdges, TFilerEdge)
+// An event of another shape than a click handler: the sender and a value the handler may
+// change (as a form's close handler changes its close action).
+using TFilerCloseEvent = std::function<void(TObject* Sender, int& Action)>;
+TRAVEL_DECLARE_TYPEINFO(TFilerCloseEvent);
+TRAVEL_IMPLEMENT_METHOD_TYPEINFO(TFilerCloseEvent)
 
 namespace {
 
@@ -82,6 +87,7 @@ public:
   String Caption;
   Variant Value;
   TNotifyEvent OnChange;
+  TFilerCloseEvent OnClosing;
   TFilerBox* Buddy = nullptr;
   TFilerPen* Pen() const { return FPen.get(); }
   TFilerColumns* Columns() const { return FColumns.get(); }
@@ -97,6 +103,11 @@ public:
   void Clicked(TObject* Sender) {
     ++Clicks;
     LastSender = Sender;
+  }
+  // A published handler of the close shape: says who closed and asks for action 2.
+  void Closing(TObject* Sender, int& Action) {
+    LastSender = Sender;
+    Action = 2;
   }
   TFilerBox* ParentBox = nullptr;
   std::vector<TFilerBox*> Children;
@@ -172,9 +183,13 @@ TRAVEL_PUBLISHED(TFilerBox) {
   P.Property("Columns", &TFilerBox::Columns);
   P.Property("Buddy", &TFilerBox::Buddy, &TFilerBox::Buddy);
   P.Property("OnChange", &TFilerBox::OnChange, &TFilerBox::OnChange);
+  P.Property("OnClosing", &TFilerBox::OnClosing, &TFilerBox::OnClosing).Type(TypeInfo<TFilerCloseEvent>());
 }
 
-TRAVEL_PUBLISHED_METHODS(TFilerBox) { M.Method("Clicked", &TFilerBox::Clicked); }
+TRAVEL_PUBLISHED_METHODS(TFilerBox) {
+  M.Method("Clicked", &TFilerBox::Clicked);
+  M.Method("Closing", &TFilerBox::Closing);
+}
 
 [[maybe_unused]] const bool kRegistered = [] {
   RegisterClass(TFilerBox::StaticClass());
@@ -504,6 +519,48 @@ TEST(Filer, EventsBoundToPublishedMethodsAreStoredByName) {
   }
   orphan(nullptr);
   EXPECT_EQ(MethodOfHandler(orphan), nullptr);
+}
+
+// A published method of another shape than a click handler is stored and bound by its name
+// like a click handler; a name that answers to a method of the wrong shape is refused.
+TEST(Filer, HandlersOfEveryShapeAreStoredByName) {
+  TFilerBox form;
+  form.SetName("Form");
+  auto* button = new TFilerBox(&form);
+  button->SetName("Button");
+  button->SetParentComponent(&form);
+  button->OnClosing = std::any_cast<TFilerCloseEvent>(MethodHandler(&form, "closing"));
+  // A click handler is not to be had from a method of the close shape, nor the other way.
+  EXPECT_FALSE(MethodAddress(&form, "Closing"));
+  EXPECT_EQ(MethodHandler(&form, "Clicked").type(), typeid(TNotifyEvent));
+  TObject* self = nullptr;
+  EXPECT_EQ(MethodOfHandler(std::any(button->OnClosing), &self), FindPublishedMethod(TFilerBox::StaticClass(), "Closing"));
+  EXPECT_EQ(self, &form);
+  EXPECT_EQ(MethodOfHandler(std::any(TFilerCloseEvent([](TObject*, int&) {}))), nullptr);
+
+  const String bytes = Save(&form);
+  EXPECT_NE(bytes.find(Short("OnClosing") + Bytes({vaIdent, 7}) + "Closing"), String::npos);
+  TStringStream stream(bytes);
+  std::unique_ptr<TFilerBox> copy(static_cast<TFilerBox*>(stream.ReadComponent(nullptr)));
+  auto* buttonCopy = dynamic_cast<TFilerBox*>(copy->FindComponent("Button"));
+  ASSERT_TRUE(buttonCopy && buttonCopy->OnClosing);
+  int action = 0;
+  buttonCopy->OnClosing(buttonCopy, action);
+  EXPECT_EQ(action, 2);
+  EXPECT_EQ(copy->LastSender, buttonCopy);
+  EXPECT_EQ(form.LastSender, nullptr);
+  EXPECT_EQ(Save(copy.get()), bytes);
+
+  // A script calls it with the sender alone; the further parameter takes its default.
+  FindPublishedMethod(TFilerBox::StaticClass(), "Closing")->Call(&form, button);
+  EXPECT_EQ(form.LastSender, button);
+
+  // A click handler's name on the close event is a damaged stream.
+  String wrong = bytes;
+  const String closing = Bytes({vaIdent, 7}) + "Closing";
+  wrong.replace(wrong.find(closing), closing.size(), Bytes({vaIdent, 7}) + "Clicked");
+  TStringStream wrongStream(wrong);
+  EXPECT_THROW(std::unique_ptr<TComponent>(wrongStream.ReadComponent(nullptr)), EReadError);
 }
 
 // Lists nested deeper than any form does end in an error, not a stack overflow.

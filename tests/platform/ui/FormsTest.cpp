@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Picture.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -876,6 +877,69 @@ TEST_F(FormsTest, DataModuleOwnsItsComponentsAndAnnouncesItsMakingAndEndOnce) {
   m->BeforeDestruction();
   delete m;
   EXPECT_EQ(log, (std::vector<String>{"create", "destroy"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A two-colour icon: the left half blue, the right half green, opaque.
+TAlphaImage TwoColourIcon(int Size) {
+  TAlphaImage Image;
+  Image.Width = Image.Height = Size;
+  for (int Y = 0; Y < Size; ++Y)
+    for (int X = 0; X < Size; ++X) Image.Pixels.push_back(X < Size / 2 ? 0xFF0000FFu : 0xFF00FF00u);
+  return Image;
+}
+
+// A caption's small icon stands at its left where the system menu is (never on a dialog
+// frame or a tool window), the title moves right of it, and a stored form keeps it.
+TEST_F(FormsTest, TheCaptionShowsTheFormsIconAtItsLeft) {
+  struct Case {
+    TFormBorderStyle Border;
+    bool Shows;
+  } Cases[] = {{bsSizeable, true}, {bsSingle, true}, {bsDialog, false}, {bsToolWindow, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(int(C.Border));
+    auto F = MakeForm(Rect(40, 40, 340, 240), C.Border);
+    F->Show();
+    H.RunUntilIdle();
+    TRect W;
+    GetWindowRect(F->Handle(), W);
+    TPoint Origin{0, 0};
+    ClientToScreen(F->Handle(), Origin);
+    const int CaptionTop = Origin.Y - GetSystemMetrics(C.Border == bsToolWindow ? SM_CYSMCAPTION : SM_CYCAPTION);
+    const int Frame = Origin.X - W.Left;
+    const TPoint IconLeft{W.Left + Frame + 4, CaptionTop + 8}, IconRight{W.Left + Frame + 14, CaptionTop + 8};
+    const std::uint32_t Caption = H.Pixel(IconLeft) & 0xFFFFFF;
+
+    TIcon Icon;
+    Icon.SetImage(TwoColourIcon(32));  // drawn at the small size
+    F->SetIcon(&Icon);
+    H.RunUntilIdle();
+    EXPECT_FALSE(F->Icon()->Empty());
+    if (C.Shows) {
+      EXPECT_EQ(H.Pixel(IconLeft) & 0xFFFFFF, RGB(0, 0, 255));
+      EXPECT_EQ(H.Pixel(IconRight) & 0xFFFFFF, RGB(0, 255, 0));
+    } else {
+      EXPECT_EQ(H.Pixel(IconLeft) & 0xFFFFFF, Caption);
+    }
+    // Taken away, the caption is bare again.
+    F->SetIcon(nullptr);
+    H.RunUntilIdle();
+    EXPECT_TRUE(F->Icon()->Empty());
+    EXPECT_EQ(H.Pixel(IconLeft) & 0xFFFFFF, Caption);
+  }
+
+  // Stored with the form, the icon comes back pixel for pixel; a form without one stores none.
+  auto F = MakeForm(Rect(0, 0, 200, 100), bsSizeable);
+  EXPECT_EQ(StreamBytes(F.get()).find("Icon.Data"), String::npos);
+  TIcon Icon;
+  Icon.SetImage(TwoColourIcon(16));
+  F->SetIcon(&Icon);
+  auto Copy = ReadBackForm(F.get());
+  EXPECT_EQ(Copy->Icon()->Width(), 16);
+  EXPECT_EQ(Copy->Icon()->Image().Pixels, Icon.Image().Pixels);
 }
 
 }  // namespace

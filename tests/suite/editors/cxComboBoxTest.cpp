@@ -411,25 +411,31 @@ TEST_F(ComboBoxTest, ThePopupLookFollowsTheEditorsButtons) {
 
 namespace {
 
+// A character typed into the closed editor opens the popup and goes, whole, to the control
+// that has the focus there: a Chinese character too.
 TEST_F(PopupEditTest, ACharacterTypedIntoTheClosedEditorGoesToThePopupsControl) {
   auto* Field = new TEdit(Form.get());
   Field->SetParent(Form.get());
   Field->SetBounds(200, 50, 120, 21);
   Edit->Properties()->SetPopupControl(Field);
-  Edit->SetFocus();
-  H.RunUntilIdle();
-  String Seen;
-  H.Then([&] {
+  for (const char* Typed : {"x", "中", "é"}) {
+    SCOPED_TRACE(Typed);
+    Field->SetText("");
+    Edit->SetFocus();
     H.RunUntilIdle();
-    Seen = Field->Text();
-    EXPECT_TRUE(Field->Focused());
-    Edit->CloseUp(false);
-  });
-  H.Type("x");
-  H.RunUntilIdle();
-  EXPECT_EQ(Seen, "x");
-  EXPECT_EQ(Edit->Text(), "");  // the editor's own text did not get the character
-  EXPECT_EQ(Field->Parent(), Form.get());
+    String Seen;
+    H.Then([&] {
+      H.RunUntilIdle();
+      Seen = Field->Text();
+      EXPECT_TRUE(Field->Focused());
+      Edit->CloseUp(false);
+    });
+    H.Type(Typed);
+    H.RunUntilIdle();
+    EXPECT_EQ(Seen, Typed);
+    EXPECT_EQ(Edit->Text(), "");  // the editor's own text did not get the character
+    EXPECT_EQ(Field->Parent(), Form.get());
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // feel, its window is owned by the form it was opened from, and its button handlers are
 // the form's published methods.
 #include "GridFixture.h"
+#include "platform/gfx/Picture.h"
 #include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/Forms.h"
 #include "suite/editors-extra/cxButtons.h"
@@ -76,6 +77,29 @@ TEST_F(FilterBuilderDialogTest, TheDialogStaysAboveTheFormItWasOpenedFrom) {
   EXPECT_EQ(Owner, HWND(0));
 }
 
+// Its caption shows the dialog's own icon beside the system menu.
+TEST_F(FilterBuilderDialogTest, TheCaptionShowsTheDialogsIcon) {
+  EXPECT_TRUE(Run(nullptr, [&](TfmFilterControlDialog* D) {
+    const TAlphaImage& Image = D->Icon()->Image();
+    ASSERT_EQ(Image.Width, GetSystemMetrics(SM_CXSMICON));
+    TRect W;
+    GetWindowRect(D->Handle(), W);
+    TPoint Origin{0, 0};
+    ClientToScreen(D->Handle(), Origin);
+    const int Frame = Origin.X - W.Left, CaptionTop = Origin.Y - GetSystemMetrics(SM_CYCAPTION);
+    const int Top = CaptionTop + (GetSystemMetrics(SM_CYCAPTION) - 1 - Image.Height) / 2;
+    int Opaque = 0;
+    for (int Y = 0; Y < Image.Height; ++Y)
+      for (int X = 0; X < Image.Width; ++X) {
+        const std::uint32_t P = Image.Pixels[Y * Image.Width + X];
+        if ((P >> 24) != 0xFF) continue;
+        ++Opaque;
+        ASSERT_EQ(H.Pixel({W.Left + Frame + 2 + X, Top + Y}) & 0xFFFFFF, PixelToRGB(P)) << X << "," << Y;
+      }
+    EXPECT_GT(Opaque, 0);
+  }));
+}
+
 TEST_F(FilterBuilderDialogTest, TheButtonHandlersArePublishedMethodsOfTheForm) {
   struct Case {
     const char* Method;
@@ -96,6 +120,12 @@ TEST_F(FilterBuilderDialogTest, TheButtonHandlersArePublishedMethodsOfTheForm) {
   }
   // Cancel closes by its modal result alone.
   EXPECT_FALSE(Dialog.btCancel->OnClick);
+  // The close handler, of the close shape, is one too.
+  PMethodInfo Close = FindPublishedMethod(TfmFilterControlDialog::StaticClass(), "FormClose");
+  ASSERT_NE(Close, nullptr);
+  TObject* Instance = nullptr;
+  EXPECT_EQ(MethodOfHandler(std::any(Dialog.OnClose), &Instance), Close);
+  EXPECT_EQ(Instance, &Dialog);
 }
 
 }  // namespace

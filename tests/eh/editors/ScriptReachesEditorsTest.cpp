@@ -7,19 +7,9 @@
 #include "platform/rtl/StringList.h"
 #include "script/fs_iinterpreter.h"
 #include "tests/platform/ui/ControlTestKit.h"
+#include "tests/script/ScriptTestHelpers.h"
 
 namespace {
-
-class TShownMessages : public TConsoleDialogService {
-public:
-  TShownMessages() : FPrevious(SetDialogService(this)) {}
-  ~TShownMessages() override { SetDialogService(FPrevious); }
-  void ShowMessage(const String& Msg) override { Shown.push_back(Msg); }
-  std::vector<String> Shown;
-
-private:
-  TDialogService* FPrevious;
-};
 
 TEST(ScriptReachesEditors, SetsAndReadsNewSettingsByName) {
   THarness h;
@@ -44,7 +34,7 @@ TEST(ScriptReachesEditors, SetsAndReadsNewSettingsByName) {
       "  DateEdit.Kind := dtkTimeEh;\r\n"
       "  ShowMessage(DateEdit.EditFormat);\r\n"
       "end.");
-  TShownMessages shown;
+  TCollectingDialogs shown;
   ASSERT_TRUE(s.Compile()) << s.ErrorPos << " " << s.ErrorMsg;
   s.Execute();
   EXPECT_EQ(shown.Shown, (std::vector<String>{"one line", "HH:NN:SS"}));

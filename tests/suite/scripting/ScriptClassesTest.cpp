@@ -27,19 +27,9 @@
 #include "suite/grid/cxGridTableView.h"
 #include "suite/scripting/cxScriptClasses.h"
 #include "tests/platform/ui/TestForms.h"
+#include "tests/script/ScriptTestHelpers.h"
 
 namespace {
-
-class TShownMessages : public TConsoleDialogService {
-public:
-  TShownMessages() : FPrevious(SetDialogService(this)) {}
-  ~TShownMessages() override { SetDialogService(FPrevious); }
-  void ShowMessage(const String& Msg) override { Shown.push_back(Msg); }
-  std::vector<String> Shown;
-
-private:
-  TDialogService* FPrevious;
-};
 
 String Str(int V) { return String(std::to_string(V)); }
 String Str(bool V) { return V ? "True" : "False"; }
@@ -81,7 +71,7 @@ public:
   // Compiles and runs Text with the form's controls named; the messages shown, or
   // "error <pos> <message>" when it does not compile.
   std::vector<String> Run(const String& Language, const String& Text) {
-    TShownMessages Messages;
+    TCollectingDialogs Messages;
     TfsScript Script;
     Script.Parent = fsGlobalUnit();
     const std::pair<const char*, TObject*> Objects[] = {

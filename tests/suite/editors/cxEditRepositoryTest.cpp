@@ -4,8 +4,11 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/Strings.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/WindowSystem.h"
+#include "platform/ui/StdCtrls.h"
+#include "suite/editors/cxDropDownEdit.h"
 #include "suite/editors/cxTextEdit.h"
 #include "tests/platform/ui/TestForms.h"
 
@@ -125,6 +128,41 @@ TEST_F(RepositoryTest, InplaceListReusesOneEditorPerPropertiesObject) {
   EXPECT_EQ(List.Count(), 1);
   TcxCustomEdit* ByClass = List.GetEditByPropertiesClass(TcxTextEditProperties::StaticClass());
   EXPECT_EQ(ByClass, E1);
+}
+
+// A popup editor started in place by a typed character opens its popup and hands the
+// character to the popup's control: a Chinese character as much as a Latin one.
+TEST_F(RepositoryTest, AnInplacePopupEditorStartedByACharacterHandsItToItsPopup) {
+  auto* Field = new TEdit(Form.get());
+  Field->SetParent(Form.get());
+  Field->SetBounds(200, 50, 120, 21);
+  for (char32_t Typed : {U'b', U'北'}) {
+    SCOPED_TRACE(int(Typed));
+    TcxInplaceEditList List;
+    auto P = TcxCustomEditProperties::Create(TcxPopupEditProperties::StaticClass(), nullptr);
+    static_cast<TcxPopupEditProperties*>(P.get())->SetPopupControl(Field);
+    auto* E = static_cast<TcxCustomDropDownEdit*>(List.GetEdit(P.get()));
+    E->SetParent(Form.get());
+    E->SetBounds(10, 10, 120, 20);
+    Field->SetText("");
+    Form->Show();
+    H.RunUntilIdle();
+    bool Opened = false;
+    String Seen;
+    H.Then([&] {
+      Opened = E->DroppedDown();
+      H.RunUntilIdle();
+      Seen = Field->Text();
+      E->CloseUp(false);
+    });
+    TcxCustomEditData* Data = nullptr;
+    E->ActivateByKey(Typed, Data);
+    H.RunUntilIdle();
+    EXPECT_TRUE(Opened);
+    EXPECT_EQ(Seen, Utf32ToUtf8(std::u32string(1, Typed)));
+    E->Deactivate();
+    H.RunUntilIdle();
+  }
 }
 
 TEST_F(RepositoryTest, InplaceEditorHandsNavigationKeysToItsHost) {

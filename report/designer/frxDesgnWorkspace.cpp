@@ -623,30 +623,38 @@ void TfrxDesignerWorkspace::DrawObject(TCanvas* Canvas, TfrxComponent* Obj) {
 void TfrxDesignerWorkspace::DrawHandles(TCanvas* Canvas) {
   int n = FScale < 0.7 ? 3 : FScale <= 1.7 ? 5 : 7;
   TComponent* outermost = FSelectedObjects->size() > 1 ? OutermostSelected() : nullptr;
+  // Inverted rather than painted, so that a handle shows on a dark object as on the page.
+  Canvas->Pen()->SetMode(pmXor);
+  Canvas->Pen()->SetStyle(psSolid);
+  Canvas->Pen()->SetWidth(1);
   auto handle = [&](double X, double Y, TColor Color) {
     int cx = Nearest(X * FScale), cy = Nearest(Y * FScale);
-    Canvas->Brush()->SetColor(Color);
-    Canvas->FillRect(Rect(cx - n / 2, cy - n / 2, cx - n / 2 + n, cy - n / 2 + n));
+    Canvas->Pen()->SetColor(Color);
+    for (int row = 0; row < n; ++row) {
+      Canvas->MoveTo(cx - n / 2, cy - n / 2 + row);
+      Canvas->LineTo(cx - n / 2 + n, cy - n / 2 + row);
+    }
   };
   for (TfrxComponent* c : *FSelectedObjects) {
     if (c == FPage || !IsReportComponent(c)) continue;
     double x = c->AbsLeft(), y = c->AbsTop(), w = c->Width(), h = c->Height();
     if (IsLine(c)) {
-      handle(x, y, clBlack);
-      handle(x + w, y + h, clBlack);
+      handle(x, y, clWhite);
+      handle(x + w, y + h, clWhite);
       continue;
     }
-    handle(x, y, clBlack);
-    handle(x + w, y, clBlack);
-    handle(x, y + h, clBlack);
-    handle(x + w, y + h, c == outermost ? 0x808000 : clBlack);
+    handle(x, y, clWhite);
+    handle(x + w, y, clWhite);
+    handle(x, y + h, clWhite);
+    handle(x + w, y + h, c == outermost ? TColor(0x808000) : clWhite);
     if (FSelectedObjects->size() == 1) {
-      handle(x + w / 2, y, clBlack);
-      handle(x + w / 2, y + h, clBlack);
-      handle(x, y + h / 2, clBlack);
-      handle(x + w, y + h / 2, clBlack);
+      handle(x + w / 2, y, clWhite);
+      handle(x + w / 2, y + h, clWhite);
+      handle(x, y + h / 2, clWhite);
+      handle(x + w, y + h / 2, clWhite);
     }
   }
+  Canvas->Pen()->SetMode(pmCopy);
   Canvas->Brush()->SetColor(FColor);
 }
 

@@ -308,6 +308,43 @@ TEST_F(WorkspaceTest, PaintsBandsObjectsAndHandles) {
   EXPECT_EQ(H.Pixel(corner) & 0xFFFFFF, ColorToRGB(0x808080) & 0xFFFFFF);
 }
 
+// Handles invert what lies under them: dark on the page, light on a black object; the
+// outermost of several selected objects marks its bottom-right corner in its own colour.
+TEST_F(WorkspaceTest, HandlesInvertWhatLiesUnderThem) {
+  W->SetScale(1);
+  A->SetColor(clBlack);
+  struct Point {
+    double X, Y;
+  };
+  auto PixelsAt = [&](const std::vector<Point>& Points) {
+    W->Invalidate();
+    H.RunUntilIdle();
+    std::vector<std::uint32_t> Pixels;
+    for (const Point& P : Points) Pixels.push_back(H.Pixel(W->ClientToScreen({int(P.X), int(P.Y)})) & 0xFFFFFF);
+    return Pixels;
+  };
+  const double L = A->AbsLeft(), T = A->AbsTop(), R = L + A->Width(), Bm = T + A->Height();
+  // Just inside and just outside each corner, and a midpoint of an edge.
+  const std::vector<Point> Points = {{L + 1, T + 1}, {L - 1, T - 1}, {R - 1, Bm - 1}, {R + 1, Bm + 1}, {(L + R) / 2, T + 1}};
+  Selected = {Page};
+  const std::vector<std::uint32_t> Bare = PixelsAt(Points);
+  EXPECT_EQ(Bare[0], 0u) << "inside the black memo";
+  Selected = {A};
+  const std::vector<std::uint32_t> Marked = PixelsAt(Points);
+  for (size_t I = 0; I < Points.size(); ++I) EXPECT_EQ(Marked[I], Bare[I] ^ 0xFFFFFFu) << I;
+  // Two selected: the outermost one's bottom-right handle takes its own colour.
+  Selected = {A, B};
+  const std::vector<std::uint32_t> Two = PixelsAt({{R - 1, Bm - 1}, {R + 1, Bm + 1}, {(L + R) / 2, T + 1}});
+  const std::uint32_t Mark = ColorToRGB(TColor(0x808000)) & 0xFFFFFF;
+  if (W->OutermostSelected() == A) {
+    EXPECT_EQ(Two[0], Bare[2] ^ Mark);
+    EXPECT_EQ(Two[1], Bare[3] ^ Mark);
+  } else {
+    EXPECT_EQ(Two[0], Bare[2] ^ 0xFFFFFFu);
+  }
+  EXPECT_EQ(Two[2], Bare[4]) << "no edge handles with more than one selected";
+}
+
 TEST_F(WorkspaceTest, AltTurnsSnappingOffForADrag) {
   Click(40, Data->Top() + 15);
   ASSERT_EQ(Selected, std::vector<TfrxComponent*>{A});

@@ -19,24 +19,33 @@ namespace pub = travel::ui::published;
 // only when they differ from "True" and "False".
 TRAVEL_PUBLISHED(TDBCheckBoxEh) {
   using E = TDBCheckBoxEh;
-  pub::Anchors(P);
+  pub::Action(P);
   P.Property("Alignment", &E::Alignment, &E::SetAlignment).Default(taRightJustify);
   P.Property("AllowGrayed", &E::AllowGrayed, &E::SetAllowGrayed).Default(false);
   P.Property("AlwaysShowBorder", &E::AlwaysShowBorder, &E::SetAlwaysShowBorder).Default(false);
+  pub::Anchors(P);
+  pub::BiDiMode(P);
   pub::Caption(P);
   P.Property("Checked", &E::Checked, &E::SetChecked).Stored(false);
   pub::Color(P, clBtnFace);
+  pub::Constraints(P);
+  pub::Ctl3D(P);
   P.Property("DataField", &E::DataField, &E::SetDataField);
   P.Property("DataSource", &E::DataSource, &E::SetDataSource);
   pub::DragAndEnabled(P);
   P.Property("Flat", &E::Flat, &E::SetFlat).Default(false);
   pub::Font(P);
-  pub::Parents(P, true, true);
+  pub::ParentBiDiMode(P);
+  pub::ParentColor(P, true);
+  pub::ParentCtl3D(P);
+  pub::Parents(P, false);
   P.Property("ReadOnly", &E::ReadOnly, &E::SetReadOnly).Default(false);
-  pub::HintAndTab(P, true);
+  pub::ShowHint(P);
   P.Property("State", &E::State, &E::SetState).Default(cbUnchecked).Stored([](E& e) {
     return e.DataLink()->Unbound();
   });
+  pub::TabOrder(P);
+  pub::TabStop(P, true);
   P.Property("ValueChecked", &E::ValueChecked, &E::SetValueChecked).Stored([](E& e) {
     return e.ValueChecked() != "True";
   });
@@ -44,7 +53,17 @@ TRAVEL_PUBLISHED(TDBCheckBoxEh) {
     return e.ValueUnchecked() != "False";
   });
   pub::Visible(P);
-  pub::WinControlEvents(P);
+  // No double clicks: the box takes a second click as another toggle, so OnDblClick is
+  // not offered.
+  pub::OnClick(P);
+  pub::OnContextPopup(P);
+  pub::OnDragDropOver(P);
+  pub::OnEndDockDrag(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  pub::OnMouse(P);
+  pub::OnStartDock(P);
+  pub::OnStartDrag(P);
 }
 
 namespace {
@@ -215,7 +234,7 @@ void TCustomDBCheckBoxEh::Toggle() {
 void TCustomDBCheckBoxEh::Paint() {
   HDC dc = Canvas()->Handle();
   bool focused = Focused();
-  bool rightToLeft = false;
+  bool rightToLeft = UseRightToLeftAlignment();
   bool captionLeft = (FAlignment == taLeftJustify) != rightToLeft;
   TRect client = ClientRect();
   TRect box = PlaceCheckBoxRect(client, captionLeft ? taRightJustify : taLeftJustify, tlCenter);

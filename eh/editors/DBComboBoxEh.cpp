@@ -45,9 +45,12 @@ TRAVEL_PUBLISHED(TDBComboBoxEh) {
   P.Property("AlwaysShowBorder", &E::AlwaysShowBorder, &E::SetAlwaysShowBorder).Default(false);
   P.Property("AutoSelect", &E::AutoSelect, &E::SetAutoSelect).Default(true);
   P.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
+  pub::BiDiMode(P);
   P.Property("BorderStyle", &E::BorderStyle, [](E& e, TBorderStyle v) { e.SetBorderStyle(v); }).Default(bsSingle);
   P.Property("CharCase", &E::CharCase, &E::SetCharCase).Default(ecNormal);
   pub::Color(P);
+  pub::Constraints(P);
+  pub::Ctl3D(P);
   P.Property("DataField", &E::DataField, &E::SetDataField);
   P.Property("DataSource", &E::DataSource, &E::SetDataSource);
   P.Property("DropDownBox", &E::DropDownBox, &E::SetDropDownBox);
@@ -65,7 +68,10 @@ TRAVEL_PUBLISHED(TDBComboBoxEh) {
   P.Property("KeyItems", &E::KeyItems, &E::SetKeyItems);
   P.Property("MaxLength", &E::MaxLength, &E::SetMaxLength).Default(0);
   P.Property("MRUList", &E::MRUList, &E::SetMRUList);
-  pub::Parents(P, true, false);
+  pub::ParentBiDiMode(P);
+  pub::ParentColor(P, false);
+  pub::ParentCtl3D(P);
+  pub::Parents(P, false);
   P.Property("ReadOnly", &E::ReadOnly, &E::SetReadOnly).Default(false);
   pub::HintAndTab(P, true);
   P.Property("Text", [](const E& e) { return e.Text(); }, [](E& e, const String& v) { e.SetText(v); })
@@ -82,7 +88,12 @@ TRAVEL_PUBLISHED(TDBComboBoxEh) {
   P.Property("OnGetItemImageIndex", &E::OnGetItemImageIndex, &E::OnGetItemImageIndex);
   P.Property("OnNotInList", &E::OnNotInList, &E::OnNotInList);
   P.Property("OnUpdateData", &E::OnUpdateData, &E::OnUpdateData);
-  pub::WinControlEvents(P);
+  pub::ClickAndDragEvents(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  pub::OnMouse(P);
+  pub::OnStartDock(P);
+  pub::OnStartDrag(P);
 }
 
 namespace {

@@ -30,8 +30,11 @@ TRAVEL_PUBLISHED(TDBDateTimeEditEh) {
   P.Property("AlwaysShowBorder", &E::AlwaysShowBorder, &E::SetAlwaysShowBorder).Default(false);
   P.Property("AutoSelect", &E::AutoSelect, &E::SetAutoSelect).Default(true);
   P.Property("AutoSize", &E::AutoSize, &E::SetAutoSize).Default(true);
+  pub::BiDiMode(P);
   P.Property("BorderStyle", &E::BorderStyle, [](E& e, TBorderStyle v) { e.SetBorderStyle(v); }).Default(bsSingle);
   pub::Color(P);
+  pub::Constraints(P);
+  pub::Ctl3D(P);
   P.Property("DataField", &E::DataField, &E::SetDataField);
   P.Property("DataSource", &E::DataSource, &E::SetDataSource);
   P.Property("EditButton", &E::EditButton, &E::SetEditButton);
@@ -44,7 +47,10 @@ TRAVEL_PUBLISHED(TDBDateTimeEditEh) {
   P.Property("Kind", &E::Kind, &E::SetKind).Default(dtkDateEh).Stored([](E& e) { return e.Kind() != dtkCustomEh; });
   P.Property("EditFormat", &E::EditFormat, &E::SetEditFormat).Stored([](E& e) { return e.Kind() == dtkCustomEh; });
   P.Property("MRUList", &E::MRUList, &E::SetMRUList);
-  pub::Parents(P, true, false);
+  pub::ParentBiDiMode(P);
+  pub::ParentColor(P, false);
+  pub::ParentCtl3D(P);
+  pub::Parents(P, false);
   P.Property("ReadOnly", &E::ReadOnly, &E::SetReadOnly).Default(false);
   pub::HintAndTab(P, true);
   P.Property("Value", &E::StoredValue, &E::SetValue).Stored([](E& e) {
@@ -59,7 +65,12 @@ TRAVEL_PUBLISHED(TDBDateTimeEditEh) {
   P.Property("OnDropDown", &E::OnDropDown, &E::OnDropDown);
   P.Property("OnGetImageIndex", &E::OnGetImageIndex, &E::SetOnGetImageIndex);
   P.Property("OnUpdateData", &E::OnUpdateData, &E::OnUpdateData);
-  pub::WinControlEvents(P);
+  pub::ClickAndDragEvents(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  pub::OnMouse(P);
+  pub::OnStartDock(P);
+  pub::OnStartDrag(P);
 }
 
 namespace {

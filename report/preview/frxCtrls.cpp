@@ -62,6 +62,43 @@ TRAVEL_PUBLISHED(TfrxComboBox) {
   pub::ParentBiDiMode(P);
 }
 
+// The font box fills its own list from the installed fonts when it is loaded, so of a
+// combo's members it offers the look and the events, not the items.
+TRAVEL_PUBLISHED(TfrxFontComboBox) {
+  namespace pub = travel::ui::published;
+  using C = TfrxFontComboBox;
+  P.Property("ShowMRU", &C::ShowMRU, &C::SetShowMRU).Default(true);
+  P.Property("MRURegKey", &C::MRURegKey, &C::SetMRURegKey);
+  P.Property("Text", &TControl::Text, &C::SetFontText);
+  pub::Color(P);
+  pub::DragMode(P);
+  pub::DragCursor(P);
+  P.Property("DropDownCount", &C::DropDownCount, &C::SetDropDownCount).Default(12);
+  pub::Enabled(P);
+  pub::Font(P);
+  pub::ParentColor(P, false);
+  pub::Parents(P, false);
+  pub::ShowHint(P);
+  pub::TabOrder(P);
+  pub::TabStop(P, true);
+  pub::Visible(P);
+  P.Property("OnChange", &C::OnChange, &C::OnChange);
+  pub::OnClick(P);
+  pub::OnDblClick(P);
+  pub::OnDragDropOver(P);
+  P.Property("OnDropDown", &C::OnDropDown, &C::OnDropDown);
+  pub::OnEndDockDrag(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  pub::OnStartDock(P);
+  pub::OnStartDrag(P);
+  pub::Anchors(P);
+  pub::BiDiMode(P);
+  pub::Constraints(P);
+  pub::DragKind(P);
+  pub::ParentBiDiMode(P);
+}
+
 TRAVEL_PUBLISHED(TfrxComboEdit) {
   using C = TfrxComboEdit;
   P.Property("Glyph", &C::Glyph, &C::SetGlyph);
@@ -397,13 +434,19 @@ void TfrxFontComboBox::Click() {
   TfrxCustomComboBox::Click();
 }
 
+void TfrxFontComboBox::SetFontText(const String& Value) {
+  if (ComponentState().Contains(csLoading)) FLoadedText = Value;
+  SetText(Value);
+}
+
 void TfrxFontComboBox::ReloadFonts() {
   FInternalReload = true;
   struct TDone {
     bool& Flag;
     ~TDone() { Flag = false; }
   } done{FInternalReload};
-  String text = Text();
+  String text = FLoadedText.empty() ? Text() : FLoadedText;
+  FLoadedText.clear();
   FLastMRUIndex = -1;
   Items()->Clear();
   FTypes.clear();

@@ -148,6 +148,9 @@ public:
   void Dispatch(TMessage& Message) override;
   // The user's OnClick hears of clicks, not of the list being filled.
   void Click() override;
+  // The text a form gives: while the form is read the list is still empty, so the name
+  // waits for the list that the end of loading fills.
+  void SetFontText(const String& Value);
 
 protected:
   void DropDown() override;
@@ -162,6 +165,7 @@ private:
   String FMRURegKey;
   std::unique_ptr<TBitmap> FTrueTypeBmp;
   bool FInternalReload = false;
+  String FLoadedText;
   bool FShowMRU = true;
   int FLastMRUIndex = -1;
   std::vector<int> FTypes;  // the font type of each entry

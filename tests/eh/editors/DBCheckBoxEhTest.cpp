@@ -123,4 +123,31 @@ TEST(UnboundCheckBox, PostsTrueFalseAndNullIntoItsOwnValue) {
   EXPECT_TRUE(VariantsEqual(b->DataLink()->UnboundValue(), Variant(true)));
 }
 
+// Right to left the alignment is mirrored: the box stands on the other side. Checked and
+// without a caption, so the only dark pixels are the box's.
+TEST(UnboundCheckBox, ReadingOrderMirrorsTheSideOfTheBox) {
+  struct TCase {
+    TBiDiMode Mode;
+    TAlignment Alignment;
+    bool BoxAtRight;
+  } cases[] = {
+      {bdLeftToRight, taRightJustify, false},
+      {bdLeftToRight, taLeftJustify, true},
+      {bdRightToLeft, taRightJustify, true},
+      {bdRightToLeft, taLeftJustify, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "BiDiMode " << c.Mode << ", alignment " << c.Alignment);
+    TControlTest t;
+    auto* b = t.Add<TDBCheckBoxEh>(t.Form.get(), Bounds(10, 10, 120, 17));
+    b->SetBiDiMode(c.Mode);
+    b->SetAlignment(c.Alignment);
+    b->SetChecked(true);
+    t.ShowForm();
+    TRect s = TControlTest::ScreenBounds(b);
+    EXPECT_EQ(t.AnyDarkPixel(Rect(s.Left, s.Top, s.Left + 20, s.Bottom)), !c.BoxAtRight);
+    EXPECT_EQ(t.AnyDarkPixel(Rect(s.Right - 20, s.Top, s.Right, s.Bottom)), c.BoxAtRight);
+  }
+}
+
 }  // namespace

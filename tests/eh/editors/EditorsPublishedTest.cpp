@@ -8,6 +8,7 @@
 
 #include "eh/editors/DBCtrlsEh.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/ui/ActnList.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Streams.h"
@@ -32,25 +33,39 @@ struct TPublishedCase {
   TClass Class;
   // Names in the order the class publishes them (other names may stand between them).
   std::vector<const char*> Names;
-  // The class publishes exactly these names and nothing else.
+  // The class itself publishes exactly these names, in this order, and nothing else.
   bool Exact;
 };
 
 TEST(EditorsPublished, NamesStandInTheirOrder) {
   const TPublishedCase cases[] = {
       {TDBDateTimeEditEh::StaticClass(),
-       {"Alignment", "AlwaysShowBorder", "AutoSelect", "AutoSize", "BorderStyle", "Color", "DataField", "DataSource",
-        "EditButton", "EditButtons", "Flat", "HighlightRequired", "Images", "Kind", "EditFormat", "MRUList", "ReadOnly",
-        "Value", "Visible", "OnButtonClick", "OnButtonDown", "OnCheckDrawRequiredState", "OnCloseUp", "OnDropDown",
-        "OnGetImageIndex", "OnUpdateData"},
+       {"Alignment", "AlwaysShowBorder", "AutoSelect", "AutoSize", "BiDiMode", "BorderStyle", "Color", "Constraints",
+        "Ctl3D", "DataField", "DataSource", "EditButton", "EditButtons", "Flat", "HighlightRequired", "Images", "Kind",
+        "EditFormat", "MRUList", "ParentBiDiMode", "ParentColor", "ParentCtl3D", "ParentFont", "ReadOnly", "Value",
+        "Visible", "OnButtonClick", "OnButtonDown", "OnCheckDrawRequiredState", "OnCloseUp", "OnDropDown",
+        "OnGetImageIndex", "OnUpdateData", "OnClick", "OnMouseUp", "OnStartDock", "OnStartDrag"},
        false},
       {TDBComboBoxEh::StaticClass(),
-       {"Alignment", "AlwaysShowBorder", "AutoSelect", "AutoSize", "BorderStyle", "CharCase", "Color", "DataField",
-        "DataSource", "DropDownBox", "EditButton", "EditButtons", "EditMask", "Flat", "HighlightRequired", "Images",
-        "Items", "KeyItems", "MaxLength", "MRUList", "ReadOnly", "Text", "Visible", "WordWrap", "OnButtonClick",
-        "OnButtonDown", "OnCheckDrawRequiredState", "OnCloseUp", "OnDropDown", "OnGetImageIndex", "OnGetItemImageIndex",
-        "OnNotInList", "OnUpdateData"},
+       {"Alignment", "AlwaysShowBorder", "AutoSelect", "AutoSize", "BiDiMode", "BorderStyle", "CharCase", "Color",
+        "Constraints", "Ctl3D", "DataField", "DataSource", "DropDownBox", "EditButton", "EditButtons", "EditMask", "Flat",
+        "HighlightRequired", "Images", "Items", "KeyItems", "MaxLength", "MRUList", "ParentBiDiMode", "ParentColor",
+        "ParentCtl3D", "ParentFont", "ReadOnly", "Text", "Visible", "WordWrap", "OnButtonClick", "OnButtonDown",
+        "OnCheckDrawRequiredState", "OnCloseUp", "OnDropDown", "OnGetImageIndex", "OnGetItemImageIndex", "OnNotInList",
+        "OnUpdateData", "OnClick", "OnMouseUp", "OnStartDock", "OnStartDrag"},
        false},
+      // The check box has no double clicks: a second click is another toggle.
+      {TDBCheckBoxEh::StaticClass(),
+       {"Action",         "Alignment",      "AllowGrayed",    "AlwaysShowBorder", "Anchors",       "BiDiMode",
+        "Caption",        "Checked",        "Color",          "Constraints",      "Ctl3D",         "DataField",
+        "DataSource",     "DragCursor",     "DragKind",       "DragMode",         "Enabled",       "Flat",
+        "Font",           "ParentBiDiMode", "ParentColor",    "ParentCtl3D",      "ParentFont",    "ParentShowHint",
+        "PopupMenu",      "ReadOnly",       "ShowHint",       "State",            "TabOrder",      "TabStop",
+        "ValueChecked",   "ValueUnchecked", "Visible",        "OnClick",          "OnContextPopup", "OnDragDrop",
+        "OnDragOver",     "OnEndDock",      "OnEndDrag",      "OnEnter",          "OnExit",        "OnKeyDown",
+        "OnKeyPress",     "OnKeyUp",        "OnMouseDown",    "OnMouseMove",      "OnMouseUp",     "OnStartDock",
+        "OnStartDrag"},
+       true},
       {TSpecRowEh::StaticClass(),
        {"CellsText", "Color", "Font", "ShortCut", "ShowIfNotInKeyList", "Value", "Visible"},
        true},
@@ -66,7 +81,11 @@ TEST(EditorsPublished, NamesStandInTheirOrder) {
       }
     }
     if (c.Exact) {
-      EXPECT_EQ(GetPropInfos(c.Class).size(), c.Names.size());
+      // Nothing else of its own (the component's name, tag and bounds come from the base).
+      std::vector<String> own, expected(c.Names.begin(), c.Names.end());
+      for (PPropInfo p : GetPropInfos(c.Class))
+        if (p->DeclaringClass == c.Class) own.push_back(p->Name);
+      EXPECT_EQ(own, expected);
     }
   }
 }
@@ -82,6 +101,15 @@ TEST(EditorsPublished, DefaultsKeepUnchangedSettingsOutOfForms) {
   const TDefaultCase cases[] = {
       {TDBComboBoxEh::StaticClass(), "CharCase", true, ecNormal},
       {TDBComboBoxEh::StaticClass(), "WordWrap", true, 0},
+      {TDBCheckBoxEh::StaticClass(), "BiDiMode", true, bdLeftToRight},
+      {TDBCheckBoxEh::StaticClass(), "ParentBiDiMode", true, 1},
+      {TDBCheckBoxEh::StaticClass(), "ParentColor", true, 1},
+      {TDBCheckBoxEh::StaticClass(), "ParentCtl3D", true, 1},
+      {TDBCheckBoxEh::StaticClass(), "TabStop", true, 1},
+      {TDBDateTimeEditEh::StaticClass(), "ParentBiDiMode", true, 1},
+      {TDBDateTimeEditEh::StaticClass(), "ParentCtl3D", true, 1},
+      {TDBComboBoxEh::StaticClass(), "ParentBiDiMode", true, 1},
+      {TDBComboBoxEh::StaticClass(), "ParentCtl3D", true, 1},
       {TSpecRowEh::StaticClass(), "ShortCut", true, 32814},
       {TSpecRowEh::StaticClass(), "ShowIfNotInKeyList", true, 1},
       {TSpecRowEh::StaticClass(), "Visible", true, 0},
@@ -148,6 +176,57 @@ TEST(EditorsPublished, ComboAndDateEditStoreTheirNewSettings) {
   EXPECT_EQ(combo->EditMask(), "000;1;_");
   EXPECT_EQ(plain->EditMask(), "");
   EXPECT_FALSE(plain->EditImage()->Visible());
+}
+
+// The reading order, the edge, the size limits and (for the check box) the action, set away
+// from what a fresh control has, written with the form and read back.
+TEST(EditorsPublished, SharedControlMembersComeBackFromAFormStream) {
+  THarness h;
+  RegisterClasses({TAction::StaticClass(), TActionList::StaticClass()});
+  std::unique_ptr<TForm> form = MakeTestForm(Rect(0, 0, 300, 200));
+  form->SetName("MembersForm");
+  auto* actions = new TActionList(form.get());
+  actions->SetName("Actions");
+  auto* save = new TAction(form.get());
+  save->SetName("SaveAction");
+  save->SetCaption("保存");
+  save->SetActionList(actions);
+
+  struct TCase {
+    const char* Name;
+    Variant Value;  // as GetPropValue gives it back
+  };
+  const TCase cases[] = {
+      {"BiDiMode", Variant("bdRightToLeft")}, {"ParentBiDiMode", Variant(false)},
+      {"Ctl3D", Variant(false)},              {"ParentCtl3D", Variant(false)},
+      {"Constraints.MinWidth", Variant(40)},  {"Constraints.MaxWidth", Variant(90)},
+  };
+  const char* names[] = {"DateEdit", "Combo", "Box"};
+  TWinControl* controls[] = {new TDBDateTimeEditEh(form.get()), new TDBComboBoxEh(form.get()),
+                             new TDBCheckBoxEh(form.get())};
+  for (int i = 0; i < 3; ++i) {
+    controls[i]->SetName(names[i]);
+    controls[i]->SetParent(form.get());
+    String untouched = StreamBytes(controls[i]);
+    for (const char* n : {"BiDiMode", "ParentBiDiMode", "Ctl3D", "ParentCtl3D", "Action"})
+      EXPECT_FALSE(Stores(untouched, n)) << names[i] << "." << n;
+    for (const TCase& c : cases) SetPropValue(controls[i], c.Name, c.Value);
+  }
+  controls[2]->SetAction(save);
+
+  std::unique_ptr<TForm> copy = ReadBackForm(form.get());
+  for (const char* n : names) {
+    auto* back = dynamic_cast<TWinControl*>(copy->FindComponent(n));
+    ASSERT_NE(back, nullptr) << n;
+    for (const TCase& c : cases) EXPECT_EQ(GetPropValue(back, c.Name).AsString(), c.Value.AsString()) << n << "." << c.Name;
+    EXPECT_FALSE(back->Ctl3D()) << n;
+    EXPECT_EQ(back->BiDiMode(), bdRightToLeft) << n;
+    back->SetWidth(200);  // the limits read back hold
+    EXPECT_EQ(back->Width(), 90) << n;
+  }
+  auto* box = dynamic_cast<TDBCheckBoxEh*>(copy->FindComponent("Box"));
+  EXPECT_EQ(box->Action(), copy->FindComponent("SaveAction"));
+  EXPECT_EQ(box->Caption(), "保存");
 }
 
 // The pieces that are not components travel inside their owner's record: written and read

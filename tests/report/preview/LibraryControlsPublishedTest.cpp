@@ -2,6 +2,9 @@
 // a form stream keeps of it.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
+
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
@@ -10,6 +13,7 @@
 #include "report/preview/frxCtrls.h"
 #include "report/preview/frxDock.h"
 #include "report/preview/frxPreview.h"
+#include "tests/platform/ui/TestForms.h"
 
 namespace {
 
@@ -36,8 +40,24 @@ TEST(LibraryControlsPublishedTest, NamesInDeclarationOrder) {
         "MaxLength", "ParentColor", "ParentFont", "ParentShowHint", "PopupMenu", "ShowHint", "Sorted", "TabOrder",
         "TabStop", "Text", "ReadOnly", "Visible", "ItemIndex", "Anchors", "BiDiMode", "Constraints", "DragKind",
         "ParentBiDiMode"}},
+      {TfrxFontComboBox::StaticClass(),
+       true,
+       {"ShowMRU",       "MRURegKey",      "Text",           "Color",       "DragMode",   "DragCursor",
+        "DropDownCount", "Enabled",        "Font",           "ParentColor", "ParentFont", "ParentShowHint",
+        "PopupMenu",     "ShowHint",       "TabOrder",       "TabStop",     "Visible",    "OnChange",
+        "OnClick",       "OnDblClick",     "OnDragDrop",     "OnDragOver",  "OnDropDown", "OnEndDock",
+        "OnEndDrag",     "OnEnter",        "OnExit",         "OnKeyDown",   "OnKeyPress", "OnKeyUp",
+        "OnStartDock",   "OnStartDrag",    "Anchors",        "BiDiMode",    "Constraints", "DragKind",
+        "ParentBiDiMode"}},
   };
   for (const TCase& c : cases) EXPECT_EQ(OwnNames(c.Class, c.Events), c.Names) << c.Class->Name;
+  // What the font box has after creation is not written.
+  for (auto [name, value] : {std::pair{"ShowMRU", 1}, std::pair{"DropDownCount", 12}, std::pair{"TabStop", 1}}) {
+    PPropInfo info = GetPropInfo(TfrxFontComboBox::StaticClass(), name);
+    ASSERT_NE(info, nullptr) << name;
+    EXPECT_TRUE(info->HasDefault) << name;
+    EXPECT_EQ(info->Default, value) << name;
+  }
   // The combo box's change, click, key and drag events.
   for (const char* name : {"OnChange", "OnClick", "OnKeyDown", "OnDragDrop", "OnEndDock"}) {
     PPropInfo info = GetPropInfo(TfrxComboBox::StaticClass(), name);
@@ -93,6 +113,48 @@ TEST(LibraryControlsPublishedTest, FormStreamsKeepChangedSettings) {
   dockBack->SetParent(&form);
   RoundTrip(dock, dockBack);
   EXPECT_EQ(dockBack->RowSize(), 30);
+}
+
+// The font box fills its list when its form is read; the recent fonts stay off here, so
+// the registry is not touched.
+TEST(LibraryControlsPublishedTest, FontBoxSettingsComeBackWithItsForm) {
+  THarness h;
+  RegisterClasses({TfrxFontComboBox::StaticClass()});
+  std::unique_ptr<TForm> form = MakeTestForm(Rect(0, 0, 400, 300));
+  form->SetName("FontForm");
+  auto* fresh = new TfrxFontComboBox(form.get());
+  fresh->SetName("Fresh");
+  fresh->SetParent(form.get());
+  String untouched = StreamBytes(fresh);
+  for (const char* n : {"ShowMRU", "DropDownCount", "Text", "TabStop", "BiDiMode"})
+    EXPECT_FALSE(Stores(untouched, n)) << n;
+  delete fresh;  // read back it would load the recent fonts
+
+  auto* font = new TfrxFontComboBox(form.get());
+  font->SetName("FontBox");
+  font->SetParent(form.get());
+  font->SetShowMRU(false);
+  font->ReloadFonts();
+  ASSERT_GE(Screen->Fonts()->Count(), 3);
+  String chosen = Screen->Fonts()->Strings(2);
+  font->SetItemIndex(2);
+  font->SetMRURegKey("\\Software\\Tours\\Fonts");
+  font->SetDropDownCount(20);
+  font->SetBiDiMode(bdRightToLeft);
+  font->Constraints()->SetMinWidth(180);
+
+  std::unique_ptr<TForm> copy = ReadBackForm(form.get());
+  auto* back = dynamic_cast<TfrxFontComboBox*>(copy->FindComponent("FontBox"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(back->ShowMRU());
+  EXPECT_EQ(back->MRURegKey(), "\\Software\\Tours\\Fonts");
+  EXPECT_EQ(back->Text(), chosen);
+  EXPECT_EQ(back->Items()->Count(), Screen->Fonts()->Count());
+  EXPECT_EQ(back->DropDownCount(), 20);
+  EXPECT_EQ(back->BiDiMode(), bdRightToLeft);
+  EXPECT_EQ(back->Constraints()->MinWidth(), 180);
+  back->SetWidth(100);  // the limit read back holds
+  EXPECT_EQ(back->Width(), 180);
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ void TEditCut::ExecuteTarget(TObject* Target) {
 }
 void TEditCut::UpdateTarget(TObject* Target) {
   TCustomEdit* e = EditOf(Target);
-  SetEnabled(e != nullptr && e->SelLength() > 0 && !e->ReadOnly());
+  SetEnabled(e != nullptr && e->SelLength() > 0);
 }
 
 void TEditCopy::ExecuteTarget(TObject* Target) {
@@ -46,7 +46,7 @@ void TEditPaste::ExecuteTarget(TObject* Target) {
 }
 void TEditPaste::UpdateTarget(TObject* Target) {
   TCustomEdit* e = EditOf(Target);
-  SetEnabled(e != nullptr && !e->ReadOnly() && Clipboard()->HasText());
+  SetEnabled(e != nullptr && Clipboard()->HasText());
 }
 
 void TEditSelectAll::ExecuteTarget(TObject* Target) {
@@ -62,5 +62,5 @@ void TEditDelete::ExecuteTarget(TObject* Target) {
 }
 void TEditDelete::UpdateTarget(TObject* Target) {
   TCustomEdit* e = EditOf(Target);
-  SetEnabled(e != nullptr && e->SelLength() > 0 && !e->ReadOnly());
+  SetEnabled(e != nullptr && e->SelLength() > 0);
 }

@@ -20,7 +20,8 @@ protected:
 
 // Each command: what ExecuteTarget does to the edit, and when UpdateTarget enables it. The
 // clipboard commands and delete go through the edit's messages, so that a data-aware edit
-// can put its record into edit mode first.
+// can put its record into edit mode first; the window's read-only state is therefore not
+// asked here (a data-aware edit is read-only until that happens), the edit itself refuses.
 #define TRAVEL_EDIT_ACTION(Name)                                            \
   class Name : public TEditAction {                                         \
     TRAVEL_CLASS(Name, TEditAction)                                         \
@@ -30,10 +31,10 @@ protected:
     void UpdateTarget(TObject* Target) override;                            \
   };
 
-TRAVEL_EDIT_ACTION(TEditCut)        // WM_CUT; enabled with a selection in a writable edit
+TRAVEL_EDIT_ACTION(TEditCut)        // WM_CUT; enabled with a selection
 TRAVEL_EDIT_ACTION(TEditCopy)       // WM_COPY; enabled with a selection
-TRAVEL_EDIT_ACTION(TEditPaste)      // WM_PASTE; enabled when writable and the clipboard holds text
+TRAVEL_EDIT_ACTION(TEditPaste)      // WM_PASTE; enabled when the clipboard holds text
 TRAVEL_EDIT_ACTION(TEditSelectAll)  // selects the whole text; enabled when there is text
-TRAVEL_EDIT_ACTION(TEditDelete)     // WM_CLEAR; enabled with a selection in a writable edit
+TRAVEL_EDIT_ACTION(TEditDelete)     // WM_CLEAR; enabled with a selection
 
 #undef TRAVEL_EDIT_ACTION

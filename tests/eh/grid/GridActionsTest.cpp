@@ -151,31 +151,50 @@ TEST_F(GridActionsTest, UpdateEnablesAnEditActionAsTheGridsTestAnswers) {
   auto option = [this](TEditActionEh Off) {
     return [this, Off] { Grid->SetEditActions(TEditActionsEh(Grid->EditActions()).Exclude(Off)); };
   };
+  auto column = [this] { Grid->Selection()->Columns()->SelectColumn(Grid->Columns()->ColumnAt(1), false); };
+  auto without = [this](TDBGridEhAllowedOperation Op) {
+    Grid->SetAllowedOperations(TDBGridEhAllowedOperations(Grid->AllowedOperations()).Exclude(Op));
+  };
+  auto text = [] { Clipboard()->SetAsText("x"); };
   const std::vector<TCase> cases = {
-      {"copy", copy, nothing, true, true},
-      {"copy without its option", copy, option(eaCopyEh), false, false},
-      {"copy without the focus", copy, [this] { FocusOther(); }, false, false},
-      {"copy of a closed data set", copy, [this] { Tours->Close(); }, true, false},
+      {"copy without a selection", copy, nothing, true, false},
+      {"copy of selected rows", copy, rows, true, true},
+      {"copy of a selected column", copy, column, true, true},
+      {"copy without its option", copy, [&] { rows(); option(eaCopyEh)(); }, false, false},
+      {"copy without the focus", copy, [&] { rows(); FocusOther(); }, false, false},
+      {"copy of a closed data set", copy, [&] { rows(); Tours->Close(); }, true, false},
       {"cut without a selection", cut, nothing, true, false},
       {"cut of selected rows", cut, rows, true, true},
       {"cut of selected rows in a read-only grid", cut, [&] { rows(); Grid->SetReadOnly(true); }, true, false},
-      {"paste of text", paste, [] { Clipboard()->SetAsText("x"); }, true, true},
-      {"paste into a read-only grid", paste, [this] { Clipboard()->SetAsText("x"); Grid->SetReadOnly(true); }, true,
-       false},
-      {"paste without its option", paste, option(eaPasteEh), false, false},
+      {"paste of text", paste, text, true, true},
+      {"paste into a read-only grid", paste, [&] { text(); Grid->SetReadOnly(true); }, true, false},
+      {"paste over a record without updating", paste, [&] { text(); without(aoUpdateEh); }, true, false},
+      {"paste into a new record without updating", paste, [&] { text(); without(aoUpdateEh); Tours->Insert(); }, true,
+       true},
+      {"paste with an empty clipboard", paste, [] { Clipboard()->Clear(); }, true, false},
+      {"paste without its option", paste, [&] { text(); option(eaPasteEh)(); }, false, false},
       {"select all", selectAll, nothing, true, true},
-      {"select all without multi-select", selectAll,
-       [this] { Grid->SetOptions(TDataGridOptions(Grid->Options()).Exclude(dgoMultiSelect)); }, true, false},
+      {"select all without the whole-grid selection", selectAll,
+       [this] { Grid->SetAllowedSelections(TDBGridEhAllowedSelections{SelectionRows, SelectionRectangle}); }, true, false},
       {"delete without a selection", del, nothing, true, false},
       {"delete of selected rows", del, rows, true, true},
-      {"delete without its option", del, [&] { rows(); Grid->SetEditActions(TEditActionsEh(Grid->EditActions()).Exclude(eaDeleteEh)); },
-       false, false},
+      {"delete of selected rows without deleting", del, [&] { rows(); without(aoDeleteEh); }, true, false},
+      {"clearing a selected column without deleting", del, [&] { column(); without(aoDeleteEh); }, true, true},
+      {"clearing a selected column without updating", del, [&] { column(); without(aoUpdateEh); }, true, false},
+      {"delete without its option", del, [&] { rows(); option(eaDeleteEh)(); }, false, false},
+      // Last: the records are gone for good.
+      {"select all of an empty data set", selectAll, [this] { while (!Tours->IsEmpty()) Tours->Delete(); }, true,
+       false},
   };
+  const TDBGridEhAllowedSelections AllSelections = Grid->AllowedSelections();
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     if (!Tours->Active()) Tours->Open();
+    if (Tours->State() != dsBrowse) Tours->Cancel();
     Grid->SetReadOnly(false);
     Grid->SetOptions(TDataGridOptions(Grid->Options()).Include(dgoMultiSelect));
+    Grid->SetAllowedOperations(TDBGridEhAllowedOperations{aoInsertEh, aoUpdateEh, aoDeleteEh, aoAppendEh});
+    Grid->SetAllowedSelections(AllSelections);
     Grid->SetEditActions(TEditActionsEh{eaCutEh, eaCopyEh, eaPasteEh, eaDeleteEh, eaSelectAllEh});
     Grid->Selection()->Clear();
     FocusGrid();

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "eh/editors/DBCtrlsEh.h"
+#include "platform/dbctrls/DBActns.h"
 #include "platform/db/Fields.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
@@ -316,4 +317,12 @@ void TCustomDBCheckBoxEh::Dispatch(TMessage& Message) {
     default: break;
   }
   TButtonControl::Dispatch(Message);
+}
+
+bool TCustomDBCheckBoxEh::ExecuteAction(TBasicAction* Action) {
+  return TButtonControl::ExecuteAction(Action) || DataLinkExecuteAction(FDataLink.get(), Action);
+}
+
+bool TCustomDBCheckBoxEh::UpdateAction(TBasicAction* Action) {
+  return TButtonControl::UpdateAction(Action) || DataLinkUpdateAction(FDataLink.get(), Action);
 }

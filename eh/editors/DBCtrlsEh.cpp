@@ -6,6 +6,7 @@
 #include "eh/editors/PopupListboxEh.h"
 #include "eh/editors/SizeGripEh.h"
 #include "platform/db/Fields.h"
+#include "platform/dbctrls/DBActns.h"
 #include "platform/dbctrls/DBCtrls.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Filer.h"
@@ -1346,4 +1347,12 @@ void TCustomDBEditEh::SetFocus() {
     return;
   }
   TCustomMaskEdit::SetFocus();
+}
+
+bool TCustomDBEditEh::ExecuteAction(TBasicAction* Action) {
+  return TCustomMaskEdit::ExecuteAction(Action) || DataLinkExecuteAction(FDataLink.get(), Action);
+}
+
+bool TCustomDBEditEh::UpdateAction(TBasicAction* Action) {
+  return TCustomMaskEdit::UpdateAction(Action) || DataLinkUpdateAction(FDataLink.get(), Action);
 }

@@ -261,6 +261,9 @@ public:
   // data, the bound field's text while a copy of it is painted (a grid's cells), else the
   // whole edit text.
   virtual String GetPaintText();
+  // The edit's own text commands first, then the data-set actions on the edit's data source.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
 protected:
   virtual std::unique_ptr<TFieldDataLinkEh> CreateDataLink();
@@ -523,6 +526,9 @@ public:
   // Unchecked, grayed (with AllowGrayed), checked; only while the link can edit.
   virtual void Toggle();
   void Dispatch(TMessage& Message) override;
+  // The base handling first, then the data-set actions on the check box's data source.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
   TUpdateDataEventEh OnUpdateData;
 

@@ -1330,6 +1330,9 @@ public:
   bool CanPaste();
   bool CanDelete();
   bool CanSelectAll();
+  // The host form's data-set actions, and its edit actions while the grid has the focus.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
   void ShowFindDialog();
   // Whether the grid may edit the current record or insert one (asked by columns and editors).
   bool CanEditOrInsert();

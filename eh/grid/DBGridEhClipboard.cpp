@@ -161,22 +161,34 @@ void GridDeleteSelection(TCustomDBGridEh* Grid, bool WholeGrid) {
 
 // --- what the grid's commands may do now ---
 
-bool TCustomDBGridEh::CanCopy() { return HasDataSet() && DataSource()->DataSet()->Active(); }
+bool TCustomDBGridEh::CanCopy() {
+  return FDataLink->Active() && Selection()->SelectionType() != SelectionNone;
+}
 
 bool TCustomDBGridEh::CanCut() { return CanCopy() && CanDelete(); }
 
 bool TCustomDBGridEh::CanPaste() {
-  if (!HasDataSet() || !DataSource()->DataSet()->Active() || ReadOnly() || !DataSource()->DataSet()->CanModify())
-    return false;
+  if (!FDataLink->Active() || ReadOnly() || !FDataLink->DataSet()->CanModify()) return false;
+  // Pasting over the current record changes it; into a new record it only fills it.
+  if (FDataLink->DataSet()->State() != dsInsert && !FAllowedOperations.Contains(aoUpdateEh)) return false;
   return Clipboard()->HasFormat(GridClipboardFormatInterchange()) || Clipboard()->HasText();
 }
 
 bool TCustomDBGridEh::CanDelete() {
-  if (!HasDataSet() || !DataSource()->DataSet()->Active() || ReadOnly() || !DataSource()->DataSet()->CanModify())
-    return false;
-  return Selection()->SelectionType() != SelectionNone;
+  if (!FDataLink->Active() || ReadOnly()) return false;
+  TDataSet* d = FDataLink->DataSet();
+  if (d->IsEmpty() || !d->CanModify()) return false;
+  // Whole records go away for a rows or everything selection; cells are only cleared for a
+  // rectangle or columns.
+  switch (Selection()->SelectionType()) {
+    case SelectionRows:
+    case SelectionAll: return FAllowedOperations.Contains(aoDeleteEh);
+    case SelectionRectangle:
+    case SelectionColumns: return FAllowedOperations.Contains(aoUpdateEh);
+    default: return false;
+  }
 }
 
 bool TCustomDBGridEh::CanSelectAll() {
-  return HasDataSet() && AllowedSelections().Contains(SelectionAll) && Options().Contains(dgoMultiSelect);
+  return FDataLink->Active() && !FDataLink->DataSet()->IsEmpty() && AllowedSelections().Contains(SelectionAll);
 }

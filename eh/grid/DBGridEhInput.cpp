@@ -15,7 +15,9 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/dbctrls/DBActns.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/StdActns.h"
 #include "platform/ui/Messages.h"
 
 namespace {
@@ -440,6 +442,60 @@ void TCustomDBGridEh::DoExit() {
     }
   }
   TCustomGrid::DoExit();
+}
+
+// --- the host's actions ---
+
+namespace {
+// The grid's command for an edit action, tried in this order; the first whose option is set
+// takes the action.
+struct TGridEditCommand {
+  bool (*IsAction)(TBasicAction*);
+  TEditActionEh Option;
+  bool (TCustomDBGridEh::*Test)();
+  void (*Run)(TCustomDBGridEh*);
+};
+
+template <class A>
+bool IsActionOf(TBasicAction* Action) {
+  return dynamic_cast<A*>(Action) != nullptr;
+}
+
+const TGridEditCommand GridEditCommands[] = {
+    {IsActionOf<TEditCopy>, eaCopyEh, &TCustomDBGridEh::CanCopy, [](TCustomDBGridEh* g) { GridCopyToClipboard(g, false); }},
+    {IsActionOf<TEditPaste>, eaPasteEh, &TCustomDBGridEh::CanPaste,
+     [](TCustomDBGridEh* g) { GridPasteFromClipboard(g, false); }},
+    {IsActionOf<TEditCut>, eaCutEh, &TCustomDBGridEh::CanCut, [](TCustomDBGridEh* g) { GridCutToClipboard(g, false); }},
+    {IsActionOf<TEditSelectAll>, eaSelectAllEh, &TCustomDBGridEh::CanSelectAll,
+     [](TCustomDBGridEh* g) { g->Selection()->SelectWhole(); }},
+    {IsActionOf<TEditDelete>, eaDeleteEh, &TCustomDBGridEh::CanDelete,
+     [](TCustomDBGridEh* g) { GridDeleteSelection(g, false); }},
+};
+
+const TGridEditCommand* EditCommandFor(const TEditActionsEh& Options, TBasicAction* Action) {
+  for (const TGridEditCommand& c : GridEditCommands)
+    if (c.IsAction(Action) && Options.Contains(c.Option)) return &c;
+  return nullptr;
+}
+}  // namespace
+
+bool TCustomDBGridEh::ExecuteAction(TBasicAction* Action) {
+  // The data set's own commands (first, next, post ...) work on the grid's data source.
+  if (DataLinkExecuteAction(FDataLink.get(), Action)) return true;
+  if (!Focused()) return false;
+  const TGridEditCommand* c = EditCommandFor(FEditActions, Action);
+  if (c == nullptr) return false;
+  if ((this->*c->Test)()) c->Run(this);
+  return true;
+}
+
+bool TCustomDBGridEh::UpdateAction(TBasicAction* Action) {
+  if (DataLinkUpdateAction(FDataLink.get(), Action)) return true;
+  if (!Focused()) return false;
+  const TGridEditCommand* c = EditCommandFor(FEditActions, Action);
+  if (c == nullptr) return false;
+  if (auto* action = dynamic_cast<TCustomAction*>(Action)) action->SetEnabled((this->*c->Test)());
+  return true;
 }
 
 // --- typed search ---

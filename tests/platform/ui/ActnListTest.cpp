@@ -192,9 +192,9 @@ TEST_F(ActnListTest, GroupedAutoCheckActionsCheckOneAtATime) {
 
 // An action that works on edits: it notes each edit it is offered and takes the ones
 // named in Accept.
-class TEditAction : public TAction {
+class TNamedEditAction : public TAction {
 public:
-  explicit TEditAction(TComponent* AOwner) : TAction(AOwner) {}
+  explicit TNamedEditAction(TComponent* AOwner) : TAction(AOwner) {}
   std::vector<String> Offered;
   std::vector<String> Executed;
   std::vector<String> Accept;
@@ -219,7 +219,7 @@ TEST_F(ActnListTest, ActionsWithoutHandlersGoToTheFocusedControlThenTheFormsCont
   hidden->SetName("Hidden");
   last->SetName("Last");
   hidden->Hide();
-  auto* action = new TEditAction(Form.get());
+  auto* action = new TNamedEditAction(Form.get());
   action->SetActionList(List);
   action->Accept = {"First", "Hidden", "Last"};
   H.RunUntilIdle();

@@ -22,6 +22,29 @@ TRAVEL_IMPLEMENT_CLASS(TfrxFontPreview, TWinControl)
 TRAVEL_IMPLEMENT_CLASS(TfrxFontComboBox, TfrxCustomComboBox)
 TRAVEL_IMPLEMENT_CLASS(TfrxComboEdit, TComboBox)
 
+namespace {
+// The events and the placing members both combo boxes publish last, in this order.
+template <class C>
+void PublishComboTail(TPublisher<C>& P) {
+  namespace pub = travel::ui::published;
+  P.Property("OnChange", &C::OnChange, &C::OnChange);
+  pub::OnClick(P);
+  pub::OnDblClick(P);
+  pub::OnDragDropOver(P);
+  P.Property("OnDropDown", &C::OnDropDown, &C::OnDropDown);
+  pub::OnEndDockDrag(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  pub::OnStartDock(P);
+  pub::OnStartDrag(P);
+  pub::Anchors(P);
+  pub::BiDiMode(P);
+  pub::Constraints(P);
+  pub::DragKind(P);
+  pub::ParentBiDiMode(P);
+}
+}  // namespace
+
 TRAVEL_PUBLISHED(TfrxComboBox) {
   namespace pub = travel::ui::published;
   using C = TfrxComboBox;
@@ -45,21 +68,7 @@ TRAVEL_PUBLISHED(TfrxComboBox) {
   P.Property("ReadOnly", &C::ReadOnly, &C::SetReadOnly).Default(false);
   pub::Visible(P);
   P.Property("ItemIndex", &C::ItemIndex, &C::SetItemIndex).Default(-1);
-  P.Property("OnChange", &C::OnChange, &C::OnChange);
-  pub::OnClick(P);
-  pub::OnDblClick(P);
-  pub::OnDragDropOver(P);
-  P.Property("OnDropDown", &C::OnDropDown, &C::OnDropDown);
-  pub::OnEndDockDrag(P);
-  pub::OnEnterExit(P);
-  pub::OnKeys(P);
-  pub::OnStartDock(P);
-  pub::OnStartDrag(P);
-  pub::Anchors(P);
-  pub::BiDiMode(P);
-  pub::Constraints(P);
-  pub::DragKind(P);
-  pub::ParentBiDiMode(P);
+  PublishComboTail(P);
 }
 
 // The font box fills its own list from the installed fonts when it is loaded, so of a
@@ -82,21 +91,7 @@ TRAVEL_PUBLISHED(TfrxFontComboBox) {
   pub::TabOrder(P);
   pub::TabStop(P, true);
   pub::Visible(P);
-  P.Property("OnChange", &C::OnChange, &C::OnChange);
-  pub::OnClick(P);
-  pub::OnDblClick(P);
-  pub::OnDragDropOver(P);
-  P.Property("OnDropDown", &C::OnDropDown, &C::OnDropDown);
-  pub::OnEndDockDrag(P);
-  pub::OnEnterExit(P);
-  pub::OnKeys(P);
-  pub::OnStartDock(P);
-  pub::OnStartDrag(P);
-  pub::Anchors(P);
-  pub::BiDiMode(P);
-  pub::Constraints(P);
-  pub::DragKind(P);
-  pub::ParentBiDiMode(P);
+  PublishComboTail(P);
 }
 
 TRAVEL_PUBLISHED(TfrxComboEdit) {

@@ -495,7 +495,9 @@ void TCustomDBEditEh::UpdateHeight() {
   TBitmap b(1, 1);
   b.Canvas()->Font()->Assign(Font());
   int textHeight = b.Canvas()->TextHeight("Qq");
-  int frame = GetSystemMetrics(SM_CYBORDER) * (FFlat ? 6 : 8);
+  // The frame: eight border lines for a raised three-dimensional edit, two fewer when it is
+  // flat and two fewer again without the three-dimensional edge.
+  int frame = GetSystemMetrics(SM_CYBORDER) * (8 - (FFlat ? 2 : 0) - (Ctl3D() ? 0 : 2));
   int h = frame + textHeight;
   if (FEditImage->Visible() && FEditImage->UseImageHeight() && FEditImage->Images() != nullptr &&
       FEditImage->Images()->Height() > textHeight)
@@ -1170,6 +1172,11 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
       ApplyEditRect();
       return;
     case CM_FONTCHANGED:
+      TCustomMaskEdit::Dispatch(Message);
+      if (ControlStyle().Contains(csFixedHeight)) UpdateHeight();
+      ApplyEditRect();
+      return;
+    case CM_CTL3DCHANGED:
       TCustomMaskEdit::Dispatch(Message);
       if (ControlStyle().Contains(csFixedHeight)) UpdateHeight();
       ApplyEditRect();

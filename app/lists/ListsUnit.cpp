@@ -21,7 +21,6 @@
 #include "app/shell/ListWindows.h"
 #include "app/shell/zrProj.h"
 #include "platform/ui/Forms.h"
-#include "suite/scripting/cxScriptClasses.h"
 #include "app/lists/DirectoryLists.h"
 #include "app/lists/TuanduiPickFrm.h"
 #include "app/lists/YoukeZixunEditor.h"
@@ -57,8 +56,6 @@ std::vector<TClass> Windows() {
 
 void InitializeListsUnit() {
   RegisterClasses(Windows());
-  // The windows hold the suite's grids and editors: scripts reach them by their members.
-  cxRegisterScriptClasses();
   SetShowReporter(ShowProjReporter);
   SetNewDatabaseStep(CreateStarterTemplates);
   SetTourGroupPicker(ShowTourGroupPicker);

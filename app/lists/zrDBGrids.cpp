@@ -32,6 +32,7 @@
 #include "script/fs_iregistrar.h"
 #include "suite/editors/cxEditPaintUtils.h"
 #include "suite/grid/cxGridDBTableView.h"
+#include "suite/scripting/cxScriptClasses.h"
 
 TRAVEL_IMPLEMENT_CLASS(TzrGridcx, TcxGrid)
 
@@ -640,6 +641,9 @@ struct TGridScriptClasses {
   TGridScriptClasses() {
     TfsScript* s = fsGlobalUnit();
     if (s == nullptr) return;
+    // The grid is one of the suite's: scripts reach its view, options and look by the
+    // suite's members, declared once, when the first grid is made rather than at start.
+    cxRegisterScriptClasses();
     const void* saved = s->OwnerTag;
     s->OwnerTag = this;
     // The grid's commands are actions: scripts run them as the menus do. The class may be

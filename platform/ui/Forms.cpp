@@ -337,13 +337,8 @@ void TCustomForm::CreateWnd() {
 }
 
 void TCustomForm::SetIcon(TIcon* Value) {
-  if (Value != nullptr) {
-    FIcon->Assign(Value);
-  } else if (!FIcon->Empty()) {
-    FIcon = std::make_unique<TIcon>();
-    FIcon->SetOnChange([this](TObject*) { IconChanged(); });
-    IconChanged();
-  }
+  TIcon none;
+  FIcon->Assign(Value != nullptr ? Value : &none);
 }
 
 void TCustomForm::IconChanged() {

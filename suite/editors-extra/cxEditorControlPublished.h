@@ -44,4 +44,19 @@ void EditValue(TPublisher<C>& P) {
       .Stored([](const C& O) { return !const_cast<C&>(O).GetEditValue().IsNull(); });
 }
 
+// The events that close the list of a framed editor without drag events of its own (the
+// image and the hyperlink editor): click, double click, editing, focus, keys, mouse, dock.
+template <class C>
+void ClickToDockEvents(TPublisher<C>& P) {
+  namespace pub = travel::ui::published;
+  pub::OnClick(P);
+  pub::OnDblClick(P);
+  OnEditing(P);
+  pub::OnEnterExit(P);
+  pub::OnKeys(P);
+  pub::OnMouse(P);
+  OnEndDock(P);
+  pub::OnStartDock(P);
+}
+
 }  // namespace travel::editors::published

@@ -237,12 +237,5 @@ TRAVEL_PUBLISHED(TcxHyperLinkEdit) {
   pub::TabStop(P, true);
   P.Property("Text", [](E& O) { return O.Text(); }, [](E& O, const String& V) { O.SetText(V); });
   pub::Visible(P);
-  pub::OnClick(P);
-  pub::OnDblClick(P);
-  epub::OnEditing(P);
-  pub::OnEnterExit(P);
-  pub::OnKeys(P);
-  pub::OnMouse(P);
-  epub::OnEndDock(P);
-  pub::OnStartDock(P);
+  epub::ClickToDockEvents(P);
 }

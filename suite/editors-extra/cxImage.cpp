@@ -599,14 +599,7 @@ TRAVEL_PUBLISHED(TcxImage) {
   pub::TabOrder(P);
   pub::TabStop(P, true);
   pub::Visible(P);
-  pub::OnClick(P);
-  pub::OnDblClick(P);
-  epub::OnEditing(P);
-  pub::OnEnterExit(P);
-  pub::OnKeys(P);
-  pub::OnMouse(P);
-  epub::OnEndDock(P);
-  pub::OnStartDock(P);
+  epub::ClickToDockEvents(P);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "suite/foundation/cxLookAndFeels.h"
 #include "suite/grid/cxFilterConsts.h"
 #include "suite/grid/cxFilterControl.h"
+#include "suite/grid/cxFilterDialog.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfmFilterControlDialog, TForm)
 
@@ -69,14 +70,7 @@ T* Make(TComponent* AOwner, TWinControl* AParent, const char* AName, int ALeft, 
 }  // namespace
 
 TfmFilterControlDialog::TfmFilterControlDialog(TComponent* AOwner) : TForm(AOwner) {
-  // Owned by the form it is opened from, so that it stays above it; not while a form stays
-  // on top of everything, which would then hide the dialog behind it.
-  bool StayOnTop = false;
-  for (int I = 0; I < Screen->CustomFormCount(); ++I)
-    if (auto* F = dynamic_cast<TForm*>(Screen->CustomForms(I)); F != nullptr && F->FormStyle() == fsStayOnTop)
-      StayOnTop = true;
-  if (TForm* Active = Screen->ActiveForm(); !StayOnTop && Active != nullptr && Active->HandleAllocated())
-    FOwnerWindow = Active->Handle();
+  FOwnerWindow = cxFilterDialogOwnerWindow();
   SetBorderStyle(bsSizeable);
   SetBorderIcons(TBorderIcons{biSystemMenu});
   SetPosition(poDefaultPosOnly);

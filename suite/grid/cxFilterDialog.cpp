@@ -76,15 +76,16 @@ bool IsComplexFilterCriteria(TcxFilterCriteria* ACriteria) {
   return false;
 }
 
-TcxFilterDialog::TcxFilterDialog(TComponent* AOwner) : TForm(AOwner) {
-  // Owned by the form it is opened from, so that it stays above it; not while a form stays
-  // on top of everything, which would then hide the dialog behind it.
-  bool StayOnTop = false;
+HWND cxFilterDialogOwnerWindow() {
   for (int I = 0; I < Screen->CustomFormCount(); ++I)
     if (auto* F = dynamic_cast<TForm*>(Screen->CustomForms(I)); F != nullptr && F->FormStyle() == fsStayOnTop)
-      StayOnTop = true;
-  if (TForm* Active = Screen->ActiveForm(); !StayOnTop && Active != nullptr && Active->HandleAllocated())
-    FOwnerWindow = Active->Handle();
+      return 0;
+  TForm* Active = Screen->ActiveForm();
+  return Active != nullptr && Active->HandleAllocated() ? Active->Handle() : 0;
+}
+
+TcxFilterDialog::TcxFilterDialog(TComponent* AOwner) : TForm(AOwner) {
+  FOwnerWindow = cxFilterDialogOwnerWindow();
   SetBorderStyle(bsDialog);
   SetBorderIcons(TBorderIcons{biSystemMenu});
   SetPosition(poScreenCenter);

@@ -15,6 +15,11 @@ class TcxCustomEditProperties;
 class TcxFilterCriteria;
 class TcxLookAndFeel;
 
+// The window that owns a filter dialog, so that the dialog stays above the form it is opened
+// from: the active form's, none while a form stays on top of everything (it would then hide
+// the dialog behind it).
+HWND cxFilterDialogOwnerWindow();
+
 class TcxFilterDialog : public TForm {
   TRAVEL_CLASS(TcxFilterDialog, TForm)
 public:

@@ -1,5 +1,4 @@
-// With the lists unit started, a script reaches the list grid's view and look by the
-// suite's members.
+// A script reaches the program's list grid's view and look by the suite's members.
 #include "app/lists/ListsUnit.h"
 #include "app/lists/zrDBGrids.h"
 #include "platform/rtl/StringList.h"

@@ -461,6 +461,10 @@ void TcxCustomGrid::SetFocusedView(TcxCustomGridView* Value) {
   if (FFocusedView) {
     FFocusedView->FocusChanged(true);
     if (FFocusedView->Level()) FFocusedView->Level()->SetActive(true);
+  } else if (!FDestroying && IsFocused() && CanFocusEx()) {
+    // No view takes the keyboard any more: the grid window holds it, so that keys do not go
+    // on reaching a view that is no longer the focused one.
+    SetFocus();
   }
   DoFocusedViewChanged(Prev, FFocusedView);
 }

@@ -2,6 +2,7 @@
 // changes, focus hand-over between views, and the notifications of the grid.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <vector>
@@ -276,6 +277,47 @@ TEST_F(GridControlTest, AViewHiddenWithTheFocusKeepsItUntilTheNextViewTakesIt) {
   EXPECT_TRUE(FirstSite->Visible());
   EXPECT_LT(FirstSite->Left(), Grid->Width());
   FirstSite->OnExit = nullptr;
+  Grid->OnExit = nullptr;
+}
+
+// When the grid is left with no focused view while a view's window holds the keyboard, the
+// grid window takes the keyboard at once: keys no longer go to a view that is not the
+// grid's focused one, and the focus never leaves the grid on the way.
+TEST_F(GridControlTest, WithNoFocusedViewLeftTheGridItselfTakesTheFocus) {
+  Grid->SetBounds(10, 10, 300, 250);
+  TcxGridTableView* Only = AddTopView();
+  Only->CreateColumn()->SetCaption("Name");
+  Only->DataController()->SetRecordCount(2);
+  Form->Show();
+  H.RunUntilIdle();
+  TcxGridSite* Site = Only->GetSite();
+  int GridExits = 0;
+  Grid->OnExit = [&](TObject*) { ++GridExits; };
+  struct Case {
+    const char* Name;
+    std::function<void()> LoseView;
+  } Cases[] = {
+      {"the focused view given up", [&] { Grid->SetFocusedView(nullptr); }},
+      {"the view's level hidden", [&] { Levels[0]->SetVisible(false); }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Levels[0]->SetVisible(true);
+    Grid->SetFocusedView(Only);
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->FocusedView(), Only);
+    Site->SetFocus();
+    H.RunUntilIdle();
+    ASSERT_TRUE(Site->Focused());
+    C.LoseView();
+    // At once, not only once the view's window has left.
+    EXPECT_EQ(Grid->FocusedView(), nullptr);
+    EXPECT_TRUE(Grid->Focused());
+    EXPECT_FALSE(Site->Focused());
+    H.RunUntilIdle();
+    EXPECT_TRUE(Grid->Focused());
+  }
+  EXPECT_EQ(GridExits, 0);
   Grid->OnExit = nullptr;
 }
 

@@ -701,14 +701,20 @@ void TcxCustomGrid::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y
   FController->MouseUp(Button, Shift, X, Y);
 }
 
+bool cxRenamedSubcomponentName(const String& AName, const String& AOldName, const String& ANewName,
+                               String& ARenamed) {
+  if (AName.size() <= AOldName.size() || !SameText(AName.substr(0, AOldName.size()), AOldName)) return false;
+  ARenamed = ANewName + AName.substr(AOldName.size());
+  return true;
+}
+
 void RenameSubcomponents(const std::vector<TComponent*>& AComponents, TComponent* AOwner, const String& AOldName,
                          const String& ANewName) {
   for (TComponent* C : AComponents) {
-    const String& Name = C->Name();
-    if (C->Owner() != AOwner || Name.size() <= AOldName.size() || !SameText(Name.substr(0, AOldName.size()), AOldName))
-      continue;
+    String Renamed;
+    if (C->Owner() != AOwner || !cxRenamedSubcomponentName(C->Name(), AOldName, ANewName, Renamed)) continue;
     try {
-      C->SetName(ANewName + Name.substr(AOldName.size()));
+      C->SetName(Renamed);
     } catch (const EComponentError&) {
     }
   }

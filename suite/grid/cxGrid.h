@@ -297,9 +297,13 @@ private:
   bool FPainting = false;
 };
 
-// Renames the components of AOwner among AComponents whose names are longer than AOldName
-// and begin with it (without regard to case): that beginning becomes ANewName. A name the
-// component refuses is skipped.
+// A subcomponent's name after its owner's rename: when AName is longer than AOldName and
+// begins with it (without regard to case), that beginning becomes ANewName in ARenamed.
+bool cxRenamedSubcomponentName(const String& AName, const String& AOldName, const String& ANewName,
+                               String& ARenamed);
+
+// Renames the components of AOwner among AComponents named after AOldName as
+// cxRenamedSubcomponentName says. A name the component refuses is skipped.
 void RenameSubcomponents(const std::vector<TComponent*>& AComponents, TComponent* AOwner, const String& AOldName,
                          const String& ANewName);
 

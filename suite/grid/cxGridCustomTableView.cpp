@@ -3212,6 +3212,16 @@ void cxWriteStoredList(TWriter* Writer, int ACount, const std::function<TPersist
   Writer->WriteListEnd();
 }
 
+void TcxCustomGridTableView::SetName(const String& NewName) {
+  const String OldName = Name();
+  TcxCustomGridView::SetName(NewName);
+  if (OldName == Name() || OldName.empty()) return;
+  for (const auto& Item : FItems) {
+    String Renamed;
+    if (cxRenamedSubcomponentName(Item->Name(), OldName, Name(), Renamed)) Item->SetName(Renamed);
+  }
+}
+
 void TcxCustomGridTableView::DefineProperties(TFiler* Filer) {
   TcxCustomGridView::DefineProperties(Filer);
   auto ReadItems = [this](TReader* Reader) {

@@ -1272,6 +1272,9 @@ public:
   // Moves an item in the list; the data controller renumbers its fields to follow.
   virtual void ChangeItemIndex(TcxCustomGridTableItem* AItem, int AIndex);
   void ClearItems();
+  // A renamed view renames its items named after it (see cxRenamedSubcomponentName), as the
+  // grid does its views and levels; a view's first name leaves them as they are.
+  void SetName(const String& NewName) override;
   // The items are stored with the view, each as the list of its published properties, and
   // read back as new items of the view's item class in their order.
   void DefineProperties(TFiler* Filer) override;

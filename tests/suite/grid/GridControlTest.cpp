@@ -453,6 +453,27 @@ TEST_F(GridControlTest, RenamingTheGridRenamesItsViewsAndLevels) {
   delete Foreign;
 }
 
+// A view renamed renames its items named after it, the beginning compared without regard to
+// case; an item named just the view's name, or otherwise, keeps its name. So does every item
+// while the view gets its first name (as when it is read from a form).
+TEST_F(GridControlTest, RenamingAViewRenamesItsItemsNamedAfterIt) {
+  TcxGridTableView* View = AddTopView();
+  View->SetName("tvRoutes");
+  const char* Names[] = {"tvRoutesName", "TVROUTESCity", "tvRoutes", "colPrice", ""};
+  for (const char* N : Names) View->CreateColumn()->SetName(N);
+  View->SetName("tvGroups");
+  const std::vector<String> Expected = {"tvGroupsName", "tvGroupsCity", "tvRoutes", "colPrice", ""};
+  for (int I = 0; I < View->ColumnCount(); ++I) EXPECT_EQ(View->Columns(I)->Name(), Expected[size_t(I)]) << I;
+  // The same name again changes nothing.
+  View->SetName("tvGroups");
+  EXPECT_EQ(View->Columns(0)->Name(), "tvGroupsName");
+  auto* Fresh = TcxCustomGridView::Create<TcxGridTableView>();
+  Views.push_back(Fresh);
+  Fresh->CreateColumn()->SetName("Column1");
+  Fresh->SetName("Column");
+  EXPECT_EQ(Fresh->Columns(0)->Name(), "Column1");
+}
+
 class TRecordingSubscriber : public TcxGridNotificationSubscriber {
 public:
   std::vector<std::pair<int, int>> Seen;  // kind, data (−1 for none)

@@ -1236,9 +1236,13 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridFilterButtonViewInfo::CreatePai
 }
 
 TcxCustomGridHitTest* TcxGridFilterButtonViewInfo::MakeHitTest(TPoint P) {
-  auto* H = GridHitTests().Instance<TcxGridFilterButtonHitTest>(P);
+  TcxCustomGridViewHitTest* H;
+  switch (FKind) {
+    case fbkClose: H = GridHitTests().Instance<TcxGridFilterCloseButtonHitTest>(P); break;
+    case fbkActivate: H = GridHitTests().Instance<TcxGridFilterActivateButtonHitTest>(P); break;
+    default: H = GridHitTests().Instance<TcxGridFilterCustomizeButtonHitTest>(P); break;
+  }
   H->GridView = GridView();
-  H->Kind = FKind;
   return H;
 }
 

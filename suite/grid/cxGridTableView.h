@@ -76,10 +76,12 @@ public:
   TClass DragAndDropObjectClass() const override;
 };
 
-// The indent left of a row for the grouping levels above it.
+// The indent left of a row for the grouping levels above it: it belongs to the groups, so a
+// click there leaves the selection of records alone.
 class TcxGridRowLevelIndentHitTest : public TcxGridRecordHitTest {
 public:
   int GetHitTestCode() const override { return 216; }
+  bool SelectsRecord() const override { return false; }
 };
 
 // A point of the view that lies under the open customization form.
@@ -143,10 +145,21 @@ public:
 
 enum TcxGridFilterButtonKind { fbkClose, fbkActivate, fbkCustomize };
 
-class TcxGridFilterButtonHitTest : public TcxCustomGridViewHitTest {
+// The buttons of the filter box, each a kind of hit test of its own: the check box that
+// switches the filter on and off, the button that clears it, and "Customize...".
+class TcxGridFilterActivateButtonHitTest : public TcxCustomGridViewHitTest {
 public:
-  TcxGridFilterButtonKind Kind = fbkClose;
-  int GetHitTestCode() const override { return Kind == fbkClose ? 211 : Kind == fbkActivate ? 210 : 212; }
+  int GetHitTestCode() const override { return 210; }
+};
+
+class TcxGridFilterCloseButtonHitTest : public TcxCustomGridViewHitTest {
+public:
+  int GetHitTestCode() const override { return 211; }
+};
+
+class TcxGridFilterCustomizeButtonHitTest : public TcxCustomGridViewHitTest {
+public:
+  int GetHitTestCode() const override { return 212; }
 };
 
 class TcxGridColumnHeaderFilterButtonHitTest : public TcxCustomGridColumnHitTest {

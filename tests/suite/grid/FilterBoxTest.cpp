@@ -73,6 +73,39 @@ TEST_F(FilterBoxTest, TheBoxShowsTheFilterAndItsButtonsActOnIt) {
   EXPECT_FALSE(Box()->IsVisible());
 }
 
+// Each button of the box is a hit test of its own class, so that a handler can tell them
+// apart by class as well as by code; the rest of the box is the filter's own hit test.
+TEST_F(FilterBoxTest, EachButtonOfTheBoxIsAHitTestOfItsOwnClass) {
+  FilterCity("Xian");
+  using TIsClass = bool (*)(TcxCustomGridHitTest*);
+  struct Case {
+    const char* Name;
+    TcxGridFilterButtonKind Kind;
+    int Code;
+    TIsClass IsClass;
+  } Cases[] = {
+      {"close", fbkClose, 211,
+       [](TcxCustomGridHitTest* H) { return dynamic_cast<TcxGridFilterCloseButtonHitTest*>(H) != nullptr; }},
+      {"activate", fbkActivate, 210,
+       [](TcxCustomGridHitTest* H) { return dynamic_cast<TcxGridFilterActivateButtonHitTest*>(H) != nullptr; }},
+      {"customize", fbkCustomize, 212,
+       [](TcxCustomGridHitTest* H) { return dynamic_cast<TcxGridFilterCustomizeButtonHitTest*>(H) != nullptr; }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TRect& R = Button(C.Kind)->Bounds;
+    auto* Hit = dynamic_cast<TcxCustomGridViewHitTest*>(Info()->GetHitTest(TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}));
+    ASSERT_NE(Hit, nullptr);
+    EXPECT_EQ(Hit->GetHitTestCode(), C.Code);
+    EXPECT_EQ(Hit->GridView, View);
+    for (const Case& Other : Cases) EXPECT_EQ(Other.IsClass(Hit), &Other == &C) << Other.Name;
+  }
+  const TRect Text = Box()->TextAreaBounds();
+  TcxCustomGridHitTest* OnText = Info()->GetHitTest(TPoint{(Text.Left + Text.Right) / 2, (Text.Top + Text.Bottom) / 2});
+  EXPECT_EQ(OnText->GetHitTestCode(), 209);
+  for (const Case& C : Cases) EXPECT_FALSE(C.IsClass(OnText)) << C.Name;
+}
+
 // A button lights up under the mouse, goes down under a press and holds the mouse until the
 // release: pressed while the mouse is over it, only lit while it is away, and it clicks only
 // when released over itself.

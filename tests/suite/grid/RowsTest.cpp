@@ -966,4 +966,49 @@ TEST_F(GroupRowsTest, OnlyTheExpandButtonOfARowLeavesTheSelectionAlone) {
   EXPECT_TRUE(OnRow->SelectsRecord());
 }
 
+// The indent left of a grouped data row belongs to the groups above it: a press on a
+// selected record that comes up there leaves the selection as it was, while one that comes
+// up over the record's cell selects that record alone.
+TEST_F(GroupRowsTest, AReleaseOverARowsLevelIndentLeavesTheSelectionAlone) {
+  View->ViewData()->ExpandAll();
+  View->OptionsSelection()->SetMultiSelect(true);
+  H.RunUntilIdle();
+  TcxGridDataRowViewInfo* First = RowOf(1);
+  ASSERT_NE(First, nullptr);
+  ASSERT_FALSE(First->IsGroup());
+  ASSERT_EQ(First->GridRecord()->Level(), 1);
+  auto IndentOf = [&](int ARow) { return TPoint{RowOf(ARow)->Bounds.Left + 2, Mid(RowOf(ARow)->Bounds).Y}; };
+  auto* OnIndent = dynamic_cast<TcxGridRecordHitTest*>(Info()->GetHitTest(IndentOf(1).X, IndentOf(1).Y));
+  ASSERT_NE(OnIndent, nullptr);
+  EXPECT_EQ(OnIndent->HitTestCode(), 216);
+  EXPECT_FALSE(OnIndent->SelectsRecord());
+  EXPECT_EQ(OnIndent->GridRecord(), First->GridRecord());
+  auto Selected = [&] {
+    std::vector<int> Out;
+    for (int I = 0; I < View->ViewData()->RecordCount(); ++I)
+      if (View->DataController()->IsRowSelected(I)) Out.push_back(I);
+    return Out;
+  };
+  struct Case {
+    const char* Name;
+    bool OverIndent;
+    std::vector<int> After;
+  } Cases[] = {{"up over the indent", true, {1, 2}}, {"up over the cell", false, {2}}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->DataController()->ClearSelection();
+    View->DataController()->ChangeRowSelection(1, true);
+    View->DataController()->ChangeRowSelection(2, true);
+    ASSERT_EQ(Selected(), (std::vector<int>{1, 2}));
+    const TPoint Cell = Mid(RowOf(2)->Cells(1)->Bounds);
+    H.Advance(1000);
+    H.Press(ScreenOf(Cell));
+    H.RunUntilIdle();
+    EXPECT_EQ(Selected(), (std::vector<int>{1, 2}));
+    H.Release(ScreenOf(C.OverIndent ? IndentOf(2) : Cell));
+    H.RunUntilIdle();
+    EXPECT_EQ(Selected(), C.After);
+  }
+}
+
 }  // namespace

@@ -96,6 +96,7 @@ void RequireArray(const Variant& AValue) {
 // ---------------------------------------------------------------- operators
 
 TRAVEL_IMPLEMENT_CLASS(TcxFilterOperator, TObject)
+TRAVEL_IMPLEMENT_CLASS(TcxFilterValueItem, TObject)
 TRAVEL_IMPLEMENT_CLASS(TcxFilterEqualOperator, TcxFilterOperator)
 TRAVEL_IMPLEMENT_CLASS(TcxFilterNotEqualOperator, TcxFilterEqualOperator)
 TRAVEL_IMPLEMENT_CLASS(TcxFilterNullOperator, TcxFilterEqualOperator)
@@ -641,7 +642,7 @@ bool TcxFilterCriteriaItem::IsNullValue(const Variant& AValue) const {
 
 int TcxFilterValueList::IndexOfKind(TcxFilterValueKind AKind) const {
   for (int i = 0; i < Count(); ++i)
-    if (FItems[size_t(i)].Kind == AKind) return i;
+    if (FItems[size_t(i)]->Kind == AKind) return i;
   return -1;
 }
 
@@ -651,7 +652,7 @@ int TcxFilterValueList::FirstValueIndex() const {
 }
 
 int TcxFilterValueList::Compare(int AIndex, const Variant& AValue, const String& AText) {
-  const TcxFilterValueItem& item = FItems.at(size_t(AIndex));
+  const TcxFilterValueItem& item = *FItems.at(size_t(AIndex));
   if (FSortByDisplayText) {
     bool upper = FCriteria->Options().Contains(fcoCaseInsensitive);
     String a = upper ? AnsiUpperCase(item.DisplayText) : item.DisplayText;
@@ -687,31 +688,31 @@ bool TcxFilterValueList::Find(const Variant& AValue, const String& ADisplayText,
 
 void TcxFilterValueList::Add(TcxFilterValueKind AKind, const Variant& AValue,
                              const String& ADisplayText, bool AAppend) {
-  TcxFilterValueItem entry{AKind, AValue, ADisplayText};
+  auto entry = std::make_unique<TcxFilterValueItem>(AKind, AValue, ADisplayText);
   switch (AKind) {
     case fvkTop: {
       int divider = IndexOfKind(fvkTopDivider);
       if (divider < 0) {
-        FItems.insert(FItems.begin(), TcxFilterValueItem{fvkTopDivider, Null(), String()});
+        FItems.insert(FItems.begin(), std::make_unique<TcxFilterValueItem>(fvkTopDivider, Null(), String()));
         divider = 0;
       }
-      FItems.insert(FItems.begin() + divider, entry);
+      FItems.insert(FItems.begin() + divider, std::move(entry));
       return;
     }
     case fvkValue: {
       if (AAppend) {
-        FItems.push_back(entry);
+        FItems.push_back(std::move(entry));
         return;
       }
       int limit = FCriteria->MaxValueListCount();
       if (limit != 0 && Count() >= limit) return;
       int index;
       if (Find(AValue, ADisplayText, index)) return;
-      FItems.insert(FItems.begin() + index, entry);
+      FItems.insert(FItems.begin() + index, std::move(entry));
       return;
     }
     default:
-      FItems.insert(FItems.begin() + FirstValueIndex(), entry);
+      FItems.insert(FItems.begin() + FirstValueIndex(), std::move(entry));
       return;
   }
 }

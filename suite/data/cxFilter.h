@@ -11,6 +11,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/Component.h"
@@ -367,7 +368,13 @@ enum TcxFilterValueKind : Byte {
   fvkAll, fvkCustom, fvkBlanks, fvkNonBlanks, fvkUser, fvkValue, fvkTop, fvkTopDivider
 };
 
-struct TcxFilterValueItem {
+// One entry of a value list. An object, so that the strings a filter menu shows carry their
+// entries as the strings' objects; it lives as long as the list is not loaded again.
+class TcxFilterValueItem : public TObject {
+  TRAVEL_CLASS(TcxFilterValueItem, TObject)
+public:
+  TcxFilterValueItem(TcxFilterValueKind AKind, const Variant& AValue, const String& ADisplayText)
+      : Kind(AKind), Value(AValue), DisplayText(ADisplayText) {}
   TcxFilterValueKind Kind;
   Variant Value;
   String DisplayText;
@@ -388,7 +395,7 @@ public:
   virtual int GetIndexByCriteriaItem(TcxFilterCriteriaItem* AItem);
 
   int Count() const { return static_cast<int>(FItems.size()); }
-  const TcxFilterValueItem& Items(int Index) const { return FItems.at(size_t(Index)); }
+  const TcxFilterValueItem& Items(int Index) const { return *FItems.at(size_t(Index)); }
   TcxFilterCriteria* Criteria() const { return FCriteria; }
   bool SortByDisplayText() const { return FSortByDisplayText; }
   void SetSortByDisplayText(bool Value) { FSortByDisplayText = Value; }
@@ -397,7 +404,7 @@ public:
 private:
   int FirstValueIndex() const;
   TcxFilterCriteria* FCriteria;
-  std::vector<TcxFilterValueItem> FItems;
+  std::vector<std::unique_ptr<TcxFilterValueItem>> FItems;
   bool FSortByDisplayText = false;
 };
 

@@ -45,7 +45,22 @@ TcxGridItemDataBinding::TcxGridItemDataBinding(TcxCustomGridTableItem* AItem) : 
 // Out of line: the provider's destructor takes it out of every properties object first.
 TcxGridItemDataBinding::~TcxGridItemDataBinding() = default;
 
+TcxCustomGridTableView* TcxGridItemDataBinding::GridView() const { return FItem->GridView(); }
+
 TcxCustomDataController* TcxGridItemDataBinding::DataController() const { return FItem->GridView()->DataController(); }
+
+TcxValueTypeClass TcxGridItemDataBinding::ValueTypeClass() const {
+  TcxCustomDataController* DC = DataController();
+  const int I = FItem->Index();
+  return DC && I >= 0 && I < DC->GetItemCount() ? DC->GetItemValueTypeClass(I) : nullptr;
+}
+
+void TcxGridItemDataBinding::SetValueTypeClass(TcxValueTypeClass Value) {
+  TcxCustomDataController* DC = DataController();
+  const int I = FItem->Index();
+  if (!DC || I < 0 || I >= DC->GetItemCount() || Value == DC->GetItemValueTypeClass(I)) return;
+  DC->ChangeValueTypeClass(I, Value);
+}
 
 TcxDataFilterCriteria* TcxGridItemDataBinding::Filter() const { return DataController()->Filter(); }
 
@@ -98,7 +113,8 @@ void TcxGridItemDataBinding::GetFilterStrings(TStrings* AStrings, TcxDataFilterV
       const TcxFilterValueItem& Entry = AValueList->Items(I);
       String Text = Entry.DisplayText;
       GetFilterDisplayText(Entry.Value, Text);
-      AStrings->Add(Text);
+      // The entry stays the list's; the strings only point at it.
+      AStrings->AddObject(Text, const_cast<TcxFilterValueItem*>(&Entry));
     }
   } catch (...) {
     AStrings->EndUpdate();
@@ -178,9 +194,8 @@ void TcxGridItemDataBinding::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
-  TcxValueTypeClass Type = S->DataController()->GetItemValueTypeClass(S->Item()->Index());
-  if (Type && Type != DataController()->GetItemValueTypeClass(FItem->Index()))
-    DataController()->ChangeValueTypeClass(FItem->Index(), Type);
+  FData = S->FData;
+  if (TcxValueTypeClass Type = S->ValueTypeClass()) SetValueTypeClass(Type);
 }
 
 void TcxCustomGridTableItem::Assign(TPersistent* Source) {

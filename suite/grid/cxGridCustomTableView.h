@@ -45,9 +45,17 @@ public:
   explicit TcxGridItemDataBinding(TcxCustomGridTableItem* AItem);
   ~TcxGridItemDataBinding() override;
   TcxCustomGridTableItem* Item() const { return FItem; }
+  TcxCustomGridTableView* GridView() const;
   TcxCustomDataController* DataController() const;
   TcxDataFilterCriteria* Filter() const;
-  // Another binding's value type class.
+  // The type of the item's values in the data controller (none outside its fields); set, the
+  // data controller changes the type of the item's field, and the item its default editor.
+  TcxValueTypeClass ValueTypeClass() const;
+  void SetValueTypeClass(TcxValueTypeClass Value);
+  // A value the program keeps with the binding; the grid never reads it.
+  int Data() const { return FData; }
+  void SetData(int Value) { FData = Value; }
+  // Another binding's data value and value type class.
   void Assign(TPersistent* Source) override;
   virtual void Init() {}
   virtual String DefaultCaption() { return String(); }
@@ -77,7 +85,7 @@ public:
   // OnGetFilterDisplayText leaves it.
   void GetFilterDisplayText(const Variant& AValue, String& ADisplayText);
   // Loads AValueList with the item's distinct values (OnGetFilterValues may change it) and
-  // fills AStrings with the text of each entry, in the list's order.
+  // fills AStrings with the text of each entry, in the list's order, the entry as its object.
   void GetFilterStrings(TStrings* AStrings, TcxDataFilterValueList* AValueList);
 
 protected:
@@ -86,6 +94,7 @@ protected:
 private:
   TcxCustomGridTableItem* FItem;
   std::unique_ptr<TcxCustomEditDefaultValuesProvider> FDefaultValuesProvider;
+  int FData = 0;
 };
 
 // The defaults of an item's editor in a view without a data set: the base answers, with the

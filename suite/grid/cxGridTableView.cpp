@@ -3427,7 +3427,9 @@ int TcxGridFilterPopup::CurrentIndex() {
 void TcxGridFilterPopup::ApplyValue(int AIndex) {
   ClosePopup();
   if (AIndex < 0 || AIndex >= FValueList->Count() || !FColumn) return;
-  TcxFilterValueItem Entry = FValueList->Items(AIndex);
+  // A copy: the handlers below may load the list again.
+  const TcxFilterValueItem& Chosen = FValueList->Items(AIndex);
+  const TcxFilterValueItem Entry(Chosen.Kind, Chosen.Value, Chosen.DisplayText);
   TcxDataFilterCriteria* Filter = FGridView->DataController()->Filter();
   TcxGridColumn* Column = FColumn;
   Filter->BeginUpdate();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/ui/Harness.h"
+#include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxTextEdit.h"
 #include "suite/editors-extra/cxImageComboBox.h"
 #include "suite/grid/cxGrid.h"
@@ -149,6 +150,31 @@ TEST_F(DataControllerHooksTest, TheColumnsCaptionWidthAndEditorFollowTheBindingA
   H.Key(VK_RETURN);
   H.RunUntilIdle();
   EXPECT_EQ(VarToStr(DC->GetValue(1, 0)), "KM03");
+}
+
+// The binding names the item's view and the type of its values in the data controller;
+// setting the type changes the field's type, and with it the editor the item takes by
+// default. A copy of a binding takes its data value and its type.
+TEST_F(DataControllerHooksTest, TheBindingReadsAndSetsTheTypeOfItsItemsValues) {
+  TcxGridTableView* Routes = Place<TcxGridTableView>();
+  TcxGridColumn* Name = Routes->CreateColumn();
+  TcxGridColumn* Paid = Routes->CreateColumn();
+  TcxGridItemDataBinding* Binding = Paid->DataBinding();
+  EXPECT_EQ(Binding->GridView(), Routes);
+  EXPECT_EQ(Binding->Data(), 0);
+  Binding->SetValueTypeClass(TcxStringValueType);
+  EXPECT_EQ(Binding->ValueTypeClass(), TcxStringValueType);
+  EXPECT_EQ(Routes->DataController()->GetItemValueTypeClass(Paid->Index()), TcxStringValueType);
+  EXPECT_EQ(Paid->GetProperties()->ClassType(), TcxTextEditProperties::StaticClass());
+  Binding->SetValueTypeClass(TcxBooleanValueType);
+  EXPECT_EQ(Routes->DataController()->GetItemValueTypeClass(Paid->Index()), TcxBooleanValueType);
+  EXPECT_EQ(Paid->GetProperties()->ClassType(), TcxCheckBoxProperties::StaticClass());
+  // The other item keeps its type.
+  EXPECT_NE(Name->DataBinding()->ValueTypeClass(), TcxBooleanValueType);
+  Binding->SetData(20260415);
+  Name->DataBinding()->Assign(Binding);
+  EXPECT_EQ(Name->DataBinding()->Data(), 20260415);
+  EXPECT_EQ(Name->DataBinding()->ValueTypeClass(), TcxBooleanValueType);
 }
 
 // A view of journeys by transport kind: the kind is a number shown as a picture and a name.

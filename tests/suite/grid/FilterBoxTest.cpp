@@ -2,6 +2,7 @@
 // it, switch it off and on, and open the filter builder.
 #include "GridFixture.h"
 #include "platform/gfx/Themes.h"
+#include "platform/rtl/StringList.h"
 
 namespace {
 
@@ -417,6 +418,30 @@ TEST_F(FilterDropDownTest, TheColumnNamesItsFilterValuesAndTheFilterKeepsThoseNa
   Popup()->ApplyValue(-1);
   View->Columns(2)->DataBinding()->AddToFilter(nullptr, fokEqual, Null(), "blank", true);
   EXPECT_EQ(SpecialTexts, (std::vector<String>{"blank"}));
+}
+
+// The strings of a column's filter values come one for each entry of the value list, in its
+// order, named as the column names them, and each carries its entry as its object; what the
+// strings held before is gone.
+TEST_F(FilterDropDownTest, EachFilterStringCarriesItsValueEntry) {
+  View->Columns(2)->OnGetFilterDisplayText = [](TcxCustomGridTableItem*, const Variant& AValue, String& AText) {
+    if (VarToStr(AValue) == "Xian") AText = "西安";
+  };
+  std::unique_ptr<TcxDataFilterValueList> Values = Filter()->CreateDataValueList();
+  TStringList Strings;
+  Strings.Add("left over");
+  View->Columns(2)->DataBinding()->GetFilterStrings(&Strings, Values.get());
+  ASSERT_EQ(Strings.Count(), Values->Count());
+  ASSERT_EQ(Strings.Count(), 6);  // (All), (Custom...) and the four cities
+  for (int I = 0; I < Strings.Count(); ++I) {
+    SCOPED_TRACE(I);
+    ASSERT_NE(Strings.Objects(I), nullptr);
+    EXPECT_EQ(static_cast<const void*>(Strings.Objects(I)), static_cast<const void*>(&Values->Items(I)));
+  }
+  EXPECT_EQ(Strings.Strings(2), "Beijing");
+  EXPECT_EQ(Strings.Strings(5), "西安");
+  EXPECT_EQ(VarToStr(Values->Items(5).Value), "Xian");
+  View->Columns(2)->OnGetFilterDisplayText = nullptr;
 }
 
 TEST_F(FilterDropDownTest, TheBindingAddsAndDropsTheConditionsOfItsItem) {

@@ -1174,7 +1174,14 @@ String TcxCustomGridRecord::GroupText() const {
   return Text;
 }
 
+int TcxCustomGridRecord::ValueItemIndex(int AItemIndex) const {
+  if (IsNewItemRecord()) return AItemIndex;
+  TcxDataControllerGroups* Groups = FViewData->DataController()->Groups();
+  return FRecordInfo.Level < Groups->GetLevelCount() ? Groups->GetGroupingItemIndex(FRecordInfo.Level) : AItemIndex;
+}
+
 String TcxCustomGridRecord::DisplayTexts(int AItemIndex) const {
+  AItemIndex = ValueItemIndex(AItemIndex);
   TcxCustomGridTableView* View = GridView();
   if (View && AItemIndex >= 0 && AItemIndex < View->ItemCount())
     return View->Items(AItemIndex)->GetDisplayText(const_cast<TcxCustomGridRecord*>(this));
@@ -1182,7 +1189,7 @@ String TcxCustomGridRecord::DisplayTexts(int AItemIndex) const {
 }
 
 Variant TcxCustomGridRecord::Values(int AItemIndex) const {
-  return FViewData->DataController()->GetValue(RecordIndex(), AItemIndex);
+  return FViewData->DataController()->GetValue(RecordIndex(), ValueItemIndex(AItemIndex));
 }
 
 int TcxCustomGridRecord::ValueCount() const { return FViewData->DataController()->GetItemCount(); }

@@ -616,6 +616,8 @@ public:
   // child of its parent.
   bool IsLastAtLevel(int ADistance) const;
   bool IsEditing() const;
+  // The text and the value of an item in the record; a group row gives those of its
+  // grouping item, whichever item it is asked for.
   String DisplayTexts(int AItemIndex) const;
   Variant Values(int AItemIndex) const;
   int ValueCount() const;
@@ -646,6 +648,8 @@ protected:
   const TcxRowInfo& RowInfo() const { return FRecordInfo; }
 
 private:
+  // The item whose value the record gives for AItemIndex: a group row's grouping item.
+  int ValueItemIndex(int AItemIndex) const;
   TcxCustomGridTableViewData* FViewData;
   int FIndex;
   TcxRowInfo FRecordInfo;

@@ -1011,4 +1011,35 @@ TEST_F(GroupRowsTest, AReleaseOverARowsLevelIndentLeavesTheSelectionAlone) {
   }
 }
 
+// A group row stands for the value of its grouping item: whichever item it is asked for,
+// it gives that value, as the grouping item's text handler shows it; data rows give their
+// own values.
+TEST_F(GroupRowsTest, AGroupRowGivesItsGroupingValueForEveryItem) {
+  View->Columns(1)->SetGroupIndex(1);  // Name under City
+  View->ViewData()->ExpandAll();
+  H.RunUntilIdle();
+  TcxCustomGridTableViewData* Data = View->ViewData();
+  TcxCustomGridRecord* City = Data->Records(0);
+  TcxCustomGridRecord* Name = Data->Records(1);
+  TcxCustomGridRecord* Tour = Data->Records(2);
+  ASSERT_FALSE(City->IsData());
+  ASSERT_FALSE(Name->IsData());
+  ASSERT_TRUE(Tour->IsData());
+  for (int Item = 0; Item < View->ColumnCount(); ++Item) {
+    SCOPED_TRACE(Item);
+    EXPECT_EQ(City->DisplayTexts(Item), "Beijing");
+    EXPECT_EQ(VarToStr(City->Values(Item)), "Beijing");
+    EXPECT_EQ(Name->DisplayTexts(Item), "Tour 4");
+    EXPECT_EQ(VarToStr(Name->Values(Item)), "Tour 4");
+  }
+  EXPECT_EQ(Tour->DisplayTexts(0), "4");
+  EXPECT_EQ(Tour->DisplayTexts(2), "Beijing");
+  View->Columns(2)->OnGetDisplayText = [](TcxCustomGridTableItem*, TcxCustomGridRecord*, String& AText) {
+    AText = "城市 " + AText;
+  };
+  EXPECT_EQ(City->DisplayTexts(3), "城市 Beijing");
+  EXPECT_EQ(Name->DisplayTexts(3), "Tour 4");
+  View->Columns(2)->OnGetDisplayText = nullptr;
+}
+
 }  // namespace

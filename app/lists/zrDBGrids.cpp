@@ -480,7 +480,9 @@ void TzrGridcx::SaveTableStyle() {
 void TzrGridcx::CustomDrawCell(TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
                                bool&) {
   TcxCustomGridRecord* record = AViewInfo->GridRecord();
-  if (!record || record->Selected()) return;
+  // A cell drawn selected keeps the selection colour; the focused cell of the current row
+  // is not drawn selected (it shows the focus) and takes the shade of its row.
+  if (!record || AViewInfo->GetSelected()) return;
   if (record->RecordIndex() % 2 == 0) ACanvas->SetBrushColor(EvenRecordColor);
 }
 

@@ -427,25 +427,39 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
   }
 }
 
+namespace {
+// The record a drag hovers over is drawn as active as the focused view's selection.
+bool IsDragHighlighted(TcxCustomGridView* AView, TcxCustomGridRecord* ARecord) {
+  auto* Controller = static_cast<TcxCustomGridTableController*>(AView->Controller());
+  return ARecord && ARecord == Controller->DragHighlightedRecord();
+}
+}  // namespace
+
 void TcxGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
                                                TcxViewParams& AParams) {
+  GetDataCellParams(ARecord, AItem, IsCellShownSelected(ARecord, AItem), AParams);
+}
+
+void TcxGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                               bool ASelected, TcxViewParams& AParams) {
   TcxCustomGridView* View = GridView();
-  const bool Marked = IsCellDrawnSelected(ARecord, AItem);
-  // The record a drag hovers over is drawn as active as the focused view's selection.
-  auto* Controller = static_cast<TcxCustomGridTableController*>(View->Controller());
-  const bool Highlighted = ARecord && ARecord == Controller->DragHighlightedRecord();
-  if (Marked && (View->IsControlFocused() || Highlighted))
-    GetViewParams(vsSelection, ARecord, nullptr, AParams);
-  else if (Marked && !View->OptionsSelection()->HideSelection())
-    GetViewParams(vsInactive, ARecord, nullptr, AParams);
-  else
+  if (!ASelected)
     GetContentParams(ARecord, AItem, AParams);
+  else if (View->IsControlFocused() || IsDragHighlighted(View, ARecord))
+    GetViewParams(vsSelection, ARecord, nullptr, AParams);
+  else
+    GetViewParams(vsInactive, ARecord, nullptr, AParams);
+}
+
+bool TcxGridTableViewStyles::IsCellShownSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
+  TcxCustomGridView* View = GridView();
+  return IsCellDrawnSelected(ARecord, AItem) && (View->IsControlFocused() || IsDragHighlighted(View, ARecord) ||
+                                                 !View->OptionsSelection()->HideSelection());
 }
 
 bool TcxGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
   TcxCustomGridView* View = GridView();
-  auto* TableController = static_cast<TcxCustomGridTableController*>(View->Controller());
-  if (ARecord && ARecord == TableController->DragHighlightedRecord()) return true;
+  if (IsDragHighlighted(View, ARecord)) return true;
   TcxCustomGridOptionsSelection* S = View->OptionsSelection();
   // A view that has handed the focus to another (its detail, say) keeps its selected
   // records drawn as such only when several can be selected; otherwise the selection
@@ -570,13 +584,26 @@ TBitmap* TcxGridFooterCellViewInfo::GetBackgroundBitmap() { return ViewBackgroun
 TBitmap* TcxGridFooterViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFooter); }
 // A selected cell shows the selection colour instead.
 TBitmap* TcxGridDataCellViewInfo::GetBackgroundBitmap() {
-  if (GridView()->Styles()->IsCellDrawnSelected(GridRecord(), FItem)) return nullptr;
+  if (GetSelected()) return nullptr;
   return ViewBackgroundBitmap(bbContent);
 }
 TBitmap* TcxGridPreviewCellViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbPreview); }
 TBitmap* TcxGridDataRowViewInfo::GetBackgroundBitmap() { return IsGroup() ? ViewBackgroundBitmap(bbGroup) : nullptr; }
 void TcxGridTableCellViewInfo::Invalidate() {
   if (!FGridViewInfo->IsCalculating()) GridView()->ViewChanged(Bounds);
+}
+
+bool TcxGridTableCellViewInfo::GetSelected() {
+  if (!FSelectedCalculated) {
+    FSelected = CanDrawSelected() && CalculateSelected();
+    FSelectedCalculated = true;
+  }
+  return FSelected;
+}
+
+void TcxGridTableCellViewInfo::CalculateParams() {
+  FSelectedCalculated = false;
+  TcxCustomGridCellViewInfo::CalculateParams();
 }
 
 bool TcxGridTableCellViewInfo::HasCustomDrawBackground() { return IsPart() && GridView()->OnCustomDrawPartBackground; }
@@ -1765,8 +1792,7 @@ void TcxGridDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEdit
   // The cell's colours come from the Selection or Inactive style. The editor's own selected
   // look (highlight colours, a hyperlink in the text colour) is the same as the default
   // Selection style, and only then is it asked for: it would paint over any other.
-  Data->Selected = Look.Color == clHighlight && GridView()->IsControlFocused() &&
-                   GridView()->Styles()->IsCellDrawnSelected(GridRecord(), FItem);
+  Data->Selected = Look.Color == clHighlight && GridView()->IsControlFocused() && GetSelected();
   Data->SetHorzAlignment(GetAlignmentHorz());
   // The incremental-search highlight: the typed characters at the start of the text.
   if (IsIncSearchCell()) {
@@ -1867,7 +1893,11 @@ String TcxGridDataCellViewInfo::GetText() {
 }
 
 void TcxGridDataCellViewInfo::GetViewParams(TcxViewParams& AParams) {
-  GridView()->Styles()->GetDataCellParams(GridRecord(), FItem, AParams);
+  GridView()->Styles()->GetDataCellParams(GridRecord(), FItem, GetSelected(), AParams);
+}
+
+bool TcxGridDataCellViewInfo::CalculateSelected() {
+  return GridView()->Styles()->IsCellShownSelected(GridRecord(), FItem);
 }
 
 bool TcxGridDataCellViewInfo::GetMultiLine() { return GridView()->OptionsView()->CellAutoHeight(); }
@@ -2282,12 +2312,13 @@ void TcxGridDataRowViewInfo::GetViewParams(TcxViewParams& AParams) {
     return;
   }
   if (!IsGroup()) return;
-  bool Marked = FRecord->Focused() && GridView()->IsControlFocused();
-  if (Marked)
+  if (GetSelected())
     GridView()->Styles()->GetViewParams(vsSelection, FRecord, nullptr, AParams);
   else
     GridView()->Styles()->GetGroupParams(FRecord, FRecord->Level(), AParams);
 }
+
+bool TcxGridDataRowViewInfo::CalculateSelected() { return FRecord->Focused() && GridView()->IsControlFocused(); }
 
 bool TcxGridDataRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
   if (IsNewItemRow()) {

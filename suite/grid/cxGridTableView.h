@@ -458,9 +458,14 @@ class TcxGridTableViewStyles : public TcxCustomGridViewStyles {
 public:
   using TcxCustomGridViewStyles::TcxCustomGridViewStyles;
   void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
-  // The look of a data cell: content, then selection or inactive for the focused or
-  // selected record.
+  // The look of a data cell: Selection (the view's control focused, or the record under a
+  // drag) or Inactive for a cell shown selected, content for the others.
   void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, bool ASelected,
+                         TcxViewParams& AParams);
+  // A cell counted as selected (IsCellDrawnSelected) that is also shown so: the view's
+  // control has the focus, the record is under a drag, or HideSelection is off.
+  bool IsCellShownSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
   // Content, or ContentEven / ContentOdd for a record with an even / odd index when that
   // style is assigned; the item's content style wins over either.
   virtual void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
@@ -561,6 +566,12 @@ public:
   TcxCanvas* GetCanvas() override;
   TcxControl* GetControl() override;
   void Invalidate() override;
+  // Whether the cell is drawn selected: worked out with the cell's colours and kept until
+  // they are worked out again. A custom-draw handler reads it to leave such cells alone.
+  bool GetSelected();
+  // Only cells of records (data cells, group rows) are ever drawn selected.
+  virtual bool CanDrawSelected() { return false; }
+  void CalculateParams() override;
   // A part of the view (group-by box, header, footer, filter box, band) whose background the
   // view's OnCustomDrawPartBackground may draw.
   virtual bool IsPart() const { return false; }
@@ -569,8 +580,14 @@ public:
   // The view's background bitmap of that slot (bbHeader ...), else its style's; none.
   TBitmap* ViewBackgroundBitmap(int ASlot);
 
+protected:
+  // The view's rule for this cell, asked only of cells that CanDrawSelected.
+  virtual bool CalculateSelected() { return false; }
+
 private:
   TcxGridTableViewInfo* FGridViewInfo;
+  bool FSelected = false;
+  bool FSelectedCalculated = false;
 };
 
 class TcxGridColumnHeaderViewInfo : public TcxGridTableCellViewInfo {
@@ -1023,6 +1040,11 @@ public:
   bool MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   // Whether a press opens the editor at once: the cell hot-tracks.
   virtual bool GetActivateEditOnMouseDown() { return GetHotTrack(); }
+  bool CanDrawSelected() override { return true; }
+
+protected:
+  // As the view's styles show the cell (IsCellShownSelected).
+  bool CalculateSelected() override;
 
 private:
   TcxCustomEditProperties* Properties() const;
@@ -1193,6 +1215,12 @@ public:
   TRect ExpandButtonAreaBounds();
   // What the view keeps of the row between calculations; none for the new-item row.
   TcxGridTableViewInfoCacheItem* CacheItem() const;
+  // A group row is drawn selected as a whole (its cells are never drawn by themselves).
+  bool CanDrawSelected() override { return IsGroup(); }
+
+protected:
+  // A group row: focused while the view's control has the focus.
+  bool CalculateSelected() override;
 
 private:
   void CreateFooters();

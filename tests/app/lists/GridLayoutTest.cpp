@@ -569,6 +569,35 @@ TEST_F(GridLookTest, EveryOtherRecordIsShadedUnlessSelected) {
   EXPECT_EQ(background(1), 0xFFFFFFu);
 }
 
+// The cell the operator clicked in the current row shows its focus, not the selection: on a
+// shaded row it keeps the shade, on an unshaded one the window colour, while the rest of
+// the row stays in the selection colour.
+TEST_F(GridLookTest, TheFocusedCellOfTheCurrentRowKeepsTheRowsShade) {
+  TcxGridColumn* name = Frame->Grid()->FindColumnByFieldName("MingCheng");
+  auto cell = [&](int Index, TcxGridColumn* Column) { return Row(Index)->FindCell(Column)->Bounds; };
+  auto clickName = [&](int Index) {
+    TRect r = cell(Index, name);
+    H.Advance(1000);
+    H.Click(Screen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    H.RunUntilIdle();
+  };
+  auto background = [&](int Index, TcxGridColumn* Column) {
+    TRect r = cell(Index, Column);
+    return H.Pixel(Screen({r.Right - 4, (r.Top + r.Bottom) / 2})) & 0xFFFFFF;
+  };
+  TcxGridColumn* other = Frame->Grid()->FindColumnByFieldName("TianShu");
+  const std::uint32_t shade = 0xF0FBFF;
+  const std::uint32_t selection = std::uint32_t(ColorToRGB(clHighlight)) & 0xFFFFFF;
+  clickName(0);
+  ASSERT_EQ(View->Controller()->FocusedItem(), name);
+  EXPECT_EQ(background(0, name), shade);
+  EXPECT_EQ(background(0, other), selection);
+  clickName(1);
+  EXPECT_EQ(background(1, name), 0xFFFFFFu);
+  EXPECT_EQ(background(1, other), selection);
+  EXPECT_EQ(background(0, name), shade);
+}
+
 TEST_F(GridLookTest, IndicatorNumbersTheRowsAndBoldsTheCurrentOne) {
   ClickRow(1);
   std::vector<bool> one = Ink(Row(0)->IndicatorItem->Bounds), two = Ink(Row(1)->IndicatorItem->Bounds),

@@ -2,6 +2,8 @@
 // headers and indicator, scrolling, focusing by click and keys, sorting by header clicks.
 #include "GridFixture.h"
 
+#include <map>
+
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -136,6 +138,70 @@ TEST_F(DBTableViewInputTest, KeysMoveTheFocusAndScrollItIntoView) {
   EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(0));
   Key(VK_LEFT);
   EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(0));
+}
+
+// Each data cell tells the view's custom-draw handler whether it is drawn selected, as its
+// colours show it: with InvertSelect the focused record's cells but the focused one; without
+// it only the focused cell (every cell of a selected record with several selectable); with
+// the keyboard elsewhere the selection stays drawn in the inactive colour unless
+// HideSelection takes it away.
+TEST_F(DBTableViewInputTest, EachCellTellsTheCustomDrawHandlerWhetherItIsDrawnSelected) {
+  auto* Elsewhere = new TButton(Form.get());
+  Elsewhere->SetParent(Form.get());
+  Elsewhere->SetBounds(10, 295, 60, 20);
+  std::map<std::pair<int, int>, bool> Seen;  // (row, column): drawn selected
+  View->OnCustomDrawCell = [&](TcxCustomGridTableView* Sender, TcxCanvas*, TcxGridDataCellViewInfo* V, bool&) {
+    EXPECT_EQ(Sender, View);
+    Seen[std::make_pair(V->GridRecord()->Index(), V->Item()->Index())] = V->GetSelected();
+  };
+  ClickCell(3, 2);
+  TcxCustomGridOptionsSelection* S = View->OptionsSelection();
+  S->SetUnselectFocusedRecordOnExit(false);
+  TcxCustomLookAndFeelPainterClass Painter = View->LookAndFeelPainter();
+  struct Case {
+    const char* Name;
+    bool Invert, Multi, Hide, FocusElsewhere;
+    bool FocusedCell, OtherCell;
+    TColor Colour;  // of a selected cell
+  } Cases[] = {
+      {"InvertSelect", true, false, false, false, false, true, Painter->DefaultSelectionColor()},
+      {"without InvertSelect", false, false, false, false, true, false, Painter->DefaultSelectionColor()},
+      {"without InvertSelect, several selectable", false, true, false, false, true, true,
+       Painter->DefaultSelectionColor()},
+      {"the keyboard elsewhere", true, false, false, true, false, true, Painter->DefaultInactiveColor()},
+      {"the keyboard elsewhere, HideSelection", true, false, true, true, false, false, clNone},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    S->SetInvertSelect(C.Invert);
+    S->SetMultiSelect(C.Multi);
+    S->SetHideSelection(C.Hide);
+    if (C.FocusElsewhere)
+      Elsewhere->SetFocus();
+    else
+      Site()->SetFocus();
+    H.RunUntilIdle();
+    if (!View->DataController()->IsRowSelected(3)) View->DataController()->ChangeRowSelection(3, true);
+    ASSERT_EQ(Focused(), 3);
+    ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(2));
+    Seen.clear();
+    Site()->Invalidate();
+    H.RunUntilIdle();
+    auto SeenAt = [&](int ARow, int AColumn) {
+      auto It = Seen.find(std::make_pair(ARow, AColumn));
+      return It != Seen.end() && It->second;
+    };
+    ASSERT_EQ(Seen.count(std::make_pair(3, 2)), 1u);
+    EXPECT_EQ(SeenAt(3, 2), C.FocusedCell);
+    EXPECT_EQ(SeenAt(3, 1), C.OtherCell);
+    EXPECT_FALSE(SeenAt(4, 1));  // a record neither focused nor selected
+    // The answer is what the cell is drawn with.
+    for (int Column : {1, 2}) {
+      TcxGridDataCellViewInfo* Cell = RowOf(3)->FindCell(View->Columns(Column));
+      EXPECT_EQ(Cell->Params.Color == C.Colour, SeenAt(3, Column)) << Column;
+    }
+  }
+  View->OnCustomDrawCell = nullptr;
 }
 
 TEST_F(DBTableViewInputTest, WheelAndScrollBarMoveTheTopRecord) {

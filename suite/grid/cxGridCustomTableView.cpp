@@ -1043,15 +1043,17 @@ void TcxCustomGridTableController::DragOver(TObject* Source, int X, int Y, TDrag
       Direction = 1;
   }
   SetDragRecordScrollDirection(Direction);
-  if (TcxCustomGrid* Grid = GridView()->Grid(); Grid && Options->DragOpening) {
-    std::unique_ptr<TcxCustomGridDragOpenInfo> Info;
-    auto* HitTest = Leaving ? nullptr : dynamic_cast<TcxGridRecordHitTest*>(ViewInfo()->GetHitTest(X, Y));
-    TcxCustomGridRecord* Record = HitTest && HitTest->HitTestCode() == 103 ? HitTest->GridRecord() : nullptr;
-    if (Record) Info = std::make_unique<TcxGridDragOpenInfoExpand>(GridView(), Record->RecordIndex());
-    Grid->Controller()->StartDragOpen(std::move(Info));
-  }
+  if (TcxCustomGrid* Grid = GridView()->Grid(); Grid && Options->DragOpening)
+    Grid->Controller()->StartDragOpen(Leaving ? nullptr : GetDragOpenInfo(ViewInfo()->GetHitTest(X, Y)));
   if (Options->DragHighlighting) SetDragHighlightedRecord(Over);
   if (Options->DragFocusing == dfDragOver && Over && !Over->Focused()) Over->SetFocused(true);
+}
+
+std::unique_ptr<TcxCustomGridDragOpenInfo> TcxCustomGridTableController::GetDragOpenInfo(TcxCustomGridHitTest* AHitTest) {
+  auto* HitTest = dynamic_cast<TcxGridRecordHitTest*>(AHitTest);
+  TcxCustomGridRecord* Record = HitTest && HitTest->HitTestCode() == 103 ? HitTest->GridRecord() : nullptr;
+  if (!Record) return nullptr;
+  return std::make_unique<TcxGridDragOpenInfoExpand>(GridView(), Record->RecordIndex());
 }
 
 void TcxCustomGridTableController::DragDrop(TObject* Source, int X, int Y) {

@@ -954,6 +954,9 @@ public:
   // button opens it; with DragHighlighting the record under it is drawn selected; with
   // DragFocusing dfDragOver it is focused (dfDragDrop: the record dropped on).
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  // What a drag waiting over the hit test opens: an expand button opens its record; none
+  // for other parts.
+  virtual std::unique_ptr<TcxCustomGridDragOpenInfo> GetDragOpenInfo(TcxCustomGridHitTest* AHitTest);
   // A drag inside the view closes the editor, its value taken; after it the focused cell
   // gets its editor back with AlwaysShowEditor.
   void BeginDragAndDrop() override;

@@ -3619,6 +3619,31 @@ void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int
   if (H && H->Column == Pressed) DoColumnHeaderClick(Pressed, Shift);
 }
 
+TcxGridDragOpenInfoMasterDataRowTab::TcxGridDragOpenInfoMasterDataRowTab(TcxGridLevel* ALevel,
+                                                                         TcxCustomGridRecord* AGridRow)
+    : TcxGridDragOpenInfoTab(ALevel), FGridView(AGridRow->GridView()), FRecordIndex(AGridRow->RecordIndex()) {}
+
+TcxCustomGridRecord* TcxGridDragOpenInfoMasterDataRowTab::GridRow() const {
+  return FGridView->ViewData()->GetRecordByRecordIndex(FRecordIndex);
+}
+
+bool TcxGridDragOpenInfoMasterDataRowTab::SameAs(TcxCustomGridDragOpenInfo* AInfo) {
+  auto* Other = static_cast<TcxGridDragOpenInfoMasterDataRowTab*>(AInfo);
+  return TcxGridDragOpenInfoTab::SameAs(AInfo) && Other->FGridView == FGridView && Other->FRecordIndex == FRecordIndex;
+}
+
+void TcxGridDragOpenInfoMasterDataRowTab::Open() {
+  if (TcxCustomGridRecord* Row = GridRow()) Row->SetActiveDetailIndex(TabLevel->Index());
+}
+
+std::unique_ptr<TcxCustomGridDragOpenInfo> TcxGridTableController::GetDragOpenInfo(TcxCustomGridHitTest* AHitTest) {
+  if (auto Info = TcxCustomGridTableController::GetDragOpenInfo(AHitTest)) return Info;
+  auto* Tab = dynamic_cast<TcxGridDetailsSiteTabHitTest*>(AHitTest);
+  auto* Row = Tab ? dynamic_cast<TcxCustomGridRecord*>(Tab->Owner) : nullptr;
+  if (!Row || Row->GridView() != GridView() || !Tab->Level) return nullptr;
+  return std::make_unique<TcxGridDragOpenInfoMasterDataRowTab>(Tab->Level, Row);
+}
+
 void TcxGridTableController::DoColumnHeaderClick(TcxGridColumn* AColumn, TShiftState AShift) {
   if (!GridView()->OptionsCustomize()->ColumnSorting || !AColumn->CanSort()) return;
   TcxDataSortOrder Order = AColumn->SortOrder();

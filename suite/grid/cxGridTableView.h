@@ -12,6 +12,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "suite/data/cxDataSummary.h"
 #include "suite/foundation/cxContainer.h"
+#include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridCustomTableView.h"
 
 class TcxGridTableView;
@@ -1476,6 +1477,22 @@ private:
   std::unique_ptr<TStrings> FValueTexts;
 };
 
+// A detail tab of a master row: opening shows that level's detail in the row. The row is
+// found again by its record when the tab opens, as the rows may have been made anew.
+class TcxGridDragOpenInfoMasterDataRowTab : public TcxGridDragOpenInfoTab {
+public:
+  TcxGridDragOpenInfoMasterDataRowTab(TcxGridLevel* ALevel, TcxCustomGridRecord* AGridRow);
+  // The master row; none once its record is no longer shown.
+  TcxCustomGridRecord* GridRow() const;
+  // The same tab of the same row.
+  bool SameAs(TcxCustomGridDragOpenInfo* AInfo) override;
+  void Open() override;
+
+private:
+  TcxCustomGridTableView* FGridView;
+  int FRecordIndex;
+};
+
 class TcxGridTableController : public TcxCustomGridTableController {
 public:
   using TcxCustomGridTableController::TcxCustomGridTableController;
@@ -1547,6 +1564,8 @@ public:
   void FocusLost() override;
   // A header click: alone sorts by this column only, Shift adds it, Ctrl removes it.
   virtual void DoColumnHeaderClick(TcxGridColumn* AColumn, TShiftState AShift);
+  // Also a detail tab of one of the view's master rows opens that tab.
+  std::unique_ptr<TcxCustomGridDragOpenInfo> GetDragOpenInfo(TcxCustomGridHitTest* AHitTest) override;
 
   // The column whose header is dragged, and the one whose edge is dragged.
   TcxGridColumn* MovingColumn() const { return FMovingColumn; }

@@ -299,6 +299,56 @@ TEST_F(MasterDetailTest, ClickingATabShowsTheOtherDetailAndFiresTheEvent) {
   EXPECT_FALSE(Complaints->GetSite()->Visible());
 }
 
+// Something dragged from outside and held over a detail tab of an open master row opens that
+// tab once the grid's wait is over; a move to the other tab starts the wait again, and a
+// view without drag opening leaves the tabs alone.
+TEST_F(MasterDetailTest, ADragWaitingOverAMasterRowsTabOpensIt) {
+  MakeGrid();
+  Grid->SetDragOpeningWaitTime(300);
+  auto* Source = new TPanel(Form.get());
+  Source->SetBounds(10, 455, 100, 20);
+  Source->SetParent(Form.get());
+  Source->SetDragMode(dmAutomatic);
+  ClickExpandButton(1);  // Xi'an, showing its tour groups
+  auto Xian = [&] { return RouteView->ViewData()->Records(1); };
+  ASSERT_EQ(Xian()->ActiveDetailIndex(), 0);
+  auto TabPoint = [&](int AIndex) { return Screen(RouteView, Centre(Tab(1, AIndex)->Bounds)); };
+  auto Wait = [&](int AMs) {
+    H.Advance(AMs);
+    H.RunUntilIdle();
+  };
+  const TPoint From = Source->ClientToScreen({50, 10});
+  H.Press(From);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Source->Dragging());
+  H.MoveTo(TabPoint(1));
+  H.RunUntilIdle();
+  Wait(200);
+  EXPECT_EQ(Xian()->ActiveDetailIndex(), 0);
+  // Over the tab already open, then back: the wait begins anew.
+  H.MoveTo(TabPoint(0));
+  H.RunUntilIdle();
+  H.MoveTo(TabPoint(1));
+  H.RunUntilIdle();
+  Wait(200);
+  EXPECT_EQ(Xian()->ActiveDetailIndex(), 0);
+  Wait(150);
+  EXPECT_EQ(Xian()->ActiveDetailIndex(), 1);
+  EXPECT_TRUE(Tab(1, 1)->IsActive());
+  H.Release(TabPoint(1));
+  H.RunUntilIdle();
+  // Without the view's option the tab stays as it is.
+  RouteView->OptionsBehavior()->DragOpening = false;
+  H.Press(From);
+  H.RunUntilIdle();
+  H.MoveTo(TabPoint(0));
+  H.RunUntilIdle();
+  Wait(1000);
+  EXPECT_EQ(Xian()->ActiveDetailIndex(), 1);
+  H.Release(TabPoint(0));
+  H.RunUntilIdle();
+}
+
 // Where the look lights up tabs, the inactive tab under the mouse is drawn hot until the
 // mouse has left it.
 TEST_F(MasterDetailTest, AnInactiveTabUnderTheMouseIsDrawnHotWhereTheLookHasHotTabs) {

@@ -13,6 +13,8 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridBandOptions, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandStyles, TcxStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedColumnPosition, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedColumn, TcxGridColumn)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedColumnOptions, TcxGridColumnOptions)
+TRAVEL_IMPLEMENT_CLASS(TcxGridBandedColumnStyles, TcxGridColumnStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableOptionsView, TcxGridTableOptionsView)
 TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableOptionsCustomize, TcxGridTableOptionsCustomize)
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridBandFixedKind, "fkNone", "fkLeft", "fkRight")
@@ -636,8 +638,32 @@ int TcxGridBandedColumnPosition::VisibleColIndex() const {
 
 // ---------------------------------------------------------------- column
 
+void TcxGridBandedColumnOptions::Assign(TPersistent* Source) {
+  TcxGridColumnOptions::Assign(Source);
+  if (auto* S = dynamic_cast<TcxGridBandedColumnOptions*>(Source)) SetVertSizing(S->FVertSizing);
+}
+
+void TcxGridBandedColumnOptions::SetVertSizing(bool Value) {
+  if (Value == FVertSizing) return;
+  FVertSizing = Value;
+  if (Item() && Item()->GridView()) Item()->GridView()->LayoutChanged();
+}
+
 TcxGridBandedColumn::TcxGridBandedColumn(TcxCustomGridTableView* AGridView)
-    : TcxGridColumn(AGridView), FPosition(std::make_unique<TcxGridBandedColumnPosition>(this)) {}
+    : TcxGridColumn(AGridView), FPosition(std::make_unique<TcxGridBandedColumnPosition>(this)) {
+  ReplaceOptions(std::make_unique<TcxGridBandedColumnOptions>());
+}
+
+std::unique_ptr<TcxCustomGridTableItemStyles> TcxGridBandedColumn::CreateStyles() {
+  return std::make_unique<TcxGridBandedColumnStyles>(this);
+}
+
+void TcxGridBandedColumn::DefineProperties(TFiler* Filer) {
+  TcxGridColumn::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "VertSizing", [this](TReader* Reader) { Options().SetVertSizing(Reader->ReadBoolean()); },
+      [](TWriter*) {}, false);
+}
 
 TcxGridBandedColumn::~TcxGridBandedColumn() {
   FPosition->FColumnDestroying = true;
@@ -652,17 +678,8 @@ void TcxGridBandedColumn::Init() {
 }
 
 void TcxGridBandedColumn::Assign(TPersistent* Source) {
-  if (auto* S = dynamic_cast<TcxGridBandedColumn*>(Source)) {
-    FPosition->Assign(S->FPosition.get());
-    SetVertSizing(S->FVertSizing);
-  }
+  if (auto* S = dynamic_cast<TcxGridBandedColumn*>(Source)) FPosition->Assign(S->FPosition.get());
   TcxGridColumn::Assign(Source);
-}
-
-void TcxGridBandedColumn::SetVertSizing(bool Value) {
-  if (Value == FVertSizing) return;
-  FVertSizing = Value;
-  GridView()->LayoutChanged();
 }
 
 void TcxGridBandedColumn::AssignAutoWidths() {
@@ -708,7 +725,9 @@ bool TcxGridBandedColumn::IsFocusedCellClipped() {
   return IsRectEmpty(GridView()->ViewInfo()->GetEditClipArea());
 }
 
-bool TcxGridBandedColumn::CanVertSize() { return GridView()->OptionsCustomize()->ColumnVertSizing() && FVertSizing; }
+bool TcxGridBandedColumn::CanVertSize() {
+  return GridView()->OptionsCustomize()->ColumnVertSizing() && Options().VertSizing();
+}
 
 TcxGridBandedTableView* TcxGridBandedColumn::GridView() const {
   return static_cast<TcxGridBandedTableView*>(TcxGridColumn::GridView());
@@ -2832,10 +2851,17 @@ TRAVEL_PUBLISHED(TcxGridBandedColumnPosition) {
   P.Property("RowIndex", &O::RowIndex, &O::SetRowIndex).NoDefault();
 }
 
+TRAVEL_PUBLISHED(TcxGridBandedColumnOptions) {
+  using O = TcxGridBandedColumnOptions;
+  P.Property("VertSizing", &O::VertSizing, &O::SetVertSizing).Default(true);
+}
+
 TRAVEL_PUBLISHED(TcxGridBandedColumn) {
   using C = TcxGridBandedColumn;
+  // The banded kinds of the column's options and looks, in the inherited places.
+  P.Property("Options", [](C& O) { return &O.Options(); });
   P.Property("Position", &C::Position);
-  P.Property("VertSizing", &C::VertSizing, &C::SetVertSizing).Default(true);
+  P.Property("Styles", &C::Styles, [](C& O, TcxGridBandedColumnStyles* V) { O.SetStyles(V); });
 }
 
 TRAVEL_PUBLISHED(TcxGridBandedTableOptionsView) {

@@ -297,6 +297,29 @@ private:
   bool FColumnDestroying = false;
 };
 
+// A banded column's options: the column's, and whether the user may drag the bottom edge of
+// its header to give it more or fewer lines (with the view's ColumnVertSizing).
+class TcxGridBandedColumnOptions : public TcxGridColumnOptions {
+  TRAVEL_CLASS(TcxGridBandedColumnOptions, TcxGridColumnOptions)
+public:
+  using TcxGridColumnOptions::TcxGridColumnOptions;
+  void Assign(TPersistent* Source) override;
+  bool VertSizing() const { return FVertSizing; }
+  // A change lays the view out again.
+  void SetVertSizing(bool Value);
+
+private:
+  bool FVertSizing = true;
+};
+
+// A banded column's looks: the column's; a column without a content style of its own takes
+// its band's (TcxGridBandedTableViewStyles::GetContentParams).
+class TcxGridBandedColumnStyles : public TcxGridColumnStyles {
+  TRAVEL_CLASS(TcxGridBandedColumnStyles, TcxGridColumnStyles)
+public:
+  using TcxGridColumnStyles::TcxGridColumnStyles;
+};
+
 class TcxGridBandedColumn : public TcxGridColumn {
   TRAVEL_CLASS(TcxGridBandedColumn, TcxGridColumn)
 public:
@@ -327,19 +350,27 @@ public:
   bool HidesClippedEdit() override;
   // A fixed band's column: only when no room is left between the fixed bands.
   bool IsFocusedCellClipped() override;
-  // The user may drag the bottom edge of its header (with the view's ColumnVertSizing).
-  bool VertSizing() const { return FVertSizing; }
-  void SetVertSizing(bool Value);
+  TcxGridBandedColumnOptions& Options() { return static_cast<TcxGridBandedColumnOptions&>(TcxGridColumn::Options()); }
+  TcxGridBandedColumnStyles* Styles() const {
+    return static_cast<TcxGridBandedColumnStyles*>(TcxGridColumn::Styles());
+  }
+  // The user may drag the bottom edge of its header: the view's ColumnVertSizing and the
+  // column's Options.VertSizing.
   virtual bool CanVertSize();
+  // Forms stored while VertSizing stood on the column itself name it there: it is read into
+  // Options.VertSizing (and written there only).
+  void DefineProperties(TFiler* Filer) override;
   // Layout storage: the column's names, then its place: "BandIndex", "ColIndex", "RowIndex",
   // "LineCount".
   bool GetStoredProperties(std::vector<String>& AList) override;
   Variant GetStoredPropertyValue(const String& AName) override;
   void SetStoredPropertyValue(const String& AName, const Variant& AValue) override;
 
+protected:
+  std::unique_ptr<TcxCustomGridTableItemStyles> CreateStyles() override;
+
 private:
   std::unique_ptr<TcxGridBandedColumnPosition> FPosition;
-  bool FVertSizing = true;
 };
 
 // ---------------------------------------------------------------- options

@@ -212,7 +212,8 @@ void TcxCustomGridTableItem::Assign(TPersistent* Source) {
   FMinWidth = S->FMinWidth;
   FHeaderAlignmentHorz = S->FHeaderAlignmentHorz;
   FHeaderAlignmentVert = S->FHeaderAlignmentVert;
-  *FOptions = *S->FOptions;
+  // Through the options' own Assign: a kind of item with more options copies them too.
+  FOptions->Assign(S->FOptions.get());
   if (FStyles && S->FStyles) FStyles->Assign(S->FStyles.get());
   OnGetDisplayText = S->OnGetDisplayText;
   OnGetProperties = S->OnGetProperties;

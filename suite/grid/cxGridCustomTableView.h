@@ -136,6 +136,7 @@ public:
   void SetFocusing(bool Value);
   void SetIncSearch(bool Value);
   void SetShowEditButtons(TcxGridItemShowEditButtons Value);
+  TcxCustomGridTableItem* Item() const { return FItem; }
   void SetItem(TcxCustomGridTableItem* AItem) { FItem = AItem; }
 
 private:

@@ -121,10 +121,16 @@ TEST(GridOptionsPublished, ViewsMakeTheirOptionsOfThePublishingClasses) {
     TcxCustomGridTableView* View;
     const char* Behavior;
     const char* Filtering;
+    const char* ItemOptions;
   } Cases[] = {
-      {TcxCustomGridView::Create<TcxGridTableView>(), "TcxGridTableOptionsBehavior", "TcxGridTableFiltering"},
-      {TcxCustomGridView::Create<TcxGridDBTableView>(), "TcxGridTableOptionsBehavior", "TcxGridTableFiltering"},
-      {TcxCustomGridView::Create<TcxGridBandedTableView>(), "TcxGridTableOptionsBehavior", "TcxGridTableFiltering"},
+      {TcxCustomGridView::Create<TcxGridTableView>(), "TcxGridTableOptionsBehavior", "TcxGridTableFiltering",
+       "TcxGridColumnOptions"},
+      {TcxCustomGridView::Create<TcxGridDBTableView>(), "TcxGridTableOptionsBehavior", "TcxGridTableFiltering",
+       "TcxGridColumnOptions"},
+      {TcxCustomGridView::Create<TcxGridBandedTableView>(), "TcxGridTableOptionsBehavior", "TcxGridTableFiltering",
+       "TcxGridBandedColumnOptions"},
+      {TcxCustomGridView::Create<TcxGridDBBandedTableView>(), "TcxGridTableOptionsBehavior", "TcxGridTableFiltering",
+       "TcxGridBandedColumnOptions"},
   };
   for (const auto& C : Cases) {
     std::unique_ptr<TcxCustomGridTableView> Owned{C.View};
@@ -132,7 +138,7 @@ TEST(GridOptionsPublished, ViewsMakeTheirOptionsOfThePublishingClasses) {
     EXPECT_EQ(String(C.View->Filtering()->ClassName()), C.Filtering) << C.View->ClassName();
     EXPECT_EQ(String(C.View->OptionsSelection()->ClassName()), "TcxCustomGridTableOptionsSelection");
     TcxCustomGridTableItem* Item = C.View->CreateItem();
-    EXPECT_EQ(String(Item->Options().ClassName()), "TcxGridColumnOptions") << C.View->ClassName();
+    EXPECT_EQ(String(Item->Options().ClassName()), C.ItemOptions) << C.View->ClassName();
     // The column's switches still decide: a column that may not be sorted is not.
     PPropInfo Sorting = GetPropInfo(&Item->Options(), "Sorting");
     ASSERT_NE(Sorting, nullptr);

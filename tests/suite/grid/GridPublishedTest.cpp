@@ -239,7 +239,7 @@ TEST(GridPublished, ABandedViewWithBandsAndPlacedColumnsReadsBackTheSame) {
   Place(C[4], 1, 0, 0);
   Place(C[0], 1, 0, 1);
   C[2]->Position()->SetLineCount(2);
-  C[1]->SetVertSizing(false);
+  C[1]->Options().SetVertSizing(false);
   C[0]->SetWidth(70);
   ASSERT_EQ(Tour->Rows()->Count(), 2);
   ASSERT_EQ(C[2]->Position()->ColIndex(), 1);
@@ -283,12 +283,65 @@ TEST(GridPublished, ABandedViewWithBandsAndPlacedColumnsReadsBackTheSame) {
     EXPECT_EQ(P->ColIndex(), Places[I].Col) << I;
     EXPECT_EQ(P->LineCount(), Places[I].Lines) << I;
   }
-  EXPECT_FALSE(Copy->Columns(1)->VertSizing());
+  EXPECT_FALSE(Copy->Columns(1)->Options().VertSizing());
   EXPECT_EQ(Copy->Columns(0)->Width(), 70);
   // The visible order follows the places: band by band, row by row.
   const std::vector<int> Order = {3, 2, 1, 4, 0};
   ASSERT_EQ(Copy->VisibleColumnCount(), 5);
   for (int I = 0; I < 5; ++I) EXPECT_EQ(Copy->VisibleColumns(I)->Index(), Order[size_t(I)]) << I;
+}
+
+// A banded column's options and looks are of the banded kinds, VertSizing among the options:
+// written there, copied with them, and read also from a form that still names it on the
+// column itself.
+TEST(GridPublished, ABandedColumnsVertSizingLivesInItsOptionsAndIsReadUnderTheOldName) {
+  THarness H;
+  std::unique_ptr<TcxGridBandedTableView> View{TcxCustomGridView::Create<TcxGridBandedTableView>()};
+  View->SetName("RoutesView");
+  View->Bands()->Add()->SetCaption("线路");
+  TcxGridBandedColumn* Days = View->CreateColumn();
+  View->CreateColumn()->SetCaption("名称");
+  Days->SetCaption("天数");
+  EXPECT_EQ(Days->Options().ClassType(), TcxGridBandedColumnOptions::StaticClass());
+  EXPECT_EQ(Days->Styles()->ClassType(), TcxGridBandedColumnStyles::StaticClass());
+  PPropInfo Options = GetPropInfo(Days->ClassType(), "Options");
+  PPropInfo Styles = GetPropInfo(Days->ClassType(), "Styles");
+  ASSERT_NE(Options, nullptr);
+  ASSERT_NE(Styles, nullptr);
+  EXPECT_EQ(Options->PropType->ClassType, TcxGridBandedColumnOptions::StaticClass());
+  EXPECT_EQ(Styles->PropType->ClassType, TcxGridBandedColumnStyles::StaticClass());
+  EXPECT_EQ(GetPropInfo(Days->ClassType(), "VertSizing"), nullptr);
+  EXPECT_TRUE(Days->Options().VertSizing());
+  EXPECT_TRUE(Days->CanVertSize());
+  Days->Options().SetVertSizing(false);
+  EXPECT_FALSE(Days->CanVertSize());
+  // Copied with the options, as a column is copied.
+  TcxGridBandedColumn* Copy = View->CreateColumn();
+  Copy->Assign(Days);
+  EXPECT_FALSE(Copy->Options().VertSizing());
+  View->RemoveItem(Copy);  // frees it
+
+  const String Written = WriteRoot(View.get());
+  const String Nested = String(1, char(18)) + "Options.VertSizing";
+  const size_t At = Written.find(Nested);
+  ASSERT_NE(At, String::npos);
+  EXPECT_EQ(Written.find(String(1, char(10)) + "VertSizing"), String::npos);
+  // The same form as it was stored before: the setting named on the column.
+  const String Old = Written.substr(0, At) + String(1, char(10)) + "VertSizing" + Written.substr(At + Nested.size());
+  struct Case {
+    const char* Name;
+    const String* Form;
+  } Cases[] = {{"as written now", &Written}, {"as stored before", &Old}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    std::unique_ptr<TcxGridBandedTableView> Read{TcxCustomGridView::Create<TcxGridBandedTableView>()};
+    ReadRoot(*C.Form, Read.get());
+    ASSERT_EQ(Read->ColumnCount(), 2);
+    EXPECT_FALSE(Read->Columns(0)->Options().VertSizing());
+    EXPECT_TRUE(Read->Columns(1)->Options().VertSizing());
+    EXPECT_EQ(Read->Columns(0)->Caption(), "天数");
+    EXPECT_EQ(Read->Columns(1)->Caption(), "名称");
+  }
 }
 
 }  // namespace

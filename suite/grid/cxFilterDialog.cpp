@@ -3,6 +3,7 @@
 #include <set>
 
 #include "platform/rtl/DialogService.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -19,6 +20,13 @@
 #include "suite/grid/cxGridCustomTableView.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxFilterDialog, TForm)
+
+// The form's handlers, by the names its events are bound to.
+TRAVEL_PUBLISHED_METHODS(TcxFilterDialog) {
+  M.Method("FormCloseQuery", &TcxFilterDialog::FormCloseQuery);
+  M.Method("cbOperator1Click", &TcxFilterDialog::cbOperator1Click);
+  M.Method("cbOperator2PropertiesChange", &TcxFilterDialog::cbOperator2PropertiesChange);
+}
 
 namespace {
 
@@ -104,9 +112,9 @@ TcxFilterDialog::TcxFilterDialog(TComponent* AOwner) : TForm(AOwner) {
   lblEdit2PlaceHolder = MakeFilterControl<TLabel>(this, this, "lblEdit2PlaceHolder", 208, 96, 193, 21);
   lblEdit2PlaceHolder->SetVisible(false);
   cbOperator1 = MakeList(this, this, "cbOperator1", 46);
-  cbOperator1->Properties()->OnChange = [this](TObject* Sender) { cbOperator1Click(Sender); };
+  cbOperator1->Properties()->OnChange = MethodAddress(this, "cbOperator1Click");
   cbOperator2 = MakeList(this, this, "cbOperator2", 96);
-  cbOperator2->Properties()->OnChange = [this](TObject* Sender) { cbOperator2PropertiesChange(Sender); };
+  cbOperator2->Properties()->OnChange = MethodAddress(this, "cbOperator2PropertiesChange");
   btnOK = MakeFilterControl<TcxButton>(this, this, "btnOK", 248, 144, 75, 23);
   btnOK->SetDefault(true);
   btnOK->SetModalResult(mrOk);
@@ -119,7 +127,7 @@ TcxFilterDialog::TcxFilterDialog(TComponent* AOwner) : TForm(AOwner) {
   rbOr = MakeFilterControl<TcxRadioButton>(this, this, "rbOr", 120, 74, 65, 17);
   rbOr->SetTag(1);
   SetActiveControl(cbOperator1);
-  OnCloseQuery = [this](TObject* Sender, bool& CanClose) { FormCloseQuery(Sender, CanClose); };
+  OnCloseQuery = std::any_cast<TCloseQueryEvent>(MethodHandler(this, "FormCloseQuery"));
 }
 
 void TcxFilterDialog::CreateParams(TCreateParams& Params) {

@@ -545,6 +545,11 @@ TEST_F(FilterDialogTest, ApplyThenCancelKeepsTheAppliedFilterAndSaveWritesAFile)
 #include "suite/editors/cxTextEdit.h"
 #include "suite/grid/cxFilterDialog.h"
 
+#include <any>
+#include <functional>
+
+#include "platform/rtl/PublishedMethods.h"
+
 namespace {
 
 TcxFilterDialog* ShownCustomDialog() {
@@ -701,6 +706,52 @@ TEST_F(CustomFilterDialogTest, InvalidValueKeepsTheDialogOpen) {
   EXPECT_EQ(Rows(), 1);
   ASSERT_EQ(Filter()->Root()->GetCount(), 1);
   EXPECT_EQ(static_cast<TcxFilterCriteriaItem*>(Filter()->Root()->GetItem(0))->Value().AsInteger(), 4);
+}
+
+// The form's close query and the two operator lists' handlers are published methods of the
+// form, bound to its events by name, so that a writer stores them by name and a script calls
+// them; run by name, each does its work on the open dialog.
+TEST_F(CustomFilterDialogTest, TheFormsHandlersArePublishedMethodsBoundByName) {
+  struct Case {
+    const char* Method;
+    std::function<std::any(TcxFilterDialog&)> Event;
+  } Cases[] = {
+      {"FormCloseQuery", [](TcxFilterDialog& D) { return std::any(D.OnCloseQuery); }},
+      {"cbOperator1Click", [](TcxFilterDialog& D) { return std::any(D.cbOperator1->Properties()->OnChange); }},
+      {"cbOperator2PropertiesChange",
+       [](TcxFilterDialog& D) { return std::any(D.cbOperator2->Properties()->OnChange); }},
+  };
+  TcxFilterDialog Dialog(nullptr);
+  std::vector<String> Names;
+  for (PMethodInfo M : GetMethodInfos(TcxFilterDialog::StaticClass()))
+    if (M->DeclaringClass == TcxFilterDialog::StaticClass()) Names.push_back(M->Name);
+  EXPECT_EQ(Names, (std::vector<String>{"FormCloseQuery", "cbOperator1Click", "cbOperator2PropertiesChange"}));
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Method);
+    PMethodInfo Info = FindPublishedMethod(TcxFilterDialog::StaticClass(), C.Method);
+    ASSERT_NE(Info, nullptr);
+    TObject* Instance = nullptr;
+    EXPECT_EQ(MethodOfHandler(C.Event(Dialog), &Instance), Info);
+    EXPECT_EQ(Instance, &Dialog);
+  }
+  // Called by name on the open dialog: the second list's handler shows the wildcard hints
+  // once "like" is chosen there.
+  EXPECT_TRUE(Run(fcName, [&](TcxFilterDialog* D) {
+    D->SelectOperator(D->cbOperator1, fcoEqual);
+    D->SelectOperator(D->cbOperator2, fcoNone);
+    D->lblSingle->SetVisible(true);
+    FindPublishedMethod(TcxFilterDialog::StaticClass(), "cbOperator1Click")->Call(D, D->cbOperator1);
+    EXPECT_FALSE(D->lblSingle->Visible());
+    D->SelectOperator(D->cbOperator2, fcoLike);
+    D->lblSingle->SetVisible(false);
+    D->lblSeries->SetVisible(false);
+    FindPublishedMethod(TcxFilterDialog::StaticClass(), "cbOperator2PropertiesChange")->Call(D, D->cbOperator2);
+    EXPECT_TRUE(D->lblSingle->Visible());
+    EXPECT_TRUE(D->lblSeries->Visible());
+    TypeInto(D->ValueEditor1(), "Tour 1");
+    TypeInto(D->ValueEditor2(), "Tour%");
+    ClickOn(D->btnOK);
+  }));
 }
 
 TEST_F(CustomFilterDialogTest, TheDialogStaysAboveTheFormItWasOpenedFrom) {

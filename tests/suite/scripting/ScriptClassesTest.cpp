@@ -10,6 +10,7 @@
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/StdCtrls.h"
 #include "script/fs_iinterpreter.h"
 #include "suite/editors-extra/cxButtons.h"
 #include "suite/editors/cxCheckBox.h"
@@ -19,6 +20,7 @@
 #include "suite/foundation/cxScrollBar.h"
 #include "suite/grid/cxFilterControl.h"
 #include "suite/grid/cxFilterControlDialog.h"
+#include "suite/grid/cxFilterDialog.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridBandedTableView.h"
 #include "suite/grid/cxGridDBBandedTableView.h"
@@ -267,18 +269,39 @@ TEST_F(ScriptClassesTest, ScriptsCallTheFilterDialogsPublishedHandlers) {
     EXPECT_EQ(Sender, &Filter);
     ++Applied;
   };
+  // Runs Text in Language with AObject declared under AName; false when it does not compile.
+  auto RunWith = [](const char* AName, TObject* AObject, const char* Language, const char* Text) {
+    TfsScript Script;
+    Script.Parent = fsGlobalUnit();
+    Script.DeclareObject(AName, AObject);
+    Script.SyntaxType = Language;
+    Script.Lines()->SetText(Text);
+    if (!Script.Compile()) {
+      ADD_FAILURE() << Language << " " << Script.ErrorPos << " " << Script.ErrorMsg;
+      return false;
+    }
+    Script.Execute();
+    return true;
+  };
   const std::pair<const char*, const char*> Cases[] = {
       {"PascalScript", "begin Dialog.acApplyExecute(Dialog); end."}, {"JScript", "Dialog.acApplyExecute(null);"}};
   for (const auto& [Language, Text] : Cases) {
     Applied = 0;
-    TfsScript Script;
-    Script.Parent = fsGlobalUnit();
-    Script.DeclareObject("Dialog", &Dialog);
-    Script.SyntaxType = Language;
-    Script.Lines()->SetText(Text);
-    ASSERT_TRUE(Script.Compile()) << Language << " " << Script.ErrorPos << " " << Script.ErrorMsg;
-    Script.Execute();
+    ASSERT_TRUE(RunWith("Dialog", &Dialog, Language, Text));
     EXPECT_EQ(Applied, 1) << Language;
+  }
+  // The custom filter dialog's operator handlers: with no "like" chosen they hide the
+  // wildcard hints.
+  TcxFilterDialog Custom(nullptr);
+  const std::pair<const char*, const char*> CustomCases[] = {
+      {"PascalScript", "begin Custom.cbOperator1Click(Custom); end."},
+      {"JScript", "Custom.cbOperator2PropertiesChange(null);"}};
+  for (const auto& [Language, Text] : CustomCases) {
+    Custom.lblSingle->SetVisible(true);
+    Custom.lblSeries->SetVisible(true);
+    ASSERT_TRUE(RunWith("Custom", &Custom, Language, Text));
+    EXPECT_FALSE(Custom.lblSingle->Visible()) << Language;
+    EXPECT_FALSE(Custom.lblSeries->Visible()) << Language;
   }
 }
 

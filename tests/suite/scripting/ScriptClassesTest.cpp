@@ -205,6 +205,33 @@ void CollectHiddenKinds(TObject* Owner, std::set<const TObject*>& Seen, std::vec
   }
 }
 
+// A banded column's options are of their own kind for scripts too: VertSizing is reached
+// there, and no longer on the column.
+TEST_F(ScriptClassesTest, ScriptsReachABandedColumnsVertSizingInItsOptions) {
+  std::unique_ptr<TcxGridBandedTableView> Banded{TcxCustomGridView::Create<TcxGridBandedTableView>()};
+  TcxGridBandedColumn* Lines = Banded->CreateColumn();
+  auto RunOn = [&](const char* Language, const char* Text) {
+    TCollectingDialogs Messages;
+    TfsScript Script;
+    Script.Parent = fsGlobalUnit();
+    Script.DeclareObject("Lines", Lines);
+    Script.SyntaxType = Language;
+    Script.Lines()->SetText(Text);
+    if (!Script.Compile()) return std::vector<String>{"error " + Script.ErrorPos + " " + Script.ErrorMsg};
+    Script.Execute();
+    return Messages.Shown;
+  };
+  EXPECT_EQ(RunOn("PascalScript", "begin Lines.Options.VertSizing := False; ShowMessage(Lines.Options.VertSizing); end."),
+            std::vector<String>{"False"});
+  EXPECT_FALSE(Lines->Options().VertSizing());
+  Lines->Options().SetVertSizing(true);
+  EXPECT_EQ(RunOn("JScript", "ShowMessage(Lines.Options.VertSizing);"), std::vector<String>{"True"});
+  const std::vector<String> Old = RunOn("PascalScript", "begin Lines.VertSizing := False; end.");
+  ASSERT_EQ(Old.size(), 1u);
+  EXPECT_EQ(Old[0].rfind("error ", 0), 0u) << Old[0];
+  EXPECT_TRUE(Lines->Options().VertSizing());
+}
+
 TEST_F(ScriptClassesTest, SettingsObjectsArePublishedAsTheirOwnKind) {
   std::vector<std::unique_ptr<TcxCustomGridView>> Views;
   Views.emplace_back(TcxCustomGridView::Create<TcxGridDBTableView>());

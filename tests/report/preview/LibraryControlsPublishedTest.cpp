@@ -31,8 +31,9 @@ TEST(LibraryControlsPublishedTest, NamesInDeclarationOrder) {
     bool Events;
     std::vector<String> Names;
   } cases[] = {
-      {TfrxPreview::StaticClass(), true, {"OnPageChanged"}},
+      {TfrxPreview::StaticClass(), true, {"Align", "OutlineVisible", "OnClick", "OnPageChanged"}},
       {TfrxDock::StaticClass(), true, {"RowSize"}},
+      {TfrxToolBar::StaticClass(), true, {"Orientation", "CanFloat"}},
       {TfrxComboEdit::StaticClass(), true, {"Glyph", "ButtonHint", "ButtonEnabled", "OnButtonClick"}},
       {TfrxComboBox::StaticClass(),
        false,
@@ -155,6 +156,62 @@ TEST(LibraryControlsPublishedTest, FontBoxSettingsComeBackWithItsForm) {
   EXPECT_EQ(back->Constraints()->MinWidth(), 180);
   back->SetWidth(100);  // the limit read back holds
   EXPECT_EQ(back->Width(), 180);
+}
+
+// A preview dropped on a form keeps its alignment and whether its outline shows; the
+// outline shows after creation, so only a hidden one is written.
+TEST(LibraryControlsPublishedTest, PreviewSettingsComeBackWithItsForm) {
+  THarness h;
+  RegisterClasses({TfrxPreview::StaticClass()});
+  PPropInfo outline = GetPropInfo(TfrxPreview::StaticClass(), "OutlineVisible");
+  ASSERT_NE(outline, nullptr);
+  EXPECT_TRUE(outline->HasDefault);
+  EXPECT_EQ(outline->Default, 1);
+  for (const auto& [align, visible] : {std::pair{alClient, false}, std::pair{alRight, true}}) {
+    std::unique_ptr<TForm> form = MakeTestForm(Rect(0, 0, 400, 300));
+    form->SetName("PreviewForm");
+    auto* preview = new TfrxPreview(form.get());
+    preview->SetName("Preview1");
+    preview->SetParent(form.get());
+    preview->SetAlign(align);
+    preview->SetOutlineVisible(visible);
+    std::unique_ptr<TForm> copy = ReadBackForm(form.get());
+    auto* back = dynamic_cast<TfrxPreview*>(copy->FindComponent("Preview1"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Align(), align);
+    EXPECT_EQ(back->OutlineVisible(), visible);
+  }
+}
+
+// A toolbar of a form keeps the docks it may go into and whether it may float; what it
+// has after creation is not written.
+TEST(LibraryControlsPublishedTest, ToolbarSettingsComeBackWithItsForm) {
+  THarness h;
+  RegisterClasses({TfrxToolBar::StaticClass()});
+  PPropInfo orientation = GetPropInfo(TfrxToolBar::StaticClass(), "Orientation");
+  ASSERT_NE(orientation, nullptr);
+  EXPECT_EQ(orientation->Kind(), tkEnumeration);
+  EXPECT_EQ(orientation->PropType->EnumNames, (std::vector<String>{"toAny", "toVertOnly", "toHorzOnly"}));
+  for (auto [name, value] : {std::pair{"Orientation", 0}, std::pair{"CanFloat", 1}}) {
+    PPropInfo info = GetPropInfo(TfrxToolBar::StaticClass(), name);
+    ASSERT_NE(info, nullptr) << name;
+    EXPECT_TRUE(info->HasDefault) << name;
+    EXPECT_EQ(info->Default, value) << name;
+  }
+  for (const auto& [kind, canFloat] : {std::pair{toVertOnly, false}, std::pair{toHorzOnly, true}}) {
+    std::unique_ptr<TForm> form = MakeTestForm(Rect(0, 0, 400, 300));
+    form->SetName("ToolForm");
+    auto* bar = new TfrxToolBar(form.get());
+    bar->SetName("ToolBar1");
+    bar->SetParent(form.get());
+    bar->SetOrientation(kind);
+    bar->SetCanFloat(canFloat);
+    std::unique_ptr<TForm> copy = ReadBackForm(form.get());
+    auto* back = dynamic_cast<TfrxToolBar*>(copy->FindComponent("ToolBar1"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Orientation(), kind);
+    EXPECT_EQ(back->CanFloat(), canFloat);
+  }
 }
 
 }  // namespace

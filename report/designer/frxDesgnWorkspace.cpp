@@ -30,6 +30,8 @@ constexpr double SectionGaps[] = {40, 37.7953, 38.4, 0, 17};
 
 double Cut8(double V) { return std::nearbyint(V * 1e8) / 1e8; }
 
+constexpr TCursor kPencilCursor = 11;
+
 TfrxBand* AsBand(TfrxComponent* c) { return dynamic_cast<TfrxBand*>(c); }
 bool IsHorizontalBand(TfrxComponent* c) {
   TfrxBand* b = AsBand(c);
@@ -203,6 +205,8 @@ TfrxDesignerWorkspace::TfrxDesignerWorkspace(TComponent* AOwner) : TPanel(AOwner
   FMarginsPanel = new TMarginsPanel(AOwner, this);
   FInplaceMemo = new TInplaceMemo(this);
   FBandBitmap = frxBandBitmap();
+  // The pencil that a line insertion shows (BeginInsertion).
+  if (Screen != nullptr) Screen->SetCursors(kPencilCursor, LoadCursorByName("frxPENCIL"));
   UpdateBandCaptionHeight();
 }
 
@@ -271,7 +275,7 @@ void TfrxDesignerWorkspace::BeginInsertion(TClass Class, Word Kind, double Defau
     return;
   }
   if (Class->InheritsFrom(TfrxCustomLineView::StaticClass())) {
-    SetCursor(11);
+    SetCursor(kPencilCursor);
     FMode = dmInsertLine;
   } else {
     SetCursor(crCross);

@@ -192,9 +192,12 @@ TEST_F(WorkspaceTest, AClickWithAnInsertionPendingPlacesTheDefaultSize) {
   EXPECT_DOUBLE_EQ(r.Bottom, 18.9);
   EXPECT_EQ(W->Mode(), dmInsertObject) << "stays until the designer clears it";
 
-  // A straight line takes its longer leg.
+  // A straight line takes its longer leg; the pencil shows where it will be drawn.
   W->BeginInsertion(TfrxLineView::StaticClass(), 0, 0, 0);
   EXPECT_EQ(W->Mode(), dmInsertLine);
+  H.MoveTo(At(90, 390));
+  H.RunUntilIdle();
+  EXPECT_EQ(CursorName(H.Backend().ShownCursor()), "frxPENCIL");
   H.Advance(1000);  // no double click with the click before
   Drag(100, 400, 100 + 3.77953 * 20, 400 + 3.77953 * 3);
   ASSERT_EQ(Inserts, 2);
@@ -332,17 +335,25 @@ TEST_F(WorkspaceTest, HandlesInvertWhatLiesUnderThem) {
   Selected = {A};
   const std::vector<std::uint32_t> Marked = PixelsAt(Points);
   for (size_t I = 0; I < Points.size(); ++I) EXPECT_EQ(Marked[I], Bare[I] ^ 0xFFFFFFu) << I;
-  // Two selected: the outermost one's bottom-right handle takes its own colour.
-  Selected = {A, B};
-  const std::vector<std::uint32_t> Two = PixelsAt({{R - 1, Bm - 1}, {R + 1, Bm + 1}, {(L + R) / 2, T + 1}});
+  // Two selected: the outermost one (B, whose right edge lies furthest right), first or
+  // second in the selection, marks its bottom-right handle in its own colour; the other
+  // one's stays white.
+  const double BR = B->AbsLeft() + B->Width(), BB = B->AbsTop() + B->Height();
+  const std::vector<Point> Corners = {{R - 1, Bm - 1}, {R + 1, Bm + 1}, {BR - 1, BB - 1}, {BR + 1, BB + 1}, {(L + R) / 2, T + 1}};
+  Selected = {Page};
+  const std::vector<std::uint32_t> BareCorners = PixelsAt(Corners);
   const std::uint32_t Mark = ColorToRGB(TColor(0x808000)) & 0xFFFFFF;
-  if (W->OutermostSelected() == A) {
-    EXPECT_EQ(Two[0], Bare[2] ^ Mark);
-    EXPECT_EQ(Two[1], Bare[3] ^ Mark);
-  } else {
-    EXPECT_EQ(Two[0], Bare[2] ^ 0xFFFFFFu);
+  for (const std::vector<TfrxComponent*>& Order : {std::vector<TfrxComponent*>{A, B}, std::vector<TfrxComponent*>{B, A}}) {
+    Selected = Order;
+    SCOPED_TRACE(Order[0]->Name());
+    EXPECT_EQ(W->OutermostSelected(), B);
+    const std::vector<std::uint32_t> Two = PixelsAt(Corners);
+    EXPECT_EQ(Two[0], BareCorners[0] ^ 0xFFFFFFu);
+    EXPECT_EQ(Two[1], BareCorners[1] ^ 0xFFFFFFu);
+    EXPECT_EQ(Two[2], BareCorners[2] ^ Mark);
+    EXPECT_EQ(Two[3], BareCorners[3] ^ Mark);
+    EXPECT_EQ(Two[4], BareCorners[4]) << "no edge handles with more than one selected";
   }
-  EXPECT_EQ(Two[2], Bare[4]) << "no edge handles with more than one selected";
 }
 
 TEST_F(WorkspaceTest, AltTurnsSnappingOffForADrag) {

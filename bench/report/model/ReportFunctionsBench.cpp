@@ -8,15 +8,10 @@
 
 namespace {
 
-// MasterData1 prints four rows with memo Row; Footer1 prints memo Total after them.
 void Prepare(benchmark::State& State, const char* MemoName, const char* Text) {
   TfrxReport report;
   report.EngineOptions()->SilentMode = true;
-  TfrxReportPage* page = AddPage(report);
-  auto* master = AddBand<TfrxMasterData>(page, "MasterData1", 0, 20);
-  master->SetRowCount(4);
-  auto* footer = AddBand<TfrxFooter>(page, "Footer1", 40, 20);
-  AddMemo(String(MemoName) == "Row" ? static_cast<TfrxComponent*>(master) : footer, MemoName, Text, 0, 0, 400);
+  BuildFourRows(report, MemoName, Text);
   for (auto _ : State) {
     if (!report.PrepareReport()) State.SkipWithError("preparation failed");
     benchmark::DoNotOptimize(report.PreviewPages()->Count());

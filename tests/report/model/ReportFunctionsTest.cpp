@@ -9,7 +9,6 @@
 #include <csignal>
 #include <functional>
 
-#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/StringList.h"
 #include "report/model/frxVariables.h"
 #include "script/fs_iinterpreter.h"
@@ -60,19 +59,15 @@ TChildRun RunInChild(const std::function<String()>& Body) {
   return {WIFEXITED(status) && WEXITSTATUS(status) == 0, out};
 }
 
-// Four rows of MasterData1 (no data set), each printing memo "Row", then Footer1 with memo
-// "Total". Gives the printed texts of the memo named, "|"-separated, or the errors.
+// The texts that memo MemoName of BuildFourRows prints, "|"-separated, or the errors; a
+// script text makes procedure MemoOnBeforePrint that memo's handler.
 String PrepareFourRows(const String& MemoName, const String& Text, const String& Script = String()) {
   TfrxReport report;
   report.EngineOptions()->SilentMode = true;
-  TfrxReportPage* page = AddPage(report);
-  auto* master = AddBand<TfrxMasterData>(page, "MasterData1", 0, 20);
-  master->SetRowCount(4);
-  auto* footer = AddBand<TfrxFooter>(page, "Footer1", 40, 20);
-  AddMemo(MemoName == "Row" ? static_cast<TfrxComponent*>(master) : footer, MemoName, Text, 0, 0, 400);
+  TfrxMemoView* memo = BuildFourRows(report, MemoName, Text);
   if (!Script.empty()) {
     report.ScriptText()->SetText(Script);
-    dynamic_cast<TfrxReportComponent*>(report.FindObject(MemoName))->SetOnBeforePrint("MemoOnBeforePrint");
+    memo->SetOnBeforePrint("MemoOnBeforePrint");
   }
   if (!report.PrepareReport()) return "errors: " + Trim(report.Errors()->Text());
   String out;

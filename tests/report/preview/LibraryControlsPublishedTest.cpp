@@ -2,6 +2,7 @@
 // a form stream keeps of it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -23,6 +24,32 @@ std::vector<String> OwnNames(TClass Class, bool Events) {
   for (PPropInfo info : GetPropInfos(Class))
     if (info->DeclaringClass == Class && (Events || info->Kind() != tkMethod)) names.push_back(info->Name);
   return names;
+}
+
+// Each named published property of Class declares that default, so it is not written
+// while it holds it.
+void ExpectDefaults(TClass Class, std::initializer_list<std::pair<const char*, Int64>> Defaults) {
+  for (const auto& [name, value] : Defaults) {
+    PPropInfo info = GetPropInfo(Class, name);
+    ASSERT_NE(info, nullptr) << name;
+    EXPECT_TRUE(info->HasDefault) << name;
+    EXPECT_EQ(info->Default, value) << name;
+  }
+}
+
+// A control that Set sets up on a form of its own, as the form's stream gives it back;
+// Copy holds the form read back.
+template <class C>
+C* ReadBackOnItsForm(std::unique_ptr<TForm>& Copy, const std::function<void(C*)>& Set) {
+  RegisterClasses({C::StaticClass()});
+  std::unique_ptr<TForm> form = MakeTestForm(Rect(0, 0, 400, 300));
+  form->SetName("HostForm");
+  auto* control = new C(form.get());
+  control->SetName("Control1");
+  control->SetParent(form.get());
+  Set(control);
+  Copy = ReadBackForm(form.get());
+  return dynamic_cast<C*>(Copy->FindComponent("Control1"));
 }
 
 TEST(LibraryControlsPublishedTest, NamesInDeclarationOrder) {
@@ -53,12 +80,7 @@ TEST(LibraryControlsPublishedTest, NamesInDeclarationOrder) {
   };
   for (const TCase& c : cases) EXPECT_EQ(OwnNames(c.Class, c.Events), c.Names) << c.Class->Name;
   // What the font box has after creation is not written.
-  for (auto [name, value] : {std::pair{"ShowMRU", 1}, std::pair{"DropDownCount", 12}, std::pair{"TabStop", 1}}) {
-    PPropInfo info = GetPropInfo(TfrxFontComboBox::StaticClass(), name);
-    ASSERT_NE(info, nullptr) << name;
-    EXPECT_TRUE(info->HasDefault) << name;
-    EXPECT_EQ(info->Default, value) << name;
-  }
+  ExpectDefaults(TfrxFontComboBox::StaticClass(), {{"ShowMRU", 1}, {"DropDownCount", 12}, {"TabStop", 1}});
   // The combo box's change, click, key and drag events.
   for (const char* name : {"OnChange", "OnClick", "OnKeyDown", "OnDragDrop", "OnEndDock"}) {
     PPropInfo info = GetPropInfo(TfrxComboBox::StaticClass(), name);
@@ -162,21 +184,13 @@ TEST(LibraryControlsPublishedTest, FontBoxSettingsComeBackWithItsForm) {
 // outline shows after creation, so only a hidden one is written.
 TEST(LibraryControlsPublishedTest, PreviewSettingsComeBackWithItsForm) {
   THarness h;
-  RegisterClasses({TfrxPreview::StaticClass()});
-  PPropInfo outline = GetPropInfo(TfrxPreview::StaticClass(), "OutlineVisible");
-  ASSERT_NE(outline, nullptr);
-  EXPECT_TRUE(outline->HasDefault);
-  EXPECT_EQ(outline->Default, 1);
+  ExpectDefaults(TfrxPreview::StaticClass(), {{"OutlineVisible", 1}});
   for (const auto& [align, visible] : {std::pair{alClient, false}, std::pair{alRight, true}}) {
-    std::unique_ptr<TForm> form = MakeTestForm(Rect(0, 0, 400, 300));
-    form->SetName("PreviewForm");
-    auto* preview = new TfrxPreview(form.get());
-    preview->SetName("Preview1");
-    preview->SetParent(form.get());
-    preview->SetAlign(align);
-    preview->SetOutlineVisible(visible);
-    std::unique_ptr<TForm> copy = ReadBackForm(form.get());
-    auto* back = dynamic_cast<TfrxPreview*>(copy->FindComponent("Preview1"));
+    std::unique_ptr<TForm> copy;
+    TfrxPreview* back = ReadBackOnItsForm<TfrxPreview>(copy, [&](TfrxPreview* Preview) {
+      Preview->SetAlign(align);
+      Preview->SetOutlineVisible(visible);
+    });
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Align(), align);
     EXPECT_EQ(back->OutlineVisible(), visible);
@@ -187,27 +201,17 @@ TEST(LibraryControlsPublishedTest, PreviewSettingsComeBackWithItsForm) {
 // has after creation is not written.
 TEST(LibraryControlsPublishedTest, ToolbarSettingsComeBackWithItsForm) {
   THarness h;
-  RegisterClasses({TfrxToolBar::StaticClass()});
   PPropInfo orientation = GetPropInfo(TfrxToolBar::StaticClass(), "Orientation");
   ASSERT_NE(orientation, nullptr);
   EXPECT_EQ(orientation->Kind(), tkEnumeration);
   EXPECT_EQ(orientation->PropType->EnumNames, (std::vector<String>{"toAny", "toVertOnly", "toHorzOnly"}));
-  for (auto [name, value] : {std::pair{"Orientation", 0}, std::pair{"CanFloat", 1}}) {
-    PPropInfo info = GetPropInfo(TfrxToolBar::StaticClass(), name);
-    ASSERT_NE(info, nullptr) << name;
-    EXPECT_TRUE(info->HasDefault) << name;
-    EXPECT_EQ(info->Default, value) << name;
-  }
+  ExpectDefaults(TfrxToolBar::StaticClass(), {{"Orientation", toAny}, {"CanFloat", 1}});
   for (const auto& [kind, canFloat] : {std::pair{toVertOnly, false}, std::pair{toHorzOnly, true}}) {
-    std::unique_ptr<TForm> form = MakeTestForm(Rect(0, 0, 400, 300));
-    form->SetName("ToolForm");
-    auto* bar = new TfrxToolBar(form.get());
-    bar->SetName("ToolBar1");
-    bar->SetParent(form.get());
-    bar->SetOrientation(kind);
-    bar->SetCanFloat(canFloat);
-    std::unique_ptr<TForm> copy = ReadBackForm(form.get());
-    auto* back = dynamic_cast<TfrxToolBar*>(copy->FindComponent("ToolBar1"));
+    std::unique_ptr<TForm> copy;
+    TfrxToolBar* back = ReadBackOnItsForm<TfrxToolBar>(copy, [&](TfrxToolBar* Bar) {
+      Bar->SetOrientation(kind);
+      Bar->SetCanFloat(canFloat);
+    });
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->Orientation(), kind);
     EXPECT_EQ(back->CanFloat(), canFloat);

@@ -1551,6 +1551,13 @@ void TWinControl::Dispatch(TMessage& Message) {
         if (c->Visible() && (Message.Result = c->Perform(Message.Msg, Message.WParam, Message.LParam)) != 0) return;
       return;
     case WM_PAINT: PaintHandler(Message); return;
+    case WM_PRINTCLIENT:
+      // The client area drawn into a given device context, as a paint into it would draw it
+      // (a child with a transparent look shows its parent through this).
+      if (Message.WParam != 0 && (Message.LParam & PRF_CLIENT) != 0 &&
+          !((Message.LParam & PRF_CHECKVISIBLE) != 0 && !Visible()))
+        PaintHandler(Message);
+      return;
     case WM_NCCALCSIZE: CalcFrame(Message); return;
     case WM_NCPAINT:
       DefaultHandler(Message);

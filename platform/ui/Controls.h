@@ -543,7 +543,7 @@ public:
   void SetBevelWidth(int Value);
   // Whether the control shows its parent's background where it does not paint.
   bool ParentBackground() const { return FParentBackground; }
-  void SetParentBackground(bool Value);
+  virtual void SetParentBackground(bool Value);
   // The sunken three-dimensional edge of a bordered control; without it the control shows
   // a flat one-pixel frame. With ParentCtl3D it follows the parent's.
   bool Ctl3D() const { return FCtl3D; }

@@ -166,6 +166,9 @@ enum : UINT {
   WM_APP = 0x8000,
 };
 
+// What WM_PRINTCLIENT asks a window to draw into the device context in wParam (lParam).
+enum : LPARAM { PRF_CHECKVISIBLE = 0x1, PRF_CLIENT = 0x4, PRF_ERASEBKGND = 0x8 };
+
 // The class library's control messages.
 enum : UINT {
   CM_BASE = 0xB000,

@@ -132,6 +132,10 @@ public:
   // The button Enter presses now: the focused one, or the default one when the focus is
   // on something other than a button.
   bool IsActive() const;
+  // A caption too wide for the face breaks between words onto further lines, the block
+  // centred on the face; without it the caption stays on one line.
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
 
   void Click() override;
   void Dispatch(TMessage& Message) override;
@@ -147,6 +151,7 @@ protected:
 private:
   bool FDefault = false;
   bool FCancel = false;
+  bool FWordWrap = false;
   int FModalResult = 0;
 };
 

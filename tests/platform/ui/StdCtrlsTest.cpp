@@ -171,6 +171,39 @@ TEST_F(StdCtrlsTest, ButtonClicksOnReleaseOverItAndLooksPushedWhileHeld) {
   EXPECT_EQ(clicks, 3);
 }
 
+TEST_F(StdCtrlsTest, AWordWrappedButtonBreaksItsCaptionIntoCentredLines) {
+  // The rows of the button that hold caption pixels (inside the focus rectangle): one
+  // line's worth, or several.
+  auto inkRows = [&](TButton* b) {
+    int first = -1, last = -1;
+    for (int y = 6; y < b->Height() - 6; ++y)
+      for (int x = 6; x < b->Width() - 6; ++x) {
+        const COLORREF p = H.Pixel(b->ClientToScreen({x, y}));
+        if ((p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && ((p >> 16) & 0xFF) < 0x60) {
+          if (first < 0) first = y;
+          last = y;
+        }
+      }
+    return std::pair<int, int>{first, last};
+  };
+  auto* one = Add<TButton>(Form.get(), Bounds(20, 20, 80, 70), "Book the coach tour");
+  auto* wrapped = Add<TButton>(Form.get(), Bounds(120, 20, 80, 70), "Book the coach tour");
+  wrapped->SetWordWrap(true);
+  Form->Show();
+  H.RunUntilIdle();
+  H.SaveScreen("button_wordwrap.png");
+  const int line = CalcTextRect(one->Font(), "Wg", Rect(0, 0, 0, 0), DT_SINGLELINE).Height();
+  const auto [top1, bottom1] = inkRows(one);
+  const auto [top2, bottom2] = inkRows(wrapped);
+  ASSERT_GE(top1, 0);
+  ASSERT_GE(top2, 0);
+  EXPECT_LT(bottom1 - top1, line);
+  EXPECT_GT(bottom2 - top2, line + 4);  // two lines or more
+  // The block stands in the middle of the face.
+  EXPECT_NEAR((top2 + bottom2) / 2, wrapped->Height() / 2, line / 2 + 1);
+  EXPECT_FALSE(one->WordWrap());
+}
+
 TEST_F(StdCtrlsTest, EnterPressesTheActiveButtonAndEscTheCancelButton) {
   auto* ok = Add<TButton>(Form.get(), Bounds(20, 100, 75, 25), "OK");
   ok->SetDefault(true);

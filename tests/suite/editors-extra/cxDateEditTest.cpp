@@ -11,6 +11,7 @@
 #include "suite/editors/cxDateUtils.h"
 #include "suite/editors/cxFormats.h"
 #include "tests/platform/ui/ControlTestKit.h"
+#include "tests/suite/editors-extra/WeekdayHeads.h"
 
 namespace {
 
@@ -288,6 +289,12 @@ TEST_F(DateEditTest, AnEmptyEditorOpensOnTodayAndTheButtonsFollowTheProperties) 
   EXPECT_TRUE(Cal()->TodayButton()->Visible());
   EXPECT_FALSE(Cal()->ClearButton()->Visible());
   H.SaveScreen("date_edit_popup.png");
+  // The popup's calendar heads its columns with the days, as a calendar on a form does.
+  const int First = cxFormatController()->StartOfWeek();
+  const auto Sunday = ChineseHeadsFromSunday();
+  std::vector<std::pair<String, int>> Expected;
+  for (int I = 0; I < 7; ++I) Expected.push_back({Sunday[size_t((First + I) % 7)].first, I});
+  EXPECT_EQ(PaintedWeekdayHeads(Cal()), Expected);
   // Today, then the value is today.
   H.Click(Center(Cal()->TodayButton()));
   H.RunUntilIdle();

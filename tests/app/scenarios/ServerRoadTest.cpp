@@ -13,6 +13,8 @@
 #include "app/data/Configer.h"
 #include "app/data/DatabaseCopy.h"
 #include "app/shell/Backup.h"
+#include "app/shell/Operators.h"
+#include "app/shell/Settings.h"
 #include "app/shell/ServerWait.h"
 #include "app/data/DirectoryTables.h"
 #include "app/data/MasterTables.h"
@@ -24,6 +26,8 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/CheckLst.h"
+#include "platform/ui/ListView.h"
 #include "FaultProxy.h"
 #include "app/lists/ListsUnit.h"
 #include "app/shell/Program.h"
@@ -191,6 +195,72 @@ protected:
     std::atomic<bool> FEnded{false};
     std::thread FWatchdog;
   };
+
+  // The operator administration window's operators, as listed.
+  static std::vector<String> Listed(TCustomForm* Operators) {
+    std::vector<String> ids;
+    auto* icons = dynamic_cast<TListView*>(Operators->FindComponent("ListView1"));
+    if (icons == nullptr) return {"(no list)"};
+    for (int i = 0; i < icons->Items()->Count(); ++i) ids.push_back(icons->Items()->Item(i)->Caption());
+    return ids;
+  }
+  // The operator's icon in the administration window, clicked.
+  void ClickOperator(TCustomForm* Operators, const String& Id) {
+    auto* icons = dynamic_cast<TListView*>(Operators->FindComponent("ListView1"));
+    ASSERT_NE(icons, nullptr);
+    for (int i = 0; i < icons->Items()->Count(); ++i)
+      if (icons->Items()->Item(i)->Caption() == Id) {
+        const TRect r = icons->Items()->Item(i)->DisplayRect(drBounds);
+        ClickAt(icons, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        return;
+      }
+    ADD_FAILURE() << "no operator " << Id << " listed";
+  }
+
+  // The road of a dialog save over another operator's change, in the dialog (Caption)
+  // that the click Open opens: once it shows, the other operator stores Change and this
+  // operator types Mine and clicks 确定. Refused, the input is kept (Kept checks the dialog
+  // shown again); 确定 again, refused again, and the stored values are read (Read checks
+  // the dialog); Mine typed again, 确定 saves.
+  void SaveOverAnotherOperatorsChange(const String& Caption, const std::function<void()>& Open,
+                                      const std::function<void()>& Change,
+                                      const std::function<void(TCustomForm*)>& Mine,
+                                      const std::function<void(TCustomForm*)>& Kept,
+                                      const std::function<void(TCustomForm*)>& Read) {
+    // Each 确定 ends the dialog's modal run; refused, the dialog runs again with Next.
+    auto refused = [&](const std::function<void(TCustomForm*)>& Next) {
+      return WhenModalWaitsAgain([&, Next] {
+        TCustomForm* again = ActiveForm();
+        ASSERT_EQ(again->Caption(), Caption);
+        EXPECT_NE(LastDialogText().find(RecordChangedText), String::npos) << LastDialogText();
+        EXPECT_EQ(Dialogs.Calls().back().DlgType, mtWarning);
+        Next(again);
+      });
+    };
+    std::shared_ptr<bool> kept, read;
+    WhileModal(
+        [&] {
+          TCustomForm* dialog = ActiveForm();
+          ASSERT_EQ(dialog->Caption(), Caption);
+          Other->Act(Change);
+          Mine(dialog);
+          Answer(mrNo);  // keep what I typed
+          kept = refused([&](TCustomForm* again) {
+            Kept(again);
+            Answer(mrYes);  // now read what the other stored
+            read = refused([&](TCustomForm* shown) {
+              Read(shown);
+              Mine(shown);
+              Click(FindControl(shown, "确定"));
+            });
+            Click(FindControl(again, "确定"));
+          });
+          Click(FindControl(dialog, "确定"));
+        },
+        Open);
+    EXPECT_TRUE(kept && *kept) << "refused, the dialog did not come again";
+    EXPECT_TRUE(read && *read) << "refused again, the dialog did not come again";
+  }
 
   static dbtest::TPrivateServer* Server() { return TSuiteServer::Server; }
   fs::path OtherFolder;
@@ -755,6 +825,118 @@ TEST_F(ServerRoad, AnAutomaticBackupTheServerCannotServeSaysItWasNotMade) {
   const String text = Dialogs.Calls().back().Text;
   EXPECT_EQ(text, "\r\n自动备份没有完成.\r\n与数据库服务器的连接已断开: 数据库服务器可能已经停止, 或者网络不通.\t");
   EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// Two operators with 公司信息 open: the other stores a new telephone; this operator's 确定
+// (a new fax) is refused with the reason and the offer. Kept, the dialog keeps the fax and
+// the other's telephone stays; read, the dialog shows it, and the fax typed again is
+// stored beside it.
+TEST_F(ServerRoad, TheCompanyProfileAnotherOperatorChangedIsNotOverwritten) {
+  const String both = "select Tel || '/' || Fax from Company";
+  RunProgram([&] {
+    StartOtherProgram();
+    SaveOverAnotherOperatorsChange(
+        "公司信息", [&] { ClickMenu(Main(), {"文件", "公司信息"}); },
+        [] {
+          TCompany company;
+          company.Load();
+          company.Tel = "0571-88886666";
+          company.Save();
+        },
+        [&](TCustomForm* Dialog) { TypeInto(FieldOf(Dialog, "传真号码"), "0571-99990000"); },
+        [&](TCustomForm* Dialog) {
+          EXPECT_EQ(FieldOf(Dialog, "传真号码")->Text(), "0571-99990000");
+          EXPECT_EQ(FieldOf(Dialog, "联系电话")->Text(), "");
+          EXPECT_EQ(Stored(both), "0571-88886666/");
+        },
+        [&](TCustomForm* Dialog) {
+          EXPECT_EQ(FieldOf(Dialog, "联系电话")->Text(), "0571-88886666");
+          EXPECT_EQ(FieldOf(Dialog, "传真号码")->Text(), "");
+        });
+    EXPECT_EQ(Stored(both), "0571-88886666/0571-99990000");
+  });
+}
+
+// Two administrators open operator op1: the other grants 线路删除 and saves; this one's
+// save (a note) is refused with the reason and the grant stays. Read again, the editor
+// ticks the grant, and the note goes on top of it.
+TEST_F(ServerRoad, AnOperatorAnotherAdministratorChangedIsNotOverwritten) {
+  const String stored = "select Rights || '/' || Note from operator where LoginId='op1'";
+  RunProgram([&] {
+    StartOtherProgram();
+    Other->Act([] {
+      TOperatorSet set;
+      set.AddOperator("op1", "pw", ",2,", "", "", "王芳");
+    });
+    WhileModal(
+        [&] {
+          TCustomForm* operators = ActiveForm();
+          ASSERT_EQ(operators->Caption(), "操作员及权限");
+          ClickOperator(operators, "op1");
+          SaveOverAnotherOperatorsChange(
+              "操作员属性", [&] { Click(FindControl(operators, "属性")); },
+              [] {
+                TOperatorSet set;
+                ASSERT_TRUE(set.LocateOperator("op1"));
+                set.UpdateOperator("op1", set.PasswdField->AsString(), ",2,,1,", "", "", "王芳");
+              },
+              [&](TCustomForm* Editor) { TypeInto(FieldOf(Editor, "备注"), "夜班"); },
+              [&](TCustomForm* Editor) {
+                EXPECT_EQ(FieldOf(Editor, "备注")->Text(), "夜班");
+                EXPECT_EQ(Stored(stored), ",2,,1,/");
+              },
+              [&](TCustomForm* Editor) {
+                EXPECT_EQ(FieldOf(Editor, "备注")->Text(), "");
+                auto* rights = dynamic_cast<TCheckListBox*>(FindControl(Editor, "CheckListBox1"));
+                ASSERT_NE(rights, nullptr);
+                EXPECT_TRUE(rights->Checked(rights->Items()->IndexOf("线路删除")));
+              });
+          Click(FindControl(operators, "关闭"));
+        },
+        [&] { ClickMenu(Main(), {"文件", "操作员及权限"}); });
+    EXPECT_EQ(Stored(stored), ",2,,1,/夜班");
+  });
+}
+
+// Two administrators add login op1 at once: the one who comes second is told that the
+// login exists (not the database's words), the list shows op1, and the editor comes back.
+TEST_F(ServerRoad, AddingALoginAnotherAdministratorAddedSaysItExistsAndListsIt) {
+  RunProgram([&] {
+    StartOtherProgram();
+    WhileModal(
+        [&] {
+          TCustomForm* operators = ActiveForm();
+          ASSERT_EQ(operators->Caption(), "操作员及权限");
+          EXPECT_EQ(Listed(operators), std::vector<String>{});
+          std::shared_ptr<bool> again;
+          WhileModal(
+              [&] {
+                TCustomForm* editor = ActiveForm();
+                ASSERT_EQ(editor->Caption(), "操作员属性");
+                TypeInto(FieldOf(editor, "登陆名"), "op1");
+                TypeInto(FieldOf(editor, "姓名"), "王芳");
+                Other->Act([] {
+                  TOperatorSet set;
+                  set.AddOperator("op1", "other", ",2,", "", "", "李明");
+                });
+                Answer(mrOk);  // the notice
+                again = WhenModalWaitsAgain([&] {
+                  TCustomForm* shown = ActiveForm();
+                  ASSERT_EQ(shown->Caption(), "操作员属性");
+                  EXPECT_EQ(LastDialogText(), "\r\n登陆名 op1 已经存在\t");
+                  EXPECT_EQ(Listed(operators), std::vector<String>{"op1"});
+                  Click(FindControl(shown, "取消"));
+                });
+                Click(FindControl(editor, "确定"));
+              },
+              [&] { Click(FindControl(operators, "添加")); });
+          EXPECT_TRUE(again && *again) << "the editor did not come back";
+          EXPECT_EQ(Listed(operators), std::vector<String>{"op1"});
+          Click(FindControl(operators, "关闭"));
+        },
+        [&] { ClickMenu(Main(), {"文件", "操作员及权限"}); });
+    EXPECT_EQ(Stored("select Name from operator where LoginId='op1'"), "李明");
+  });
 }
 
 }  // namespace

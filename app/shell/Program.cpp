@@ -32,13 +32,17 @@ TNewDatabaseStep SetNewDatabaseStep(TNewDatabaseStep Step) {
 
 bool PrepareDatabase() {
   // A failure here (no right to create an index, a lost connection) is told; the program
-  // goes on with what the database has. Without a table it would only meet one error
-  // after another, each in the database's words: it says why once, and ends.
+  // goes on with what the database has. Without a table, or without the right to read one,
+  // it would only meet one error after another, each in the database's words: it says why
+  // once, and ends.
   bool fresh = false;
   try {
     fresh = CreateTables(*AppDatabase);
   } catch (const ETableMissing& e) {
     ShowInfo(e.Message() + "\r\n没有这张数据表本程序无法工作, 现在退出.");
+    return false;
+  } catch (const ETableNotReadable& e) {
+    ShowInfo(e.Message() + "\r\n没有读取这张数据表的权限本程序无法工作, 现在退出.");
     return false;
   } catch (const ESchemaChangeRefused& e) {
     ShowInfo(e.Message());

@@ -28,6 +28,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/CheckLst.h"
 #include "platform/ui/ListView.h"
+#include "platform/sys/Crypt.h"
 #include "FaultProxy.h"
 #include "app/lists/ListsUnit.h"
 #include "app/shell/Program.h"
@@ -122,6 +123,19 @@ protected:
     EXPECT_NE(editor, List);
     return editor;
   }
+  // The list's 新建, and route 九寨沟五日游 at 3280 typed into the editor it opens; answers
+  // the editor (null when none opened).
+  TCustomForm* NewRouteTyped(TCustomForm* List) {
+    Click(FindControl(List, "新建"));
+    TCustomForm* editor = ActiveChild();
+    if (editor == List) {
+      ADD_FAILURE() << "新建 opened no editor";
+      return nullptr;
+    }
+    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
+    TypeInto(FieldOf(editor, "成人报价"), "3280");
+    return editor;
+  }
   String Text(TCustomForm* Editor, const String& Label) {
     TWinControl* field = FieldOf(Editor, Label);
     return field != nullptr ? field->Text() : String("(no field)");
@@ -196,6 +210,36 @@ protected:
     std::thread FWatchdog;
   };
 
+  // The program started as main starts it, for a start that ends before the main window
+  // (the answers to what it tells are queued); answers its exit code.
+  int StartThatEnds() {
+    Application->ResetTerminated();
+    InitializeProgramUnits();
+    int code = -1;
+    try {
+      code = ::RunProgram();
+    } catch (const Exception& e) {
+      ADD_FAILURE() << "the program failed: " << e.Message();
+    }
+    EXPECT_EQ(Application->MainForm(), nullptr) << "the main window was made";
+    FinalizeProgramUnits();
+    return code;
+  }
+  // A login of the server (made once for every road; trusted, as the test's own server
+  // trusts its logins) that the operator's cfg.ini names from now on; the database has
+  // the program's tables, made by the owner as the first start makes them, and sa's
+  // password is stored as a login stores it.
+  void UseLogin(const String& Login) {
+    TDatabase owner;
+    ASSERT_TRUE(owner.Connect(OtherConnection));
+    CreateTables(owner);
+    owner.ExecSQL("update operator set [Password]=:Password where LoginId='sa'", {DBParam("Password", HashPassword(""))});
+    owner.Execute("do $$ begin if not exists (select 1 from pg_roles where rolname = '" + Login +
+                  "') then create role " + Login + " login; end if; end $$");
+    TConfiger settings;
+    settings.mssqlUser = Login;
+    settings.Save();
+  }
   // The operator administration window's operators, as listed.
   static std::vector<String> Listed(TCustomForm* Operators) {
     std::vector<String> ids;
@@ -301,11 +345,8 @@ TEST_F(ServerRoad, ProgramsStartedTogetherOnAnEmptyDatabaseBothWork) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
 
-    Click(FindControl(list, "新建"));
-    TCustomForm* editor = ActiveChild();
-    ASSERT_NE(editor, list);
-    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
-    TypeInto(FieldOf(editor, "成人报价"), "3280");
+    TCustomForm* editor = NewRouteTyped(list);
+    ASSERT_NE(editor, nullptr);
     Answer(mrOk);
     Click(FindControl(editor, "保存"));
     EXPECT_EQ(LastDialogText(), "\r保存成功, 九寨沟五日游信息已保存.\t");
@@ -753,11 +794,8 @@ TEST_F(ServerRoad, ASaveWhoseAnswerWasLostIsStoredOnceWhenSavedAgain) {
     StartOtherProgram();
     TCustomForm* list = OpenRouteList();
     ASSERT_NE(list, nullptr);
-    Click(FindControl(list, "新建"));
-    TCustomForm* editor = ActiveChild();
-    ASSERT_NE(editor, list);
-    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
-    TypeInto(FieldOf(editor, "成人报价"), "3280");
+    TCustomForm* editor = NewRouteTyped(list);
+    ASSERT_NE(editor, nullptr);
     proxy.StrikeNextCommit(dbtest::TFaultProxy::cfEndAfterCommit);
     proxy.SetRefusing(true);
     Answer(mrOk);
@@ -791,18 +829,7 @@ TEST_F(ServerRoad, ALoginThatMayNotMakeTheTablesEndsTheStartAfterOneNotice) {
     settings.Save();
   }
   Answer(mrOk);
-  Application->ResetTerminated();
-  InitializeProgramUnits();
-  int code = -1;
-  try {
-    code = ::RunProgram();
-  } catch (const Exception& e) {
-    ADD_FAILURE() << "the program failed: " << e.Message();
-  }
-  const bool mainMade = Application->MainForm() != nullptr;
-  FinalizeProgramUnits();
-  EXPECT_EQ(code, 0);
-  EXPECT_FALSE(mainMade);
+  EXPECT_EQ(StartThatEnds(), 0);
   ASSERT_EQ(Dialogs.Calls().size(), 1u) << LastDialogText();
   EXPECT_EQ(Dialogs.Calls()[0].Text.rfind("\r\n数据库里还缺少本系统需要的数据表 ", 0), 0u) << Dialogs.Calls()[0].Text;
   EXPECT_NE(Dialogs.Calls()[0].Text.find("登录名 \"travel_clerk\" 没有修改数据库结构的权限"), String::npos);
@@ -825,6 +852,62 @@ TEST_F(ServerRoad, AnAutomaticBackupTheServerCannotServeSaysItWasNotMade) {
   const String text = Dialogs.Calls().back().Text;
   EXPECT_EQ(text, "\r\n自动备份没有完成.\r\n与数据库服务器的连接已断开: 数据库服务器可能已经停止, 或者网络不通.\t");
   EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// A login that may connect but not read the tables (nobody granted it anything): the start
+// says once, in Chinese, which table it may not read and what an administrator grants, and
+// the program ends there (no message in the database's words, no login).
+TEST_F(ServerRoad, ALoginThatMayNotReadTheTablesEndsTheStartAfterOneNotice) {
+  UseLogin("travel_stranger");
+  Answer(mrOk);
+  EXPECT_EQ(StartThatEnds(), 0);
+  ASSERT_EQ(Dialogs.Calls().size(), 1u) << LastDialogText();
+  const String told = Dialogs.Calls()[0].Text;
+  EXPECT_EQ(told.rfind("\r\n登录名 \"travel_stranger\" 没有读取数据表 ", 0), 0u) << told;
+  EXPECT_NE(told.find(" 的权限 (SELECT)."), String::npos) << told;
+  EXPECT_NE(told.find("grant select, insert, update, delete on all tables in schema public to travel_stranger;"),
+            String::npos)
+      << told;
+  EXPECT_NE(told.find("grant usage on all sequences in schema public to travel_stranger;"), String::npos) << told;
+  EXPECT_NE(told.find("现在退出.\t"), String::npos) << told;
+  EXPECT_EQ(told.find("ERROR"), String::npos) << told;
+}
+
+// A login that may read every table but change none: its save of a new route is told in
+// Chinese as the administrator's to grant (no error report), the typing stays in the
+// editor, and once the rights are granted the same typing is saved.
+TEST_F(ServerRoad, ASaveTheLoginMayNotMakeIsToldAndTheTypingStays) {
+  UseLogin("travel_viewer");
+  {
+    TDatabase owner;
+    ASSERT_TRUE(owner.Connect(OtherConnection));
+    owner.Execute("grant select on all tables in schema public to travel_viewer");
+  }
+  RunProgram([&] {
+    EXPECT_TRUE(Dialogs.Calls().empty()) << "the start told: " << LastDialogText();
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    TCustomForm* editor = NewRouteTyped(list);
+    ASSERT_NE(editor, nullptr);
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    Told("当前登录名不能添加或修改这些记录: 它没有修改数据表 xianlu 的权限. 刚才的操作没有执行, 数据库里的数据没有改变, "
+         "您输入的内容仍然保留.\r\n请数据库管理员授予这个登录名对数据表 xianlu 的 INSERT、UPDATE 和 DELETE 权限.");
+    EXPECT_EQ(Text(editor, "线路名称"), "九寨沟五日游");
+    EXPECT_EQ(Text(editor, "成人报价"), "3280");
+    EXPECT_EQ(Stored("select count(*) from xianlu"), "0");
+    Screenshot("ServerRoad-save-not-granted");
+
+    {
+      TDatabase owner;
+      ASSERT_TRUE(owner.Connect(OtherConnection));
+      owner.Execute("grant insert, update, delete on xianlu to travel_viewer");
+    }
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 九寨沟五日游信息已保存.\t");
+    EXPECT_EQ(Stored("select ChengRenJia from xianlu where MingCheng='九寨沟五日游'"), "3280");
+  });
 }
 
 // Two operators with 公司信息 open: the other stores a new telephone; this operator's 确定

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/data/Configer.h"
 #include "app/data/Database.h"
 #include "app/data/Notices.h"
 #include "app/data/Schema.h"
@@ -71,6 +72,9 @@ void ShowWaitCursorDuringStatements(TADOConnection* Connection) {
 }
 
 int RunProgram() {
+  // A cfg.ini copied from another computer, or unpacked, may be readable by everyone: it
+  // holds the server's password, so it is made private before anything else.
+  KeepConfigPrivate(false);
   Application->SetTitle(ProductTitle);
   SetApplicationTitle(ProductTitle);
   Application->ProcessMessages();

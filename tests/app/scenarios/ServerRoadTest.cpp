@@ -1022,4 +1022,53 @@ TEST_F(ServerRoad, AddingALoginAnotherAdministratorAddedSaysItExistsAndListsIt) 
   });
 }
 
+// The settings dialog with 服务器 left empty: the program connects to this computer on the
+// port typed there (the test's own server, never the default port), and the start goes
+// on to the login.
+TEST_F(ServerRoad, AnEmptyServerConnectsToThisComputerOnTheTypedPort) {
+  const String database = Server()->FreshDatabase();
+  {
+    TConfiger settings;
+    settings.providerIdx = 0;
+    settings.mssqlServer = "";
+    settings.mssqlPort = Server()->Port();
+    settings.mssqlDb = "travel_no_such_database";
+    settings.mssqlUser = Server()->User();
+    settings.Save();
+  }
+  Answer(mrOk);  // the first attempt's failure, told
+  RunProgram(
+      [&] {
+        TCustomForm* dialog = ActiveForm();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->Name(), "DBConfigFrm");
+        EXPECT_EQ(FieldOf(dialog, "服务器")->Text(), "");
+        EXPECT_EQ(FieldOf(dialog, "端口")->Text(), std::to_string(Server()->Port()));
+        TypeInto(FieldOf(dialog, "数据库名"), database);
+        WhenModalWaitsAgain([&] { LogIn("sa", ""); });
+        Click(FindControl(dialog, "确定"));
+      },
+      [&] {
+        ASSERT_EQ(Dialogs.Calls().size(), 1u) << LastDialogText();
+        EXPECT_NE(Dialogs.Calls()[0].Text.find("数据库服务器上没有名为 \"travel_no_such_database\" 的数据库"),
+                  String::npos)
+            << Dialogs.Calls()[0].Text;
+        EXPECT_EQ(DatabaseValue("select current_database()"), database);
+      });
+}
+
+// A cfg.ini copied from another computer arrives readable by everyone: the program makes it
+// its owner's alone as it starts, before anyone logs in.
+TEST_F(ServerRoad, ACopiedSettingsFileIsMadePrivateAsTheProgramStarts) {
+  const fs::path file = Folder() / "cfg.ini";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  fs::perms atLogin = fs::perms::unknown;
+  RunProgram(
+      [&] {
+        atLogin = fs::status(file).permissions() & fs::perms::all;
+        LogIn("sa", "");
+      },
+      [&] { EXPECT_EQ(atLogin, fs::perms::owner_read | fs::perms::owner_write); });
+}
+
 }  // namespace

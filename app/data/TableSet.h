@@ -76,7 +76,8 @@ int ColumnFieldSize(TColumnKind Kind, int Size);
 // The column's type in a CREATE TABLE for the engine.
 String ColumnSqlType(TColumnKind Kind, int Size, TSqlEngine Engine);
 // Creates the table from its columns when the database does not have it yet
-// (ESchemaChangeRefused when it lacks it and the login may not make tables).
+// (ESchemaChangeRefused when it lacks it and the login may not make tables). On the server
+// a table that is there must be readable by the login (ETableNotReadable otherwise).
 void CreateTableIfMissing(TDatabase& Db, const String& TableName,
                           const std::vector<std::pair<String, String>>& ColumnTypes);
 bool TableExists(TDatabase& Db, const String& TableName);
@@ -86,6 +87,9 @@ bool IndexExists(TDatabase& Db, const String& IndexName);
 // ETableMissing: the program cannot work without it.
 TRAVEL_DECLARE_EXCEPTION(ESchemaChangeRefused, Exception);
 TRAVEL_DECLARE_EXCEPTION(ETableMissing, ESchemaChangeRefused);
+// Raised when the login may not read a table the database has: the program cannot work
+// then. Its message names the table and the rights an administrator must grant.
+TRAVEL_DECLARE_EXCEPTION(ETableNotReadable, Exception);
 // An index on the columns whose distinct values fill drop-down lists, or that other tables
 // refer by, made when the database lacks it: those lists and counts then read the index
 // instead of sorting the whole table.

@@ -272,11 +272,6 @@ void TEditorFrm::ShowStored() {
   ShowEmptyRecord();
 }
 
-bool OfferReload(const String& Refusal) {
-  return MessageDlg("\r" + Refusal + "\r\r是否现在读取其他操作员保存的内容? 选\"否\"则保留您输入的内容.\t", mtWarning,
-                    TMsgDlgButtons{mbYes, mbNo}) == mrYes;
-}
-
 void TEditorFrm::DeleteAction1Execute(TObject*) {
   AppOperator->CheckRight(DeleteRight);
   if (!CheckDeletable()) return;

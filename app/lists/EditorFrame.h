@@ -134,10 +134,6 @@ std::vector<TWinControl*> ControlsAsShown(TWinControl* Parent);
 // that Enter and Tab go through a form as it reads and reach its buttons after its fields.
 void OrderTabsAsShown(TWinControl* Parent);
 
-// After a save refused because another operator changed the record: the refusal and the
-// offer to read the stored record (true) or keep the input (false).
-bool OfferReload(const String& Refusal);
-
 // Makes a window of the class as its class reference does (construction, then the steps
 // after it, such as taking its place among the main window's children).
 template <class T>

@@ -68,6 +68,11 @@ TRAVEL_DECLARE_EXCEPTION(EDatabaseCommitUnknown, EDatabaseConnectionLost);
 // engine has undone the statement, or the whole transaction; what was stored before stays.
 TRAVEL_DECLARE_EXCEPTION(EDatabaseDiskFull, EDatabaseError);
 
+// Raised when the server refuses a statement because the login lacks a right on what it
+// uses (a table, a sequence); the message is the server's, which names it. Nothing of the
+// statement was done.
+TRAVEL_DECLARE_EXCEPTION(EDatabasePermissionDenied, EDatabaseError);
+
 // Raises EDatabaseError with the message; with a component name prefixes "<name>: ".
 [[noreturn]] void DatabaseError(const String& message, const String& componentName = String());
 

@@ -288,6 +288,36 @@ TEST(Connection, ServerNameReachesTheServerThroughItsClientAlias) {
   EXPECT_TRUE(c.Connected());
 }
 
+// A statement the login has no right for is refused as its own kind of error, in the
+// server's words naming the table; other errors stay plain ones, and the session goes on.
+TEST(Connection, ARightTheLoginLacksIsItsOwnKindOfError) {
+  REQUIRE_ENGINE(TEngine::PostgreSQL);
+  auto c = OpenFresh(TEngine::PostgreSQL);
+  Exec(*c, "create table ledger (Id integer)");
+  Exec(*c, "do $$ begin if not exists (select 1 from pg_roles where rolname = 'travel_no_rights') then "
+           "create role travel_no_rights; end if; end $$");
+  Exec(*c, "set role travel_no_rights");
+  for (const char* sql : {"select * from ledger", "insert into ledger values (1)", "update ledger set Id = 2",
+                          "delete from ledger"}) {
+    SCOPED_TRACE(sql);
+    try {
+      Exec(*c, sql);
+      ADD_FAILURE() << "not refused";
+    } catch (const EDatabasePermissionDenied& e) {
+      EXPECT_NE(e.Message().find("permission denied for table ledger"), String::npos) << e.Message();
+    }
+  }
+  try {
+    Exec(*c, "select * from no_such_table");
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabasePermissionDenied&) {
+    ADD_FAILURE() << "a missing table is no missing right";
+  } catch (const EDatabaseError&) {
+  }
+  Exec(*c, "reset role");
+  EXPECT_EQ(Exec(*c, "insert into ledger values (1)"), 1);
+}
+
 TEST(Connection, ConnectionStringValues) {
   const String s = "Provider=SQLOLEDB.1;Persist Security Info=False;User ID=sa;Password=\"a;b\";Initial Catalog=travel;"
                    "Data Source=server,1433";

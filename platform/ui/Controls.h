@@ -391,6 +391,9 @@ protected:
   virtual void DoStartDrag(TDragObject*& DragObject);
   // OnEndDrag; Target is null when nothing took the drop.
   virtual void DoEndDrag(TObject* Target, int X, int Y);
+  // The control's drag ended without a drop (Esc, a release where nobody accepted): a
+  // control that follows the press itself drops what it tracked. Runs before DoEndDrag.
+  virtual void DragCanceled() {}
   virtual void DoStartDock(TDragObject*& DragObject);
   virtual void DoEndDock(TObject* Target, int X, int Y);
   // Moves the control into NewDockSite (null: floating) at ARect (the site's client

@@ -667,3 +667,62 @@ TEST_F(ComboBoxTest, AResizedListKeepsTouchingItsEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the list is open, the editor shows no hint, over its text or over its button.
+TEST_F(ComboBoxTest, NoHintShowsWhileTheListIsOpen) {
+  Combo->SetShowHint(true);
+  Combo->SetHint("选择城市");
+  auto HintAfterHovering = [&](TPoint At) {
+    H.MoveTo(Form->ClientToScreen({300, 250}));
+    H.RunUntilIdle();
+    H.MoveTo(At);
+    H.RunUntilIdle();
+    H.Advance(Application->HintPause());
+    H.RunUntilIdle();
+    return Application->HintWindow() != nullptr && Application->HintWindow()->IsHintShown();
+  };
+  const TPoint Text = Combo->ClientToScreen({20, 8});
+  struct Case {
+    const char* Name;
+    TPoint At;
+  } Cases[] = {{"text", Text}, {"button", DropButton()}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_TRUE(HintAfterHovering(C.At));
+    Combo->DropDown();
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->DroppedDown());
+    EXPECT_FALSE(HintAfterHovering(C.At));
+    Combo->CloseUp(false);
+    H.RunUntilIdle();
+  }
+}
+
+// A sizeable list with its system panel is never narrower than its close button, its grip
+// and ten pixels more: dragged far narrower, it stops there and the two stay apart.
+TEST_F(ComboBoxTest, ASizeableListKeepsRoomForItsCloseButtonAndGrip) {
+  Combo->Properties()->SetDropDownSizeable(true);
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomEditPopupWindow* P = Combo->PopupWindow();
+  TcxCustomEditPopupWindowViewInfo* V = P->PopupViewInfo();
+  ASSERT_FALSE(IsRectEmpty(V->CloseButtonRect));
+  ASSERT_FALSE(IsRectEmpty(V->SizeGripRect));
+  const TRect E = V->GetClientExtent();
+  const int Least = E.Left + E.Right + (V->CloseButtonRect.Right - V->CloseButtonRect.Left) +
+                    (V->SizeGripRect.Right - V->SizeGripRect.Left) + 10;
+  EXPECT_EQ(P->GetMinSize().cx, Least);
+  const TPoint Grip = P->ClientToScreen({V->SizeGripRect.Left + 2, V->SizeGripRect.Top + 2});
+  H.Press(Grip);
+  H.MoveTo({Grip.X - 300, Grip.Y});
+  H.Release({Grip.X - 300, Grip.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(P->Width(), Least);
+  P->CalculateViewInfo();
+  EXPECT_LT(V->CloseButtonRect.Right, V->SizeGripRect.Left);
+}
+
+}  // namespace

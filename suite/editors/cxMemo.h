@@ -61,6 +61,8 @@ public:
   using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
   int GetDrawTextFlags() override;
   bool BreaksInsideWords() override;
+  // A long line that does not wrap shows its start, right-aligned or centred alike.
+  bool KeepsTextLeft() override { return true; }
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
                  TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
 };

@@ -679,6 +679,7 @@ void TcxCustomTextEditViewData::CalculateTextFlags(TcxCanvas* ACanvas, TcxCustom
   (void)ACanvas;
   AViewInfo->TextLayoutFlags = GetDrawTextFlags();
   AViewInfo->BreakInsideWords = BreaksInsideWords();
+  AViewInfo->KeepLeft = KeepsTextLeft();
   if (AViewInfo->HostPaintOptions & 4) AViewInfo->TextLayoutFlags |= cxtfEndEllipsis;
   AViewInfo->ComboBoxLook = HasComboBoxLook();
 }

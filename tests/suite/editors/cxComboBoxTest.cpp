@@ -670,6 +670,60 @@ TEST_F(ComboBoxTest, AResizedListKeepsTouchingItsEditor) {
 
 namespace {
 
+// Properties whose Up and Down belong to an open list, as a lookup editor's do.
+class TListKeysComboProperties : public TcxComboBoxProperties {
+  TRAVEL_CLASS(TListKeysComboProperties, TcxComboBoxProperties)
+public:
+  using TcxComboBoxProperties::TcxComboBoxProperties;
+  bool IsLookupNavigationKey(Word AKey, TShiftState AShift) override {
+    return (AKey == VK_DOWN || AKey == VK_UP) && !AShift.Contains(ssAlt);
+  }
+};
+class TListKeysCombo : public TcxComboBox {
+  TRAVEL_CLASS(TListKeysCombo, TcxComboBox)
+public:
+  using TcxComboBox::TcxComboBox;
+  TClass GetPropertiesClass() override { return TListKeysComboProperties::StaticClass(); }
+};
+TRAVEL_IMPLEMENT_CLASS(TListKeysComboProperties, TcxComboBoxProperties)
+TRAVEL_IMPLEMENT_CLASS(TListKeysCombo, TcxComboBox)
+
+// A key the properties call a navigation key of the open list goes to the list itself: the
+// editor does not see it. Other keys, and the same key with the list closed, stay the
+// editor's.
+TEST_F(ComboBoxTest, ANavigationKeyOfTheOpenListGoesToTheList) {
+  auto* C = new TListKeysCombo(Form.get());
+  C->AfterConstruction();
+  C->SetParent(Form.get());
+  C->SetBounds(200, 10, 150, 21);
+  for (const char* City : {"Beijing", "Chengdu", "Guangzhou"}) C->Properties()->Items()->Add(City);
+  std::vector<Word> EditorKeys, ListKeys;
+  C->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { EditorKeys.push_back(Key); };
+  C->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(C->DroppedDown());
+  TcxCustomEditListBox* L = C->LookupData()->GetList();
+  L->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { ListKeys.push_back(Key); };
+  EditorKeys.clear();
+  H.Key(VK_DOWN);
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(ListKeys, (std::vector<Word>{VK_DOWN, VK_DOWN}));
+  EXPECT_TRUE(EditorKeys.empty());
+  EXPECT_EQ(L->ItemIndex(), 1);
+  // Alt+Down is none of the list's: the editor closes the list with it.
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  EXPECT_FALSE(C->DroppedDown());
+  EXPECT_EQ(EditorKeys, (std::vector<Word>{VK_DOWN}));
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(EditorKeys, (std::vector<Word>{VK_DOWN, VK_DOWN}));
+  EXPECT_EQ(ListKeys.size(), 2u);
+}
+
 // While the list is open, the editor shows no hint, over its text or over its button.
 TEST_F(ComboBoxTest, NoHintShowsWhileTheListIsOpen) {
   Combo->SetShowHint(true);

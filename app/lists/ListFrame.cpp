@@ -95,7 +95,7 @@ TListFrm::TListFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
     return b;
   };
   Button1 = button("Button1", "查询", 8, [this](TObject* Sender) { Button1Click(Sender); });
-  // Return in a search field runs the query.
+  // Return in a search field runs the query (not in the grid: see Dispatch).
   Button1->SetDefault(true);
   btnClear1 = button("btnClear1", "重置", 40, [this](TObject* Sender) { btnClear1Click(Sender); });
   Button2 = button("Button2", "功能▼", 72, nullptr);
@@ -208,6 +208,16 @@ void TListFrm::AfterConstruction() {
     throw;
   }
   FGrid->EndUpdate();
+}
+
+void TListFrm::Dispatch(TMessage& Message) {
+  // The grid only browses: Return there leaves the operator on the row, rather than running
+  // the search again with whatever the search panel holds and going back to the first row.
+  if (Message.Msg == CM_DIALOGKEY && Message.WParam == VK_RETURN && FGrid != nullptr) {
+    TWinControl* focused = ActiveControl();
+    if (focused != nullptr && (focused == FGrid || FGrid->ContainsControl(focused))) return;
+  }
+  TBasicFrm::Dispatch(Message);
 }
 
 void TListFrm::BuildGrid(int LayoutKey) {

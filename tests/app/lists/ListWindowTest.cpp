@@ -44,6 +44,11 @@ protected:
     H.Click(Centre(C));
     H.RunUntilIdle();
   }
+  void Click(TControl* C, TPoint Local) {
+    H.Advance(1000);
+    H.Click(C->ClientToScreen(Local));
+    H.RunUntilIdle();
+  }
   // The tool button of the action, pressed as the user does.
   void Press(TListFrm* F, TAction* Action) {
     F->Show();  // the user brings the list back over the editors first
@@ -408,6 +413,31 @@ TEST_F(ListWindowTest, SearchPanelsShowTheirButtonsWhereThePanelsPutThemAndRetur
     f->Close();
     H.RunUntilIdle();
   }
+}
+
+// Return on a grid row leaves the operator on that row: the half-typed criterion is not
+// applied and the list does not go back to its first row (only Return in a search field
+// runs the search).
+TEST_F(ListWindowTest, ReturnInTheGridStaysOnTheRow) {
+  TXianluListFrm* f = Open();
+  ASSERT_NE(f, nullptr);
+  const int windows = Main->MDIChildCount();
+  TypeInto(f->Edit1, "长");
+  TcxGridDBTableView* view = f->Grid()->View();
+  const TRect third = view->ViewInfo()->RecordsViewInfo()->Items(2)->Cells(1)->Bounds;
+  Click(view->GetSite(), {(third.Left + third.Right) / 2, (third.Top + third.Bottom) / 2});
+  ASSERT_EQ(f->Set()->IdField->AsInteger(), 3);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Shown(f).size(), 4u) << "the search did not run";
+  EXPECT_EQ(f->Set()->IdField->AsInteger(), 3) << "still on the third row";
+  EXPECT_EQ(Main->MDIChildCount(), windows);
+  EXPECT_TRUE(Texts().empty());
+
+  TypeInto(f->Edit1, "长");
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Shown(f), (std::vector<String>{"长城一日游", "长江夜游"}));
 }
 
 TEST_F(ListWindowTest, DirectoryEditsInItsPanelAndTheGridShowsTheSavedEntry) {

@@ -354,4 +354,44 @@ TEST_F(RouteListRoad, TheListShowsTheProgrammeOfEachRouteInItsMemoColumns) {
   });
 }
 
+// Return on a row of the list leaves the operator on that row: the name half-typed into the
+// search panel is not searched for and the list does not go back to its top row, so 修改
+// (and 删除) then act on the row the operator chose.
+TEST_F(RouteListRoad, ReturnOnARowLeavesTheOperatorOnIt) {
+  RunProgram([&] {
+    Navigate("旅游线路");
+    TCustomForm* list = ActiveChild();
+    ASSERT_NE(list, nullptr);
+    for (const char* name : {"九寨沟五日游", "桂林山水三日游", "峨眉山二日游"}) {
+      Click(FindControl(list, "新建"));
+      TCustomForm* editor = ActiveChild();
+      ASSERT_NE(editor, list);
+      TypeInto(FieldOf(editor, "线路名称"), name);
+      Answer(mrOk);
+      Click(FindControl(editor, "保存"));
+      Click(FindControl(editor, "退出"));
+    }
+    const std::vector<String> all = {"九寨沟五日游", "桂林山水三日游", "峨眉山二日游"};
+    ASSERT_EQ(ColumnTexts(list, "线路名称"), all);
+    const std::size_t asked = Dialogs.Calls().size();
+
+    TypeInto(FieldOf(list, "线路名称"), "九寨");
+    ClickRow(list, 2);
+    Key(VK_RETURN);
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), all) << "no search ran";
+    EXPECT_EQ(Dialogs.Calls().size(), asked);
+    EXPECT_EQ(ActiveChild(), list);
+    Click(FindControl(list, "修改"));
+    TCustomForm* editor = ActiveChild();
+    ASSERT_NE(editor, list);
+    EXPECT_EQ(FieldOf(editor, "线路名称")->Text(), "峨眉山二日游") << "the row chosen is still the current one";
+    Click(FindControl(editor, "退出"));
+
+    // Return in the search field searches.
+    Click(FieldOf(list, "线路名称"));
+    Key(VK_RETURN);
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"九寨沟五日游"});
+  });
+}
+
 }  // namespace

@@ -306,18 +306,26 @@ void TListFrm::BatchUpdateAction1Execute(TObject* Sender) {
 String TListFrm::FollowCarriedReferences(bool Show) {
   TCarriedReferences carried = TakeCarriedReferences();
   if (carried.Notice.empty()) return String();
+  bool behind = false;
   if (TCustomForm* main = Application->MainForm())
     for (int i = 0; i < main->MDIChildCount(); ++i) {
       auto* list = dynamic_cast<TListFrm*>(main->MDIChildren(i));
       if (list == nullptr || !list->TableSet()->Query()->Active()) continue;
       for (const String& table : carried.Tables)
         if (list->ShowsRowsOf(table)) {
-          list->RefreshAction1Execute(nullptr);
+          // The saves are committed: a list that cannot read its rows now is told to be
+          // refreshed, and the saves are not taken for failed.
+          try {
+            list->RefreshAction1Execute(nullptr);
+          } catch (const Exception&) {
+            behind = true;
+          }
           break;
         }
     }
-  if (Show) ShowInfo(carried.Notice);
-  return carried.Notice;
+  String notice = carried.Notice + (behind ? "\r\n" + String(ListBehindText) : String());
+  if (Show) ShowInfo(notice);
+  return notice;
 }
 
 void RaiseRowNotStored() { throw Exception("这条记录已不在数据库中, 批量更新在此停止."); }

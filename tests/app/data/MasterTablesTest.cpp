@@ -211,6 +211,9 @@ TEST_F(MasterTablesTest, DeletingAndStepping) {
   EXPECT_FALSE(TXianLuSet::LoadById(2, r));
   TXianLuSet closed;
   EXPECT_FALSE(closed.Next(r));
+  // A list whose search failed has no rows to delete from: nothing is deleted, nothing raised.
+  EXPECT_FALSE(closed.DeleteById(1));
+  EXPECT_TRUE(TXianLuSet::LoadById(1, r));
 }
 
 TEST_F(MasterTablesTest, NavigateAndDistinct) {

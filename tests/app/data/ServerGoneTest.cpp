@@ -59,4 +59,48 @@ TEST(ServerGoneTest, CommandsMeetALostConnectionAndTheFirstAfterTheServerIsBackW
   FinalizeDatabaseUnit();
 }
 
+// The server goes away just before a search: the search meets the lost connection, and
+// the list keeps the rows it showed (it does not close). A route saved from it once the
+// server is back is stored once, the save answers true, and the list shows it.
+TEST(ServerGoneTest, ASearchThatMeetsALostConnectionKeepsTheRowsAndTheNextSaveShowsInThem) {
+  REQUIRE_ENGINE(dbtest::TEngine::PostgreSQL);
+  dbtest::TPrivateServer server;
+  ASSERT_TRUE(server.Started());
+  TScriptedDialogService dialogs;
+  InitializeDatabaseUnit();
+  ASSERT_TRUE(AppDatabase->Connect(server.FreshConnectionString()));
+  CreateBusinessTables(*AppDatabase);
+  RXianLu first;
+  first.MingCheng = "黄山";
+  ASSERT_TRUE(TXianLuSet::StoreRecord(first));
+  TXianLuSet list;
+  TXianLuWhere where;
+  ASSERT_EQ(list.Query(where), 1);
+  const String statement = list.Query()->SQL()->Text();
+
+  server.Halt();
+  where.Fld("MingCheng")->SetAsString("泰");
+  EXPECT_THROW(list.Query(where), EDatabaseConnectionLost);
+  ASSERT_TRUE(list.Query()->Active()) << "the list keeps its rows";
+  EXPECT_EQ(list.Query()->RecordCount(), 1);
+  EXPECT_EQ(list.Query()->SQL()->Text(), statement) << "刷新 repeats the search that read them";
+
+  server.Resume();
+  RXianLu added;
+  added.MingCheng = "泰山";
+  bool saved = false;
+  EXPECT_NO_THROW(saved = list.SaveRecord(added));
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(added.Id, 2);
+  EXPECT_FALSE(list.Behind());
+  EXPECT_EQ(list.Query()->RecordCount(), 2);
+  EXPECT_EQ(list.Field("MingCheng")->AsString(), "泰山");
+  TXianLuSet check;
+  TXianLuWhere named;
+  named.Fld("MingCheng")->SetAsString("泰山");
+  EXPECT_EQ(check.Query(named), 1) << "stored once";
+  EXPECT_TRUE(dialogs.Calls().empty());
+  FinalizeDatabaseUnit();
+}
+
 }  // namespace

@@ -434,6 +434,47 @@ TEST_F(ServerRoad, AServerStoppedAndStartedAgainIsANoticeAndTheWorkGoesOn) {
   });
 }
 
+// The server stops just as the operator searches the route list: the search says the
+// connection is lost and the list keeps its rows. Once the server is back a new route saved
+// from the list is told saved (not a failure in English that invites saving it again), is
+// stored once and shows in the list; a change saved then shows in its row.
+TEST_F(ServerRoad, ARouteSavedAfterASearchMetALostConnectionIsStoredOnceAndListed) {
+  RunProgram([&] {
+    StartOtherProgram();
+    OtherAddsRoute("黄山", 1200, 600);
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    Click(FindControl(list, "查询"));
+    ASSERT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
+
+    Server()->Halt();
+    TypeInto(FieldOf(list, "线路名称"), "泰");
+    Answer(mrOk);
+    Click(FindControl(list, "查询"));
+    ToldConnectionLost();
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"}) << "the list keeps its rows";
+    Server()->Resume();
+
+    Click(FindControl(list, "新建"));
+    TCustomForm* editor = ActiveChild();
+    ASSERT_NE(editor, list);
+    TypeInto(FieldOf(editor, "线路名称"), "泰山");
+    TypeInto(FieldOf(editor, "成人报价"), "900");
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 泰山信息已保存.\t");
+    TypeInto(FieldOf(editor, "儿童报价"), "450");
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 泰山信息已修改.\t");
+    Click(FindControl(editor, "退出"));
+    EXPECT_EQ(Stored("select count(*) from xianlu where MingCheng='泰山'"), "1");
+    EXPECT_EQ(Stored("select ErTongJia from xianlu where MingCheng='泰山'"), "450");
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"黄山", "泰山"}));
+    EXPECT_EQ(ColumnTexts(list, "儿童报价"), (std::vector<String>{"600", "450"}));
+  });
+}
+
 // The other operator deletes routes the operator is about to delete: 删除 in the list says
 // that the record was already deleted and the row leaves the list; 删除 in the editor of a
 // route deleted meanwhile says the same and empties the editor, and its row goes too.

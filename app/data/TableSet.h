@@ -168,11 +168,14 @@ public:
     return Open(QueryStatement(condition), params);
   }
 
-  // The statement of a search: the first " and" of the conditions becomes "where".
+  // The statement of a search: the first " and" of the conditions becomes "where". The
+  // rows come by Id, as the desktop file gives them: a server gives them in no fixed
+  // order, and a row changed there would move to the end at the next refresh.
   virtual String QueryStatement(String Condition) const {
     auto at = Condition.find(" and");
     if (at != String::npos) Condition.replace(at, 4, "where");
-    return "select * from " + String(FDesc.TableName) + " " + Condition;
+    String sql = "select * from " + String(FDesc.TableName) + " " + Condition;
+    return sql + (sql.back() == ' ' ? "" : " ") + "order by Id";
   }
 
   virtual void ReadRecord(R& Rec) {

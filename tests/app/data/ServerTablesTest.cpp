@@ -354,6 +354,36 @@ TEST_P(ServerTablesTest, ASaveFromAListWhoseSearchFailedIsStoredOnceAndTheListCa
   EXPECT_TRUE(Dialogs.Calls().empty());
 }
 
+// The lists give their rows by Id on both engines, also after another operator changed a
+// row (a server would give that one last) and with criteria and the sign-ups' join.
+TEST_P(ServerTablesTest, ListsKeepTheIdOrderAfterARowChanged) {
+  for (int id : {1, 2, 3}) Insert("xianlu", "MingCheng", id, "线路" + std::to_string(id));
+  for (int id : {1, 2, 3}) Insert("baoming", "YoukeXinming", id, "客" + std::to_string(id));
+  TXianLuSet routes;
+  TXianLuWhere all;
+  routes.Query(all);
+  TBaomingSet signUps;
+  TBaomingWhere allSignUps;
+  signUps.Query(allSignUps);
+  auto ids = [](TQuerySet& Set) {
+    std::vector<int> out;
+    TField* id = Set.Query()->FieldByName("Id");
+    for (Set.Query()->First(); !Set.Query()->Eof(); Set.Query()->Next()) out.push_back(id->AsInteger());
+    return out;
+  };
+  AppDatabase->ExecSQL("update xianlu set ChengRenJia = 1500 where Id = 1");
+  AppDatabase->ExecSQL("update baoming set BeiZhu = 'x' where Id = 1");
+  routes.Refresh(routes.IdField);
+  signUps.Refresh(signUps.IdField);
+  EXPECT_EQ(ids(routes), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(ids(signUps), (std::vector<int>{1, 2, 3}));
+  AppDatabase->ExecSQL("update xianlu set ShiFaDi = '成都' where Id in (1, 3)");
+  TXianLuWhere from;
+  from.Fld("ShiFaDi")->SetAsString("成");
+  EXPECT_EQ(routes.Query(from), 2);
+  EXPECT_EQ(ids(routes), (std::vector<int>{1, 3}));
+}
+
 // A statement the server rejects is reported once, by the statement's box; the caller
 // stops silently.
 TEST_P(ServerTablesTest, AFailedSearchIsReportedOnce) {

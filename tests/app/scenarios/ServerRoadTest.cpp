@@ -475,6 +475,40 @@ TEST_F(ServerRoad, ARouteSavedAfterASearchMetALostConnectionIsStoredOnceAndListe
   });
 }
 
+// The other operator changes the first of three routes; after 刷新 the list shows them in
+// the order it showed them (a server gives a changed row last), so the operator who picks
+// the third row and deletes it deletes the route that row showed.
+TEST_F(ServerRoad, RefreshKeepsTheOrderOfTheRowsAndTheThirdRowDeletedIsTheOneShown) {
+  RunProgram([&] {
+    StartOtherProgram();
+    for (const char* name : {"黄山", "泰山", "华山"}) OtherAddsRoute(name, 1000, 500);
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    Click(FindControl(list, "查询"));
+    const std::vector<String> shown = {"黄山", "泰山", "华山"};
+    ASSERT_EQ(ColumnTexts(list, "线路名称"), shown);
+
+    Other->Act([] {
+      RXianLu loaded;
+      ASSERT_TRUE(TXianLuSet::LoadById(1, loaded));
+      RXianLu changed = loaded;
+      changed.ChengRenJia = 1500;
+      EXPECT_TRUE(TXianLuSet::StoreRecord(changed, &loaded));
+    });
+    Click(FindControl(list, "刷新"));
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), shown);
+    EXPECT_EQ(ColumnTexts(list, "成人报价"), (std::vector<String>{"1500", "1000", "1000"}));
+
+    ClickRow(list, 2);
+    Answer(mrOk);
+    Click(FindControl(list, "删除"));
+    EXPECT_EQ(LastDialogText(), "\r您确定要删除 华山 吗?\t\t");
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"黄山", "泰山"}));
+    EXPECT_EQ(Stored("select count(*) from xianlu where MingCheng='华山'"), "0");
+    EXPECT_EQ(Stored("select count(*) from xianlu"), "2");
+  });
+}
+
 // The other operator deletes routes the operator is about to delete: 删除 in the list says
 // that the record was already deleted and the row leaves the list; 删除 in the editor of a
 // route deleted meanwhile says the same and empties the editor, and its row goes too.

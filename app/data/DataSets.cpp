@@ -23,8 +23,8 @@ bool Editing(const TDataSet* ds) { return ds->State() == dsEdit || ds->State() =
 
 // Opening shared by both wrappers: Open runs the statement. A failure is shown with the
 // statement, once; the caller is then stopped by the silent abort rather than by a second
-// error about the closed set. One Open raises before anything ran (a parameter the
-// statement lacks) passes unchanged.
+// error about the closed set. A failure before Open marks Ran (a parameter the statement
+// lacks) passes unchanged.
 int OpenWith(TCustomADODataSet* ds, const String& SQL, const std::function<void(bool& Ran)>& Open) {
   TADOConnection* conn = ds->Connection();
   try {

@@ -582,14 +582,16 @@ void TCustomADODataSet::Reopen(const String& Statement, const std::function<void
   CheckBrowseMode();
   String statement = Statement;
   TParameters parameters;
-  if (FParamCheck) parameters.ParseSQL(statement, true);
-  else std::swap(parameters, FParameters);
-  try {
-    if (Assign) Assign(parameters);
-  } catch (...) {
-    if (!FParamCheck) std::swap(parameters, FParameters);
-    throw;
+  if (FParamCheck) {
+    parameters.ParseSQL(statement, true);
+  } else {
+    // The statement is not read for parameters: the ones set so far go on, as copies.
+    for (int i = 0; i < FParameters.Count(); ++i) {
+      const TParameter& p = FParameters.Items(i);
+      parameters.CreateParameter(p.Name(), p.DataType(), p.Direction(), p.Size(), p.DbValue());
+    }
   }
+  if (Assign) Assign(parameters);
   std::swap(statement, FStatement);
   std::swap(parameters, FParameters);
   FReopening = true;

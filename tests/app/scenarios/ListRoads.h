@@ -52,4 +52,16 @@ protected:
     Click(FindControl(desktop, Button));
   }
   int OpenChildren() const { return Main()->MDIChildCount(); }
+  // 新建 in the route list, the route's name and adult price typed, 保存 clicked (its notice
+  // answered); answers the editor, still open.
+  TCustomForm* NewRouteSaved(TCustomForm* List, const String& Name, const String& Adult) {
+    Click(FindControl(List, "新建"));
+    TCustomForm* editor = ActiveChild();
+    EXPECT_NE(editor, List);
+    TypeInto(FieldOf(editor, "线路名称"), Name);
+    TypeInto(FieldOf(editor, "成人报价"), Adult);
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    return editor;
+  }
 };

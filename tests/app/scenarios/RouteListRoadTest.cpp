@@ -228,13 +228,8 @@ TEST_F(RouteListLayoutRoad, ColumnsWidenedAndMovedAreKeptBySavingTheStyleAndOnly
     TCustomForm* list = OpenRouteList();
     ASSERT_NE(list, nullptr);
     for (const auto& [name, price] : routes) {
-      Click(FindControl(list, "新建"));
-      TCustomForm* editor = ActiveChild();
+      TCustomForm* editor = NewRouteSaved(list, name, price);
       ASSERT_NE(editor, list);
-      TypeInto(FieldOf(editor, "线路名称"), name);
-      TypeInto(FieldOf(editor, "成人报价"), price);
-      Answer(mrOk);
-      Click(FindControl(editor, "保存"));
       Click(FindControl(editor, "退出"));
     }
     ASSERT_EQ(ActiveChild(), list);
@@ -362,16 +357,12 @@ TEST_F(RouteListRoad, ReturnOnARowLeavesTheOperatorOnIt) {
     Navigate("旅游线路");
     TCustomForm* list = ActiveChild();
     ASSERT_NE(list, nullptr);
-    for (const char* name : {"九寨沟五日游", "桂林山水三日游", "峨眉山二日游"}) {
-      Click(FindControl(list, "新建"));
-      TCustomForm* editor = ActiveChild();
+    const std::vector<String> all = {"九寨沟五日游", "桂林山水三日游", "峨眉山二日游"};
+    for (const String& name : all) {
+      TCustomForm* editor = NewRouteSaved(list, name, "1000");
       ASSERT_NE(editor, list);
-      TypeInto(FieldOf(editor, "线路名称"), name);
-      Answer(mrOk);
-      Click(FindControl(editor, "保存"));
       Click(FindControl(editor, "退出"));
     }
-    const std::vector<String> all = {"九寨沟五日游", "桂林山水三日游", "峨眉山二日游"};
     ASSERT_EQ(ColumnTexts(list, "线路名称"), all);
     const std::size_t asked = Dialogs.Calls().size();
 

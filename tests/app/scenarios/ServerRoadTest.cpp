@@ -109,6 +109,11 @@ protected:
     Navigate("旅游线路");
     return ActiveChild();
   }
+  TCustomForm* SearchedRouteList() {
+    TCustomForm* list = OpenRouteList();
+    if (list != nullptr) Click(FindControl(list, "查询"));
+    return list;
+  }
   TCustomForm* OpenTopRoute(TCustomForm* List) {
     List->Show();
     H.RunUntilIdle();
@@ -442,9 +447,8 @@ TEST_F(ServerRoad, ARouteSavedAfterASearchMetALostConnectionIsStoredOnceAndListe
   RunProgram([&] {
     StartOtherProgram();
     OtherAddsRoute("黄山", 1200, 600);
-    TCustomForm* list = OpenRouteList();
+    TCustomForm* list = SearchedRouteList();
     ASSERT_NE(list, nullptr);
-    Click(FindControl(list, "查询"));
     ASSERT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
 
     Server()->Halt();
@@ -455,13 +459,8 @@ TEST_F(ServerRoad, ARouteSavedAfterASearchMetALostConnectionIsStoredOnceAndListe
     EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"}) << "the list keeps its rows";
     Server()->Resume();
 
-    Click(FindControl(list, "新建"));
-    TCustomForm* editor = ActiveChild();
+    TCustomForm* editor = NewRouteSaved(list, "泰山", "900");
     ASSERT_NE(editor, list);
-    TypeInto(FieldOf(editor, "线路名称"), "泰山");
-    TypeInto(FieldOf(editor, "成人报价"), "900");
-    Answer(mrOk);
-    Click(FindControl(editor, "保存"));
     EXPECT_EQ(LastDialogText(), "\r保存成功, 泰山信息已保存.\t");
     TypeInto(FieldOf(editor, "儿童报价"), "450");
     Answer(mrOk);
@@ -482,9 +481,8 @@ TEST_F(ServerRoad, RefreshKeepsTheOrderOfTheRowsAndTheThirdRowDeletedIsTheOneSho
   RunProgram([&] {
     StartOtherProgram();
     for (const char* name : {"黄山", "泰山", "华山"}) OtherAddsRoute(name, 1000, 500);
-    TCustomForm* list = OpenRouteList();
+    TCustomForm* list = SearchedRouteList();
     ASSERT_NE(list, nullptr);
-    Click(FindControl(list, "查询"));
     const std::vector<String> shown = {"黄山", "泰山", "华山"};
     ASSERT_EQ(ColumnTexts(list, "线路名称"), shown);
 
@@ -517,9 +515,8 @@ TEST_F(ServerRoad, DeletingARouteAnotherOperatorDeletedFirstSaysSoAndTheRowGoes)
     StartOtherProgram();
     OtherAddsRoute("黄山", 1200, 600);
     OtherAddsRoute("泰山", 900, 450);
-    TCustomForm* list = OpenRouteList();
+    TCustomForm* list = SearchedRouteList();
     ASSERT_NE(list, nullptr);
-    Click(FindControl(list, "查询"));
     ASSERT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"黄山", "泰山"}));
     auto otherDeletes = [&](const String& Name) {
       Other->Act([&] { EXPECT_EQ(AppDatabase->ExecSQL("delete from xianlu where MingCheng=:n", {DBParam("n", Name)}), 1); });
@@ -592,9 +589,8 @@ TEST_F(ServerRoad, AnotherOperatorsRestoreIsToldAtTheNextCommandAndTheListIsRead
     const String backup = (Folder() / "other.bak").string();
     Other->Act([&] { BackupDatabase(*AppDatabase, backup); });
     OtherAddsRoute("泰山", 900, 450);
-    TCustomForm* list = OpenRouteList();
+    TCustomForm* list = SearchedRouteList();
     ASSERT_NE(list, nullptr);
-    Click(FindControl(list, "查询"));
     ASSERT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"黄山", "泰山"}));
 
     Other->Act([&] { RestoreDatabase(*AppDatabase, backup); });
@@ -652,9 +648,8 @@ TEST_F(ServerRoad, AWaitForAHungServerIsCancelledAndTheListKeepsItsRows) {
   RunProgram([&] {
     StartOtherProgram();
     OtherAddsRoute("黄山", 1200, 600);
-    TCustomForm* list = OpenRouteList();
+    TCustomForm* list = SearchedRouteList();
     ASSERT_NE(list, nullptr);
-    Click(FindControl(list, "查询"));
     THungSession hung(std::stoi(DatabaseValue("select pg_backend_pid()")));
     auto seen = GiveUpWhenWaiting(guCancelButton, "ServerRoad-cancel-waiting");
     hung.Stop();

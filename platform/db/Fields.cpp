@@ -855,18 +855,31 @@ void TAggregateField::Changed() {
   if (FDataSet && FDataSet->Active()) FDataSet->DataEvent(deLayoutChange);
 }
 
+// An expression or activity changed on an open data set is read at once; when it does not
+// read, Undo puts back what stood before (read again, it reads as it did) and the error goes on.
+void TAggregateField::Reprepare(const std::function<void()>& Undo) {
+  FCachedVersion = 0;
+  FPrepared = false;
+  if (!FActive || !FDataSet || !FDataSet->Active()) return;
+  try {
+    Prepare();
+  } catch (...) {
+    Undo();
+    if (FActive) {
+      try {
+        Prepare();
+      } catch (...) {
+        // Not read now, it is read again as the data set next opens.
+      }
+    }
+    throw;
+  }
+}
+
 void TAggregateField::SetActive(bool v) {
   if (v == FActive) return;
   FActive = v;
-  if (v && FDataSet && FDataSet->Active()) {
-    try {
-      Prepare();
-    } catch (...) {
-      FActive = false;
-      throw;
-    }
-  }
-  FCachedVersion = 0;
+  Reprepare([this] { FActive = false; });
   Changed();
 }
 
@@ -874,21 +887,7 @@ void TAggregateField::SetExpression(const String& v) {
   if (v == FExpression) return;
   String old = FExpression;
   FExpression = v;
-  FPrepared = false;
-  if (FActive && FDataSet && FDataSet->Active()) {
-    try {
-      Prepare();
-    } catch (...) {
-      FExpression = old;
-      try {
-        Prepare();
-      } catch (...) {
-        // The old expression is what stood before; it is checked again on the next open.
-      }
-      throw;
-    }
-  }
-  FCachedVersion = 0;
+  Reprepare([this, &old] { FExpression = old; });
   Changed();
 }
 

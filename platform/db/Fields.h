@@ -508,6 +508,7 @@ protected:
   // Reads the expression against the data set's columns (raises EDatabaseError when it
   // does not read) and notes the result's type.
   void Prepare();
+  void Reprepare(const std::function<void()>& Undo);
   void Changed();
 
   bool FActive = false;

@@ -496,12 +496,17 @@ String IntToStr(Int64 value) {
   return String(buf, r.ptr);
 }
 
-bool TryStrToInt(std::string_view s, int& value) {
+namespace {
+// A 32-bit integer; hexBits as ParseInteger's.
+bool ParseInt32(std::string_view s, int hexBits, int& value) {
   Int64 v;
-  if (!ParseInteger(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 32, v)) return false;
+  if (!ParseInteger(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), hexBits, v)) return false;
   value = static_cast<int>(v);
   return true;
 }
+}  // namespace
+
+bool TryStrToInt(std::string_view s, int& value) { return ParseInt32(s, 32, value); }
 
 bool TryStrToInt64(std::string_view s, Int64& value) {
   return ParseInteger(s, std::numeric_limits<Int64>::min(), std::numeric_limits<Int64>::max(), 64, value);
@@ -529,12 +534,7 @@ Int64 StrToInt64Def(std::string_view s, Int64 defaultValue) {
   return TryStrToInt64(s, v) ? v : defaultValue;
 }
 
-bool TryDecimalStrToInt(std::string_view s, int& value) {
-  Int64 v;
-  if (!ParseInteger(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 0, v)) return false;
-  value = static_cast<int>(v);
-  return true;
-}
+bool TryDecimalStrToInt(std::string_view s, int& value) { return ParseInt32(s, 0, value); }
 
 bool TryDecimalStrToInt64(std::string_view s, Int64& value) {
   return ParseInteger(s, std::numeric_limits<Int64>::min(), std::numeric_limits<Int64>::max(), 0, value);

@@ -489,8 +489,10 @@ void TIntegerField::SetAsString(const String& v) {
     Clear();
     return;
   }
+  // The text is what someone typed (a data control, a grid cell, a batch of rows): only
+  // decimal digits make a number, "$FF" is no 255 there.
   std::int64_t i;
-  if (!TryStrToInt64(v, i)) DatabaseError(Format(SDb::InvalidIntegerValue, {v, DisplayName()}));
+  if (!TryDecimalStrToInt64(v, i)) DatabaseError(Format(SDb::InvalidIntegerValue, {v, DisplayName()}));
   SetAsLargeInt(i);
 }
 

@@ -64,4 +64,16 @@ protected:
     Click(FindControl(editor, "保存"));
     return editor;
   }
+  // A route saved through the route list's 新建 and its editor, which is closed again.
+  void AddRoute(TCustomForm* List, const String& Name, const String& Days, const String& Price) {
+    Click(FindControl(List, "新建"));
+    TCustomForm* editor = ActiveChild();
+    TypeInto(FieldOf(editor, "线路名称"), Name);
+    TypeInto(FieldOf(editor, "行程天数"), Days);
+    TypeInto(FieldOf(editor, "成人报价"), Price);
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, " + Name + "信息已保存.\t");
+    Click(FindControl(editor, "退出"));
+  }
 };

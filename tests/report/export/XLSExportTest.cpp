@@ -234,6 +234,28 @@ TEST(XLSExportTest, TallGapsStayBelowTheRowLimitAndPagesBreak) {
   EXPECT_EQ(Field(out, "page").substr(0, 9), "landscape");
 }
 
+TEST(XLSExportTest, NoRowIsLowerThanAReaderShows) {
+  // Readers show a row lower than a pixel (0.75 points) at their standard height. Bands
+  // 0.9 pixels apart leave such a sliver; a thin box at the page's end leaves two more.
+  // Each is written a pixel high and the rows after it on the same page give the
+  // difference back; the next page starts afresh.
+  TXlsRun r;
+  r.Memo(0, 0, 100, 20, "a");
+  r.Memo(0, 20.9, 100, 20, "b");
+  r.Memo(0, 41.5, 100, 0.6, "");
+  r.pages.emplace_back();
+  r.Memo(0, 0, 100, 20, "c");
+  const String out = r.Run();
+  const double expected[] = {15, 0.75, 15 - 0.075, 0.75, 0.75, 15};
+  for (int row = 1; row <= 6; ++row) {
+    const String h = Field(out, "height " + std::to_string(row));
+    ASSERT_FALSE(h.empty()) << row << "\n" << out;
+    EXPECT_NEAR(std::stod(h), expected[row - 1], 0.006) << "row " << row << "\n" << out;
+  }
+  EXPECT_EQ(Field(out, "value A3"), "'b'") << out;
+  EXPECT_EQ(Field(out, "value A6"), "'c'") << out;
+}
+
 TEST(XLSExportTest, PicturesArePlacedOverTheirCells) {
   for (bool pictures : {true, false}) {
     TXlsRun r;

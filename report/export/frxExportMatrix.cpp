@@ -68,6 +68,7 @@ void TfrxIEMatrix::Clear() {
   Pages.clear();
   Cells.clear();
   DeltaY = 0;
+  FPageStart = 0;
 }
 
 TfrxIEMatrix::TKind TfrxIEMatrix::KindOf(TfrxView* View) const {
@@ -178,10 +179,31 @@ void TfrxIEMatrix::AddRectangle(TfrxShapeView* View) {
   AddObject(&memo);
 }
 
+void TfrxIEMatrix::DrawOnPictures(TfrxView* View) {
+  double left = View->AbsLeft(), top = View->AbsTop() + DeltaY;
+  double right = left + View->Width(), bottom = top + View->Height();
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  for (size_t i = FPageStart; i < Objects.size(); ++i) {
+    TfrxIEMObject* p = Objects[i].Obj.get();
+    if (p->IsText || p->Image == nullptr) continue;
+    if (right < p->Left || left > p->Left + p->Width || bottom < p->Top || top > p->Top + p->Height) continue;
+    // The same corner and scale as the picture's own drawing.
+    const double k = PictureScale();
+    View->Draw(p->Image->Canvas(), k, k, -p->Left * k, -(p->Top - DeltaY) * k);
+  }
+}
+
 void TfrxIEMatrix::AddObject(TfrxView* View) {
   if (View == nullptr) return;
   const TKind kind = KindOf(View);
+  if (DrawOverPictures && FloatingPictures && kind != TKind::Picture && !FReplacing) DrawOnPictures(View);
   if (kind == TKind::Rectangle) {
+    struct TReplacing {
+      bool& Flag;
+      explicit TReplacing(bool& F) : Flag(F) { Flag = true; }
+      ~TReplacing() { Flag = false; }
+    } replacing(FReplacing);
     AddRectangle(static_cast<TfrxShapeView*>(View));
     return;
   }
@@ -232,15 +254,16 @@ void TfrxIEMatrix::AddObject(TfrxView* View) {
       obj->Height = -obj->Height;
       obj->Top -= obj->Height;
     }
+    const double k = PictureScale();
     obj->Image = std::make_unique<TBitmap>();
-    obj->Image->SetSize(std::max(1, static_cast<int>(std::nearbyint(obj->Width))),
-                        std::max(1, static_cast<int>(std::nearbyint(obj->Height))));
+    obj->Image->SetSize(std::max(1, static_cast<int>(std::nearbyint(obj->Width * k))),
+                        std::max(1, static_cast<int>(std::nearbyint(obj->Height * k))));
     TCanvas* canvas = obj->Image->Canvas();
     canvas->Brush()->SetColor(clWhite);
     canvas->Brush()->SetStyle(bsSolid);
     canvas->FillRect(TRect{0, 0, obj->Image->Width(), obj->Image->Height()});
     // The bitmap's corner is the object's on the page.
-    View->Draw(canvas, 1, 1, -obj->Left, -(obj->Top - DeltaY));
+    View->Draw(canvas, k, k, -obj->Left * k, -(obj->Top - DeltaY) * k);
   } else {
     obj->IsText = false;
     double w = View->Width() + 1, h = View->Height() + 1;
@@ -283,6 +306,7 @@ void TfrxIEMatrix::AddObject(TfrxView* View) {
 void TfrxIEMatrix::AddPage(TPrinterOrientation Orientation, double Width, double Height, double LeftMargin,
                            double TopMargin, double RightMargin, double BottomMargin) {
   DeltaY = MaxHeight;
+  FPageStart = Objects.size();
   TfrxIEMPage page;
   page.Value = MaxHeight;
   page.Orientation = Orientation;

@@ -158,6 +158,13 @@ public:
   // the view's size. Their tops, bottoms and left edges still cut the grid, so that pages
   // end below them and each has a cell to be anchored at.
   bool FloatingPictures = false;
+  // A view added after a floating picture of its page and lying over it is drawn on the
+  // picture's image too, as the program draws it over the picture: a sheet draws its
+  // pictures over every cell, so the texts and lines under a picture would be lost.
+  bool DrawOverPictures = false;
+  // Pixels of a floating picture's image per report pixel: twice as many when texts are
+  // drawn on it, so that they print nearly as sharp as the cells' own texts.
+  double PictureScale() const { return FloatingPictures && DrawOverPictures ? 2 : 1; }
 
   // The progress window while Prepare runs (null otherwise).
   TfrxProgress* Progress = nullptr;
@@ -182,4 +189,12 @@ private:
   void OptimizeFrames();
   void Step();
   void SetObjectStyle(TfrxIEMObject* Obj, int Index);
+  // Draws the view on the images of the floating pictures of its page that it overlaps.
+  void DrawOnPictures(TfrxView* View);
+
+  // The first object of the page being collected.
+  size_t FPageStart = 0;
+  // A rectangle's replacement lines or memo are being added: the rectangle itself has
+  // been drawn on the pictures already.
+  bool FReplacing = false;
 };

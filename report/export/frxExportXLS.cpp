@@ -367,6 +367,7 @@ bool TfrxXLSExport::Start() {
   FMatrix->RotatedAsImage = true;
   FMatrix->StripHTMLTags = true;
   FMatrix->FloatingPictures = true;
+  FMatrix->DrawOverPictures = true;
   FExcel = std::make_unique<TfrxExcel>();
   FExcel->OpenExcel();
   return true;
@@ -548,8 +549,8 @@ void TfrxXLSExport::ExportPage() {
     // A sheet draws its pictures over the cells' lines, where the program draws the lines
     // of the boxes beside a picture over it: the picture ends a pixel short at its lower
     // and right edges, so that a line along them shows.
-    p.Width = std::max(1, o->Image->Width() - 1) * 0.75;
-    p.Height = std::max(1, o->Image->Height() - 1) * 0.75;
+    p.Width = std::max(1.0, std::nearbyint(o->Width) - 1) * 0.75;
+    p.Height = std::max(1.0, std::nearbyint(o->Height) - 1) * 0.75;
     p.OffsetX = dx;
     p.OffsetY = dy;
   }

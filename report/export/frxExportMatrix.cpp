@@ -6,6 +6,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/StringList.h"
+#include "report/model/frxDrawText.h"
 #include "report/model/frxProgress.h"
 #include "report/model/frxRes.h"
 
@@ -227,10 +228,19 @@ void TfrxIEMatrix::AddObject(TfrxView* View) {
     obj->FormatKind = memo->DisplayFormat()->Kind();
     obj->FormatStr = memo->DisplayFormat()->FormatStr();
     obj->DecimalSeparator = memo->DisplayFormat()->DecimalSeparator();
-    if (!obj->Memo->Text().empty() && memo->CalcHeight() > memo->Height() + 0.5) {
+    const double needed = obj->Memo->Text().empty() ? 0 : memo->CalcHeight();
+    if (needed > 0) obj->LineCount = memo->DrawText()->WrappedLines()->Count();
+    if (needed > memo->Height() + 0.5) {
       TStringList lines;
       lines.SetText(memo->GetOutputText(true));
       for (int i = 0; i < lines.Count(); ++i) obj->ClippedLines.push_back(lines.Strings(i));
+      // The layout object still holds the memo's layout: its line step, and the block
+      // aligned in the box between the gaps as the memo draws it.
+      obj->ClippedLineHeight = memo->DrawText()->LineHeight();
+      const double spare = memo->Height() - 2 * memo->GapY() - obj->ClippedLineHeight * lines.Count();
+      obj->ClippedLineTop = memo->GapY() + (memo->VAlign() == vaCenter   ? spare / 2
+                                            : memo->VAlign() == vaBottom ? spare
+                                                                         : 0);
     }
   } else if (kind == TKind::Line) {
     if (obj->Width < 0) {
@@ -428,6 +438,9 @@ void TfrxIEMatrix::CutObject(int Index, int X, int Y, int DX, int DY) {
     n->FormatStr = o->FormatStr;
     n->DecimalSeparator = o->DecimalSeparator;
     n->ClippedLines = std::move(o->ClippedLines);
+    n->ClippedLineTop = o->ClippedLineTop;
+    n->ClippedLineHeight = o->ClippedLineHeight;
+    n->LineCount = o->LineCount;
     o->ClippedLines.clear();
     o->Memo->Clear();
     o->IsText = true;

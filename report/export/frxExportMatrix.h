@@ -64,8 +64,14 @@ public:
   TfrxFormatKind FormatKind = fkText;
   String FormatStr, DecimalSeparator;
   // When the memo's text needs more height than its box, the lines the program lays it out
-  // in (and then shows cut at the box's edges); empty when the text fits.
+  // in (and then shows cut at the box's edges); empty when the text fits. The program steps
+  // them ClippedLineHeight pixels apart from ClippedLineTop below the box's top (above it
+  // when negative).
   std::vector<String> ClippedLines;
+  double ClippedLineTop = 0, ClippedLineHeight = 0;
+  // The number of lines the program lays the memo's text out in; 0 for an empty text and
+  // for anything but a memo.
+  int LineCount = 0;
 };
 
 // Where an object lies on the grid: its top-left cell and its spans.

@@ -508,10 +508,8 @@ void TfrxXLSExport::ExportPage() {
           x.MergeCells();
         }
         if (FExportStyles && o->Style != nullptr) x.SetFrame(o->Style->FrameTyp);
-        // A text taller than its box: the program clips it inside the box. A reader would
-        // centre the wrapped lines on the row and draw them over the rows around it; from
-        // the top they are cut at the cell's bottom instead.
-        if (!o->ClippedLines.empty()) x.Sheet()->SetVerticalAlignment(x.Range, svTop);
+        // A text taller than its box keeps its alignment too: a reader lays the wrapped
+        // lines out as the program does and cuts them at the cell's edges.
         String text;
         for (int i = 0; i < o->Memo->Count(); ++i) {
           if (i > 0) text += "\r\n";

@@ -161,10 +161,10 @@ TEST(XLSExportTest, MatrixRowsAndColumnsBecomeSheetRowsAndColumns) {
   EXPECT_EQ(Lines(out, "value").size(), 2u) << out;
   EXPECT_EQ(Field(out, "font A1"), "Arial 12.0 True False FFFF0000") << out;
   EXPECT_EQ(Field(out, "fill A1"), "FFFFFF00") << out;
-  // Two lines of 12 points do not fit 24 pixels: the program clips them inside the box,
-  // and from the top a reader cuts them at the cell's bottom instead of drawing them over
-  // the rows around. A text that fits keeps its own alignment.
-  EXPECT_EQ(Field(out, "align A1"), "right top True") << out;
+  // Two lines of 12 points do not fit 24 pixels: the program centres them on the box and
+  // shows both cut at its edges, and so does a reader that keeps the centring (from the top
+  // it would show the first line alone).
+  EXPECT_EQ(Field(out, "align A1"), "right center True") << out;
   EXPECT_EQ(Field(out, "align B2"), "left center True") << out;
   EXPECT_EQ(Field(out, "border A1"), "thin None thin None") << out;
   // A pixel is three quarters of a point, as on the report's page.

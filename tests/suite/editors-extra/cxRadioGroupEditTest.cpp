@@ -434,4 +434,34 @@ TEST_F(GroupBoxFrameTest, TheNativeThemeDrawsTheBoxAndColoursTheCaption) {
   SetThemeActive(false);
 }
 
+// Around the theme's frame (above its top line, beside the caption) the themed box shows what
+// its parent paints there, unless it keeps to its own colour; the classic looks always fill
+// with the box's colour.
+TEST_F(GroupBoxFrameTest, AThemedBoxShowsItsParentsBackgroundUnlessTold) {
+  Form->SetColor(clYellow);
+  Box->Style()->SetColor(clAqua);
+  SetThemeActive(true);
+  struct Case {
+    const char* Name;
+    bool Native, ParentBackground;
+    TColor Around;
+  } Cases[] = {
+      {"themed, parent's background", true, true, clYellow},
+      {"themed, own colour", true, false, clAqua},
+      {"classic look fills with the colour", false, true, clAqua},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Box->Style()->LookAndFeel()->SetNativeStyle(C.Native);
+    Box->SetParentBackground(C.ParentBackground);
+    Box->Invalidate();
+    H.RunUntilIdle();
+    EXPECT_EQ(At(2, 1), ColorToRGB(C.Around) & 0xFFFFFF);
+    EXPECT_EQ(At(Box->Width() - 3, 1), ColorToRGB(C.Around) & 0xFFFFFF);
+    if (C.Native && C.ParentBackground) H.SaveScreen(::testing::TempDir() + "group-box-native-parent.png");
+  }
+  Box->Style()->LookAndFeel()->SetNativeStyle(false);
+  SetThemeActive(false);
+}
+
 }  // namespace

@@ -91,6 +91,10 @@ TEST(ReportFunctionsTest, ArgumentsThatAreExpressionsEvaluateWithinTheRunningExp
       {"Total", "[MIN(<Line> * 10, MasterData1, 1)]", "10"},
       {"Total", "[MAX(<Line>, MasterData1, 2)]", "4"},
       {"Total", "[COUNT(MasterData1, 1)]", "4"},
+      // Flags written as expressions find the total their value names.
+      {"Total", "[SUM(<Line>, MasterData1, 1 + 0)]", "10"},
+      {"Total", "[COUNT(MasterData1, 2 - 1)]", "4"},
+      {"Total", "[MAX(<Line>, MasterData1, (1 + 1))]", "4"},
       {"Total", "[SUM(IIF(<Line> > 2, <Line>, 0), MasterData1)]", "7"},
       {"Total", "[IIF(SUM(<Line>, MasterData1) > 5, 'big', 'small')]", "big"},
       // An aggregate reached through Get is an expression of its own.

@@ -656,9 +656,18 @@ TfsCustomVariable* TfsScript::FindOwn(std::string_view AName) const {
 
 TfsCustomVariable* TfsScript::Find(std::string_view AName) const {
   String key = fsUpperName(AName);
+  // A second walker at half speed: should the parents ever close into a ring, the two meet
+  // once every scope of it has been searched, and the name is not there.
+  const TfsScript* slow = this;
+  bool step = false;
   for (const TfsScript* s = this; s != nullptr; s = s->Parent) {
     auto it = s->FItems.find(key);
     if (it != s->FItems.end()) return it->second.Item;
+    if (step) {
+      slow = slow->Parent;
+      if (slow == s->Parent) return nullptr;
+    }
+    step = !step;
   }
   return nullptr;
 }

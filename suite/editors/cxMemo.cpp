@@ -154,7 +154,9 @@ TcxCustomInnerMemo::TcxCustomInnerMemo(TComponent* AOwner) : TCustomMemo(AOwner)
   if (auto* E = dynamic_cast<TWinControl*>(AOwner)) SetParent(E);
 }
 
-TcxCustomMemo* TcxCustomInnerMemo::Container() const { return dynamic_cast<TcxCustomMemo*>(Owner()); }
+TcxCustomMemo* TcxCustomInnerMemo::Container() const {
+  return IsContainerReleased() ? nullptr : dynamic_cast<TcxCustomMemo*>(Owner());
+}
 TcxContainer* TcxCustomInnerMemo::OwnerContainer() { return Container(); }
 
 bool TcxCustomInnerMemo::CanFocus() const {

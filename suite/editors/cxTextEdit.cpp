@@ -750,7 +750,9 @@ TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TComponent* AOwner) : TCustomEdit
   if (auto* E = dynamic_cast<TWinControl*>(AOwner)) SetParent(E);
 }
 
-TcxCustomTextEdit* TcxCustomInnerTextEdit::Container() const { return dynamic_cast<TcxCustomTextEdit*>(Owner()); }
+TcxCustomTextEdit* TcxCustomInnerTextEdit::Container() const {
+  return IsContainerReleased() ? nullptr : dynamic_cast<TcxCustomTextEdit*>(Owner());
+}
 
 TcxContainer* TcxCustomInnerTextEdit::OwnerContainer() { return Container(); }
 

@@ -137,9 +137,9 @@ TEST(Script, ItemTableIgnoresCase) {
   EXPECT_EQ(s.Find("akBottom")->Value, Variant(8));
 }
 
-// A lookup walks the chain of parent scopes; should that chain ever close into a ring, the
-// lookup still ends: it finds a name of any scope in the ring and answers none for a name
-// that no scope has. Run in a child process with a time limit, so that a fault fails the
+// A lookup (of a name, of the line hook) walks the chain of parent scopes; should that chain
+// ever close into a ring, the lookup still ends: it finds a name of any scope in the ring and
+// answers none for a name that no scope has. Run in a child process with a time limit, so that a fault fails the
 // case instead of hanging the run.
 TEST(Script, ALookupEndsWhenTheParentScopesCloseIntoARing) {
   struct TCase {
@@ -168,6 +168,15 @@ TEST(Script, ALookupEndsWhenTheParentScopesCloseIntoARing) {
       if (scopes.front()->Find("Nowhere") != nullptr) ++failures;
       if (scopes.back()->Find("Nowhere") != nullptr) ++failures;
       if (c.Tail > 0 && scopes.back()->Find("V0") != nullptr) ++failures;  // behind the ring
+      // The line hook is looked for up the same chain: the deepest scope's is found and told
+      // who ran the line; with no hook anywhere the walk ends all the same.
+      TfsScript* told = nullptr;
+      scopes.back()->OnRunLine = [&](TfsScript* Sender, const String&, const String&) { told = Sender; };
+      scopes.front()->RunLine("", "1:1");
+      if (told != scopes.front().get()) ++failures;
+      scopes.back()->OnRunLine = nullptr;
+      scopes.back()->RunLine("", "1:1");
+      scopes.front()->RunLine("", "1:1");
       for (auto& s : scopes) s->Parent = nullptr;
       _exit(failures);
     }

@@ -107,6 +107,23 @@ TEST(ReportFunctionsTest, ArgumentsThatAreExpressionsEvaluateWithinTheRunningExp
   }
 }
 
+// Flags kept in a report variable are the variable's value, when the totals are gathered as
+// when the call asks for one.
+TEST(ReportFunctionsTest, FlagsHeldByAReportVariableFindTheirTotal) {
+  const TChildRun run = RunInChild([] {
+    TfrxReport report;
+    report.EngineOptions()->SilentMode = true;
+    report.Variables()->SetVariable("Running", 2);
+    BuildFourRows(report, "Total", "[SUM(<Line>, MasterData1, <Running>)] [COUNT(MasterData1, <Running> - 1)]");
+    if (!report.PrepareReport()) return "errors: " + Trim(report.Errors()->Text());
+    String out;
+    for (const String& t : TextsOf(PrintedMemos(report), "Total")) out += (out.empty() ? "" : "|") + t;
+    return out;
+  });
+  EXPECT_TRUE(run.Finished) << run.Output;
+  EXPECT_EQ(run.Output, "10 4");
+}
+
 TEST(ReportFunctionsTest, ArgumentsOfACallInAScriptProcedureSeeItsLocalNames) {
   const TChildRun run = RunInChild([] {
     return PrepareFourRows("Row", "",

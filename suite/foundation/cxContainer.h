@@ -168,8 +168,8 @@ private:
   bool FIsDestroying = false;
 };
 
-enum TcxContainerStateItem { csfFocused, csfDisabled, csfHot, csfNormal };
-using TcxContainerState = TSet<TcxContainerStateItem, 4>;
+enum TcxContainerStateFlag { csfFocused, csfDisabled, csfHot, csfNormal };
+using TcxContainerState = TSet<TcxContainerStateFlag, 4>;
 
 // The computed picture of a framed container: rectangles, painted border, colours, state.
 class TcxContainerViewInfo : public TObject {

@@ -356,6 +356,15 @@ TEST_F(ContainerTest, DisablingGreysTheContainerAndItsInnerControl) {
   EXPECT_TRUE(Box->ViewInfo()->State.Contains(csfDisabled));
 }
 
+// The state flags keep their bit values (1, 2, 4, 8) in the state set.
+TEST(ContainerState, FlagsKeepTheirBitValues) {
+  const struct {
+    TcxContainerStateFlag Flag;
+    std::uint64_t Bit;
+  } Cases[] = {{csfFocused, 1}, {csfDisabled, 2}, {csfHot, 4}, {csfNormal, 8}};
+  for (const auto& C : Cases) EXPECT_EQ(TcxContainerState{C.Flag}.ToInt(), C.Bit) << C.Flag;
+}
+
 // Frame drawing per look, compared with reference sheets -----------------------------------------
 
 void DrawFrameSheet(TcxCanvas& C, TcxLookAndFeelKind Kind, bool Native) {

@@ -242,7 +242,15 @@ private:
   TcxContainer* FContainer;
 };
 
-class TcxContainer : public TcxControl {
+// What takes the focus for a control: a container's inner control, or the container itself.
+// Callers ask any control for it (dynamic_cast), without knowing whether it is a container.
+class IcxContainerFocusTarget {
+public:
+  virtual ~IcxContainerFocusTarget() = default;
+  virtual TWinControl* GetInnerOrSelf() = 0;
+};
+
+class TcxContainer : public TcxControl, public IcxContainerFocusTarget {
   TRAVEL_CLASS(TcxContainer, TcxControl)
 public:
   explicit TcxContainer(TComponent* AOwner = nullptr);
@@ -270,8 +278,7 @@ public:
   bool InnerControlMouseDown() const { return FInnerControlMouseDown; }
   void SetInnerControlMouseDown(bool Value) { FInnerControlMouseDown = Value; }
   bool IsDestroying() const { return ComponentState().Contains(csDestroying) || FIsDestroying; }
-  // The focus target: the inner control, or the container itself when there is none.
-  TWinControl* GetInnerOrSelf() { return FInnerControl != nullptr ? FInnerControl : this; }
+  TWinControl* GetInnerOrSelf() override { return FInnerControl != nullptr ? FInnerControl : this; }
 
   void RefreshFromCursor(bool AIsMouseEvent = false);
   void LockAlignControls(bool ALock);

@@ -356,6 +356,20 @@ TEST_F(ContainerTest, DisablingGreysTheContainerAndItsInnerControl) {
   EXPECT_TRUE(Box->ViewInfo()->State.Contains(csfDisabled));
 }
 
+// Whoever holds any control can ask it for its focus target: a container answers its inner
+// control, or itself when it hosts none; other controls do not offer one.
+TEST_F(ContainerTest, FocusTargetIsTheInnerControlOrTheContainerItself) {
+  TWinControl* AsControl = Box;
+  auto* Target = dynamic_cast<IcxContainerFocusTarget*>(AsControl);
+  ASSERT_NE(Target, nullptr);
+  EXPECT_EQ(Target->GetInnerOrSelf(), Inner);
+  Box->SetInnerControl(nullptr);
+  EXPECT_EQ(Target->GetInnerOrSelf(), Box);
+  Box->SetInnerControl(Inner);
+  TWinControl* Plain = Next;
+  EXPECT_EQ(dynamic_cast<IcxContainerFocusTarget*>(Plain), nullptr);
+}
+
 // The state flags keep their bit values (1, 2, 4, 8) in the state set.
 TEST(ContainerState, FlagsKeepTheirBitValues) {
   const struct {

@@ -344,6 +344,10 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // A drag over or onto the inner control is the container's: its own drag handling and
+  // events get the point moved into the container's coordinates.
+  void InnerDragOver(TControl* Inner, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  void InnerDragDrop(TControl* Inner, TObject* Source, int X, int Y);
 
 private:
   friend class TcxCustomInnerListBox;
@@ -506,6 +510,9 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Inside a container a drag over the list is only the container's.
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, int X, int Y) override;
   void HScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
   void VScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
 

@@ -813,6 +813,61 @@ TEST_F(InnerListBoxTest, TabReachesNeitherAndEnterOnlyTheContainer) {
   EXPECT_EQ(List->ItemIndex(), -1);
 }
 
+// A drag over the list is the container's to accept and take, at the point in the container's
+// coordinates; the list's own drag events stay silent. A list on its own keeps its events.
+TEST_F(InnerListBoxTest, ADragOverTheListIsTheContainersInItsCoordinates) {
+  Fill(5);
+  auto* Source = new TPanel(Form.get());
+  Source->SetBounds(200, 10, 100, 100);
+  Source->SetParent(Form.get());
+  Source->SetDragMode(dmAutomatic);
+  H.RunUntilIdle();
+  struct TSeen {
+    std::vector<TPoint> Over;
+    TObject* Dropped = nullptr;
+    TPoint DropAt{-1, -1};
+  };
+  auto Listen = [](TControl* C, TSeen& Seen) {
+    C->OnDragOver = [&Seen](TObject*, TObject*, int X, int Y, TDragState, bool& Accept) {
+      Seen.Over.push_back({X, Y});
+      Accept = true;
+    };
+    C->OnDragDrop = [&Seen](TObject*, TObject* ASource, int X, int Y) {
+      Seen.Dropped = ASource;
+      Seen.DropAt = {X, Y};
+    };
+  };
+  auto DragOntoTheList = [&] {
+    const TPoint Onto = List->ClientToScreen({5, 7});
+    H.Press(Source->ClientToScreen({50, 50}));
+    H.MoveTo(Source->ClientToScreen({60, 60}));
+    H.MoveTo(Onto);
+    H.Release(Onto);
+    H.RunUntilIdle();
+  };
+  TSeen ByBox, ByList;
+  Listen(Box, ByBox);
+  Listen(List, ByList);
+  DragOntoTheList();
+  const TPoint Shifted{5 + List->Left(), 7 + List->Top()};
+  ASSERT_FALSE(ByBox.Over.empty());
+  EXPECT_EQ(ByBox.Over.back(), Shifted);
+  EXPECT_EQ(ByBox.Dropped, Source);
+  EXPECT_EQ(ByBox.DropAt, Shifted);
+  EXPECT_TRUE(ByList.Over.empty());
+  EXPECT_EQ(ByList.Dropped, nullptr);
+
+  TSeen Alone;
+  Listen(List, Alone);
+  List->SetContainer(nullptr);
+  ByBox = {};
+  H.Advance(1000);
+  DragOntoTheList();
+  EXPECT_EQ(Alone.Dropped, Source);
+  EXPECT_EQ(Alone.DropAt, (TPoint{5, 7}));
+  EXPECT_EQ(ByBox.Dropped, nullptr);
+}
+
 TEST_F(InnerListBoxTest, ADragOfTheContainerCarriesTheMultiSelection) {
   Fill(5);
   List->SetMultiSelect(true);

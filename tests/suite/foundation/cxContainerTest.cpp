@@ -381,39 +381,28 @@ TEST(ContainerState, FlagsKeepTheirBitValues) {
 
 // Frame drawing per look, compared with reference sheets -----------------------------------------
 
+// Each frame is calculated by a real container from its style (the hot column with the cursor
+// over it, the last one with a shadow and another colour) and drawn from its view info.
 void DrawFrameSheet(TcxCanvas& C, TcxLookAndFeelKind Kind, bool Native) {
   C.SetBrushColor(clBtnFace);
   C.FillRect(Rect(0, 0, 300, 130));
   const TcxContainerBorderStyle Styles[] = {cbsNone, cbsSingle, cbsThick, cbsFlat, cbs3D, cbsUltraFlat};
   for (int I = 0; I < 6; ++I)
     for (int Hot = 0; Hot < 3; ++Hot) {
-      TcxContainerViewInfo V;
-      TcxContainerStyle S(nullptr, false);
-      S.LookAndFeel()->SetKind(Kind);
-      S.LookAndFeel()->SetNativeStyle(Native);
-      S.SetBorderStyle(Styles[I]);
-      S.SetShadow(Hot == 2);
-      if (I == 4 && Hot == 1) S.SetEdges({bLeft, bTop});
-      static const TcxContainerBorderStyle Map[6][2] = {{cbsNone, cbsFlat}, {cbsSingle, cbsThick}, {cbsThick, cbsThick},
-                                                        {cbsFlat, cbs3D},   {cbs3D, cbs3D},       {cbsSingle, cbsSingle}};
-      V.PaintedBorderStyle = Map[I][Hot == 1];
-      V.BorderLineWidth = V.PaintedBorderStyle == cbsNone ? 0 : V.PaintedBorderStyle == cbsSingle ? 1 : 2;
-      V.BorderEdges = S.Edges();
-      V.BorderLineColor = Styles[I] == cbsUltraFlat ? (Hot ? clHighlight : clBtnShadow) : S.BorderColor();
-      V.OuterRect = Bounds(8 + Hot * 96, 8 + I * 20, 88, 17);
-      V.InnerRect = V.OuterRect;
-      InflateRect(V.InnerRect, -2, -2);
-      V.ShadowOn = S.Shadow() && !Native;
-      if (V.ShadowOn) {
-        V.InnerRect.Right -= 3;
-        V.InnerRect.Bottom -= 3;
-      }
-      V.Themed = CanUseThemeClass(Native, totEdit);
-      V.ThemePart = 1;
-      V.ThemeState = Hot == 1 ? 2 : 1;
-      V.SetBackColor(Hot == 2 ? clInfoBk : clWindow);
+      TcxContainer Box(nullptr);
+      Box.AfterConstruction();
+      Box.SetBounds(0, 0, 88, 17);
+      TcxContainerStyle* S = Box.Style();
+      S->LookAndFeel()->SetKind(Kind);
+      S->LookAndFeel()->SetNativeStyle(Native);
+      S->SetBorderStyle(Styles[I]);
+      S->SetShadow(Hot == 2);
+      if (I == 4 && Hot == 1) S->SetEdges({bLeft, bTop});
+      if (Hot == 2) S->SetColor(clInfoBk);
+      Box.CalculateViewInfo(Hot == 1 ? TPoint{5, 5} : TPoint{-10, -10}, true);
+      Box.ViewInfo()->ShiftBy(8 + Hot * 96, 8 + I * 20);
       const int Saved = C.Handle()->SaveDC();
-      V.Draw(&C);
+      Box.ViewInfo()->Draw(&C);
       C.Handle()->RestoreDC(Saved);
     }
 }

@@ -65,6 +65,18 @@ protected:
       names.push_back(view->ViewData()->Records(i)->DisplayTexts(column->Index()));
     return names;
   }
+  // The search panel's captions, row by row and left to right, joined by "/".
+  static String PanelLabels(TListFrm* F) {
+    std::vector<TLabel*> labels;
+    for (int i = 0; i < F->FindPanel1->ControlCount(); ++i)
+      if (auto* l = dynamic_cast<TLabel*>(F->FindPanel1->Controls(i))) labels.push_back(l);
+    std::sort(labels.begin(), labels.end(), [](TLabel* a, TLabel* b) {
+      return std::pair(a->Top(), a->Left()) < std::pair(b->Top(), b->Left());
+    });
+    String out;
+    for (TLabel* l : labels) out += (out.empty() ? "" : "/") + l->Caption();
+    return out;
+  }
   static std::vector<String> Captions(TMenuItem* Item) {
     std::vector<String> out;
     for (int i = 0; i < Item->Count(); ++i) out.push_back(Item->Items(i)->Caption());
@@ -317,14 +329,23 @@ TEST_F(ListWindowTest, EveryDirectoryOpensByNameListingWithItsPanelHidden) {
     const char* Caption;
     int Key;
     const char* Criterion;
+    const char* Labels;  // the search panel's captions as it reads, row by row
   };
   const TCase cases[] = {
-      {"THuoCheListFrm", "火车时刻表", 7, "CheChi"},      {"TQiCheListFrm", "汽车时刻表", 8, "ShiFaZhan"},
-      {"TLunChuanListFrm", "轮船时刻表", 9, "ChuanChi"},  {"TFeijiListFrm", "飞机时刻表", 10, "HangBanHao"},
-      {"TJingdianListFrm", "景点列表", 11, "ChengShi"},   {"TJiudianListFrm", "酒店列表", 12, "JiuDianMingChen"},
-      {"TCanyinListFrm", "特色餐饮", 13, "MingChen"},     {"TGuowuListFrm", "购物场所", 14, "ChengShi"},
-      {"TDingpiaoListFrm", "各订票点", 15, "MingChen"},   {"TQianzhengListFrm", "签证公司", 16, "ChengShi"},
-      {"TDaoyouListFrm", "导游公司", 17, "MingChen"},     {"TCheduiListFrm", "旅游车队", 18, "ChengShi"},
+      {"THuoCheListFrm", "火车时刻表", 7, "CheChi", "车次/始发站/抵达站"},
+      {"TQiCheListFrm", "汽车时刻表", 8, "ShiFaZhan", "始发站/抵达站"},
+      {"TLunChuanListFrm", "轮船时刻表", 9, "ChuanChi", "船次/始发站/抵达站"},
+      {"TFeijiListFrm", "飞机时刻表", 10, "HangBanHao", "航班号/始发站/抵达站"},
+      {"TJingdianListFrm", "景点列表", 11, "ChengShi", "景点名称/所在城市"},
+      {"TJiudianListFrm", "酒店列表", 12, "JiuDianMingChen", "酒店名称/所在城市"},
+      {"TCanyinListFrm", "特色餐饮", 13, "MingChen", "场所名称/所在城市"},
+      {"TGuowuListFrm", "购物场所", 14, "ChengShi", "场所名称/所在城市"},
+      // The ticket offices' grid says "场所名称", their search field "名称" as the other
+      // contact directories'.
+      {"TDingpiaoListFrm", "各订票点", 15, "MingChen", "名称/所在城市"},
+      {"TQianzhengListFrm", "签证公司", 16, "ChengShi", "名称/所在城市"},
+      {"TDaoyouListFrm", "导游公司", 17, "MingChen", "名称/所在城市"},
+      {"TCheduiListFrm", "旅游车队", 18, "ChengShi", "名称/所在城市"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Class);
@@ -335,6 +356,7 @@ TEST_F(ListWindowTest, EveryDirectoryOpensByNameListingWithItsPanelHidden) {
     EXPECT_EQ(f->Grid()->Tag(), c.Key);
     EXPECT_TRUE(f->Grid()->DataSet()->Active());
     EXPECT_TRUE(f->FindPanel1->Visible());
+    EXPECT_EQ(PanelLabels(f), c.Labels);
     auto* criterion = f->CriterionControl(c.Criterion);
     ASSERT_NE(criterion, nullptr);
     TypeInto(criterion, "x");

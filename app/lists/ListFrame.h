@@ -77,7 +77,7 @@ public:
   TzrGridcx* Grid() const { return FGrid; }
   // The search-panel control bound to the criteria field (null: none).
   TWinControl* CriterionControl(const String& Field) const;
-  // The criteria row the search panel edits.
+  // The criteria row the search panel edits (the published Where).
   TCustomWhere* CriteriaSet() const { return WhereSet(); }
 
   void Button1Click(TObject* Sender);
@@ -157,7 +157,7 @@ protected:
 private:
   std::vector<std::pair<String, TWinControl*>> FCriterionControls;
   void BuildGrid(int LayoutKey);
-  TAction* MakeAction(const String& Name, const String& Caption, int Image, void (TListFrm::*Handler)(TObject*));
+  TAction* MakeAction(const String& Name, const String& Caption, int Image, TNotifyEvent Handler);
   TToolButton* AddToolButton(TAction* Action);
   void AddToolSeparator();
   TMenuItem* AddMenuItem(TMenuItem* Parent, const String& Caption);

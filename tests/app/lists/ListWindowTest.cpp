@@ -9,6 +9,10 @@
 #include "app/lists/zrDBCtrls.h"
 #include "app/shell/ListWindows.h"
 #include "platform/db/DataSet.h"
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/PublishedMethods.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Menus.h"
 #include "suite/grid/cxGridDBTableView.h"
 #include "tests/app/lists/EditorTestSupport.h"
@@ -269,6 +273,53 @@ TEST_F(ListWindowTest, ViewMenuTogglesTheBarsAndChecksWhatIsShown) {
   EXPECT_TRUE(f->FindPanel1->Visible());
   f->miToolbar1->Click();
   EXPECT_FALSE(f->ToolBar1->Visible());
+}
+
+// A stored form and the scripts reach a list window by name: its criteria row as Where
+// (read-only), its handlers in their order, each the one its control runs.
+TEST_F(ListWindowTest, CriteriaAndHandlersAreReachedByName) {
+  TXianluListFrm* f = Open();
+  PPropInfo where = GetPropInfo(f, "Where");
+  ASSERT_NE(where, nullptr);
+  EXPECT_EQ(where->Kind(), tkClass);
+  EXPECT_FALSE(where->Writable());
+  EXPECT_EQ(GetObjectProp(f, where), static_cast<TObject*>(f->Where()));
+
+  std::vector<String> own;
+  for (PMethodInfo m : GetMethodInfos(f->ClassType()))
+    if (m->DeclaringClass == TListFrm::StaticClass()) own.push_back(m->Name);
+  EXPECT_EQ(own, (std::vector<String>{"Button1Click", "btnClear1Click", "NewAction1Execute", "EditAction1Execute",
+                                      "DeleteAction1Execute", "PrintAction1Execute", "RefreshAction1Execute",
+                                      "ExitAction1Execute", "ToolButton8Click", "ToolButton17Click", "miView1Click",
+                                      "miToolbar1Click", "miFindPanel1Click", "OptionAction1Execute"}));
+  const std::pair<const char*, TNotifyEvent> bound[] = {
+      {"Button1Click", f->Button1->OnClick},
+      {"btnClear1Click", f->btnClear1->OnClick},
+      {"NewAction1Execute", f->NewAction1->OnExecute},
+      {"EditAction1Execute", f->EditAction1->OnExecute},
+      {"DeleteAction1Execute", f->DeleteAction1->OnExecute},
+      {"PrintAction1Execute", f->PrintAction1->OnExecute},
+      {"RefreshAction1Execute", f->RefreshAction1->OnExecute},
+      {"ExitAction1Execute", f->ExitAction1->OnExecute},
+      {"ToolButton8Click", f->ToolButton8->OnClick},
+      {"ToolButton17Click", f->ToolButton17->OnClick},
+      {"miView1Click", f->miView1->OnClick},
+      {"miToolbar1Click", f->miToolbar1->OnClick},
+      {"miFindPanel1Click", f->miFindPanel1->OnClick},
+      {"OptionAction1Execute", f->OptionAction1->OnExecute},
+  };
+  for (const auto& [name, handler] : bound) {
+    SCOPED_TRACE(name);
+    TObject* self = nullptr;
+    PMethodInfo m = MethodOfHandler(handler, &self);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Name, name);
+    EXPECT_EQ(self, static_cast<TObject*>(f));
+  }
+  // Run by name, 重置 empties the criteria.
+  f->Where()->Fld("Quyv")->SetAsString("华南");
+  FindPublishedMethod(f->ClassType(), "btnClear1Click")->Call(f, nullptr);
+  EXPECT_EQ(f->Where()->Fld("Quyv")->AsString(), "");
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ TxVisibleFrm::TxVisibleFrm(TComponent* AOwner) : TForm(AOwner) {
   StringGrid1->SetColCount(2);
   StringGrid1->SetFixedCols(0);
   StringGrid1->SetFixedRows(0);
-  StringGrid1->SetDefaultColWidth(110);
+  StringGrid1->SetDefaultColWidth(120);
   StringGrid1->SetDefaultRowHeight(22);
   // Rows are not dragged here: the ticks are read back by row against the items' order.
   StringGrid1->SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goRowSelect});

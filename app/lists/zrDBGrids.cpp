@@ -36,12 +36,12 @@
 
 TRAVEL_IMPLEMENT_CLASS(TzrGridcx, TcxGrid)
 
-namespace {
-// The layout text is a wide string in a stored form.
 PTypeInfo TypeInfoWideString() {
   static const TTypeInfo info = NamedTypeInfo(tkWString, "WideString");
   return &info;
 }
+
+namespace {
 PTypeInfo EventType(const char* Name) {
   static std::map<String, TTypeInfo> types;
   auto it = types.find(Name);

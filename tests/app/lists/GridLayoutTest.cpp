@@ -11,6 +11,7 @@
 
 #include "app/lists/xVisible.h"
 #include "app/lists/zrDBGrids.h"
+#include "platform/rtl/Properties.h"
 #include "platform/ui/Grids.h"
 #include "app/shell/ListWindows.h"
 #include "app/shell/zrCtrls.h"
@@ -256,6 +257,9 @@ TEST_F(ListLayoutTest, ChooserNeedsItsRightAndCancelChangesNothing) {
   H.Then([&] {
     auto* chooser = dynamic_cast<TxVisibleFrm*>(Screen->ActiveCustomForm());
     ASSERT_NE(chooser, nullptr);
+    // Two columns of 120 pixels and rows of 22, as in the sort dialog.
+    EXPECT_EQ(chooser->StringGrid1->DefaultColWidth(), 120);
+    EXPECT_EQ(chooser->StringGrid1->DefaultRowHeight(), 22);
     TRect cell = chooser->StringGrid1->CellRect(0, 0);
     H.Click(chooser->StringGrid1->ClientToScreen({cell.Left + 5, cell.Top + 5}));
     H.RunUntilIdle();
@@ -305,6 +309,14 @@ TEST_F(GridLayoutTest, SortDialogListsSortableFieldsAndReadsASortText) {
   dialog.UpBtn1Click(nullptr);
   EXPECT_EQ(dialog.SortString(), "Id ASC,Quyv ASC");
   EXPECT_FALSE(dialog.upBtn1->Enabled());
+
+  // By name, as a stored form and the scripts reach it: the sort text goes in and comes
+  // out, the labels only come out.
+  SetStrProp(&dialog, GetPropInfo(&dialog, "SortString"), "TianShu DESC");
+  EXPECT_EQ(GetStrProp(&dialog, GetPropInfo(&dialog, "SortString")), "TianShu DESC,Id ASC,Quyv ASC");
+  EXPECT_EQ(GetStrProp(&dialog, GetPropInfo(&dialog, "SortLabels")), "行程天数 降序,Id 升序,线路区域 升序");
+  EXPECT_EQ(GetPropInfo(&dialog, "SortString")->Kind(), tkWString);
+  EXPECT_THROW(SetStrProp(&dialog, GetPropInfo(&dialog, "SortLabels"), "Id 降序"), EPropertyError);
 }
 
 TEST_F(ListLayoutTest, SortDialogSortsTheListRows) {

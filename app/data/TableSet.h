@@ -56,6 +56,8 @@ struct TTableDesc {
 // nothing is written, and the operator's input stays where it is.
 TRAVEL_DECLARE_EXCEPTION(ERecordChanged, Exception);
 inline constexpr const char* RecordChangedText = "该记录已被其他操作员修改, 请刷新后再保存.";
+// What an editor tells of its record when another operator has deleted it meanwhile.
+inline constexpr const char* RecordDeletedText = "该记录已被其他操作员删除.";
 
 // A stored value as a record member holds it: a whole number (Null is 0), a text (Null is
 // empty), a floating-point number, or a date (a Variant, Null when empty).

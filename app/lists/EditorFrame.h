@@ -84,6 +84,8 @@ protected:
   // The required texts of FRecord: false when one is empty (told, its control focused).
   virtual bool CheckRequired() = 0;
   virtual bool CallSave() = 0;
+  // After a save that the database took: whether the list's rows could not show it.
+  virtual bool ListBehind() const { return false; }
   virtual bool CallPrior() = 0;
   virtual bool CallNext() = 0;
   virtual bool CallDelete() = 0;

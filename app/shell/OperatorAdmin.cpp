@@ -46,7 +46,6 @@ TOperatorEditorFrm::TOperatorEditorFrm(TComponent* AOwner) : TADlgFrm(AOwner) {
   CheckListBox1->SetBounds(264, 30, 240, 381 - 48 - 30 - 8);
   CheckListBox1->SetStyle(lbOwnerDrawFixed);
   CheckListBox1->SetItemHeight(20);
-  CheckListBox1->SetTabOrder(6);
   CheckListBox1->OnDrawItem = [this](TWinControl*, int Index, TRect Rect, TOwnerDrawState) {
     // The caption centred in the 20-pixel row, on the colours the list chose for it.
     TCanvas* c = CheckListBox1->Canvas();

@@ -80,6 +80,7 @@ TRAVEL_DECLARE_EXCEPTION(EDatabasePermissionDenied, EDatabaseError);
 // The layer's error texts, worded as the original's.
 namespace SDb {
 inline constexpr const char* FieldNotFound = "Field '%s' not found";
+inline constexpr const char* AggregateSyntax = "Aggregate expression '%s' is not SUM, AVG, MIN, MAX or COUNT of one field";
 inline constexpr const char* DataSetClosed = "Cannot perform this operation on a closed dataset";
 inline constexpr const char* DataSetOpen = "Cannot perform this operation on an open dataset";
 inline constexpr const char* NotEditing = "Dataset not in edit or insert mode";

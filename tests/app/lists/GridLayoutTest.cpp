@@ -279,6 +279,7 @@ TEST_F(ListLayoutTest, ChooserNeedsItsRightAndCancelChangesNothing) {
 }  // namespace
 
 #include "app/lists/SortDlg.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -317,6 +318,21 @@ TEST_F(GridLayoutTest, SortDialogListsSortableFieldsAndReadsASortText) {
   EXPECT_EQ(GetStrProp(&dialog, GetPropInfo(&dialog, "SortLabels")), "行程天数 降序,Id 升序,线路区域 升序");
   EXPECT_EQ(GetPropInfo(&dialog, "SortString")->Kind(), tkWString);
   EXPECT_THROW(SetStrProp(&dialog, GetPropInfo(&dialog, "SortLabels"), "Id 降序"), EPropertyError);
+}
+
+// The hint under the grid is longer than the dialog is wide: all of it shows, wrapped onto
+// the lines it needs, inside the dialog and clear of the grid.
+TEST_F(GridLayoutTest, SortDialogShowsItsWholeHint) {
+  TSortFrm dialog(nullptr);
+  dialog.AfterConstruction();
+  TLabel* hint = dialog.Label1;
+  EXPECT_EQ(hint->Caption(), "提示:双击空白处切换排序方式(升/降/无),单击上下移动键调整优先顺序");
+  const TRect needed = CalcTextRect(hint->Font(), hint->Caption(), Rect(0, 0, hint->Width(), 0), DT_WORDBREAK);
+  EXPECT_LE(needed.Right, hint->Width());
+  EXPECT_GE(hint->Height(), needed.Bottom);
+  EXPECT_LE(hint->Left() + hint->Width(), dialog.ClientWidth());
+  EXPECT_LE(hint->Top() + hint->Height(), dialog.ClientHeight());
+  EXPECT_GE(hint->Top(), dialog.StringGrid1->Top() + dialog.StringGrid1->Height());
 }
 
 TEST_F(ListLayoutTest, SortDialogSortsTheListRows) {

@@ -114,6 +114,11 @@ protected:
     Navigate("旅游线路");
     return ActiveChild();
   }
+  TCustomForm* SearchedRouteList() {
+    TCustomForm* list = OpenRouteList();
+    if (list != nullptr) Click(FindControl(list, "查询"));
+    return list;
+  }
   TCustomForm* OpenTopRoute(TCustomForm* List) {
     List->Show();
     H.RunUntilIdle();
@@ -545,6 +550,74 @@ TEST_F(ServerRoad, AServerStoppedAndStartedAgainIsANoticeAndTheWorkGoesOn) {
   });
 }
 
+// The server stops just as the operator searches the route list: the search says the
+// connection is lost and the list keeps its rows. Once the server is back a new route saved
+// from the list is told saved (not a failure in English that invites saving it again), is
+// stored once and shows in the list; a change saved then shows in its row.
+TEST_F(ServerRoad, ARouteSavedAfterASearchMetALostConnectionIsStoredOnceAndListed) {
+  RunProgram([&] {
+    StartOtherProgram();
+    OtherAddsRoute("黄山", 1200, 600);
+    TCustomForm* list = SearchedRouteList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
+
+    Server()->Halt();
+    TypeInto(FieldOf(list, "线路名称"), "泰");
+    Answer(mrOk);
+    Click(FindControl(list, "查询"));
+    ToldConnectionLost();
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"}) << "the list keeps its rows";
+    Server()->Resume();
+
+    TCustomForm* editor = NewRouteSaved(list, "泰山", "900");
+    ASSERT_NE(editor, list);
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 泰山信息已保存.\t");
+    TypeInto(FieldOf(editor, "儿童报价"), "450");
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 泰山信息已修改.\t");
+    Click(FindControl(editor, "退出"));
+    EXPECT_EQ(Stored("select count(*) from xianlu where MingCheng='泰山'"), "1");
+    EXPECT_EQ(Stored("select ErTongJia from xianlu where MingCheng='泰山'"), "450");
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"黄山", "泰山"}));
+    EXPECT_EQ(ColumnTexts(list, "儿童报价"), (std::vector<String>{"600", "450"}));
+  });
+}
+
+// The other operator changes the first of three routes; after 刷新 the list shows them in
+// the order it showed them (a server gives a changed row last), so the operator who picks
+// the third row and deletes it deletes the route that row showed.
+TEST_F(ServerRoad, RefreshKeepsTheOrderOfTheRowsAndTheThirdRowDeletedIsTheOneShown) {
+  RunProgram([&] {
+    StartOtherProgram();
+    for (const char* name : {"黄山", "泰山", "华山"}) OtherAddsRoute(name, 1000, 500);
+    TCustomForm* list = SearchedRouteList();
+    ASSERT_NE(list, nullptr);
+    const std::vector<String> shown = {"黄山", "泰山", "华山"};
+    ASSERT_EQ(ColumnTexts(list, "线路名称"), shown);
+
+    Other->Act([] {
+      RXianLu loaded;
+      ASSERT_TRUE(TXianLuSet::LoadById(1, loaded));
+      RXianLu changed = loaded;
+      changed.ChengRenJia = 1500;
+      EXPECT_TRUE(TXianLuSet::StoreRecord(changed, &loaded));
+    });
+    Click(FindControl(list, "刷新"));
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), shown);
+    EXPECT_EQ(ColumnTexts(list, "成人报价"), (std::vector<String>{"1500", "1000", "1000"}));
+
+    ClickRow(list, 2);
+    Answer(mrOk);
+    Click(FindControl(list, "删除"));
+    EXPECT_EQ(LastDialogText(), "\r您确定要删除 华山 吗?\t\t");
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"黄山", "泰山"}));
+    EXPECT_EQ(Stored("select count(*) from xianlu where MingCheng='华山'"), "0");
+    EXPECT_EQ(Stored("select count(*) from xianlu"), "2");
+  });
+}
+
 // The other operator deletes routes the operator is about to delete: 删除 in the list says
 // that the record was already deleted and the row leaves the list; 删除 in the editor of a
 // route deleted meanwhile says the same and empties the editor, and its row goes too.
@@ -553,9 +626,8 @@ TEST_F(ServerRoad, DeletingARouteAnotherOperatorDeletedFirstSaysSoAndTheRowGoes)
     StartOtherProgram();
     OtherAddsRoute("黄山", 1200, 600);
     OtherAddsRoute("泰山", 900, 450);
-    TCustomForm* list = OpenRouteList();
+    TCustomForm* list = SearchedRouteList();
     ASSERT_NE(list, nullptr);
-    Click(FindControl(list, "查询"));
     ASSERT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"黄山", "泰山"}));
     auto otherDeletes = [&](const String& Name) {
       Other->Act([&] { EXPECT_EQ(AppDatabase->ExecSQL("delete from xianlu where MingCheng=:n", {DBParam("n", Name)}), 1); });
@@ -628,9 +700,8 @@ TEST_F(ServerRoad, AnotherOperatorsRestoreIsToldAtTheNextCommandAndTheListIsRead
     const String backup = (Folder() / "other.bak").string();
     Other->Act([&] { BackupDatabase(*AppDatabase, backup); });
     OtherAddsRoute("泰山", 900, 450);
-    TCustomForm* list = OpenRouteList();
+    TCustomForm* list = SearchedRouteList();
     ASSERT_NE(list, nullptr);
-    Click(FindControl(list, "查询"));
     ASSERT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"黄山", "泰山"}));
 
     Other->Act([&] { RestoreDatabase(*AppDatabase, backup); });
@@ -688,9 +759,8 @@ TEST_F(ServerRoad, AWaitForAHungServerIsCancelledAndTheListKeepsItsRows) {
   RunProgram([&] {
     StartOtherProgram();
     OtherAddsRoute("黄山", 1200, 600);
-    TCustomForm* list = OpenRouteList();
+    TCustomForm* list = SearchedRouteList();
     ASSERT_NE(list, nullptr);
-    Click(FindControl(list, "查询"));
     THungSession hung(std::stoi(DatabaseValue("select pg_backend_pid()")));
     auto seen = GiveUpWhenWaiting(guCancelButton, "ServerRoad-cancel-waiting");
     hung.Stop();

@@ -244,6 +244,70 @@ TEST_P(EngineTest, ClosingTheConnectionClosesItsDataSets) {
   EXPECT_THROW(Conn->SetConnectionString("Provider=SQLOLEDB.1"), EDatabaseError);
 }
 
+// Another statement run on an open query (a list's new search): the rows change only once
+// the new ones are read, so one that fails leaves the rows, the statement and its
+// parameters as they were; a closed query is opened; rows of other columns get their own
+// fields.
+TEST_P(EngineTest, ReopenReplacesTheRowsOnlyOnceTheNewOnesAreRead) {
+  Exec(*Conn, "create table route (Id integer, Name varchar(20))");
+  for (int i = 1; i <= 3; ++i)
+    Exec(*Conn, "insert into route values (:Id, :Name)",
+         {{"Id", TDbValue::Integer(i)}, {"Name", TDbValue::Text("线路" + std::to_string(i))}});
+  TADOQuery q;
+  q.SetConnection(Conn.get());
+  TField* id = q.CreateField(TIntegerField::StaticClass(), "Id");
+  q.CreateField(TWideStringField::StaticClass(), "Name", 20);
+  auto ids = [&] {
+    std::vector<int> out;
+    for (q.First(); !q.Eof(); q.Next()) out.push_back(id->AsInteger());
+    return out;
+  };
+  auto bound = [](const char* Name, int Value) {
+    return [=](TParameters& P) { P.ParamByName(Name).SetAsInteger(Value); };
+  };
+  const String from = "select * from route where Id >= :From order by Id";
+  q.Reopen(from, bound("From", 2));
+  ASSERT_TRUE(q.Active());
+  EXPECT_EQ(ids(), (std::vector<int>{2, 3}));
+  EXPECT_EQ(q.SQL()->Text(), from + "\r\n");
+
+  const String to = "select * from route where Id <= :To order by Id";
+  q.Last();
+  q.Reopen(to, bound("To", 2));
+  EXPECT_EQ(q.RecNo(), 1) << "the first row is current";
+  EXPECT_EQ(ids(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(q.SQL()->Text(), to + "\r\n");
+
+  struct {
+    const char* Name;
+    String Statement;
+    std::function<void(TParameters&)> Assign;
+  } failing[] = {
+      {"a statement the database refuses", "select * from nosuch where Id = :Id", bound("Id", 1)},
+      {"a parameter the statement lacks", "select * from route where Id = :Id", bound("Nope", 1)},
+  };
+  for (const auto& f : failing) {
+    SCOPED_TRACE(f.Name);
+    EXPECT_ANY_THROW(q.Reopen(f.Statement, f.Assign));
+    ASSERT_TRUE(q.Active()) << "the rows stay";
+    EXPECT_EQ(ids(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(q.SQL()->Text(), to + "\r\n");
+    EXPECT_EQ(q.Parameters().ParamByName("To").Value().AsInteger(), 2);
+    q.Requery();
+    EXPECT_EQ(ids(), (std::vector<int>{1, 2})) << "the statement it had runs again";
+  }
+
+  TADOQuery plain;
+  plain.SetConnection(Conn.get());
+  plain.Reopen("select Id from route order by Id", nullptr);
+  ASSERT_EQ(plain.FieldCount(), 1);
+  plain.Reopen("select Name, Id from route where Id = :Id", bound("Id", 3));
+  ASSERT_TRUE(plain.Active());
+  ASSERT_EQ(plain.FieldCount(), 2);
+  EXPECT_EQ(plain.FieldByName("Name")->AsString(), "线路3");
+  EXPECT_EQ(plain.FieldByName("Id")->AsInteger(), 3);
+}
+
 TEST(Connection, RefusesUnknownProvidersAndBadTargetsInWordsTheOperatorReads) {
   // The message reaches the operator in the connection failure notice: it leads in Chinese,
   // whatever the driver's own words after it.

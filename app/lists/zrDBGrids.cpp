@@ -603,7 +603,7 @@ void TzrGridcx::SortDialog() {
   if (dialog.ShowModal() != mrOk) return;
   set->SetSort(dialog.SortString());
   FView->DataController()->ClearSorting(false);
-  FView->LayoutChanged();
+  FView->ViewData()->RefreshRecords();
 }
 
 void TzrGridcx::BatchUpdateClick(TObject*) {

@@ -13,6 +13,7 @@
 #include "app/lists/zrDBGrids.h"
 #include "platform/rtl/Properties.h"
 #include "platform/ui/Grids.h"
+#include "platform/ui/StdCtrls.h"
 #include "app/shell/ListWindows.h"
 #include "app/shell/zrCtrls.h"
 #include "platform/db/DataSet.h"
@@ -260,9 +261,26 @@ TEST_F(ListLayoutTest, ChooserNeedsItsRightAndCancelChangesNothing) {
     // Two columns of 120 pixels and rows of 22, as in the sort dialog.
     EXPECT_EQ(chooser->StringGrid1->DefaultColWidth(), 120);
     EXPECT_EQ(chooser->StringGrid1->DefaultRowHeight(), 22);
+    // Rows are not moved here: the move buttons and their hint stay hidden; the buttons
+    // still follow the selected row (up from the second row, down until the last).
+    EXPECT_FALSE(chooser->upBtn1->Visible());
+    EXPECT_FALSE(chooser->downBtn1->Visible());
+    EXPECT_FALSE(chooser->Label1->Visible());
+    EXPECT_FALSE(chooser->Label1->Enabled());
+    const int last = chooser->StringGrid1->RowCount() - 1;
+    ASSERT_GT(last, 0);
+    std::vector<std::pair<bool, bool>> moves;  // up, down enabled on the first, second, last row
     TRect cell = chooser->StringGrid1->CellRect(0, 0);
     H.Click(chooser->StringGrid1->ClientToScreen({cell.Left + 5, cell.Top + 5}));
     H.RunUntilIdle();
+    moves.emplace_back(chooser->upBtn1->Enabled(), chooser->downBtn1->Enabled());
+    for (bool ctrl : {false, true}) {  // Down, then Ctrl+End
+      H.Key(ctrl ? VK_END : VK_DOWN, false, ctrl);
+      H.RunUntilIdle();
+      moves.emplace_back(chooser->upBtn1->Enabled(), chooser->downBtn1->Enabled());
+    }
+    EXPECT_EQ(chooser->StringGrid1->Row(), last);
+    EXPECT_EQ(moves, (std::vector<std::pair<bool, bool>>{{false, true}, {true, true}, {true, false}}));
     H.Click(Centre(chooser->Button4));
   });
   f->Grid()->ChooseColumns();

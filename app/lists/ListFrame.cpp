@@ -436,6 +436,12 @@ void TListFrm::BuildFindPanel(const std::vector<TCriterionEntry>& Entries, int H
         bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field, x, y, half + 5);
         bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field2, x + 80, y, half + 5);
         break;
+      case ccMonthDay:
+        bind(new zrDBCtrls::TDBEdit(this), entry.Field, x, y, 36);
+        AddLabel(FindPanel1, "月", x + 40, y + 3);
+        bind(new zrDBCtrls::TDBEdit(this), entry.Field2, x + 58, y, 36);
+        AddLabel(FindPanel1, "日", x + 98, y + 3);
+        break;
     }
   }
   // The buttons are 75 x 25, 8 pixels apart; in the two-row layouts they keep within the

@@ -32,13 +32,14 @@ class TDBComboBox;
 }  // namespace zrDBCtrls
 
 // One entry of a search panel: a label and the control (or the two controls of a range)
-// bound to the criteria field(s).
-enum TCriterionControl { ccEdit, ccCombo, ccRange, ccDateRange };
+// bound to the criteria field(s). A month and day stand in two short edits, each followed
+// by its unit: "生日 [ ] 月 [ ] 日".
+enum TCriterionControl { ccEdit, ccCombo, ccRange, ccDateRange, ccMonthDay };
 struct TCriterionEntry {
   const char* Label;
   const char* Field;
   TCriterionControl Kind;
-  const char* Field2 = nullptr;  // the "to" field of a range
+  const char* Field2 = nullptr;  // the "to" field of a range, the day of a month and day
 };
 
 class TListFrm : public TBasicFrm {

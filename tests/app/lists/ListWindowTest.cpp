@@ -617,6 +617,74 @@ TEST_F(ListWindowTest, BirthdayReminderListsThisMonthsBirthdaysOnly) {
   EXPECT_EQ(f->Grid()->RowCount(), 2);
 }
 
+// The individual customers: the search panel reads as its fields, the birthday as "生日 [ ] 月
+// [ ] 日"; a month and a day find the customers born on that day of any year. Their birthday
+// list lists this month's birthdays only (never a customer without one); its 刷新 repeats
+// that, its 查询 searches with its empty panel.
+TEST_F(ListWindowTest, CustomersAreFoundByBirthdayOfAnyYearAndTheirBirthdayListIsThisMonths) {
+  const TDateTime today = Date(), later = IncMonth(today, 3);
+  Word year, month, day, laterMonth;
+  DecodeDate(later, year, laterMonth, day);
+  DecodeDate(today, year, month, day);
+  const struct {
+    const char* Name;
+    Variant Born;
+  } customers[] = {
+      {"本月", VarFromDateTime(EncodeDate(1980, month, 1))},
+      {"甲", VarFromDateTime(EncodeDate(1980, laterMonth, 8))},
+      {"乙", VarFromDateTime(EncodeDate(1995, laterMonth, 8))},
+      {"丙", VarFromDateTime(EncodeDate(1995, laterMonth, 9))},
+      {"无生日", Null()},
+  };
+  int id = 0;
+  for (const auto& c : customers)
+    AppDatabase->ExecSQL("insert into gerenkehu(Id, XinMing, ShengRi) values (:Id, :N, :D)",
+                         {DBParam("Id", ++id), DBParam("N", String(c.Name)), DBParam("D", c.Born)});
+  auto names = [](TListFrm* F) {
+    std::vector<String> out;
+    TcxGridDBTableView* view = F->Grid()->View();
+    TcxGridDBColumn* column = view->GetColumnByFieldName("XinMing");
+    if (!column) return std::vector<String>{"(no XinMing column)"};
+    for (int i = 0; i < F->Grid()->RowCount(); ++i) out.push_back(view->ViewData()->Records(i)->DisplayTexts(column->Index()));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+
+  auto* f = dynamic_cast<TListFrm*>(OpenListWindow("TGerenKeHuListFrm", "个人客户", false));
+  H.RunUntilIdle();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(PanelLabels(f), "姓名/城市/性别/地址/证件/工作单位/电话/手机/生日/月/日/学历/爱好/来源/职业/月收入/备注");
+  TWinControl* monthField = f->CriterionControl("ShengRiMonth");
+  TWinControl* dayField = f->CriterionControl("ShengRiDay");
+  ASSERT_NE(monthField, nullptr);
+  ASSERT_NE(dayField, nullptr);
+  EXPECT_LT(monthField->Left() + monthField->Width(), dayField->Left());
+  EXPECT_EQ(monthField->Top(), dayField->Top());
+  TypeInto(monthField, IntToStr(laterMonth));
+  TypeInto(dayField, "8");
+  Click(f->Button1);
+  EXPECT_EQ(names(f), (std::vector<String>{"乙", "甲"}));
+  SavePng("customer-birthday-search");
+  f->Close();
+  H.RunUntilIdle();
+
+  TGerenKehuBirthdayHint hint;
+  ASSERT_TRUE(hint.HasHint());
+  hint.Open();
+  H.RunUntilIdle();
+  auto* birthdays = dynamic_cast<TGerenKeHuBirthdayHintFrm*>(Main->ActiveMDIChild());
+  ASSERT_NE(birthdays, nullptr);
+  EXPECT_EQ(birthdays->Caption(), "客户生日");
+  EXPECT_EQ(names(birthdays), std::vector<String>{"本月"});
+  EXPECT_EQ(birthdays->CriteriaSet()->DataSet()->FieldByName("ShengRiMonth")->AsString(), "") << "the panel stays empty";
+  birthdays->RefreshAction1->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(names(birthdays), std::vector<String>{"本月"});
+  Click(birthdays->Button1);
+  EXPECT_EQ(birthdays->Grid()->RowCount(), 5);
+  EXPECT_EQ(Texts(), std::vector<String>{});
+}
+
 }  // namespace
 
 namespace {

@@ -1092,6 +1092,44 @@ TEST_F(ServerRoad, AddingALoginAnotherAdministratorAddedSaysItExistsAndListsIt) 
   });
 }
 
+// Two administrators: the other deletes operator op1 while this one has it open in 操作员属性.
+// This one's 确定 says that op1 is gone (never passes for saved), the list lets it go, the
+// editor does not come back, and op1 is not made again.
+TEST_F(ServerRoad, SavingAnOperatorAnotherAdministratorDeletedSaysItIsGone) {
+  RunProgram([&] {
+    StartOtherProgram();
+    Other->Act([] {
+      TOperatorSet set;
+      set.AddOperator("op1", "pw", ",2,", "", "", "王芳");
+    });
+    WhileModal(
+        [&] {
+          TCustomForm* operators = ActiveForm();
+          ASSERT_EQ(operators->Caption(), "操作员及权限");
+          ClickOperator(operators, "op1");
+          const std::size_t asked = Dialogs.Calls().size();
+          WhileModal(
+              [&] {
+                TCustomForm* editor = ActiveForm();
+                ASSERT_EQ(editor->Caption(), "操作员属性");
+                TypeInto(FieldOf(editor, "备注"), "夜班");
+                Other->Act([] { TOperatorSet().DeleteOperator("op1"); });
+                Answer(mrOk);  // the notice
+                Click(FindControl(editor, "确定"));
+              },
+              [&] { Click(FindControl(operators, "属性")); });
+          ASSERT_EQ(Dialogs.Calls().size(), asked + 1) << "told nothing";
+          EXPECT_EQ(LastDialogText(), "\r\n该记录已被其他操作员删除.\t");
+          EXPECT_EQ(ActiveForm(), operators) << "the editor came back";
+          EXPECT_EQ(Listed(operators), std::vector<String>{});
+          EXPECT_FALSE(FindControl(operators, "属性")->Enabled());
+          Click(FindControl(operators, "关闭"));
+        },
+        [&] { ClickMenu(Main(), {"文件", "操作员及权限"}); });
+    EXPECT_EQ(Stored("select count(*) from operator where LoginId='op1'"), "0");
+  });
+}
+
 // The settings dialog with 服务器 left empty: the program connects to this computer on the
 // port typed there (the test's own server, never the default port), and the start goes
 // on to the login.

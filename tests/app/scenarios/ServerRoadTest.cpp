@@ -85,6 +85,14 @@ protected:
     Other->Act([] { CreateTables(*AppDatabase); });
   }
 
+  // The other administrator adds operator op1 (王芳, right 2).
+  void OtherAddsOperatorOp1() {
+    Other->Act([] {
+      TOperatorSet set;
+      set.AddOperator("op1", "pw", ",2,", "", "", "王芳");
+    });
+  }
+
   // The other operator stores a new route and answers its Id.
   int OtherAddsRoute(const String& Name, int Adult, int Child) {
     return Other->Act([&] {
@@ -1017,10 +1025,7 @@ TEST_F(ServerRoad, AnOperatorAnotherAdministratorChangedIsNotOverwritten) {
   const String stored = "select Rights || '/' || Note from operator where LoginId='op1'";
   RunProgram([&] {
     StartOtherProgram();
-    Other->Act([] {
-      TOperatorSet set;
-      set.AddOperator("op1", "pw", ",2,", "", "", "王芳");
-    });
+    OtherAddsOperatorOp1();
     WhileModal(
         [&] {
           TCustomForm* operators = ActiveForm();
@@ -1098,10 +1103,7 @@ TEST_F(ServerRoad, AddingALoginAnotherAdministratorAddedSaysItExistsAndListsIt) 
 TEST_F(ServerRoad, SavingAnOperatorAnotherAdministratorDeletedSaysItIsGone) {
   RunProgram([&] {
     StartOtherProgram();
-    Other->Act([] {
-      TOperatorSet set;
-      set.AddOperator("op1", "pw", ",2,", "", "", "王芳");
-    });
+    OtherAddsOperatorOp1();
     WhileModal(
         [&] {
           TCustomForm* operators = ActiveForm();

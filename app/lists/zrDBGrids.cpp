@@ -36,12 +36,12 @@
 
 TRAVEL_IMPLEMENT_CLASS(TzrGridcx, TcxGrid)
 
-namespace {
-// The layout text is a wide string in a stored form.
 PTypeInfo TypeInfoWideString() {
   static const TTypeInfo info = NamedTypeInfo(tkWString, "WideString");
   return &info;
 }
+
+namespace {
 PTypeInfo EventType(const char* Name) {
   static std::map<String, TTypeInfo> types;
   auto it = types.find(Name);
@@ -603,7 +603,7 @@ void TzrGridcx::SortDialog() {
   if (dialog.ShowModal() != mrOk) return;
   set->SetSort(dialog.SortString());
   FView->DataController()->ClearSorting(false);
-  FView->LayoutChanged();
+  FView->ViewData()->RefreshRecords();
 }
 
 void TzrGridcx::BatchUpdateClick(TObject*) {

@@ -4,6 +4,7 @@
 #include "app/shell/Operators.h"
 #include "app/shell/Settings.h"
 #include "platform/db/DataSet.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/FileDialogs.h"
@@ -240,6 +241,12 @@ TProjRep::TProjRep() {
 }
 
 TRAVEL_IMPLEMENT_CLASS(TRepSet, TRecordSet)
+
+// The template list's two fields, reached by name; the set makes them, nobody replaces them.
+TRAVEL_PUBLISHED(TRepSet) {
+  P.Property("IdField", &TRepSet::IdField);
+  P.Property("TitleField", &TRepSet::TitleField);
+}
 
 TRepSet::TRepSet(TComponent* AOwner) : TRecordSet(AOwner) {
   FIdField = AddField(TIntegerField::StaticClass(), "Id", 0, true, "Id");

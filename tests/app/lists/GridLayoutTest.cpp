@@ -11,7 +11,9 @@
 
 #include "app/lists/xVisible.h"
 #include "app/lists/zrDBGrids.h"
+#include "platform/rtl/Properties.h"
 #include "platform/ui/Grids.h"
+#include "platform/ui/StdCtrls.h"
 #include "app/shell/ListWindows.h"
 #include "app/shell/zrCtrls.h"
 #include "platform/db/DataSet.h"
@@ -256,9 +258,29 @@ TEST_F(ListLayoutTest, ChooserNeedsItsRightAndCancelChangesNothing) {
   H.Then([&] {
     auto* chooser = dynamic_cast<TxVisibleFrm*>(Screen->ActiveCustomForm());
     ASSERT_NE(chooser, nullptr);
+    // Two columns of 120 pixels and rows of 22, as in the sort dialog.
+    EXPECT_EQ(chooser->StringGrid1->DefaultColWidth(), 120);
+    EXPECT_EQ(chooser->StringGrid1->DefaultRowHeight(), 22);
+    // Rows are not moved here: the move buttons and their hint stay hidden; the buttons
+    // still follow the selected row (up from the second row, down until the last).
+    EXPECT_FALSE(chooser->upBtn1->Visible());
+    EXPECT_FALSE(chooser->downBtn1->Visible());
+    EXPECT_FALSE(chooser->Label1->Visible());
+    EXPECT_FALSE(chooser->Label1->Enabled());
+    const int last = chooser->StringGrid1->RowCount() - 1;
+    ASSERT_GT(last, 0);
+    std::vector<std::pair<bool, bool>> moves;  // up, down enabled on the first, second, last row
     TRect cell = chooser->StringGrid1->CellRect(0, 0);
     H.Click(chooser->StringGrid1->ClientToScreen({cell.Left + 5, cell.Top + 5}));
     H.RunUntilIdle();
+    moves.emplace_back(chooser->upBtn1->Enabled(), chooser->downBtn1->Enabled());
+    for (bool ctrl : {false, true}) {  // Down, then Ctrl+End
+      H.Key(ctrl ? VK_END : VK_DOWN, false, ctrl);
+      H.RunUntilIdle();
+      moves.emplace_back(chooser->upBtn1->Enabled(), chooser->downBtn1->Enabled());
+    }
+    EXPECT_EQ(chooser->StringGrid1->Row(), last);
+    EXPECT_EQ(moves, (std::vector<std::pair<bool, bool>>{{false, true}, {true, true}, {true, false}}));
     H.Click(Centre(chooser->Button4));
   });
   f->Grid()->ChooseColumns();
@@ -306,6 +328,14 @@ TEST_F(GridLayoutTest, SortDialogListsSortableFieldsAndReadsASortText) {
   dialog.UpBtn1Click(nullptr);
   EXPECT_EQ(dialog.SortString(), "Id ASC,Quyv ASC");
   EXPECT_FALSE(dialog.upBtn1->Enabled());
+
+  // By name, as a stored form and the scripts reach it: the sort text goes in and comes
+  // out, the labels only come out.
+  SetStrProp(&dialog, GetPropInfo(&dialog, "SortString"), "TianShu DESC");
+  EXPECT_EQ(GetStrProp(&dialog, GetPropInfo(&dialog, "SortString")), "TianShu DESC,Id ASC,Quyv ASC");
+  EXPECT_EQ(GetStrProp(&dialog, GetPropInfo(&dialog, "SortLabels")), "行程天数 降序,Id 升序,线路区域 升序");
+  EXPECT_EQ(GetPropInfo(&dialog, "SortString")->Kind(), tkWString);
+  EXPECT_THROW(SetStrProp(&dialog, GetPropInfo(&dialog, "SortLabels"), "Id 降序"), EPropertyError);
 }
 
 // The hint under the grid is longer than the dialog is wide: all of it shows, wrapped onto

@@ -85,6 +85,14 @@ protected:
     Other->Act([] { CreateTables(*AppDatabase); });
   }
 
+  // The other administrator adds operator op1 (王芳, right 2).
+  void OtherAddsOperatorOp1() {
+    Other->Act([] {
+      TOperatorSet set;
+      set.AddOperator("op1", "pw", ",2,", "", "", "王芳");
+    });
+  }
+
   // The other operator stores a new route and answers its Id.
   int OtherAddsRoute(const String& Name, int Adult, int Child) {
     return Other->Act([&] {
@@ -1017,10 +1025,7 @@ TEST_F(ServerRoad, AnOperatorAnotherAdministratorChangedIsNotOverwritten) {
   const String stored = "select Rights || '/' || Note from operator where LoginId='op1'";
   RunProgram([&] {
     StartOtherProgram();
-    Other->Act([] {
-      TOperatorSet set;
-      set.AddOperator("op1", "pw", ",2,", "", "", "王芳");
-    });
+    OtherAddsOperatorOp1();
     WhileModal(
         [&] {
           TCustomForm* operators = ActiveForm();
@@ -1089,6 +1094,41 @@ TEST_F(ServerRoad, AddingALoginAnotherAdministratorAddedSaysItExistsAndListsIt) 
         },
         [&] { ClickMenu(Main(), {"文件", "操作员及权限"}); });
     EXPECT_EQ(Stored("select Name from operator where LoginId='op1'"), "李明");
+  });
+}
+
+// Two administrators: the other deletes operator op1 while this one has it open in 操作员属性.
+// This one's 确定 says that op1 is gone (never passes for saved), the list lets it go, the
+// editor does not come back, and op1 is not made again.
+TEST_F(ServerRoad, SavingAnOperatorAnotherAdministratorDeletedSaysItIsGone) {
+  RunProgram([&] {
+    StartOtherProgram();
+    OtherAddsOperatorOp1();
+    WhileModal(
+        [&] {
+          TCustomForm* operators = ActiveForm();
+          ASSERT_EQ(operators->Caption(), "操作员及权限");
+          ClickOperator(operators, "op1");
+          const std::size_t asked = Dialogs.Calls().size();
+          WhileModal(
+              [&] {
+                TCustomForm* editor = ActiveForm();
+                ASSERT_EQ(editor->Caption(), "操作员属性");
+                TypeInto(FieldOf(editor, "备注"), "夜班");
+                Other->Act([] { TOperatorSet().DeleteOperator("op1"); });
+                Answer(mrOk);  // the notice
+                Click(FindControl(editor, "确定"));
+              },
+              [&] { Click(FindControl(operators, "属性")); });
+          ASSERT_EQ(Dialogs.Calls().size(), asked + 1) << "told nothing";
+          EXPECT_EQ(LastDialogText(), "\r\n该记录已被其他操作员删除.\t");
+          EXPECT_EQ(ActiveForm(), operators) << "the editor came back";
+          EXPECT_EQ(Listed(operators), std::vector<String>{});
+          EXPECT_FALSE(FindControl(operators, "属性")->Enabled());
+          Click(FindControl(operators, "关闭"));
+        },
+        [&] { ClickMenu(Main(), {"文件", "操作员及权限"}); });
+    EXPECT_EQ(Stored("select count(*) from operator where LoginId='op1'"), "0");
   });
 }
 

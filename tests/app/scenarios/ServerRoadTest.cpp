@@ -128,27 +128,25 @@ protected:
     EXPECT_NE(editor, List);
     return editor;
   }
-  // The list's 新建, and route 九寨沟五日游 at 3280 typed into the editor it opens; answers
-  // the editor (null when none opened).
-  TCustomForm* NewRouteTyped(TCustomForm* List) {
-    Click(FindControl(List, "新建"));
-    TCustomForm* editor = ActiveChild();
-    if (editor == List) {
-      ADD_FAILURE() << "新建 opened no editor";
-      return nullptr;
-    }
-    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
-    TypeInto(FieldOf(editor, "成人报价"), "3280");
-    return editor;
-  }
   String Text(TCustomForm* Editor, const String& Label) {
     TWinControl* field = FieldOf(Editor, Label);
     return field != nullptr ? field->Text() : String("(no field)");
   }
+  // The operator's program reaches the server through a stand-in that breaks the connection
+  // when asked (its cfg.ini names the stand-in).
+  std::unique_ptr<dbtest::TFaultProxy> ProgramThroughProxy() {
+    const String host = Server()->Host();
+    auto proxy = std::make_unique<dbtest::TFaultProxy>(host == "localhost" ? String("127.0.0.1") : host, Server()->Port());
+    TConfiger settings;
+    settings.mssqlServer = "127.0.0.1";
+    settings.mssqlPort = proxy->Port();
+    settings.Save();
+    return proxy;
+  }
   // The last message box was the notice (not the error box that offers the crash report).
-  void Told(const char* Notice) {
+  void Told(const String& Notice) {
     ASSERT_FALSE(Dialogs.Calls().empty());
-    EXPECT_EQ(Dialogs.Calls().back().Text, "\r\n" + String(Notice) + "\t");
+    EXPECT_EQ(Dialogs.Calls().back().Text, "\r\n" + Notice + "\t");
     EXPECT_EQ(Dialogs.Calls().back().DlgType, mtInformation);
   }
   void ToldConnectionLost() { Told(ConnectionLostText); }
@@ -350,7 +348,7 @@ TEST_F(ServerRoad, ProgramsStartedTogetherOnAnEmptyDatabaseBothWork) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
 
-    TCustomForm* editor = NewRouteTyped(list);
+    TCustomForm* editor = NewRouteTyped(list, "九寨沟五日游", "3280");
     ASSERT_NE(editor, nullptr);
     Answer(mrOk);
     Click(FindControl(editor, "保存"));
@@ -571,7 +569,7 @@ TEST_F(ServerRoad, ARouteSavedAfterASearchMetALostConnectionIsStoredOnceAndListe
     Server()->Resume();
 
     TCustomForm* editor = NewRouteSaved(list, "泰山", "900");
-    ASSERT_NE(editor, list);
+    ASSERT_NE(editor, nullptr);
     EXPECT_EQ(LastDialogText(), "\r保存成功, 泰山信息已保存.\t");
     TypeInto(FieldOf(editor, "儿童报价"), "450");
     Answer(mrOk);
@@ -851,31 +849,23 @@ TEST_F(ServerRoad, ASaveStuckAtAHungServerIsCancelledAndToldWhatBecameOfIt) {
 // whether the route was stored and says so; the operator saves again once the server is
 // back, and the route is there once, under the name typed (the double rows).
 TEST_F(ServerRoad, ASaveWhoseAnswerWasLostIsStoredOnceWhenSavedAgain) {
-  const String host = Server()->Host();
-  dbtest::TFaultProxy proxy(host == "localhost" ? String("127.0.0.1") : host, Server()->Port());
-  {
-    // The operator's program reaches the server through the stand-in.
-    TConfiger settings;
-    settings.mssqlServer = "127.0.0.1";
-    settings.mssqlPort = proxy.Port();
-    settings.Save();
-  }
+  const auto proxy = ProgramThroughProxy();
   RunProgram([&] {
     StartOtherProgram();
     TCustomForm* list = OpenRouteList();
     ASSERT_NE(list, nullptr);
-    TCustomForm* editor = NewRouteTyped(list);
+    TCustomForm* editor = NewRouteTyped(list, "九寨沟五日游", "3280");
     ASSERT_NE(editor, nullptr);
-    proxy.StrikeNextCommit(dbtest::TFaultProxy::cfEndAfterCommit);
-    proxy.SetRefusing(true);
+    proxy->StrikeNextCommit(dbtest::TFaultProxy::cfEndAfterCommit);
+    proxy->SetRefusing(true);
     Answer(mrOk);
     Click(FindControl(editor, "保存"));
-    EXPECT_EQ(proxy.Struck(), 1);
+    EXPECT_EQ(proxy->Struck(), 1);
     Told(SaveUnknownText);
     EXPECT_EQ(Text(editor, "线路名称"), "九寨沟五日游");
     Screenshot("ServerRoad-save-answer-lost");
 
-    proxy.SetRefusing(false);
+    proxy->SetRefusing(false);
     Answer(mrOk);
     Click(FindControl(editor, "保存"));
     EXPECT_EQ(LastDialogText(), "\r保存成功, 九寨沟五日游信息已保存.\t");
@@ -957,7 +947,7 @@ TEST_F(ServerRoad, ASaveTheLoginMayNotMakeIsToldAndTheTypingStays) {
     EXPECT_TRUE(Dialogs.Calls().empty()) << "the start told: " << LastDialogText();
     TCustomForm* list = OpenRouteList();
     ASSERT_NE(list, nullptr);
-    TCustomForm* editor = NewRouteTyped(list);
+    TCustomForm* editor = NewRouteTyped(list, "九寨沟五日游", "3280");
     ASSERT_NE(editor, nullptr);
     Answer(mrOk);
     Click(FindControl(editor, "保存"));

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "app/data/Configer.h"
@@ -1114,6 +1115,51 @@ TEST_F(ServerRoad, AnEmptyServerConnectsToThisComputerOnTheTypedPort) {
                   String::npos)
             << Dialogs.Calls()[0].Text;
         EXPECT_EQ(DatabaseValue("select current_database()"), database);
+      });
+}
+
+// The port typed into the settings dialog is read in decimal only: "$" and the server's port
+// in hexadecimal is told as no port number, naming the field, with the focus back in it;
+// the dialog stays open and nothing is saved. The port typed in decimal then connects.
+TEST_F(ServerRoad, APortTypedInHexadecimalIsRefusedInTheSettingsDialog) {
+  const String database = Server()->FreshDatabase();
+  {
+    TConfiger settings;
+    settings.providerIdx = 0;
+    settings.mssqlServer = Server()->Host();
+    settings.mssqlPort = 1;  // nobody listens there
+    settings.mssqlDb = database;
+    settings.mssqlUser = Server()->User();
+    settings.Save();
+  }
+  char typed[16];
+  std::snprintf(typed, sizeof typed, "$%x", static_cast<unsigned>(Server()->Port()));
+  const String hex = typed;
+  Answer(mrOk);  // the first attempt's failure, told
+  std::shared_ptr<bool> refused;
+  RunProgram(
+      [&] {
+        TCustomForm* dialog = ActiveForm();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->Name(), "DBConfigFrm");
+        TypeInto(FieldOf(dialog, "端口"), hex);
+        Answer(mrOk);  // the refusal
+        refused = WhenModalWaitsAgain([&, dialog] {
+          Told("端口 \"" + hex + "\" 不是有效的整数,请输入数据库服务器的端口号.");
+          ASSERT_EQ(ActiveForm(), dialog) << "the dialog stays open";
+          EXPECT_EQ(dialog->ActiveControl(), FieldOf(dialog, "端口"));
+          EXPECT_EQ(FieldOf(dialog, "端口")->Text(), hex);
+          EXPECT_EQ(TConfiger().mssqlPort, 1) << "nothing saved";
+          TypeInto(FieldOf(dialog, "端口"), std::to_string(Server()->Port()));
+          WhenModalWaitsAgain([&] { LogIn("sa", ""); });
+          Click(FindControl(dialog, "确定"));
+        });
+        Click(FindControl(dialog, "确定"));
+      },
+      [&] {
+        EXPECT_TRUE(refused && *refused) << "the dialog did not wait again after the refusal";
+        EXPECT_EQ(DatabaseValue("select current_database()"), database);
+        EXPECT_EQ(TConfiger().mssqlPort, Server()->Port());
       });
 }
 

@@ -6,6 +6,7 @@
 // windows would do (load a route, change it, store it, delete it).
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -32,6 +33,7 @@
 #include "platform/sys/Crypt.h"
 #include "FaultProxy.h"
 #include "app/lists/ListsUnit.h"
+#include "app/lists/Reporter.h"
 #include "app/shell/Program.h"
 #include "tests/app/OtherProgram.h"
 #include "tests/app/scenarios/ListRoads.h"
@@ -872,6 +874,92 @@ TEST_F(ServerRoad, ASaveWhoseAnswerWasLostIsStoredOnceWhenSavedAgain) {
     EXPECT_EQ(LastDialogText(), "\r保存成功, 九寨沟五日游信息已保存.\t");
     EXPECT_EQ(Stored("select count(*) from xianlu where MingCheng='九寨沟五日游'"), "1");
     EXPECT_EQ(Stored("select count(*) from xianlu"), "1");
+  });
+}
+
+// The connection breaks as the operator adds, renames and deletes print templates in 打印.
+// A change the server committed is told done, also when the list cannot be read again just
+// after it (not as a failure that invites doing it again); a change the server never
+// committed is told so, and doing it again makes it once; a change whose last answer was
+// lost is looked up. Each template is stored and listed once.
+TEST_F(ServerRoad, TemplateChangesInThePrintChooserAreToldAsTheyEndedAndMadeOnce) {
+  const auto proxy = ProgramThroughProxy();
+  const String reread = "select Id,Title from report";
+  const String behind = "\r\n" + String(TemplateListBehindText);
+  RunProgram([&] {
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    WhileModal(
+        [&] {
+          auto* chooser = dynamic_cast<TReporterFrm*>(ActiveForm());
+          ASSERT_NE(chooser, nullptr) << "the report chooser is open";
+          auto titles = [&] {
+            std::vector<String> shown;
+            for (int i = 0; i < chooser->ListBox1->Items()->Count(); ++i)
+              shown.push_back(chooser->ListBox1->Items()->Strings(i));
+            std::sort(shown.begin(), shown.end());
+            return shown;
+          };
+          auto stored = [&](const String& Title) { return Stored("select count(*) from report where Title='" + Title + "'"); };
+          const std::vector<String> starter = titles();
+          ASSERT_EQ(starter.size(), 1u);
+          auto all = [&] { return std::stoi(Stored("select count(*) from report")); };
+          const int before = all();  // the starter templates of every list
+
+          // Added; the connection breaks as the list is read again.
+          proxy->StrikeNext(reread, dbtest::TFaultProxy::cfEndBeforeCommit);
+          AnswerInput(true, "团队名单");
+          Answer(mrOk);
+          Click(FindControl(chooser, "新建"));
+          EXPECT_EQ(proxy->Struck(), 1);
+          Told("报表\"团队名单\"已添加." + behind);
+          EXPECT_EQ(stored("团队名单"), "1");
+          EXPECT_EQ(titles(), starter) << "the list keeps what it showed";
+
+          // Added; the server takes the row but the connection breaks before its answer:
+          // nothing is stored, that is told, and adding it again stores it once.
+          proxy->StrikeNext("insert into report", dbtest::TFaultProxy::cfEndAfterCommit);
+          AnswerInput(true, "价格表");
+          Answer(mrOk);
+          Click(FindControl(chooser, "新建"));
+          EXPECT_EQ(proxy->Struck(), 2);
+          ToldConnectionLost();
+          EXPECT_EQ(stored("价格表"), "0");
+          AnswerInput(true, "价格表");
+          Click(FindControl(chooser, "新建"));
+          EXPECT_EQ(stored("价格表"), "1");
+          std::vector<String> now = {"价格表", "团队名单", starter[0]};
+          std::sort(now.begin(), now.end());
+          EXPECT_EQ(titles(), now);
+
+          // Renamed; the connection breaks as the list is read again.
+          ClickListItem(chooser->ListBox1, "价格表");
+          proxy->StrikeNext(reread, dbtest::TFaultProxy::cfEndBeforeCommit);
+          AnswerInput(true, "报价表");
+          Answer(mrOk);
+          Click(FindControl(chooser, "重命名"));
+          EXPECT_EQ(proxy->Struck(), 3);
+          Told("报表已改名为\"报价表\"." + behind);
+          EXPECT_EQ(stored("报价表"), "1");
+          EXPECT_EQ(stored("价格表"), "0");
+
+          // Deleted; the answer to its COMMIT is lost: the template is found deleted, so the
+          // deletion is done, and the list shows it.
+          ClickListItem(chooser->ListBox1, "团队名单");
+          proxy->StrikeNextCommit(dbtest::TFaultProxy::cfEndAfterCommit);
+          Answer(mrOk);  // 确定要删除团队名单吗?
+          const std::size_t asked = Dialogs.Calls().size();
+          Click(FindControl(chooser, "删除"));
+          EXPECT_EQ(proxy->Struck(), 4);
+          EXPECT_EQ(Dialogs.Calls().size(), asked + 1) << "only the question: " << LastDialogText();
+          EXPECT_EQ(stored("团队名单"), "0");
+          now = {"报价表", starter[0]};
+          std::sort(now.begin(), now.end());
+          EXPECT_EQ(titles(), now);
+          EXPECT_EQ(all(), before + 1);
+          ClickCloseBox(chooser);
+        },
+        [&] { Click(FindControl(list, "打印")); });
   });
 }
 

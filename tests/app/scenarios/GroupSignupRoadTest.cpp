@@ -1,6 +1,8 @@
 // A tour group on a route and a sign-up for it, the group chosen in the picker. Values a
 // field cannot take are notices on the field, never the crash-report window; the group is
 // not deleted while its sign-up would vanish from view.
+#include <functional>
+
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/app/scenarios/ListRoads.h"
@@ -21,6 +23,24 @@ protected:
     Click(FindControl(group, "保存"));
     EXPECT_EQ(LastDialogText(), "\r保存成功, " + Number + "信息已保存.\t");
     Click(FindControl(group, "退出"));
+  }
+  // 游客报名 opened and its 新建 clicked: Inside runs in the tour-group picker that asks for the
+  // group. Answers the sign-up list.
+  TCustomForm* InPickerOfNewSignup(const std::function<void(TCustomForm* Picker)>& Inside) {
+    Navigate("游客报名");
+    TCustomForm* signups = ActiveChild();
+    if (signups == nullptr) {
+      ADD_FAILURE() << "no sign-up list";
+      return nullptr;
+    }
+    WhileModal(
+        [&] {
+          TCustomForm* picker = FindForm("选择团队");
+          ASSERT_NE(picker, nullptr);
+          Inside(picker);
+        },
+        [&] { Click(FindControl(signups, "新建")); });
+    return signups;
   }
 };
 
@@ -60,17 +80,11 @@ TEST_F(GroupSignupRoad, AGroupAndASignupChosenInThePicker) {
     EXPECT_EQ(ColumnTexts(groups, "团队编号"), std::vector<String>{"HS-0801"});
 
     // The sign-up: 新建 opens the picker, the group is chosen with 确定.
-    Navigate("游客报名");
-    TCustomForm* signups = ActiveChild();
+    TCustomForm* signups = InPickerOfNewSignup([&](TCustomForm* Picker) {
+      EXPECT_EQ(ColumnTexts(Picker, "团队编号"), std::vector<String>{"HS-0801"});
+      Click(FindControl(Picker, "确定"));
+    });
     ASSERT_NE(signups, nullptr);
-    WhileModal(
-        [&] {
-          TCustomForm* picker = FindForm("选择团队");
-          ASSERT_NE(picker, nullptr);
-          EXPECT_EQ(ColumnTexts(picker, "团队编号"), std::vector<String>{"HS-0801"});
-          Click(FindControl(picker, "确定"));
-        },
-        [&] { Click(FindControl(signups, "新建")); });
     TCustomForm* signup = ActiveChild();
     ASSERT_NE(signup, signups);
     EXPECT_EQ(FieldOf(signup, "参加团队")->Text(), "HS-0801");
@@ -119,27 +133,21 @@ TEST_F(GroupSignupRoad, ReturnInThePickerLeavesTheOperatorOnTheRow) {
     ASSERT_NE(groups, nullptr);
     for (const char* number : {"HS-0801", "HS-0802", "HS-0803"}) AddGroup(groups, "黄山三日游", number);
 
-    Navigate("游客报名");
-    TCustomForm* signups = ActiveChild();
+    TCustomForm* signups = InPickerOfNewSignup([&](TCustomForm* Picker) {
+      ASSERT_EQ(ColumnTexts(Picker, "团队编号"), (std::vector<String>{"HS-0801", "HS-0802", "HS-0803"}));
+      ClickRow(Picker, 1);
+      const std::size_t asked = Dialogs.Calls().size();
+      for (int press = 1; press <= 2; ++press) {
+        Key(VK_RETURN);
+        ASSERT_EQ(ActiveForm(), Picker) << "the picker stays open after Return " << press;
+        TWinControl* focused = Picker->ActiveControl();
+        EXPECT_TRUE(focused == GridOf(Picker) || GridOf(Picker)->ContainsControl(focused))
+            << "the focus stays in the grid after Return " << press;
+      }
+      EXPECT_EQ(Dialogs.Calls().size(), asked);
+      Click(FindControl(Picker, "确定"));
+    });
     ASSERT_NE(signups, nullptr);
-    WhileModal(
-        [&] {
-          TCustomForm* picker = FindForm("选择团队");
-          ASSERT_NE(picker, nullptr);
-          ASSERT_EQ(ColumnTexts(picker, "团队编号"), (std::vector<String>{"HS-0801", "HS-0802", "HS-0803"}));
-          ClickRow(picker, 1);
-          const std::size_t asked = Dialogs.Calls().size();
-          for (int press = 1; press <= 2; ++press) {
-            Key(VK_RETURN);
-            ASSERT_EQ(ActiveForm(), picker) << "the picker stays open after Return " << press;
-            TWinControl* focused = picker->ActiveControl();
-            EXPECT_TRUE(focused == GridOf(picker) || GridOf(picker)->ContainsControl(focused))
-                << "the focus stays in the grid after Return " << press;
-          }
-          EXPECT_EQ(Dialogs.Calls().size(), asked);
-          Click(FindControl(picker, "确定"));
-        },
-        [&] { Click(FindControl(signups, "新建")); });
     TCustomForm* signup = ActiveChild();
     ASSERT_NE(signup, signups);
     EXPECT_EQ(FieldOf(signup, "参加团队")->Text(), "HS-0802") << "the row chosen is picked";

@@ -906,13 +906,19 @@ TEST_F(ServerRoad, TemplateChangesInThePrintChooserAreToldAsTheyEndedAndMadeOnce
           auto all = [&] { return std::stoi(Stored("select count(*) from report")); };
           const int before = all();  // the starter templates of every list
 
-          // Added; the connection breaks as the list is read again.
-          proxy->StrikeNext(reread, dbtest::TFaultProxy::cfEndBeforeCommit);
-          AnswerInput(true, "团队名单");
-          Answer(mrOk);
-          Click(FindControl(chooser, "新建"));
-          EXPECT_EQ(proxy->Struck(), 1);
-          Told("报表\"团队名单\"已添加." + behind);
+          // Button clicked and Title typed; the connection breaks as the list is read again
+          // after the change. Done is what the operator is told of it.
+          auto cutBeforeReread = [&](const String& Button, const String& Title, const String& Done) {
+            const int struck = proxy->Struck();
+            proxy->StrikeNext(reread, dbtest::TFaultProxy::cfEndBeforeCommit);
+            AnswerInput(true, Title);
+            Answer(mrOk);
+            Click(FindControl(chooser, Button));
+            EXPECT_EQ(proxy->Struck(), struck + 1);
+            Told(Done + behind);
+          };
+
+          cutBeforeReread("新建", "团队名单", "报表\"团队名单\"已添加.");
           EXPECT_EQ(stored("团队名单"), "1");
           EXPECT_EQ(titles(), starter) << "the list keeps what it showed";
 
@@ -932,14 +938,8 @@ TEST_F(ServerRoad, TemplateChangesInThePrintChooserAreToldAsTheyEndedAndMadeOnce
           std::sort(now.begin(), now.end());
           EXPECT_EQ(titles(), now);
 
-          // Renamed; the connection breaks as the list is read again.
           ClickListItem(chooser->ListBox1, "价格表");
-          proxy->StrikeNext(reread, dbtest::TFaultProxy::cfEndBeforeCommit);
-          AnswerInput(true, "报价表");
-          Answer(mrOk);
-          Click(FindControl(chooser, "重命名"));
-          EXPECT_EQ(proxy->Struck(), 3);
-          Told("报表已改名为\"报价表\"." + behind);
+          cutBeforeReread("重命名", "报价表", "报表已改名为\"报价表\".");
           EXPECT_EQ(stored("报价表"), "1");
           EXPECT_EQ(stored("价格表"), "0");
 

@@ -511,7 +511,8 @@ void TzrGridcx::DrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewIn
     ACanvas->Font()->SetStyle(style);
     borders = {bLeft, bRight, bBottom};
   }
-  TRect bounds = AViewInfo->Bounds;
+  // A row cell keeps off the borders its look gives it; the header takes its whole cell.
+  TRect bounds = AViewInfo->IsHeader() ? AViewInfo->Bounds : AViewInfo->ContentBounds();
   TRect textArea{bounds.Left + 1, bounds.Top + 1, bounds.Right - 1, bounds.Bottom - 1};
   FView->LookAndFeelPainter()->DrawHeader(ACanvas, bounds, textArea, TcxHeaderNeighbors(), borders, cxbsNormal,
                                           taCenter, vaCenter, false, false, text, ACanvas->Font(), clWindowText,

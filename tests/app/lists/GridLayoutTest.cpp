@@ -660,6 +660,42 @@ TEST_F(GridLookTest, IndicatorNumbersTheRowsAndBoldsTheCurrentOne) {
   EXPECT_LT(Count(twoPlain), Count(two));
 }
 
+// A row's number is drawn inside the cell's borders, so a look that gives the row cells
+// borders keeps them; the header cell takes its whole bounds.
+TEST_F(GridLookTest, TheRowNumberStaysInsideTheCellsBorders) {
+  auto* item = static_cast<TcxGridIndicatorItemViewInfo*>(Row(0)->IndicatorItem);
+  auto* header = View->ViewInfo()->IndicatorViewInfo()->Items(0);
+  ASSERT_TRUE(header->IsHeader());
+  const TColor marker = clFuchsia;
+  // Draws the cell with borders on all sides onto a canvas of the marker colour.
+  auto drawn = [&](TcxGridIndicatorItemViewInfo* Cell) {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSize(Cell->Bounds.Right + 4, Cell->Bounds.Bottom + 4);
+    bitmap->Canvas()->Brush()->SetColor(marker);
+    bitmap->Canvas()->FillRect(Rect(0, 0, Cell->Bounds.Right + 4, Cell->Bounds.Bottom + 4));
+    TcxCanvas canvas(bitmap->Canvas());
+    TcxBorders saved = Cell->Borders;
+    Cell->Borders = {bLeft, bTop, bRight, bBottom};
+    bool done = false;
+    View->OnCustomDrawIndicatorCell(View, &canvas, Cell, done);
+    Cell->Borders = saved;
+    EXPECT_TRUE(done);
+    return bitmap;
+  };
+  const TRect r = item->Bounds;
+  auto row = drawn(item);
+  TCanvas* c = row->Canvas();
+  const int midX = (r.Left + r.Right) / 2, midY = (r.Top + r.Bottom) / 2;
+  EXPECT_NE(c->Pixels(r.Left + 1, midY), marker) << "the content is painted";
+  for (TPoint p : {TPoint{r.Left, midY}, TPoint{r.Right - 1, midY}, TPoint{midX, r.Top}, TPoint{midX, r.Bottom - 1}})
+    EXPECT_EQ(c->Pixels(p.X, p.Y), marker) << "border at " << p.X << "," << p.Y;
+
+  const TRect h = header->Bounds;
+  auto head = drawn(header);
+  EXPECT_NE(head->Canvas()->Pixels(h.Left, (h.Top + h.Bottom) / 2), marker);
+  EXPECT_NE(head->Canvas()->Pixels((h.Left + h.Right) / 2, h.Top), marker);
+}
+
 TEST_F(GridLookTest, EditingInPlaceRaisesEditChanged) {
   int changed = 0;
   Frame->Grid()->OnEditChanged = [&](TObject* Sender) {

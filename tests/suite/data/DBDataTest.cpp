@@ -545,6 +545,17 @@ TEST(DBFieldFunctions, TextIsStoredForAPictureAndForAggregatesAndTimeStampsThatF
   }
 }
 
+// Dates kept as bare digits, shown through the field's mask: the controller lists the
+// shown text and keeps the stored value.
+TEST_P(DBDataTest, AMaskedFieldIsListedWithItsShownText) {
+  conn->Execute("update orders set \"Order Date\"='20260105' where \"Id\"=1");
+  Open({"Order Date"}, "", [](TADOQuery* q) {
+    q->CreateField(TStringField::StaticClass(), "Order Date")->SetEditMask("0000-00-00;0;_");
+  });
+  EXPECT_EQ(dc->GetDisplayText(0, 0), "2026-01-05");
+  EXPECT_EQ(dc->GetValue(0, 0), Variant("20260105"));
+}
+
 TEST_P(DBDataTest, TextIsStoredBesideTheValueWhenTheFieldFormatsIt) {
   Open({"Guest", "Amount"});
   auto* amount = dynamic_cast<TFloatField*>(query->FieldByName("Amount"));

@@ -90,9 +90,10 @@ void TSTDBGridEhFilter::Assign(TPersistent* Source) {
 void TSTDBGridEhFilter::SetVisible(bool Value) {
   if (Value == FVisible) return;
   FVisible = Value;
-  // The filter-row editor belongs to the grid control's window side; nothing else is open
-  // here while hiding.
   if (FGrid != nullptr) {
+    // A hidden filter row leaves nothing to edit (the grid stops editing it itself only
+    // while no update is open).
+    if (!Value) FGrid->StopFilterEdit();
     FGrid->RebuildLayout();
     FGrid->RefreshEditor();
   }
@@ -691,6 +692,9 @@ void TCustomDBGridEh::InternalLayout() {
   UpdateVertScrollBar();
   UpdateHorzScrollBar();
   Invalidate();
+  // The filter editor follows its cell; editing stops when the cell is gone (its column and
+  // its filter with it, as when the data set closes and its default columns go).
+  PositionFilterEditor(false);
 }
 
 void TCustomDBGridEh::DefineFieldMap() {

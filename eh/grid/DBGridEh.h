@@ -527,8 +527,13 @@ public:
   int ClampWidth(int Width) const;
   virtual void RestoreDefaults();
   virtual void FireGetCellParams(bool EditMode, TColCellParamsEh& Params);
-  // The text the cell of the current record shows.
-  String DisplayText();
+  // The text the cell of the current record shows (in painting, exports and searches).
+  String CellDisplayText();
+  // A field's value as text by a display format: empty for a Null field and for a field
+  // that is neither a number nor a date.
+  static String FormatFieldText(TField* Field, const String& Format);
+  // Whether the lookup field's list is open and the field holds a value.
+  static bool LookupHasValue(TField* LookupField);
   // Whether the cell of the current record may be written through the grid.
   bool CanModify(bool TryEdit);
   // The footers' aggregates follow the column's field.

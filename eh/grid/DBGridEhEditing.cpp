@@ -86,6 +86,55 @@ bool TColumnEh::MatchesValueList(const String& List, const String& Text) {
   return false;
 }
 
+String TColumnEh::CellDisplayText() {
+  TField* f = BoundField();
+  if (f == nullptr || CellKind() == cckImage) return String();
+  // A key list (once it has entries) shows the pick text of the field's key.
+  if (FKeyList != nullptr && FKeyList->Count() > 0) {
+    const int i = FKeyList->IndexOf(f->Text());
+    const int picks = FPickList != nullptr ? FPickList->Count() : 0;
+    if (i >= 0 && i < picks) return FPickList->Strings(i);
+    if (FNotInKeyListIndex >= 0 && FNotInKeyListIndex < picks) return FPickList->Strings(FNotInKeyListIndex);
+    return String();
+  }
+  TCustomDBGridEh* g = OwnerGrid();
+  if (g != nullptr && g->MemoAsText() && f->DataType() == ftMemo) return f->AsString();
+  if (CellKind() == cckLookup && FDropDownSpecRow->Visible()) {
+    // The special row of the lookup list stands for its own key, and, when it says so, for
+    // a key the list does not hold.
+    Variant key = Null();
+    if (f->DataSet() != nullptr) {
+      std::vector<Variant> values;
+      for (TField* k : FieldsOf(f->DataSet(), f->KeyFields())) values.push_back(k != nullptr ? k->Value() : Null());
+      if (values.size() == 1) key = values.front();
+      else if (values.size() > 1) key = VarArrayOf(values);
+    }
+    if (VariantsEqual(key, FDropDownSpecRow->Value())) return FDropDownSpecRow->CellTextAt(0);
+    if (FDropDownSpecRow->ShowIfNotInKeyList() && !LookupHasValue(f)) return FDropDownSpecRow->CellTextAt(0);
+  }
+  return FormatFieldText(f, FDisplayFormat);
+}
+
+String TColumnEh::FormatFieldText(TField* Field, const String& Format) {
+  if (Format.empty()) return Field->DisplayText();
+  if (Field->IsNull()) return String();
+  switch (Field->DataType()) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftFloat:
+    case ftCurrency: case ftBCD: case ftFMTBcd:
+      return FormatFloat(Format, Field->AsFloat());
+    case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
+      return FormatDateTime(Format, Field->AsDateTime());
+    default:
+      // A format means nothing to a text: the cell stays empty rather than unformatted.
+      return String();
+  }
+}
+
+bool TColumnEh::LookupHasValue(TField* LookupField) {
+  TDataSet* list = LookupField->LookupDataSet();
+  return list != nullptr && list->Active() && !LookupField->IsNull();
+}
+
 TColumnCellKindEh TColumnEh::CellKind() {
   if (Checkboxes()) return cckCheckbox;
   TField* f = BoundField();
@@ -379,7 +428,7 @@ String TCustomDBGridEh::GetEditText(int ACol, int) {
   switch (c->CellKind()) {
     case cckKeyPickList:
     case cckLookup:
-      FEditText = c->DisplayText();
+      FEditText = c->CellDisplayText();
       break;
     default:
       FEditText = FMemoAsText && f->DataType() == ftMemo ? f->AsString() : f->Text();
@@ -971,13 +1020,9 @@ void TDBGridInplaceEdit::OpenDropDown() {
     grid->SetBounds(grid->Left(), grid->Top(), width, grid->Height());
     list = grid;
   } else if (style == iesDropDown && UsesCalculator()) {
-    // A text that is no number (half typed, such as "1e") opens nothing: the editor keeps
-    // it for the user to finish, with a beep rather than an error box.
-    double value = 0.0;
-    if (!Text().empty() && !TryStrToFloat(Text(), value)) {
-      MessageBeep(0);
-      return;
-    }
+    // A text that is no number (half typed, such as "1e") raises the conversion error
+    // before anything opens or changes: the editor keeps it for the user to finish.
+    const double value = Text().empty() ? 0.0 : StrToFloat(Text());
     ApplyEditStyle(style);
     FCalculator->SetFlat(FDBGrid->Flat());
     FCalculator->HandleNeeded();
@@ -1529,7 +1574,7 @@ void TDBGridInplaceEdit::TextChangedByUser() {
   if (FMRUList != nullptr && FMRUList->Active() && IsShowing() && !FListVisible && Text() != blank) OpenMRUList();
 }
 
-TPopupListboxEh* TDBGridInplaceEdit::NewMRUListControl() { return new TPopupListboxEh(nullptr); }
+TMRUListboxEh* TDBGridInplaceEdit::NewMRUListControl() { return new TMRUListboxEh(nullptr); }
 
 void TDBGridInplaceEdit::AcceptMRUItem(const String& Item, bool& Accept) {
   const String head = Utf8Copy(Item, 1, Utf8Length(Text()));
@@ -1541,12 +1586,14 @@ void TDBGridInplaceEdit::OpenMRUList() {
   if (FMRUList == nullptr) return;
   if (!FMRUListControl) {
     FMRUListControl.reset(NewMRUListControl());
+    // A plain line borders the list of recent texts.
+    FMRUListControl->SetCtl3D(false);
     FMRUListControl->SetSorted(true);
     FMRUListControl->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
       if (Button == mbLeft) CloseMRUList(PtInRect(FMRUListControl->ClientRect(), TPoint{X, Y}));
     };
   }
-  TPopupListboxEh* list = FMRUListControl.get();
+  TMRUListboxEh* list = FMRUListControl.get();
   TStringList matches;
   for (int i = 0; i < FMRUList->Items()->Count(); ++i) {
     const String item = FMRUList->Items()->Strings(i);
@@ -1571,6 +1618,8 @@ void TDBGridInplaceEdit::OpenMRUList() {
   const TPoint p = PlaceDropDownWindow(this, list, 0);
   list->ShowAt(p);
   list->SizeGrip()->UpdatePosition();
+  // The bar beside the grip shows while not every entry fits.
+  list->UpdateScrollBar();
   list->SizeGrip()->OnParentResized = [this](TObject*) { MRUListResized(); };
   FMRUListVisible = true;
   FMRUList->SetDroppedDown(true);
@@ -1833,7 +1882,7 @@ void TCustomDBGridEh::PrepareFilterEditor(int DataCol) {
   FFilterItemCodes.clear();
   // With a list of the column's values the editor drops it down with the special entries;
   // without one it is a plain line.
-  const bool hasList = filter->ListSource() != nullptr || FMemTable != nullptr;
+  const bool hasList = filter->HasDropDownButton();
   FFilterEdit->EditButton()->SetVisible(hasList);
   if (hasList) {
     FillFilterList(DataCol);

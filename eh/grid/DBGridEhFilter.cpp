@@ -93,8 +93,10 @@ TDataSet* TSTColumnFilterEh::ListDataSet() const {
 }
 
 bool TSTColumnFilterEh::HasDropDownButton() const {
-  // The grid reaches no data set through a memory-table interface here.
-  return ListSource() != nullptr;
+  // A memory table keeps the lists of its fields' values itself.
+  if (ListSource() != nullptr) return true;
+  TCustomDBGridEh* g = FColumn->OwnerGrid();
+  return g != nullptr && g->MemTable() != nullptr;
 }
 
 Variant TSTColumnFilterEh::FirstOperandValue() const {

@@ -12,6 +12,7 @@
 #include "eh/grid/DBGridEh.h"
 
 class TPopupListboxEh;
+class TMRUListboxEh;
 class TPopupMonthCalendarEh;
 class TEditButtonControlEh;
 class TPopupDataGridEh;
@@ -51,7 +52,7 @@ public:
   void OpenMRUList();
   void CloseMRUList(bool Accept);
   bool MRUListVisible() const { return FMRUListVisible; }
-  TPopupListboxEh* MRUListControl() const { return FMRUListControl.get(); }
+  TMRUListboxEh* MRUListControl() const { return FMRUListControl.get(); }
   virtual void MRUListResized();
   // Whether a recent text continues what the editor shows.
   virtual void AcceptMRUItem(const String& Item, bool& Accept);
@@ -124,7 +125,7 @@ private:
 
 protected:
   virtual TEditButtonControlEh* NewButtonControl();
-  virtual TPopupListboxEh* NewMRUListControl();
+  virtual TMRUListboxEh* NewMRUListControl();
   virtual TPopupCalculatorEh* PopupCalculator();
   virtual void ButtonDown(TEditButtonControlEh* Control, bool TopButton, bool& AutoRepeat, bool& Handled);
   virtual void ButtonClicked(TEditButtonControlEh* Control);
@@ -156,7 +157,7 @@ private:
   std::unique_ptr<TPopupListboxEh> FPickList;
   std::unique_ptr<TPopupMonthCalendarEh> FCalendar;
   std::unique_ptr<TPopupCalculatorEh> FCalculator;
-  std::unique_ptr<TPopupListboxEh> FMRUListControl;
+  std::unique_ptr<TMRUListboxEh> FMRUListControl;
   TPopupDataGridEh* FDataList = nullptr;  // the column's LookupDropDownGrid
   TMRUListEh* FMRUList = nullptr;         // the current column's
   TInplaceEditStyleEh FListStyle = iesSimple;

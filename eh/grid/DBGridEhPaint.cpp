@@ -97,11 +97,7 @@ void WriteText(TCanvas* c, const TRect& r, const String& text, TAlignment alignm
 }
 }  // namespace
 
-String TCustomDBGridEh::CellText(TColumnEh* Column) {
-  TField* f = Column->BoundField();
-  if (f != nullptr && FMemoAsText && f->DataType() == ftMemo) return f->AsString();
-  return Column->DisplayText();
-}
+String TCustomDBGridEh::CellText(TColumnEh* Column) { return Column->CellDisplayText(); }
 
 bool TCustomDBGridEh::IsCellSelectedByGrid(int DataCol, const TBookmarkStr& Bookmark) {
   if (FSelection->SelectionType() == SelectionNone) return false;

@@ -10,10 +10,15 @@
 #include "platform/gfx/ImageList.h"
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInplace.h"
+#include "eh/grid/DBGridEhImpExp.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Streams.h"
 #include "eh/editors/CalculatorEh.h"
-#include "platform/gfx/Colors.h"
-#include "platform/ui/ExtCtrls.h"
 #include "eh/editors/PopupListboxEh.h"
+#include "platform/gfx/Colors.h"
+#include "platform/rtl/DialogService.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/ExtCtrls.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
@@ -292,6 +297,53 @@ TEST_F(GridEditingTest, CellKindsFollowTheColumnSettings) {
   EXPECT_EQ(Column("Seats")->EditStyle(), iesUpDown);
 }
 
+// A key list changes a cell's text only once it has entries: its (empty) list objects,
+// made by a drop-down or by writing the column to a stored form, leave the field's text in
+// the cell, in an export too. An image column shows no text; a display format applies to
+// numbers and dates, and empties any other cell.
+TEST_F(GridEditingTest, TheCellTextFollowsAKeyListOnlyWhenItHasEntries) {
+  TColumnEh* name = Column("Name");
+  TColumnEh* seats = Column("Seats");
+  Trips->First();
+  {
+    TMemoryStream stored;
+    TWriter writer(&stored);
+    writer.WriteProperties(name);
+    writer.WriteListEnd();
+  }
+  name->KeyList();
+  name->PickList();
+  EXPECT_EQ(name->CellDisplayText(), "Beijing");
+  TStringStream exported("");
+  ExportGridToStream(TDBGridEhExportAsText::StaticClass(), Grid, &exported, true);
+  EXPECT_NE(exported.DataString().find("1\tBeijing\t30"), String::npos) << exported.DataString();
+
+  TImageList images(Form.get());
+  name->SetImageList(&images);
+  EXPECT_EQ(name->CellDisplayText(), "");
+  name->SetShowImageAndText(true);
+  EXPECT_EQ(name->CellDisplayText(), "Beijing");
+  name->SetImageList(nullptr);
+
+  struct TCase {
+    TColumnEh* Column;
+    const char* Format;
+    int Id;
+    const char* Text;
+  } cases[] = {
+      {seats, "0.0", 1, "30.0"},
+      {seats, "0.0", 2, ""},  // Null
+      {name, "0.0", 1, ""},   // a text has no display format
+      {name, "", 1, "Beijing"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Column->FieldName() << " " << c.Format << " " << c.Id);
+    c.Column->SetDisplayFormat(c.Format);
+    Trips->Locate("Id", Variant(c.Id), {});
+    EXPECT_EQ(c.Column->CellDisplayText(), c.Text);
+  }
+}
+
 TEST_F(GridEditingTest, SteppingWrapsThroughListsAndAddsToNumbers) {
   TColumnEh* name = Column("Name");
   name->PickList()->SetText("Beijing\nGuilin\nShanghai");
@@ -319,10 +371,10 @@ TEST_F(GridEditingTest, SteppingWrapsThroughListsAndAddsToNumbers) {
   status->KeyList()->SetText("Y\nN");
   status->PickList()->SetText("Yes\nNo");
   Trips->First();
-  EXPECT_EQ(status->DisplayText(), "Yes");
+  EXPECT_EQ(status->CellDisplayText(), "Yes");
   status->StepValue(1);
   EXPECT_EQ(F("Status")->AsString(), "N");
-  EXPECT_EQ(status->DisplayText(), "No");
+  EXPECT_EQ(status->CellDisplayText(), "No");
   status->StepValue(1);
   EXPECT_EQ(F("Status")->AsString(), "Y");
   Trips->Cancel();
@@ -813,17 +865,27 @@ TEST_F(GridEditingTest, AlwaysShownButtonsAreDrawnInEveryCell) {
   EXPECT_NE(first, second);
 }
 
-// A number half typed ("3-") opens no calculator and raises no error box: the editor keeps
-// the text to be finished, and once it is a number the calculator starts from it.
-TEST_F(GridEditingTest, ACalculatorDoesNotOpenOnAHalfTypedNumber) {
+// A number half typed ("3-") is no number: opening the calculator raises the conversion
+// error and opens nothing, the editor keeps the text to be finished, and once it is a number
+// the calculator starts from it.
+TEST_F(GridEditingTest, ACalculatorOnAHalfTypedNumberRaisesTheConversionError) {
   Column("Seats")->SetButtonStyle(cbsDropDown);
   SelectField("Seats");
   Type("3-");
   auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
   ASSERT_NE(editor, nullptr);
   ASSERT_EQ(editor->Text(), "3-");
-  H.Key(VK_DOWN, false, false, true);
-  H.RunUntilIdle();
+  EXPECT_THROW(editor->OpenDropDown(), EConvertError);
+  EXPECT_FALSE(editor->ListVisible());
+  {
+    // By the key the error reaches the application's report of errors.
+    TScriptedDialogService dialogs;
+    dialogs.Answer(IDOK);
+    H.Key(VK_DOWN, false, false, true);
+    H.RunUntilIdle();
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].Text, "'3-' is not a valid floating point value.");
+  }
   EXPECT_FALSE(editor->ListVisible());
   EXPECT_EQ(editor->Text(), "3-");
   EXPECT_TRUE(Grid->EditorMode());
@@ -840,6 +902,7 @@ TEST_F(GridEditingTest, AnActiveRecentListDropsTheMatchingTextsWhileTyping) {
   TMRUListEh* recent = Column("Name")->MRUList();
   recent->SetActive(true);
   recent->Items()->SetText("Lijiang\nKunming\nLhasa");
+  recent->SetRows(1);
   SelectField("Name");
   Key(VK_F2);
   auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
@@ -847,8 +910,12 @@ TEST_F(GridEditingTest, AnActiveRecentListDropsTheMatchingTextsWhileTyping) {
   EXPECT_FALSE(editor->MRUListVisible());
   Type("l");
   ASSERT_TRUE(editor->MRUListVisible());
-  TPopupListboxEh* list = editor->MRUListControl();
+  TMRUListboxEh* list = editor->MRUListControl();
   ASSERT_EQ(list->Items()->Count(), 2);
+  // One row of the two: the bar beside the grip shows; a plain line borders the list.
+  EXPECT_EQ(list->RowCount(), 1);
+  EXPECT_TRUE(list->ScrollBar()->Visible());
+  EXPECT_FALSE(list->Ctl3D());
   EXPECT_EQ(list->Items()->Strings(0), "Lhasa");
   EXPECT_EQ(list->Items()->Strings(1), "Lijiang");
   EXPECT_TRUE(IsWindowVisible(list->Handle()));

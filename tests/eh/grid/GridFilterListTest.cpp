@@ -71,6 +71,9 @@ TEST_F(GridFilterListTest, TheListHoldsEachValueOnceFollowedByTheSpecialEntries)
   idsSource.SetDataSet(nullptr);
 }
 
+// The values come only from an open list for an active grid. The default columns go, with
+// their filters, when the grid's data set closes, and the editing of a filter stops with
+// them; the grid's own columns keep their filters, which then offer no values.
 TEST_F(GridFilterListTest, NoValueListWithoutAnOpenListOrAnActiveGrid) {
   TSTColumnFilterEh* filter = Name()->STFilter();
   EXPECT_NE(filter->CreateValueList(), nullptr);
@@ -80,8 +83,38 @@ TEST_F(GridFilterListTest, NoValueListWithoutAnOpenListOrAnActiveGrid) {
   Names->Close();
   EXPECT_EQ(filter->CreateValueList(), nullptr);
   Names->Open();
+
+  Grid->StartFilterEdit(1);
+  ASSERT_TRUE(Grid->FilterEditing());
   Tours->Close();
-  EXPECT_EQ(filter->CreateValueList(), nullptr);
+  EXPECT_EQ(Grid->Columns()->Count(), 0);
+  EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_FALSE(Grid->FilterEditor()->EditVisible());
+  Tours->Open();
+
+  Grid->Columns()->Clear();
+  TColumnEh* own = Grid->Columns()->Add();
+  own->SetFieldName("Name");
+  own->STFilter()->SetListSource(&NamesSource);
+  EXPECT_NE(own->STFilter()->CreateValueList(), nullptr);
+  Tours->Close();
+  ASSERT_EQ(Grid->Columns()->Count(), 1);
+  EXPECT_EQ(own->STFilter()->CreateValueList(), nullptr);
+}
+
+// Hiding the filter row ends the editing of a filter cell, unless an update of the row's
+// settings is open.
+TEST_F(GridFilterListTest, HidingTheFilterRowEndsItsEditing) {
+  Grid->StartFilterEdit(1);
+  ASSERT_TRUE(Grid->FilterEditing());
+  Grid->STFilter()->BeginUpdate();
+  Grid->STFilter()->SetVisible(false);
+  EXPECT_TRUE(Grid->FilterEditing());
+  Grid->STFilter()->SetVisible(true);
+  Grid->STFilter()->EndUpdate();
+  Grid->STFilter()->SetVisible(false);
+  EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_FALSE(Grid->FilterEditor()->EditVisible());
 }
 
 TEST_F(GridFilterListTest, TheListOpensAgainAtTheSizeTheUserGaveIt) {

@@ -541,6 +541,19 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
       if (InplaceEditor() == nullptr || !InplaceEditor()->HandleAllocated() ||
           static_cast<HWND>(Message.WParam) != InplaceEditor()->Handle())
         UpdateIme();
+      TCustomGrid::Dispatch(Message);
+      FocusFilterEditor(static_cast<HWND>(Message.WParam));
+      return;
+    case WM_GETDLGCODE:
+      // Searching on typing asks for the characters before the form's accelerators do.
+      TCustomGrid::Dispatch(Message);
+      if (FExtendedOptions.Contains(dgxSearchOnTyping)) Message.Result |= DLGC_WANTCHARS;
+      return;
+    case WM_CHAR:
+      if (FilterEditorTakesChar(static_cast<char32_t>(Message.WParam))) {
+        Message.Result = 0;
+        return;
+      }
       break;
     case WM_KILLFOCUS:
       FImeMode = imDontCare;

@@ -1416,6 +1416,12 @@ protected:
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
+  // Whether a character typed now searches rather than edits.
+  bool TypingSearches();
+  // While a filter cell is edited a typed character goes to its editor: whether it went.
+  bool FilterEditorTakesChar(char32_t Key);
+  // While a filter cell is edited the focus goes on to its editor (unless it came from it).
+  void FocusFilterEditor(HWND From);
   void KeyUp(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -1456,6 +1462,9 @@ protected:
   TRect ShownInCell(const TRect& Cell, const TRect& Part) const;
   TAlignment ShownAlignment(TAlignment Alignment) const;
   void DrawTitleCell(TRect ARect, int DataCol);
+  // A cell of the filter row: the filter's text with its drop-down button, or for a column
+  // whose filter is hidden the title's colour.
+  void DrawFilterCell(TRect ARect, int DataCol, bool Highlight);
   void DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState);
   void DrawThemedFixedBackground(const TRect& Cell, bool Pressed);
   // The column's own button and its visible extra buttons, side by side from Area's left.

@@ -1844,8 +1844,16 @@ bool TCustomDBGridEh::StartOrStopFilterEdit(bool Start) {
     StopFilterEdit();
     return FFilterEditing;
   }
-  const int c = HasFilterCell(SelectedIndex()) ? SelectedIndex() : NextFilterColumn(-1, 1, false);
-  if (c >= 0) StartFilterEdit(c);
+  int c = SelectedIndex();
+  if (FOptions.Contains(dgoRowSelect)) {
+    // A row has no current column: the filter cell edited last (or the next one) while it
+    // is in view, else the first one from the left of the view.
+    c = HasFilterCell(FFilterCol) ? FFilterCol : NextFilterColumn(FFilterCol, 1, false);
+    const int raw = c >= 0 ? DataToRawColumn(c) : -1;
+    const bool inView = raw >= 0 && (raw < FixedCols() || (raw >= LeftCol() && raw < LeftCol() + VisibleColCount()));
+    if (!inView) c = NextFilterColumn(RawToDataColumn(LeftCol()) - 1, 1, false);
+  }
+  StartFilterEdit(c);
   return FFilterEditing;
 }
 

@@ -148,16 +148,10 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
     DrawTitleCell(ARect, dataCol);
     highlight = FSelection->SelectionType() == SelectionColumns &&
                 FSelection->Columns()->IndexOf(FColumns->ColumnAt(dataCol)) >= 0;
-  } else if (ARow == FHeaderRows - 1 && HasFilterCell(dataCol)) {
-    // A filter cell: the column's filter text in blue on the lightened fixed colour.
-    TColumnEh* column = FColumns->ColumnAt(dataCol);
-    canvas->Font()->Assign(Font());
-    canvas->Font()->SetColor(clBlue);
-    canvas->Brush()->SetColor(FilterCellColor());
-    canvas->FillRect(ARect);
-    const String text = column->FieldName().empty() ? String() : column->STFilter()->ExpressionStr();
-    DrawCellText(canvas, ARect, true, 1, 1, text, ShownAlignment(taLeftJustify), column->Layout(), false, false, 0, 0,
-                 UseRightToLeftReading());
+  } else if (ARow == FHeaderRows - 1 && FSTFilter->Visible()) {
+    highlight = FSelection->SelectionType() == SelectionColumns &&
+                FSelection->Columns()->IndexOf(FColumns->ColumnAt(dataCol)) >= 0;
+    DrawFilterCell(ARect, dataCol, highlight);
   } else if (ARow >= footerTop) {
     DrawFooterCell(ARect, dataCol, ARow - footerTop);
   } else if (fillerRow || !FDataLink->Active() || dataRow >= WindowRecordCount()) {
@@ -177,6 +171,42 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
   if (ARow == 0 && FOptions.Contains(dgoTitles) && FUseMultiTitle && dataCol >= 0 && dataCol < FColumns->Count())
     if (THeadTreeNode* leaf = TitleLeaf(dataCol); leaf != nullptr && leaf->Host != FHeadTree.get())
       DrawTitleBands(ARect, leaf, highlight);
+}
+
+void TCustomDBGridEh::DrawFilterCell(TRect ARect, int DataCol, bool Highlight) {
+  TCanvas* canvas = Canvas();
+  TColumnEh* column = FColumns->ColumnAt(DataCol);
+  TColor background = HasFilterCell(DataCol) ? FilterCellColor() : column->Title()->Color();
+  TFont* font = canvas->Font();
+  font->Assign(Font());
+  font->SetColor(clBlue);
+  // A cell of a selected column shows the selection as the titles do.
+  if (Highlight && (FStyle == nullptr || !FStyle->HighlightFixedCell(this, fckSubTitle, true, font, background))) {
+    background = kSelectedFixedColor;
+    font->SetColor(clWhite);
+  }
+  canvas->Brush()->SetColor(background);
+  canvas->Pen()->SetColor(clBlack);
+  canvas->FillRect(ARect);
+  // A column whose own filter is hidden has no filter cell: the colour of its title only.
+  if (!HasFilterCell(DataCol)) return;
+  TSTColumnFilterEh* filter = column->STFilter();
+  const bool button = filter->HasDropDownButton();
+  const int width = FFlat ? FlatButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
+  TRect text = ARect;
+  if (button) text.Right -= width + (FFlat ? 1 : 0);
+  const String shown = column->FieldName().empty() ? String() : filter->ExpressionStr();
+  DrawCellText(canvas, ShownInCell(ARect, text), true, 1, 1, shown, ShownAlignment(taLeftJustify), column->Layout(), false,
+               false, 0, 0, UseRightToLeftReading());
+  if (!button) return;
+  // The drop-down button at the cell's end, as high as an edit's button, a one-pixel
+  // separator before it in the flat look; the cell's colour below it.
+  TDeviceContext* dc = canvas->Handle();
+  TRect b{ARect.Right - width, ARect.Top, ARect.Right, ARect.Top + StandardEditButtonHeight(width, FFlat)};
+  b.Bottom = std::min(b.Bottom, ARect.Bottom);
+  if (FFlat) dc->FillRect(ShownInCell(ARect, TRect{b.Left - 1, ARect.Top, b.Left, ARect.Bottom}), SolidBrush(ColorToRGB(background)));
+  DrawEditButtonFace(dc, ShownInCell(ARect, b), background, cbUnchecked, FDataLink->Active(), false, FFlat, 0, bfDropDownEh);
+  canvas->Refresh();
 }
 
 namespace {

@@ -49,6 +49,7 @@ void TDBGridEhScrollBar::Assign(TPersistent* Source) {
   if (auto* s = dynamic_cast<TDBGridEhScrollBar*>(Source)) {
     SetVisible(s->Visible());
     SetTracking(s->Tracking());
+    SetExtScrollBar(s->ExtScrollBar());
     return;
   }
   TPersistent::Assign(Source);

@@ -1167,6 +1167,67 @@ TEST_F(GridFilterRowTest, UpAtTheFirstRecordEntersTheFilterRowAndEnterFilters) {
   EXPECT_EQ(Column("Name")->STFilter()->ExpressionStr(), "ai");
 }
 
+// From the grid, filter editing starts in the current column; a row has none, and there it
+// starts in the filter cell edited last while that is in view, else in the first filter cell
+// from the left of the view.
+TEST_F(GridFilterRowTest, EditingStartsWhereTheRowSelectRuleSays) {
+  Column("Name")->STFilter()->SetVisible(false);
+  SelectField("Name");
+  Key(VK_UP, false, true);
+  EXPECT_FALSE(Grid->FilterEditing());
+  SelectField("Seats");
+  Key(VK_UP, false, true);
+  ASSERT_TRUE(Grid->FilterEditing());
+  EXPECT_EQ(Grid->FilterColumn(), Column("Seats")->Index());
+  Key(VK_TAB, true);
+  EXPECT_EQ(Grid->FilterColumn(), Column("Id")->Index());
+  Key(VK_DOWN);
+  ASSERT_FALSE(Grid->FilterEditing());
+
+  // Id, Name and Seats in view.
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoRowSelect});
+  Grid->SetWidth(300);
+  SelectField("Seats");
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->LeftCol(), Grid->DataToRawColumn(Column("Id")->Index()));
+  Key(VK_UP, false, true);
+  ASSERT_TRUE(Grid->FilterEditing());
+  EXPECT_EQ(Grid->FilterColumn(), Column("Id")->Index());
+  Key(VK_DOWN);
+  // The cell edited last scrolled out of view: the first one from the left of the view.
+  Grid->SetLeftCol(Grid->DataToRawColumn(Column("Seats")->Index()));
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->LeftCol(), Grid->DataToRawColumn(Column("Seats")->Index()));
+  Key(VK_UP, false, true);
+  ASSERT_TRUE(Grid->FilterEditing());
+  EXPECT_EQ(Grid->FilterColumn(), Column("Seats")->Index());
+}
+
+// While a filter cell is edited, the focus that comes to the grid goes on to the cell's
+// editor, and a character the grid gets goes there too, never into a cell's editor.
+TEST_F(GridFilterRowTest, TheFocusAndTypedCharactersGoToTheFilterEditor) {
+  SelectField("Seats");
+  Key(VK_UP, false, true);
+  ASSERT_TRUE(Grid->FilterEditing());
+  ASSERT_TRUE(Grid->FilterEditor()->Focused());
+  Type("5");
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(0, 182, 100, 16);
+  other->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->FilterEditing());
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->FilterEditor()->Focused());
+  SendMessage(Grid->Handle(), WM_CHAR, U'7', 0);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->FilterEditor()->Text(), "7");
+  EXPECT_EQ(Column("Seats")->STFilter()->ExpressionStr(), "7");
+  EXPECT_TRUE(Grid->FilterEditor()->Focused());
+  EXPECT_FALSE(EditorShown());
+}
+
 TEST_F(GridFilterRowTest, TabAndArrowsMoveBetweenFilterCellsKeepingTheirTexts) {
   SelectField("Name");
   Key(VK_UP);

@@ -2,11 +2,14 @@
 // gave the list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "GridTestSupport.h"
 #include "eh/editors/PopupListboxEh.h"
 #include "eh/editors/SizeGripEh.h"
+#include "eh/editors/ToolCtrlsEh.h"
+#include "platform/gfx/Colors.h"
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "platform/ui/WinApi.h"
@@ -115,6 +118,46 @@ TEST_F(GridFilterListTest, HidingTheFilterRowEndsItsEditing) {
   Grid->STFilter()->SetVisible(false);
   EXPECT_FALSE(Grid->FilterEditing());
   EXPECT_FALSE(Grid->FilterEditor()->EditVisible());
+}
+
+// The filter row: a cell with a list draws its drop-down button at its end; a column whose
+// filter is hidden shows its title's colour there; a selected column shows the selection's
+// colours in its filter cell as in its title.
+TEST_F(GridFilterListTest, FilterCellsDrawTheirButtonTheSelectionAndAHiddenFiltersTitleColour) {
+  TColumnEh* id = Grid->Columns()->ColumnAt(0);
+  id->Title()->SetColor(clYellow);
+  id->STFilter()->SetVisible(false);
+  Grid->Columns()->ColumnAt(3)->STFilter()->SetExpressionStr("> 20");
+  H.RunUntilIdle();
+  auto cell = [&](int DataCol) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), Grid->HeaderRows() - 1);
+    const TPoint o = Grid->ClientToScreen({r.Left, r.Top});
+    return Bounds(o.X, o.Y, r.Width(), r.Height());
+  };
+  auto dark = [&](const TRect& R) {
+    int n = 0;
+    for (int y = R.Top; y < R.Bottom; ++y)
+      for (int x = R.Left; x < R.Right; ++x) n += (H.Pixel({x, y}) & 0xFFFFFF) == 0;
+    return n;
+  };
+  const COLORREF filterColour = ColorToRGB(Grid->FilterCellColor());
+  const TRect idCell = cell(0), name = cell(1), seats = cell(3);
+  EXPECT_EQ(H.Pixel({idCell.Left + 3, idCell.Top + 3}), ColorToRGB(clYellow));
+  EXPECT_EQ(H.Pixel({idCell.Right - 4, idCell.Bottom - 3}), ColorToRGB(clYellow));
+  // Name has a list: a button face with its black arrow at the cell's end, the text before it.
+  const int width = GetSystemMetrics(SM_CXVSCROLL);
+  const TRect button{name.Right - width, name.Top, name.Right, std::min(name.Bottom, name.Top + StandardEditButtonHeight(width, false))};
+  EXPECT_GT(dark(button), 3);
+  EXPECT_EQ(H.Pixel({button.Left + width / 2, button.Top + 2}), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(H.Pixel({name.Left + 3, name.Bottom - 3}), filterColour);
+  // Seats has none: its text and then its colour to the end.
+  EXPECT_EQ(dark({seats.Right - width, seats.Top, seats.Right, seats.Bottom}), 0);
+  EXPECT_EQ(H.Pixel({seats.Right - width / 2, seats.Top + 2}), filterColour);
+  H.SaveScreen((std::filesystem::temp_directory_path() / "ehgrid_filter_cells.png").string());
+
+  Grid->Selection()->Columns()->SelectColumn(Grid->Columns()->ColumnAt(3), false);
+  H.RunUntilIdle();
+  EXPECT_EQ(H.Pixel({seats.Right - 3, seats.Top + 3}), ColorToRGB(static_cast<TColor>(0x404040)));
 }
 
 TEST_F(GridFilterListTest, TheListOpensAgainAtTheSizeTheUserGaveIt) {

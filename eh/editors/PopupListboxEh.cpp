@@ -71,20 +71,23 @@ int TPopupListboxEh::FrameHeight() const {
 void TPopupListboxEh::SetRowCount(int N) {
   N = std::max(N, 1);
   FRowCount = N;
-  TCustomListBox::SetBounds(Left(), Top(), Width(), N * ItemHeight() + FrameHeight());
+  SetWindowSize(Left(), Top(), Width(), N * ItemHeight() + FrameHeight());
 }
 
 void TPopupListboxEh::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   int ih = ItemHeight() > 0 ? ItemHeight() : FontTextHeight();
   int frame = FrameHeight();
-  // Never smaller than a scroll bar is wide, or high.
-  AWidth = std::max(AWidth, GetSystemMetrics(SM_CXVSCROLL));
-  AHeight = std::max(AHeight, GetSystemMetrics(SM_CYHSCROLL));
   if (ih > 0) {
     FRowCount = std::max(1, (AHeight - frame) / ih);
     AHeight = frame + FRowCount * ih;
   }
-  TCustomListBox::SetBounds(ALeft, ATop, AWidth, AHeight);
+  SetWindowSize(ALeft, ATop, AWidth, AHeight);
+}
+
+void TPopupListboxEh::SetWindowSize(int ALeft, int ATop, int AWidth, int AHeight) {
+  // The window is never smaller than a scroll bar is wide, or high.
+  TCustomListBox::SetBounds(ALeft, ATop, std::max(AWidth, GetSystemMetrics(SM_CXVSCROLL)),
+                            std::max(AHeight, GetSystemMetrics(SM_CYHSCROLL)));
 }
 
 void TPopupListboxEh::SetExtItems(TStrings* Value) {

@@ -56,6 +56,8 @@ protected:
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
   int FrameHeight() const;
+  // Sizes the window, never below a scroll bar's width or height.
+  void SetWindowSize(int ALeft, int ATop, int AWidth, int AHeight);
 
 private:
   int FBorderWidth = 2;

@@ -478,12 +478,17 @@ TEST_F(PopupListTest, TheFrameFollowsTheThreeDimensionalLook) {
 
 // The list is never smaller than a scroll bar is wide or high, however small it is made.
 TEST_F(PopupListTest, TheSizeNeverGoesBelowAScrollBar) {
-  List->SetItemHeight(4);
+  List->SetItemHeight(5);
   const int frame = List->Height() - List->ClientHeight();
+  ASSERT_LT(frame + 5, GetSystemMetrics(SM_CYHSCROLL));
   List->SetBounds(0, 0, 3, 5);
+  EXPECT_EQ(List->RowCount(), 1);
   EXPECT_EQ(List->Width(), GetSystemMetrics(SM_CXVSCROLL));
-  EXPECT_GE(List->Height(), GetSystemMetrics(SM_CYHSCROLL));
-  EXPECT_EQ((List->Height() - frame) % 4, 0);
+  EXPECT_EQ(List->Height(), GetSystemMetrics(SM_CYHSCROLL));
+  List->SetRowCount(1);
+  EXPECT_EQ(List->Height(), GetSystemMetrics(SM_CYHSCROLL));
+  List->SetRowCount(4);
+  EXPECT_EQ(List->Height(), frame + 4 * 5);
 }
 
 // With images each item shows its image centred in a column of the image's width and 4,

@@ -262,7 +262,12 @@ void TButtonControl::Dispatch(TMessage& Message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       TCustomControl::Dispatch(Message);
-      if (CanFocus()) SetFocus();
+      if (CanFocus()) {
+        SetFocus();
+        // The control being left kept the focus (it refused what was typed there): the
+        // press does not start, so that no command runs on the refused value.
+        if (!Focused()) return;
+      }
       FMouseDown = true;
       SetMouseCapture(true);
       SetPressed(true);

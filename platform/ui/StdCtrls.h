@@ -606,6 +606,9 @@ protected:
   void MeasureItems();
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
+  // The drag that the press began is over, the release went to the drag: the selection no
+  // longer follows the mouse.
+  void DragCanceled() override { FTracking = false; }
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void PaintWindow(const PAINTSTRUCT& PS) override;

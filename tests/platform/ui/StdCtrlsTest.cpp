@@ -4,6 +4,7 @@
 
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
@@ -202,6 +203,35 @@ TEST_F(StdCtrlsTest, AWordWrappedButtonBreaksItsCaptionIntoCentredLines) {
   // The block stands in the middle of the face.
   EXPECT_NEAR((top2 + bottom2) / 2, wrapped->Height() / 2, line / 2 + 1);
   EXPECT_FALSE(one->WordWrap());
+}
+
+// A field that refuses what was typed keeps the focus when it is left; a button clicked
+// to leave it then does not press, so that its command never runs on the refused value.
+// Once the field lets the focus go, the button clicks as before.
+TEST_F(StdCtrlsTest, AButtonDoesNotPressWhileTheFieldItLeavesKeepsTheFocus) {
+  auto* field = Add<TEdit>(Form.get(), Bounds(20, 20, 120, 21));
+  auto* b = Add<TButton>(Form.get(), Bounds(20, 60, 75, 25), "查询");
+  int clicks = 0;
+  b->OnClick = [&](TObject*) { ++clicks; };
+  bool refuse = true;
+  field->OnExit = [&](TObject*) {
+    if (!refuse) return;
+    field->SetFocus();
+    throw EAbort();
+  };
+  Form->Show();
+  field->SetFocus();
+  H.RunUntilIdle();
+  H.Click(Center(b));
+  H.RunUntilIdle();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(field->Focused());
+  EXPECT_FALSE(b->Pressed());
+  refuse = false;
+  H.Click(Center(b));
+  H.RunUntilIdle();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(b->Focused());
 }
 
 TEST_F(StdCtrlsTest, EnterPressesTheActiveButtonAndEscTheCancelButton) {

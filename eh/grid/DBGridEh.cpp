@@ -559,6 +559,28 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
       FImeMode = imDontCare;
       FImeName.clear();
       break;
+    case CM_MOUSEWHEEL:
+      if (!FWheelRouting) {
+        TFlagGuard routing(FWheelRouting, true);
+        // An open list of the cell's editor scrolls first; while a filter cell is edited
+        // its editor takes the wheel.
+        if (auto* editor = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor()); editor != nullptr && editor->Visible())
+          if (TWinControl* list = editor->DroppedList(); list != nullptr && list->HandleAllocated())
+            if (list->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam) != 0) {
+              Message.Result = 1;
+              return;
+            }
+        if (FFilterEditing && FFilterEdit != nullptr) {
+          FFilterEdit->WindowProc(Message);
+          return;
+        }
+      }
+      break;
+    case CM_CANCELMODE:
+      TCustomGrid::Dispatch(Message);
+      // An open list of the filter editor closes with it.
+      if (FFilterEdit != nullptr) FFilterEdit->Perform(CM_CANCELMODE, Message.WParam, Message.LParam);
+      return;
     case WM_CANCELMODE:
       EndSizingLine();
       FTracking = FCellTracking = false;

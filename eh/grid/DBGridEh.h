@@ -1584,8 +1584,17 @@ private:
   void FilterEditKeyDown(Word& Key, TShiftState Shift);
   // The next column with a filter cell from DataCol in Step's direction (-1 when none).
   int NextFilterColumn(int DataCol, int Step, bool Wrap) const;
+  // What the filter editor shows for the column's filter: the list's text for the key the
+  // filter found, else the text as typed.
+  String FilterEditorText(int DataCol) const;
+  // The column's filter text was set: the editor over its cell follows it.
+  void FilterTextChanged(TColumnEh* Column);
+  // Set while the grid hands the mouse wheel to an open list or to the filter editor,
+  // which may hand it back.
+  bool FWheelRouting = false;
   friend class TFilterEditHolderEh;
   friend class TInplaceFilterEditEh;
+  friend class TSTColumnFilterEh;
   // The data cell a press on a check box or image started in (-1, -1 when none), and
   // whether that press was a double click.
   TGridCoord FCheckClickCell{-1, -1};

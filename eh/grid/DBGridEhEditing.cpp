@@ -118,7 +118,16 @@ String TColumnEh::CellDisplayText() {
 String TColumnEh::FormatFieldText(TField* Field, const String& Format) {
   if (Format.empty()) return Field->DisplayText();
   if (Field->IsNull()) return String();
-  switch (Field->DataType()) {
+  // An aggregate formats its value by the type of its result.
+  TFieldType type = Field->DataType();
+  if (const auto* aggregate = dynamic_cast<const TAggregateField*>(Field)) {
+    switch (aggregate->ResultType()) {
+      case ftFloat: case ftCurrency: type = ftFloat; break;
+      case ftDate: case ftTime: case ftDateTime: type = ftDateTime; break;
+      default: return String();
+    }
+  }
+  switch (type) {
     case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftFloat:
     case ftCurrency: case ftBCD: case ftFMTBcd:
       return FormatFloat(Format, Field->AsFloat());
@@ -1382,8 +1391,12 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
       }
       break;
     case WM_MOUSEWHEEL:
-      // The wheel does not scroll the grid under an open list.
-      if (FListVisible) return;
+      // Under an open list the grid hands the wheel to the list (the grid itself does not
+      // scroll then).
+      if (FListVisible) {
+        Message.Result = FDBGrid->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+        return;
+      }
       break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -1898,7 +1911,33 @@ void TCustomDBGridEh::PrepareFilterEditor(int DataCol) {
     FFilterEdit->DropDownBox()->SetWidth(filter->DropDownListWidth() > 0 ? filter->DropDownListWidth() : 100);
     FFilterEdit->DropDownBox()->SetRows(filter->DropDownListRows() > 0 ? filter->DropDownListRows() : 17);
   }
-  FFilterEdit->SetTextDirect(c->FieldName().empty() ? String() : filter->ExpressionStr());
+  FFilterEdit->SetTextDirect(FilterEditorText(DataCol));
+}
+
+String TCustomDBGridEh::FilterEditorText(int DataCol) const {
+  TColumnEh* c = FColumns->ColumnAt(DataCol);
+  if (c->FieldName().empty()) return String();
+  TSTColumnFilterEh* filter = c->STFilter();
+  // A filter by a key list holds the key it found for the typed text: the list's text for
+  // that key is what the filter stands for now.
+  const Variant& key = filter->KeyValues();
+  if (!VarIsNull(key) && !VarIsEmpty(key) && !key.IsArray()) {
+    const int i = filter->Keys()->IndexOf(VarToStr(key));
+    if (i >= 0 && i < filter->List()->Count()) return filter->List()->Strings(i);
+  }
+  return filter->ExpressionStr();
+}
+
+void TCustomDBGridEh::FilterTextChanged(TColumnEh* Column) {
+  if (FFilterEdit == nullptr || !FFilterEdit->EditVisible() || FFilterPreparing) return;
+  // A filter set from outside while its cell is edited shows in the editor, so that what
+  // the editor stores later is that filter rather than the text it had.
+  if (!FFilterEditing || FFilterCol < 0 || FFilterCol >= FColumns->Count() || FColumns->ColumnAt(FFilterCol) != Column)
+    return;
+  if (FFilterEdit->Text() == Column->STFilter()->ExpressionStr()) return;
+  TFlagGuard preparing(FFilterPreparing, true);
+  FFilterEdit->SetTextDirect(FilterEditorText(FFilterCol));
+  FFilterEdit->SelectAll();
 }
 
 void TCustomDBGridEh::FillFilterList(int DataCol) {

@@ -113,7 +113,10 @@ String TSTColumnFilterEh::ParseExpressionText(const String& Text) {
 
 void TSTColumnFilterEh::SetExpressionStr(const String& Value) {
   AssignExpressionStr(Value);
-  if (TCustomDBGridEh* g = FColumn->OwnerGrid()) g->Invalidate();
+  if (TCustomDBGridEh* g = FColumn->OwnerGrid()) {
+    g->Invalidate();
+    g->FilterTextChanged(FColumn);
+  }
 }
 
 void TSTColumnFilterEh::AssignExpressionStr(const String& Text) {

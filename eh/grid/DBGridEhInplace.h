@@ -41,6 +41,9 @@ public:
   void CloseDropDown(bool Accept);
   void CloseUp(bool Accept) override { CloseDropDown(Accept); }
   bool ListVisible() const { return FListVisible; }
+  // The drop-down shown now (the pick list, the lookup list, the calendar or the
+  // calculator), or nullptr.
+  TWinControl* DroppedList() const { return FListVisible ? ActiveList() : nullptr; }
   // The lists, once created (nullptr before).
   TPopupListboxEh* PickList() const { return FPickList.get(); }
   TPopupMonthCalendarEh* Calendar() const { return FCalendar.get(); }

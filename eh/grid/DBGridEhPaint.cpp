@@ -127,10 +127,8 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
                  FFooterRowCount > 0 && dataCol < 0 && fillerRow) ||
                 (FExtendedOptions.Contains(dgxFrozen3D) && AState.Contains(gdFixed) && dataCol >= 0 &&
                  ARow >= FHeaderRows);
-  // A filter cell of a column with a visible filter never has a frame.
-  if (FSTFilter->Visible() && ARow == FHeaderRows - 1 && dataCol >= 0 && dataCol < FColumns->Count() &&
-      FColumns->ColumnAt(dataCol)->STFilter()->Visible())
-    framed = false;
+  // The filter row's cells have no frame, also where a column's own filter is hidden.
+  if (FSTFilter->Visible() && ARow == FHeaderRows - 1 && dataCol >= 0 && dataCol < FColumns->Count()) framed = false;
   const bool themed = ThemedLook();
   bool highlight = false;
   if (dataCol < 0) {

@@ -344,6 +344,40 @@ TEST_F(GridEditingTest, TheCellTextFollowsAKeyListOnlyWhenItHasEntries) {
   }
 }
 
+// An aggregate takes a display format by the type of its result: a number or a date is
+// formatted, any other result (a whole-number sum) shows nothing, as a text would.
+TEST(ColumnFormatTest, AnAggregateIsFormattedByTheTypeOfItsResult) {
+  TADODataSet set;
+  set.FieldDefs().Add("Id", ftInteger);
+  set.FieldDefs().Add("Price", ftFloat);
+  set.FieldDefs().Add("Day", ftDate);
+  auto aggregate = [&](const char* Name, const char* Expression) {
+    auto* f = static_cast<TAggregateField*>(set.CreateField(TAggregateField::StaticClass(), Name));
+    f->SetExpression(Expression);
+    f->SetActive(true);
+    return f;
+  };
+  TAggregateField* average = aggregate("Average", "AVG(Price)");
+  TAggregateField* last = aggregate("Last", "MAX(Day)");
+  TAggregateField* total = aggregate("Total", "SUM(Id)");
+  set.CreateDataSet();
+  set.AppendRecord({TDbValue::Integer(1), TDbValue::Float(10.5), TDbValue::DateTime(EncodeDate(2013, 1, 19))});
+  set.AppendRecord({TDbValue::Integer(2), TDbValue::Float(20), TDbValue::DateTime(EncodeDate(2013, 1, 26))});
+  struct TCase {
+    TField* Field;
+    const char* Format;
+    const char* Text;
+  } cases[] = {
+      {average, "0.00", "15.25"},
+      {last, "yyyy/mm/dd", "2013/01/26"},
+      {total, "0.0", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Field->FieldName());
+    EXPECT_EQ(TColumnEh::FormatFieldText(c.Field, c.Format), c.Text);
+  }
+}
+
 TEST_F(GridEditingTest, SteppingWrapsThroughListsAndAddsToNumbers) {
   TColumnEh* name = Column("Name");
   name->PickList()->SetText("Beijing\nGuilin\nShanghai");
@@ -449,6 +483,36 @@ TEST_F(GridEditingTest, ADateCellDropsItsCalendarAndTheChosenDayIsWritten) {
   EXPECT_FALSE(editor->ListVisible());
   EXPECT_TRUE(F("Start")->IsNull());
   EXPECT_TRUE(EditorShown());
+}
+
+// The wheel over a cell whose list is open scrolls the list, not the grid's records.
+TEST_F(GridEditingTest, TheWheelScrollsAnOpenListRatherThanTheGrid) {
+  TColumnEh* name = Column("Name");
+  String entries;
+  for (int i = 1; i <= 20; ++i) entries += "Town " + std::to_string(i) + "\n";
+  name->PickList()->SetText(entries);
+  SelectField("Name");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(editor->ListVisible());
+  TPopupListboxEh* pick = editor->PickList();
+  ASSERT_EQ(pick->RowCount(), 7);
+  ASSERT_EQ(pick->TopIndex(), 0);
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(pick->TopIndex(), 1);
+  EXPECT_TRUE(editor->ListVisible());
+  EXPECT_EQ(F("Id")->AsInteger(), 1);
+  Key(VK_ESCAPE);
+  ASSERT_FALSE(editor->ListVisible());
+  // Closed, the wheel moves through the records again.
+  Key(VK_ESCAPE);
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Id")->AsInteger(), 2);
 }
 
 TEST_F(GridEditingTest, APickListDropsDownUnderTheCellAndTheChosenEntryIsTyped) {

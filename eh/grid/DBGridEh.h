@@ -1047,6 +1047,9 @@ extern TShortCut GridFindDialogKey;
 extern int GridIncSearchTimeout;
 extern TColor GridIncSearchColor;
 extern TColor GridIncSearchTextColor;
+// The font of the sort-order numbers beside the titles' sort markers, shared by every grid
+// (Arial, one pixel lower than a marker is high).
+TFont* GridSortNumberFont();
 
 // How a grid opens the find dialog: the grid, the text to find, a field name and a column
 // list (both unused by the dialog), and whether the dialog is modal. The find dialog's unit

@@ -18,6 +18,9 @@ namespace {
 // The colour of a selected title or indicator cell and of its text.
 constexpr TColor kSelectedFixedColor = static_cast<TColor>(0x404040);
 
+// The colour the indicator's pictures leave transparent (teal).
+constexpr TColor kIndicatorTransparent = static_cast<TColor>(0x808000);
+
 // The indicator's pictures by their places in the unit's indicator list, drawn at the right
 // of the cell and centred vertically.
 enum TIndicatorImage { iiArrow = 0, iiEdit = 1, iiInsert = 2, iiArrowSelected = 5, iiSearch = 6 };
@@ -38,7 +41,9 @@ void DrawIndicatorImage(TCanvas* c, const TRect& r, int image, int margin, bool 
   switch (image) {
     case iiArrow: arrow(clBlack); break;
     case iiSearch:
-      c->Brush()->SetColor(GridIncSearchColor);
+      // Teal is the indicator pictures' transparent colour: a search colour of teal shows
+      // as the teal one step darker.
+      c->Brush()->SetColor(GridIncSearchColor == kIndicatorTransparent ? static_cast<TColor>(0x7F7F00) : GridIncSearchColor);
       c->FillRect(TRect{x - 1, y, x + w + 1, y + h});
       arrow(clBlack);
       break;
@@ -348,10 +353,7 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
     text.Right -= 16;  // the marker's place (mirrored below for a right-to-left grid)
     if (FSortMarkedColumns->Count() >= 2 && title->SortIndex() > 0) {
       number = IntToStr(title->SortIndex());
-      TFont small;
-      small.SetName("Arial");
-      small.SetHeight(-8);
-      canvas->Font()->Assign(&small);
+      canvas->Font()->Assign(GridSortNumberFont());
       numberWidth = canvas->TextWidth(number);
       canvas->Font()->Assign(title->Font());
       if (highlight) canvas->Font()->SetColor(clWhite);
@@ -392,17 +394,14 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
     DrawClippedImage(titleImages, nullptr, canvas, text, title->ImageIndex(), offset,
                      leaf != nullptr ? taCenter : alignment);
   if (drawMarker) {
-    const int x = ARect.Right + offset - 10 - numberWidth - 2;
-    const int y = ARect.Top + (ARect.Bottom - ARect.Top - 9) / 2 + offset;
-    const TRect place = ShownInCell(ARect, TRect{x, y, x + 10, y + 9});
+    const int x = ARect.Right + offset - kSortMarkerWidth - numberWidth - 2;
+    const int y = ARect.Top + (ARect.Bottom - ARect.Top - kSortMarkerHeight) / 2 + offset;
+    const TRect place = ShownInCell(ARect, TRect{x, y, x + kSortMarkerWidth, y + kSortMarkerHeight});
     DrawSortMarker(canvas, place.Left, place.Top, marker, highlight);
   }
   if (!number.empty()) {
-    TFont small;
-    small.SetName("Arial");
-    small.SetHeight(-8);
-    small.SetColor(highlight ? clWhite : clWindowText);
-    canvas->Font()->Assign(&small);
+    canvas->Font()->Assign(GridSortNumberFont());
+    canvas->Font()->SetColor(highlight ? clWhite : clWindowText);
     canvas->Brush()->SetStyle(bsClear);
     const int x = ARect.Right + offset - numberWidth - 2;
     canvas->TextOut(ShownInCell(ARect, TRect{x, 0, x + numberWidth, 0}).Left,

@@ -78,6 +78,16 @@ protected:
     H.Type(Text);
     H.RunUntilIdle();
   }
+  // Opens the editor of the field's cell and drops its list down (Alt+Down); the editor.
+  TDBGridInplaceEdit* DropDownCell(const char* FieldName) {
+    SelectField(FieldName);
+    Key(VK_F2);
+    auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+    if (editor == nullptr) return nullptr;
+    H.Key(VK_DOWN, false, false, true);
+    H.RunUntilIdle();
+    return editor;
+  }
   bool EditorShown() {
     return Grid->EditorMode() && Grid->InplaceEditor() != nullptr && Grid->InplaceEditor()->Visible();
   }
@@ -491,12 +501,8 @@ TEST_F(GridEditingTest, TheWheelScrollsAnOpenListRatherThanTheGrid) {
   String entries;
   for (int i = 1; i <= 20; ++i) entries += "Town " + std::to_string(i) + "\n";
   name->PickList()->SetText(entries);
-  SelectField("Name");
-  Key(VK_F2);
-  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  TDBGridInplaceEdit* editor = DropDownCell("Name");
   ASSERT_NE(editor, nullptr);
-  H.Key(VK_DOWN, false, false, true);
-  H.RunUntilIdle();
   ASSERT_TRUE(editor->ListVisible());
   TPopupListboxEh* pick = editor->PickList();
   ASSERT_EQ(pick->RowCount(), 7);
@@ -518,12 +524,8 @@ TEST_F(GridEditingTest, TheWheelScrollsAnOpenListRatherThanTheGrid) {
 TEST_F(GridEditingTest, APickListDropsDownUnderTheCellAndTheChosenEntryIsTyped) {
   TColumnEh* name = Column("Name");
   name->PickList()->SetText("Beijing\nGuilin\nShanghai");
-  SelectField("Name");
-  Key(VK_F2);
-  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  TDBGridInplaceEdit* editor = DropDownCell("Name");
   ASSERT_NE(editor, nullptr);
-  H.Key(VK_DOWN, false, false, true);
-  H.RunUntilIdle();
   ASSERT_TRUE(editor->ListVisible());
   TPopupListboxEh* pick = editor->PickList();
   ASSERT_NE(pick, nullptr);

@@ -90,9 +90,10 @@ void TSTDBGridEhFilter::Assign(TPersistent* Source) {
 void TSTDBGridEhFilter::SetVisible(bool Value) {
   if (Value == FVisible) return;
   FVisible = Value;
-  // The filter-row editor belongs to the grid control's window side; nothing else is open
-  // here while hiding.
   if (FGrid != nullptr) {
+    // A hidden filter row leaves nothing to edit (the grid stops editing it itself only
+    // while no update is open).
+    if (!Value) FGrid->StopFilterEdit();
     FGrid->RebuildLayout();
     FGrid->RefreshEditor();
   }
@@ -540,11 +541,46 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
       if (InplaceEditor() == nullptr || !InplaceEditor()->HandleAllocated() ||
           static_cast<HWND>(Message.WParam) != InplaceEditor()->Handle())
         UpdateIme();
+      TCustomGrid::Dispatch(Message);
+      FocusFilterEditor(static_cast<HWND>(Message.WParam));
+      return;
+    case WM_GETDLGCODE:
+      // Searching on typing asks for the characters before the form's accelerators do.
+      TCustomGrid::Dispatch(Message);
+      if (FExtendedOptions.Contains(dgxSearchOnTyping)) Message.Result |= DLGC_WANTCHARS;
+      return;
+    case WM_CHAR:
+      if (FilterEditorTakesChar(static_cast<char32_t>(Message.WParam))) {
+        Message.Result = 0;
+        return;
+      }
       break;
     case WM_KILLFOCUS:
       FImeMode = imDontCare;
       FImeName.clear();
       break;
+    case CM_MOUSEWHEEL:
+      if (!FWheelRouting) {
+        TFlagGuard routing(FWheelRouting, true);
+        // An open list of the cell's editor scrolls first; while a filter cell is edited
+        // its editor takes the wheel.
+        if (auto* editor = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor()); editor != nullptr && editor->Visible())
+          if (TWinControl* list = editor->DroppedList(); list != nullptr && list->HandleAllocated())
+            if (list->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam) != 0) {
+              Message.Result = 1;
+              return;
+            }
+        if (FFilterEditing && FFilterEdit != nullptr) {
+          FFilterEdit->WindowProc(Message);
+          return;
+        }
+      }
+      break;
+    case CM_CANCELMODE:
+      TCustomGrid::Dispatch(Message);
+      // An open list of the filter editor closes with it.
+      if (FFilterEdit != nullptr) FFilterEdit->Perform(CM_CANCELMODE, Message.WParam, Message.LParam);
+      return;
     case WM_CANCELMODE:
       EndSizingLine();
       FTracking = FCellTracking = false;
@@ -691,6 +727,9 @@ void TCustomDBGridEh::InternalLayout() {
   UpdateVertScrollBar();
   UpdateHorzScrollBar();
   Invalidate();
+  // The filter editor follows its cell; editing stops when the cell is gone (its column and
+  // its filter with it, as when the data set closes and its default columns go).
+  PositionFilterEditor(false);
 }
 
 void TCustomDBGridEh::DefineFieldMap() {

@@ -18,6 +18,9 @@ namespace {
 // The colour of a selected title or indicator cell and of its text.
 constexpr TColor kSelectedFixedColor = static_cast<TColor>(0x404040);
 
+// The colour the indicator's pictures leave transparent (teal).
+constexpr TColor kIndicatorTransparent = static_cast<TColor>(0x808000);
+
 // The indicator's pictures by their places in the unit's indicator list, drawn at the right
 // of the cell and centred vertically.
 enum TIndicatorImage { iiArrow = 0, iiEdit = 1, iiInsert = 2, iiArrowSelected = 5, iiSearch = 6 };
@@ -38,7 +41,9 @@ void DrawIndicatorImage(TCanvas* c, const TRect& r, int image, int margin, bool 
   switch (image) {
     case iiArrow: arrow(clBlack); break;
     case iiSearch:
-      c->Brush()->SetColor(GridIncSearchColor);
+      // Teal is the indicator pictures' transparent colour: a search colour of teal shows
+      // as the teal one step darker.
+      c->Brush()->SetColor(GridIncSearchColor == kIndicatorTransparent ? static_cast<TColor>(0x7F7F00) : GridIncSearchColor);
       c->FillRect(TRect{x - 1, y, x + w + 1, y + h});
       arrow(clBlack);
       break;
@@ -97,11 +102,7 @@ void WriteText(TCanvas* c, const TRect& r, const String& text, TAlignment alignm
 }
 }  // namespace
 
-String TCustomDBGridEh::CellText(TColumnEh* Column) {
-  TField* f = Column->BoundField();
-  if (f != nullptr && FMemoAsText && f->DataType() == ftMemo) return f->AsString();
-  return Column->DisplayText();
-}
+String TCustomDBGridEh::CellText(TColumnEh* Column) { return Column->CellDisplayText(); }
 
 bool TCustomDBGridEh::IsCellSelectedByGrid(int DataCol, const TBookmarkStr& Bookmark) {
   if (FSelection->SelectionType() == SelectionNone) return false;
@@ -131,10 +132,8 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
                  FFooterRowCount > 0 && dataCol < 0 && fillerRow) ||
                 (FExtendedOptions.Contains(dgxFrozen3D) && AState.Contains(gdFixed) && dataCol >= 0 &&
                  ARow >= FHeaderRows);
-  // A filter cell of a column with a visible filter never has a frame.
-  if (FSTFilter->Visible() && ARow == FHeaderRows - 1 && dataCol >= 0 && dataCol < FColumns->Count() &&
-      FColumns->ColumnAt(dataCol)->STFilter()->Visible())
-    framed = false;
+  // The filter row's cells have no frame, also where a column's own filter is hidden.
+  if (FSTFilter->Visible() && ARow == FHeaderRows - 1 && dataCol >= 0 && dataCol < FColumns->Count()) framed = false;
   const bool themed = ThemedLook();
   bool highlight = false;
   if (dataCol < 0) {
@@ -152,16 +151,10 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
     DrawTitleCell(ARect, dataCol);
     highlight = FSelection->SelectionType() == SelectionColumns &&
                 FSelection->Columns()->IndexOf(FColumns->ColumnAt(dataCol)) >= 0;
-  } else if (ARow == FHeaderRows - 1 && HasFilterCell(dataCol)) {
-    // A filter cell: the column's filter text in blue on the lightened fixed colour.
-    TColumnEh* column = FColumns->ColumnAt(dataCol);
-    canvas->Font()->Assign(Font());
-    canvas->Font()->SetColor(clBlue);
-    canvas->Brush()->SetColor(FilterCellColor());
-    canvas->FillRect(ARect);
-    const String text = column->FieldName().empty() ? String() : column->STFilter()->ExpressionStr();
-    DrawCellText(canvas, ARect, true, 1, 1, text, ShownAlignment(taLeftJustify), column->Layout(), false, false, 0, 0,
-                 UseRightToLeftReading());
+  } else if (ARow == FHeaderRows - 1 && FSTFilter->Visible()) {
+    highlight = FSelection->SelectionType() == SelectionColumns &&
+                FSelection->Columns()->IndexOf(FColumns->ColumnAt(dataCol)) >= 0;
+    DrawFilterCell(ARect, dataCol, highlight);
   } else if (ARow >= footerTop) {
     DrawFooterCell(ARect, dataCol, ARow - footerTop);
   } else if (fillerRow || !FDataLink->Active() || dataRow >= WindowRecordCount()) {
@@ -181,6 +174,42 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
   if (ARow == 0 && FOptions.Contains(dgoTitles) && FUseMultiTitle && dataCol >= 0 && dataCol < FColumns->Count())
     if (THeadTreeNode* leaf = TitleLeaf(dataCol); leaf != nullptr && leaf->Host != FHeadTree.get())
       DrawTitleBands(ARect, leaf, highlight);
+}
+
+void TCustomDBGridEh::DrawFilterCell(TRect ARect, int DataCol, bool Highlight) {
+  TCanvas* canvas = Canvas();
+  TColumnEh* column = FColumns->ColumnAt(DataCol);
+  TColor background = HasFilterCell(DataCol) ? FilterCellColor() : column->Title()->Color();
+  TFont* font = canvas->Font();
+  font->Assign(Font());
+  font->SetColor(clBlue);
+  // A cell of a selected column shows the selection as the titles do.
+  if (Highlight && (FStyle == nullptr || !FStyle->HighlightFixedCell(this, fckSubTitle, true, font, background))) {
+    background = kSelectedFixedColor;
+    font->SetColor(clWhite);
+  }
+  canvas->Brush()->SetColor(background);
+  canvas->Pen()->SetColor(clBlack);
+  canvas->FillRect(ARect);
+  // A column whose own filter is hidden has no filter cell: the colour of its title only.
+  if (!HasFilterCell(DataCol)) return;
+  TSTColumnFilterEh* filter = column->STFilter();
+  const bool button = filter->HasDropDownButton();
+  const int width = FFlat ? FlatButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
+  TRect text = ARect;
+  if (button) text.Right -= width + (FFlat ? 1 : 0);
+  const String shown = column->FieldName().empty() ? String() : filter->ExpressionStr();
+  DrawCellText(canvas, ShownInCell(ARect, text), true, 1, 1, shown, ShownAlignment(taLeftJustify), column->Layout(), false,
+               false, 0, 0, UseRightToLeftReading());
+  if (!button) return;
+  // The drop-down button at the cell's end, as high as an edit's button, a one-pixel
+  // separator before it in the flat look; the cell's colour below it.
+  TDeviceContext* dc = canvas->Handle();
+  TRect b{ARect.Right - width, ARect.Top, ARect.Right, ARect.Top + StandardEditButtonHeight(width, FFlat)};
+  b.Bottom = std::min(b.Bottom, ARect.Bottom);
+  if (FFlat) dc->FillRect(ShownInCell(ARect, TRect{b.Left - 1, ARect.Top, b.Left, ARect.Bottom}), SolidBrush(ColorToRGB(background)));
+  DrawEditButtonFace(dc, ShownInCell(ARect, b), background, cbUnchecked, FDataLink->Active(), false, FFlat, 0, bfDropDownEh);
+  canvas->Refresh();
 }
 
 namespace {
@@ -324,10 +353,7 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
     text.Right -= 16;  // the marker's place (mirrored below for a right-to-left grid)
     if (FSortMarkedColumns->Count() >= 2 && title->SortIndex() > 0) {
       number = IntToStr(title->SortIndex());
-      TFont small;
-      small.SetName("Arial");
-      small.SetHeight(-8);
-      canvas->Font()->Assign(&small);
+      canvas->Font()->Assign(GridSortNumberFont());
       numberWidth = canvas->TextWidth(number);
       canvas->Font()->Assign(title->Font());
       if (highlight) canvas->Font()->SetColor(clWhite);
@@ -368,17 +394,14 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
     DrawClippedImage(titleImages, nullptr, canvas, text, title->ImageIndex(), offset,
                      leaf != nullptr ? taCenter : alignment);
   if (drawMarker) {
-    const int x = ARect.Right + offset - 10 - numberWidth - 2;
-    const int y = ARect.Top + (ARect.Bottom - ARect.Top - 9) / 2 + offset;
-    const TRect place = ShownInCell(ARect, TRect{x, y, x + 10, y + 9});
+    const int x = ARect.Right + offset - kSortMarkerWidth - numberWidth - 2;
+    const int y = ARect.Top + (ARect.Bottom - ARect.Top - kSortMarkerHeight) / 2 + offset;
+    const TRect place = ShownInCell(ARect, TRect{x, y, x + kSortMarkerWidth, y + kSortMarkerHeight});
     DrawSortMarker(canvas, place.Left, place.Top, marker, highlight);
   }
   if (!number.empty()) {
-    TFont small;
-    small.SetName("Arial");
-    small.SetHeight(-8);
-    small.SetColor(highlight ? clWhite : clWindowText);
-    canvas->Font()->Assign(&small);
+    canvas->Font()->Assign(GridSortNumberFont());
+    canvas->Font()->SetColor(highlight ? clWhite : clWindowText);
     canvas->Brush()->SetStyle(bsClear);
     const int x = ARect.Right + offset - numberWidth - 2;
     canvas->TextOut(ShownInCell(ARect, TRect{x, 0, x + numberWidth, 0}).Left,

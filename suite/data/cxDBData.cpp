@@ -400,8 +400,28 @@ TcxCustomDataField* TcxDBDataSummaryItem::GetDataField() {
 
 TcxDBDataField::~TcxDBDataField() {
   if (FParentField) std::erase(FParentField->FSubFields, this);
+  // The field leaves the list while it is still whole, so that a field referring to it can
+  // take over its TField and sub-fields (the base destructor could hand over only the store).
+  if (TcxCustomDataFieldList* list = FieldList()) {
+    TComponent* notifier = Notifier();
+    list->RemoveField(this);
+    if (FField) FField->RemoveFreeNotification(notifier);
+    FField = nullptr;
+  }
   FreeSubFields();
-  SetField(nullptr);
+}
+
+void TcxDBDataField::AdoptStorageFrom(TcxCustomDataField* ASource) {
+  TcxCustomDataField::AdoptStorageFrom(ASource);
+  auto* source = dynamic_cast<TcxDBDataField*>(ASource);
+  if (!source) return;
+  // A referring field never binds a TField of its own; the source's free notification
+  // already goes to the controller both share.
+  FreeSubFields();
+  FField = source->FField;
+  source->FField = nullptr;
+  FSubFields.swap(source->FSubFields);
+  for (TcxDBDataField* sub : FSubFields) sub->FParentField = this;
 }
 
 void TcxDBDataField::AddSubField(TcxDBDataField* AField) {

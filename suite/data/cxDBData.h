@@ -183,6 +183,9 @@ class TcxDBDataField : public TcxCustomDataField {
 public:
   using TcxCustomDataField::TcxCustomDataField;
   ~TcxDBDataField() override;
+  // A field that referred to the removed or renamed one takes over its TField and its
+  // sub-fields with its values: it keeps reading, editing and hearing of the data-set field.
+  void AdoptStorageFrom(TcxCustomDataField* ASource) override;
   void ComponentRemoved(TComponent* AComponent) override;
   bool CanModifyValue(int AValueSource) override;
   bool IsUnbound() const override;

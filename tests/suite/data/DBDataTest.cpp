@@ -505,6 +505,37 @@ TEST_P(DBDataTest, FieldsNamedAlikeShareOneValueStore) {
   EXPECT_EQ(dc->GetValue(1, 0), Variant("O'Brien"));
 }
 
+// Removing the column that holds the store shared with another column on the same field: the
+// other column takes over the values and the data-set field, so it still edits the field and
+// still hears of the field being freed.
+TEST_P(DBDataTest, RemovingTheColumnHoldingASharedStoreHandsItsFieldToTheOther) {
+  Open({"Guest", "GUEST", "Amount"}, "Id", [](TADOQuery* q) {
+    q->CreateField(TIntegerField::StaticClass(), "Id");
+    q->CreateField(TStringField::StaticClass(), "Guest", 40);
+    q->CreateField(TFloatField::StaticClass(), "Amount");
+  });
+  ASSERT_EQ(dc->DBField(1)->ReferenceField(), dc->DBField(0));
+  dc->RemoveItem(dc->Columns[0].get());
+  ASSERT_EQ(dc->GetItemCount(), 2);
+  TcxDBDataField* heir = dc->DBField(0);
+  EXPECT_EQ(heir->ReferenceField(), nullptr);
+  EXPECT_EQ(dc->GetItemField(0), query->FieldByName("Guest"));
+  EXPECT_EQ(Column(0), std::vector<Variant>({Variant("Li"), Variant("O'Brien"), Null(), Variant("Wang"),
+                                             Variant("Zhao")}));
+
+  ASSERT_TRUE(dc->ChangeFocusedRecordIndex(3));
+  dc->Edit();
+  EXPECT_TRUE(dc->SetEditValue(0, Variant("Wang Fang"), evsValue));
+  dc->Post();
+  EXPECT_EQ(query->FieldByName("Guest")->AsString(), "Wang Fang");
+  EXPECT_EQ(dc->GetValue(3, 0), Variant("Wang Fang"));
+
+  delete query->FieldByName("Guest");
+  EXPECT_EQ(dc->GetItemField(0), nullptr);
+  EXPECT_EQ(Column(1), std::vector<Variant>({Variant(10.5), Variant(20.0), Variant(30.0), Variant(40.0),
+                                             Variant(50.0)}));
+}
+
 // A data-set field freed while the data set is open: the column bound to it loses it, and
 // the records are read again instead of keeping the freed field's values.
 TEST_P(DBDataTest, AFreedDataSetFieldIsReadNoMore) {

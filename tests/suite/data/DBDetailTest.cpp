@@ -138,6 +138,24 @@ protected:
     return d ? d->Column(1) : std::vector<Variant>{Variant("no detail")};
   }
 
+  // The bookings, not yet open, with a lookup field "Tour" showing the name of the booking's
+  // tour from the master query.
+  std::unique_ptr<TADOQuery> BookingsWithTourLookup() {
+    auto bookings = std::make_unique<TADOQuery>();
+    bookings->SetConnection(conn.get());
+    bookings->SQL()->SetText("select Id, TourId, Guest from bookings order by Id");
+    bookings->CreateField(TIntegerField::StaticClass(), "Id");
+    bookings->CreateField(TIntegerField::StaticClass(), "TourId");
+    bookings->CreateField(TStringField::StaticClass(), "Guest", 40);
+    TField* tour = bookings->CreateField(TStringField::StaticClass(), "Tour", 40);
+    tour->SetFieldKind(fkLookup);
+    tour->SetLookupDataSet(masterQuery.get());
+    tour->SetKeyFields("TourId");
+    tour->SetLookupKeyFields("Id");
+    tour->SetLookupResultField("Name");
+    return bookings;
+  }
+
   std::unique_ptr<TADOConnection> conn;
   std::unique_ptr<TADOQuery> masterQuery, detailQuery;
   TDataSource masterSource, detailSource;
@@ -513,18 +531,7 @@ namespace {
 // key it looks up with; its key values live in sub-fields loaded with the records.
 TEST_P(DBDetailTest, LookupColumnWorksByItsKey) {
   Open("select * from bookings order by TourId, Id", false);
-  auto bookings = std::make_unique<TADOQuery>();
-  bookings->SetConnection(conn.get());
-  bookings->SQL()->SetText("select Id, TourId, Guest from bookings order by Id");
-  bookings->CreateField(TIntegerField::StaticClass(), "Id");
-  bookings->CreateField(TIntegerField::StaticClass(), "TourId");
-  bookings->CreateField(TStringField::StaticClass(), "Guest", 40);
-  TField* tour = bookings->CreateField(TStringField::StaticClass(), "Tour", 40);
-  tour->SetFieldKind(fkLookup);
-  tour->SetLookupDataSet(masterQuery.get());
-  tour->SetKeyFields("TourId");
-  tour->SetLookupKeyFields("Id");
-  tour->SetLookupResultField("Name");
+  std::unique_ptr<TADOQuery> bookings = BookingsWithTourLookup();
   TDataSource source;
   source.SetDataSet(bookings.get());
   auto dc = TcxCustomDataController::New<TDetailController>();
@@ -564,6 +571,36 @@ TEST_P(DBDetailTest, LookupColumnWorksByItsKey) {
   bookings->Open();
   EXPECT_EQ(dc->DBField(lookup)->SubFields().size(), 1u);
   EXPECT_EQ(dc->GetGroupingValue(0, dc->DBField(lookup)), Variant(1));
+  dc.reset();
+}
+
+// Two columns on one lookup field share the first one's store; removed, the first hands the
+// second its lookup field with the key sub-fields, so the second still groups and edits by
+// the key.
+TEST_P(DBDetailTest, ARemovedLookupColumnHandsItsKeysToTheColumnSharingIt) {
+  Open("select * from bookings order by TourId, Id", false);
+  std::unique_ptr<TADOQuery> bookings = BookingsWithTourLookup();
+  TDataSource source;
+  source.SetDataSet(bookings.get());
+  auto dc = TcxCustomDataController::New<TDetailController>();
+  dc->AddColumn("Tour");
+  dc->AddColumn("Tour");
+  dc->SetDataSource(&source);
+  bookings->Open();
+  ASSERT_EQ(dc->DBField(1)->ReferenceField(), dc->DBField(0));
+  ASSERT_EQ(dc->DBField(0)->SubFields().size(), 1u);
+
+  dc->RemoveItem(dc->Columns[0].get());
+  ASSERT_EQ(dc->GetItemCount(), 1);
+  TcxDBDataField* heir = dc->DBField(0);
+  EXPECT_EQ(dc->GetItemField(0), bookings->FieldByName("Tour"));
+  ASSERT_EQ(heir->SubFields().size(), 1u);
+  EXPECT_EQ(heir->SubFields()[0]->ParentField(), heir);
+  EXPECT_EQ(heir->SubFields()[0]->Field(), bookings->FieldByName("TourId"));
+  EXPECT_EQ(dc->GetValue(1, 0), Variant("西安"));
+  EXPECT_EQ(dc->GetGroupingValue(1, heir), Variant(2));
+  EXPECT_TRUE(heir->CanModifyValue(evsKey));
+  // The heir frees the sub-fields it took over.
   dc.reset();
 }
 

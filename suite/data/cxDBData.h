@@ -579,7 +579,7 @@ public:
   virtual void DoDataSetCurrentChanged(bool AIsCurrent) { (void)AIsCurrent; }
   // After a grid-mode scroll on a data set that knows record numbers.
   virtual void DoUpdateScrollPosition() {}
-  bool IsDataSetSequenced() const { return GetDataSet() != nullptr; }
+  bool IsDataSetSequenced() const { return GetDataSet() != nullptr && GetDataSet()->IsSequenced(); }
   void Loaded() override;
   virtual void DoInitInsertingRecord(int ARecordIndex) { (void)ARecordIndex; }
   virtual int FindRecordIndexByDataSet();

@@ -1117,6 +1117,31 @@ TEST_P(DBGridModeTest, LocateByKeyReachesBeyondTheBuffer) {
   EXPECT_EQ(dc->ScrollPositionUpdates, updates + 1);
 }
 
+// The grid hears of its scroll position only from a data set that numbers its records: the
+// others cannot tell where the window stands.
+TEST_P(DBGridModeTest, OnlyADataSetThatNumbersItsRecordsReportsTheScrollPosition) {
+  struct TUnnumberedQuery : TADOQuery {
+    bool IsSequenced() const override { return false; }
+  };
+  struct Case { bool Numbered; int Updates; };
+  for (const Case& c : {Case{true, 1}, Case{false, 0}}) {
+    SCOPED_TRACE(c.Numbered);
+    std::unique_ptr<TADOQuery> q = c.Numbered ? std::make_unique<TADOQuery>() : std::make_unique<TUnnumberedQuery>();
+    q->SetConnection(conn.get());
+    q->SQL()->SetText("select * from orders order by \"Id\"");
+    source.SetDataSet(q.get());
+    query = std::move(q);
+    query->Open();
+    ASSERT_TRUE(dc->IsGridMode());
+    EXPECT_EQ(dc->IsDataSetSequenced(), c.Numbered);
+    ASSERT_TRUE(dc->ChangeFocusedRowIndex(99));
+    int updates = dc->ScrollPositionUpdates;
+    dc->Scroll(1);
+    EXPECT_EQ(Id(), 101);
+    EXPECT_EQ(dc->ScrollPositionUpdates - updates, c.Updates);
+  }
+}
+
 }  // namespace
 
 namespace {

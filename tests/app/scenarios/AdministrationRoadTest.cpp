@@ -135,4 +135,71 @@ TEST_F(AdministrationRoad, ARestoredBackupLosesTheRowAddedAfterIt) {
   });
 }
 
+// The administration dialogs confirmed without a change leave their rows as they were,
+// column by column: the company profile with every field filled, and an operator with a
+// password, rights, contact and note.
+TEST_F(AdministrationRoad, DialogsConfirmedUnchangedLeaveTheirRowsAsTheyWere) {
+  RunProgram([&] {
+    const std::vector<std::pair<String, String>> profile = {
+        {"企业名称", "岫禾国际旅行社有限公司"}, {"负责人", "李 明"},  {"联系电话", "0571-88886666"},
+        {"传真号码", "0571-88886667"},          {"地址", "杭州市西湖区文三路 8 号"}, {"邮编", "310012"},
+        {"公司简介", "成立于二〇〇二年, 专营国内游."}};
+    const auto company = [&](const std::function<void(TCustomForm*)>& Inside) {
+      WhileModal(
+          [&] {
+            TCustomForm* dialog = ActiveForm();
+            ASSERT_EQ(dialog->Caption(), "公司信息");
+            Inside(dialog);
+            Click(FindControl(dialog, "确定"));
+          },
+          [&] { ClickMenu(Main(), {"文件", "公司信息"}); });
+    };
+    company([&](TCustomForm* Dialog) {
+      for (const auto& [label, text] : profile) TypeInto(FieldOf(Dialog, label), text);
+    });
+    const String stored = DatabaseRow("select * from Company");
+    for (const auto& [label, text] : profile) EXPECT_NE(stored.find(text), String::npos) << label;
+    company([&](TCustomForm* Dialog) {
+      for (const auto& [label, text] : profile) EXPECT_EQ(FieldOf(Dialog, label)->Text(), text) << label;
+    });
+    EXPECT_EQ(DatabaseRow("select * from Company"), stored);
+
+    const auto operators = [&](const std::function<void(TCustomForm*)>& Inside, const String& Command) {
+      WhileModal(
+          [&] {
+            TCustomForm* list = ActiveForm();
+            ASSERT_EQ(list->Caption(), "操作员及权限");
+            if (Command == "属性") ClickOperator(list, "wangfang");
+            WhileModal(
+                [&] {
+                  TCustomForm* editor = ActiveForm();
+                  ASSERT_EQ(editor->Caption(), "操作员属性");
+                  Inside(editor);
+                  Click(FindControl(editor, "确定"));
+                },
+                [&] { Click(FindControl(list, Command)); });
+            Click(FindControl(list, "关闭"));
+          },
+          [&] { ClickMenu(Main(), {"文件", "操作员及权限"}); });
+    };
+    operators(
+        [&](TCustomForm* Editor) {
+          TypeInto(FieldOf(Editor, "登陆名"), "wangfang");
+          TypeInto(FieldOf(Editor, "姓名"), "王芳");
+          TypeInto(FieldOf(Editor, "联系方式"), "13900001111");
+          TypeInto(FieldOf(Editor, "备注"), "夜班 周末");
+          TypeInto(FieldOf(Editor, "密码"), "fang8");
+          TypeInto(FieldOf(Editor, "验证密码"), "fang8");
+          auto* rights = dynamic_cast<TCustomListBox*>(FindControl(Editor, "CheckListBox1"));
+          ClickListCheck(rights, "线路添加\\修改");
+          ClickListCheck(rights, "线路删除");
+        },
+        "添加");
+    const String op = DatabaseRow("select * from operator where LoginId='wangfang'");
+    EXPECT_NE(op.find("王芳"), String::npos) << op;
+    operators([](TCustomForm*) {}, "属性");
+    EXPECT_EQ(DatabaseRow("select * from operator where LoginId='wangfang'"), op);
+  });
+}
+
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/CheckLst.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowSystem.h"
@@ -461,4 +462,26 @@ String ScenarioTest::DatabaseValue(const String& Sql) const {
   TRecordSet rs;
   if (rs.Open(Sql) <= 0) return "(none)";
   return rs.DataSet()->Fields()[0]->AsString();
+}
+
+void ScenarioTest::ClickOperator(TCustomForm* Operators, const String& Id) {
+  auto* icons = dynamic_cast<TListView*>(Operators->FindComponent("ListView1"));
+  ASSERT_NE(icons, nullptr);
+  for (int i = 0; i < icons->Items()->Count(); ++i)
+    if (icons->Items()->Item(i)->Caption() == Id) {
+      const TRect r = icons->Items()->Item(i)->DisplayRect(drBounds);
+      ClickAt(icons, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+      return;
+    }
+  ADD_FAILURE() << "no operator " << Id << " listed";
+}
+
+String ScenarioTest::DatabaseRow(const String& Sql) const {
+  TRecordSet rs;
+  if (rs.Open(Sql) <= 0) return "(none)";
+  String row;
+  const auto& fields = rs.DataSet()->Fields();
+  for (int i = 0; i < fields.Count(); ++i)
+    row += (i == 0 ? "" : "|") + fields[i]->FieldName() + "=" + (fields[i]->IsNull() ? String("(null)") : fields[i]->AsString());
+  return row;
 }

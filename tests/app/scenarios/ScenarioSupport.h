@@ -124,6 +124,8 @@ protected:
   // the left of a check list's row, clicked.
   void ClickListItem(TCustomListBox* List, const String& Text, bool Double = false);
   void ClickListCheck(TCustomListBox* List, const String& Text);
+  // The operator's icon in the administration window (操作员及权限), clicked.
+  void ClickOperator(TCustomForm* Operators, const String& Id);
   // Typing into the focused control; keys with modifiers.
   void Type(const String& Text);
   void Key(Word VirtKey, bool Shift = false, bool Ctrl = false, bool Alt = false);
@@ -154,6 +156,9 @@ protected:
   // One value of a query on the program's database, while the program runs (checks what
   // it stored).
   String DatabaseValue(const String& Sql) const;
+  // Every column of the first row of a query, "Name=value" joined by "|", an empty column
+  // told apart from a NULL one ("(null)").
+  String DatabaseRow(const String& Sql) const;
 
   THarness H;
   TScriptedDialogService Dialogs;

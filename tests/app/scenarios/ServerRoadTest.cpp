@@ -262,18 +262,6 @@ protected:
     for (int i = 0; i < icons->Items()->Count(); ++i) ids.push_back(icons->Items()->Item(i)->Caption());
     return ids;
   }
-  // The operator's icon in the administration window, clicked.
-  void ClickOperator(TCustomForm* Operators, const String& Id) {
-    auto* icons = dynamic_cast<TListView*>(Operators->FindComponent("ListView1"));
-    ASSERT_NE(icons, nullptr);
-    for (int i = 0; i < icons->Items()->Count(); ++i)
-      if (icons->Items()->Item(i)->Caption() == Id) {
-        const TRect r = icons->Items()->Item(i)->DisplayRect(drBounds);
-        ClickAt(icons, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
-        return;
-      }
-    ADD_FAILURE() << "no operator " << Id << " listed";
-  }
 
   // The road of a dialog save over another operator's change, in the dialog (Caption)
   // that the click Open opens: once it shows, the other operator stores Change and this

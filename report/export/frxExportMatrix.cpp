@@ -69,7 +69,7 @@ void TfrxIEMatrix::Clear() {
   Pages.clear();
   Cells.clear();
   DeltaY = 0;
-  FPageStart = 0;
+  FPagePictures.clear();
 }
 
 TfrxIEMatrix::TKind TfrxIEMatrix::KindOf(TfrxView* View) const {
@@ -185,9 +185,7 @@ void TfrxIEMatrix::DrawOnPictures(TfrxView* View) {
   double right = left + View->Width(), bottom = top + View->Height();
   if (right < left) std::swap(left, right);
   if (bottom < top) std::swap(top, bottom);
-  for (size_t i = FPageStart; i < Objects.size(); ++i) {
-    TfrxIEMObject* p = Objects[i].Obj.get();
-    if (p->IsText || p->Image == nullptr) continue;
+  for (TfrxIEMObject* p : FPagePictures) {
     if (right < p->Left || left > p->Left + p->Width || bottom < p->Top || top > p->Top + p->Height) continue;
     // The same corner and scale as the picture's own drawing.
     const double k = PictureScale();
@@ -198,16 +196,12 @@ void TfrxIEMatrix::DrawOnPictures(TfrxView* View) {
 void TfrxIEMatrix::AddObject(TfrxView* View) {
   if (View == nullptr) return;
   const TKind kind = KindOf(View);
-  if (DrawOverPictures && FloatingPictures && kind != TKind::Picture && !FReplacing) DrawOnPictures(View);
   if (kind == TKind::Rectangle) {
-    struct TReplacing {
-      bool& Flag;
-      explicit TReplacing(bool& F) : Flag(F) { Flag = true; }
-      ~TReplacing() { Flag = false; }
-    } replacing(FReplacing);
+    // Its replacement lines or memo draw themselves onto the pictures they overlap.
     AddRectangle(static_cast<TfrxShapeView*>(View));
     return;
   }
+  if (DrawOverPictures && FloatingPictures && kind != TKind::Picture) DrawOnPictures(View);
   auto obj = std::make_unique<TfrxIEMObject>();
   SetObjectStyle(obj.get(), AddStyle(View, kind));
   obj->URL = View->URL();
@@ -308,6 +302,7 @@ void TfrxIEMatrix::AddObject(TfrxView* View) {
   AddPosition(YPositions, obj->Top);
   AddPosition(YPositions, obj->Top + obj->Height);
 
+  if (!obj->IsText && obj->Image != nullptr) FPagePictures.push_back(obj.get());
   TfrxIEMObjectList placement;
   placement.Obj = std::move(obj);
   Objects.push_back(std::move(placement));
@@ -316,7 +311,7 @@ void TfrxIEMatrix::AddObject(TfrxView* View) {
 void TfrxIEMatrix::AddPage(TPrinterOrientation Orientation, double Width, double Height, double LeftMargin,
                            double TopMargin, double RightMargin, double BottomMargin) {
   DeltaY = MaxHeight;
-  FPageStart = Objects.size();
+  FPagePictures.clear();
   TfrxIEMPage page;
   page.Value = MaxHeight;
   page.Orientation = Orientation;

@@ -198,9 +198,6 @@ private:
   // Draws the view on the images of the floating pictures of its page that it overlaps.
   void DrawOnPictures(TfrxView* View);
 
-  // The first object of the page being collected.
-  size_t FPageStart = 0;
-  // A rectangle's replacement lines or memo are being added: the rectangle itself has
-  // been drawn on the pictures already.
-  bool FReplacing = false;
+  // The pictures of the page being collected, which the views after them draw onto.
+  std::vector<TfrxIEMObject*> FPagePictures;
 };

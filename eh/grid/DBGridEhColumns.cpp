@@ -420,11 +420,9 @@ int TColumnTitleEh::SortMarkerWidth() {
   int numberWidth = 0;
   TCustomDBGridEh* g = FColumn->OwnerGrid();
   if (g != nullptr && g->SortMarkedColumns()->Count() >= 2) {
-    TFont numberFont;
-    numberFont.SetName("Small Fonts");
-    numberFont.SetSize(6);
+    // Measured in the font the number is painted in.
     TMeasureCanvas canvas(g);
-    canvas->Font()->Assign(&numberFont);
+    canvas->Font()->Assign(GridSortNumberFont());
     numberWidth = canvas->TextWidth(IntToStr(FSortIndex));
     width += numberWidth;
   }

@@ -11,6 +11,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/gfx/Themes.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace {
 
@@ -426,6 +427,13 @@ TEST_F(GridPaintTest, SortNumbersTakeTheSharedFontAndTheSearchIndicatorItsColour
   TFont* numbers = GridSortNumberFont();
   EXPECT_EQ(numbers->Name(), "Arial");
   EXPECT_EQ(numbers->Height(), -8);
+  // Both are shared by every grid: the tests after this one find them as they were, also
+  // when this one stops half-way.
+  const TColor searchColour = GridIncSearchColor;
+  auto restore = ScopeExit([&] {
+    numbers->SetHeight(-8);
+    GridIncSearchColor = searchColour;
+  });
   Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxMultiSortMarking});
   Grid->Columns()->ColumnAt(0)->Title()->SetSortMarker(smDownEh);
   Grid->Columns()->ColumnAt(1)->Title()->SetSortMarker(smUpEh);
@@ -444,14 +452,16 @@ TEST_F(GridPaintTest, SortNumbersTakeTheSharedFontAndTheSearchIndicatorItsColour
   };
   const int small = numberInk();
   ASSERT_GT(small, 0);
+  // The room the title keeps for the number is measured in the same font.
+  TColumnTitleEh* title = Grid->Columns()->ColumnAt(0)->Title();
+  const int room = title->SortMarkerWidth();
   numbers->SetHeight(-14);
+  EXPECT_GT(title->SortMarkerWidth(), room);
   Grid->Invalidate();
   H.RunUntilIdle();
   EXPECT_GT(numberInk(), small);
   numbers->SetHeight(-8);
 
-  const TColor searchColour = GridIncSearchColor;
-  auto restore = [&] { GridIncSearchColor = searchColour; };
   struct TCase {
     TColor Search;
     COLORREF Shown;
@@ -475,7 +485,6 @@ TEST_F(GridPaintTest, SortNumbersTakeTheSharedFontAndTheSearchIndicatorItsColour
     EXPECT_FALSE(seen.count(ColorToRGB(clTeal)));
     Grid->StopIncrementalSearch();
   }
-  restore();
 }
 
 }  // namespace

@@ -61,13 +61,6 @@ std::vector<TcxDBDataProvider*>& ProviderList() {
 
 bool IsEditingState(TDataSetState AState) { return AState == dsEdit || AState == dsInsert || AState == dsSetKey; }
 
-// A column's field by name: the data set's fields first, then its aggregates, so that a
-// total can be shown too.
-TField* FindDataSetField(TDataSet* ADataSet, const String& AFieldName) {
-  if (TField* f = ADataSet->Fields().FindField(AFieldName)) return f;
-  return ADataSet->AggFields().FindField(AFieldName);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- adapter lists
@@ -1620,7 +1613,7 @@ void TcxDBDataController::UpdateDataField(TcxDBDataField* AField) {
   else
     AField->SetField(AField->FieldName().empty() || IsMultipleFieldNames(AField->FieldName())
                          ? nullptr
-                         : FindDataSetField(ds, AField->FieldName()));
+                         : ds->FindField(AField->FieldName()));  // its aggregates too, for a total
   UpdateLookupSubFields(AField);
   if (AField->Field() || AField->IsFieldList()) UpdateValueType(AField);
 }

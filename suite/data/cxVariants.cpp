@@ -8,9 +8,9 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ResourceStrings.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
-#include "suite/data/cxFilter.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomDataBinding, TPersistent)
 
@@ -18,8 +18,8 @@ namespace {
 
 // The typed-variant encoding uses the component stream's value codes (TValueType).
 
-[[noreturn]] void StreamReadError() { throw EReadError(cxGetFilterResourceString(cxSStreamReadError)); }
-[[noreturn]] void StreamWriteError() { throw EWriteError(cxGetFilterResourceString(cxSStreamWriteError)); }
+[[noreturn]] void StreamReadError() { throw EReadError(LoadResString(&cxSStreamReadError)); }
+[[noreturn]] void StreamWriteError() { throw EWriteError(LoadResString(&cxSStreamWriteError)); }
 
 template <class T>
 T ReadValue(TStream* s) {

@@ -718,12 +718,18 @@ String TDateTimeField::GetText(bool display) const {
   return AsString();
 }
 
-TDateTime TDateTimeField::AsDateTime() const {
-  TDbValue v = DbValue();
+namespace {
+
+// A stored date and time as a TDateTime: 0 when empty, a text read in the date format.
+TDateTime DbValueAsDateTime(const TDbValue& v) {
   if (v.IsNull()) return 0;
   if (v.Kind() == TDbKind::String) return StrToDateTime(v.Str());
   return v.ToDouble();
 }
+
+}  // namespace
+
+TDateTime TDateTimeField::AsDateTime() const { return DbValueAsDateTime(DbValue()); }
 
 double TDateTimeField::AsFloat() const { return AsDateTime(); }
 
@@ -764,12 +770,7 @@ void TSQLTimeStampField::SetDisplayFormat(const String& v) {
   if (FDataSet && FDataSet->Active()) FDataSet->DataEvent(deLayoutChange);
 }
 
-TDateTime TSQLTimeStampField::AsDateTime() const {
-  TDbValue v = DbValue();
-  if (v.IsNull()) return 0;
-  if (v.Kind() == TDbKind::String) return StrToDateTime(v.Str());
-  return v.ToDouble();
-}
+TDateTime TSQLTimeStampField::AsDateTime() const { return DbValueAsDateTime(DbValue()); }
 
 TSQLTimeStamp TSQLTimeStampField::AsSQLTimeStamp() const {
   if (IsNull()) return TSQLTimeStamp();

@@ -934,6 +934,11 @@ void TcxContainer::CursorChanged() {
 
 void TcxContainer::EnabledChanged() {
   if (FInnerControl != nullptr) FInnerControl->SetEnabled(Enabled());
+  // The bars lying over the inner control's own must not go on scrolling (or drawing a thumb)
+  // for a disabled editor.
+  if (HasScrollBars())
+    for (TcxControlScrollBar* Bar : {HScrollBar(), VScrollBar()})
+      if (Bar != nullptr) Bar->SetEnabled(Enabled());
   RefreshFromCursor(false);
 }
 

@@ -356,6 +356,39 @@ TEST_F(ContainerTest, DisablingGreysTheContainerAndItsInnerControl) {
   EXPECT_TRUE(Box->ViewInfo()->State.Contains(csfDisabled));
 }
 
+// A container that lays its own scroll bars over its inner memo's, as the memo editor does.
+class TScrollingBox : public TcxContainer {
+public:
+  using TcxContainer::TcxContainer;
+  bool HasScrollBars() override { return true; }
+};
+
+TEST(ContainerScrollBars, TheirEnabledFollowsTheContainers) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 400));
+  auto* Box = new TScrollingBox(Form.get());
+  Box->AfterConstruction();
+  Box->SetParent(Form.get());
+  Box->SetBounds(10, 10, 150, 100);
+  auto* Memo = new TMemo(Box);
+  Memo->SetParent(Box);
+  Memo->SetScrollBars(ssBoth);
+  Memo->SetWordWrap(false);
+  for (int I = 0; I < 30; ++I) Memo->Lines()->Add("行程安排第 " + std::to_string(I) + " 行，含一段较长的说明文字");
+  Box->SetInnerControl(Memo);
+  Form->Show();
+  H.RunUntilIdle();
+  Box->UpdateScrollBarsFromInnerControl();
+  ASSERT_TRUE(Box->VScrollBar()->Visible());
+  ASSERT_TRUE(Box->VScrollBar()->Enabled());
+  for (bool On : {false, true}) {
+    SCOPED_TRACE(On ? "enabled again" : "disabled");
+    Box->SetEnabled(On);
+    EXPECT_EQ(Box->HScrollBar()->Enabled(), On);
+    EXPECT_EQ(Box->VScrollBar()->Enabled(), On);
+  }
+}
+
 // Whoever holds any control can ask it for its focus target: a container answers its inner
 // control, or itself when it hosts none; other controls do not offer one.
 TEST_F(ContainerTest, FocusTargetIsTheInnerControlOrTheContainerItself) {

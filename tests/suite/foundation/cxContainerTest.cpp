@@ -634,6 +634,56 @@ TEST_F(PopupRulesTest, ModalLoopSwallowsAltKeysAndHonoursCloseQuery) {
   EXPECT_EQ(SysKeys, 0);
 }
 
+// Closing the popup's window (Alt+F4, the window manager) closes it as a form closes: its
+// CloseQuery may keep it open, and only a popup that really closed takes its owner form along.
+TEST_F(PopupRulesTest, ClosingThePopupsWindowAsksItAndThenClosesTheOwnerForm) {
+  struct Case {
+    const char* Name;
+    bool Allow;
+  } cases[] = {{"allowed", true}, {"refused", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Next->SetFocus();
+    H.RunUntilIdle();
+    Open();
+    int Asked = 0, OwnerCloses = 0;
+    Popup->OnCloseQuery = [&](TObject*, bool& CanClose) {
+      ++Asked;
+      CanClose = c.Allow;
+    };
+    Form->OnClose = [&](TObject*, TCloseAction& Action) {
+      ++OwnerCloses;
+      Action = caNone;
+    };
+    SendMessage(Popup->Handle(), WM_CLOSE, 0, 0);
+    H.RunUntilIdle();
+    EXPECT_GE(Asked, 1);
+    EXPECT_EQ(Popup->IsVisible(), !c.Allow);
+    EXPECT_EQ(Popup->Visible(), !c.Allow);
+    EXPECT_EQ(OwnerCloses, c.Allow ? 1 : 0);
+    EXPECT_EQ(Events, c.Allow ? (std::vector<String>{"closing", "closed"}) : std::vector<String>{});
+    Popup->OnCloseQuery = nullptr;
+    Popup->ClosePopup();
+  }
+}
+
+// A popup that takes the focus closes through its deactivation before its window goes; one that
+// never takes the focus is closed by the window's destruction.
+TEST_F(PopupRulesTest, DestroyingThePopupsWindowClosesItAsAForm) {
+  Popup->SetCaptureFocus(false);
+  Open();
+  int Asked = 0;
+  Popup->OnCloseQuery = [&](TObject*, bool& CanClose) {
+    ++Asked;
+    CanClose = true;
+  };
+  Popup->RecreateWnd();  // its window goes away under it
+  H.RunUntilIdle();
+  EXPECT_EQ(Asked, 1);
+  EXPECT_FALSE(Popup->IsVisible());
+  EXPECT_EQ(Events, (std::vector<String>{"closing", "closed"}));
+}
+
 }  // namespace
 
 TEST(PopupRulesMDI, ClickOnTheClientAreaOrAnotherChildClosesThePopup) {

@@ -4,6 +4,9 @@
 #include <utility>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/GdiTypes.h"
+#include "platform/gfx/PixelDC.h"
 #include "platform/rtl/Strings.h"
 
 namespace {
@@ -45,5 +48,20 @@ std::unique_ptr<TBitmap> LoadBitmap(HINSTANCE Module, const String& Name) {
   if (!FindBitmapResource(Module, Name)) return nullptr;
   auto bitmap = std::make_unique<TBitmap>();
   LoadBitmapResource(*bitmap, Module, Name);
+  return bitmap;
+}
+
+std::unique_ptr<TBitmap> LoadSystemBitmap(int Id) {
+  if (Id != OBM_CHECKBOXES) return nullptr;
+  // Drawn by the very routine that draws the buttons, so the sheet shows the glyphs as they are.
+  auto bitmap = std::make_unique<TBitmap>(4 * CheckGlyphSize, 3 * CheckGlyphSize);
+  static const UINT rows[3] = {DFCS_BUTTONCHECK, DFCS_BUTTONRADIO, DFCS_BUTTON3STATE};
+  static const UINT columns[4] = {0, DFCS_CHECKED, DFCS_INACTIVE, DFCS_INACTIVE | DFCS_CHECKED};
+  bitmap->Handle()->FillRect(Rect(0, 0, 4 * CheckGlyphSize, 3 * CheckGlyphSize), SolidBrush(GetSysColor(COLOR_BTNFACE)));
+  for (int row = 0; row < 3; ++row)
+    for (int column = 0; column < 4; ++column) {
+      TRect cell = Bounds(column * CheckGlyphSize, row * CheckGlyphSize, CheckGlyphSize, CheckGlyphSize);
+      bitmap->Handle()->DrawFrameControl(cell, DFC_BUTTON, rows[row] | columns[column]);
+    }
   return bitmap;
 }

@@ -34,3 +34,13 @@ void LoadBitmapResource(TBitmap& Bitmap, HINSTANCE Module, const String& Name);
 // A new bitmap with the named picture, owned by the caller (the bitmap handle of the
 // original); null when the module has none of that name.
 std::unique_ptr<TBitmap> LoadBitmap(HINSTANCE Module, const String& Name);
+
+// The system's own bitmaps, by number.
+enum : int {
+  // Every check-box and radio glyph of the system in one sheet of 4 x 3 cells, each
+  // CheckGlyphSize square: columns unchecked, checked, unchecked disabled, checked disabled;
+  // rows check box, radio button, three-state check box.
+  OBM_CHECKBOXES = 32759
+};
+// A new bitmap with the system picture of that number; null for a number the system has none of.
+std::unique_ptr<TBitmap> LoadSystemBitmap(int Id);

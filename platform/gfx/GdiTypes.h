@@ -94,6 +94,9 @@ enum : UINT {
   DFCS_HOT = 0x1000, DFCS_ADJUSTRECT = 0x2000, DFCS_FLAT = 0x4000, DFCS_MONO = 0x8000
 };
 
+// The side of the square in which the system draws its check-box and radio glyphs.
+inline constexpr int CheckGlyphSize = 13;
+
 // GetDeviceCaps indices.
 enum : int {
   HORZSIZE = 4, VERTSIZE = 6, HORZRES = 8, VERTRES = 10, BITSPIXEL = 12, PLANES = 14,

@@ -15,8 +15,6 @@ namespace {
 
 char32_t UpperAscii(char32_t C) { return C >= 'a' && C <= 'z' ? C - 'a' + 'A' : C; }
 
-constexpr int kCheckSize = 13;
-
 // Every push button of the form (nested in panels and group boxes too).
 void CollectButtons(TWinControl* Parent, std::vector<TButton*>& Out) {
   for (int i = 0; i < Parent->ControlCount(); ++i) {
@@ -329,14 +327,14 @@ void TButtonControl::PaintCheck(TAlignment Alignment, UINT BoxState) {
   HDC dc = Canvas()->Handle();
   TRect r = ClientRect();
   dc->FillRect(r, SolidBrush(ColorToRGB(Color())));
-  int top = (r.Height() - kCheckSize) / 2;
+  int top = (r.Height() - CheckGlyphSize) / 2;
   bool boxLeft = Alignment != taLeftJustify;
-  TRect box = boxLeft ? Bounds(0, top, kCheckSize, kCheckSize) : Bounds(r.Right - kCheckSize, top, kCheckSize, kCheckSize);
+  TRect box = boxLeft ? Bounds(0, top, CheckGlyphSize, CheckGlyphSize) : Bounds(r.Right - CheckGlyphSize, top, CheckGlyphSize, CheckGlyphSize);
   if (Pressed()) BoxState |= DFCS_PUSHED;
   if (!Enabled()) BoxState |= DFCS_INACTIVE;
   dc->DrawFrameControl(box, DFC_BUTTON, BoxState);
   TRect text = CalcTextRect(Font(), Caption(), Rect(0, 0, 0, 0), DT_SINGLELINE);
-  int x = boxLeft ? kCheckSize + 4 : r.Right - kCheckSize - 4 - text.Width();
+  int x = boxLeft ? CheckGlyphSize + 4 : r.Right - CheckGlyphSize - 4 - text.Width();
   TRect t = Bounds(x, (r.Height() - text.Height()) / 2, text.Width(), text.Height());
   DrawCaption(t, DT_SINGLELINE | DT_LEFT);
   if (Focused()) {

@@ -934,6 +934,11 @@ void TcxContainer::CursorChanged() {
 
 void TcxContainer::EnabledChanged() {
   if (FInnerControl != nullptr) FInnerControl->SetEnabled(Enabled());
+  // The bars lying over the inner control's own must not go on scrolling (or drawing a thumb)
+  // for a disabled editor.
+  if (HasScrollBars())
+    for (TcxControlScrollBar* Bar : {HScrollBar(), VScrollBar()})
+      if (Bar != nullptr) Bar->SetEnabled(Enabled());
   RefreshFromCursor(false);
 }
 
@@ -1320,12 +1325,24 @@ struct TcxPopupHooks {
     return Eat;
   }
 
+  // Closes the popup as its window's close box closes a form, so that its CloseQuery and
+  // OnClose have their say; true when that took it off the open list. A form hidden by its
+  // Close without losing the activation (a popup that never takes the focus) is also closed
+  // as a popup, so no hidden window stays listed as open.
+  static bool CloseAsForm(TcxCustomPopupWindow* P) {
+    TObjectRef Alive(P);
+    P->Close();
+    if (!Alive) return true;
+    if (P->IsVisible() && !P->Visible()) P->ClosePopup(false);
+    return !P->IsVisible();
+  }
+
   static bool CallWndProcHook(HWND W, UINT Msg, WPARAM WParam, LPARAM, LRESULT& Result) {
     switch (Msg) {
       case WM_DESTROY:
         for (TcxCustomPopupWindow* P : std::vector<TcxCustomPopupWindow*>(OpenPopups()))
           if (Usable(P) && P->HandleAllocated() && P->Handle() == W) {
-            P->ClosePopup(false);
+            CloseAsForm(P);
             break;
           }
         return false;
@@ -1333,8 +1350,8 @@ struct TcxPopupHooks {
         for (TcxCustomPopupWindow* P : std::vector<TcxCustomPopupWindow*>(OpenPopups())) {
           if (!Usable(P)) continue;
           if (P->HandleAllocated() && P->Handle() == W) {
-            P->ClosePopup(false);
-            if (P->FCaptureFocus && !OwnerGone(P))
+            // A popup that stays open (its CloseQuery refused) keeps its owner form open too.
+            if (CloseAsForm(P) && P->FCaptureFocus && !OwnerGone(P))
               if (TCustomForm* F = OwnerForm(P); F != nullptr && F->HandleAllocated()) SendMessage(F->Handle(), WM_CLOSE);
             return false;
           }

@@ -1,8 +1,12 @@
 // The painters' images: indicator glyphs, pin glyphs, the scroll-bar page patterns and the
 // radio-button image list.
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/BitmapResources.h"
+#include "platform/gfx/PixelDC.h"
 #include "platform/gfx/ImageList.h"
 #include "suite/foundation/cxLookAndFeelPainters.h"
 #include "suite/foundation/cxLookAndFeels.h"
@@ -109,9 +113,65 @@ TBitmap* ScrollBarPatternBitmap(int Index) {
 // ---- radio buttons ----
 
 namespace {
-// The classic radio glyph: a 12 x 12 circle with a 4 x 4 dot in its middle.
-constexpr int RadioSize = 12;
-const TRect RadioDot = {4, 4, 8, 8};
+// Where the system's radio glyph lies in its cell, and its dot: the suite's radio buttons take
+// the system glyph's shape, in the suite's own colours.
+struct TRadioGlyphMetrics {
+  int Width = 0, Height = 0;
+  TPoint Offset;
+  TRect Dot;
+};
+
+bool IsBlack(TCanvas* C, int X, int Y) { return (ColorToRGB(C->Pixels(X, Y)) & 0xFFFFFF) == 0; }
+
+TRadioGlyphMetrics MeasureRadioGlyph() {
+  TRadioGlyphMetrics M;
+  std::unique_ptr<TBitmap> Sheet = LoadSystemBitmap(OBM_CHECKBOXES);
+  const int CW = Sheet->Width() / 4, CH = Sheet->Height() / 3;
+  TBitmap Cell(CW, CH);
+  TCanvas* C = Cell.Canvas();
+  auto Draw = [&](UINT AKind) {
+    C->Brush()->SetColor(clBlack);
+    C->FillRect(Rect(0, 0, CW, CH));
+    TRect R = Rect(0, 0, CW, CH);
+    C->Handle()->DrawFrameControl(R, DFC_BUTTON, AKind | DFCS_CHECKED | DFCS_FLAT);
+  };
+  // The mask is black only inside the circle: its black columns and rows are the glyph's box.
+  Draw(DFCS_BUTTONRADIOMASK);
+  int Right = -1, Bottom = -1;
+  M.Offset = {CW, CH};
+  for (int Y = 0; Y < CH; ++Y)
+    for (int X = 0; X < CW; ++X)
+      if (IsBlack(C, X, Y)) {
+        M.Offset = {std::min(M.Offset.X, X), std::min(M.Offset.Y, Y)};
+        Right = std::max(Right, X);
+        Bottom = std::max(Bottom, Y);
+      }
+  if (Right < 0) M.Offset = {0, 0};
+  M.Width = Right - M.Offset.X + 1;
+  M.Height = Bottom - M.Offset.Y + 1;
+  // The dot of the checked image: from two pixels before the centre out to the ends of the
+  // black run along the middle column and the middle row.
+  Draw(DFCS_BUTTONRADIOIMAGE);
+  const int MX = M.Offset.X + M.Width / 2, MY = M.Offset.Y + M.Height / 2;
+  auto Run = [&](int From, int Lo, int Hi, auto Black) {
+    int A = From;
+    while (A >= Lo && Black(A)) --A;
+    int B = ++A;
+    while (B < Hi && Black(B)) ++B;
+    return std::pair<int, int>{A, B};
+  };
+  const auto [Top, DotBottom] =
+      Run(MY - 2, M.Offset.Y, M.Offset.Y + M.Height, [&](int Y) { return IsBlack(C, MX, Y); });
+  const auto [Left, DotRight] =
+      Run(MX - 2, M.Offset.X, M.Offset.X + M.Width, [&](int X) { return IsBlack(C, X, MY); });
+  M.Dot = Rect(Left, Top, DotRight, DotBottom);
+  return M;
+}
+
+const TRadioGlyphMetrics& RadioGlyph() {
+  static const TRadioGlyphMetrics M = MeasureRadioGlyph();
+  return M;
+}
 
 TColor RadioFillColor(int Look, int State) {
   if (State == 4) return clBtnFace;
@@ -120,7 +180,7 @@ TColor RadioFillColor(int Look, int State) {
 }
 }  // namespace
 
-TcxRadioButtonImageList::TcxRadioButtonImageList() : FWidth(RadioSize), FHeight(RadioSize) {
+TcxRadioButtonImageList::TcxRadioButtonImageList() : FWidth(RadioGlyph().Width), FHeight(RadioGlyph().Height) {
   BuildPattern();
   FImages = std::make_unique<TImageList>(FWidth, FHeight);
   FMask = std::make_unique<TBitmap>(FWidth, FHeight);
@@ -164,8 +224,9 @@ void TcxRadioButtonImageList::BuildPattern() {
   C->Brush()->SetColor(clWhite);
   C->FillRect(Rect(0, 0, W, H));
   C->Brush()->SetColor(clBlack);
-  C->RoundRect(RadioDot.Left, RadioDot.Top, RadioDot.Right, RadioDot.Bottom, RadioDot.Width() - 1,
-               RadioDot.Height() - 1);
+  TRect Dot = RadioGlyph().Dot;
+  OffsetRect(Dot, -RadioGlyph().Offset.X, -RadioGlyph().Offset.Y);
+  C->RoundRect(Dot.Left, Dot.Top, Dot.Right, Dot.Bottom, Dot.Width() - 1, Dot.Height() - 1);
   for (int Y = 0; Y < H; ++Y)
     for (int X = 0; X < W; ++X)
       if ((ColorToRGB(C->Pixels(X, Y)) & 0xFFFFFF) == 0 && At(X, Y) >= 5) At(X, Y) = 6;

@@ -356,6 +356,39 @@ TEST_F(ContainerTest, DisablingGreysTheContainerAndItsInnerControl) {
   EXPECT_TRUE(Box->ViewInfo()->State.Contains(csfDisabled));
 }
 
+// A container that lays its own scroll bars over its inner memo's, as the memo editor does.
+class TScrollingBox : public TcxContainer {
+public:
+  using TcxContainer::TcxContainer;
+  bool HasScrollBars() override { return true; }
+};
+
+TEST(ContainerScrollBars, TheirEnabledFollowsTheContainers) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 400));
+  auto* Box = new TScrollingBox(Form.get());
+  Box->AfterConstruction();
+  Box->SetParent(Form.get());
+  Box->SetBounds(10, 10, 150, 100);
+  auto* Memo = new TMemo(Box);
+  Memo->SetParent(Box);
+  Memo->SetScrollBars(ssBoth);
+  Memo->SetWordWrap(false);
+  for (int I = 0; I < 30; ++I) Memo->Lines()->Add("行程安排第 " + std::to_string(I) + " 行，含一段较长的说明文字");
+  Box->SetInnerControl(Memo);
+  Form->Show();
+  H.RunUntilIdle();
+  Box->UpdateScrollBarsFromInnerControl();
+  ASSERT_TRUE(Box->VScrollBar()->Visible());
+  ASSERT_TRUE(Box->VScrollBar()->Enabled());
+  for (bool On : {false, true}) {
+    SCOPED_TRACE(On ? "enabled again" : "disabled");
+    Box->SetEnabled(On);
+    EXPECT_EQ(Box->HScrollBar()->Enabled(), On);
+    EXPECT_EQ(Box->VScrollBar()->Enabled(), On);
+  }
+}
+
 // Whoever holds any control can ask it for its focus target: a container answers its inner
 // control, or itself when it hosts none; other controls do not offer one.
 TEST_F(ContainerTest, FocusTargetIsTheInnerControlOrTheContainerItself) {
@@ -599,6 +632,56 @@ TEST_F(PopupRulesTest, ModalLoopSwallowsAltKeysAndHonoursCloseQuery) {
   EXPECT_TRUE(StillOpen);
   EXPECT_FALSE(Popup->IsVisible());
   EXPECT_EQ(SysKeys, 0);
+}
+
+// Closing the popup's window (Alt+F4, the window manager) closes it as a form closes: its
+// CloseQuery may keep it open, and only a popup that really closed takes its owner form along.
+TEST_F(PopupRulesTest, ClosingThePopupsWindowAsksItAndThenClosesTheOwnerForm) {
+  struct Case {
+    const char* Name;
+    bool Allow;
+  } cases[] = {{"allowed", true}, {"refused", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Next->SetFocus();
+    H.RunUntilIdle();
+    Open();
+    int Asked = 0, OwnerCloses = 0;
+    Popup->OnCloseQuery = [&](TObject*, bool& CanClose) {
+      ++Asked;
+      CanClose = c.Allow;
+    };
+    Form->OnClose = [&](TObject*, TCloseAction& Action) {
+      ++OwnerCloses;
+      Action = caNone;
+    };
+    SendMessage(Popup->Handle(), WM_CLOSE, 0, 0);
+    H.RunUntilIdle();
+    EXPECT_GE(Asked, 1);
+    EXPECT_EQ(Popup->IsVisible(), !c.Allow);
+    EXPECT_EQ(Popup->Visible(), !c.Allow);
+    EXPECT_EQ(OwnerCloses, c.Allow ? 1 : 0);
+    EXPECT_EQ(Events, c.Allow ? (std::vector<String>{"closing", "closed"}) : std::vector<String>{});
+    Popup->OnCloseQuery = nullptr;
+    Popup->ClosePopup();
+  }
+}
+
+// A popup that takes the focus closes through its deactivation before its window goes; one that
+// never takes the focus is closed by the window's destruction.
+TEST_F(PopupRulesTest, DestroyingThePopupsWindowClosesItAsAForm) {
+  Popup->SetCaptureFocus(false);
+  Open();
+  int Asked = 0;
+  Popup->OnCloseQuery = [&](TObject*, bool& CanClose) {
+    ++Asked;
+    CanClose = true;
+  };
+  Popup->RecreateWnd();  // its window goes away under it
+  H.RunUntilIdle();
+  EXPECT_EQ(Asked, 1);
+  EXPECT_FALSE(Popup->IsVisible());
+  EXPECT_EQ(Events, (std::vector<String>{"closing", "closed"}));
 }
 
 }  // namespace

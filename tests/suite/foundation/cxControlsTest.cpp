@@ -57,6 +57,12 @@ public:
   void Scroll(TScrollBarKind Kind, TScrollCode Code, int&) override { Scrolls.push_back({Kind, Code}); }
   bool MayFocus() override { return CanFocusIt; }
   void ColorChanged() override { ++ColorChanges; }
+  // What a child that takes its parent's colour had when HandleColorChange ran.
+  TControl* ColourChild = nullptr;
+  std::vector<TColor> ChildColourAtHandle;
+  void HandleColorChange() override {
+    if (ColourChild != nullptr) ChildColourAtHandle.push_back(ColourChild->Color());
+  }
   bool StartDragAndDrop(TPoint P) override { return OnStartDrag && OnStartDrag(P); }
   bool RefuseDrag = false;
   int ParentBackgroundChanges = 0;
@@ -379,15 +385,36 @@ TEST_F(ControlTest, FreeingTheControlInOnMouseDownIsSafe) {
   TPoint P = At(5, 5);
   H.Click(P);
   H.RunUntilIdle();
-  EXPECT_EQ(C, nullptr);
+  ASSERT_EQ(C, nullptr);
+  // Nothing is left pointing at the freed control (a sanitized build also catches any read of
+  // it): the form no longer holds it, nobody holds the mouse, and the next click on the same
+  // spot reaches the form.
+  EXPECT_EQ(Form->ControlCount(), 0);
+  EXPECT_EQ(GetCapture(), 0u);
+  int FormDowns = 0;
+  Form->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { ++FormDowns; };
+  H.Click(P);
+  H.RunUntilIdle();
+  EXPECT_EQ(FormDowns, 1);
 }
 
-TEST_F(ControlTest, ColourChangeReachesTheHook) {
+// HandleColorChange runs before the control passes the change on (its children taking the
+// parent's colour have the old one still), ColorChanged after it.
+TEST_F(ControlTest, ColourChangeRunsHandleColorChangeBeforeAndColorChangedAfter) {
+  auto* Child = new TPanel(C);
+  Child->SetParent(C);
+  Child->SetParentColor(true);
+  C->ColourChild = Child;
+  C->SetColor(clYellow);
+  C->ChildColourAtHandle.clear();
   C->ColorChanges = 0;
   C->SetColor(clRed);
+  EXPECT_EQ(C->ChildColourAtHandle, (std::vector<TColor>{clYellow}));
+  EXPECT_EQ(Child->Color(), clRed);
   EXPECT_EQ(C->ColorChanges, 1);
   C->SetColor(clRed);  // no change: no call
   EXPECT_EQ(C->ColorChanges, 1);
+  EXPECT_EQ(C->ChildColourAtHandle.size(), 1u);
 }
 
 TEST_F(ControlTest, DestroyWatchesAreClearedWhenTheControlGoes) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/FontMetrics.h"
+#include "platform/gfx/GdiTypes.h"
+#include "platform/gfx/PixelDC.h"
 #include "platform/gfx/RecordingDC.h"
 #include "platform/gfx/Themes.h"
 #include "suite/foundation/cxLookAndFeelPainters.h"
@@ -263,32 +266,70 @@ TEST(PainterImages, ScrollBarPatternsAreCheckerboards) {
   EXPECT_EQ(ColorToRGB(Pressed->Canvas()->Pixels(0, 1)), ColorToRGB(cl3DDkShadow));
 }
 
+// The box of the pixels of one colour (or, with AOther, of every other colour) on the surface.
+TRect BoxOf(TPainterSurface& S, int W, int H, COLORREF AColor, bool AOther) {
+  TRect R = Rect(W, H, -1, -1);
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X)
+      if ((S.At(X, Y) == AColor) != AOther) R = Rect(std::min(R.Left, X), std::min(R.Top, Y), std::max(R.Right, X + 1), std::max(R.Bottom, Y + 1));
+  return R;
+}
+
+// The suite's radio buttons have the shape of the system's radio glyph: the same circle and the
+// same dot as a checked radio button of the platform, only in the suite's colours.
+TEST(PainterImages, RadioGlyphHasTheSystemGlyphsCircleAndDot) {
+  const TColor Back = clFuchsia;
+  TPainterSurface System(CheckGlyphSize, CheckGlyphSize, Back);
+  TRect Cell = Rect(0, 0, CheckGlyphSize, CheckGlyphSize);
+  System.Bitmap.Canvas()->Handle()->DrawFrameControl(Cell, DFC_BUTTON, DFCS_BUTTONRADIO | DFCS_CHECKED);
+  const TRect Circle = BoxOf(System, CheckGlyphSize, CheckGlyphSize, ColorToRGB(Back), true);
+  const TRect Dot = BoxOf(System, CheckGlyphSize, CheckGlyphSize, ColorToRGB(clBtnText), false);
+  ASSERT_FALSE(IsRectEmpty(Dot));
+  EXPECT_EQ(GetRadioButtonImages()->GlyphWidth(), Circle.Width());
+  EXPECT_EQ(GetRadioButtonImages()->GlyphHeight(), Circle.Height());
+  const TcxCustomLookAndFeelPainterClass Painters[] = {TcxStandardLookAndFeelPainter::Class(),
+                                                 TcxFlatLookAndFeelPainter::Class(),
+                                                 TcxUltraFlatLookAndFeelPainter::Class()};
+  for (auto* P : Painters) {
+    TPainterSurface Suite(20, 20, Back);
+    P->DrawRadioButton(&Suite.C, 3, 2, cxbsNormal, true, false, clDefault);
+    TRect SuiteCircle = BoxOf(Suite, 20, 20, ColorToRGB(Back), true);
+    TRect SuiteDot = BoxOf(Suite, 20, 20, ColorToRGB(clBtnText), false);
+    OffsetRect(SuiteCircle, -3, -2);
+    OffsetRect(SuiteDot, -3, -2);
+    EXPECT_EQ(SuiteCircle, Circle);
+    EXPECT_EQ(SuiteDot, Dot);
+  }
+}
+
 TEST(PainterImages, RadioButtons) {
   auto* P = TcxUltraFlatLookAndFeelPainter::Class();
-  TPainterSurface Default(12, 12), Normal(12, 12);
+  const int W = GetRadioButtonImages()->GlyphWidth(), H = GetRadioButtonImages()->GlyphHeight();
+  const int MX = W / 2, MY = H / 2;
+  TPainterSurface Default(W, H), Normal(W, H);
   P->DrawRadioButton(&Default.C, 0, 0, cxbsDefault, true, false, clDefault);
   P->DrawRadioButton(&Normal.C, 0, 0, cxbsNormal, true, false, clDefault);
   EXPECT_EQ(GetRadioButtonImages()->Count(), 96);
-  for (int Y = 0; Y < 12; ++Y)
-    for (int X = 0; X < 12; ++X) ASSERT_EQ(Default.At(X, Y), Normal.At(X, Y));
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X) ASSERT_EQ(Default.At(X, Y), Normal.At(X, Y));
   // Outside the circle: untouched without a background colour, painted with one.
   EXPECT_EQ(GetRadioButtonImages()->PatternAt(0, 0), 0);
   EXPECT_EQ(Normal.At(0, 0), 0xFFFFFFu);
-  TPainterSurface Filled(12, 12);
+  TPainterSurface Filled(W, H);
   P->DrawRadioButton(&Filled.C, 0, 0, cxbsNormal, true, false, clRed);
   EXPECT_EQ(Filled.At(0, 0), ColorToRGB(clRed));
   // The dot is the text colour when checked.
-  EXPECT_EQ(GetRadioButtonImages()->PatternAt(5, 5), 6);
-  EXPECT_EQ(Normal.At(5, 5), ColorToRGB(clBtnText));
+  EXPECT_EQ(GetRadioButtonImages()->PatternAt(MX, MY), 6);
+  EXPECT_EQ(Normal.At(MX, MY), ColorToRGB(clBtnText));
   // After a system colour change the images are rebuilt with the new colours.
   const int Index = COLOR_BTNTEXT;
   const COLORREF Green = 0x00FF00;
   SetSysColors(1, &Index, &Green);
   cxSystemColorsChanged();
   EXPECT_EQ(GetRadioButtonImages()->Count(), 0);
-  TPainterSurface After(12, 12);
+  TPainterSurface After(W, H);
   P->DrawRadioButton(&After.C, 0, 0, cxbsNormal, true, false, clDefault);
-  EXPECT_EQ(After.At(5, 5), Green);
+  EXPECT_EQ(After.At(MX, MY), Green);
   ResetSysColors();
   cxSystemColorsChanged();
 }

@@ -33,11 +33,16 @@ TEST_F(ThemeManager, HandlesAreCachedPerClassAndName) {
   HTHEME B = OpenTheme(totButton, "Header");
   EXPECT_NE(B, 0);
   EXPECT_EQ(ThemeOpenCount(), Opened + 2);
+  // Back to "Button": reopened once more. The theme layer hands out one handle per theme
+  // class, so the handle says which class the cache opened.
   EXPECT_EQ(OpenTheme(totButton, "Button"), A);
+  EXPECT_EQ(ThemeOpenCount(), Opened + 3);
 }
 
 TEST_F(ThemeManager, ThemeChangeClosesHandlesAndTellsNotificators) {
   OpenTheme(totScrollBar);
+  const HTHEME Header = OpenTheme(totButton, "Header");
+  ASSERT_NE(Header, 0);
   std::vector<int> Calls;
   TdxThemeChangedNotificator N1, N2, Silent;
   N1.OnThemeChanged = [&](TObject*) { Calls.push_back(1); };
@@ -50,6 +55,10 @@ TEST_F(ThemeManager, ThemeChangeClosesHandlesAndTellsNotificators) {
   EXPECT_TRUE(AreVisualStylesAvailable());
   EXPECT_NE(OpenTheme(totScrollBar), 0);
   EXPECT_EQ(ThemeOpenCount(), Opened + 1);  // reopened on next use
+  // ... with the class name it had before the change.
+  EXPECT_EQ(OpenTheme(totButton), Header);
+  EXPECT_EQ(ThemeOpenCount(), Opened + 2);
+  OpenTheme(totButton, "Button");
 }
 
 TEST_F(ThemeManager, AHandlersErrorGoesToTheApplicationAndNoFurther) {

@@ -23,7 +23,7 @@ TEST(FormsForScripts, ControlColoursUseTheScriptsSystemColourValues) {
   TEdit edit(nullptr);
   edit.SetColor(clWindow);
   TfsScript script;
-  script.Parent = fsGlobalUnit();
+  script.Parent = GlobalScriptUnit();
   script.DeclareObject("Edit", &edit);
   EXPECT_EQ(RunScript("PascalScript",
                       "begin ShowMessage(Edit.Color = clWindow); Edit.Color := clBtnFace; end.", &script),
@@ -32,7 +32,7 @@ TEST(FormsForScripts, ControlColoursUseTheScriptsSystemColourValues) {
   // The font's colour too, though fonts publish it as a plain number: the registration's
   // own declaration takes the published one's place.
   TfsScript fontScript;
-  fontScript.Parent = fsGlobalUnit();
+  fontScript.Parent = GlobalScriptUnit();
   fontScript.DeclareObject("Edit", &edit);
   EXPECT_EQ(RunScript("PascalScript",
                       "begin Edit.Font.Color := clBtnFace; ShowMessage(Edit.Font.Color = clBtnFace); end.",
@@ -44,7 +44,7 @@ TEST(FormsForScripts, ControlColoursUseTheScriptsSystemColourValues) {
 TEST(FormsForScripts, ScriptBuildsAFormAndHandlesItsClick) {
   THarness harness;
   TfsScript script;
-  script.Parent = fsGlobalUnit();
+  script.Parent = GlobalScriptUnit();
   TCollectingDialogs dialogs;
   script.Lines()->SetText(
       "var f: TForm;\r\n"
@@ -74,7 +74,7 @@ TEST(FormsForScripts, MessageAndInputBoxes) {
   dialogs.AnswerInput(false);
   std::vector<String> shown;
   TfsScript script;
-  script.Parent = fsGlobalUnit();
+  script.Parent = GlobalScriptUnit();
   script.DeclareMethod("procedure Note(S: Variant)", [&](TObject*, TClass, const String&, std::vector<Variant>& P) {
     shown.push_back(VarToStr(P[0]));
     return Variant(0);
@@ -104,7 +104,7 @@ class ScriptedControls : public ::testing::Test {
 protected:
   void SetUp() override { DeclareNote(Script); }
   void DeclareNote(TfsScript& S) {
-    S.Parent = fsGlobalUnit();
+    S.Parent = GlobalScriptUnit();
     S.DeclareMethod("procedure Note(S: Variant)", [this](TObject*, TClass, const String&, std::vector<Variant>& P) {
       Notes.push_back(VarToStr(P[0]));
       return Variant(0);
@@ -236,7 +236,7 @@ TEST(FormsForScripts, WrongUseOfControlsIsAScriptError) {
   };
   for (const auto& [text, expected] : cases) {
     TfsScript script;
-    script.Parent = fsGlobalUnit();
+    script.Parent = GlobalScriptUnit();
     script.DeclareMethod("procedure Note(S: Variant)", [](TObject*, TClass, const String&, std::vector<Variant>&) {
       return Variant(0);
     });

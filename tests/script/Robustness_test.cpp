@@ -20,7 +20,7 @@ struct TOutcome {
 TOutcome RunProgram(const String& Language, const String& Text) {
   TCollectingDialogs dialogs;
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   s.SyntaxType = Language;
   s.Lines()->SetText(Text);
   TOutcome r;
@@ -329,7 +329,7 @@ TEST(Robustness, LoopWithoutStatementsCanBeStopped) {
     SCOPED_TRACE(c.Text);
     TCollectingDialogs dialogs;
     TfsScript s;
-    s.Parent = fsGlobalUnit();
+    s.Parent = GlobalScriptUnit();
     s.SyntaxType = c.Language;
     s.Lines()->SetText(c.Text);
     ASSERT_TRUE(s.Compile()) << s.ErrorPos << " " << s.ErrorMsg;

@@ -17,7 +17,7 @@ std::vector<String> Pascal(const String& Text) { return RunScript("PascalScript"
 
 TEST(Script, EvaluateGivesValuesAndRaisesCompileErrors) {
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   EXPECT_EQ(s.Evaluate("1 + 2"), Variant(3));
   EXPECT_EQ(s.Evaluate("'a' + 'b'"), Variant("ab"));
   try {
@@ -42,7 +42,7 @@ TEST(Script, EvaluateGivesValuesAndRaisesCompileErrors) {
 
 TEST(Script, EvaluateInsideAProcedureSeesItsLocalsAndKeepsTheHook) {
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   int lines = 0;
   s.OnRunLine = [&](TfsScript*, const String&, const String&) { ++lines; };
   s.DeclareMethod("function Peek(Expr: String): Variant",
@@ -61,7 +61,7 @@ TEST(Script, EvaluateInsideAProcedureSeesItsLocalsAndKeepsTheHook) {
 
 TEST(Script, RunFunctionCallsOwnProceduresOnly) {
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   RunScript("PascalScript",
             "function Test(a, b: Integer): Integer; begin Result := a + b; end;\r\n"
             "procedure Swap(var a, b: Variant); var t: Variant; begin t := a; a := b; b := t; end;\r\n"
@@ -79,7 +79,7 @@ TEST(Script, RunFunctionCallsOwnProceduresOnly) {
 
 TEST(Script, StepHookTerminateAndExecutableLines) {
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   std::vector<String> positions;
   s.OnRunLine = [&](TfsScript* Sender, const String&, const String& Pos) {
     positions.push_back(Pos);
@@ -124,10 +124,10 @@ TEST(Script, StepHookTerminateAndExecutableLines) {
 
 TEST(Script, ItemTableIgnoresCase) {
   TfsScript s;
-  EXPECT_TRUE(s.Add("Name", new TfsVariable("Name", fvtInt, String())));
-  EXPECT_FALSE(s.Add("NAME", new TfsVariable("NAME", fvtInt, String())));
+  EXPECT_TRUE(s.PutItem("Name", new TfsVariable("Name", fvtInt, String())));
+  EXPECT_FALSE(s.PutItem("NAME", new TfsVariable("NAME", fvtInt, String())));
   EXPECT_EQ(s.Find("name")->Name, "Name");
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   s.DeclareConst("True", "Boolean", false);
   EXPECT_EQ(s.FindOwn("True"), nullptr);
   s.DeclareEnum("TAlign", "alNone, alTop, alBottom, alLeft, alRight, alClient");
@@ -160,7 +160,7 @@ TEST(Script, ALookupEndsWhenTheParentScopesCloseIntoARing) {
       // Each scope holds one name of its own; the last one, deepest in the ring, too.
       for (int i = 0; i < c.Tail + c.Ring; ++i) {
         const String name = "V" + std::to_string(i);
-        scopes[i]->Add(name, new TfsVariable(name, fvtInt, String()));
+        scopes[i]->PutItem(name, new TfsVariable(name, fvtInt, String()));
       }
       int failures = 0;
       const String last = "V" + std::to_string(c.Tail + c.Ring - 1);
@@ -232,7 +232,7 @@ TEST(Statements, ControlFlow) {
 
 TEST(Statements, RecursionKeepsEachCallsLocalsAndRecoversFromErrors) {
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   // k of the outer calls is put back after each inner call, also when the inner call ends
   // with an error; the error leaves nothing saved behind, and the procedure runs again as
   // before. What an inner call gives back through a var parameter into the outer call's own
@@ -317,7 +317,7 @@ TEST(Builder, StaticChecks) {
 
 TEST(Builder, CompoundAssignmentsAndOptionalArguments) {
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   RunScript("PascalScript", "var x: Integer; t: String; begin x := 1; x := x - 1; x := 1 - x; t := 'a' + t; end.", &s);
   TfsStatement* p = s.Program();
   ASSERT_EQ(p->Count(), 4);
@@ -331,6 +331,7 @@ TEST(Builder, CompoundAssignmentsAndOptionalArguments) {
             (std::vector<String>{"dflt", "x"}));
   EXPECT_EQ(Pascal("var v: Variant; begin v := @ShowMessage; ShowMessage(v); end."), (std::vector<String>{"ShowMessage"}));
 }
+
 
 TEST(Expressions, PriorityTypesAndShortCircuit) {
   const std::pair<const char*, Variant> cases[] = {
@@ -346,7 +347,7 @@ TEST(Expressions, PriorityTypesAndShortCircuit) {
   }
   EXPECT_THROW(Eval("1 div 0"), EDivByZero);
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   int calls = 0;
   s.DeclareMethod("function Side: Boolean", [&](TObject*, TClass, const String&, std::vector<Variant>&) {
     ++calls;

@@ -78,7 +78,7 @@ const TTryCase kTryCases[] = {
 // script other than a platform exception is reported as "escaped".
 std::vector<String> RunWithFailingHost(const TTryCase& Case, const TThrowKind& Kind) {
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   s.DeclareMethod("procedure Fail", [&Kind](TObject*, TClass, const String&, std::vector<Variant>&) -> Variant {
     Kind.Raise();
     return Variant();
@@ -107,7 +107,7 @@ TEST(ScriptTryExcept, HandlesEveryKindOfHostErrorInEveryLanguage) {
 TEST(ScriptTryExcept, LaterErrorIsReportedAtItsOwnPlace) {
   TCollectingDialogs dialogs;
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   s.DeclareMethod("procedure Fail", [](TObject*, TClass, const String&, std::vector<Variant>&) -> Variant {
     throw std::runtime_error("host refused");
   });
@@ -128,7 +128,7 @@ TEST(ScriptTryExcept, LaterErrorIsReportedAtItsOwnPlace) {
 TEST(ScriptTryExcept, FinallyLetsForeignErrorGoOn) {
   TCollectingDialogs dialogs;
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   s.DeclareMethod("procedure Fail", [](TObject*, TClass, const String&, std::vector<Variant>&) -> Variant {
     throw std::runtime_error("host refused");
   });

@@ -332,6 +332,24 @@ TEST(Builder, CompoundAssignmentsAndOptionalArguments) {
   EXPECT_EQ(Pascal("var v: Variant; begin v := @ShowMessage; ShowMessage(v); end."), (std::vector<String>{"ShowMessage"}));
 }
 
+// "&" joins texts: the right operand is turned into text and the order is kept, so an
+// assignment that joins onto its own target is not folded into an addition in place.
+TEST(Builder, TextJoinOntoItsTargetStaysAPlainAssignment) {
+  const struct {
+    const char* Join;
+    const char* Shown;
+  } cases[] = {{"s = s & 1", "a1"}, {"s = \"b\" & s", "ba"}, {"s = s & s", "aa"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Join);
+    TfsScript s;
+    s.Parent = GlobalScriptUnit();
+    EXPECT_EQ(RunScript("DivazAzozev", String("Dim s\r\ns = \"a\"\r\n") + c.Join + "\r\nShowMessage(s)\r\n", &s),
+              std::vector<String>{c.Shown});
+    ASSERT_EQ(s.Program()->Count(), 3);
+    TfsStatement& join = *s.Program()->Items(1);
+    EXPECT_EQ(typeid(join), typeid(TfsAssignmentStmt));
+  }
+}
 
 TEST(Expressions, PriorityTypesAndShortCircuit) {
   const std::pair<const char*, Variant> cases[] = {

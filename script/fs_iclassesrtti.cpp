@@ -64,7 +64,7 @@ void fsRegisterClasses(TfsScript* S) {
   TRegistrar<TObject> obj(S, String());
   obj.Constructor("constructor Create", [](TObject* I, P&) { return ObjResult(I); });
   obj.Method("procedure Free", [](TObject* I, P&) {
-    if (TfsEventList* events = fsEventList()) events->RemoveEventsOf(I);
+    if (TfsEventList* events = GlobalScriptEventList()) events->RemoveEventsOf(I);
     delete I;
     return Variant(0);
   });

@@ -4,11 +4,12 @@
 
 #include "platform/rtl/Strings.h"
 
-void TfsCustomEvent::CallHandler(const std::vector<Variant>& Args) {
-  if (FHandler->Executing) return;
-  for (std::size_t i = 0; i < Args.size() && static_cast<int>(i) < FHandler->Count(); ++i)
-    FHandler->Params(static_cast<int>(i))->SetValue(Args[i]);
-  FHandler->GetValue();
+void CallScriptEventHandler(TfsCustomEvent* Adapter, const std::vector<Variant>& Args) {
+  TfsProcVariable* handler = Adapter->Handler();
+  if (handler->Executing) return;
+  for (std::size_t i = 0; i < Args.size() && static_cast<int>(i) < handler->Count(); ++i)
+    handler->Params(static_cast<int>(i))->SetValue(Args[i]);
+  handler->GetValue();
 }
 
 Variant TfsCustomEvent::Param(int Index) const {
@@ -17,7 +18,7 @@ Variant TfsCustomEvent::Param(int Index) const {
 
 std::any TfsNotifyEvent::GetMethod() {
   return std::any(std::function<void(TObject*)>([self = Self()](TObject* Sender) {
-    if (auto* a = self.As<TfsNotifyEvent>()) a->CallHandler({Variant(Sender)});
+    if (auto* a = self.As<TfsNotifyEvent>()) CallScriptEventHandler(a, {Variant(Sender)});
   }));
 }
 
@@ -27,7 +28,7 @@ std::any TfsKeyPressEvent::GetMethod() {
     if (a == nullptr) return;
     String text;
     AppendUtf8(text, Key);
-    a->CallHandler({Variant(Sender), Variant(text)});
+    CallScriptEventHandler(a, {Variant(Sender), Variant(text)});
     // An empty text gives the code 0.
     std::u32string s = Utf8ToUtf32(VarToStr(a->Param(1)));
     Key = s.empty() ? U'\0' : s[0];
@@ -38,7 +39,7 @@ std::any TfsCloseQueryEvent::GetMethod() {
   return std::any(std::function<void(TObject*, bool&)>([self = Self()](TObject* Sender, bool& CanClose) {
     auto* a = self.As<TfsCloseQueryEvent>();
     if (a == nullptr) return;
-    a->CallHandler({Variant(Sender), Variant(CanClose)});
+    CallScriptEventHandler(a, {Variant(Sender), Variant(CanClose)});
     Variant v = a->Param(1);
     CanClose = VarIsNull(v) || VarIsEmpty(v) ? CanClose : v.AsBoolean();
   }));

@@ -22,9 +22,6 @@ public:
   // The handler that the host holds refers to the adapter through this, so that a host
   // firing after the adapter is gone does nothing.
   TObjectRef Self() const { return TObjectRef(this); }
-  // Assigns the arguments to the procedure's parameters and runs it, unless it is running
-  // already (an event fired from inside its own handler).
-  void CallHandler(const std::vector<Variant>& Args);
   // The current value of the procedure's parameter (for var arguments).
   Variant Param(int Index) const;
 
@@ -32,6 +29,11 @@ private:
   TObjectRef FInstance;
   TfsProcVariable* FHandler;
 };
+
+// Assigns the arguments to the adapter's procedure's parameters and runs it, unless it is
+// running already (an event fired from inside its own handler, for example from a message
+// loop the handler started).
+void CallScriptEventHandler(TfsCustomEvent* Adapter, const std::vector<Variant>& Args);
 
 // Sender
 class TfsNotifyEvent : public TfsCustomEvent {

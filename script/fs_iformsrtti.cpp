@@ -34,7 +34,7 @@ public:
   std::any GetMethod() override {
     return std::any(TMouseEvent([self = Self()](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
       if (auto* a = self.As<TfsMouseEvent>())
-        a->CallHandler({Variant(Sender), Variant(static_cast<int>(Button)), Variant(static_cast<int>(Shift.ToInt())),
+        CallScriptEventHandler(a, {Variant(Sender), Variant(static_cast<int>(Button)), Variant(static_cast<int>(Shift.ToInt())),
                         Variant(X), Variant(Y)});
     }));
   }
@@ -48,7 +48,7 @@ public:
   std::any GetMethod() override {
     return std::any(TMouseMoveEvent([self = Self()](TObject* Sender, TShiftState Shift, int X, int Y) {
       if (auto* a = self.As<TfsMouseMoveEvent>())
-        a->CallHandler({Variant(Sender), Variant(static_cast<int>(Shift.ToInt())), Variant(X), Variant(Y)});
+        CallScriptEventHandler(a, {Variant(Sender), Variant(static_cast<int>(Shift.ToInt())), Variant(X), Variant(Y)});
     }));
   }
 };
@@ -62,7 +62,7 @@ public:
     return std::any(TKeyEvent([self = Self()](TObject* Sender, Word& Key, TShiftState Shift) {
       auto* a = self.As<TfsKeyEvent>();
       if (a == nullptr) return;
-      a->CallHandler({Variant(Sender), Variant(static_cast<int>(Key)), Variant(static_cast<int>(Shift.ToInt()))});
+      CallScriptEventHandler(a, {Variant(Sender), Variant(static_cast<int>(Key)), Variant(static_cast<int>(Shift.ToInt()))});
       Variant v = a->Param(1);
       if (!VarIsNull(v) && !VarIsEmpty(v)) Key = static_cast<Word>(v.AsInteger());
     }));
@@ -78,7 +78,7 @@ public:
     return std::any(TCloseEvent([self = Self()](TObject* Sender, TCloseAction& Action) {
       auto* a = self.As<TfsCloseEvent>();
       if (a == nullptr) return;
-      a->CallHandler({Variant(Sender), Variant(static_cast<int>(Action))});
+      CallScriptEventHandler(a, {Variant(Sender), Variant(static_cast<int>(Action))});
       Variant v = a->Param(1);
       if (!VarIsNull(v) && !VarIsEmpty(v)) {
         int action = v.AsInteger();
@@ -97,7 +97,7 @@ public:
     return std::any(TControlCanResizeEvent([self = Self()](TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize) {
       auto* a = self.As<TfsCanResizeEvent>();
       if (a == nullptr) return;
-      a->CallHandler({Variant(Sender), Variant(NewWidth), Variant(NewHeight), Variant(Resize)});
+      CallScriptEventHandler(a, {Variant(Sender), Variant(NewWidth), Variant(NewHeight), Variant(Resize)});
       auto written = [a](int Index) {
         Variant v = a->Param(Index);
         return VarIsNull(v) || VarIsEmpty(v) ? std::optional<Variant>() : std::optional<Variant>(v);

@@ -42,7 +42,7 @@ void DeclareBase(TfsScript* S) {
 }
 }  // namespace
 
-TfsScript* fsGlobalUnit() {
+TfsScript* GlobalScriptUnit() {
   TGlobals& g = Globals();
   if (g.ShutDown) return nullptr;
   if (!g.Script) {
@@ -60,7 +60,7 @@ TfsScript* fsGlobalUnit() {
 
 bool fsIsGlobalUnit(const TfsScript* S) { return S != nullptr && S == Globals().Script.get(); }
 
-TfsEventList* fsEventList() {
+TfsEventList* GlobalScriptEventList() {
   TGlobals& g = Globals();
   if (g.ShutDown) return nullptr;
   if (!g.Events) g.Events = std::make_unique<TfsEventList>();

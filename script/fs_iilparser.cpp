@@ -192,7 +192,7 @@ const TfsCompiledGrammar* SelectGrammar(TfsParser& P, const String& Name, bool& 
 }
 }  // namespace
 
-void TfsILParser::SelectLanguage(const String& LanguageName) {
+void TfsILParser::LoadGrammar(const String& LanguageName) {
   NeedWholeText = false;
   SelectGrammar(*FParser, LanguageName, NeedDeclareVars, NeedWholeText);
   FLangName = LanguageName;
@@ -201,7 +201,7 @@ void TfsILParser::SelectLanguage(const String& LanguageName) {
 bool TfsILParser::SourceToIntermediate(const String& Text) {
   TRunState st;
   FParser->SetText(Text);
-  if (FLangName.empty()) SelectLanguage(FProgram->SyntaxType);
+  if (FLangName.empty()) LoadGrammar(FProgram->SyntaxType);
   // A first line "#language Name" selects the language.
   int start = 1;
   FParser->SetPosition(1);
@@ -211,7 +211,7 @@ bool TfsILParser::SourceToIntermediate(const String& Text) {
       int p = FParser->Position();
       std::size_t cr = Text.find_first_of("\r\n", static_cast<std::size_t>(p - 1));
       String name = Trim(Text.substr(static_cast<std::size_t>(p - 1), cr == String::npos ? String::npos : cr - static_cast<std::size_t>(p - 1)));
-      SelectLanguage(name);
+      LoadGrammar(name);
       if (cr == String::npos) start = static_cast<int>(Text.size()) + 1;
       else start = static_cast<int>(cr) + 1 + ((Text[cr] == '\r' && cr + 1 < Text.size() && Text[cr + 1] == '\n') ? 2 : 1);
     }
@@ -477,7 +477,7 @@ void TfsILParser::IncludeUnit(const String& Name, std::size_t& EntryLines, TRunS
   if (!text.empty()) {
     TfsILParser nested(FProgram);
     nested.UnitName = Name;
-    nested.SelectLanguage(FLangName);
+    nested.LoadGrammar(FLangName);
     nested.UsesList = UsesList;
     String saveMsg = FProgram->ErrorMsg, savePos = FProgram->ErrorPos;
     if (nested.SourceToIntermediate(text)) {
@@ -571,7 +571,7 @@ void TfsILParser::DeclareProc(TfsXMLItem* Element, TfsScript* Prog) {
   CheckRedeclared(Prog, name);
   auto* proc = new TfsProcVariable(name, typ, isFunc ? typeName : String(), Prog, isFunc);
   proc->SourcePos = Element->Prop("pos");
-  Prog->Add(name, proc);
+  Prog->PutItem(name, proc);
   for (int i = 0; i < Element->Count(); ++i)
     if (Named(Element->Items(i), "parameters")) DeclareParameters(Element->Items(i), proc);
 }
@@ -597,7 +597,7 @@ void TfsILParser::DeclareParameters(TfsXMLItem* Element, TfsProcVariable* Proc) 
         std::unique_ptr<TfsParamItem> p(
             static_cast<TfsParamItem*>(BuildVariable(g, Proc->Prog(), varGroup || varOne, true, nullptr, name)));
         p->DefValue = p->Value;
-        Proc->Prog()->Add(name, p.get(), false);
+        Proc->Prog()->PutItem(name, p.get(), false);
         Proc->AddParam(std::move(p));
         varOne = false;
       }
@@ -625,7 +625,7 @@ TfsCustomVariable* TfsILParser::LookupVariable(TfsScript* Prog, const String& Na
   if (v != nullptr) return v;
   if (NeedDeclareVars) throw EfsScriptError(ErrorAt(SIdUndeclared, Name));
   v = new TfsVariable(Name, fvtVariant, String());
-  Prog->Add(Name, v);
+  Prog->PutItem(Name, v);
   return v;
 }
 
@@ -698,7 +698,7 @@ TfsCustomVariable* TfsILParser::BuildVariable(TfsXMLItem* Element, TfsScript* Pr
           throw EfsScriptError("Invalid array bounds");
       initial = VarArrayCreate(bounds, varVariant);
       helper = new TfsArrayHelper(String(), static_cast<int>(bounds.size() / 2), elementTyp, typeName);
-      Prog->Add(HiddenName("array"), helper);
+      Prog->PutItem(HiddenName("array"), helper);
       typ = fvtArray;
     } else if (Named(c, "init")) {
       init = c;
@@ -728,7 +728,7 @@ TfsCustomVariable* TfsILParser::BuildVariable(TfsXMLItem* Element, TfsScript* Pr
     stmt->Designator = std::move(d);
     stmt->Expression = BuildExpression(init->Items(0), Prog);
     CheckAssignable(item, stmt->Expression.get());
-    stmt->Optimize();
+    stmt->CacheOperands();
     List->Add(std::move(stmt));
     FProgram->RecordSourceLine(UnitName, Element->Prop("pos"));
     guard.release();
@@ -744,7 +744,7 @@ void TfsILParser::BuildVarDeclaration(TfsXMLItem* Element, TfsScript* Prog, TfsS
     String name = TextOf(c);
     CheckRedeclared(Prog, name);
     TfsCustomVariable* v = BuildVariable(Element, Prog, false, false, List, name);
-    Prog->Add(name, v);
+    Prog->PutItem(name, v);
   }
 }
 
@@ -757,7 +757,7 @@ void TfsILParser::BuildConst(TfsXMLItem* Element, TfsScript* Prog) {
   auto* v = new TfsVariable(name, e->Typ, e->TypeName);
   v->Value = e->GetValue();
   v->IsReadOnly = true;
-  Prog->Add(name, v);
+  Prog->PutItem(name, v);
 }
 
 void TfsILParser::BuildUses(TfsXMLItem* Element, TfsScript* Prog) {
@@ -807,7 +807,7 @@ void TfsILParser::BuildAssignment(TfsXMLItem* Element, TfsScript* Prog, TfsState
   }
   stmt->Designator = std::move(d);
   stmt->Expression = std::move(e);
-  stmt->Optimize();
+  stmt->CacheOperands();
   List->Add(std::move(stmt));
   FProgram->RecordSourceLine(UnitName, pos);
 }
@@ -828,7 +828,7 @@ void TfsILParser::BuildWith(TfsXMLItem* Element, TfsScript* Prog, TfsStatement* 
       if (!used) break;
     }
     auto* var = new TfsVariable(name, d->Typ, d->TypeName);
-    Prog->Add(name, var);
+    Prog->PutItem(name, var);
     auto stmt = std::make_unique<TfsWithStmt>(Prog, c->Prop("pos"), UnitName);
     stmt->Designator = std::move(d);
     stmt->Variable = var;
@@ -1100,7 +1100,7 @@ std::unique_ptr<TfsDesignator> TfsILParser::MakeDesignator(TfsXMLItem* Node, Tfs
     if (n != 2) throw EfsScriptError(SVarRequired);
     auto* s = new TfsStringVariable(HiddenName("addr"), fvtString, String());
     s->Value = TextOf(Node->Items(1));
-    Prog->Add(s->Name, s);
+    Prog->PutItem(s->Name, s);
     d->AddItem()->Ref = s;
   } else {
     for (int i = 0; i < n; ++i) {
@@ -1145,7 +1145,7 @@ std::unique_ptr<TfsDesignator> TfsILParser::MakeDesignator(TfsXMLItem* Node, Tfs
         TfsDesignatorItem* item = d->AddItem();
         item->SourcePos = c->Prop("pos");
         auto* ole = new TfsOLEHelper(text);
-        Prog->Add(HiddenName("ole"), ole);
+        Prog->PutItem(HiddenName("ole"), ole);
         item->Ref = ole;
         continue;
       }
@@ -1177,7 +1177,7 @@ std::unique_ptr<TfsDesignator> TfsILParser::MakeDesignator(TfsXMLItem* Node, Tfs
             TfsDesignatorItem* item = d->AddItem();
             item->SourcePos = c->Prop("pos");
             auto* ole = new TfsOLEHelper(text);
-            Prog->Add(HiddenName("ole"), ole);
+            Prog->PutItem(HiddenName("ole"), ole);
             item->Ref = ole;
             continue;
           }

@@ -24,7 +24,7 @@ public:
   TfsILParser& operator=(const TfsILParser&) = delete;
 
   // Raises EfsScriptError "Language '%s' not found".
-  void SelectLanguage(const String& LanguageName);
+  void LoadGrammar(const String& LanguageName);
   bool SourceToIntermediate(const String& Text);
   // Builds the intermediate program into the script; errors go to the script's error
   // fields.

@@ -129,13 +129,13 @@ TfsProcVariable::TfsProcVariable(const String& AName, TfsVarType ATyp, const Str
   if (IsFunc) {
     auto* result = new TfsVariable("Result", ATyp, ATypeName);
     RefItem = result;
-    FProgram->Add("Result", result);
+    FProgram->PutItem("Result", result);
   }
 }
 
 TfsProcVariable::~TfsProcVariable() {
   // Host events bound to this procedure go quiet with it.
-  if (TfsEventList* events = fsEventList()) events->RemoveEventsOfHandler(this);
+  if (TfsEventList* events = GlobalScriptEventList()) events->RemoveEventsOfHandler(this);
   for (const auto& p : FParams) FProgram->DeleteItem(p.get());
 }
 
@@ -282,7 +282,7 @@ void TfsEventHelper::SetValue(const Variant& AValue) {
   }
   TfsProcVariable* proc = Prog != nullptr ? dynamic_cast<TfsProcVariable*>(Prog->Find(text)) : nullptr;
   if (proc == nullptr) throw EfsScriptError(SEventError);
-  TfsEventList* events = fsEventList();
+  TfsEventList* events = GlobalScriptEventList();
   if (events == nullptr) throw EfsScriptError(SEventError);
   TfsCustomEvent* adapter = Event(inst, proc);
   events->Add(adapter);
@@ -508,8 +508,8 @@ TfsScript::TfsScript(TComponent* AOwner)
     : TComponent(AOwner),
       FLines(std::make_unique<TStringList>()),
       FProgram(std::make_unique<TfsStatement>(this, String(), String())) {
-  Add("__StringHelper", new TfsStringHelper());
-  Add("__ArrayHelper", new TfsArrayHelper("__ArrayHelper", -1, fvtVariant, String()));
+  PutItem("__StringHelper", new TfsStringHelper());
+  PutItem("__ArrayHelper", new TfsArrayHelper("__ArrayHelper", -1, fvtVariant, String()));
 }
 
 TfsScript::~TfsScript() {
@@ -603,7 +603,7 @@ void TfsScript::FreeMadeObjects() {
         if (FindMade(obj) == nullptr) made.Entries.insert_or_assign(obj, m);
         continue;
       }
-      if (TfsEventList* events = fsEventList()) events->RemoveEventsOf(obj);
+      if (TfsEventList* events = GlobalScriptEventList()) events->RemoveEventsOf(obj);
       delete obj;
       freed = true;
     }
@@ -622,7 +622,7 @@ void fsHandOverObject(const TObject* Obj) {
 TStrings* TfsScript::Lines() const { return FLines.get(); }
 void TfsScript::SetLines(TStrings* Value) { FLines->Assign(Value); }
 
-bool TfsScript::Add(const String& AName, TfsCustomVariable* Item, bool Owned) {
+bool TfsScript::PutItem(const String& AName, TfsCustomVariable* Item, bool Owned) {
   String key = fsUpperName(AName);
   if (FItems.count(key) != 0) {
     if (Owned) delete Item;
@@ -737,7 +737,7 @@ const std::vector<TfsCustomVariable*>& TfsScript::LocalVariables() const {
 }
 
 void TfsScript::DeclareType(const String& AName, TfsVarType ATyp) {
-  if (Find(AName) == nullptr) Add(AName, new TfsTypeVariable(AName, ATyp, String()));
+  if (Find(AName) == nullptr) PutItem(AName, new TfsTypeVariable(AName, ATyp, String()));
 }
 
 TfsClassVariable* TfsScript::DeclareClass(TClass AClass, const String& Ancestor) {
@@ -749,7 +749,7 @@ TfsClassVariable* TfsScript::DeclareClass(TClass AClass, const String& AName, co
   auto* c = new TfsClassVariable(AClass, Ancestor, this);
   c->Name = c->TypeName = AName;
   if (TfsClassVariable* a = FindClass(Ancestor)) c->DefProperty = a->DefProperty;
-  Add(AName, c);
+  PutItem(AName, c);
   return c;
 }
 
@@ -758,14 +758,14 @@ void TfsScript::DeclareConst(const String& AName, const String& ATypeName, const
   auto* v = new TfsVariable(AName, ScriptTypeOf(ATypeName, this), ATypeName);
   v->Value = AValue;
   v->IsReadOnly = true;
-  Add(AName, v);
+  PutItem(AName, v);
 }
 
 void TfsScript::DeclareVariable(const String& AName, const String& ATypeName, const Variant& AValue) {
   if (Find(AName) != nullptr) return;
   auto* v = new TfsVariable(AName, ScriptTypeOf(ATypeName, this), ATypeName);
   v->Value = AValue;
-  Add(AName, v);
+  PutItem(AName, v);
 }
 
 void TfsScript::DeclareObject(const String& AName, TObject* AObject) {
@@ -773,24 +773,24 @@ void TfsScript::DeclareObject(const String& AName, TObject* AObject) {
 }
 
 void TfsScript::DeclareEnum(const String& ATypeName, const String& ANames) {
-  Add(ATypeName, new TfsVariable(ATypeName, fvtEnum, ATypeName));
+  PutItem(ATypeName, new TfsVariable(ATypeName, fvtEnum, ATypeName));
   int i = 0;
   for (const String& n : fsSplitList(ANames, ',')) {
     auto* v = new TfsVariable(Trim(n), fvtEnum, ATypeName);
     v->Value = i++;
     v->IsReadOnly = true;
-    Add(v->Name, v);
+    PutItem(v->Name, v);
   }
 }
 
 void TfsScript::DeclareFlagSet(const String& ATypeName, const String& ANames) {
-  Add(ATypeName, new TfsVariable(ATypeName, fvtEnum, ATypeName));
+  PutItem(ATypeName, new TfsVariable(ATypeName, fvtEnum, ATypeName));
   int i = 0;
   for (const String& n : fsSplitList(ANames, ',')) {
     auto* v = new TfsVariable(Trim(n), fvtEnum, ATypeName);
     v->Value = 1 << i++;
     v->IsReadOnly = true;
-    Add(v->Name, v);
+    PutItem(v->Name, v);
   }
 }
 
@@ -800,14 +800,14 @@ TfsMethodHelper* TfsScript::DeclareMethod(const String& Syntax, TfsCallMethod Ca
   m->Category = ACategory;
   m->Description = ADescription.empty() ? m->Name : ADescription;
   m->OnCall = std::move(CallEvent);
-  return Add(m->Name, m) ? m : nullptr;
+  return PutItem(m->Name, m) ? m : nullptr;
 }
 
 bool TfsScript::Compile() {
   ErrorMsg.clear();
   ErrorUnit.clear();
   TfsILParser parser(this);
-  parser.SelectLanguage(SyntaxType);
+  parser.LoadGrammar(SyntaxType);
   String text;
   for (int i = 0; i < FLines->Count(); ++i) {
     text += FLines->Strings(i);
@@ -1257,7 +1257,7 @@ bool TfsStatement::EndTurn() {
   return FItems.empty() && !RunLine();
 }
 
-void TfsAssignmentStmt::Optimize() {
+void TfsAssignmentStmt::CacheOperands() {
   FVar = Designator.get();
   if (dynamic_cast<TfsVariableDesignator*>(Designator.get()) != nullptr) FVar = Designator->RefItem;
   FExpr = Expression->SingleOperand();

@@ -363,7 +363,7 @@ public:
 
   // Items. The table owns what it takes unless told otherwise; an item under a name that
   // is already present is not taken (an owned one is freed) and false is returned.
-  bool Add(const String& AName, TfsCustomVariable* Item, bool Owned = true);
+  bool PutItem(const String& AName, TfsCustomVariable* Item, bool Owned = true);
   int ItemsCount() const { return static_cast<int>(FItems.size()); }
   TfsCustomVariable* Items(int Index) const;
   void DeleteItem(TfsCustomVariable* Item);  // removes without freeing
@@ -452,7 +452,7 @@ private:
 
 // The global script: base types, standard functions and the host classes registered at
 // program start. Created on first request; null once the engine has shut down.
-TfsScript* fsGlobalUnit();
+TfsScript* GlobalScriptUnit();
 // True for the global script; never creates it.
 bool fsIsGlobalUnit(const TfsScript* S);
 // A script made the object and keeps it (TfsScript::KeepMadeObject): it will be freed
@@ -462,7 +462,7 @@ bool fsMadeByScript(const TObject* Obj);
 void fsHandOverObject(const TObject* Obj);
 class TfsEventList;
 // The live event adapters; null once the engine has shut down.
-TfsEventList* fsEventList();
+TfsEventList* GlobalScriptEventList();
 
 // Upper case of an item name, the key of the item tables.
 String fsUpperName(std::string_view AName);

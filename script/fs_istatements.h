@@ -12,7 +12,7 @@ public:
   using TfsStatement::TfsStatement;
   void Execute() override;
   // Caches the plain variable of the target and the single operand of the source.
-  void Optimize();
+  void CacheOperands();
   std::unique_ptr<TfsDesignator> Designator;
   std::unique_ptr<TfsExpression> Expression;
 

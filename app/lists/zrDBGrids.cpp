@@ -642,7 +642,7 @@ void TzrGridcx::ApplyBatchValue(TField* Field, const String& Value) {
 namespace {
 struct TGridScriptClasses {
   TGridScriptClasses() {
-    TfsScript* s = fsGlobalUnit();
+    TfsScript* s = GlobalScriptUnit();
     if (s == nullptr) return;
     // The grid is one of the suite's: scripts reach its view, options and look by the
     // suite's members, declared once, when the first grid is made rather than at start.
@@ -664,7 +664,7 @@ struct TGridScriptClasses {
     s->OwnerTag = saved;
   }
   ~TGridScriptClasses() {
-    if (TfsScript* s = fsGlobalUnit()) s->RemoveItemsOf(this);
+    if (TfsScript* s = GlobalScriptUnit()) s->RemoveItemsOf(this);
   }
 };
 }  // namespace

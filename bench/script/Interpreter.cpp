@@ -58,7 +58,7 @@ const char* const kLua =
 class TBenchScript {
 public:
   explicit TBenchScript(const char* Text) {
-    FScript.Parent = fsGlobalUnit();
+    FScript.Parent = GlobalScriptUnit();
     FScript.DeclareMethod("function HostAdd(a, b: Integer): Integer",
                           [](TObject*, TClass, const String&, std::vector<Variant>& P) {
                             return Variant(P[0].AsInteger() + P[1].AsInteger());

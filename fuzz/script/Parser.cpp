@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   fuzzscript::Prepare();
   static const char* const languages[] = {"PascalScript", "D++Edadiv", "DivazAzozev", "JScript"};
   TfsScript script;
-  script.Parent = fsGlobalUnit();
+  script.Parent = GlobalScriptUnit();
   script.SyntaxType = languages[Data[0] % 4];
   script.OnGetUnit = [](TfsScript*, const String&, String& Text) { Text = "begin end."; };
   script.Lines()->SetText(String(reinterpret_cast<const char*>(Data) + 1, Size - 1));

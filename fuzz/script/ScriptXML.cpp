@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
     return 0;
   }
   TfsScript script;
-  script.Parent = fsGlobalUnit();
+  script.Parent = GlobalScriptUnit();
   script.OnGetUnit = [](TfsScript*, const String&, String& Unit) { Unit = "begin end."; };
   script.OnGetILUnit = [text](TfsScript*, const String&, String& Unit) { Unit = String(text); };
   script.Lines()->SetText("uses 'unit';\r\nbegin\r\nend.");

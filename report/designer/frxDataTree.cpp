@@ -259,7 +259,7 @@ void TfrxDataTreeForm::FillVariablesTree() {
 void TfrxDataTreeForm::FillFunctionsTree() {
   FUpdating = true;
   FScriptTree->Root()->Clear();
-  GenerateScriptTree(fsGlobalUnit(), FScriptTree->Root(), true);
+  GenerateScriptTree(GlobalScriptUnit(), FScriptTree->Root(), true);
   if (FReport != nullptr && FReport->Script() != nullptr) GenerateScriptTree(FReport->Script(), FScriptTree->Root(), true);
   TTreeNodes* items = FunctionsTree->Items();
   items->BeginUpdate();

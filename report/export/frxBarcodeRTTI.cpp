@@ -10,7 +10,7 @@ struct TBarcodeFunctions {
   TBarcodeFunctions() {
     // The report classes first, so that the ancestor is known.
     frxRegisterScriptClasses();
-    TfsScript* s = fsGlobalUnit();
+    TfsScript* s = GlobalScriptUnit();
     if (s == nullptr) return;
     const void* saved = s->OwnerTag;
     s->OwnerTag = this;
@@ -23,7 +23,7 @@ struct TBarcodeFunctions {
     s->OwnerTag = saved;
   }
   ~TBarcodeFunctions() {
-    if (TfsScript* s = fsGlobalUnit()) s->RemoveItemsOf(this);
+    if (TfsScript* s = GlobalScriptUnit()) s->RemoveItemsOf(this);
   }
 };
 

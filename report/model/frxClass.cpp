@@ -1144,7 +1144,7 @@ TfrxReport::TfrxReport(TComponent* AOwner)
       FSysVariables(std::make_unique<TStringList>()),
       FScript(std::make_unique<TfsScript>()),
       FExpressionCache(std::make_unique<TfrxExpressionCache>()) {
-  FScript->Parent = fsGlobalUnit();
+  FScript->Parent = GlobalScriptUnit();
   FDrawText = std::make_unique<TfrxDrawText>();
   FDataSets = std::make_unique<TfrxReportDataSets>(this);
   FVariables = std::make_unique<TfrxVariables>();

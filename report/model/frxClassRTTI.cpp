@@ -313,7 +313,7 @@ void RegisterFunctions(TfsScript* S) {
 
 struct TFunctions {
   TFunctions() {
-    TfsScript* s = fsGlobalUnit();
+    TfsScript* s = GlobalScriptUnit();
     if (s == nullptr) return;
     const void* saved = s->OwnerTag;
     s->OwnerTag = this;
@@ -325,7 +325,7 @@ struct TFunctions {
     s->OwnerTag = saved;
   }
   ~TFunctions() {
-    if (TfsScript* s = fsGlobalUnit()) s->RemoveItemsOf(this);
+    if (TfsScript* s = GlobalScriptUnit()) s->RemoveItemsOf(this);
   }
 };
 

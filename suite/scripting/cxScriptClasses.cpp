@@ -138,7 +138,7 @@ private:
 
 struct TSuiteScriptClasses {
   TSuiteScriptClasses() {
-    TfsScript* S = fsGlobalUnit();
+    TfsScript* S = GlobalScriptUnit();
     if (S == nullptr) return;
     const void* Saved = S->OwnerTag;
     S->OwnerTag = this;
@@ -147,7 +147,7 @@ struct TSuiteScriptClasses {
     S->OwnerTag = Saved;
   }
   ~TSuiteScriptClasses() {
-    if (TfsScript* S = fsGlobalUnit()) S->RemoveItemsOf(this);
+    if (TfsScript* S = GlobalScriptUnit()) S->RemoveItemsOf(this);
   }
 };
 

@@ -83,7 +83,7 @@ TEST_F(AutomationFixture, UnknownMembersAndTooManyArgumentsAreRefused) {
 
 TEST(ScriptTree, ListsFunctionsClassesTypesAndVariables) {
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   s.DeclareMethod("function Twice(x: Integer): Integer", nullptr, "ctMath");
   s.DeclareEnum("TColorKind", "ckWarm, ckCold");
   s.DeclareVariable("Counter", "Integer", 1);

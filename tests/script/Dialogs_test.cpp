@@ -24,7 +24,7 @@ protected:
   void Run(const String& Language, const String& Text) {
     Notes.clear();
     Script = std::make_unique<TfsScript>();
-    Script->Parent = fsGlobalUnit();
+    Script->Parent = GlobalScriptUnit();
     Script->DeclareMethod("procedure Note(S: Variant)", [this](TObject*, TClass, const String&, std::vector<Variant>& P) {
       Notes.push_back(VarToStr(P[0]));
       return Variant(0);

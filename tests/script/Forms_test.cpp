@@ -1,9 +1,12 @@
 // Scripts build forms, bind their events and use the message and input boxes.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
@@ -23,7 +26,7 @@ TEST(FormsForScripts, ControlColoursUseTheScriptsSystemColourValues) {
   TEdit edit(nullptr);
   edit.SetColor(clWindow);
   TfsScript script;
-  script.Parent = fsGlobalUnit();
+  script.Parent = GlobalScriptUnit();
   script.DeclareObject("Edit", &edit);
   EXPECT_EQ(RunScript("PascalScript",
                       "begin ShowMessage(Edit.Color = clWindow); Edit.Color := clBtnFace; end.", &script),
@@ -32,7 +35,7 @@ TEST(FormsForScripts, ControlColoursUseTheScriptsSystemColourValues) {
   // The font's colour too, though fonts publish it as a plain number: the registration's
   // own declaration takes the published one's place.
   TfsScript fontScript;
-  fontScript.Parent = fsGlobalUnit();
+  fontScript.Parent = GlobalScriptUnit();
   fontScript.DeclareObject("Edit", &edit);
   EXPECT_EQ(RunScript("PascalScript",
                       "begin Edit.Font.Color := clBtnFace; ShowMessage(Edit.Font.Color = clBtnFace); end.",
@@ -44,7 +47,7 @@ TEST(FormsForScripts, ControlColoursUseTheScriptsSystemColourValues) {
 TEST(FormsForScripts, ScriptBuildsAFormAndHandlesItsClick) {
   THarness harness;
   TfsScript script;
-  script.Parent = fsGlobalUnit();
+  script.Parent = GlobalScriptUnit();
   TCollectingDialogs dialogs;
   script.Lines()->SetText(
       "var f: TForm;\r\n"
@@ -74,7 +77,7 @@ TEST(FormsForScripts, MessageAndInputBoxes) {
   dialogs.AnswerInput(false);
   std::vector<String> shown;
   TfsScript script;
-  script.Parent = fsGlobalUnit();
+  script.Parent = GlobalScriptUnit();
   script.DeclareMethod("procedure Note(S: Variant)", [&](TObject*, TClass, const String&, std::vector<Variant>& P) {
     shown.push_back(VarToStr(P[0]));
     return Variant(0);
@@ -104,7 +107,7 @@ class ScriptedControls : public ::testing::Test {
 protected:
   void SetUp() override { DeclareNote(Script); }
   void DeclareNote(TfsScript& S) {
-    S.Parent = fsGlobalUnit();
+    S.Parent = GlobalScriptUnit();
     S.DeclareMethod("procedure Note(S: Variant)", [this](TObject*, TClass, const String&, std::vector<Variant>& P) {
       Notes.push_back(VarToStr(P[0]));
       return Variant(0);
@@ -236,7 +239,7 @@ TEST(FormsForScripts, WrongUseOfControlsIsAScriptError) {
   };
   for (const auto& [text, expected] : cases) {
     TfsScript script;
-    script.Parent = fsGlobalUnit();
+    script.Parent = GlobalScriptUnit();
     script.DeclareMethod("procedure Note(S: Variant)", [](TObject*, TClass, const String&, std::vector<Variant>&) {
       return Variant(0);
     });
@@ -326,4 +329,191 @@ TEST_F(ScriptedControls, PublishedPropertiesInEveryLanguage) {
     EXPECT_EQ(edit->Color(), clInfoBk);
     EXPECT_EQ(inner->Top(), -50);
   }
+}
+
+namespace {
+
+// One form with an edit, made by a script whose Handler text is bound by its Bind line.
+struct TEventCase {
+  const char* Name;
+  const char* Handler;
+  const char* Bind;
+  // Fires the host's event as the window system or host code would; returns what the
+  // handler wrote back into the host's arguments or did to the form.
+  std::function<String(TForm* Form, TEdit* Edit, THarness& Harness)> Fire;
+  std::vector<String> Notes;
+  String Result;
+};
+
+String FormState(TForm* Form) { return Form->Visible() ? "open" : "closed"; }
+
+}  // namespace
+
+TEST(FormsForScripts, EventAdaptersPassArgumentsAndWriteBack) {
+  const TEventCase cases[] = {
+      {"key press changes the key",
+       "procedure Press(Sender: TObject; var Key: String);\r\n"
+       "begin Note('press ' + Key); if Key = 'a' then Key := '旅' else if Key = 'x' then Key := ''; end;",
+       "e.OnKeyPress := 'Press'",
+       [](TForm*, TEdit* Edit, THarness& H) {
+         String written;
+         for (char32_t key : {U'a', U'x', U'b'}) {
+           char32_t k = key;
+           Edit->OnKeyPress(Edit, k);
+           if (k == 0) written += "0";
+           else AppendUtf8(written, k);
+         }
+         // Typed keys too: a refused key (code 0) leaves no character in the edit.
+         Edit->SetFocus();
+         H.Type("axb");
+         H.RunUntilIdle();
+         return written + " " + Edit->Text();
+       },
+       {"press a", "press x", "press b", "press a", "press x", "press b"},
+       "旅0b 旅b"},
+      {"close query refused keeps the form open",
+       "procedure Query(Sender: TObject; var CanClose: Boolean);\r\n"
+       "begin Note(CanClose); CanClose := False; end;",
+       "f.OnCloseQuery := 'Query'",
+       [](TForm* Form, TEdit*, THarness& H) {
+         Form->Close();
+         H.RunUntilIdle();
+         return FormState(Form);
+       },
+       {"True"},
+       "open"},
+      {"close query left alone lets the form close",
+       "procedure Query(Sender: TObject; var CanClose: Boolean);\r\n"
+       "begin Note(CanClose); end;",
+       "f.OnCloseQuery := 'Query'",
+       [](TForm* Form, TEdit*, THarness& H) {
+         Form->Close();
+         H.RunUntilIdle();
+         return FormState(Form);
+       },
+       {"True"},
+       "closed"},
+      {"close action none keeps the form open",
+       "procedure Closing(Sender: TObject; var Action: Integer);\r\n"
+       "begin Note(Action); Action := caNone; end;",
+       "f.OnClose := 'Closing'",
+       [](TForm* Form, TEdit*, THarness& H) {
+         Form->Close();
+         H.RunUntilIdle();
+         return FormState(Form);
+       },
+       {"1"},
+       "open"},
+      {"close action left alone hides the form",
+       "procedure Closing(Sender: TObject; var Action: Integer);\r\n"
+       "begin Note(Sender = f); end;",
+       "f.OnClose := 'Closing'",
+       [](TForm* Form, TEdit*, THarness& H) {
+         Form->Close();
+         H.RunUntilIdle();
+         return FormState(Form);
+       },
+       {"True"},
+       "closed"},
+      {"mouse button",
+       "procedure Down(Sender: TObject; Button, Shift, X, Y: Integer);\r\n"
+       "begin Note(IntToStr(Button) + ' ' + IntToStr(Shift) + ' ' + IntToStr(X) + ' ' + IntToStr(Y)); "
+       "Note(Sender = f); end;",
+       "f.OnMouseDown := 'Down'",
+       [](TForm* Form, TEdit*, THarness&) {
+         Form->OnMouseDown(Form, mbRight, TShiftState{ssShift, ssRight}, 10, 20);
+         return FormState(Form);
+       },
+       {"1 17 10 20", "True"},
+       "open"},
+      {"mouse move",
+       "procedure Move(Sender: TObject; Shift, X, Y: Integer);\r\n"
+       "begin Note(IntToStr(Shift) + ' ' + IntToStr(X) + ' ' + IntToStr(Y)); Note(Sender = e); end;",
+       "e.OnMouseMove := 'Move'",
+       [](TForm* Form, TEdit* Edit, THarness&) {
+         Edit->OnMouseMove(Edit, TShiftState{ssCtrl}, 30, 40);
+         return FormState(Form);
+       },
+       {"4 30 40", "True"},
+       "open"},
+  };
+  for (const TEventCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    THarness harness;
+    TCollectingDialogs dialogs;
+    std::vector<String> notes;
+    TfsScript script;
+    script.Parent = GlobalScriptUnit();
+    script.DeclareMethod("procedure Note(S: Variant)", [&](TObject*, TClass, const String&, std::vector<Variant>& P) {
+      notes.push_back(VarToStr(P[0]));
+      return Variant(0);
+    });
+    script.Lines()->SetText(String("var f: TForm; e: TEdit;\r\n") + c.Handler +
+                            "\r\nbegin\r\n"
+                            "  f := TForm.Create(Application); f.SetBounds(100, 100, 300, 200);\r\n"
+                            "  e := TEdit.Create(f); e.Parent := f; e.SetBounds(10, 10, 150, 24);\r\n  " +
+                            c.Bind + ";\r\n  f.Show;\r\nend.");
+    ASSERT_TRUE(script.Compile()) << script.ErrorPos << " " << script.ErrorMsg;
+    script.Execute();
+    harness.RunUntilIdle();
+    auto* form = dynamic_cast<TForm*>(VarToObject(script.Find("f")->Value));
+    auto* edit = dynamic_cast<TEdit*>(VarToObject(script.Find("e")->Value));
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(c.Fire(form, edit, harness), c.Result);
+    EXPECT_EQ(notes, c.Notes);
+  }
+}
+
+// A handler that lets queued input through (ProcessMessages) while it runs: the click
+// that arrives meanwhile does not run the handler a second time inside the first.
+TEST_F(ScriptedControls, EventFiredWhileItsHandlerRunsIsSkipped) {
+  Run("PascalScript",
+      "var f: TForm;\r\n"
+      "procedure Clicked(Sender: TObject);\r\n"
+      "begin Note('start'); Application.ProcessMessages; Note('end'); end;\r\n"
+      "begin\r\n"
+      "  f := TForm.Create(Application); f.SetBounds(100, 100, 300, 200);\r\n"
+      "  f.OnClick := 'Clicked';\r\n"
+      "  f.Show;\r\n"
+      "end.");
+  TForm* form = Control<TForm>("f");
+  ASSERT_NE(form, nullptr);
+  TPoint at = form->ClientToScreen({150, 100});
+  Harness.Click(at);
+  Harness.Advance(2000);  // two clicks, not a double click
+  Harness.Click(at);
+  Harness.RunUntilIdle();
+  EXPECT_EQ(Notes, (std::vector<String>{"start", "end"}));
+  // Once the handler has ended, the next click runs it again.
+  Notes.clear();
+  Harness.Advance(2000);
+  ClickOn(form);
+  EXPECT_EQ(Notes, (std::vector<String>{"start", "end"}));
+}
+
+// A script's modal form: each click on its button runs the script's handler while
+// ShowModal waits, and the handler's ModalResult := mrOk ends ShowModal with 1.
+TEST_F(ScriptedControls, ModalResultSetInAClickEndsShowModal) {
+  Harness.Then([this] { ClickOn(Control<TButton>("b")); });
+  Harness.Then([this] { ClickOn(Control<TButton>("b")); });
+  // Should the modal loop not end, close the form so that the test fails instead of waiting.
+  Harness.Then([this] {
+    if (TForm* f = Control<TForm>("f")) f->Close();
+  });
+  Run("PascalScript",
+      "var f: TForm; b: TButton; clicks: Integer;\r\n"
+      "procedure Clicked(Sender: TObject);\r\n"
+      "begin\r\n"
+      "  clicks := clicks + 1; Note('click ' + IntToStr(clicks));\r\n"
+      "  if clicks = 2 then f.ModalResult := mrOk;\r\n"
+      "end;\r\n"
+      "begin\r\n"
+      "  clicks := 0;\r\n"
+      "  f := TForm.Create(Application); f.SetBounds(100, 100, 300, 200);\r\n"
+      "  b := TButton.Create(f); b.Parent := f; b.SetBounds(10, 10, 80, 25); b.OnClick := 'Clicked';\r\n"
+      "  Note('modal ' + IntToStr(f.ShowModal));\r\n"
+      "  Note(f.Visible);\r\n"
+      "end.");
+  EXPECT_EQ(Notes, (std::vector<String>{"click 1", "click 2", "modal 1", "False"}));
 }

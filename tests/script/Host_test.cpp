@@ -40,7 +40,7 @@ TRAVEL_PUBLISHED(TCounter) {
 class HostFixture : public ::testing::Test {
 protected:
   void SetUp() override {
-    Script.Parent = fsGlobalUnit();
+    Script.Parent = GlobalScriptUnit();
     TfsClassVariable* c = Script.DeclareClass(TCounter::StaticClass(), "TComponent");
     ASSERT_NE(c, nullptr);
     c->DeclareMethod("procedure Step(By: Integer)", [](TObject* I, TClass, const String& Name, std::vector<Variant>& P) {

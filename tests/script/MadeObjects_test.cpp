@@ -50,7 +50,7 @@ protected:
   }
   std::unique_ptr<TfsScript> NewScript() {
     auto s = std::make_unique<TfsScript>();
-    s->Parent = fsGlobalUnit();
+    s->Parent = GlobalScriptUnit();
     s->DeclareClass(TTracked::StaticClass(), "TComponent");
     s->DeclareObject("Host", Host.get());
     return s;

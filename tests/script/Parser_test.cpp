@@ -18,7 +18,7 @@ String Intermediate(const String& Text, const String& Language = "PascalScript")
   TfsScript script;
   script.SyntaxType = Language;
   TfsILParser parser(&script);
-  parser.SelectLanguage(Language);
+  parser.LoadGrammar(Language);
   if (!parser.SourceToIntermediate(Text)) return "error " + script.ErrorPos + " " + script.ErrorMsg;
   TfsXMLItem* root = parser.ILScript()->Root();
   String out;
@@ -39,7 +39,7 @@ struct TSyntaxCase {
 
 String Compile(const TSyntaxCase& C) {
   TfsScript script;
-  script.Parent = fsGlobalUnit();
+  script.Parent = GlobalScriptUnit();
   script.SyntaxType = C.Language;
   script.Lines()->SetText(C.Text);
   if (script.Compile()) return "ok";
@@ -122,7 +122,7 @@ TEST(Parser, DataReferenceBecomesACallOfGet) {
 
 TEST(Parser, UnitsAreIncludedOnceEach) {
   TfsScript script;
-  script.Parent = fsGlobalUnit();
+  script.Parent = GlobalScriptUnit();
   std::map<String, String> units = {
       {"a.pas", "uses 'b.pas'; procedure A; begin ShowMessage('A'); end; begin end."},
       {"b.pas", "uses 'a.pas'; procedure B; begin ShowMessage('B'); end; begin end."}};
@@ -140,7 +140,7 @@ TEST(Parser, UnitsAreIncludedOnceEach) {
 
 TEST(Parser, ErrorInAUnitNamesTheUnit) {
   TfsScript script;
-  script.Parent = fsGlobalUnit();
+  script.Parent = GlobalScriptUnit();
   script.OnGetUnit = [](TfsScript*, const String&, String& Text) { Text = "procedure A; begin x := ; end; begin end."; };
   script.Lines()->SetText("uses 'u.pas'; begin end.");
   EXPECT_FALSE(script.Compile());
@@ -162,7 +162,7 @@ TEST(Parser, LanguagesAreRegisteredOnce) {
 TEST(Parser, DeepNestingIsACompileError) {
   String text = "begin x := " + String(5000, '(') + "1" + String(5000, ')') + "; end.";
   TfsScript script;
-  script.Parent = fsGlobalUnit();
+  script.Parent = GlobalScriptUnit();
   script.Lines()->SetText(text);
   EXPECT_FALSE(script.Compile());
   EXPECT_EQ(script.ErrorMsg, "Program too deeply nested");

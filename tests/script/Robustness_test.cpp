@@ -20,7 +20,7 @@ struct TOutcome {
 TOutcome RunProgram(const String& Language, const String& Text) {
   TCollectingDialogs dialogs;
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   s.SyntaxType = Language;
   s.Lines()->SetText(Text);
   TOutcome r;
@@ -226,26 +226,47 @@ TEST(Robustness, DeeplyNestedSourceCompilesOrFailsWithAMessage) {
   struct TNestCase {
     const char* Language;
     String Text;
+    const char* Shown;  // what the program shows when it compiles and runs
   };
-  const int n = 5000;
-  const TNestCase cases[] = {
-      {"PascalScript", "var x: Integer; begin x := " + repeat("(", n) + "1" + repeat(")", n) + "; end."},
-      {"PascalScript", "begin " + repeat("begin ", n) + repeat("end; ", n) + "end."},
-      {"PascalScript", "var x: Integer; begin x := 0; " + repeat("if x = 0 then ", n) + "x := 1; end."},
-      {"PascalScript", "var x: Boolean; begin x := " + repeat("not ", n) + "True; end."},
-      {"PascalScript", "var x: Integer; begin x := " + repeat("Abs(", n) + "1" + repeat(")", n) + "; end."},
-      {"D++Edadiv", "int x; { x = " + repeat("(", n) + "1" + repeat(")", n) + "; }"},
-      {"D++Edadiv", "{ " + repeat("{ ", n) + repeat("} ", n) + "}"},
-      {"JScript", "var x; x = " + repeat("(", n) + "1" + repeat(")", n) + ";"},
-      {"JScript", "var x; x = 0; " + repeat("if (x == 0) ", n) + "x = 1;"},
-      {"DivazAzozev", "Dim x\r\nx = " + repeat("(", n) + "1" + repeat(")", n) + "\r\n"},
-      {"DivazAzozev", "Dim x\r\nx = 0\r\n" + repeat("If x = 0 Then\r\n", n) + "x = 1\r\n" + repeat("End If\r\n", n)},
+  // Source nested n levels deep; n is even.
+  auto nested = [&](int n) -> std::vector<TNestCase> {
+    return {
+        {"PascalScript",
+         "var x: Integer; begin x := " + repeat("(", n) + "7" + repeat(")", n) + "; ShowMessage(IntToStr(x)); end.", "7"},
+        {"PascalScript", "begin " + repeat("begin ", n) + "ShowMessage('in'); " + repeat("end; ", n) + "end.", "in"},
+        {"PascalScript",
+         "var x: Integer; begin x := 0; " + repeat("if x = 0 then ", n) + "x := 1; ShowMessage(IntToStr(x)); end.", "1"},
+        {"PascalScript",
+         "var x: Boolean; begin x := " + repeat("not ", n + 1) + "True; ShowMessage(VarToStr(x)); end.", "False"},
+        {"PascalScript",
+         "var x: Extended; begin x := " + repeat("Abs(", n) + "-3" + repeat(")", n) + "; ShowMessage(VarToStr(x)); end.",
+         "3"},
+        {"D++Edadiv", "int x; { x = " + repeat("(", n) + "7" + repeat(")", n) + "; ShowMessage(IntToStr(x)); }", "7"},
+        {"D++Edadiv", "{ " + repeat("{ ", n) + "ShowMessage(\"in\"); " + repeat("} ", n) + "}", "in"},
+        {"JScript", "var x; x = " + repeat("(", n) + "7" + repeat(")", n) + "; ShowMessage(IntToStr(x));", "7"},
+        {"JScript", "var x; x = 0; " + repeat("if (x == 0) ", n) + "x = 1; ShowMessage(IntToStr(x));", "1"},
+        {"DivazAzozev", "Dim x\r\nx = " + repeat("(", n) + "7" + repeat(")", n) + "\r\nShowMessage(IntToStr(x))\r\n", "7"},
+        {"DivazAzozev",
+         "Dim x\r\nx = 0\r\n" + repeat("If x = 0 Then\r\n", n) + "x = 1\r\n" + repeat("End If\r\n", n) +
+             "ShowMessage(IntToStr(x))\r\n",
+         "1"},
+    };
   };
   auto check = [&] {
-    for (const TNestCase& c : cases) {
+    // Nesting as deep as people write runs as written.
+    for (const TNestCase& c : nested(20)) {
       SCOPED_TRACE(c.Language + String(" ") + c.Text.substr(0, 40));
       TOutcome r = RunProgram(c.Language, c.Text);
-      if (!r.Error.empty()) {
+      EXPECT_EQ(r.Error, "");
+      EXPECT_EQ(r.Shown, std::vector<String>{c.Shown});
+    }
+    // Nesting beyond what the compiler can take runs as written or is refused with a message.
+    for (const TNestCase& c : nested(5000)) {
+      SCOPED_TRACE(c.Language + String(" ") + c.Text.substr(0, 40));
+      TOutcome r = RunProgram(c.Language, c.Text);
+      if (r.Error.empty()) {
+        EXPECT_EQ(r.Shown, std::vector<String>{c.Shown});
+      } else {
         EXPECT_NE(r.Error.find("Program too deeply nested"), String::npos) << r.Error;
       }
     }
@@ -329,7 +350,7 @@ TEST(Robustness, LoopWithoutStatementsCanBeStopped) {
     SCOPED_TRACE(c.Text);
     TCollectingDialogs dialogs;
     TfsScript s;
-    s.Parent = fsGlobalUnit();
+    s.Parent = GlobalScriptUnit();
     s.SyntaxType = c.Language;
     s.Lines()->SetText(c.Text);
     ASSERT_TRUE(s.Compile()) << s.ErrorPos << " " << s.ErrorMsg;

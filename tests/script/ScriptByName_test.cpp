@@ -32,10 +32,10 @@ TEST(ScriptByName, SetsAnotherScriptsLanguageAndSource) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Language);
     TfsScript host;
-    host.Parent = fsGlobalUnit();
+    host.Parent = GlobalScriptUnit();
     host.DeclareClass(TfsScript::StaticClass(), "TComponent");
     TfsScript other;
-    other.Parent = fsGlobalUnit();
+    other.Parent = GlobalScriptUnit();
     host.DeclareObject("Other", &other);
     EXPECT_EQ(RunScript(c.Language, c.Text, &host), (std::vector<String>{"PascalScript", "JScript", "1"}));
     EXPECT_EQ(other.SyntaxType, "JScript");

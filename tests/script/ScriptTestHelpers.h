@@ -26,7 +26,7 @@ inline std::vector<String> RunScript(const String& Language, const String& Text,
   if (Script == nullptr) {
     own = std::make_unique<TfsScript>();
     Script = own.get();
-    Script->Parent = fsGlobalUnit();
+    Script->Parent = GlobalScriptUnit();
   }
   Script->SyntaxType = Language;
   Script->Lines()->SetText(Text);
@@ -41,6 +41,6 @@ inline std::vector<String> RunScript(const String& Language, const String& Text,
 
 inline Variant Eval(const String& Text) {
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   return s.Evaluate(Text);
 }

@@ -17,7 +17,7 @@ std::vector<String> Pascal(const String& Text) { return RunScript("PascalScript"
 
 TEST(Script, EvaluateGivesValuesAndRaisesCompileErrors) {
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   EXPECT_EQ(s.Evaluate("1 + 2"), Variant(3));
   EXPECT_EQ(s.Evaluate("'a' + 'b'"), Variant("ab"));
   try {
@@ -42,7 +42,7 @@ TEST(Script, EvaluateGivesValuesAndRaisesCompileErrors) {
 
 TEST(Script, EvaluateInsideAProcedureSeesItsLocalsAndKeepsTheHook) {
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   int lines = 0;
   s.OnRunLine = [&](TfsScript*, const String&, const String&) { ++lines; };
   s.DeclareMethod("function Peek(Expr: String): Variant",
@@ -61,7 +61,7 @@ TEST(Script, EvaluateInsideAProcedureSeesItsLocalsAndKeepsTheHook) {
 
 TEST(Script, RunFunctionCallsOwnProceduresOnly) {
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   RunScript("PascalScript",
             "function Test(a, b: Integer): Integer; begin Result := a + b; end;\r\n"
             "procedure Swap(var a, b: Variant); var t: Variant; begin t := a; a := b; b := t; end;\r\n"
@@ -79,7 +79,7 @@ TEST(Script, RunFunctionCallsOwnProceduresOnly) {
 
 TEST(Script, StepHookTerminateAndExecutableLines) {
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   std::vector<String> positions;
   s.OnRunLine = [&](TfsScript* Sender, const String&, const String& Pos) {
     positions.push_back(Pos);
@@ -124,10 +124,10 @@ TEST(Script, StepHookTerminateAndExecutableLines) {
 
 TEST(Script, ItemTableIgnoresCase) {
   TfsScript s;
-  EXPECT_TRUE(s.Add("Name", new TfsVariable("Name", fvtInt, String())));
-  EXPECT_FALSE(s.Add("NAME", new TfsVariable("NAME", fvtInt, String())));
+  EXPECT_TRUE(s.PutItem("Name", new TfsVariable("Name", fvtInt, String())));
+  EXPECT_FALSE(s.PutItem("NAME", new TfsVariable("NAME", fvtInt, String())));
   EXPECT_EQ(s.Find("name")->Name, "Name");
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   s.DeclareConst("True", "Boolean", false);
   EXPECT_EQ(s.FindOwn("True"), nullptr);
   s.DeclareEnum("TAlign", "alNone, alTop, alBottom, alLeft, alRight, alClient");
@@ -160,7 +160,7 @@ TEST(Script, ALookupEndsWhenTheParentScopesCloseIntoARing) {
       // Each scope holds one name of its own; the last one, deepest in the ring, too.
       for (int i = 0; i < c.Tail + c.Ring; ++i) {
         const String name = "V" + std::to_string(i);
-        scopes[i]->Add(name, new TfsVariable(name, fvtInt, String()));
+        scopes[i]->PutItem(name, new TfsVariable(name, fvtInt, String()));
       }
       int failures = 0;
       const String last = "V" + std::to_string(c.Tail + c.Ring - 1);
@@ -232,7 +232,7 @@ TEST(Statements, ControlFlow) {
 
 TEST(Statements, RecursionKeepsEachCallsLocalsAndRecoversFromErrors) {
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   // k of the outer calls is put back after each inner call, also when the inner call ends
   // with an error; the error leaves nothing saved behind, and the procedure runs again as
   // before. What an inner call gives back through a var parameter into the outer call's own
@@ -317,7 +317,7 @@ TEST(Builder, StaticChecks) {
 
 TEST(Builder, CompoundAssignmentsAndOptionalArguments) {
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   RunScript("PascalScript", "var x: Integer; t: String; begin x := 1; x := x - 1; x := 1 - x; t := 'a' + t; end.", &s);
   TfsStatement* p = s.Program();
   ASSERT_EQ(p->Count(), 4);
@@ -330,6 +330,25 @@ TEST(Builder, CompoundAssignmentsAndOptionalArguments) {
   EXPECT_EQ(Pascal("procedure P(a: Integer; b: String = 'dflt'); begin ShowMessage(b); end; begin P(1); P(2, 'x'); end."),
             (std::vector<String>{"dflt", "x"}));
   EXPECT_EQ(Pascal("var v: Variant; begin v := @ShowMessage; ShowMessage(v); end."), (std::vector<String>{"ShowMessage"}));
+}
+
+// "&" joins texts: the right operand is turned into text and the order is kept, so an
+// assignment that joins onto its own target is not folded into an addition in place.
+TEST(Builder, TextJoinOntoItsTargetStaysAPlainAssignment) {
+  const struct {
+    const char* Join;
+    const char* Shown;
+  } cases[] = {{"s = s & 1", "a1"}, {"s = \"b\" & s", "ba"}, {"s = s & s", "aa"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Join);
+    TfsScript s;
+    s.Parent = GlobalScriptUnit();
+    EXPECT_EQ(RunScript("DivazAzozev", String("Dim s\r\ns = \"a\"\r\n") + c.Join + "\r\nShowMessage(s)\r\n", &s),
+              std::vector<String>{c.Shown});
+    ASSERT_EQ(s.Program()->Count(), 3);
+    TfsStatement& join = *s.Program()->Items(1);
+    EXPECT_EQ(typeid(join), typeid(TfsAssignmentStmt));
+  }
 }
 
 TEST(Expressions, PriorityTypesAndShortCircuit) {
@@ -346,7 +365,7 @@ TEST(Expressions, PriorityTypesAndShortCircuit) {
   }
   EXPECT_THROW(Eval("1 div 0"), EDivByZero);
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   int calls = 0;
   s.DeclareMethod("function Side: Boolean", [&](TObject*, TClass, const String&, std::vector<Variant>&) {
     ++calls;

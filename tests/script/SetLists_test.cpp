@@ -11,7 +11,7 @@ TEST(SetListsForScripts, ListsAssignAndInTestsElements) {
   TEdit edit(nullptr);
   TFont font;
   TfsScript script;
-  script.Parent = fsGlobalUnit();
+  script.Parent = GlobalScriptUnit();
   script.DeclareObject("Edit", &edit);
   script.DeclareObject("Font", &font);
   // Font.Style is declared by hand, Edit.Anchors is published: both take a list.
@@ -33,7 +33,7 @@ TEST(SetListsForScripts, ListsOfNonElementsAreRefused) {
   TEdit edit(nullptr);
   const TAnchors before = edit.Anchors();
   TfsScript script;
-  script.Parent = fsGlobalUnit();
+  script.Parent = GlobalScriptUnit();
   script.DeclareObject("Edit", &edit);
   EXPECT_EQ(RunScript("PascalScript", "begin Edit.Anchors := [akRight, 'x']; end.", &script),
             std::vector<String>{"raised Invalid property value"});

@@ -78,7 +78,7 @@ const TTryCase kTryCases[] = {
 // script other than a platform exception is reported as "escaped".
 std::vector<String> RunWithFailingHost(const TTryCase& Case, const TThrowKind& Kind) {
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   s.DeclareMethod("procedure Fail", [&Kind](TObject*, TClass, const String&, std::vector<Variant>&) -> Variant {
     Kind.Raise();
     return Variant();
@@ -107,7 +107,7 @@ TEST(ScriptTryExcept, HandlesEveryKindOfHostErrorInEveryLanguage) {
 TEST(ScriptTryExcept, LaterErrorIsReportedAtItsOwnPlace) {
   TCollectingDialogs dialogs;
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   s.DeclareMethod("procedure Fail", [](TObject*, TClass, const String&, std::vector<Variant>&) -> Variant {
     throw std::runtime_error("host refused");
   });
@@ -128,7 +128,7 @@ TEST(ScriptTryExcept, LaterErrorIsReportedAtItsOwnPlace) {
 TEST(ScriptTryExcept, FinallyLetsForeignErrorGoOn) {
   TCollectingDialogs dialogs;
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   s.DeclareMethod("procedure Fail", [](TObject*, TClass, const String&, std::vector<Variant>&) -> Variant {
     throw std::runtime_error("host refused");
   });
@@ -137,4 +137,39 @@ TEST(ScriptTryExcept, FinallyLetsForeignErrorGoOn) {
   ASSERT_TRUE(s.Compile()) << s.ErrorMsg;
   EXPECT_THROW(s.Execute(), std::runtime_error);
   EXPECT_EQ(dialogs.Shown, std::vector<String>{"finally"});
+}
+
+// A handler part with no statements still handles the error, as an author who writes an
+// empty handler to ignore a failure expects; an empty finally part lets it go on.
+TEST(ScriptTryExcept, EmptyHandlerPartStillHandlesTheError) {
+  const struct {
+    const char* Language;
+    const char* Text;
+    std::vector<String> Expected;
+  } cases[] = {
+      {"DivazAzozev",
+       "Try\r\n"
+       "  Fail()\r\n"
+       "Catch\r\n"
+       "End Try\r\n"
+       "ShowMessage(\"after\")\r\n",
+       {"after"}},
+      {"PascalScript", "begin try Fail; except end; ShowMessage('after'); end.", {"after"}},
+      {"DivazAzozev",
+       "Try\r\n"
+       "  Fail()\r\n"
+       "Finally\r\n"
+       "End Try\r\n"
+       "ShowMessage(\"after\")\r\n",
+       {"raised host refused"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TfsScript s;
+    s.Parent = GlobalScriptUnit();
+    s.DeclareMethod("procedure Fail", [](TObject*, TClass, const String&, std::vector<Variant>&) -> Variant {
+      throw EfsScriptError("host refused");
+    });
+    EXPECT_EQ(RunScript(c.Language, c.Text, &s), c.Expected);
+  }
 }

@@ -155,7 +155,7 @@ TEST_F(GridPublishedTest, ScriptReadsTheRowCountAndRunsTheGridsCommands) {
   Grid->SetDataSet(Set->Query());
   Grid->SetLayout("MingCheng=True120\r\n");
   TfsScript script;
-  script.Parent = fsGlobalUnit();
+  script.Parent = GlobalScriptUnit();
   script.DeclareObject("Grid", Grid);
   script.DeclareVariable("Rows", "Integer", 0);
   script.DeclareVariable("Caption", "String", "");
@@ -182,7 +182,7 @@ TEST_F(GridPublishedTest, ScriptReadsTheRowCountAndRunsTheGridsCommands) {
   EXPECT_EQ(Grid->DataSet(), nullptr);
   // A property that only reads cannot be assigned by a script.
   TfsScript bad;
-  bad.Parent = fsGlobalUnit();
+  bad.Parent = GlobalScriptUnit();
   bad.DeclareObject("Grid", Grid);
   bad.Lines()->SetText("begin Grid.RowCount := 1; end.");
   EXPECT_FALSE(bad.Compile());

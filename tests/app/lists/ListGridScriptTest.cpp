@@ -15,7 +15,7 @@ TEST_F(ListsUnitTest, ScriptSetsTheListGridsViewOptionsByName) {
   ASSERT_NE(Grid->View()->OptionsView()->GridLines(), glNone);
   ASSERT_NE(Grid->LookAndFeel()->Kind(), lfUltraFlat);
   TfsScript Script;
-  Script.Parent = fsGlobalUnit();
+  Script.Parent = GlobalScriptUnit();
   Script.DeclareObject("Grid", Grid);
   Script.DeclareVariable("Shown", "String", "");
   Script.Lines()->SetText(

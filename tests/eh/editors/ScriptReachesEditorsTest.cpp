@@ -17,7 +17,7 @@ TEST(ScriptReachesEditors, SetsAndReadsNewSettingsByName) {
   combo.SetText("Suzhou");
   TDBDateTimeEditEh date(nullptr);
   TfsScript s;
-  s.Parent = fsGlobalUnit();
+  s.Parent = GlobalScriptUnit();
   s.DeclareClass(TDBComboBoxEh::StaticClass(), "TWinControl");
   s.DeclareClass(TDBDateTimeEditEh::StaticClass(), "TWinControl");
   // The date edit's kinds are the host's to name, as every host enumeration is.

@@ -212,7 +212,7 @@ TEST_F(BarcodeViewFixture, TextTheEncoderRejectsRaisesOutOfDraw) {
 }
 
 TEST_F(BarcodeViewFixture, ScriptsSeeTheTypeEnumerationAndTheObject) {
-  TfsScript* g = fsGlobalUnit();
+  TfsScript* g = GlobalScriptUnit();
   ASSERT_NE(g->Find("TfrxBarcodeType"), nullptr);
   struct Case {
     const char* name;

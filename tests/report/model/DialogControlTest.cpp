@@ -94,7 +94,7 @@ const bool kDialogControlTestRegistered = [] {
 
 // The classes the script sees, as a control set declares them.
 void DeclareTestClasses() {
-  TfsScript* s = fsGlobalUnit();
+  TfsScript* s = GlobalScriptUnit();
   s->DeclareClass(TTestEditControl::StaticClass(), "TfrxDialogControl");
   s->DeclareClass(TTestButtonControl::StaticClass(), "TfrxDialogControl");
   s->DeclareClass(TTestPanelControl::StaticClass(), "TfrxDialogControl");

@@ -584,7 +584,7 @@ TEST(ScriptClassesTest, ConstantsEnumerationsAndEngineCallsReachScripts) {
 }
 
 TEST(ScriptClassesTest, EngineAndOutlineOperationsSitOnTheirAbstractBases) {
-  TfsScript* global = fsGlobalUnit();
+  TfsScript* global = GlobalScriptUnit();
   const struct {
     const char* Class;
     const char* Ancestor;

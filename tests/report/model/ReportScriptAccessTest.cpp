@@ -31,7 +31,7 @@ TEST(ReportScriptAccessTest, DotMatrixPagesAreKnownToScripts) {
       "begin\nend.");
   ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
   EXPECT_EQ(TextsOf(PrintedMemos(report), "FromScript"), std::vector<String>{"DMP 1"});
-  TfsClassVariable* cls = fsGlobalUnit()->FindClass("TfrxDMPPage");
+  TfsClassVariable* cls = GlobalScriptUnit()->FindClass("TfrxDMPPage");
   ASSERT_NE(cls, nullptr);
   EXPECT_EQ(cls->Ancestor, "TfrxReportPage");
 }

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
   TStdoutDialogService dialogs;
   SetDialogService(&dialogs);
   TfsScript script;
-  script.Parent = fsGlobalUnit();
+  script.Parent = GlobalScriptUnit();
   try {
     script.Lines()->LoadFromFile(fileName);
   } catch (const Exception& e) {

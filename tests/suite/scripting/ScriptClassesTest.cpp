@@ -83,7 +83,7 @@ public:
   std::vector<String> Run(const String& Language, const String& Text) {
     TCollectingDialogs Messages;
     TfsScript Script;
-    Script.Parent = fsGlobalUnit();
+    Script.Parent = GlobalScriptUnit();
     const std::pair<const char*, TObject*> Objects[] = {
         {"Edit", Edit}, {"Money", Money}, {"Check", Check},   {"List", List},
         {"Bar", Bar},   {"Button", Button}, {"Grid", Grid}, {"View", View}, {"Column", Column},
@@ -227,7 +227,7 @@ TEST_F(ScriptClassesTest, ScriptsReachABandedColumnsVertSizingInItsOptions) {
   auto RunOn = [&](const char* Language, const char* Text) {
     TCollectingDialogs Messages;
     TfsScript Script;
-    Script.Parent = fsGlobalUnit();
+    Script.Parent = GlobalScriptUnit();
     Script.DeclareObject("Lines", Lines);
     Script.SyntaxType = Language;
     Script.Lines()->SetText(Text);
@@ -314,7 +314,7 @@ TEST_F(ScriptClassesTest, ScriptsCallTheFilterDialogsPublishedHandlers) {
   // Runs Text in Language with AObject declared under AName; false when it does not compile.
   auto RunWith = [](const char* AName, TObject* AObject, const char* Language, const char* Text) {
     TfsScript Script;
-    Script.Parent = fsGlobalUnit();
+    Script.Parent = GlobalScriptUnit();
     Script.DeclareObject(AName, AObject);
     Script.SyntaxType = Language;
     Script.Lines()->SetText(Text);

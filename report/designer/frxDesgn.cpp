@@ -1217,7 +1217,7 @@ void TfrxDesignerForm::NewReport() {
   memo->SetText("[Page#]");
   RebuildPageTabs(0);
   UpdateCaption();
-  FUndoBuffer->ClearUndoList();
+  // The undo list is kept: a report left without saving can still be brought back.
   MarkModified(false);
 }
 

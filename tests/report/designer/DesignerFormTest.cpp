@@ -435,6 +435,32 @@ TEST_F(DesignerFormTest, PreviewDesignerPutsTheHostsComponentBackOnlyWhileItLive
   }
 }
 
+TEST_F(DesignerFormTest, NewReportCanBeUndoneBackToThePreviousReport) {
+  Open();
+  TfrxMemoView* memo = InsertMemoAt(100, 50);
+  ASSERT_NE(memo, nullptr);
+  memo->SetName("Tour");
+  D->MarkModified(true);
+  // Not saving the changes still lets Undo bring them back.
+  TScopedDialogAnswers answers([](const String&, int) { return IDNO; });
+  D->Command("NewReportCmd")->Execute();
+  H.RunUntilIdle();
+  ASSERT_NE(Report.FindObject("PageFooter1"), nullptr);
+  EXPECT_EQ(Report.FindObject("Tour"), nullptr);
+  EXPECT_FALSE(D->Modified());
+  ASSERT_TRUE(D->Command("UndoCmd")->Enabled());
+  Key('Z', false, true);
+  TfrxMemoView* back = FindMemo("Tour");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Parent()->Name(), "MasterData1");
+  EXPECT_EQ(Report.FindObject("PageFooter1"), nullptr);
+  EXPECT_TRUE(D->Command("RedoCmd")->Enabled());
+  D->Command("RedoCmd")->Execute();
+  H.RunUntilIdle();
+  EXPECT_NE(Report.FindObject("PageFooter1"), nullptr) << "Redo returns to the new report";
+  EXPECT_EQ(Report.FindObject("Tour"), nullptr);
+}
+
 TEST_F(DesignerFormTest, RecentFilesKeepEightWithoutDuplicates) {
   Open();
   for (int i = 1; i <= 9; ++i) D->AddRecentFile("/r/" + std::to_string(i) + ".fr3");

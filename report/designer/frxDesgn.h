@@ -354,6 +354,7 @@ private:
   bool KeysGoToWorkspace() const;
   void CreateToolbars();
   void BuildPalette();
+  TfrxReportPage* AddNewPage();
   void UpdatePalette();
   void TabChanging(bool& AllowChange);
   void TabChange();

@@ -1,5 +1,5 @@
 // The object palette of a dot-matrix page: printer text and line in place of the ordinary
-// objects, inserted on the character grid.
+// objects, inserted on the character grid; a subreport inserted there gets a printer page too.
 #include "tests/report/designer/DesignerWindowFixture.h"
 
 namespace {
@@ -50,6 +50,28 @@ TEST_F(DesignerDotMatrixTest, PrinterTextFromThePaletteLandsOnTheGrid) {
   const double cells = inserted->Left() / 9.6;
   EXPECT_NEAR(cells, std::round(cells), 1e-6) << inserted->Left();
   EXPECT_EQ(inserted->Font()->Name(), "Courier New");
+}
+
+TEST_F(DesignerDotMatrixTest, ASubreportGetsADotMatrixPageOfItsOwn) {
+  TfrxObjectCollection* reg = RegisteredObjects();
+  reg->RegisterObject(TfrxSubreport::StaticClass(), nullptr, String(), String(), 0, 4);
+  int index = -1;
+  for (int i = 0; i < reg->Count(); ++i)
+    if (reg->Items(i)->ObjectClass == TfrxSubreport::StaticClass()) index = i;
+  D->EditAfterInsert = false;
+  D->PaletteClick(index);
+  TDesignerWorkspace* w = D->Workspace();
+  const TPoint at = w->ClientToScreen({static_cast<int>(250 * w->Scale()), static_cast<int>(30 * w->Scale())});
+  H.MoveTo(at);
+  H.RunUntilIdle();
+  H.Click(at);
+  H.RunUntilIdle();
+  auto* sub = dynamic_cast<TfrxSubreport*>(Report.FindObject("Subreport1"));
+  ASSERT_NE(sub, nullptr);
+  ASSERT_EQ(Report.PagesCount(), 2);
+  EXPECT_EQ(sub->Page(), Report.GetPage(1));
+  EXPECT_NE(dynamic_cast<TfrxDMPPage*>(Report.GetPage(1)), nullptr) << "a printer page like the report's others";
+  EXPECT_EQ(D->Page(), Report.GetPage(1));
 }
 
 }  // namespace

@@ -510,6 +510,9 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
     FTempDesigner->Restrictions = TfrxDesignerRestrictions::FromInt(950);
     FObjectBandB->SetEnabled(false);
   }
+  // New pages take their paper from the current printer, and the page dialog lists its
+  // papers: let that be the printer the report is meant for.
+  Report()->SelectPrinter();
 
   frxGetResources()->ApplyToForm(this);
   // A tool bar's name is its hint; the bar itself shows only its buttons.

@@ -9,7 +9,9 @@
 #include "platform/ui/ListView.h"
 #include "report/designer/frxDesgnDialogs.h"
 #include "report/designer/frxStdWizard.h"
+#include "report/model/frxPrinter.h"
 #include "report/model/frxRes.h"
+#include "tests/report/model/RecordingPrinter.h"
 
 namespace {
 
@@ -161,6 +163,23 @@ TEST_F(DesignerFormTest, DesignReportOpensTheWindowAndReturnsWhenItCloses) {
   // The settings were written when the window went.
   TMemIniFile ini(Report.IniFile());
   EXPECT_DOUBLE_EQ(ini.ReadFloat("Form.TfrxDesignerForm", "Scale", 0), 0.75);
+}
+
+TEST_F(DesignerFormTest, OpeningMakesTheReportsOwnPrinterCurrent) {
+  struct TCase {
+    const char* Printer;
+    int Current;
+  } cases[] = {{"Back Office", 1}, {"Gone", 0}, {"", 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Printer);
+    TTestPrinters printers{{"Front Desk", "Back Office"}};
+    ASSERT_EQ(PrinterList()->PrinterIndex(), 0);
+    Report.PrintOptions()->Printer = c.Printer;
+    Open();
+    EXPECT_EQ(PrinterList()->PrinterIndex(), c.Current) << "a printer that is not installed changes nothing";
+    delete D;
+    D = nullptr;
+  }
 }
 
 TEST_F(DesignerFormTest, FirstRunTakesTheDefaultLayoutAndSettingsComeBack) {

@@ -1690,14 +1690,9 @@ TEST_F(DesignerFormTest, CategoriesGetAButtonOnlyWithObjectsAndListThemInAMenu) 
 namespace {
 
 TEST_F(DesignerFormTest, ASubreportBringsItsOwnPageAndTab) {
-  TfrxObjectCollection* reg = RegisteredObjects();
-  reg->RegisterObject(TfrxSubreport::StaticClass(), nullptr, String(), String(), 0, 4);
-  int index = -1;
-  for (int i = 0; i < reg->Count(); ++i)
-    if (reg->Items(i)->ObjectClass == TfrxSubreport::StaticClass()) index = i;
   Open();
   D->EditAfterInsert = false;
-  D->PaletteClick(index);
+  D->PaletteClick(SubreportIndex());
   ClickAt(At(100, 50));
   ASSERT_EQ(Report.PagesCount(), 2);
   auto* sub = dynamic_cast<TfrxSubreport*>(Report.FindObject("Subreport1"));

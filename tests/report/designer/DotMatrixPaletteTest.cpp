@@ -12,6 +12,16 @@ TSpeedButton* PaletteButtonOf(TfrxDesignerForm* D, TClass Class) {
   return nullptr;
 }
 
+// A click at a point of the page (report pixels), the mouse brought there first.
+void ClickOnPage(THarness& H, TfrxDesignerForm* D, double X, double Y) {
+  TDesignerWorkspace* w = D->Workspace();
+  const TPoint at = w->ClientToScreen({static_cast<int>(X * w->Scale()), static_cast<int>(Y * w->Scale())});
+  H.MoveTo(at);
+  H.RunUntilIdle();
+  H.Click(at);
+  H.RunUntilIdle();
+}
+
 TEST_F(DesignerDotMatrixTest, PaletteOffersPrinterTextAndLineOnly) {
   struct TCase {
     const char* Label;
@@ -37,12 +47,7 @@ TEST_F(DesignerDotMatrixTest, PrinterTextFromThePaletteLandsOnTheGrid) {
   ASSERT_TRUE(b->Visible());
   H.Click(b->ClientToScreen({b->Width() / 2, b->Height() / 2}));
   H.RunUntilIdle();
-  TDesignerWorkspace* w = D->Workspace();
-  const TPoint at = w->ClientToScreen({static_cast<int>(250 * w->Scale()), static_cast<int>(30 * w->Scale())});
-  H.MoveTo(at);
-  H.RunUntilIdle();
-  H.Click(at);
-  H.RunUntilIdle();
+  ClickOnPage(H, D.get(), 250, 30);
   ASSERT_EQ(D->SelectedObjects().size(), 1u);
   auto* inserted = dynamic_cast<TfrxDMPMemoView*>(D->SelectedObjects().front());
   ASSERT_NE(inserted, nullptr) << "a printer text object, not an ordinary one";
@@ -53,19 +58,9 @@ TEST_F(DesignerDotMatrixTest, PrinterTextFromThePaletteLandsOnTheGrid) {
 }
 
 TEST_F(DesignerDotMatrixTest, ASubreportGetsADotMatrixPageOfItsOwn) {
-  TfrxObjectCollection* reg = RegisteredObjects();
-  reg->RegisterObject(TfrxSubreport::StaticClass(), nullptr, String(), String(), 0, 4);
-  int index = -1;
-  for (int i = 0; i < reg->Count(); ++i)
-    if (reg->Items(i)->ObjectClass == TfrxSubreport::StaticClass()) index = i;
   D->EditAfterInsert = false;
-  D->PaletteClick(index);
-  TDesignerWorkspace* w = D->Workspace();
-  const TPoint at = w->ClientToScreen({static_cast<int>(250 * w->Scale()), static_cast<int>(30 * w->Scale())});
-  H.MoveTo(at);
-  H.RunUntilIdle();
-  H.Click(at);
-  H.RunUntilIdle();
+  D->PaletteClick(SubreportIndex());
+  ClickOnPage(H, D.get(), 250, 30);
   auto* sub = dynamic_cast<TfrxSubreport*>(Report.FindObject("Subreport1"));
   ASSERT_NE(sub, nullptr);
   ASSERT_EQ(Report.PagesCount(), 2);

@@ -2876,6 +2876,9 @@ void TCustomComboBox::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     if (!alive) return;
     // The button, or anywhere on a picking style, drops the list (or closes it).
     if (!HasEdit() || PtInRect(ButtonRect(), {X, Y})) SetDroppedDown(!FDropped);
+    // The box takes no click events (its click is a pick), yet a double click on it is
+    // one to tell its owner.
+    if (alive && Shift.Contains(ssDouble)) DblClick();
   }
   if (alive) TWinControl::MouseDown(Button, Shift, X, Y);
 }

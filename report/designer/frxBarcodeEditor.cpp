@@ -156,6 +156,23 @@ void TfrxBarcodeEditorForm::ExprBtnClick(TObject*) {
   if (ok && !s.empty()) CodeE->SetText(s);
 }
 
+namespace {
+
+// The example always shows the same digits; the types of a fixed, shorter length take the
+// leading ones they hold, since the encoder refuses a longer text than theirs.
+String ExampleText(TfrxBarcodeType Type) {
+  const String digits = "12345678";
+  switch (Type) {
+    case bcCodeUPC_E0:
+    case bcCodeUPC_E1: return digits.substr(0, 6);
+    case bcCodeUPC_Supp5: return digits.substr(0, 5);
+    case bcCodeUPC_Supp2: return digits.substr(0, 2);
+    default: return digits;
+  }
+}
+
+}  // namespace
+
 void TfrxBarcodeEditorForm::ExamplePBPaint(TObject*) {
   TCanvas* c = ExamplePB->Canvas();
   c->Brush()->SetColor(clWhite);
@@ -163,13 +180,13 @@ void TfrxBarcodeEditorForm::ExamplePBPaint(TObject*) {
   if (TypeCB->ItemIndex() < 0) return;
   TfrxBarcode example;
   example.Typ = static_cast<TfrxBarcodeType>(TypeCB->ItemIndex());
-  example.Text = "12345678";
+  example.Text = ExampleText(example.Typ);
   example.Angle = ChosenRotation();
   example.Checksum = CalcCheckSumCB->Checked();
   try {
     example.DrawBarcode(c, TRect{40, 20, ExamplePB->Width() - 40, 200}, ViewTextCB->Checked());
   } catch (const Exception&) {
-    // A type that cannot encode the example text shows an empty example.
+    // Should an encoder still refuse the example, the box stays white rather than failing.
   }
 }
 

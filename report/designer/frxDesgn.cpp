@@ -510,6 +510,9 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
     FTempDesigner->Restrictions = TfrxDesignerRestrictions::FromInt(950);
     FObjectBandB->SetEnabled(false);
   }
+  // New pages take their paper from the current printer, and the page dialog lists its
+  // papers: let that be the printer the report is meant for.
+  Report()->SelectPrinter();
 
   frxGetResources()->ApplyToForm(this);
   // A tool bar's name is its hint; the bar itself shows only its buttons.
@@ -754,8 +757,7 @@ void TfrxDesignerForm::SetPage(TfrxPage* Value) {
     SetUnits(2);
     auto* dialog = static_cast<TfrxDialogPage*>(Value);
     FWorkspace->SetParent(dialog->DialogForm());
-    FWorkspace->SetGridType(3);
-    FWorkspace->GridX = FWorkspace->GridY = GridSizes[3];
+    UseDialogGrid();
     FWorkspace->SetColor(dialog->Color());
     FWorkspace->SetScale(1);
     FWorkspace->SetPageGeometry(0, 0, TRect());
@@ -771,6 +773,11 @@ void TfrxDesignerForm::SetPage(TfrxPage* Value) {
       FScrollBox->HorzScrollBar()->SetPosition(StrToIntDef(s.substr(0, colon), 0));
     }
   }
+}
+
+void TfrxDesignerForm::UseDialogGrid() {
+  FWorkspace->SetGridType(3);
+  FWorkspace->GridX = FWorkspace->GridY = GridSizes[3];
 }
 
 void TfrxDesignerForm::ApplyPageGeometry() {
@@ -1217,7 +1224,7 @@ void TfrxDesignerForm::NewReport() {
   memo->SetText("[Page#]");
   RebuildPageTabs(0);
   UpdateCaption();
-  FUndoBuffer->ClearUndoList();
+  // The undo list is kept: a report left without saving can still be brought back.
   MarkModified(false);
 }
 
@@ -1849,6 +1856,7 @@ void TfrxDesignerForm::EditStyles() {
   TfrxStyleEditorForm f(this, Report());
   if (f.ShowModal() != mrOk) return;
   MarkModified(true);
+  FillStyleList();
   UpdateControls();
 }
 
@@ -1877,22 +1885,30 @@ void TfrxDesignerForm::EditDesignerOptions() {
   f.OnRestoreDefaults = [this] { LoadSettings(true); };
   if (f.ShowModal() != mrOk) return;
   ApplyDesignerOptions(this, f.Options);
+  if (Page() != nullptr && !IsReportPage(Page())) UseDialogGrid();
 }
 
 void TfrxDesignerForm::EditTabOrder() {
   if (Page() == nullptr || IsReportPage(Page())) return;
   TfrxTabOrderEditorForm f(this, this);
-  if (f.ShowModal() != mrOk) return;
-  MarkModified(true);
+  const bool ok = f.ShowModal() == mrOk;
+  if (ok) MarkModified(true);
+  // The workspace walks the objects in the list's order: let it follow the page's.
+  ReloadPageObjects();
 }
 
 void TfrxDesignerForm::EditHighlight() {
-  if (SelectedObjects().size() != 1) return;
+  // The first selected object is edited; a selection led by anything but a text object
+  // has no highlight to show.
+  if (SelectedObjects().empty()) return;
   auto* memo = dynamic_cast<TfrxCustomMemoView*>(SelectedObjects().front());
   if (memo == nullptr) return;
   TfrxHighlightEditorForm f(this, this);
   f.MemoView = memo;
   if (f.ShowModal() != mrOk) return;
+  for (TfrxComponent* c : SelectedObjects())
+    if (auto* other = dynamic_cast<TfrxMemoView*>(c); other != nullptr && other != memo)
+      other->SetHighlight(memo->Highlight());
   MarkModified(true);
 }
 

@@ -354,6 +354,9 @@ private:
   bool KeysGoToWorkspace() const;
   void CreateToolbars();
   void BuildPalette();
+  TfrxReportPage* AddNewPage();
+  // A dialog page is laid out on the dialog grid, in both directions.
+  void UseDialogGrid();
   void UpdatePalette();
   void TabChanging(bool& AllowChange);
   void TabChange();

@@ -505,6 +505,7 @@ void TfrxDesignerForm::CreateFormatToolbars() {
   x = 10;
   FStyleCB = combo("StyleCB", 100, 33);
   FStyleCB->SetStyle(csDropDownList);
+  FStyleCB->OnDblClick = [this](TObject*) { EditStyles(); };
   // The installed fonts, the five used last on top.
   FFontNameCB = place(new TfrxFontComboBox(this), "FontNameCB", 120, 0);
   FFontNameCB->ReloadFonts();
@@ -664,6 +665,14 @@ void TfrxDesignerForm::ToggleToolWindow(int Index) {
 
 void TfrxDesignerForm::OpenColorSelector(TControl* Button) {
   auto* s = new TfrxColorSelector(Button);
+  // "Other..." opens the colour dialog on what the first selected view has now.
+  TColor start = 0;
+  for (TfrxComponent* c : SelectedObjects())
+    if (auto* view = dynamic_cast<TfrxView*>(c)) {
+      start = Button->Tag() == 5 ? view->Font()->Color() : view->Color();
+      break;
+    }
+  s->SetColor(start);
   s->OnColorChanged = [this](TObject* S) {
     CurrentColor = static_cast<TfrxColorSelector*>(S)->Color();
     ToolButtonClick(static_cast<TComponent*>(S));

@@ -93,6 +93,7 @@ class TfrxColorSelector : public TfrxCustomSelector {
 public:
   explicit TfrxColorSelector(TControl* Button);
   TColor Color() const { return FColor; }
+  void SetColor(TColor Value) { FColor = Value; }
   TNotifyEvent OnColorChanged;
 
 protected:

@@ -328,9 +328,7 @@ void TfrxDesignerForm::InsertObjectAt() {
   if (auto* sub = dynamic_cast<TfrxSubreport*>(obj)) {
     if (IsAllowed(drDontCreatePage) && !IsPreviewDesigner()) {
       LockViews();
-      auto* page = new TfrxReportPage(Report());
-      page->CreateUniqueName();
-      page->ResetToDefaults();
+      AddNewPage();
     }
     sub->SetPage(dynamic_cast<TfrxReportPage*>(Report()->GetPage(Report()->PagesCount() - 1)));
     RebuildPageTabs(Report()->PagesCount() - 1);
@@ -397,12 +395,19 @@ void TfrxDesignerForm::InsertBand(int Tag) {
 
 // --- pages ---
 
-void TfrxDesignerForm::NewPage() {
-  if (!IsAllowed(drDontCreatePage)) return;
-  LockViews();
+// A page of the report's own kind, so that a dot-matrix report keeps printing on its
+// character grid on every page, a subreport's too.
+TfrxReportPage* TfrxDesignerForm::AddNewPage() {
   TfrxReportPage* page = Report()->DotMatrixReport() ? new TfrxDMPPage(Report()) : new TfrxReportPage(Report());
   page->CreateUniqueName();
   page->ResetToDefaults();
+  return page;
+}
+
+void TfrxDesignerForm::NewPage() {
+  if (!IsAllowed(drDontCreatePage)) return;
+  LockViews();
+  AddNewPage();
   RebuildPageTabs(Report()->PagesCount() - 1);
   MarkModified(true);
 }

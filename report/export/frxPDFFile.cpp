@@ -3,9 +3,13 @@
 #include <hb-subset.h>
 #include <hb.h>
 
+#include <iconv.h>
+
+#include <array>
 #include <charconv>
 #include <clocale>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
@@ -30,18 +34,168 @@ constexpr char16_t kWinAnsiHigh[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0
                                        0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
-// The code-page byte of a character; -1 when it has none.
-int WinAnsiByte(char32_t C) {
-  if (C < 0x80 || (C >= 0xA0 && C <= 0xFF)) return static_cast<int>(C);
-  for (int i = 0; i < 32; ++i)
-    if (kWinAnsiHigh[i] != 0 && kWinAnsiHigh[i] == C) return 0x80 + i;
-  return -1;
-}
-
 // The character of a code-page byte; 0 when none.
 char32_t WinAnsiChar(int Byte) {
   if (Byte < 0x80 || Byte >= 0xA0) return static_cast<char32_t>(Byte);
   return kWinAnsiHigh[Byte - 0x80];
+}
+
+// The differences from the Western code page that a font's character set brings to its
+// encoding, as the /Differences array of the font's encoding dictionary: Central European
+// and Cyrillic letters in the bytes their code pages give them. The Greek, Turkish,
+// Vietnamese, Hebrew and Arabic sets name only what the Western page has already; their
+// letters go to the CJK font like any character the encoding lacks.
+constexpr const char* kDifferencesWestern = "/Differences [128 /Euro 142 /Zcaron 158 /zcaron]";
+constexpr const char* kDifferencesCyrillic =
+    "/Differences [129 /afii10052"
+    "/quotesinglbase/afii10100/quotedblbase/ellipsis/dagger/daggerdbl/Euro/perthousand/afii10058/guilsinglleft/"
+    "afii10059/afii10061/afii10060/afii10145/afii10099/quoteleft"
+    "/quoteright/quotedblleft/quotedblright/bullet/endash/emdash/space/trademark/afii10106/guilsinglright/afii10107/"
+    "afii10109/afii10108/afii10193/space/afii10062"
+    "/afii10110/afii10057/currency/afii10050/brokenbar/section/afii10023/copyright/afii10053/guillemotleft/logicalnot/"
+    "hyphen/registered/afii10056/degree/plusminus"
+    "/afii10055/afii10103/afii10098/mu/paragraph/periodcentered/afii10071/afii61352/afii10101/guillemotright/"
+    "afii10105/afii10054/afii10102/afii10104/afii10017/afii10018"
+    "/afii10019/afii10020/afii10021/afii10022/afii10024/afii10025/afii10026/afii10027/afii10028/afii10029/afii10030/"
+    "afii10031/afii10032/afii10033/afii10034/afii10035"
+    "/afii10036/afii10037/afii10038/afii10039/afii10040/afii10041/afii10042/afii10043/afii10044/afii10045/afii10046/"
+    "afii10047/afii10048/afii10049/afii10065/afii10066"
+    "/afii10067/afii10068/afii10069/afii10070/afii10072/afii10073/afii10074/afii10075/afii10076/afii10077/afii10078/"
+    "afii10079/afii10080/afii10081/afii10082/afii10083"
+    "/afii10084/afii10085/afii10086/afii10087/afii10088/afii10089/afii10090/afii10091/afii10092/afii10093/afii10094/"
+    "afii10095/afii10096/afii10097/space]";
+constexpr const char* kDifferencesCentralEuropean =
+    "/Differences [128 /Euro 140 /Sacute /Tcaron /Zcaron /Zacute"
+    " 156 /sacute /tcaron /zcaron /zacute 161 /caron /breve /Lslash"
+    " 165 /Aogonek 170 /Scedilla 175 /Zdotaccent 178 /ogonek /lslash"
+    " 185 /aogonek /scedilla 188 /Lcaron /hungarumlaut /lcaron /zdotaccent /Racute"
+    " 195 /Abreve 197 /Lacute /Cacute 200 /Ccaron 202 /Eogonek 204 /Ecaron 207 /Dcaron /Dslash"
+    " 209 /Nacute /Ncaron /Oacute 213 /Ohungarumlaut 216 /Rcaron /Uring 219 /Uhungarumlaut"
+    " 222 /Tcedilla 224 /racute 227 /abreve 229 /lacute /cacute /ccedilla /ccaron"
+    " 234 /eogonek 236 /ecaron 239 /dcaron /dmacron /nacute /ncaron 245 /ohungarumlaut"
+    " 248 /rcaron /uring 251 /uhungarumlaut 254 /tcedilla /dotaccent]";
+
+const char* DifferencesOf(Byte Charset) {
+  switch (Charset) {
+    case 161: case 162: case 163: case 177: case 178: return kDifferencesWestern;
+    case 204: return kDifferencesCyrillic;
+    case 238: return kDifferencesCentralEuropean;
+    default: return nullptr;
+  }
+}
+
+// The characters of the glyph names the differences use (the standard glyph list's).
+char32_t GlyphChar(std::string_view Name) {
+  static const std::unordered_map<std::string, char32_t> kGlyphs = [] {
+    std::unordered_map<std::string, char32_t> m = {
+        {"Euro", 0x20AC}, {"Zcaron", 0x017D}, {"zcaron", 0x017E}, {"Sacute", 0x015A}, {"Tcaron", 0x0164},
+        {"Zacute", 0x0179}, {"sacute", 0x015B}, {"tcaron", 0x0165}, {"zacute", 0x017A}, {"caron", 0x02C7},
+        {"breve", 0x02D8}, {"Lslash", 0x0141}, {"Aogonek", 0x0104}, {"Scedilla", 0x015E}, {"Zdotaccent", 0x017B},
+        {"ogonek", 0x02DB}, {"lslash", 0x0142}, {"aogonek", 0x0105}, {"scedilla", 0x015F}, {"Lcaron", 0x013D},
+        {"hungarumlaut", 0x02DD}, {"lcaron", 0x013E}, {"zdotaccent", 0x017C}, {"Racute", 0x0154},
+        {"Abreve", 0x0102}, {"Lacute", 0x0139}, {"Cacute", 0x0106}, {"Ccaron", 0x010C}, {"Eogonek", 0x0118},
+        {"Ecaron", 0x011A}, {"Dcaron", 0x010E}, {"Dslash", 0x0110}, {"Nacute", 0x0143}, {"Ncaron", 0x0147},
+        {"Oacute", 0x00D3}, {"Ohungarumlaut", 0x0150}, {"Rcaron", 0x0158}, {"Uring", 0x016E},
+        {"Uhungarumlaut", 0x0170}, {"Tcedilla", 0x0162}, {"racute", 0x0155}, {"abreve", 0x0103},
+        {"lacute", 0x013A}, {"cacute", 0x0107}, {"ccedilla", 0x00E7}, {"ccaron", 0x010D}, {"eogonek", 0x0119},
+        {"ecaron", 0x011B}, {"dcaron", 0x010F}, {"dmacron", 0x0111}, {"nacute", 0x0144}, {"ncaron", 0x0148},
+        {"ohungarumlaut", 0x0151}, {"rcaron", 0x0159}, {"uring", 0x016F}, {"uhungarumlaut", 0x0171},
+        {"tcedilla", 0x0163}, {"dotaccent", 0x02D9}, {"quotesinglbase", 0x201A}, {"quotedblbase", 0x201E},
+        {"ellipsis", 0x2026}, {"dagger", 0x2020}, {"daggerdbl", 0x2021}, {"perthousand", 0x2030},
+        {"guilsinglleft", 0x2039}, {"guilsinglright", 0x203A}, {"quoteleft", 0x2018}, {"quoteright", 0x2019},
+        {"quotedblleft", 0x201C}, {"quotedblright", 0x201D}, {"bullet", 0x2022}, {"endash", 0x2013},
+        {"emdash", 0x2014}, {"space", 0x0020}, {"trademark", 0x2122}, {"currency", 0x00A4},
+        {"brokenbar", 0x00A6}, {"section", 0x00A7}, {"copyright", 0x00A9}, {"guillemotleft", 0x00AB},
+        {"guillemotright", 0x00BB}, {"logicalnot", 0x00AC}, {"hyphen", 0x002D}, {"registered", 0x00AE},
+        {"degree", 0x00B0}, {"plusminus", 0x00B1}, {"mu", 0x00B5}, {"paragraph", 0x00B6},
+        {"periodcentered", 0x00B7}, {"afii61352", 0x2116}, {"afii10023", 0x0401}, {"afii10071", 0x0451},
+        {"afii10050", 0x0490}, {"afii10098", 0x0491}, {"afii10145", 0x040F}, {"afii10193", 0x045F},
+        {"afii10062", 0x040E}, {"afii10110", 0x045E},
+    };
+    // Ђ Ѓ Є Ѕ І Ї Ј Љ Њ Ћ Ќ (afii10051-10061) and ђ … ќ (afii10099-10109) run in order, as do
+    // А-Я (afii10017-10049) and а-я (afii10065-10097), each around Ё and ё.
+    auto run = [&m](int First, int Last, char32_t Char) {
+      for (int n = First; n <= Last; ++n) m.emplace("afii" + std::to_string(n), Char + static_cast<char32_t>(n - First));
+    };
+    run(10051, 10061, 0x0402);
+    run(10099, 10109, 0x0452);
+    run(10017, 10022, 0x0410);
+    run(10024, 10049, 0x0416);
+    run(10065, 10070, 0x0430);
+    run(10072, 10097, 0x0436);
+    return m;
+  }();
+  auto it = kGlyphs.find(std::string(Name));
+  return it != kGlyphs.end() ? it->second : 0;
+}
+
+// A single-byte encoding: the character of each byte and the byte of each character.
+struct TSingleByteEncoding {
+  std::array<char32_t, 256> Chars{};
+  std::unordered_map<char32_t, int> Codes;
+  // -1 when the encoding has no byte for C.
+  int Code(char32_t C) const {
+    auto it = Codes.find(C);
+    return it != Codes.end() ? it->second : -1;
+  }
+};
+
+// The Western code page changed by the differences, read as a reader reads the array.
+TSingleByteEncoding MakeEncoding(const char* Differences) {
+  TSingleByteEncoding e;
+  for (int b = 0; b < 256; ++b) e.Chars[static_cast<size_t>(b)] = WinAnsiChar(b);
+  if (Differences != nullptr) {
+    std::string_view d = Differences;
+    d = d.substr(d.find('[') + 1);
+    int code = 0;
+    for (size_t p = 0; p < d.size();) {
+      const char c = d[p];
+      if (c >= '0' && c <= '9') {
+        code = 0;
+        while (p < d.size() && d[p] >= '0' && d[p] <= '9') code = code * 10 + (d[p++] - '0');
+      } else if (c == '/') {
+        const size_t end = d.find_first_of(" /]", p + 1);
+        const char32_t ch = GlyphChar(d.substr(p + 1, end - p - 1));
+        if (code < 256) e.Chars[static_cast<size_t>(code)] = ch;
+        ++code;
+        p = end;
+      } else {
+        ++p;
+      }
+    }
+  }
+  for (int b = 0; b < 256; ++b)
+    if (char32_t ch = e.Chars[static_cast<size_t>(b)]; ch != 0 || b == 0) e.Codes.emplace(ch, b);
+  return e;
+}
+
+const TSingleByteEncoding& EncodingOf(Byte Charset) {
+  static const TSingleByteEncoding western = MakeEncoding(nullptr), cyrillic = MakeEncoding(kDifferencesCyrillic),
+                                   central = MakeEncoding(kDifferencesCentralEuropean);
+  const char* d = DifferencesOf(Charset);
+  return d == kDifferencesCyrillic ? cyrillic : d == kDifferencesCentralEuropean ? central : western;
+}
+
+// The Big5 code of a character (one or two bytes); empty when Big5 has none.
+const String& Big5Code(char32_t C) {
+  static std::unordered_map<char32_t, String> codes;
+  auto it = codes.find(C);
+  if (it != codes.end()) return it->second;
+  String code;
+  if (C != 0) {
+    iconv_t cd = iconv_open("CP950", "UTF-32LE");
+    if (cd != reinterpret_cast<iconv_t>(-1)) {
+      char in[4] = {static_cast<char>(C & 0xFF), static_cast<char>((C >> 8) & 0xFF),
+                    static_cast<char>((C >> 16) & 0xFF), static_cast<char>((C >> 24) & 0xFF)};
+      char out[8];
+      char* ip = in;
+      char* op = out;
+      size_t il = sizeof in, ol = sizeof out;
+      if (iconv(cd, &ip, &il, &op, &ol) != static_cast<size_t>(-1) && il == 0) code.assign(out, op);
+      iconv_close(cd);
+    }
+  }
+  return codes.emplace(C, code).first->second;
 }
 
 String Octal(unsigned Byte) {
@@ -105,8 +259,9 @@ void WriteDeflated(TfrxPDFFile* Document, TStream* Stream, int Number, const std
 }  // namespace
 
 bool frxIsWinAnsiText(const String& Text) {
+  const TSingleByteEncoding& western = EncodingOf(0);
   for (char32_t c : Utf8ToUtf32(Text))
-    if (WinAnsiByte(c) < 0) return false;
+    if (western.Code(c) < 0) return false;
   return true;
 }
 
@@ -231,8 +386,8 @@ double TfrxPDFToolkit::GetVTextPos(int VAlign, int Count, int I, double H, doubl
 
 // ---------------- TfrxPDFFont ----------------
 
-TfrxPDFFont::TfrxPDFFont(TfrxPDFFile* ADocument, TFont* AFont, bool AWide)
-    : Font(std::make_unique<TFont>()), Document(ADocument), Wide(AWide) {
+TfrxPDFFont::TfrxPDFFont(TfrxPDFFile* ADocument, TFont* AFont, TfrxPDFFontCoding ACoding)
+    : Font(std::make_unique<TFont>()), Document(ADocument), Coding(ACoding) {
   Font->Assign(AFont);
 }
 
@@ -276,12 +431,12 @@ bool TfrxPDFFont::SimulateBold() const {
   if (!Face.File.empty()) return Face.Embolden || !Face.Bold;
   // The reader picks a bold face for a Western font by its name; Chinese substitutes have
   // none.
-  return Wide;
+  return Coding != pcSingleByte;
 }
 
 int TfrxPDFFont::Flags() const {
   TFontFace face = Face;
-  if (face.File.empty()) face = Document->FaceOf(Font.get(), Wide ? U'\u4E2D' : U'A');
+  if (face.File.empty()) face = Document->FaceOf(Font.get(), Coding != pcSingleByte ? U'\u4E2D' : U'A');
   int flags = 32;  // nonsymbolic: the standard Latin characters
   if (face.FixedPitch) flags |= 1;
   if (face.Serif) flags |= 2;
@@ -310,23 +465,29 @@ String TfrxPDFFont::ShowText(const String& Line) {
     }
     return hex + "> Tj";
   }
-  if (Wide) {
+  if (Coding != pcSingleByte) {
     // The character collection states 1000 for everything but its proportional Latin
     // (space to "~", whose widths the font lists): every other character is moved back to
     // the width the program drew it with.
+    static const char kHex[] = "0123456789ABCDEF";
     String array = "[<";
     for (char32_t c : chars) {
-      String one;
-      AppendUtf8(one, c);
-      for (char16_t u : Utf16(one)) array += Hex4(u);
+      if (Coding == pcBig5) {
+        for (unsigned char b : Big5Code(c)) array += String(1, kHex[b >> 4]) + kHex[b & 15];
+      } else {
+        String one;
+        AppendUtf8(one, c);
+        for (char16_t u : Utf16(one)) array += Hex4(u);
+      }
       const int adjust = c >= 0x20 && c <= 0x7E ? 0 : 1000 - CharWidth(c);
       if (adjust != 0) array += "> " + IntToStr(adjust) + " <";
     }
     return array + ">] TJ";
   }
+  const TSingleByteEncoding& encoding = EncodingOf(Font->Charset());
   String bytes;
   for (char32_t c : chars) {
-    const int b = WinAnsiByte(c);
+    const int b = encoding.Code(c);
     bytes += static_cast<char>(b < 0 ? '?' : b);
   }
   return "(" + TfrxPDFToolkit::EscapeText(bytes) + ") Tj";
@@ -506,12 +667,15 @@ void TfrxPDFFont::SaveToStream(TStream* Stream) {
   WriteLine(Stream, "/Type /Font");
   WriteLine(Stream, "/Name /F" + Int(5 * i));
   WriteLine(Stream, "/BaseFont /" + baseName);
-  if (Wide) {
-    // Traditional Chinese fonts take the CNS collection, every other the GB one.
+  if (Coding != pcSingleByte) {
+    // Traditional Chinese fonts take the CNS collection, in Big5 codes where Big5 has the
+    // character; every other the GB one.
     const bool big5 = Font->Charset() == 136;
     WriteLine(Stream, "/Subtype /Type0");
     WriteLine(Stream, "/DescendantFonts [" + Ref(n + 1) + "]");
-    WriteLine(Stream, big5 ? "/Encoding /UniCNS-UTF16-H" : "/Encoding /UniGB-UTF16-H");
+    WriteLine(Stream, Coding == pcBig5 ? "/Encoding /ETenms-B5-H"
+                      : big5           ? "/Encoding /UniCNS-UTF16-H"
+                                       : "/Encoding /UniGB-UTF16-H");
     WriteLine(Stream, ">>");
     WriteLine(Stream, "endobj");
     Document->BeginObject(Stream, n + 1);
@@ -534,13 +698,27 @@ void TfrxPDFFont::SaveToStream(TStream* Stream) {
     return;
   }
   WriteLine(Stream, "/Subtype /TrueType");
-  WriteLine(Stream, "/Encoding /WinAnsiEncoding");
+  // Every other character set keeps the Western encoding too: without one a reader would
+  // take the bytes above 127 for letters of its own choosing.
+  const char* differences = DifferencesOf(Font->Charset());
+  if (differences == nullptr) {
+    WriteLine(Stream, "/Encoding /WinAnsiEncoding");
+  } else {
+    WriteLine(Stream, "/Encoding <</Type/Encoding /BaseEncoding /WinAnsiEncoding");
+    if (differences == kDifferencesWestern) {
+      WriteLine(Stream, String(differences) + ">>");
+    } else {
+      WriteLine(Stream, differences);
+      WriteLine(Stream, ">>");
+    }
+  }
   WriteLine(Stream, "/FontDescriptor " + Ref(n + 2));
   WriteLine(Stream, "/FirstChar 32");
   WriteLine(Stream, "/LastChar 255");
+  const TSingleByteEncoding& encoding = EncodingOf(Font->Charset());
   String widths = "/Widths [";
   for (int code = 32; code <= 255; ++code) {
-    const char32_t c = WinAnsiChar(code);
+    const char32_t c = encoding.Chars[static_cast<size_t>(code)];
     widths += Int(c != 0 ? CharWidth(c) : 0) + " ";
   }
   WriteLine(Stream, widths + "]");
@@ -637,7 +815,7 @@ void TfrxPDFPage::AddMemo(TfrxCustomMemoView* Memo) {
         const TFontFace& face = Document->FaceOf(font, c);
         if (!face.File.empty()) n = Document->AddFaceFont(font, face);
       }
-      if (n < 0) n = Document->AddFont(font, WinAnsiByte(c) < 0);
+      if (n < 0) n = Document->AddFont(font, TfrxPDFFile::CodingOf(font, c));
       if (result.empty() || result.back().first != n) result.emplace_back(n, String());
       AppendUtf8(result.back().second, c);
     }
@@ -784,16 +962,21 @@ TfrxPDFPage* TfrxPDFFile::AddPage(TfrxReportPage* Page) {
   return Pages.back().get();
 }
 
-int TfrxPDFFile::AddFont(TFont* Font, bool Wide) {
+int TfrxPDFFile::AddFont(TFont* Font, TfrxPDFFontCoding Coding) {
   for (size_t i = 0; i < Fonts.size(); ++i) {
     TFont* f = Fonts[i]->Font.get();
     if (f->Name() == Font->Name() && f->Style() == Font->Style() && f->Charset() == Font->Charset() &&
-        Fonts[i]->Wide == Wide)
+        Fonts[i]->Coding == Coding && Fonts[i]->Face.File.empty())
       return static_cast<int>(i);
   }
-  Fonts.push_back(std::make_unique<TfrxPDFFont>(this, Font, Wide));
+  Fonts.push_back(std::make_unique<TfrxPDFFont>(this, Font, Coding));
   Fonts.back()->Index = 5 * static_cast<int>(Fonts.size() - 1) + 1;
   return static_cast<int>(Fonts.size()) - 1;
+}
+
+TfrxPDFFontCoding TfrxPDFFile::CodingOf(TFont* Font, char32_t C) {
+  if (Font->Charset() == 136 && !Big5Code(C).empty()) return pcBig5;
+  return EncodingOf(Font->Charset()).Code(C) >= 0 ? pcSingleByte : pcWide;
 }
 
 int TfrxPDFFile::AddFaceFont(TFont* Font, const TFontFace& Face) {
@@ -804,7 +987,7 @@ int TfrxPDFFile::AddFaceFont(TFont* Font, const TFontFace& Face) {
         (f->Font->Style() - TFontStyles{fsUnderline, fsStrikeOut}) == styles)
       return static_cast<int>(i);
   }
-  auto font = std::make_unique<TfrxPDFFont>(this, Font, true);
+  auto font = std::make_unique<TfrxPDFFont>(this, Font, pcWide);
   if (!font->LoadFace(Face)) return -1;
   Fonts.push_back(std::move(font));
   Fonts.back()->Index = 5 * static_cast<int>(Fonts.size() - 1) + 1;

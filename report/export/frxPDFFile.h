@@ -75,16 +75,29 @@ public:
   double GetVTextPos(int VAlign, int Count, int I, double H, double Y0) const;
 };
 
-// One font resource: a face with its style and character set. Without embedded fonts,
-// texts of the Windows Western character set use a TrueType font with WinAnsi encoding and
-// Chinese (and any text beyond that set) a Type0 font over the Adobe CJK character
-// collection with UTF-16 codes, which every reader can show without the font file. With
-// embedded fonts every resource is one installed face (Face) as the program draws with it,
-// written as a Type0 font whose codes are the face's glyph numbers, carrying a subset of the
-// face with the glyphs used, their widths and the map back to the characters.
+// How a font resource gives its characters codes.
+enum TfrxPDFFontCoding {
+  // A TrueType font, one byte a character: the Windows Western code page, with the
+  // differences the font's character set brings (Central European, Cyrillic).
+  pcSingleByte,
+  // A Type0 font over the reader's traditional Chinese collection, in Big5 codes.
+  pcBig5,
+  // A Type0 font with two-byte codes: UTF-16 over the reader's CJK collection, or the glyph
+  // numbers of an embedded face.
+  pcWide,
+};
+
+// One font resource: a face with its style and character set. Without embedded fonts, the
+// characters of the font's single-byte encoding use a TrueType font, a Big5 font's Chinese
+// a Type0 font in Big5 codes, and any other character (Chinese above all) a Type0 font over
+// the Adobe CJK character collection with UTF-16 codes, which every reader can show without
+// the font file. With embedded fonts every resource is one installed face (Face) as the
+// program draws with it, written as a Type0 font whose codes are the face's glyph numbers,
+// carrying a subset of the face with the glyphs used, their widths and the map back to the
+// characters.
 class TfrxPDFFont : public TfrxPDFElement {
 public:
-  TfrxPDFFont(TfrxPDFFile* ADocument, TFont* AFont, bool AWide);
+  TfrxPDFFont(TfrxPDFFile* ADocument, TFont* AFont, TfrxPDFFontCoding ACoding);
   ~TfrxPDFFont() override;
   TfrxPDFFont(const TfrxPDFFont&) = delete;
   TfrxPDFFont& operator=(const TfrxPDFFont&) = delete;
@@ -94,14 +107,13 @@ public:
   int Index = 0;
   std::unique_ptr<TFont> Font;
   TfrxPDFFile* Document;
-  // A Type0 font with UTF-16 codes.
-  bool Wide;
+  TfrxPDFFontCoding Coding;
   // The embedded face; its File is empty for a font the reader supplies.
   TFontFace Face;
   void SaveToStream(TStream* Stream) override;
-  // The line as a content string for this font: "(…)" in WinAnsi bytes, or "<…>" UTF-16,
-  // or a TJ array that moves each character to the width the program gave it; with the
-  // text operator.
+  // The line as a content string for this font: "(…)" in the bytes of its encoding, "<…>"
+  // glyph numbers, or a TJ array of UTF-16 or Big5 codes that moves each character to the
+  // width the program gave it; with the text operator.
   String ShowText(const String& Line);
   // Whether the text needs the reader to thicken the strokes: a bold font whose face is not.
   bool SimulateBold() const;
@@ -177,9 +189,11 @@ public:
   void Clear();
   // A page of the report page's size.
   TfrxPDFPage* AddPage(TfrxReportPage* Page);
-  // The position of the font with that name, style and character set (Wide for texts
-  // beyond the Western set), added when new.
-  int AddFont(TFont* Font, bool Wide);
+  // The position of the font with that name, style, character set and coding, added when
+  // new.
+  int AddFont(TFont* Font, TfrxPDFFontCoding Coding);
+  // The coding of the resource that shows C in Font without an embedded face.
+  static TfrxPDFFontCoding CodingOf(TFont* Font, char32_t C);
   // The position of the font resource for an installed face drawn as Font (embedded fonts).
   int AddFaceFont(TFont* Font, const TFontFace& Face);
   // The face the program draws C with in Font (remembered per font and character).

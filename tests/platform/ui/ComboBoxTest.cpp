@@ -150,6 +150,22 @@ TEST_F(ComboBoxTest, DropDownListPicksByLettersAndClicksAnywhere) {
   EXPECT_TRUE(Combo->DroppedDown());
 }
 
+TEST_F(ComboBoxTest, ADoubleClickOnAPickingBoxReachesOnDblClick) {
+  Combo->SetStyle(csDropDownList);
+  Combo->SetItemIndex(3);
+  int doubles = 0;
+  Combo->OnDblClick = [&](TObject*) { ++doubles; };
+  H.Click(Combo->ClientToScreen({20, 10}));
+  H.RunUntilIdle();
+  EXPECT_EQ(doubles, 0) << "one click only drops the list";
+  H.Click(Combo->ClientToScreen({20, 10}));
+  H.RunUntilIdle();
+  ASSERT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(doubles, 1);
+  EXPECT_EQ(Combo->ItemIndex(), 3) << "nothing picked";
+  EXPECT_EQ(std::count(Events.begin(), Events.end(), "change"), 0);
+}
+
 TEST_F(ComboBoxTest, AClickElsewhereOnlyClosesTheList) {
   Combo->SetItemIndex(4);
   H.Click(ButtonPoint());

@@ -81,6 +81,46 @@ TEST_F(BarcodeEditorTest, TheDialogShowsTheObjectAndStoresTheChoicesOnOk) {
   EXPECT_EQ(code->Rotation(), 90);
 }
 
+TEST_F(BarcodeEditorTest, EveryControlSpeaksChinese) {
+  TfrxBarcodeEditorForm f(&Designer);
+  struct TCase {
+    TControl* Control;
+    const char* Text;
+  } cases[] = {
+      {f.CodeLbl, "码"},          {f.TypeLbl, "条形码类型"},    {f.ZoomLbl, "缩放:"},
+      {f.OptionsLbl, "选项"},     {f.RotationLbl, "旋转"},      {f.CalcCheckSumCB, "计算检查码"},
+      {f.ViewTextCB, "文本"},     {f.Rotation0RB, "0度"},       {f.Rotation90RB, "90度"},
+      {f.Rotation180RB, "180度"}, {f.Rotation270RB, "270度"},   {f.OkB, "确定"},
+      {f.CancelB, "取消"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(c.Control->Caption(), c.Text) << c.Control->Name();
+}
+
+TEST_F(BarcodeEditorTest, TheExampleShowsBarsForEveryType) {
+  auto* code = new TfrxBarCodeView(Page);
+  auto editor = RegisteredComponentEditors()->GetComponentEditor(code, &Designer, nullptr);
+  H.Then([&] {
+    auto* f = Shown<TfrxBarcodeEditorForm>();
+    ASSERT_NE(f, nullptr);
+    // Any black pixel across the example, halfway down the bars.
+    auto bars = [&] {
+      for (int x = 0; x < f->ExamplePB->Width(); ++x)
+        if (H.Pixel(f->ExamplePB->ClientToScreen({x, 100})) == 0u) return true;
+      return false;
+    };
+    for (bool checksum : {false, true}) {
+      if (f->CalcCheckSumCB->Checked() != checksum) ClickOn(f->CalcCheckSumCB);
+      for (int t = 0; t < f->TypeCB->Items()->Count(); ++t) {
+        Pick(f->TypeCB, f->TypeCB->Items()->Strings(t));
+        ASSERT_EQ(f->TypeCB->ItemIndex(), t);
+        EXPECT_TRUE(bars()) << f->TypeCB->Items()->Strings(t) << (checksum ? " with its check digit" : "");
+      }
+    }
+    ClickOn(f->CancelB);
+  });
+  EXPECT_FALSE(editor->Edit());
+}
+
 TEST_F(BarcodeEditorTest, ZoomStepsNeverReachZero) {
   TfrxBarcodeEditorForm f(&Designer);
   struct {

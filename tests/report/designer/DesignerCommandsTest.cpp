@@ -2,7 +2,9 @@
 // their commands, restrictions and the preview-designer mode, the formatting controls
 // offered only where they change something, the font box with its recent fonts, the menus
 // with their pictures and Chinese texts, the palette's descriptions, the keys of a designed
-// dialog page, and the colours of the designer options.
+// dialog page, the colours of the designer options, the colour pickers' starting colour,
+// the style box after the styles dialog, the highlight of several text objects, and a
+// dialog page's tab order and grid.
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Registry.h"
 #include "platform/ui/Grids.h"
@@ -589,6 +591,173 @@ TEST_F(DesignerFormTest, DeletingAnInspectedObjectLeavesTheInspectorOnThePage) {
     EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{Page}) << cut;
     EXPECT_TRUE(D->Modified()) << cut;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The colour picker dropped down under a formatting button, if one is shown.
+TfrxColorSelector* DroppedColourPicker() {
+  for (int i = 0; i < Screen->FormCount(); ++i)
+    if (auto* popup = dynamic_cast<TfrxPopupForm*>(Screen->Forms(i));
+        popup != nullptr && popup->Visible() && popup->ControlCount() == 1)
+      return dynamic_cast<TfrxColorSelector*>(popup->Controls(0));
+  return nullptr;
+}
+
+TEST_F(FormattingTest, ColourPickersStartAtTheSelectedObjectsColour) {
+  const auto remembered = frxColors();  // "Other..." remembers its pick for the process
+  const TColor red = static_cast<TColor>(RGB(255, 0, 0)), green = static_cast<TColor>(RGB(0, 128, 0));
+  A->Font()->SetColor(red);
+  A->SetColor(green);
+  A->Frame()->SetColor(clBlack);
+  // "Other..." and straight OK in the colour dialog give back the colour it opened on.
+  struct TCase {
+    const char* Button;
+    std::function<TColor()> Got;
+    TColor Expected;
+  } cases[] = {
+      {"FontColorB", [&] { return A->Font()->Color(); }, red},
+      {"FillColorB", [&] { return A->Color(); }, green},
+      {"FrameColorB", [&] { return A->Frame()->Color(); }, green},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Button);
+    Select({A});
+    Press(c.Button);
+    TfrxColorSelector* picker = DroppedColourPicker();
+    ASSERT_NE(picker, nullptr);
+    bool dialogShown = false;
+    H.Then([&] {
+      dialogShown = Screen->ActiveCustomForm() != nullptr && Screen->ActiveCustomForm()->Caption() == "颜色";
+      H.Key(VK_RETURN);
+    });
+    H.Click(picker->ClientToScreen({picker->Width() / 2, 105}));
+    H.RunUntilIdle();
+    EXPECT_TRUE(dialogShown);
+    EXPECT_EQ(c.Got(), c.Expected);
+  }
+  frxColors() = remembered;
+}
+
+TEST_F(FormattingTest, TheStylesDialogRefillsTheStyleBoxAndOpensFromIt) {
+  auto* box = dynamic_cast<TComboBox*>(D->FormatControl("StyleCB"));
+  ASSERT_NE(box, nullptr);
+  Select({A});
+  ASSERT_EQ(box->Items()->Count(), 1) << "no style yet";
+  // Through the Report menu, and by a double click on the style box.
+  struct TCase {
+    const char* Way;
+    std::function<void()> Open;
+    const char* Added;
+  } cases[] = {
+      {"menu", [&] { D->MenuItem("ReportStylesMI")->Click(); }, "Style1"},
+      {"double click", [&] { H.DoubleClick(Center(box)); }, "Style2"},
+  };
+  int count = 1;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Way);
+    bool shown = false;
+    H.Then([&] {
+      auto* f = dynamic_cast<TfrxStyleEditorForm*>(Screen->ActiveCustomForm());
+      ASSERT_NE(f, nullptr);
+      shown = true;
+      H.Click(Center(f->AddB));
+      H.RunUntilIdle();
+      if (f->StylesTV->IsEditing()) H.Key(VK_RETURN);
+      H.RunUntilIdle();
+      H.Click(Center(f->OkB));
+    });
+    c.Open();
+    H.RunUntilIdle();
+    if (box->DroppedDown()) Key(VK_ESCAPE);
+    ASSERT_TRUE(shown);
+    ++count;
+    ASSERT_EQ(box->Items()->Count(), count) << "the new style is offered at once";
+    EXPECT_EQ(box->Items()->Strings(count - 1), c.Added);
+    EXPECT_TRUE(D->Modified());
+  }
+}
+
+TEST_F(FormattingTest, TheHighlightOfTheFirstSelectedMemoGoesToTheOthers) {
+  A->Highlight()->SetCondition("<Value> > 100");
+  A->Highlight()->SetColor(clRed);
+  auto* line = new TfrxLineView(Data);
+  line->SetName("Rule");
+  line->SetBounds(10, 40, 100, 0);
+  D->ReloadPageObjects();
+  Select({A, line, B, C});
+  auto* highlight = Button(D, "HighlightB");
+  ASSERT_NE(highlight, nullptr);
+  ASSERT_TRUE(highlight->Enabled()) << "several objects selected";
+  TfrxCustomMemoView* edited = nullptr;
+  H.Then([&] {
+    auto* f = dynamic_cast<TfrxHighlightEditorForm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(f, nullptr);
+    edited = f->MemoView;
+    H.Click(Center(f->OKB));
+  });
+  Press("HighlightB");
+  EXPECT_EQ(edited, A) << "the first selected object is edited";
+  for (TfrxMemoView* m : {B, C}) {
+    EXPECT_EQ(m->Highlight()->Condition(), "<Value> > 100") << m->Name();
+    EXPECT_EQ(m->Highlight()->Color(), clRed) << m->Name();
+  }
+  EXPECT_TRUE(D->Modified());
+
+  // A selection led by no text object has no highlight to give: nothing opens.
+  Select({line, B});
+  Press("HighlightB");
+  EXPECT_EQ(Screen->ActiveCustomForm(), D);
+}
+
+TEST_F(DesignerFormTest, TabOrderAndOptionsOnADialogPage) {
+  Open();
+  D->NewDialog();
+  auto* dialog = dynamic_cast<TfrxDialogPage*>(D->Page());
+  ASSERT_NE(dialog, nullptr);
+  for (const char* name : {"First", "Second"}) {
+    auto* c = new TKeyedDialogControl(dialog);
+    c->SetName(name);
+  }
+  D->SetPage(dialog);
+  auto position = [&](const char* Name) {
+    auto& objects = D->Objects();
+    return std::find(objects.begin(), objects.end(), Report.FindObject(Name)) - objects.begin();
+  };
+  ASSERT_LT(position("First"), position("Second"));
+  // OK in the tab order dialog: the designer's object list follows the new order.
+  H.Then([&] {
+    auto* f = dynamic_cast<TfrxTabOrderEditorForm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(f, nullptr);
+    f->ControlsLB->SetItemIndex(0);
+    H.Click(Center(f->DownB));
+    H.RunUntilIdle();
+    H.Click(Center(f->OkB));
+  });
+  D->MenuItem("TabOrderMI")->Click();
+  H.RunUntilIdle();
+  EXPECT_EQ(dialog->Objects().front()->Name(), "Second");
+  EXPECT_LT(position("Second"), position("First"));
+
+  // OK in the designer options keeps the dialog page on its own grid.
+  D->GridSizes[3] = 8;
+  H.Then([&] {
+    auto* f = dynamic_cast<TfrxOptionsEditor*>(Screen->ActiveCustomForm());
+    ASSERT_NE(f, nullptr);
+    H.Click(Center(f->OKB));
+  });
+  D->MenuItem("OptionsMI")->Click();
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Workspace()->GridType(), 3);
+  EXPECT_DOUBLE_EQ(D->Workspace()->GridX, 8);
+  EXPECT_DOUBLE_EQ(D->Workspace()->GridY, 8);
+  // So the unit's name in the status bar stays pixels on a double click.
+  TStatusBar* bar = D->StatusBar();
+  H.DoubleClick(bar->ClientToScreen({10, bar->Height() / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Units(), 2);
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "platform/ui/ListView.h"
 #include "report/designer/frxDesgnDialogs.h"
 #include "report/designer/frxStdWizard.h"
+#include "report/model/frxPrinter.h"
 #include "report/model/frxRes.h"
+#include "tests/report/model/RecordingPrinter.h"
 
 namespace {
 
@@ -161,6 +163,23 @@ TEST_F(DesignerFormTest, DesignReportOpensTheWindowAndReturnsWhenItCloses) {
   // The settings were written when the window went.
   TMemIniFile ini(Report.IniFile());
   EXPECT_DOUBLE_EQ(ini.ReadFloat("Form.TfrxDesignerForm", "Scale", 0), 0.75);
+}
+
+TEST_F(DesignerFormTest, OpeningMakesTheReportsOwnPrinterCurrent) {
+  struct TCase {
+    const char* Printer;
+    int Current;
+  } cases[] = {{"Back Office", 1}, {"Gone", 0}, {"", 0}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Printer);
+    TTestPrinters printers{{"Front Desk", "Back Office"}};
+    ASSERT_EQ(PrinterList()->PrinterIndex(), 0);
+    Report.PrintOptions()->Printer = c.Printer;
+    Open();
+    EXPECT_EQ(PrinterList()->PrinterIndex(), c.Current) << "a printer that is not installed changes nothing";
+    delete D;
+    D = nullptr;
+  }
 }
 
 TEST_F(DesignerFormTest, FirstRunTakesTheDefaultLayoutAndSettingsComeBack) {
@@ -433,6 +452,32 @@ TEST_F(DesignerFormTest, PreviewDesignerPutsTheHostsComponentBackOnlyWhileItLive
     // A host that freed its component meanwhile leaves none current, never a freed one.
     EXPECT_EQ(TfrxDesigner::Current(), hostFreed ? nullptr : hostComponent);
   }
+}
+
+TEST_F(DesignerFormTest, NewReportCanBeUndoneBackToThePreviousReport) {
+  Open();
+  TfrxMemoView* memo = InsertMemoAt(100, 50);
+  ASSERT_NE(memo, nullptr);
+  memo->SetName("Tour");
+  D->MarkModified(true);
+  // Not saving the changes still lets Undo bring them back.
+  TScopedDialogAnswers answers([](const String&, int) { return IDNO; });
+  D->Command("NewReportCmd")->Execute();
+  H.RunUntilIdle();
+  ASSERT_NE(Report.FindObject("PageFooter1"), nullptr);
+  EXPECT_EQ(Report.FindObject("Tour"), nullptr);
+  EXPECT_FALSE(D->Modified());
+  ASSERT_TRUE(D->Command("UndoCmd")->Enabled());
+  Key('Z', false, true);
+  TfrxMemoView* back = FindMemo("Tour");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->Parent()->Name(), "MasterData1");
+  EXPECT_EQ(Report.FindObject("PageFooter1"), nullptr);
+  EXPECT_TRUE(D->Command("RedoCmd")->Enabled());
+  D->Command("RedoCmd")->Execute();
+  H.RunUntilIdle();
+  EXPECT_NE(Report.FindObject("PageFooter1"), nullptr) << "Redo returns to the new report";
+  EXPECT_EQ(Report.FindObject("Tour"), nullptr);
 }
 
 TEST_F(DesignerFormTest, RecentFilesKeepEightWithoutDuplicates) {
@@ -1645,14 +1690,9 @@ TEST_F(DesignerFormTest, CategoriesGetAButtonOnlyWithObjectsAndListThemInAMenu) 
 namespace {
 
 TEST_F(DesignerFormTest, ASubreportBringsItsOwnPageAndTab) {
-  TfrxObjectCollection* reg = RegisteredObjects();
-  reg->RegisterObject(TfrxSubreport::StaticClass(), nullptr, String(), String(), 0, 4);
-  int index = -1;
-  for (int i = 0; i < reg->Count(); ++i)
-    if (reg->Items(i)->ObjectClass == TfrxSubreport::StaticClass()) index = i;
   Open();
   D->EditAfterInsert = false;
-  D->PaletteClick(index);
+  D->PaletteClick(SubreportIndex());
   ClickAt(At(100, 50));
   ASSERT_EQ(Report.PagesCount(), 2);
   auto* sub = dynamic_cast<TfrxSubreport*>(Report.FindObject("Subreport1"));

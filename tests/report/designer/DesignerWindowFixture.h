@@ -105,6 +105,15 @@ int MemoIndex() {
   return -1;
 }
 
+// The registry index of the subreport object, registered once.
+int SubreportIndex() {
+  TfrxObjectCollection* reg = RegisteredObjects();
+  for (int i = 0; i < reg->Count(); ++i)
+    if (reg->Items(i)->ObjectClass == TfrxSubreport::StaticClass()) return i;
+  reg->RegisterObject(TfrxSubreport::StaticClass(), nullptr, String(), String(), 0, 4);
+  return reg->Count() - 1;
+}
+
 class DesignerFormTest : public ::testing::Test {
 protected:
   THarness H;

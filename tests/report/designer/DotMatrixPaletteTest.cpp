@@ -1,5 +1,5 @@
 // The object palette of a dot-matrix page: printer text and line in place of the ordinary
-// objects, inserted on the character grid.
+// objects, inserted on the character grid; a subreport inserted there gets a printer page too.
 #include "tests/report/designer/DesignerWindowFixture.h"
 
 namespace {
@@ -10,6 +10,16 @@ TSpeedButton* PaletteButtonOf(TfrxDesignerForm* D, TClass Class) {
     if (item->ObjectClass == Class && item->Category.empty()) return b;
   }
   return nullptr;
+}
+
+// A click at a point of the page (report pixels), the mouse brought there first.
+void ClickOnPage(THarness& H, TfrxDesignerForm* D, double X, double Y) {
+  TDesignerWorkspace* w = D->Workspace();
+  const TPoint at = w->ClientToScreen({static_cast<int>(X * w->Scale()), static_cast<int>(Y * w->Scale())});
+  H.MoveTo(at);
+  H.RunUntilIdle();
+  H.Click(at);
+  H.RunUntilIdle();
 }
 
 TEST_F(DesignerDotMatrixTest, PaletteOffersPrinterTextAndLineOnly) {
@@ -37,12 +47,7 @@ TEST_F(DesignerDotMatrixTest, PrinterTextFromThePaletteLandsOnTheGrid) {
   ASSERT_TRUE(b->Visible());
   H.Click(b->ClientToScreen({b->Width() / 2, b->Height() / 2}));
   H.RunUntilIdle();
-  TDesignerWorkspace* w = D->Workspace();
-  const TPoint at = w->ClientToScreen({static_cast<int>(250 * w->Scale()), static_cast<int>(30 * w->Scale())});
-  H.MoveTo(at);
-  H.RunUntilIdle();
-  H.Click(at);
-  H.RunUntilIdle();
+  ClickOnPage(H, D.get(), 250, 30);
   ASSERT_EQ(D->SelectedObjects().size(), 1u);
   auto* inserted = dynamic_cast<TfrxDMPMemoView*>(D->SelectedObjects().front());
   ASSERT_NE(inserted, nullptr) << "a printer text object, not an ordinary one";
@@ -50,6 +55,18 @@ TEST_F(DesignerDotMatrixTest, PrinterTextFromThePaletteLandsOnTheGrid) {
   const double cells = inserted->Left() / 9.6;
   EXPECT_NEAR(cells, std::round(cells), 1e-6) << inserted->Left();
   EXPECT_EQ(inserted->Font()->Name(), "Courier New");
+}
+
+TEST_F(DesignerDotMatrixTest, ASubreportGetsADotMatrixPageOfItsOwn) {
+  D->EditAfterInsert = false;
+  D->PaletteClick(SubreportIndex());
+  ClickOnPage(H, D.get(), 250, 30);
+  auto* sub = dynamic_cast<TfrxSubreport*>(Report.FindObject("Subreport1"));
+  ASSERT_NE(sub, nullptr);
+  ASSERT_EQ(Report.PagesCount(), 2);
+  EXPECT_EQ(sub->Page(), Report.GetPage(1));
+  EXPECT_NE(dynamic_cast<TfrxDMPPage*>(Report.GetPage(1)), nullptr) << "a printer page like the report's others";
+  EXPECT_EQ(D->Page(), Report.GetPage(1));
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ TEST(PDFFileTest, FontsComeBeforeThePagesAndAreSharedByFaceStyleAndSet) {
     views.push_back(std::move(memo));
   }
   ASSERT_EQ(p.document.Fonts.size(), 3u);
-  EXPECT_TRUE(p.document.Fonts[2]->Wide);
+  EXPECT_EQ(p.document.Fonts[2]->Coding, pcWide);
   const String pdf = Saved(p.document);
   const std::vector<int> written = ObjectsWritten(p.document);
   // Fonts 5, 7; 10, 12; the Chinese one 15, 16, 17; then the page 20 and its content 21.
@@ -143,6 +143,80 @@ TEST(PDFFileTest, FontsComeBeforeThePagesAndAreSharedByFaceStyleAndSet) {
   EXPECT_NE(pdf.find("[<65C5"), String::npos);  // 旅游 as UTF-16
   EXPECT_NE(pdf.find("6E38"), String::npos);
   EXPECT_NE(pdf.find("/Filter [ ]"), String::npos);
+  ExpectXRefPointsAtObjects(pdf);
+}
+
+// Memos of several character sets, one under the other.
+struct TCharsetCase {
+  const char* Label;
+  int Charset;
+  const char* Text;
+  const char* Font = "Arial";
+};
+
+struct TCharsetMemos {
+  // The first five make one font resource each; the rest are every letter of the two
+  // encodings that differ from the Western one.
+  static constexpr TCharsetCase Cases[] = {
+      {"Western", 0, "Tours"},
+      {"Cyrillic", 204, "Москва"},
+      {"Central European", 238, "Łódź Győr"},
+      {"Greek", 161, "Euro €5"},
+      {"Big5", 136, "臺北 Taipei", "宋体"},
+      {"Cyrillic capitals", 204, "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ"},
+      {"Cyrillic small letters", 204, "абвгдеёжзийклмнопрстуфхцчшщъыьэюя"},
+      {"other Cyrillic letters", 204, "ЃЄЅІЇЈЉЊЋЌЎЏҐ ѓєѕіїјљњћќўџґ ђ №"},
+      {"Central European capitals", 238, "ŚŤŹĄŞŻĽŔĂĹĆČĘĚĎĐŃŇŐŘŮŰŢŠŽ"},
+      {"Central European small letters", 238, "śťźąşżľŕăĺćčęěďđńňőřůűţšž"},
+  };
+  std::vector<std::unique_ptr<TfrxMemoView>> views;
+  TCharsetMemos() {
+    for (const TCharsetCase& c : Cases) {
+      auto memo = std::make_unique<TfrxMemoView>(nullptr);
+      memo->SetBounds(0, 30.0 * views.size(), 600, 24);
+      memo->Font()->SetName(c.Font);
+      memo->Font()->SetSize(14);
+      memo->Font()->SetCharset(static_cast<TFontCharset>(c.Charset));
+      memo->SetText(c.Text);
+      views.push_back(std::move(memo));
+    }
+  }
+};
+
+TEST(PDFFileTest, EachCharacterSetGetsItsEncoding) {
+  TOnePage p;
+  p.document.Compressed = false;
+  TCharsetMemos memos;
+  for (auto& memo : memos.views) p.pdfPage->AddObject(memo.get());
+  ASSERT_EQ(p.document.Fonts.size(), 5u) << "one resource per character set, the Big5 text in one";
+  const String pdf = Saved(p.document);
+  const String winAnsiBase = "/Encoding <</Type/Encoding /BaseEncoding /WinAnsiEncoding\r\n";
+  struct {
+    const char* Label;
+    String Encoding;
+  } fonts[] = {
+      {"Western", "/Encoding /WinAnsiEncoding\r\n"},
+      {"Cyrillic", winAnsiBase + "/Differences [129 /afii10052/quotesinglbase/afii10100/quotedblbase"},
+      {"Central European", winAnsiBase + "/Differences [128 /Euro 140 /Sacute /Tcaron /Zcaron /Zacute 156 /sacute"},
+      {"Greek", winAnsiBase + "/Differences [128 /Euro 142 /Zcaron 158 /zcaron]>>\r\n"},
+      {"Big5", "/DescendantFonts [26 0 R]\r\n/Encoding /ETenms-B5-H\r\n"},
+  };
+  for (size_t i = 0; i < std::size(fonts); ++i) {
+    const size_t at = pdf.find(IntToStr(5 * static_cast<int>(i) + 5) + " 0 obj\r\n");
+    ASSERT_NE(at, String::npos) << fonts[i].Label;
+    const size_t first = std::min(pdf.find("/Encoding", at), pdf.find("/DescendantFonts", at));
+    EXPECT_EQ(pdf.find(fonts[i].Encoding, at), first) << fonts[i].Label;
+  }
+  EXPECT_NE(pdf.find("/afii10096/afii10097/space]\r\n>>\r\n"), String::npos);
+  EXPECT_NE(pdf.find("254 /tcedilla /dotaccent]\r\n>>\r\n"), String::npos);
+  EXPECT_NE(pdf.find("/Subtype /CIDFontType2"), String::npos);
+  EXPECT_NE(pdf.find("/Ordering (CNS1)"), String::npos);
+  // The texts as the bytes of their fonts' encodings; Big5 in its own two-byte codes.
+  const String content = p.Content();
+  EXPECT_NE(content.find("(\xCC\xEE\xF1\xEA\xE2\xE0) Tj"), String::npos) << "Москва";
+  EXPECT_NE(content.find("(\xA3\xF3" "d\x9F Gy\xF5r) Tj"), String::npos) << "Łódź Győr";
+  EXPECT_NE(content.find("(Euro \x80" "5) Tj"), String::npos);
+  EXPECT_NE(content.find("[<BB4FA55F20546169706569"), String::npos) << "臺北 Taipei, the Latin in one byte each";
   ExpectXRefPointsAtObjects(pdf);
 }
 
@@ -490,6 +564,39 @@ TEST(PDFExportTest, EmbeddedFontsShowTheTextWhereNoFontIsInstalled) {
       EXPECT_EQ(fonts.find(" yes "), String::npos) << fonts;
       EXPECT_LT(bare.Ink(left, top, right, bottom), ink / 4);
     }
+  }
+}
+
+TEST(PDFExportTest, LettersOfOtherCharacterSetsShowWithoutEmbeddedFonts) {
+  TOutDir out;
+  const String file = (out.Path / "charsets.pdf").string();
+  {
+    TfrxPDFFile document;
+    document.Compressed = false;
+    TfrxReportPage page(nullptr);
+    page.SetLeftMargin(10);
+    page.SetTopMargin(10);
+    TfrxPDFPage* pdfPage = document.AddPage(&page);
+    TCharsetMemos memos;
+    for (auto& memo : memos.views) {
+      memo->SetTop(memo->Top() + 40);
+      pdfPage->AddObject(memo.get());
+    }
+    TMemoryStream stream;
+    document.SaveToStream(&stream);
+    stream.SaveToFile(file);
+  }
+  const String check = ToolOutput("qpdf --check '" + file + "' 2>&1");
+  EXPECT_NE(check.find("No syntax or stream encoding errors"), String::npos) << check;
+  const String text = ToolOutput("pdftotext -enc UTF-8 '" + file + "' - 2>&1");
+  const TRendered page = Render(file, out.Path);
+  for (size_t i = 0; i < std::size(TCharsetMemos::Cases); ++i) {
+    const auto& c = TCharsetMemos::Cases[i];
+    SCOPED_TRACE(c.Label);
+    EXPECT_NE(text.find(c.Text), String::npos) << text;
+    // Every letter is drawn: the ink grows with the text, letter by letter.
+    const int top = 40 + 30 * static_cast<int>(i);
+    EXPECT_GT(page.Ink(0, top, 600, top + 24), 10 * static_cast<int>(Utf8ToUtf32(c.Text).size()));
   }
 }
 

@@ -204,7 +204,9 @@ TEST_F(GridActionsTest, UpdateEnablesAnEditActionAsTheGridsTestAnswers) {
     for (bool before : {true, false}) {
       action->SetEnabled(before);
       EXPECT_EQ(Grid->UpdateAction(action), c.Handled);
-      if (c.Handled) EXPECT_EQ(action->Enabled(), c.Enabled);
+      if (c.Handled) {
+        EXPECT_EQ(action->Enabled(), c.Enabled);
+      }
     }
   }
 }

@@ -891,7 +891,9 @@ TEST_F(GridWindowTest, AnExternalScrollBarShowsAndScrollsTheRecords) {
   EXPECT_EQ(bar->Min(), 1);
   EXPECT_EQ(bar->Max(), kTrips + Grid->VisibleDataRowCount() - 1);
   EXPECT_EQ(bar->Position(), 1);
-  EXPECT_FALSE(Grid->VertScrollBar()->BarShown() && !bar->Visible());
+  // The bar is the grid's vertical bar now: it shows, and the grid counts it as shown.
+  EXPECT_TRUE(bar->Visible());
+  EXPECT_TRUE(Grid->VertScrollBar()->BarShown());
   SCROLLBARINFO own;
   ASSERT_TRUE(GetScrollBarInfo(Grid->Handle(), OBJID_VSCROLL, own));
   EXPECT_NE(own.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u);

@@ -1077,6 +1077,11 @@ void TCustomDBGridEh::ColWidthsChanged() {
 void TCustomDBGridEh::CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
                                       TGridDrawInfo& FixedInfo) {
   TCustomGrid::CalcSizingState(X, Y, State, Index, SizingPos, SizingOfs, FixedInfo);
+  // The indicator has the width the layout gives it: its border sizes nothing.
+  if (State == gsColSizing && Index < FIndicatorCols) {
+    State = gsNormal;
+    Index = -1;
+  }
   if (State == gsRowSizing) {
     // Rows are sized only from the indicator, and only data rows.
     int indicatorRight = 0;

@@ -328,6 +328,11 @@ void TCustomDBGridEh::ChangeScale(int M, int D) {
       TColumnEh* c = FColumns->ColumnAt(i);
       if (c->AssignedValues().Contains(cvFont)) scale(c->Font());
       if (c->Title()->Font() != nullptr && c->AssignedValues().Contains(cvTitleFont)) scale(c->Title()->Font());
+      auto scaleFooter = [&](TColumnFooterEh* f) {
+        if (f != nullptr && f->ExplicitProperties().Contains(fvFont)) scale(f->Font());
+      };
+      scaleFooter(c->Footer());
+      for (int k = 0; k < c->Footers()->Count(); ++k) scaleFooter(c->Footers()->Items(k));
       const int before = MulDiv(total, M, D);
       total += c->Width();
       c->SetWidth(MulDiv(total, M, D) - before);
@@ -371,9 +376,22 @@ void TCustomDBGridEh::SetUseMultiTitle(bool Value) {
 void TCustomDBGridEh::SetAutoFitColWidths(bool Value) {
   if (Value == FAutoFitColWidths) return;
   FAutoFitColWidths = Value;
-  if (Value)
-    for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->SetAutoFitWidth(FColumns->ColumnAt(i)->Width());
-  SetScrollBars(Value ? ssNone : ssHorizontal);
+  if (ComponentState().Contains(csDesigning)) return;
+  if (Value) {
+    // Each column's own width becomes its share of the client width.
+    if (!ComponentState().Contains(csLoading))
+      for (int i = 0; i < FColumns->Count(); ++i)
+        FColumns->ColumnAt(i)->SetAutoFitWidth(FColumns->ColumnAt(i)->Width());
+    SetScrollBars(ssNone);
+  } else {
+    // The columns leave the client width: each goes back to its own width.
+    FColumns->BeginUpdate();
+    {
+      auto end = ScopeExit([this] { FColumns->EndUpdate(); });
+      for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->SetWidth(FColumns->ColumnAt(i)->AutoFitWidth());
+    }
+    SetScrollBars(ssHorizontal);
+  }
   RebuildLayout();
 }
 
@@ -622,7 +640,8 @@ void TCustomDBGridEh::InternalLayout() {
   FHeaderRows = (FOptions.Contains(dgoTitles) ? 1 : 0) + (FSTFilter->Visible() ? 1 : 0) + SubTitleRowCount();
   const int cols = std::max(FColumns->Count() + FIndicatorCols, FIndicatorCols + 1);
   if (RowCount() <= FHeaderRows) SetRowCount(FHeaderRows + 1);
-  SetFixedCols(0);
+  // The grid stays scrolled where it was while its fixed columns stay as they are.
+  const int oldLeft = LeftCol(), oldFixed = FixedCols();
   SetColCount(cols);
   {
     // Frozen columns stay fixed; invisible columns within the frozen range (and right after
@@ -635,7 +654,8 @@ void TCustomDBGridEh::InternalLayout() {
     for (int i = FFrozenCols + hidden; i < FColumns->Count() && !FColumns->ColumnAt(i)->Visible(); ++i) ++hidden;
     int fixedCols = FIndicatorCols + hidden - (visible == 0 ? 1 : 0);
     if (d != nullptr || FColumns->IsCustomized()) fixedCols += FFrozenCols;
-    SetFixedCols(std::clamp(fixedCols, 0, ColCount() - 1));
+    fixedCols = std::clamp(fixedCols, 0, ColCount() - 1);
+    if (fixedCols != FixedCols()) SetFixedCols(fixedCols);
   }
   SetFixedRows(FHeaderRows);
   {
@@ -687,10 +707,13 @@ void TCustomDBGridEh::InternalLayout() {
   else FTitleLeaves.clear();
   if (FAutoFitColWidths && !ComponentState().Contains(csDesigning) && HandleAllocated()) AutoFitPass();
   SyncRowCount();
+  if (FixedCols() == oldFixed && LeftCol() != oldLeft) SetLeftCol(oldLeft);
   UpdateActive();
   UpdateVertScrollBar();
   UpdateHorzScrollBar();
   Invalidate();
+  // The filter row may have moved or changed its size under the editor.
+  PositionFilterEditor(false);
 }
 
 void TCustomDBGridEh::DefineFieldMap() {

@@ -567,7 +567,7 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
       EndSizingLine();
       FTracking = FCellTracking = false;
       FTitlePressed = false;
-      StopAutoScroll();
+      StopAutoScrollTimer();
       FDragKind = 0;
       break;
     default: break;

@@ -1443,7 +1443,12 @@ protected:
   void WMHScroll(int Code, int Pos);
   void AutoScrollTick();
   void PasteByKey();
-  void StopAutoScroll();
+  // The auto-scroll timer: set when it is not running, set again only for another interval.
+  void StartAutoScrollTimer(int Interval);
+  void StopAutoScrollTimer();
+  // A tick of a column drag past the data area: the grid scrolls a column towards the mouse
+  // and the column selection follows.
+  void AutoScrollColumns();
   // Cell painting pieces.
   void DrawIndicatorCell(TRect ARect, int DataRow);
   // Cells of a right-to-left grid are drawn as shown, their parts mirrored: a part laid

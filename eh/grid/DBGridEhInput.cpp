@@ -634,6 +634,7 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     FDragKind = 2;
     FTracking = true;
     SetMouseCapture(true);
+    StartAutoScrollTimer(60);
     return;
   }
   // Titles. With column resizing a right press on a title acts as a left one.
@@ -832,11 +833,17 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
     return;
   }
   if (FTracking && FDragKind == 2) {
-    // Dragging along the titles extends the column selection.
+    // Dragging along the titles extends the column selection; past the data area the
+    // grid scrolls towards the mouse (a repeated report of the same point is no move).
+    if (TPoint{X, Y} == FLastMouse) return;
     FLastMouse = {X, Y};
-    const TGridCoord cell = MouseCoord(std::clamp(X, 0, std::max(0, ClientWidth() - 1)), 0);
-    const int dataCol = RawToDataColumn(cell.X);
-    if (dataCol >= 0 && dataCol < FColumns->Count())
+    TGridDrawInfo di;
+    CalcDrawInfo(di);
+    const int lx = MirrorX(X);
+    const int dataCol = RawToDataColumn(MouseCoord(X, std::min(Y, std::max(0, di.Vert.FixedBoundary - 1))).X);
+    if (lx < di.Horz.FixedBoundary || lx >= di.Horz.GridBoundary || dataCol < 0 || dataCol >= FColumns->Count())
+      AutoScrollTick();
+    else
       FSelection->Columns()->ExtendToColumn(FColumns->ColumnAt(dataCol));
     return;
   }
@@ -923,7 +930,7 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
   }
   const bool wasTracking = FTracking;
   FTracking = FCellTracking = false;
-  if (dragKind != 0) StopAutoScroll();
+  if (dragKind != 0) StopAutoScrollTimer();
   if (wasTracking) SetMouseCapture(false);
   if (FPlatformMouse) {
     FPlatformMouse = false;
@@ -973,15 +980,60 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
 
 int TCustomDBGridEh::LineOfRows() const { return FOptions.Contains(dgoRowLines) ? GridLineWidth() : 0; }
 
-void TCustomDBGridEh::StopAutoScroll() {
+void TCustomDBGridEh::StartAutoScrollTimer(int Interval) {
+  if (!HandleAllocated()) return;
+  if (FAutoScrollTimer && FAutoScrollInterval == Interval) return;
+  SetTimer(Handle(), kAutoScrollTimer, static_cast<UINT>(Interval));
+  FAutoScrollTimer = true;
+  FAutoScrollInterval = Interval;
+}
+
+void TCustomDBGridEh::StopAutoScrollTimer() {
   if (FAutoScrollTimer && HandleAllocated()) KillTimer(Handle(), kAutoScrollTimer);
   FAutoScrollTimer = false;
   FAutoScrollInterval = -1;
 }
 
+void TCustomDBGridEh::AutoScrollColumns() {
+  TGridDrawInfo di;
+  CalcDrawInfo(di);
+  TPoint p;
+  GetCursorPos(p);
+  const int x = MirrorX(ScreenToClient(p).X);
+  const int left = di.Horz.FixedBoundary, right = di.Horz.GridBoundary;
+  if (x >= left && x < right) return;
+  TDBGridEhSelectionCols* columns = FSelection->Columns();
+  auto extendTo = [&](int RawCol) {
+    const int dataCol = RawToDataColumn(RawCol);
+    if (dataCol >= 0 && dataCol < FColumns->Count()) columns->ExtendToColumn(FColumns->ColumnAt(dataCol));
+  };
+  if (x >= right) {
+    if (LeftCol() + VisibleColCount() < ColCount()) {
+      SetLeftCol(LeftCol() + 1);
+      const int ahead = LeftCol() + VisibleColCount() + FixedCols();
+      extendTo(ahead < ColCount() ? ahead : LeftCol() + VisibleColCount() - 1);
+    } else {
+      extendTo(LeftCol() + VisibleColCount() - 1);
+    }
+    StartAutoScrollTimer(std::max(0, 200 - 10 * (x - right)));
+  } else {
+    if (LeftCol() > FixedCols()) {
+      SetLeftCol(LeftCol() - 1);
+      extendTo(LeftCol() > FixedCols() ? LeftCol() - 1 : LeftCol());
+    } else {
+      extendTo(LeftCol());
+    }
+    StartAutoScrollTimer(std::max(0, 200 - 10 * (left - x)));
+  }
+}
+
 void TCustomDBGridEh::AutoScrollTick() {
   if (!FTracking || !FDataLink->Active()) {
-    StopAutoScroll();
+    StopAutoScrollTimer();
+    return;
+  }
+  if (FDragKind == 2) {
+    AutoScrollColumns();
     return;
   }
   TGridDrawInfo di;
@@ -997,7 +1049,7 @@ void TCustomDBGridEh::AutoScrollTick() {
   else if (x >= right) { dh = x - right + 1; hdir = 1; }
   const int D = std::max(dv, dh);
   if (vdir == 0 && hdir == 0) {
-    StopAutoScroll();
+    StopAutoScrollTimer();
     return;
   }
   {
@@ -1017,10 +1069,8 @@ void TCustomDBGridEh::AutoScrollTick() {
     }
   }
   if (HandleAllocated()) {
-    Update();
-    FAutoScrollInterval = std::max(0, 200 - 15 * D);
-    SetTimer(Handle(), kAutoScrollTimer, static_cast<UINT>(FAutoScrollInterval));
-    FAutoScrollTimer = true;
+    if (FLayoutLock == 0) Update();
+    StartAutoScrollTimer(std::max(0, 200 - 15 * D));
   }
 }
 

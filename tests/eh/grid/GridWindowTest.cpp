@@ -3,6 +3,7 @@
 // searched and copied.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -1458,6 +1459,61 @@ TEST_F(GridRowSelectTest, PressesAtTheFootOfTitlesSelectColumns) {
   EXPECT_EQ(selected(), (std::vector<int>{1, 3}));
 }
 
+
+// Dragging a column selection past the grid's edge scrolls a column per tick, the faster the
+// further out the mouse is, and the selection follows; the release ends it.
+TEST_F(GridRowSelectTest, DraggingAColumnSelectionPastTheEdgeScrolls) {
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->ColumnAt(i)->SetWidth(250);
+  H.RunUntilIdle();
+  auto foot = [&](int RawCol) {
+    const TRect r = Grid->CellRect(RawCol, 0);
+    return Grid->ClientToScreen({(r.Left + r.Right) / 2, r.Bottom - 2});
+  };
+  auto selected = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < Grid->Selection()->Columns()->Count(); ++i)
+      out.push_back(Grid->Selection()->Columns()->ColumnAt(i)->Index());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  ASSERT_EQ(Grid->LeftCol(), 1);
+  ASSERT_EQ(Grid->VisibleColCount(), 2);  // the columns of data 0 and 1, then part of 2
+  H.Press(foot(1));
+  H.RunUntilIdle();
+  EXPECT_EQ(selected(), (std::vector<int>{0}));
+  // 10 pixels right of the data area: a tick at once, then one every 100 ms.
+  const TRect title = Grid->CellRect(1, 0);
+  const TPoint out = Grid->ClientToScreen({Grid->ClientWidth() + 10, title.Bottom - 2});
+  H.MoveTo(out);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LeftCol(), 2);
+  EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2}));  // up to the last column shown
+  H.Advance(90);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LeftCol(), 2);
+  H.Advance(10);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LeftCol(), 3);
+  EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2, 3}));
+  // Back over the titles the selection follows the mouse and nothing scrolls.
+  H.MoveTo(foot(3));
+  H.RunUntilIdle();
+  EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2}));
+  H.Advance(300);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LeftCol(), 3);
+  // Left of the data area, over the indicator: back a column per tick.
+  H.MoveTo(Grid->ClientToScreen({2, title.Bottom - 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LeftCol(), 2);
+  EXPECT_EQ(selected(), (std::vector<int>{0}));
+  H.Release(Grid->ClientToScreen({2, title.Bottom - 2}));
+  H.RunUntilIdle();
+  H.Advance(1000);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LeftCol(), 2);
+  EXPECT_EQ(selected(), (std::vector<int>{0}));
+}
 
 TEST_F(GridSortTest, ARightClickOnATitleActsAsALeftOne) {
   H.Click(Title(3), mbRight);

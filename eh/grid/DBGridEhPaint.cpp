@@ -731,16 +731,30 @@ bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
   String text;
   TAlignment alignment = taLeftJustify;
   bool wrap = false;
+  // A vertical title's text runs up the cell: it is measured in the cell turned upright.
+  bool upright = false;
+  // Image and check-box cells show their value's name, which the cell does not.
+  bool always = false;
   const int footerTop = FFooterRowCount > 0 ? RowCount() - FFooterRowCount : RowCount();
   if (titleRow) {
-    const int marker = column->Title()->SortMarkerWidth();
+    TColumnTitleEh* title = column->Title();
+    const int marker = title->SortMarkerWidth();
     if (marker > 2) {
       r.Right -= marker - 2;
       full -= marker - 2;
     }
-    text = column->Title()->Caption();
-    alignment = column->Title()->Alignment();
-    FToolTipsFont->Assign(column->Title()->Font());
+    if (THeadTreeNode* leaf = FUseMultiTitle ? TitleLeaf(dataCol) : nullptr) {
+      // The leaf's own part of the cell, under the group bands.
+      text = leaf->Text;
+      r.Top = r.Bottom - leaf->Height + 1;
+      if (ClientPos.Y < r.Top) return false;
+    } else {
+      text = title->Caption();
+    }
+    upright = title->Orientation() == tohVertical;
+    wrap = !upright && (FUseMultiTitle || FTitleHeight > 0 || FTitleLines > 0);
+    alignment = title->Alignment();
+    FToolTipsFont->Assign(title->Font());
   } else if (cell.Y >= footerTop) {
     TColumnFooterEh* footer = column->FooterAt(cell.Y - footerTop);
     text = FooterCellText(dataCol, cell.Y - footerTop);
@@ -758,8 +772,23 @@ bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
     params.Row = cell.Y;
     params.Font = FToolTipsFont.get();
     params.Background = column->Color();
-    params.Alignment = column->Checkboxes() ? taLeftJustify : column->Alignment();
-    params.Text = CellText(column);
+    const TColumnCellKindEh kind = column->CellKind();
+    always = kind == cckImage || kind == cckCheckbox;
+    params.Alignment = always ? taLeftJustify : column->Alignment();
+    // An image or a check box stands for a value: its name is the pick list's item at the
+    // value's place in the key list, or at the check state's.
+    auto pickItem = [column](int Index) {
+      TStrings* picks = column->HasPickList() ? column->PickList() : nullptr;
+      return picks != nullptr && Index >= 0 && Index < picks->Count() ? picks->Strings(Index) : String();
+    };
+    if (kind == cckImage) {
+      TField* f = column->BoundField();
+      params.Text = f != nullptr ? pickItem(column->KeyList()->IndexOf(f->Text())) : String();
+    } else if (kind == cckCheckbox) {
+      params.Text = pickItem(static_cast<int>(column->CheckboxState()));
+    } else {
+      params.Text = CellText(column);
+    }
     TColor background = params.Background;
     if (OnGetCellParams) OnGetCellParams(this, column, FToolTipsFont.get(), background, params.State);
     column->FireGetCellParams(false, params);
@@ -772,12 +801,18 @@ bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
       r.Right = std::min(r.Right, full);
       if (r.Right < hitX) return false;
     }
+    // The text starts after the tree part and after an image shown before it.
+    r.Left += CurrentTreeIndent(column);
+    if (column->ShowImageAndText())
+      if (TImageList* images = column->ImageList()) r.Left += images->Width() + 5;
+    if (hitX < r.Left) return false;
   }
   TMeasureCanvas canvas(this);
   canvas->Font()->Assign(FToolTipsFont.get());
   TSize size;
-  const bool cut = TextDoesNotFit(canvas.operator->(), text, r, wrap, wrap ? 2 : 0, CellTextMargin(), size);
-  if (!cut && !(alignment == taRightJustify && r.Right < full - 2)) return false;
+  const TRect measured = upright ? TRect{r.Left, r.Top, r.Left + r.Height(), r.Top + r.Width()} : r;
+  const bool cut = TextDoesNotFit(canvas.operator->(), text, measured, wrap, wrap ? 2 : 0, CellTextMargin(), size);
+  if (!always && !cut && !(alignment == taRightJustify && r.Right < full - 2)) return false;
   const int m = FFlat ? 2 : 1;
   TPoint pos{r.Left - 1, r.Top - m};
   if (alignment == taRightJustify) pos.X = full - size.cx - 6;

@@ -15,6 +15,7 @@
 #include "eh/grid/DBGridEhStyle.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Menus.h"
@@ -312,6 +313,109 @@ TEST_F(GridWindowTest, HintsAndToolTipsOverTitlesAndCells) {
   EXPECT_FALSE(Grid->CellHint(centre(2, 1), info));
 }
 
+
+// A title's tool tip measures the title as it is drawn: the leaf of a multi-level title under
+// its group, wrapped over the lines of a taller title, a vertical title upright.
+TEST_F(GridWindowTest, TitleToolTipsMeasureTheTitleAsItIsDrawn) {
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  TColumnEh* price = Grid->Columns()->ColumnAt(3);
+  name->Title()->SetToolTips(true);
+  price->Title()->SetToolTips(true);
+  TGridHintInfoEh info;
+  auto title = [&](int DataCol) { return Grid->CellRect(Grid->DataToRawColumn(DataCol), 0); };
+  // Three lines of title: a caption that wraps into them shows whole, no tip; one that
+  // does not, does.
+  Grid->SetTitleLines(3);
+  name->Title()->SetCaption("Name of trip");
+  name->SetWidth(60);
+  H.RunUntilIdle();
+  TRect r = title(1);
+  EXPECT_FALSE(Grid->CellHint({r.Left + 5, r.Bottom - 5}, info)) << "wrapped, the caption fits";
+  name->Title()->SetCaption("Name of trip as the office and its partners write it");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->CellHint({r.Left + 5, r.Bottom - 5}, info));
+  EXPECT_EQ(info.HintMaxWidth, r.Width() - 4);
+  Grid->SetTitleLines(0);
+  // A vertical title in a tall title row: its caption runs up the cell and fits there.
+  Grid->SetTitleHeight(100);
+  price->Title()->SetOrientation(tohVertical);
+  price->SetWidth(20);
+  H.RunUntilIdle();
+  r = title(3);
+  EXPECT_FALSE(Grid->CellHint({r.Left + 5, r.Bottom - 5}, info)) << "upright, the caption fits";
+  Grid->SetTitleHeight(0);
+  // Multi-level: the tip over the leaf shows the leaf's text (one word wider than the cell,
+  // which no wrapping fits), the group band has none.
+  Grid->SetUseMultiTitle(true);
+  name->Title()->SetCaption("Trip|Name_of_trip_as_the_office_writes_it");
+  H.RunUntilIdle();
+  r = title(1);
+  THeadTreeNode* leaf = Grid->TitleLeaf(1);
+  ASSERT_TRUE(leaf != nullptr);
+  ASSERT_TRUE(Grid->CellHint({r.Left + 5, r.Bottom - 3}, info));
+  EXPECT_EQ(info.HintStr, "Name_of_trip_as_the_office_writes_it");
+  EXPECT_EQ(info.CursorRect.Top, r.Bottom - leaf->Height + 1);
+  EXPECT_FALSE(Grid->CellHint({r.Left + 5, r.Top + 2}, info));
+}
+
+// A data cell's tool tip: an image or a check box shows the name its value has in the pick
+// list, always; the text of a cell with an image before it is measured after the image, and
+// over the image there is none.
+TEST_F(GridWindowTest, CellToolTipsOfImagesCheckBoxesAndTextAfterAnImage) {
+  TImageList images(16, 16);
+  TColumnEh* city = Grid->Columns()->ColumnAt(2);
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  city->SetToolTips(true);
+  name->SetToolTips(true);
+  city->KeyList()->SetCommaText("Beijing,Guilin,Xi'an");
+  city->PickList()->SetCommaText("北京,桂林,西安");
+  TGridHintInfoEh info;
+  auto cell = [&](int DataCol, int DataRow) {
+    return Grid->CellRect(Grid->DataToRawColumn(DataCol), Grid->HeaderRows() + DataRow);
+  };
+  struct TCase {
+    const char* Name;
+    bool Checkboxes;
+    int DataRow;
+    const char* Tip;
+  };
+  const TCase cases[] = {
+      {"the image of Guilin", false, 0, "桂林"},
+      {"the image of Xi'an", false, 1, "西安"},
+      {"a check box on Guilin (the first key: checked)", true, 0, "桂林"},
+      {"a check box on Beijing (neither key: grayed)", true, 2, "西安"},
+  };
+  city->SetImageList(&images);
+  city->KeyList()->SetCommaText("Beijing,Guilin,Xi'an");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    city->SetCheckboxes(c.Checkboxes);
+    if (c.Checkboxes) city->KeyList()->SetCommaText("Guilin,Xi'an");
+    H.RunUntilIdle();
+    const TRect r = cell(2, c.DataRow);
+    ASSERT_TRUE(Grid->CellHint({r.Left + 5, r.Top + 3}, info));
+    EXPECT_EQ(info.HintStr, c.Tip);
+    EXPECT_EQ(info.HintPos, Grid->ClientToScreen({r.Left - 1, r.Top - 1})) << "left-aligned over the cell";
+  }
+  // Text after an image: a name that would fit the whole cell but not the part after the
+  // image shows its tip; over the image itself there is none.
+  TBitmap probe;
+  probe.SetWidth(10);
+  probe.SetHeight(10);
+  probe.Canvas()->Font()->Assign(name->Font());
+  name->SetWidth(probe.Canvas()->TextWidth("Trip 001") + 12);
+  name->SetImageList(&images);
+  name->SetShowImageAndText(true);
+  H.RunUntilIdle();
+  const TRect r = cell(1, 0);
+  ASSERT_TRUE(Grid->CellHint({r.Right - 3, r.Top + 3}, info));
+  EXPECT_EQ(info.HintStr, "Trip 001");
+  EXPECT_EQ(info.CursorRect.Left, r.Left + 16 + 5);
+  EXPECT_FALSE(Grid->CellHint({r.Left + 3, r.Top + 3}, info));
+  name->SetImageList(nullptr);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->CellHint({r.Right - 3, r.Top + 3}, info)) << "without the image the name fits";
+}
 
 // In a mirrored grid the tool tip of a cut-off number lies over the cell from its left edge,
 // where the number stands, and reaches past the cell.

@@ -128,9 +128,7 @@ TDBGridEhDataService* DBGridEhDataService() {
 // ---------------------------------------------------------------------------------------
 // TCustomDBGridEh
 
-TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomDBGridEh(AOwner, TDBGridColumnEh::StaticClass()) {}
-
-TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner, TClass ColumnClass) : TCustomGrid(AOwner) {
+TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner) {
   FOptions = TDataGridOptions{dgoEditing, dgoTitles, dgoIndicator, dgoColumnResize, dgoColLines, dgoRowLines,
                               dgoTabs, dgoConfirmDelete, dgoCancelOnExit};
   FExtendedOptions = TDataGridOptionsEh{dgxFixed3D, dgxHighlightFocus, dgxClearSelection, dgxFindDialog};
@@ -140,10 +138,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner, TClass ColumnClass) : TCust
   SetScrollBars(ssHorizontal);
   TCustomGrid::SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing,
                                        goColMoving, goEditing, goTabs});
-  FHorzScrollBar = std::make_unique<TDBGridEhScrollBar>(this, 0);
-  FVertScrollBar = std::make_unique<TVertDBGridEhScrollBar>(this);
-  FColumnDefValues = std::make_unique<TDBGridEhColumnDefValuesEh>(this);
-  FColumns = std::make_unique<TDBGridColumnsEh>(this, ColumnClass);
+  // The column defaults, the columns and the scroll-bar settings come from the factories
+  // once the grid is whole (MakeParts).
   FVisibleColumns = std::make_unique<TColumnsEhList>();
   FSortMarkedColumns = std::make_unique<TColumnsEhList>();
   FDataLink = std::make_unique<TGridDataLinkEh>(this);
@@ -165,13 +161,46 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner, TClass ColumnClass) : TCust
   FSumList->SumListChanged = [this](TObject*) { InvalidateFooter(); };
   FSumList->OnRecalcAll = [this](TObject* s) { if (OnSumListRecalcAll) OnSumListRecalcAll(s); };
   FSumList->OnAfterRecalcAll = [this](TObject* s) { if (OnSumListAfterRecalcAll) OnSumListAfterRecalcAll(s); };
+  // The first layout comes with the parts: when the first request is made, or when the
+  // window is made.
+}
+
+void TCustomDBGridEh::AfterConstruction() {
+  TCustomGrid::AfterConstruction();
   RebuildLayout();
+}
+
+void TCustomDBGridEh::MakeParts() {
+  if (FPartsMade) return;  // made, or being made
+  FPartsMade = true;
+  FColumnDefValues.Set(CreateColumnDefValues());
+  FColumns.Set(CreateColumns());
+  FHorzScrollBar.Set(CreateScrollBar(0));
+  std::unique_ptr<TDBGridEhScrollBar> vert = CreateScrollBar(1);
+  if (dynamic_cast<TVertDBGridEhScrollBar*>(vert.get()) == nullptr)
+    throw EInvalidGridOperation("The vertical scroll bar of a grid must be a TVertDBGridEhScrollBar");
+  FVertScrollBar.Set(std::unique_ptr<TVertDBGridEhScrollBar>(static_cast<TVertDBGridEhScrollBar*>(vert.release())));
+}
+
+std::unique_ptr<TColumnDefValuesEh> TCustomDBGridEh::CreateColumnDefValues() {
+  return std::make_unique<TDBGridEhColumnDefValuesEh>(this);
+}
+
+std::unique_ptr<TDBGridColumnsEh> TCustomDBGridEh::CreateColumns() {
+  return std::make_unique<TDBGridColumnsEh>(this, TDBGridColumnEh::StaticClass());
+}
+
+std::unique_ptr<TDBGridEhScrollBar> TCustomDBGridEh::CreateScrollBar(int Kind) {
+  if (Kind == 1) return std::make_unique<TVertDBGridEhScrollBar>(this);
+  return std::make_unique<TDBGridEhScrollBar>(this, Kind);
 }
 
 TCustomDBGridEh::~TCustomDBGridEh() {
   SetStyle(nullptr);
-  FHorzScrollBar->SetExtScrollBar(nullptr);
-  FVertScrollBar->SetExtScrollBar(nullptr);
+  if (FPartsMade) {
+    FHorzScrollBar->SetExtScrollBar(nullptr);
+    FVertScrollBar->SetExtScrollBar(nullptr);
+  }
   FDataLink->DetachGrid();
   FDataLink->SetDataSource(nullptr);
   FSumList->AttachDataSet(nullptr);
@@ -427,8 +456,13 @@ bool TCustomDBGridEh::TryBeginUpdateLayout() {
 }
 
 void TCustomDBGridEh::RebuildLayout() {
-  if (FColumns == nullptr) return;  // still being built
   if (TryBeginUpdateLayout()) EndUpdateLayout();
+}
+
+void TCustomDBGridEh::EndLayoutLock() {
+  if (FLayoutLock > 0) --FLayoutLock;
+  // A resize that came while the layout was locked is made now (not while unwinding).
+  if (FLayoutLock == 0 && FResizePending && std::uncaught_exceptions() == 0) ApplyPendingSize();
 }
 
 namespace {
@@ -454,12 +488,7 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
       return;
     case WM_NCPAINT:
       TCustomGrid::Dispatch(Message);
-      if (FFlatBorderInset > 0 && Ctl3D() && HandleAllocated())
-        if (HDC dc = GetWindowDC(Handle()); dc != nullptr) {
-          TRect r{0, 0, Width(), Height()};
-          dc->DrawEdge(r, BDR_SUNKENOUTER, BF_RECT);
-          ReleaseDC(Handle(), dc);
-        }
+      PaintFlatBorder();
       return;
     case WM_PAINT:
       if (DoubleBuffered() && Message.WParam == 0 && HandleAllocated()) {
@@ -587,7 +616,7 @@ void TCustomDBGridEh::RebuildVisibleColumns() {
     if (FColumns->ColumnAt(i)->Visible()) FVisibleColumns->Add(FColumns->ColumnAt(i));
 }
 
-void TCustomDBGridEh::DefaultColumnFields(TDataSet* DataSet, std::vector<TField*>& Fields) {
+void TCustomDBGridEh::GetDatasetFieldList(TDataSet* DataSet, std::vector<TField*>& Fields) {
   for (int i = 0; i < DataSet->FieldCount(); ++i)
     if (DataSet->Fields().Fields(i)->Visible()) Fields.push_back(DataSet->Fields().Fields(i));
 }
@@ -598,7 +627,7 @@ void TCustomDBGridEh::InternalLayout() {
   if (d != nullptr && !FColumns->IsCustomized()) {
     // A default collection follows the data set's fields.
     std::vector<TField*> fields;
-    DefaultColumnFields(d, fields);
+    GetDatasetFieldList(d, fields);
     bool same = static_cast<int>(fields.size()) == FColumns->Count();
     for (int i = 0; same && i < FColumns->Count(); ++i) same = FColumns->ColumnAt(i)->FField == fields[i];
     if (!same) {
@@ -637,7 +666,7 @@ void TCustomDBGridEh::InternalLayout() {
   FDataLink->ClearFieldMap();
   if (d != nullptr) DefineFieldMap();
   FIndicatorCols = FOptions.Contains(dgoIndicator) ? 1 : 0;
-  FHeaderRows = (FOptions.Contains(dgoTitles) ? 1 : 0) + (FSTFilter->Visible() ? 1 : 0) + SubTitleRowCount();
+  FHeaderRows = FirstSubTitleRow() + SubTitleRowCount();
   const int cols = std::max(FColumns->Count() + FIndicatorCols, FIndicatorCols + 1);
   if (RowCount() <= FHeaderRows) SetRowCount(FHeaderRows + 1);
   // The grid stays scrolled where it was while its fixed columns stay as they are.
@@ -847,8 +876,92 @@ void TCustomDBGridEh::RestoreTopPosition() {
 
 void TCustomDBGridEh::ApplySorting() {
   if (OnSortMarkingChanged) OnSortMarkingChanged(this);
-  else DBGridEhDataService()->ApplySorting(this);
+  else DefaultApplySorting();
   FSumList->RecomputeAll();
+}
+
+void TCustomDBGridEh::DefaultApplySorting() { DBGridEhDataService()->ApplySorting(this); }
+
+// --- what a derived grid hears of the mouse and the painting ---
+
+void TCustomDBGridEh::CellClick(TColumnEh* Column) {
+  if (OnCellClick) OnCellClick(Column);
+}
+
+void TCustomDBGridEh::TitleClick(TColumnEh* Column) {
+  if (OnTitleClick) OnTitleClick(Column);
+}
+
+void TCustomDBGridEh::TitleBtnClick(int ACol, TColumnEh* Column) {
+  if (OnTitleBtnClick) OnTitleBtnClick(this, ACol, Column);
+}
+
+void TCustomDBGridEh::CheckTitleButton(int ACol, TColumnEh* Column, bool& Enabled) {
+  if (ACol < 0 || ACol >= FColumns->Count()) {
+    Enabled = false;
+    return;
+  }
+  if (OnCheckButton) OnCheckButton(this, ACol, Column, Enabled);
+}
+
+void TCustomDBGridEh::ColExit() {
+  if (OnColExit) OnColExit(this);
+}
+
+void TCustomDBGridEh::DrawColumnCell(const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawStateEhs State) {
+  if (OnDrawColumnCell) OnDrawColumnCell(this, Rect, DataCol, Column, State);
+}
+
+void TCustomDBGridEh::DrawDataCell(const TRect& Rect, TField* Field, TGridDrawStateEhs State) {
+  if (OnDrawDataCell) OnDrawDataCell(this, Rect, Field, State);
+}
+
+void TCustomDBGridEh::GetCellParams(TColumnEh* Column, TFont* AFont, TColor& Background, TGridDrawStateEhs State) {
+  if (OnGetCellParams) OnGetCellParams(this, Column, AFont, Background, State);
+}
+
+void TCustomDBGridEh::GetFooterParams(int DataCol, int Row, TColumnEh* Column, TFont* AFont, TColor& Background,
+                                      TAlignment& Alignment, TGridDrawStateEhs State, String& Text) {
+  if (OnGetFooterParams) OnGetFooterParams(this, DataCol, Row, Column, AFont, Background, Alignment, State, Text);
+}
+
+int TCustomDBGridEh::FirstSubTitleRow() const { return FOptions.Contains(dgoTitles) ? 1 : 0; }
+
+int TCustomDBGridEh::SubTitleRowCount() const { return FSTFilter->Visible() ? 1 : 0; }
+
+bool TCustomDBGridEh::SelectionActive() {
+  if (Focused()) return true;
+  auto has = [](TWinControl* C) { return C != nullptr && C->HandleAllocated() && C->Focused(); };
+  return has(InplaceEditor()) || has(FFilterEdit);
+}
+
+void TCustomDBGridEh::InvalidateSelection() {
+  if (!HandleAllocated()) return;
+  switch (FSelection->SelectionType()) {
+    case SelectionNone: break;
+    case SelectionColumns:
+      for (int i = 0; i < FSelection->Columns()->Count(); ++i) InvalidateColumn(FSelection->Columns()->ColumnAt(i));
+      break;
+    default:
+      // Rows, a rectangle or everything: the records shown are the ones that can be in it.
+      Invalidate();
+      break;
+  }
+  if (Row() >= FHeaderRows && Row() < RowCount()) InvalidateRow(Row());
+}
+
+bool TCustomDBGridEh::ShowsRowFocusFrame() {
+  return !ComponentState().Contains(csDesigning) && FOptions.Contains(dgoRowSelect) && FOwnDefaultDrawing &&
+         Focused();
+}
+
+void TCustomDBGridEh::PaintFlatBorder() {
+  if (FFlatBorderInset <= 0 || !Ctl3D() || !HandleAllocated()) return;
+  HDC dc = GetWindowDC(Handle());
+  if (dc == nullptr) return;
+  TRect r{0, 0, Width(), Height()};
+  dc->DrawEdge(r, BDR_SUNKENOUTER, BF_RECT);
+  ReleaseDC(Handle(), dc);
 }
 
 void TCustomDBGridEh::ApplyFilter() {
@@ -878,7 +991,7 @@ void TCustomDBGridEh::DefaultApplyFilter() {
 void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomGrid::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  if (FColumns == nullptr) return;
+  if (!FColumns.Made()) return;
   if (AComponent == DataSource()) {
     SetDataSource(nullptr);
     return;

@@ -557,7 +557,7 @@ void TDBGridInplaceEdit::UpdateContents() {
   params.ReadOnly = locked;
   params.ImageIndex = column->CellImageIndex();
   TColor background = params.Background;
-  if (FDBGrid->OnGetCellParams) FDBGrid->OnGetCellParams(FDBGrid, column, Font(), background, params.State);
+  FDBGrid->GetCellParams(column, Font(), background, params.State);
   params.Background = background;
   column->FireGetCellParams(true, params);
   SetColor(params.Background);

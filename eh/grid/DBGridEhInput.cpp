@@ -113,7 +113,7 @@ void TCustomDBGridEh::SelectColumn(int RawCol, int Step, bool Extend) {
     if (!FColChanging) {
       TFlagGuard g(FColChanging, true);
       const int before = Col();
-      if (OnColExit) OnColExit(this);
+      ColExit();
       if (Col() != before) return;
     }
     if (!FOptions.Contains(dgoAlwaysShowEditor)) HideEditor();
@@ -666,7 +666,7 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       // With multi-level titles only the leaf's own part of the cell is its button.
       if (THeadTreeNode* leaf = FUseMultiTitle ? TitleLeaf(dataCol) : nullptr)
         if (Y < CellRect(cell.X, 0).Bottom - leaf->Height) enabled = false;
-      if (OnCheckButton) OnCheckButton(this, dataCol, column, enabled);
+      CheckTitleButton(dataCol, column, enabled);
       if (enabled) {
         SetMouseCapture(true);
         FTitlePressed = true;
@@ -914,7 +914,7 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     FPressedColumn = nullptr;
     if (shown && column != nullptr) {
       const bool ctrl = Shift.Contains(ssCtrl);
-      if (OnTitleBtnClick) OnTitleBtnClick(this, column->Index(), column);
+      TitleBtnClick(column->Index(), column);
       FCtrlSortPending = ctrl;
       if (FExtendedOptions.Contains(dgxAutoSortMarking)) {
         column->Title()->CycleSortMarker(ctrl);
@@ -923,8 +923,8 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
         if (!ctrl) SortMarkingChanged();
       }
     }
-    if (cell.Y >= 0 && cell.Y < FHeaderRows && dataCol >= 0 && dataCol < FColumns->Count() && OnTitleClick)
-      OnTitleClick(FColumns->ColumnAt(dataCol));
+    if (cell.Y >= 0 && cell.Y < FHeaderRows && dataCol >= 0 && dataCol < FColumns->Count())
+      TitleClick(FColumns->ColumnAt(dataCol));
     TCustomControl::MouseUp(Button, Shift, X, Y);
     return;
   }
@@ -958,15 +958,14 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
       return;
     }
     if (state == gsColSizing) return;
-    if (Button == mbLeft && cell.Y >= 0 && cell.Y < FHeaderRows && dataCol >= 0 && dataCol < FColumns->Count() &&
-        OnTitleClick)
-      OnTitleClick(FColumns->ColumnAt(dataCol));
+    if (Button == mbLeft && cell.Y >= 0 && cell.Y < FHeaderRows && dataCol >= 0 && dataCol < FColumns->Count())
+      TitleClick(FColumns->ColumnAt(dataCol));
     return;
   }
   TCustomControl::MouseUp(Button, Shift, X, Y);
   if (Button != mbLeft || dataCol < 0 || dataCol >= FColumns->Count() || cell.Y < 0) return;
   if (cell.Y < FHeaderRows) {
-    if (OnTitleClick) OnTitleClick(FColumns->ColumnAt(dataCol));
+    TitleClick(FColumns->ColumnAt(dataCol));
   } else if (cell.Y < FHeaderRows + VisibleDataRowCount()) {
     TColumnEh* column = FColumns->ColumnAt(dataCol);
     const TGridCoord pressed = FCheckClickCell;
@@ -974,7 +973,7 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     // A click on a check box steps it, once: a double click's second press does not.
     if (pressed == cell && !FCheckClickDouble && !column->DblClickNextVal() && column->IsModifiable(false))
       column->StepValue(Shift.Contains(ssShift) ? -1 : 1);
-    if (OnCellClick) OnCellClick(column);
+    CellClick(column);
   }
 }
 

@@ -197,10 +197,8 @@ std::unique_ptr<TDBGridEhScrollBar> TCustomDBGridEh::CreateScrollBar(int Kind) {
 
 TCustomDBGridEh::~TCustomDBGridEh() {
   SetStyle(nullptr);
-  if (FPartsMade) {
-    FHorzScrollBar->SetExtScrollBar(nullptr);
-    FVertScrollBar->SetExtScrollBar(nullptr);
-  }
+  if (FHorzScrollBar.Made()) FHorzScrollBar->SetExtScrollBar(nullptr);
+  if (FVertScrollBar.Made()) FVertScrollBar->SetExtScrollBar(nullptr);
   FDataLink->DetachGrid();
   FDataLink->SetDataSource(nullptr);
   FSumList->AttachDataSet(nullptr);

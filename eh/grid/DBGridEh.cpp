@@ -1,5 +1,7 @@
 #include "eh/grid/DBGridEh.h"
 
+#include "eh/editors/ToolCtrlsEh.h"
+
 #include "platform/gfx/Bitmap.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
@@ -13,6 +15,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCustomDBGridEh, TCustomGrid)
@@ -287,7 +290,7 @@ void TCustomDBGridEh::SetFlat(bool Value) {
 
 // A title or footer font changed by the user no longer follows the parent's font.
 void TCustomDBGridEh::FontSettingChanged(bool Titles) {
-  if (!ComponentState().Contains(csLoading)) SetParentFont(false);
+  if (!ComponentState().Contains(csLoading) && !FFontFromParent) SetParentFont(false);
   if (Titles ? FOptions.Contains(dgoTitles) : FFooterRowCount > 0) RebuildLayout();
 }
 
@@ -581,15 +584,54 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
       return;
     }
     case WM_SETFOCUS:
-      // Back from the cell editor the settings in effect stay.
-      if (InplaceEditor() == nullptr || !InplaceEditor()->HandleAllocated() ||
-          static_cast<HWND>(Message.WParam) != InplaceEditor()->Handle())
-        UpdateIme();
-      break;
     case WM_KILLFOCUS:
-      FImeMode = imDontCare;
-      FImeName.clear();
-      break;
+      if (Message.Msg == WM_SETFOCUS) {
+        // Back from the cell editor the settings in effect stay.
+        if (InplaceEditor() == nullptr || !InplaceEditor()->HandleAllocated() ||
+            static_cast<HWND>(Message.WParam) != InplaceEditor()->Handle())
+          UpdateIme();
+      } else {
+        FImeMode = imDontCare;
+        FImeName.clear();
+      }
+      TCustomGrid::Dispatch(Message);
+      // The selection shows whether the focus is in the grid: it is painted again when that
+      // changed.
+      if (SelectionActive() != FSelectionActiveShown) {
+        FSelectionActiveShown = !FSelectionActiveShown;
+        InvalidateSelection();
+      }
+      return;
+    case CM_PARENTFONTCHANGED:
+      TCustomGrid::Dispatch(Message);
+      // The titles and footers follow the font taken from the parent.
+      if (ParentFont()) {
+        TFlagGuard fromParent(FFontFromParent, true);
+        FTitleFont->Assign(Font());
+        FFooterFont->Assign(Font());
+        RebuildLayout();
+      }
+      return;
+    case CM_PARENTCOLORCHANGED:
+      TCustomGrid::Dispatch(Message);
+      if (ParentColor()) {
+        FFooterColor = Color();
+        Invalidate();
+      }
+      return;
+    case CM_FONTCHANGED:
+      TCustomGrid::Dispatch(Message);
+      // The columns' default fonts and the rows' heights come from the grid's font.
+      if (FColumns.Made()) {
+        BeginUpdateLayout();
+        auto done = ScopeExit([this] { EndUpdateLayout(); });
+        for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->RefreshDefaultFont();
+      }
+      return;
+    case CM_SYSCOLORCHANGE:
+      TCustomGrid::Dispatch(Message);
+      FlushButtonBitmapCache();
+      return;
     case WM_CANCELMODE:
       EndSizingLine();
       FTracking = FCellTracking = false;

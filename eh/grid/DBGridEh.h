@@ -1570,6 +1570,10 @@ private:
   void DrawRegionLines(int FirstCol, int FirstRow, int X0, int Y0, int X1, int Y1, TColor LineColor,
                        TColor Background, bool Vert, bool Horz, const TGridDrawInfo& Info);
   bool FPartsMade = false;
+  // Whether the selection was last painted as active.
+  bool FSelectionActiveShown = false;
+  // Set while the titles and footers take the font the grid took from its parent.
+  bool FFontFromParent = false;
   bool FResizePending = false;
   // Sizes the rows and scroll bars to the client area after a change of its size.
   void SizeToClient();

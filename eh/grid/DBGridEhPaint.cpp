@@ -534,7 +534,7 @@ bool TCustomDBGridEh::DataCellColors(TColumnEh* Column, int DataCol, TFont* AFon
     if (h || st.Contains(gdSelected)) State.Include(gdsSelected);
     return h;
   }
-  const bool selectionActive = Focused();
+  const bool selectionActive = SelectionActive();
   const bool selected = IsCellSelectedByGrid(DataCol, FDataLink->DataSet()->GetBookmark());
   const bool currentRow = RowIsCurrent(dataRow);
   const bool currentCell = DataToRawColumn(DataCol) == Col();
@@ -552,7 +552,7 @@ bool TCustomDBGridEh::DataCellColors(TColumnEh* Column, int DataCol, TFont* AFon
                   (FLayoutLock == 0 || FOptions.Contains(dgoRowSelect));
   }
   if (!highlighted) return false;
-  if (selected ? selectionActive : Focused()) {
+  if (selectionActive) {
     Background = clHighlight;
     AFont->SetColor(clHighlightText);
   } else if (currentRow && (currentCell || FOptions.Contains(dgoRowSelect)) &&

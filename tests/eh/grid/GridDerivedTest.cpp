@@ -10,6 +10,7 @@
 #include "eh/grid/DBGridEh.h"
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/Format.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ public:
   int ExtraSubTitleRows = 0;
   std::vector<int> FixedRowsDrawn;
   std::vector<String> FieldsShown;
+  int SelectionRepaints = 0;
 
 protected:
   std::unique_ptr<TColumnDefValuesEh> CreateColumnDefValues() override {
@@ -85,6 +87,10 @@ protected:
     FixedRowsDrawn.push_back(ARow);
     Canvas()->Brush()->SetColor(clLime);
     Canvas()->FillRect(ARect);
+  }
+  void InvalidateSelection() override {
+    ++SelectionRepaints;
+    TDBGridEh::InvalidateSelection();
   }
   void GetDatasetFieldList(TDataSet* DataSet, std::vector<TField*>& Fields) override {
     for (const String& name : FieldsShown) Fields.push_back(DataSet->FieldByName(name));
@@ -218,6 +224,29 @@ TEST_F(GridDerivedTest, PaintingAsksTheDerivedGrid) {
   EXPECT_EQ(Pixel(seats, 1, 5, 5), ScreenRgb(clLime));
   int col = 0, row = 0;
   EXPECT_EQ(Grid->GetCellType(seats, 1, col, row), ctDataColEh | ctSubTitleRowEh);
+}
+
+// The selection is painted again when the focus comes into the grid or leaves it, not when
+// it only moves between the grid and its cell editor.
+TEST_F(GridDerivedTest, TheSelectionIsRepaintedWhenTheFocusComesAndGoes) {
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(0, 385, 50, 15);
+  Show();
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  const int entering = Grid->SelectionRepaints;
+  EXPECT_GE(entering, 1);
+  other->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->SelectionRepaints, entering + 1);
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->SelectionRepaints, entering + 2);
+  Grid->ShowEditor();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->InplaceEditor() != nullptr && Grid->InplaceEditor()->Focused());
+  EXPECT_EQ(Grid->SelectionRepaints, entering + 2);
 }
 
 // The fields a default layout shows come from the derived grid.

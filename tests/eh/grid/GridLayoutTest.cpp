@@ -114,6 +114,35 @@ TEST_F(GridLayoutTest, ScalingScalesTheFontsSetOnTitlesColumnsAndFooters) {
   for (const TCase& c : cases) EXPECT_EQ(c.Font->Size(), c.Size) << c.Name;
 }
 
+// The grid follows its parent: its titles and footers take the parent's font along with its
+// own font, until the user gives them a font of their own; its footers take the parent's
+// colour along with its own colour. A new font lays the rows out again.
+TEST_F(GridLayoutTest, TitlesAndFootersFollowTheParentsFontAndColour) {
+  Form->Show();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->ParentFont());
+  const int before = Grid->DefaultRowHeight();
+  Form->Font()->SetSize(16);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Font()->Size(), 16);
+  EXPECT_EQ(Grid->TitleFont()->Size(), 16);
+  EXPECT_EQ(Grid->FooterFont()->Size(), 16);
+  EXPECT_TRUE(Grid->ParentFont()) << "taken from the parent, not set by the user";
+  EXPECT_GT(Grid->DefaultRowHeight(), before);
+  EXPECT_EQ(Grid->DefaultRowHeight(), TextHeight(Grid->Font()) + 3 + 1);
+  // A title font set by the user is the grid's own from then on.
+  Grid->TitleFont()->SetSize(9);
+  EXPECT_FALSE(Grid->ParentFont());
+  Form->Font()->SetSize(12);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->TitleFont()->Size(), 9);
+  Form->SetColor(clYellow);
+  Grid->SetParentColor(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Color(), clYellow);
+  EXPECT_EQ(Grid->FooterColor(), clYellow);
+}
+
 // Fitting the columns into the grid and leaving it again gives each column its own width
 // back, and the horizontal scroll bar with it.
 TEST_F(GridLayoutTest, AutoFitOffGivesTheColumnsTheirWidthsBack) {

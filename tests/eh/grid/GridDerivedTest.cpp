@@ -98,27 +98,12 @@ protected:
   }
 };
 
-class GridDerivedTest : public ::testing::Test {
+class GridDerivedTest : public ::testing::Test, public TGridFixture {
 protected:
-  GridDerivedTest() {
-    Db = OpenFreshDatabase();
-    CreateTours(*Db);
-    Tours = OpenQuery(*Db, "select * from tours order by Id");
-    Source.SetDataSet(Tours.get());
-    Form = std::make_unique<TForm>(nullptr);
-    Form->SetBorderStyle(bsNone);
-    Form->SetPosition(poDesigned);
-    Form->SetBoundsRect(TRect{0, 0, 600, 400});
-    Grid = new TListeningGrid(Form.get());
-    Grid->SetParent(Form.get());
-    Grid->SetBounds(0, 0, 580, 380);
-  }
-  ~GridDerivedTest() override {
-    Form.reset();
-    Source.SetDataSet(nullptr);
-  }
+  GridDerivedTest()
+      : TGridFixture([](TComponent* Owner) { return new TListeningGrid(Owner); }),
+        Grid(static_cast<TListeningGrid*>(TGridFixture::Grid)) {}
   void Show() {
-    Grid->SetDataSource(&Source);
     Form->Show();
     H.RunUntilIdle();
   }
@@ -135,12 +120,8 @@ protected:
     H.RunUntilIdle();
   }
 
-  THarness H;
-  std::unique_ptr<TADOConnection> Db;
-  std::unique_ptr<TADOQuery> Tours;
-  TDataSource Source;
-  std::unique_ptr<TForm> Form;
-  TListeningGrid* Grid = nullptr;
+  // The fixture's grid, seen as the derived grid it is.
+  TListeningGrid* Grid;
 };
 
 TEST_F(GridDerivedTest, TheGridIsMadeOfWhatItsFactoriesMake) {
@@ -252,6 +233,7 @@ TEST_F(GridDerivedTest, TheSelectionIsRepaintedWhenTheFocusComesAndGoes) {
 // The fields a default layout shows come from the derived grid.
 TEST_F(GridDerivedTest, TheDefaultColumnsFollowTheDerivedGridsFields) {
   Grid->FieldsShown = {"Name", "Price"};
+  Grid->RebuildLayout();
   Show();
   ASSERT_EQ(Grid->Columns()->Count(), 2);
   EXPECT_EQ(Grid->Columns()->ColumnAt(0)->FieldName(), "Name");

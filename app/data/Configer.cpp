@@ -152,19 +152,23 @@ String TConfiger::GetConnectionString() {
 
 // The stored string names the server alone (the original client found the port in the
 // alias). Ours is told the port of cfg.ini itself, so that the file connects to the same
-// server on any workstation and for any user; a Data Source with a port keeps it.
+// server on any workstation and for any user; a Data Source with a port keeps it. An
+// empty server is this computer, on the port given (",5433"), never the default port in
+// its place, where another server may answer.
 String WithServerPort(const String& ConnectionString, int Port) {
   const String server = ConnectionStringValue(ConnectionString, "Data Source");
-  if (Port <= 0 || server.empty() || server.find(',') != String::npos) return ConnectionString;
+  if (Port <= 0 || ConnectionString.empty() || server.find(',') != String::npos) return ConnectionString;
   return WithConnectionValue(ConnectionString, "Data Source", server + "," + IntToStr(Port));
 }
 
 // cfg.ini holds the server password: readable by its owner only. A file that is not there
 // yet is made so before anything is written into it.
-void KeepConfigPrivate() {
+void KeepConfigPrivate(bool CreateMissing) {
   auto file = std::filesystem::path(ProgramFileName()).parent_path() / "cfg.ini";
-  int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-  if (fd >= 0) ::close(fd);
+  if (CreateMissing) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+  }
   ::chmod(file.c_str(), 0600);
 }
 

@@ -20,8 +20,9 @@ inline constexpr int DefaultServerPort = 5432;
 // The connection string with the port after the server name of its Data Source, unless it
 // names a port already.
 String WithServerPort(const String& ConnectionString, int Port);
-// Makes cfg.ini (made empty when missing) readable and writable by its owner only.
-void KeepConfigPrivate();
+// Makes cfg.ini readable and writable by its owner only; a missing one is made empty so
+// unless CreateMissing is false.
+void KeepConfigPrivate(bool CreateMissing = true);
 
 // A new ini file object on cfg.ini in the program's folder.
 std::unique_ptr<TIniFile> OpenConfigIni();

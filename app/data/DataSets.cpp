@@ -3,6 +3,7 @@
 #include "app/data/Notices.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/Strings.h"
 
 TRAVEL_IMPLEMENT_CLASS(TRecordSet, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TZrClientDataSet, TComponent)
@@ -20,26 +21,25 @@ namespace {
 
 bool Editing(const TDataSet* ds) { return ds->State() == dsEdit || ds->State() == dsInsert; }
 
-// Opening shared by both wrappers: a failure is shown with the statement, once; the
-// caller is then stopped by the silent abort rather than by a second error about the
-// closed set.
-int OpenWith(TCustomADODataSet* ds, const String& SQL, const std::vector<TDBParameter>& Params,
-             const std::function<void(const String&)>& setStatement) {
+// Opening shared by both wrappers: Open runs the statement. A failure is shown with the
+// statement, once; the caller is then stopped by the silent abort rather than by a second
+// error about the closed set. A failure before Open marks Ran (a parameter the statement
+// lacks) passes unchanged.
+int OpenWith(TCustomADODataSet* ds, const String& SQL, const std::function<void(bool& Ran)>& Open) {
   TADOConnection* conn = ds->Connection();
   try {
     if (conn && !conn->Connected()) conn->Open();
   } catch (const EDatabaseConnectionLost& e) {
     RaiseServerNotice(e);
   }
-  ds->Close();
-  setStatement(SQL);
-  SetDBParams(ds->Parameters(), Params);
+  bool ran = false;
   try {
-    ds->Open();
+    Open(ran);
   } catch (const EDatabaseConnectionLost& e) {
     // Not a fault of the statement: told once, as a lost connection.
     RaiseServerNotice(e);
   } catch (const Exception& e) {
+    if (!ran) throw;
     ShowInfo("SQL语句错误,原文如下:\r\n" + SQL + "\r\n\r\n错误提示:\r\n" + e.Message());
     throw EAbort();
   }
@@ -68,8 +68,17 @@ TQuerySet::TQuerySet() : FQuery(std::make_unique<TADOQuery>()) {
 
 TQuerySet::~TQuerySet() = default;
 
+// The rows are read before the old ones go: a search that fails (the connection lost)
+// leaves the list showing what it showed.
 int TQuerySet::Open(const String& SQL, const std::vector<TDBParameter>& Params) {
-  return OpenWith(FQuery.get(), SQL, Params, [&](const String& s) { FQuery->SQL()->SetText(s); });
+  int count = OpenWith(FQuery.get(), SQL, [&](bool& Ran) {
+    FQuery->Reopen(SQL, [&](TParameters& P) {
+      SetDBParams(P, Params);
+      Ran = true;
+    });
+  });
+  FBehind = false;
+  return count;
 }
 
 TField* TQuerySet::AddField(TClass FieldClass, const String& FieldName, int Size, bool Visible,
@@ -82,7 +91,17 @@ TField* TQuerySet::AddField(TClass FieldClass, const String& FieldName, int Size
 
 void TQuerySet::Refresh(TField* KeyField) {
   Variant key = KeyField ? KeyField->Value() : Variant();
-  if (!FQuery->Active()) return;
+  if (!FQuery->Active()) {
+    // A search that failed before it ever read rows left the query closed: its statement
+    // runs again.
+    if (Trim(FQuery->SQL()->Text()).empty()) return;
+    OpenWith(FQuery.get(), FQuery->SQL()->Text(), [&](bool& Ran) {
+      Ran = true;
+      FQuery->Open();
+    });
+    FBehind = false;
+    return;
+  }
   // The rows are fetched anew before the old ones are let go: a refresh that fails (the
   // server gone) leaves the list showing what it showed.
   FQuery->DisableControls();
@@ -97,7 +116,20 @@ void TQuerySet::Refresh(TField* KeyField) {
     throw;
   }
   FQuery->EnableControls();
+  FBehind = false;
   if (KeyField) FQuery->Locate(KeyField->FieldName(), key, TLocateOptions());
+}
+
+void TQuerySet::FollowCommitted(const std::function<void()>& Show) {
+  if (FQuery->Active()) {
+    try {
+      Show();
+      return;
+    } catch (const Exception&) {
+      CancelEdits();
+    }
+  }
+  FBehind = true;
 }
 
 void TQuerySet::PostEdits() {
@@ -125,7 +157,13 @@ TRecordSet::TRecordSet(TComponent*) : TComponent(nullptr), FDataSet(std::make_un
 TRecordSet::~TRecordSet() { FDataSet.reset(); }
 
 int TRecordSet::Open(const String& SQL, const std::vector<TDBParameter>& Params) {
-  return OpenWith(FDataSet.get(), SQL, Params, [&](const String& s) { FDataSet->SetCommandText(s); });
+  return OpenWith(FDataSet.get(), SQL, [&](bool& Ran) {
+    FDataSet->Close();
+    FDataSet->SetCommandText(SQL);
+    SetDBParams(FDataSet->Parameters(), Params);
+    Ran = true;
+    FDataSet->Open();
+  });
 }
 
 TField* TRecordSet::AddField(TClass FieldClass, const String& FieldName, int Size, bool Visible,

@@ -5,11 +5,15 @@
 // an explicit statement through AppDatabase.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "app/data/Database.h"
 #include "platform/db/ADODB.h"
+
+// Told with a save that the database holds but the list could not show.
+inline constexpr const char* ListBehindText = "列表暂时无法显示刚才保存的内容, 请在列表中点\"刷新\".";
 
 class TQuerySet : public TObject {
 public:
@@ -29,14 +33,23 @@ public:
   // and the size when size is 0 or more (-1 keeps the class's).
   TField* AddField(TClass FieldClass, const String& FieldName, int Size, bool Visible, const String& DisplayLabel);
   // Re-opens the query (controls disabled meanwhile) and, with a key field, returns to the
-  // row with the key's value from before.
+  // row with the key's value from before. A query that a failed search left closed runs
+  // that search's statement.
   void Refresh(TField* KeyField = nullptr);
   void PostEdits();
   void CancelEdits();
   void PostRecord();
 
+  // After a change the database has committed, Show brings the cached rows in line with
+  // it (edits, appends or deletes the row). Nothing is raised from here, since the change
+  // is done: when the query is closed or Show fails, the cached row stays as it was and
+  // the rows are Behind the database until a search or a refresh reads them again.
+  void FollowCommitted(const std::function<void()>& Show);
+  bool Behind() const { return FBehind; }
+
 private:
   int FReportGroup = 0;
+  bool FBehind = false;
   std::unique_ptr<TADOQuery> FQuery;
 };
 

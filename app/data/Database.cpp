@@ -1,9 +1,12 @@
 #include "app/data/Database.h"
 
+#include <cctype>
+
 #include "app/data/DataSets.h"
 #include "app/data/Notices.h"
 #include "platform/db/ADODB.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
 
 TDatabase* AppDatabase = nullptr;
 TRecordSet* AppRecordSet = nullptr;
@@ -62,6 +65,47 @@ bool TDatabase::Connected() const { return FConnection->Connected(); }
 
 void TDatabase::SetConnected(bool Value) { FConnection->SetConnected(Value); }
 
+namespace {
+// The prefix of every refusal notice, by which one is known again.
+constexpr const char* RefusalPrefix = "当前登录名";
+}  // namespace
+
+String PermissionDeniedText(const String& ServerMessage, const String* SQL) {
+  if (ServerMessage.rfind(RefusalPrefix, 0) == 0) return ServerMessage;
+  // "permission denied for table xianlu" (older servers: "for relation xianlu").
+  String kind, name;
+  const String marker = "permission denied for ";
+  if (auto at = ServerMessage.find(marker); at != String::npos) {
+    std::size_t k = at + marker.size();
+    std::size_t e = ServerMessage.find(' ', k);
+    kind = ServerMessage.substr(k, e == String::npos ? String::npos : e - k);
+    if (e != String::npos) {
+      std::size_t n = e + 1;
+      std::size_t end = n;
+      while (end < ServerMessage.size() && !std::isspace(static_cast<unsigned char>(ServerMessage[end]))) ++end;
+      name = ServerMessage.substr(n, end - n);
+    }
+  }
+  const String statement = SQL != nullptr ? LowerCase(TrimLeft(*SQL)) : String();
+  const bool reads = statement.rfind("select", 0) == 0 || statement.rfind("with", 0) == 0;
+  const bool deletes = statement.rfind("delete", 0) == 0;
+  if ((kind == "table" || kind == "relation") && !name.empty()) {
+    if (reads)
+      return Format("当前登录名没有读取数据表 %s 的权限, 刚才的操作没有执行.\r\n"
+                    "请数据库管理员授予这个登录名对数据表 %s 的 SELECT 权限.",
+                    {name, name});
+    return Format("当前登录名不能%s这些记录: 它没有修改数据表 %s 的权限. 刚才的操作没有执行, 数据库里的数据没有改变%s.\r\n"
+                  "请数据库管理员授予这个登录名对数据表 %s 的 INSERT、UPDATE 和 DELETE 权限.",
+                  {String(deletes ? "删除" : "添加或修改"), name, String(deletes ? "" : ", 您输入的内容仍然保留"), name});
+  }
+  if (kind == "sequence" && !name.empty())
+    return Format("当前登录名不能添加这些记录: 它没有使用编号序列 %s 的权限. 刚才的操作没有执行, 数据库里的数据没有改变, "
+                  "您输入的内容仍然保留.\r\n请数据库管理员授予这个登录名对 %s 的 USAGE 权限.",
+                  {name, name});
+  return "当前登录名没有执行刚才的操作的权限, 刚才的操作没有执行.\r\n请数据库管理员授予这个登录名相应的权限. "
+         "数据库服务器的原文: " + ServerMessage;
+}
+
 void RaiseAgain(const String* SQL) {
   try {
     throw;
@@ -69,6 +113,8 @@ void RaiseAgain(const String* SQL) {
     RaiseServerNotice(e);
   } catch (const EDatabaseDiskFull&) {
     throw EDatabaseDiskFull(DiskFullText);
+  } catch (const EDatabasePermissionDenied& e) {
+    throw EDatabasePermissionDenied(PermissionDeniedText(e.Message(), SQL));
   } catch (const Exception& e) {
     if (!SQL) throw;
     throw Exception(e.Message() + "\r\n" + *SQL);

@@ -65,10 +65,18 @@ inline constexpr const char* DiskFullText =
 inline constexpr const char* BackupDiskFullText =
     "备份文件所在的磁盘已满, 备份没有完成.\r\n请腾出磁盘空间或者选择其他的备份目录后再备份; 数据库里已经保存的数据完好无损.";
 
+// The operator's words for a statement the server refused because the login lacks a right
+// (EDatabasePermissionDenied, whose server message names the table): what this login may
+// not do with which table (read it when the statement SQL reads, else add, change or delete
+// its records), that nothing was done, and the right an administrator must grant. A
+// message that is such a notice already stands as it is.
+String PermissionDeniedText(const String& ServerMessage, const String* SQL = nullptr);
+
 // Inside a handler: raises the failure being handled again as the operator is to read it.
-// What the server could not serve and a full disk are no fault of a statement and are told
-// in their own words (RaiseServerNotice, DiskFullText); any other Exception carries the
-// statement SQL when one is given, and passes unchanged otherwise.
+// What the server could not serve, a full disk and a right the login lacks are no fault of
+// a statement and are told in their own words (RaiseServerNotice, DiskFullText,
+// PermissionDeniedText); any other Exception carries the statement SQL when one is given,
+// and passes unchanged otherwise.
 [[noreturn]] void RaiseAgain(const String* SQL = nullptr);
 
 // One named value of a statement.

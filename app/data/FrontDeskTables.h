@@ -71,7 +71,7 @@ public:
   String QueryStatement(String Condition) const override {
     return "select baoming.*, t.TuanduiBianhao as TuanduiHao, t.XianluMingcheng as TuanduiXianlu, "
            "t.ChuTuanShiJian as TuanduiChufa from baoming left join tuandui t on baoming.TuanduiId=t.Id "
-           "where 1=1 " + Condition;
+           "where 1=1 " + Condition + " order by baoming.Id";
   }
   static bool Navigate(int Id, int Mode, RBaoming& Rec) {
     return NavigateIn<TBaomingSet>(Id, Mode, Rec,

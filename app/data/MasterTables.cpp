@@ -341,43 +341,19 @@ bool TXianLuSet::LoadById(int Id, RXianLu& Rec) {
 }
 
 bool TXianLuSet::StoreRecord(RXianLu& Rec, const RXianLu* Loaded) {
-  RXianLu settled;
-  if (int already = SettleUnknownSave(XianLuTable(), Rec, settled, Loaded)) {
-    Rec.Id = already;  // that route, saved again: it is stored already
-    return true;
-  }
-  int newId = Rec.Id;
-  TKeyTextCarry carry("xianlu");
-  bool ok = RunSave(XianLuTable(), Rec, newId, Rec.Id <= 0, [&] {
-    if (Rec.Id > 0 && Loaded && !StoredRowIs(XianLuTable(), Rec.Id, *Loaded)) return false;
-    if (Rec.Id > 0)
-      return carry.Update(Rec.Id, [&] { return AppDatabase->ExecSQL(XianLuTable().UpdateSql, RecordParams(XianLuTable(), Rec, newId)) == 1; });
-    AppRecordSet->Open("select max(Id) from xianlu");
-    newId = AppRecordSet->DataSet()->Fields()[0]->AsInteger() + 1;
-    return AppDatabase->ExecSQL(XianLuTable().InsertSql, RecordParams(XianLuTable(), Rec, newId)) == 1;
-  });
-  if (!ok) return false;
-  carry.Publish();
-  Rec.Id = newId;  // only once the row is committed
-  return true;
+  return StoreIn(XianLuTable(), Rec, Loaded, Rec.Id <= 0);
 }
 
 bool TXianLuSet::SaveRecord(RXianLu& Rec, const RXianLu* Loaded) {
-  bool cached = Rec.Id > 0 && Query()->Active() && Query()->Locate(IdField->FieldName(), Variant(Rec.Id), TLocateOptions());
   RXianLu before;
-  if (!Loaded && cached) {
+  if (!Loaded && Rec.Id > 0 && Query()->Active() &&
+      Query()->Locate(IdField->FieldName(), Variant(Rec.Id), TLocateOptions())) {
     before = CachedRow();
     Loaded = &before;
   }
-  bool ok = StoreRecord(Rec, Loaded);
-  if (ok) {
-    if (cached || (Query()->Active() && Query()->Locate(IdField->FieldName(), Variant(Rec.Id), TLocateOptions())))
-      Query()->Edit();
-    else Query()->Append();
-    WriteRecord(Rec);
-    PostRecord();
-  }
-  return ok;
+  if (!StoreRecord(Rec, Loaded)) return false;
+  ShowCommitted(Rec);
+  return true;
 }
 
 void CreateMasterTables(TDatabase& Db) {

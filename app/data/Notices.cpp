@@ -11,6 +11,11 @@ bool ConfirmDelete(const String& Subject) {
   return MessageDlg(Format("\r您确定要删除 %s 吗?\t\t", {subject}), mtWarning, mbOKCancel) == mrOk;
 }
 
+bool OfferReload(const String& Refusal) {
+  return MessageDlg("\r" + Refusal + "\r\r是否现在读取其他操作员保存的内容? 选\"否\"则保留您输入的内容.\t", mtWarning,
+                    TMsgDlgButtons{mbYes, mbNo}) == mrYes;
+}
+
 String WeekdayName(TDateTime Day) {
   static const char* const names[] = {"星期日", "星期一", "星期二", "星期三", "星期四", "星期五", "星期六"};
   int day = DayOfWeek(Day);  // 1 = Sunday

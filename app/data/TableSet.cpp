@@ -83,6 +83,31 @@ bool MayChangeSchema(TDatabase& Db, const String& Table) {
   throw ESchemaChangeRefused(text);
 }
 
+// Whether the login may read the table: a login that may not meets one error after
+// another from its start on, in the server's words.
+bool MayRead(TDatabase& Db, const String& Table) {
+  if (!OnServer(Db)) return true;
+  return !Finds(Db,
+                "select 1 from pg_catalog.pg_class c join pg_catalog.pg_namespace s on s.oid = c.relnamespace "
+                "where s.nspname = current_schema() and c.relname = :n and not has_table_privilege(c.oid, 'SELECT')",
+                LowerCase(Table));
+}
+
+[[noreturn]] void RefuseUnreadable(TDatabase& Db, const String& Table) {
+  TADOQuery q;
+  q.SetConnection(Db.Connection());
+  q.SQL()->SetText("select current_user, quote_ident(current_user), quote_ident(current_schema())");
+  q.Open();
+  const String user = q.Fields()[0]->AsString(), grantee = q.Fields()[1]->AsString(), schema = q.Fields()[2]->AsString();
+  throw ETableNotReadable(Format(
+      "登录名 \"%s\" 没有读取数据表 %s 的权限 (SELECT).\r\n"
+      "本系统的登录名需要每张数据表的 SELECT、INSERT、UPDATE 和 DELETE 权限, 以及编号序列的 USAGE 权限. "
+      "请数据库管理员授予这些权限, 例如:\r\n"
+      "grant select, insert, update, delete on all tables in schema %s to %s;\r\n"
+      "grant usage on all sequences in schema %s to %s;",
+      {user, LowerCase(Table), schema, grantee, schema, grantee}));
+}
+
 }  // namespace
 
 // Looked up in the catalogue, which lists every table whatever the login may do with it.
@@ -102,7 +127,10 @@ bool IndexExists(TDatabase& Db, const String& IndexName) {
 
 void CreateTableIfMissing(TDatabase& Db, const String& TableName,
                           const std::vector<std::pair<String, String>>& ColumnTypes) {
-  if (TableExists(Db, TableName)) return;
+  if (TableExists(Db, TableName)) {
+    if (!MayRead(Db, TableName)) RefuseUnreadable(Db, TableName);
+    return;
+  }
   if (!MayChangeSchema(Db, "")) RefuseSchemaChange(Db, "数据表 " + TableName, true);
   String sql = "create table " + TableName + " (";
   for (std::size_t i = 0; i < ColumnTypes.size(); ++i)

@@ -76,7 +76,8 @@ int ColumnFieldSize(TColumnKind Kind, int Size);
 // The column's type in a CREATE TABLE for the engine.
 String ColumnSqlType(TColumnKind Kind, int Size, TSqlEngine Engine);
 // Creates the table from its columns when the database does not have it yet
-// (ESchemaChangeRefused when it lacks it and the login may not make tables).
+// (ESchemaChangeRefused when it lacks it and the login may not make tables). On the server
+// a table that is there must be readable by the login (ETableNotReadable otherwise).
 void CreateTableIfMissing(TDatabase& Db, const String& TableName,
                           const std::vector<std::pair<String, String>>& ColumnTypes);
 bool TableExists(TDatabase& Db, const String& TableName);
@@ -86,6 +87,9 @@ bool IndexExists(TDatabase& Db, const String& IndexName);
 // ETableMissing: the program cannot work without it.
 TRAVEL_DECLARE_EXCEPTION(ESchemaChangeRefused, Exception);
 TRAVEL_DECLARE_EXCEPTION(ETableMissing, ESchemaChangeRefused);
+// Raised when the login may not read a table the database has: the program cannot work
+// then. Its message names the table and the rights an administrator must grant.
+TRAVEL_DECLARE_EXCEPTION(ETableNotReadable, Exception);
 // An index on the columns whose distinct values fill drop-down lists, or that other tables
 // refer by, made when the database lacks it: those lists and counts then read the index
 // instead of sorting the whole table.
@@ -168,11 +172,14 @@ public:
     return Open(QueryStatement(condition), params);
   }
 
-  // The statement of a search: the first " and" of the conditions becomes "where".
+  // The statement of a search: the first " and" of the conditions becomes "where". The
+  // rows come by Id, as the desktop file gives them: a server gives them in no fixed
+  // order, and a row changed there would move to the end at the next refresh.
   virtual String QueryStatement(String Condition) const {
     auto at = Condition.find(" and");
     if (at != String::npos) Condition.replace(at, 4, "where");
-    return "select * from " + String(FDesc.TableName) + " " + Condition;
+    String sql = "select * from " + String(FDesc.TableName) + " " + Condition;
+    return sql + (sql.back() == ' ' ? "" : " ") + "order by Id";
   }
 
   virtual void ReadRecord(R& Rec) {
@@ -288,9 +295,13 @@ public:
   // row is the one loaded); a row changed by someone else since is not overwritten
   // (ERecordChanged). A record whose Id is not among the cached rows (a transient table
   // object, or a row another window added) is updated by its Id in the database and then
-  // joins the cached rows. A save that raises leaves the cached rows as they were.
+  // joins the cached rows; so is a record saved while the query is closed (a search that
+  // failed), a new one inserted. A save that raises leaves the cached rows as they were.
+  // Once the row is committed the save is true, whether or not the cached rows could
+  // show it (Behind).
   virtual bool SaveRecord(R& Rec, const R* Loaded = nullptr) {
-    bool cached = Rec.Id <= 0 || (Query()->Active() && Query()->Locate(IdField->FieldName(), Variant(Rec.Id), TLocateOptions()));
+    bool cached = Query()->Active() &&
+                  (Rec.Id <= 0 || Query()->Locate(IdField->FieldName(), Variant(Rec.Id), TLocateOptions()));
     if (!cached) return SaveUncached(Rec, Loaded);
     if (Rec.Id > 0) Query()->Edit();
     else Query()->Append();
@@ -302,14 +313,54 @@ public:
       CancelEdits();
       throw;
     }
-    if (ok) PostRecord();
-    else CancelEdits();
-    if (ok) {
-      R fresh{};
-      ReadRecord(fresh);
-      Rec = fresh;
+    if (!ok) {
+      CancelEdits();
+      return false;
     }
-    return ok;
+    R fresh = Rec;
+    fresh.Id = IdField->AsInteger();
+    FollowCommitted([&] {
+      PostRecord();
+      R read{};
+      ReadRecord(read);
+      fresh = read;
+    });
+    Rec = fresh;
+    return true;
+  }
+
+  // Writes Rec straight to the database in a write transaction: inserted with Id =
+  // max(Id) + 1 when IsNew (Rec takes the Id once the row is committed), else updated by
+  // its Id, not over another operator's change since Loaded (ERecordChanged), a changed key
+  // text carried to the rows that hold it. True when the row was written.
+  static bool StoreIn(const TTableDesc<R>& Desc, R& Rec, const R* Loaded, bool IsNew) {
+    R settled{};
+    if (int already = SettleUnknownSave(Desc, Rec, settled, Loaded)) {
+      Rec.Id = already;  // that record, saved again: it is stored already
+      return true;
+    }
+    int newId = Rec.Id;
+    TKeyTextCarry carry(Desc.TableName);
+    bool ok = RunSave(Desc, Rec, newId, IsNew, [&] {
+      if (IsNew) return AppDatabase->ExecSQL(Desc.InsertSql, RecordParams(Desc, Rec, newId = NextIdIn(Desc.TableName))) == 1;
+      if (Loaded && !StoredRowIs(Desc, Rec.Id, *Loaded)) return false;
+      return carry.Update(Rec.Id, [&] { return AppDatabase->ExecSQL(Desc.UpdateSql, RecordParams(Desc, Rec, Rec.Id)) == 1; });
+    });
+    if (!ok) return false;
+    carry.Publish();
+    Rec.Id = newId;  // only once the row is committed
+    return true;
+  }
+
+  // Once Rec is committed: its cached row shows it (edited, or appended when the rows lack
+  // it), or the rows are Behind.
+  void ShowCommitted(const R& Rec) {
+    FollowCommitted([&] {
+      if (Query()->Locate(IdField->FieldName(), Variant(Rec.Id), TLocateOptions())) Query()->Edit();
+      else Query()->Append();
+      WriteRecord(Rec);
+      PostRecord();
+    });
   }
 
   // The stored columns of row Id as the database holds them now; false when there is no
@@ -373,7 +424,7 @@ public:
   }
 
   bool DeleteById(int Id) {
-    if (!Query()->Locate(IdField->FieldName(), Variant(Id), TLocateOptions())) return false;
+    if (!Query()->Active() || !Query()->Locate(IdField->FieldName(), Variant(Id), TLocateOptions())) return false;
     return DeleteCurrent();
   }
 
@@ -462,24 +513,13 @@ protected:
     return rows == 1;
   }
 
-  bool SaveUncached(const R& Rec, const R* Loaded) {
-    R settled{};
-    SettleUnknownSave(FDesc, Rec, settled, Loaded);
-    TKeyTextCarry carry(FDesc.TableName);
-    bool ok = RunSave(FDesc, Rec, Rec.Id, false, [&] {
-      if (Loaded && !StoredRowIs(FDesc, Rec.Id, *Loaded)) return false;
-      return carry.Update(Rec.Id, [&] { return AppDatabase->ExecSQL(FDesc.UpdateSql, RecordParams(FDesc, Rec, Rec.Id)) == 1; });
-    });
-    if (ok) carry.Publish();
-    if (!ok) {
-      ShowInfo(Format("没有定位到%d", {Rec.Id}));
+  bool SaveUncached(R& Rec, const R* Loaded) {
+    const bool isNew = Rec.Id == 0;
+    if (!StoreIn(FDesc, Rec, Loaded, isNew)) {
+      if (!isNew) ShowInfo(Format("没有定位到%d", {Rec.Id}));
       return false;
     }
-    if (Query()->Active()) {
-      Query()->Append();
-      WriteRecord(Rec);
-      PostRecord();
-    }
+    ShowCommitted(Rec);
     return true;
   }
 
@@ -497,8 +537,9 @@ protected:
     return rec;
   }
 
-  int NextId() {
-    AppRecordSet->Open("select max(Id) from " + String(FDesc.TableName));
+  int NextId() { return NextIdIn(FDesc.TableName); }
+  static int NextIdIn(const String& Table) {
+    AppRecordSet->Open("select max(Id) from " + Table);
     return AppRecordSet->DataSet()->Fields()[0]->AsInteger() + 1;
   }
 

@@ -1,5 +1,6 @@
 #include "app/lists/BatchUpdate.h"
 
+#include "app/shell/zrCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
 TRAVEL_IMPLEMENT_CLASS(TBatchUpdateFrm, TaFrm)
@@ -51,9 +52,10 @@ TBatchUpdateFrm::TBatchUpdateFrm(TComponent* AOwner) : TaFrm(AOwner) {
   Button2->SetModalResult(mrCancel);
 }
 
-void TBatchUpdateFrm::AddItem(const String& Text, const String& FieldName) {
+void TBatchUpdateFrm::AddItem(const String& Text, const String& FieldName, const TField* Field) {
   ComboBox1->Items()->Add(Text);
   FFieldNames.push_back(FieldName);
+  FFields.push_back(Field);
 }
 
 int TBatchUpdateFrm::ItemIndex() const { return ComboBox1->ItemIndex(); }
@@ -70,6 +72,14 @@ bool TBatchUpdateFrm::CloseQuery() {
   if (ModalResult() == mrOk && ItemIndex() < 0) {
     SetModalResult(mrNone);
     return false;
+  }
+  if (ModalResult() == mrOk) {
+    const String refusal = TypedTextRefusal(FFields[size_t(ItemIndex())], Value());
+    if (!refusal.empty()) {
+      SetModalResult(mrNone);
+      ShowFieldValueNotice(EFieldValue(Edit1, ComboBox1->Text() + ": " + refusal));
+      return false;
+    }
   }
   return TaFrm::CloseQuery();
 }

@@ -124,8 +124,11 @@ public:
       return;
     }
     try {
-      if (FSet->SaveRecord(rec)) SetVisible(false);
-      else MessageDlg("\r\n保存失败,没有返回成功提示.", mtInformation, TMsgDlgButtons{mbOK});
+      if (FSet->SaveRecord(rec)) {
+        SetVisible(false);
+        // Stored, but the grid cannot show it yet: said, lest it be entered again.
+        if (FSet->Behind()) ShowInfo("保存成功.\r\n" + String(ListBehindText));
+      } else MessageDlg("\r\n保存失败,没有返回成功提示.", mtInformation, TMsgDlgButtons{mbOK});
     } catch (const ERecordChanged& e) {
       if (OfferReload(e.Message())) ShowStoredEntry(rec.Id);
     }

@@ -247,6 +247,9 @@ void TEditorFrm::SaveAction1Execute(TObject*) {
   if (saved) {
     // The rows that hold the record's key text (a route's groups) took the new one with it.
     String followed = TListFrm::FollowCarriedReferences(false);
+    // The record is stored, whatever the list could show of it.
+    if (ListBehind() && followed.find(ListBehindText) == String::npos)
+      followed += (followed.empty() ? "" : "\r\n") + String(ListBehindText);
     ShowEditorNotice(Format(isNew ? "保存成功, %s信息已保存." : "保存成功, %s信息已修改.", {name}) +
                          (followed.empty() ? String() : "\r\n" + followed),
                      mtInformation);
@@ -270,11 +273,6 @@ void TEditorFrm::ShowStored() {
   }
   ShowEditorNotice("该记录已被其他操作员删除.", mtInformation);
   ShowEmptyRecord();
-}
-
-bool OfferReload(const String& Refusal) {
-  return MessageDlg("\r" + Refusal + "\r\r是否现在读取其他操作员保存的内容? 选\"否\"则保留您输入的内容.\t", mtWarning,
-                    TMsgDlgButtons{mbYes, mbNo}) == mrYes;
 }
 
 void TEditorFrm::DeleteAction1Execute(TObject*) {

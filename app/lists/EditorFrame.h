@@ -84,6 +84,8 @@ protected:
   // The required texts of FRecord: false when one is empty (told, its control focused).
   virtual bool CheckRequired() = 0;
   virtual bool CallSave() = 0;
+  // After a save that the database took: whether the list's rows could not show it.
+  virtual bool ListBehind() const { return false; }
   virtual bool CallPrior() = 0;
   virtual bool CallNext() = 0;
   virtual bool CallDelete() = 0;
@@ -133,10 +135,6 @@ std::vector<TWinControl*> ControlsAsShown(TWinControl* Parent);
 // Gives Parent's controls, and the controls inside them, the tab order of the screen, so
 // that Enter and Tab go through a form as it reads and reach its buttons after its fields.
 void OrderTabsAsShown(TWinControl* Parent);
-
-// After a save refused because another operator changed the record: the refusal and the
-// offer to read the stored record (true) or keep the input (false).
-bool OfferReload(const String& Refusal);
 
 // Makes a window of the class as its class reference does (construction, then the steps
 // after it, such as taking its place among the main window's children).

@@ -95,7 +95,7 @@ TListFrm::TListFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
     return b;
   };
   Button1 = button("Button1", "查询", 8, [this](TObject* Sender) { Button1Click(Sender); });
-  // Return in a search field runs the query.
+  // Return in a search field runs the query (not in the grid: see Dispatch).
   Button1->SetDefault(true);
   btnClear1 = button("btnClear1", "重置", 40, [this](TObject* Sender) { btnClear1Click(Sender); });
   Button2 = button("Button2", "功能▼", 72, nullptr);
@@ -210,6 +210,16 @@ void TListFrm::AfterConstruction() {
   FGrid->EndUpdate();
 }
 
+void TListFrm::Dispatch(TMessage& Message) {
+  // The grid only browses: Return there leaves the operator on the row, rather than running
+  // the search again with whatever the search panel holds and going back to the first row.
+  if (Message.Msg == CM_DIALOGKEY && Message.WParam == VK_RETURN && FGrid != nullptr) {
+    TWinControl* focused = ActiveControl();
+    if (focused != nullptr && (focused == FGrid || FGrid->ContainsControl(focused))) return;
+  }
+  TBasicFrm::Dispatch(Message);
+}
+
 void TListFrm::BuildGrid(int LayoutKey) {
   FGrid->SetName("FGrid");
   FGrid->SetParent(this);
@@ -296,18 +306,26 @@ void TListFrm::BatchUpdateAction1Execute(TObject* Sender) {
 String TListFrm::FollowCarriedReferences(bool Show) {
   TCarriedReferences carried = TakeCarriedReferences();
   if (carried.Notice.empty()) return String();
+  bool behind = false;
   if (TCustomForm* main = Application->MainForm())
     for (int i = 0; i < main->MDIChildCount(); ++i) {
       auto* list = dynamic_cast<TListFrm*>(main->MDIChildren(i));
       if (list == nullptr || !list->TableSet()->Query()->Active()) continue;
       for (const String& table : carried.Tables)
         if (list->ShowsRowsOf(table)) {
-          list->RefreshAction1Execute(nullptr);
+          // The saves are committed: a list that cannot read its rows now is told to be
+          // refreshed, and the saves are not taken for failed.
+          try {
+            list->RefreshAction1Execute(nullptr);
+          } catch (const Exception&) {
+            behind = true;
+          }
           break;
         }
     }
-  if (Show) ShowInfo(carried.Notice);
-  return carried.Notice;
+  String notice = carried.Notice + (behind ? "\r\n" + String(ListBehindText) : String());
+  if (Show) ShowInfo(notice);
+  return notice;
 }
 
 void RaiseRowNotStored() { throw Exception("这条记录已不在数据库中, 批量更新在此停止."); }

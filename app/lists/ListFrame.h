@@ -73,6 +73,8 @@ public:
   TButton* Button2 = nullptr;    // 功能▼
 
   void AfterConstruction() override;
+  // Return in the grid stays there: the search panel's default button is not pressed.
+  void Dispatch(TMessage& Message) override;
 
   TzrGridcx* Grid() const { return FGrid; }
   // The search-panel control bound to the criteria field (null: none).

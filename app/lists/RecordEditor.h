@@ -66,6 +66,7 @@ public:
 
   // The four calls to the list's table object.
   void WireTo(TSet* Set) {
+    FListSet = Set;
     OnSaveRecord = [this, Set](R& Rec) { return Set->SaveRecord(Rec, LoadedFor(Rec)); };
     OnPriorRecord = [Set](R& Rec) { return Set->Prior(Rec); };
     OnNextRecord = [Set](R& Rec) { return Set->Next(Rec); };
@@ -139,6 +140,7 @@ protected:
     return true;
   }
   bool CallSave() override { return OnSaveRecord && OnSaveRecord(FRecord); }
+  bool ListBehind() const override { return FListSet != nullptr && FListSet->Behind(); }
   bool CallPrior() override { return OnPriorRecord && OnPriorRecord(FRecord); }
   bool CallNext() override { return OnNextRecord && OnNextRecord(FRecord); }
   bool CallDelete() override { return OnDeleteRecord && OnDeleteRecord(FRecord); }
@@ -162,6 +164,7 @@ protected:
   R FLoaded{};
 
 private:
+  TSet* FListSet = nullptr;  // the list's table object the editor saves through
   TFieldBindings<R, TSet> FFields;
   std::vector<TRequired> FRequired;
   String R::*FCaptionField = nullptr;

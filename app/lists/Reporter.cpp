@@ -68,6 +68,8 @@ TReporterFrm::TReporterFrm(TComponent* AOwner) : TaFrm(AOwner) {
   Button4->SetParent(this);
   Button4->SetBounds(244, 64, 75, 25);
   Button4->OnClick = [this](TObject* S) { Button4Click(S); };
+  // Return on a template previews it, as a double-click does: 预览 is what the window is for.
+  Button4->SetDefault(true);
   Button6 = new TButton(this);
   Button6->SetName("Button6");
   Button6->SetCaption("打印");

@@ -57,7 +57,13 @@ TSortFrm::TSortFrm(TComponent* AOwner) : TForm(AOwner) {
   Button4 = button("Button4", "取消(&Q)", 272);
   Button4->SetCancel(true);
   Button4->SetModalResult(mrCancel);
-  Label1 = AddLabel(this, "提示:双击空白处切换排序方式(升/降/无),单击上下移动键调整优先顺序", 8, 312);
+  // The hint is longer than the dialog is wide: it wraps onto a second line under the grid
+  // rather than run past the right edge.
+  Label1 = new TLabel(this);
+  Label1->SetParent(this);
+  Label1->SetWordWrap(true);
+  Label1->SetBounds(8, 304, ClientWidth() - 16, 30);
+  Label1->SetCaption("提示:双击空白处切换排序方式(升/降/无),单击上下移动键调整优先顺序");
   Label1->SetEnabled(false);
 }
 

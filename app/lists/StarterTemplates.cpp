@@ -57,13 +57,16 @@ const std::vector<TStarter>& Starters() {
 
 // The generation writes field names and English words where the operator reads texts:
 // the title, the captions (the fields' labels, as the grid and the editor show them) and
-// the page number.
+// the page number. Its data cells have no text at all, so the designer would show them
+// blank: each gets its field's expression, as a cell bound in the designer does.
 void UseListTexts(TfrxReport* Report, const TStarter& Starter, TDataSet* Data) {
   for (TfrxComponent* c : Report->AllObjects()) {
     auto* memo = dynamic_cast<TfrxCustomMemoView*>(c);
     if (memo == nullptr) continue;
     const String text = Trim(memo->Text());
-    if (dynamic_cast<TfrxReportTitle*>(memo->Parent()) != nullptr && text == "Report") {
+    if (memo->IsDataField() && memo->DataSet() != nullptr && text.empty()) {
+      memo->SetText("[" + memo->DataSet()->UserName() + ".\"" + memo->DataField() + "\"]");
+    } else if (dynamic_cast<TfrxReportTitle*>(memo->Parent()) != nullptr && text == "Report") {
       memo->SetText(Starter.Title);
     } else if ((dynamic_cast<TfrxPageHeader*>(memo->Parent()) != nullptr ||
                 dynamic_cast<TfrxMasterData*>(memo->Parent()) != nullptr) &&

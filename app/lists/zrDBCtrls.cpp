@@ -3,6 +3,8 @@
 #include "app/shell/zrCtrls.h"
 #include "platform/db/DB.h"
 #include "platform/gfx/Colors.h"
+#include "platform/rtl/Format.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace zrDBCtrls {
 
@@ -11,6 +13,27 @@ namespace {
 template <class T>
 void Tint(T* Control, bool ReadOnly, TColor Color) {
   if (!ReadOnly) Control->SetColor(Color);
+}
+
+// The caption that names a search field: the panel's label on the field's row, left of it
+// (the two fields of a range share theirs).
+String CriterionCaption(TWinControl* Control) {
+  TLabel* nearest = nullptr;
+  if (TWinControl* parent = Control->Parent())
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+      auto* label = dynamic_cast<TLabel*>(parent->Controls(i));
+      if (label == nullptr || label->Left() >= Control->Left()) continue;
+      if (label->Top() + label->Height() <= Control->Top() || label->Top() >= Control->Top() + Control->Height()) continue;
+      if (nearest == nullptr || label->Left() > nearest->Left()) nearest = label;
+    }
+  return nearest != nullptr ? nearest->Caption() : FieldCaption(Control);
+}
+
+// The notice of a search value that cannot be; the leaving or the search that read it ends
+// without a word more.
+[[noreturn]] void RefuseCriterion(TWinControl* Control, const String& Reason) {
+  ShowFieldValueNotice(EFieldValue(Control, CriterionCaption(Control) + ": " + Reason));
+  throw EAbort();
 }
 }  // namespace
 
@@ -37,6 +60,17 @@ void TDBEdit::KeyPress(char32_t& Key) {
   ::TDBEdit::KeyPress(Key);
 }
 
+void TDBEdit::ValidateEdit() {
+  ::TDBEdit::ValidateEdit();
+  if (TField* f = Field(); f != nullptr && !ReadOnly()) {
+    const String refusal = TypedTextRefusal(f, Text());
+    if (!refusal.empty()) {
+      SelectAll();
+      RefuseCriterion(this, refusal);
+    }
+  }
+}
+
 TDBComboBox::TDBComboBox(TComponent* AOwner) : ::TDBComboBox(AOwner) { SetAutoComplete(false); }
 
 void TDBComboBox::DoEnter() {
@@ -47,6 +81,14 @@ void TDBComboBox::DoEnter() {
 void TDBComboBox::DoExit() {
   Tint(this, ReadOnly(), clWindow);
   ::TDBComboBox::DoExit();
+}
+
+void TDBDateTimeEditEh::ValidateEdit() {
+  try {
+    ::TDBDateTimeEditEh::ValidateEdit();
+  } catch (const EConvertError&) {
+    RefuseCriterion(this, Format("\"%s\" 不是有效的日期.", {EditText()}));
+  }
 }
 
 void TDBDateTimeEditEh::DoEnter() {

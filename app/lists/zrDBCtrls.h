@@ -12,6 +12,9 @@ class TDBEdit : public ::TDBEdit {
   TRAVEL_CLASS(TDBEdit, ::TDBEdit)
 public:
   using ::TDBEdit::TDBEdit;
+  // A text its criterion cannot take ("5-" or a pasted "$FF" for a number) is told on the
+  // field, which keeps the focus; nothing is searched for.
+  void ValidateEdit() override;
 
 protected:
   void DoEnter() override;
@@ -37,6 +40,9 @@ class TDBDateTimeEditEh : public ::TDBDateTimeEditEh {
   TRAVEL_CLASS(TDBDateTimeEditEh, ::TDBDateTimeEditEh)
 public:
   using ::TDBDateTimeEditEh::TDBDateTimeEditEh;
+  // A date that cannot be (2026-13-01, 2026-02-30) is told on the field, which keeps the
+  // focus; nothing is searched for.
+  void ValidateEdit() override;
 
 protected:
   void DoEnter() override;

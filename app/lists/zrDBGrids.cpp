@@ -617,7 +617,7 @@ void TzrGridcx::BatchUpdateClick(TObject*) {
   dialog.AfterConstruction();
   for (int i = 0; i < FView->ColumnCount(); ++i) {
     TField* field = FView->Columns(i)->DataBinding()->Field();
-    if (field && field->Visible() && field->CanModify()) dialog.AddItem(field->DisplayLabel(), field->FieldName());
+    if (field && field->Visible() && field->CanModify()) dialog.AddItem(field->DisplayLabel(), field->FieldName(), field);
   }
   if (dialog.ShowModal() != mrOk) return;
   ApplyBatchValue(DataSet()->FieldByName(dialog.ItemFieldName()), dialog.Value());

@@ -7,6 +7,7 @@
 #include "app/shell/CompanyInfo.h"
 #include "app/shell/Links.h"
 #include "app/shell/Settings.h"
+#include "app/shell/ShellPictures.h"
 #include "app/shell/Splash.h"
 #include "app/shell/zrProj.h"
 #include "platform/gfx/Colors.h"
@@ -43,9 +44,10 @@ TaboutFrm::TaboutFrm(TComponent* AOwner) : TaFrm(AOwner) {
   TLabel** values[] = {&LblProductName1, &LblVersion1, &LblProductCode1, &lblExePath1, &lblDatabase1};
   const String texts[] = {ProductTitle, Format("%s %s", {String(ProductVersion), BuildText()}), ProductCode,
                           ProgramFolder(), AppDatabase->GetDataSource()};
+  Image1 = AddShellPicture(this, "Image1", spGlobe, Bounds(20, 30, 64, 64));
   for (int i = 0; i < 5; ++i) {
-    AddLabel(this, captions[i], 32, 36 + i * 32);
-    *values[i] = AddLabel(this, texts[i], 110, 36 + i * 32);
+    AddLabel(this, captions[i], 104, 36 + i * 32);
+    *values[i] = AddLabel(this, texts[i], 176, 36 + i * 32);
   }
   lblExePath1->Font()->SetStyle(TFontStyles{fsUnderline});
   lblExePath1->Font()->SetColor(clBlue);
@@ -85,10 +87,11 @@ TTipsFrm::TTipsFrm(TComponent* AOwner) : TaFrm(AOwner) {
   TLabel* title = AddLabel(this, "您知道吗？", 24, 20);
   title->Font()->SetHeight(-17);
   title->Font()->SetStyle(TFontStyles{fsBold});
+  Image1 = AddShellPicture(this, "Image1", spLamp, Bounds(20, 56, 48, 48));
   Memo1 = new TMemo(this);
   Memo1->SetName("Memo1");
   Memo1->SetParent(this);
-  Memo1->SetBounds(24, 52, 429, 170);
+  Memo1->SetBounds(76, 52, 377, 170);
   Memo1->SetReadOnly(true);
   Memo1->SetWordWrap(true);
   Memo1->SetScrollBars(ssVertical);

@@ -7,6 +7,7 @@
 
 class TButton;
 class TCheckBox;
+class TImage;
 class TLabel;
 class TMemo;
 
@@ -15,6 +16,8 @@ class TaboutFrm : public TaFrm {
 public:
   explicit TaboutFrm(TComponent* AOwner = nullptr);
 
+  // The program's globe, left of the rows.
+  TImage* Image1 = nullptr;
   TLabel* LblProductName1 = nullptr;
   TLabel* LblVersion1 = nullptr;
   TLabel* LblProductCode1 = nullptr;
@@ -38,6 +41,8 @@ public:
   // Shows one of the tips, each as likely as the others.
   void ShowRandomTip();
 
+  // The lamp beside the tip.
+  TImage* Image1 = nullptr;
   TMemo* Memo1 = nullptr;
   // Stored as the daily-tip setting whenever it is clicked.
   TCheckBox* CheckBox1 = nullptr;

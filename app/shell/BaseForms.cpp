@@ -2,6 +2,7 @@
 
 #include "app/shell/NavList.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/DateTimePicker.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
@@ -131,13 +132,17 @@ void TaFrm::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_F1) ShowHelp("");
 }
 
+void TaFrm::SelectNextField(bool Forward) {
+  // Typing in a combo box is typing in its inner edit: the move starts from the box.
+  TWinControl* from = ActiveControl();
+  if (from != nullptr && dynamic_cast<TCustomComboBox*>(from->Parent()) != nullptr) from = from->Parent();
+  SelectNext(from, Forward, true);
+}
+
 void TaFrm::Dispatch(TMessage& Message) {
   // The Enter key of the input controls asks for the next (WParam 0) or the previous control.
   if (Message.Msg == WM_NEXTDLGCTL && Message.LParam == 0) {
-    // Typing in a combo box is typing in its inner edit: the move starts from the box.
-    TWinControl* from = ActiveControl();
-    if (from != nullptr && dynamic_cast<TCustomComboBox*>(from->Parent()) != nullptr) from = from->Parent();
-    SelectNext(from, Message.WParam == 0, true);
+    SelectNextField(Message.WParam == 0);
     return;
   }
   // A form without a border is resized by 10-pixel corners and 5-pixel edges.
@@ -176,6 +181,31 @@ TADlgFrm::TADlgFrm(TComponent* AOwner) : TaFrm(AOwner) {
   OkBtn1->OnClick = [this](TObject* S) { OkBtn1Click(S); };
   CancelBtn1->OnClick = [this](TObject* S) { CancelBtn1Click(S); };
   HelpBtn1->OnClick = [this](TObject* S) { HelpBtn1Click(S); };
+}
+
+void TADlgFrm::KeyDown(Word& Key, TShiftState Shift) {
+  TaFrm::KeyDown(Key, Shift);
+  if (Key != VK_RETURN) return;
+  if (Shift.Contains(ssCtrl)) {
+    if (OkBtn1->Visible() && OkBtn1->Enabled()) {
+      Key = 0;
+      OkBtn1->Click();
+    }
+    return;
+  }
+  // Buttons take Enter as a press, memos and lists keep it, an open drop-down list takes it
+  // as the choice: only a field moves on.
+  TWinControl* at = ActiveControl();
+  if (at == nullptr) return;
+  auto* box = dynamic_cast<TCustomComboBox*>(at);
+  if (box == nullptr) box = dynamic_cast<TCustomComboBox*>(at->Parent());
+  auto* picker = dynamic_cast<TDateTimePicker*>(at);
+  const bool field = box != nullptr      ? !box->DroppedDown()
+                     : picker != nullptr ? !picker->DroppedDown()
+                                         : dynamic_cast<TCustomEdit*>(at) != nullptr && dynamic_cast<TCustomMemo*>(at) == nullptr;
+  if (!field) return;
+  Key = 0;
+  SelectNextField(!Shift.Contains(ssShift));
 }
 
 void TADlgFrm::OkBtn1Click(TObject*) { SetModalResult(mrOk); }

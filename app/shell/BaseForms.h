@@ -53,6 +53,9 @@ public:
 protected:
   void DoShow() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // Moves the focus to the next input control of the window (the previous one unless
+  // Forward), as Tab does: what the program's Enter key does.
+  void SelectNextField(bool Forward);
 
 private:
   String FDesignedName;
@@ -60,7 +63,9 @@ private:
 
 // A dialog with the buttons OK, cancel and help in a band at the bottom. A derived dialog
 // checks its input in CloseQuery: with the OK result and a failed check it says why and
-// stays open.
+// stays open. As in every input window of the program, Enter in a field moves to the next
+// one (Shift+Enter to the one before) and Ctrl+Enter presses OK; a memo keeps Enter for
+// its lines.
 class TADlgFrm : public TaFrm {
   TRAVEL_CLASS(TADlgFrm, TaFrm)
 public:
@@ -74,6 +79,9 @@ public:
   void OkBtn1Click(TObject* Sender);
   void CancelBtn1Click(TObject* Sender);
   void HelpBtn1Click(TObject* Sender);
+
+protected:
+  void KeyDown(Word& Key, TShiftState Shift) override;
 
 private:
   TPanel* FButtonPanel = nullptr;

@@ -1,6 +1,7 @@
 #include "app/shell/CompanyInfo.h"
 
 #include "app/data/Notices.h"
+#include "app/data/TableSet.h"
 #include "app/shell/Operators.h"
 #include "app/shell/Settings.h"
 #include "platform/ui/StdCtrls.h"
@@ -32,27 +33,62 @@ TCompanyInfoFrm::TCompanyInfoFrm(TComponent* AOwner) : TADlgFrm(AOwner) {
   MemIntrol1->SetScrollBars(ssVertical);
 }
 
+String TCompanyInfoFrm::CompanyName() const { return EdtCompany1->Text(); }
+void TCompanyInfoFrm::SetCompanyName(const String& Value) { EdtCompany1->SetText(Value); }
+String TCompanyInfoFrm::Lawman() const { return EdtLawMan1->Text(); }
+void TCompanyInfoFrm::SetLawman(const String& Value) { EdtLawMan1->SetText(Value); }
+String TCompanyInfoFrm::Tel() const { return EdtTel1->Text(); }
+void TCompanyInfoFrm::SetTel(const String& Value) { EdtTel1->SetText(Value); }
+String TCompanyInfoFrm::Fax() const { return EdtFax1->Text(); }
+void TCompanyInfoFrm::SetFax(const String& Value) { EdtFax1->SetText(Value); }
+String TCompanyInfoFrm::Address() const { return EdtAddress1->Text(); }
+void TCompanyInfoFrm::SetAddress(const String& Value) { EdtAddress1->SetText(Value); }
+String TCompanyInfoFrm::Zip() const { return edtZip1->Text(); }
+void TCompanyInfoFrm::SetZip(const String& Value) { edtZip1->SetText(Value); }
+String TCompanyInfoFrm::Profile() const { return MemIntrol1->Text(); }
+void TCompanyInfoFrm::SetProfile(const String& Value) { MemIntrol1->SetText(Value); }
+
+namespace {
+
+void ShowCompany(TCompanyInfoFrm& Dlg, const TCompany& Company) {
+  Dlg.SetCompanyName(Company.CompanyName);
+  Dlg.SetLawman(Company.Manager);
+  Dlg.SetTel(Company.Tel);
+  Dlg.SetFax(Company.Fax);
+  Dlg.SetAddress(Company.Address);
+  Dlg.SetZip(Company.Zip);
+  Dlg.SetProfile(Company.Profile);
+}
+
+}  // namespace
+
 void EditCompany(TCompany& Company, bool ReadOnly) {
   TCompanyInfoFrm dlg(nullptr);
   dlg.OkBtn1->SetEnabled(!ReadOnly);
-  dlg.EdtCompany1->SetText(Company.CompanyName);
-  dlg.EdtLawMan1->SetText(Company.Manager);
-  dlg.EdtTel1->SetText(Company.Tel);
-  dlg.EdtFax1->SetText(Company.Fax);
-  dlg.EdtAddress1->SetText(Company.Address);
-  dlg.edtZip1->SetText(Company.Zip);
-  dlg.MemIntrol1->SetText(Company.Profile);
+  ShowCompany(dlg, Company);
+  // The profile as the dialog shows it: a save does not overwrite what another operator
+  // stored since.
+  TCompany shown;
+  shown.Assign(Company);
   while (dlg.ShowModal() == mrOk) {
     try {
-      Company.CompanyName = dlg.EdtCompany1->Text();
-      Company.Manager = dlg.EdtLawMan1->Text();
-      Company.Tel = dlg.EdtTel1->Text();
-      Company.Fax = dlg.EdtFax1->Text();
-      Company.Address = dlg.EdtAddress1->Text();
-      Company.Zip = dlg.edtZip1->Text();
-      Company.Profile = dlg.MemIntrol1->Text();
-      Company.Save();
+      Company.CompanyName = dlg.CompanyName();
+      Company.Manager = dlg.Lawman();
+      Company.Tel = dlg.Tel();
+      Company.Fax = dlg.Fax();
+      Company.Address = dlg.Address();
+      Company.Zip = dlg.Zip();
+      Company.Profile = dlg.Profile();
+      Company.Save(&shown);
       return;
+    } catch (const ERecordChanged& e) {
+      // The other operator's profile stays; the dialog shows it on request, else keeps
+      // the input.
+      Company.Load();
+      if (OfferReload(e.Message())) {
+        ShowCompany(dlg, Company);
+        shown.Assign(Company);
+      }
     } catch (const Exception& e) {
       ShowInfo(e.Message());
       Company.Load();  // what is in memory goes back to what the table holds

@@ -13,6 +13,23 @@ class TCompanyInfoFrm : public TADlgFrm {
 public:
   explicit TCompanyInfoFrm(TComponent* AOwner = nullptr);
 
+  // The profile's values, each read from and written to its control; the company's
+  // manager is Lawman.
+  String CompanyName() const;
+  void SetCompanyName(const String& Value);
+  String Lawman() const;
+  void SetLawman(const String& Value);
+  String Tel() const;
+  void SetTel(const String& Value);
+  String Fax() const;
+  void SetFax(const String& Value);
+  String Address() const;
+  void SetAddress(const String& Value);
+  String Zip() const;
+  void SetZip(const String& Value);
+  String Profile() const;
+  void SetProfile(const String& Value);
+
   TEdit* EdtCompany1 = nullptr;
   TEdit* EdtLawMan1 = nullptr;
   TEdit* EdtTel1 = nullptr;

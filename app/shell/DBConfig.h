@@ -12,6 +12,7 @@ class TCheckBox;
 class TConfiger;
 class TEdit;
 class TGroupBox;
+class TImage;
 class TPanel;
 class TComboBox;
 
@@ -41,6 +42,8 @@ public:
   void jetDefaultCheckBox1Click(TObject* Sender);
   void jetFileButton1Click(TObject* Sender);
 
+  // The database with its warning sign, left of the notice.
+  TImage* Image1 = nullptr;
   TComboBox* ComboBox1 = nullptr;
   TEdit* mssqlServerEdit1 = nullptr;
   TEdit* mssqlPortEdit1 = nullptr;

@@ -67,6 +67,11 @@ void TPubFrm::ApplicationEvents1Exception(TObject*, const Exception& E) {
     ShowInfo(DiskFullText);
     return;
   }
+  // A right the login lacks is the administrator's to grant: said, and the input stays.
+  if (dynamic_cast<const EDatabasePermissionDenied*>(&E) != nullptr) {
+    ShowInfo(PermissionDeniedText(E.Message()));
+    return;
+  }
   if (dynamic_cast<const ERecordChanged*>(&E) != nullptr) {
     ShowInfo(E.Message());
     return;

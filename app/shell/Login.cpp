@@ -1,6 +1,7 @@
 #include "app/shell/Login.h"
 
 #include "app/shell/Operators.h"
+#include "app/shell/ShellPictures.h"
 #include "app/shell/zrProj.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
@@ -25,6 +26,8 @@ TLoginFrm::TLoginFrm(TComponent* AOwner) : TADlgFrm(AOwner) {
   band->SetCaption("");
   band->SetParentColor(false);
   band->SetColor(clWhite);
+  Image1 = AddShellPicture(band, "Image1", spGlobe, Bounds(12, 10, 40, 40));
+  Image2 = AddShellPicture(band, "Image2", spPadlock, Bounds(351 - 12 - 40, 10, 40, 40));
   Label3 = new TLabel(this);
   Label3->SetName("Label3");
   Label3->SetParent(band);
@@ -32,7 +35,7 @@ TLoginFrm::TLoginFrm(TComponent* AOwner) : TADlgFrm(AOwner) {
   Label3->Font()->SetStyle(TFontStyles{fsBold});
   Label3->Font()->SetColor(static_cast<TColor>(0x783A12));
   Label3->SetCaption(ProductTitle);
-  Label3->SetLeft(24);
+  Label3->SetLeft(62);
   Label3->SetTop(22);
   auto* line = new TBevel(this);
   line->SetParent(this);
@@ -45,13 +48,6 @@ TLoginFrm::TLoginFrm(TComponent* AOwner) : TADlgFrm(AOwner) {
   edtPassword1 = new TEdit(this);
   PlaceLabelled(edtPassword1, this, "edtPassword1", "密码(&P)", 48, 120, 130, 180);
   edtPassword1->SetPasswordChar(U'*');
-  // Enter in the password presses OK.
-  edtPassword1->OnKeyDown = [this](TObject*, Word& Key, TShiftState) {
-    if (Key == VK_RETURN) {
-      Key = 0;
-      OkBtn1->Click();
-    }
-  };
 
   auto list = std::make_unique<TStringList>();
   list->SetText(LoginIdList());
@@ -61,6 +57,15 @@ TLoginFrm::TLoginFrm(TComponent* AOwner) : TADlgFrm(AOwner) {
   OnShow = [this](TObject*) {
     if (edtPassword1->CanFocus()) SetActiveControl(edtPassword1);
   };
+}
+
+void TLoginFrm::KeyDown(Word& Key, TShiftState Shift) {
+  if (Key == VK_RETURN && ActiveControl() == edtPassword1 && !Shift.Contains(ssShift)) {
+    Key = 0;
+    OkBtn1->Click();
+    return;
+  }
+  TADlgFrm::KeyDown(Key, Shift);
 }
 
 bool TLoginFrm::CloseQuery() {

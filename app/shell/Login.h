@@ -6,6 +6,7 @@
 
 class TComboBox;
 class TEdit;
+class TImage;
 class TLabel;
 
 class TLoginFrm : public TADlgFrm {
@@ -18,7 +19,14 @@ public:
   // dialog stays open.
   bool CloseQuery() override;
 
+  // The band's two pictures: the program's globe before the title, a padlock at the right.
+  TImage* Image1 = nullptr;
+  TImage* Image2 = nullptr;
   TLabel* Label3 = nullptr;
   TComboBox* edtLoginId1 = nullptr;
   TEdit* edtPassword1 = nullptr;
+
+protected:
+  // Enter in the password presses OK; elsewhere it is the dialog's.
+  void KeyDown(Word& Key, TShiftState Shift) override;
 };

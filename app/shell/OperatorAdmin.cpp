@@ -1,6 +1,9 @@
 #include "app/shell/OperatorAdmin.h"
 
+#include <algorithm>
+
 #include "app/data/Notices.h"
+#include "app/data/TableSet.h"
 #include "app/shell/Operators.h"
 #include "platform/db/Fields.h"
 #include "platform/gfx/Colors.h"
@@ -43,7 +46,6 @@ TOperatorEditorFrm::TOperatorEditorFrm(TComponent* AOwner) : TADlgFrm(AOwner) {
   CheckListBox1->SetBounds(264, 30, 240, 381 - 48 - 30 - 8);
   CheckListBox1->SetStyle(lbOwnerDrawFixed);
   CheckListBox1->SetItemHeight(20);
-  CheckListBox1->SetTabOrder(6);
   CheckListBox1->OnDrawItem = [this](TWinControl*, int Index, TRect Rect, TOwnerDrawState) {
     // The caption centred in the 20-pixel row, on the colours the list chose for it.
     TCanvas* c = CheckListBox1->Canvas();
@@ -195,6 +197,19 @@ bool TOperatorsFrm::EditUntilStored(void (TOperatorSet::*Store)(const String&, c
       (FOperators->*Store)(FEditor->UserId(), FEditor->Passwd(), FEditor->Rights(), FEditor->EmpNote(),
                            FEditor->EmpTel(), FEditor->EmpName());
       return true;
+    } catch (const ERecordChanged& e) {
+      // Another administrator's change stays; the editor shows it on request, else keeps
+      // the input.
+      if (OfferReload(e.Message())) {
+        const String id = FEditor->UserId();
+        ShowOperatorsAsStored();
+        if (FOperators->LocateOperator(id)) ShowOperator();
+      }
+    } catch (const EOperatorExists& e) {
+      // Added meanwhile by another administrator: the list shows it, and the editor comes
+      // back for another login id.
+      ShowInfo(e.Message());
+      ShowOperatorsAsStored();
     } catch (const Exception& e) {
       ShowInfo(e.Message());
     }
@@ -202,14 +217,29 @@ bool TOperatorsFrm::EditUntilStored(void (TOperatorSet::*Store)(const String&, c
   return false;
 }
 
-void TOperatorsFrm::btnProp1Click(TObject*) {
-  if (SelectedOperator() == nullptr) return;
+void TOperatorsFrm::ShowOperator() {
   FEditor->SetUserId(FOperators->UserIdField->AsString());
   FEditor->SetPasswd(FOperators->PasswdField->AsString());
   FEditor->SetEmpName(FOperators->NameField->AsString());
   FEditor->SetEmpTel(FOperators->ContactField->AsString());
   FEditor->SetEmpNote(FOperators->NoteField->AsString());
   FEditor->SetRights(FOperators->RightsField->AsString());
+}
+
+void TOperatorsFrm::ShowOperatorsAsStored() {
+  FOperators->Reload();
+  TDataSet* ds = FOperators->DataSet();
+  std::vector<String> listed;
+  for (int i = 0; i < ListView1->Items()->Count(); ++i) listed.push_back(ListView1->Items()->Item(i)->Caption());
+  for (ds->First(); !ds->Eof(); ds->Next()) {
+    const String id = FOperators->UserIdField->AsString();
+    if (std::find(listed.begin(), listed.end(), id) == listed.end()) ListView1->Items()->Add()->SetCaption(id);
+  }
+}
+
+void TOperatorsFrm::btnProp1Click(TObject*) {
+  if (SelectedOperator() == nullptr) return;
+  ShowOperator();
   EditUntilStored(&TOperatorSet::UpdateOperator);
 }
 

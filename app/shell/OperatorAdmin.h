@@ -82,11 +82,17 @@ public:
 
 private:
   // Shows the editor until Store succeeds (true) or the user leaves it (false); a failure
-  // of Store is shown and the editor comes back.
+  // of Store is shown and the editor comes back (after a change by another administrator,
+  // with the stored operator when the user asks for it).
   bool EditUntilStored(void (TOperatorSet::*Store)(const String&, const String&, const String&, const String&,
                                                     const String&, const String&));
   // The selected item when its operator is in the set (then the set's current row).
   TListItem* SelectedOperator();
+  // Fills the editor from the set's current row.
+  void ShowOperator();
+  // Reads the operators again and lists those the list lacks (added by another
+  // administrator since the window opened).
+  void ShowOperatorsAsStored();
 
   TOperatorEditorFrm* FEditor = nullptr;
   TOperatorSet* FOperators = nullptr;

@@ -3,6 +3,7 @@
 #include "app/data/Configer.h"
 #include "app/data/Database.h"
 #include "app/data/Notices.h"
+#include "app/data/TableSet.h"
 #include "platform/rtl/Format.h"
 #include "platform/sys/Crypt.h"
 
@@ -102,16 +103,24 @@ TOperatorSet::TOperatorSet(TComponent* AOwner) : TRecordSet(AOwner) {
   ContactField = AddField(TStringField::StaticClass(), "Contact", -1, true, "联系方式");
   NoteField = AddField(TStringField::StaticClass(), "Note", -1, true, "备注");
   RightsField = AddField(TMemoField::StaticClass(), "Rights", -1, true, "权限");
-  Open("select * from operator where LoginId<>'sa'");
+  Reload();
 }
 
 void TOperatorSet::AddOperator(const String& ALoginId, const String& APassword, const String& ARights,
                                const String& ANote, const String& AContact, const String& AName) {
   String hash = HashPassword(APassword);
-  AppDatabase->Execute(
-      "insert into operator(LoginId,[Password],Name,Contact,[Note],Rights)values(:LoginId,:Password,:Name,:Contact,:Note,:Rights)",
-      {DBParam("LoginId", ALoginId), DBParam("Password", hash), DBParam("Name", AName), DBParam("Contact", AContact),
-       DBParam("Note", ANote), DBParam("Rights", ARights)});
+  // Looked for and inserted under the table's write lock: of two administrators adding the
+  // same login at once, the second finds the first one's row.
+  AppDatabase->InWriteTrans("operator", [&] {
+    TOperator stored;
+    stored.Load(ALoginId);
+    if (stored.LoginId == ALoginId) throw EOperatorExists(Format("登陆名 %s 已经存在", {ALoginId}));
+    AppDatabase->Execute(
+        "insert into operator(LoginId,[Password],Name,Contact,[Note],Rights)values(:LoginId,:Password,:Name,:Contact,:Note,:Rights)",
+        {DBParam("LoginId", ALoginId), DBParam("Password", hash), DBParam("Name", AName), DBParam("Contact", AContact),
+         DBParam("Note", ANote), DBParam("Rights", ARights)});
+    return true;
+  });
   TDataSet* ds = DataSet();
   ds->Append();
   UserIdField->SetAsString(ALoginId);
@@ -125,15 +134,35 @@ void TOperatorSet::AddOperator(const String& ALoginId, const String& APassword, 
 
 void TOperatorSet::UpdateOperator(const String& ALoginId, const String& APassword, const String& ARights,
                                   const String& ANote, const String& AContact, const String& AName) {
-  TOperator stored;
-  stored.Load(ALoginId);
-  String password = stored.LoginId == ALoginId && APassword == stored.Password && IsPasswordHash(APassword)
-                        ? APassword
-                        : HashPassword(APassword);
-  AppDatabase->Execute(
-      "update operator set [Password]=:Password,Name=:Name,Contact=:Contact,[Note]=:Note,Rights=:Rights where LoginId=:LoginId",
-      {DBParam("Password", password), DBParam("Name", AName), DBParam("Contact", AContact), DBParam("Note", ANote),
-       DBParam("Rights", ARights), DBParam("LoginId", ALoginId)});
+  // The operator as this window read it, to tell a change made since.
+  const bool cached = LocateOperator(ALoginId);
+  TOperator read;
+  if (cached) {
+    read.LoginId = ALoginId;
+    read.Password = PasswdField->AsString();
+    read.Name = NameField->AsString();
+    read.Contact = ContactField->AsString();
+    read.Note = NoteField->AsString();
+    read.Rights = RightsField->AsString();
+  }
+  String password;
+  AppDatabase->InWriteTrans("operator", [&] {
+    TOperator stored;
+    stored.Load(ALoginId);
+    if (cached && stored.LoginId == ALoginId &&
+        (stored.Password != read.Password || stored.Name != read.Name || stored.Contact != read.Contact ||
+         stored.Note != read.Note || stored.Rights != read.Rights))
+      throw ERecordChanged(RecordChangedText);
+    password = stored.LoginId == ALoginId && APassword == stored.Password && IsPasswordHash(APassword)
+                   ? APassword
+                   : HashPassword(APassword);
+    AppDatabase->Execute(
+        "update operator set [Password]=:Password,Name=:Name,Contact=:Contact,[Note]=:Note,Rights=:Rights where "
+        "LoginId=:LoginId",
+        {DBParam("Password", password), DBParam("Name", AName), DBParam("Contact", AContact), DBParam("Note", ANote),
+         DBParam("Rights", ARights), DBParam("LoginId", ALoginId)});
+    return true;
+  });
   if (!LocateOperator(ALoginId)) return;
   TDataSet* ds = DataSet();
   ds->Edit();
@@ -149,6 +178,8 @@ void TOperatorSet::DeleteOperator(const String& ALoginId) {
   AppDatabase->Execute("delete from operator where LoginId=:LoginId", {DBParam("LoginId", ALoginId)});
   if (LocateOperator(ALoginId)) DataSet()->Delete();
 }
+
+void TOperatorSet::Reload() { Open("select * from operator where LoginId<>'sa'"); }
 
 bool TOperatorSet::LocateOperator(const String& ALoginId) {
   TDataSet* ds = DataSet();

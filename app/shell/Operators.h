@@ -51,17 +51,22 @@ class TOperatorSet : public TRecordSet {
 public:
   explicit TOperatorSet(TComponent* AOwner = nullptr);
 
-  // Inserts the operator with the hash of the password. Raises the database's error (a
-  // login id that exists already, for example).
+  // Inserts the operator with the hash of the password. A login id that exists already
+  // (also one another administrator has just added) raises EOperatorExists and nothing is
+  // written; another failure raises the database's error.
   void AddOperator(const String& ALoginId, const String& APassword, const String& ARights, const String& ANote,
                    const String& AContact, const String& AName);
   // Updates the operator. A password equal to the stored value (the editor gives back
-  // the hash it was shown) keeps it; any other is stored as its hash.
+  // the hash it was shown) keeps it; any other is stored as its hash. An operator among
+  // the cached rows that another administrator (or the operator, changing the password)
+  // changed since it was read is not overwritten: ERecordChanged, and nothing is written.
   void UpdateOperator(const String& ALoginId, const String& APassword, const String& ARights, const String& ANote,
                       const String& AContact, const String& AName);
   void DeleteOperator(const String& ALoginId);
   // Whether the cached rows hold the login id (then it is the current row).
   bool LocateOperator(const String& ALoginId);
+  // Reads the operators again (the rows other administrators stored since).
+  void Reload();
 
   TField* UserIdField;
   TField* PasswdField;
@@ -70,6 +75,9 @@ public:
   TField* NoteField;
   TField* RightsField;
 };
+
+// Raised when an operator is added under a login id that exists: "登陆名 <id> 已经存在".
+TRAVEL_DECLARE_EXCEPTION(EOperatorExists, Exception);
 
 // The logged-in operator (empty until the first login).
 extern TOperator* AppOperator;

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/data/Configer.h"
 #include "app/data/Database.h"
 #include "app/data/Notices.h"
 #include "app/data/Schema.h"
@@ -32,13 +33,17 @@ TNewDatabaseStep SetNewDatabaseStep(TNewDatabaseStep Step) {
 
 bool PrepareDatabase() {
   // A failure here (no right to create an index, a lost connection) is told; the program
-  // goes on with what the database has. Without a table it would only meet one error
-  // after another, each in the database's words: it says why once, and ends.
+  // goes on with what the database has. Without a table, or without the right to read one,
+  // it would only meet one error after another, each in the database's words: it says why
+  // once, and ends.
   bool fresh = false;
   try {
     fresh = CreateTables(*AppDatabase);
   } catch (const ETableMissing& e) {
     ShowInfo(e.Message() + "\r\n没有这张数据表本程序无法工作, 现在退出.");
+    return false;
+  } catch (const ETableNotReadable& e) {
+    ShowInfo(e.Message() + "\r\n没有读取这张数据表的权限本程序无法工作, 现在退出.");
     return false;
   } catch (const ESchemaChangeRefused& e) {
     ShowInfo(e.Message());
@@ -67,6 +72,9 @@ void ShowWaitCursorDuringStatements(TADOConnection* Connection) {
 }
 
 int RunProgram() {
+  // A cfg.ini copied from another computer, or unpacked, may be readable by everyone: it
+  // holds the server's password, so it is made private before anything else.
+  KeepConfigPrivate(false);
   Application->SetTitle(ProductTitle);
   SetApplicationTitle(ProductTitle);
   Application->ProcessMessages();

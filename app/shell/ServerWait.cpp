@@ -54,8 +54,14 @@ void TServerWaitWindow::ShowWaited(int WaitedMs) {
   if (!FWaiting) {
     FWaiting = true;
     // The program's other windows take no mouse input while it waits (a click there could
-    // only start another command in the middle of this one); their look stays as it is.
+    // only start another command in the middle of this one); they are not greyed.
     HandleNeeded();
+    // It is the window the operator deals with now: its caption is drawn active, and the
+    // window whose command waits is drawn inactive under it until the wait ends, as under
+    // any dialog. The focus stays where it is.
+    FDimmed = GetActiveWindow();
+    if (FDimmed == Handle()) FDimmed = 0;
+    if (FDimmed != 0) SendMessage(FDimmed, WM_NCACTIVATE, 0, 0);
     for (HWND h = GetTopWindow(0); h != 0; h = GetWindow(h, GW_HWNDNEXT)) {
       if (h == Handle() || !IsWindowVisible(h) || !IsWindowEnabled(h)) continue;
       SetWindowLong(h, GWL_STYLE, GetWindowLong(h, GWL_STYLE) | WS_DISABLED);
@@ -67,6 +73,7 @@ void TServerWaitWindow::ShowWaited(int WaitedMs) {
     }
   }
   ActivateHint(Rect(left, top, left + width, top + height), WaitingText);
+  SendMessage(Handle(), WM_NCACTIVATE, 1, 0);
   PresentScreen();
 }
 
@@ -85,6 +92,8 @@ void TServerWaitWindow::ReleaseWindows() {
   for (HWND h : FHeld)
     if (IsWindow(h)) SetWindowLong(h, GWL_STYLE, GetWindowLong(h, GWL_STYLE) & ~WS_DISABLED);
   FHeld.clear();
+  if (FDimmed != 0 && IsWindow(FDimmed) && GetActiveWindow() == FDimmed) SendMessage(FDimmed, WM_NCACTIVATE, 1, 0);
+  FDimmed = 0;
   if (Screen) Screen->SetCursor(FSavedCursor);
 }
 

@@ -52,6 +52,7 @@ private:
   bool FPressed = false;
   bool FWaiting = false;
   std::vector<HWND> FHeld;  // the windows that take no mouse input meanwhile
+  HWND FDimmed = 0;         // the active window, drawn inactive meanwhile
   TCursor FSavedCursor = crDefault;
 };
 

@@ -1,5 +1,6 @@
 #include "app/shell/Settings.h"
 
+#include "app/data/TableSet.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Properties.h"
 
@@ -17,8 +18,10 @@ std::vector<TDBParameter> CompanyParams(const TCompany& c) {
 
 }  // namespace
 
-void TCompany::Load() {
-  AppRecordSet->Open("select * from Company");
+void TCompany::Load() { Read("select * from Company", {}); }
+
+bool TCompany::Read(const String& Sql, const std::vector<TDBParameter>& Params) {
+  AppRecordSet->Open(Sql, Params);
   TDataSet* ds = AppRecordSet->DataSet();
   auto text = [&](const char* name) { return ds->FieldByName(name)->AsString(); };
   bool any = !ds->IsEmpty();
@@ -32,6 +35,7 @@ void TCompany::Load() {
   Profile = any ? text("Profile") : String();
   Updated = any && ds->FieldByName("Updated")->AsBoolean();
   ds->Close();
+  return any;
 }
 
 bool TCompany::Exists() {
@@ -40,17 +44,46 @@ bool TCompany::Exists() {
   return n == 1;
 }
 
-void TCompany::Save() {
-  if (Exists())
-    AppDatabase->Execute(
-        "update Company set CompanyName=:CompanyName,Manager=:Manager,Tel=:Tel,Fax=:Fax,Address=:Address,Zip=:Zip,"
-        "Profile=:Profile,Updated=:Updated where Id=:Id",
-        CompanyParams(*this));
-  else
-    AppDatabase->Execute(
-        "insert into Company(Id,CompanyName,Manager,Tel,Fax,Address,Zip,Profile,Updated)values(:Id,:CompanyName,"
-        ":Manager,:Tel,:Fax,:Address,:Zip,:Profile,:Updated)",
-        CompanyParams(*this));
+void TCompany::Save(const TCompany* AsRead) {
+  // Under the table's write lock, so that another operator's save cannot come between the
+  // look at the row and the write.
+  AppDatabase->InWriteTrans("Company", [&] {
+    const bool exists = Exists();
+    if (AsRead != nullptr && exists) {
+      TCompany stored;
+      stored.Read("select * from Company where Id=:Id", {DBParam("Id", Id)});
+      if (!stored.SameAs(*AsRead)) throw ERecordChanged(RecordChangedText);
+    }
+    if (exists)
+      AppDatabase->Execute(
+          "update Company set CompanyName=:CompanyName,Manager=:Manager,Tel=:Tel,Fax=:Fax,Address=:Address,Zip=:Zip,"
+          "Profile=:Profile,Updated=:Updated where Id=:Id",
+          CompanyParams(*this));
+    else
+      AppDatabase->Execute(
+          "insert into Company(Id,CompanyName,Manager,Tel,Fax,Address,Zip,Profile,Updated)values(:Id,:CompanyName,"
+          ":Manager,:Tel,:Fax,:Address,:Zip,:Profile,:Updated)",
+          CompanyParams(*this));
+    return true;
+  });
+}
+
+void TCompany::Assign(const TCompany& Source) {
+  Id = Source.Id;
+  CompanyName = Source.CompanyName;
+  Manager = Source.Manager;
+  Tel = Source.Tel;
+  Fax = Source.Fax;
+  Address = Source.Address;
+  Zip = Source.Zip;
+  Profile = Source.Profile;
+  Updated = Source.Updated;
+}
+
+bool TCompany::SameAs(const TCompany& Other) const {
+  return Id == Other.Id && CompanyName == Other.CompanyName && Manager == Other.Manager && Tel == Other.Tel &&
+         Fax == Other.Fax && Address == Other.Address && Zip == Other.Zip && Profile == Other.Profile &&
+         Updated == Other.Updated;
 }
 
 TRAVEL_IMPLEMENT_CLASS(TKeyValue2, TRecordSet)
@@ -80,7 +113,9 @@ void TKeyValue2::EnsureKey(int KeyId) {
     ds->Close();
     AppDatabase->ExecSQL("insert into keyvalue(KeyId) values (:KeyId)", {DBParam("KeyId", KeyId)});
   }
-  throw Exception("keyvalue: the row of key " + IntToStr(KeyId) + " cannot be read back");
+  // The row was inserted and is still not there (a rule of the database removes it): said
+  // rather than trying for ever.
+  throw Exception(Format("系统设置的第 %d 项写入数据表 keyvalue 后无法读回, 请检查数据库.", {KeyId}));
 }
 
 bool TKeyValue2::GetFlag(int KeyId) {

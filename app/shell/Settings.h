@@ -11,12 +11,23 @@ public:
   void Load();
   // Whether the row of Id exists.
   bool Exists();
-  // Updates the row of Id, or inserts it when there is none.
-  void Save();
+  // Updates the row of Id, or inserts it when there is none. With AsRead (the profile as
+  // the dialog showed it), a row that another operator changed since is not overwritten:
+  // ERecordChanged, and nothing is written.
+  void Save(const TCompany* AsRead = nullptr);
+
+  // Takes the values of Source; whether the two hold the same values.
+  void Assign(const TCompany& Source);
+  bool SameAs(const TCompany& Other) const;
 
   int Id = 0;
   String CompanyName, Manager, Tel, Fax, Address, Zip, Profile;
   bool Updated = false;
+
+private:
+  // Fills the fields from the first row the query gives (0, empty texts and false for
+  // none); answers whether there was one.
+  bool Read(const String& Sql, const std::vector<TDBParameter>& Params);
 };
 
 class TKeyValue2 : public TRecordSet {

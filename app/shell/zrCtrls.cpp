@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/db/Fields.h"
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DialogService.h"
@@ -48,9 +49,9 @@ TRAVEL_PUBLISHED(TzrDateTimePicker) {
 
 namespace {
 
-[[noreturn]] void RaiseNotA(const String& Text, const char* What) {
-  throw Exception(Format("\"%s\" 不是有效的%s.", {Text, String(What)}));
-}
+String NotA(const String& Text, const char* What) { return Format("\"%s\" 不是有效的%s.", {Text, String(What)}); }
+
+[[noreturn]] void RaiseNotA(const String& Text, const char* What) { throw Exception(NotA(Text, What)); }
 
 // A stored form makes the program's controls by their class names.
 [[maybe_unused]] const bool kzrCtrlsRegistered = [] {
@@ -84,6 +85,32 @@ String FieldCaption(TWinControl* Control) {
 void ShowFieldValueNotice(const EFieldValue& E) {
   MessageDlg("\r" + E.Message() + "\t", mtInformation, TMsgDlgButtons{mbOK});
   if (E.Control->CanFocus()) E.Control->SetFocus();
+}
+
+String TypedTextRefusal(const TField* Field, const String& Text) {
+  if (Field == nullptr || Text.empty()) return String();
+  auto whole = [&](Int64 Lo, Int64 Hi) {
+    Int64 v = 0;
+    return TryDecimalStrToInt64(Text, v) && v >= Lo && v <= Hi;
+  };
+  double d = 0;
+  Currency c;
+  TDateTime t = 0;
+  switch (Field->DataType()) {
+    case ftSmallint: return whole(-32768, 32767) ? String() : NotA(Text, "整数");
+    case ftWord: return whole(0, 65535) ? String() : NotA(Text, "整数");
+    case ftInteger:
+    case ftAutoInc: return whole(INT32_MIN, INT32_MAX) ? String() : NotA(Text, "整数");
+    case ftLargeint: return whole(INT64_MIN, INT64_MAX) ? String() : NotA(Text, "整数");
+    case ftFloat: return TryStrToFloat(Text, d) ? String() : NotA(Text, "数字");
+    case ftCurrency:
+    case ftBCD:
+    case ftFMTBcd: return TryStrToCurr(Text, c) ? String() : NotA(Text, "数字");
+    case ftDate: return TryStrToDate(Text, t) ? String() : NotA(Text, "日期");
+    case ftTime: return TryStrToTime(Text, t) ? String() : NotA(Text, "时间");
+    case ftDateTime: return TryStrToDateTime(Text, t) ? String() : NotA(Text, "日期");
+    default: return String();
+  }
 }
 
 void PostNextControlRequest(TControl* Control, bool Previous) {
@@ -140,7 +167,7 @@ void TzrEdit::SetAsDouble(double Value) { SetText(Value == 0 ? String() : FloatT
 int TzrEdit::AsInteger() const {
   if (Text().empty()) return 0;
   int v = 0;
-  if (!TryStrToInt(Text(), v)) RaiseNotA(Text(), "整数");
+  if (!TryDecimalStrToInt(Text(), v)) RaiseNotA(Text(), "整数");
   return v;
 }
 
@@ -177,7 +204,12 @@ Variant TzrEdit::AsVariant() const {
   if (Text().empty()) return Null();
   switch (FEditType) {
     case etNumber: return StrToFloat(Text());
-    case etInteger: return StrToInt(Text());
+    case etInteger: {
+      int v = 0;
+      // The class library's own error, for a typed hexadecimal number too.
+      if (!TryDecimalStrToInt(Text(), v)) throw EConvertError("'" + Text() + "' is not a valid integer value");
+      return v;
+    }
     case etFree: break;
   }
   return Text();
@@ -260,6 +292,10 @@ TDateTime ToTheSecond(TDateTime Value) {
   return Value < 0 ? whole - seconds / SecsPerDay : whole + seconds / SecsPerDay;
 }
 }  // namespace
+
+void TzrDateTimePicker::RefuseTypedValue(const String& Reason) {
+  ShowFieldValueNotice(EFieldValue(this, FieldCaption(this) + ": " + Reason));
+}
 
 Variant TzrDateTimePicker::AsDateTime() const { return Unchecked() ? Null() : VarFromDateTime(ToTheSecond(DateTime())); }
 

@@ -61,6 +61,13 @@ void ReadFieldValue(TWinControl* Control, F&& Read) {
 // gets the focus back.
 void ShowFieldValueNotice(const EFieldValue& E);
 
+class TField;
+// Why Field cannot take Text typed for it, in the words of the program's edits ("\"abc\"
+// 不是有效的整数.", 数字, 日期); empty when it can. A number is read as the program's edits
+// read it (decimal digits only), a date in the program's date format; an empty text empties
+// the field.
+String TypedTextRefusal(const TField* Field, const String& Text);
+
 class TzrEdit : public TEdit {
   TRAVEL_CLASS(TzrEdit, TEdit)
 public:
@@ -157,6 +164,8 @@ public:
 protected:
   void DoEnter() override;
   void DoExit() override;
+  // The notice of a typed date that cannot be names the field: "出团时间: 没有13月, …".
+  void RefuseTypedValue(const String& Reason) override;
 
 private:
   bool Unchecked() const { return ShowCheckbox() && !Checked(); }

@@ -394,6 +394,10 @@ int ExpandTwoDigitYear(int Year, int CurrentYear);
 int ExpandTwoDigitYear(int Year);
 void NormalizeDateParts(int& Year, int& Month, int& Day);
 void NormalizeTimeParts(int& Hour, int& Minute, int& Second);
+// Whether a typed element is one that no date or time has: a month 0 or above 12, a day 0
+// or beyond its month's length (a blank month or year counting as today's), an hour above
+// 23, a minute or second above 59. Blank elements (-1) are never impossible.
+bool ImpossibleDateParts(const TDateTimeParts& Parts);
 // Fills the elements and returns the edit mask; raises on a malformed format.
 String ParseEditFormat(const String& EditFormat, TDateEditElements& Elements);
 String EditFormatToDisplayFormat(const String& EditFormat);

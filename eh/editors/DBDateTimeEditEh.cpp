@@ -166,6 +166,16 @@ void NormalizeDateParts(int& Year, int& Month, int& Day) {
   if (Day > last) Day = last;
 }
 
+bool ImpossibleDateParts(const TDateTimeParts& Parts) {
+  Word ty, tm, td;
+  DecodeDate(Date(), ty, tm, td);
+  if (Parts.Month == 0 || Parts.Month > 12) return true;
+  const int year = Parts.Year > 0 && Parts.Year <= 9999 ? Parts.Year : ty;
+  const int month = Parts.Month > 0 ? Parts.Month : tm;
+  if (Parts.Day == 0 || Parts.Day > DaysInAMonth(static_cast<Word>(year), static_cast<Word>(month))) return true;
+  return Parts.Hour > 23 || Parts.Minute > 59 || Parts.Second > 59;
+}
+
 void NormalizeTimeParts(int& Hour, int& Minute, int& Second) {
   Hour = std::clamp(Hour, 0, 23);
   Minute = std::clamp(Minute, 0, 59);
@@ -591,6 +601,13 @@ void TCustomDBDateTimeEditEh::ValidateEdit() {
   if (!IsMasked()) return;
   Variant v = FValue;
   TDateTimeParts parts = ParseElements(EditText(), FElements);
+  // A typed month 13 or 30 February is refused as typed, with the focus kept here: cut to
+  // the nearest date it would be another date than the one meant. Blank elements are still
+  // taken from today.
+  if (ImpossibleDateParts(parts)) {
+    if (CanFocus() && !Focused()) SetFocus();
+    throw EConvertError("Invalid datetime: " + Quoted(EditText()));
+  }
   ComposeValue(parts, FElements, v, true);
   FValue = v;
   SetTextWithFlag(FormatValue(FValue));

@@ -492,6 +492,26 @@ int TADOCommand::Execute() {
 // ---------------------------------------------------------------------------------------
 // TCustomADODataSet
 
+namespace {
+
+// Raised inside Reopen's fetch when the new rows have other columns than the open ones.
+struct TOtherColumns {};
+
+// Whether result columns are those of the field definitions, named as opening names them
+// (a second column of one name numbered "_1", …).
+bool SameColumns(const std::vector<TFieldDef>& Columns, const TFieldDefs& Defs) {
+  if (static_cast<int>(Columns.size()) != Defs.Count()) return false;
+  for (int i = 0; i < Defs.Count(); ++i) {
+    const String& have = Defs.Items(i).Name;
+    const String& got = Columns[static_cast<std::size_t>(i)].Name;
+    bool numbered = have.size() > got.size() && have[got.size()] == '_' && SameText(have.substr(0, got.size()), got);
+    if (!SameText(have, got) && !numbered) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 TCustomADODataSet::~TCustomADODataSet() {
   if (FConnection) {
     auto& d = FConnection->FDataSets;
@@ -531,6 +551,7 @@ void TCustomADODataSet::InternalFetch(TFetched& out) {
   FConnection->RunStatement(FStatement, &FParameters, true, FCommandTimeout, &out.Columns, &out.Rows, &affected);
   FRowsAffected = static_cast<int>(affected);
   if (out.Columns.empty()) DatabaseError(SDb::NoSQL, Name());
+  if (FReopening && !SameColumns(out.Columns, FieldDefs())) throw TOtherColumns{};
 }
 
 void TCustomADODataSet::CreateDataSet() {
@@ -550,6 +571,50 @@ void TCustomADODataSet::Requery() {
   Refresh();
 }
 
+void TCustomADODataSet::Reopen(const String& Statement, const std::function<void(TParameters&)>& Assign) {
+  if (!Active()) {
+    SetStatement(Statement);
+    StatementReplaced();
+    if (Assign) Assign(FParameters);
+    Open();
+    return;
+  }
+  CheckBrowseMode();
+  String statement = Statement;
+  TParameters parameters;
+  if (FParamCheck) {
+    parameters.ParseSQL(statement, true);
+  } else {
+    // The statement is not read for parameters: the ones set so far go on, as copies.
+    for (int i = 0; i < FParameters.Count(); ++i) {
+      const TParameter& p = FParameters.Items(i);
+      parameters.CreateParameter(p.Name(), p.DataType(), p.Direction(), p.Size(), p.DbValue());
+    }
+  }
+  if (Assign) Assign(parameters);
+  std::swap(statement, FStatement);
+  std::swap(parameters, FParameters);
+  FReopening = true;
+  try {
+    Refresh();
+  } catch (const TOtherColumns&) {
+    // Rows of other columns need fields of their own: the data set opens anew on them.
+    FReopening = false;
+    Close();
+    StatementReplaced();
+    Open();
+    return;
+  } catch (...) {
+    FReopening = false;
+    std::swap(statement, FStatement);
+    std::swap(parameters, FParameters);
+    throw;
+  }
+  FReopening = false;
+  StatementReplaced();
+  First();
+}
+
 int TCustomADODataSet::ExecuteStatement() {
   if (!FConnection) DatabaseError(SDb::MissingConnection, Name());
   std::int64_t affected = 0;
@@ -563,8 +628,21 @@ int TCustomADODataSet::ExecuteStatement() {
 
 TADOQuery::TADOQuery(TComponent* AOwner) : TCustomADODataSet(AOwner) {
   auto list = std::make_unique<TStringList>();
-  list->SetOnChange([this](TObject*) { SetStatement(FSQL->Text()); });
+  list->SetOnChange([this](TObject*) {
+    if (!FReplacing) SetStatement(FSQL->Text());
+  });
   FSQL = std::move(list);
+}
+
+void TADOQuery::StatementReplaced() {
+  FReplacing = true;
+  try {
+    FSQL->SetText(Statement());
+  } catch (...) {
+    FReplacing = false;
+    throw;
+  }
+  FReplacing = false;
 }
 
 TADOQuery::~TADOQuery() = default;

@@ -269,10 +269,18 @@ public:
   void CreateDataSet();
   // Re-runs the statement and fetches the rows again.
   void Requery();
+  // Runs Statement, its parameters set by Assign, in place of the statement of an open
+  // data set; the first row becomes current. The rows are fetched before the old ones go,
+  // so a statement that fails (the connection lost) leaves the data set open on the rows,
+  // the statement and the parameters it had. A closed data set is opened with it. An
+  // exception of Assign leaves everything as it was.
+  void Reopen(const String& Statement, const std::function<void(TParameters&)>& Assign);
 
 protected:
   const String& Statement() const { return FStatement; }
   void SetStatement(const String& v);
+  // The statement was replaced by Reopen without the data set closing.
+  virtual void StatementReplaced() {}
   void InternalFetch(TFetched& out) override;
   // Runs the statement without fetching rows.
   int ExecuteStatement();
@@ -288,6 +296,8 @@ private:
   bool FPrepared = false;
   bool FParamCheck = true;
   bool FCreating = false;
+  // While Reopen fetches: the rows must have the columns of the open data set.
+  bool FReopening = false;
   int FRowsAffected = 0;
   TParameters FParameters;
 };
@@ -310,6 +320,10 @@ public:
   // Runs a statement that returns no rows; answers the rows affected.
   int ExecSQL() { return ExecuteStatement(); }
 
+protected:
+  void StatementReplaced() override;
+
 private:
   std::unique_ptr<TStrings> FSQL;
+  bool FReplacing = false;  // the lines follow a Reopen: the query stays open
 };

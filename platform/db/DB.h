@@ -68,12 +68,18 @@ TRAVEL_DECLARE_EXCEPTION(EDatabaseCommitUnknown, EDatabaseConnectionLost);
 // engine has undone the statement, or the whole transaction; what was stored before stays.
 TRAVEL_DECLARE_EXCEPTION(EDatabaseDiskFull, EDatabaseError);
 
+// Raised when the server refuses a statement because the login lacks a right on what it
+// uses (a table, a sequence); the message is the server's, which names it. Nothing of the
+// statement was done.
+TRAVEL_DECLARE_EXCEPTION(EDatabasePermissionDenied, EDatabaseError);
+
 // Raises EDatabaseError with the message; with a component name prefixes "<name>: ".
 [[noreturn]] void DatabaseError(const String& message, const String& componentName = String());
 
 // The layer's error texts, worded as the original's.
 namespace SDb {
 inline constexpr const char* FieldNotFound = "Field '%s' not found";
+inline constexpr const char* AggregateSyntax = "Aggregate expression '%s' is not SUM, AVG, MIN, MAX or COUNT of one field";
 inline constexpr const char* DataSetClosed = "Cannot perform this operation on a closed dataset";
 inline constexpr const char* DataSetOpen = "Cannot perform this operation on an open dataset";
 inline constexpr const char* NotEditing = "Dataset not in edit or insert mode";

@@ -39,7 +39,10 @@ std::vector<String> SplitNames(const String& names, char sep) {
 // ---------------------------------------------------------------------------------------
 // Life
 
-TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) { FFields.FDataSet = this; }
+TDataSet::TDataSet(TComponent* AOwner) : TComponent(AOwner) {
+  FFields.FDataSet = this;
+  FAggFields.FDataSet = this;
+}
 
 TDataSet::~TDataSet() {
   // The sources and links hear that the data set is gone while it is still whole.
@@ -47,6 +50,7 @@ TDataSet::~TDataSet() {
   for (TDataSource* s : sources) s->SetDataSet(nullptr);
   FView.clear();
   FFields.Clear();
+  FAggFields.Clear();
 }
 
 void TDataSet::CheckActive() const {
@@ -138,6 +142,14 @@ void TDataSet::BindFields() {
     // Persistent fields take the column's type where theirs is only the class default.
     if (f->FDataType == ftUnknown) f->FDataType = FFieldDefs.Items(k).DataType;
   }
+  // An aggregate that does not read keeps the data set from opening, as a field without
+  // its column does.
+  for (int i = 0; i < FAggFields.Count(); ++i) {
+    auto* f = static_cast<TAggregateField*>(FAggFields.Fields(i));
+    f->FFieldNo = -1;
+    f->FPrepared = false;
+    if (f->FActive) f->Prepare();
+  }
 }
 
 // The fetched rows become the cached rows, in fetch order.
@@ -158,6 +170,7 @@ void TDataSet::AdoptRows(TRowStore rows) {
   }
   FView.clear();
   FOrder.AssignRange(FStore.SlotCount());
+  RowsChanged();
 }
 
 void TDataSet::CloseCursor() {
@@ -175,6 +188,8 @@ void TDataSet::CloseCursor() {
   FSortFields.clear();
   FFields.Clear(true);
   for (int i = 0; i < FFields.Count(); ++i) FFields.Fields(i)->FFieldNo = 0;
+  for (int i = 0; i < FAggFields.Count(); ++i) static_cast<TAggregateField*>(FAggFields.Fields(i))->FPrepared = false;
+  RowsChanged();
 }
 
 void TDataSet::LoadRows(std::vector<std::vector<TDbValue>> rows) {
@@ -199,8 +214,16 @@ void TDataSet::FieldsChanged() {
   if (Active()) DataEvent(deFieldListChange);
 }
 
-TField* TDataSet::FieldByName(const String& name) const { return FFields.FieldByName(name); }
-TField* TDataSet::FindField(const String& name) const { return FFields.FindField(name); }
+TField* TDataSet::FieldByName(const String& name) const {
+  TField* f = FindField(name);
+  if (!f) DatabaseError(Format(SDb::FieldNotFound, {name}), Name());
+  return f;
+}
+
+TField* TDataSet::FindField(const String& name) const {
+  TField* f = FFields.FindField(name);
+  return f ? f : FAggFields.FindField(name);
+}
 
 TField* TDataSet::CreateField(TClass fieldClass, const String& fieldName, int size) {
   CheckInactive();
@@ -273,6 +296,68 @@ void TDataSet::SetFieldValue(TField* field, const TDbValue& value) {
   DataEvent(deFieldChange, reinterpret_cast<std::intptr_t>(field));
   // The value is in the row and the controls have heard of it; now the field's own event.
   if (field->OnChange) field->OnChange(field);
+}
+
+TDbValue TDataSet::GetAggregateValue(const TAggregateField* field) const {
+  if (!Active() || !field->FActive || !field->FPrepared) return {};
+  using TAggregate = TAggregateField::TAggregate;
+  const int column = field->FColumn;
+  if (column < 0) return TDbValue::Integer(static_cast<std::int64_t>(FView.size()));
+  const bool amounts = field->FResultType == ftBCD;
+  // Sums of whole numbers and of amounts (in ten-thousandths) stay exact while they fit;
+  // the double sum serves the rest and the average.
+  std::int64_t count = 0, exactSum = 0;
+  bool exact = true;
+  double floatSum = 0;
+  TDbValue best;
+  for (std::size_t i = 0; i < FView.size(); ++i) {
+    TDbCellView cell = FStore.CellView(FView[i], column);
+    if (cell.Kind == TDbKind::Null) continue;
+    switch (field->FAggregate) {
+      case TAggregate::Sum:
+      case TAggregate::Avg: {
+        double d;
+        if (cell.Kind == TDbKind::String) {
+          // A number kept as text (the embedded database keeps what it was given).
+          if (!TryStrToFloat(String(cell.Bytes), d)) continue;
+        } else if (cell.Kind == TDbKind::Blob) {
+          continue;
+        } else {
+          d = cell.ToDouble();
+        }
+        floatSum += d;
+        std::int64_t part = 0;
+        if (amounts) part = cell.Kind == TDbKind::Currency ? cell.Int : Currency::FromDouble(d).Value;
+        else if (cell.Kind == TDbKind::Integer) part = cell.Int;
+        else exact = false;
+        if (exact && __builtin_add_overflow(exactSum, part, &exactSum)) exact = false;
+        break;
+      }
+      case TAggregate::Min:
+      case TAggregate::Max: {
+        TDbValue v = cell.Value();
+        int order = best.IsNull() ? 0 : CompareDbValues(v, best);
+        if (best.IsNull() || (field->FAggregate == TAggregate::Min ? order < 0 : order > 0)) best = std::move(v);
+        break;
+      }
+      case TAggregate::Count: break;
+    }
+    ++count;
+  }
+  switch (field->FAggregate) {
+    case TAggregate::Count: return TDbValue::Integer(count);
+    case TAggregate::Min:
+    case TAggregate::Max: return best;
+    case TAggregate::Sum:
+      if (count == 0) return {};
+      if (amounts) return TDbValue::Curr(exact ? Currency::FromScaled(exactSum) : Currency::FromDouble(floatSum));
+      if (field->FResultType == ftLargeint && exact) return TDbValue::Integer(exactSum);
+      return TDbValue::Float(floatSum);
+    case TAggregate::Avg:
+      if (count == 0) return {};
+      return TDbValue::Float(floatSum / static_cast<double>(count));
+  }
+  return {};
 }
 
 TDbValue TDataSet::LookupValue(const TField* field) const {
@@ -454,6 +539,7 @@ void TDataSet::Post() {
     FView.Insert(static_cast<std::size_t>(FInsertAt), slot);
     SetCurrent(FInsertAt);
   }
+  RowsChanged();
   FEditValues.clear();
   FInsertAt = -1;
   FBof = FEof = false;
@@ -494,6 +580,7 @@ void TDataSet::Delete() {
   FView.Erase(static_cast<std::size_t>(FCurrent));
   FOrder.Erase(static_cast<std::size_t>(FOrder.IndexOf(slot)));
   FStore.Remove(slot);
+  RowsChanged();
   int n = static_cast<int>(FView.size());
   SetCurrent(n == 0 ? -1 : std::min(FCurrent, n - 1));
   FBof = n == 0;
@@ -856,6 +943,7 @@ void TDataSet::RebuildView(std::int64_t keepSlot) {
     FView.Assign(std::move(passed));
   }
   SortView();
+  RowsChanged();
   int index = -1;
   if (keepSlot >= 0) {
     index = FView.IndexOf(static_cast<std::uint32_t>(keepSlot));

@@ -38,6 +38,10 @@ public:
   TFieldDefs& FieldDefs() { return FFieldDefs; }
   TFields& Fields() { return FFields; }
   int FieldCount() const { return FFields.Count(); }
+  // The aggregate fields (TAggregateField), apart from Fields: a grid or a loop over the
+  // fields does not take them for columns of the rows.
+  TFields& AggFields() { return FAggFields; }
+  // Both look in Fields first, then in AggFields.
   TField* FieldByName(const String& name) const;  // "Field 'X' not found"
   TField* FindField(const String& name) const;
   // Persistent fields: those added before opening stay across open and close; without
@@ -149,6 +153,9 @@ public:
   bool RowCellViews(std::vector<TDbCellView>& out) const;
   TDbValue OldFieldValue(const TField* field) const;
   void SetFieldValue(TField* field, const TDbValue& value);
+  // An aggregate field's value over the visible rows as they stand (Null while closed or
+  // while the field is inactive).
+  virtual TDbValue GetAggregateValue(const TAggregateField* field) const;
 
 protected:
   // Subclasses supply the rows: the columns and rows of the result.
@@ -168,6 +175,7 @@ protected:
 private:
   friend class TField;
   friend class TFields;
+  friend class TAggregateField;
   friend class TDataSource;
   friend class TDataLink;
 
@@ -178,6 +186,9 @@ private:
     bool Exists() const { return Buffer || Slot >= 0; }
   };
 
+  // The rows or the rows shown changed: what was worked out over them is stale.
+  void RowsChanged() { ++FRowsVersion; }
+  TFields& FieldListOf(const TField* field) { return field->FFieldKind == fkAggregate ? FAggFields : FFields; }
   // Whether the fields read the current row straight from the cached rows.
   bool ReadsCachedRow() const { return FState == dsBrowse && FFilterSlot < 0 && FOverride < 0; }
   void OpenCursor();
@@ -212,6 +223,7 @@ private:
   TDataSetState FState = dsInactive;
   TFieldDefs FFieldDefs;
   TFields FFields;
+  TFields FAggFields;
   bool FDefaultFields = true;
   TRowStore FStore;                  // the cached rows
   TRowList FOrder;                    // their slots in fetch order
@@ -243,6 +255,7 @@ private:
   TDataSetState FDisableState = dsInactive;
   TDataEvent FEnableEvent = deDataSetChange;
   std::vector<TDataSource*> FDataSources;
+  std::uint64_t FRowsVersion = 1;
 };
 
 // Read for every field of every row a list shows or a walk reads: kept where the fields'

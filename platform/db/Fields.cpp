@@ -30,9 +30,11 @@ TRAVEL_IMPLEMENT_CLASS(TBooleanField, TField)
 TRAVEL_IMPLEMENT_CLASS(TDateTimeField, TField)
 TRAVEL_IMPLEMENT_CLASS(TDateField, TDateTimeField)
 TRAVEL_IMPLEMENT_CLASS(TTimeField, TDateTimeField)
+TRAVEL_IMPLEMENT_CLASS(TSQLTimeStampField, TField)
 TRAVEL_IMPLEMENT_CLASS(TBlobField, TField)
 TRAVEL_IMPLEMENT_CLASS(TMemoField, TBlobField)
 TRAVEL_IMPLEMENT_CLASS(TGraphicField, TBlobField)
+TRAVEL_IMPLEMENT_CLASS(TAggregateField, TField)
 
 
 // ---------------------------------------------------------------------------------------
@@ -46,6 +48,7 @@ TField::~TField() {
     TDataSet* ds = FDataSet;
     FDataSet = nullptr;
     ds->FFields.Remove(this);
+    ds->FAggFields.Remove(this);
     ds->FieldsChanged();
   }
 }
@@ -56,15 +59,30 @@ void TField::SetDataSet(TDataSet* value) {
   if (FDataSet) {
     FDataSet->CheckInactive();
     TDataSet* old = FDataSet;
-    old->FFields.Remove(this);
+    old->FieldListOf(this).Remove(this);
     FDataSet = nullptr;
     old->FieldsChanged();
   }
   if (value) {
-    value->FFields.Add(this);
+    value->FieldListOf(this).Add(this);
     FDataSet = value;
     value->FieldsChanged();
   }
+}
+
+void TField::SetFieldKind(TFieldKind v) {
+  if (v == FFieldKind) return;
+  TDataSet* ds = (v == fkAggregate) != (FFieldKind == fkAggregate) ? FDataSet : nullptr;
+  if (!ds) {
+    FFieldKind = v;
+    return;
+  }
+  ds->CheckInactive();
+  // Taken out of one list and put into the other at its end, as a newly attached field.
+  ds->FieldListOf(this).Remove(this);
+  FFieldKind = v;
+  ds->FieldListOf(this).Add(this);
+  ds->FieldsChanged();
 }
 
 void TField::SetFieldName(const String& v) {
@@ -152,7 +170,9 @@ bool TField::IsNull() const {
   return DbValue().IsNull();
 }
 
-bool TField::ReadsCell() const { return !FValidating && FDataSet && FFieldKind != fkLookup; }
+bool TField::ReadsCell() const {
+  return !FValidating && FDataSet && FFieldKind != fkLookup && FFieldKind != fkAggregate;
+}
 
 const TDbCellView* TField::CellInPlace() const { return ReadsCell() ? FDataSet->FieldCell(this) : nullptr; }
 
@@ -174,6 +194,16 @@ TDbValue TField::DbValue() const {
   if (FValidating) return *FValidating;
   if (!FDataSet) return {};
   if (FFieldKind == fkLookup) return FDataSet->LookupValue(this);
+  if (FFieldKind == fkAggregate) {
+    auto* aggregate = dynamic_cast<const TAggregateField*>(this);
+    if (!aggregate) return {};
+    // Worked out once for the rows as they stand: a grid reads it for every row it loads.
+    if (aggregate->FCachedVersion != FDataSet->FRowsVersion) {
+      aggregate->FCachedValue = FDataSet->GetAggregateValue(aggregate);
+      aggregate->FCachedVersion = FDataSet->FRowsVersion;
+    }
+    return aggregate->FCachedValue;
+  }
   return FDataSet->FieldValue(this);
 }
 
@@ -459,8 +489,10 @@ void TIntegerField::SetAsString(const String& v) {
     Clear();
     return;
   }
+  // The text is what someone typed (a data control, a grid cell, a batch of rows): only
+  // decimal digits make a number, "$FF" is no 255 there.
   std::int64_t i;
-  if (!TryStrToInt64(v, i)) DatabaseError(Format(SDb::InvalidIntegerValue, {v, DisplayName()}));
+  if (!TryDecimalStrToInt64(v, i)) DatabaseError(Format(SDb::InvalidIntegerValue, {v, DisplayName()}));
   SetAsLargeInt(i);
 }
 
@@ -707,6 +739,74 @@ void TDateTimeField::SetAsString(const String& v) {
 }
 
 // ---------------------------------------------------------------------------------------
+// SQL time stamps
+
+namespace {
+
+// The text of a time stamp with the date and time formats when no format is given.
+String TimeStampText(const String& format, TDateTime value) {
+  return FormatDateTime(format.empty() ? FormatSettings.ShortDateFormat + " " + FormatSettings.LongTimeFormat : format,
+                        value);
+}
+
+}  // namespace
+
+TSQLTimeStampField::TSQLTimeStampField(TComponent* AOwner) : TField(AOwner) { FDataType = ftTimeStamp; }
+
+void TSQLTimeStampField::SetDisplayFormat(const String& v) {
+  FDisplayFormat = v;
+  if (FDataSet && FDataSet->Active()) FDataSet->DataEvent(deLayoutChange);
+}
+
+TDateTime TSQLTimeStampField::AsDateTime() const {
+  TDbValue v = DbValue();
+  if (v.IsNull()) return 0;
+  if (v.Kind() == TDbKind::String) return StrToDateTime(v.Str());
+  return v.ToDouble();
+}
+
+TSQLTimeStamp TSQLTimeStampField::AsSQLTimeStamp() const {
+  if (IsNull()) return TSQLTimeStamp();
+  return DateTimeToSQLTimeStamp(AsDateTime());
+}
+
+void TSQLTimeStampField::SetAsDateTime(TDateTime v) { SetDbValue(TDbValue::DateTime(v)); }
+
+// An impossible date or time (month 13, 25 o'clock) is refused as it was given.
+void TSQLTimeStampField::SetAsSQLTimeStamp(const TSQLTimeStamp& v) { SetAsDateTime(SQLTimeStampToDateTime(v)); }
+
+Variant TSQLTimeStampField::AsVariant() const {
+  if (IsNull()) return Null();
+  return VarSQLTimeStampCreate(AsSQLTimeStamp());
+}
+
+void TSQLTimeStampField::SetAsVariant(const Variant& v) {
+  if (VarIsNull(v) || VarIsEmpty(v)) Clear();
+  else if (VarIsStr(v)) SetAsString(v.AsString());
+  else SetAsSQLTimeStamp(VarToSQLTimeStamp(v));
+}
+
+void TSQLTimeStampField::SetAsString(const String& v) {
+  if (v.empty()) {
+    Clear();
+    return;
+  }
+  TDateTime d;
+  if (!TryStrToDateTime(v, d)) DatabaseError(Format(SDb::NotADateTime, {v}));
+  SetAsDateTime(d);
+}
+
+String TSQLTimeStampField::ValueToString(const TDbValue& v) const {
+  if (v.Kind() != TDbKind::DateTime && !v.IsNumeric()) return TField::ValueToString(v);
+  return TimeStampText(String(), v.ToDouble());
+}
+
+String TSQLTimeStampField::GetText(bool display) const {
+  if (IsNull()) return String();
+  return TimeStampText(display ? FDisplayFormat : String(), AsDateTime());
+}
+
+// ---------------------------------------------------------------------------------------
 // Large values
 
 TBlobField::TBlobField(TComponent* AOwner) : TField(AOwner) { FDataType = ftBlob; }
@@ -746,6 +846,176 @@ void TBlobField::LoadFromStream(TStream* stream) {
 void TBlobField::SaveToStream(TStream* stream) const { stream->WriteString(AsBytes()); }
 
 // ---------------------------------------------------------------------------------------
+// Aggregates
+
+TAggregateField::TAggregateField(TComponent* AOwner) : TField(AOwner) {
+  FFieldKind = fkAggregate;
+  FAlignment = taRightJustify;
+}
+
+void TAggregateField::Changed() {
+  if (FDataSet && FDataSet->Active()) FDataSet->DataEvent(deLayoutChange);
+}
+
+// An expression or activity changed on an open data set is read at once; when it does not
+// read, Undo puts back what stood before (read again, it reads as it did) and the error goes on.
+void TAggregateField::Reprepare(const std::function<void()>& Undo) {
+  FCachedVersion = 0;
+  FPrepared = false;
+  if (!FActive || !FDataSet || !FDataSet->Active()) return;
+  try {
+    Prepare();
+  } catch (...) {
+    Undo();
+    if (FActive) {
+      try {
+        Prepare();
+      } catch (...) {
+        // Not read now, it is read again as the data set next opens.
+      }
+    }
+    throw;
+  }
+}
+
+void TAggregateField::SetActive(bool v) {
+  if (v == FActive) return;
+  FActive = v;
+  Reprepare([this] { FActive = false; });
+  Changed();
+}
+
+void TAggregateField::SetExpression(const String& v) {
+  if (v == FExpression) return;
+  String old = FExpression;
+  FExpression = v;
+  Reprepare([this, &old] { FExpression = old; });
+  Changed();
+}
+
+void TAggregateField::SetCurrency(bool v) {
+  FCurrency = v;
+  Changed();
+}
+
+void TAggregateField::SetDisplayFormat(const String& v) {
+  FDisplayFormat = v;
+  Changed();
+}
+
+void TAggregateField::SetPrecision(int v) {
+  FPrecision = v < 2 ? 2 : v > 15 ? 15 : v;
+  Changed();
+}
+
+void TAggregateField::Prepare() {
+  FPrepared = false;
+  auto fail = [&] { DatabaseError(Format(SDb::AggregateSyntax, {FExpression}), FDataSet ? FDataSet->Name() : String()); };
+  String text = Trim(FExpression);
+  auto open = text.find('(');
+  if (open == String::npos || text.empty() || text.back() != ')') fail();
+  String function = UpperCase(Trim(text.substr(0, open)));
+  String argument = Trim(text.substr(open + 1, text.size() - open - 2));
+  if (argument.size() >= 2 && ((argument.front() == '[' && argument.back() == ']') ||
+                               (argument.front() == '"' && argument.back() == '"')))
+    argument = argument.substr(1, argument.size() - 2);
+  static const std::pair<const char*, TAggregate> functions[] = {{"SUM", TAggregate::Sum}, {"AVG", TAggregate::Avg},
+                                                                 {"MIN", TAggregate::Min}, {"MAX", TAggregate::Max},
+                                                                 {"COUNT", TAggregate::Count}};
+  auto it = std::find_if(std::begin(functions), std::end(functions), [&](const auto& f) { return function == f.first; });
+  if (it == std::end(functions) || argument.empty()) fail();
+  FAggregate = it->second;
+  if (argument == "*") {
+    if (FAggregate != TAggregate::Count) fail();
+    FColumn = -1;
+    FResultType = ftInteger;
+    FPrepared = true;
+    return;
+  }
+  // Over a column of the rows: a calculated, lookup or aggregate field has none.
+  TField* source = FDataSet ? FDataSet->FFields.FindField(argument) : nullptr;
+  if (!source || source->FieldKind() != fkData || source->FieldNo() <= 0)
+    DatabaseError(Format(SDb::FieldNotFound, {argument}), FDataSet ? FDataSet->Name() : String());
+  FColumn = source->FieldNo() - 1;
+  switch (FAggregate) {
+    case TAggregate::Count: FResultType = ftInteger; break;
+    case TAggregate::Min:
+    case TAggregate::Max: FResultType = source->DataType(); break;
+    case TAggregate::Avg: FResultType = ftFloat; break;
+    case TAggregate::Sum:
+      switch (source->DataType()) {
+        case ftSmallint:
+        case ftInteger:
+        case ftWord:
+        case ftAutoInc:
+        case ftLargeint: FResultType = ftLargeint; break;
+        case ftCurrency:
+        case ftBCD:
+        case ftFMTBcd: FResultType = ftBCD; break;
+        default: FResultType = ftFloat; break;
+      }
+      break;
+  }
+  FPrepared = true;
+}
+
+// A sum of whole numbers is handed over as a 64-bit integer, as a large-integer field does.
+Variant TAggregateField::AsVariant() const {
+  TDbValue v = DbValue();
+  if (FResultType == ftLargeint && v.Kind() == TDbKind::Integer) return Variant(v.Int());
+  return DbValueToVariant(v);
+}
+
+double TAggregateField::AsFloat() const {
+  TDbValue v = DbValue();
+  if (v.Kind() == TDbKind::String) return StrToFloat(v.Str());
+  return v.ToDouble();
+}
+
+std::int64_t TAggregateField::AsLargeInt() const {
+  TDbValue v = DbValue();
+  if (v.Kind() == TDbKind::Integer) return v.Int();
+  double d = AsFloat();
+  if (!std::isfinite(d) || d < -9.2e18 || d > 9.2e18) RangeError(d, -9.2e18, 9.2e18);
+  return std::llround(d);
+}
+
+std::int32_t TAggregateField::AsInteger() const {
+  std::int64_t v = AsLargeInt();
+  if (v < INT32_MIN || v > INT32_MAX) RangeError(static_cast<double>(v), INT32_MIN, INT32_MAX);
+  return static_cast<std::int32_t>(v);
+}
+
+Currency TAggregateField::AsCurrency() const {
+  TDbValue v = DbValue();
+  if (v.Kind() == TDbKind::Currency) return Currency::FromScaled(v.Int());
+  return Currency::FromDouble(AsFloat());
+}
+
+TDateTime TAggregateField::AsDateTime() const { return AsFloat(); }
+
+// Numbers take the display format, else the currency form, else as many significant
+// digits as Precision allows; dates the display format, else the date and time form.
+String TAggregateField::GetText(bool display) const {
+  TDbValue v = DbValue();
+  const String& format = display ? FDisplayFormat : String();
+  switch (v.Kind()) {
+    case TDbKind::Null: return String();
+    case TDbKind::Integer:
+    case TDbKind::Float:
+    case TDbKind::Currency:
+      if (!format.empty()) return v.Kind() == TDbKind::Currency ? FormatCurr(format, AsCurrency()) : FormatFloat(format, v.ToDouble());
+      if (FCurrency && display) return FloatToStrF(v.ToDouble(), ffCurrency, FPrecision, FormatSettings.CurrencyDecimals);
+      if (v.Kind() == TDbKind::Integer) return IntToStr(v.Int());
+      return FloatToStrF(v.ToDouble(), ffGeneral, FPrecision, 0);
+    case TDbKind::DateTime:
+      if (!format.empty()) return FormatDateTime(format, v.Dbl());
+      return DateTimeToStr(v.Dbl());
+    default: return ValueToString(v);
+  }
+}
+
+// ---------------------------------------------------------------------------------------
 // Field classes by type, definitions and the field list
 
 TClass DefaultFieldClass(TFieldType t) {
@@ -766,8 +1036,8 @@ TClass DefaultFieldClass(TFieldType t) {
     case ftFMTBcd: return TFMTBCDField::StaticClass();
     case ftDate: return TDateField::StaticClass();
     case ftTime: return TTimeField::StaticClass();
-    case ftDateTime:
-    case ftTimeStamp: return TDateTimeField::StaticClass();
+    case ftDateTime: return TDateTimeField::StaticClass();
+    case ftTimeStamp: return TSQLTimeStampField::StaticClass();
     case ftMemo:
     case ftFmtMemo:
     case ftOraClob: return TMemoField::StaticClass();

@@ -11,6 +11,7 @@
 #include "platform/db/DbValue.h"
 #include "platform/db/RowStore.h"
 #include "platform/rtl/Component.h"
+#include "platform/rtl/SQLTimSt.h"
 #include "platform/rtl/Variant.h"
 
 class TDataSet;
@@ -36,7 +37,9 @@ public:
   void SetFieldName(const String& v);
   TFieldType DataType() const { return FDataType; }
   TFieldKind FieldKind() const { return FFieldKind; }
-  void SetFieldKind(TFieldKind v) { FFieldKind = v; }
+  // An aggregate field lives in its data set's AggFields, every other kind in Fields: a
+  // change between the two moves an attached field (its data set must be closed).
+  void SetFieldKind(TFieldKind v);
   int Size() const { return FSize; }
   virtual void SetSize(int v) { FSize = v; }
   // Position among the data set's fields, 0-based; setting it moves the field.
@@ -402,6 +405,31 @@ public:
   explicit TTimeField(TComponent* AOwner = nullptr);
 };
 
+// A date and time handed over as an SQL time stamp (a Variant of type varSQLTimeStamp):
+// broken into its parts, milliseconds kept. Its text always carries the time, midnight
+// too, unless DisplayFormat says otherwise.
+class TSQLTimeStampField : public TField {
+  TRAVEL_CLASS(TSQLTimeStampField, TField)
+public:
+  explicit TSQLTimeStampField(TComponent* AOwner = nullptr);
+  const String& DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const String& v);
+  // The zero time stamp when the value is empty.
+  TSQLTimeStamp AsSQLTimeStamp() const;
+  void SetAsSQLTimeStamp(const TSQLTimeStamp& v);
+  Variant AsVariant() const override;
+  void SetAsVariant(const Variant& v) override;
+  TDateTime AsDateTime() const override;
+  void SetAsDateTime(TDateTime v) override;
+  // Read by the short date and long time formats; an empty text empties the field.
+  void SetAsString(const String& v) override;
+
+protected:
+  String GetText(bool display) const override;
+  String ValueToString(const TDbValue& v) const override;
+  String FDisplayFormat;
+};
+
 class TBlobField : public TField {
   TRAVEL_CLASS(TBlobField, TField)
 public:
@@ -439,6 +467,62 @@ class TGraphicField : public TBlobField {
   TRAVEL_CLASS(TGraphicField, TBlobField)
 public:
   explicit TGraphicField(TComponent* AOwner = nullptr);
+};
+
+// A value worked out over the data set's visible rows (Expression: SUM, AVG, MIN, MAX or
+// COUNT of a column, COUNT(*) of the rows), shown beside the fields: the data set keeps it
+// in AggFields, not among its Fields, and it is never written. An inactive aggregate, or
+// one over no rows (COUNT aside), is empty.
+class TAggregateField : public TField {
+  TRAVEL_CLASS(TAggregateField, TField)
+public:
+  explicit TAggregateField(TComponent* AOwner = nullptr);
+  bool Active() const { return FActive; }
+  // On an open data set the expression is checked at once (EDatabaseError when it does
+  // not read); a closed one checks it as it opens.
+  void SetActive(bool v);
+  const String& Expression() const { return FExpression; }
+  void SetExpression(const String& v);
+  bool GetCurrency() const { return FCurrency; }
+  void SetCurrency(bool v);
+  const String& DisplayFormat() const { return FDisplayFormat; }
+  void SetDisplayFormat(const String& v);
+  int Precision() const { return FPrecision; }
+  void SetPrecision(int v);
+  // The type of the value (ftUnknown until the expression was read on an open data set).
+  TFieldType ResultType() const { return FResultType; }
+  Variant AsVariant() const override;
+  std::int32_t AsInteger() const override;
+  std::int64_t AsLargeInt() const override;
+  double AsFloat() const override;
+  Currency AsCurrency() const override;
+  TDateTime AsDateTime() const override;
+
+  // What the expression asks for, once read against the data set's columns.
+  enum class TAggregate { Sum, Avg, Min, Max, Count };
+
+protected:
+  friend class TField;
+  friend class TDataSet;
+  String GetText(bool display) const override;
+  // Reads the expression against the data set's columns (raises EDatabaseError when it
+  // does not read) and notes the result's type.
+  void Prepare();
+  void Reprepare(const std::function<void()>& Undo);
+  void Changed();
+
+  bool FActive = false;
+  String FExpression;
+  bool FCurrency = false;
+  String FDisplayFormat;
+  int FPrecision = 15;
+  TFieldType FResultType = ftUnknown;
+  TAggregate FAggregate = TAggregate::Count;
+  int FColumn = -1;  // -1: COUNT(*)
+  bool FPrepared = false;
+  // The value worked out for the data set's rows as they stood at FCachedVersion.
+  mutable TDbValue FCachedValue;
+  mutable std::uint64_t FCachedVersion = 0;
 };
 
 // The field class the data set makes for a column type when no persistent field is given.

@@ -445,8 +445,10 @@ public:
       }
       if (answer.SessionEnded || PQstatus(FConn) != CONNECTION_OK) Lost(msg);
       // The server's disk is full (disk_full): undone, as on the desktop file.
-      if (const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE); state && !std::strcmp(state, "53100"))
-        throw EDatabaseDiskFull(Trimmed(msg));
+      const char* state = PQresultErrorField(r, PG_DIAG_SQLSTATE);
+      if (state && !std::strcmp(state, "53100")) throw EDatabaseDiskFull(Trimmed(msg));
+      // The login lacks a right (insufficient_privilege).
+      if (state && !std::strcmp(state, "42501")) throw EDatabasePermissionDenied(Trimmed(msg));
       DatabaseError(Trimmed(msg));
     }
     // The server answered and then ended the session (it stopped or restarted, and sent

@@ -26,14 +26,17 @@ namespace {
 inline bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Reads an integer the way the original's Val did. hexBits: how many bits a hexadecimal
-// number may use (it is then read as a two's complement value of that width).
+// number may use (it is then read as a two's complement value of that width); 0: the
+// number must be decimal.
 bool ParseInteger(std::string_view s, Int64 min, Int64 max, int hexBits, Int64& value) {
   std::size_t i = 0;
   while (i < s.size() && IsBlank(s[i])) ++i;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   bool hex = false;
-  if (i < s.size() && s[i] == '$') {
+  if (hexBits == 0) {
+    // Decimal digits only.
+  } else if (i < s.size() && s[i] == '$') {
     hex = true, ++i;
   } else if (i < s.size() && (s[i] == 'x' || s[i] == 'X')) {
     hex = true, ++i;
@@ -493,12 +496,17 @@ String IntToStr(Int64 value) {
   return String(buf, r.ptr);
 }
 
-bool TryStrToInt(std::string_view s, int& value) {
+namespace {
+// A 32-bit integer; hexBits as ParseInteger's.
+bool ParseInt32(std::string_view s, int hexBits, int& value) {
   Int64 v;
-  if (!ParseInteger(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), 32, v)) return false;
+  if (!ParseInteger(s, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), hexBits, v)) return false;
   value = static_cast<int>(v);
   return true;
 }
+}  // namespace
+
+bool TryStrToInt(std::string_view s, int& value) { return ParseInt32(s, 32, value); }
 
 bool TryStrToInt64(std::string_view s, Int64& value) {
   return ParseInteger(s, std::numeric_limits<Int64>::min(), std::numeric_limits<Int64>::max(), 64, value);
@@ -524,6 +532,12 @@ int StrToIntDef(std::string_view s, int defaultValue) {
 Int64 StrToInt64Def(std::string_view s, Int64 defaultValue) {
   Int64 v;
   return TryStrToInt64(s, v) ? v : defaultValue;
+}
+
+bool TryDecimalStrToInt(std::string_view s, int& value) { return ParseInt32(s, 0, value); }
+
+bool TryDecimalStrToInt64(std::string_view s, Int64& value) {
+  return ParseInteger(s, std::numeric_limits<Int64>::min(), std::numeric_limits<Int64>::max(), 0, value);
 }
 
 // ---- floating point ----

@@ -30,6 +30,11 @@ int StrToIntDef(std::string_view s, int defaultValue);
 Int64 StrToInt64Def(std::string_view s, Int64 defaultValue);
 bool TryStrToInt(std::string_view s, int& value);
 bool TryStrToInt64(std::string_view s, Int64& value);
+// A whole number as a person types it: leading blanks, a sign and decimal digits, nothing
+// else. "$FF", "0x10" and "x10", which StrToInt reads as hexadecimal, are no numbers here,
+// so that a typed currency sign or letter is refused rather than read as another value.
+bool TryDecimalStrToInt(std::string_view s, int& value);
+bool TryDecimalStrToInt64(std::string_view s, Int64& value);
 
 // ---- floating point ----
 

@@ -6,6 +6,7 @@
 // Identifiers are unique in the program. Groups in use:
 //   64928 .. 64975  filter texts of the data library (ids kept from the stored text list)
 //   64976 .. 64980  data controller errors
+//   64985 .. 64986  stream read and write errors of the data library
 //   63700 .. 63799  texts of the multi-purpose data grid
 //   65100 ..        class-library texts raised by the control foundation
 // A new group takes a free range and is noted here.

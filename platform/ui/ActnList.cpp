@@ -8,6 +8,10 @@
 #include "platform/rtl/Properties.h"
 #include "platform/ui/Forms.h"
 
+TRAVEL_IMPLEMENT_CLASS(TBasicActionLink, TObject)
+TRAVEL_IMPLEMENT_CLASS(TActionLink, TBasicActionLink)
+TRAVEL_IMPLEMENT_CLASS(TControlActionLink, TActionLink)
+TRAVEL_IMPLEMENT_CLASS(TWinControlActionLink, TControlActionLink)
 TRAVEL_IMPLEMENT_CLASS(TBasicAction, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TContainedAction, TBasicAction)
 TRAVEL_IMPLEMENT_CLASS(TCustomAction, TContainedAction)
@@ -58,17 +62,27 @@ void TBasicActionLink::SetAction(TBasicAction* Value) {
   if (FChanged && FAction != nullptr) FChanged(FAction);
 }
 
+// TActionLink
+
+bool TActionLink::IsCaptionLinked() { return dynamic_cast<TCustomAction*>(Action()) != nullptr; }
+
+bool TActionLink::IsCheckedLinked() { return dynamic_cast<TCustomAction*>(Action()) != nullptr; }
+
+TControlActionLink::TControlActionLink(TControl* AClient)
+    : TActionLink([AClient](TBasicAction* A) { AClient->ActionLinkChanged(A); }), FClient(AClient) {}
+
 // TBasicAction
 
 TBasicAction::TBasicAction(TComponent* AOwner) : TComponent(AOwner) {}
 
 TBasicAction::~TBasicAction() {
-  // The clients keep their last state and lose the link.
+  // The clients keep their last state and lose the link (a client may drop its link as it
+  // hears of this: the call runs on a copy of its handler).
   auto clients = FClients;
   FClients.clear();
   for (TBasicActionLink* link : clients) {
     link->FAction = nullptr;
-    if (link->FChanged) link->FChanged(nullptr);
+    if (TBasicActionLink::TChangedEvent changed = link->FChanged) changed(nullptr);
   }
 }
 
@@ -137,6 +151,11 @@ void TCustomAction::SetCaption(const String& Value) {
 
 void TCustomAction::SetChecked(bool Value) {
   if (FChecked == Value) return;
+  // The links that follow the checked state hear of it while the action still holds the old.
+  const std::vector<TBasicActionLink*> clients = Clients();
+  for (TBasicActionLink* link : clients)
+    if (std::find(Clients().begin(), Clients().end(), link) != Clients().end())
+      if (auto* l = dynamic_cast<TActionLink*>(link)) l->SetChecked(Value);
   FChecked = Value;
   if (Value && FGroupIndex > 0 && ActionList() != nullptr)
     for (int i = 0; i < ActionList()->ActionCount(); ++i)

@@ -15,13 +15,12 @@ class TImageList;
 
 // A client's tie to an action: the action calls Changed whenever its properties change
 // (with null once the action is gone).
-class TBasicActionLink {
+class TBasicActionLink : public TObject {
+  TRAVEL_CLASS(TBasicActionLink, TObject)
 public:
   using TChangedEvent = std::function<void(TBasicAction* Action)>;
   explicit TBasicActionLink(TChangedEvent Changed) : FChanged(std::move(Changed)) {}
-  ~TBasicActionLink();
-  TBasicActionLink(const TBasicActionLink&) = delete;
-  TBasicActionLink& operator=(const TBasicActionLink&) = delete;
+  ~TBasicActionLink() override;
   TBasicAction* Action() const { return FAction; }
   // Links to the action and takes its properties at once.
   void SetAction(TBasicAction* Value);
@@ -30,6 +29,42 @@ private:
   friend class TBasicAction;
   TBasicAction* FAction = nullptr;
   TChangedEvent FChanged;
+};
+
+// A link that says which of the action's values its client follows; the action tells it of
+// a new checked state before it takes that state itself.
+class TActionLink : public TBasicActionLink {
+  TRAVEL_CLASS(TActionLink, TBasicActionLink)
+public:
+  using TBasicActionLink::TBasicActionLink;
+  virtual bool IsCaptionLinked();
+  virtual bool IsCheckedLinked();
+  // The action's Checked becomes Value (the action still holds the old one).
+  virtual void SetChecked(bool Value) { (void)Value; }
+};
+
+// The link of a control: the action's changes reach the control's ActionChange. Made
+// through the control's GetActionLinkClass, so a control may follow an action its own way.
+class TControlActionLink : public TActionLink {
+  TRAVEL_CLASS(TControlActionLink, TActionLink)
+public:
+  using TCreateArg = TControl*;
+  explicit TControlActionLink(TControl* AClient);
+  void AfterConstruction() override { AssignClient(FClient); }
+  TControl* Client() const { return FClient; }
+
+protected:
+  // Takes the control the link serves (a derived link keeps its own kind of client).
+  virtual void AssignClient(TControl* AClient) { FClient = AClient; }
+
+private:
+  TControl* FClient;
+};
+
+class TWinControlActionLink : public TControlActionLink {
+  TRAVEL_CLASS(TWinControlActionLink, TControlActionLink)
+public:
+  using TControlActionLink::TControlActionLink;
 };
 
 class TBasicAction : public TComponent {
@@ -57,6 +92,7 @@ public:
 protected:
   // Tells the linked clients that a property changed.
   void Change();
+  const std::vector<TBasicActionLink*>& Clients() const { return FClients; }
 
 private:
   friend class TBasicActionLink;

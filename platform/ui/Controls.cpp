@@ -732,8 +732,17 @@ void TControl::SetAction(TBasicAction* Value) {
     FActionLink.reset();
     return;
   }
-  if (!FActionLink) FActionLink = std::make_unique<TBasicActionLink>([this](TBasicAction* A) { ActionChange(A); });
+  if (!FActionLink) FActionLink.reset(CreateAs<TBasicActionLink>(GetActionLinkClass(), this));
   FActionLink->SetAction(Value);
+}
+
+TClass TControl::GetActionLinkClass() { return TControlActionLink::StaticClass(); }
+
+TClass TWinControl::GetActionLinkClass() { return TWinControlActionLink::StaticClass(); }
+
+void TControl::ActionLinkChanged(TBasicAction* Action) {
+  ActionChange(Action);
+  if (Action == nullptr) FActionLink.reset();
 }
 
 bool TControl::ExecuteAction(TBasicAction* Action) { return OfferActionTarget(Action, this, true); }
@@ -746,7 +755,8 @@ void TControl::ActionChange(TBasicAction* Sender) {
   // While a form is read, the values stored with the control win: the action gives only
   // what the control left at its default.
   const bool keepStored = action->ComponentState().Contains(csLoading) || ComponentState().Contains(csLoading);
-  if (!keepStored || FText.empty()) SetCaption(action->Caption());
+  auto* link = dynamic_cast<TActionLink*>(FActionLink.get());
+  if ((link == nullptr || link->IsCaptionLinked()) && (!keepStored || FText.empty())) SetCaption(action->Caption());
   if (!keepStored || FEnabled) SetEnabled(action->Enabled());
   if (!keepStored || FHint.empty()) SetHint(action->Hint());
   if (!keepStored || FVisible) SetVisible(action->Visible());
@@ -1551,6 +1561,13 @@ void TWinControl::Dispatch(TMessage& Message) {
         if (c->Visible() && (Message.Result = c->Perform(Message.Msg, Message.WParam, Message.LParam)) != 0) return;
       return;
     case WM_PAINT: PaintHandler(Message); return;
+    case WM_PRINTCLIENT:
+      // The client area drawn into a given device context, as a paint into it would draw it
+      // (a child with a transparent look shows its parent through this).
+      if (Message.WParam != 0 && (Message.LParam & PRF_CLIENT) != 0 &&
+          !((Message.LParam & PRF_CHECKVISIBLE) != 0 && !Visible()))
+        PaintHandler(Message);
+      return;
     case WM_NCCALCSIZE: CalcFrame(Message); return;
     case WM_NCPAINT:
       DefaultHandler(Message);

@@ -368,6 +368,8 @@ public:
   // click executes it unless OnClick is set.
   TBasicAction* Action() const;
   void SetAction(TBasicAction* Value);
+  // The tie to the action (null without one); its class comes from GetActionLinkClass.
+  TBasicActionLink* ActionLink() const { return FActionLink.get(); }
   // An action offered to the control by the action routing (DispatchAction): the control
   // carries it out or updates it when the action handles the control as its target (data-
   // aware controls also offer their data source); true when it did.
@@ -391,6 +393,9 @@ protected:
   virtual void DoStartDrag(TDragObject*& DragObject);
   // OnEndDrag; Target is null when nothing took the drop.
   virtual void DoEndDrag(TObject* Target, int X, int Y);
+  // The control's drag ended without a drop (Esc, a release where nobody accepted): a
+  // control that follows the press itself drops what it tracked. Runs before DoEndDrag.
+  virtual void DragCanceled() {}
   virtual void DoStartDock(TDragObject*& DragObject);
   virtual void DoEndDock(TObject* Target, int X, int Y);
   // Moves the control into NewDockSite (null: floating) at ARect (the site's client
@@ -426,6 +431,8 @@ protected:
   void SendCancelMode(TControl* Sender);
   // The linked action changed (null: it is gone and the control keeps what it showed).
   virtual void ActionChange(TBasicAction* Sender);
+  // The class of the link SetAction makes (a TControlActionLink).
+  virtual TClass GetActionLinkClass();
 
   int FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   TColor FColor;
@@ -469,6 +476,9 @@ private:
   int FUndockWidth = 0, FUndockHeight = 0;
   TComponent* FPopupMenu = nullptr;
   std::unique_ptr<TBasicActionLink> FActionLink;
+  friend class TControlActionLink;
+  // What the link hears from the action: ActionChange, and the link goes with the action.
+  void ActionLinkChanged(TBasicAction* Action);
   TControlStyle FControlStyle{csCaptureMouse, csClickEvents, csSetCaption, csDoubleClicks};
   TControlState FControlState;
 };
@@ -543,7 +553,7 @@ public:
   void SetBevelWidth(int Value);
   // Whether the control shows its parent's background where it does not paint.
   bool ParentBackground() const { return FParentBackground; }
-  void SetParentBackground(bool Value);
+  virtual void SetParentBackground(bool Value);
   // The sunken three-dimensional edge of a bordered control; without it the control shows
   // a flat one-pixel frame. With ParentCtl3D it follows the parent's.
   bool Ctl3D() const { return FCtl3D; }
@@ -610,6 +620,7 @@ public:
 protected:
   friend class TControl;
   friend class TCustomForm;
+  TClass GetActionLinkClass() override;
   virtual void CreateParams(TCreateParams& Params);
   virtual void CreateWnd();
   virtual void CreateHandle();

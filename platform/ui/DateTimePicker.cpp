@@ -7,6 +7,7 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/DialogService.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Strings.h"
@@ -585,20 +586,22 @@ void TDateTimePicker::TypeDigit(int Digit) {
   Word y, mo, d, h, mi, s, ms;
   DecodeDateTime(FDateTime, y, mo, d, h, mi, s, ms);
   bool twelve = std::any_of(FParts.begin(), FParts.end(), [](const TPart& p) { return p.Kind == pkAmPm; });
-  int lo = 0, hi = 59, digits = 2;
+  // lo..hi: the values the part can take now; widest: the largest it can take at all, which
+  // tells whether another digit may follow.
+  int lo = 0, hi = 59, widest = 59, digits = 2;
   switch (kind) {
-    case pkYear: lo = 1, hi = 9999, digits = FParts[FFocusedPart].Pattern.size() <= 2 ? 2 : 4; break;
-    case pkMonth: lo = 1, hi = 12; break;
-    case pkDay: lo = 1, hi = DaysInAMonth(y, mo); break;
-    case pkHour: lo = twelve ? 1 : 0, hi = twelve ? 12 : 23; break;
+    case pkYear: lo = 1, hi = widest = 9999, digits = FParts[FFocusedPart].Pattern.size() <= 2 ? 2 : 4; break;
+    case pkMonth: lo = 1, hi = widest = 12; break;
+    case pkDay: lo = 1, hi = DaysInAMonth(y, mo), widest = 31; break;
+    case pkHour: lo = twelve ? 1 : 0, hi = widest = twelve ? 12 : 23; break;
     default: break;
+  }
+  if (FTyped.empty()) {
+    FTypedFrom = FDateTime;
+    FTypedFromChecked = FChecked;
   }
   String typed = FTyped + static_cast<char>('0' + Digit);
   int v = std::stoi(typed);
-  if (kind != pkYear && v > hi) {
-    typed = String(1, static_cast<char>('0' + Digit));
-    v = Digit;
-  }
   FTyped = typed;
   if (kind == pkYear) {
     if (static_cast<int>(typed.size()) < digits) {
@@ -609,15 +612,45 @@ void TDateTimePicker::TypeDigit(int Digit) {
     MovePart(1);
     return;
   }
+  // A month 13, a day 40 or 30 February is refused as typed: the part goes back to what it
+  // showed before the typing began, and the notice says why. It never becomes another date.
+  if (v > hi || (static_cast<int>(typed.size()) >= digits && v < lo)) {
+    FTyped.clear();
+    if (FTypedFrom != FDateTime) UserSetDateTime(FTypedFrom);
+    if (FTypedFromChecked != FChecked) {
+      FChecked = FTypedFromChecked;
+      Change();
+    }
+    Invalidate();
+    RefuseTypedValue(TypedRefusal(kind, v, y, mo));
+    return;
+  }
   if (v >= lo) {
     if (kind == pkHour && twelve) v = v % 12 + (h >= 12 ? 12 : 0);
     SetPartValue(kind, v);
   }
-  // The part is full when no further digit could follow.
-  if (static_cast<int>(typed.size()) >= digits || v * 10 > hi) {
-    FTyped.clear();
+  // The part is full when no further digit could follow. Full after one digit on the last
+  // part, the digit typed next still belongs to it: "4" then "0" is the day 40, not the 0th.
+  if (static_cast<int>(typed.size()) >= digits || v * 10 > widest) {
+    const int before = FFocusedPart;
     MovePart(1);
+    if (FFocusedPart != before || static_cast<int>(typed.size()) >= digits) FTyped.clear();
   }
+}
+
+String TDateTimePicker::TypedRefusal(TPartKind Kind, int Value, int Year, int Month) {
+  switch (Kind) {
+    case pkMonth: return Format("没有%d月, 月份只能是1到12.", {Value});
+    case pkDay: return Format("%d年%d月没有%d日, 这个月只有%d天.", {Year, Month, Value, int(DaysInAMonth(Year, Month))});
+    case pkHour: return Format("没有%d时, 小时只能是0到23.", {Value});
+    case pkMinute: return Format("没有%d分, 分钟只能是0到59.", {Value});
+    default: return Format("没有%d秒, 秒只能是0到59.", {Value});
+  }
+}
+
+void TDateTimePicker::RefuseTypedValue(const String& Reason) {
+  MessageBeep(0);
+  MessageDlg(Reason, mtInformation, TMsgDlgButtons{mbOK});
 }
 
 void TDateTimePicker::FocusPart(int Index) {

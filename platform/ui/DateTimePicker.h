@@ -158,6 +158,10 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void DateTimeChanged() override;
   void DoExit() override;
+  // A typed day, month or time part that cannot be (month 13, 30 February) has been
+  // refused and the part shows what it showed before; Reason says why, in the user's
+  // words. Tells it with a beep and a message box.
+  virtual void RefuseTypedValue(const String& Reason);
 
 private:
   enum TPartKind { pkLiteral, pkYear, pkMonth, pkDay, pkWeekDay, pkHour, pkMinute, pkSecond, pkAmPm };
@@ -177,6 +181,7 @@ private:
   void TypeDigit(int Digit);
   // Takes a partly typed year.
   void CommitTyped();
+  static String TypedRefusal(TPartKind Kind, int Value, int Year, int Month);
   void UserEdit(TDateTime Value);
   TRect CheckRect() const;
   TRect ButtonRect() const;
@@ -190,6 +195,8 @@ private:
   std::vector<TPart> FParts;
   int FFocusedPart = -1;
   String FTyped;  // digits typed into the focused part so far
+  TDateTime FTypedFrom = 0;  // the value before they were typed, and whether it was ticked
+  bool FTypedFromChecked = true;
   std::unique_ptr<TPopupCalendar> FCalendar;
   bool FDroppedDown = false;
   int FMouseFilter = 0;

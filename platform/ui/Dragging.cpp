@@ -386,6 +386,8 @@ void TDragObject::HideDragImage() {
 void TDragObject::Finished(TObject*, int, int, bool) {}
 
 void TBaseDragControlObject::Finished(TObject* Target, int X, int Y, bool Accepted) {
+  if (!Accepted)
+    if (TControl* c = Control()) c->DragCanceled();
   EndDrag(Accepted ? Target : nullptr, X, Y);
 }
 

@@ -253,3 +253,21 @@ int GetWindowRgn(HWND Wnd, TRegion& Rgn) {
   Rgn = *w->Region;
   return Rgn.Kind();
 }
+
+bool DrawThemeParentBackground(HWND Wnd, HDC DC, const TRect* R) {
+  TWnd* w = Find(Wnd);
+  if (w == nullptr || DC == nullptr || (w->Style & WS_CHILD) == 0) return false;
+  const HWND parent = GetParent(Wnd);
+  if (parent == 0) return false;
+  TPoint origin{0, 0};
+  MapWindowPoints(Wnd, parent, &origin, 1);
+  const TRect area = R != nullptr ? *R : Rect(0, 0, w->Client.Width(), w->Client.Height());
+  const int saved = DC->SaveDC();
+  DC->IntersectClipRect(area.Left, area.Top, area.Right, area.Bottom);
+  // From here on the parent's client coordinates: its point under Wnd's origin lands there.
+  DC->OffsetViewportOrgEx(-origin.X, -origin.Y);
+  SendMessage(parent, WM_ERASEBKGND, reinterpret_cast<WPARAM>(DC));
+  if (IsWindow(parent)) SendMessage(parent, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(DC), PRF_CLIENT);
+  DC->RestoreDC(saved);
+  return true;
+}

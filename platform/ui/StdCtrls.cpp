@@ -262,7 +262,12 @@ void TButtonControl::Dispatch(TMessage& Message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       TCustomControl::Dispatch(Message);
-      if (CanFocus()) SetFocus();
+      if (CanFocus()) {
+        SetFocus();
+        // The control being left kept the focus (it refused what was typed there): the
+        // press does not start, so that no command runs on the refused value.
+        if (!Focused()) return;
+      }
       FMouseDown = true;
       SetMouseCapture(true);
       SetPressed(true);
@@ -394,11 +399,26 @@ void TButton::Dispatch(TMessage& Message) {
   TButtonControl::Dispatch(Message);
 }
 
+void TButton::SetWordWrap(bool Value) {
+  if (FWordWrap == Value) return;
+  FWordWrap = Value;
+  Invalidate();
+}
+
 void TButton::Paint() {
   TRect r = PaintFace();
   TRect t = r;
   if (Pressed()) OffsetRect(t, 1, 1);
-  DrawCaption(t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  if (FWordWrap) {
+    // The lines break within the face, inside the focus rectangle, and stand centred on it.
+    InflateRect(t, -4, 0);
+    const TRect lines = CalcTextRect(Font(), Caption(), Rect(0, 0, t.Width(), 0), DT_CENTER | DT_WORDBREAK);
+    t.Top += (t.Height() - lines.Height()) / 2;
+    t.Bottom = t.Top + lines.Height();
+    DrawCaption(t, DT_CENTER | DT_WORDBREAK);
+  } else {
+    DrawCaption(t, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+  }
   PaintFocus(r);
 }
 
@@ -3289,6 +3309,7 @@ TRAVEL_PUBLISHED(TButton) {
   pub::Parents(P, false);
   pub::HintAndTab(P, true);
   pub::Visible(P);
+  P.Property("WordWrap", &TButton::WordWrap, &TButton::SetWordWrap).Default(false);
   // A button has no double click: a second press is another click.
   pub::OnClick(P);
   pub::OnContextPopup(P);
@@ -3297,6 +3318,7 @@ TRAVEL_PUBLISHED(TButton) {
   pub::OnEnterExit(P);
   pub::OnKeys(P);
   pub::OnMouse(P);
+  pub::OnStartDock(P);
   pub::OnStartDrag(P);
 }
 

@@ -132,6 +132,10 @@ public:
   // The button Enter presses now: the focused one, or the default one when the focus is
   // on something other than a button.
   bool IsActive() const;
+  // A caption too wide for the face breaks between words onto further lines, the block
+  // centred on the face; without it the caption stays on one line.
+  bool WordWrap() const { return FWordWrap; }
+  void SetWordWrap(bool Value);
 
   void Click() override;
   void Dispatch(TMessage& Message) override;
@@ -147,6 +151,7 @@ protected:
 private:
   bool FDefault = false;
   bool FCancel = false;
+  bool FWordWrap = false;
   int FModalResult = 0;
 };
 
@@ -601,6 +606,9 @@ protected:
   void MeasureItems();
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
+  // The drag that the press began is over, the release went to the drag: the selection no
+  // longer follows the mouse.
+  void DragCanceled() override { FTracking = false; }
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void PaintWindow(const PAINTSTRUCT& PS) override;

@@ -298,6 +298,12 @@ int ReleaseDC(HWND Wnd, HDC DC);
 // The DC is clipped to the update area; WM_NCPAINT and WM_ERASEBKGND come first as needed.
 HDC BeginPaint(HWND Wnd, PAINTSTRUCT& PS);
 bool EndPaint(HWND Wnd, const PAINTSTRUCT& PS);
+// The visual-styles call that lets a partly transparent part (a rounded button, a radio
+// glyph) show what lies behind it: the parent of the child window Wnd erases and paints its
+// client area (WM_ERASEBKGND, then WM_PRINTCLIENT) into DC, which is in Wnd's client
+// coordinates, moved so that it lands under Wnd and clipped to R (Wnd's client area when
+// null). False for a window without a parent.
+bool DrawThemeParentBackground(HWND Wnd, HDC DC, const TRect* R);
 // A window's shape (window coordinates; null: its rectangle): only the parts inside it are
 // drawn and hit.
 bool SetWindowRgn(HWND Wnd, const TRegion* Rgn, bool Redraw = true);

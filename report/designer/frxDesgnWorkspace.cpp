@@ -30,6 +30,8 @@ constexpr double SectionGaps[] = {40, 37.7953, 38.4, 0, 17};
 
 double Cut8(double V) { return std::nearbyint(V * 1e8) / 1e8; }
 
+constexpr TCursor kPencilCursor = 11;
+
 TfrxBand* AsBand(TfrxComponent* c) { return dynamic_cast<TfrxBand*>(c); }
 bool IsHorizontalBand(TfrxComponent* c) {
   TfrxBand* b = AsBand(c);
@@ -47,6 +49,23 @@ bool IsLine(TfrxComponent* c) { return dynamic_cast<TfrxCustomLineView*>(c) != n
 
 TfrxFloatRect AbsRect(TfrxComponent* c) {
   return {c->AbsLeft(), c->AbsTop(), c->AbsLeft() + c->Width(), c->AbsTop() + c->Height()};
+}
+
+// Puts Obj into Parent at (Left, Top) of it, whatever its restrictions forbid the user.
+void MoveInto(TfrxComponent* Obj, TfrxComponent* Parent, double Left, double Top) {
+  const TfrxRestrictions saved = Obj->Restrictions();
+  Obj->SetRestrictions({});
+  Obj->SetParent(Parent);
+  Obj->SetLeft(Left);
+  Obj->SetTop(Top);
+  Obj->SetRestrictions(saved);
+}
+
+// Whether Obj lies in Ancestor, at any depth.
+bool LiesIn(const TfrxComponent* Obj, const TfrxComponent* Ancestor) {
+  for (const TfrxComponent* p = Obj->Parent(); p != nullptr; p = p->Parent())
+    if (p == Ancestor) return true;
+  return false;
 }
 
 bool IsHeaderBand(TfrxComponent* c) {
@@ -203,6 +222,8 @@ TfrxDesignerWorkspace::TfrxDesignerWorkspace(TComponent* AOwner) : TPanel(AOwner
   FMarginsPanel = new TMarginsPanel(AOwner, this);
   FInplaceMemo = new TInplaceMemo(this);
   FBandBitmap = frxBandBitmap();
+  // The pencil that a line insertion shows (BeginInsertion).
+  if (Screen != nullptr) Screen->SetCursors(kPencilCursor, LoadCursorByName("frxPENCIL"));
   UpdateBandCaptionHeight();
 }
 
@@ -271,7 +292,7 @@ void TfrxDesignerWorkspace::BeginInsertion(TClass Class, Word Kind, double Defau
     return;
   }
   if (Class->InheritsFrom(TfrxCustomLineView::StaticClass())) {
-    SetCursor(11);
+    SetCursor(kPencilCursor);
     FMode = dmInsertLine;
   } else {
     SetCursor(crCross);
@@ -1127,35 +1148,40 @@ void TfrxDesignerWorkspace::LayoutBands() {
       prev = band;
     }
   }
-  // Objects go into the band under their top.
-  for (TfrxComponent* c : *FObjects) {
-    if (!IsHorizontalBand(c)) continue;
-    TfrxComponent* band = c;
+  // Objects go into the band under their top, band by band: where free bands overlap, the
+  // later band takes what lies in both.
+  for (TfrxComponent* band : *FObjects) {
+    if (!IsHorizontalBand(band)) continue;
     std::vector<TfrxComponent*> children = band->Objects();
-    for (TfrxComponent* child : children) {
-      TfrxRestrictions saved = child->Restrictions();
-      child->SetRestrictions({});
-      double absTop = child->AbsTop();
-      child->SetParent(band->Parent());
-      child->SetTop(absTop);
-      child->SetRestrictions(saved);
-    }
-  }
-  for (TfrxComponent* c : *FObjects) {
-    if (!IsHorizontalBand(c)) continue;
-    TfrxComponent* band = c;
+    for (TfrxComponent* child : children) MoveInto(child, band->Parent(), child->Left(), child->AbsTop());
     for (TfrxComponent* v : *FObjects) {
       if (dynamic_cast<TfrxView*>(v) == nullptr || v->Parent() == band) continue;
-      if (AsBand(v->Parent()) != nullptr) continue;  // already taken by an earlier band
+      if (IsVerticalBand(v->Parent())) continue;  // the cells of a vertical band stay in it
       double absTop = v->AbsTop();
-      if (absTop >= band->Top() - 0.0001 && absTop < band->Top() + band->Height()) {
-        TfrxRestrictions saved = v->Restrictions();
-        v->SetRestrictions({});
-        v->SetParent(band);
-        v->SetTop(absTop - band->Top());
-        v->SetRestrictions(saved);
-      }
+      if (absTop >= band->Top() - 0.0001 && absTop < band->Top() + band->Height())
+        MoveInto(v, band, v->Left(), absTop - band->Top());
     }
+  }
+  // A dialog control lies in the nearest earlier control that takes child controls and
+  // holds its top-left corner, or on the page when none does.
+  for (size_t i = 0; i < FObjects->size(); ++i) {
+    auto* control = dynamic_cast<TfrxDialogControl*>((*FObjects)[i]);
+    if (control == nullptr) continue;
+    const double left = control->AbsLeft(), top = control->AbsTop();
+    TfrxComponent* container = nullptr;
+    for (size_t j = i; j-- > 0 && container == nullptr;) {
+      auto* c = dynamic_cast<TfrxDialogControl*>((*FObjects)[j]);
+      if (c == nullptr || c->Control() == nullptr || !c->Control()->ControlStyle().Contains(csAcceptsControls)) continue;
+      if (LiesIn(c, control)) continue;  // never into what lies in it
+      if (left >= c->AbsLeft() && left < c->AbsLeft() + c->Width() && top >= c->AbsTop() &&
+          top < c->AbsTop() + c->Height())
+        container = c;
+    }
+    TfrxComponent* parent = container != nullptr ? container : FPage;
+    if (parent == nullptr || control->Parent() == parent) continue;
+    const double originX = container != nullptr ? container->AbsLeft() : 0;
+    const double originY = container != nullptr ? container->AbsTop() : 0;
+    MoveInto(control, parent, left - originX, top - originY);
   }
   // Bands first, then the rest, each in their previous order.
   std::stable_partition(FObjects->begin(), FObjects->end(), [](TfrxComponent* c) { return AsBand(c) != nullptr; });

@@ -6,6 +6,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/StringList.h"
+#include "report/model/frxDrawText.h"
 #include "report/model/frxProgress.h"
 #include "report/model/frxRes.h"
 
@@ -68,6 +69,7 @@ void TfrxIEMatrix::Clear() {
   Pages.clear();
   Cells.clear();
   DeltaY = 0;
+  FPageStart = 0;
 }
 
 TfrxIEMatrix::TKind TfrxIEMatrix::KindOf(TfrxView* View) const {
@@ -178,10 +180,31 @@ void TfrxIEMatrix::AddRectangle(TfrxShapeView* View) {
   AddObject(&memo);
 }
 
+void TfrxIEMatrix::DrawOnPictures(TfrxView* View) {
+  double left = View->AbsLeft(), top = View->AbsTop() + DeltaY;
+  double right = left + View->Width(), bottom = top + View->Height();
+  if (right < left) std::swap(left, right);
+  if (bottom < top) std::swap(top, bottom);
+  for (size_t i = FPageStart; i < Objects.size(); ++i) {
+    TfrxIEMObject* p = Objects[i].Obj.get();
+    if (p->IsText || p->Image == nullptr) continue;
+    if (right < p->Left || left > p->Left + p->Width || bottom < p->Top || top > p->Top + p->Height) continue;
+    // The same corner and scale as the picture's own drawing.
+    const double k = PictureScale();
+    View->Draw(p->Image->Canvas(), k, k, -p->Left * k, -(p->Top - DeltaY) * k);
+  }
+}
+
 void TfrxIEMatrix::AddObject(TfrxView* View) {
   if (View == nullptr) return;
   const TKind kind = KindOf(View);
+  if (DrawOverPictures && FloatingPictures && kind != TKind::Picture && !FReplacing) DrawOnPictures(View);
   if (kind == TKind::Rectangle) {
+    struct TReplacing {
+      bool& Flag;
+      explicit TReplacing(bool& F) : Flag(F) { Flag = true; }
+      ~TReplacing() { Flag = false; }
+    } replacing(FReplacing);
     AddRectangle(static_cast<TfrxShapeView*>(View));
     return;
   }
@@ -205,10 +228,19 @@ void TfrxIEMatrix::AddObject(TfrxView* View) {
     obj->FormatKind = memo->DisplayFormat()->Kind();
     obj->FormatStr = memo->DisplayFormat()->FormatStr();
     obj->DecimalSeparator = memo->DisplayFormat()->DecimalSeparator();
-    if (!obj->Memo->Text().empty() && memo->CalcHeight() > memo->Height() + 0.5) {
+    const double needed = obj->Memo->Text().empty() ? 0 : memo->CalcHeight();
+    if (needed > 0) obj->LineCount = memo->DrawText()->WrappedLines()->Count();
+    if (needed > memo->Height() + 0.5) {
       TStringList lines;
       lines.SetText(memo->GetOutputText(true));
       for (int i = 0; i < lines.Count(); ++i) obj->ClippedLines.push_back(lines.Strings(i));
+      // The layout object still holds the memo's layout: its line step, and the block
+      // aligned in the box between the gaps as the memo draws it.
+      obj->ClippedLineHeight = memo->DrawText()->LineHeight();
+      const double spare = memo->Height() - 2 * memo->GapY() - obj->ClippedLineHeight * lines.Count();
+      obj->ClippedLineTop = memo->GapY() + (memo->VAlign() == vaCenter   ? spare / 2
+                                            : memo->VAlign() == vaBottom ? spare
+                                                                         : 0);
     }
   } else if (kind == TKind::Line) {
     if (obj->Width < 0) {
@@ -232,15 +264,16 @@ void TfrxIEMatrix::AddObject(TfrxView* View) {
       obj->Height = -obj->Height;
       obj->Top -= obj->Height;
     }
+    const double k = PictureScale();
     obj->Image = std::make_unique<TBitmap>();
-    obj->Image->SetSize(std::max(1, static_cast<int>(std::nearbyint(obj->Width))),
-                        std::max(1, static_cast<int>(std::nearbyint(obj->Height))));
+    obj->Image->SetSize(std::max(1, static_cast<int>(std::nearbyint(obj->Width * k))),
+                        std::max(1, static_cast<int>(std::nearbyint(obj->Height * k))));
     TCanvas* canvas = obj->Image->Canvas();
     canvas->Brush()->SetColor(clWhite);
     canvas->Brush()->SetStyle(bsSolid);
     canvas->FillRect(TRect{0, 0, obj->Image->Width(), obj->Image->Height()});
     // The bitmap's corner is the object's on the page.
-    View->Draw(canvas, 1, 1, -obj->Left, -(obj->Top - DeltaY));
+    View->Draw(canvas, k, k, -obj->Left * k, -(obj->Top - DeltaY) * k);
   } else {
     obj->IsText = false;
     double w = View->Width() + 1, h = View->Height() + 1;
@@ -283,6 +316,7 @@ void TfrxIEMatrix::AddObject(TfrxView* View) {
 void TfrxIEMatrix::AddPage(TPrinterOrientation Orientation, double Width, double Height, double LeftMargin,
                            double TopMargin, double RightMargin, double BottomMargin) {
   DeltaY = MaxHeight;
+  FPageStart = Objects.size();
   TfrxIEMPage page;
   page.Value = MaxHeight;
   page.Orientation = Orientation;
@@ -404,6 +438,9 @@ void TfrxIEMatrix::CutObject(int Index, int X, int Y, int DX, int DY) {
     n->FormatStr = o->FormatStr;
     n->DecimalSeparator = o->DecimalSeparator;
     n->ClippedLines = std::move(o->ClippedLines);
+    n->ClippedLineTop = o->ClippedLineTop;
+    n->ClippedLineHeight = o->ClippedLineHeight;
+    n->LineCount = o->LineCount;
     o->ClippedLines.clear();
     o->Memo->Clear();
     o->IsText = true;

@@ -64,8 +64,14 @@ public:
   TfrxFormatKind FormatKind = fkText;
   String FormatStr, DecimalSeparator;
   // When the memo's text needs more height than its box, the lines the program lays it out
-  // in (and then shows cut at the box's edges); empty when the text fits.
+  // in (and then shows cut at the box's edges); empty when the text fits. The program steps
+  // them ClippedLineHeight pixels apart from ClippedLineTop below the box's top (above it
+  // when negative).
   std::vector<String> ClippedLines;
+  double ClippedLineTop = 0, ClippedLineHeight = 0;
+  // The number of lines the program lays the memo's text out in; 0 for an empty text and
+  // for anything but a memo.
+  int LineCount = 0;
 };
 
 // Where an object lies on the grid: its top-left cell and its spans.
@@ -158,6 +164,13 @@ public:
   // the view's size. Their tops, bottoms and left edges still cut the grid, so that pages
   // end below them and each has a cell to be anchored at.
   bool FloatingPictures = false;
+  // A view added after a floating picture of its page and lying over it is drawn on the
+  // picture's image too, as the program draws it over the picture: a sheet draws its
+  // pictures over every cell, so the texts and lines under a picture would be lost.
+  bool DrawOverPictures = false;
+  // Pixels of a floating picture's image per report pixel: twice as many when texts are
+  // drawn on it, so that they print nearly as sharp as the cells' own texts.
+  double PictureScale() const { return FloatingPictures && DrawOverPictures ? 2 : 1; }
 
   // The progress window while Prepare runs (null otherwise).
   TfrxProgress* Progress = nullptr;
@@ -182,4 +195,12 @@ private:
   void OptimizeFrames();
   void Step();
   void SetObjectStyle(TfrxIEMObject* Obj, int Index);
+  // Draws the view on the images of the floating pictures of its page that it overlaps.
+  void DrawOnPictures(TfrxView* View);
+
+  // The first object of the page being collected.
+  size_t FPageStart = 0;
+  // A rectangle's replacement lines or memo are being added: the rectangle itself has
+  // been drawn on the pictures already.
+  bool FReplacing = false;
 };

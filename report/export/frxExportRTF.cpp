@@ -1,6 +1,7 @@
 #include "report/export/frxExportRTF.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -61,11 +62,58 @@ const char* const kFramingFormat = "\\pard\\plain\\fs2\\sl-20\\slmult0";
 // The space a word processor keeps between a cell's edges and its text (twips).
 constexpr int kCellGap = 15;
 
+// An office suite sets a fifth of the font's size apart wherever Chinese text meets Latin
+// letters or digits ("2026年12月02日" comes out 14 pixels wider than the program's), and no
+// word of the document switches that off for it (it ignores \aspalpha and \aspnum). A
+// text the program shows on one line would then wrap in a cell it fits, and the row's exact
+// height would hide the rest. Such a text gets that much more room (a quarter of the size,
+// to spare) beyond the side it grows towards; readers that set it as the program does keep
+// it where it was.
+constexpr double kScriptSpaceRoom = 0.25;
+
+// Where a text of the lines changes between Chinese (and the other East Asian scripts) and
+// Latin letters or digits; blanks and signs belong to the script before them.
+int ScriptChanges(const std::vector<String>& Lines) {
+  int most = 0;
+  for (const String& line : Lines) {
+    enum { kNone, kAsian, kLatin } last = kNone;
+    int changes = 0;
+    for (char16_t c : Utf8ToUtf16(line)) {
+      const bool asian = (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+                         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+                         (c >= 0xFF00 && c <= 0xFFEF);
+      const bool latin = (c < 0x80 && std::isalnum(static_cast<unsigned char>(c))) || (c >= 0xC0 && c <= 0x24F);
+      if (!asian && !latin) continue;
+      const auto script = asian ? kAsian : kLatin;
+      if (last != kNone && script != last) ++changes;
+      last = script;
+    }
+    most = std::max(most, changes);
+  }
+  return most;
+}
+
 // The paragraph's indents that, with the cell's own gap, keep a text GapX pixels from
-// both edges of its box, as the program draws it (whichever way it is aligned).
-String TextGap(double GapX) {
-  const String gap = IntToStr(std::max<Int64>(0, Rounded(GapX * kTwipsPerPixel) - kCellGap));
-  return "\\li" + gap + "\\ri" + gap;
+// both edges of its box, as the program draws it (whichever way it is aligned); Room twips
+// more are given beyond the side the text grows towards.
+String TextGap(double GapX, TfrxHAlign Align = haLeft, Int64 Room = 0) {
+  const Int64 gap = std::max<Int64>(0, Rounded(GapX * kTwipsPerPixel) - kCellGap);
+  Int64 left = gap, right = gap;
+  if (Align == haCenter) {
+    left -= Room / 2;
+    right -= Room - Room / 2;
+  } else if (Align == haRight) {
+    left -= Room;
+  } else {
+    right -= Room;
+  }
+  return "\\li" + IntToStr(left) + "\\ri" + IntToStr(right);
+}
+
+// The room a text of the program's lines needs beyond the program's width in an office
+// suite (twips).
+Int64 ScriptSpaceRoom(const std::vector<String>& Lines, int FontSize) {
+  return Rounded(ScriptChanges(Lines) * FontSize * kScriptSpaceRoom * 20);
 }
 
 void WriteText(TStream* Stream, const String& Text) {
@@ -562,17 +610,20 @@ void TfrxRTFExport::ExportPage(TStream* Stream) {
           String t = o->IsRichText ? text : EscapeRTF(TrimBreak(text));
           String p;
           if (!o->IsRichText && !o->ClippedLines.empty()) {
-            // The program shows every line of a text taller than its box, each cut at the
-            // box's edges; a word processor would show the first lines whole and hide the
-            // rest. The program's own lines share the row's height exactly instead.
+            // A text taller than its box: the program's own lines at its own line step,
+            // which the row's exact height cuts at the bottom as the program's box does. A
+            // word processor starts a text that overflows its cell at the cell's top, so
+            // the lines start where the program's first one does, or at the top when that
+            // lies above the box.
             String lines;
             for (const String& line : o->ClippedLines) lines += (lines.empty() ? "" : "\r\n") + line;
             t = EscapeRTF(TrimBreak(lines));
-            const Int64 share = std::max<Int64>(
-                1, Rounded(o->Height * kTwipsPerPixel) / static_cast<Int64>(o->ClippedLines.size()));
-            p = "\\sb0" + TextGap(s.GapX) + "\\sl-" + IntToStr(share) + "\\slmult0";
+            p = "\\sb" + Twips(std::max(0.0, o->ClippedLineTop), kTwipsPerPixel) +
+                TextGap(s.GapX, s.HAlign, ScriptSpaceRoom(o->ClippedLines, s.Font->Size())) + "\\sl-" +
+                IntToStr(std::max<Int64>(1, Rounded(o->ClippedLineHeight * kTwipsPerPixel))) + "\\slmult0";
           } else if (!Trim(t).empty()) {
-            p = "\\sb" + Twips(s.GapY, 14.2) + TextGap(s.GapX) + "\\sl" +
+            const Int64 room = o->LineCount == 1 ? ScriptSpaceRoom({TrimBreak(text)}, s.Font->Size()) : 0;
+            p = "\\sb" + Twips(s.GapY, 14.2) + TextGap(s.GapX, s.HAlign, room) + "\\sl" +
                 Twips(s.Font->Size() + s.LineSpacing, 14.2) + "\\slmult0";
           }
           WriteText(&cells, HAlignWord(s.HAlign) + "{" + f + p + " " + t + "\\cell}");

@@ -63,6 +63,10 @@ constexpr double kRoundingRoom = 2;
 // monospaced digits are a little wider than 0.6 em (DejaVu Sans Mono's are 0.602 em) still
 // prints the page at its own size instead of shrinking it to one page across.
 constexpr double kWidthRoom = 6;
+// The lowest row readers show at its own height: a pixel. A lower one (a sliver between two
+// bands) comes out at the sheet's standard height, a dozen points too high, and pushes the
+// rest of its page down.
+constexpr double kMinRowHeight = 0.75;
 
 // The program's number format for a memo's numeric display format ("%2.2n" gives
 // "#,##0.00"); empty for general.
@@ -363,6 +367,7 @@ bool TfrxXLSExport::Start() {
   FMatrix->RotatedAsImage = true;
   FMatrix->StripHTMLTags = true;
   FMatrix->FloatingPictures = true;
+  FMatrix->DrawOverPictures = true;
   FExcel = std::make_unique<TfrxExcel>();
   FExcel->OpenExcel();
   return true;
@@ -430,16 +435,26 @@ void TfrxXLSExport::ExportPage() {
 
   // Each report page prints as one sheet page: the break goes right under the page's last
   // row, and the next page's top margin, which the sheet's own margin stands for, is
-  // hidden (height 0).
+  // hidden (height 0). A row lower than a reader shows is written a pixel high, and the
+  // rows after it on the same page give the difference back, so that the page's later rows
+  // keep their places.
   int page = 0;
   double marginEnd = -1;
+  double owed = 0;
   for (int r = 1; r <= m.Height - 1 && pass(); ++r) {
     const double top = m.GetYPosById(r - 1), bottom = m.GetYPosById(r);
     const bool margin = top < marginEnd && bottom <= marginEnd + 0.5;
-    x.SetRowHeight(r, margin ? 0 : (bottom - top) / kRowScale);
+    double height = margin ? 0 : (bottom - top) / kRowScale;
+    if (height > 0) {
+      height -= owed;
+      owed = std::max(0.0, kMinRowHeight - height);
+      height += owed;
+    }
+    x.SetRowHeight(r, height);
     if (page < m.PagesCount() && m.GetPageBreak(page) <= bottom) {
       if (page + 1 < m.PagesCount()) x.Sheet()->AddPageBreak(r + 1);
       marginEnd = bottom + m.GetPageTopMargin(page + 1) * fr01cm;
+      owed = 0;
       ++page;
     }
   }
@@ -493,10 +508,8 @@ void TfrxXLSExport::ExportPage() {
           x.MergeCells();
         }
         if (FExportStyles && o->Style != nullptr) x.SetFrame(o->Style->FrameTyp);
-        // A text taller than its box: the program clips it inside the box. A reader would
-        // centre the wrapped lines on the row and draw them over the rows around it; from
-        // the top they are cut at the cell's bottom instead.
-        if (!o->ClippedLines.empty()) x.Sheet()->SetVerticalAlignment(x.Range, svTop);
+        // A text taller than its box keeps its alignment too: a reader lays the wrapped
+        // lines out as the program does and cuts them at the cell's edges.
         String text;
         for (int i = 0; i < o->Memo->Count(); ++i) {
           if (i > 0) text += "\r\n";
@@ -534,8 +547,8 @@ void TfrxXLSExport::ExportPage() {
     // A sheet draws its pictures over the cells' lines, where the program draws the lines
     // of the boxes beside a picture over it: the picture ends a pixel short at its lower
     // and right edges, so that a line along them shows.
-    p.Width = std::max(1, o->Image->Width() - 1) * 0.75;
-    p.Height = std::max(1, o->Image->Height() - 1) * 0.75;
+    p.Width = std::max(1.0, std::nearbyint(o->Width) - 1) * 0.75;
+    p.Height = std::max(1.0, std::nearbyint(o->Height) - 1) * 0.75;
     p.OffsetX = dx;
     p.OffsetY = dy;
   }

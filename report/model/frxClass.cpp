@@ -1593,20 +1593,27 @@ Variant TfrxReport::CallScriptFunction(const String& MethodName, std::vector<Var
     FVariables->SetVariable(text(0), Params.size() > 1 ? Params[1] : Variant::NullValue());
     return Variant();
   }
+  // The arguments of IIF and of the aggregates arrive as their texts and are evaluated in
+  // the scope of the running procedure, so that they see its local names.
+  TfsScript* scope = FScript->ProgRunning != nullptr ? FScript->ProgRunning : FScript.get();
   if (MethodName == "SUM" || MethodName == "AVG" || MethodName == "MIN" || MethodName == "MAX" ||
       MethodName == "COUNT") {
     // Aggregates are accumulated by the engine while the data bands print.
     if (!FEngine->Running) return Variant::NullValue();
     const bool count = MethodName == "COUNT";
     const String expression = count ? String() : text(0);
-    const String bandName = Trim(text(count ? 0 : 1));
-    const String flags = Trim(text(count ? 1 : 2));
-    auto* band = dynamic_cast<TfrxBand*>(bandName.empty() ? nullptr : FindObject(bandName));
-    return FEngine->GetAggregateValue(MethodName, expression, band, flags.empty() ? 0 : StrToIntDef(flags, 0));
+    auto argument = [&](size_t i) {
+      const String t = Trim(text(i));
+      return t.empty() ? Variant(0) : Calc(t, scope);
+    };
+    // The band is an object of the report's script (MasterData1); anything else names none.
+    const Variant band = argument(count ? 0 : 1);
+    TfrxBand* dataBand = band.VType() == varObject ? dynamic_cast<TfrxBand*>(band.AsObject()) : nullptr;
+    const Variant flags = argument(count ? 1 : 2);
+    return FEngine->GetAggregateValue(MethodName, expression, dataBand, flags.IsNull() ? 0 : flags.AsInteger());
   }
   if (MethodName == "IIF") {
-    // Only the chosen branch is evaluated, in the scope of the running procedure.
-    TfsScript* scope = FScript->ProgRunning != nullptr ? FScript->ProgRunning : FScript.get();
+    // Only the chosen branch is evaluated.
     const Variant condition = Calc(text(0), scope);
     return Calc(condition.AsBoolean() ? text(1) : text(2), scope);
   }
@@ -1810,6 +1817,10 @@ TfrxExpressionCache::TfrxExpressionCache() : FScript(std::make_unique<TfsScript>
 
 TfrxExpressionCache::~TfrxExpressionCache() = default;
 
+bool TfrxExpressionCache::Contains(const String& Expression) const {
+  return FFunctions.count(AnsiUpperCase(Expression)) > 0;
+}
+
 void TfrxExpressionCache::Clear() {
   FFunctions.clear();
   FScript->FreeAllItems();
@@ -1817,7 +1828,18 @@ void TfrxExpressionCache::Clear() {
 
 Variant TfrxExpressionCache::Calc(const String& Expression, TfsScript* Script, String& ErrorText) {
   ErrorText.clear();
-  FScript->Parent = Script;
+  // An argument that a running expression hands back for evaluation (the branches of IIF,
+  // the band of SUM) comes with the scope of that expression's own function, which lies
+  // inside this script. As the parent it would close the chain of scopes into a ring that
+  // a name lookup never leaves; the parent the running function sees already is its scope.
+  bool inside = false;
+  for (const TfsScript* s = Script; s != nullptr && !inside; s = s->Parent) inside = s == FScript.get();
+  struct TRestoreParent {
+    TfsScript* S;
+    TfsScript* Parent;
+    ~TRestoreParent() { S->Parent = Parent; }
+  } restore{FScript.get(), FScript->Parent};
+  if (!inside) FScript->Parent = Script;
   const String key = AnsiUpperCase(Expression);
   auto it = FFunctions.find(key);
   TfsCustomVariable* function = nullptr;

@@ -572,6 +572,9 @@ public:
   // "表达式错误 'expr': message", and is compiled again on the next request.
   Variant Calc(const String& Expression, TfsScript* Script, String& ErrorText);
   void Clear();
+  // The texts compiled so far (one function each), and whether a text is among them.
+  int Count() const { return static_cast<int>(FFunctions.size()); }
+  bool Contains(const String& Expression) const;
 
 private:
   std::unordered_map<String, TfsCustomVariable*> FFunctions;  // by upper-cased text

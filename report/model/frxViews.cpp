@@ -224,8 +224,10 @@ const bool kViewsRegistered = [] {
   frxGetResources()->AddString("prPictureFormat", "无法识别的图片格式");
   // The dot-matrix classes too: every program that reads report files links this unit
   // (the report document uses it), so files naming them load wherever reports do.
-  RegisterClasses({TfrxMemoView::StaticClass(), TfrxSysMemoView::StaticClass(), TfrxShapeView::StaticClass(),
-                   TfrxLineView::StaticClass(), TfrxPictureView::StaticClass(), TfrxHighlight::StaticClass(),
+  // The two base views are classes of files too: a file may name them as elements.
+  RegisterClasses({TfrxCustomMemoView::StaticClass(), TfrxMemoView::StaticClass(), TfrxSysMemoView::StaticClass(),
+                   TfrxShapeView::StaticClass(), TfrxCustomLineView::StaticClass(), TfrxLineView::StaticClass(),
+                   TfrxPictureView::StaticClass(), TfrxHighlight::StaticClass(),
                    TfrxFormat::StaticClass(), TfrxDMPMemoView::StaticClass(), TfrxDMPLineView::StaticClass(),
                    TfrxDMPPage::StaticClass()});
   return true;

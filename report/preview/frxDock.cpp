@@ -21,7 +21,13 @@ TRAVEL_IMPLEMENT_CLASS(TfrxToolBar, TPanel)
 TRAVEL_IMPLEMENT_CLASS(TfrxTBPanel, TPanel)
 TRAVEL_IMPLEMENT_CLASS(TfrxDockSite, TPanel)
 
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TfrxOrientation, "toAny", "toVertOnly", "toHorzOnly")
+
 TRAVEL_PUBLISHED(TfrxDock) { P.Property("RowSize", &TfrxDock::RowSize, &TfrxDock::SetRowSize).Default(26); }
+TRAVEL_PUBLISHED(TfrxToolBar) {
+  P.Property("Orientation", &TfrxToolBar::Orientation, &TfrxToolBar::SetOrientation).Default(toAny);
+  P.Property("CanFloat", &TfrxToolBar::CanFloat, &TfrxToolBar::SetCanFloat).Default(true);
+}
 
 namespace {
 

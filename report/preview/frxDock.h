@@ -12,7 +12,9 @@ class TCustomIniFile;
 class TSpeedButton;
 class TfrxToolBar;
 
+// The docks a toolbar may go into: any, only left and right ones, only top and bottom ones.
 enum TfrxOrientation { toAny, toVertOnly, toHorzOnly };
+TRAVEL_DECLARE_TYPEINFO(TfrxOrientation);
 
 // A panel along an edge of a form that holds toolbars in rows of RowSize pixels; top and
 // bottom docks run horizontally, left and right docks vertically.

@@ -14,6 +14,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/PublishedControls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/WinApi.h"
@@ -33,7 +34,12 @@ TRAVEL_IMPLEMENT_CLASS(TfrxPreviewWorkspace, TfrxScrollWin)
 TRAVEL_IMPLEMENT_CLASS(TfrxPreview, TfrxCustomPreview)
 
 TRAVEL_PUBLISHED(TfrxPreview) {
+  namespace pub = travel::ui::published;
   static const TTypeInfo pageChanged = NamedTypeInfo(tkMethod, "TfrxPageChangedEvent");
+  pub::Align(P);
+  // The tree is shown after creation.
+  P.Property("OutlineVisible", &TfrxPreview::OutlineVisible, &TfrxPreview::SetOutlineVisible).Default(true);
+  pub::OnClick(P);
   P.Property("OnPageChanged", &TfrxPreview::OnPageChanged, &TfrxPreview::OnPageChanged).Type(&pageChanged);
 }
 

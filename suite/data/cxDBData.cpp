@@ -61,6 +61,13 @@ std::vector<TcxDBDataProvider*>& ProviderList() {
 
 bool IsEditingState(TDataSetState AState) { return AState == dsEdit || AState == dsInsert || AState == dsSetKey; }
 
+// A column's field by name: the data set's fields first, then its aggregates, so that a
+// total can be shown too.
+TField* FindDataSetField(TDataSet* ADataSet, const String& AFieldName) {
+  if (TField* f = ADataSet->Fields().FindField(AFieldName)) return f;
+  return ADataSet->AggFields().FindField(AFieldName);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- adapter lists
@@ -201,7 +208,8 @@ bool CanModifyField(TField* AField, bool AValueOnly) {
 }
 
 bool IsFieldTextStored(TField* AField, bool ADefault) {
-  if (AField->OnGetText) return true;
+  // A handler or a picture makes the text differ from the value.
+  if (AField->OnGetText || !AField->EditMask().empty()) return true;
   TFieldType type = AField->DataType();
   if (IsByteBlobObjectType(type) || type == ftBoolean) return ADefault;
   if (auto* n = dynamic_cast<TNumericField*>(AField)) {
@@ -211,6 +219,8 @@ bool IsFieldTextStored(TField* AField, bool ADefault) {
     return false;
   }
   if (auto* d = dynamic_cast<TDateTimeField*>(AField)) return !d->DisplayFormat().empty();
+  if (auto* t = dynamic_cast<TSQLTimeStampField*>(AField)) return !t->DisplayFormat().empty();
+  if (auto* a = dynamic_cast<TAggregateField*>(AField)) return !a->DisplayFormat().empty() || a->GetCurrency();
   return false;
 }
 
@@ -1551,7 +1561,7 @@ void TcxDBDataController::UpdateDataField(TcxDBDataField* AField) {
   else
     AField->SetField(AField->FieldName().empty() || IsMultipleFieldNames(AField->FieldName())
                          ? nullptr
-                         : ds->FindField(AField->FieldName()));
+                         : FindDataSetField(ds, AField->FieldName()));
   UpdateLookupSubFields(AField);
   if (AField->Field() || AField->IsFieldList()) UpdateValueType(AField);
 }

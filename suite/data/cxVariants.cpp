@@ -10,6 +10,7 @@
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "suite/data/cxFilter.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomDataBinding, TPersistent)
 
@@ -17,8 +18,8 @@ namespace {
 
 // The typed-variant encoding uses the component stream's value codes (TValueType).
 
-const char* const SStreamReadError = "Stream read error";
-const char* const SStreamWriteError = "Stream write error";
+[[noreturn]] void StreamReadError() { throw EReadError(cxGetFilterResourceString(cxSStreamReadError)); }
+[[noreturn]] void StreamWriteError() { throw EWriteError(cxGetFilterResourceString(cxSStreamWriteError)); }
 
 template <class T>
 T ReadValue(TStream* s) {
@@ -58,7 +59,7 @@ void WriteAnsi(TStream* s, const String& text) {
 
 // A length read from outside input: never larger than what the stream still holds.
 int64_t CheckedLength(TStream* s, int64_t count, int64_t unit) {
-  if (count < 0 || count * unit > s->Size() - s->Position()) throw EReadError(SStreamReadError);
+  if (count < 0 || count * unit > s->Size() - s->Position()) StreamReadError();
   return count;
 }
 
@@ -165,6 +166,18 @@ String cxStreamReadWideString(TStream* s) {
   return Utf16ToUtf8(units);
 }
 
+void cxStreamReadByte(TStream* s, Byte& v) { v = cxStreamReadByte(s); }
+void cxStreamReadBoolean(TStream* s, bool& v) { v = cxStreamReadBoolean(s); }
+void cxStreamReadSmallInt(TStream* s, int16_t& v) { v = cxStreamReadSmallInt(s); }
+void cxStreamReadWord(TStream* s, Word& v) { v = cxStreamReadWord(s); }
+void cxStreamReadInteger(TStream* s, int32_t& v) { v = cxStreamReadInteger(s); }
+void cxStreamReadLargeInt(TStream* s, Int64& v) { v = cxStreamReadLargeInt(s); }
+void cxStreamReadCurrency(TStream* s, Currency& v) { v = cxStreamReadCurrency(s); }
+void cxStreamReadDateTime(TStream* s, TDateTime& v) { v = cxStreamReadDateTime(s); }
+void cxStreamReadString(TStream* s, String& v) { v = cxStreamReadString(s); }
+void cxStreamReadWideString(TStream* s, String& v) { v = cxStreamReadWideString(s); }
+void cxStreamReadVariant(TStream* s, Variant& v) { v = cxStreamReadVariant(s); }
+
 void cxStreamWriteByte(TStream* s, Byte v) { WriteValue(s, v); }
 void cxStreamWriteBoolean(TStream* s, bool v) { WriteValue(s, Byte(v ? 1 : 0)); }
 void cxStreamWriteSmallInt(TStream* s, int16_t v) { WriteValue(s, v); }
@@ -193,7 +206,7 @@ void cxStreamWriteWideString(TStream* s, const String& v) {
 
 void cxStreamWriteVariant(TStream* s, const Variant& v) {
   if (v.IsArray()) {
-    if (VarArrayDimCount(v) != 1) throw EWriteError(SStreamWriteError);
+    if (VarArrayDimCount(v) != 1) StreamWriteError();
     int lo = VarArrayLowBound(v, 1), hi = VarArrayHighBound(v, 1);
     cxStreamWriteByte(s, vaList);
     WriteCompactInteger(s, hi - lo + 1);
@@ -236,7 +249,7 @@ void cxStreamWriteVariant(TStream* s, const Variant& v) {
   try {
     text = VarToStr(v);
   } catch (const Exception&) {
-    throw EWriteError(SStreamWriteError);
+    StreamWriteError();
   }
   WriteAnsi(s, text);
 }
@@ -275,7 +288,7 @@ Variant cxStreamReadVariant(TStream* s) {
     case vaCurrency: return Variant(cxStreamReadCurrency(s));
     case vaDate: return Variant::FromDateTime(cxStreamReadDateTime(s));
     case vaWString: return Variant::FromOleStr(cxStreamReadWideString(s));
-    default: throw EReadError(SStreamReadError);
+    default: StreamReadError();
   }
 }
 

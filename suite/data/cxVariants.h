@@ -11,6 +11,7 @@
 
 #include "platform/rtl/Currency.h"
 #include "platform/rtl/Object.h"
+#include "platform/rtl/ResourceStrings.h"
 #include "platform/rtl/Types.h"
 #include "platform/rtl/Variant.h"
 
@@ -30,7 +31,13 @@ Variant cxVarArrayOfTwo(const Variant& a, const Variant& b);
 // Replaces arr by a 0-based array of its elements followed by v.
 void cxVarArrayAppend(Variant& arr, const Variant& v);
 
+// The stream errors' texts, read through the data library's text loader when raised, so
+// that a language edition can replace them.
+inline constexpr TResStringRec cxSStreamReadError{64985, "Stream read error"};
+inline constexpr TResStringRec cxSStreamWriteError{64986, "Stream write error"};
+
 // Fixed-width stream values, little-endian. Reads fail with EReadError on a short stream.
+// Every reader also comes in a form that fills an out parameter; both read the same bytes.
 Byte cxStreamReadByte(TStream* s);
 bool cxStreamReadBoolean(TStream* s);
 int16_t cxStreamReadSmallInt(TStream* s);
@@ -45,6 +52,18 @@ String cxStreamReadString(TStream* s);
 String cxStreamReadWideString(TStream* s);
 // A typed variant: a value-code byte followed by its payload.
 Variant cxStreamReadVariant(TStream* s);
+
+void cxStreamReadByte(TStream* s, Byte& v);
+void cxStreamReadBoolean(TStream* s, bool& v);
+void cxStreamReadSmallInt(TStream* s, int16_t& v);
+void cxStreamReadWord(TStream* s, Word& v);
+void cxStreamReadInteger(TStream* s, int32_t& v);
+void cxStreamReadLargeInt(TStream* s, Int64& v);
+void cxStreamReadCurrency(TStream* s, Currency& v);
+void cxStreamReadDateTime(TStream* s, TDateTime& v);
+void cxStreamReadString(TStream* s, String& v);
+void cxStreamReadWideString(TStream* s, String& v);
+void cxStreamReadVariant(TStream* s, Variant& v);
 
 void cxStreamWriteByte(TStream* s, Byte v);
 void cxStreamWriteBoolean(TStream* s, bool v);
@@ -92,13 +111,21 @@ public:
   std::function<void()> OnSecondNotify;
   std::function<void()> OnThirdNotify;
 
+  // In the order of the binding's virtual slots; the spare ones keep the slots that the
+  // descendants' overrides rely on, and nothing here calls them.
   virtual void NotifyFirst() { if (OnFirstNotify) OnFirstNotify(); }
   virtual void NotifySecond() { if (OnSecondNotify) OnSecondNotify(); }
-  virtual void NotifyThird() { if (OnThirdNotify) OnThirdNotify(); }
   virtual bool ExecuteAction(TObject* AAction) { (void)AAction; return false; }
+  virtual bool SpareQueryA() { return false; }
+  virtual bool SpareQueryB() { return false; }
+  virtual void SpareActionA() {}
   virtual bool UpdateAction(TObject* AAction) { (void)AAction; return false; }
+  virtual void NotifyThird() { if (OnThirdNotify) OnThirdNotify(); }
+  virtual void SpareActionB() {}
+  virtual bool SpareCheck() { return true; }
   virtual Variant GetBoundValue(bool AFlag1, bool AFlag2);
   virtual bool CanReadValue() { return true; }
+  virtual int SpareCount() { return 0; }
   virtual void CancelChanges() {}
   virtual bool CanEdit() { return true; }
   virtual void SetBoundValue(bool AFlag, const Variant& AValue) { (void)AFlag; (void)AValue; }

@@ -213,7 +213,7 @@ int TcxButtonGlyph::MakeStateImage(TcxButtonState AState) {
 
 void TcxButtonGlyph::ComputeLayout(TCanvas* ACanvas, const TRect& R, const String& ACaption, TButtonLayout ALayout,
                                    int AMargin, int ASpacing, TPoint& AGlyphPos, TRect& ATextBounds,
-                                   bool ARightToLeft) {
+                                   bool ARightToLeft, bool AWordWrap) {
   if (ARightToLeft) {
     if (ALayout == blGlyphLeft) ALayout = blGlyphRight;
     else if (ALayout == blGlyphRight) ALayout = blGlyphLeft;
@@ -222,7 +222,7 @@ void TcxButtonGlyph::ComputeLayout(TCanvas* ACanvas, const TRect& R, const Strin
   TSize text{0, 0};
   if (!ACaption.empty()) {
     TRect t = Rect(0, 0, client.cx, 0);
-    ACanvas->Handle()->DrawText(ACaption, t, DT_CALCRECT | DT_CENTER);
+    ACanvas->Handle()->DrawText(ACaption, t, DT_CALCRECT | DT_CENTER | (AWordWrap ? UINT(DT_WORDBREAK) : 0u));
     text = {t.Width(), t.Height()};
   }
   TSize glyph{0, 0};
@@ -268,10 +268,10 @@ void TcxButtonGlyph::ComputeLayout(TCanvas* ACanvas, const TRect& R, const Strin
 
 void TcxButtonGlyph::Draw(TCanvas* ACanvas, const TRect& R, const TPoint& AOffset, const String& ACaption,
                           TButtonLayout ALayout, int AMargin, int ASpacing, TcxButtonState AState,
-                          TColor ATextColor, bool ARightToLeft) {
+                          TColor ATextColor, bool ARightToLeft, bool AWordWrap) {
   TPoint gp;
   TRect tb;
-  ComputeLayout(ACanvas, R, ACaption, ALayout, AMargin, ASpacing, gp, tb, ARightToLeft);
+  ComputeLayout(ACanvas, R, ACaption, ALayout, AMargin, ASpacing, gp, tb, ARightToLeft, AWordWrap);
   gp.X += AOffset.X;
   gp.Y += AOffset.Y;
   OffsetRect(tb, AOffset.X, AOffset.Y);
@@ -279,7 +279,8 @@ void TcxButtonGlyph::Draw(TCanvas* ACanvas, const TRect& R, const TPoint& AOffse
   if (index >= 0) FGlyphList->Draw(ACanvas, gp.X, gp.Y, index);
   if (ACaption.empty()) return;
   ACanvas->Brush()->SetStyle(bsClear);
-  const UINT flags = UINT(DT_CENTER) | (ARightToLeft ? UINT(DT_RTLREADING) : 0u);
+  const UINT flags =
+      UINT(DT_CENTER) | (ARightToLeft ? UINT(DT_RTLREADING) : 0u) | (AWordWrap ? UINT(DT_WORDBREAK) : 0u);
   if (AState == cxbsDisabled) {
     TRect shadow = tb;
     OffsetRect(shadow, 1, 1);
@@ -428,7 +429,7 @@ void TcxCustomButton::Paint() {
   const int s = painter->ButtonPressedShift();
   const TPoint offset = state == cxbsPressed && s != 0 ? TPoint{s, s} : TPoint{0, 0};
   Canvas()->SetFont(&font);
-  FGlyph->Draw(Canvas(), R, offset, Caption(), FLayout, FMargin, FSpacing, state, font.Color(), false);
+  FGlyph->Draw(Canvas(), R, offset, Caption(), FLayout, FMargin, FSpacing, state, font.Color(), false, WordWrap());
   if (FKind == cxbkDropDownButton) {
     painter->DrawButton(&canvas, arrow, String(), state, true, colour, font.Color());
     painter->DrawButtonArrow(&canvas, arrow, state, adrDown);

@@ -99,11 +99,13 @@ public:
   // bitmap.
   int MakeStateImage(TcxButtonState AState);
   TcxGlyphList* GlyphList() const { return FGlyphList; }
-  // Positions of glyph and caption within R (relative to R's origin).
+  // Positions of glyph and caption within R (relative to R's origin). The caption keeps its
+  // own line breaks; with AWordWrap it also breaks between words to fit R's width.
   void ComputeLayout(TCanvas* ACanvas, const TRect& R, const String& ACaption, TButtonLayout ALayout, int AMargin,
-                     int ASpacing, TPoint& AGlyphPos, TRect& ATextBounds, bool ARightToLeft);
+                     int ASpacing, TPoint& AGlyphPos, TRect& ATextBounds, bool ARightToLeft, bool AWordWrap = false);
   void Draw(TCanvas* ACanvas, const TRect& R, const TPoint& AOffset, const String& ACaption, TButtonLayout ALayout,
-            int AMargin, int ASpacing, TcxButtonState AState, TColor ATextColor, bool ARightToLeft);
+            int AMargin, int ASpacing, TcxButtonState AState, TColor ATextColor, bool ARightToLeft,
+            bool AWordWrap = false);
   static TcxButtonGlyphState GlyphStateOf(TcxButtonState AState, int ANumGlyphs);
 
 private:

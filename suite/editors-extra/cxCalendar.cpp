@@ -48,8 +48,9 @@ const TColor clMaroonFrame = TColor(0x000080);
 String WeekdayLetter(const String& AShortDayName, Byte ACharset) {
   if (AShortDayName.empty()) return String();
   // Chinese and Arabic short names end in the distinguishing character ("星期日" -> "日").
-  // The default character set stands for the system's, which is the ANSI one here.
-  const Byte charset = ACharset == DEFAULT_CHARSET ? Byte(ANSI_CHARSET) : ACharset;
+  // The default character set stands for the system's: the program runs on the Chinese code
+  // page (936), whose character set is GB2312.
+  const Byte charset = ACharset == DEFAULT_CHARSET ? Byte(GB2312_CHARSET) : ACharset;
   const bool last = charset == GB2312_CHARSET || charset == CHINESEBIG5_CHARSET || charset == 178;
   // Whole UTF-8 characters: a lead byte and its continuation bytes.
   if (!last) {

@@ -20,7 +20,8 @@ using TDateButtons = TSet<TDateButton, 2>;
 extern const TResStringRec cxSDateToday, cxSDateClear;
 
 // The weekday letter shown above a column: the first character of the short day name, or the
-// last one under the Chinese and Arabic character sets.
+// last one under the Chinese and Arabic character sets; a font's default character set is the
+// system's, the Chinese one.
 String WeekdayLetter(const String& AShortDayName, Byte ACharset);
 
 class TMonthListBox : public TcxCustomPopupWindow {

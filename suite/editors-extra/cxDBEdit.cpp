@@ -141,6 +141,7 @@ int TcxCustomDBEditDefaultValuesProvider::DefaultPrecision() {
   // Read without the availability test: the precision belongs to the field, open or not.
   if (auto* Float = dynamic_cast<TFloatField*>(FField)) return Float->Precision();
   if (auto* Bcd = dynamic_cast<TBCDField*>(FField)) return Bcd->Precision();
+  if (auto* Aggregate = dynamic_cast<TAggregateField*>(FField)) return Aggregate->Precision();
   return 15;
 }
 
@@ -161,6 +162,10 @@ bool TcxCustomDBEditDefaultValuesProvider::IsDisplayFormatDefined(bool AIsCurren
       AIsCurrencyValueAccepted)
     return true;
   if (auto* Date = dynamic_cast<TDateTimeField*>(FField); Date && !Date->DisplayFormat().empty()) return true;
+  if (auto* Aggregate = dynamic_cast<TAggregateField*>(FField);
+      Aggregate && (!Aggregate->DisplayFormat().empty() || (Aggregate->GetCurrency() && AIsCurrencyValueAccepted)))
+    return true;
+  if (auto* Stamp = dynamic_cast<TSQLTimeStampField*>(FField); Stamp && !Stamp->DisplayFormat().empty()) return true;
   if (auto* Numeric = dynamic_cast<TNumericField*>(FField); Numeric && !Numeric->DisplayFormat().empty()) return true;
   return false;
 }

@@ -75,13 +75,14 @@ String TcxLookupGridDBDataController::GetItemCaption(TObject* AItem) {
 }
 
 TObject* TcxLookupGridDBDataController::GetItem(int AIndex) {
-  auto* G = dynamic_cast<TcxCustomLookupGrid*>(Owner());
-  if (G != nullptr && AIndex >= 0 && AIndex < G->ColumnCount()) return G->Column(AIndex);
-  return TcxDBDataController::GetItem(AIndex);
+  TObject* Column = LookupGridColumnItem(Owner(), AIndex);
+  return Column != nullptr ? Column : TcxDBDataController::GetItem(AIndex);
 }
 
+// The base made its plain controller; this grid's columns show the fields of a data set.
 TcxLookupDBGrid::TcxLookupDBGrid(TComponent* AOwner) : TcxCustomLookupGrid(AOwner) {
-  InitDataController(TcxCustomDataController::New<TcxLookupGridDBDataController>(this));
+  DestroyDataController();
+  CreateDataController();
 }
 
 void TcxLookupDBGrid::DataChanged() {

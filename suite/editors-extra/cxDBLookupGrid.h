@@ -37,6 +37,7 @@ protected:
 class TcxLookupGridDBDataController : public TcxDBDataController {
   TRAVEL_CLASS(TcxLookupGridDBDataController, TcxDBDataController)
 public:
+  using TCreateArg = TComponent*;
   using TcxDBDataController::TcxDBDataController;
   String GetItemCaption(TObject* AItem) override;
   // Item i is column i of the grid, also after a column moved.
@@ -60,6 +61,7 @@ public:
   int ColumnIndexByFieldName(const String& AFieldName) const;
 
 protected:
+  TClass GetDataControllerClass() override { return TcxLookupGridDBDataController::StaticClass(); }
   TClass GetColumnClass() override { return TcxLookupDBGridColumn::StaticClass(); }
   void DataChanged() override;
 };

@@ -1,6 +1,7 @@
 #include "suite/editors-extra/cxEditRepositoryItems.h"
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Properties.h"
 #include "suite/editors-extra/cxBlobEdit.h"
 #include "suite/editors-extra/cxButtonEdit.h"
 #include "suite/editors-extra/cxCalc.h"
@@ -28,11 +29,17 @@ T* TypedProperties(TcxCustomEditProperties* AProperties) {
 }
 }  // namespace
 
+// Each kind publishes Properties again as its own properties class, so that forms, the
+// inspector and scripts see the members of that kind; writing it still copies.
 #define CX_IMPLEMENT_REPOSITORY_ITEM(ItemClass, PropertiesClass)                                  \
   TRAVEL_IMPLEMENT_CLASS(ItemClass, TcxEditRepositoryItem)                                        \
   TClass ItemClass::GetEditPropertiesClass() { return PropertiesClass::StaticClass(); }           \
   PropertiesClass* ItemClass::Properties() const {                                                \
     return TypedProperties<PropertiesClass>(TcxEditRepositoryItem::Properties());                 \
+  }                                                                                               \
+  TRAVEL_PUBLISHED(ItemClass) {                                                                   \
+    P.Property("Properties", &ItemClass::Properties,                                              \
+               [](ItemClass& O, PropertiesClass* V) { O.SetProperties(V); });                     \
   }
 
 CX_IMPLEMENT_REPOSITORY_ITEM(TcxEditRepositoryTextItem, TcxTextEditProperties)

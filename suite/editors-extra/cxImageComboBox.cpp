@@ -355,18 +355,23 @@ TcxCustomImageComboBoxProperties* ListProperties(TcxComboBoxListBox* AList) {
 
 int TcxImageComboBoxListBox::GetItemHeight(int AIndex) {
   TcxCustomImageComboBoxProperties* P = ListProperties(this);
-  int H = TcxComboBoxListBox::GetItemHeight(AIndex);
-  if (P == nullptr) return H;
+  if (P == nullptr) return TcxComboBoxListBox::GetItemHeight(AIndex);
   TImageList* L = P->ListImages();
   const int ImageHeight = L != nullptr ? L->Height() + 2 : 0;
-  int TextWidth = ClientWidth() - 2 - (L != nullptr ? L->Width() + 4 : 0);
-  if (P->MultiLineText() && TextWidth > 0 && AIndex >= 0 && AIndex < P->Items()->Count()) {
-    TRect R{0, 0, TextWidth, 0};
-    TcxCanvas* C = cxEditMeasureCanvas();
+  TcxCanvas* C = cxEditMeasureCanvas();
+  C->SetFont(Font());
+  const int Width = FTextWidth - 2 - (L != nullptr ? L->Width() + 4 : 0);
+  if (P->MultiLineText() && Width > 0 && AIndex >= 0 && AIndex < P->Items()->Count()) {
+    TRect R{0, 0, Width, 0};
     C->CalcTextRect(P->Items()->GetItem(AIndex)->Description(), R, cxtfWordBreak | cxtfExpandTabs);
     return std::max(ImageHeight, R.Height() + 2);
   }
-  return std::max(H, ImageHeight);
+  return std::max(C->TextHeight("Wg") + 2, ImageHeight);
+}
+
+void TcxImageComboBoxListBox::SetTextWidth(int Value) {
+  FTextWidth = Value;
+  MeasureItems();
 }
 
 bool TcxImageComboBoxListBox::DoDrawItem(int AIndex, const TRect& ARect, TOwnerDrawState AState) {
@@ -403,6 +408,58 @@ String TcxImageComboBoxLookupData::GetItem(int AIndex) {
   if (E == nullptr) return {};
   TcxImageComboBoxItems* Items = E->ImageProperties()->Items();
   return AIndex >= 0 && AIndex < Items->Count() ? Items->GetItem(AIndex)->Description() : String();
+}
+
+int TcxImageComboBoxLookupData::GetMaxItemWidth() {
+  auto* E = dynamic_cast<TcxCustomImageComboBox*>(Edit());
+  if (E == nullptr || GetList() == nullptr) return 0;
+  TcxCustomImageComboBoxProperties* P = E->ImageProperties();
+  TImageList* L = P->ListImages();
+  TcxCanvas* C = cxEditMeasureCanvas();
+  C->SetFont(GetList()->Font());
+  int W = 0;
+  for (int I = 0; I < P->Items()->Count(); ++I)
+    W = std::max(W, (L != nullptr ? L->Width() + 8 : 4) + C->TextWidth(P->Items()->GetItem(I)->Description()));
+  if (P->Items()->Count() > P->DropDownRows()) W += GetSystemMetrics(SM_CXVSCROLL);
+  return W;
+}
+
+TSize TcxImageComboBoxLookupData::GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) {
+  auto* E = dynamic_cast<TcxCustomImageComboBox*>(Edit());
+  auto* List = dynamic_cast<TcxImageComboBoxListBox*>(GetList());
+  if (E == nullptr || List == nullptr) return TcxComboBoxLookupData::GetVisualAreaPreferredSize(AMaxHeight, AWidth);
+  TcxCustomImageComboBoxProperties* P = E->ImageProperties();
+  const int N = GetItemCount();
+  const int Rows = std::min(N, P->DropDownRows());
+  // Wrapped descriptions take the width the popup has: the editor's (or the one asked for)
+  // less the popup's borders.
+  int TextWidth = 0;
+  if (P->MultiLineText()) {
+    if (AWidth > 0) {
+      TextWidth = AWidth;
+    } else if (E->PopupWindow() != nullptr) {
+      const TRect X = E->PopupWindow()->PopupViewInfo()->GetClientExtent();
+      const TRect A = E->GetPopupOwnerBounds();
+      TextWidth = (A.Right - A.Left) - X.Left - X.Right;
+    }
+  }
+  List->SetScrollBarNeeded(false);
+  List->SetTextWidth(TextWidth);
+  int Height = List->GetHeight(Rows);
+  if (Height > AMaxHeight || N > Rows) {
+    // The list will scroll: its bar takes its width off the text, and the rows grow again.
+    List->SetScrollBarNeeded(true);
+    List->SetTextWidth(TextWidth - GetSystemMetrics(SM_CXVSCROLL));
+    Height = List->GetHeight(Rows);
+  }
+  List->SetScrollWidth(0);
+  if (P->MultiLineText()) return {0, Height};
+  const int Widest = GetMaxItemWidth();
+  const int Scroll = N > P->DropDownRows() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  List->SetScrollWidth(Widest - Scroll);
+  TSize S{Widest, Height};
+  if (AWidth > 0 && AWidth < S.cx) S.cy += GetSystemMetrics(SM_CYHSCROLL);
+  return S;
 }
 
 int TcxImageComboBoxLookupData::GetItemCount() {

@@ -141,7 +141,20 @@ class TcxImageComboBoxListBox : public TcxComboBoxListBox {
 public:
   using TcxComboBoxListBox::TcxComboBoxListBox;
   bool DoDrawItem(int AIndex, const TRect& ARect, TOwnerDrawState AState) override;
+  // A row is as high as its image and its description: wrapped to the text width with
+  // MultiLineText (when that width is positive), else one line of "Wg", 2 pixels more each.
   int GetItemHeight(int AIndex = -1) override;
+  // The width the popup leaves to the rows' text (0 without MultiLineText); the rows are
+  // measured again at each change.
+  int TextWidth() const { return FTextWidth; }
+  void SetTextWidth(int Value);
+  // Whether the rows asked for need the vertical scroll bar.
+  bool ScrollBarNeeded() const { return FScrollBarNeeded; }
+  void SetScrollBarNeeded(bool Value) { FScrollBarNeeded = Value; }
+
+private:
+  int FTextWidth = 0;
+  bool FScrollBarNeeded = false;
 };
 
 class TcxImageComboBoxLookupData : public TcxComboBoxLookupData {
@@ -149,6 +162,12 @@ class TcxImageComboBoxLookupData : public TcxComboBoxLookupData {
 public:
   using TcxComboBoxLookupData::TcxComboBoxLookupData;
   TClass GetListBoxClass() override { return TcxImageComboBoxListBox::StaticClass(); }
+  // The rows of DropDownRows by their measured heights; wide enough for the widest image and
+  // description, or with MultiLineText the editor's width (0) with the descriptions wrapped.
+  TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) override;
+  // The widest row: the image column (L + 8, 4 without images) and the description, plus the
+  // scroll bar when there are more items than DropDownRows.
+  int GetMaxItemWidth();
   String GetItem(int AIndex) override;
   int GetItemCount() override;
   // The current key follows the editor's value: the index of its item, or -1.

@@ -128,6 +128,11 @@ void TcxCustomLookupEditLookupData::Initialize(TWinControl* AParent) {
   if (TcxCustomLookupGrid* G = Properties()->GetListControl()) G->SetParent(AParent);
 }
 
+TWinControl* TcxCustomLookupEditLookupData::GetListControl() {
+  TcxCustomLookupEditProperties* P = Properties();
+  return P != nullptr ? P->GetListControl() : nullptr;
+}
+
 void TcxCustomLookupEditLookupData::PositionVisualArea(const TRect& ARect) {
   TcxCustomLookupEditProperties* P = Properties();
   TcxCustomLookupGrid* G = P->GetListControl();

@@ -35,6 +35,8 @@ public:
   TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) override;
   void Initialize(TWinControl* AParent) override;
   void PositionVisualArea(const TRect& ARect) override;
+  // The lookup grid of the properties.
+  TWinControl* GetListControl() override;
 
   virtual void SetCurrentItemKeyFromRecord(int ARecordIndex);
   virtual void SyncListFocus();

@@ -16,6 +16,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxLookupGridColumn, TCollectionItem)
 TRAVEL_IMPLEMENT_CLASS(TcxLookupGridColumns, TCollection)
 TRAVEL_IMPLEMENT_CLASS(TcxLookupGridOptions, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomLookupGrid, TcxControl)
+TRAVEL_IMPLEMENT_CLASS(TcxLookupGridDataController, TcxDataController)
 
 namespace {
 // Auto-scroll while a pressed mouse is dragged above or below the rows.
@@ -155,11 +156,21 @@ void TcxLookupGridColumn::SetRepositoryItem(TcxEditRepositoryItem* Value) {
   ColumnChanged();
 }
 
-TcxEditRepositoryItem* TcxLookupGridColumn::GetDefaultRepositoryItem() {
+TcxValueTypeClass TcxLookupGridColumn::ValueTypeClass() const {
   TcxCustomLookupGrid* G = Grid();
   if (G == nullptr || G->DataController() == nullptr || Index() < 0) return nullptr;
-  return GetEditDataRegisteredRepositoryItems()->RepositoryItemForValueType(
-      G->DataController()->GetItemValueTypeClass(Index()));
+  return G->DataController()->GetItemValueTypeClass(Index());
+}
+
+void TcxLookupGridColumn::SetValueTypeClass(TcxValueTypeClass Value) {
+  TcxCustomLookupGrid* G = Grid();
+  if (G == nullptr || G->DataController() == nullptr || Index() < 0) return;
+  G->DataController()->ChangeValueTypeClass(Index(), Value);
+}
+
+TcxEditRepositoryItem* TcxLookupGridColumn::GetDefaultRepositoryItem() {
+  TcxValueTypeClass Type = ValueTypeClass();
+  return Type != nullptr ? GetEditDataRegisteredRepositoryItems()->RepositoryItemForValueType(Type) : nullptr;
 }
 
 TcxEditRepositoryItem* TcxLookupGridColumn::GetActualRepositoryItem() {
@@ -595,6 +606,19 @@ void TcxLookupGridPainter::DrawCell(TcxLookupGridCellViewInfo* ACell) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TcxLookupGridDataController
+
+TObject* LookupGridColumnItem(TComponent* AOwner, int AIndex) {
+  auto* G = dynamic_cast<TcxCustomLookupGrid*>(AOwner);
+  return G != nullptr && AIndex >= 0 && AIndex < G->ColumnCount() ? G->Column(AIndex) : nullptr;
+}
+
+TObject* TcxLookupGridDataController::GetItem(int AIndex) {
+  TObject* Column = LookupGridColumnItem(Owner(), AIndex);
+  return Column != nullptr ? Column : TcxDataController::GetItem(AIndex);
+}
+
+// ---------------------------------------------------------------------------------------------
 // TcxCustomLookupGrid
 
 TcxCustomLookupGrid::TcxCustomLookupGrid(TComponent* AOwner)
@@ -609,6 +633,7 @@ TcxCustomLookupGrid::TcxCustomLookupGrid(TComponent* AOwner)
   TcxDialogKeyKinds Keys = WantedKeys();
   Keys.Include(dkkArrows);
   SetWantedKeys(Keys);
+  CreateDataController();
 }
 
 void TcxCustomLookupGrid::AfterConstruction() {
@@ -628,6 +653,17 @@ TcxCustomLookupGrid::~TcxCustomLookupGrid() {
   FDestroying = true;
   SetScrollMode(0);
   FColumns.reset();
+  FDataController.reset();
+}
+
+void TcxCustomLookupGrid::CreateDataController() {
+  InitDataController(std::unique_ptr<TcxCustomDataController>(
+      CreateAs<TcxCustomDataController>(GetDataControllerClass(), this)));
+}
+
+void TcxCustomLookupGrid::DestroyDataController() {
+  // Gone, it reports nothing more to the grid.
+  if (FDataController) FDataController->OnUpdateControl = nullptr;
   FDataController.reset();
 }
 

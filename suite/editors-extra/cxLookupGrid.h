@@ -10,6 +10,7 @@
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Properties.h"
 #include "suite/data/cxCustomData.h"
+#include "suite/data/cxData.h"
 #include "suite/editors/cxEdit.h"
 #include "suite/foundation/cxControls.h"
 #include "suite/foundation/cxLookAndFeelPainters.h"
@@ -19,6 +20,19 @@ class TcxLookupGridColumns;
 class TTimer;
 
 TRAVEL_DECLARE_TYPEINFO(TcxGridLines);
+
+// The plain lookup grid's data controller: the program fills its records, and item i is
+// column i of the grid that owns it.
+class TcxLookupGridDataController : public TcxDataController {
+  TRAVEL_CLASS(TcxLookupGridDataController, TcxDataController)
+public:
+  using TcxDataController::TcxDataController;
+  TObject* GetItem(int AIndex) override;
+};
+
+// Column i of the lookup grid that owns a data controller, or null when the owner is no
+// lookup grid or has no such column: how the lookup grids' controllers find their items.
+TObject* LookupGridColumnItem(TComponent* AOwner, int AIndex);
 
 // The defaults a column's editor takes from the column: its text comes from the data
 // controller, formatted when the column's item stores text.
@@ -60,6 +74,10 @@ public:
   TcxCustomLookupGrid* Grid() const;
   TcxCustomEditDefaultValuesProvider* DefaultValuesProvider() const { return FDefaultValuesProvider.get(); }
 
+  // The type of the column's values, kept by the data controller (null outside a grid); a
+  // database column's follows its field.
+  virtual TcxValueTypeClass ValueTypeClass() const;
+  virtual void SetValueTypeClass(TcxValueTypeClass Value);
   virtual String GetDefaultCaption() const { return String(); }
   virtual int GetDefaultWidth() const { return 64; }
   virtual TcxEditRepositoryItem* GetDefaultRepositoryItem();
@@ -274,7 +292,8 @@ protected:
 
 public:
   ~TcxCustomLookupGrid() override;
-  // Subclasses create their controller in their own constructor through this.
+  // Takes the controller and listens to it; a grid whose column class is its own makes its
+  // columns of that class from now on.
   void InitDataController(std::unique_ptr<TcxCustomDataController> AController);
 
   TcxCustomDataController* DataController() const { return FDataController.get(); }
@@ -341,6 +360,12 @@ public:
 
 protected:
   friend class TcxLookupGridColumns;
+  // The grid makes its controller of this class as it is constructed; a grid of another
+  // controller class makes its own again in its constructor (CreateDataController), once
+  // the override answers.
+  virtual TClass GetDataControllerClass() { return TcxLookupGridDataController::StaticClass(); }
+  virtual void CreateDataController();
+  virtual void DestroyDataController();
   virtual TClass GetColumnClass() { return TcxLookupGridColumn::StaticClass(); }
   virtual void AddColumn(TcxLookupGridColumn* AColumn);
   virtual void RemoveColumn(TcxLookupGridColumn* AColumn);

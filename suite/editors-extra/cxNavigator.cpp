@@ -11,6 +11,7 @@
 #include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxGraphics.h"
 #include "suite/foundation/cxLookAndFeels.h"
+#include "suite/foundation/dxThemeManager.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxNavigatorButton, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomNavigatorButtons, TPersistent)
@@ -381,6 +382,19 @@ int TcxNavigatorViewInfo::IndexAt(int X, int Y) const {
   return -1;
 }
 
+HTHEME TcxNavigatorViewInfo::ButtonTheme() const {
+  return Painter()->PainterKind() == 3 ? OpenTheme(totButton) : 0;
+}
+
+namespace {
+// The push button's theme state of a button state: normal 1, hot 2, pressed 3, disabled 4,
+// default 5.
+int PushButtonThemeState(TcxButtonState AState) {
+  static const int States[] = {5, 1, 2, 3, 4};
+  return States[AState];
+}
+}  // namespace
+
 TRect TcxNavigatorViewInfo::GlyphRect(int AIndex, TcxButtonState AState) const {
   const TRect R = FButtons[AIndex].Bounds;
   const TSize g = FButtons[AIndex].Button->GetGlyphSize();
@@ -409,17 +423,40 @@ void TcxNavigatorViewInfo::Paint() {
 }
 
 void TcxNavigatorViewInfo::PaintButton(int AIndex) {
-  TRect R = FButtons[AIndex].Bounds;
+  // The themed button is drawn in the record's own bounds: the theme's push button puts its
+  // frame on the rectangle's edge, with only its corners see-through, so a button drawn a
+  // pixel larger would lose its frame to the row's edges and to its neighbours.
+  const TRect R = FButtons[AIndex].Bounds;
   if (!FCanvas->RectVisible(R)) return;
   const TcxButtonState state = GetButtonState(AIndex);
   TcxCustomLookAndFeelPainterClass painter = Painter();
+  const HTHEME theme = ButtonTheme();
+  const int themeState = PushButtonThemeState(state);
   const TRect G = GlyphRect(AIndex, state);
   TcxNavigatorButton* b = FButtons[AIndex].Button;
-  // The glyph goes through a bitmap filled with the face colour of the state.
+  // The glyph goes through a bitmap that holds what lies under it: the themed button's face
+  // (the part of it behind the glyph), or the face colour of the look.
   TBitmap bmp;
   bmp.SetSize(G.Width(), G.Height());
-  bmp.Canvas()->Brush()->SetColor(painter->ButtonFaceColor(state));
-  bmp.Canvas()->FillRect(Rect(0, 0, G.Width(), G.Height()));
+  if (theme != 0) {
+    if (IsThemeBackgroundPartiallyTransparent(theme, 1, themeState)) {
+      // What shows through the rounded corners: the grid's window colour, or the parent of
+      // a navigator control.
+      TWinControl* c = FOwner->QueryControl();
+      if (FInplace || c == nullptr || !c->HandleAllocated()) {
+        FCanvas->SetBrushColor(clWindow);
+        FCanvas->FillRect(R);
+      } else {
+        DrawThemeParentBackground(c->Handle(), FCanvas->Handle(), &R);
+      }
+    }
+    TRect face = R;
+    OffsetRect(face, -G.Left, -G.Top);
+    DrawThemeBackground(theme, bmp.Canvas()->Handle(), 1, themeState, face);
+  } else {
+    bmp.Canvas()->Brush()->SetColor(painter->ButtonFaceColor(state));
+    bmp.Canvas()->FillRect(Rect(0, 0, G.Width(), G.Height()));
+  }
   b->GlyphImages()->Draw(bmp.Canvas(), 0, 0, b->GlyphIndex(), state != cxbsDisabled);
   FCanvas->Canvas()->Draw(G.Left, G.Top, &bmp);
   if (FOwner->QueryCanFocus() && b == FocusedButton() && FOwner->QueryFocused()) {
@@ -431,6 +468,8 @@ void TcxNavigatorViewInfo::PaintButton(int AIndex) {
   FCanvas->ExcludeClipRect(G);
   painter->DrawButton(FCanvas.get(), R, String(), state, true, painter->ButtonFaceColor(state));
   FCanvas->SetClipRegion(*clip, rcmCopy);
+  // What the next button draws leaves this one alone.
+  if (theme != 0) FCanvas->ExcludeClipRect(R);
 }
 
 TcxNavigatorButton* TcxNavigatorViewInfo::FocusedButton() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/gfx/ImageList.h"
+#include "platform/gfx/Themes.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtl/ResourceStrings.h"
 #include "suite/foundation/cxLookAndFeelPainters.h"
@@ -229,6 +230,8 @@ private:
   TSize GetButtonSize(int AIndex, int ACount, bool AIncludeGlyphHeight) const;
   TRect Margins(int AIndex, int ACount) const;
   TcxCustomLookAndFeelPainterClass Painter() const;
+  // The Button theme when the native look draws the buttons, else 0.
+  HTHEME ButtonTheme() const;
   void PaintButton(int AIndex);
   void InvalidateButton(int AIndex);
   void UpdateSelected();

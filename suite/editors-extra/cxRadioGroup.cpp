@@ -24,6 +24,8 @@ TcxRadioButton::TcxRadioButton(TComponent* AOwner)
     : TRadioButton(AOwner), FLookAndFeel(std::make_unique<TcxLookAndFeel>(this)) {
   FLookAndFeel->AfterConstruction();
   FLookAndFeel->OnChanged = [this](TcxLookAndFeel*, const TcxLookAndFeelValues&) { Invalidate(); };
+  // The themed glyph shows what its parent shows around it.
+  SetParentBackground(true);
 }
 
 TcxRadioButton::~TcxRadioButton() { EndMouseTracking(this); }
@@ -115,16 +117,32 @@ void TcxRadioButton::Dispatch(TMessage& Message) {
 
 void TcxRadioButton::Paint() {
   TcxCanvas c(Canvas());
-  TcxCustomLookAndFeelPainterClass painter = FLookAndFeel->GetPainterClass();
-  TcxRadioButtonImageList* images = GetRadioButtonImages();
-  const int gw = images->GlyphWidth(), gh = images->GlyphHeight();
   const bool captionRight = Alignment() == taRightJustify;
-  const int x = captionRight ? (IsInplace() ? 0 : 1) : Width() - gw;
-  FGlyphRect = ::Bounds(x, (Height() - gh) / 2, gw, gh);
-  static const TcxButtonState states[4] = {cxbsDisabled, cxbsHot, cxbsNormal, cxbsPressed};
-  painter->DrawRadioButton(&c, FGlyphRect.Left, FGlyphRect.Top, states[FButtonState], Checked(), Focused(), Color(),
-                           ComponentState().Contains(csDesigning));
-  {
+  const bool native = FLookAndFeel->NativeStyle() && AreVisualStylesAvailable(dxThemeClassBit(totButton));
+  if (native) {
+    // The theme's radio part (part 2), its state by the button state and the check.
+    const HTHEME theme = OpenTheme(totButton);
+    static const int unchecked[4] = {4, 2, 1, 3};  // disabled, hot, normal, pressed
+    const int state = unchecked[FButtonState] + (Checked() ? 4 : 0);
+    TSize size{0, 0};
+    GetThemePartSize(theme, c.Handle(), 2, state, nullptr, TS_TRUE, size);
+    FGlyphRect = ::Bounds(captionRight ? 0 : Width() - size.cx, (Height() - size.cy) / 2, size.cx, size.cy);
+    const TRect client = ClientRect();
+    if (!(ParentBackground() && !IsInplace() && HandleAllocated() &&
+          DrawThemeParentBackground(Handle(), c.Handle(), &client))) {
+      c.Brush()->SetColor(Color());
+      c.FillRect(client);
+    }
+    DrawThemeBackground(theme, c.Handle(), 2, state, FGlyphRect);
+  } else {
+    TcxCustomLookAndFeelPainterClass painter = FLookAndFeel->GetPainterClass();
+    TcxRadioButtonImageList* images = GetRadioButtonImages();
+    const int gw = images->GlyphWidth(), gh = images->GlyphHeight();
+    const int x = captionRight ? (IsInplace() ? 0 : 1) : Width() - gw;
+    FGlyphRect = ::Bounds(x, (Height() - gh) / 2, gw, gh);
+    static const TcxButtonState states[4] = {cxbsDisabled, cxbsHot, cxbsNormal, cxbsPressed};
+    painter->DrawRadioButton(&c, FGlyphRect.Left, FGlyphRect.Top, states[FButtonState], Checked(), Focused(), Color(),
+                             ComponentState().Contains(csDesigning));
     std::unique_ptr<TcxRegion> clip = c.GetClipRegion();
     c.ExcludeClipRect(FGlyphRect);
     c.Brush()->SetColor(Color());
@@ -134,7 +152,6 @@ void TcxRadioButton::Paint() {
   TRect r = ClientRect();
   if (captionRight) r.Left = FGlyphRect.Right;
   else r.Right = FGlyphRect.Left;
-  const bool native = FLookAndFeel->NativeStyle() && AreVisualStylesAvailable(dxThemeClassBit(totButton));
   const TRect a = AdjustCaptionRect(native);
   r = Rect(r.Left + a.Left, r.Top + a.Top, r.Right - a.Right, r.Bottom - a.Bottom);
   c.SetFont(Font());
@@ -353,6 +370,17 @@ void TcxCustomRadioGroupButton::Activate() {
   FInCommand = false;
 }
 
+void TcxCustomRadioGroupButton::WndProc(TMessage& Message) {
+  // With an automatic drag a press on a button takes the whole group along, and the button
+  // itself is not pressed.
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && FGroup->DragMode() == dmAutomatic &&
+      !FGroup->IsDesigning() && !FGroup->Dragging()) {
+    FGroup->BeginDrag(false);
+    return;
+  }
+  TcxRadioButton::WndProc(Message);
+}
+
 void TcxCustomRadioGroupButton::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SETFOCUS:
@@ -408,7 +436,32 @@ void TcxCustomRadioGroup::UpdateButtons() {
     B->LookAndFeel()->SetKind(Kind);
     B->SetWordWrap(P->WordWrap());
   }
+  HandOnToButtons();
   if (FItemIndex >= 0 && FItemIndex < ButtonCount()) CheckButton(FItemIndex);
+}
+
+void TcxCustomRadioGroup::HandOnToButtons() {
+  for (int I = 0; I < ButtonCount(); ++I) {
+    TcxCustomRadioGroupButton* B = RadioButton(I);
+    B->SetParentBackground(ParentBackground());
+    B->SetDragMode(DragMode());
+    B->SetDragKind(DragKind());
+  }
+}
+
+void TcxCustomRadioGroup::SetDragMode(TDragMode Value) {
+  TcxCustomButtonGroup::SetDragMode(Value);
+  HandOnToButtons();
+}
+
+void TcxCustomRadioGroup::SetDragKind(TDragKind Value) {
+  TcxCustomButtonGroup::SetDragKind(Value);
+  HandOnToButtons();
+}
+
+void TcxCustomRadioGroup::SetParentBackground(bool Value) {
+  TcxCustomButtonGroup::SetParentBackground(Value);
+  HandOnToButtons();
 }
 
 void TcxCustomRadioGroup::Loaded() {
@@ -499,6 +552,12 @@ void TcxCustomRadioGroup::Dispatch(TMessage& Message) {
 #include "platform/ui/PublishedControls.h"
 
 #include "suite/editors-extra/cxEditorControlPublished.h"
+
+// On by default: a themed radio button shows its parent's background around the glyph.
+TRAVEL_PUBLISHED(TcxRadioButton) {
+  using B = TcxRadioButton;
+  P.Property("ParentBackground", &B::ParentBackground, &B::SetParentBackground).Default(true);
+}
 
 TRAVEL_PUBLISHED(TcxRadioGroupItem) {
   using I = TcxRadioGroupItem;

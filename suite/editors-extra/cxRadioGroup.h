@@ -142,6 +142,7 @@ class TcxCustomRadioGroupButton : public TcxRadioButton {
 public:
   explicit TcxCustomRadioGroupButton(TcxCustomRadioGroup* AGroup);
   TcxCustomRadioGroup* Group() const { return FGroup; }
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
 
 protected:
@@ -168,6 +169,11 @@ public:
   void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) override;
   void Activate(TcxCustomEditData*& AEditData) override;
   void Clear() override { SetItemIndex(-1); }
+  // The buttons follow the group in these, so that a press on a button drags the group and
+  // the buttons show what the group shows behind them.
+  void SetDragMode(TDragMode Value) override;
+  void SetDragKind(TDragKind Value) override;
+  void SetParentBackground(bool Value) override;
 
   int ItemIndex() const { return FItemIndex; }
   void SetItemIndex(int Value);
@@ -184,6 +190,8 @@ public:
 
 private:
   void CheckButton(int AIndex);
+  // ParentBackground, DragMode and DragKind of the group on every button.
+  void HandOnToButtons();
   int FItemIndex = -1;
   int FLoadedItemIndex = -1;
   bool FInternalUpdating = false;

@@ -17,6 +17,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomCheckBoxViewInfo, TcxCustomTextEditViewInfo)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomCheckBoxViewData, TcxCustomEditViewData)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomCheckBox, TcxCustomEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxCheckBox, TcxCustomCheckBox)
+TRAVEL_IMPLEMENT_CLASS(TcxCheckBoxActionLink, TWinControlActionLink)
 
 namespace {
 const bool GCheckBoxRegistered = [] {
@@ -445,20 +446,62 @@ void TcxCustomCheckBox::ActionChange(TBasicAction* Sender) {
   TcxCustomEdit::ActionChange(Sender);
   auto* A = dynamic_cast<TCustomAction*>(Sender);
   if (A == nullptr) return;
-  if (!(FLoadedStateSet && ComponentState().Contains(csLoading))) {
-    LockClick(true);
-    LockChangeEvents(true, true);
-    try {
-      SetChecked(A->Checked());
-    } catch (...) {
-      LockChangeEvents(false, false);
-      LockClick(false);
-      throw;
-    }
+  if (!(FLoadedStateSet && ComponentState().Contains(csLoading))) TakeCheckedSilently(A->Checked());
+  UpdateCaption();
+}
+
+void TcxCustomCheckBox::TakeCheckedSilently(bool Value) {
+  LockClick(true);
+  LockChangeEvents(true, true);
+  try {
+    SetChecked(Value);
+  } catch (...) {
     LockChangeEvents(false, false);
     LockClick(false);
+    throw;
   }
-  UpdateCaption();
+  LockChangeEvents(false, false);
+  LockClick(false);
+}
+
+TClass TcxCustomCheckBox::GetActionLinkClass() { return TcxCheckBoxActionLink::StaticClass(); }
+
+TcxCustomCheckBox::~TcxCustomCheckBox() {
+  if (auto* L = dynamic_cast<TcxCheckBoxActionLink*>(ActionLink())) L->ReleaseClient();
+}
+
+bool TcxCustomCheckBox::IsStateStored() {
+  TBasicAction* A = Action();
+  if (A == nullptr) return State() != cbsUnchecked;
+  auto* C = dynamic_cast<TCustomAction*>(A);
+  return C != nullptr && (State() == cbsGrayed || Checked() != C->Checked());
+}
+
+// ---------------------------------------------------------------------------------------------
+// TcxCheckBoxActionLink
+
+void TcxCheckBoxActionLink::AssignClient(TControl* AClient) {
+  TWinControlActionLink::AssignClient(AClient);
+  FCheckBox = dynamic_cast<TcxCustomCheckBox*>(AClient);
+}
+
+TcxCheckBoxActionLink::~TcxCheckBoxActionLink() {
+  if (FCheckBox != nullptr) FCheckBox->UpdateCaption();
+}
+
+bool TcxCheckBoxActionLink::IsCaptionLinked() {
+  return TWinControlActionLink::IsCaptionLinked() && FCheckBox != nullptr &&
+         !FCheckBox->ActiveProperties()->IsCaptionAssigned();
+}
+
+bool TcxCheckBoxActionLink::IsCheckedLinked() {
+  auto* A = dynamic_cast<TCustomAction*>(Action());
+  return TWinControlActionLink::IsCheckedLinked() && A != nullptr && FCheckBox != nullptr &&
+         FCheckBox->State() != cbsGrayed && FCheckBox->Checked() == A->Checked();
+}
+
+void TcxCheckBoxActionLink::SetChecked(bool Value) {
+  if (IsCheckedLinked()) FCheckBox->TakeCheckedSilently(Value);
 }
 
 void TcxCustomCheckBox::UpdateCaption() {
@@ -680,7 +723,7 @@ TRAVEL_PUBLISHED(TcxCheckBox) {
   P.Property("Checked", [](B& O) { return O.Checked(); }, [](B& O, bool V) { O.SetChecked(V); }).Stored(false);
   P.Property("State", [](B& O) { return O.State(); }, [](B& O, TcxCheckBoxState V) { O.SetState(V); })
       .NoDefault()
-      .Stored([](const B& O) { return const_cast<B&>(O).State() != cbsUnchecked; });
+      .Stored([](const B& O) { return const_cast<B&>(O).IsStateStored(); });
   pub::Action(P);
   P.Property("AutoSize", &B::AutoSize, &B::SetAutoSize).Default(true);
   P.Property("ParentBackground", &TWinControl::ParentBackground, &TWinControl::SetParentBackground).Default(true);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/ui/ActnList.h"
 #include "suite/editors/cxTextEdit.h"
 
 enum TcxCheckBoxState { cbsUnchecked, cbsChecked, cbsGrayed };
@@ -167,6 +168,7 @@ class TcxCustomCheckBox : public TcxCustomEdit {
   TRAVEL_CLASS(TcxCustomCheckBox, TcxCustomEdit)
 public:
   explicit TcxCustomCheckBox(TComponent* AOwner = nullptr) : TcxCustomEdit(AOwner) {}
+  ~TcxCustomCheckBox() override;
   void AfterConstruction() override;
   void Loaded() override;
   void Dispatch(TMessage& Message) override;
@@ -194,6 +196,10 @@ public:
   void SetState(TcxCheckBoxState Value);
   bool Checked() { return State() == cbsChecked; }
   void SetChecked(bool Value) { SetState(Value ? cbsChecked : cbsUnchecked); }
+  // Whether a stored form keeps State: without an action when it is not unchecked; never
+  // with an action other than a custom one (which cannot carry it); with a custom action
+  // when grayed or apart from the action's Checked.
+  bool IsStateStored();
   bool SpacePressed() const { return FSpacePressed; }
   TcxCustomCheckBoxProperties* ActiveProperties() {
     return static_cast<TcxCustomCheckBoxProperties*>(GetActiveProperties());
@@ -205,13 +211,39 @@ protected:
   void Paint() override;
   // The box takes an action's Checked silently, and its caption when it has none of its own.
   void ActionChange(TBasicAction* Sender) override;
+  TClass GetActionLinkClass() override;
 
 private:
+  friend class TcxCheckBoxActionLink;
+  // Checked set with neither Click nor change events.
+  void TakeCheckedSilently(bool Value);
   bool FUpdatingCaption = false;
   bool FSpacePressed = false;
   bool FLoading = false;
   bool FLoadedStateSet = false;
   TcxCheckBoxState FLoadedState = cbsUnchecked;
+};
+
+// A check box's tie to its action: the box follows the action's Checked while it shows the
+// same state (never while grayed) and its caption while it has none of its own; when the
+// tie goes, the box shows its own caption again.
+class TcxCheckBoxActionLink : public TWinControlActionLink {
+  TRAVEL_CLASS(TcxCheckBoxActionLink, TWinControlActionLink)
+public:
+  using TWinControlActionLink::TWinControlActionLink;
+  ~TcxCheckBoxActionLink() override;
+  bool IsCaptionLinked() override;
+  bool IsCheckedLinked() override;
+  void SetChecked(bool Value) override;
+  TcxCustomCheckBox* CheckBox() const { return FCheckBox; }
+  // The box is being destroyed: nothing is done for it any more.
+  void ReleaseClient() { FCheckBox = nullptr; }
+
+protected:
+  void AssignClient(TControl* AClient) override;
+
+private:
+  TcxCustomCheckBox* FCheckBox = nullptr;
 };
 
 class TcxCheckBox : public TcxCustomCheckBox {

@@ -301,6 +301,7 @@ String cxDateFormatToRegExprMask(bool AWithWords) {
     if (k) alternatives += "|";
     alternatives += Quoted(words[static_cast<std::size_t>(k)]);
   }
-  // The day offset after a word is optional: a word alone ("today") is a whole date.
-  return "(" + date + ")|((" + alternatives + ")((\\+|-)\\d(\\d(\\d(\\d?)?)?)?)?)";
+  // A word with its day offset of one to four digits. A word typed alone is still a date: the
+  // date editor reads the text through its own conversion, not through the mask.
+  return "(" + date + ")|((" + alternatives + ")((\\+|-)\\d(\\d(\\d(\\d?)?)?)?))";
 }

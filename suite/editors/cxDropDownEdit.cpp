@@ -331,8 +331,13 @@ void TcxCustomEditPopupWindow::Paint() {
 
 TSize TcxCustomEditPopupWindow::GetMinSize() {
   CalculateViewInfo();
-  const TRect E = PopupViewInfo()->GetClientExtent();
-  return {E.Left + E.Right, E.Top + E.Bottom};
+  TcxCustomEditPopupWindowViewInfo* V = PopupViewInfo();
+  const TRect E = V->GetClientExtent();
+  TSize R{E.Left + E.Right, E.Top + E.Bottom};
+  // The system panel keeps its close button and its grip apart.
+  if (Sizeable && SysPanelStyle)
+    R.cx += (V->CloseButtonRect.Right - V->CloseButtonRect.Left) + (V->SizeGripRect.Right - V->SizeGripRect.Left) + 10;
+  return R;
 }
 
 void TcxCustomEditPopupWindow::CalculateSize() {
@@ -818,6 +823,15 @@ void TcxCustomDropDownEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& A
     V->DrawSelected = false;
 }
 
+void TcxCustomDropDownInnerEdit::Dispatch(TMessage& Message) {
+  TcxCustomTextEdit* E = Container();
+  if (Message.Msg == CM_HINTSHOW && E != nullptr && E->HasPopupWindow()) {
+    Message.Result = 1;
+    return;
+  }
+  TcxCustomInnerTextEdit::Dispatch(Message);
+}
+
 void TcxCustomDropDownInnerEdit::KeyUp(Word& Key, TShiftState Shift) {
   const Word Original = Key;
   TcxCustomInnerTextEdit::KeyUp(Key, Shift);
@@ -1295,6 +1309,11 @@ void TcxCustomDropDownEdit::Dispatch(TMessage& Message) {
     case CM_BIDIMODECHANGED:
       TcxCustomMaskEdit::Dispatch(Message);
       if (FPopupWindow) FPopupWindow->SetBiDiMode(BiDiMode());
+      return;
+    case CM_HINTSHOW:
+      // No hint while the popup is open: it would lie over the list.
+      TcxCustomMaskEdit::Dispatch(Message);
+      if (HasPopupWindow()) Message.Result = 1;
       return;
     default: break;
   }

@@ -233,6 +233,8 @@ class TcxCustomDropDownInnerEdit : public TcxCustomInnerTextEdit {
   TRAVEL_CLASS(TcxCustomDropDownInnerEdit, TcxCustomInnerTextEdit)
 public:
   using TcxCustomInnerTextEdit::TcxCustomInnerTextEdit;
+  // No hint while the editor's popup is open: it would lie over the list.
+  void Dispatch(TMessage& Message) override;
 
 protected:
   void KeyUp(Word& Key, TShiftState Shift) override;

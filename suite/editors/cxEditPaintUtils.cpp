@@ -725,7 +725,8 @@ void DrawTextEditViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AVi
     const int SelStart = ByteOffset(T, AViewInfo->SelStart);
     const int SelLength = ByteOffset(T, AViewInfo->SelStart + AViewInfo->SelLength) - SelStart;
     const int Break = AViewInfo->BreakInsideWords ? cxtlBreakInsideWords : 0;
-    DrawTextLayout(DC, T, R, CanvasFlagsToTextLayoutFlags(Flags) | cxtlWholeRows | Break, SelStart, SelLength,
+    const int KeepLeft = AViewInfo->KeepLeft ? cxtlKeepLeft : 0;
+    DrawTextLayout(DC, T, R, CanvasFlagsToTextLayoutFlags(Flags) | cxtlWholeRows | Break | KeepLeft, SelStart, SelLength,
                    ColorToRGB(AViewInfo->SelBackgroundColor), ColorToRGB(AViewInfo->SelTextColor),
                    AViewInfo->MaxLineCount);
     ACanvas->Brush()->SetStyle(bsSolid);

@@ -117,6 +117,19 @@ int TcxListBox::ItemAtPos(TPoint P, bool AExisting) {
   return FInnerListBox->ItemAtPos(TPoint{P.X - FInnerListBox->Left(), P.Y - FInnerListBox->Top()}, AExisting);
 }
 
+void TcxListBox::WndProc(TMessage& Message) {
+  if (Message.Msg >= LB_ADDSTRING && Message.Msg <= LB_MSGMAX && FInnerListBox != nullptr) {
+    Message.Result = SendMessage(FInnerListBox->Handle(), Message.Msg, Message.WParam, Message.LParam);
+    return;
+  }
+  TcxContainer::WndProc(Message);
+}
+
+void TcxListBox::DragCanceled() {
+  TcxContainer::DragCanceled();
+  if (FInnerListBox != nullptr) FInnerListBox->DragCanceled();
+}
+
 void TcxListBox::KeyDown(Word& Key, TShiftState Shift) {
   TcxContainer::KeyDown(Key, Shift);
   if (Key >= VK_PRIOR && Key <= VK_DOWN && !FDataBinding->CanEdit()) Key = 0;

@@ -25,6 +25,7 @@ public:
   TcxListBox* ListBox() const;
 
 protected:
+  friend class TcxListBox;
   void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
   void MeasureItem(int Index, int& Height) override;
 };
@@ -37,6 +38,8 @@ public:
   void AfterConstruction() override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   void Loaded() override;
+  // The list messages are the inner list's: they go there and its answer comes back.
+  void WndProc(TMessage& Message) override;
 
   virtual bool DrawItem(TcxCanvas* ACanvas, int AIndex, const TRect& ARect, TOwnerDrawState AState);
   virtual TClass GetDataBindingClass() { return TcxDataBinding::StaticClass(); }
@@ -94,6 +97,8 @@ public:
 
 protected:
   void DoExit() override;
+  // The press that began the drag went to the inner list: its tracking ends too.
+  void DragCanceled() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
 

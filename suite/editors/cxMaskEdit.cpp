@@ -226,7 +226,14 @@ int TcxCustomMaskEdit::SelStart() const { return NativeEdit() != nullptr ? Nativ
 
 int TcxCustomMaskEdit::SelLength() const { return NativeEdit() != nullptr ? NativeEdit()->SelLength() : 0; }
 
-int TcxCustomMaskEdit::CaretIndex() const { return NativeEdit() != nullptr ? NativeEdit()->CaretPos() : 0; }
+int TcxCustomMaskEdit::CaretIndex() const {
+  if (NativeEdit() == nullptr) return 0;
+  // The platform caret is the focused window's; the edit keeps its own position meanwhile.
+  if (dynamic_cast<TcxCustomInnerTextEdit*>(NativeEdit()) != nullptr && NativeEdit()->HandleAllocated() &&
+      GetFocus() == NativeEdit()->Handle())
+    return const_cast<TcxCustomMaskEdit*>(this)->GetCharIndexAtCaret();
+  return NativeEdit()->CaretPos();
+}
 
 void TcxCustomMaskEdit::SetSelStart(int AValue) {
   TcxCustomTextEdit::SetSelStart(AValue);

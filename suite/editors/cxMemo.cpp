@@ -154,7 +154,9 @@ TcxCustomInnerMemo::TcxCustomInnerMemo(TComponent* AOwner) : TCustomMemo(AOwner)
   if (auto* E = dynamic_cast<TWinControl*>(AOwner)) SetParent(E);
 }
 
-TcxCustomMemo* TcxCustomInnerMemo::Container() const { return dynamic_cast<TcxCustomMemo*>(Owner()); }
+TcxCustomMemo* TcxCustomInnerMemo::Container() const {
+  return IsContainerReleased() ? nullptr : dynamic_cast<TcxCustomMemo*>(Owner());
+}
 TcxContainer* TcxCustomInnerMemo::OwnerContainer() { return Container(); }
 
 bool TcxCustomInnerMemo::CanFocus() const {
@@ -214,6 +216,12 @@ void TcxCustomInnerMemo::DoEnter() {
 void TcxCustomInnerMemo::Dispatch(TMessage& Message) {
   TcxCustomMemo* E = Container();
   switch (Message.Msg) {
+    case CM_FONTCHANGED: {
+      TObjectRef Alive(this);
+      TCustomMemo::Dispatch(Message);
+      if (Alive) UpdateInplaceMargins();
+      return;
+    }
     case WM_GETDLGCODE:
       TCustomMemo::Dispatch(Message);
       if (!GetShiftState().Contains(ssCtrl)) Message.Result |= DLGC_WANTTAB;
@@ -343,7 +351,32 @@ void TcxCustomInnerMemo::CreateWnd() {
   TcxCustomMemo* E = Container();
   if (E != nullptr) E->ResetSavedInnerControlBounds();
   TCustomMemo::CreateWnd();
+  UpdateInplaceMargins();
   if (E != nullptr) E->UpdateScrollBarsFromInnerControl();
+}
+
+void TcxCustomInnerMemo::UpdateInplaceMargins() {
+  TcxCustomMemo* E = Container();
+  if (E != nullptr && E->IsInplace() && HandleAllocated())
+    SendMessage(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 0));
+}
+
+void TcxCustomInnerMemo::WndProc(TMessage& Message) {
+  TcxCustomMemo* E = Container();
+  if (E != nullptr && E->InnerStartsAutoDrag(Message.Msg)) return;
+  TCustomMemo::WndProc(Message);
+}
+
+void TcxCustomInnerMemo::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  TObjectRef Alive(this);
+  TCustomMemo::DragOver(Source, X, Y, State, Accept);
+  if (Alive && Container() != nullptr) Container()->InnerDragOver(this, Source, X, Y, State, Accept);
+}
+
+void TcxCustomInnerMemo::DragDrop(TObject* Source, int X, int Y) {
+  TObjectRef Alive(this);
+  TCustomMemo::DragDrop(Source, X, Y);
+  if (Alive && Container() != nullptr) Container()->InnerDragDrop(this, Source, X, Y);
 }
 
 void TcxCustomInnerMemo::KeyDown(Word& Key, TShiftState Shift) {

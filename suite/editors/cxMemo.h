@@ -61,6 +61,8 @@ public:
   using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
   int GetDrawTextFlags() override;
   bool BreaksInsideWords() override;
+  // A long line that does not wrap shows its start, right-aligned or centred alike.
+  bool KeepsTextLeft() override { return true; }
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
                  TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
 };
@@ -70,9 +72,11 @@ class TcxCustomInnerMemo : public TCustomMemo, public IcxInnerTextEdit {
   TRAVEL_CLASS(TcxCustomInnerMemo, TCustomMemo)
 public:
   explicit TcxCustomInnerMemo(TComponent* AOwner = nullptr);
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   bool CanFocus() const override;
+  void DragDrop(TObject* Source, int X, int Y) override;
 
   TWinControl* InnerWindow() override { return this; }
   TcxContainer* OwnerContainer() override;
@@ -120,6 +124,7 @@ protected:
       Params.WindowClassStyle &= ~UINT(CS_HREDRAW);
   }
   void CreateWnd() override;
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
@@ -130,6 +135,8 @@ protected:
 
 private:
   void PaintScrollBarCorner();
+  // A memo in a grid cell uses the cell's whole width: no margins once its font is set.
+  void UpdateInplaceMargins();
   bool FAutoSelect = false;
   bool FEditorHandledKey = false;
   int FBoundsLockCount = 0;

@@ -187,6 +187,8 @@ void TcxCustomTextEditLookupData::SyncListItemCount() {
   if (FList != nullptr) FList->SetItemCount(GetItemCount());
 }
 
+TWinControl* TcxCustomTextEditLookupData::GetListControl() { return FList; }
+
 void TcxCustomTextEditLookupData::Initialize(TWinControl* AParent) {
   if (FList == nullptr) {
     TClass C = GetListBoxClass();
@@ -679,6 +681,7 @@ void TcxCustomTextEditViewData::CalculateTextFlags(TcxCanvas* ACanvas, TcxCustom
   (void)ACanvas;
   AViewInfo->TextLayoutFlags = GetDrawTextFlags();
   AViewInfo->BreakInsideWords = BreaksInsideWords();
+  AViewInfo->KeepLeft = KeepsTextLeft();
   if (AViewInfo->HostPaintOptions & 4) AViewInfo->TextLayoutFlags |= cxtfEndEllipsis;
   AViewInfo->ComboBoxLook = HasComboBoxLook();
 }
@@ -747,7 +750,9 @@ TcxCustomInnerTextEdit::TcxCustomInnerTextEdit(TComponent* AOwner) : TCustomEdit
   if (auto* E = dynamic_cast<TWinControl*>(AOwner)) SetParent(E);
 }
 
-TcxCustomTextEdit* TcxCustomInnerTextEdit::Container() const { return dynamic_cast<TcxCustomTextEdit*>(Owner()); }
+TcxCustomTextEdit* TcxCustomInnerTextEdit::Container() const {
+  return IsContainerReleased() ? nullptr : dynamic_cast<TcxCustomTextEdit*>(Owner());
+}
 
 TcxContainer* TcxCustomInnerTextEdit::OwnerContainer() { return Container(); }
 
@@ -801,9 +806,40 @@ void TcxCustomInnerTextEdit::SetEchoMode(TcxEditEchoMode Value) {
   SetPasswordChar(Value == eemPassword ? U'*' : 0);
 }
 
+void TcxCustomInnerTextEdit::CreateWnd() {
+  TCustomEdit::CreateWnd();
+  UpdateMargins();
+}
+
+void TcxCustomInnerTextEdit::UpdateMargins() {
+  if (HandleAllocated()) SendMessage(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(0, 1));
+}
+
+void TcxCustomInnerTextEdit::WndProc(TMessage& Message) {
+  TcxCustomTextEdit* E = Container();
+  if (E != nullptr && E->InnerStartsAutoDrag(Message.Msg)) return;
+  TCustomEdit::WndProc(Message);
+}
+
+void TcxCustomInnerTextEdit::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  TObjectRef Alive(this);
+  TCustomEdit::DragOver(Source, X, Y, State, Accept);
+  if (Alive && Container() != nullptr) Container()->InnerDragOver(this, Source, X, Y, State, Accept);
+}
+
+void TcxCustomInnerTextEdit::DragDrop(TObject* Source, int X, int Y) {
+  TObjectRef Alive(this);
+  TCustomEdit::DragDrop(Source, X, Y);
+  if (Alive && Container() != nullptr) Container()->InnerDragDrop(this, Source, X, Y);
+}
+
 void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
   TcxCustomTextEdit* E = Container();
   switch (Message.Msg) {
+    case WM_SIZE:
+      TCustomEdit::Dispatch(Message);
+      UpdateMargins();
+      return;
     case WM_GETDLGCODE:
       TCustomEdit::Dispatch(Message);
       Message.Result |= DLGC_WANTCHARS;
@@ -865,6 +901,7 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
       return;
     }
     case WM_KEYDOWN: {
+      if (E != nullptr && E->InnerKeyGoesToLookupList(Message)) return;
       const String PrevText = Text();
       const int PrevStart = SelStart(), PrevLen = SelLength();
       FEditorHandledKey = false;
@@ -1012,6 +1049,54 @@ void TcxCustomTextEdit::InnerMouseMove(TControl* Inner, TShiftState Shift, int X
 
 void TcxCustomTextEdit::InnerMouseUp(TControl* Inner, TMouseButton Button, TShiftState Shift, int X, int Y) {
   MouseUp(Button, Shift, X + Inner->Left(), Y + Inner->Top());
+}
+
+void TcxCustomTextEdit::InnerDragOver(TControl* Inner, TObject* Source, int X, int Y, TDragState State,
+                                      bool& Accept) {
+  DragOver(Source, X + Inner->Left(), Y + Inner->Top(), State, Accept);
+}
+
+void TcxCustomTextEdit::InnerDragDrop(TControl* Inner, TObject* Source, int X, int Y) {
+  DragDrop(Source, X + Inner->Left(), Y + Inner->Top());
+}
+
+bool TcxCustomTextEdit::InnerStartsAutoDrag(UINT AMsg) {
+  if ((AMsg != WM_LBUTTONDOWN && AMsg != WM_LBUTTONDBLCLK) || DragMode() != dmAutomatic || IsDesigning() ||
+      Dragging())
+    return false;
+  BeginDrag(Mouse.DragImmediate(), Mouse.DragThreshold());
+  return true;
+}
+
+bool TcxCustomTextEdit::InnerKeyGoesToLookupList(const TMessage& Message) {
+  if (!HasPopupWindow() || FLookupData == nullptr) return false;
+  const TShiftState Shift = KeyDataToShiftState(static_cast<std::int32_t>(Message.LParam));
+  if (!ActiveProperties()->IsLookupNavigationKey(Word(Message.WParam), Shift)) return false;
+  TWinControl* List = GetLookupDataInterface()->GetListControl();
+  if (List == nullptr) return false;
+  SendMessage(List->Handle(), Message.Msg, Message.WParam, Message.LParam);
+  return true;
+}
+
+int TcxCustomTextEdit::GetCharIndexAtCaret() {
+  auto* Inner = dynamic_cast<TcxCustomInnerTextEdit*>(InnerTextEdit());
+  if (Inner == nullptr) return 0;
+  const int N = static_cast<int>(Utf8ToUtf32(Inner->Text()).size());
+  TPoint Caret;
+  GetCaretPos(Caret);
+  // The x of the boundary before a character (-1 for a position the edit does not have).
+  auto XOf = [&](int AIndex) {
+    return static_cast<int>(static_cast<std::int16_t>(LOWORD(SendMessage(Inner->Handle(), EM_POSFROMCHAR, WPARAM(AIndex), 0))));
+  };
+  int Lo = 0, Hi = N - 1;
+  while (Hi - Lo >= 2) {
+    const int Mid = (Lo + Hi) / 2;
+    if (XOf(Mid) < Caret.X) Lo = Mid;
+    else Hi = Mid;
+  }
+  if (XOf(Lo) == Caret.X) return Lo;
+  if (XOf(Hi) == Caret.X) return Hi;
+  return Hi + 1;
 }
 
 void TcxCustomTextEdit::AfterConstruction() {

@@ -49,6 +49,8 @@ public:
   virtual void SetCurrentItemKey(const Variant& AKey) = 0;
   virtual void SetOnSelectItem(TNotifyEvent AValue) = 0;
   virtual void TextChanged() = 0;
+  // The window that shows the items in the popup (null while there is none).
+  virtual TWinControl* GetListControl() = 0;
 };
 
 // The owner-drawn list that shows lookup items in a popup.
@@ -103,6 +105,7 @@ public:
   void SetCurrentItemKey(const Variant& AKey) override;
   void SetOnSelectItem(TNotifyEvent AValue) override { FOnSelectItem = std::move(AValue); }
   void TextChanged() override;
+  TWinControl* GetListControl() override;
 
   virtual String GetItem(int AIndex);
   virtual int GetItemCount();
@@ -288,6 +291,9 @@ public:
   int TextLayoutFlags = 0;
   // Wrapped rows may break inside a word too long for a row (a web address in a memo).
   bool BreakInsideWords = false;
+  // A row wider than the text rectangle starts at its left edge whatever the alignment, so
+  // that the start of the text shows.
+  bool KeepLeft = false;
   TcxTextEditingStyle EditingStyle = tesEdit;
   bool HasPopupWindow = false;
   int MaxLineCount = 0;
@@ -309,6 +315,7 @@ public:
   virtual void SetViewInfoText(const Variant& AValue, TcxCustomTextEditViewInfo* AViewInfo);
   virtual int GetDrawTextFlags();
   virtual bool BreaksInsideWords() { return false; }
+  virtual bool KeepsTextLeft() { return false; }
   void CacheSettings() override;
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
                  TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
@@ -350,9 +357,11 @@ class TcxCustomInnerTextEdit : public TCustomEdit, public IcxInnerTextEdit {
   TRAVEL_CLASS(TcxCustomInnerTextEdit, TCustomEdit)
 public:
   explicit TcxCustomInnerTextEdit(TComponent* AOwner = nullptr);
+  void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   bool CanFocus() const override;
+  void DragDrop(TObject* Source, int X, int Y) override;
 
   // IcxContainerInnerControl / IcxCustomInnerEdit
   TWinControl* InnerWindow() override { return this; }
@@ -390,8 +399,12 @@ public:
   TcxCustomTextEdit* Container() const;
   TAlignment Alignment() const { return FAlignment; }
   TcxEditEchoMode EchoMode() const { return FEchoMode; }
+  // The text starts at the left edge and keeps one pixel free on the right, for the caret.
+  virtual void UpdateMargins();
 
 protected:
+  void CreateWnd() override;
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
@@ -478,6 +491,9 @@ public:
   }
   bool FindSelection() const { return FFindSelection; }
   void SetFindSelection(bool AValue);
+  // The character position of the platform caret, found from the positions the inner edit
+  // gives its characters (0 without a single-line inner edit).
+  int GetCharIndexAtCaret();
   TcxCustomTextEditProperties* ActiveProperties() {
     return static_cast<TcxCustomTextEditProperties*>(GetActiveProperties());
   }
@@ -500,6 +516,14 @@ protected:
   void InnerMouseDown(TControl* Inner, TMouseButton Button, TShiftState Shift, int X, int Y);
   void InnerMouseMove(TControl* Inner, TShiftState Shift, int X, int Y);
   void InnerMouseUp(TControl* Inner, TMouseButton Button, TShiftState Shift, int X, int Y);
+  // A drag over or onto the inner control is the editor's, in the editor's coordinates.
+  void InnerDragOver(TControl* Inner, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  void InnerDragDrop(TControl* Inner, TObject* Source, int X, int Y);
+  // A left press or double click on the inner control while the editor drags by itself
+  // starts the editor's drag instead of reaching the inner control: true then.
+  bool InnerStartsAutoDrag(UINT AMsg);
+  // A navigation key of an open lookup list goes to the list, not to the typing: true then.
+  bool InnerKeyGoesToLookupList(const TMessage& Message);
   void DoExit() override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   // Posts the value reached by stepping through the lookup items, marked as such.

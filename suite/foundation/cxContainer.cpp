@@ -633,15 +633,24 @@ void TcxContainer::AfterConstruction() {
 void TcxContainer::BeforeDestruction() {
   EndMouseTracking(&FMouseTrackingHelper);
   FIsDestroying = true;
+  ReleaseInnerControl();
   TcxControl::BeforeDestruction();
 }
 
+// The inner control is a child window: it outlives this part of the container and hears
+// the focus leave as the container's window goes.
 TcxContainer::~TcxContainer() {
   EndMouseTracking(&FMouseTrackingHelper);
   FIsDestroying = true;
+  ReleaseInnerControl();
   FViewInfo.reset();
   if (FStyle) FStyle->OnChanged = nullptr;
   FStyle.reset();
+}
+
+void TcxContainer::ReleaseInnerControl() {
+  auto* Inner = dynamic_cast<IcxContainerInnerControl*>(FInnerControl);
+  if (Inner != nullptr && !Inner->IsContainerReleased()) Inner->ReleaseContainer();
 }
 
 void TcxContainer::Loaded() {

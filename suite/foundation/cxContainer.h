@@ -341,6 +341,8 @@ protected:
 private:
   friend class TcxCustomInnerListBox;
   bool InnerHasFocus() const;
+  // Tells the inner control, once, that the container is going.
+  void ReleaseInnerControl();
 
   TWinControl* FInnerControl = nullptr;
   bool FInnerControlMouseDown = false;
@@ -432,11 +434,21 @@ int VisiblePopupWindowCount();
 TcxCustomPopupWindow* VisiblePopupWindow(int Index);
 
 // The inner control of a container answers the window it is and the container it sits in.
+// Once the container's destruction has begun the inner control reaches it no more: its
+// window and the container's still go after that, and the messages they send (the focus
+// leaving) reach the inner control while the container is only partly there.
 class IcxContainerInnerControl {
 public:
   virtual ~IcxContainerInnerControl() = default;
   virtual TWinControl* InnerWindow() = 0;
+  // Null once the container was released.
   virtual TcxContainer* OwnerContainer() = 0;
+  // Called by the container as its destruction begins.
+  virtual void ReleaseContainer() { FContainerReleased = true; }
+  bool IsContainerReleased() const { return FContainerReleased; }
+
+private:
+  bool FContainerReleased = false;
 };
 
 // The system list box a container hosts when an editor shows a list: it hands its mouse,
@@ -454,13 +466,17 @@ public:
   TcxScrollBar* VScrollBar() const { return FVScrollBar; }
   TcxLookAndFeel* LookAndFeel() const { return FLookAndFeel.get(); }
   TcxContainer* Container() const { return FContainer; }
-  void SetContainer(TcxContainer* Value) { FContainer = Value; }
+  void SetContainer(TcxContainer* Value) { FContainer = IsContainerReleased() ? nullptr : Value; }
   // The square between the two suite bars, in the list box's window coordinates (empty
   // unless both show).
   TRect GetScrollBarCornerRect();
 
   TWinControl* InnerWindow() override { return this; }
   TcxContainer* OwnerContainer() override { return FContainer; }
+  void ReleaseContainer() override {
+    IcxContainerInnerControl::ReleaseContainer();
+    FContainer = nullptr;
+  }
 
   void Click() override;
   void DblClick() override;

@@ -3656,7 +3656,7 @@ void TcxCustomGridTableViewInfo::CalculateNavigator() {
     FNavigatorSiteViewInfo->Bounds = TRect();
     return;
   }
-  if (!FNavigatorViewInfo) FNavigatorViewInfo = std::make_unique<TcxNavigatorViewInfo>(this, false);
+  if (!FNavigatorViewInfo) FNavigatorViewInfo = std::make_unique<TcxNavigatorViewInfo>(this, true);
   TcxGridSite* Site = GetSite();
   const int Height = Site && Site->HScrollBar() ? Site->HScrollBar()->Height() : 0;
   if (FNavigatorLayoutDirty || Height != FNavigatorHeight) {

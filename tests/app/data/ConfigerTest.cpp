@@ -409,4 +409,47 @@ TEST_F(ConfigerTest, TheSettingsFileIsReadableByItsOwnerOnly) {
   EXPECT_EQ(TConfiger::ReadLastLoginId(), "wang");
 }
 
+// An empty server is this computer, on the port the settings give, never on the default
+// port in its place (where another server may answer).
+TEST_F(ConfigerTest, AnEmptyServerIsThisComputerOnThePortGiven) {
+  const struct {
+    const char* Stored;
+    int Port;
+    const char* DataSource;
+  } cases[] = {
+      {"Provider=SQLOLEDB.1;Initial Catalog=travel;Data Source=", 5433, ",5433"},
+      {"Provider=SQLOLEDB.1;Initial Catalog=travel;Data Source=db.office", 5433, "db.office,5433"},
+      {"Provider=SQLOLEDB.1;Initial Catalog=travel;Data Source=db.office,6000", 5433, "db.office,6000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Stored);
+    const String with = WithServerPort(c.Stored, c.Port);
+    EXPECT_EQ(ConnectionStringValue(with, "Data Source"), c.DataSource);
+    EXPECT_EQ(ConnectionStringValue(with, "Initial Catalog"), "travel");
+  }
+  EXPECT_EQ(WithServerPort("", 5433), "") << "no settings stay no settings";
+
+  REQUIRE_ENGINE(dbtest::TEngine::PostgreSQL);
+  const String fresh = dbtest::FreshConnectionString(dbtest::TEngine::PostgreSQL);
+  const String hostPort = ConnectionStringValue(fresh, "Data Source");
+  {
+    TConfiger c;
+    c.providerIdx = 0;
+    c.mssqlServer = "";
+    c.mssqlPort = StrToInt(hostPort.substr(hostPort.find(',') + 1));
+    c.mssqlDb = ConnectionStringValue(fresh, "Initial Catalog");
+    c.mssqlUser = ConnectionStringValue(fresh, "User ID");
+    c.Save();
+  }
+  TConfiger c;
+  TScriptedDialogService dialogs;
+  TDatabase db;
+  ASSERT_TRUE(db.Connect(c.GetConnectionString())) << c.GetConnectionString();
+  TADOQuery q;
+  q.SetConnection(db.Connection());
+  q.SQL()->SetText("select current_database()");
+  q.Open();
+  EXPECT_EQ(q.Fields()[0]->AsString(), c.mssqlDb);
+}
+
 }  // namespace

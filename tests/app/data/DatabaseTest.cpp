@@ -366,6 +366,48 @@ TEST(ServerNotices, SayWhatHappenedByItsKind) {
   EXPECT_EQ(String(ServerNoAnswerText).find("已断开"), String::npos) << "a silent server is not a broken connection";
 }
 
+// A statement the server refused for a right the login lacks is told as what the login may
+// not do with which table and which right to grant; told once, it stays as it is.
+TEST(ServerNotices, ARefusedRightSaysWhatMayNotBeDoneAndWhatToGrant) {
+  const String read = "select * from xianlu where Id=:Id", lock = "lock table xianlu in share row exclusive mode",
+               remove = "delete from xianlu where Id=:Id", insert = "insert into link(GroupId) values (:GroupId)";
+  const struct {
+    const char* Server;
+    const String* SQL;
+    const char* Text;
+  } cases[] = {
+      {"ERROR:  permission denied for table xianlu", &read,
+       "当前登录名没有读取数据表 xianlu 的权限, 刚才的操作没有执行.\r\n请数据库管理员授予这个登录名对数据表 xianlu 的 SELECT 权限."},
+      {"ERROR:  permission denied for table xianlu", &lock,
+       "当前登录名不能添加或修改这些记录: 它没有修改数据表 xianlu 的权限. 刚才的操作没有执行, 数据库里的数据没有改变, "
+       "您输入的内容仍然保留.\r\n请数据库管理员授予这个登录名对数据表 xianlu 的 INSERT、UPDATE 和 DELETE 权限."},
+      {"ERROR:  permission denied for relation xianlu", &remove,
+       "当前登录名不能删除这些记录: 它没有修改数据表 xianlu 的权限. 刚才的操作没有执行, 数据库里的数据没有改变.\r\n"
+       "请数据库管理员授予这个登录名对数据表 xianlu 的 INSERT、UPDATE 和 DELETE 权限."},
+      {"ERROR:  permission denied for sequence link_id_seq", &insert,
+       "当前登录名不能添加这些记录: 它没有使用编号序列 link_id_seq 的权限. 刚才的操作没有执行, 数据库里的数据没有改变, "
+       "您输入的内容仍然保留.\r\n请数据库管理员授予这个登录名对 link_id_seq 的 USAGE 权限."},
+      {"ERROR:  permission denied for schema public", nullptr,
+       "当前登录名没有执行刚才的操作的权限, 刚才的操作没有执行.\r\n请数据库管理员授予这个登录名相应的权限. "
+       "数据库服务器的原文: ERROR:  permission denied for schema public"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Server);
+    const String text = PermissionDeniedText(c.Server, c.SQL);
+    EXPECT_EQ(text, c.Text);
+    EXPECT_EQ(PermissionDeniedText(text, &read), text) << "a notice already stands";
+    try {
+      try {
+        throw EDatabasePermissionDenied(c.Server);
+      } catch (...) {
+        RaiseAgain(c.SQL);
+      }
+    } catch (const EDatabasePermissionDenied& again) {
+      EXPECT_EQ(again.Message(), text);
+    }
+  }
+}
+
 TEST(ZrClientDataSet, FieldDefSizes) {
   const int sizes[] = {0, 20, 21, 139, 140, 200};
   const int expected[] = {20, 20, 21, 139, 140, 140};

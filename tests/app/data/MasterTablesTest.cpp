@@ -74,7 +74,7 @@ TEST_F(MasterTablesTest, SavingNewRoutesNumbersThemAndShowsThemWithoutRequery) {
   TXianLuSet set;
   TXianLuWhere where;
   EXPECT_EQ(set.Query(where), 0);
-  EXPECT_EQ(set.Query()->SQL()->Text(), "select * from xianlu \r\n");
+  EXPECT_EQ(set.Query()->SQL()->Text(), "select * from xianlu order by Id\r\n");
   RXianLu r = Route("桂林山水", 5);
   ASSERT_TRUE(set.SaveRecord(r));
   EXPECT_EQ(r.Id, 1) << "the first row of an empty table";
@@ -104,7 +104,7 @@ TEST_F(MasterTablesTest, CriteriaBecomeParameters) {
   where.Fld("TianShu1")->SetAsInteger(5);
   where.Fld("TianShu2")->SetAsInteger(10);
   set.Query(where);
-  EXPECT_EQ(set.Query()->SQL()->Text(), "select * from xianlu where TianShu >= :W1 and TianShu <= :W2\r\n");
+  EXPECT_EQ(set.Query()->SQL()->Text(), "select * from xianlu where TianShu >= :W1 and TianShu <= :W2 order by Id\r\n");
   EXPECT_EQ(Ids(set), (std::vector<int>{1, 2}));
   where.Clear();
   where.Fld("Quyv")->SetAsString("华南");
@@ -211,6 +211,9 @@ TEST_F(MasterTablesTest, DeletingAndStepping) {
   EXPECT_FALSE(TXianLuSet::LoadById(2, r));
   TXianLuSet closed;
   EXPECT_FALSE(closed.Next(r));
+  // A list whose search failed has no rows to delete from: nothing is deleted, nothing raised.
+  EXPECT_FALSE(closed.DeleteById(1));
+  EXPECT_TRUE(TXianLuSet::LoadById(1, r));
 }
 
 TEST_F(MasterTablesTest, NavigateAndDistinct) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "DbTestSupport.h"
 #include "app/data/MasterTables.h"
@@ -12,22 +13,34 @@
 
 namespace {
 
-TEST(ServerGoneTest, CommandsMeetALostConnectionAndTheFirstAfterTheServerIsBackWorks) {
-  REQUIRE_ENGINE(dbtest::TEngine::PostgreSQL);
-  dbtest::TPrivateServer server;  // the test stops it: a server of its own
-  ASSERT_TRUE(server.Started());
+// A server of the test's own (the test stops it), the route 黄山 and the route list showing it.
+class ServerGoneTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    REQUIRE_ENGINE(dbtest::TEngine::PostgreSQL);
+    server = std::make_unique<dbtest::TPrivateServer>();
+    ASSERT_TRUE(server->Started());
+    ASSERT_TRUE(AppDatabase->Connect(server->FreshConnectionString()));
+    CreateBusinessTables(*AppDatabase);
+    route.MingCheng = "黄山";
+    ASSERT_TRUE(TXianLuSet::StoreRecord(route));
+    ASSERT_EQ(list.Query(all), 1);
+  }
+  std::unique_ptr<dbtest::TPrivateServer> server;
+  // The program's connection objects: made before the list, freed after it (and before
+  // the server stops).
+  struct TDataUnit {
+    TDataUnit() { InitializeDatabaseUnit(); }
+    ~TDataUnit() { FinalizeDatabaseUnit(); }
+  } unit;
   TScriptedDialogService dialogs;
-  InitializeDatabaseUnit();
-  ASSERT_TRUE(AppDatabase->Connect(server.FreshConnectionString()));
-  CreateBusinessTables(*AppDatabase);
   RXianLu route;
-  route.MingCheng = "黄山";
-  ASSERT_TRUE(TXianLuSet::StoreRecord(route));
   TXianLuSet list;
   TXianLuWhere all;
-  ASSERT_EQ(list.Query(all), 1);
+};
 
-  server.Halt();
+TEST_F(ServerGoneTest, CommandsMeetALostConnectionAndTheFirstAfterTheServerIsBackWorks) {
+  server->Halt();
   RXianLu changed = route;
   changed.ErTongJia = 800;
   struct {
@@ -50,13 +63,43 @@ TEST(ServerGoneTest, CommandsMeetALostConnectionAndTheFirstAfterTheServerIsBackW
   }
   EXPECT_TRUE(dialogs.Calls().empty()) << "no statement box for a lost connection";
 
-  server.Resume();
+  server->Resume();
   EXPECT_EQ(list.Query(all), 1) << "one search after the server is back";
   EXPECT_TRUE(AppDatabase->Connected());
   EXPECT_TRUE(TXianLuSet::StoreRecord(changed, &route));
   list.Refresh(list.IdField);
   EXPECT_EQ(list.Field("ErTongJia")->AsInteger(), 800);
-  FinalizeDatabaseUnit();
+}
+
+// The server goes away just before a search: the search meets the lost connection, and
+// the list keeps the rows it showed (it does not close). A route saved from it once the
+// server is back is stored once, the save answers true, and the list shows it.
+TEST_F(ServerGoneTest, ASearchThatMeetsALostConnectionKeepsTheRowsAndTheNextSaveShowsInThem) {
+  const String statement = list.Query()->SQL()->Text();
+
+  server->Halt();
+  TXianLuWhere where;
+  where.Fld("MingCheng")->SetAsString("泰");
+  EXPECT_THROW(list.Query(where), EDatabaseConnectionLost);
+  ASSERT_TRUE(list.Query()->Active()) << "the list keeps its rows";
+  EXPECT_EQ(list.Query()->RecordCount(), 1);
+  EXPECT_EQ(list.Query()->SQL()->Text(), statement) << "刷新 repeats the search that read them";
+
+  server->Resume();
+  RXianLu added;
+  added.MingCheng = "泰山";
+  bool saved = false;
+  EXPECT_NO_THROW(saved = list.SaveRecord(added));
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(added.Id, 2);
+  EXPECT_FALSE(list.Behind());
+  EXPECT_EQ(list.Query()->RecordCount(), 2);
+  EXPECT_EQ(list.Field("MingCheng")->AsString(), "泰山");
+  TXianLuSet check;
+  TXianLuWhere named;
+  named.Fld("MingCheng")->SetAsString("泰山");
+  EXPECT_EQ(check.Query(named), 1) << "stored once";
+  EXPECT_TRUE(dialogs.Calls().empty());
 }
 
 }  // namespace

@@ -272,6 +272,118 @@ TEST_P(ServerTablesTest, ARecordNotAmongTheRowsIsSavedByItsId) {
   EXPECT_EQ(filtered.Query()->RecordCount(), 1);
 }
 
+// A list whose search failed before it read any rows has its query closed. A record saved
+// from it then is stored once and the save says so (it raises nothing after the row is
+// committed); the list is behind until 刷新 runs its search again and shows the record.
+TEST_P(ServerTablesTest, ASaveFromAListWhoseSearchFailedIsStoredOnceAndTheListCatchesUpOnRefresh) {
+  struct TCase {
+    const char* Name;
+    std::function<bool(int& Id)> Save;  // a save through a closed list of its table
+    std::function<std::vector<int>()> Listed;
+    const char* Table;
+    const char* Column;
+    const char* Stored;  // the column of the saved row as the database holds it after the save
+  };
+  TXianLuSet routes;
+  TTuanDuiSet groups;
+  auto closedAfterSearch = [](auto& Set, auto&& Where) {
+    Set.Query(Where);
+    Set.Query()->Close();
+  };
+  auto listed = [](TQuerySet& Set, TField* Id) {
+    std::vector<int> ids;
+    if (!Set.Query()->Active()) return ids;
+    for (Set.Query()->First(); !Set.Query()->Eof(); Set.Query()->Next()) ids.push_back(Id->AsInteger());
+    return ids;
+  };
+  const TCase cases[] = {
+      {"a new route",
+       [&](int& Id) {
+         closedAfterSearch(routes, TXianLuWhere());
+         RXianLu r;
+         r.MingCheng = "九寨沟";
+         bool ok = routes.SaveRecord(r);
+         Id = r.Id;
+         return ok;
+       },
+       [&] { return listed(routes, routes.IdField); }, "xianlu", "MingCheng", "九寨沟"},
+      {"a changed route",
+       [&](int& Id) {
+         RXianLu r;
+         EXPECT_TRUE(TXianLuSet::LoadById(Id, r));
+         closedAfterSearch(routes, TXianLuWhere());
+         r.MingCheng = "九寨沟五日游";
+         return routes.SaveRecord(r);
+       },
+       [&] { return listed(routes, routes.IdField); }, "xianlu", "MingCheng", "九寨沟五日游"},
+      {"a new tour group",
+       [&](int& Id) {
+         closedAfterSearch(groups, TTuanDuiWhere());
+         RTuanDui g;
+         g.TuanDuiBianHao = "T1";
+         bool ok = groups.SaveRecord(g);
+         Id = g.Id;
+         return ok;
+       },
+       [&] { return listed(groups, groups.IdField); }, "tuandui", "TuanDuiBianHao", "T1"},
+      {"a changed tour group",
+       [&](int& Id) {
+         RTuanDui g;
+         EXPECT_TRUE(TTuanDuiSet::Navigate(Id, 0, g));
+         closedAfterSearch(groups, TTuanDuiWhere());
+         g.TuanDuiBianHao = "T2";
+         return groups.SaveRecord(g);
+       },
+       [&] { return listed(groups, groups.IdField); }, "tuandui", "TuanDuiBianHao", "T2"},
+  };
+  int id = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TQuerySet& set = String(c.Table) == "xianlu" ? static_cast<TQuerySet&>(routes) : groups;
+    bool saved = false;
+    EXPECT_NO_THROW(saved = c.Save(id));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(id, 1);
+    EXPECT_EQ(Texts(c.Table, c.Column), c.Stored) << "stored once";
+    EXPECT_TRUE(set.Behind());
+    EXPECT_FALSE(AppDatabase->InTransaction());
+    set.Refresh(String(c.Table) == "xianlu" ? routes.IdField : groups.IdField);
+    EXPECT_FALSE(set.Behind());
+    EXPECT_EQ(c.Listed(), std::vector<int>{1});
+  }
+  EXPECT_TRUE(Dialogs.Calls().empty());
+}
+
+// The lists give their rows by Id on both engines, also after another operator changed a
+// row (a server would give that one last) and with criteria and the sign-ups' join.
+TEST_P(ServerTablesTest, ListsKeepTheIdOrderAfterARowChanged) {
+  for (int id : {1, 2, 3}) Insert("xianlu", "MingCheng", id, "线路" + std::to_string(id));
+  for (int id : {1, 2, 3}) Insert("baoming", "YoukeXinming", id, "客" + std::to_string(id));
+  TXianLuSet routes;
+  TXianLuWhere all;
+  routes.Query(all);
+  TBaomingSet signUps;
+  TBaomingWhere allSignUps;
+  signUps.Query(allSignUps);
+  auto ids = [](TQuerySet& Set) {
+    std::vector<int> out;
+    TField* id = Set.Query()->FieldByName("Id");
+    for (Set.Query()->First(); !Set.Query()->Eof(); Set.Query()->Next()) out.push_back(id->AsInteger());
+    return out;
+  };
+  AppDatabase->ExecSQL("update xianlu set ChengRenJia = 1500 where Id = 1");
+  AppDatabase->ExecSQL("update baoming set BeiZhu = 'x' where Id = 1");
+  routes.Refresh(routes.IdField);
+  signUps.Refresh(signUps.IdField);
+  EXPECT_EQ(ids(routes), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(ids(signUps), (std::vector<int>{1, 2, 3}));
+  AppDatabase->ExecSQL("update xianlu set ShiFaDi = '成都' where Id in (1, 3)");
+  TXianLuWhere from;
+  from.Fld("ShiFaDi")->SetAsString("成");
+  EXPECT_EQ(routes.Query(from), 2);
+  EXPECT_EQ(ids(routes), (std::vector<int>{1, 3}));
+}
+
 // A statement the server rejects is reported once, by the statement's box; the caller
 // stops silently.
 TEST_P(ServerTablesTest, AFailedSearchIsReportedOnce) {

@@ -276,6 +276,7 @@ TEST_F(ListLayoutTest, ChooserNeedsItsRightAndCancelChangesNothing) {
 }  // namespace
 
 #include "app/lists/SortDlg.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -306,6 +307,21 @@ TEST_F(GridLayoutTest, SortDialogListsSortableFieldsAndReadsASortText) {
   dialog.UpBtn1Click(nullptr);
   EXPECT_EQ(dialog.SortString(), "Id ASC,Quyv ASC");
   EXPECT_FALSE(dialog.upBtn1->Enabled());
+}
+
+// The hint under the grid is longer than the dialog is wide: all of it shows, wrapped onto
+// the lines it needs, inside the dialog and clear of the grid.
+TEST_F(GridLayoutTest, SortDialogShowsItsWholeHint) {
+  TSortFrm dialog(nullptr);
+  dialog.AfterConstruction();
+  TLabel* hint = dialog.Label1;
+  EXPECT_EQ(hint->Caption(), "提示:双击空白处切换排序方式(升/降/无),单击上下移动键调整优先顺序");
+  const TRect needed = CalcTextRect(hint->Font(), hint->Caption(), Rect(0, 0, hint->Width(), 0), DT_WORDBREAK);
+  EXPECT_LE(needed.Right, hint->Width());
+  EXPECT_GE(hint->Height(), needed.Bottom);
+  EXPECT_LE(hint->Left() + hint->Width(), dialog.ClientWidth());
+  EXPECT_LE(hint->Top() + hint->Height(), dialog.ClientHeight());
+  EXPECT_GE(hint->Top(), dialog.StringGrid1->Top() + dialog.StringGrid1->Height());
 }
 
 TEST_F(ListLayoutTest, SortDialogSortsTheListRows) {

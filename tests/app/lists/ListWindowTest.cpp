@@ -44,6 +44,11 @@ protected:
     H.Click(Centre(C));
     H.RunUntilIdle();
   }
+  void Click(TControl* C, TPoint Local) {
+    H.Advance(1000);
+    H.Click(C->ClientToScreen(Local));
+    H.RunUntilIdle();
+  }
   // The tool button of the action, pressed as the user does.
   void Press(TListFrm* F, TAction* Action) {
     F->Show();  // the user brings the list back over the editors first
@@ -408,6 +413,69 @@ TEST_F(ListWindowTest, SearchPanelsShowTheirButtonsWhereThePanelsPutThemAndRetur
     f->Close();
     H.RunUntilIdle();
   }
+}
+
+// Return on a grid row leaves the operator on that row: the half-typed criterion is not
+// applied and the list does not go back to its first row (only Return in a search field
+// runs the search).
+TEST_F(ListWindowTest, ReturnInTheGridStaysOnTheRow) {
+  TXianluListFrm* f = Open();
+  ASSERT_NE(f, nullptr);
+  const int windows = Main->MDIChildCount();
+  TypeInto(f->Edit1, "长");
+  TcxGridDBTableView* view = f->Grid()->View();
+  const TRect third = view->ViewInfo()->RecordsViewInfo()->Items(2)->Cells(1)->Bounds;
+  Click(view->GetSite(), {(third.Left + third.Right) / 2, (third.Top + third.Bottom) / 2});
+  ASSERT_EQ(f->Set()->IdField->AsInteger(), 3);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Shown(f).size(), 4u) << "the search did not run";
+  EXPECT_EQ(f->Set()->IdField->AsInteger(), 3) << "still on the third row";
+  EXPECT_EQ(Main->MDIChildCount(), windows);
+  EXPECT_TRUE(Texts().empty());
+
+  TypeInto(f->Edit1, "长");
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Shown(f), (std::vector<String>{"长城一日游", "长江夜游"}));
+}
+
+// A list whose search failed before it read any rows has its query closed (here closed by
+// hand, as that search leaves it). A route saved from it, and an entry saved in a
+// directory's panel, are stored once and told saved, with the word that the list must be
+// refreshed to show them; 刷新 runs the search again and the row is there.
+TEST_F(ListWindowTest, ASaveFromAListWithoutRowsIsToldSavedAndAsksForARefresh) {
+  TXianluListFrm* f = Open();
+  ASSERT_NE(f, nullptr);
+  f->Set()->Query()->Close();
+  Press(f, f->NewAction1);
+  auto* e = dynamic_cast<TXianluEditFrm*>(NewestEditor());
+  ASSERT_NE(e, nullptr);
+  TypeInto(e->Edit1, "黄山三日游");
+  Dialogs.Answer(mrOk);
+  e->SaveAction1->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(Texts().back(), "\r保存成功, 黄山三日游信息已保存.\r\n" + String(ListBehindText) + "\t");
+  EXPECT_EQ(Value("select count(*) from xianlu where MingCheng='黄山三日游'"), "1");
+  EXPECT_FALSE(e->SaveAction1->Enabled()) << "nothing left to save again";
+  Press(f, f->RefreshAction1);
+  EXPECT_EQ(Shown(f).size(), 5u);
+
+  auto* trains = dynamic_cast<THuoCheListFrm*>(OpenListWindow("THuoCheListFrm", "火车时刻表", false));
+  H.RunUntilIdle();
+  ASSERT_NE(trains, nullptr);
+  trains->Set()->Query()->Close();
+  Press(trains, trains->NewAction1);
+  auto* number = dynamic_cast<TWinControl*>(trains->FindComponent("Edit1"));
+  ASSERT_NE(number, nullptr);
+  TypeInto(number, "T27");
+  Dialogs.Answer(mrOk);
+  Click(trains->EditPanel1->Button3);
+  EXPECT_EQ(Texts().back(), "\r\n保存成功.\r\n" + String(ListBehindText) + "\t");
+  EXPECT_FALSE(trains->EditPanel1->Visible());
+  EXPECT_EQ(Value("select count(*) from huoche where CheChi='T27'"), "1");
+  Press(trains, trains->RefreshAction1);
+  EXPECT_EQ(trains->Grid()->RowCount(), 1);
 }
 
 TEST_F(ListWindowTest, DirectoryEditsInItsPanelAndTheGridShowsTheSavedEntry) {

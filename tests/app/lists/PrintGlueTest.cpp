@@ -416,6 +416,29 @@ TEST_F(ReporterTest, ChooserListsTheGroupsTemplatesAndEditsThemWithTheDesignRigh
   EXPECT_EQ(Titles(9), std::vector<String>{"3:别组"});
 }
 
+// Return on a template previews it, as a double-click and 预览 do.
+TEST_F(ReporterTest, ReturnOnATemplatePreviewsIt) {
+  String previewed;
+  Print([&](TReporterFrm* f) {
+    f->ListBox1->SetFocus();
+    H.Key(VK_DOWN);  // B表
+    H.RunUntilIdle();
+    ASSERT_EQ(f->ListBox1->ItemIndex(), 1);
+    H.Then([&] {
+      H.Advance(60);
+      H.RunUntilIdle();
+      TCustomForm* preview = Screen->ActiveCustomForm();
+      ASSERT_NE(preview, nullptr);
+      previewed = preview->ClassName();
+      preview->Close();
+      H.RunUntilIdle();
+    });
+    H.Key(VK_RETURN);
+    H.RunUntilIdle();
+  });
+  EXPECT_EQ(previewed, "TfrxPreviewForm");
+}
+
 // The chooser comes up centred over the main window, not under the pointer that clicked
 // 打印.
 TEST_F(ReporterTest, ChooserOpensCentredOverTheMainWindowWhereverThePointerIs) {

@@ -80,6 +80,11 @@ TEST_F(StarterTemplatesTest, ANewDatabaseGetsAStarterTemplateForEveryListOverIts
       if (c->ClassName() == "TfrxMemoView" && c->Parent()->ClassName() == "TfrxMasterData") {
         EXPECT_EQ(GetStrProp(c, "DataSetName"), "d0");
         fields.push_back(GetStrProp(c, "DataField"));
+        // The designer shows each cell's text: a data cell shows its field's expression,
+        // never a blank.
+        auto* text = dynamic_cast<TStrings*>(GetObjectProp(c, "Memo"));
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(Trim(text->Text()), "[d0.\"" + fields.back() + "\"]");
       }
     EXPECT_EQ(fields, columns);
     list->Close();

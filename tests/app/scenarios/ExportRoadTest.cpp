@@ -13,22 +13,12 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TabCtrls.h"
-#include "tests/app/scenarios/ScenarioSupport.h"
+#include "tests/app/scenarios/ListRoads.h"
 
 namespace {
 
-class ExportRoad : public ScenarioTest {
+class ExportRoad : public ListRoadTest {
 protected:
-  void AddRoute(TCustomForm* List, const String& Name, const String& Days, const String& Price) {
-    Click(FindControl(List, "新建"));
-    TCustomForm* editor = ActiveChild();
-    TypeInto(FieldOf(editor, "线路名称"), Name);
-    TypeInto(FieldOf(editor, "行程天数"), Days);
-    TypeInto(FieldOf(editor, "成人报价"), Price);
-    Answer(mrOk);
-    Click(FindControl(editor, "保存"));
-    Click(FindControl(editor, "退出"));
-  }
   // An item of the list's 导出 drop-down.
   void ExportMenu(TListFrm* List, const String& Item) {
     ChoosePopupItem(List->PopupMenu1, Item, [&] { Click(FindControl(List, "导出")); });

@@ -26,8 +26,8 @@ protected:
     if (IsRectEmpty(r)) return;
     ClickAt(GridOf(List)->View()->GetSite(), {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
   }
-  // The list's grid row (0: the top one shown), double-clicked.
-  void DoubleClickRow(TWinControl* List, int Row) {
+  // The list's grid row (0: the top one shown), clicked or double-clicked.
+  void ClickRow(TWinControl* List, int Row, bool Double = false) {
     TcxGridDBTableView* view = GridOf(List)->View();
     auto* rows = view->ViewInfo()->RecordsViewInfo();
     if (Row >= rows->Count()) {
@@ -35,8 +35,11 @@ protected:
       return;
     }
     const TRect& r = rows->Items(Row)->Cells(1)->Bounds;
-    DoubleClickAt(view->GetSite(), {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+    const TPoint centre{(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2};
+    if (Double) DoubleClickAt(view->GetSite(), centre);
+    else ClickAt(view->GetSite(), centre);
   }
+  void DoubleClickRow(TWinControl* List, int Row) { ClickRow(List, Row, true); }
   // The desktop's button (by name) on its tab (by name), clicked.
   void ClickDesktop(const String& Tab, const String& Button) {
     TDesktopFrm* desktop = nullptr;
@@ -49,4 +52,28 @@ protected:
     Click(FindControl(desktop, Button));
   }
   int OpenChildren() const { return Main()->MDIChildCount(); }
+  // 新建 in the route list, the route's name and adult price typed, 保存 clicked (its notice
+  // answered); answers the editor, still open.
+  TCustomForm* NewRouteSaved(TCustomForm* List, const String& Name, const String& Adult) {
+    Click(FindControl(List, "新建"));
+    TCustomForm* editor = ActiveChild();
+    EXPECT_NE(editor, List);
+    TypeInto(FieldOf(editor, "线路名称"), Name);
+    TypeInto(FieldOf(editor, "成人报价"), Adult);
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    return editor;
+  }
+  // A route saved through the route list's 新建 and its editor, which is closed again.
+  void AddRoute(TCustomForm* List, const String& Name, const String& Days, const String& Price) {
+    Click(FindControl(List, "新建"));
+    TCustomForm* editor = ActiveChild();
+    TypeInto(FieldOf(editor, "线路名称"), Name);
+    TypeInto(FieldOf(editor, "行程天数"), Days);
+    TypeInto(FieldOf(editor, "成人报价"), Price);
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, " + Name + "信息已保存.\t");
+    Click(FindControl(editor, "退出"));
+  }
 };

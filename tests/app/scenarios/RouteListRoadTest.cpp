@@ -228,13 +228,8 @@ TEST_F(RouteListLayoutRoad, ColumnsWidenedAndMovedAreKeptBySavingTheStyleAndOnly
     TCustomForm* list = OpenRouteList();
     ASSERT_NE(list, nullptr);
     for (const auto& [name, price] : routes) {
-      Click(FindControl(list, "新建"));
-      TCustomForm* editor = ActiveChild();
+      TCustomForm* editor = NewRouteSaved(list, name, price);
       ASSERT_NE(editor, list);
-      TypeInto(FieldOf(editor, "线路名称"), name);
-      TypeInto(FieldOf(editor, "成人报价"), price);
-      Answer(mrOk);
-      Click(FindControl(editor, "保存"));
       Click(FindControl(editor, "退出"));
     }
     ASSERT_EQ(ActiveChild(), list);
@@ -351,6 +346,42 @@ TEST_F(RouteListRoad, TheListShowsTheProgrammeOfEachRouteInItsMemoColumns) {
         EXPECT_LE(row->Cells(i)->Bounds.Right, site->GetClientBounds().Right);
       }
     Screenshot("RouteListRoad-memo-columns");
+  });
+}
+
+// Return on a row of the list leaves the operator on that row: the name half-typed into the
+// search panel is not searched for and the list does not go back to its top row, so 修改
+// (and 删除) then act on the row the operator chose.
+TEST_F(RouteListRoad, ReturnOnARowLeavesTheOperatorOnIt) {
+  RunProgram([&] {
+    Navigate("旅游线路");
+    TCustomForm* list = ActiveChild();
+    ASSERT_NE(list, nullptr);
+    const std::vector<String> all = {"九寨沟五日游", "桂林山水三日游", "峨眉山二日游"};
+    for (const String& name : all) {
+      TCustomForm* editor = NewRouteSaved(list, name, "1000");
+      ASSERT_NE(editor, list);
+      Click(FindControl(editor, "退出"));
+    }
+    ASSERT_EQ(ColumnTexts(list, "线路名称"), all);
+    const std::size_t asked = Dialogs.Calls().size();
+
+    TypeInto(FieldOf(list, "线路名称"), "九寨");
+    ClickRow(list, 2);
+    Key(VK_RETURN);
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), all) << "no search ran";
+    EXPECT_EQ(Dialogs.Calls().size(), asked);
+    EXPECT_EQ(ActiveChild(), list);
+    Click(FindControl(list, "修改"));
+    TCustomForm* editor = ActiveChild();
+    ASSERT_NE(editor, list);
+    EXPECT_EQ(FieldOf(editor, "线路名称")->Text(), "峨眉山二日游") << "the row chosen is still the current one";
+    Click(FindControl(editor, "退出"));
+
+    // Return in the search field searches.
+    Click(FieldOf(list, "线路名称"));
+    Key(VK_RETURN);
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"九寨沟五日游"});
   });
 }
 

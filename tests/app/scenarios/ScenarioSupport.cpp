@@ -417,6 +417,15 @@ void ScenarioTest::WhileModal(const std::function<void()>& Inside, const std::fu
   }
 }
 
+std::shared_ptr<bool> ScenarioTest::WhenModalWaitsAgain(const std::function<void()>& Inside) {
+  auto ran = std::make_shared<bool>(false);
+  ThenFirst([ran, Inside] {
+    *ran = true;
+    Inside();
+  });
+  return ran;
+}
+
 String ScenarioTest::LastDialogText() const {
   return Dialogs.Calls().empty() ? String() : Dialogs.Calls().back().Text;
 }

@@ -44,6 +44,7 @@
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 #include "platform/rtl/DialogService.h"
@@ -131,6 +132,11 @@ protected:
   // Inside runs while the modal window that Trigger opens waits for input; the test fails
   // when no window waited.
   void WhileModal(const std::function<void()>& Inside, const std::function<void()>& Trigger);
+  // Inside runs when a modal window next waits for input after the step running now: a
+  // dialog that comes again once its 确定 has ended its modal run (a refused save, the
+  // login dialog after the connection settings) waits only after that step; queued there,
+  // before the click. The flag turns true once Inside has run.
+  std::shared_ptr<bool> WhenModalWaitsAgain(const std::function<void()>& Inside);
   // Answers for the next message box (a modal result or button id), input box, file dialog.
   void Answer(int Result) { Dialogs.Answer(Result); }
   void AnswerInput(bool Ok, const String& Value = String()) { Dialogs.AnswerInput(Ok, Value); }

@@ -13,6 +13,8 @@
 #include "app/data/Configer.h"
 #include "app/data/DatabaseCopy.h"
 #include "app/shell/Backup.h"
+#include "app/shell/Operators.h"
+#include "app/shell/Settings.h"
 #include "app/shell/ServerWait.h"
 #include "app/data/DirectoryTables.h"
 #include "app/data/MasterTables.h"
@@ -24,6 +26,9 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
+#include "platform/ui/CheckLst.h"
+#include "platform/ui/ListView.h"
+#include "platform/sys/Crypt.h"
 #include "FaultProxy.h"
 #include "app/lists/ListsUnit.h"
 #include "app/shell/Program.h"
@@ -109,6 +114,11 @@ protected:
     Navigate("旅游线路");
     return ActiveChild();
   }
+  TCustomForm* SearchedRouteList() {
+    TCustomForm* list = OpenRouteList();
+    if (list != nullptr) Click(FindControl(list, "查询"));
+    return list;
+  }
   TCustomForm* OpenTopRoute(TCustomForm* List) {
     List->Show();
     H.RunUntilIdle();
@@ -116,6 +126,19 @@ protected:
     DoubleClickRow(List, 0);
     TCustomForm* editor = ActiveChild();
     EXPECT_NE(editor, List);
+    return editor;
+  }
+  // The list's 新建, and route 九寨沟五日游 at 3280 typed into the editor it opens; answers
+  // the editor (null when none opened).
+  TCustomForm* NewRouteTyped(TCustomForm* List) {
+    Click(FindControl(List, "新建"));
+    TCustomForm* editor = ActiveChild();
+    if (editor == List) {
+      ADD_FAILURE() << "新建 opened no editor";
+      return nullptr;
+    }
+    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
+    TypeInto(FieldOf(editor, "成人报价"), "3280");
     return editor;
   }
   String Text(TCustomForm* Editor, const String& Label) {
@@ -192,6 +215,102 @@ protected:
     std::thread FWatchdog;
   };
 
+  // The program started as main starts it, for a start that ends before the main window
+  // (the answers to what it tells are queued); answers its exit code.
+  int StartThatEnds() {
+    Application->ResetTerminated();
+    InitializeProgramUnits();
+    int code = -1;
+    try {
+      code = ::RunProgram();
+    } catch (const Exception& e) {
+      ADD_FAILURE() << "the program failed: " << e.Message();
+    }
+    EXPECT_EQ(Application->MainForm(), nullptr) << "the main window was made";
+    FinalizeProgramUnits();
+    return code;
+  }
+  // A login of the server (made once for every road; trusted, as the test's own server
+  // trusts its logins) that the operator's cfg.ini names from now on; the database has
+  // the program's tables, made by the owner as the first start makes them, and sa's
+  // password is stored as a login stores it.
+  void UseLogin(const String& Login) {
+    TDatabase owner;
+    ASSERT_TRUE(owner.Connect(OtherConnection));
+    CreateTables(owner);
+    owner.ExecSQL("update operator set [Password]=:Password where LoginId='sa'", {DBParam("Password", HashPassword(""))});
+    owner.Execute("do $$ begin if not exists (select 1 from pg_roles where rolname = '" + Login +
+                  "') then create role " + Login + " login; end if; end $$");
+    TConfiger settings;
+    settings.mssqlUser = Login;
+    settings.Save();
+  }
+  // The operator administration window's operators, as listed.
+  static std::vector<String> Listed(TCustomForm* Operators) {
+    std::vector<String> ids;
+    auto* icons = dynamic_cast<TListView*>(Operators->FindComponent("ListView1"));
+    if (icons == nullptr) return {"(no list)"};
+    for (int i = 0; i < icons->Items()->Count(); ++i) ids.push_back(icons->Items()->Item(i)->Caption());
+    return ids;
+  }
+  // The operator's icon in the administration window, clicked.
+  void ClickOperator(TCustomForm* Operators, const String& Id) {
+    auto* icons = dynamic_cast<TListView*>(Operators->FindComponent("ListView1"));
+    ASSERT_NE(icons, nullptr);
+    for (int i = 0; i < icons->Items()->Count(); ++i)
+      if (icons->Items()->Item(i)->Caption() == Id) {
+        const TRect r = icons->Items()->Item(i)->DisplayRect(drBounds);
+        ClickAt(icons, {(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+        return;
+      }
+    ADD_FAILURE() << "no operator " << Id << " listed";
+  }
+
+  // The road of a dialog save over another operator's change, in the dialog (Caption)
+  // that the click Open opens: once it shows, the other operator stores Change and this
+  // operator types Mine and clicks 确定. Refused, the input is kept (Kept checks the dialog
+  // shown again); 确定 again, refused again, and the stored values are read (Read checks
+  // the dialog); Mine typed again, 确定 saves.
+  void SaveOverAnotherOperatorsChange(const String& Caption, const std::function<void()>& Open,
+                                      const std::function<void()>& Change,
+                                      const std::function<void(TCustomForm*)>& Mine,
+                                      const std::function<void(TCustomForm*)>& Kept,
+                                      const std::function<void(TCustomForm*)>& Read) {
+    // Each 确定 ends the dialog's modal run; refused, the dialog runs again with Next.
+    auto refused = [&](const std::function<void(TCustomForm*)>& Next) {
+      return WhenModalWaitsAgain([&, Next] {
+        TCustomForm* again = ActiveForm();
+        ASSERT_EQ(again->Caption(), Caption);
+        EXPECT_NE(LastDialogText().find(RecordChangedText), String::npos) << LastDialogText();
+        EXPECT_EQ(Dialogs.Calls().back().DlgType, mtWarning);
+        Next(again);
+      });
+    };
+    std::shared_ptr<bool> kept, read;
+    WhileModal(
+        [&] {
+          TCustomForm* dialog = ActiveForm();
+          ASSERT_EQ(dialog->Caption(), Caption);
+          Other->Act(Change);
+          Mine(dialog);
+          Answer(mrNo);  // keep what I typed
+          kept = refused([&](TCustomForm* again) {
+            Kept(again);
+            Answer(mrYes);  // now read what the other stored
+            read = refused([&](TCustomForm* shown) {
+              Read(shown);
+              Mine(shown);
+              Click(FindControl(shown, "确定"));
+            });
+            Click(FindControl(again, "确定"));
+          });
+          Click(FindControl(dialog, "确定"));
+        },
+        Open);
+    EXPECT_TRUE(kept && *kept) << "refused, the dialog did not come again";
+    EXPECT_TRUE(read && *read) << "refused again, the dialog did not come again";
+  }
+
   static dbtest::TPrivateServer* Server() { return TSuiteServer::Server; }
   fs::path OtherFolder;
   String OtherConnection;
@@ -231,11 +350,8 @@ TEST_F(ServerRoad, ProgramsStartedTogetherOnAnEmptyDatabaseBothWork) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
 
-    Click(FindControl(list, "新建"));
-    TCustomForm* editor = ActiveChild();
-    ASSERT_NE(editor, list);
-    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
-    TypeInto(FieldOf(editor, "成人报价"), "3280");
+    TCustomForm* editor = NewRouteTyped(list);
+    ASSERT_NE(editor, nullptr);
     Answer(mrOk);
     Click(FindControl(editor, "保存"));
     EXPECT_EQ(LastDialogText(), "\r保存成功, 九寨沟五日游信息已保存.\t");
@@ -434,6 +550,74 @@ TEST_F(ServerRoad, AServerStoppedAndStartedAgainIsANoticeAndTheWorkGoesOn) {
   });
 }
 
+// The server stops just as the operator searches the route list: the search says the
+// connection is lost and the list keeps its rows. Once the server is back a new route saved
+// from the list is told saved (not a failure in English that invites saving it again), is
+// stored once and shows in the list; a change saved then shows in its row.
+TEST_F(ServerRoad, ARouteSavedAfterASearchMetALostConnectionIsStoredOnceAndListed) {
+  RunProgram([&] {
+    StartOtherProgram();
+    OtherAddsRoute("黄山", 1200, 600);
+    TCustomForm* list = SearchedRouteList();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
+
+    Server()->Halt();
+    TypeInto(FieldOf(list, "线路名称"), "泰");
+    Answer(mrOk);
+    Click(FindControl(list, "查询"));
+    ToldConnectionLost();
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"}) << "the list keeps its rows";
+    Server()->Resume();
+
+    TCustomForm* editor = NewRouteSaved(list, "泰山", "900");
+    ASSERT_NE(editor, list);
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 泰山信息已保存.\t");
+    TypeInto(FieldOf(editor, "儿童报价"), "450");
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 泰山信息已修改.\t");
+    Click(FindControl(editor, "退出"));
+    EXPECT_EQ(Stored("select count(*) from xianlu where MingCheng='泰山'"), "1");
+    EXPECT_EQ(Stored("select ErTongJia from xianlu where MingCheng='泰山'"), "450");
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"黄山", "泰山"}));
+    EXPECT_EQ(ColumnTexts(list, "儿童报价"), (std::vector<String>{"600", "450"}));
+  });
+}
+
+// The other operator changes the first of three routes; after 刷新 the list shows them in
+// the order it showed them (a server gives a changed row last), so the operator who picks
+// the third row and deletes it deletes the route that row showed.
+TEST_F(ServerRoad, RefreshKeepsTheOrderOfTheRowsAndTheThirdRowDeletedIsTheOneShown) {
+  RunProgram([&] {
+    StartOtherProgram();
+    for (const char* name : {"黄山", "泰山", "华山"}) OtherAddsRoute(name, 1000, 500);
+    TCustomForm* list = SearchedRouteList();
+    ASSERT_NE(list, nullptr);
+    const std::vector<String> shown = {"黄山", "泰山", "华山"};
+    ASSERT_EQ(ColumnTexts(list, "线路名称"), shown);
+
+    Other->Act([] {
+      RXianLu loaded;
+      ASSERT_TRUE(TXianLuSet::LoadById(1, loaded));
+      RXianLu changed = loaded;
+      changed.ChengRenJia = 1500;
+      EXPECT_TRUE(TXianLuSet::StoreRecord(changed, &loaded));
+    });
+    Click(FindControl(list, "刷新"));
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), shown);
+    EXPECT_EQ(ColumnTexts(list, "成人报价"), (std::vector<String>{"1500", "1000", "1000"}));
+
+    ClickRow(list, 2);
+    Answer(mrOk);
+    Click(FindControl(list, "删除"));
+    EXPECT_EQ(LastDialogText(), "\r您确定要删除 华山 吗?\t\t");
+    EXPECT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"黄山", "泰山"}));
+    EXPECT_EQ(Stored("select count(*) from xianlu where MingCheng='华山'"), "0");
+    EXPECT_EQ(Stored("select count(*) from xianlu"), "2");
+  });
+}
+
 // The other operator deletes routes the operator is about to delete: 删除 in the list says
 // that the record was already deleted and the row leaves the list; 删除 in the editor of a
 // route deleted meanwhile says the same and empties the editor, and its row goes too.
@@ -442,9 +626,8 @@ TEST_F(ServerRoad, DeletingARouteAnotherOperatorDeletedFirstSaysSoAndTheRowGoes)
     StartOtherProgram();
     OtherAddsRoute("黄山", 1200, 600);
     OtherAddsRoute("泰山", 900, 450);
-    TCustomForm* list = OpenRouteList();
+    TCustomForm* list = SearchedRouteList();
     ASSERT_NE(list, nullptr);
-    Click(FindControl(list, "查询"));
     ASSERT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"黄山", "泰山"}));
     auto otherDeletes = [&](const String& Name) {
       Other->Act([&] { EXPECT_EQ(AppDatabase->ExecSQL("delete from xianlu where MingCheng=:n", {DBParam("n", Name)}), 1); });
@@ -517,9 +700,8 @@ TEST_F(ServerRoad, AnotherOperatorsRestoreIsToldAtTheNextCommandAndTheListIsRead
     const String backup = (Folder() / "other.bak").string();
     Other->Act([&] { BackupDatabase(*AppDatabase, backup); });
     OtherAddsRoute("泰山", 900, 450);
-    TCustomForm* list = OpenRouteList();
+    TCustomForm* list = SearchedRouteList();
     ASSERT_NE(list, nullptr);
-    Click(FindControl(list, "查询"));
     ASSERT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"黄山", "泰山"}));
 
     Other->Act([&] { RestoreDatabase(*AppDatabase, backup); });
@@ -577,9 +759,8 @@ TEST_F(ServerRoad, AWaitForAHungServerIsCancelledAndTheListKeepsItsRows) {
   RunProgram([&] {
     StartOtherProgram();
     OtherAddsRoute("黄山", 1200, 600);
-    TCustomForm* list = OpenRouteList();
+    TCustomForm* list = SearchedRouteList();
     ASSERT_NE(list, nullptr);
-    Click(FindControl(list, "查询"));
     THungSession hung(std::stoi(DatabaseValue("select pg_backend_pid()")));
     auto seen = GiveUpWhenWaiting(guCancelButton, "ServerRoad-cancel-waiting");
     hung.Stop();
@@ -683,11 +864,8 @@ TEST_F(ServerRoad, ASaveWhoseAnswerWasLostIsStoredOnceWhenSavedAgain) {
     StartOtherProgram();
     TCustomForm* list = OpenRouteList();
     ASSERT_NE(list, nullptr);
-    Click(FindControl(list, "新建"));
-    TCustomForm* editor = ActiveChild();
-    ASSERT_NE(editor, list);
-    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
-    TypeInto(FieldOf(editor, "成人报价"), "3280");
+    TCustomForm* editor = NewRouteTyped(list);
+    ASSERT_NE(editor, nullptr);
     proxy.StrikeNextCommit(dbtest::TFaultProxy::cfEndAfterCommit);
     proxy.SetRefusing(true);
     Answer(mrOk);
@@ -721,18 +899,7 @@ TEST_F(ServerRoad, ALoginThatMayNotMakeTheTablesEndsTheStartAfterOneNotice) {
     settings.Save();
   }
   Answer(mrOk);
-  Application->ResetTerminated();
-  InitializeProgramUnits();
-  int code = -1;
-  try {
-    code = ::RunProgram();
-  } catch (const Exception& e) {
-    ADD_FAILURE() << "the program failed: " << e.Message();
-  }
-  const bool mainMade = Application->MainForm() != nullptr;
-  FinalizeProgramUnits();
-  EXPECT_EQ(code, 0);
-  EXPECT_FALSE(mainMade);
+  EXPECT_EQ(StartThatEnds(), 0);
   ASSERT_EQ(Dialogs.Calls().size(), 1u) << LastDialogText();
   EXPECT_EQ(Dialogs.Calls()[0].Text.rfind("\r\n数据库里还缺少本系统需要的数据表 ", 0), 0u) << Dialogs.Calls()[0].Text;
   EXPECT_NE(Dialogs.Calls()[0].Text.find("登录名 \"travel_clerk\" 没有修改数据库结构的权限"), String::npos);
@@ -755,6 +922,223 @@ TEST_F(ServerRoad, AnAutomaticBackupTheServerCannotServeSaysItWasNotMade) {
   const String text = Dialogs.Calls().back().Text;
   EXPECT_EQ(text, "\r\n自动备份没有完成.\r\n与数据库服务器的连接已断开: 数据库服务器可能已经停止, 或者网络不通.\t");
   EXPECT_TRUE(fs::is_empty(folder));
+}
+
+// A login that may connect but not read the tables (nobody granted it anything): the start
+// says once, in Chinese, which table it may not read and what an administrator grants, and
+// the program ends there (no message in the database's words, no login).
+TEST_F(ServerRoad, ALoginThatMayNotReadTheTablesEndsTheStartAfterOneNotice) {
+  UseLogin("travel_stranger");
+  Answer(mrOk);
+  EXPECT_EQ(StartThatEnds(), 0);
+  ASSERT_EQ(Dialogs.Calls().size(), 1u) << LastDialogText();
+  const String told = Dialogs.Calls()[0].Text;
+  EXPECT_EQ(told.rfind("\r\n登录名 \"travel_stranger\" 没有读取数据表 ", 0), 0u) << told;
+  EXPECT_NE(told.find(" 的权限 (SELECT)."), String::npos) << told;
+  EXPECT_NE(told.find("grant select, insert, update, delete on all tables in schema public to travel_stranger;"),
+            String::npos)
+      << told;
+  EXPECT_NE(told.find("grant usage on all sequences in schema public to travel_stranger;"), String::npos) << told;
+  EXPECT_NE(told.find("现在退出.\t"), String::npos) << told;
+  EXPECT_EQ(told.find("ERROR"), String::npos) << told;
+}
+
+// A login that may read every table but change none: its save of a new route is told in
+// Chinese as the administrator's to grant (no error report), the typing stays in the
+// editor, and once the rights are granted the same typing is saved.
+TEST_F(ServerRoad, ASaveTheLoginMayNotMakeIsToldAndTheTypingStays) {
+  UseLogin("travel_viewer");
+  {
+    TDatabase owner;
+    ASSERT_TRUE(owner.Connect(OtherConnection));
+    owner.Execute("grant select on all tables in schema public to travel_viewer");
+  }
+  RunProgram([&] {
+    EXPECT_TRUE(Dialogs.Calls().empty()) << "the start told: " << LastDialogText();
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    TCustomForm* editor = NewRouteTyped(list);
+    ASSERT_NE(editor, nullptr);
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    Told("当前登录名不能添加或修改这些记录: 它没有修改数据表 xianlu 的权限. 刚才的操作没有执行, 数据库里的数据没有改变, "
+         "您输入的内容仍然保留.\r\n请数据库管理员授予这个登录名对数据表 xianlu 的 INSERT、UPDATE 和 DELETE 权限.");
+    EXPECT_EQ(Text(editor, "线路名称"), "九寨沟五日游");
+    EXPECT_EQ(Text(editor, "成人报价"), "3280");
+    EXPECT_EQ(Stored("select count(*) from xianlu"), "0");
+    Screenshot("ServerRoad-save-not-granted");
+
+    {
+      TDatabase owner;
+      ASSERT_TRUE(owner.Connect(OtherConnection));
+      owner.Execute("grant insert, update, delete on xianlu to travel_viewer");
+    }
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 九寨沟五日游信息已保存.\t");
+    EXPECT_EQ(Stored("select ChengRenJia from xianlu where MingCheng='九寨沟五日游'"), "3280");
+  });
+}
+
+// Two operators with 公司信息 open: the other stores a new telephone; this operator's 确定
+// (a new fax) is refused with the reason and the offer. Kept, the dialog keeps the fax and
+// the other's telephone stays; read, the dialog shows it, and the fax typed again is
+// stored beside it.
+TEST_F(ServerRoad, TheCompanyProfileAnotherOperatorChangedIsNotOverwritten) {
+  const String both = "select Tel || '/' || Fax from Company";
+  RunProgram([&] {
+    StartOtherProgram();
+    SaveOverAnotherOperatorsChange(
+        "公司信息", [&] { ClickMenu(Main(), {"文件", "公司信息"}); },
+        [] {
+          TCompany company;
+          company.Load();
+          company.Tel = "0571-88886666";
+          company.Save();
+        },
+        [&](TCustomForm* Dialog) { TypeInto(FieldOf(Dialog, "传真号码"), "0571-99990000"); },
+        [&](TCustomForm* Dialog) {
+          EXPECT_EQ(FieldOf(Dialog, "传真号码")->Text(), "0571-99990000");
+          EXPECT_EQ(FieldOf(Dialog, "联系电话")->Text(), "");
+          EXPECT_EQ(Stored(both), "0571-88886666/");
+        },
+        [&](TCustomForm* Dialog) {
+          EXPECT_EQ(FieldOf(Dialog, "联系电话")->Text(), "0571-88886666");
+          EXPECT_EQ(FieldOf(Dialog, "传真号码")->Text(), "");
+        });
+    EXPECT_EQ(Stored(both), "0571-88886666/0571-99990000");
+  });
+}
+
+// Two administrators open operator op1: the other grants 线路删除 and saves; this one's
+// save (a note) is refused with the reason and the grant stays. Read again, the editor
+// ticks the grant, and the note goes on top of it.
+TEST_F(ServerRoad, AnOperatorAnotherAdministratorChangedIsNotOverwritten) {
+  const String stored = "select Rights || '/' || Note from operator where LoginId='op1'";
+  RunProgram([&] {
+    StartOtherProgram();
+    Other->Act([] {
+      TOperatorSet set;
+      set.AddOperator("op1", "pw", ",2,", "", "", "王芳");
+    });
+    WhileModal(
+        [&] {
+          TCustomForm* operators = ActiveForm();
+          ASSERT_EQ(operators->Caption(), "操作员及权限");
+          ClickOperator(operators, "op1");
+          SaveOverAnotherOperatorsChange(
+              "操作员属性", [&] { Click(FindControl(operators, "属性")); },
+              [] {
+                TOperatorSet set;
+                ASSERT_TRUE(set.LocateOperator("op1"));
+                set.UpdateOperator("op1", set.PasswdField->AsString(), ",2,,1,", "", "", "王芳");
+              },
+              [&](TCustomForm* Editor) { TypeInto(FieldOf(Editor, "备注"), "夜班"); },
+              [&](TCustomForm* Editor) {
+                EXPECT_EQ(FieldOf(Editor, "备注")->Text(), "夜班");
+                EXPECT_EQ(Stored(stored), ",2,,1,/");
+              },
+              [&](TCustomForm* Editor) {
+                EXPECT_EQ(FieldOf(Editor, "备注")->Text(), "");
+                auto* rights = dynamic_cast<TCheckListBox*>(FindControl(Editor, "CheckListBox1"));
+                ASSERT_NE(rights, nullptr);
+                EXPECT_TRUE(rights->Checked(rights->Items()->IndexOf("线路删除")));
+              });
+          Click(FindControl(operators, "关闭"));
+        },
+        [&] { ClickMenu(Main(), {"文件", "操作员及权限"}); });
+    EXPECT_EQ(Stored(stored), ",2,,1,/夜班");
+  });
+}
+
+// Two administrators add login op1 at once: the one who comes second is told that the
+// login exists (not the database's words), the list shows op1, and the editor comes back.
+TEST_F(ServerRoad, AddingALoginAnotherAdministratorAddedSaysItExistsAndListsIt) {
+  RunProgram([&] {
+    StartOtherProgram();
+    WhileModal(
+        [&] {
+          TCustomForm* operators = ActiveForm();
+          ASSERT_EQ(operators->Caption(), "操作员及权限");
+          EXPECT_EQ(Listed(operators), std::vector<String>{});
+          std::shared_ptr<bool> again;
+          WhileModal(
+              [&] {
+                TCustomForm* editor = ActiveForm();
+                ASSERT_EQ(editor->Caption(), "操作员属性");
+                TypeInto(FieldOf(editor, "登陆名"), "op1");
+                TypeInto(FieldOf(editor, "姓名"), "王芳");
+                Other->Act([] {
+                  TOperatorSet set;
+                  set.AddOperator("op1", "other", ",2,", "", "", "李明");
+                });
+                Answer(mrOk);  // the notice
+                again = WhenModalWaitsAgain([&] {
+                  TCustomForm* shown = ActiveForm();
+                  ASSERT_EQ(shown->Caption(), "操作员属性");
+                  EXPECT_EQ(LastDialogText(), "\r\n登陆名 op1 已经存在\t");
+                  EXPECT_EQ(Listed(operators), std::vector<String>{"op1"});
+                  Click(FindControl(shown, "取消"));
+                });
+                Click(FindControl(editor, "确定"));
+              },
+              [&] { Click(FindControl(operators, "添加")); });
+          EXPECT_TRUE(again && *again) << "the editor did not come back";
+          EXPECT_EQ(Listed(operators), std::vector<String>{"op1"});
+          Click(FindControl(operators, "关闭"));
+        },
+        [&] { ClickMenu(Main(), {"文件", "操作员及权限"}); });
+    EXPECT_EQ(Stored("select Name from operator where LoginId='op1'"), "李明");
+  });
+}
+
+// The settings dialog with 服务器 left empty: the program connects to this computer on the
+// port typed there (the test's own server, never the default port), and the start goes
+// on to the login.
+TEST_F(ServerRoad, AnEmptyServerConnectsToThisComputerOnTheTypedPort) {
+  const String database = Server()->FreshDatabase();
+  {
+    TConfiger settings;
+    settings.providerIdx = 0;
+    settings.mssqlServer = "";
+    settings.mssqlPort = Server()->Port();
+    settings.mssqlDb = "travel_no_such_database";
+    settings.mssqlUser = Server()->User();
+    settings.Save();
+  }
+  Answer(mrOk);  // the first attempt's failure, told
+  RunProgram(
+      [&] {
+        TCustomForm* dialog = ActiveForm();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->Name(), "DBConfigFrm");
+        EXPECT_EQ(FieldOf(dialog, "服务器")->Text(), "");
+        EXPECT_EQ(FieldOf(dialog, "端口")->Text(), std::to_string(Server()->Port()));
+        TypeInto(FieldOf(dialog, "数据库名"), database);
+        WhenModalWaitsAgain([&] { LogIn("sa", ""); });
+        Click(FindControl(dialog, "确定"));
+      },
+      [&] {
+        ASSERT_EQ(Dialogs.Calls().size(), 1u) << LastDialogText();
+        EXPECT_NE(Dialogs.Calls()[0].Text.find("数据库服务器上没有名为 \"travel_no_such_database\" 的数据库"),
+                  String::npos)
+            << Dialogs.Calls()[0].Text;
+        EXPECT_EQ(DatabaseValue("select current_database()"), database);
+      });
+}
+
+// A cfg.ini copied from another computer arrives readable by everyone: the program makes it
+// its owner's alone as it starts, before anyone logs in.
+TEST_F(ServerRoad, ACopiedSettingsFileIsMadePrivateAsTheProgramStarts) {
+  const fs::path file = Folder() / "cfg.ini";
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  fs::perms atLogin = fs::perms::unknown;
+  RunProgram(
+      [&] {
+        atLogin = fs::status(file).permissions() & fs::perms::all;
+        LogIn("sa", "");
+      },
+      [&] { EXPECT_EQ(atLogin, fs::perms::owner_read | fs::perms::owner_write); });
 }
 
 }  // namespace

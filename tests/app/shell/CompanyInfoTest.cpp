@@ -1,5 +1,6 @@
 #include "app/shell/CompanyInfo.h"
 
+#include "app/data/TableSet.h"
 #include "app/shell/Operators.h"
 #include "app/shell/Program.h"
 #include "app/shell/Settings.h"
@@ -82,6 +83,71 @@ TEST_F(CompanyInfoTest, FailedSaveIsShownUndoneInMemoryAndTheDialogComesBackWith
   EXPECT_EQ(nameAfterFailure, "旧名") << "reloaded: the typed name is not kept in memory";
   company.Load();
   EXPECT_EQ(company.CompanyName, "旧名");
+}
+
+// Each of the seven properties reads its own control and writes into it, and no other.
+TEST_F(CompanyInfoTest, EachPropertyReadsAndWritesItsOwnControl) {
+  TCompanyInfoFrm dlg(nullptr);
+  using F = TCompanyInfoFrm;
+  const struct {
+    const char* Name;
+    String (F::*Get)() const;
+    void (F::*Set)(const String&);
+    TControl* Control;
+  } cases[] = {
+      {"CompanyName", &F::CompanyName, &F::SetCompanyName, dlg.EdtCompany1},
+      {"Lawman", &F::Lawman, &F::SetLawman, dlg.EdtLawMan1},
+      {"Tel", &F::Tel, &F::SetTel, dlg.EdtTel1},
+      {"Fax", &F::Fax, &F::SetFax, dlg.EdtFax1},
+      {"Address", &F::Address, &F::SetAddress, dlg.EdtAddress1},
+      {"Zip", &F::Zip, &F::SetZip, dlg.edtZip1},
+      {"Profile", &F::Profile, &F::SetProfile, dlg.MemIntrol1},
+  };
+  for (const auto& c : cases) (dlg.*c.Set)(String("写入 ") + c.Name);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(c.Control->Text(), String("写入 ") + c.Name);
+    c.Control->SetText(String("控件 ") + c.Name);
+    EXPECT_EQ((dlg.*c.Get)(), String("控件 ") + c.Name);
+  }
+  dlg.SetProfile("第一行\r\n第二行");
+  EXPECT_EQ(dlg.Profile(), "第一行\r\n第二行");
+}
+
+// Another operator stores the telephone while the dialog is open; this operator's OK (a
+// new fax) is refused with the offer: kept, the input stays; read, the dialog shows the
+// stored profile, and the fax typed again is saved beside the other's telephone.
+TEST_F(CompanyInfoTest, AProfileAnotherOperatorChangedMeanwhileIsNotOverwritten) {
+  Dialogs.Answer(mrNo);   // keep the input
+  Dialogs.Answer(mrYes);  // read what the other stored
+  H.Then([&] {
+    ASSERT_NE(Dialog(), nullptr);
+    AppDatabase->Execute("update Company set Tel='0571-88886666'");
+    Dialog()->EdtFax1->SetText("0571-99990000");
+    H.Click(Centre(Dialog()->OkBtn1));
+  });
+  H.Then([&] {
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(Dialog()->EdtFax1->Text(), "0571-99990000");
+    EXPECT_EQ(Dialog()->EdtTel1->Text(), "");
+    EXPECT_EQ(Value("select Tel || '/' || Fax from Company"), "0571-88886666/");
+    H.Click(Centre(Dialog()->OkBtn1));  // refused again: this time the stored profile is read
+  });
+  H.Then([&] {
+    ASSERT_NE(Dialog(), nullptr);
+    EXPECT_EQ(Dialog()->EdtTel1->Text(), "0571-88886666");
+    EXPECT_EQ(Dialog()->EdtFax1->Text(), "");
+    Dialog()->EdtFax1->SetText("0571-99990000");
+    H.Click(Centre(Dialog()->OkBtn1));
+  });
+  EditCompany(*AppCompany, false);
+  EXPECT_EQ(Value("select Tel || '/' || Fax from Company"), "0571-88886666/0571-99990000");
+  EXPECT_EQ(AppCompany->Tel, "0571-88886666");
+  ASSERT_EQ(Dialogs.Calls().size(), 2u);
+  for (const TDialogCall& call : Dialogs.Calls()) {
+    EXPECT_EQ(call.DlgType, mtWarning);
+    EXPECT_NE(call.Text.find(RecordChangedText), String::npos) << call.Text;
+  }
 }
 
 }  // namespace

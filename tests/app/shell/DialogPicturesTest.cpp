@@ -3,15 +3,20 @@
 // machine's description) is set to fixed texts first.
 #include <functional>
 
+#include "app/shell/About.h"
 #include "app/shell/BackupDlg.h"
 #include "app/shell/ClearDataDlg.h"
 #include "app/shell/CompanyInfo.h"
+#include "app/shell/DBConfig.h"
 #include "app/shell/ErrorReportDlg.h"
 #include "app/shell/Links.h"
+#include "app/shell/Login.h"
 #include "app/shell/PasswordChanger.h"
 #include "app/shell/Settings.h"
 #include "app/shell/ToolsDlg.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/gfx/Colors.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/shell/DataWindowTest.h"
 
@@ -88,6 +93,101 @@ TEST_F(DialogPicturesTest, BackupDataClearingAndTools) {
     link.Save();
   }
   Expect("tools", [](TCustomForm* F) { ASSERT_NE(dynamic_cast<TToolsFrm*>(F), nullptr); }, [] { ShowToolsSettings(); });
+}
+
+// The pictures of the connection settings dialog, the about box and the tip window, drawn
+// by the program: a database with its warning sign left of the notice, the globe left of
+// the product rows, a lamp beside the tip.
+TEST_F(DialogPicturesTest, ConnectionSettingsAboutBoxAndTips) {
+  Expect(
+      "connection-settings", [](TCustomForm* F) { ASSERT_NE(dynamic_cast<TDBConfigFrm*>(F), nullptr); },
+      [] {
+        TDBConfigFrm dialog(nullptr);
+        dialog.ShowModal();
+      });
+  Expect(
+      "about",
+      [](TCustomForm* F) {
+        auto* d = dynamic_cast<TaboutFrm*>(F);
+        ASSERT_NE(d, nullptr);
+        d->lblExePath1->SetCaption("/opt/travel");
+        d->lblDatabase1->SetCaption("/opt/travel/travel.mdb");
+      },
+      [] { ShowAboutBox(); });
+  Expect(
+      "tips",
+      [](TCustomForm* F) {
+        auto* d = dynamic_cast<TTipsFrm*>(F);
+        ASSERT_NE(d, nullptr);
+        d->Memo1->SetText("\r\n\r\n" + ProgramTips()[1]);
+      },
+      [] { ShowTipOfTheDay(nullptr); });
+}
+
+// Each picture is where its dialog places it, inside the window, and drawn: most of it is
+// not the colour it stands on. The login band holds two, either side of the title.
+TEST_F(DialogPicturesTest, TheDialogsDrawTheirPictures) {
+  struct TCase {
+    const char* Dialog;
+    std::function<void()> Open;
+    std::vector<const char*> Images;
+  };
+  const TCase cases[] = {
+      {"connection settings",
+       [] {
+         TDBConfigFrm d(nullptr);
+         d.ShowModal();
+       },
+       {"Image1"}},
+      {"login",
+       [] {
+         TLoginFrm d(nullptr);
+         d.ShowModal();
+       },
+       {"Image1", "Image2"}},
+      {"about", [] { ShowAboutBox(); }, {"Image1"}},
+      {"tips", [] { ShowTipOfTheDay(nullptr); }, {"Image1"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Dialog);
+    bool shown = false;
+    H.Then([&] {
+      TCustomForm* dialog = Screen->ActiveCustomForm();
+      ASSERT_NE(dialog, nullptr);
+      shown = true;
+      for (const char* name : c.Images) {
+        SCOPED_TRACE(name);
+        auto* image = dynamic_cast<TImage*>(dialog->FindComponent(name));
+        ASSERT_NE(image, nullptr);
+        EXPECT_TRUE(image->Visible());
+        EXPECT_GE(image->Width(), 40);
+        EXPECT_GE(image->Height(), 40);
+        const TPoint at = image->ClientToScreen({0, 0});
+        const TPoint client = dialog->ClientToScreen({0, 0});
+        EXPECT_GE(at.X, client.X);
+        EXPECT_GE(at.Y, client.Y);
+        EXPECT_LE(at.X + image->Width(), client.X + dialog->ClientWidth());
+        const std::uint32_t ground = ColorToRGB(image->Parent()->Color());
+        int drawn = 0;
+        for (int y = 0; y < image->Height(); ++y)
+          for (int x = 0; x < image->Width(); ++x) drawn += H.Pixel({at.X + x, at.Y + y}) != ground;
+        EXPECT_GT(drawn, image->Width() * image->Height() / 4);
+      }
+      H.Key(VK_ESCAPE);
+    });
+    c.Open();
+    EXPECT_TRUE(shown);
+  }
+  // The band's two pictures stand either side of the title.
+  TLoginFrm login(nullptr);
+  auto* globe = dynamic_cast<TImage*>(login.FindComponent("Image1"));
+  auto* padlock = dynamic_cast<TImage*>(login.FindComponent("Image2"));
+  ASSERT_NE(globe, nullptr);
+  ASSERT_NE(padlock, nullptr);
+  EXPECT_EQ(globe->Parent(), login.Label3->Parent());
+  EXPECT_LT(globe->Left() + globe->Width(), login.Label3->Left());
+  EXPECT_GT(padlock->Left(), login.Label3->Left() + login.Label3->Width());
+  EXPECT_LE(padlock->Top() + padlock->Height(), 60);
 }
 
 TEST_F(DialogPicturesTest, ErrorReport) {

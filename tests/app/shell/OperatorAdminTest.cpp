@@ -141,7 +141,7 @@ TEST_F(OperatorAdminTest, AddingChecksTheInputAndShowsADuplicateLoginId) {
   ASSERT_EQ(Dialogs.Calls().size(), 3u);
   EXPECT_EQ(Dialogs.Calls()[0].Text, Info("必须填写登陆名."));
   EXPECT_EQ(Dialogs.Calls()[1].Text, Info("两次输入的密码不一样,请重新输入."));
-  EXPECT_NE(Dialogs.Calls()[2].Text, "");
+  EXPECT_EQ(Dialogs.Calls()[2].Text, Info("登陆名 wang 已经存在"));
   EXPECT_EQ(Listed(w.get()), (std::vector<String>{"wang", "li", "zhao"}));
   EXPECT_TRUE(TryLogin("zhao", "zhao-pw"));
   EXPECT_TRUE(TryLogin("wang", "secret"));  // the first "wang" is untouched

@@ -6,6 +6,7 @@
 
 #include "ShellDbTestSupport.h"
 #include "app/data/Configer.h"
+#include "app/data/TableSet.h"
 #include "app/shell/Operators.h"
 #include "platform/sys/Crypt.h"
 
@@ -153,7 +154,12 @@ TEST_P(OperatorsTest, AdministrationAddsEditsAndDeletes) {
   set.AddOperator("wang", "pw1", ",1,,2,", "前台", "139", "王");
   set.AddOperator("li", "", "", "", "", "李");
   EXPECT_EQ(set.DataSet()->RecordCount(), 2);
-  EXPECT_THROW(set.AddOperator("wang", "x", "", "", "", ""), Exception);
+  try {
+    set.AddOperator("wang", "x", "", "", "", "");
+    ADD_FAILURE() << "a second wang was added";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "登陆名 wang 已经存在");
+  }
   EXPECT_EQ(set.DataSet()->RecordCount(), 2);
 
   TOperatorSet fresh;
@@ -181,6 +187,43 @@ TEST_P(OperatorsTest, AdministrationAddsEditsAndDeletes) {
   set.DeleteOperator("li");
   EXPECT_FALSE(set.LocateOperator("li"));
   EXPECT_EQ(Count("operator"), 2);  // sa and wang
+}
+
+// Two administrators with the window open: neither overwrites what the other stored. A
+// login the other added is refused in words; a save over the other's grant (or over the
+// operator's own new password) is refused and changes nothing; read again, it goes on top.
+TEST_P(OperatorsTest, TwoAdministratorsNeverOverwriteEachOther) {
+  {
+    TOperatorSet setup;
+    setup.AddOperator("wang", "pw", ",1,", "", "", "王");
+  }
+  TOperatorSet first, second;
+  first.AddOperator("zhao", "pw", ",1,", "", "", "赵");
+  try {
+    second.AddOperator("zhao", "x", ",2,", "", "", "赵二");
+    ADD_FAILURE() << "zhao was added twice";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "登陆名 zhao 已经存在");
+  }
+  EXPECT_EQ(Value("select Name || Rights from operator where LoginId='zhao'"), "赵,1,");
+
+  ASSERT_TRUE(first.LocateOperator("wang"));
+  const String shown = first.PasswdField->AsString();
+  first.UpdateOperator("wang", shown, ",1,,2,", "", "", "王");
+  EXPECT_THROW(second.UpdateOperator("wang", shown, ",1,", "夜班", "", "王"), ERecordChanged);
+  EXPECT_EQ(Value("select Rights || '/' || [Note] from operator where LoginId='wang'"), ",1,,2,/");
+
+  TOperatorSet third;
+  third.UpdateOperator("wang", shown, ",1,,2,", "夜班", "", "王");
+  EXPECT_EQ(Value("select Rights || '/' || [Note] from operator where LoginId='wang'"), ",1,,2,/夜班");
+
+  TOperator wang;
+  wang.Load("wang");
+  wang.SetPassword("new-pw");
+  EXPECT_THROW(third.UpdateOperator("wang", shown, ",1,", "夜班", "", "王"), ERecordChanged);
+  wang.Load("wang");
+  EXPECT_TRUE(wang.CheckPassword("new-pw"));
+  EXPECT_EQ(wang.Rights, ",1,,2,");
 }
 
 }  // namespace

@@ -121,4 +121,23 @@ TEST_P(SettingsTest, SettingsAreReadAndSetByNameThroughTheirTables) {
   }
 }
 
+// A key whose inserted row the database removes again (here a rule of its own) is said in
+// the operator's words, naming the setting, instead of being tried for ever.
+TEST_P(SettingsTest, AKeyThatCannotBeReadBackIsToldInChinese) {
+  if (GetParam() == dbtest::TEngine::SQLite) {
+    AppDatabase->Execute("create trigger Vanish after insert on keyvalue begin delete from keyvalue where KeyId = new.KeyId; end");
+  } else {
+    AppDatabase->Execute("create function vanish() returns trigger language plpgsql as $$ begin "
+                         "delete from keyvalue where KeyId = new.KeyId; return null; end $$");
+    AppDatabase->Execute("create trigger Vanish after insert on keyvalue for each row execute function vanish()");
+  }
+  try {
+    AppKeyValues->EnsureKey(7);
+    FAIL() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "系统设置的第 7 项写入数据表 keyvalue 后无法读回, 请检查数据库.");
+  }
+  EXPECT_EQ(Count("keyvalue"), 0);
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "app/shell/BaseForms.h"
 #include "app/shell/zrCtrls.h"
+#include "platform/db/Fields.h"
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
@@ -91,6 +92,13 @@ TEST_F(zrCtrlsTest, NumberEditsKeepWhatIsTypedAndRefuseItWhenRead) {
       {etInteger, "", "3280.50", "\"3280.50\" 不是有效的整数."},
       {etInteger, "", "12a.5", "\"12a.5\" 不是有效的整数."},
       {etInteger, "32", "80", ""},
+      // A currency sign or an x in front is no hexadecimal prefix: 12928, 255 and 16 are not
+      // what was meant.
+      {etInteger, "", "$3280", "\"$3280\" 不是有效的整数."},
+      {etInteger, "", "$FF", "\"$FF\" 不是有效的整数."},
+      {etInteger, "", "x10", "\"x10\" 不是有效的整数."},
+      {etInteger, "", "0x10", "\"0x10\" 不是有效的整数."},
+      {etNumber, "", "$3280", "\"$3280\" 不是有效的数字."},
       {etNumber, "1.5", ".2", "\"1.5.2\" 不是有效的数字."},
       {etNumber, "", "-1a2", "\"-1a2\" 不是有效的数字."},
       {etNumber, "0", "05", ""},
@@ -182,8 +190,10 @@ TEST_F(zrCtrlsTest, TypedValuesAndTheirErrorTexts) {
   A->SetEditType(etInteger);
   A->SetAsVariant(7);
   EXPECT_EQ(A->AsVariant().AsInteger(), 7);
-  A->SetText("7x");
-  EXPECT_THROW(A->AsVariant(), EConvertError);
+  for (const char* typed : {"7x", "$FF", "x10"}) {
+    A->SetText(typed);
+    EXPECT_THROW(A->AsVariant(), EConvertError) << typed;
+  }
   A->SetEditType(etNumber);
   A->SetAsVariant(2.5);
   EXPECT_EQ(A->Text(), "2.5");
@@ -191,6 +201,43 @@ TEST_F(zrCtrlsTest, TypedValuesAndTheirErrorTexts) {
   A->SetEditType(etFree);
   A->SetAsVariant("北京");
   EXPECT_EQ(VarToStr(A->AsVariant()), "北京");
+}
+
+// What a field of a record cannot take as typed text, in the words of the program's edits:
+// a number in decimal digits only, within its kind's range; a date in the program's format.
+TEST(TypedTextRefusal, NamesWhatTheFieldsKindCannotTake) {
+  const TFormatSettings saved = FormatSettings;
+  FormatSettings.ShortDateFormat = "yyyy-mm-dd";
+  FormatSettings.DateSeparator = '-';
+  TIntegerField whole;
+  TSmallintField small;
+  TFloatField number;
+  TDateTimeField date;
+  TStringField text;
+  struct TCase {
+    TField* Field;
+    const char* Typed;
+    const char* Refusal;
+  };
+  const TCase cases[] = {
+      {&whole, "7", ""},
+      {&whole, "-7", ""},
+      {&whole, "", ""},
+      {&whole, "abc", "\"abc\" 不是有效的整数."},
+      {&whole, "$FF", "\"$FF\" 不是有效的整数."},
+      {&whole, "x10", "\"x10\" 不是有效的整数."},
+      {&whole, "3280.50", "\"3280.50\" 不是有效的整数."},
+      {&whole, "2147483648", "\"2147483648\" 不是有效的整数."},
+      {&small, "40000", "\"40000\" 不是有效的整数."},
+      {&number, "1.5", ""},
+      {&number, "$3280", "\"$3280\" 不是有效的数字."},
+      {&date, "2026-02-28", ""},
+      {&date, "2026-02-30", "\"2026-02-30\" 不是有效的日期."},
+      {&date, "2026-13-01", "\"2026-13-01\" 不是有效的日期."},
+      {&text, "$FF", ""},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(TypedTextRefusal(c.Field, c.Typed), c.Refusal) << c.Typed;
+  FormatSettings = saved;
 }
 
 TEST_F(zrCtrlsTest, FocusedEditTakesTheEntryColourAndGivesItBack) {

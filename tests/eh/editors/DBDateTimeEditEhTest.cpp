@@ -124,17 +124,16 @@ TEST_F(DateEditTest, TypedDateIsPostedKeepingTheTimeOfDay) {
   EXPECT_DOUBLE_EQ(Stored(), At(2026, 7, 4, 10, 30));
 }
 
-TEST_F(DateEditTest, LeavingNormalisesAPartlyValidDate) {
+TEST_F(DateEditTest, LeavingFillsBlankElementsFromToday) {
   struct TCase {
     const char* Typed;
     const char* Shown;
   };
-  // Blank elements are taken from today.
   Word y, m, d;
   DecodeDate(Date(), y, m, d);
   String today = FormatDateTime("-mm-dd", EncodeDate(2012, m, d));
   String withToday = "2012" + today;
-  const TCase cases[] = {{"20260231", "2026-02-28"}, {"20261505", "2026-12-05"}, {"0012", withToday.c_str()}};
+  const TCase cases[] = {{"0012", withToday.c_str()}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Typed);
     Query.Cancel();
@@ -454,6 +453,39 @@ TEST_F(DateEditTest, DraggingFromTheButtonOntoADayPicksIt) {
 }  // namespace
 
 namespace {
+
+// A typed month 15 or 31 February is no date: leaving refuses it with the library's error
+// (which the application shows), the focus and the text stay, and the field keeps its
+// value. Cut to the nearest date it would be another date than the one meant.
+TEST_F(DateEditTest, AnImpossibleTypedDateIsRefusedOnLeaving) {
+  for (const char* typed : {"20260231", "20261505", "20260400", "20260000"}) {
+    SCOPED_TRACE(typed);
+    Focus();
+    Edit->SelectAll();
+    H.Type(typed);
+    H.RunUntilIdle();
+    const String shown = Edit->EditText();
+    TScriptedDialogService dialogs;
+    dialogs.Answer(mrOk);
+    try {
+      Other->SetFocus();
+    } catch (const EConvertError& e) {
+      dialogs.ShowMessage(e.Message());
+    }
+    H.RunUntilIdle();
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].Text, "Invalid datetime: \"" + shown + "\"");
+    EXPECT_TRUE(Edit->Focused());
+    EXPECT_EQ(Edit->EditText(), shown);
+    EXPECT_DOUBLE_EQ(Query.FieldByName("ChuFaRiQi")->AsDateTime(), At(2026, 3, 15, 10, 30));
+  }
+  // Corrected, it goes in.
+  Edit->SelectAll();
+  H.Type("20260228");
+  H.RunUntilIdle();
+  LeaveEdit();
+  EXPECT_DOUBLE_EQ(Query.FieldByName("ChuFaRiQi")->AsDateTime(), At(2026, 2, 28, 10, 30));
+}
 
 TEST_F(DateEditTest, ARefusedValueKeepsTheFocusAndPassesTheError) {
   int exits = 0;

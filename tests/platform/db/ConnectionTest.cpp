@@ -241,6 +241,70 @@ TEST_P(EngineTest, ClosingTheConnectionClosesItsDataSets) {
   EXPECT_THROW(Conn->SetConnectionString("Provider=SQLOLEDB.1"), EDatabaseError);
 }
 
+// Another statement run on an open query (a list's new search): the rows change only once
+// the new ones are read, so one that fails leaves the rows, the statement and its
+// parameters as they were; a closed query is opened; rows of other columns get their own
+// fields.
+TEST_P(EngineTest, ReopenReplacesTheRowsOnlyOnceTheNewOnesAreRead) {
+  Exec(*Conn, "create table route (Id integer, Name varchar(20))");
+  for (int i = 1; i <= 3; ++i)
+    Exec(*Conn, "insert into route values (:Id, :Name)",
+         {{"Id", TDbValue::Integer(i)}, {"Name", TDbValue::Text("线路" + std::to_string(i))}});
+  TADOQuery q;
+  q.SetConnection(Conn.get());
+  TField* id = q.CreateField(TIntegerField::StaticClass(), "Id");
+  q.CreateField(TWideStringField::StaticClass(), "Name", 20);
+  auto ids = [&] {
+    std::vector<int> out;
+    for (q.First(); !q.Eof(); q.Next()) out.push_back(id->AsInteger());
+    return out;
+  };
+  auto bound = [](const char* Name, int Value) {
+    return [=](TParameters& P) { P.ParamByName(Name).SetAsInteger(Value); };
+  };
+  const String from = "select * from route where Id >= :From order by Id";
+  q.Reopen(from, bound("From", 2));
+  ASSERT_TRUE(q.Active());
+  EXPECT_EQ(ids(), (std::vector<int>{2, 3}));
+  EXPECT_EQ(q.SQL()->Text(), from + "\r\n");
+
+  const String to = "select * from route where Id <= :To order by Id";
+  q.Last();
+  q.Reopen(to, bound("To", 2));
+  EXPECT_EQ(q.RecNo(), 1) << "the first row is current";
+  EXPECT_EQ(ids(), (std::vector<int>{1, 2}));
+  EXPECT_EQ(q.SQL()->Text(), to + "\r\n");
+
+  struct {
+    const char* Name;
+    String Statement;
+    std::function<void(TParameters&)> Assign;
+  } failing[] = {
+      {"a statement the database refuses", "select * from nosuch where Id = :Id", bound("Id", 1)},
+      {"a parameter the statement lacks", "select * from route where Id = :Id", bound("Nope", 1)},
+  };
+  for (const auto& f : failing) {
+    SCOPED_TRACE(f.Name);
+    EXPECT_ANY_THROW(q.Reopen(f.Statement, f.Assign));
+    ASSERT_TRUE(q.Active()) << "the rows stay";
+    EXPECT_EQ(ids(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(q.SQL()->Text(), to + "\r\n");
+    EXPECT_EQ(q.Parameters().ParamByName("To").Value().AsInteger(), 2);
+    q.Requery();
+    EXPECT_EQ(ids(), (std::vector<int>{1, 2})) << "the statement it had runs again";
+  }
+
+  TADOQuery plain;
+  plain.SetConnection(Conn.get());
+  plain.Reopen("select Id from route order by Id", nullptr);
+  ASSERT_EQ(plain.FieldCount(), 1);
+  plain.Reopen("select Name, Id from route where Id = :Id", bound("Id", 3));
+  ASSERT_TRUE(plain.Active());
+  ASSERT_EQ(plain.FieldCount(), 2);
+  EXPECT_EQ(plain.FieldByName("Name")->AsString(), "线路3");
+  EXPECT_EQ(plain.FieldByName("Id")->AsInteger(), 3);
+}
+
 TEST(Connection, RefusesUnknownProvidersAndBadTargetsInWordsTheOperatorReads) {
   // The message reaches the operator in the connection failure notice: it leads in Chinese,
   // whatever the driver's own words after it.
@@ -286,6 +350,36 @@ TEST(Connection, ServerNameReachesTheServerThroughItsClientAlias) {
   reg.CloseKey();
   c.Open();
   EXPECT_TRUE(c.Connected());
+}
+
+// A statement the login has no right for is refused as its own kind of error, in the
+// server's words naming the table; other errors stay plain ones, and the session goes on.
+TEST(Connection, ARightTheLoginLacksIsItsOwnKindOfError) {
+  REQUIRE_ENGINE(TEngine::PostgreSQL);
+  auto c = OpenFresh(TEngine::PostgreSQL);
+  Exec(*c, "create table ledger (Id integer)");
+  Exec(*c, "do $$ begin if not exists (select 1 from pg_roles where rolname = 'travel_no_rights') then "
+           "create role travel_no_rights; end if; end $$");
+  Exec(*c, "set role travel_no_rights");
+  for (const char* sql : {"select * from ledger", "insert into ledger values (1)", "update ledger set Id = 2",
+                          "delete from ledger"}) {
+    SCOPED_TRACE(sql);
+    try {
+      Exec(*c, sql);
+      ADD_FAILURE() << "not refused";
+    } catch (const EDatabasePermissionDenied& e) {
+      EXPECT_NE(e.Message().find("permission denied for table ledger"), String::npos) << e.Message();
+    }
+  }
+  try {
+    Exec(*c, "select * from no_such_table");
+    ADD_FAILURE() << "no error";
+  } catch (const EDatabasePermissionDenied&) {
+    ADD_FAILURE() << "a missing table is no missing right";
+  } catch (const EDatabaseError&) {
+  }
+  Exec(*c, "reset role");
+  EXPECT_EQ(Exec(*c, "insert into ledger values (1)"), 1);
 }
 
 TEST(Connection, ConnectionStringValues) {

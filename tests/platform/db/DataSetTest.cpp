@@ -428,6 +428,9 @@ TEST_F(DataSetTest, ConversionErrorsUseTheOriginalMessages) {
   Set.FieldByName("City")->SetAsString("abc");
   const TConvertCase cases[] = {
       {"Id", [](TField* f) { f->SetAsString("12x"); }, "'12x' is not a valid integer value for field 'Id'"},
+      // Typed text is decimal: a currency sign or an x never makes a hexadecimal number.
+      {"Id", [](TField* f) { f->SetAsString("$FF"); }, "'$FF' is not a valid integer value for field 'Id'"},
+      {"Id", [](TField* f) { f->SetAsVariant(Variant("x10")); }, "'x10' is not a valid integer value for field 'Id'"},
       {"Amount", [](TField* f) { f->SetAsString("1,5"); }, "'1,5' is not a valid floating point value for field 'Amount'"},
       {"Vip", [](TField* f) { f->SetAsString("maybe"); }, "'maybe' is not a valid boolean value for field 'Vip'"},
       {"Born", [](TField* f) { f->SetAsString("2013-02-30"); }, "'2013-02-30' is not a valid date"},

@@ -50,6 +50,36 @@ TEST(Integers, Int64Range) {
   EXPECT_EQ(MessageOf<EConvertError>([] { StrToInt64("x"); }), "'x' is not a valid integer value");
 }
 
+// What a person types as a whole number is read in decimal only: a currency sign or an x
+// is no hexadecimal prefix there.
+TEST(Integers, TypedWholeNumbersAreDecimalOnly) {
+  struct Case {
+    const char* text;
+    bool ok;
+    Int64 value;
+  };
+  const Case cases[] = {{"3280", true, 3280},  {"  42", true, 42},      {"-7", true, -7},   {"+7", true, 7},
+                        {"007", true, 7},      {"$3280", false, 0},     {"$FF", false, 0},  {"x10", false, 0},
+                        {"0x10", false, 0},    {"-$10", false, 0},      {"12a", false, 0},  {"", false, 0},
+                        {"42 ", false, 0},     {"1.5", false, 0},       {"--1", false, 0}};
+  for (const Case& c : cases) {
+    int v = -99;
+    EXPECT_EQ(TryDecimalStrToInt(c.text, v), c.ok) << c.text;
+    EXPECT_EQ(v, c.ok ? c.value : -99) << c.text;
+    Int64 w = -99;
+    EXPECT_EQ(TryDecimalStrToInt64(c.text, w), c.ok) << c.text;
+    EXPECT_EQ(w, c.ok ? c.value : -99) << c.text;
+  }
+  int v = 0;
+  EXPECT_TRUE(TryDecimalStrToInt("-2147483648", v));
+  EXPECT_EQ(v, std::numeric_limits<int>::min());
+  EXPECT_FALSE(TryDecimalStrToInt("2147483648", v));
+  Int64 w = 0;
+  EXPECT_TRUE(TryDecimalStrToInt64("2147483648", w));
+  EXPECT_EQ(w, 2147483648LL);
+  EXPECT_FALSE(TryDecimalStrToInt64("9223372036854775808", w));
+}
+
 TEST(Floats, StrToFloatAccepts) {
   struct Case {
     const char* text;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
@@ -254,6 +255,57 @@ TEST_F(ActnListTest, ActionsWithoutHandlersGoToTheFocusedControlThenTheFormsCont
   action->Executed.clear();
   EXPECT_FALSE(action->Execute());
   EXPECT_TRUE(action->Executed.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A link that hears of a new checked state while the action still shows the old one, and
+// keeps its client off the action's caption.
+class TNotingLink : public TWinControlActionLink {
+  TRAVEL_CLASS(TNotingLink, TWinControlActionLink)
+public:
+  using TWinControlActionLink::TWinControlActionLink;
+  bool IsCaptionLinked() override { return false; }
+  void SetChecked(bool Value) override {
+    auto* a = static_cast<TCustomAction*>(Action());
+    Heard.push_back(String(Value ? "checked" : "unchecked") + (a->Checked() == Value ? " late" : ""));
+  }
+  std::vector<String> Heard;
+};
+TRAVEL_IMPLEMENT_CLASS(TNotingLink, TWinControlActionLink)
+
+class TOwnLinkButton : public TButton {
+public:
+  using TButton::TButton;
+
+protected:
+  TClass GetActionLinkClass() override { return TNotingLink::StaticClass(); }
+};
+
+// A control chooses the class of its link; the action tells the link of a new checked state
+// before it takes it; and the link goes when the action goes.
+TEST_F(ActnListTest, AControlsOwnLinkClassHearsTheActionsCheckedState) {
+  auto* own = Add<TOwnLinkButton>(Form.get(), Rect(10, 100, 110, 125));
+  own->SetCaption("自己的");
+  own->SetAction(Save);
+  auto* link = dynamic_cast<TNotingLink*>(own->ActionLink());
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->Client(), own);
+  EXPECT_TRUE(dynamic_cast<TWinControlActionLink*>(Button->ActionLink()) != nullptr);
+  Save->SetChecked(true);
+  Save->SetChecked(true);
+  Save->SetChecked(false);
+  EXPECT_EQ(link->Heard, (std::vector<String>{"checked", "unchecked"}));
+  // The action's caption is not the button's while its link says so; the other button's is.
+  Save->SetCaption("另存(&A)");
+  EXPECT_EQ(own->Caption(), "自己的");
+  EXPECT_EQ(Button->Caption(), "另存(&A)");
+  delete Save;
+  Save = nullptr;
+  EXPECT_EQ(own->ActionLink(), nullptr);
+  EXPECT_EQ(Button->ActionLink(), nullptr);
 }
 
 }  // namespace

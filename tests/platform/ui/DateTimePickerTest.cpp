@@ -7,6 +7,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Geometry.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/DialogService.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/DateTimePicker.h"
 #include "platform/ui/Forms.h"
@@ -176,6 +177,68 @@ TEST_F(DateTimePickerTest, PartsAreSteppedWithArrowsAndTypedWithDigits) {
   Type("2");
   EXPECT_EQ(p->Date(), EncodeDate(2032, 2, 28));
   EXPECT_GE(Changes, 8);
+}
+
+// A typed month 13, day 40 or 30 February is no date: it is refused with a notice, and the
+// part keeps what it showed before the typing began. It never turns into another date (03,
+// 04, 3 February).
+TEST_F(DateTimePickerTest, ImpossibleTypedPartsAreRefusedWithANotice) {
+  struct Case {
+    int Part;  // 2 the month, 4 the day, of yyyy-mm-dd
+    TDateTime Start;
+    const char* Typed;
+    const char* Notice;
+  };
+  const Case cases[] = {
+      {2, EncodeDate(2026, 5, 12), "13", "没有13月, 月份只能是1到12."},
+      {2, EncodeDate(2026, 5, 12), "00", "没有0月, 月份只能是1到12."},
+      {4, EncodeDate(2026, 5, 12), "40", "2026年5月没有40日, 这个月只有31天."},
+      {4, EncodeDate(2026, 2, 12), "30", "2026年2月没有30日, 这个月只有28天."},
+      {4, EncodeDate(2026, 4, 12), "31", "2026年4月没有31日, 这个月只有30天."},
+      {4, EncodeDate(2026, 5, 12), "00", "2026年5月没有0日, 这个月只有31天."},
+  };
+  TDateTimePicker* p = AddPicker();
+  Show(p);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    TScriptedDialogService dialogs;
+    p->SetDate(c.Start);
+    while (p->FocusedPart() > c.Part) Key(VK_LEFT);
+    while (p->FocusedPart() < c.Part) Key(VK_RIGHT);
+    dialogs.Answer(mrOk);
+    Type(c.Typed);
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].Text, c.Notice);
+    EXPECT_EQ(p->Date(), c.Start);
+    EXPECT_EQ(p->FocusedPart(), c.Part);
+    // What is typed next is a new number for the same part.
+    Type("09");
+    Word y, m, d;
+    DecodeDate(p->Date(), y, m, d);
+    EXPECT_EQ(c.Part == 2 ? m : d, 9);
+    EXPECT_EQ(dialogs.Calls().size(), 1u);
+  }
+  // Possible values are taken as typed, with no notice: 29 February of a leap year, 12.
+  TScriptedDialogService dialogs;
+  p->SetDate(EncodeDate(2028, 2, 1));
+  while (p->FocusedPart() > 2) Key(VK_LEFT);
+  Type("12");
+  Type("29");
+  EXPECT_EQ(p->Date(), EncodeDate(2028, 12, 29));
+  Key(VK_LEFT);
+  Type("02");
+  EXPECT_EQ(p->Date(), EncodeDate(2028, 2, 29));
+  EXPECT_TRUE(dialogs.Calls().empty());
+  // An unticked picker (no value) stays unticked when what was typed is refused.
+  p->SetShowCheckbox(true);
+  p->SetChecked(false);
+  while (p->FocusedPart() > 2) Key(VK_LEFT);
+  while (p->FocusedPart() < 2) Key(VK_RIGHT);
+  dialogs.Answer(mrOk);
+  Type("13");
+  EXPECT_FALSE(p->Checked());
+  EXPECT_EQ(p->Date(), EncodeDate(2028, 2, 29));
+  EXPECT_EQ(dialogs.Calls().size(), 1u);
 }
 
 TEST_F(DateTimePickerTest, UserChangesStayWithinMinAndMaxAndTheProgramIsRefused) {

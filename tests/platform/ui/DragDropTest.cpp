@@ -196,6 +196,75 @@ TEST_F(DragDropTest, EndDragByHandDropsOnlyWhenAsked) {
   }
 }
 
+// A source that notes when it hears its drag was cancelled.
+class TCancelNotingPanel : public TPanel {
+public:
+  TCancelNotingPanel(TComponent* AOwner, std::vector<String>& ALog) : TPanel(AOwner), FLog(ALog) {}
+
+protected:
+  void DragCanceled() override { FLog.push_back("canceled"); }
+
+private:
+  std::vector<String>& FLog;
+};
+
+TEST_F(DragDropTest, TheSourceHearsOfACancelledDragBeforeItsEnd) {
+  auto* src = new TCancelNotingPanel(Form.get(), Log);
+  src->SetBounds(10, 100, 100, 80);
+  src->SetParent(Form.get());
+  src->SetDragMode(dmAutomatic);
+  src->OnEndDrag = Source->OnEndDrag;
+  Source = src;  // the targets check what is dragged
+  Run();
+  struct Case {
+    const char* Name;
+    TPanel* Over;
+    bool Esc;
+    std::vector<String> Tail;
+  } cases[] = {
+      {"dropped where accepted", Accepting, false, {"drop:accepting", "end:accepting"}},
+      {"released where refused", Refusing, false, {"r.leave", "canceled", "end:none"}},
+      {"Esc over an accepting control", Accepting, true, {"a.leave", "canceled", "end:none"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Log.clear();
+    H.Press(src->ClientToScreen({50, 40}));
+    H.MoveTo(Centre(c.Over));
+    Run();
+    if (c.Esc) H.Key(VK_ESCAPE);
+    H.Release(Centre(c.Over));
+    Run();
+    ASSERT_GE(Log.size(), c.Tail.size());
+    EXPECT_EQ(std::vector<String>(Log.end() - static_cast<std::ptrdiff_t>(c.Tail.size()), Log.end()), c.Tail);
+  }
+}
+
+// A list box that starts a drag from its own press: once the drag is cancelled with the
+// button still held, moving the mouse over the list no longer drags the selection along.
+TEST_F(DragDropTest, ACancelledDragEndsTheListBoxsTrackingOfThePress) {
+  auto* list = new TListBox(Form.get());
+  list->SetBounds(10, 100, 120, 90);
+  list->SetParent(Form.get());
+  for (const char* item : {"一", "二", "三", "四", "五"}) list->Items()->Add(item);
+  list->OnMouseDown = [list](TObject*, TMouseButton, TShiftState, int, int) { list->BeginDrag(false); };
+  Run();
+  const int h = list->ItemHeight();
+  H.Press(list->ClientToScreen({20, h / 2}));
+  H.MoveTo(list->ClientToScreen({20, h * 2 + h / 2}));
+  Run();
+  ASSERT_TRUE(list->Dragging());
+  EXPECT_EQ(list->ItemIndex(), 0);
+  H.Key(VK_ESCAPE);
+  Run();
+  ASSERT_FALSE(list->Dragging());
+  H.MoveTo(list->ClientToScreen({20, h * 3 + h / 2}));
+  Run();
+  EXPECT_EQ(list->ItemIndex(), 0);
+  H.Release(list->ClientToScreen({20, h * 3 + h / 2}));
+  Run();
+}
+
 // A drag object of the program's own, handed out by OnStartDrag: the system uses it and
 // leaves it to its owner.
 class TNoteDragObject : public TDragObject {

@@ -12,6 +12,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/WinApi.h"
 #include "tests/platform/ui/TestForms.h"
 
 namespace {
@@ -163,6 +164,76 @@ TEST_F(PaintingTest, CaretInvertsItsPixelsAndSurvivesRepainting) {
 }  // namespace
 
 namespace {
+
+// Red on its left half, blue on its right one.
+class THalves : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  int Paints = 0;
+
+protected:
+  void Paint() override {
+    ++Paints;
+    Canvas()->Brush()->SetColor(static_cast<TColor>(kRed));
+    Canvas()->FillRect(Rect(0, 0, Width() / 2, Height()));
+    Canvas()->Brush()->SetColor(static_cast<TColor>(kBlue));
+    Canvas()->FillRect(Rect(Width() / 2, 0, Width(), Height()));
+  }
+};
+
+// Green, with its parent's background shown through Window.
+class TSeeThrough : public TCustomControl {
+public:
+  using TCustomControl::TCustomControl;
+  TRect Window = Rect(10, 10, 50, 50);
+  bool Drawn = false;
+
+protected:
+  void Paint() override {
+    Canvas()->Brush()->SetColor(clLime);
+    Canvas()->FillRect(ClientRect());
+    Drawn = DrawThemeParentBackground(Handle(), Canvas()->Handle(), &Window);
+  }
+};
+
+TEST_F(PaintingTest, AChildShowsItsParentsBackgroundWhereItAsks) {
+  auto form = MakeForm(Rect(0, 0, 300, 200));
+  auto* halves = new THalves(form.get());
+  halves->SetBounds(10, 10, 200, 100);
+  halves->SetParent(form.get());
+  auto* child = new TSeeThrough(form.get());
+  child->SetBounds(80, 20, 60, 60);  // over the border of the halves, at x 100
+  child->SetParent(halves);
+  form->Show();
+  H.RunUntilIdle();
+  H.SaveScreen("parent_background.png");
+  EXPECT_TRUE(child->Drawn);
+  const COLORREF green = ColorToRGB(clLime);
+  struct Case {
+    TPoint At;  // in the child
+    COLORREF Expected;
+  } cases[] = {
+      {{12, 30}, kRed},   // the parent's x 92: its left half
+      {{19, 12}, kRed},   // x 99
+      {{20, 12}, kBlue},  // x 100: the right half starts right where it does in the parent
+      {{49, 49}, kBlue},
+      {{5, 30}, green},   // outside the window the child keeps its own drawing
+      {{30, 55}, green},
+      {{50, 30}, green},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.At.X << "," << c.At.Y);
+    EXPECT_EQ(H.Pixel(child->ClientToScreen(c.At)), c.Expected);
+  }
+  // The parent itself was not drawn over where the child is not: its own pixels stay.
+  EXPECT_EQ(H.Pixel(halves->ClientToScreen({10, 10})), kRed);
+  EXPECT_EQ(H.Pixel(halves->ClientToScreen({190, 90})), kBlue);
+  // A top-level window has no parent to show.
+  HDC dc = GetDC(form->Handle());
+  ASSERT_NE(dc, nullptr);
+  EXPECT_FALSE(DrawThemeParentBackground(form->Handle(), dc, nullptr));
+  ReleaseDC(form->Handle(), dc);
+}
 
 TEST_F(PaintingTest, FormOnPaintDrawsOnItsCanvas) {
   auto form = MakeForm(Rect(0, 0, 100, 100));

@@ -4,6 +4,7 @@
 
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/rtl/Exceptions.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
@@ -169,6 +170,68 @@ TEST_F(StdCtrlsTest, ButtonClicksOnReleaseOverItAndLooksPushedWhileHeld) {
   EXPECT_EQ(clicks, 2);
   b->Perform(BM_CLICK);
   EXPECT_EQ(clicks, 3);
+}
+
+TEST_F(StdCtrlsTest, AWordWrappedButtonBreaksItsCaptionIntoCentredLines) {
+  // The rows of the button that hold caption pixels (inside the focus rectangle): one
+  // line's worth, or several.
+  auto inkRows = [&](TButton* b) {
+    int first = -1, last = -1;
+    for (int y = 6; y < b->Height() - 6; ++y)
+      for (int x = 6; x < b->Width() - 6; ++x) {
+        const COLORREF p = H.Pixel(b->ClientToScreen({x, y}));
+        if ((p & 0xFF) < 0x60 && ((p >> 8) & 0xFF) < 0x60 && ((p >> 16) & 0xFF) < 0x60) {
+          if (first < 0) first = y;
+          last = y;
+        }
+      }
+    return std::pair<int, int>{first, last};
+  };
+  auto* one = Add<TButton>(Form.get(), Bounds(20, 20, 80, 70), "Book the coach tour");
+  auto* wrapped = Add<TButton>(Form.get(), Bounds(120, 20, 80, 70), "Book the coach tour");
+  wrapped->SetWordWrap(true);
+  Form->Show();
+  H.RunUntilIdle();
+  H.SaveScreen("button_wordwrap.png");
+  const int line = CalcTextRect(one->Font(), "Wg", Rect(0, 0, 0, 0), DT_SINGLELINE).Height();
+  const auto [top1, bottom1] = inkRows(one);
+  const auto [top2, bottom2] = inkRows(wrapped);
+  ASSERT_GE(top1, 0);
+  ASSERT_GE(top2, 0);
+  EXPECT_LT(bottom1 - top1, line);
+  EXPECT_GT(bottom2 - top2, line + 4);  // two lines or more
+  // The block stands in the middle of the face.
+  EXPECT_NEAR((top2 + bottom2) / 2, wrapped->Height() / 2, line / 2 + 1);
+  EXPECT_FALSE(one->WordWrap());
+}
+
+// A field that refuses what was typed keeps the focus when it is left; a button clicked
+// to leave it then does not press, so that its command never runs on the refused value.
+// Once the field lets the focus go, the button clicks as before.
+TEST_F(StdCtrlsTest, AButtonDoesNotPressWhileTheFieldItLeavesKeepsTheFocus) {
+  auto* field = Add<TEdit>(Form.get(), Bounds(20, 20, 120, 21));
+  auto* b = Add<TButton>(Form.get(), Bounds(20, 60, 75, 25), "查询");
+  int clicks = 0;
+  b->OnClick = [&](TObject*) { ++clicks; };
+  bool refuse = true;
+  field->OnExit = [&](TObject*) {
+    if (!refuse) return;
+    field->SetFocus();
+    throw EAbort();
+  };
+  Form->Show();
+  field->SetFocus();
+  H.RunUntilIdle();
+  H.Click(Center(b));
+  H.RunUntilIdle();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(field->Focused());
+  EXPECT_FALSE(b->Pressed());
+  refuse = false;
+  H.Click(Center(b));
+  H.RunUntilIdle();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_TRUE(b->Focused());
 }
 
 TEST_F(StdCtrlsTest, EnterPressesTheActiveButtonAndEscTheCancelButton) {

@@ -31,9 +31,17 @@ public:
   explicit TFlagButtonControl(TComponent* AOwner) : TfrxDialogControl(AOwner) { InitControl(new TButton()); }
 };
 
+// A panel on a dialog page: it takes child controls.
+class TPanelControl : public TfrxDialogControl {
+  TRAVEL_CLASS(TPanelControl, TfrxDialogControl)
+public:
+  explicit TPanelControl(TComponent* AOwner) : TfrxDialogControl(AOwner) { InitControl(new TPanel()); }
+};
+
 }  // namespace
 
 TRAVEL_IMPLEMENT_CLASS(TFlagButtonControl, TfrxDialogControl)
+TRAVEL_IMPLEMENT_CLASS(TPanelControl, TfrxDialogControl)
 
 namespace {
 
@@ -131,6 +139,74 @@ TEST_F(WorkspaceTest, BandsLineUpFromTheTopAndTakeTheObjectsUnderThem) {
   EXPECT_EQ(B->Parent(), Data);
 }
 
+TEST_F(WorkspaceTest, WhereFreeBandsOverlapTheLaterBandTakesWhatLiesInBoth) {
+  W->FreeBands = true;
+  ASSERT_LT(std::find(Objects.begin(), Objects.end(), Data), std::find(Objects.begin(), Objects.end(), Title));
+  Title->SetBounds(0, 100, 718, 40);  // 100 to 140
+  Data->SetBounds(0, 120, 718, 60);   // 120 to 180
+  A->SetTop(10);                      // at 130, in both
+  B->SetTop(30);                      // at 150, in the data band only
+  W->LayoutBands();
+  EXPECT_EQ(A->Parent(), Title);
+  EXPECT_DOUBLE_EQ(A->Top(), 30);
+  EXPECT_EQ(B->Parent(), Data);
+  EXPECT_DOUBLE_EQ(B->Top(), 30);
+}
+
+// A control drawn onto a panel of a dialog page goes into the panel, the innermost one
+// when panels nest; moved off every panel it is back on the page.
+TEST_F(WorkspaceTest, ADialogControlGoesIntoThePanelUnderItsCorner) {
+  auto* dialog = new TfrxDialogPage(&Report);
+  dialog->SetName("Dialog1");
+  auto Add = [&](TfrxDialogControl* Control, const char* Name, double Left, double Top, double Width, double Height) {
+    Control->SetName(Name);
+    Control->SetBounds(Left, Top, Width, Height);
+    return Control;
+  };
+  // Before the panels in the page's list: no panel takes it.
+  auto* early = Add(new TFlagButtonControl(dialog), "Early", 60, 60, 50, 20);
+  auto* outer = Add(new TPanelControl(dialog), "Outer", 40, 40, 300, 200);
+  auto* inner = Add(new TPanelControl(dialog), "Inner", 100, 100, 150, 80);
+  auto* button = Add(new TFlagButtonControl(dialog), "Button", 120, 110, 60, 25);
+  // On the button, which takes no controls: into the panel under both.
+  auto* onButton = Add(new TFlagButtonControl(dialog), "OnButton", 125, 115, 40, 20);
+  auto* side = Add(new TFlagButtonControl(dialog), "Side", 50, 200, 60, 25);
+  auto* off = Add(new TFlagButtonControl(dialog), "Off", 400, 50, 60, 25);
+  Objects = dialog->AllObjects();
+  Selected = {dialog};
+  W->SetPage(dialog);
+  W->SetGridType(3);
+  W->LayoutBands();
+
+  const struct {
+    TfrxDialogControl* Control;
+    TfrxComponent* Parent;
+    double Left, Top;
+  } placed[] = {{early, dialog, 60, 60},  {outer, dialog, 40, 40}, {inner, outer, 60, 60}, {button, inner, 20, 10},
+                {onButton, inner, 25, 15}, {side, outer, 10, 160}, {off, dialog, 400, 50}};
+  for (const auto& p : placed) {
+    SCOPED_TRACE(p.Control->Name());
+    EXPECT_EQ(p.Control->Parent(), p.Parent);
+    EXPECT_DOUBLE_EQ(p.Control->Left(), p.Left);
+    EXPECT_DOUBLE_EQ(p.Control->Top(), p.Top);
+    // The window controls nest alike.
+    auto* window = dynamic_cast<TfrxDialogControl*>(p.Parent);
+    EXPECT_EQ(p.Control->Control()->Parent(), window != nullptr ? dynamic_cast<TWinControl*>(window->Control())
+                                                                : static_cast<TWinControl*>(dialog->DialogForm()));
+  }
+
+  // Moved off the panels, the button is on the page where it was put.
+  button->SetLeft(400 - inner->AbsLeft());
+  button->SetTop(150 - inner->AbsTop());
+  Objects = dialog->AllObjects();
+  W->LayoutBands();
+  EXPECT_EQ(button->Parent(), dialog);
+  EXPECT_DOUBLE_EQ(button->Left(), 400);
+  EXPECT_DOUBLE_EQ(button->Top(), 150);
+  EXPECT_EQ(button->Control()->Parent(), dialog->DialogForm());
+  EXPECT_EQ(onButton->Parent(), inner) << "what it left behind stays";
+}
+
 TEST_F(WorkspaceTest, WithoutTitleBeforeHeaderThePageHeaderLeads) {
   auto* header = new TfrxPageHeader(Page);
   header->SetName("PageHeader1");
@@ -192,9 +268,12 @@ TEST_F(WorkspaceTest, AClickWithAnInsertionPendingPlacesTheDefaultSize) {
   EXPECT_DOUBLE_EQ(r.Bottom, 18.9);
   EXPECT_EQ(W->Mode(), dmInsertObject) << "stays until the designer clears it";
 
-  // A straight line takes its longer leg.
+  // A straight line takes its longer leg; the pencil shows where it will be drawn.
   W->BeginInsertion(TfrxLineView::StaticClass(), 0, 0, 0);
   EXPECT_EQ(W->Mode(), dmInsertLine);
+  H.MoveTo(At(90, 390));
+  H.RunUntilIdle();
+  EXPECT_EQ(CursorName(H.Backend().ShownCursor()), "frxPENCIL");
   H.Advance(1000);  // no double click with the click before
   Drag(100, 400, 100 + 3.77953 * 20, 400 + 3.77953 * 3);
   ASSERT_EQ(Inserts, 2);
@@ -332,17 +411,25 @@ TEST_F(WorkspaceTest, HandlesInvertWhatLiesUnderThem) {
   Selected = {A};
   const std::vector<std::uint32_t> Marked = PixelsAt(Points);
   for (size_t I = 0; I < Points.size(); ++I) EXPECT_EQ(Marked[I], Bare[I] ^ 0xFFFFFFu) << I;
-  // Two selected: the outermost one's bottom-right handle takes its own colour.
-  Selected = {A, B};
-  const std::vector<std::uint32_t> Two = PixelsAt({{R - 1, Bm - 1}, {R + 1, Bm + 1}, {(L + R) / 2, T + 1}});
+  // Two selected: the outermost one (B, whose right edge lies furthest right), first or
+  // second in the selection, marks its bottom-right handle in its own colour; the other
+  // one's stays white.
+  const double BR = B->AbsLeft() + B->Width(), BB = B->AbsTop() + B->Height();
+  const std::vector<Point> Corners = {{R - 1, Bm - 1}, {R + 1, Bm + 1}, {BR - 1, BB - 1}, {BR + 1, BB + 1}, {(L + R) / 2, T + 1}};
+  Selected = {Page};
+  const std::vector<std::uint32_t> BareCorners = PixelsAt(Corners);
   const std::uint32_t Mark = ColorToRGB(TColor(0x808000)) & 0xFFFFFF;
-  if (W->OutermostSelected() == A) {
-    EXPECT_EQ(Two[0], Bare[2] ^ Mark);
-    EXPECT_EQ(Two[1], Bare[3] ^ Mark);
-  } else {
-    EXPECT_EQ(Two[0], Bare[2] ^ 0xFFFFFFu);
+  for (const std::vector<TfrxComponent*>& Order : {std::vector<TfrxComponent*>{A, B}, std::vector<TfrxComponent*>{B, A}}) {
+    Selected = Order;
+    SCOPED_TRACE(Order[0]->Name());
+    EXPECT_EQ(W->OutermostSelected(), B);
+    const std::vector<std::uint32_t> Two = PixelsAt(Corners);
+    EXPECT_EQ(Two[0], BareCorners[0] ^ 0xFFFFFFu);
+    EXPECT_EQ(Two[1], BareCorners[1] ^ 0xFFFFFFu);
+    EXPECT_EQ(Two[2], BareCorners[2] ^ Mark);
+    EXPECT_EQ(Two[3], BareCorners[3] ^ Mark);
+    EXPECT_EQ(Two[4], BareCorners[4]) << "no edge handles with more than one selected";
   }
-  EXPECT_EQ(Two[2], Bare[4]) << "no edge handles with more than one selected";
 }
 
 TEST_F(WorkspaceTest, AltTurnsSnappingOffForADrag) {

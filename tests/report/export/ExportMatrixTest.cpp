@@ -290,6 +290,44 @@ TEST(ExportMatrixTest, PicturesAreDrawnOnePixelInOnABitmapOneLarger) {
   EXPECT_FALSE(m.GetObject(2)->IsText);
 }
 
+TEST(ExportMatrixTest, ViewsDrawnOverAFloatingPictureShowOnItsImage) {
+  // A sheet draws its pictures over every cell. Asked to, the matrix draws a view that the
+  // program draws after a picture and over it on the picture's image too, which then has
+  // twice the pixels; a view drawn before the picture, or on the next page, stays off it.
+  for (bool over : {false, true}) {
+    SCOPED_TRACE(over);
+    TViews v;
+    TfrxIEMatrix m;
+    m.ShowProgress = false;
+    m.FloatingPictures = true;
+    m.DrawOverPictures = over;
+    TfrxMemoView* under = v.Memo(20, 15, 10, 10, "");
+    under->SetColor(clLime);
+    m.AddObject(under);
+    auto* ellipse = v.Add<TfrxShapeView>(0, 0, 100, 40);
+    ellipse->SetShape(skEllipse);
+    ellipse->SetColor(clBlue);
+    m.AddObject(ellipse);
+    TfrxMemoView* label = v.Memo(40, 10, 20, 20, "");
+    label->SetColor(clRed);
+    m.AddObject(label);
+    m.AddPage(poPortrait, 794, 1123, 10, 10, 10, 10);
+    TfrxMemoView* next = v.Memo(0, 0, 100, 40, "");
+    next->SetColor(clYellow);
+    m.AddObject(next);
+    const TfrxIEMObject* picture = m.GetObject(1);
+    ASSERT_NE(picture->Image, nullptr);
+    const int k = over ? 2 : 1;
+    EXPECT_EQ(picture->Image->Width(), 100 * k);
+    EXPECT_EQ(picture->Image->Height(), 40 * k);
+    TCanvas* c = picture->Image->Canvas();
+    EXPECT_EQ(c->Pixels(50 * k, 20 * k), over ? clRed : clBlue);
+    EXPECT_EQ(c->Pixels(25 * k, 20 * k), clBlue);  // under the picture
+    EXPECT_EQ(c->Pixels(10 * k, 20 * k), clBlue);  // the next page's box lies elsewhere
+    EXPECT_TRUE(m.GetObject(2)->IsText);  // the label keeps its cell as well
+  }
+}
+
 TEST(ExportMatrixTest, PagesStackAndRememberWhereTheyEnd) {
   TViews v;
   TfrxIEMatrix m;

@@ -26,6 +26,7 @@
 #include "report/model/frxPages.h"
 #include "report/model/frxProgress.h"
 #include "report/model/frxPreviewPages.h"
+#include "report/model/frxDrawText.h"
 #include "report/model/frxViews.h"
 #include "tests/report/export/ExportFixtures.h"
 
@@ -137,29 +138,76 @@ TEST(RTFExportTest, TextCellsCarryFontStyleColourAlignmentAndSpacing) {
       << doc;
 }
 
-TEST(RTFExportTest, ATextTallerThanItsBoxSharesTheRowLineByLine) {
-  // The program lays a long name out in two lines and shows both cut at the box's edges; a
-  // word processor, left alone, shows the first whole and hides the second. The program's
-  // own lines go out, each given half the row exactly.
-  TRtfRun r;
-  TfrxMemoView* m = r.Memo(0, 30, 100, 20, "云南大理丽江香格里拉");
-  m->SetWordWrap(true);
-  const String doc = r.Run();
-  const std::vector<String> rows = r.Rows(doc);
-  ASSERT_EQ(rows.size(), 1u) << doc;
-  EXPECT_NE(rows[0].find("\\trrh-300"), String::npos) << rows[0];
-  const size_t cell = doc.find("\\sb0\\li15\\ri15\\sl-150\\slmult0 ");
-  ASSERT_NE(cell, String::npos) << doc;
-  const String text = doc.substr(cell, doc.find("\\cell}", cell) - cell);
-  EXPECT_EQ(Count(text, "\\line\r\n"), 1u) << text;
-  // Both lines, every character of the name.
-  EXPECT_EQ(Count(text, "\\u"), 10u) << text;
+TEST(RTFExportTest, AOneLineTextMixingChineseAndDigitsGetsRoomToStayOnOneLine) {
+  // An office suite sets a fifth of the font's size apart wherever Chinese meets Latin
+  // letters or digits; a one-line text gets a quarter of the size more room per change
+  // (five changes in the date: 250 twips at 10 points) on the side it grows towards. The
+  // gap itself, 4 pixels less the cell's own 15 twips, is 45 twips.
+  const struct {
+    const char* Text;
+    TfrxHAlign Align;
+    double Width;
+    const char* Indents;
+  } cases[] = {
+      {"2026年12月02日", haLeft, 200, "\\li45\\ri-205"},
+      {"2026年12月02日", haCenter, 200, "\\li-80\\ri-80"},
+      {"2026年12月02日", haRight, 200, "\\li-205\\ri45"},
+      {"第 1 组", haLeft, 200, "\\li45\\ri-55"},     // the blanks go with the script before them
+      {"Tour 2026", haLeft, 200, "\\li45\\ri45"},    // no Chinese
+      {"环球旅行社", haCenter, 200, "\\li45\\ri45"},  // no Latin
+      {"2026年\r\n12月", haLeft, 200, "\\li45\\ri45"},  // the program's own two lines
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TRtfRun r;
+    TfrxMemoView* m = r.Memo(0, 0, c.Width, 40, c.Text);
+    m->SetGapX(4);
+    m->SetHAlign(c.Align);
+    m->Font()->SetSize(10);
+    const String doc = r.Run();
+    EXPECT_NE(doc.find(String(c.Indents) + "\\sl"), String::npos) << doc;
+  }
+}
+
+TEST(RTFExportTest, ATextTallerThanItsBoxKeepsTheProgramsLineStep) {
+  // The program lays a long name out in two lines a line step apart and shows them cut at
+  // the box's edges. The document's lines keep that step exactly (squeezed into the row
+  // they would overlap), starting where the program's first line does, or at the cell's
+  // top when that lies above the box; the row's exact height cuts off the rest.
+  const struct {
+    TfrxVAlign Align;
+    bool BelowTheTop;  // the program's first line starts inside the box
+  } cases[] = {{vaTop, true}, {vaCenter, false}, {vaBottom, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Align));
+    TRtfRun r;
+    TfrxMemoView* m = r.Memo(0, 30, 100, 20, "云南大理丽江香格里拉");
+    m->SetWordWrap(true);
+    m->SetVAlign(c.Align);
+    m->SetGapY(3);
+    const String doc = r.Run();
+    const std::vector<String> rows = r.Rows(doc);
+    ASSERT_EQ(rows.size(), 1u) << doc;
+    EXPECT_NE(rows[0].find("\\trrh-300"), String::npos) << rows[0];
+    m->GetOutputText(true);
+    const double step = m->DrawText()->LineHeight();
+    ASSERT_GT(2 * step, 20);  // the two lines do not fit the box
+    const String words = "\\sb" + String(c.BelowTheTop ? "45" : "0") + "\\li15\\ri15\\sl-" +
+                         IntToStr(static_cast<Int64>(std::nearbyint(step * 15))) + "\\slmult0 ";
+    const size_t cell = doc.find(words);
+    ASSERT_NE(cell, String::npos) << words << "\n" << doc;
+    const String text = doc.substr(cell, doc.find("\\cell}", cell) - cell);
+    EXPECT_EQ(Count(text, "\\line\r\n"), 1u) << text;
+    // Both lines, every character of the name.
+    EXPECT_EQ(Count(text, "\\u"), 10u) << text;
+  }
 
   // A text that fits keeps the ordinary spacing.
   TRtfRun fits;
   fits.Memo(0, 30, 200, 20, "云南大理");
   const String fitting = fits.Run();
-  EXPECT_EQ(fitting.find("\\sb0\\li"), String::npos) << fitting;
+  // (Only the one-point paragraphs framing the page have an exact line height.)
+  EXPECT_EQ(Count(fitting, "\\sl-"), Count(fitting, "\\fs2\\sl-20\\slmult0")) << fitting;
   EXPECT_NE(fitting.find("\\sb14\\li15\\ri15\\sl"), String::npos) << fitting;
 }
 

@@ -161,10 +161,10 @@ TEST(XLSExportTest, MatrixRowsAndColumnsBecomeSheetRowsAndColumns) {
   EXPECT_EQ(Lines(out, "value").size(), 2u) << out;
   EXPECT_EQ(Field(out, "font A1"), "Arial 12.0 True False FFFF0000") << out;
   EXPECT_EQ(Field(out, "fill A1"), "FFFFFF00") << out;
-  // Two lines of 12 points do not fit 24 pixels: the program clips them inside the box,
-  // and from the top a reader cuts them at the cell's bottom instead of drawing them over
-  // the rows around. A text that fits keeps its own alignment.
-  EXPECT_EQ(Field(out, "align A1"), "right top True") << out;
+  // Two lines of 12 points do not fit 24 pixels: the program centres them on the box and
+  // shows both cut at its edges, and so does a reader that keeps the centring (from the top
+  // it would show the first line alone).
+  EXPECT_EQ(Field(out, "align A1"), "right center True") << out;
   EXPECT_EQ(Field(out, "align B2"), "left center True") << out;
   EXPECT_EQ(Field(out, "border A1"), "thin None thin None") << out;
   // A pixel is three quarters of a point, as on the report's page.
@@ -232,6 +232,28 @@ TEST(XLSExportTest, TallGapsStayBelowTheRowLimitAndPagesBreak) {
   // after the last page.
   EXPECT_EQ(Field(out, "breaks"), "[2]") << out;
   EXPECT_EQ(Field(out, "page").substr(0, 9), "landscape");
+}
+
+TEST(XLSExportTest, NoRowIsLowerThanAReaderShows) {
+  // Readers show a row lower than a pixel (0.75 points) at their standard height. Bands
+  // 0.9 pixels apart leave such a sliver; a thin box at the page's end leaves two more.
+  // Each is written a pixel high and the rows after it on the same page give the
+  // difference back; the next page starts afresh.
+  TXlsRun r;
+  r.Memo(0, 0, 100, 20, "a");
+  r.Memo(0, 20.9, 100, 20, "b");
+  r.Memo(0, 41.5, 100, 0.6, "");
+  r.pages.emplace_back();
+  r.Memo(0, 0, 100, 20, "c");
+  const String out = r.Run();
+  const double expected[] = {15, 0.75, 15 - 0.075, 0.75, 0.75, 15};
+  for (int row = 1; row <= 6; ++row) {
+    const String h = Field(out, "height " + std::to_string(row));
+    ASSERT_FALSE(h.empty()) << row << "\n" << out;
+    EXPECT_NEAR(std::stod(h), expected[row - 1], 0.006) << "row " << row << "\n" << out;
+  }
+  EXPECT_EQ(Field(out, "value A3"), "'b'") << out;
+  EXPECT_EQ(Field(out, "value A6"), "'c'") << out;
 }
 
 TEST(XLSExportTest, PicturesArePlacedOverTheirCells) {

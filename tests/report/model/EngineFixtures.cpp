@@ -100,6 +100,14 @@ TfrxMemoView* AddMemo(TfrxComponent* Band, const String& Name, const String& Tex
   return memo;
 }
 
+TfrxMemoView* BuildFourRows(TfrxReport& Report, const String& MemoName, const String& Text) {
+  TfrxReportPage* page = AddPage(Report);
+  auto* master = AddBand<TfrxMasterData>(page, "MasterData1", 0, 20);
+  master->SetRowCount(4);
+  auto* footer = AddBand<TfrxFooter>(page, "Footer1", 40, 20);
+  return AddMemo(MemoName == "Row" ? static_cast<TfrxComponent*>(master) : footer, MemoName, Text, 0, 0, 400);
+}
+
 void BuildCrossTab(TfrxReport& Report) {
   TfrxReportPage* page = AddPage(Report);
   auto* vheader = AddBand<TfrxHeader>(page, "VHeader", 0, 0);

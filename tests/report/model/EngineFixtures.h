@@ -55,6 +55,10 @@ B* AddBand(TfrxReportPage* Page, const String& Name, double Top, double Height) 
 TfrxMemoView* AddMemo(TfrxComponent* Band, const String& Name, const String& Text, double Left = 0, double Top = 0,
                    double Width = 200, double Height = 18);
 
+// Four rows of MasterData1 (no data set) and Footer1 after them; the text goes into memo
+// "Row" of the data band or memo "Total" of the footer, as MemoName says.
+TfrxMemoView* BuildFourRows(TfrxReport& Report, const String& MemoName, const String& Text);
+
 // A cross-tab: a row per tour group of d0 (MasterData1), a column per tour group of d1
 // (the vertical VData, 100 wide), row captions in the vertical VHeader (100 wide) that
 // repeats at the left of every page, column captions in Header1 that repeats on every

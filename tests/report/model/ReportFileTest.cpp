@@ -15,6 +15,7 @@
 #include "report/model/frxClass.h"
 #include "report/model/frxPassword.h"
 #include "report/model/frxVariables.h"
+#include "report/model/frxViews.h"
 #include "report/model/frxXML.h"
 #include "report/model/frxXMLSerializer.h"
 #include "tests/report/model/TestObjects.h"
@@ -176,6 +177,37 @@ TEST(ReportFileTest, UnknownClassAddsOneErrorAndLoadsTheRest) {
   EXPECT_EQ(report.FindObject("Inner"), nullptr);
   ASSERT_EQ(dialogs.Service.Calls().size(), 1u);
   EXPECT_NE(dialogs.Service.Calls()[0].Text.find("发生下列的错误:"), String::npos);
+}
+
+TEST(ReportFileTest, EveryClassOfTheModelIsReadByItsElementName) {
+  for (const char* name :
+       {"TfrxChild", "TfrxColumnFooter", "TfrxColumnHeader", "TfrxCustomMemoView", "TfrxMasterData",
+        "TfrxDetailData", "TfrxSubdetailData", "TfrxDataBand4", "TfrxDataBand5", "TfrxDataBand6", "TfrxDialogPage",
+        "TfrxFooter", "TfrxFrame", "TfrxGroupFooter", "TfrxGroupHeader", "TfrxHeader", "TfrxHighlight",
+        "TfrxLineView", "TfrxMemoView", "TfrxOverlay", "TfrxPageFooter", "TfrxPageHeader", "TfrxPictureView",
+        "TfrxReport", "TfrxReportPage", "TfrxReportSummary", "TfrxReportTitle", "TfrxShapeView", "TfrxSubreport",
+        "TfrxSysMemoView", "TfrxStyleItem", "TfrxNullBand", "TfrxCustomLineView"}) {
+    TClass cls = GetClass(name);
+    ASSERT_NE(cls, nullptr) << name;
+    EXPECT_EQ(String(cls->Name), name);
+  }
+  // The two base views, as elements of a page, are read with the properties they publish.
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  Load(report,
+       "<?xml version=\"1.0\"?><TfrxReport Name=\"\"><TTestPage Name=\"Page1\">"
+       "<TfrxCustomMemoView Name=\"Text1\" Left=\"10\" StretchMode=\"smMaxHeight\"/>"
+       "<TfrxCustomLineView Name=\"Line1\" Top=\"20\"/></TTestPage></TfrxReport>");
+  EXPECT_EQ(report.Errors()->Count(), 0) << report.Errors()->Text();
+  auto* text = dynamic_cast<TfrxCustomMemoView*>(report.FindObject("Text1"));
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(String(text->ClassName()), "TfrxCustomMemoView");
+  EXPECT_DOUBLE_EQ(text->Left(), 10);
+  EXPECT_EQ(text->StretchMode(), smMaxHeight);
+  auto* line = dynamic_cast<TfrxCustomLineView*>(report.FindObject("Line1"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(String(line->ClassName()), "TfrxCustomLineView");
+  EXPECT_DOUBLE_EQ(line->Top(), 20);
 }
 
 TEST(ReportFileTest, BadValuesBecomeErrorLines) {

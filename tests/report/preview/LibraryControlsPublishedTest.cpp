@@ -2,6 +2,7 @@
 // a form stream keeps of it.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -25,14 +26,41 @@ std::vector<String> OwnNames(TClass Class, bool Events) {
   return names;
 }
 
+// Each named published property of Class declares that default, so it is not written
+// while it holds it.
+void ExpectDefaults(TClass Class, std::initializer_list<std::pair<const char*, Int64>> Defaults) {
+  for (const auto& [name, value] : Defaults) {
+    PPropInfo info = GetPropInfo(Class, name);
+    ASSERT_NE(info, nullptr) << name;
+    EXPECT_TRUE(info->HasDefault) << name;
+    EXPECT_EQ(info->Default, value) << name;
+  }
+}
+
+// A control that Set sets up on a form of its own, as the form's stream gives it back;
+// Copy holds the form read back.
+template <class C>
+C* ReadBackOnItsForm(std::unique_ptr<TForm>& Copy, const std::function<void(C*)>& Set) {
+  RegisterClasses({C::StaticClass()});
+  std::unique_ptr<TForm> form = MakeTestForm(Rect(0, 0, 400, 300));
+  form->SetName("HostForm");
+  auto* control = new C(form.get());
+  control->SetName("Control1");
+  control->SetParent(form.get());
+  Set(control);
+  Copy = ReadBackForm(form.get());
+  return dynamic_cast<C*>(Copy->FindComponent("Control1"));
+}
+
 TEST(LibraryControlsPublishedTest, NamesInDeclarationOrder) {
   struct TCase {
     TClass Class;
     bool Events;
     std::vector<String> Names;
   } cases[] = {
-      {TfrxPreview::StaticClass(), true, {"OnPageChanged"}},
+      {TfrxPreview::StaticClass(), true, {"Align", "OutlineVisible", "OnClick", "OnPageChanged"}},
       {TfrxDock::StaticClass(), true, {"RowSize"}},
+      {TfrxToolBar::StaticClass(), true, {"Orientation", "CanFloat"}},
       {TfrxComboEdit::StaticClass(), true, {"Glyph", "ButtonHint", "ButtonEnabled", "OnButtonClick"}},
       {TfrxComboBox::StaticClass(),
        false,
@@ -52,12 +80,7 @@ TEST(LibraryControlsPublishedTest, NamesInDeclarationOrder) {
   };
   for (const TCase& c : cases) EXPECT_EQ(OwnNames(c.Class, c.Events), c.Names) << c.Class->Name;
   // What the font box has after creation is not written.
-  for (auto [name, value] : {std::pair{"ShowMRU", 1}, std::pair{"DropDownCount", 12}, std::pair{"TabStop", 1}}) {
-    PPropInfo info = GetPropInfo(TfrxFontComboBox::StaticClass(), name);
-    ASSERT_NE(info, nullptr) << name;
-    EXPECT_TRUE(info->HasDefault) << name;
-    EXPECT_EQ(info->Default, value) << name;
-  }
+  ExpectDefaults(TfrxFontComboBox::StaticClass(), {{"ShowMRU", 1}, {"DropDownCount", 12}, {"TabStop", 1}});
   // The combo box's change, click, key and drag events.
   for (const char* name : {"OnChange", "OnClick", "OnKeyDown", "OnDragDrop", "OnEndDock"}) {
     PPropInfo info = GetPropInfo(TfrxComboBox::StaticClass(), name);
@@ -155,6 +178,44 @@ TEST(LibraryControlsPublishedTest, FontBoxSettingsComeBackWithItsForm) {
   EXPECT_EQ(back->Constraints()->MinWidth(), 180);
   back->SetWidth(100);  // the limit read back holds
   EXPECT_EQ(back->Width(), 180);
+}
+
+// A preview dropped on a form keeps its alignment and whether its outline shows; the
+// outline shows after creation, so only a hidden one is written.
+TEST(LibraryControlsPublishedTest, PreviewSettingsComeBackWithItsForm) {
+  THarness h;
+  ExpectDefaults(TfrxPreview::StaticClass(), {{"OutlineVisible", 1}});
+  for (const auto& [align, visible] : {std::pair{alClient, false}, std::pair{alRight, true}}) {
+    std::unique_ptr<TForm> copy;
+    TfrxPreview* back = ReadBackOnItsForm<TfrxPreview>(copy, [&](TfrxPreview* Preview) {
+      Preview->SetAlign(align);
+      Preview->SetOutlineVisible(visible);
+    });
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Align(), align);
+    EXPECT_EQ(back->OutlineVisible(), visible);
+  }
+}
+
+// A toolbar of a form keeps the docks it may go into and whether it may float; what it
+// has after creation is not written.
+TEST(LibraryControlsPublishedTest, ToolbarSettingsComeBackWithItsForm) {
+  THarness h;
+  PPropInfo orientation = GetPropInfo(TfrxToolBar::StaticClass(), "Orientation");
+  ASSERT_NE(orientation, nullptr);
+  EXPECT_EQ(orientation->Kind(), tkEnumeration);
+  EXPECT_EQ(orientation->PropType->EnumNames, (std::vector<String>{"toAny", "toVertOnly", "toHorzOnly"}));
+  ExpectDefaults(TfrxToolBar::StaticClass(), {{"Orientation", toAny}, {"CanFloat", 1}});
+  for (const auto& [kind, canFloat] : {std::pair{toVertOnly, false}, std::pair{toHorzOnly, true}}) {
+    std::unique_ptr<TForm> copy;
+    TfrxToolBar* back = ReadBackOnItsForm<TfrxToolBar>(copy, [&](TfrxToolBar* Bar) {
+      Bar->SetOrientation(kind);
+      Bar->SetCanFloat(canFloat);
+    });
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Orientation(), kind);
+    EXPECT_EQ(back->CanFloat(), canFloat);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <type_traits>
 #include <memory>
 
 #include "DbTestSupport.h"
@@ -59,10 +61,13 @@ protected:
     if (conn) conn->Close();
   }
 
-  // A controller with the columns given, on "select * from orders" of the data-set class.
+  // A controller with the columns given, on "select * from orders" of the data-set class;
+  // APrepare adds what the query needs before it opens.
   template <class TSet = TADOQuery>
-  void Open(std::initializer_list<const char*> AColumns, const String& AKeyFieldNames = "") {
+  void Open(std::initializer_list<const char*> AColumns, const String& AKeyFieldNames = "",
+            const std::type_identity_t<std::function<void(TSet*)>>& APrepare = {}) {
     auto q = std::make_unique<TSet>();
+    if (APrepare) APrepare(q.get());
     q->SetConnection(conn.get());
     if constexpr (std::is_same_v<TSet, TADOQuery>)
       q->SQL()->SetText("select * from orders order by \"Id\"");
@@ -473,6 +478,71 @@ TEST_P(DBDataTest, FieldsNamedAlikeShareOneValueStore) {
   dc->ChangeFieldName(0, "guest");
   EXPECT_EQ(first->ReferenceField(), second);
   EXPECT_EQ(dc->GetValue(1, 0), Variant("O'Brien"));
+}
+
+// A total named by a column binds after the plain fields, shows on every row and keeps its
+// formatted text.
+TEST_P(DBDataTest, AnAggregateFieldBindsByNameAfterThePlainFields) {
+  auto aggregate = [](TADOQuery* q, const char* AName, const char* AExpression) {
+    auto* f = static_cast<TAggregateField*>(q->CreateField(TAggregateField::StaticClass(), AName));
+    f->SetExpression(AExpression);
+    f->SetActive(true);
+    return f;
+  };
+  TAggregateField* total = nullptr;
+  TAggregateField* guests = nullptr;
+  Open({"Guest", "total"}, "", [&](TADOQuery* q) {
+    total = aggregate(q, "Total", "SUM(Amount)");
+    total->SetDisplayFormat("0.00 元");
+    guests = aggregate(q, "Guest", "COUNT(Guest)");
+  });
+  EXPECT_EQ(dc->GetItemField(1), total);
+  EXPECT_EQ(dc->GetItemField(0), query->Fields().FindField("Guest"));
+  EXPECT_NE(dc->GetItemField(0), guests);
+  EXPECT_EQ(Column(1), std::vector<Variant>(5, Variant(150.5)));
+  EXPECT_EQ(dc->GetDisplayText(3, 1), "150.50 元");
+  EXPECT_EQ(dc->GetValue(1, 0), Variant("O'Brien"));
+  // Reopened, the aggregate binds again and follows the rows.
+  query->Close();
+  query->SetFilter("Amount > 25");
+  query->SetFiltered(true);
+  query->Open();
+  EXPECT_EQ(dc->GetItemField(1), total);
+  ASSERT_EQ(dc->GetRecordCount(), 3);
+  EXPECT_EQ(dc->GetValue(0, 1), Variant(120.0));
+}
+
+// Whether the store keeps the field's text beside its value: whenever the field's text can
+// differ from the value.
+TEST(DBFieldFunctions, TextIsStoredForAPictureAndForAggregatesAndTimeStampsThatFormatThem) {
+  TStringField code;
+  TMemoField notes;
+  TSQLTimeStampField at;
+  TAggregateField total;
+  struct {
+    const char* What;
+    TField* Field;
+    std::function<void()> Change;
+    bool Default, Stored;
+  } cases[] = {
+      {"plain text", &code, [] {}, true, false},
+      {"text with a picture", &code, [&] { code.SetEditMask("000-0000;1;_"); }, true, true},
+      {"memo", &notes, [] {}, false, false},
+      {"memo with a picture", &notes, [&] { notes.SetEditMask(">L"); }, false, true},
+      {"time stamp", &at, [] {}, true, false},
+      {"time stamp with a display format", &at, [&] { at.SetDisplayFormat("yyyy-mm-dd"); }, false, true},
+      {"aggregate", &total, [] {}, true, false},
+      {"aggregate in currency", &total, [&] { total.SetCurrency(true); }, false, true},
+      {"aggregate with a display format", &total, [&] {
+         total.SetCurrency(false);
+         total.SetDisplayFormat("0.00");
+       }, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Change();
+    EXPECT_EQ(IsFieldTextStored(c.Field, c.Default), c.Stored);
+  }
 }
 
 TEST_P(DBDataTest, TextIsStoredBesideTheValueWhenTheFieldFormatsIt) {

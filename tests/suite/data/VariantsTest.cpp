@@ -2,11 +2,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FMTBcd.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/ResourceStrings.h"
 #include "platform/rtl/Streams.h"
 #include "suite/data/cxVariants.h"
 
@@ -188,6 +190,37 @@ TEST(cxStreamVariant, BadInputRaisesStreamErrors) {
   EXPECT_THROW(cxStreamWriteVariant(&s, twoDims), EWriteError);
 }
 
+// The two texts are resource strings: a language edition's replacement is what is raised.
+TEST(cxStreamVariant, ErrorTextsAreResourceStrings) {
+  auto message = [](const std::function<void()>& f) {
+    try {
+      f();
+    } catch (const Exception& e) {
+      return e.Message();
+    }
+    return String("(nothing raised)");
+  };
+  TMemoryStream in;
+  in.WriteBuffer("", 1);
+  TMemoryStream out;
+  Variant twoDims = VarArrayCreate({0, 1, 0, 1}, varVariant);
+  auto read = [&] {
+    in.SetPosition(0);
+    cxStreamReadVariant(&in);
+  };
+  auto write = [&] { cxStreamWriteVariant(&out, twoDims); };
+  EXPECT_EQ(message(read), "Stream read error");
+  EXPECT_EQ(message(write), "Stream write error");
+  SetResStringText(cxSStreamReadError.Identifier, "数据流读取错误");
+  SetResStringText(cxSStreamWriteError.Identifier, "数据流写入错误");
+  EXPECT_EQ(message(read), "数据流读取错误");
+  EXPECT_EQ(message(write), "数据流写入错误");
+  RestoreResStringText(cxSStreamReadError.Identifier);
+  RestoreResStringText(cxSStreamWriteError.Identifier);
+  EXPECT_EQ(cxSStreamReadError.Identifier, 64985);
+  EXPECT_EQ(cxSStreamWriteError.Identifier, 64986);
+}
+
 TEST(cxStreamPrimitives, FixedWidthForms) {
   TMemoryStream s;
   cxStreamWriteByte(&s, 7);
@@ -213,6 +246,46 @@ TEST(cxStreamPrimitives, FixedWidthForms) {
   EXPECT_EQ(cxStreamReadString(&s), "旅行社");
   EXPECT_EQ(cxStreamReadWideString(&s), "旅行社");
   EXPECT_THROW(cxStreamReadByte(&s), EReadError);
+
+  // The forms with an out parameter read the same bytes.
+  cxStreamWriteVariant(&s, VariantArr({Variant(5), Variant(String("团"))}));
+  s.SetPosition(0);
+  Byte b = 0;
+  bool flag = false;
+  int16_t small = 0;
+  Word word = 0;
+  int32_t integer = 0;
+  Int64 large = 0;
+  Currency amount;
+  TDateTime when = 0;
+  String text, wide;
+  Variant list;
+  cxStreamReadByte(&s, b);
+  cxStreamReadBoolean(&s, flag);
+  cxStreamReadSmallInt(&s, small);
+  cxStreamReadWord(&s, word);
+  cxStreamReadInteger(&s, integer);
+  cxStreamReadLargeInt(&s, large);
+  cxStreamReadCurrency(&s, amount);
+  cxStreamReadDateTime(&s, when);
+  cxStreamReadString(&s, text);
+  cxStreamReadWideString(&s, wide);
+  cxStreamReadVariant(&s, list);
+  EXPECT_EQ(b, 7);
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(small, -2);
+  EXPECT_EQ(word, 65535);
+  EXPECT_EQ(integer, -100000);
+  EXPECT_EQ(large, Int64(1) << 50);
+  EXPECT_EQ(amount.Value, -5);
+  EXPECT_EQ(when, 45000.5);
+  EXPECT_EQ(text, "旅行社");
+  EXPECT_EQ(wide, "旅行社");
+  ASSERT_TRUE(list.IsArray());
+  EXPECT_EQ(VarToStr(list[1]), "团");
+  EXPECT_EQ(s.Position(), s.Size());
+  Variant untouched(3);
+  EXPECT_THROW(cxStreamReadVariant(&s, untouched), EReadError);
 }
 
 TEST(cxExtended, KnownBitPatterns) {
@@ -283,6 +356,12 @@ TEST(TcxCustomDataBinding, BaseAnswersAndHandlers) {
   EXPECT_TRUE(binding.GetBoundValue(true, false).IsNull());
   EXPECT_TRUE(binding.CanReadValue());
   EXPECT_TRUE(binding.CanEdit());
+  EXPECT_FALSE(binding.ExecuteAction(nullptr));
+  EXPECT_FALSE(binding.UpdateAction(nullptr));
+  EXPECT_FALSE(binding.SpareQueryA());
+  EXPECT_FALSE(binding.SpareQueryB());
+  EXPECT_TRUE(binding.SpareCheck());
+  EXPECT_EQ(binding.SpareCount(), 0);
   int calls = 0;
   binding.OnSecondNotify = [&] { ++calls; };
   binding.NotifyFirst();

@@ -5,8 +5,10 @@
 
 #include <memory>
 
+#include "platform/rtl/Properties.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 #include "suite/editors-extra/cxButtons.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
@@ -162,6 +164,24 @@ TEST(ButtonGlyph, LayoutOfGlyphAndCaption) {
   TRect tb;
   g.ComputeLayout(c, R, "OK", blGlyphLeft, 5, 4, gp, tb, true);
   EXPECT_EQ(gp.X, 79);
+  // A caption wider than R stays one line unless it may break between words; its own line
+  // breaks always hold.
+  const TRect Narrow = Rect(0, 0, 60, 60);
+  const int Line = c->TextHeight("Wg");
+  const struct {
+    const char* Caption;
+    bool WordWrap;
+    int MinLines, MaxLines;
+  } Wraps[] = {{"Book the coach tour", false, 1, 1}, {"Book the coach tour", true, 2, 4}, {"Book\ntour", false, 2, 2}};
+  for (const auto& w : Wraps) {
+    SCOPED_TRACE(w.Caption);
+    g.ComputeLayout(c, Narrow, w.Caption, blGlyphLeft, -1, 4, gp, tb, false, w.WordWrap);
+    EXPECT_GE(tb.Height(), w.MinLines * Line);
+    EXPECT_LE(tb.Height(), w.MaxLines * Line);
+    if (w.WordWrap) {
+      EXPECT_LE(tb.Width(), Narrow.Width());
+    }
+  }
 }
 
 TEST(ButtonColors, AssigningAndResetting) {
@@ -333,6 +353,43 @@ TEST_F(ButtonTest, DropDownButtonClicksLeftOfTheArrowAndOpensOnIt) {
   // The menu going away leaves no dangling reference.
   delete menu;
   EXPECT_EQ(Button->DropDownMenu(), nullptr);
+}
+
+TEST_F(ButtonTest, WordWrapBreaksTheCaptionWhoeverDrawsTheButton) {
+  // The rows of the button that hold caption pixels.
+  auto inkHeight = [&](TcxButton* b) {
+    int first = -1, last = -1;
+    for (int y = 3; y < b->Height() - 3; ++y)
+      for (int x = 3; x < b->Width() - 3; ++x)
+        if (AnyDarkPixel(Bounds(b->ClientToScreen({x, y}).X, b->ClientToScreen({x, y}).Y, 1, 1))) {
+          if (first < 0) first = y;
+          last = y;
+        }
+    return first < 0 ? 0 : last - first + 1;
+  };
+  const int line = CalcTextRect(Button->Font(), "Wg", Rect(0, 0, 0, 0), DT_SINGLELINE).Height();
+  struct Case {
+    const char* Name;
+    TcxLookAndFeelKind Kind;
+    bool SystemDrawn;
+  } cases[] = {{"platform", lfStandard, true}, {"flat painter", lfFlat, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* b = Add<TcxButton>(Form.get(), Rect(150, 100, 230, 170));
+    b->SetCaption("Book the coach tour");
+    b->LookAndFeel()->SetKind(c.Kind);
+    H.RunUntilIdle();
+    EXPECT_EQ(b->IsSystemDrawn(), c.SystemDrawn);
+    EXPECT_LT(inkHeight(b), line + 2);
+    b->SetWordWrap(true);
+    H.RunUntilIdle();
+    if (!c.SystemDrawn) H.SaveScreen("button_wordwrap.png");
+    EXPECT_GT(inkHeight(b), line + 4);  // two lines or more
+    delete b;
+  }
+  // Both the wrap and the dock callback are kept with a form.
+  EXPECT_NE(GetPropInfo(TcxButton::StaticClass(), "WordWrap"), nullptr);
+  EXPECT_NE(GetPropInfo(TcxButton::StaticClass(), "OnStartDock"), nullptr);
 }
 
 TEST_F(ButtonTest, Renders) {

@@ -10,6 +10,7 @@
 #include "suite/editors/cxDateUtils.h"
 #include "suite/editors/cxFormats.h"
 #include "tests/platform/ui/ControlTestKit.h"
+#include "tests/suite/editors-extra/WeekdayHeads.h"
 
 namespace {
 
@@ -74,11 +75,35 @@ TEST(CalendarWeekday, LetterByCharacterSet) {
     Byte Charset;
     const char* Letter;
   };
-  const Case cases[] = {{"Sun", DEFAULT_CHARSET, "S"},   {"Sun", ANSI_CHARSET, "S"}, {"星期日", GB2312_CHARSET, "日"},
+  // A font's default character set is the system's, the Chinese one.
+  const Case cases[] = {{"星期日", DEFAULT_CHARSET, "日"}, {"Sun", ANSI_CHARSET, "S"}, {"星期日", GB2312_CHARSET, "日"},
                         {"星期一", CHINESEBIG5_CHARSET, "一"}, {"星期二", ANSI_CHARSET, "星"}, {"", GB2312_CHARSET, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(WeekdayLetter(c.Name, c.Charset), c.Letter);
+  }
+}
+
+TEST_F(CalendarTest, TheWeekdayRowFollowsTheFirstDayOfTheWeekAndTheFontsCharacterSet) {
+  using THeads = std::vector<std::pair<String, int>>;
+  struct Case {
+    int StartOfWeek;
+    Byte Charset;
+    THeads Expected;
+  };
+  const Case cases[] = {
+      {0, DEFAULT_CHARSET, ChineseHeadsFromSunday()},
+      {1, DEFAULT_CHARSET, {{"一", 0}, {"二", 1}, {"三", 2}, {"四", 3}, {"五", 4}, {"六", 5}, {"日", 6}}},
+      {1, GB2312_CHARSET, {{"一", 0}, {"二", 1}, {"三", 2}, {"四", 3}, {"五", 4}, {"六", 5}, {"日", 6}}},
+      // A Western character set takes the first character of the day's short name.
+      {0, ANSI_CHARSET, {{"星", 0}, {"星", 1}, {"星", 2}, {"星", 3}, {"星", 4}, {"星", 5}, {"星", 6}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.StartOfWeek << " " << int(c.Charset));
+    SetStartOfWeek(c.StartOfWeek);
+    Cal->Font()->SetCharset(c.Charset);
+    H.RunUntilIdle();
+    EXPECT_EQ(PaintedWeekdayHeads(Cal), c.Expected);
   }
 }
 
@@ -268,6 +293,9 @@ TEST_F(CalendarTest, RendersWithTodayFramedAndTheSelectionHighlighted) {
   Cal->SetMonthStart(Date());
   H.RunUntilIdle();
   H.SaveScreen("calendar.png");
+  // The font keeps the default character set: each column is headed by its own day.
+  ASSERT_EQ(Cal->Font()->Charset(), DEFAULT_CHARSET);
+  EXPECT_EQ(PaintedWeekdayHeads(Cal), ChineseHeadsFromSunday());
   // With no date selected, today's cell is drawn as the selected one.
   const TDateTime first = Cal->GetFirstGridDate();
   const int index = int(Date() - first);

@@ -117,6 +117,48 @@ TEST_F(DBEditDefaults, DisplayFormatIsDefinedByCurrencyFormatOrTextCallback) {
   EXPECT_TRUE(P.IsValidChar(U'.'));  // the callback decides what the text means
 }
 
+TEST_F(DBEditDefaults, AggregatesAndTimeStampsDecideTheirOwnFormat) {
+  Conn.Execute("create table visit (At timestamp, Fee double)");
+  Conn.Execute("insert into visit values ('2013-01-19 14:30:00', 30)");
+  Query.SQL()->SetText("select * from visit");
+  auto* At = Make<TSQLTimeStampField>("At");
+  Make<TFloatField>("Fee");
+  auto* Total = Make<TAggregateField>("Total");
+  Total->SetExpression("SUM(Fee)");
+  Total->SetActive(true);
+  Total->SetPrecision(6);
+  TcxCustomDBEditDefaultValuesProvider P;
+  P.SetField(Total);
+  // The precision belongs to the field, open or not.
+  EXPECT_EQ(P.DefaultPrecision(), 6);
+  EXPECT_FALSE(P.IsDisplayFormatDefined(true));
+  Query.Open();
+  EXPECT_EQ(P.DefaultPrecision(), 6);
+  struct {
+    const char* What;
+    TField* Field;
+    std::function<void()> Change;
+    bool CurrencyAccepted, Defined;
+  } Cases[] = {
+      {"plain total", Total, [] {}, true, false},
+      {"total in currency", Total, [&] { Total->SetCurrency(true); }, true, true},
+      {"total in currency, currency not accepted", Total, [] {}, false, false},
+      {"total with a display format", Total, [&] {
+         Total->SetCurrency(false);
+         Total->SetDisplayFormat("0.00");
+       }, false, true},
+      {"plain time stamp", At, [] {}, true, false},
+      {"time stamp with a display format", At, [&] { At->SetDisplayFormat("yyyy-mm-dd"); }, false, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.What);
+    C.Change();
+    P.SetField(C.Field);
+    EXPECT_EQ(P.IsDisplayFormatDefined(C.CurrencyAccepted), C.Defined);
+  }
+  EXPECT_EQ(P.DefaultPrecision(), 15);
+}
+
 TEST_F(DBEditDefaults, LookupFieldIsModifiableThroughItsKeyFields) {
   Make<TStringField>("Name", 30);
   auto* GuideId = Make<TIntegerField>("GuideId");

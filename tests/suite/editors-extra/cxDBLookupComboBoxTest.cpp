@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/db/ADODB.h"
 #include "platform/db/Fields.h"
@@ -354,6 +355,38 @@ TEST_F(LookupComboForm, WithTheListOpenTypingNarrowsTheListAndKeysMoveCircularly
     Data->Go(S.Direction, S.Circular);
     EXPECT_TRUE(cxVarEqualsExact(Data->GetCurrentItemKey(), Variant(S.Key))) << int(S.Direction) << " " << S.Key;
   }
+}
+
+// With the list open, Up and Down (and Ctrl+Home, Ctrl+End) are the grid's: they move its
+// row without reaching the editor, and Enter takes the row they reached.
+TEST_F(LookupComboForm, WithTheListOpenArrowKeysAreTheGridsAndEnterTakesItsRow) {
+  Combo->SetEditValue(Variant(2));
+  std::vector<Word> EditorKeys;
+  Combo->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+    if (Key != VK_CONTROL) EditorKeys.push_back(Key);
+  };
+  Focus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  EditorKeys.clear();
+  TcxCustomDataController* DC = Combo->Properties()->GetListDataController();
+  ASSERT_EQ(DC->GetFocusedRowIndex(), 1);  // Bao
+  H.Key(VK_DOWN);
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 3);
+  H.Key(VK_END, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 9);
+  H.Key(VK_UP);
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 8);
+  EXPECT_TRUE(EditorKeys.empty()) << EditorKeys.size();
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(9))) << Combo->GetEditValue().AsString();
 }
 
 TEST_F(LookupComboForm, AnUnmatchedFilterKeepsTheRowsOfAFixedListAndEmptiesAnEditList) {

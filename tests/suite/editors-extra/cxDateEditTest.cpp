@@ -10,7 +10,9 @@
 #include "suite/editors-extra/cxDateEdit.h"
 #include "suite/editors/cxDateUtils.h"
 #include "suite/editors/cxFormats.h"
+#include "suite/editors/cxRegExpr.h"
 #include "tests/platform/ui/ControlTestKit.h"
+#include "tests/suite/editors-extra/WeekdayHeads.h"
 
 namespace {
 
@@ -95,11 +97,25 @@ TEST_F(DateEditTest, SmartWordsAndOffsetsBecomeDates) {
   EXPECT_TRUE(Errors.empty());
 }
 
-// A smart word typed alone, without a day offset, is a whole date in the word mask: users type
-// "today" and expect it to be taken, so the mask keeps the offset optional on purpose.
+// A smart word typed alone, without a day offset: the word mask completes a word only with
+// its offset, yet the editor reads the typed text through its own date conversion, so the
+// word alone is a whole date.
 TEST_F(DateEditTest, ASmartWordAloneIsAWholeDate) {
   Edit->Properties()->SetInputKind(ikRegExpr);
   Edit->Properties()->SetSaveTime(false);
+  TcxRegExpr Mask;
+  Mask.SetCaseInsensitive(true);
+  Mask.Compile(Edit->Properties()->EditMask());
+  auto Completes = [&](const String& AText) {
+    Mask.Restart();
+    for (char Ch : AText) {
+      char32_t C = static_cast<unsigned char>(Ch);
+      if (!Mask.StepChar(C)) return false;
+    }
+    return Mask.IsComplete();
+  };
+  EXPECT_FALSE(Completes("today"));
+  EXPECT_TRUE(Completes("today+1"));
   const TDateTime Today = Date();
   Word Y, M, D;
   DecodeDate(Today, Y, M, D);
@@ -288,6 +304,12 @@ TEST_F(DateEditTest, AnEmptyEditorOpensOnTodayAndTheButtonsFollowTheProperties) 
   EXPECT_TRUE(Cal()->TodayButton()->Visible());
   EXPECT_FALSE(Cal()->ClearButton()->Visible());
   H.SaveScreen("date_edit_popup.png");
+  // The popup's calendar heads its columns with the days, as a calendar on a form does.
+  const int First = cxFormatController()->StartOfWeek();
+  const auto Sunday = ChineseHeadsFromSunday();
+  std::vector<std::pair<String, int>> Expected;
+  for (int I = 0; I < 7; ++I) Expected.push_back({Sunday[size_t((First + I) % 7)].first, I});
+  EXPECT_EQ(PaintedWeekdayHeads(Cal()), Expected);
   // Today, then the value is today.
   H.Click(Center(Cal()->TodayButton()));
   H.RunUntilIdle();

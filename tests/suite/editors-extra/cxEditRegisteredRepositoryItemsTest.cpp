@@ -1,6 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/db/Fields.h"
+#include "suite/editors/cxSpinEdit.h"
+#include "suite/editors/cxDropDownEdit.h"
+#include "suite/editors-extra/cxRadioGroup.h"
+#include "suite/editors-extra/cxMRUEdit.h"
+#include "suite/editors-extra/cxImageComboBox.h"
+#include "suite/editors-extra/cxHyperLinkEdit.h"
+#include "suite/editors-extra/cxCalc.h"
+#include "suite/editors-extra/cxButtonEdit.h"
+#include "platform/rtl/Properties.h"
 #include "suite/editors-extra/cxBlobEdit.h"
 #include "suite/editors-extra/cxDBLookupComboBox.h"
 #include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
@@ -238,6 +247,49 @@ TEST(RepositoryItemKinds, PropertiesAreOfTheKindAndWritingCopiesIntoThem) {
   ASSERT_NE(Found, nullptr);
   auto* Check = Repository.CreateItem(Found);
   EXPECT_EQ(Check->Properties()->ClassType(), TcxCheckBoxProperties::StaticClass());
+}
+
+// Forms, the inspector and scripts see an item's properties by the class its Properties is
+// published as: each kind publishes it as its own properties class.
+TEST(RepositoryItemKinds, EachKindPublishesPropertiesAsItsOwnClass) {
+  const std::pair<TClass, TClass> Kinds[] = {
+      {TcxEditRepositoryTextItem::StaticClass(), TcxTextEditProperties::StaticClass()},
+      {TcxEditRepositoryButtonItem::StaticClass(), TcxButtonEditProperties::StaticClass()},
+      {TcxEditRepositoryImageItem::StaticClass(), TcxImageProperties::StaticClass()},
+      {TcxEditRepositoryComboBoxItem::StaticClass(), TcxComboBoxProperties::StaticClass()},
+      {TcxEditRepositoryMaskItem::StaticClass(), TcxMaskEditProperties::StaticClass()},
+      {TcxEditRepositoryPopupItem::StaticClass(), TcxPopupEditProperties::StaticClass()},
+      {TcxEditRepositoryCalcItem::StaticClass(), TcxCalcEditProperties::StaticClass()},
+      {TcxEditRepositoryDateItem::StaticClass(), TcxDateEditProperties::StaticClass()},
+      {TcxEditRepositoryCurrencyItem::StaticClass(), TcxCurrencyEditProperties::StaticClass()},
+      {TcxEditRepositorySpinItem::StaticClass(), TcxSpinEditProperties::StaticClass()},
+      {TcxEditRepositoryMemoItem::StaticClass(), TcxMemoProperties::StaticClass()},
+      {TcxEditRepositoryImageComboBoxItem::StaticClass(), TcxImageComboBoxProperties::StaticClass()},
+      {TcxEditRepositoryBlobItem::StaticClass(), TcxBlobEditProperties::StaticClass()},
+      {TcxEditRepositoryCheckBoxItem::StaticClass(), TcxCheckBoxProperties::StaticClass()},
+      {TcxEditRepositoryTimeItem::StaticClass(), TcxTimeEditProperties::StaticClass()},
+      {TcxEditRepositoryMRUItem::StaticClass(), TcxMRUEditProperties::StaticClass()},
+      {TcxEditRepositoryHyperLinkItem::StaticClass(), TcxHyperLinkEditProperties::StaticClass()},
+      {TcxEditRepositoryRadioGroupItem::StaticClass(), TcxRadioGroupProperties::StaticClass()},
+      {TcxEditRepositoryLookupComboBoxItem::StaticClass(), TcxLookupComboBoxProperties::StaticClass()},
+  };
+  TcxEditRepository Repository;
+  for (const auto& [ItemClass, PropertiesClass] : Kinds) {
+    SCOPED_TRACE(ItemClass->Name);
+    PPropInfo Info = GetPropInfo(ItemClass, "Properties");
+    ASSERT_NE(Info, nullptr);
+    ASSERT_EQ(Info->Kind(), tkClass);
+    EXPECT_EQ(Info->PropType->ClassType, PropertiesClass);
+    // Read through the published property: the item's own object; written: copied into it.
+    TcxEditRepositoryItem* Item = Repository.CreateItem(ItemClass);
+    TObject* Stored = GetObjectProp(Item, Info);
+    EXPECT_EQ(Stored, Item->Properties());
+    auto Source = TcxCustomEditProperties::Create(PropertiesClass, nullptr);
+    Source->SetReadOnly(true);
+    SetObjectProp(Item, Info, Source.get());
+    EXPECT_EQ(GetObjectProp(Item, Info), Stored);
+    EXPECT_TRUE(Item->Properties()->GetReadOnly());
+  }
 }
 
 }  // namespace

@@ -121,7 +121,7 @@ TEST(ExtraPublishedLists, EveryControlKeepsItsSettingsThroughAFormStream) {
   // turned to the other value from the control's own default.
   const char* Flipped[] = {"AutoSize", "BeepOnEnter", "Enabled",        "ParentBackground", "ParentColor",
                            "ParentFont", "TabStop",   "Visible",        "ShowHint",         "Cancel",
-                           "Default",  "UseSystemPaint"};
+                           "Default",  "UseSystemPaint", "WordWrap"};
   const Value Shared[] = {
       {"Anchors", "[akLeft,akRight]"}, {"DragCursor", -21},         {"DragKind", "dkDock"},
       {"DragMode", "dmAutomatic"},     {"ImeMode", "imChinese"},    {"ImeName", "微软拼音"},

@@ -5,6 +5,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/WinApi.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/editors-extra/cxImageComboBox.h"
 #include "tests/platform/ui/TestForms.h"
@@ -110,6 +111,15 @@ struct ImageComboForm : ::testing::Test {
     if (Combo->PopupWindow() != nullptr) Combo->PopupWindow()->ClosePopup(false);
   }
   std::uint32_t PixelAt(TPoint P) { return H.Pixel(Combo->ClientToScreen(P)) & 0xFFFFFF; }
+  // Opens the list by F4 with "Ferry" items added up to Count; none when it did not open.
+  TcxImageComboBoxListBox* DropDownWith(int Count) {
+    while (Combo->Properties()->Items()->Count() < Count) Combo->Properties()->Items()->Add()->SetDescription("Ferry");
+    Combo->SetFocus();
+    H.RunUntilIdle();
+    H.Key(VK_F4);
+    H.RunUntilIdle();
+    return Combo->DroppedDown() ? static_cast<TcxImageComboBoxListBox*>(Combo->LookupData()->GetList()) : nullptr;
+  }
 };
 
 TEST_F(ImageComboForm, ChoosingARowStoresItsValueAndTheEditorShowsItsImageAndText) {
@@ -141,6 +151,72 @@ TEST_F(ImageComboForm, ChoosingARowStoresItsValueAndTheEditorShowsItsImageAndTex
   H.RunUntilIdle();
   EXPECT_EQ(Combo->Text(), "Train");
   EXPECT_EQ(PixelAt(Centre), ColorToRGB(clGreen) & 0xFFFFFF);
+}
+
+// The width a description needs in the list's font.
+int DescriptionWidth(TcxCustomEditListBox* AList, const String& AText) {
+  TBitmap B(1, 1);
+  B.Canvas()->SetFont(AList->Font());
+  return B.Canvas()->TextWidth(AText);
+}
+
+TEST_F(ImageComboForm, TheListIsWideEnoughForTheImagesAndTheWidestDescription) {
+  const String Long = "Plane to Lhasa by way of Chengdu and Xining";
+  Combo->Properties()->Items()->GetItem(1)->SetDescription(Long);
+  struct Case {
+    const char* Name;
+    bool Images;
+    int Items;  // in all; DropDownRows is 8
+  } Cases[] = {{"images", true, 3}, {"no images", false, 3}, {"images, more items than rows", true, 10}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Combo->Properties()->SetImages(C.Images ? Images.get() : nullptr);
+    TcxImageComboBoxListBox* List = DropDownWith(C.Items);
+    ASSERT_NE(List, nullptr);
+    const int Scroll = C.Items > 8 ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+    const int Widest = (C.Images ? 16 + 8 : 4) + DescriptionWidth(List, Long) + Scroll;
+    EXPECT_EQ(Combo->LookupData()->GetVisualAreaPreferredSize(1000, 0).cx, Widest);
+    // The popup holds the whole row: no description is cut by the image column.
+    EXPECT_GE(List->Width(), Widest);
+    if (C.Images && C.Items == 3) H.SaveScreen("imagecombo_wide.png");
+    Combo->PopupWindow()->ClosePopup(false);
+    H.RunUntilIdle();
+  }
+}
+
+TEST_F(ImageComboForm, MultiLineTextWrapsTheDescriptionsInTheEditorsWidth) {
+  const String Long = "Plane to Lhasa by way of Chengdu, Xining and the Qinghai railway";
+  Combo->Properties()->Items()->GetItem(1)->SetDescription(Long);
+  Combo->Properties()->SetMultiLineText(true);
+  struct Case {
+    const char* Name;
+    int Items;
+    bool Scrolls;
+  } Cases[] = {{"every row shown", 3, false}, {"more items than rows", 10, true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TcxImageComboBoxListBox* List = DropDownWith(C.Items);
+    ASSERT_NE(List, nullptr);
+    if (!C.Scrolls) H.SaveScreen("imagecombo_multiline.png");
+    // The popup takes the editor's width; the rows' text the width left inside its borders,
+    // less the scroll bar when the list scrolls.
+    EXPECT_EQ(Combo->LookupData()->GetVisualAreaPreferredSize(1000, 0).cx, 0);
+    const TRect Editor = Combo->GetPopupOwnerBounds();
+    EXPECT_EQ(Combo->PopupWindow()->Width(), Editor.Width());
+    const TRect X = Combo->PopupWindow()->PopupViewInfo()->GetClientExtent();
+    const int Text = Editor.Width() - X.Left - X.Right - (C.Scrolls ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+    EXPECT_EQ(List->TextWidth(), Text);
+    EXPECT_EQ(List->ScrollBarNeeded(), C.Scrolls);
+    // The long description takes several lines and its row grows with it; a short one keeps
+    // one line, or the image's height.
+    const int Line = List->ItemRect(0).Height();
+    EXPECT_EQ(Line, std::max(16 + 2, List->GetDefaultItemHeight() + 2));
+    const int Wide = Text - 2 - (16 + 4);
+    ASSERT_GT(DescriptionWidth(List, Long), Wide);
+    EXPECT_GE(List->ItemRect(1).Height(), 2 * List->GetDefaultItemHeight() + 2);
+    Combo->PopupWindow()->ClosePopup(false);
+    H.RunUntilIdle();
+  }
 }
 
 TEST_F(ImageComboForm, WithoutDescriptionsTheImageIsCentredAndNoTextIsDrawn) {

@@ -8,6 +8,7 @@
 
 #include "platform/db/ADODB.h"
 #include "platform/db/Fields.h"
+#include "platform/gfx/Themes.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/ExtCtrls.h"
 #include "suite/editors-extra/cxDBNavigator.h"
@@ -327,6 +328,51 @@ TEST_F(NavigatorTest, ImagesReplaceTheDefaultGlyphOnlyWithAnIndex) {
   const TRect g = Nav->ViewInfo()->GlyphRect(NBDI_NEXT, cxbsNormal);
   EXPECT_EQ(g.Width(), 16);
   EXPECT_EQ(H.Pixel(Nav->ClientToScreen(Center(g))), ColorToRGB(clBlue));
+  Nav->Buttons()->SetImages(nullptr);
+}
+
+TEST_F(NavigatorTest, TheNativeLookDrawsTheGlyphOnTheThemedFace) {
+  // An image with nothing in it: the glyph rectangle shows only what the glyph is drawn on.
+  TImageList images(12, 11);
+  TBitmap blank(12, 11);
+  blank.Canvas()->Brush()->SetColor(clFuchsia);
+  blank.Canvas()->FillRect(Rect(0, 0, 12, 11));
+  images.AddMasked(&blank, clFuchsia);
+  Nav->Buttons()->SetImages(&images);
+  Nav->Buttons()->Next()->SetImageIndex(0);
+  Nav->SetBounds(10, 10, 15 * 24, 30);
+  SetThemeActive(true);
+  Nav->LookAndFeel()->SetNativeStyle(true);
+  H.MoveTo({550, 400});
+  H.RunUntilIdle();
+  H.SaveScreen("navigator_native.png");
+  // The themed push button in its normal state, in the record's bounds.
+  const TRect R = Nav->ViewInfo()->Items(NBDI_NEXT).Bounds;
+  TBitmap face(R.Width(), R.Height());
+  ASSERT_TRUE(DrawThemeBackground(OpenThemeData("Button"), face.Canvas()->Handle(), 1, 1,
+                                  Rect(0, 0, R.Width(), R.Height())));
+  // The whole button is that face, its frame and the part behind the glyph alike; only the
+  // four see-through corners show something else.
+  const TRect G = Nav->ViewInfo()->GlyphRect(NBDI_NEXT, cxbsNormal);
+  ASSERT_EQ(G.Width(), 12);
+  int Differing = 0;
+  for (int Y = R.Top; Y < R.Bottom; ++Y)
+    for (int X = R.Left; X < R.Right; ++X) {
+      const bool Corner = (X == R.Left || X == R.Right - 1) && (Y == R.Top || Y == R.Bottom - 1);
+      if (!Corner)
+        Differing += (H.Pixel(Nav->ClientToScreen({X, Y})) & 0xFFFFFF) !=
+                     (ColorToRGB(face.Canvas()->Pixels(X - R.Left, Y - R.Top)) & 0xFFFFFF);
+    }
+  EXPECT_EQ(Differing, 0);
+  // A navigator of its own asks its parent for what shows through the corners.
+  int FormPaints = 0;
+  Form->OnPaint = [&](TObject*) { ++FormPaints; };
+  Nav->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_GT(FormPaints, 0);
+  Form->OnPaint = nullptr;
+  Nav->LookAndFeel()->SetNativeStyle(false);
+  SetThemeActive(false);
   Nav->Buttons()->SetImages(nullptr);
 }
 

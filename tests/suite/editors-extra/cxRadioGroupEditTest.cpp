@@ -194,6 +194,62 @@ TEST_F(RadioGroupTest, RemovingAnItemRemovesItsButton) {
   EXPECT_EQ(GetRegisteredEditProperties()->Descriptions(I), "RadioGroup|Represents a group of radio buttons");
 }
 
+TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsDragSettingsAndParentBackground) {
+  AddItems({"A", "B"});
+  Group->SetDragMode(dmAutomatic);
+  Group->SetDragKind(dkDock);
+  Group->SetParentBackground(false);
+  AddItems({"C"});  // a button made later follows too
+  for (int I = 0; I < Group->ButtonCount(); ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(Group->Buttons(I)->DragMode(), dmAutomatic);
+    EXPECT_EQ(Group->Buttons(I)->DragKind(), dkDock);
+    EXPECT_FALSE(Group->Buttons(I)->ParentBackground());
+  }
+  Group->SetDragMode(dmManual);
+  Group->SetDragKind(dkDrag);
+  Group->SetParentBackground(true);
+  for (int I = 0; I < Group->ButtonCount(); ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(Group->Buttons(I)->DragMode(), dmManual);
+    EXPECT_EQ(Group->Buttons(I)->DragKind(), dkDrag);
+    EXPECT_TRUE(Group->Buttons(I)->ParentBackground());
+  }
+}
+
+TEST_F(RadioGroupTest, UnderAnAutomaticDragAPressOnAButtonDragsTheGroup) {
+  AddItems({"Economy", "Business"});
+  auto* Target = Add<TPanel>(Form.get(), Rect(300, 20, 420, 140));
+  std::vector<String> Events;
+  Target->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
+  Target->OnDragDrop = [&](TObject*, TObject* Source, int, int) {
+    Events.push_back(Source == Group ? "drop:group" : "drop:other");
+  };
+  Group->SetDragMode(dmAutomatic);
+  H.Advance(5000);
+  const TPoint P = ButtonCentre(1);
+  H.Press(P);
+  H.MoveTo({P.X + 20, P.Y});
+  H.RunUntilIdle();
+  EXPECT_TRUE(Group->Dragging());
+  H.MoveTo(Target->ClientToScreen({60, 60}));
+  H.RunUntilIdle();
+  H.Release(Target->ClientToScreen({60, 60}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Group->Dragging());
+  EXPECT_EQ(Events, std::vector<String>{"drop:group"});
+  // The press went to the drag: the button was neither pressed nor checked.
+  EXPECT_EQ(Group->ItemIndex(), -1);
+  EXPECT_FALSE(Group->RadioButton(1)->Checked());
+  // A manual group lets the buttons take their presses again.
+  Group->SetDragMode(dmManual);
+  H.Advance(5000);
+  H.Click(P);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Group->Dragging());
+  EXPECT_EQ(Group->ItemIndex(), 1);
+}
+
 class GroupBoxTest : public ::testing::Test, public TControlTest {
 public:
   TcxCustomGroupBox* Box = nullptr;

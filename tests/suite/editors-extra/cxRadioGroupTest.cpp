@@ -2,6 +2,7 @@
 // insets and its painting.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Themes.h"
 #include "suite/editors-extra/cxRadioGroup.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
@@ -100,6 +101,36 @@ TEST_F(RadioButtonTest, GlyphSitsBesideTheCaption) {
   EXPECT_TRUE(AnyDarkPixel(Rect(g0.X + 2, g0.Y, g0.X + 20, g0.Y + B[0]->Height())));
   const TPoint g2 = B[2]->ClientToScreen({0, 0});
   EXPECT_TRUE(AnyDarkPixel(Rect(g2.X, g2.Y, g2.X + 20, g2.Y + B[2]->Height())));
+}
+
+TEST_F(RadioButtonTest, AThemedButtonShowsItsParentsBackgroundUnlessTold) {
+  EXPECT_TRUE(B[0]->ParentBackground());
+  Form->SetColor(clYellow);
+  for (TcxRadioButton* b : B) b->SetColor(clAqua);
+  SetThemeActive(true);
+  struct Case {
+    const char* Name;
+    bool Native, ParentBackground;
+    TColor Around;  // the colour beside the caption, away from glyph and text
+  } cases[] = {
+      {"themed, parent's background", true, true, clYellow},
+      {"themed, own colour", true, false, clAqua},
+      {"classic looks fill with the colour", false, true, clAqua},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    B[0]->LookAndFeel()->SetNativeStyle(c.Native);
+    B[0]->SetParentBackground(c.ParentBackground);
+    B[0]->Invalidate();
+    H.RunUntilIdle();
+    EXPECT_EQ(H.Pixel(B[0]->ClientToScreen({B[0]->Width() - 3, 2})), ColorToRGB(c.Around));
+    if (c.Native) {
+      // The theme's radio glyph, of the theme's size, at the left edge.
+      EXPECT_EQ(B[0]->GlyphRect(), Bounds(0, (B[0]->Height() - 13) / 2, 13, 13));
+      if (c.ParentBackground) H.SaveScreen("radio_native.png");
+    }
+  }
+  SetThemeActive(false);
 }
 
 }  // namespace

@@ -251,3 +251,103 @@ TEST_F(CheckBoxTest, AnActionGivesItsCheckedStateSilentlyAndItsCaption) {
 }
 
 }  // namespace
+
+#include "platform/rtl/Properties.h"
+
+namespace {
+
+// A stored form keeps State only where the action cannot give it back: without an action
+// when the box is not unchecked; never with an action that has no checked state; with a
+// custom action when the box is grayed or apart from the action.
+TEST_F(CheckBoxTest, StateIsStoredWhereTheActionCannotGiveItBack) {
+  Box->Properties()->SetAllowGrayed(true);
+  TBasicAction Plain(Form.get());
+  TAction Custom(Form.get());
+  struct Case {
+    const char* Name;
+    TBasicAction* Action;
+    bool ActionChecked;
+    TcxCheckBoxState State;
+    bool Stored;
+  } Cases[] = {
+      {"no action, unchecked", nullptr, false, cbsUnchecked, false},
+      {"no action, checked", nullptr, false, cbsChecked, true},
+      {"no action, grayed", nullptr, false, cbsGrayed, true},
+      {"plain action, checked", &Plain, false, cbsChecked, false},
+      {"custom action, both checked", &Custom, true, cbsChecked, false},
+      {"custom action, both unchecked", &Custom, false, cbsUnchecked, false},
+      {"custom action checked, box unchecked", &Custom, true, cbsUnchecked, true},
+      {"custom action unchecked, box checked", &Custom, false, cbsChecked, true},
+      {"custom action, box grayed", &Custom, false, cbsGrayed, true},
+  };
+  const PPropInfo Info = GetPropInfo(Box, "State");
+  ASSERT_NE(Info, nullptr);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Box->SetAction(nullptr);
+    Custom.SetChecked(C.ActionChecked);
+    Box->SetAction(C.Action);
+    Box->SetState(C.State);
+    ASSERT_EQ(Box->State(), C.State);
+    EXPECT_EQ(IsStoredProp(Box, Info), C.Stored);
+  }
+  Box->SetAction(nullptr);
+}
+
+// The box's tie to its action: it follows the action's Checked while it shows the same
+// state and is not grayed, and the action's caption while it has none of its own.
+TEST_F(CheckBoxTest, TheActionLinkFollowsWhatTheBoxSharesWithTheAction) {
+  TAction Action(Form.get());
+  Action.SetChecked(true);
+  Box->SetAction(&Action);
+  auto* Link = dynamic_cast<TcxCheckBoxActionLink*>(Box->ActionLink());
+  ASSERT_NE(Link, nullptr);
+  EXPECT_EQ(Link->CheckBox(), Box);
+  ASSERT_TRUE(Box->Checked());
+  EXPECT_TRUE(Link->IsCheckedLinked());
+  Box->SetChecked(false);
+  EXPECT_FALSE(Link->IsCheckedLinked());
+  Box->Properties()->SetAllowGrayed(true);
+  Box->SetState(cbsGrayed);
+  EXPECT_FALSE(Link->IsCheckedLinked());
+  Box->SetChecked(true);
+  EXPECT_TRUE(Link->IsCheckedLinked());
+  // A linked box follows silently.
+  Changes.clear();
+  Clicks = 0;
+  Action.SetChecked(false);
+  EXPECT_FALSE(Box->Checked());
+  EXPECT_TRUE(Changes.empty());
+  EXPECT_EQ(Clicks, 0);
+  EXPECT_FALSE(Link->IsCaptionLinked());  // the fixture gives the box a caption of its own
+  auto* Unnamed = new TcxCheckBox(Form.get());
+  Unnamed->AfterConstruction();
+  Unnamed->SetParent(Form.get());
+  Unnamed->SetAction(&Action);
+  EXPECT_TRUE(static_cast<TcxCheckBoxActionLink*>(Unnamed->ActionLink())->IsCaptionLinked());
+  Box->SetAction(nullptr);
+  Unnamed->SetAction(nullptr);
+}
+
+// Without a caption of its own the box shows its action's; once the action is unlinked or
+// freed, its own name again.
+TEST_F(CheckBoxTest, WithoutItsActionTheBoxShowsItsNameAgain) {
+  for (bool Free : {false, true}) {
+    SCOPED_TRACE(Free ? "action freed" : "action unlinked");
+    auto* B = new TcxCheckBox(Form.get());
+    B->AfterConstruction();
+    B->SetParent(Form.get());
+    B->SetName(Free ? "cbSmokerB" : "cbSmokerA");
+    auto* Action = new TAction(Form.get());
+    Action->SetCaption("吸烟");
+    B->SetAction(Action);
+    EXPECT_EQ(B->CheckViewInfo()->Text, "吸烟");
+    if (Free) delete Action;
+    else B->SetAction(nullptr);
+    EXPECT_EQ(B->Action(), nullptr);
+    EXPECT_EQ(B->CheckViewInfo()->Text, B->Name());
+    if (!Free) delete Action;
+  }
+}
+
+}  // namespace

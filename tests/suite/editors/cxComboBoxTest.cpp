@@ -667,3 +667,116 @@ TEST_F(ComboBoxTest, AResizedListKeepsTouchingItsEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// Properties whose Up and Down belong to an open list, as a lookup editor's do.
+class TListKeysComboProperties : public TcxComboBoxProperties {
+  TRAVEL_CLASS(TListKeysComboProperties, TcxComboBoxProperties)
+public:
+  using TcxComboBoxProperties::TcxComboBoxProperties;
+  bool IsLookupNavigationKey(Word AKey, TShiftState AShift) override {
+    return (AKey == VK_DOWN || AKey == VK_UP) && !AShift.Contains(ssAlt);
+  }
+};
+class TListKeysCombo : public TcxComboBox {
+  TRAVEL_CLASS(TListKeysCombo, TcxComboBox)
+public:
+  using TcxComboBox::TcxComboBox;
+  TClass GetPropertiesClass() override { return TListKeysComboProperties::StaticClass(); }
+};
+TRAVEL_IMPLEMENT_CLASS(TListKeysComboProperties, TcxComboBoxProperties)
+TRAVEL_IMPLEMENT_CLASS(TListKeysCombo, TcxComboBox)
+
+// A key the properties call a navigation key of the open list goes to the list itself: the
+// editor does not see it. Other keys, and the same key with the list closed, stay the
+// editor's.
+TEST_F(ComboBoxTest, ANavigationKeyOfTheOpenListGoesToTheList) {
+  auto* C = new TListKeysCombo(Form.get());
+  C->AfterConstruction();
+  C->SetParent(Form.get());
+  C->SetBounds(200, 10, 150, 21);
+  for (const char* City : {"Beijing", "Chengdu", "Guangzhou"}) C->Properties()->Items()->Add(City);
+  std::vector<Word> EditorKeys, ListKeys;
+  C->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { EditorKeys.push_back(Key); };
+  C->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(C->DroppedDown());
+  TcxCustomEditListBox* L = C->LookupData()->GetList();
+  L->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { ListKeys.push_back(Key); };
+  EditorKeys.clear();
+  H.Key(VK_DOWN);
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(ListKeys, (std::vector<Word>{VK_DOWN, VK_DOWN}));
+  EXPECT_TRUE(EditorKeys.empty());
+  EXPECT_EQ(L->ItemIndex(), 1);
+  // Alt+Down is none of the list's: the editor closes the list with it.
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  EXPECT_FALSE(C->DroppedDown());
+  EXPECT_EQ(EditorKeys, (std::vector<Word>{VK_DOWN}));
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(EditorKeys, (std::vector<Word>{VK_DOWN, VK_DOWN}));
+  EXPECT_EQ(ListKeys.size(), 2u);
+}
+
+// While the list is open, the editor shows no hint, over its text or over its button.
+TEST_F(ComboBoxTest, NoHintShowsWhileTheListIsOpen) {
+  Combo->SetShowHint(true);
+  Combo->SetHint("选择城市");
+  auto HintAfterHovering = [&](TPoint At) {
+    H.MoveTo(Form->ClientToScreen({300, 250}));
+    H.RunUntilIdle();
+    H.MoveTo(At);
+    H.RunUntilIdle();
+    H.Advance(Application->HintPause());
+    H.RunUntilIdle();
+    return Application->HintWindow() != nullptr && Application->HintWindow()->IsHintShown();
+  };
+  const TPoint Text = Combo->ClientToScreen({20, 8});
+  struct Case {
+    const char* Name;
+    TPoint At;
+  } Cases[] = {{"text", Text}, {"button", DropButton()}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    EXPECT_TRUE(HintAfterHovering(C.At));
+    Combo->DropDown();
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->DroppedDown());
+    EXPECT_FALSE(HintAfterHovering(C.At));
+    Combo->CloseUp(false);
+    H.RunUntilIdle();
+  }
+}
+
+// A sizeable list with its system panel is never narrower than its close button, its grip
+// and ten pixels more: dragged far narrower, it stops there and the two stay apart.
+TEST_F(ComboBoxTest, ASizeableListKeepsRoomForItsCloseButtonAndGrip) {
+  Combo->Properties()->SetDropDownSizeable(true);
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomEditPopupWindow* P = Combo->PopupWindow();
+  TcxCustomEditPopupWindowViewInfo* V = P->PopupViewInfo();
+  ASSERT_FALSE(IsRectEmpty(V->CloseButtonRect));
+  ASSERT_FALSE(IsRectEmpty(V->SizeGripRect));
+  const TRect E = V->GetClientExtent();
+  const int Least = E.Left + E.Right + (V->CloseButtonRect.Right - V->CloseButtonRect.Left) +
+                    (V->SizeGripRect.Right - V->SizeGripRect.Left) + 10;
+  EXPECT_EQ(P->GetMinSize().cx, Least);
+  const TPoint Grip = P->ClientToScreen({V->SizeGripRect.Left + 2, V->SizeGripRect.Top + 2});
+  H.Press(Grip);
+  H.MoveTo({Grip.X - 300, Grip.Y});
+  H.Release({Grip.X - 300, Grip.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(P->Width(), Least);
+  P->CalculateViewInfo();
+  EXPECT_LT(V->CloseButtonRect.Right, V->SizeGripRect.Left);
+}
+
+}  // namespace

@@ -157,6 +157,8 @@ TEST_F(RepositoryTest, AnInplacePopupEditorStartedByACharacterHandsItToItsPopup)
     });
     TcxCustomEditData* Data = nullptr;
     E->ActivateByKey(Typed, Data);
+    // The host keeps the edit data the editor made, and frees it, as a grid column does.
+    std::unique_ptr<TcxCustomEditData> HostsData(Data);
     H.RunUntilIdle();
     EXPECT_TRUE(Opened);
     EXPECT_EQ(Seen, Utf32ToUtf8(std::u32string(1, Typed)));

@@ -301,12 +301,13 @@ TEST_F(EditorsStreamTest, EveryPublishedMemberComesBackFromAFormStream) {
                          {"Properties.WordWrap", false}, {"Style.BorderStyle", "ebsThick"}},
                         ControlSettings),
        {}},
-      // Checked is State seen as a Boolean and is never written itself.
+      // Checked is State seen as a Boolean and is never written itself; State, the same as
+      // the linked action's Checked, is the action's to give back and is not written either.
       {TcxCheckBox::StaticClass(),
        Concat<TSetting>({{"AutoSize", false}, {"ParentBackground", false}, {"ParentColor", false},
                          {"State", "cbsChecked"}, {"Properties.AllowGrayed", true}, {"Style.BorderStyle", "ebsFlat"}},
                         ControlSettings),
-       {"Checked"}},
+       {"Checked", "State"}},
       // The list's own settings after the bounds: the height is cut to whole items at the
       // final width.
       {TcxListBox::StaticClass(),

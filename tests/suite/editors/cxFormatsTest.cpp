@@ -126,6 +126,20 @@ TEST_F(FormatsTest, RegExprDateMaskWithoutWordsFollowsTheDateEditFormat) {
   EXPECT_NE(String::npos, mask.find("'.'"));
 }
 
+// With the words, the date is one alternative and a smart word with a day offset of one to
+// four digits the other, the words quoted in the order of their table.
+TEST_F(FormatsTest, TheRegExprDateMaskWithWordsEndsInTheWordsAndTheirOffset) {
+  FormatSettings.ShortDateFormat = "dd/mm/yyyy";
+  FormatSettings.DateSeparator = '/';
+  cxFormatController()->UpdateFormats();
+  EXPECT_EQ("(" + cxDateFormatToRegExprMask(false) +
+                ")|(('today'|'yesterday'|'tomorrow'|'Sunday'|'Monday'|'Tuesday'|'Wednesday'|'Thursday'|'Friday'|"
+                "'Saturday'|'first'|'second'|'third'|'fourth'|'fifth'|'sixth'|'seventh'|'bom'|'eom'|'now')"
+                "((\\+|-)\\d(\\d(\\d(\\d?)?)?)?))",
+            cxDateFormatToRegExprMask(true));
+  EXPECT_EQ(cxDateFormatToRegExprMask(true), cxFormatController()->RegExprDateEditMask());
+}
+
 TEST_F(FormatsTest, TheRegExprDateMaskAcceptsDatesAndSmartWords) {
   FormatSettings.ShortDateFormat = "yyyy-mm-dd";
   FormatSettings.DateSeparator = '-';
@@ -138,8 +152,8 @@ TEST_F(FormatsTest, TheRegExprDateMaskAcceptsDatesAndSmartWords) {
     bool Complete;
   } cases[] = {
       {"2003-12-31", true}, {"2003-1-5", true},  {"2003-Dec-1", true}, {"2003-13-01", false},
-      {"2003-12", false},   {"today", true},     {"Today+12", true},   {"eom-1", true},
-      {"today+", false},    {"tomorrow", true},  {"now+1234", true},   {"now+12345", false},
+      {"2003-12", false},   {"today", false},    {"Today+12", true},   {"eom-1", true},
+      {"today+", false},    {"tomorrow", false}, {"now+1234", true},   {"now+12345", false},
       {"2003-12-32", false}, {"yesterday-", false},
   };
   for (const auto& c : cases) {

@@ -123,4 +123,50 @@ TEST_F(ListBoxTest, OwnerDrawingGoesThroughTheListBoxEvent) {
   EXPECT_GT(Drawn, 0);
 }
 
+TEST_F(ListBoxTest, ListMessagesSentToTheFrameAreAnsweredByTheInnerList) {
+  const HWND W = List->Handle();
+  EXPECT_EQ(SendMessage(W, LB_GETCOUNT, 0, 0), 6);
+  SendMessage(W, LB_SETCURSEL, 2, 0);
+  EXPECT_EQ(List->ItemIndex(), 2);
+  EXPECT_EQ(SendMessage(W, LB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(SendMessage(W, LB_GETTEXTLEN, 1, 0), 8);  // Shanghai
+  EXPECT_EQ(SendMessage(W, LB_FINDSTRINGEXACT, WPARAM(-1), reinterpret_cast<LPARAM>("Chengdu")), 4);
+  EXPECT_EQ(SendMessage(W, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>("Wuhan")), 6);
+  EXPECT_EQ(List->Count(), 7);
+  EXPECT_EQ(SendMessage(W, LB_GETTEXTLEN, 9, 0), LB_ERR);
+}
+
+// The press that starts the list box's drag selects in the inner list, which follows the
+// button from then on; a cancelled drag ends that, though the button is still held.
+TEST_F(ListBoxTest, ACancelledDragEndsTheInnerListsTrackingOfThePress) {
+  int Ends = 0;
+  TObject* EndTarget = List;
+  List->SetDragMode(dmAutomatic);
+  List->OnEndDrag = [&](TObject*, TObject* Target, int, int) {
+    ++Ends;
+    EndTarget = Target;
+  };
+  TcxInnerListBox* Inner = List->InnerListBox();
+  auto ItemPoint = [&](int I) {
+    const TRect R = Inner->ItemRect(I);
+    return Inner->ClientToScreen({R.Left + 5, (R.Top + R.Bottom) / 2});
+  };
+  H.Press(ItemPoint(0));
+  H.MoveTo(ItemPoint(2));
+  H.RunUntilIdle();
+  ASSERT_TRUE(List->Dragging());
+  EXPECT_EQ(List->ItemIndex(), 0);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  ASSERT_FALSE(List->Dragging());
+  EXPECT_EQ(Ends, 1);
+  EXPECT_EQ(EndTarget, nullptr);
+  H.MoveTo(ItemPoint(3));
+  H.RunUntilIdle();
+  EXPECT_EQ(List->ItemIndex(), 0);
+  H.Release(ItemPoint(3));
+  H.RunUntilIdle();
+}
+
+
 }  // namespace

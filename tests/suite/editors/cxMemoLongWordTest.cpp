@@ -23,6 +23,14 @@ struct MemoCell {
 
   MemoCell() { DC.SetFontMetrics(std::make_shared<TFixedFontMetrics>(8, 16, 13)); }
   TcxMemoProperties* Memo() { return static_cast<TcxMemoProperties*>(P.get()); }
+  // The text runs painted, with where each starts and ends.
+  std::vector<TRecordedOp> PaintedRuns(const String& AText) {
+    PaintedRows(AText);
+    std::vector<TRecordedOp> Runs;
+    for (auto& Op : DC.Operations())
+      if (Op.Kind == TRecordedOp::okText) Runs.push_back(Op);
+    return Runs;
+  }
   std::vector<String> PaintedRows(const String& AText) {
     VD = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
     VD->Calculate(&C, Rect(0, 0, 120, 300), {-1, -1}, 0, {}, V.get(), false);
@@ -64,6 +72,38 @@ TEST(MemoCellLongWords, WithoutWrappingTheLineStaysWhole) {
   MemoCell Cell;
   Cell.Memo()->SetScrollBars(ssHorizontal);
   EXPECT_EQ(Cell.PaintedRows("www.xiuhe-travel.cn/tours"), std::vector<String>{"www.xiuhe-travel.cn/tours"});
+}
+
+// A line wider than a cell that does not wrap shows its start, whatever the alignment; a
+// line that fits keeps its alignment.
+TEST(MemoCellLongWords, AnUnwrappedLongLineShowsItsStartWhateverTheAlignment) {
+  struct Case {
+    const char* Name;
+    TAlignment Alignment;
+    bool HorizontalBar;
+  } Cases[] = {{"right, word wrap off", taRightJustify, false},
+               {"centred, word wrap off", taCenter, false},
+               {"right, horizontal scroll bar", taRightJustify, true},
+               {"left, word wrap off", taLeftJustify, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    MemoCell Cell;
+    Cell.Memo()->Alignment()->SetHorz(C.Alignment);
+    if (C.HorizontalBar) Cell.Memo()->SetScrollBars(ssHorizontal);
+    else Cell.Memo()->SetWordWrap(false);
+    auto Runs = Cell.PaintedRuns("www.xiuhe-travel.cn/tours");
+    ASSERT_EQ(Runs.size(), 1u);
+    const TRect Text = static_cast<TcxCustomTextEditViewInfo*>(Cell.V.get())->TextRect;
+    EXPECT_EQ(Runs[0].Bounds.Left, Text.Left);
+    if (C.Alignment == taRightJustify) {
+      MemoCell Short;
+      Short.Memo()->Alignment()->SetHorz(C.Alignment);
+      Short.Memo()->SetWordWrap(false);
+      auto ShortRuns = Short.PaintedRuns("tours");
+      ASSERT_EQ(ShortRuns.size(), 1u);
+      EXPECT_EQ(ShortRuns[0].Bounds.Right, static_cast<TcxCustomTextEditViewInfo*>(Short.V.get())->TextRect.Right);
+    }
+  }
 }
 
 }  // namespace

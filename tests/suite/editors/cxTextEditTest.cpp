@@ -2,8 +2,11 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "platform/rtl/DialogService.h"
+#include "platform/rtl/Strings.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
@@ -404,6 +407,153 @@ TEST_F(LookupTest, EditListRefusesACharacterThatMatchesNothing) {
   H.RunUntilIdle();
   EXPECT_EQ(List->Text(), "Banana");
   EXPECT_EQ(Selected(List), "anana");
+}
+
+}  // namespace
+
+namespace {
+
+// The text editor and the memo side by side, with a panel to drag to and from.
+class InnerControlDragTest : public TextEditTest {
+public:
+  TcxMemo* Memo = nullptr;
+  TPanel* Panel = nullptr;
+  void SetUp() override {
+    TextEditTest::SetUp();
+    Memo = new TcxMemo(Form.get());
+    Memo->AfterConstruction();
+    Memo->SetParent(Form.get());
+    Memo->SetBounds(10, 150, 200, 90);
+    Panel = new TPanel(Form.get());
+    Panel->SetParent(Form.get());
+    Panel->SetBounds(250, 150, 100, 80);
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    Mouse.SetDragImmediate(true);
+    Mouse.SetDragThreshold(5);
+  }
+  struct Kind {
+    const char* Name;
+    TcxCustomTextEdit* Editor;
+  };
+  std::vector<Kind> Kinds() { return {{"text edit", Edit}, {"memo", Memo}}; }
+  // A point on the inner control's text, in the editor's client coordinates.
+  static TPoint OnText(TcxCustomTextEdit* E) {
+    TControl* Inner = E->InnerTextEdit()->InnerWindow();
+    return {Inner->Left() + 20, Inner->Top() + 5};
+  }
+};
+
+// With DragMode automatic the press on the text drags the editor itself: its own start and
+// end events fire and the drop target is shown the editor, for a double click as well.
+TEST_F(InnerControlDragTest, APressOnTheTextStartsTheEditorsAutomaticDrag) {
+  for (const Kind& K : Kinds()) {
+    SCOPED_TRACE(K.Name);
+    TcxCustomTextEdit* E = K.Editor;
+    E->SetDragMode(dmAutomatic);
+    int Starts = 0;
+    TObject* Dropped = nullptr;
+    TObject* EndTarget = nullptr;
+    E->OnStartDrag = [&](TObject*, TDragObject*&) { ++Starts; };
+    E->OnEndDrag = [&](TObject*, TObject* Target, int, int) { EndTarget = Target; };
+    Panel->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
+    Panel->OnDragDrop = [&](TObject*, TObject* Source, int, int) { Dropped = Source; };
+    H.Press(E->ClientToScreen(OnText(E)));
+    H.MoveTo(Panel->ClientToScreen({50, 40}));
+    H.Release(Panel->ClientToScreen({50, 40}));
+    H.RunUntilIdle();
+    EXPECT_EQ(Starts, 1);
+    EXPECT_EQ(Dropped, E);
+    EXPECT_EQ(EndTarget, Panel);
+    H.DoubleClick(E->ClientToScreen(OnText(E)));
+    H.RunUntilIdle();
+    EXPECT_EQ(Starts, 3);
+    EXPECT_FALSE(E->Dragging());
+    E->SetDragMode(dmManual);
+  }
+}
+
+// A drag over the text is the editor's to accept and take, in the editor's coordinates.
+TEST_F(InnerControlDragTest, ADragOverTheTextIsTheEditorsToAccept) {
+  Panel->SetDragMode(dmAutomatic);
+  for (const Kind& K : Kinds()) {
+    SCOPED_TRACE(K.Name);
+    TcxCustomTextEdit* E = K.Editor;
+    TObject* Source = nullptr;
+    TPoint DropAt{-1, -1};
+    E->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
+    E->OnDragDrop = [&](TObject*, TObject* ASource, int X, int Y) {
+      Source = ASource;
+      DropAt = {X, Y};
+    };
+    H.Press(Panel->ClientToScreen({50, 40}));
+    H.MoveTo(E->ClientToScreen(OnText(E)));
+    H.Release(E->ClientToScreen(OnText(E)));
+    H.RunUntilIdle();
+    EXPECT_EQ(Source, Panel);
+    EXPECT_EQ(DropAt, OnText(E));
+  }
+}
+
+// The inner edit keeps its text at its left edge and one pixel free on the right, also
+// after a resize; an in-place memo uses the whole width once its font is set.
+TEST_F(TextEditTest, TheInnerEditsMarginsAreItsOwn) {
+  const HWND Inner = Edit->InnerTextEdit()->InnerWindow()->Handle();
+  EXPECT_EQ(SendMessage(Inner, EM_GETMARGINS, 0, 0), MAKELPARAM(0, 1));
+  SendMessage(Inner, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(5, 5));
+  Edit->SetBounds(10, 10, 180, 21);
+  H.RunUntilIdle();
+  EXPECT_EQ(SendMessage(Inner, EM_GETMARGINS, 0, 0), MAKELPARAM(0, 1));
+
+  std::unique_ptr<TcxCustomEdit> Cell(TcxCustomEdit::CreateInplace(TcxMemo::StaticClass(), nullptr, true));
+  auto* Memo = static_cast<TcxMemo*>(Cell.get());
+  Memo->SetParent(Form.get());
+  Memo->SetBounds(10, 150, 200, 60);
+  const HWND MemoWindow = Memo->InnerTextEdit()->InnerWindow()->Handle();
+  EXPECT_EQ(SendMessage(MemoWindow, EM_GETMARGINS, 0, 0), MAKELPARAM(0, 0));
+  SendMessage(MemoWindow, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(3, 3));
+  Memo->Style()->Font()->SetSize(14);
+  H.RunUntilIdle();
+  EXPECT_EQ(SendMessage(MemoWindow, EM_GETMARGINS, 0, 0), MAKELPARAM(0, 0));
+}
+
+// The character index under the platform caret is found from the positions the inner edit
+// gives its characters: wide characters, right alignment and a text scrolled sideways alike.
+TEST_F(TextEditTest, TheCharacterAtTheCaretIsFoundFromItsPosition) {
+  struct Case {
+    const char* Name;
+    String Text;
+    TAlignment Alignment;
+  } Cases[] = {
+      {"latin", "abcdef", taLeftJustify},
+      {"wide characters", "北京abc上海", taLeftJustify},
+      {"right aligned", "12345", taRightJustify},
+      {"scrolled sideways", String(40, 'W'), taLeftJustify},
+      {"empty", "", taLeftJustify},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Edit->Properties()->Alignment()->SetHorz(C.Alignment);
+    Edit->SetText(C.Text);
+    Focus();
+    ASSERT_TRUE(Edit->InnerTextEdit()->InnerWindow()->Focused());
+    const int N = static_cast<int>(Utf8ToUtf32(C.Text).size());
+    for (int P = 0; P <= N; ++P) {
+      Edit->InnerTextEdit()->SetSelStart(P);
+      Edit->InnerTextEdit()->SetSelLength(0);
+      EXPECT_EQ(Edit->GetCharIndexAtCaret(), P);
+    }
+  }
+  auto* Memo = new TcxMemo(Form.get());
+  Memo->AfterConstruction();
+  Memo->SetParent(Form.get());
+  Memo->SetBounds(10, 150, 200, 90);
+  Memo->SetText("abcdef");
+  Memo->SetFocus();
+  H.RunUntilIdle();
+  Memo->InnerTextEdit()->SetSelStart(3);
+  EXPECT_EQ(Memo->GetCharIndexAtCaret(), 0);  // a memo is no single-line inner edit
 }
 
 }  // namespace

@@ -798,7 +798,9 @@ TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
     EXPECT_EQ(View->Controller()->LeftPos() > 0, C.KeyScrolls);
     const TRect Shown = CellOf(0, C.Column)->ContentBounds();
     EXPECT_EQ(Edit->Left() + Edit->Width(), Shown.Right);
-    if (C.KeyScrolls) EXPECT_LE(Shown.Right, Right.Left);  // wholly between the bands now
+    if (C.KeyScrolls) {
+      EXPECT_LE(Shown.Right, Right.Left);  // wholly between the bands now
+    }
     H.Key(VK_ESCAPE);
     H.RunUntilIdle();
     EXPECT_FALSE(EC->IsEditing());

@@ -13,6 +13,8 @@
 #include "platform/ui/StdCtrls.h"
 #include "script/fs_iinterpreter.h"
 #include "suite/editors-extra/cxButtons.h"
+#include "suite/editors-extra/cxDateEdit.h"
+#include "suite/editors-extra/cxEditRepositoryItems.h"
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxCurrencyEdit.h"
 #include "suite/editors/cxListBox.h"
@@ -49,6 +51,12 @@ public:
   TcxGrid* Grid = Make<TcxGrid>();
   TcxGridTableView* View = nullptr;
   TcxGridColumn* Column = nullptr;
+  // A repository of the form and two of its items, reached by their names.
+  TcxEditRepository* Repository = new TcxEditRepository(Form.get());
+  TcxEditRepositoryTextItem* TextItem = static_cast<TcxEditRepositoryTextItem*>(
+      Repository->CreateItem(TcxEditRepositoryTextItem::StaticClass()));
+  TcxEditRepositoryDateItem* DateItem = static_cast<TcxEditRepositoryDateItem*>(
+      Repository->CreateItem(TcxEditRepositoryDateItem::StaticClass()));
 
   void SetUp() override {
     cxRegisterScriptClasses();
@@ -78,7 +86,8 @@ public:
     Script.Parent = fsGlobalUnit();
     const std::pair<const char*, TObject*> Objects[] = {
         {"Edit", Edit}, {"Money", Money}, {"Check", Check},   {"List", List},
-        {"Bar", Bar},   {"Button", Button}, {"Grid", Grid}, {"View", View}, {"Column", Column}};
+        {"Bar", Bar},   {"Button", Button}, {"Grid", Grid}, {"View", View}, {"Column", Column},
+        {"TextItem", TextItem}, {"DateItem", DateItem}};
     for (const auto& [Name, Object] : Objects) Script.DeclareObject(Name, Object);
     Script.SyntaxType = Language;
     Script.Lines()->SetText(Text);
@@ -139,6 +148,11 @@ const std::vector<TMemberCase>& MemberCases() {
       {"View.DataController.Options", "dcoAnsiSort + dcoCaseInsensitive",
        [](T& F) { return Str(int(F.View->DataController()->Options().ToInt())); }, "3"},
       {"Edit.Style.Edges", "bLeft + bBottom", [](T& F) { return Str(int(F.Edit->Style()->Edges().ToInt())); }, "9"},
+      // A repository item's properties are of its own kind: no cast is needed.
+      {"TextItem.Properties.MaxLength", "20", [](T& F) { return Str(F.TextItem->Properties()->GetMaxLength()); },
+       "20"},
+      {"DateItem.Properties.SaveTime", "False", [](T& F) { return Str(F.DateItem->Properties()->SaveTime()); },
+       "False"},
   };
   return Cases;
 }
@@ -238,6 +252,7 @@ TEST_F(ScriptClassesTest, SettingsObjectsArePublishedAsTheirOwnKind) {
   Views.emplace_back(TcxCustomGridView::Create<TcxGridBandedTableView>());
   Views.emplace_back(TcxCustomGridView::Create<TcxGridDBBandedTableView>());
   std::vector<TObject*> Held = {Edit, Money, Check, List, Bar, Button, Grid, View, Column};
+  for (int I = 0; I < Repository->Count(); ++I) Held.push_back(Repository->Items(I));
   for (auto& V : Views) {
     Grid->RootLevel()->Add()->SetGridView(V.get());
     Held.push_back(V.get());

@@ -49,9 +49,13 @@ const String kLongRoute = kRoutes[4];
 
 // The sample template tests/fixtures/report/model/tours.fr3 (tour groups in route groups of
 // twelve, a page footer "第 N 页 共 M 页") prepared over Rows groups. Another template over
-// the same data adds a departure date and a logo picture drawn over the title's left end.
+// the same data adds a departure date ("2026年12月02日", in a column the date nearly fills),
+// a banner picture behind the title's words and a logo picture drawn over the title's left
+// end.
 const char* const kToursTemplate = "report/model/tours.fr3";
 const char* const kLogoTemplate = "report/export/tours-logo.fr3";
+// The banner behind the title: light enough for the title's black words to show on it.
+constexpr TColor kBannerColor = static_cast<TColor>(0xF0DCC8);  // blue-grey, about 216 in grey
 
 class TToursReport {
 public:
@@ -95,6 +99,13 @@ public:
       b->Canvas()->FillRect(TRect{0, 0, 60, 40});
       b->Canvas()->Brush()->SetColor(clNavy);
       b->Canvas()->FillRect(TRect{0, 0, 60, 30});
+    }
+    if (auto* banner = dynamic_cast<TfrxPictureView*>(Report.FindObject("Banner"))) {
+      // A light band behind the title's words, which the program draws over it.
+      TBitmap* b = banner->Picture()->Bitmap();
+      b->SetSize(318, 40);
+      b->Canvas()->Brush()->SetColor(kBannerColor);
+      b->Canvas()->FillRect(TRect{0, 0, 318, 40});
     }
     if (Report.DataSets()->Find(&FDataSet) == nullptr) Report.DataSets()->Add(&FDataSet);
     Report.Variables()->SetVariable("Agency", "'环球旅行社'");
@@ -271,6 +282,17 @@ struct TGreyPage {
         if (Pixels[static_cast<size_t>(y) * Width + x] < 160) return true;
     return false;
   }
+  // The share of the rectangle's pixels whose grey lies between Low and High.
+  double Share(double Left, double Top, double Right, double Bottom, int Low, int High) const {
+    const double k = Dpi / 72;
+    int in = 0, all = 0;
+    for (int y = std::max(0, int(Top * k)); y < std::min(Height, int(Bottom * k)); ++y)
+      for (int x = std::max(0, int(Left * k)); x < std::min(Width, int(Right * k)); ++x, ++all) {
+        const int grey = Pixels[static_cast<size_t>(y) * Width + x];
+        if (grey >= Low && grey <= High) ++in;
+      }
+    return all == 0 ? 0 : static_cast<double>(in) / all;
+  }
 };
 
 TGreyPage DrawPage(const String& Pdf, int Page, const fs::path& Dir) {
@@ -389,6 +411,55 @@ void ExpectSamePlaces(const std::vector<TWord>& Program, const std::vector<TWord
   }
 }
 
+// The long route's lines: the first (holding "大理") and the last (ending in "住宿）") of
+// each, with the middle of the tour id beside them, in the order they come.
+struct TRouteLines {
+  int Page;
+  double Row, First, Last;
+};
+
+std::vector<TRouteLines> LongRouteLines(const std::vector<TWord>& Words) {
+  std::vector<TRouteLines> found;
+  for (size_t i = 0; i < Words.size(); ++i) {
+    const TWord& w = Words[i];
+    if (w.Text.find("大理") == String::npos) continue;
+    const TWord* last = nullptr;
+    for (size_t j = i + 1; j < Words.size() && last == nullptr; ++j)
+      if (Words[j].Page == w.Page && Words[j].Text.find("住宿") != String::npos) last = &Words[j];
+    const TWord* id = nullptr;
+    for (const TWord& n : Words)
+      if (n.Page == w.Page && n.XMax <= w.XMin && !n.Text.empty() &&
+          n.Text.find_first_not_of("0123456789") == String::npos &&
+          (id == nullptr || std::fabs(n.Middle() - w.Middle()) < std::fabs(id->Middle() - w.Middle())))
+        id = &n;
+    if (last != nullptr && id != nullptr) found.push_back({w.Page, id->Middle(), w.Middle(), last->Middle()});
+  }
+  return found;
+}
+
+// Both lines of each long route print a line step of the program's apart (squeezed into
+// the row they would overlap), the last one starting inside its row; with AtTheProgramsHeights
+// each line lies as high in its row as the program's (a word processor starts a text that
+// overflows its cell at the cell's top, so a document's lines lie lower).
+void ExpectLongRouteLines(const std::vector<TWord>& Program, const std::vector<TWord>& Printed,
+                          bool AtTheProgramsHeights) {
+  const std::vector<TRouteLines> program = LongRouteLines(Program), printed = LongRouteLines(Printed);
+  ASSERT_FALSE(program.empty());
+  ASSERT_EQ(printed.size(), program.size());
+  for (size_t k = 0; k < program.size(); ++k) {
+    const TRouteLines &want = program[k], &got = printed[k];
+    SCOPED_TRACE("long route " + std::to_string(k + 1) + " on page " + std::to_string(got.Page));
+    EXPECT_EQ(got.Page, want.Page);
+    EXPECT_NEAR(got.Last - got.First, want.Last - want.First, 1.5);
+    const double step = want.Last - want.First, rowBottom = want.Row + 7.5;  // rows of 20 pixels
+    EXPECT_LT(got.Last - step / 2 - got.Row, rowBottom - want.Row) << "the last line starts below its row";
+    if (AtTheProgramsHeights) {
+      EXPECT_NEAR(got.First - got.Row, want.First - want.Row, kHeightTolerance);
+      EXPECT_NEAR(got.Last - got.Row, want.Last - want.Row, kHeightTolerance);
+    }
+  }
+}
+
 const TFontSet kFontSets[] = {
     // The program's own faces: Liberation (Arial's measurements) and WenQuanYi.
     {"program", {"Liberation Sans", "WenQuanYi Zen Hei"}},
@@ -445,6 +516,10 @@ TEST_P(OfficeSuiteTest, EveryProgramPagePrintsAsOnePageWhateverTheFonts) {
   if (!HaveOfficeSuite()) GTEST_SKIP() << "no office suite (soffice) is installed: tools/deps installs LibreOffice";
   TExported exported(GetParam());
   ASSERT_EQ(exported.program.Count, GetParam() == 70 ? 2 : 25);
+  // A long report's sheet prints at its own size (a page grown by a row the reader shows
+  // higher than the program makes the whole sheet shrink): every row lies where the
+  // program puts it, on every page. The short one's places are followed further below.
+  const std::vector<TWord> program = GetParam() == 1000 ? Words(exported.Pdf) : std::vector<TWord>();
   for (const TFontSet& set : kFontSets) {
     SCOPED_TRACE(String("fonts of the ") + set.Name + " machine");
     const auto [document, sheet] = exported.Print(set);
@@ -456,6 +531,7 @@ TEST_P(OfficeSuiteTest, EveryProgramPagePrintsAsOnePageWhateverTheFonts) {
     {
       SCOPED_TRACE("spreadsheet");
       ExpectSamePages(exported.program, ReadPrinted(sheet));
+      if (!program.empty()) ExpectSamePlaces(program, Words(sheet), -1);
     }
   }
 }
@@ -468,6 +544,7 @@ TEST(OfficeSuiteClipTest, ATextTheProgramClipsStaysInItsBoxWithTheLinesTheProgra
   TExported exported(70);
   const auto [document, sheet] = exported.Print(kFontSets[0]);
   ASSERT_FALSE(document.empty());
+  const std::vector<TWord> program = Words(exported.Pdf);
   {
     SCOPED_TRACE("RTF");
     ExpectLongRoutesInsideTheirRows(document, exported.out.Path);
@@ -476,10 +553,12 @@ TEST(OfficeSuiteClipTest, ATextTheProgramClipsStaysInItsBoxWithTheLinesTheProgra
     const TPrintedPdf printed = ReadPrinted(document);
     ASSERT_FALSE(printed.Texts.empty());
     EXPECT_NE(printed.Texts[0].find("四星酒店住宿"), String::npos) << printed.Texts[0];
+    ExpectLongRouteLines(program, Words(document), false);
   }
   {
     SCOPED_TRACE("spreadsheet");
     ExpectLongRoutesInsideTheirRows(sheet, exported.out.Path);
+    ExpectLongRouteLines(program, Words(sheet), true);
   }
 }
 
@@ -497,9 +576,52 @@ void ExpectLogoInPlace(const String& Pdf, const fs::path& Dir) {
   }
 }
 
+// The banner behind the title shows, and the title's words show on it as the program
+// draws them over it (a sheet draws its pictures over the cells).
+void ExpectTitleOverBanner(const String& Pdf, const std::vector<TWord>& Program, const fs::path& Dir) {
+  const TGreyPage page = DrawPage(Pdf, 1, Dir);
+  ASSERT_GT(page.Width, 0) << "pdftoppm drew nothing";
+  const double margin = 10 * 72 / 25.4, left = margin + 200 * 0.75, top = margin;
+  const auto title = std::find_if(Program.begin(), Program.end(), [](const TWord& w) { return w.Text == "环球旅行社"; });
+  ASSERT_NE(title, Program.end());
+  // Left of the words, the banner alone; its light grey prints as about 216.
+  EXPECT_GT(page.Share(left + 4, top + 4, title->XMin - 6, top + 26, 200, 235), 0.9) << "no banner left of the title";
+  for (const char* text : {"环球旅行社", "团队收款一览"}) {
+    for (const TWord& w : Program)
+      if (w.Page == 1 && w.Text == text) {
+        EXPECT_TRUE(page.Inked(w.XMin + 2, w.YMin + 3, w.XMax - 2, w.YMax - 3)) << text << " does not show";
+      }
+  }
+}
+
+// Each of the program's dates ("2026年12月02日") prints whole on one line, as high as the
+// program's and centred where it is (a reader may set the text wider, never on two lines).
+void ExpectDatesOnOneLine(const std::vector<TWord>& Program, const std::vector<TWord>& Printed) {
+  int dates = 0, wrong = 0;
+  for (const TWord& w : Program) {
+    if (w.Text.find("年") == String::npos || wrong >= 6) continue;
+    ++dates;
+    std::vector<const TWord*> parts;
+    for (const TWord& p : Printed)
+      if (p.Page == w.Page && std::fabs(p.Middle() - w.Middle()) <= kHeightTolerance && p.XMax > w.XMin - 6 &&
+          p.XMin < w.XMax + 6)
+        parts.push_back(&p);
+    std::sort(parts.begin(), parts.end(), [](const TWord* a, const TWord* b) { return a->XMin < b->XMin; });
+    String joined;
+    for (const TWord* p : parts) joined += p->Text;
+    const double middle = parts.empty() ? 0 : (parts.front()->XMin + parts.back()->XMax) / 2;
+    const bool ok = joined == w.Text && std::fabs(middle - (w.XMin + w.XMax) / 2) <= kSheetWidthTolerance;
+    EXPECT_TRUE(ok) << "page " << w.Page << " \"" << w.Text << "\" at x " << w.XMin << ".." << w.XMax << ", y "
+                    << w.Middle() << ": printed on that line \"" << joined << "\" centred at x " << middle;
+    if (!ok) ++wrong;
+  }
+  EXPECT_GT(dates, 0) << "the program printed no dates";
+}
+
 // The program's pages (drawn by its own PDF export) and the printed ones hold the same
 // words in the same places: rows, footers, titles and dates; a picture over the title's
-// end moves nothing and shows where the program draws it.
+// end moves nothing and shows where the program draws it, a picture behind the title's
+// words shows under them.
 class OfficeSuitePlacesTest : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(OfficeSuitePlacesTest, EveryRowPrintsWhereTheProgramPutsIt) {
@@ -510,6 +632,7 @@ TEST_P(OfficeSuitePlacesTest, EveryRowPrintsWhereTheProgramPutsIt) {
   if (logo) {
     SCOPED_TRACE("the program's own page");
     ExpectLogoInPlace(exported.Pdf, exported.out.Path);
+    ExpectTitleOverBanner(exported.Pdf, program, exported.out.Path);
   }
   for (const TFontSet& set : kFontSets) {
     SCOPED_TRACE(String("fonts of the ") + set.Name + " machine");
@@ -519,12 +642,21 @@ TEST_P(OfficeSuitePlacesTest, EveryRowPrintsWhereTheProgramPutsIt) {
     {
       SCOPED_TRACE("RTF");
       ExpectSamePlaces(program, Words(document), sameFonts ? kDocumentWidthTolerance : -1);
-      if (logo) ExpectLogoInPlace(document, exported.out.Path);
+      if (logo) {
+        ExpectLogoInPlace(document, exported.out.Path);
+        ExpectTitleOverBanner(document, program, exported.out.Path);
+        // With other fonts a date may need more than its column, as any text may.
+        if (sameFonts) ExpectDatesOnOneLine(program, Words(document));
+      }
     }
     {
       SCOPED_TRACE("spreadsheet");
       ExpectSamePlaces(program, Words(sheet), sameFonts ? kSheetWidthTolerance : -1);
-      if (logo) ExpectLogoInPlace(sheet, exported.out.Path);
+      if (logo) {
+        ExpectLogoInPlace(sheet, exported.out.Path);
+        ExpectTitleOverBanner(sheet, program, exported.out.Path);
+        if (sameFonts) ExpectDatesOnOneLine(program, Words(sheet));
+      }
     }
   }
 }

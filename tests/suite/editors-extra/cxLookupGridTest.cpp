@@ -1,0 +1,108 @@
+// The plain lookup grid: its own data controller, filled by the program, whose items are the
+// grid's columns.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "platform/ui/Harness.h"
+#include "platform/ui/WinApi.h"
+#include "suite/editors-extra/cxLookupGrid.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+struct PlainLookupGrid : ::testing::Test {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(0, 0, 320, 240));
+  TcxCustomLookupGrid* Grid = nullptr;  // the form's
+
+  void SetUp() override {
+    Grid = new TcxCustomLookupGrid(Form.get());
+    Grid->AfterConstruction();
+    Grid->SetParent(Form.get());
+    Grid->SetBounds(10, 10, 260, 160);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+
+  // Three guides: name and city, held as texts.
+  void Fill() {
+    for (const char* Caption : {"姓名", "城市"}) {
+      TcxLookupGridColumn* Column = Grid->AddColumn();
+      Column->SetCaption(Caption);
+      Column->SetValueTypeClass(TcxStringValueType);
+    }
+    TcxCustomDataController* DC = Grid->DataController();
+    const char* Rows[][2] = {{"Chen", "桂林"}, {"Abel", "西安"}, {"Bao", "上海"}};
+    DC->BeginUpdate();
+    DC->SetRecordCount(3);
+    for (int R = 0; R < 3; ++R)
+      for (int C = 0; C < 2; ++C) DC->SetValue(R, C, Variant(String(Rows[R][C])));
+    DC->EndUpdate();
+    H.RunUntilIdle();
+  }
+
+  // The names down the rows as the grid lays them out.
+  std::vector<String> ShownNames() {
+    std::vector<String> Names;
+    for (int I = 0; I < Grid->ViewInfo()->RowCount(); ++I)
+      Names.push_back(VarToStr(Grid->DataController()->GetValue(Grid->ViewInfo()->Rows(I)->RecordIndex, 0)));
+    return Names;
+  }
+};
+
+TEST_F(PlainLookupGrid, HasItsOwnControllerWhoseItemsAreItsColumns) {
+  auto* DC = dynamic_cast<TcxLookupGridDataController*>(Grid->DataController());
+  ASSERT_NE(DC, nullptr);
+  Fill();
+  ASSERT_EQ(DC->GetItemCount(), 2);
+  EXPECT_EQ(Grid->Column(1)->ValueTypeClass(), TcxStringValueType);
+  EXPECT_EQ(DC->GetItem(0), Grid->Column(0));
+  EXPECT_EQ(DC->GetItem(1), Grid->Column(1));
+  // A moved column is still the item of its place.
+  TcxLookupGridColumn* City = Grid->Column(1);
+  City->SetIndex(0);
+  EXPECT_EQ(DC->GetItem(0), City);
+  City->SetIndex(1);
+
+  EXPECT_EQ(Grid->RowCount(), 3);
+  EXPECT_EQ(ShownNames(), (std::vector<String>{"Chen", "Abel", "Bao"}));
+  if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/plain-lookup-grid.png");
+}
+
+TEST_F(PlainLookupGrid, KeysAndHeaderClicksWorkOnItsRecords) {
+  Fill();
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  TcxCustomDataController* DC = Grid->DataController();
+  DC->ChangeFocusedRowIndex(0);
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 1);
+  H.Key(VK_END);
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 2);
+
+  const TRect Header = Grid->ViewInfo()->Columns(0)->Bounds;
+  const TPoint At = Grid->ClientToScreen({(Header.Left + Header.Right) / 2, (Header.Top + Header.Bottom) / 2});
+  H.Click(At);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Column(0)->SortOrder(), soAscending);
+  EXPECT_EQ(ShownNames(), (std::vector<String>{"Abel", "Bao", "Chen"}));
+  H.Click(At);
+  H.RunUntilIdle();
+  EXPECT_EQ(ShownNames(), (std::vector<String>{"Chen", "Bao", "Abel"}));
+
+  int CloseUps = 0;
+  bool Accepted = false;
+  Grid->OnCloseUp = [&](TObject*, bool AAccept) {
+    ++CloseUps;
+    Accepted = AAccept;
+  };
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(CloseUps, 1);
+  EXPECT_TRUE(Accepted);
+}
+
+}  // namespace

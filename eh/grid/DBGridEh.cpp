@@ -539,6 +539,13 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
       TPoint p;
       GetCursorPos(p);
       p = ScreenToClient(p);
+      // Columns made from the fields are rebuilt at every layout: a designer sizes none of
+      // them, so the borders offer nothing.
+      if (DesignsDefaultColumns()) {
+        ::SetCursor(LoadCursor(IDC_ARROW));
+        Message.Result = 1;
+        return;
+      }
       if (!ComponentState().Contains(csDesigning)) {
         if (InRowSelectZone(p.X, p.Y)) {
           ::SetCursor(LoadCursorByName(UseRightToLeftAlignment() ? "LEFTCUREH" : "RIGHTCUREH"));
@@ -633,12 +640,26 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
       FlushButtonBitmapCache();
       return;
     case WM_CANCELMODE:
+    case CM_CANCELMODE: {
+      // Whatever a press had going ends: the sizing line, a title held down, a drag and its
+      // timer (a menu or another window took the mouse).
       EndSizingLine();
-      FTracking = FCellTracking = false;
-      FTitlePressed = false;
+      TCustomGrid::Dispatch(Message);
+      if (Message.Msg == CM_CANCELMODE && GridState() != gsNormal) {
+        // The window's own cancel ends the grid's sizing and moving; this one is the form's.
+        FGridState = gsNormal;
+        Invalidate();
+      }
+      FPlatformMouse = false;
+      StopTracking();
       StopAutoScrollTimer();
       FDragKind = 0;
-      break;
+      FRightTitlePress = false;
+      FSelectionDragPending = false;
+      if (Message.Msg == CM_CANCELMODE && FFilterEdit != nullptr && FFilterEdit->HandleAllocated())
+        FFilterEdit->Perform(CM_CANCELMODE, Message.WParam, Message.LParam);
+      return;
+    }
     default: break;
   }
   if (Message.Msg == WM_DEFERLAYOUT) {
@@ -648,6 +669,12 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
     return;
   }
   TCustomGrid::Dispatch(Message);
+}
+
+bool TCustomDBGridEh::DesignsDefaultColumns() const {
+  return ComponentState().Contains(csDesigning) &&
+         (DataSource() == nullptr ||
+          (!FColumns->IsCustomized() && (!FDataLink->Active() || FDataLink->UsesDefaultFields())));
 }
 
 void TCustomDBGridEh::RebuildVisibleColumns() {

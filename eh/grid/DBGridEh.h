@@ -1283,6 +1283,9 @@ public:
   // A reader has set every property: the sum list starts and the layout is made.
   void Loaded() override;
   void Dispatch(TMessage& Message) override;
+  // With automatic dragging and several rows to select, a press on the selection waits for
+  // the first mouse move to drag it; a press elsewhere selects as usual.
+  void WndProc(TMessage& Message) override;
   // After the window's own handling of a right-button release over a column's cell, the
   // column's popup menu (with AutoPopup) shows at the mouse, for the grid.
   void DefaultHandler(TMessage& Message) override;
@@ -1343,6 +1346,11 @@ public:
   // A column became current: its input method settings apply, then OnColEnter.
   virtual void ColEnter();
   void ResetSelection();
+  // Ends what a press set going: the auto-scroll timer, a row range being dragged, a title
+  // shown pressed and the mouse capture.
+  void StopTracking();
+  // At design time the columns are the data set's fields, made again at every layout.
+  bool DesignsDefaultColumns() const;
 
   // Incremental search in the current column.
   void IncrementalSearch(const String& Text, int Timeout, int Mode);
@@ -1652,6 +1660,11 @@ private:
   bool FCtrlSortPending = false;
   bool FPlatformMouse = false;
   bool FRightTitlePress = false;
+  // Automatic dragging: a press is being handled as one that may drag the selection, and a
+  // press on the selection waits for the first move to start the drag.
+  bool FMouseDownOnSelection = false;
+  bool FSelectionDragPending = false;
+  TPoint FMouseDownPoint{};
   bool FRowSizingAllowed = false;
   // Incremental search.
   bool FInIncSearch = false;

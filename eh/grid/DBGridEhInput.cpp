@@ -43,6 +43,9 @@ private:
 // Selection gestures
 
 void TCustomDBGridEh::ResetSelection() {
+  // A move that drops the selection also ends the range being extended: the next Shift
+  // move starts one at the record it comes from.
+  FRowRangeInProgress = false;
   if (FExtendedOptions.Contains(dgxClearSelection)) FSelection->Clear();
 }
 
@@ -579,6 +582,8 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     TCustomGrid::MouseDown(Button, Shift, X, Y);
     return;
   }
+  FMouseDownPoint = {X, Y};
+  FSelectionDragPending = false;
   if (!AcquireFocus()) return;
   FToggleSelection = Shift.Contains(ssCtrl) || !FExtendedOptions.Contains(dgxClearSelection);
   if (Button == mbLeft && Sizing(X, Y)) {
@@ -715,6 +720,12 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     if (dataCol >= 0) SelectColumn(cell.X, 0, false);
 
     if (Button == mbLeft) SetMouseCapture(true);
+    // A press on the selection may be the start of dragging it: the first move decides.
+    if (FMouseDownOnSelection && Button == mbLeft && !shift && dataCol >= 0 &&
+        FSelection->IsCellSelected(dataCol, d->GetBookmark())) {
+      FSelectionDragPending = true;
+      return;
+    }
     if (multi) {
       const bool rowGesture = FAllowedSelections.Contains(SelectionRows) &&
                               (FOptions.Contains(dgoRowSelect) || dataCol < 0 ||
@@ -790,6 +801,13 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
 }
 
 void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
+  if (FSelectionDragPending) {
+    // The window system's own repeat of the press point is no move.
+    if (TPoint{X, Y} == FMouseDownPoint) return;
+    FSelectionDragPending = false;
+    BeginDrag(Mouse.DragImmediate(), Mouse.DragThreshold());
+    return;
+  }
   if (FTitlePressed) {
     const TGridCoord cell = MouseCoord(X, Y);
     const bool over = cell.Y == 0 && cell.X == DataToRawColumn(FPressedColumn->Index()) && X >= 0 && Y >= 0 &&
@@ -899,6 +917,16 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     SetMouseCapture(false);
     Button = mbLeft;
   }
+  if (FSelectionDragPending) {
+    // The selection was pressed but not dragged: the click acts on the selection.
+    FSelectionDragPending = false;
+    if (Shift.Contains(ssCtrl) && FOptions.Contains(dgoRowSelect)) {
+      TBookmarkListEh* rows = FSelection->Rows();
+      rows->SelectCurrentRow(!rows->IsCurrentRowSelected());
+    } else if (FExtendedOptions.Contains(dgxClearSelection)) {
+      FSelection->Clear();
+    }
+  }
   const int dragKind = FDragKind;
   FDragKind = 0;
   FRowRangeInProgress = false;
@@ -928,10 +956,8 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     TCustomControl::MouseUp(Button, Shift, X, Y);
     return;
   }
-  const bool wasTracking = FTracking;
-  FTracking = FCellTracking = false;
+  StopTracking();
   if (dragKind != 0) StopAutoScrollTimer();
-  if (wasTracking) SetMouseCapture(false);
   if (FPlatformMouse) {
     FPlatformMouse = false;
     const TGridState state = GridState();
@@ -975,6 +1001,38 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
       column->StepValue(Shift.Contains(ssShift) ? -1 : 1);
     CellClick(column);
   }
+}
+
+void TCustomDBGridEh::StopTracking() {
+  if (!FTracking && !FTitlePressed) return;
+  StopAutoScrollTimer();
+  FRowRangeInProgress = false;
+  if (FPressedShown) {
+    FPressedShown = false;
+    if (HandleAllocated() && RowCount() > 0) InvalidateRow(0);
+  }
+  FTitlePressed = false;
+  FTracking = false;
+  SetMouseCapture(false);
+  FPressedColumn = nullptr;
+  FCellTracking = false;
+  FDragKind = 0;
+}
+
+void TCustomDBGridEh::WndProc(TMessage& Message) {
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && DragMode() == dmAutomatic &&
+      FOptions.Contains(dgoMultiSelect) && !ComponentState().Contains(csDesigning)) {
+    // The press is the grid's: only a press on the selection drags, and only once it moves.
+    TCustomGrid::SetDragMode(dmManual);
+    FMouseDownOnSelection = true;
+    auto restore = ScopeExit([this] {
+      FMouseDownOnSelection = false;
+      TCustomGrid::SetDragMode(dmAutomatic);
+    });
+    TCustomGrid::WndProc(Message);
+    return;
+  }
+  TCustomGrid::WndProc(Message);
 }
 
 int TCustomDBGridEh::LineOfRows() const { return FOptions.Contains(dgoRowLines) ? GridLineWidth() : 0; }
@@ -1126,8 +1184,9 @@ void TCustomDBGridEh::ColWidthsChanged() {
 void TCustomDBGridEh::CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
                                       TGridDrawInfo& FixedInfo) {
   TCustomGrid::CalcSizingState(X, Y, State, Index, SizingPos, SizingOfs, FixedInfo);
-  // The indicator has the width the layout gives it: its border sizes nothing.
-  if (State == gsColSizing && Index < FIndicatorCols) {
+  // The indicator has the width the layout gives it, and a designer's columns made from
+  // the fields are made again at every layout: their borders size nothing.
+  if (State == gsColSizing && (Index < FIndicatorCols || DesignsDefaultColumns())) {
     State = gsNormal;
     Index = -1;
   }

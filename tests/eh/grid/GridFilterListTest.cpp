@@ -9,6 +9,7 @@
 #include "eh/editors/SizeGripEh.h"
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInplace.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
 
 namespace {
@@ -114,6 +115,17 @@ TEST_F(GridFilterListTest, TheListOpensAgainAtTheSizeTheUserGaveIt) {
   ASSERT_TRUE(edit->ListVisible());
   EXPECT_EQ(list->Width(), width);
   EXPECT_EQ(list->RowCount(), rows);
+}
+
+// The form cancels the mouse of the grid when, say, a menu opens: an open filter list closes
+// with it.
+TEST_F(GridFilterListTest, CancellingTheGridClosesTheFilterList) {
+  Grid->StartFilterEdit(1);
+  DropDown();
+  ASSERT_TRUE(Grid->FilterEditor()->ListVisible());
+  Grid->Perform(CM_CANCELMODE, 0, 0);
+  EXPECT_FALSE(Grid->FilterEditor()->ListVisible());
+  EXPECT_TRUE(Grid->FilterEditing());
 }
 
 // Without a handler of its own the grid has the program's data service filter, and paints

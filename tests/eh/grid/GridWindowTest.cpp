@@ -1194,6 +1194,30 @@ TEST_F(GridSortTest, ADragFromATitleMovesTheColumnInsteadOfSorting) {
   EXPECT_EQ(Grid->Columns()->ColumnAt(1)->FieldName(), "City");
 }
 
+// A title held down is let go when the mouse is taken away, by the window system or by the
+// form (a menu opening): the release afterwards neither clicks the title button nor sorts.
+TEST_F(GridSortTest, ACancelledTitlePressNeitherClicksNorSorts) {
+  int clicks = 0;
+  Grid->OnTitleBtnClick = [&](TObject*, int, TColumnEh*) { ++clicks; };
+  for (UINT cancel : {static_cast<UINT>(WM_CANCELMODE), static_cast<UINT>(CM_CANCELMODE)}) {
+    SCOPED_TRACE(cancel == WM_CANCELMODE ? "WM_CANCELMODE" : "CM_CANCELMODE");
+    H.Press(Title(3));
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->PressedTitle(), Grid->Columns()->ColumnAt(3));
+    Grid->Perform(cancel, 0, 0);
+    EXPECT_EQ(Grid->PressedTitle(), nullptr);
+    EXPECT_NE(GetCapture(), Grid->Handle());
+    H.Release(Title(3));
+    H.RunUntilIdle();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(Sorts, 0);
+    EXPECT_EQ(Grid->Columns()->ColumnAt(3)->Title()->SortMarker(), smNoneEh);
+  }
+  Click(Title(3));  // a press that is not cancelled still sorts
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Sorts, 1);
+}
+
 TEST_F(GridWindowTest, DraggingATitleBorderSizesTheColumn) {
   TColumnEh* name = Grid->Columns()->ColumnAt(1);
   const int before = name->Width();
@@ -1204,6 +1228,44 @@ TEST_F(GridWindowTest, DraggingATitleBorderSizesTheColumn) {
   EXPECT_EQ(name->Width(), before + 40);
   EXPECT_EQ(Grid->ColWidths(Grid->DataToRawColumn(1)), before + 40);
   EXPECT_TRUE(name->AssignedValues().Contains(cvWidth));
+}
+
+// At design time the columns made from the fields are made again at every layout: their
+// borders show the arrow and size nothing. Columns of the designer's own are sized.
+TEST_F(GridWindowTest, AtDesignTimeOnlyTheDesignersOwnColumnsAreSized) {
+  Grid->IncludeState(csDesigning);
+  auto border = [&] {
+    const TRect title = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+    return Grid->ClientToScreen({title.Right, (title.Top + title.Bottom) / 2});
+  };
+  auto cursorAt = [&](TPoint P) {
+    H.MoveTo(P);
+    H.RunUntilIdle();
+    SendMessage(Grid->Handle(), WM_SETCURSOR, static_cast<WPARAM>(Grid->Handle()), HTCLIENT);
+    return GetCursor();
+  };
+  auto widths = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < Grid->Columns()->Count(); ++i) out.push_back(Grid->Columns()->ColumnAt(i)->Width());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  ASSERT_FALSE(Grid->Columns()->IsCustomized());
+  const std::vector<int> before = widths();
+  EXPECT_EQ(cursorAt(border()), LoadCursor(IDC_ARROW));
+  H.Drag(border(), {border().X + 40, border().Y}, 4);
+  H.RunUntilIdle();
+  EXPECT_EQ(widths(), before);
+  // The designer's own columns.
+  for (const char* field : {"Id", "Name", "City"}) Grid->Columns()->Add()->SetFieldName(field);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->Columns()->IsCustomized());
+  const int own = Grid->Columns()->ColumnAt(1)->Width();
+  EXPECT_EQ(cursorAt(border()), LoadCursor(IDC_SIZEWE));
+  const TPoint at = border();
+  H.Drag(at, {at.X + 40, at.Y}, 4);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Columns()->ColumnAt(1)->Width(), own + 40);
 }
 
 // Sizing that is not live: a dotted line follows the mouse over the whole grid while the
@@ -1321,6 +1383,95 @@ TEST_F(GridRowSelectTest, DraggingBelowTheRowsScrollsAndSelects) {
   std::vector<int> expected;
   for (int id = fit - 1; id <= after + 2; ++id) expected.push_back(id);
   EXPECT_EQ(SelectedIds(), expected);
+}
+
+// A drag that scrolls by the timer stops when the mouse is taken away: the rows stop moving,
+// the grid lets the mouse go, and a later release changes nothing.
+TEST_F(GridRowSelectTest, ACancelStopsADragThatScrolls) {
+  for (UINT cancel : {static_cast<UINT>(WM_CANCELMODE), static_cast<UINT>(CM_CANCELMODE)}) {
+    SCOPED_TRACE(cancel == WM_CANCELMODE ? "WM_CANCELMODE" : "CM_CANCELMODE");
+    Trips->First();
+    H.RunUntilIdle();
+    const int fit = Grid->VisibleDataRowCount();
+    H.Press(Indicator(fit - 2));
+    H.RunUntilIdle();
+    const TRect last = Grid->CellRect(0, Grid->HeaderRows() + fit - 1);
+    const TPoint below = Grid->ClientToScreen({last.Left + 3, last.Bottom + 12});
+    H.MoveTo(below);
+    H.RunUntilIdle();
+    H.Advance(20);
+    H.RunUntilIdle();
+    const int scrolled = Id();
+    ASSERT_GT(scrolled, fit);
+    Grid->Perform(cancel, 0, 0);
+    EXPECT_NE(GetCapture(), Grid->Handle());
+    H.Advance(200);
+    H.RunUntilIdle();
+    EXPECT_EQ(Id(), scrolled);
+    H.MoveTo({below.X, below.Y + 30});
+    H.Release({below.X, below.Y + 30});
+    H.RunUntilIdle();
+    H.Advance(200);
+    H.RunUntilIdle();
+    EXPECT_EQ(Id(), scrolled);
+  }
+}
+
+// A move that drops the selection ends the range being extended: the next Shift move starts
+// a range at the record it leaves.
+TEST_F(GridRowSelectTest, AShiftMoveAfterAPlainPageStartsAFreshRange) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoRowSelect});
+  Key(VK_DOWN, true);
+  Key(VK_DOWN, true);
+  ASSERT_EQ(SelectedIds(), (std::vector<int>{1, 2, 3}));
+  Key(VK_NEXT);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+  const int from = Id();
+  ASSERT_GT(from, 3);
+  Key(VK_DOWN, true);
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{from, from + 1}));
+}
+
+// A grid that drags itself when pressed (automatic dragging) and selects rows: a press on the
+// selection drags it once the mouse moves, a click on it without a move acts on the
+// selection, and presses elsewhere select as usual.
+TEST_F(GridRowSelectTest, AutomaticDraggingDragsTheSelectionOnly) {
+  int starts = 0, ends = 0;
+  Grid->OnStartDrag = [&](TObject*, TDragObject*&) { ++starts; };
+  Grid->OnEndDrag = [&](TObject*, TObject*, int, int) { ++ends; };
+  Grid->SetDragMode(dmAutomatic);
+  Click(Indicator(1), false, true);
+  Click(Indicator(2), false, true);
+  EXPECT_EQ(starts, 0);
+  ASSERT_EQ(SelectedIds(), (std::vector<int>{2, 3}));
+  // Pressed and moved: the selection is dragged, and stays as it was.
+  const TPoint on = DataCell(1, 2);
+  H.Press(on);
+  H.RunUntilIdle();
+  EXPECT_EQ(starts, 0);
+  H.MoveTo({on.X, on.Y + 40});
+  H.RunUntilIdle();
+  EXPECT_EQ(starts, 1);
+  EXPECT_TRUE(Grid->Dragging());
+  H.Release({on.X, on.Y + 40});
+  H.RunUntilIdle();
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(Grid->Dragging());
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{2, 3}));
+  EXPECT_EQ(Grid->DragMode(), dmAutomatic);
+  // Clicked without a move: the click clears the selection, no drag.
+  Click(DataCell(1, 1));
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+  EXPECT_EQ(Id(), 2);
+  // With whole rows selected, Ctrl and a click take only that row out.
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoRowSelect});
+  Click(Indicator(4), false, true);
+  Click(Indicator(5), false, true);
+  ASSERT_EQ(SelectedIds(), (std::vector<int>{5, 6}));
+  Click(DataCell(1, 4), false, true);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{6}));
 }
 
 TEST_F(GridWindowTest, TypedSearchFindsTheRecordAndForgetsAfterTheTimeout) {

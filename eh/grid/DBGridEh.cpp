@@ -3,6 +3,7 @@
 #include "eh/editors/ToolCtrlsEh.h"
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/DBGridEhTypeInfo.h"
@@ -159,6 +160,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner) {
   FSelectedRows = std::make_unique<TBookmarkListEh>(this);
   FSelection = std::make_unique<TDBGridEhSelection>(this);
   FSTFilter = std::make_unique<TSTDBGridEhFilter>(this);
+  FTitleImagesLink = std::make_unique<TChangeLink>();
+  FTitleImagesLink->OnChange = [this](TObject*) { Invalidate(); };
   FSumList = std::make_unique<TDBGridEhSumList>(this);
   SetStyle(DefaultGridStyle());
   FSumList->SumListChanged = [this](TObject*) { InvalidateFooter(); };
@@ -199,7 +202,9 @@ std::unique_ptr<TDBGridEhScrollBar> TCustomDBGridEh::CreateScrollBar(int Kind) {
 }
 
 TCustomDBGridEh::~TCustomDBGridEh() {
-  SetStyle(nullptr);
+  if (FStyle != nullptr) FStyle->RemoveGrid(this);
+  FStyle = nullptr;
+  FTitleImagesLink.reset();
   if (FHorzScrollBar.Made()) FHorzScrollBar->SetExtScrollBar(nullptr);
   if (FVertScrollBar.Made()) FVertScrollBar->SetExtScrollBar(nullptr);
   FDataLink->DetachGrid();
@@ -262,6 +267,8 @@ void TCustomDBGridEh::SetExtendedOptions(TDataGridOptionsEh Value) {
 }
 
 void TCustomDBGridEh::SetStyle(TDBGridEhStyle* Value) {
+  // Without a style of its own the grid looks as every grid does.
+  if (Value == nullptr) Value = DefaultGridStyle();
   if (Value == FStyle) return;
   if (FStyle != nullptr) FStyle->RemoveGrid(this);
   FStyle = Value;
@@ -1072,9 +1079,15 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
     FMemPeek = false;
     FMemTable = nullptr;
   }
+  // The list is no image list any more while it goes: its identity is what is compared.
+  if (AComponent != nullptr && FTitleImages.Get() == AComponent) {
+    FTitleImages = TObjectRef();
+    RebuildLayout();
+  }
   for (int i = 0; i < FColumns->Count(); ++i) {
     TColumnEh* column = FColumns->ColumnAt(i);
     if (column->FPopupMenu.Get() == AComponent) column->SetPopupMenu(nullptr);
+    if (AComponent != nullptr && column->FImageList.Get() == AComponent) column->SetImageList(nullptr);
     if (column->STFilter()->ListSource() == AComponent) column->STFilter()->SetListSource(nullptr);
     if (column->DropDownBox()->ListsFrom(AComponent)) column->DropDownBox()->SetListSource(nullptr);
   }

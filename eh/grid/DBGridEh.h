@@ -28,6 +28,7 @@ class TDBGridEhStyle;
 class TInplaceFilterEditEh;
 class TMRUListEh;
 class TImageList;
+class TChangeLink;
 class TPopupMenu;
 class TFilterEditHolderEh;
 class TColumnDropDownBoxEh;
@@ -1612,6 +1613,8 @@ private:
   std::unique_ptr<TDBGridEhSelection> FSelection;
   std::unique_ptr<TFont> FTitleFont;
   TObjectRef FTitleImages;
+  // A change of the title images' list repaints the titles.
+  std::unique_ptr<TChangeLink> FTitleImagesLink;
   bool FAcquireFocusOnClick = true;
   int FIndicatorCols = 1;
   int FHeaderRows = 1;

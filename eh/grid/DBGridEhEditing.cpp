@@ -101,8 +101,11 @@ TColumnCellKindEh TColumnEh::CellKind() {
 TImageList* TColumnEh::ImageList() const { return FImageList.As<TImageList>(); }
 
 void TColumnEh::SetImageList(TImageList* Value) {
-  if (ImageList() == Value) return;
+  if (FImageList.Get() == Value) return;
   FImageList = TObjectRef(Value);
+  // The grid hears when the list goes, to paint the cells without it.
+  if (Value != nullptr)
+    if (TCustomDBGridEh* grid = OwnerGrid()) Value->FreeNotification(grid);
   Changed(false);
 }
 

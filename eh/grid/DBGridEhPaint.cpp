@@ -825,8 +825,13 @@ TImageList* TCustomDBGridEh::TitleImages() const { return FTitleImages.As<TImage
 
 void TCustomDBGridEh::SetTitleImages(TImageList* Value) {
   if (TitleImages() == Value) return;
+  if (TImageList* old = TitleImages()) old->UnRegisterChanges(FTitleImagesLink.get());
   FTitleImages = TObjectRef(Value);
-  Invalidate();
+  if (Value != nullptr) {
+    Value->RegisterChanges(FTitleImagesLink.get());
+    Value->FreeNotification(this);
+  }
+  RebuildLayout();
 }
 
 bool TCustomDBGridEh::AllowWordWrap() {

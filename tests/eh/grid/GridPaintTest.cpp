@@ -86,6 +86,43 @@ TEST_F(GridPaintTest, ImageCellsTitleImagesAndVerticalTitles) {
   if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-imagetext.png");
 }
 
+// The titles show the list's images as they are now: a changed image is painted at once, and
+// a list that goes leaves the titles with their captions.
+TEST_F(GridPaintTest, TitleImagesFollowTheirList) {
+  auto solid = [](TColor C) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetWidth(16);
+    b->SetHeight(16);
+    b->Canvas()->Brush()->SetColor(C);
+    b->Canvas()->FillRect(TRect{0, 0, 16, 16});
+    return b;
+  };
+  auto images = std::make_unique<TImageList>(16, 16);
+  images->Add(solid(clLime).get(), nullptr);
+  images->Add(solid(clLime).get(), nullptr);
+  Grid->SetTitleImages(images.get());
+  Grid->Columns()->ColumnAt(1)->Title()->SetImageIndex(0);
+  TColumnEh* id = Grid->Columns()->ColumnAt(0);
+  id->SetImageList(images.get());  // tour 1 shows image 1
+  Form->Show();
+  H.RunUntilIdle();
+  const auto rgb = [](TColor c) { return static_cast<std::uint32_t>(ColorToRGB(c)); };
+  const TRect title = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+  const TPoint at = Grid->ClientToScreen({title.Left + 10, (title.Top + title.Bottom) / 2});
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(0), Grid->HeaderRows());
+  const TPoint inCell = Grid->ClientToScreen({(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
+  ASSERT_EQ(H.Pixel(at), rgb(clLime));
+  images->Replace(0, solid(clFuchsia).get(), nullptr);
+  EXPECT_EQ(H.Pixel(at), rgb(clFuchsia));
+  images->Replace(1, solid(clFuchsia).get(), nullptr);
+  EXPECT_EQ(H.Pixel(inCell), rgb(clFuchsia));
+  images.reset();
+  EXPECT_EQ(Grid->TitleImages(), nullptr);
+  EXPECT_EQ(id->ImageList(), nullptr);
+  EXPECT_NE(H.Pixel(at), rgb(clFuchsia));
+  EXPECT_NE(H.Pixel(inCell), rgb(clFuchsia));
+}
+
 // A handler may give a title another background and a sort marker before it is painted.
 TEST_F(GridPaintTest, TitleButtonParametersComeFromTheHandler) {
   std::vector<String> asked;

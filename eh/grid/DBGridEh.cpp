@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
@@ -885,6 +886,19 @@ void TCustomDBGridEh::Loaded() {
   if (DataSource() != nullptr) FSumList->OwnerLoaded();
   RebuildLayout();
   DeferLayout();
+}
+
+void TCustomDBGridEh::DefineProperties(TFiler* Filer) {
+  TCustomGrid::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "Columns",
+      [this](TReader* Reader) {
+        // The stored columns replace whatever the grid had.
+        FColumns->Clear();
+        Reader->ReadValue();
+        Reader->ReadCollection(FColumns.get());
+      },
+      [this](TWriter* Writer) { Writer->WriteCollection(FColumns.get()); }, FColumns->IsCustomized());
 }
 
 // --- columns and records ---

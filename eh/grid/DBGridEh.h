@@ -1283,6 +1283,8 @@ public:
 
   // A reader has set every property: the sum list starts and the layout is made.
   void Loaded() override;
+  // A stored grid keeps its own columns (not the ones made from the fields) as "Columns".
+  void DefineProperties(TFiler* Filer) override;
   void Dispatch(TMessage& Message) override;
   // With automatic dragging and several rows to select, a press on the selection waits for
   // the first mouse move to drag it; a press elsewhere selects as usual.

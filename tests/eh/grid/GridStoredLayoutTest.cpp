@@ -94,6 +94,63 @@ bool Written(TObject* Instance, const char* Path) {
   return IsStoredProp(holder, info) && !IsDefaultPropValue(holder, info);
 }
 
+namespace {
+String WriteGrid(TComponent* Grid) {
+  TMemoryStream stream;
+  TWriter writer(&stream);
+  writer.WriteRootComponent(Grid);
+  String bytes(static_cast<size_t>(stream.Size()), '\0');
+  stream.SetPosition(0);
+  stream.ReadBuffer(bytes.data(), stream.Size());
+  return bytes;
+}
+
+void ReadGrid(const String& Bytes, TComponent* Grid) {
+  TMemoryStream stream;
+  stream.WriteBuffer(Bytes.data(), static_cast<int>(Bytes.size()));
+  stream.SetPosition(0);
+  TReader reader(&stream);
+  reader.ReadRootComponent(Grid);
+}
+
+std::vector<String> ColumnShapes(TCustomDBGridEh* Grid) {
+  std::vector<String> out;
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) {
+    TColumnEh* c = Grid->Columns()->ColumnAt(i);
+    out.push_back(c->FieldName() + ":" + std::to_string(c->Width()) + ":" + c->Title()->Caption());
+  }
+  return out;
+}
+}  // namespace
+
+// A stored grid keeps the columns of its own and reads them back in place of what the grid
+// had; a grid whose columns follow the fields stores none.
+TEST_F(GridStoredLayoutTest, AStoredGridKeepsItsOwnColumns) {
+  TColumnEh* name = Grid->Columns()->Add();
+  name->SetFieldName("Name");
+  name->SetWidth(140);
+  name->Title()->SetCaption("线路");
+  TColumnEh* price = Grid->Columns()->Add();
+  price->SetFieldName("Price");
+  price->SetWidth(70);
+  price->Title()->SetCaption("价格");
+  const String stored = WriteGrid(Grid);
+  EXPECT_NE(stored.find("Columns"), String::npos);
+
+  TDBGridEh copy(nullptr);
+  for (const char* field : {"Id", "Seats", "Rating"}) copy.Columns()->Add()->SetFieldName(field);
+  ReadGrid(stored, &copy);
+  EXPECT_TRUE(copy.Columns()->IsCustomized());
+  EXPECT_EQ(ColumnShapes(&copy), (std::vector<String>{"Name:140:线路", "Price:70:价格"}));
+
+  TDBGridEh plain(nullptr);
+  plain.SetDataSource(&Source);
+  ASSERT_GT(plain.Columns()->Count(), 0);
+  ASSERT_FALSE(plain.Columns()->IsCustomized());
+  EXPECT_EQ(WriteGrid(&plain).find("Columns"), String::npos);
+  plain.SetDataSource(nullptr);
+}
+
 TEST_F(GridStoredLayoutTest, AColumnStoresOnlyWhatDiffersFromWhereItWouldFollow) {
   TColumnEh* c = Grid->Columns()->Add();
   c->SetFieldName("Name");

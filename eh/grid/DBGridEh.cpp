@@ -945,6 +945,15 @@ void TCustomDBGridEh::InvalidateColumn(TColumnEh* Column) {
   InvalidateCol(DataToRawColumn(Column->Index()));
 }
 
+void TCustomDBGridEh::InvalidateCellBlock(const TGridRect& Cells) {
+  if (!HandleAllocated()) return;
+  TRect r = CellsBoxRect(Cells);
+  if (IsRectEmpty(r)) return;
+  // The lines around the block belong to its cells' frames.
+  InflateRect(r, GridLineWidth(), GridLineWidth());
+  InvalidateRect(Handle(), &r, false);
+}
+
 void TCustomDBGridEh::InvalidateFooter() {
   if (FFooterRowCount <= 0) return;
   for (int r = RowCount() - FFooterRowCount; r < RowCount(); ++r)

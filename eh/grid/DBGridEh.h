@@ -1221,6 +1221,12 @@ public:
   int DataToRawColumn(int DataCol) const { return DataCol + FIndicatorCols; }
   int SelectedIndex() const { return RawToDataColumn(Col()); }
   void SetSelectedIndex(int Value) { SelectDataColumn(Value); }
+  int GridCurrentRawColumn() const { return Col(); }
+  int GridCurrentColumnIndex() const { return SelectedIndex(); }
+  // The client rectangle a block of raw cells covers (empty when none of it shows), and a
+  // repaint of just that block.
+  TRect CellsBoxRect(const TGridRect& Cells) { return BoxRect(Cells.Left, Cells.Top, Cells.Right, Cells.Bottom); }
+  void InvalidateCellBlock(const TGridRect& Cells);
   TField* SelectedField();
   void SelectDataColumn(int DataCol);
   void SelectColumnByField(TField* Field);

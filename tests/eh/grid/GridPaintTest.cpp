@@ -123,6 +123,37 @@ TEST_F(GridPaintTest, TitleImagesFollowTheirList) {
   EXPECT_NE(H.Pixel(inCell), rgb(clFuchsia));
 }
 
+// A block of cells is repainted alone: only its cells are drawn again.
+TEST_F(GridPaintTest, ABlockOfCellsIsRepaintedAlone) {
+  Form->Show();
+  H.RunUntilIdle();
+  Grid->SelectDataColumn(2);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->GridCurrentRawColumn(), Grid->DataToRawColumn(2));
+  EXPECT_EQ(Grid->GridCurrentColumnIndex(), 2);
+  const int top = Grid->HeaderRows();
+  const TGridRect block{Grid->DataToRawColumn(1), top + 1, Grid->DataToRawColumn(2), top + 2};
+  const TRect first = Grid->CellRect(block.Left, block.Top), last = Grid->CellRect(block.Right, block.Bottom);
+  EXPECT_EQ(Grid->CellsBoxRect(block), (TRect{first.Left, first.Top, last.Right, last.Bottom}));
+  std::set<std::pair<int, int>> drawn;
+  Grid->OnDrawColumnCell = [&](TObject*, const TRect& R, int DataCol, TColumnEh*, TGridDrawStateEhs) {
+    drawn.insert({DataCol, (R.Top + R.Bottom) / 2});
+  };
+  Grid->InvalidateCellBlock(block);
+  H.RunUntilIdle();
+  std::set<std::pair<int, int>> inside;
+  for (const auto& [col, y] : drawn)
+    if (col >= 1 && col <= 2 && y > first.Top && y < last.Bottom) inside.insert({col, y});
+  EXPECT_EQ(inside.size(), 4u);
+  // The lines around the block go with it, and nothing further out.
+  for (const auto& [col, y] : drawn) {
+    EXPECT_GE(col, 0);
+    EXPECT_LE(col, 3);
+    EXPECT_GT(y, first.Top - (first.Bottom - first.Top));
+    EXPECT_LT(y, last.Bottom + (last.Bottom - last.Top));
+  }
+}
+
 // A handler may give a title another background and a sort marker before it is painted.
 TEST_F(GridPaintTest, TitleButtonParametersComeFromTheHandler) {
   std::vector<String> asked;

@@ -554,6 +554,11 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
         Message.Result = 1;
         return;
       }
+      if (OverFrozenBorder(MirrorX(p.X), p.Y) && Screen != nullptr) {
+        ::SetCursor(Screen->Cursors(crHSplit));
+        Message.Result = 1;
+        return;
+      }
       if (!ComponentState().Contains(csDesigning)) {
         if (InRowSelectZone(p.X, p.Y)) {
           ::SetCursor(LoadCursorByName(UseRightToLeftAlignment() ? "LEFTCUREH" : "RIGHTCUREH"));
@@ -677,6 +682,17 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
     return;
   }
   TCustomGrid::Dispatch(Message);
+}
+
+bool TCustomDBGridEh::OverFrozenBorder(int X, int Y) {
+  // A frozen column being sized, or the zone of a frozen column's border.
+  if (GridState() == gsColSizing) return SizingIndex() >= FIndicatorCols && SizingIndex() < FixedCols();
+  if (GridState() != gsNormal) return false;
+  TGridDrawInfo di;
+  TGridState state = gsNormal;
+  int index = -1, pos = 0, ofs = 0;
+  CalcSizingState(X, Y, state, index, pos, ofs, di);
+  return state == gsColSizing && index >= FIndicatorCols && index < FixedCols();
 }
 
 bool TCustomDBGridEh::DesignsDefaultColumns() const {

@@ -1360,6 +1360,8 @@ public:
   void StopTracking();
   // At design time the columns are the data set's fields, made again at every layout.
   bool DesignsDefaultColumns() const;
+  // Whether the mouse (X in the grid's own layout) is on a frozen column's sizing zone.
+  bool OverFrozenBorder(int X, int Y);
 
   // Incremental search in the current column.
   void IncrementalSearch(const String& Text, int Timeout, int Mode);

@@ -1190,6 +1190,16 @@ void TCustomDBGridEh::CalcSizingState(int X, int Y, TGridState& State, int& Inde
     State = gsNormal;
     Index = -1;
   }
+  if (State == gsColSizing && Index < FixedCols()) {
+    // A frozen column is sized from a zone at least 7 pixels wide centred on its border; a
+    // line wider than that is the zone itself.
+    const int line = FixedInfo.Horz.EffectiveLineWidth;
+    const int start = SizingPos - (line > 6 ? 0 : (7 - line) / 2);
+    if (X < start || X >= start + std::max(line, 7)) {
+      State = gsNormal;
+      Index = -1;
+    }
+  }
   if (State == gsRowSizing) {
     // Rows are sized only from the indicator, and only data rows.
     int indicatorRight = 0;

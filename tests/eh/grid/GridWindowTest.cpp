@@ -1268,6 +1268,48 @@ TEST_F(GridWindowTest, AtDesignTimeOnlyTheDesignersOwnColumnsAreSized) {
   EXPECT_EQ(Grid->Columns()->ColumnAt(1)->Width(), own + 40);
 }
 
+// A frozen column's border is sized from a zone seven pixels wide centred on it, or from the
+// line itself when the line is wider; the split cursor shows there. Scrolling columns keep
+// the window's own sizing cursor.
+TEST_F(GridWindowTest, AFrozenColumnsBorderZone) {
+  Grid->SetFrozenCols(1);
+  auto cursorAt = [&](TPoint P) {
+    H.MoveTo(P);
+    H.RunUntilIdle();
+    SendMessage(Grid->Handle(), WM_SETCURSOR, static_cast<WPARAM>(Grid->Handle()), HTCLIENT);
+    return GetCursor();
+  };
+  struct TCase {
+    int LineWidth;
+    int Offset;  // from the border, the right edge of the cell
+    bool Zone;
+  };
+  const std::vector<TCase> cases = {
+      {1, -4, false}, {1, -3, true}, {1, 0, true}, {1, 3, true}, {1, 4, false},
+      {8, -1, false}, {8, 0, true},  {8, 7, true}, {8, 8, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.LineWidth) + " " + std::to_string(c.Offset));
+    Grid->SetGridLineWidth(c.LineWidth);
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->FixedCols(), 2);
+    const TRect title = Grid->CellRect(1, 0);
+    const TPoint at = Grid->ClientToScreen({title.Right + c.Offset, (title.Top + title.Bottom) / 2});
+    EXPECT_EQ(cursorAt(at) == Screen->Cursors(crHSplit), c.Zone);
+    // Only the zone sizes the column.
+    TColumnEh* id = Grid->Columns()->ColumnAt(0);
+    const int before = id->Width();
+    H.Drag(at, {at.X + 20, at.Y}, 4);
+    H.RunUntilIdle();
+    EXPECT_EQ(id->Width() != before, c.Zone);
+    id->SetWidth(before);
+  }
+  Grid->SetGridLineWidth(1);
+  H.RunUntilIdle();
+  const TRect name = Grid->CellRect(2, 0);
+  EXPECT_EQ(cursorAt(Grid->ClientToScreen({name.Right, (name.Top + name.Bottom) / 2})), LoadCursor(IDC_SIZEWE));
+}
+
 // Sizing that is not live: a dotted line follows the mouse over the whole grid while the
 // column keeps its width; the width changes on release. Cancelling takes the line away
 // and keeps the width. Live sizing changes the width as the mouse moves.

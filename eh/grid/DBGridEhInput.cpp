@@ -872,6 +872,23 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
     DrawSizingLine(std::max(left + 1, MirrorX(X) + SizingOfs()));
     return;
   }
+  if (FPlatformMouse && GridState() == gsColSizing) {
+    // Live sizing: the column keeps at least a pixel, and a column fitted into the client
+    // width leaves each column to its right a pixel and its line.
+    const int index = SizingIndex(), left = SizingPos() - ColWidths(index);
+    const int at = std::max(MirrorX(X) + SizingOfs(), left + 1);
+    if (FAutoFitColWidths && !ComponentState().Contains(csDesigning)) {
+      TGridDrawInfo di;
+      CalcDrawInfo(di);
+      const int n = ColCount(), line = di.Horz.EffectiveLineWidth;
+      if (at >= di.Horz.GridBoundary + index - n - (n - index) * line) {
+        TCustomControl::MouseMove(Shift, X, Y);
+        return;
+      }
+    }
+    TCustomGrid::MouseMove(Shift, MirrorX(at - SizingOfs()), Y);
+    return;
+  }
   TCustomGrid::MouseMove(Shift, X, Y);
 }
 

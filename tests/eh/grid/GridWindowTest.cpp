@@ -1268,6 +1268,48 @@ TEST_F(GridWindowTest, AtDesignTimeOnlyTheDesignersOwnColumnsAreSized) {
   EXPECT_EQ(Grid->Columns()->ColumnAt(1)->Width(), own + 40);
 }
 
+// Live sizing keeps a column at least a pixel wide however far left the border goes; a grid
+// that fits its columns into the client width stops the border where every column to the
+// right still has a pixel and its line.
+TEST_F(GridWindowTest, LiveSizingKeepsEveryColumnShowing) {
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxLiveColumnResize});
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  auto border = [&] {
+    const TRect title = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+    return Grid->ClientToScreen({title.Right, (title.Top + title.Bottom) / 2});
+  };
+  const TPoint from = border();
+  H.Drag(from, {from.X - 400, from.Y}, 4);
+  H.RunUntilIdle();
+  EXPECT_EQ(name->Width(), 1);
+  EXPECT_EQ(Grid->ColWidths(Grid->DataToRawColumn(1)), 1);
+
+  name->SetWidth(80);
+  Grid->SetAutoFitColWidths(true);
+  H.RunUntilIdle();
+  auto widths = [&] {
+    std::vector<int> out;
+    for (int raw = 0; raw < Grid->ColCount(); ++raw) out.push_back(Grid->ColWidths(raw));
+    return out;
+  };
+  const TPoint fitted = border();
+  const int right = Grid->ClientToScreen({Grid->ClientWidth(), 0}).X;
+  H.Press(fitted);
+  for (int x = fitted.X; x <= right; x += 10) H.MoveTo({x, fitted.Y});
+  H.RunUntilIdle();
+  // Past the stop, moving on changes nothing: the columns keep the widths they had there.
+  const std::vector<int> stopped = widths();
+  for (int x = right; x <= right + 60; x += 10) {
+    H.MoveTo({x, fitted.Y});
+    H.RunUntilIdle();
+    EXPECT_EQ(widths(), stopped);
+  }
+  H.Release({right + 60, fitted.Y});
+  H.RunUntilIdle();
+  EXPECT_GE(Grid->ColWidths(Grid->DataToRawColumn(0)), 1);
+  EXPECT_GE(Grid->ColWidths(Grid->DataToRawColumn(3)), 1);
+}
+
 // A frozen column's border is sized from a zone seven pixels wide centred on it, or from the
 // line itself when the line is wider; the split cursor shows there. Scrolling columns keep
 // the window's own sizing cursor.

@@ -810,8 +810,12 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
   }
   if (FTitlePressed) {
     const TGridCoord cell = MouseCoord(X, Y);
-    const bool over = cell.Y == 0 && cell.X == DataToRawColumn(FPressedColumn->Index()) && X >= 0 && Y >= 0 &&
-                      X < ClientWidth() && Y < ClientHeight();
+    bool over = cell.Y == 0 && cell.X == DataToRawColumn(FPressedColumn->Index()) && X >= 0 && Y >= 0 &&
+                X < ClientWidth() && Y < ClientHeight();
+    // Under a group band only the leaf's own part of the title is its button.
+    if (over && FUseMultiTitle)
+      if (THeadTreeNode* leaf = TitleLeaf(FPressedColumn->Index()))
+        over = Y >= CellRect(cell.X, 0).Bottom - leaf->Height;
     if (over != FPressedShown) {
       FPressedShown = over;
       InvalidateRow(0);

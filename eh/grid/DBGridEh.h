@@ -1355,6 +1355,9 @@ public:
   // A column became current: its input method settings apply, then OnColEnter.
   virtual void ColEnter();
   void ResetSelection();
+  // Whether the user may make a selection of that shape now: none always; the others only
+  // with dgoMultiSelect and the shape allowed, and no rectangle or columns with dgoRowSelect.
+  bool SelectionAllowed(TDBGridEhSelectionType Type) const;
   // Ends what a press set going: the auto-scroll timer, a row range being dragged, a title
   // shown pressed and the mouse capture.
   void StopTracking();

@@ -49,12 +49,18 @@ void TCustomDBGridEh::ResetSelection() {
   if (FExtendedOptions.Contains(dgxClearSelection)) FSelection->Clear();
 }
 
+bool TCustomDBGridEh::SelectionAllowed(TDBGridEhSelectionType Type) const {
+  if (Type == SelectionNone) return true;
+  if (!FOptions.Contains(dgoMultiSelect) || !FAllowedSelections.Contains(Type)) return false;
+  return !((Type == SelectionRectangle || Type == SelectionColumns) && FOptions.Contains(dgoRowSelect));
+}
+
 void TCustomDBGridEh::SelectMove(bool Select, int Distance, bool RowsOnly, bool Jump) {
   if (!FDataLink->Active()) return;
   TDataSet* d = FDataLink->DataSet();
   if (Jump) Distance = Distance > 0 ? d->RecordCount() + 1 : -(d->RecordCount() + 1);
   if (RowsOnly || FOptions.Contains(dgoRowSelect)) {
-    const bool allowed = Select && FAllowedSelections.Contains(SelectionRows);
+    const bool allowed = Select && SelectionAllowed(SelectionRows);
     TLayoutLock lock(this);
     TBookmarkListEh* rows = FSelection->Rows();
     while (Distance != 0) {
@@ -86,7 +92,7 @@ void TCustomDBGridEh::SelectMove(bool Select, int Distance, bool RowsOnly, bool 
       Distance -= step;
     }
   } else {
-    const bool allowed = Select && FAllowedSelections.Contains(SelectionRectangle) && FOptions.Contains(dgoMultiSelect);
+    const bool allowed = Select && SelectionAllowed(SelectionRectangle);
     TLayoutLock lock(this);
     if (allowed) {
       if (FSelection->SelectionType() != SelectionRectangle)
@@ -104,8 +110,7 @@ void TCustomDBGridEh::SelectMove(bool Select, int Distance, bool RowsOnly, bool 
 }
 
 void TCustomDBGridEh::SelectColumn(int RawCol, int Step, bool Extend) {
-  const bool rect = Extend && !FOptions.Contains(dgoRowSelect) && FAllowedSelections.Contains(SelectionRectangle) &&
-                    FOptions.Contains(dgoMultiSelect) && FDataLink->Active();
+  const bool rect = Extend && SelectionAllowed(SelectionRectangle) && FDataLink->Active();
   if (rect && FSelection->SelectionType() != SelectionRectangle)
     FSelection->Rect()->SelectCell(SelectedIndex(), FDataLink->DataSet()->GetBookmark(), false);
   RawCol = std::clamp(RawCol, FIndicatorCols, ColCount() - 1);

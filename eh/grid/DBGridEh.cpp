@@ -719,7 +719,9 @@ void TCustomDBGridEh::InternalLayout() {
     // A default collection follows the data set's fields.
     std::vector<TField*> fields;
     GetDatasetFieldList(d, fields);
-    bool same = static_cast<int>(fields.size()) == FColumns->Count();
+    // A data set without fields keeps the one unbound column.
+    bool same = static_cast<int>(fields.size()) == FColumns->Count() ||
+                (fields.empty() && FColumns->Count() == 1 && FColumns->ColumnAt(0)->FieldName().empty());
     for (int i = 0; same && i < FColumns->Count(); ++i) same = FColumns->ColumnAt(i)->FField == fields[i];
     if (!same) {
       // Columns whose field is still there are kept (with what the user set on them) and
@@ -750,10 +752,14 @@ void TCustomDBGridEh::InternalLayout() {
         if (match->Index() != j) match->TCollectionItem::SetIndex(j);
       }
     }
-  } else if (d == nullptr && !FColumns->IsCustomized() && FColumns->Count() > 0) {
+  } else if (d == nullptr && !FColumns->IsCustomized() && FColumns->Count() > 0 &&
+             !(FColumns->Count() == 1 && FColumns->ColumnAt(0)->FieldName().empty())) {
     FSortMarkedColumns->Clear();
+    FSelection->Clear();
     FColumns->Clear();
   }
+  // Without fields to show the grid still has a column: one bound to nothing.
+  if (!FColumns->IsCustomized() && FColumns->Count() == 0) FColumns->AddDefaultColumn();
   FDataLink->ClearFieldMap();
   if (d != nullptr) DefineFieldMap();
   FIndicatorCols = FOptions.Contains(dgoIndicator) ? 1 : 0;

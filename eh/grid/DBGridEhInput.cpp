@@ -1269,10 +1269,16 @@ void TCustomDBGridEh::ColumnMoved(int FromIndex, int ToIndex) {
     FSTFilter->BeginUpdate();
     auto end = ScopeExit([this] { FSTFilter->EndUpdate(); });
     const int from = RawToDataColumn(FromIndex), to = RawToDataColumn(ToIndex);
-    if (from >= 0 && to >= 0 && from < FColumns->Count() && to < FColumns->Count())
+    if (from >= 0 && to >= 0 && from < FColumns->Count() && to < FColumns->Count()) {
       FColumns->ColumnAt(from)->SetIndex(to);
+      // The filter being edited goes with its column, as the current column does.
+      if (FFilterCol == from) FFilterCol = to;
+      else if (from < FFilterCol && FFilterCol <= to) --FFilterCol;
+      else if (to <= FFilterCol && FFilterCol < from) ++FFilterCol;
+    }
   }
   if (OnColumnMoved) OnColumnMoved(this, FromIndex, ToIndex);
+  PositionFilterEditor(false);
 }
 
 bool TCustomDBGridEh::AcquireFocus() {

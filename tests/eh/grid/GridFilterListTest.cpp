@@ -117,6 +117,26 @@ TEST_F(GridFilterListTest, TheListOpensAgainAtTheSizeTheUserGaveIt) {
   EXPECT_EQ(list->RowCount(), rows);
 }
 
+// A column dragged to another place takes its filter editor along.
+TEST_F(GridFilterListTest, TheFilterEditorGoesWithItsColumnWhenItIsMoved) {
+  TColumnEh* name = Name();
+  Grid->StartFilterEdit(1);
+  ASSERT_TRUE(Grid->FilterEditing());
+  auto title = [&](int DataCol) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), 0);
+    return Grid->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  };
+  H.Drag(title(1), title(3), 6);
+  H.RunUntilIdle();
+  ASSERT_EQ(name->Index(), 3);
+  EXPECT_EQ(Grid->FilterColumn(), 3);
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(3), Grid->HeaderRows() - 1);
+  const TRect editor = Grid->FilterEditor()->BoundsRect();
+  EXPECT_TRUE(Grid->FilterEditor()->Visible());
+  EXPECT_GE(editor.Left, cell.Left);
+  EXPECT_LE(editor.Right, cell.Right);
+}
+
 // The form cancels the mouse of the grid when, say, a menu opens: an open filter list closes
 // with it.
 TEST_F(GridFilterListTest, CancellingTheGridClosesTheFilterList) {

@@ -589,6 +589,8 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   }
   FMouseDownPoint = {X, Y};
   FSelectionDragPending = false;
+  // The release of a right press comes back here wherever the mouse is let go.
+  if (Button == mbRight) SetMouseCapture(true);
   if (!AcquireFocus()) return;
   FToggleSelection = Shift.Contains(ssCtrl) || !FExtendedOptions.Contains(dgxClearSelection);
   if (Button == mbLeft && Sizing(X, Y)) {
@@ -938,9 +940,9 @@ bool TCustomDBGridEh::InRowSelectZone(int X, int Y) {
 }
 
 void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbRight) SetMouseCapture(false);
   if (FRightTitlePress && Button == mbRight) {
     FRightTitlePress = false;
-    SetMouseCapture(false);
     Button = mbLeft;
   }
   if (FSelectionDragPending) {

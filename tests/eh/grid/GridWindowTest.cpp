@@ -1861,6 +1861,29 @@ TEST_F(GridSortTest, ARightClickOnATitleActsAsALeftOne) {
   EXPECT_EQ(Sorts, 1);
 }
 
+// A right press on a title holds the mouse: let go outside the grid it still ends there, and
+// neither a title button nor a column move is left going.
+TEST_F(GridSortTest, ARightPressOnATitleEndsWhereverItIsLetGo) {
+  const TPoint outside = Form->ClientToScreen({Form->ClientWidth() - 5, Form->ClientHeight() - 5});
+  for (bool buttons : {true, false}) {
+    SCOPED_TRACE(buttons ? "title buttons" : "plain titles");
+    for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->ColumnAt(i)->Title()->SetTitleButton(buttons);
+    H.Press(Title(3), mbRight);
+    H.RunUntilIdle();
+    EXPECT_EQ(GetCapture(), Grid->Handle());
+    H.MoveTo(outside);
+    H.Release(outside, mbRight);
+    H.RunUntilIdle();
+    EXPECT_NE(GetCapture(), Grid->Handle());
+    H.MoveTo(Title(1));
+    H.RunUntilIdle();
+    EXPECT_FALSE(Grid->ArrangingColumns());
+    EXPECT_EQ(Grid->PressedTitle(), nullptr);
+    EXPECT_EQ(Sorts, 0);
+    EXPECT_EQ(Grid->Columns()->ColumnAt(3)->FieldName(), "Price");
+  }
+}
+
 TEST_F(GridWindowTest, DoubleClickOnACellAndDeletingWithConfirmation) {
   int doubles = 0;
   Grid->OnDblClick = [&](TObject*) { ++doubles; };

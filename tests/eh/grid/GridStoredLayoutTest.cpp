@@ -16,6 +16,7 @@
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
+#include "tests/suite/grid/PublishedCompare.h"
 
 namespace {
 
@@ -95,24 +96,6 @@ bool Written(TObject* Instance, const char* Path) {
 }
 
 namespace {
-String WriteGrid(TComponent* Grid) {
-  TMemoryStream stream;
-  TWriter writer(&stream);
-  writer.WriteRootComponent(Grid);
-  String bytes(static_cast<size_t>(stream.Size()), '\0');
-  stream.SetPosition(0);
-  stream.ReadBuffer(bytes.data(), stream.Size());
-  return bytes;
-}
-
-void ReadGrid(const String& Bytes, TComponent* Grid) {
-  TMemoryStream stream;
-  stream.WriteBuffer(Bytes.data(), static_cast<int>(Bytes.size()));
-  stream.SetPosition(0);
-  TReader reader(&stream);
-  reader.ReadRootComponent(Grid);
-}
-
 std::vector<String> ColumnShapes(TCustomDBGridEh* Grid) {
   std::vector<String> out;
   for (int i = 0; i < Grid->Columns()->Count(); ++i) {
@@ -134,12 +117,12 @@ TEST_F(GridStoredLayoutTest, AStoredGridKeepsItsOwnColumns) {
   price->SetFieldName("Price");
   price->SetWidth(70);
   price->Title()->SetCaption("价格");
-  const String stored = WriteGrid(Grid);
+  const String stored = WriteRoot(Grid);
   EXPECT_NE(stored.find("Columns"), String::npos);
 
   TDBGridEh copy(nullptr);
   for (const char* field : {"Id", "Seats", "Rating"}) copy.Columns()->Add()->SetFieldName(field);
-  ReadGrid(stored, &copy);
+  ReadRoot(stored, &copy);
   EXPECT_TRUE(copy.Columns()->IsCustomized());
   EXPECT_EQ(ColumnShapes(&copy), (std::vector<String>{"Name:140:线路", "Price:70:价格"}));
 
@@ -147,7 +130,7 @@ TEST_F(GridStoredLayoutTest, AStoredGridKeepsItsOwnColumns) {
   plain.SetDataSource(&Source);
   ASSERT_GT(plain.Columns()->Count(), 0);
   ASSERT_FALSE(plain.Columns()->IsCustomized());
-  EXPECT_EQ(WriteGrid(&plain).find("Columns"), String::npos);
+  EXPECT_EQ(WriteRoot(&plain).find("Columns"), String::npos);
   plain.SetDataSource(nullptr);
 }
 

@@ -654,13 +654,38 @@ TfsCustomVariable* TfsScript::FindOwn(std::string_view AName) const {
   return it == FItems.end() ? nullptr : it->second.Item;
 }
 
-TfsCustomVariable* TfsScript::Find(std::string_view AName) const {
-  String key = fsUpperName(AName);
-  for (const TfsScript* s = this; s != nullptr; s = s->Parent) {
-    auto it = s->FItems.find(key);
-    if (it != s->FItems.end()) return it->second.Item;
+namespace {
+
+// The first script up the chain of parents, Start first, that Wanted accepts; none when no
+// script of the chain does. A second walker follows at half speed: should the parents ever
+// close into a ring, the two meet once every script of it has been asked.
+template <class TScript, class TWanted>
+TScript* FirstInParentChain(TScript* Start, TWanted Wanted) {
+  TScript* slow = Start;
+  bool step = false;
+  for (TScript* s = Start; s != nullptr; s = s->Parent) {
+    if (Wanted(s)) return s;
+    if (step) {
+      slow = slow->Parent;
+      if (slow == s->Parent) return nullptr;
+    }
+    step = !step;
   }
   return nullptr;
+}
+
+}  // namespace
+
+TfsCustomVariable* TfsScript::Find(std::string_view AName) const {
+  const String key = fsUpperName(AName);
+  TfsCustomVariable* found = nullptr;
+  FirstInParentChain(this, [&](const TfsScript* s) {
+    auto it = s->FItems.find(key);
+    if (it == s->FItems.end()) return false;
+    found = it->second.Item;
+    return true;
+  });
+  return found;
 }
 
 TfsClassVariable* TfsScript::FindClass(std::string_view AName) const { return dynamic_cast<TfsClassVariable*>(Find(AName)); }
@@ -879,11 +904,8 @@ Variant TfsScript::Evaluate(const String& Expression) {
 }
 
 void TfsScript::RunLine(const String& UnitName, const String& SourcePos) {
-  for (TfsScript* s = this; s != nullptr; s = s->Parent)
-    if (s->OnRunLine) {
-      s->OnRunLine(this, UnitName, SourcePos);
-      return;
-    }
+  if (TfsScript* s = FirstInParentChain(this, [](const TfsScript* s) { return bool(s->OnRunLine); }))
+    s->OnRunLine(this, UnitName, SourcePos);
 }
 
 void TfsScript::RecordSourceLine(const String& UnitName, const String& SourcePos) {

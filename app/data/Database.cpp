@@ -66,12 +66,17 @@ bool TDatabase::Connected() const { return FConnection->Connected(); }
 void TDatabase::SetConnected(bool Value) { FConnection->SetConnected(Value); }
 
 namespace {
-// The prefix of every refusal notice, by which one is known again.
+// The prefixes of the refusal notices (the server's login, the desktop file), by which one
+// is known again.
 constexpr const char* RefusalPrefix = "当前登录名";
+constexpr const char* FileRefusalPrefix = "数据库文件不允许写入";
+// How the desktop file tells a write it does not allow: "... readonly database: <file>".
+constexpr const char* ReadOnlyFileMarker = "readonly database";
 }  // namespace
 
 String PermissionDeniedText(const String& ServerMessage, const String* SQL) {
-  if (ServerMessage.rfind(RefusalPrefix, 0) == 0) return ServerMessage;
+  if (ServerMessage.rfind(RefusalPrefix, 0) == 0 || ServerMessage.rfind(FileRefusalPrefix, 0) == 0)
+    return ServerMessage;
   // "permission denied for table xianlu" (older servers: "for relation xianlu").
   String kind, name;
   const String marker = "permission denied for ";
@@ -89,6 +94,14 @@ String PermissionDeniedText(const String& ServerMessage, const String* SQL) {
   const String statement = SQL != nullptr ? LowerCase(TrimLeft(*SQL)) : String();
   const bool reads = statement.rfind("select", 0) == 0 || statement.rfind("with", 0) == 0;
   const bool deletes = statement.rfind("delete", 0) == 0;
+  if (auto at = ServerMessage.find(ReadOnlyFileMarker); at != String::npos) {
+    String file;
+    if (auto colon = ServerMessage.find(": ", at); colon != String::npos) file = Trim(ServerMessage.substr(colon + 2));
+    return Format("%s: %s是只读的, 或者它所在的文件夹不允许写入. 刚才的操作没有执行, 数据库里的数据没有改变%s.\r\n"
+                  "请取消这个文件的只读属性, 并让运行本程序的用户可以写入这个文件和它所在的文件夹.",
+                  {String(FileRefusalPrefix), file.empty() ? String("它") : file + " ",
+                   String(deletes ? "" : ", 您输入的内容仍然保留")});
+  }
   if ((kind == "table" || kind == "relation") && !name.empty()) {
     if (reads)
       return Format("当前登录名没有读取数据表 %s 的权限, 刚才的操作没有执行.\r\n"

@@ -68,8 +68,10 @@ inline constexpr const char* BackupDiskFullText =
 // The operator's words for a statement the server refused because the login lacks a right
 // (EDatabasePermissionDenied, whose server message names the table): what this login may
 // not do with which table (read it when the statement SQL reads, else add, change or delete
-// its records), that nothing was done, and the right an administrator must grant. A
-// message that is such a notice already stands as it is.
+// its records), that nothing was done, and the right an administrator must grant. The
+// desktop file's refusal of a write is told likewise: the file (or its folder) may not be
+// written, nothing was done, and what to change. A message that is such a notice already
+// stands as it is.
 String PermissionDeniedText(const String& ServerMessage, const String* SQL = nullptr);
 
 // Inside a handler: raises the failure being handled again as the operator is to read it.

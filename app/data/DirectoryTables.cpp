@@ -209,7 +209,7 @@ TTableDesc<RPlaceDirectory> PlaceDirectory(const char* Table) {
   };
 }
 
-// The ticket offices call their name column "场所名称" (their search field too), the visa
+// The ticket offices call their name column "场所名称" (its criterion too), the visa
 // agencies "单位名称"; the other directories "名称".
 TTableDesc<RContactDirectory> ContactDirectory(const char* Table, const char* NameCaption = "名称",
                                                const char* SearchCaption = "名称") {

@@ -26,7 +26,7 @@ struct TCriterionDesc {
   const char* Name;     // the criteria field's name ("TianShu1")
   const char* Caption;  // its display label ("" for none)
   TCriterionKind Kind;
-  const char* Pattern;  // "%s and TianShu >= %d"
+  const char* Pattern;  // "%s and TianShu >= %d"; null: the field adds no condition
   // The published name of the field where it is not Name + "Fld" (a field spelt unlike
   // its property).
   const char* Property = nullptr;
@@ -56,6 +56,8 @@ struct TTableDesc {
 // nothing is written, and the operator's input stays where it is.
 TRAVEL_DECLARE_EXCEPTION(ERecordChanged, Exception);
 inline constexpr const char* RecordChangedText = "该记录已被其他操作员修改, 请刷新后再保存.";
+// What an editor tells of its record when another operator has deleted it meanwhile.
+inline constexpr const char* RecordDeletedText = "该记录已被其他操作员删除.";
 
 // A stored value as a record member holds it: a whole number (Null is 0), a text (Null is
 // empty), a floating-point number, or a date (a Variant, Null when empty).

@@ -147,7 +147,9 @@ TDingpiaoList_Frm::TDingpiaoList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOw
   SubjectField = "MingChen";
   SaveRight = 19;  // the directory has one right for its changes
   ReportGroup = 20;
-  BuildFindPanel({{"场所名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
+  // The grid calls the column "场所名称"; the search field is "名称", as in the other
+  // contact directories.
+  BuildFindPanel({{"名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
   SetupGrid(15);
 }
 TDingpiaoListFrm::TDingpiaoListFrm(TComponent* AOwner) : TDingpiaoList_Frm(AOwner) {

@@ -47,9 +47,6 @@ public:
   TWinControl* FindPanel1 = nullptr;
   // The control that gets the focus after 新建: the entry's name or number.
   TWinControl* FirstControl = nullptr;
-  // A supplier is known by its name: an entry without one is refused (a timetable entry
-  // may be stored empty).
-  bool NameRequired = false;
 
   // Three rows of up to three caption and control pairs; the buttons end the third row.
   // The tab order follows the rows, left to right.
@@ -109,15 +106,14 @@ public:
     if (!FSet->Query()->IsEmpty()) FSet->ReadRecord(rec);
     RecordToPanel(rec);
   }
-  // 保存: stores the panel's entry; the panel stays open with the input when that fails. A
-  // missing name or a value its field cannot take is told with the focus back in the field.
+  // 保存: stores the panel's entry as it stands (no field is required); the panel stays open
+  // with the input when that fails. A value its field cannot take is told with the focus
+  // back in the field.
   // An entry another operator changed since the panel took it is not overwritten: the
   // panel keeps the input, or shows the stored entry when the operator asks for it.
   void Button3Click(TObject*) {
     R rec{};
     try {
-      auto* key = dynamic_cast<TCustomEdit*>(FirstControl);
-      if (NameRequired && key != nullptr && Trim(key->Text()).empty()) throw EFieldValue(key, FieldCaption(key) + "必须填写");
       PanelToRecord(rec);
     } catch (const EFieldValue& E) {
       ShowFieldValueNotice(E);

@@ -15,11 +15,34 @@
 #include "platform/ui/Menus.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/StdCtrls.h"
 #include "suite/grid/cxGridDBTableView.h"
 
 TRAVEL_IMPLEMENT_CLASS(TListFrm, TBasicFrm)
+
+// The criteria row the search panel edits: the window's Where, read by name.
+TRAVEL_PUBLISHED(TListFrm) { P.Property("Where", &TListFrm::CriteriaSet); }
+
+// The handlers the window's buttons, actions and menu items are bound to.
+TRAVEL_PUBLISHED_METHODS(TListFrm) {
+  M.Method("Button1Click", &TListFrm::Button1Click);
+  M.Method("btnClear1Click", &TListFrm::btnClear1Click);
+  M.Method("NewAction1Execute", &TListFrm::NewAction1Execute);
+  M.Method("EditAction1Execute", &TListFrm::EditAction1Execute);
+  M.Method("DeleteAction1Execute", &TListFrm::DeleteAction1Execute);
+  M.Method("PrintAction1Execute", &TListFrm::PrintAction1Execute);
+  M.Method("RefreshAction1Execute", &TListFrm::RefreshAction1Execute);
+  M.Method("ExitAction1Execute", &TListFrm::ExitAction1Execute);
+  M.Method("ToolButton8Click", &TListFrm::ToolButton8Click);
+  M.Method("ToolButton17Click", &TListFrm::ToolButton17Click);
+  M.Method("miView1Click", &TListFrm::miView1Click);
+  M.Method("miToolbar1Click", &TListFrm::miToolbar1Click);
+  M.Method("miFindPanel1Click", &TListFrm::miFindPanel1Click);
+  M.Method("OptionAction1Execute", &TListFrm::OptionAction1Execute);
+}
 
 void BindListDataSource(TDataSource* Source, TCustomWhere* Where) { Source->SetDataSet(Where->DataSet()); }
 
@@ -28,14 +51,17 @@ TListFrm::TListFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
   SetClientHeight(560);
   ActionList1 = new TActionList(this);
   ActionList1->SetName("ActionList1");
-  NewAction1 = MakeAction("NewAction1", "新建", 23, &TListFrm::NewAction1Execute);
-  EditAction1 = MakeAction("EditAction1", "修改", 21, &TListFrm::EditAction1Execute);
-  DeleteAction1 = MakeAction("DeleteAction1", "删除", 22, &TListFrm::DeleteAction1Execute);
-  PrintAction1 = MakeAction("PrintAction1", "打印", 20, &TListFrm::PrintAction1Execute);
-  RefreshAction1 = MakeAction("RefreshAction1", "刷新", 18, &TListFrm::RefreshAction1Execute);
-  ExitAction1 = MakeAction("ExitAction1", "退出", 25, &TListFrm::ExitAction1Execute);
-  OptionAction1 = MakeAction("OptionAction1", "选项", -1, &TListFrm::OptionAction1Execute);
-  BatchUpdateAction1 = MakeAction("BatchUpdateAction1", "批量更新...", -1, &TListFrm::BatchUpdateAction1Execute);
+  // The actions run the window's published handlers, which keep their names for a stored
+  // form and a script.
+  NewAction1 = MakeAction("NewAction1", "新建", 23, MethodAddress(this, "NewAction1Execute"));
+  EditAction1 = MakeAction("EditAction1", "修改", 21, MethodAddress(this, "EditAction1Execute"));
+  DeleteAction1 = MakeAction("DeleteAction1", "删除", 22, MethodAddress(this, "DeleteAction1Execute"));
+  PrintAction1 = MakeAction("PrintAction1", "打印", 20, MethodAddress(this, "PrintAction1Execute"));
+  RefreshAction1 = MakeAction("RefreshAction1", "刷新", 18, MethodAddress(this, "RefreshAction1Execute"));
+  ExitAction1 = MakeAction("ExitAction1", "退出", 25, MethodAddress(this, "ExitAction1Execute"));
+  OptionAction1 = MakeAction("OptionAction1", "选项", -1, MethodAddress(this, "OptionAction1Execute"));
+  BatchUpdateAction1 = MakeAction("BatchUpdateAction1", "批量更新...", -1,
+                                  [this](TObject* Sender) { BatchUpdateAction1Execute(Sender); });
 
   DataSource1 = new TDataSource(this);
   DataSource1->SetName("DataSource1");
@@ -65,7 +91,7 @@ TListFrm::TListFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
   ToolButton8->SetCaption("导出");
   ToolButton8->SetImageIndex(10);
   ToolButton8->SetDropdownMenu(PopupMenu1);
-  ToolButton8->OnClick = [this](TObject* Sender) { ToolButton8Click(Sender); };
+  ToolButton8->OnClick = MethodAddress(this, "ToolButton8Click");
   AddToolButton(PrintAction1);
   ToolButton17 = new TToolButton(this);
   ToolButton17->SetName("ToolButton17");
@@ -73,7 +99,7 @@ TListFrm::TListFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
   ToolButton17->SetCaption("设置");
   ToolButton17->SetImageIndex(6);
   ToolButton17->SetDropdownMenu(PopupMenu2);
-  ToolButton17->OnClick = [this](TObject* Sender) { ToolButton17Click(Sender); };
+  ToolButton17->OnClick = MethodAddress(this, "ToolButton17Click");
   AddToolSeparator();
   AddToolButton(ExitAction1)->SetCaption(" 退出 ");
 
@@ -94,10 +120,10 @@ TListFrm::TListFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
     b->OnClick = Click;
     return b;
   };
-  Button1 = button("Button1", "查询", 8, [this](TObject* Sender) { Button1Click(Sender); });
+  Button1 = button("Button1", "查询", 8, MethodAddress(this, "Button1Click"));
   // Return in a search field runs the query (not in the grid: see Dispatch).
   Button1->SetDefault(true);
-  btnClear1 = button("btnClear1", "重置", 40, [this](TObject* Sender) { btnClear1Click(Sender); });
+  btnClear1 = button("btnClear1", "重置", 40, MethodAddress(this, "btnClear1Click"));
   Button2 = button("Button2", "功能▼", 72, nullptr);
 
   MainMenu1 = new TMainMenu(this);
@@ -110,26 +136,25 @@ TListFrm::TListFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
   miView1 = AddMenuItem(MainMenu1->Items(), "视图(&V)");
   miView1->SetName("miView1");
   miView1->SetGroupIndex(1);
-  miView1->OnClick = [this](TObject* Sender) { miView1Click(Sender); };
+  miView1->OnClick = MethodAddress(this, "miView1Click");
   miToolbar1 = AddMenuItem(miView1, "工具栏");
   miToolbar1->SetName("miToolbar1");
-  miToolbar1->OnClick = [this](TObject* Sender) { miToolbar1Click(Sender); };
+  miToolbar1->OnClick = MethodAddress(this, "miToolbar1Click");
   miFindPanel1 = AddMenuItem(miView1, "查找栏");
   miFindPanel1->SetName("miFindPanel1");
-  miFindPanel1->OnClick = [this](TObject* Sender) { miFindPanel1Click(Sender); };
+  miFindPanel1->OnClick = MethodAddress(this, "miFindPanel1Click");
   SetMenu(MainMenu1);
 }
 
 TListFrm::~TListFrm() = default;
 
-TAction* TListFrm::MakeAction(const String& Name, const String& Caption, int Image,
-                              void (TListFrm::*Handler)(TObject*)) {
+TAction* TListFrm::MakeAction(const String& Name, const String& Caption, int Image, TNotifyEvent Handler) {
   auto* action = new TAction(this);
   action->SetName(Name);
   action->SetCaption(Caption);
   action->SetImageIndex(Image);
   action->SetActionList(ActionList1);
-  action->OnExecute = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
+  action->OnExecute = std::move(Handler);
   return action;
 }
 
@@ -410,6 +435,12 @@ void TListFrm::BuildFindPanel(const std::vector<TCriterionEntry>& Entries, int H
       case ccDateRange:
         bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field, x, y, half + 5);
         bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field2, x + 80, y, half + 5);
+        break;
+      case ccMonthDay:
+        bind(new zrDBCtrls::TDBEdit(this), entry.Field, x, y, 36);
+        AddLabel(FindPanel1, "月", x + 40, y + 3);
+        bind(new zrDBCtrls::TDBEdit(this), entry.Field2, x + 58, y, 36);
+        AddLabel(FindPanel1, "日", x + 98, y + 3);
         break;
     }
   }

@@ -32,13 +32,14 @@ class TDBComboBox;
 }  // namespace zrDBCtrls
 
 // One entry of a search panel: a label and the control (or the two controls of a range)
-// bound to the criteria field(s).
-enum TCriterionControl { ccEdit, ccCombo, ccRange, ccDateRange };
+// bound to the criteria field(s). A month and day stand in two short edits, each followed
+// by its unit: "生日 [ ] 月 [ ] 日".
+enum TCriterionControl { ccEdit, ccCombo, ccRange, ccDateRange, ccMonthDay };
 struct TCriterionEntry {
   const char* Label;
   const char* Field;
   TCriterionControl Kind;
-  const char* Field2 = nullptr;  // the "to" field of a range
+  const char* Field2 = nullptr;  // the "to" field of a range, the day of a month and day
 };
 
 class TListFrm : public TBasicFrm {
@@ -79,7 +80,7 @@ public:
   TzrGridcx* Grid() const { return FGrid; }
   // The search-panel control bound to the criteria field (null: none).
   TWinControl* CriterionControl(const String& Field) const;
-  // The criteria row the search panel edits.
+  // The criteria row the search panel edits (the published Where).
   TCustomWhere* CriteriaSet() const { return WhereSet(); }
 
   void Button1Click(TObject* Sender);
@@ -159,7 +160,7 @@ protected:
 private:
   std::vector<std::pair<String, TWinControl*>> FCriterionControls;
   void BuildGrid(int LayoutKey);
-  TAction* MakeAction(const String& Name, const String& Caption, int Image, void (TListFrm::*Handler)(TObject*));
+  TAction* MakeAction(const String& Name, const String& Caption, int Image, TNotifyEvent Handler);
   TToolButton* AddToolButton(TAction* Action);
   void AddToolSeparator();
   TMenuItem* AddMenuItem(TMenuItem* Parent, const String& Caption);

@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "app/data/Notices.h"
 #include "app/lists/zrRep.h"
 #include "app/shell/Operators.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/rtl/Format.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
@@ -89,17 +91,29 @@ void TReporterFrm::SetCanDesign(bool Value) {
   for (TToolButton* b : {tbNew1, tbDelete1, tbRename1, tbDesign1}) b->SetEnabled(Value);
 }
 
+// The templates are read before the lines go: a list that cannot be read keeps what it
+// showed.
 void TReporterFrm::LoadList() {
-  ListBox1->Items()->Clear();
-  FIds.clear();
   TRepSet set;
   set.Query(FGroupId);
+  ListBox1->Items()->Clear();
+  FIds.clear();
   TDataSet* ds = set.DataSet();
   for (ds->First(); !ds->Eof(); ds->Next()) {
     ListBox1->Items()->Add(set.TitleField()->AsString());
     FIds.push_back(set.IdField()->AsInteger());
   }
   if (ListBox1->Items()->Count() > 0) ListBox1->SetItemIndex(0);
+}
+
+void TReporterFrm::LoadListAfter(const String& Done) {
+  try {
+    LoadList();
+  } catch (const Exception&) {
+    // The change is in the database: told done, so that nobody makes it a second time
+    // (the failure to read, a lost connection, is no failure of the change).
+    ShowInfo(Done + "\r\n" + TemplateListBehindText);
+  }
 }
 
 bool TReporterFrm::GetSelected(String& Title, int& Id) {
@@ -125,7 +139,7 @@ void TReporterFrm::Button1Click(TObject*) {
   String title;
   if (!InputQuery("添加报表", "请输入报表名称:\t\t", title)) return;
   FReper->NewReport(title, FGroupId);
-  LoadList();
+  LoadListAfter(Format("报表\"%s\"已添加.", {title}));
 }
 
 void TReporterFrm::Button5Click(TObject*) {
@@ -134,7 +148,7 @@ void TReporterFrm::Button5Click(TObject*) {
   if (!GetSelected(title, id)) return;
   if (!InputQuery("修改报表标题", "请输入新的报表名称:\t\t", title)) return;
   FReper->RenameReport(id, title);
-  LoadList();
+  LoadListAfter(Format("报表已改名为\"%s\".", {title}));
 }
 
 void TReporterFrm::Button2Click(TObject*) {
@@ -143,7 +157,7 @@ void TReporterFrm::Button2Click(TObject*) {
   if (!GetSelected(title, id)) return;
   if (MessageDlg("确定要删除" + title + "吗?", mtWarning, mbOKCancel) != mrOk) return;
   FReper->DeleteReport(id);
-  LoadList();
+  LoadListAfter(Format("报表\"%s\"已删除.", {title}));
 }
 
 void TReporterFrm::Button3Click(TObject*) {

@@ -16,6 +16,11 @@ class TToolButton;
 class TButton;
 class TLabel;
 
+// Told after a template change the database holds when the list could not be read again.
+inline constexpr const char* TemplateListBehindText =
+    "列表暂时无法重新读取, 还没有显示这一变化. 请不要重复刚才的操作: 等数据库服务器恢复后, 关闭本窗口再点\"打印\", "
+    "列表会重新读取.";
+
 class TReporterFrm : public TaFrm {
   TRAVEL_CLASS(TReporterFrm, TaFrm)
 public:
@@ -40,6 +45,9 @@ public:
   bool CanDesign() const;
 
   void LoadList();
+  // LoadList after a change the database committed (Done says what it was): when the list
+  // cannot be read (the connection lost just then), the change is told done all the same.
+  void LoadListAfter(const String& Done);
   // The selected template; without one says so and answers false.
   bool GetSelected(String& Title, int& Id);
 

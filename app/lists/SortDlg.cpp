@@ -1,13 +1,21 @@
 #include "app/lists/SortDlg.h"
 
+#include "app/lists/zrDBGrids.h"
 #include "app/shell/BaseForms.h"
 #include "platform/db/DataSet.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"
 
 TRAVEL_IMPLEMENT_CLASS(TSortFrm, TForm)
+
+// The sort text goes in and comes out by name; its readable form only comes out.
+TRAVEL_PUBLISHED(TSortFrm) {
+  P.Property("SortString", &TSortFrm::SortString, &TSortFrm::SetSortString).Type(TypeInfoWideString());
+  P.Property("SortLabels", &TSortFrm::SortLabels).Type(TypeInfoWideString());
+}
 
 TSortFrm::TSortFrm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption("排序");

@@ -3,7 +3,6 @@
 TJingDianPanel* MakeJingDianPanel(TComponent* Owner, TWinControl* Parent) {
   auto* p = new TJingDianPanel(Owner, Parent);
   p->FirstControl = p->AddEdit("Edit1", "景点名称", 1, 1, &RJingDian::JingDianMingChen);
-  p->NameRequired = true;
   p->AddComboBox("ComboBox1", "城市", 1, 2, &RJingDian::ChengShi);
   p->AddEdit("Edit2", "联系人", 2, 1, &RJingDian::LianXiRen);
   p->AddEdit("Edit3", "联系电话", 2, 2, &RJingDian::LianXiDianHua);
@@ -14,7 +13,6 @@ TJingDianPanel* MakeJingDianPanel(TComponent* Owner, TWinControl* Parent) {
 TJiuDianPanel* MakeJiuDianPanel(TComponent* Owner, TWinControl* Parent) {
   auto* p = new TJiuDianPanel(Owner, Parent);
   p->FirstControl = p->AddEdit("Edit1", "酒店名称", 1, 1, &RJiuDian::JiuDianMingChen);
-  p->NameRequired = true;
   p->AddComboBox("ComboBox1", "城市", 1, 2, &RJiuDian::ChengShi);
   p->AddEdit("Edit2", "联系人", 2, 1, &RJiuDian::LianXiRen);
   p->AddEdit("Edit3", "联系电话", 2, 2, &RJiuDian::LianXiDianHua);

@@ -22,7 +22,6 @@ TPlacePanel<TSet>* MakePlacePanel(TComponent* Owner, TWinControl* Parent) {
   using R = RPlaceDirectory;
   auto* p = new TPlacePanel<TSet>(Owner, Parent);
   p->FirstControl = p->AddEdit("Edit1", "场所名称", 1, 1, &R::MingChen);
-  p->NameRequired = true;
   p->AddComboBox("ComboBox1", "城市", 1, 2, &R::ChengShi);
   p->AddEdit("Edit4", "地址", 1, 3, &R::DiZhi);
   p->AddEdit("Edit2", "联系人", 2, 1, &R::LianXiRen);
@@ -37,7 +36,6 @@ TContactPanel<TSet>* MakeContactPanel(TComponent* Owner, TWinControl* Parent) {
   using R = RContactDirectory;
   auto* p = new TContactPanel<TSet>(Owner, Parent);
   p->FirstControl = p->AddEdit("Edit1", "名称", 1, 1, &R::MingChen);
-  p->NameRequired = true;
   p->AddComboBox("ComboBox1", "城市", 1, 2, &R::ChengShi);
   p->AddEdit("Edit4", "地址", 1, 3, &R::DiZhi);
   p->AddEdit("Edit2", "联系人", 2, 1, &R::LianXiRen);

@@ -22,12 +22,13 @@ TxVisibleFrm::TxVisibleFrm(TComponent* AOwner) : TForm(AOwner) {
   StringGrid1->SetColCount(2);
   StringGrid1->SetFixedCols(0);
   StringGrid1->SetFixedRows(0);
-  StringGrid1->SetDefaultColWidth(110);
+  StringGrid1->SetDefaultColWidth(120);
   StringGrid1->SetDefaultRowHeight(22);
   // Rows are not dragged here: the ticks are read back by row against the items' order.
   StringGrid1->SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goRowSelect});
   StringGrid1->SetHint("双击可改变当前值");
   StringGrid1->OnClick = [this](TObject* S) { StringGrid1Click(S); };
+  StringGrid1->OnSelectCell = [this](TObject* S, int C, int R, bool& Can) { StringGrid1SelectCell(S, C, R, Can); };
   auto button = [this](const String& Name, const String& Caption, int Y) {
     auto* b = new TButton(this);
     b->SetName(Name);
@@ -45,6 +46,14 @@ TxVisibleFrm::TxVisibleFrm(TComponent* AOwner) : TForm(AOwner) {
   Button4 = button("Button4", "取消(&Q)", 280);
   Button4->SetCancel(true);
   Button4->SetModalResult(mrCancel);
+  // The rows are not moved here, so neither are the move buttons nor their hint shown.
+  Label1 = new TLabel(this);
+  Label1->SetName("Label1");
+  Label1->SetParent(this);
+  Label1->SetBounds(8, 300, 240, 13);
+  Label1->SetCaption("提示:单击可改变当前值");
+  Label1->SetEnabled(false);
+  Label1->SetVisible(false);
 }
 
 void TxVisibleFrm::SetItems(RColItems* Items) {
@@ -54,6 +63,15 @@ void TxVisibleFrm::SetItems(RColItems* Items) {
     StringGrid1->SetCells(0, int(r), (*Items)[r].Caption);
     StringGrid1->SetCells(1, int(r), (*Items)[r].Visible ? Tick : "");
   }
+  UptSelection(StringGrid1->Row());
+}
+
+void TxVisibleFrm::StringGrid1SelectCell(TObject*, int, int ARow, bool&) { UptSelection(ARow); }
+
+void TxVisibleFrm::UptSelection(int ARow) {
+  const int rows = FItems != nullptr ? int(FItems->size()) : 0;
+  downBtn1->SetEnabled(ARow < rows - 1);
+  upBtn1->SetEnabled(ARow > 0);
 }
 
 void TxVisibleFrm::StringGrid1Click(TObject*) {

@@ -8,6 +8,7 @@
 
 class TStringGrid;
 class TButton;
+class TLabel;
 
 struct RColItem {
   int Index;
@@ -23,12 +24,17 @@ public:
 
   TStringGrid* StringGrid1;
   TButton *upBtn1, *downBtn1, *Button3, *Button4;
+  TLabel* Label1;
 
   // Shows the items; 确定 writes the ticks into them.
   void SetItems(RColItems* Items);
   void StringGrid1Click(TObject* Sender);
   void Button3Click(TObject* Sender);
+  // The (hidden) move buttons follow the selected row: up when it is not the first, down
+  // when it is not the last.
+  void StringGrid1SelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
 
 private:
+  void UptSelection(int ARow);
   RColItems* FItems = nullptr;
 };

@@ -36,12 +36,12 @@
 
 TRAVEL_IMPLEMENT_CLASS(TzrGridcx, TcxGrid)
 
-namespace {
-// The layout text is a wide string in a stored form.
 PTypeInfo TypeInfoWideString() {
   static const TTypeInfo info = NamedTypeInfo(tkWString, "WideString");
   return &info;
 }
+
+namespace {
 PTypeInfo EventType(const char* Name) {
   static std::map<String, TTypeInfo> types;
   auto it = types.find(Name);
@@ -512,7 +512,8 @@ void TzrGridcx::DrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewIn
     ACanvas->Font()->SetStyle(style);
     borders = {bLeft, bRight, bBottom};
   }
-  TRect bounds = AViewInfo->Bounds;
+  // A row cell keeps off the borders its look gives it; the header takes its whole cell.
+  TRect bounds = AViewInfo->IsHeader() ? AViewInfo->Bounds : AViewInfo->ContentBounds();
   TRect textArea{bounds.Left + 1, bounds.Top + 1, bounds.Right - 1, bounds.Bottom - 1};
   FView->LookAndFeelPainter()->DrawHeader(ACanvas, bounds, textArea, TcxHeaderNeighbors(), borders, cxbsNormal,
                                           taCenter, vaCenter, false, false, text, ACanvas->Font(), clWindowText,
@@ -604,7 +605,7 @@ void TzrGridcx::SortDialog() {
   if (dialog.ShowModal() != mrOk) return;
   set->SetSort(dialog.SortString());
   FView->DataController()->ClearSorting(false);
-  FView->LayoutChanged();
+  FView->ViewData()->RefreshRecords();
 }
 
 void TzrGridcx::BatchUpdateClick(TObject*) {

@@ -24,6 +24,11 @@ class TcxGridDataCellViewInfo;
 class TcxGridIndicatorItemViewInfo;
 class TcxCustomGridTableView;
 
+struct TTypeInfo;
+// The type of the wide texts the grid and its dialogs publish (a stored form writes them
+// as such): the layout, the sort text.
+const TTypeInfo* TypeInfoWideString();
+
 using TGridSelectEvent = std::function<void(bool Selected)>;
 using TGridCellClickEvent = std::function<void(TField* Field)>;
 

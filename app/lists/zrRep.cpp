@@ -4,6 +4,7 @@
 #include "app/shell/Operators.h"
 #include "app/shell/Settings.h"
 #include "platform/db/DataSet.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/FileDialogs.h"
@@ -21,6 +22,36 @@ TRAVEL_IMPLEMENT_CLASS(TRep, TObject)
 
 namespace {
 const char* const TemplateFilter = "Fr3文件|*.Fr3|所有文件|*.*";
+
+// A change of the templates (new, renamed, deleted) runs in a write transaction on table
+// report, so that two operators adding at once never take the same Id. When the answer to
+// its COMMIT never came, Look tells on a new session whether the change is there: found, it
+// is done and nothing is raised, so that nobody makes it twice; not there, the connection
+// is told lost and the operator repeats it; not found out (the server still away), the
+// notice says to look at the templates before repeating it.
+template <class W, class L>
+void ChangeTemplates(W Work, L Look) {
+  try {
+    AppDatabase->InWriteTrans("report", [&] {
+      Work();
+      return true;
+    });
+  } catch (const EDatabaseCommitUnknown&) {
+    switch (AppDatabase->CheckLostCommit("report", Look)) {
+      case TDatabase::ccStored: return;
+      case TDatabase::ccNotStored: throw EDatabaseConnectionLost(ConnectionLostText);
+      case TDatabase::ccUnknown: break;
+    }
+    throw;
+  }
+}
+
+int TemplateRows(const String& Sql, const std::vector<TDBParameter>& Params) {
+  AppRecordSet->Open(Sql, Params);
+  const int rows = AppRecordSet->DataSet()->Fields()[0]->AsInteger();
+  AppRecordSet->DataSet()->Close();
+  return rows;
+}
 
 // The designer must not open behind a window that stays on top: such windows are made
 // normal while it runs and put back afterwards, also when it fails.
@@ -182,19 +213,32 @@ void TRep::SaveTemplate() {
 }
 
 int TRep::NewReport(const String& Title, int GroupId) {
-  AppRecordSet->Open("select top 1 Id from report order by Id desc");
-  TDataSet* ds = AppRecordSet->DataSet();
-  int last = ds->IsEmpty() ? 0 : ds->Fields()[0]->AsInteger();
-  ds->Close();
-  AppDatabase->Execute("insert into report(Id,GrpId,Title)values(:Id,:GroupId,:Title)",
-                       {DBParam("Id", last + 1), DBParam("GroupId", GroupId), DBParam("Title", Title)});
-  return last + 1;
+  int id = 0;
+  ChangeTemplates(
+      [&] {
+        AppRecordSet->Open("select top 1 Id from report order by Id desc");
+        TDataSet* ds = AppRecordSet->DataSet();
+        id = (ds->IsEmpty() ? 0 : ds->Fields()[0]->AsInteger()) + 1;
+        ds->Close();
+        AppDatabase->Execute("insert into report(Id,GrpId,Title)values(:Id,:GroupId,:Title)",
+                             {DBParam("Id", id), DBParam("GroupId", GroupId), DBParam("Title", Title)});
+      },
+      [&] {
+        return TemplateRows("select count(*) from report where Id=:Id and GrpId=:GroupId and Title=:Title",
+                            {DBParam("Id", id), DBParam("GroupId", GroupId), DBParam("Title", Title)}) == 1;
+      });
+  return id;
 }
 
-void TRep::DeleteReport(int Id) { AppDatabase->Execute("delete from report where Id=:Id", {DBParam("Id", Id)}); }
+void TRep::DeleteReport(int Id) {
+  ChangeTemplates([&] { AppDatabase->Execute("delete from report where Id=:Id", {DBParam("Id", Id)}); },
+                  [&] { return TemplateRows("select count(*) from report where Id=:Id", {DBParam("Id", Id)}) == 0; });
+}
 
 void TRep::RenameReport(int Id, const String& Title) {
-  AppDatabase->Execute("update report set Title=:Title where Id=:Id", {DBParam("Title", Title), DBParam("Id", Id)});
+  const std::vector<TDBParameter> params = {DBParam("Title", Title), DBParam("Id", Id)};
+  ChangeTemplates([&] { AppDatabase->Execute("update report set Title=:Title where Id=:Id", params); },
+                  [&] { return TemplateRows("select count(*) from report where Id=:Id and Title=:Title", params) == 1; });
 }
 
 void TRep::Preview(int Id) {
@@ -240,6 +284,12 @@ TProjRep::TProjRep() {
 }
 
 TRAVEL_IMPLEMENT_CLASS(TRepSet, TRecordSet)
+
+// The template list's two fields, reached by name; the set makes them, nobody replaces them.
+TRAVEL_PUBLISHED(TRepSet) {
+  P.Property("IdField", &TRepSet::IdField);
+  P.Property("TitleField", &TRepSet::TitleField);
+}
 
 TRepSet::TRepSet(TComponent* AOwner) : TRecordSet(AOwner) {
   FIdField = AddField(TIntegerField::StaticClass(), "Id", 0, true, "Id");

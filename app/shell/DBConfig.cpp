@@ -200,7 +200,9 @@ bool TDBConfigFrm::CloseQuery() {
   if (ModalResult() != mrOk) return true;
   int port = 0;
   String refusal;
-  if (!TryStrToInt(mssqlPortEdit1->Text(), port))
+  // Decimal digits only: "$1538" would otherwise be read as hexadecimal and the program
+  // would try another server's port than the one typed.
+  if (!TryDecimalStrToInt(mssqlPortEdit1->Text(), port))
     refusal = Format("端口 \"%s\" 不是有效的整数,请输入数据库服务器的端口号.", {mssqlPortEdit1->Text()});
   else if (port < 1 || port > 65535)
     // Else the driver would refuse it in its own words at the next attempt.
@@ -211,14 +213,14 @@ bool TDBConfigFrm::CloseQuery() {
     if (mssqlPortEdit1->CanFocus()) mssqlPortEdit1->SetFocus();
     return false;
   }
-  SaveSettings();
+  SaveSettings(port);
   return true;
 }
 
-void TDBConfigFrm::SaveSettings() {
+void TDBConfigFrm::SaveSettings(int Port) {
   TConfiger& c = *FConfiger;
   c.mssqlServer = mssqlServerEdit1->Text();
-  c.mssqlPort = StrToInt(mssqlPortEdit1->Text());
+  c.mssqlPort = Port;
   c.mssqlDb = mssqlDbEdit1->Text();
   c.mssqlUser = mssqlUserEdit1->Text();
   c.mssqlPw = mssqlPwEdit1->Text();

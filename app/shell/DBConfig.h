@@ -69,7 +69,8 @@ protected:
 private:
   void BuildControls();
   void LoadSettings();
-  void SaveSettings();
+  // The port as CloseQuery read it from its field.
+  void SaveSettings(int Port);
 
   std::unique_ptr<TConfiger> FConfiger;
   std::array<TPanel*, ProviderCount> FPages{};

@@ -205,6 +205,12 @@ bool TOperatorsFrm::EditUntilStored(void (TOperatorSet::*Store)(const String&, c
         ShowOperatorsAsStored();
         if (FOperators->LocateOperator(id)) ShowOperator();
       }
+    } catch (const EOperatorDeleted& e) {
+      // Deleted meanwhile by another administrator: said so, and the list lets it go; the
+      // editor does not come back for an operator that is not there.
+      ShowInfo(e.Message());
+      ForgetOperator(FEditor->UserId());
+      return false;
     } catch (const EOperatorExists& e) {
       // Added meanwhile by another administrator: the list shows it, and the editor comes
       // back for another login id.
@@ -235,6 +241,13 @@ void TOperatorsFrm::ShowOperatorsAsStored() {
     const String id = FOperators->UserIdField->AsString();
     if (std::find(listed.begin(), listed.end(), id) == listed.end()) ListView1->Items()->Add()->SetCaption(id);
   }
+}
+
+void TOperatorsFrm::ForgetOperator(const String& LoginId) {
+  FOperators->Reload();
+  for (int i = ListView1->Items()->Count() - 1; i >= 0; --i)
+    if (ListView1->Items()->Item(i)->Caption() == LoginId) ListView1->Items()->Item(i)->Delete();
+  ListView1SelectItem(ListView1, nullptr, false);
 }
 
 void TOperatorsFrm::btnProp1Click(TObject*) {

@@ -83,7 +83,8 @@ public:
 private:
   // Shows the editor until Store succeeds (true) or the user leaves it (false); a failure
   // of Store is shown and the editor comes back (after a change by another administrator,
-  // with the stored operator when the user asks for it).
+  // with the stored operator when the user asks for it), except for an operator another
+  // administrator deleted meanwhile (false).
   bool EditUntilStored(void (TOperatorSet::*Store)(const String&, const String&, const String&, const String&,
                                                     const String&, const String&));
   // The selected item when its operator is in the set (then the set's current row).
@@ -93,6 +94,8 @@ private:
   // Reads the operators again and lists those the list lacks (added by another
   // administrator since the window opened).
   void ShowOperatorsAsStored();
+  // Reads the operators again and drops the login id from the list (deleted meanwhile).
+  void ForgetOperator(const String& LoginId);
 
   TOperatorEditorFrm* FEditor = nullptr;
   TOperatorSet* FOperators = nullptr;

@@ -149,13 +149,13 @@ void TOperatorSet::UpdateOperator(const String& ALoginId, const String& APasswor
   AppDatabase->InWriteTrans("operator", [&] {
     TOperator stored;
     stored.Load(ALoginId);
-    if (cached && stored.LoginId == ALoginId &&
+    // The update would change no row, and the save would pass for done.
+    if (stored.LoginId != ALoginId) throw EOperatorDeleted(RecordDeletedText);
+    if (cached &&
         (stored.Password != read.Password || stored.Name != read.Name || stored.Contact != read.Contact ||
          stored.Note != read.Note || stored.Rights != read.Rights))
       throw ERecordChanged(RecordChangedText);
-    password = stored.LoginId == ALoginId && APassword == stored.Password && IsPasswordHash(APassword)
-                   ? APassword
-                   : HashPassword(APassword);
+    password = APassword == stored.Password && IsPasswordHash(APassword) ? APassword : HashPassword(APassword);
     AppDatabase->Execute(
         "update operator set [Password]=:Password,Name=:Name,Contact=:Contact,[Note]=:Note,Rights=:Rights where "
         "LoginId=:LoginId",

@@ -60,6 +60,7 @@ public:
   // the hash it was shown) keeps it; any other is stored as its hash. An operator among
   // the cached rows that another administrator (or the operator, changing the password)
   // changed since it was read is not overwritten: ERecordChanged, and nothing is written.
+  // One that another administrator deleted meanwhile is not made again: EOperatorDeleted.
   void UpdateOperator(const String& ALoginId, const String& APassword, const String& ARights, const String& ANote,
                       const String& AContact, const String& AName);
   void DeleteOperator(const String& ALoginId);
@@ -78,6 +79,8 @@ public:
 
 // Raised when an operator is added under a login id that exists: "登陆名 <id> 已经存在".
 TRAVEL_DECLARE_EXCEPTION(EOperatorExists, Exception);
+// Raised when an operator is saved that is no longer stored (RecordDeletedText).
+TRAVEL_DECLARE_EXCEPTION(EOperatorDeleted, Exception);
 
 // The logged-in operator (empty until the first login).
 extern TOperator* AppOperator;

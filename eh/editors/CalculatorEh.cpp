@@ -553,12 +553,21 @@ void TCalculatorEh::SetBorderStyle(TBorderStyle Value) {
   if (!ComponentState().Contains(csReading)) AdjustCalcSize();
 }
 
-// A single border is the sunken client edge, on both sides.
-int TCalculatorEh::BorderExtent() const { return FBorderStyle == bsSingle ? 2 * GetSystemMetrics(SM_CXEDGE) : 0; }
+// What the window's frame adds to the client height, for the styles the window is made with.
+int TCalculatorEh::BorderExtent() const {
+  TCreateParams params;
+  const_cast<TCalculatorEh*>(this)->CreateParams(params);
+  TRect r{0, 0, 0, 0};
+  AdjustWindowRectEx(r, params.Style, false, params.ExStyle);
+  return r.Height();
+}
 
 void TCalculatorEh::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
-  if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
+  // A single border is a plain line, or the sunken client edge in the three-dimensional look.
+  if (FBorderStyle != bsSingle) return;
+  if (Ctl3D()) Params.ExStyle |= WS_EX_CLIENTEDGE;
+  else Params.Style |= WS_BORDER;
 }
 
 String TCalculatorEh::DisplayText() const { return FTextBox->Caption(); }
@@ -696,6 +705,8 @@ void TCalculatorEh::Dispatch(TMessage& Message) {
     return;
   }
   TCustomControl::Dispatch(Message);
+  // The border's width follows the look: the keypad keeps its size inside it.
+  if (Message.Msg == CM_CTL3DCHANGED && !ComponentState().Contains(csReading)) AdjustCalcSize();
 }
 
 // TPopupCalculatorEh
@@ -703,6 +714,7 @@ void TCalculatorEh::Dispatch(TMessage& Message) {
 TPopupCalculatorEh::TPopupCalculatorEh(TComponent* AOwner, IDropDownOwnerEh* DropDownOwner)
     : TCalculatorEh(AOwner), FDropDownOwner(DropDownOwner) {
   ControlStyle().Include(csReplicatable);
+  SetCtl3D(true);
   SetTabStop(false);
   FVisible = false;
   AdjustCalcSize();
@@ -713,13 +725,15 @@ int TPopupCalculatorEh::BorderExtent() const { return TCalculatorEh::BorderExten
 void TPopupCalculatorEh::CreateParams(TCreateParams& Params) {
   TCalculatorEh::CreateParams(Params);
   Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP;
+  // Without the raised frame a plain line borders the popup.
+  if (!Ctl3D()) Params.Style |= WS_BORDER;
   Params.ExStyle = WS_EX_TOOLWINDOW;
   Params.WndParent = 0;
   Params.WindowClassStyle |= CS_SAVEBITS;
 }
 
 void TPopupCalculatorEh::DrawFrame() {
-  if (!HandleAllocated()) return;
+  if (!HandleAllocated() || !Ctl3D()) return;
   // A dark line around a raised inner edge, on the border around the keypad.
   HDC dc = GetWindowDC(Handle());
   if (dc == nullptr) return;
@@ -788,6 +802,11 @@ void TPopupCalculatorEh::Dispatch(TMessage& Message) {
     case WM_NCPAINT:
       TCalculatorEh::Dispatch(Message);
       DrawFrame();
+      return;
+    case CM_CTL3DCHANGED:
+      // The raised frame comes and goes with the look; the window is made again for it.
+      FBorderWidth = Ctl3D() ? 2 : 0;
+      TCalculatorEh::Dispatch(Message);
       return;
     default: break;
   }

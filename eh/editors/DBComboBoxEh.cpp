@@ -139,6 +139,7 @@ TCustomDBComboBoxEh::~TCustomDBComboBoxEh() {
 TPopupListboxEh* TCustomDBComboBoxEh::PopupList() {
   if (FPopupList == nullptr) {
     FPopupList = new TPopupListboxEh(this);
+    FPopupList->SetCtl3D(true);
     FPopupList->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
       if (Button == mbLeft) CloseUp(PtInRect(FPopupList->ClientRect(), {X, Y}));
     };

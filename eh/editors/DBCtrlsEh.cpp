@@ -36,6 +36,9 @@ TRAVEL_IMPLEMENT_CLASS(TCustomDBEditEh, TCustomMaskEdit)
 
 namespace {
 
+// The gap the edit keeps between its text rectangle and the text.
+constexpr int kOwnTextMargin = 1;
+
 bool IsStringFieldEh(const TField* F) {
   return F != nullptr && (F->DataType() == ftString || F->DataType() == ftWideString || F->DataType() == ftFixedChar);
 }
@@ -799,9 +802,11 @@ void TCustomDBEditEh::LayoutEditButtons() {
   ResetButtonControl(FButtons[0], FEditButton.get(), 0);
   for (int i = 0; i < FEditButtons->Count(); ++i) ResetButtonControl(FButtons[i + 1], FEditButtons->ButtonAt(i), i + 1);
 
-  // The inner area: inside the edit's sunken frame.
-  int border = BorderStyle() == bsSingle ? 2 : 0;
-  int clientH = Height() - 2 * border;
+  // The buttons fill the buttons strip from its top: inside the sunken edge, or a pixel
+  // inside the plain frame.
+  const int edge = ClientEdge(), inset = PlainBorder() ? 1 : 0;
+  const int top = edge + inset;
+  int clientH = Height() - 2 * top;
   int h = clientH;
   for (auto& e : FButtons) {
     if (!e.Control->Visible()) continue;
@@ -811,7 +816,7 @@ void TCustomDBEditEh::LayoutEditButtons() {
   }
   FButtonHeight = std::max(0, h);
   bool rtl = false;
-  int x = rtl ? border : Width() - border;
+  int x = rtl ? top : Width() - top;
   int total = 0;
   for (int i = static_cast<int>(FButtons.size()) - 1; i >= 0; --i) {
     TButtonEntry& e = FButtons[static_cast<std::size_t>(i)];
@@ -820,17 +825,27 @@ void TCustomDBEditEh::LayoutEditButtons() {
     // From the edge inward: the separator, then its button; so each button has its
     // separator on the side away from the text.
     x -= sw;
-    e.Separator->SetBounds(x, border, sw, FButtonHeight);
+    e.Separator->SetBounds(x, top, sw, FButtonHeight);
     x -= w;
-    e.Control->SetBounds(x, border, w, FButtonHeight);
+    e.Control->SetBounds(x, top, w, FButtonHeight);
     total += w + sw;
   }
   FButtonsWidth = total;
 }
 
+int TCustomDBEditEh::ClientEdge() const { return BorderStyle() == bsSingle && Ctl3D() ? 2 : 0; }
+
+bool TCustomDBEditEh::PlainBorder() const { return BorderStyle() == bsSingle && !Ctl3D(); }
+
 TRect TCustomDBEditEh::ButtonsRect() const {
-  int border = BorderStyle() == bsSingle ? 2 : 0;
-  return TRect{Width() - border - FButtonsWidth, border, Width() - border, Height() - border};
+  const int edge = ClientEdge();
+  TRect r{Width() - edge - FButtonsWidth, edge, Width() - edge, Height() - edge};
+  if (PlainBorder()) {
+    OffsetRect(r, -1, 0);
+    r.Top += 1;
+    r.Bottom -= 1;
+  }
+  return r;
 }
 
 int TCustomDBEditEh::ImageWidth() const {
@@ -839,18 +854,32 @@ int TCustomDBEditEh::ImageWidth() const {
 }
 
 TRect TCustomDBEditEh::ImageRect() const {
-  int border = BorderStyle() == bsSingle ? 2 : 0;
-  return TRect{border, border, border + ImageWidth(), Height() - border};
+  const int edge = ClientEdge();
+  return TRect{edge, edge, edge + ImageWidth(), Height() - edge};
 }
 
 TRect TCustomDBEditEh::TextEditRect() const {
-  int border = BorderStyle() == bsSingle ? 2 : 0;
-  return TRect{border + ImageWidth(), border, Width() - border - FButtonsWidth, Height() - border};
+  const int edge = ClientEdge();
+  return TRect{ImageRect().Right, edge, ButtonsRect().Left, Height() - edge};
+}
+
+TRect TCustomDBEditEh::PaintTextRect() const {
+  const int edge = ClientEdge();
+  if (PlainBorder()) return TRect{ImageWidth() + 1, 1, Width() - FButtonsWidth - 2, Height() - 1};
+  return TRect{edge + ImageWidth(), edge, Width() - edge - FButtonsWidth - 1, Height() - edge};
+}
+
+TPoint TCustomDBEditEh::TextMargins() {
+  const int b = BorderStyle() != bsSingle ? 0 : Ctl3D() ? 1 : 2;
+  // The margins stand in for the text rectangle here (ApplyEditRect): what they hold
+  // beyond the image strip is the edit's own margin.
+  const int own = HandleAllocated() ? LOWORD(Perform(EM_GETMARGINS, 0, 0)) - ImageWidth() : kOwnTextMargin;
+  return {b + own, b};
 }
 
 void TCustomDBEditEh::ApplyEditRect() {
   if (!HandleAllocated()) return;
-  int left = 1 + ImageWidth(), right = 1 + FButtonsWidth;
+  int left = kOwnTextMargin + ImageWidth(), right = kOwnTextMargin + FButtonsWidth;
   SendMessage(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(left, right));
   SendMessage(Handle(), EM_SCROLLCARET);
 }
@@ -944,6 +973,8 @@ bool TCustomDBEditEh::MRUItemMatches(const String& Item) { return FMRUList->Text
 TMRUListboxEh* TCustomDBEditEh::CreateMRUPopupList() {
   auto* list = new TMRUListboxEh(this);
   list->SetVisible(false);
+  // A plain line borders the list of recent texts.
+  list->SetCtl3D(false);
   list->SetSorted(true);
   list->OnMouseUp = [this, list](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
     if (Button == mbLeft) CloseUpMRUList(PtInRect(list->ClientRect(), {X, Y}));
@@ -1033,7 +1064,8 @@ void TCustomDBEditEh::PaintWindow(const PAINTSTRUCT& PS) {
   HDC dc = PS.hdc;
   if (PaintingCopy() || DesignedWithoutData()) {
     // Not the edit's own text: what GetPaintText gives, in the text's place.
-    TRect r = TextRect();
+    const TRect r = PaintTextRect();
+    const TPoint margins = TextMargins();
     dc->FillRect(r, SolidBrush(Enabled() ? ColorToRGB(Color()) : GetSysColor(COLOR_BTNFACE)));
     String text = GetPaintText();
     if (PasswordChar() != 0) text = Utf32ToUtf8(std::u32string(Utf8Length(text), PasswordChar()));
@@ -1045,13 +1077,14 @@ void TCustomDBEditEh::PaintWindow(const PAINTSTRUCT& PS) {
     TSize size{};
     dc->GetTextExtentPoint32(text, size);
     int w = size.cx;
-    int x = r.Left + 1;
-    if (TextAlignment() == taRightJustify) x = r.Right - 1 - w;
-    else if (TextAlignment() == taCenter) x = r.Left + (r.Width() - w) / 2;
-    dc->TextOut(x, r.Top + 1, text);
+    int x = r.Left + margins.X;
+    if (TextAlignment() == taRightJustify) x = r.Right - margins.X - w;
+    else if (TextAlignment() == taCenter) x = (r.Right - w) / 2;
+    dc->TextOut(x, ClientEdge() + margins.Y, text);
     dc->RestoreDC(saved);
   }
-  if (FFlat && BorderStyle() == bsSingle) {
+  // The flat look replaces the sunken edge; without Ctl3D the plain frame stays.
+  if (FFlat && Ctl3D() && BorderStyle() == bsSingle) {
     TRect r{0, 0, Width(), Height()};
     if (FBorderHot) {
       TRect e = r;
@@ -1179,6 +1212,8 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
     case CM_CTL3DCHANGED:
       TCustomMaskEdit::Dispatch(Message);
       if (ControlStyle().Contains(csFixedHeight)) UpdateHeight();
+      // The buttons stand inside the sunken edge, or a pixel inside the plain frame.
+      LayoutEditButtons();
       ApplyEditRect();
       return;
     case CM_COLORCHANGED:

@@ -206,6 +206,10 @@ public:
   TRect TextEditRect() const;
   TRect ButtonsRect() const;
   TRect ImageRect() const;
+  // Where the edit writes a text it paints itself (a painted copy, the design-time name),
+  // and the margins of that text inside it.
+  TRect PaintTextRect() const;
+  TPoint TextMargins();
   bool BorderHot() const { return FBorderHot; }
   // A drop-down of a descendant is open.
   bool ListVisible() const { return FListVisible; }
@@ -309,6 +313,13 @@ protected:
   void EditButtonChanged();
   void RefreshBorderHot();
   int ImageWidth() const;
+  // The width of the sunken client edge that a single border shows with Ctl3D (the
+  // window's client area starts inside it); 0 without Ctl3D, where the edit draws its own
+  // one-pixel frame within its area, and without a border.
+  int ClientEdge() const;
+  // A single border without Ctl3D: the edit's own frame, which the buttons and the text
+  // keep one pixel away from.
+  bool PlainBorder() const;
   bool EditFocused() const { return FFocused; }
   bool InsideOnUpdateData() const { return FInsideOnUpdateData; }
   void SetListVisible(bool Value) { FListVisible = Value; }

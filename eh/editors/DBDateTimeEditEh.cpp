@@ -739,9 +739,10 @@ void TCustomDBDateTimeEditEh::DropDown() {
   cal->HandleNeeded();
   TSize size = cal->PopupSize();
   cal->SetBounds(cal->Left(), cal->Top(), size.cx, size.cy);
-  TPoint p = PlaceDropDownWindow(this, cal, 0);
+  // Under the edit from its left edge, or from its right edge when it reads from right to left.
+  TPoint p = PlaceDropDownWindow(this, cal, UseRightToLeftAlignment() ? 1 : 0);
   cal->SetBounds(p.X, p.Y, cal->Width(), cal->Height());
-  SetWindowPos(cal->Handle(), HWND_TOPMOST, p.X, p.Y, cal->Width(), cal->Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  SetWindowPos(cal->Handle(), HWND_TOP, p.X, p.Y, 0, 0, SWP_SHOWWINDOW | SWP_NOACTIVATE | SWP_NOSIZE);
   cal->Invalidate();
   FCalendarVisible = true;
   SetListVisible(true);

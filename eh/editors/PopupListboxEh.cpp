@@ -1,6 +1,7 @@
 #include "eh/editors/PopupListboxEh.h"
 
 #include "eh/editors/SizeGripEh.h"
+#include "eh/editors/ToolCtrlsEh.h"
 
 #include <algorithm>
 
@@ -28,10 +29,28 @@ TPopupListboxEh::TPopupListboxEh(TComponent* AOwner) : TCustomListBox(AOwner) {
 
 void TPopupListboxEh::CreateParams(TCreateParams& Params) {
   TCustomListBox::CreateParams(Params);
-  Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP | WS_CLIPCHILDREN | WS_BORDER;
+  Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP | WS_CLIPCHILDREN;
+  // Without the raised frame a plain line borders the list.
+  if (!Ctl3D()) Params.Style |= WS_BORDER;
   Params.ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
   Params.WndParent = 0;
   Params.WindowClassStyle |= CS_SAVEBITS;
+}
+
+void TPopupListboxEh::DrawBorder() {
+  if (!Ctl3D() || !HandleAllocated()) return;
+  HDC dc = GetWindowDC(Handle());
+  if (dc == nullptr) return;
+  TRect r{0, 0, Width(), Height()};
+  dc->DrawEdge(r, BDR_RAISEDOUTER, BF_RECT);
+  InflateRect(r, -1, -1);
+  dc->DrawEdge(r, BDR_RAISEDINNER, BF_RECT);
+  ReleaseDC(Handle(), dc);
+}
+
+String TPopupListboxEh::GetExtItemText(int Index) {
+  if (FExtItems == nullptr || Index < 0 || Index >= FExtItems->Count()) return String();
+  return FExtItems->Strings(Index);
 }
 
 int TPopupListboxEh::FontTextHeight() {
@@ -40,34 +59,42 @@ int TPopupListboxEh::FontTextHeight() {
   return b.Canvas()->TextHeight("Qq");
 }
 
-int TPopupListboxEh::FrameHeight() const { return std::max(0, Height() - ClientHeight()); }
+int TPopupListboxEh::FrameHeight() const {
+  // The frame of the window's styles (without the scroll bars) and the raised border.
+  TCreateParams params;
+  const_cast<TPopupListboxEh*>(this)->CreateParams(params);
+  TRect r{0, 0, 0, 0};
+  AdjustWindowRectEx(r, params.Style, false, params.ExStyle);
+  return r.Height() + 2 * FBorderWidth;
+}
 
 void TPopupListboxEh::SetRowCount(int N) {
   N = std::max(N, 1);
-  int ih = ItemHeight() > 0 ? ItemHeight() : 16;
-  int frame = HandleAllocated() ? FrameHeight() : 2;
   FRowCount = N;
-  TCustomListBox::SetBounds(Left(), Top(), Width(), N * ih + frame);
+  SetWindowSize(Left(), Top(), Width(), N * ItemHeight() + FrameHeight());
 }
 
 void TPopupListboxEh::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
   int ih = ItemHeight() > 0 ? ItemHeight() : FontTextHeight();
-  int frame = HandleAllocated() ? FrameHeight() : 2;
-  if (AWidth < GetSystemMetrics(SM_CXVSCROLL)) AWidth = GetSystemMetrics(SM_CXVSCROLL);
+  int frame = FrameHeight();
   if (ih > 0) {
     FRowCount = std::max(1, (AHeight - frame) / ih);
     AHeight = frame + FRowCount * ih;
   }
-  TCustomListBox::SetBounds(ALeft, ATop, AWidth, AHeight);
+  SetWindowSize(ALeft, ATop, AWidth, AHeight);
+}
+
+void TPopupListboxEh::SetWindowSize(int ALeft, int ATop, int AWidth, int AHeight) {
+  // The window is never smaller than a scroll bar is wide, or high.
+  TCustomListBox::SetBounds(ALeft, ATop, std::max(AWidth, GetSystemMetrics(SM_CXVSCROLL)),
+                            std::max(AHeight, GetSystemMetrics(SM_CYHSCROLL)));
 }
 
 void TPopupListboxEh::SetExtItems(TStrings* Value) {
   FExtItems = Value;
   if (Value != nullptr) {
     SetStyle(lbVirtualOwnerDraw);
-    OnData = [this](TWinControl*, int Index, String& Data) {
-      if (FExtItems != nullptr && Index >= 0 && Index < FExtItems->Count()) Data = FExtItems->Strings(Index);
-    };
+    OnData = [this](TWinControl*, int Index, String& Data) { Data = GetExtItemText(Index); };
     SetCount(Value->Count());
   } else {
     OnData = nullptr;
@@ -134,26 +161,58 @@ bool TPopupListboxEh::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint Mou
 }
 
 void TPopupListboxEh::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
+  // The list never has the focus yet shows itself as focused: the current item carries the
+  // focus rectangle.
+  const bool current = Index == ItemIndex() && !State.Contains(odFocused);
   TCanvas* c = Canvas();
-  bool selected = State.Contains(odSelected);
+  if (FImages == nullptr) {
+    TCustomListBox::DrawItem(Index, Rect, State);
+    if (current) c->DrawFocusRect(Rect);
+    return;
+  }
+  const bool selected = State.Contains(odSelected);
   c->Brush()->SetColor(selected ? clHighlight : Color());
   c->Font()->SetColor(selected ? clHighlightText : Font()->Color());
-  c->FillRect(Rect);
-  int x = Rect.Left + 2;
-  if (FImages != nullptr) {
-    int image = Index;
-    if (OnGetImageIndex) OnGetImageIndex(Owner(), Index, image);
-    if (image >= 0 && image < FImages->Count())
-      FImages->Draw(c, Rect.Left + 2, Rect.Top + (Rect.Height() - FImages->Height()) / 2, image, true);
-    x = Rect.Left + FImages->Width() + 5;
+  // The images stand in a column of their own at the item's start (its right end when the
+  // list reads from right to left); the text and the focus take the rest.
+  const bool rtl = UseRightToLeftAlignment();
+  const int column = FImages->Width() + 4;
+  TRect images = Rect, text = Rect;
+  if (rtl) {
+    images.Left = Rect.Right - column;
+    text.Right = images.Left;
+  } else {
+    images.Right = Rect.Left + column;
+    text.Left = images.Right;
   }
-  if (Index >= 0 && Index < Count()) c->TextOut(x, Rect.Top, ItemText(Index));
+  c->FillRect(Rect);
+  int image = Index;
+  if (OnGetImageIndex) OnGetImageIndex(Owner(), Index, image);
+  DrawImageListItem(c, images, FImages, selected, image);
+  const String s = Index >= 0 && Index < Count() ? ItemText(Index) : String();
+  const int x = rtl ? text.Right - 2 - c->TextWidth(s) : Rect.Left + FImages->Width() + 5;
+  c->TextRect(text, x, text.Top, s);
+  if (current) c->DrawFocusRect(text);
 }
 
 void TPopupListboxEh::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_MOUSEACTIVATE: Message.Result = MA_NOACTIVATE; return;
     case WM_EH_SIZEGRIPPOSITION: FSizeGrip->ChangePosition(static_cast<int>(Message.WParam)); return;
+    case WM_NCCALCSIZE:
+      // The raised border takes its width on every side.
+      TCustomListBox::Dispatch(Message);
+      if (auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam)) InflateRect(p->rgrc[0], -FBorderWidth, -FBorderWidth);
+      return;
+    case WM_NCPAINT:
+      TCustomListBox::Dispatch(Message);
+      DrawBorder();
+      return;
+    case CM_CTL3DCHANGED:
+      // The window is made again for the other frame.
+      FBorderWidth = Ctl3D() ? 2 : 0;
+      TCustomListBox::Dispatch(Message);
+      return;
     case WM_SIZE:
       TCustomListBox::Dispatch(Message);
       FSizeGrip->UpdatePosition();

@@ -43,13 +43,21 @@ public:
   // Chooses the image of an item (starts from the item's index).
   std::function<void(TObject* Owner, int ItemIndex, int& ImageIndex)> OnGetImageIndex;
 
+  int BorderWidth() const { return FBorderWidth; }
+
 protected:
   void CreateParams(TCreateParams& Params) override;
+  // The raised frame around the list in the three-dimensional look, on the window's border.
+  virtual void DrawBorder();
+  // The text of line Index of the outside list.
+  virtual String GetExtItemText(int Index);
   void KeyPress(char32_t& Key) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
   int FrameHeight() const;
+  // Sizes the window, never below a scroll bar's width or height.
+  void SetWindowSize(int ALeft, int ATop, int AWidth, int AHeight);
 
 private:
   int FBorderWidth = 2;

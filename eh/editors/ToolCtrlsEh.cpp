@@ -1014,18 +1014,22 @@ TPopupMonthCalendarEh::TPopupMonthCalendarEh(TComponent* AOwner, std::function<v
     : TMonthCalendar(AOwner), FCloseUp(std::move(CloseUp)) {
   FVisible = false;
   SetTabStop(false);
+  SetCtl3D(true);
   ControlStyle().Include(csReplicatable);
 }
 
 void TPopupMonthCalendarEh::CreateParams(TCreateParams& Params) {
   TMonthCalendar::CreateParams(Params);
-  Params.Style = WS_POPUP;
-  Params.ExStyle = WS_EX_TOOLWINDOW | WS_EX_TOPMOST;
+  Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP;
+  // Without the raised frame a plain line borders the calendar.
+  if (!Ctl3D()) Params.Style |= WS_BORDER;
+  Params.ExStyle = WS_EX_TOOLWINDOW;
   Params.WndParent = 0;
   Params.WindowClassStyle |= CS_SAVEBITS;
 }
 
 void TPopupMonthCalendarEh::DrawBorder(TRect& R) {
+  if (!Ctl3D()) return;
   HDC dc = Canvas()->Handle();
   TRect outer = R;
   dc->DrawEdge(outer, BDR_RAISEDOUTER, BF_RECT);
@@ -1034,7 +1038,11 @@ void TPopupMonthCalendarEh::DrawBorder(TRect& R) {
 }
 
 TSize TPopupMonthCalendarEh::PopupSize() {
+  // The month with the raised border around it, and the window's own line when it has one.
   TRect r = GetMinimumRect();
+  TCreateParams params;
+  CreateParams(params);
+  AdjustWindowRectEx(r, params.Style, false, params.ExStyle);
   return {r.Width(), r.Height()};
 }
 
@@ -1045,6 +1053,10 @@ void TPopupMonthCalendarEh::RequestClose(bool Accept) {
 void TPopupMonthCalendarEh::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_MOUSEACTIVATE: Message.Result = MA_NOACTIVATE; return;
+    case CM_CTL3DCHANGED:
+      // The window is made again for the other frame.
+      FBorderWidth = Ctl3D() ? 2 : 0;
+      break;
     case WM_GETDLGCODE:
       TMonthCalendar::Dispatch(Message);
       Message.Result |= DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTCHARS;

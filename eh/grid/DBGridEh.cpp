@@ -95,9 +95,10 @@ void TSTDBGridEhFilter::Assign(TPersistent* Source) {
 void TSTDBGridEhFilter::SetVisible(bool Value) {
   if (Value == FVisible) return;
   FVisible = Value;
-  // The filter-row editor belongs to the grid control's window side; nothing else is open
-  // here while hiding.
   if (FGrid != nullptr) {
+    // A hidden filter row leaves nothing to edit (the grid stops editing it itself only
+    // while no update is open).
+    if (!Value) FGrid->StopFilterEdit();
     FGrid->RebuildLayout();
     FGrid->RefreshEditor();
   }
@@ -621,7 +622,36 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
         FSelectionActiveShown = !FSelectionActiveShown;
         InvalidateSelection();
       }
+      if (Message.Msg == WM_SETFOCUS) FocusFilterEditor(static_cast<HWND>(Message.WParam));
       return;
+    case WM_GETDLGCODE:
+      // Searching on typing asks for the characters before the form's accelerators do.
+      TCustomGrid::Dispatch(Message);
+      if (FExtendedOptions.Contains(dgxSearchOnTyping)) Message.Result |= DLGC_WANTCHARS;
+      return;
+    case WM_CHAR:
+      if (FilterEditorTakesChar(static_cast<char32_t>(Message.WParam))) {
+        Message.Result = 0;
+        return;
+      }
+      break;
+    case CM_MOUSEWHEEL:
+      if (!FWheelRouting) {
+        TFlagGuard routing(FWheelRouting, true);
+        // An open list of the cell's editor scrolls first; while a filter cell is edited
+        // its editor takes the wheel.
+        if (auto* editor = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor()); editor != nullptr && editor->Visible())
+          if (TWinControl* list = editor->DroppedList(); list != nullptr && list->HandleAllocated())
+            if (list->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam) != 0) {
+              Message.Result = 1;
+              return;
+            }
+        if (FFilterEditing && FFilterEdit != nullptr) {
+          FFilterEdit->WindowProc(Message);
+          return;
+        }
+      }
+      break;
     case CM_PARENTFONTCHANGED:
       TCustomGrid::Dispatch(Message);
       // The titles and footers follow the font taken from the parent.
@@ -838,7 +868,9 @@ void TCustomDBGridEh::InternalLayout() {
   UpdateVertScrollBar();
   UpdateHorzScrollBar();
   Invalidate();
-  // The filter row may have moved or changed its size under the editor.
+  // The filter editor follows its cell (the filter row may have moved or changed its size
+  // under it); editing stops when the cell is gone (its column and its filter with it, as
+  // when the data set closes and its default columns go).
   PositionFilterEditor(false);
 }
 

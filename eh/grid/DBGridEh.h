@@ -528,8 +528,13 @@ public:
   int ClampWidth(int Width) const;
   virtual void RestoreDefaults();
   virtual void FireGetCellParams(bool EditMode, TColCellParamsEh& Params);
-  // The text the cell of the current record shows.
-  String DisplayText();
+  // The text the cell of the current record shows (in painting, exports and searches).
+  String CellDisplayText();
+  // A field's value as text by a display format: empty for a Null field and for a field
+  // that is neither a number nor a date.
+  static String FormatFieldText(TField* Field, const String& Format);
+  // Whether the lookup field's list is open and the field holds a value.
+  static bool LookupHasValue(TField* LookupField);
   // Whether the cell of the current record may be written through the grid.
   bool CanModify(bool TryEdit);
   // The footers' aggregates follow the column's field.
@@ -1043,6 +1048,9 @@ extern TShortCut GridFindDialogKey;
 extern int GridIncSearchTimeout;
 extern TColor GridIncSearchColor;
 extern TColor GridIncSearchTextColor;
+// The font of the sort-order numbers beside the titles' sort markers, shared by every grid
+// (Arial, one pixel lower than a marker is high).
+TFont* GridSortNumberFont();
 
 // How a grid opens the find dialog: the grid, the text to find, a field name and a column
 // list (both unused by the dialog), and whether the dialog is modal. The find dialog's unit
@@ -1510,6 +1518,12 @@ protected:
   bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
+  // Whether a character typed now searches rather than edits.
+  bool TypingSearches();
+  // While a filter cell is edited a typed character goes to its editor: whether it went.
+  bool FilterEditorTakesChar(char32_t Key);
+  // While a filter cell is edited the focus goes on to its editor (unless it came from it).
+  void FocusFilterEditor(HWND From);
   void KeyUp(Word& Key, TShiftState Shift) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
@@ -1556,6 +1570,11 @@ protected:
   TRect ShownInCell(const TRect& Cell, const TRect& Part) const;
   TAlignment ShownAlignment(TAlignment Alignment) const;
   void DrawTitleCell(TRect ARect, int DataCol, bool Highlight);
+  // Whether raw row ARow is the filter row and DataCol one of its columns' cells.
+  bool InFilterRow(int ARow, int DataCol) const;
+  // A cell of the filter row: the filter's text with its drop-down button, or for a column
+  // whose filter is hidden the title's colour.
+  void DrawFilterCell(int ACol, int ARow, TRect ARect, TGridDrawState AState);
   // A record's cell: data row DataRow of data column DataCol.
   void DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState);
   void DrawThemedFixedBackground(const TRect& Cell, bool Pressed);
@@ -1708,8 +1727,17 @@ private:
   void FilterEditKeyDown(Word& Key, TShiftState Shift);
   // The next column with a filter cell from DataCol in Step's direction (-1 when none).
   int NextFilterColumn(int DataCol, int Step, bool Wrap) const;
+  // What the filter editor shows for the column's filter: the list's text for the key the
+  // filter found, else the text as typed.
+  String FilterEditorText(int DataCol) const;
+  // The column's filter text was set: the editor over its cell follows it.
+  void FilterTextChanged(TColumnEh* Column);
+  // Set while the grid hands the mouse wheel to an open list or to the filter editor,
+  // which may hand it back.
+  bool FWheelRouting = false;
   friend class TFilterEditHolderEh;
   friend class TInplaceFilterEditEh;
+  friend class TSTColumnFilterEh;
   // The data cell a press on a check box or image started in (-1, -1 when none), and
   // whether that press was a double click.
   TGridCoord FCheckClickCell{-1, -1};

@@ -1254,29 +1254,6 @@ void TColumnEh::FireGetCellParams(bool EditMode, TColCellParamsEh& Params) {
   if (OnGetCellParams) OnGetCellParams(this, EditMode, Params);
 }
 
-String TColumnEh::DisplayText() {
-  TField* f = BoundField();
-  if (f == nullptr) return String();
-  if (FKeyList && FPickList) {
-    const int i = FKeyList->IndexOf(f->AsString());
-    if (i >= 0 && i < FPickList->Count()) return FPickList->Strings(i);
-    if (FNotInKeyListIndex >= 0 && FNotInKeyListIndex < FPickList->Count()) return FPickList->Strings(FNotInKeyListIndex);
-    return String();
-  }
-  if (!FDisplayFormat.empty() && !f->IsNull()) {
-    switch (f->DataType()) {
-      case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftFloat:
-      case ftCurrency: case ftBCD: case ftFMTBcd:
-        return FormatFloat(FDisplayFormat, f->AsFloat());
-      case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
-        return FormatDateTime(FDisplayFormat, f->AsDateTime());
-      default:
-        break;
-    }
-  }
-  return f->DisplayText();
-}
-
 bool TColumnEh::CanModify(bool TryEdit) {
   TCustomDBGridEh* g = OwnerGrid();
   TField* f = BoundField();
@@ -1518,19 +1495,7 @@ String TCustomDBGridEh::FooterCellText(int DataCol, int Row) {
     }
     case fvtFieldValue: {
       if (!HasDataSet() || !DataSource()->DataSet()->Active() || footer->FieldName().empty()) return String();
-      TField* f = DataSource()->DataSet()->FieldByName(footer->FieldName());
-      const String& format = footer->DisplayFormat();
-      if (format.empty()) return f->DisplayText();
-      if (f->IsNull()) return String();
-      switch (f->DataType()) {
-        case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftFloat:
-        case ftCurrency: case ftBCD: case ftFMTBcd:
-          return FormatFloat(format, f->AsFloat());
-        case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
-          return FormatDateTime(format, f->AsDateTime());
-        default:
-          return String();
-      }
+      return TColumnEh::FormatFieldText(DataSource()->DataSet()->FieldByName(footer->FieldName()), footer->DisplayFormat());
     }
     case fvtStaticText:
       return footer->Value();

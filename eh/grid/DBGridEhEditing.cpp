@@ -86,6 +86,64 @@ bool TColumnEh::MatchesValueList(const String& List, const String& Text) {
   return false;
 }
 
+String TColumnEh::CellDisplayText() {
+  TField* f = BoundField();
+  if (f == nullptr || CellKind() == cckImage) return String();
+  // A key list (once it has entries) shows the pick text of the field's key.
+  if (FKeyList != nullptr && FKeyList->Count() > 0) {
+    const int i = FKeyList->IndexOf(f->Text());
+    const int picks = FPickList != nullptr ? FPickList->Count() : 0;
+    if (i >= 0 && i < picks) return FPickList->Strings(i);
+    if (FNotInKeyListIndex >= 0 && FNotInKeyListIndex < picks) return FPickList->Strings(FNotInKeyListIndex);
+    return String();
+  }
+  TCustomDBGridEh* g = OwnerGrid();
+  if (g != nullptr && g->MemoAsText() && f->DataType() == ftMemo) return f->AsString();
+  if (CellKind() == cckLookup && FDropDownSpecRow->Visible()) {
+    // The special row of the lookup list stands for its own key, and, when it says so, for
+    // a key the list does not hold.
+    Variant key = Null();
+    if (f->DataSet() != nullptr) {
+      std::vector<Variant> values;
+      for (TField* k : FieldsOf(f->DataSet(), f->KeyFields())) values.push_back(k != nullptr ? k->Value() : Null());
+      if (values.size() == 1) key = values.front();
+      else if (values.size() > 1) key = VarArrayOf(values);
+    }
+    if (VariantsEqual(key, FDropDownSpecRow->Value())) return FDropDownSpecRow->CellTextAt(0);
+    if (FDropDownSpecRow->ShowIfNotInKeyList() && !LookupHasValue(f)) return FDropDownSpecRow->CellTextAt(0);
+  }
+  return FormatFieldText(f, FDisplayFormat);
+}
+
+String TColumnEh::FormatFieldText(TField* Field, const String& Format) {
+  if (Format.empty()) return Field->DisplayText();
+  if (Field->IsNull()) return String();
+  // An aggregate formats its value by the type of its result.
+  TFieldType type = Field->DataType();
+  if (const auto* aggregate = dynamic_cast<const TAggregateField*>(Field)) {
+    switch (aggregate->ResultType()) {
+      case ftFloat: case ftCurrency: type = ftFloat; break;
+      case ftDate: case ftTime: case ftDateTime: type = ftDateTime; break;
+      default: return String();
+    }
+  }
+  switch (type) {
+    case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint: case ftFloat:
+    case ftCurrency: case ftBCD: case ftFMTBcd:
+      return FormatFloat(Format, Field->AsFloat());
+    case ftDate: case ftTime: case ftDateTime: case ftTimeStamp:
+      return FormatDateTime(Format, Field->AsDateTime());
+    default:
+      // A format means nothing to a text: the cell stays empty rather than unformatted.
+      return String();
+  }
+}
+
+bool TColumnEh::LookupHasValue(TField* LookupField) {
+  TDataSet* list = LookupField->LookupDataSet();
+  return list != nullptr && list->Active() && !LookupField->IsNull();
+}
+
 TColumnCellKindEh TColumnEh::CellKind() {
   if (Checkboxes()) return cckCheckbox;
   TField* f = BoundField();
@@ -382,7 +440,7 @@ String TCustomDBGridEh::GetEditText(int ACol, int) {
   switch (c->CellKind()) {
     case cckKeyPickList:
     case cckLookup:
-      FEditText = c->DisplayText();
+      FEditText = c->CellDisplayText();
       break;
     default:
       FEditText = FMemoAsText && f->DataType() == ftMemo ? f->AsString() : f->Text();
@@ -974,13 +1032,9 @@ void TDBGridInplaceEdit::OpenDropDown() {
     grid->SetBounds(grid->Left(), grid->Top(), width, grid->Height());
     list = grid;
   } else if (style == iesDropDown && UsesCalculator()) {
-    // A text that is no number (half typed, such as "1e") opens nothing: the editor keeps
-    // it for the user to finish, with a beep rather than an error box.
-    double value = 0.0;
-    if (!Text().empty() && !TryStrToFloat(Text(), value)) {
-      MessageBeep(0);
-      return;
-    }
+    // A text that is no number (half typed, such as "1e") raises the conversion error
+    // before anything opens or changes: the editor keeps it for the user to finish.
+    const double value = Text().empty() ? 0.0 : StrToFloat(Text());
     ApplyEditStyle(style);
     FCalculator->SetFlat(FDBGrid->Flat());
     FCalculator->HandleNeeded();
@@ -1340,8 +1394,12 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
       }
       break;
     case WM_MOUSEWHEEL:
-      // The wheel does not scroll the grid under an open list.
-      if (FListVisible) return;
+      // Under an open list the grid hands the wheel to the list (the grid itself does not
+      // scroll then).
+      if (FListVisible) {
+        Message.Result = FDBGrid->Perform(CM_MOUSEWHEEL, Message.WParam, Message.LParam);
+        return;
+      }
       break;
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -1532,7 +1590,7 @@ void TDBGridInplaceEdit::TextChangedByUser() {
   if (FMRUList != nullptr && FMRUList->Active() && IsShowing() && !FListVisible && Text() != blank) OpenMRUList();
 }
 
-TPopupListboxEh* TDBGridInplaceEdit::NewMRUListControl() { return new TPopupListboxEh(nullptr); }
+TMRUListboxEh* TDBGridInplaceEdit::NewMRUListControl() { return new TMRUListboxEh(nullptr); }
 
 void TDBGridInplaceEdit::AcceptMRUItem(const String& Item, bool& Accept) {
   const String head = Utf8Copy(Item, 1, Utf8Length(Text()));
@@ -1544,12 +1602,14 @@ void TDBGridInplaceEdit::OpenMRUList() {
   if (FMRUList == nullptr) return;
   if (!FMRUListControl) {
     FMRUListControl.reset(NewMRUListControl());
+    // A plain line borders the list of recent texts.
+    FMRUListControl->SetCtl3D(false);
     FMRUListControl->SetSorted(true);
     FMRUListControl->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
       if (Button == mbLeft) CloseMRUList(PtInRect(FMRUListControl->ClientRect(), TPoint{X, Y}));
     };
   }
-  TPopupListboxEh* list = FMRUListControl.get();
+  TMRUListboxEh* list = FMRUListControl.get();
   TStringList matches;
   for (int i = 0; i < FMRUList->Items()->Count(); ++i) {
     const String item = FMRUList->Items()->Strings(i);
@@ -1574,6 +1634,8 @@ void TDBGridInplaceEdit::OpenMRUList() {
   const TPoint p = PlaceDropDownWindow(this, list, 0);
   list->ShowAt(p);
   list->SizeGrip()->UpdatePosition();
+  // The bar beside the grip shows while not every entry fits.
+  list->UpdateScrollBar();
   list->SizeGrip()->OnParentResized = [this](TObject*) { MRUListResized(); };
   FMRUListVisible = true;
   FMRUList->SetDroppedDown(true);
@@ -1798,8 +1860,16 @@ bool TCustomDBGridEh::StartOrStopFilterEdit(bool Start) {
     StopFilterEdit();
     return FFilterEditing;
   }
-  const int c = HasFilterCell(SelectedIndex()) ? SelectedIndex() : NextFilterColumn(-1, 1, false);
-  if (c >= 0) StartFilterEdit(c);
+  int c = SelectedIndex();
+  if (FOptions.Contains(dgoRowSelect)) {
+    // A row has no current column: the filter cell edited last (or the next one) while it
+    // is in view, else the first one from the left of the view.
+    c = HasFilterCell(FFilterCol) ? FFilterCol : NextFilterColumn(FFilterCol, 1, false);
+    const int raw = c >= 0 ? DataToRawColumn(c) : -1;
+    const bool inView = raw >= 0 && (raw < FixedCols() || (raw >= LeftCol() && raw < LeftCol() + VisibleColCount()));
+    if (!inView) c = NextFilterColumn(RawToDataColumn(LeftCol()) - 1, 1, false);
+  }
+  StartFilterEdit(c);
   return FFilterEditing;
 }
 
@@ -1836,7 +1906,7 @@ void TCustomDBGridEh::PrepareFilterEditor(int DataCol) {
   FFilterItemCodes.clear();
   // With a list of the column's values the editor drops it down with the special entries;
   // without one it is a plain line.
-  const bool hasList = filter->ListSource() != nullptr || FMemTable != nullptr;
+  const bool hasList = filter->HasDropDownButton();
   FFilterEdit->EditButton()->SetVisible(hasList);
   if (hasList) {
     FillFilterList(DataCol);
@@ -1844,7 +1914,33 @@ void TCustomDBGridEh::PrepareFilterEditor(int DataCol) {
     FFilterEdit->DropDownBox()->SetWidth(filter->DropDownListWidth() > 0 ? filter->DropDownListWidth() : 100);
     FFilterEdit->DropDownBox()->SetRows(filter->DropDownListRows() > 0 ? filter->DropDownListRows() : 17);
   }
-  FFilterEdit->SetTextDirect(c->FieldName().empty() ? String() : filter->ExpressionStr());
+  FFilterEdit->SetTextDirect(FilterEditorText(DataCol));
+}
+
+String TCustomDBGridEh::FilterEditorText(int DataCol) const {
+  TColumnEh* c = FColumns->ColumnAt(DataCol);
+  if (c->FieldName().empty()) return String();
+  TSTColumnFilterEh* filter = c->STFilter();
+  // A filter by a key list holds the key it found for the typed text: the list's text for
+  // that key is what the filter stands for now.
+  const Variant& key = filter->KeyValues();
+  if (!VarIsNull(key) && !VarIsEmpty(key) && !key.IsArray()) {
+    const int i = filter->Keys()->IndexOf(VarToStr(key));
+    if (i >= 0 && i < filter->List()->Count()) return filter->List()->Strings(i);
+  }
+  return filter->ExpressionStr();
+}
+
+void TCustomDBGridEh::FilterTextChanged(TColumnEh* Column) {
+  if (FFilterEdit == nullptr || !FFilterEdit->EditVisible() || FFilterPreparing) return;
+  // A filter set from outside while its cell is edited shows in the editor, so that what
+  // the editor stores later is that filter rather than the text it had.
+  if (!FFilterEditing || FFilterCol < 0 || FFilterCol >= FColumns->Count() || FColumns->ColumnAt(FFilterCol) != Column)
+    return;
+  if (FFilterEdit->Text() == Column->STFilter()->ExpressionStr()) return;
+  TFlagGuard preparing(FFilterPreparing, true);
+  FFilterEdit->SetTextDirect(FilterEditorText(FFilterCol));
+  FFilterEdit->SelectAll();
 }
 
 void TCustomDBGridEh::FillFilterList(int DataCol) {

@@ -93,8 +93,10 @@ TDataSet* TSTColumnFilterEh::ListDataSet() const {
 }
 
 bool TSTColumnFilterEh::HasDropDownButton() const {
-  // The grid reaches no data set through a memory-table interface here.
-  return ListSource() != nullptr;
+  // A memory table keeps the lists of its fields' values itself.
+  if (ListSource() != nullptr) return true;
+  TCustomDBGridEh* g = FColumn->OwnerGrid();
+  return g != nullptr && g->MemTable() != nullptr;
 }
 
 Variant TSTColumnFilterEh::FirstOperandValue() const {
@@ -111,7 +113,10 @@ String TSTColumnFilterEh::ParseExpressionText(const String& Text) {
 
 void TSTColumnFilterEh::SetExpressionStr(const String& Value) {
   AssignExpressionStr(Value);
-  if (TCustomDBGridEh* g = FColumn->OwnerGrid()) g->Invalidate();
+  if (TCustomDBGridEh* g = FColumn->OwnerGrid()) {
+    g->Invalidate();
+    g->FilterTextChanged(FColumn);
+  }
 }
 
 void TSTColumnFilterEh::AssignExpressionStr(const String& Text) {

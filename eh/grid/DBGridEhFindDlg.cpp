@@ -130,7 +130,7 @@ void TDBGridEhFindDlg::cbTextChange(TObject*) {
 }
 
 String TDBGridEhFindDlg::CellTextFor(TColumnEh* Column) {
-  if (cbUseFormat->Checked()) return Column->DisplayText();
+  if (cbUseFormat->Checked()) return Column->CellDisplayText();
   TField* f = Column->Field();
   return f != nullptr ? f->AsString() : String();
 }

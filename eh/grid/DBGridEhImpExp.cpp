@@ -157,7 +157,7 @@ void TDBGridEhExport::FillCellParams(TColumnEh* Column, TFont* AFont) {
   CellParams.Background = Column->Color();
   CellParams.Alignment = Column->Alignment();
   CellParams.ImageIndex = -1;
-  CellParams.Text = Column->DisplayText();
+  CellParams.Text = Column->CellDisplayText();
   TField* f = Column->BoundField();
   CellParams.CheckState = f != nullptr && Column->Checkboxes() && !f->IsNull() && f->AsBoolean() ? cbChecked : cbUnchecked;
   TColor background = Column->Color();

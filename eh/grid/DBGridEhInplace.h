@@ -12,6 +12,7 @@
 #include "eh/grid/DBGridEh.h"
 
 class TPopupListboxEh;
+class TMRUListboxEh;
 class TPopupMonthCalendarEh;
 class TEditButtonControlEh;
 class TPopupDataGridEh;
@@ -40,6 +41,9 @@ public:
   void CloseDropDown(bool Accept);
   void CloseUp(bool Accept) override { CloseDropDown(Accept); }
   bool ListVisible() const { return FListVisible; }
+  // The drop-down shown now (the pick list, the lookup list, the calendar or the
+  // calculator), or nullptr.
+  TWinControl* DroppedList() const { return FListVisible ? ActiveList() : nullptr; }
   // The lists, once created (nullptr before).
   TPopupListboxEh* PickList() const { return FPickList.get(); }
   TPopupMonthCalendarEh* Calendar() const { return FCalendar.get(); }
@@ -51,7 +55,7 @@ public:
   void OpenMRUList();
   void CloseMRUList(bool Accept);
   bool MRUListVisible() const { return FMRUListVisible; }
-  TPopupListboxEh* MRUListControl() const { return FMRUListControl.get(); }
+  TMRUListboxEh* MRUListControl() const { return FMRUListControl.get(); }
   virtual void MRUListResized();
   // Whether a recent text continues what the editor shows.
   virtual void AcceptMRUItem(const String& Item, bool& Accept);
@@ -124,7 +128,7 @@ private:
 
 protected:
   virtual TEditButtonControlEh* NewButtonControl();
-  virtual TPopupListboxEh* NewMRUListControl();
+  virtual TMRUListboxEh* NewMRUListControl();
   virtual TPopupCalculatorEh* PopupCalculator();
   virtual void ButtonDown(TEditButtonControlEh* Control, bool TopButton, bool& AutoRepeat, bool& Handled);
   virtual void ButtonClicked(TEditButtonControlEh* Control);
@@ -156,7 +160,7 @@ private:
   std::unique_ptr<TPopupListboxEh> FPickList;
   std::unique_ptr<TPopupMonthCalendarEh> FCalendar;
   std::unique_ptr<TPopupCalculatorEh> FCalculator;
-  std::unique_ptr<TPopupListboxEh> FMRUListControl;
+  std::unique_ptr<TMRUListboxEh> FMRUListControl;
   TPopupDataGridEh* FDataList = nullptr;  // the column's LookupDropDownGrid
   TMRUListEh* FMRUList = nullptr;         // the current column's
   TInplaceEditStyleEh FListStyle = iesSimple;

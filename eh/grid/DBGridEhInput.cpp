@@ -239,12 +239,14 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
         if (FEditActions.Contains(eaDeleteEh) && FSelection->SelectionType() != SelectionNone) {
           if (CanDelete()) GridDeleteSelection(this, false);
         } else if (!FReadOnly && !d->IsEmpty() && d->CanModify() && FAllowedOperations.Contains(aoDeleteEh)) {
-          const bool many = FSelection->SelectionType() == SelectionRows && FSelection->Rows()->Count() > 1;
+          // The selected rows go, one of them as well as several; the current record only
+          // when no row is selected.
+          const int rows = FSelection->SelectionType() == SelectionRows ? FSelection->Rows()->Count() : 0;
           if (FOptions.Contains(dgoConfirmDelete) &&
-              MessageDlg(LoadResString(many ? &SDeleteMultipleRecordsQuestion : &SDeleteRecordQuestion),
+              MessageDlg(LoadResString(rows > 1 ? &SDeleteMultipleRecordsQuestion : &SDeleteRecordQuestion),
                          mtConfirmation, TMsgDlgButtons{mbOK, mbCancel}, 0) != mrOk)
             return;
-          if (many) FSelection->Rows()->DeleteSelected();
+          if (rows > 0) FSelection->Rows()->DeleteSelected();
           else d->Delete();
         }
         return;
@@ -406,19 +408,46 @@ void TCustomDBGridEh::KeyPress(char32_t& Key) {
       return;
     }
   }
-  const bool searching = FInIncSearch || FExtendedOptions.Contains(dgxIncSearch) ||
-                         (FExtendedOptions.Contains(dgxSearchOnTyping) && !FOptions.Contains(dgoAlwaysShowEditor));
-  if (searching && Key > 31 && FDataLink->Active()) {
-    const TDataSetState st = FDataLink->DataSet()->State();
-    if (st != dsEdit && st != dsInsert && st != dsSetKey) {
+  // A character that searches never opens the editor; Backspace was taken by KeyDown.
+  if ((Key > 31 || Key == 8) && TypingSearches()) {
+    if (Key > 31) {
       String ch;
       AppendUtf8(ch, Key);
       IncrementalSearch(ch, FInIncSearch ? FIncSearchTimeout : GridIncSearchTimeout, 0);
-      Key = 0;
-      return;
     }
+    Key = 0;
+    return;
   }
   TCustomGrid::KeyPress(Key);
+}
+
+bool TCustomDBGridEh::TypingSearches() {
+  if (!FDataLink->Active()) return false;
+  const TDataSetState st = FDataLink->DataSet()->State();
+  if (st == dsEdit || st == dsInsert || st == dsSetKey) return false;
+  if (FInIncSearch) return true;
+  // A column that cannot be edited searches by what is typed; an editable one takes it
+  // into its editor.
+  TColumnEh* c = CurrentColumn();
+  const bool fixed = c == nullptr || !FOptions.Contains(dgoEditing) || !c->IsModifiable(false);
+  if (FExtendedOptions.Contains(dgxIncSearch) && fixed) return true;
+  const bool editorShown = InplaceEditor() != nullptr && InplaceEditor()->Visible();
+  return FExtendedOptions.Contains(dgxSearchOnTyping) && !FOptions.Contains(dgoAlwaysShowEditor) && !editorShown;
+}
+
+bool TCustomDBGridEh::FilterEditorTakesChar(char32_t Key) {
+  if (!FFilterEditing || FFilterEdit == nullptr || (Key <= 31 && Key != 8)) return false;
+  // The character goes on to the filter cell, whose editor takes the focus.
+  PositionFilterEditor(true);
+  if (!FFilterEdit->EditVisible() || !FFilterEdit->HandleAllocated()) return false;
+  PostMessage(FFilterEdit->Handle(), WM_CHAR, static_cast<WPARAM>(Key), 0);
+  return true;
+}
+
+void TCustomDBGridEh::FocusFilterEditor(HWND From) {
+  if (!FFilterEditing || FFilterEdit == nullptr || !FFilterEdit->EditVisible()) return;
+  if (FFilterEdit->HandleAllocated() && From == FFilterEdit->Handle()) return;
+  FFilterEdit->SetFocus();
 }
 
 void TCustomDBGridEh::KeyUp(Word& Key, TShiftState Shift) {

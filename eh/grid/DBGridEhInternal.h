@@ -11,6 +11,10 @@
 inline constexpr std::uintptr_t kAutoScrollTimer = 1;
 inline constexpr std::uintptr_t kSearchTimer = 2;
 
+// The titles' sort markers are 10 by 9 pixels.
+inline constexpr int kSortMarkerWidth = 10;
+inline constexpr int kSortMarkerHeight = 9;
+
 // The grid's canvas for measuring text; while the grid has no window the screen's device
 // context is lent to it.
 class TMeasureCanvas {

@@ -18,6 +18,9 @@ namespace {
 // The colour of a selected title or indicator cell and of its text.
 constexpr TColor kSelectedFixedColor = static_cast<TColor>(0x404040);
 
+// The colour the indicator's pictures leave transparent (teal).
+constexpr TColor kIndicatorTransparent = static_cast<TColor>(0x808000);
+
 // The indicator's pictures by their places in the unit's indicator list, drawn at the right
 // of the cell and centred vertically.
 enum TIndicatorImage { iiArrow = 0, iiEdit = 1, iiInsert = 2, iiArrowSelected = 5, iiSearch = 6 };
@@ -38,7 +41,9 @@ void DrawIndicatorImage(TCanvas* c, const TRect& r, int image, int margin, bool 
   switch (image) {
     case iiArrow: arrow(clBlack); break;
     case iiSearch:
-      c->Brush()->SetColor(GridIncSearchColor);
+      // Teal is the indicator pictures' transparent colour: a search colour of teal shows
+      // as the teal one step darker.
+      c->Brush()->SetColor(GridIncSearchColor == kIndicatorTransparent ? static_cast<TColor>(0x7F7F00) : GridIncSearchColor);
       c->FillRect(TRect{x - 1, y, x + w + 1, y + h});
       arrow(clBlack);
       break;
@@ -97,11 +102,7 @@ void WriteText(TCanvas* c, const TRect& r, const String& text, TAlignment alignm
 }
 }  // namespace
 
-String TCustomDBGridEh::CellText(TColumnEh* Column) {
-  TField* f = Column->BoundField();
-  if (f != nullptr && FMemoAsText && f->DataType() == ftMemo) return f->AsString();
-  return Column->DisplayText();
-}
+String TCustomDBGridEh::CellText(TColumnEh* Column) { return Column->CellDisplayText(); }
 
 bool TCustomDBGridEh::IsCellSelectedByGrid(int DataCol, const TBookmarkStr& Bookmark) {
   if (FSelection->SelectionType() == SelectionNone) return false;
@@ -145,8 +146,9 @@ bool TCustomDBGridEh::CellHas3DFrame(int ACol, int ARow, TGridDrawState AState) 
   const bool indicator = (type & 0xFF) == ctIndicatorColEh;
   const bool fixed = AState.Contains(gdFixed);
   const bool header = area == ctTitleRowEh || area == ctSubTitleRowEh;
-  // A filter cell shows its filter's text on a face of its own.
-  if (area == ctSubTitleRowEh && !indicator && HasFilterCell(dataCol)) return false;
+  // The filter row's cells have no frame, also where a column's own filter is hidden: a
+  // filter cell shows its filter's text on a face of its own.
+  if (area == ctSubTitleRowEh && !indicator && InFilterRow(ARow, dataCol)) return false;
   const TDataGridOptionsEh& x = FExtendedOptions;
   return (fixed && x.Contains(dgxFixed3D) && area != ctFillerRowEh && (indicator || header)) ||
          (x.Contains(dgxFooter3D) && area == ctFooterRowEh) ||
@@ -291,16 +293,8 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
 void TCustomDBGridEh::DrawFixedCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
   TCanvas* canvas = Canvas();
   const int dataCol = RawToDataColumn(ACol);
-  if (ARow == FHeaderRows - 1 && HasFilterCell(dataCol)) {
-    // A filter cell: the column's filter text in blue on the lightened fixed colour.
-    TColumnEh* column = FColumns->ColumnAt(dataCol);
-    canvas->Font()->Assign(Font());
-    canvas->Font()->SetColor(clBlue);
-    canvas->Brush()->SetColor(FilterCellColor());
-    canvas->FillRect(ARect);
-    const String text = column->FieldName().empty() ? String() : column->STFilter()->ExpressionStr();
-    DrawCellText(canvas, ARect, false, 1, 1, text, ShownAlignment(taLeftJustify), column->Layout(), false, false, 0, 0,
-                 UseRightToLeftReading());
+  if (InFilterRow(ARow, dataCol)) {
+    DrawFilterCell(ACol, ARow, ARect, AState);
     return;
   }
   // Any other cell there: the column title's colour, highlighted when selected.
@@ -312,6 +306,45 @@ void TCustomDBGridEh::DrawFixedCell(int ACol, int ARow, TRect ARect, TGridDrawSt
   canvas->Font()->Assign(&font);
   canvas->Brush()->SetColor(background);
   if (!ThemedLook()) canvas->FillRect(ARect);
+}
+
+bool TCustomDBGridEh::InFilterRow(int ARow, int DataCol) const {
+  return FSTFilter->Visible() && ARow == FHeaderRows - 1 && DataCol >= 0 && DataCol < FColumns->Count();
+}
+
+void TCustomDBGridEh::DrawFilterCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
+  TCanvas* canvas = Canvas();
+  const int DataCol = RawToDataColumn(ACol);
+  TColumnEh* column = FColumns->ColumnAt(DataCol);
+  TColor background = HasFilterCell(DataCol) ? FilterCellColor() : column->Title()->Color();
+  TFont font;
+  font.Assign(Font());
+  font.SetColor(clBlue);
+  // A cell of a selected column shows the selection as the titles do.
+  FixedCellColors(ACol, ARow, AState, &font, background);
+  canvas->Font()->Assign(&font);
+  canvas->Brush()->SetColor(background);
+  canvas->Pen()->SetColor(clBlack);
+  canvas->FillRect(ARect);
+  // A column whose own filter is hidden has no filter cell: the colour of its title only.
+  if (!HasFilterCell(DataCol)) return;
+  TSTColumnFilterEh* filter = column->STFilter();
+  const bool button = filter->HasDropDownButton();
+  const int width = FFlat ? FlatButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
+  TRect text = ARect;
+  if (button) text.Right -= width + (FFlat ? 1 : 0);
+  const String shown = column->FieldName().empty() ? String() : filter->ExpressionStr();
+  DrawCellText(canvas, ShownInCell(ARect, text), true, 1, 1, shown, ShownAlignment(taLeftJustify), column->Layout(), false,
+               false, 0, 0, UseRightToLeftReading());
+  if (!button) return;
+  // The drop-down button at the cell's end, as high as an edit's button, a one-pixel
+  // separator before it in the flat look; the cell's colour below it.
+  TDeviceContext* dc = canvas->Handle();
+  TRect b{ARect.Right - width, ARect.Top, ARect.Right, ARect.Top + StandardEditButtonHeight(width, FFlat)};
+  b.Bottom = std::min(b.Bottom, ARect.Bottom);
+  if (FFlat) dc->FillRect(ShownInCell(ARect, TRect{b.Left - 1, ARect.Top, b.Left, ARect.Bottom}), SolidBrush(ColorToRGB(background)));
+  DrawEditButtonFace(dc, ShownInCell(ARect, b), background, cbUnchecked, FDataLink->Active(), false, FFlat, 0, bfDropDownEh);
+  canvas->Refresh();
 }
 
 namespace {
@@ -457,10 +490,7 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
     text.Right -= 16;  // the marker's place (mirrored below for a right-to-left grid)
     if (FSortMarkedColumns->Count() >= 2 && title->SortIndex() > 0) {
       number = IntToStr(title->SortIndex());
-      TFont small;
-      small.SetName("Arial");
-      small.SetHeight(-8);
-      canvas->Font()->Assign(&small);
+      canvas->Font()->Assign(GridSortNumberFont());
       numberWidth = canvas->TextWidth(number);
       canvas->Font()->Assign(title->Font());
       canvas->Font()->SetColor(textColor);
@@ -501,17 +531,14 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
     DrawClippedImage(titleImages, nullptr, canvas, text, title->ImageIndex(), offset,
                      leaf != nullptr ? taCenter : alignment);
   if (drawMarker) {
-    const int x = ARect.Right + offset - 10 - numberWidth - 2;
-    const int y = ARect.Top + (ARect.Bottom - ARect.Top - 9) / 2 + offset;
-    const TRect place = ShownInCell(ARect, TRect{x, y, x + 10, y + 9});
+    const int x = ARect.Right + offset - kSortMarkerWidth - numberWidth - 2;
+    const int y = ARect.Top + (ARect.Bottom - ARect.Top - kSortMarkerHeight) / 2 + offset;
+    const TRect place = ShownInCell(ARect, TRect{x, y, x + kSortMarkerWidth, y + kSortMarkerHeight});
     DrawSortMarker(canvas, place.Left, place.Top, marker, highlight);
   }
   if (!number.empty()) {
-    TFont small;
-    small.SetName("Arial");
-    small.SetHeight(-8);
-    small.SetColor(highlight ? clWhite : clWindowText);
-    canvas->Font()->Assign(&small);
+    canvas->Font()->Assign(GridSortNumberFont());
+    canvas->Font()->SetColor(highlight ? clWhite : clWindowText);
     canvas->Brush()->SetStyle(bsClear);
     const int x = ARect.Right + offset - numberWidth - 2;
     canvas->TextOut(ShownInCell(ARect, TRect{x, 0, x + numberWidth, 0}).Left,

@@ -42,6 +42,17 @@ TColor GridIncSearchColor = static_cast<TColor>(0x00FFFF);  // yellow
 TColor GridIncSearchTextColor = static_cast<TColor>(0);
 TGridFindDialogProc GridFindDialogHook = ShowGridFindDialog;
 
+TFont* GridSortNumberFont() {
+  // Made once and kept for the program's life; the program may change it.
+  static TFont* font = [] {
+    auto* f = new TFont();
+    f->SetName("Arial");
+    f->SetHeight(1 - kSortMarkerHeight);
+    return f;
+  }();
+  return font;
+}
+
 // ---------------------------------------------------------------------------------------
 // TDBGridEhScrollBar
 
@@ -49,6 +60,7 @@ void TDBGridEhScrollBar::Assign(TPersistent* Source) {
   if (auto* s = dynamic_cast<TDBGridEhScrollBar*>(Source)) {
     SetVisible(s->Visible());
     SetTracking(s->Tracking());
+    SetExtScrollBar(s->ExtScrollBar());
     return;
   }
   TPersistent::Assign(Source);

@@ -70,7 +70,8 @@ TRAVEL_DECLARE_EXCEPTION(EDatabaseDiskFull, EDatabaseError);
 
 // Raised when the server refuses a statement because the login lacks a right on what it
 // uses (a table, a sequence); the message is the server's, which names it. Nothing of the
-// statement was done.
+// statement was done. The desktop file raises it for a write the file (or its folder) does
+// not allow: "attempt to write a readonly database: <file>".
 TRAVEL_DECLARE_EXCEPTION(EDatabasePermissionDenied, EDatabaseError);
 
 // Raises EDatabaseError with the message; with a component name prefixes "<name>: ".

@@ -9,6 +9,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/MaskUtils.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 
@@ -391,6 +392,11 @@ String TStringField::AsString() const {
   const TDbCellView* cell = CellInPlace();
   if (cell && (cell->Kind == TDbKind::String || cell->Kind == TDbKind::Blob)) return String(cell->Bytes);
   return TField::AsString();
+}
+
+String TStringField::GetText(bool display) const {
+  if (display && !FEditMask.empty()) return FormatMaskText(FEditMask, AsString());
+  return AsString();
 }
 
 void TStringField::SetAsString(const String& v) { SetDbValue(TDbValue::Text(v)); }

@@ -200,6 +200,11 @@ public:
   void SetAsFloat(double v) override;
   void SetAsBoolean(bool v) override;
   void SetAsDateTime(TDateTime v) override;
+
+protected:
+  // The display text wears the edit mask's literals; the edit text is the value as it
+  // stands, which a masked edit lays into the mask itself.
+  String GetText(bool display) const override;
 };
 
 class TWideStringField : public TStringField {

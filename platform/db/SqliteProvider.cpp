@@ -147,7 +147,13 @@ private:
   [[noreturn]] void Fail() {
     // A full disk is said as such: the caller tells the operator the cause, not a fault of
     // the statement.
-    if ((sqlite3_extended_errcode(FDb) & 0xFF) == SQLITE_FULL) throw EDatabaseDiskFull(sqlite3_errmsg(FDb));
+    const int code = sqlite3_extended_errcode(FDb);
+    if ((code & 0xFF) == SQLITE_FULL) throw EDatabaseDiskFull(sqlite3_errmsg(FDb));
+    // A file the program may not write to (or whose folder takes no journal beside it) is a
+    // right the user lacks, as a server's refusal is: nothing was written. The file is named,
+    // for the operator to be told which one. A file moved away while open is no such case.
+    if ((code & 0xFF) == SQLITE_READONLY && code != SQLITE_READONLY_DBMOVED)
+      throw EDatabasePermissionDenied(String(sqlite3_errmsg(FDb)) + ": " + sqlite3_db_filename(FDb, "main"));
     DatabaseError(sqlite3_errmsg(FDb));
   }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gfx/PixelDC.h"
+#include "platform/ui/CursorPictures.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Strings.h"
 
@@ -51,7 +52,7 @@ SDL_SystemCursor SystemCursorFor(const String& Name) {
   if (Name == "sizenesw") return SDL_SYSTEM_CURSOR_SIZENESW;
   if (Name == "sizewe" || Name == "hsplit" || Name == "CX_HORZSIZECURSOR") return SDL_SYSTEM_CURSOR_SIZEWE;
   if (Name == "sizens" || Name == "vsplit" || Name == "CX_VERTSIZECURSOR") return SDL_SYSTEM_CURSOR_SIZENS;
-  if (Name == "sizeall" || Name == "size" || Name == "CX_FULLSCROLLCURSOR") return SDL_SYSTEM_CURSOR_SIZEALL;
+  if (Name == "sizeall" || Name == "size") return SDL_SYSTEM_CURSOR_SIZEALL;
   if (Name == "no" || Name == "nodrop" || Name == "CX_NODROPCURSOR") return SDL_SYSTEM_CURSOR_NO;
   if (Name == "hand") return SDL_SYSTEM_CURSOR_HAND;
   return SDL_SYSTEM_CURSOR_ARROW;
@@ -293,7 +294,18 @@ void TSdlBackend::Beep() {
 void TSdlBackend::CursorChanged(HCURSOR Cursor) {
   auto it = FImpl->Cursors.find(Cursor);
   if (it == FImpl->Cursors.end()) {
-    SDL_Cursor* c = SDL_CreateSystemCursor(SystemCursorFor(CursorName(Cursor)));
+    const String name = CursorName(Cursor);
+    SDL_Cursor* c = nullptr;
+    // The program's own cursors are drawn; the others are the system's shapes.
+    TCursorPicture picture;
+    if (DrawNamedCursor(name, picture)) {
+      if (SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(picture.Argb.data(), picture.Width, picture.Height,
+                                                                    32, picture.Width * 4, SDL_PIXELFORMAT_ARGB8888)) {
+        c = SDL_CreateColorCursor(surface, picture.HotSpot.X, picture.HotSpot.Y);
+        SDL_FreeSurface(surface);
+      }
+    }
+    if (c == nullptr) c = SDL_CreateSystemCursor(SystemCursorFor(name));
     it = FImpl->Cursors.emplace(Cursor, c).first;
   }
   if (it->second != nullptr) SDL_SetCursor(it->second);

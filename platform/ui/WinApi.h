@@ -221,6 +221,9 @@ String GetWindowText(HWND Wnd);
 // Geometry. Window rectangles are in screen coordinates; client rectangles start at 0.
 bool GetWindowRect(HWND Wnd, TRect& R);
 bool GetClientRect(HWND Wnd, TRect& R);
+// Grows a client rectangle by the frame, edge and caption that windows of these styles
+// draw around it (the menu bar is not counted here: Menu is taken for the call's shape).
+bool AdjustWindowRectEx(TRect& R, DWORD Style, bool Menu, DWORD ExStyle);
 bool ClientToScreen(HWND Wnd, TPoint& P);
 bool ScreenToClient(HWND Wnd, TPoint& P);
 // Maps points from the client coordinates of From to those of To (0 = the screen).

@@ -526,6 +526,18 @@ bool GetClientRect(HWND Wnd, TRect& R) {
   return true;
 }
 
+bool AdjustWindowRectEx(TRect& R, DWORD Style, bool /*Menu*/, DWORD ExStyle) {
+  TWnd probe;
+  probe.Style = Style;
+  probe.ExStyle = ExStyle;
+  const int f = FrameWidth(probe) + EdgeWidth(probe);
+  R.Left -= f;
+  R.Right += f;
+  R.Top -= f + CaptionHeight(probe);
+  R.Bottom += f;
+  return true;
+}
+
 bool ClientToScreen(HWND Wnd, TPoint& P) {
   TWnd* w = Find(Wnd);
   if (w == nullptr) return false;

@@ -186,13 +186,29 @@ void TfrxAggregateList::ParseName(const String& ComplexName, TfrxBand* DefaultBa
   item->FDataBand = dynamic_cast<TfrxDataBand*>(DefaultBand);
   if (!bandName.empty())
     if (auto* band = dynamic_cast<TfrxDataBand*>(FReport->FindObject(bandName))) item->FDataBand = band;
-  const int f = flags.empty() ? 0 : static_cast<int>(StrToIntDef(flags, 0));
+  const int f = FlagsOf(flags);
   item->FCountInvisibleBands = (f & 1) != 0;
   item->FDontReset = (f & 2) != 0;
   item->FParentBand = dynamic_cast<TfrxBand*>(Memo->Parent());
   item->FIsPageFooter = dynamic_cast<TfrxPageFooter*>(item->FParentBand) != nullptr;
   item->Reset(true);
   FItems.push_back(std::move(item));
+}
+
+int TfrxAggregateList::FlagsOf(const String& Text) const {
+  if (Text.empty()) return 0;
+  int f = 0;
+  if (TryStrToInt(Text, f)) return f;
+  // The call evaluates its flags as an expression ("1 + 0", a variable), and the lookup
+  // compares with that value: the item must hold the same one, or no total is ever found.
+  // A text that does not evaluate is reported by the call itself when it runs.
+  try {
+    String error;
+    const Variant v = FReport->ExpressionCache()->Calc(Text, FReport->Script(), error);
+    if (error.empty() && !v.IsNull() && !v.IsEmpty()) return v.AsInteger();
+  } catch (const std::exception&) {
+  }
+  return 0;
 }
 
 void TfrxAggregateList::ScanExpression(const String& Text, TfrxBand* DefaultBand, TfrxComponent* Memo, int Depth) {

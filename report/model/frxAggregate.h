@@ -71,6 +71,8 @@ public:
 
 private:
   void ParseName(const String& ComplexName, TfrxBand* DefaultBand, TfrxComponent* Memo);
+  // The value of a call's flags argument: an integer text, else the expression's value.
+  int FlagsOf(const String& Text) const;
   void FindAggregates(const String& Text, TfrxBand* DefaultBand, TfrxComponent* Memo, int Depth);
   void ScanExpression(const String& Text, TfrxBand* DefaultBand, TfrxComponent* Memo, int Depth);
   void ScanBand(TfrxBand* Band, TfrxBand* DefaultBand);

@@ -438,7 +438,15 @@ void TcxDBDataField::SetField(TField* Value) {
 
 void TcxDBDataField::ComponentRemoved(TComponent* AComponent) {
   if (ReferenceField() || !FField || AComponent != FField) return;
+  TcxDBDataController* dc = DBDataController();
+  TcxDBDataProvider* p = dc->DBProvider();
+  // The data set reopened while the load moved to its first record: the load binds the
+  // new fields before it reads.
+  if (p->InFirst() && p->DataLink()->Active() && p->DataSet() && !p->DataSet()->Active()) p->NoteFieldsRecreated();
   FField = nullptr;
+  // The values read from the freed field go too: the fields are bound again and the
+  // records read again (a controller being destroyed is left alone).
+  if (!dc->IsDestroying()) NotifyItemRemoved();
 }
 
 bool TcxDBDataField::CanModifyValue(int AValueSource) {
@@ -453,7 +461,8 @@ bool TcxDBDataField::CanModifyValue(int AValueSource) {
   return true;
 }
 
-bool TcxDBDataField::IsUnbound() const { return !ReadsDataSet(); }
+// In grid mode the values come from the data link's buffer, never from the store.
+bool TcxDBDataField::IsUnbound() const { return !ReadsDataSet() || DBDataController()->IsGridMode(); }
 
 bool TcxDBDataField::IsFieldList() const {
   return !ReferenceField() && !FField && !FSubFields.empty() && IsMultipleFieldNames(FFieldName);
@@ -536,7 +545,7 @@ bool TcxValueDefDBReader::RowCell(TField* AField, TDbCellView& ACell) {
 
 bool TcxValueDefDBReader::KeepsValue(TcxValueDef* ADef) {
   TcxDBDataField* f = FieldOf(ADef);
-  bool reads = f && f->ReadsDataSet();
+  bool reads = f && !f->IsUnbound();
   FAskedDef = reads ? ADef : nullptr;
   FAskedField = reads ? f->Field() : nullptr;
   return !reads;
@@ -644,13 +653,13 @@ void TcxDBDataLink::EditingChanged() {
 }
 
 void TcxDBDataLink::LayoutChanged() {
-  // A sibling clone reopening the shared query, or the data set showing another master's rows.
+  // While a detail provider holds the data set every controller on it binds the new fields
+  // and keeps its records. Otherwise a clone whose sibling is reopening the shared query,
+  // or that gave the data set to a sibling, keeps its rows: reloading would take the data
+  // set (and the focus) from the clone in use.
   TcxDBDataController* dc = FProvider->DBDataController();
-  if (dc->IsDetailReopening() || dc->IsOtherDetailShown()) {
-    FLayoutChangePending = false;
-    return;
-  }
-  FProvider->LayoutChanged(dccLayout | dccData);
+  if (FProvider->IsDetailProviderLocked() || !(dc->IsDetailReopening() || dc->IsOtherDetailShown()))
+    FProvider->LayoutChanged(dccLayout | dccData);
   FLayoutChangePending = false;
 }
 
@@ -862,6 +871,10 @@ void TcxDBDataProvider::Scroll(int ADistance) {
   int active = FDataLink->ActiveRecord();
   int distance = ADistance < 0 ? ADistance - active : ADistance + FDataLink->RecordCount() - active - 1;
   DataSet()->MoveBy(distance);
+  // The record the window brought under the focused row is selected as a focused one is.
+  TcxCustomDataController* dc = DataController();
+  dc->UpdatePrevSelection();
+  dc->SetFocusedSelected(true);
 }
 
 bool TcxDBDataProvider::IsActive() { return DataSet() && DataSet()->Active() && !DataSet()->ControlsDisabled(); }
@@ -883,6 +896,7 @@ bool TcxDBDataProvider::IsEOF() {
   return !IsEditingState(ds->State()) && !cxVarCompareEquals(GetFieldsValues(ds, dc->DetailKeyDataSetFields()), keys);
 }
 bool TcxDBDataProvider::IsEditing() { return DataSet() ? IsEditingState(DataSet()->State()) : TcxCustomDataProvider::IsEditing(); }
+bool TcxDBDataProvider::IsGridModeInserting() { return IsGridMode() && FGridModeChangeRefresh; }
 bool TcxDBDataProvider::IsInserting() { return DataSet() ? DataSet()->State() == dsInsert : TcxCustomDataProvider::IsInserting(); }
 bool TcxDBDataProvider::IsModified() { return DataSet() ? DataSet()->Modified() : TcxCustomDataProvider::IsModified(); }
 
@@ -1151,7 +1165,12 @@ void TcxDBDataProvider::EndUpdateData() {
 }
 
 int TcxDBDataProvider::GetFocusedRecordIndex() {
-  if (IsInserting()) return EditingRecordIndex();
+  if (IsInserting()) {
+    if (!FGridModeChangeRefresh) return EditingRecordIndex();
+    // The grid-mode refresh runs before the inserted record is taken as the one edited: the
+    // focus stays on the new-item row where it is typed, else on the data set's new row.
+    if (DataController()->IsNewItemRowActive()) return DataController()->GetNewItemRecordIndex();
+  }
   return FCurrentRecordIndex;
 }
 
@@ -1183,6 +1202,14 @@ void TcxDBDataProvider::DataScrolled(int ADistance) {
   }
   TcxCustomDataProvider::DataScrolled(ADistance);
   if (gridMode && dc->IsDataSetSequenced()) dc->DoUpdateScrollPosition();
+}
+
+void TcxDBDataProvider::LayoutChanged(Word AFlags) {
+  if (!IsDetailProviderLocked()) {
+    TcxCustomDataProvider::LayoutChanged(AFlags);
+    return;
+  }
+  if (IsActive()) DataController()->UpdateFields();
 }
 
 void TcxDBDataProvider::RecordChanged(TField*) {
@@ -1218,6 +1245,18 @@ bool TcxDBDataProvider::IsOtherProviderLocked() {
       return true;
     }
   }
+  return false;
+}
+
+bool TcxDBDataProvider::IsDetailProviderLocked() {
+  for (TcxDBDataProvider* p : ProvidersOnDataSet(true))
+    if (p->UpdateLock() > 0 && p->DataController()->GetDetailMode() != 0) return true;
+  return false;
+}
+
+bool TcxDBDataProvider::IsOtherProviderEditingInit() {
+  for (TcxDBDataProvider* p : ProvidersOnDataSet(false))
+    if (p->FInCanInitEditing) return true;
   return false;
 }
 
@@ -1627,24 +1666,37 @@ Variant TcxDBDataController::GetFilterDataValue(int ARecordIndex, TcxCustomDataF
 }
 
 void TcxDBDataController::UpdateValueType(TcxDBDataField* AField) {
-  TField* field = AField->Field();
-  int item = AField->IsInternal() ? -1 : AField->Index();
-  bool byteDefault = !AField->IsInternal() && item >= 0 && GetItemValueSource(item) == evsText;
-  // A list of fields keeps its array of values and the text of its fields.
-  bool textStored = field ? IsFieldTextStored(field, byteDefault) : true;
-  TcxValueTypeClass type = field ? GetValueTypeClassByField(field) : TcxVariantValueType;
-  if (textStored == AField->TextStored() && type == AField->ValueTypeClass()) return;
-  bool typeChanged = type != AField->ValueTypeClass();
-  AField->BeginValueDefChange();
-  try {
-    AField->ChangeTextStored(textStored);
-    AField->ChangeValueTypeClass(type);
-  } catch (...) {
+  if (AField->ReferenceField()) return;  // it has the settings of the field it refers to
+  // Told of a new type, a column may change what it edits, and with it whether the text is
+  // stored: the settings are worked out again until they hold.
+  for (;;) {
+    TField* field = AField->Field();
+    int item = AField->IsInternal() ? -1 : AField->Index();
+    bool byteDefault = !AField->IsInternal() && item >= 0 && GetItemValueSource(item) == evsText;
+    // A list of fields keeps its array of values and the text of its fields.
+    bool textStored = field ? IsFieldTextStored(field, byteDefault) : true;
+    TcxValueTypeClass type = field ? GetValueTypeClassByField(field) : TcxVariantValueType;
+    if (textStored == AField->TextStored() && type == AField->ValueTypeClass()) return;
+    bool typeChanged = type != AField->ValueTypeClass();
+    AField->BeginValueDefChange();
+    try {
+      AField->ChangeTextStored(textStored);
+      AField->ChangeValueTypeClass(type);
+    } catch (...) {
+      AField->EndValueDefChange();
+      throw;
+    }
     AField->EndValueDefChange();
-    throw;
+    if (!typeChanged) continue;
+    // Every column showing the field hears of it, the ones sharing its values too.
+    std::vector<int> items;
+    if (item >= 0) items.push_back(item);
+    for (int i = 0; i < Fields()->Count(); ++i) {
+      TcxCustomDataField* f = Fields()->GetField(i);
+      if (f->ReferenceField() == AField && !f->IsInternal()) items.push_back(f->Index());
+    }
+    for (int i : items) DoValueTypeClassChanged(i);
   }
-  AField->EndValueDefChange();
-  if (typeChanged && item >= 0) DoValueTypeClassChanged(item);
 }
 
 void TcxDBDataController::ChangeValueTypeClass(int AItemIndex, TcxValueTypeClass Value) {

@@ -287,6 +287,8 @@ public:
   bool IsBOF() override;
   bool IsEOF() override;
   bool IsEditing() override;
+  // A grid-mode change refresh is running: the fields stay bound as they are meanwhile.
+  bool IsGridModeInserting() override;
   bool IsInserting() override;
   bool IsModified() override;
   void RecordFetched(int ARecordIndex) override;
@@ -329,12 +331,20 @@ public:
   std::unique_ptr<TcxValueDefReader> CreateValueDefReader() override;
   void ActiveChanged(bool AActive) override;
   void DataScrolled(int ADistance) override;
+  // While a detail provider on the data set holds it (a clone reopening the shared query),
+  // a layout change only binds the fields anew; the records stay as they are.
+  void LayoutChanged(Word AFlags) override;
 
   bool IsBookmarkValid(const TBookmarkStr& ABookmark);
   int CompareBookmarks(const TBookmarkStr& A, const TBookmarkStr& B);
   void RecordChanged(TField* AField);
   bool IsDataSetBusy();
   bool IsOtherProviderLocked();
+  // A provider on the data set, this one included, of a detail controller holds its update
+  // lock.
+  bool IsDetailProviderLocked();
+  // Another provider on the data set is putting the data set into edit state.
+  bool IsOtherProviderEditingInit();
   void MarkProvidersForRefresh();
   void ResetUpdatingInfo();
   void SmartRefreshUpdate();
@@ -354,6 +364,8 @@ public:
   void RememberUpdating(int ARecordIndex, bool AWasNew);
   bool InCanInitEditing() const { return FInCanInitEditing; }
   bool InFirst() const { return FInFirst; }
+  // The data set made its fields anew while the load moved to its first record.
+  void NoteFieldsRecreated() { FFieldsRecreated = true; }
   bool AssigningFields() const { return FAssigningFields; }
   void RelayWaitingProviders();
   // The providers reading the same data set.

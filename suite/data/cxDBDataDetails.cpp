@@ -279,14 +279,12 @@ void TcxDBDataController::SyncDetailDataSet() {
 bool TcxDBDataProvider::IsDataSetCurrent() {
   TcxDBDataController* dc = DBDataController();
   if (dc->GetDetailMode() != 2 || dc->DataModeController()->DetailInSQLMode() || !IsSyncMode()) return FDataSetCurrent;
-  auto otherInCanInitEditing = [this] {
-    for (TcxDBDataProvider* p : ProvidersOnDataSet(false))
-      if (p->FInCanInitEditing) return true;
-    return false;
-  };
   if (FInCanInitEditing) return true;
-  if (FInInsert) return !otherInCanInitEditing();
-  if ((dc->GetFocusedRowIndex() != -1 || FDataSetCurrent) && !IsOtherProviderInserting()) return !otherInCanInitEditing();
+  if (FInInsert) return !IsOtherProviderEditingInit();
+  if ((dc->GetFocusedRowIndex() != -1 || FDataSetCurrent) && !IsOtherProviderInserting())
+    return !IsOtherProviderEditingInit();
+  // A record typed into the new-item row: the data set's insert is this clone's.
+  if (dc->UseNewItemRowForEditing() && dc->IsNewItemRowActive() && IsInserting()) return !IsOtherProviderEditingInit();
   return false;
 }
 

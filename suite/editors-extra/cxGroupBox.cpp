@@ -206,8 +206,14 @@ void TcxCustomGroupBox::DrawFrame(TcxCanvas* C, const TRect& ACaptionRect, int h
     std::unique_ptr<TcxRegion> Saved = C->GetClipRegion();
     const HTHEME Theme = OpenTheme(totButton);
     const int State = Enabled() ? 1 : 2;
-    C->SetBrushColor(Back);
-    C->FillRect(ClientRect());
+    // The theme's box is see-through around its frame: there the parent shows, unless the
+    // box keeps to its own colour.
+    const TRect Client = ClientRect();
+    if (!(ParentBackground() && IsThemeBackgroundPartiallyTransparent(Theme, 4, State) && HandleAllocated() &&
+          DrawThemeParentBackground(Handle(), C->Handle(), &Client))) {
+      C->SetBrushColor(Back);
+      C->FillRect(Client);
+    }
     if (Side != 4 && !IsRectEmpty(ACaptionRect)) C->ExcludeClipRect(ACaptionRect);
     DrawThemeBackground(Theme, C->Handle(), 4, State, r);
     C->SetClipRegion(*Saved, rcmCopy);

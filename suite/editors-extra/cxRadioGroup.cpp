@@ -162,7 +162,9 @@ void TcxRadioButton::Paint() {
   TRect textBounds = r;
   c.CalcTextRect(Caption(), textBounds, flags & ~(cxtfVCenter | cxtfNoClip));
   OffsetRect(textBounds, 0, (r.Height() - textBounds.Height()) / 2);
-  c.DrawText(Caption(), r, flags, Enabled());
+  // Disabled, a stand-alone button embosses its caption; a radio group's button only greys
+  // it, by the font colour above.
+  c.DrawText(Caption(), r, flags, Enabled() || dynamic_cast<TcxCustomRadioGroupButton*>(this) != nullptr);
   c.Brush()->SetStyle(bsSolid);
   if (Focused() && !Caption().empty()) {
     TRect f = textBounds;

@@ -965,9 +965,8 @@ TRect TcxCustomDropDownEdit::GetPopupOwnerBounds() {
 
 TWinControl* TcxCustomDropDownEdit::GetPopupFocusedControl() {
   TcxCustomDropDownEditProperties* P = DropDownProperties();
-  if (P->UseLookupData() && P->PopupShowsLookupList() && P->PopupWindowCapturesFocus() && LookupData() != nullptr &&
-      LookupData()->GetList() != nullptr)
-    return LookupData()->GetList();
+  if (P->UseLookupData() && P->PopupShowsLookupList() && P->PopupWindowCapturesFocus() && LookupData() != nullptr)
+    if (TWinControl* List = LookupData()->GetListControl()) return List;
   return InnerTextEdit() != nullptr ? InnerTextEdit()->InnerWindow() : nullptr;
 }
 
@@ -1275,12 +1274,15 @@ void TcxCustomDropDownEdit::MouseDown(TMouseButton Button, TShiftState Shift, in
 
 bool TcxCustomDropDownEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   if (TcxCustomMaskEdit::DoMouseWheel(Shift, WheelDelta, MousePos)) return true;
-  if (CanHandlePopupKey(true) && HasPopupWindow() && DropDownProperties()->UseLookupData() && LookupData() != nullptr &&
-      !LookupData()->IsEmpty() && LookupData()->GetList() != nullptr) {
-    LookupData()->GetList()->Perform(WM_MOUSEWHEEL, WPARAM(WheelDelta) << 16, 0);
-    return true;
-  }
-  return false;
+  if (!CanHandlePopupKey(true) || !HasPopupWindow() || !DropDownProperties()->UseLookupData() ||
+      LookupData() == nullptr || LookupData()->IsEmpty())
+    return false;
+  // The window that shows the items, whatever kind it is: a list box, or a lookup editor's grid.
+  TWinControl* List = LookupData()->GetListControl();
+  if (List == nullptr) return false;
+  List->Perform(WM_MOUSEWHEEL, MAKEWPARAM(unsigned(ShiftStateToMouseKeys(Shift)), unsigned(WheelDelta)),
+                PointToLParam(MousePos));
+  return true;
 }
 
 void TcxCustomDropDownEdit::SynchronizeLookupWithText() {

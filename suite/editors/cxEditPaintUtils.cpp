@@ -936,9 +936,20 @@ void DrawCheckBoxGlyph(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo)
 void DrawCheckBoxViewInfo(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo) {
   TcxCustomCheckBoxViewInfo& V = *AViewInfo;
   const int Saved = ACanvas->Handle()->SaveDC();
-  ACanvas->ExcludeClipRect(V.CheckRect);
-  if (!V.NativeStyle) DrawEditBackgroundAndButtons(ACanvas, AViewInfo, true, 0);
-  else if (!V.Transparent) cxFillRect(ACanvas, V.OuterRect, V.BackColor);
+  // A see-through themed check lets what lies under it show, so its square is painted under too.
+  const bool CheckSeeThrough = V.NativeStyle && V.CheckThemeState != 0 &&
+                               IsThemeBackgroundPartiallyTransparent(OpenTheme(totButton), 3, V.CheckThemeState);
+  if (!CheckSeeThrough) ACanvas->ExcludeClipRect(V.CheckRect);
+  if (!V.NativeStyle) {
+    DrawEditBackgroundAndButtons(ACanvas, AViewInfo, true, 0);
+  } else if (V.PaintsOnParentBackground && V.WindowHandle != 0) {
+    // A themed box on its parent's background: what the parent paints there shows through.
+    const TRect R = V.OuterRect;
+    if (!DrawThemeParentBackground(V.WindowHandle, ACanvas->Handle(), &R) && !V.Transparent)
+      cxFillRect(ACanvas, V.OuterRect, V.BackColor);
+  } else if (!V.Transparent) {
+    cxFillRect(ACanvas, V.OuterRect, V.BackColor);
+  }
   ACanvas->Handle()->RestoreDC(Saved);
   DrawCheckBoxGlyph(ACanvas, AViewInfo);
   if (V.Alignment == taCenter) return;

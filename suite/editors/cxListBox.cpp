@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/ActnList.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/editors/cxEditPaintUtils.h"
@@ -42,6 +43,18 @@ void TcxInnerListBox::Dispatch(TMessage& Message) {
   TcxCustomInnerListBox::Dispatch(Message);
 }
 
+bool TcxInnerListBox::ExecuteAction(TBasicAction* Action) {
+  if (TcxCustomInnerListBox::ExecuteAction(Action)) return true;
+  TcxListBox* L = ListBox();
+  return L != nullptr && L->DataBinding()->ExecuteAction(Action);
+}
+
+bool TcxInnerListBox::UpdateAction(TBasicAction* Action) {
+  if (TcxCustomInnerListBox::UpdateAction(Action)) return true;
+  TcxListBox* L = ListBox();
+  return L != nullptr && L->DataBinding()->UpdateAction(Action);
+}
+
 void TcxInnerListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State) {
   TcxListBox* L = ListBox();
   if (L != nullptr && L->DrawItem(cxCanvas(), Index, Rect, State)) return;
@@ -74,6 +87,14 @@ void TcxListBox::AfterConstruction() {
 }
 
 TcxListBox::~TcxListBox() = default;
+
+bool TcxListBox::ExecuteAction(TBasicAction* Action) {
+  return TcxContainer::ExecuteAction(Action) || FDataBinding->ExecuteAction(Action);
+}
+
+bool TcxListBox::UpdateAction(TBasicAction* Action) {
+  return TcxContainer::UpdateAction(Action) || FDataBinding->UpdateAction(Action);
+}
 
 bool TcxListBox::IsInternalControl(TControl* AControl) {
   if (FInnerListBox != nullptr && (AControl == FInnerListBox->HScrollBar() || AControl == FInnerListBox->VScrollBar()))

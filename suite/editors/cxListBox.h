@@ -23,6 +23,9 @@ public:
   void Click() override;
   void Dispatch(TMessage& Message) override;
   TcxListBox* ListBox() const;
+  // Commands the list does not serve itself go to the list box's binding.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
 protected:
   friend class TcxListBox;
@@ -50,6 +53,9 @@ public:
   bool IsInternalControl(TControl* AControl) override;
   virtual void DataChange();
   virtual void UpdateData();
+  // The control's own handling, then the binding's (a data binding serves data commands).
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
   void Clear() { FInnerListBox->Clear(); }
   int ItemAtPos(TPoint P, bool AExisting);

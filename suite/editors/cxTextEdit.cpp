@@ -1051,15 +1051,6 @@ void TcxCustomTextEdit::InnerMouseUp(TControl* Inner, TMouseButton Button, TShif
   MouseUp(Button, Shift, X + Inner->Left(), Y + Inner->Top());
 }
 
-void TcxCustomTextEdit::InnerDragOver(TControl* Inner, TObject* Source, int X, int Y, TDragState State,
-                                      bool& Accept) {
-  DragOver(Source, X + Inner->Left(), Y + Inner->Top(), State, Accept);
-}
-
-void TcxCustomTextEdit::InnerDragDrop(TControl* Inner, TObject* Source, int X, int Y) {
-  DragDrop(Source, X + Inner->Left(), Y + Inner->Top());
-}
-
 bool TcxCustomTextEdit::InnerStartsAutoDrag(UINT AMsg) {
   if ((AMsg != WM_LBUTTONDOWN && AMsg != WM_LBUTTONDBLCLK) || DragMode() != dmAutomatic || IsDesigning() ||
       Dragging())

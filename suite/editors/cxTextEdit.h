@@ -516,9 +516,6 @@ protected:
   void InnerMouseDown(TControl* Inner, TMouseButton Button, TShiftState Shift, int X, int Y);
   void InnerMouseMove(TControl* Inner, TShiftState Shift, int X, int Y);
   void InnerMouseUp(TControl* Inner, TMouseButton Button, TShiftState Shift, int X, int Y);
-  // A drag over or onto the inner control is the editor's, in the editor's coordinates.
-  void InnerDragOver(TControl* Inner, TObject* Source, int X, int Y, TDragState State, bool& Accept);
-  void InnerDragDrop(TControl* Inner, TObject* Source, int X, int Y);
   // A left press or double click on the inner control while the editor drags by itself
   // starts the editor's drag instead of reaching the inner control: true then.
   bool InnerStartsAutoDrag(UINT AMsg);

@@ -96,8 +96,9 @@ void TcxAutoWidthObject::Calculate() {
   bool LastPass = false;
   bool Changed;
   do {
+    // The first pass runs even when no preferred width is left to share: every share is then 0,
+    // so the undecided items still end at their minimum instead of staying undecided.
     const int A0 = A, W0 = W;
-    if (W0 == 0) break;
     int Acc = 0;
     Changed = false;
     for (auto& Item : FItems) {

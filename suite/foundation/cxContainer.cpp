@@ -1001,6 +1001,14 @@ void TcxContainer::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y)
   if (Alive) RefreshContainer({X, Y}, MouseButtonToIndex(Button), Shift, true);
 }
 
+void TcxContainer::InnerDragOver(TControl* Inner, TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  DragOver(Source, X + Inner->Left(), Y + Inner->Top(), State, Accept);
+}
+
+void TcxContainer::InnerDragDrop(TControl* Inner, TObject* Source, int X, int Y) {
+  DragDrop(Source, X + Inner->Left(), Y + Inner->Top());
+}
+
 void TcxContainer::MouseMove(TShiftState Shift, int X, int Y) {
   TObjectRef Alive(this);
   TcxControl::MouseMove(Shift, X, Y);
@@ -1784,6 +1792,20 @@ void TcxCustomInnerListBox::MouseUp(TMouseButton Button, TShiftState Shift, int 
   TObjectRef Alive(this);
   TCustomListBox::MouseUp(Button, Shift, X, Y);
   if (Alive && FContainer != nullptr) FContainer->MouseUp(Button, Shift, X + Left(), Y + Top());
+}
+
+void TcxCustomInnerListBox::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+  if (FContainer != nullptr)
+    FContainer->InnerDragOver(this, Source, X, Y, State, Accept);
+  else
+    TCustomListBox::DragOver(Source, X, Y, State, Accept);
+}
+
+void TcxCustomInnerListBox::DragDrop(TObject* Source, int X, int Y) {
+  if (FContainer != nullptr)
+    FContainer->InnerDragDrop(this, Source, X, Y);
+  else
+    TCustomListBox::DragDrop(Source, X, Y);
 }
 
 // Mirroring the system bars --------------------------------------------------------------------

@@ -168,8 +168,8 @@ private:
   bool FIsDestroying = false;
 };
 
-enum TcxContainerStateItem { csfFocused, csfDisabled, csfHot, csfNormal };
-using TcxContainerState = TSet<TcxContainerStateItem, 4>;
+enum TcxContainerStateFlag { csfFocused, csfDisabled, csfHot, csfNormal };
+using TcxContainerState = TSet<TcxContainerStateFlag, 4>;
 
 // The computed picture of a framed container: rectangles, painted border, colours, state.
 class TcxContainerViewInfo : public TObject {
@@ -242,7 +242,15 @@ private:
   TcxContainer* FContainer;
 };
 
-class TcxContainer : public TcxControl {
+// What takes the focus for a control: a container's inner control, or the container itself.
+// Callers ask any control for it (dynamic_cast), without knowing whether it is a container.
+class IcxContainerFocusTarget {
+public:
+  virtual ~IcxContainerFocusTarget() = default;
+  virtual TWinControl* GetInnerOrSelf() = 0;
+};
+
+class TcxContainer : public TcxControl, public IcxContainerFocusTarget {
   TRAVEL_CLASS(TcxContainer, TcxControl)
 public:
   explicit TcxContainer(TComponent* AOwner = nullptr);
@@ -270,8 +278,7 @@ public:
   bool InnerControlMouseDown() const { return FInnerControlMouseDown; }
   void SetInnerControlMouseDown(bool Value) { FInnerControlMouseDown = Value; }
   bool IsDestroying() const { return ComponentState().Contains(csDestroying) || FIsDestroying; }
-  // The focus target: the inner control, or the container itself when there is none.
-  TWinControl* GetInnerOrSelf() { return FInnerControl != nullptr ? FInnerControl : this; }
+  TWinControl* GetInnerOrSelf() override { return FInnerControl != nullptr ? FInnerControl : this; }
 
   void RefreshFromCursor(bool AIsMouseEvent = false);
   void LockAlignControls(bool ALock);
@@ -337,6 +344,10 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // A drag over or onto the inner control is the container's: its own drag handling and
+  // events get the point moved into the container's coordinates.
+  void InnerDragOver(TControl* Inner, TObject* Source, int X, int Y, TDragState State, bool& Accept);
+  void InnerDragDrop(TControl* Inner, TObject* Source, int X, int Y);
 
 private:
   friend class TcxCustomInnerListBox;
@@ -499,6 +510,9 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Inside a container a drag over the list is only the container's.
+  void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
+  void DragDrop(TObject* Source, int X, int Y) override;
   void HScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
   void VScrollBarScroll(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos);
 

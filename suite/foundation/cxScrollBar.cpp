@@ -70,6 +70,8 @@ TcxScrollBar::TcxScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
   FBitmap = std::make_unique<TBitmap>();
   FBitmapCanvas = std::make_unique<TcxCanvas>(FBitmap->Canvas());
   FLookAndFeel = std::make_unique<TcxLookAndFeel>(this);
+  // Listens to the application's look until a master is given (control and list bars).
+  FLookAndFeel->AfterConstruction();
   FLookAndFeel->OnChanged = [this](TcxLookAndFeel*, const TcxLookAndFeelValues&) { LookAndFeelChanged(); };
   SetWidth(121);
   SetControlStyle({csCaptureMouse, csFramed, csOpaque});

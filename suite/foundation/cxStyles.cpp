@@ -13,6 +13,12 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomStyles, TcxInterfacedPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxStyles, TcxCustomStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomStyleSheet, TcxComponent)
 
+// Form files name their styles by class, so a form holding styles can be read back.
+[[maybe_unused]] static const bool StyleClassRegistered = [] {
+  RegisterClasses({TcxStyle::StaticClass()});
+  return true;
+}();
+
 // A style writes only the values it assigns.
 TRAVEL_PUBLISHED(TcxStyle) {
   auto storedIf = [](TcxStyleValue AValue) {

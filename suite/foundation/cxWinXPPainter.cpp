@@ -412,13 +412,17 @@ void TcxWinXPLookAndFeelPainter::DrawTabsArea(TcxCanvas* C, const TRect& R, cons
     TBase::DrawTabsArea(C, R, ABorders, AVertical);
     return;
   }
-  // The pane reaches past the given rectangle on the side away from the tabs, so that only
-  // its edge toward the tabs shows.
-  TRect Pane = R;
+  // The tabs stand above (or, vertical, left of) the area. The pane reaches past the area on
+  // the far side, beyond its own margins there, so that only its edge under the tabs shows
+  // and the pane runs on into the page.
+  TRect Pane = R, Content;
+  int Margin = 0;
+  if (GetThemeBackgroundContentRect(T, DC(C), 9, 0, R, Content))
+    Margin = AVertical ? R.Right - Content.Right : R.Bottom - Content.Bottom;
   if (AVertical)
-    Pane.Left -= 10;
+    Pane.Right += 10 + Margin;
   else
-    Pane.Top -= 10;
+    Pane.Bottom += 10 + Margin;
   DrawThemeBackground(T, DC(C), 9, 0, Pane, &R);
 }
 

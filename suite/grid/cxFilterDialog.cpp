@@ -112,7 +112,8 @@ TcxFilterDialog::TcxFilterDialog(TComponent* AOwner) : TForm(AOwner) {
   lblEdit2PlaceHolder = MakeFilterControl<TLabel>(this, this, "lblEdit2PlaceHolder", 208, 96, 193, 21);
   lblEdit2PlaceHolder->SetVisible(false);
   cbOperator1 = MakeList(this, this, "cbOperator1", 46);
-  cbOperator1->Properties()->OnChange = MethodAddress(this, "cbOperator1Click");
+  // The first list reacts when its item changes (its click); the second on every change.
+  cbOperator1->OnClick = MethodAddress(this, "cbOperator1Click");
   cbOperator2 = MakeList(this, this, "cbOperator2", 96);
   cbOperator2->Properties()->OnChange = MethodAddress(this, "cbOperator2PropertiesChange");
   btnOK = MakeFilterControl<TcxButton>(this, this, "btnOK", 248, 144, 75, 23);

@@ -436,15 +436,11 @@ void TcxCustomGrid::SetFocusedView(TcxCustomGridView* Value) {
     // The nearest master up the chain of the view that loses the focus, else a top view.
     for (TcxCustomGridView* M = FFocusedView ? FFocusedView->GetMasterGridView() : nullptr; M && !Value;
          M = M->GetMasterGridView())
-      if (!M->IsDestroying() && M->CanFocus()) Value = M;
+      if (!M->IsDestroying()) Value = M;
     for (int I = 0; I < FRootLevel->Count() && !Value; ++I) {
       TcxCustomGridView* V = FRootLevel->Items(I)->GridView();
-      if (V && !V->IsDestroying() && V != FFocusedView && V->CanFocus()) {
-        Value = V;
-        break;
-      }
+      if (V && !V->IsDestroying()) Value = V;
     }
-    if (Value == FFocusedView) return;
   }
   TcxCustomGridView* Prev = FFocusedView;
   FFocusedView = Value;

@@ -108,10 +108,9 @@ TcxDBDataController* TcxGridItemDBDataBinding::DataController() const {
 }
 
 void TcxGridItemDBDataBinding::Assign(TPersistent* Source) {
-  if (auto* S = dynamic_cast<TcxGridItemDBDataBinding*>(Source))
-    SetFieldName(S->FieldName());
-  else
-    TcxGridItemDataBinding::Assign(Source);
+  // The field first, so that the copied value type lands on the field it belongs to.
+  if (auto* S = dynamic_cast<TcxGridItemDBDataBinding*>(Source)) SetFieldName(S->FieldName());
+  TcxGridItemDataBinding::Assign(Source);
 }
 
 String TcxGridItemDBDataBinding::FieldName() const { return DataController()->GetItemFieldName(Item()->Index()); }

@@ -2,6 +2,11 @@
 // the run-time behaviour of statements and expressions.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
 #include "script/fs_iexpression.h"
 #include "script/fs_istatements.h"
 #include "ScriptTestHelpers.h"
@@ -130,6 +135,57 @@ TEST(Script, ItemTableIgnoresCase) {
   EXPECT_TRUE(s.Find("alClient")->IsReadOnly);
   s.DeclareFlagSet("TAnchors", "akLeft, akTop, akRight, akBottom");
   EXPECT_EQ(s.Find("akBottom")->Value, Variant(8));
+}
+
+// A lookup (of a name, of the line hook) walks the chain of parent scopes; should that chain
+// ever close into a ring, the lookup still ends: it finds a name of any scope in the ring and
+// answers none for a name that no scope has. Run in a child process with a time limit, so that a fault fails the
+// case instead of hanging the run.
+TEST(Script, ALookupEndsWhenTheParentScopesCloseIntoARing) {
+  struct TCase {
+    const char* Name;
+    int Tail;  // scopes before the ring
+    int Ring;  // scopes in the ring
+  } cases[] = {{"a scope its own parent", 0, 1}, {"two scopes", 0, 2}, {"a ring of three after two", 2, 3}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      alarm(10);
+      std::vector<std::unique_ptr<TfsScript>> scopes;
+      for (int i = 0; i < c.Tail + c.Ring; ++i) scopes.push_back(std::make_unique<TfsScript>());
+      for (int i = 0; i + 1 < c.Tail + c.Ring; ++i) scopes[i]->Parent = scopes[i + 1].get();
+      scopes.back()->Parent = scopes[c.Tail].get();
+      // Each scope holds one name of its own; the last one, deepest in the ring, too.
+      for (int i = 0; i < c.Tail + c.Ring; ++i) {
+        const String name = "V" + std::to_string(i);
+        scopes[i]->Add(name, new TfsVariable(name, fvtInt, String()));
+      }
+      int failures = 0;
+      const String last = "V" + std::to_string(c.Tail + c.Ring - 1);
+      if (scopes.front()->Find(last) == nullptr) ++failures;
+      if (scopes.front()->Find("Nowhere") != nullptr) ++failures;
+      if (scopes.back()->Find("Nowhere") != nullptr) ++failures;
+      if (c.Tail > 0 && scopes.back()->Find("V0") != nullptr) ++failures;  // behind the ring
+      // The line hook is looked for up the same chain: the deepest scope's is found and told
+      // who ran the line; with no hook anywhere the walk ends all the same.
+      TfsScript* told = nullptr;
+      scopes.back()->OnRunLine = [&](TfsScript* Sender, const String&, const String&) { told = Sender; };
+      scopes.front()->RunLine("", "1:1");
+      if (told != scopes.front().get()) ++failures;
+      scopes.back()->OnRunLine = nullptr;
+      scopes.back()->RunLine("", "1:1");
+      scopes.front()->RunLine("", "1:1");
+      for (auto& s : scopes) s->Parent = nullptr;
+      _exit(failures);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_FALSE(WIFSIGNALED(status) && WTERMSIG(status) == SIGALRM) << "the lookup did not end";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
 }
 
 TEST(Statements, ControlFlow) {

@@ -367,7 +367,8 @@ TEST(ServerNotices, SayWhatHappenedByItsKind) {
 }
 
 // A statement the server refused for a right the login lacks is told as what the login may
-// not do with which table and which right to grant; told once, it stays as it is.
+// not do with which table and which right to grant, a write the desktop file refused as the
+// file that may not be written; told once, it stays as it is.
 TEST(ServerNotices, ARefusedRightSaysWhatMayNotBeDoneAndWhatToGrant) {
   const String read = "select * from xianlu where Id=:Id", lock = "lock table xianlu in share row exclusive mode",
                remove = "delete from xianlu where Id=:Id", insert = "insert into link(GroupId) values (:GroupId)";
@@ -390,6 +391,14 @@ TEST(ServerNotices, ARefusedRightSaysWhatMayNotBeDoneAndWhatToGrant) {
       {"ERROR:  permission denied for schema public", nullptr,
        "当前登录名没有执行刚才的操作的权限, 刚才的操作没有执行.\r\n请数据库管理员授予这个登录名相应的权限. "
        "数据库服务器的原文: ERROR:  permission denied for schema public"},
+      // The desktop file (or its folder) that may not be written: the file, not a login.
+      {"attempt to write a readonly database: /srv/旅行社/travel.db", &lock,
+       "数据库文件不允许写入: /srv/旅行社/travel.db 是只读的, 或者它所在的文件夹不允许写入. 刚才的操作没有执行, "
+       "数据库里的数据没有改变, 您输入的内容仍然保留.\r\n请取消这个文件的只读属性, 并让运行本程序的用户可以写入"
+       "这个文件和它所在的文件夹."},
+      {"attempt to write a readonly database: /srv/travel.db", &remove,
+       "数据库文件不允许写入: /srv/travel.db 是只读的, 或者它所在的文件夹不允许写入. 刚才的操作没有执行, "
+       "数据库里的数据没有改变.\r\n请取消这个文件的只读属性, 并让运行本程序的用户可以写入这个文件和它所在的文件夹."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Server);

@@ -279,7 +279,7 @@ TEST_F(MasterTablesTest, BirthdayAndExactCriteria) {
     RGeRenKeHu r;
     r.XinMing = name;
     r.ShengRi = VarFromDateTime(born);
-    r.BeiZhu = String("常客 ") + name;
+    r.BeiZhu = String(name) == "甲" ? "常客" : "新客";
     ASSERT_TRUE(set.SaveRecord(r));
   }
   where.Fld("ShengRiMonth")->SetAsInteger(2);
@@ -290,6 +290,8 @@ TEST_F(MasterTablesTest, BirthdayAndExactCriteria) {
   where.Fld("ShengRiMonth")->SetAsInteger(4);
   EXPECT_EQ(set.Query(where), 0);
   where.Clear();
+  // The note is a field of the search panel, but the customers' search takes no condition
+  // from it: all three are listed, not only the regular one.
   where.Fld("BeiZhu")->SetAsString("常客");
   EXPECT_EQ(set.Query(where), 3);
   where.Clear();

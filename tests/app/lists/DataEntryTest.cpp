@@ -1,6 +1,6 @@
 // What the operator types into the editors: keys a number field refuses are told, values a
 // field cannot take stop the save with a notice on the field, texts stop at their column's
-// size, and the checks an operator expects (a return after the departure, a named entry).
+// size, and the checks an operator expects (a return after the departure).
 #include "app/lists/BaomingEditor.h"
 #include "app/lists/DirectoryLists.h"
 #include "app/lists/ListsUnit.h"
@@ -266,19 +266,20 @@ TEST_F(DataEntryTest, AReturnBeforeTheDepartureIsRefusedWithTheFocusOnTheReturnD
   EXPECT_EQ(Value("select count(*) from tuandui"), "1");
 }
 
-// A supplier's entry needs its name, as a master record does; the notice names the field
-// and puts the focus in it.
-TEST_F(DataEntryTest, ADirectoryEntryWithoutItsNameIsRefused) {
+// A supplier's entry is stored as the panel holds it: no field is required, not even the
+// name, and no notice stands in the way.
+TEST_F(DataEntryTest, ADirectoryEntryWithoutItsNameIsStoredAsThePanelHoldsIt) {
   struct TCase {
     const char* Class;
     const char* Caption;
     const char* Table;
-    const char* Required;
+    const char* Name;  // the name column
   };
   const TCase cases[] = {
-      {"TJiudianListFrm", "酒店列表", "jiudian", "酒店名称必须填写"},
-      {"TDingpiaoListFrm", "各订票点", "dingpiao", "名称必须填写"},
-      {"TGuowuListFrm", "购物场所", "guowu", "场所名称必须填写"},
+      {"TJingdianListFrm", "景点列表", "jingdian", "JingDianMingChen"},
+      {"TJiudianListFrm", "酒店列表", "jiudian", "JiuDianMingChen"},
+      {"TGuowuListFrm", "购物场所", "guowu", "MingChen"},
+      {"TDingpiaoListFrm", "各订票点", "dingpiao", "MingChen"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Class);
@@ -288,16 +289,19 @@ TEST_F(DataEntryTest, ADirectoryEntryWithoutItsNameIsRefused) {
     f->NewAction1->Execute();
     H.RunUntilIdle();
     auto* name = dynamic_cast<TWinControl*>(f->FindComponent("Edit1"));
+    auto* city = dynamic_cast<TWinControl*>(f->FindComponent("ComboBox1"));
     auto* save = dynamic_cast<TButton*>(f->FindComponent("Button3"));
     ASSERT_NE(name, nullptr);
+    ASSERT_NE(city, nullptr);
     ASSERT_NE(save, nullptr);
-    TypeInto(name, "  ");
-    Dialogs.Answer(mrOk);
+    EXPECT_TRUE(name->Focused()) << "新建 starts in the name";
+    TypeInto(city, "黄山");
+    const std::size_t asked = Texts().size();
     H.Click(Centre(save));
     H.RunUntilIdle();
-    EXPECT_EQ(Texts().back(), Notice(c.Required));
-    EXPECT_TRUE(name->Focused());
-    EXPECT_EQ(Value(String("select count(*) from ") + c.Table), "0");
+    EXPECT_EQ(Texts().size(), asked) << Texts().back();
+    EXPECT_EQ(Value(String("select coalesce(") + c.Name + ", '') || '/' || ChengShi from " + c.Table), "/黄山");
+    EXPECT_EQ(f->Grid()->RowCount(), 1);
     f->Close();
     H.RunUntilIdle();
   }

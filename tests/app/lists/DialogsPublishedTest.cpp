@@ -1,5 +1,5 @@
-// The batch-update prompt, the export wizard and the report chooser as their callers reach
-// them by name: what each publishes, in its order, and what reading and writing those
+// The batch-update prompt, the export wizard, the report chooser and the sort dialog as
+// their callers reach them by name: what each publishes, in its order, and what reading and writing those
 // names does to the window.
 #include <gtest/gtest.h>
 
@@ -9,6 +9,7 @@
 #include "app/lists/BatchUpdate.h"
 #include "app/lists/DataExporter.h"
 #include "app/lists/Reporter.h"
+#include "app/lists/SortDlg.h"
 #include "app/lists/zrRep.h"
 #include "platform/rtl/Properties.h"
 #include "platform/ui/ComCtrls.h"
@@ -31,6 +32,7 @@ TEST(DialogsPublished, OwnNamesCloseTheListInOrder) {
       {TBatchUpdateFrm::StaticClass(), {"Items", "ItemIndex", "Value"}, {false, false, true}},
       {TDataExporterFrm::StaticClass(), {"SelectedFields"}, {true}},
       {TReporterFrm::StaticClass(), {"GroupId", "Reper", "CanDesign"}, {true, true, true}},
+      {TSortFrm::StaticClass(), {"SortString", "SortLabels"}, {true, false}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Class->Name);

@@ -11,7 +11,9 @@
 
 #include "app/lists/xVisible.h"
 #include "app/lists/zrDBGrids.h"
+#include "platform/rtl/Properties.h"
 #include "platform/ui/Grids.h"
+#include "platform/ui/StdCtrls.h"
 #include "app/shell/ListWindows.h"
 #include "app/shell/zrCtrls.h"
 #include "platform/db/DataSet.h"
@@ -257,9 +259,29 @@ TEST_F(ListLayoutTest, ChooserNeedsItsRightAndCancelChangesNothing) {
   H.Then([&] {
     auto* chooser = dynamic_cast<TxVisibleFrm*>(Screen->ActiveCustomForm());
     ASSERT_NE(chooser, nullptr);
+    // Two columns of 120 pixels and rows of 22, as in the sort dialog.
+    EXPECT_EQ(chooser->StringGrid1->DefaultColWidth(), 120);
+    EXPECT_EQ(chooser->StringGrid1->DefaultRowHeight(), 22);
+    // Rows are not moved here: the move buttons and their hint stay hidden; the buttons
+    // still follow the selected row (up from the second row, down until the last).
+    EXPECT_FALSE(chooser->upBtn1->Visible());
+    EXPECT_FALSE(chooser->downBtn1->Visible());
+    EXPECT_FALSE(chooser->Label1->Visible());
+    EXPECT_FALSE(chooser->Label1->Enabled());
+    const int last = chooser->StringGrid1->RowCount() - 1;
+    ASSERT_GT(last, 0);
+    std::vector<std::pair<bool, bool>> moves;  // up, down enabled on the first, second, last row
     TRect cell = chooser->StringGrid1->CellRect(0, 0);
     H.Click(chooser->StringGrid1->ClientToScreen({cell.Left + 5, cell.Top + 5}));
     H.RunUntilIdle();
+    moves.emplace_back(chooser->upBtn1->Enabled(), chooser->downBtn1->Enabled());
+    for (bool ctrl : {false, true}) {  // Down, then Ctrl+End
+      H.Key(ctrl ? VK_END : VK_DOWN, false, ctrl);
+      H.RunUntilIdle();
+      moves.emplace_back(chooser->upBtn1->Enabled(), chooser->downBtn1->Enabled());
+    }
+    EXPECT_EQ(chooser->StringGrid1->Row(), last);
+    EXPECT_EQ(moves, (std::vector<std::pair<bool, bool>>{{false, true}, {true, true}, {true, false}}));
     H.Click(Centre(chooser->Button4));
   });
   f->Grid()->ChooseColumns();
@@ -307,6 +329,14 @@ TEST_F(GridLayoutTest, SortDialogListsSortableFieldsAndReadsASortText) {
   dialog.UpBtn1Click(nullptr);
   EXPECT_EQ(dialog.SortString(), "Id ASC,Quyv ASC");
   EXPECT_FALSE(dialog.upBtn1->Enabled());
+
+  // By name, as a stored form and the scripts reach it: the sort text goes in and comes
+  // out, the labels only come out.
+  SetStrProp(&dialog, GetPropInfo(&dialog, "SortString"), "TianShu DESC");
+  EXPECT_EQ(GetStrProp(&dialog, GetPropInfo(&dialog, "SortString")), "TianShu DESC,Id ASC,Quyv ASC");
+  EXPECT_EQ(GetStrProp(&dialog, GetPropInfo(&dialog, "SortLabels")), "行程天数 降序,Id 升序,线路区域 升序");
+  EXPECT_EQ(GetPropInfo(&dialog, "SortString")->Kind(), tkWString);
+  EXPECT_THROW(SetStrProp(&dialog, GetPropInfo(&dialog, "SortLabels"), "Id 降序"), EPropertyError);
 }
 
 // The hint under the grid is longer than the dialog is wide: all of it shows, wrapped onto
@@ -629,6 +659,42 @@ TEST_F(GridLookTest, IndicatorNumbersTheRowsAndBoldsTheCurrentOne) {
   std::vector<bool> oneCurrent = Ink(Row(0)->IndicatorItem->Bounds), twoPlain = Ink(Row(1)->IndicatorItem->Bounds);
   EXPECT_GT(Count(oneCurrent), Count(one));
   EXPECT_LT(Count(twoPlain), Count(two));
+}
+
+// A row's number is drawn inside the cell's borders, so a look that gives the row cells
+// borders keeps them; the header cell takes its whole bounds.
+TEST_F(GridLookTest, TheRowNumberStaysInsideTheCellsBorders) {
+  auto* item = static_cast<TcxGridIndicatorItemViewInfo*>(Row(0)->IndicatorItem);
+  auto* header = View->ViewInfo()->IndicatorViewInfo()->Items(0);
+  ASSERT_TRUE(header->IsHeader());
+  const TColor marker = clFuchsia;
+  // Draws the cell with borders on all sides onto a canvas of the marker colour.
+  auto drawn = [&](TcxGridIndicatorItemViewInfo* Cell) {
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetSize(Cell->Bounds.Right + 4, Cell->Bounds.Bottom + 4);
+    bitmap->Canvas()->Brush()->SetColor(marker);
+    bitmap->Canvas()->FillRect(Rect(0, 0, Cell->Bounds.Right + 4, Cell->Bounds.Bottom + 4));
+    TcxCanvas canvas(bitmap->Canvas());
+    TcxBorders saved = Cell->Borders;
+    Cell->Borders = {bLeft, bTop, bRight, bBottom};
+    bool done = false;
+    View->OnCustomDrawIndicatorCell(View, &canvas, Cell, done);
+    Cell->Borders = saved;
+    EXPECT_TRUE(done);
+    return bitmap;
+  };
+  const TRect r = item->Bounds;
+  auto row = drawn(item);
+  TCanvas* c = row->Canvas();
+  const int midX = (r.Left + r.Right) / 2, midY = (r.Top + r.Bottom) / 2;
+  EXPECT_NE(c->Pixels(r.Left + 1, midY), marker) << "the content is painted";
+  for (TPoint p : {TPoint{r.Left, midY}, TPoint{r.Right - 1, midY}, TPoint{midX, r.Top}, TPoint{midX, r.Bottom - 1}})
+    EXPECT_EQ(c->Pixels(p.X, p.Y), marker) << "border at " << p.X << "," << p.Y;
+
+  const TRect h = header->Bounds;
+  auto head = drawn(header);
+  EXPECT_NE(head->Canvas()->Pixels(h.Left, (h.Top + h.Bottom) / 2), marker);
+  EXPECT_NE(head->Canvas()->Pixels((h.Left + h.Right) / 2, h.Top), marker);
 }
 
 TEST_F(GridLookTest, EditingInPlaceRaisesEditChanged) {

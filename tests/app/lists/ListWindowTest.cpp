@@ -9,6 +9,10 @@
 #include "app/lists/zrDBCtrls.h"
 #include "app/shell/ListWindows.h"
 #include "platform/db/DataSet.h"
+#include "platform/rtl/Properties.h"
+#include "platform/rtl/PublishedMethods.h"
+#include "platform/ui/ActnList.h"
+#include "platform/ui/ComCtrls.h"
 #include "platform/ui/Menus.h"
 #include "suite/grid/cxGridDBTableView.h"
 #include "tests/app/lists/EditorTestSupport.h"
@@ -69,6 +73,18 @@ protected:
     for (int i = 0; i < F->Grid()->RowCount(); ++i)
       names.push_back(view->ViewData()->Records(i)->DisplayTexts(column->Index()));
     return names;
+  }
+  // The search panel's captions, row by row and left to right, joined by "/".
+  static String PanelLabels(TListFrm* F) {
+    std::vector<TLabel*> labels;
+    for (int i = 0; i < F->FindPanel1->ControlCount(); ++i)
+      if (auto* l = dynamic_cast<TLabel*>(F->FindPanel1->Controls(i))) labels.push_back(l);
+    std::sort(labels.begin(), labels.end(), [](TLabel* a, TLabel* b) {
+      return std::pair(a->Top(), a->Left()) < std::pair(b->Top(), b->Left());
+    });
+    String out;
+    for (TLabel* l : labels) out += (out.empty() ? "" : "/") + l->Caption();
+    return out;
   }
   static std::vector<String> Captions(TMenuItem* Item) {
     std::vector<String> out;
@@ -264,6 +280,53 @@ TEST_F(ListWindowTest, ViewMenuTogglesTheBarsAndChecksWhatIsShown) {
   EXPECT_FALSE(f->ToolBar1->Visible());
 }
 
+// A stored form and the scripts reach a list window by name: its criteria row as Where
+// (read-only), its handlers in their order, each the one its control runs.
+TEST_F(ListWindowTest, CriteriaAndHandlersAreReachedByName) {
+  TXianluListFrm* f = Open();
+  PPropInfo where = GetPropInfo(f, "Where");
+  ASSERT_NE(where, nullptr);
+  EXPECT_EQ(where->Kind(), tkClass);
+  EXPECT_FALSE(where->Writable());
+  EXPECT_EQ(GetObjectProp(f, where), static_cast<TObject*>(f->Where()));
+
+  std::vector<String> own;
+  for (PMethodInfo m : GetMethodInfos(f->ClassType()))
+    if (m->DeclaringClass == TListFrm::StaticClass()) own.push_back(m->Name);
+  EXPECT_EQ(own, (std::vector<String>{"Button1Click", "btnClear1Click", "NewAction1Execute", "EditAction1Execute",
+                                      "DeleteAction1Execute", "PrintAction1Execute", "RefreshAction1Execute",
+                                      "ExitAction1Execute", "ToolButton8Click", "ToolButton17Click", "miView1Click",
+                                      "miToolbar1Click", "miFindPanel1Click", "OptionAction1Execute"}));
+  const std::pair<const char*, TNotifyEvent> bound[] = {
+      {"Button1Click", f->Button1->OnClick},
+      {"btnClear1Click", f->btnClear1->OnClick},
+      {"NewAction1Execute", f->NewAction1->OnExecute},
+      {"EditAction1Execute", f->EditAction1->OnExecute},
+      {"DeleteAction1Execute", f->DeleteAction1->OnExecute},
+      {"PrintAction1Execute", f->PrintAction1->OnExecute},
+      {"RefreshAction1Execute", f->RefreshAction1->OnExecute},
+      {"ExitAction1Execute", f->ExitAction1->OnExecute},
+      {"ToolButton8Click", f->ToolButton8->OnClick},
+      {"ToolButton17Click", f->ToolButton17->OnClick},
+      {"miView1Click", f->miView1->OnClick},
+      {"miToolbar1Click", f->miToolbar1->OnClick},
+      {"miFindPanel1Click", f->miFindPanel1->OnClick},
+      {"OptionAction1Execute", f->OptionAction1->OnExecute},
+  };
+  for (const auto& [name, handler] : bound) {
+    SCOPED_TRACE(name);
+    TObject* self = nullptr;
+    PMethodInfo m = MethodOfHandler(handler, &self);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Name, name);
+    EXPECT_EQ(self, static_cast<TObject*>(f));
+  }
+  // Run by name, 重置 empties the criteria.
+  f->Where()->Fld("Quyv")->SetAsString("华南");
+  FindPublishedMethod(f->ClassType(), "btnClear1Click")->Call(f, nullptr);
+  EXPECT_EQ(f->Where()->Fld("Quyv")->AsString(), "");
+}
+
 }  // namespace
 
 namespace {
@@ -322,14 +385,23 @@ TEST_F(ListWindowTest, EveryDirectoryOpensByNameListingWithItsPanelHidden) {
     const char* Caption;
     int Key;
     const char* Criterion;
+    const char* Labels;  // the search panel's captions as it reads, row by row
   };
   const TCase cases[] = {
-      {"THuoCheListFrm", "火车时刻表", 7, "CheChi"},      {"TQiCheListFrm", "汽车时刻表", 8, "ShiFaZhan"},
-      {"TLunChuanListFrm", "轮船时刻表", 9, "ChuanChi"},  {"TFeijiListFrm", "飞机时刻表", 10, "HangBanHao"},
-      {"TJingdianListFrm", "景点列表", 11, "ChengShi"},   {"TJiudianListFrm", "酒店列表", 12, "JiuDianMingChen"},
-      {"TCanyinListFrm", "特色餐饮", 13, "MingChen"},     {"TGuowuListFrm", "购物场所", 14, "ChengShi"},
-      {"TDingpiaoListFrm", "各订票点", 15, "MingChen"},   {"TQianzhengListFrm", "签证公司", 16, "ChengShi"},
-      {"TDaoyouListFrm", "导游公司", 17, "MingChen"},     {"TCheduiListFrm", "旅游车队", 18, "ChengShi"},
+      {"THuoCheListFrm", "火车时刻表", 7, "CheChi", "车次/始发站/抵达站"},
+      {"TQiCheListFrm", "汽车时刻表", 8, "ShiFaZhan", "始发站/抵达站"},
+      {"TLunChuanListFrm", "轮船时刻表", 9, "ChuanChi", "船次/始发站/抵达站"},
+      {"TFeijiListFrm", "飞机时刻表", 10, "HangBanHao", "航班号/始发站/抵达站"},
+      {"TJingdianListFrm", "景点列表", 11, "ChengShi", "景点名称/所在城市"},
+      {"TJiudianListFrm", "酒店列表", 12, "JiuDianMingChen", "酒店名称/所在城市"},
+      {"TCanyinListFrm", "特色餐饮", 13, "MingChen", "场所名称/所在城市"},
+      {"TGuowuListFrm", "购物场所", 14, "ChengShi", "场所名称/所在城市"},
+      // The ticket offices' grid says "场所名称", their search field "名称" as the other
+      // contact directories'.
+      {"TDingpiaoListFrm", "各订票点", 15, "MingChen", "名称/所在城市"},
+      {"TQianzhengListFrm", "签证公司", 16, "ChengShi", "名称/所在城市"},
+      {"TDaoyouListFrm", "导游公司", 17, "MingChen", "名称/所在城市"},
+      {"TCheduiListFrm", "旅游车队", 18, "ChengShi", "名称/所在城市"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Class);
@@ -340,6 +412,7 @@ TEST_F(ListWindowTest, EveryDirectoryOpensByNameListingWithItsPanelHidden) {
     EXPECT_EQ(f->Grid()->Tag(), c.Key);
     EXPECT_TRUE(f->Grid()->DataSet()->Active());
     EXPECT_TRUE(f->FindPanel1->Visible());
+    EXPECT_EQ(PanelLabels(f), c.Labels);
     auto* criterion = f->CriterionControl(c.Criterion);
     ASSERT_NE(criterion, nullptr);
     TypeInto(criterion, "x");
@@ -542,6 +615,74 @@ TEST_F(ListWindowTest, BirthdayReminderListsThisMonthsBirthdaysOnly) {
   f->Button1->Click();
   H.RunUntilIdle();
   EXPECT_EQ(f->Grid()->RowCount(), 2);
+}
+
+// The individual customers: the search panel reads as its fields, the birthday as "生日 [ ] 月
+// [ ] 日"; a month and a day find the customers born on that day of any year. Their birthday
+// list lists this month's birthdays only (never a customer without one); its 刷新 repeats
+// that, its 查询 searches with its empty panel.
+TEST_F(ListWindowTest, CustomersAreFoundByBirthdayOfAnyYearAndTheirBirthdayListIsThisMonths) {
+  const TDateTime today = Date(), later = IncMonth(today, 3);
+  Word year, month, day, laterMonth;
+  DecodeDate(later, year, laterMonth, day);
+  DecodeDate(today, year, month, day);
+  const struct {
+    const char* Name;
+    Variant Born;
+  } customers[] = {
+      {"本月", VarFromDateTime(EncodeDate(1980, month, 1))},
+      {"甲", VarFromDateTime(EncodeDate(1980, laterMonth, 8))},
+      {"乙", VarFromDateTime(EncodeDate(1995, laterMonth, 8))},
+      {"丙", VarFromDateTime(EncodeDate(1995, laterMonth, 9))},
+      {"无生日", Null()},
+  };
+  int id = 0;
+  for (const auto& c : customers)
+    AppDatabase->ExecSQL("insert into gerenkehu(Id, XinMing, ShengRi) values (:Id, :N, :D)",
+                         {DBParam("Id", ++id), DBParam("N", String(c.Name)), DBParam("D", c.Born)});
+  auto names = [](TListFrm* F) {
+    std::vector<String> out;
+    TcxGridDBTableView* view = F->Grid()->View();
+    TcxGridDBColumn* column = view->GetColumnByFieldName("XinMing");
+    if (!column) return std::vector<String>{"(no XinMing column)"};
+    for (int i = 0; i < F->Grid()->RowCount(); ++i) out.push_back(view->ViewData()->Records(i)->DisplayTexts(column->Index()));
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+
+  auto* f = dynamic_cast<TListFrm*>(OpenListWindow("TGerenKeHuListFrm", "个人客户", false));
+  H.RunUntilIdle();
+  ASSERT_NE(f, nullptr);
+  EXPECT_EQ(PanelLabels(f), "姓名/城市/性别/地址/证件/工作单位/电话/手机/生日/月/日/学历/爱好/来源/职业/月收入/备注");
+  TWinControl* monthField = f->CriterionControl("ShengRiMonth");
+  TWinControl* dayField = f->CriterionControl("ShengRiDay");
+  ASSERT_NE(monthField, nullptr);
+  ASSERT_NE(dayField, nullptr);
+  EXPECT_LT(monthField->Left() + monthField->Width(), dayField->Left());
+  EXPECT_EQ(monthField->Top(), dayField->Top());
+  TypeInto(monthField, IntToStr(laterMonth));
+  TypeInto(dayField, "8");
+  Click(f->Button1);
+  EXPECT_EQ(names(f), (std::vector<String>{"乙", "甲"}));
+  SavePng("customer-birthday-search");
+  f->Close();
+  H.RunUntilIdle();
+
+  TGerenKehuBirthdayHint hint;
+  ASSERT_TRUE(hint.HasHint());
+  hint.Open();
+  H.RunUntilIdle();
+  auto* birthdays = dynamic_cast<TGerenKeHuBirthdayHintFrm*>(Main->ActiveMDIChild());
+  ASSERT_NE(birthdays, nullptr);
+  EXPECT_EQ(birthdays->Caption(), "客户生日");
+  EXPECT_EQ(names(birthdays), std::vector<String>{"本月"});
+  EXPECT_EQ(birthdays->CriteriaSet()->DataSet()->FieldByName("ShengRiMonth")->AsString(), "") << "the panel stays empty";
+  birthdays->RefreshAction1->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(names(birthdays), std::vector<String>{"本月"});
+  Click(birthdays->Button1);
+  EXPECT_EQ(birthdays->Grid()->RowCount(), 5);
+  EXPECT_EQ(Texts(), std::vector<String>{});
 }
 
 }  // namespace

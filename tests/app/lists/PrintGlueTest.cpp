@@ -6,6 +6,7 @@
 #include "app/lists/Reporter.h"
 #include "app/lists/zrRep.h"
 #include "app/shell/Settings.h"
+#include "platform/rtl/Properties.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ComCtrls.h"
@@ -57,6 +58,24 @@ TEST_F(PrintGlueTest, TemplatesAreNumberedFromOneListedByTitleRenamedAndDeleted)
   EXPECT_EQ(Titles(5), std::vector<String>{"3:0表"});
   rep.NewReport("D表", 2);
   EXPECT_EQ(Titles(2).back(), "4:D表");
+}
+
+// The template list's two fields are reached by name after the set's own, and only read.
+TEST_F(PrintGlueTest, TheTemplateListPublishesItsIdAndTitleFields) {
+  TRepSet set;
+  const std::vector<PPropInfo>& props = GetPropInfos(TRepSet::StaticClass());
+  ASSERT_GE(props.size(), 2u);
+  const std::pair<PPropInfo, TField*> own[] = {{props[props.size() - 2], set.IdField()},
+                                               {props[props.size() - 1], set.TitleField()}};
+  EXPECT_EQ(own[0].first->Name, "IdField");
+  EXPECT_EQ(own[1].first->Name, "TitleField");
+  for (const auto& [prop, field] : own) {
+    SCOPED_TRACE(prop->Name);
+    EXPECT_FALSE(prop->Writable());
+    EXPECT_EQ(GetObjectProp(&set, prop), static_cast<TObject*>(field));
+  }
+  EXPECT_EQ(set.IdField()->DisplayLabel(), "Id");
+  EXPECT_EQ(set.TitleField()->DisplayLabel(), "标题");
 }
 
 TEST_F(PrintGlueTest, TemplatesSeeTheDataSetsAsDnAndTheProfileAsVariables) {

@@ -1,5 +1,6 @@
-// A hotel entered in its directory window from the desktop: refused without its name, then
-// stored and listed; the ticket offices name their places "场所名称".
+// A hotel entered in its directory window from the desktop: stored as the panel holds it,
+// even before it has a name, and named afterwards through 修改; the ticket offices' search
+// field reads "名称", their grid "场所名称".
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/app/scenarios/ListRoads.h"
@@ -19,22 +20,26 @@ TEST_F(DirectoryRoad, AHotelIsEnteredInItsDirectory) {
     ASSERT_NE(name, nullptr);
     TypeInto(FieldOf(hotels, "城市"), "黄山");
     TypeInto(FieldOf(hotels, "联系电话"), "0559-5558888");
-    Answer(mrOk);
+    const std::size_t asked = Dialogs.Calls().size();
     Click(FindControl(hotels, "保存"));
-    EXPECT_EQ(LastDialogText(), "\r酒店名称必须填写\t");
-    EXPECT_EQ(ActiveForm()->ActiveControl(), name);
-    EXPECT_EQ(DatabaseValue("select count(*) from jiudian"), "0");
+    EXPECT_EQ(Dialogs.Calls().size(), asked) << LastDialogText();
+    EXPECT_EQ(DatabaseValue("select count(*) from jiudian"), "1");
+    EXPECT_EQ(ColumnTexts(hotels, "城市"), std::vector<String>{"黄山"});
 
+    Click(FindControl(hotels, "修改"));
     TypeInto(name, "北海宾馆");
     Click(FindControl(hotels, "保存"));
     EXPECT_EQ(ColumnTexts(hotels, "酒店名称"), std::vector<String>{"北海宾馆"});
-    EXPECT_EQ(DatabaseValue("select ChengShi || '/' || LianXiDianHua from jiudian"), "黄山/0559-5558888");
+    EXPECT_EQ(DatabaseValue("select count(*) from jiudian"), "1");
+    EXPECT_EQ(DatabaseValue("select JiuDianMingChen || '/' || ChengShi || '/' || LianXiDianHua from jiudian"),
+              "北海宾馆/黄山/0559-5558888");
 
     ClickDesktop("imgBtnHY1", "imgBtnHYDingPiao1");
     TCustomForm* offices = ActiveChild();
     ASSERT_NE(offices, hotels);
     EXPECT_EQ(offices->Caption(), "各订票点");
-    EXPECT_NE(FindControlOrNull(offices, "场所名称"), nullptr) << "the search field's label";
+    EXPECT_NE(FindControlOrNull(offices, "名称"), nullptr) << "the search field's label";
+    EXPECT_EQ(FindControlOrNull(offices, "场所名称"), nullptr);
     EXPECT_EQ(ColumnTexts(offices, "场所名称"), std::vector<String>{});
   });
 }

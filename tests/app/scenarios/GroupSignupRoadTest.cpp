@@ -1,13 +1,48 @@
 // A tour group on a route and a sign-up for it, the group chosen in the picker. Values a
 // field cannot take are notices on the field, never the crash-report window; the group is
 // not deleted while its sign-up would vanish from view.
+#include <functional>
+
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
 #include "tests/app/scenarios/ListRoads.h"
 
 namespace {
 
-using GroupSignupRoad = ListRoadTest;
+class GroupSignupRoad : public ListRoadTest {
+protected:
+  // A tour group of that number on the route, saved through 新建 in the tour-group list and
+  // its editor, which is closed again.
+  void AddGroup(TCustomForm* Groups, const String& Route, const String& Number) {
+    Click(FindControl(Groups, "新建"));
+    TCustomForm* group = ActiveChild();
+    ASSERT_NE(group, Groups);
+    TypeInto(FieldOf(group, "线路名称"), Route);
+    TypeInto(FieldOf(group, "团队编号"), Number);
+    Answer(mrOk);
+    Click(FindControl(group, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, " + Number + "信息已保存.\t");
+    Click(FindControl(group, "退出"));
+  }
+  // 游客报名 opened and its 新建 clicked: Inside runs in the tour-group picker that asks for the
+  // group. Answers the sign-up list.
+  TCustomForm* InPickerOfNewSignup(const std::function<void(TCustomForm* Picker)>& Inside) {
+    Navigate("游客报名");
+    TCustomForm* signups = ActiveChild();
+    if (signups == nullptr) {
+      ADD_FAILURE() << "no sign-up list";
+      return nullptr;
+    }
+    WhileModal(
+        [&] {
+          TCustomForm* picker = FindForm("选择团队");
+          ASSERT_NE(picker, nullptr);
+          Inside(picker);
+        },
+        [&] { Click(FindControl(signups, "新建")); });
+    return signups;
+  }
+};
 
 TEST_F(GroupSignupRoad, AGroupAndASignupChosenInThePicker) {
   RunProgram([&] {
@@ -45,17 +80,11 @@ TEST_F(GroupSignupRoad, AGroupAndASignupChosenInThePicker) {
     EXPECT_EQ(ColumnTexts(groups, "团队编号"), std::vector<String>{"HS-0801"});
 
     // The sign-up: 新建 opens the picker, the group is chosen with 确定.
-    Navigate("游客报名");
-    TCustomForm* signups = ActiveChild();
+    TCustomForm* signups = InPickerOfNewSignup([&](TCustomForm* Picker) {
+      EXPECT_EQ(ColumnTexts(Picker, "团队编号"), std::vector<String>{"HS-0801"});
+      Click(FindControl(Picker, "确定"));
+    });
     ASSERT_NE(signups, nullptr);
-    WhileModal(
-        [&] {
-          TCustomForm* picker = FindForm("选择团队");
-          ASSERT_NE(picker, nullptr);
-          EXPECT_EQ(ColumnTexts(picker, "团队编号"), std::vector<String>{"HS-0801"});
-          Click(FindControl(picker, "确定"));
-        },
-        [&] { Click(FindControl(signups, "新建")); });
     TCustomForm* signup = ActiveChild();
     ASSERT_NE(signup, signups);
     EXPECT_EQ(FieldOf(signup, "参加团队")->Text(), "HS-0801");
@@ -87,6 +116,46 @@ TEST_F(GroupSignupRoad, AGroupAndASignupChosenInThePicker) {
     H.RunUntilIdle();
     Click(FindControl(signups, "查询"));
     EXPECT_EQ(ColumnTexts(signups, "游客姓名"), std::vector<String>{"张三"});
+  });
+}
+
+// Return on a row of the picker's grid leaves the operator on that row, as it does in the
+// lists: the picker stays open with the focus in the grid, nothing is picked and nothing is
+// asked; 确定 then picks the row the operator chose.
+TEST_F(GroupSignupRoad, ReturnInThePickerLeavesTheOperatorOnTheRow) {
+  RunProgram([&] {
+    Navigate("旅游线路");
+    TCustomForm* routes = ActiveChild();
+    ASSERT_NE(routes, nullptr);
+    AddRoute(routes, "黄山三日游", "3", "1280");
+    Navigate("团队查询");
+    TCustomForm* groups = ActiveChild();
+    ASSERT_NE(groups, nullptr);
+    for (const char* number : {"HS-0801", "HS-0802", "HS-0803"}) AddGroup(groups, "黄山三日游", number);
+
+    TCustomForm* signups = InPickerOfNewSignup([&](TCustomForm* Picker) {
+      ASSERT_EQ(ColumnTexts(Picker, "团队编号"), (std::vector<String>{"HS-0801", "HS-0802", "HS-0803"}));
+      ClickRow(Picker, 1);
+      const std::size_t asked = Dialogs.Calls().size();
+      for (int press = 1; press <= 2; ++press) {
+        Key(VK_RETURN);
+        ASSERT_EQ(ActiveForm(), Picker) << "the picker stays open after Return " << press;
+        TWinControl* focused = Picker->ActiveControl();
+        EXPECT_TRUE(focused == GridOf(Picker) || GridOf(Picker)->ContainsControl(focused))
+            << "the focus stays in the grid after Return " << press;
+      }
+      EXPECT_EQ(Dialogs.Calls().size(), asked);
+      Click(FindControl(Picker, "确定"));
+    });
+    ASSERT_NE(signups, nullptr);
+    TCustomForm* signup = ActiveChild();
+    ASSERT_NE(signup, signups);
+    EXPECT_EQ(FieldOf(signup, "参加团队")->Text(), "HS-0802") << "the row chosen is picked";
+    TypeInto(FieldOf(signup, "姓名"), "李四");
+    Answer(mrOk);
+    Click(FindControl(signup, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 李四信息已保存.\t");
+    Click(FindControl(signup, "退出"));
   });
 }
 

@@ -69,15 +69,6 @@ protected:
     EXPECT_EQ(page, Topic) << Window;
     EXPECT_TRUE(FPages.insert(page).second) << Window << " shares its page " << page;
   }
-  // The close box in the caption of a dialog, clicked.
-  void ClickCloseBox(TCustomForm* Form) {
-    const TRect r = Form->BoundsRect();
-    const int frame = (Form->Width() - Form->ClientWidth()) / 2;
-    H.Advance(1000);
-    H.Click({r.Right - frame - 2 - GetSystemMetrics(SM_CXSIZE) / 2, r.Top + frame + GetSystemMetrics(SM_CYCAPTION) / 2});
-    H.RunUntilIdle();
-  }
-
   // The dialog left as the operator leaves it: its 取消 or 关闭 button, else its 确定, else
   // the close box of its caption.
   void CloseDialog(TCustomForm* Form) {

@@ -52,27 +52,33 @@ protected:
     Click(FindControl(desktop, Button));
   }
   int OpenChildren() const { return Main()->MDIChildCount(); }
-  // 新建 in the route list, the route's name and adult price typed, 保存 clicked (its notice
-  // answered); answers the editor, still open.
-  TCustomForm* NewRouteSaved(TCustomForm* List, const String& Name, const String& Adult) {
+  // 新建 in the route list, and the route's name, adult price and (when given) days typed
+  // into the editor it opens; answers the editor, null when none opened.
+  TCustomForm* NewRouteTyped(TCustomForm* List, const String& Name, const String& Adult, const String& Days = "") {
     Click(FindControl(List, "新建"));
     TCustomForm* editor = ActiveChild();
-    EXPECT_NE(editor, List);
+    if (editor == nullptr || editor == List) {
+      ADD_FAILURE() << "新建 opened no editor";
+      return nullptr;
+    }
     TypeInto(FieldOf(editor, "线路名称"), Name);
+    if (!Days.empty()) TypeInto(FieldOf(editor, "行程天数"), Days);
     TypeInto(FieldOf(editor, "成人报价"), Adult);
-    Answer(mrOk);
-    Click(FindControl(editor, "保存"));
+    return editor;
+  }
+  // The same, then 保存 clicked (its notice answered); answers the editor, still open.
+  TCustomForm* NewRouteSaved(TCustomForm* List, const String& Name, const String& Adult, const String& Days = "") {
+    TCustomForm* editor = NewRouteTyped(List, Name, Adult, Days);
+    if (editor != nullptr) {
+      Answer(mrOk);
+      Click(FindControl(editor, "保存"));
+    }
     return editor;
   }
   // A route saved through the route list's 新建 and its editor, which is closed again.
   void AddRoute(TCustomForm* List, const String& Name, const String& Days, const String& Price) {
-    Click(FindControl(List, "新建"));
-    TCustomForm* editor = ActiveChild();
-    TypeInto(FieldOf(editor, "线路名称"), Name);
-    TypeInto(FieldOf(editor, "行程天数"), Days);
-    TypeInto(FieldOf(editor, "成人报价"), Price);
-    Answer(mrOk);
-    Click(FindControl(editor, "保存"));
+    TCustomForm* editor = NewRouteSaved(List, Name, Price, Days);
+    if (editor == nullptr) return;
     EXPECT_EQ(LastDialogText(), "\r保存成功, " + Name + "信息已保存.\t");
     Click(FindControl(editor, "退出"));
   }

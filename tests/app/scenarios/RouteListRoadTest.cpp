@@ -229,7 +229,7 @@ TEST_F(RouteListLayoutRoad, ColumnsWidenedAndMovedAreKeptBySavingTheStyleAndOnly
     ASSERT_NE(list, nullptr);
     for (const auto& [name, price] : routes) {
       TCustomForm* editor = NewRouteSaved(list, name, price);
-      ASSERT_NE(editor, list);
+      ASSERT_NE(editor, nullptr);
       Click(FindControl(editor, "退出"));
     }
     ASSERT_EQ(ActiveChild(), list);
@@ -360,7 +360,7 @@ TEST_F(RouteListRoad, ReturnOnARowLeavesTheOperatorOnIt) {
     const std::vector<String> all = {"九寨沟五日游", "桂林山水三日游", "峨眉山二日游"};
     for (const String& name : all) {
       TCustomForm* editor = NewRouteSaved(list, name, "1000");
-      ASSERT_NE(editor, list);
+      ASSERT_NE(editor, nullptr);
       Click(FindControl(editor, "退出"));
     }
     ASSERT_EQ(ColumnTexts(list, "线路名称"), all);

@@ -109,6 +109,64 @@ TEST_F(RouteRoad, ASaveOnAFullDiskIsToldAndTheNextSaveStoresTheInput) {
 }  // namespace
 
 namespace {
+// A database file the operator's user may not write to, or whose folder takes no new file:
+// the program starts and lists as before; a save is told in Chinese as the file that may not
+// be written (a notice, no error box offering a report), nothing is stored and the typing
+// stays; once the folder takes files again, the same 保存 stores it.
+TEST_F(RouteRoad, ASaveToAFileThatMayNotBeWrittenIsToldAndTheTypingStays) {
+  dbtest::InstallFullDisk();  // the program's database file goes through its layer from its start
+  RunProgram([&] {});  // the first start makes the database file
+  const String file = std::filesystem::canonical(Folder() / "travel.mdb").string();
+  const String told = "\r\n数据库文件不允许写入: " + file +
+                      " 是只读的, 或者它所在的文件夹不允许写入. 刚才的操作没有执行, 数据库里的数据没有改变, "
+                      "您输入的内容仍然保留.\r\n请取消这个文件的只读属性, 并让运行本程序的用户可以写入这个文件和它所在的"
+                      "文件夹.\t";
+  auto typeNewRoute = [&](const String& Name) {
+    Navigate("旅游线路");
+    Click(FindControl(ActiveChild(), "新建"));
+    TCustomForm* editor = ActiveChild();
+    TypeInto(FieldOf(editor, "线路名称"), Name);
+    return editor;
+  };
+  {
+    dbtest::TReadOnlyScope readOnly(dbtest::TReadOnly::File);
+    const std::size_t before = Dialogs.Calls().size();
+    RunProgram([&] {
+      EXPECT_EQ(Dialogs.Calls().size(), before) << "the start told: " << LastDialogText();
+      TCustomForm* editor = typeNewRoute("九寨沟五日游");
+      Answer(mrOk);
+      Click(FindControl(editor, "保存"));
+      ASSERT_EQ(Dialogs.Calls().size(), before + 1) << LastDialogText();
+      EXPECT_EQ(LastDialogText(), told);
+      EXPECT_EQ(Dialogs.Calls().back().DlgType, mtInformation);
+      EXPECT_EQ(ActiveChild(), editor);
+      EXPECT_EQ(FieldOf(editor, "线路名称")->Text(), "九寨沟五日游") << "the typing stays";
+      EXPECT_EQ(DatabaseValue("select count(*) from xianlu"), "0");
+      Answer(mrNo);  // leaving the program: the typing is not kept
+    });
+  }
+  RunProgram([&] {
+    TCustomForm* editor = typeNewRoute("黄山三日游");
+    {
+      dbtest::TReadOnlyScope readOnly(dbtest::TReadOnly::Folder);
+      Answer(mrOk);
+      Click(FindControl(editor, "保存"));
+    }
+    EXPECT_EQ(LastDialogText(), told);
+    EXPECT_EQ(Dialogs.Calls().back().DlgType, mtInformation);
+    EXPECT_EQ(FieldOf(editor, "线路名称")->Text(), "黄山三日游");
+    EXPECT_EQ(DatabaseValue("select count(*) from xianlu"), "0");
+    Screenshot("ReadOnlyFolder");
+
+    Answer(mrOk);
+    Click(FindControl(editor, "保存"));
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 黄山三日游信息已保存.\t");
+    EXPECT_EQ(DatabaseValue("select MingCheng from xianlu"), "黄山三日游");
+  });
+}
+}  // namespace
+
+namespace {
 // 新建 starts in the editor's first field, both in a new editor and after a save in the
 // editor's own 新建: what the operator types first is never lost in the field used last.
 TEST_F(RouteRoad, NewStartsTypingInTheFirstField) {

@@ -25,6 +25,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/CheckLst.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/WinApi.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/grid/cxGridDBTableView.h"
 #include "tests/app/ProgramFolder.h"
@@ -268,6 +269,14 @@ void ScenarioTest::DoubleClickAt(TControl* Control, TPoint Local) {
   if (Control == nullptr) return;
   H.Advance(1000);
   H.DoubleClick(Control->ClientToScreen(Local));
+  H.RunUntilIdle();
+}
+
+void ScenarioTest::ClickCloseBox(TCustomForm* Form) {
+  const TRect r = Form->BoundsRect();
+  const int frame = (Form->Width() - Form->ClientWidth()) / 2;
+  H.Advance(1000);
+  H.Click({r.Right - frame - 2 - GetSystemMetrics(SM_CXSIZE) / 2, r.Top + frame + GetSystemMetrics(SM_CYCAPTION) / 2});
   H.RunUntilIdle();
 }
 

@@ -110,6 +110,8 @@ protected:
   void ClickAt(TControl* Control, TPoint Local);
   void DoubleClickAt(TControl* Control, TPoint Local);
   void RightClickAt(TControl* Control, TPoint Local);
+  // The close box in the caption of a window (a dialog's), clicked.
+  void ClickCloseBox(TCustomForm* Form);
   // Opens the menus along the path (captions or names) with the mouse and clicks the last
   // item.
   void ClickMenu(TCustomForm* Form, std::initializer_list<String> Path);

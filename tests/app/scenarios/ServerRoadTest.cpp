@@ -6,8 +6,10 @@
 // windows would do (load a route, change it, store it, delete it).
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 #include "app/data/Configer.h"
@@ -31,6 +33,7 @@
 #include "platform/sys/Crypt.h"
 #include "FaultProxy.h"
 #include "app/lists/ListsUnit.h"
+#include "app/lists/Reporter.h"
 #include "app/shell/Program.h"
 #include "tests/app/OtherProgram.h"
 #include "tests/app/scenarios/ListRoads.h"
@@ -85,6 +88,14 @@ protected:
     Other->Act([] { CreateTables(*AppDatabase); });
   }
 
+  // The other administrator adds operator op1 (王芳, right 2).
+  void OtherAddsOperatorOp1() {
+    Other->Act([] {
+      TOperatorSet set;
+      set.AddOperator("op1", "pw", ",2,", "", "", "王芳");
+    });
+  }
+
   // The other operator stores a new route and answers its Id.
   int OtherAddsRoute(const String& Name, int Adult, int Child) {
     return Other->Act([&] {
@@ -128,27 +139,25 @@ protected:
     EXPECT_NE(editor, List);
     return editor;
   }
-  // The list's 新建, and route 九寨沟五日游 at 3280 typed into the editor it opens; answers
-  // the editor (null when none opened).
-  TCustomForm* NewRouteTyped(TCustomForm* List) {
-    Click(FindControl(List, "新建"));
-    TCustomForm* editor = ActiveChild();
-    if (editor == List) {
-      ADD_FAILURE() << "新建 opened no editor";
-      return nullptr;
-    }
-    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
-    TypeInto(FieldOf(editor, "成人报价"), "3280");
-    return editor;
-  }
   String Text(TCustomForm* Editor, const String& Label) {
     TWinControl* field = FieldOf(Editor, Label);
     return field != nullptr ? field->Text() : String("(no field)");
   }
+  // The operator's program reaches the server through a stand-in that breaks the connection
+  // when asked (its cfg.ini names the stand-in).
+  std::unique_ptr<dbtest::TFaultProxy> ProgramThroughProxy() {
+    const String host = Server()->Host();
+    auto proxy = std::make_unique<dbtest::TFaultProxy>(host == "localhost" ? String("127.0.0.1") : host, Server()->Port());
+    TConfiger settings;
+    settings.mssqlServer = "127.0.0.1";
+    settings.mssqlPort = proxy->Port();
+    settings.Save();
+    return proxy;
+  }
   // The last message box was the notice (not the error box that offers the crash report).
-  void Told(const char* Notice) {
+  void Told(const String& Notice) {
     ASSERT_FALSE(Dialogs.Calls().empty());
-    EXPECT_EQ(Dialogs.Calls().back().Text, "\r\n" + String(Notice) + "\t");
+    EXPECT_EQ(Dialogs.Calls().back().Text, "\r\n" + Notice + "\t");
     EXPECT_EQ(Dialogs.Calls().back().DlgType, mtInformation);
   }
   void ToldConnectionLost() { Told(ConnectionLostText); }
@@ -350,7 +359,7 @@ TEST_F(ServerRoad, ProgramsStartedTogetherOnAnEmptyDatabaseBothWork) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(ColumnTexts(list, "线路名称"), std::vector<String>{"黄山"});
 
-    TCustomForm* editor = NewRouteTyped(list);
+    TCustomForm* editor = NewRouteTyped(list, "九寨沟五日游", "3280");
     ASSERT_NE(editor, nullptr);
     Answer(mrOk);
     Click(FindControl(editor, "保存"));
@@ -571,7 +580,7 @@ TEST_F(ServerRoad, ARouteSavedAfterASearchMetALostConnectionIsStoredOnceAndListe
     Server()->Resume();
 
     TCustomForm* editor = NewRouteSaved(list, "泰山", "900");
-    ASSERT_NE(editor, list);
+    ASSERT_NE(editor, nullptr);
     EXPECT_EQ(LastDialogText(), "\r保存成功, 泰山信息已保存.\t");
     TypeInto(FieldOf(editor, "儿童报价"), "450");
     Answer(mrOk);
@@ -851,36 +860,114 @@ TEST_F(ServerRoad, ASaveStuckAtAHungServerIsCancelledAndToldWhatBecameOfIt) {
 // whether the route was stored and says so; the operator saves again once the server is
 // back, and the route is there once, under the name typed (the double rows).
 TEST_F(ServerRoad, ASaveWhoseAnswerWasLostIsStoredOnceWhenSavedAgain) {
-  const String host = Server()->Host();
-  dbtest::TFaultProxy proxy(host == "localhost" ? String("127.0.0.1") : host, Server()->Port());
-  {
-    // The operator's program reaches the server through the stand-in.
-    TConfiger settings;
-    settings.mssqlServer = "127.0.0.1";
-    settings.mssqlPort = proxy.Port();
-    settings.Save();
-  }
+  const auto proxy = ProgramThroughProxy();
   RunProgram([&] {
     StartOtherProgram();
     TCustomForm* list = OpenRouteList();
     ASSERT_NE(list, nullptr);
-    TCustomForm* editor = NewRouteTyped(list);
+    TCustomForm* editor = NewRouteTyped(list, "九寨沟五日游", "3280");
     ASSERT_NE(editor, nullptr);
-    proxy.StrikeNextCommit(dbtest::TFaultProxy::cfEndAfterCommit);
-    proxy.SetRefusing(true);
+    proxy->StrikeNextCommit(dbtest::TFaultProxy::cfEndAfterCommit);
+    proxy->SetRefusing(true);
     Answer(mrOk);
     Click(FindControl(editor, "保存"));
-    EXPECT_EQ(proxy.Struck(), 1);
+    EXPECT_EQ(proxy->Struck(), 1);
     Told(SaveUnknownText);
     EXPECT_EQ(Text(editor, "线路名称"), "九寨沟五日游");
     Screenshot("ServerRoad-save-answer-lost");
 
-    proxy.SetRefusing(false);
+    proxy->SetRefusing(false);
     Answer(mrOk);
     Click(FindControl(editor, "保存"));
     EXPECT_EQ(LastDialogText(), "\r保存成功, 九寨沟五日游信息已保存.\t");
     EXPECT_EQ(Stored("select count(*) from xianlu where MingCheng='九寨沟五日游'"), "1");
     EXPECT_EQ(Stored("select count(*) from xianlu"), "1");
+  });
+}
+
+// The connection breaks as the operator adds, renames and deletes print templates in 打印.
+// A change the server committed is told done, also when the list cannot be read again just
+// after it (not as a failure that invites doing it again); a change the server never
+// committed is told so, and doing it again makes it once; a change whose last answer was
+// lost is looked up. Each template is stored and listed once.
+TEST_F(ServerRoad, TemplateChangesInThePrintChooserAreToldAsTheyEndedAndMadeOnce) {
+  const auto proxy = ProgramThroughProxy();
+  const String reread = "select Id,Title from report";
+  const String behind = "\r\n" + String(TemplateListBehindText);
+  RunProgram([&] {
+    TCustomForm* list = OpenRouteList();
+    ASSERT_NE(list, nullptr);
+    WhileModal(
+        [&] {
+          auto* chooser = dynamic_cast<TReporterFrm*>(ActiveForm());
+          ASSERT_NE(chooser, nullptr) << "the report chooser is open";
+          auto titles = [&] {
+            std::vector<String> shown;
+            for (int i = 0; i < chooser->ListBox1->Items()->Count(); ++i)
+              shown.push_back(chooser->ListBox1->Items()->Strings(i));
+            std::sort(shown.begin(), shown.end());
+            return shown;
+          };
+          auto stored = [&](const String& Title) { return Stored("select count(*) from report where Title='" + Title + "'"); };
+          const std::vector<String> starter = titles();
+          ASSERT_EQ(starter.size(), 1u);
+          auto all = [&] { return std::stoi(Stored("select count(*) from report")); };
+          const int before = all();  // the starter templates of every list
+
+          // Button clicked and Title typed; the connection breaks as the list is read again
+          // after the change. Done is what the operator is told of it.
+          auto cutBeforeReread = [&](const String& Button, const String& Title, const String& Done) {
+            const int struck = proxy->Struck();
+            proxy->StrikeNext(reread, dbtest::TFaultProxy::cfEndBeforeCommit);
+            AnswerInput(true, Title);
+            Answer(mrOk);
+            Click(FindControl(chooser, Button));
+            EXPECT_EQ(proxy->Struck(), struck + 1);
+            Told(Done + behind);
+          };
+
+          cutBeforeReread("新建", "团队名单", "报表\"团队名单\"已添加.");
+          EXPECT_EQ(stored("团队名单"), "1");
+          EXPECT_EQ(titles(), starter) << "the list keeps what it showed";
+
+          // Added; the server takes the row but the connection breaks before its answer:
+          // nothing is stored, that is told, and adding it again stores it once.
+          proxy->StrikeNext("insert into report", dbtest::TFaultProxy::cfEndAfterCommit);
+          AnswerInput(true, "价格表");
+          Answer(mrOk);
+          Click(FindControl(chooser, "新建"));
+          EXPECT_EQ(proxy->Struck(), 2);
+          ToldConnectionLost();
+          EXPECT_EQ(stored("价格表"), "0");
+          AnswerInput(true, "价格表");
+          Click(FindControl(chooser, "新建"));
+          EXPECT_EQ(stored("价格表"), "1");
+          std::vector<String> now = {"价格表", "团队名单", starter[0]};
+          std::sort(now.begin(), now.end());
+          EXPECT_EQ(titles(), now);
+
+          ClickListItem(chooser->ListBox1, "价格表");
+          cutBeforeReread("重命名", "报价表", "报表已改名为\"报价表\".");
+          EXPECT_EQ(stored("报价表"), "1");
+          EXPECT_EQ(stored("价格表"), "0");
+
+          // Deleted; the answer to its COMMIT is lost: the template is found deleted, so the
+          // deletion is done, and the list shows it.
+          ClickListItem(chooser->ListBox1, "团队名单");
+          proxy->StrikeNextCommit(dbtest::TFaultProxy::cfEndAfterCommit);
+          Answer(mrOk);  // 确定要删除团队名单吗?
+          const std::size_t asked = Dialogs.Calls().size();
+          Click(FindControl(chooser, "删除"));
+          EXPECT_EQ(proxy->Struck(), 4);
+          EXPECT_EQ(Dialogs.Calls().size(), asked + 1) << "only the question: " << LastDialogText();
+          EXPECT_EQ(stored("团队名单"), "0");
+          now = {"报价表", starter[0]};
+          std::sort(now.begin(), now.end());
+          EXPECT_EQ(titles(), now);
+          EXPECT_EQ(all(), before + 1);
+          ClickCloseBox(chooser);
+        },
+        [&] { Click(FindControl(list, "打印")); });
   });
 }
 
@@ -957,7 +1044,7 @@ TEST_F(ServerRoad, ASaveTheLoginMayNotMakeIsToldAndTheTypingStays) {
     EXPECT_TRUE(Dialogs.Calls().empty()) << "the start told: " << LastDialogText();
     TCustomForm* list = OpenRouteList();
     ASSERT_NE(list, nullptr);
-    TCustomForm* editor = NewRouteTyped(list);
+    TCustomForm* editor = NewRouteTyped(list, "九寨沟五日游", "3280");
     ASSERT_NE(editor, nullptr);
     Answer(mrOk);
     Click(FindControl(editor, "保存"));
@@ -1017,10 +1104,7 @@ TEST_F(ServerRoad, AnOperatorAnotherAdministratorChangedIsNotOverwritten) {
   const String stored = "select Rights || '/' || Note from operator where LoginId='op1'";
   RunProgram([&] {
     StartOtherProgram();
-    Other->Act([] {
-      TOperatorSet set;
-      set.AddOperator("op1", "pw", ",2,", "", "", "王芳");
-    });
+    OtherAddsOperatorOp1();
     WhileModal(
         [&] {
           TCustomForm* operators = ActiveForm();
@@ -1092,6 +1176,41 @@ TEST_F(ServerRoad, AddingALoginAnotherAdministratorAddedSaysItExistsAndListsIt) 
   });
 }
 
+// Two administrators: the other deletes operator op1 while this one has it open in 操作员属性.
+// This one's 确定 says that op1 is gone (never passes for saved), the list lets it go, the
+// editor does not come back, and op1 is not made again.
+TEST_F(ServerRoad, SavingAnOperatorAnotherAdministratorDeletedSaysItIsGone) {
+  RunProgram([&] {
+    StartOtherProgram();
+    OtherAddsOperatorOp1();
+    WhileModal(
+        [&] {
+          TCustomForm* operators = ActiveForm();
+          ASSERT_EQ(operators->Caption(), "操作员及权限");
+          ClickOperator(operators, "op1");
+          const std::size_t asked = Dialogs.Calls().size();
+          WhileModal(
+              [&] {
+                TCustomForm* editor = ActiveForm();
+                ASSERT_EQ(editor->Caption(), "操作员属性");
+                TypeInto(FieldOf(editor, "备注"), "夜班");
+                Other->Act([] { TOperatorSet().DeleteOperator("op1"); });
+                Answer(mrOk);  // the notice
+                Click(FindControl(editor, "确定"));
+              },
+              [&] { Click(FindControl(operators, "属性")); });
+          ASSERT_EQ(Dialogs.Calls().size(), asked + 1) << "told nothing";
+          EXPECT_EQ(LastDialogText(), "\r\n该记录已被其他操作员删除.\t");
+          EXPECT_EQ(ActiveForm(), operators) << "the editor came back";
+          EXPECT_EQ(Listed(operators), std::vector<String>{});
+          EXPECT_FALSE(FindControl(operators, "属性")->Enabled());
+          Click(FindControl(operators, "关闭"));
+        },
+        [&] { ClickMenu(Main(), {"文件", "操作员及权限"}); });
+    EXPECT_EQ(Stored("select count(*) from operator where LoginId='op1'"), "0");
+  });
+}
+
 // The settings dialog with 服务器 left empty: the program connects to this computer on the
 // port typed there (the test's own server, never the default port), and the start goes
 // on to the login.
@@ -1124,6 +1243,51 @@ TEST_F(ServerRoad, AnEmptyServerConnectsToThisComputerOnTheTypedPort) {
                   String::npos)
             << Dialogs.Calls()[0].Text;
         EXPECT_EQ(DatabaseValue("select current_database()"), database);
+      });
+}
+
+// The port typed into the settings dialog is read in decimal only: "$" and the server's port
+// in hexadecimal is told as no port number, naming the field, with the focus back in it;
+// the dialog stays open and nothing is saved. The port typed in decimal then connects.
+TEST_F(ServerRoad, APortTypedInHexadecimalIsRefusedInTheSettingsDialog) {
+  const String database = Server()->FreshDatabase();
+  {
+    TConfiger settings;
+    settings.providerIdx = 0;
+    settings.mssqlServer = Server()->Host();
+    settings.mssqlPort = 1;  // nobody listens there
+    settings.mssqlDb = database;
+    settings.mssqlUser = Server()->User();
+    settings.Save();
+  }
+  char typed[16];
+  std::snprintf(typed, sizeof typed, "$%x", static_cast<unsigned>(Server()->Port()));
+  const String hex = typed;
+  Answer(mrOk);  // the first attempt's failure, told
+  std::shared_ptr<bool> refused;
+  RunProgram(
+      [&] {
+        TCustomForm* dialog = ActiveForm();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->Name(), "DBConfigFrm");
+        TypeInto(FieldOf(dialog, "端口"), hex);
+        Answer(mrOk);  // the refusal
+        refused = WhenModalWaitsAgain([&, dialog] {
+          Told("端口 \"" + hex + "\" 不是有效的整数,请输入数据库服务器的端口号.");
+          ASSERT_EQ(ActiveForm(), dialog) << "the dialog stays open";
+          EXPECT_EQ(dialog->ActiveControl(), FieldOf(dialog, "端口"));
+          EXPECT_EQ(FieldOf(dialog, "端口")->Text(), hex);
+          EXPECT_EQ(TConfiger().mssqlPort, 1) << "nothing saved";
+          TypeInto(FieldOf(dialog, "端口"), std::to_string(Server()->Port()));
+          WhenModalWaitsAgain([&] { LogIn("sa", ""); });
+          Click(FindControl(dialog, "确定"));
+        });
+        Click(FindControl(dialog, "确定"));
+      },
+      [&] {
+        EXPECT_TRUE(refused && *refused) << "the dialog did not wait again after the refusal";
+        EXPECT_EQ(DatabaseValue("select current_database()"), database);
+        EXPECT_EQ(TConfiger().mssqlPort, Server()->Port());
       });
 }
 

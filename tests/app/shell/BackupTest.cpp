@@ -39,6 +39,7 @@ class BackupTest : public ShellDbTest {
 protected:
   void SetUp() override {
     ShellDbTest::SetUp();
+    if (!Prepared()) return;
     Dir = dbtest::TempFolder() / ("backup-" + std::to_string(++Counter));
     fs::create_directories(Dir);
   }

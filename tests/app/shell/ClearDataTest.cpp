@@ -17,6 +17,7 @@ class ClearDataTest : public ShellDbTest {
 protected:
   void SetUp() override {
     ShellDbTest::SetUp();
+    if (!Prepared()) return;
     Dir = dbtest::TempFolder() / ("clear-" + std::to_string(++Counter));
     fs::create_directories(Dir);
     SaveBackupPlan(bpEveryExit, Dir.string());

@@ -86,6 +86,8 @@ TEST_F(DBConfigTest, PortThatIsNoPortNumberKeepsTheDialogOpenAndSavesNothing) {
     const char* Notice;
   } cases[] = {
       {"14x3", "\r\n端口 \"14x3\" 不是有效的整数,请输入数据库服务器的端口号.\t"},
+      // Decimal digits only: read as hexadecimal, it would be the default port 5432.
+      {"$1538", "\r\n端口 \"$1538\" 不是有效的整数,请输入数据库服务器的端口号.\t"},
       {"99999", "\r\n端口 \"99999\" 不在 1 到 65535 之间, 请输入数据库服务器的端口号 (PostgreSQL 通常是 5432).\t"},
       {"65536", "\r\n端口 \"65536\" 不在 1 到 65535 之间, 请输入数据库服务器的端口号 (PostgreSQL 通常是 5432).\t"},
       {"0", "\r\n端口 \"0\" 不在 1 到 65535 之间, 请输入数据库服务器的端口号 (PostgreSQL 通常是 5432).\t"},

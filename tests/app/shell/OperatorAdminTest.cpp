@@ -1,5 +1,6 @@
 #include "app/shell/OperatorAdmin.h"
 
+#include "app/data/TableSet.h"
 #include "app/shell/Operators.h"
 #include "platform/ui/CheckLst.h"
 #include "platform/ui/ListView.h"
@@ -164,6 +165,37 @@ TEST_F(OperatorAdminTest, DeletingAsksFirstAndCancelKeepsTheOperator) {
   EXPECT_FALSE(w->btnDelete1->Enabled());
   EXPECT_FALSE(TryLogin("wang", "secret"));
   EXPECT_TRUE(TryLogin("sa", ""));  // "sa" is out of reach of this window
+}
+
+// Another administrator deletes the operator this one has open: 确定 tells that it is gone
+// (never a quiet "saved"), the list lets it go, and the editor does not come back.
+TEST_F(OperatorAdminTest, AnOperatorDeletedMeanwhileIsToldAndLeavesTheList) {
+  auto w = MakeWindow();
+  Dialogs.Answer(mrOk);  // the notice
+  H.Then([&] {
+    Select(w.get(), "li");
+    H.Click(Centre(w->btnProp1));
+  });
+  H.Then([&] {
+    TOperatorEditorFrm* e = w->Editor();
+    ASSERT_TRUE(e->Showing());
+    e->edtName1->SetText("李四");
+    TOperatorSet other;
+    other.DeleteOperator("li");
+    H.Click(Centre(e->OkBtn1));
+  });
+  H.Then([&] {
+    EXPECT_FALSE(w->Editor()->Showing());
+    H.Click(Centre(w->CloseBtn1));
+  });
+  w->ShowModal();
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].Text, Info(RecordDeletedText));
+  EXPECT_EQ(Listed(w.get()), (std::vector<String>{"wang"}));
+  EXPECT_FALSE(w->btnProp1->Enabled());
+  TOperator li;
+  li.Load("li");
+  EXPECT_EQ(li.LoginId, "") << "li is not made again";
 }
 
 TEST_F(OperatorAdminTest, TheMenuCommandNeedsItsRight) {

@@ -226,4 +226,29 @@ TEST_P(OperatorsTest, TwoAdministratorsNeverOverwriteEachOther) {
   EXPECT_EQ(wang.Rights, ",1,,2,");
 }
 
+// An operator another administrator deleted meanwhile: a save of it is refused in words, and
+// neither brings it back nor passes for stored, whether the window had read it or not.
+TEST_P(OperatorsTest, AnOperatorDeletedMeanwhileIsNotSavedAsIfStored) {
+  {
+    TOperatorSet setup;
+    setup.AddOperator("wang", "pw", ",1,", "", "", "王");
+  }
+  TOperatorSet read;  // the window that shows wang
+  ASSERT_TRUE(read.LocateOperator("wang"));
+  const String shown = read.PasswdField->AsString();
+  TOperatorSet other;
+  other.DeleteOperator("wang");
+  TOperatorSet fresh;  // opened after the delete: it never held wang
+  for (TOperatorSet* set : {&read, &fresh}) {
+    try {
+      set->UpdateOperator("wang", shown, ",1,,2,", "夜班", "", "王");
+      ADD_FAILURE() << "the save passed for stored";
+    } catch (const EOperatorDeleted& e) {
+      EXPECT_EQ(e.Message(), RecordDeletedText);
+    }
+    EXPECT_EQ(Count("operator"), 1) << "only sa; wang is not made again";
+    EXPECT_FALSE(AppDatabase->InTransaction());
+  }
+}
+
 }  // namespace

@@ -25,6 +25,10 @@ protected:
     FinalizeProjectUnit();
     FinalizeDatabaseUnit();
   }
+  // For a derived fixture's SetUp, after this one's: false when the test was skipped (no
+  // server for the engine) or the database could not be prepared. The units are not set up
+  // then, so the derived SetUp must stop there rather than reach the database.
+  bool Prepared() const { return !IsSkipped() && !HasFatalFailure(); }
   static int Count(const String& Table) {
     AppRecordSet->Open("select count(*) from " + Table);
     int n = AppRecordSet->DataSet()->Fields()[0]->AsInteger();

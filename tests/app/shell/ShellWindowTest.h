@@ -57,14 +57,16 @@ protected:
   }
 
   // The screen compared with the reference picture tests/fixtures/app/shell/<Name>.png
-  // (written anew with TRAVEL_UPDATE_REFERENCE=1): all but 2 % of the pixels within a
-  // small difference, so that font smoothing does not count.
+  // (written anew with TRAVEL_UPDATE_REFERENCE=1): all but one pixel in 20 000 (39 of a
+  // 1024 x 768 screen) within a small difference, so that font smoothing does not count
+  // but a missing control does: a two-character label alone is some 140 pixels, a button
+  // some 400.
   void ExpectScreenLike(const String& Name) {
     TBitmap shot;
     TPixelDC* screen = ScreenSurface();
     shot.SetSize(screen->DeviceWidth(), screen->DeviceHeight());
     for (int y = 0; y < shot.Height(); ++y) std::copy_n(screen->ScanLine(y), shot.Width(), shot.ScanLine(y));
-    ExpectMatchesReference(shot, String(TRAVEL_FIXTURES) + "/app/shell/" + Name + ".png", 50, Name + "-actual.png");
+    ExpectMatchesReference(shot, String(TRAVEL_FIXTURES) + "/app/shell/" + Name + ".png", 20000, Name + "-actual.png");
   }
 
   THarness H;

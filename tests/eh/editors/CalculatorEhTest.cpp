@@ -139,6 +139,71 @@ TEST(PopupCalculator, EnterOnOkClosesAcceptingAndEscCancels) {
   EXPECT_EQ(popup.ClientHeight(), popup.CalcClientHeight());
 }
 
+// A single border is the sunken client edge in the three-dimensional look and a plain line
+// without it; the calculator is as large as its keypad plus what the frame takes.
+TEST_F(CalculatorTest, TheBorderFollowsTheThreeDimensionalLook) {
+  struct TCase {
+    TBorderStyle Border;
+    bool Ctl3D;
+    DWORD Style, ExStyle;  // what the window carries of WS_BORDER and WS_EX_CLIENTEDGE
+    int Frame;             // on each side
+  } cases[] = {
+      {bsSingle, true, 0, WS_EX_CLIENTEDGE, 2},
+      {bsSingle, false, WS_BORDER, 0, 1},
+      {bsNone, true, 0, 0, 0},
+      {bsNone, false, 0, 0, 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "single " << (c.Border == bsSingle) << " 3-D " << c.Ctl3D);
+    Calc->SetBorderStyle(c.Border);
+    Calc->SetCtl3D(c.Ctl3D);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Calc->HandleAllocated());
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLong(Calc->Handle(), GWL_STYLE)) & WS_BORDER, c.Style);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLong(Calc->Handle(), GWL_EXSTYLE)) & WS_EX_CLIENTEDGE, c.ExStyle);
+    EXPECT_EQ(Calc->BorderExtent(), 2 * c.Frame);
+    EXPECT_EQ(Calc->Width(), Calc->CalcClientWidth() + 2 * c.Frame);
+    EXPECT_EQ(Calc->ClientWidth(), Calc->CalcClientWidth());
+    EXPECT_EQ(Calc->ClientHeight(), Calc->CalcClientHeight());
+  }
+}
+
+// The popup draws a raised frame two pixels wide in the three-dimensional look; without it
+// the window is made again with a plain one-pixel line and no frame of its own.
+TEST_F(CalculatorTest, ThePopupsFrameComesWithTheThreeDimensionalLook) {
+  TOwnerLog owner;
+  TPopupCalculatorEh popup(nullptr, &owner);
+  EXPECT_TRUE(popup.Ctl3D());
+  EXPECT_FALSE(popup.ParentCtl3D());
+  popup.HandleNeeded();
+  SetWindowPos(popup.Handle(), HWND_TOP, 300, 200, popup.Width(), popup.Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  H.RunUntilIdle();
+  const HWND first = popup.Handle();
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLong(first, GWL_STYLE)) & WS_BORDER, 0u);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLong(first, GWL_EXSTYLE)), static_cast<DWORD>(WS_EX_TOOLWINDOW));
+  EXPECT_EQ(popup.Width(), popup.CalcClientWidth() + 4);
+  TPoint corner = popup.ClientToScreen({0, 0});
+  corner.X -= 2;
+  corner.Y -= 2;
+  // The dark shadow around the raised inner edge, whose light side comes next.
+  EXPECT_EQ(H.Pixel({corner.X, corner.Y + 20}), GetSysColor(COLOR_3DDKSHADOW));
+  EXPECT_EQ(H.Pixel({corner.X + 1, corner.Y + 20}), GetSysColor(COLOR_BTNHIGHLIGHT));
+  H.SaveScreen((std::filesystem::temp_directory_path() / "ehcalc_popup_3d.png").string());
+
+  popup.SetCtl3D(false);
+  popup.HandleNeeded();
+  H.RunUntilIdle();
+  EXPECT_NE(popup.Handle(), first);
+  EXPECT_EQ(static_cast<DWORD>(GetWindowLong(popup.Handle(), GWL_STYLE)) & WS_BORDER, static_cast<DWORD>(WS_BORDER));
+  EXPECT_EQ(popup.Width(), popup.CalcClientWidth() + 2);
+  EXPECT_EQ(popup.ClientWidth(), popup.CalcClientWidth());
+  SetWindowPos(popup.Handle(), HWND_TOP, 300, 200, popup.Width(), popup.Height(), SWP_SHOWWINDOW | SWP_NOACTIVATE);
+  H.RunUntilIdle();
+  corner = popup.ClientToScreen({0, 0});
+  EXPECT_EQ(H.Pixel({corner.X - 1, corner.Y + 20}), GetSysColor(COLOR_WINDOWFRAME));
+  H.SaveScreen((std::filesystem::temp_directory_path() / "ehcalc_popup_plain.png").string());
+}
+
 // The height of "0" in a font, as a form measures it.
 int TextHeightOf(TFont* Font) {
   TBitmap probe(1, 1);

@@ -255,6 +255,58 @@ TEST_F(DateEditTest, KeysDropTheCalendarMoveInItAndCloseIt) {
   EXPECT_TRUE(Edit->Focused());
 }
 
+// The calendar opens under the edit from the edge the edit reads from, as a tool window
+// that is not kept above the other windows; in the three-dimensional look it has a raised
+// frame, without it a plain line around the month.
+TEST_F(DateEditTest, TheCalendarOpensFromTheEditsReadingEdge) {
+  struct TCase {
+    bool RightToLeft, Ctl3D;
+  } cases[] = {{false, true}, {true, true}, {false, false}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "rtl " << c.RightToLeft << " 3-D " << c.Ctl3D);
+    Edit->SetBiDiMode(c.RightToLeft ? bdRightToLeft : bdLeftToRight);
+    Focus();
+    if (Calendar() != nullptr) Calendar()->SetCtl3D(c.Ctl3D);
+    H.Key(VK_DOWN, false, false, true);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Edit->CalendarVisible());
+    TPopupMonthCalendarEh* cal = Calendar();
+    if (cal->Ctl3D() != c.Ctl3D) {
+      // Made on the first drop-down: set the look and drop it down again.
+      H.Key(VK_ESCAPE);
+      cal->SetCtl3D(c.Ctl3D);
+      H.Key(VK_DOWN, false, false, true);
+      H.RunUntilIdle();
+      ASSERT_TRUE(Edit->CalendarVisible());
+    }
+    const TRect edit = ScreenBounds(Edit);
+    EXPECT_EQ(cal->Top(), edit.Bottom);
+    if (c.RightToLeft) EXPECT_EQ(cal->Left() + cal->Width(), edit.Right);
+    else EXPECT_EQ(cal->Left(), edit.Left);
+    const DWORD style = static_cast<DWORD>(GetWindowLong(cal->Handle(), GWL_STYLE));
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLong(cal->Handle(), GWL_EXSTYLE)), static_cast<DWORD>(WS_EX_TOOLWINDOW));
+    const TRect month = cal->GetMinimumRect();
+    const int y = cal->Top() + cal->Height() / 2;
+    if (c.Ctl3D) {
+      EXPECT_EQ(style & WS_BORDER, 0u);
+      EXPECT_EQ(cal->Width(), month.Width());
+      EXPECT_EQ(H.Pixel({cal->Left(), y}), GetSysColor(COLOR_3DLIGHT));
+      EXPECT_EQ(H.Pixel({cal->Left() + 1, y}), GetSysColor(COLOR_BTNHIGHLIGHT));
+    } else {
+      EXPECT_EQ(style & WS_BORDER, DWORD(WS_BORDER));
+      EXPECT_EQ(cal->Width(), month.Width() + 2);
+      EXPECT_EQ(H.Pixel({cal->Left(), y}), GetSysColor(COLOR_WINDOWFRAME));
+      EXPECT_EQ(H.Pixel({cal->Left() + 1, y}), ColorToRGB(cal->Color()));
+    }
+    H.SaveScreen((std::filesystem::temp_directory_path() /
+                  ("ehdate_calendar_" + std::to_string(c.RightToLeft) + std::to_string(c.Ctl3D) + ".png"))
+                     .string());
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+    EXPECT_FALSE(Edit->CalendarVisible());
+  }
+}
+
 TEST_F(DateEditTest, PressingTheButtonWhileOpenClosesWithoutReopening) {
   Focus();
   H.Click(ButtonCentre());

@@ -282,6 +282,9 @@ TEST_F(EditBaseTest, MRUListOffersRememberedTextsWhileTyping) {
   H.RunUntilIdle();
   ASSERT_TRUE(Edit->MRUListVisible());
   TMRUListboxEh* pop = Edit->MRUPopup();
+  // A plain line borders the list of recent texts.
+  EXPECT_FALSE(pop->Ctl3D());
+  EXPECT_EQ(pop->BorderWidth(), 0);
   EXPECT_EQ(pop->Items()->CommaText(), "Shanghai,Suzhou");
   EXPECT_EQ(pop->RowCount(), 2);
   EXPECT_EQ(pop->Top(), Edit->ClientToScreen({0, Edit->Height()}).Y);

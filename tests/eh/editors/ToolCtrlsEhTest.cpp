@@ -212,6 +212,54 @@ TEST_F(EditButtonsTest, FlatEditPlacesButtonsAndSeparatorsFromTheTextOutward) {
   H.SaveScreen((std::filesystem::temp_directory_path() / "ehedit_buttons.png").string());
 }
 
+// In the three-dimensional look the buttons stand inside the two-pixel sunken edge; without
+// it the edit has a plain one-pixel frame and the buttons keep one pixel away from it. The
+// text the edit paints itself sits in its text rectangle at the margins of the look.
+TEST_F(EditButtonsTest, TheButtonsAndTheTextFollowTheThreeDimensionalLook) {
+  Edit->EditButton()->SetVisible(true);
+  H.RunUntilIdle();
+  const int bw = GetSystemMetrics(SM_CXVSCROLL);
+  struct TCase {
+    bool Ctl3D;
+    int Inset;      // of the buttons from the window's edges
+    TRect Paint;    // the text rectangle, from the window's right and bottom edges for the last two
+    TPoint Margins;
+  } cases[] = {
+      {true, 2, {2, 2, 2 + bw + 1, 2}, {2, 1}},
+      {false, 1, {1, 1, bw + 2, 1}, {3, 2}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Ctl3D);
+    Edit->SetCtl3D(c.Ctl3D);
+    H.RunUntilIdle();
+    const int w = Edit->Width(), h = Edit->Height();
+    EXPECT_EQ(Edit->ButtonsRect(), (TRect{w - c.Inset - bw, c.Inset, w - c.Inset, h - c.Inset}));
+    TEditButtonControlEh* b = Edit->ButtonControl(0);
+    EXPECT_EQ(b->BoundsRect(), Edit->ButtonsRect());
+    EXPECT_EQ(Edit->TextEditRect().Right, Edit->ButtonsRect().Left);
+    EXPECT_EQ(Edit->PaintTextRect(), (TRect{c.Paint.Left, c.Paint.Top, w - c.Paint.Right, h - c.Paint.Bottom}));
+    EXPECT_EQ(Edit->TextMargins(), c.Margins);
+  }
+}
+
+// The flat look draws its own border in place of the sunken edge; without the
+// three-dimensional look the plain frame stays.
+TEST_F(EditButtonsTest, TheFlatBorderNeedsTheThreeDimensionalLook) {
+  Edit->SetFlat(true);
+  for (bool ctl3d : {true, false}) {
+    SCOPED_TRACE(ctl3d);
+    Edit->SetCtl3D(ctl3d);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Edit->BorderHot());
+    const TPoint o = Edit->ClientToScreen({0, Edit->Height() / 2});
+    // Hot (the edit has the focus): a sunken outer edge, then a frame in the button face;
+    // the plain frame is the window frame's colour.
+    EXPECT_EQ(H.Pixel(o), ctl3d ? GetSysColor(COLOR_BTNSHADOW) : GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(H.Pixel({o.X + 1, o.Y}), ctl3d ? GetSysColor(COLOR_BTNFACE) : ColorToRGB(Edit->Color()));
+  }
+  H.SaveScreen((std::filesystem::temp_directory_path() / "ehedit_plain_frame.png").string());
+}
+
 TEST_F(EditButtonsTest, UpDownHalvesRepeatWhileHeld) {
   Edit->EditButton()->SetVisible(true);
   Edit->EditButton()->SetStyle(ebsUpDownEh);
@@ -391,6 +439,105 @@ TEST_F(PopupListTest, RowCountSnapsTheHeight) {
   EXPECT_EQ(List->RowCount(), 3);
   EXPECT_EQ(List->Height(), 3 * 16 + frame);
   EXPECT_FALSE(List->CanFocus());
+}
+
+// In the three-dimensional look the list draws a raised frame two pixels wide on its
+// border; without it the window is made again with a plain one-pixel line. Either frame
+// counts in the height of a number of rows.
+TEST_F(PopupListTest, TheFrameFollowsTheThreeDimensionalLook) {
+  List->Items()->SetText("a\nb\nc\n");
+  struct TCase {
+    bool Ctl3D;
+    int Frame;  // on each side
+  } cases[] = {{true, 2}, {false, 1}, {true, 2}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Ctl3D);
+    List->SetCtl3D(c.Ctl3D);
+    List->SetRowCount(3);
+    List->ShowAt({200, 200});
+    H.RunUntilIdle();
+    EXPECT_EQ(List->BorderWidth(), c.Ctl3D ? 2 : 0);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLong(List->Handle(), GWL_STYLE)) & WS_BORDER, c.Ctl3D ? 0u : DWORD(WS_BORDER));
+    EXPECT_EQ(List->Height(), 3 * 16 + 2 * c.Frame);
+    EXPECT_EQ(List->ClientHeight(), 3 * 16);
+    EXPECT_EQ(List->ClientToScreen({0, 0}), (TPoint{200 + c.Frame, 200 + c.Frame}));
+    const int y = 200 + List->Height() / 2, right = 200 + List->Width() - 1;
+    if (c.Ctl3D) {
+      // A raised outer edge and a raised inner edge one pixel inside it.
+      EXPECT_EQ(H.Pixel({200, y}), GetSysColor(COLOR_3DLIGHT));
+      EXPECT_EQ(H.Pixel({201, y}), GetSysColor(COLOR_BTNHIGHLIGHT));
+      EXPECT_EQ(H.Pixel({right, y}), GetSysColor(COLOR_3DDKSHADOW));
+      EXPECT_EQ(H.Pixel({right - 1, y}), GetSysColor(COLOR_BTNSHADOW));
+    } else {
+      EXPECT_EQ(H.Pixel({200, y}), GetSysColor(COLOR_WINDOWFRAME));
+      EXPECT_EQ(H.Pixel({right, y}), GetSysColor(COLOR_WINDOWFRAME));
+    }
+    List->HidePopup();
+  }
+}
+
+// The list is never smaller than a scroll bar is wide or high, however small it is made.
+TEST_F(PopupListTest, TheSizeNeverGoesBelowAScrollBar) {
+  List->SetItemHeight(5);
+  const int frame = List->Height() - List->ClientHeight();
+  ASSERT_LT(frame + 5, GetSystemMetrics(SM_CYHSCROLL));
+  List->SetBounds(0, 0, 3, 5);
+  EXPECT_EQ(List->RowCount(), 1);
+  EXPECT_EQ(List->Width(), GetSystemMetrics(SM_CXVSCROLL));
+  EXPECT_EQ(List->Height(), GetSystemMetrics(SM_CYHSCROLL));
+  List->SetRowCount(1);
+  EXPECT_EQ(List->Height(), GetSystemMetrics(SM_CYHSCROLL));
+  List->SetRowCount(4);
+  EXPECT_EQ(List->Height(), frame + 4 * 5);
+}
+
+// With images each item shows its image centred in a column of the image's width and 4,
+// selected-looking for the selected item; the text follows the column, and the current
+// item's focus rectangle leaves the column out. Reading from right to left, the column
+// stands at the right.
+TEST_F(PopupListTest, ImagesStandInAColumnOfTheirOwn) {
+  TImageList images(Form.get());
+  images.SetWidth(8);
+  images.SetHeight(8);
+  AddColourImages(&images, {clRed, clBlue});
+  List->SetImageList(&images);
+  List->Items()->SetText("x\nx\nx\n");
+  std::vector<int> asked;
+  List->OnGetImageIndex = [&](TObject*, int Index, int& Image) {
+    asked.push_back(Image);
+    Image = Index == 0 ? 1 : 0;  // the other colour on the first row
+  };
+  List->SetRowCount(3);
+  List->SetItemIndex(1);
+  for (bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl);
+    asked.clear();
+    List->SetBiDiMode(rtl ? bdRightToLeft : bdLeftToRight);
+    List->ShowAt({200, 200});
+    H.RunUntilIdle();
+    EXPECT_EQ(asked, (std::vector<int>{0, 1, 2}));
+    const TPoint o = List->ClientToScreen({0, 0});
+    const int w = List->ClientWidth(), column = 8 + 4;
+    const int imageX = rtl ? o.X + w - column + 2 : o.X + 2;
+    // Row 0 shows the blue image, row 1 (selected) the red one, each centred in the column.
+    EXPECT_EQ(H.Pixel({imageX, o.Y + 4}), ColorToRGB(clBlue));
+    EXPECT_EQ(H.Pixel({imageX + 7, o.Y + 11}), ColorToRGB(clBlue));
+    EXPECT_EQ(H.Pixel({imageX - 1, o.Y + 8}), ColorToRGB(clWindow));
+    EXPECT_EQ(H.Pixel({imageX, o.Y + 16 + 4}), ColorToRGB(clRed));
+    // The focus rectangle on the selected row's top line: dotted over the text part, none
+    // over the image column.
+    const COLORREF highlight = ColorToRGB(clHighlight);
+    int dotted = 0;
+    for (int x = 0; x < w; ++x) {
+      const bool inColumn = rtl ? x >= w - column : x < column;
+      const bool plain = H.Pixel({o.X + x, o.Y + 16}) == highlight;
+      if (inColumn) EXPECT_TRUE(plain) << x;
+      else dotted += !plain;
+    }
+    EXPECT_GT(dotted, (w - column) / 3);
+    H.SaveScreen((std::filesystem::temp_directory_path() / (rtl ? "ehpopup_images_rtl.png" : "ehpopup_images.png")).string());
+    List->HidePopup();
+  }
 }
 
 TEST_F(PopupListTest, ExternalItemsAreShownWithoutCopying) {

@@ -92,6 +92,26 @@ TEST_F(ColumnFilterTest, KeyListWithoutAnyListDataSetFindsNothing) {
   EXPECT_FALSE(f->HasDropDownButton());
 }
 
+// A filter drops a list down when it has a list source of its own, or when the grid works
+// through its data set's memory-table interface, which keeps the lists of values itself.
+TEST_F(ColumnFilterTest, TheDropDownButtonComesWithAListSourceOrAMemoryTable) {
+  EXPECT_FALSE(Filter(1)->HasDropDownButton());
+  Filter(1)->SetListSource(&CitySource);
+  EXPECT_TRUE(Filter(1)->HasDropDownButton());
+  Filter(1)->SetListSource(nullptr);
+  gridtest::TMemQuery mem;
+  mem.SetConnection(Db.get());
+  mem.SQL()->SetText("select * from tours order by Id");
+  mem.Open();
+  Source.SetDataSet(&mem);
+  Grid->SetUseMemTable(true);
+  ASSERT_NE(Grid->MemTable(), nullptr);
+  EXPECT_TRUE(Filter(1)->HasDropDownButton());
+  Grid->SetUseMemTable(false);
+  EXPECT_FALSE(Filter(1)->HasDropDownButton());
+  Source.SetDataSet(Tours.get());
+}
+
 TEST_F(ColumnFilterTest, FilterRowVisibilityAddsAHeaderRow) {
   EXPECT_EQ(Grid->HeaderRows(), 1);
   Grid->STFilter()->SetVisible(true);

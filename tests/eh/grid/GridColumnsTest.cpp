@@ -328,7 +328,7 @@ TEST_F(GridLifecycleTest, FreedDataSourceAndFieldsLeaveNoDanglingLinks) {
   Tours->Open();
   Tours->First();
   EXPECT_EQ(name->BoundField(), Tours->FieldByName("Name"));
-  EXPECT_EQ(name->DisplayText(), "Beijing");
+  EXPECT_EQ(name->CellDisplayText(), "Beijing");
 }
 
 TEST_F(GridLifecycleTest, LoadingDefersTheSumListUntilLoaded) {

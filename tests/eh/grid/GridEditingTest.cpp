@@ -10,10 +10,15 @@
 #include "platform/gfx/ImageList.h"
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInplace.h"
+#include "eh/grid/DBGridEhImpExp.h"
+#include "platform/rtl/Filer.h"
+#include "platform/rtl/Streams.h"
 #include "eh/editors/CalculatorEh.h"
-#include "platform/gfx/Colors.h"
-#include "platform/ui/ExtCtrls.h"
 #include "eh/editors/PopupListboxEh.h"
+#include "platform/gfx/Colors.h"
+#include "platform/rtl/DialogService.h"
+#include "platform/rtl/Exceptions.h"
+#include "platform/ui/ExtCtrls.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Strings.h"
@@ -72,6 +77,16 @@ protected:
   void Type(const String& Text) {
     H.Type(Text);
     H.RunUntilIdle();
+  }
+  // Opens the editor of the field's cell and drops its list down (Alt+Down); the editor.
+  TDBGridInplaceEdit* DropDownCell(const char* FieldName) {
+    SelectField(FieldName);
+    Key(VK_F2);
+    auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+    if (editor == nullptr) return nullptr;
+    H.Key(VK_DOWN, false, false, true);
+    H.RunUntilIdle();
+    return editor;
   }
   bool EditorShown() {
     return Grid->EditorMode() && Grid->InplaceEditor() != nullptr && Grid->InplaceEditor()->Visible();
@@ -292,6 +307,87 @@ TEST_F(GridEditingTest, CellKindsFollowTheColumnSettings) {
   EXPECT_EQ(Column("Seats")->EditStyle(), iesUpDown);
 }
 
+// A key list changes a cell's text only once it has entries: its (empty) list objects,
+// made by a drop-down or by writing the column to a stored form, leave the field's text in
+// the cell, in an export too. An image column shows no text; a display format applies to
+// numbers and dates, and empties any other cell.
+TEST_F(GridEditingTest, TheCellTextFollowsAKeyListOnlyWhenItHasEntries) {
+  TColumnEh* name = Column("Name");
+  TColumnEh* seats = Column("Seats");
+  Trips->First();
+  {
+    TMemoryStream stored;
+    TWriter writer(&stored);
+    writer.WriteProperties(name);
+    writer.WriteListEnd();
+  }
+  name->KeyList();
+  name->PickList();
+  EXPECT_EQ(name->CellDisplayText(), "Beijing");
+  TStringStream exported("");
+  ExportGridToStream(TDBGridEhExportAsText::StaticClass(), Grid, &exported, true);
+  EXPECT_NE(exported.DataString().find("1\tBeijing\t30"), String::npos) << exported.DataString();
+
+  TImageList images(Form.get());
+  name->SetImageList(&images);
+  EXPECT_EQ(name->CellDisplayText(), "");
+  name->SetShowImageAndText(true);
+  EXPECT_EQ(name->CellDisplayText(), "Beijing");
+  name->SetImageList(nullptr);
+
+  struct TCase {
+    TColumnEh* Column;
+    const char* Format;
+    int Id;
+    const char* Text;
+  } cases[] = {
+      {seats, "0.0", 1, "30.0"},
+      {seats, "0.0", 2, ""},  // Null
+      {name, "0.0", 1, ""},   // a text has no display format
+      {name, "", 1, "Beijing"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Column->FieldName() << " " << c.Format << " " << c.Id);
+    c.Column->SetDisplayFormat(c.Format);
+    Trips->Locate("Id", Variant(c.Id), {});
+    EXPECT_EQ(c.Column->CellDisplayText(), c.Text);
+  }
+}
+
+// An aggregate takes a display format by the type of its result: a number or a date is
+// formatted, any other result (a whole-number sum) shows nothing, as a text would.
+TEST(ColumnFormatTest, AnAggregateIsFormattedByTheTypeOfItsResult) {
+  TADODataSet set;
+  set.FieldDefs().Add("Id", ftInteger);
+  set.FieldDefs().Add("Price", ftFloat);
+  set.FieldDefs().Add("Day", ftDate);
+  auto aggregate = [&](const char* Name, const char* Expression) {
+    auto* f = static_cast<TAggregateField*>(set.CreateField(TAggregateField::StaticClass(), Name));
+    f->SetExpression(Expression);
+    f->SetActive(true);
+    return f;
+  };
+  TAggregateField* average = aggregate("Average", "AVG(Price)");
+  TAggregateField* last = aggregate("Last", "MAX(Day)");
+  TAggregateField* total = aggregate("Total", "SUM(Id)");
+  set.CreateDataSet();
+  set.AppendRecord({TDbValue::Integer(1), TDbValue::Float(10.5), TDbValue::DateTime(EncodeDate(2013, 1, 19))});
+  set.AppendRecord({TDbValue::Integer(2), TDbValue::Float(20), TDbValue::DateTime(EncodeDate(2013, 1, 26))});
+  struct TCase {
+    TField* Field;
+    const char* Format;
+    const char* Text;
+  } cases[] = {
+      {average, "0.00", "15.25"},
+      {last, "yyyy/mm/dd", "2013/01/26"},
+      {total, "0.0", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Field->FieldName());
+    EXPECT_EQ(TColumnEh::FormatFieldText(c.Field, c.Format), c.Text);
+  }
+}
+
 TEST_F(GridEditingTest, SteppingWrapsThroughListsAndAddsToNumbers) {
   TColumnEh* name = Column("Name");
   name->PickList()->SetText("Beijing\nGuilin\nShanghai");
@@ -319,10 +415,10 @@ TEST_F(GridEditingTest, SteppingWrapsThroughListsAndAddsToNumbers) {
   status->KeyList()->SetText("Y\nN");
   status->PickList()->SetText("Yes\nNo");
   Trips->First();
-  EXPECT_EQ(status->DisplayText(), "Yes");
+  EXPECT_EQ(status->CellDisplayText(), "Yes");
   status->StepValue(1);
   EXPECT_EQ(F("Status")->AsString(), "N");
-  EXPECT_EQ(status->DisplayText(), "No");
+  EXPECT_EQ(status->CellDisplayText(), "No");
   status->StepValue(1);
   EXPECT_EQ(F("Status")->AsString(), "Y");
   Trips->Cancel();
@@ -399,15 +495,37 @@ TEST_F(GridEditingTest, ADateCellDropsItsCalendarAndTheChosenDayIsWritten) {
   EXPECT_TRUE(EditorShown());
 }
 
+// The wheel over a cell whose list is open scrolls the list, not the grid's records.
+TEST_F(GridEditingTest, TheWheelScrollsAnOpenListRatherThanTheGrid) {
+  TColumnEh* name = Column("Name");
+  String entries;
+  for (int i = 1; i <= 20; ++i) entries += "Town " + std::to_string(i) + "\n";
+  name->PickList()->SetText(entries);
+  TDBGridInplaceEdit* editor = DropDownCell("Name");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->ListVisible());
+  TPopupListboxEh* pick = editor->PickList();
+  ASSERT_EQ(pick->RowCount(), 7);
+  ASSERT_EQ(pick->TopIndex(), 0);
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(pick->TopIndex(), 1);
+  EXPECT_TRUE(editor->ListVisible());
+  EXPECT_EQ(F("Id")->AsInteger(), 1);
+  Key(VK_ESCAPE);
+  ASSERT_FALSE(editor->ListVisible());
+  // Closed, the wheel moves through the records again.
+  Key(VK_ESCAPE);
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Id")->AsInteger(), 2);
+}
+
 TEST_F(GridEditingTest, APickListDropsDownUnderTheCellAndTheChosenEntryIsTyped) {
   TColumnEh* name = Column("Name");
   name->PickList()->SetText("Beijing\nGuilin\nShanghai");
-  SelectField("Name");
-  Key(VK_F2);
-  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  TDBGridInplaceEdit* editor = DropDownCell("Name");
   ASSERT_NE(editor, nullptr);
-  H.Key(VK_DOWN, false, false, true);
-  H.RunUntilIdle();
   ASSERT_TRUE(editor->ListVisible());
   TPopupListboxEh* pick = editor->PickList();
   ASSERT_NE(pick, nullptr);
@@ -813,17 +931,27 @@ TEST_F(GridEditingTest, AlwaysShownButtonsAreDrawnInEveryCell) {
   EXPECT_NE(first, second);
 }
 
-// A number half typed ("3-") opens no calculator and raises no error box: the editor keeps
-// the text to be finished, and once it is a number the calculator starts from it.
-TEST_F(GridEditingTest, ACalculatorDoesNotOpenOnAHalfTypedNumber) {
+// A number half typed ("3-") is no number: opening the calculator raises the conversion
+// error and opens nothing, the editor keeps the text to be finished, and once it is a number
+// the calculator starts from it.
+TEST_F(GridEditingTest, ACalculatorOnAHalfTypedNumberRaisesTheConversionError) {
   Column("Seats")->SetButtonStyle(cbsDropDown);
   SelectField("Seats");
   Type("3-");
   auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
   ASSERT_NE(editor, nullptr);
   ASSERT_EQ(editor->Text(), "3-");
-  H.Key(VK_DOWN, false, false, true);
-  H.RunUntilIdle();
+  EXPECT_THROW(editor->OpenDropDown(), EConvertError);
+  EXPECT_FALSE(editor->ListVisible());
+  {
+    // By the key the error reaches the application's report of errors.
+    TScriptedDialogService dialogs;
+    dialogs.Answer(IDOK);
+    H.Key(VK_DOWN, false, false, true);
+    H.RunUntilIdle();
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].Text, "'3-' is not a valid floating point value.");
+  }
   EXPECT_FALSE(editor->ListVisible());
   EXPECT_EQ(editor->Text(), "3-");
   EXPECT_TRUE(Grid->EditorMode());
@@ -840,6 +968,7 @@ TEST_F(GridEditingTest, AnActiveRecentListDropsTheMatchingTextsWhileTyping) {
   TMRUListEh* recent = Column("Name")->MRUList();
   recent->SetActive(true);
   recent->Items()->SetText("Lijiang\nKunming\nLhasa");
+  recent->SetRows(1);
   SelectField("Name");
   Key(VK_F2);
   auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
@@ -847,8 +976,12 @@ TEST_F(GridEditingTest, AnActiveRecentListDropsTheMatchingTextsWhileTyping) {
   EXPECT_FALSE(editor->MRUListVisible());
   Type("l");
   ASSERT_TRUE(editor->MRUListVisible());
-  TPopupListboxEh* list = editor->MRUListControl();
+  TMRUListboxEh* list = editor->MRUListControl();
   ASSERT_EQ(list->Items()->Count(), 2);
+  // One row of the two: the bar beside the grip shows; a plain line borders the list.
+  EXPECT_EQ(list->RowCount(), 1);
+  EXPECT_TRUE(list->ScrollBar()->Visible());
+  EXPECT_FALSE(list->Ctl3D());
   EXPECT_EQ(list->Items()->Strings(0), "Lhasa");
   EXPECT_EQ(list->Items()->Strings(1), "Lijiang");
   EXPECT_TRUE(IsWindowVisible(list->Handle()));
@@ -1098,6 +1231,67 @@ TEST_F(GridFilterRowTest, UpAtTheFirstRecordEntersTheFilterRowAndEnterFilters) {
   EXPECT_FALSE(FilterEditorShown());
   EXPECT_TRUE(Grid->Focused());
   EXPECT_EQ(Column("Name")->STFilter()->ExpressionStr(), "ai");
+}
+
+// From the grid, filter editing starts in the current column; a row has none, and there it
+// starts in the filter cell edited last while that is in view, else in the first filter cell
+// from the left of the view.
+TEST_F(GridFilterRowTest, EditingStartsWhereTheRowSelectRuleSays) {
+  Column("Name")->STFilter()->SetVisible(false);
+  SelectField("Name");
+  Key(VK_UP, false, true);
+  EXPECT_FALSE(Grid->FilterEditing());
+  SelectField("Seats");
+  Key(VK_UP, false, true);
+  ASSERT_TRUE(Grid->FilterEditing());
+  EXPECT_EQ(Grid->FilterColumn(), Column("Seats")->Index());
+  Key(VK_TAB, true);
+  EXPECT_EQ(Grid->FilterColumn(), Column("Id")->Index());
+  Key(VK_DOWN);
+  ASSERT_FALSE(Grid->FilterEditing());
+
+  // Id, Name and Seats in view.
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoRowSelect});
+  Grid->SetWidth(300);
+  SelectField("Seats");
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->LeftCol(), Grid->DataToRawColumn(Column("Id")->Index()));
+  Key(VK_UP, false, true);
+  ASSERT_TRUE(Grid->FilterEditing());
+  EXPECT_EQ(Grid->FilterColumn(), Column("Id")->Index());
+  Key(VK_DOWN);
+  // The cell edited last scrolled out of view: the first one from the left of the view.
+  Grid->SetLeftCol(Grid->DataToRawColumn(Column("Seats")->Index()));
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->LeftCol(), Grid->DataToRawColumn(Column("Seats")->Index()));
+  Key(VK_UP, false, true);
+  ASSERT_TRUE(Grid->FilterEditing());
+  EXPECT_EQ(Grid->FilterColumn(), Column("Seats")->Index());
+}
+
+// While a filter cell is edited, the focus that comes to the grid goes on to the cell's
+// editor, and a character the grid gets goes there too, never into a cell's editor.
+TEST_F(GridFilterRowTest, TheFocusAndTypedCharactersGoToTheFilterEditor) {
+  SelectField("Seats");
+  Key(VK_UP, false, true);
+  ASSERT_TRUE(Grid->FilterEditing());
+  ASSERT_TRUE(Grid->FilterEditor()->Focused());
+  Type("5");
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(0, 182, 100, 16);
+  other->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->FilterEditing());
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->FilterEditor()->Focused());
+  SendMessage(Grid->Handle(), WM_CHAR, U'7', 0);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->FilterEditor()->Text(), "7");
+  EXPECT_EQ(Column("Seats")->STFilter()->ExpressionStr(), "7");
+  EXPECT_TRUE(Grid->FilterEditor()->Focused());
+  EXPECT_FALSE(EditorShown());
 }
 
 TEST_F(GridFilterRowTest, TabAndArrowsMoveBetweenFilterCellsKeepingTheirTexts) {

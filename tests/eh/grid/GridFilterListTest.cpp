@@ -2,11 +2,14 @@
 // gave the list.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "GridTestSupport.h"
 #include "eh/editors/PopupListboxEh.h"
 #include "eh/editors/SizeGripEh.h"
+#include "eh/editors/ToolCtrlsEh.h"
+#include "platform/gfx/Colors.h"
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "platform/ui/Messages.h"
@@ -72,6 +75,9 @@ TEST_F(GridFilterListTest, TheListHoldsEachValueOnceFollowedByTheSpecialEntries)
   idsSource.SetDataSet(nullptr);
 }
 
+// The values come only from an open list for an active grid. The default columns go, with
+// their filters, when the grid's data set closes, and the editing of a filter stops with
+// them; the grid's own columns keep their filters, which then offer no values.
 TEST_F(GridFilterListTest, NoValueListWithoutAnOpenListOrAnActiveGrid) {
   TSTColumnFilterEh* filter = Name()->STFilter();
   EXPECT_NE(filter->CreateValueList(), nullptr);
@@ -81,8 +87,167 @@ TEST_F(GridFilterListTest, NoValueListWithoutAnOpenListOrAnActiveGrid) {
   Names->Close();
   EXPECT_EQ(filter->CreateValueList(), nullptr);
   Names->Open();
+
+  Grid->StartFilterEdit(1);
+  ASSERT_TRUE(Grid->FilterEditing());
   Tours->Close();
-  EXPECT_EQ(filter->CreateValueList(), nullptr);
+  EXPECT_EQ(Grid->Columns()->Count(), 0);
+  EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_FALSE(Grid->FilterEditor()->EditVisible());
+  Tours->Open();
+
+  Grid->Columns()->Clear();
+  TColumnEh* own = Grid->Columns()->Add();
+  own->SetFieldName("Name");
+  own->STFilter()->SetListSource(&NamesSource);
+  EXPECT_NE(own->STFilter()->CreateValueList(), nullptr);
+  Tours->Close();
+  ASSERT_EQ(Grid->Columns()->Count(), 1);
+  EXPECT_EQ(own->STFilter()->CreateValueList(), nullptr);
+}
+
+// Hiding the filter row ends the editing of a filter cell, unless an update of the row's
+// settings is open.
+TEST_F(GridFilterListTest, HidingTheFilterRowEndsItsEditing) {
+  Grid->StartFilterEdit(1);
+  ASSERT_TRUE(Grid->FilterEditing());
+  Grid->STFilter()->BeginUpdate();
+  Grid->STFilter()->SetVisible(false);
+  EXPECT_TRUE(Grid->FilterEditing());
+  Grid->STFilter()->SetVisible(true);
+  Grid->STFilter()->EndUpdate();
+  Grid->STFilter()->SetVisible(false);
+  EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_FALSE(Grid->FilterEditor()->EditVisible());
+}
+
+// The filter row: a cell with a list draws its drop-down button at its end; a column whose
+// filter is hidden shows its title's colour there; a selected column shows the selection's
+// colours in its filter cell as in its title.
+TEST_F(GridFilterListTest, FilterCellsDrawTheirButtonTheSelectionAndAHiddenFiltersTitleColour) {
+  TColumnEh* id = Grid->Columns()->ColumnAt(0);
+  id->Title()->SetColor(clYellow);
+  id->STFilter()->SetVisible(false);
+  Grid->Columns()->ColumnAt(3)->STFilter()->SetExpressionStr("> 20");
+  H.RunUntilIdle();
+  auto cell = [&](int DataCol) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), Grid->HeaderRows() - 1);
+    const TPoint o = Grid->ClientToScreen({r.Left, r.Top});
+    return Bounds(o.X, o.Y, r.Width(), r.Height());
+  };
+  auto dark = [&](const TRect& R) {
+    int n = 0;
+    for (int y = R.Top; y < R.Bottom; ++y)
+      for (int x = R.Left; x < R.Right; ++x) n += (H.Pixel({x, y}) & 0xFFFFFF) == 0;
+    return n;
+  };
+  const COLORREF filterColour = ColorToRGB(Grid->FilterCellColor());
+  const TRect idCell = cell(0), name = cell(1), seats = cell(3);
+  EXPECT_EQ(H.Pixel({idCell.Left + 3, idCell.Top + 3}), ColorToRGB(clYellow));
+  EXPECT_EQ(H.Pixel({idCell.Right - 4, idCell.Bottom - 3}), ColorToRGB(clYellow));
+  // Name has a list: a button face with its black arrow at the cell's end, the text before it.
+  const int width = GetSystemMetrics(SM_CXVSCROLL);
+  const TRect button{name.Right - width, name.Top, name.Right, std::min(name.Bottom, name.Top + StandardEditButtonHeight(width, false))};
+  EXPECT_GT(dark(button), 3);
+  EXPECT_EQ(H.Pixel({button.Left + width / 2, button.Top + 2}), GetSysColor(COLOR_BTNFACE));
+  EXPECT_EQ(H.Pixel({name.Left + 3, name.Bottom - 3}), filterColour);
+  // Seats has none: its text and then its colour to the end.
+  EXPECT_EQ(dark({seats.Right - width, seats.Top, seats.Right, seats.Bottom}), 0);
+  EXPECT_EQ(H.Pixel({seats.Right - width / 2, seats.Top + 2}), filterColour);
+  H.SaveScreen((std::filesystem::temp_directory_path() / "ehgrid_filter_cells.png").string());
+
+  Grid->Selection()->Columns()->SelectColumn(Grid->Columns()->ColumnAt(3), false);
+  H.RunUntilIdle();
+  EXPECT_EQ(H.Pixel({seats.Right - 3, seats.Top + 3}), ColorToRGB(static_cast<TColor>(0x404040)));
+  Grid->Selection()->Clear();
+
+  // Raised fixed cells: the titles get their frame, no cell of the filter row does, also
+  // where a column's filter is hidden.
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxFixed3D});
+  H.RunUntilIdle();
+  const TRect idTitle = [&] {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(0), 0);
+    const TPoint o = Grid->ClientToScreen({r.Left, r.Top});
+    return Bounds(o.X, o.Y, r.Width(), r.Height());
+  }();
+  ASSERT_NE(H.Pixel({idTitle.Left, idTitle.Top + 3}), ColorToRGB(clYellow));
+  EXPECT_EQ(H.Pixel({idCell.Left, idCell.Top + 3}), ColorToRGB(clYellow));
+  EXPECT_EQ(H.Pixel({idCell.Left + 3, idCell.Top}), ColorToRGB(clYellow));
+  EXPECT_EQ(H.Pixel({seats.Left, seats.Top + 3}), filterColour);
+}
+
+// In the flat look the drop-down button of a filter cell is the flat width, with a line of
+// the cell's colour before it.
+TEST_F(GridFilterListTest, AFlatFilterCellDrawsAFlatButton) {
+  Grid->SetFlat(true);
+  H.RunUntilIdle();
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(1), Grid->HeaderRows() - 1);
+  const TPoint o = Grid->ClientToScreen({r.Left, r.Top});
+  const TRect name = Bounds(o.X, o.Y, r.Width(), r.Height());
+  const int width = FlatButtonWidth();
+  ASSERT_NE(width, GetSystemMetrics(SM_CXVSCROLL));
+  const COLORREF filterColour = ColorToRGB(Grid->FilterCellColor());
+  int dark = 0;
+  for (int y = name.Top; y < name.Bottom; ++y)
+    for (int x = name.Right - width; x < name.Right; ++x) dark += (H.Pixel({x, y}) & 0xFFFFFF) == 0;
+  EXPECT_GT(dark, 3);
+  EXPECT_EQ(H.Pixel({name.Right - width - 1, name.Top + 2}), filterColour);
+  EXPECT_EQ(H.Pixel({name.Right - width - 2, name.Top + 2}), filterColour);
+}
+
+// A filter by a key list shows the list's present text for the key it found; a filter set
+// from outside while its cell is edited shows in the editor and is what the editor keeps.
+TEST_F(GridFilterListTest, TheEditorShowsTheKeysTextAndAFilterSetMeanwhile) {
+  auto ids = OpenQuery(*Db, "select Id, Name from tours order by Id");
+  TDataSource idsSource;
+  idsSource.SetDataSet(ids.get());
+  TSTColumnFilterEh* byKey = Grid->Columns()->ColumnAt(0)->STFilter();
+  byKey->SetListField("Name");
+  byKey->SetKeyField("Id");
+  byKey->SetListSource(&idsSource);
+  byKey->SetExpressionStr("Guilin");
+  ASSERT_EQ(byKey->KeyValues().AsInteger(), 4);
+  // The list's record is renamed and read again.
+  Exec(*Db, "update tours set Name = '桂林' where Id = 4");
+  ids->Close();
+  ids->Open();
+  Grid->StartFilterEdit(0);
+  ASSERT_TRUE(Grid->FilterEditing());
+  EXPECT_EQ(Grid->FilterEditor()->Text(), "桂林");
+  Grid->StopFilterEdit();
+  EXPECT_EQ(byKey->KeyValues().AsInteger(), 4);
+  byKey->SetListSource(nullptr);
+  idsSource.SetDataSet(nullptr);
+
+  TSTColumnFilterEh* seats = Grid->Columns()->ColumnAt(3)->STFilter();
+  Grid->StartFilterEdit(3);
+  H.Type("> 2");
+  H.RunUntilIdle();
+  ASSERT_EQ(seats->ExpressionStr(), "> 2");
+  seats->SetExpressionStr("< 9");
+  EXPECT_EQ(Grid->FilterEditor()->Text(), "< 9");
+  Grid->StopFilterEdit();
+  EXPECT_EQ(seats->ExpressionStr(), "< 9");
+}
+
+// The grid passes a cancel of modes to the filter editor, whose open list closes; the wheel
+// the grid gets while a filter is edited goes to the editor, not to the records.
+TEST_F(GridFilterListTest, TheFilterEditorTakesTheGridsCancelModeAndWheel) {
+  Grid->StartFilterEdit(1);
+  DropDown();
+  TInplaceFilterEditEh* edit = Grid->FilterEditor();
+  ASSERT_TRUE(edit->ListVisible());
+  Grid->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(Form.get()));
+  H.RunUntilIdle();
+  EXPECT_FALSE(edit->ListVisible());
+
+  Tours->First();
+  ASSERT_EQ(edit->Text(), "");
+  Grid->Perform(CM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<unsigned>(-120) & 0xFFFF), 0);
+  H.RunUntilIdle();
+  EXPECT_EQ(Tours->FieldByName("Id")->AsInteger(), 1);
+  EXPECT_NE(edit->Text(), "");
+  EXPECT_EQ(Name()->STFilter()->ExpressionStr(), edit->Text());
 }
 
 TEST_F(GridFilterListTest, TheListOpensAgainAtTheSizeTheUserGaveIt) {

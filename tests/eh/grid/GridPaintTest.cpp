@@ -589,4 +589,63 @@ TEST_F(GridPaintTest, EachCellIsOfAKindWithItsPlaceInItsArea) {
   }
 }
 
+// The sort-order numbers beside the markers are written in the font all grids share, which
+// the program may change; the indicator of a search shows the search colour, a teal one as
+// the teal a step darker (teal being the colour the indicator pictures leave out).
+TEST_F(GridPaintTest, SortNumbersTakeTheSharedFontAndTheSearchIndicatorItsColour) {
+  TFont* numbers = GridSortNumberFont();
+  EXPECT_EQ(numbers->Name(), "Arial");
+  EXPECT_EQ(numbers->Height(), -8);
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxMultiSortMarking});
+  Grid->Columns()->ColumnAt(0)->Title()->SetSortMarker(smDownEh);
+  Grid->Columns()->ColumnAt(1)->Title()->SetSortMarker(smUpEh);
+  Form->Show();
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  // Dark pixels (each channel below the half) at the end of the first title, where its
+  // number stands.
+  auto numberInk = [&] {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(0), 0);
+    int n = 0;
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+      for (int x = r.Right - 9; x < r.Right - 1; ++x)
+        n += (H.Pixel(Grid->ClientToScreen({x, y})) & 0x808080) == 0;
+    return n;
+  };
+  const int small = numberInk();
+  ASSERT_GT(small, 0);
+  numbers->SetHeight(-14);
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_GT(numberInk(), small);
+  numbers->SetHeight(-8);
+
+  const TColor searchColour = GridIncSearchColor;
+  auto restore = [&] { GridIncSearchColor = searchColour; };
+  struct TCase {
+    TColor Search;
+    COLORREF Shown;
+  } cases[] = {{clAqua, ColorToRGB(clAqua)}, {clTeal, 0x7F7F00}};
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxIncSearch});
+  Grid->Columns()->ColumnAt(1)->SetReadOnly(true);
+  Grid->SelectDataColumn(1);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Search);
+    GridIncSearchColor = c.Search;
+    Tours->First();
+    H.Type("s");
+    H.RunUntilIdle();
+    ASSERT_TRUE(Grid->InIncSearch());
+    ASSERT_EQ(Tours->FieldByName("Name")->AsString(), "Shanghai");
+    const TRect r = Grid->CellRect(0, Grid->Row());
+    std::set<std::uint32_t> seen;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) seen.insert(H.Pixel(Grid->ClientToScreen({x, y})) & 0xFFFFFF);
+    EXPECT_TRUE(seen.count(c.Shown)) << std::hex << c.Shown;
+    EXPECT_FALSE(seen.count(ColorToRGB(clTeal)));
+    Grid->StopIncrementalSearch();
+  }
+  restore();
+}
+
 }  // namespace

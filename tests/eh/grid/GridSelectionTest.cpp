@@ -234,7 +234,7 @@ TEST_F(SelectionTest, SparseFieldMapMarksMissingFields) {
   EXPECT_EQ(Grid->DataLink()->MappedField(0), Tours->FieldByName("Name"));
   EXPECT_EQ(Grid->DataLink()->MappedField(1), nullptr);
   EXPECT_FALSE(Grid->DataLink()->UsesDefaultFields());
-  EXPECT_EQ(cols->ColumnAt(1)->DisplayText(), "");
+  EXPECT_EQ(cols->ColumnAt(1)->CellDisplayText(), "");
 }
 
 }  // namespace

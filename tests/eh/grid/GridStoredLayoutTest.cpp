@@ -16,6 +16,7 @@
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
+#include "platform/ui/StdCtrls.h"
 #include "tests/suite/grid/PublishedCompare.h"
 
 namespace {
@@ -457,6 +458,27 @@ TEST_F(GridStoredLayoutTest, GridSettingsObjectsReadBackTheirValues) {
   EXPECT_TRUE(fresh->SumList()->VirtualRecords());
   EXPECT_TRUE(fresh->HorzScrollBar()->Tracking());
   EXPECT_EQ(fresh->VertScrollBar()->VisibleMode(), sbAlwaysShowEh);
+}
+
+// Copying a scroll bar's settings copies its external bar too, under the writer's rule that
+// a bar another grid has taken over cannot be taken again.
+TEST_F(GridStoredLayoutTest, CopiedScrollBarSettingsTakeTheExternalBar) {
+  auto* bar = new TScrollBar(Form.get());
+  bar->SetName("OutsideBar");
+  bar->SetKind(sbVertical);
+  bar->SetParent(Form.get());
+  auto* designed = new TDBGridEh(Form.get());
+  designed->IncludeState(csDesigning);
+  designed->VertScrollBar()->SetExtScrollBar(bar);  // a designed grid takes nothing over
+  designed->VertScrollBar()->SetTracking(true);
+  Grid->VertScrollBar()->Assign(designed->VertScrollBar());
+  EXPECT_EQ(Grid->VertScrollBar()->ExtScrollBar(), bar);
+  EXPECT_TRUE(Grid->VertScrollBar()->Tracking());
+  auto* other = new TDBGridEh(Form.get());
+  EXPECT_THROW(other->VertScrollBar()->Assign(Grid->VertScrollBar()), Exception);
+  EXPECT_EQ(other->VertScrollBar()->ExtScrollBar(), nullptr);
+  Grid->VertScrollBar()->SetExtScrollBar(nullptr);
+  designed->VertScrollBar()->SetExtScrollBar(nullptr);
 }
 
 TEST_F(GridStoredLayoutTest, AStoredWindowStateAndActiveControlReachTheForm) {

@@ -19,6 +19,7 @@
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
 
@@ -1558,9 +1559,22 @@ TEST_F(GridRowSelectTest, AutomaticDraggingDragsTheSelectionOnly) {
   EXPECT_EQ(SelectedIds(), (std::vector<int>{6}));
 }
 
+// Typing into a column that can be edited opens its editor; in a column that cannot, it
+// searches.
 TEST_F(GridWindowTest, TypedSearchFindsTheRecordAndForgetsAfterTheTimeout) {
   Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxIncSearch});
   Grid->SelectDataColumn(1);
+  H.Type("t");
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->InIncSearch());
+  ASSERT_TRUE(Grid->EditorMode());
+  ASSERT_NE(Grid->InplaceEditor(), nullptr);
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "t");
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  ASSERT_EQ(Trips->State(), dsBrowse);
+  EXPECT_EQ(Trips->FieldByName("Name")->AsString(), "Trip 001");
+  Grid->Columns()->ColumnAt(1)->SetReadOnly(true);
   H.Type("trip 12");
   H.RunUntilIdle();
   EXPECT_TRUE(Grid->InIncSearch());
@@ -1902,6 +1916,45 @@ TEST_F(GridWindowTest, DoubleClickOnACellAndDeletingWithConfirmation) {
   Key(VK_DELETE, false, true);
   EXPECT_EQ(Trips->RecordCount(), kTrips - 1);
   EXPECT_FALSE(Trips->Locate("Id", Variant(3), {}));
+  // Without the delete action one selected row is what goes, not the current record.
+  Grid->SetEditActions(TEditActionsEh{});
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  ASSERT_TRUE(Trips->Locate("Id", Variant(5), {}));
+  Grid->Selection()->Rows()->SelectCurrentRow(true);
+  ASSERT_TRUE(Trips->Locate("Id", Variant(7), {}));
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionRows);
+  dialogs.Answer(mrOk);
+  Key(VK_DELETE, false, true);
+  ASSERT_EQ(dialogs.Calls().size(), 3u);
+  EXPECT_EQ(dialogs.Calls()[2].Text, "Delete record?");
+  EXPECT_EQ(Trips->RecordCount(), kTrips - 2);
+  EXPECT_FALSE(Trips->Locate("Id", Variant(5), {}));
+  EXPECT_TRUE(Trips->Locate("Id", Variant(7), {}));
+}
+
+// With searching on typing the grid asks for the characters, so that the form's
+// accelerators do not take them first.
+TEST_F(GridWindowTest, SearchingOnTypingAsksForTheCharacters) {
+  auto wants = [&] { return (SendMessage(Grid->Handle(), WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS) != 0; };
+  Grid->SetOptions(Grid->Options() - TDataGridOptions{dgoEditing});
+  Grid->SelectDataColumn(1);
+  EXPECT_FALSE(wants());
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxSearchOnTyping});
+  EXPECT_TRUE(wants());
+  // A button whose caption carries the accelerator of the typed letter stays unpressed.
+  auto* button = new TButton(Form.get());
+  button->SetParent(Form.get());
+  button->SetCaption("&T");
+  button->SetBounds(0, 0, 10, 10);
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  H.Type("t");
+  H.RunUntilIdle();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(Grid->InIncSearch());
+  EXPECT_EQ(Grid->IncSearchText(), "t");
 }
 
 }  // namespace

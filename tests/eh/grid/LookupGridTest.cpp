@@ -517,6 +517,44 @@ protected:
   TDBGridEh* Grid = nullptr;
 };
 
+// A lookup cell with a visible special row shows the row's text for the row's own key,
+// and, when the row stands for keys the list lacks, wherever the lookup finds no value.
+TEST_F(LookupCellTest, TheSpecialRowNamesItsKeyAndKeysTheListLacks) {
+  TColumnEh* country = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  TSpecRowEh* spec = country->DropDownSpecRow();
+  spec->SetCellsText("(none)");
+  struct TCase {
+    bool Visible;
+    Variant Value;
+    bool ShowIfNotInKeyList;
+    const char* GreatWall;  // key 10
+    const char* Andes;      // no key
+  } cases[] = {
+      {false, Null(), true, "China", ""},
+      {true, Null(), true, "China", "(none)"},
+      {true, Variant(10), false, "(none)", ""},
+      {true, Variant(99), true, "China", "(none)"},
+      {true, Variant(99), false, "China", ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Visible << " " << VarToStr(c.Value) << " " << c.ShowIfNotInKeyList);
+    spec->SetVisible(c.Visible);
+    spec->SetValue(c.Value);
+    spec->SetShowIfNotInKeyList(c.ShowIfNotInKeyList);
+    Tours->First();
+    EXPECT_EQ(country->CellDisplayText(), c.GreatWall);
+    Tours->Next();
+    EXPECT_EQ(country->CellDisplayText(), c.Andes);
+  }
+  // Without its list open the lookup has no value: the special row shows for every key.
+  spec->SetValue(Variant(99));
+  spec->SetShowIfNotInKeyList(true);
+  Countries->Close();
+  Tours->First();
+  EXPECT_EQ(country->CellDisplayText(), "(none)");
+  Countries->Open();
+}
+
 TEST_F(LookupCellTest, DropDownPicksACountryByKeys) {
   Key(VK_F2);
   ASSERT_NE(Editor(), nullptr);

@@ -5,13 +5,16 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <grp.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "DbTestSupport.h"
@@ -433,6 +436,92 @@ TEST(Connection, EveryValueTravelsThroughAConnectionStringUnchanged) {
   }
   EXPECT_EQ(WithConnectionValue("Provider=P;", "Data Source", "a;b"), "Provider=P;Data Source=\"a;b\"");
   EXPECT_EQ(WithConnectionValue("Provider=P", "data source", "x"), "Provider=P;data source=x");
+}
+
+// A desktop file the user may not write to, or whose folder takes no new file, is read as
+// before; a write is refused as a missing right, naming the file, and nothing is written.
+// The write is tried by a process of a user without rights of its own (root may write
+// anywhere), under the system's real file permissions.
+TEST(Connection, ADesktopFileThatMayNotBeWrittenRefusesTheWriteAsAMissingRight) {
+  namespace fs = std::filesystem;
+  struct TCase {
+    const char* Name;
+    fs::perms Folder, File;
+  };
+  const fs::perms all = fs::perms::all, readOnly = fs::perms::owner_read | fs::perms::group_read |
+                                                   fs::perms::others_read;
+  const fs::perms enter = readOnly | fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  const TCase cases[] = {{"the file is read-only", all, readOnly}, {"its folder takes no new file", enter, all}};
+  int round = 0;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const fs::path folder = TempFolder() / ("read-only-" + std::to_string(++round));
+    fs::create_directories(folder);
+    const fs::path file = folder / "travel.mdb";
+    const String cs = "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=" + file.string();
+    {
+      TADOConnection setup;
+      setup.SetConnectionString(cs);
+      setup.Open();
+      Exec(setup, "create table t (Id integer)");
+      Exec(setup, "insert into t values (1)");
+    }
+    fs::permissions(TempFolder(), fs::perms::others_exec, fs::perm_options::add);
+    fs::permissions(folder, c.Folder);
+    fs::permissions(file, c.File);
+
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // Leaves at once, whatever happens: the test's own process goes on in the parent.
+      ::close(pipe[0]);
+      String told;
+      if (::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+        told = "skip\tno user without rights";
+      } else {
+        try {
+          TADOConnection c2;
+          c2.SetConnectionString(cs);
+          c2.Open();
+          TADOQuery q;
+          q.SetConnection(&c2);
+          q.SQL()->SetText("select count(*) from t");
+          q.Open();
+          told = "read " + q.Fields()[0]->AsString() + "\t";
+          Exec(c2, "insert into t values (2)");
+          told += "written";
+        } catch (const EDatabasePermissionDenied& e) {
+          told += "refused\t" + e.Message();
+        } catch (const Exception& e) {
+          told += String(e.ClassName()) + "\t" + e.Message();
+        }
+      }
+      (void)!::write(pipe[1], told.data(), told.size());
+      ::_exit(0);
+    }
+    ::close(pipe[1]);
+    String told;
+    char buf[512];
+    for (ssize_t n; (n = ::read(pipe[0], buf, sizeof buf)) > 0;) told.append(buf, static_cast<std::size_t>(n));
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    fs::permissions(folder, all);
+    fs::permissions(file, all);
+    if (told.rfind("skip", 0) == 0) GTEST_SKIP() << told;
+    EXPECT_EQ(told, "read 1\trefused\tattempt to write a readonly database: " + file.string());
+
+    TADOConnection after;
+    after.SetConnectionString(cs);
+    after.Open();
+    TADOQuery q;
+    q.SetConnection(&after);
+    q.SQL()->SetText("select count(*) from t");
+    q.Open();
+    EXPECT_EQ(q.Fields()[0]->AsInteger(), 1) << "nothing was written";
+  }
 }
 
 TEST(Connection, DesktopFileIsCreatedOnFirstUseAndKeepsItsData) {

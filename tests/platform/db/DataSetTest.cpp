@@ -417,6 +417,45 @@ TEST_F(DataSetTest, FieldEvents) {
   Set.Cancel();
 }
 
+// A text field with an edit mask shows its value laid into the mask; the text for editing
+// stays the value, and a handler of its own still has the last word.
+TEST_F(DataSetTest, AMaskedTextShowsItsValueInTheMask) {
+  TField* name = Set.FieldByName("Name");
+  const struct {
+    const char* Mask;
+    const char* Value;
+    const char* Shown;
+  } cases[] = {
+      {"000-0000;0;_", "5551234", "555-1234"},
+      {"000-0000;1;_", "555-1234", "555-1234"},
+      {"(999)000-0000;0;_", "010", "(010)   -    "},
+      {"!(999)000-0000;0;_", "5551234", "(   )555-1234"},
+      {">LL-0000;0;_", "bj1234", "BJ-1234"},
+      {"\\0\\0-000;1;_", "123", "00-123"},
+      {"", "5551234", "5551234"},
+  };
+  Set.Edit();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Mask);
+    name->SetEditMask(c.Mask);
+    name->SetAsString(c.Value);
+    EXPECT_EQ(name->DisplayText(), c.Shown);
+    EXPECT_EQ(name->Text(), c.Value);
+    EXPECT_EQ(name->AsString(), c.Value);
+  }
+  name->SetEditMask("000-0000;0;_");
+  name->OnGetText = [](TField* f, String& t, bool) { t = "<" + f->AsString() + ">"; };
+  EXPECT_EQ(name->DisplayText(), "<5551234>");
+  Set.Cancel();
+  name->OnGetText = nullptr;
+  // Read from a stored row as well as from the edit buffer.
+  Set.First();
+  name->SetEditMask(">L<llllllll;1;_");
+  EXPECT_EQ(name->DisplayText(), "Zhang san");
+  Set.Next();
+  EXPECT_EQ(name->DisplayText(), "Li si    ");
+}
+
 struct TConvertCase {
   const char* Field;
   std::function<void(TField*)> Action;

@@ -53,11 +53,11 @@ String Farewell() {
   return message + fields;
 }
 
-// Whether a statement's text is a COMMIT.
-bool IsCommit(const char* Text, std::size_t Size) {
+// Whether a statement's text begins with Start (a COMMIT: "COMMIT").
+bool Begins(const char* Text, std::size_t Size, const String& Start) {
   std::size_t at = 0;
   while (at < Size && (Text[at] == ' ' || Text[at] == '\n' || Text[at] == '\t')) ++at;
-  return Size - at >= 6 && ::strncasecmp(Text + at, "COMMIT", 6) == 0;
+  return Size - at >= Start.size() && ::strncasecmp(Text + at, Start.c_str(), Start.size()) == 0;
 }
 
 }  // namespace
@@ -96,7 +96,11 @@ String TFaultProxy::Route(const String& ConnectionString) const {
   return WithConnectionValue(ConnectionString, "Data Source", "127.0.0.1," + std::to_string(FPort));
 }
 
-void TFaultProxy::StrikeNextCommit(TCommitFault Fault) { FArmed = Fault; }
+void TFaultProxy::StrikeNext(const String& Statement, TCommitFault Fault) {
+  std::lock_guard<std::mutex> lock(FArmedLock);
+  FArmedStatement = Statement;
+  FArmed = Fault;
+}
 
 void TFaultProxy::Accept() {
   while (!FStop) {
@@ -116,8 +120,8 @@ void TFaultProxy::Accept() {
 // Passes whole protocol messages each way. From the program: untyped messages (the
 // encryption requests and the startup message) until the startup, typed ones after it.
 // From the server: one byte answers each encryption request, typed messages otherwise.
-// While an armed COMMIT is on its way, the server's messages are held back until its
-// CommandComplete (the commit done) or ErrorResponse.
+// While an armed statement (a COMMIT) is on its way, the server's messages are held back
+// until its CommandComplete (the statement done) or ErrorResponse.
 void TFaultProxy::Relay(int Client) {
   int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   sockaddr_in addr{};
@@ -158,16 +162,23 @@ void TFaultProxy::Relay(int Client) {
       if (fromClient.size() < len) return;
       const char type = fromClient[0];
       const int armed = FArmed;
-      bool commit = false;
-      if (armed >= 0 && type == 'P') {
-        // Parse: the statement's name, then its text.
-        const char* body = fromClient.data() + 5;
-        std::size_t name = ::strnlen(body, len - 5);
-        if (name < len - 5) commit = IsCommit(body + name + 1, ::strnlen(body + name + 1, len - 6 - name));
-      } else if (armed >= 0 && type == 'Q') {
-        commit = IsCommit(fromClient.data() + 5, ::strnlen(fromClient.data() + 5, len - 5));
+      bool struck = false;
+      if (armed >= 0 && (type == 'P' || type == 'Q')) {
+        String statement;
+        {
+          std::lock_guard<std::mutex> lock(FArmedLock);
+          statement = FArmedStatement;
+        }
+        if (type == 'P') {
+          // Parse: the statement's name, then its text.
+          const char* body = fromClient.data() + 5;
+          std::size_t name = ::strnlen(body, len - 5);
+          if (name < len - 5) struck = Begins(body + name + 1, ::strnlen(body + name + 1, len - 6 - name), statement);
+        } else {
+          struck = Begins(fromClient.data() + 5, ::strnlen(fromClient.data() + 5, len - 5), statement);
+        }
       }
-      if (commit && FArmed.exchange(-1) == armed) {
+      if (struck && FArmed.exchange(-1) == armed) {
         ++FStruck;
         if (armed == cfEndBeforeCommit) {
           toServer.clear();

@@ -1,6 +1,6 @@
 // A stand-in for the test server on loopback: it passes the conversation between the
 // program and the server through unchanged and, when asked, breaks it at a transaction's
-// COMMIT as a server that stops or a network that fails does. It also stands for a server
+// COMMIT (or at another statement named) as a server that stops or a network that fails does. It also stands for a server
 // that is away (new connections are refused) while the real one goes on serving.
 #pragma once
 
@@ -37,7 +37,11 @@ public:
   // The connection string with its Data Source turned to the proxy.
   String Route(const String& ConnectionString) const;
   // The next COMMIT that passes meets the fault (once).
-  void StrikeNextCommit(TCommitFault Fault);
+  void StrikeNextCommit(TCommitFault Fault) { StrikeNext("COMMIT", Fault); }
+  // The same for the next statement whose text begins with Statement (case ignored): the
+  // fault meets it as it would meet a COMMIT (cfEndBeforeCommit: the connection ends before
+  // the statement reaches the server).
+  void StrikeNext(const String& Statement, TCommitFault Fault);
   // COMMITs the armed fault has struck so far.
   int Struck() const { return FStruck; }
   // While refusing, every new connection is closed at once (the server is away); the
@@ -56,6 +60,8 @@ private:
   std::atomic<bool> FStop{false};
   std::atomic<bool> FRefusing{false};
   std::atomic<int> FArmed{-1};
+  std::mutex FArmedLock;
+  String FArmedStatement;  // under FArmedLock
   std::atomic<int> FStruck{0};
   std::mutex FLock;
   std::vector<std::thread> FRelays;

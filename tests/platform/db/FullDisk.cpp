@@ -10,6 +10,7 @@ namespace dbtest {
 namespace fulldisk {
 
 std::atomic<bool> Full{false};
+std::atomic<TReadOnly> ReadOnly{TReadOnly::None};
 std::atomic<int> Refused{0};
 sqlite3_vfs* Real = nullptr;
 sqlite3_vfs Layer;
@@ -62,6 +63,9 @@ int Open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFla
   auto* file = reinterpret_cast<TFile*>(f);
   file->Inner = reinterpret_cast<sqlite3_file*>(file + 1);
   file->Base.pMethods = nullptr;
+  if (ReadOnly == TReadOnly::File && (flags & SQLITE_OPEN_MAIN_DB) != 0 && (flags & SQLITE_OPEN_READWRITE) != 0)
+    flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
+  if (ReadOnly == TReadOnly::Folder && (flags & SQLITE_OPEN_MAIN_JOURNAL) != 0) return SQLITE_READONLY_DIRECTORY;
   int rc = Real->xOpen(Real, name, file->Inner, flags, outFlags);
   if (file->Inner->pMethods) file->Base.pMethods = &Methods;
   return rc;
@@ -87,6 +91,8 @@ void InstallFullDisk() {
 }
 
 void SetDiskFull(bool v) { Full = v; }
+
+void SetReadOnly(TReadOnly What) { ReadOnly = What; }
 
 int RefusedWrites() { return Refused; }
 

@@ -2,13 +2,16 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/CursorPictures.h"
 #include "platform/ui/SdlBackend.h"
+#include "XCursorReadBack.h"
 
 namespace {
 
@@ -181,6 +184,54 @@ TEST_F(SdlBackendTest, ClosingTheProgramWindowAsksTheMainWindowToClose) {
   ASSERT_EQ(sys.size(), 1u);
   EXPECT_EQ(sys[0].WParam, static_cast<WPARAM>(SC_CLOSE));
   EXPECT_FALSE(IsWindow(Wnd));  // the default procedure closed it
+}
+
+// Each of the program's named cursors shows in the real window as its drawn picture, with
+// its hot spot, where the system's arrow stood before; the system's shapes stay the system's.
+// SDL's dummy driver has no cursors at all, so this runs on an X server: the test
+// platform/ui/sdl-cursors-xvfb runs it under xvfb-run; without a display it is skipped.
+TEST(SdlCursors, EachNamedCursorOfTheProgramShowsItsPicture) {
+  if (std::getenv("DISPLAY") == nullptr) GTEST_SKIP() << "no X display";
+  setenv("SDL_VIDEODRIVER", "x11", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  InstallBackend(std::make_unique<TSdlBackend>("cursors", TSize{320, 240}));
+  // The pointer over the program's window, where its cursor shows.
+  SDL_Window* window = nullptr;
+  for (Uint32 id = 1; id < 16 && window == nullptr; ++id) window = SDL_GetWindowFromID(id);
+  ASSERT_NE(window, nullptr);
+  SDL_WarpMouseInWindow(window, 100, 100);
+  auto shown = [](TXCursorImage& Image) {
+    SDL_PumpEvents();
+    return ReadXCursorImage(Image);
+  };
+  SetCursor(LoadCursorByName("frxHAND"));
+  SetCursor(LoadCursor(IDC_ARROW));
+  TXCursorImage arrow;
+  ASSERT_TRUE(shown(arrow)) << "XFixes reads the shown cursor";
+  const char* names[] = {"frxHAND", "frxZOOM", "frxFORMAT", "frxPENCIL", "drag", "CX_DRAGCOPYCURSOR",
+                         "CX_REMOVECURSOR", "CX_UPSCROLLCURSOR", "DOWNCUREH", "RIGHTCUREH"};
+  for (const char* name : names) {
+    SCOPED_TRACE(name);
+    TCursorPicture picture;
+    ASSERT_TRUE(DrawNamedCursor(name, picture));
+    SetCursor(LoadCursorByName(name));
+    TXCursorImage image;
+    ASSERT_TRUE(shown(image));
+    EXPECT_EQ(image.Width, picture.Width);
+    EXPECT_EQ(image.Height, picture.Height);
+    EXPECT_EQ(image.HotX, picture.HotSpot.X);
+    EXPECT_EQ(image.HotY, picture.HotSpot.Y);
+    EXPECT_TRUE(image.Argb == picture.Argb) << "the picture drawn for it";
+    EXPECT_FALSE(image.Argb == arrow.Argb) << "not the arrow";
+    SetCursor(LoadCursor(IDC_ARROW));
+  }
+  // A shape of the system's is still the system's.
+  SetCursor(LoadCursor(IDC_ARROW));
+  TXCursorImage again;
+  ASSERT_TRUE(shown(again));
+  EXPECT_TRUE(again.Argb == arrow.Argb);
+  InstallBackend(nullptr);
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
 }
 
 // The program asks for a 1280×800 screen; on a smaller display its window would run off

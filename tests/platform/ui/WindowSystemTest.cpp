@@ -395,6 +395,13 @@ TEST_F(WindowSystemTest, ClientAreaLeavesOutFrameCaptionEdgeAndBars) {
     TPoint o{0, 0};
     ClientToScreen(w, o);
     EXPECT_EQ(Bounds(o.X - 10, o.Y - 10, cr.Width(), cr.Height()), c.Client) << std::hex << c.Style;
+    // Growing the client area by the styles' frame gives the window back; the scroll bars
+    // are not part of it.
+    TRect grown = c.Client;
+    if (c.Style & WS_VSCROLL) grown.Right += GetSystemMetrics(SM_CXVSCROLL);
+    if (c.Style & WS_HSCROLL) grown.Bottom += GetSystemMetrics(SM_CYHSCROLL);
+    ASSERT_TRUE(AdjustWindowRectEx(grown, c.Style, false, c.ExStyle));
+    EXPECT_EQ(grown, Rect(0, 0, 200, 100)) << std::hex << c.Style;
     DestroyWindow(w);
   }
 }

@@ -91,6 +91,10 @@ TEST(ReportFunctionsTest, ArgumentsThatAreExpressionsEvaluateWithinTheRunningExp
       {"Total", "[MIN(<Line> * 10, MasterData1, 1)]", "10"},
       {"Total", "[MAX(<Line>, MasterData1, 2)]", "4"},
       {"Total", "[COUNT(MasterData1, 1)]", "4"},
+      // Flags written as expressions find the total their value names.
+      {"Total", "[SUM(<Line>, MasterData1, 1 + 0)]", "10"},
+      {"Total", "[COUNT(MasterData1, 2 - 1)]", "4"},
+      {"Total", "[MAX(<Line>, MasterData1, (1 + 1))]", "4"},
       {"Total", "[SUM(IIF(<Line> > 2, <Line>, 0), MasterData1)]", "7"},
       {"Total", "[IIF(SUM(<Line>, MasterData1) > 5, 'big', 'small')]", "big"},
       // An aggregate reached through Get is an expression of its own.
@@ -101,6 +105,23 @@ TEST(ReportFunctionsTest, ArgumentsThatAreExpressionsEvaluateWithinTheRunningExp
     EXPECT_TRUE(run.Finished) << c.Text << ": " << run.Output;
     EXPECT_EQ(run.Output, c.Printed) << c.Text;
   }
+}
+
+// Flags kept in a report variable are the variable's value, when the totals are gathered as
+// when the call asks for one.
+TEST(ReportFunctionsTest, FlagsHeldByAReportVariableFindTheirTotal) {
+  const TChildRun run = RunInChild([] {
+    TfrxReport report;
+    report.EngineOptions()->SilentMode = true;
+    report.Variables()->SetVariable("Running", 2);
+    BuildFourRows(report, "Total", "[SUM(<Line>, MasterData1, <Running>)] [COUNT(MasterData1, <Running> - 1)]");
+    if (!report.PrepareReport()) return "errors: " + Trim(report.Errors()->Text());
+    String out;
+    for (const String& t : TextsOf(PrintedMemos(report), "Total")) out += (out.empty() ? "" : "|") + t;
+    return out;
+  });
+  EXPECT_TRUE(run.Finished) << run.Output;
+  EXPECT_EQ(run.Output, "10 4");
 }
 
 TEST(ReportFunctionsTest, ArgumentsOfACallInAScriptProcedureSeeItsLocalNames) {

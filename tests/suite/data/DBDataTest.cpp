@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <type_traits>
 #include <memory>
 
@@ -32,6 +33,30 @@ public:
   String GetItemCaption(TObject* AItem) override { return static_cast<TColumn*>(AItem)->Caption; }
   int ScrollPositionUpdates = 0;
   void DoUpdateScrollPosition() override { ++ScrollPositionUpdates; }
+  // The items told of a value type change, and what a grid column does when told.
+  std::vector<int> TypeChanges;
+  std::function<void(int)> OnTypeChanged;
+  void DoValueTypeClassChanged(int AItemIndex) override {
+    TypeChanges.push_back(AItemIndex);
+    if (OnTypeChanged) OnTypeChanged(AItemIndex);
+  }
+  // What each item edits; the items not named here edit texts.
+  std::map<int, int> ValueSources;
+  int GetItemValueSource(int AItemIndex) override {
+    auto it = ValueSources.find(AItemIndex);
+    return it == ValueSources.end() ? TcxDBDataController::GetItemValueSource(AItemIndex) : it->second;
+  }
+  int FieldPasses = 0;
+  void UpdateFields() override {
+    ++FieldPasses;
+    TcxDBDataController::UpdateFields();
+  }
+  // What the focus follows whenever it is synchronised with an inserting data set.
+  std::vector<int> FocusWhileInserting;
+  void UpdateFocused() override {
+    if (DBProvider()->IsInserting()) FocusWhileInserting.push_back(DBProvider()->GetFocusedRecordIndex());
+    TcxDBDataController::UpdateFocused();
+  }
   int AddColumn(const String& AFieldName) {
     Columns.push_back(std::make_unique<TColumn>(AFieldName));
     AddItem(Columns.back().get());
@@ -480,6 +505,59 @@ TEST_P(DBDataTest, FieldsNamedAlikeShareOneValueStore) {
   EXPECT_EQ(dc->GetValue(1, 0), Variant("O'Brien"));
 }
 
+// A data-set field freed while the data set is open: the column bound to it loses it, and
+// the records are read again instead of keeping the freed field's values.
+TEST_P(DBDataTest, AFreedDataSetFieldIsReadNoMore) {
+  Open({"Guest", "Amount"}, "", [](TADOQuery* q) {
+    q->CreateField(TIntegerField::StaticClass(), "Id");
+    q->CreateField(TStringField::StaticClass(), "Guest", 40);
+    q->CreateField(TFloatField::StaticClass(), "Amount");
+  });
+  ASSERT_EQ(Column(1), std::vector<Variant>({Variant(10.5), Variant(20.0), Variant(30.0), Variant(40.0),
+                                             Variant(50.0)}));
+  int loads = 0;
+  dc->OnDataChanged = [&](TObject*) { ++loads; };
+  delete query->FieldByName("Amount");
+  EXPECT_EQ(dc->GetItemField(1), nullptr);
+  EXPECT_GE(loads, 1);
+  EXPECT_EQ(Column(1), std::vector<Variant>(5, Null()));
+  EXPECT_EQ(Column(0), std::vector<Variant>({Variant("Li"), Variant("O'Brien"), Null(), Variant("Wang"),
+                                             Variant("Zhao")}));
+  // The data set keeps working under the controller.
+  query->Next();
+  EXPECT_EQ(dc->GetFocusedRecordIndex(), 1);
+}
+
+// A column's value type follows its data-set field. Every column on that field hears of a
+// change, and the text stored is settled again when a column changes what it edits on
+// hearing of it (a grid column of a boolean field that edits texts keeps the texts).
+TEST_P(DBDataTest, AChangedFieldTypeIsToldToEveryColumnOnTheField) {
+  conn->Execute("create table flags (\"Id\" integer primary key, \"Paid\" boolean)");
+  conn->Execute("insert into flags values (1, true)");
+  Open({"Amount", "AMOUNT", "Guest"});
+  ASSERT_EQ(dc->DBField(1)->ReferenceField(), dc->DBField(0));
+  auto reopen = [&](const char* ASql) {
+    dc->TypeChanges.clear();
+    query->Close();
+    static_cast<TADOQuery*>(query.get())->SQL()->SetText(ASql);
+    query->Open();
+  };
+  reopen("select \"Id\", \"Guest\" as \"Amount\", \"Guest\" from orders order by \"Id\"");
+  EXPECT_EQ(dc->DBField(0)->ValueTypeClass(), TcxStringValueType);
+  EXPECT_EQ(dc->TypeChanges, std::vector<int>({0, 1}));
+  EXPECT_EQ(dc->GetValue(3, 1), Variant("Wang"));
+
+  dc->ValueSources[0] = evsValue;
+  dc->OnTypeChanged = [&](int AItem) {
+    if (AItem == 0 && dc->DBField(0)->ValueTypeClass() == TcxBooleanValueType) dc->ValueSources[0] = evsText;
+  };
+  reopen("select \"Id\", \"Paid\" as \"Amount\" from flags");
+  EXPECT_EQ(dc->DBField(0)->ValueTypeClass(), TcxBooleanValueType);
+  EXPECT_EQ(dc->TypeChanges, std::vector<int>({0, 1}));
+  EXPECT_TRUE(dc->DBField(0)->TextStored());
+  EXPECT_EQ(dc->GetValue(0, 1), Variant(true));
+}
+
 // A total named by a column binds after the plain fields, shows on every row and keeps its
 // formatted text.
 TEST_P(DBDataTest, AnAggregateFieldBindsByNameAfterThePlainFields) {
@@ -543,6 +621,17 @@ TEST(DBFieldFunctions, TextIsStoredForAPictureAndForAggregatesAndTimeStampsThatF
     c.Change();
     EXPECT_EQ(IsFieldTextStored(c.Field, c.Default), c.Stored);
   }
+}
+
+// Dates kept as bare digits, shown through the field's mask: the controller lists the
+// shown text and keeps the stored value.
+TEST_P(DBDataTest, AMaskedFieldIsListedWithItsShownText) {
+  conn->Execute("update orders set \"Order Date\"='20260105' where \"Id\"=1");
+  Open({"Order Date"}, "", [](TADOQuery* q) {
+    q->CreateField(TStringField::StaticClass(), "Order Date")->SetEditMask("0000-00-00;0;_");
+  });
+  EXPECT_EQ(dc->GetDisplayText(0, 0), "2026-01-05");
+  EXPECT_EQ(dc->GetValue(0, 0), Variant("20260105"));
 }
 
 TEST_P(DBDataTest, TextIsStoredBesideTheValueWhenTheFieldFormatsIt) {
@@ -908,6 +997,76 @@ TEST_P(DBGridModeTest, ForEachRowVisitsRecordsByMovingTheDataSet) {
 }  // namespace
 
 namespace {
+
+// A record inserted into the data set of a grid-mode controller: the refresh that shows its
+// row keeps the fields bound as they are, and the focus follows the inserting row (or the
+// new-item row where the record is typed), never "no record".
+TEST_P(DBDataTest, AGridModeInsertFocusesTheNewRowWithoutRebindingTheFields) {
+  Open({"Id", "Guest"});
+  dc->DataModeController()->SetGridMode(true);
+  ASSERT_TRUE(dc->IsGridMode());
+  ASSERT_EQ(dc->GetRecordCount(), 5);
+  for (bool newItemRow : {false, true}) {
+    SCOPED_TRACE(newItemRow ? "new-item row" : "data set");
+    dc->SetUseNewItemRowForEditing(newItemRow);
+    dc->FieldPasses = 0;
+    dc->FocusWhileInserting.clear();
+    if (newItemRow) {
+      dc->SetNewItemRowFocused(true);
+      ASSERT_TRUE(dc->IsNewItemRowActive());
+      dc->Edit();
+    } else {
+      query->Append();
+    }
+    ASSERT_EQ(query->State(), dsInsert);
+    EXPECT_EQ(dc->FieldPasses, 0);
+    int expected = newItemRow ? dc->GetNewItemRecordIndex() : dc->DBProvider()->DataLink()->ActiveRecord();
+    EXPECT_EQ(dc->GetFocusedRecordIndex(), expected);
+    EXPECT_EQ(dc->IsNewItemRowActive(), newItemRow);
+    ASSERT_FALSE(dc->FocusWhileInserting.empty());
+    for (int focus : dc->FocusWhileInserting) EXPECT_EQ(focus, expected);
+    dc->Cancel();
+    query->Cancel();
+  }
+}
+
+// In grid mode the values of the data-set fields are read from the link's buffer: the
+// fields count as unbound, and reading a record leaves the store's copy alone.
+TEST_P(DBGridModeTest, FieldsCountAsUnboundInGridMode) {
+  dc->ChangeValueTypeClass(dc->AddColumn("NoSuchField"), TcxStringValueType);
+  struct Case { bool GridMode; int Item; bool Unbound; };
+  const Case cases[] = {{true, 0, true}, {true, 1, true}, {false, 0, false}, {false, 1, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "grid mode " << c.GridMode << ", item " << c.Item);
+    dc->DataModeController()->SetGridMode(c.GridMode);
+    ASSERT_EQ(dc->IsGridMode(), c.GridMode);
+    TcxDBDataField* f = dc->DBField(c.Item);
+    EXPECT_EQ(f->IsUnbound(), c.Unbound);
+    ASSERT_NE(f->ValueDef(), nullptr);
+    TcxValueDefDBReader reader;
+    EXPECT_EQ(reader.KeepsValue(f->ValueDef()), c.Unbound);
+  }
+}
+
+// Scrolling the window past its last or first row brings the next record under the focused
+// edge row: that record is marked selected, as one focused by moving there would be.
+TEST_P(DBGridModeTest, ScrollingTheWindowSelectsTheRecordItBrings) {
+  ASSERT_TRUE(dc->IsFocusedRowSelectionMode());
+  query->MoveBy(5000);
+  struct Case { int Row; int Distance; int Selected; };
+  const Case cases[] = {{99, 1, 1}, {0, -1, 1}, {50, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Distance);
+    ASSERT_TRUE(dc->ChangeFocusedRowIndex(c.Row));
+    int id = Id();
+    dc->SetFocusedSelected(false);
+    ASSERT_EQ(dc->GetSelectedCount(), 0);
+    dc->Scroll(c.Distance);
+    EXPECT_EQ(Id(), id + c.Distance);
+    EXPECT_EQ(dc->GetFocusedRowIndex(), c.Row);
+    EXPECT_EQ(dc->GetSelectedCount(), c.Selected);
+  }
+}
 
 // A key outside the buffer window is found by the data set; the window moves there and the
 // found record is focused and selected. A grid-mode scroll tells the grid its position.

@@ -246,6 +246,28 @@ TEST_P(DBDetailTest, EditedDetailIsPostedBack) {
   EXPECT_EQ(GuestsOf(0), TGuests({Variant("Li"), Variant("Zhao")}));
 }
 
+// A record typed into the new-item row of a clone that gave the shared data set to a
+// sibling: the clone owns the data set's insert, so what is typed shows in its new-item row
+// at once; the sibling takes nothing of it.
+TEST_P(DBDetailTest, TypingIntoTheNewItemRowOfAnotherClonesDataSet) {
+  Open("select * from bookings order by TourId, Id", false);
+  TDetailController* first = Detail(0);
+  TDetailController* second = Detail(1);
+  ASSERT_FALSE(first->DBProvider()->IsDataSetCurrent());
+  first->SetUseNewItemRowForEditing(true);
+  first->SetNewItemRowFocused(true);
+  ASSERT_TRUE(first->IsNewItemRowActive());
+  ASSERT_TRUE(first->SetEditValue(0, Variant(10), evsValue));
+  ASSERT_EQ(detailQuery->State(), dsInsert);
+  ASSERT_TRUE(first->SetEditValue(1, Variant("Ma"), evsValue));
+  EXPECT_TRUE(first->DBProvider()->IsDataSetCurrent());
+  int typed = first->GetNewItemRecordIndex();
+  EXPECT_EQ(first->GetValue(typed, 0), Variant(10));
+  EXPECT_EQ(first->GetValue(typed, 1), Variant("Ma"));
+  EXPECT_EQ(second->Column(1), TGuests({Variant("Wang"), Variant("Chen"), Variant("Zhou")}));
+  first->Cancel();
+}
+
 TEST_P(DBDetailTest, HasChildrenEventDecidesWithoutTheDataSet) {
   Open("select * from bookings order by TourId, Id", false);
   std::vector<Variant> asked;
@@ -302,6 +324,28 @@ TEST_P(DBDetailTest, SQLModeReopensTheQueryPerMasterRecord) {
   EXPECT_EQ(Detail(2)->Column(1), TGuests({Variant("Sun")}));
 }
 
+
+// Reopening the query for one clone makes the data set's fields anew: every clone on it
+// binds its columns to the new fields, and the clones of other tours keep their rows
+// without reopening the query for themselves.
+TEST_P(DBDetailTest, SQLModeClonesBindTheFieldsOfTheReopenedQuery) {
+  Open("select * from bookings where TourId = :TourId order by Id", true);
+  TDetailController* first = Detail(0);
+  TDetailController* second = Detail(1);
+  ASSERT_EQ(detailQuery->Parameters().ParamByName("TourId").Value(), Variant(2));
+  int opens = detailOpens;
+  ASSERT_TRUE(first->ChangeFocusedRecordIndex(1));
+  EXPECT_EQ(detailQuery->Parameters().ParamByName("TourId").Value(), Variant(1));
+  EXPECT_EQ(detailOpens, opens + 1);
+  for (TDetailController* d : {first, second}) {
+    SCOPED_TRACE(d == first ? "tour 1" : "tour 2");
+    EXPECT_EQ(d->GetItemField(0), detailQuery->FieldByName("Id"));
+    EXPECT_EQ(d->GetItemField(1), detailQuery->FieldByName("Guest"));
+  }
+  EXPECT_EQ(first->Column(1), TGuests({Variant("Li"), Variant("Zhao")}));
+  EXPECT_EQ(second->Column(1), TGuests({Variant("Wang"), Variant("Chen"), Variant("Zhou")}));
+  EXPECT_EQ(detailQuery->FieldByName("Guest")->AsString(), "Zhao");
+}
 }  // namespace
 
 namespace {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -146,6 +147,16 @@ TEST(TcxFilterOperator, VariantErrorsFailSoftlyOnlyWhenAsked) {
   t.criteria.SetOptions({fcoSoftCompare});
   EXPECT_FALSE(t.criteria.EvaluateRecord(5));
   EXPECT_TRUE(t.criteria.EvaluateRecord(0));
+  // The ordering tests alike: a text is neither before nor after a date.
+  for (TcxFilterOperatorKind kind : {fokLess, fokLessEqual, fokGreater, fokGreaterEqual}) {
+    SCOPED_TRACE(int(kind));
+    Table u;
+    u.criteria.AddItem(nullptr, &u.date, kind, Variant::FromDateTime(45000.5), "");
+    EXPECT_THROW(u.criteria.EvaluateRecord(5), EVariantError);
+    EXPECT_EQ(u.criteria.EvaluateRecord(0), kind == fokLess || kind == fokLessEqual);
+    u.criteria.SetOptions({fcoSoftCompare});
+    EXPECT_FALSE(u.criteria.EvaluateRecord(5));
+  }
 }
 
 TEST(TcxFilterOperator, RangeOperatorsNeedArrays) {
@@ -399,21 +410,56 @@ TEST(TcxFilterCriteria, OldFilesWithGbkTextsAreRead) {
   EXPECT_EQ(t.criteria.FilterText(), "(Name = '北京')");
 }
 
+// The conditions of a tree in the order the node form holds them.
+void CollectConditions(TcxFilterCriteriaItemList* AList, std::vector<String>& AOut) {
+  for (int i = 0; i < AList->GetCount(); ++i) {
+    TcxCustomFilterCriteriaItem* node = AList->GetItem(i);
+    if (node->IsItemList())
+      CollectConditions(static_cast<TcxFilterCriteriaItemList*>(node), AOut);
+    else
+      AOut.push_back(static_cast<TcxFilterCriteriaItem*>(node)->GetFieldName() + " = " +
+                     VarToStr(static_cast<TcxFilterCriteriaItem*>(node)->Value()));
+  }
+}
+
 TEST(TcxFilterCriteria, BrokenStreamsRaiseAndKeepWhatWasRead) {
+  // Age = 30 AND (Name = 'x' OR Age = 40); the node form of each prefix of the tree is a
+  // prefix of the whole one (counts have a fixed width), so its length tells where each
+  // condition ends.
   Table t;
+  std::vector<size_t> ends;
+  auto streamed = [&] {
+    TMemoryStream s;
+    t.criteria.WriteData(&s);
+    return String(static_cast<const char*>(s.Memory()), size_t(s.Size()));
+  };
   t.criteria.AddItem(nullptr, &t.age, fokEqual, 30, "");
-  t.criteria.AddItem(nullptr, &t.name, fokEqual, "x", "");
-  TMemoryStream full;
-  t.criteria.WriteData(&full);
-  String bytes(static_cast<const char*>(full.Memory()), size_t(full.Size()));
-  // Every cut of the stream fails cleanly.
+  ends.push_back(streamed().size());
+  auto* group = t.criteria.Root()->AddItemList(fbkOr);
+  group->AddItem(&t.name, fokEqual, "x", "");
+  ends.push_back(streamed().size());
+  group->AddItem(&t.age, fokEqual, 40, "");
+  String bytes = streamed();
+  ends.push_back(bytes.size());
+  std::vector<String> all;
+  CollectConditions(t.criteria.Root(), all);
+  ASSERT_EQ(all, std::vector<String>({"Age = 30", "Name = x", "Age = 40"}));
+  // Every cut of the stream fails cleanly; the conditions read before the break stay, the
+  // tree held before is gone, and the batch reports one change.
   for (size_t cut = 0; cut < bytes.size(); ++cut) {
+    SCOPED_TRACE(cut);
     TMemoryStream s;
     s.WriteBuffer(bytes.data(), Int64(cut));
     s.SetPosition(0);
     Table u;
-    EXPECT_THROW(u.criteria.ReadData(&s), EReadError) << cut;
-    EXPECT_LE(u.criteria.Changes, 1);
+    u.criteria.AddItem(nullptr, &u.date, fokNull, Null(), "");
+    u.criteria.Changes = 0;
+    EXPECT_THROW(u.criteria.ReadData(&s), EReadError);
+    EXPECT_EQ(u.criteria.Changes, 1);
+    std::vector<String> kept;
+    CollectConditions(u.criteria.Root(), kept);
+    size_t complete = size_t(std::count_if(ends.begin(), ends.end(), [cut](size_t end) { return end <= cut; }));
+    EXPECT_EQ(kept, std::vector<String>(all.begin(), all.begin() + long(complete)));
   }
   struct {
     std::string bytes;

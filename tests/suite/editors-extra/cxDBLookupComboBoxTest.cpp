@@ -389,6 +389,25 @@ TEST_F(LookupComboForm, WithTheListOpenArrowKeysAreTheGridsAndEnterTakesItsRow) 
   EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(9))) << Combo->GetEditValue().AsString();
 }
 
+// With the list open, the wheel turned over the editor scrolls the list's grid, which shows
+// eight of the ten rows, and the list stays open; turned back, the grid scrolls back.
+TEST_F(LookupComboForm, WithTheListOpenTheWheelScrollsTheGrid) {
+  Focus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomLookupGrid* Grid = Combo->Properties()->Grid();
+  ASSERT_EQ(Grid->FirstVisibleRow(), 0);
+  H.MoveTo(Combo->ClientToScreen({20, 10}));
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(Grid->FirstVisibleRow(), 2) << "ten rows in a list of eight";
+  H.Wheel(120);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->FirstVisibleRow(), 0);
+}
+
 TEST_F(LookupComboForm, AnUnmatchedFilterKeepsTheRowsOfAFixedListAndEmptiesAnEditList) {
   struct Case {
     TcxEditDropDownListStyle Style;

@@ -250,6 +250,38 @@ TEST_F(RadioGroupTest, UnderAnAutomaticDragAPressOnAButtonDragsTheGroup) {
   EXPECT_EQ(Group->ItemIndex(), 1);
 }
 
+// A disabled stand-alone radio button embosses its caption (a highlight copy under the grey
+// text); a disabled button of a radio group draws it plainly in the grey of its font.
+TEST_F(RadioGroupTest, ADisabledGroupButtonKeepsThePlainCaptionLook) {
+  AddItems({"Economy", "Business"});
+  Group->Properties()->RadioItems()->Items(1)->SetEnabled(false);
+  auto* Alone = new TcxRadioButton(Form.get());
+  Alone->SetParent(Form.get());
+  Alone->SetBounds(20, 160, 160, 20);
+  Alone->SetCaption("Business");
+  Alone->SetEnabled(false);
+  H.RunUntilIdle();
+  ASSERT_FALSE(Group->RadioButton(1)->Enabled());
+  // Pixels of the caption beside the glyph lighter (the emboss's highlight) and darker (the
+  // grey text) than the background around it.
+  auto Count = [&](TcxRadioButton* B, bool Lighter) {
+    auto Sum = [](std::uint32_t P) { return int(P & 0xFF) + int((P >> 8) & 0xFF) + int((P >> 16) & 0xFF); };
+    const int Back = Sum(H.Pixel(B->ClientToScreen({B->Width() - 2, 1})));
+    int N = 0;
+    for (int Y = 0; Y < B->Height(); ++Y)
+      for (int X = B->GlyphRect().Right + 1; X < B->Width(); ++X) {
+        const int V = Sum(H.Pixel(B->ClientToScreen({X, Y})));
+        N += Lighter ? V > Back + 30 : V < Back - 30;
+      }
+    return N;
+  };
+  EXPECT_GT(Count(Alone, false), 5);
+  EXPECT_GT(Count(Alone, true), 5) << "the stand-alone button's emboss";
+  EXPECT_GT(Count(Group->RadioButton(1), false), 5);
+  EXPECT_EQ(Count(Group->RadioButton(1), true), 0) << "no emboss in the group";
+  H.SaveScreen(::testing::TempDir() + "radio-group-disabled-item.png");
+}
+
 class GroupBoxTest : public ::testing::Test, public TControlTest {
 public:
   TcxCustomGroupBox* Box = nullptr;
@@ -430,6 +462,36 @@ TEST_F(GroupBoxFrameTest, TheNativeThemeDrawsTheBoxAndColoursTheCaption) {
     for (int X = R.Left; X < R.Right; ++X) CaptionInk += At(X, Y) == (RGBToPixel(Text) & 0xFFFFFF);
   EXPECT_GT(CaptionInk, 5);
   H.SaveScreen(::testing::TempDir() + "group-box-native.png");
+  Box->Style()->LookAndFeel()->SetNativeStyle(false);
+  SetThemeActive(false);
+}
+
+// Around the theme's frame (above its top line, beside the caption) the themed box shows what
+// its parent paints there, unless it keeps to its own colour; the classic looks always fill
+// with the box's colour.
+TEST_F(GroupBoxFrameTest, AThemedBoxShowsItsParentsBackgroundUnlessTold) {
+  Form->SetColor(clYellow);
+  Box->Style()->SetColor(clAqua);
+  SetThemeActive(true);
+  struct Case {
+    const char* Name;
+    bool Native, ParentBackground;
+    TColor Around;
+  } Cases[] = {
+      {"themed, parent's background", true, true, clYellow},
+      {"themed, own colour", true, false, clAqua},
+      {"classic look fills with the colour", false, true, clAqua},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Box->Style()->LookAndFeel()->SetNativeStyle(C.Native);
+    Box->SetParentBackground(C.ParentBackground);
+    Box->Invalidate();
+    H.RunUntilIdle();
+    EXPECT_EQ(At(2, 1), ColorToRGB(C.Around) & 0xFFFFFF);
+    EXPECT_EQ(At(Box->Width() - 3, 1), ColorToRGB(C.Around) & 0xFFFFFF);
+    if (C.Native && C.ParentBackground) H.SaveScreen(::testing::TempDir() + "group-box-native-parent.png");
+  }
   Box->Style()->LookAndFeel()->SetNativeStyle(false);
   SetThemeActive(false);
 }

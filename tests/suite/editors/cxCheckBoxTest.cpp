@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gfx/Themes.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
@@ -198,6 +199,34 @@ TEST_F(CheckBoxTest, LayoutPlacesCheckAndCaptionAndShrinksWhenDisabled) {
   H.RunUntilIdle();
   Box->CheckHotTrack();
   EXPECT_EQ(V->TextRect.Right, V->TextRect.Left);
+}
+
+// Under the theme a box on its parent's background lets the parent show beside its caption
+// and under its see-through check; told to keep to its colour, it fills with its style's.
+TEST_F(CheckBoxTest, AThemedBoxShowsItsParentsBackgroundUnlessTold) {
+  EXPECT_TRUE(Box->ParentBackground());
+  Form->SetColor(clYellow);
+  Box->Style()->SetColor(clAqua);
+  SetThemeActive(true);
+  struct Case {
+    const char* Name;
+    bool Native, ParentBackground;
+    TColor Around;
+  } Cases[] = {
+      {"themed, parent's background", true, true, clYellow},
+      {"themed, own colour", true, false, clAqua},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Box->Style()->LookAndFeel()->SetNativeStyle(C.Native);
+    Box->SetParentBackground(C.ParentBackground);
+    Box->Invalidate();
+    H.RunUntilIdle();
+    EXPECT_EQ(H.Pixel(Box->ClientToScreen({Box->Width() - 3, 1})) & 0xFFFFFF, ColorToRGB(C.Around) & 0xFFFFFF);
+    if (C.Native && C.ParentBackground) H.SaveScreen(::testing::TempDir() + "check-box-native-parent.png");
+  }
+  Box->Style()->LookAndFeel()->SetNativeStyle(false);
+  SetThemeActive(false);
 }
 
 TEST(CheckBoxCell, InPlaceTheCheckIsCentredWithoutCaption) {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "platform/ui/ActnList.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/editors/cxListBox.h"
@@ -13,6 +14,8 @@ namespace {
 String GBoundValue;
 bool GHasData = true;
 bool GCanEdit = true;
+// The one command the binding serves: enabled while a value is bound, it clears the value.
+TBasicAction* GClearAction = nullptr;
 class TValueBinding : public TcxDataBinding {
   TRAVEL_CLASS(TValueBinding, TcxDataBinding)
 public:
@@ -21,6 +24,16 @@ public:
   Variant GetBoundValue(bool, bool) override { return Variant(GBoundValue); }
   void SetBoundValue(bool, const Variant& AValue) override { GBoundValue = VarToStr(AValue); }
   bool CanEdit() override { return GCanEdit; }
+  bool ExecuteAction(TObject* AAction) override {
+    if (AAction == nullptr || AAction != GClearAction) return false;
+    GBoundValue.clear();
+    return true;
+  }
+  bool UpdateAction(TObject* AAction) override {
+    if (AAction == nullptr || AAction != GClearAction) return false;
+    static_cast<TAction*>(GClearAction)->SetEnabled(!GBoundValue.empty());
+    return true;
+  }
 };
 class TBoundListBox : public TcxListBox {
   TRAVEL_CLASS(TBoundListBox, TcxListBox)
@@ -40,6 +53,7 @@ public:
     GBoundValue.clear();
     GHasData = true;
     GCanEdit = true;
+    GClearAction = nullptr;
     List = new TBoundListBox(Form.get());
     List->AfterConstruction();
     List->SetParent(Form.get());
@@ -168,5 +182,40 @@ TEST_F(ListBoxTest, ACancelledDragEndsTheInnerListsTrackingOfThePress) {
   H.RunUntilIdle();
 }
 
+
+}  // namespace
+
+namespace {
+
+// A command without a handler of its own reaches the list box's binding, whether the focus
+// is in the list (the hosted list is the active control) or elsewhere on the form (the
+// frame is offered the command among the form's controls).
+TEST_F(ListBoxTest, ACommandWithoutHandlerIsServedByTheBinding) {
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(200, 10, 100, 24);
+  TAction clear(Form.get());
+  GClearAction = &clear;
+  for (bool focusInList : {true, false}) {
+    SCOPED_TRACE(focusInList ? "focus in the list" : "focus in the other edit");
+    if (focusInList) List->SetFocus();
+    else other->SetFocus();
+    H.RunUntilIdle();
+    ASSERT_EQ(List->Focused(), focusInList);
+    GBoundValue = "Chengdu";
+    EXPECT_TRUE(clear.Update());
+    EXPECT_TRUE(clear.Enabled());
+    EXPECT_TRUE(clear.Execute());
+    EXPECT_EQ(GBoundValue, "");
+    // Nothing bound: the binding turns the command off, and it runs no more.
+    EXPECT_TRUE(clear.Update());
+    EXPECT_FALSE(clear.Enabled());
+    GBoundValue = "Xi'an";
+    clear.SetEnabled(true);
+    EXPECT_TRUE(clear.Execute());
+    EXPECT_EQ(GBoundValue, "");
+    EXPECT_FALSE(clear.Execute());
+  }
+}
 
 }  // namespace

@@ -83,7 +83,9 @@ TEST(TcxAutoWidthObject, Distributes) {
       {"minimum pins", 100, {{60, 100, false, -1}, {0, 100, false, -1}, {0, 100, false, -1}}, {60, 20, 20}},
       {"all kept", 50, {{0, 30, true, -1}, {0, 40, true, -1}}, {30, 40}},
       {"kept and shared", 150, {{0, 50, true, -1}, {0, 100, false, -1}, {0, 100, false, -1}}, {50, 50, 50}},
-      {"zero preferred", 100, {{0, 0, false, -1}}, {-1}},
+      {"zero preferred", 100, {{0, 0, false, -1}}, {0}},
+      {"zero preferred pins minimums", 100, {{5, 0, false, -1}, {12, 0, false, -1}}, {5, 12}},
+      {"kept leaves no width to share", 80, {{0, 40, true, -1}, {7, 0, false, -1}}, {40, 7}},
   };
   for (const auto& C : Cases) {
     TcxAutoWidthObject A(int(C.Items.size()));

@@ -356,41 +356,53 @@ TEST_F(ContainerTest, DisablingGreysTheContainerAndItsInnerControl) {
   EXPECT_TRUE(Box->ViewInfo()->State.Contains(csfDisabled));
 }
 
+// Whoever holds any control can ask it for its focus target: a container answers its inner
+// control, or itself when it hosts none; other controls do not offer one.
+TEST_F(ContainerTest, FocusTargetIsTheInnerControlOrTheContainerItself) {
+  TWinControl* AsControl = Box;
+  auto* Target = dynamic_cast<IcxContainerFocusTarget*>(AsControl);
+  ASSERT_NE(Target, nullptr);
+  EXPECT_EQ(Target->GetInnerOrSelf(), Inner);
+  Box->SetInnerControl(nullptr);
+  EXPECT_EQ(Target->GetInnerOrSelf(), Box);
+  Box->SetInnerControl(Inner);
+  TWinControl* Plain = Next;
+  EXPECT_EQ(dynamic_cast<IcxContainerFocusTarget*>(Plain), nullptr);
+}
+
+// The state flags keep their bit values (1, 2, 4, 8) in the state set.
+TEST(ContainerState, FlagsKeepTheirBitValues) {
+  const struct {
+    TcxContainerStateFlag Flag;
+    std::uint64_t Bit;
+  } Cases[] = {{csfFocused, 1}, {csfDisabled, 2}, {csfHot, 4}, {csfNormal, 8}};
+  for (const auto& C : Cases) EXPECT_EQ(TcxContainerState{C.Flag}.ToInt(), C.Bit) << C.Flag;
+}
+
 // Frame drawing per look, compared with reference sheets -----------------------------------------
 
+// Each frame is calculated by a real container from its style (the hot column with the cursor
+// over it, the last one with a shadow and another colour) and drawn from its view info.
 void DrawFrameSheet(TcxCanvas& C, TcxLookAndFeelKind Kind, bool Native) {
   C.SetBrushColor(clBtnFace);
   C.FillRect(Rect(0, 0, 300, 130));
   const TcxContainerBorderStyle Styles[] = {cbsNone, cbsSingle, cbsThick, cbsFlat, cbs3D, cbsUltraFlat};
   for (int I = 0; I < 6; ++I)
     for (int Hot = 0; Hot < 3; ++Hot) {
-      TcxContainerViewInfo V;
-      TcxContainerStyle S(nullptr, false);
-      S.LookAndFeel()->SetKind(Kind);
-      S.LookAndFeel()->SetNativeStyle(Native);
-      S.SetBorderStyle(Styles[I]);
-      S.SetShadow(Hot == 2);
-      if (I == 4 && Hot == 1) S.SetEdges({bLeft, bTop});
-      static const TcxContainerBorderStyle Map[6][2] = {{cbsNone, cbsFlat}, {cbsSingle, cbsThick}, {cbsThick, cbsThick},
-                                                        {cbsFlat, cbs3D},   {cbs3D, cbs3D},       {cbsSingle, cbsSingle}};
-      V.PaintedBorderStyle = Map[I][Hot == 1];
-      V.BorderLineWidth = V.PaintedBorderStyle == cbsNone ? 0 : V.PaintedBorderStyle == cbsSingle ? 1 : 2;
-      V.BorderEdges = S.Edges();
-      V.BorderLineColor = Styles[I] == cbsUltraFlat ? (Hot ? clHighlight : clBtnShadow) : S.BorderColor();
-      V.OuterRect = Bounds(8 + Hot * 96, 8 + I * 20, 88, 17);
-      V.InnerRect = V.OuterRect;
-      InflateRect(V.InnerRect, -2, -2);
-      V.ShadowOn = S.Shadow() && !Native;
-      if (V.ShadowOn) {
-        V.InnerRect.Right -= 3;
-        V.InnerRect.Bottom -= 3;
-      }
-      V.Themed = CanUseThemeClass(Native, totEdit);
-      V.ThemePart = 1;
-      V.ThemeState = Hot == 1 ? 2 : 1;
-      V.SetBackColor(Hot == 2 ? clInfoBk : clWindow);
+      TcxContainer Box(nullptr);
+      Box.AfterConstruction();
+      Box.SetBounds(0, 0, 88, 17);
+      TcxContainerStyle* S = Box.Style();
+      S->LookAndFeel()->SetKind(Kind);
+      S->LookAndFeel()->SetNativeStyle(Native);
+      S->SetBorderStyle(Styles[I]);
+      S->SetShadow(Hot == 2);
+      if (I == 4 && Hot == 1) S->SetEdges({bLeft, bTop});
+      if (Hot == 2) S->SetColor(clInfoBk);
+      Box.CalculateViewInfo(Hot == 1 ? TPoint{5, 5} : TPoint{-10, -10}, true);
+      Box.ViewInfo()->ShiftBy(8 + Hot * 96, 8 + I * 20);
       const int Saved = C.Handle()->SaveDC();
-      V.Draw(&C);
+      Box.ViewInfo()->Draw(&C);
       C.Handle()->RestoreDC(Saved);
     }
 }
@@ -788,6 +800,61 @@ TEST_F(InnerListBoxTest, TabReachesNeitherAndEnterOnlyTheContainer) {
   (void)Tab, (void)Enter;
   EXPECT_EQ(Seen, (std::vector<String>{"press 13"}));
   EXPECT_EQ(List->ItemIndex(), -1);
+}
+
+// A drag over the list is the container's to accept and take, at the point in the container's
+// coordinates; the list's own drag events stay silent. A list on its own keeps its events.
+TEST_F(InnerListBoxTest, ADragOverTheListIsTheContainersInItsCoordinates) {
+  Fill(5);
+  auto* Source = new TPanel(Form.get());
+  Source->SetBounds(200, 10, 100, 100);
+  Source->SetParent(Form.get());
+  Source->SetDragMode(dmAutomatic);
+  H.RunUntilIdle();
+  struct TSeen {
+    std::vector<TPoint> Over;
+    TObject* Dropped = nullptr;
+    TPoint DropAt{-1, -1};
+  };
+  auto Listen = [](TControl* C, TSeen& Seen) {
+    C->OnDragOver = [&Seen](TObject*, TObject*, int X, int Y, TDragState, bool& Accept) {
+      Seen.Over.push_back({X, Y});
+      Accept = true;
+    };
+    C->OnDragDrop = [&Seen](TObject*, TObject* ASource, int X, int Y) {
+      Seen.Dropped = ASource;
+      Seen.DropAt = {X, Y};
+    };
+  };
+  auto DragOntoTheList = [&] {
+    const TPoint Onto = List->ClientToScreen({5, 7});
+    H.Press(Source->ClientToScreen({50, 50}));
+    H.MoveTo(Source->ClientToScreen({60, 60}));
+    H.MoveTo(Onto);
+    H.Release(Onto);
+    H.RunUntilIdle();
+  };
+  TSeen ByBox, ByList;
+  Listen(Box, ByBox);
+  Listen(List, ByList);
+  DragOntoTheList();
+  const TPoint Shifted{5 + List->Left(), 7 + List->Top()};
+  ASSERT_FALSE(ByBox.Over.empty());
+  EXPECT_EQ(ByBox.Over.back(), Shifted);
+  EXPECT_EQ(ByBox.Dropped, Source);
+  EXPECT_EQ(ByBox.DropAt, Shifted);
+  EXPECT_TRUE(ByList.Over.empty());
+  EXPECT_EQ(ByList.Dropped, nullptr);
+
+  TSeen Alone;
+  Listen(List, Alone);
+  List->SetContainer(nullptr);
+  ByBox = {};
+  H.Advance(1000);
+  DragOntoTheList();
+  EXPECT_EQ(Alone.Dropped, Source);
+  EXPECT_EQ(Alone.DropAt, (TPoint{5, 7}));
+  EXPECT_EQ(ByBox.Dropped, nullptr);
 }
 
 TEST_F(InnerListBoxTest, ADragOfTheContainerCarriesTheMultiSelection) {

@@ -218,6 +218,40 @@ TEST(Painters, NativeFallsBackWithoutThemes) {
   SetThemeActive(false);
 }
 
+// The themed tabs area shows the pane's edge where it meets the tabs (top tabs: its top line;
+// left tabs: its left line) and cuts off the pane's far edge, so the pane runs on into the
+// page below or beside it.
+TEST(Painters, NativeTabsAreaShowsThePaneEdgeUnderTheTabs) {
+  SetThemeActive(true);
+  auto* N = TcxWinXPLookAndFeelPainter::Class();
+  // The pane as the theme draws it: its edge and its fill.
+  TPainterSurface Pane(40, 40);
+  DrawThemeBackground(OpenThemeData("Tab"), Pane.C.Handle(), 9, 0, Rect(0, 0, 40, 40));
+  const COLORREF Edge = Pane.At(0, 0), Fill = Pane.At(20, 20);
+  ASSERT_NE(Edge, Fill);
+  const COLORREF Outside = ColorToRGB(clWhite);
+  struct TCase {
+    const char* Name;
+    bool Vertical;
+    TRect Area;
+    TPoint NearTabs, FarSide, BeyondFarSide, BeyondTabs;
+  } Cases[] = {
+      {"tabs above", false, Rect(0, 10, 60, 14), {30, 10}, {30, 13}, {30, 14}, {30, 9}},
+      {"tabs on the left", true, Rect(10, 0, 14, 60), {10, 30}, {13, 30}, {14, 30}, {9, 30}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TPainterSurface S(60, 60);
+    N->DrawTabsArea(&S.C, C.Area, cxBordersAll, C.Vertical);
+    EXPECT_EQ(S.At(C.NearTabs.X, C.NearTabs.Y), Edge);
+    EXPECT_EQ(S.At(C.FarSide.X, C.FarSide.Y), Fill);
+    // Clipped to the given area on both sides.
+    EXPECT_EQ(S.At(C.BeyondFarSide.X, C.BeyondFarSide.Y), Outside);
+    EXPECT_EQ(S.At(C.BeyondTabs.X, C.BeyondTabs.Y), Outside);
+  }
+  SetThemeActive(false);
+}
+
 TEST(PainterImages, ScrollBarPatternsAreCheckerboards) {
   TBitmap* Normal = ScrollBarPatternBitmap(0);
   TBitmap* Pressed = ScrollBarPatternBitmap(1);

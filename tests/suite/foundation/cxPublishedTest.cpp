@@ -523,7 +523,9 @@ TEST(PublishedTables, StyleSheetKeepsBuiltInInTheComponentStream) {
 
 TEST(PublishedTables, StylesAndSheetsReadBackRejoinTheirRepository) {
   THarness H;
-  RegisterClasses({TcxStyleRepository::StaticClass(), TcxStyle::StaticClass(), TcxCustomStyleSheet::StaticClass()});
+  // A form's own class names the repository and the sheet it holds; the styles the repository
+  // makes are found by their class's registration alone.
+  RegisterClasses({TcxStyleRepository::StaticClass(), TcxCustomStyleSheet::StaticClass()});
   auto Form = MakeTestForm(Rect(0, 0, 200, 100));
   Form->SetName("StylesForm");
   auto* Repository = new TcxStyleRepository(Form.get());

@@ -348,6 +348,29 @@ TEST_F(ScrollBarTest, PressedAndHotStatesFollowTheMouse) {
   EXPECT_EQ(Bar->AreaState(sbaThumb), cxbsNormal);
 }
 
+// A bar on its own, with no look of its own assigned, follows the application's look that a
+// controller sets, and returns to the default when the controller goes.
+TEST_F(ScrollBarTest, AStandAloneBarFollowsTheLookAndFeelController) {
+  H.MoveTo(At(20, 8));  // over the thumb
+  H.RunUntilIdle();
+  ASSERT_EQ(Bar->AreaState(sbaThumb), cxbsHot);  // the default ultra-flat look lights it up
+  const std::uint32_t UltraFlatThumb = H.Pixel(At(24, 8));
+  {
+    TcxLookAndFeelController Controller;
+    Controller.SetKind(lfStandard);
+    EXPECT_EQ(Bar->LookAndFeel()->Kind(), lfStandard);
+    EXPECT_EQ(Bar->LookAndFeel()->GetPainterClass(), TcxStandardLookAndFeelPainter::Class());
+    EXPECT_EQ(Bar->AreaState(sbaThumb), cxbsNormal);  // the standard look does not hot-track
+    H.RunUntilIdle();
+    EXPECT_NE(H.Pixel(At(24, 8)), UltraFlatThumb);  // and the bar was repainted in it
+    Controller.SetNativeStyle(true);
+    EXPECT_TRUE(Bar->LookAndFeel()->NativeStyle());
+  }
+  EXPECT_EQ(Bar->LookAndFeel()->Kind(), lfUltraFlat);
+  EXPECT_FALSE(Bar->LookAndFeel()->NativeStyle());
+  EXPECT_EQ(Bar->AreaState(sbaThumb), cxbsHot);
+}
+
 // Every look paints the bar: the thumb differs from the track; with SCROLLBAR_PNG set the
 // screen is saved there to look at.
 TEST_F(ScrollBarTest, EveryLookPaintsArrowsThumbAndTrack) {

@@ -39,6 +39,34 @@ TEST_F(DBTableViewTest, ShowsTheRowsOfTheDataSetUnderTheirHeaders) {
   EXPECT_EQ(Rows->Items(0)->IndicatorItem->Bounds.Width(), 30);
 }
 
+// A database column's binding copied onto another takes the field name, then what every
+// binding copies: the program's data value and the type of the item's values.
+TEST_F(DBTableViewTest, ACopiedBindingTakesTheFieldTheDataValueAndTheValueType) {
+  MakeGrid(4);
+  struct Case {
+    const char* Name;
+    const char* SourceField;
+    TcxValueTypeClass SourceType;  // set on the source when not null
+    int Data;
+  } Cases[] = {
+      {"a bound field", "City", nullptr, 20260415},
+      {"a name of no field, typed by hand", "Remark", TcxBooleanValueType, 7},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TcxGridDBColumn* Source = View->CreateColumn();
+    Source->DataBinding()->SetFieldName(C.SourceField);
+    if (C.SourceType) Source->DataBinding()->SetValueTypeClass(C.SourceType);
+    Source->DataBinding()->SetData(C.Data);
+    TcxGridDBColumn* Target = View->CreateColumn();
+    Target->DataBinding()->Assign(Source->DataBinding());
+    EXPECT_EQ(Target->DataBinding()->FieldName(), C.SourceField);
+    EXPECT_EQ(Target->DataBinding()->Data(), C.Data);
+    ASSERT_NE(Source->DataBinding()->ValueTypeClass(), nullptr);
+    EXPECT_EQ(Target->DataBinding()->ValueTypeClass(), Source->DataBinding()->ValueTypeClass());
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -640,6 +640,14 @@ TEST_F(CustomFilterDialogTest, TextColumnLikeBlankAndCancel) {
     H.RunUntilIdle();
     EXPECT_TRUE(Accepts(D->ValueEditor2(), '_'));
     EXPECT_TRUE(D->lblSingle->Visible());
+    // Stepping the first list with the keys back to "like" gives its editor the wildcards
+    // again: the list's item change runs its handler.
+    D->cbOperator1->SetFocus();
+    H.RunUntilIdle();
+    for (int Code = fcoEqual; Code < fcoLike; ++Code) H.Key(VK_DOWN);
+    H.RunUntilIdle();
+    ASSERT_EQ(D->OperatorCode(D->cbOperator1), fcoLike);
+    EXPECT_TRUE(Accepts(D->ValueEditor1(), '%'));
     ClickOn(D->btnCancel);
   }));
   EXPECT_TRUE(Filter()->IsEmpty());
@@ -717,7 +725,7 @@ TEST_F(CustomFilterDialogTest, TheFormsHandlersArePublishedMethodsBoundByName) {
     std::function<std::any(TcxFilterDialog&)> Event;
   } Cases[] = {
       {"FormCloseQuery", [](TcxFilterDialog& D) { return std::any(D.OnCloseQuery); }},
-      {"cbOperator1Click", [](TcxFilterDialog& D) { return std::any(D.cbOperator1->Properties()->OnChange); }},
+      {"cbOperator1Click", [](TcxFilterDialog& D) { return std::any(D.cbOperator1->OnClick); }},
       {"cbOperator2PropertiesChange",
        [](TcxFilterDialog& D) { return std::any(D.cbOperator2->Properties()->OnChange); }},
   };

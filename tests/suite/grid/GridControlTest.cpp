@@ -280,9 +280,9 @@ TEST_F(GridControlTest, AViewHiddenWithTheFocusKeepsItUntilTheNextViewTakesIt) {
   Grid->OnExit = nullptr;
 }
 
-// When the grid is left with no focused view while a view's window holds the keyboard, the
-// grid window takes the keyboard at once: keys no longer go to a view that is not the
-// grid's focused one, and the focus never leaves the grid on the way.
+// When the grid is left with no focused view while a view's window holds the keyboard (its
+// only level hidden), the grid window takes the keyboard at once: keys no longer go to a view
+// that is not the grid's focused one, and the focus never leaves the grid on the way.
 TEST_F(GridControlTest, WithNoFocusedViewLeftTheGridItselfTakesTheFocus) {
   Grid->SetBounds(10, 10, 300, 250);
   TcxGridTableView* Only = AddTopView();
@@ -293,32 +293,54 @@ TEST_F(GridControlTest, WithNoFocusedViewLeftTheGridItselfTakesTheFocus) {
   TcxGridSite* Site = Only->GetSite();
   int GridExits = 0;
   Grid->OnExit = [&](TObject*) { ++GridExits; };
-  struct Case {
-    const char* Name;
-    std::function<void()> LoseView;
-  } Cases[] = {
-      {"the focused view given up", [&] { Grid->SetFocusedView(nullptr); }},
-      {"the view's level hidden", [&] { Levels[0]->SetVisible(false); }},
-  };
-  for (const Case& C : Cases) {
-    SCOPED_TRACE(C.Name);
-    Levels[0]->SetVisible(true);
-    Grid->SetFocusedView(Only);
-    H.RunUntilIdle();
-    ASSERT_EQ(Grid->FocusedView(), Only);
-    Site->SetFocus();
-    H.RunUntilIdle();
-    ASSERT_TRUE(Site->Focused());
-    C.LoseView();
-    // At once, not only once the view's window has left.
-    EXPECT_EQ(Grid->FocusedView(), nullptr);
-    EXPECT_TRUE(Grid->Focused());
-    EXPECT_FALSE(Site->Focused());
-    H.RunUntilIdle();
-    EXPECT_TRUE(Grid->Focused());
-  }
+  ASSERT_EQ(Grid->FocusedView(), Only);
+  Site->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Site->Focused());
+  Levels[0]->SetVisible(false);
+  // At once, not only once the view's window has left.
+  EXPECT_EQ(Grid->FocusedView(), nullptr);
+  EXPECT_TRUE(Grid->Focused());
+  EXPECT_FALSE(Site->Focused());
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->Focused());
   EXPECT_EQ(GridExits, 0);
   Grid->OnExit = nullptr;
+}
+
+// Giving the focused view up while the active tab has a view does not leave the grid without
+// one: the first top level's view takes the focus, the one that was focused included.
+TEST_F(GridControlTest, GivingTheFocusedViewUpFocusesTheFirstTopView) {
+  Grid->SetBounds(10, 10, 300, 250);
+  TcxGridTableView* First = AddTopView();
+  TcxGridTableView* Second = AddTopView();
+  for (TcxGridTableView* V : {First, Second}) {
+    V->CreateColumn()->SetCaption("Name");
+    V->DataController()->SetRecordCount(2);
+  }
+  Form->Show();
+  H.RunUntilIdle();
+  struct Case {
+    const char* Name;
+    TcxGridTableView* Focused;
+  } Cases[] = {{"the second view focused", Second}, {"the first view focused", First}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Grid->SetActiveTabLevel(C.Focused->Level());
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->FocusedView(), C.Focused);
+    std::vector<std::pair<TcxCustomGridView*, TcxCustomGridView*>> Changes;
+    Grid->OnFocusedViewChanged = [&](TcxCustomGrid*, TcxCustomGridView* APrev, TcxCustomGridView* ANew) {
+      Changes.emplace_back(APrev, ANew);
+    };
+    Grid->SetFocusedView(nullptr);
+    H.RunUntilIdle();
+    EXPECT_EQ(Grid->FocusedView(), First);
+    ASSERT_EQ(Changes.size(), 1u);
+    EXPECT_EQ(Changes[0].first, C.Focused);
+    EXPECT_EQ(Changes[0].second, First);
+    Grid->OnFocusedViewChanged = nullptr;
+  }
 }
 
 TEST_F(GridControlTest, DestroyingAViewClearsItsWatchesAndItsPlace) {

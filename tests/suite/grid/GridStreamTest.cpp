@@ -178,7 +178,8 @@ protected:
 
 // Reads the written original into Copy and checks that it is the same grid.
 void ExpectTheSameGrid(ToursForm& Original, ToursForm& Copy) {
-  RegisterClasses({TcxStyleRepository::StaticClass(), TcxStyle::StaticClass()});
+  // The form's own class names its repository; the styles are found by their registration.
+  RegisterClass(TcxStyleRepository::StaticClass());
   const String Bytes = WriteRoot(Original.Form.get());
   ReadRoot(Bytes, Copy.Form.get());
   auto* Grid = dynamic_cast<TcxGrid*>(Copy.Form->FindComponent("Grid"));
@@ -445,7 +446,7 @@ protected:
   const std::vector<Place> Arranged = {{1, 0, 1}, {0, 0, 0}, {1, 0, 2}, {1, 0, 0}, {0, 1, 0}};
 
   void SetUp() override {
-    RegisterClasses({TcxStyleRepository::StaticClass(), TcxStyle::StaticClass()});
+    RegisterClass(TcxStyleRepository::StaticClass());
     Form.Build(true);
     Routes = static_cast<TcxGridBandedTableView*>(Form.Routes);
     Routes->CreateColumn()->SetCaption("天数");

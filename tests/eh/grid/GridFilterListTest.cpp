@@ -76,8 +76,9 @@ TEST_F(GridFilterListTest, TheListHoldsEachValueOnceFollowedByTheSpecialEntries)
 }
 
 // The values come only from an open list for an active grid. The default columns go, with
-// their filters, when the grid's data set closes, and the editing of a filter stops with
-// them; the grid's own columns keep their filters, which then offer no values.
+// their filters, when the grid's data set closes (leaving the one column bound to nothing),
+// and the editing of a filter stops with them; the grid's own columns keep their filters,
+// which then offer no values.
 TEST_F(GridFilterListTest, NoValueListWithoutAnOpenListOrAnActiveGrid) {
   TSTColumnFilterEh* filter = Name()->STFilter();
   EXPECT_NE(filter->CreateValueList(), nullptr);
@@ -91,7 +92,8 @@ TEST_F(GridFilterListTest, NoValueListWithoutAnOpenListOrAnActiveGrid) {
   Grid->StartFilterEdit(1);
   ASSERT_TRUE(Grid->FilterEditing());
   Tours->Close();
-  EXPECT_EQ(Grid->Columns()->Count(), 0);
+  ASSERT_EQ(Grid->Columns()->Count(), 1);
+  EXPECT_EQ(Grid->Columns()->ColumnAt(0)->FieldName(), "");
   EXPECT_FALSE(Grid->FilterEditing());
   EXPECT_FALSE(Grid->FilterEditor()->EditVisible());
   Tours->Open();

@@ -391,14 +391,16 @@ void TzrGridcx::SetLayout(const String& Text) {
   FDefaultWidths.clear();  // the stored widths stand as they are
   TStringList lines;
   lines.SetText(Text);
-  // Visibility and width of each column that has a line; a width that is no number stops
-  // the layout there, and the columns stay in field order.
+  // Visibility and width of each column that has a line. A width that is no number stops
+  // the layout there: that column keeps the visibility its line gave, and the columns stay
+  // in field order.
   bool complete = true;
   for (int i = 0; i < FView->ColumnCount(); ++i) {
     TcxGridDBColumn* column = FView->Columns(i);
     int at = lines.IndexOfName(column->DataBinding()->FieldName());
     if (at < 0) continue;
     String value = lines.ValueFromIndex(at);
+    column->SetVisible(value.find("True") != String::npos);
     String digits = StringReplace(StringReplace(value, "True", "", {rfReplaceAll, rfIgnoreCase}), "False", "",
                                   {rfReplaceAll, rfIgnoreCase});
     int width = 0;
@@ -406,7 +408,6 @@ void TzrGridcx::SetLayout(const String& Text) {
       complete = false;
       break;
     }
-    column->SetVisible(value.find("True") != String::npos);
     column->SetWidth(width);
   }
   if (!complete) return;

@@ -1,6 +1,9 @@
 #include "eh/grid/DBGridEh.h"
 
+#include "eh/editors/ToolCtrlsEh.h"
+
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/DBGridEhTypeInfo.h"
@@ -10,9 +13,11 @@
 
 #include <algorithm>
 
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCustomDBGridEh, TCustomGrid)
@@ -129,9 +134,7 @@ TDBGridEhDataService* DBGridEhDataService() {
 // ---------------------------------------------------------------------------------------
 // TCustomDBGridEh
 
-TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomDBGridEh(AOwner, TDBGridColumnEh::StaticClass()) {}
-
-TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner, TClass ColumnClass) : TCustomGrid(AOwner) {
+TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner) : TCustomGrid(AOwner) {
   FOptions = TDataGridOptions{dgoEditing, dgoTitles, dgoIndicator, dgoColumnResize, dgoColLines, dgoRowLines,
                               dgoTabs, dgoConfirmDelete, dgoCancelOnExit};
   FExtendedOptions = TDataGridOptionsEh{dgxFixed3D, dgxHighlightFocus, dgxClearSelection, dgxFindDialog};
@@ -141,10 +144,8 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner, TClass ColumnClass) : TCust
   SetScrollBars(ssHorizontal);
   TCustomGrid::SetOptions(TGridOptions{goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing,
                                        goColMoving, goEditing, goTabs});
-  FHorzScrollBar = std::make_unique<TDBGridEhScrollBar>(this, 0);
-  FVertScrollBar = std::make_unique<TVertDBGridEhScrollBar>(this);
-  FColumnDefValues = std::make_unique<TDBGridEhColumnDefValuesEh>(this);
-  FColumns = std::make_unique<TDBGridColumnsEh>(this, ColumnClass);
+  // The column defaults, the columns and the scroll-bar settings come from the factories
+  // once the grid is whole (MakeParts).
   FVisibleColumns = std::make_unique<TColumnsEhList>();
   FSortMarkedColumns = std::make_unique<TColumnsEhList>();
   FDataLink = std::make_unique<TGridDataLinkEh>(this);
@@ -161,18 +162,53 @@ TCustomDBGridEh::TCustomDBGridEh(TComponent* AOwner, TClass ColumnClass) : TCust
   FSelectedRows = std::make_unique<TBookmarkListEh>(this);
   FSelection = std::make_unique<TDBGridEhSelection>(this);
   FSTFilter = std::make_unique<TSTDBGridEhFilter>(this);
+  FTitleImagesLink = std::make_unique<TChangeLink>();
+  FTitleImagesLink->OnChange = [this](TObject*) { Invalidate(); };
   FSumList = std::make_unique<TDBGridEhSumList>(this);
   SetStyle(DefaultGridStyle());
   FSumList->SumListChanged = [this](TObject*) { InvalidateFooter(); };
   FSumList->OnRecalcAll = [this](TObject* s) { if (OnSumListRecalcAll) OnSumListRecalcAll(s); };
   FSumList->OnAfterRecalcAll = [this](TObject* s) { if (OnSumListAfterRecalcAll) OnSumListAfterRecalcAll(s); };
+  // The first layout comes with the parts: when the first request is made, or when the
+  // window is made.
+}
+
+void TCustomDBGridEh::AfterConstruction() {
+  TCustomGrid::AfterConstruction();
   RebuildLayout();
 }
 
+void TCustomDBGridEh::MakeParts() {
+  if (FPartsMade) return;  // made, or being made
+  FPartsMade = true;
+  FColumnDefValues.Set(CreateColumnDefValues());
+  FColumns.Set(CreateColumns());
+  FHorzScrollBar.Set(CreateScrollBar(0));
+  std::unique_ptr<TDBGridEhScrollBar> vert = CreateScrollBar(1);
+  if (dynamic_cast<TVertDBGridEhScrollBar*>(vert.get()) == nullptr)
+    throw EInvalidGridOperation("The vertical scroll bar of a grid must be a TVertDBGridEhScrollBar");
+  FVertScrollBar.Set(std::unique_ptr<TVertDBGridEhScrollBar>(static_cast<TVertDBGridEhScrollBar*>(vert.release())));
+}
+
+std::unique_ptr<TColumnDefValuesEh> TCustomDBGridEh::CreateColumnDefValues() {
+  return std::make_unique<TDBGridEhColumnDefValuesEh>(this);
+}
+
+std::unique_ptr<TDBGridColumnsEh> TCustomDBGridEh::CreateColumns() {
+  return std::make_unique<TDBGridColumnsEh>(this, TDBGridColumnEh::StaticClass());
+}
+
+std::unique_ptr<TDBGridEhScrollBar> TCustomDBGridEh::CreateScrollBar(int Kind) {
+  if (Kind == 1) return std::make_unique<TVertDBGridEhScrollBar>(this);
+  return std::make_unique<TDBGridEhScrollBar>(this, Kind);
+}
+
 TCustomDBGridEh::~TCustomDBGridEh() {
-  SetStyle(nullptr);
-  FHorzScrollBar->SetExtScrollBar(nullptr);
-  FVertScrollBar->SetExtScrollBar(nullptr);
+  if (FStyle != nullptr) FStyle->RemoveGrid(this);
+  FStyle = nullptr;
+  FTitleImagesLink.reset();
+  if (FHorzScrollBar.Made()) FHorzScrollBar->SetExtScrollBar(nullptr);
+  if (FVertScrollBar.Made()) FVertScrollBar->SetExtScrollBar(nullptr);
   FDataLink->DetachGrid();
   FDataLink->SetDataSource(nullptr);
   FSumList->AttachDataSet(nullptr);
@@ -233,6 +269,8 @@ void TCustomDBGridEh::SetExtendedOptions(TDataGridOptionsEh Value) {
 }
 
 void TCustomDBGridEh::SetStyle(TDBGridEhStyle* Value) {
+  // Without a style of its own the grid looks as every grid does.
+  if (Value == nullptr) Value = DefaultGridStyle();
   if (Value == FStyle) return;
   if (FStyle != nullptr) FStyle->RemoveGrid(this);
   FStyle = Value;
@@ -261,7 +299,7 @@ void TCustomDBGridEh::SetFlat(bool Value) {
 
 // A title or footer font changed by the user no longer follows the parent's font.
 void TCustomDBGridEh::FontSettingChanged(bool Titles) {
-  if (!ComponentState().Contains(csLoading)) SetParentFont(false);
+  if (!ComponentState().Contains(csLoading) && !FFontFromParent) SetParentFont(false);
   if (Titles ? FOptions.Contains(dgoTitles) : FFooterRowCount > 0) RebuildLayout();
 }
 
@@ -329,6 +367,11 @@ void TCustomDBGridEh::ChangeScale(int M, int D) {
       TColumnEh* c = FColumns->ColumnAt(i);
       if (c->AssignedValues().Contains(cvFont)) scale(c->Font());
       if (c->Title()->Font() != nullptr && c->AssignedValues().Contains(cvTitleFont)) scale(c->Title()->Font());
+      auto scaleFooter = [&](TColumnFooterEh* f) {
+        if (f != nullptr && f->ExplicitProperties().Contains(fvFont)) scale(f->Font());
+      };
+      scaleFooter(c->Footer());
+      for (int k = 0; k < c->Footers()->Count(); ++k) scaleFooter(c->Footers()->Items(k));
       const int before = MulDiv(total, M, D);
       total += c->Width();
       c->SetWidth(MulDiv(total, M, D) - before);
@@ -372,9 +415,22 @@ void TCustomDBGridEh::SetUseMultiTitle(bool Value) {
 void TCustomDBGridEh::SetAutoFitColWidths(bool Value) {
   if (Value == FAutoFitColWidths) return;
   FAutoFitColWidths = Value;
-  if (Value)
-    for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->SetAutoFitWidth(FColumns->ColumnAt(i)->Width());
-  SetScrollBars(Value ? ssNone : ssHorizontal);
+  if (ComponentState().Contains(csDesigning)) return;
+  if (Value) {
+    // Each column's own width becomes its share of the client width.
+    if (!ComponentState().Contains(csLoading))
+      for (int i = 0; i < FColumns->Count(); ++i)
+        FColumns->ColumnAt(i)->SetAutoFitWidth(FColumns->ColumnAt(i)->Width());
+    SetScrollBars(ssNone);
+  } else {
+    // The columns leave the client width: each goes back to its own width.
+    FColumns->BeginUpdate();
+    {
+      auto end = ScopeExit([this] { FColumns->EndUpdate(); });
+      for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->SetWidth(FColumns->ColumnAt(i)->AutoFitWidth());
+    }
+    SetScrollBars(ssHorizontal);
+  }
   RebuildLayout();
 }
 
@@ -410,8 +466,13 @@ bool TCustomDBGridEh::TryBeginUpdateLayout() {
 }
 
 void TCustomDBGridEh::RebuildLayout() {
-  if (FColumns == nullptr) return;  // still being built
   if (TryBeginUpdateLayout()) EndUpdateLayout();
+}
+
+void TCustomDBGridEh::EndLayoutLock() {
+  if (FLayoutLock > 0) --FLayoutLock;
+  // A resize that came while the layout was locked is made now (not while unwinding).
+  if (FLayoutLock == 0 && FResizePending && std::uncaught_exceptions() == 0) ApplyPendingSize();
 }
 
 namespace {
@@ -437,12 +498,7 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
       return;
     case WM_NCPAINT:
       TCustomGrid::Dispatch(Message);
-      if (FFlatBorderInset > 0 && Ctl3D() && HandleAllocated())
-        if (HDC dc = GetWindowDC(Handle()); dc != nullptr) {
-          TRect r{0, 0, Width(), Height()};
-          dc->DrawEdge(r, BDR_SUNKENOUTER, BF_RECT);
-          ReleaseDC(Handle(), dc);
-        }
+      PaintFlatBorder();
       return;
     case WM_PAINT:
       if (DoubleBuffered() && Message.WParam == 0 && HandleAllocated()) {
@@ -492,6 +548,18 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
       TPoint p;
       GetCursorPos(p);
       p = ScreenToClient(p);
+      // Columns made from the fields are rebuilt at every layout: a designer sizes none of
+      // them, so the borders offer nothing.
+      if (DesignsDefaultColumns()) {
+        ::SetCursor(LoadCursor(IDC_ARROW));
+        Message.Result = 1;
+        return;
+      }
+      if (OverFrozenBorder(MirrorX(p.X), p.Y) && Screen != nullptr) {
+        ::SetCursor(Screen->Cursors(crHSplit));
+        Message.Result = 1;
+        return;
+      }
       if (!ComponentState().Contains(csDesigning)) {
         if (InRowSelectZone(p.X, p.Y)) {
           ::SetCursor(LoadCursorByName(UseRightToLeftAlignment() ? "LEFTCUREH" : "RIGHTCUREH"));
@@ -537,12 +605,24 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
       return;
     }
     case WM_SETFOCUS:
-      // Back from the cell editor the settings in effect stay.
-      if (InplaceEditor() == nullptr || !InplaceEditor()->HandleAllocated() ||
-          static_cast<HWND>(Message.WParam) != InplaceEditor()->Handle())
-        UpdateIme();
+    case WM_KILLFOCUS:
+      if (Message.Msg == WM_SETFOCUS) {
+        // Back from the cell editor the settings in effect stay.
+        if (InplaceEditor() == nullptr || !InplaceEditor()->HandleAllocated() ||
+            static_cast<HWND>(Message.WParam) != InplaceEditor()->Handle())
+          UpdateIme();
+      } else {
+        FImeMode = imDontCare;
+        FImeName.clear();
+      }
       TCustomGrid::Dispatch(Message);
-      FocusFilterEditor(static_cast<HWND>(Message.WParam));
+      // The selection shows whether the focus is in the grid: it is painted again when that
+      // changed.
+      if (SelectionActive() != FSelectionActiveShown) {
+        FSelectionActiveShown = !FSelectionActiveShown;
+        InvalidateSelection();
+      }
+      if (Message.Msg == WM_SETFOCUS) FocusFilterEditor(static_cast<HWND>(Message.WParam));
       return;
     case WM_GETDLGCODE:
       // Searching on typing asks for the characters before the form's accelerators do.
@@ -554,10 +634,6 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
         Message.Result = 0;
         return;
       }
-      break;
-    case WM_KILLFOCUS:
-      FImeMode = imDontCare;
-      FImeName.clear();
       break;
     case CM_MOUSEWHEEL:
       if (!FWheelRouting) {
@@ -576,18 +652,57 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
         }
       }
       break;
-    case CM_CANCELMODE:
+    case CM_PARENTFONTCHANGED:
       TCustomGrid::Dispatch(Message);
-      // An open list of the filter editor closes with it.
-      if (FFilterEdit != nullptr) FFilterEdit->Perform(CM_CANCELMODE, Message.WParam, Message.LParam);
+      // The titles and footers follow the font taken from the parent.
+      if (ParentFont()) {
+        TFlagGuard fromParent(FFontFromParent, true);
+        FTitleFont->Assign(Font());
+        FFooterFont->Assign(Font());
+        RebuildLayout();
+      }
+      return;
+    case CM_PARENTCOLORCHANGED:
+      TCustomGrid::Dispatch(Message);
+      if (ParentColor()) {
+        FFooterColor = Color();
+        Invalidate();
+      }
+      return;
+    case CM_FONTCHANGED:
+      TCustomGrid::Dispatch(Message);
+      // The columns' default fonts and the rows' heights come from the grid's font.
+      if (FColumns.Made()) {
+        BeginUpdateLayout();
+        auto done = ScopeExit([this] { EndUpdateLayout(); });
+        for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->RefreshDefaultFont();
+      }
+      return;
+    case CM_SYSCOLORCHANGE:
+      TCustomGrid::Dispatch(Message);
+      FlushButtonBitmapCache();
       return;
     case WM_CANCELMODE:
+    case CM_CANCELMODE: {
+      // Whatever a press had going ends: the sizing line, a title held down, a drag and its
+      // timer (a menu or another window took the mouse).
       EndSizingLine();
-      FTracking = FCellTracking = false;
-      FTitlePressed = false;
-      StopAutoScroll();
+      TCustomGrid::Dispatch(Message);
+      if (Message.Msg == CM_CANCELMODE && GridState() != gsNormal) {
+        // The window's own cancel ends the grid's sizing and moving; this one is the form's.
+        FGridState = gsNormal;
+        Invalidate();
+      }
+      FPlatformMouse = false;
+      StopTracking();
+      StopAutoScrollTimer();
       FDragKind = 0;
-      break;
+      FRightTitlePress = false;
+      FSelectionDragPending = false;
+      if (Message.Msg == CM_CANCELMODE && FFilterEdit != nullptr && FFilterEdit->HandleAllocated())
+        FFilterEdit->Perform(CM_CANCELMODE, Message.WParam, Message.LParam);
+      return;
+    }
     default: break;
   }
   if (Message.Msg == WM_DEFERLAYOUT) {
@@ -599,13 +714,30 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
   TCustomGrid::Dispatch(Message);
 }
 
+bool TCustomDBGridEh::OverFrozenBorder(int X, int Y) {
+  // A frozen column being sized, or the zone of a frozen column's border.
+  if (GridState() == gsColSizing) return SizingIndex() >= FIndicatorCols && SizingIndex() < FixedCols();
+  if (GridState() != gsNormal) return false;
+  TGridDrawInfo di;
+  TGridState state = gsNormal;
+  int index = -1, pos = 0, ofs = 0;
+  CalcSizingState(X, Y, state, index, pos, ofs, di);
+  return state == gsColSizing && index >= FIndicatorCols && index < FixedCols();
+}
+
+bool TCustomDBGridEh::DesignsDefaultColumns() const {
+  return ComponentState().Contains(csDesigning) &&
+         (DataSource() == nullptr ||
+          (!FColumns->IsCustomized() && (!FDataLink->Active() || FDataLink->UsesDefaultFields())));
+}
+
 void TCustomDBGridEh::RebuildVisibleColumns() {
   FVisibleColumns->Clear();
   for (int i = 0; i < FColumns->Count(); ++i)
     if (FColumns->ColumnAt(i)->Visible()) FVisibleColumns->Add(FColumns->ColumnAt(i));
 }
 
-void TCustomDBGridEh::DefaultColumnFields(TDataSet* DataSet, std::vector<TField*>& Fields) {
+void TCustomDBGridEh::GetDatasetFieldList(TDataSet* DataSet, std::vector<TField*>& Fields) {
   for (int i = 0; i < DataSet->FieldCount(); ++i)
     if (DataSet->Fields().Fields(i)->Visible()) Fields.push_back(DataSet->Fields().Fields(i));
 }
@@ -616,8 +748,10 @@ void TCustomDBGridEh::InternalLayout() {
   if (d != nullptr && !FColumns->IsCustomized()) {
     // A default collection follows the data set's fields.
     std::vector<TField*> fields;
-    DefaultColumnFields(d, fields);
-    bool same = static_cast<int>(fields.size()) == FColumns->Count();
+    GetDatasetFieldList(d, fields);
+    // A data set without fields keeps the one unbound column.
+    bool same = static_cast<int>(fields.size()) == FColumns->Count() ||
+                (fields.empty() && FColumns->Count() == 1 && FColumns->ColumnAt(0)->FieldName().empty());
     for (int i = 0; same && i < FColumns->Count(); ++i) same = FColumns->ColumnAt(i)->FField == fields[i];
     if (!same) {
       // Columns whose field is still there are kept (with what the user set on them) and
@@ -648,17 +782,22 @@ void TCustomDBGridEh::InternalLayout() {
         if (match->Index() != j) match->TCollectionItem::SetIndex(j);
       }
     }
-  } else if (d == nullptr && !FColumns->IsCustomized() && FColumns->Count() > 0) {
+  } else if (d == nullptr && !FColumns->IsCustomized() && FColumns->Count() > 0 &&
+             !(FColumns->Count() == 1 && FColumns->ColumnAt(0)->FieldName().empty())) {
     FSortMarkedColumns->Clear();
+    FSelection->Clear();
     FColumns->Clear();
   }
+  // Without fields to show the grid still has a column: one bound to nothing.
+  if (!FColumns->IsCustomized() && FColumns->Count() == 0) FColumns->AddDefaultColumn();
   FDataLink->ClearFieldMap();
   if (d != nullptr) DefineFieldMap();
   FIndicatorCols = FOptions.Contains(dgoIndicator) ? 1 : 0;
-  FHeaderRows = (FOptions.Contains(dgoTitles) ? 1 : 0) + (FSTFilter->Visible() ? 1 : 0) + SubTitleRowCount();
+  FHeaderRows = FirstSubTitleRow() + SubTitleRowCount();
   const int cols = std::max(FColumns->Count() + FIndicatorCols, FIndicatorCols + 1);
   if (RowCount() <= FHeaderRows) SetRowCount(FHeaderRows + 1);
-  SetFixedCols(0);
+  // The grid stays scrolled where it was while its fixed columns stay as they are.
+  const int oldLeft = LeftCol(), oldFixed = FixedCols();
   SetColCount(cols);
   {
     // Frozen columns stay fixed; invisible columns within the frozen range (and right after
@@ -671,7 +810,8 @@ void TCustomDBGridEh::InternalLayout() {
     for (int i = FFrozenCols + hidden; i < FColumns->Count() && !FColumns->ColumnAt(i)->Visible(); ++i) ++hidden;
     int fixedCols = FIndicatorCols + hidden - (visible == 0 ? 1 : 0);
     if (d != nullptr || FColumns->IsCustomized()) fixedCols += FFrozenCols;
-    SetFixedCols(std::clamp(fixedCols, 0, ColCount() - 1));
+    fixedCols = std::clamp(fixedCols, 0, ColCount() - 1);
+    if (fixedCols != FixedCols()) SetFixedCols(fixedCols);
   }
   SetFixedRows(FHeaderRows);
   {
@@ -723,12 +863,14 @@ void TCustomDBGridEh::InternalLayout() {
   else FTitleLeaves.clear();
   if (FAutoFitColWidths && !ComponentState().Contains(csDesigning) && HandleAllocated()) AutoFitPass();
   SyncRowCount();
+  if (FixedCols() == oldFixed && LeftCol() != oldLeft) SetLeftCol(oldLeft);
   UpdateActive();
   UpdateVertScrollBar();
   UpdateHorzScrollBar();
   Invalidate();
-  // The filter editor follows its cell; editing stops when the cell is gone (its column and
-  // its filter with it, as when the data set closes and its default columns go).
+  // The filter editor follows its cell (the filter row may have moved or changed its size
+  // under it); editing stops when the cell is gone (its column and its filter with it, as
+  // when the data set closes and its default columns go).
   PositionFilterEditor(false);
 }
 
@@ -800,6 +942,19 @@ void TCustomDBGridEh::Loaded() {
   DeferLayout();
 }
 
+void TCustomDBGridEh::DefineProperties(TFiler* Filer) {
+  TCustomGrid::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "Columns",
+      [this](TReader* Reader) {
+        // The stored columns replace whatever the grid had.
+        FColumns->Clear();
+        Reader->ReadValue();
+        Reader->ReadCollection(FColumns.get());
+      },
+      [this](TWriter* Writer) { Writer->WriteCollection(FColumns.get()); }, FColumns->IsCustomized());
+}
+
 // --- columns and records ---
 
 TField* TCustomDBGridEh::SelectedField() {
@@ -844,6 +999,15 @@ void TCustomDBGridEh::InvalidateColumn(TColumnEh* Column) {
   InvalidateCol(DataToRawColumn(Column->Index()));
 }
 
+void TCustomDBGridEh::InvalidateCellBlock(const TGridRect& Cells) {
+  if (!HandleAllocated()) return;
+  TRect r = CellsBoxRect(Cells);
+  if (IsRectEmpty(r)) return;
+  // The lines around the block belong to its cells' frames.
+  InflateRect(r, GridLineWidth(), GridLineWidth());
+  InvalidateRect(Handle(), &r, false);
+}
+
 void TCustomDBGridEh::InvalidateFooter() {
   if (FFooterRowCount <= 0) return;
   for (int r = RowCount() - FFooterRowCount; r < RowCount(); ++r)
@@ -863,8 +1027,92 @@ void TCustomDBGridEh::RestoreTopPosition() {
 
 void TCustomDBGridEh::ApplySorting() {
   if (OnSortMarkingChanged) OnSortMarkingChanged(this);
-  else DBGridEhDataService()->ApplySorting(this);
+  else DefaultApplySorting();
   FSumList->RecomputeAll();
+}
+
+void TCustomDBGridEh::DefaultApplySorting() { DBGridEhDataService()->ApplySorting(this); }
+
+// --- what a derived grid hears of the mouse and the painting ---
+
+void TCustomDBGridEh::CellClick(TColumnEh* Column) {
+  if (OnCellClick) OnCellClick(Column);
+}
+
+void TCustomDBGridEh::TitleClick(TColumnEh* Column) {
+  if (OnTitleClick) OnTitleClick(Column);
+}
+
+void TCustomDBGridEh::TitleBtnClick(int ACol, TColumnEh* Column) {
+  if (OnTitleBtnClick) OnTitleBtnClick(this, ACol, Column);
+}
+
+void TCustomDBGridEh::CheckTitleButton(int ACol, TColumnEh* Column, bool& Enabled) {
+  if (ACol < 0 || ACol >= FColumns->Count()) {
+    Enabled = false;
+    return;
+  }
+  if (OnCheckButton) OnCheckButton(this, ACol, Column, Enabled);
+}
+
+void TCustomDBGridEh::ColExit() {
+  if (OnColExit) OnColExit(this);
+}
+
+void TCustomDBGridEh::DrawColumnCell(const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawStateEhs State) {
+  if (OnDrawColumnCell) OnDrawColumnCell(this, Rect, DataCol, Column, State);
+}
+
+void TCustomDBGridEh::DrawDataCell(const TRect& Rect, TField* Field, TGridDrawStateEhs State) {
+  if (OnDrawDataCell) OnDrawDataCell(this, Rect, Field, State);
+}
+
+void TCustomDBGridEh::GetCellParams(TColumnEh* Column, TFont* AFont, TColor& Background, TGridDrawStateEhs State) {
+  if (OnGetCellParams) OnGetCellParams(this, Column, AFont, Background, State);
+}
+
+void TCustomDBGridEh::GetFooterParams(int DataCol, int Row, TColumnEh* Column, TFont* AFont, TColor& Background,
+                                      TAlignment& Alignment, TGridDrawStateEhs State, String& Text) {
+  if (OnGetFooterParams) OnGetFooterParams(this, DataCol, Row, Column, AFont, Background, Alignment, State, Text);
+}
+
+int TCustomDBGridEh::FirstSubTitleRow() const { return FOptions.Contains(dgoTitles) ? 1 : 0; }
+
+int TCustomDBGridEh::SubTitleRowCount() const { return FSTFilter->Visible() ? 1 : 0; }
+
+bool TCustomDBGridEh::SelectionActive() {
+  if (Focused()) return true;
+  auto has = [](TWinControl* C) { return C != nullptr && C->HandleAllocated() && C->Focused(); };
+  return has(InplaceEditor()) || has(FFilterEdit);
+}
+
+void TCustomDBGridEh::InvalidateSelection() {
+  if (!HandleAllocated()) return;
+  switch (FSelection->SelectionType()) {
+    case SelectionNone: break;
+    case SelectionColumns:
+      for (int i = 0; i < FSelection->Columns()->Count(); ++i) InvalidateColumn(FSelection->Columns()->ColumnAt(i));
+      break;
+    default:
+      // Rows, a rectangle or everything: the records shown are the ones that can be in it.
+      Invalidate();
+      break;
+  }
+  if (Row() >= FHeaderRows && Row() < RowCount()) InvalidateRow(Row());
+}
+
+bool TCustomDBGridEh::ShowsRowFocusFrame() {
+  return !ComponentState().Contains(csDesigning) && FOptions.Contains(dgoRowSelect) && FOwnDefaultDrawing &&
+         Focused();
+}
+
+void TCustomDBGridEh::PaintFlatBorder() {
+  if (FFlatBorderInset <= 0 || !Ctl3D() || !HandleAllocated()) return;
+  HDC dc = GetWindowDC(Handle());
+  if (dc == nullptr) return;
+  TRect r{0, 0, Width(), Height()};
+  dc->DrawEdge(r, BDR_SUNKENOUTER, BF_RECT);
+  ReleaseDC(Handle(), dc);
 }
 
 void TCustomDBGridEh::ApplyFilter() {
@@ -894,7 +1142,7 @@ void TCustomDBGridEh::DefaultApplyFilter() {
 void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation) {
   TCustomGrid::Notification(AComponent, Operation);
   if (Operation != opRemove) return;
-  if (FColumns == nullptr) return;
+  if (!FColumns.Made()) return;
   if (AComponent == DataSource()) {
     SetDataSource(nullptr);
     return;
@@ -908,9 +1156,15 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
     FMemPeek = false;
     FMemTable = nullptr;
   }
+  // The list is no image list any more while it goes: its identity is what is compared.
+  if (AComponent != nullptr && FTitleImages.Get() == AComponent) {
+    FTitleImages = TObjectRef();
+    RebuildLayout();
+  }
   for (int i = 0; i < FColumns->Count(); ++i) {
     TColumnEh* column = FColumns->ColumnAt(i);
     if (column->FPopupMenu.Get() == AComponent) column->SetPopupMenu(nullptr);
+    if (AComponent != nullptr && column->FImageList.Get() == AComponent) column->SetImageList(nullptr);
     if (column->STFilter()->ListSource() == AComponent) column->STFilter()->SetListSource(nullptr);
     if (column->DropDownBox()->ListsFrom(AComponent)) column->DropDownBox()->SetListSource(nullptr);
   }

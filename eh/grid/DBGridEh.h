@@ -28,6 +28,7 @@ class TDBGridEhStyle;
 class TInplaceFilterEditEh;
 class TMRUListEh;
 class TImageList;
+class TChangeLink;
 class TPopupMenu;
 class TFilterEditHolderEh;
 class TColumnDropDownBoxEh;
@@ -1074,15 +1075,44 @@ struct TGridHintInfoEh {
 
 using TDBGridEhClickEvent = std::function<void(TColumnEh* Column)>;
 
+// The kinds of raw cell: the low byte the column's, the high byte the row's area.
+enum TCellTypeEh : std::uint16_t {
+  ctIndicatorColEh = 0x0000,
+  ctDataColEh = 0x0001,
+  ctTitleRowEh = 0x0000,
+  ctSubTitleRowEh = 0x0100,
+  ctDataRowEh = 0x0200,
+  ctFillerRowEh = 0x0300,
+  ctFooterRowEh = 0x0400
+};
+
 // --- the grid ---
+
+// A part of the grid that the grid's factory operation makes when it is first needed. A
+// constructor reaches no derived class's operations, so the parts are made just after it,
+// by the factories of the grid's own class.
+template <class T>
+class TGridPartEh {
+public:
+  explicit TGridPartEh(TCustomDBGridEh* Grid) : FGrid(Grid) {}
+  T* get() const;
+  T* operator->() const { return get(); }
+  bool Made() const { return FPart != nullptr; }
+  void Set(std::unique_ptr<T> Part) { FPart = std::move(Part); }
+  void reset() { FPart.reset(); }
+
+private:
+  TCustomDBGridEh* FGrid;
+  std::unique_ptr<T> FPart;
+};
 
 class TCustomDBGridEh : public TCustomGrid {
   TRAVEL_CLASS(TCustomDBGridEh, TCustomGrid)
 public:
   explicit TCustomDBGridEh(TComponent* AOwner = nullptr);
-  // A grid whose columns are of a class derived from TColumnEh.
-  TCustomDBGridEh(TComponent* AOwner, TClass ColumnClass);
   ~TCustomDBGridEh() override;
+  // Made by the class's factory: the parts are made now.
+  void AfterConstruction() override;
 
   TDataSource* DataSource() const { return FDataLink->DataSource(); }
   void SetDataSource(TDataSource* Value);
@@ -1177,10 +1207,14 @@ public:
   int LayoutUpdateCount() const { return FUpdateLayoutCount; }
   // Number of layouts made so far.
   int LayoutCount() const { return FLayoutCount; }
+  // What a raw cell is (a TCellTypeEh column kind or'ed with a row area); AreaCol becomes
+  // the data column (-1 in the indicator), AreaRow the row within its area (0 in the filler
+  // row). A row above the records that is neither a title nor a sub-title row is an error.
+  std::uint16_t GetCellType(int ACol, int ARow, int& AreaCol, int& AreaRow);
 
   // Layout control.
   void BeginLayoutLock() { ++FLayoutLock; }
-  void EndLayoutLock() { if (FLayoutLock > 0) --FLayoutLock; }
+  void EndLayoutLock();
   void BeginUpdateLayout();
   void EndUpdateLayout();
   void DropUpdateLayout();
@@ -1195,13 +1229,19 @@ public:
   int DataToRawColumn(int DataCol) const { return DataCol + FIndicatorCols; }
   int SelectedIndex() const { return RawToDataColumn(Col()); }
   void SetSelectedIndex(int Value) { SelectDataColumn(Value); }
+  int GridCurrentRawColumn() const { return Col(); }
+  int GridCurrentColumnIndex() const { return SelectedIndex(); }
+  // The client rectangle a block of raw cells covers (empty when none of it shows), and a
+  // repaint of just that block.
+  TRect CellsBoxRect(const TGridRect& Cells) { return BoxRect(Cells.Left, Cells.Top, Cells.Right, Cells.Bottom); }
+  void InvalidateCellBlock(const TGridRect& Cells);
   TField* SelectedField();
   void SelectDataColumn(int DataCol);
   void SelectColumnByField(TField* Field);
   void InvalidateColumn(TColumnEh* Column);
   void InvalidateFooter();
   void RefreshEditor() { if (EditorMode()) InvalidateEditor(); }
-  bool CanShowEditorAlways() const;
+  virtual bool CanShowEditorAlways() const;
   // The filter row's editor: over one filter cell at a time.
   void StartFilterEdit(int DataCol);
   void StopFilterEdit();
@@ -1247,7 +1287,7 @@ public:
   void SaveTopPosition();
   void RestoreTopPosition();
   // The text a footer cell shows.
-  String FooterCellText(int DataCol, int Row);
+  virtual String FooterCellText(int DataCol, int Row);
   // Sorting and the filter row through the data service (or the grid's own handlers).
   void ApplySorting();
   void ApplyFilter();
@@ -1257,7 +1297,12 @@ public:
 
   // A reader has set every property: the sum list starts and the layout is made.
   void Loaded() override;
+  // A stored grid keeps its own columns (not the ones made from the fields) as "Columns".
+  void DefineProperties(TFiler* Filer) override;
   void Dispatch(TMessage& Message) override;
+  // With automatic dragging and several rows to select, a press on the selection waits for
+  // the first mouse move to drag it; a press elsewhere selects as usual.
+  void WndProc(TMessage& Message) override;
   // After the window's own handling of a right-button release over a column's cell, the
   // column's popup menu (with AutoPopup) shows at the mouse, for the grid.
   void DefaultHandler(TMessage& Message) override;
@@ -1277,11 +1322,11 @@ public:
   int WindowRecordCount() const;
   int DataRowCount() const;
   // Sizes the link's buffer to the rows that fit and the raw rows to the buffer.
-  void SyncRowCount();
+  virtual void SyncRowCount();
   // Makes the raw row of the link's active record current.
-  void UpdateActive();
+  virtual void UpdateActive();
   virtual void UpdateVertScrollBar();
-  void UpdateHorzScrollBar();
+  virtual void UpdateHorzScrollBar();
   // Makes another record of the window readable through the fields (EndRecordPeek puts
   // the current one back).
   void BeginRecordPeek(int DataRow);
@@ -1298,13 +1343,17 @@ public:
   bool TreeView() const { return FullScrollView() && FMemTable->IsTree(); }
   // Whether a client point lies in the tree part of a cell; Acting toggles the node when the
   // point is on its button.
-  bool TreeButtonHit(int X, int Y, bool Acting);
+  virtual bool TreeButtonHit(int X, int Y, bool Acting);
   // Expands (1), collapses (0) or toggles (-1) the current record's node.
   void SetCurrentNodeExpanded(int Mode);
   // Scrolls the view to a top row kept within the rows.
   void SetTopRowSafely(int Row);
   TDBGridEhScrollBar* HorzScrollBar() const { return FHorzScrollBar.get(); }
   TVertDBGridEhScrollBar* VertScrollBar() const { return FVertScrollBar.get(); }
+  // Whether the selection shows as active: the grid or one of its editors has the focus.
+  virtual bool SelectionActive();
+  // Repaints the cells of the current selection.
+  virtual void InvalidateSelection();
   // The scroll information last put on the vertical bar.
   const SCROLLINFO& VertScrollInfo() const { return FVertInfo; }
 
@@ -1314,6 +1363,16 @@ public:
   // A column became current: its input method settings apply, then OnColEnter.
   virtual void ColEnter();
   void ResetSelection();
+  // Whether the user may make a selection of that shape now: none always; the others only
+  // with dgoMultiSelect and the shape allowed, and no rectangle or columns with dgoRowSelect.
+  bool SelectionAllowed(TDBGridEhSelectionType Type) const;
+  // Ends what a press set going: the auto-scroll timer, a row range being dragged, a title
+  // shown pressed and the mouse capture.
+  void StopTracking();
+  // At design time the columns are the data set's fields, made again at every layout.
+  bool DesignsDefaultColumns() const;
+  // Whether the mouse (X in the grid's own layout) is on a frozen column's sizing zone.
+  bool OverFrozenBorder(int X, int Y);
 
   // Incremental search in the current column.
   void IncrementalSearch(const String& Text, int Timeout, int Mode);
@@ -1321,8 +1380,11 @@ public:
   bool InIncSearch() const { return FInIncSearch; }
   const String& IncSearchText() const { return FIncSearchText; }
 
-  // Sort markers changed by the user: the data set is sorted now.
-  void SortMarkingChanged();
+  // Sort markers changed by the user: the data set is sorted now (OnSortMarkingChanged, or
+  // DefaultApplySorting).
+  virtual void SortMarkingChanged();
+  // The program's data service sorts the data set by the sort-marked columns.
+  virtual void DefaultApplySorting();
   bool CtrlSortPending() const { return FCtrlSortPending; }
   // The column title pressed as a button now (nullptr when none).
   TColumnEh* PressedTitle() const { return FTitlePressed && FPressedShown ? FPressedColumn : nullptr; }
@@ -1390,8 +1452,47 @@ protected:
   virtual void PrepareFilterEditor(int DataCol);
   // The filter editor, made on first use (a child control the grid owns).
   virtual TInplaceFilterEditEh* MakeFilterEditor();
-  // A grid of another kind keeps column defaults of its own kind.
-  void ReplaceColumnDefValues(std::unique_ptr<TColumnDefValuesEh> Value) { FColumnDefValues = std::move(Value); }
+  // The factories of the grid's parts: the column defaults, the columns, and the scroll-bar
+  // settings (Kind 0 horizontal, 1 vertical, which must be a TVertDBGridEhScrollBar).
+  virtual std::unique_ptr<TColumnDefValuesEh> CreateColumnDefValues();
+  virtual std::unique_ptr<TDBGridColumnsEh> CreateColumns();
+  virtual std::unique_ptr<TDBGridEhScrollBar> CreateScrollBar(int Kind);
+  // What the mouse and the painting tell a derived grid (each fires its event when set).
+  virtual void CellClick(TColumnEh* Column);
+  virtual void TitleClick(TColumnEh* Column);
+  virtual void TitleBtnClick(int ACol, TColumnEh* Column);
+  // Whether a press on the title of data column ACol may act as a button.
+  virtual void CheckTitleButton(int ACol, TColumnEh* Column, bool& Enabled);
+  // The current column is about to change.
+  virtual void ColExit();
+  // A data cell is painted (the column's, and, for default columns, the field's event).
+  virtual void DrawColumnCell(const TRect& Rect, int DataCol, TColumnEh* Column, TGridDrawStateEhs State);
+  virtual void DrawDataCell(const TRect& Rect, TField* Field, TGridDrawStateEhs State);
+  // The font and background of a data cell, and the look and text of a footer cell, before
+  // they are painted or measured.
+  virtual void GetCellParams(TColumnEh* Column, TFont* AFont, TColor& Background, TGridDrawStateEhs State);
+  virtual void GetFooterParams(int DataCol, int Row, TColumnEh* Column, TFont* AFont, TColor& Background,
+                               TAlignment& Alignment, TGridDrawStateEhs State, String& Text);
+  // The rows above the sub-title rows (the title row when titles are shown), and the
+  // sub-title rows under them (the filter row when it shows; a derived grid adds its own).
+  virtual int FirstSubTitleRow() const;
+  virtual int SubTitleRowCount() const;
+  // Whether a raw cell gets a raised (or, highlighted, sunken) frame.
+  virtual bool CellHas3DFrame(int ACol, int ARow, TGridDrawState AState);
+  // Whether a raw cell belongs to the selection (Bookmark: the record of a data row).
+  virtual bool CellInSelection(int ACol, int ARow, const TBookmarkStr& Bookmark, int DataCol);
+  // The colours of a fixed cell drawn selected (gdSelected in AState): indicator, title,
+  // filter, footer and filler cells; true when it changed them.
+  virtual bool FixedCellColors(int ACol, int ARow, TGridDrawState AState, TFont* AFont, TColor& Background);
+  // A fixed cell under the titles that is not the indicator's: the filter row, or a derived
+  // grid's own rows there.
+  virtual void DrawFixedCell(int ACol, int ARow, TRect ARect, TGridDrawState AState);
+  // Whether the current row of a grid selecting whole rows gets a focus frame.
+  virtual bool ShowsRowFocusFrame();
+  // The sunken edge a flat grid draws around its window.
+  virtual void PaintFlatBorder();
+  // A resize made during a layout lock, now that the lock is gone.
+  virtual void ApplyPendingSize();
   void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   // Builds default columns, sizes the raw grid and the visible-column list.
@@ -1401,9 +1502,7 @@ protected:
   // Each column's raw width and whether Tab stops in it.
   virtual void SetColumnAttributes();
   // The fields a grid without customized columns shows (the data set's visible fields).
-  virtual void DefaultColumnFields(TDataSet* DataSet, std::vector<TField*>& Fields);
-  // Rows a derived grid keeps under the titles and the filter row, before the records.
-  virtual int SubTitleRowCount() const { return 0; }
+  virtual void GetDatasetFieldList(TDataSet* DataSet, std::vector<TField*>& Fields);
   // The colours of the data cell being drawn (the data link's active record); true when it
   // is drawn highlighted.
   virtual bool DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background,
@@ -1455,24 +1554,33 @@ protected:
   bool FSizingLineShown = false;
   int FSizingLinePos = 0;
   void WMHScroll(int Code, int Pos);
-  void AutoScrollTick();
+  virtual void AutoScrollTick();
   void PasteByKey();
-  void StopAutoScroll();
+  // The auto-scroll timer: set when it is not running, set again only for another interval.
+  void StartAutoScrollTimer(int Interval);
+  void StopAutoScrollTimer();
+  // A tick of a column drag past the data area: the grid scrolls a column towards the mouse
+  // and the column selection follows.
+  void AutoScrollColumns();
   // Cell painting pieces.
-  void DrawIndicatorCell(TRect ARect, int DataRow);
+  // The indicator of a raw row: the record's state on a data row (DataRow, -1 elsewhere).
+  void DrawIndicatorCell(TRect ARect, int ARow, int DataRow);
   // Cells of a right-to-left grid are drawn as shown, their parts mirrored: a part laid
   // out within a cell as for left to right, and a text alignment, as they show.
   TRect ShownInCell(const TRect& Cell, const TRect& Part) const;
   TAlignment ShownAlignment(TAlignment Alignment) const;
-  void DrawTitleCell(TRect ARect, int DataCol);
+  void DrawTitleCell(TRect ARect, int DataCol, bool Highlight);
+  // Whether raw row ARow is the filter row and DataCol one of its columns' cells.
+  bool InFilterRow(int ARow, int DataCol) const;
   // A cell of the filter row: the filter's text with its drop-down button, or for a column
   // whose filter is hidden the title's colour.
-  void DrawFilterCell(TRect ARect, int DataCol, bool Highlight);
-  void DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState);
+  void DrawFilterCell(int ACol, int ARow, TRect ARect, TGridDrawState AState);
+  // A record's cell: data row DataRow of data column DataCol.
+  void DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState);
   void DrawThemedFixedBackground(const TRect& Cell, bool Pressed);
   // The column's own button and its visible extra buttons, side by side from Area's left.
   void DrawCellButtons(const TRect& Cell, TRect Area, TColumnEh* Column, TColor Background);
-  void DrawFooterCell(TRect ARect, int DataCol, int FooterRow);
+  void DrawFooterCell(TRect ARect, int ARow, int DataCol, int FooterRow);
   bool IsCellSelectedByGrid(int DataCol, const TBookmarkStr& Bookmark);
   // The text of the column in the current record as the grid shows it.
   String CellText(TColumnEh* Column);
@@ -1480,11 +1588,36 @@ protected:
   // Where a press selects columns (the bottom of a title) or rows (the indicator).
   bool InColumnSelectZone(int X, int Y);
   bool InRowSelectZone(int X, int Y);
+  // The tree part of a cell of the first column on the canvas (the record peeked or
+  // current); the rectangle's left moves past it.
+  virtual void DrawTreeArea(TCanvas* ACanvas, TRect& ARect, TColor Background);
 
 private:
+  template <class>
+  friend class TGridPartEh;
   friend class TColumnEh;
   friend class TDBGridColumnsEh;
+  friend class TDBGridEhExport;
   friend class TGridDataLinkEh;
+  // Makes the parts by the factories, once.
+  void MakeParts();
+  // A raised edge (sunken when Highlighted or Pressed) on the sides the flags ask for: all
+  // four with both; a flat grid edges only the top and left and fills the rest with the
+  // brush's colour.
+  void DrawCellFrame(TRect R, bool RightBottom, bool LeftTop, bool Highlighted, bool Pressed);
+  // The lines of one region of cells (raw columns from FirstCol, rows from FirstRow, laid
+  // out within X0..X1, Y0..Y1): the lines whose option is on in LineColor, the others in
+  // Background.
+  void DrawRegionLines(int FirstCol, int FirstRow, int X0, int Y0, int X1, int Y1, TColor LineColor,
+                       TColor Background, bool Vert, bool Horz, const TGridDrawInfo& Info);
+  bool FPartsMade = false;
+  // Whether the selection was last painted as active.
+  bool FSelectionActiveShown = false;
+  // Set while the titles and footers take the font the grid took from its parent.
+  bool FFontFromParent = false;
+  bool FResizePending = false;
+  // Sizes the rows and scroll bars to the client area after a change of its size.
+  void SizeToClient();
   friend class TDBGridInplaceEdit;
   friend class TDBGridEhScrollBar;
   void RebuildVisibleColumns();
@@ -1492,8 +1625,8 @@ private:
   TDBGridEhAllowedOperations FAllowedOperations{aoInsertEh, aoUpdateEh, aoDeleteEh, aoAppendEh};
   TDBGridEhAllowedSelections FAllowedSelections{SelectionRows, SelectionRectangle, SelectionColumns, SelectionAll};
   std::unique_ptr<TBookmarkListEh> FSelectedRows;
-  std::unique_ptr<TColumnDefValuesEh> FColumnDefValues;
-  std::unique_ptr<TDBGridColumnsEh> FColumns;
+  TGridPartEh<TColumnDefValuesEh> FColumnDefValues{this};
+  TGridPartEh<TDBGridColumnsEh> FColumns{this};
   std::unique_ptr<TGridDataLinkEh> FDataLink;
   TEditActionsEh FEditActions;
   bool FOwnDefaultDrawing = true;
@@ -1512,6 +1645,8 @@ private:
   std::unique_ptr<TDBGridEhSelection> FSelection;
   std::unique_ptr<TFont> FTitleFont;
   TObjectRef FTitleImages;
+  // A change of the title images' list repaints the titles.
+  std::unique_ptr<TChangeLink> FTitleImagesLink;
   bool FAcquireFocusOnClick = true;
   int FIndicatorCols = 1;
   int FHeaderRows = 1;
@@ -1532,8 +1667,8 @@ private:
   bool FMemoAsText = false;
   void FontSettingChanged(bool Titles);
   // Record window and scrolling.
-  std::unique_ptr<TDBGridEhScrollBar> FHorzScrollBar;
-  std::unique_ptr<TVertDBGridEhScrollBar> FVertScrollBar;
+  TGridPartEh<TDBGridEhScrollBar> FHorzScrollBar{this};
+  TGridPartEh<TVertDBGridEhScrollBar> FVertScrollBar{this};
   SCROLLINFO FVertInfo{};
   bool FVertInfoSet = false;
   int FPeekSaved = -1;
@@ -1560,6 +1695,11 @@ private:
   bool FCtrlSortPending = false;
   bool FPlatformMouse = false;
   bool FRightTitlePress = false;
+  // Automatic dragging: a press is being handled as one that may drag the selection, and a
+  // press on the selection waits for the first move to start the drag.
+  bool FMouseDownOnSelection = false;
+  bool FSelectionDragPending = false;
+  TPoint FMouseDownPoint{};
   bool FRowSizingAllowed = false;
   // Incremental search.
   bool FInIncSearch = false;
@@ -1613,9 +1753,7 @@ private:
   void FullScrollUpdateActive();
   void FetchRowsToFillView();
   void ToggleNodeAt(int DataRow, int Mode);
-  // The tree part of a cell of the first column on the canvas (the record peeked or
-  // current); the rectangle's left moves past it.
-  void DrawTreeArea(TCanvas* ACanvas, TRect& ARect, TColor Background);
+
   // The width of the tree part before the current record's text in the column: its level
   // times the node width in the first visible column of a tree view, else 0.
   int CurrentTreeIndent(TColumnEh* Column);
@@ -1628,6 +1766,12 @@ private:
   void DrawTitleBands(TRect ARect, THeadTreeNode* Leaf, bool Highlight);
   TDBGridEhStyle* FStyle = nullptr;
 };
+
+template <class T>
+T* TGridPartEh<T>::get() const {
+  if (!FPart) FGrid->MakeParts();
+  return FPart.get();
+}
 
 class TDBGridEh : public TCustomDBGridEh {
   TRAVEL_CLASS(TDBGridEh, TCustomDBGridEh)

@@ -159,8 +159,11 @@ TColumnCellKindEh TColumnEh::CellKind() {
 TImageList* TColumnEh::ImageList() const { return FImageList.As<TImageList>(); }
 
 void TColumnEh::SetImageList(TImageList* Value) {
-  if (ImageList() == Value) return;
+  if (FImageList.Get() == Value) return;
   FImageList = TObjectRef(Value);
+  // The grid hears when the list goes, to paint the cells without it.
+  if (Value != nullptr)
+    if (TCustomDBGridEh* grid = OwnerGrid()) Value->FreeNotification(grid);
   Changed(false);
 }
 
@@ -615,7 +618,7 @@ void TDBGridInplaceEdit::UpdateContents() {
   params.ReadOnly = locked;
   params.ImageIndex = column->CellImageIndex();
   TColor background = params.Background;
-  if (FDBGrid->OnGetCellParams) FDBGrid->OnGetCellParams(FDBGrid, column, Font(), background, params.State);
+  FDBGrid->GetCellParams(column, Font(), background, params.State);
   params.Background = background;
   column->FireGetCellParams(true, params);
   SetColor(params.Background);

@@ -161,7 +161,7 @@ void TDBGridEhExport::FillCellParams(TColumnEh* Column, TFont* AFont) {
   TField* f = Column->BoundField();
   CellParams.CheckState = f != nullptr && Column->Checkboxes() && !f->IsNull() && f->AsBoolean() ? cbChecked : cbUnchecked;
   TColor background = Column->Color();
-  if (FGrid->OnGetCellParams) FGrid->OnGetCellParams(FGrid, Column, AFont, background, CellParams.State);
+  FGrid->GetCellParams(Column, AFont, background, CellParams.State);
   Column->FireGetCellParams(false, CellParams);
   // The export keeps the background of the grid's handler, not the column's.
   CellParams.Background = background;
@@ -216,9 +216,7 @@ void TDBGridEhExport::FooterCellParams(TColumnEh* Column, int FooterNo, TFont* A
     Text = OwnFooterText(Column, FooterNo, listIndex);
   else
     Text = FGrid->FooterCellText(Column->Index(), FooterNo);
-  if (FGrid->OnGetFooterParams)
-    FGrid->OnGetFooterParams(FGrid, Column->Index(), FooterNo, Column, AFont, Background, Alignment,
-                             TGridDrawStateEhs(), Text);
+  FGrid->GetFooterParams(Column->Index(), FooterNo, Column, AFont, Background, Alignment, TGridDrawStateEhs(), Text);
 }
 
 void TDBGridEhExport::PutFooterRow(TColumnsEhList* Columns, int FooterNo) {

@@ -43,7 +43,16 @@ private:
 // Selection gestures
 
 void TCustomDBGridEh::ResetSelection() {
+  // A move that drops the selection also ends the range being extended: the next Shift
+  // move starts one at the record it comes from.
+  FRowRangeInProgress = false;
   if (FExtendedOptions.Contains(dgxClearSelection)) FSelection->Clear();
+}
+
+bool TCustomDBGridEh::SelectionAllowed(TDBGridEhSelectionType Type) const {
+  if (Type == SelectionNone) return true;
+  if (!FOptions.Contains(dgoMultiSelect) || !FAllowedSelections.Contains(Type)) return false;
+  return !((Type == SelectionRectangle || Type == SelectionColumns) && FOptions.Contains(dgoRowSelect));
 }
 
 void TCustomDBGridEh::SelectMove(bool Select, int Distance, bool RowsOnly, bool Jump) {
@@ -51,7 +60,7 @@ void TCustomDBGridEh::SelectMove(bool Select, int Distance, bool RowsOnly, bool 
   TDataSet* d = FDataLink->DataSet();
   if (Jump) Distance = Distance > 0 ? d->RecordCount() + 1 : -(d->RecordCount() + 1);
   if (RowsOnly || FOptions.Contains(dgoRowSelect)) {
-    const bool allowed = Select && FAllowedSelections.Contains(SelectionRows);
+    const bool allowed = Select && SelectionAllowed(SelectionRows);
     TLayoutLock lock(this);
     TBookmarkListEh* rows = FSelection->Rows();
     while (Distance != 0) {
@@ -83,7 +92,7 @@ void TCustomDBGridEh::SelectMove(bool Select, int Distance, bool RowsOnly, bool 
       Distance -= step;
     }
   } else {
-    const bool allowed = Select && FAllowedSelections.Contains(SelectionRectangle) && FOptions.Contains(dgoMultiSelect);
+    const bool allowed = Select && SelectionAllowed(SelectionRectangle);
     TLayoutLock lock(this);
     if (allowed) {
       if (FSelection->SelectionType() != SelectionRectangle)
@@ -101,8 +110,7 @@ void TCustomDBGridEh::SelectMove(bool Select, int Distance, bool RowsOnly, bool 
 }
 
 void TCustomDBGridEh::SelectColumn(int RawCol, int Step, bool Extend) {
-  const bool rect = Extend && !FOptions.Contains(dgoRowSelect) && FAllowedSelections.Contains(SelectionRectangle) &&
-                    FOptions.Contains(dgoMultiSelect) && FDataLink->Active();
+  const bool rect = Extend && SelectionAllowed(SelectionRectangle) && FDataLink->Active();
   if (rect && FSelection->SelectionType() != SelectionRectangle)
     FSelection->Rect()->SelectCell(SelectedIndex(), FDataLink->DataSet()->GetBookmark(), false);
   RawCol = std::clamp(RawCol, FIndicatorCols, ColCount() - 1);
@@ -113,7 +121,7 @@ void TCustomDBGridEh::SelectColumn(int RawCol, int Step, bool Extend) {
     if (!FColChanging) {
       TFlagGuard g(FColChanging, true);
       const int before = Col();
-      if (OnColExit) OnColExit(this);
+      ColExit();
       if (Col() != before) return;
     }
     if (!FOptions.Contains(dgoAlwaysShowEditor)) HideEditor();
@@ -608,6 +616,10 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     TCustomGrid::MouseDown(Button, Shift, X, Y);
     return;
   }
+  FMouseDownPoint = {X, Y};
+  FSelectionDragPending = false;
+  // The release of a right press comes back here wherever the mouse is let go.
+  if (Button == mbRight) SetMouseCapture(true);
   if (!AcquireFocus()) return;
   FToggleSelection = Shift.Contains(ssCtrl) || !FExtendedOptions.Contains(dgxClearSelection);
   if (Button == mbLeft && Sizing(X, Y)) {
@@ -663,6 +675,7 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     FDragKind = 2;
     FTracking = true;
     SetMouseCapture(true);
+    StartAutoScrollTimer(60);
     return;
   }
   // Titles. With column resizing a right press on a title acts as a left one.
@@ -694,7 +707,7 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       // With multi-level titles only the leaf's own part of the cell is its button.
       if (THeadTreeNode* leaf = FUseMultiTitle ? TitleLeaf(dataCol) : nullptr)
         if (Y < CellRect(cell.X, 0).Bottom - leaf->Height) enabled = false;
-      if (OnCheckButton) OnCheckButton(this, dataCol, column, enabled);
+      CheckTitleButton(dataCol, column, enabled);
       if (enabled) {
         SetMouseCapture(true);
         FTitlePressed = true;
@@ -743,6 +756,12 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     if (dataCol >= 0) SelectColumn(cell.X, 0, false);
 
     if (Button == mbLeft) SetMouseCapture(true);
+    // A press on the selection may be the start of dragging it: the first move decides.
+    if (FMouseDownOnSelection && Button == mbLeft && !shift && dataCol >= 0 &&
+        FSelection->IsCellSelected(dataCol, d->GetBookmark())) {
+      FSelectionDragPending = true;
+      return;
+    }
     if (multi) {
       const bool rowGesture = FAllowedSelections.Contains(SelectionRows) &&
                               (FOptions.Contains(dgoRowSelect) || dataCol < 0 ||
@@ -818,10 +837,21 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
 }
 
 void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
+  if (FSelectionDragPending) {
+    // The window system's own repeat of the press point is no move.
+    if (TPoint{X, Y} == FMouseDownPoint) return;
+    FSelectionDragPending = false;
+    BeginDrag(Mouse.DragImmediate(), Mouse.DragThreshold());
+    return;
+  }
   if (FTitlePressed) {
     const TGridCoord cell = MouseCoord(X, Y);
-    const bool over = cell.Y == 0 && cell.X == DataToRawColumn(FPressedColumn->Index()) && X >= 0 && Y >= 0 &&
-                      X < ClientWidth() && Y < ClientHeight();
+    bool over = cell.Y == 0 && cell.X == DataToRawColumn(FPressedColumn->Index()) && X >= 0 && Y >= 0 &&
+                X < ClientWidth() && Y < ClientHeight();
+    // Under a group band only the leaf's own part of the title is its button.
+    if (over && FUseMultiTitle)
+      if (THeadTreeNode* leaf = TitleLeaf(FPressedColumn->Index()))
+        over = Y >= CellRect(cell.X, 0).Bottom - leaf->Height;
     if (over != FPressedShown) {
       FPressedShown = over;
       InvalidateRow(0);
@@ -861,11 +891,17 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
     return;
   }
   if (FTracking && FDragKind == 2) {
-    // Dragging along the titles extends the column selection.
+    // Dragging along the titles extends the column selection; past the data area the
+    // grid scrolls towards the mouse (a repeated report of the same point is no move).
+    if (TPoint{X, Y} == FLastMouse) return;
     FLastMouse = {X, Y};
-    const TGridCoord cell = MouseCoord(std::clamp(X, 0, std::max(0, ClientWidth() - 1)), 0);
-    const int dataCol = RawToDataColumn(cell.X);
-    if (dataCol >= 0 && dataCol < FColumns->Count())
+    TGridDrawInfo di;
+    CalcDrawInfo(di);
+    const int lx = MirrorX(X);
+    const int dataCol = RawToDataColumn(MouseCoord(X, std::min(Y, std::max(0, di.Vert.FixedBoundary - 1))).X);
+    if (lx < di.Horz.FixedBoundary || lx >= di.Horz.GridBoundary || dataCol < 0 || dataCol >= FColumns->Count())
+      AutoScrollTick();
+    else
       FSelection->Columns()->ExtendToColumn(FColumns->ColumnAt(dataCol));
     return;
   }
@@ -874,6 +910,23 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
     const int left = SizingPos() - ColWidths(SizingIndex());
     DrawSizingLine(FSizingLinePos);  // away from the old place
     DrawSizingLine(std::max(left + 1, MirrorX(X) + SizingOfs()));
+    return;
+  }
+  if (FPlatformMouse && GridState() == gsColSizing) {
+    // Live sizing: the column keeps at least a pixel, and a column fitted into the client
+    // width leaves each column to its right a pixel and its line.
+    const int index = SizingIndex(), left = SizingPos() - ColWidths(index);
+    const int at = std::max(MirrorX(X) + SizingOfs(), left + 1);
+    if (FAutoFitColWidths && !ComponentState().Contains(csDesigning)) {
+      TGridDrawInfo di;
+      CalcDrawInfo(di);
+      const int n = ColCount(), line = di.Horz.EffectiveLineWidth;
+      if (at >= di.Horz.GridBoundary + index - n - (n - index) * line) {
+        TCustomControl::MouseMove(Shift, X, Y);
+        return;
+      }
+    }
+    TCustomGrid::MouseMove(Shift, MirrorX(at - SizingOfs()), Y);
     return;
   }
   TCustomGrid::MouseMove(Shift, X, Y);
@@ -916,10 +969,20 @@ bool TCustomDBGridEh::InRowSelectZone(int X, int Y) {
 }
 
 void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  if (Button == mbRight) SetMouseCapture(false);
   if (FRightTitlePress && Button == mbRight) {
     FRightTitlePress = false;
-    SetMouseCapture(false);
     Button = mbLeft;
+  }
+  if (FSelectionDragPending) {
+    // The selection was pressed but not dragged: the click acts on the selection.
+    FSelectionDragPending = false;
+    if (Shift.Contains(ssCtrl) && FOptions.Contains(dgoRowSelect)) {
+      TBookmarkListEh* rows = FSelection->Rows();
+      rows->SelectCurrentRow(!rows->IsCurrentRowSelected());
+    } else if (FExtendedOptions.Contains(dgxClearSelection)) {
+      FSelection->Clear();
+    }
   }
   const int dragKind = FDragKind;
   FDragKind = 0;
@@ -936,7 +999,7 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     FPressedColumn = nullptr;
     if (shown && column != nullptr) {
       const bool ctrl = Shift.Contains(ssCtrl);
-      if (OnTitleBtnClick) OnTitleBtnClick(this, column->Index(), column);
+      TitleBtnClick(column->Index(), column);
       FCtrlSortPending = ctrl;
       if (FExtendedOptions.Contains(dgxAutoSortMarking)) {
         column->Title()->CycleSortMarker(ctrl);
@@ -945,15 +1008,13 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
         if (!ctrl) SortMarkingChanged();
       }
     }
-    if (cell.Y >= 0 && cell.Y < FHeaderRows && dataCol >= 0 && dataCol < FColumns->Count() && OnTitleClick)
-      OnTitleClick(FColumns->ColumnAt(dataCol));
+    if (cell.Y >= 0 && cell.Y < FHeaderRows && dataCol >= 0 && dataCol < FColumns->Count())
+      TitleClick(FColumns->ColumnAt(dataCol));
     TCustomControl::MouseUp(Button, Shift, X, Y);
     return;
   }
-  const bool wasTracking = FTracking;
-  FTracking = FCellTracking = false;
-  if (dragKind != 0) StopAutoScroll();
-  if (wasTracking) SetMouseCapture(false);
+  StopTracking();
+  if (dragKind != 0) StopAutoScrollTimer();
   if (FPlatformMouse) {
     FPlatformMouse = false;
     const TGridState state = GridState();
@@ -980,15 +1041,14 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
       return;
     }
     if (state == gsColSizing) return;
-    if (Button == mbLeft && cell.Y >= 0 && cell.Y < FHeaderRows && dataCol >= 0 && dataCol < FColumns->Count() &&
-        OnTitleClick)
-      OnTitleClick(FColumns->ColumnAt(dataCol));
+    if (Button == mbLeft && cell.Y >= 0 && cell.Y < FHeaderRows && dataCol >= 0 && dataCol < FColumns->Count())
+      TitleClick(FColumns->ColumnAt(dataCol));
     return;
   }
   TCustomControl::MouseUp(Button, Shift, X, Y);
   if (Button != mbLeft || dataCol < 0 || dataCol >= FColumns->Count() || cell.Y < 0) return;
   if (cell.Y < FHeaderRows) {
-    if (OnTitleClick) OnTitleClick(FColumns->ColumnAt(dataCol));
+    TitleClick(FColumns->ColumnAt(dataCol));
   } else if (cell.Y < FHeaderRows + VisibleDataRowCount()) {
     TColumnEh* column = FColumns->ColumnAt(dataCol);
     const TGridCoord pressed = FCheckClickCell;
@@ -996,21 +1056,98 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     // A click on a check box steps it, once: a double click's second press does not.
     if (pressed == cell && !FCheckClickDouble && !column->DblClickNextVal() && column->IsModifiable(false))
       column->StepValue(Shift.Contains(ssShift) ? -1 : 1);
-    if (OnCellClick) OnCellClick(column);
+    CellClick(column);
   }
+}
+
+void TCustomDBGridEh::StopTracking() {
+  if (!FTracking && !FTitlePressed) return;
+  StopAutoScrollTimer();
+  FRowRangeInProgress = false;
+  if (FPressedShown) {
+    FPressedShown = false;
+    if (HandleAllocated() && RowCount() > 0) InvalidateRow(0);
+  }
+  FTitlePressed = false;
+  FTracking = false;
+  SetMouseCapture(false);
+  FPressedColumn = nullptr;
+  FCellTracking = false;
+  FDragKind = 0;
+}
+
+void TCustomDBGridEh::WndProc(TMessage& Message) {
+  if ((Message.Msg == WM_LBUTTONDOWN || Message.Msg == WM_LBUTTONDBLCLK) && DragMode() == dmAutomatic &&
+      FOptions.Contains(dgoMultiSelect) && !ComponentState().Contains(csDesigning)) {
+    // The press is the grid's: only a press on the selection drags, and only once it moves.
+    TCustomGrid::SetDragMode(dmManual);
+    FMouseDownOnSelection = true;
+    auto restore = ScopeExit([this] {
+      FMouseDownOnSelection = false;
+      TCustomGrid::SetDragMode(dmAutomatic);
+    });
+    TCustomGrid::WndProc(Message);
+    return;
+  }
+  TCustomGrid::WndProc(Message);
 }
 
 int TCustomDBGridEh::LineOfRows() const { return FOptions.Contains(dgoRowLines) ? GridLineWidth() : 0; }
 
-void TCustomDBGridEh::StopAutoScroll() {
+void TCustomDBGridEh::StartAutoScrollTimer(int Interval) {
+  if (!HandleAllocated()) return;
+  if (FAutoScrollTimer && FAutoScrollInterval == Interval) return;
+  SetTimer(Handle(), kAutoScrollTimer, static_cast<UINT>(Interval));
+  FAutoScrollTimer = true;
+  FAutoScrollInterval = Interval;
+}
+
+void TCustomDBGridEh::StopAutoScrollTimer() {
   if (FAutoScrollTimer && HandleAllocated()) KillTimer(Handle(), kAutoScrollTimer);
   FAutoScrollTimer = false;
   FAutoScrollInterval = -1;
 }
 
+void TCustomDBGridEh::AutoScrollColumns() {
+  TGridDrawInfo di;
+  CalcDrawInfo(di);
+  TPoint p;
+  GetCursorPos(p);
+  const int x = MirrorX(ScreenToClient(p).X);
+  const int left = di.Horz.FixedBoundary, right = di.Horz.GridBoundary;
+  if (x >= left && x < right) return;
+  TDBGridEhSelectionCols* columns = FSelection->Columns();
+  auto extendTo = [&](int RawCol) {
+    const int dataCol = RawToDataColumn(RawCol);
+    if (dataCol >= 0 && dataCol < FColumns->Count()) columns->ExtendToColumn(FColumns->ColumnAt(dataCol));
+  };
+  if (x >= right) {
+    if (LeftCol() + VisibleColCount() < ColCount()) {
+      SetLeftCol(LeftCol() + 1);
+      const int ahead = LeftCol() + VisibleColCount() + FixedCols();
+      extendTo(ahead < ColCount() ? ahead : LeftCol() + VisibleColCount() - 1);
+    } else {
+      extendTo(LeftCol() + VisibleColCount() - 1);
+    }
+    StartAutoScrollTimer(std::max(0, 200 - 10 * (x - right)));
+  } else {
+    if (LeftCol() > FixedCols()) {
+      SetLeftCol(LeftCol() - 1);
+      extendTo(LeftCol() > FixedCols() ? LeftCol() - 1 : LeftCol());
+    } else {
+      extendTo(LeftCol());
+    }
+    StartAutoScrollTimer(std::max(0, 200 - 10 * (left - x)));
+  }
+}
+
 void TCustomDBGridEh::AutoScrollTick() {
   if (!FTracking || !FDataLink->Active()) {
-    StopAutoScroll();
+    StopAutoScrollTimer();
+    return;
+  }
+  if (FDragKind == 2) {
+    AutoScrollColumns();
     return;
   }
   TGridDrawInfo di;
@@ -1026,7 +1163,7 @@ void TCustomDBGridEh::AutoScrollTick() {
   else if (x >= right) { dh = x - right + 1; hdir = 1; }
   const int D = std::max(dv, dh);
   if (vdir == 0 && hdir == 0) {
-    StopAutoScroll();
+    StopAutoScrollTimer();
     return;
   }
   {
@@ -1046,10 +1183,8 @@ void TCustomDBGridEh::AutoScrollTick() {
     }
   }
   if (HandleAllocated()) {
-    Update();
-    FAutoScrollInterval = std::max(0, 200 - 15 * D);
-    SetTimer(Handle(), kAutoScrollTimer, static_cast<UINT>(FAutoScrollInterval));
-    FAutoScrollTimer = true;
+    if (FLayoutLock == 0) Update();
+    StartAutoScrollTimer(std::max(0, 200 - 15 * D));
   }
 }
 
@@ -1106,6 +1241,22 @@ void TCustomDBGridEh::ColWidthsChanged() {
 void TCustomDBGridEh::CalcSizingState(int X, int Y, TGridState& State, int& Index, int& SizingPos, int& SizingOfs,
                                       TGridDrawInfo& FixedInfo) {
   TCustomGrid::CalcSizingState(X, Y, State, Index, SizingPos, SizingOfs, FixedInfo);
+  // The indicator has the width the layout gives it, and a designer's columns made from
+  // the fields are made again at every layout: their borders size nothing.
+  if (State == gsColSizing && (Index < FIndicatorCols || DesignsDefaultColumns())) {
+    State = gsNormal;
+    Index = -1;
+  }
+  if (State == gsColSizing && Index < FixedCols()) {
+    // A frozen column is sized from a zone at least 7 pixels wide centred on its border; a
+    // line wider than that is the zone itself.
+    const int line = FixedInfo.Horz.EffectiveLineWidth;
+    const int start = SizingPos - (line > 6 ? 0 : (7 - line) / 2);
+    if (X < start || X >= start + std::max(line, 7)) {
+      State = gsNormal;
+      Index = -1;
+    }
+  }
   if (State == gsRowSizing) {
     // Rows are sized only from the indicator, and only data rows.
     int indicatorRight = 0;
@@ -1149,10 +1300,16 @@ void TCustomDBGridEh::ColumnMoved(int FromIndex, int ToIndex) {
     FSTFilter->BeginUpdate();
     auto end = ScopeExit([this] { FSTFilter->EndUpdate(); });
     const int from = RawToDataColumn(FromIndex), to = RawToDataColumn(ToIndex);
-    if (from >= 0 && to >= 0 && from < FColumns->Count() && to < FColumns->Count())
+    if (from >= 0 && to >= 0 && from < FColumns->Count() && to < FColumns->Count()) {
       FColumns->ColumnAt(from)->SetIndex(to);
+      // The filter being edited goes with its column, as the current column does.
+      if (FFilterCol == from) FFilterCol = to;
+      else if (from < FFilterCol && FFilterCol <= to) --FFilterCol;
+      else if (to <= FFilterCol && FFilterCol < from) ++FFilterCol;
+    }
   }
   if (OnColumnMoved) OnColumnMoved(this, FromIndex, ToIndex);
+  PositionFilterEditor(false);
 }
 
 bool TCustomDBGridEh::AcquireFocus() {

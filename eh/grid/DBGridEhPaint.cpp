@@ -109,6 +109,127 @@ bool TCustomDBGridEh::IsCellSelectedByGrid(int DataCol, const TBookmarkStr& Book
   return FSelection->IsCellSelected(DataCol, Bookmark);
 }
 
+std::uint16_t TCustomDBGridEh::GetCellType(int ACol, int ARow, int& AreaCol, int& AreaRow) {
+  const std::uint16_t col = ACol < FIndicatorCols ? ctIndicatorColEh : ctDataColEh;
+  AreaCol = ACol < FIndicatorCols ? -1 : RawToDataColumn(ACol);
+  if (ARow < FHeaderRows) {
+    const int first = FirstSubTitleRow();
+    if (FOptions.Contains(dgoTitles) && ARow == 0) {
+      AreaRow = 0;
+      return col | ctTitleRowEh;
+    }
+    if (ARow >= first && ARow < first + SubTitleRowCount()) {
+      AreaRow = ARow - first;
+      return col | ctSubTitleRowEh;
+    }
+    throw Exception("Algorithm error in TCustomDBGridEh.GetCellType");
+  }
+  if (FFooterRowCount > 0) {
+    const int footerTop = RowCount() - FFooterRowCount;
+    if (ARow >= footerTop) {
+      AreaRow = ARow - footerTop;
+      return col | ctFooterRowEh;
+    }
+    if (ARow == footerTop - 1) {
+      AreaRow = 0;
+      return col | ctFillerRowEh;
+    }
+  }
+  AreaRow = ARow - FHeaderRows;
+  return col | ctDataRowEh;
+}
+
+bool TCustomDBGridEh::CellHas3DFrame(int ACol, int ARow, TGridDrawState AState) {
+  int dataCol = 0, areaRow = 0;
+  const std::uint16_t type = GetCellType(ACol, ARow, dataCol, areaRow);
+  const std::uint16_t area = type & 0xFF00;
+  const bool indicator = (type & 0xFF) == ctIndicatorColEh;
+  const bool fixed = AState.Contains(gdFixed);
+  const bool header = area == ctTitleRowEh || area == ctSubTitleRowEh;
+  // The filter row's cells have no frame, also where a column's own filter is hidden: a
+  // filter cell shows its filter's text on a face of its own.
+  if (area == ctSubTitleRowEh && !indicator && InFilterRow(ARow, dataCol)) return false;
+  const TDataGridOptionsEh& x = FExtendedOptions;
+  return (fixed && x.Contains(dgxFixed3D) && area != ctFillerRowEh && (indicator || header)) ||
+         (x.Contains(dgxFooter3D) && area == ctFooterRowEh) ||
+         (x.Contains(dgxData3D) && !fixed && area != ctFooterRowEh) ||
+         (x.Contains(dgxFixed3D) && (x.Contains(dgxData3D) || x.Contains(dgxFrozen3D)) && FFooterRowCount > 0 &&
+          indicator && area == ctFillerRowEh) ||
+         (x.Contains(dgxFrozen3D) && fixed && !indicator && area == ctDataRowEh);
+}
+
+bool TCustomDBGridEh::CellInSelection(int ACol, int ARow, const TBookmarkStr& Bookmark, int DataCol) {
+  const TDBGridEhSelectionType type = FSelection->SelectionType();
+  if (type == SelectionAll) return true;
+  if (type == SelectionNone) return false;
+  int dataCol = 0, areaRow = 0;
+  const std::uint16_t cell = GetCellType(ACol, ARow, dataCol, areaRow);
+  const std::uint16_t area = cell & 0xFF00;
+  if ((cell & 0xFF) == ctIndicatorColEh) {
+    if (area != ctDataRowEh || type != SelectionRows) return false;
+    int index = -1;
+    return FSelection->Rows()->FindBookmark(Bookmark, index);
+  }
+  if (area != ctDataRowEh) {
+    return type == SelectionColumns && DataCol >= 0 && DataCol < FColumns->Count() &&
+           FSelection->Columns()->IndexOf(FColumns->ColumnAt(DataCol)) >= 0;
+  }
+  return FSelection->IsCellSelected(DataCol, Bookmark);
+}
+
+bool TCustomDBGridEh::FixedCellColors(int ACol, int ARow, TGridDrawState AState, TFont* AFont, TColor& Background) {
+  const bool selected = AState.Contains(gdSelected);
+  int dataCol = 0, areaRow = 0;
+  const std::uint16_t cell = GetCellType(ACol, ARow, dataCol, areaRow);
+  const std::uint16_t area = cell & 0xFF00;
+  const bool indicator = (cell & 0xFF) == ctIndicatorColEh;
+  TFixedCellKindEh kind = fckFooter;
+  if (area == ctFillerRowEh) kind = fckFiller;
+  else if (indicator) kind = fckIndicator;
+  else if (area == ctTitleRowEh) kind = fckTitle;
+  else if (area == ctSubTitleRowEh) kind = fckSubTitle;
+  if (FStyle != nullptr) return FStyle->HighlightFixedCell(this, kind, selected, AFont, Background);
+  if (!selected) return false;
+  if (kind == fckIndicator || kind == fckTitle || kind == fckSubTitle) {
+    Background = kSelectedFixedColor;
+    AFont->SetColor(clWhite);
+    return true;
+  }
+  if (indicator) return false;
+  if (SelectionActive()) {
+    Background = clHighlight;
+    AFont->SetColor(clHighlightText);
+  } else {
+    Background = clBtnFace;
+  }
+  return true;
+}
+
+void TCustomDBGridEh::DrawCellFrame(TRect R, bool RightBottom, bool LeftTop, bool Highlighted, bool Pressed) {
+  TCanvas* canvas = Canvas();
+  HDC dc = canvas->Handle();
+  const UINT edge = Highlighted || Pressed ? BDR_SUNKENINNER : BDR_RAISEDINNER;
+  if (!FFlat) {
+    if (RightBottom && LeftTop) {
+      dc->DrawEdge(R, edge, BF_RECT);
+    } else {
+      TRect top = R, bottom = R;
+      dc->DrawEdge(top, edge, LeftTop ? BF_LEFT | BF_TOP : BF_TOP);
+      dc->DrawEdge(bottom, edge, RightBottom ? BF_RIGHT | BF_BOTTOM : BF_BOTTOM);
+    }
+  } else {
+    // Flat: the bottom (and right) side takes the cell's own colour; only the top (and left)
+    // side shows an edge.
+    const TLogBrush face = SolidBrush(ColorToRGB(canvas->Brush()->Color()));
+    dc->FillRect(TRect{R.Left, R.Bottom - 1, R.Right, R.Bottom}, face);
+    if (RightBottom) dc->FillRect(TRect{R.Right - 1, R.Top, R.Right, R.Bottom}, face);
+    TRect top = R;
+    dc->DrawEdge(top, edge, LeftTop ? BF_LEFT | BF_TOP : BF_TOP);
+  }
+  // The edge was drawn on the device context itself: the canvas selects its own objects again.
+  canvas->Refresh();
+}
+
 void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
   if (IsRectEmpty(ARect)) return;
   auto endPeek = ScopeExit([this] { EndRecordPeek(); });
@@ -118,76 +239,90 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
     canvas->FillRect(ARect);
     return;
   }
-  const int dataCol = RawToDataColumn(ACol);
-  const int dataRow = ARow - FHeaderRows;
-  const int footerTop = FFooterRowCount > 0 ? RowCount() - FFooterRowCount : RowCount();
-  const bool fillerRow = FFooterRowCount > 0 && ARow == footerTop - 1;
-  const bool footerRow = ARow >= footerTop;
-  bool framed = (AState.Contains(gdFixed) && FExtendedOptions.Contains(dgxFixed3D) && !fillerRow &&
-                 (dataCol < 0 || ARow < FHeaderRows)) ||
-                (FExtendedOptions.Contains(dgxFooter3D) && footerRow) ||
-                (FExtendedOptions.Contains(dgxData3D) && !AState.Contains(gdFixed) && !footerRow) ||
-                (FExtendedOptions.Contains(dgxFixed3D) &&
-                 (FExtendedOptions.Contains(dgxData3D) || FExtendedOptions.Contains(dgxFrozen3D)) &&
-                 FFooterRowCount > 0 && dataCol < 0 && fillerRow) ||
-                (FExtendedOptions.Contains(dgxFrozen3D) && AState.Contains(gdFixed) && dataCol >= 0 &&
-                 ARow >= FHeaderRows);
-  // The filter row's cells have no frame, also where a column's own filter is hidden.
-  if (FSTFilter->Visible() && ARow == FHeaderRows - 1 && dataCol >= 0 && dataCol < FColumns->Count()) framed = false;
+  const bool framed = CellHas3DFrame(ACol, ARow, AState);
+  int dataCol = 0, areaRow = 0;
+  const std::uint16_t type = GetCellType(ACol, ARow, dataCol, areaRow);
+  const std::uint16_t area = type & 0xFF00;
   const bool themed = ThemedLook();
-  bool highlight = false;
-  if (dataCol < 0) {
-    if (ARow < FHeaderRows) {
-      canvas->Brush()->SetColor(FixedColor());
-      if (themed) DrawThemedFixedBackground(ARect, false);
-      else canvas->FillRect(ARect);
-    } else {
-      DrawIndicatorCell(ARect, fillerRow || ARow >= footerTop ? -1 : dataRow);
-    }
+  // A framed cell's content lies inside its frame; the themed look has the theme's face
+  // where the frame would be.
+  const bool inFrame = framed && !themed;
+  if (inFrame) InflateRect(ARect, -1, -1);
+  bool highlight = false, pressed = false;
+  if ((type & 0xFF) == ctIndicatorColEh) {
+    DrawIndicatorCell(ARect, ARow, area == ctDataRowEh ? areaRow : -1);
   } else if (dataCol >= FColumns->Count()) {
     canvas->Brush()->SetColor(Color());
     canvas->FillRect(ARect);
-  } else if (ARow == 0 && FOptions.Contains(dgoTitles)) {
-    DrawTitleCell(ARect, dataCol);
-    highlight = FSelection->SelectionType() == SelectionColumns &&
-                FSelection->Columns()->IndexOf(FColumns->ColumnAt(dataCol)) >= 0;
-  } else if (ARow == FHeaderRows - 1 && FSTFilter->Visible()) {
-    highlight = FSelection->SelectionType() == SelectionColumns &&
-                FSelection->Columns()->IndexOf(FColumns->ColumnAt(dataCol)) >= 0;
-    DrawFilterCell(ARect, dataCol, highlight);
-  } else if (ARow >= footerTop) {
-    DrawFooterCell(ARect, dataCol, ARow - footerTop);
-  } else if (fillerRow || !FDataLink->Active() || dataRow >= WindowRecordCount()) {
+  } else if (area == ctTitleRowEh) {
+    highlight = CellInSelection(ACol, ARow, TBookmarkStr(), dataCol);
+    pressed = PressedTitle() == FColumns->ColumnAt(dataCol);
+    DrawTitleCell(ARect, dataCol, highlight);
+  } else if (area == ctSubTitleRowEh) {
+    highlight = CellInSelection(ACol, ARow, TBookmarkStr(), dataCol);
+    if (framed && themed) DrawThemedFixedBackground(ARect, highlight);
+    TGridDrawState state = AState;
+    if (highlight) state.Include(gdSelected);
+    DrawFixedCell(ACol, ARow, ARect, state);
+  } else if (area == ctFooterRowEh) {
+    highlight = CellInSelection(ACol, ARow, TBookmarkStr(), dataCol);
+    DrawFooterCell(ARect, ARow, dataCol, areaRow);
+  } else if (area == ctFillerRowEh) {
+    // Under the records: the grid's colour, a selected column's highlight.
+    TFont font;
+    TColor background = Color();
+    highlight = CellInSelection(ACol, ARow, TBookmarkStr(), dataCol);
+    if (highlight) FixedCellColors(ACol, ARow, TGridDrawState{gdSelected}, &font, background);
+    canvas->Brush()->SetColor(background);
+    canvas->FillRect(ARect);
+  } else if (!FDataLink->Active() || areaRow >= WindowRecordCount()) {
     canvas->Brush()->SetColor(Color());
     canvas->FillRect(ARect);
   } else {
-    DrawDataCell(ARect, dataCol, dataRow, AState);
+    DrawRecordCell(ARect, dataCol, areaRow, AState);
   }
-  if (framed && !themed) {
-    TRect r = ARect;
-    const bool pressed = ARow == 0 && dataCol >= 0 && dataCol < FColumns->Count() &&
-                         PressedTitle() == FColumns->ColumnAt(dataCol);
-    canvas->Handle()->DrawEdge(r, pressed || highlight ? BDR_SUNKENINNER : BDR_RAISEDINNER, BF_RECT);
-    // The edge was drawn on the device context itself: the canvas selects its own objects again.
-    canvas->Refresh();
+  if (inFrame) {
+    InflateRect(ARect, 1, 1);
+    DrawCellFrame(ARect, true, true, highlight, pressed);
   }
-  if (ARow == 0 && FOptions.Contains(dgoTitles) && FUseMultiTitle && dataCol >= 0 && dataCol < FColumns->Count())
+  if (area == ctTitleRowEh && FUseMultiTitle && dataCol >= 0 && dataCol < FColumns->Count())
     if (THeadTreeNode* leaf = TitleLeaf(dataCol); leaf != nullptr && leaf->Host != FHeadTree.get())
       DrawTitleBands(ARect, leaf, highlight);
 }
 
-void TCustomDBGridEh::DrawFilterCell(TRect ARect, int DataCol, bool Highlight) {
+void TCustomDBGridEh::DrawFixedCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
   TCanvas* canvas = Canvas();
+  const int dataCol = RawToDataColumn(ACol);
+  if (InFilterRow(ARow, dataCol)) {
+    DrawFilterCell(ACol, ARow, ARect, AState);
+    return;
+  }
+  // Any other cell there: the column title's colour, highlighted when selected.
+  TFont font;
+  font.Assign(Font());
+  TColor background = dataCol >= 0 && dataCol < FColumns->Count() ? FColumns->ColumnAt(dataCol)->Title()->Color()
+                                                                   : FixedColor();
+  FixedCellColors(ACol, ARow, AState, &font, background);
+  canvas->Font()->Assign(&font);
+  canvas->Brush()->SetColor(background);
+  if (!ThemedLook()) canvas->FillRect(ARect);
+}
+
+bool TCustomDBGridEh::InFilterRow(int ARow, int DataCol) const {
+  return FSTFilter->Visible() && ARow == FHeaderRows - 1 && DataCol >= 0 && DataCol < FColumns->Count();
+}
+
+void TCustomDBGridEh::DrawFilterCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
+  TCanvas* canvas = Canvas();
+  const int DataCol = RawToDataColumn(ACol);
   TColumnEh* column = FColumns->ColumnAt(DataCol);
   TColor background = HasFilterCell(DataCol) ? FilterCellColor() : column->Title()->Color();
-  TFont* font = canvas->Font();
-  font->Assign(Font());
-  font->SetColor(clBlue);
+  TFont font;
+  font.Assign(Font());
+  font.SetColor(clBlue);
   // A cell of a selected column shows the selection as the titles do.
-  if (Highlight && (FStyle == nullptr || !FStyle->HighlightFixedCell(this, fckSubTitle, true, font, background))) {
-    background = kSelectedFixedColor;
-    font->SetColor(clWhite);
-  }
+  FixedCellColors(ACol, ARow, AState, &font, background);
+  canvas->Font()->Assign(&font);
   canvas->Brush()->SetColor(background);
   canvas->Pen()->SetColor(clBlack);
   canvas->FillRect(ARect);
@@ -281,28 +416,27 @@ void TCustomDBGridEh::DrawCellButtons(const TRect& Cell, TRect Area, TColumnEh* 
   canvas->Refresh();
 }
 
-void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int DataRow) {
+void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int ARow, int DataRow) {
   TCanvas* canvas = Canvas();
-  canvas->Brush()->SetColor(DataRow < 0 && !FExtendedOptions.Contains(dgxFrozen3D) ? Color() : FixedColor());
-  if (!FDataLink->Active() || DataRow < 0 || DataRow >= WindowRecordCount()) {
-    canvas->FillRect(ARect);
-    return;
-  }
-  bool selected = FSelection->SelectionType() == SelectionAll;
-  if (!selected && FOptions.Contains(dgoMultiSelect) && FSelection->SelectionType() == SelectionRows) {
+  int dataCol = 0, areaRow = 0;
+  const bool filler = (GetCellType(0, ARow, dataCol, areaRow) & 0xFF00) == ctFillerRowEh;
+  TColor background = filler && !FExtendedOptions.Contains(dgxFrozen3D) ? Color() : FixedColor();
+  const bool active = FDataLink->Active();
+  const bool record = active && DataRow >= 0 && DataRow < WindowRecordCount();
+  bool selected = active && FSelection->SelectionType() == SelectionAll;
+  if (record && !selected && FOptions.Contains(dgoMultiSelect)) {
     BeginRecordPeek(DataRow);
-    int index = -1;
-    selected = FSelection->Rows()->FindBookmark(FDataLink->DataSet()->GetBookmark(), index);
+    selected = CellInSelection(0, ARow, FDataLink->DataSet()->GetBookmark(), -1);
     EndRecordPeek();
   }
   if (selected) {
-    TColor color = canvas->Brush()->Color();
     TFont font;
-    if (FStyle == nullptr || !FStyle->HighlightFixedCell(this, fckIndicator, true, &font, color)) color = kSelectedFixedColor;
-    canvas->Brush()->SetColor(color);
+    FixedCellColors(0, ARow, TGridDrawState{gdFixed, gdSelected}, &font, background);
   }
+  canvas->Brush()->SetColor(background);
   if (ThemedLook()) DrawThemedFixedBackground(ARect, selected);
   else canvas->FillRect(ARect);
+  if (!record) return;
   // Only the current row carries a picture; a selected row shows its selection by its colour.
   if (!RowIsCurrent(DataRow)) return;
   int image = iiArrow;
@@ -325,13 +459,13 @@ TAlignment TCustomDBGridEh::ShownAlignment(TAlignment Alignment) const {
   return Alignment == taLeftJustify ? taRightJustify : taLeftJustify;
 }
 
-void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
+void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
   TCanvas* canvas = Canvas();
   TColumnEh* column = FColumns->ColumnAt(DataCol);
   TColumnTitleEh* title = column->Title();
   const bool pressed = PressedTitle() == column;
-  const bool highlight = FSelection->SelectionType() == SelectionColumns && FSelection->Columns()->IndexOf(column) >= 0;
-  TColor background = highlight ? kSelectedFixedColor : title->Color();
+  const bool highlight = Highlight;
+  TColor background = title->Color();
   TSortMarkerEh marker = title->SortMarker();
   // The handler may change the background and the marker, asked with the canvas font and
   // again with the title's.
@@ -339,10 +473,13 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
   if (ask) OnGetBtnParams(this, column, canvas->Font(), background, marker, pressed);
   canvas->Font()->Assign(title->Font());
   if (ask) OnGetBtnParams(this, column, canvas->Font(), background, marker, pressed);
+  // A selected column's title takes the selected fixed cells' colours.
+  if (highlight) FixedCellColors(DataToRawColumn(DataCol), 0, TGridDrawState{gdFixed, gdSelected}, canvas->Font(),
+                                 background);
+  const TColor textColor = canvas->Font()->Color();
   canvas->Brush()->SetColor(background);
   if (ThemedLook()) DrawThemedFixedBackground(ARect, pressed || highlight);
   else canvas->FillRect(ARect);
-  if (highlight) canvas->Font()->SetColor(clWhite);
   const int offset = pressed ? 1 : 0;
   TRect text = ARect;
   text.Left += offset;
@@ -356,7 +493,7 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol) {
       canvas->Font()->Assign(GridSortNumberFont());
       numberWidth = canvas->TextWidth(number);
       canvas->Font()->Assign(title->Font());
-      if (highlight) canvas->Font()->SetColor(clWhite);
+      canvas->Font()->SetColor(textColor);
     }
   }
   bool drawMarker = marker != smNoneEh;
@@ -424,7 +561,7 @@ bool TCustomDBGridEh::DataCellColors(TColumnEh* Column, int DataCol, TFont* AFon
     if (h || st.Contains(gdSelected)) State.Include(gdsSelected);
     return h;
   }
-  const bool selectionActive = Focused();
+  const bool selectionActive = SelectionActive();
   const bool selected = IsCellSelectedByGrid(DataCol, FDataLink->DataSet()->GetBookmark());
   const bool currentRow = RowIsCurrent(dataRow);
   const bool currentCell = DataToRawColumn(DataCol) == Col();
@@ -442,7 +579,7 @@ bool TCustomDBGridEh::DataCellColors(TColumnEh* Column, int DataCol, TFont* AFon
                   (FLayoutLock == 0 || FOptions.Contains(dgoRowSelect));
   }
   if (!highlighted) return false;
-  if (selected ? selectionActive : Focused()) {
+  if (selectionActive) {
     Background = clHighlight;
     AFont->SetColor(clHighlightText);
   } else if (currentRow && (currentCell || FOptions.Contains(dgoRowSelect)) &&
@@ -456,7 +593,7 @@ bool TCustomDBGridEh::DataCellColors(TColumnEh* Column, int DataCol, TFont* AFon
   return true;
 }
 
-void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState) {
+void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState) {
   TCanvas* canvas = Canvas();
   TColumnEh* column = FColumns->ColumnAt(DataCol);
   BeginRecordPeek(DataRow);
@@ -469,7 +606,7 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
   if (current) state.Include(gdsSelected);
   if (AState.Contains(gdFixed)) state.Include(gdsFixed);
   String text = CellText(column);
-  if (OnGetCellParams) OnGetCellParams(this, column, &font, background, state);
+  GetCellParams(column, &font, background, state);
   TColCellParamsEh params;
   params.Row = DataRow + FHeaderRows;
   params.Col = DataToRawColumn(DataCol);
@@ -558,8 +695,8 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
   // the cells itself draws with them.
   canvas->Brush()->SetColor(background);
   canvas->Font()->Assign(&font);
-  if (OnDrawDataCell && !FColumns->IsCustomized()) OnDrawDataCell(this, ARect, column->BoundField(), state);
-  if (OnDrawColumnCell) OnDrawColumnCell(this, ARect, DataCol, column, state);
+  if (!FColumns->IsCustomized()) DrawDataCell(ARect, column->BoundField(), state);
+  DrawColumnCell(ARect, DataCol, column, state);
   // A required field still empty in a record being inserted is underlined in red.
   if (column->HighlightRequired() && RowIsCurrent(DataRow) && FDataLink->DataSet()->State() == dsInsert) {
     TField* f = column->BoundField();
@@ -599,7 +736,7 @@ void TCustomDBGridEh::DrawDataCell(TRect ARect, int DataCol, int DataRow, TGridD
   EndRecordPeek();
 }
 
-void TCustomDBGridEh::DrawFooterCell(TRect ARect, int DataCol, int FooterRow) {
+void TCustomDBGridEh::DrawFooterCell(TRect ARect, int ARow, int DataCol, int FooterRow) {
   TCanvas* canvas = Canvas();
   TColumnEh* column = FColumns->ColumnAt(DataCol);
   TColumnFooterEh* footer = column->FooterAt(FooterRow);
@@ -607,20 +744,21 @@ void TCustomDBGridEh::DrawFooterCell(TRect ARect, int DataCol, int FooterRow) {
   font.Assign(footer->Font());
   TColor background = footer->Color();
   if (FOwnDefaultDrawing) {
+    const int raw = DataToRawColumn(DataCol);
     TAlignment alignment = footer->Alignment();
     String text = FooterCellText(DataCol, FooterRow);
-    if (OnGetFooterParams)
-      OnGetFooterParams(this, DataCol, FooterRow, column, &font, background, alignment, TGridDrawStateEhs{gdsFixed},
-                        text);
-    if (FSelection->SelectionType() == SelectionColumns && FSelection->Columns()->IndexOf(column) >= 0) {
-      background = Focused() ? clHighlight : clBtnFace;
-      if (Focused()) font.SetColor(clHighlightText);
-    }
+    GetFooterParams(DataCol, FooterRow, column, &font, background, alignment, TGridDrawStateEhs{gdsFixed}, text);
+    if (CellInSelection(raw, ARow, TBookmarkStr(), DataCol))
+      FixedCellColors(raw, ARow, TGridDrawState{gdSelected}, &font, background);
     canvas->Brush()->SetColor(background);
-    canvas->FillRect(ARect);
+    const bool framed = CellHas3DFrame(raw, ARow, TGridDrawState{});
+    const bool themedFace = framed && ThemedLook();
+    if (themedFace) DrawThemedFixedBackground(ARect, false);
+    // A framed button-face footer of the themed look keeps the theme's face under its text.
+    if (!(themedFace && background == clBtnFace)) canvas->FillRect(ARect);
     canvas->Font()->Assign(&font);
-    DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, 1, text, ShownAlignment(alignment), column->Layout(), false,
-                 footer->EndEllipsis(), 0, 0, UseRightToLeftReading());
+    DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, 1, text, ShownAlignment(alignment), column->Layout(),
+                 footer->WordWrap() && AllowWordWrap(), footer->EndEllipsis(), 0, 0, UseRightToLeftReading());
   } else {
     // The host paints the footer: the canvas holds its font and colour.
     canvas->Brush()->SetColor(background);
@@ -670,7 +808,7 @@ void TCustomDBGridEh::OptimizeColsWidth(TColumnsEhList* Columns) {
         params.Background = background;
         params.Alignment = c->Alignment();
         params.Text = CellText(c);
-        if (OnGetCellParams) OnGetCellParams(this, c, &font, background, params.State);
+        GetCellParams(c, &font, background, params.State);
         c->FireGetCellParams(false, params);
         canvas->Font()->Assign(&font);
         const int w = c->Checkboxes() ? 13 : canvas->TextWidth(params.Text);
@@ -714,8 +852,13 @@ TImageList* TCustomDBGridEh::TitleImages() const { return FTitleImages.As<TImage
 
 void TCustomDBGridEh::SetTitleImages(TImageList* Value) {
   if (TitleImages() == Value) return;
+  if (TImageList* old = TitleImages()) old->UnRegisterChanges(FTitleImagesLink.get());
   FTitleImages = TObjectRef(Value);
-  Invalidate();
+  if (Value != nullptr) {
+    Value->RegisterChanges(FTitleImagesLink.get());
+    Value->FreeNotification(this);
+  }
+  RebuildLayout();
 }
 
 bool TCustomDBGridEh::AllowWordWrap() {
@@ -754,16 +897,30 @@ bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
   String text;
   TAlignment alignment = taLeftJustify;
   bool wrap = false;
+  // A vertical title's text runs up the cell: it is measured in the cell turned upright.
+  bool upright = false;
+  // Image and check-box cells show their value's name, which the cell does not.
+  bool always = false;
   const int footerTop = FFooterRowCount > 0 ? RowCount() - FFooterRowCount : RowCount();
   if (titleRow) {
-    const int marker = column->Title()->SortMarkerWidth();
+    TColumnTitleEh* title = column->Title();
+    const int marker = title->SortMarkerWidth();
     if (marker > 2) {
       r.Right -= marker - 2;
       full -= marker - 2;
     }
-    text = column->Title()->Caption();
-    alignment = column->Title()->Alignment();
-    FToolTipsFont->Assign(column->Title()->Font());
+    if (THeadTreeNode* leaf = FUseMultiTitle ? TitleLeaf(dataCol) : nullptr) {
+      // The leaf's own part of the cell, under the group bands.
+      text = leaf->Text;
+      r.Top = r.Bottom - leaf->Height + 1;
+      if (ClientPos.Y < r.Top) return false;
+    } else {
+      text = title->Caption();
+    }
+    upright = title->Orientation() == tohVertical;
+    wrap = !upright && (FUseMultiTitle || FTitleHeight > 0 || FTitleLines > 0);
+    alignment = title->Alignment();
+    FToolTipsFont->Assign(title->Font());
   } else if (cell.Y >= footerTop) {
     TColumnFooterEh* footer = column->FooterAt(cell.Y - footerTop);
     text = FooterCellText(dataCol, cell.Y - footerTop);
@@ -781,10 +938,25 @@ bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
     params.Row = cell.Y;
     params.Font = FToolTipsFont.get();
     params.Background = column->Color();
-    params.Alignment = column->Checkboxes() ? taLeftJustify : column->Alignment();
-    params.Text = CellText(column);
+    const TColumnCellKindEh kind = column->CellKind();
+    always = kind == cckImage || kind == cckCheckbox;
+    params.Alignment = always ? taLeftJustify : column->Alignment();
+    // An image or a check box stands for a value: its name is the pick list's item at the
+    // value's place in the key list, or at the check state's.
+    auto pickItem = [column](int Index) {
+      TStrings* picks = column->HasPickList() ? column->PickList() : nullptr;
+      return picks != nullptr && Index >= 0 && Index < picks->Count() ? picks->Strings(Index) : String();
+    };
+    if (kind == cckImage) {
+      TField* f = column->BoundField();
+      params.Text = f != nullptr ? pickItem(column->KeyList()->IndexOf(f->Text())) : String();
+    } else if (kind == cckCheckbox) {
+      params.Text = pickItem(static_cast<int>(column->CheckboxState()));
+    } else {
+      params.Text = CellText(column);
+    }
     TColor background = params.Background;
-    if (OnGetCellParams) OnGetCellParams(this, column, FToolTipsFont.get(), background, params.State);
+    GetCellParams(column, FToolTipsFont.get(), background, params.State);
     column->FireGetCellParams(false, params);
     text = params.Text;
     alignment = params.Alignment;
@@ -795,12 +967,18 @@ bool TCustomDBGridEh::CellHint(TPoint ClientPos, TGridHintInfoEh& Info) {
       r.Right = std::min(r.Right, full);
       if (r.Right < hitX) return false;
     }
+    // The text starts after the tree part and after an image shown before it.
+    r.Left += CurrentTreeIndent(column);
+    if (column->ShowImageAndText())
+      if (TImageList* images = column->ImageList()) r.Left += images->Width() + 5;
+    if (hitX < r.Left) return false;
   }
   TMeasureCanvas canvas(this);
   canvas->Font()->Assign(FToolTipsFont.get());
   TSize size;
-  const bool cut = TextDoesNotFit(canvas.operator->(), text, r, wrap, wrap ? 2 : 0, CellTextMargin(), size);
-  if (!cut && !(alignment == taRightJustify && r.Right < full - 2)) return false;
+  const TRect measured = upright ? TRect{r.Left, r.Top, r.Left + r.Height(), r.Top + r.Width()} : r;
+  const bool cut = TextDoesNotFit(canvas.operator->(), text, measured, wrap, wrap ? 2 : 0, CellTextMargin(), size);
+  if (!always && !cut && !(alignment == taRightJustify && r.Right < full - 2)) return false;
   const int m = FFlat ? 2 : 1;
   TPoint pos{r.Left - 1, r.Top - m};
   if (alignment == taRightJustify) pos.X = full - size.cx - 6;
@@ -850,20 +1028,150 @@ void TCustomDBGridEh::DrawThemedFixedBackground(const TRect& Cell, bool Pressed)
   Canvas()->Refresh();
 }
 
+void TCustomDBGridEh::DrawRegionLines(int FirstCol, int FirstRow, int X0, int Y0, int X1, int Y1, TColor LineColor,
+                                      TColor Background, bool Vert, bool Horz, const TGridDrawInfo& Info) {
+  if (X1 <= X0 || Y1 <= Y0) return;
+  HDC dc = Canvas()->Handle();
+  const TLogBrush on = SolidBrush(ColorToRGB(LineColor)), off = SolidBrush(ColorToRGB(Background));
+  // A line whose option is off keeps its place, in the cells' colour.
+  if (const int lw = Info.Horz.EffectiveLineWidth; lw > 0) {
+    int x = X0;
+    for (int c = FirstCol; c < ColCount() && x < X1; ++c) {
+      const int w = ColWidths(c);
+      if (w < 0) continue;  // a hidden column goes with its line
+      x += w;
+      dc->FillRect(MirrorRect(TRect{x, Y0, std::min(x + lw, X1), Y1}), Vert ? on : off);
+      x += lw;
+    }
+  }
+  if (const int lw = Info.Vert.EffectiveLineWidth; lw > 0) {
+    int y = Y0;
+    for (int r = FirstRow; r < RowCount() && y < Y1; ++r) {
+      y += RowHeights(r);
+      dc->FillRect(MirrorRect(TRect{X0, y, X1, std::min(y + lw, Y1)}), Horz ? on : off);
+      y += lw;
+    }
+  }
+}
+
 void TCustomDBGridEh::Paint() {
   // Suspended: the whole grid is invalidated when painting resumes.
   if (FPaintSuspended > 0) return;
   // The themed look paints through a bitmap from then on.
-  if (ThemedLook() && !DoubleBuffered()) SetDoubleBuffered(true);
-  TCustomGrid::Paint();
+  const bool themed = ThemedLook();
+  if (themed && !DoubleBuffered()) SetDoubleBuffered(true);
+  TCanvas* canvas = Canvas();
+  HDC dc = canvas->Handle();
+  const TColor fixedLine = FFlat || themed ? clBtnShadow : clBlack;
+  const TColor dataLine = ColorToRGB(Color()) == ColorToRGB(clSilver) ? static_cast<TColor>(0x808080)
+                                                                      : static_cast<TColor>(0xC0C0C0);
+  TGridDrawInfo di;
+  CalcDrawInfo(di);
+  const TGridAxisDrawInfo& h = di.Horz;
+  const TGridAxisDrawInfo& v = di.Vert;
+  // Where the indicator ends and the frozen columns begin, and where the footer rows begin.
+  int frozenLeft = 0;
+  for (int c = 0; c < std::min(FIndicatorCols, ColCount()); ++c) frozenLeft += ColWidths(c) + h.EffectiveLineWidth;
+  frozenLeft = std::min(frozenLeft, h.FixedBoundary);
+  int footerTop = v.GridBoundary;
+  if (FFooterRowCount > 0) {
+    int y = v.FixedBoundary;
+    for (int r = TopRow(); r < RowCount() - FFooterRowCount && y < v.GridBoundary; ++r) y += RowHeights(r) + v.EffectiveLineWidth;
+    footerTop = std::min(y, v.GridBoundary);
+  }
+  const TGridOptions& o = TCustomGrid::Options();
+  const bool fixedVert = o.Contains(goFixedVertLine), fixedHorz = o.Contains(goFixedHorzLine);
+  const bool dataVert = o.Contains(goVertLine), dataHorz = o.Contains(goHorzLine);
+  // Lines, region by region.
+  if (h.EffectiveLineWidth > 0 || v.EffectiveLineWidth > 0) {
+    const TColor fixed = FixedColor();
+    DrawRegionLines(0, 0, 0, 0, h.FixedBoundary, v.FixedBoundary, fixedLine, fixed, fixedVert, fixedHorz, di);
+    DrawRegionLines(LeftCol(), 0, h.FixedBoundary, 0, h.GridBoundary, v.FixedBoundary, fixedLine, fixed, fixedVert,
+                    fixedHorz, di);
+    DrawRegionLines(0, TopRow(), 0, v.FixedBoundary, h.FixedBoundary, v.GridBoundary, fixedLine, fixed, fixedVert,
+                    fixedHorz, di);
+    // Frozen columns over the records look like records unless they are raised.
+    if (!FExtendedOptions.Contains(dgxFrozen3D))
+      DrawRegionLines(FIndicatorCols, TopRow(), frozenLeft, v.FixedBoundary, h.FixedBoundary, footerTop, dataLine,
+                      Color(), fixedVert, fixedHorz, di);
+    DrawRegionLines(LeftCol(), TopRow(), h.FixedBoundary, v.FixedBoundary, h.GridBoundary, footerTop, dataLine,
+                    Color(), dataVert, dataHorz, di);
+    if (FFooterRowCount > 0 && footerTop < v.GridBoundary) {
+      const bool fixedFooter = FExtendedOptions.Contains(dgxFooter3D) || FFooterColor == clBtnFace;
+      const TColor line = fixedFooter ? fixedLine : dataLine, face = fixedFooter ? fixed : Color();
+      const int firstFooter = RowCount() - FFooterRowCount;
+      DrawRegionLines(FIndicatorCols, firstFooter, frozenLeft, footerTop, h.FixedBoundary, v.GridBoundary, line, face,
+                      dataVert, dataHorz, di);
+      DrawRegionLines(LeftCol(), firstFooter, h.FixedBoundary, footerTop, h.GridBoundary, v.GridBoundary, line, face,
+                      dataVert, dataHorz, di);
+      // The line over the footers, from the frozen columns on.
+      if (dataHorz && v.EffectiveLineWidth > 0 && footerTop > v.FixedBoundary)
+        dc->FillRect(MirrorRect(TRect{frozenLeft, footerTop - v.EffectiveLineWidth, h.GridBoundary, footerTop}),
+                     SolidBrush(ColorToRGB(line)));
+    }
+  }
+  // Cells, region by region, those the paint reaches.
+  const TGridRect sel = TCustomGrid::Selection();
+  const bool active = Focused() || (InplaceEditor() != nullptr && InplaceEditor()->Focused());
+  int saved = dc->SaveDC();
+  auto region = [&](int FirstCol, int FirstRow, int X0, int Y0, int X1, int Y1) {
+    if (X1 <= X0 || Y1 <= Y0) return;
+    dc->RestoreDC(saved);
+    saved = dc->SaveDC();
+    const TRect shown = MirrorRect(TRect{X0, Y0, X1, Y1});
+    dc->IntersectClipRect(shown.Left, shown.Top, shown.Right, shown.Bottom);
+    int y = Y0;
+    for (int row = FirstRow; row < RowCount() && y < Y1; ++row) {
+      const int rh = RowHeights(row);
+      int x = X0;
+      for (int col = FirstCol; col < ColCount() && x < X1; ++col) {
+        const int cw = ColWidths(col);
+        const TRect laid{x, y, x + cw, y + rh};
+        x += cw + h.EffectiveLineWidth;
+        if (!dc->RectVisible(MirrorRect(TRect{laid.Left, laid.Top, laid.Right + 1, laid.Bottom + 1}))) continue;
+        TGridDrawState state;
+        if (col < FixedCols() || row < FixedRows()) {
+          state.Include(gdFixed);
+        } else {
+          const bool current = col == Col() && row == Row();
+          if (current && active) state.Include(gdFocused);
+          if (col >= sel.Left && col <= sel.Right && row >= sel.Top && row <= sel.Bottom) state.Include(gdSelected);
+          // The editor covers the cell it edits.
+          if (current && HasOption(goEditing) && EditorMode()) continue;
+        }
+        DrawCell(col, row, MirrorRect(laid), state);
+      }
+      y += rh + v.EffectiveLineWidth;
+    }
+  };
+  region(0, 0, 0, 0, h.FixedBoundary, v.FixedBoundary);
+  region(LeftCol(), 0, h.FixedBoundary, 0, h.GridBoundary, v.FixedBoundary);
+  region(0, TopRow(), 0, v.FixedBoundary, h.FixedBoundary, v.GridBoundary);
+  region(LeftCol(), TopRow(), h.FixedBoundary, v.FixedBoundary, h.GridBoundary, v.GridBoundary);
+  dc->RestoreDC(saved);
+  // What lies beyond the cells.
+  const TLogBrush back = SolidBrush(ColorToRGB(Color()));
+  const TRect client = ClientRect();
+  if (h.GridBoundary < client.Right) dc->FillRect(MirrorRect(TRect{h.GridBoundary, 0, client.Right, client.Bottom}), back);
+  if (v.GridBoundary < client.Bottom)
+    dc->FillRect(MirrorRect(TRect{0, v.GridBoundary, h.GridBoundary, client.Bottom}), back);
+  // A column being moved shows where it would land.
+  if (GridState() == gsColMoving) {
+    const TRect r = MirrorRect(CellRect(MovePos(), 0));
+    if (!IsRectEmpty(r)) dc->FillRect(MirrorRect(TRect{r.Left - 1, 0, r.Left + 1, v.GridBoundary}), SolidBrush(RGB(0, 0, 0)));
+  }
+  canvas->Refresh();
+  // The nodes of the title tree are drawn again with the next paint.
+  if (FUseMultiTitle && FHeadTree) FHeadTree->ForEachNode([](THeadTreeNode* N) { N->Drawed = false; });
   // A focused grid selecting whole rows frames the current row.
-  if (FOwnDefaultDrawing && FOptions.Contains(dgoRowSelect) && Focused() && !ComponentState().Contains(csDesigning) &&
-      (FStyle == nullptr || FStyle->ShowFocusRect()) && Row() >= FHeaderRows && Row() < RowCount()) {
-    const TRect r = BoxRect(FixedCols(), Row(), ColCount() - 1, Row());
+  if (ShowsRowFocusFrame() && (FStyle == nullptr || FStyle->ShowFocusRect()) && Row() >= FHeaderRows &&
+      Row() < RowCount()) {
+    // From the first frozen column on.
+    const TRect r = BoxRect(std::min(FIndicatorCols, ColCount() - 1), Row(), ColCount() - 1, Row());
     if (!IsRectEmpty(r)) {
-      Canvas()->Font()->SetColor(clWindowText);
-      Canvas()->Brush()->SetColor(clWindow);
-      Canvas()->DrawFocusRect(r);
+      canvas->Font()->SetColor(clWindowText);
+      canvas->Brush()->SetColor(clWindow);
+      canvas->DrawFocusRect(r);
     }
   }
 }

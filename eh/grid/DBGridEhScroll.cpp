@@ -340,7 +340,7 @@ void TCustomDBGridEh::EditingChangedIndicator() {
 // --- scroll bars ---
 
 void TCustomDBGridEh::UpdateVertScrollBar() {
-  if (FDataLink == nullptr || !HandleAllocated() || FVertScrollBar == nullptr) return;
+  if (FDataLink == nullptr || !HandleAllocated() || !FVertScrollBar.Made()) return;
   SCROLLINFO si;
   si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
   if (FVertScrollBar->VisibleMode() == sbAlwaysShowEh) si.fMask |= SIF_DISABLENOSCROLL;
@@ -464,7 +464,7 @@ void TCustomDBGridEh::WMHScroll(int Code, int Pos) {
 }
 
 void TCustomDBGridEh::UpdateHorzScrollBar() {
-  if (FHorzScrollBar == nullptr) return;
+  if (!FHorzScrollBar.Made()) return;
   if (TScrollBar* ext = FHorzScrollBar->ExtScrollBar()) {
     // 128 positions over the columns that can scroll.
     const int maxLeft = MaxLeftCol();
@@ -657,10 +657,27 @@ void TCustomDBGridEh::FetchRowsToFillView() {
 
 void TCustomDBGridEh::Resize() {
   TCustomGrid::Resize();
-  if (FLayoutLock > 0 || FColumns == nullptr) return;
+  if (!FColumns.Made()) return;
+  // While the layout is locked the new size waits for the lock's end.
+  if (FLayoutLock > 0) {
+    FResizePending = true;
+    return;
+  }
+  SizeToClient();
+}
+
+void TCustomDBGridEh::ApplyPendingSize() {
+  if (!FResizePending) return;
+  FResizePending = false;
+  if (FColumns.Made()) SizeToClient();
+}
+
+void TCustomDBGridEh::SizeToClient() {
+  FResizePending = false;
   if (!FAutoFitColWidths || ComponentState().Contains(csDesigning)) {
     SyncRowCount();
     UpdateVertScrollBar();
+    PositionFilterEditor(false);
   } else {
     RebuildLayout();
     InvalidateEditor();
@@ -687,7 +704,9 @@ void TCustomDBGridEh::CreateWnd() {
   FSavedImeMode = FImeMode;
   FSavedImeName = FImeName;
   FVertInfoSet = false;
-  if (FAutoFitColWidths) {
+  // A grid that has not been laid out yet (nothing asked for a layout since it was made)
+  // is laid out now, as one that fits its columns into the window is.
+  if (FAutoFitColWidths || FLayoutCount == 0) {
     EndLayoutLock();
     RebuildLayout();
     BeginLayoutLock();

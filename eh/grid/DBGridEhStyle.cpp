@@ -42,7 +42,9 @@ TDBGridEhStyle::TDBGridEhStyle() { ReadScreenColors(); }
 
 TDBGridEhStyle::~TDBGridEhStyle() {
   if (DefaultStyleRef() == this) DefaultStyleRef() = nullptr;
-  for (auto it = FGrids.rbegin(); it != FGrids.rend(); ++it) (*it)->SetStyle(nullptr);
+  // Each grid leaves the list as it takes another style: the list is walked on a copy.
+  const std::vector<TCustomDBGridEh*> grids(FGrids.rbegin(), FGrids.rend());
+  for (TCustomDBGridEh* grid : grids) grid->SetStyle(nullptr);
 }
 
 void TDBGridEhStyle::AddGrid(TCustomDBGridEh* Grid) {

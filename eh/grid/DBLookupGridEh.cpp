@@ -216,7 +216,7 @@ void TDBLookupGridColumnEh::Assign(TPersistent* Source) {
 }
 
 TDBLookupGridEh::TDBLookupGridEh(TComponent* AOwner)
-    : TCustomDBGridEh(AOwner, TDBLookupGridColumnEh::StaticClass()),
+    : TCustomDBGridEh(AOwner),
       FDataLink(std::make_unique<TLookupGridDataLinkEh>(this)),
       FLookupSource(std::make_unique<TDataSource>()),
       FSpecialRow(std::make_unique<TSpecRowEh>(this)) {
@@ -237,7 +237,6 @@ TDBLookupGridEh::TDBLookupGridEh(TComponent* AOwner)
   SetMemoAsText(true);
   SetTabStop(false);
   SetTitleTreeMargin(5);
-  ReplaceColumnDefValues(std::make_unique<TDBLookupGridColumnDefValuesEh>(this));
   FDataLink->SetReadOnly(false);
 }
 
@@ -331,7 +330,9 @@ int TDBLookupGridEh::DataRowHeight() const {
 
 int TDBLookupGridEh::DataTop() const {
   int top = 0;
-  for (int r = 0; r < HeaderRows() - SubTitleRowCount(); ++r) top += RowHeights(r) + GridLineWidth();
+  // Down to the special row, the last row above the records.
+  const int above = HeaderRows() - (FSpecialRow->Visible() ? 1 : 0);
+  for (int r = 0; r < above; ++r) top += RowHeights(r) + GridLineWidth();
   return top;
 }
 
@@ -818,9 +819,19 @@ void TDBLookupGridEh::Click() {
   if (OnClick) OnClick(this);
 }
 
-void TDBLookupGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
+std::unique_ptr<TColumnDefValuesEh> TDBLookupGridEh::CreateColumnDefValues() {
+  return std::make_unique<TDBLookupGridColumnDefValuesEh>(this);
+}
+
+std::unique_ptr<TDBGridColumnsEh> TDBLookupGridEh::CreateColumns() {
+  return std::make_unique<TDBGridColumnsEh>(this, TDBLookupGridColumnEh::StaticClass());
+}
+
+bool TDBLookupGridEh::ShowsRowFocusFrame() { return FKeyRowShown && TCustomDBGridEh::ShowsRowFocusFrame(); }
+
+void TDBLookupGridEh::DrawFixedCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
   if (!FSpecialRow->Visible() || ARow != HeaderRows() - 1 || ACol < IndicatorCols()) {
-    TCustomDBGridEh::DrawCell(ACol, ARow, ARect, AState);
+    TCustomDBGridEh::DrawFixedCell(ACol, ARow, ARect, AState);
     return;
   }
   // The special row's cell of this column: the column's own text, colour and font there (the
@@ -839,9 +850,9 @@ void TDBLookupGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
   if (sel) c->DrawFocusRect(ARect);
 }
 
-void TDBLookupGridEh::DefaultColumnFields(TDataSet* DataSet, std::vector<TField*>& Fields) {
+void TDBLookupGridEh::GetDatasetFieldList(TDataSet* DataSet, std::vector<TField*>& Fields) {
   if (FListActive && !FListFields.empty()) Fields = FListFields;
-  else TCustomDBGridEh::DefaultColumnFields(DataSet, Fields);
+  else TCustomDBGridEh::GetDatasetFieldList(DataSet, Fields);
 }
 
 void TDBLookupGridEh::DataLinkActivated(bool Active) {
@@ -1087,7 +1098,9 @@ void TPopupDataGridEh::Resize() {
   FResized = true;
 }
 
-int TDBLookupGridEh::SubTitleRowCount() const { return FSpecialRow->Visible() ? 1 : 0; }
+int TDBLookupGridEh::SubTitleRowCount() const {
+  return TCustomDBGridEh::SubTitleRowCount() + (FSpecialRow->Visible() ? 1 : 0);
+}
 
 TColumnDropDownBoxEh::TColumnDropDownBoxEh(TPersistent* Owner)
     : FOwner(Owner), FSpecialRow(std::make_unique<TSpecRowEh>(Owner)) {}

@@ -200,8 +200,14 @@ protected:
   void DoEnter() override;
   void DoExit() override;
   void Click() override;
-  void DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
-  void DefaultColumnFields(TDataSet* DataSet, std::vector<TField*>& Fields) override;
+  // The lookup list's own columns and column defaults.
+  std::unique_ptr<TColumnDefValuesEh> CreateColumnDefValues() override;
+  std::unique_ptr<TDBGridColumnsEh> CreateColumns() override;
+  // The special row is the last row above the records, painted as a fixed cell of its own.
+  void DrawFixedCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
+  // The current row shows its frame only while it is the key's row.
+  bool ShowsRowFocusFrame() override;
+  void GetDatasetFieldList(TDataSet* DataSet, std::vector<TField*>& Fields) override;
   int SubTitleRowCount() const override;
   bool DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background,
                       TGridDrawStateEhs& State) override;

@@ -20,9 +20,33 @@ struct TImageList::TImage {
 
 TImageList::TImageList(TComponent* AOwner) : TComponent(AOwner) {}
 TImageList::TImageList(int Width, int Height, TComponent* AOwner) : TComponent(AOwner) { SetSize(Width, Height); }
-TImageList::~TImageList() = default;
+TImageList::~TImageList() {
+  for (TChangeLink* link : FClients) link->FSender = nullptr;
+}
+
+TChangeLink::~TChangeLink() {
+  if (FSender != nullptr) FSender->UnRegisterChanges(this);
+}
+
+void TImageList::RegisterChanges(TChangeLink* Link) {
+  if (Link == nullptr || Link->FSender == this) return;
+  if (Link->FSender != nullptr) Link->FSender->UnRegisterChanges(Link);
+  Link->FSender = this;
+  FClients.push_back(Link);
+}
+
+void TImageList::UnRegisterChanges(TChangeLink* Link) {
+  auto it = std::find(FClients.begin(), FClients.end(), Link);
+  if (it == FClients.end()) return;
+  FClients.erase(it);
+  Link->FSender = nullptr;
+}
 
 void TImageList::Changed() {
+  // A listener may unregister itself (or another) while it hears the change.
+  const std::vector<TChangeLink*> clients = FClients;
+  for (TChangeLink* link : clients)
+    if (std::find(FClients.begin(), FClients.end(), link) != FClients.end() && link->OnChange) link->OnChange(this);
   if (FOnChange) FOnChange(this);
 }
 

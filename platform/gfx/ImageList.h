@@ -9,6 +9,24 @@
 
 class TBitmap;
 class TPixelDC;
+class TImageList;
+
+// One listener of an image list's changes: the controls that show a list's images repaint
+// through it. A link unregisters itself when it goes; a list that goes leaves its links
+// without a sender.
+class TChangeLink {
+public:
+  TChangeLink() = default;
+  TChangeLink(const TChangeLink&) = delete;
+  TChangeLink& operator=(const TChangeLink&) = delete;
+  ~TChangeLink();
+  TImageList* Sender() const { return FSender; }
+  TNotifyEvent OnChange;
+
+private:
+  friend class TImageList;
+  TImageList* FSender = nullptr;
+};
 
 class TImageList : public TComponent {
   TRAVEL_CLASS(TImageList, TComponent)
@@ -50,6 +68,9 @@ public:
 
   const TNotifyEvent& OnChange() const { return FOnChange; }
   void SetOnChange(TNotifyEvent Value) { FOnChange = std::move(Value); }
+  // Every registered link hears each change, before OnChange.
+  void RegisterChanges(TChangeLink* Link);
+  void UnRegisterChanges(TChangeLink* Link);
 
 private:
   struct TImage;
@@ -59,6 +80,7 @@ private:
   std::vector<std::unique_ptr<TImage>> FImages;
   int FOverlays[4] = {-1, -1, -1, -1};
   TNotifyEvent FOnChange;
+  std::vector<TChangeLink*> FClients;
 
   void Changed();
   void CheckIndex(int Index) const;

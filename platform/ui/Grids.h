@@ -166,6 +166,8 @@ public:
   int SizingIndex() const { return FSizingIndex; }
   int SizingPos() const { return FSizingPos; }
   int SizingOfs() const { return FSizingOfs; }
+  // While a column or row is moved: the index where it would land.
+  int MovePos() const { return FMovePos; }
 
   bool EditorMode() const { return FEditorMode; }
   void SetEditorMode(bool Value);

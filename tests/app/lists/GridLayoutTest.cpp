@@ -62,9 +62,10 @@ TEST_F(GridLayoutTest, TextShapesTheColumns) {
       {"a line of a field the data set lacks is skipped",
        "Gone=True50\r\nMingCheng=True90\r\n",
        {"Id:h75", "MingCheng:v90", "Quyv:h75"}},
+      // The line's flag is taken before its width: the column it stopped at is shown.
       {"a width that is no number stops there, in field order",
        "Id=True30\r\nQuyv=Truexx\r\nMingCheng=True90\r\n",
-       {"Id:v30", "Quyv:h75", "MingCheng:h75"}},
+       {"Id:v30", "Quyv:v75", "MingCheng:h75"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);

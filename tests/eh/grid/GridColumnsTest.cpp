@@ -23,9 +23,21 @@ TEST_F(GridTest, DefaultColumnsFollowTheDataSetsFields) {
   cols->ColumnAt(3)->SetVisible(false);
   EXPECT_EQ(Grid->VisibleColumns()->Count(), 4);
   EXPECT_EQ(Grid->VisibleColumns()->IndexOf(cols->ColumnAt(3)), -1);
-  // Without a data source a default collection is empty again.
+  // Without a data source a default collection keeps one column bound to nothing; so does a
+  // data set without a field to show.
   Grid->SetDataSource(nullptr);
-  EXPECT_EQ(cols->Count(), 0);
+  ASSERT_EQ(cols->Count(), 1);
+  EXPECT_EQ(cols->ColumnAt(0)->FieldName(), "");
+  EXPECT_EQ(Grid->ColCount(), 2);
+  Grid->SetDataSource(&Source);
+  EXPECT_EQ(cols->Count(), 5);
+  EXPECT_EQ(cols->ColumnAt(0)->FieldName(), "Id");
+  for (int i = 0; i < Tours->FieldCount(); ++i) Tours->Fields().Fields(i)->SetVisible(false);
+  ASSERT_EQ(cols->Count(), 1);
+  EXPECT_EQ(cols->ColumnAt(0)->BoundField(), nullptr);
+  EXPECT_EQ(Grid->ColCount(), 2);
+  for (int i = 0; i < Tours->FieldCount(); ++i) Tours->Fields().Fields(i)->SetVisible(true);
+  EXPECT_EQ(cols->Count(), 5);
 }
 
 TEST_F(GridTest, OptionsRebuildTheLayoutAndRowSelectDropsEditing) {
@@ -303,7 +315,8 @@ TEST_F(GridLifecycleTest, FreedDataSourceAndFieldsLeaveNoDanglingLinks) {
   EXPECT_EQ(Grid->Columns()->Count(), 5);
   delete other;
   EXPECT_EQ(Grid->DataSource(), nullptr);
-  EXPECT_EQ(Grid->Columns()->Count(), 0);
+  ASSERT_EQ(Grid->Columns()->Count(), 1);
+  EXPECT_EQ(Grid->Columns()->ColumnAt(0)->BoundField(), nullptr);
   // Persistent columns lose their fields when the data set closes and find them again.
   Grid->SetDataSource(&Source);
   Grid->Columns()->Clear();

@@ -76,8 +76,9 @@ TEST_F(GridFilterListTest, TheListHoldsEachValueOnceFollowedByTheSpecialEntries)
 }
 
 // The values come only from an open list for an active grid. The default columns go, with
-// their filters, when the grid's data set closes, and the editing of a filter stops with
-// them; the grid's own columns keep their filters, which then offer no values.
+// their filters, when the grid's data set closes (leaving the one column bound to nothing),
+// and the editing of a filter stops with them; the grid's own columns keep their filters,
+// which then offer no values.
 TEST_F(GridFilterListTest, NoValueListWithoutAnOpenListOrAnActiveGrid) {
   TSTColumnFilterEh* filter = Name()->STFilter();
   EXPECT_NE(filter->CreateValueList(), nullptr);
@@ -91,7 +92,8 @@ TEST_F(GridFilterListTest, NoValueListWithoutAnOpenListOrAnActiveGrid) {
   Grid->StartFilterEdit(1);
   ASSERT_TRUE(Grid->FilterEditing());
   Tours->Close();
-  EXPECT_EQ(Grid->Columns()->Count(), 0);
+  ASSERT_EQ(Grid->Columns()->Count(), 1);
+  EXPECT_EQ(Grid->Columns()->ColumnAt(0)->FieldName(), "");
   EXPECT_FALSE(Grid->FilterEditing());
   EXPECT_FALSE(Grid->FilterEditor()->EditVisible());
   Tours->Open();
@@ -280,6 +282,37 @@ TEST_F(GridFilterListTest, TheListOpensAgainAtTheSizeTheUserGaveIt) {
   ASSERT_TRUE(edit->ListVisible());
   EXPECT_EQ(list->Width(), width);
   EXPECT_EQ(list->RowCount(), rows);
+}
+
+// A column dragged to another place takes its filter editor along.
+TEST_F(GridFilterListTest, TheFilterEditorGoesWithItsColumnWhenItIsMoved) {
+  TColumnEh* name = Name();
+  Grid->StartFilterEdit(1);
+  ASSERT_TRUE(Grid->FilterEditing());
+  auto title = [&](int DataCol) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), 0);
+    return Grid->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  };
+  H.Drag(title(1), title(3), 6);
+  H.RunUntilIdle();
+  ASSERT_EQ(name->Index(), 3);
+  EXPECT_EQ(Grid->FilterColumn(), 3);
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(3), Grid->HeaderRows() - 1);
+  const TRect editor = Grid->FilterEditor()->BoundsRect();
+  EXPECT_TRUE(Grid->FilterEditor()->Visible());
+  EXPECT_GE(editor.Left, cell.Left);
+  EXPECT_LE(editor.Right, cell.Right);
+}
+
+// The form cancels the mouse of the grid when, say, a menu opens: an open filter list closes
+// with it.
+TEST_F(GridFilterListTest, CancellingTheGridClosesTheFilterList) {
+  Grid->StartFilterEdit(1);
+  DropDown();
+  ASSERT_TRUE(Grid->FilterEditor()->ListVisible());
+  Grid->Perform(CM_CANCELMODE, 0, 0);
+  EXPECT_FALSE(Grid->FilterEditor()->ListVisible());
+  EXPECT_TRUE(Grid->FilterEditing());
 }
 
 // Without a handler of its own the grid has the program's data service filter, and paints

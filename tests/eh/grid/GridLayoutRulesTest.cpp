@@ -156,4 +156,24 @@ TEST_F(GridEdgeSizingTest, AColumnCutOffAtTheRightEdgeIsSizedThere) {
   }
 }
 
+// The indicator keeps its width: its border in the title row is no sizing border, while the
+// first data column's own border still is.
+TEST_F(GridEdgeSizingTest, TheIndicatorsBorderSizesNothing) {
+  Form->Show();
+  H.RunUntilIdle();
+  const int indicator = Grid->ColWidths(0);
+  const TRect title = Grid->CellRect(0, 0);
+  const int y = (title.Top + title.Bottom) / 2;
+  EXPECT_FALSE(Grid->Sizing(title.Right, y));
+  const TPoint border = Grid->ClientToScreen({title.Right, y});
+  H.Press(border);
+  H.MoveTo({border.X + 20, border.Y});
+  H.MoveTo({border.X + 40, border.Y});
+  H.Release({border.X + 40, border.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->ColWidths(0), indicator);
+  const TRect first = Grid->CellRect(Grid->DataToRawColumn(0), 0);
+  EXPECT_TRUE(Grid->Sizing(first.Right, y));
+}
+
 }  // namespace

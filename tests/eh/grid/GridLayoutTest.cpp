@@ -2,6 +2,7 @@
 
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhInplace.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Format.h"
 
@@ -79,6 +80,127 @@ TEST_F(GridLayoutTest, ScalingKeepsTheSumOfTheWidths) {
   for (int i = 0; i < 5; ++i) after += Grid->Columns()->ColumnAt(i)->Width();
   EXPECT_EQ(after, MulDiv(before, 120, 96));
   EXPECT_EQ(Grid->Columns()->ColumnAt(0)->Width(), MulDiv(33, 120, 96));
+}
+
+// Scaling reaches every font the grid and its columns set for themselves, the footers'
+// included; a font left to its default follows the font it comes from.
+TEST_F(GridLayoutTest, ScalingScalesTheFontsSetOnTitlesColumnsAndFooters) {
+  Grid->SetParentFont(false);
+  Grid->TitleFont()->SetSize(10);
+  Grid->FooterFont()->SetSize(12);
+  TColumnEh* id = Grid->Columns()->ColumnAt(0);
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  id->Font()->SetSize(20);
+  id->Title()->Font()->SetSize(16);
+  id->Footer()->Font()->SetSize(8);
+  TColumnFooterEh* second = id->Footers()->Add();
+  second->Font()->SetSize(24);
+  TColumnFooterEh* plain = name->Footers()->Add();
+  Form->ScaleBy(3, 2);
+  struct TCase {
+    const char* Name;
+    TFont* Font;
+    int Size;
+  };
+  const TCase cases[] = {
+      {"title font", Grid->TitleFont(), 15},
+      {"footer font", Grid->FooterFont(), 18},
+      {"column font", id->Font(), 30},
+      {"column title font", id->Title()->Font(), 24},
+      {"column footer", id->Footer()->Font(), 12},
+      {"one of the column's footers", second->Font(), 36},
+      {"a footer left to its default", plain->Font(), Grid->FooterFont()->Size()},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(c.Font->Size(), c.Size) << c.Name;
+}
+
+// The grid follows its parent: its titles and footers take the parent's font along with its
+// own font, until the user gives them a font of their own; its footers take the parent's
+// colour along with its own colour. A new font lays the rows out again.
+TEST_F(GridLayoutTest, TitlesAndFootersFollowTheParentsFontAndColour) {
+  Form->Show();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->ParentFont());
+  const int before = Grid->DefaultRowHeight();
+  Form->Font()->SetSize(16);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Font()->Size(), 16);
+  EXPECT_EQ(Grid->TitleFont()->Size(), 16);
+  EXPECT_EQ(Grid->FooterFont()->Size(), 16);
+  EXPECT_TRUE(Grid->ParentFont()) << "taken from the parent, not set by the user";
+  EXPECT_GT(Grid->DefaultRowHeight(), before);
+  EXPECT_EQ(Grid->DefaultRowHeight(), TextHeight(Grid->Font()) + 3 + 1);
+  // A title font set by the user is the grid's own from then on.
+  Grid->TitleFont()->SetSize(9);
+  EXPECT_FALSE(Grid->ParentFont());
+  Form->Font()->SetSize(12);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->TitleFont()->Size(), 9);
+  Form->SetColor(clYellow);
+  Grid->SetParentColor(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Color(), clYellow);
+  EXPECT_EQ(Grid->FooterColor(), clYellow);
+}
+
+// Fitting the columns into the grid and leaving it again gives each column its own width
+// back, and the horizontal scroll bar with it.
+TEST_F(GridLayoutTest, AutoFitOffGivesTheColumnsTheirWidthsBack) {
+  Form->Show();
+  H.RunUntilIdle();
+  const int widths[] = {33, 47, 51, 29, 60};
+  for (int i = 0; i < 5; ++i) Grid->Columns()->ColumnAt(i)->SetWidth(widths[i]);
+  Grid->SetAutoFitColWidths(true);
+  H.RunUntilIdle();
+  int fitted = Grid->ColWidths(0) + 1;
+  for (int i = 0; i < 5; ++i) fitted += Grid->Columns()->ColumnAt(i)->Width() + 1;
+  EXPECT_EQ(fitted, Grid->ClientWidth());
+  EXPECT_EQ(Grid->ScrollBars(), ssNone);
+  Grid->SetAutoFitColWidths(false);
+  H.RunUntilIdle();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Grid->Columns()->ColumnAt(i)->Width(), widths[i]) << i;
+  EXPECT_EQ(Grid->ScrollBars(), ssHorizontal);
+}
+
+// A grid scrolled to the right stays there when it lays itself out again: after a column's
+// border is dragged and after a change of the row height.
+TEST_F(GridLayoutTest, ALayoutKeepsTheHorizontalScroll) {
+  Form->Show();
+  H.RunUntilIdle();
+  for (int i = 0; i < 5; ++i) Grid->Columns()->ColumnAt(i)->SetWidth(200);
+  H.RunUntilIdle();
+  const int left = Grid->FixedCols() + 2;
+  Grid->SetLeftCol(left);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->LeftCol(), left);
+  const TRect title = Grid->CellRect(left, 0);
+  const TPoint border = Grid->ClientToScreen({title.Right, (title.Top + title.Bottom) / 2});
+  H.Press(border);
+  H.MoveTo({border.X - 20, border.Y});
+  H.MoveTo({border.X - 40, border.Y});
+  H.Release({border.X - 40, border.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Columns()->ColumnAt(Grid->RawToDataColumn(left))->Width(), 160);
+  EXPECT_EQ(Grid->LeftCol(), left);
+  Grid->SetRowHeight(30);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LeftCol(), left);
+}
+
+// The filter editor lies over its filter cell also after a layout has moved the cell.
+TEST_F(GridLayoutTest, ALayoutMovesTheFilterEditorWithItsCell) {
+  Grid->STFilter()->SetVisible(true);
+  Form->Show();
+  H.RunUntilIdle();
+  Grid->StartFilterEdit(1);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->FilterEditing());
+  const int before = Grid->FilterEditor()->BoundsRect().Top;
+  Grid->SetTitleLines(3);
+  H.RunUntilIdle();
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(1), Grid->HeaderRows() - 1);
+  ASSERT_GT(cell.Top, before);
+  EXPECT_EQ(Grid->FilterEditor()->BoundsRect().Top, cell.Top);
 }
 
 }  // namespace

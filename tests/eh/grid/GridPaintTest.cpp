@@ -87,6 +87,74 @@ TEST_F(GridPaintTest, ImageCellsTitleImagesAndVerticalTitles) {
   if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-imagetext.png");
 }
 
+// The titles show the list's images as they are now: a changed image is painted at once, and
+// a list that goes leaves the titles with their captions.
+TEST_F(GridPaintTest, TitleImagesFollowTheirList) {
+  auto solid = [](TColor C) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetWidth(16);
+    b->SetHeight(16);
+    b->Canvas()->Brush()->SetColor(C);
+    b->Canvas()->FillRect(TRect{0, 0, 16, 16});
+    return b;
+  };
+  auto images = std::make_unique<TImageList>(16, 16);
+  images->Add(solid(clLime).get(), nullptr);
+  images->Add(solid(clLime).get(), nullptr);
+  Grid->SetTitleImages(images.get());
+  Grid->Columns()->ColumnAt(1)->Title()->SetImageIndex(0);
+  TColumnEh* id = Grid->Columns()->ColumnAt(0);
+  id->SetImageList(images.get());  // tour 1 shows image 1
+  Form->Show();
+  H.RunUntilIdle();
+  const auto rgb = [](TColor c) { return static_cast<std::uint32_t>(ColorToRGB(c)); };
+  const TRect title = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+  const TPoint at = Grid->ClientToScreen({title.Left + 10, (title.Top + title.Bottom) / 2});
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(0), Grid->HeaderRows());
+  const TPoint inCell = Grid->ClientToScreen({(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
+  ASSERT_EQ(H.Pixel(at), rgb(clLime));
+  images->Replace(0, solid(clFuchsia).get(), nullptr);
+  EXPECT_EQ(H.Pixel(at), rgb(clFuchsia));
+  images->Replace(1, solid(clFuchsia).get(), nullptr);
+  EXPECT_EQ(H.Pixel(inCell), rgb(clFuchsia));
+  images.reset();
+  EXPECT_EQ(Grid->TitleImages(), nullptr);
+  EXPECT_EQ(id->ImageList(), nullptr);
+  EXPECT_NE(H.Pixel(at), rgb(clFuchsia));
+  EXPECT_NE(H.Pixel(inCell), rgb(clFuchsia));
+}
+
+// A block of cells is repainted alone: only its cells are drawn again.
+TEST_F(GridPaintTest, ABlockOfCellsIsRepaintedAlone) {
+  Form->Show();
+  H.RunUntilIdle();
+  Grid->SelectDataColumn(2);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->GridCurrentRawColumn(), Grid->DataToRawColumn(2));
+  EXPECT_EQ(Grid->GridCurrentColumnIndex(), 2);
+  const int top = Grid->HeaderRows();
+  const TGridRect block{Grid->DataToRawColumn(1), top + 1, Grid->DataToRawColumn(2), top + 2};
+  const TRect first = Grid->CellRect(block.Left, block.Top), last = Grid->CellRect(block.Right, block.Bottom);
+  EXPECT_EQ(Grid->CellsBoxRect(block), (TRect{first.Left, first.Top, last.Right, last.Bottom}));
+  std::set<std::pair<int, int>> drawn;
+  Grid->OnDrawColumnCell = [&](TObject*, const TRect& R, int DataCol, TColumnEh*, TGridDrawStateEhs) {
+    drawn.insert({DataCol, (R.Top + R.Bottom) / 2});
+  };
+  Grid->InvalidateCellBlock(block);
+  H.RunUntilIdle();
+  std::set<std::pair<int, int>> inside;
+  for (const auto& [col, y] : drawn)
+    if (col >= 1 && col <= 2 && y > first.Top && y < last.Bottom) inside.insert({col, y});
+  EXPECT_EQ(inside.size(), 4u);
+  // The lines around the block go with it, and nothing further out.
+  for (const auto& [col, y] : drawn) {
+    EXPECT_GE(col, 0);
+    EXPECT_LE(col, 3);
+    EXPECT_GT(y, first.Top - (first.Bottom - first.Top));
+    EXPECT_LT(y, last.Bottom + (last.Bottom - last.Top));
+  }
+}
+
 // A handler may give a title another background and a sort marker before it is painted.
 TEST_F(GridPaintTest, TitleButtonParametersComeFromTheHandler) {
   std::vector<String> asked;
@@ -418,6 +486,108 @@ TEST_F(GridPaintTest, ARightToLeftGridIsLaidOutMirrored) {
   Grid->SetBiDiMode(bdLeftToRight);
   H.RunUntilIdle();
   EXPECT_EQ(Grid->CellRect(0, Grid->HeaderRows()).Left, 0);
+}
+
+// Each region of the grid draws its lines in its own colours: the titles' and the
+// indicator's in the fixed line colour (black, the button shadow when flat), the records' in
+// silver (a darker grey on a silver grid), frozen columns over the records as records unless
+// they are raised, the footers' in the fixed colours when raised or button-faced, with a line
+// over them.
+TEST_F(GridPaintTest, GridLinesTakeTheColoursOfTheirRegions) {
+  Grid->SetFooterRowCount(1);
+  Form->Show();
+  H.RunUntilIdle();
+  const auto black = Rgb(clBlack), shadow = Rgb(clBtnShadow), silver = 0xC0C0C0u, grey = 0x808080u;
+  struct TCase {
+    const char* Name;
+    bool Flat;
+    TColor Color;
+    int FrozenCols;
+    TDataGridOptionsEh Extra;
+    TColor FooterColor;
+    std::uint32_t Title, Data, Frozen, Footer, OverFooter;
+  };
+  const TCase cases[] = {
+      {"plain", false, clWindow, 0, {}, clWindow, black, silver, silver, silver, silver},
+      {"flat", true, clWindow, 0, {}, clWindow, shadow, silver, silver, silver, silver},
+      {"a silver grid", false, clSilver, 0, {}, clSilver, black, grey, grey, grey, grey},
+      {"a frozen column", false, clWindow, 1, {}, clWindow, black, silver, silver, silver, silver},
+      {"a raised frozen column", false, clWindow, 1, {dgxFrozen3D}, clWindow, black, silver, black, silver, silver},
+      {"raised footers", false, clWindow, 0, {dgxFooter3D}, clWindow, black, silver, silver, black, black},
+      {"button-faced footers", false, clWindow, 0, {}, clBtnFace, black, silver, silver, black, black},
+  };
+  const TDataGridOptionsEh plain = Grid->ExtendedOptions();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetFlat(c.Flat);
+    Grid->SetColor(c.Color);
+    Grid->SetFrozenCols(c.FrozenCols);
+    Grid->SetExtendedOptions(plain + c.Extra);
+    Grid->SetFooterColor(c.FooterColor);
+    H.RunUntilIdle();
+    auto lineRightOf = [&](int RawCol, int RawRow) {
+      const TRect r = Grid->CellRect(RawCol, RawRow);
+      return H.Pixel(Grid->ClientToScreen({r.Right, (r.Top + r.Bottom) / 2}));
+    };
+    const int footer = Grid->RowCount() - 1;
+    EXPECT_EQ(lineRightOf(2, 0), c.Title) << "between two titles";
+    EXPECT_EQ(lineRightOf(3, Grid->HeaderRows() + 1), c.Data) << "between two records' cells";
+    EXPECT_EQ(lineRightOf(1, Grid->HeaderRows() + 1), c.Frozen) << "right of the first column's record cell";
+    EXPECT_EQ(lineRightOf(3, footer), c.Footer) << "between two footer cells";
+    const TRect f = Grid->CellRect(3, footer);
+    EXPECT_EQ(H.Pixel(Grid->ClientToScreen({(f.Left + f.Right) / 2, f.Top - 1})), c.OverFooter) << "over the footers";
+  }
+  if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-lines.png");
+}
+
+// A raised cell shows an edge on all four sides; a flat grid's shows it only at the top and
+// the left, its bottom and right sides in the cell's own colour.
+TEST_F(GridPaintTest, FlatCellsShowOnlyTheirTopAndLeftEdges) {
+  Form->Show();
+  for (const bool flat : {false, true}) {
+    SCOPED_TRACE(flat ? "flat" : "raised");
+    Grid->SetFlat(flat);
+    H.RunUntilIdle();
+    const TRect t = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+    const int midX = (t.Left + t.Right) / 2, midY = (t.Top + t.Bottom) / 2;
+    auto at = [&](int X, int Y) { return H.Pixel(Grid->ClientToScreen({X, Y})); };
+    const auto face = Rgb(Grid->FixedColor());
+    EXPECT_EQ(at(midX, t.Top), Rgb(clBtnHighlight));
+    EXPECT_EQ(at(t.Left, midY), Rgb(clBtnHighlight));
+    EXPECT_EQ(at(midX, t.Bottom - 1), flat ? face : Rgb(clBtnShadow));
+    EXPECT_EQ(at(t.Right - 1, midY), flat ? face : Rgb(clBtnShadow));
+  }
+}
+
+// Every raw cell is of a kind: its column's (indicator or data) and its row's area (title,
+// sub-title, records, the filler under them, footers), with its place in that area.
+TEST_F(GridPaintTest, EachCellIsOfAKindWithItsPlaceInItsArea) {
+  Grid->STFilter()->SetVisible(true);
+  Grid->SetFooterRowCount(2);
+  Form->Show();
+  H.RunUntilIdle();
+  const int rows = Grid->RowCount();
+  struct TCase {
+    int Col, Row;
+    std::uint16_t Type;
+    int AreaCol, AreaRow;
+  };
+  const TCase cases[] = {
+      {0, 0, ctIndicatorColEh | ctTitleRowEh, -1, 0},
+      {2, 0, ctDataColEh | ctTitleRowEh, 1, 0},
+      {2, 1, ctDataColEh | ctSubTitleRowEh, 1, 0},
+      {1, 2, ctDataColEh | ctDataRowEh, 0, 0},
+      {0, 4, ctIndicatorColEh | ctDataRowEh, -1, 2},
+      {3, rows - 3, ctDataColEh | ctFillerRowEh, 2, 0},
+      {3, rows - 2, ctDataColEh | ctFooterRowEh, 2, 0},
+      {0, rows - 1, ctIndicatorColEh | ctFooterRowEh, -1, 1},
+  };
+  for (const TCase& c : cases) {
+    int col = -9, row = -9;
+    EXPECT_EQ(Grid->GetCellType(c.Col, c.Row, col, row), c.Type) << c.Col << "," << c.Row;
+    EXPECT_EQ(col, c.AreaCol) << c.Col << "," << c.Row;
+    EXPECT_EQ(row, c.AreaRow) << c.Col << "," << c.Row;
+  }
 }
 
 // The sort-order numbers beside the markers are written in the font all grids share, which

@@ -20,6 +20,37 @@ protected:
   TDBGridEhSelection* Sel() { return Grid->Selection(); }
 };
 
+// Which shapes the user may select: none always; the others with several rows selectable and
+// the shape allowed; whole rows leave no rectangles or columns.
+TEST_F(SelectionTest, AllowedShapesFollowTheOptions) {
+  struct TCase {
+    const char* Name;
+    bool Multi, RowSelect;
+    TDBGridEhAllowedSelections Allowed;
+    std::vector<bool> Expected;  // none, rows, rectangle, columns, all
+  };
+  const TDBGridEhAllowedSelections every{SelectionRows, SelectionRectangle, SelectionColumns, SelectionAll};
+  const std::vector<TCase> cases = {
+      {"single selection", false, false, every, {true, false, false, false, false}},
+      {"several", true, false, every, {true, true, true, true, true}},
+      {"whole rows", true, true, every, {true, true, false, false, true}},
+      {"rows only allowed", true, false, TDBGridEhAllowedSelections{SelectionRows}, {true, true, false, false, false}},
+      {"nothing allowed", true, false, TDBGridEhAllowedSelections{}, {true, false, false, false, false}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TDataGridOptions o = Grid->Options() - TDataGridOptions{dgoMultiSelect, dgoRowSelect};
+    if (c.Multi) o.Include(dgoMultiSelect);
+    if (c.RowSelect) o.Include(dgoRowSelect);
+    Grid->SetOptions(o);
+    Grid->SetAllowedSelections(c.Allowed);
+    std::vector<bool> got;
+    for (TDBGridEhSelectionType t : {SelectionNone, SelectionRows, SelectionRectangle, SelectionColumns, SelectionAll})
+      got.push_back(Grid->SelectionAllowed(t));
+    EXPECT_EQ(got, c.Expected);
+  }
+}
+
 TEST_F(SelectionTest, ShiftExtensionRetractsOnlyWhatItAdded) {
   TDBGridEhSelectionCols* cols = Sel()->Columns();
   cols->SelectColumn(Col(4), false);  // selected before the shift sequence

@@ -17,6 +17,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "platform/ui/StdCtrls.h"
+#include "tests/suite/grid/PublishedCompare.h"
 
 namespace {
 
@@ -93,6 +94,45 @@ bool Written(TObject* Instance, const char* Path) {
   EXPECT_NE(info, nullptr) << Path;
   if (info == nullptr) return false;
   return IsStoredProp(holder, info) && !IsDefaultPropValue(holder, info);
+}
+
+namespace {
+std::vector<String> ColumnShapes(TCustomDBGridEh* Grid) {
+  std::vector<String> out;
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) {
+    TColumnEh* c = Grid->Columns()->ColumnAt(i);
+    out.push_back(c->FieldName() + ":" + std::to_string(c->Width()) + ":" + c->Title()->Caption());
+  }
+  return out;
+}
+}  // namespace
+
+// A stored grid keeps the columns of its own and reads them back in place of what the grid
+// had; a grid whose columns follow the fields stores none.
+TEST_F(GridStoredLayoutTest, AStoredGridKeepsItsOwnColumns) {
+  TColumnEh* name = Grid->Columns()->Add();
+  name->SetFieldName("Name");
+  name->SetWidth(140);
+  name->Title()->SetCaption("线路");
+  TColumnEh* price = Grid->Columns()->Add();
+  price->SetFieldName("Price");
+  price->SetWidth(70);
+  price->Title()->SetCaption("价格");
+  const String stored = WriteRoot(Grid);
+  EXPECT_NE(stored.find("Columns"), String::npos);
+
+  TDBGridEh copy(nullptr);
+  for (const char* field : {"Id", "Seats", "Rating"}) copy.Columns()->Add()->SetFieldName(field);
+  ReadRoot(stored, &copy);
+  EXPECT_TRUE(copy.Columns()->IsCustomized());
+  EXPECT_EQ(ColumnShapes(&copy), (std::vector<String>{"Name:140:线路", "Price:70:价格"}));
+
+  TDBGridEh plain(nullptr);
+  plain.SetDataSource(&Source);
+  ASSERT_GT(plain.Columns()->Count(), 0);
+  ASSERT_FALSE(plain.Columns()->IsCustomized());
+  EXPECT_EQ(WriteRoot(&plain).find("Columns"), String::npos);
+  plain.SetDataSource(nullptr);
 }
 
 TEST_F(GridStoredLayoutTest, AColumnStoresOnlyWhatDiffersFromWhereItWouldFollow) {

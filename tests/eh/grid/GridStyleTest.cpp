@@ -133,9 +133,21 @@ TEST_F(GridStyleGridTest, GridsUseTheDefaultStyleAndAFreedStyleLetsGo) {
   Grid->SetStyle(own.get());
   EXPECT_FALSE(DefaultGridStyle()->HasGrid(Grid));
   EXPECT_TRUE(own->HasGrid(Grid));
+  // A style that goes, or none given, leaves the grid with the default style.
   own.reset();
-  EXPECT_EQ(Grid->Style(), nullptr);
-  // Painting without a style still works.
+  EXPECT_EQ(Grid->Style(), DefaultGridStyle());
+  EXPECT_TRUE(DefaultGridStyle()->HasGrid(Grid));
+  Grid->SetStyle(own.get());
+  EXPECT_EQ(Grid->Style(), DefaultGridStyle());
+  // Two grids on one style that goes both take the default.
+  own = std::make_unique<TDBGridEhStyle>();
+  auto second = std::make_unique<TDBGridEh>(Form.get());
+  Grid->SetStyle(own.get());
+  second->SetStyle(own.get());
+  own.reset();
+  EXPECT_EQ(Grid->Style(), DefaultGridStyle());
+  EXPECT_EQ(second->Style(), DefaultGridStyle());
+  second.reset();
   Form->Show();
   H.RunUntilIdle();
   const TRect cell = Grid->CellRect(Grid->DataToRawColumn(1), 1);

@@ -59,7 +59,9 @@ void CreateTours(TADOConnection& c) {
   Exec(c, "insert into tours values (4, 'Guilin', 450.25, null, 5.0)");
 }
 
-TGridFixture::TGridFixture() {
+TGridFixture::TGridFixture() : TGridFixture([](TComponent* Owner) { return new TDBGridEh(Owner); }) {}
+
+TGridFixture::TGridFixture(const std::function<TDBGridEh*(TComponent* Owner)>& Make) {
   Db = OpenFreshDatabase();
   CreateTours(*Db);
   Tours = OpenQuery(*Db, "select * from tours order by Id");
@@ -68,7 +70,7 @@ TGridFixture::TGridFixture() {
   Form->SetBorderStyle(bsNone);
   Form->SetPosition(poDesigned);
   Form->SetBoundsRect(TRect{0, 0, 600, 400});
-  Grid = new TDBGridEh(Form.get());
+  Grid = Make(Form.get());
   Grid->SetParent(Form.get());
   Grid->SetBounds(0, 0, 580, 380);
   Grid->SetDataSource(&Source);

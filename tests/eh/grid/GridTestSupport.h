@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "eh/grid/DBGridEh.h"
@@ -33,6 +34,8 @@ void CreateTours(TADOConnection& c);
 class TGridFixture {
 public:
   TGridFixture();
+  // The grid of a derived class that Make makes, in place of a TDBGridEh.
+  explicit TGridFixture(const std::function<TDBGridEh*(TComponent* Owner)>& Make);
   ~TGridFixture();
   THarness H;
   std::unique_ptr<TADOConnection> Db;

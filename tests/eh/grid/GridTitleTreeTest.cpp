@@ -58,6 +58,39 @@ TEST_F(TitleTreeTest, ALoneWordAndALoneColumn) {
   EXPECT_EQ(Leaf(2)->Host->Children().size(), 1u);
 }
 
+// Under a group band the title button is the leaf's own part: pressed there it shows pressed
+// only while the mouse stays below the band, and a press on the band is no press.
+TEST_F(TitleTreeTest, ATitleButtonUnderABandIsTheLeafsPart) {
+  Grid->ColumnDefValues()->Title()->SetTitleButton(true);
+  int clicks = 0;
+  Grid->OnTitleBtnClick = [&](TObject*, int, TColumnEh*) { ++clicks; };
+  Captions({"Tour|Id", "Tour|Name", "Price", "Seats", "Rating"});
+  const TRect name = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+  const int leafTop = name.Bottom - Leaf(1)->Height;
+  const int x = (name.Left + name.Right) / 2;
+  const TPoint onLeaf = Grid->ClientToScreen({x, (leafTop + name.Bottom) / 2});
+  const TPoint onBand = Grid->ClientToScreen({x, (name.Top + leafTop) / 2});
+  H.Press(onLeaf);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->PressedTitle(), Grid->Columns()->ColumnAt(1));
+  H.MoveTo(onBand);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->PressedTitle(), nullptr);
+  H.MoveTo(onLeaf);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->PressedTitle(), Grid->Columns()->ColumnAt(1));
+  H.MoveTo(onBand);
+  H.Release(onBand);
+  H.RunUntilIdle();
+  EXPECT_EQ(clicks, 0);
+  H.Click(onBand);
+  H.RunUntilIdle();
+  EXPECT_EQ(clicks, 0);
+  H.Click(onLeaf);
+  H.RunUntilIdle();
+  EXPECT_EQ(clicks, 1);
+}
+
 TEST(HeadTreeNode, RingAndErrors) {
   THeadTreeNode root("Root", 0, 10);
   THeadTreeNode* a = root.AppendChild(&root, "a", 10, 20);

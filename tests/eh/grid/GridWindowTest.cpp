@@ -3,6 +3,7 @@
 // searched and copied.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -14,6 +15,7 @@
 #include "eh/grid/DBGridEhStyle.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/Menus.h"
@@ -312,6 +314,109 @@ TEST_F(GridWindowTest, HintsAndToolTipsOverTitlesAndCells) {
   EXPECT_FALSE(Grid->CellHint(centre(2, 1), info));
 }
 
+
+// A title's tool tip measures the title as it is drawn: the leaf of a multi-level title under
+// its group, wrapped over the lines of a taller title, a vertical title upright.
+TEST_F(GridWindowTest, TitleToolTipsMeasureTheTitleAsItIsDrawn) {
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  TColumnEh* price = Grid->Columns()->ColumnAt(3);
+  name->Title()->SetToolTips(true);
+  price->Title()->SetToolTips(true);
+  TGridHintInfoEh info;
+  auto title = [&](int DataCol) { return Grid->CellRect(Grid->DataToRawColumn(DataCol), 0); };
+  // Three lines of title: a caption that wraps into them shows whole, no tip; one that
+  // does not, does.
+  Grid->SetTitleLines(3);
+  name->Title()->SetCaption("Name of trip");
+  name->SetWidth(60);
+  H.RunUntilIdle();
+  TRect r = title(1);
+  EXPECT_FALSE(Grid->CellHint({r.Left + 5, r.Bottom - 5}, info)) << "wrapped, the caption fits";
+  name->Title()->SetCaption("Name of trip as the office and its partners write it");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->CellHint({r.Left + 5, r.Bottom - 5}, info));
+  EXPECT_EQ(info.HintMaxWidth, r.Width() - 4);
+  Grid->SetTitleLines(0);
+  // A vertical title in a tall title row: its caption runs up the cell and fits there.
+  Grid->SetTitleHeight(100);
+  price->Title()->SetOrientation(tohVertical);
+  price->SetWidth(20);
+  H.RunUntilIdle();
+  r = title(3);
+  EXPECT_FALSE(Grid->CellHint({r.Left + 5, r.Bottom - 5}, info)) << "upright, the caption fits";
+  Grid->SetTitleHeight(0);
+  // Multi-level: the tip over the leaf shows the leaf's text (one word wider than the cell,
+  // which no wrapping fits), the group band has none.
+  Grid->SetUseMultiTitle(true);
+  name->Title()->SetCaption("Trip|Name_of_trip_as_the_office_writes_it");
+  H.RunUntilIdle();
+  r = title(1);
+  THeadTreeNode* leaf = Grid->TitleLeaf(1);
+  ASSERT_TRUE(leaf != nullptr);
+  ASSERT_TRUE(Grid->CellHint({r.Left + 5, r.Bottom - 3}, info));
+  EXPECT_EQ(info.HintStr, "Name_of_trip_as_the_office_writes_it");
+  EXPECT_EQ(info.CursorRect.Top, r.Bottom - leaf->Height + 1);
+  EXPECT_FALSE(Grid->CellHint({r.Left + 5, r.Top + 2}, info));
+}
+
+// A data cell's tool tip: an image or a check box shows the name its value has in the pick
+// list, always; the text of a cell with an image before it is measured after the image, and
+// over the image there is none.
+TEST_F(GridWindowTest, CellToolTipsOfImagesCheckBoxesAndTextAfterAnImage) {
+  TImageList images(16, 16);
+  TColumnEh* city = Grid->Columns()->ColumnAt(2);
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  city->SetToolTips(true);
+  name->SetToolTips(true);
+  city->KeyList()->SetCommaText("Beijing,Guilin,Xi'an");
+  city->PickList()->SetCommaText("北京,桂林,西安");
+  TGridHintInfoEh info;
+  auto cell = [&](int DataCol, int DataRow) {
+    return Grid->CellRect(Grid->DataToRawColumn(DataCol), Grid->HeaderRows() + DataRow);
+  };
+  struct TCase {
+    const char* Name;
+    bool Checkboxes;
+    int DataRow;
+    const char* Tip;
+  };
+  const TCase cases[] = {
+      {"the image of Guilin", false, 0, "桂林"},
+      {"the image of Xi'an", false, 1, "西安"},
+      {"a check box on Guilin (the first key: checked)", true, 0, "桂林"},
+      {"a check box on Beijing (neither key: grayed)", true, 2, "西安"},
+  };
+  city->SetImageList(&images);
+  city->KeyList()->SetCommaText("Beijing,Guilin,Xi'an");
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    city->SetCheckboxes(c.Checkboxes);
+    if (c.Checkboxes) city->KeyList()->SetCommaText("Guilin,Xi'an");
+    H.RunUntilIdle();
+    const TRect r = cell(2, c.DataRow);
+    ASSERT_TRUE(Grid->CellHint({r.Left + 5, r.Top + 3}, info));
+    EXPECT_EQ(info.HintStr, c.Tip);
+    EXPECT_EQ(info.HintPos, Grid->ClientToScreen({r.Left - 1, r.Top - 1})) << "left-aligned over the cell";
+  }
+  // Text after an image: a name that would fit the whole cell but not the part after the
+  // image shows its tip; over the image itself there is none.
+  TBitmap probe;
+  probe.SetWidth(10);
+  probe.SetHeight(10);
+  probe.Canvas()->Font()->Assign(name->Font());
+  name->SetWidth(probe.Canvas()->TextWidth("Trip 001") + 12);
+  name->SetImageList(&images);
+  name->SetShowImageAndText(true);
+  H.RunUntilIdle();
+  const TRect r = cell(1, 0);
+  ASSERT_TRUE(Grid->CellHint({r.Right - 3, r.Top + 3}, info));
+  EXPECT_EQ(info.HintStr, "Trip 001");
+  EXPECT_EQ(info.CursorRect.Left, r.Left + 16 + 5);
+  EXPECT_FALSE(Grid->CellHint({r.Left + 3, r.Top + 3}, info));
+  name->SetImageList(nullptr);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->CellHint({r.Right - 3, r.Top + 3}, info)) << "without the image the name fits";
+}
 
 // In a mirrored grid the tool tip of a cut-off number lies over the cell from its left edge,
 // where the number stands, and reaches past the cell.
@@ -892,7 +997,9 @@ TEST_F(GridWindowTest, AnExternalScrollBarShowsAndScrollsTheRecords) {
   EXPECT_EQ(bar->Min(), 1);
   EXPECT_EQ(bar->Max(), kTrips + Grid->VisibleDataRowCount() - 1);
   EXPECT_EQ(bar->Position(), 1);
-  EXPECT_FALSE(Grid->VertScrollBar()->BarShown() && !bar->Visible());
+  // The bar is the grid's vertical bar now: it shows, and the grid counts it as shown.
+  EXPECT_TRUE(bar->Visible());
+  EXPECT_TRUE(Grid->VertScrollBar()->BarShown());
   SCROLLBARINFO own;
   ASSERT_TRUE(GetScrollBarInfo(Grid->Handle(), OBJID_VSCROLL, own));
   EXPECT_NE(own.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u);
@@ -1088,6 +1195,30 @@ TEST_F(GridSortTest, ADragFromATitleMovesTheColumnInsteadOfSorting) {
   EXPECT_EQ(Grid->Columns()->ColumnAt(1)->FieldName(), "City");
 }
 
+// A title held down is let go when the mouse is taken away, by the window system or by the
+// form (a menu opening): the release afterwards neither clicks the title button nor sorts.
+TEST_F(GridSortTest, ACancelledTitlePressNeitherClicksNorSorts) {
+  int clicks = 0;
+  Grid->OnTitleBtnClick = [&](TObject*, int, TColumnEh*) { ++clicks; };
+  for (UINT cancel : {static_cast<UINT>(WM_CANCELMODE), static_cast<UINT>(CM_CANCELMODE)}) {
+    SCOPED_TRACE(cancel == WM_CANCELMODE ? "WM_CANCELMODE" : "CM_CANCELMODE");
+    H.Press(Title(3));
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->PressedTitle(), Grid->Columns()->ColumnAt(3));
+    Grid->Perform(cancel, 0, 0);
+    EXPECT_EQ(Grid->PressedTitle(), nullptr);
+    EXPECT_NE(GetCapture(), Grid->Handle());
+    H.Release(Title(3));
+    H.RunUntilIdle();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(Sorts, 0);
+    EXPECT_EQ(Grid->Columns()->ColumnAt(3)->Title()->SortMarker(), smNoneEh);
+  }
+  Click(Title(3));  // a press that is not cancelled still sorts
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(Sorts, 1);
+}
+
 TEST_F(GridWindowTest, DraggingATitleBorderSizesTheColumn) {
   TColumnEh* name = Grid->Columns()->ColumnAt(1);
   const int before = name->Width();
@@ -1098,6 +1229,128 @@ TEST_F(GridWindowTest, DraggingATitleBorderSizesTheColumn) {
   EXPECT_EQ(name->Width(), before + 40);
   EXPECT_EQ(Grid->ColWidths(Grid->DataToRawColumn(1)), before + 40);
   EXPECT_TRUE(name->AssignedValues().Contains(cvWidth));
+}
+
+// At design time the columns made from the fields are made again at every layout: their
+// borders show the arrow and size nothing. Columns of the designer's own are sized.
+TEST_F(GridWindowTest, AtDesignTimeOnlyTheDesignersOwnColumnsAreSized) {
+  Grid->IncludeState(csDesigning);
+  auto border = [&] {
+    const TRect title = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+    return Grid->ClientToScreen({title.Right, (title.Top + title.Bottom) / 2});
+  };
+  auto cursorAt = [&](TPoint P) {
+    H.MoveTo(P);
+    H.RunUntilIdle();
+    SendMessage(Grid->Handle(), WM_SETCURSOR, static_cast<WPARAM>(Grid->Handle()), HTCLIENT);
+    return GetCursor();
+  };
+  auto widths = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < Grid->Columns()->Count(); ++i) out.push_back(Grid->Columns()->ColumnAt(i)->Width());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  ASSERT_FALSE(Grid->Columns()->IsCustomized());
+  const std::vector<int> before = widths();
+  EXPECT_EQ(cursorAt(border()), LoadCursor(IDC_ARROW));
+  H.Drag(border(), {border().X + 40, border().Y}, 4);
+  H.RunUntilIdle();
+  EXPECT_EQ(widths(), before);
+  // The designer's own columns.
+  for (const char* field : {"Id", "Name", "City"}) Grid->Columns()->Add()->SetFieldName(field);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->Columns()->IsCustomized());
+  const int own = Grid->Columns()->ColumnAt(1)->Width();
+  EXPECT_EQ(cursorAt(border()), LoadCursor(IDC_SIZEWE));
+  const TPoint at = border();
+  H.Drag(at, {at.X + 40, at.Y}, 4);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Columns()->ColumnAt(1)->Width(), own + 40);
+}
+
+// Live sizing keeps a column at least a pixel wide however far left the border goes; a grid
+// that fits its columns into the client width stops the border where every column to the
+// right still has a pixel and its line.
+TEST_F(GridWindowTest, LiveSizingKeepsEveryColumnShowing) {
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxLiveColumnResize});
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  auto border = [&] {
+    const TRect title = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+    return Grid->ClientToScreen({title.Right, (title.Top + title.Bottom) / 2});
+  };
+  const TPoint from = border();
+  H.Drag(from, {from.X - 400, from.Y}, 4);
+  H.RunUntilIdle();
+  EXPECT_EQ(name->Width(), 1);
+  EXPECT_EQ(Grid->ColWidths(Grid->DataToRawColumn(1)), 1);
+
+  name->SetWidth(80);
+  Grid->SetAutoFitColWidths(true);
+  H.RunUntilIdle();
+  auto widths = [&] {
+    std::vector<int> out;
+    for (int raw = 0; raw < Grid->ColCount(); ++raw) out.push_back(Grid->ColWidths(raw));
+    return out;
+  };
+  const TPoint fitted = border();
+  const int right = Grid->ClientToScreen({Grid->ClientWidth(), 0}).X;
+  H.Press(fitted);
+  for (int x = fitted.X; x <= right; x += 10) H.MoveTo({x, fitted.Y});
+  H.RunUntilIdle();
+  // Past the stop, moving on changes nothing: the columns keep the widths they had there.
+  const std::vector<int> stopped = widths();
+  for (int x = right; x <= right + 60; x += 10) {
+    H.MoveTo({x, fitted.Y});
+    H.RunUntilIdle();
+    EXPECT_EQ(widths(), stopped);
+  }
+  H.Release({right + 60, fitted.Y});
+  H.RunUntilIdle();
+  EXPECT_GE(Grid->ColWidths(Grid->DataToRawColumn(0)), 1);
+  EXPECT_GE(Grid->ColWidths(Grid->DataToRawColumn(3)), 1);
+}
+
+// A frozen column's border is sized from a zone seven pixels wide centred on it, or from the
+// line itself when the line is wider; the split cursor shows there. Scrolling columns keep
+// the window's own sizing cursor.
+TEST_F(GridWindowTest, AFrozenColumnsBorderZone) {
+  Grid->SetFrozenCols(1);
+  auto cursorAt = [&](TPoint P) {
+    H.MoveTo(P);
+    H.RunUntilIdle();
+    SendMessage(Grid->Handle(), WM_SETCURSOR, static_cast<WPARAM>(Grid->Handle()), HTCLIENT);
+    return GetCursor();
+  };
+  struct TCase {
+    int LineWidth;
+    int Offset;  // from the border, the right edge of the cell
+    bool Zone;
+  };
+  const std::vector<TCase> cases = {
+      {1, -4, false}, {1, -3, true}, {1, 0, true}, {1, 3, true}, {1, 4, false},
+      {8, -1, false}, {8, 0, true},  {8, 7, true}, {8, 8, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.LineWidth) + " " + std::to_string(c.Offset));
+    Grid->SetGridLineWidth(c.LineWidth);
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->FixedCols(), 2);
+    const TRect title = Grid->CellRect(1, 0);
+    const TPoint at = Grid->ClientToScreen({title.Right + c.Offset, (title.Top + title.Bottom) / 2});
+    EXPECT_EQ(cursorAt(at) == Screen->Cursors(crHSplit), c.Zone);
+    // Only the zone sizes the column.
+    TColumnEh* id = Grid->Columns()->ColumnAt(0);
+    const int before = id->Width();
+    H.Drag(at, {at.X + 20, at.Y}, 4);
+    H.RunUntilIdle();
+    EXPECT_EQ(id->Width() != before, c.Zone);
+    id->SetWidth(before);
+  }
+  Grid->SetGridLineWidth(1);
+  H.RunUntilIdle();
+  const TRect name = Grid->CellRect(2, 0);
+  EXPECT_EQ(cursorAt(Grid->ClientToScreen({name.Right, (name.Top + name.Bottom) / 2})), LoadCursor(IDC_SIZEWE));
 }
 
 // Sizing that is not live: a dotted line follows the mouse over the whole grid while the
@@ -1215,6 +1468,95 @@ TEST_F(GridRowSelectTest, DraggingBelowTheRowsScrollsAndSelects) {
   std::vector<int> expected;
   for (int id = fit - 1; id <= after + 2; ++id) expected.push_back(id);
   EXPECT_EQ(SelectedIds(), expected);
+}
+
+// A drag that scrolls by the timer stops when the mouse is taken away: the rows stop moving,
+// the grid lets the mouse go, and a later release changes nothing.
+TEST_F(GridRowSelectTest, ACancelStopsADragThatScrolls) {
+  for (UINT cancel : {static_cast<UINT>(WM_CANCELMODE), static_cast<UINT>(CM_CANCELMODE)}) {
+    SCOPED_TRACE(cancel == WM_CANCELMODE ? "WM_CANCELMODE" : "CM_CANCELMODE");
+    Trips->First();
+    H.RunUntilIdle();
+    const int fit = Grid->VisibleDataRowCount();
+    H.Press(Indicator(fit - 2));
+    H.RunUntilIdle();
+    const TRect last = Grid->CellRect(0, Grid->HeaderRows() + fit - 1);
+    const TPoint below = Grid->ClientToScreen({last.Left + 3, last.Bottom + 12});
+    H.MoveTo(below);
+    H.RunUntilIdle();
+    H.Advance(20);
+    H.RunUntilIdle();
+    const int scrolled = Id();
+    ASSERT_GT(scrolled, fit);
+    Grid->Perform(cancel, 0, 0);
+    EXPECT_NE(GetCapture(), Grid->Handle());
+    H.Advance(200);
+    H.RunUntilIdle();
+    EXPECT_EQ(Id(), scrolled);
+    H.MoveTo({below.X, below.Y + 30});
+    H.Release({below.X, below.Y + 30});
+    H.RunUntilIdle();
+    H.Advance(200);
+    H.RunUntilIdle();
+    EXPECT_EQ(Id(), scrolled);
+  }
+}
+
+// A move that drops the selection ends the range being extended: the next Shift move starts
+// a range at the record it leaves.
+TEST_F(GridRowSelectTest, AShiftMoveAfterAPlainPageStartsAFreshRange) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoRowSelect});
+  Key(VK_DOWN, true);
+  Key(VK_DOWN, true);
+  ASSERT_EQ(SelectedIds(), (std::vector<int>{1, 2, 3}));
+  Key(VK_NEXT);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+  const int from = Id();
+  ASSERT_GT(from, 3);
+  Key(VK_DOWN, true);
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{from, from + 1}));
+}
+
+// A grid that drags itself when pressed (automatic dragging) and selects rows: a press on the
+// selection drags it once the mouse moves, a click on it without a move acts on the
+// selection, and presses elsewhere select as usual.
+TEST_F(GridRowSelectTest, AutomaticDraggingDragsTheSelectionOnly) {
+  int starts = 0, ends = 0;
+  Grid->OnStartDrag = [&](TObject*, TDragObject*&) { ++starts; };
+  Grid->OnEndDrag = [&](TObject*, TObject*, int, int) { ++ends; };
+  Grid->SetDragMode(dmAutomatic);
+  Click(Indicator(1), false, true);
+  Click(Indicator(2), false, true);
+  EXPECT_EQ(starts, 0);
+  ASSERT_EQ(SelectedIds(), (std::vector<int>{2, 3}));
+  // Pressed and moved: the selection is dragged, and stays as it was.
+  const TPoint on = DataCell(1, 2);
+  H.Press(on);
+  H.RunUntilIdle();
+  EXPECT_EQ(starts, 0);
+  H.MoveTo({on.X, on.Y + 40});
+  H.RunUntilIdle();
+  EXPECT_EQ(starts, 1);
+  EXPECT_TRUE(Grid->Dragging());
+  H.Release({on.X, on.Y + 40});
+  H.RunUntilIdle();
+  EXPECT_EQ(ends, 1);
+  EXPECT_FALSE(Grid->Dragging());
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{2, 3}));
+  EXPECT_EQ(Grid->DragMode(), dmAutomatic);
+  // Clicked without a move: the click clears the selection, no drag.
+  Click(DataCell(1, 1));
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+  EXPECT_EQ(Id(), 2);
+  // With whole rows selected, Ctrl and a click take only that row out.
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoRowSelect});
+  Click(Indicator(4), false, true);
+  Click(Indicator(5), false, true);
+  ASSERT_EQ(SelectedIds(), (std::vector<int>{5, 6}));
+  Click(DataCell(1, 4), false, true);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{6}));
 }
 
 // Typing into a column that can be edited opens its editor; in a column that cannot, it
@@ -1471,11 +1813,89 @@ TEST_F(GridRowSelectTest, PressesAtTheFootOfTitlesSelectColumns) {
 }
 
 
+// Dragging a column selection past the grid's edge scrolls a column per tick, the faster the
+// further out the mouse is, and the selection follows; the release ends it.
+TEST_F(GridRowSelectTest, DraggingAColumnSelectionPastTheEdgeScrolls) {
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->ColumnAt(i)->SetWidth(250);
+  H.RunUntilIdle();
+  auto foot = [&](int RawCol) {
+    const TRect r = Grid->CellRect(RawCol, 0);
+    return Grid->ClientToScreen({(r.Left + r.Right) / 2, r.Bottom - 2});
+  };
+  auto selected = [&] {
+    std::vector<int> out;
+    for (int i = 0; i < Grid->Selection()->Columns()->Count(); ++i)
+      out.push_back(Grid->Selection()->Columns()->ColumnAt(i)->Index());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  ASSERT_EQ(Grid->LeftCol(), 1);
+  ASSERT_EQ(Grid->VisibleColCount(), 2);  // the columns of data 0 and 1, then part of 2
+  H.Press(foot(1));
+  H.RunUntilIdle();
+  EXPECT_EQ(selected(), (std::vector<int>{0}));
+  // 10 pixels right of the data area: a tick at once, then one every 100 ms.
+  const TRect title = Grid->CellRect(1, 0);
+  const TPoint out = Grid->ClientToScreen({Grid->ClientWidth() + 10, title.Bottom - 2});
+  H.MoveTo(out);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LeftCol(), 2);
+  EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2}));  // up to the last column shown
+  H.Advance(90);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LeftCol(), 2);
+  H.Advance(10);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LeftCol(), 3);
+  EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2, 3}));
+  // Back over the titles the selection follows the mouse and nothing scrolls.
+  H.MoveTo(foot(3));
+  H.RunUntilIdle();
+  EXPECT_EQ(selected(), (std::vector<int>{0, 1, 2}));
+  H.Advance(300);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LeftCol(), 3);
+  // Left of the data area, over the indicator: back a column per tick.
+  H.MoveTo(Grid->ClientToScreen({2, title.Bottom - 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LeftCol(), 2);
+  EXPECT_EQ(selected(), (std::vector<int>{0}));
+  H.Release(Grid->ClientToScreen({2, title.Bottom - 2}));
+  H.RunUntilIdle();
+  H.Advance(1000);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LeftCol(), 2);
+  EXPECT_EQ(selected(), (std::vector<int>{0}));
+}
+
 TEST_F(GridSortTest, ARightClickOnATitleActsAsALeftOne) {
   H.Click(Title(3), mbRight);
   H.RunUntilIdle();
   EXPECT_EQ(Grid->Columns()->ColumnAt(3)->Title()->SortMarker(), smDownEh);
   EXPECT_EQ(Sorts, 1);
+}
+
+// A right press on a title holds the mouse: let go outside the grid it still ends there, and
+// neither a title button nor a column move is left going.
+TEST_F(GridSortTest, ARightPressOnATitleEndsWhereverItIsLetGo) {
+  const TPoint outside = Form->ClientToScreen({Form->ClientWidth() - 5, Form->ClientHeight() - 5});
+  for (bool buttons : {true, false}) {
+    SCOPED_TRACE(buttons ? "title buttons" : "plain titles");
+    for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->ColumnAt(i)->Title()->SetTitleButton(buttons);
+    H.Press(Title(3), mbRight);
+    H.RunUntilIdle();
+    EXPECT_EQ(GetCapture(), Grid->Handle());
+    H.MoveTo(outside);
+    H.Release(outside, mbRight);
+    H.RunUntilIdle();
+    EXPECT_NE(GetCapture(), Grid->Handle());
+    H.MoveTo(Title(1));
+    H.RunUntilIdle();
+    EXPECT_FALSE(Grid->ArrangingColumns());
+    EXPECT_EQ(Grid->PressedTitle(), nullptr);
+    EXPECT_EQ(Sorts, 0);
+    EXPECT_EQ(Grid->Columns()->ColumnAt(3)->FieldName(), "Price");
+  }
 }
 
 TEST_F(GridWindowTest, DoubleClickOnACellAndDeletingWithConfirmation) {

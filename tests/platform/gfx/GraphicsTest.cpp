@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
@@ -161,6 +163,36 @@ TEST(Bitmap, TransparentColourAndDrawing) {
   EXPECT_EQ(g.TransparentMode(), tmFixed);
   dst.Canvas()->Draw(0, 0, &g);
   EXPECT_EQ(dst.Canvas()->Pixels(1, 1), clFuchsia);
+}
+
+// Every control showing a list's images hears its changes through a link of its own; a link
+// or a list that goes away leaves nothing behind.
+TEST(ImageList, ChangeLinksHearEachChangeUntilEitherSideGoes) {
+  std::vector<String> heard;
+  auto il = std::make_unique<TImageList>(4, 4);
+  il->SetOnChange([&](TObject*) { heard.push_back("list"); });
+  TChangeLink a, b;
+  a.OnChange = [&](TObject* Sender) { heard.push_back(Sender == il.get() ? "a" : "a?"); };
+  b.OnChange = [&](TObject*) { heard.push_back("b"); };
+  il->RegisterChanges(&a);
+  il->RegisterChanges(&b);
+  il->RegisterChanges(&a);  // once only
+  EXPECT_EQ(a.Sender(), il.get());
+  TBitmap image(4, 4);
+  il->Add(&image, nullptr);
+  EXPECT_EQ(heard, (std::vector<String>{"a", "b", "list"}));
+  heard.clear();
+  {
+    TChangeLink gone;
+    gone.OnChange = [&](TObject*) { heard.push_back("gone"); };
+    il->RegisterChanges(&gone);
+  }
+  il->UnRegisterChanges(&b);
+  EXPECT_EQ(b.Sender(), nullptr);
+  il->Clear();
+  EXPECT_EQ(heard, (std::vector<String>{"a", "list"}));
+  il.reset();
+  EXPECT_EQ(a.Sender(), nullptr);
 }
 
 TEST(ImageList, MaskedImagesAndDisabledLook) {

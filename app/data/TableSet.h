@@ -516,7 +516,7 @@ protected:
   }
 
   bool SaveUncached(R& Rec, const R* Loaded) {
-    const bool isNew = Rec.Id == 0;
+    const bool isNew = Rec.Id <= 0;
     if (!StoreIn(FDesc, Rec, Loaded, isNew)) {
       if (!isNew) ShowInfo(Format("没有定位到%d", {Rec.Id}));
       return false;

@@ -135,7 +135,7 @@ public:
   void ShowStoredEntry(int Id) {
     FSet->Refresh(FSet->IdField);
     if (FSet->Query()->IsEmpty() || FSet->IdField->AsInteger() != Id) {
-      MessageDlg("\r该记录已被其他操作员删除.\t", mtInformation, TMsgDlgButtons{mbOK});
+      MessageDlg(String("\r") + RecordDeletedText + "\t", mtInformation, TMsgDlgButtons{mbOK});
       ShowPanel(false);
       return;
     }

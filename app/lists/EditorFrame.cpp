@@ -271,7 +271,7 @@ void TEditorFrm::ShowStored() {
     ShowCurrent();
     return;
   }
-  ShowEditorNotice("该记录已被其他操作员删除.", mtInformation);
+  ShowEditorNotice(RecordDeletedText, mtInformation);
   ShowEmptyRecord();
 }
 
@@ -287,7 +287,7 @@ void TEditorFrm::DeleteAction1Execute(TObject*) {
   } else if (RecordId() > 0 && !ReloadRecord()) {
     // Another operator deleted it first: said so, and the record leaves the editor (the
     // list has let its row go).
-    ShowEditorNotice("该记录已被其他操作员删除.", mtInformation);
+    ShowEditorNotice(RecordDeletedText, mtInformation);
     ShowEmptyRecord();
   } else {
     ShowMessage("没有成功撤消该记录");

@@ -302,7 +302,7 @@ void TListFrm::DeleteAction1Execute(TObject*) {
   if (!CheckNotReferenced(TableName(), KeyField()->AsInteger(), subject)) return;
   if (!ConfirmDelete(subject)) return;
   // No row deleted: another operator deleted it first (and the list has let it go).
-  if (!DeleteCurrentRow()) MessageDlg("\r该记录已被其他操作员删除.\t", mtInformation, TMsgDlgButtons{mbOK});
+  if (!DeleteCurrentRow()) MessageDlg(String("\r") + RecordDeletedText + "\t", mtInformation, TMsgDlgButtons{mbOK});
 }
 
 String TListFrm::DeleteSubject() const {

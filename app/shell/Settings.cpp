@@ -48,12 +48,11 @@ void TCompany::Save(const TCompany* AsRead) {
   // Under the table's write lock, so that another operator's save cannot come between the
   // look at the row and the write.
   AppDatabase->InWriteTrans("Company", [&] {
-    const bool exists = Exists();
-    if (AsRead != nullptr && exists) {
-      TCompany stored;
-      stored.Read("select * from Company where Id=:Id", {DBParam("Id", Id)});
-      if (!stored.SameAs(*AsRead)) throw ERecordChanged(RecordChangedText);
-    }
+    // The row as stored now, when it is to be compared with what the dialog read.
+    TCompany stored;
+    const bool exists =
+        AsRead != nullptr ? stored.Read("select * from Company where Id=:Id", {DBParam("Id", Id)}) : Exists();
+    if (AsRead != nullptr && exists && !stored.SameAs(*AsRead)) throw ERecordChanged(RecordChangedText);
     if (exists)
       AppDatabase->Execute(
           "update Company set CompanyName=:CompanyName,Manager=:Manager,Tel=:Tel,Fax=:Fax,Address=:Address,Zip=:Zip,"

@@ -323,8 +323,7 @@ void fsRegisterForms(TfsScript* S) {
     return Variant(0);
   });
   app.Property("ExeName", "String", [](TApplication*) { return Variant(ExeName()); });
-  // The application object exists only once the window system runs, which may be after
-  // the global script was made: the name reads the current one.
-  S->DeclareMethod("function Application: TApplication",
-                   [](TObject*, TClass, const String&, P&) { return ObjResult(Application); }, "ctOther");
+  // The platform makes its one application object when the program's units start, before
+  // anything asks for the global script, and keeps it to the end.
+  S->DeclareObject("Application", Application);
 }

@@ -1,17 +1,21 @@
 // Scripts build forms, bind their events and use the message and input boxes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
+#include "script/fs_itools.h"
+#include "script/fs_xml.h"
 #include "ScriptTestHelpers.h"
 
 TEST(FormsForScripts, ConstantsKeepTheirValues) {
@@ -19,6 +23,56 @@ TEST(FormsForScripts, ConstantsKeepTheirValues) {
       {"VK_F1", 112}, {"VK_F2", 113}, {"crSize", -22}, {"crSizeAll", -22}, {"mrYesToAll", 10},
       {"mbYes + mbNo", 3}, {"mtConfirmation", 3}, {"caFree", 2}, {"VK_NUMPAD9", 105}};
   for (const auto& [text, value] : cases) EXPECT_EQ(Eval(text), Variant(value)) << text;
+}
+
+namespace {
+// The texts of every entry below Node, depth first.
+void CollectTreeTexts(TfsXMLItem* Node, std::vector<String>& Texts) {
+  for (int i = 0; i < Node->Count(); ++i) {
+    Texts.push_back(Node->Items(i)->Prop("text"));
+    CollectTreeTexts(Node->Items(i), Texts);
+  }
+}
+}  // namespace
+
+// The application object is a variable of the global script holding the program's
+// application: the script tree lists it among the variables and not among the functions,
+// and a script may assign it like any variable.
+TEST(FormsForScripts, ApplicationIsAnAssignableObjectVariable) {
+  TfsScript* global = GlobalScriptUnit();
+  TfsCustomVariable* app = global->Find("Application");
+  ASSERT_NE(app, nullptr);
+  // The variable is shared by every script of the process: put the object back for the
+  // tests that follow, whatever this one does.
+  auto restore = ScopeExit([app] { app->Value = Variant(static_cast<TObject*>(Application)); });
+  EXPECT_EQ(app->TypeName, "TApplication");
+  EXPECT_EQ(VarToObject(app->Value), Application);
+
+  TfsXMLItem all;
+  GenerateScriptTree(global, &all, false);
+  std::vector<String> variables, functions;
+  CollectTreeTexts(all.FindItem("Variables"), variables);
+  CollectTreeTexts(all.FindItem("Functions"), functions);
+  EXPECT_NE(std::find(variables.begin(), variables.end(), "Application: Class TApplication"), variables.end());
+  for (const String& f : functions) EXPECT_EQ(f.find("Application"), String::npos) << f;
+  // The designer's function tree neither.
+  TfsXMLItem onlyFunctions;
+  GenerateScriptTree(global, &onlyFunctions, true);
+  functions.clear();
+  CollectTreeTexts(onlyFunctions.FindItem("Functions"), functions);
+  for (const String& f : functions) EXPECT_EQ(f.find("Application"), String::npos) << f;
+
+  EXPECT_EQ(RunScript("PascalScript",
+                      "var saved: TApplication;\r\n"
+                      "begin\r\n"
+                      "  saved := Application;\r\n"
+                      "  Application := nil;\r\n"
+                      "  ShowMessage(Application = nil);\r\n"
+                      "  Application := saved;\r\n"
+                      "  ShowMessage(Application.ExeName <> '');\r\n"
+                      "end."),
+            (std::vector<String>{"True", "True"}));
+  EXPECT_EQ(VarToObject(app->Value), Application);
 }
 
 TEST(FormsForScripts, ControlColoursUseTheScriptsSystemColourValues) {

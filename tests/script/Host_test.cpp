@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/Component.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Properties.h"
 #include "script/fs_ievents.h"
 #include "ScriptTestHelpers.h"
@@ -132,24 +133,38 @@ TEST_F(HostFixture, BindingErrors) {
             (std::vector<String>{"error 1:7 Left side cannot be assigned to"}));
 }
 
-TEST_F(HostFixture, UnbindingAndFreeingRemoveAdapters) {
+TEST_F(HostFixture, UnbindingClearsTheEventAndFreeRemovesTheAdapters) {
+  TfsEventList* events = GlobalScriptEventList();
+  ASSERT_NE(events, nullptr);
+  const int before = events->Count();
   TfsScript a;
   a.Parent = &Script;
   RunScript("PascalScript", "procedure P(Sender: TObject); begin ShowMessage('x'); end;\r\nbegin Counter.OnChange := 'P'; end.",
             &a);
   EXPECT_TRUE(static_cast<bool>(Counter.OnChange));
+  EXPECT_EQ(events->Count(), before + 1);
   TfsScript b;
   b.Parent = &Script;
   RunScript("PascalScript", "begin Counter.OnChange := nil; end.", &b);
   EXPECT_FALSE(static_cast<bool>(Counter.OnChange));
+  // Unbinding only clears the event; the adapter stays until its object is freed.
+  EXPECT_EQ(events->Count(), before + 1);
+
+  // An object freed by the script takes every adapter bound to it along, and only those.
   TfsScript s2;
   s2.Parent = &Script;
+  s2.DeclareMethod("function Adapters: Integer",
+                   [events](TObject*, TClass, const String&, std::vector<Variant>&) { return Variant(events->Count()); });
+  const int atStart = events->Count();
   std::vector<String> shown = RunScript("PascalScript",
                                         "var c: TCounter;\r\n"
                                         "procedure P(Sender: TObject); begin ShowMessage(Sender.ClassName); end;\r\n"
-                                        "begin c := TCounter.Create(nil); c.OnChange := 'P'; c.Step(1); c.Free; end.",
+                                        "begin\r\n"
+                                        "  c := TCounter.Create(nil); c.OnChange := 'P'; c.OnChange := 'P';\r\n"
+                                        "  ShowMessage(Adapters); c.Step(1); c.Free; ShowMessage(Adapters);\r\n"
+                                        "end.",
                                         &s2);
-  EXPECT_EQ(shown, (std::vector<String>{"TCounter"}));
+  EXPECT_EQ(shown, (std::vector<String>{IntToStr(atStart + 2), "TCounter", IntToStr(atStart)}));
 }
 
 TEST_F(HostFixture, NilObjectsAndWrongMembersAreScriptErrors) {

@@ -6,6 +6,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/MaskUtils.h"
 #include "platform/rtl/Strings.h"
 #include "platform/sys/Automation.h"
 #include "script/fs_iinterpreter.h"
@@ -74,50 +75,6 @@ String CharOf(unsigned Code) {
   return s;
 }
 
-// Applies an edit mask ("mask;save literals;blank") to a value.
-String FormatMaskText(const String& EditMask, const String& Value) {
-  std::vector<String> parts = fsSplitList(EditMask, ';');
-  String mask = parts[0];
-  bool saveLiterals = parts.size() < 2 || Trim(parts[1]) != "0";
-  char blank = parts.size() >= 3 && !parts[2].empty() ? parts[2][0] : '_';
-  std::u32string m = Utf8ToUtf32(mask), v = Utf8ToUtf32(Value);
-  String out;
-  std::size_t vi = 0;
-  int caseMode = 0;  // 1 upper, -1 lower
-  for (std::size_t i = 0; i < m.size(); ++i) {
-    char32_t c = m[i];
-    if (c == U'!') continue;
-    if (c == U'>') { caseMode = (i + 1 < m.size() && m[i + 1] == U'>') ? 1 : 1; continue; }
-    if (c == U'<') {
-      if (i + 1 < m.size() && m[i + 1] == U'>') { caseMode = 0; ++i; } else caseMode = -1;
-      continue;
-    }
-    bool literal = false;
-    if (c == U'\\') {
-      if (++i >= m.size()) break;
-      c = m[i];
-      literal = true;
-    } else if (std::u32string_view(U"09#LlAaCc").find(c) == std::u32string_view::npos) {
-      literal = true;
-    }
-    if (literal) {
-      AppendUtf8(out, c);
-      if (saveLiterals && vi < v.size() && v[vi] == c) ++vi;
-      continue;
-    }
-    if (vi < v.size()) {
-      String ch;
-      AppendUtf8(ch, v[vi++]);
-      if (caseMode == 1) ch = AnsiUpperCase(ch);
-      else if (caseMode == -1) ch = AnsiLowerCase(ch);
-      out += ch;
-    } else {
-      out += blank;
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 void fsRegisterSysFunctions(TfsScript* S) {
@@ -158,6 +115,8 @@ void fsRegisterSysFunctions(TfsScript* S) {
       [](TParams& p) { return Variant(FormatFloat(Str(p[0]), Flt(p[1]))); });
   reg("function FormatDateTime(Fmt: String; DateTime: TDateTime): String", fmt,
       [](TParams& p) { return Variant(FormatDateTime(Str(p[0]), Flt(p[1]))); });
+  // The same laying-in as the masked fields and edits, so that a report shows a value as
+  // they do.
   reg("function FormatMaskText(EditMask: string; Value: string): string", fmt,
       [](TParams& p) { return Variant(FormatMaskText(Str(p[0]), Str(p[1]))); });
   reg("function EncodeDate(Year, Month, Day: Word): TDateTime", date, [](TParams& p) {

@@ -79,6 +79,26 @@ TEST_F(LibraryFixture, FunctionsGiveTheirResults) {
   }
 }
 
+// A script lays a value into an edit mask as a masked field shows it: missing and unfitting
+// characters are blanks (spaces, whatever the mask's blank character), '!' lays a short
+// value in from the right.
+TEST_F(LibraryFixture, FormatMaskTextLaysTheValueAsFieldsShowIt) {
+  const TLibCase cases[] = {
+      {"FormatMaskText('000-0000;0;_', '55')", "55 -    "},
+      {"FormatMaskText('000;0;*', '1a3')", "1 3"},
+      {"FormatMaskText('!000;0;_', '12')", " 12"},
+      {"FormatMaskText('(999)000-0000;1;_', '(010)555-1234')", "(010)555-1234"},
+      {"FormatMaskText('>LL-00;0;_', 'ab12')", "AB-12"},
+      {"FormatMaskText('', 'free text')", "free text"},
+  };
+  for (const TLibCase& c : cases) {
+    SCOPED_TRACE(c.Expression);
+    Variant v;
+    ASSERT_NO_THROW(v = Eval(c.Expression));
+    EXPECT_EQ(VarToStr(v), VarToStr(c.Expected));
+  }
+}
+
 TEST_F(LibraryFixture, FormatKeepsLongTextWhole) {
   String long300(300, 'x');
   EXPECT_EQ(Eval("Length(Format('%s', ['" + long300 + "']))"), Variant(300));

@@ -64,7 +64,10 @@ public:
       if (a == nullptr) return;
       CallScriptEventHandler(a, {Variant(Sender), Variant(static_cast<int>(Key)), Variant(static_cast<int>(Shift.ToInt()))});
       Variant v = a->Param(1);
-      if (!VarIsNull(v) && !VarIsEmpty(v)) Key = static_cast<Word>(v.AsInteger());
+      if (VarIsNull(v) || VarIsEmpty(v)) return;
+      // A handler that took the key as a Char and emptied it swallowed the key, as an
+      // emptied key press does: no key rather than a failed conversion in the host.
+      Key = VarIsStr(v) && VarToStr(v).empty() ? Word(0) : static_cast<Word>(v.AsInteger());
     }));
   }
 };

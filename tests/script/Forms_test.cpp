@@ -425,6 +425,31 @@ TEST(FormsForScripts, EventAdaptersPassArgumentsAndWriteBack) {
        },
        {"press a", "press x", "press b", "press a", "press x", "press b"},
        "旅0b 旅b"},
+      {"key press emptied in a Char parameter refuses the key",
+       "procedure Press(Sender: TObject; var Key: Char);\r\n"
+       "begin Note('press ' + Key); Key := ''; end;",
+       "e.OnKeyPress := 'Press'",
+       [](TForm*, TEdit* Edit, THarness& H) {
+         char32_t k = U'q';
+         Edit->OnKeyPress(Edit, k);
+         Edit->SetFocus();
+         H.Type("r");
+         H.RunUntilIdle();
+         return IntToStr(static_cast<int>(k)) + " [" + Edit->Text() + "]";
+       },
+       {"press q", "press r"},
+       "0 []"},
+      {"key down emptied in a Char parameter",
+       "procedure Down(Sender: TObject; var Key: Char; Shift: Integer);\r\n"
+       "begin Note(Key); Key := ''; end;",
+       "e.OnKeyDown := 'Down'",
+       [](TForm*, TEdit* Edit, THarness&) {
+         Word k = VK_HOME;
+         Edit->OnKeyDown(Edit, k, TShiftState{});
+         return IntToStr(static_cast<int>(k));
+       },
+       {"36"},
+       "0"},
       {"close query refused keeps the form open",
        "procedure Query(Sender: TObject; var CanClose: Boolean);\r\n"
        "begin Note(CanClose); CanClose := False; end;",

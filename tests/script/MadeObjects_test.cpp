@@ -212,3 +212,23 @@ TEST_F(MadeObjects, AConstructorsOwnObjectIsFreedToo) {
   EXPECT_EQ(std::filesystem::file_size(file, ec), 3u);
   std::filesystem::remove(file, ec);
 }
+
+TEST_F(MadeObjects, AHostsMereReferenceIsClearedWhenTheObjectGoes) {
+  // A host that only refers to an object the script made (a reference property, neither
+  // owner nor parent) does not keep it: the object goes with the script, and the free
+  // notification clears the host's reference instead of leaving it dangling.
+  THarness harness;
+  TForm form(nullptr);
+  auto* label = new TLabel(&form);
+  label->SetParent(&form);
+  Script->DeclareObject("HostLabel", label);
+  EXPECT_EQ(Run("var e: TEdit;\r\n"
+                "begin e := TEdit.Create(nil); HostLabel.FocusControl := e; RaiseException('stop'); end."),
+            std::vector<String>{"raised stop"});
+  TObjectRef edit = Var("e");
+  ASSERT_TRUE(edit.Alive());
+  EXPECT_EQ(label->FocusControl(), edit.Get());
+  Script.reset();
+  EXPECT_FALSE(edit.Alive());
+  EXPECT_EQ(label->FocusControl(), nullptr);
+}

@@ -4,11 +4,13 @@
 
 #include <functional>
 #include <map>
+#include <string>
 
 #include "platform/rtl/StringList.h"
 #include "script/fs_iilparser.h"
 #include "script/fs_itools.h"
 #include "script/fs_xml.h"
+#include "ScriptTestHelpers.h"
 
 namespace {
 
@@ -159,11 +161,25 @@ TEST(Parser, LanguagesAreRegisteredOnce) {
   EXPECT_NE(GetScriptLanguageGrammar("pascalscript").find("<program>"), String::npos);
 }
 
-TEST(Parser, DeepNestingIsACompileError) {
-  String text = "begin x := " + String(5000, '(') + "1" + String(5000, ')') + "; end.";
+// Nesting deeper than the front end's recursion can take must not overflow the stack and
+// take the program down: the text compiles and runs as written, or it is a compile error
+// that says so and points into the nesting.
+TEST(Parser, DeepNestingCompilesOrIsACompileError) {
+  const String head = "var x: Integer; begin x := ";
+  const int depth = 5000;
+  String text = head + String(depth, '(') + "1" + String(depth, ')') + "; ShowMessage(IntToStr(x)); end.";
   TfsScript script;
   script.Parent = GlobalScriptUnit();
   script.Lines()->SetText(text);
-  EXPECT_FALSE(script.Compile());
+  if (script.Compile()) {
+    TCollectingDialogs dialogs;
+    script.Execute();
+    EXPECT_EQ(dialogs.Shown, std::vector<String>{"1"});
+    return;
+  }
   EXPECT_EQ(script.ErrorMsg, "Program too deeply nested");
+  ASSERT_EQ(script.ErrorPos.rfind("1:", 0), 0u) << script.ErrorPos;
+  const int column = std::stoi(script.ErrorPos.substr(2));
+  EXPECT_GT(column, static_cast<int>(head.size()));
+  EXPECT_LE(column, static_cast<int>(head.size()) + depth + 1);
 }

@@ -179,6 +179,10 @@ protected:
   // Called before every drag step; Skip ends it.
   virtual void CheckMove(double& DX, double& DY, bool& Skip);
   virtual void DrawObjects(TCanvas* Canvas);
+  void SetMode(TfrxDesignMode Value) { FMode = Value; }
+  void SetMouseIsDown(bool Value) { FMouseIsDown = Value; }
+  // The rubber band, in control pixels.
+  TRect& SelectionRect() { return FSelectionRect; }
 
 private:
   void DrawGrid(TCanvas* Canvas);

@@ -16,6 +16,7 @@
 #include "report/model/frxUtils.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxPages.h"
+#include "report/model/frxRes.h"
 #include "report/model/frxViews.h"
 
 TRAVEL_IMPLEMENT_CLASS(TDesignerWorkspace, TfrxDesignerWorkspace)
@@ -27,6 +28,7 @@ TDesignerWorkspace::TDesignerWorkspace(TComponent* AOwner)
   FFieldList->SetVisible(false);
   FFieldList->SetItemHeight(16);
   FFieldList->OnClick = [this](TObject*) { FieldClick(); };
+  frxGetResources();  // registers the hand, zoom and format-painter cursors of the tools
   // The right button belongs to the zoom tool (zooming out) and the other tools.
   OnContextPopup = [this](TObject*, TPoint, bool& Handled) {
     if (FToolMode != 0) Handled = true;
@@ -254,6 +256,9 @@ TfrxDataBand* FieldBand(TfrxMemoView* Memo) {
 
 void TDesignerWorkspace::AttachSelectionToMouse() {
   TfrxFloatRect b = SelectionBounds();
+  // Already moving: the press below takes hold of the selection even where the point
+  // misses every pasted object.
+  SetMode(dmMove);
   TfrxDesignerWorkspace::MouseDown(mbLeft, TShiftState{}, static_cast<int>(std::nearbyint(b.Left * Scale())) + 20,
                                    static_cast<int>(std::nearbyint(b.Top * Scale())) + 20);
 }
@@ -399,8 +404,12 @@ void TDesignerWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, int X
       return;
     case 2:
     case 3:
-      FRectStart = {X, Y};  // a rectangle for zooming or for a new text object
+      // A rectangle for zooming or for a new text object, shown as a rubber band.
+      FRectStart = {X, Y};
       FRectDown = true;
+      SetMode(dmSelectionRect);
+      SelectionRect() = Rect(X, Y, X, Y);
+      if (!(FToolMode == 2 && Button == mbRight)) TfrxDesignerWorkspace::MouseDown(Button, Shift, X, Y);
       return;
     case 4:
       return;  // acts on release
@@ -437,7 +446,9 @@ void TDesignerWorkspace::MouseMove(TShiftState Shift, int X, int Y) {
     if (!Shift.Contains(ssLeft) && !HoverGuide(X, Y)) HoverMemo(X, Y);
     return;
   }
-  SetCursor(FToolMode == 3 ? crIBeam : crHandPoint);
+  if (FRectDown) TfrxDesignerWorkspace::MouseMove(Shift, X, Y);  // the rubber band follows
+  static const TCursor ToolCursors[] = {crDefault, 50, 51, crIBeam, 52};
+  SetCursor(ToolCursors[std::min<Byte>(FToolMode, 4)]);
   if (FToolMode == 1 && FHandDown) {
     if (TScrollBox* box = ScrollBoxOf(this)) {
       // The page follows the hand: the box scrolls the other way.
@@ -459,6 +470,9 @@ void TDesignerWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
     case 3: {
       bool wasDown = FRectDown;
       FRectDown = false;
+      SetMode(dmIdle);
+      SetMouseIsDown(false);
+      Invalidate();
       TRect r = Rect(std::min(FRectStart.X, X), std::min(FRectStart.Y, Y), std::max(FRectStart.X, X),
                      std::max(FRectStart.Y, Y));
       if (FToolMode == 2) {

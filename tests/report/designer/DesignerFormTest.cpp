@@ -2331,3 +2331,120 @@ TEST_F(DesignerFormTest, DraggingAVariableLeavesAMemoThatShowsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, PastedObjectsSmallerThanTheGripStillFollowTheMouse) {
+  // At zoom 2 the press made for the user lies 20 pixels, 10 units, inside the pasted
+  // object's corner: past a small object's edge, where no object is hit.
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("Small");
+  memo->SetBounds(100, 10, 6, 6);
+  Open();
+  D->SetScale(2);
+  H.RunUntilIdle();
+  D->GridAlign = false;
+  D->Workspace()->GridAlign = false;
+  D->SelectedObjects().assign(1, memo);
+  D->CopySelection();
+  Key('V', false, true);
+  ASSERT_EQ(D->SelectedObjects().size(), 1u);
+  TfrxComponent* pasted = D->SelectedObjects().front();
+  ASSERT_NE(pasted, memo);
+  EXPECT_EQ(D->Workspace()->Mode(), dmMove);
+  H.MoveTo(At(100, Data->Top() + 30));
+  H.RunUntilIdle();
+  H.MoveTo(At(150, Data->Top() + 30));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{pasted}) << "still held";
+  EXPECT_NEAR(pasted->Left(), 150 - 10, 0.5) << "10 units left of the mouse";
+  EXPECT_NEAR(pasted->AbsTop(), Data->Top() + 30 - 10, 0.5) << "and 10 above it";
+}
+
+TEST_F(DesignerFormTest, EachToolShowsItsCursorAndTheZoomAndTextRectanglesShow) {
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("M");
+  memo->SetBounds(20, 10, 100, 20);
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+  struct TCase {
+    int Tool;
+    const char* Cursor;
+  } cases[] = {{1, "frxHAND"}, {2, "frxZOOM"}, {3, "ibeam"}, {4, "frxFORMAT"}};
+  // The format painter is offered while a text object is selected.
+  D->SelectedObjects().assign(1, memo);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  for (const TCase& c : cases) {
+    H.Click(Center(D->ToolButton(c.Tool)));
+    H.RunUntilIdle();
+    H.MoveTo(At(400, 300));
+    H.RunUntilIdle();
+    H.MoveTo(At(410, 310));
+    H.RunUntilIdle();
+    EXPECT_EQ(CursorName(H.Backend().ShownCursor()), c.Cursor) << c.Tool;
+  }
+  // The rectangle that the zoom or the text tool draws shows as a dotted band while the
+  // button is down, and goes with the release.
+  for (int tool : {2, 3}) {
+    H.Click(Center(D->ToolButton(tool)));
+    H.RunUntilIdle();
+    D->SetScale(1);
+    H.RunUntilIdle();
+    TDesignerWorkspace* w = D->Workspace();
+    auto pixel = [&](double X, double Y) { return H.Pixel(At(X, Y)) & 0xFFFFFF; };
+    const std::uint32_t bare = pixel(450, 160);
+    H.MoveTo(At(300, 160));
+    H.Press(At(300, 160));
+    H.RunUntilIdle();
+    EXPECT_EQ(w->Mode(), dmSelectionRect) << tool;
+    H.MoveTo(At(500, 260));
+    H.RunUntilIdle();
+    H.MoveTo(At(600, 260));
+    H.RunUntilIdle();
+    // Along the band's top edge, dotted: some pixel of a short run differs from the page.
+    bool drawn = false;
+    for (int x = 440; x < 450; ++x) drawn = drawn || pixel(x, 160) != bare;
+    EXPECT_TRUE(drawn) << tool;
+    H.Release(At(600, 260));
+    H.RunUntilIdle();
+    EXPECT_EQ(w->Mode(), dmIdle) << tool;
+    if (tool == 3) w->InplaceMemo()->Commit();
+  }
+}
+
+TEST_F(DesignerFormTest, ScalingSeveralObjectsShowsTheFactorsInTheStatusBar) {
+  auto* a = new TfrxMemoView(Data);
+  a->SetName("A");
+  a->SetBounds(20, 10, 100, 20);
+  auto* b = new TfrxMemoView(Data);
+  b->SetName("B");
+  b->SetBounds(220, 10, 100, 20);
+  Open();
+  D->SetScale(1);
+  D->SetUnits(2);
+  H.RunUntilIdle();
+  D->Workspace()->GridAlign = false;
+  D->SelectedObjects() = {a, b};
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  // The outermost object's bottom-right handle scales the pair: 300 units wide made 450.
+  const double x = b->Left() + b->Width(), y = b->AbsTop() + b->Height();
+  H.MoveTo(At(x, y));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Workspace()->Mode(), dmScale);
+  H.Press(At(x, y));
+  H.RunUntilIdle();
+  H.MoveTo(At(x + 75, y));
+  H.RunUntilIdle();
+  H.MoveTo(At(x + 150, y));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->StatusExtraText(), "%150.00; %100.00");
+  EXPECT_EQ(D->StatusPosText(), "450.00; 20.00") << "the scaled width and height";
+  H.Release(At(x + 150, y));
+  H.RunUntilIdle();
+  EXPECT_NEAR(b->Width(), 150, 0.01);
+}
+
+}  // namespace

@@ -516,6 +516,28 @@ TEST_F(WorkspaceTest, AltClickEditsTheTextInPlace) {
   EXPECT_EQ(Modifications, 1);
 }
 
+TEST_F(WorkspaceTest, AltFindsATextObjectJustAboveOrBelowIt) {
+  // A text object is easier to hit with Alt than with a plain click: 4 units above and
+  // below it count, but not beside it.
+  struct TCase {
+    double X, Y;
+    bool Armed;
+  } cases[] = {{A->AbsLeft() + 10, A->AbsTop() - 3, true},
+               {A->AbsLeft() + 10, A->AbsTop() + A->Height() + 3, true},
+               {A->AbsLeft() - 3, A->AbsTop() + 5, false},
+               {A->AbsLeft() + 10, A->AbsTop() - 6, false}};
+  for (const TCase& c : cases) {
+    H.MoveTo(At(600, 400));
+    H.RunUntilIdle();
+    H.KeyDown(VK_MENU);
+    H.MoveTo(At(c.X, c.Y));
+    H.RunUntilIdle();
+    EXPECT_EQ(W->Mode(), c.Armed ? dmInplaceEdit : dmIdle) << c.X << ", " << c.Y;
+    H.KeyUp(VK_MENU);
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(WorkspaceTest, TheSheetPassesClicksInTheMarginsToTheWorkspace) {
   TMarginsPanel* sheet = W->MarginsPanel();
   EXPECT_EQ(sheet->Parent(), &Form);

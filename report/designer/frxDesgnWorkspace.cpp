@@ -528,6 +528,7 @@ void TfrxDesignerWorkspace::DrawObjects(TCanvas* Canvas) {
 
 void TfrxDesignerWorkspace::DrawObject(TCanvas* Canvas, TfrxComponent* Obj) {
   auto* rc = static_cast<TfrxReportComponent*>(Obj);
+  rc->SetDesigning(true);
   rc->Draw(Canvas, FScale, FScale, 0, 0);
   auto setFont = [&](bool Bold) {
     Canvas->Font()->SetName("Tahoma");

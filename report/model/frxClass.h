@@ -108,6 +108,8 @@ public:
   TfrxRestrictions Restrictions() const { return FRestrictions; }
   void SetRestrictions(TfrxRestrictions Value) { FRestrictions = Value; }
   bool IsDesigning() const { return FDesigning; }
+  // The design surface marks what it shows: restrictions then hold against the user.
+  void SetDesigning(bool Value) { FDesigning = Value; }
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
   bool IsWriting() const { return ComponentState().Contains(csWriting); }
 

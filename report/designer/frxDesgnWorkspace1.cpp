@@ -6,6 +6,7 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "report/designer/frxDataTree.h"
@@ -26,7 +27,17 @@ TDesignerWorkspace::TDesignerWorkspace(TComponent* AOwner)
   FFieldList = new TListBox(this);
   FFieldList->SetParent(this);
   FFieldList->SetVisible(false);
+  FFieldList->SetBorderStyle(bsNone);
+  FFieldList->SetStyle(lbOwnerDrawFixed);
   FFieldList->SetItemHeight(16);
+  // Each field with the field picture before its name.
+  FFieldList->OnDrawItem = [this](TWinControl*, int Index, TRect R, TOwnerDrawState) {
+    TCanvas* c = FFieldList->Canvas();
+    c->FillRect(R);
+    if (TImageList* images = frxGetResources()->ButtonImages(); images != nullptr && images->Count() > 54)
+      images->Draw(c, R.Left, R.Top, 54);
+    c->TextOut(R.Left + 20, R.Top + 1, FFieldList->Items()->Strings(Index));
+  };
   FFieldList->OnClick = [this](TObject*) { FieldClick(); };
   frxGetResources();  // registers the hand, zoom and format-painter cursors of the tools
   // The right button belongs to the zoom tool (zooming out) and the other tools.

@@ -1360,6 +1360,23 @@ TEST_F(DesignerFormTest, FieldDropDownBindsAMemoInADataBand) {
   ASSERT_EQ(list->Items()->Count(), 2);
   EXPECT_EQ(list->Width(), 140);
   EXPECT_EQ(D->SelectedObjects().front(), Page) << "the press went to the button, not the memo";
+  // Each row shows the field picture at its left and the name 20 pixels in.
+  {
+    const TRect r = list->ItemRect(1);
+    const std::uint32_t ground = H.Pixel(list->ClientToScreen({r.Right - 2, r.Bottom - 2})) & 0xFFFFFF;
+    // The picture has colours; a name alone is drawn in greys.
+    bool picture = false;
+    for (int x = r.Left; x < r.Left + 16; ++x)
+      for (int y = r.Top; y < r.Bottom; ++y) {
+        const std::uint32_t p = H.Pixel(list->ClientToScreen({x, y}));
+        const int cr = p & 0xFF, cg = (p >> 8) & 0xFF, cb = (p >> 16) & 0xFF;
+        picture = picture || std::max({cr, cg, cb}) - std::min({cr, cg, cb}) > 40;
+      }
+    EXPECT_TRUE(picture) << "the field picture";
+    bool gap = true;
+    for (int y = r.Top; y < r.Bottom; ++y) gap = gap && (H.Pixel(list->ClientToScreen({r.Left + 18, y})) & 0xFFFFFF) == ground;
+    EXPECT_TRUE(gap) << "the name starts 20 pixels in";
+  }
   H.Click(list->ClientToScreen({20, 16 + 8}));
   H.RunUntilIdle();
   EXPECT_FALSE(list->Visible());

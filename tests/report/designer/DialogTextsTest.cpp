@@ -9,6 +9,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
+#include "report/designer/frxDataTree.h"
 #include "report/designer/frxEditDataBand.h"
 #include "report/designer/frxEditExpr.h"
 #include "report/designer/frxEditFormat.h"
@@ -26,6 +27,8 @@
 #include "report/designer/frxEditSysMemo.h"
 #include "report/designer/frxEditTabOrder.h"
 #include "report/designer/frxEditVar.h"
+#include "report/designer/frxInsp.h"
+#include "report/designer/frxReportTree.h"
 #include "report/designer/frxStdWizard.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxPages.h"
@@ -105,6 +108,9 @@ TEST_F(DialogTextsTest, EveryDialogShowsChineseTexts) {
       {"variables", [&] { return new TfrxVarEditorForm(&Designer, &Report); }},
       {"styles", [&] { return new TfrxStyleEditorForm(&Designer, &Report); }},
       {"standard wizard", [&] { return new TfrxStdWizardForm(&Designer, &Designer, &Report, false); }},
+      {"inspector", [&] { return new TfrxObjectInspector(&Designer); }},
+      {"data tree", [&] { return new TfrxDataTreeForm(&Designer); }},
+      {"report tree", [&] { return new TfrxReportTreeForm(&Designer, &Designer); }},
   };
   for (const TCase& c : cases) {
     std::unique_ptr<TForm> f(c.Make());

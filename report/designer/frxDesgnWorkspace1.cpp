@@ -442,7 +442,8 @@ void TDesignerWorkspace::MouseMove(TShiftState Shift, int X, int Y) {
       if (FGuideIndex < 0 || FGuideIndex >= list->Count()) return;
       double d = (FGuideVertical ? X : Y) / Scale() - FGuideLast;
       double g = FGuideVertical ? GridX : GridY;
-      if (GridAlign) {
+      // Alt turns the grid off for the drag, or on when it is off, as for objects.
+      if (GridAlign != Shift.Contains(ssAlt)) {
         if (std::fabs(d) < g) return;
         d = std::trunc(d / g) * g;
       }

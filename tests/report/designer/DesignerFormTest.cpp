@@ -957,6 +957,39 @@ TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   EXPECT_FALSE(D->TopRuler()->Visible());
 }
 
+TEST_F(DesignerFormTest, AltFreesAGuideDragFromTheGrid) {
+  Page->HGuides()->Add("200");
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+  ASSERT_TRUE(D->Workspace()->GridAlign);
+  ASSERT_GT(D->Workspace()->GridY, 3);
+  // A drag of 2 units, less than a grid step: nothing with the grid, 2 units with Alt.
+  struct TCase {
+    bool Alt;
+    double To;
+  } cases[] = {{false, 200}, {true, 202}};
+  for (const TCase& c : cases) {
+    Page->HGuides()->SetStrings(0, "200");
+    H.Advance(1000);
+    H.MoveTo(At(500, 200));
+    H.RunUntilIdle();
+    H.Press(At(500, 200));
+    H.RunUntilIdle();
+    if (c.Alt) H.KeyDown(VK_MENU);
+    H.MoveTo(At(500, 201));
+    H.RunUntilIdle();
+    H.MoveTo(At(500, 202));
+    H.RunUntilIdle();
+    H.Release(At(500, 202));
+    H.RunUntilIdle();
+    if (c.Alt) H.KeyUp(VK_MENU);
+    H.RunUntilIdle();
+    ASSERT_EQ(Page->HGuides()->Count(), 1);
+    EXPECT_NEAR(frxStrToFloat(Page->HGuides()->Strings(0)), c.To, 1e-6) << c.Alt;
+  }
+}
+
 TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
   Open();
   D->SetBounds(40, 30, 900, 700);

@@ -54,7 +54,7 @@ TaboutFrm::TaboutFrm(TComponent* AOwner) : TaFrm(AOwner) {
   lblExePath1->SetCursor(crHandPoint);
   lblExePath1->OnClick = [](TObject*) { OpenWithProgram(ProgramFolder()); };
   Button1 = AddAboutButton(this, "Button1", "用户信息", 252, 236);
-  Button1->OnClick = [](TObject*) { EditCompany(*AppCompany, true); };
+  Button1->OnClick = [](TObject*) { AppCompany->Edit(true); };
   OkBtn1 = AddAboutButton(this, "OkBtn1", "确定", 344, 236);
   OkBtn1->SetModalResult(mrOk);
   OkBtn1->SetCancel(true);

@@ -292,7 +292,7 @@ void TmainFrm::BuildMenus() {
   });
   AddItem(file, "-");
   AddItem(file, "重新登陆", [this](TObject*) { DoLogin(); });
-  AddItem(file, "更改我的登陆密码", [](TObject*) { ChangeOperatorPassword(*AppOperator); });
+  AddItem(file, "更改我的登陆密码", [](TObject*) { AppOperator->ChangePassword(); });
   AddItem(file, "-");
   AddItem(file, "退出系统", [this](TObject*) { Close(); });
 

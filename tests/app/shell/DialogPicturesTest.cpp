@@ -71,7 +71,7 @@ TEST_F(DialogPicturesTest, CompanyProfileAndPasswordChange) {
         d->edtNewPassword1->SetText("new123");
         d->edtNewPassword2->SetText("new123");
       },
-      [] { ChangeOperatorPassword(*AppOperator); });
+      [] { AppOperator->ChangePassword(); });
 }
 
 TEST_F(DialogPicturesTest, BackupDataClearingAndTools) {

@@ -67,8 +67,8 @@ bool TClearDataFrm::CloseQuery() {
     return false;
   }
   ShowInfo("操作已完成,软件将需要重新启动!");
-  // The main window's close path closes the child windows and the connection; its
-  // automatic backup is skipped, so the day's file keeps the data just cleared.
+  // The main window's close path closes the child windows, runs the plan's automatic
+  // backup and closes the connection.
   if (TCustomForm* main = Application->MainForm()) main->Close();
   try {
     Restart();

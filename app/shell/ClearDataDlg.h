@@ -1,5 +1,5 @@
 // The data-clearing dialog: the operator chooses the range, confirms, the tables are
-// emptied (after a backup) and the program starts again.
+// emptied and the program starts again.
 #pragma once
 
 #include <functional>

@@ -6,6 +6,8 @@
 
 #include "app/shell/BaseForms.h"
 
+class TImage;
+
 class TRadioButton;
 
 class TClearDataFrm : public TADlgFrm {
@@ -18,6 +20,7 @@ public:
   // and the program is started again.
   bool CloseQuery() override;
 
+  TImage* Image1 = nullptr;
   TRadioButton* RadioButton1 = nullptr;
   TRadioButton* RadioButton2 = nullptr;
 };

@@ -179,6 +179,12 @@ TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
   ListBox1->SetParent(left);
   ListBox1->SetAlign(alClient);
   SetGlobalNavList(ListBox1);
+  // Right of the list: dragging it widens or narrows the list.
+  Splitter1 = new TSplitter(this);
+  Splitter1->SetName("Splitter1");
+  Splitter1->SetParent(this);
+  Splitter1->SetLeft(left->Left() + left->Width());
+  Splitter1->SetAlign(alLeft);
 
   BuildActions();
   BuildMenus();
@@ -348,8 +354,8 @@ void TmainFrm::BuildMenus() {
   AddItem(help, "自述文件", document("readme.txt"));
   AddItem(help, "最新功能", document("whatsnew.txt"));
   AddItem(help, "-");
-  // Nothing answers feedback sent from the program: the item stays, greyed.
-  AddItem(help, "在线反馈")->SetEnabled(false);
+  // Feedback goes through the error report or the mail item; this one does nothing.
+  AddItem(help, "在线反馈");
   AddItem(help, "浏览官方网站", [](TObject*) { OpenInBrowser(ProductWebSite, "网页"); });
   AddItem(help, "发送电子邮件给作者", [](TObject*) {
     OpenWithProgram(Format("mailto:%s?subject=%s", {String(SupportMailAddress), Format("%s 技术支持", {String(ProductTitle)})}));

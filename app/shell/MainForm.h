@@ -11,6 +11,7 @@ class TImageList;
 class TLabel;
 class TMainMenu;
 class TMenuItem;
+class TSplitter;
 class TStatusBar;
 class TzrListboxNav;
 class TTitleBand;
@@ -35,6 +36,7 @@ public:
 
   TLabel* lblCndate1 = nullptr;
   TzrListboxNav* ListBox1 = nullptr;
+  TSplitter* Splitter1 = nullptr;
   TStatusBar* StatusBar1 = nullptr;
   TMainMenu* MainMenu1 = nullptr;
   TMenuItem* ToolsMenu1 = nullptr;

@@ -11,6 +11,7 @@
 #include "app/shell/ErrorReportDlg.h"
 #include "app/shell/Links.h"
 #include "app/shell/Login.h"
+#include "app/shell/OperatorAdmin.h"
 #include "app/shell/PasswordChanger.h"
 #include "app/shell/Settings.h"
 #include "app/shell/ToolsDlg.h"
@@ -125,7 +126,8 @@ TEST_F(DialogPicturesTest, ConnectionSettingsAboutBoxAndTips) {
 }
 
 // Each picture is where its dialog places it, inside the window, and drawn: most of it is
-// not the colour it stands on. The login band holds two, either side of the title.
+// not the colour it stands on. The login band holds two, either side of the title. The
+// operators, backup and data-clearing pictures stand left of everything else.
 TEST_F(DialogPicturesTest, TheDialogsDrawTheirPictures) {
   struct TCase {
     const char* Dialog;
@@ -147,9 +149,14 @@ TEST_F(DialogPicturesTest, TheDialogsDrawTheirPictures) {
        {"Image1", "Image2"}},
       {"about", [] { ShowAboutBox(); }, {"Image1"}},
       {"tips", [] { ShowTipOfTheDay(nullptr); }, {"Image1"}},
+      {"operators", [] { AdministerOperators(nullptr); }, {"Image1"}},
+      {"backup", [] { EditBackupSettings(); }, {"Image1"}},
+      {"data clearing", [] { ShowClearDataDialog(); }, {"Image1"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Dialog);
+    const bool beside = String(c.Dialog) == "operators" || String(c.Dialog) == "backup" ||
+                        String(c.Dialog) == "data clearing";
     bool shown = false;
     H.Then([&] {
       TCustomForm* dialog = Screen->ActiveCustomForm();
@@ -172,6 +179,12 @@ TEST_F(DialogPicturesTest, TheDialogsDrawTheirPictures) {
         for (int y = 0; y < image->Height(); ++y)
           for (int x = 0; x < image->Width(); ++x) drawn += H.Pixel({at.X + x, at.Y + y}) != ground;
         EXPECT_GT(drawn, image->Width() * image->Height() / 4);
+        if (!beside) continue;
+        for (int i = 0; i < dialog->ControlCount(); ++i) {
+          TControl* other = dialog->Controls(i);
+          if (other == image || !other->Visible() || other->Top() >= dialog->ClientHeight() - 48) continue;
+          EXPECT_GE(other->Left(), image->Left() + image->Width()) << other->Name() << " over the picture";
+        }
       }
       H.Key(VK_ESCAPE);
     });

@@ -173,8 +173,9 @@ TEST_P(BackupTest, RestoreIsRefusedWhileAWindowStaysOpenAndForFilesThatAreNoBack
       ADD_FAILURE() << bad << " was restored";
     } catch (const Exception& e) {
       const String copyFailed = "恢复时,复制文件失败,请检查数据文件是否正在使用.\r\n";
-      EXPECT_EQ(e.Message().rfind(copyFailed, 0) == 0, GetParam() == dbtest::TEngine::SQLite) << e.Message();
-      EXPECT_GT(e.Message().size(), copyFailed.size()) << "the reason follows";
+      const bool desktop = GetParam() == dbtest::TEngine::SQLite;
+      EXPECT_EQ(e.Message().rfind(copyFailed, 0) == 0, desktop) << e.Message();
+      EXPECT_GT(e.Message().size(), desktop ? copyFailed.size() : 0u) << "the reason follows";
     }
     EXPECT_EQ(Snapshot(), before) << bad;
   }

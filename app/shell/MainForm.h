@@ -6,6 +6,8 @@
 #include "app/shell/BaseForms.h"
 
 class TAction;
+class TImage;
+class TPanel;
 class TActionList;
 class TImageList;
 class TLabel;
@@ -14,7 +16,6 @@ class TMenuItem;
 class TSplitter;
 class TStatusBar;
 class TzrListboxNav;
-class TTitleBand;
 
 class TmainFrm : public TaFrm {
   TRAVEL_CLASS(TmainFrm, TaFrm)
@@ -33,7 +34,14 @@ public:
   void SetAllChildren(TWindowState State);
   // The Tools menu: its five fixed items, then one item per user tool in Id order.
   void RebuildToolsMenu();
+  // The complaints action: opens the complaint list (the handler keeps the name it was
+  // first published under).
+  void YuangongListAction1Execute(TObject* Sender);
 
+  // The title band: the two title pictures and the date banner.
+  TPanel* Panel1 = nullptr;
+  TImage* Image1 = nullptr;
+  TImage* Image2 = nullptr;
   TLabel* lblCndate1 = nullptr;
   TzrListboxNav* ListBox1 = nullptr;
   TSplitter* Splitter1 = nullptr;
@@ -61,5 +69,4 @@ private:
   void BuildActions();
   void StatusBarResize();
   TMenuItem* AddItem(TMenuItem* Parent, const String& Caption, TNotifyEvent OnClick = nullptr);
-  TTitleBand* FTitle = nullptr;
 };

@@ -5,6 +5,8 @@
 #include "app/shell/Login.h"
 #include "app/shell/MainForm.h"
 #include "app/shell/NavList.h"
+#include "platform/gfx/Colors.h"
+#include "platform/gfx/Picture.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
@@ -177,6 +179,29 @@ TEST_F(DesktopTest, LoginOpensOneDesktopWithTheFixedRowsAndTheMergedMenus) {
   EXPECT_EQ(d->imgBtnExit1->Left(), d->Width() - d->imgBtnExit1->Width() - 50);
   EXPECT_EQ(d->imgBtnLog1->Top(), d->Height() - d->imgBtnLog1->Height() - 50);
   EXPECT_TRUE(Dialogs.Calls().empty());
+}
+
+// The title band: 40 white pixels at the top, the title picture in the 230 pixels on the
+// left, the second one in the 152 on the right, the banner between them. Without the
+// first picture the band stays plain (and the second is not read).
+TEST_F(DesktopTest, TheTitleBandHoldsBothPicturesAndTheBanner) {
+  for (const bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "without title.jpg" : "with both pictures");
+    if (missing) std::filesystem::remove(Folder / "title.jpg");
+    TmainFrm main(nullptr);
+    EXPECT_EQ(main.Panel1->Align(), alTop);
+    EXPECT_EQ(main.Panel1->Height(), 40);
+    EXPECT_EQ(main.Panel1->Color(), clWhite);
+    EXPECT_EQ(main.Image1->Parent(), main.Panel1);
+    EXPECT_EQ(main.Image1->Align(), alLeft);
+    EXPECT_EQ(main.Image1->Width(), 230);
+    EXPECT_EQ(main.Image2->Parent(), main.Panel1);
+    EXPECT_EQ(main.Image2->Align(), alRight);
+    EXPECT_EQ(main.Image2->Width(), 152);
+    EXPECT_EQ(main.lblCndate1->Parent(), main.Panel1);
+    EXPECT_EQ(main.Image1->Picture()->Graphic() == nullptr, missing);
+    EXPECT_EQ(main.Image2->Picture()->Graphic() == nullptr, missing);
+  }
 }
 
 // The navigation list's panel is 121 pixels wide; the splitter right of it makes it wider

@@ -343,11 +343,8 @@ void TmainFrm::BuildMenus() {
   AddItem(help, "每日一贴", [this](TObject*) { ShowTipOfTheDay(this); });
   AddItem(help, "常见问题", [this](TObject*) { ShowHelp("faq"); });
   AddItem(help, "-");
-  auto document = [](const char* Name) {
-    return [Name](TObject*) { OpenWithProgram((std::filesystem::path(ProgramFolder()) / Name).string()); };
-  };
-  AddItem(help, "自述文件", document("readme.txt"));
-  AddItem(help, "最新功能", document("whatsnew.txt"));
+  AddItem(help, "自述文件", [](TObject*) { OpenReadme(); });
+  AddItem(help, "最新功能", [](TObject*) { OpenWhatsNew(); });
   AddItem(help, "-");
   // Feedback goes through the error report or the mail item; this one does nothing.
   AddItem(help, "在线反馈");

@@ -5,6 +5,7 @@
 #include "app/shell/DialogLayout.h"
 #include "app/shell/ErrorReport.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/AppEvnts.h"
 #include "platform/ui/StdCtrls.h"
@@ -51,7 +52,10 @@ bool TBuggerFrm::CloseQuery() {
 
 TPubFrm::TPubFrm(TComponent* AOwner) : TComponent(AOwner) {
   SetName("PubFrm");
+  ImageList16 = new TImageList(16, 16, this);
+  ImageList16->SetName("ImageList16");
   ApplicationEvents1 = new TApplicationEvents(this);
+  ApplicationEvents1->SetName("ApplicationEvents1");
   ApplicationEvents1->OnException = [this](TObject* Sender, const Exception& E) { ApplicationEvents1Exception(Sender, E); };
   Application->HookExceptions();
 }

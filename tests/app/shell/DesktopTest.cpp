@@ -470,6 +470,9 @@ TEST_F(DesktopTest, DoubleClickedHintOpensItsBirthdayListWithThisMonth) {
   d->Edit1->SetFocus();
   H.RunUntilIdle();
   EXPECT_EQ(list->ItemIndex(), -1);
+  list->SetItemIndex(1);
+  d->HintFra->FrameExit(d->HintFra);
+  EXPECT_EQ(list->ItemIndex(), -1);
   // Without a selected row a double click does nothing.
   d->HintFra->ListBox1DblClick(list);
   EXPECT_EQ(Children().size(), 1u);

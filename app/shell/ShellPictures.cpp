@@ -10,6 +10,7 @@
 #include "platform/gfx/Picture.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
 
 namespace {
 
@@ -210,7 +211,12 @@ void DrawLamp(TPen48& D) {
 }  // namespace
 
 TImage* AddShellPicture(TWinControl* Parent, const String& Name, TShellPicture Kind, const TRect& Bounds) {
-  auto* image = new TImage(Parent->Owner() != nullptr ? Parent->Owner() : Parent);
+  // Owned by the window it stands in (a band's owner is its window), never by the owner
+  // of that window, where its name could meet another window's picture.
+  TComponent* owner = dynamic_cast<TCustomForm*>(Parent) != nullptr || Parent->Owner() == nullptr
+                          ? static_cast<TComponent*>(Parent)
+                          : Parent->Owner();
+  auto* image = new TImage(owner);
   image->SetName(Name);
   image->SetParent(Parent);
   image->SetBoundsRect(Bounds);

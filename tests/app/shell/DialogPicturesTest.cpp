@@ -2,6 +2,7 @@
 // (tests/fixtures/app/shell/<name>.png). What would change from run to run (folders, the
 // machine's description) is set to fixed texts first.
 #include <functional>
+#include <memory>
 
 #include "app/shell/About.h"
 #include "app/shell/BackupDlg.h"
@@ -201,6 +202,36 @@ TEST_F(DialogPicturesTest, TheDialogsDrawTheirPictures) {
   EXPECT_LT(globe->Left() + globe->Width(), login.Label3->Left());
   EXPECT_GT(padlock->Left(), login.Label3->Left() + login.Label3->Width());
   EXPECT_LE(padlock->Top() + padlock->Height(), 60);
+}
+
+// A dialog made by the main window, which has its own Image1 (the title picture), owns
+// its picture itself.
+TEST_F(DialogPicturesTest, ADialogOwnsItsPictureWhateverItsOwnerHolds) {
+  TForm owner(nullptr);
+  auto* title = new TImage(&owner);
+  title->SetName("Image1");
+  struct TCase {
+    const char* Dialog;
+    std::function<TCustomForm*()> Make;
+  };
+  const TCase cases[] = {
+      {"operators", [&] { return new TOperatorsFrm(&owner); }},
+      {"backup", [&] { return new TFrmBackup(&owner); }},
+      {"data clearing", [&] { return new TClearDataFrm(&owner); }},
+      {"tips", [&] { return new TTipsFrm(&owner); }},
+      {"about", [&] { return new TaboutFrm(&owner); }},
+      {"login", [&] { return new TLoginFrm(&owner); }},
+      {"connection settings", [&] { return new TDBConfigFrm(&owner); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Dialog);
+    std::unique_ptr<TCustomForm> dialog;
+    ASSERT_NO_THROW(dialog.reset(c.Make()));
+    auto* picture = dynamic_cast<TImage*>(dialog->FindComponent("Image1"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture, title);
+    EXPECT_EQ(owner.FindComponent("Image1"), title);
+  }
 }
 
 TEST_F(DialogPicturesTest, ErrorReport) {

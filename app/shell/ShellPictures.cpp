@@ -10,6 +10,7 @@
 #include "platform/gfx/Picture.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Forms.h"
 
 namespace {
 
@@ -67,8 +68,9 @@ private:
   double FScale = 1;
 };
 
-void DrawDatabase(TPen48& D) {
-  // Three platters of a database, the lowest first, the top one lit.
+// Three platters of a database, the lowest first, the top one lit; its lower right is
+// left for a sign.
+void DrawPlatters(TPen48& D) {
   D.Line(Navy, 1.2);
   D.Fill(Sky);
   D.Ellipse(5, 31, 35, 43);
@@ -81,6 +83,10 @@ void DrawDatabase(TPen48& D) {
   for (double y : {19.0, 27.0}) D.Arc(5, y - 6, 35, y + 6, 5, y, 35, y);
   D.Fill(Pale);
   D.Ellipse(5, 5, 35, 17);
+}
+
+void DrawDatabase(TPen48& D) {
+  DrawPlatters(D);
   // The warning: the connection did not open.
   D.Line(DarkGold, 1.2);
   D.Fill(Gold);
@@ -90,6 +96,51 @@ void DrawDatabase(TPen48& D) {
   D.NoLine();
   D.Fill(Rgb(60, 40, 0));
   D.Ellipse(33, 39, 37.5, 43.5);
+}
+
+// A round sign on the database's lower right, in Colour.
+void DrawSign(TPen48& D, TColor Colour) {
+  D.Line(Pale, 1.5);
+  D.Fill(Colour);
+  D.Ellipse(25, 25, 47, 47);
+  D.Line(Pale, 3);
+}
+
+void DrawBackup(TPen48& D) {
+  DrawPlatters(D);
+  // The copy going out: an arrow down.
+  DrawSign(D, Rgb(40, 140, 70));
+  D.Segment(36, 30, 36, 40);
+  D.Segment(31, 36, 36, 41);
+  D.Segment(41, 36, 36, 41);
+}
+
+void DrawClearing(TPen48& D) {
+  DrawPlatters(D);
+  // The records going away: a cross.
+  DrawSign(D, Rgb(200, 40, 40));
+  D.Segment(31.5, 31.5, 40.5, 40.5);
+  D.Segment(40.5, 31.5, 31.5, 40.5);
+}
+
+void DrawOperators(TPen48& D) {
+  const TColor skin = Rgb(250, 222, 186);
+  // The one behind, then the one in front.
+  D.Line(Navy, 1.2);
+  D.Fill(Sky);
+  D.RoundRect(18, 22, 44, 46, 14);
+  D.Fill(skin);
+  D.Ellipse(23, 5, 39, 21);
+  D.Fill(Navy);
+  D.Line(Pale, 1.2);
+  D.RoundRect(3, 29, 31, 48, 14);
+  D.Line(Navy, 1.2);
+  D.Fill(skin);
+  D.Ellipse(9, 12, 25, 28);
+  // The front one's tie, in the program's gold.
+  D.NoLine();
+  D.Fill(Gold);
+  D.Polygon({D.P(15, 30), D.P(19, 30), D.P(20, 40), D.P(17, 43), D.P(14, 40)});
 }
 
 void DrawGlobe(TPen48& D) {
@@ -160,7 +211,12 @@ void DrawLamp(TPen48& D) {
 }  // namespace
 
 TImage* AddShellPicture(TWinControl* Parent, const String& Name, TShellPicture Kind, const TRect& Bounds) {
-  auto* image = new TImage(Parent->Owner() != nullptr ? Parent->Owner() : Parent);
+  // Owned by the window it stands in (a band's owner is its window), never by the owner
+  // of that window, where its name could meet another window's picture.
+  TComponent* owner = dynamic_cast<TCustomForm*>(Parent) != nullptr || Parent->Owner() == nullptr
+                          ? static_cast<TComponent*>(Parent)
+                          : Parent->Owner();
+  auto* image = new TImage(owner);
   image->SetName(Name);
   image->SetParent(Parent);
   image->SetBoundsRect(Bounds);
@@ -176,6 +232,9 @@ TImage* AddShellPicture(TWinControl* Parent, const String& Name, TShellPicture K
     case spGlobe: DrawGlobe(pen); break;
     case spPadlock: DrawPadlock(pen); break;
     case spLamp: DrawLamp(pen); break;
+    case spBackup: DrawBackup(pen); break;
+    case spClearing: DrawClearing(pen); break;
+    case spOperators: DrawOperators(pen); break;
   }
   return image;
 }

@@ -553,6 +553,10 @@ String TfrxBarcode::Code_UPC_E(bool E1) {
   // (UPC-E0) or 1 (UPC-E1); it is not encoded as a digit but chooses the parity of the six.
   String payload = Text.size() == 7 ? Text.substr(0, 6) : PadWithZeros(6);
   String computed = payload + CheckSumModulo10(ExpandUpcE(E1 ? '1' : '0', payload)).back();
+  // Without Checksum a given check digit stays in the text, which is printed beside the
+  // symbol; one that does not match would show a number the bars do not carry.
+  if (!Checksum && Text.size() == 7)
+    CheckCondition(Text == computed, "Invalid check digit (UPC_E)");
   const char* parity = kUpcEParity[Digit(computed[6])];
   Text = Checksum ? computed : Text.size() == 7 ? Text : payload;
   const String& d = payload;

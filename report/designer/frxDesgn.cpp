@@ -335,13 +335,14 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FTopRuler->SetParent(FScrollBoxPanel);
   FTopRuler->SetAlign(alTop);
   FTopRuler->SetHeight(22);
-  FTopRuler->SetCursor(crVSplit);
+  // Dragged onto the page a ruler leaves a guide; the cursor shows which way it lies.
+  FTopRuler->SetDragCursor(crVSplit);
   FLeftRuler = new TfrxRuler(this);
   FLeftRuler->SetName("LeftRuler");
   FLeftRuler->SetParent(FScrollBoxPanel);
   FLeftRuler->SetAlign(alLeft);
   FLeftRuler->SetWidth(21);
-  FLeftRuler->SetCursor(crHSplit);
+  FLeftRuler->SetDragCursor(crHSplit);
   FScrollBox = new TfrxScrollBox(this);
   FScrollBox->SetName("ScrollBox");
   FScrollBox->SetParent(FScrollBoxPanel);

@@ -915,6 +915,9 @@ TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   }
   EXPECT_FALSE(D->Workspace()->RulerLineVertical());
   EXPECT_NEAR(D->Workspace()->RulerLine(), 150, 1.5);
+  // While it is dragged the top ruler shows the vertical-split cursor; at rest, the arrow.
+  EXPECT_EQ(H.Backend().ShownCursor(), Screen->Cursors(crVSplit));
+  EXPECT_EQ(D->TopRuler()->Cursor(), crDefault);
   H.SaveScreen("/tmp/designer-ruler-line.png");
   H.Release(At(200, 150));
   H.RunUntilIdle();
@@ -925,7 +928,14 @@ TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   from = D->LeftRuler()->ClientToScreen({10, 300});
   H.MoveTo(from);
   H.RunUntilIdle();
-  H.Drag(from, At(300, 300), 6);
+  H.Press(from);
+  for (int x : {100, 200, 300}) {
+    H.MoveTo(At(x, 300));
+    H.RunUntilIdle();
+  }
+  EXPECT_EQ(H.Backend().ShownCursor(), Screen->Cursors(crHSplit));
+  EXPECT_EQ(D->LeftRuler()->Cursor(), crDefault);
+  H.Release(At(300, 300));
   H.RunUntilIdle();
   ASSERT_EQ(Page->VGuides()->Count(), 1);
   double vx = frxStrToFloat(Page->VGuides()->Strings(0));

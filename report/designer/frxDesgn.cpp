@@ -204,21 +204,21 @@ void TSampleFormat::ApplyTo(TfrxMemoView* Memo) const {
 void TSampleFormat::TakeFrom(TObject* Object) {
   auto* c = dynamic_cast<TfrxComponent*>(Object);
   if (c == nullptr) return;
-  // Copying across classes reads only what the sample knows.
-  auto* memo = dynamic_cast<TfrxCustomMemoView*>(c);
-  if (memo != nullptr) {
-    FMemo->SetColor(memo->Color());
-    FMemo->SetFont(memo->Font());
-    FMemo->Frame()->Assign(memo->Frame());
-    FMemo->SetBrushStyle(memo->BrushStyle());
+  // The sample takes every property of the object that it has too; of those only the format
+  // reaches new objects, so the format is what is copied, each part where the object
+  // publishes it (a shape gives its colour and frame, a line its frame alone).
+  auto has = [c](const char* Name) { return GetPropInfo(c, Name) != nullptr; };
+  auto* view = dynamic_cast<TfrxView*>(c);
+  if (view != nullptr && has("Color")) FMemo->SetColor(view->Color());
+  if (has("Font")) FMemo->SetFont(c->Font());
+  if (view != nullptr && has("Frame")) FMemo->Frame()->Assign(view->Frame());
+  if (view != nullptr && has("BrushStyle")) FMemo->SetBrushStyle(view->BrushStyle());
+  if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c)) {
     FMemo->SetHAlign(memo->HAlign());
     FMemo->SetVAlign(memo->VAlign());
     FMemo->SetLineSpacing(memo->LineSpacing());
-    FMemo->SetParentFont(memo->ParentFont());
-  } else {
-    FMemo->SetFont(c->Font());
-    FMemo->SetParentFont(c->ParentFont());
   }
+  if (has("ParentFont")) FMemo->SetParentFont(c->ParentFont());
   FMemo->SetFlowTo(nullptr);
 }
 

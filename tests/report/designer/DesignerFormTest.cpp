@@ -584,6 +584,36 @@ TEST_F(DesignerFormTest, SampleFormatGoesOntoNewMemos) {
   EXPECT_EQ(target.Font()->Size(), 14);
 }
 
+// Taken from another kind of object the sample gets what that object has of a format: a
+// shape its colour and frame, a line its frame and no colour (it publishes none).
+TEST_F(DesignerFormTest, SampleFormatTakesWhatAShapeOrALineHas) {
+  TfrxShapeView shape(nullptr);
+  shape.SetColor(clAqua);
+  shape.Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftTop});
+  shape.Frame()->SetWidth(2);
+  TfrxLineView line(nullptr);
+  line.SetColor(clRed);  // not published by a line: not a format of it
+  line.Frame()->SetStyle(fsDot);
+  struct Case {
+    const char* Name;
+    TfrxComponent* Source;
+    TColor Color;
+    TfrxFrameTypes Typ;
+    TfrxFrameStyle Style;
+  } cases[] = {{"shape", &shape, clAqua, TfrxFrameTypes{ftLeft, ftTop}, fsSolid},
+               {"line", &line, clNone, TfrxFrameTypes{}, fsDot}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSampleFormat sample;
+    sample.TakeFrom(c.Source);
+    TfrxMemoView target(nullptr);
+    sample.ApplyTo(&target);
+    EXPECT_EQ(target.Color(), c.Color);
+    EXPECT_EQ(target.Frame()->Typ(), c.Typ);
+    EXPECT_EQ(target.Frame()->Style(), c.Style);
+  }
+}
+
 TEST(DesignerComponentTest, TheLastCreatedIsCurrentUntilOneGoes) {
   auto first = std::make_unique<TfrxDesigner>();
   EXPECT_EQ(TfrxDesigner::Current(), first.get());

@@ -593,15 +593,19 @@ void TfrxDesignerForm::NotifyModified(TObject* Source) {
 }
 
 void TfrxDesignerForm::NotifySelectionChanged(TObject* Source) {
-  // From the report tree, an object of another page brings that page up first.
+  // From the report tree, an object of another page brings that page up first; the page's
+  // reload selects the page, in the tree too, so the tree follows the object again.
+  bool pageChanged = false;
   if (Source != nullptr && Source == FReportTree && !SelectedObjects().empty()) {
     TfrxComponent* first = SelectedObjects().front();
     if (first != Report() && first->Page() != nullptr && first->Page() != Page()) {
       SetPage(first->Page());
       SelectedObjects().assign(1, first);
+      pageChanged = true;
     }
   }
-  if (auto* tree = dynamic_cast<IfrxDesignerToolWindow*>(FReportTree); tree != nullptr && Source != FReportTree)
+  if (auto* tree = dynamic_cast<IfrxDesignerToolWindow*>(FReportTree);
+      tree != nullptr && (Source != FReportTree || pageChanged))
     tree->UpdateSelection();
   if (Source != FWorkspace) {
     FWorkspace->Invalidate();

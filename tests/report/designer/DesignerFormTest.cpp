@@ -2048,6 +2048,34 @@ TEST_F(DesignerFormTest, StandardTreesFollowTheDesignerAndTheExpressionEditorOpe
 
 namespace {
 
+// An object of another page chosen in the report tree brings its page up; the object stays
+// selected, in the designer and in the tree.
+TEST_F(DesignerFormTest, ChoosingAnObjectOfAnotherPageInTheReportTreeKeepsItChosen) {
+  auto* second = new TfrxReportPage(&Report);
+  second->SetName("Page2");
+  second->ResetToDefaults();
+  auto* band = new TfrxMasterData(second);
+  band->SetName("MasterData2");
+  band->SetBounds(0, 40, 718, 60);
+  auto* memo = new TfrxMemoView(band);
+  memo->SetName("Price");
+  memo->SetBounds(10, 10, 80, 20);
+  Open();
+  ASSERT_EQ(D->Page(), Page);
+  auto* tree = dynamic_cast<TfrxReportTreeForm*>(D->ReportTree());
+  ASSERT_NE(tree, nullptr);
+  TTreeNode* node = nullptr;
+  for (int i = 0; i < tree->Tree->Items()->Count(); ++i)
+    if (tree->Tree->Items()->Item(i)->Data() == memo) node = tree->Tree->Items()->Item(i);
+  ASSERT_NE(node, nullptr);
+  tree->Tree->SetSelected(node);
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Page(), second);
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{memo});
+  ASSERT_NE(tree->Tree->Selected(), nullptr);
+  EXPECT_EQ(tree->Tree->Selected()->Data(), memo) << "the tree shows the chosen object, not the page";
+}
+
 TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
   // The data set lives beside the report, as one on a data module would.
   auto owned = std::make_unique<TfrxUserDataSet>(nullptr);

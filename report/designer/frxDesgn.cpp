@@ -1369,8 +1369,10 @@ bool TfrxDesignerForm::CloseQuery() {
   if (!AskSaveChanges(answer)) return false;
   if (IsPreviewDesigner()) {
     if (answer == IDNO) MarkModified(false);
-  } else if (answer == IDYES) {
-    SaveReport(false, true);
+  } else if (answer == IDYES && !SaveReport(false, true)) {
+    // Nothing was saved (the save dialog cancelled, the file not written): closing now would
+    // lose the changes the user just asked to keep.
+    return false;
   }
   return TfrxCustomDesigner::CloseQuery();
 }

@@ -383,15 +383,17 @@ TEST_F(DesignerFormTest, SaveEventsAndTheCloseQuestion) {
   TfrxDesigner component;
   int saves = 0;
   bool answer = false;
+  bool saveAs = false;
   component.OnSaveReport = [&](TfrxReport* R, bool SaveAs) {
     EXPECT_EQ(R, &Report);
-    EXPECT_TRUE(SaveAs);
+    saveAs = SaveAs;
     ++saves;
     return answer;
   };
   Open();
   D->MarkModified(true);
   D->Command("SaveAsCmd")->Execute();
+  EXPECT_TRUE(saveAs);
   EXPECT_EQ(saves, 1);
   EXPECT_TRUE(D->Modified()) << "the event said no";
   answer = true;
@@ -409,9 +411,21 @@ TEST_F(DesignerFormTest, SaveEventsAndTheCloseQuestion) {
   EXPECT_FALSE(D->CloseQuery());
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], "保存修改至 Untitled.fr3?");
+  // Yes whose save does not happen (the save event says no, as a cancelled save dialog
+  // would) keeps the window and the changes.
+  reply = IDYES;
+  answer = false;
+  EXPECT_FALSE(D->CloseQuery());
+  EXPECT_EQ(saves, 3);
+  EXPECT_TRUE(D->Modified());
+  answer = true;
+  EXPECT_TRUE(D->CloseQuery());
+  EXPECT_EQ(saves, 4);
+  EXPECT_FALSE(D->Modified());
+  D->MarkModified(true);
   reply = IDNO;
   EXPECT_TRUE(D->CloseQuery());
-  EXPECT_EQ(saves, 2) << "No does not save";
+  EXPECT_EQ(saves, 4) << "No does not save";
 
   // A report in design state closes without the question.
   Report.IncludeState(csDesigning);

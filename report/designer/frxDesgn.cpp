@@ -1200,7 +1200,8 @@ void TfrxDesignerForm::NewReport() {
   if (Modified()) {
     int answer = 0;
     if (!AskSaveChanges(answer)) return;
-    if (answer == IDYES) SaveReport(false, false);
+    // Yes whose save did not happen would lose the changes with the report.
+    if (answer == IDYES && !SaveReport(false, false)) return;
   }
   FToolButtons[0]->SetDown(true);
   SelectTool(0);
@@ -1254,14 +1255,16 @@ void TfrxDesignerForm::OpenReport(const String& FileName, bool FromCommand) {
     bool Value;
     ~TRestore() { Options->SilentMode = Value; }
   } restore{eo, silent};
+  // False when the changed report is to stay: the question was cancelled, or Yes did not
+  // save it. Going on would throw the changes away.
   auto askSave = [this, FromCommand] {
-    if (!Modified()) return;
+    if (!Modified()) return true;
     int answer = 0;
-    AskSaveChanges(answer);
-    if (answer == IDYES) SaveReport(false, FromCommand);
+    if (!AskSaveChanges(answer)) return false;
+    return answer != IDYES || SaveReport(false, FromCommand);
   };
   if (!FileName.empty()) {
-    askSave();
+    if (!askSave()) return;
     LockViews();
     LoadFile(FileName, false);
     ReloadReportView();
@@ -1277,7 +1280,7 @@ void TfrxDesignerForm::OpenReport(const String& FileName, bool FromCommand) {
   FOpenDialog->SetFilter(frxResString("dsRepFilter"));
   FOpenDialog->SetInitialDir(d != nullptr ? d->OpenDir : String());
   if (!FOpenDialog->Execute()) return;
-  askSave();
+  if (!askSave()) return;
   LockViews();
   LoadFile(FOpenDialog->FileName(), true);
   ReloadReportView();

@@ -436,6 +436,53 @@ TEST_F(DesignerFormTest, SaveEventsAndTheCloseQuestion) {
   Report.ExcludeState(csDesigning);
 }
 
+// Replacing a changed report asks first: Cancel, or Yes whose save does not happen (the
+// save dialog cancelled), keeps the report and its changes; No replaces it.
+TEST_F(DesignerFormTest, TheQuestionBeforeReplacingAChangedReportCanKeepIt) {
+  const String other = (Dir / "other.fr3").string();
+  {
+    TfrxReport file;
+    auto* page = new TfrxReportPage(&file);
+    page->SetName("OtherPage");
+    file.SaveToFile(other);
+  }
+  Open();
+  struct Case {
+    const char* Name;
+    int Reply;
+    bool Open;  // else New Report
+    bool Kept;
+  } cases[] = {{"open, Cancel", IDCANCEL, true, true},
+               {"open, Yes, save cancelled", IDYES, true, true},
+               {"new, Yes, save cancelled", IDYES, false, true},
+               {"open, No", IDNO, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(D->Page(), Page);
+    auto* memo = new TfrxMemoView(Data);
+    memo->SetName("Keep");
+    D->ReloadPageObjects();
+    D->MarkModified(true);
+    int asked = 0;
+    TScopedDialogAnswers answers([&](const String&, int) {
+      ++asked;
+      return c.Reply;
+    });
+    if (c.Open) D->OpenReport(other, true);
+    else D->NewReport();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Report.FindObject("Keep") != nullptr, c.Kept);
+    EXPECT_EQ(D->Modified(), c.Kept);
+    if (c.Kept) {
+      delete memo;
+      D->ReloadPageObjects();
+    }
+  }
+  EXPECT_NE(Report.FindObject("OtherPage"), nullptr);
+  Page = nullptr;
+  Data = nullptr;
+}
+
 TEST_F(DesignerFormTest, PreviewDesignerAnswersTheCloseQuestionThroughModified) {
   Open(true);
   EXPECT_FALSE(D->Command("NewPageCmd")->Enabled());

@@ -965,12 +965,16 @@ void TfrxDesignerForm::UpdatePositionText(TObject*, double Left, double Top, dou
   FStatusSizeText.clear();
   FStatusExtraText.clear();
   auto pair = [](double A, double B) { return FormatFloat("0.00", A) + "; " + FormatFloat("0.00", B); };
-  if (mode == dmInsertObject || mode == dmMove || mode == dmSize || mode == dmSizeBand || mode == dmInsertLine) {
-    FStatusPosText = pair(Left, Top);
-    FStatusSizeText = pair(Width, Height);
-  } else if (mode == dmScale) {
-    FStatusPosText = pair(Left, Top);
-    FStatusExtraText = "%" + FormatFloat("0.00", Width * 100) + "; %" + FormatFloat("0.00", Height * 100);
+  // What the mouse does shows while it does it; the mode alone only says what a press
+  // would do where the mouse rests.
+  if (FWorkspace->MouseIsDown() || mode == dmInsertObject) {
+    if (mode == dmInsertObject || mode == dmMove || mode == dmSize || mode == dmSizeBand || mode == dmInsertLine) {
+      FStatusPosText = pair(Left, Top);
+      FStatusSizeText = pair(Width, Height);
+    } else if (mode == dmScale) {
+      FStatusPosText = pair(Left, Top);
+      FStatusExtraText = "%" + FormatFloat("0.00", Width * 100) + "; %" + FormatFloat("0.00", Height * 100);
+    }
   } else if (!SelectedObjects().empty() && SelectedObjects().front() == Page()) {
     FStatusPosText = pair(Left, Top);
   } else {

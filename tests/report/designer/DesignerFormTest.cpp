@@ -273,6 +273,22 @@ TEST_F(DesignerFormTest, ZoomTextsAndUnitsShowInTheStatusBar) {
   }
 }
 
+// At rest the status bar shows the selection, whatever a press where the mouse rests would
+// do: the page alone shows its position only, even while the mouse rests on a band's edge.
+TEST_F(DesignerFormTest, StatusTextsAtRestFollowTheSelectionNotTheHoverMode) {
+  Open();
+  D->SetScale(1);
+  D->SetUnits(2);
+  ASSERT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{Page});
+  H.MoveTo(At(300, Data->Top() + Data->Height()));
+  H.RunUntilIdle();
+  ASSERT_EQ(static_cast<int>(D->Workspace()->Mode()), static_cast<int>(dmSizeBand)) << "a press would size the band";
+  D->UpdatePositionText(nullptr, 0, 0, 718, 1047);
+  EXPECT_EQ(D->StatusPosText(), "0.00; 0.00");
+  EXPECT_EQ(D->StatusSizeText(), "");
+  EXPECT_EQ(D->StatusExtraText(), "");
+}
+
 TEST_F(DesignerFormTest, PagesTabsAndTheBandMenu) {
   Open();
   D->NewPage();

@@ -379,6 +379,50 @@ TEST_F(DesignerFormTest, LinesKeepTheirToolOtherObjectsReturnToSelect) {
   EXPECT_TRUE(D->ToolButton(0)->Down());
 }
 
+// A palette entry's kind makes the object what the entry shows: the ellipse a shape of
+// ellipse kind, the diagonal line a diagonal line.
+TEST_F(DesignerFormTest, PaletteEntriesOfOneClassInsertTheirOwnKind) {
+  Open();
+  TfrxObjectCollection* reg = RegisteredObjects();
+  auto entry = [reg](TClass Class, Word Kind) {
+    for (int i = 0; i < reg->Count(); ++i)
+      if (reg->Items(i)->ObjectClass == Class && reg->Items(i)->Kind == Kind) return i;
+    return -1;
+  };
+  struct Case {
+    const char* Name;
+    TClass Class;
+    Word Kind;
+    std::function<bool(TfrxComponent*)> Is;
+  } cases[] = {
+      {"ellipse", TfrxShapeView::StaticClass(), skEllipse,
+       [](TfrxComponent* c) { return static_cast<TfrxShapeView*>(c)->Shape() == skEllipse; }},
+      {"diamond", TfrxShapeView::StaticClass(), skDiamond,
+       [](TfrxComponent* c) { return static_cast<TfrxShapeView*>(c)->Shape() == skDiamond; }},
+      {"rectangle", TfrxShapeView::StaticClass(), skRectangle,
+       [](TfrxComponent* c) { return static_cast<TfrxShapeView*>(c)->Shape() == skRectangle; }},
+      {"diagonal line", TfrxLineView::StaticClass(), 1,
+       [](TfrxComponent* c) { return static_cast<TfrxLineView*>(c)->Diagonal(); }},
+  };
+  int y = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int index = entry(c.Class, c.Kind);
+    ASSERT_GE(index, 0);
+    D->PaletteClick(index);
+    H.MoveTo(At(50, y));
+    H.RunUntilIdle();
+    H.Drag(At(50, y), At(120, y + 30));
+    H.RunUntilIdle();
+    ASSERT_EQ(D->SelectedObjects().size(), 1u);
+    TfrxComponent* made = D->SelectedObjects().front();
+    ASSERT_EQ(made->ClassType(), c.Class);
+    EXPECT_TRUE(c.Is(made));
+    D->SelectTool(0);
+    y += 50;
+  }
+}
+
 TEST_F(DesignerFormTest, RestrictionsDisableCommands) {
   TfrxDesigner component;
   component.Restrictions = TfrxDesignerRestrictions{drDontSaveReport, drDontDeletePage, drDontCreatePage,

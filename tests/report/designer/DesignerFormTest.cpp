@@ -1386,6 +1386,18 @@ TEST_F(DesignerFormTest, FindAndReplaceWalkTextObjectsAndTheScript) {
   replies = {mrYes};
   D->FindNext();
   EXPECT_EQ(D->ScriptLines()->Strings(1), "  ShowMessage('西湖');");
+
+  // A replacement that holds the text searched for is not searched again: All ends after
+  // every occurrence there was, each replaced once, and the next search starts after it.
+  Report.ScriptText()->SetText("begin\n  ShowMessage('a' + 'ba');\nend.");
+  D->CodeWindow()->AssignLines(Report.ScriptText());
+  D->FindText = "a";
+  D->ReplaceText = "Xa";
+  D->CaseSensitive = true;
+  D->FindPosition = 0;
+  replies = {mrAll};
+  D->FindNext();
+  EXPECT_EQ(D->ScriptLines()->Strings(1), "  ShowMessXage('Xa' + 'bXa');");
 }
 
 }  // namespace

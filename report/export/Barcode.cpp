@@ -491,6 +491,10 @@ String TfrxBarcode::Code_EAN8() {
     d = ApplyCheckSum(t.size() > 7 ? t.substr(t.size() - 7) : t);
   } else {
     d = PadWithZeros(8);
+    // Eight digits given end in their check digit; a wrong one would print a symbol no
+    // scanner accepts.
+    if (d.size() == 8 && Text.size() == 8)
+      CheckCondition(CheckSumModulo10(d.substr(0, 7)) == d, "Invalid check digit (EAN8)");
   }
   CheckCondition(d.size() == 8, "Invalid Text len (EAN8)");
   String r = "505";
@@ -536,6 +540,10 @@ String TfrxBarcode::Code_UPC_A() {
     d = ApplyCheckSum(number);
     Text = d;
   } else {
+    // Twelve digits given end in their check digit; a wrong one would print a symbol no
+    // scanner accepts.
+    if (Text.size() == 12)
+      CheckCondition(CheckSumModulo10(Text.substr(0, 11)) == Text, "Invalid check digit (UPC_A)");
     Text = PadWithZeros(12);
     d = Text;
   }

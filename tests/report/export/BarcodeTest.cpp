@@ -100,6 +100,8 @@ TEST(BarcodeTest, TextNormalisation) {
       {bcCodeEAN8, "1234567", true, "1234567"},             // EAN-8 leaves the text alone
       {bcCodeUPC_A, "03600029145", true, "036000291452"},
       {bcCodeUPC_A, "036000291457", true, "036000291452"},  // a given check digit is recomputed
+      {bcCodeUPC_A, "036000291452", false, "036000291452"},  // a right one is kept
+      {bcCodeEAN8, "55123457", false, "55123457"},
       {bcCodeUPC_E0, "123456", true, "1234565"},
       {bcCodeUPC_E0, "425261", true, "4252614"},  // the published 0 425261 4
       {bcCodeUPC_E1, "123456", true, "1234562"},
@@ -132,6 +134,8 @@ TEST(BarcodeTest, BadDataIsRefusedWithTheEncodersMessage) {
       {bcCodeUPC_E0, "4252619", false, "Invalid check digit (UPC_E)"},
       {bcCodeUPC_E1, "1234565", false, "Invalid check digit (UPC_E)"},
       {bcCodeUPC_E0, "42526140", false, "Invalid Text len (UPC_E)"},
+      {bcCodeUPC_A, "036000291457", false, "Invalid check digit (UPC_A)"},
+      {bcCodeEAN8, "55123450", false, "Invalid check digit (EAN8)"},
       {bcCode93, "abc", false, "TfrxBarcode:Code93 bad Data <abc>"},
       {bcCode39, "ab", false, "TfrxBarcode:Code39 bad Data <ab>"},
       {bcCode128A, "Ab", false, "TfrxBarcode:Code128 bad Data <Ab>"},

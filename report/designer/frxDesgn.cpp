@@ -677,6 +677,8 @@ void TfrxDesignerForm::RebuildPageTabs(int Index) {
   FTab->Tabs()->Add(frxResString("dsCode"));
   for (int i = 0; i < Report()->PagesCount(); ++i) {
     TfrxPage* p = Report()->GetPage(i);
+    // In design state the objects' restrictions hold (a run of the report ends it).
+    p->SetDesigning(true);
     String caption;
     if (TfrxSubreport* s = SubreportOf(Report(), p)) caption = s->Name();
     else if (!p->Name().empty()) caption = p->Name();

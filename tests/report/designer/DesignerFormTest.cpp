@@ -289,6 +289,39 @@ TEST_F(DesignerFormTest, StatusTextsAtRestFollowTheSelectionNotTheHoverMode) {
   EXPECT_EQ(D->StatusExtraText(), "");
 }
 
+// The designer puts the report's pages and their objects into design state, so that the
+// restrictions of objects that came with the report hold: one that may not move stays
+// where it is under the arrow keys, one that may not be sized keeps its size; and again
+// after a preview, whose run ended the design state.
+TEST_F(DesignerFormTest, RestrictedObjectsOfTheReportKeepTheirPlaceAndSize) {
+  auto* fixed = new TfrxMemoView(Data);
+  fixed->SetName("Fixed");
+  fixed->SetBounds(100, 10, 80, 20);
+  fixed->SetRestrictions(TfrxRestrictions{rfDontMove, rfDontSize});
+  Open();
+  D->SetScale(1);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "opened" : "after a preview");
+    EXPECT_TRUE(Page->IsDesigning());
+    EXPECT_TRUE(fixed->IsDesigning());
+    D->SelectedObjects().assign(1, fixed);
+    D->NotifySelectionChanged(nullptr);
+    D->ScrollBox()->SetFocus();
+    H.RunUntilIdle();
+    Key(VK_RIGHT, false, true);
+    Key(VK_DOWN, true, false);
+    EXPECT_DOUBLE_EQ(fixed->Left(), 100);
+    EXPECT_DOUBLE_EQ(fixed->Height(), 20);
+    if (round == 0) {
+      H.Then([&] {
+        if (TCustomForm* f = Screen->ActiveCustomForm(); f != nullptr && f != D) f->Close();
+      });
+      D->Preview();
+      H.RunUntilIdle();
+    }
+  }
+}
+
 TEST_F(DesignerFormTest, PagesTabsAndTheBandMenu) {
   Open();
   D->NewPage();

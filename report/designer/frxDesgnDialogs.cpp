@@ -44,6 +44,7 @@ TfrxNewItemForm::TfrxNewItemForm(TComponent* AOwner) : TForm(AOwner) {
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetCaption("New Items");
+  Font()->SetName("Tahoma");
   SetClientWidth(420);
   SetClientHeight(300);
   Images = new TImageList(22, 22, this);

@@ -78,6 +78,8 @@ TEST_F(DesignerDialogsTest, NewItemsRunsTheChosenWizardOnlyOnOk) {
   std::vector<int> pictures;
   H.Then([&] {
     ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown()->Font()->Name(), "Tahoma");
+    EXPECT_EQ(Shown()->Caption(), "新项目");
     TListItems* list = Shown()->ItemsLV->Items();
     items = list->Count();
     for (int i = 0; i < items; ++i) {

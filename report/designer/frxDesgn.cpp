@@ -1144,7 +1144,7 @@ void TfrxDesignerForm::UpdateControls() {
   String descr;
   if (n == 1 && objects) {
     descr = first->Name();
-    if (auto* view = dynamic_cast<TfrxView*>(first); view != nullptr && !view->DataField().empty()) {
+    if (auto* view = dynamic_cast<TfrxView*>(first); view != nullptr && view->IsDataField()) {
       descr += ": " + Report()->GetAlias(view->DataSet()) + ".\"" + view->DataField() + "\"";
     } else if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(first)) {
       // On the bar's one line the text's lines stand side by side.

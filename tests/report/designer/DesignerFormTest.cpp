@@ -72,6 +72,11 @@ TEST_F(DesignerFormTest, MainRoadInsertMoveEditUndoCodeSaveLoad) {
   ASSERT_EQ(memo->Memo()->Count(), 1);
   EXPECT_EQ(memo->Memo()->Strings(0), "北京一日游");
   EXPECT_EQ(D->StatusBar()->Panels()->Items(2)->Text(), "Tour: 北京一日游");  // on one line
+  // A field name without a data set binds nothing: the text is described.
+  memo->SetDataField("Price");
+  D->NotifySelectionChanged(nullptr);
+  EXPECT_EQ(D->StatusBar()->Panels()->Items(2)->Text(), "Tour: 北京一日游");
+  memo->SetDataField(String());
   H.Click(Center(D->ToolButton(0)));
   H.RunUntilIdle();
   EXPECT_EQ(D->Workspace()->ToolMode(), 0);

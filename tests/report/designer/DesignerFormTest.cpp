@@ -1577,6 +1577,12 @@ TEST_F(DesignerFormTest, FieldDropDownBindsAMemoInADataBand) {
   EXPECT_EQ(memo->DataField(), "City");
   EXPECT_EQ(memo->DataSet(), &tours);
   EXPECT_TRUE(D->Modified());
+  // The status bar names what it is bound to, by the data set's name in the report.
+  Report.DataSets()->Add(&tours);
+  D->SelectedObjects().assign(1, memo);
+  D->NotifySelectionChanged(nullptr);
+  EXPECT_EQ(D->StatusBar()->Panels()->Items(2)->Text(), "M: Tours.\"City\"");
+  Report.DataSets()->Clear();
 
   // Undo replaces the objects; the workspace keeps no pointer to the old memo.
   D->Undo();

@@ -1,9 +1,7 @@
-// The pictures of the program's own dialogs: the database of the connection settings
-// dialog, the globe and the padlock of the login dialog's band, the globe of the about box,
-// the lamp of the tip window, the database of the backup and data-clearing dialogs and the
-// operators of their administration window. They are drawn here, in the colours of the program's
-// splash and title pictures, rather than read from files, so that the dialogs have them
-// wherever the program runs.
+// The program's own pictures (platform/gfx/ProgramPictures.h) as picture controls of its
+// dialogs: the database of the connection settings dialog, the globe and the padlock of the
+// login dialog's band, the globe of the about box, the lamp of the tip window, the database
+// of the backup and data-clearing dialogs and the operators of their administration window.
 #pragma once
 
 #include "platform/gfx/Geometry.h"

@@ -141,6 +141,8 @@ public:
   bool ShowGrid() const { return FShowGrid; }
   bool ShowBandCaptions() const { return FShowBandCaptions; }
   TfrxDesignMode Mode() const { return FMode; }
+  // A mouse button went down on the surface and is not yet released.
+  bool MouseIsDown() const { return FMouseIsDown; }
   Byte CursorType() const { return FCursorType; }
   bool Modified() const { return FModified; }
   bool InsertionPending() const { return FInsertionPending; }

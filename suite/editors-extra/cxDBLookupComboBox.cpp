@@ -170,6 +170,16 @@ int TcxLookupComboBoxProperties::UsesDisplayFormatting(bool AEditFocused) {
   return TcxCustomLookupEditProperties::UsesDisplayFormatting(AEditFocused);
 }
 
+TAlignment TcxLookupComboBoxProperties::GetDefaultHorzAlignment() {
+  if (TField* F = GetListField()) return F->Alignment();
+  return TcxCustomLookupEditProperties::GetDefaultHorzAlignment();
+}
+
+int TcxLookupComboBoxProperties::GetDefaultMaxLength() {
+  if (TField* F = GetListField()) return F->Size();
+  return TcxCustomLookupEditProperties::GetDefaultMaxLength();
+}
+
 TField* TcxLookupComboBoxProperties::GetListField() {
   const int L = GetListIndex();
   return L == -1 ? nullptr : FGrid->DBColumn(L)->Field();
@@ -384,6 +394,15 @@ TNotifyEvent TcxLookupComboBoxProperties::OnSortingChanged() const { return FGri
 
 void TcxLookupComboBoxProperties::SetOnSortingChanged(TNotifyEvent Value) {
   FGrid->DataController()->OnSortingChanged = std::move(Value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TcxCustomLookupComboBox
+
+bool TcxCustomLookupComboBox::IsValidChar(char32_t AChar) {
+  auto* P = static_cast<TcxLookupComboBoxProperties*>(GetActiveProperties());
+  TField* F = P->GetListField();
+  return F == nullptr || cxFieldIsValidChar(F, AChar);
 }
 
 namespace {

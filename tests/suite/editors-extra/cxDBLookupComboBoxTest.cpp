@@ -921,3 +921,35 @@ TEST_F(LookupComboForm, TheDroppedDownListHasItsScrollBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list field decides what may be typed and, unless set, the alignment and the length.
+TEST_F(LookupComboForm, TheListFieldGivesTheTypedCharactersAlignmentAndLength) {
+  auto* P = Combo->Properties();
+  struct Case {
+    const char* ListField;
+    bool LetterTaken;
+    TAlignment Alignment;
+    int MaxLength;
+  } Cases[] = {{"Name", true, taLeftJustify, 20}, {"Id", false, taRightJustify, 0}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.ListField);
+    P->SetListFieldNames(C.ListField);
+    EXPECT_EQ(static_cast<TcxCustomEdit*>(Combo)->IsValidChar(U'a'), C.LetterTaken);
+    EXPECT_TRUE(static_cast<TcxCustomEdit*>(Combo)->IsValidChar(U'7'));
+    EXPECT_EQ(P->Alignment()->Horz(), C.Alignment);
+    EXPECT_EQ(P->GetMaxLength(), C.MaxLength);
+  }
+  // Typed into the editor, a letter does not reach a numeric list field.
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  H.Type("x7");
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "7");
+  // Set values win over the field's.
+  P->SetMaxLength(5);
+  EXPECT_EQ(P->GetMaxLength(), 5);
+}
+
+}  // namespace

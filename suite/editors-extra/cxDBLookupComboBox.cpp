@@ -103,7 +103,9 @@ void TcxLookupComboBoxProperties::SetListEvents(TNotifyEvent AClick, TNotifyEven
   FGrid->OnCloseUp = std::move(ACloseUp);
 }
 
-void TcxLookupComboBoxProperties::SetListStyle(TColor AColor, TFont* AFont) {
+void TcxLookupComboBoxProperties::SetListStyle(TcxLookAndFeel* ALookAndFeel, TColor AColor, TFont* AFont) {
+  // The list looks like the rest of the editor's drop-down.
+  FGrid->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
   FGrid->SetColor(AColor);
   if (AFont != nullptr) FGrid->Font()->Assign(AFont);
 }

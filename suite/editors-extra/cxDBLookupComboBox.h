@@ -45,7 +45,7 @@ public:
   bool IsListRowAtPoint(TPoint P) override;
   void SetListEvents(TNotifyEvent AClick, TNotifyEvent AFocusedRowChanged,
                      std::function<void(TObject*, bool)> ACloseUp) override;
-  void SetListStyle(TColor AColor, TFont* AFont) override;
+  void SetListStyle(TcxLookAndFeel* ALookAndFeel, TColor AColor, TFont* AFont) override;
   void LockListMouseMove() override;
   void MakeListFocusedRowVisible() override;
   void UnlockListMouse() override;

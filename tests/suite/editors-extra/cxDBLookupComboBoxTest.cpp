@@ -953,3 +953,24 @@ TEST_F(LookupComboForm, TheListFieldGivesTheTypedCharactersAlignmentAndLength) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dropped-down list is drawn in the look of the editor's drop-down, and follows it.
+TEST_F(LookupComboForm, TheListTakesTheLookOfTheEditorsDropDown) {
+  TcxCustomLookupGrid* Grid = Combo->Properties()->Grid();
+  const TcxLookAndFeelKind Other = Grid->LookAndFeel()->Kind() == lfStandard ? lfFlat : lfStandard;
+  Combo->PopupLookAndFeel()->SetKind(Other);
+  Focus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(Grid->LookAndFeel()->Kind(), Other);
+  const TcxLookAndFeelKind Third = Other == lfFlat ? lfUltraFlat : lfFlat;
+  Combo->PopupLookAndFeel()->SetKind(Third);
+  EXPECT_EQ(Grid->LookAndFeel()->Kind(), Third);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+}
+
+}  // namespace

@@ -974,3 +974,34 @@ TEST_F(LookupComboForm, TheListTakesTheLookOfTheEditorsDropDown) {
 }
 
 }  // namespace
+
+namespace {
+
+// In grid mode the scroll bar stands for the whole data set: its range is the record count plus
+// a page less two, its position the data set's record number less one; its arrows move the
+// focus a row and its thumb moves the data set.
+TEST_F(LookupGridForm, InGridModeTheScrollBarFollowsTheDataSetsRecordNumber) {
+  MakeGrid(4);
+  Grid->DBDataController()->DataModeController()->SetGridMode(true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->DBDataController()->IsGridMode());
+  TcxControlScrollBar* Bar = Grid->VScrollBar();
+  ASSERT_TRUE(Bar->Visible());
+  const int Visible = Grid->VisibleRowCount();
+  EXPECT_EQ(Bar->Max(), Query.RecordCount() + Visible - 2);
+  EXPECT_EQ(Bar->PageSize(), Visible);
+  EXPECT_EQ(Bar->Position(), Query.RecNo() - 1);
+  const TRect B = Bar->ClientRect();
+  const int Arrow = B.Width() / 2;
+  H.Click(Bar->ClientToScreen({B.Width() / 2, B.Bottom - Arrow}));  // the down arrow
+  H.RunUntilIdle();
+  EXPECT_EQ(Query.RecNo(), 2) << "the focus moved one row down";
+  EXPECT_EQ(Bar->Position(), 1);
+  int Pos = 6;
+  Bar->OnScroll(Bar, scPosition, Pos);
+  H.RunUntilIdle();
+  EXPECT_EQ(Query.RecNo(), 7);
+  EXPECT_EQ(Pos, 6);
+}
+
+}  // namespace

@@ -1408,6 +1408,21 @@ int TcxComboBoxListBox::GetItemHeight(int AIndex) {
   return H;
 }
 
+void TcxComboBoxListBox::CheckItemHeights() {
+  TcxCustomComboBox* C = ComboBox();
+  const bool MeasureAssigned = C != nullptr && bool(C->ComboProperties()->OnMeasureItem);
+  const int DefaultHeight = GetItemHeight(-1);
+  bool Remeasure;
+  if (FFirstUpdate) Remeasure = MeasureAssigned;
+  else
+    Remeasure = MeasureAssigned || MeasureAssigned != FLastMeasureAssigned ||
+                (!MeasureAssigned && DefaultHeight != FLastItemHeight);
+  if (Remeasure) MeasureItems();
+  FFirstUpdate = false;
+  FLastMeasureAssigned = MeasureAssigned;
+  if (!MeasureAssigned) FLastItemHeight = DefaultHeight;
+}
+
 void TcxComboBoxListBox::SetListItemIndex(int AIndex) {
   if (TcxCustomComboBox* C = ComboBox()) C->PopupMouseMoveLocked = true;
   TcxCustomEditListBox::SetListItemIndex(AIndex);

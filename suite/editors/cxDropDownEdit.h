@@ -354,11 +354,20 @@ public:
   String GetItem(int AIndex) override;
   int GetItemHeight(int AIndex = -1) override;
   void SetListItemIndex(int AIndex) override;
+  // Measures the rows again when the way they are measured changed since the last time:
+  // a measuring callback (always, the first time only then), a callback set or taken away,
+  // or a new default row height.
+  void CheckItemHeights() override;
   TcxCustomComboBox* ComboBox() const;
 
 protected:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+  bool FFirstUpdate = true;
+  bool FLastMeasureAssigned = false;
+  int FLastItemHeight = 0;
 };
 
 class TcxComboBoxLookupData : public TcxCustomTextEditLookupData {

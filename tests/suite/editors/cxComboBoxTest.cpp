@@ -780,3 +780,49 @@ TEST_F(ComboBoxTest, ASizeableListKeepsRoomForItsCloseButtonAndGrip) {
 }
 
 }  // namespace
+
+namespace {
+// Rows are measured again when the way they are measured changed since the list was last
+// opened: a new item height, a measuring callback set or taken away; the rows and the
+// list's height then follow.
+TEST_F(ComboBoxTest, RowsAreMeasuredAgainWhenTheirHeightRuleChanges) {
+  auto Open = [&] {
+    Combo->DropDown();
+    H.RunUntilIdle();
+    EXPECT_TRUE(Combo->DroppedDown());
+  };
+  auto Close = [&] {
+    Combo->CloseUp(false);
+    H.RunUntilIdle();
+  };
+  auto RowHeight = [&](int I) {
+    const TRect R = List()->ItemRect(I);
+    return R.Bottom - R.Top;
+  };
+  Open();
+  const int Default = RowHeight(1);
+  ASSERT_GT(Default, 0);
+  Close();
+
+  Combo->Properties()->SetItemHeight(Default + 9);
+  Open();
+  EXPECT_EQ(RowHeight(1), Default + 9);
+  EXPECT_EQ(List()->Height(), 3 * (Default + 9));
+  Close();
+
+  Combo->Properties()->OnMeasureItem = [](TcxCustomComboBox*, int AIndex, TcxCanvas*, int& AHeight) {
+    AHeight = 20 + AIndex;
+  };
+  Open();
+  EXPECT_EQ(RowHeight(0), 20);
+  EXPECT_EQ(RowHeight(2), 22);
+  Close();
+
+  Combo->Properties()->OnMeasureItem = nullptr;
+  Combo->Properties()->SetItemHeight(0);
+  Open();
+  EXPECT_EQ(RowHeight(0), Default);
+  EXPECT_EQ(RowHeight(2), Default);
+  Close();
+}
+}  // namespace

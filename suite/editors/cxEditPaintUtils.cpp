@@ -679,6 +679,25 @@ void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewDa
   }
 }
 
+void AdjustTextEditDrawFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {
+  int& Flags = AViewInfo->TextLayoutFlags;
+  const TRect T = AViewInfo->TextRect;
+  if (AViewInfo->Text.empty() || T.Right <= T.Left) return;
+  if (AViewInfo->Font != nullptr) ACanvas->SetFont(AViewInfo->Font);
+  TDeviceContext* DC = ACanvas->Handle();
+  DC->SelectFont(ACanvas->Font()->LogFont());
+  // The rows the text takes in the text area's width, laid out as they are drawn.
+  TRect R{0, 0, T.Right - T.Left, 1 << 20};
+  const int Layout = (CanvasFlagsToTextLayoutFlags(Flags & ~cxtfSingleLine) & ~cxtlVertMask) | cxtlWordBreak |
+                     cxtlWholeRows | cxtlCalcRect | cxtlReturnRowCount |
+                     (AViewInfo->BreakInsideWords ? cxtlBreakInsideWords : 0);
+  const int Rows = DrawTextLayout(DC, AViewInfo->Text, R, Layout, 0, 0, 0, 0, AViewInfo->MaxLineCount);
+  if (Rows > 1 && (Flags & cxtfSingleLine)) Flags = (Flags & ~cxtfSingleLine) | cxtfWordBreak;
+  TTextMetric Tm;
+  DC->GetTextMetrics(Tm);
+  if (Rows * int(Tm.tmHeight) > T.Bottom - T.Top) Flags = (Flags & ~(cxtfVCenter | cxtfBottom)) | cxtfTop;
+}
+
 int CanvasFlagsToTextLayoutFlags(int AFlags) {
   int F = 0;
   if (AFlags & cxtfHCenter) F |= cxtlCenter;

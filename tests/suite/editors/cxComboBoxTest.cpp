@@ -826,3 +826,51 @@ TEST_F(ComboBoxTest, RowsAreMeasuredAgainWhenTheirHeightRuleChanges) {
   Close();
 }
 }  // namespace
+
+namespace {
+// The list opens under a pointer that does not move: the row under it is not taken until
+// the pointer moves. Pressing the button and dragging into the list lets the list take the
+// drag, and the release on a row chooses it.
+TEST_F(ComboBoxTest, TheListFollowsThePointerOnlyOnceItMoves) {
+  Combo->SetItemIndex(0);
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  const TPoint OnRow2 = Row(2);
+  Combo->CloseUp(false);
+  H.RunUntilIdle();
+  // Reopened with the pointer resting on the third row: the first stays highlighted.
+  H.MoveTo(OnRow2);
+  H.RunUntilIdle();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(List()->ItemIndex(), 0);
+  // The first move over the list is taken for the one a window appearing under the pointer
+  // causes; the next one counts.
+  H.MoveTo({OnRow2.X + 1, OnRow2.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(List()->ItemIndex(), 0);
+  H.MoveTo({OnRow2.X + 2, OnRow2.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(List()->ItemIndex(), 2);
+  Combo->CloseUp(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->ItemIndex(), 0);
+
+  H.MoveTo(Form->ClientToScreen({300, 250}));
+  H.Press(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  H.MoveTo(Row(1));
+  H.MoveTo({Row(1).X + 1, Row(1).Y});
+  H.RunUntilIdle();
+  H.Release({Row(1).X + 1, Row(1).Y});
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->ItemIndex(), 1);
+  EXPECT_EQ(Combo->Text(), "Chengdu");
+}
+}  // namespace

@@ -1285,6 +1285,27 @@ bool TcxCustomDropDownEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoi
   return true;
 }
 
+void TcxCustomDropDownEdit::PasteFromClipboard() {
+  if (!UserChanging()) {
+    TcxCustomMaskEdit::PasteFromClipboard();
+    return;
+  }
+  const auto InnerText = [this] { return InnerTextEdit() != nullptr ? InnerTextEdit()->InnerWindow()->Text() : String(); };
+  const String Before = InnerText();
+  TObjectRef Alive(this);
+  TcxCustomMaskEdit::PasteFromClipboard();
+  if (!Alive || InnerText() == Before) return;
+  TcxCustomDropDownEditProperties* P = DropDownProperties();
+  if (!P->ImmediateDropDown() || HasPopupWindow()) return;
+  Perform(DM_DROPDOWN);
+  if (Alive && P->UseLookupData() && HandleAllocated()) PostMessage(Handle(), DM_SYNCHRONIZELOOKUP, 0, 0);
+}
+
+void TcxCustomDropDownEdit::DoStartDock(TDragObject*& DragObject) {
+  CloseUp(false);
+  TcxCustomMaskEdit::DoStartDock(DragObject);
+}
+
 void TcxCustomDropDownEdit::SynchronizeLookupWithText() {
   if (!HasPopupWindow() || LookupData() == nullptr) return;
   const int Old = LookupData()->CurrentItemKey();

@@ -302,6 +302,8 @@ public:
   bool CanHandlePopupKey(bool AFromWheel) override;
   bool RefreshContainer(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) override;
   TcxContainerStyleValues GetNotStoredStyleValues() const override { return {}; }
+  // Text the user pastes into the closed editor opens the popup, as typing does.
+  void PasteFromClipboard() override;
 
   void SetPopupVisible(bool Value);
   TRect GetPopupOwnerBounds();
@@ -317,6 +319,8 @@ public:
 
 protected:
   void DoExit() override;
+  // Docking starts with the popup closed, without choosing.
+  void DoStartDock(TDragObject*& DragObject) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
@@ -872,5 +873,65 @@ TEST_F(ComboBoxTest, TheListFollowsThePointerOnlyOnceItMoves) {
   EXPECT_FALSE(Combo->DroppedDown());
   EXPECT_EQ(Combo->ItemIndex(), 1);
   EXPECT_EQ(Combo->Text(), "Chengdu");
+}
+}  // namespace
+
+namespace {
+// Text pasted into the closed editor opens the list, which finds the pasted item; a paste
+// that leaves the text as it was opens nothing; starting to dock closes the list unchosen.
+class DockingComboBox : public TcxComboBox {
+public:
+  using TcxComboBox::TcxComboBox;
+  void StartDock() {
+    TDragObject* Object = nullptr;
+    DoStartDock(Object);
+  }
+};
+
+TEST_F(ComboBoxTest, PastingIntoTheClosedEditorOpensTheListOnThePastedItem) {
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  Combo->SelectAll();
+  Clipboard()->SetAsText("Guangzhou");
+  H.Key('V', false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(List()->ItemIndex(), 2);
+  Combo->CloseUp(false);
+  H.RunUntilIdle();
+  // The same text again: nothing changes, nothing opens.
+  Combo->SelectAll();
+  H.Key('V', false, true);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  // Without ImmediateDropDown the list stays closed.
+  Combo->Properties()->SetImmediateDropDown(false);
+  Combo->SelectAll();
+  Clipboard()->SetAsText("Chengdu");
+  H.Key('V', false, true);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Chengdu");
+}
+
+TEST_F(ComboBoxTest, StartingToDockClosesTheListWithoutChoosing) {
+  auto* Dock = new DockingComboBox(Form.get());
+  Dock->AfterConstruction();
+  Dock->SetParent(Form.get());
+  Dock->SetBounds(200, 10, 150, 21);
+  for (const char* City : {"Beijing", "Chengdu"}) Dock->Properties()->Items()->Add(City);
+  Dock->SetItemIndex(0);
+  Dock->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Dock->DroppedDown());
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  Dock->StartDock();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Dock->DroppedDown());
+  EXPECT_EQ(Dock->ItemIndex(), 0);
+  EXPECT_EQ(Dock->Text(), "Beijing");
 }
 }  // namespace

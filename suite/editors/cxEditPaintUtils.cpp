@@ -647,8 +647,16 @@ void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewDa
                               bool AAddMargins, const TcxEditSizeProperties& AEditSizeProperties, int ATextFlags) {
   ACanvas->SetFont(AViewData->Style()->Font());
   const int LineHeight = ACanvas->TextHeight("Zg");
+  // A text that cannot be typed is drawn one pixel further right (its left text margin):
+  // it needs that pixel, and has one less of a given width.
+  int Extra = 0;
+  if (auto* TextData = dynamic_cast<TcxCustomTextEditViewData*>(AViewData); TextData != nullptr && !AViewData->IsInplace()) {
+    const TcxTextEditingStyle S = TextData->TextProperties()->GetEditingStyle();
+    if ((S == tesFixedList || S == tesNoEdit) && !(TextData->HasComboBoxLook() && AViewData->NativeStyle())) Extra = 1;
+  }
   int Width = AEditSizeProperties.Width;
-  if (Width < 0) {
+  if (Width >= 0) Width -= Extra;
+  if (Width < 0 && AEditSizeProperties.Width < 0) {
     ASize.cy = LineHeight;
     if (AText.empty()) ASize.cx = 0;
     else if (ATextFlags & cxtfSingleLine) ASize.cx = ACanvas->TextWidth(AText);
@@ -692,6 +700,7 @@ void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewDa
     }
     ASize.cy = Rows * RowHeight;
   }
+  ASize.cx += Extra;
   if (AAddMargins) {
     const TRect M = GetTextContentMargins(AViewData);
     ASize.cx += M.Left;

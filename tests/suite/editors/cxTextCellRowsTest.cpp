@@ -73,3 +73,33 @@ TEST(TextCellRows, RowsThatFitKeepTheirVerticalAlignment) {
 }
 
 }  // namespace
+
+#include "suite/editors/cxDropDownEdit.h"
+
+namespace {
+// A combo box whose text cannot be typed draws its text one pixel further right: measured
+// for automatic sizing it is one pixel wider than the same text in an editable one, and a
+// given width leaves one pixel less for the text.
+TEST(TextContentSize, AFixedListTextIsOnePixelWider) {
+  TRecordingDC DC{200, 400};
+  DC.SetFontMetrics(std::make_shared<TFixedFontMetrics>(8, 16, 13));
+  TCanvas Canvas{&DC};
+  TcxCanvas C{&Canvas};
+  auto Style = TcxContainerStyle::Create(TcxEditStyle::StaticClass(), nullptr, false);
+  auto Size = [&](TcxEditDropDownListStyle AListStyle, int AWidth, const String& AText) {
+    auto P = TcxCustomEditProperties::Create(TcxComboBoxProperties::StaticClass(), nullptr);
+    static_cast<TcxComboBoxProperties*>(P.get())->SetDropDownListStyle(AListStyle);
+    auto VD = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), false);
+    VD->HostPaintOptions = 2;
+    TSize S{0, 0};
+    VD->GetEditContentSize(&C, Variant(AText), TcxEditSizeProperties{0, AWidth}, S);
+    return S;
+  };
+  EXPECT_EQ(Size(lsFixedList, -1, "Beijing").cx, Size(lsEditList, -1, "Beijing").cx + 1);
+  EXPECT_EQ(Size(lsEditList, -1, "Beijing").cx, 7 * 8 + 3);
+  // Eight characters fill 64 pixels: in a fixed list they take one pixel more, so a second row.
+  EXPECT_EQ(Size(lsEditList, 64, "abcd efg").cy, Size(lsEditList, 64, "abcd").cy);
+  EXPECT_GT(Size(lsFixedList, 64, "abcd efg").cy, Size(lsEditList, 64, "abcd efg").cy);
+  EXPECT_EQ(Size(lsFixedList, 64, "abcd efg").cx, Size(lsEditList, 64, "abcd efg").cx);
+}
+}  // namespace

@@ -935,3 +935,53 @@ TEST_F(ComboBoxTest, StartingToDockClosesTheListWithoutChoosing) {
   EXPECT_EQ(Dock->Text(), "Beijing");
 }
 }  // namespace
+
+namespace {
+// A hidden control is shown while borrowed and hidden again; a form loses its border while
+// it is in the popup and has it back afterwards; an editor destroyed with its popup open
+// gives the control back.
+TEST_F(PopupEditTest, ABorrowedControlGetsItsVisibilityBorderAndPlaceBack) {
+  Panel->SetVisible(false);
+  bool Shown = false;
+  H.Then([&] {
+    Shown = Panel->Visible() && Panel->Parent() == Edit->PopupWindow();
+    Edit->CloseUp(false);
+  });
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_TRUE(Shown);
+  EXPECT_FALSE(Panel->Visible());
+  EXPECT_EQ(Panel->Parent(), Form.get());
+
+  auto* Sheet = new TForm(Form.get());
+  Sheet->SetBorderStyle(bsSizeable);
+  Sheet->SetBounds(0, 0, 200, 120);
+  Edit->Properties()->SetPopupControl(Sheet);
+  TFormBorderStyle Inside = bsSizeable;
+  H.Then([&] {
+    Inside = Sheet->BorderStyle();
+    Edit->CloseUp(false);
+  });
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_EQ(Inside, bsNone);
+  EXPECT_EQ(Sheet->BorderStyle(), bsSizeable);
+  EXPECT_EQ(Sheet->Parent(), nullptr);
+
+  Edit->Properties()->SetPopupControl(Panel);
+  Panel->SetVisible(true);
+  bool Destroyed = false;
+  H.Then([&] {
+    delete Edit;
+    Edit = nullptr;
+    Destroyed = true;
+  });
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Destroyed);
+  EXPECT_EQ(Panel->Parent(), Form.get());
+  EXPECT_EQ(Panel->BoundsRect(), Rect(200, 200, 500, 350));
+  EXPECT_TRUE(Panel->Visible());
+  EXPECT_TRUE(Errors.empty());
+}
+}  // namespace

@@ -1772,7 +1772,7 @@ void TcxPopupEditPopupWindowViewInfo::DrawBorder(TcxCanvas* ACanvas, TRect& R) {
 }
 
 TcxCustomPopupEdit::~TcxCustomPopupEdit() {
-  if (FBorrowed != nullptr) RestorePopupControl();
+  if (FBorrowed.Get() != nullptr) RestorePopupControl();
 }
 
 bool TcxCustomPopupEdit::CanDropDown() { return PopupProperties()->PopupControl() != nullptr; }
@@ -1817,12 +1817,12 @@ void TcxCustomPopupEdit::StorePopupControl() {
 }
 
 void TcxCustomPopupEdit::RestorePopupControl() {
-  TControl* C = FBorrowed;
-  FBorrowed = nullptr;
-  if (C == nullptr || C != PopupProperties()->PopupControl()) return;
+  auto* C = dynamic_cast<TControl*>(FBorrowed.Get());
+  FBorrowed = TObjectRef();
+  if (C == nullptr) return;
   C->SetVisible(false);
   C->SetAlign(FSaved.Align);
-  C->SetParent(FSaved.Parent);
+  C->SetParent(dynamic_cast<TWinControl*>(FSaved.Parent.Get()));
   C->SetBoundsRect(FSaved.Bounds);
   if (FSaved.IsForm) static_cast<TCustomForm*>(C)->SetBorderStyle(FSaved.BorderStyle);
   C->SetVisible(FSaved.Visible);
@@ -1831,7 +1831,8 @@ void TcxCustomPopupEdit::RestorePopupControl() {
 void TcxCustomPopupEdit::InitializePopupWindow() {
   TControl* C = PopupProperties()->PopupControl();
   if (C == nullptr || PopupWindow() == nullptr) return;
-  if (FBorrowed == nullptr) StorePopupControl();
+  if (FBorrowed.Get() != nullptr && FBorrowed.Get() != C) RestorePopupControl();
+  if (FBorrowed.Get() == nullptr) StorePopupControl();
   C->SetParent(PopupWindow());
   C->SetVisible(true);
   TcxCustomDropDownEdit::InitializePopupWindow();

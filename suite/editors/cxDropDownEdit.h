@@ -556,7 +556,7 @@ public:
 
 private:
   struct TSavedState {
-    TWinControl* Parent = nullptr;
+    TObjectRef Parent;
     TAlign Align = alNone;
     TRect Bounds;
     bool Visible = false;
@@ -564,7 +564,9 @@ private:
     TFormBorderStyle BorderStyle = bsSizeable;
   };
   TSavedState FSaved;
-  TControl* FBorrowed = nullptr;
+  // The control now in the popup, which may no longer be PopupControl; it goes back all the
+  // same, unless it was destroyed meanwhile.
+  TObjectRef FBorrowed;
 };
 
 class TcxPopupEdit : public TcxCustomPopupEdit {

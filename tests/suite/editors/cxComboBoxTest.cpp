@@ -985,3 +985,38 @@ TEST_F(PopupEditTest, ABorrowedControlGetsItsVisibilityBorderAndPlaceBack) {
   EXPECT_TRUE(Errors.empty());
 }
 }  // namespace
+
+namespace {
+// The control handed to another while the popup shows still goes back to its own place
+// when the popup closes; it does not stay inside the popup, to go with the editor.
+TEST_F(PopupEditTest, AControlReplacedWhileBorrowedStillGoesBack) {
+  auto* Other = new TPanel(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(10, 250, 120, 60);
+  TObjectRef PanelAlive(Panel);
+  H.Then([&] {
+    Edit->Properties()->SetPopupControl(Other);
+    Edit->CloseUp(false);
+  });
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(Panel->Parent(), Form.get());
+  EXPECT_EQ(Panel->BoundsRect(), Rect(200, 200, 500, 350));
+  EXPECT_TRUE(Panel->Visible());
+  // The next opening borrows the new control alone.
+  bool Borrowed = false;
+  H.Then([&] {
+    Borrowed = Other->Parent() == Edit->PopupWindow() && Panel->Parent() == Form.get();
+    Edit->CloseUp(false);
+  });
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_TRUE(Borrowed);
+  EXPECT_EQ(Other->Parent(), Form.get());
+  delete Edit;
+  Edit = nullptr;
+  EXPECT_TRUE(bool(PanelAlive));
+  EXPECT_TRUE(Errors.empty());
+}
+}  // namespace

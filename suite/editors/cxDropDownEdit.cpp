@@ -1389,7 +1389,6 @@ void TcxCustomComboBoxProperties::Assign(TPersistent* Source) {
     SetDropDownRows(S->FDropDownRows);
     SetItemHeight(S->FItemHeight);
     FRevertable = S->FRevertable;
-    FDropDownAutoWidth = S->FDropDownAutoWidth;
     OnDrawItem = S->OnDrawItem;
     OnMeasureItem = S->OnMeasureItem;
   } catch (...) {

@@ -407,8 +407,9 @@ public:
   void SetItemHeight(int Value);
   bool Revertable() const { return FRevertable; }
   void SetRevertable(bool Value) { FRevertable = Value; }
-  bool DropDownAutoWidth() const { return FDropDownAutoWidth; }
-  void SetDropDownAutoWidth(bool Value) { FDropDownAutoWidth = Value; }
+  // The popup's automatic size under the combo box's name.
+  bool DropDownAutoWidth() const { return PopupAutoSize(); }
+  void SetDropDownAutoWidth(bool Value) { SetPopupAutoSize(Value); }
   bool DropDownSizeable() const { return PopupSizeable(); }
   void SetDropDownSizeable(bool Value) { SetPopupSizeable(Value); }
   int DropDownWidth() const { return PopupWidth(); }
@@ -425,7 +426,6 @@ private:
   int FDropDownRows = 8;
   int FItemHeight = 0;
   bool FRevertable = false;
-  bool FDropDownAutoWidth = true;
 };
 
 class TcxComboBoxProperties : public TcxCustomComboBoxProperties {

@@ -1020,3 +1020,30 @@ TEST_F(PopupEditTest, AControlReplacedWhileBorrowedStillGoesBack) {
   EXPECT_TRUE(Errors.empty());
 }
 }  // namespace
+
+namespace {
+// DropDownAutoWidth is the popup's automatic size: switched off, the list is as wide as
+// DropDownWidth, or as the editor when that is 0, however wide its items are.
+TEST_F(ComboBoxTest, WithoutAutoWidthTheListTakesDropDownWidth) {
+  Combo->Properties()->Items()->Add("Urumqi, Xinjiang Uyghur Autonomous Region, far in the west");
+  auto OpenWidth = [&] {
+    Combo->DropDown();
+    H.RunUntilIdle();
+    EXPECT_TRUE(Combo->DroppedDown());
+    const int W = Combo->PopupWindow()->Width();
+    Combo->CloseUp(false);
+    H.RunUntilIdle();
+    return W;
+  };
+  const TRect Anchor = Combo->GetPopupOwnerBounds();
+  EXPECT_GT(OpenWidth(), Anchor.Right - Anchor.Left + 50);
+  Combo->Properties()->SetDropDownAutoWidth(false);
+  EXPECT_FALSE(Combo->Properties()->PopupAutoSize());
+  Combo->Properties()->SetDropDownWidth(220);
+  EXPECT_EQ(OpenWidth(), 220);
+  Combo->Properties()->SetDropDownWidth(0);
+  EXPECT_EQ(OpenWidth(), Anchor.Right - Anchor.Left);
+  Combo->Properties()->SetPopupAutoSize(true);
+  EXPECT_TRUE(Combo->Properties()->DropDownAutoWidth());
+}
+}  // namespace

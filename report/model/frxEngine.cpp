@@ -415,7 +415,13 @@ TfrxDataSet* TfrxEngine::StartWalk(TfrxDataBand* Band) {
   ds->First();
   Band->FLineN = 1;
   Band->FLineThrough = 1;
+  ResetSuppressValues(Band);
   return ds;
+}
+
+void TfrxEngine::ResetSuppressValues(TfrxBand* Band) {
+  for (TfrxComponent* c : Band->AllObjects())
+    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c)) memo->FLastValue = Variant::NullValue();
 }
 
 void TfrxEngine::RunDataLoop(std::vector<TfrxBand*>& Bands) {
@@ -493,6 +499,7 @@ void TfrxEngine::ShowGroupHeaders(TfrxDataBand* Band, int Index, bool FirstTime)
     if (FirstTime) {
       h->FLineN = 1;
       h->FLineThrough = 1;
+      ResetSuppressValues(h);
     } else {
       ++h->FLineN;
       if (i + 1 < list.size()) list[i + 1]->FLineN = 0;
@@ -541,6 +548,7 @@ void TfrxEngine::CheckGroups(TfrxDataBand* Band) {
     if (stepped) ds->Next();
     ShowGroupHeaders(Band, static_cast<int>(i), false);
     Band->FLineN = 1;
+    ResetSuppressValues(Band);
     break;
   }
 }

@@ -96,6 +96,8 @@ private:
   void DoRunPage(TfrxReportPage* Page);
   // The band's data set on its first record, the line numbers restarted; none without one.
   TfrxDataSet* StartWalk(TfrxDataBand* Band);
+  // The band's memos forget the text they printed last: the next one shows even when equal.
+  void ResetSuppressValues(TfrxBand* Band);
   void RunDataLoop(std::vector<TfrxBand*>& Bands);
   bool HasData(TfrxBand* Band, bool Force);
   bool PageHasData(TfrxReportPage* Page);

@@ -410,6 +410,40 @@ TEST(EngineTest, RunningTotalsKeepCountingAcrossGroups) {
   EXPECT_EQ(TextsOf(PrintedMemos(r.report), "Running"), (std::vector<String>{"30", "100", "210"}));
 }
 
+// A memo that hides repeated texts forgets what it printed whenever its band starts a walk
+// over its data (a new run, a new master record) or a new group: the first row there shows
+// its text again.
+TEST(EngineTest, SuppressedRepeatsShowAgainInEveryNewGroupWalkAndRun) {
+  TGroupReport r(12, 4);  // groups 1 to 3 of four rows each
+  AddMemo(r.header, "HeadSame", "组头", 300)->SetSuppressRepeated(true);
+  AddMemo(r.master, "Same", "同", 300)->SetSuppressRepeated(true);
+  // Rows 1 and 2 of each group read "a", rows 3 and 4 "b".
+  AddMemo(r.master, "Half", "[IIF(<Line> <= 2, 'a', 'b')]", 500)->SetSuppressRepeated(true);
+  const std::vector<String> same{"同", "", "", "", "同", "", "", "", "同", "", "", ""};
+  const std::vector<String> half{"a", "", "b", "", "a", "", "b", "", "a", "", "b", ""};
+  // The group header keeps its memory from group to group: only a first group clears it.
+  const std::vector<String> head{"组头", "", ""};
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("run " + IntToStr(run));
+    ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+    const auto printed = PrintedMemos(r.report);
+    EXPECT_EQ(TextsOf(printed, "Same"), same);
+    EXPECT_EQ(TextsOf(printed, "Half"), half);
+    EXPECT_EQ(TextsOf(printed, "HeadSame"), head);
+  }
+
+  // A detail band walks its rows anew for every master record.
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* page = AddPage(report);
+  AddBand<TfrxMasterData>(page, "MasterData1", 0, 20)->SetRowCount(3);
+  auto* detail = AddBand<TfrxDetailData>(page, "DetailData1", 40, 20);
+  detail->SetRowCount(2);
+  AddMemo(detail, "Detail", "明细")->SetSuppressRepeated(true);
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  EXPECT_EQ(TextsOf(PrintedMemos(report), "Detail"), (std::vector<String>{"明细", "", "明细", "", "明细", ""}));
+}
+
 TEST(EngineTest, RowCountPrintsABandThatManyTimes) {
   TfrxReport report;
   report.EngineOptions()->SilentMode = true;

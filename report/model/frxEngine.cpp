@@ -36,7 +36,8 @@ bool SameGroupValue(const Variant& A, const Variant& B) {
 
 }  // namespace
 
-TRAVEL_IMPLEMENT_CLASS(TfrxEngine, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TfrxCustomEngine, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TfrxEngine, TfrxCustomEngine)
 
 void TfrxHeaderList::Remove(TfrxBand* Band) {
   if (Band == nullptr) return;
@@ -48,13 +49,13 @@ void TfrxHeaderList::Remove(TfrxBand* Band) {
 }
 
 TfrxEngine::TfrxEngine(TfrxReport* AReport)
-    : FReport(AReport), FAggregates(std::make_unique<TfrxAggregateList>(AReport)) {}
+    : TfrxCustomEngine(AReport), FAggregates(std::make_unique<TfrxAggregateList>(AReport)) {}
 
 TfrxEngine::~TfrxEngine() = default;
 
-bool TfrxEngine::DoublePass() const { return FReport->EngineOptions()->DoublePass; }
+bool TfrxCustomEngine::DoublePass() const { return FReport->EngineOptions()->DoublePass; }
 
-void TfrxEngine::StopReport() { FReport->SetTerminated(true); }
+void TfrxCustomEngine::StopReport() { FReport->SetTerminated(true); }
 
 void TfrxEngine::ProcessMessages() {
   // Preparation runs on the user-interface thread: the user's stop command (the progress

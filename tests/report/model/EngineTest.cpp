@@ -636,6 +636,40 @@ TEST(ScriptClassesTest, EngineAndOutlineOperationsSitOnTheirAbstractBases) {
   }
 }
 
+// The report reaches its engine, prepared pages and outline through their bases; scripts
+// see the engine's state there, the vertical column and the start of the run included.
+TEST(ScriptClassesTest, TheEngineStoreAndOutlineWorkThroughTheirBases) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
+  band->SetRowCount(2);
+  band->SetOutlineText("'行' + IntToStr(<Line>)");
+  AddMemo(band, "State",
+          "[Engine.CurVColumn] [YearOf(Engine.StartDate) = YearOf(Date)] "
+          "[Engine.StartDate + Engine.StartTime <= Now] [Engine.StartTime < 1]");
+  TfrxCustomEngine* engine = report.Engine();
+  TfrxCustomPreviewPages* pages = report.PreviewPages();
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  EXPECT_EQ(engine->PreviewPages(), report.PreviewPages());
+  EXPECT_EQ(pages->Engine(), engine);
+  EXPECT_EQ(pages->Count(), 1);
+  int width = 0, height = 0;
+  pages->GetPageSize(0, width, height);
+  EXPECT_EQ(width, 794);
+  TfrxCustomOutline* outline = pages->Outline();
+  EXPECT_EQ(outline->PreviewPages(), pages);
+  EXPECT_EQ(outline->Engine(), engine);
+  outline->LevelRoot();
+  ASSERT_EQ(outline->Count(), 2);
+  String text;
+  int page = -1, top = -1;
+  outline->GetItem(1, text, page, top);
+  EXPECT_EQ(text, "行2");
+  EXPECT_EQ(page, 0);
+  EXPECT_EQ(top, 20);
+  EXPECT_EQ(TextsOf(PrintedMemos(report), "State"), (std::vector<String>(2, "0 True True True")));
+}
+
 // One COUNT item of a master band, fed by hand.
 class AggregateTest : public ::testing::Test {
 protected:

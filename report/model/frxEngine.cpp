@@ -1189,6 +1189,15 @@ void TfrxEngine::SplitBand(TfrxBand* Band) {
     }
     double height = 0;
     for (TfrxComponent* obj : part) height = std::max(height, obj->Top() + obj->Height());
+    // The last part ends the band: its bottom-aligned and full-height objects reach its
+    // bottom, as they reach the bottom of a band printed whole.
+    if (pending.empty())
+      for (TfrxComponent* obj : part) {
+        if (auto* view = dynamic_cast<TfrxView*>(obj); view != nullptr && view->Align() == baBottom)
+          obj->SetTop(height - obj->Height());
+        if (auto* s = dynamic_cast<TfrxStretcheable*>(obj); s != nullptr && s->StretchMode() == smMaxHeight)
+          s->SetHeight(height - s->Top() - ExtraBottom(s));
+      }
     if (!part.empty()) {
       for (TfrxComponent* obj : part) obj->SetParent(Band);
       Band->SetLeft(CurX);

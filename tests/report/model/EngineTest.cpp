@@ -179,6 +179,40 @@ TfrxComponent* PrintedObject(TfrxReport& Report, int PageIndex, const String& Na
   return nullptr;
 }
 
+// In the last part of a split band, a bottom-aligned object sits at the part's bottom and
+// an object stretched to the band's height reaches it, as on an unsplit band.
+TEST(EngineTest, TheLastPartOfASplitBandAlignsItsBottomObjects) {
+  TTallBand r(1000, 20);
+  r.band->SetAllowSplit(true);
+  // Beside them a memo grows from 900 to below the page end: the band ends under it.
+  auto* side = AddMemo(r.band, "Side", Lines(12), 300, 900, 200, 20);
+  side->SetStretchMode(smActualHeight);
+  auto* foot = new TfrxShapeView(r.band);
+  foot->SetName("Foot");
+  foot->SetBounds(0, 990, 100, 10);
+  foot->SetAlign(baBottom);
+  auto* rule = new TfrxLineView(r.band);
+  rule->SetName("Rule");
+  rule->SetBounds(600, 960, 0, 10);
+  rule->SetStretchMode(smMaxHeight);
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  ASSERT_EQ(r.report.PreviewPages()->Count(), 2);
+  TfrxComponent* band = PrintedObject(r.report, 1, "MasterData1");
+  TfrxComponent* printedFoot = PrintedObject(r.report, 1, "Foot");
+  TfrxComponent* printedRule = PrintedObject(r.report, 1, "Rule");
+  ASSERT_NE(band, nullptr);
+  ASSERT_NE(printedFoot, nullptr);
+  ASSERT_NE(printedRule, nullptr);
+  // The part is as high as the rest of the growing memo, well below the foot's place.
+  EXPECT_GT(band->Height(), 100);
+  EXPECT_NEAR(printedFoot->Top() + printedFoot->Height(), band->Height(), 0.01);
+  EXPECT_NEAR(printedRule->Top() + printedRule->Height(), band->Height(), 0.01);
+  // The template keeps its design.
+  EXPECT_DOUBLE_EQ(foot->Top(), 990);
+  EXPECT_DOUBLE_EQ(rule->Height(), 10);
+}
+
+
 TEST(EngineTest, GrowingMemosShiftTheObjectsBelowThem) {
   TfrxReport report;
   report.EngineOptions()->SilentMode = true;

@@ -361,16 +361,7 @@ void TfrxEngine::RunPage(TfrxReportPage* Page) {
 void TfrxEngine::DoRunPage(TfrxReportPage* Page) {
   if (!PageHasData(Page) && !FReport->EngineOptions()->PrintIfEmpty) return;
   StartPage();
-  // Objects placed on the page itself print once, where they stand.
-  for (TfrxComponent* c : Page->Objects()) {
-    auto* obj = dynamic_cast<TfrxReportComponent*>(c);
-    if (obj == nullptr || Is<TfrxBand>(obj)) continue;
-    FReport->SetCurObject(obj->Name());
-    obj->BeforePrint();
-    if (obj->Visible()) obj->GetData();
-    FPreviewPages->AddObject(obj);
-    obj->AfterPrint();
-  }
+  ShowPageObjects(Page);
   if (FReport->OnManualBuild) FReport->OnManualBuild(Page);
   else if (!Trim(Page->OnManualBuild()).empty()) RunHandler(FReport, Page->OnManualBuild(), Page);
   else RunDataLoop(Page->FHBands);
@@ -378,6 +369,31 @@ void TfrxEngine::DoRunPage(TfrxReportPage* Page) {
   FIsLastPage = true;
   CloseCurrentPage();
   FIsLastPage = false;
+}
+
+void TfrxEngine::ShowPageObjects(TfrxReportPage* Page) {
+  const std::vector<TfrxComponent*> all = Page->Objects();
+  std::vector<TfrxComponent*> objects;
+  for (TfrxComponent* c : all)
+    if (!Is<TfrxBand>(c)) objects.push_back(c);
+  if (objects.empty()) return;
+  // They print as the content of a band of their own at the page's origin, so that they
+  // have the events, stretching and storage of objects in bands. The band is the page's
+  // for the time: its objects still belong to the report and follow the page's font.
+  TfrxNullBand band(Page);
+  band.SetBounds(0, 0, Page->Width(), 0);
+  // They go back to the page in their order among the bands, whatever happens.
+  struct TRestore {
+    TfrxReportPage* Page;
+    const std::vector<TfrxComponent*>& All;
+    ~TRestore() {
+      for (TfrxComponent* c : All)
+        if (c->Parent() != nullptr) c->SetParent(nullptr);
+      for (TfrxComponent* c : All) c->SetParent(Page);
+    }
+  } restore{Page, all};
+  for (TfrxComponent* c : objects) c->SetParent(&band);
+  ShowBand(&band);
 }
 
 bool TfrxEngine::HasData(TfrxBand* Band, bool Force) {

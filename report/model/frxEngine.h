@@ -70,6 +70,8 @@ private:
   void RunReportPages();
   void RunPage(TfrxReportPage* Page);
   void DoRunPage(TfrxReportPage* Page);
+  // The page's objects that are not bands, printed once where they stand.
+  void ShowPageObjects(TfrxReportPage* Page);
   // The band's data set on its first record, the line numbers restarted; none without one.
   TfrxDataSet* StartWalk(TfrxDataBand* Band);
   // The band's memos forget the text they printed last: the next one shows even when equal.

@@ -478,6 +478,43 @@ TEST(EngineTest, SuppressedRepeatsShowAgainInEveryNewGroupWalkAndRun) {
   EXPECT_EQ(TextsOf(PrintedMemos(report), "Detail"), (std::vector<String>{"明细", "", "明细", "", "明细", ""}));
 }
 
+// Objects placed on the page itself print once on each page run, at their place, with the
+// print events of objects in bands: the script's handler runs, the text stretches.
+TEST(EngineTest, ObjectsOnThePageItselfPrintWithTheirEvents) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* page = AddPage(report);
+  auto* band = AddBand<TfrxMasterData>(page, "MasterData1", 0, 20);
+  band->SetRowCount(2);
+  AddMemo(band, "Row", "[Line]");
+  auto* onPage = AddMemo(page, "OnPage", "页上 [1+1]", 300, 500, 200, 18);
+  onPage->SetOnBeforePrint("OnPageBeforePrint");
+  onPage->SetStretchMode(smActualHeight);
+  report.ScriptText()->SetText(
+      "procedure OnPageBeforePrint(Sender: TfrxComponent);\n"
+      "begin\n"
+      "  OnPage.Text := Trim(OnPage.Text) + #13#10 + '脚本' + #13#10 + '第三行';\n"
+      "end;\n"
+      "begin\nend.");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  const auto printed = PrintedMemos(report);
+  std::vector<TPrinted> onPages;
+  for (const TPrinted& p : printed)
+    if (p.Name == "OnPage") onPages.push_back(p);
+  ASSERT_EQ(onPages.size(), 1u);
+  EXPECT_EQ(onPages[0], (TPrinted{1, "OnPage", "页上 2\r\n脚本\r\n第三行", 300, 500}));
+  // Three lines need more than the design height: the printed memo grew.
+  TfrxComponent* grown = PrintedObject(report, 0, "OnPage");
+  ASSERT_NE(grown, nullptr);
+  EXPECT_GT(grown->Height(), 18);
+  EXPECT_EQ(TextsOf(printed, "Row"), (std::vector<String>{"1", "2"}));
+  // The page keeps its objects in their order, with their design.
+  ASSERT_EQ(page->Objects().size(), 2u);
+  EXPECT_EQ(page->Objects()[1], onPage);
+  EXPECT_EQ(TrimRight(onPage->Text()), "页上 [1+1]");
+  EXPECT_DOUBLE_EQ(onPage->Height(), 18);
+}
+
 TEST(EngineTest, RowCountPrintsABandThatManyTimes) {
   TfrxReport report;
   report.EngineOptions()->SilentMode = true;

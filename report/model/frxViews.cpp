@@ -1,5 +1,7 @@
 #include "report/model/frxViews.h"
 
+#include "report/model/frxArtwork.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -1090,6 +1092,8 @@ void TfrxPictureView::Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double
     Canvas->Font()->SetColor(clBlack);
     Canvas->Font()->SetCharset(1);
     Canvas->TextRect(r, FX + 20, FY + 3, frxResString("obPicture"));
+    static const std::unique_ptr<TBitmap> empty = frxEmptyPictureBitmap();
+    Canvas->Draw(FX + 1, FY + 2, empty.get());
   }
   PaintFrame();
 }

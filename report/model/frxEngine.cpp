@@ -436,6 +436,20 @@ TfrxDataSet* TfrxEngine::StartWalk(TfrxDataBand* Band) {
   return ds;
 }
 
+void TfrxEngine::ShowSuppressedAgain(TfrxBand* Band) {
+  for (TfrxComponent* c : Band->AllObjects())
+    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c); memo != nullptr && !memo->FSuppressedText.empty()) {
+      memo->FMemo->SetText(memo->FSuppressedText);
+      memo->FLastValue = Variant(memo->FSuppressedText);
+      memo->FSuppressedText.clear();
+    }
+}
+
+void TfrxEngine::ResetAllSuppressValues() {
+  for (TfrxComponent* c : FReport->AllObjects())
+    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c)) memo->FLastValue = Variant::NullValue();
+}
+
 void TfrxEngine::ResetSuppressValues(TfrxBand* Band) {
   for (TfrxComponent* c : Band->AllObjects())
     if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c)) memo->FLastValue = Variant::NullValue();
@@ -629,6 +643,7 @@ void TfrxEngine::StartPage() {
 void TfrxEngine::StartNewPage() {
   FPreviewPages->AddPage(FPage);
   CurY = 0;
+  ResetAllSuppressValues();
   // A page taken up again by a row of vertical cells has its overlay already.
   FReprinting = true;
   try {
@@ -766,6 +781,7 @@ void TfrxEngine::NewColumn() {
   }
   ShowColumnFooter();
   ++CurColumn;
+  ResetAllSuppressValues();
   double offset = 0;
   if (CurColumn - 1 < FPage->ColumnPositions()->Count()) {
     try {
@@ -910,6 +926,7 @@ void TfrxEngine::DoShow(TfrxBand* Band) {
           written = true;
         } else {
           NewColumn();
+          ShowSuppressedAgain(Band);
         }
       }
       if (!written) {

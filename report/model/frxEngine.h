@@ -76,6 +76,11 @@ private:
   TfrxDataSet* StartWalk(TfrxDataBand* Band);
   // The band's memos forget the text they printed last: the next one shows even when equal.
   void ResetSuppressValues(TfrxBand* Band);
+  // Every memo of the report: a new page or column shows its first texts in full.
+  void ResetAllSuppressValues();
+  // A band measured before it moved to a new page or column shows the texts it hid as
+  // repeats: they are the first there.
+  void ShowSuppressedAgain(TfrxBand* Band);
   void RunDataLoop(std::vector<TfrxBand*>& Bands);
   bool HasData(TfrxBand* Band, bool Force);
   bool PageHasData(TfrxReportPage* Page);

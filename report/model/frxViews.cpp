@@ -845,6 +845,7 @@ void TfrxCustomMemoView::BeforePrint() {
 }
 
 void TfrxCustomMemoView::AfterPrint() {
+  FSuppressedText.clear();
   if (!IsDataField()) FMemo->SetText(FTempMemo);
   TfrxStretcheable::AfterPrint();
 }
@@ -884,10 +885,15 @@ void TfrxCustomMemoView::GetData() {
       FHighlight->SetActive(false);
     }
   }
+  FSuppressedText.clear();
   if (FSuppressRepeated) {
     const String text = FMemo->Text();
-    if (!FLastValue.IsNull() && VarToStr(FLastValue) == text) FMemo->Clear();
-    else FLastValue = Variant(text);
+    if (!FLastValue.IsNull() && VarToStr(FLastValue) == text) {
+      FSuppressedText = text;
+      FMemo->Clear();
+    } else {
+      FLastValue = Variant(text);
+    }
   }
   if (FFlowTo != nullptr) {
     StartSplit();

@@ -303,6 +303,7 @@ private:
   bool FWordBreak = false;
   bool FWordWrap = true;
   Variant FLastValue;  // the text printed last, for SuppressRepeated; the engine clears it
+  String FSuppressedText;  // the text this print hid as a repeat, until AfterPrint
   int FTotalPages = 0;
   TRect FTextRect;
 

@@ -515,6 +515,30 @@ TEST(EngineTest, ObjectsOnThePageItselfPrintWithTheirEvents) {
   EXPECT_DOUBLE_EQ(onPage->Height(), 18);
 }
 
+// A page that begins with a hidden repeat would not show its value at all: a new page (and
+// a new page column) shows the text again.
+TEST(EngineTest, SuppressedRepeatsShowAgainAtTheTopOfANewPageOrColumn) {
+  for (int columns : {1, 2}) {
+    SCOPED_TRACE(IntToStr(columns) + " column(s)");
+    TfrxReport report;
+    report.EngineOptions()->SilentMode = true;
+    TfrxReportPage* page = AddPage(report);
+    page->SetColumns(columns);
+    auto* band = AddBand<TfrxMasterData>(page, "MasterData1", 0, 100);
+    band->SetRowCount(25);
+    AddMemo(band, "Line", "[Line]");
+    AddMemo(band, "Same", "同", 100, 0, 80)->SetSuppressRepeated(true);
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+    // Ten rows of 100 pixels fill a column of an A4 page with 10 mm margins.
+    const auto printed = PrintedMemos(report);
+    const std::vector<String> lines = TextsOf(printed, "Line"), same = TextsOf(printed, "Same");
+    ASSERT_EQ(same.size(), 25u);
+    for (size_t i = 0; i < same.size(); ++i)
+      EXPECT_EQ(same[i], i % 10 == 0 ? "同" : "") << "row " << lines[i];
+    EXPECT_EQ(report.PreviewPages()->Count(), columns == 1 ? 3 : 2);
+  }
+}
+
 TEST(EngineTest, RowCountPrintsABandThatManyTimes) {
   TfrxReport report;
   report.EngineOptions()->SilentMode = true;

@@ -643,7 +643,8 @@ void TfrxEngine::StartPage() {
 void TfrxEngine::StartNewPage() {
   FPreviewPages->AddPage(FPage);
   CurY = 0;
-  ResetAllSuppressValues();
+  // A row of vertical cells written page by page goes back to pages already begun.
+  if (!FVWriting) ResetAllSuppressValues();
   // A page taken up again by a row of vertical cells has its overlay already.
   FReprinting = true;
   try {
@@ -781,7 +782,7 @@ void TfrxEngine::NewColumn() {
   }
   ShowColumnFooter();
   ++CurColumn;
-  ResetAllSuppressValues();
+  if (!FVWriting) ResetAllSuppressValues();
   double offset = 0;
   if (CurColumn - 1 < FPage->ColumnPositions()->Count()) {
     try {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -11,6 +12,7 @@
 #include "report/model/frxEngine.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxRes.h"
+#include "report/model/frxVariables.h"
 #include "script/fs_iinterpreter.h"
 #include "tests/report/model/EngineFixtures.h"
 
@@ -537,6 +539,199 @@ TEST(EngineTest, SuppressedRepeatsShowAgainAtTheTopOfANewPageOrColumn) {
       EXPECT_EQ(same[i], i % 10 == 0 ? "同" : "") << "row " << lines[i];
     EXPECT_EQ(report.PreviewPages()->Count(), columns == 1 ? 3 : 2);
   }
+}
+
+// The band switches of the data loop, each on a small report of its own.
+TEST(EngineTest, BandSwitchesOfTheDataLoop) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TfrxReport&, TfrxReportPage*)> Build;
+    const char* Memo;
+    std::vector<String> Printed;
+    int Pages;
+  };
+  auto master = [](TfrxReportPage* p, int Rows) {
+    auto* m = AddBand<TfrxMasterData>(p, "MasterData1", 100, 20);
+    m->SetRowCount(Rows);
+    AddMemo(m, "Row", "行[Line]");
+    return m;
+  };
+  // A detail whose data set has no rows.
+  auto emptyDetail = [](TfrxReport& r, TfrxReportPage* p) {
+    auto* ds = new TfrxUserDataSet(&r);
+    ds->SetUserName("empty");
+    ds->SetRangeEnd(reCount);
+    ds->SetRangeEndCount(0);
+    auto* d = AddBand<TfrxDetailData>(p, "DetailData1", 200, 20);
+    d->SetDataSet(ds);
+    AddMemo(d, "Detail", "明细");
+    return d;
+  };
+  const TCase cases[] = {
+      {"a new page before every record but the first",
+       [&](TfrxReport&, TfrxReportPage* p) { master(p, 3)->SetStartNewPage(true); }, "Row",
+       {"行1", "行2", "行3"}, 3},
+      {"the footer after every record",
+       [&](TfrxReport&, TfrxReportPage* p) {
+         master(p, 3)->SetFooterAfterEach(true);
+         AddMemo(AddBand<TfrxFooter>(p, "Footer1", 140, 20), "Foot", "脚[Line]");
+       },
+       "Foot", {"脚1", "脚2", "脚3"}, 1},
+      {"the footer once after the records",
+       [&](TfrxReport&, TfrxReportPage* p) {
+         master(p, 3);
+         AddMemo(AddBand<TfrxFooter>(p, "Footer1", 140, 20), "Foot", "脚");
+       },
+       "Foot", {"脚"}, 1},
+      // The page prints empty (the engine's PrintIfEmpty).
+      {"a master without detail rows is left out",
+       [&](TfrxReport& r, TfrxReportPage* p) {
+         master(p, 2);
+         emptyDetail(r, p);
+       },
+       "Row", {}, 1},
+      {"a master without detail rows prints with PrintIfDetailEmpty",
+       [&](TfrxReport& r, TfrxReportPage* p) {
+         master(p, 2)->SetPrintIfDetailEmpty(true);
+         emptyDetail(r, p);
+       },
+       "Row", {"行1", "行2"}, 1},
+      {"the child follows its band",
+       [&](TfrxReport&, TfrxReportPage* p) {
+         auto* child = AddBand<TfrxChild>(p, "Child1", 300, 20);
+         AddMemo(child, "Child", "子");
+         master(p, 2)->SetChild(child);
+       },
+       "Child", {"子", "子"}, 1},
+      {"an invisible band's child prints only when asked",
+       [&](TfrxReport&, TfrxReportPage* p) {
+         auto* child = AddBand<TfrxChild>(p, "Child1", 300, 20);
+         AddMemo(child, "Child", "子");
+         auto* m = master(p, 2);
+         m->SetChild(child);
+         m->SetVisible(false);
+       },
+       "Child", {}, 1},
+      {"an invisible band's child with PrintChildIfInvisible",
+       [&](TfrxReport&, TfrxReportPage* p) {
+         auto* child = AddBand<TfrxChild>(p, "Child1", 300, 20);
+         AddMemo(child, "Child", "子");
+         auto* m = master(p, 2);
+         m->SetChild(child);
+         m->SetVisible(false);
+         m->SetPrintChildIfInvisible(true);
+       },
+       "Child", {"子", "子"}, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TfrxReport report;
+    report.EngineOptions()->SilentMode = true;
+    TfrxReportPage* page = AddPage(report);
+    c.Build(report, page);
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+    EXPECT_EQ(TextsOf(PrintedMemos(report), c.Memo), c.Printed);
+    EXPECT_EQ(report.PreviewPages()->Count(), c.Pages);
+  }
+}
+
+// Keeping a header, a footer or a child with the record next to it: the pair that does not
+// fit below nine rows of 100 pixels moves to the next page together, or splits without
+// the switch.
+TEST(EngineTest, KeepHeaderFooterAndChildMoveWithTheirRecord) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TfrxReportPage*, TfrxMasterData*, bool)> Build;
+    const char* First;   // memo of the record side of the pair
+    const char* Second;  // memo of the kept band
+  };
+  const TCase cases[] = {
+      {"KeepHeader",
+       [](TfrxReportPage* p, TfrxMasterData* m, bool keep) {
+         AddMemo(AddBand<TfrxHeader>(p, "Header2", 40, 100), "Head", "表头");
+         m->SetKeepHeader(keep);
+       },
+       "Item", "Head"},
+      {"KeepFooter",
+       [](TfrxReportPage* p, TfrxMasterData* m, bool keep) {
+         AddMemo(AddBand<TfrxFooter>(p, "Footer2", 120, 100), "Foot", "表尾");
+         m->SetKeepFooter(keep);
+       },
+       "Item", "Foot"},
+      {"KeepChild",
+       [](TfrxReportPage* p, TfrxMasterData* m, bool keep) {
+         auto* child = AddBand<TfrxChild>(p, "Child1", 300, 100);
+         AddMemo(child, "Sub", "子");
+         m->SetChild(child);
+         m->SetKeepChild(keep);
+       },
+       "Item", "Sub"},
+  };
+  for (const TCase& c : cases)
+    for (bool keep : {false, true}) {
+      SCOPED_TRACE(String(c.Name) + (keep ? " on" : " off"));
+      TfrxReport report;
+      report.EngineOptions()->SilentMode = true;
+      TfrxReportPage* page = AddPage(report);
+      AddBand<TfrxMasterData>(page, "MasterData1", 0, 100)->SetRowCount(9);
+      auto* second = AddBand<TfrxMasterData>(page, "MasterData2", 80, 100);
+      second->SetRowCount(1);
+      AddMemo(second, "Item", "项[Line]");
+      c.Build(page, second, keep);
+      ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+      const auto printed = PrintedMemos(report);
+      const std::vector<String> items = TextsOf(printed, "Item");
+      const String last = items.empty() ? String() : items.back();
+      const String kept = TextsOf(printed, c.Second).empty() ? String() : TextsOf(printed, c.Second).front();
+      const int itemPage = PageOf(printed, "Item", last), keptPage = PageOf(printed, c.Second, kept);
+      EXPECT_EQ(report.PreviewPages()->Count(), 2);
+      if (keep) {
+        EXPECT_EQ(itemPage, 2);
+        EXPECT_EQ(keptPage, 2);
+      } else {
+        EXPECT_NE(itemPage, keptPage);
+      }
+    }
+}
+
+TEST(EngineTest, AGroupHeaderWithStartNewPageBeginsEveryGroupButTheFirstOnANewPage) {
+  TGroupReport r(30, 10);
+  r.header->SetStartNewPage(true);
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  const auto printed = PrintedMemos(r.report);
+  EXPECT_EQ(r.report.PreviewPages()->Count(), 3);
+  for (int g = 1; g <= 3; ++g) EXPECT_EQ(PageOf(printed, "GH", "组 " + IntToStr(g)), g);
+  EXPECT_EQ(PageOf(printed, "Row", "线路10"), 1);
+  EXPECT_EQ(PageOf(printed, "Row", "线路11"), 2);
+}
+
+// The detail's OnMasterDetail handler runs before each master record's detail rows, so a
+// script can point the detail's data at the master record.
+TEST(EngineTest, OnMasterDetailRunsBeforeEachMastersDetail) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* page = AddPage(report);
+  auto* m = AddBand<TfrxMasterData>(page, "MasterData1", 0, 20);
+  m->SetRowCount(2);
+  auto* d = AddBand<TfrxDetailData>(page, "DetailData1", 40, 20);
+  d->SetRowCount(2);
+  d->SetOnMasterDetail("DetailOnMasterDetail");
+  AddMemo(d, "Detail", "[Get('Calls')]");
+  report.Variables()->SetVariable("Calls", 0);
+  report.ScriptText()->SetText(
+      "procedure DetailOnMasterDetail(Sender: TfrxComponent);\n"
+      "begin\n"
+      "  Set('Calls', Get('Calls') + 1);\n"
+      "end;\n"
+      "begin\nend.");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  // Each master record asks its details once before they print (the page asks once more
+  // before it starts).
+  const std::vector<String> printed = TextsOf(PrintedMemos(report), "Detail");
+  ASSERT_EQ(printed.size(), 4u);
+  EXPECT_EQ(printed[0], printed[1]);
+  EXPECT_EQ(printed[2], printed[3]);
+  EXPECT_EQ(StrToInt(printed[2]), StrToInt(printed[0]) + 1);
 }
 
 TEST(EngineTest, RowCountPrintsABandThatManyTimes) {

@@ -694,6 +694,37 @@ TEST(EngineTest, KeepHeaderFooterAndChildMoveWithTheirRecord) {
     }
 }
 
+// A data band of three columns lays its records out across, row by row; the footer
+// follows the last row, and a row that passes the page bottom starts the next page.
+TEST(EngineTest, AMultiColumnDataBandFillsItsRowsAcross) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* page = AddPage(report);
+  auto* band = AddBand<TfrxMasterData>(page, "MasterData1", 0, 100);
+  band->SetColumns(3);
+  band->SetColumnWidth(200);
+  band->SetColumnGap(10);
+  band->SetRowCount(35);
+  AddMemo(band, "Cell", "[Line]", 0, 0, 200, 100);
+  AddMemo(AddBand<TfrxFooter>(page, "Footer1", 200, 20), "Foot", "合计");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  const auto printed = PrintedMemos(report);
+  // Ten rows of 100 fit a page: thirty records on page 1, five on page 2.
+  ASSERT_EQ(TextsOf(printed, "Cell").size(), 35u);
+  for (const TPrinted& p : printed) {
+    if (p.Name != "Cell") continue;
+    const int i = StrToInt(p.Text) - 1;
+    SCOPED_TRACE(p.Text);
+    EXPECT_EQ(p.Page, i < 30 ? 1 : 2);
+    EXPECT_DOUBLE_EQ(p.Left, (i % 3) * 210);
+    EXPECT_NEAR(p.Top, ((i % 30) / 3) * 100, 0.01);
+  }
+  // Records 31 to 33 and 34, 35 make two rows on page 2; the footer comes below them.
+  EXPECT_EQ(PageOf(printed, "Foot", "合计"), 2);
+  for (const TPrinted& p : printed)
+    if (p.Name == "Foot") EXPECT_NEAR(p.Top, 200, 0.01);
+}
+
 TEST(EngineTest, AGroupHeaderWithStartNewPageBeginsEveryGroupButTheFirstOnANewPage) {
   TGroupReport r(30, 10);
   r.header->SetStartNewPage(true);

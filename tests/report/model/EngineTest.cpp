@@ -725,6 +725,62 @@ TEST(EngineTest, AMultiColumnDataBandFillsItsRowsAcross) {
     if (p.Name == "Foot") EXPECT_NEAR(p.Top, 200, 0.01);
 }
 
+// A user data set of that many records.
+TfrxUserDataSet* Records(TfrxReport& Report, const String& Name, int Count) {
+  auto* ds = new TfrxUserDataSet(&Report);
+  ds->SetUserName(Name);
+  ds->SetRangeEnd(reCount);
+  ds->SetRangeEndCount(Count);
+  Report.DataSets()->Add(ds);
+  return ds;
+}
+
+// The report's data set runs the report's pages once per record, a page's data set its
+// page once per record; one data set serves one level only.
+TEST(EngineTest, ReportAndPageDataSetsRepeatThePages) {
+  struct TCase {
+    const char* Name;
+    bool ReportLevel, PageLevel, BandOnReport, BandOnPage;
+    int Pages;
+    const char* Error;
+  };
+  const TCase cases[] = {
+      {"report data set", true, false, false, false, 3, nullptr},
+      {"page data set", false, true, false, false, 2, nullptr},
+      {"both", true, true, false, false, 6, nullptr},
+      {"band on the report's", true, false, true, false, 0, "Cannot use the same dataset for Report.DataSet and Band.DataSet"},
+      {"band on the page's", false, true, false, true, 0, "Cannot use the same dataset for Page.DataSet and Band.DataSet"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TfrxReport report;
+    report.EngineOptions()->SilentMode = true;
+    TfrxUserDataSet* outer = Records(report, "outer", 3);
+    TfrxUserDataSet* inner = Records(report, "inner", 2);
+    TfrxReportPage* page = AddPage(report);
+    if (c.ReportLevel) report.SetDataSet(outer);
+    if (c.PageLevel) page->SetDataSet(inner);
+    auto* band = AddBand<TfrxMasterData>(page, "MasterData1", 0, 20);
+    band->SetRowCount(1);
+    if (c.BandOnReport) band->SetDataSet(outer);
+    if (c.BandOnPage) band->SetDataSet(inner);
+    AddMemo(band, "Row", "行");
+    EXPECT_EQ(report.PrepareReport(), c.Error == nullptr) << report.Errors()->Text();
+    EXPECT_EQ(report.PreviewPages()->Count(), c.Pages);
+    if (c.Error != nullptr) EXPECT_GE(report.Errors()->IndexOf(c.Error), 0) << report.Errors()->Text();
+  }
+  // The same data set for the report and a page stops the run too.
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxUserDataSet* ds = Records(report, "outer", 3);
+  TfrxReportPage* page = AddPage(report);
+  report.SetDataSet(ds);
+  page->SetDataSet(ds);
+  AddBand<TfrxMasterData>(page, "MasterData1", 0, 20)->SetRowCount(1);
+  EXPECT_FALSE(report.PrepareReport());
+  EXPECT_EQ(report.Errors()->Text(), "Cannot use the same dataset for Report.DataSet and Page.DataSet\r\n");
+}
+
 TEST(EngineTest, AGroupHeaderWithStartNewPageBeginsEveryGroupButTheFirstOnANewPage) {
   TGroupReport r(30, 10);
   r.header->SetStartNewPage(true);

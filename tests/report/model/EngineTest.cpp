@@ -12,6 +12,7 @@
 #include "report/model/frxEngine.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxRes.h"
+#include "report/model/frxXML.h"
 #include "report/model/frxVariables.h"
 #include "script/fs_iinterpreter.h"
 #include "tests/report/model/EngineFixtures.h"
@@ -779,6 +780,29 @@ TEST(EngineTest, ReportAndPageDataSetsRepeatThePages) {
   AddBand<TfrxMasterData>(page, "MasterData1", 0, 20)->SetRowCount(1);
   EXPECT_FALSE(report.PrepareReport());
   EXPECT_EQ(report.Errors()->Text(), "Cannot use the same dataset for Report.DataSet and Page.DataSet\r\n");
+}
+
+// With the file cache and a memory limit passed at once, finished pages go to the swap
+// file as the run goes on and come back whole when shown.
+TEST(EngineTest, PagesSwappedOutDuringTheRunComeBackWhole) {
+  std::vector<TPrinted> inMemory;
+  for (bool cache : {false, true}) {
+    SCOPED_TRACE(cache ? "file cache" : "memory");
+    TGroupReport r(200, 10);
+    r.report.EngineOptions()->UseFileCache = cache;
+    r.report.EngineOptions()->MaxMemSize = 0;
+    ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+    TfrxXMLItem* pages = r.report.PreviewPages()->Document()->Root()->FindItem("previewpages");
+    ASSERT_GE(pages->Count(), 4);
+    int swapped = 0;
+    for (int i = 0; i < pages->Count(); ++i)
+      if (!pages->Items(i)->Loaded()) ++swapped;
+    if (cache) EXPECT_GT(swapped, 0);
+    else EXPECT_EQ(swapped, 0);
+    const auto printed = PrintedMemos(r.report);
+    if (!cache) inMemory = printed;
+    else EXPECT_EQ(printed, inMemory);
+  }
 }
 
 TEST(EngineTest, AGroupHeaderWithStartNewPageBeginsEveryGroupButTheFirstOnANewPage) {

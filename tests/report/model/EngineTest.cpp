@@ -108,6 +108,39 @@ TEST(EngineTest, KeepTogetherMovesAGroupThatDoesNotFitToTheNextPage) {
   }
 }
 
+// Group headers and rows with an outline text make a two-level outline; a kept group that
+// moves to the next page takes its outline entries along.
+TEST(EngineTest, TheOutlineFollowsGroupsAndAMovedKeepBlock) {
+  TGroupReport r;
+  r.header->SetKeepTogether(true);
+  r.header->SetOutlineText("'组 ' + IntToStr(<d0.\"Zu\">)");
+  r.master->SetOutlineText("<d0.\"XianLu\">");
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  TfrxOutline* outline = r.report.PreviewPages()->Outline();
+  outline->LevelRoot();
+  ASSERT_EQ(outline->Count(), 6);
+  struct TEntry {
+    String Text;
+    int Page, Top;
+    bool operator==(const TEntry&) const = default;
+  };
+  auto item = [&](int Index) {
+    TEntry e;
+    outline->GetItem(Index, e.Text, e.Page, e.Top);
+    return e;
+  };
+  EXPECT_EQ(item(0), (TEntry{"组 1", 0, 0}));
+  // Group 5 did not fit below group 4 and starts page 2.
+  EXPECT_EQ(item(4), (TEntry{"组 5", 1, 0}));
+  outline->LevelDown(4);
+  ASSERT_EQ(outline->Count(), 10);
+  EXPECT_EQ(item(0), (TEntry{"线路41", 1, 20}));
+  EXPECT_EQ(item(9), (TEntry{"线路50", 1, 200}));
+  outline->LevelRoot();
+  outline->LevelDown(0);
+  EXPECT_EQ(item(1), (TEntry{"线路2", 0, 40}));
+}
+
 // A title of 100 pixels and one record of a band taller than the rest of the page.
 struct TTallBand {
   TTallBand(double BandHeight, double SecondTop, double FirstHeight = 18) {

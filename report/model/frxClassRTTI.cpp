@@ -264,19 +264,28 @@ void RegisterEngine(TfsScript* S) {
     return Variant(0);
   });
   engine.Method("function FreeSpace: Extended", [](TfrxCustomEngine* I, P&) { return Variant(I->FreeSpace()); });
-  engine.Property("CurColumn", "Integer", [](TfrxCustomEngine* I) { return Variant(I->CurColumn); });
-  engine.Property("CurVColumn", "Integer", [](TfrxCustomEngine* I) { return Variant(I->CurVColumn); });
+  // DoublePass is the report's option; the rest of the state is the script's to change.
+  engine.Property("CurColumn", "Integer", [](TfrxCustomEngine* I) { return Variant(I->CurColumn); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->CurColumn = V.AsInteger(); });
+  engine.Property("CurVColumn", "Integer", [](TfrxCustomEngine* I) { return Variant(I->CurVColumn); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->CurVColumn = V.AsInteger(); });
   engine.Property("CurX", "Extended", [](TfrxCustomEngine* I) { return Variant(I->CurX); },
                   [](TfrxCustomEngine* I, const Variant& V) { I->CurX = V.AsDouble(); });
   engine.Property("CurY", "Extended", [](TfrxCustomEngine* I) { return Variant(I->CurY); },
                   [](TfrxCustomEngine* I, const Variant& V) { I->CurY = V.AsDouble(); });
   engine.Property("DoublePass", "Boolean", [](TfrxCustomEngine* I) { return Variant(I->DoublePass()); });
-  engine.Property("FinalPass", "Boolean", [](TfrxCustomEngine* I) { return Variant(I->FinalPass); });
-  engine.Property("PageHeight", "Extended", [](TfrxCustomEngine* I) { return Variant(I->PageHeight); });
-  engine.Property("PageWidth", "Extended", [](TfrxCustomEngine* I) { return Variant(I->PageWidth); });
-  engine.Property("StartDate", "TDateTime", [](TfrxCustomEngine* I) { return Variant::FromDateTime(I->StartDate); });
-  engine.Property("StartTime", "TDateTime", [](TfrxCustomEngine* I) { return Variant::FromDateTime(I->StartTime); });
-  engine.Property("TotalPages", "Integer", [](TfrxCustomEngine* I) { return Variant(I->TotalPages); });
+  engine.Property("FinalPass", "Boolean", [](TfrxCustomEngine* I) { return Variant(I->FinalPass); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->FinalPass = V.AsBoolean(); });
+  engine.Property("PageHeight", "Extended", [](TfrxCustomEngine* I) { return Variant(I->PageHeight); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->PageHeight = V.AsDouble(); });
+  engine.Property("PageWidth", "Extended", [](TfrxCustomEngine* I) { return Variant(I->PageWidth); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->PageWidth = V.AsDouble(); });
+  engine.Property("StartDate", "TDateTime", [](TfrxCustomEngine* I) { return Variant::FromDateTime(I->StartDate); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->StartDate = V.AsDateTime(); });
+  engine.Property("StartTime", "TDateTime", [](TfrxCustomEngine* I) { return Variant::FromDateTime(I->StartTime); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->StartTime = V.AsDateTime(); });
+  engine.Property("TotalPages", "Integer", [](TfrxCustomEngine* I) { return Variant(I->TotalPages); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->TotalPages = V.AsInteger(); });
 
   TRegistrar<TfrxCustomOutline> outline(S, "TPersistent");
   outline.Method("procedure AddItem(const Text: String)", [](TfrxCustomOutline* I, P& p) {

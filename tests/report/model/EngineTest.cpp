@@ -1104,6 +1104,35 @@ TEST(ScriptClassesTest, TheEngineStoreAndOutlineWorkThroughTheirBases) {
   EXPECT_EQ(TextsOf(PrintedMemos(report), "State"), (std::vector<String>(2, "0 True True True")));
 }
 
+// A script may change the engine's state, all of it but DoublePass: a smaller page height
+// breaks the pages earlier, a total page count shows in the system variable.
+TEST(ScriptClassesTest, ScriptsWriteTheEnginesState) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 100);
+  band->SetRowCount(6);
+  band->SetOnBeforePrint("MasterData1OnBeforePrint");
+  AddMemo(band, "Row", "[Line] [TotalPages] [Engine.CurColumn] [Engine.FinalPass]");
+  report.ScriptText()->SetText(
+      "procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\n"
+      "begin\n"
+      "  Engine.PageHeight := 250;\n"
+      "  Engine.PageWidth := 500;\n"
+      "  Engine.TotalPages := 7;\n"
+      "  Engine.CurColumn := 1;\n"
+      "  Engine.CurVColumn := 0;\n"
+      "  Engine.FinalPass := True;\n"
+      "  Engine.StartDate := Engine.StartDate;\n"
+      "  Engine.StartTime := Engine.StartTime;\n"
+      "end;\n"
+      "begin\nend.");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  // Two rows of 100 to a page of 250.
+  EXPECT_EQ(report.PreviewPages()->Count(), 3);
+  EXPECT_EQ(TextsOf(PrintedMemos(report), "Row").front(), "1 7 1 True");
+  EXPECT_DOUBLE_EQ(report.Engine()->PageWidth, 500);
+}
+
 // One COUNT item of a master band, fed by hand.
 class AggregateTest : public ::testing::Test {
 protected:

@@ -6,6 +6,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/WindowSystem.h"
+#include "suite/data/cxFilter.h"
 #include "suite/data/cxVariants.h"
 #include "suite/editors/cxEditPaintUtils.h"
 
@@ -30,6 +31,13 @@ TRAVEL_IMPLEMENT_CLASS(TcxEditRepository, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TcxInplaceEditList, TObject)
 
 namespace {
+
+// The data library's own texts (filter captions, data errors) go through the suite's loader
+// too, so one localizer translates them with the editors' texts.
+const bool GDataTextsLocalized = [] {
+  cxFilterGetResourceStringProc = &cxLoadResourceString;
+  return true;
+}();
 
 std::vector<TcxCustomEditProperties*>& PropertiesList() {
   // Never freed: properties kept in statics (the grids' default editors) leave at the end of

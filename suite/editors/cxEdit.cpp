@@ -108,6 +108,10 @@ WPARAM ShiftStateToMouseKeys(TShiftState AShift) {
   return R;
 }
 
+bool IsRegionEmpty(const TRegion& ARegion) { return IsRectEmpty(ARegion.GetRgnBox()); }
+
+void CombineRegionOr(TRegion& ARegion, const TRegion& AOther) { ARegion.Combine(ARegion, AOther, RGN_OR); }
+
 void SendKeyDown(TWinControl* AControl, Word AKey) { SendMessage(AControl->Handle(), WM_KEYDOWN, AKey, 0); }
 void SendChar(TWinControl* AControl, char32_t AChar) { SendMessage(AControl->Handle(), WM_CHAR, WPARAM(AChar), 0); }
 

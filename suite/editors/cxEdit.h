@@ -1043,6 +1043,10 @@ TShiftState ButtonIndexToShift(int AIndex);
 WPARAM ShiftStateToMouseKeys(TShiftState AShift);
 void SendKeyDown(TWinControl* AControl, Word AKey);
 void SendChar(TWinControl* AControl, char32_t AChar);
+// Whether the region's bounding box is empty.
+bool IsRegionEmpty(const TRegion& ARegion);
+// ARegion := ARegion united with AOther.
+void CombineRegionOr(TRegion& ARegion, const TRegion& AOther);
 
 // Type descriptors for the published properties of the editors.
 #include "platform/rtl/Properties.h"

@@ -759,7 +759,8 @@ bool TcxCustomEditViewInfo::IsPointOnButton(TPoint P) {
 bool TcxCustomEditViewInfo::NeedsHint(TcxCanvas* ACanvas, TPoint P, String& AText) {
   AText.clear();
   TRect Bounds;
-  return GetHintTextAndBounds(ACanvas, P, AText, Bounds);
+  bool MultiLine = false;
+  return GetHintTextAndBounds(ACanvas, P, TRect(), AText, MultiLine, Bounds);
 }
 
 bool TcxCustomEditViewInfo::RepaintChanges(TWinControl* AControl, TcxCustomEditViewInfo* AOldViewInfo,

@@ -495,9 +495,14 @@ public:
   virtual bool HasHotButton();
   virtual bool IsPointOnButton(TPoint P);
   virtual bool NeedsHint(TcxCanvas* ACanvas, TPoint P, String& AText);
-  virtual bool GetHintTextAndBounds(TcxCanvas* ACanvas, TPoint P, String& AText, TRect& ABounds) {
-    (void)ACanvas, (void)P, (void)ABounds;
+  // Whether the value at P needs a hint because it does not show whole within AVisibleRect
+  // (the part of the view info its host shows; empty: all of it), with the hint's text, its
+  // kind and the bounds of the text.
+  virtual bool GetHintTextAndBounds(TcxCanvas* ACanvas, TPoint P, const TRect& AVisibleRect, String& AText,
+                                    bool& AIsMultiLine, TRect& ABounds) {
+    (void)ACanvas, (void)P, (void)AVisibleRect, (void)ABounds;
     AText.clear();
+    AIsMultiLine = false;
     return false;
   }
   virtual void AdjustTextFont(TFont* AFont) { (void)AFont; }

@@ -9,6 +9,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/editors/cxEditPaintUtils.h"
+#include "suite/editors/cxTextLayout.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxTextEditPropertiesValues, TcxCustomEditPropertiesValues)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomEditListBox, TcxCustomInnerListBox)
@@ -633,21 +634,50 @@ void TcxCustomTextEditViewInfo::ShiftBy(int DX, int DY) {
   OffsetRect(TextRect, DX, DY);
 }
 
-bool TcxCustomTextEditViewInfo::GetHintTextAndBounds(TcxCanvas* ACanvas, TPoint P, String& AText, TRect& ABounds) {
+bool TcxCustomTextEditViewInfo::GetHintTextAndBounds(TcxCanvas* ACanvas, TPoint P, const TRect& AVisibleRect,
+                                                     String& AText, bool& AIsMultiLine, TRect& ABounds) {
   AText.clear();
+  AIsMultiLine = false;
   P.X -= OffsetX;
   P.Y -= OffsetY;
-  if (!PtInRect(TextRect, P) || Text.empty()) return false;
+  TRect Visible = TextRect;
+  if (AVisibleRect != TRect()) {
+    TRect R = AVisibleRect;
+    OffsetRect(R, -OffsetX, -OffsetY);
+    if (!IntersectRect(Visible, R, TextRect)) return false;
+  }
+  if (!PtInRect(Visible, P) || Text.empty()) return false;
   if (Font != nullptr) ACanvas->SetFont(Font);
-  bool Needs = false;
-  if (TextLayoutFlags & cxtfSingleLine) {
-    Needs = ACanvas->TextWidth(Text) > TextRect.Right - TextRect.Left;
-  } else {
-    TRect R{TextRect.Left, TextRect.Top, TextRect.Right, TextRect.Top};
-    ACanvas->CalcTextRect(Text, R, TextLayoutFlags | cxtfWordBreak);
-    Needs = R.Bottom > TextRect.Bottom || R.Right > TextRect.Right;
+  TDeviceContext* DC = ACanvas->Handle();
+  DC->SelectFont(ACanvas->Font()->LogFont());
+  const bool SingleLine = (TextLayoutFlags & cxtfSingleLine) != 0;
+  // The rows as the cell lays them out, from the top and as deep as they go; an end ellipsis
+  // would only hide what does not fit.
+  int Flags = CanvasFlagsToTextLayoutFlags(TextLayoutFlags & ~cxtfEndEllipsis) & ~cxtlVertMask;
+  if (BreakInsideWords) Flags |= cxtlBreakInsideWords;
+  if (KeepLeft) Flags |= cxtlKeepLeft;
+  const TRect Layout{TextRect.Left, TextRect.Top, TextRect.Right, TextRect.Top + 0x3FFFFFF};
+  TcxTextParams Params = InitTextParams(DC, Flags | cxtlReturnRowCount);
+  TcxTextRows Rows;
+  bool Needs = !MakeTextRows(DC, Text, Layout, MaxLineCount, Rows, Params);
+  if (!Needs) {
+    for (TcxTextRow& Row : Rows) {
+      String S = Text.substr(size_t(Row.Start), size_t(Row.Length));
+      while (!S.empty() && (S.back() == ' ' || S.back() == '\t' || S.back() == '\r' || S.back() == '\n')) S.pop_back();
+      Row.Width = ACanvas->TextWidth(S);
+    }
+    PlaceTextRows(Layout, Params, Rows);
+    int Bottom = TextRect.Top;
+    for (const TcxTextRow& Row : Rows) {
+      Bottom += Params.RowHeight;
+      if (Row.Width > TextRect.Right - TextRect.Left || Row.Left + Row.Width > Visible.Right || Bottom > Visible.Bottom) {
+        Needs = true;
+        break;
+      }
+    }
   }
   if (!Needs) return false;
+  AIsMultiLine = !SingleLine;
   AText = Text;
   ABounds = TextRect;
   OffsetRect(ABounds, OffsetX, OffsetY);

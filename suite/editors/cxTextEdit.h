@@ -282,7 +282,8 @@ public:
   TcxCustomTextEditViewInfo() = default;
   void Paint(TcxCanvas* ACanvas) override;
   void ShiftBy(int DX, int DY) override;
-  bool GetHintTextAndBounds(TcxCanvas* ACanvas, TPoint P, String& AText, TRect& ABounds) override;
+  bool GetHintTextAndBounds(TcxCanvas* ACanvas, TPoint P, const TRect& AVisibleRect, String& AText,
+                            bool& AIsMultiLine, TRect& ABounds) override;
   virtual void DrawText(TcxCanvas* ACanvas);
 
   bool ComboBoxLook = false;

@@ -768,6 +768,12 @@ void TcxCustomTextEditViewData::GetEditContentSize(TcxCanvas* ACanvas, const Var
   LargerSize(ASize, Inherited);
 }
 
+void TcxCustomTextEditViewData::GetClientExtent(TcxCustomEditViewInfo* AViewInfo, TRect& AExtent) {
+  TcxCustomEditViewData::GetClientExtent(AViewInfo, AExtent);
+  // A themed combo box's frame keeps its right pixel out of the text area.
+  if (!IsInplace() && HasComboBoxLook() && NativeStyle()) ++AExtent.Right;
+}
+
 // ---------------------------------------------------------------------------------------------
 // TcxCustomInnerTextEdit
 
@@ -1524,6 +1530,21 @@ void TcxCustomTextEdit::AdjustInnerEditPosition(int AHeight) {
     throw;
   }
   FAdjustingInnerEditPosition = false;
+}
+
+std::optional<TRect> TcxCustomTextEdit::GetChildClipRect(const TRect& R, TControl* AControl) {
+  std::optional<TRect> Clip = TcxCustomEdit::GetChildClipRect(R, AControl);
+  const TcxTextEditingStyle S = ActiveProperties()->GetEditingStyle();
+  auto* V = dynamic_cast<TcxCustomTextEditViewInfo*>(ViewInfo());
+  if (InnerTextEdit() == nullptr || AControl != InnerTextEdit()->InnerWindow() || !IsInnerEditShown() ||
+      IsInplace() || V == nullptr || !V->NativeStyle || !V->ComboBoxLook || (S != tesEdit && S != tesEditList))
+    return Clip;
+  // The themed combo frame's inner line at the right and bottom stays visible.
+  TRect C = Clip.value_or(TRect{0, 0, AControl->Width(), AControl->Height()});
+  if (IsRectEmpty(C)) return Clip;
+  --C.Right;
+  --C.Bottom;
+  return C;
 }
 
 bool TcxCustomTextEdit::RefreshContainer(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) {

@@ -324,6 +324,7 @@ public:
                           const TcxEditSizeProperties& AEditSizeProperties, TSize& ASize) override;
   void CalculateValueDependentInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
                                    TcxCustomEditViewInfo* AViewInfo) override;
+  void GetClientExtent(TcxCustomEditViewInfo* AViewInfo, TRect& AExtent) override;
   TcxCustomTextEditProperties* TextProperties() const {
     return static_cast<TcxCustomTextEditProperties*>(Properties());
   }
@@ -480,6 +481,7 @@ public:
   void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) override { AEditValue = ADisplayValue; }
   void SelectAll() override;
   bool RefreshContainer(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) override;
+  std::optional<TRect> GetChildClipRect(const TRect& R, TControl* AControl) override;
 
   IcxInnerTextEdit* InnerTextEdit() const;
   IcxTextEditLookupData* GetLookupDataInterface() const { return FLookupData.get(); }

@@ -557,3 +557,98 @@ TEST_F(TextEditTest, TheCharacterAtTheCaretIsFoundFromItsPosition) {
 }
 
 }  // namespace
+
+#include "platform/gfx/Themes.h"
+#include "suite/editors/cxDropDownEdit.h"
+
+namespace {
+
+// A themed combo box keeps the inner line of its frame: its text area ends one pixel short on
+// the right, and its inner edit's window leaves the right and bottom pixel to the frame.
+class ThemedComboFrameTest : public ::testing::Test {
+public:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 300));
+  TcxComboBox* Combo = nullptr;
+  TcxTextEdit* Text = nullptr;
+
+  void SetUp() override {
+    SetThemeActive(true);
+    Combo = new TcxComboBox(Form.get());
+    Combo->AfterConstruction();
+    Combo->SetParent(Form.get());
+    Combo->SetBounds(10, 10, 150, 21);
+    Text = new TcxTextEdit(Form.get());
+    Text->AfterConstruction();
+    Text->SetParent(Form.get());
+    Text->SetBounds(10, 50, 150, 21);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override { SetThemeActive(false); }
+  // The extent the view data adds beyond the base's, at the right.
+  static int ExtraRight(TcxCustomEditViewData* VD, TcxCustomEditViewInfo* V) {
+    TRect E, Base;
+    VD->GetClientExtent(V, E);
+    VD->TcxCustomEditViewData::GetClientExtent(V, Base);
+    EXPECT_EQ(E.Left, Base.Left);
+    EXPECT_EQ(E.Top, Base.Top);
+    EXPECT_EQ(E.Bottom, Base.Bottom);
+    return E.Right - Base.Right;
+  }
+};
+
+TEST_F(ThemedComboFrameTest, TheTextAreaLeavesTheThemedComboFramesRightPixel) {
+  struct Case {
+    const char* What;
+    TcxCustomEdit* Edit;
+    bool Native, Inplace;
+    int Extra;
+  };
+  const Case Cases[] = {
+      {"themed combo box", Combo, true, false, 1},
+      {"combo box without the theme", Combo, false, false, 0},
+      {"themed combo box in a cell", Combo, true, true, 0},
+      {"themed text editor", Text, true, false, 0},
+  };
+  for (const Case& C : Cases) {
+    C.Edit->Style()->LookAndFeel()->SetNativeStyle(C.Native);
+    auto VD = C.Edit->GetActiveProperties()->CreateViewData(C.Edit->Style(), C.Inplace);
+    std::unique_ptr<TcxCustomEditViewInfo> V{
+        CreateAs<TcxCustomEditViewInfo>(C.Edit->GetActiveProperties()->GetViewInfoClass())};
+    VD->Calculate(cxEditMeasureCanvas(), Rect(0, 0, 150, 21), {-1, -1}, 0, {}, V.get(), false);
+    EXPECT_EQ(ExtraRight(VD.get(), V.get()), C.Extra) << C.What;
+  }
+}
+
+TEST_F(ThemedComboFrameTest, TheInnerEditOfAThemedComboLeavesTheFramesRightAndBottomPixel) {
+  struct Case {
+    const char* What;
+    bool Native;
+    TcxEditDropDownListStyle List;
+    bool Cut;
+  };
+  const Case Cases[] = {
+      {"themed, typed text", true, lsEditList, true},
+      {"themed, fixed list", true, lsFixedList, false},
+      {"without the theme", false, lsEditList, false},
+  };
+  for (const Case& C : Cases) {
+    Combo->Style()->LookAndFeel()->SetNativeStyle(C.Native);
+    Combo->Properties()->SetDropDownListStyle(C.List);
+    Combo->SetFocus();
+    H.RunUntilIdle();
+    TWinControl* Inner = Combo->InnerEdit()->InnerWindow();
+    const std::optional<TRect> Clip = Combo->GetChildClipRect(Combo->ViewInfo()->ContentRect, Inner);
+    const std::optional<TRect> Base = Combo->TcxCustomEdit::GetChildClipRect(Combo->ViewInfo()->ContentRect, Inner);
+    if (C.Cut) {
+      const TRect Whole = Base.value_or(TRect{0, 0, Inner->Width(), Inner->Height()});
+      ASSERT_TRUE(Clip.has_value()) << C.What;
+      EXPECT_EQ(*Clip, (TRect{Whole.Left, Whole.Top, Whole.Right - 1, Whole.Bottom - 1})) << C.What;
+    } else {
+      EXPECT_EQ(Clip, Base) << C.What;
+    }
+  }
+}
+
+}  // namespace

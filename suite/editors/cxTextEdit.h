@@ -292,8 +292,8 @@ public:
   int TextLayoutFlags = 0;
   // Wrapped rows may break inside a word too long for a row (a web address in a memo).
   bool BreakInsideWords = false;
-  // A row wider than the text rectangle starts at its left edge whatever the alignment, so
-  // that the start of the text shows.
+  // A row wider than the text rectangle starts at its left edge whatever the alignment, and a
+  // row taller than it at its top, so that the start of the text shows.
   bool KeepLeft = false;
   TcxTextEditingStyle EditingStyle = tesEdit;
   bool HasPopupWindow = false;
@@ -316,7 +316,7 @@ public:
   virtual void SetViewInfoText(const Variant& AValue, TcxCustomTextEditViewInfo* AViewInfo);
   virtual int GetDrawTextFlags();
   virtual bool BreaksInsideWords() { return false; }
-  virtual bool KeepsTextLeft() { return false; }
+  virtual bool KeepsTextLeft() { return true; }
   void CacheSettings() override;
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
                  TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;

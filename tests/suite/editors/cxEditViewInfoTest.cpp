@@ -393,6 +393,41 @@ struct THintCell : TPaintedCell {
   }
 };
 
+// A cell too narrow for its text shows the text's start whatever its alignment, on one row
+// and on the rows of a multi-line cell; a text that fits keeps its alignment.
+TEST(EditCells, TextWiderThanItsCellStartsAtTheLeftEdge) {
+  struct Case {
+    const char* What;
+    TAlignment Horz;
+    const char* Text;
+    bool MultiLine;
+    bool SameAsLeft;
+  };
+  const Case Cases[] = {
+      {"right-aligned long text", taRightJustify, "桂林漓江山水三日游longtext", false, true},
+      {"centred long text", taCenter, "桂林漓江山水三日游longtext", false, true},
+      {"right-aligned long word in rows", taRightJustify, "Guilinlijiangshanshui", true, true},
+      {"centred long word in rows", taCenter, "Guilinlijiangshanshui", true, true},
+      {"right-aligned short text", taRightJustify, "ok", false, false},
+      {"right-aligned short text in rows", taRightJustify, "ok", true, false},
+  };
+  for (const Case& C : Cases) {
+    THintCell Left, Aligned;
+    Aligned.Properties->Alignment()->SetHorz(C.Horz);
+    TcxCanvas LeftCanvas(Left.Bitmap.Canvas()), AlignedCanvas(Aligned.Bitmap.Canvas());
+    Left.Lay(C.Text, Rect(0, 0, 60, 20), C.MultiLine, 0);
+    Left.ViewInfo->Paint(&LeftCanvas);
+    Aligned.Lay(C.Text, Rect(0, 0, 60, 20), C.MultiLine, 0);
+    Aligned.ViewInfo->Paint(&AlignedCanvas);
+    // The left two thirds (the right text margin depends on the alignment).
+    bool Same = true;
+    for (int Y = 0; Y < 20; ++Y)
+      for (int X = 0; X < 40; ++X)
+        Same = Same && Left.Bitmap.Canvas()->Pixels(X, Y) == Aligned.Bitmap.Canvas()->Pixels(X, Y);
+    EXPECT_EQ(Same, C.SameAsLeft) << C.What;
+  }
+}
+
 TEST(EditCells, AHintIsAskedOfTheVisiblePartAndOfTheRowsLaidOut) {
   THintCell Cell;
   const String Short = "ok ok";

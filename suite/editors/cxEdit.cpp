@@ -2086,6 +2086,14 @@ void TcxCustomEdit::DoExit() {
   FUserChanging = SavedUser;
 }
 
+bool TcxCustomEdit::ExecuteAction(TBasicAction* Action) {
+  return TcxContainer::ExecuteAction(Action) || (FDataBinding && FDataBinding->ExecuteAction(Action));
+}
+
+bool TcxCustomEdit::UpdateAction(TBasicAction* Action) {
+  return TcxContainer::UpdateAction(Action) || (FDataBinding && FDataBinding->UpdateAction(Action));
+}
+
 void TcxCustomEdit::DoFocusChanged() {
   if (IsDestroying() || FFocusingForError) return;
   const bool Now = Focused();

@@ -843,6 +843,9 @@ public:
   TcxContainerStyleValues GetNotStoredStyleValues() const override;
   TcxContainerStyleValues GetNotPublishedStyleValues() const { return GetNotStoredStyleValues(); }
   void DoFocusChanged() override;
+  // A command the editor does not serve itself goes to its data binding.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
   void MouseTrackingLeave() override;
 
   bool CanProcessMouseWheel(TShiftState Shift);

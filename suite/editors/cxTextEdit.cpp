@@ -797,6 +797,18 @@ bool TcxCustomInnerTextEdit::CanFocus() const {
   return E != nullptr ? E->CanFocusEx() : TCustomEdit::CanFocus();
 }
 
+bool TcxCustomInnerTextEdit::ExecuteAction(TBasicAction* Action) {
+  if (TCustomEdit::ExecuteAction(Action)) return true;
+  TcxCustomTextEdit* E = Container();
+  return E != nullptr && E->DataBinding() != nullptr && E->DataBinding()->ExecuteAction(Action);
+}
+
+bool TcxCustomInnerTextEdit::UpdateAction(TBasicAction* Action) {
+  if (TCustomEdit::UpdateAction(Action)) return true;
+  TcxCustomTextEdit* E = Container();
+  return E != nullptr && E->DataBinding() != nullptr && E->DataBinding()->UpdateAction(Action);
+}
+
 void TcxCustomInnerTextEdit::SetEditValue(const Variant& AValue) { TControl::SetText(VarToStr(AValue)); }
 
 void TcxCustomInnerTextEdit::LockBounds(bool ALock) {

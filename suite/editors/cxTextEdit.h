@@ -364,6 +364,9 @@ public:
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   bool CanFocus() const override;
   void DragDrop(TObject* Source, int X, int Y) override;
+  // With the focus in the text, a command the edit does not serve goes to the editor's binding.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
   // IcxContainerInnerControl / IcxCustomInnerEdit
   TWinControl* InnerWindow() override { return this; }

@@ -652,3 +652,70 @@ TEST_F(ThemedComboFrameTest, TheInnerEditOfAThemedComboLeavesTheFramesRightAndBo
 }
 
 }  // namespace
+
+#include "platform/ui/ActnList.h"
+
+namespace {
+
+// A binding that serves one command: enabled while the editor shows a text, it clears it.
+TBasicAction* GClearTextAction = nullptr;
+class TClearingBinding : public TcxEditDataBinding {
+  TRAVEL_CLASS(TClearingBinding, TcxEditDataBinding)
+public:
+  using TcxEditDataBinding::TcxEditDataBinding;
+  bool ExecuteAction(TBasicAction* AAction) override {
+    if (AAction == nullptr || AAction != GClearTextAction) return false;
+    Edit()->SetEditValue(Null());
+    return true;
+  }
+  bool UpdateAction(TBasicAction* AAction) override {
+    if (AAction == nullptr || AAction != GClearTextAction) return false;
+    static_cast<TAction*>(GClearTextAction)->SetEnabled(!VarToStr(Edit()->EditValue()).empty());
+    return true;
+  }
+};
+TRAVEL_IMPLEMENT_CLASS(TClearingBinding, TcxEditDataBinding)
+class TBoundTextEdit : public TcxTextEdit {
+  TRAVEL_CLASS(TBoundTextEdit, TcxTextEdit)
+public:
+  using TcxTextEdit::TcxTextEdit;
+  TClass GetDataBindingClass() override { return TClearingBinding::StaticClass(); }
+};
+TRAVEL_IMPLEMENT_CLASS(TBoundTextEdit, TcxTextEdit)
+
+// A command without a handler of its own reaches the text editor's binding, whether the focus
+// is in its text or elsewhere on the form.
+TEST(TextEditActions, ACommandWithoutHandlerIsServedByTheBinding) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 300));
+  auto* Edit = new TBoundTextEdit(Form.get());
+  Edit->AfterConstruction();
+  Edit->SetParent(Form.get());
+  Edit->SetBounds(10, 10, 150, 21);
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(10, 50, 100, 21);
+  Form->Show();
+  H.RunUntilIdle();
+  TAction Clear(Form.get());
+  GClearTextAction = &Clear;
+  struct Restore {
+    ~Restore() { GClearTextAction = nullptr; }
+  } RestoreAction;
+  for (bool FocusInText : {true, false}) {
+    SCOPED_TRACE(FocusInText ? "focus in the text" : "focus in the other edit");
+    if (FocusInText) Edit->SetFocus();
+    else Other->SetFocus();
+    H.RunUntilIdle();
+    ASSERT_EQ(Edit->InnerEdit()->InnerWindow()->Focused(), FocusInText);
+    Edit->SetEditValue(Variant(String("成都")));
+    EXPECT_TRUE(Clear.Update());
+    EXPECT_TRUE(Clear.Enabled());
+    EXPECT_TRUE(Clear.Execute());
+    EXPECT_TRUE(Edit->EditValue().IsNull());
+    EXPECT_TRUE(Clear.Update());
+    EXPECT_FALSE(Clear.Enabled());
+  }
+}
+
+}  // namespace

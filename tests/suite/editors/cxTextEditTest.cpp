@@ -719,3 +719,41 @@ TEST(TextEditActions, ACommandWithoutHandlerIsServedByTheBinding) {
 }
 
 }  // namespace
+
+#include "platform/ui/Menus.h"
+
+namespace {
+
+// A menu that records where it was asked to show instead of showing.
+class TRecordingPopupMenu : public TPopupMenu {
+public:
+  using TPopupMenu::TPopupMenu;
+  std::vector<TPoint> Shown;
+  void Popup(int X, int Y) override { Shown.push_back({X, Y}); }
+};
+
+// A right click on the text opens the editor's own menu and tells the editor.
+TEST(TextEditMenus, ARightClickOnTheTextOpensTheEditorsMenu) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 300));
+  auto* Edit = new TcxTextEdit(Form.get());
+  Edit->AfterConstruction();
+  Edit->SetParent(Form.get());
+  Edit->SetBounds(10, 10, 150, 21);
+  auto* Menu = new TRecordingPopupMenu(Form.get());
+  Edit->SetPopupMenu(Menu);
+  std::vector<String> Events;
+  Edit->OnContextPopup = [&](TObject* Sender, TPoint, bool&) {
+    Events.push_back(Sender == Edit ? "editor context" : "other context");
+  };
+  Form->Show();
+  H.RunUntilIdle();
+  const TPoint At = Edit->ClientToScreen({20, 10});
+  H.Click(At, mbRight);
+  H.RunUntilIdle();
+  EXPECT_EQ(Events, (std::vector<String>{"editor context"}));
+  EXPECT_EQ(Menu->Shown, (std::vector<TPoint>{At}));
+  EXPECT_EQ(Menu->PopupComponent(), Edit);
+}
+
+}  // namespace

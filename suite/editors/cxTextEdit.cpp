@@ -1582,6 +1582,11 @@ bool TcxCustomTextEdit::KeyDownChangesValue(Word Key, TShiftState Shift) {
   return false;
 }
 
+void TcxCustomTextEdit::KeyPress(char32_t& Key) {
+  if (Key == 27 && IsEscapeHandled() && FKeyClosedPopup && !HasPopupWindow()) FKeyClosedPopup = false;
+  TcxCustomEdit::KeyPress(Key);
+}
+
 bool TcxCustomTextEdit::KeyPressChangesValue(char32_t Key) {
   return Key == 8 || Key == 22 || Key == 24 || Key >= 32;
 }

@@ -508,6 +508,8 @@ public:
   void SetText(const String& AText);
   bool BeepOnEnter() const { return FBeepOnEnter; }
   void SetBeepOnEnter(bool Value) { FBeepOnEnter = Value; }
+  // An Esc that both closed the popup and gave the value back is over with its character.
+  void KeyPress(char32_t& Key) override;
   bool KeyClosedPopup() const { return FKeyClosedPopup; }
   void SetKeyClosedPopup(bool Value) { FKeyClosedPopup = Value; }
   bool LookupTextSyncLocked() const { return FLookupTextSyncLocked; }

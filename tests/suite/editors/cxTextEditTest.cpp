@@ -757,3 +757,39 @@ TEST(TextEditMenus, ARightClickOnTheTextOpensTheEditorsMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+// Esc on a text that matches no item closes the list and gives the value back; its
+// character ends the popup's claim on the next Enter or Esc.
+TEST(TextEditPopupKeys, AnEscThatClosedTheListAndRevertedLeavesNoClaimBehind) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 300));
+  auto* Combo = new TcxComboBox(Form.get());
+  Combo->AfterConstruction();
+  Combo->SetParent(Form.get());
+  Combo->SetBounds(10, 10, 150, 21);
+  for (const char* City : {"Beijing", "Chengdu", "Guangzhou"}) Combo->Properties()->Items()->Add(City);
+  auto* Next = new TEdit(Form.get());
+  Next->SetParent(Form.get());
+  Next->SetBounds(10, 100, 100, 21);
+  Form->Show();
+  Combo->SetEditValue(Variant("Chengdu"));
+  Next->SetFocus();
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  Combo->SelectAll();
+  H.Type("Tianjin");
+  H.RunUntilIdle();
+  if (!Combo->DroppedDown()) H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Chengdu");
+  EXPECT_FALSE(Combo->KeyClosedPopup());
+  if (Combo->PopupWindow() != nullptr) Combo->PopupWindow()->ClosePopup(false);
+}
+
+}  // namespace

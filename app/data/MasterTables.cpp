@@ -189,9 +189,7 @@ const TTableDesc<RGeRenKeHu>& GeRenKeHuTable() {
           {"AiHao", "爱好", ckTextCriterion, "%s and AiHao like '%%%s%%'"},
           {"ZhiYe", "职业", ckTextCriterion, "%s and ZhiYe = '%s'"},
           {"YueShouLu", "月收入", ckTextCriterion, "%s and YueShouLu = '%s'"},
-          // The customers' search panel has a 备注 field, but their search takes no
-          // condition from it (the other tables' notes do select).
-          {"BeiZhu", "备注", ckTextCriterion, nullptr},
+          {"BeiZhu", "备注", ckTextCriterion, "%s and BeiZhu like '%%%s%%'"},
       },
       "insert into gerenkehu( XinMing, ChenShi, DiZhi, XinBei, ZhenJian, DanWei, ShengRi, DianHua, ShouJi,"
       " XueLi, LaiYuan, AiHao, ZhiYe, YueShouLu, BeiZhu, Id)values(:XinMing,:ChenShi,:DiZhi,:XinBei,"

@@ -152,7 +152,6 @@ void CreateIndexesIfMissing(TDatabase& Db, const String& TableName, std::initial
 void AddCriterion(const TCriterionDesc& Criterion, TField* Field, TDatabase& Db, String& Condition,
                   std::vector<TDBParameter>& Params) {
   (void)Db;
-  if (Criterion.Pattern == nullptr) return;  // a field of the search panel that selects nothing
   Variant value;
   switch (Criterion.Kind) {
     case ckIntCriterion:

@@ -26,7 +26,7 @@ struct TCriterionDesc {
   const char* Name;     // the criteria field's name ("TianShu1")
   const char* Caption;  // its display label ("" for none)
   TCriterionKind Kind;
-  const char* Pattern;  // "%s and TianShu >= %d"; null: the field adds no condition
+  const char* Pattern;  // "%s and TianShu >= %d"
   // The published name of the field where it is not Name + "Fld" (a field spelt unlike
   // its property).
   const char* Property = nullptr;

@@ -246,9 +246,11 @@ void TEditorFrm::SaveAction1Execute(TObject*) {
   }
   if (saved) {
     // The rows that hold the record's key text (a route's groups) took the new one with it.
-    String followed = TListFrm::FollowCarriedReferences(false);
-    // The record is stored, whatever the list could show of it.
-    if (ListBehind() && followed.find(ListBehindText) == String::npos)
+    bool behind = false;
+    String followed = TListFrm::FollowCarriedReferences(false, &behind);
+    // The record is stored, whatever the list could show of it (said once, whichever list
+    // could not show it).
+    if (ListBehind() && !behind)
       followed += (followed.empty() ? "" : "\r\n") + String(ListBehindText);
     ShowEditorNotice(Format(isNew ? "保存成功, %s信息已保存." : "保存成功, %s信息已修改.", {name}) +
                          (followed.empty() ? String() : "\r\n" + followed),

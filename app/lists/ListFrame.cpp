@@ -328,7 +328,8 @@ void TListFrm::BatchUpdateAction1Execute(TObject* Sender) {
   FollowCarriedReferences(true);
 }
 
-String TListFrm::FollowCarriedReferences(bool Show) {
+String TListFrm::FollowCarriedReferences(bool Show, bool* ListBehind) {
+  if (ListBehind != nullptr) *ListBehind = false;
   TCarriedReferences carried = TakeCarriedReferences();
   if (carried.Notice.empty()) return String();
   bool behind = false;
@@ -349,6 +350,7 @@ String TListFrm::FollowCarriedReferences(bool Show) {
         }
     }
   String notice = carried.Notice + (behind ? "\r\n" + String(ListBehindText) : String());
+  if (ListBehind != nullptr) *ListBehind = behind;
   if (Show) ShowInfo(notice);
   return notice;
 }

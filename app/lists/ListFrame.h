@@ -106,8 +106,10 @@ public:
   bool ShowsRowsOf(const String& Table) const { return TableShowsRowsOf(TableName(), Table); }
   // After saves whose new key texts other rows took on (References.h): every open list
   // window of those rows reads them anew, as 刷新 does. Answers the notice that tells how
-  // many followed (empty when none did), which is also shown when Show.
-  static String FollowCarriedReferences(bool Show);
+  // many followed (empty when none did), which is also shown when Show. ListBehind, when
+  // given, is told whether a list could not read its rows now (the notice then asks for a
+  // refresh).
+  static String FollowCarriedReferences(bool Show, bool* ListBehind = nullptr);
 
 protected:
   // What the table supplies.

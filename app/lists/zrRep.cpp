@@ -1,5 +1,7 @@
 #include "app/lists/zrRep.h"
 
+#include <cstring>
+
 #include "app/data/Database.h"
 #include "app/shell/Operators.h"
 #include "app/shell/Settings.h"
@@ -199,17 +201,34 @@ void TRep::LoadTemplate(int Id) {
   FReport->SetTag(Id);
 }
 
+// The row is looked up and written in one write transaction, so that a template deleted or
+// made by another operator meanwhile is neither lost nor doubled. When the COMMIT went
+// unanswered, the stored definition is read back and compared byte for byte with the one
+// written: the same, the save landed; otherwise it did not, and the operator is told.
 void TRep::SaveTemplate() {
   TMemoryStream stream;
   FReport->SaveToStream(&stream, true, false);
   stream.SetPosition(0);
-  int id = FReport->Tag();
-  AppRecordSet->Open("select 1 from report where Id=:Id", {DBParam("Id", id)});
-  bool exists = !AppRecordSet->DataSet()->IsEmpty();
-  AppRecordSet->DataSet()->Close();
-  AppDatabase->Execute(exists ? "update report set Fr3File=:Fr3File where Id=:Id"
-                              : "insert into report (Fr3File,Id)values(:Fr3File,:Id)",
-                       {DBParam("Id", id)}, {TxDBParameter{"Fr3File", &stream}});
+  const int id = FReport->Tag();
+  ChangeTemplates(
+      [&] {
+        const bool exists = TemplateRows("select count(*) from report where Id=:Id", {DBParam("Id", id)}) > 0;
+        AppDatabase->Execute(exists ? "update report set Fr3File=:Fr3File where Id=:Id"
+                                    : "insert into report (Fr3File,Id)values(:Fr3File,:Id)",
+                             {DBParam("Id", id)}, {TxDBParameter{"Fr3File", &stream}});
+      },
+      [&] {
+        AppRecordSet->Open("select Fr3File from report where Id=:Id", {DBParam("Id", id)});
+        TDataSet* ds = AppRecordSet->DataSet();
+        const bool found = !ds->IsEmpty();
+        TMemoryStream stored;
+        if (found)
+          if (auto* blob = dynamic_cast<TBlobField*>(ds->Fields()[0])) blob->SaveToStream(&stored);
+        ds->Close();
+        return found && stored.Size() == stream.Size() &&
+               (stream.Size() == 0 ||
+                std::memcmp(stored.Memory(), stream.Memory(), static_cast<std::size_t>(stream.Size())) == 0);
+      });
 }
 
 int TRep::NewReport(const String& Title, int GroupId) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/data/MasterTables.h"
 #include "platform/rtl/DateTime.h"
@@ -290,10 +291,26 @@ TEST_F(MasterTablesTest, BirthdayAndExactCriteria) {
   where.Fld("ShengRiMonth")->SetAsInteger(4);
   EXPECT_EQ(set.Query(where), 0);
   where.Clear();
-  // The note is a field of the search panel, but the customers' search takes no condition
-  // from it: all three are listed, not only the regular one.
-  where.Fld("BeiZhu")->SetAsString("常客");
-  EXPECT_EQ(set.Query(where), 3);
+  // The note selects the customers whose note holds the text anywhere; the text is a value,
+  // never a piece of the statement (a quote in it is looked for, it does not break the search).
+  struct {
+    const char* Text;
+    std::vector<String> Names;  // in the order they were saved
+  } notes[] = {
+      {"常客", {"甲"}},
+      {"新", {"乙", "丙"}},
+      {"客", {"甲", "乙", "丙"}},
+      {"贵宾", {}},
+      {"' or ''='", {}},
+  };
+  for (const auto& n : notes) {
+    where.Clear();
+    where.Fld("BeiZhu")->SetAsString(n.Text);
+    std::vector<String> found;
+    set.Query(where);
+    for (set.Query()->First(); !set.Query()->Eof(); set.Query()->Next()) found.push_back(set.Field("XinMing")->AsString());
+    EXPECT_EQ(found, n.Names) << n.Text;
+  }
   where.Clear();
   where.Fld("ShengRi1")->SetAsDateTime(EncodeDate(1990, 1, 1));
   where.Fld("ShengRi2")->SetAsDateTime(EncodeDate(1980, 1, 1));

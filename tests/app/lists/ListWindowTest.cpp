@@ -757,3 +757,46 @@ TEST_F(ListWindowTest, RouteSearchCombosOfferTheValuesInUseOtherListsTakeFreeTex
 }
 
 }  // namespace
+
+namespace {
+
+// A route renamed while the tour groups' list is open: the list reads the groups anew and
+// shows the new route name; a list that cannot read its rows now leaves the groups' list
+// behind, which the caller is told apart from the notice, and the notice asks for 刷新.
+TEST_F(ListWindowTest, ListsOfTheRowsARenameCarriedToReadThemAnewOrSayTheyAreBehind) {
+  AppDatabase->ExecSQL("insert into tuandui (Id, XianluMingCheng, TuanDuiBianHao) values (1, '长城一日游', 'T1')");
+  auto* groups = dynamic_cast<TTuanduiListFrm*>(OpenListWindow("TTuanduiListFrm", "团队查询", false));
+  H.RunUntilIdle();
+  ASSERT_NE(groups, nullptr);
+  ASSERT_EQ(groups->Set()->Query()->FieldByName("XianluMingCheng")->AsString(), "长城一日游");
+  const auto rename = [](const String& Name) {
+    RXianLu route;
+    ASSERT_TRUE(TXianLuSet::LoadById(1, route));
+    const RXianLu loaded = route;
+    route.MingCheng = Name;
+    ASSERT_TRUE(TXianLuSet::StoreRecord(route, &loaded));
+  };
+
+  bool behind = true;
+  rename("长城二日游");
+  String notice = TListFrm::FollowCarriedReferences(false, &behind);
+  EXPECT_EQ(notice, "另有 1 个团队的线路名称已随之更新.");
+  EXPECT_FALSE(behind);
+  EXPECT_EQ(groups->Set()->Query()->FieldByName("XianluMingCheng")->AsString(), "长城二日游");
+
+  rename("长城三日游");
+  AppDatabase->ExecSQL("alter table tuandui rename to tuandui_away");  // the list cannot read its rows
+  notice = TListFrm::FollowCarriedReferences(false, &behind);
+  AppDatabase->ExecSQL("alter table tuandui_away rename to tuandui");
+  EXPECT_EQ(notice, "另有 1 个团队的线路名称已随之更新.\r\n" + String(ListBehindText));
+  EXPECT_TRUE(behind);
+  EXPECT_EQ(groups->Set()->Query()->FieldByName("XianluMingCheng")->AsString(), "长城二日游") << "it shows what it showed";
+
+  // Nothing carried: nothing to tell, nobody behind.
+  notice = TListFrm::FollowCarriedReferences(false, &behind);
+  EXPECT_EQ(notice, "");
+  EXPECT_FALSE(behind);
+  EXPECT_TRUE(Texts().empty()) << "nothing is shown unless asked";
+}
+
+}  // namespace

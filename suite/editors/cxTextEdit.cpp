@@ -1545,7 +1545,14 @@ void TcxCustomTextEdit::AdjustInnerEditPosition(int AHeight) {
 }
 
 std::optional<TRect> TcxCustomTextEdit::GetChildClipRect(const TRect& R, TControl* AControl) {
-  std::optional<TRect> Clip = TcxCustomEdit::GetChildClipRect(R, AControl);
+  // In a cell the text keeps off the cell's top and bottom pixel.
+  TRect Area = R;
+  if (IsInplace() && dynamic_cast<TcxCustomInnerTextEdit*>(AControl) != nullptr && InnerTextEdit() != nullptr &&
+      AControl == InnerTextEdit()->InnerWindow()) {
+    ++Area.Top;
+    --Area.Bottom;
+  }
+  std::optional<TRect> Clip = TcxCustomEdit::GetChildClipRect(Area, AControl);
   const TcxTextEditingStyle S = ActiveProperties()->GetEditingStyle();
   auto* V = dynamic_cast<TcxCustomTextEditViewInfo*>(ViewInfo());
   if (InnerTextEdit() == nullptr || AControl != InnerTextEdit()->InnerWindow() || !IsInnerEditShown() ||

@@ -793,3 +793,35 @@ TEST(TextEditPopupKeys, AnEscThatClosedTheListAndRevertedLeavesNoClaimBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a cell lower than its text, the inner edit keeps off the cell's bottom pixel; a cell
+// that holds the text leaves it whole.
+TEST(TextEditInplace, TheTextKeepsOffTheCellsTopAndBottomPixel) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 300));
+  Form->Show();
+  std::unique_ptr<TcxCustomEdit> Cell(TcxCustomEdit::CreateInplace(TcxTextEdit::StaticClass(), nullptr, true));
+  auto* Edit = static_cast<TcxTextEdit*>(Cell.get());
+  Edit->SetParent(Form.get());
+  struct Case {
+    int Height;
+  } Cases[] = {{8}, {11}, {40}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Height);
+    Edit->SetBounds(10, 10, 150, C.Height);
+    Edit->SetVisible(true);
+    H.RunUntilIdle();
+    TWinControl* Inner = Edit->InnerEdit()->InnerWindow();
+    const TRect Content = Edit->ViewInfo()->ContentRect;
+    const TRect B = Inner->BoundsRect();
+    const std::optional<TRect> Clip = Edit->GetChildClipRect(Content, Inner);
+    const TRect Shown = Clip.value_or(TRect{0, 0, Inner->Width(), Inner->Height()});
+    // In the editor's coordinates: from below the top pixel to above the bottom pixel.
+    EXPECT_GE(B.Top + Shown.Top, Content.Top + 1);
+    EXPECT_EQ(B.Top + Shown.Bottom, std::min(B.Bottom, Content.Bottom - 1));
+  }
+}
+
+}  // namespace

@@ -255,11 +255,13 @@ void TcxCustomEditListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State
   if (DoDrawItem(Index, Rect, State)) return;
   Canvas()->FillRect(Rect);
   if (Index < 0 || Index >= Items()->Count()) return;
+  // The text keeps two pixels from its leading side: the right one in right-to-left reading.
   TRect R = Rect;
-  R.Left += 2;
+  if (UseRightToLeftReading()) R.Right -= 2;
+  else R.Left += 2;
   Canvas()->Brush()->SetStyle(bsClear);
   TcxCanvas C(Canvas());
-  C.DrawText(GetItem(Index), R, cxtfSingleLine | cxtfVCenter | cxtfLeft);
+  C.DrawText(GetItem(Index), R, cxtfSingleLine | cxtfVCenter | (UseRightToLeftAlignment() ? cxtfRight : cxtfLeft));
   Canvas()->Brush()->SetStyle(bsSolid);
 }
 

@@ -825,3 +825,49 @@ TEST(TextEditInplace, TheTextKeepsOffTheCellsTopAndBottomPixel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A lookup list's rows start two pixels from their leading side: the left one, or the right
+// one when the list reads from right to left.
+TEST(TextEditLookupList, RowsKeepTwoPixelsFromTheirLeadingSide) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 300));
+  auto* List = new TcxCustomEditListBox(Form.get());
+  List->SetParent(Form.get());
+  List->SetBounds(10, 10, 120, 60);
+  List->SetColor(clWhite);
+  List->Font()->SetColor(clBlack);
+  List->Items()->Add("WWWW");
+  Form->Show();
+  struct Case {
+    TBiDiMode Mode;
+    bool AtRight;
+  } Cases[] = {{bdLeftToRight, false}, {bdRightToLeft, true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.AtRight ? "right to left" : "left to right");
+    List->SetBiDiMode(C.Mode);
+    List->Invalidate();
+    H.RunUntilIdle();
+    const TRect Row = List->ItemRect(0);
+    int First = -1, Last = -1;
+    for (int X = Row.Left; X < Row.Right; ++X)
+      for (int Y = Row.Top; Y < Row.Bottom; ++Y)
+        if ((H.Pixel(List->ClientToScreen({X, Y})) & 0xFFFFFF) != 0xFFFFFF) {
+          if (First < 0) First = X;
+          Last = X;
+        }
+    ASSERT_GE(First, 0);
+    if (C.AtRight) {
+      EXPECT_GT(First, (Row.Left + Row.Right) / 2);
+      EXPECT_LE(Last, Row.Right - 3);
+      EXPECT_GE(Last, Row.Right - 6);
+    } else {
+      EXPECT_LT(Last, (Row.Left + Row.Right) / 2);
+      EXPECT_GE(First, Row.Left + 2);
+      EXPECT_LE(First, Row.Left + 5);
+    }
+  }
+}
+
+}  // namespace

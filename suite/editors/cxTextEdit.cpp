@@ -1210,6 +1210,12 @@ void TcxCustomTextEdit::UpdateFromLookupData(TObject* Sender) {
   CheckHotTrack();
 }
 
+void TcxCustomTextEdit::ApplyValueBoundsIfSet() {
+  TcxCustomTextEditProperties* P = ActiveProperties();
+  if (IsDesigning() && P->SupportsValueBounds() && InnerTextEdit() != nullptr && P->GetMaxValue() != P->GetMinValue())
+    ApplyValueBounds();
+}
+
 void TcxCustomTextEdit::ResetFindSelection() {
   if (ActiveProperties()->UseLookupData()) SetFindSelection(false);
 }
@@ -1483,6 +1489,7 @@ void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
     I->SetHideSelection(P->HideSelection());
     I->SetMaxLength(P->GetMaxLength());
     I->SetReadOnly(P->GetReadOnly());
+    ApplyValueBoundsIfSet();
     if (!IsPosting()) RestoreTextAfterPropertiesChange();
     RefreshTextViewInfo();
   }

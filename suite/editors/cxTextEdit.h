@@ -439,6 +439,10 @@ public:
 
   virtual void FormatChanged();
   virtual void AdjustInnerEdit();
+  // While designing, a value outside the properties' bounds is brought into them at once
+  // (kinds with value bounds bring it in through ApplyValueBounds).
+  void ApplyValueBoundsIfSet();
+  virtual void ApplyValueBounds() {}
   virtual bool CanHandlePopupKey(bool AFromWheel) {
     (void)AFromWheel;
     return false;

@@ -123,10 +123,30 @@ TEST_F(HostFixture, EachLanguageUsesPropertyMethodAndEvent) {
 }
 
 TEST_F(HostFixture, BindingErrors) {
-  TfsScript a;
-  a.Parent = &Script;
-  EXPECT_EQ(RunScript("PascalScript", "begin Counter.OnChange := 'NoSuchProc'; end.", &a),
-            (std::vector<String>{"raised Event handler must be a procedure"}));
+  // Only nil (the text "0") unbinds; any other value must name a script procedure, and a
+  // refused binding leaves the event as it was.
+  struct TCase {
+    const char* Name;
+    const char* Value;
+  } cases[] = {{"missing procedure", "'NoSuchProc'"},
+               {"empty text", "''"},
+               {"Null", "Null"},
+               {"a variable, not a procedure", "'Counter'"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TfsScript a;
+    a.Parent = &Script;
+    EXPECT_EQ(RunScript("PascalScript",
+                        String("procedure P(Sender: TObject); begin ShowMessage('bound'); end;\r\n"
+                               "begin Counter.OnChange := 'P'; Counter.OnChange := ") +
+                            c.Value + "; end.",
+                        &a),
+              (std::vector<String>{"raised Event handler must be a procedure"}));
+    TCollectingDialogs dialogs;
+    Counter.Step(1);
+    EXPECT_EQ(dialogs.Shown, (std::vector<String>{"bound"}));
+    Counter.OnChange = nullptr;
+  }
   TfsScript b;
   b.Parent = &Script;
   EXPECT_EQ(RunScript("PascalScript", "begin Counter.Twice := 3; end.", &b),

@@ -377,6 +377,11 @@ bool TCustomDBGridEh::CanShowEditorAlways() const {
 bool TCustomDBGridEh::CanEditShow() {
   if (!FDataLink->Active() || !FOptions.Contains(dgoEditing) || FOptions.Contains(dgoRowSelect))
     return false;
+  // A search going on keeps the editor away; so does a selection the next move would drop.
+  if (FInIncSearch) return false;
+  if (FExtendedOptions.Contains(dgxClearSelection) && SelectionAllowed(SelectionRectangle) &&
+      FSelection->SelectionType() != SelectionNone)
+    return false;
   if (Row() < FHeaderRows || Row() >= FHeaderRows + DataRowCount()) return false;
   TColumnEh* c = CurrentColumn();
   if (c == nullptr || !c->Visible() || c->BoundField() == nullptr) return false;
@@ -387,9 +392,9 @@ bool TCustomDBGridEh::CanEditShow() {
 }
 
 bool TCustomDBGridEh::CanEditModify() {
-  if (!FDataLink->Active() || FReadOnly) return false;
+  if (!FDataLink->Active() || FReadOnly || FInIncSearch) return false;
   TColumnEh* c = CurrentColumn();
-  return c != nullptr && c->IsModifiable(true);
+  return c != nullptr && c->CellKind() != cckCheckbox && c->IsModifiable(true);
 }
 
 bool TCustomDBGridEh::CanEditAcceptKey(char32_t Key) {
@@ -1456,6 +1461,24 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
   };
   if (sc == GridCopyPreviousValueKey) {
     toGrid();
+    return;
+  }
+  // The search and find keys reach the grid from inside the cell too; the find dialog
+  // starts from the text selected in the cell.
+  if (sc != 0 && sc == GridIncSearchKey && g->ExtendedOptions().Contains(dgxIncSearch)) {
+    Key = 0;
+    if (g->InIncSearch() && g->ExtendedOptions().Contains(dgxFindDialog) && GridFindDialogKey == GridIncSearchKey) {
+      const String selected = SelText();
+      g->StopIncrementalSearch();
+      g->ShowFindDialog(selected);
+    } else {
+      g->IncrementalSearch(String(), -1, 0);
+    }
+    return;
+  }
+  if (sc != 0 && sc == GridFindDialogKey && g->ExtendedOptions().Contains(dgxFindDialog)) {
+    Key = 0;
+    g->ShowFindDialog(SelText());
     return;
   }
   if (HandleMRUListKeys(Key, Shift)) {

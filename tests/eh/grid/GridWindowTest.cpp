@@ -13,6 +13,7 @@
 #include "eh/grid/DBGridEhFindDlg.h"
 #include "eh/grid/DBGridEhImpExp.h"
 #include "eh/grid/DBGridEhStyle.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/ImageList.h"
@@ -1594,6 +1595,84 @@ TEST_F(GridWindowTest, TypedSearchFindsTheRecordAndForgetsAfterTheTimeout) {
   H.RunUntilIdle();
   EXPECT_FALSE(Grid->InIncSearch());
   EXPECT_EQ(Grid->IncSearchText(), "");
+}
+
+// An editor that is always shown stands aside while a search runs: nothing opens it again
+// until the search ends, and then it comes back by itself.
+TEST_F(GridWindowTest, AnAlwaysShownEditorStaysAwayDuringASearchAndComesBackAfterIt) {
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxIncSearch});
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoAlwaysShowEditor});
+  Grid->SelectDataColumn(1);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->EditorMode());
+  Key('F', false, true);  // a search without a timeout
+  ASSERT_TRUE(Grid->InIncSearch());
+  EXPECT_FALSE(Grid->EditorMode());
+  // Showing the editor does nothing during the search.
+  Grid->ShowEditor();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->InIncSearch());
+  EXPECT_FALSE(Grid->EditorMode());
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(Grid->InIncSearch());
+  EXPECT_TRUE(Grid->EditorMode());
+
+  // A search with a timeout (as typing starts one) ends after it, and the editor is back.
+  Grid->IncrementalSearch("trip 12", GridIncSearchTimeout, 0);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->InIncSearch());
+  EXPECT_EQ(Id(), 120);
+  EXPECT_FALSE(Grid->EditorMode());
+  H.Advance(GridIncSearchTimeout + 1);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->InIncSearch());
+  EXPECT_TRUE(Grid->EditorMode());
+}
+
+// Ctrl+F typed inside an open cell editor reaches the grid: it starts a search, and with the
+// find dialog on the same key a second one opens the dialog on the text selected in the cell.
+TEST_F(GridWindowTest, TheSearchAndFindKeysWorkFromInsideTheCellEditor) {
+  std::vector<String> opened;
+  const TGridFindDialogProc keep = GridFindDialogHook;
+  GridFindDialogHook = [&opened](TCustomDBGridEh*, const String& Text, const String&, TColumnsEhList*, bool) {
+    opened.push_back(Text);
+  };
+  auto restore = ScopeExit([keep] { GridFindDialogHook = keep; });
+  Grid->SelectDataColumn(1);
+  struct Case {
+    TDataGridOptionsEh Options;
+    bool Searches;
+    std::vector<String> Opened;
+  };
+  const Case cases[] = {
+      {TDataGridOptionsEh{dgxIncSearch}, true, {}},
+      {TDataGridOptionsEh{dgxFindDialog}, false, {"Trip 001"}},
+      // The search hides the editor: the second Ctrl+F reaches the grid, which opens the
+      // dialog on no text.
+      {TDataGridOptionsEh{dgxIncSearch, dgxFindDialog}, true, {""}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n++);
+    opened.clear();
+    Grid->SetExtendedOptions(Grid->ExtendedOptions() - TDataGridOptionsEh{dgxIncSearch, dgxFindDialog} + c.Options);
+    Key(VK_F2);
+    ASSERT_TRUE(Grid->EditorMode());
+    Grid->InplaceEditor()->SelectAll();
+    Key('F', false, true);
+    EXPECT_EQ(Grid->InIncSearch(), c.Searches);
+    EXPECT_EQ(Grid->EditorMode(), !c.Searches);
+    if (c.Searches && !c.Opened.empty()) {
+      Key('F', false, true);
+      EXPECT_FALSE(Grid->InIncSearch());
+    }
+    EXPECT_EQ(opened, c.Opened);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(Grid->InIncSearch());
+    ASSERT_EQ(Trips->State(), dsBrowse);
+  }
 }
 
 class GridFindTest : public GridWindowTest {

@@ -1181,8 +1181,10 @@ void TCustomDBGridEh::AutoScrollTick() {
       }
       if (FDragKind != 1) SelectColumn(Col() + hdir, hdir, false);
     }
-    if (vdir != 0 && FDragKind == 3) {
-      if (steps > 0) FDataLink->MoveBy(vdir * steps);
+    // A rectangle follows the scrolling either way: the rows moved to and the column
+    // scrolled to.
+    if (FDragKind == 3) {
+      if (vdir != 0 && steps > 0) FDataLink->MoveBy(vdir * steps);
       FSelection->Rect()->SelectCell(SelectedIndex(), FDataLink->DataSet()->GetBookmark(), true);
     }
   }

@@ -1471,6 +1471,32 @@ TEST_F(GridRowSelectTest, DraggingBelowTheRowsScrollsAndSelects) {
   EXPECT_EQ(SelectedIds(), expected);
 }
 
+// A rectangle of cells dragged past the grid's right edge takes in each column the timer
+// scrolls to, also while the mouse stays where it is.
+TEST_F(GridRowSelectTest, DraggingARectanglePastTheRightEdgeTakesInTheColumnsScrolledTo) {
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->ColumnAt(i)->SetWidth(150);
+  Grid->SetBounds(0, 0, 300, 400);
+  H.RunUntilIdle();
+  ASSERT_LT(Grid->LeftCol() + Grid->VisibleColCount(), Grid->ColCount());
+  H.Press(DataCell(0, 1));
+  H.RunUntilIdle();
+  const TPoint outside = Grid->ClientToScreen({Grid->ClientWidth() + 20, Grid->CellRect(1, Grid->HeaderRows() + 1).Top + 3});
+  H.MoveTo(outside);
+  H.RunUntilIdle();
+  for (int tick = 0; tick < 6; ++tick) {
+    H.Advance(200);
+    H.RunUntilIdle();
+  }
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionRectangle);
+  const int last = Grid->Columns()->Count() - 1;
+  EXPECT_EQ(Grid->SelectedIndex(), last);
+  EXPECT_EQ(Grid->Selection()->Rect()->GetLeftCol(), 0);
+  EXPECT_EQ(Grid->Selection()->Rect()->GetRightCol(), last);
+  H.Release(outside);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Selection()->Rect()->GetRightCol(), last);
+}
+
 // A drag that scrolls by the timer stops when the mouse is taken away: the rows stop moving,
 // the grid lets the mouse go, and a later release changes nothing.
 TEST_F(GridRowSelectTest, ACancelStopsADragThatScrolls) {

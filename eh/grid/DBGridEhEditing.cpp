@@ -1031,10 +1031,23 @@ void TDBGridInplaceEdit::OpenDropDown() {
     grid->HandleNeeded();
     const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
     grid->SetKeyValue(keys.size() == 1 && keys.front() != nullptr ? keys.front()->Value() : Null());
-    grid->SetListRowCount(box->Rows() > 0 ? box->Rows() : static_cast<int>(column->DropDownRows()));
-    const int width = box->Width() > 0 ? box->Width() : column->DropDownWidth() > 0 ? column->DropDownWidth()
-                                                                                    : std::max(Width(), 60);
-    grid->SetBounds(grid->Left(), grid->Top(), width, grid->Height());
+    // A short list is as high as its records; a longer one shows the rows asked for.
+    int rows = box->Rows() > 0 ? box->Rows() : static_cast<int>(column->DropDownRows());
+    if (lookup->IsSequenced() && lookup->RecordCount() > 0 && lookup->RecordCount() < rows) rows = lookup->RecordCount();
+    grid->SetListRowCount(rows);
+    // -1 asks for the width of all the list's columns; the list is never narrower than the
+    // cell it drops from.
+    int width = Width();
+    if (box->Width() > 0) {
+      width = box->Width();
+    } else if (column->DropDownWidth() == -1) {
+      const int indicator =
+          grid->IndicatorCols() > 0 ? grid->ColWidths(0) + (grid->Options().Contains(dgoColLines) ? 1 : 0) : 0;
+      width = grid->Width() - grid->ClientWidth() + indicator + grid->TotalColumnsWidth();
+    } else if (column->DropDownWidth() > 0) {
+      width = column->DropDownWidth();
+    }
+    grid->SetBounds(grid->Left(), grid->Top(), std::max({width, Width(), 60}), grid->Height());
     list = grid;
   } else if (style == iesDropDown && UsesCalculator()) {
     // A text that is no number (half typed, such as "1e") raises the conversion error

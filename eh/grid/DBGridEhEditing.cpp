@@ -175,14 +175,9 @@ int TColumnEh::CellImageIndex() {
     index = FKeyList->IndexOf(f->Text());
   } else if (FPickList != nullptr && FPickList->Count() > 0) {
     index = FPickList->IndexOf(f->Text());
-  } else {
-    switch (f->DataType()) {
-      case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
-      case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
-        index = f->IsNull() ? -1 : f->AsInteger();
-        break;
-      default: break;
-    }
+  } else if (IsNumericType(f->DataType())) {
+    // Counters and 64-bit keys name records, not pictures: they are no image numbers.
+    index = f->IsNull() ? -1 : f->AsInteger();
   }
   return index == -1 ? FNotInKeyListIndex : index;
 }
@@ -806,17 +801,10 @@ void TDBGridInplaceEdit::RefreshImageIndex() {
   TField* f = c->BoundField();
   if (c->PickList()->Count() > 0) {
     index = c->PickList()->IndexOf(Text());
-  } else if (f != nullptr) {
-    switch (f->DataType()) {
-      case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
-      case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: {
-        // The number as typed, which the record does not hold yet.
-        int typed = 0;
-        index = TryStrToInt(Trim(Text()), typed) ? typed : Text().empty() ? -1 : FImageIndex;
-        break;
-      }
-      default: break;
-    }
+  } else if (f != nullptr && IsNumericType(f->DataType())) {
+    // The number as typed, which the record does not hold yet.
+    int typed = 0;
+    index = TryStrToInt(Trim(Text()), typed) ? typed : Text().empty() ? -1 : FImageIndex;
   }
   if (index == -1) index = c->NotInKeyListIndex();
   if (index == FImageIndex) return;

@@ -1790,6 +1790,28 @@ TEST_F(GridFindTest, FindKeyOpensTheDialogWithTheCurrentColumn) {
   FreeGridFindDialog();
 }
 
+// The dialog's lists are the suite's combo boxes: lists of 17 rows the user may size, and
+// "Find in" chooses only among its entries, the columns and "<All>".
+TEST_F(GridFindTest, TheDialogsListsAreSizableAndFindInHoldsOnlyItsEntries) {
+  H.Then([this] {
+    TDBGridEhFindDlg* d = GridFindDialog();
+    for (TDBComboBoxEh* c : {d->cbText, d->cbFindIn, d->cbMatchinType, d->cbFindDirection}) {
+      EXPECT_EQ(c->DropDownBox()->Rows(), 17);
+      EXPECT_TRUE(c->DropDownBox()->Sizable());
+    }
+    TStrings* entries = d->cbFindIn->Items();
+    ASSERT_EQ(entries->Count(), Grid->VisibleColumns()->Count() + 1);
+    EXPECT_EQ(entries->Strings(entries->Count() - 1), "<All>");
+    EXPECT_EQ(d->cbFindIn->KeyItems()->Text(), entries->Text());
+    EXPECT_FALSE(d->cbCharCase->Checked());
+    EXPECT_TRUE(d->cbUseFormat->Checked());
+    if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-find-dialog.png");
+    d->SetModalResult(mrCancel);
+  });
+  Key('F', false, true);
+  FreeGridFindDialog();
+}
+
 class GridClipboardTest : public GridRowSelectTest {};
 
 TEST_F(GridClipboardTest, CopyPutsTheSelectedRowsInEveryFormat) {

@@ -2108,8 +2108,9 @@ void TCustomDBGridEh::FilterEditKeyDown(Word& Key, TShiftState Shift) {
       if (KeyShift(Shift).Empty() || KeyShift(Shift) == TShiftState{ssCtrl}) {
         Key = 0;
         if (FDataLink->Active()) {
+          // Down to the first record the grid shows, not to the data set's first.
           SelectColumn(DataToRawColumn(FFilterCol), 0, false);
-          FDataLink->DataSet()->First();
+          FDataLink->MoveBy(-FDataLink->ActiveRecord());
         }
         StopFilterEdit();
       }

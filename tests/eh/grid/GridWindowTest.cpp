@@ -1623,6 +1623,33 @@ TEST_F(GridWindowTest, TypedSearchFindsTheRecordAndForgetsAfterTheTimeout) {
   EXPECT_EQ(Grid->IncSearchText(), "");
 }
 
+// Down in a filter cell leaves the filter row for the first record the grid shows, wherever
+// it is scrolled to, in the column of the filter cell.
+TEST_F(GridWindowTest, DownFromTheFilterRowGoesToTheFirstRecordShown) {
+  Grid->STFilter()->SetVisible(true);
+  H.RunUntilIdle();
+  Key(VK_NEXT);
+  Key(VK_NEXT);
+  Key(VK_NEXT);
+  const int top = IdOnRow(0);
+  ASSERT_GT(top, 1);
+  ASSERT_NE(Id(), top);
+  for (const bool ctrl : {false, true}) {
+    SCOPED_TRACE(ctrl);
+    Grid->SelectDataColumn(2);
+    Key(VK_UP, false, true);  // into the filter row
+    ASSERT_TRUE(Grid->FilterEditing());
+    Key(VK_TAB);  // on to the next filter cell
+    Key(VK_DOWN, false, ctrl);
+    EXPECT_FALSE(Grid->FilterEditing());
+    EXPECT_EQ(Id(), top);
+    EXPECT_EQ(IdOnRow(0), top);
+    EXPECT_EQ(Grid->SelectedIndex(), 3);
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+  }
+}
+
 // An editor that is always shown stands aside while a search runs: nothing opens it again
 // until the search ends, and then it comes back by itself.
 TEST_F(GridWindowTest, AnAlwaysShownEditorStaysAwayDuringASearchAndComesBackAfterIt) {

@@ -209,6 +209,56 @@ TEST_F(GridEditingTest, CtrlQuoteCopiesTheValueOfTheRecordAbove) {
   EXPECT_EQ(Stored("Seats", 2), "30");
 }
 
+// A selection of cells that the next move would drop keeps the editor closed; a selection
+// that stays does not.
+TEST_F(GridEditingTest, TheEditorStaysClosedOverASelectionTheNextMoveDrops) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  for (const bool clears : {true, false}) {
+    SCOPED_TRACE(clears);
+    TDataGridOptionsEh x = Grid->ExtendedOptions();
+    if (clears) x.Include(dgxClearSelection);
+    else x.Exclude(dgxClearSelection);
+    Grid->SetExtendedOptions(x);
+    SelectField("Name");
+    Key(VK_RIGHT, true);  // a rectangle over Name and Seats
+    ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionRectangle);
+    Key(VK_F2);
+    EXPECT_EQ(EditorShown(), !clears);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    Grid->Selection()->Clear();
+    ASSERT_EQ(Trips->State(), dsBrowse);
+  }
+}
+
+namespace {
+class TEditRulesGrid : public TDBGridEh {
+public:
+  using TDBGridEh::TDBGridEh;
+  using TDBGridEh::CanEditModify;
+};
+}  // namespace
+
+// A check box is stepped, never edited as text: asking whether its cell may be edited
+// neither answers yes nor starts an edit of the record.
+TEST_F(GridEditingTest, ACheckBoxCellIsNotEditedAsText) {
+  auto* grid = new TEditRulesGrid(Form.get());
+  grid->SetParent(Form.get());
+  grid->SetBounds(0, 0, 500, 180);
+  grid->SetDataSource(&Source);
+  H.RunUntilIdle();
+  for (int i = 0; i < grid->Columns()->Count(); ++i)
+    if (grid->Columns()->ColumnAt(i)->FieldName() == "Paid") grid->SetSelectedIndex(i);
+  ASSERT_EQ(grid->CurrentColumn()->CellKind(), cckCheckbox);
+  EXPECT_FALSE(grid->CanEditModify());
+  EXPECT_EQ(Trips->State(), dsBrowse);
+  for (int i = 0; i < grid->Columns()->Count(); ++i)
+    if (grid->Columns()->ColumnAt(i)->FieldName() == "Name") grid->SetSelectedIndex(i);
+  EXPECT_TRUE(grid->CanEditModify());
+  EXPECT_EQ(Trips->State(), dsEdit);
+  Trips->Cancel();
+}
+
 TEST_F(GridEditingTest, ACheckBoxCellTogglesByClickSpaceAndClearsByDelete) {
   TColumnEh* paid = Column("Paid");
   ASSERT_EQ(paid->CellKind(), cckCheckbox);

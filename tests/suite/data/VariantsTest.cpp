@@ -190,6 +190,31 @@ TEST(cxStreamVariant, BadInputRaisesStreamErrors) {
   EXPECT_THROW(cxStreamWriteVariant(&s, twoDims), EWriteError);
 }
 
+// Nothing is rolled back: the out-parameter reader leaves a list that breaks off with the
+// caller, holding the elements read before the break; the function form answers nothing.
+TEST(cxStreamVariant, ListBrokenOffStaysWithTheCaller) {
+  TMemoryStream whole;
+  cxStreamWriteVariant(&whole, VariantArr({7, "ab", 300}));
+  const Int64 cut = whole.Size() - 1;  // the last element's payload is one byte short
+  TMemoryStream s;
+  s.WriteBuffer(whole.Memory(), cut);
+  s.SetPosition(0);
+  Variant v = 42;
+  EXPECT_THROW(cxStreamReadVariant(&s, v), EReadError);
+  ASSERT_TRUE(v.IsArray());
+  EXPECT_EQ(VarArrayHighBound(v, 1), 2);
+  EXPECT_EQ(v[0].AsInteger(), 7);
+  EXPECT_EQ(v[1].AsString(), "ab");
+  EXPECT_TRUE(v[2].IsEmpty());
+  // A scalar that breaks off leaves the caller's value as it was.
+  TMemoryStream shortInt;
+  shortInt.WriteBuffer("\x04\x01", 2);
+  shortInt.SetPosition(0);
+  Variant kept = 42;
+  EXPECT_THROW(cxStreamReadVariant(&shortInt, kept), EReadError);
+  EXPECT_EQ(kept.AsInteger(), 42);
+}
+
 // The two texts are resource strings: a language edition's replacement is what is raised.
 TEST(cxStreamVariant, ErrorTextsAreResourceStrings) {
   auto message = [](const std::function<void()>& f) {

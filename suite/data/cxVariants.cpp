@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <langinfo.h>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -347,14 +346,9 @@ int GFirstDayOfWeek = -1;
 
 int cxLocaleFirstDayOfWeek() {
   if (GFirstDayOfWeek >= 0) return GFirstDayOfWeek;
-  // glibc: the first weekday counts from 1 at the day _NL_TIME_WEEK_1STDAY names (a Sunday
-  // in every shipped locale); Chinese and most European locales start on Monday.
-  int first = 2;
-#ifdef _NL_TIME_FIRST_WEEKDAY
-  const char* p = nl_langinfo(_NL_TIME_FIRST_WEEKDAY);
-  if (p && *p >= 1 && *p <= 7) first = *p;
-#endif
-  return (first - 1) % 7;
+  // The program's locale is the fixed Chinese one its format settings describe, not the C
+  // locale the process runs under; its weeks start on Monday.
+  return 1;
 }
 
 void cxSetLocaleFirstDayOfWeek(int ADay) { GFirstDayOfWeek = (ADay >= 0 && ADay <= 6) ? ADay : -1; }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -359,8 +360,31 @@ TEST(cxDateUtilities, DatePartsAndWeekStart) {
   EXPECT_EQ(cxWeekStart(sunday), EncodeDate(2024, 3, 10));
   EXPECT_EQ(cxWeekStart(EncodeDate(2024, 3, 16)), EncodeDate(2024, 3, 10));
   cxSetLocaleFirstDayOfWeek(-1);
-  EXPECT_GE(cxLocaleFirstDayOfWeek(), 0);
-  EXPECT_LE(cxLocaleFirstDayOfWeek(), 6);
+}
+
+// Without an override the first day is the program's own locale's (Chinese: Monday), as the
+// format settings are; the C locale the process runs under, or whatever the environment names,
+// does not move it to Sunday.
+TEST(cxDateUtilities, WithoutAnOverrideTheWeekStartsOnMonday) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string savedValue = saved ? saved : "";
+  cxSetLocaleFirstDayOfWeek(-1);
+  for (const char* lcAll : {"C.UTF-8", "POSIX", "en_US.UTF-8", "xx_NOWHERE.UTF-8"}) {
+    SCOPED_TRACE(lcAll);
+    setenv("LC_ALL", lcAll, 1);
+    EXPECT_EQ(cxLocaleFirstDayOfWeek(), 1);
+    // A Sunday's week starts on the Monday six days earlier.
+    EXPECT_EQ(cxWeekStart(EncodeDate(2024, 3, 10) + 0.5), EncodeDate(2024, 3, 4));
+  }
+  // An override wins.
+  cxSetLocaleFirstDayOfWeek(3);
+  EXPECT_EQ(cxLocaleFirstDayOfWeek(), 3);
+  cxSetLocaleFirstDayOfWeek(-1);
+  EXPECT_EQ(cxLocaleFirstDayOfWeek(), 1);
+  if (saved)
+    setenv("LC_ALL", savedValue.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
 }
 
 TEST(cxTextMatches, WholeOrPrefixIgnoringCase) {

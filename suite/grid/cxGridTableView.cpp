@@ -3777,6 +3777,12 @@ TcxGridColumn* TcxGridTableView::CreateColumn() { return static_cast<TcxGridColu
 
 bool TcxGridTableView::SizeDependsOnWidth() { return OptionsView()->ColumnAutoWidth(); }
 
+bool TcxGridTableView::IsControlFocused() {
+  if (TcxCustomGridTableView::IsControlFocused()) return true;
+  TcxGridTableController* C = Controller();
+  return C->HasFilterPopup() && C->FilterPopup()->IsVisible();
+}
+
 bool TcxGridTableView::CanScrollRecordsBy(int ADistance) {
   return TcxCustomGridTableView::CanScrollRecordsBy(ADistance) && !HasDetailLevels();
 }

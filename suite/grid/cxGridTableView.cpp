@@ -3775,7 +3775,11 @@ TcxGridColumn* TcxGridTableView::Columns(int Index) const { return static_cast<T
 TcxGridColumn* TcxGridTableView::VisibleColumns(int Index) const { return static_cast<TcxGridColumn*>(VisibleItems(Index)); }
 TcxGridColumn* TcxGridTableView::CreateColumn() { return static_cast<TcxGridColumn*>(CreateItem()); }
 
-bool TcxGridTableView::SizeDependsOnWidth() { return OptionsView()->ColumnAutoWidth(); }
+// Row heights measured for one width (auto widths, preview text wrapped to the rows, the
+// details of a master row) are measured again when the width changes.
+bool TcxGridTableView::SizeDependsOnWidth() {
+  return OptionsView()->ColumnAutoWidth() || Preview()->Active() || HasDetailLevels();
+}
 
 bool TcxGridTableView::IsControlFocused() {
   if (TcxCustomGridTableView::IsControlFocused()) return true;

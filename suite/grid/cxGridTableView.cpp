@@ -4046,6 +4046,20 @@ int TcxGridColumn::CalculateBestFitWidth() {
         if (Cell->Params.Font) Canvas->SetFont(Cell->Params.Font);
         Result = std::max(Result, Canvas->TextWidth(Caption()) + Beside + 2);
       }
+  if (IsVisible() && View->OptionsView()->Footer())
+    if (TcxGridFooterViewInfo* Footer = View->ViewInfo()->FooterViewInfo())
+      for (int I = 0; I < Footer->Count(); ++I) {
+        TcxGridFooterCellViewInfo* Cell = Footer->Items(I);
+        if (Cell->Column() != this || !Cell->HasSummary()) continue;
+        // The summary text inside the cell's borders and the footer's offset around it.
+        TcxCustomLookAndFeelPainterClass Painter = View->LookAndFeelPainter();
+        TcxViewParams Params;
+        Cell->GetViewParams(Params);
+        TcxCanvas* Canvas = View->ViewInfo()->Canvas();
+        if (Params.Font) Canvas->SetFont(Params.Font);
+        Result = std::max(Result, Canvas->TextWidth(Cell->GetText()) + 4 + 2 * Painter->FooterCellBorderWidth() +
+                                      2 * Painter->FooterCellOffset());
+      }
   return std::max(Result, MinWidth());
 }
 

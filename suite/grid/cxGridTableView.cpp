@@ -5061,6 +5061,7 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
   P.Property("GridLineColor", &O::GridLineColor, &O::SetGridLineColor).Type(TypeInfoTColor()).Default(clGridDefault);
   P.Property("GridLines", &O::GridLines, &O::SetGridLines).Default(glBoth);
   P.Property("GroupByBox", &O::GroupByBox, &O::SetGroupByBox).Default(true);
+  P.Property("GroupFooters", &O::GroupFooters, &O::SetGroupFooters).Default(gfInvisible);
   P.Property("GroupRowHeight", &O::GroupRowHeight, &O::SetGroupRowHeight).Default(0);
   P.Property("Header", &O::Header, &O::SetHeader).Default(true);
   P.Property("HeaderAutoHeight", &O::HeaderAutoHeight, &O::SetHeaderAutoHeight).Default(false);
@@ -5068,7 +5069,6 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
   P.Property("HeaderHeight", &O::HeaderHeight, &O::SetHeaderHeight).Default(0);
   P.Property("Indicator", &O::Indicator, &O::SetIndicator).Default(false);
   P.Property("IndicatorWidth", &O::IndicatorWidth, &O::SetIndicatorWidth).Default(12);
-  P.Property("GroupFooters", &O::GroupFooters, &O::SetGroupFooters).Default(gfInvisible);
   P.Property("NewItemRow", &O::NewItemRow, &O::SetNewItemRow).Default(false);
   P.Property("NewItemRowInfoText", &O::NewItemRowInfoText, &O::SetNewItemRowInfoText).Stored([](O& Self) {
     return Self.NewItemRowInfoText() != cxLoadResourceString(&scxGridNewItemRowInfoText);

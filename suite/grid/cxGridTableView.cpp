@@ -4564,6 +4564,13 @@ TRect TcxGridColumnHeaderMovingObject::GetHeaderArrowAreaBounds() {
 }
 
 void TcxGridColumnHeaderMovingObject::PaintDragImage(TcxCanvas* ACanvas, const TRect& R) {
+  // An entry taken from the customization form looks as it does in the form's list.
+  if (IsSourceCustomizationForm())
+    if (TcxCustomGridTableItemsListBox* List = GetCustomizationFormListBox())
+      if (int Index = List->Items()->IndexOfObject(FColumn); Index >= 0) {
+        List->PaintEntry(ACanvas, Index, R, false);
+        return;
+      }
   PaintColumnHeaderImage(ACanvas, FColumn, R, cxbsNormal);
 }
 
@@ -4733,11 +4740,17 @@ void TcxCustomGridTableItemsListBox::WndProc(TMessage& Message) {
 }
 
 void TcxCustomGridTableItemsListBox::PaintEntry(TcxCanvas* ACanvas, int AIndex, const TRect& R, bool AFocused) {
+  // A plain header in the list's own font and the button colours, whatever the view's
+  // header style.
   auto* Column = dynamic_cast<TcxGridColumn*>(Items()->Objects(AIndex));
-  PaintGridHeaderImage(ACanvas, FGridView, Column, Items()->Strings(AIndex), Column ? Column->HeaderAlignmentHorz() : taCenter,
-                       R, AFocused ? cxbsHot : cxbsNormal);
+  TcxCustomLookAndFeelPainterClass P = FGridView->LookAndFeelPainter();
+  TRect Text = R;
+  InflateRect(Text, -(P->HeaderEdgeWidth() + 2), -P->HeaderEdgeWidth());
+  P->DrawHeader(ACanvas, R, Text, {}, cxBordersAll, AFocused ? cxbsHot : cxbsNormal,
+                Column ? Column->HeaderAlignmentHorz() : taCenter, vaCenter, false,
+                FGridView->OptionsView()->HeaderEndEllipsis(), Items()->Strings(AIndex), Font(), clBtnText, clBtnFace);
   if (AFocused) {
-    FGridView->LookAndFeelPainter()->InvertHeader(ACanvas, R);
+    P->InvertHeader(ACanvas, R);
     TRect Focus = R;
     InflateRect(Focus, -2, -2);
     ACanvas->DrawFocusRect(Focus);

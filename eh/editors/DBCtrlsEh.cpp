@@ -983,7 +983,7 @@ TMRUListboxEh* TCustomDBEditEh::CreateMRUPopupList() {
 }
 
 void TCustomDBEditEh::TextChangedByUser() {
-  String blank = IsMasked() ? FormatMaskText(EditMask(), String()) : String();
+  String blank = IsMasked() ? EmptyMaskText(EditMask()) : String();
   if (MRUListVisible() && Text() == blank) {
     CloseUpMRUList(false);
     return;

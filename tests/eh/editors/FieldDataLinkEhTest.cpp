@@ -412,6 +412,31 @@ TEST_F(EditBaseTest, AWaitingKeyCutsTheMRUDropDownShort) {
   EXPECT_EQ(Edit->MRUPopup()->Count(), 111);  // s1, s10..s19, s100..s199
 }
 
+// Emptying a masked edit closes the list of recent texts, whether the mask keeps its
+// literals in the text or not: an emptied edit is the mask's blank picture, literals and
+// all or blanks only. A filter that offers every text would otherwise keep the list open.
+TEST_F(EditBaseTest, EmptyingAMaskedEditClosesTheMRUList) {
+  Edit->MRUList()->SetActive(true);
+  Edit->MRUList()->AddText("12-34");
+  Edit->MRUList()->AddText("56-78");
+  Edit->MRUList()->OnFilterItem = [](TObject*, const String&, bool& Accept) { Accept = true; };
+  for (const char* mask : {"99-99;1;_", "99-99;0;_"}) {
+    SCOPED_TRACE(mask);
+    Edit->SetEditMask(mask);
+    Edit->SetFocus();
+    H.RunUntilIdle();
+    H.Type("1");
+    H.RunUntilIdle();
+    ASSERT_TRUE(Edit->MRUListVisible());
+    H.Key(VK_BACK);
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->EditText(), "__-__");
+    EXPECT_FALSE(Edit->MRUListVisible());
+    Other->SetFocus();
+    H.RunUntilIdle();
+  }
+}
+
 // Leaving a masked edit checks its caret twice, before the record is posted and after the
 // edit shows the field again: each time, with nothing selected, the caret moves two
 // characters back, not past the start; a selection stays as it is.

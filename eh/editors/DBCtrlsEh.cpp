@@ -257,6 +257,8 @@ void TFieldDataLinkEh::FocusControl(TField** AField) {
 void TEditImageEh::Assign(TPersistent* Source) {
   if (auto* i = dynamic_cast<TEditImageEh*>(Source)) {
     FImages = i->FImages;
+    // The edit hears when the list is freed, as when it is set directly.
+    if (FImages != nullptr && FEditControl != nullptr) FImages->FreeNotification(FEditControl);
     FImageIndex = i->FImageIndex;
     FVisible = i->FVisible;
     FWidth = i->FWidth;

@@ -106,7 +106,8 @@ TEditButtonEh::~TEditButtonEh() = default;
 
 void TEditButtonEh::Assign(TPersistent* Source) {
   if (auto* b = dynamic_cast<TEditButtonEh*>(Source)) {
-    FDropdownMenu = b->FDropdownMenu;
+    // Through the writer, so that the edit hears when the menu is freed.
+    SetDropdownMenu(b->FDropdownMenu);
     FGlyph->Assign(b->FGlyph.get());
     FHint = b->FHint;
     FNumGlyphs = b->FNumGlyphs;

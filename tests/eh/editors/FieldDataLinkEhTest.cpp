@@ -11,6 +11,7 @@
 #include "platform/db/ADODB.h"
 #include "platform/db/Fields.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/ui/Menus.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
@@ -410,6 +411,35 @@ TEST_F(EditBaseTest, AWaitingKeyCutsTheMRUDropDownShort) {
   H.Type("1");
   H.RunUntilIdle();
   EXPECT_EQ(Edit->MRUPopup()->Count(), 111);  // s1, s10..s19, s100..s199
+}
+
+// An image list or a drop-down menu that reaches an edit by Assign (of its image, its
+// main button or an extra button) is watched like one set directly: when it is freed the
+// edit forgets it instead of keeping a dangling reference.
+TEST_F(EditBaseTest, AssignedImagesAndMenusAreForgottenWhenFreed) {
+  auto* images = new TImageList(nullptr);
+  auto* menu = new TPopupMenu(nullptr);
+  TEditImageEh image;
+  image.SetImages(images);
+  image.SetVisible(true);
+  TEditButtonEh button(static_cast<TWinControl*>(nullptr));
+  button.SetDropdownMenu(menu);
+  Edit->EditImage()->Assign(&image);
+  Edit->EditButton()->Assign(&button);
+  TEditButtonEh* extra = Edit->EditButtons()->AddButton();
+  extra->Assign(&button);
+  ASSERT_EQ(Edit->EditImage()->Images(), images);
+  ASSERT_EQ(Edit->EditButton()->DropdownMenu(), menu);
+  ASSERT_EQ(extra->DropdownMenu(), menu);
+  image.SetImages(nullptr);
+  button.SetDropdownMenu(nullptr);
+  delete images;
+  delete menu;
+  EXPECT_EQ(Edit->EditImage()->Images(), nullptr);
+  EXPECT_EQ(Edit->EditButton()->DropdownMenu(), nullptr);
+  EXPECT_EQ(extra->DropdownMenu(), nullptr);
+  Edit->Invalidate();
+  H.RunUntilIdle();
 }
 
 // Emptying a masked edit closes the list of recent texts, whether the mask keeps its

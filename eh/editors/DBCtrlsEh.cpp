@@ -737,6 +737,13 @@ void TCustomDBEditEh::KeyPress(char32_t& Key) {
   OnKeyPress = std::move(saved);
 }
 
+bool TCustomDBEditEh::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (MRUListVisible() && FMRUPopup != nullptr &&
+      FMRUPopup->Perform(CM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<Word>(WheelDelta)), PointToLParam(MousePos)) != 0)
+    return true;
+  return TCustomMaskEdit::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
 // Buttons
 
 TEditButtonControlEh* TCustomDBEditEh::ButtonControl(int Index) const {
@@ -1135,6 +1142,8 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
     case WM_GETDLGCODE:
       TCustomMaskEdit::Dispatch(Message);
       Message.Result |= DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTCHARS;
+      if (FWantTabs) Message.Result |= DLGC_WANTTAB;
+      if (FWantReturns) Message.Result |= DLGC_WANTALLKEYS;
       if (FInplaceMode) {
         if (auto* holder = dynamic_cast<TControl*>(FInplaceHolder);
             holder != nullptr && (holder->Perform(WM_GETDLGCODE) & DLGC_WANTTAB) != 0)

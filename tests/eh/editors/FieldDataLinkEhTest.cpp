@@ -442,6 +442,56 @@ TEST_F(EditBaseTest, AssignedImagesAndMenusAreForgottenWhenFreed) {
   H.RunUntilIdle();
 }
 
+// While the recent texts are open, the wheel turned over the edit (which keeps the focus)
+// scrolls the list.
+TEST_F(EditBaseTest, TheWheelOverTheEditScrollsTheOpenMRUList) {
+  Edit->MRUList()->SetActive(true);
+  for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  H.Type("w");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->MRUListVisible());
+  ASSERT_EQ(Edit->MRUPopup()->TopIndex(), 0);
+  LRESULT r = SendMessage(Edit->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<Word>(-WHEEL_DELTA)),
+                          PointToLParam(Center(Edit)));
+  H.RunUntilIdle();
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(Edit->MRUPopup()->TopIndex(), 1);
+  EXPECT_TRUE(Edit->MRUListVisible());
+  EXPECT_EQ(Edit->Text(), "w");
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+}
+
+// A host may let the edit keep Tab and Enter: with want-tabs the edit asks for Tab in its
+// dialog code, with want-returns for all keys.
+TEST_F(EditBaseTest, WantTabsAndWantReturnsAreAskedForInTheDialogCode) {
+  const struct {
+    bool Tabs, Returns;
+    LRESULT Expect, Absent;
+  } cases[] = {
+      {false, false, 0, DLGC_WANTTAB | DLGC_WANTALLKEYS},
+      {true, false, DLGC_WANTTAB, DLGC_WANTALLKEYS},
+      {false, true, DLGC_WANTALLKEYS, DLGC_WANTTAB},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Tabs << c.Returns);
+    Edit->SetWantTabs(c.Tabs);
+    Edit->SetWantReturns(c.Returns);
+    LRESULT code = SendMessage(Edit->Handle(), WM_GETDLGCODE, 0, 0);
+    EXPECT_EQ(code & (DLGC_WANTTAB | DLGC_WANTALLKEYS), c.Expect);
+    EXPECT_EQ(code & c.Absent, 0);
+    EXPECT_NE(code & DLGC_WANTCHARS, 0);
+    // Tab moves on to the next control unless the edit wants tabs.
+    Edit->SetFocus();
+    H.RunUntilIdle();
+    H.Key(VK_TAB);
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->Focused(), c.Tabs);
+  }
+}
+
 // Emptying a masked edit closes the list of recent texts, whether the mask keeps its
 // literals in the text or not: an emptied edit is the mask's blank picture, literals and
 // all or blanks only. A filter that offers every text would otherwise keep the list open.

@@ -588,6 +588,44 @@ TEST_F(ListWindowTest, DirectoryEditsInItsPanelAndTheGridShowsTheSavedEntry) {
   EXPECT_EQ(f->Grid()->RowCount(), 0);
 }
 
+// Every directory window publishes the edit panel's 保存 and 放弃 as its own handlers,
+// besides the list window's; the panel's buttons run them, and run by name they store or
+// drop the panel's entry.
+TEST_F(ListWindowTest, EveryDirectoryPublishesItsPanelsSaveAndCancelAndItsButtonsRunThem) {
+  for (TClass c : DirectoryWindowClasses()) {
+    const String name = c->Name;
+    if (name.find("List_Frm") == String::npos) continue;  // the opened classes inherit them
+    SCOPED_TRACE(name);
+    std::vector<String> own;
+    for (PMethodInfo m : GetMethodInfos(c))
+      if (m->DeclaringClass == c) own.push_back(m->Name);
+    EXPECT_EQ(own, (std::vector<String>{"Button3Click", "Button4Click"}));
+  }
+  auto* f = dynamic_cast<THuoCheListFrm*>(OpenListWindow("THuoCheListFrm", "火车时刻表", false));
+  H.RunUntilIdle();
+  ASSERT_NE(f, nullptr);
+  const std::pair<const char*, TNotifyEvent> bound[] = {{"Button3Click", f->EditPanel1->Button3->OnClick},
+                                                        {"Button4Click", f->EditPanel1->Button4->OnClick}};
+  for (const auto& [method, handler] : bound) {
+    SCOPED_TRACE(method);
+    TObject* self = nullptr;
+    PMethodInfo m = MethodOfHandler(handler, &self);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Name, method);
+    EXPECT_EQ(self, static_cast<TObject*>(f));
+  }
+  Press(f, f->NewAction1);
+  TypeInto(dynamic_cast<TWinControl*>(f->FindComponent("Edit1")), "K8");
+  FindPublishedMethod(f->ClassType(), "Button3Click")->Call(f, nullptr);
+  EXPECT_EQ(Value("select CheChi from huoche"), "K8");
+  EXPECT_FALSE(f->EditPanel1->Visible());
+  Press(f, f->NewAction1);
+  FindPublishedMethod(f->ClassType(), "Button4Click")->Call(f, nullptr);
+  EXPECT_FALSE(f->EditPanel1->Visible());
+  EXPECT_TRUE(f->FindPanel1->Visible());
+  EXPECT_EQ(Value("select count(*) from huoche"), "1");
+}
+
 }  // namespace
 
 #include "app/lists/BusinessLists.h"

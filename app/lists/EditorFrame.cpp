@@ -4,6 +4,7 @@
 
 #include "app/data/TableSet.h"
 #include "app/lists/ListFrame.h"
+#include "app/lists/ToolImages.h"
 #include "app/shell/ListWindows.h"
 #include "app/shell/Operators.h"
 #include "app/shell/zrCtrls.h"
@@ -57,6 +58,7 @@ TEditorFrm::TEditorFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
   ToolBar1->SetShowCaptions(true);
   ToolBar1->SetButtonWidth(43);
   ToolBar1->SetButtonHeight(35);
+  ToolBar1->SetImages(BusinessToolImages());
   AddToolButton(NewAction1);
   AddToolButton(PrintAction1);
   AddToolSeparator();

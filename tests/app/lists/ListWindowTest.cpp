@@ -2,6 +2,7 @@
 // once, search by example, the editor opened with 新建 and 修改, deletion with its right
 // and confirmation, the grid's menu and the view menu.
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 #include "app/lists/ListsUnit.h"
@@ -9,6 +10,8 @@
 #include "app/lists/zrDBCtrls.h"
 #include "app/shell/ListWindows.h"
 #include "platform/db/DataSet.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/ActnList.h"
@@ -586,6 +589,46 @@ TEST_F(ListWindowTest, DirectoryEditsInItsPanelAndTheGridShowsTheSavedEntry) {
   Press(f, f->DeleteAction1);
   EXPECT_EQ(Value("select count(*) from huoche"), "0");
   EXPECT_EQ(f->Grid()->RowCount(), 0);
+}
+
+// The list window's and the editor's tool bars draw their buttons from one 16-pixel image
+// list, which holds a picture for every command's image index, each command its own.
+TEST_F(ListWindowTest, ListAndEditorToolBarsShowTheirCommandsPicturesFromOneImageList) {
+  auto* f = dynamic_cast<TListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  H.RunUntilIdle();
+  ASSERT_NE(f, nullptr);
+  Press(f, f->NewAction1);
+  auto* editor = dynamic_cast<TEditorFrm*>(Main->ActiveMDIChild());
+  ASSERT_NE(editor, nullptr);
+  TImageList* images = f->ToolBar1->Images();
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(images->Width(), 16);
+  EXPECT_EQ(images->Height(), 16);
+  EXPECT_EQ(editor->ToolBar1->Images(), images);
+  // The picture each button shows, as its pixels.
+  auto pixels = [&](int Index) {
+    TBitmap b(16, 16);
+    b.Canvas()->Brush()->SetColor(clWhite);
+    b.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    images->Draw(b.Canvas(), 0, 0, Index);
+    std::vector<TColor> out;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) out.push_back(b.Canvas()->Pixels(x, y));
+    return out;
+  };
+  std::map<std::vector<TColor>, String> seen;
+  for (TToolBar* bar : {f->ToolBar1, editor->ToolBar1})
+    for (int i = 0; i < bar->ButtonCount(); ++i) {
+      TToolButton* b = bar->Buttons(i);
+      if (b->Style() == tbsSeparator) continue;
+      SCOPED_TRACE(b->Caption());
+      ASSERT_GE(b->ImageIndex(), 0);
+      ASSERT_LT(b->ImageIndex(), images->Count());
+      auto [at, fresh] = seen.emplace(pixels(b->ImageIndex()), Trim(b->Caption()));
+      // One picture per command: the same picture only for the same command.
+      if (!fresh) EXPECT_EQ(at->second, Trim(b->Caption()));
+    }
+  EXPECT_EQ(seen.size(), 13u);
 }
 
 // Every directory window publishes the edit panel's 保存 and 放弃 as its own handlers,

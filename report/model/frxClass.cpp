@@ -265,6 +265,11 @@ TfrxComponent* TfrxComponent::CreateForDesign(TClass Class, TComponent* AOwner) 
   return obj;
 }
 
+void TfrxComponent::SetDesigning(bool Value) {
+  FDesigning = Value;
+  for (TfrxComponent* c : AllObjects()) c->FDesigning = Value;
+}
+
 void TfrxComponent::Assign(TPersistent* Source) {
   auto* src = dynamic_cast<TfrxComponent*>(Source);
   if (src == nullptr) return;
@@ -1623,6 +1628,7 @@ Variant TfrxReport::CallScriptFunction(const String& MethodName, std::vector<Var
 bool TfrxReport::PrepareScript() {
   frxRegisterScriptClasses();
   FExpressionCache->Clear();
+  FEngine->NotifyList().clear();
   FScript->ClearProgram(this);
   FScript->OwnerTag = this;
   struct TRestoreTag {

@@ -74,6 +74,7 @@ public:
   bool IsEditValueValid(Variant& AEditValue, bool AEditFocused) override;
   int UsesDisplayFormatting(bool AEditFocused) override;
   bool DropDownOnClick() override { return true; }
+  TClass GetPopupWindowClass() override;
   TClass GetEditClass() override;
   TClass GetViewDataClass() override;
   TClass GetViewInfoClass() override;
@@ -152,6 +153,15 @@ public:
   explicit TcxPopupImage(TComponent* AOwner = nullptr) : TcxImage(AOwner) {}
   TcxCustomBlobEdit* BlobEdit = nullptr;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
+};
+
+// The popup of a BLOB editor: with MemoAutoReplace a character handed on from the closed editor
+// replaces the memo's text rather than being typed into it.
+class TcxBlobEditPopupWindow : public TcxPopupEditPopupWindow {
+  TRAVEL_CLASS(TcxBlobEditPopupWindow, TcxPopupEditPopupWindow)
+public:
+  using TcxPopupEditPopupWindow::TcxPopupEditPopupWindow;
+  void SendCharToFocus(char32_t AChar) override;
 };
 
 class TcxCustomBlobEdit : public TcxCustomPopupEdit {

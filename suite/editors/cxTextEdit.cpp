@@ -713,12 +713,13 @@ void TcxCustomTextEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABoun
 
 void TcxCustomTextEditViewData::CalculateValueDependentInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
                                                             TcxCustomEditViewInfo* AViewInfo) {
-  (void)ACanvas;
   auto* V = static_cast<TcxCustomTextEditViewInfo*>(AViewInfo);
   const bool F = Edit != nullptr ? Edit->IsEditFocused() : Focused;
   if (FieldFormatsValue) V->Text = VarToStr(AEditValue);
   else V->Text = VarToStr(TextProperties()->PrepareDisplayValue(AEditValue, F));
   TextProperties()->PrepareDisplayText(V->Text);
+  if ((HostPaintOptions & 2) && !TextProperties()->IsMultiLine())
+    AdjustTextEditDrawFlags(ACanvas != nullptr ? ACanvas : cxEditMeasureCanvas(), V);
   V->SelStart = HighlightedTextStart;
   V->SelLength = HighlightedTextLength;
   if (V->SelLength != 0) {

@@ -237,6 +237,14 @@ void TListFrm::AfterConstruction() {
   FGrid->EndUpdate();
 }
 
+bool TListFrm::CloseQuery() {
+  if (!TBasicFrm::CloseQuery()) return false;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* editor = dynamic_cast<TEditorFrm*>(Components(i)))
+      if (!editor->CloseQuery()) return false;
+  return true;
+}
+
 void TListFrm::Dispatch(TMessage& Message) {
   // The grid only browses: Return there leaves the operator on the row, rather than running
   // the search again with whatever the search panel holds and going back to the first row.

@@ -181,6 +181,37 @@ TEST_F(ListWindowTest, NewOpensAnEditorWhoseSaveShowsTheRowInTheGridWithoutANewQ
   EXPECT_EQ(Main->MDIChildCount(), before - 3);
 }
 
+// Closing a list takes its editors with it, but not the input typed into one of them
+// without a word: each editor with changes asks first, as closing it would, and 取消 keeps
+// the list and the editor open.
+TEST_F(ListWindowTest, ClosingAListAsksEachOfItsEditorsWithChangesBeforeTheyGo) {
+  TXianluListFrm* f = Open();
+  Press(f, f->NewAction1);
+  auto* e = dynamic_cast<TXianluEditFrm*>(NewestEditor());
+  ASSERT_NE(e, nullptr);
+  TypeInto(e->Edit1, "黄山三日游");
+  TObjectRef list(f), editor(e);
+  int before = Main->MDIChildCount();
+
+  Dialogs.Answer(mrCancel);
+  f->ExitAction1->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(Texts(), std::vector<String>{"\r信息已修改, 是否保存?\t\t"});
+  ASSERT_TRUE(list.Get() != nullptr && editor.Get() != nullptr);
+  EXPECT_EQ(Main->MDIChildCount(), before);
+  EXPECT_EQ(e->Edit1->Text(), "黄山三日游");
+
+  // 是: saved, then both go.
+  Dialogs.Answer(mrYes);
+  Dialogs.Answer(mrOk);
+  f->ExitAction1->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(Value("select count(*) from xianlu where MingCheng='黄山三日游'"), "1");
+  EXPECT_EQ(list.Get(), nullptr);
+  EXPECT_EQ(editor.Get(), nullptr);
+  EXPECT_EQ(Main->MDIChildCount(), before - 2);
+}
+
 TEST_F(ListWindowTest, DeleteAsksFirstAndNeedsTheRight) {
   TXianluListFrm* f = Open();
   f->Set()->Query()->First();  // 长城一日游

@@ -106,7 +106,11 @@ public:
   TcxBlobEditViewInfo() = default;
   void Paint(TcxCanvas* ACanvas) override;
   void ShiftBy(int DX, int DY) override;
-  bool GetHintTextAndBounds(TcxCanvas*, TPoint, String&, TRect&) override { return false; }
+  bool GetHintTextAndBounds(TcxCanvas*, TPoint, const TRect&, String& AText, bool& AIsMultiLine, TRect&) override {
+    AText.clear();
+    AIsMultiLine = false;
+    return false;
+  }
   TRect IconRect;
   // 0 raw bytes, 2 memo, 4 picture, 6 OLE object, plus 1 when there is a value; -1 text mode.
   int IconIndex = -1;

@@ -115,7 +115,7 @@ public:
   void PopupWindowShowed(TObject* Sender) override;
 
   // Keeps Date within MinDate..MaxDate when bounds are set.
-  void ApplyValueBounds();
+  void ApplyValueBounds() override;
   // Takes the calendar's chosen day as the editor's value.
   void ApplyCalendarDate(TObject* Sender);
 

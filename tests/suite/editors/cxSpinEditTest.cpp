@@ -447,3 +447,34 @@ TEST_F(SpinEditTest, DisabledArrowsAreEmbossed) {
 }
 
 }  // namespace
+
+namespace {
+
+// While a form is designed, narrowing a spin editor's bounds brings its value into them at
+// once; at run time the value stays until it is edited.
+TEST(SpinEditDesigning, NarrowedBoundsTakeTheValueInWhileDesigning) {
+  struct Case {
+    bool Designing;
+    double After;
+  } Cases[] = {{true, 10}, {false, 50}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Designing ? "designing" : "running");
+    THarness H;
+    std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 400));
+    auto* Spin = new TcxSpinEdit(Form.get());
+    Spin->AfterConstruction();
+    Spin->SetParent(Form.get());
+    Spin->SetBounds(10, 10, 120, 21);
+    Form->Show();
+    H.RunUntilIdle();
+    Spin->SetValue(Variant(50));
+    if (C.Designing) Spin->SetDesigning(true);
+    Spin->Properties()->SetMinValue(0);
+    Spin->Properties()->SetMaxValue(10);
+    H.RunUntilIdle();
+    EXPECT_EQ(Spin->GetValue().AsDouble(), C.After);
+    Spin->SetDesigning(false);
+  }
+}
+
+}  // namespace

@@ -2554,13 +2554,13 @@ void TcxGridEditingController::EditFocusChanged() {
 void TcxGridEditingController::EditChanged() {
   if (FPrevChange) FPrevChange(FEdit);
   TcxCustomGridTableView* View = FController->GridView();
-  if (View->OnEditChanged) View->OnEditChanged(View, FEditingItem, FEdit);
+  if (View->OnEditChanged) View->OnEditChanged(View, FEditingItem);
 }
 
 void TcxGridEditingController::EditValueChanged() {
   if (FPrevEditValueChanged) FPrevEditValueChanged(FEdit);
   TcxCustomGridTableView* View = FController->GridView();
-  if (View->OnEditValueChanged) View->OnEditValueChanged(View, FEditingItem, FEdit);
+  if (View->OnEditValueChanged) View->OnEditValueChanged(View, FEditingItem);
 }
 
 // ---------------------------------------------------------------- filtering

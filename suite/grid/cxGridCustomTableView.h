@@ -188,9 +188,12 @@ using TcxGridGetFilterDisplayTextEvent =
     std::function<void(TcxCustomGridTableItem* Sender, const Variant& AValue, String& ADisplayText)>;
 using TcxGridGetFilterValuesEvent = std::function<void(TcxCustomGridTableItem* Sender, TcxDataFilterValueList* AValueList)>;
 class TcxGridDataCellViewInfo;
+// The cell of one record and one item. The table view's data cell is the only kind of it:
+// record views take it under this name in their events.
+using TcxGridTableDataCellViewInfo = TcxGridDataCellViewInfo;
 // Custom drawing of a data cell; set ADone to skip the default drawing.
 using TcxGridTableDataCellCustomDrawEvent = std::function<void(
-    TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo, bool& ADone)>;
+    TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone)>;
 
 // One column of a record view. Its cells are edited with the editor kind of the item: its
 // repository item's properties, else its own Properties, else the default editor of the
@@ -1252,6 +1255,24 @@ protected:
   }
 };
 
+// The record view's events.
+using TcxGridCanSelectRecordEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)>;
+// A click released over a data cell; AHandled stops the cell's own handling (editing).
+using TcxGridCellClickEvent = std::function<void(TcxCustomGridTableView* Sender, TcxGridTableDataCellViewInfo* ACellViewInfo,
+                                                 TMouseButton AButton, TShiftState AShift, bool& AHandled)>;
+using TcxGridEditingEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, bool& AAllow)>;
+using TcxGridCustomTableItemEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem)>;
+using TcxGridFocusedItemChangedEvent = std::function<void(
+    TcxCustomGridTableView* Sender, TcxCustomGridTableItem* APrevFocusedItem, TcxCustomGridTableItem* AFocusedItem)>;
+using TcxGridFocusedRecordChangedEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* APrevFocusedRecord,
+                       TcxCustomGridRecord* AFocusedRecord, bool ANewItemRecordFocusingChanged)>;
+using TcxGridInitEditEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)>;
+using TcxGridCustomTableViewEvent = std::function<void(TcxCustomGridTableView* Sender)>;
+
 class TcxCustomGridTableView : public TcxCustomGridView, public IcxFilterControl, public IcxNavigator {
   TRAVEL_CLASS(TcxCustomGridTableView, TcxCustomGridView)
 public:
@@ -1342,34 +1363,26 @@ public:
   virtual void FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex, bool ANewItemRecordFocusingChanged);
   virtual void SelectionChanged(TcxSelectionChangedInfo* AInfo);
 
-  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* APrevFocusedRecord,
-                     TcxCustomGridRecord* AFocusedRecord, bool ANewItemRecordFocusingChanged)>
-      OnFocusedRecordChanged;
-  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* APrevFocusedItem,
-                     TcxCustomGridTableItem* AFocusedItem)>
-      OnFocusedItemChanged;
+  TcxGridFocusedRecordChangedEvent OnFocusedRecordChanged;
+  TcxGridFocusedItemChangedEvent OnFocusedItemChanged;
   TNotifyEvent OnTopRecordIndexChanged;
-  TNotifyEvent OnSelectionChanged;
+  TcxGridCustomTableViewEvent OnSelectionChanged;
   // The filter builder dialog of the view is about to show (Sender: the dialog).
   TNotifyEvent OnFilterControlDialogShow;
   // Whether a record may become selected (AAllow starts true).
-  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)> OnCanSelectRecord;
+  TcxGridCanSelectRecordEvent OnCanSelectRecord;
   // Fires OnCanSelectRecord for the record of that row.
   virtual bool CanSelectRecord(int ARowIndex);
   // A click on a data cell (AHandled stops the cell's own handling) and the custom drawing
   // of a data cell (set ADone to skip the default drawing).
-  std::function<void(TcxCustomGridTableView* Sender, TcxGridRecordCellHitTest* AHitTest, TMouseButton AButton,
-                     TShiftState AShift, bool& AHandled)>
-      OnCellClick;
-  std::function<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
-                     bool& ADone)>
-      OnCustomDrawCell;
-  // Editing: OnEditing may refuse to start it; OnInitEdit sees the editor before it shows.
-  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, bool& AAllow)> OnEditing;
-  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)> OnInitEdit;
-  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)> OnEditChanged;
-  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)>
-      OnEditValueChanged;
+  TcxGridCellClickEvent OnCellClick;
+  TcxGridTableDataCellCustomDrawEvent OnCustomDrawCell;
+  // Editing: OnEditing may refuse to start it; OnInitEdit sees the editor before it shows;
+  // OnEditChanged and OnEditValueChanged follow the in-place editor's text and value.
+  TcxGridEditingEvent OnEditing;
+  TcxGridInitEditEvent OnInitEdit;
+  TcxGridCustomTableItemEvent OnEditChanged;
+  TcxGridCustomTableItemEvent OnEditValueChanged;
   // Called by the view's data controller when the data set wants pending editor data.
   void UpdateData();
 

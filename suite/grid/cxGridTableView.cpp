@@ -1977,7 +1977,7 @@ bool TcxGridDataCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButt
     // The handler may free the view, or change the data and so this cell.
     TcxCustomGridView* Watch = View;
     View->AddDestroyWatch(&Watch);
-    Handler(View, static_cast<TcxGridRecordCellHitTest*>(AHitTest), AButton, AShift, Handled);
+    Handler(View, this, AButton, AShift, Handled);
     if (!Watch) return true;
     View->RemoveDestroyWatch(&Watch);
     if (View->IndexOfItem(Column) < 0) return true;

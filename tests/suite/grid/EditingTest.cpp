@@ -110,6 +110,33 @@ TEST_F(EditingTest, EscDiscardsTheEditorFirstAndTheRecordEditNext) {
   EXPECT_EQ(PostedName(1), "Tour 1");
 }
 
+TEST_F(EditingTest, TheViewHearsOfTheEditorsChangesWithTheItemEdited) {
+  std::vector<std::pair<String, TcxCustomGridTableItem*>> Heard;
+  TcxGridCustomTableItemEvent Changed = [&](TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem) {
+    EXPECT_EQ(Sender, View);
+    Heard.push_back({"text", AItem});
+  };
+  View->OnEditChanged = Changed;
+  View->OnEditValueChanged = [&](TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem) {
+    EXPECT_EQ(Sender, View);
+    Heard.push_back({"value", AItem});
+  };
+  ClickCell(0, 2);
+  Type("ab");
+  ASSERT_TRUE(EC()->IsEditing());
+  // One text change for each character typed, each for the column being edited.
+  int Texts = 0;
+  for (auto& [Kind, Item] : Heard) {
+    EXPECT_EQ(Item, View->Columns(2)) << Kind;
+    if (Kind == "text") ++Texts;
+  }
+  EXPECT_EQ(Texts, 2);
+  Key(VK_RETURN);
+  EXPECT_TRUE(std::any_of(Heard.begin(), Heard.end(), [](auto& E) { return E.first == "value"; }));
+  View->OnEditChanged = nullptr;
+  View->OnEditValueChanged = nullptr;
+}
+
 TEST_F(EditingTest, MovingToAnotherCellOrRecordWritesTheEditorsValueFirst) {
   ClickCell(2, 1);
   Type("Kunming");
@@ -216,7 +243,8 @@ TEST_F(EditingTest, AClickOnTheFocusedCellEditsAtOnceOrAfterTheDoubleClickTime) 
 TEST_F(EditingTest, AClickTheViewsHandlerTakesOpensNoEditor) {
   bool Take = true;
   int Clicks = 0;
-  View->OnCellClick = [&](TcxCustomGridTableView*, TcxGridRecordCellHitTest*, TMouseButton, TShiftState, bool& AHandled) {
+  View->OnCellClick = [&](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo*, TMouseButton, TShiftState,
+                          bool& AHandled) {
     ++Clicks;
     AHandled = Take;
   };

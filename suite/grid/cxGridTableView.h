@@ -481,6 +481,9 @@ public:
   void GetGroupParams(TcxCustomGridRecord* ARecord, int ALevel, TcxViewParams& AParams);
   void GetPreviewParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
   void Assign(TPersistent* Source) override;
+  // The style of a record's cells (of one item, or of the record when none), over Content,
+  // ContentEven and ContentOdd.
+  TcxGridGetCellStyleEvent OnGetContentStyle;
   TcxGridGetCellStyleEvent OnGetFooterStyle;
   std::function<void(TcxGridTableView* Sender, TcxCustomGridRecord* ARecord, int ALevel, TcxStyle*& AStyle)>
       OnGetGroupStyle;

@@ -648,6 +648,12 @@ void TcxCustomGridTableItem::Changed(bool ASizeChange) {
     FGridView->LayoutChanged();
 }
 
+void TcxCustomGridTableItem::RestoreDefaults() {
+  FCaptionAssigned = false;
+  FWidthAssigned = false;
+  if (FGridView) Changed(true);
+}
+
 String TcxCustomGridTableItem::Caption() const {
   return FCaptionAssigned ? FCaption : (FDataBinding ? FDataBinding->DefaultCaption() : String());
 }
@@ -2906,6 +2912,12 @@ void TcxCustomGridTableView::ClearItems() {
     throw;
   }
   EndUpdate();
+}
+
+void TcxCustomGridTableView::ResetItemDefaults() {
+  cxInOneUpdate(this, [this] {
+    for (auto& Item : FItems) Item->RestoreDefaults();
+  });
 }
 
 void TcxCustomGridTableView::RefreshVisibleItemsList() {

@@ -320,6 +320,8 @@ public:
   // buttons, plus 2; 0 when nothing is measured. ApplyBestFit sets it as the width.
   int CalculateBestFitWidth();
   void ApplyBestFit();
+  // Forgets the caption and the width set on the item: it takes its data's again.
+  virtual void RestoreDefaults();
   // The colours and font of the item's cells in a record (none: of the item itself).
   virtual void GetCellParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) { (void)ARecord, (void)AParams; }
   // The height of a cell whose editor shows one line in that font: the editor's own height plus 2.
@@ -1310,6 +1312,8 @@ public:
   // Moves an item in the list; the data controller renumbers its fields to follow.
   virtual void ChangeItemIndex(TcxCustomGridTableItem* AItem, int AIndex);
   void ClearItems();
+  // Every item's RestoreDefaults, laid out once.
+  void ResetItemDefaults() override;
   // A renamed view renames its items named after it (see cxRenamedSubcomponentName), as the
   // grid does its views and levels; a view's first name leaves them as they are.
   void SetName(const String& NewName) override;

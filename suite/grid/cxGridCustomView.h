@@ -617,6 +617,9 @@ public:
 
   // Notices of the data controller.
   virtual void DataControllerChanged(TcxUpdateControlInfo* AInfo) { (void)AInfo; }
+  // Gives every item back the caption and width it takes by default (the record views have
+  // items; this view has none).
+  virtual void ResetItemDefaults() {}
 
   // Never called: a designer lists the data controller's and the styles' events under the
   // "DataControllerEvents" and "StylesEvents" entries, which share this one slot.

@@ -41,6 +41,36 @@ TEST_F(ColumnsTest, CaptionsAndDefaultWidthsComeFromTheFields) {
   EXPECT_EQ(CellText(0, Loose->Index()), "");
 }
 
+TEST_F(ColumnsTest, ResettingTheItemDefaultsGivesEveryColumnItsFieldsCaptionAndWidthBack) {
+  TcxGridDBColumn* Id = View->Columns(0);
+  TcxGridDBColumn* Name = View->Columns(1);  // its width was set when the grid was made
+  // The width a column takes from its field: as many "0" as the field shows, and 4.
+  auto FieldWidth = [&](TcxGridDBColumn* C) {
+    return std::max(Info()->Canvas()->TextWidth("0") * C->DataBinding()->Field()->DisplayWidth() + 4, C->MinWidth());
+  };
+  const String IdCaption = Id->Caption(), NameCaption = Name->Caption();
+  ASSERT_TRUE(Name->IsWidthAssigned());
+  ASSERT_NE(Name->Width(), FieldWidth(Name));
+  Id->SetCaption("编号");
+  Id->SetWidth(FieldWidth(Id) + 40);
+  Name->SetCaption("");  // an empty caption set on purpose is a caption too
+  H.RunUntilIdle();
+  ASSERT_EQ(Info()->HeaderViewInfo()->FindItem(Id)->Bounds.Width(), FieldWidth(Id) + 40);
+  int Layouts = 0;
+  Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView*) { ++Layouts; };
+  View->ResetItemDefaults();
+  H.RunUntilIdle();
+  EXPECT_EQ(Layouts, 1);  // one layout for all the columns
+  for (auto [Column, Caption] : {std::pair{Id, IdCaption}, std::pair{Name, NameCaption}}) {
+    EXPECT_FALSE(Column->IsCaptionAssigned()) << Caption;
+    EXPECT_FALSE(Column->IsWidthAssigned()) << Caption;
+    EXPECT_EQ(Column->Caption(), Column->DataBinding()->Field()->DisplayName());
+    EXPECT_EQ(Column->Width(), FieldWidth(Column)) << Caption;
+    EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Column)->Bounds.Width(), FieldWidth(Column)) << Caption;
+  }
+  Grid->OnLayoutChanged = nullptr;
+}
+
 TEST_F(ColumnsTest, WidthsHaveALowerLimitAndHiddenColumnsLeaveTheLayout) {
   TcxGridDBColumn* Name = View->Columns(1);
   EXPECT_EQ(Name->MinWidth(), 20);

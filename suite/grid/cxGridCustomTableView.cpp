@@ -648,6 +648,11 @@ void TcxCustomGridTableItem::Changed(bool ASizeChange) {
     FGridView->LayoutChanged();
 }
 
+bool TcxCustomGridTableItem::CanIncSearch() {
+  TcxCustomEditProperties* P = FGridView ? GetProperties() : nullptr;
+  return P && (P->GetSupportedOperations() & 32) != 0 && FGridView->OptionsBehavior()->IncSearch && FOptions->IncSearch;
+}
+
 void TcxCustomGridTableItem::RestoreDefaults() {
   FCaptionAssigned = false;
   FWidthAssigned = false;
@@ -1839,26 +1844,23 @@ void TcxCustomGridTableController::KeyPress(char32_t& Key) {
     Key = 0;
     return;
   }
-  // Typing into a cell opens its editor with the character typed; incremental search keeps
-  // the characters while it is on.
+  // The incremental search keeps the characters while it may search its item; what it
+  // leaves, typed into a cell, opens the cell's editor with the character typed.
+  TcxCustomGridTableItem* Item = GetIncSearchingItem();
+  if ((Key == 8 || Key >= 32) && Item && Item->CanIncSearch() && !DataController()->IsEditing()) {
+    if (Key != 8) {  // Backspace was handled by KeyDown
+      String Text = IsIncSearching() ? IncSearchingText() : String();
+      AppendUtf8(Text, Key);
+      SetIncSearchingText(Text);
+    }
+    Key = 0;
+    return;
+  }
   TcxCustomGridRecord* Focused = FocusedRecord();
-  if ((Key == 8 || Key == 22 || Key == 24 || Key >= 32) && FFocusedItem && Focused && Focused->IsData() &&
-      !(GridView()->OptionsBehavior()->IncSearch && FFocusedItem->Options().IncSearch && !DataController()->IsEditing())) {
+  if ((Key == 8 || Key == 22 || Key == 24 || Key >= 32) && FFocusedItem && Focused && Focused->IsData()) {
     char32_t Typed = Key;
     Key = 0;
     FEditingController->ShowEditByKey(FFocusedItem, Typed);
-    return;
-  }
-  TcxCustomGridTableItem* Item = GetIncSearchingItem();
-  if (!GridView()->OptionsBehavior()->IncSearch || !Item || !Item->Options().IncSearch || DataController()->IsEditing())
-    return;
-  if (Key == 8) {
-    Key = 0;  // Backspace was handled by KeyDown
-  } else if (Key >= 32) {
-    String Text = IsIncSearching() ? IncSearchingText() : String();
-    AppendUtf8(Text, Key);
-    Key = 0;
-    SetIncSearchingText(Text);
   }
 }
 

@@ -351,6 +351,9 @@ public:
   // binding's default (for a field, its Alignment).
   virtual TAlignment GetCellAlignment();
   virtual bool CanSort() { return FOptions->Sorting; }
+  // The incremental search may look through the item's texts: its editor finds texts by
+  // their beginning, and the view and the item have the search on.
+  virtual bool CanIncSearch();
   virtual bool CanFocus() { return IsVisible() && FOptions->Focusing; }
   // Offered in the filter builder's list of items.
   virtual bool IsFilterableInDialog() { return FOptions->Filtering; }

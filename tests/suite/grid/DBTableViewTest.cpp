@@ -745,6 +745,27 @@ TEST_F(IncSearchTest, TypingLocatesRowsByTheBeginningOfTheirText) {
   EXPECT_EQ(Focused(), 33);
 }
 
+TEST_F(IncSearchTest, AColumnWhoseEditorCannotSearchTakesTheKeysIntoItsEditor) {
+  // A memo shown in a drop-down finds no text by its beginning: a key typed on its cell
+  // opens the cell's editor instead of starting a search.
+  View->OptionsData()->Editing = true;
+  View->Columns(1)->SetPropertiesClassName("TcxBlobEditProperties");
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(1));
+  H.Type("t");
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(View->Controller()->EditingController()->EditingItem(), View->Columns(1));
+  View->Controller()->EditingController()->HideEdit(false);
+  // Back to a text editor, the same keys search.
+  View->Columns(1)->SetPropertiesClassName("TcxTextEditProperties");
+  H.Type("tour 3");
+  H.RunUntilIdle();
+  EXPECT_TRUE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(Focused(), 2);
+  EXPECT_FALSE(View->Controller()->EditingController()->IsEditing());
+}
+
 TEST_F(IncSearchTest, MovingToAnotherColumnOrSwitchingOffEndsTheSearch) {
   H.Type("tour 2");
   H.RunUntilIdle();

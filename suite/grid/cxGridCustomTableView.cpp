@@ -1905,11 +1905,14 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
       default: break;
     }
   }
-  // The focused record's editing keys: Enter (alone or with Shift) and F2 open the editor.
-  if (((Key == VK_RETURN && (Shift.Empty() || Shift == TShiftState{ssShift})) || (Key == VK_F2 && Shift.Empty())) &&
+  // The focused record's editing keys: Enter (alone or with Shift), F2 and the input
+  // method's key open the editor. The input method's key goes on, so that what it composes
+  // reaches the editor now open.
+  if (((Key == VK_RETURN && (Shift.Empty() || Shift == TShiftState{ssShift})) ||
+       ((Key == VK_F2 || Key == VK_PROCESSKEY) && Shift.Empty())) &&
       !FEnterPassThrough && FFocusedItem && FocusedRecord() && FocusedRecord()->IsData()) {
     FFocusedItem->SetEditing(true);
-    if (FFocusedItem && FFocusedItem->Editing()) {
+    if (FFocusedItem && FFocusedItem->Editing() && Key != VK_PROCESSKEY) {
       Key = 0;
       return;
     }

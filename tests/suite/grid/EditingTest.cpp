@@ -110,6 +110,34 @@ TEST_F(EditingTest, EscDiscardsTheEditorFirstAndTheRecordEditNext) {
   EXPECT_EQ(PostedName(1), "Tour 1");
 }
 
+TEST_F(EditingTest, TheInputMethodsKeyOpensTheEditorAndGoesOnIntoIt) {
+  // Chinese is typed through an input method: its key (229) comes before what it composes,
+  // which must find the cell's editor open. Ctrl+Enter opens nothing; Shift+Enter does.
+  ClickCell(2, 1);
+  EC()->HideEdit(false);  // the click opened it
+  struct Case {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+    bool Opens, Consumed;
+  } Cases[] = {{"input method", VK_PROCESSKEY, {}, true, false},
+               {"input method with Ctrl", VK_PROCESSKEY, {ssCtrl}, false, false},
+               {"Shift+Enter", VK_RETURN, {ssShift}, true, true},
+               {"Ctrl+Enter", VK_RETURN, {ssCtrl}, false, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_FALSE(EC()->IsEditing());
+    Word K = C.Key;
+    View->Controller()->KeyDown(K, C.Shift);
+    EXPECT_EQ(EC()->IsEditing(), C.Opens);
+    if (C.Opens) {
+      EXPECT_EQ(EC()->EditingItem(), View->Columns(1));
+      EXPECT_EQ(K == 0, C.Consumed);
+    }
+    EC()->HideEdit(false);
+  }
+}
+
 TEST_F(EditingTest, TheViewHearsOfTheEditorsChangesWithTheItemEdited) {
   std::vector<std::pair<String, TcxCustomGridTableItem*>> Heard;
   TcxGridCustomTableItemEvent Changed = [&](TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem) {

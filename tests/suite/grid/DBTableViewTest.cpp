@@ -473,6 +473,23 @@ TEST_F(MultiSelectTest, ClicksSelectTogglesAndRanges) {
   EXPECT_EQ(RowOf(6)->IndicatorItem->GetIndicatorKind(), rikFocusedSelected);
 }
 
+TEST_F(MultiSelectTest, EscOnARecordBeingInsertedSelectsTheRecordFocusedAfterIt) {
+  View->OptionsData()->Editing = true;
+  View->OptionsData()->Inserting = true;
+  ClickRow(3);
+  H.Key(VK_INSERT);
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->DataController()->IsEditing());
+  const int Count = View->ViewData()->RecordCount();
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->DataController()->IsEditing());
+  EXPECT_EQ(View->ViewData()->RecordCount(), Count - 1);
+  const int Row = View->Controller()->FocusedRecordIndex();
+  ASSERT_GE(Row, 0);
+  EXPECT_EQ(Selected(), std::vector<int>{Row});
+}
+
 TEST_F(MultiSelectTest, KeysMoveTheSelectionOrExtendItWithShift) {
   ClickRow(2);
   H.Key(VK_DOWN, true);

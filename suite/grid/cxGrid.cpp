@@ -655,6 +655,12 @@ TCursor TcxCustomGrid::GetCursor(int X, int Y) {
   return C == crDefault ? TcxControl::GetCursor(X, Y) : C;
 }
 
+void TcxCustomGrid::ReleaseMouseCaptureObject() {
+  TcxControl::ReleaseMouseCaptureObject();
+  if (TcxCustomGridView* View = GetActiveTabView())
+    if (View->Controller()) View->Controller()->ReleaseMouseCaptureObject();
+}
+
 void TcxCustomGrid::Paint() {
   TcxControl::Paint();
   FPainting = true;

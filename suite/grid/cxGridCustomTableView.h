@@ -995,6 +995,8 @@ public:
   void MultiSelectMouseDown(int ARowIndex, TShiftState AShift);
   // The button came up over the record of that row (-1: none).
   void MultiSelectMouseUp(int ARowIndex);
+  // The mouse went elsewhere: a selection waiting for the button-up is dropped.
+  void ReleaseMouseCaptureObject() override { FPendingSelectRecordIndex = -1; }
   void MultiSelectKeyDown(Word AKey, TShiftState AShift);
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;

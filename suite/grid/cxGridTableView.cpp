@@ -3537,6 +3537,12 @@ void TcxGridTableController::SetPullDirection(int ADirection) {
   FPullFocusingTimer->SetEnabled(true);
 }
 
+void TcxGridTableController::ReleaseMouseCaptureObject() {
+  SetPressedColumn(nullptr);
+  StopPullFocusing();
+  TcxCustomGridTableController::ReleaseMouseCaptureObject();
+}
+
 void TcxGridTableController::StopPullFocusing() {
   FPullFocusing = false;
   SetPullDirection(0);

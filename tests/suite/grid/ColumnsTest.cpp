@@ -57,7 +57,8 @@ TEST_F(ColumnsTest, ResettingTheItemDefaultsGivesEveryColumnItsFieldsCaptionAndW
   H.RunUntilIdle();
   ASSERT_EQ(Info()->HeaderViewInfo()->FindItem(Id)->Bounds.Width(), FieldWidth(Id) + 40);
   int Layouts = 0;
-  Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView*) { ++Layouts; };
+  TcxGridLayoutChangedEvent Count = [&](TcxCustomGrid*, TcxCustomGridView*) { ++Layouts; };
+  Grid->OnLayoutChanged = Count;
   View->ResetItemDefaults();
   H.RunUntilIdle();
   EXPECT_EQ(Layouts, 1);  // one layout for all the columns

@@ -617,6 +617,9 @@ public:
 
   // Notices of the data controller.
   virtual void DataControllerChanged(TcxUpdateControlInfo* AInfo) { (void)AInfo; }
+  // Repaints the view (ALayout: lays it out first); a pattern, never shown itself, passes
+  // the request on to each of its clones.
+  void RefreshPattern(bool ALayout);
   // Gives every item back the caption and width it takes by default (the record views have
   // items; this view has none).
   virtual void ResetItemDefaults() {}

@@ -1016,6 +1016,9 @@ void TcxCustomGridRecord::SetActiveDetailIndex(int Value) {
   if (View->Grid() && Level && Value >= 0 && Value < Level->Count()) View->Grid()->DoActiveTabChanged(Level->Items(Value));
 }
 
+TcxGridDragOpenInfoExpand::TcxGridDragOpenInfoExpand(TcxCustomGridRecord* ARecord)
+    : GridView(ARecord->GridView()), RecordIndex(ARecord->RecordIndex()) {}
+
 bool TcxGridDragOpenInfoExpand::SameAs(TcxCustomGridDragOpenInfo* AInfo) {
   auto* Other = static_cast<TcxGridDragOpenInfoExpand*>(AInfo);
   return TcxCustomGridDragOpenInfo::SameAs(AInfo) && Other->GridView == GridView && Other->RecordIndex == RecordIndex;
@@ -1065,7 +1068,7 @@ std::unique_ptr<TcxCustomGridDragOpenInfo> TcxCustomGridTableController::GetDrag
   auto* HitTest = dynamic_cast<TcxGridRecordHitTest*>(AHitTest);
   TcxCustomGridRecord* Record = HitTest && HitTest->HitTestCode() == 103 ? HitTest->GridRecord() : nullptr;
   if (!Record) return nullptr;
-  return std::make_unique<TcxGridDragOpenInfoExpand>(GridView(), Record->RecordIndex());
+  return std::make_unique<TcxGridDragOpenInfoExpand>(Record);
 }
 
 void TcxCustomGridTableController::DragDrop(TObject* Source, int X, int Y) {

@@ -820,6 +820,9 @@ class TcxGridDragOpenInfoExpand : public TcxCustomGridDragOpenInfo {
 public:
   TcxGridDragOpenInfoExpand(TcxCustomGridTableView* AGridView, int ARecordIndex)
       : GridView(AGridView), RecordIndex(ARecordIndex) {}
+  // The request for a record: it keeps the record's view and record index, as the record
+  // object itself may be gone (the rows made anew) by the time the wait is over.
+  explicit TcxGridDragOpenInfoExpand(TcxCustomGridRecord* ARecord);
   TcxCustomGridTableView* GridView;
   int RecordIndex;
   bool SameAs(TcxCustomGridDragOpenInfo* AInfo) override;

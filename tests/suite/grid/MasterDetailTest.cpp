@@ -1784,6 +1784,21 @@ TEST_F(GridTabsTest, ADragWaitingOverAnExpandButtonOpensTheRow) {
   H.RunUntilIdle();
 }
 
+TEST_F(GridTabsTest, ExpandRequestsForOneRecordAreEqualAndOpenItEvenAfterTheRowsAreMadeAnew) {
+  MakeTabbedGrid();
+  TcxCustomGridRecord* Second = RouteView->ViewData()->Records(2);
+  TcxGridDragOpenInfoExpand A(Second), Again(Second), Other(RouteView->ViewData()->Records(3));
+  TcxGridDragOpenInfoTab Tab(RouteLevel);
+  EXPECT_TRUE(A.SameAs(&Again));
+  EXPECT_FALSE(A.SameAs(&Other));
+  EXPECT_FALSE(A.SameAs(&Tab));
+  // The record objects are made anew (the records re-read) while the request waits.
+  RouteView->ViewData()->DestroyRecords();
+  A.Open();
+  EXPECT_TRUE(RouteView->ViewData()->Records(2)->Expanded());
+  EXPECT_FALSE(RouteView->ViewData()->Records(3)->Expanded());
+}
+
 TEST_F(GridTabsTest, LeavingTheGridCancelsTheWait) {
   MakeTabbedGrid();
   H.Press(Source->ClientToScreen({50, 10}));

@@ -165,6 +165,21 @@ TEST_F(NewItemRowTest, TheRowAboveTheRecordsSaysHowToAddOneAndTypingThereAppends
   EXPECT_TRUE(NewRow()->ShowInfoText());
 }
 
+TEST_F(NewItemRowTest, AHitOnItFindsTheNewItemRecordThoughItsRowLiesOutsideTheRecords) {
+  ASSERT_NE(NewRow(), nullptr);
+  const TRect B = NewRow()->Bounds;
+  auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(View->ViewInfo()->GetHitTest(B.Left + B.Width() / 2, B.Top + 2));
+  ASSERT_NE(Hit, nullptr);
+  EXPECT_EQ(Hit->GridRecord(), View->ViewData()->NewItemRecord());
+  EXPECT_EQ(Hit->GridRecord()->Index(), -1);
+  // Without the row the same hit finds nothing.
+  View->OptionsView()->SetNewItemRow(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Hit->GridRecord(), nullptr);
+  View->OptionsView()->SetNewItemRow(true);
+  H.RunUntilIdle();
+}
+
 TEST_F(NewItemRowTest, UpFromTheFirstRecordReachesItAndDownLeavesItForTheTopRow) {
   Click(Mid(RowOf(0)->Cells(0)->Bounds));
   ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 0);

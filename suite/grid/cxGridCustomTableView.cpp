@@ -1197,7 +1197,7 @@ int TcxCustomGridRecord::ValueItemIndex(int AItemIndex) const {
   return FRecordInfo.Level < Groups->GetLevelCount() ? Groups->GetGroupingItemIndex(FRecordInfo.Level) : AItemIndex;
 }
 
-String TcxCustomGridRecord::DisplayTexts(int AItemIndex) const {
+String TcxCustomGridRecord::GetDisplayText(int AItemIndex) const {
   AItemIndex = ValueItemIndex(AItemIndex);
   TcxCustomGridTableView* View = GridView();
   if (View && AItemIndex >= 0 && AItemIndex < View->ItemCount())
@@ -1205,11 +1205,11 @@ String TcxCustomGridRecord::DisplayTexts(int AItemIndex) const {
   return FViewData->DataController()->GetDisplayText(RecordIndex(), AItemIndex);
 }
 
-Variant TcxCustomGridRecord::Values(int AItemIndex) const {
+Variant TcxCustomGridRecord::GetValue(int AItemIndex) const {
   return FViewData->DataController()->GetValue(RecordIndex(), ValueItemIndex(AItemIndex));
 }
 
-int TcxCustomGridRecord::ValueCount() const { return FViewData->DataController()->GetItemCount(); }
+int TcxCustomGridRecord::GetValueCount() const { return FViewData->DataController()->GetItemCount(); }
 
 void TcxCustomGridRecord::Invalidate(TcxCustomGridTableItem* AItem) {
   GridView()->Changed(new TcxGridRecordChange(GridView(), this, RecordIndex(), AItem));

@@ -627,9 +627,12 @@ public:
   bool IsEditing() const;
   // The text and the value of an item in the record; a group row gives those of its
   // grouping item, whichever item it is asked for.
-  String DisplayTexts(int AItemIndex) const;
-  Variant Values(int AItemIndex) const;
-  int ValueCount() const;
+  String DisplayTexts(int AItemIndex) const { return GetDisplayText(AItemIndex); }
+  Variant Values(int AItemIndex) const { return GetValue(AItemIndex); }
+  int ValueCount() const { return GetValueCount(); }
+  virtual String GetDisplayText(int AItemIndex) const;
+  virtual Variant GetValue(int AItemIndex) const;
+  virtual int GetValueCount() const;
   void Invalidate(TcxCustomGridTableItem* AItem = nullptr);
 
   virtual void DoCollapse(bool ARecursive) = 0;

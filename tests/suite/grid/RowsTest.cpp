@@ -1042,11 +1042,12 @@ TEST_F(GroupRowsTest, AGroupRowGivesItsGroupingValueForEveryItem) {
   ASSERT_TRUE(Tour->IsData());
   for (int Item = 0; Item < View->ColumnCount(); ++Item) {
     SCOPED_TRACE(Item);
-    EXPECT_EQ(City->DisplayTexts(Item), "Beijing");
-    EXPECT_EQ(VarToStr(City->Values(Item)), "Beijing");
-    EXPECT_EQ(Name->DisplayTexts(Item), "Tour 4");
-    EXPECT_EQ(VarToStr(Name->Values(Item)), "Tour 4");
+    EXPECT_EQ(City->GetDisplayText(Item), "Beijing");
+    EXPECT_EQ(VarToStr(City->GetValue(Item)), "Beijing");
+    EXPECT_EQ(Name->GetDisplayText(Item), "Tour 4");
+    EXPECT_EQ(VarToStr(Name->GetValue(Item)), "Tour 4");
   }
+  EXPECT_EQ(Tour->GetValueCount(), View->ColumnCount());
   EXPECT_EQ(Tour->DisplayTexts(0), "4");
   EXPECT_EQ(Tour->DisplayTexts(2), "Beijing");
   View->Columns(2)->OnGetDisplayText = [](TcxCustomGridTableItem*, TcxCustomGridRecord*, String& AText) {

@@ -54,11 +54,13 @@ TaboutFrm::TaboutFrm(TComponent* AOwner) : TaFrm(AOwner) {
   lblExePath1->SetCursor(crHandPoint);
   lblExePath1->OnClick = [](TObject*) { OpenWithProgram(ProgramFolder()); };
   Button1 = AddAboutButton(this, "Button1", "用户信息", 252, 236);
-  Button1->OnClick = [](TObject*) { EditCompany(*AppCompany, true); };
+  Button1->OnClick = [this](TObject* S) { Button1Click(S); };
   OkBtn1 = AddAboutButton(this, "OkBtn1", "确定", 344, 236);
   OkBtn1->SetModalResult(mrOk);
   OkBtn1->SetCancel(true);
 }
+
+void TaboutFrm::Button1Click(TObject*) { AppCompany->Edit(true); }
 
 void ShowAboutBox() {
   TaboutFrm box(nullptr);
@@ -102,16 +104,16 @@ TTipsFrm::TTipsFrm(TComponent* AOwner) : TaFrm(AOwner) {
   CheckBox1->SetBounds(24, 234, 200, 20);
   CheckBox1->SetTabStop(true);
   CheckBox1->SetChecked(AppKeyValues->DailyTipPrompt());
-  CheckBox1->OnClick = [this](TObject*) { AppKeyValues->SetDailyTipPrompt(CheckBox1->Checked()); };
+  CheckBox1->OnClick = [this](TObject* S) { CheckBox1Click(S); };
   Button1 = AddAboutButton(this, "Button1", "前一贴", 24, 264);
   Button2 = AddAboutButton(this, "Button2", "后一贴", 112, 264);
   CloseBtn1 = AddAboutButton(this, "CloseBtn1", "关闭", 285, 264);
   HelpBtn1 = AddAboutButton(this, "HelpBtn1", "帮助", 373, 264);
   // Both tip buttons draw a new tip at random; neither walks the list.
   Button1->OnClick = Button2->OnClick = [this](TObject*) { ShowRandomTip(); };
-  CloseBtn1->SetModalResult(mrOk);
+  CloseBtn1->OnClick = [this](TObject* S) { CloseBtn1Click(S); };
   CloseBtn1->SetCancel(true);
-  HelpBtn1->OnClick = [this](TObject*) { ShowHelp(""); };
+  HelpBtn1->OnClick = [this](TObject* S) { HelpBtn1Click(S); };
   // The tip is for reading: the focus starts on the close button, so Esc and Enter close.
   Memo1->SetTabStop(false);
   OnShow = [this](TObject*) {
@@ -125,6 +127,13 @@ void TTipsFrm::ShowRandomTip() {
   std::uniform_int_distribution<std::size_t> pick(0, FTips.size() - 1);
   Memo1->SetText("\r\n\r\n" + FTips[pick(random)]);
 }
+
+void TTipsFrm::CheckBox1Click(TObject*) { AppKeyValues->SetDailyTipPrompt(CheckBox1->Checked()); }
+void TTipsFrm::CloseBtn1Click(TObject*) { SetModalResult(mrOk); }
+void TTipsFrm::HelpBtn1Click(TObject*) { ShowHelp(""); }
+
+void OpenReadme() { OpenWithProgram((std::filesystem::path(ProgramFolder()) / "readme.txt").string()); }
+void OpenWhatsNew() { OpenWithProgram((std::filesystem::path(ProgramFolder()) / "whatsnew.txt").string()); }
 
 void ShowTipOfTheDay(TComponent* Owner) {
   TTipsFrm tips(Owner);

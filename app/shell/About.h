@@ -16,6 +16,9 @@ class TaboutFrm : public TaFrm {
 public:
   explicit TaboutFrm(TComponent* AOwner = nullptr);
 
+  // "用户信息": the company profile, read-only (OK disabled).
+  void Button1Click(TObject* Sender);
+
   // The program's globe, left of the rows.
   TImage* Image1 = nullptr;
   TLabel* LblProductName1 = nullptr;
@@ -40,6 +43,12 @@ public:
   void AddTip(const String& Tip) { FTips.push_back(Tip); }
   // Shows one of the tips, each as likely as the others.
   void ShowRandomTip();
+  // Stores the box's state as the daily-tip setting.
+  void CheckBox1Click(TObject* Sender);
+  // Ends the window with the OK result.
+  void CloseBtn1Click(TObject* Sender);
+  // The window's help page ("Tips").
+  void HelpBtn1Click(TObject* Sender);
 
   // The lamp beside the tip.
   TImage* Image1 = nullptr;
@@ -59,3 +68,8 @@ private:
 const std::vector<String>& ProgramTips();
 // The tip of the day window (owner: the main window), modal.
 void ShowTipOfTheDay(TComponent* Owner);
+
+// The documents beside the program, opened with their program: "readme.txt" and
+// "whatsnew.txt".
+void OpenReadme();
+void OpenWhatsNew();

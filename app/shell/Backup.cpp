@@ -19,11 +19,6 @@ TReopenDesktop& ReopenHook() {
   return hook;
 }
 
-bool& SkipAutoBackup() {
-  static bool skip = false;
-  return skip;
-}
-
 }  // namespace
 
 TBackupPlan ReadBackupPlan() {
@@ -82,7 +77,16 @@ void RestoreFrom(const String& FileName) {
   if (CloseHook() && !CloseHook()())
     throw Exception("请先关闭所有打开的窗口,再进行数据恢复.");
   try {
-    RestoreDatabase(*AppDatabase, FileName);
+    try {
+      RestoreDatabase(*AppDatabase, FileName);
+    } catch (const EDatabaseDiskFull&) {
+      throw;  // told in the operator's words already
+    } catch (const Exception& e) {
+      // The server names its own cause; the desktop database file is copied over, which
+      // fails when the copy cannot be read or the file cannot be written.
+      if (AppDatabase->Connection()->Engine() == TSqlEngine::PostgreSQL) throw;
+      throw Exception("恢复时,复制文件失败,请检查数据文件是否正在使用.\r\n" + e.Message());
+    }
   } catch (...) {
     if (ReopenHook()) ReopenHook()();
     throw;
@@ -94,10 +98,6 @@ void SetCloseChildWindowsHook(TCloseChildWindows Hook) { CloseHook() = std::move
 void SetReopenDesktopHook(TReopenDesktop Hook) { ReopenHook() = std::move(Hook); }
 
 void AutoBackup() {
-  if (SkipAutoBackup()) {
-    SkipAutoBackup() = false;
-    return;
-  }
   // The program is closing: the notice says that no backup was made and why, and invites
   // to no operation (there is none to repeat).
   String why;
@@ -123,5 +123,3 @@ void AutoBackup() {
   }
   ShowInfo("自动备份没有完成.\r\n" + why);
 }
-
-void SkipNextAutoBackup() { SkipAutoBackup() = true; }

@@ -33,7 +33,8 @@ void BackupTo(const String& FileName);
 // Replaces the data by the backup. Open windows would hold rows of the old data and could
 // save them back over the restored data, so every child window is closed first through
 // the hook; when one stays open the restore is refused with an Exception. Afterwards the
-// desktop opens again.
+// desktop opens again. A desktop database file that cannot be restored raises Exception
+// "恢复时,复制文件失败,请检查数据文件是否正在使用." followed by the reason.
 void RestoreFrom(const String& FileName);
 // The main window's "close every child window" (true when none is left open).
 using TCloseChildWindows = std::function<bool()>;
@@ -45,8 +46,5 @@ using TReopenDesktop = std::function<void()>;
 void SetReopenDesktopHook(TReopenDesktop Hook);
 
 // The backup of the close path: when the plan asks for one today, backs up to the day's
-// file; a failure is shown and the close goes on. Skipped once after SkipNextAutoBackup.
+// file; a failure is shown and the close goes on.
 void AutoBackup();
-// The next AutoBackup does nothing (data clearing has just backed up the data it cleared,
-// and the day's file must keep it).
-void SkipNextAutoBackup();

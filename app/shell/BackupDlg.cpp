@@ -10,6 +10,7 @@
 #include "app/data/Notices.h"
 #include "app/shell/Backup.h"
 #include "app/shell/DialogLayout.h"
+#include "app/shell/ShellPictures.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/ExtCtrls.h"
@@ -40,30 +41,31 @@ String ChooseBackupFile(bool Save, const String& Folder) {
 TFrmBackup::TFrmBackup(TComponent* AOwner) : TADlgFrm(AOwner) {
   SetName("FrmBackup");
   SetCaption("备份设置与恢复");
-  SetFormClientSize(this, 485, 311);
+  SetFormClientSize(this, 485, 303);
 
+  Image1 = AddShellPicture(this, "Image1", spBackup, Bounds(16, 16, 48, 48));
   RadioGroup1 = new TRadioGroup(this);
   RadioGroup1->SetName("RadioGroup1");
   RadioGroup1->SetParent(this);
   RadioGroup1->SetCaption("备份计划");
-  RadioGroup1->SetBounds(16, 12, 453, 120);
+  RadioGroup1->SetBounds(80, 12, 389, 116);
   for (const char* plan : {"不备份", "每次系统退出时备份", "每周星期一备份", "每月一号备份"}) RadioGroup1->Items()->Add(plan);
 
   auto* folder = new TGroupBox(this);
   folder->SetParent(this);
   folder->SetCaption("备份目录");
-  folder->SetBounds(16, 140, 453, 80);
+  folder->SetBounds(80, 136, 389, 76);
   // The copy is written by this program, so the folder is one of this computer's (also
   // when the database is on a server).
   AddLabel(folder, "注意：这里指的是本机的目录, 备份文件保存在这台电脑上.", 12, 20);
   edtBackDir1 = new TEdit(this);
   edtBackDir1->SetName("edtBackDir1");
   edtBackDir1->SetParent(folder);
-  edtBackDir1->SetBounds(12, 44, 390, 21);
-  Button2 = AddButton(folder, "...", "Button2", 408, 42, 32, [this](TObject* s) { Button2Click(s); });
+  edtBackDir1->SetBounds(12, 42, 326, 21);
+  Button2 = AddButton(folder, "...", "Button2", 344, 40, 32, [this](TObject* s) { Button2Click(s); });
 
-  Button3 = AddButton(this, "备份", "Button3", 16, 230, 75, [this](TObject* s) { Button3Click(s); });
-  Button1 = AddButton(this, "恢复", "Button1", 100, 230, 75, [this](TObject* s) { Restore(s); });
+  Button3 = AddButton(this, "备份", "Button3", 80, 222, 75, [this](TObject* s) { Button3Click(s); });
+  Button1 = AddButton(this, "恢复", "Button1", 164, 222, 75, [this](TObject* s) { Restore(s); });
 }
 
 void TFrmBackup::Button2Click(TObject*) { edtBackDir1->SetText(PickDirectory(edtBackDir1->Text())); }

@@ -4,6 +4,8 @@
 
 #include "app/shell/BaseForms.h"
 
+class TImage;
+
 class TButton;
 class TEdit;
 class TLabel;
@@ -23,6 +25,7 @@ public:
   // closed first; when one stays open, nothing is restored and the reason is shown).
   void Restore(TObject* Sender);
 
+  TImage* Image1 = nullptr;
   TRadioGroup* RadioGroup1 = nullptr;
   TEdit* edtBackDir1 = nullptr;
   TButton* Button2 = nullptr;

@@ -235,9 +235,13 @@ void TAInfoDlgFrm::HelpBtn1Click(TObject*) { ShowHelp(""); }
 // TBasicFrm
 
 TBasicFrm::TBasicFrm(TComponent* AOwner) : TaFrm(AOwner) {
-  SetPosition(poDefault);
+  // Placed where the system places a new window, in its own size.
+  SetPosition(poDefaultPosOnly);
   SetBounds(Left(), Top(), 696, 480);
   SetWindowState(wsMaximized);
+  // A restored window smaller than its contents scrolls while the thumb is dragged.
+  HorzScrollBar()->SetTracking(true);
+  VertScrollBar()->SetTracking(true);
 }
 
 void TBasicFrm::AfterConstruction() {

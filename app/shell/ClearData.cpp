@@ -1,8 +1,6 @@
 #include "app/shell/ClearData.h"
 
 #include "app/data/Database.h"
-#include "app/shell/Backup.h"
-#include "platform/rtl/DateTime.h"
 
 const std::vector<const char*>& ClearedTables(bool AllData) {
   static const std::vector<const char*> business{"youkezixun", "baoming", "tuandui", "xianlu", "tousu"};
@@ -17,9 +15,7 @@ const std::vector<const char*>& ClearedTables(bool AllData) {
   return AllData ? all : business;
 }
 
-String ClearData(bool AllData) {
-  String file = BackupFileName(ReadBackupPlan().BackDir, Now());
-  BackupTo(file);
+void ClearData(bool AllData) {
   AppDatabase->BeginTrans();
   try {
     for (const char* table : ClearedTables(AllData)) AppDatabase->Execute(String("delete from ") + table);
@@ -28,6 +24,4 @@ String ClearData(bool AllData) {
     AppDatabase->AbandonTrans();
     throw;
   }
-  SkipNextAutoBackup();
-  return file;
 }

@@ -5,6 +5,7 @@
 #include "app/shell/ClearData.h"
 #include "app/shell/DialogLayout.h"
 #include "app/shell/Operators.h"
+#include "app/shell/ShellPictures.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/sys/Shell.h"
@@ -40,16 +41,17 @@ void SetRestartHook(TRestartHook Hook) { RestartHook() = std::move(Hook); }
 TClearDataFrm::TClearDataFrm(TComponent* AOwner) : TADlgFrm(AOwner) {
   SetName("ClearDataFrm");
   SetCaption("数据清理");
-  SetFormClientSize(this, 440, 294);
-  AddBoldLabel(this, "警告：", clRed, 24, 16);
-  AddBoldLabel(this, "数据清除之后将不可恢复！", clMaroon, 70, 16);
-  AddLabel(this, "请选择清除范围:", 24, 48);
-  RadioButton1 = AddRadioButton(this, "仅业务数据，包括：", "RadioButton1", 40, 76);
+  SetFormClientSize(this, 500, 294);
+  Image1 = AddShellPicture(this, "Image1", spClearing, Bounds(20, 16, 48, 48));
+  AddBoldLabel(this, "警告：", clRed, 84, 16);
+  AddBoldLabel(this, "数据清除之后将不可恢复！", clMaroon, 130, 16);
+  AddLabel(this, "请选择清除范围:", 84, 48);
+  RadioButton1 = AddRadioButton(this, "仅业务数据，包括：", "RadioButton1", 100, 76);
   RadioButton1->SetWidth(360);
-  AddLabel(this, "游客咨询、报名、团队及投诉等", 60, 100);
-  RadioButton2 = AddRadioButton(this, "所有数据，包括客户资料和行业信息", "RadioButton2", 40, 132);
+  AddLabel(this, "游客咨询、报名、团队及投诉等", 120, 100);
+  RadioButton2 = AddRadioButton(this, "所有数据，包括客户资料和行业信息", "RadioButton2", 100, 132);
   RadioButton2->SetWidth(360);
-  AddLabel(this, "除以上的各类数据外，还包括清除客户资料和行业数据等所有记录", 60, 156);
+  AddLabel(this, "除以上的各类数据外，还包括清除客户资料和行业数据等所有记录", 120, 156);
 }
 
 bool TClearDataFrm::CloseQuery() {
@@ -67,8 +69,8 @@ bool TClearDataFrm::CloseQuery() {
     return false;
   }
   ShowInfo("操作已完成,软件将需要重新启动!");
-  // The main window's close path closes the child windows and the connection; its
-  // automatic backup is skipped, so the day's file keeps the data just cleared.
+  // The main window's close path closes the child windows, runs the plan's automatic
+  // backup and closes the connection.
   if (TCustomForm* main = Application->MainForm()) main->Close();
   try {
     Restart();

@@ -1,10 +1,12 @@
 // The data-clearing dialog: the operator chooses the range, confirms, the tables are
-// emptied (after a backup) and the program starts again.
+// emptied and the program starts again.
 #pragma once
 
 #include <functional>
 
 #include "app/shell/BaseForms.h"
+
+class TImage;
 
 class TRadioButton;
 
@@ -18,6 +20,7 @@ public:
   // and the program is started again.
   bool CloseQuery() override;
 
+  TImage* Image1 = nullptr;
   TRadioButton* RadioButton1 = nullptr;
   TRadioButton* RadioButton2 = nullptr;
 };

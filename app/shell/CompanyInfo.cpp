@@ -4,9 +4,22 @@
 #include "app/data/TableSet.h"
 #include "app/shell/Operators.h"
 #include "app/shell/Settings.h"
+#include "platform/rtl/Properties.h"
 #include "platform/ui/StdCtrls.h"
 
 TRAVEL_IMPLEMENT_CLASS(TCompanyInfoFrm, TADlgFrm)
+
+// Views of the controls' texts: the controls are what a stored form keeps.
+TRAVEL_PUBLISHED(TCompanyInfoFrm) {
+  using F = TCompanyInfoFrm;
+  P.Property("CompanyName", &F::CompanyName, &F::SetCompanyName).Stored(false);
+  P.Property("Lawman", &F::Lawman, &F::SetLawman).Stored(false);
+  P.Property("Tel", &F::Tel, &F::SetTel).Stored(false);
+  P.Property("Fax", &F::Fax, &F::SetFax).Stored(false);
+  P.Property("Address", &F::Address, &F::SetAddress).Stored(false);
+  P.Property("Zip", &F::Zip, &F::SetZip).Stored(false);
+  P.Property("Profile", &F::Profile, &F::SetProfile).Stored(false);
+}
 
 TCompanyInfoFrm::TCompanyInfoFrm(TComponent* AOwner) : TADlgFrm(AOwner) {
   SetName("CompanyInfoFrm");
@@ -62,7 +75,8 @@ void ShowCompany(TCompanyInfoFrm& Dlg, const TCompany& Company) {
 
 }  // namespace
 
-void EditCompany(TCompany& Company, bool ReadOnly) {
+void TCompany::Edit(bool ReadOnly) {
+  TCompany& Company = *this;
   TCompanyInfoFrm dlg(nullptr);
   dlg.OkBtn1->SetEnabled(!ReadOnly);
   ShowCompany(dlg, Company);
@@ -98,5 +112,5 @@ void EditCompany(TCompany& Company, bool ReadOnly) {
 
 void EditCompanyInfo() {
   AppOperator->CheckRight(10000, true);
-  EditCompany(*AppCompany, false);
+  AppCompany->Edit(false);
 }

@@ -4,7 +4,6 @@
 
 #include "app/shell/BaseForms.h"
 
-class TCompany;
 class TEdit;
 class TMemo;
 
@@ -13,8 +12,8 @@ class TCompanyInfoFrm : public TADlgFrm {
 public:
   explicit TCompanyInfoFrm(TComponent* AOwner = nullptr);
 
-  // The profile's values, each read from and written to its control; the company's
-  // manager is Lawman.
+  // The profile's values, published, each read from and written to its control (which is
+  // what a stored form keeps); the company's manager is Lawman.
   String CompanyName() const;
   void SetCompanyName(const String& Value);
   String Lawman() const;
@@ -39,9 +38,5 @@ public:
   TMemo* MemIntrol1 = nullptr;
 };
 
-// Shows Company in the dialog (OK disabled when ReadOnly); OK saves it. A failed save is
-// shown, the profile read back from the table, and the dialog comes again with what the
-// user typed.
-void EditCompany(TCompany& Company, bool ReadOnly);
 // The menu command: right 10000, then the editable dialog on AppCompany.
 void EditCompanyInfo();

@@ -9,6 +9,8 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/TabCtrls.h"
 #include "platform/ui/StdCtrls.h"
 
 TRAVEL_IMPLEMENT_CLASS(TDBConfigFrm, TForm)
@@ -71,18 +73,13 @@ void TDBConfigFrm::BuildControls() {
   FParams->SetParent(this);
   FParams->SetCaption("参数");
   FParams->SetBounds(24, 140, 468, 180);
-  for (int i = 0; i < ProviderCount; ++i) {
-    auto* page = new TPanel(this);
-    page->SetName(PageNames[i]);
-    page->SetParent(FParams);
-    page->SetBevelOuter(bvNone);
-    page->SetCaption("");
-    page->SetAlign(alClient);
-    page->SetVisible(false);
-    FPages[i] = page;
-  }
+  Notebook1 = new TNotebook(this);
+  Notebook1->SetName("Notebook1");
+  Notebook1->SetParent(FParams);
+  Notebook1->SetAlign(alClient);
+  for (const char* name : PageNames) Notebook1->Pages()->Add(name);
 
-  TPanel* mssql = FPages[0];
+  TPage* mssql = Notebook1->Page(0);
   mssqlServerEdit1 = AddField(this, mssql, "mssqlServerEdit1", "服务器", 4);
   mssqlPortEdit1 = AddField(this, mssql, "mssqlPortEdit1", "端口", 30, 80);
   mssqlPortEdit1->SetText(IntToStr(DefaultServerPort));
@@ -97,7 +94,7 @@ void TDBConfigFrm::BuildControls() {
   CheckBox1->SetBounds(346, 4, 110, 20);
   CheckBox1->SetTabStop(true);
 
-  TPanel* jet = FPages[1];
+  TPage* jet = Notebook1->Page(1);
   jetDefaultCheckBox1 = new TCheckBox(this);
   jetDefaultCheckBox1->SetName("jetDefaultCheckBox1");
   jetDefaultCheckBox1->SetParent(jet);
@@ -117,7 +114,7 @@ void TDBConfigFrm::BuildControls() {
   jetPwEdit1 = AddField(this, jet, "jetPwEdit1", "密码:", 82);
   jetPwEdit1->SetPasswordChar(U'*');
 
-  TPanel* dip = FPages[2];
+  TPage* dip = Notebook1->Page(2);
   edtDipUrl1 = AddField(this, dip, "edtDipUrl1", "DIP地址", 4, 330);
   edtDipUser1 = AddField(this, dip, "edtDipUser1", "DIP用户", 30);
 
@@ -136,6 +133,9 @@ void TDBConfigFrm::BuildControls() {
   Button2->SetTabStop(true);
   Button2->SetCancel(true);
   Button2->SetModalResult(mrCancel);
+
+  OpenDialog1 = new TOpenDialog(this);
+  OpenDialog1->SetName("OpenDialog1");
 }
 
 void TDBConfigFrm::LoadSettings() {
@@ -163,9 +163,9 @@ void TDBConfigFrm::SetProviderIndex(int Index) {
 }
 
 // A stored index out of range chooses nothing and shows no page.
-void TDBConfigFrm::ComboBox1Select(TObject*) {
-  for (int i = 0; i < ProviderCount; ++i) FPages[i]->SetVisible(i == ComboBox1->ItemIndex());
-}
+void TDBConfigFrm::ComboBox1Select(TObject*) { Notebook1->SetPageIndex(ComboBox1->ItemIndex()); }
+
+TWinControl* TDBConfigFrm::Pages(int Index) const { return Notebook1->Page(Index); }
 
 void TDBConfigFrm::jetDefaultCheckBox1Click(TObject*) {
   bool custom = !jetDefaultCheckBox1->Checked();
@@ -178,9 +178,8 @@ void TDBConfigFrm::jetDefaultCheckBox1Click(TObject*) {
 }
 
 void TDBConfigFrm::jetFileButton1Click(TObject*) {
-  TFileDialogParams params;
-  params.FileName = jetfileEdit1->Text();
-  if (ExecuteFileDialog(params)) jetfileEdit1->SetText(params.FileName);
+  OpenDialog1->SetFileName(jetfileEdit1->Text());
+  if (OpenDialog1->Execute()) jetfileEdit1->SetText(OpenDialog1->FileName());
 }
 
 void TDBConfigFrm::KeyDown(Word& Key, TShiftState Shift) {

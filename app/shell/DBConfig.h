@@ -2,7 +2,6 @@
 // database opens.
 #pragma once
 
-#include <array>
 #include <memory>
 
 #include "platform/ui/Forms.h"
@@ -13,7 +12,8 @@ class TConfiger;
 class TEdit;
 class TGroupBox;
 class TImage;
-class TPanel;
+class TNotebook;
+class TOpenDialog;
 class TComboBox;
 
 // The three connection providers, in the order of the settings' provider index.
@@ -33,8 +33,9 @@ public:
   int ProviderIndex() const;
   void SetProviderIndex(int Index);
   void ComboBox1Select(TObject* Sender);
-  // The page of each provider ("mssql", "jet4", "zrdip"); the chosen one is shown.
-  TPanel* Pages(int Index) const { return FPages.at(static_cast<size_t>(Index)); }
+  // The page of each provider in Notebook1 ("mssql", "jet4", "zrdip"); the chosen one is
+  // shown.
+  TWinControl* Pages(int Index) const;
 
   // OK checks the port and saves every control to cfg.ini; with a port that is not a
   // whole number from 1 to 65535 it says so and the dialog stays open, nothing saved.
@@ -45,6 +46,7 @@ public:
   // The database with its warning sign, left of the notice.
   TImage* Image1 = nullptr;
   TComboBox* ComboBox1 = nullptr;
+  TNotebook* Notebook1 = nullptr;
   TEdit* mssqlServerEdit1 = nullptr;
   TEdit* mssqlPortEdit1 = nullptr;
   TEdit* mssqlDbEdit1 = nullptr;
@@ -60,6 +62,8 @@ public:
   TEdit* edtDipUser1 = nullptr;
   TButton* Button1 = nullptr;
   TButton* Button2 = nullptr;
+  // The Jet file's browse dialog (no filter).
+  TOpenDialog* OpenDialog1 = nullptr;
 
 protected:
   // Enter moves to the next control as Tab does; it never presses OK. F1 opens the
@@ -73,7 +77,6 @@ private:
   void SaveSettings(int Port);
 
   std::unique_ptr<TConfiger> FConfiger;
-  std::array<TPanel*, ProviderCount> FPages{};
   TGroupBox* FParams = nullptr;
 };
 

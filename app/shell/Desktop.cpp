@@ -282,8 +282,10 @@ void THintFra::ListBox1DblClick(TObject*) {
 
 void THintFra::DoExit() {
   TPanel::DoExit();
-  ListBox1->SetItemIndex(-1);
+  FrameExit(this);
 }
+
+void THintFra::FrameExit(TObject*) { ListBox1->SetItemIndex(-1); }
 
 // ---------------------------------------------------------------------------------------
 // TDesktopFrm

@@ -93,6 +93,8 @@ public:
   void RebuildHints();
   bool HasHints() const;
   void ListBox1DblClick(TObject* Sender);
+  // Leaving the frame: the list's selection is cleared.
+  void FrameExit(TObject* Sender);
 
   TImage* Image1 = nullptr;
   TListBox* ListBox1 = nullptr;

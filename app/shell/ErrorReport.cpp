@@ -8,6 +8,7 @@
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StringList.h"
 #include "platform/sys/Http.h"
 #include "platform/sys/Shell.h"
 
@@ -74,14 +75,27 @@ String ErrorReportUrl() {
   return url.empty() ? String(ProductWebSite) + "back.asp" : url;
 }
 
-bool SendBugReport(const String& Text, String& Reply) {
+THttper::THttper() : FFields(new TStringList) {}
+
+THttper::~THttper() { delete FFields; }
+
+bool THttper::Post(String& Reply, const String& Url) {
   Reply.clear();
   try {
-    Reply = HttpPostForm(ErrorReportUrl(), {{"Data", Text}});
+    THttpFields fields;
+    for (int i = 0; i < FFields->Count(); ++i) fields.emplace_back(FFields->Names(i), FFields->ValueFromIndex(i));
+    Reply = HttpPostForm(Url.empty() ? ErrorReportUrl() : Url, fields);
   } catch (const Exception&) {
     return false;
   }
   return Reply == "ok";
+}
+
+bool SendBugReport(const String& Text, String& Reply) {
+  THttper httper;
+  httper.Fields()->Add("Data=");
+  httper.Fields()->SetValues("Data", Text);
+  return httper.Post(Reply, "");
 }
 
 String ReportFailedText(const String& Reply) {

@@ -3,6 +3,7 @@
 // HTTP as the form field "Data". Only the reply "ok" means the report was accepted.
 #pragma once
 
+#include "platform/rtl/Object.h"
 #include "platform/rtl/Types.h"
 
 class Exception;
@@ -18,6 +19,27 @@ String ErrorReportText(const Exception& E, const String& ActiveForm, const Strin
 
 // The report address: key url of section report of cfg.ini, else the product's own.
 String ErrorReportUrl();
+
+class TStringList;
+
+// Posts a form: its fields, one line each, a name, "=" and the value.
+class THttper : public TObject {
+public:
+  THttper();
+  ~THttper() override;
+  THttper(const THttper&) = delete;
+  THttper& operator=(const THttper&) = delete;
+
+  // Posts the fields, URL-encoded, to Url (empty: the report address) and puts the reply
+  // body into Reply. True exactly when the reply is "ok"; a failure of the network or an
+  // HTTP error status is false, never an exception.
+  bool Post(String& Reply, const String& Url);
+
+  TStringList* Fields() const { return FFields; }
+
+private:
+  TStringList* FFields;
+};
 // Posts the report as the field Data. True only for the reply "ok"; Reply is the reply
 // body (empty when there was none). Never raises.
 bool SendBugReport(const String& Text, String& Reply);

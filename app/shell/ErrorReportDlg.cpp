@@ -5,6 +5,7 @@
 #include "app/shell/DialogLayout.h"
 #include "app/shell/ErrorReport.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/ui/AppEvnts.h"
 #include "platform/ui/StdCtrls.h"
@@ -20,7 +21,7 @@ TBuggerFrm::TBuggerFrm(TComponent* AOwner, const Exception& E) : TADlgFrm(AOwner
 
   SetName("BuggerFrm");
   SetCaption("错误与缺陷报告");
-  SetFormClientSize(this, 516, 359);
+  SetFormClientSize(this, 516, 351);
   TLabel* welcome = AddLabel(this, "欢迎", 16, 12);
   welcome->Font()->SetHeight(-17);
   welcome->Font()->SetStyle(TFontStyles{fsBold});
@@ -29,12 +30,12 @@ TBuggerFrm::TBuggerFrm(TComponent* AOwner, const Exception& E) : TADlgFrm(AOwner
   Memo1 = new TMemo(this);
   Memo1->SetName("Memo1");
   Memo1->SetParent(this);
-  Memo1->SetBounds(16, 60, 484, 220);
+  Memo1->SetBounds(16, 60, 484, 210);
   Memo1->SetScrollBars(ssVertical);
   Memo1->SetTabStop(true);
   Memo1->SetText(report);
-  AddLabel(this, "谢谢您的支持！我们将做得更好！", 16, 288);
-  AddLabel(this, "请务必确定您已连上互联网.", 300, 288);
+  AddLabel(this, "谢谢您的支持！我们将做得更好！", 16, 280);
+  AddLabel(this, "请务必确定您已连上互联网.", 300, 280);
 }
 
 bool TBuggerFrm::CloseQuery() {
@@ -51,7 +52,10 @@ bool TBuggerFrm::CloseQuery() {
 
 TPubFrm::TPubFrm(TComponent* AOwner) : TComponent(AOwner) {
   SetName("PubFrm");
+  ImageList16 = new TImageList(16, 16, this);
+  ImageList16->SetName("ImageList16");
   ApplicationEvents1 = new TApplicationEvents(this);
+  ApplicationEvents1->SetName("ApplicationEvents1");
   ApplicationEvents1->OnException = [this](TObject* Sender, const Exception& E) { ApplicationEvents1Exception(Sender, E); };
   Application->HookExceptions();
 }

@@ -6,6 +6,7 @@
 
 class Exception;
 class TApplicationEvents;
+class TImageList;
 class TMemo;
 
 class TBuggerFrm : public TADlgFrm {
@@ -32,4 +33,6 @@ public:
   void ApplicationEvents1Exception(TObject* Sender, const Exception& E);
 
   TApplicationEvents* ApplicationEvents1 = nullptr;
+  // The shared 16 x 16 pictures of the data module (none drawn yet).
+  TImageList* ImageList16 = nullptr;
 };

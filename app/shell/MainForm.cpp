@@ -44,35 +44,6 @@ namespace {
 constexpr UINT WM_DATABASE_RESTORED = WM_APP + 37;
 }  // namespace
 
-// The white band at the top: the title picture on the left, the second one on the right,
-// and the date banner beside it. A missing picture leaves its place white.
-class TTitleBand : public TCustomControl {
-public:
-  explicit TTitleBand(TComponent* AOwner) : TCustomControl(AOwner) {
-    SetParentColor(false);
-    SetColor(clWhite);
-    auto folder = std::filesystem::path(ProgramFolder());
-    try {
-      FLeft.LoadFromFile((folder / "title.jpg").string());
-      FRight.LoadFromFile((folder / "title-right.jpg").string());
-    } catch (const Exception&) {
-      // a failure on the first picture skips the second, as any failure leaves the band plain
-    }
-  }
-
-protected:
-  void Paint() override {
-    TCanvas* c = Canvas();
-    c->Brush()->SetColor(clWhite);
-    c->FillRect(ClientRect());
-    if (TGraphic* g = FLeft.Graphic()) c->Draw(0, 0, g);
-    if (TGraphic* g = FRight.Graphic()) c->Draw(ClientWidth() - 152, 0, g);
-  }
-
-private:
-  TPicture FLeft, FRight;
-};
-
 namespace {
 
 // The menu groups of the bar: the desktop's own menus merge in between "窗口(&W)" and
@@ -131,13 +102,30 @@ TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
   SetPosition(poDesigned);
   SetFormStyle(fsMDIForm);
 
-  FTitle = new TTitleBand(this);
-  FTitle->SetParent(this);
-  FTitle->SetAlign(alTop);
-  FTitle->SetHeight(40);
+  // The white band at the top: the title picture on the left, the second one on the
+  // right, and the date banner beside it. A missing picture leaves its place white.
+  Panel1 = new TPanel(this);
+  Panel1->SetName("Panel1");
+  Panel1->SetParent(this);
+  Panel1->SetAlign(alTop);
+  Panel1->SetHeight(40);
+  Panel1->SetBevelOuter(bvNone);
+  Panel1->SetCaption("");
+  Panel1->SetParentColor(false);
+  Panel1->SetColor(clWhite);
+  Image1 = new TImage(this);
+  Image1->SetName("Image1");
+  Image1->SetParent(Panel1);
+  Image1->SetAlign(alLeft);
+  Image1->SetWidth(230);
+  Image2 = new TImage(this);
+  Image2->SetName("Image2");
+  Image2->SetParent(Panel1);
+  Image2->SetAlign(alRight);
+  Image2->SetWidth(152);
   lblCndate1 = new TLabel(this);
   lblCndate1->SetName("lblCndate1");
-  lblCndate1->SetParent(FTitle);
+  lblCndate1->SetParent(Panel1);
   lblCndate1->SetTransparent(true);
   lblCndate1->Font()->SetColor(clGray);
   lblCndate1->Font()->SetHeight(-12);
@@ -179,12 +167,25 @@ TmainFrm::TmainFrm(TComponent* AOwner) : TaFrm(AOwner) {
   ListBox1->SetParent(left);
   ListBox1->SetAlign(alClient);
   SetGlobalNavList(ListBox1);
+  // Right of the list: dragging it widens or narrows the list.
+  Splitter1 = new TSplitter(this);
+  Splitter1->SetName("Splitter1");
+  Splitter1->SetParent(this);
+  Splitter1->SetLeft(left->Left() + left->Width());
+  Splitter1->SetAlign(alLeft);
 
   BuildActions();
   BuildMenus();
   RebuildToolsMenu();
   StatusBar1->Panels()->Items(0)->SetText(AppDatabase->GetDataSource());
   StatusBarResize();
+  const auto folder = std::filesystem::path(ProgramFolder());
+  try {
+    Image1->Picture()->LoadFromFile((folder / "title.jpg").string());
+    Image2->Picture()->LoadFromFile((folder / "title-right.jpg").string());
+  } catch (const Exception&) {
+    // a failure on the first picture skips the second, as any failure leaves the band plain
+  }
   // Restoring the data from a backup first closes the windows that hold the old rows.
   SetCloseChildWindowsHook([this] {
     CloseAllChildren();
@@ -256,7 +257,7 @@ void TmainFrm::BuildActions() {
   BaomingListAction1 = add("BaomingListAction1", "游客报名", 3, list("TBaomingListFrm", "游客报名"));
   XianluListAction1 = add("XianluListAction1", "旅游线路", 4, list("TXianluListFrm", "旅游线路"));
   TuanduiListAction1 = add("TuanduiListAction1", "团队查询", 5, list("TTuanduiListFrm", "团队查询"));
-  TousuListAction1 = add("TousuListAction1", "游客投诉", 6, list("TTousuListFrm", "游客投诉"));
+  TousuListAction1 = add("TousuListAction1", "游客投诉", 6, [this](TObject* S) { YuangongListAction1Execute(S); });
 
   ListBox1->SetImages(ImageList32);
   ListBox1->ClearRows();
@@ -292,7 +293,7 @@ void TmainFrm::BuildMenus() {
   });
   AddItem(file, "-");
   AddItem(file, "重新登陆", [this](TObject*) { DoLogin(); });
-  AddItem(file, "更改我的登陆密码", [](TObject*) { ChangeOperatorPassword(*AppOperator); });
+  AddItem(file, "更改我的登陆密码", [](TObject*) { AppOperator->ChangePassword(); });
   AddItem(file, "-");
   AddItem(file, "退出系统", [this](TObject*) { Close(); });
 
@@ -342,14 +343,11 @@ void TmainFrm::BuildMenus() {
   AddItem(help, "每日一贴", [this](TObject*) { ShowTipOfTheDay(this); });
   AddItem(help, "常见问题", [this](TObject*) { ShowHelp("faq"); });
   AddItem(help, "-");
-  auto document = [](const char* Name) {
-    return [Name](TObject*) { OpenWithProgram((std::filesystem::path(ProgramFolder()) / Name).string()); };
-  };
-  AddItem(help, "自述文件", document("readme.txt"));
-  AddItem(help, "最新功能", document("whatsnew.txt"));
+  AddItem(help, "自述文件", [](TObject*) { OpenReadme(); });
+  AddItem(help, "最新功能", [](TObject*) { OpenWhatsNew(); });
   AddItem(help, "-");
-  // Nothing answers feedback sent from the program: the item stays, greyed.
-  AddItem(help, "在线反馈")->SetEnabled(false);
+  // Feedback goes through the error report or the mail item; this one does nothing.
+  AddItem(help, "在线反馈");
   AddItem(help, "浏览官方网站", [](TObject*) { OpenInBrowser(ProductWebSite, "网页"); });
   AddItem(help, "发送电子邮件给作者", [](TObject*) {
     OpenWithProgram(Format("mailto:%s?subject=%s", {String(SupportMailAddress), Format("%s 技术支持", {String(ProductTitle)})}));
@@ -360,6 +358,8 @@ void TmainFrm::BuildMenus() {
   SetMenu(MainMenu1);
   SetWindowMenu(window);
 }
+
+void TmainFrm::YuangongListAction1Execute(TObject*) { OpenListWindow("TTousuListFrm", "游客投诉", false); }
 
 void TmainFrm::StatusBarResize() {
   TStatusPanels* panels = StatusBar1->Panels();

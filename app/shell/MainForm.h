@@ -6,14 +6,16 @@
 #include "app/shell/BaseForms.h"
 
 class TAction;
+class TImage;
+class TPanel;
 class TActionList;
 class TImageList;
 class TLabel;
 class TMainMenu;
 class TMenuItem;
+class TSplitter;
 class TStatusBar;
 class TzrListboxNav;
-class TTitleBand;
 
 class TmainFrm : public TaFrm {
   TRAVEL_CLASS(TmainFrm, TaFrm)
@@ -32,9 +34,17 @@ public:
   void SetAllChildren(TWindowState State);
   // The Tools menu: its five fixed items, then one item per user tool in Id order.
   void RebuildToolsMenu();
+  // The complaints action: opens the complaint list (the handler keeps the name it was
+  // first published under).
+  void YuangongListAction1Execute(TObject* Sender);
 
+  // The title band: the two title pictures and the date banner.
+  TPanel* Panel1 = nullptr;
+  TImage* Image1 = nullptr;
+  TImage* Image2 = nullptr;
   TLabel* lblCndate1 = nullptr;
   TzrListboxNav* ListBox1 = nullptr;
+  TSplitter* Splitter1 = nullptr;
   TStatusBar* StatusBar1 = nullptr;
   TMainMenu* MainMenu1 = nullptr;
   TMenuItem* ToolsMenu1 = nullptr;
@@ -59,5 +69,4 @@ private:
   void BuildActions();
   void StatusBarResize();
   TMenuItem* AddItem(TMenuItem* Parent, const String& Caption, TNotifyEvent OnClick = nullptr);
-  TTitleBand* FTitle = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "app/data/Notices.h"
 #include "app/data/TableSet.h"
 #include "app/shell/Operators.h"
+#include "app/shell/ShellPictures.h"
 #include "platform/db/Fields.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
@@ -134,11 +135,12 @@ TOperatorsFrm::TOperatorsFrm(TComponent* AOwner) : TAInfoDlgFrm(AOwner) {
   SetName("OperatorsFrm");
   SetCaption("操作员及权限");
   SetFormClientSize(this, 620, 431);
-  AddLabel(this, "用户列表", 16, 12);
+  Image1 = AddShellPicture(this, "Image1", spOperators, Bounds(16, 12, 48, 48));
+  AddLabel(this, "用户列表", 80, 12);
   ListView1 = new TListView(this);
   ListView1->SetName("ListView1");
   ListView1->SetParent(this);
-  ListView1->SetBounds(16, 32, 480, 431 - 48 - 32 - 8);
+  ListView1->SetBounds(80, 32, 416, 431 - 48 - 32 - 8);
   ListView1->SetViewStyle(vsIcon);
   ListView1->SetHideSelection(false);
   ListView1->OnSelectItem = [this](TObject* S, TListItem* I, bool Sel) { ListView1SelectItem(S, I, Sel); };

@@ -6,6 +6,8 @@
 
 #include "app/shell/BaseForms.h"
 
+class TImage;
+
 class TButton;
 class TCheckListBox;
 class TEdit;
@@ -75,6 +77,7 @@ public:
   TOperatorEditorFrm* Editor() const { return FEditor; }
   TOperatorSet* OperatorSet() const { return FOperators; }
 
+  TImage* Image1 = nullptr;
   TListView* ListView1 = nullptr;
   TButton* btnProp1 = nullptr;
   TButton* Button2 = nullptr;

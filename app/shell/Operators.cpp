@@ -88,7 +88,7 @@ void TOperator::SetPassword(const String& NewPassword) {
   Password = hash;
 }
 
-void TOperator::ChangePassword(const String& Current, const String& NewPassword) {
+void TOperator::ReplacePassword(const String& Current, const String& NewPassword) {
   bool ok = IsPasswordHash(Password) ? VerifyPassword(Current, Password) : Current == Password;
   if (!ok) throw Exception("当前密码验证失败,请确认并重新输入.");
   SetPassword(NewPassword);

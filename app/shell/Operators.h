@@ -36,10 +36,14 @@ public:
   bool CheckRight(int Number, bool AbortOnRefusal = true) const;
   // Stores the hash of the new password and keeps it in Password.
   void SetPassword(const String& NewPassword);
-  // The password change of the logged-in operator: raises Exception
-  // "当前密码验证失败,请确认并重新输入." when Current is not his password (nothing changes),
-  // else stores the new one.
-  void ChangePassword(const String& Current, const String& NewPassword);
+  // The password change (the menu's "更改我的登陆密码" on AppOperator): the dialog with
+  // the current password and the new one typed twice, until the new one is stored ("密码更改
+  // 成功! ...") or the user cancels. A wrong current password, or any other failure, is
+  // shown over the dialog, which stays open with what was typed.
+  void ChangePassword();
+  // The dialog's OK: raises Exception "当前密码验证失败,请确认并重新输入." when Current is
+  // not his password (nothing changes), else stores the new one.
+  void ReplacePassword(const String& Current, const String& NewPassword);
 
   String LoginId, Password, Name, Contact, Note, Rights;
 };

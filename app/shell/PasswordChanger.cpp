@@ -46,7 +46,7 @@ bool TPasswordChangerFrm::CloseQuery() {
   // The change is tried while the dialog stays where it is: a wrong current password (or
   // any other failure) is told over it, and the operator corrects what was typed.
   try {
-    FOperator->ChangePassword(edtPassword1->Text(), edtNewPassword1->Text());
+    FOperator->ReplacePassword(edtPassword1->Text(), edtNewPassword1->Text());
   } catch (const Exception& e) {
     ShowInfo(e.Message());
     if (edtPassword1->CanFocus()) {
@@ -58,9 +58,10 @@ bool TPasswordChangerFrm::CloseQuery() {
   return true;
 }
 
-void ChangeOperatorPassword(TOperator& Operator) {
+// Made here with the dialog it runs.
+void TOperator::ChangePassword() {
   TPasswordChangerFrm dlg(nullptr);
-  dlg.edtUserId1->SetText(Operator.LoginId);
-  dlg.FOperator = &Operator;
+  dlg.edtUserId1->SetText(LoginId);
+  dlg.FOperator = this;
   if (dlg.ShowModal() == mrOk) ShowInfo("密码更改成功! 下次登陆时请使用新密码.");
 }

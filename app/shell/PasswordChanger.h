@@ -24,8 +24,3 @@ public:
   TEdit* edtNewPassword1 = nullptr;
   TEdit* edtNewPassword2 = nullptr;
 };
-
-// Runs the dialog for Operator until the change is stored or the user cancels: a wrong
-// current password, or any other failure, is shown over the dialog, which stays open
-// with what was typed.
-void ChangeOperatorPassword(TOperator& Operator);

@@ -1,166 +1,20 @@
 #include "app/shell/ShellPictures.h"
 
-#include <algorithm>
-#include <cmath>
-#include <vector>
-
 #include "platform/gfx/Bitmap.h"
-#include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/ProgramPictures.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/ExtCtrls.h"
-
-namespace {
-
-constexpr TColor Rgb(int R, int G, int B) { return static_cast<TColor>(R | (G << 8) | (B << 16)); }
-
-// The colours of the splash and title pictures.
-constexpr TColor Navy = Rgb(18, 58, 120);
-constexpr TColor Sky = Rgb(94, 160, 222);
-constexpr TColor Pale = Rgb(232, 242, 252);
-constexpr TColor Gold = Rgb(246, 196, 72);
-constexpr TColor DarkGold = Rgb(150, 104, 20);
-constexpr TColor Steel = Rgb(120, 128, 140);
-
-// Drawing on a 48 x 48 grid scaled to the picture: every figure is designed once.
-class TPen48 {
-public:
-  TPen48(TCanvas* C, const TRect& R) : FC(C), FLeft(R.Left), FTop(R.Top) {
-    FScale = std::min(R.Width(), R.Height()) / 48.0;
-    FLeft += static_cast<int>((R.Width() - 48 * FScale) / 2);
-    FTop += static_cast<int>((R.Height() - 48 * FScale) / 2);
-  }
-  int X(double V) const { return FLeft + static_cast<int>(std::lround(V * FScale)); }
-  int Y(double V) const { return FTop + static_cast<int>(std::lround(V * FScale)); }
-  TPoint P(double Px, double Py) const { return {X(Px), Y(Py)}; }
-  void Line(TColor Color, double Width) {
-    FC->Pen()->SetStyle(psSolid);
-    FC->Pen()->SetColor(Color);
-    FC->Pen()->SetWidth(std::max(1, static_cast<int>(std::lround(Width * FScale))));
-  }
-  void NoLine() { FC->Pen()->SetStyle(psClear); }
-  void Fill(TColor Color) {
-    FC->Brush()->SetStyle(bsSolid);
-    FC->Brush()->SetColor(Color);
-  }
-  void NoFill() { FC->Brush()->SetStyle(bsClear); }
-  void Ellipse(double L, double T, double R, double B) { FC->Ellipse(X(L), Y(T), X(R), Y(B)); }
-  void Rectangle(double L, double T, double R, double B) { FC->Rectangle(X(L), Y(T), X(R), Y(B)); }
-  void RoundRect(double L, double T, double R, double B, double Corner) {
-    FC->RoundRect(X(L), Y(T), X(R), Y(B), X(Corner) - FLeft, Y(Corner) - FTop);
-  }
-  void Polygon(std::initializer_list<TPoint> Points) { FC->Polygon(std::vector<TPoint>(Points)); }
-  void Segment(double X1, double Y1, double X2, double Y2) {
-    FC->MoveTo(X(X1), Y(Y1));
-    FC->LineTo(X(X2), Y(Y2));
-  }
-  // The arc of the ellipse in (L, T, R, B), counter-clockwise from the ray through (X1, Y1)
-  // to the ray through (X2, Y2).
-  void Arc(double L, double T, double R, double B, double X1, double Y1, double X2, double Y2) {
-    FC->Arc(X(L), Y(T), X(R), Y(B), X(X1), Y(Y1), X(X2), Y(Y2));
-  }
-
-private:
-  TCanvas* FC;
-  int FLeft, FTop;
-  double FScale = 1;
-};
-
-void DrawDatabase(TPen48& D) {
-  // Three platters of a database, the lowest first, the top one lit.
-  D.Line(Navy, 1.2);
-  D.Fill(Sky);
-  D.Ellipse(5, 31, 35, 43);
-  D.NoLine();
-  D.Rectangle(5, 11, 35.5, 37);
-  D.Line(Navy, 1.2);
-  D.Segment(5, 11, 5, 37);
-  D.Segment(35, 11, 35, 37);
-  D.NoFill();
-  for (double y : {19.0, 27.0}) D.Arc(5, y - 6, 35, y + 6, 5, y, 35, y);
-  D.Fill(Pale);
-  D.Ellipse(5, 5, 35, 17);
-  // The warning: the connection did not open.
-  D.Line(DarkGold, 1.2);
-  D.Fill(Gold);
-  D.Polygon({D.P(35, 22), D.P(47, 45), D.P(23, 45)});
-  D.Line(Rgb(60, 40, 0), 3);
-  D.Segment(35, 29, 35, 37);
-  D.NoLine();
-  D.Fill(Rgb(60, 40, 0));
-  D.Ellipse(33, 39, 37.5, 43.5);
-}
-
-void DrawGlobe(TPen48& D) {
-  D.Line(Navy, 1.2);
-  D.Fill(Sky);
-  D.Ellipse(4, 4, 44, 44);
-  // Meridians and parallels.
-  D.Line(Pale, 1);
-  D.NoFill();
-  D.Ellipse(17, 4, 31, 44);
-  D.Segment(24, 5, 24, 43);
-  D.Segment(5, 24, 43, 24);
-  for (double h : {10.0, 38.0}) {
-    const double w = std::sqrt(20.0 * 20.0 - (h - 24) * (h - 24));
-    D.Segment(24 - w, h, 24 + w, h);
-  }
-  // The route across it, from the lower left up to where it arrives.
-  D.Line(Gold, 3);
-  D.Arc(8, 12, 64, 68, 36, 0, 0, 40);
-  D.Line(Navy, 1);
-  D.Fill(Gold);
-  D.Polygon({D.P(33, 8), D.P(44, 12), D.P(33, 16)});
-}
-
-void DrawPadlock(TPen48& D) {
-  D.Line(Steel, 4.5);
-  D.NoFill();
-  D.Arc(13, 4, 35, 28, 35, 16, 13, 16);
-  D.Segment(13, 16, 13, 22);
-  D.Segment(35, 16, 35, 22);
-  D.Line(DarkGold, 1.2);
-  D.Fill(Gold);
-  D.RoundRect(7, 20, 41, 45, 7);
-  D.NoLine();
-  D.Fill(Navy);
-  D.Ellipse(20.5, 26, 27.5, 33);
-  D.Polygon({D.P(22, 31), D.P(26, 31), D.P(27.5, 40), D.P(20.5, 40)});
-}
-
-void DrawLamp(TPen48& D) {
-  // Rays.
-  D.Line(Gold, 2);
-  for (int k = 0; k < 5; ++k) {
-    const double a = (200 + k * 35) * 3.14159265358979 / 180;
-    D.Segment(24 + 15 * std::cos(a), 16 + 15 * std::sin(a), 24 + 21 * std::cos(a), 16 + 21 * std::sin(a));
-  }
-  // The bulb and its neck.
-  D.Line(DarkGold, 1.2);
-  D.Fill(Rgb(255, 238, 140));
-  D.Polygon({D.P(17, 23), D.P(31, 23), D.P(29.5, 33), D.P(18.5, 33)});
-  D.Ellipse(13, 6, 35, 28);
-  D.NoLine();
-  D.Rectangle(17.5, 22, 31, 31);
-  D.Line(DarkGold, 1);
-  D.NoFill();
-  D.Segment(21, 20, 23, 27);
-  D.Segment(27, 20, 25, 27);
-  // The screw base.
-  D.Line(Rgb(80, 84, 92), 1);
-  D.Fill(Steel);
-  D.Rectangle(18, 33, 30, 42);
-  D.Segment(18, 36, 30, 36);
-  D.Segment(18, 39, 30, 39);
-  D.Fill(Rgb(80, 84, 92));
-  D.Ellipse(21, 40, 27, 46);
-}
-
-}  // namespace
+#include "platform/ui/Forms.h"
 
 TImage* AddShellPicture(TWinControl* Parent, const String& Name, TShellPicture Kind, const TRect& Bounds) {
-  auto* image = new TImage(Parent->Owner() != nullptr ? Parent->Owner() : Parent);
+  // Owned by the window it stands in (a band's owner is its window), never by the owner
+  // of that window, where its name could meet another window's picture.
+  TComponent* owner = dynamic_cast<TCustomForm*>(Parent) != nullptr || Parent->Owner() == nullptr
+                          ? static_cast<TComponent*>(Parent)
+                          : Parent->Owner();
+  auto* image = new TImage(owner);
   image->SetName(Name);
   image->SetParent(Parent);
   image->SetBoundsRect(Bounds);
@@ -170,12 +24,16 @@ TImage* AddShellPicture(TWinControl* Parent, const String& Name, TShellPicture K
   c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(Parent->Color());
   c->FillRect(Rect(0, 0, Bounds.Width(), Bounds.Height()));
-  TPen48 pen(c, Rect(0, 0, Bounds.Width(), Bounds.Height()));
+  TProgramPicture picture = ppGlobe;
   switch (Kind) {
-    case spDatabase: DrawDatabase(pen); break;
-    case spGlobe: DrawGlobe(pen); break;
-    case spPadlock: DrawPadlock(pen); break;
-    case spLamp: DrawLamp(pen); break;
+    case spDatabase: picture = ppDatabase; break;
+    case spGlobe: picture = ppGlobe; break;
+    case spPadlock: picture = ppPadlock; break;
+    case spLamp: picture = ppLamp; break;
+    case spBackup: picture = ppBackup; break;
+    case spClearing: picture = ppClearing; break;
+    case spOperators: picture = ppOperators; break;
   }
+  DrawProgramPicture(c, Rect(0, 0, Bounds.Width(), Bounds.Height()), picture);
   return image;
 }

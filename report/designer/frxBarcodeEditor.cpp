@@ -165,6 +165,8 @@ String ExampleText(TfrxBarcodeType Type) {
   switch (Type) {
     case bcCodeUPC_E0:
     case bcCodeUPC_E1: return digits.substr(0, 6);
+    // Eight digits of EAN-8 end in their check digit: 1234567 checks to 0.
+    case bcCodeEAN8: return "12345670";
     case bcCodeUPC_Supp5: return digits.substr(0, 5);
     case bcCodeUPC_Supp2: return digits.substr(0, 2);
     default: return digits;

@@ -1,6 +1,7 @@
 #include "report/designer/frxCustomEditors.h"
 
 #include <cmath>
+#include <utility>
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Format.h"
@@ -100,7 +101,9 @@ void BindMemoText(TObject* Obj) {
 TfrxDesignerUnits frxDesignerUnits(TfrxCustomDesigner* Designer) {
   return UnitsGetter() ? UnitsGetter()(Designer) : duPixels;
 }
-void frxSetDesignerUnitsGetter(TfrxDesignerUnitsGetter Getter) { UnitsGetter() = std::move(Getter); }
+TfrxDesignerUnitsGetter frxSetDesignerUnitsGetter(TfrxDesignerUnitsGetter Getter) {
+  return std::exchange(UnitsGetter(), std::move(Getter));
+}
 
 double frxMmToUnits(double Mm, TfrxDesignerUnits Units, bool Horizontal) {
   switch (Units) {

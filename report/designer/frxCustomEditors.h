@@ -288,7 +288,8 @@ enum TfrxDesignerUnits { duCM, duInches, duPixels, duChars };
 // The designer window answers which unit it shows. Until one has said, positions and
 // sizes show in pixels and paper sizes in millimetres, as they are kept.
 using TfrxDesignerUnitsGetter = std::function<TfrxDesignerUnits(TfrxCustomDesigner* Designer)>;
-void frxSetDesignerUnitsGetter(TfrxDesignerUnitsGetter Getter);
+// Answers the getter it replaces, so that a caller can put it back.
+TfrxDesignerUnitsGetter frxSetDesignerUnitsGetter(TfrxDesignerUnitsGetter Getter);
 TfrxDesignerUnits frxDesignerUnits(TfrxCustomDesigner* Designer);
 // Millimetres in a unit and back; a character cell is 9.6 pixels wide and 17 high.
 double frxMmToUnits(double Mm, TfrxDesignerUnits Units, bool Horizontal = true);

@@ -8,6 +8,7 @@
 #include "platform/ui/TabCtrls.h"
 #include "platform/ui/TreeView.h"
 #include "report/model/frxClass.h"
+#include "report/model/frxClassRTTI.h"
 #include "report/model/frxCustomBases.h"
 #include "report/designer/frxrcDesgn.h"
 #include "report/model/frxRes.h"
@@ -259,6 +260,9 @@ void TfrxDataTreeForm::FillVariablesTree() {
 void TfrxDataTreeForm::FillFunctionsTree() {
   FUpdating = true;
   FScriptTree->Root()->Clear();
+  // The report library's own functions (the aggregates, IIF) join the global script when
+  // a report first runs; the tree lists them before that too.
+  frxRegisterScriptClasses();
   GenerateScriptTree(GlobalScriptUnit(), FScriptTree->Root(), true);
   if (FReport != nullptr && FReport->Script() != nullptr) GenerateScriptTree(FReport->Script(), FScriptTree->Root(), true);
   TTreeNodes* items = FunctionsTree->Items();

@@ -204,21 +204,21 @@ void TSampleFormat::ApplyTo(TfrxMemoView* Memo) const {
 void TSampleFormat::TakeFrom(TObject* Object) {
   auto* c = dynamic_cast<TfrxComponent*>(Object);
   if (c == nullptr) return;
-  // Copying across classes reads only what the sample knows.
-  auto* memo = dynamic_cast<TfrxCustomMemoView*>(c);
-  if (memo != nullptr) {
-    FMemo->SetColor(memo->Color());
-    FMemo->SetFont(memo->Font());
-    FMemo->Frame()->Assign(memo->Frame());
-    FMemo->SetBrushStyle(memo->BrushStyle());
+  // The sample takes every property of the object that it has too; of those only the format
+  // reaches new objects, so the format is what is copied, each part where the object
+  // publishes it (a shape gives its colour and frame, a line its frame alone).
+  auto has = [c](const char* Name) { return GetPropInfo(c, Name) != nullptr; };
+  auto* view = dynamic_cast<TfrxView*>(c);
+  if (view != nullptr && has("Color")) FMemo->SetColor(view->Color());
+  if (has("Font")) FMemo->SetFont(c->Font());
+  if (view != nullptr && has("Frame")) FMemo->Frame()->Assign(view->Frame());
+  if (view != nullptr && has("BrushStyle")) FMemo->SetBrushStyle(view->BrushStyle());
+  if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c)) {
     FMemo->SetHAlign(memo->HAlign());
     FMemo->SetVAlign(memo->VAlign());
     FMemo->SetLineSpacing(memo->LineSpacing());
-    FMemo->SetParentFont(memo->ParentFont());
-  } else {
-    FMemo->SetFont(c->Font());
-    FMemo->SetParentFont(c->ParentFont());
   }
+  if (has("ParentFont")) FMemo->SetParentFont(c->ParentFont());
   FMemo->SetFlowTo(nullptr);
 }
 
@@ -335,13 +335,14 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FTopRuler->SetParent(FScrollBoxPanel);
   FTopRuler->SetAlign(alTop);
   FTopRuler->SetHeight(22);
-  FTopRuler->SetCursor(crVSplit);
+  // Dragged onto the page a ruler leaves a guide; the cursor shows which way it lies.
+  FTopRuler->SetDragCursor(crVSplit);
   FLeftRuler = new TfrxRuler(this);
   FLeftRuler->SetName("LeftRuler");
   FLeftRuler->SetParent(FScrollBoxPanel);
   FLeftRuler->SetAlign(alLeft);
   FLeftRuler->SetWidth(21);
-  FLeftRuler->SetCursor(crHSplit);
+  FLeftRuler->SetDragCursor(crHSplit);
   FScrollBox = new TfrxScrollBox(this);
   FScrollBox->SetName("ScrollBox");
   FScrollBox->SetParent(FScrollBoxPanel);
@@ -592,15 +593,19 @@ void TfrxDesignerForm::NotifyModified(TObject* Source) {
 }
 
 void TfrxDesignerForm::NotifySelectionChanged(TObject* Source) {
-  // From the report tree, an object of another page brings that page up first.
+  // From the report tree, an object of another page brings that page up first; the page's
+  // reload selects the page, in the tree too, so the tree follows the object again.
+  bool pageChanged = false;
   if (Source != nullptr && Source == FReportTree && !SelectedObjects().empty()) {
     TfrxComponent* first = SelectedObjects().front();
     if (first != Report() && first->Page() != nullptr && first->Page() != Page()) {
       SetPage(first->Page());
       SelectedObjects().assign(1, first);
+      pageChanged = true;
     }
   }
-  if (auto* tree = dynamic_cast<IfrxDesignerToolWindow*>(FReportTree); tree != nullptr && Source != FReportTree)
+  if (auto* tree = dynamic_cast<IfrxDesignerToolWindow*>(FReportTree);
+      tree != nullptr && (Source != FReportTree || pageChanged))
     tree->UpdateSelection();
   if (Source != FWorkspace) {
     FWorkspace->Invalidate();
@@ -672,6 +677,8 @@ void TfrxDesignerForm::RebuildPageTabs(int Index) {
   FTab->Tabs()->Add(frxResString("dsCode"));
   for (int i = 0; i < Report()->PagesCount(); ++i) {
     TfrxPage* p = Report()->GetPage(i);
+    // In design state the objects' restrictions hold (a run of the report ends it).
+    p->SetDesigning(true);
     String caption;
     if (TfrxSubreport* s = SubreportOf(Report(), p)) caption = s->Name();
     else if (!p->Name().empty()) caption = p->Name();
@@ -960,12 +967,16 @@ void TfrxDesignerForm::UpdatePositionText(TObject*, double Left, double Top, dou
   FStatusSizeText.clear();
   FStatusExtraText.clear();
   auto pair = [](double A, double B) { return FormatFloat("0.00", A) + "; " + FormatFloat("0.00", B); };
-  if (mode == dmInsertObject || mode == dmMove || mode == dmSize || mode == dmSizeBand || mode == dmInsertLine) {
-    FStatusPosText = pair(Left, Top);
-    FStatusSizeText = pair(Width, Height);
-  } else if (mode == dmScale) {
-    FStatusPosText = pair(Left, Top);
-    FStatusExtraText = "%" + FormatFloat("0.00", Width * 100) + "; %" + FormatFloat("0.00", Height * 100);
+  // What the mouse does shows while it does it; the mode alone only says what a press
+  // would do where the mouse rests.
+  if (FWorkspace->MouseIsDown() || mode == dmInsertObject) {
+    if (mode == dmInsertObject || mode == dmMove || mode == dmSize || mode == dmSizeBand || mode == dmInsertLine) {
+      FStatusPosText = pair(Left, Top);
+      FStatusSizeText = pair(Width, Height);
+    } else if (mode == dmScale) {
+      FStatusPosText = pair(Left, Top);
+      FStatusExtraText = "%" + FormatFloat("0.00", Width * 100) + "; %" + FormatFloat("0.00", Height * 100);
+    }
   } else if (!SelectedObjects().empty() && SelectedObjects().front() == Page()) {
     FStatusPosText = pair(Left, Top);
   } else {
@@ -1133,7 +1144,7 @@ void TfrxDesignerForm::UpdateControls() {
   String descr;
   if (n == 1 && objects) {
     descr = first->Name();
-    if (auto* view = dynamic_cast<TfrxView*>(first); view != nullptr && !view->DataField().empty()) {
+    if (auto* view = dynamic_cast<TfrxView*>(first); view != nullptr && view->IsDataField()) {
       descr += ": " + Report()->GetAlias(view->DataSet()) + ".\"" + view->DataField() + "\"";
     } else if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(first)) {
       // On the bar's one line the text's lines stand side by side.
@@ -1195,7 +1206,8 @@ void TfrxDesignerForm::NewReport() {
   if (Modified()) {
     int answer = 0;
     if (!AskSaveChanges(answer)) return;
-    if (answer == IDYES) SaveReport(false, false);
+    // Yes whose save did not happen would lose the changes with the report.
+    if (answer == IDYES && !SaveReport(false, false)) return;
   }
   FToolButtons[0]->SetDown(true);
   SelectTool(0);
@@ -1249,14 +1261,16 @@ void TfrxDesignerForm::OpenReport(const String& FileName, bool FromCommand) {
     bool Value;
     ~TRestore() { Options->SilentMode = Value; }
   } restore{eo, silent};
+  // False when the changed report is to stay: the question was cancelled, or Yes did not
+  // save it. Going on would throw the changes away.
   auto askSave = [this, FromCommand] {
-    if (!Modified()) return;
+    if (!Modified()) return true;
     int answer = 0;
-    AskSaveChanges(answer);
-    if (answer == IDYES) SaveReport(false, FromCommand);
+    if (!AskSaveChanges(answer)) return false;
+    return answer != IDYES || SaveReport(false, FromCommand);
   };
   if (!FileName.empty()) {
-    askSave();
+    if (!askSave()) return;
     LockViews();
     LoadFile(FileName, false);
     ReloadReportView();
@@ -1272,7 +1286,7 @@ void TfrxDesignerForm::OpenReport(const String& FileName, bool FromCommand) {
   FOpenDialog->SetFilter(frxResString("dsRepFilter"));
   FOpenDialog->SetInitialDir(d != nullptr ? d->OpenDir : String());
   if (!FOpenDialog->Execute()) return;
-  askSave();
+  if (!askSave()) return;
   LockViews();
   LoadFile(FOpenDialog->FileName(), true);
   ReloadReportView();
@@ -1364,8 +1378,10 @@ bool TfrxDesignerForm::CloseQuery() {
   if (!AskSaveChanges(answer)) return false;
   if (IsPreviewDesigner()) {
     if (answer == IDNO) MarkModified(false);
-  } else if (answer == IDYES) {
-    SaveReport(false, true);
+  } else if (answer == IDYES && !SaveReport(false, true)) {
+    // Nothing was saved (the save dialog cancelled, the file not written): closing now would
+    // lose the changes the user just asked to keep.
+    return false;
   }
   return TfrxCustomDesigner::CloseQuery();
 }

@@ -1155,6 +1155,9 @@ void TfrxDesignerForm::FindNext() {
         FindPosition = start;
         if (ReplaceMode && confirm()) {
           FCodeWindow->ReplaceSelection(ReplaceText);
+          // The next search starts after the replacement: one that holds the text searched
+          // for would otherwise be found and replaced again, without end under All.
+          FindPosition = start - 1 + static_cast<int>(Utf8ToUtf32(ReplaceText).size());
           MarkModified(true);
         }
       }

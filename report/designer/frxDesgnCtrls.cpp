@@ -180,8 +180,10 @@ void TfrxScrollBox::KeyPress(char32_t& Key) {
 // --- selectors ---
 
 TfrxCustomSelector::TfrxCustomSelector(TControl* Button) : TPanel(nullptr), FPopup(new TfrxPopupForm(nullptr)) {
-  // The pop-up owns the selector, so that freeing it frees both.
+  // The pop-up owns the selector, so that freeing it frees both; it is freed once it
+  // closes, after a pick or when the user clicks elsewhere.
   FPopup->InsertComponent(this);
+  FPopup->SetFreeOnClose(true);
   SetCaption("");
   SetBevelOuter(bvNone);
   SetParent(FPopup);
@@ -243,10 +245,7 @@ void TfrxCustomSelector::PaintHighlight() {
   c->LineTo(R.Left, R.Bottom - 1);
 }
 
-void TfrxCustomSelector::Finish() {
-  FPopup->ClosePopup();
-  FPopup->Release();
-}
+void TfrxCustomSelector::Finish() { FPopup->ClosePopup(); }
 
 std::array<TColor, 40>& frxColors() {
   static std::array<TColor, 40> colors = {
@@ -323,7 +322,12 @@ void TfrxColorSelector::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
     PopupForm()->SetHeight(0);
     TColorDialog dialog(nullptr);
     dialog.SetColor(FColor);
-    if (!dialog.Execute()) {
+    // The dialog takes the activation from the pop-up, which must not go with this picker
+    // while the dialog is open.
+    PopupForm()->SetFreeOnClose(false);
+    const bool confirmed = dialog.Execute();
+    PopupForm()->SetFreeOnClose(true);
+    if (!confirmed) {
       Finish();
       return;
     }

@@ -4,6 +4,8 @@
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/gfx/Picture.h"
+#include "platform/gfx/ProgramPictures.h"
 #include "platform/rtl/Variant.h"
 #include "platform/sys/Shell.h"
 #include "platform/ui/ExtCtrls.h"
@@ -42,6 +44,7 @@ TfrxNewItemForm::TfrxNewItemForm(TComponent* AOwner) : TForm(AOwner) {
   SetBorderStyle(bsDialog);
   SetPosition(poScreenCenter);
   SetCaption("New Items");
+  Font()->SetName("Tahoma");
   SetClientWidth(420);
   SetClientHeight(300);
   Images = new TImageList(22, 22, this);
@@ -181,13 +184,20 @@ TfrxAboutForm::TfrxAboutForm(TComponent* AOwner) : TForm(AOwner) {
   SetClientHeight(230);
   auto* frame = Add<TBevel>(this, this, "Bevel1", Rect(0, 0, 340, 230));
   frame->SetShape(bsFrame);
-  auto* name = Add<TLabel>(this, this, "Label1", Rect(16, 14, 320, 34));
+  Image1 = Add<TImage>(this, this, "Image1", Rect(16, 14, 80, 78));
+  TBitmap* picture = Image1->Picture()->Bitmap();
+  picture->SetSize(64, 64);
+  picture->Canvas()->Brush()->SetStyle(bsSolid);
+  picture->Canvas()->Brush()->SetColor(Color());
+  picture->Canvas()->FillRect(Rect(0, 0, 64, 64));
+  DrawProgramPicture(picture->Canvas(), Rect(0, 0, 64, 64), ppGlobe);
+  auto* name = Add<TLabel>(this, this, "Label1", Rect(96, 14, 320, 34));
   name->SetCaption("PageForge 报表");
   name->Font()->SetSize(14);
   name->Font()->SetStyle(TFontStyles{fsBold});
-  auto* version = Add<TLabel>(this, this, "Label2", Rect(16, 40, 320, 56));
+  auto* version = Add<TLabel>(this, this, "Label2", Rect(96, 40, 320, 56));
   version->SetCaption("版本 3.0");
-  auto* credits = Add<TLabel>(this, this, "Label3", Rect(16, 60, 320, 76));
+  auto* credits = Add<TLabel>(this, this, "Label3", Rect(96, 60, 320, 76));
   credits->SetCaption("旅行社办公系统报表部件");
   auto* visit = Add<TLabel>(this, this, "Label4", Rect(16, 90, 320, 106));
   visit->SetCaption("Visit our webpage for more info:");
@@ -210,6 +220,8 @@ TfrxAboutForm::TfrxAboutForm(TComponent* AOwner) : TForm(AOwner) {
     l->SetCursor(crHandPoint);
     l->OnClick = [l](TObject*) { ShellOpen(LinkTarget(l)); };
   }
+  RegisteredL = Add<TLabel>(this, this, "Label10", Rect(16, 180, 240, 196));
+  RegisteredL->SetCaption("PageForge® 是注册商标。");
   auto* ok = Add<TButton>(this, this, "Button1", Rect(250, 194, 325, 219));
   ok->SetCaption("OK");
   ok->SetDefault(true);

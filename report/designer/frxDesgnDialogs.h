@@ -6,6 +6,7 @@
 
 class TButton;
 class TEdit;
+class TImage;
 class TImageList;
 class TLabel;
 class TListView;
@@ -59,6 +60,10 @@ public:
   // What a link label opens: its text for the web address, "mailto:" and the text for
   // the mail addresses.
   static String LinkTarget(TLabel* Label);
+  // The program's globe, beside the product name.
+  TImage* Image1 = nullptr;
+  // The registered mark of the product name.
+  TLabel* RegisteredL = nullptr;
   TLabel* WebL = nullptr;
   TLabel* SalesL = nullptr;
   TLabel* SupportL = nullptr;

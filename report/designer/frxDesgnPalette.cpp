@@ -315,6 +315,12 @@ void TfrxDesignerForm::InsertObjectAt() {
   TfrxComponent* obj = TfrxComponent::CreateForDesign(cls, Page());
   if (obj == nullptr) return;
   obj->CreateUniqueName();
+  // Palette entries of one class differ by their kind: the shape drawn, a diagonal line.
+  const Word kind = FWorkspace->InsertKind();
+  if (auto* shape = dynamic_cast<TfrxShapeView*>(obj); shape != nullptr && kind <= skDiagonal2)
+    shape->SetShape(static_cast<TfrxShapeKind>(kind));
+  else if (auto* line = dynamic_cast<TfrxCustomLineView*>(obj))
+    line->SetDiagonal(kind != 0);
   obj->SetBounds(r.Left, r.Top, r.Right, r.Bottom);
   if (dynamic_cast<TfrxCustomLineView*>(obj) != nullptr) {
     FWorkspace->BeginInsertion(cls, FWorkspace->InsertKind(), 0, 0);

@@ -528,6 +528,7 @@ void TfrxDesignerWorkspace::DrawObjects(TCanvas* Canvas) {
 
 void TfrxDesignerWorkspace::DrawObject(TCanvas* Canvas, TfrxComponent* Obj) {
   auto* rc = static_cast<TfrxReportComponent*>(Obj);
+  rc->SetDesigning(true);
   rc->Draw(Canvas, FScale, FScale, 0, 0);
   auto setFont = [&](bool Bold) {
     Canvas->Font()->SetName("Tahoma");
@@ -764,13 +765,22 @@ void TfrxDesignerWorkspace::Hover(TShiftState Shift, int X, int Y) {
   if (Shift.Contains(ssAlt)) {
     SetCursor(crDefault);
     FMode = dmIdle;
-    for (TfrxComponent* c : *FObjects)
-      if (dynamic_cast<TfrxCustomMemoView*>(c) != nullptr && Contains(c, X, Y)) {
+    // A text object is found a little beyond its edges: 4 units left and right of one
+    // without width, 4 above and below any other.
+    const double px = X / FScale, py = Y / FScale;
+    for (TfrxComponent* c : *FObjects) {
+      if (dynamic_cast<TfrxCustomMemoView*>(c) == nullptr) continue;
+      TfrxFloatRect r = AbsRect(c);
+      if (r.Left > r.Right) std::swap(r.Left, r.Right);
+      if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
+      const double wide = c->Width() == 0 ? 4 : 0, high = c->Width() == 0 ? 0 : 4;
+      if (px >= r.Left - wide && px <= r.Right + wide && py >= r.Top - high && py <= r.Bottom + high) {
         FInplaceObject = c;
         SetCursor(crIBeam);
         FMode = dmInplaceEdit;
         break;
       }
+    }
   }
 }
 
@@ -796,6 +806,13 @@ void TfrxDesignerWorkspace::CheckMove(double& DX, double& DY, bool& Skip) {
 
 void TfrxDesignerWorkspace::ReportPosition() {
   if (!OnPositionChange) return;
+  if (FMode == dmScale && FMouseIsDown) {
+    // While scaling: the scaled size and the factors, which the status bar shows as percents.
+    const double w = FScaleRect.Right - FScaleRect.Left, h = FScaleRect.Bottom - FScaleRect.Top;
+    const double sw = FScaleRectStart.Right - FScaleRectStart.Left, sh = FScaleRectStart.Bottom - FScaleRectStart.Top;
+    OnPositionChange(this, {w, h, sw != 0 ? w / sw : 1, sh != 0 ? h / sh : 1});
+    return;
+  }
   OnPositionChange(this, SelectedCount() == 0 ? TfrxFloatRect{FLastMouseX, FLastMouseY, 0, 0} : SelectionBounds());
 }
 

@@ -141,6 +141,8 @@ public:
   bool ShowGrid() const { return FShowGrid; }
   bool ShowBandCaptions() const { return FShowBandCaptions; }
   TfrxDesignMode Mode() const { return FMode; }
+  // A mouse button went down on the surface and is not yet released.
+  bool MouseIsDown() const { return FMouseIsDown; }
   Byte CursorType() const { return FCursorType; }
   bool Modified() const { return FModified; }
   bool InsertionPending() const { return FInsertionPending; }
@@ -179,6 +181,10 @@ protected:
   // Called before every drag step; Skip ends it.
   virtual void CheckMove(double& DX, double& DY, bool& Skip);
   virtual void DrawObjects(TCanvas* Canvas);
+  void SetMode(TfrxDesignMode Value) { FMode = Value; }
+  void SetMouseIsDown(bool Value) { FMouseIsDown = Value; }
+  // The rubber band, in control pixels.
+  TRect& SelectionRect() { return FSelectionRect; }
 
 private:
   void DrawGrid(TCanvas* Canvas);

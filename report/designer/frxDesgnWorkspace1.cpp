@@ -6,6 +6,7 @@
 
 #include "platform/ui/Forms.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/StringList.h"
 #include "report/designer/frxDataTree.h"
@@ -16,6 +17,7 @@
 #include "report/model/frxUtils.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxPages.h"
+#include "report/model/frxRes.h"
 #include "report/model/frxViews.h"
 
 TRAVEL_IMPLEMENT_CLASS(TDesignerWorkspace, TfrxDesignerWorkspace)
@@ -25,8 +27,19 @@ TDesignerWorkspace::TDesignerWorkspace(TComponent* AOwner)
   FFieldList = new TListBox(this);
   FFieldList->SetParent(this);
   FFieldList->SetVisible(false);
+  FFieldList->SetBorderStyle(bsNone);
+  FFieldList->SetStyle(lbOwnerDrawFixed);
   FFieldList->SetItemHeight(16);
+  // Each field with the field picture before its name.
+  FFieldList->OnDrawItem = [this](TWinControl*, int Index, TRect R, TOwnerDrawState) {
+    TCanvas* c = FFieldList->Canvas();
+    c->FillRect(R);
+    if (TImageList* images = frxGetResources()->ButtonImages(); images != nullptr && images->Count() > 54)
+      images->Draw(c, R.Left, R.Top, 54);
+    c->TextOut(R.Left + 20, R.Top + 1, FFieldList->Items()->Strings(Index));
+  };
   FFieldList->OnClick = [this](TObject*) { FieldClick(); };
+  frxGetResources();  // registers the hand, zoom and format-painter cursors of the tools
   // The right button belongs to the zoom tool (zooming out) and the other tools.
   OnContextPopup = [this](TObject*, TPoint, bool& Handled) {
     if (FToolMode != 0) Handled = true;
@@ -254,6 +267,9 @@ TfrxDataBand* FieldBand(TfrxMemoView* Memo) {
 
 void TDesignerWorkspace::AttachSelectionToMouse() {
   TfrxFloatRect b = SelectionBounds();
+  // Already moving: the press below takes hold of the selection even where the point
+  // misses every pasted object.
+  SetMode(dmMove);
   TfrxDesignerWorkspace::MouseDown(mbLeft, TShiftState{}, static_cast<int>(std::nearbyint(b.Left * Scale())) + 20,
                                    static_cast<int>(std::nearbyint(b.Top * Scale())) + 20);
 }
@@ -399,8 +415,12 @@ void TDesignerWorkspace::MouseDown(TMouseButton Button, TShiftState Shift, int X
       return;
     case 2:
     case 3:
-      FRectStart = {X, Y};  // a rectangle for zooming or for a new text object
+      // A rectangle for zooming or for a new text object, shown as a rubber band.
+      FRectStart = {X, Y};
       FRectDown = true;
+      SetMode(dmSelectionRect);
+      SelectionRect() = Rect(X, Y, X, Y);
+      if (!(FToolMode == 2 && Button == mbRight)) TfrxDesignerWorkspace::MouseDown(Button, Shift, X, Y);
       return;
     case 4:
       return;  // acts on release
@@ -422,7 +442,8 @@ void TDesignerWorkspace::MouseMove(TShiftState Shift, int X, int Y) {
       if (FGuideIndex < 0 || FGuideIndex >= list->Count()) return;
       double d = (FGuideVertical ? X : Y) / Scale() - FGuideLast;
       double g = FGuideVertical ? GridX : GridY;
-      if (GridAlign) {
+      // Alt turns the grid off for the drag, or on when it is off, as for objects.
+      if (GridAlign != Shift.Contains(ssAlt)) {
         if (std::fabs(d) < g) return;
         d = std::trunc(d / g) * g;
       }
@@ -437,7 +458,9 @@ void TDesignerWorkspace::MouseMove(TShiftState Shift, int X, int Y) {
     if (!Shift.Contains(ssLeft) && !HoverGuide(X, Y)) HoverMemo(X, Y);
     return;
   }
-  SetCursor(FToolMode == 3 ? crIBeam : crHandPoint);
+  if (FRectDown) TfrxDesignerWorkspace::MouseMove(Shift, X, Y);  // the rubber band follows
+  static const TCursor ToolCursors[] = {crDefault, 50, 51, crIBeam, 52};
+  SetCursor(ToolCursors[std::min<Byte>(FToolMode, 4)]);
   if (FToolMode == 1 && FHandDown) {
     if (TScrollBox* box = ScrollBoxOf(this)) {
       // The page follows the hand: the box scrolls the other way.
@@ -459,6 +482,9 @@ void TDesignerWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
     case 3: {
       bool wasDown = FRectDown;
       FRectDown = false;
+      SetMode(dmIdle);
+      SetMouseIsDown(false);
+      Invalidate();
       TRect r = Rect(std::min(FRectStart.X, X), std::min(FRectStart.Y, Y), std::max(FRectStart.X, X),
                      std::max(FRectStart.Y, Y));
       if (FToolMode == 2) {

@@ -1,5 +1,7 @@
 #include "report/designer/frxEditOptions.h"
 
+#include <utility>
+
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/Format.h"
@@ -30,7 +32,9 @@ TfrxDesignerOptionsGetter& OptionsGetter() {
 
 }  // namespace
 
-void frxSetDesignerOptionsGetter(TfrxDesignerOptionsGetter Getter) { OptionsGetter() = std::move(Getter); }
+TfrxDesignerOptionsGetter frxSetDesignerOptionsGetter(TfrxDesignerOptionsGetter Getter) {
+  return std::exchange(OptionsGetter(), std::move(Getter));
+}
 
 bool frxGetDesignerOptions(TfrxCustomDesigner* Designer, TfrxDesignerOptions& Options) {
   return OptionsGetter() && OptionsGetter()(Designer, Options);

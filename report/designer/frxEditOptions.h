@@ -43,7 +43,8 @@ class TfrxCustomDesigner;
 // The designer window answers its current settings to the parts that follow them (the
 // memo editor's font); without an answer those parts keep their own defaults.
 using TfrxDesignerOptionsGetter = std::function<bool(TfrxCustomDesigner* Designer, TfrxDesignerOptions& Options)>;
-void frxSetDesignerOptionsGetter(TfrxDesignerOptionsGetter Getter);
+// Answers the getter it replaces, so that a caller can put it back.
+TfrxDesignerOptionsGetter frxSetDesignerOptionsGetter(TfrxDesignerOptionsGetter Getter);
 bool frxGetDesignerOptions(TfrxCustomDesigner* Designer, TfrxDesignerOptions& Options);
 
 class TfrxOptionsEditor : public TForm {

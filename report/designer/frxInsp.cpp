@@ -51,14 +51,31 @@ bool IsEventType(PTypeInfo t) {
 
 // --- TfrxPopupForm ---
 
+namespace {
+
+Cardinal& PopupClosedAt() {
+  static Cardinal closedAt = 0;
+  return closedAt;
+}
+
+}  // namespace
+
 TfrxPopupForm::TfrxPopupForm(TComponent* AOwner) : TForm(AOwner) {
   SetBorderStyle(bsNone);
   SetFormStyle(fsStayOnTop);
+  SetCaption(" ");
+  Font()->SetName("Tahoma");
 }
 
+Cardinal TfrxPopupForm::ClosedAt() const { return PopupClosedAt(); }
+
 void TfrxPopupForm::ClosePopup() {
-  FClosedAt = GetTickCount();
+  PopupClosedAt() = GetTickCount();
   Hide();
+  if (FFreeOnClose && !FReleased) {
+    FReleased = true;
+    Release();
+  }
 }
 
 void TfrxPopupForm::Deactivate() {

@@ -26,20 +26,27 @@ class TfrxCustomDesigner;
 class TfrxPropertyList;
 class TfrxPropertyItem;
 
-// The drop-down list of a property's values: a borderless window that remembers when it
-// closed, so that the press that closed it does not open it again.
+// A borderless pop-up that stays on top: the drop-down list of a property's values and the
+// colour and line pickers. It closes when another window is activated and remembers, for the
+// whole process, when a pop-up last closed, so that the press that closed one does not open
+// it again.
 class TfrxPopupForm : public TForm {
   TRAVEL_CLASS(TfrxPopupForm, TForm)
 public:
   explicit TfrxPopupForm(TComponent* AOwner);
-  Cardinal ClosedAt() const { return FClosedAt; }
+  // The tick count at which a pop-up last closed (0 before any did).
+  Cardinal ClosedAt() const;
   void ClosePopup();
+  // A pop-up made for one pick (the pickers') is freed once it closed; the inspector keeps
+  // its list's pop-up for the next drop-down.
+  void SetFreeOnClose(bool Value) { FFreeOnClose = Value; }
 
 protected:
   void Deactivate() override;
 
 private:
-  Cardinal FClosedAt = 0;
+  bool FFreeOnClose = false;
+  bool FReleased = false;
 };
 
 class TfrxObjectInspector : public TForm {

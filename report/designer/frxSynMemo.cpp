@@ -906,7 +906,8 @@ int TfrxSyntaxMemo::CaretOffset() const {
 }
 
 bool TfrxSyntaxMemo::FindText(const String& Text, bool MatchCase, int& Start) {
-  if (LineCount() < 2 || Text.empty()) return false;
+  // A script of a single line is searched like any other.
+  if (Text.empty()) return false;
   if (Start <= 0) Start = 1;
   String whole = FLines->Text();
   std::u32string all = Utf8ToUtf32(whole);

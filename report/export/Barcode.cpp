@@ -491,6 +491,10 @@ String TfrxBarcode::Code_EAN8() {
     d = ApplyCheckSum(t.size() > 7 ? t.substr(t.size() - 7) : t);
   } else {
     d = PadWithZeros(8);
+    // Eight digits given end in their check digit; a wrong one would print a symbol no
+    // scanner accepts.
+    if (d.size() == 8 && Text.size() == 8)
+      CheckCondition(CheckSumModulo10(d.substr(0, 7)) == d, "Invalid check digit (EAN8)");
   }
   CheckCondition(d.size() == 8, "Invalid Text len (EAN8)");
   String r = "505";
@@ -536,6 +540,10 @@ String TfrxBarcode::Code_UPC_A() {
     d = ApplyCheckSum(number);
     Text = d;
   } else {
+    // Twelve digits given end in their check digit; a wrong one would print a symbol no
+    // scanner accepts.
+    if (Text.size() == 12)
+      CheckCondition(CheckSumModulo10(Text.substr(0, 11)) == Text, "Invalid check digit (UPC_A)");
     Text = PadWithZeros(12);
     d = Text;
   }
@@ -553,6 +561,10 @@ String TfrxBarcode::Code_UPC_E(bool E1) {
   // (UPC-E0) or 1 (UPC-E1); it is not encoded as a digit but chooses the parity of the six.
   String payload = Text.size() == 7 ? Text.substr(0, 6) : PadWithZeros(6);
   String computed = payload + CheckSumModulo10(ExpandUpcE(E1 ? '1' : '0', payload)).back();
+  // Without Checksum a given check digit stays in the text, which is printed beside the
+  // symbol; one that does not match would show a number the bars do not carry.
+  if (!Checksum && Text.size() == 7)
+    CheckCondition(Text == computed, "Invalid check digit (UPC_E)");
   const char* parity = kUpcEParity[Digit(computed[6])];
   Text = Checksum ? computed : Text.size() == 7 ? Text : payload;
   const String& d = payload;

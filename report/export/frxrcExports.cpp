@@ -52,11 +52,21 @@ void AddTexts() {
                                                 "OkB.Caption=确定\n"
                                                 "CancelB.Caption=取消\n") +
                                              kSheetPageRange +
+                                             "OpenAfterCB.Caption=在导出后打开\n"
+                                             "StylesCB.Caption=样式\n"
+                                             "PicturesCB.Caption=图像\n"
+                                             "OneFolderCB.Caption=所有文件放在同一文件夹\n"
+                                             "FixedWidthCB.Caption=固定宽度\n"
+                                             "NavigatorCB.Caption=页面导航\n"
+                                             "MultipageCB.Caption=多页\n"
+                                             "BrowserGB.Caption= 浏览器选项 \n"
                                              "SaveDialog1.Filter=HTML 文件 (*.html)|*.html\n"
                                              "SaveDialog1.DefaultExt=.html");
   res->AddString("TfrxTXTExportDialog", "Caption=导出到纯文本 (点阵式打印机)\n"
+                                        "SaveDialog1.Filter=打印文件 (*.prn)|*.prn\n"
                                         "SaveDialog1.DefaultExt=.prn");
   res->AddString("TfrxPrnInit", "Caption=打印\n"
+                                "OpenDialog1.Filter=打印机初始化模板 (*.fpi)|*.fpi\n"
                                 "OpenDialog1.DefaultExt=.fpi");
   res->AddString("TfrxRTFExportDialog", String("Caption=导出为RTF\n"
                                                "OkB.Caption=确定\n"

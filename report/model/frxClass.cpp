@@ -265,6 +265,11 @@ TfrxComponent* TfrxComponent::CreateForDesign(TClass Class, TComponent* AOwner) 
   return obj;
 }
 
+void TfrxComponent::SetDesigning(bool Value) {
+  FDesigning = Value;
+  for (TfrxComponent* c : AllObjects()) c->FDesigning = Value;
+}
+
 void TfrxComponent::Assign(TPersistent* Source) {
   auto* src = dynamic_cast<TfrxComponent*>(Source);
   if (src == nullptr) return;

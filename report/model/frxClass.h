@@ -108,6 +108,10 @@ public:
   TfrxRestrictions Restrictions() const { return FRestrictions; }
   void SetRestrictions(TfrxRestrictions Value) { FRestrictions = Value; }
   bool IsDesigning() const { return FDesigning; }
+  // Puts the object and everything on it into (or out of) design state, in which the
+  // setters of position and size respect its restrictions; the designer does this for
+  // every page it shows.
+  void SetDesigning(bool Value);
   bool IsLoading() const { return ComponentState().Contains(csLoading); }
   bool IsWriting() const { return ComponentState().Contains(csWriting); }
 

@@ -272,7 +272,8 @@ TEST(Robustness, DeeplyNestedSourceCompilesOrFailsWithAMessage) {
     }
   };
   check();
-  OnThreadWithStack(1024 * 1024, check);
+  // A 1 MiB thread, as hosts start for background work (larger under the sanitizer).
+  OnThreadWithStack(kStackScale * 1024 * 1024, check);
 }
 
 TEST(Robustness, LongOperatorChainsCompileRunOrFailWithAMessage) {

@@ -90,4 +90,20 @@ TEST_F(AboutTest, TipsComeAtRandomAndTheBoxKeepsItsState) {
   ShowTipOfTheDay(nullptr);
 }
 
+// The tip window's handlers by name: the box's state stored, the help page, the close.
+TEST_F(AboutTest, TheTipWindowsHandlersStoreTheBoxOpenHelpAndClose) {
+  std::vector<String> topics;
+  SetHelpOpener([&](const String& Topic) { topics.push_back(Topic); });
+  TTipsFrm tips(nullptr);
+  for (const bool wanted : {true, false}) {
+    tips.CheckBox1->SetChecked(wanted);
+    tips.CheckBox1Click(nullptr);
+    EXPECT_EQ(AppKeyValues->DailyTipPrompt(), wanted);
+  }
+  tips.HelpBtn1Click(nullptr);
+  EXPECT_EQ(topics, std::vector<String>{"Tips"});
+  tips.CloseBtn1Click(nullptr);
+  EXPECT_EQ(tips.ModalResult(), mrOk);
+}
+
 }  // namespace

@@ -163,10 +163,20 @@ TEST_P(BackupTest, RestoreIsRefusedWhileAWindowStaysOpenAndForFilesThatAreNoBack
   EXPECT_EQ(Snapshot(), before);
   SetCloseChildWindowsHook(nullptr);
 
+  // The desktop file's restore says that the copy failed, then why; the server names its
+  // own cause.
   String text = (Dir / "text.bak").string();
   std::ofstream(text) << "not a backup\n";
   for (const String& bad : {text, (Dir / "missing.bak").string()}) {
-    EXPECT_THROW(RestoreFrom(bad), Exception) << bad;
+    try {
+      RestoreFrom(bad);
+      ADD_FAILURE() << bad << " was restored";
+    } catch (const Exception& e) {
+      const String copyFailed = "恢复时,复制文件失败,请检查数据文件是否正在使用.\r\n";
+      const bool desktop = GetParam() == dbtest::TEngine::SQLite;
+      EXPECT_EQ(e.Message().rfind(copyFailed, 0) == 0, desktop) << e.Message();
+      EXPECT_GT(e.Message().size(), desktop ? copyFailed.size() : 0u) << "the reason follows";
+    }
     EXPECT_EQ(Snapshot(), before) << bad;
   }
 }
@@ -324,14 +334,6 @@ TEST_P(BackupTest, PlanIsStoredAndFollowedOnClose) {
 
   String today = BackupFileName(plan.BackDir, Now());
   EXPECT_EQ(today, Dir.string() + "/bak" + FormatDateTime("yyyymmdd", Now()) + ".bak");
-  AutoBackup();
-  EXPECT_TRUE(fs::exists(today));
-
-  // After data clearing the close path keeps the day's file as it is, once.
-  fs::remove(today);
-  SkipNextAutoBackup();
-  AutoBackup();
-  EXPECT_FALSE(fs::exists(today));
   AutoBackup();
   EXPECT_TRUE(fs::exists(today));
 

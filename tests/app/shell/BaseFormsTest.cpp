@@ -207,6 +207,17 @@ TEST_F(BaseFormsTest, ShowChildFormOpensOneWindowPerClassAndClosingFreesIt) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->FormStyle(), fsMDIChild);
   EXPECT_EQ(list->WindowState(), wsMaximized);
+  // Restored it is 696 x 480, its scroll bars tracking the thumb.
+  auto* basic = dynamic_cast<TBasicFrm*>(list);
+  ASSERT_NE(basic, nullptr);
+  EXPECT_TRUE(basic->HorzScrollBar()->Tracking());
+  EXPECT_TRUE(basic->VertScrollBar()->Tracking());
+  basic->SetWindowState(wsNormal);
+  H.RunUntilIdle();
+  EXPECT_EQ(basic->Width(), 696);
+  EXPECT_EQ(basic->Height(), 480);
+  basic->SetWindowState(wsMaximized);
+  H.RunUntilIdle();
   TCustomForm* other = ShowChildForm(TTestOtherFrm::StaticClass());
   H.RunUntilIdle();
   EXPECT_EQ(main->MDIChildCount(), 2);

@@ -1,5 +1,5 @@
-// Data clearing on both engines: backed up first, the chosen tables emptied in one
-// transaction, everything kept when a deletion fails.
+// Data clearing on both engines: the chosen tables emptied in one transaction, everything
+// kept when a deletion fails.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -42,24 +42,28 @@ TEST(ClearData, Ranges) {
 }
 
 TEST_P(ClearDataTest, BusinessOnlyKeepsCustomersDirectoriesAndStaff) {
-  String file = ClearData(false);
+  ClearData(false);
   EXPECT_EQ(Rows(ClearedTables(false)), 0);
   EXPECT_EQ(Rows(ClearedTables(true)), 17);
   EXPECT_EQ(Count("operator"), 2);
-  EXPECT_TRUE(fs::exists(file));
 }
 
-TEST_P(ClearDataTest, AllDataIsBackedUpFirstAndTheCloseKeepsThatBackup) {
-  String file = ClearData(true);
+// Clearing asks for no backup folder and writes no backup of its own: the warning says that
+// cleared data cannot come back. The close path that follows backs up as its plan says.
+TEST_P(ClearDataTest, AllDataIsClearedWithoutABackupOfItsOwnAndTheCloseBacksUpAsPlanned) {
+  AppDatabase->Execute("update [backup] set BackDir=''");
+  ClearData(true);
   EXPECT_EQ(Rows(ClearedTables(true)), 0);
   EXPECT_EQ(Count("operator"), 2) << "system tables are never touched";
-  auto written = fs::last_write_time(file);
-  // The close path that follows must not overwrite the day's file with the empty tables.
+  EXPECT_TRUE(fs::is_empty(Dir));
+  SaveBackupPlan(bpEveryExit, Dir.string());
   AutoBackup();
-  EXPECT_EQ(fs::last_write_time(file), written);
-  // The backup holds what was cleared.
-  RestoreFrom(file);
-  EXPECT_EQ(Rows(ClearedTables(true)), 22);
+  const String today = BackupFileName(Dir.string(), Now());
+  ASSERT_TRUE(fs::exists(today));
+  // The day's file holds the data as the close found it: cleared.
+  AppDatabase->ExecSQL("insert into tousu(Id) values (7)");
+  RestoreFrom(today);
+  EXPECT_EQ(Rows(ClearedTables(true)), 0);
 }
 
 TEST_P(ClearDataTest, AFailingDeletionLeavesEveryTableAsItWas) {
@@ -70,20 +74,6 @@ TEST_P(ClearDataTest, AFailingDeletionLeavesEveryTableAsItWas) {
     if (String(t) == "yuangong") continue;
     EXPECT_EQ(Count(t), 1) << t;
   }
-  // The automatic backup of the close is not skipped after a failure.
-  String today = BackupFileName(Dir.string() + "/", Now());
-  fs::remove(today);
-  AutoBackup();
-  EXPECT_TRUE(fs::exists(today));
-}
-
-TEST_P(ClearDataTest, WithoutABackupFolderNothingIsCleared) {
-  AppDatabase->Execute("update [backup] set BackDir=''");
-  EXPECT_THROW(ClearData(false), Exception);
-  EXPECT_EQ(Rows(ClearedTables(true)), 22);
-  SaveBackupPlan(bpNone, (Dir / "missing").string());
-  EXPECT_THROW(ClearData(false), Exception);
-  EXPECT_EQ(Rows(ClearedTables(true)), 22);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ TEST_F(CompanyInfoTest, OkSavesTheProfileAndReadOnlyShowsItWithOkDisabled) {
     Dialog()->MemIntrol1->SetText("专营东北线路");
     H.Click(Centre(Dialog()->OkBtn1));
   });
-  EditCompany(*AppCompany, false);
+  AppCompany->Edit(false);
   TCompany stored;
   stored.Load();
   EXPECT_EQ(stored.CompanyName, "岫禾旅行社");
@@ -43,7 +43,7 @@ TEST_F(CompanyInfoTest, OkSavesTheProfileAndReadOnlyShowsItWithOkDisabled) {
     Dialog()->EdtCompany1->SetText("改了");
     H.Key(VK_ESCAPE);
   });
-  EditCompany(*AppCompany, true);
+  AppCompany->Edit(true);
   stored.Load();
   EXPECT_EQ(stored.CompanyName, "岫禾旅行社");
   EXPECT_EQ(AppCompany->CompanyName, "岫禾旅行社");
@@ -76,7 +76,7 @@ TEST_F(CompanyInfoTest, FailedSaveIsShownUndoneInMemoryAndTheDialogComesBackWith
     nameAfterFailure = company.CompanyName;
     H.Key(VK_ESCAPE);
   });
-  EditCompany(company, false);
+  company.Edit(false);
   ASSERT_EQ(Dialogs.Calls().size(), 1u);
   EXPECT_EQ(Dialogs.Calls()[0].DlgType, mtInformation);
   EXPECT_NE(Dialogs.Calls()[0].Text.find("locked"), String::npos);
@@ -140,7 +140,7 @@ TEST_F(CompanyInfoTest, AProfileAnotherOperatorChangedMeanwhileIsNotOverwritten)
     Dialog()->EdtFax1->SetText("0571-99990000");
     H.Click(Centre(Dialog()->OkBtn1));
   });
-  EditCompany(*AppCompany, false);
+  AppCompany->Edit(false);
   EXPECT_EQ(Value("select Tel || '/' || Fax from Company"), "0571-88886666/0571-99990000");
   EXPECT_EQ(AppCompany->Tel, "0571-88886666");
   ASSERT_EQ(Dialogs.Calls().size(), 2u);

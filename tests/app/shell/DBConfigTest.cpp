@@ -6,7 +6,10 @@
 #include "app/data/Configer.h"
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/StringList.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/FileDialogs.h"
+#include "platform/ui/TabCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/shell/ShellWindowTest.h"
 
@@ -147,10 +150,17 @@ TEST_F(DBConfigTest, DialogShowsTheStoredSettingsAndTheDefaultFileBoxLocksTheFil
   EXPECT_TRUE(d.jetPwEdit1->Enabled());
   EXPECT_TRUE(d.jetFileButton1->Enabled());
 
-  // Switching the provider switches the page and saves nothing.
+  // Switching the provider switches the page of the page book and saves nothing.
+  EXPECT_EQ(d.FindComponent("Notebook1"), d.Notebook1);
+  EXPECT_EQ(d.Notebook1->Pages()->CommaText(), "mssql,jet4,zrdip");
+  EXPECT_EQ(d.Notebook1->ActivePage(), "zrdip");
   d.SetProviderIndex(0);
+  EXPECT_EQ(d.Notebook1->ActivePage(), "mssql");
   EXPECT_TRUE(d.Pages(0)->Visible());
   EXPECT_FALSE(d.Pages(2)->Visible());
+  EXPECT_EQ(d.mssqlServerEdit1->Parent(), d.Pages(0));
+  EXPECT_EQ(d.jetfileEdit1->Parent(), d.Pages(1));
+  EXPECT_EQ(d.edtDipUrl1->Parent(), d.Pages(2));
   EXPECT_EQ(Ini("db", "providerIdx"), "2");
 }
 
@@ -183,6 +193,10 @@ TEST_F(DBConfigTest, BrowseButtonPutsTheChosenFileIntoTheField) {
   Dialogs.AnswerFile(true, {"/data/agency.db"});
   d.jetFileButton1->Click();
   EXPECT_EQ(d.jetfileEdit1->Text(), "/data/agency.db");
+  // Through the dialog's own file-open dialog, which has no filter.
+  ASSERT_EQ(d.FindComponent("OpenDialog1"), d.OpenDialog1);
+  EXPECT_EQ(d.OpenDialog1->FileName(), "/data/agency.db");
+  EXPECT_EQ(d.OpenDialog1->Filter(), "");
   Dialogs.AnswerFile(false);
   d.jetFileButton1->Click();
   EXPECT_EQ(d.jetfileEdit1->Text(), "/data/agency.db");

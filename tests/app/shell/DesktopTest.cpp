@@ -5,9 +5,12 @@
 #include "app/shell/Login.h"
 #include "app/shell/MainForm.h"
 #include "app/shell/NavList.h"
+#include "platform/gfx/Colors.h"
+#include "platform/gfx/Picture.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/shell/DataWindowTest.h"
@@ -154,13 +157,20 @@ TEST_F(DesktopTest, LoginOpensOneDesktopWithTheFixedRowsAndTheMergedMenus) {
   std::vector<String> bar;
   for (TMenuItem* item : Main->Menu()->BarItems()) bar.push_back(item->Caption());
   EXPECT_EQ(bar, (std::vector<String>{"文件(&F)", "工具(&T)", "窗口(&W)", "业务(&R)", "资料(&G)", "帮助(&H)"}));
-  // Feedback from within the program has nowhere to go: its item is there, greyed.
+  // The feedback item is there and can be clicked; it does nothing.
   TMenuItem* help = Main->Menu()->BarItems().back();
   TMenuItem* feedback = nullptr;
   for (int i = 0; i < help->Count(); ++i)
     if (help->Items(i)->Caption() == "在线反馈") feedback = help->Items(i);
   ASSERT_NE(feedback, nullptr);
-  EXPECT_FALSE(feedback->Enabled());
+  EXPECT_TRUE(feedback->Enabled());
+  TCustomForm* active = Screen->ActiveCustomForm();
+  const int children = Main->MDIChildCount();
+  feedback->Click();
+  H.RunUntilIdle();
+  EXPECT_EQ(Screen->ActiveCustomForm(), active);
+  EXPECT_EQ(Main->MDIChildCount(), children);
+  EXPECT_TRUE(Dialogs.Calls().empty());
   std::vector<String> business;
   for (int i = 0; i < d->MainMenu1->Items()->Items(0)->Count(); ++i) business.push_back(d->MainMenu1->Items()->Items(0)->Items(i)->Caption());
   EXPECT_EQ(business, (std::vector<String>{"咨询", "报名", "-", "线路", "团队", "投诉", "-", "单位客户", "个人客户",
@@ -169,6 +179,48 @@ TEST_F(DesktopTest, LoginOpensOneDesktopWithTheFixedRowsAndTheMergedMenus) {
   EXPECT_EQ(d->imgBtnExit1->Left(), d->Width() - d->imgBtnExit1->Width() - 50);
   EXPECT_EQ(d->imgBtnLog1->Top(), d->Height() - d->imgBtnLog1->Height() - 50);
   EXPECT_TRUE(Dialogs.Calls().empty());
+}
+
+// The title band: 40 white pixels at the top, the title picture in the 230 pixels on the
+// left, the second one in the 152 on the right, the banner between them. Without the
+// first picture the band stays plain (and the second is not read).
+TEST_F(DesktopTest, TheTitleBandHoldsBothPicturesAndTheBanner) {
+  for (const bool missing : {false, true}) {
+    SCOPED_TRACE(missing ? "without title.jpg" : "with both pictures");
+    if (missing) std::filesystem::remove(Folder / "title.jpg");
+    TmainFrm main(nullptr);
+    EXPECT_EQ(main.Panel1->Align(), alTop);
+    EXPECT_EQ(main.Panel1->Height(), 40);
+    EXPECT_EQ(main.Panel1->Color(), clWhite);
+    EXPECT_EQ(main.Image1->Parent(), main.Panel1);
+    EXPECT_EQ(main.Image1->Align(), alLeft);
+    EXPECT_EQ(main.Image1->Width(), 230);
+    EXPECT_EQ(main.Image2->Parent(), main.Panel1);
+    EXPECT_EQ(main.Image2->Align(), alRight);
+    EXPECT_EQ(main.Image2->Width(), 152);
+    EXPECT_EQ(main.lblCndate1->Parent(), main.Panel1);
+    EXPECT_EQ(main.Image1->Picture()->Graphic() == nullptr, missing);
+    EXPECT_EQ(main.Image2->Picture()->Graphic() == nullptr, missing);
+  }
+}
+
+// The navigation list's panel is 121 pixels wide; the splitter right of it makes it wider
+// or narrower, and the child windows' area follows.
+TEST_F(DesktopTest, TheSplitterRightOfTheNavigationListResizesIt) {
+  Start();
+  TControl* panel = Main->ListBox1->Parent();
+  ASSERT_NE(Main->Splitter1, nullptr);
+  EXPECT_EQ(panel->Width(), 121);
+  EXPECT_EQ(Main->Splitter1->Parent(), Main);
+  EXPECT_EQ(Main->Splitter1->Left(), panel->Left() + panel->Width());
+  EXPECT_EQ(Main->Splitter1->Height(), panel->Height());
+  const TPoint grip = Centre(Main->Splitter1);
+  H.Drag(grip, {grip.X + 60, grip.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(panel->Width(), 181);
+  EXPECT_EQ(Main->Splitter1->Left(), panel->Left() + 181);
+  ASSERT_NE(Desktop(), nullptr);
+  EXPECT_GE(Desktop()->ClientToScreen({0, 0}).X, Main->Splitter1->ClientToScreen({Main->Splitter1->Width(), 0}).X);
 }
 
 TEST_F(DesktopTest, HoverShowsTheHoverPictureAndTheHintThenGreets) {
@@ -417,6 +469,9 @@ TEST_F(DesktopTest, DoubleClickedHintOpensItsBirthdayListWithThisMonth) {
   EXPECT_EQ(list->ItemIndex(), 0);
   d->Edit1->SetFocus();
   H.RunUntilIdle();
+  EXPECT_EQ(list->ItemIndex(), -1);
+  list->SetItemIndex(1);
+  d->HintFra->FrameExit(d->HintFra);
   EXPECT_EQ(list->ItemIndex(), -1);
   // Without a selected row a double click does nothing.
   d->HintFra->ListBox1DblClick(list);

@@ -2,6 +2,7 @@
 // (tests/fixtures/app/shell/<name>.png). What would change from run to run (folders, the
 // machine's description) is set to fixed texts first.
 #include <functional>
+#include <memory>
 
 #include "app/shell/About.h"
 #include "app/shell/BackupDlg.h"
@@ -11,6 +12,7 @@
 #include "app/shell/ErrorReportDlg.h"
 #include "app/shell/Links.h"
 #include "app/shell/Login.h"
+#include "app/shell/OperatorAdmin.h"
 #include "app/shell/PasswordChanger.h"
 #include "app/shell/Settings.h"
 #include "app/shell/ToolsDlg.h"
@@ -71,7 +73,7 @@ TEST_F(DialogPicturesTest, CompanyProfileAndPasswordChange) {
         d->edtNewPassword1->SetText("new123");
         d->edtNewPassword2->SetText("new123");
       },
-      [] { ChangeOperatorPassword(*AppOperator); });
+      [] { AppOperator->ChangePassword(); });
 }
 
 TEST_F(DialogPicturesTest, BackupDataClearingAndTools) {
@@ -125,7 +127,8 @@ TEST_F(DialogPicturesTest, ConnectionSettingsAboutBoxAndTips) {
 }
 
 // Each picture is where its dialog places it, inside the window, and drawn: most of it is
-// not the colour it stands on. The login band holds two, either side of the title.
+// not the colour it stands on. The login band holds two, either side of the title. The
+// operators, backup and data-clearing pictures stand left of everything else.
 TEST_F(DialogPicturesTest, TheDialogsDrawTheirPictures) {
   struct TCase {
     const char* Dialog;
@@ -147,9 +150,14 @@ TEST_F(DialogPicturesTest, TheDialogsDrawTheirPictures) {
        {"Image1", "Image2"}},
       {"about", [] { ShowAboutBox(); }, {"Image1"}},
       {"tips", [] { ShowTipOfTheDay(nullptr); }, {"Image1"}},
+      {"operators", [] { AdministerOperators(nullptr); }, {"Image1"}},
+      {"backup", [] { EditBackupSettings(); }, {"Image1"}},
+      {"data clearing", [] { ShowClearDataDialog(); }, {"Image1"}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Dialog);
+    const bool beside = String(c.Dialog) == "operators" || String(c.Dialog) == "backup" ||
+                        String(c.Dialog) == "data clearing";
     bool shown = false;
     H.Then([&] {
       TCustomForm* dialog = Screen->ActiveCustomForm();
@@ -172,6 +180,12 @@ TEST_F(DialogPicturesTest, TheDialogsDrawTheirPictures) {
         for (int y = 0; y < image->Height(); ++y)
           for (int x = 0; x < image->Width(); ++x) drawn += H.Pixel({at.X + x, at.Y + y}) != ground;
         EXPECT_GT(drawn, image->Width() * image->Height() / 4);
+        if (!beside) continue;
+        for (int i = 0; i < dialog->ControlCount(); ++i) {
+          TControl* other = dialog->Controls(i);
+          if (other == image || !other->Visible() || other->Top() >= dialog->ClientHeight() - 48) continue;
+          EXPECT_GE(other->Left(), image->Left() + image->Width()) << other->Name() << " over the picture";
+        }
       }
       H.Key(VK_ESCAPE);
     });
@@ -188,6 +202,36 @@ TEST_F(DialogPicturesTest, TheDialogsDrawTheirPictures) {
   EXPECT_LT(globe->Left() + globe->Width(), login.Label3->Left());
   EXPECT_GT(padlock->Left(), login.Label3->Left() + login.Label3->Width());
   EXPECT_LE(padlock->Top() + padlock->Height(), 60);
+}
+
+// A dialog made by the main window, which has its own Image1 (the title picture), owns
+// its picture itself.
+TEST_F(DialogPicturesTest, ADialogOwnsItsPictureWhateverItsOwnerHolds) {
+  TForm owner(nullptr);
+  auto* title = new TImage(&owner);
+  title->SetName("Image1");
+  struct TCase {
+    const char* Dialog;
+    std::function<TCustomForm*()> Make;
+  };
+  const TCase cases[] = {
+      {"operators", [&] { return new TOperatorsFrm(&owner); }},
+      {"backup", [&] { return new TFrmBackup(&owner); }},
+      {"data clearing", [&] { return new TClearDataFrm(&owner); }},
+      {"tips", [&] { return new TTipsFrm(&owner); }},
+      {"about", [&] { return new TaboutFrm(&owner); }},
+      {"login", [&] { return new TLoginFrm(&owner); }},
+      {"connection settings", [&] { return new TDBConfigFrm(&owner); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Dialog);
+    std::unique_ptr<TCustomForm> dialog;
+    ASSERT_NO_THROW(dialog.reset(c.Make()));
+    auto* picture = dynamic_cast<TImage*>(dialog->FindComponent("Image1"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_NE(picture, title);
+    EXPECT_EQ(owner.FindComponent("Image1"), title);
+  }
 }
 
 TEST_F(DialogPicturesTest, ErrorReport) {

@@ -4,6 +4,8 @@
 
 #include "app/data/TableSet.h"
 #include "app/shell/ErrorReport.h"
+#include "platform/gfx/ImageList.h"
+#include "platform/ui/AppEvnts.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/shell/DataWindowTest.h"
 #include "tests/platform/sys/LoopbackHttpServer.h"
@@ -22,6 +24,11 @@ protected:
 
 TEST_F(ErrorReportDlgTest, UnhandledErrorOffersTheReportAndOkSendsIt) {
   TPubFrm pub(nullptr);
+  // The data module holds its events and its 16-pixel image list.
+  EXPECT_EQ(pub.FindComponent("ApplicationEvents1"), pub.ApplicationEvents1);
+  ASSERT_EQ(pub.FindComponent("ImageList16"), pub.ImageList16);
+  EXPECT_EQ(pub.ImageList16->Width(), 16);
+  EXPECT_EQ(pub.ImageList16->Height(), 16);
   TForm work(nullptr);
   work.SetName("XianluFrm");
   work.Show();

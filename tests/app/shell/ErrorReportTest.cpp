@@ -11,6 +11,7 @@
 #include "app/shell/zrProj.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/StringList.h"
 #include "platform/sys/Http.h"
 #include "platform/sys/Shell.h"
 #include "tests/platform/sys/LoopbackHttpServer.h"
@@ -99,6 +100,26 @@ TEST_F(ErrorReportTest, PostsDataAndAcceptsOnlyOk) {
   EXPECT_EQ(requests[0].Method, "POST");
   EXPECT_EQ(requests[0].Target, "/back.asp");
   EXPECT_EQ(requests[0].Body, "Data=" + UrlEncode(text));
+}
+
+// The poster sends each line of its field list as a field, to the report address when no
+// address is given, and takes only "ok" as success.
+TEST_F(ErrorReportTest, ThePosterSendsItsFieldListToTheGivenOrTheReportAddress) {
+  THttper httper;
+  httper.Fields()->Add("Name=岫禾 & 友");
+  httper.Fields()->Add("Data=第一行\r\n第二行");
+  String reply;
+  Server.Reply(200, "ok");
+  EXPECT_TRUE(httper.Post(reply, ""));
+  EXPECT_EQ(reply, "ok");
+  Server.Reply(200, "busy");
+  EXPECT_FALSE(httper.Post(reply, Server.Url("/other.asp")));
+  EXPECT_EQ(reply, "busy");
+  auto requests = Server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].Target, "/back.asp");
+  EXPECT_EQ(requests[0].Body, "Name=" + UrlEncode("岫禾 & 友") + "&Data=" + UrlEncode("第一行\r\n第二行"));
+  EXPECT_EQ(requests[1].Target, "/other.asp");
 }
 
 TEST_F(ErrorReportTest, AServerThatDoesNotAnswerIsAFailureNotACrash) {

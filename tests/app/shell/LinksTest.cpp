@@ -8,7 +8,9 @@
 
 #include "ShellDbTestSupport.h"
 #include "app/data/Configer.h"
+#include "app/shell/About.h"
 #include "app/shell/Links.h"
+#include "app/shell/Splash.h"
 #include "platform/sys/Shell.h"
 
 namespace {
@@ -123,6 +125,15 @@ TEST_F(OpenerTest, LinksOpenInTheBrowserOrWithTheirProgram) {
   doc.lpFile = (Folder / "prices.xlsx").string();
   EXPECT_TRUE(doc.Run());
   EXPECT_EQ(AwaitOpened(), doc.lpFile);
+}
+
+// The help menu's two documents lie in the program folder and open with their program
+// (a missing one is the opener's to tell).
+TEST_F(OpenerTest, ReadmeAndWhatsNewOpenFromTheProgramFolder) {
+  OpenReadme();
+  EXPECT_EQ(AwaitOpened(), (Folder / "readme.txt").string());
+  OpenWhatsNew();
+  EXPECT_EQ(AwaitOpened(), (Folder / "whatsnew.txt").string());
 }
 
 // A link that nothing can open (no opener for documents, no browser for addresses) tells

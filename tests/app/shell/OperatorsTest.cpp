@@ -134,7 +134,7 @@ TEST_P(OperatorsTest, PasswordChange) {
   op.Load("sa");
   ASSERT_TRUE(op.CheckPassword(""));
   try {
-    op.ChangePassword("wrong", "new");
+    op.ReplacePassword("wrong", "new");
     FAIL() << "a wrong current password must be refused";
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "当前密码验证失败,请确认并重新输入.");
@@ -142,7 +142,7 @@ TEST_P(OperatorsTest, PasswordChange) {
   TOperator check;
   check.Load("sa");
   EXPECT_TRUE(check.CheckPassword(""));
-  op.ChangePassword("", "新密码");
+  op.ReplacePassword("", "新密码");
   check.Load("sa");
   EXPECT_TRUE(check.CheckPassword("新密码"));
   EXPECT_FALSE(check.CheckPassword(""));

@@ -49,7 +49,7 @@ TEST_F(PasswordChangerTest, MismatchesAndAWrongCurrentPasswordBringTheDialogBack
     Dialog()->edtPassword1->SetText("secret");
     H.Click(Centre(Dialog()->OkBtn1));
   });
-  ChangeOperatorPassword(*AppOperator);
+  AppOperator->ChangePassword();
   ASSERT_EQ(Dialogs.Calls().size(), 3u);
   EXPECT_EQ(Dialogs.Calls()[0].Kind, TDialogCallKind::ShowMessage);
   EXPECT_EQ(Dialogs.Calls()[0].Text, "两次输入的新密码不一样,请确认并重新输入.");
@@ -64,7 +64,7 @@ TEST_F(PasswordChangerTest, CancelChangesNothing) {
     Fill("secret", "x", "x");
     H.Key(VK_ESCAPE);
   });
-  ChangeOperatorPassword(*AppOperator);
+  AppOperator->ChangePassword();
   EXPECT_TRUE(Dialogs.Calls().empty());
   EXPECT_TRUE(TryLogin("wang", "secret"));
 }
@@ -106,7 +106,7 @@ TEST_F(PasswordChangerTest, AWrongCurrentPasswordIsToldOverTheDialogThatStaysInP
     H.Click(Centre(d->OkBtn1));
   });
   H.Then([&] { H.Key(VK_RETURN); });  // 密码更改成功
-  ChangeOperatorPassword(*AppOperator);
+  AppOperator->ChangePassword();
   EXPECT_TRUE(dialogShown);
   EXPECT_TRUE(noticeInFront);
   EXPECT_TRUE(TryLogin("wang", "new-1"));

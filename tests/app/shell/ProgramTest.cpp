@@ -20,6 +20,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/app/shell/ShellWindowTest.h"
@@ -262,9 +263,16 @@ TEST_F(ProgramTest, TheSplashShowsBeforeTheProgramConnects) {
     for (int i = 0; i < Screen->CustomFormCount(); ++i)
       if (auto* f = dynamic_cast<TSplashFrm*>(Screen->CustomForms(i))) splash = f;
     if (splash == nullptr || !splash->Visible()) return;
-    // The middle of the picture on the screen is the picture's own pixel.
+    // The picture stands at the top inside the one-pixel border of the 386 x 271 client
+    // area; the middle of it on the screen is the picture's own pixel.
+    EXPECT_EQ(splash->ClientWidth(), 386);
+    EXPECT_EQ(splash->ClientHeight(), 271);
+    EXPECT_EQ(splash->Width(), 388);
+    EXPECT_EQ(splash->Image1->Align(), alTop);
+    EXPECT_EQ(splash->Image1->Picture()->Width(), picture.Width());
     TPoint mid{picture.Width() / 2, picture.Height() / 2};
-    TPoint at = splash->ClientToScreen({1 + mid.X, 1 + mid.Y});
+    TPoint at = splash->Image1->ClientToScreen(mid);
+    EXPECT_EQ(at, splash->ClientToScreen(mid));
     std::uint32_t want = drawn.ScanLine(mid.Y)[mid.X];
     std::uint32_t got = ScreenSurface()->ScanLine(at.Y)[at.X];
     auto near = [](std::uint32_t a, std::uint32_t b) {

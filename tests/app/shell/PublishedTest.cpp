@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/shell/CompanyInfo.h"
 #include "app/shell/Settings.h"
 #include "app/shell/zrCtrls.h"
 #include "platform/gfx/Graphics.h"
@@ -13,6 +14,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -57,14 +59,25 @@ TEST(ShellPublished, EachClassPublishesItsListInOrder) {
        TRecordSet::StaticClass(),
        {{"FeedbackPrompt", "Boolean", false}, {"DailyTipPrompt", "Boolean", false}, {"GetStartPrompt", "Boolean", false}}},
       {TPickListSet::StaticClass(), TRecordSet::StaticClass(), {{"Count", "Integer", false}}},
+      // The profile dialog's values are its controls' texts, which the form keeps.
+      {TCompanyInfoFrm::StaticClass(),
+       TADlgFrm::StaticClass(),
+       {{"CompanyName", "String", false},
+        {"Lawman", "String", false},
+        {"Tel", "String", false},
+        {"Fax", "String", false},
+        {"Address", "String", false},
+        {"Zip", "String", false},
+        {"Profile", "String", false}}},
       // The combo box and the memo change behaviour only.
       {TzrComboBox::StaticClass(), TComboBox::StaticClass(), {}},
       {TzrMemo::StaticClass(), TMemo::StaticClass(), {}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Class->Name);
-    // Found by name, as a stored form's reader finds it (the settings are made in code).
-    if (c.Class->InheritsFrom(TControl::StaticClass())) {
+    // Found by name, as a stored form's reader finds it (the settings and the dialog are
+    // made in code).
+    if (c.Class->InheritsFrom(TControl::StaticClass()) && !c.Class->InheritsFrom(TCustomForm::StaticClass())) {
       EXPECT_EQ(GetClass(c.Class->Name), c.Class);
     }
     const std::vector<PPropInfo>& all = GetPropInfos(c.Class);
@@ -95,6 +108,12 @@ TEST(ShellPublished, EachClassPublishesItsListInOrder) {
   EXPECT_EQ(GetOrdProp(&edit, "ColorOnEnter"), 0xFFFF00);
   EXPECT_EQ(GetOrdProp(&edit, "ColorOnReadOnly"), 0x00FFFF);
   EXPECT_EQ(GetEnumProp(&edit, "EditType"), "etFree");
+  // Reached by name, the profile's values are the controls' texts.
+  TCompanyInfoFrm profile(nullptr);
+  SetStrProp(&profile, "Lawman", "张经理");
+  EXPECT_EQ(profile.EdtLawMan1->Text(), "张经理");
+  profile.MemIntrol1->SetText("专营东北线路");
+  EXPECT_EQ(GetStrProp(&profile, "Profile"), "专营东北线路");
 }
 
 // A property's value as text, or the error reading it raises (an edit's text that is no

@@ -38,6 +38,12 @@ protected:
     Application->ResetTerminated();
   }
   void TearDown() override {
+    // A step that never ran holds checks that never ran: the window it waited for did not
+    // open (or closed before).
+    EXPECT_FALSE(H.Backend().HasSteps()) << "a scripted step never ran";
+    // Likewise an answer never asked for: the notice or question it was for did not come.
+    EXPECT_EQ(Dialogs.Pending(), 0u) << "a scripted answer was never asked for";
+    EXPECT_TRUE(Dialogs.Failures().empty()) << "a dialog came that the test did not expect";
     FinalizeDatabaseUnit();
     SetProgramFileName("");
     std::filesystem::remove_all(Folder);

@@ -300,7 +300,7 @@ TEST_F(CustomEditorsTest, DoubleClickOnASystemTextPicksTheNewText) {
 
 TEST_F(CustomEditorsTest, LengthsShowInTheDesignersUnit) {
   TfrxDesignerUnits units = duInches;
-  frxSetDesignerUnitsGetter([&](TfrxCustomDesigner* D) {
+  TfrxDesignerUnitsGetter designerUnits = frxSetDesignerUnitsGetter([&](TfrxCustomDesigner* D) {
     EXPECT_EQ(D, &Designer);
     return units;
   });
@@ -340,6 +340,7 @@ TEST_F(CustomEditorsTest, LengthsShowInTheDesignersUnit) {
   frxSetDesignerUnitsGetter(nullptr);
   EXPECT_EQ(left->ValueText(), "96");
   EXPECT_EQ(width->ValueText(), "297");
+  frxSetDesignerUnitsGetter(std::move(designerUnits));
 }
 
 TEST_F(CustomEditorsTest, DataSetAndFieldRowsBindTheMemoText) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/gfx/Colors.h"
+#include "platform/rtl/Clock.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
@@ -115,6 +116,52 @@ TEST_F(DesignerControlsTest, ColourPickerPicksACellAndRemembersOtherColours) {
   frxRememberColor(0x010204);  // already there
   EXPECT_EQ(frxColors()[39], static_cast<TColor>(0x010203 + 8));
   frxColors() = saved;
+}
+
+// A picker lives until its pop-up closes: a click elsewhere closes and frees it without a
+// pick, as does cancelling the colour dialog of "Other..."; a confirmed "Other..." colour is
+// picked. Every pop-up's closing is remembered for the whole process.
+TEST_F(DesignerControlsTest, APickerGoesWithItsPopupWhenClosedWithoutAPick) {
+  auto* b = new TSpeedButton(&Form);
+  b->SetParent(&Form);
+  b->SetBounds(10, 10, 23, 23);
+  H.RunUntilIdle();
+  struct TCase {
+    const char* Name;
+    bool Other;
+    TModalResult Answer;
+    int Changes;
+  } cases[] = {{"click elsewhere", false, mrNone, 0}, {"Other... cancelled", true, mrCancel, 0},
+               {"Other... confirmed", true, mrOk, 1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto* s = new TfrxColorSelector(b);
+    TObjectRef popup(s->PopupForm());
+    TObjectRef selector(s);
+    EXPECT_EQ(s->PopupForm()->Caption(), " ");
+    EXPECT_EQ(s->PopupForm()->Font()->Name(), "Tahoma");
+    int changes = 0;
+    s->OnColorChanged = [&](TObject*) { ++changes; };
+    H.RunUntilIdle();
+    const Cardinal before = GetTickCount();
+    if (c.Other) {
+      H.Then([&] {
+        TCustomForm* dialog = Screen->ActiveCustomForm();
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(dialog, popup.Get());
+        dialog->SetModalResult(c.Answer);
+      });
+      H.Click(s->ClientToScreen({40, 105}));
+    } else {
+      H.Click(Form.ClientToScreen({300, 300}));
+    }
+    H.RunUntilIdle();
+    EXPECT_EQ(changes, c.Changes);
+    EXPECT_EQ(popup.Get(), nullptr);
+    EXPECT_EQ(selector.Get(), nullptr);
+    TfrxPopupForm other(nullptr);
+    EXPECT_GE(other.ClosedAt(), before) << "the closing time is the process's";
+  }
 }
 
 TEST_F(DesignerControlsTest, LinePickerGivesTheRowsStyle) {

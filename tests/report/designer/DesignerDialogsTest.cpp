@@ -6,7 +6,12 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/Picture.h"
+#include "platform/gfx/ProgramPictures.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
@@ -73,6 +78,8 @@ TEST_F(DesignerDialogsTest, NewItemsRunsTheChosenWizardOnlyOnOk) {
   std::vector<int> pictures;
   H.Then([&] {
     ASSERT_NE(Shown(), nullptr);
+    EXPECT_EQ(Shown()->Font()->Name(), "Tahoma");
+    EXPECT_EQ(Shown()->Caption(), "新项目");
     TListItems* list = Shown()->ItemsLV->Items();
     items = list->Count();
     for (int i = 0; i < items; ++i) {
@@ -165,6 +172,34 @@ TEST_F(DesignerDialogsTest, AboutLinksOpenTheAddressOrAMail) {
   EXPECT_EQ(TfrxAboutForm::LinkTarget(about.WebL), about.WebL->Caption());
   EXPECT_EQ(TfrxAboutForm::LinkTarget(about.SalesL), "mailto:" + about.SalesL->Caption());
   EXPECT_EQ(TfrxAboutForm::LinkTarget(about.SupportL), "mailto:" + about.SupportL->Caption());
+}
+
+// The about box shows the program's globe, on the box's own colour, beside the product name,
+// and the product name's registered mark.
+TEST_F(DesignerDialogsTest, AboutShowsTheProgramsGlobeAndTheRegisteredMark) {
+  TfrxAboutForm about(nullptr);
+  ASSERT_NE(about.Image1, nullptr);
+  EXPECT_EQ(about.Image1->Parent(), &about);
+  TBitmap* shown = about.Image1->Picture()->Bitmap();
+  ASSERT_EQ(shown->Width(), 64);
+  ASSERT_EQ(shown->Height(), 64);
+  TBitmap globe;
+  globe.SetSize(64, 64);
+  globe.Canvas()->Brush()->SetStyle(bsSolid);
+  globe.Canvas()->Brush()->SetColor(static_cast<TColor>(0xF0F0F0));
+  globe.Canvas()->FillRect(Rect(0, 0, 64, 64));
+  DrawProgramPicture(globe.Canvas(), Rect(0, 0, 64, 64), ppGlobe);
+  int differing = 0;
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) differing += shown->Canvas()->Pixels(x, y) != globe.Canvas()->Pixels(x, y);
+  EXPECT_EQ(differing, 0);
+  // Nothing written over it.
+  TLabel* name = dynamic_cast<TLabel*>(about.FindComponent("Label1"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_GE(name->Left(), about.Image1->Left() + about.Image1->Width());
+  ASSERT_NE(about.RegisteredL, nullptr);
+  EXPECT_NE(about.RegisteredL->Caption().find("®"), String::npos);
+  EXPECT_TRUE(about.RegisteredL->Visible());
 }
 
 }  // namespace

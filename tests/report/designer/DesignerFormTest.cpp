@@ -72,6 +72,11 @@ TEST_F(DesignerFormTest, MainRoadInsertMoveEditUndoCodeSaveLoad) {
   ASSERT_EQ(memo->Memo()->Count(), 1);
   EXPECT_EQ(memo->Memo()->Strings(0), "北京一日游");
   EXPECT_EQ(D->StatusBar()->Panels()->Items(2)->Text(), "Tour: 北京一日游");  // on one line
+  // A field name without a data set binds nothing: the text is described.
+  memo->SetDataField("Price");
+  D->NotifySelectionChanged(nullptr);
+  EXPECT_EQ(D->StatusBar()->Panels()->Items(2)->Text(), "Tour: 北京一日游");
+  memo->SetDataField(String());
   H.Click(Center(D->ToolButton(0)));
   H.RunUntilIdle();
   EXPECT_EQ(D->Workspace()->ToolMode(), 0);
@@ -273,6 +278,55 @@ TEST_F(DesignerFormTest, ZoomTextsAndUnitsShowInTheStatusBar) {
   }
 }
 
+// At rest the status bar shows the selection, whatever a press where the mouse rests would
+// do: the page alone shows its position only, even while the mouse rests on a band's edge.
+TEST_F(DesignerFormTest, StatusTextsAtRestFollowTheSelectionNotTheHoverMode) {
+  Open();
+  D->SetScale(1);
+  D->SetUnits(2);
+  ASSERT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{Page});
+  H.MoveTo(At(300, Data->Top() + Data->Height()));
+  H.RunUntilIdle();
+  ASSERT_EQ(static_cast<int>(D->Workspace()->Mode()), static_cast<int>(dmSizeBand)) << "a press would size the band";
+  D->UpdatePositionText(nullptr, 0, 0, 718, 1047);
+  EXPECT_EQ(D->StatusPosText(), "0.00; 0.00");
+  EXPECT_EQ(D->StatusSizeText(), "");
+  EXPECT_EQ(D->StatusExtraText(), "");
+}
+
+// The designer puts the report's pages and their objects into design state, so that the
+// restrictions of objects that came with the report hold: one that may not move stays
+// where it is under the arrow keys, one that may not be sized keeps its size; and again
+// after a preview, whose run ended the design state.
+TEST_F(DesignerFormTest, RestrictedObjectsOfTheReportKeepTheirPlaceAndSize) {
+  auto* fixed = new TfrxMemoView(Data);
+  fixed->SetName("Fixed");
+  fixed->SetBounds(100, 10, 80, 20);
+  fixed->SetRestrictions(TfrxRestrictions{rfDontMove, rfDontSize});
+  Open();
+  D->SetScale(1);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round == 0 ? "opened" : "after a preview");
+    EXPECT_TRUE(Page->IsDesigning());
+    EXPECT_TRUE(fixed->IsDesigning());
+    D->SelectedObjects().assign(1, fixed);
+    D->NotifySelectionChanged(nullptr);
+    D->ScrollBox()->SetFocus();
+    H.RunUntilIdle();
+    Key(VK_RIGHT, false, true);
+    Key(VK_DOWN, true, false);
+    EXPECT_DOUBLE_EQ(fixed->Left(), 100);
+    EXPECT_DOUBLE_EQ(fixed->Height(), 20);
+    if (round == 0) {
+      H.Then([&] {
+        if (TCustomForm* f = Screen->ActiveCustomForm(); f != nullptr && f != D) f->Close();
+      });
+      D->Preview();
+      H.RunUntilIdle();
+    }
+  }
+}
+
 TEST_F(DesignerFormTest, PagesTabsAndTheBandMenu) {
   Open();
   D->NewPage();
@@ -363,6 +417,50 @@ TEST_F(DesignerFormTest, LinesKeepTheirToolOtherObjectsReturnToSelect) {
   EXPECT_TRUE(D->ToolButton(0)->Down());
 }
 
+// A palette entry's kind makes the object what the entry shows: the ellipse a shape of
+// ellipse kind, the diagonal line a diagonal line.
+TEST_F(DesignerFormTest, PaletteEntriesOfOneClassInsertTheirOwnKind) {
+  Open();
+  TfrxObjectCollection* reg = RegisteredObjects();
+  auto entry = [reg](TClass Class, Word Kind) {
+    for (int i = 0; i < reg->Count(); ++i)
+      if (reg->Items(i)->ObjectClass == Class && reg->Items(i)->Kind == Kind) return i;
+    return -1;
+  };
+  struct Case {
+    const char* Name;
+    TClass Class;
+    Word Kind;
+    std::function<bool(TfrxComponent*)> Is;
+  } cases[] = {
+      {"ellipse", TfrxShapeView::StaticClass(), skEllipse,
+       [](TfrxComponent* c) { return static_cast<TfrxShapeView*>(c)->Shape() == skEllipse; }},
+      {"diamond", TfrxShapeView::StaticClass(), skDiamond,
+       [](TfrxComponent* c) { return static_cast<TfrxShapeView*>(c)->Shape() == skDiamond; }},
+      {"rectangle", TfrxShapeView::StaticClass(), skRectangle,
+       [](TfrxComponent* c) { return static_cast<TfrxShapeView*>(c)->Shape() == skRectangle; }},
+      {"diagonal line", TfrxLineView::StaticClass(), 1,
+       [](TfrxComponent* c) { return static_cast<TfrxLineView*>(c)->Diagonal(); }},
+  };
+  int y = 20;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const int index = entry(c.Class, c.Kind);
+    ASSERT_GE(index, 0);
+    D->PaletteClick(index);
+    H.MoveTo(At(50, y));
+    H.RunUntilIdle();
+    H.Drag(At(50, y), At(120, y + 30));
+    H.RunUntilIdle();
+    ASSERT_EQ(D->SelectedObjects().size(), 1u);
+    TfrxComponent* made = D->SelectedObjects().front();
+    ASSERT_EQ(made->ClassType(), c.Class);
+    EXPECT_TRUE(c.Is(made));
+    D->SelectTool(0);
+    y += 50;
+  }
+}
+
 TEST_F(DesignerFormTest, RestrictionsDisableCommands) {
   TfrxDesigner component;
   component.Restrictions = TfrxDesignerRestrictions{drDontSaveReport, drDontDeletePage, drDontCreatePage,
@@ -383,15 +481,17 @@ TEST_F(DesignerFormTest, SaveEventsAndTheCloseQuestion) {
   TfrxDesigner component;
   int saves = 0;
   bool answer = false;
+  bool saveAs = false;
   component.OnSaveReport = [&](TfrxReport* R, bool SaveAs) {
     EXPECT_EQ(R, &Report);
-    EXPECT_TRUE(SaveAs);
+    saveAs = SaveAs;
     ++saves;
     return answer;
   };
   Open();
   D->MarkModified(true);
   D->Command("SaveAsCmd")->Execute();
+  EXPECT_TRUE(saveAs);
   EXPECT_EQ(saves, 1);
   EXPECT_TRUE(D->Modified()) << "the event said no";
   answer = true;
@@ -409,9 +509,21 @@ TEST_F(DesignerFormTest, SaveEventsAndTheCloseQuestion) {
   EXPECT_FALSE(D->CloseQuery());
   ASSERT_EQ(asked.size(), 1u);
   EXPECT_EQ(asked[0], "保存修改至 Untitled.fr3?");
+  // Yes whose save does not happen (the save event says no, as a cancelled save dialog
+  // would) keeps the window and the changes.
+  reply = IDYES;
+  answer = false;
+  EXPECT_FALSE(D->CloseQuery());
+  EXPECT_EQ(saves, 3);
+  EXPECT_TRUE(D->Modified());
+  answer = true;
+  EXPECT_TRUE(D->CloseQuery());
+  EXPECT_EQ(saves, 4);
+  EXPECT_FALSE(D->Modified());
+  D->MarkModified(true);
   reply = IDNO;
   EXPECT_TRUE(D->CloseQuery());
-  EXPECT_EQ(saves, 2) << "No does not save";
+  EXPECT_EQ(saves, 4) << "No does not save";
 
   // A report in design state closes without the question.
   Report.IncludeState(csDesigning);
@@ -420,6 +532,53 @@ TEST_F(DesignerFormTest, SaveEventsAndTheCloseQuestion) {
   EXPECT_TRUE(D->CloseQuery());
   EXPECT_TRUE(asked.empty());
   Report.ExcludeState(csDesigning);
+}
+
+// Replacing a changed report asks first: Cancel, or Yes whose save does not happen (the
+// save dialog cancelled), keeps the report and its changes; No replaces it.
+TEST_F(DesignerFormTest, TheQuestionBeforeReplacingAChangedReportCanKeepIt) {
+  const String other = (Dir / "other.fr3").string();
+  {
+    TfrxReport file;
+    auto* page = new TfrxReportPage(&file);
+    page->SetName("OtherPage");
+    file.SaveToFile(other);
+  }
+  Open();
+  struct Case {
+    const char* Name;
+    int Reply;
+    bool Open;  // else New Report
+    bool Kept;
+  } cases[] = {{"open, Cancel", IDCANCEL, true, true},
+               {"open, Yes, save cancelled", IDYES, true, true},
+               {"new, Yes, save cancelled", IDYES, false, true},
+               {"open, No", IDNO, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_EQ(D->Page(), Page);
+    auto* memo = new TfrxMemoView(Data);
+    memo->SetName("Keep");
+    D->ReloadPageObjects();
+    D->MarkModified(true);
+    int asked = 0;
+    TScopedDialogAnswers answers([&](const String&, int) {
+      ++asked;
+      return c.Reply;
+    });
+    if (c.Open) D->OpenReport(other, true);
+    else D->NewReport();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(Report.FindObject("Keep") != nullptr, c.Kept);
+    EXPECT_EQ(D->Modified(), c.Kept);
+    if (c.Kept) {
+      delete memo;
+      D->ReloadPageObjects();
+    }
+  }
+  EXPECT_NE(Report.FindObject("OtherPage"), nullptr);
+  Page = nullptr;
+  Data = nullptr;
 }
 
 TEST_F(DesignerFormTest, PreviewDesignerAnswersTheCloseQuestionThroughModified) {
@@ -582,6 +741,36 @@ TEST_F(DesignerFormTest, SampleFormatGoesOntoNewMemos) {
   EXPECT_EQ(target.Color(), clYellow);
   EXPECT_EQ(target.HAlign(), haCenter);
   EXPECT_EQ(target.Font()->Size(), 14);
+}
+
+// Taken from another kind of object the sample gets what that object has of a format: a
+// shape its colour and frame, a line its frame and no colour (it publishes none).
+TEST_F(DesignerFormTest, SampleFormatTakesWhatAShapeOrALineHas) {
+  TfrxShapeView shape(nullptr);
+  shape.SetColor(clAqua);
+  shape.Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftTop});
+  shape.Frame()->SetWidth(2);
+  TfrxLineView line(nullptr);
+  line.SetColor(clRed);  // not published by a line: not a format of it
+  line.Frame()->SetStyle(fsDot);
+  struct Case {
+    const char* Name;
+    TfrxComponent* Source;
+    TColor Color;
+    TfrxFrameTypes Typ;
+    TfrxFrameStyle Style;
+  } cases[] = {{"shape", &shape, clAqua, TfrxFrameTypes{ftLeft, ftTop}, fsSolid},
+               {"line", &line, clNone, TfrxFrameTypes{}, fsDot}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TSampleFormat sample;
+    sample.TakeFrom(c.Source);
+    TfrxMemoView target(nullptr);
+    sample.ApplyTo(&target);
+    EXPECT_EQ(target.Color(), c.Color);
+    EXPECT_EQ(target.Frame()->Typ(), c.Typ);
+    EXPECT_EQ(target.Frame()->Style(), c.Style);
+  }
 }
 
 TEST(DesignerComponentTest, TheLastCreatedIsCurrentUntilOneGoes) {
@@ -915,6 +1104,9 @@ TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   }
   EXPECT_FALSE(D->Workspace()->RulerLineVertical());
   EXPECT_NEAR(D->Workspace()->RulerLine(), 150, 1.5);
+  // While it is dragged the top ruler shows the vertical-split cursor; at rest, the arrow.
+  EXPECT_EQ(H.Backend().ShownCursor(), Screen->Cursors(crVSplit));
+  EXPECT_EQ(D->TopRuler()->Cursor(), crDefault);
   H.SaveScreen("/tmp/designer-ruler-line.png");
   H.Release(At(200, 150));
   H.RunUntilIdle();
@@ -925,7 +1117,14 @@ TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   from = D->LeftRuler()->ClientToScreen({10, 300});
   H.MoveTo(from);
   H.RunUntilIdle();
-  H.Drag(from, At(300, 300), 6);
+  H.Press(from);
+  for (int x : {100, 200, 300}) {
+    H.MoveTo(At(x, 300));
+    H.RunUntilIdle();
+  }
+  EXPECT_EQ(H.Backend().ShownCursor(), Screen->Cursors(crHSplit));
+  EXPECT_EQ(D->LeftRuler()->Cursor(), crDefault);
+  H.Release(At(300, 300));
   H.RunUntilIdle();
   ASSERT_EQ(Page->VGuides()->Count(), 1);
   double vx = frxStrToFloat(Page->VGuides()->Strings(0));
@@ -955,6 +1154,39 @@ TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   EXPECT_FALSE(D->MenuItem("ShowGuidesMI")->Checked());
   D->MenuItem("ShowRulersMI")->Click();
   EXPECT_FALSE(D->TopRuler()->Visible());
+}
+
+TEST_F(DesignerFormTest, AltFreesAGuideDragFromTheGrid) {
+  Page->HGuides()->Add("200");
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+  ASSERT_TRUE(D->Workspace()->GridAlign);
+  ASSERT_GT(D->Workspace()->GridY, 3);
+  // A drag of 2 units, less than a grid step: nothing with the grid, 2 units with Alt.
+  struct TCase {
+    bool Alt;
+    double To;
+  } cases[] = {{false, 200}, {true, 202}};
+  for (const TCase& c : cases) {
+    Page->HGuides()->SetStrings(0, "200");
+    H.Advance(1000);
+    H.MoveTo(At(500, 200));
+    H.RunUntilIdle();
+    H.Press(At(500, 200));
+    H.RunUntilIdle();
+    if (c.Alt) H.KeyDown(VK_MENU);
+    H.MoveTo(At(500, 201));
+    H.RunUntilIdle();
+    H.MoveTo(At(500, 202));
+    H.RunUntilIdle();
+    H.Release(At(500, 202));
+    H.RunUntilIdle();
+    if (c.Alt) H.KeyUp(VK_MENU);
+    H.RunUntilIdle();
+    ASSERT_EQ(Page->HGuides()->Count(), 1);
+    EXPECT_NEAR(frxStrToFloat(Page->HGuides()->Strings(0)), c.To, 1e-6) << c.Alt;
+  }
 }
 
 TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
@@ -1225,6 +1457,18 @@ TEST_F(DesignerFormTest, FindAndReplaceWalkTextObjectsAndTheScript) {
   replies = {mrYes};
   D->FindNext();
   EXPECT_EQ(D->ScriptLines()->Strings(1), "  ShowMessage('西湖');");
+
+  // A replacement that holds the text searched for is not searched again: All ends after
+  // every occurrence there was, each replaced once, and the next search starts after it.
+  Report.ScriptText()->SetText("begin\n  ShowMessage('a' + 'ba');\nend.");
+  D->CodeWindow()->AssignLines(Report.ScriptText());
+  D->FindText = "a";
+  D->ReplaceText = "Xa";
+  D->CaseSensitive = true;
+  D->FindPosition = 0;
+  replies = {mrAll};
+  D->FindNext();
+  EXPECT_EQ(D->ScriptLines()->Strings(1), "  ShowMessXage('Xa' + 'bXa');");
 }
 
 }  // namespace
@@ -1360,12 +1604,35 @@ TEST_F(DesignerFormTest, FieldDropDownBindsAMemoInADataBand) {
   ASSERT_EQ(list->Items()->Count(), 2);
   EXPECT_EQ(list->Width(), 140);
   EXPECT_EQ(D->SelectedObjects().front(), Page) << "the press went to the button, not the memo";
+  // Each row shows the field picture at its left and the name 20 pixels in.
+  {
+    const TRect r = list->ItemRect(1);
+    const std::uint32_t ground = H.Pixel(list->ClientToScreen({r.Right - 2, r.Bottom - 2})) & 0xFFFFFF;
+    // The picture has colours; a name alone is drawn in greys.
+    bool picture = false;
+    for (int x = r.Left; x < r.Left + 16; ++x)
+      for (int y = r.Top; y < r.Bottom; ++y) {
+        const std::uint32_t p = H.Pixel(list->ClientToScreen({x, y}));
+        const int cr = p & 0xFF, cg = (p >> 8) & 0xFF, cb = (p >> 16) & 0xFF;
+        picture = picture || std::max({cr, cg, cb}) - std::min({cr, cg, cb}) > 40;
+      }
+    EXPECT_TRUE(picture) << "the field picture";
+    bool gap = true;
+    for (int y = r.Top; y < r.Bottom; ++y) gap = gap && (H.Pixel(list->ClientToScreen({r.Left + 18, y})) & 0xFFFFFF) == ground;
+    EXPECT_TRUE(gap) << "the name starts 20 pixels in";
+  }
   H.Click(list->ClientToScreen({20, 16 + 8}));
   H.RunUntilIdle();
   EXPECT_FALSE(list->Visible());
   EXPECT_EQ(memo->DataField(), "City");
   EXPECT_EQ(memo->DataSet(), &tours);
   EXPECT_TRUE(D->Modified());
+  // The status bar names what it is bound to, by the data set's name in the report.
+  Report.DataSets()->Add(&tours);
+  D->SelectedObjects().assign(1, memo);
+  D->NotifySelectionChanged(nullptr);
+  EXPECT_EQ(D->StatusBar()->Panels()->Items(2)->Text(), "M: Tours.\"City\"");
+  Report.DataSets()->Clear();
 
   // Undo replaces the objects; the workspace keeps no pointer to the old memo.
   D->Undo();
@@ -2008,6 +2275,34 @@ TEST_F(DesignerFormTest, StandardTreesFollowTheDesignerAndTheExpressionEditorOpe
 
 namespace {
 
+// An object of another page chosen in the report tree brings its page up; the object stays
+// selected, in the designer and in the tree.
+TEST_F(DesignerFormTest, ChoosingAnObjectOfAnotherPageInTheReportTreeKeepsItChosen) {
+  auto* second = new TfrxReportPage(&Report);
+  second->SetName("Page2");
+  second->ResetToDefaults();
+  auto* band = new TfrxMasterData(second);
+  band->SetName("MasterData2");
+  band->SetBounds(0, 40, 718, 60);
+  auto* memo = new TfrxMemoView(band);
+  memo->SetName("Price");
+  memo->SetBounds(10, 10, 80, 20);
+  Open();
+  ASSERT_EQ(D->Page(), Page);
+  auto* tree = dynamic_cast<TfrxReportTreeForm*>(D->ReportTree());
+  ASSERT_NE(tree, nullptr);
+  TTreeNode* node = nullptr;
+  for (int i = 0; i < tree->Tree->Items()->Count(); ++i)
+    if (tree->Tree->Items()->Item(i)->Data() == memo) node = tree->Tree->Items()->Item(i);
+  ASSERT_NE(node, nullptr);
+  tree->Tree->SetSelected(node);
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Page(), second);
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{memo});
+  ASSERT_NE(tree->Tree->Selected(), nullptr);
+  EXPECT_EQ(tree->Tree->Selected()->Data(), memo) << "the tree shows the chosen object, not the page";
+}
+
 TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
   // The data set lives beside the report, as one on a data module would.
   auto owned = std::make_unique<TfrxUserDataSet>(nullptr);
@@ -2328,6 +2623,123 @@ TEST_F(DesignerFormTest, DraggingAVariableLeavesAMemoThatShowsIt) {
   EXPECT_EQ(memo->Memo()->Strings(0), "[Season]");
   EXPECT_TRUE(memo->DataField().empty());
   EXPECT_EQ(memo->Parent(), Data);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DesignerFormTest, PastedObjectsSmallerThanTheGripStillFollowTheMouse) {
+  // At zoom 2 the press made for the user lies 20 pixels, 10 units, inside the pasted
+  // object's corner: past a small object's edge, where no object is hit.
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("Small");
+  memo->SetBounds(100, 10, 6, 6);
+  Open();
+  D->SetScale(2);
+  H.RunUntilIdle();
+  D->GridAlign = false;
+  D->Workspace()->GridAlign = false;
+  D->SelectedObjects().assign(1, memo);
+  D->CopySelection();
+  Key('V', false, true);
+  ASSERT_EQ(D->SelectedObjects().size(), 1u);
+  TfrxComponent* pasted = D->SelectedObjects().front();
+  ASSERT_NE(pasted, memo);
+  EXPECT_EQ(D->Workspace()->Mode(), dmMove);
+  H.MoveTo(At(100, Data->Top() + 30));
+  H.RunUntilIdle();
+  H.MoveTo(At(150, Data->Top() + 30));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{pasted}) << "still held";
+  EXPECT_NEAR(pasted->Left(), 150 - 10, 0.5) << "10 units left of the mouse";
+  EXPECT_NEAR(pasted->AbsTop(), Data->Top() + 30 - 10, 0.5) << "and 10 above it";
+}
+
+TEST_F(DesignerFormTest, EachToolShowsItsCursorAndTheZoomAndTextRectanglesShow) {
+  auto* memo = new TfrxMemoView(Data);
+  memo->SetName("M");
+  memo->SetBounds(20, 10, 100, 20);
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+  struct TCase {
+    int Tool;
+    const char* Cursor;
+  } cases[] = {{1, "frxHAND"}, {2, "frxZOOM"}, {3, "ibeam"}, {4, "frxFORMAT"}};
+  // The format painter is offered while a text object is selected.
+  D->SelectedObjects().assign(1, memo);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  for (const TCase& c : cases) {
+    H.Click(Center(D->ToolButton(c.Tool)));
+    H.RunUntilIdle();
+    H.MoveTo(At(400, 300));
+    H.RunUntilIdle();
+    H.MoveTo(At(410, 310));
+    H.RunUntilIdle();
+    EXPECT_EQ(CursorName(H.Backend().ShownCursor()), c.Cursor) << c.Tool;
+  }
+  // The rectangle that the zoom or the text tool draws shows as a dotted band while the
+  // button is down, and goes with the release.
+  for (int tool : {2, 3}) {
+    H.Click(Center(D->ToolButton(tool)));
+    H.RunUntilIdle();
+    D->SetScale(1);
+    H.RunUntilIdle();
+    TDesignerWorkspace* w = D->Workspace();
+    auto pixel = [&](double X, double Y) { return H.Pixel(At(X, Y)) & 0xFFFFFF; };
+    const std::uint32_t bare = pixel(450, 160);
+    H.MoveTo(At(300, 160));
+    H.Press(At(300, 160));
+    H.RunUntilIdle();
+    EXPECT_EQ(w->Mode(), dmSelectionRect) << tool;
+    H.MoveTo(At(500, 260));
+    H.RunUntilIdle();
+    H.MoveTo(At(600, 260));
+    H.RunUntilIdle();
+    // Along the band's top edge, dotted: some pixel of a short run differs from the page.
+    bool drawn = false;
+    for (int x = 440; x < 450; ++x) drawn = drawn || pixel(x, 160) != bare;
+    EXPECT_TRUE(drawn) << tool;
+    H.Release(At(600, 260));
+    H.RunUntilIdle();
+    EXPECT_EQ(w->Mode(), dmIdle) << tool;
+    if (tool == 3) w->InplaceMemo()->Commit();
+  }
+}
+
+TEST_F(DesignerFormTest, ScalingSeveralObjectsShowsTheFactorsInTheStatusBar) {
+  auto* a = new TfrxMemoView(Data);
+  a->SetName("A");
+  a->SetBounds(20, 10, 100, 20);
+  auto* b = new TfrxMemoView(Data);
+  b->SetName("B");
+  b->SetBounds(220, 10, 100, 20);
+  Open();
+  D->SetScale(1);
+  D->SetUnits(2);
+  H.RunUntilIdle();
+  D->Workspace()->GridAlign = false;
+  D->SelectedObjects() = {a, b};
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  // The outermost object's bottom-right handle scales the pair: 300 units wide made 450.
+  const double x = b->Left() + b->Width(), y = b->AbsTop() + b->Height();
+  H.MoveTo(At(x, y));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Workspace()->Mode(), dmScale);
+  H.Press(At(x, y));
+  H.RunUntilIdle();
+  H.MoveTo(At(x + 75, y));
+  H.RunUntilIdle();
+  H.MoveTo(At(x + 150, y));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->StatusExtraText(), "%150.00; %100.00");
+  EXPECT_EQ(D->StatusPosText(), "450.00; 20.00") << "the scaled width and height";
+  H.Release(At(x + 150, y));
+  H.RunUntilIdle();
+  EXPECT_NEAR(b->Width(), 150, 0.01);
 }
 
 }  // namespace

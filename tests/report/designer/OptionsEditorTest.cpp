@@ -21,7 +21,7 @@ TEST_F(OptionsEditorTest, ShowsTheSettingsAndHandsBackTheChangedOnes) {
   H.Then([&] {
     auto* f = Shown<TfrxOptionsEditor>();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->Caption(), "设计器选项");
+    EXPECT_EQ(f->Caption(), "设计选项");
     EXPECT_TRUE(f->InchesRB->Checked());
     EXPECT_EQ(f->InchesE->Text(), "0.25");
     EXPECT_EQ(f->GapE->Text(), "4");

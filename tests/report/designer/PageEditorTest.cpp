@@ -37,6 +37,7 @@ public:
 class PageEditorTest : public ::testing::Test, public TDialogInput {
 protected:
   std::unique_ptr<TfrxPrinters> Old;
+  TfrxDesignerUnitsGetter OldUnits;
   TfrxReport Report;
   TTestDesigner Designer{&Report};
   TfrxReportPage* Page = new TfrxReportPage(&Report);
@@ -45,7 +46,7 @@ protected:
     std::vector<std::unique_ptr<TfrxCustomPrinter>> list;
     list.push_back(std::make_unique<TTurningPrinter>("Front Desk"));
     Old = frxSetPrinterList(std::make_unique<TfrxPrinters>(std::move(list), String()));
-    frxSetDesignerUnitsGetter([](TfrxCustomDesigner*) { return duCM; });
+    OldUnits = frxSetDesignerUnitsGetter([](TfrxCustomDesigner*) { return duCM; });
     Page->SetPaperWidth(210);
     Page->SetPaperHeight(297);
     Page->SetPaperSize(9);
@@ -57,7 +58,7 @@ protected:
     Page->SetBinOtherPages(99);
   }
   void TearDown() override {
-    frxSetDesignerUnitsGetter(nullptr);
+    frxSetDesignerUnitsGetter(std::move(OldUnits));
     frxSetPrinterList(std::move(Old));
   }
   std::unique_ptr<TfrxComponentEditor> Editor() {

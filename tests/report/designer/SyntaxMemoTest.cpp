@@ -239,10 +239,14 @@ TEST_F(SyntaxMemoTest, DoubleClickSelectsTheWord) {
   EXPECT_EQ(Memo->SelText(), "Value");
 }
 
-TEST_F(SyntaxMemoTest, FindTextNeedsTwoLinesAndSelectsTheMatch) {
+TEST_F(SyntaxMemoTest, FindTextSelectsTheMatchAndGoesOnAfterIt) {
+  // One line is searched as well as several.
   SetText({"one TWO three"});
   int start = 0;
-  EXPECT_FALSE(Memo->FindText("two", false, start));
+  ASSERT_TRUE(Memo->FindText("two", false, start));
+  EXPECT_EQ(Memo->SelText(), "TWO");
+  EXPECT_EQ(Memo->SelStart(), (TPoint{5, 1}));
+  EXPECT_FALSE(Memo->FindText("two", false, start)) << "no second match";
   SetText({"one two", "Two three"});
   start = 0;
   ASSERT_TRUE(Memo->FindText("two", false, start));

@@ -403,7 +403,7 @@ TEST_F(TextEditorsTest, MemoEditorTakesItsFontFromTheDesignersSettings) {
   memo->Font()->SetSize(16);
   memo->Font()->SetColor(clRed);
   TfrxDesignerOptions options;
-  frxSetDesignerOptionsGetter([&](TfrxCustomDesigner* D, TfrxDesignerOptions& O) {
+  TfrxDesignerOptionsGetter designerOptions = frxSetDesignerOptionsGetter([&](TfrxCustomDesigner* D, TfrxDesignerOptions& O) {
     EXPECT_EQ(D, &Designer);
     O = options;
     return true;
@@ -432,7 +432,7 @@ TEST_F(TextEditorsTest, MemoEditorTakesItsFontFromTheDesignersSettings) {
     });
     d.ShowModal();
   }
-  frxSetDesignerOptionsGetter(nullptr);
+  frxSetDesignerOptionsGetter(std::move(designerOptions));
 }
 
 TEST_F(TextEditorsTest, MemoEditorInsertsAnAggregateFromTheSystemTextDialog) {

@@ -70,7 +70,7 @@ TEST_F(ValueDialogsTest, DataBandDialogListsSortedDataSetsAfterTheTwoFixedEntrie
   H.Then([&] {
     auto* d = Shown<TfrxDataBandEditorForm>();
     ASSERT_NE(d, nullptr);
-    EXPECT_EQ(d->Caption(), "选择数据集");
+    EXPECT_EQ(d->Caption(), "选取数据集");
     TStrings* items = d->DatasetsLB->Items();
     ASSERT_EQ(items->Count(), 5);
     EXPECT_EQ(items->Strings(0), frxResString("dbNotAssigned"));
@@ -304,7 +304,7 @@ TEST_F(ValueDialogsTest, LinesEditorEditsAStringListProperty) {
   H.Then([&] {
     auto* f = Shown<TfrxStringsEditorForm>();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->Caption(), "字符串");
+    EXPECT_EQ(f->Caption(), "字符串清单");
     EXPECT_EQ(f->Memo->Lines()->Count(), 2);
     EXPECT_TRUE(f->Memo->Focused());
     H.Key(VK_END, false, true);

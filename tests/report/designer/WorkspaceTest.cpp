@@ -258,6 +258,26 @@ TEST_F(WorkspaceTest, DraggingTheTopLeftHandlePastTheCornerFlipsTheObject) {
   EXPECT_EQ(W->CursorType(), 2) << "the handle under the mouse is now the bottom-right one";
 }
 
+TEST_F(WorkspaceTest, ObjectsShownOnTheSurfaceKeepTheirRestrictions) {
+  // Made as a running report makes them, not for design: the surface marks them when it
+  // shows them, so the user cannot drag what may not move or size what may not change.
+  A->SetRestrictions({rfDontMove});
+  B->SetRestrictions({rfDontSize});
+  W->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_TRUE(A->IsDesigning());
+  W->GridAlign = false;
+  const double left = A->Left();
+  Drag(A->AbsLeft() + 10, A->AbsTop() + 5, A->AbsLeft() + 60, A->AbsTop() + 5);
+  EXPECT_DOUBLE_EQ(A->Left(), left);
+  const double width = B->Width();
+  Click(B->AbsLeft() + 10, B->AbsTop() + 5);
+  H.Advance(1000);  // the press on the handle is no double click
+  const double right = B->AbsLeft() + B->Width(), middle = B->AbsTop() + B->Height() / 2;
+  Drag(right, middle, right + 40, middle);
+  EXPECT_DOUBLE_EQ(B->Width(), width);
+}
+
 TEST_F(WorkspaceTest, AClickWithAnInsertionPendingPlacesTheDefaultSize) {
   W->BeginInsertion(TfrxMemoView::StaticClass(), 0, 94.5, 18.9);
   EXPECT_EQ(W->Mode(), dmInsertObject);
@@ -514,6 +534,28 @@ TEST_F(WorkspaceTest, AltClickEditsTheTextInPlace) {
   EXPECT_NE(A->Memo()->Text().find("longer third line"), String::npos);
   EXPECT_DOUBLE_EQ(A->Width(), (width + 5) / W->Scale());
   EXPECT_EQ(Modifications, 1);
+}
+
+TEST_F(WorkspaceTest, AltFindsATextObjectJustAboveOrBelowIt) {
+  // A text object is easier to hit with Alt than with a plain click: 4 units above and
+  // below it count, but not beside it.
+  struct TCase {
+    double X, Y;
+    bool Armed;
+  } cases[] = {{A->AbsLeft() + 10, A->AbsTop() - 3, true},
+               {A->AbsLeft() + 10, A->AbsTop() + A->Height() + 3, true},
+               {A->AbsLeft() - 3, A->AbsTop() + 5, false},
+               {A->AbsLeft() + 10, A->AbsTop() - 6, false}};
+  for (const TCase& c : cases) {
+    H.MoveTo(At(600, 400));
+    H.RunUntilIdle();
+    H.KeyDown(VK_MENU);
+    H.MoveTo(At(c.X, c.Y));
+    H.RunUntilIdle();
+    EXPECT_EQ(W->Mode(), c.Armed ? dmInplaceEdit : dmIdle) << c.X << ", " << c.Y;
+    H.KeyUp(VK_MENU);
+    H.RunUntilIdle();
+  }
 }
 
 TEST_F(WorkspaceTest, TheSheetPassesClicksInTheMarginsToTheWorkspace) {

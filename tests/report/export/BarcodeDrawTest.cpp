@@ -46,6 +46,7 @@ TEST(BarcodeDrawTest, EveryDecodableSymbologyDecodesAtEveryQuarterTurn) {
       {bcCodeEAN13, "400638133393", true, "EAN-13:4006381333931"},
       {bcCodeUPC_A, "03600029145", true, "UPC-A:036000291452"},
       {bcCodeUPC_E0, "425261", true, "UPC-E:04252614"},
+      {bcCodeUPC_E0, "4252614", false, "UPC-E:04252614"},  // the text's own check digit
       {bcCode39, "CODE 39-$/+%.", false, "CODE-39:CODE 39-$/+%."},
       {bcCode39Extended, "ab-c", false, "CODE-39:+A+B/M+C"},  // the decoder reads no full ASCII
       {bcCode93, "TEST93", false, "CODE-93:TEST93"},

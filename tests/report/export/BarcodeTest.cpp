@@ -100,9 +100,14 @@ TEST(BarcodeTest, TextNormalisation) {
       {bcCodeEAN8, "1234567", true, "1234567"},             // EAN-8 leaves the text alone
       {bcCodeUPC_A, "03600029145", true, "036000291452"},
       {bcCodeUPC_A, "036000291457", true, "036000291452"},  // a given check digit is recomputed
+      {bcCodeUPC_A, "036000291452", false, "036000291452"},  // a right one is kept
+      {bcCodeEAN8, "55123457", false, "55123457"},
       {bcCodeUPC_E0, "123456", true, "1234565"},
       {bcCodeUPC_E0, "425261", true, "4252614"},  // the published 0 425261 4
       {bcCodeUPC_E1, "123456", true, "1234562"},
+      {bcCodeUPC_E0, "4252614", false, "4252614"},  // a matching check digit is kept
+      {bcCodeUPC_E0, "4252619", true, "4252614"},   // with Checksum it is recomputed
+      {bcCodeUPC_E0, "425261", false, "425261"},
       {bcCode_2_5_interleaved, "12345", false, "012345"},  // odd counts get a leading zero
       {bcCode_2_5_industrial, "  123 ", false, "123"},     // numeric types trim blanks
       {bcCodeEAN128C, "1234", true, "12348"},
@@ -125,6 +130,12 @@ TEST(BarcodeTest, BadDataIsRefusedWithTheEncodersMessage) {
       {bcCodeEAN8, "123456789", false, "Invalid Text len (EAN8)"},
       {bcCodeEAN13, "4006381333932", false, "Invalid check digit (EAN13)"},
       {bcCodeEAN13, "40063813339310", true, "Invalid Text len (EAN13)"},
+      // A seventh digit is the check digit: a wrong one is refused, not silently replaced.
+      {bcCodeUPC_E0, "4252619", false, "Invalid check digit (UPC_E)"},
+      {bcCodeUPC_E1, "1234565", false, "Invalid check digit (UPC_E)"},
+      {bcCodeUPC_E0, "42526140", false, "Invalid Text len (UPC_E)"},
+      {bcCodeUPC_A, "036000291457", false, "Invalid check digit (UPC_A)"},
+      {bcCodeEAN8, "55123450", false, "Invalid check digit (EAN8)"},
       {bcCode93, "abc", false, "TfrxBarcode:Code93 bad Data <abc>"},
       {bcCode39, "ab", false, "TfrxBarcode:Code39 bad Data <ab>"},
       {bcCode128A, "Ab", false, "TfrxBarcode:Code128 bad Data <Ab>"},

@@ -197,6 +197,18 @@ TEST(ExportTextsTest, KeysAndDialogEntries) {
   const String pdf = frxResString("TfrxPDFExportDialog");
   EXPECT_NE(pdf.find("GroupPageRange.Caption= 页数范围 \n"), String::npos);
   EXPECT_NE(pdf.find("SaveDialog1.Filter=Adobe PDF 文件 (*.pdf)|*.pdf"), String::npos);
+  // The entries of dialogs this system does not show are complete all the same: the
+  // options of the HTML dialog, the files of the plain-text and printer dialogs.
+  const struct {
+    const char* Key;
+    const char* Line;
+  } lines[] = {{"TfrxHTMLExportDialog", "OpenAfterCB.Caption=在导出后打开"},
+               {"TfrxHTMLExportDialog", "PicturesCB.Caption=图像"},
+               {"TfrxHTMLExportDialog", "MultipageCB.Caption=多页"},
+               {"TfrxHTMLExportDialog", "SaveDialog1.Filter=HTML 文件 (*.html)|*.html"},
+               {"TfrxTXTExportDialog", "SaveDialog1.Filter=打印文件 (*.prn)|*.prn"},
+               {"TfrxPrnInit", "OpenDialog1.Filter=打印机初始化模板 (*.fpi)|*.fpi"}};
+  for (const auto& l : lines) EXPECT_NE(frxResString(l.Key).find(l.Line), String::npos) << l.Key << " " << l.Line;
 }
 
 // ---------------- the options dialog ----------------

@@ -185,7 +185,9 @@ TEST(LibraryControlsPublishedTest, FontBoxSettingsComeBackWithItsForm) {
 TEST(LibraryControlsPublishedTest, PreviewSettingsComeBackWithItsForm) {
   THarness h;
   ExpectDefaults(TfrxPreview::StaticClass(), {{"OutlineVisible", 1}});
-  for (const auto& [align, visible] : {std::pair{alClient, false}, std::pair{alRight, true}}) {
+  for (const auto& setting : {std::pair{alClient, false}, std::pair{alRight, true}}) {
+    const TAlign align = setting.first;
+    const bool visible = setting.second;
     std::unique_ptr<TForm> copy;
     TfrxPreview* back = ReadBackOnItsForm<TfrxPreview>(copy, [&](TfrxPreview* Preview) {
       Preview->SetAlign(align);
@@ -206,7 +208,9 @@ TEST(LibraryControlsPublishedTest, ToolbarSettingsComeBackWithItsForm) {
   EXPECT_EQ(orientation->Kind(), tkEnumeration);
   EXPECT_EQ(orientation->PropType->EnumNames, (std::vector<String>{"toAny", "toVertOnly", "toHorzOnly"}));
   ExpectDefaults(TfrxToolBar::StaticClass(), {{"Orientation", toAny}, {"CanFloat", 1}});
-  for (const auto& [kind, canFloat] : {std::pair{toVertOnly, false}, std::pair{toHorzOnly, true}}) {
+  for (const auto& setting : {std::pair{toVertOnly, false}, std::pair{toHorzOnly, true}}) {
+    const auto kind = setting.first;
+    const bool canFloat = setting.second;
     std::unique_ptr<TForm> copy;
     TfrxToolBar* back = ReadBackOnItsForm<TfrxToolBar>(copy, [&](TfrxToolBar* Bar) {
       Bar->SetOrientation(kind);

@@ -3190,6 +3190,39 @@ TcxCustomGridTableItemOptions& TcxCustomGridTableItemOptions::operator=(const Tc
   return *this;
 }
 
+namespace {
+TcxCustomGridTableView* TableViewOf(TcxCustomGridOptions* AOptions) {
+  return dynamic_cast<TcxCustomGridTableView*>(AOptions->GridView());
+}
+}  // namespace
+
+void TcxCustomGridTableOptionsData::SetDeleting(bool Value) {
+  if (Deleting == Value) return;
+  Deleting = Value;
+  if (TcxCustomGridTableView* View = TableViewOf(this)) View->RefreshNavigators();
+}
+
+void TcxCustomGridTableOptionsData::SetEditing(bool Value) {
+  if (Editing == Value) return;
+  TcxCustomGridTableView* View = TableViewOf(this);
+  if (!Value && View && View->Controller()->EditingController()->IsEditing())
+    View->Controller()->EditingController()->HideEdit(true);
+  Editing = Value;
+  if (View) View->RefreshNavigators();
+}
+
+void TcxCustomGridTableOptionsData::SetInserting(bool Value) {
+  if (Inserting == Value) return;
+  Inserting = Value;
+  if (TcxCustomGridTableView* View = TableViewOf(this)) View->RefreshNavigators();
+}
+
+void TcxCustomGridTableOptionsBehavior::SetIncSearch(bool Value) {
+  if (IncSearch == Value) return;
+  IncSearch = Value;
+  if (TcxCustomGridTableView* View = TableViewOf(this); View && !Value) View->Controller()->CancelIncSearching();
+}
+
 void TcxCustomGridTableItemOptions::SetEditing(bool Value) {
   if (Editing == Value) return;
   Editing = Value;
@@ -3374,10 +3407,10 @@ TRAVEL_PUBLISHED(TcxCustomGridTableOptionsData) {
   using O = TcxCustomGridTableOptionsData;
   P.Property("Appending", &O::Appending, &O::Appending).Default(false);
   P.Property("CancelOnExit", &O::CancelOnExit, &O::CancelOnExit).Default(true);
-  P.Property("Deleting", &O::Deleting, &O::Deleting).Default(true);
+  P.Property("Deleting", &O::Deleting, &O::SetDeleting).Default(true);
   P.Property("DeletingConfirmation", &O::DeletingConfirmation, &O::DeletingConfirmation).Default(true);
-  P.Property("Editing", &O::Editing, &O::Editing).Default(true);
-  P.Property("Inserting", &O::Inserting, &O::Inserting).Default(true);
+  P.Property("Editing", &O::Editing, &O::SetEditing).Default(true);
+  P.Property("Inserting", &O::Inserting, &O::SetInserting).Default(true);
 }
 
 TRAVEL_PUBLISHED(TcxCustomGridTableOptionsBehavior) {
@@ -3393,7 +3426,7 @@ TRAVEL_PUBLISHED(TcxCustomGridTableOptionsBehavior) {
       .Default(false);
   P.Property("GoToNextCellOnEnter", &O::GoToNextCellOnEnter, &O::GoToNextCellOnEnter).Default(false);
   P.Property("ImmediateEditor", &O::ImmediateEditor, &O::ImmediateEditor).Default(true);
-  P.Property("IncSearch", &O::IncSearch, &O::IncSearch).Default(false);
+  P.Property("IncSearch", &O::IncSearch, &O::SetIncSearch).Default(false);
   // Written by the options themselves, as the item's place in the view.
   P.Property("IncSearchItem", &O::IncSearchItem, &O::IncSearchItem).Stored(false);
   P.Property("NavigatorHints", &O::NavigatorHints, &O::NavigatorHints).Default(false);

@@ -1124,6 +1124,10 @@ public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
   bool Deleting = true, Editing = true, Inserting = true, Appending = false;
   bool CancelOnExit = true, DeletingConfirmation = true;
+  // Set through these, the navigators follow; editing switched off ends the in-place editing.
+  void SetDeleting(bool Value);
+  void SetEditing(bool Value);
+  void SetInserting(bool Value);
 };
 
 // Whether a drag over a view focuses the record under it: never, while it moves over
@@ -1150,6 +1154,8 @@ public:
   TcxCustomGridTableItem* IncSearchItem = nullptr;
   // The search item is written as its place in the view.
   void DefineProperties(TFiler* Filer) override;
+  // Switched off through this, a search going on ends.
+  void SetIncSearch(bool Value);
 };
 
 // A table view's behaviour options: the record view's, with best fit, the master row's

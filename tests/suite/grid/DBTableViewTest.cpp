@@ -817,6 +817,16 @@ TEST_F(IncSearchTest, AColumnWhoseEditorCannotSearchTakesTheKeysIntoItsEditor) {
   EXPECT_FALSE(View->Controller()->EditingController()->IsEditing());
 }
 
+TEST_F(IncSearchTest, SwitchingTheViewsSearchOffWhileItRunsEndsIt) {
+  H.Type("tour 3");
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->Controller()->IsIncSearching());
+  View->OptionsBehavior()->SetIncSearch(false);
+  EXPECT_FALSE(View->OptionsBehavior()->IncSearch);
+  EXPECT_FALSE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(Focused(), 2);  // the record found stays focused
+}
+
 TEST_F(IncSearchTest, MovingToAnotherColumnOrSwitchingOffEndsTheSearch) {
   H.Type("tour 2");
   H.RunUntilIdle();

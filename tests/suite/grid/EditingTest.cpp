@@ -138,6 +138,19 @@ TEST_F(EditingTest, TheInputMethodsKeyOpensTheEditorAndGoesOnIntoIt) {
   }
 }
 
+TEST_F(EditingTest, SwitchingTheViewsEditingOffEndsTheEditorKeepingWhatWasTyped) {
+  ClickCell(1, 1);
+  Type("Dali");
+  ASSERT_TRUE(EC()->IsEditing());
+  View->OptionsData()->SetEditing(false);
+  EXPECT_FALSE(View->OptionsData()->Editing);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(CellText(1, 1), "Dali");
+  // Nothing opens the editor any more.
+  Key(VK_F2);
+  EXPECT_FALSE(EC()->IsEditing());
+}
+
 TEST_F(EditingTest, TheViewHearsOfTheEditorsChangesWithTheItemEdited) {
   std::vector<std::pair<String, TcxCustomGridTableItem*>> Heard;
   TcxGridCustomTableItemEvent Changed = [&](TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem) {

@@ -648,6 +648,10 @@ void TcxCustomGridTableItem::Changed(bool ASizeChange) {
     FGridView->LayoutChanged();
 }
 
+bool TcxCustomGridTableItem::CanFocus() {
+  return IsVisible() && FOptions->Focusing && (!FGridView || FGridView->OptionsSelection()->CellSelect());
+}
+
 bool TcxCustomGridTableItem::CanIncSearch() {
   TcxCustomEditProperties* P = FGridView ? GetProperties() : nullptr;
   return P && (P->GetSupportedOperations() & 32) != 0 && FGridView->OptionsBehavior()->IncSearch && FOptions->IncSearch;
@@ -3215,6 +3219,17 @@ void TcxCustomGridTableOptionsData::SetInserting(bool Value) {
   if (Inserting == Value) return;
   Inserting = Value;
   if (TcxCustomGridTableView* View = TableViewOf(this)) View->RefreshNavigators();
+}
+
+void TcxCustomGridTableOptionsSelection::SetCellSelect(bool Value) {
+  if (CellSelect() == Value) return;
+  TcxCustomGridOptionsSelection::SetCellSelect(Value);
+  TcxCustomGridTableView* View = TableViewOf(this);
+  if (!View || View->IsLoading() || View->IsDestroying()) return;
+  if (Value)
+    View->Controller()->FocusNextItem(-1, true);
+  else
+    View->Controller()->SetFocusedItem(nullptr);
 }
 
 void TcxCustomGridTableOptionsBehavior::SetIncSearch(bool Value) {

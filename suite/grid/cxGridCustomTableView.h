@@ -354,7 +354,9 @@ public:
   // The incremental search may look through the item's texts: its editor finds texts by
   // their beginning, and the view and the item have the search on.
   virtual bool CanIncSearch();
-  virtual bool CanFocus() { return IsVisible() && FOptions->Focusing; }
+  // Shown, focusing allowed, and the view selects cells (without CellSelect whole records
+  // are focused, no cell).
+  virtual bool CanFocus();
   // Offered in the filter builder's list of items.
   virtual bool IsFilterableInDialog() { return FOptions->Filtering; }
   // Layout storage of the item: "AlignmentHorz", "Index", "Visible", "SortOrder", "SortIndex".
@@ -1172,6 +1174,9 @@ class TcxCustomGridTableOptionsSelection : public TcxCustomGridOptionsSelection 
   TRAVEL_CLASS(TcxCustomGridTableOptionsSelection, TcxCustomGridOptionsSelection)
 public:
   using TcxCustomGridOptionsSelection::TcxCustomGridOptionsSelection;
+  // Switched on, the first item that can take the focus takes it; switched off, no item
+  // keeps it.
+  void SetCellSelect(bool Value) override;
 };
 
 // Whether cells show their editors' buttons (the items' isebDefault follows it).

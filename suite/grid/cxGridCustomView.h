@@ -395,7 +395,7 @@ public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
   void Assign(TPersistent* Source) override;
   bool CellSelect() const { return FCellSelect; }
-  void SetCellSelect(bool Value);
+  virtual void SetCellSelect(bool Value);
   bool HideFocusRect() const { return FHideFocusRect; }
   void SetHideFocusRect(bool Value);
   bool HideSelection() const { return FHideSelection; }

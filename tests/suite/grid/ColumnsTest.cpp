@@ -215,6 +215,23 @@ TEST_F(ColumnsTest, WideColumnsScrollHorizontally) {
 
 // Left and Right move the focused cell while there is one to move to under cell
 // selection; otherwise they scroll the columns by 10 pixels, as the bar's arrows do.
+TEST_F(ColumnsTest, CellSelectDecidesWhetherACellCanHaveTheFocus) {
+  H.Click(CenterOf(RowOf(0)->Cells(2)->Bounds));
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(2));
+  // Off: the item gives up the focus and no item can take it.
+  View->OptionsSelection()->SetCellSelect(false);
+  EXPECT_EQ(View->Controller()->FocusedItem(), nullptr);
+  EXPECT_FALSE(View->Columns(1)->CanFocus());
+  View->Controller()->SetFocusedItem(View->Columns(1));
+  EXPECT_EQ(View->Controller()->FocusedItem(), nullptr);
+  // On again: the first item that can take the focus takes it.
+  View->Columns(0)->Options().SetFocusing(false);
+  View->OptionsSelection()->SetCellSelect(true);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(1));
+  View->Columns(0)->Options().SetFocusing(true);
+}
+
 TEST_F(ColumnsTest, LeftRightAndTheBarsArrowsScrollTheColumnsByTenPixels) {
   View->Columns(1)->SetWidth(400);
   std::vector<int> Fired;
@@ -241,9 +258,10 @@ TEST_F(ColumnsTest, LeftRightAndTheBarsArrowsScrollTheColumnsByTenPixels) {
   } Steps[] = {
       {"Left on the first cell: nowhere to go, the columns stay at 0", true, VK_LEFT, View->Columns(0), 0},
       {"Right moves the cell and brings the wide column into sight", true, VK_RIGHT, View->Columns(1), InSight},
-      {"without cell selection Right scrolls", false, VK_RIGHT, View->Columns(1), InSight + 10},
-      {"and again", false, VK_RIGHT, View->Columns(1), InSight + 20},
-      {"Left scrolls back", false, VK_LEFT, View->Columns(1), InSight + 10},
+      // Without cell selection no cell has the focus; Left and Right scroll.
+      {"without cell selection Right scrolls", false, VK_RIGHT, nullptr, InSight + 10},
+      {"and again", false, VK_RIGHT, nullptr, InSight + 20},
+      {"Left scrolls back", false, VK_LEFT, nullptr, InSight + 10},
   };
   for (const Step& S : Steps) {
     View->OptionsSelection()->SetCellSelect(S.CellSelect);

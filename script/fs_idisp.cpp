@@ -4,8 +4,8 @@
 #include "script/fs_iinterpreter.h"
 
 namespace {
-// The original passed the arguments in a fixed block of 64; more are refused rather than
-// written past it.
+// Automation servers take at most 64 arguments in one call; more are refused here rather
+// than handed on.
 constexpr std::size_t kMaxAutomationArgs = 64;
 
 Variant Invoke(TfsOLEHelper& Helper, int Kind, std::vector<Variant>& Args) {

@@ -275,8 +275,9 @@ void TfsEventHelper::SetValue(const Variant& AValue) {
     if (Binder) Binder(inst, Handler);
     else SetMethodProp(inst, info, Handler);
   };
+  // nil (0) unbinds; anything else, an empty text too, must name a script procedure.
   String text = VarToStr(AValue);
-  if (text == "0" || text.empty()) {
+  if (text == "0") {
     bind(std::any());
     return;
   }

@@ -1334,7 +1334,7 @@ void TMemoStrings::Put(int Index, const String& S) {
   int end = starts[Index];
   while (end < n && BreakLen(s, end) == 0) ++end;
   FMemo->SetSel(starts[Index], end);
-  FMemo->SetSelText(S);
+  FMemo->ReplaceLines(S);
 }
 
 void TMemoStrings::Insert(int Index, const String& S) {
@@ -1344,14 +1344,14 @@ void TMemoStrings::Insert(int Index, const String& S) {
   if (Index < 0 || Index > count) IndexError(Index);
   if (Index < count) {
     FMemo->SetSel(starts[Index], starts[Index]);
-    FMemo->SetSelText(S + "\r\n");
+    FMemo->ReplaceLines(S + "\r\n");
     return;
   }
   // At the end: after the last line's break, or giving the last line one.
   std::u32string s = Utf8ToUtf32(FMemo->Text());
   bool broken = n == 0 || s.back() == U'\n' || s.back() == U'\r';
   FMemo->SetSel(n, n);
-  FMemo->SetSelText(broken ? S + "\r\n" : "\r\n" + S);
+  FMemo->ReplaceLines(broken ? S + "\r\n" : "\r\n" + S);
 }
 
 void TMemoStrings::Delete(int Index) {
@@ -1360,7 +1360,7 @@ void TMemoStrings::Delete(int Index) {
   if (Index < 0 || Index >= static_cast<int>(starts.size())) IndexError(Index);
   int end = Index + 1 < static_cast<int>(starts.size()) ? starts[Index + 1] : n;
   FMemo->SetSel(starts[Index], end);
-  FMemo->SetSelText("");
+  FMemo->ReplaceLines("");
 }
 
 void TMemoStrings::Clear() { FMemo->Clear(); }

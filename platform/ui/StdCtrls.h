@@ -319,6 +319,8 @@ protected:
   void ReplaceSel(std::u32string Value, bool ByUser);
   // The user's change to the text: one step of undo kept, modified, reported.
   void SetUserText(const String& Value, int Anchor, int Caret);
+  // The text now being set is an edit of the text (typed, pasted, replaced), not a new text.
+  bool EditingText() const { return FChanging; }
   std::u32string Chars() const;
 
 private:
@@ -436,6 +438,9 @@ protected:
   void ViewChanged() override;
 
 private:
+  // Lines edit the text as the platform's lines do: the selection is replaced through
+  // EM_REPLACESEL, which a descendant sees as a message.
+  void ReplaceLines(const String& S) { Perform(EM_REPLACESEL, 0, reinterpret_cast<LPARAM>(S.c_str())); }
   std::unique_ptr<TMemoStrings> FLines;
   TScrollStyle FScrollBars = ssNone;
   bool FWordWrap = true;

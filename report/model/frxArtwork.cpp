@@ -705,6 +705,21 @@ std::unique_ptr<TBitmap> frxBandBitmap() {
   return bitmap;
 }
 
+std::unique_ptr<TBitmap> frxEmptyPictureBitmap() {
+  auto bitmap = KeyedBitmap(16, 16);
+  TCanvas* canvas = bitmap->Canvas();
+  // A framed landscape: sky, sun, two hills.
+  TPainter P(canvas, 0, 0);
+  P.Box(0, 1, 15, 14, 0xF0D8A0, kGray);
+  P.Pattern(10, 3, {" ##", "####", "####", " ##"}, kYellow);
+  P.Pattern(1, 7, {"    #", "   ###      #", "  #####    ###", " #######  #####", "##############",
+                   "##############"},
+            kGreen);
+  canvas->SetPixels(0, 15, kKey);
+  bitmap->SetTransparent(true);
+  return bitmap;
+}
+
 int frxButtonImageCount() { return ButtonArt().rbegin()->first + 1; }
 
 int frxObjectImageCount() { return ObjectArt().rbegin()->first + 1; }

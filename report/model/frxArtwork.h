@@ -18,6 +18,9 @@ std::unique_ptr<TBitmap> frxWizardBitmap(bool Empty);
 // "frxBAND": the 16 x 12 picture of a data source that the designer shows in a data band's
 // caption strip, before the name of the band's data set; its bottom-left pixel is the key.
 std::unique_ptr<TBitmap> frxBandBitmap();
+// "frxEMPTY": the 16 x 16 picture an empty picture view shows in the designer; its
+// bottom-left pixel is the key.
+std::unique_ptr<TBitmap> frxEmptyPictureBitmap();
 // Number of pictures in each strip.
 int frxButtonImageCount();
 int frxObjectImageCount();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gfx/Graphics.h"
+#include "platform/rtl/Format.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
 
@@ -166,17 +167,17 @@ void TfrxBand::Draw(TCanvas*, double, double, double, double) {}
 String TfrxBand::GetDescription() { return frxResString("obBand"); }
 
 void TfrxBand::SetLeft(double Value) {
-  if (ParentIsDMPPage(this)) Value = std::round(Value / 9.6) * 9.6;
+  if (ParentIsDMPPage(this)) Value = static_cast<double>(Round(Value / 9.6)) * 9.6;
   TfrxReportComponent::SetLeft(Value);
 }
 
 void TfrxBand::SetTop(double Value) {
-  if (ParentIsDMPPage(this)) Value = std::round(Value / 17) * 17;
+  if (ParentIsDMPPage(this)) Value = static_cast<double>(Round(Value / 17)) * 17;
   TfrxReportComponent::SetTop(Value);
 }
 
 void TfrxBand::SetHeight(double Value) {
-  if (ParentIsDMPPage(this)) Value = std::round(Value / 17) * 17;
+  if (ParentIsDMPPage(this)) Value = static_cast<double>(Round(Value / 17)) * 17;
   TfrxReportComponent::SetHeight(Value);
 }
 

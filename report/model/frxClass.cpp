@@ -1628,6 +1628,7 @@ Variant TfrxReport::CallScriptFunction(const String& MethodName, std::vector<Var
 bool TfrxReport::PrepareScript() {
   frxRegisterScriptClasses();
   FExpressionCache->Clear();
+  FEngine->NotifyList().clear();
   FScript->ClearProgram(this);
   FScript->OwnerTag = this;
   struct TRestoreTag {

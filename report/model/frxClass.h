@@ -6,6 +6,7 @@
 // 0.0001 (frxFloatDiffers).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Set.h"
+#include "platform/rtl/Types.h"
 #include "platform/rtl/Variant.h"
 
 class TFont;
@@ -39,6 +41,11 @@ class TfsCustomVariable;
 class TCustomIniFile;
 class TfrxEngine;
 class TfrxPreviewPages;
+class TfrxCustomPreviewPages;
+class TfrxOutline;
+class TfrxReportPage;
+class TfrxBand;
+class TfrxCustomExportFilter;
 class TfrxDrawText;
 class TfrxCustomPreview;
 class TfrxCustomDesigner;
@@ -583,6 +590,157 @@ public:
 private:
   std::unordered_map<String, TfsCustomVariable*> FFunctions;  // by upper-cased text
   std::unique_ptr<TfsScript> FScript;
+};
+
+// --- the engine, the prepared pages and the outline as the report knows them ---
+
+// The engine behind the report: the report prepares through Run, the scripts reach it as
+// Engine. The state below is what the scripts see; the concrete engine fills it.
+class TfrxCustomEngine : public TPersistent {
+  TRAVEL_CLASS(TfrxCustomEngine, TPersistent)
+public:
+  explicit TfrxCustomEngine(TfrxReport* AReport) : FReport(AReport) {}
+  TfrxCustomEngine(const TfrxCustomEngine&) = delete;
+  TfrxCustomEngine& operator=(const TfrxCustomEngine&) = delete;
+
+  virtual void CloseCurrentPage() = 0;
+  virtual void NewColumn() = 0;
+  virtual void NewPage() = 0;
+  virtual void ShowBand(TfrxBand* Band) = 0;
+  virtual void ShowBandByClass(TClass BandClass) = 0;
+  virtual double FooterSpace() = 0;
+  virtual double FreeSpace() = 0;
+  virtual Variant GetAggregateValue(const String& Name, const String& Expression, TfrxBand* Band, int Flags) = 0;
+  // Builds the prepared pages; true on success.
+  virtual bool Run() = 0;
+
+  // Sets the report's stop flag.
+  void StopReport();
+  // The report's EngineOptions.DoublePass.
+  bool DoublePass() const;
+  TfrxReport* Report() const { return FReport; }
+  TfrxPreviewPages* PreviewPages() const { return FPreviewPages; }
+  void SetPreviewPages(TfrxPreviewPages* Value) { FPreviewPages = Value; }
+  // Objects told of every printed record of a data band; emptied when the report
+  // prepares its script.
+  std::vector<TfrxComponent*>& NotifyList() { return FNotifyList; }
+
+  int CurColumn = 1;
+  int CurVColumn = 0;
+  int CurLine = 0;         // Line of the band being printed
+  int CurLineThrough = 0;  // Line#
+  double CurX = 0;
+  double CurY = 0;
+  bool FinalPass = true;
+  double PageHeight = 0;
+  double PageWidth = 0;
+  TDateTime StartDate = 0;
+  TDateTime StartTime = 0;
+  int TotalPages = 0;
+  bool Running = false;
+  double PHeaderHeight = 0;  // height of the page header printed on the current page
+  // Hook that shows a dialog page's form; the modal result comes back (2 = cancel).
+  std::function<int(TfrxPage* Page)> OnRunDialog;
+
+protected:
+  TfrxReport* FReport;
+  TfrxPreviewPages* FPreviewPages = nullptr;
+  std::vector<TfrxComponent*> FNotifyList;
+};
+
+enum TfrxAddPageAction { apWriteOver, apAdd };
+
+// The prepared pages as the report, the engine, the preview and the exports use them.
+// The store owns its outline.
+class TfrxCustomPreviewPages {
+public:
+  explicit TfrxCustomPreviewPages(TfrxReport* AReport);
+  virtual ~TfrxCustomPreviewPages();
+  TfrxCustomPreviewPages(const TfrxCustomPreviewPages&) = delete;
+  TfrxCustomPreviewPages& operator=(const TfrxCustomPreviewPages&) = delete;
+
+  virtual int Count() const = 0;
+  virtual TfrxReportPage* GetPage(int Index) = 0;
+  virtual void GetPageSize(int Index, int& Width, int& Height) = 0;
+  virtual void Clear() = 0;
+  virtual void BeginRun() = 0;
+  virtual void AddObject(TfrxComponent* Obj) = 0;
+  virtual void AddPage(TfrxReportPage* Page) = 0;
+  virtual void AppendSourcePage(TfrxReportPage* Page) = 0;
+  virtual void AddSourceObject(TfrxComponent* Obj) = 0;
+  virtual void BeginPass() = 0;
+  virtual void ResetPass() = 0;
+  virtual int CutFromPage(int Index) = 0;
+  virtual void EndRun() = 0;
+  virtual void PasteToPage(double Left, double Top) = 0;
+  virtual bool BandExists(TfrxBand* Band) = 0;
+  virtual int CurPageObjectCount() = 0;
+  virtual double LowestBandBottom() = 0;
+  virtual void InsertEmptyPage(int Index) = 0;
+  virtual void DeletePage(int Index) = 0;
+  virtual void ReplacePage(int Index, TfrxReportPage* Page) = 0;
+  virtual void DrawPage(int Index, TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) = 0;
+  virtual TfrxComponent* HitTestObject(int PageIndex, double X, double Y, bool IsClick, double Scale,
+                                       double OffsetX, double OffsetY, int Button = 0, int Shift = 0,
+                                       std::int16_t* Cursor = nullptr) = 0;
+  virtual void LoadFromStream(TStream* Stream, bool AllowPartialLoading = false) = 0;
+  virtual void SaveToStream(TStream* Stream) = 0;
+  virtual bool LoadFromFile(const String& FileName, bool ExceptionIfNotFound = false) = 0;
+  virtual void SaveToFile(const String& FileName) = 0;
+  virtual bool Print() = 0;
+  virtual bool Export(TfrxCustomExportFilter* Filter) = 0;
+
+  TfrxReport* Report() const { return FReport; }
+  TfrxCustomEngine* Engine() const { return FEngine; }
+  void SetEngine(TfrxCustomEngine* Value) { FEngine = Value; }
+  TfrxOutline* Outline() const { return FOutline.get(); }
+  // The page being written (-1 when empty).
+  int CurPage() const { return FCurPage; }
+  void SetCurPage(int Value) { FCurPage = Value; }
+  // The page the preview shows, 1-based.
+  int CurPreviewPage() const { return FCurPreviewPage; }
+  void SetCurPreviewPage(int Value) { FCurPreviewPage = Value; }
+  // The report's first page, for the Page and TotalPages system variables.
+  int FirstPage() const { return FFirstPage; }
+  void SetFirstPage(int Value) { FFirstPage = Value; }
+  TfrxAddPageAction AddPageAction() const { return FAddPageAction; }
+  void SetAddPageAction(TfrxAddPageAction Value) { FAddPageAction = Value; }
+
+protected:
+  TfrxReport* FReport;
+  TfrxCustomEngine* FEngine = nullptr;
+  std::unique_ptr<TfrxOutline> FOutline;
+  int FCurPage = -1;
+  int FCurPreviewPage = 1;
+  int FFirstPage = 0;
+  TfrxAddPageAction FAddPageAction = apAdd;
+};
+
+// The outline of the prepared pages: a tree of captions with their page and top.
+class TfrxCustomOutline : public TPersistent {
+  TRAVEL_CLASS(TfrxCustomOutline, TPersistent)
+public:
+  explicit TfrxCustomOutline(TfrxCustomPreviewPages* APreviewPages) : FPreviewPages(APreviewPages) {}
+  // Children of the current item.
+  virtual int Count() const = 0;
+  // Appends an item under the current one, which becomes current.
+  virtual void AddItem(const String& Text, int Top) = 0;
+  virtual void LevelDown(int Index) = 0;
+  virtual void LevelRoot() = 0;
+  virtual void LevelUp() = 0;
+  virtual void GetItem(int Index, String& Text, int& Page, int& Top) const = 0;
+  // The sibling after Item and its subtree move to the next page, tops shifted so that
+  // the sibling lands at Top.
+  virtual void ShiftFollowingItems(TfrxXMLItem* Item, int Top) = 0;
+  // The current item's last child, or the current item when it has none.
+  virtual TfrxXMLItem* LastItem() const = 0;
+
+  TfrxCustomPreviewPages* PreviewPages() const { return FPreviewPages; }
+  // The store's engine; none outside a run's store.
+  TfrxCustomEngine* Engine() const { return FPreviewPages != nullptr ? FPreviewPages->Engine() : nullptr; }
+
+protected:
+  TfrxCustomPreviewPages* FPreviewPages;
 };
 
 // --- the report document ---

@@ -240,52 +240,64 @@ void RegisterComponents(TfsScript* S) {
 
 void RegisterEngine(TfsScript* S) {
   // Scripts know the engine's and the outline's operations on their abstract bases.
-  TRegistrar<TfrxEngine> engine(S, "TfrxCustomEngine", "TPersistent");
-  engine.Method("procedure AddAnchor(const Text: String)", [](TfrxEngine* I, P& p) {
+  TRegistrar<TfrxCustomEngine> engine(S, "TPersistent");
+  engine.Method("procedure AddAnchor(const Text: String)", [](TfrxCustomEngine* I, P& p) {
     I->PreviewPages()->AddAnchor(Str(p[0]));
     return Variant(0);
   });
   engine.Method("function GetAnchorPage(const Text: String): Integer",
-                [](TfrxEngine* I, P& p) { return Variant(I->PreviewPages()->GetAnchorPage(Str(p[0]))); });
-  engine.Method("procedure NewPage", [](TfrxEngine* I, P&) {
+                [](TfrxCustomEngine* I, P& p) { return Variant(I->PreviewPages()->GetAnchorPage(Str(p[0]))); });
+  engine.Method("procedure NewPage", [](TfrxCustomEngine* I, P&) {
     I->NewPage();
     return Variant(0);
   });
-  engine.Method("procedure NewColumn", [](TfrxEngine* I, P&) {
+  engine.Method("procedure NewColumn", [](TfrxCustomEngine* I, P&) {
     I->NewColumn();
     return Variant(0);
   });
-  engine.Method("procedure ShowBand(Band: TfrxBand)", [](TfrxEngine* I, P& p) {
+  engine.Method("procedure ShowBand(Band: TfrxBand)", [](TfrxCustomEngine* I, P& p) {
     I->ShowBand(dynamic_cast<TfrxBand*>(Obj(p[0])));
     return Variant(0);
   });
-  engine.Method("procedure StopReport", [](TfrxEngine* I, P&) {
+  engine.Method("procedure StopReport", [](TfrxCustomEngine* I, P&) {
     I->StopReport();
     return Variant(0);
   });
-  engine.Method("function FreeSpace: Extended", [](TfrxEngine* I, P&) { return Variant(I->FreeSpace()); });
-  engine.Property("CurColumn", "Integer", [](TfrxEngine* I) { return Variant(I->CurColumn); });
-  engine.Property("CurX", "Extended", [](TfrxEngine* I) { return Variant(I->CurX); },
-                  [](TfrxEngine* I, const Variant& V) { I->CurX = V.AsDouble(); });
-  engine.Property("CurY", "Extended", [](TfrxEngine* I) { return Variant(I->CurY); },
-                  [](TfrxEngine* I, const Variant& V) { I->CurY = V.AsDouble(); });
-  engine.Property("DoublePass", "Boolean", [](TfrxEngine* I) { return Variant(I->DoublePass()); });
-  engine.Property("FinalPass", "Boolean", [](TfrxEngine* I) { return Variant(I->FinalPass); });
-  engine.Property("PageHeight", "Extended", [](TfrxEngine* I) { return Variant(I->PageHeight); });
-  engine.Property("PageWidth", "Extended", [](TfrxEngine* I) { return Variant(I->PageWidth); });
-  engine.Property("TotalPages", "Integer", [](TfrxEngine* I) { return Variant(I->TotalPages); });
+  engine.Method("function FreeSpace: Extended", [](TfrxCustomEngine* I, P&) { return Variant(I->FreeSpace()); });
+  // DoublePass is the report's option; the rest of the state is the script's to change.
+  engine.Property("CurColumn", "Integer", [](TfrxCustomEngine* I) { return Variant(I->CurColumn); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->CurColumn = V.AsInteger(); });
+  engine.Property("CurVColumn", "Integer", [](TfrxCustomEngine* I) { return Variant(I->CurVColumn); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->CurVColumn = V.AsInteger(); });
+  engine.Property("CurX", "Extended", [](TfrxCustomEngine* I) { return Variant(I->CurX); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->CurX = V.AsDouble(); });
+  engine.Property("CurY", "Extended", [](TfrxCustomEngine* I) { return Variant(I->CurY); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->CurY = V.AsDouble(); });
+  engine.Property("DoublePass", "Boolean", [](TfrxCustomEngine* I) { return Variant(I->DoublePass()); });
+  engine.Property("FinalPass", "Boolean", [](TfrxCustomEngine* I) { return Variant(I->FinalPass); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->FinalPass = V.AsBoolean(); });
+  engine.Property("PageHeight", "Extended", [](TfrxCustomEngine* I) { return Variant(I->PageHeight); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->PageHeight = V.AsDouble(); });
+  engine.Property("PageWidth", "Extended", [](TfrxCustomEngine* I) { return Variant(I->PageWidth); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->PageWidth = V.AsDouble(); });
+  engine.Property("StartDate", "TDateTime", [](TfrxCustomEngine* I) { return Variant::FromDateTime(I->StartDate); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->StartDate = V.AsDateTime(); });
+  engine.Property("StartTime", "TDateTime", [](TfrxCustomEngine* I) { return Variant::FromDateTime(I->StartTime); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->StartTime = V.AsDateTime(); });
+  engine.Property("TotalPages", "Integer", [](TfrxCustomEngine* I) { return Variant(I->TotalPages); },
+                  [](TfrxCustomEngine* I, const Variant& V) { I->TotalPages = V.AsInteger(); });
 
-  TRegistrar<TfrxOutline> outline(S, "TfrxCustomOutline", "TPersistent");
-  outline.Method("procedure AddItem(const Text: String)", [](TfrxOutline* I, P& p) {
-    TfrxEngine* engine = I->PreviewPages()->Engine();
+  TRegistrar<TfrxCustomOutline> outline(S, "TPersistent");
+  outline.Method("procedure AddItem(const Text: String)", [](TfrxCustomOutline* I, P& p) {
+    TfrxCustomEngine* engine = I->Engine();
     I->AddItem(Str(p[0]), engine != nullptr ? static_cast<int>(std::lround(engine->CurY)) : 0);
     return Variant(0);
   });
-  outline.Method("procedure LevelRoot", [](TfrxOutline* I, P&) {
+  outline.Method("procedure LevelRoot", [](TfrxCustomOutline* I, P&) {
     I->LevelRoot();
     return Variant(0);
   });
-  outline.Method("procedure LevelUp", [](TfrxOutline* I, P&) {
+  outline.Method("procedure LevelUp", [](TfrxCustomOutline* I, P&) {
     I->LevelUp();
     return Variant(0);
   });

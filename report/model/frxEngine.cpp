@@ -36,7 +36,8 @@ bool SameGroupValue(const Variant& A, const Variant& B) {
 
 }  // namespace
 
-TRAVEL_IMPLEMENT_CLASS(TfrxEngine, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TfrxCustomEngine, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TfrxEngine, TfrxCustomEngine)
 
 void TfrxHeaderList::Remove(TfrxBand* Band) {
   if (Band == nullptr) return;
@@ -48,13 +49,13 @@ void TfrxHeaderList::Remove(TfrxBand* Band) {
 }
 
 TfrxEngine::TfrxEngine(TfrxReport* AReport)
-    : FReport(AReport), FAggregates(std::make_unique<TfrxAggregateList>(AReport)) {}
+    : TfrxCustomEngine(AReport), FAggregates(std::make_unique<TfrxAggregateList>(AReport)) {}
 
 TfrxEngine::~TfrxEngine() = default;
 
-bool TfrxEngine::DoublePass() const { return FReport->EngineOptions()->DoublePass; }
+bool TfrxCustomEngine::DoublePass() const { return FReport->EngineOptions()->DoublePass; }
 
-void TfrxEngine::StopReport() { FReport->SetTerminated(true); }
+void TfrxCustomEngine::StopReport() { FReport->SetTerminated(true); }
 
 void TfrxEngine::ProcessMessages() {
   // Preparation runs on the user-interface thread: the user's stop command (the progress
@@ -360,16 +361,7 @@ void TfrxEngine::RunPage(TfrxReportPage* Page) {
 void TfrxEngine::DoRunPage(TfrxReportPage* Page) {
   if (!PageHasData(Page) && !FReport->EngineOptions()->PrintIfEmpty) return;
   StartPage();
-  // Objects placed on the page itself print once, where they stand.
-  for (TfrxComponent* c : Page->Objects()) {
-    auto* obj = dynamic_cast<TfrxReportComponent*>(c);
-    if (obj == nullptr || Is<TfrxBand>(obj)) continue;
-    FReport->SetCurObject(obj->Name());
-    obj->BeforePrint();
-    if (obj->Visible()) obj->GetData();
-    FPreviewPages->AddObject(obj);
-    obj->AfterPrint();
-  }
+  ShowPageObjects(Page);
   if (FReport->OnManualBuild) FReport->OnManualBuild(Page);
   else if (!Trim(Page->OnManualBuild()).empty()) RunHandler(FReport, Page->OnManualBuild(), Page);
   else RunDataLoop(Page->FHBands);
@@ -377,6 +369,31 @@ void TfrxEngine::DoRunPage(TfrxReportPage* Page) {
   FIsLastPage = true;
   CloseCurrentPage();
   FIsLastPage = false;
+}
+
+void TfrxEngine::ShowPageObjects(TfrxReportPage* Page) {
+  const std::vector<TfrxComponent*> all = Page->Objects();
+  std::vector<TfrxComponent*> objects;
+  for (TfrxComponent* c : all)
+    if (!Is<TfrxBand>(c)) objects.push_back(c);
+  if (objects.empty()) return;
+  // They print as the content of a band of their own at the page's origin, so that they
+  // have the events, stretching and storage of objects in bands. The band is the page's
+  // for the time: its objects still belong to the report and follow the page's font.
+  TfrxNullBand band(Page);
+  band.SetBounds(0, 0, Page->Width(), 0);
+  // They go back to the page in their order among the bands, whatever happens.
+  struct TRestore {
+    TfrxReportPage* Page;
+    const std::vector<TfrxComponent*>& All;
+    ~TRestore() {
+      for (TfrxComponent* c : All)
+        if (c->Parent() != nullptr) c->SetParent(nullptr);
+      for (TfrxComponent* c : All) c->SetParent(Page);
+    }
+  } restore{Page, all};
+  for (TfrxComponent* c : objects) c->SetParent(&band);
+  ShowBand(&band);
 }
 
 bool TfrxEngine::HasData(TfrxBand* Band, bool Force) {
@@ -415,7 +432,27 @@ TfrxDataSet* TfrxEngine::StartWalk(TfrxDataBand* Band) {
   ds->First();
   Band->FLineN = 1;
   Band->FLineThrough = 1;
+  ResetSuppressValues(Band);
   return ds;
+}
+
+void TfrxEngine::ShowSuppressedAgain(TfrxBand* Band) {
+  for (TfrxComponent* c : Band->AllObjects())
+    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c); memo != nullptr && !memo->FSuppressedText.empty()) {
+      memo->FMemo->SetText(memo->FSuppressedText);
+      memo->FLastValue = Variant(memo->FSuppressedText);
+      memo->FSuppressedText.clear();
+    }
+}
+
+void TfrxEngine::ResetAllSuppressValues() {
+  for (TfrxComponent* c : FReport->AllObjects())
+    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c)) memo->FLastValue = Variant::NullValue();
+}
+
+void TfrxEngine::ResetSuppressValues(TfrxBand* Band) {
+  for (TfrxComponent* c : Band->AllObjects())
+    if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(c)) memo->FLastValue = Variant::NullValue();
 }
 
 void TfrxEngine::RunDataLoop(std::vector<TfrxBand*>& Bands) {
@@ -493,6 +530,7 @@ void TfrxEngine::ShowGroupHeaders(TfrxDataBand* Band, int Index, bool FirstTime)
     if (FirstTime) {
       h->FLineN = 1;
       h->FLineThrough = 1;
+      ResetSuppressValues(h);
     } else {
       ++h->FLineN;
       if (i + 1 < list.size()) list[i + 1]->FLineN = 0;
@@ -541,6 +579,7 @@ void TfrxEngine::CheckGroups(TfrxDataBand* Band) {
     if (stepped) ds->Next();
     ShowGroupHeaders(Band, static_cast<int>(i), false);
     Band->FLineN = 1;
+    ResetSuppressValues(Band);
     break;
   }
 }
@@ -604,6 +643,8 @@ void TfrxEngine::StartPage() {
 void TfrxEngine::StartNewPage() {
   FPreviewPages->AddPage(FPage);
   CurY = 0;
+  // A row of vertical cells written page by page goes back to pages already begun.
+  if (!FVWriting) ResetAllSuppressValues();
   // A page taken up again by a row of vertical cells has its overlay already.
   FReprinting = true;
   try {
@@ -741,6 +782,7 @@ void TfrxEngine::NewColumn() {
   }
   ShowColumnFooter();
   ++CurColumn;
+  if (!FVWriting) ResetAllSuppressValues();
   double offset = 0;
   if (CurColumn - 1 < FPage->ColumnPositions()->Count()) {
     try {
@@ -885,6 +927,7 @@ void TfrxEngine::DoShow(TfrxBand* Band) {
           written = true;
         } else {
           NewColumn();
+          ShowSuppressedAgain(Band);
         }
       }
       if (!written) {
@@ -1180,6 +1223,15 @@ void TfrxEngine::SplitBand(TfrxBand* Band) {
     }
     double height = 0;
     for (TfrxComponent* obj : part) height = std::max(height, obj->Top() + obj->Height());
+    // The last part ends the band: its bottom-aligned and full-height objects reach its
+    // bottom, as they reach the bottom of a band printed whole.
+    if (pending.empty())
+      for (TfrxComponent* obj : part) {
+        if (auto* view = dynamic_cast<TfrxView*>(obj); view != nullptr && view->Align() == baBottom)
+          obj->SetTop(height - obj->Height());
+        if (auto* s = dynamic_cast<TfrxStretcheable*>(obj); s != nullptr && s->StretchMode() == smMaxHeight)
+          s->SetHeight(height - s->Top() - ExtraBottom(s));
+      }
     if (!part.empty()) {
       for (TfrxComponent* obj : part) obj->SetParent(Band);
       Band->SetLeft(CurX);

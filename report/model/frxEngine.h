@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Object.h"
 #include "platform/rtl/Variant.h"
+#include "report/model/frxClass.h"
 
 class TfrxReport;
 class TfrxReportPage;
@@ -40,50 +41,25 @@ private:
   std::vector<TfrxHeaderListItem> FItems;
 };
 
-class TfrxEngine : public TPersistent {
-  TRAVEL_CLASS(TfrxEngine, TPersistent)
+class TfrxEngine : public TfrxCustomEngine {
+  TRAVEL_CLASS(TfrxEngine, TfrxCustomEngine)
 public:
   explicit TfrxEngine(TfrxReport* AReport);
   ~TfrxEngine() override;
-  TfrxEngine(const TfrxEngine&) = delete;
-  TfrxEngine& operator=(const TfrxEngine&) = delete;
 
-  TfrxReport* Report() const { return FReport; }
-  TfrxPreviewPages* PreviewPages() const { return FPreviewPages; }
-  void SetPreviewPages(TfrxPreviewPages* Value) { FPreviewPages = Value; }
   TfrxAggregateList* Aggregates() const { return FAggregates.get(); }
 
   // Builds the prepared pages; false when the layout had errors (listed in the report's
   // Errors) or a dialog was cancelled.
-  bool Run();
-  void CloseCurrentPage();
-  void NewColumn();
-  void NewPage();
-  void ShowBand(TfrxBand* Band);
-  void ShowBandByClass(TClass BandClass);
-  double FooterSpace();
-  double FreeSpace();
-  Variant GetAggregateValue(const String& Name, const String& Expression, TfrxBand* Band, int Flags);
-  // Sets the report's stop flag.
-  void StopReport();
-  bool DoublePass() const;
-
-  int CurColumn = 1;
-  int CurVColumn = 0;
-  int CurLine = 0;
-  int CurLineThrough = 0;
-  double CurX = 0;
-  double CurY = 0;
-  bool FinalPass = true;
-  double PageHeight = 0;
-  double PageWidth = 0;
-  TDateTime StartDate = 0;
-  TDateTime StartTime = 0;
-  int TotalPages = 0;
-  bool Running = false;
-  double PHeaderHeight = 0;
-  // Hook that shows a dialog page's form; the modal result comes back (2 = cancel).
-  std::function<int(TfrxPage* Page)> OnRunDialog;
+  bool Run() override;
+  void CloseCurrentPage() override;
+  void NewColumn() override;
+  void NewPage() override;
+  void ShowBand(TfrxBand* Band) override;
+  void ShowBandByClass(TClass BandClass) override;
+  double FooterSpace() override;
+  double FreeSpace() override;
+  Variant GetAggregateValue(const String& Name, const String& Expression, TfrxBand* Band, int Flags) override;
 
 private:
   bool PrepareRun();
@@ -94,8 +70,17 @@ private:
   void RunReportPages();
   void RunPage(TfrxReportPage* Page);
   void DoRunPage(TfrxReportPage* Page);
+  // The page's objects that are not bands, printed once where they stand.
+  void ShowPageObjects(TfrxReportPage* Page);
   // The band's data set on its first record, the line numbers restarted; none without one.
   TfrxDataSet* StartWalk(TfrxDataBand* Band);
+  // The band's memos forget the text they printed last: the next one shows even when equal.
+  void ResetSuppressValues(TfrxBand* Band);
+  // Every memo of the report: a new page or column shows its first texts in full.
+  void ResetAllSuppressValues();
+  // A band measured before it moved to a new page or column shows the texts it hid as
+  // repeats: they are the first there.
+  void ShowSuppressedAgain(TfrxBand* Band);
   void RunDataLoop(std::vector<TfrxBand*>& Bands);
   bool HasData(TfrxBand* Band, bool Force);
   bool PageHasData(TfrxReportPage* Page);
@@ -143,8 +128,6 @@ private:
   void RunSubreportsOnParent(TfrxBand* Band);
   void CopyIntoRedirect(TfrxBand* Band);
 
-  TfrxReport* FReport;
-  TfrxPreviewPages* FPreviewPages = nullptr;
   std::unique_ptr<TfrxAggregateList> FAggregates;
   TfrxHeaderList FHeaderList;
   std::vector<TfrxBand*> FPageFooters;  // column footer, page footer (either may be null)

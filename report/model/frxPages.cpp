@@ -111,12 +111,15 @@ void TfrxReportPage::SetPaperHeight(double Value) {
 void TfrxReportPage::SetPaperSize(int Value) {
   FPaperSize = Value;
   if (Value < 256) {
+    // The table gives portrait sizes, turned here for landscape. A number it does not hold
+    // (a printer's own paper) keeps the size the page has, already turned: turning it again
+    // would swap the sides of a page read back from its file.
     double w = FPaperWidth, h = FPaperHeight;
     if (PaperSizeOf(Value, w, h)) {
       FPaperWidth = w;
       FPaperHeight = h;
+      if (FOrientation == poLandscape) std::swap(FPaperWidth, FPaperHeight);
     }
-    if (FOrientation == poLandscape) std::swap(FPaperWidth, FPaperHeight);
   }
   UpdateDimensions();
 }

@@ -95,7 +95,12 @@ bool frxIsSafeURL(const String& URL) {
 
 // ---------------- TfrxOutline ----------------
 
-TRAVEL_IMPLEMENT_CLASS(TfrxOutline, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TfrxCustomOutline, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TfrxOutline, TfrxCustomOutline)
+
+TfrxOutline::TfrxOutline(TfrxPreviewPages* APreviewPages) : TfrxCustomOutline(APreviewPages) {}
+
+TfrxPreviewPages* TfrxOutline::Pages() const { return static_cast<TfrxPreviewPages*>(FPreviewPages); }
 
 int TfrxOutline::Count() const { return FCurItem != nullptr ? FCurItem->Count() : 0; }
 
@@ -104,7 +109,7 @@ void TfrxOutline::AddItem(const String& Text, int Top) {
   TfrxXMLItem* item = FCurItem->Add();
   item->SetName("item");
   item->SetProp("text", EscapeXMLText(Text));
-  item->SetProp("page", IntToStr(FPreviewPages->CurPage()));
+  item->SetProp("page", IntToStr(Pages()->CurPage()));
   item->SetProp("top", IntToStr(Top));
   FCurItem = item;
 }
@@ -113,7 +118,7 @@ void TfrxOutline::LevelDown(int Index) {
   if (FCurItem != nullptr && Index >= 0 && Index < FCurItem->Count()) FCurItem = FCurItem->Items(Index);
 }
 
-void TfrxOutline::LevelRoot() { FCurItem = FPreviewPages->Document()->Root()->FindItem("outline"); }
+void TfrxOutline::LevelRoot() { FCurItem = Pages()->Document()->Root()->FindItem("outline"); }
 
 void TfrxOutline::LevelUp() {
   if (FCurItem != nullptr && !SameText(FCurItem->Name(), "outline") && FCurItem->Parent() != nullptr)
@@ -177,9 +182,14 @@ String TfrxDictionary::GetSourceName(const String& ShortName) const {
 
 // ---------------- TfrxPreviewPages ----------------
 
+TfrxCustomPreviewPages::TfrxCustomPreviewPages(TfrxReport* AReport) : FReport(AReport) {}
+
+TfrxCustomPreviewPages::~TfrxCustomPreviewPages() = default;
+
 TfrxPreviewPages::TfrxPreviewPages(TfrxReport* AReport)
-    : FReport(AReport), FXMLDoc(std::make_unique<TfrxXMLDocument>()), FOutline(std::make_unique<TfrxOutline>(this)) {
+    : TfrxCustomPreviewPages(AReport), FXMLDoc(std::make_unique<TfrxXMLDocument>()) {
   FXMLDoc->Root()->SetName("preparedreport");
+  FOutline = std::make_unique<TfrxOutline>(this);
 }
 
 TfrxPreviewPages::~TfrxPreviewPages() { ClearCache(); }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/rtl/Object.h"
+#include "report/model/frxClass.h"
 
 class TCanvas;
 class TStream;
@@ -26,29 +27,23 @@ class TfrxPreviewPages;
 class TfrxCustomExportFilter;
 
 // The outline: a tree of captions with their page (0-based) and top, in the document.
-class TfrxOutline : public TPersistent {
-  TRAVEL_CLASS(TfrxOutline, TPersistent)
+class TfrxOutline : public TfrxCustomOutline {
+  TRAVEL_CLASS(TfrxOutline, TfrxCustomOutline)
 public:
-  explicit TfrxOutline(TfrxPreviewPages* APreviewPages) : FPreviewPages(APreviewPages) {}
-  // Children of the current item.
-  int Count() const;
-  // Appends an item under the current one, which becomes current.
-  void AddItem(const String& Text, int Top);
-  void LevelDown(int Index);
-  void LevelRoot();
-  void LevelUp();
-  void GetItem(int Index, String& Text, int& Page, int& Top) const;
-  // The sibling after Item and its subtree move to the next page, tops shifted so that
-  // the sibling lands at Top.
-  void ShiftFollowingItems(TfrxXMLItem* Item, int Top);
-  // The current item's last child, or the current item when it has none.
-  TfrxXMLItem* LastItem() const;
+  explicit TfrxOutline(TfrxPreviewPages* APreviewPages);
+  int Count() const override;
+  void AddItem(const String& Text, int Top) override;
+  void LevelDown(int Index) override;
+  void LevelRoot() override;
+  void LevelUp() override;
+  void GetItem(int Index, String& Text, int& Page, int& Top) const override;
+  void ShiftFollowingItems(TfrxXMLItem* Item, int Top) override;
+  TfrxXMLItem* LastItem() const override;
   TfrxXMLItem* CurItem() const { return FCurItem; }
-  TfrxPreviewPages* PreviewPages() const { return FPreviewPages; }
 
 private:
   friend class TfrxPreviewPages;
-  TfrxPreviewPages* FPreviewPages;
+  TfrxPreviewPages* Pages() const;
   TfrxXMLItem* FCurItem = nullptr;
 };
 
@@ -67,8 +62,6 @@ private:
   std::map<String, std::pair<String, TfrxComponent*>> FItems;  // short name -> source name, object
 };
 
-enum TfrxAddPageAction { apWriteOver, apAdd };
-
 // URLs the store hands to the desktop when a report object is clicked.
 using TfrxShellOpenProc = std::function<void(const String& URL)>;
 // Replaces the opener (tests record instead of starting a browser); returns the old one.
@@ -77,58 +70,44 @@ TfrxShellOpenProc frxSetShellOpen(TfrxShellOpenProc Proc);
 // handing a file name or a command to the desktop would run it.
 bool frxIsSafeURL(const String& URL);
 
-class TfrxPreviewPages {
+class TfrxPreviewPages : public TfrxCustomPreviewPages {
 public:
   explicit TfrxPreviewPages(TfrxReport* AReport);
-  ~TfrxPreviewPages();
-  TfrxPreviewPages(const TfrxPreviewPages&) = delete;
-  TfrxPreviewPages& operator=(const TfrxPreviewPages&) = delete;
+  ~TfrxPreviewPages() override;
 
-  TfrxReport* Report() const { return FReport; }
-  TfrxEngine* Engine() const { return FEngine; }
-  void SetEngine(TfrxEngine* Value) { FEngine = Value; }
-  TfrxOutline* Outline() const { return FOutline.get(); }
   TfrxDictionary* Dictionary() { return &FDictionary; }
   TfrxXMLDocument* Document() const { return FXMLDoc.get(); }
-  int CurPage() const { return FCurPage; }
-  void SetCurPage(int Value) { FCurPage = Value; }
-  int CurPreviewPage() const { return FCurPreviewPage; }
-  void SetCurPreviewPage(int Value) { FCurPreviewPage = Value; }
-  int FirstPage() const { return FFirstPage; }
-  void SetFirstPage(int Value) { FFirstPage = Value; }
-  TfrxAddPageAction AddPageAction() const { return FAddPageAction; }
-  void SetAddPageAction(TfrxAddPageAction Value) { FAddPageAction = Value; }
   int SourcePagesCount() const { return static_cast<int>(FSourcePages.size()); }
   TfrxReportPage* SourcePage(int Index) const { return FSourcePages[static_cast<size_t>(Index)].get(); }
 
-  int Count() const;
+  int Count() const override;
   // The page built from its XML (cached, up to 50); none for an index out of range.
-  TfrxReportPage* GetPage(int Index);
+  TfrxReportPage* GetPage(int Index) override;
   // Rounded width and height at zoom 1; (0, 0) out of range.
-  void GetPageSize(int Index, int& Width, int& Height);
-  void Clear();
-  void BeginRun();
-  void EndRun();
-  void AddObject(TfrxComponent* Obj);
-  void AddPage(TfrxReportPage* Page);
-  void AppendSourcePage(TfrxReportPage* Page);
+  void GetPageSize(int Index, int& Width, int& Height) override;
+  void Clear() override;
+  void BeginRun() override;
+  void EndRun() override;
+  void AddObject(TfrxComponent* Obj) override;
+  void AddPage(TfrxReportPage* Page) override;
+  void AppendSourcePage(TfrxReportPage* Page) override;
   // A copy of an object made at run time joins the last source page under a short name.
-  void AddSourceObject(TfrxComponent* Obj);
-  void BeginPass();
-  void ResetPass();
-  int CutFromPage(int Index);
-  void PasteToPage(double Left, double Top);
-  bool BandExists(TfrxBand* Band);
-  int CurPageObjectCount();
-  double LowestBandBottom();
-  void InsertEmptyPage(int Index);
-  void DeletePage(int Index);
-  void ReplacePage(int Index, TfrxReportPage* Page);
-  void DrawPage(int Index, TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY);
+  void AddSourceObject(TfrxComponent* Obj) override;
+  void BeginPass() override;
+  void ResetPass() override;
+  int CutFromPage(int Index) override;
+  void PasteToPage(double Left, double Top) override;
+  bool BandExists(TfrxBand* Band) override;
+  int CurPageObjectCount() override;
+  double LowestBandBottom() override;
+  void InsertEmptyPage(int Index) override;
+  void DeletePage(int Index) override;
+  void ReplacePage(int Index, TfrxReportPage* Page) override;
+  void DrawPage(int Index, TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
   // Prints the pages on the current printer with the report's print options, through the
   // print dialog when they say so; false when the dialog was not confirmed. A set stop
   // flag aborts the document at the next page.
-  bool Print();
+  bool Print() override;
   // Runs the filter over the pages (see TfrxCustomExportFilter for the order of its
   // calls), with the report's exporting progress; the report's stop flag ends the page
   // loop. Each page is placed at its margins (the right one on odd indexes of a page with
@@ -136,7 +115,7 @@ public:
   // view "_pagebackground" with the page's colour and frame over the printable area goes
   // first. False without a filter or when its dialog was not confirmed; an exception from
   // the filter leaves after FinishPage and Finish have run.
-  bool Export(TfrxCustomExportFilter* Filter);
+  bool Export(TfrxCustomExportFilter* Filter) override;
   // Finds the object under (X, Y) of a page drawn at Scale and the offsets. Its cursor (the
   // hand over a link) goes to Cursor and its link to the report's progress message. On a
   // click follows its URL: "@N" goes to page N, "#Name" to an anchor (OnGoToPage), a web
@@ -146,7 +125,7 @@ public:
   // report's OnMouseOverObject hears of the object. Returns the object hit; none when
   // nothing was hit or the click changed the page (its objects were rebuilt).
   TfrxComponent* HitTestObject(int PageIndex, double X, double Y, bool IsClick, double Scale, double OffsetX,
-                               double OffsetY, int Button = 0, int Shift = 0, std::int16_t* Cursor = nullptr);
+                               double OffsetY, int Button = 0, int Shift = 0, std::int16_t* Cursor = nullptr) override;
   std::function<void(int PageNo, int Top)> OnGoToPage;
 
   void AddAnchor(const String& Text);
@@ -154,10 +133,10 @@ public:
   int GetAnchorPage(const String& Text);
   bool FindAnchor(const String& Text, int& Page, int& Top);
 
-  void LoadFromStream(TStream* Stream, bool AllowPartialLoading = false);
-  void SaveToStream(TStream* Stream);
-  bool LoadFromFile(const String& FileName, bool ExceptionIfNotFound = false);
-  void SaveToFile(const String& FileName);
+  void LoadFromStream(TStream* Stream, bool AllowPartialLoading = false) override;
+  void SaveToStream(TStream* Stream) override;
+  bool LoadFromFile(const String& FileName, bool ExceptionIfNotFound = false) override;
+  void SaveToFile(const String& FileName) override;
   // Frees every cached page object.
   void ClearCache();
 
@@ -173,19 +152,12 @@ private:
   void ExportPage(TfrxCustomExportFilter* Filter, int Index);
   void Progress(int Kind, int Value);
 
-  TfrxReport* FReport;
-  TfrxEngine* FEngine = nullptr;
   std::unique_ptr<TfrxXMLDocument> FXMLDoc;
-  std::unique_ptr<TfrxOutline> FOutline;
   TfrxDictionary FDictionary;
   std::vector<std::unique_ptr<TfrxReportPage>> FSourcePages;
   // Most recently used first.
   std::list<std::pair<int, std::unique_ptr<TfrxReportPage>>> FPageCache;
   TfrxXMLItem* FPagesItem = nullptr;
-  int FCurPage = -1;
-  int FCurPreviewPage = 1;
-  int FFirstPage = 0;
-  TfrxAddPageAction FAddPageAction = apAdd;
   int FFirstObjectIndex = 0;
   int FFirstPageIndex = 0;
   Int64 FAllocatedSize = 0;

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/rtl/Format.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/RangeCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxCustomBases.h"
@@ -26,22 +28,21 @@ TfrxProgress::TfrxProgress(TComponent* AOwner) : TForm(AOwner) {
   FPanel->SetBevelWidth(2);
   FPanel->SetCaption(String());
   FLMessage = new TLabel(this);
+  FLMessage->SetName("LMessage");
   FLMessage->SetParent(FPanel);
   FLMessage->SetAutoSize(false);
   FLMessage->SetAlignment(taCenter);
   FLMessage->SetBounds(16, 11, 237, 20);
-  FBar = new TPanel(this);
+  FLMessage->Font()->SetName("Tahoma");
+  FLMessage->Font()->SetHeight(-11);
+  FBar = new TProgressBar(this);
+  FBar->SetName("Bar");
   FBar->SetParent(FPanel);
-  FBar->SetBevelOuter(bvLowered);
-  FBar->SetCaption(String());
   FBar->SetBounds(16, 37, 237, 17);
-  FBarFill = new TPanel(this);
-  FBarFill->SetParent(FBar);
-  FBarFill->SetBevelOuter(bvNone);
-  FBarFill->SetCaption(String());
-  FBarFill->SetColor(clHighlight);
-  FBarFill->SetBounds(1, 1, 0, 15);
+  FBar->SetParams(0, 0, 100);
+  FBar->SetStep(1);
   FCancelB = new TButton(this);
+  FCancelB->SetName("CancelB");
   FCancelB->SetParent(FPanel);
   FCancelB->SetBounds(100, 64, 75, 25);
   FCancelB->SetCaption(frxResString("clCancel"));
@@ -77,23 +78,16 @@ void TfrxProgress::Execute(int MaxValue, const String& Msg, bool ShowCancel, boo
   FTerminated = false;
   FCancelB->SetVisible(ShowCancel);
   SetShowBar(ShowBar);
-  FMax = std::max(MaxValue, 0);
   FPosition = 0;
+  FBar->SetParams(0, 0, std::max(MaxValue, 0));
   SetMessage(Msg);
   Show();
-  UpdateBar();
   if (Application != nullptr) Application->ProcessMessages();
-}
-
-void TfrxProgress::UpdateBar() {
-  const int inner = FBar->Width() - 2;
-  const int filled = FMax > 0 ? static_cast<int>(static_cast<long long>(inner) * std::min(FPosition, FMax) / FMax) : 0;
-  FBarFill->SetBounds(1, 1, filled, FBar->Height() - 2);
 }
 
 void TfrxProgress::SetPosition(int Value) {
   FPosition = Value;
-  UpdateBar();
+  FBar->SetPosition(Value);
   BringToFront();
   if (Application != nullptr) Application->ProcessMessages();
 }

@@ -8,6 +8,7 @@
 class TLabel;
 class TButton;
 class TPanel;
+class TProgressBar;
 
 class TfrxProgress : public TForm {
   TRAVEL_CLASS(TfrxProgress, TForm)
@@ -31,7 +32,7 @@ public:
   void SetTerminated(bool Value);
 
   TLabel* LMessage() const { return FLMessage; }
-  TPanel* Bar() const { return FBar; }
+  TProgressBar* Bar() const { return FBar; }
   TButton* CancelB() const { return FCancelB; }
 
 protected:
@@ -39,15 +40,12 @@ protected:
 
 private:
   void FormHide();
-  void UpdateBar();
 
   TPanel* FPanel;
   TLabel* FLMessage;
-  TPanel* FBar;      // the sunken track
-  TPanel* FBarFill;  // the done part
+  TProgressBar* FBar;
   TButton* FCancelB;
   TCustomForm* FActiveForm = nullptr;
-  int FMax = 100;
   int FPosition = 0;
   String FMessage;
   bool FTerminated = false;

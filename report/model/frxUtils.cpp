@@ -45,8 +45,14 @@ TComponent* frxFindComponent(TComponent* Owner, const String& Name) {
       // A component of another form or data module: those are the owned components of
       // the report's owner (the window or module that made the report).
       TComponent* root = Owner->Owner() != nullptr ? Owner->Owner() : Owner;
-      TComponent* form = root->FindComponent(Name.substr(0, dot).substr(0, 255));
-      if (form == nullptr && SameText(root->Name(), Name.substr(0, dot))) form = root;
+      const String formName = Name.substr(0, dot).substr(0, 255);
+      TComponent* form = root->FindComponent(formName);
+      if (form == nullptr && SameText(root->Name(), formName)) form = root;
+      // Otherwise one of the program's forms or data modules.
+      if (form == nullptr && Application != nullptr) form = Application->FindComponent(formName);
+      if (form == nullptr && Screen != nullptr)
+        for (int i = 0; i < Screen->CustomFormCount() && form == nullptr; ++i)
+          if (SameText(Screen->CustomForms(i)->Name(), formName)) form = Screen->CustomForms(i);
       if (form == nullptr) return nullptr;
       String rest = Name.substr(dot + 1);
       size_t dot2 = rest.find('.');
@@ -83,6 +89,10 @@ void frxListComponentsOfClass(TComponent* Report, TClass Class, TStrings* List, 
   if (Report != nullptr) addFrom(Report);
   if (Screen != nullptr)
     for (int i = 0; i < Screen->CustomFormCount(); ++i) addFrom(Screen->CustomForms(i));
+  // The program's data modules.
+  if (Application != nullptr)
+    for (int i = 0; i < Application->ComponentCount(); ++i)
+      if (auto* module = dynamic_cast<TDataModule*>(Application->Components(i))) addFrom(module);
 }
 
 void frxSplitString(const String& Text, TStrings* List, char Separator) {

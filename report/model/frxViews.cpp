@@ -1,5 +1,7 @@
 #include "report/model/frxViews.h"
 
+#include "report/model/frxArtwork.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -843,6 +845,7 @@ void TfrxCustomMemoView::BeforePrint() {
 }
 
 void TfrxCustomMemoView::AfterPrint() {
+  FSuppressedText.clear();
   if (!IsDataField()) FMemo->SetText(FTempMemo);
   TfrxStretcheable::AfterPrint();
 }
@@ -882,10 +885,15 @@ void TfrxCustomMemoView::GetData() {
       FHighlight->SetActive(false);
     }
   }
+  FSuppressedText.clear();
   if (FSuppressRepeated) {
     const String text = FMemo->Text();
-    if (!FLastValue.IsNull() && VarToStr(FLastValue) == text) FMemo->Clear();
-    else FLastValue = Variant(text);
+    if (!FLastValue.IsNull() && VarToStr(FLastValue) == text) {
+      FSuppressedText = text;
+      FMemo->Clear();
+    } else {
+      FLastValue = Variant(text);
+    }
   }
   if (FFlowTo != nullptr) {
     StartSplit();
@@ -1090,6 +1098,8 @@ void TfrxPictureView::Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double
     Canvas->Font()->SetColor(clBlack);
     Canvas->Font()->SetCharset(1);
     Canvas->TextRect(r, FX + 20, FY + 3, frxResString("obPicture"));
+    static const std::unique_ptr<TBitmap> empty = frxEmptyPictureBitmap();
+    Canvas->Draw(FX + 1, FY + 2, empty.get());
   }
   PaintFrame();
 }

@@ -180,6 +180,7 @@ private:
 // The report's text object.
 class TfrxCustomMemoView : public TfrxStretcheable {
   TRAVEL_CLASS(TfrxCustomMemoView, TfrxStretcheable)
+  friend class TfrxEngine;
 public:
   explicit TfrxCustomMemoView(TComponent* AOwner);
   ~TfrxCustomMemoView() override;
@@ -301,7 +302,8 @@ private:
   Variant FValue;
   bool FWordBreak = false;
   bool FWordWrap = true;
-  Variant FLastValue;
+  Variant FLastValue;  // the text printed last, for SuppressRepeated; the engine clears it
+  String FSuppressedText;  // the text this print hid as a repeat, until AfterPrint
   int FTotalPages = 0;
   TRect FTextRect;
 

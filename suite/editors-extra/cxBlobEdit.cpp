@@ -20,6 +20,23 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomBlobEdit, TcxCustomPopupEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxBlobEdit, TcxCustomBlobEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxBlobEditViewInfo, TcxCustomTextEditViewInfo)
 TRAVEL_IMPLEMENT_CLASS(TcxBlobEditViewData, TcxCustomDropDownEditViewData)
+TRAVEL_IMPLEMENT_CLASS(TcxBlobEditPopupWindow, TcxPopupEditPopupWindow)
+
+TClass TcxCustomBlobEditProperties::GetPopupWindowClass() { return TcxBlobEditPopupWindow::StaticClass(); }
+
+void TcxBlobEditPopupWindow::SendCharToFocus(char32_t AChar) {
+  auto* E = dynamic_cast<TcxCustomBlobEdit*>(Edit());
+  TcxPopupMemo* Memo = E != nullptr ? E->PopupMemo() : nullptr;
+  if (Memo == nullptr || !E->BlobProperties()->MemoAutoReplace() || !Memo->CanModifyValue()) {
+    TcxPopupEditPopupWindow::SendCharToFocus(AChar);
+    return;
+  }
+  std::u32string One(1, AChar);
+  Memo->SetEditValue(Variant(Utf32ToUtf8(One)));
+  Memo->SetSelStart(1);
+  Memo->SetSelLength(0);
+  Memo->SetEditModified(true);
+}
 
 inline constexpr TResStringRec scxSEditRepositoryBlobItem{64832, "BlobEdit|Represents the BLOB editor"};
 

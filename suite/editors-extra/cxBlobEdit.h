@@ -74,6 +74,7 @@ public:
   bool IsEditValueValid(Variant& AEditValue, bool AEditFocused) override;
   int UsesDisplayFormatting(bool AEditFocused) override;
   bool DropDownOnClick() override { return true; }
+  TClass GetPopupWindowClass() override;
   TClass GetEditClass() override;
   TClass GetViewDataClass() override;
   TClass GetViewInfoClass() override;
@@ -105,7 +106,11 @@ public:
   TcxBlobEditViewInfo() = default;
   void Paint(TcxCanvas* ACanvas) override;
   void ShiftBy(int DX, int DY) override;
-  bool GetHintTextAndBounds(TcxCanvas*, TPoint, String&, TRect&) override { return false; }
+  bool GetHintTextAndBounds(TcxCanvas*, TPoint, const TRect&, String& AText, bool& AIsMultiLine, TRect&) override {
+    AText.clear();
+    AIsMultiLine = false;
+    return false;
+  }
   TRect IconRect;
   // 0 raw bytes, 2 memo, 4 picture, 6 OLE object, plus 1 when there is a value; -1 text mode.
   int IconIndex = -1;
@@ -152,6 +157,15 @@ public:
   explicit TcxPopupImage(TComponent* AOwner = nullptr) : TcxImage(AOwner) {}
   TcxCustomBlobEdit* BlobEdit = nullptr;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
+};
+
+// The popup of a BLOB editor: with MemoAutoReplace a character handed on from the closed editor
+// replaces the memo's text rather than being typed into it.
+class TcxBlobEditPopupWindow : public TcxPopupEditPopupWindow {
+  TRAVEL_CLASS(TcxBlobEditPopupWindow, TcxPopupEditPopupWindow)
+public:
+  using TcxPopupEditPopupWindow::TcxPopupEditPopupWindow;
+  void SendCharToFocus(char32_t AChar) override;
 };
 
 class TcxCustomBlobEdit : public TcxCustomPopupEdit {

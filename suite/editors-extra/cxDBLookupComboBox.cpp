@@ -103,7 +103,9 @@ void TcxLookupComboBoxProperties::SetListEvents(TNotifyEvent AClick, TNotifyEven
   FGrid->OnCloseUp = std::move(ACloseUp);
 }
 
-void TcxLookupComboBoxProperties::SetListStyle(TColor AColor, TFont* AFont) {
+void TcxLookupComboBoxProperties::SetListStyle(TcxLookAndFeel* ALookAndFeel, TColor AColor, TFont* AFont) {
+  // The list looks like the rest of the editor's drop-down.
+  FGrid->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
   FGrid->SetColor(AColor);
   if (AFont != nullptr) FGrid->Font()->Assign(AFont);
 }
@@ -168,6 +170,16 @@ int TcxLookupComboBoxProperties::UsesDisplayFormatting(bool AEditFocused) {
   TField* F = DataField();
   if (F != nullptr && F->FieldKind() == fkLookup) return AEditFocused ? 2 : 1;
   return TcxCustomLookupEditProperties::UsesDisplayFormatting(AEditFocused);
+}
+
+TAlignment TcxLookupComboBoxProperties::GetDefaultHorzAlignment() {
+  if (TField* F = GetListField()) return F->Alignment();
+  return TcxCustomLookupEditProperties::GetDefaultHorzAlignment();
+}
+
+int TcxLookupComboBoxProperties::GetDefaultMaxLength() {
+  if (TField* F = GetListField()) return F->Size();
+  return TcxCustomLookupEditProperties::GetDefaultMaxLength();
 }
 
 TField* TcxLookupComboBoxProperties::GetListField() {
@@ -384,6 +396,15 @@ TNotifyEvent TcxLookupComboBoxProperties::OnSortingChanged() const { return FGri
 
 void TcxLookupComboBoxProperties::SetOnSortingChanged(TNotifyEvent Value) {
   FGrid->DataController()->OnSortingChanged = std::move(Value);
+}
+
+// ---------------------------------------------------------------------------------------------
+// TcxCustomLookupComboBox
+
+bool TcxCustomLookupComboBox::IsValidChar(char32_t AChar) {
+  auto* P = static_cast<TcxLookupComboBoxProperties*>(GetActiveProperties());
+  TField* F = P->GetListField();
+  return F == nullptr || cxFieldIsValidChar(F, AChar);
 }
 
 namespace {

@@ -45,7 +45,7 @@ public:
   bool IsListRowAtPoint(TPoint P) override;
   void SetListEvents(TNotifyEvent AClick, TNotifyEvent AFocusedRowChanged,
                      std::function<void(TObject*, bool)> ACloseUp) override;
-  void SetListStyle(TColor AColor, TFont* AFont) override;
+  void SetListStyle(TcxLookAndFeel* ALookAndFeel, TColor AColor, TFont* AFont) override;
   void LockListMouseMove() override;
   void MakeListFocusedRowVisible() override;
   void UnlockListMouse() override;
@@ -54,6 +54,9 @@ public:
   bool IsKeyListField() override;
   void DetachList() override;
   int UsesDisplayFormatting(bool AEditFocused) override;
+  // The list field's alignment and size serve as the editor's defaults.
+  TAlignment GetDefaultHorzAlignment() override;
+  int GetDefaultMaxLength() override;
 
   void Changed() override;
   int FindRecordByText(int AItemIndex, const String& AText, bool APartial) override;
@@ -117,6 +120,8 @@ class TcxCustomLookupComboBox : public TcxCustomLookupEdit {
 public:
   using TcxCustomLookupEdit::TcxCustomLookupEdit;
   TClass GetPropertiesClass() override { return TcxLookupComboBoxProperties::StaticClass(); }
+  // What is typed is looked for in the list field: a character that field cannot hold is refused.
+  bool IsValidChar(char32_t AChar) override;
 };
 
 class TcxLookupComboBox : public TcxCustomLookupComboBox {

@@ -1,5 +1,6 @@
 #include "suite/editors-extra/cxDBLookupGrid.h"
 
+#include "platform/db/DataSet.h"
 #include "platform/db/Fields.h"
 #include "platform/rtl/StringList.h"
 #include "suite/data/cxTryFinally.h"
@@ -79,6 +80,10 @@ TObject* TcxLookupGridDBDataController::GetItem(int AIndex) {
   return Column != nullptr ? Column : TcxDBDataController::GetItem(AIndex);
 }
 
+void TcxLookupGridDBDataController::DoUpdateScrollPosition() {
+  if (auto* Grid = dynamic_cast<TcxLookupDBGrid*>(Owner())) Grid->DataSetScrolled();
+}
+
 // The base made its plain controller; this grid's columns show the fields of a data set.
 TcxLookupDBGrid::TcxLookupDBGrid(TComponent* AOwner) : TcxCustomLookupGrid(AOwner) {
   DestroyDataController();
@@ -88,6 +93,40 @@ TcxLookupDBGrid::TcxLookupDBGrid(TComponent* AOwner) : TcxCustomLookupGrid(AOwne
 void TcxLookupDBGrid::DataChanged() {
   for (int I = 0; I < ColumnCount(); ++I) DBColumn(I)->BindProviderField();
   TcxCustomLookupGrid::DataChanged();
+}
+
+bool TcxLookupDBGrid::ScrollsDataSet() {
+  TcxLookupGridDBDataController* DC = DBDataController();
+  if (DC == nullptr || !DC->IsGridMode() || !DC->IsDataSetSequenced()) return false;
+  TDataSet* DS = DC->GetDataSet();
+  return DS != nullptr && DS->Active();
+}
+
+void TcxLookupDBGrid::CalcScrollBarsParameters() {
+  if (!ScrollsDataSet()) {
+    TcxCustomLookupGrid::CalcScrollBarsParameters();
+    return;
+  }
+  TDataSet* DS = DBDataController()->GetDataSet();
+  const int Visible = VisibleRowCount();
+  SetScrollBarInfo(sbVertical, 0, DS->RecordCount() + Visible - 2, 1, Visible, DS->RecNo() - 1, true, true);
+}
+
+void TcxLookupDBGrid::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
+  if (AScrollBarKind != sbVertical || !ScrollsDataSet()) {
+    TcxCustomLookupGrid::Scroll(AScrollBarKind, AScrollCode, AScrollPos);
+    return;
+  }
+  TDataSet* DS = DBDataController()->GetDataSet();
+  switch (AScrollCode) {
+    case scLineUp: FocusNextRow(false); break;
+    case scLineDown: FocusNextRow(true); break;
+    case scPageUp: FocusPageUp(); break;
+    case scPageDown: FocusPageDown(); break;
+    case scPosition: DS->SetRecNo(AScrollPos + 1); break;
+    default: break;
+  }
+  AScrollPos = DS->RecNo() - 1;
 }
 
 void TcxLookupDBGrid::CreateColumnsByFieldNames(const String& AFieldNames) {

@@ -42,6 +42,8 @@ public:
   String GetItemCaption(TObject* AItem) override;
   // Item i is column i of the grid, also after a column moved.
   TObject* GetItem(int AIndex) override;
+  // The data set moved in grid mode: the grid's scroll bar follows its record number.
+  void DoUpdateScrollPosition() override;
 };
 
 class TcxLookupDBGrid : public TcxCustomLookupGrid {
@@ -59,8 +61,14 @@ public:
   // Clears the columns and makes one per name of the ";"-separated list.
   void CreateColumnsByFieldNames(const String& AFieldNames);
   int ColumnIndexByFieldName(const String& AFieldName) const;
+  void DataSetScrolled() { UpdateScrollBars(); }
 
 protected:
+  // In grid mode over a data set that knows record numbers the scroll bar stands for the
+  // whole data set, not for the records loaded.
+  bool ScrollsDataSet();
+  void CalcScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   TClass GetDataControllerClass() override { return TcxLookupGridDBDataController::StaticClass(); }
   TClass GetColumnClass() override { return TcxLookupDBGridColumn::StaticClass(); }
   void DataChanged() override;

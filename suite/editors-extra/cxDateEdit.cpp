@@ -62,7 +62,7 @@ void TcxDateEditPropertiesValues::RestoreDefaults() {
 
 void TcxCustomDateEditProperties::AfterConstruction() {
   TcxCustomPopupEditProperties::AfterConstruction();
-  FCaseInsensitive = true;
+  SetCaseInsensitive(true);
   SetImmediateDropDown(false);
   SetPopupSizeable(false);
   UpdateEditMask();
@@ -102,17 +102,24 @@ void TcxCustomDateEditProperties::Changed() {
 }
 
 void TcxCustomDateEditProperties::UpdateEditMask() {
+  // The mask goes into the masked editor's own properties, which the editor's input mode
+  // reads; the kind first, so that the mask is checked as the kind it belongs to.
   FUpdatingMask = true;
-  switch (FInputKind) {
-    case ikMask:
-      FMaskKind = emkStandard;
-      FEditMask = cxFormatController()->StandardDateEditMask();
-      break;
-    case ikRegExpr:
-      FMaskKind = emkRegExprEx;
-      FEditMask = cxFormatController()->RegExprDateEditMask();
-      break;
-    case ikStandard: FEditMask.clear(); break;
+  try {
+    switch (FInputKind) {
+      case ikMask:
+        SetMaskKind(emkStandard);
+        SetEditMask(cxFormatController()->StandardDateEditMask());
+        break;
+      case ikRegExpr:
+        SetMaskKind(emkRegExprEx);
+        SetEditMask(cxFormatController()->RegExprDateEditMask());
+        break;
+      case ikStandard: SetEditMask(String()); break;
+    }
+  } catch (...) {
+    FUpdatingMask = false;
+    throw;
   }
   FUpdatingMask = false;
 }
@@ -155,7 +162,7 @@ void TcxCustomDateEditProperties::SetShowTime(bool Value) {
 }
 
 Variant TcxCustomDateEditProperties::TextToEditValue(const String& AText) {
-  if (AText.empty()) return Null();
+  if (IsEmptyDateText(AText)) return Null();
   TDateTime D;
   if (cxTextToDateTime(AText, D)) return VarFromDateTime(D);
   if (FDateOnError == deToday) return VarFromDateTime(::Date());
@@ -181,7 +188,7 @@ bool TcxCustomDateEditProperties::IsDisplayValueValid(Variant& ADisplayValue, bo
 }
 
 String TcxCustomDateEditProperties::EditValueToText(const Variant& AValue, bool AEditFocused) {
-  if (IsBlankDate(AValue)) return {};
+  if (IsBlankDate(AValue)) return GetEmptyMaskText();
   const String Error = cxLoadResourceString(&cxSDateConvertError);
   TDateTime D;
   if (AValue.VType() == varString) {
@@ -193,7 +200,14 @@ String TcxCustomDateEditProperties::EditValueToText(const Variant& AValue, bool 
   } else {
     throw EConvertError(Error);
   }
-  if (AEditFocused) return cxDateTimeToText(FInputKind == ikMask, WholeDays(D));
+  if (AEditFocused) {
+    const String Text = cxDateTimeToText(FInputKind == ikMask, WholeDays(D));
+    if (!IsMasked()) return Text;
+    // The masked editor lays the date into its mask as it does any text it is given.
+    Variant Shown;
+    TcxCustomPopupEditProperties::EditValueToDisplayValue(Variant(Text), Shown, true);
+    return VarToStr(Shown);
+  }
   return cxDateTimeToLocaleText(FShowTime ? D : WholeDays(D));
 }
 
@@ -211,7 +225,7 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& ADisplayValue, S
   const bool ForMask = FInputKind == ikMask;
   try {
     const String Text = VarToStr(ADisplayValue);
-    if (!Text.empty()) {
+    if (!IsEmptyDateText(Text)) {
       AError = !cxTextToDate(Text, D);
       if (AError) D = NullDate;
       else if (!FSaveTime) D = WholeDays(D);
@@ -234,7 +248,7 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& ADisplayValue, S
       if (!AError) {
         const String T = VarToStr(ADisplayValue);
         TDateTime H;
-        if (!T.empty()) {
+        if (!IsEmptyDateText(T)) {
           if (!cxTextToDate(T, H)) AError = true;
           else D = FSaveTime ? H : WholeDays(H);
         }
@@ -251,7 +265,7 @@ void TcxCustomDateEditProperties::ValidateDisplayValue(Variant& ADisplayValue, S
     return;
   }
   const bool Destroying = E == nullptr || E->ComponentState().Contains(csDestroying);
-  if (D != NullDate && !VarToStr(ADisplayValue).empty()) {
+  if (D != NullDate && !IsEmptyDateText(VarToStr(ADisplayValue))) {
     if (!FSaveTime) D = WholeDays(D);
     if (GetMaxValue() > GetMinValue() && (D < GetMinValue() || D > GetMaxValue())) {
       AError = true;
@@ -318,7 +332,7 @@ void TcxCustomDateEdit::InternalSetEditValue(const Variant& AValue, bool AFlag) 
 
 void TcxCustomDateEdit::DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) {
   const String Text = VarToStr(ADisplayValue);
-  if (Text.empty() && FKeepTimeOnly) {
+  if (DateProperties()->IsEmptyDateText(Text) && FKeepTimeOnly) {
     FKeepTimeOnly = false;
     AEditValue = VarFromDateTime(FStoredTime);
     return;

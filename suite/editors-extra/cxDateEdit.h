@@ -49,6 +49,9 @@ public:
 
   // Re-derives the edit mask from the input kind and the regional date formats.
   void UpdateEditMask();
+  // The text of an editor that holds no date: the mask's empty text (blanks and literals of a
+  // picture mask), or no text at all.
+  bool IsEmptyDateText(const String& AText) const { return AText.empty() || AText == GetEmptyMaskText(); }
   // Null for the empty text; otherwise the text as a date, or what DateOnError makes of it.
   Variant TextToEditValue(const String& AText);
   // The text an editor shows for the value; throws the conversion error for a value that is
@@ -70,9 +73,6 @@ public:
   void SetSaveTime(bool Value);
   bool ShowTime() const { return FShowTime; }
   void SetShowTime(bool Value);
-  const String& EditMask() const { return FEditMask; }
-  TcxEditMaskKind MaskKind() const { return FMaskKind; }
-  bool MaskCaseInsensitive() const { return FCaseInsensitive; }
 
 private:
   TcxDateEditPropertiesValues* DateAssignedValues() const {
@@ -83,9 +83,6 @@ private:
   TcxInputKind FInputKind = ikRegExpr;
   bool FSaveTime = true;
   bool FShowTime = true;
-  String FEditMask;
-  TcxEditMaskKind FMaskKind = emkStandard;
-  bool FCaseInsensitive = true;
   bool FUpdatingMask = false;
 };
 
@@ -118,7 +115,7 @@ public:
   void PopupWindowShowed(TObject* Sender) override;
 
   // Keeps Date within MinDate..MaxDate when bounds are set.
-  void ApplyValueBounds();
+  void ApplyValueBounds() override;
   // Takes the calendar's chosen day as the editor's value.
   void ApplyCalendarDate(TObject* Sender);
 

@@ -46,6 +46,13 @@ public:
   TcxHyperLinkEditViewInfo() = default;
   // Underlined, in the link colour; a selected unfocused cell keeps its own text colour.
   void AdjustTextFont(TFont* AFont) override;
+  // With SingleClick the whole link acts as a button: the mouse is tracked over it everywhere,
+  // and a second click is a click of its own rather than a double click.
+  bool HasHotButton() override { return SingleClick; }
+  bool IsPointOnButton(TPoint P) override {
+    (void)P;
+    return HasHotButton();
+  }
   TColor LinkColor = 0xFF0000;
   bool SingleClick = false;
 };

@@ -1,5 +1,6 @@
 #include "suite/editors-extra/cxImage.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "platform/gfx/Bitmap.h"
@@ -353,7 +354,48 @@ void TcxImageViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoin
   V->Stretch = Props->Stretch();
   V->ShowFocusRect = Props->ShowFocusRect() && Edit != nullptr && Edit->Focused() && !IsInplace();
   if (V->Center || V->Stretch) V->ScrollX = V->ScrollY = 0;
-  if (auto* Image = dynamic_cast<TcxCustomImage*>(Edit)) V->Picture = Image->Picture();
+  if (auto* Image = dynamic_cast<TcxCustomImage*>(Edit)) {
+    V->Picture = Image->Picture();
+    if (!V->Center && !V->Stretch) {
+      V->ScrollX = Image->ScrollX();
+      V->ScrollY = Image->ScrollY();
+    }
+  }
+}
+
+void TcxImageViewData::GetEditContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                                          const TcxEditSizeProperties& AEditSizeProperties, TSize& ASize) {
+  auto* Image = dynamic_cast<TcxCustomImage*>(Edit);
+  auto PictureSize = [](TPicture* APicture) {
+    TGraphic* G = APicture != nullptr ? APicture->Graphic() : nullptr;
+    return G != nullptr && !G->Empty() ? TSize{G->Width(), G->Height()} : TSize{0, 0};
+  };
+  if (!IsInplace()) {
+    ASize = Image != nullptr ? PictureSize(Image->Picture()) : TSize{0, 0};
+    return;
+  }
+  if (Image != nullptr) {
+    TRect E;
+    GetBorderExtent(E);
+    ASize = {Image->Width() - E.Left - E.Right, Image->Height() - E.Top - E.Bottom};
+    return;
+  }
+  auto* Props = static_cast<TcxCustomImageProperties*>(Properties());
+  ASize = {0, 15};
+  if (AEditValue.VType() == varString) {
+    TPicture Picture;
+    LoadPictureFromValue(&Picture, Props->GraphicClass(), AEditValue);
+    ASize = PictureSize(&Picture);
+    const int W = AEditSizeProperties.Width;
+    if (Props->Stretch() && W > 0 && ASize.cx > 0) {
+      // Halves go to the even neighbour, as the runtime's rounding does.
+      ASize.cy = int(std::nearbyint(double(ASize.cy) * W / ASize.cx));
+      ASize.cx = W;
+    }
+  } else if (!Props->Caption().empty()) {
+    ACanvas->Font()->Assign(Style()->Font());
+    ASize = ACanvas->TextExtent(Props->Caption());
+  }
 }
 
 void TcxImageViewData::CalculateValueDependentInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
@@ -411,11 +453,95 @@ void TcxCustomImage::SetPicture(TPicture* Value) { FPicture->Assign(Value); }
 
 void TcxCustomImage::PictureChanged(TObject* Sender) {
   (void)Sender;
+  PictureLayoutChanged();
   if (FSettingValue) return;
   // A picture given in code, or by a command of the user, becomes the value.
   TcxCustomEdit::InternalSetEditValue(GetEditValue(), true);
   if (FUserAction) SetEditModified(true);
   DoChange();
+  if (HandleAllocated()) Invalidate();
+  if (FUserAction && ImageProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(false))
+    InternalPostEditValue(false);
+}
+
+void TcxCustomImage::PictureLayoutChanged() {
+  if (ComponentState().Contains(csLoading)) return;
+  FScrollX = FScrollY = 0;
+  if (auto* V = dynamic_cast<TcxImageViewInfo*>(ViewInfo())) V->ScrollX = V->ScrollY = 0;
+  if (!HandleAllocated()) return;
+  UpdateScrollBars();
+  SetInnerControlBounds();
+}
+
+void TcxCustomImage::PropertiesChanged(TObject* Sender) {
+  PictureLayoutChanged();
+  TcxCustomEdit::PropertiesChanged(Sender);
+}
+
+void TcxCustomImage::BoundsChanged() {
+  if (HandleAllocated()) CalculateViewInfo({-1, -1}, false);
+  TcxCustomEdit::BoundsChanged();
+}
+
+bool TcxCustomImage::CanAutoSize() {
+  TGraphic* G = FPicture->Graphic();
+  return !(IsDesigning() && (G == nullptr || G->Empty()));
+}
+
+void TcxCustomImage::InitializeViewData(TcxCustomEditViewData* AViewData) {
+  TcxCustomEdit::InitializeViewData(AViewData);
+  // The shown scroll bars take their room from the picture's area.
+  if (IsHScrollBarVisible()) AViewData->HScrollBar = HScrollBar();
+  if (IsVScrollBarVisible()) AViewData->VScrollBar = VScrollBar();
+}
+
+TSize TcxCustomImage::ScrollClientSize() {
+  auto VD = CreateViewData();
+  TcxCustomEdit::InitializeViewData(VD.get());
+  TRect E;
+  VD->GetBorderExtent(E);
+  // As the view info lays it out: the border, then the room of each shown bar.
+  const int W = Width() - E.Left - E.Right - (IsVScrollBarVisible() ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  const int H = Height() - E.Top - E.Bottom - (IsHScrollBarVisible() ? GetSystemMetrics(SM_CYHSCROLL) : 0);
+  return {std::max(0, W), std::max(0, H)};
+}
+
+bool TcxCustomImage::UsesScrollBars() {
+  if (IsInplace() || AutoSize()) return false;
+  TcxCustomImageProperties* P = ImageProperties();
+  TGraphic* G = FPicture->Graphic();
+  return !P->Center() && !P->Stretch() && G != nullptr && !G->Empty();
+}
+
+void TcxCustomImage::CalcScrollBarsParameters() {
+  const TSize Client = ScrollClientSize();
+  TGraphic* G = FPicture->Graphic();
+  if (Client.cx <= 0 || Client.cy <= 0 || !UsesScrollBars()) {
+    SetScrollBarInfo(sbHorizontal, 0, -1, 8, 0, 0, true, true);
+    SetScrollBarInfo(sbVertical, 0, -1, 8, 0, 0, true, true);
+    return;
+  }
+  SetScrollBarInfo(sbHorizontal, 0, G->Width() - 1, 8, Client.cx, FScrollX, true, true);
+  SetScrollBarInfo(sbVertical, 0, G->Height() - 1, 8, Client.cy, FScrollY, true, true);
+}
+
+void TcxCustomImage::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
+  TGraphic* G = FPicture->Graphic();
+  if (G == nullptr || G->Empty()) return;
+  const bool Horizontal = AScrollBarKind == sbHorizontal;
+  int& Offset = Horizontal ? FScrollX : FScrollY;
+  int Pos = AScrollPos;
+  if (AScrollCode == scLineUp) Pos = Offset - 8;
+  else if (AScrollCode == scLineDown) Pos = Offset + 8;
+  const TSize Client = ScrollClientSize();
+  const int Last = Horizontal ? G->Width() - Client.cx : G->Height() - Client.cy;
+  Offset = std::max(0, std::min(Pos, Last));
+  AScrollPos = Offset;
+  if (TcxControlScrollBar* Bar = Horizontal ? HScrollBar() : VScrollBar()) Bar->SetPosition(Offset);
+  if (auto* V = dynamic_cast<TcxImageViewInfo*>(ViewInfo())) {
+    V->ScrollX = ScrollX();
+    V->ScrollY = ScrollY();
+  }
   if (HandleAllocated()) Invalidate();
 }
 

@@ -157,6 +157,10 @@ public:
                  TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
   void CalculateValueDependentInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
                                    TcxCustomEditViewInfo* AViewInfo) override;
+  // The picture's size: the control's picture for a control of its own, else the value's
+  // picture (fitted to the width asked for when stretched) or the caption for a cell.
+  void GetEditContentSize(TcxCanvas* ACanvas, const Variant& AEditValue,
+                          const TcxEditSizeProperties& AEditSizeProperties, TSize& ASize) override;
 };
 
 class TcxCustomImage : public TcxCustomEdit {
@@ -186,6 +190,9 @@ public:
   void CutToClipboard() override;
   void PasteFromClipboard() override;
   virtual void CustomClick();
+  // How far a picture larger than the editor is scrolled (0 when its scroll bar is hidden).
+  int ScrollX() { return IsHScrollBarVisible() ? FScrollX : 0; }
+  int ScrollY() { return IsVScrollBarVisible() ? FScrollY : 0; }
   // The built-in menu, made on its first use (for tests and hosts that show it themselves).
   TPopupMenu* ContextMenu();
   // Asks for a picture file and loads it; saves the picture to a file the user names.
@@ -196,6 +203,15 @@ protected:
   void DoContextPopup(TPoint MousePos, bool& Handled) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
+  bool HasScrollBars() override { return true; }
+  // A bar shown or hidden changes the picture's area, under which the bars are laid.
+  void BoundsChanged() override;
+  void CalcScrollBarsParameters() override;
+  void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
+  void InitializeViewData(TcxCustomEditViewData* AViewData) override;
+  bool CanAutoSize() override;
+  bool CanAutoWidth() override { return true; }
+  void PropertiesChanged(TObject* Sender) override;
 
 private:
   void PictureChanged(TObject* Sender);
@@ -203,6 +219,12 @@ private:
   template <class F>
   void UserAction(F&& AAction);
   void UpdateContextMenu();
+  // The picture moved back to its origin and the editor laid out again for it.
+  void PictureLayoutChanged();
+  // The size of the picture's area inside the border and the shown scroll bars.
+  TSize ScrollClientSize();
+  bool UsesScrollBars();
+  int FScrollX = 0, FScrollY = 0;
   std::unique_ptr<TPicture> FPicture;
   TPopupMenu* FContextMenu = nullptr;  // owned by the control
   TImageList* FMenuImages = nullptr;   // owned by the control

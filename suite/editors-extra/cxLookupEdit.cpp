@@ -77,7 +77,7 @@ void TcxCustomLookupEditLookupData::DropDown() {
     P->SetListEvents([this](TObject* S) { ListClick(S); }, nullptr,
                      [this](TObject* S, bool A) { ListCloseUp(S, A); });
     TcxCustomLookupEdit* E = LookupEdit();
-    P->SetListStyle(E->Style()->Color(), E->Style()->Font());
+    P->SetListStyle(E->PopupLookAndFeel(), E->Style()->Color(), E->Style()->Font());
     P->LockListMouseMove();
     FVisible = true;
     SyncList();

@@ -111,7 +111,9 @@ public:
                              std::function<void(TObject*, bool)> ACloseUp) {
     (void)AClick, (void)AFocusedRowChanged, (void)ACloseUp;
   }
-  virtual void SetListStyle(TColor AColor, TFont* AFont) { (void)AColor, (void)AFont; }
+  virtual void SetListStyle(TcxLookAndFeel* ALookAndFeel, TColor AColor, TFont* AFont) {
+    (void)ALookAndFeel, (void)AColor, (void)AFont;
+  }
   virtual void LockListMouseMove() {}
   virtual void MakeListFocusedRowVisible() {}
   virtual void UnlockListMouse() {}

@@ -386,6 +386,15 @@ bool TcxCustomTimeEdit::IsValidChar(char32_t AChar) {
   return false;
 }
 
+void TcxCustomTimeEdit::PropertiesChanged(TObject* Sender) {
+  if (!IsEditFocused()) UpdateTextFromEditValue();
+  TcxCustomSpinEdit::PropertiesChanged(Sender);
+  if (IcxInnerTextEdit* I = InnerTextEdit()) {
+    I->SetSelStart(int(Utf8Length(GetDisplayText())));
+    I->SetSelLength(0);
+  }
+}
+
 void TcxCustomTimeEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
   if (GetTimePart() == tpAMPM && Shift.Empty()) {
     IcxInnerTextEdit* I = InnerTextEdit();

@@ -87,6 +87,8 @@ public:
   void SetValue(const Variant& V) override;
   bool DoSpin(int AKind) override;
   bool IsValidChar(char32_t AChar) override;
+  // Shown again from the value when not focused; the caret goes to the end of the text.
+  void PropertiesChanged(TObject* Sender) override;
   void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) override;
   void InternalSetEditValue(const Variant& AValue, bool AFlag) override;
   // The mask of a new time format offers its empty text as the value of an editor without

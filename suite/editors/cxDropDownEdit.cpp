@@ -1285,6 +1285,27 @@ bool TcxCustomDropDownEdit::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoi
   return true;
 }
 
+void TcxCustomDropDownEdit::PasteFromClipboard() {
+  if (!UserChanging()) {
+    TcxCustomMaskEdit::PasteFromClipboard();
+    return;
+  }
+  const auto InnerText = [this] { return InnerTextEdit() != nullptr ? InnerTextEdit()->InnerWindow()->Text() : String(); };
+  const String Before = InnerText();
+  TObjectRef Alive(this);
+  TcxCustomMaskEdit::PasteFromClipboard();
+  if (!Alive || InnerText() == Before) return;
+  TcxCustomDropDownEditProperties* P = DropDownProperties();
+  if (!P->ImmediateDropDown() || HasPopupWindow()) return;
+  Perform(DM_DROPDOWN);
+  if (Alive && P->UseLookupData() && HandleAllocated()) PostMessage(Handle(), DM_SYNCHRONIZELOOKUP, 0, 0);
+}
+
+void TcxCustomDropDownEdit::DoStartDock(TDragObject*& DragObject) {
+  CloseUp(false);
+  TcxCustomMaskEdit::DoStartDock(DragObject);
+}
+
 void TcxCustomDropDownEdit::SynchronizeLookupWithText() {
   if (!HasPopupWindow() || LookupData() == nullptr) return;
   const int Old = LookupData()->CurrentItemKey();
@@ -1368,7 +1389,6 @@ void TcxCustomComboBoxProperties::Assign(TPersistent* Source) {
     SetDropDownRows(S->FDropDownRows);
     SetItemHeight(S->FItemHeight);
     FRevertable = S->FRevertable;
-    FDropDownAutoWidth = S->FDropDownAutoWidth;
     OnDrawItem = S->OnDrawItem;
     OnMeasureItem = S->OnMeasureItem;
   } catch (...) {
@@ -1406,6 +1426,21 @@ int TcxComboBoxListBox::GetItemHeight(int AIndex) {
   if (C != nullptr && AIndex >= 0 && C->ComboProperties()->OnMeasureItem)
     C->ComboProperties()->OnMeasureItem(C, AIndex, cxEditMeasureCanvas(), H);
   return H;
+}
+
+void TcxComboBoxListBox::CheckItemHeights() {
+  TcxCustomComboBox* C = ComboBox();
+  const bool MeasureAssigned = C != nullptr && bool(C->ComboProperties()->OnMeasureItem);
+  const int DefaultHeight = GetItemHeight(-1);
+  bool Remeasure;
+  if (FFirstUpdate) Remeasure = MeasureAssigned;
+  else
+    Remeasure = MeasureAssigned || MeasureAssigned != FLastMeasureAssigned ||
+                (!MeasureAssigned && DefaultHeight != FLastItemHeight);
+  if (Remeasure) MeasureItems();
+  FFirstUpdate = false;
+  FLastMeasureAssigned = MeasureAssigned;
+  if (!MeasureAssigned) FLastItemHeight = DefaultHeight;
 }
 
 void TcxComboBoxListBox::SetListItemIndex(int AIndex) {
@@ -1736,7 +1771,7 @@ void TcxPopupEditPopupWindowViewInfo::DrawBorder(TcxCanvas* ACanvas, TRect& R) {
 }
 
 TcxCustomPopupEdit::~TcxCustomPopupEdit() {
-  if (FBorrowed != nullptr) RestorePopupControl();
+  if (FBorrowed.Get() != nullptr) RestorePopupControl();
 }
 
 bool TcxCustomPopupEdit::CanDropDown() { return PopupProperties()->PopupControl() != nullptr; }
@@ -1781,12 +1816,12 @@ void TcxCustomPopupEdit::StorePopupControl() {
 }
 
 void TcxCustomPopupEdit::RestorePopupControl() {
-  TControl* C = FBorrowed;
-  FBorrowed = nullptr;
-  if (C == nullptr || C != PopupProperties()->PopupControl()) return;
+  auto* C = dynamic_cast<TControl*>(FBorrowed.Get());
+  FBorrowed = TObjectRef();
+  if (C == nullptr) return;
   C->SetVisible(false);
   C->SetAlign(FSaved.Align);
-  C->SetParent(FSaved.Parent);
+  C->SetParent(dynamic_cast<TWinControl*>(FSaved.Parent.Get()));
   C->SetBoundsRect(FSaved.Bounds);
   if (FSaved.IsForm) static_cast<TCustomForm*>(C)->SetBorderStyle(FSaved.BorderStyle);
   C->SetVisible(FSaved.Visible);
@@ -1795,7 +1830,8 @@ void TcxCustomPopupEdit::RestorePopupControl() {
 void TcxCustomPopupEdit::InitializePopupWindow() {
   TControl* C = PopupProperties()->PopupControl();
   if (C == nullptr || PopupWindow() == nullptr) return;
-  if (FBorrowed == nullptr) StorePopupControl();
+  if (FBorrowed.Get() != nullptr && FBorrowed.Get() != C) RestorePopupControl();
+  if (FBorrowed.Get() == nullptr) StorePopupControl();
   C->SetParent(PopupWindow());
   C->SetVisible(true);
   TcxCustomDropDownEdit::InitializePopupWindow();

@@ -302,6 +302,8 @@ public:
   bool CanHandlePopupKey(bool AFromWheel) override;
   bool RefreshContainer(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) override;
   TcxContainerStyleValues GetNotStoredStyleValues() const override { return {}; }
+  // Text the user pastes into the closed editor opens the popup, as typing does.
+  void PasteFromClipboard() override;
 
   void SetPopupVisible(bool Value);
   TRect GetPopupOwnerBounds();
@@ -317,6 +319,8 @@ public:
 
 protected:
   void DoExit() override;
+  // Docking starts with the popup closed, without choosing.
+  void DoStartDock(TDragObject*& DragObject) override;
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
@@ -354,11 +358,20 @@ public:
   String GetItem(int AIndex) override;
   int GetItemHeight(int AIndex = -1) override;
   void SetListItemIndex(int AIndex) override;
+  // Measures the rows again when the way they are measured changed since the last time:
+  // a measuring callback (always, the first time only then), a callback set or taken away,
+  // or a new default row height.
+  void CheckItemHeights() override;
   TcxCustomComboBox* ComboBox() const;
 
 protected:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+
+private:
+  bool FFirstUpdate = true;
+  bool FLastMeasureAssigned = false;
+  int FLastItemHeight = 0;
 };
 
 class TcxComboBoxLookupData : public TcxCustomTextEditLookupData {
@@ -394,8 +407,9 @@ public:
   void SetItemHeight(int Value);
   bool Revertable() const { return FRevertable; }
   void SetRevertable(bool Value) { FRevertable = Value; }
-  bool DropDownAutoWidth() const { return FDropDownAutoWidth; }
-  void SetDropDownAutoWidth(bool Value) { FDropDownAutoWidth = Value; }
+  // The popup's automatic size under the combo box's name.
+  bool DropDownAutoWidth() const { return PopupAutoSize(); }
+  void SetDropDownAutoWidth(bool Value) { SetPopupAutoSize(Value); }
   bool DropDownSizeable() const { return PopupSizeable(); }
   void SetDropDownSizeable(bool Value) { SetPopupSizeable(Value); }
   int DropDownWidth() const { return PopupWidth(); }
@@ -412,7 +426,6 @@ private:
   int FDropDownRows = 8;
   int FItemHeight = 0;
   bool FRevertable = false;
-  bool FDropDownAutoWidth = true;
 };
 
 class TcxComboBoxProperties : public TcxCustomComboBoxProperties {
@@ -543,7 +556,7 @@ public:
 
 private:
   struct TSavedState {
-    TWinControl* Parent = nullptr;
+    TObjectRef Parent;
     TAlign Align = alNone;
     TRect Bounds;
     bool Visible = false;
@@ -551,7 +564,9 @@ private:
     TFormBorderStyle BorderStyle = bsSizeable;
   };
   TSavedState FSaved;
-  TControl* FBorrowed = nullptr;
+  // The control now in the popup, which may no longer be PopupControl; it goes back all the
+  // same, unless it was destroyed meanwhile.
+  TObjectRef FBorrowed;
 };
 
 class TcxPopupEdit : public TcxCustomPopupEdit {

@@ -6,6 +6,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/WindowSystem.h"
+#include "suite/data/cxFilter.h"
 #include "suite/data/cxVariants.h"
 #include "suite/editors/cxEditPaintUtils.h"
 
@@ -30,6 +31,13 @@ TRAVEL_IMPLEMENT_CLASS(TcxEditRepository, TComponent)
 TRAVEL_IMPLEMENT_CLASS(TcxInplaceEditList, TObject)
 
 namespace {
+
+// The data library's own texts (filter captions, data errors) go through the suite's loader
+// too, so one localizer translates them with the editors' texts.
+const bool GDataTextsLocalized = [] {
+  cxFilterGetResourceStringProc = &cxLoadResourceString;
+  return true;
+}();
 
 std::vector<TcxCustomEditProperties*>& PropertiesList() {
   // Never freed: properties kept in statics (the grids' default editors) leave at the end of
@@ -99,6 +107,10 @@ WPARAM ShiftStateToMouseKeys(TShiftState AShift) {
   if (AShift.Contains(ssMiddle)) R |= MK_MBUTTON;
   return R;
 }
+
+bool IsRegionEmpty(const TRegion& ARegion) { return IsRectEmpty(ARegion.GetRgnBox()); }
+
+void CombineRegionOr(TRegion& ARegion, const TRegion& AOther) { ARegion.Combine(ARegion, AOther, RGN_OR); }
 
 void SendKeyDown(TWinControl* AControl, Word AKey) { SendMessage(AControl->Handle(), WM_KEYDOWN, AKey, 0); }
 void SendChar(TWinControl* AControl, char32_t AChar) { SendMessage(AControl->Handle(), WM_CHAR, WPARAM(AChar), 0); }
@@ -747,7 +759,8 @@ bool TcxCustomEditViewInfo::IsPointOnButton(TPoint P) {
 bool TcxCustomEditViewInfo::NeedsHint(TcxCanvas* ACanvas, TPoint P, String& AText) {
   AText.clear();
   TRect Bounds;
-  return GetHintTextAndBounds(ACanvas, P, AText, Bounds);
+  bool MultiLine = false;
+  return GetHintTextAndBounds(ACanvas, P, TRect(), AText, MultiLine, Bounds);
 }
 
 bool TcxCustomEditViewInfo::RepaintChanges(TWinControl* AControl, TcxCustomEditViewInfo* AOldViewInfo,
@@ -2071,6 +2084,14 @@ void TcxCustomEdit::DoExit() {
   if (!Alive) return;
   FEditModified = false;
   FUserChanging = SavedUser;
+}
+
+bool TcxCustomEdit::ExecuteAction(TBasicAction* Action) {
+  return TcxContainer::ExecuteAction(Action) || (FDataBinding && FDataBinding->ExecuteAction(Action));
+}
+
+bool TcxCustomEdit::UpdateAction(TBasicAction* Action) {
+  return TcxContainer::UpdateAction(Action) || (FDataBinding && FDataBinding->UpdateAction(Action));
 }
 
 void TcxCustomEdit::DoFocusChanged() {

@@ -495,9 +495,14 @@ public:
   virtual bool HasHotButton();
   virtual bool IsPointOnButton(TPoint P);
   virtual bool NeedsHint(TcxCanvas* ACanvas, TPoint P, String& AText);
-  virtual bool GetHintTextAndBounds(TcxCanvas* ACanvas, TPoint P, String& AText, TRect& ABounds) {
-    (void)ACanvas, (void)P, (void)ABounds;
+  // Whether the value at P needs a hint because it does not show whole within AVisibleRect
+  // (the part of the view info its host shows; empty: all of it), with the hint's text, its
+  // kind and the bounds of the text.
+  virtual bool GetHintTextAndBounds(TcxCanvas* ACanvas, TPoint P, const TRect& AVisibleRect, String& AText,
+                                    bool& AIsMultiLine, TRect& ABounds) {
+    (void)ACanvas, (void)P, (void)AVisibleRect, (void)ABounds;
     AText.clear();
+    AIsMultiLine = false;
     return false;
   }
   virtual void AdjustTextFont(TFont* AFont) { (void)AFont; }
@@ -838,6 +843,9 @@ public:
   TcxContainerStyleValues GetNotStoredStyleValues() const override;
   TcxContainerStyleValues GetNotPublishedStyleValues() const { return GetNotStoredStyleValues(); }
   void DoFocusChanged() override;
+  // A command the editor does not serve itself goes to its data binding.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
   void MouseTrackingLeave() override;
 
   bool CanProcessMouseWheel(TShiftState Shift);
@@ -1043,6 +1051,10 @@ TShiftState ButtonIndexToShift(int AIndex);
 WPARAM ShiftStateToMouseKeys(TShiftState AShift);
 void SendKeyDown(TWinControl* AControl, Word AKey);
 void SendChar(TWinControl* AControl, char32_t AChar);
+// Whether the region's bounding box is empty.
+bool IsRegionEmpty(const TRegion& ARegion);
+// ARegion := ARegion united with AOther.
+void CombineRegionOr(TRegion& ARegion, const TRegion& AOther);
 
 // Type descriptors for the published properties of the editors.
 #include "platform/rtl/Properties.h"

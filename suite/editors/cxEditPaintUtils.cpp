@@ -512,10 +512,30 @@ void DrawEditButtonContent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
       break;
     }
     case bkDown: {
-      TRect A = R;
-      const TSize Sz = CalcArrowSize({R.Right - R.Left, R.Bottom - R.Top}, adrDown);
-      const TPoint O = GetCenteredOrigin(R, Sz, Pressed);
-      A = TRect{O.X, O.Y, O.X + Sz.cx, O.Y + Sz.cy};
+      // The arrow's area is as wide as the whole button (less the outer line at each end of
+      // a hot-flat group), centred on the content: an odd pixel goes right while pressed and
+      // left otherwise, and a pressed arrow moves one pixel right (when the sides were even)
+      // and one down. In a cell the area takes the button's whole height the same way.
+      auto Widen = [Pressed](int& ALow, int& AHigh, int AFull) {
+        const int Diff = AFull - (AHigh - ALow);
+        if (Diff <= 0) return;
+        const int Low = Pressed ? Diff / 2 : Diff - Diff / 2;
+        ALow -= Low;
+        AHigh += Diff - Low;
+      };
+      TRect Area = R;
+      int FullWidth = B->Bounds.Right - B->Bounds.Left;
+      if (B->Style == btsHotFlat && !B->Native) FullWidth -= (B->LeftEnd ? 1 : 0) + (B->RightEnd ? 1 : 0);
+      const int DiffX = FullWidth - (R.Right - R.Left);
+      Widen(Area.Left, Area.Right, FullWidth);
+      if (B->IsInplace) Widen(Area.Top, Area.Bottom, B->Bounds.Bottom - B->Bounds.Top);
+      if (Pressed) {
+        if (DiffX % 2 == 0) OffsetRect(Area, 1, 0);
+        OffsetRect(Area, 0, 1);
+      }
+      const TSize Sz = CalcArrowSize({Area.Right - Area.Left, Area.Bottom - Area.Top}, adrDown);
+      const TPoint O{Area.Left + (Area.Right - Area.Left - Sz.cx) / 2, Area.Top + (Area.Bottom - Area.Top - Sz.cy) / 2};
+      TRect A = TRect{O.X, O.Y, O.X + Sz.cx, O.Y + Sz.cy};
       auto Arrow = [&](int DX, int DY, TColor C) {
         for (int Row = 0; Row < Sz.cy; ++Row)
           cxFillRect(ACanvas, TRect{A.Left + DX + Row, A.Top + DY + Row, A.Right + DX - Row, A.Top + DY + Row + 1}, C);
@@ -627,8 +647,16 @@ void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewDa
                               bool AAddMargins, const TcxEditSizeProperties& AEditSizeProperties, int ATextFlags) {
   ACanvas->SetFont(AViewData->Style()->Font());
   const int LineHeight = ACanvas->TextHeight("Zg");
+  // A text that cannot be typed is drawn one pixel further right (its left text margin):
+  // it needs that pixel, and has one less of a given width.
+  int Extra = 0;
+  if (auto* TextData = dynamic_cast<TcxCustomTextEditViewData*>(AViewData); TextData != nullptr && !AViewData->IsInplace()) {
+    const TcxTextEditingStyle S = TextData->TextProperties()->GetEditingStyle();
+    if ((S == tesFixedList || S == tesNoEdit) && !(TextData->HasComboBoxLook() && AViewData->NativeStyle())) Extra = 1;
+  }
   int Width = AEditSizeProperties.Width;
-  if (Width < 0) {
+  if (Width >= 0) Width -= Extra;
+  if (Width < 0 && AEditSizeProperties.Width < 0) {
     ASize.cy = LineHeight;
     if (AText.empty()) ASize.cx = 0;
     else if (ATextFlags & cxtfSingleLine) ASize.cx = ACanvas->TextWidth(AText);
@@ -672,11 +700,31 @@ void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewDa
     }
     ASize.cy = Rows * RowHeight;
   }
+  ASize.cx += Extra;
   if (AAddMargins) {
     const TRect M = GetTextContentMargins(AViewData);
     ASize.cx += M.Left;
     ASize.cy += M.Top;
   }
+}
+
+void AdjustTextEditDrawFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {
+  int& Flags = AViewInfo->TextLayoutFlags;
+  const TRect T = AViewInfo->TextRect;
+  if (AViewInfo->Text.empty() || T.Right <= T.Left) return;
+  if (AViewInfo->Font != nullptr) ACanvas->SetFont(AViewInfo->Font);
+  TDeviceContext* DC = ACanvas->Handle();
+  DC->SelectFont(ACanvas->Font()->LogFont());
+  // The rows the text takes in the text area's width, laid out as they are drawn.
+  TRect R{0, 0, T.Right - T.Left, 1 << 20};
+  const int Layout = (CanvasFlagsToTextLayoutFlags(Flags & ~cxtfSingleLine) & ~cxtlVertMask) | cxtlWordBreak |
+                     cxtlWholeRows | cxtlCalcRect | cxtlReturnRowCount |
+                     (AViewInfo->BreakInsideWords ? cxtlBreakInsideWords : 0);
+  const int Rows = DrawTextLayout(DC, AViewInfo->Text, R, Layout, 0, 0, 0, 0, AViewInfo->MaxLineCount);
+  if (Rows > 1 && (Flags & cxtfSingleLine)) Flags = (Flags & ~cxtfSingleLine) | cxtfWordBreak;
+  TTextMetric Tm;
+  DC->GetTextMetrics(Tm);
+  if (Rows * int(Tm.tmHeight) > T.Bottom - T.Top) Flags = (Flags & ~(cxtfVCenter | cxtfBottom)) | cxtfTop;
 }
 
 int CanvasFlagsToTextLayoutFlags(int AFlags) {

@@ -91,6 +91,10 @@ void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewDa
                               TSize& ASize, bool AAddMargins, const TcxEditSizeProperties& AEditSizeProperties,
                               int ATextFlags);
 void DrawTextEditViewInfo(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
+// A one-line text in a cell that may take several lines: it wraps when it needs more than
+// one row, and starts at the top when its rows are taller than the text area (a centred or
+// bottom-aligned text would otherwise lose its first rows above the cell).
+void AdjustTextEditDrawFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
 // The canvas text flags (cxtf...) as the text layout's flags.
 int CanvasFlagsToTextLayoutFlags(int AFlags);
 void DrawTextEditViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);

@@ -446,11 +446,11 @@ void TcxCustomMaskEdit::PropertiesChanged(TObject* Sender) {
       SavedStart = SelStart();
       SavedLength = SelLength();
     }
+    // The empty value a mask left pending (set before the editor had a window) fills an
+    // editor that holds no value yet; a value the editor holds is never replaced by it.
     if (FLoadingProperties) {
       FMode->DropPendingValue();
-    } else if (!IsInnerEditMissing()) {
-      if (!EditValue().IsNull() && IsMasked()) FMode->PushPendingValue();
-    } else if (IsMasked()) {
+    } else if (IsInnerEditMissing() && IsMasked() && EditValue().IsNull()) {
       FMode->PushPendingValue();
     }
   } catch (...) {

@@ -169,13 +169,30 @@ void TcxCustomInnerMemo::SetEditValue(const Variant& AValue) {
   if (Text == TControl::Text()) return;
   TcxCustomMemo* E = Container();
   if (E != nullptr) E->LockChangeEvents(true);
+  const bool Saved = FForwardingText;
+  FForwardingText = true;
   try {
     TControl::SetText(Text);
   } catch (...) {
+    FForwardingText = Saved;
     if (E != nullptr) E->LockChangeEvents(false, true);
     throw;
   }
+  FForwardingText = Saved;
   if (E != nullptr) E->LockChangeEvents(false, true);
+}
+
+void TcxCustomInnerMemo::ForwardText() {
+  TcxCustomMemo* E = Container();
+  if (E == nullptr || FForwardingText || E->IsDestroying()) return;
+  FForwardingText = true;
+  try {
+    E->AssignEditValue(Variant(Text()));
+  } catch (...) {
+    FForwardingText = false;
+    throw;
+  }
+  FForwardingText = false;
 }
 
 void TcxCustomInnerMemo::LockBounds(bool ALock) {
@@ -220,6 +237,40 @@ void TcxCustomInnerMemo::Dispatch(TMessage& Message) {
       TObjectRef Alive(this);
       TCustomMemo::Dispatch(Message);
       if (Alive) UpdateInplaceMargins();
+      return;
+    }
+    case CM_TEXTCHANGED: {
+      // A new text, not an edit of the text: it is the editor's value from now on.
+      const bool NewText = !EditingText();
+      TObjectRef Alive(this);
+      TCustomMemo::Dispatch(Message);
+      if (Alive && NewText) ForwardText();
+      return;
+    }
+    case EM_REPLACESEL: {
+      // One LF CR pair is two line breaks; the text is inserted and the whole text stored
+      // as the value, quietly.
+      String Text = Message.LParam != 0 ? String(reinterpret_cast<const char*>(Message.LParam)) : String();
+      String Converted;
+      Converted.reserve(Text.size());
+      for (size_t I = 0; I < Text.size(); ++I) {
+        if (Text[I] == '\r' && I + 1 < Text.size() && Text[I + 1] == '\n') {
+          Converted += "\r\n";
+          ++I;
+        } else if (Text[I] == '\n' && I + 1 < Text.size() && Text[I + 1] == '\r') {
+          Converted += "\r\n\r\n";
+          ++I;
+        } else {
+          Converted += Text[I];
+        }
+      }
+      const LPARAM Saved = Message.LParam;
+      Message.LParam = reinterpret_cast<LPARAM>(Converted.c_str());
+      TObjectRef Alive(this);
+      TCustomMemo::Dispatch(Message);
+      if (!Alive) return;
+      Message.LParam = Saved;
+      if (E != nullptr && !E->IsDestroying()) E->StoreInnerTextAsEditValue();
       return;
     }
     case WM_GETDLGCODE:
@@ -462,6 +513,10 @@ void TcxCustomMemo::TakeEditValueFromReadLines() {
     DisplayValueToEditValue(Variant(GetDisplayText()), Value);
     FEditValue = Value;
   }
+}
+
+void TcxCustomMemo::StoreInnerTextAsEditValue() {
+  if (InnerEdit() != nullptr) FEditValue = InnerEdit()->GetEditValue();
 }
 
 void TcxCustomMemo::Loaded() {

@@ -137,9 +137,13 @@ private:
   void PaintScrollBarCorner();
   // A memo in a grid cell uses the cell's whole width: no margins once its font is set.
   void UpdateInplaceMargins();
+  // A text set on the memo from outside (Lines, Text) becomes the editor's value; the
+  // editor's own writes, and the value it is given that way, are not passed back.
+  void ForwardText();
   bool FAutoSelect = false;
   bool FEditorHandledKey = false;
   int FBoundsLockCount = 0;
+  bool FForwardingText = false;
 };
 
 class TcxCustomMemo : public TcxCustomTextEdit {
@@ -189,6 +193,8 @@ protected:
 
 private:
   void TakeEditValueFromReadLines();
+  // Text inserted into the inner memo by its lines is stored as the value, without events.
+  void StoreInnerTextAsEditValue();
   bool FClearingSelection = false;
   bool FLayingScrollBars = false;
 };

@@ -313,14 +313,7 @@ void TcxSpinEditViewInfo::DrawButtonBorder(TcxCanvas* ACanvas, int AButtonIndex,
                                            TcxEditButtonStyle AStyle) {
   TcxEditButtonViewInfo* B = Button(AButtonIndex);
   if (B->ThemePart != 0) {
-    TRect R = ABounds;
-    // The second of two joined buttons leaves the seam's pixel to it.
-    const TPoint S0 = DelimiterLine[0], S1 = DelimiterLine[1];
-    if (S0.X != S1.X || S0.Y != S1.Y) {
-      if (Position == sbpVert && B->ButtonIndex == skDown && R.Top == S0.Y) R.Top += 1;
-      else if (Position == sbpHorzRight && B->ButtonIndex == skUp && R.Left == S0.X) R.Left += 1;
-    }
-    DrawThemeBackground(OpenTheme(totSpin), ACanvas->Handle(), B->ThemePart, B->ThemeState, R, nullptr);
+    DrawThemeBackground(OpenTheme(totSpin), ACanvas->Handle(), B->ThemePart, B->ThemeState, ABounds, nullptr);
     return;
   }
   switch (AStyle) {
@@ -458,14 +451,14 @@ void TcxSpinEditViewData::CalculateButtonsViewInfo(TcxCanvas* ACanvas, const TRe
     if (B->ButtonIndex == skDown) Down = B.get();
   }
   if (Up == nullptr || Down == nullptr || IsRectEmpty(Up->Bounds) || IsRectEmpty(Down->Bounds)) return;
-  // The seam between the two themed boxes: the first row of the lower one, or the first
-  // column of the right one.
+  // The seam between the two themed boxes: the row under the upper one, or the column right
+  // of the left one.
   if (V->Position == sbpVert) {
-    V->DelimiterLine[0] = TPoint{Down->Bounds.Left, Down->Bounds.Top};
-    V->DelimiterLine[1] = TPoint{Down->Bounds.Right - 1, Down->Bounds.Top};
+    V->DelimiterLine[0] = TPoint{Up->Bounds.Left, Up->Bounds.Bottom};
+    V->DelimiterLine[1] = TPoint{Up->Bounds.Right - 1, Up->Bounds.Bottom};
   } else {
-    V->DelimiterLine[0] = TPoint{Up->Bounds.Left, Up->Bounds.Top};
-    V->DelimiterLine[1] = TPoint{Up->Bounds.Left, Up->Bounds.Bottom - 1};
+    V->DelimiterLine[0] = TPoint{Down->Bounds.Right, Down->Bounds.Top};
+    V->DelimiterLine[1] = TPoint{Down->Bounds.Right, Down->Bounds.Bottom - 1};
   }
 }
 
@@ -512,10 +505,24 @@ void TcxSpinEditViewData::CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEdi
   }
   const int ButtonWidth = GetEditButtonWidth(ACanvas, Up);
   const int H = R.Bottom - R.Top;
+  // The theme's spin parts are drawn apart, with a one-pixel seam between the two boxes.
+  const bool Themed = Up->Native && OpenTheme(totSpin) != 0;
   V->ArrowSize = CalcArrowSize({ButtonWidth + 2, H / 2 + 2}, adrUp).cy;
-  const int ArrowWidth = 4 * V->ArrowSize - 3;
+  int ArrowWidth;
+  if (Themed) {
+    // Half the height the text line takes inside the frame and the buttons' margins.
+    ACanvas->SetFont(Style()->Font());
+    TRect Client, Buttons;
+    GetBorderExtent(Client);
+    GetEditButtonsExtent(ACanvas, Buttons);
+    const int Line = ACanvas->TextHeight("Zg") + GetTextContentMargins(this).Top + Client.Top + Client.Bottom -
+                     Buttons.Top - Buttons.Bottom - 1;
+    ArrowWidth = (Line + 1) / 2;
+  } else {
+    ArrowWidth = 4 * V->ArrowSize - 3;
+  }
   const int FastWidth = (3 * ArrowWidth + 1) / 2;
-  const bool HotFlat = Up->Style == btsHotFlat;
+  const bool HotFlat = !Themed && Up->Style == btsHotFlat;
   auto Place = [](TcxEditButtonViewInfo* B, const TRect& Bounds) { B->Bounds = B->VisibleBounds = Bounds; };
   if (FastUp != nullptr) {
     Place(FastUp, TRect{R.Right - FastWidth, R.Top, R.Right, R.Bottom});
@@ -523,9 +530,10 @@ void TcxSpinEditViewData::CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEdi
   }
   if (Pos == sbpVert) {
     const TRect Column{R.Right - ButtonWidth, R.Top, R.Right, R.Bottom};
-    int Mid = R.Top + H / 2;
+    const int Seam = Themed ? 1 : 0;
+    const int Mid = R.Top + (H - Seam) / 2;
     Place(Up, TRect{Column.Left, Column.Top, Column.Right, Mid});
-    Place(Down, TRect{Column.Left, Mid, Column.Right, Column.Bottom});
+    Place(Down, TRect{Column.Left, Mid + Seam, Column.Right, Column.Bottom});
     if (HotFlat && (Down->Bounds.Bottom - Down->Bounds.Top) > (Up->Bounds.Bottom - Up->Bounds.Top)) {
       Up->Bounds.Bottom += 1, Up->VisibleBounds.Bottom += 1;
       Down->Bounds.Top += 1, Down->VisibleBounds.Top += 1;
@@ -536,7 +544,9 @@ void TcxSpinEditViewData::CalculateButtonBounds(TcxCanvas* ACanvas, TcxCustomEdi
   }
   Place(Up, TRect{R.Right - ArrowWidth, R.Top, R.Right, R.Bottom});
   R.Right -= ArrowWidth;
-  if (Pos == sbpHorzLeftRight && HotFlat) {
+  if (Themed) {
+    R.Right -= 1;
+  } else if (Pos == sbpHorzLeftRight && HotFlat) {
     Up->Bounds.Left -= 1, Up->VisibleBounds.Left -= 1;
     R.Right -= 1;
   }

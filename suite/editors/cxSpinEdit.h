@@ -184,7 +184,7 @@ public:
 
   bool ConvertDisplayText(const Variant& ADisplayValue, bool ARaiseOnError, String& AErrorText, Variant& AValue);
   bool CalculateNewValue(int AKind, Variant& ANewValue);
-  void ApplyValueBounds();
+  void ApplyValueBounds() override;
   void StopSpinning();
   int KeySpinButton() const { return FKeySpinButton; }
   bool TextTyped() const { return FTextTyped; }

@@ -9,6 +9,7 @@
 #include "platform/ui/Clipbrd.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/editors/cxEditPaintUtils.h"
+#include "suite/editors/cxTextLayout.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxTextEditPropertiesValues, TcxCustomEditPropertiesValues)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomEditListBox, TcxCustomInnerListBox)
@@ -254,11 +255,13 @@ void TcxCustomEditListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State
   if (DoDrawItem(Index, Rect, State)) return;
   Canvas()->FillRect(Rect);
   if (Index < 0 || Index >= Items()->Count()) return;
+  // The text keeps two pixels from its leading side: the right one in right-to-left reading.
   TRect R = Rect;
-  R.Left += 2;
+  if (UseRightToLeftReading()) R.Right -= 2;
+  else R.Left += 2;
   Canvas()->Brush()->SetStyle(bsClear);
   TcxCanvas C(Canvas());
-  C.DrawText(GetItem(Index), R, cxtfSingleLine | cxtfVCenter | cxtfLeft);
+  C.DrawText(GetItem(Index), R, cxtfSingleLine | cxtfVCenter | (UseRightToLeftAlignment() ? cxtfRight : cxtfLeft));
   Canvas()->Brush()->SetStyle(bsSolid);
 }
 
@@ -633,21 +636,50 @@ void TcxCustomTextEditViewInfo::ShiftBy(int DX, int DY) {
   OffsetRect(TextRect, DX, DY);
 }
 
-bool TcxCustomTextEditViewInfo::GetHintTextAndBounds(TcxCanvas* ACanvas, TPoint P, String& AText, TRect& ABounds) {
+bool TcxCustomTextEditViewInfo::GetHintTextAndBounds(TcxCanvas* ACanvas, TPoint P, const TRect& AVisibleRect,
+                                                     String& AText, bool& AIsMultiLine, TRect& ABounds) {
   AText.clear();
+  AIsMultiLine = false;
   P.X -= OffsetX;
   P.Y -= OffsetY;
-  if (!PtInRect(TextRect, P) || Text.empty()) return false;
+  TRect Visible = TextRect;
+  if (AVisibleRect != TRect()) {
+    TRect R = AVisibleRect;
+    OffsetRect(R, -OffsetX, -OffsetY);
+    if (!IntersectRect(Visible, R, TextRect)) return false;
+  }
+  if (!PtInRect(Visible, P) || Text.empty()) return false;
   if (Font != nullptr) ACanvas->SetFont(Font);
-  bool Needs = false;
-  if (TextLayoutFlags & cxtfSingleLine) {
-    Needs = ACanvas->TextWidth(Text) > TextRect.Right - TextRect.Left;
-  } else {
-    TRect R{TextRect.Left, TextRect.Top, TextRect.Right, TextRect.Top};
-    ACanvas->CalcTextRect(Text, R, TextLayoutFlags | cxtfWordBreak);
-    Needs = R.Bottom > TextRect.Bottom || R.Right > TextRect.Right;
+  TDeviceContext* DC = ACanvas->Handle();
+  DC->SelectFont(ACanvas->Font()->LogFont());
+  const bool SingleLine = (TextLayoutFlags & cxtfSingleLine) != 0;
+  // The rows as the cell lays them out, from the top and as deep as they go; an end ellipsis
+  // would only hide what does not fit.
+  int Flags = CanvasFlagsToTextLayoutFlags(TextLayoutFlags & ~cxtfEndEllipsis) & ~cxtlVertMask;
+  if (BreakInsideWords) Flags |= cxtlBreakInsideWords;
+  if (KeepLeft) Flags |= cxtlKeepLeft;
+  const TRect Layout{TextRect.Left, TextRect.Top, TextRect.Right, TextRect.Top + 0x3FFFFFF};
+  TcxTextParams Params = InitTextParams(DC, Flags | cxtlReturnRowCount);
+  TcxTextRows Rows;
+  bool Needs = !MakeTextRows(DC, Text, Layout, MaxLineCount, Rows, Params);
+  if (!Needs) {
+    for (TcxTextRow& Row : Rows) {
+      String S = Text.substr(size_t(Row.Start), size_t(Row.Length));
+      while (!S.empty() && (S.back() == ' ' || S.back() == '\t' || S.back() == '\r' || S.back() == '\n')) S.pop_back();
+      Row.Width = ACanvas->TextWidth(S);
+    }
+    PlaceTextRows(Layout, Params, Rows);
+    int Bottom = TextRect.Top;
+    for (const TcxTextRow& Row : Rows) {
+      Bottom += Params.RowHeight;
+      if (Row.Width > TextRect.Right - TextRect.Left || Row.Left + Row.Width > Visible.Right || Bottom > Visible.Bottom) {
+        Needs = true;
+        break;
+      }
+    }
   }
   if (!Needs) return false;
+  AIsMultiLine = !SingleLine;
   AText = Text;
   ABounds = TextRect;
   OffsetRect(ABounds, OffsetX, OffsetY);
@@ -713,12 +745,13 @@ void TcxCustomTextEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABoun
 
 void TcxCustomTextEditViewData::CalculateValueDependentInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
                                                             TcxCustomEditViewInfo* AViewInfo) {
-  (void)ACanvas;
   auto* V = static_cast<TcxCustomTextEditViewInfo*>(AViewInfo);
   const bool F = Edit != nullptr ? Edit->IsEditFocused() : Focused;
   if (FieldFormatsValue) V->Text = VarToStr(AEditValue);
   else V->Text = VarToStr(TextProperties()->PrepareDisplayValue(AEditValue, F));
   TextProperties()->PrepareDisplayText(V->Text);
+  if ((HostPaintOptions & 2) && !TextProperties()->IsMultiLine())
+    AdjustTextEditDrawFlags(ACanvas != nullptr ? ACanvas : cxEditMeasureCanvas(), V);
   V->SelStart = HighlightedTextStart;
   V->SelLength = HighlightedTextLength;
   if (V->SelLength != 0) {
@@ -736,6 +769,12 @@ void TcxCustomTextEditViewData::GetEditContentSize(TcxCanvas* ACanvas, const Var
   TextProperties()->PrepareDisplayText(Text);
   CalculateTextContentSize(ACanvas, this, Text, ASize, true, AEditSizeProperties, GetDrawTextFlags());
   LargerSize(ASize, Inherited);
+}
+
+void TcxCustomTextEditViewData::GetClientExtent(TcxCustomEditViewInfo* AViewInfo, TRect& AExtent) {
+  TcxCustomEditViewData::GetClientExtent(AViewInfo, AExtent);
+  // A themed combo box's frame keeps its right pixel out of the text area.
+  if (!IsInplace() && HasComboBoxLook() && NativeStyle()) ++AExtent.Right;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -759,6 +798,18 @@ TcxContainer* TcxCustomInnerTextEdit::OwnerContainer() { return Container(); }
 bool TcxCustomInnerTextEdit::CanFocus() const {
   TcxCustomTextEdit* E = Container();
   return E != nullptr ? E->CanFocusEx() : TCustomEdit::CanFocus();
+}
+
+bool TcxCustomInnerTextEdit::ExecuteAction(TBasicAction* Action) {
+  if (TCustomEdit::ExecuteAction(Action)) return true;
+  TcxCustomTextEdit* E = Container();
+  return E != nullptr && E->DataBinding() != nullptr && E->DataBinding()->ExecuteAction(Action);
+}
+
+bool TcxCustomInnerTextEdit::UpdateAction(TBasicAction* Action) {
+  if (TCustomEdit::UpdateAction(Action)) return true;
+  TcxCustomTextEdit* E = Container();
+  return E != nullptr && E->DataBinding() != nullptr && E->DataBinding()->UpdateAction(Action);
 }
 
 void TcxCustomInnerTextEdit::SetEditValue(const Variant& AValue) { TControl::SetText(VarToStr(AValue)); }
@@ -1160,6 +1211,12 @@ void TcxCustomTextEdit::UpdateFromLookupData(TObject* Sender) {
   CheckHotTrack();
 }
 
+void TcxCustomTextEdit::ApplyValueBoundsIfSet() {
+  TcxCustomTextEditProperties* P = ActiveProperties();
+  if (IsDesigning() && P->SupportsValueBounds() && InnerTextEdit() != nullptr && P->GetMaxValue() != P->GetMinValue())
+    ApplyValueBounds();
+}
+
 void TcxCustomTextEdit::ResetFindSelection() {
   if (ActiveProperties()->UseLookupData()) SetFindSelection(false);
 }
@@ -1433,6 +1490,7 @@ void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
     I->SetHideSelection(P->HideSelection());
     I->SetMaxLength(P->GetMaxLength());
     I->SetReadOnly(P->GetReadOnly());
+    ApplyValueBoundsIfSet();
     if (!IsPosting()) RestoreTextAfterPropertiesChange();
     RefreshTextViewInfo();
   }
@@ -1496,6 +1554,28 @@ void TcxCustomTextEdit::AdjustInnerEditPosition(int AHeight) {
   FAdjustingInnerEditPosition = false;
 }
 
+std::optional<TRect> TcxCustomTextEdit::GetChildClipRect(const TRect& R, TControl* AControl) {
+  // In a cell the text keeps off the cell's top and bottom pixel.
+  TRect Area = R;
+  if (IsInplace() && dynamic_cast<TcxCustomInnerTextEdit*>(AControl) != nullptr && InnerTextEdit() != nullptr &&
+      AControl == InnerTextEdit()->InnerWindow()) {
+    ++Area.Top;
+    --Area.Bottom;
+  }
+  std::optional<TRect> Clip = TcxCustomEdit::GetChildClipRect(Area, AControl);
+  const TcxTextEditingStyle S = ActiveProperties()->GetEditingStyle();
+  auto* V = dynamic_cast<TcxCustomTextEditViewInfo*>(ViewInfo());
+  if (InnerTextEdit() == nullptr || AControl != InnerTextEdit()->InnerWindow() || !IsInnerEditShown() ||
+      IsInplace() || V == nullptr || !V->NativeStyle || !V->ComboBoxLook || (S != tesEdit && S != tesEditList))
+    return Clip;
+  // The themed combo frame's inner line at the right and bottom stays visible.
+  TRect C = Clip.value_or(TRect{0, 0, AControl->Width(), AControl->Height()});
+  if (IsRectEmpty(C)) return Clip;
+  --C.Right;
+  --C.Bottom;
+  return C;
+}
+
 bool TcxCustomTextEdit::RefreshContainer(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) {
   if (!HandleAllocated() || IsDestroying()) return false;
   const bool Result = TcxCustomEdit::RefreshContainer(P, AButton, AShift, AIsMouseEvent);
@@ -1517,6 +1597,11 @@ bool TcxCustomTextEdit::KeyDownChangesValue(Word Key, TShiftState Shift) {
     if (Key == VK_UP || Key == VK_DOWN) return !HasPopupWindow() && !Shift.Contains(ssAlt);
   }
   return false;
+}
+
+void TcxCustomTextEdit::KeyPress(char32_t& Key) {
+  if (Key == 27 && IsEscapeHandled() && FKeyClosedPopup && !HasPopupWindow()) FKeyClosedPopup = false;
+  TcxCustomEdit::KeyPress(Key);
 }
 
 bool TcxCustomTextEdit::KeyPressChangesValue(char32_t Key) {

@@ -282,7 +282,8 @@ public:
   TcxCustomTextEditViewInfo() = default;
   void Paint(TcxCanvas* ACanvas) override;
   void ShiftBy(int DX, int DY) override;
-  bool GetHintTextAndBounds(TcxCanvas* ACanvas, TPoint P, String& AText, TRect& ABounds) override;
+  bool GetHintTextAndBounds(TcxCanvas* ACanvas, TPoint P, const TRect& AVisibleRect, String& AText,
+                            bool& AIsMultiLine, TRect& ABounds) override;
   virtual void DrawText(TcxCanvas* ACanvas);
 
   bool ComboBoxLook = false;
@@ -291,8 +292,8 @@ public:
   int TextLayoutFlags = 0;
   // Wrapped rows may break inside a word too long for a row (a web address in a memo).
   bool BreakInsideWords = false;
-  // A row wider than the text rectangle starts at its left edge whatever the alignment, so
-  // that the start of the text shows.
+  // A row wider than the text rectangle starts at its left edge whatever the alignment, and a
+  // row taller than it at its top, so that the start of the text shows.
   bool KeepLeft = false;
   TcxTextEditingStyle EditingStyle = tesEdit;
   bool HasPopupWindow = false;
@@ -315,7 +316,7 @@ public:
   virtual void SetViewInfoText(const Variant& AValue, TcxCustomTextEditViewInfo* AViewInfo);
   virtual int GetDrawTextFlags();
   virtual bool BreaksInsideWords() { return false; }
-  virtual bool KeepsTextLeft() { return false; }
+  virtual bool KeepsTextLeft() { return true; }
   void CacheSettings() override;
   void Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
                  TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) override;
@@ -323,6 +324,7 @@ public:
                           const TcxEditSizeProperties& AEditSizeProperties, TSize& ASize) override;
   void CalculateValueDependentInfo(TcxCanvas* ACanvas, const Variant& AEditValue,
                                    TcxCustomEditViewInfo* AViewInfo) override;
+  void GetClientExtent(TcxCustomEditViewInfo* AViewInfo, TRect& AExtent) override;
   TcxCustomTextEditProperties* TextProperties() const {
     return static_cast<TcxCustomTextEditProperties*>(Properties());
   }
@@ -362,6 +364,9 @@ public:
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   bool CanFocus() const override;
   void DragDrop(TObject* Source, int X, int Y) override;
+  // With the focus in the text, a command the edit does not serve goes to the editor's binding.
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
   // IcxContainerInnerControl / IcxCustomInnerEdit
   TWinControl* InnerWindow() override { return this; }
@@ -434,6 +439,10 @@ public:
 
   virtual void FormatChanged();
   virtual void AdjustInnerEdit();
+  // While designing, a value outside the properties' bounds is brought into them at once
+  // (kinds with value bounds bring it in through ApplyValueBounds).
+  void ApplyValueBoundsIfSet();
+  virtual void ApplyValueBounds() {}
   virtual bool CanHandlePopupKey(bool AFromWheel) {
     (void)AFromWheel;
     return false;
@@ -479,6 +488,7 @@ public:
   void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) override { AEditValue = ADisplayValue; }
   void SelectAll() override;
   bool RefreshContainer(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) override;
+  std::optional<TRect> GetChildClipRect(const TRect& R, TControl* AControl) override;
 
   IcxInnerTextEdit* InnerTextEdit() const;
   IcxTextEditLookupData* GetLookupDataInterface() const { return FLookupData.get(); }
@@ -502,6 +512,8 @@ public:
   void SetText(const String& AText);
   bool BeepOnEnter() const { return FBeepOnEnter; }
   void SetBeepOnEnter(bool Value) { FBeepOnEnter = Value; }
+  // An Esc that both closed the popup and gave the value back is over with its character.
+  void KeyPress(char32_t& Key) override;
   bool KeyClosedPopup() const { return FKeyClosedPopup; }
   void SetKeyClosedPopup(bool Value) { FKeyClosedPopup = Value; }
   bool LookupTextSyncLocked() const { return FLookupTextSyncLocked; }

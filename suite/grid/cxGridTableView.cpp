@@ -1869,12 +1869,13 @@ bool TcxGridDataCellViewInfo::GetHintInfo(TPoint P, String& AText, bool& AMultiL
   TcxCustomEditViewInfo* Info = EditViewInfo();
   CalculateParams();
   CalculateEditViewInfo(Info, TcxGridTableViewInfo::NoMouse);
-  TRect Bounds;
-  if (!Info->GetHintTextAndBounds(GetCanvas(), P, AText, Bounds)) return false;
-  auto* Text = dynamic_cast<TcxCustomTextEditViewInfo*>(Info);
-  AMultiLine = Text && (Text->TextLayoutFlags & cxtfSingleLine) == 0;
-  // The text stands where the in-place editor may: not under fixed bands or past the view.
+  // The text shows where the in-place editor may: not under fixed bands or past the view. A
+  // cell partly out of sight hints the text it cannot show.
   TRect Clip = GridViewInfo()->GetEditClipArea();
+  TRect Visible;
+  if (!IntersectRect(Visible, GetHintAreaBounds(), Clip)) return false;
+  TRect Bounds;
+  if (!Info->GetHintTextAndBounds(GetCanvas(), P, Visible, AText, AMultiLine, Bounds)) return false;
   ATextArea = Bounds;
   if (ATextArea.Right > Clip.Right) ATextArea.Right = Clip.Right;
   if (ATextArea.Bottom > Clip.Bottom) ATextArea.Bottom = Clip.Bottom;

@@ -122,11 +122,70 @@ TEST_F(HostFixture, EachLanguageUsesPropertyMethodAndEvent) {
   }
 }
 
+// An index property is declared as a function over p0, p1 ...; reading it hands the host
+// the name with ".GET" and the indices, assigning hands ".SET" with the value after them.
+// A constructor is declared as a function of the Constructor type, and a class name
+// applied to a value is a type cast that gives the value back.
+TEST_F(HostFixture, IndexPropertiesConstructorsAndCasts) {
+  TfsClassVariable* c = Script.FindClass("TCounter");
+  ASSERT_NE(c, nullptr);
+  std::vector<String> calls;
+  TfsMethodHelper* pixels = c->DeclareIndexProperty(
+      "Pixels", "Integer, Integer", "TColor", [&calls](TObject* I, TClass, const String& Name, std::vector<Variant>& P) {
+        String call = Name + (I == nullptr ? String(" nil") : String());
+        for (const Variant& v : P) call += " " + VarToStr(v);
+        calls.push_back(call);
+        return Variant(P[0].AsInteger() * 10 + P[1].AsInteger());
+      });
+  EXPECT_EQ(pixels->Syntax, "function Pixels(p0: Integer; p1: Integer): TColor");
+  EXPECT_TRUE(pixels->IndexMethod);
+  EXPECT_FALSE(pixels->IsReadOnly);
+  TfsMethodHelper* make = c->DeclareConstructor(
+      "constructor Create(AOwner: TComponent)",
+      [](TObject* I, TClass, const String&, std::vector<Variant>&) { return Variant(I); });
+  EXPECT_EQ(make->Syntax, "function Create(AOwner: TComponent): Constructor");
+  EXPECT_EQ(make->Typ, fvtConstructor);
+
+  TfsScript s;
+  s.Parent = &Script;
+  EXPECT_EQ(RunScript("PascalScript",
+                      "var o: TObject;\r\n"
+                      "begin\r\n"
+                      "  ShowMessage(IntToStr(Counter.Pixels[1, 2]));\r\n"
+                      "  Counter.Pixels[3, 4] := 7;\r\n"
+                      "  o := Counter;\r\n"
+                      "  ShowMessage(TCounter(o).ClassName + ' ' + IntToStr(TCounter(o).Value));\r\n"
+                      "end.",
+                      &s),
+            (std::vector<String>{"12", "TCounter 0"}));
+  EXPECT_EQ(calls, (std::vector<String>{"PIXELS.GET 1 2", "PIXELS.SET 3 4 7"}));
+}
+
 TEST_F(HostFixture, BindingErrors) {
-  TfsScript a;
-  a.Parent = &Script;
-  EXPECT_EQ(RunScript("PascalScript", "begin Counter.OnChange := 'NoSuchProc'; end.", &a),
-            (std::vector<String>{"raised Event handler must be a procedure"}));
+  // Only nil (the text "0") unbinds; any other value must name a script procedure, and a
+  // refused binding leaves the event as it was.
+  struct TCase {
+    const char* Name;
+    const char* Value;
+  } cases[] = {{"missing procedure", "'NoSuchProc'"},
+               {"empty text", "''"},
+               {"Null", "Null"},
+               {"a variable, not a procedure", "'Counter'"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TfsScript a;
+    a.Parent = &Script;
+    EXPECT_EQ(RunScript("PascalScript",
+                        String("procedure P(Sender: TObject); begin ShowMessage('bound'); end;\r\n"
+                               "begin Counter.OnChange := 'P'; Counter.OnChange := ") +
+                            c.Value + "; end.",
+                        &a),
+              (std::vector<String>{"raised Event handler must be a procedure"}));
+    TCollectingDialogs dialogs;
+    Counter.Step(1);
+    EXPECT_EQ(dialogs.Shown, (std::vector<String>{"bound"}));
+    Counter.OnChange = nullptr;
+  }
   TfsScript b;
   b.Parent = &Script;
   EXPECT_EQ(RunScript("PascalScript", "begin Counter.Twice := 3; end.", &b),

@@ -5,6 +5,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/frxBands.h"
+#include "report/model/frxClass.h"
 #include "report/model/frxDialogForm.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxUtils.h"
@@ -162,6 +163,36 @@ TEST(PageTest, PaperSizesAndColumns) {
   page.SetColumns(0);
   EXPECT_EQ(page.ColumnPositions()->Count(), 0);
   EXPECT_NEAR(page.ColumnWidth(), 63.3333, 0.001);
+}
+
+// A paper number the paper table does not know (a printer's own paper) keeps the size the
+// page has, turned or not: the page read back from a file is the page that was saved.
+TEST(PageTest, AnUnknownPaperNumberKeepsTheSizeAsItIs) {
+  for (TPrinterOrientation orientation : {poPortrait, poLandscape}) {
+    SCOPED_TRACE(orientation == poLandscape ? "landscape" : "portrait");
+    TfrxReport saved;
+    auto* page = new TfrxReportPage(&saved);
+    page->SetName("Page1");
+    page->SetOrientation(orientation);
+    page->SetPaperWidth(300);
+    page->SetPaperHeight(200);
+    page->SetPaperSize(200);
+    EXPECT_EQ(page->PaperSize(), 200);
+    EXPECT_DOUBLE_EQ(page->PaperWidth(), 300);
+    EXPECT_DOUBLE_EQ(page->PaperHeight(), 200);
+
+    TStringStream s;
+    saved.SaveToStream(&s);
+    TfrxReport loaded;
+    TStringStream in(s.DataString());
+    loaded.LoadFromStream(&in);
+    auto* back = dynamic_cast<TfrxReportPage*>(loaded.FindObject("Page1"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->Orientation(), orientation);
+    EXPECT_EQ(back->PaperSize(), 200);
+    EXPECT_DOUBLE_EQ(back->PaperWidth(), 300);
+    EXPECT_DOUBLE_EQ(back->PaperHeight(), 200);
+  }
 }
 
 }  // namespace

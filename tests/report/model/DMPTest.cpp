@@ -9,6 +9,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
+#include "report/model/frxBands.h"
 #include "report/model/frxDMPClass.h"
 #include "report/model/frxDrawText.h"
 
@@ -48,6 +49,27 @@ TEST_F(DMPFixture, MemoSnapsToTheGrid) {
   EXPECT_EQ(m->LineSpacing(), 1);
   EXPECT_EQ(m->Font()->Name(), "Courier New");
   EXPECT_EQ(m->Font()->Size(), 12);
+}
+
+// Bands on a dot-matrix page snap to the rows and cells the memos snap to, halves included
+// (they go to the even row, as the memos' do).
+TEST_F(DMPFixture, BandsSnapToTheGridTheMemosUse) {
+  auto* band = new TfrxMasterData(page);
+  auto* m = new TfrxDMPMemoView(page);
+  for (double top : {40.0, 8.5, 42.5, 59.5}) {
+    band->SetTop(top);
+    m->SetTop(top);
+    EXPECT_DOUBLE_EQ(band->Top(), m->Top()) << top;
+    band->SetHeight(top);
+    m->SetHeight(top);
+    EXPECT_DOUBLE_EQ(band->Height(), m->Height()) << top;
+  }
+  band->SetTop(42.5);
+  EXPECT_DOUBLE_EQ(band->Top(), 34);  // 2.5 rows: the even row
+  band->SetLeft(24);
+  EXPECT_NEAR(band->Left(), 19.2, 1e-9);  // 2.5 cells: the even cell
+  band->SetLeft(50);
+  EXPECT_NEAR(band->Left(), 48, 1e-9);
 }
 
 TEST_F(DMPFixture, MeasuresAreWholeCells) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
@@ -11,6 +12,8 @@
 #include "report/model/frxEngine.h"
 #include "report/model/frxPreviewPages.h"
 #include "report/model/frxRes.h"
+#include "report/model/frxXML.h"
+#include "report/model/frxVariables.h"
 #include "script/fs_iinterpreter.h"
 #include "tests/report/model/EngineFixtures.h"
 
@@ -105,6 +108,39 @@ TEST(EngineTest, KeepTogetherMovesAGroupThatDoesNotFitToTheNextPage) {
   }
 }
 
+// Group headers and rows with an outline text make a two-level outline; a kept group that
+// moves to the next page takes its outline entries along.
+TEST(EngineTest, TheOutlineFollowsGroupsAndAMovedKeepBlock) {
+  TGroupReport r;
+  r.header->SetKeepTogether(true);
+  r.header->SetOutlineText("'组 ' + IntToStr(<d0.\"Zu\">)");
+  r.master->SetOutlineText("<d0.\"XianLu\">");
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  TfrxOutline* outline = r.report.PreviewPages()->Outline();
+  outline->LevelRoot();
+  ASSERT_EQ(outline->Count(), 6);
+  struct TEntry {
+    String Text;
+    int Page, Top;
+    bool operator==(const TEntry&) const = default;
+  };
+  auto item = [&](int Index) {
+    TEntry e;
+    outline->GetItem(Index, e.Text, e.Page, e.Top);
+    return e;
+  };
+  EXPECT_EQ(item(0), (TEntry{"组 1", 0, 0}));
+  // Group 5 did not fit below group 4 and starts page 2.
+  EXPECT_EQ(item(4), (TEntry{"组 5", 1, 0}));
+  outline->LevelDown(4);
+  ASSERT_EQ(outline->Count(), 10);
+  EXPECT_EQ(item(0), (TEntry{"线路41", 1, 20}));
+  EXPECT_EQ(item(9), (TEntry{"线路50", 1, 200}));
+  outline->LevelRoot();
+  outline->LevelDown(0);
+  EXPECT_EQ(item(1), (TEntry{"线路2", 0, 40}));
+}
+
 // A title of 100 pixels and one record of a band taller than the rest of the page.
 struct TTallBand {
   TTallBand(double BandHeight, double SecondTop, double FirstHeight = 18) {
@@ -178,6 +214,40 @@ TfrxComponent* PrintedObject(TfrxReport& Report, int PageIndex, const String& Na
     if (c->Name() == Name) return c;
   return nullptr;
 }
+
+// In the last part of a split band, a bottom-aligned object sits at the part's bottom and
+// an object stretched to the band's height reaches it, as on an unsplit band.
+TEST(EngineTest, TheLastPartOfASplitBandAlignsItsBottomObjects) {
+  TTallBand r(1000, 20);
+  r.band->SetAllowSplit(true);
+  // Beside them a memo grows from 900 to below the page end: the band ends under it.
+  auto* side = AddMemo(r.band, "Side", Lines(12), 300, 900, 200, 20);
+  side->SetStretchMode(smActualHeight);
+  auto* foot = new TfrxShapeView(r.band);
+  foot->SetName("Foot");
+  foot->SetBounds(0, 990, 100, 10);
+  foot->SetAlign(baBottom);
+  auto* rule = new TfrxLineView(r.band);
+  rule->SetName("Rule");
+  rule->SetBounds(600, 960, 0, 10);
+  rule->SetStretchMode(smMaxHeight);
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  ASSERT_EQ(r.report.PreviewPages()->Count(), 2);
+  TfrxComponent* band = PrintedObject(r.report, 1, "MasterData1");
+  TfrxComponent* printedFoot = PrintedObject(r.report, 1, "Foot");
+  TfrxComponent* printedRule = PrintedObject(r.report, 1, "Rule");
+  ASSERT_NE(band, nullptr);
+  ASSERT_NE(printedFoot, nullptr);
+  ASSERT_NE(printedRule, nullptr);
+  // The part is as high as the rest of the growing memo, well below the foot's place.
+  EXPECT_GT(band->Height(), 100);
+  EXPECT_NEAR(printedFoot->Top() + printedFoot->Height(), band->Height(), 0.01);
+  EXPECT_NEAR(printedRule->Top() + printedRule->Height(), band->Height(), 0.01);
+  // The template keeps its design.
+  EXPECT_DOUBLE_EQ(foot->Top(), 990);
+  EXPECT_DOUBLE_EQ(rule->Height(), 10);
+}
+
 
 TEST(EngineTest, GrowingMemosShiftTheObjectsBelowThem) {
   TfrxReport report;
@@ -410,6 +480,404 @@ TEST(EngineTest, RunningTotalsKeepCountingAcrossGroups) {
   EXPECT_EQ(TextsOf(PrintedMemos(r.report), "Running"), (std::vector<String>{"30", "100", "210"}));
 }
 
+// A memo that hides repeated texts forgets what it printed whenever its band starts a walk
+// over its data (a new run, a new master record) or a new group: the first row there shows
+// its text again.
+TEST(EngineTest, SuppressedRepeatsShowAgainInEveryNewGroupWalkAndRun) {
+  TGroupReport r(12, 4);  // groups 1 to 3 of four rows each
+  AddMemo(r.header, "HeadSame", "组头", 300)->SetSuppressRepeated(true);
+  AddMemo(r.master, "Same", "同", 300)->SetSuppressRepeated(true);
+  // Rows 1 and 2 of each group read "a", rows 3 and 4 "b".
+  AddMemo(r.master, "Half", "[IIF(<Line> <= 2, 'a', 'b')]", 500)->SetSuppressRepeated(true);
+  const std::vector<String> same{"同", "", "", "", "同", "", "", "", "同", "", "", ""};
+  const std::vector<String> half{"a", "", "b", "", "a", "", "b", "", "a", "", "b", ""};
+  // The group header keeps its memory from group to group: only a first group clears it.
+  const std::vector<String> head{"组头", "", ""};
+  for (int run = 1; run <= 2; ++run) {
+    SCOPED_TRACE("run " + IntToStr(run));
+    ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+    const auto printed = PrintedMemos(r.report);
+    EXPECT_EQ(TextsOf(printed, "Same"), same);
+    EXPECT_EQ(TextsOf(printed, "Half"), half);
+    EXPECT_EQ(TextsOf(printed, "HeadSame"), head);
+  }
+
+  // A detail band walks its rows anew for every master record.
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* page = AddPage(report);
+  AddBand<TfrxMasterData>(page, "MasterData1", 0, 20)->SetRowCount(3);
+  auto* detail = AddBand<TfrxDetailData>(page, "DetailData1", 40, 20);
+  detail->SetRowCount(2);
+  AddMemo(detail, "Detail", "明细")->SetSuppressRepeated(true);
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  EXPECT_EQ(TextsOf(PrintedMemos(report), "Detail"), (std::vector<String>{"明细", "", "明细", "", "明细", ""}));
+}
+
+// Objects placed on the page itself print once on each page run, at their place, with the
+// print events of objects in bands: the script's handler runs, the text stretches.
+TEST(EngineTest, ObjectsOnThePageItselfPrintWithTheirEvents) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* page = AddPage(report);
+  auto* band = AddBand<TfrxMasterData>(page, "MasterData1", 0, 20);
+  band->SetRowCount(2);
+  AddMemo(band, "Row", "[Line]");
+  auto* onPage = AddMemo(page, "OnPage", "页上 [1+1]", 300, 500, 200, 18);
+  onPage->SetOnBeforePrint("OnPageBeforePrint");
+  onPage->SetStretchMode(smActualHeight);
+  report.ScriptText()->SetText(
+      "procedure OnPageBeforePrint(Sender: TfrxComponent);\n"
+      "begin\n"
+      "  OnPage.Text := Trim(OnPage.Text) + #13#10 + '脚本' + #13#10 + '第三行';\n"
+      "end;\n"
+      "begin\nend.");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  const auto printed = PrintedMemos(report);
+  std::vector<TPrinted> onPages;
+  for (const TPrinted& p : printed)
+    if (p.Name == "OnPage") onPages.push_back(p);
+  ASSERT_EQ(onPages.size(), 1u);
+  EXPECT_EQ(onPages[0], (TPrinted{1, "OnPage", "页上 2\r\n脚本\r\n第三行", 300, 500}));
+  // Three lines need more than the design height: the printed memo grew.
+  TfrxComponent* grown = PrintedObject(report, 0, "OnPage");
+  ASSERT_NE(grown, nullptr);
+  EXPECT_GT(grown->Height(), 18);
+  EXPECT_EQ(TextsOf(printed, "Row"), (std::vector<String>{"1", "2"}));
+  // The page keeps its objects in their order, with their design.
+  ASSERT_EQ(page->Objects().size(), 2u);
+  EXPECT_EQ(page->Objects()[1], onPage);
+  EXPECT_EQ(TrimRight(onPage->Text()), "页上 [1+1]");
+  EXPECT_DOUBLE_EQ(onPage->Height(), 18);
+}
+
+// A page that begins with a hidden repeat would not show its value at all: a new page (and
+// a new page column) shows the text again.
+TEST(EngineTest, SuppressedRepeatsShowAgainAtTheTopOfANewPageOrColumn) {
+  for (int columns : {1, 2}) {
+    SCOPED_TRACE(IntToStr(columns) + " column(s)");
+    TfrxReport report;
+    report.EngineOptions()->SilentMode = true;
+    TfrxReportPage* page = AddPage(report);
+    page->SetColumns(columns);
+    auto* band = AddBand<TfrxMasterData>(page, "MasterData1", 0, 100);
+    band->SetRowCount(25);
+    AddMemo(band, "Line", "[Line]");
+    AddMemo(band, "Same", "同", 100, 0, 80)->SetSuppressRepeated(true);
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+    // Ten rows of 100 pixels fill a column of an A4 page with 10 mm margins.
+    const auto printed = PrintedMemos(report);
+    const std::vector<String> lines = TextsOf(printed, "Line"), same = TextsOf(printed, "Same");
+    ASSERT_EQ(same.size(), 25u);
+    for (size_t i = 0; i < same.size(); ++i)
+      EXPECT_EQ(same[i], i % 10 == 0 ? "同" : "") << "row " << lines[i];
+    EXPECT_EQ(report.PreviewPages()->Count(), columns == 1 ? 3 : 2);
+  }
+}
+
+// The band switches of the data loop, each on a small report of its own.
+TEST(EngineTest, BandSwitchesOfTheDataLoop) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TfrxReport&, TfrxReportPage*)> Build;
+    const char* Memo;
+    std::vector<String> Printed;
+    int Pages;
+  };
+  auto master = [](TfrxReportPage* p, int Rows) {
+    auto* m = AddBand<TfrxMasterData>(p, "MasterData1", 100, 20);
+    m->SetRowCount(Rows);
+    AddMemo(m, "Row", "行[Line]");
+    return m;
+  };
+  // A detail whose data set has no rows.
+  auto emptyDetail = [](TfrxReport& r, TfrxReportPage* p) {
+    auto* ds = new TfrxUserDataSet(&r);
+    ds->SetUserName("empty");
+    ds->SetRangeEnd(reCount);
+    ds->SetRangeEndCount(0);
+    auto* d = AddBand<TfrxDetailData>(p, "DetailData1", 200, 20);
+    d->SetDataSet(ds);
+    AddMemo(d, "Detail", "明细");
+    return d;
+  };
+  const TCase cases[] = {
+      {"a new page before every record but the first",
+       [&](TfrxReport&, TfrxReportPage* p) { master(p, 3)->SetStartNewPage(true); }, "Row",
+       {"行1", "行2", "行3"}, 3},
+      {"the footer after every record",
+       [&](TfrxReport&, TfrxReportPage* p) {
+         master(p, 3)->SetFooterAfterEach(true);
+         AddMemo(AddBand<TfrxFooter>(p, "Footer1", 140, 20), "Foot", "脚[Line]");
+       },
+       "Foot", {"脚1", "脚2", "脚3"}, 1},
+      {"the footer once after the records",
+       [&](TfrxReport&, TfrxReportPage* p) {
+         master(p, 3);
+         AddMemo(AddBand<TfrxFooter>(p, "Footer1", 140, 20), "Foot", "脚");
+       },
+       "Foot", {"脚"}, 1},
+      // The page prints empty (the engine's PrintIfEmpty).
+      {"a master without detail rows is left out",
+       [&](TfrxReport& r, TfrxReportPage* p) {
+         master(p, 2);
+         emptyDetail(r, p);
+       },
+       "Row", {}, 1},
+      {"a master without detail rows prints with PrintIfDetailEmpty",
+       [&](TfrxReport& r, TfrxReportPage* p) {
+         master(p, 2)->SetPrintIfDetailEmpty(true);
+         emptyDetail(r, p);
+       },
+       "Row", {"行1", "行2"}, 1},
+      {"the child follows its band",
+       [&](TfrxReport&, TfrxReportPage* p) {
+         auto* child = AddBand<TfrxChild>(p, "Child1", 300, 20);
+         AddMemo(child, "Child", "子");
+         master(p, 2)->SetChild(child);
+       },
+       "Child", {"子", "子"}, 1},
+      {"an invisible band's child prints only when asked",
+       [&](TfrxReport&, TfrxReportPage* p) {
+         auto* child = AddBand<TfrxChild>(p, "Child1", 300, 20);
+         AddMemo(child, "Child", "子");
+         auto* m = master(p, 2);
+         m->SetChild(child);
+         m->SetVisible(false);
+       },
+       "Child", {}, 1},
+      {"an invisible band's child with PrintChildIfInvisible",
+       [&](TfrxReport&, TfrxReportPage* p) {
+         auto* child = AddBand<TfrxChild>(p, "Child1", 300, 20);
+         AddMemo(child, "Child", "子");
+         auto* m = master(p, 2);
+         m->SetChild(child);
+         m->SetVisible(false);
+         m->SetPrintChildIfInvisible(true);
+       },
+       "Child", {"子", "子"}, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TfrxReport report;
+    report.EngineOptions()->SilentMode = true;
+    TfrxReportPage* page = AddPage(report);
+    c.Build(report, page);
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+    EXPECT_EQ(TextsOf(PrintedMemos(report), c.Memo), c.Printed);
+    EXPECT_EQ(report.PreviewPages()->Count(), c.Pages);
+  }
+}
+
+// Keeping a header, a footer or a child with the record next to it: the pair that does not
+// fit below nine rows of 100 pixels moves to the next page together, or splits without
+// the switch.
+TEST(EngineTest, KeepHeaderFooterAndChildMoveWithTheirRecord) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TfrxReportPage*, TfrxMasterData*, bool)> Build;
+    const char* First;   // memo of the record side of the pair
+    const char* Second;  // memo of the kept band
+  };
+  const TCase cases[] = {
+      {"KeepHeader",
+       [](TfrxReportPage* p, TfrxMasterData* m, bool keep) {
+         AddMemo(AddBand<TfrxHeader>(p, "Header2", 40, 100), "Head", "表头");
+         m->SetKeepHeader(keep);
+       },
+       "Item", "Head"},
+      {"KeepFooter",
+       [](TfrxReportPage* p, TfrxMasterData* m, bool keep) {
+         AddMemo(AddBand<TfrxFooter>(p, "Footer2", 120, 100), "Foot", "表尾");
+         m->SetKeepFooter(keep);
+       },
+       "Item", "Foot"},
+      {"KeepChild",
+       [](TfrxReportPage* p, TfrxMasterData* m, bool keep) {
+         auto* child = AddBand<TfrxChild>(p, "Child1", 300, 100);
+         AddMemo(child, "Sub", "子");
+         m->SetChild(child);
+         m->SetKeepChild(keep);
+       },
+       "Item", "Sub"},
+  };
+  for (const TCase& c : cases)
+    for (bool keep : {false, true}) {
+      SCOPED_TRACE(String(c.Name) + (keep ? " on" : " off"));
+      TfrxReport report;
+      report.EngineOptions()->SilentMode = true;
+      TfrxReportPage* page = AddPage(report);
+      AddBand<TfrxMasterData>(page, "MasterData1", 0, 100)->SetRowCount(9);
+      auto* second = AddBand<TfrxMasterData>(page, "MasterData2", 80, 100);
+      second->SetRowCount(1);
+      AddMemo(second, "Item", "项[Line]");
+      c.Build(page, second, keep);
+      ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+      const auto printed = PrintedMemos(report);
+      const std::vector<String> items = TextsOf(printed, "Item");
+      const String last = items.empty() ? String() : items.back();
+      const String kept = TextsOf(printed, c.Second).empty() ? String() : TextsOf(printed, c.Second).front();
+      const int itemPage = PageOf(printed, "Item", last), keptPage = PageOf(printed, c.Second, kept);
+      EXPECT_EQ(report.PreviewPages()->Count(), 2);
+      if (keep) {
+        EXPECT_EQ(itemPage, 2);
+        EXPECT_EQ(keptPage, 2);
+      } else {
+        EXPECT_NE(itemPage, keptPage);
+      }
+    }
+}
+
+// A data band of three columns lays its records out across, row by row; the footer
+// follows the last row, and a row that passes the page bottom starts the next page.
+TEST(EngineTest, AMultiColumnDataBandFillsItsRowsAcross) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* page = AddPage(report);
+  auto* band = AddBand<TfrxMasterData>(page, "MasterData1", 0, 100);
+  band->SetColumns(3);
+  band->SetColumnWidth(200);
+  band->SetColumnGap(10);
+  band->SetRowCount(35);
+  AddMemo(band, "Cell", "[Line]", 0, 0, 200, 100);
+  AddMemo(AddBand<TfrxFooter>(page, "Footer1", 200, 20), "Foot", "合计");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  const auto printed = PrintedMemos(report);
+  // Ten rows of 100 fit a page: thirty records on page 1, five on page 2.
+  ASSERT_EQ(TextsOf(printed, "Cell").size(), 35u);
+  for (const TPrinted& p : printed) {
+    if (p.Name != "Cell") continue;
+    const int i = StrToInt(p.Text) - 1;
+    SCOPED_TRACE(p.Text);
+    EXPECT_EQ(p.Page, i < 30 ? 1 : 2);
+    EXPECT_DOUBLE_EQ(p.Left, (i % 3) * 210);
+    EXPECT_NEAR(p.Top, ((i % 30) / 3) * 100, 0.01);
+  }
+  // Records 31 to 33 and 34, 35 make two rows on page 2; the footer comes below them.
+  EXPECT_EQ(PageOf(printed, "Foot", "合计"), 2);
+  for (const TPrinted& p : printed)
+    if (p.Name == "Foot") EXPECT_NEAR(p.Top, 200, 0.01);
+}
+
+// A user data set of that many records.
+TfrxUserDataSet* Records(TfrxReport& Report, const String& Name, int Count) {
+  auto* ds = new TfrxUserDataSet(&Report);
+  ds->SetUserName(Name);
+  ds->SetRangeEnd(reCount);
+  ds->SetRangeEndCount(Count);
+  Report.DataSets()->Add(ds);
+  return ds;
+}
+
+// The report's data set runs the report's pages once per record, a page's data set its
+// page once per record; one data set serves one level only.
+TEST(EngineTest, ReportAndPageDataSetsRepeatThePages) {
+  struct TCase {
+    const char* Name;
+    bool ReportLevel, PageLevel, BandOnReport, BandOnPage;
+    int Pages;
+    const char* Error;
+  };
+  const TCase cases[] = {
+      {"report data set", true, false, false, false, 3, nullptr},
+      {"page data set", false, true, false, false, 2, nullptr},
+      {"both", true, true, false, false, 6, nullptr},
+      {"band on the report's", true, false, true, false, 0, "Cannot use the same dataset for Report.DataSet and Band.DataSet"},
+      {"band on the page's", false, true, false, true, 0, "Cannot use the same dataset for Page.DataSet and Band.DataSet"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TfrxReport report;
+    report.EngineOptions()->SilentMode = true;
+    TfrxUserDataSet* outer = Records(report, "outer", 3);
+    TfrxUserDataSet* inner = Records(report, "inner", 2);
+    TfrxReportPage* page = AddPage(report);
+    if (c.ReportLevel) report.SetDataSet(outer);
+    if (c.PageLevel) page->SetDataSet(inner);
+    auto* band = AddBand<TfrxMasterData>(page, "MasterData1", 0, 20);
+    band->SetRowCount(1);
+    if (c.BandOnReport) band->SetDataSet(outer);
+    if (c.BandOnPage) band->SetDataSet(inner);
+    AddMemo(band, "Row", "行");
+    EXPECT_EQ(report.PrepareReport(), c.Error == nullptr) << report.Errors()->Text();
+    EXPECT_EQ(report.PreviewPages()->Count(), c.Pages);
+    if (c.Error != nullptr) EXPECT_GE(report.Errors()->IndexOf(c.Error), 0) << report.Errors()->Text();
+  }
+  // The same data set for the report and a page stops the run too.
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxUserDataSet* ds = Records(report, "outer", 3);
+  TfrxReportPage* page = AddPage(report);
+  report.SetDataSet(ds);
+  page->SetDataSet(ds);
+  AddBand<TfrxMasterData>(page, "MasterData1", 0, 20)->SetRowCount(1);
+  EXPECT_FALSE(report.PrepareReport());
+  EXPECT_EQ(report.Errors()->Text(), "Cannot use the same dataset for Report.DataSet and Page.DataSet\r\n");
+}
+
+// With the file cache and a memory limit passed at once, finished pages go to the swap
+// file as the run goes on and come back whole when shown.
+TEST(EngineTest, PagesSwappedOutDuringTheRunComeBackWhole) {
+  std::vector<TPrinted> inMemory;
+  for (bool cache : {false, true}) {
+    SCOPED_TRACE(cache ? "file cache" : "memory");
+    TGroupReport r(200, 10);
+    r.report.EngineOptions()->UseFileCache = cache;
+    r.report.EngineOptions()->MaxMemSize = 0;
+    ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+    TfrxXMLItem* pages = r.report.PreviewPages()->Document()->Root()->FindItem("previewpages");
+    ASSERT_GE(pages->Count(), 4);
+    int swapped = 0;
+    for (int i = 0; i < pages->Count(); ++i)
+      if (!pages->Items(i)->Loaded()) ++swapped;
+    if (cache) EXPECT_GT(swapped, 0);
+    else EXPECT_EQ(swapped, 0);
+    const auto printed = PrintedMemos(r.report);
+    if (!cache) inMemory = printed;
+    else EXPECT_EQ(printed, inMemory);
+  }
+}
+
+TEST(EngineTest, AGroupHeaderWithStartNewPageBeginsEveryGroupButTheFirstOnANewPage) {
+  TGroupReport r(30, 10);
+  r.header->SetStartNewPage(true);
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  const auto printed = PrintedMemos(r.report);
+  EXPECT_EQ(r.report.PreviewPages()->Count(), 3);
+  for (int g = 1; g <= 3; ++g) EXPECT_EQ(PageOf(printed, "GH", "组 " + IntToStr(g)), g);
+  EXPECT_EQ(PageOf(printed, "Row", "线路10"), 1);
+  EXPECT_EQ(PageOf(printed, "Row", "线路11"), 2);
+}
+
+// The detail's OnMasterDetail handler runs before each master record's detail rows, so a
+// script can point the detail's data at the master record.
+TEST(EngineTest, OnMasterDetailRunsBeforeEachMastersDetail) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* page = AddPage(report);
+  auto* m = AddBand<TfrxMasterData>(page, "MasterData1", 0, 20);
+  m->SetRowCount(2);
+  auto* d = AddBand<TfrxDetailData>(page, "DetailData1", 40, 20);
+  d->SetRowCount(2);
+  d->SetOnMasterDetail("DetailOnMasterDetail");
+  AddMemo(d, "Detail", "[Get('Calls')]");
+  report.Variables()->SetVariable("Calls", 0);
+  report.ScriptText()->SetText(
+      "procedure DetailOnMasterDetail(Sender: TfrxComponent);\n"
+      "begin\n"
+      "  Set('Calls', Get('Calls') + 1);\n"
+      "end;\n"
+      "begin\nend.");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  // Each master record asks its details once before they print (the page asks once more
+  // before it starts).
+  const std::vector<String> printed = TextsOf(PrintedMemos(report), "Detail");
+  ASSERT_EQ(printed.size(), 4u);
+  EXPECT_EQ(printed[0], printed[1]);
+  EXPECT_EQ(printed[2], printed[3]);
+  EXPECT_EQ(StrToInt(printed[2]), StrToInt(printed[0]) + 1);
+}
+
 TEST(EngineTest, RowCountPrintsABandThatManyTimes) {
   TfrxReport report;
   report.EngineOptions()->SilentMode = true;
@@ -600,6 +1068,69 @@ TEST(ScriptClassesTest, EngineAndOutlineOperationsSitOnTheirAbstractBases) {
     EXPECT_EQ(cls->Ancestor, c.Ancestor) << c.Class;
     EXPECT_NE(cls->FindMember(c.Member), nullptr) << c.Class << "." << c.Member;
   }
+}
+
+// The report reaches its engine, prepared pages and outline through their bases; scripts
+// see the engine's state there, the vertical column and the start of the run included.
+TEST(ScriptClassesTest, TheEngineStoreAndOutlineWorkThroughTheirBases) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
+  band->SetRowCount(2);
+  band->SetOutlineText("'行' + IntToStr(<Line>)");
+  AddMemo(band, "State",
+          "[Engine.CurVColumn] [YearOf(Engine.StartDate) = YearOf(Date)] "
+          "[Engine.StartDate + Engine.StartTime <= Now] [Engine.StartTime < 1]");
+  TfrxCustomEngine* engine = report.Engine();
+  TfrxCustomPreviewPages* pages = report.PreviewPages();
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  EXPECT_EQ(engine->PreviewPages(), report.PreviewPages());
+  EXPECT_EQ(pages->Engine(), engine);
+  EXPECT_EQ(pages->Count(), 1);
+  int width = 0, height = 0;
+  pages->GetPageSize(0, width, height);
+  EXPECT_EQ(width, 794);
+  TfrxCustomOutline* outline = pages->Outline();
+  EXPECT_EQ(outline->PreviewPages(), pages);
+  EXPECT_EQ(outline->Engine(), engine);
+  outline->LevelRoot();
+  ASSERT_EQ(outline->Count(), 2);
+  String text;
+  int page = -1, top = -1;
+  outline->GetItem(1, text, page, top);
+  EXPECT_EQ(text, "行2");
+  EXPECT_EQ(page, 0);
+  EXPECT_EQ(top, 20);
+  EXPECT_EQ(TextsOf(PrintedMemos(report), "State"), (std::vector<String>(2, "0 True True True")));
+}
+
+// A script may change the engine's state, all of it but DoublePass: a smaller page height
+// breaks the pages earlier, a total page count shows in the system variable.
+TEST(ScriptClassesTest, ScriptsWriteTheEnginesState) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 100);
+  band->SetRowCount(6);
+  band->SetOnBeforePrint("MasterData1OnBeforePrint");
+  AddMemo(band, "Row", "[Line] [TotalPages] [Engine.CurColumn] [Engine.FinalPass]");
+  report.ScriptText()->SetText(
+      "procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\n"
+      "begin\n"
+      "  Engine.PageHeight := 250;\n"
+      "  Engine.PageWidth := 500;\n"
+      "  Engine.TotalPages := 7;\n"
+      "  Engine.CurColumn := 1;\n"
+      "  Engine.CurVColumn := 0;\n"
+      "  Engine.FinalPass := True;\n"
+      "  Engine.StartDate := Engine.StartDate;\n"
+      "  Engine.StartTime := Engine.StartTime;\n"
+      "end;\n"
+      "begin\nend.");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  // Two rows of 100 to a page of 250.
+  EXPECT_EQ(report.PreviewPages()->Count(), 3);
+  EXPECT_EQ(TextsOf(PrintedMemos(report), "Row").front(), "1 7 1 True");
+  EXPECT_DOUBLE_EQ(report.Engine()->PageWidth, 500);
 }
 
 // One COUNT item of a master band, fed by hand.

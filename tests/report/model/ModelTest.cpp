@@ -293,6 +293,29 @@ TEST(UtilsTest, ComponentReferences) {
   EXPECT_EQ(frxFindComponent(&report, "XX.Orders"), nullptr);
 }
 
+// A report that belongs to no window finds "Form.Name" references among the program's
+// forms and data modules, and lists their data sets for the designer.
+TEST(UtilsTest, ReferencesReachTheProgramsFormsAndDataModules) {
+  auto* module = new TDataModule(Application);
+  module->SetName("OrdersModule");
+  auto* onModule = new TfrxUserDataSet(module);
+  onModule->SetName("Orders");
+  TfrxReport report;
+  auto* own = new TfrxUserDataSet(&report);
+  own->SetName("Own");
+  EXPECT_EQ(frxComponentRefName(&report, onModule), "OrdersModule.Orders");
+  EXPECT_EQ(frxFindComponent(&report, "OrdersModule.Orders"), onModule);
+  EXPECT_EQ(frxFindComponent(&report, "ordersmodule.Orders"), onModule);
+  EXPECT_EQ(frxFindComponent(&report, "OrdersModule.Nothing"), nullptr);
+  TStringList list;
+  frxListComponentsOfClass(&report, TfrxDataSet::StaticClass(), &list, nullptr);
+  EXPECT_GE(list.IndexOf("Own"), 0) << list.Text();
+  EXPECT_GE(list.IndexOf("OrdersModule.Orders"), 0) << list.Text();
+  frxListComponentsOfClass(&report, TfrxDataSet::StaticClass(), &list, onModule);
+  EXPECT_LT(list.IndexOf("OrdersModule.Orders"), 0) << list.Text();
+  delete module;
+}
+
 TEST(UtilsTest, CollectionItemStringsDecode) {
   TfrxVariables v;
   TfrxVariable* item = v.Add();

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/RangeCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxPreviewPages.h"
@@ -25,9 +26,10 @@ TEST(ProgressTest, CancelSetsTerminatedClosesTheWindowAndFreesTheActiveForm) {
     EXPECT_TRUE(progress.CancelB()->Visible());
     for (int i = 0; i < 5; ++i) progress.Tick();
     EXPECT_EQ(progress.Position(), 5);
-    // The bar's done part is half the track.
-    const int inner = progress.Bar()->Width() - 2;
-    EXPECT_EQ(progress.Bar()->Controls(0)->Width(), inner / 2);
+    // The bar runs from 0 to the maximum given and stands at the position.
+    EXPECT_EQ(progress.Bar()->Min(), 0);
+    EXPECT_EQ(progress.Bar()->Max(), 10);
+    EXPECT_EQ(progress.Bar()->Position(), 5);
     H.Click(progress.CancelB()->ClientToScreen({10, 10}));
     H.RunUntilIdle();
     EXPECT_TRUE(progress.Terminated());
@@ -64,6 +66,17 @@ TEST(ProgressTest, TheBodyDragsTheWindowAndTheCancelButtonStillClicks) {
   H.Click(progress.CancelB()->ClientToScreen({10, 10}));
   H.RunUntilIdle();
   EXPECT_TRUE(progress.Terminated());
+}
+
+// The controls carry their names, so that the localized texts find them.
+TEST(ProgressTest, TheControlsAreNamedAndLocalized) {
+  THarness H;
+  TfrxProgress progress;
+  EXPECT_EQ(progress.FindComponent("LMessage"), progress.LMessage());
+  EXPECT_EQ(progress.FindComponent("Bar"), progress.Bar());
+  EXPECT_EQ(progress.FindComponent("CancelB"), progress.CancelB());
+  EXPECT_EQ(progress.CancelB()->Caption(), "取消");
+  EXPECT_EQ(progress.Bar()->Step(), 1);
 }
 
 TEST(ProgressTest, WithoutTheBarTheMessageSitsLower) {

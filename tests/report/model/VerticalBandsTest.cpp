@@ -75,6 +75,18 @@ TEST(VerticalBandsTest, ColumnsPastThePageEdgeContinueOnTheNextPageAtTheSameHeig
   EXPECT_EQ(Find(printed, 1, "Amount", "5×7"), nullptr);
 }
 
+// Writing a row of cells over two pages goes back to a page already begun: the rows below
+// still hide the repeats of the rows above them.
+TEST(VerticalBandsTest, RowsWrittenOverTwoPagesStillHideRepeatedTexts) {
+  TCrossTab t;
+  auto* master = static_cast<TfrxBand*>(t.report.FindObject("MasterData1"));
+  AddMemo(master, "Zu", "[d0.\"Zu\"]", 0, 0, 50, 20)->SetSuppressRepeated(true);
+  ASSERT_TRUE(t.report.PrepareReport()) << t.report.Errors()->Text();
+  std::vector<String> expected;
+  for (int row = 1; row <= 51; ++row) expected.push_back(row % 10 == 1 ? IntToStr((row - 1) / 10 + 1) : String());
+  EXPECT_EQ(OnPage(PrintedMemos(t.report), 1, "Zu"), expected);
+}
+
 TEST(VerticalBandsTest, TheTemplateLeavesTheRunAsItCameAndPreparesTheSameAgain) {
   TCrossTab t;
   ASSERT_TRUE(t.report.PrepareReport()) << t.report.Errors()->Text();

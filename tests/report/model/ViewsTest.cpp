@@ -552,6 +552,30 @@ TEST_F(ViewsFixture, DesignerShowsTheFieldBinding) {
   EXPECT_EQ(Lines(m->Text()), "[d0.\"Name\"]");
 }
 
+// An empty picture shows the designer what it is: its small picture at the top left, the
+// caption beside it. Printed, an empty picture is a plain white box.
+TEST_F(ViewsFixture, AnEmptyPictureShowsItsPictureOnlyInTheDesigner) {
+  for (bool designing : {true, false}) {
+    SCOPED_TRACE(designing ? "designer" : "printed");
+    auto* p = designing ? static_cast<TfrxPictureView*>(TfrxComponent::CreateForDesign(TfrxPictureView::StaticClass(), page))
+                        : new TfrxPictureView(page);
+    p->SetBounds(10, 10, 120, 60);
+    TBitmap bmp;
+    bmp.SetSize(200, 100);
+    bmp.Canvas()->Brush()->SetColor(clWhite);
+    bmp.Canvas()->FillRect(Rect(0, 0, 200, 100));
+    p->Draw(bmp.Canvas(), 1, 1, 0, 0);
+    // The picture's place: from (X + 1, Y + 2), left of where the caption begins.
+    int inked = 0;
+    for (int y = 12; y < 28; ++y)
+      for (int x = 11; x < 27; ++x)
+        if (bmp.Canvas()->Pixels(x, y) != clWhite) ++inked;
+    if (designing) EXPECT_GT(inked, 20);
+    else EXPECT_EQ(inked, 0);
+    delete p;
+  }
+}
+
 TEST_F(ViewsFixture, RotationIsKeptModulo360) {
   auto* m = Memo("");
   const std::pair<int, int> cases[] = {{450, 90}, {-90, -90}, {360, 0}, {270, 270}};

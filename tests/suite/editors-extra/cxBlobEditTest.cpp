@@ -1,4 +1,5 @@
 // The BLOB editor: the short text standing for a large value, the kind that follows the bound
+#include <cstring>
 // data, and editing a memo in its popup, closed by OK, Cancel or the keys.
 #include <gtest/gtest.h>
 
@@ -389,6 +390,47 @@ TEST_F(BlobPictureTest, PictureSettingsReachThePopupImage) {
   EXPECT_EQ(B->PictureTransparency(), gtOpaque);
   EXPECT_TRUE(B->ShowExPopupItems());
   EXPECT_TRUE(B->ShowPicturePopup());
+}
+
+}  // namespace
+
+namespace {
+
+// A character handed on to the open popup replaces the memo's text with MemoAutoReplace, and
+// is typed into it otherwise; a read-only memo keeps its text.
+TEST_F(BlobEditTest, MemoAutoReplaceMakesAHandedOnCharacterTheWholeText) {
+  struct Case {
+    const char* Name;
+    bool AutoReplace;
+    bool ReadOnly;
+    bool KeepsRome;
+    bool HasQ;
+  } Cases[] = {
+      {"replaced", true, false, false, true},
+      {"typed in", false, false, true, true},
+      {"read-only", true, true, true, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Edit->SetEditValue(Variant(String("Rome")));
+    Edit->Properties()->SetMemoAutoReplace(C.AutoReplace);
+    Edit->Properties()->SetReadOnly(C.ReadOnly);
+    Open();
+    Edit->PopupMemo()->SetFocus();
+    H.RunUntilIdle();
+    PostMessage(Edit->PopupWindow()->Handle(), DM_SENDCHARTOPOPUP, WPARAM(U'Q'), 0);
+    H.RunUntilIdle();
+    const String Shown = Edit->PopupMemo()->Lines()->Text();
+    EXPECT_EQ(Shown.find("Rome") != String::npos, C.KeepsRome) << Shown;
+    EXPECT_EQ(Shown.find('Q') != String::npos, C.HasQ) << Shown;
+    if (C.AutoReplace && !C.ReadOnly) EXPECT_EQ(Shown.substr(0, 1), "Q");
+    H.Key(VK_F4);  // AlwaysSaveData: a change is kept
+    H.RunUntilIdle();
+    EXPECT_FALSE(Edit->DroppedDown());
+    EXPECT_EQ(Value().find("Rome") != String::npos, C.KeepsRome) << Value();
+    EXPECT_EQ(Value().find('Q') != String::npos, C.HasQ) << Value();
+  }
+  Edit->Properties()->SetReadOnly(false);
 }
 
 }  // namespace

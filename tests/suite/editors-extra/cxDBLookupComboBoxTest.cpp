@@ -921,3 +921,87 @@ TEST_F(LookupComboForm, TheDroppedDownListHasItsScrollBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// The list field decides what may be typed and, unless set, the alignment and the length.
+TEST_F(LookupComboForm, TheListFieldGivesTheTypedCharactersAlignmentAndLength) {
+  auto* P = Combo->Properties();
+  struct Case {
+    const char* ListField;
+    bool LetterTaken;
+    TAlignment Alignment;
+    int MaxLength;
+  } Cases[] = {{"Name", true, taLeftJustify, 20}, {"Id", false, taRightJustify, 0}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.ListField);
+    P->SetListFieldNames(C.ListField);
+    EXPECT_EQ(static_cast<TcxCustomEdit*>(Combo)->IsValidChar(U'a'), C.LetterTaken);
+    EXPECT_TRUE(static_cast<TcxCustomEdit*>(Combo)->IsValidChar(U'7'));
+    EXPECT_EQ(P->Alignment()->Horz(), C.Alignment);
+    EXPECT_EQ(P->GetMaxLength(), C.MaxLength);
+  }
+  // Typed into the editor, a letter does not reach a numeric list field.
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  H.Type("x7");
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "7");
+  // Set values win over the field's.
+  P->SetMaxLength(5);
+  EXPECT_EQ(P->GetMaxLength(), 5);
+}
+
+}  // namespace
+
+namespace {
+
+// The dropped-down list is drawn in the look of the editor's drop-down, and follows it.
+TEST_F(LookupComboForm, TheListTakesTheLookOfTheEditorsDropDown) {
+  TcxCustomLookupGrid* Grid = Combo->Properties()->Grid();
+  const TcxLookAndFeelKind Other = Grid->LookAndFeel()->Kind() == lfStandard ? lfFlat : lfStandard;
+  Combo->PopupLookAndFeel()->SetKind(Other);
+  Focus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(Grid->LookAndFeel()->Kind(), Other);
+  const TcxLookAndFeelKind Third = Other == lfFlat ? lfUltraFlat : lfFlat;
+  Combo->PopupLookAndFeel()->SetKind(Third);
+  EXPECT_EQ(Grid->LookAndFeel()->Kind(), Third);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+}
+
+}  // namespace
+
+namespace {
+
+// In grid mode the scroll bar stands for the whole data set: its range is the record count plus
+// a page less two, its position the data set's record number less one; its arrows move the
+// focus a row and its thumb moves the data set.
+TEST_F(LookupGridForm, InGridModeTheScrollBarFollowsTheDataSetsRecordNumber) {
+  MakeGrid(4);
+  Grid->DBDataController()->DataModeController()->SetGridMode(true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->DBDataController()->IsGridMode());
+  TcxControlScrollBar* Bar = Grid->VScrollBar();
+  ASSERT_TRUE(Bar->Visible());
+  const int Visible = Grid->VisibleRowCount();
+  EXPECT_EQ(Bar->Max(), Query.RecordCount() + Visible - 2);
+  EXPECT_EQ(Bar->PageSize(), Visible);
+  EXPECT_EQ(Bar->Position(), Query.RecNo() - 1);
+  const TRect B = Bar->ClientRect();
+  const int Arrow = B.Width() / 2;
+  H.Click(Bar->ClientToScreen({B.Width() / 2, B.Bottom - Arrow}));  // the down arrow
+  H.RunUntilIdle();
+  EXPECT_EQ(Query.RecNo(), 2) << "the focus moved one row down";
+  EXPECT_EQ(Bar->Position(), 1);
+  int Pos = 6;
+  Bar->OnScroll(Bar, scPosition, Pos);
+  H.RunUntilIdle();
+  EXPECT_EQ(Query.RecNo(), 7);
+  EXPECT_EQ(Pos, 6);
+}
+
+}  // namespace

@@ -189,11 +189,12 @@ TEST_F(DateEditTest, AnUnreadableTextFollowsDateOnError) {
     Errors.clear();
     Edit->Properties()->SetDateOnError(C.Rule);
     Edit->SetDate(At(2003, 3, 3));
-    TypeAndLeave("no such day");
+    // The mask lets a 30th of February through; the conversion does not.
+    TypeAndLeave("2003-02-30");
     EXPECT_EQ(Errors, C.Reported ? std::vector<String>{"Invalid Date"} : std::vector<String>{});
     EXPECT_EQ(Edit->EditValue().IsNull(), C.Null);
     if (C.Reported) {
-      EXPECT_EQ(Edit->Text(), "no such day");  // kept to be corrected
+      EXPECT_EQ(Edit->Text(), "2003-02-30");  // kept to be corrected
     } else {
       EXPECT_EQ(Edit->Date(), C.Expected);
     }
@@ -253,11 +254,20 @@ TEST_F(DateEditTest, TheInputKindChoosesTheMask) {
   EXPECT_EQ(P->MaskKind(), emkRegExprEx);
   EXPECT_EQ(P->EditMask(), cxFormatController()->RegExprDateEditMask());
   EXPECT_FALSE(P->EditMask().empty());
+  // The editor's input mode works with the mask the properties derived.
+  auto ModeFollows = [&] {
+    EXPECT_EQ(Edit->Mode()->GetModeKind(), P->MaskKind());
+    EXPECT_EQ(Edit->Mode()->Mask(), P->EditMask());
+  };
+  ModeFollows();
   P->SetInputKind(ikMask);
   EXPECT_EQ(P->MaskKind(), emkStandard);
   EXPECT_EQ(P->EditMask(), cxFormatController()->StandardDateEditMask());
+  EXPECT_EQ(P->GetEmptyMaskText(), "    -  -  ");
+  ModeFollows();
   P->SetInputKind(ikStandard);
   EXPECT_EQ(P->EditMask(), "");
+  EXPECT_FALSE(P->IsMasked());
   // Regional settings change: the mask follows.
   P->SetInputKind(ikMask);
   FormatSettings.ShortDateFormat = "dd.mm.yyyy";
@@ -377,7 +387,7 @@ TEST_F(DateEditTest, AValidateHandlerMayCorrectTheTextOrKeepTheError) {
       Error = true;
     }
   };
-  TypeAndLeave("rubbish");
+  TypeAndLeave("2003-02-30");
   EXPECT_EQ(Edit->Date(), At(2001, 1, 1));
   EXPECT_TRUE(Errors.empty());
   TypeAndLeave("2002-02-02");
@@ -393,6 +403,63 @@ TEST_F(DateEditTest, ClearGivesNoDateAndTheKindIsRegistered) {
   const int I = GetRegisteredEditProperties()->IndexOfClass(TcxDateEditProperties::StaticClass());
   ASSERT_GE(I, 0);
   EXPECT_EQ(GetRegisteredEditProperties()->Descriptions(I), "DateEdit|Represents an edit control with a dropdown calendar");
+}
+
+}  // namespace
+
+namespace {
+
+// What the mask of each input kind lets through while the text is typed.
+TEST_F(DateEditTest, TheMaskOfTheInputKindFiltersWhatIsTyped) {
+  struct Case {
+    TcxInputKind Kind;
+    const char* Typed;
+    const char* Shown;
+  } Cases[] = {
+      {ikRegExpr, "2003x-03-04", "2003-03-04"},  // a letter where a digit goes is refused
+      {ikRegExpr, "today+12", "today+12"},
+      {ikRegExpr, "y", "yesterday"},  // the one word that begins so is completed
+      {ikMask, "20030304", "2003-03-04"},  // the picture puts the separators in
+      {ikStandard, "no such day", "no such day"},  // no mask: anything is typed
+  };
+  Edit->Properties()->SetSaveTime(false);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Typed);
+    Edit->Properties()->SetInputKind(C.Kind);
+    Edit->SetEditValue(Null());
+    Edit->SetFocus();
+    H.RunUntilIdle();
+    Edit->SelectAll();
+    H.Type(C.Typed);
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->Text(), C.Shown);
+    Edit->SetEditValue(Null());
+    Next->SetFocus();
+    H.RunUntilIdle();
+    Errors.clear();
+  }
+}
+
+// Under the picture mask a cleared editor shows the mask's blanks and separators: that text is
+// no date but no value, not an unreadable date.
+TEST_F(DateEditTest, AClearedPictureMaskIsNoDateRatherThanAnError) {
+  auto* P = Edit->Properties();
+  P->SetInputKind(ikMask);
+  P->SetSaveTime(false);
+  P->SetDateOnError(deToday);
+  EXPECT_TRUE(P->TextToEditValue("    -  -  ").IsNull());
+  Edit->SetDate(At(2003, 3, 4));
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->Text(), "2003-03-04");
+  Edit->SelectAll();
+  H.Key(VK_DELETE);
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->Text(), "    -  -  ");
+  Next->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_TRUE(Edit->EditValue().IsNull());
 }
 
 }  // namespace

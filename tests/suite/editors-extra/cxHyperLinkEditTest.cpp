@@ -145,3 +145,31 @@ TEST(HyperLinkProperties, DefaultsAssignAndSupportedOperations) {
 }
 
 }  // namespace
+
+namespace {
+
+// With SingleClick each click starts the link; a quick second click is one more click, never
+// a double click. Without it the double click is the editor's.
+TEST_F(HyperLinkForm, WithSingleClickASecondClickIsNoDoubleClick) {
+  int DoubleClicks = 0;
+  Edit->OnDblClick = [&](TObject*) { ++DoubleClicks; };
+  struct Case {
+    bool SingleClick;
+    int DoubleClicks;
+  } Cases[] = {{false, 1}, {true, 0}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.SingleClick);
+    Edit->Properties()->SetSingleClick(C.SingleClick);
+    H.RunUntilIdle();
+    DoubleClicks = 0;
+    Opened.clear();
+    EXPECT_EQ(Edit->ViewInfo()->IsPointOnButton({1, 1}), C.SingleClick);
+    H.DoubleClick(TextPoint());
+    H.RunUntilIdle();
+    EXPECT_EQ(DoubleClicks, C.DoubleClicks);
+    EXPECT_FALSE(Opened.empty());
+    Edit->SetSelLength(0);
+  }
+}
+
+}  // namespace

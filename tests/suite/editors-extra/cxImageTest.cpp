@@ -388,3 +388,75 @@ TEST(ImagePublished, MenuLayoutIsStreamedAndTheEventsPublished) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 400 x 300 picture, blue with a red band down its first eight columns.
+String BandedPicture() {
+  TBitmap B(400, 300);
+  B.Canvas()->Brush()->SetColor(clBlue);
+  B.Canvas()->FillRect(Rect(0, 0, 400, 300));
+  B.Canvas()->Brush()->SetColor(clRed);
+  B.Canvas()->FillRect(Rect(0, 0, 8, 300));
+  const TBytes Bytes = B.SaveToBytes();
+  return String(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
+}
+
+// A picture larger than the uncentred, unstretched editor scrolls in steps of eight pixels; a
+// new picture starts at its origin again; centred, stretched or sized to it, nothing scrolls.
+TEST(ImageControl, ALargerPictureScrollsAndANewOneStartsAtItsOrigin) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(0, 0, 400, 300));
+  auto* Image = new TcxImage(Form.get());
+  Image->AfterConstruction();
+  Image->SetParent(Form.get());
+  Image->SetBounds(10, 10, 140, 100);
+  Form->Show();
+  Image->SetEditValue(Variant(BandedPicture()));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Image->HScrollBar()->Visible()) << "a centred picture does not scroll";
+  Image->Properties()->SetCenter(false);
+  H.RunUntilIdle();
+  TcxControlScrollBar* Bar = Image->HScrollBar();
+  ASSERT_TRUE(Bar->Visible());
+  EXPECT_TRUE(Image->VScrollBar()->Visible());
+  EXPECT_EQ(Bar->Max(), 399);
+  const TRect C = Image->ViewInfo()->ClientRect();
+  EXPECT_EQ(Bar->PageSize(), C.Width());
+  auto Colour = [&](int X) { return H.Pixel(Image->ClientToScreen({X, C.Top + 20})) & 0xFFFFFF; };
+  EXPECT_EQ(Colour(C.Left + 2), ColorToRGB(clRed) & 0xFFFFFF);
+  const TRect B = Bar->ClientRect();
+  EXPECT_EQ(Bar->Top() + Bar->Height(), C.Bottom + Bar->Height()) << "the bar lies under the picture's area";
+  H.Click(Bar->ClientToScreen({B.Right - B.Height() / 2, B.Height() / 2}));  // the right arrow
+  H.RunUntilIdle();
+  EXPECT_EQ(Bar->Position(), 8);
+  EXPECT_EQ(Colour(C.Left + 2), ColorToRGB(clBlue) & 0xFFFFFF);
+  Image->SetEditValue(Variant(BandedPicture()));
+  H.RunUntilIdle();
+  EXPECT_EQ(Bar->Position(), 0);
+  EXPECT_EQ(Colour(C.Left + 2), ColorToRGB(clRed) & 0xFFFFFF);
+  Image->Properties()->SetStretch(true);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Bar->Visible());
+}
+
+// Sized to its picture, the editor is as large as the picture plus its border.
+TEST(ImageControl, AutoSizeTakesThePicturesSize) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(0, 0, 400, 300));
+  auto* Image = new TcxImage(Form.get());
+  Image->AfterConstruction();
+  Image->SetParent(Form.get());
+  Image->SetBounds(10, 10, 140, 100);
+  Form->Show();
+  H.RunUntilIdle();
+  Image->SetAutoSize(true);
+  Image->SetEditValue(Variant(BitmapBytes(60, 30, clRed)));
+  H.RunUntilIdle();
+  const TRect C = Image->ViewInfo()->ClientRect();
+  EXPECT_EQ(C.Width(), 60);
+  EXPECT_EQ(C.Height(), 30);
+  EXPECT_FALSE(Image->HScrollBar()->Visible());
+}
+
+}  // namespace

@@ -227,3 +227,17 @@ TEST(TimeEditMasks, AreRebuiltFromTheRegionalDesignators) {
 }
 
 }  // namespace
+namespace {
+
+// A change of the settings while the time is edited puts the caret at the end of the text.
+TEST_F(TimeEditTest, ASettingsChangeWhileEditingPutsTheCaretAtTheEnd) {
+  Edit->SetEditValue(VarFromDateTime(TimeAt(8, 30)));
+  Focus(3);
+  ASSERT_EQ(Edit->InnerTextEdit()->GetSelStart(), 3);
+  Edit->Properties()->SetShowDate(true);
+  EXPECT_EQ(Edit->GetDisplayText(), "08:30:00");
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelStart(), 8);
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelLength(), 0);
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
@@ -779,4 +780,270 @@ TEST_F(ComboBoxTest, ASizeableListKeepsRoomForItsCloseButtonAndGrip) {
   EXPECT_LT(V->CloseButtonRect.Right, V->SizeGripRect.Left);
 }
 
+}  // namespace
+
+namespace {
+// Rows are measured again when the way they are measured changed since the list was last
+// opened: a new item height, a measuring callback set or taken away; the rows and the
+// list's height then follow.
+TEST_F(ComboBoxTest, RowsAreMeasuredAgainWhenTheirHeightRuleChanges) {
+  auto Open = [&] {
+    Combo->DropDown();
+    H.RunUntilIdle();
+    EXPECT_TRUE(Combo->DroppedDown());
+  };
+  auto Close = [&] {
+    Combo->CloseUp(false);
+    H.RunUntilIdle();
+  };
+  auto RowHeight = [&](int I) {
+    const TRect R = List()->ItemRect(I);
+    return R.Bottom - R.Top;
+  };
+  Open();
+  const int Default = RowHeight(1);
+  ASSERT_GT(Default, 0);
+  Close();
+
+  Combo->Properties()->SetItemHeight(Default + 9);
+  Open();
+  EXPECT_EQ(RowHeight(1), Default + 9);
+  EXPECT_EQ(List()->Height(), 3 * (Default + 9));
+  Close();
+
+  Combo->Properties()->OnMeasureItem = [](TcxCustomComboBox*, int AIndex, TcxCanvas*, int& AHeight) {
+    AHeight = 20 + AIndex;
+  };
+  Open();
+  EXPECT_EQ(RowHeight(0), 20);
+  EXPECT_EQ(RowHeight(2), 22);
+  Close();
+
+  Combo->Properties()->OnMeasureItem = nullptr;
+  Combo->Properties()->SetItemHeight(0);
+  Open();
+  EXPECT_EQ(RowHeight(0), Default);
+  EXPECT_EQ(RowHeight(2), Default);
+  Close();
+}
+}  // namespace
+
+namespace {
+// The list opens under a pointer that does not move: the row under it is not taken until
+// the pointer moves. Pressing the button and dragging into the list lets the list take the
+// drag, and the release on a row chooses it.
+TEST_F(ComboBoxTest, TheListFollowsThePointerOnlyOnceItMoves) {
+  Combo->SetItemIndex(0);
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  const TPoint OnRow2 = Row(2);
+  Combo->CloseUp(false);
+  H.RunUntilIdle();
+  // Reopened with the pointer resting on the third row: the first stays highlighted.
+  H.MoveTo(OnRow2);
+  H.RunUntilIdle();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(List()->ItemIndex(), 0);
+  // The first move over the list is taken for the one a window appearing under the pointer
+  // causes; the next one counts.
+  H.MoveTo({OnRow2.X + 1, OnRow2.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(List()->ItemIndex(), 0);
+  H.MoveTo({OnRow2.X + 2, OnRow2.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(List()->ItemIndex(), 2);
+  Combo->CloseUp(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->ItemIndex(), 0);
+
+  H.MoveTo(Form->ClientToScreen({300, 250}));
+  H.Press(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  H.MoveTo(Row(1));
+  H.MoveTo({Row(1).X + 1, Row(1).Y});
+  H.RunUntilIdle();
+  H.Release({Row(1).X + 1, Row(1).Y});
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->ItemIndex(), 1);
+  EXPECT_EQ(Combo->Text(), "Chengdu");
+}
+}  // namespace
+
+namespace {
+// Text pasted into the closed editor opens the list, which finds the pasted item; a paste
+// that leaves the text as it was opens nothing; starting to dock closes the list unchosen.
+class DockingComboBox : public TcxComboBox {
+public:
+  using TcxComboBox::TcxComboBox;
+  void StartDock() {
+    TDragObject* Object = nullptr;
+    DoStartDock(Object);
+  }
+};
+
+TEST_F(ComboBoxTest, PastingIntoTheClosedEditorOpensTheListOnThePastedItem) {
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  Combo->SelectAll();
+  Clipboard()->SetAsText("Guangzhou");
+  H.Key('V', false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(List()->ItemIndex(), 2);
+  Combo->CloseUp(false);
+  H.RunUntilIdle();
+  // The same text again: nothing changes, nothing opens.
+  Combo->SelectAll();
+  H.Key('V', false, true);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  // Without ImmediateDropDown the list stays closed.
+  Combo->Properties()->SetImmediateDropDown(false);
+  Combo->SelectAll();
+  Clipboard()->SetAsText("Chengdu");
+  H.Key('V', false, true);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Chengdu");
+}
+
+TEST_F(ComboBoxTest, StartingToDockClosesTheListWithoutChoosing) {
+  auto* Dock = new DockingComboBox(Form.get());
+  Dock->AfterConstruction();
+  Dock->SetParent(Form.get());
+  Dock->SetBounds(200, 10, 150, 21);
+  for (const char* City : {"Beijing", "Chengdu"}) Dock->Properties()->Items()->Add(City);
+  Dock->SetItemIndex(0);
+  Dock->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Dock->DroppedDown());
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  Dock->StartDock();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Dock->DroppedDown());
+  EXPECT_EQ(Dock->ItemIndex(), 0);
+  EXPECT_EQ(Dock->Text(), "Beijing");
+}
+}  // namespace
+
+namespace {
+// A hidden control is shown while borrowed and hidden again; a form loses its border while
+// it is in the popup and has it back afterwards; an editor destroyed with its popup open
+// gives the control back.
+TEST_F(PopupEditTest, ABorrowedControlGetsItsVisibilityBorderAndPlaceBack) {
+  Panel->SetVisible(false);
+  bool Shown = false;
+  H.Then([&] {
+    Shown = Panel->Visible() && Panel->Parent() == Edit->PopupWindow();
+    Edit->CloseUp(false);
+  });
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_TRUE(Shown);
+  EXPECT_FALSE(Panel->Visible());
+  EXPECT_EQ(Panel->Parent(), Form.get());
+
+  auto* Sheet = new TForm(Form.get());
+  Sheet->SetBorderStyle(bsSizeable);
+  Sheet->SetBounds(0, 0, 200, 120);
+  Edit->Properties()->SetPopupControl(Sheet);
+  TFormBorderStyle Inside = bsSizeable;
+  H.Then([&] {
+    Inside = Sheet->BorderStyle();
+    Edit->CloseUp(false);
+  });
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_EQ(Inside, bsNone);
+  EXPECT_EQ(Sheet->BorderStyle(), bsSizeable);
+  EXPECT_EQ(Sheet->Parent(), nullptr);
+
+  Edit->Properties()->SetPopupControl(Panel);
+  Panel->SetVisible(true);
+  bool Destroyed = false;
+  H.Then([&] {
+    delete Edit;
+    Edit = nullptr;
+    Destroyed = true;
+  });
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Destroyed);
+  EXPECT_EQ(Panel->Parent(), Form.get());
+  EXPECT_EQ(Panel->BoundsRect(), Rect(200, 200, 500, 350));
+  EXPECT_TRUE(Panel->Visible());
+  EXPECT_TRUE(Errors.empty());
+}
+}  // namespace
+
+namespace {
+// The control handed to another while the popup shows still goes back to its own place
+// when the popup closes; it does not stay inside the popup, to go with the editor.
+TEST_F(PopupEditTest, AControlReplacedWhileBorrowedStillGoesBack) {
+  auto* Other = new TPanel(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(10, 250, 120, 60);
+  TObjectRef PanelAlive(Panel);
+  H.Then([&] {
+    Edit->Properties()->SetPopupControl(Other);
+    Edit->CloseUp(false);
+  });
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(Panel->Parent(), Form.get());
+  EXPECT_EQ(Panel->BoundsRect(), Rect(200, 200, 500, 350));
+  EXPECT_TRUE(Panel->Visible());
+  // The next opening borrows the new control alone.
+  bool Borrowed = false;
+  H.Then([&] {
+    Borrowed = Other->Parent() == Edit->PopupWindow() && Panel->Parent() == Form.get();
+    Edit->CloseUp(false);
+  });
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_TRUE(Borrowed);
+  EXPECT_EQ(Other->Parent(), Form.get());
+  delete Edit;
+  Edit = nullptr;
+  EXPECT_TRUE(bool(PanelAlive));
+  EXPECT_TRUE(Errors.empty());
+}
+}  // namespace
+
+namespace {
+// DropDownAutoWidth is the popup's automatic size: switched off, the list is as wide as
+// DropDownWidth, or as the editor when that is 0, however wide its items are.
+TEST_F(ComboBoxTest, WithoutAutoWidthTheListTakesDropDownWidth) {
+  Combo->Properties()->Items()->Add("Urumqi, Xinjiang Uyghur Autonomous Region, far in the west");
+  auto OpenWidth = [&] {
+    Combo->DropDown();
+    H.RunUntilIdle();
+    EXPECT_TRUE(Combo->DroppedDown());
+    const int W = Combo->PopupWindow()->Width();
+    Combo->CloseUp(false);
+    H.RunUntilIdle();
+    return W;
+  };
+  const TRect Anchor = Combo->GetPopupOwnerBounds();
+  EXPECT_GT(OpenWidth(), Anchor.Right - Anchor.Left + 50);
+  Combo->Properties()->SetDropDownAutoWidth(false);
+  EXPECT_FALSE(Combo->Properties()->PopupAutoSize());
+  Combo->Properties()->SetDropDownWidth(220);
+  EXPECT_EQ(OpenWidth(), 220);
+  Combo->Properties()->SetDropDownWidth(0);
+  EXPECT_EQ(OpenWidth(), Anchor.Right - Anchor.Left);
+  Combo->Properties()->SetPopupAutoSize(true);
+  EXPECT_TRUE(Combo->Properties()->DropDownAutoWidth());
+}
 }  // namespace

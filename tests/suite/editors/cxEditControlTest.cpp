@@ -245,3 +245,46 @@ TEST_F(EditControlTest, UnacceptableRepositoryItemIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(EditFreeRoutines, MouseButtonsAndShiftStates) {
+  EXPECT_EQ(MouseButtonToShift(mbLeft), TShiftState({ssLeft}));
+  EXPECT_EQ(MouseButtonToShift(mbRight), TShiftState({ssRight}));
+  EXPECT_EQ(MouseButtonToShift(mbMiddle), TShiftState({ssMiddle}));
+  const TShiftState ByIndex[] = {{}, {ssLeft}, {ssRight}, {ssMiddle}};
+  for (int I = 0; I < 4; ++I) EXPECT_EQ(ButtonIndexToShift(I), ByIndex[I]) << I;
+  EXPECT_EQ(ShiftStateToMouseKeys({ssShift, ssLeft, ssRight, ssCtrl, ssMiddle}),
+            WPARAM(MK_SHIFT | MK_LBUTTON | MK_RBUTTON | MK_CONTROL | MK_MBUTTON));
+  EXPECT_EQ(ShiftStateToMouseKeys({ssAlt}), WPARAM(0));
+}
+
+TEST(EditFreeRoutines, SizesVariantsAndOwners) {
+  TSize S{10, 40};
+  LargerSize(S, TSize{30, 5});
+  EXPECT_EQ(S.cx, 30);
+  EXPECT_EQ(S.cy, 40);
+  EXPECT_TRUE(cxVarEqualsExact(Variant(1), Variant(1)));
+  EXPECT_FALSE(cxVarEqualsExact(Variant(1), Variant(String("1"))));
+  TComponent Owner(nullptr);
+  auto P = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), &Owner);
+  EXPECT_EQ(GetOwnerComponent(P->Alignment()), &Owner);
+  EXPECT_EQ(GetOwnerComponent(&Owner), &Owner);
+  auto Loose = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+  EXPECT_EQ(GetOwnerComponent(Loose.get()), nullptr);
+}
+
+TEST(EditFreeRoutines, RegionsAreEmptyByTheirBoxAndUniteInPlace) {
+  TRegion R;
+  EXPECT_TRUE(IsRegionEmpty(R));
+  EXPECT_TRUE(IsRegionEmpty(TRegion(TRect{5, 5, 5, 20})));
+  CombineRegionOr(R, TRegion(TRect{0, 0, 10, 10}));
+  EXPECT_FALSE(IsRegionEmpty(R));
+  CombineRegionOr(R, TRegion(TRect{20, 0, 30, 10}));
+  EXPECT_TRUE(R.PtInRegion(25, 5));
+  EXPECT_TRUE(R.PtInRegion(5, 5));
+  EXPECT_FALSE(R.PtInRegion(15, 5));
+  EXPECT_EQ(R.GetRgnBox(), (TRect{0, 0, 30, 10}));
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "suite/data/cxFilter.h"
 #include "suite/editors/cxEdit.h"
 #include "suite/editors/cxTextEdit.h"
 
@@ -150,6 +151,22 @@ TEST(EditProperties, RegistryKeepsTheFirstTextOfAClass) {
   EXPECT_EQ(R->Descriptions(Found), "First|one");
   R->Unregister(TcxCustomEditProperties::StaticClass());
   EXPECT_EQ(R->FindByClassName("TcxTextEditProperties"), TcxTextEditProperties::StaticClass());
+}
+
+}  // namespace
+
+namespace {
+
+// A localizer entry for a text of the data library reaches the data library's own callers
+// (the filter box captions) once the editors are linked in.
+TEST(EditProperties, LocalizerTranslatesTheDataLibrarysTextsToo) {
+  EXPECT_EQ(cxFilterGetResourceStringProc, &cxLoadResourceString);
+  cxLocalizerStrings = std::make_unique<TStringList>();
+  cxLocalizerStrings->AddObject("（全部）", ResStringObject(&cxSFilterBoxAllCaption));
+  EXPECT_EQ(cxGetFilterResourceString(cxSFilterBoxAllCaption), "（全部）");
+  EXPECT_EQ(cxGetFilterResourceString(cxSFilterBoxCustomCaption), String(cxSFilterBoxCustomCaption.Text));
+  cxLocalizerStrings.reset();
+  EXPECT_EQ(cxGetFilterResourceString(cxSFilterBoxAllCaption), "(All)");
 }
 
 }  // namespace

@@ -364,11 +364,135 @@ TEST(EditCells, ANarrowCellHintsItsFullText) {
   Cell.Paint(Variant("a rather long text for a narrow cell"), true);
   String Text;
   TRect Bounds;
-  EXPECT_TRUE(Cell.ViewInfo->GetHintTextAndBounds(cxEditMeasureCanvas(), {10, 10}, Text, Bounds));
+  bool MultiLine = true;
+  EXPECT_TRUE(Cell.ViewInfo->GetHintTextAndBounds(cxEditMeasureCanvas(), {10, 10}, TRect(), Text, MultiLine, Bounds));
   EXPECT_EQ(Text, "a rather long text for a narrow cell");
+  EXPECT_FALSE(MultiLine);
+  EXPECT_EQ(Bounds, static_cast<TcxCustomTextEditViewInfo*>(Cell.ViewInfo.get())->TextRect);
   Cell.Paint(Variant("ok"), true);
-  EXPECT_FALSE(Cell.ViewInfo->GetHintTextAndBounds(cxEditMeasureCanvas(), {10, 10}, Text, Bounds));
+  EXPECT_FALSE(Cell.ViewInfo->GetHintTextAndBounds(cxEditMeasureCanvas(), {10, 10}, TRect(), Text, MultiLine, Bounds));
   EXPECT_TRUE(Text.empty());
+}
+
+// A text cell laid out by its view data the way a grid asks for it: several rows when
+// AMaxLines is not 0 (at most that many).
+struct THintCell : TPaintedCell {
+  THintCell() : TPaintedCell(TcxTextEditProperties::StaticClass(), TcxEditStyle::StaticClass()) {}
+  TcxCustomTextEditViewInfo* Info() { return static_cast<TcxCustomTextEditViewInfo*>(ViewInfo.get()); }
+  void Lay(const String& AText, TRect R, bool AMultiLine, int AMaxLines) {
+    auto VD = Properties->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
+    VD->HostPaintOptions = AMultiLine ? 2 : 0;
+    VD->HostInteger = AMaxLines;
+    VD->Calculate(cxEditMeasureCanvas(), R, {-1, -1}, 0, {}, ViewInfo.get(), false);
+    VD->CalculateValueDependentInfo(cxEditMeasureCanvas(), Variant(AText), ViewInfo.get());
+  }
+  int Width(const String& AText) {
+    TcxCanvas* C = cxEditMeasureCanvas();
+    if (Info()->Font != nullptr) C->SetFont(Info()->Font);
+    return C->TextWidth(AText);
+  }
+};
+
+// A cell too narrow for its text shows the text's start whatever its alignment, on one row
+// and on the rows of a multi-line cell; a text that fits keeps its alignment.
+TEST(EditCells, TextWiderThanItsCellStartsAtTheLeftEdge) {
+  struct Case {
+    const char* What;
+    TAlignment Horz;
+    const char* Text;
+    bool MultiLine;
+    bool SameAsLeft;
+  };
+  const Case Cases[] = {
+      {"right-aligned long text", taRightJustify, "桂林漓江山水三日游longtext", false, true},
+      {"centred long text", taCenter, "桂林漓江山水三日游longtext", false, true},
+      {"right-aligned long word in rows", taRightJustify, "Guilinlijiangshanshui", true, true},
+      {"centred long word in rows", taCenter, "Guilinlijiangshanshui", true, true},
+      {"right-aligned short text", taRightJustify, "ok", false, false},
+      {"right-aligned short text in rows", taRightJustify, "ok", true, false},
+  };
+  for (const Case& C : Cases) {
+    THintCell Left, Aligned;
+    Aligned.Properties->Alignment()->SetHorz(C.Horz);
+    TcxCanvas LeftCanvas(Left.Bitmap.Canvas()), AlignedCanvas(Aligned.Bitmap.Canvas());
+    Left.Lay(C.Text, Rect(0, 0, 60, 20), C.MultiLine, 0);
+    Left.ViewInfo->Paint(&LeftCanvas);
+    Aligned.Lay(C.Text, Rect(0, 0, 60, 20), C.MultiLine, 0);
+    Aligned.ViewInfo->Paint(&AlignedCanvas);
+    // The left two thirds (the right text margin depends on the alignment).
+    bool Same = true;
+    for (int Y = 0; Y < 20; ++Y)
+      for (int X = 0; X < 40; ++X)
+        Same = Same && Left.Bitmap.Canvas()->Pixels(X, Y) == Aligned.Bitmap.Canvas()->Pixels(X, Y);
+    EXPECT_EQ(Same, C.SameAsLeft) << C.What;
+  }
+}
+
+TEST(EditCells, AHintIsAskedOfTheVisiblePartAndOfTheRowsLaidOut) {
+  THintCell Cell;
+  const String Short = "ok ok";
+  Cell.Lay(Short, Rect(0, 0, 200, 20), false, 0);
+  const TRect T = Cell.Info()->TextRect;
+  const int W = Cell.Width(Short);
+  ASSERT_LT(T.Left + W, T.Right);
+  const TPoint In{T.Left + 2, T.Top + 2};
+  String Text;
+  bool MultiLine = false;
+  TRect Bounds;
+  struct Case {
+    const char* What;
+    TRect Visible;
+    TPoint P;
+    bool Hint;
+  };
+  const Case Cases[] = {
+      {"the whole cell shows", TRect(), In, false},
+      {"a visible part that holds the text", TRect{0, 0, T.Left + W + 1, 20}, In, false},
+      {"the right end of the text is out of sight", TRect{0, 0, T.Left + W - 3, 20}, In, true},
+      {"the row's foot is out of sight", TRect{0, 0, 200, T.Top + 4}, In, true},
+      {"the point is out of sight", TRect{0, 0, T.Left + W - 3, 20}, TPoint{T.Left + W, T.Top + 2}, false},
+      {"the visible part misses the text", TRect{300, 0, 400, 20}, In, false},
+  };
+  for (const Case& C : Cases) {
+    EXPECT_EQ(Cell.ViewInfo->GetHintTextAndBounds(cxEditMeasureCanvas(), C.P, C.Visible, Text, MultiLine, Bounds),
+              C.Hint)
+        << C.What;
+    EXPECT_EQ(Text, C.Hint ? Short : String()) << C.What;
+  }
+}
+
+TEST(EditCells, ARowLimitThatCutsTheTextHintsItAsSeveralRows) {
+  THintCell Cell;
+  const String Two = "first words second words";
+  // Two rows fit the cell's width and height; one row alone cuts the text.
+  const int Wide = Cell.Width("first words") + 12;
+  ASSERT_GT(Cell.Width(Two), Wide);
+  Cell.Lay(Two, Rect(0, 0, Wide, 60), true, 0);
+  String Text;
+  bool MultiLine = false;
+  TRect Bounds;
+  const TPoint In{Cell.Info()->TextRect.Left + 2, Cell.Info()->TextRect.Top + 2};
+  EXPECT_FALSE(Cell.ViewInfo->GetHintTextAndBounds(cxEditMeasureCanvas(), In, TRect(), Text, MultiLine, Bounds));
+  Cell.Lay(Two, Rect(0, 0, Wide, 60), true, 1);
+  EXPECT_TRUE(Cell.ViewInfo->GetHintTextAndBounds(cxEditMeasureCanvas(), In, TRect(), Text, MultiLine, Bounds));
+  EXPECT_TRUE(MultiLine);
+  EXPECT_EQ(Text, Two);
+}
+
+TEST(EditCells, AHintIsAskedInTheHostsCoordinatesAndAnsweredInThem) {
+  THintCell Cell;
+  Cell.Lay("a rather long text for a narrow cell", Rect(0, 0, 60, 20), false, 0);
+  const TRect T = Cell.Info()->TextRect;
+  Cell.Info()->OffsetX = 100;
+  Cell.Info()->OffsetY = 50;
+  String Text;
+  bool MultiLine = false;
+  TRect Bounds;
+  EXPECT_FALSE(Cell.ViewInfo->GetHintTextAndBounds(cxEditMeasureCanvas(), {T.Left + 2, T.Top + 2}, TRect(), Text,
+                                                   MultiLine, Bounds));
+  EXPECT_TRUE(Cell.ViewInfo->GetHintTextAndBounds(cxEditMeasureCanvas(), {T.Left + 102, T.Top + 52},
+                                                  TRect{100, 50, 160, 70}, Text, MultiLine, Bounds));
+  EXPECT_EQ(Bounds, (TRect{T.Left + 100, T.Top + 50, T.Right + 100, T.Bottom + 50}));
 }
 
 }  // namespace

@@ -219,3 +219,27 @@ TEST_F(ListBoxTest, ACommandWithoutHandlerIsServedByTheBinding) {
 }
 
 }  // namespace
+
+namespace {
+
+// Moving the selection with the keys scrolls the list, and the frame's own scroll bar follows.
+TEST_F(ListBoxTest, TheFramesScrollBarFollowsASelectionMovedByKeys) {
+  for (int I = 0; I < 30; ++I) List->Items()->Add("城市 " + std::to_string(I));
+  H.RunUntilIdle();
+  List->SetFocus();
+  H.RunUntilIdle();
+  TcxScrollBar* Bar = List->InnerListBox()->VScrollBar();
+  ASSERT_NE(Bar, nullptr);
+  ASSERT_TRUE(Bar->Visible());
+  EXPECT_EQ(Bar->Position(), 0);
+  H.Key(VK_END);
+  H.RunUntilIdle();
+  ASSERT_GT(List->InnerListBox()->TopIndex(), 0);
+  EXPECT_EQ(Bar->Position(), GetScrollPos(List->InnerListBox()->Handle(), SB_VERT));
+  EXPECT_GT(Bar->Position(), 0);
+  H.Key(VK_HOME);
+  H.RunUntilIdle();
+  EXPECT_EQ(Bar->Position(), 0);
+}
+
+}  // namespace

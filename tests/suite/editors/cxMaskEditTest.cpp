@@ -268,3 +268,30 @@ TEST_F(MaskEditTest, ForcedCharactersAreTypedForTheUser) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mask set before the editor has a window leaves its empty value pending; a value the
+// editor has come to hold since is never replaced by it on a later property change.
+TEST(MaskEditPendingEmptyValue, AHeldValueOutlivesALaterPropertyChange) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 400));
+  for (const char* Mask : {"!9999-99-99;1; ", "0000"}) {
+    SCOPED_TRACE(Mask);
+    auto* Edit = new TcxMaskEdit(Form.get());
+    Edit->AfterConstruction();
+    Edit->Properties()->SetEditMask(Mask);
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 10, 160, 21);
+    Form->Show();
+    H.RunUntilIdle();
+    Edit->SetEditValue(Variant(String("2003")));
+    Edit->Properties()->SetReadOnly(true);
+    EXPECT_EQ(VarToStr(Edit->EditValue()), "2003");
+    Edit->Properties()->SetReadOnly(false);
+    EXPECT_EQ(VarToStr(Edit->EditValue()), "2003");
+    delete Edit;
+  }
+}
+
+}  // namespace

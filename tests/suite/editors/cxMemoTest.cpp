@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -341,4 +342,57 @@ TEST_F(MemoScrollBarTest, TheBarsAreDrawnInTheSuitesLookAndThePlatformsAreNot) {
   EXPECT_NE(GetWindowLong(Inner()->Handle(), GWL_STYLE) & WS_VSCROLL, 0);
 }
 
+}  // namespace
+
+namespace {
+// Text given through Lines is the editor's value, whether the memo has the focus or not
+// and whichever way the lines change; the value the editor is given itself stays as given.
+TEST_F(MemoTest, TextGivenThroughLinesIsTheValue) {
+  struct Step {
+    const char* Name;
+    std::function<void(TStrings*)> Change;
+    const char* Value;
+  };
+  const std::vector<Step> Steps = {
+      {"text", [](TStrings* L) { L->SetText("alpha\nbeta"); }, "alpha\r\nbeta"},
+      {"add", [](TStrings* L) { L->Add("gamma"); }, "alpha\r\nbeta\r\ngamma"},
+      {"put", [](TStrings* L) { L->SetStrings(1, "BETA"); }, "alpha\r\nBETA\r\ngamma"},
+      {"delete", [](TStrings* L) { L->Delete(0); }, "BETA\r\ngamma"},
+      {"insert", [](TStrings* L) { L->Insert(0, "zero"); }, "zero\r\nBETA\r\ngamma"},
+      {"clear", [](TStrings* L) { L->Clear(); }, ""},
+  };
+  for (bool Focused : {false, true}) {
+    if (Focused) Memo->SetFocus();
+    else Next->SetFocus();
+    H.RunUntilIdle();
+    for (const Step& S : Steps) {
+      SCOPED_TRACE(std::string(Focused ? "focused, " : "not focused, ") + S.Name);
+      S.Change(Memo->Lines());
+      EXPECT_EQ(Memo->EditValue(), Variant(S.Value));
+    }
+  }
+  // Assigned lines, then the focus goes and comes: the value stays the lines' text.
+  TStringList Given;
+  Given.Add("one");
+  Given.Add("two");
+  Memo->SetLines(&Given);
+  Next->SetFocus();
+  H.RunUntilIdle();
+  Memo->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(Memo->EditValue(), Variant("one\r\ntwo\r\n"));
+  EXPECT_EQ(Memo->Lines()->Count(), 2);
+  // The editor's own value is not turned into the text it shows.
+  Memo->SetEditValue(Null());
+  EXPECT_TRUE(Memo->EditValue().IsNull());
+  EXPECT_EQ(Memo->Lines()->Count(), 0);
+}
+
+TEST(MemoLines, AMemoWithoutAWindowTakesItsLinesAsTheValue) {
+  THarness H;
+  TcxMemo Memo(nullptr);
+  Memo.AfterConstruction();
+  Memo.Lines()->SetText("first\r\nsecond");
+  EXPECT_EQ(Memo.EditValue(), Variant("first\r\nsecond"));
+}
 }  // namespace

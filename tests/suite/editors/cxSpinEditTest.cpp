@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "platform/ui/Harness.h"
@@ -182,36 +183,70 @@ TEST_F(SpinEditTest, AHeldButtonRepeatsAfterADelay) {
   EXPECT_EQ(Spin->Text(), "4");
 }
 
+// From left to right: upright, the text, fast down, up over down, fast up; to the right,
+// the text, fast down, down, up, fast up; at both ends, fast down, down, the text, up, fast
+// up. Sideways buttons are as wide as their arrows ask, fast ones half as wide again, and
+// the buttons sit edge to edge over the editor's full button height.
 TEST_F(SpinEditTest, ButtonLayoutsAndFastButtons) {
   auto* P = Spin->Properties();
-  P->SpinButtons()->SetShowFastButtons(true);
-  EXPECT_EQ(P->Buttons()->Count(), 4);
   struct Case {
     TcxSpinEditButtonsPosition Position;
-    int Order[4];  // kinds from left to right
-  } Cases[] = {{sbpVert, {2, 1, 1, 3}}, {sbpHorzRight, {2, 0, 1, 3}}, {sbpHorzLeftRight, {2, 0, 1, 3}}};
+    bool Fast;
+    std::vector<int> Order;  // kinds from left to right; up before down in a column
+  } Cases[] = {{sbpVert, false, {skUp, skDown}},
+               {sbpHorzRight, false, {skDown, skUp}},
+               {sbpHorzLeftRight, false, {skDown, skUp}},
+               {sbpVert, true, {skFastDown, skUp, skDown, skFastUp}},
+               {sbpHorzRight, true, {skFastDown, skDown, skUp, skFastUp}},
+               {sbpHorzLeftRight, true, {skFastDown, skDown, skUp, skFastUp}}};
   for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "position " << C.Position << " fast " << C.Fast);
+    P->SpinButtons()->SetShowFastButtons(C.Fast);
     P->SpinButtons()->SetPosition(C.Position);
+    EXPECT_EQ(P->Buttons()->Count(), C.Fast ? 4 : 2);
     H.RunUntilIdle();
     Spin->CheckHotTrack();
-    TcxCustomEditViewInfo* V = Spin->ViewInfo();
-    ASSERT_EQ(V->ButtonCount(), 4);
-    auto Left = [&](int Kind) {
-      for (auto& B : V->Buttons)
-        if (B->ButtonIndex == Kind) return B->Bounds.Left;
-      return -1;
-    };
-    EXPECT_LT(Left(2), Left(C.Order[1])) << C.Position;
-    EXPECT_LT(Left(1), Left(3)) << C.Position;
+    auto* V = static_cast<TcxSpinEditViewInfo*>(Spin->ViewInfo());
+    ASSERT_EQ(V->ButtonCount(), int(C.Order.size()));
+    std::vector<TcxEditButtonViewInfo*> Sorted;
+    for (auto& B : V->Buttons) Sorted.push_back(B.get());
+    std::sort(Sorted.begin(), Sorted.end(), [](auto* A, auto* B) {
+      return A->Bounds.Left != B->Bounds.Left ? A->Bounds.Left < B->Bounds.Left : A->Bounds.Top < B->Bounds.Top;
+    });
+    std::vector<int> Order;
+    for (auto* B : Sorted) Order.push_back(B->ButtonIndex);
+    EXPECT_EQ(Order, C.Order);
+    const int Top = Sorted.front()->Bounds.Top, Bottom = Sorted.front()->Bounds.Bottom;
+    const int ArrowWidth = 4 * V->ArrowSize - 3, FastWidth = (3 * ArrowWidth + 1) / 2;
+    for (auto* B : Sorted) {
+      const int Width = B->Bounds.Right - B->Bounds.Left;
+      if (B->ButtonIndex >= skFastDown) EXPECT_EQ(Width, FastWidth) << B->ButtonIndex;
+      else if (C.Position != sbpVert) EXPECT_EQ(Width, ArrowWidth) << B->ButtonIndex;
+    }
     if (C.Position == sbpVert) {
-      EXPECT_EQ(Left(0), Left(1));
+      TcxEditButtonViewInfo* Up = Sorted[C.Fast ? 1 : 0];
+      TcxEditButtonViewInfo* Down = Sorted[C.Fast ? 2 : 1];
+      EXPECT_EQ(Up->Bounds.Left, Down->Bounds.Left);
+      EXPECT_EQ(Up->Bounds.Bottom, Down->Bounds.Top);
+      EXPECT_EQ(Up->Bounds.Bottom - Up->Bounds.Top, (Down->Bounds.Bottom - Up->Bounds.Top) / 2);
+    } else {
+      for (auto* B : Sorted) {
+        EXPECT_EQ(B->Bounds.Top, Top);
+        EXPECT_EQ(B->Bounds.Bottom, Bottom);
+      }
     }
-    if (C.Position == sbpHorzLeftRight) {
-      EXPECT_LT(Left(0), V->ContentRect.Left);
+    // Neighbours meet; the text lies between down and up at both ends, left of them otherwise.
+    for (size_t I = 0; I + 1 < Sorted.size(); ++I) {
+      if (Sorted[I]->Bounds.Left == Sorted[I + 1]->Bounds.Left) continue;
+      if (C.Position == sbpHorzLeftRight && Sorted[I]->ButtonIndex == skDown) {
+        EXPECT_LE(Sorted[I]->Bounds.Right, V->ContentRect.Left);
+        EXPECT_GE(Sorted[I + 1]->Bounds.Left, V->ContentRect.Right);
+        continue;
+      }
+      EXPECT_EQ(Sorted[I]->Bounds.Right, Sorted[I + 1]->Bounds.Left) << I;
     }
+    if (C.Position != sbpHorzLeftRight) EXPECT_LE(V->ContentRect.Right, Sorted.front()->Bounds.Left);
   }
-  P->SpinButtons()->SetShowFastButtons(false);
-  EXPECT_EQ(P->Buttons()->Count(), 2);
 }
 
 }  // namespace
@@ -341,20 +376,43 @@ TEST_F(SpinEditTest, ThemedButtonsAreTheSpinPartsWithASeamBetweenThem) {
   EXPECT_EQ(Down->ThemePart, 2);
   EXPECT_EQ(Up->ThemeState, 2);  // hot
   EXPECT_EQ(Down->ThemeState, 1);
-  EXPECT_EQ(V->DelimiterLine[0].Y, Down->Bounds.Top);
-  EXPECT_EQ(V->DelimiterLine[1].Y, Down->Bounds.Top);
+  // Up takes the upper half less the seam's row; the seam runs along its bottom and down
+  // starts under it.
+  const TRect Column = Up->Bounds;
+  EXPECT_EQ(Up->Bounds.Bottom - Up->Bounds.Top, (Down->Bounds.Bottom - Up->Bounds.Top - 1) / 2);
+  EXPECT_EQ(Down->Bounds.Top, Up->Bounds.Bottom + 1);
+  EXPECT_EQ(V->DelimiterLine[0], (TPoint{Column.Left, Column.Bottom}));
+  EXPECT_EQ(V->DelimiterLine[1], (TPoint{Column.Right - 1, Column.Bottom}));
   Spin->Invalidate();
   H.RunUntilIdle();
-  const TPoint Seam = Spin->ClientToScreen({(Down->Bounds.Left + Down->Bounds.Right) / 2, Down->Bounds.Top});
+  const TPoint Seam = Spin->ClientToScreen({(Down->Bounds.Left + Down->Bounds.Right) / 2, Up->Bounds.Bottom});
   EXPECT_EQ(H.Pixel(Seam) & 0xFFFFFF, ColorToRGB(V->BackColor) & 0xFFFFFF);
+  // The buttons are as wide as half the text line inside the frame, rounded up.
+  {
+    TcxCanvas* C = cxEditMeasureCanvas();
+    C->SetFont(Spin->Style()->Font());
+    auto VD = Spin->CreateViewData();
+    TRect Client, Buttons;
+    VD->GetBorderExtent(Client);
+    VD->GetEditButtonsExtent(C, Buttons);
+    const int Line = C->TextHeight("Zg") + 4 + Client.Top + Client.Bottom - Buttons.Top - Buttons.Bottom - 1;
+    Spin->Properties()->SpinButtons()->SetPosition(sbpHorzLeftRight);
+    H.RunUntilIdle();
+    Spin->CheckHotTrack();
+    V = static_cast<TcxSpinEditViewInfo*>(Spin->ViewInfo());
+    for (auto& B : V->Buttons) EXPECT_EQ(B->Bounds.Right - B->Bounds.Left, (Line + 1) / 2);
+  }
   if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/spin-themed.png");
   Spin->Properties()->SpinButtons()->SetPosition(sbpHorzRight);
   H.RunUntilIdle();
   Spin->CheckHotTrack();
   V = static_cast<TcxSpinEditViewInfo*>(Spin->ViewInfo());
   for (auto& B : V->Buttons) EXPECT_EQ(B->ThemePart, B->ButtonIndex == skUp ? 3 : 4);
-  EXPECT_EQ(V->DelimiterLine[0].X, V->DelimiterLine[1].X);
-  EXPECT_LT(V->DelimiterLine[0].Y, V->DelimiterLine[1].Y);
+  // Sideways: a column between down and up, along down's right edge.
+  for (auto& B : V->Buttons) (B->ButtonIndex == skUp ? Up : Down) = B.get();
+  EXPECT_EQ(Up->Bounds.Left, Down->Bounds.Right + 1);
+  EXPECT_EQ(V->DelimiterLine[0], (TPoint{Down->Bounds.Right, Down->Bounds.Top}));
+  EXPECT_EQ(V->DelimiterLine[1], (TPoint{Down->Bounds.Right, Down->Bounds.Bottom - 1}));
   // A sideways pair at both ends has no seam.
   Spin->Properties()->SpinButtons()->SetPosition(sbpHorzLeftRight);
   H.RunUntilIdle();
@@ -386,6 +444,37 @@ TEST_F(SpinEditTest, DisabledArrowsAreEmbossed) {
     }
   EXPECT_GT(Shadow, 0);
   EXPECT_GT(Light, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// While a form is designed, narrowing a spin editor's bounds brings its value into them at
+// once; at run time the value stays until it is edited.
+TEST(SpinEditDesigning, NarrowedBoundsTakeTheValueInWhileDesigning) {
+  struct Case {
+    bool Designing;
+    double After;
+  } Cases[] = {{true, 10}, {false, 50}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Designing ? "designing" : "running");
+    THarness H;
+    std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 400));
+    auto* Spin = new TcxSpinEdit(Form.get());
+    Spin->AfterConstruction();
+    Spin->SetParent(Form.get());
+    Spin->SetBounds(10, 10, 120, 21);
+    Form->Show();
+    H.RunUntilIdle();
+    Spin->SetValue(Variant(50));
+    if (C.Designing) Spin->SetDesigning(true);
+    Spin->Properties()->SetMinValue(0);
+    Spin->Properties()->SetMaxValue(10);
+    H.RunUntilIdle();
+    EXPECT_EQ(Spin->GetValue().AsDouble(), C.After);
+    Spin->SetDesigning(false);
+  }
 }
 
 }  // namespace

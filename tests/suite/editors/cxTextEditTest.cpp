@@ -557,3 +557,317 @@ TEST_F(TextEditTest, TheCharacterAtTheCaretIsFoundFromItsPosition) {
 }
 
 }  // namespace
+
+#include "platform/gfx/Themes.h"
+#include "suite/editors/cxDropDownEdit.h"
+
+namespace {
+
+// A themed combo box keeps the inner line of its frame: its text area ends one pixel short on
+// the right, and its inner edit's window leaves the right and bottom pixel to the frame.
+class ThemedComboFrameTest : public ::testing::Test {
+public:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 300));
+  TcxComboBox* Combo = nullptr;
+  TcxTextEdit* Text = nullptr;
+
+  void SetUp() override {
+    SetThemeActive(true);
+    Combo = new TcxComboBox(Form.get());
+    Combo->AfterConstruction();
+    Combo->SetParent(Form.get());
+    Combo->SetBounds(10, 10, 150, 21);
+    Text = new TcxTextEdit(Form.get());
+    Text->AfterConstruction();
+    Text->SetParent(Form.get());
+    Text->SetBounds(10, 50, 150, 21);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override { SetThemeActive(false); }
+  // The extent the view data adds beyond the base's, at the right.
+  static int ExtraRight(TcxCustomEditViewData* VD, TcxCustomEditViewInfo* V) {
+    TRect E, Base;
+    VD->GetClientExtent(V, E);
+    VD->TcxCustomEditViewData::GetClientExtent(V, Base);
+    EXPECT_EQ(E.Left, Base.Left);
+    EXPECT_EQ(E.Top, Base.Top);
+    EXPECT_EQ(E.Bottom, Base.Bottom);
+    return E.Right - Base.Right;
+  }
+};
+
+TEST_F(ThemedComboFrameTest, TheTextAreaLeavesTheThemedComboFramesRightPixel) {
+  struct Case {
+    const char* What;
+    TcxCustomEdit* Edit;
+    bool Native, Inplace;
+    int Extra;
+  };
+  const Case Cases[] = {
+      {"themed combo box", Combo, true, false, 1},
+      {"combo box without the theme", Combo, false, false, 0},
+      {"themed combo box in a cell", Combo, true, true, 0},
+      {"themed text editor", Text, true, false, 0},
+  };
+  for (const Case& C : Cases) {
+    C.Edit->Style()->LookAndFeel()->SetNativeStyle(C.Native);
+    auto VD = C.Edit->GetActiveProperties()->CreateViewData(C.Edit->Style(), C.Inplace);
+    std::unique_ptr<TcxCustomEditViewInfo> V{
+        CreateAs<TcxCustomEditViewInfo>(C.Edit->GetActiveProperties()->GetViewInfoClass())};
+    VD->Calculate(cxEditMeasureCanvas(), Rect(0, 0, 150, 21), {-1, -1}, 0, {}, V.get(), false);
+    EXPECT_EQ(ExtraRight(VD.get(), V.get()), C.Extra) << C.What;
+  }
+}
+
+TEST_F(ThemedComboFrameTest, TheInnerEditOfAThemedComboLeavesTheFramesRightAndBottomPixel) {
+  struct Case {
+    const char* What;
+    bool Native;
+    TcxEditDropDownListStyle List;
+    bool Cut;
+  };
+  const Case Cases[] = {
+      {"themed, typed text", true, lsEditList, true},
+      {"themed, fixed list", true, lsFixedList, false},
+      {"without the theme", false, lsEditList, false},
+  };
+  for (const Case& C : Cases) {
+    Combo->Style()->LookAndFeel()->SetNativeStyle(C.Native);
+    Combo->Properties()->SetDropDownListStyle(C.List);
+    Combo->SetFocus();
+    H.RunUntilIdle();
+    TWinControl* Inner = Combo->InnerEdit()->InnerWindow();
+    const std::optional<TRect> Clip = Combo->GetChildClipRect(Combo->ViewInfo()->ContentRect, Inner);
+    const std::optional<TRect> Base = Combo->TcxCustomEdit::GetChildClipRect(Combo->ViewInfo()->ContentRect, Inner);
+    if (C.Cut) {
+      const TRect Whole = Base.value_or(TRect{0, 0, Inner->Width(), Inner->Height()});
+      ASSERT_TRUE(Clip.has_value()) << C.What;
+      EXPECT_EQ(*Clip, (TRect{Whole.Left, Whole.Top, Whole.Right - 1, Whole.Bottom - 1})) << C.What;
+    } else {
+      EXPECT_EQ(Clip, Base) << C.What;
+    }
+  }
+}
+
+}  // namespace
+
+#include "platform/ui/ActnList.h"
+
+namespace {
+
+// A binding that serves one command: enabled while the editor shows a text, it clears it.
+TBasicAction* GClearTextAction = nullptr;
+class TClearingBinding : public TcxEditDataBinding {
+  TRAVEL_CLASS(TClearingBinding, TcxEditDataBinding)
+public:
+  using TcxEditDataBinding::TcxEditDataBinding;
+  bool ExecuteAction(TBasicAction* AAction) override {
+    if (AAction == nullptr || AAction != GClearTextAction) return false;
+    Edit()->SetEditValue(Null());
+    return true;
+  }
+  bool UpdateAction(TBasicAction* AAction) override {
+    if (AAction == nullptr || AAction != GClearTextAction) return false;
+    static_cast<TAction*>(GClearTextAction)->SetEnabled(!VarToStr(Edit()->EditValue()).empty());
+    return true;
+  }
+};
+TRAVEL_IMPLEMENT_CLASS(TClearingBinding, TcxEditDataBinding)
+class TBoundTextEdit : public TcxTextEdit {
+  TRAVEL_CLASS(TBoundTextEdit, TcxTextEdit)
+public:
+  using TcxTextEdit::TcxTextEdit;
+  TClass GetDataBindingClass() override { return TClearingBinding::StaticClass(); }
+};
+TRAVEL_IMPLEMENT_CLASS(TBoundTextEdit, TcxTextEdit)
+
+// A command without a handler of its own reaches the text editor's binding, whether the focus
+// is in its text or elsewhere on the form.
+TEST(TextEditActions, ACommandWithoutHandlerIsServedByTheBinding) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 300));
+  auto* Edit = new TBoundTextEdit(Form.get());
+  Edit->AfterConstruction();
+  Edit->SetParent(Form.get());
+  Edit->SetBounds(10, 10, 150, 21);
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(10, 50, 100, 21);
+  Form->Show();
+  H.RunUntilIdle();
+  TAction Clear(Form.get());
+  GClearTextAction = &Clear;
+  struct Restore {
+    ~Restore() { GClearTextAction = nullptr; }
+  } RestoreAction;
+  for (bool FocusInText : {true, false}) {
+    SCOPED_TRACE(FocusInText ? "focus in the text" : "focus in the other edit");
+    if (FocusInText) Edit->SetFocus();
+    else Other->SetFocus();
+    H.RunUntilIdle();
+    ASSERT_EQ(Edit->InnerEdit()->InnerWindow()->Focused(), FocusInText);
+    Edit->SetEditValue(Variant(String("成都")));
+    EXPECT_TRUE(Clear.Update());
+    EXPECT_TRUE(Clear.Enabled());
+    EXPECT_TRUE(Clear.Execute());
+    EXPECT_TRUE(Edit->EditValue().IsNull());
+    EXPECT_TRUE(Clear.Update());
+    EXPECT_FALSE(Clear.Enabled());
+  }
+}
+
+}  // namespace
+
+#include "platform/ui/Menus.h"
+
+namespace {
+
+// A menu that records where it was asked to show instead of showing.
+class TRecordingPopupMenu : public TPopupMenu {
+public:
+  using TPopupMenu::TPopupMenu;
+  std::vector<TPoint> Shown;
+  void Popup(int X, int Y) override { Shown.push_back({X, Y}); }
+};
+
+// A right click on the text opens the editor's own menu and tells the editor.
+TEST(TextEditMenus, ARightClickOnTheTextOpensTheEditorsMenu) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 300));
+  auto* Edit = new TcxTextEdit(Form.get());
+  Edit->AfterConstruction();
+  Edit->SetParent(Form.get());
+  Edit->SetBounds(10, 10, 150, 21);
+  auto* Menu = new TRecordingPopupMenu(Form.get());
+  Edit->SetPopupMenu(Menu);
+  std::vector<String> Events;
+  Edit->OnContextPopup = [&](TObject* Sender, TPoint, bool&) {
+    Events.push_back(Sender == Edit ? "editor context" : "other context");
+  };
+  Form->Show();
+  H.RunUntilIdle();
+  const TPoint At = Edit->ClientToScreen({20, 10});
+  H.Click(At, mbRight);
+  H.RunUntilIdle();
+  EXPECT_EQ(Events, (std::vector<String>{"editor context"}));
+  EXPECT_EQ(Menu->Shown, (std::vector<TPoint>{At}));
+  EXPECT_EQ(Menu->PopupComponent(), Edit);
+}
+
+}  // namespace
+
+namespace {
+
+// Esc on a text that matches no item closes the list and gives the value back; its
+// character ends the popup's claim on the next Enter or Esc.
+TEST(TextEditPopupKeys, AnEscThatClosedTheListAndRevertedLeavesNoClaimBehind) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 300));
+  auto* Combo = new TcxComboBox(Form.get());
+  Combo->AfterConstruction();
+  Combo->SetParent(Form.get());
+  Combo->SetBounds(10, 10, 150, 21);
+  for (const char* City : {"Beijing", "Chengdu", "Guangzhou"}) Combo->Properties()->Items()->Add(City);
+  auto* Next = new TEdit(Form.get());
+  Next->SetParent(Form.get());
+  Next->SetBounds(10, 100, 100, 21);
+  Form->Show();
+  Combo->SetEditValue(Variant("Chengdu"));
+  Next->SetFocus();
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  Combo->SelectAll();
+  H.Type("Tianjin");
+  H.RunUntilIdle();
+  if (!Combo->DroppedDown()) H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Chengdu");
+  EXPECT_FALSE(Combo->KeyClosedPopup());
+  if (Combo->PopupWindow() != nullptr) Combo->PopupWindow()->ClosePopup(false);
+}
+
+}  // namespace
+
+namespace {
+
+// In a cell lower than its text, the inner edit keeps off the cell's bottom pixel; a cell
+// that holds the text leaves it whole.
+TEST(TextEditInplace, TheTextKeepsOffTheCellsTopAndBottomPixel) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 300));
+  Form->Show();
+  std::unique_ptr<TcxCustomEdit> Cell(TcxCustomEdit::CreateInplace(TcxTextEdit::StaticClass(), nullptr, true));
+  auto* Edit = static_cast<TcxTextEdit*>(Cell.get());
+  Edit->SetParent(Form.get());
+  struct Case {
+    int Height;
+  } Cases[] = {{8}, {11}, {40}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Height);
+    Edit->SetBounds(10, 10, 150, C.Height);
+    Edit->SetVisible(true);
+    H.RunUntilIdle();
+    TWinControl* Inner = Edit->InnerEdit()->InnerWindow();
+    const TRect Content = Edit->ViewInfo()->ContentRect;
+    const TRect B = Inner->BoundsRect();
+    const std::optional<TRect> Clip = Edit->GetChildClipRect(Content, Inner);
+    const TRect Shown = Clip.value_or(TRect{0, 0, Inner->Width(), Inner->Height()});
+    // In the editor's coordinates: from below the top pixel to above the bottom pixel.
+    EXPECT_GE(B.Top + Shown.Top, Content.Top + 1);
+    EXPECT_EQ(B.Top + Shown.Bottom, std::min(B.Bottom, Content.Bottom - 1));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A lookup list's rows start two pixels from their leading side: the left one, or the right
+// one when the list reads from right to left.
+TEST(TextEditLookupList, RowsKeepTwoPixelsFromTheirLeadingSide) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 300));
+  auto* List = new TcxCustomEditListBox(Form.get());
+  List->SetParent(Form.get());
+  List->SetBounds(10, 10, 120, 60);
+  List->SetColor(clWhite);
+  List->Font()->SetColor(clBlack);
+  List->Items()->Add("WWWW");
+  Form->Show();
+  struct Case {
+    TBiDiMode Mode;
+    bool AtRight;
+  } Cases[] = {{bdLeftToRight, false}, {bdRightToLeft, true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.AtRight ? "right to left" : "left to right");
+    List->SetBiDiMode(C.Mode);
+    List->Invalidate();
+    H.RunUntilIdle();
+    const TRect Row = List->ItemRect(0);
+    int First = -1, Last = -1;
+    for (int X = Row.Left; X < Row.Right; ++X)
+      for (int Y = Row.Top; Y < Row.Bottom; ++Y)
+        if ((H.Pixel(List->ClientToScreen({X, Y})) & 0xFFFFFF) != 0xFFFFFF) {
+          if (First < 0) First = X;
+          Last = X;
+        }
+    ASSERT_GE(First, 0);
+    if (C.AtRight) {
+      EXPECT_GT(First, (Row.Left + Row.Right) / 2);
+      EXPECT_LE(Last, Row.Right - 3);
+      EXPECT_GE(Last, Row.Right - 6);
+    } else {
+      EXPECT_LT(Last, (Row.Left + Row.Right) / 2);
+      EXPECT_GE(First, Row.Left + 2);
+      EXPECT_LE(First, Row.Left + 5);
+    }
+  }
+}
+
+}  // namespace

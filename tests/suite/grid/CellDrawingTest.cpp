@@ -485,6 +485,35 @@ TEST_F(CellDrawingTest, AHintShowsTheWholeTextOfACellThatCutsItOff) {
 }
 
 
+TEST_F(CellDrawingTest, ACellCutByTheViewsEdgeHintsTheTextItCannotShow) {
+  View->OptionsBehavior()->CellHints = true;
+  TcxGridDataCellViewInfo* Name = Cell(2, cName);
+  TRect TextRect = static_cast<TcxCustomTextEditViewInfo*>(Name->EditViewInfo())->TextRect;
+  TcxCanvas* Canvas = View->ViewInfo()->Canvas();
+  Canvas->SetFont(Grid->Font());
+  const int W = Canvas->TextWidth(Names[2]);
+  ASSERT_LT(W + 4, TextRect.Width());
+  // The whole cell shows: the text fits, no hint.
+  H.MoveTo(ScreenOf({TextRect.Left + 3, Name->Bounds.Top + 5}));
+  H.RunUntilIdle();
+  EXPECT_TRUE(View->Controller()->HintWindow() == nullptr || !View->Controller()->HintWindow()->IsHintShown());
+  H.MoveTo({5, 700});
+  H.RunUntilIdle();
+  H.Advance(50);
+  H.RunUntilIdle();
+  // The view ends in the middle of the text.
+  Grid->SetWidth(Grid->Width() - (View->ViewInfo()->ClientBounds().Right - (TextRect.Left + W / 2)));
+  H.RunUntilIdle();
+  Name = Cell(2, cName);
+  TextRect = static_cast<TcxCustomTextEditViewInfo*>(Name->EditViewInfo())->TextRect;
+  ASSERT_LT(View->ViewInfo()->ClientBounds().Right, TextRect.Left + W);
+  H.MoveTo(ScreenOf({TextRect.Left + 3, Name->Bounds.Top + 5}));
+  H.RunUntilIdle();
+  THintWindow* Hint = View->Controller()->HintWindow();
+  ASSERT_TRUE(Hint && Hint->IsHintShown());
+  EXPECT_EQ(Hint->Caption(), Names[2]);
+}
+
 TEST_F(CellDrawingTest, AHeaderUnderTheMouseIsDrawnHotWhereTheLookHasHotHeaders) {
   struct Case {
     bool Native;

@@ -1095,6 +1095,11 @@ void TDataSource::SetDataSet(TDataSet* value) {
   if (FDataSet) {
     auto& v = FDataSet->FDataSources;
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    // Leaving a data set is a state of its own: the links go inactive before they meet the
+    // next one, so a grid moved from one open data set to another builds its columns anew
+    // rather than keeping the old set's.
+    FDataSet = nullptr;
+    UpdateState();
   }
   FDataSet = value;
   if (value) value->FDataSources.push_back(this);

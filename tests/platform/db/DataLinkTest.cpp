@@ -159,6 +159,32 @@ TEST_F(DataLinkTest, DisabledSourceAndDetachedLink) {
   EXPECT_EQ(Take(), (L{"OnDataChange -"}));
 }
 
+// A source moved from one open data set to another takes its links through the inactive
+// state, so that each control lets go of the first set before it meets the second; the
+// second set's rows then reach them, the first set's no longer do.
+TEST_F(DataLinkTest, MovingTheSourceToAnotherOpenSetReopensTheLinks) {
+  Fill(2);
+  TADODataSet other;
+  other.FieldDefs().Add("Id", ftInteger);
+  other.FieldDefs().Add("Name", ftString, 20);
+  other.CreateDataSet();
+  other.AppendRecord({TDbValue::Integer(7), TDbValue::Text("x")});
+  other.AppendRecord({TDbValue::Integer(8), TDbValue::Text("y")});
+  other.First();
+  Take();
+  Source.SetDataSet(&other);
+  EXPECT_EQ(Take(), (L{"ActiveChanged 0", "OnStateChange 0", "ActiveChanged 1", "OnStateChange 1", "OnDataChange -"}));
+  EXPECT_EQ(Link.DataSet(), &other);
+  Set.Next();
+  EXPECT_TRUE(Take().empty());
+  other.Next();
+  EXPECT_EQ(Take(), (L{"CheckBrowseMode", "DataSetScrolled 1", "OnDataChange -"}));
+  Source.SetDataSet(&other);  // the same set again changes nothing
+  EXPECT_TRUE(Take().empty());
+  Source.SetDataSet(nullptr);
+  EXPECT_EQ(Take(), (L{"ActiveChanged 0", "OnStateChange 0"}));
+}
+
 TEST_F(DataLinkTest, BufferWindowFollowsTheCurrentRow) {
   Link.SetBufferCount(3);
   Fill(10);

@@ -1606,7 +1606,7 @@ void TDBGridInplaceEdit::Change() {
 
 void TDBGridInplaceEdit::TextChangedByUser() {
   // The recent texts follow what is typed; an emptied text closes them.
-  const String blank = EditMask().empty() ? String() : FormatMaskText(EditMask(), String());
+  const String blank = EmptyMaskText(EditMask());
   if (FMRUListVisible && Text() == blank) {
     CloseMRUList(false);
     return;

@@ -3776,7 +3776,17 @@ TcxGridColumn* TcxGridTableView::Columns(int Index) const { return static_cast<T
 TcxGridColumn* TcxGridTableView::VisibleColumns(int Index) const { return static_cast<TcxGridColumn*>(VisibleItems(Index)); }
 TcxGridColumn* TcxGridTableView::CreateColumn() { return static_cast<TcxGridColumn*>(CreateItem()); }
 
-bool TcxGridTableView::SizeDependsOnWidth() { return OptionsView()->ColumnAutoWidth(); }
+// Row heights measured for one width (auto widths, preview text wrapped to the rows, the
+// details of a master row) are measured again when the width changes.
+bool TcxGridTableView::SizeDependsOnWidth() {
+  return OptionsView()->ColumnAutoWidth() || Preview()->Active() || HasDetailLevels();
+}
+
+bool TcxGridTableView::IsControlFocused() {
+  if (TcxCustomGridTableView::IsControlFocused()) return true;
+  TcxGridTableController* C = Controller();
+  return C->HasFilterPopup() && C->FilterPopup()->IsVisible();
+}
 
 bool TcxGridTableView::CanScrollRecordsBy(int ADistance) {
   return TcxCustomGridTableView::CanScrollRecordsBy(ADistance) && !HasDetailLevels();
@@ -4036,6 +4046,20 @@ int TcxGridColumn::CalculateBestFitWidth() {
         TcxCanvas* Canvas = View->ViewInfo()->Canvas();
         if (Cell->Params.Font) Canvas->SetFont(Cell->Params.Font);
         Result = std::max(Result, Canvas->TextWidth(Caption()) + Beside + 2);
+      }
+  if (IsVisible() && View->OptionsView()->Footer())
+    if (TcxGridFooterViewInfo* Footer = View->ViewInfo()->FooterViewInfo())
+      for (int I = 0; I < Footer->Count(); ++I) {
+        TcxGridFooterCellViewInfo* Cell = Footer->Items(I);
+        if (Cell->Column() != this || !Cell->HasSummary()) continue;
+        // The summary text inside the cell's borders and the footer's offset around it.
+        TcxCustomLookAndFeelPainterClass Painter = View->LookAndFeelPainter();
+        TcxViewParams Params;
+        Cell->GetViewParams(Params);
+        TcxCanvas* Canvas = View->ViewInfo()->Canvas();
+        if (Params.Font) Canvas->SetFont(Params.Font);
+        Result = std::max(Result, Canvas->TextWidth(Cell->GetText()) + 4 + 2 * Painter->FooterCellBorderWidth() +
+                                      2 * Painter->FooterCellOffset());
       }
   return std::max(Result, MinWidth());
 }
@@ -4541,6 +4565,13 @@ TRect TcxGridColumnHeaderMovingObject::GetHeaderArrowAreaBounds() {
 }
 
 void TcxGridColumnHeaderMovingObject::PaintDragImage(TcxCanvas* ACanvas, const TRect& R) {
+  // An entry taken from the customization form looks as it does in the form's list.
+  if (IsSourceCustomizationForm())
+    if (TcxCustomGridTableItemsListBox* List = GetCustomizationFormListBox())
+      if (int Index = List->Items()->IndexOfObject(FColumn); Index >= 0) {
+        List->PaintEntry(ACanvas, Index, R, false);
+        return;
+      }
   PaintColumnHeaderImage(ACanvas, FColumn, R, cxbsNormal);
 }
 
@@ -4710,11 +4741,17 @@ void TcxCustomGridTableItemsListBox::WndProc(TMessage& Message) {
 }
 
 void TcxCustomGridTableItemsListBox::PaintEntry(TcxCanvas* ACanvas, int AIndex, const TRect& R, bool AFocused) {
+  // A plain header in the list's own font and the button colours, whatever the view's
+  // header style.
   auto* Column = dynamic_cast<TcxGridColumn*>(Items()->Objects(AIndex));
-  PaintGridHeaderImage(ACanvas, FGridView, Column, Items()->Strings(AIndex), Column ? Column->HeaderAlignmentHorz() : taCenter,
-                       R, AFocused ? cxbsHot : cxbsNormal);
+  TcxCustomLookAndFeelPainterClass P = FGridView->LookAndFeelPainter();
+  TRect Text = R;
+  InflateRect(Text, -(P->HeaderEdgeWidth() + 2), -P->HeaderEdgeWidth());
+  P->DrawHeader(ACanvas, R, Text, {}, cxBordersAll, AFocused ? cxbsHot : cxbsNormal,
+                Column ? Column->HeaderAlignmentHorz() : taCenter, vaCenter, false,
+                FGridView->OptionsView()->HeaderEndEllipsis(), Items()->Strings(AIndex), Font(), clBtnText, clBtnFace);
   if (AFocused) {
-    FGridView->LookAndFeelPainter()->InvertHeader(ACanvas, R);
+    P->InvertHeader(ACanvas, R);
     TRect Focus = R;
     InflateRect(Focus, -2, -2);
     ACanvas->DrawFocusRect(Focus);
@@ -5038,6 +5075,7 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
   P.Property("GridLineColor", &O::GridLineColor, &O::SetGridLineColor).Type(TypeInfoTColor()).Default(clGridDefault);
   P.Property("GridLines", &O::GridLines, &O::SetGridLines).Default(glBoth);
   P.Property("GroupByBox", &O::GroupByBox, &O::SetGroupByBox).Default(true);
+  P.Property("GroupFooters", &O::GroupFooters, &O::SetGroupFooters).Default(gfInvisible);
   P.Property("GroupRowHeight", &O::GroupRowHeight, &O::SetGroupRowHeight).Default(0);
   P.Property("Header", &O::Header, &O::SetHeader).Default(true);
   P.Property("HeaderAutoHeight", &O::HeaderAutoHeight, &O::SetHeaderAutoHeight).Default(false);
@@ -5045,7 +5083,6 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
   P.Property("HeaderHeight", &O::HeaderHeight, &O::SetHeaderHeight).Default(0);
   P.Property("Indicator", &O::Indicator, &O::SetIndicator).Default(false);
   P.Property("IndicatorWidth", &O::IndicatorWidth, &O::SetIndicatorWidth).Default(12);
-  P.Property("GroupFooters", &O::GroupFooters, &O::SetGroupFooters).Default(gfInvisible);
   P.Property("NewItemRow", &O::NewItemRow, &O::SetNewItemRow).Default(false);
   P.Property("NewItemRowInfoText", &O::NewItemRowInfoText, &O::SetNewItemRowInfoText).Stored([](O& Self) {
     return Self.NewItemRowInfoText() != cxLoadResourceString(&scxGridNewItemRowInfoText);

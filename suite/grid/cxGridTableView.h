@@ -1905,6 +1905,9 @@ public:
   TcxGridColumn* VisibleColumns(int Index) const;
   TcxGridColumn* CreateColumn();
   bool SizeDependsOnWidth() override;
+  // The column filter drop-down holds the keyboard while it is open; the view still draws
+  // itself as the focused one under it.
+  bool IsControlFocused() override;
   bool ExpandButtonsForEmptyDetails() override { return OptionsView()->ExpandButtonsForEmptyDetails(); }
   // A master view lays its rows out again.
   bool CanScrollRecordsBy(int ADistance) override;

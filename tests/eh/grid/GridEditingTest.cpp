@@ -1073,6 +1073,31 @@ TEST_F(GridEditingTest, AnActiveRecentListDropsTheMatchingTextsWhileTyping) {
   Key(VK_ESCAPE);
 }
 
+// Emptying a cell under a mask closes the recent texts also when the mask leaves its
+// literals out of the text: the emptied cell then reads as blanks only.
+TEST_F(GridEditingTest, EmptyingAMaskedCellClosesTheRecentList) {
+  TColumnEh* name = Column("Name");
+  name->SetEditMask("99-99;0;_");
+  TMRUListEh* recent = name->MRUList();
+  recent->SetActive(true);
+  recent->Items()->SetText("12-34\n56-78");
+  // A filter that offers every text keeps the list open while anything asks for it.
+  recent->OnFilterItem = [](TObject*, const String&, bool& Accept) { Accept = true; };
+  SelectField("Name");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  editor->SelectAll();
+  Key(VK_DELETE);
+  Type("1");
+  ASSERT_TRUE(editor->MRUListVisible());
+  Key(VK_BACK);
+  EXPECT_EQ(editor->EditText(), "__-__");
+  EXPECT_FALSE(editor->MRUListVisible());
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+}
+
 TEST_F(GridEditingTest, CellParametersColourTheEditorAndMayOverrideReadOnly) {
   TColumnEh* name = Column("Name");
   name->OnGetCellParams = [](TObject*, bool EditMode, TColCellParamsEh& Params) {

@@ -501,6 +501,44 @@ TEST_F(RowsTest, ThePreviewColumnReadsAsInvisibleAndHiddenAndStoresNeither) {
   EXPECT_TRUE(Written(Name, "Visible"));
 }
 
+// What the rows measure depends on the site's width under auto width, with the preview
+// shown (its text wraps to the rows) and in a master view (the details take the width):
+// then a new width is a size change, which measures the rows again.
+TEST_F(RowsTest, TheSizeDependsOnTheWidthWhereTheRowsWrapToIt) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Set, Reset;
+    bool Depends;
+  };
+  TcxGridLevel* Detail = nullptr;
+  const Case Cases[] = {
+      {"plain", [] {}, [] {}, false},
+      {"auto width", [&] { View->OptionsView()->SetColumnAutoWidth(true); },
+       [&] { View->OptionsView()->SetColumnAutoWidth(false); }, true},
+      {"preview without a column", [&] { View->Preview()->SetVisible(true); },
+       [&] { View->Preview()->SetVisible(false); }, false},
+      {"preview shown",
+       [&] {
+         View->Preview()->SetColumn(View->Columns(1));
+         View->Preview()->SetVisible(true);
+       },
+       [&] {
+         View->Preview()->SetVisible(false);
+         View->Preview()->SetColumn(nullptr);
+       },
+       true},
+      {"master view", [&] { Detail = Level->Add(); }, [&] { delete Detail; }, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Set();
+    H.RunUntilIdle();
+    EXPECT_EQ(View->SizeDependsOnWidth(), C.Depends);
+    C.Reset();
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
   TcxGridColumn* Name = View->Columns(1);
   int RowHeight = RowOf(0)->Height();

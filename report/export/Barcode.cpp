@@ -201,6 +201,7 @@ void TfrxBarcode::Assign(TPersistent* Source) {
   Left = b->Left;
   Top = b->Top;
   Height = b->Height;
+  FEncoded = b->FEncoded;
 }
 
 void TfrxBarcode::MakeModules() {
@@ -271,6 +272,17 @@ TfrxBarcode::TElement TfrxBarcode::Element(char c) const {
 }
 
 String TfrxBarcode::GetPattern() {
+  const TEncoded& e = FEncoded;
+  if (e.Valid && Text == e.Left && Typ == e.Typ && Checksum == e.Checksum && CheckSumMethod == e.Method)
+    Text = e.Given;
+  FEncoded.Valid = false;
+  const String given = Text;
+  String pattern = Encode();
+  FEncoded = TEncoded{true, given, Text, Typ, Checksum, CheckSumMethod};
+  return pattern;
+}
+
+String TfrxBarcode::Encode() {
   MakeModules();
   if (Typ < 0 || Typ > bcCodeEAN128C) throw Exception(String(ClassName()) + ": wrong BarcodeType");
   if (BCdata[Typ].Num) {

@@ -102,6 +102,8 @@ public:
   static String ConvertWidthDigits(const String& widths);
 
 private:
+  // The pattern of Text by the type's encoder (GetPattern without its memory below).
+  String Encode();
   void MakeModules();
   String ApplyCheckSum(const String& T) const;
   String PadWithZeros(int N) const;
@@ -137,4 +139,17 @@ private:
     double Kx = 1, Ky = 1;
     TPoint Map(double x, double y) const;
   } FMap;
+
+  // What the last GetPattern was given and the text it left there (a check character
+  // appended, zeros in front), with the settings it encoded by. Reading Width and then
+  // drawing builds the pattern twice: a text the encoder left is encoded from what it was
+  // given, so that the second time adds no second check character and does not refuse the
+  // length it made itself.
+  struct TEncoded {
+    bool Valid = false;
+    String Given, Left;
+    TfrxBarcodeType Typ = bcCodeEAN13;
+    bool Checksum = false;
+    TfrxCheckSumMethod Method = csmModulo10;
+  } FEncoded;
 };

@@ -118,6 +118,38 @@ TEST_F(BarcodeViewFixture, SizeFollowsThePatternZoomRotationAndAlignment) {
   }
 }
 
+// The object reads the pattern's width before it draws: a type whose check character the
+// encoder appends to the text prints that character once, and the add-ons print at all.
+TEST_F(BarcodeViewFixture, ACheckCharacterIsAddedOnceWhenTheObjectDraws) {
+  const struct {
+    TfrxBarcodeType typ;
+    const char* text;
+  } cases[] = {{bcCodeEAN128C, "1234"}, {bcCodeEAN128B, "1234"}, {bcCodeUPC_Supp5, "12345"}, {bcCodeUPC_Supp2, "12"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    code->SetBounds(20, 10, 150, 80);
+    code->SetBarType(c.typ);
+    code->SetCalcCheckSum(true);
+    code->SetText(c.text);
+    TBitmap drawn;
+    ASSERT_NO_THROW(code->Draw(White(drawn)->Canvas(), 1, 1, 0, 0));
+    EXPECT_EQ(code->Text(), c.text);
+    // Exactly what a fresh encoder draws of the text, the check character added once.
+    TfrxBarcode ref;
+    ref.Typ = c.typ;
+    ref.Checksum = true;
+    ref.Text = c.text;
+    TBitmap expected;
+    ref.DrawBarcode(White(expected)->Canvas(), TRect{20, 10, 20 + static_cast<int>(code->Width()), 90}, true);
+    TfrxBarcode once;
+    once.Typ = c.typ;
+    once.Checksum = true;
+    once.Text = c.text;
+    EXPECT_DOUBLE_EQ(code->Width(), once.GetWidth());
+    EXPECT_TRUE(SamePixels(drawn, expected));
+  }
+}
+
 TEST_F(BarcodeViewFixture, RightAlignedObjectGrowsToTheLeft) {
   code->SetHAlign(haRight);
   code->SetBounds(200, 10, 40, 80);  // right edge at 240, narrower than the pattern

@@ -679,7 +679,9 @@ void TfrxBarcode::DrawBarcode(TCanvas* Canvas, const TRect& Rect, bool ShowText)
   for (char c : pattern) W += Element(c).Width;
   Left = 0;
   Top = 0;
-  CheckCondition(W > 0 && Rect.Width() > 0 && Rect.Height() > 0, String(ClassName()) + ": empty drawing");
+  // A rectangle without room (an object of no height, a page zoomed far out) shows no bars;
+  // the page around it still draws.
+  if (W <= 0 || Rect.Width() <= 0 || Rect.Height() <= 0) return;
   bool horizontal = Angle == 0 || Angle == 180;
   FMap.Target = Rect;
   if (horizontal) {

@@ -150,6 +150,29 @@ TEST_F(BarcodeViewFixture, ACheckCharacterIsAddedOnceWhenTheObjectDraws) {
   }
 }
 
+// An object without room on the canvas (no height, or a preview zoomed far out) draws no
+// bars, and the page around it still draws: nothing is raised.
+TEST_F(BarcodeViewFixture, AnObjectWithoutRoomDrawsNothing) {
+  const struct {
+    double height, scale;
+  } cases[] = {{0, 1}, {80, 0.004}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    code->SetBounds(20, 10, 150, c.height);
+    TBitmap drawn;
+    EXPECT_NO_THROW(code->Draw(White(drawn)->Canvas(), c.scale, c.scale, 0, 0));
+    int dark = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) dark += Dark(drawn, x, y) ? 1 : 0;
+    EXPECT_EQ(dark, 0);
+  }
+  // A text the encoder refuses is still refused, room or not.
+  code->SetBarType(bcCodeEAN13);
+  code->SetText("12AB");
+  TBitmap drawn;
+  EXPECT_THROW(code->Draw(White(drawn)->Canvas(), 0.004, 0.004, 0, 0), Exception);
+}
+
 TEST_F(BarcodeViewFixture, RightAlignedObjectGrowsToTheLeft) {
   code->SetHAlign(haRight);
   code->SetBounds(200, 10, 40, 80);  // right edge at 240, narrower than the pattern

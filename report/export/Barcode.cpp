@@ -201,7 +201,6 @@ void TfrxBarcode::Assign(TPersistent* Source) {
   Left = b->Left;
   Top = b->Top;
   Height = b->Height;
-  FEncoded = b->FEncoded;
 }
 
 void TfrxBarcode::MakeModules() {
@@ -272,17 +271,6 @@ TfrxBarcode::TElement TfrxBarcode::Element(char c) const {
 }
 
 String TfrxBarcode::GetPattern() {
-  const TEncoded& e = FEncoded;
-  if (e.Valid && Text == e.Left && Typ == e.Typ && Checksum == e.Checksum && CheckSumMethod == e.Method)
-    Text = e.Given;
-  FEncoded.Valid = false;
-  const String given = Text;
-  String pattern = Encode();
-  FEncoded = TEncoded{true, given, Text, Typ, Checksum, CheckSumMethod};
-  return pattern;
-}
-
-String TfrxBarcode::Encode() {
   MakeModules();
   if (Typ < 0 || Typ > bcCodeEAN128C) throw Exception(String(ClassName()) + ": wrong BarcodeType");
   if (BCdata[Typ].Num) {
@@ -315,6 +303,15 @@ String TfrxBarcode::Encode() {
 }
 
 int TfrxBarcode::GetWidth() {
+  // Building the pattern completes the text (a check character appended, zeros in front);
+  // a second build, when the barcode is drawn, would complete it again: EAN-128 would get a
+  // second check character and the add-ons would refuse their own lengthened text.
+  const String given = Text;
+  struct TRestore {
+    TfrxBarcode* Self;
+    const String& Given;
+    ~TRestore() { Self->Text = Given; }
+  } restore{this, given};
   int w = 0;
   for (char c : GetPattern()) w += Element(c).Width;
   return w;

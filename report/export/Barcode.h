@@ -66,7 +66,8 @@ public:
 
   // The bar pattern of Text; may normalise Text (trimming, padding, check digits).
   String GetPattern();
-  // The sum of the widths of the pattern's elements.
+  // The sum of the widths of the pattern's elements. Text is left as it was: reading the
+  // width and then drawing completes the text once.
   int GetWidth();
   // Draws the bars (and with ShowText the human-readable text) into Rect, rotated by
   // Angle. Sets Left, Top and Height in drawing units.
@@ -102,8 +103,6 @@ public:
   static String ConvertWidthDigits(const String& widths);
 
 private:
-  // The pattern of Text by the type's encoder (GetPattern without its memory below).
-  String Encode();
   void MakeModules();
   String ApplyCheckSum(const String& T) const;
   String PadWithZeros(int N) const;
@@ -139,17 +138,4 @@ private:
     double Kx = 1, Ky = 1;
     TPoint Map(double x, double y) const;
   } FMap;
-
-  // What the last GetPattern was given and the text it left there (a check character
-  // appended, zeros in front), with the settings it encoded by. Reading Width and then
-  // drawing builds the pattern twice: a text the encoder left is encoded from what it was
-  // given, so that the second time adds no second check character and does not refuse the
-  // length it made itself.
-  struct TEncoded {
-    bool Valid = false;
-    String Given, Left;
-    TfrxBarcodeType Typ = bcCodeEAN13;
-    bool Checksum = false;
-    TfrxCheckSumMethod Method = csmModulo10;
-  } FEncoded;
 };

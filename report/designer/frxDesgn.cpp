@@ -1545,6 +1545,8 @@ void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
     SetUnits(PreferredUnits);
     ScriptFontName = S->ReadString(kSection, "ScriptFontName", "Courier New");
     ScriptFontSize = S->ReadInteger(kSection, "ScriptFontSize", 10);
+    FCodeWindow->Font()->SetName(ScriptFontName);
+    FCodeWindow->Font()->SetSize(ScriptFontSize);
     MemoFontName = S->ReadString(kSection, "MemoFontName", "Arial");
     MemoFontSize = S->ReadInteger(kSection, "MemoFontSize", 10);
     UseObjectFont = S->ReadBool(kSection, "UseObjectFont", true);

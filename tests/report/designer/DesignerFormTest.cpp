@@ -193,7 +193,12 @@ TEST_F(DesignerFormTest, FirstRunTakesTheDefaultLayoutAndSettingsComeBack) {
   EXPECT_EQ(D->Units(), 0);
   EXPECT_TRUE(D->EditAfterInsert);
   EXPECT_NEAR(D->Workspace()->GridX, 3.77953, 1e-9) << "0.1 cm";
+  EXPECT_EQ(D->CodeWindow()->Font()->Name(), "Courier New");
+  EXPECT_EQ(D->CodeWindow()->Font()->Size(), 10);
   D->SetScale(1.5);
+  // The code font chosen in the options is the code editor's font when the designer opens again.
+  D->ScriptFontName = "DejaVu Sans Mono";
+  D->ScriptFontSize = 13;
   D->PreferredUnits = 1;
   D->EditAfterInsert = false;
   D->AddRecentFile("/tmp/a.fr3");
@@ -215,11 +220,15 @@ TEST_F(DesignerFormTest, FirstRunTakesTheDefaultLayoutAndSettingsComeBack) {
   EXPECT_NEAR(D->Workspace()->GridX, 9.6, 1e-9) << "0.1 inch";
   EXPECT_FALSE(D->EditAfterInsert);
   EXPECT_EQ(D->RecentFiles(), std::vector<String>{"/tmp/a.fr3"});
+  EXPECT_EQ(D->CodeWindow()->Font()->Name(), "DejaVu Sans Mono");
+  EXPECT_EQ(D->CodeWindow()->Font()->Size(), 13);
 
   // Forcing the defaults restores the first-run values.
   D->LoadSettings(true);
   EXPECT_DOUBLE_EQ(D->Scale(), 0.75);
   EXPECT_TRUE(D->EditAfterInsert);
+  EXPECT_EQ(D->CodeWindow()->Font()->Name(), "Courier New");
+  EXPECT_EQ(D->CodeWindow()->Font()->Size(), 10);
 }
 
 TEST_F(DesignerFormTest, ZoomTextsAndUnitsShowInTheStatusBar) {

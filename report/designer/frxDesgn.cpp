@@ -1309,9 +1309,11 @@ bool TfrxDesignerForm::SaveReport(bool SaveAs, bool FromCommand) {
   String name = Report()->FileName();
   if (SaveAs || name.empty()) {
     FSaveDialog->SetFilter(frxResString("dsRepFilter"));
-    FSaveDialog->SetFilterIndex(1);
+    FSaveDialog->SetFilterIndex(Report()->ReportOptions()->Compressed ? 2 : 1);
     FSaveDialog->SetInitialDir(d != nullptr ? d->SaveDir : String());
     if (!FSaveDialog->Execute()) return false;
+    // The second filter is the compressed form: the filter chosen says how the report is kept.
+    Report()->ReportOptions()->Compressed = FSaveDialog->FilterIndex() == 2;
     name = ChangeFileExt(FSaveDialog->FileName(), ".fr3");
   }
   try {

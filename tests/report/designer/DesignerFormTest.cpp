@@ -1676,6 +1676,27 @@ TEST_F(DesignerFormTest, SaveAsAsksForANameAndOpenCanComeFromTheComponent) {
     EXPECT_TRUE(D->Modified());
   }
 
+  // The dialog starts at the filter of the report's form and the filter chosen sets it.
+  struct TFilterCase {
+    bool Compressed;
+    int Chosen;
+    int Offered;
+    bool Stored;
+  } filterCases[] = {{true, 1, 2, false}, {false, 2, 1, true}, {false, 0, 1, false}};
+  for (const TFilterCase& c : filterCases) {
+    SCOPED_TRACE(c.Chosen);
+    TScopedDialogAnswers answers([](const String&, int) { return IDOK; }, chosen);
+    answers.ChosenFilter = c.Chosen;
+    Report.ReportOptions()->Compressed = c.Compressed;
+    ASSERT_TRUE(D->SaveReport(true));
+    ASSERT_EQ(answers.Dialogs.size(), 1u);
+    EXPECT_EQ(answers.Dialogs[0].FilterIndex, c.Offered);
+    EXPECT_EQ(Report.ReportOptions()->Compressed, c.Stored);
+    TfrxReport reread;
+    ASSERT_TRUE(reread.LoadFromFile(saved));
+    EXPECT_EQ(reread.ReportOptions()->Compressed, c.Stored) << "the file keeps the form chosen";
+  }
+
   // The component's load event replaces the open dialog.
   TfrxDesigner component;
   int loads = 0;

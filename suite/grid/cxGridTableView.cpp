@@ -408,13 +408,15 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
       AParams.Color = P->DefaultGroupByBoxColor();
       AParams.TextColor = P->DefaultGroupByBoxTextColor();
       break;
+    // The alternating rows look like the others until their own styles say otherwise.
+    case vsContentEven:
+    case vsContentOdd: GetViewParams(vsContent, AData, nullptr, AParams); break;
+    // A selected record keeps its own font (its content's), in the selection's colours.
     case vsSelection:
-      AParams.Color = P->DefaultSelectionColor();
-      AParams.TextColor = P->DefaultSelectionTextColor();
-      break;
     case vsInactive:
-      AParams.Color = P->DefaultInactiveColor();
-      AParams.TextColor = P->DefaultInactiveTextColor();
+      if (AData) GetContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
+      AParams.Color = Index == vsSelection ? P->DefaultSelectionColor() : P->DefaultInactiveColor();
+      AParams.TextColor = Index == vsSelection ? P->DefaultSelectionTextColor() : P->DefaultInactiveTextColor();
       break;
     case vsNewItemRowInfoText: AParams.TextColor = clGrayText; break;
     case vsPreview: AParams.TextColor = P->DefaultPreviewTextColor(); break;
@@ -483,13 +485,19 @@ bool TcxGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, T
 
 void TcxGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
                                               TcxViewParams& AParams) {
+  // The view's handler may give a record's cells a style of their own, over the view's
+  // content styles; the item's own content style is laid over both.
+  TcxStyle* EventStyle = nullptr;
+  if (auto Handler = OnGetContentStyle; Handler && ARecord && GridView())
+    Handler(static_cast<TcxCustomGridTableView*>(GridView()), ARecord, AItem, EventStyle);
   int Slot = vsContent;
   // Alternate rows take ContentEven and ContentOdd when they are assigned.
   if (ARecord) {
     int Candidate = ARecord->Index() % 2 == 0 ? vsContentEven : vsContentOdd;
     if (GetStyle(Candidate)) Slot = Candidate;
   }
-  GetViewParams(Slot, ARecord, AItem && AItem->Styles() ? AItem->Styles()->GetContentStyle(ARecord) : nullptr, AParams);
+  GetViewParams(Slot, ARecord, EventStyle, AParams);
+  if (AItem && AItem->Styles()) Overlay(AItem->Styles()->GetContentStyle(ARecord), AParams);
 }
 
 TcxGridTableView* TcxGridTableViewStyles::TableView() const { return dynamic_cast<TcxGridTableView*>(GridView()); }
@@ -535,6 +543,7 @@ void TcxGridTableViewStyles::GetPreviewParams(TcxCustomGridRecord* ARecord, TcxC
 void TcxGridTableViewStyles::Assign(TPersistent* Source) {
   TcxCustomGridViewStyles::Assign(Source);
   if (auto* S = dynamic_cast<TcxGridTableViewStyles*>(Source)) {
+    OnGetContentStyle = S->OnGetContentStyle;
     OnGetFooterStyle = S->OnGetFooterStyle;
     OnGetGroupStyle = S->OnGetGroupStyle;
     OnGetHeaderStyle = S->OnGetHeaderStyle;
@@ -1978,7 +1987,7 @@ bool TcxGridDataCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButt
     // The handler may free the view, or change the data and so this cell.
     TcxCustomGridView* Watch = View;
     View->AddDestroyWatch(&Watch);
-    Handler(View, static_cast<TcxGridRecordCellHitTest*>(AHitTest), AButton, AShift, Handled);
+    Handler(View, this, AButton, AShift, Handled);
     if (!Watch) return true;
     View->RemoveDestroyWatch(&Watch);
     if (View->IndexOfItem(Column) < 0) return true;
@@ -3529,6 +3538,12 @@ void TcxGridTableController::SetPullDirection(int ADirection) {
   FPullFocusingTimer->SetEnabled(true);
 }
 
+void TcxGridTableController::ReleaseMouseCaptureObject() {
+  SetPressedColumn(nullptr);
+  StopPullFocusing();
+  TcxCustomGridTableController::ReleaseMouseCaptureObject();
+}
+
 void TcxGridTableController::StopPullFocusing() {
   FPullFocusing = false;
   SetPullDirection(0);
@@ -4980,6 +4995,8 @@ TRAVEL_PUBLISHED(TcxGridTableViewStyles) {
   cxPublishStyleSlot(P, "Inactive", vsInactive);
   cxPublishStyleSlot(P, "IncSearch", vsIncSearch);
   cxPublishStyleSlot(P, "Selection", vsSelection);
+  P.Property("OnGetContentStyle", &TcxGridTableViewStyles::OnGetContentStyle,
+             &TcxGridTableViewStyles::OnGetContentStyle);
   cxPublishStyleSlot(P, "FilterBox", vsFilterBox);
   cxPublishStyleSlot(P, "Footer", vsFooter);
   cxPublishStyleSlot(P, "Group", vsGroup);

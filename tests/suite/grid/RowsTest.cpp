@@ -165,6 +165,21 @@ TEST_F(NewItemRowTest, TheRowAboveTheRecordsSaysHowToAddOneAndTypingThereAppends
   EXPECT_TRUE(NewRow()->ShowInfoText());
 }
 
+TEST_F(NewItemRowTest, AHitOnItFindsTheNewItemRecordThoughItsRowLiesOutsideTheRecords) {
+  ASSERT_NE(NewRow(), nullptr);
+  const TRect B = NewRow()->Bounds;
+  auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(View->ViewInfo()->GetHitTest(B.Left + B.Width() / 2, B.Top + 2));
+  ASSERT_NE(Hit, nullptr);
+  EXPECT_EQ(Hit->GridRecord(), View->ViewData()->NewItemRecord());
+  EXPECT_EQ(Hit->GridRecord()->Index(), -1);
+  // Without the row the same hit finds nothing.
+  View->OptionsView()->SetNewItemRow(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Hit->GridRecord(), nullptr);
+  View->OptionsView()->SetNewItemRow(true);
+  H.RunUntilIdle();
+}
+
 TEST_F(NewItemRowTest, UpFromTheFirstRecordReachesItAndDownLeavesItForTheTopRow) {
   Click(Mid(RowOf(0)->Cells(0)->Bounds));
   ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 0);
@@ -1065,11 +1080,12 @@ TEST_F(GroupRowsTest, AGroupRowGivesItsGroupingValueForEveryItem) {
   ASSERT_TRUE(Tour->IsData());
   for (int Item = 0; Item < View->ColumnCount(); ++Item) {
     SCOPED_TRACE(Item);
-    EXPECT_EQ(City->DisplayTexts(Item), "Beijing");
-    EXPECT_EQ(VarToStr(City->Values(Item)), "Beijing");
-    EXPECT_EQ(Name->DisplayTexts(Item), "Tour 4");
-    EXPECT_EQ(VarToStr(Name->Values(Item)), "Tour 4");
+    EXPECT_EQ(City->GetDisplayText(Item), "Beijing");
+    EXPECT_EQ(VarToStr(City->GetValue(Item)), "Beijing");
+    EXPECT_EQ(Name->GetDisplayText(Item), "Tour 4");
+    EXPECT_EQ(VarToStr(Name->GetValue(Item)), "Tour 4");
   }
+  EXPECT_EQ(Tour->GetValueCount(), View->ColumnCount());
   EXPECT_EQ(Tour->DisplayTexts(0), "4");
   EXPECT_EQ(Tour->DisplayTexts(2), "Beijing");
   View->Columns(2)->OnGetDisplayText = [](TcxCustomGridTableItem*, TcxCustomGridRecord*, String& AText) {

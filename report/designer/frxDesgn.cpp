@@ -352,7 +352,10 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FScrollBox->VertScrollBar()->SetMargin(10);
   FScrollBox->OnMouseWheel = [this](TObject*, TShiftState, int Delta, TPoint, bool& Handled) {
     TControlScrollBar* bar = FScrollBox->VertScrollBar();
-    bar->SetPosition(bar->Position() + (Delta > 0 ? -16 : 16));
+    // 16 pixels a notch; a turn of several notches reported at once moves as far.
+    int notches = Delta / WHEEL_DELTA;
+    if (notches == 0) notches = Delta > 0 ? 1 : -1;
+    bar->SetPosition(bar->Position() - 16 * notches);
     Handled = true;
   };
 

@@ -1091,6 +1091,26 @@ TEST_F(DesignerFormTest, DraggingPastTheVisiblePageScrollsTheBox) {
   EXPECT_EQ(box->HorzScrollBar()->Position(), 0);
 }
 
+TEST_F(DesignerFormTest, TheWheelScrollsThePageSixteenPixelsANotch) {
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+  TScrollBox* box = D->ScrollBox();
+  ASSERT_EQ(box->VertScrollBar()->Position(), 0);
+  // A click on the page gives it the keys and the wheel.
+  H.Click(box->ClientToScreen({box->ClientWidth() / 2, box->ClientHeight() / 2}));
+  H.RunUntilIdle();
+  struct TCase {
+    int Delta;
+    int Position;
+  } cases[] = {{-WHEEL_DELTA, 16}, {-2 * WHEEL_DELTA, 48}, {WHEEL_DELTA, 32}, {3 * WHEEL_DELTA, 0}};
+  for (const TCase& c : cases) {
+    H.Wheel(c.Delta);
+    H.RunUntilIdle();
+    EXPECT_EQ(box->VertScrollBar()->Position(), c.Position) << c.Delta;
+  }
+}
+
 TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   auto* memo = new TfrxMemoView(Data);
   memo->SetName("M");

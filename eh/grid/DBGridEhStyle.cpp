@@ -102,7 +102,8 @@ bool TDBGridEhStyle::HighlightDataCell(TCustomDBGridEh* Grid, int RawCol, int Ra
   }
   if (!highlighted) return false;
   const bool many = FScreenColors < 0;
-  if (Grid->Focused()) {
+  // Active while the focus is in the grid or in one of its editors.
+  if (Grid->SelectionActive()) {
     if (FBlendSelection && many && !currentCell) {
       Color = BlendColor(Color, clHighlight, true);
     } else {
@@ -126,7 +127,7 @@ bool TDBGridEhStyle::HighlightFixedCell(TCustomDBGridEh* Grid, TFixedCellKindEh 
   if (Kind == fckIndicator || Kind == fckTitle || Kind == fckSubTitle) {
     Color = static_cast<TColor>(0x404040);
     AFont->SetColor(clWhite);
-  } else if (Grid->Focused()) {
+  } else if (Grid->SelectionActive()) {
     if (FBlendSelection && FScreenColors < 0) {
       Color = BlendColor(Color, clHighlight, true);
     } else {

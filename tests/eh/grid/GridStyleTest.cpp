@@ -181,3 +181,37 @@ TEST_F(GridStyleGridTest, SelectedFixedCellsAndRowHighlight) {
 }
 
 }  // namespace
+
+namespace {
+
+// A selected cell takes the active colours while the focus is in the grid's in-place
+// editor, not only while it is in the grid itself.
+TEST_F(GridStyleGridTest, SelectionStaysActiveWhileTheEditorHasTheFocus) {
+  Form->Show();
+  H.RunUntilIdle();
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  Grid->Selection()->SelectWhole();
+  Grid->ShowEditor();
+  H.RunUntilIdle();
+  ASSERT_NE(Grid->InplaceEditor(), nullptr);
+  ASSERT_TRUE(Grid->InplaceEditor()->Focused());
+  ASSERT_FALSE(Grid->Focused());
+  ASSERT_TRUE(Grid->SelectionActive());
+  TDBGridEhStyle* s = DefaultGridStyle();
+  ASSERT_LT(s->ScreenColors(), 0);  // a display of more than 256 colours: the blend applies
+  TFont font;
+  TColor color = clWindow;
+  // A cell of another row than the current one: blended with the highlight colour.
+  const int rawRow = Grid->Row() + 1;
+  TGridDrawState state;
+  ASSERT_TRUE(s->HighlightDataCell(Grid, Grid->DataToRawColumn(1), rawRow, 1, rawRow - Grid->HeaderRows(), state,
+                                   &font, color));
+  EXPECT_EQ(ColorToRGB(color), ColorToRGB(BlendColor(clWindow, clHighlight, true)));
+  // A selected footer cell likewise.
+  color = clBtnFace;
+  ASSERT_TRUE(s->HighlightFixedCell(Grid, fckFooter, true, &font, color));
+  EXPECT_EQ(ColorToRGB(color), ColorToRGB(BlendColor(clBtnFace, clHighlight, true)));
+}
+
+}  // namespace

@@ -524,15 +524,21 @@ TRect TDBGridEhSelectionRect::ScreenBox(int Col1, const TBookmarkStr& Bm1, int C
   if (d->CompareBookmarks(top, bottom) > 0) std::swap(top, bottom);
   const int activeRow = FGrid->DataLink()->ActiveRecord();
   int first = -1, last = -1, topRow = -1, bottomRow = -1;
+  bool topAbove = false;
   ForEachWindowRow(FGrid, [&](int r, const TBookmarkStr& bm) {
-    if (first < 0) first = r;
+    if (first < 0) {
+      first = r;
+      // A top record scrolled out above the window: the box starts at the first data row.
+      topAbove = d->CompareBookmarks(top, bm) < 0;
+    }
     last = r;
     if (topRow < 0 && d->CompareBookmarks(bm, top) == 0) topRow = r;
     if (d->CompareBookmarks(bm, bottom) == 0) bottomRow = r;
     return true;
   });
   if (first < 0) return TRect{0, 0, 0, 0};
-  if (topRow < 0) topRow = activeRow;
+  if (topAbove) topRow = 0;
+  else if (topRow < 0) topRow = activeRow;
   if (bottomRow < 0) bottomRow = last;
   return FGrid->BoxRect(FGrid->DataToRawColumn(left), topRow + FGrid->HeaderRows(), FGrid->DataToRawColumn(right),
                         bottomRow + FGrid->HeaderRows());

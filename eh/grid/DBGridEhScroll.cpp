@@ -536,15 +536,18 @@ void FullScrollWheel(TCustomDBGridEh* g, TShiftState Shift, int Step) {
 }
 }  // namespace
 
-bool TCustomDBGridEh::DoMouseWheelDown(TShiftState Shift, TPoint) {
+bool TCustomDBGridEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
   if (!FDataLink->Active()) return true;
+  // In the whole-data-set view the control's own handler may take the turn first.
+  if (FullScrollView() && TControl::DoMouseWheelDown(Shift, MousePos)) return true;
   if (FullScrollView()) FullScrollWheel(this, Shift, 1);
   else FDataLink->MoveBy(1);
   return true;
 }
 
-bool TCustomDBGridEh::DoMouseWheelUp(TShiftState Shift, TPoint) {
+bool TCustomDBGridEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   if (!FDataLink->Active()) return true;
+  if (FullScrollView() && TControl::DoMouseWheelUp(Shift, MousePos)) return true;
   if (FullScrollView()) FullScrollWheel(this, Shift, -1);
   else FDataLink->MoveBy(-1);
   return true;

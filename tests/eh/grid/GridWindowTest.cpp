@@ -833,6 +833,37 @@ TEST_F(GridFullScrollTest, TheWheelScrollsTheViewAndLeavesTheRecord) {
   EXPECT_EQ(MemId(), 2);
 }
 
+// In the whole-data-set view the control's own wheel handlers run first; one that handles
+// the turn leaves the view where it is, one that does not lets the grid scroll.
+TEST_F(GridFullScrollTest, TheControlsWheelHandlersComeFirst) {
+  int downs = 0, ups = 0;
+  bool handle = true;
+  Grid->OnMouseWheelDown = [&](TObject*, TShiftState, TPoint, bool& Handled) {
+    ++downs;
+    Handled = handle;
+  };
+  Grid->OnMouseWheelUp = [&](TObject*, TShiftState, TPoint, bool& Handled) {
+    ++ups;
+    Handled = handle;
+  };
+  H.MoveTo(DataCell(1, 2));
+  const int top = Grid->TopRow();
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(Grid->TopRow(), top);
+  handle = false;
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(downs, 2);
+  EXPECT_EQ(Grid->TopRow(), top + 1);
+  H.Wheel(120);
+  H.RunUntilIdle();
+  EXPECT_EQ(ups, 1);
+  EXPECT_EQ(Grid->TopRow(), top);
+  EXPECT_EQ(MemId(), 1);
+}
+
 TEST_F(GridFullScrollTest, MovingTheRecordBringsItsRowIntoView) {
   Key(VK_END, false, true);
   EXPECT_EQ(MemId(), kTrips);

@@ -57,8 +57,7 @@ void TGridDataLinkEh::EditingChanged() {
 void TGridDataLinkEh::FocusControl(TField** Field) {
   if (FGrid == nullptr || Field == nullptr || *Field == nullptr) return;
   FGrid->SelectColumnByField(*Field);
-  if (FGrid->SelectedField() == *Field && FGrid->CanFocus()) {
-    FGrid->SetFocus();
+  if (FGrid->SelectedField() == *Field && FGrid->AcquireFocus()) {
     *Field = nullptr;
     FGrid->ShowEditor();
   }

@@ -189,7 +189,24 @@ TGridRect TBookmarkListEh::SelectionRowRange() {
   TGridDataLinkEh* link = FGrid->DataLink();
   const int keep = link->ActiveRecord();
   int first = -1, last = -1;
-  {
+  if (FGrid->FullScrollView()) {
+    // The view shows the whole data set: the rows on screen are read where they are.
+    const int bottom = std::min(FGrid->TopRow() + FGrid->VisibleRowCount(), FGrid->RowCount() - 1);
+    for (int raw = FGrid->TopRow(); raw <= bottom; ++raw) {
+      const int row = raw - FGrid->HeaderRows();
+      TBookmarkStr bm;
+      {
+        FGrid->BeginRecordPeek(row);
+        auto end = ScopeExit([this] { FGrid->EndRecordPeek(); });
+        bm = DataSet()->GetBookmark();
+      }
+      int index = -1;
+      if (FindBookmark(bm, index)) {
+        if (first < 0) first = row;
+        last = row;
+      }
+    }
+  } else {
     auto back = ScopeExit([link, keep] { link->SetActiveRecord(keep); });
     for (int r = 0; r < link->RecordCount(); ++r) {
       link->SetActiveRecord(r);

@@ -864,6 +864,27 @@ TEST_F(GridFullScrollTest, TheControlsWheelHandlersComeFirst) {
   EXPECT_EQ(MemId(), 1);
 }
 
+// The rows of selected records on screen are found among the rows the view shows, read
+// without moving the data set; selected records scrolled out of the view give none.
+TEST_F(GridFullScrollTest, SelectedRowsInViewAreTheViewsRows) {
+  for (int recNo : {90, 95, 100}) {
+    Mem.SetRecNo(recNo);
+    Grid->SelectedRows()->SelectCurrentRow(recNo != 100);
+  }
+  H.RunUntilIdle();
+  Grid->SetTopRowSafely(Grid->HeaderRows() + 80);  // records 81 and on are on screen
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->TopRow(), Grid->HeaderRows() + 80);
+  const int top = Grid->HeaderRows();
+  EXPECT_EQ(Grid->SelectedRows()->SelectionRowRange(), (TGridRect{0, top + 89, Grid->ColCount() - 1, top + 94}));
+  EXPECT_EQ(MemId(), 100);
+  // Scrolled away below both: nothing in view.
+  Mem.SetRecNo(250);
+  H.RunUntilIdle();
+  ASSERT_GT(Grid->TopRow(), Grid->HeaderRows() + 95);
+  EXPECT_EQ(Grid->SelectedRows()->SelectionRowRange(), (TGridRect{-1, -1, -1, -1}));
+}
+
 TEST_F(GridFullScrollTest, MovingTheRecordBringsItsRowIntoView) {
   Key(VK_END, false, true);
   EXPECT_EQ(MemId(), kTrips);

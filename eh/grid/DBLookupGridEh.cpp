@@ -384,6 +384,12 @@ void TDBLookupGridEh::SetAutoFitColWidths(bool Value) {
   UpdateListLayout();
 }
 
+TRect TDBLookupGridEh::DataAreaRect() {
+  const int top = HeaderRows() - (FSpecialRow->Visible() ? 1 : 0);
+  const int bottom = FooterRowCount() > 0 ? RowCount() - FooterRowCount() - 2 : RowCount() - 1;
+  return BoxRect(FixedCols(), top, ColCount() - 1, bottom);
+}
+
 int TDBLookupGridEh::TotalColumnsWidth() const {
   int w = 0;
   const bool lines = Options().Contains(dgoColLines);

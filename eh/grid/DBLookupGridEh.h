@@ -135,6 +135,8 @@ public:
   bool IsPopup() const { return FIsPopup; }
   void SetIsPopup(bool Value) { FIsPopup = Value; }
   int BorderHeight() const;
+  // The data cells on screen (client coordinates), with the special row when it shows.
+  TRect DataAreaRect();
   // Height of a data row and of the special row.
   int DataRowHeight() const;
   // Columns fitted into the client width (their widths then remembered); no horizontal bar.

@@ -335,6 +335,29 @@ TEST_F(LookupGridTest, AWholeListViewCentresTheChoiceAndScrollsByTheWheel) {
   memSource.SetDataSet(nullptr);
 }
 
+// The data area runs from the first data row (the special row when it shows) over the
+// data columns down to the last data row; the title row is outside it.
+TEST_F(LookupGridTest, DataAreaHoldsTheRecordsAndAShownSpecialRow) {
+  struct Case {
+    bool Special;
+    int TopRow;  // rows above the records that belong to the area
+  } cases[] = {{false, 0}, {true, 1}};
+  Grid->SetShowTitles(true);
+  for (const Case& c : cases) {
+    Grid->SpecialRow()->SetVisible(c.Special);
+    H.RunUntilIdle();
+    const TRect area = Grid->DataAreaRect();
+    const TRect first = Grid->CellRect(Grid->FixedCols(), Grid->HeaderRows() - c.TopRow);
+    const TRect last = Grid->CellRect(Grid->ColCount() - 1, Grid->RowCount() - 1);
+    EXPECT_EQ(area.Left, first.Left) << c.Special;
+    EXPECT_EQ(area.Top, first.Top) << c.Special;
+    EXPECT_EQ(area.Right, last.Right) << c.Special;
+    EXPECT_EQ(area.Bottom, last.Bottom) << c.Special;
+    EXPECT_LE(area.Top, Grid->CellRect(Grid->FixedCols(), Grid->HeaderRows()).Top);
+    EXPECT_GE(area.Top, Grid->CellRect(Grid->FixedCols(), 0).Bottom);  // the title row is outside
+  }
+}
+
 TEST_F(LookupGridTest, RowCountIsClampedAndSizesTheControl) {
   struct Case { int Asked, Got; };
   for (const Case c : {Case{0, 1}, Case{500, 100}, Case{3, 3}}) {

@@ -1171,7 +1171,7 @@ public:
   bool UseMultiTitle() const { return FUseMultiTitle; }
   void SetUseMultiTitle(bool Value);
   int TitleTreeMargin() const { return FTitleTreeMargin; }
-  void SetTitleTreeMargin(int Value);
+  virtual void SetTitleTreeMargin(int Value);
   // Columns frozen at the left beside the indicator.
   int FrozenCols() const { return FFrozenCols; }
   void SetFrozenCols(int Value);

@@ -338,6 +338,11 @@ int TDBLookupGridEh::DataTop() const {
 
 void TDBLookupGridEh::ResizeToRows() { SetListRowCount(FRowCount); }
 
+void TDBLookupGridEh::SetTitleTreeMargin(int Value) {
+  TCustomDBGridEh::SetTitleTreeMargin(Value);
+  ResizeToRows();
+}
+
 int TDBLookupGridEh::HeightForRows(int Rows) const {
   const bool rowLines = Options().Contains(dgoRowLines);
   int h = 0;

@@ -117,6 +117,8 @@ public:
   int ListRowCount() const { return FRowCount; }
   void SetListRowCount(int Value);
   void SetShowTitles(bool Value);
+  // A new title margin changes the title height; the list keeps its row count.
+  void SetTitleTreeMargin(int Value) override;
 
   bool ListActive() const { return FListActive; }
   bool LookupMode() const { return FLookupMode; }

@@ -370,6 +370,22 @@ TEST_F(LookupGridTest, RowCountIsClampedAndSizesTheControl) {
   EXPECT_EQ(Grid->Height() - h3, Grid->DefaultRowHeight());
 }
 
+// A wider title margin makes multi-level titles taller; the list keeps its rows and grows.
+TEST_F(LookupGridTest, TheTitleMarginKeepsTheRowCount) {
+  Grid->SetShowTitles(true);
+  Grid->SetUseMultiTitle(true);
+  Grid->SetListRowCount(3);
+  H.RunUntilIdle();
+  const int before = Grid->Height();
+  const int titleBefore = Grid->RowHeights(0);
+  Grid->SetTitleTreeMargin(Grid->TitleTreeMargin() + 20);
+  H.RunUntilIdle();
+  ASSERT_GT(Grid->RowHeights(0), titleBefore);
+  EXPECT_EQ(Grid->ListRowCount(), 3);
+  EXPECT_EQ(Grid->Height(), Grid->HeightForRows(3));
+  EXPECT_EQ(Grid->Height() - before, Grid->RowHeights(0) - titleBefore);
+}
+
 TEST_F(LookupGridTest, ListErrorsAreDatabaseErrors) {
   EXPECT_THROW(Grid->SetListField("Nope"), EDatabaseError);
   EXPECT_FALSE(Grid->ListActive());

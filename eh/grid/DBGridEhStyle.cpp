@@ -8,6 +8,8 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/gfx/SysColorChange.h"
+#include "platform/ui/Forms.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/WinApi.h"
 
@@ -38,9 +40,21 @@ TDBGridEhStyle* DefaultGridStyle() {
   return DefaultStyleRef();
 }
 
-TDBGridEhStyle::TDBGridEhStyle() { ReadScreenColors(); }
+TDBGridEhStyle::TDBGridEhStyle() {
+  ReadScreenColors();
+  // A colour scheme switched: the screen's colour count is read again. The news comes from
+  // the desktop, not from a caller, so an error is reported to the operator and stops here.
+  FSysColorListener = AddSysColorChangeListener([this] {
+    try {
+      ReadScreenColors();
+    } catch (...) {
+      if (Application != nullptr) Application->HandleException(this);
+    }
+  });
+}
 
 TDBGridEhStyle::~TDBGridEhStyle() {
+  RemoveSysColorChangeListener(FSysColorListener);
   if (DefaultStyleRef() == this) DefaultStyleRef() = nullptr;
   // Each grid leaves the list as it takes another style: the list is walked on a copy.
   const std::vector<TCustomDBGridEh*> grids(FGrids.rbegin(), FGrids.rend());
@@ -241,7 +255,7 @@ void DrawClippedImage(TImageList* Images, TBitmap* Bitmap, TCanvas* Canvas, cons
   dc->RestoreDC(saved);
 }
 
-void MakeRotatedFont(const TFont* Font, TFont& Rotated) {
+void CreateRotatedFont(const TFont* Font, TFont& Rotated) {
   Rotated.Assign(const_cast<TFont*>(Font));
   if (SameText(Font->Name(), "Default")) Rotated.SetName(TFont().Name());
   Rotated.SetOrientation(900);
@@ -252,7 +266,7 @@ int DrawCellTextVertical(TCanvas* Canvas, const TRect& R, bool Fill, int DX, int
   TFont keep;
   keep.Assign(Canvas->Font());
   TFont rotated;
-  MakeRotatedFont(&keep, rotated);
+  CreateRotatedFont(&keep, rotated);
   const int extent = Canvas->TextWidth(Text);
   const int height = Canvas->TextHeight(Text.empty() ? String("Wg") : Text);
   if (ExtentOnly) return extent;

@@ -107,12 +107,33 @@ TEST_F(TextCanvasTest, CentredLayoutOfATallTextStartsAtTheTop) {
   EXPECT_GE(topInk, low.Top + 1);
 }
 
+// A change of the system colours makes every style read the screen's colour count again;
+// a style that is gone hears nothing.
+TEST(GridStyle, StylesReadTheScreenColoursAgainWhenTheSystemColoursChange) {
+  class TCountingStyle : public TDBGridEhStyle {
+  public:
+    void ReadScreenColors() override {
+      ++Reads;
+      TDBGridEhStyle::ReadScreenColors();
+    }
+    int Reads = 0;
+  };
+  auto style = std::make_unique<TCountingStyle>();
+  const int made = style->Reads;
+  const int index = COLOR_BTNFACE;
+  const COLORREF value = RGB(200, 190, 180);
+  SetSysColors(1, &index, &value);
+  EXPECT_EQ(style->Reads, made + 1);
+  style.reset();
+  ResetSysColors();  // no listener left behind
+}
+
 TEST(GridStyle, RotatedFontTurnsAndDefaultNameBecomesThePlatformsFace) {
   TFont f;
   f.SetName("Default");
   f.SetStyle(TFontStyles{fsBold});
   TFont r;
-  MakeRotatedFont(&f, r);
+  CreateRotatedFont(&f, r);
   EXPECT_EQ(r.Orientation(), 900);
   EXPECT_EQ(r.Name(), TFont().Name());
   EXPECT_TRUE(r.Style().Contains(fsBold));

@@ -749,6 +749,15 @@ void TDBLookupGridEh::KeyDown(Word& Key, TShiftState Shift) {
     case VK_HOME: MoveList(0, true, false); break;
     case VK_UP: MoveList(-1, false, false); break;
     case VK_DOWN: MoveList(1, false, false); break;
+    // Without a horizontal bar there is nothing to scroll sideways: the arrows move the choice.
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (HorzScrollBar()->BarShown()) {
+        TCustomDBGridEh::KeyDown(Key, Shift);
+        return;
+      }
+      MoveList(Key == VK_LEFT ? -1 : 1, false, false);
+      break;
     default: TCustomDBGridEh::KeyDown(Key, Shift); return;
   }
   Key = 0;

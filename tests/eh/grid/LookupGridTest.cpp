@@ -114,6 +114,26 @@ TEST_F(LookupGridTest, KeysMoveTheChoiceThroughTheList) {
   }
 }
 
+// Left and right move the choice like up and down while the list has no horizontal bar;
+// with the bar shown they scroll the columns and leave the choice alone.
+TEST_F(LookupGridTest, LeftAndRightMoveTheChoiceWithoutAHorizontalBar) {
+  ASSERT_FALSE(Grid->HorzScrollBar()->BarShown());
+  Key(VK_RIGHT);
+  EXPECT_EQ(TourCountry(), Variant(20));
+  Key(VK_RIGHT);
+  EXPECT_EQ(TourCountry(), Variant(30));
+  Key(VK_LEFT);
+  EXPECT_EQ(TourCountry(), Variant(20));
+  EXPECT_EQ(Grid->DisplayText(), "Chile");
+  // Columns wider than the list bring the bar.
+  Grid->SetListField("Id;Name");
+  Grid->Columns()->ColumnAt(0)->SetWidth(400);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->HorzScrollBar()->BarShown());
+  Key(VK_RIGHT);
+  EXPECT_EQ(TourCountry(), Variant(20));
+}
+
 TEST_F(LookupGridTest, ReadOnlyTourTakesNoChoice) {
   Tours->SetReadOnly(true);
   Key(VK_DOWN);

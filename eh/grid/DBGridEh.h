@@ -1744,7 +1744,7 @@ private:
   bool FCheckClickDouble = false;
   std::unique_ptr<TFont> FToolTipsFont;
   int FMinAutoFitWidth = 0;
-  bool FUseMemTable = false;
+  bool FUseMemTable = true;
   IMemTableEh* FMemTable = nullptr;
   bool FMemPeek = false;
   bool FFetching = false;

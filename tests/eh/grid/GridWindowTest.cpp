@@ -897,6 +897,24 @@ TEST_F(GridFullScrollTest, MovingTheRecordBringsItsRowIntoView) {
   EXPECT_EQ(Grid->TopRow(), top);  // the view stays where it was
 }
 
+// A new grid uses the memory-table interface of a data set that offers one.
+TEST_F(GridWindowTest, ANewGridTakesTheWholeViewOfADataSetThatOffersIt) {
+  TMemTrips mem;
+  mem.SetConnection(Db.get());
+  mem.SQL()->SetText("select * from trips order by Id");
+  mem.Open();
+  auto* fresh = new TDBGridEh(Form.get());
+  EXPECT_TRUE(fresh->UseMemTable());
+  fresh->SetParent(Form.get());
+  fresh->SetBounds(0, 0, 300, 200);
+  TDataSource source;
+  source.SetDataSet(&mem);
+  fresh->SetDataSource(&source);
+  H.RunUntilIdle();
+  EXPECT_TRUE(fresh->FullScrollView());
+  delete fresh;
+}
+
 TEST_F(GridFullScrollTest, FootersTurnTheWholeViewOff) {
   Grid->SetFooterRowCount(1);
   H.RunUntilIdle();

@@ -12,6 +12,7 @@
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhFindDlg.h"
 #include "eh/grid/DBGridEhImpExp.h"
+#include "platform/rtl/Streams.h"
 #include "eh/grid/DBGridEhStyle.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
@@ -898,6 +899,28 @@ TEST_F(GridFullScrollTest, MovingTheRecordBringsItsRowIntoView) {
 }
 
 // A new grid uses the memory-table interface of a data set that offers one.
+// A scan of the whole data set (an export of everything) leaves the window as it was: the
+// same records on the same rows and the same current record, wherever it sat.
+TEST_F(GridWindowTest, AWholeDataSetScanKeepsTheWindow) {
+  const int rows = Grid->DataLink()->RecordCount();
+  ASSERT_GT(rows, 4);
+  Trips->Locate("Id", Variant(100), {});
+  // Moves that leave the current record on different rows of the window: the bottom row,
+  // the top row, and one row below the top.
+  const int moves[] = {rows - 1, -(rows - 1), 1};
+  for (int move : moves) {
+    Trips->MoveBy(move);
+    H.RunUntilIdle();
+    const int firstShown = IdOnRow(0), current = Id(), row = Grid->Row();
+    TMemoryStream out;
+    ExportGridToStream(TDBGridEhExportAsText::StaticClass(), Grid, &out, true);
+    H.RunUntilIdle();
+    EXPECT_EQ(Id(), current) << move;
+    EXPECT_EQ(IdOnRow(0), firstShown) << move;
+    EXPECT_EQ(Grid->Row(), row) << move;
+  }
+}
+
 TEST_F(GridWindowTest, ANewGridTakesTheWholeViewOfADataSetThatOffersIt) {
   TMemTrips mem;
   mem.SetConnection(Db.get());

@@ -1750,6 +1750,10 @@ private:
   bool FFetching = false;
   void LookupMemTable();
   void FullScrollSyncRowCount();
+  // Asks for a layout once the messages waiting now are handled (one request at a time).
+  void PostLayout();
+  // Updates the vertical bar; fitted columns are laid out again when the bar came or went.
+  void UpdateVertScrollBarAndFit();
   void FullScrollUpdateActive();
   void FetchRowsToFillView();
   void ToggleNodeAt(int DataRow, int Mode);

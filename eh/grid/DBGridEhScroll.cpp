@@ -261,10 +261,19 @@ void TCustomDBGridEh::DataLinkActivated(bool Active) {
   LookupMemTable();
 }
 
+void TCustomDBGridEh::UpdateVertScrollBarAndFit() {
+  const bool shown = FVertScrollBar.Made() && FVertScrollBar->BarShown();
+  UpdateVertScrollBar();
+  // The bar takes or gives back client width that fitted columns share.
+  if (FVertScrollBar.Made() && shown != FVertScrollBar->BarShown() && FAutoFitColWidths &&
+      !ComponentState().Contains(csDesigning))
+    PostLayout();
+}
+
 void TCustomDBGridEh::DataChanged() {
   if (!HandleAllocated()) return;
   SyncRowCount();
-  UpdateVertScrollBar();
+  UpdateVertScrollBarAndFit();
   UpdateActive();
   InvalidateEditor();
   Invalidate();
@@ -299,7 +308,7 @@ void TCustomDBGridEh::RecordWindowScrolled(int Distance) {
   }
   const int oldRow = Row();
   if (FDataLink->ActiveRecord() >= RowCount() - FHeaderRows) SyncRowCount();
-  UpdateVertScrollBar();
+  UpdateVertScrollBarAndFit();
   UpdateActive();
   if (Distance != 0) {
     HideEditor();

@@ -2,10 +2,31 @@
 
 #include "platform/ui/StdCtrls.h"
 
+// Every directory window publishes its edit panel's 保存 and 放弃 by name.
+#define TRAVEL_DIRECTORY_HANDLERS(Class)                                                     \
+  TRAVEL_PUBLISHED_METHODS(Class) {                                                          \
+    M.Method("Button3Click", static_cast<void (Class::*)(TObject*)>(&Class::Button3Click)); \
+    M.Method("Button4Click", static_cast<void (Class::*)(TObject*)>(&Class::Button4Click)); \
+  }
+TRAVEL_DIRECTORY_HANDLERS(THuoCheList_Frm)
+TRAVEL_DIRECTORY_HANDLERS(TQiCheList_Frm)
+TRAVEL_DIRECTORY_HANDLERS(TLunChuanList_Frm)
+TRAVEL_DIRECTORY_HANDLERS(TFeijiList_Frm)
+TRAVEL_DIRECTORY_HANDLERS(TJingdianList_Frm)
+TRAVEL_DIRECTORY_HANDLERS(TJiudianList_Frm)
+TRAVEL_DIRECTORY_HANDLERS(TCanyinList_Frm)
+TRAVEL_DIRECTORY_HANDLERS(TGuowuList_Frm)
+TRAVEL_DIRECTORY_HANDLERS(TDingpiaoList_Frm)
+TRAVEL_DIRECTORY_HANDLERS(TQianzhengList_Frm)
+TRAVEL_DIRECTORY_HANDLERS(TDaoyouList_Frm)
+TRAVEL_DIRECTORY_HANDLERS(TCheduiList_Frm)
+#undef TRAVEL_DIRECTORY_HANDLERS
+
 TRAVEL_IMPLEMENT_CLASS(THuoCheList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(THuoCheListFrm, THuoCheList_Frm)
 THuoCheList_Frm::THuoCheList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeHuoChePanel) {
   SetDesignedName("HuoCheList_Frm");
+  BindEditPanel();
   SetCaption("火车时刻表");
   DeleteRight = 11;
   SubjectField = "CheChi";
@@ -23,6 +44,7 @@ TRAVEL_IMPLEMENT_CLASS(TQiCheList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TQiCheListFrm, TQiCheList_Frm)
 TQiCheList_Frm::TQiCheList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeQiChePanel) {
   SetDesignedName("QiCheList_Frm");
+  BindEditPanel();
   SetCaption("汽车时刻表");
   DeleteRight = 12;
   SubjectField = "ShiFaZhan";
@@ -40,6 +62,7 @@ TRAVEL_IMPLEMENT_CLASS(TLunChuanList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TLunChuanListFrm, TLunChuanList_Frm)
 TLunChuanList_Frm::TLunChuanList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeLunChuanPanel) {
   SetDesignedName("LunChuanList_Frm");
+  BindEditPanel();
   SetCaption("轮船时刻表");
   DeleteRight = 13;
   SubjectField = "ChuanChi";
@@ -57,6 +80,7 @@ TRAVEL_IMPLEMENT_CLASS(TFeijiList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TFeijiListFrm, TFeijiList_Frm)
 TFeijiList_Frm::TFeijiList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeFeiJiPanel) {
   SetDesignedName("FeijiList_Frm");
+  BindEditPanel();
   SetCaption("飞机时刻表");
   DeleteRight = 14;
   SubjectField = "HangBanHao";
@@ -74,6 +98,7 @@ TRAVEL_IMPLEMENT_CLASS(TJingdianList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TJingdianListFrm, TJingdianList_Frm)
 TJingdianList_Frm::TJingdianList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeJingDianPanel) {
   SetDesignedName("JingdianList_Frm");
+  BindEditPanel();
   SetCaption("景点列表");
   DeleteRight = 15;
   SubjectField = "JingDianMingChen";
@@ -91,6 +116,7 @@ TRAVEL_IMPLEMENT_CLASS(TJiudianList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TJiudianListFrm, TJiudianList_Frm)
 TJiudianList_Frm::TJiudianList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeJiuDianPanel) {
   SetDesignedName("JiudianList_Frm");
+  BindEditPanel();
   SetCaption("酒店列表");
   DeleteRight = 16;
   SubjectField = "JiuDianMingChen";
@@ -108,6 +134,7 @@ TRAVEL_IMPLEMENT_CLASS(TCanyinList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TCanyinListFrm, TCanyinList_Frm)
 TCanyinList_Frm::TCanyinList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakePlacePanel<TCanYinSet>) {
   SetDesignedName("CanyinList_Frm");
+  BindEditPanel();
   SetCaption("特色餐饮");
   DeleteRight = 17;
   SubjectField = "MingChen";
@@ -125,6 +152,7 @@ TRAVEL_IMPLEMENT_CLASS(TGuowuList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TGuowuListFrm, TGuowuList_Frm)
 TGuowuList_Frm::TGuowuList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakePlacePanel<TGuoWuSet>) {
   SetDesignedName("GuowuList_Frm");
+  BindEditPanel();
   SetCaption("购物场所");
   DeleteRight = 18;
   SubjectField = "MingChen";
@@ -142,6 +170,7 @@ TRAVEL_IMPLEMENT_CLASS(TDingpiaoList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TDingpiaoListFrm, TDingpiaoList_Frm)
 TDingpiaoList_Frm::TDingpiaoList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeContactPanel<TDingPiaoSet>) {
   SetDesignedName("DingpiaoList_Frm");
+  BindEditPanel();
   SetCaption("各订票点");
   DeleteRight = 19;
   SubjectField = "MingChen";
@@ -161,6 +190,7 @@ TRAVEL_IMPLEMENT_CLASS(TQianzhengList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TQianzhengListFrm, TQianzhengList_Frm)
 TQianzhengList_Frm::TQianzhengList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeContactPanel<TQianZhengSet>) {
   SetDesignedName("QianzhengList_Frm");
+  BindEditPanel();
   SetCaption("签证公司");
   DeleteRight = 20;
   SubjectField = "MingChen";
@@ -178,6 +208,7 @@ TRAVEL_IMPLEMENT_CLASS(TDaoyouList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TDaoyouListFrm, TDaoyouList_Frm)
 TDaoyouList_Frm::TDaoyouList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeContactPanel<TDaoYouSet>) {
   SetDesignedName("DaoyouList_Frm");
+  BindEditPanel();
   SetCaption("导游公司");
   DeleteRight = 21;
   SubjectField = "MingChen";
@@ -195,6 +226,7 @@ TRAVEL_IMPLEMENT_CLASS(TCheduiList_Frm, TListFrm)
 TRAVEL_IMPLEMENT_CLASS(TCheduiListFrm, TCheduiList_Frm)
 TCheduiList_Frm::TCheduiList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &MakeContactPanel<TCheDuiSet>) {
   SetDesignedName("CheduiList_Frm");
+  BindEditPanel();
   SetCaption("旅游车队");
   DeleteRight = 22;
   SubjectField = "MingChen";

@@ -8,6 +8,7 @@
 #include "app/lists/ListFrame.h"
 #include "app/lists/SupplierPanels.h"
 #include "app/lists/TimetablePanels.h"
+#include "platform/rtl/PublishedMethods.h"
 
 template <class R, class TSet, class TWhere>
 class TDirectoryListFrm : public TListFrm {
@@ -26,9 +27,18 @@ public:
 
   TDirectoryEditPanel<R, TSet>* EditPanel1 = nullptr;
   TWhere* Where() const { return FWhere.get(); }
+  // The edit panel's 保存 and 放弃, published by every directory window.
+  void Button3Click(TObject* Sender) { EditPanel1->Button3Click(Sender); }
+  void Button4Click(TObject* Sender) { EditPanel1->Button4Click(Sender); }
   TSet* Set() const { return FSet.get(); }
 
 protected:
+  // The panel's buttons run the window's published handlers; called by each directory's
+  // own constructor, once the window is of its class.
+  void BindEditPanel() {
+    EditPanel1->Button3->OnClick = MethodAddress(this, "Button3Click");
+    EditPanel1->Button4->OnClick = MethodAddress(this, "Button4Click");
+  }
   TCustomWhere* WhereSet() const override { return FWhere.get(); }
   TQuerySet* TableSet() const override { return FSet.get(); }
   TField* KeyField() const override { return FSet->IdField; }

@@ -4,32 +4,51 @@
 
 #include "app/data/TableSet.h"
 #include "app/lists/ListFrame.h"
+#include "app/lists/ToolImages.h"
 #include "app/shell/ListWindows.h"
 #include "app/shell/Operators.h"
 #include "app/shell/zrCtrls.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/ExtCtrls.h"
 
 TRAVEL_IMPLEMENT_CLASS(TEditorFrm, TBasicFrm)
 
+// The handlers every editor's actions and data controls are bound to, by name, so that a
+// stored form and a script reach them as the tool bar does.
+TRAVEL_PUBLISHED_METHODS(TEditorFrm) {
+  M.Method("NewAction1Execute", &TEditorFrm::NewAction1Execute);
+  M.Method("SaveAction1Execute", &TEditorFrm::SaveAction1Execute);
+  M.Method("CancelAction1Execute", &TEditorFrm::CancelAction1Execute);
+  M.Method("DeleteAction1Execute", &TEditorFrm::DeleteAction1Execute);
+  M.Method("PrevAction1Execute", &TEditorFrm::PrevAction1Execute);
+  M.Method("NextAction1Execute", &TEditorFrm::NextAction1Execute);
+  M.Method("RefreshAction1Execute", &TEditorFrm::RefreshAction1Execute);
+  M.Method("PrintAction1Execute", &TEditorFrm::PrintAction1Execute);
+  M.Method("FindAction1Execute", &TEditorFrm::FindAction1Execute);
+  M.Method("ExitAction1Execute", &TEditorFrm::ExitAction1Execute);
+  M.Method("DataChange", &TEditorFrm::DataChange);
+}
+
 TEditorFrm::TEditorFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
   SetClientWidth(760);
   SetClientHeight(520);
   ActionList1 = new TActionList(this);
   ActionList1->SetName("ActionList1");
-  NewAction1 = MakeAction("NewAction1", " 新建 ", 23, &TEditorFrm::NewAction1Execute);
-  DeleteAction1 = MakeAction("DeleteAction1", "删除", 22, &TEditorFrm::DeleteAction1Execute);
-  SaveAction1 = MakeAction("SaveAction1", "保存", 12, &TEditorFrm::SaveAction1Execute);
-  CancelAction1 = MakeAction("CancelAction1", "放弃", 28, &TEditorFrm::CancelAction1Execute);
-  PrevAction1 = MakeAction("PrevAction1", "前一个", 27, &TEditorFrm::PrevAction1Execute);
-  NextAction1 = MakeAction("NextAction1", "后一个", 26, &TEditorFrm::NextAction1Execute);
-  PrintAction1 = MakeAction("PrintAction1", "打印", 20, &TEditorFrm::PrintAction1Execute);
-  FindAction1 = MakeAction("FindAction1", "查找", 14, &TEditorFrm::FindAction1Execute);
-  RefreshAction1 = MakeAction("RefreshAction1", "刷新", 18, &TEditorFrm::RefreshAction1Execute);
-  ExitAction1 = MakeAction("ExitAction1", "退出", 25, &TEditorFrm::ExitAction1Execute);
+  // The actions run the editor's published handlers (a table's override of 新建 included).
+  NewAction1 = MakeAction("NewAction1", " 新建 ", 23, "NewAction1Execute");
+  DeleteAction1 = MakeAction("DeleteAction1", "删除", 22, "DeleteAction1Execute");
+  SaveAction1 = MakeAction("SaveAction1", "保存", 12, "SaveAction1Execute");
+  CancelAction1 = MakeAction("CancelAction1", "放弃", 28, "CancelAction1Execute");
+  PrevAction1 = MakeAction("PrevAction1", "前一个", 27, "PrevAction1Execute");
+  NextAction1 = MakeAction("NextAction1", "后一个", 26, "NextAction1Execute");
+  PrintAction1 = MakeAction("PrintAction1", "打印", 20, "PrintAction1Execute");
+  FindAction1 = MakeAction("FindAction1", "查找", 14, "FindAction1Execute");
+  RefreshAction1 = MakeAction("RefreshAction1", "刷新", 18, "RefreshAction1Execute");
+  ExitAction1 = MakeAction("ExitAction1", "退出", 25, "ExitAction1Execute");
 
   ToolBar1 = new TToolBar(this);
   ToolBar1->SetName("ToolBar1");
@@ -39,6 +58,7 @@ TEditorFrm::TEditorFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
   ToolBar1->SetShowCaptions(true);
   ToolBar1->SetButtonWidth(43);
   ToolBar1->SetButtonHeight(35);
+  ToolBar1->SetImages(BusinessToolImages());
   AddToolButton(NewAction1);
   AddToolButton(PrintAction1);
   AddToolSeparator();
@@ -62,14 +82,13 @@ TEditorFrm::TEditorFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
   DataPanel->SetAlign(alClient);
 }
 
-TAction* TEditorFrm::MakeAction(const String& Name, const String& Caption, int Image,
-                                void (TEditorFrm::*Handler)(TObject*)) {
+TAction* TEditorFrm::MakeAction(const String& Name, const String& Caption, int Image, const char* Handler) {
   auto* action = new TAction(this);
   action->SetName(Name);
   action->SetCaption(Caption);
   action->SetImageIndex(Image);
   action->SetActionList(ActionList1);
-  action->OnExecute = [this, Handler](TObject* Sender) { (this->*Handler)(Sender); };
+  action->OnExecute = MethodAddress(this, Handler);
   return action;
 }
 
@@ -105,7 +124,7 @@ T* Place(TEditorFrm* Form, TWinControl* Parent, const String& Name, const String
 TzrEdit* TEditorFrm::AddEdit(const String& Name, const String& Label, int X, int Y, int Width) {
   auto* edit = Place<TzrEdit>(this, DataPanel, Name, Label, X, Y, Width);
   edit->SetText("");
-  edit->OnChange = [this](TObject* Sender) { DataChange(Sender); };
+  edit->OnChange = MethodAddress(this, "DataChange");
   AddDataControl(edit);
   return edit;
 }
@@ -113,7 +132,7 @@ TzrEdit* TEditorFrm::AddEdit(const String& Name, const String& Label, int X, int
 TzrComboBox* TEditorFrm::AddComboBox(const String& Name, const String& Label, int X, int Y, int Width) {
   auto* box = Place<TzrComboBox>(this, DataPanel, Name, Label, X, Y, Width);
   box->SetText("");
-  box->OnChange = [this](TObject* Sender) { DataChange(Sender); };
+  box->OnChange = MethodAddress(this, "DataChange");
   AddDataControl(box);
   return box;
 }
@@ -123,7 +142,7 @@ TzrMemo* TEditorFrm::AddMemo(const String& Name, const String& Label, int X, int
   memo->SetHeight(Height);
   memo->SetScrollBars(ssBoth);
   memo->SetText("");
-  memo->OnChange = [this](TObject* Sender) { DataChange(Sender); };
+  memo->OnChange = MethodAddress(this, "DataChange");
   AddDataControl(memo);
   return memo;
 }
@@ -131,7 +150,7 @@ TzrMemo* TEditorFrm::AddMemo(const String& Name, const String& Label, int X, int
 TzrDateTimePicker* TEditorFrm::AddDatePicker(const String& Name, const String& Label, int X, int Y, bool CheckBox) {
   auto* picker = Place<TzrDateTimePicker>(this, DataPanel, Name, Label, X, Y, 130);
   picker->SetShowCheckbox(CheckBox);
-  picker->OnChange = [this](TObject* Sender) { DataChange(Sender); };
+  picker->OnChange = MethodAddress(this, "DataChange");
   AddDataControl(picker);
   return picker;
 }

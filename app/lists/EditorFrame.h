@@ -119,7 +119,7 @@ protected:
   void UpdateCaption(const String& KeyText);
 
 private:
-  TAction* MakeAction(const String& Name, const String& Caption, int Image, void (TEditorFrm::*Handler)(TObject*));
+  TAction* MakeAction(const String& Name, const String& Caption, int Image, const char* Handler);
   void AddToolButton(TAction* Action);
   void AddToolSeparator();
 

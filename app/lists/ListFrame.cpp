@@ -1,6 +1,7 @@
 #include "app/lists/ListFrame.h"
 
 #include "app/lists/EditorFrame.h"
+#include "app/lists/ToolImages.h"
 
 #include "app/data/DataSets.h"
 #include "app/data/Notices.h"
@@ -79,6 +80,7 @@ TListFrm::TListFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
   ToolBar1->SetShowCaptions(true);
   ToolBar1->SetButtonWidth(43);
   ToolBar1->SetButtonHeight(35);
+  ToolBar1->SetImages(BusinessToolImages());
   AddToolButton(NewAction1);
   AddToolButton(EditAction1);
   AddToolButton(DeleteAction1);
@@ -233,6 +235,14 @@ void TListFrm::AfterConstruction() {
     throw;
   }
   FGrid->EndUpdate();
+}
+
+bool TListFrm::CloseQuery() {
+  if (!TBasicFrm::CloseQuery()) return false;
+  for (int i = 0; i < ComponentCount(); ++i)
+    if (auto* editor = dynamic_cast<TEditorFrm*>(Components(i)))
+      if (!editor->CloseQuery()) return false;
+  return true;
 }
 
 void TListFrm::Dispatch(TMessage& Message) {

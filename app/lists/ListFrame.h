@@ -74,6 +74,9 @@ public:
   TButton* Button2 = nullptr;    // 功能▼
 
   void AfterConstruction() override;
+  // The editors the window opened go with it: each one holding changes asks first, as
+  // closing it would; one that stays open keeps the window open too.
+  bool CloseQuery() override;
   // Return in the grid stays there: the search panel's default button is not pressed.
   void Dispatch(TMessage& Message) override;
 

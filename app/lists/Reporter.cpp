@@ -7,6 +7,7 @@
 #include "app/shell/Operators.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
@@ -21,6 +22,15 @@ TRAVEL_PUBLISHED(TReporterFrm) {
   P.Property("GroupId", &R::GroupId, &R::SetGroupId).NoDefault();
   P.Property("Reper", &R::Reper, &R::SetReper);
   P.Property("CanDesign", &R::CanDesign, &R::SetCanDesign).Stored(false);
+}
+
+// The commands, by name: the buttons and the list's double-click run them.
+TRAVEL_PUBLISHED_METHODS(TReporterFrm) {
+  M.Method("Button4Click", &TReporterFrm::Button4Click);
+  M.Method("Button1Click", &TReporterFrm::Button1Click);
+  M.Method("Button2Click", &TReporterFrm::Button2Click);
+  M.Method("Button5Click", &TReporterFrm::Button5Click);
+  M.Method("Button3Click", &TReporterFrm::Button3Click);
 }
 
 namespace {
@@ -52,24 +62,24 @@ TReporterFrm::TReporterFrm(TComponent* AOwner) : TaFrm(AOwner) {
     if (OnClick) b->OnClick = std::move(OnClick);
     return b;
   };
-  tbNew1 = button("tbNew1", "新建", [this](TObject* S) { Button1Click(S); });
+  tbNew1 = button("tbNew1", "新建", MethodAddress(this, "Button1Click"));
   button("ToolButton2", "", nullptr)->SetStyle(tbsSeparator);
-  tbDelete1 = button("tbDelete1", "删除", [this](TObject* S) { Button2Click(S); });
-  tbRename1 = button("tbRename1", "重命名", [this](TObject* S) { Button5Click(S); });
-  tbDesign1 = button("tbDesign1", "设计", [this](TObject* S) { Button3Click(S); });
+  tbDelete1 = button("tbDelete1", "删除", MethodAddress(this, "Button2Click"));
+  tbRename1 = button("tbRename1", "重命名", MethodAddress(this, "Button5Click"));
+  tbDesign1 = button("tbDesign1", "设计", MethodAddress(this, "Button3Click"));
 
   Label1 = AddLabel(this, "请选择一种打印样式", 12, 44);
   ListBox1 = new TListBox(this);
   ListBox1->SetName("ListBox1");
   ListBox1->SetParent(this);
   ListBox1->SetBounds(12, 64, 220, 214);
-  ListBox1->OnDblClick = [this](TObject* S) { Button4Click(S); };
+  ListBox1->OnDblClick = MethodAddress(this, "Button4Click");
   Button4 = new TButton(this);
   Button4->SetName("Button4");
   Button4->SetCaption("预览");
   Button4->SetParent(this);
   Button4->SetBounds(244, 64, 75, 25);
-  Button4->OnClick = [this](TObject* S) { Button4Click(S); };
+  Button4->OnClick = MethodAddress(this, "Button4Click");
   // Return on a template previews it, as a double-click does: 预览 is what the window is for.
   Button4->SetDefault(true);
   Button6 = new TButton(this);

@@ -1,6 +1,7 @@
 #include "app/lists/XianluEditor.h"
 
 #include "app/lists/EditorLayout.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/TabCtrls.h"
 
@@ -50,7 +51,7 @@ TXianluEditFrm::TXianluEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
     Memo->SetAlign(alClient);
     Memo->SetScrollBars(ssBoth);
     Memo->SetText("");
-    Memo->OnChange = [this](TObject* Sender) { DataChange(Sender); };
+    Memo->OnChange = MethodAddress(this, "DataChange");
     AddDataControl(Memo);
     return panel;
   };

@@ -153,10 +153,10 @@ void TzrGridcx::AfterConstruction() {
   FView->OptionsView()->SetGroupByBox(false);
   FView->OptionsView()->SetHeaderAutoHeight(true);
 
-  FView->OnCellClick = [this](TcxCustomGridTableView*, TcxGridRecordCellHitTest* AHitTest, TMouseButton, TShiftState,
-                              bool& AHandled) {
+  FView->OnCellClick = [this](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo* ACellViewInfo, TMouseButton,
+                              TShiftState, bool& AHandled) {
     if (!OnCellClick) return;
-    auto* column = dynamic_cast<TcxGridDBColumn*>(AHitTest ? AHitTest->Item : nullptr);
+    auto* column = dynamic_cast<TcxGridDBColumn*>(ACellViewInfo ? ACellViewInfo->Item() : nullptr);
     OnCellClick(column ? column->DataBinding()->Field() : nullptr);
     AHandled = true;
   };
@@ -167,7 +167,7 @@ void TzrGridcx::AfterConstruction() {
                  AFocusedRecord->RecordIndex() < FView->DataController()->GetRecordCount();
     OnSelectChanged(valid);
   };
-  FView->OnEditChanged = [this](TcxCustomGridTableView*, TcxCustomGridTableItem* AItem, TcxCustomEdit*) {
+  FView->OnEditChanged = [this](TcxCustomGridTableView*, TcxCustomGridTableItem* AItem) {
     // Only the item being edited in place counts.
     TcxGridEditingController* editing = FView->Controller()->EditingController();
     if (OnEditChanged && editing != nullptr && AItem == editing->EditingItem()) OnEditChanged(this);

@@ -157,8 +157,9 @@ TRect TzrListboxNav::CaptionRect(int Index, const TRect& Row) {
   const int right = std::max(left + 1, Row.Right - 2);
   TRect r = CalcTextRect(Font(), "国", Rect(0, 0, 100, 0), DT_SINGLELINE | DT_NOPREFIX);
   const int height = r.Height() * static_cast<int>(CaptionLines(Index, right - left).size());
-  // 12 pixels below the row's top, as long as the caption has that room below it.
-  const int top = Row.Top + std::max(2, std::min(12, (Row.Height() - height) / 2));
+  // 12 pixels below the row's top, as long as the caption has that room below it; a
+  // wrapped caption that does not fit there is centred in its taller row.
+  const int top = Row.Top + (12 + height <= Row.Height() ? 12 : std::max(2, (Row.Height() - height) / 2));
   return Rect(left, top, right, top + height);
 }
 

@@ -234,25 +234,44 @@ void TCustomDBCheckBoxEh::Toggle() {
 
 void TCustomDBCheckBoxEh::Paint() {
   HDC dc = Canvas()->Handle();
-  bool focused = Focused();
+  // A painted copy (a replicated row) shows the record's state, neither focused, pressed
+  // nor lit.
+  const bool copy = ControlState().Contains(csPaintCopy);
+  const TCheckBoxState state = copy ? FieldState() : FState;
+  const bool focused = !copy && Focused();
+  const bool pressed = !copy && Pressed();
+  const bool hot = !copy && FMouseAbove;
+  const bool enabled = Enabled() || ComponentState().Contains(csDesigning);
   bool rightToLeft = UseRightToLeftAlignment();
   bool captionLeft = (FAlignment == taLeftJustify) != rightToLeft;
   TRect client = ClientRect();
   TRect box = PlaceCheckBoxRect(client, captionLeft ? taRightJustify : taLeftJustify, tlCenter);
   TRect caption = captionLeft ? TRect{0, 0, box.Left - 5, Height()} : TRect{box.Right + 5, 0, Width(), Height()};
   dc->FillRect(client, SolidBrush(ColorToRGB(Color())));
-  // The caption, vertically centred, greyed when disabled.
+  // The caption as one line with its accelerator underlined, vertically centred, greyed
+  // when disabled.
   Canvas()->Font()->Assign(Font());
   Canvas()->Brush()->SetStyle(bsClear);
-  int th = Canvas()->TextHeight(Caption().empty() ? String("Qq") : Caption());
-  TRect tr{caption.Left, Height() / 2 - th / 2, caption.Left + Canvas()->TextWidth(Caption()), Height() / 2 - th / 2 + th};
-  if (Enabled()) {
-    Canvas()->TextOut(tr.Left, tr.Top, Caption());
+  Canvas()->TextHeight("Qq");  // the font is chosen into the context
+  TRect tr = caption;
+  dc->DrawText(Caption(), tr, DT_SINGLELINE | DT_CALCRECT);
+  const int th = tr.Height();
+  tr = TRect{caption.Left, Height() / 2 - th / 2, caption.Left + tr.Width(), Height() / 2 - th / 2 + th};
+  auto drawCaption = [&](const TRect& R, TColor Colour) {
+    Canvas()->Font()->SetColor(Colour);
+    Canvas()->TextHeight("Qq");
+    TRect r = R;
+    dc->SetTextColor(ColorToRGB(Colour));
+    dc->SetBkMode(TRANSPARENT);
+    dc->DrawText(Caption(), r, DT_SINGLELINE);
+  };
+  if (enabled) {
+    drawCaption(tr, Font()->Color());
   } else {
-    Canvas()->Font()->SetColor(clHighlightText);
-    Canvas()->TextOut(tr.Left + 1, tr.Top + 1, Caption());
-    Canvas()->Font()->SetColor(clGrayText);
-    Canvas()->TextOut(tr.Left, tr.Top, Caption());
+    TRect shade = tr;
+    OffsetRect(shade, 1, 1);
+    drawCaption(shade, clHighlightText);
+    drawCaption(tr, clGrayText);
   }
   if (focused && !Caption().empty()) {
     TRect f = tr;
@@ -261,8 +280,8 @@ void TCustomDBCheckBoxEh::Paint() {
     IntersectRect(f, f, client);
     dc->DrawFocusRect(f);
   }
-  bool hot = FMouseAbove || focused || FAlwaysShowBorder;
-  DrawEditButtonFace(dc, box, Color(), FState, Enabled(), hot, FFlat, Pressed() ? 1 : 0, bfCheckBoxEh);
+  bool lit = hot || focused || FAlwaysShowBorder;
+  DrawEditButtonFace(dc, box, Color(), state, enabled, lit, FFlat, pressed ? 1 : 0, bfCheckBoxEh);
 }
 
 void TCustomDBCheckBoxEh::Dispatch(TMessage& Message) {

@@ -257,6 +257,8 @@ void TFieldDataLinkEh::FocusControl(TField** AField) {
 void TEditImageEh::Assign(TPersistent* Source) {
   if (auto* i = dynamic_cast<TEditImageEh*>(Source)) {
     FImages = i->FImages;
+    // The edit hears when the list is freed, as when it is set directly.
+    if (FImages != nullptr && FEditControl != nullptr) FImages->FreeNotification(FEditControl);
     FImageIndex = i->FImageIndex;
     FVisible = i->FVisible;
     FWidth = i->FWidth;
@@ -735,6 +737,13 @@ void TCustomDBEditEh::KeyPress(char32_t& Key) {
   OnKeyPress = std::move(saved);
 }
 
+bool TCustomDBEditEh::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
+  if (MRUListVisible() && FMRUPopup != nullptr &&
+      FMRUPopup->Perform(CM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<Word>(WheelDelta)), PointToLParam(MousePos)) != 0)
+    return true;
+  return TCustomMaskEdit::DoMouseWheel(Shift, WheelDelta, MousePos);
+}
+
 // Buttons
 
 TEditButtonControlEh* TCustomDBEditEh::ButtonControl(int Index) const {
@@ -983,7 +992,7 @@ TMRUListboxEh* TCustomDBEditEh::CreateMRUPopupList() {
 }
 
 void TCustomDBEditEh::TextChangedByUser() {
-  String blank = IsMasked() ? FormatMaskText(EditMask(), String()) : String();
+  String blank = IsMasked() ? EmptyMaskText(EditMask()) : String();
   if (MRUListVisible() && Text() == blank) {
     CloseUpMRUList(false);
     return;
@@ -1133,6 +1142,8 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
     case WM_GETDLGCODE:
       TCustomMaskEdit::Dispatch(Message);
       Message.Result |= DLGC_WANTARROWS | DLGC_HASSETSEL | DLGC_WANTCHARS;
+      if (FWantTabs) Message.Result |= DLGC_WANTTAB;
+      if (FWantReturns) Message.Result |= DLGC_WANTALLKEYS;
       if (FInplaceMode) {
         if (auto* holder = dynamic_cast<TControl*>(FInplaceHolder);
             holder != nullptr && (holder->Perform(WM_GETDLGCODE) & DLGC_WANTTAB) != 0)

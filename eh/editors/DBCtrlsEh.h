@@ -183,6 +183,12 @@ public:
   void SetReadOnly(bool Value);
   bool WordWrap() const { return FWordWrap; }
   void SetWordWrap(bool Value);
+  // Set by a host that lets the edit keep Tab, respectively Enter and every other key
+  // (not stored with a form).
+  bool WantTabs() const { return FWantTabs; }
+  void SetWantTabs(bool Value) { FWantTabs = Value; }
+  bool WantReturns() const { return FWantReturns; }
+  void SetWantReturns(bool Value) { FWantReturns = Value; }
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool Value);
   // The mask: explicit once assigned; until then it follows the bound field.
@@ -268,6 +274,8 @@ public:
   // The edit's own text commands first, then the data-set actions on the edit's data source.
   bool ExecuteAction(TBasicAction* Action) override;
   bool UpdateAction(TBasicAction* Action) override;
+  // While the recent texts are open the wheel scrolls them first.
+  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
 
 protected:
   virtual std::unique_ptr<TFieldDataLinkEh> CreateDataLink();
@@ -360,6 +368,8 @@ private:
   bool FFlat = false;
   bool FHighlightRequired = false;
   bool FReadOnly = false;
+  bool FWantTabs = false;
+  bool FWantReturns = false;
   bool FWordWrap = false;
   bool FAutoSize = true;
   bool FBorderHot = false;

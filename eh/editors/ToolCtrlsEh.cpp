@@ -8,6 +8,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/gfx/Themes.h"
+#include "platform/rtl/MaskUtils.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
@@ -105,7 +106,8 @@ TEditButtonEh::~TEditButtonEh() = default;
 
 void TEditButtonEh::Assign(TPersistent* Source) {
   if (auto* b = dynamic_cast<TEditButtonEh*>(Source)) {
-    FDropdownMenu = b->FDropdownMenu;
+    // Through the writer, so that the edit hears when the menu is freed.
+    SetDropdownMenu(b->FDropdownMenu);
     FGlyph->Assign(b->FGlyph.get());
     FHint = b->FHint;
     FNumGlyphs = b->FNumGlyphs;
@@ -696,6 +698,12 @@ bool IsDoubleClickPair(TPoint OldPos, TPoint NewPos, unsigned Interval) {
   if (Interval > GetDoubleClickTime()) return false;
   return std::abs(NewPos.X - OldPos.X) <= GetSystemMetrics(SM_CXDOUBLECLK) &&
          std::abs(NewPos.Y - OldPos.Y) <= GetSystemMetrics(SM_CYDOUBLECLK);
+}
+
+String EmptyMaskText(const String& EditMask) {
+  TEditMaskPicture picture(EditMask);
+  if (!picture.IsMasked()) return String();
+  return Utf32ToUtf8(picture.Strip(picture.Apply(std::u32string(), picture.Blank())));
 }
 
 bool VariantsEqual(const Variant& V1, const Variant& V2) {

@@ -199,6 +199,11 @@ bool IsDoubleClickPair(TPoint OldPos, TPoint NewPos, unsigned Interval);
 // comparisons that cannot be made are unequal.
 bool VariantsEqual(const Variant& V1, const Variant& V2);
 
+// The text (as a masked edit's Text reads it) of an edit under EditMask that holds nothing:
+// the blank picture, with its literals only when the mask keeps them in the text. Empty
+// without a mask.
+String EmptyMaskText(const String& EditMask);
+
 // Tree lines: kinds 0..5 expand boxes (minus for 0..2, plus for 3..5) with connectors,
 // 6..9 connector lines only.
 void DrawTreeElement(TCanvas* Canvas, const TRect& Rect, int ElementKind, double ScaleY, double ScaleX,

@@ -1403,7 +1403,8 @@ public:
   // The host form's data-set actions, and its edit actions while the grid has the focus.
   bool ExecuteAction(TBasicAction* Action) override;
   bool UpdateAction(TBasicAction* Action) override;
-  void ShowFindDialog();
+  // The find dialog, opened on the given text.
+  void ShowFindDialog(const String& Text = String());
   // Whether the grid may edit the current record or insert one (asked by columns and editors).
   bool CanEditOrInsert();
   virtual bool FindDialogModal() const { return true; }

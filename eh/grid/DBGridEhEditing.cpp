@@ -175,14 +175,9 @@ int TColumnEh::CellImageIndex() {
     index = FKeyList->IndexOf(f->Text());
   } else if (FPickList != nullptr && FPickList->Count() > 0) {
     index = FPickList->IndexOf(f->Text());
-  } else {
-    switch (f->DataType()) {
-      case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
-      case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd:
-        index = f->IsNull() ? -1 : f->AsInteger();
-        break;
-      default: break;
-    }
+  } else if (IsNumericType(f->DataType())) {
+    // Counters and 64-bit keys name records, not pictures: they are no image numbers.
+    index = f->IsNull() ? -1 : f->AsInteger();
   }
   return index == -1 ? FNotInKeyListIndex : index;
 }
@@ -377,6 +372,11 @@ bool TCustomDBGridEh::CanShowEditorAlways() const {
 bool TCustomDBGridEh::CanEditShow() {
   if (!FDataLink->Active() || !FOptions.Contains(dgoEditing) || FOptions.Contains(dgoRowSelect))
     return false;
+  // A search going on keeps the editor away; so does a selection the next move would drop.
+  if (FInIncSearch) return false;
+  if (FExtendedOptions.Contains(dgxClearSelection) && SelectionAllowed(SelectionRectangle) &&
+      FSelection->SelectionType() != SelectionNone)
+    return false;
   if (Row() < FHeaderRows || Row() >= FHeaderRows + DataRowCount()) return false;
   TColumnEh* c = CurrentColumn();
   if (c == nullptr || !c->Visible() || c->BoundField() == nullptr) return false;
@@ -387,9 +387,9 @@ bool TCustomDBGridEh::CanEditShow() {
 }
 
 bool TCustomDBGridEh::CanEditModify() {
-  if (!FDataLink->Active() || FReadOnly) return false;
+  if (!FDataLink->Active() || FReadOnly || FInIncSearch) return false;
   TColumnEh* c = CurrentColumn();
-  return c != nullptr && c->IsModifiable(true);
+  return c != nullptr && c->CellKind() != cckCheckbox && c->IsModifiable(true);
 }
 
 bool TCustomDBGridEh::CanEditAcceptKey(char32_t Key) {
@@ -801,17 +801,10 @@ void TDBGridInplaceEdit::RefreshImageIndex() {
   TField* f = c->BoundField();
   if (c->PickList()->Count() > 0) {
     index = c->PickList()->IndexOf(Text());
-  } else if (f != nullptr) {
-    switch (f->DataType()) {
-      case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
-      case ftFloat: case ftCurrency: case ftBCD: case ftFMTBcd: {
-        // The number as typed, which the record does not hold yet.
-        int typed = 0;
-        index = TryStrToInt(Trim(Text()), typed) ? typed : Text().empty() ? -1 : FImageIndex;
-        break;
-      }
-      default: break;
-    }
+  } else if (f != nullptr && IsNumericType(f->DataType())) {
+    // The number as typed, which the record does not hold yet.
+    int typed = 0;
+    index = TryStrToInt(Trim(Text()), typed) ? typed : Text().empty() ? -1 : FImageIndex;
   }
   if (index == -1) index = c->NotInKeyListIndex();
   if (index == FImageIndex) return;
@@ -1026,10 +1019,23 @@ void TDBGridInplaceEdit::OpenDropDown() {
     grid->HandleNeeded();
     const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
     grid->SetKeyValue(keys.size() == 1 && keys.front() != nullptr ? keys.front()->Value() : Null());
-    grid->SetListRowCount(box->Rows() > 0 ? box->Rows() : static_cast<int>(column->DropDownRows()));
-    const int width = box->Width() > 0 ? box->Width() : column->DropDownWidth() > 0 ? column->DropDownWidth()
-                                                                                    : std::max(Width(), 60);
-    grid->SetBounds(grid->Left(), grid->Top(), width, grid->Height());
+    // A short list is as high as its records; a longer one shows the rows asked for.
+    int rows = box->Rows() > 0 ? box->Rows() : static_cast<int>(column->DropDownRows());
+    if (lookup->IsSequenced() && lookup->RecordCount() > 0 && lookup->RecordCount() < rows) rows = lookup->RecordCount();
+    grid->SetListRowCount(rows);
+    // -1 asks for the width of all the list's columns; the list is never narrower than the
+    // cell it drops from.
+    int width = Width();
+    if (box->Width() > 0) {
+      width = box->Width();
+    } else if (column->DropDownWidth() == -1) {
+      const int indicator =
+          grid->IndicatorCols() > 0 ? grid->ColWidths(0) + (grid->Options().Contains(dgoColLines) ? 1 : 0) : 0;
+      width = grid->Width() - grid->ClientWidth() + indicator + grid->TotalColumnsWidth();
+    } else if (column->DropDownWidth() > 0) {
+      width = column->DropDownWidth();
+    }
+    grid->SetBounds(grid->Left(), grid->Top(), std::max({width, Width(), 60}), grid->Height());
     list = grid;
   } else if (style == iesDropDown && UsesCalculator()) {
     // A text that is no number (half typed, such as "1e") raises the conversion error
@@ -1458,6 +1464,24 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     toGrid();
     return;
   }
+  // The search and find keys reach the grid from inside the cell too; the find dialog
+  // starts from the text selected in the cell.
+  if (sc != 0 && sc == GridIncSearchKey && g->ExtendedOptions().Contains(dgxIncSearch)) {
+    Key = 0;
+    if (g->InIncSearch() && g->ExtendedOptions().Contains(dgxFindDialog) && GridFindDialogKey == GridIncSearchKey) {
+      const String selected = SelText();
+      g->StopIncrementalSearch();
+      g->ShowFindDialog(selected);
+    } else {
+      g->IncrementalSearch(String(), -1, 0);
+    }
+    return;
+  }
+  if (sc != 0 && sc == GridFindDialogKey && g->ExtendedOptions().Contains(dgxFindDialog)) {
+    Key = 0;
+    g->ShowFindDialog(SelText());
+    return;
+  }
   if (HandleMRUListKeys(Key, Shift)) {
     Key = 0;
     return;
@@ -1582,7 +1606,7 @@ void TDBGridInplaceEdit::Change() {
 
 void TDBGridInplaceEdit::TextChangedByUser() {
   // The recent texts follow what is typed; an emptied text closes them.
-  const String blank = EditMask().empty() ? String() : FormatMaskText(EditMask(), String());
+  const String blank = EmptyMaskText(EditMask());
   if (FMRUListVisible && Text() == blank) {
     CloseMRUList(false);
     return;
@@ -2084,8 +2108,9 @@ void TCustomDBGridEh::FilterEditKeyDown(Word& Key, TShiftState Shift) {
       if (KeyShift(Shift).Empty() || KeyShift(Shift) == TShiftState{ssCtrl}) {
         Key = 0;
         if (FDataLink->Active()) {
+          // Down to the first record the grid shows, not to the data set's first.
           SelectColumn(DataToRawColumn(FFilterCol), 0, false);
-          FDataLink->DataSet()->First();
+          FDataLink->MoveBy(-FDataLink->ActiveRecord());
         }
         StopFilterEdit();
       }

@@ -19,10 +19,11 @@ std::unique_ptr<TDBGridEhFindDlg>& Instance() {
   return dialog;
 }
 
-TComboBox* AddCombo(TForm* Form, const TRect& R, TComboBoxStyle Style) {
-  auto* c = AddDialogControl<TComboBox>(Form, R);
-  c->SetStyle(Style);
-  c->SetDropDownCount(17);
+// The suite's own combo box: a list of 17 rows the user may size.
+TDBComboBoxEh* AddCombo(TForm* Form, const TRect& R) {
+  auto* c = AddDialogControl<TDBComboBoxEh>(Form, R);
+  c->DropDownBox()->SetRows(17);
+  c->DropDownBox()->SetSizable(true);
   return c;
 }
 }  // namespace
@@ -37,10 +38,10 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* AOwner) : TForm(AOwner) {
   Font()->SetHeight(-10);
   SetDialogClientSize(this, 505, 124);
   FFindColumns = std::make_unique<TColumnsEhList>();
-  cbText = AddCombo(this, Bounds(88, 8, 316, 21), csDropDown);
-  cbFindIn = AddCombo(this, Bounds(88, 36, 316, 21), csDropDownList);
-  cbMatchinType = AddCombo(this, Bounds(88, 64, 140, 21), csDropDownList);
-  cbFindDirection = AddCombo(this, Bounds(88, 92, 140, 21), csDropDownList);
+  cbText = AddCombo(this, Bounds(88, 8, 316, 21));
+  cbFindIn = AddCombo(this, Bounds(88, 36, 316, 21));
+  cbMatchinType = AddCombo(this, Bounds(88, 64, 140, 21));
+  cbFindDirection = AddCombo(this, Bounds(88, 92, 140, 21));
   cbCharCase = AddDialogControl<TCheckBox>(this, Bounds(244, 66, 150, 17), "Match &Case");
   cbUseFormat = AddDialogControl<TCheckBox>(this, Bounds(244, 94, 150, 17), "Match F&ormat");
   bFind = AddDialogControl<TButton>(this, Bounds(414, 8, 84, 23), "&Find next");
@@ -108,6 +109,8 @@ void TDBGridEhFindDlg::FillFindIn() {
     }
   cbFindIn->Items()->Add("<All>");
   FFindInColumns.push_back(nullptr);
+  // The entries are also the list's keys: only an entry can be chosen.
+  cbFindIn->KeyItems()->Assign(cbFindIn->Items());
 }
 
 void TDBGridEhFindDlg::RebuildFindColumns() {

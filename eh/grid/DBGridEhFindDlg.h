@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "eh/editors/DBCtrlsEh.h"
 #include "eh/grid/DBGridEh.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
@@ -15,10 +16,10 @@ public:
   explicit TDBGridEhFindDlg(TComponent* AOwner = nullptr);
   ~TDBGridEhFindDlg() override;
 
-  TComboBox* cbText = nullptr;
-  TComboBox* cbFindIn = nullptr;
-  TComboBox* cbMatchinType = nullptr;
-  TComboBox* cbFindDirection = nullptr;
+  TDBComboBoxEh* cbText = nullptr;
+  TDBComboBoxEh* cbFindIn = nullptr;
+  TDBComboBoxEh* cbMatchinType = nullptr;
+  TDBComboBoxEh* cbFindDirection = nullptr;
   TCheckBox* cbCharCase = nullptr;
   TCheckBox* cbUseFormat = nullptr;
   TButton* bFind = nullptr;

@@ -576,8 +576,10 @@ void TCustomDBGridEh::IncrementalSearch(const String& Text, int Timeout, int Mod
       }
     }
   }
-  HideEditor();
+  // Searching before the editor goes: the focus it hands back to the grid must not bring
+  // an always-shown editor straight back.
   FInIncSearch = true;
+  HideEditor();
   if (found) FIncSearchText = candidate;
   InvalidateRow(Row());
   FIncSearchTimeout = Timeout;
@@ -593,10 +595,12 @@ void TCustomDBGridEh::StopIncrementalSearch() {
   FInIncSearch = false;
   FIncSearchText.clear();
   if (HandleAllocated() && Row() < RowCount()) InvalidateRow(Row());
+  // The editor that stood aside for the search comes back.
+  if (FOptions.Contains(dgoAlwaysShowEditor) && CanShowEditorAlways()) ShowEditor();
 }
 
-void TCustomDBGridEh::ShowFindDialog() {
-  if (GridFindDialogHook) GridFindDialogHook(this, String(), String(), nullptr, FindDialogModal());
+void TCustomDBGridEh::ShowFindDialog(const String& Text) {
+  if (GridFindDialogHook) GridFindDialogHook(this, Text, String(), nullptr, FindDialogModal());
 }
 
 // ---------------------------------------------------------------------------------------
@@ -1177,8 +1181,10 @@ void TCustomDBGridEh::AutoScrollTick() {
       }
       if (FDragKind != 1) SelectColumn(Col() + hdir, hdir, false);
     }
-    if (vdir != 0 && FDragKind == 3) {
-      if (steps > 0) FDataLink->MoveBy(vdir * steps);
+    // A rectangle follows the scrolling either way: the rows moved to and the column
+    // scrolled to.
+    if (FDragKind == 3) {
+      if (vdir != 0 && steps > 0) FDataLink->MoveBy(vdir * steps);
       FSelection->Rect()->SelectCell(SelectedIndex(), FDataLink->DataSet()->GetBookmark(), true);
     }
   }

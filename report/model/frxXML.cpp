@@ -310,8 +310,9 @@ void TfrxXMLReader::ReadTag(String& Name, String& Attributes) {
       }
     }
     if (!ReadChar(c)) {
+      // Only a tag cut off raises: a comment left open at the end is dropped like the text
+      // around it, as an element left open there is accepted.
       if (state == InTag) InvalidFormat();
-      if (state == InComment) InvalidFormat();
       Name.clear();
       Attributes.clear();
       return;

@@ -226,22 +226,66 @@ void TfrxScrollWin::Dispatch(TMessage& Message) {
 
 // ---------------------------------------------------------------------------------------
 
+int frxFontHeight(TFont* Font) {
+  TBitmap b(1, 1);
+  TCanvas* c = b.Canvas();
+  c->Font()->Assign(Font);
+  c->TextHeight("Qq");  // the font is chosen into the context
+  TTextMetric tm{};
+  c->Handle()->GetTextMetrics(tm);
+  return tm.tmHeight > 0 ? int(tm.tmHeight) : c->TextHeight("Qq");
+}
+
 TfrxCustomComboBox::TfrxCustomComboBox(TComponent* AOwner) : TCustomComboBox(AOwner) {
   SetWidth(100);
-  // The list takes ListWidth and as many rows as it shows when it is about to be placed.
+  SetItemHeight(FontItemHeight());
   TCustomListBox* list = ListBox();
   TWndMethod former = list->WindowProc;
-  list->WindowProc = [this, former](TMessage& Message) {
-    if (Message.Msg == WM_WINDOWPOSCHANGING && DroppedDown()) {
-      auto* wp = reinterpret_cast<WINDOWPOS*>(Message.LParam);
-      if (wp != nullptr && (wp->flags & SWP_NOSIZE) == 0) {
-        int rows = std::min(DropDownCount(), Items()->Count());
-        wp->cx = DropListWidth();
-        wp->cy = rows > 0 ? ItemHeight() * rows + 4 : ItemHeight() + 4;
+  list->WindowProc = [this, former](TMessage& Message) { ListWindowProc(Message, former); };
+}
+
+int TfrxCustomComboBox::FontItemHeight() { return frxFontHeight(Font()); }
+
+void TfrxCustomComboBox::ListWindowProc(TMessage& Message, const TWndMethod& Former) {
+  TCustomListBox* list = ListBox();
+  if (Message.Msg == WM_WINDOWPOSCHANGING && DroppedDown()) {
+    auto* wp = reinterpret_cast<WINDOWPOS*>(Message.LParam);
+    if (wp != nullptr && (wp->flags & SWP_NOSIZE) == 0) {
+      HWND h = list->Handle();
+      // A sunken client edge in place of the plain line, under the raised edge drawn after
+      // the frame.
+      auto style = static_cast<DWORD>(GetWindowLong(h, GWL_STYLE));
+      if ((style & WS_BORDER) != 0) {
+        SetWindowLong(h, GWL_STYLE, static_cast<std::intptr_t>(style & ~DWORD(WS_BORDER)));
+        SetWindowLong(h, GWL_EXSTYLE, GetWindowLong(h, GWL_EXSTYLE) | WS_EX_CLIENTEDGE);
+        wp->flags |= SWP_FRAMECHANGED;
+      }
+      // ListWidth wide, as high as the rows it shows.
+      int rows = std::min(DropDownCount(), Items()->Count());
+      wp->cx = DropListWidth();
+      wp->cy = rows > 0 ? ItemHeight() * rows + 4 : ItemHeight() + 4;
+      if ((wp->flags & SWP_NOMOVE) == 0) {
+        // Without room below the list opens upward: its height is only known here, so it
+        // is put above the box again, 2 pixels clear of it.
+        const int top = ClientToScreen({0, 0}).Y;
+        FDropUp = wp->y < top;
+        if (FDropUp) wp->y = top - wp->cy - 2;
       }
     }
-    former(Message);
-  };
+    Former(Message);
+    return;
+  }
+  Former(Message);
+  if (Message.Msg == WM_NCPAINT && list->HandleAllocated()) {
+    HDC dc = GetWindowDC(list->Handle());
+    if (dc != nullptr) {
+      TRect r{0, 0, list->Width(), list->Height()};
+      dc->DrawEdge(r, EDGE_RAISED, BF_RECT);
+      ReleaseDC(list->Handle(), dc);
+    }
+  } else if (Message.Msg == WM_WINDOWPOSCHANGED && DroppedDown()) {
+    ListPlaced();
+  }
 }
 
 void TfrxCustomComboBox::SetReadOnly(bool Value) {
@@ -313,6 +357,13 @@ void TfrxCustomComboBox::CreateWnd() {
 
 void TfrxCustomComboBox::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    case CM_FONTCHANGED:
+      // The rows follow the font, and the window is made anew for it.
+      TCustomComboBox::Dispatch(Message);
+      ListBox()->Font()->Assign(Font());
+      SetItemHeight(FontItemHeight());
+      if (HandleAllocated()) RecreateWnd();
+      return;
     case WM_SIZE:
       // The text part beside the picture area and the narrow button.
       TCustomComboBox::Dispatch(Message);
@@ -396,6 +447,8 @@ TfrxFontComboBox::TfrxFontComboBox(TComponent* AOwner)
   SetWidth(150);
   SetTextIndent(16);
   SetReadOnly(true);
+  // Now that the picture exists it counts in the rows' height.
+  SetItemHeight(FontItemHeight());
   FPreview = new TfrxFontPreview(this);
 }
 
@@ -501,14 +554,31 @@ void TfrxFontComboBox::FontChosen() {
   WriteMRU();
 }
 
-void TfrxFontComboBox::DropDown() {
-  TfrxCustomComboBox::DropDown();
-  if (ItemIndex() >= 0 && ItemIndex() < 5 && ListBox() != nullptr) ListBox()->SetItemIndex(0);
+int TfrxFontComboBox::FontItemHeight() {
+  int font = frxFontHeight(Font());
+  if (FTrueTypeBmp && FTrueTypeBmp->Height() >= font) return FTrueTypeBmp->Height() + 1;
+  return font;
+}
+
+void TfrxFontComboBox::PlaceSample() {
   if (FPreview == nullptr) return;
   TPoint p = ClientToScreen({Width(), Height()});
   int screenWidth = GetSystemMetrics(SM_CXSCREEN);
   if (p.X + FPreview->Width() > screenWidth) p.X = ClientToScreen({0, 0}).X - FPreview->Width() - 1;
+  // Above the box when the list opened upward.
+  if (DropUp()) p.Y = ClientToScreen({0, 0}).Y - FPreview->Height();
   FPreview->SetBounds(p.X, p.Y, FPreview->Width(), FPreview->Height());
+}
+
+void TfrxFontComboBox::ListPlaced() {
+  if (FPreview != nullptr && FPreview->Visible()) PlaceSample();
+}
+
+void TfrxFontComboBox::DropDown() {
+  TfrxCustomComboBox::DropDown();
+  if (ItemIndex() >= 0 && ItemIndex() < 5 && ListBox() != nullptr) ListBox()->SetItemIndex(0);
+  if (FPreview == nullptr) return;
+  PlaceSample();
   FPreview->Show();
 }
 

@@ -58,8 +58,11 @@ private:
   int FVScrollMax = 0;
 };
 
+// The height of a font's text (its text metrics on the screen).
+int frxFontHeight(TFont* Font);
+
 // A combo box drawn flat: a thin frame and a narrow drop button that light up while the
-// mouse is over it, it has the focus or its list is down.
+// mouse is over it, it has the focus or its list is down. Its rows are as high as its font.
 class TfrxCustomComboBox : public TCustomComboBox {
   TRAVEL_CLASS(TfrxCustomComboBox, TCustomComboBox)
 public:
@@ -81,14 +84,23 @@ public:
   void Dispatch(TMessage& Message) override;
   // Drawn highlighted: dropped down, the focus inside, or the mouse over it.
   bool Highlighted() const;
+  // The list had no room below and opened upward, above the box.
+  bool DropUp() const { return FDropUp; }
 
 protected:
+  // The height of a row for the current font.
+  virtual int FontItemHeight();
+  // The dropped list has its place (DropUp tells which side).
+  virtual void ListPlaced() {}
+
   void PaintWindow(const PAINTSTRUCT& PS) override;
   void CreateWnd() override;
 
 private:
   void PlaceText();
+  void ListWindowProc(TMessage& Message, const TWndMethod& Former);
   bool FMouseInControl = false;
+  bool FDropUp = false;
   int FDropButtonWidth = 11;
   bool FReadOnly = false;
   int FTextIndent = 0;
@@ -153,6 +165,9 @@ public:
   void SetFontText(const String& Value);
 
 protected:
+  // The font's height, or the TrueType picture's height + 1 when the picture is as high.
+  int FontItemHeight() override;
+  void ListPlaced() override;
   void DropDown() override;
   void CloseUp() override;
   void DrawItem(int Index, TRect Rect, TOwnerDrawState State) override;
@@ -161,6 +176,7 @@ private:
   void InsertEntry(int Index, const String& Name, int Type);
   void DeleteEntry(int Index);
   void WriteMRU();
+  void PlaceSample();
   TfrxFontPreview* FPreview = nullptr;
   String FMRURegKey;
   std::unique_ptr<TBitmap> FTrueTypeBmp;

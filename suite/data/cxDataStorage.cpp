@@ -611,8 +611,16 @@ void TcxValueDef::WriteBufferValue(char* Buffer, const Variant& Value) const {
     MarkNull(status, true);
     return;
   }
+  // A value the type cannot take raises out of SetValue before anything is written; an empty
+  // cell must then stay empty instead of showing the zeroed data area as a value.
+  const bool WasNull = IsNullAt(status);
   MarkNull(status, false);
-  FValueTypeClass->SetValue(status + 1, Value);
+  try {
+    FValueTypeClass->SetValue(status + 1, Value);
+  } catch (...) {
+    if (WasNull) MarkNull(status, true);
+    throw;
+  }
 }
 
 bool TcxValueDef::WriteBufferText(char* Buffer, std::string_view Text) const {

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstring>
-#include <langinfo.h>
 
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exceptions.h"
@@ -176,7 +175,6 @@ void cxStreamReadCurrency(TStream* s, Currency& v) { v = cxStreamReadCurrency(s)
 void cxStreamReadDateTime(TStream* s, TDateTime& v) { v = cxStreamReadDateTime(s); }
 void cxStreamReadString(TStream* s, String& v) { v = cxStreamReadString(s); }
 void cxStreamReadWideString(TStream* s, String& v) { v = cxStreamReadWideString(s); }
-void cxStreamReadVariant(TStream* s, Variant& v) { v = cxStreamReadVariant(s); }
 
 void cxStreamWriteByte(TStream* s, Byte v) { WriteValue(s, v); }
 void cxStreamWriteBoolean(TStream* s, bool v) { WriteValue(s, Byte(v ? 1 : 0)); }
@@ -254,23 +252,11 @@ void cxStreamWriteVariant(TStream* s, const Variant& v) {
   WriteAnsi(s, text);
 }
 
-Variant cxStreamReadVariant(TStream* s) {
-  Byte code = cxStreamReadByte(s);
+namespace {
+
+Variant ReadScalarVariant(TStream* s, Byte code) {
   switch (code) {
     case vaNull: return Null();
-    case vaList: {
-      int32_t count;
-      switch (cxStreamReadByte(s)) {
-        case vaInt8: count = ReadValue<int8_t>(s); break;
-        case vaInt16: count = ReadValue<int16_t>(s); break;
-        default: count = ReadValue<int32_t>(s); break;
-      }
-      // Every element takes at least its code byte.
-      CheckedLength(s, count, 1);
-      Variant r = VarArrayCreate({0, count - 1}, varVariant);
-      for (int32_t i = 0; i < count; ++i) r.PutElement(i, cxStreamReadVariant(s));
-      return r;
-    }
     case vaInt8: return Variant(ReadValue<int8_t>(s));
     case vaInt16: return Variant(ReadValue<int16_t>(s));
     case vaInt32: return Variant(ReadValue<int32_t>(s));
@@ -290,6 +276,34 @@ Variant cxStreamReadVariant(TStream* s) {
     case vaWString: return Variant::FromOleStr(cxStreamReadWideString(s));
     default: StreamReadError();
   }
+}
+
+}  // namespace
+
+Variant cxStreamReadVariant(TStream* s) {
+  Variant r;
+  cxStreamReadVariant(s, r);
+  return r;
+}
+
+// Fills v in place: a list that breaks off stays with the caller, holding the elements read
+// before the break (nothing is rolled back); a value that breaks off leaves v as it was.
+void cxStreamReadVariant(TStream* s, Variant& v) {
+  Byte code = cxStreamReadByte(s);
+  if (code == vaList) {
+    int32_t count;
+    switch (cxStreamReadByte(s)) {
+      case vaInt8: count = ReadValue<int8_t>(s); break;
+      case vaInt16: count = ReadValue<int16_t>(s); break;
+      default: count = ReadValue<int32_t>(s); break;
+    }
+    // Every element takes at least its code byte.
+    CheckedLength(s, count, 1);
+    v = VarArrayCreate({0, count - 1}, varVariant);
+    for (int32_t i = 0; i < count; ++i) v.PutElement(i, cxStreamReadVariant(s));
+    return;
+  }
+  v = ReadScalarVariant(s, code);
 }
 
 // ---------------------------------------------------------------- extended precision
@@ -332,14 +346,9 @@ int GFirstDayOfWeek = -1;
 
 int cxLocaleFirstDayOfWeek() {
   if (GFirstDayOfWeek >= 0) return GFirstDayOfWeek;
-  // glibc: the first weekday counts from 1 at the day _NL_TIME_WEEK_1STDAY names (a Sunday
-  // in every shipped locale); Chinese and most European locales start on Monday.
-  int first = 2;
-#ifdef _NL_TIME_FIRST_WEEKDAY
-  const char* p = nl_langinfo(_NL_TIME_FIRST_WEEKDAY);
-  if (p && *p >= 1 && *p <= 7) first = *p;
-#endif
-  return (first - 1) % 7;
+  // The program's locale is the fixed Chinese one its format settings describe, not the C
+  // locale the process runs under; its weeks start on Monday.
+  return 1;
 }
 
 void cxSetLocaleFirstDayOfWeek(int ADay) { GFirstDayOfWeek = (ADay >= 0 && ADay <= 6) ? ADay : -1; }

@@ -21,23 +21,6 @@ TRAVEL_IMPLEMENT_CLASS(TcxLookupGridDataController, TcxDataController)
 namespace {
 // Auto-scroll while a pressed mouse is dragged above or below the rows.
 constexpr int ScrollTimerInterval = 50;
-
-// A column's properties, bound to the column's defaults provider while the block runs.
-template <class F>
-void WithColumnProperties(TcxLookupGridColumn* AColumn, F&& ABlock) {
-  TcxCustomEditProperties* P = AColumn->GetProperties();
-  if (P == nullptr) return;
-  IcxEditDefaultValuesProvider* Old = P->GetDefaultValuesProvider();
-  const bool Locked = P->IsChangedLocked();
-  P->SetChangedLocked(true);
-  P->SetDefaultValuesProvider(AColumn->DefaultValuesProvider());
-  P->SetChangedLocked(Locked);
-  cxTryFinally([&] { ABlock(P); }, [&] {
-    P->SetChangedLocked(true);
-    P->SetDefaultValuesProvider(Old);
-    P->SetChangedLocked(Locked);
-  });
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -307,8 +290,10 @@ TcxCanvas* TcxLookupGridViewInfo::Canvas() {
 }
 
 TColor TcxLookupGridViewInfo::ContentColor() { return FGrid->Color(); }
+TFont* TcxLookupGridViewInfo::ContentFont() { return FGrid->Font(); }
 TColor TcxLookupGridViewInfo::ContentTextColor() { return FGrid->Font()->Color(); }
 TColor TcxLookupGridViewInfo::HeaderColor() { return Painter()->DefaultHeaderColor(); }
+TFont* TcxLookupGridViewInfo::HeaderFont() { return FGrid->Font(); }
 TColor TcxLookupGridViewInfo::HeaderTextColor() { return Painter()->DefaultHeaderTextColor(); }
 TColor TcxLookupGridViewInfo::SelectionColor() { return Painter()->DefaultSelectionColor(); }
 TColor TcxLookupGridViewInfo::SelectionTextColor() { return Painter()->DefaultSelectionTextColor(); }
@@ -322,7 +307,7 @@ void TcxLookupGridViewInfo::Calculate() {
 
 int TcxLookupGridViewInfo::GetHeaderHeight() {
   TcxCanvas* C = FGrid->MeasureCanvas();
-  C->Font()->Assign(FGrid->Font());
+  C->Font()->Assign(HeaderFont());
   return 2 * Painter()->HeaderEdgeWidth() + C->TextHeight("Qq") + 4;
 }
 
@@ -350,12 +335,7 @@ void TcxLookupGridViewInfo::CalculateColumns() {
     Info->Borders = Painter()->HeaderEdgeSet(Info->Neighbors);
     Info->SortOrder = Column->SortOrder();
     Info->Text = Column->Caption();
-    // The column's editor style: inactive buttons hidden, the grid's font.
-    if (TcxCustomEditProperties* P = Column->GetProperties()) {
-      Info->Style = TcxContainerStyle::Create(P->GetStyleClass(), nullptr, false);
-      static_cast<TcxCustomEditStyle*>(Info->Style.get())->SetButtonTransparency(ebtHideInactive);
-      Info->Style->SetFont(FGrid->Font());
-    }
+    CreateColumnStyle(Info.get(), Column);
     FColumns.push_back(std::move(Info));
     TcxAutoWidthItem* Item = AutoWidth.AppendItem();
     Item->MinimumWidth = Column->MinWidth();
@@ -375,21 +355,63 @@ void TcxLookupGridViewInfo::CalculateColumns() {
   if (X < FHeaderArea.Right) FHeaderArea.Right = X;
 }
 
+void TcxLookupGridViewInfo::CreateColumnStyle(TcxLookupGridColumnViewInfo* AColumnViewInfo,
+                                              TcxLookupGridColumn* AColumn) {
+  TcxCustomEditProperties* P = AColumn->GetProperties();
+  if (P == nullptr) return;
+  AColumnViewInfo->Style = TcxContainerStyle::Create(P->GetStyleClass(), nullptr, false);
+  static_cast<TcxCustomEditStyle*>(AColumnViewInfo->Style.get())->SetButtonTransparency(ebtHideInactive);
+  AColumnViewInfo->Style->SetFont(ContentFont());
+}
+
+TcxCustomEditViewData* TcxLookupGridViewInfo::CreateColumnViewData(TcxLookupGridColumnViewInfo* AColumnViewInfo,
+                                                                   TcxLookupGridColumn* AColumn) {
+  TcxCustomEditProperties* P = AColumn->GetProperties();
+  if (P == nullptr || !AColumnViewInfo->Style) return nullptr;
+  AColumnViewInfo->FormerProvider = P->GetDefaultValuesProvider();
+  const bool Locked = P->IsChangedLocked();
+  P->SetChangedLocked(true);
+  P->SetDefaultValuesProvider(AColumn->DefaultValuesProvider());
+  P->SetChangedLocked(Locked);
+  AColumnViewInfo->ViewData = P->CreateViewData(static_cast<TcxCustomEditStyle*>(AColumnViewInfo->Style.get()), true);
+  return AColumnViewInfo->ViewData.get();
+}
+
+void TcxLookupGridViewInfo::FreeColumnViewData(TcxLookupGridColumnViewInfo* AColumnViewInfo,
+                                               TcxLookupGridColumn* AColumn) {
+  AColumnViewInfo->ViewData.reset();
+  TcxCustomEditProperties* P = AColumn->GetProperties();
+  if (P == nullptr) return;
+  const bool Locked = P->IsChangedLocked();
+  P->SetChangedLocked(true);
+  P->SetDefaultValuesProvider(AColumnViewInfo->FormerProvider);
+  P->SetChangedLocked(Locked);
+  AColumnViewInfo->FormerProvider = nullptr;
+}
+
+void TcxLookupGridViewInfo::WithColumnViewData(int AColumnIndex,
+                                               const std::function<void(TcxCustomEditViewData*)>& ABlock) {
+  TcxLookupGridColumnViewInfo* Info = FColumns[size_t(AColumnIndex)].get();
+  TcxLookupGridColumn* Column = FGrid->Column(AColumnIndex);
+  cxTryFinally(
+      [&] {
+        if (TcxCustomEditViewData* ViewData = CreateColumnViewData(Info, Column)) ABlock(ViewData);
+      },
+      [&] { FreeColumnViewData(Info, Column); });
+}
+
 int TcxLookupGridViewInfo::CalculateRowMinHeight() {
   int Result = 0;
   TcxCanvas* C = FGrid->MeasureCanvas();
-  for (int I = 0; I < ColumnCount(); ++I) {
-    TcxLookupGridColumnViewInfo* Info = FColumns[size_t(I)].get();
-    if (!Info->Style) continue;
-    WithColumnProperties(FGrid->Column(I), [&](TcxCustomEditProperties* P) {
+  for (int I = 0; I < ColumnCount(); ++I)
+    WithColumnViewData(I, [&](TcxCustomEditViewData* ViewData) {
       TcxEditSizeProperties SizeProperties;
       SizeProperties.MaxLineCount = 0;
       SizeProperties.Width = -1;
       TSize Size{0, 0};
-      P->GetEditSize(C, static_cast<TcxCustomEditStyle*>(Info->Style.get()), true, Null(), SizeProperties, Size);
+      ViewData->GetEditSize(C, Null(), SizeProperties, Size);
       Result = std::max(Result, int(Size.cy) + 2);
     });
-  }
   return Result;
 }
 
@@ -479,12 +501,12 @@ void TcxLookupGridViewInfo::CalculateCell(TcxLookupGridRowViewInfo* ARow, TcxLoo
   Column->Style->SetColor(Highlighted ? SelectionColor() : ContentColor());
   Column->Style->SetTextColor(Highlighted ? SelectionTextColor() : ContentTextColor());
   Column->Style->Font()->SetColor(Column->Style->TextColor());
-  WithColumnProperties(FGrid->Column(ACell->ColumnIndex), [&](TcxCustomEditProperties* P) {
+  WithColumnViewData(ACell->ColumnIndex, [&](TcxCustomEditViewData* ViewData) {
+    TcxCustomEditProperties* P = FGrid->Column(ACell->ColumnIndex)->GetProperties();
     ACell->EditViewInfo.reset(CreateAs<TcxCustomEditViewInfo>(P->GetViewInfoClass()));
     const Variant Value = P->UsesDisplayFormatting(false) != 0
                               ? Variant(DC->GetDisplayText(ARow->RecordIndex, ACell->ColumnIndex))
                               : DC->GetValue(ARow->RecordIndex, ACell->ColumnIndex);
-    auto ViewData = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Column->Style.get()), true);
     TRect R = ACell->ContentBounds;
     InflateRect(R, -1, -1);
     ViewData->Calculate(Canvas(), R, TPoint{-1, -1}, 0, {}, ACell->EditViewInfo.get(), false);
@@ -563,7 +585,7 @@ void TcxLookupGridPainter::DrawHeaders() {
       Content.Right = Mark.Left;
     }
     P->DrawHeader(FCanvas, C->Bounds, Content, C->Neighbors, C->Borders, cxbsNormal, C->HeaderAlignment, vaCenter,
-                  false, true, C->Text, FGrid->Font(), V->HeaderTextColor(), V->HeaderColor());
+                  false, true, C->Text, V->HeaderFont(), V->HeaderTextColor(), V->HeaderColor());
     if (C->SortOrder != soNone) P->DrawSortArrow(FCanvas, Mark, C->SortOrder == soAscending);
   }
 }
@@ -638,6 +660,10 @@ TcxCustomLookupGrid::TcxCustomLookupGrid(TComponent* AOwner)
 
 void TcxCustomLookupGrid::AfterConstruction() {
   TcxControl::AfterConstruction();
+  // The constructor could only make the base view info and painter; a descendant's own
+  // classes take over now that it is whole.
+  FViewInfo = CreateViewInfo();
+  FPainter = CreatePainter();
   SetScrollBars(ssVertical);
 }
 

@@ -168,6 +168,10 @@ struct TcxLookupGridColumnViewInfo {
   TcxDataSortOrder SortOrder = soNone;
   String Text;
   std::unique_ptr<TcxContainerStyle> Style;
+  // The column's in-place view data while a row height or a cell is being calculated.
+  std::unique_ptr<TcxCustomEditViewData> ViewData;
+  // The provider the properties had before they were bound for the view data.
+  IcxEditDefaultValuesProvider* FormerProvider = nullptr;
 };
 
 struct TcxLookupGridCellViewInfo {
@@ -200,11 +204,22 @@ public:
   virtual void Calculate();
   // The top row that lets the rows reach the bottom of the client area.
   virtual int AdjustFirstVisibleRow(int ARow);
+  // The column's editor style: the class its properties name, inactive buttons hidden, the
+  // content font.
+  virtual void CreateColumnStyle(TcxLookupGridColumnViewInfo* AColumnViewInfo, TcxLookupGridColumn* AColumn);
+  // Binds the column's properties to its defaults provider and makes an in-place view data
+  // with the column's style; FreeColumnViewData frees it and unbinds. Every use of a view
+  // data is bracketed by the two.
+  virtual TcxCustomEditViewData* CreateColumnViewData(TcxLookupGridColumnViewInfo* AColumnViewInfo,
+                                                      TcxLookupGridColumn* AColumn);
+  virtual void FreeColumnViewData(TcxLookupGridColumnViewInfo* AColumnViewInfo, TcxLookupGridColumn* AColumn);
   virtual TColor ContentColor();
+  virtual TFont* ContentFont();
   virtual TColor ContentTextColor();
   virtual TColor GridLineColor() { return clBtnFace; }
   virtual int GridLineWidth() { return 1; }
   virtual TColor HeaderColor();
+  virtual TFont* HeaderFont();
   virtual TColor HeaderTextColor();
   virtual TColor SelectionColor();
   virtual TColor SelectionTextColor();
@@ -231,6 +246,9 @@ protected:
   void CalculateRow(int ARowIndex, int& Y);
   void CalculateCell(TcxLookupGridRowViewInfo* ARow, TcxLookupGridCellViewInfo* ACell);
   int CalculateRowMinHeight();
+  // Runs the block with the column's view data between CreateColumnViewData and
+  // FreeColumnViewData, also when the block fails.
+  void WithColumnViewData(int AColumnIndex, const std::function<void(TcxCustomEditViewData*)>& ABlock);
   TcxCustomLookAndFeelPainterClass Painter();
 
 private:

@@ -309,16 +309,19 @@ void TcxCustomMaskEdit::SetSelText(const String& AText) {
     TcxCustomTextEdit::SetSelText(AText);
     return;
   }
+  // A paste reaches here from PasteFromClipboard, inside its own pair: the length in force
+  // before is given back, so that the outer PasteFinished still knows what was inserted.
+  const int Outer = FMode->PasteLength();
   FMode->SetPasteLength(int(Utf8Length(AText)));
   FMode->PasteStarting();
   try {
     TcxCustomTextEdit::SetSelText(AText);
   } catch (...) {
-    FMode->SetPasteLength(0);
+    FMode->SetPasteLength(Outer);
     throw;
   }
   FMode->PasteFinished();
-  FMode->SetPasteLength(0);
+  FMode->SetPasteLength(Outer);
 }
 
 void TcxCustomMaskEdit::PasteFromClipboard() {
@@ -328,16 +331,17 @@ void TcxCustomMaskEdit::PasteFromClipboard() {
   }
   if (!Clipboard()->HasText()) return;
   const String Text = Clipboard()->AsText();
+  const int Outer = FMode->PasteLength();
   FMode->SetPasteLength(int(Utf8Length(Text)));
   FMode->PasteStarting();
   try {
     TcxCustomTextEdit::PasteFromClipboard();
   } catch (...) {
-    FMode->SetPasteLength(0);
+    FMode->SetPasteLength(Outer);
     throw;
   }
   FMode->PasteFinished();
-  FMode->SetPasteLength(0);
+  FMode->SetPasteLength(Outer);
 }
 
 void TcxCustomMaskEdit::CutToClipboard() {

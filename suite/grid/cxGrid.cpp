@@ -270,7 +270,13 @@ void TcxGridPainter::DrawBackground() {
 
 void TcxGridPainter::Invalidate(bool AInvalidateSites) {
   if (Control()->HandleAllocated()) Control()->Invalidate();
-  if (TcxCustomGridView* View = ActiveView()) View->ViewChanged();
+  // The active tab's view, and down its visible levels the details shown of each (a detail
+  // level's view is a pattern: its clones repaint).
+  std::function<void(TcxGridLevel*)> Repaint = [&](TcxGridLevel* ALevel) {
+    if (TcxCustomGridView* View = ALevel->GridView()) View->RefreshPattern(false);
+    for (int I = 0; I < ALevel->VisibleCount(); ++I) Repaint(ALevel->VisibleItems(I));
+  };
+  if (TcxGridLevel* Level = Control()->ActiveTabLevel()) Repaint(Level);
   if (!AInvalidateSites) return;
   for (int I = 0; I < Control()->ControlCount(); ++I)
     if (auto* Site = dynamic_cast<TcxGridSite*>(Control()->Controls(I))) Site->Invalidate();
@@ -653,6 +659,12 @@ void TcxCustomGrid::LookAndFeelChanged(TcxLookAndFeel* Sender, const TcxLookAndF
 TCursor TcxCustomGrid::GetCursor(int X, int Y) {
   TCursor C = FController ? FController->GetCursor(X, Y) : TCursor(crDefault);
   return C == crDefault ? TcxControl::GetCursor(X, Y) : C;
+}
+
+void TcxCustomGrid::ReleaseMouseCaptureObject() {
+  TcxControl::ReleaseMouseCaptureObject();
+  if (TcxCustomGridView* View = GetActiveTabView())
+    if (View->Controller()) View->Controller()->ReleaseMouseCaptureObject();
 }
 
 void TcxCustomGrid::Paint() {

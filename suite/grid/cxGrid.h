@@ -160,6 +160,11 @@ enum : int {
   gnkKeyDown = 5
 };
 
+using TcxGridActiveTabChangedEvent = std::function<void(TcxCustomGrid* Sender, TcxGridLevel* ALevel)>;
+using TcxGridFocusedViewChangedEvent =
+    std::function<void(TcxCustomGrid* Sender, TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView)>;
+using TcxGridLayoutChangedEvent = std::function<void(TcxCustomGrid* Sender, TcxCustomGridView* AGridView)>;
+
 // The grid is a navigator's data as well: a navigator control placed beside it drives the
 // focused view, whichever view that is at the moment.
 class TcxCustomGrid : public TcxControl, public IcxNavigator {
@@ -238,6 +243,9 @@ public:
   void BoundsChanged() override;
   void LookAndFeelChanged(TcxLookAndFeel* Sender, const TcxLookAndFeelValues& AChangedValues) override;
   TCursor GetCursor(int X, int Y) override;
+  // The grid lost the mouse: so did the view it shows (its press, pull focusing and pending
+  // selection end).
+  void ReleaseMouseCaptureObject() override;
   void ExecuteChange(TcxCustomGridChange* AChange);
   void DoLayoutChanged(TcxCustomGridView* AGridView);
   virtual void DoActiveTabChanged(TcxGridLevel* ALevel);
@@ -252,10 +260,10 @@ public:
   void SetRootLevelOptions(TcxGridLevelOptions* Value) { (void)Value; }
   void SetRootLevelStyles(TcxGridLevelStyles* Value) { (void)Value; }
 
-  std::function<void(TcxCustomGrid* Sender, TcxGridLevel* ALevel)> OnActiveTabChanged;
-  std::function<void(TcxCustomGrid* Sender, TcxCustomGridView* APrevFocusedView, TcxCustomGridView* AFocusedView)>
-      OnFocusedViewChanged;
-  std::function<void(TcxCustomGrid* Sender, TcxCustomGridView* AGridView)> OnLayoutChanged;
+  TcxGridActiveTabChangedEvent OnActiveTabChanged;
+  TcxGridFocusedViewChangedEvent OnFocusedViewChanged;
+  // AGridView none: the whole grid was laid out.
+  TcxGridLayoutChangedEvent OnLayoutChanged;
   // Never called: a designer lists the root level styles' events under it.
   TNotifyEvent RootLevelStylesEvents;
 

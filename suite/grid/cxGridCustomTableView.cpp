@@ -648,6 +648,21 @@ void TcxCustomGridTableItem::Changed(bool ASizeChange) {
     FGridView->LayoutChanged();
 }
 
+bool TcxCustomGridTableItem::CanFocus() {
+  return IsVisible() && FOptions->Focusing && (!FGridView || FGridView->OptionsSelection()->CellSelect());
+}
+
+bool TcxCustomGridTableItem::CanIncSearch() {
+  TcxCustomEditProperties* P = FGridView ? GetProperties() : nullptr;
+  return P && (P->GetSupportedOperations() & 32) != 0 && FGridView->OptionsBehavior()->IncSearch && FOptions->IncSearch;
+}
+
+void TcxCustomGridTableItem::RestoreDefaults() {
+  FCaptionAssigned = false;
+  FWidthAssigned = false;
+  if (FGridView) Changed(true);
+}
+
 String TcxCustomGridTableItem::Caption() const {
   return FCaptionAssigned ? FCaption : (FDataBinding ? FDataBinding->DefaultCaption() : String());
 }
@@ -1005,6 +1020,9 @@ void TcxCustomGridRecord::SetActiveDetailIndex(int Value) {
   if (View->Grid() && Level && Value >= 0 && Value < Level->Count()) View->Grid()->DoActiveTabChanged(Level->Items(Value));
 }
 
+TcxGridDragOpenInfoExpand::TcxGridDragOpenInfoExpand(TcxCustomGridRecord* ARecord)
+    : GridView(ARecord->GridView()), RecordIndex(ARecord->RecordIndex()) {}
+
 bool TcxGridDragOpenInfoExpand::SameAs(TcxCustomGridDragOpenInfo* AInfo) {
   auto* Other = static_cast<TcxGridDragOpenInfoExpand*>(AInfo);
   return TcxCustomGridDragOpenInfo::SameAs(AInfo) && Other->GridView == GridView && Other->RecordIndex == RecordIndex;
@@ -1054,7 +1072,7 @@ std::unique_ptr<TcxCustomGridDragOpenInfo> TcxCustomGridTableController::GetDrag
   auto* HitTest = dynamic_cast<TcxGridRecordHitTest*>(AHitTest);
   TcxCustomGridRecord* Record = HitTest && HitTest->HitTestCode() == 103 ? HitTest->GridRecord() : nullptr;
   if (!Record) return nullptr;
-  return std::make_unique<TcxGridDragOpenInfoExpand>(GridView(), Record->RecordIndex());
+  return std::make_unique<TcxGridDragOpenInfoExpand>(Record);
 }
 
 void TcxCustomGridTableController::DragDrop(TObject* Source, int X, int Y) {
@@ -1183,7 +1201,7 @@ int TcxCustomGridRecord::ValueItemIndex(int AItemIndex) const {
   return FRecordInfo.Level < Groups->GetLevelCount() ? Groups->GetGroupingItemIndex(FRecordInfo.Level) : AItemIndex;
 }
 
-String TcxCustomGridRecord::DisplayTexts(int AItemIndex) const {
+String TcxCustomGridRecord::GetDisplayText(int AItemIndex) const {
   AItemIndex = ValueItemIndex(AItemIndex);
   TcxCustomGridTableView* View = GridView();
   if (View && AItemIndex >= 0 && AItemIndex < View->ItemCount())
@@ -1191,11 +1209,11 @@ String TcxCustomGridRecord::DisplayTexts(int AItemIndex) const {
   return FViewData->DataController()->GetDisplayText(RecordIndex(), AItemIndex);
 }
 
-Variant TcxCustomGridRecord::Values(int AItemIndex) const {
+Variant TcxCustomGridRecord::GetValue(int AItemIndex) const {
   return FViewData->DataController()->GetValue(RecordIndex(), ValueItemIndex(AItemIndex));
 }
 
-int TcxCustomGridRecord::ValueCount() const { return FViewData->DataController()->GetItemCount(); }
+int TcxCustomGridRecord::GetValueCount() const { return FViewData->DataController()->GetItemCount(); }
 
 void TcxCustomGridRecord::Invalidate(TcxCustomGridTableItem* AItem) {
   GridView()->Changed(new TcxGridRecordChange(GridView(), this, RecordIndex(), AItem));
@@ -1833,26 +1851,23 @@ void TcxCustomGridTableController::KeyPress(char32_t& Key) {
     Key = 0;
     return;
   }
-  // Typing into a cell opens its editor with the character typed; incremental search keeps
-  // the characters while it is on.
+  // The incremental search keeps the characters while it may search its item; what it
+  // leaves, typed into a cell, opens the cell's editor with the character typed.
+  TcxCustomGridTableItem* Item = GetIncSearchingItem();
+  if ((Key == 8 || Key >= 32) && Item && Item->CanIncSearch() && !DataController()->IsEditing()) {
+    if (Key != 8) {  // Backspace was handled by KeyDown
+      String Text = IsIncSearching() ? IncSearchingText() : String();
+      AppendUtf8(Text, Key);
+      SetIncSearchingText(Text);
+    }
+    Key = 0;
+    return;
+  }
   TcxCustomGridRecord* Focused = FocusedRecord();
-  if ((Key == 8 || Key == 22 || Key == 24 || Key >= 32) && FFocusedItem && Focused && Focused->IsData() &&
-      !(GridView()->OptionsBehavior()->IncSearch && FFocusedItem->Options().IncSearch && !DataController()->IsEditing())) {
+  if ((Key == 8 || Key == 22 || Key == 24 || Key >= 32) && FFocusedItem && Focused && Focused->IsData()) {
     char32_t Typed = Key;
     Key = 0;
     FEditingController->ShowEditByKey(FFocusedItem, Typed);
-    return;
-  }
-  TcxCustomGridTableItem* Item = GetIncSearchingItem();
-  if (!GridView()->OptionsBehavior()->IncSearch || !Item || !Item->Options().IncSearch || DataController()->IsEditing())
-    return;
-  if (Key == 8) {
-    Key = 0;  // Backspace was handled by KeyDown
-  } else if (Key >= 32) {
-    String Text = IsIncSearching() ? IncSearchingText() : String();
-    AppendUtf8(Text, Key);
-    Key = 0;
-    SetIncSearchingText(Text);
   }
 }
 
@@ -1897,11 +1912,14 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
       default: break;
     }
   }
-  // The focused record's editing keys: Enter (alone or with Shift) and F2 open the editor.
-  if (((Key == VK_RETURN && (Shift.Empty() || Shift == TShiftState{ssShift})) || (Key == VK_F2 && Shift.Empty())) &&
+  // The focused record's editing keys: Enter (alone or with Shift), F2 and the input
+  // method's key open the editor. The input method's key goes on, so that what it composes
+  // reaches the editor now open.
+  if (((Key == VK_RETURN && (Shift.Empty() || Shift == TShiftState{ssShift})) ||
+       ((Key == VK_F2 || Key == VK_PROCESSKEY) && Shift.Empty())) &&
       !FEnterPassThrough && FFocusedItem && FocusedRecord() && FocusedRecord()->IsData()) {
     FFocusedItem->SetEditing(true);
-    if (FFocusedItem && FFocusedItem->Editing()) {
+    if (FFocusedItem && FFocusedItem->Editing() && Key != VK_PROCESSKEY) {
       Key = 0;
       return;
     }
@@ -2554,13 +2572,13 @@ void TcxGridEditingController::EditFocusChanged() {
 void TcxGridEditingController::EditChanged() {
   if (FPrevChange) FPrevChange(FEdit);
   TcxCustomGridTableView* View = FController->GridView();
-  if (View->OnEditChanged) View->OnEditChanged(View, FEditingItem, FEdit);
+  if (View->OnEditChanged) View->OnEditChanged(View, FEditingItem);
 }
 
 void TcxGridEditingController::EditValueChanged() {
   if (FPrevEditValueChanged) FPrevEditValueChanged(FEdit);
   TcxCustomGridTableView* View = FController->GridView();
-  if (View->OnEditValueChanged) View->OnEditValueChanged(View, FEditingItem, FEdit);
+  if (View->OnEditValueChanged) View->OnEditValueChanged(View, FEditingItem);
 }
 
 // ---------------------------------------------------------------- filtering
@@ -2908,6 +2926,12 @@ void TcxCustomGridTableView::ClearItems() {
   EndUpdate();
 }
 
+void TcxCustomGridTableView::ResetItemDefaults() {
+  cxInOneUpdate(this, [this] {
+    for (auto& Item : FItems) Item->RestoreDefaults();
+  });
+}
+
 void TcxCustomGridTableView::RefreshVisibleItemsList() {
   FVisibleItems.clear();
   for (auto& Item : FItems)
@@ -3170,6 +3194,50 @@ TcxCustomGridTableItemOptions& TcxCustomGridTableItemOptions::operator=(const Tc
   return *this;
 }
 
+namespace {
+TcxCustomGridTableView* TableViewOf(TcxCustomGridOptions* AOptions) {
+  return dynamic_cast<TcxCustomGridTableView*>(AOptions->GridView());
+}
+}  // namespace
+
+void TcxCustomGridTableOptionsData::SetDeleting(bool Value) {
+  if (Deleting == Value) return;
+  Deleting = Value;
+  if (TcxCustomGridTableView* View = TableViewOf(this)) View->RefreshNavigators();
+}
+
+void TcxCustomGridTableOptionsData::SetEditing(bool Value) {
+  if (Editing == Value) return;
+  TcxCustomGridTableView* View = TableViewOf(this);
+  if (!Value && View && View->Controller()->EditingController()->IsEditing())
+    View->Controller()->EditingController()->HideEdit(true);
+  Editing = Value;
+  if (View) View->RefreshNavigators();
+}
+
+void TcxCustomGridTableOptionsData::SetInserting(bool Value) {
+  if (Inserting == Value) return;
+  Inserting = Value;
+  if (TcxCustomGridTableView* View = TableViewOf(this)) View->RefreshNavigators();
+}
+
+void TcxCustomGridTableOptionsSelection::SetCellSelect(bool Value) {
+  if (CellSelect() == Value) return;
+  TcxCustomGridOptionsSelection::SetCellSelect(Value);
+  TcxCustomGridTableView* View = TableViewOf(this);
+  if (!View || View->IsLoading() || View->IsDestroying()) return;
+  if (Value)
+    View->Controller()->FocusNextItem(-1, true);
+  else
+    View->Controller()->SetFocusedItem(nullptr);
+}
+
+void TcxCustomGridTableOptionsBehavior::SetIncSearch(bool Value) {
+  if (IncSearch == Value) return;
+  IncSearch = Value;
+  if (TcxCustomGridTableView* View = TableViewOf(this); View && !Value) View->Controller()->CancelIncSearching();
+}
+
 void TcxCustomGridTableItemOptions::SetEditing(bool Value) {
   if (Editing == Value) return;
   Editing = Value;
@@ -3354,10 +3422,10 @@ TRAVEL_PUBLISHED(TcxCustomGridTableOptionsData) {
   using O = TcxCustomGridTableOptionsData;
   P.Property("Appending", &O::Appending, &O::Appending).Default(false);
   P.Property("CancelOnExit", &O::CancelOnExit, &O::CancelOnExit).Default(true);
-  P.Property("Deleting", &O::Deleting, &O::Deleting).Default(true);
+  P.Property("Deleting", &O::Deleting, &O::SetDeleting).Default(true);
   P.Property("DeletingConfirmation", &O::DeletingConfirmation, &O::DeletingConfirmation).Default(true);
-  P.Property("Editing", &O::Editing, &O::Editing).Default(true);
-  P.Property("Inserting", &O::Inserting, &O::Inserting).Default(true);
+  P.Property("Editing", &O::Editing, &O::SetEditing).Default(true);
+  P.Property("Inserting", &O::Inserting, &O::SetInserting).Default(true);
 }
 
 TRAVEL_PUBLISHED(TcxCustomGridTableOptionsBehavior) {
@@ -3373,7 +3441,7 @@ TRAVEL_PUBLISHED(TcxCustomGridTableOptionsBehavior) {
       .Default(false);
   P.Property("GoToNextCellOnEnter", &O::GoToNextCellOnEnter, &O::GoToNextCellOnEnter).Default(false);
   P.Property("ImmediateEditor", &O::ImmediateEditor, &O::ImmediateEditor).Default(true);
-  P.Property("IncSearch", &O::IncSearch, &O::IncSearch).Default(false);
+  P.Property("IncSearch", &O::IncSearch, &O::SetIncSearch).Default(false);
   // Written by the options themselves, as the item's place in the view.
   P.Property("IncSearchItem", &O::IncSearchItem, &O::IncSearchItem).Stored(false);
   P.Property("NavigatorHints", &O::NavigatorHints, &O::NavigatorHints).Default(false);

@@ -188,9 +188,12 @@ using TcxGridGetFilterDisplayTextEvent =
     std::function<void(TcxCustomGridTableItem* Sender, const Variant& AValue, String& ADisplayText)>;
 using TcxGridGetFilterValuesEvent = std::function<void(TcxCustomGridTableItem* Sender, TcxDataFilterValueList* AValueList)>;
 class TcxGridDataCellViewInfo;
+// The cell of one record and one item. The table view's data cell is the only kind of it:
+// record views take it under this name in their events.
+using TcxGridTableDataCellViewInfo = TcxGridDataCellViewInfo;
 // Custom drawing of a data cell; set ADone to skip the default drawing.
 using TcxGridTableDataCellCustomDrawEvent = std::function<void(
-    TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo, bool& ADone)>;
+    TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone)>;
 
 // One column of a record view. Its cells are edited with the editor kind of the item: its
 // repository item's properties, else its own Properties, else the default editor of the
@@ -317,6 +320,8 @@ public:
   // buttons, plus 2; 0 when nothing is measured. ApplyBestFit sets it as the width.
   int CalculateBestFitWidth();
   void ApplyBestFit();
+  // Forgets the caption and the width set on the item: it takes its data's again.
+  virtual void RestoreDefaults();
   // The colours and font of the item's cells in a record (none: of the item itself).
   virtual void GetCellParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) { (void)ARecord, (void)AParams; }
   // The height of a cell whose editor shows one line in that font: the editor's own height plus 2.
@@ -346,7 +351,12 @@ public:
   // binding's default (for a field, its Alignment).
   virtual TAlignment GetCellAlignment();
   virtual bool CanSort() { return FOptions->Sorting; }
-  virtual bool CanFocus() { return IsVisible() && FOptions->Focusing; }
+  // The incremental search may look through the item's texts: its editor finds texts by
+  // their beginning, and the view and the item have the search on.
+  virtual bool CanIncSearch();
+  // Shown, focusing allowed, and the view selects cells (without CellSelect whole records
+  // are focused, no cell).
+  virtual bool CanFocus();
   // Offered in the filter builder's list of items.
   virtual bool IsFilterableInDialog() { return FOptions->Filtering; }
   // Layout storage of the item: "AlignmentHorz", "Index", "Visible", "SortOrder", "SortIndex".
@@ -619,9 +629,12 @@ public:
   bool IsEditing() const;
   // The text and the value of an item in the record; a group row gives those of its
   // grouping item, whichever item it is asked for.
-  String DisplayTexts(int AItemIndex) const;
-  Variant Values(int AItemIndex) const;
-  int ValueCount() const;
+  String DisplayTexts(int AItemIndex) const { return GetDisplayText(AItemIndex); }
+  Variant Values(int AItemIndex) const { return GetValue(AItemIndex); }
+  int ValueCount() const { return GetValueCount(); }
+  virtual String GetDisplayText(int AItemIndex) const;
+  virtual Variant GetValue(int AItemIndex) const;
+  virtual int GetValueCount() const;
   void Invalidate(TcxCustomGridTableItem* AItem = nullptr);
 
   virtual void DoCollapse(bool ARecursive) = 0;
@@ -812,6 +825,9 @@ class TcxGridDragOpenInfoExpand : public TcxCustomGridDragOpenInfo {
 public:
   TcxGridDragOpenInfoExpand(TcxCustomGridTableView* AGridView, int ARecordIndex)
       : GridView(AGridView), RecordIndex(ARecordIndex) {}
+  // The request for a record: it keeps the record's view and record index, as the record
+  // object itself may be gone (the rows made anew) by the time the wait is over.
+  explicit TcxGridDragOpenInfoExpand(TcxCustomGridRecord* ARecord);
   TcxCustomGridTableView* GridView;
   int RecordIndex;
   bool SameAs(TcxCustomGridDragOpenInfo* AInfo) override;
@@ -987,6 +1003,8 @@ public:
   void MultiSelectMouseDown(int ARowIndex, TShiftState AShift);
   // The button came up over the record of that row (-1: none).
   void MultiSelectMouseUp(int ARowIndex);
+  // The mouse went elsewhere: a selection waiting for the button-up is dropped.
+  void ReleaseMouseCaptureObject() override { FPendingSelectRecordIndex = -1; }
   void MultiSelectKeyDown(Word AKey, TShiftState AShift);
   void InitScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
@@ -1108,6 +1126,10 @@ public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
   bool Deleting = true, Editing = true, Inserting = true, Appending = false;
   bool CancelOnExit = true, DeletingConfirmation = true;
+  // Set through these, the navigators follow; editing switched off ends the in-place editing.
+  void SetDeleting(bool Value);
+  void SetEditing(bool Value);
+  void SetInserting(bool Value);
 };
 
 // Whether a drag over a view focuses the record under it: never, while it moves over
@@ -1134,6 +1156,8 @@ public:
   TcxCustomGridTableItem* IncSearchItem = nullptr;
   // The search item is written as its place in the view.
   void DefineProperties(TFiler* Filer) override;
+  // Switched off through this, a search going on ends.
+  void SetIncSearch(bool Value);
 };
 
 // A table view's behaviour options: the record view's, with best fit, the master row's
@@ -1150,6 +1174,9 @@ class TcxCustomGridTableOptionsSelection : public TcxCustomGridOptionsSelection 
   TRAVEL_CLASS(TcxCustomGridTableOptionsSelection, TcxCustomGridOptionsSelection)
 public:
   using TcxCustomGridOptionsSelection::TcxCustomGridOptionsSelection;
+  // Switched on, the first item that can take the focus takes it; switched off, no item
+  // keeps it.
+  void SetCellSelect(bool Value) override;
 };
 
 // Whether cells show their editors' buttons (the items' isebDefault follows it).
@@ -1252,6 +1279,24 @@ protected:
   }
 };
 
+// The record view's events.
+using TcxGridCanSelectRecordEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)>;
+// A click released over a data cell; AHandled stops the cell's own handling (editing).
+using TcxGridCellClickEvent = std::function<void(TcxCustomGridTableView* Sender, TcxGridTableDataCellViewInfo* ACellViewInfo,
+                                                 TMouseButton AButton, TShiftState AShift, bool& AHandled)>;
+using TcxGridEditingEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, bool& AAllow)>;
+using TcxGridCustomTableItemEvent = std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem)>;
+using TcxGridFocusedItemChangedEvent = std::function<void(
+    TcxCustomGridTableView* Sender, TcxCustomGridTableItem* APrevFocusedItem, TcxCustomGridTableItem* AFocusedItem)>;
+using TcxGridFocusedRecordChangedEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* APrevFocusedRecord,
+                       TcxCustomGridRecord* AFocusedRecord, bool ANewItemRecordFocusingChanged)>;
+using TcxGridInitEditEvent =
+    std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)>;
+using TcxGridCustomTableViewEvent = std::function<void(TcxCustomGridTableView* Sender)>;
+
 class TcxCustomGridTableView : public TcxCustomGridView, public IcxFilterControl, public IcxNavigator {
   TRAVEL_CLASS(TcxCustomGridTableView, TcxCustomGridView)
 public:
@@ -1289,6 +1334,8 @@ public:
   // Moves an item in the list; the data controller renumbers its fields to follow.
   virtual void ChangeItemIndex(TcxCustomGridTableItem* AItem, int AIndex);
   void ClearItems();
+  // Every item's RestoreDefaults, laid out once.
+  void ResetItemDefaults() override;
   // A renamed view renames its items named after it (see cxRenamedSubcomponentName), as the
   // grid does its views and levels; a view's first name leaves them as they are.
   void SetName(const String& NewName) override;
@@ -1342,34 +1389,26 @@ public:
   virtual void FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex, bool ANewItemRecordFocusingChanged);
   virtual void SelectionChanged(TcxSelectionChangedInfo* AInfo);
 
-  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* APrevFocusedRecord,
-                     TcxCustomGridRecord* AFocusedRecord, bool ANewItemRecordFocusingChanged)>
-      OnFocusedRecordChanged;
-  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* APrevFocusedItem,
-                     TcxCustomGridTableItem* AFocusedItem)>
-      OnFocusedItemChanged;
+  TcxGridFocusedRecordChangedEvent OnFocusedRecordChanged;
+  TcxGridFocusedItemChangedEvent OnFocusedItemChanged;
   TNotifyEvent OnTopRecordIndexChanged;
-  TNotifyEvent OnSelectionChanged;
+  TcxGridCustomTableViewEvent OnSelectionChanged;
   // The filter builder dialog of the view is about to show (Sender: the dialog).
   TNotifyEvent OnFilterControlDialogShow;
   // Whether a record may become selected (AAllow starts true).
-  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord, bool& AAllow)> OnCanSelectRecord;
+  TcxGridCanSelectRecordEvent OnCanSelectRecord;
   // Fires OnCanSelectRecord for the record of that row.
   virtual bool CanSelectRecord(int ARowIndex);
   // A click on a data cell (AHandled stops the cell's own handling) and the custom drawing
   // of a data cell (set ADone to skip the default drawing).
-  std::function<void(TcxCustomGridTableView* Sender, TcxGridRecordCellHitTest* AHitTest, TMouseButton AButton,
-                     TShiftState AShift, bool& AHandled)>
-      OnCellClick;
-  std::function<void(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
-                     bool& ADone)>
-      OnCustomDrawCell;
-  // Editing: OnEditing may refuse to start it; OnInitEdit sees the editor before it shows.
-  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, bool& AAllow)> OnEditing;
-  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)> OnInitEdit;
-  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)> OnEditChanged;
-  std::function<void(TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem, TcxCustomEdit* AEdit)>
-      OnEditValueChanged;
+  TcxGridCellClickEvent OnCellClick;
+  TcxGridTableDataCellCustomDrawEvent OnCustomDrawCell;
+  // Editing: OnEditing may refuse to start it; OnInitEdit sees the editor before it shows;
+  // OnEditChanged and OnEditValueChanged follow the in-place editor's text and value.
+  TcxGridEditingEvent OnEditing;
+  TcxGridInitEditEvent OnInitEdit;
+  TcxGridCustomTableItemEvent OnEditChanged;
+  TcxGridCustomTableItemEvent OnEditValueChanged;
   // Called by the view's data controller when the data set wants pending editor data.
   void UpdateData();
 

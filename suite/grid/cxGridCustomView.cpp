@@ -838,6 +838,18 @@ bool TcxCustomGridView::SizeChangedEx(bool ARecalculateViewOnly, bool APreserveM
 
 void TcxCustomGridView::ViewChanged() { Changed(new TcxGridViewChange(this)); }
 
+void TcxCustomGridView::RefreshPattern(bool ALayout) {
+  if (IsPattern()) {
+    // A clone freed by the request takes itself off the list: go by a copy.
+    std::vector<TcxCustomGridView*> Clones = FClones;
+    for (TcxCustomGridView* Clone : Clones)
+      if (std::find(FClones.begin(), FClones.end(), Clone) != FClones.end()) Clone->RefreshPattern(ALayout);
+  } else if (ALayout)
+    LayoutChanged(true);
+  else
+    ViewChanged();
+}
+
 bool TcxCustomGridView::ViewChanged(const TRect& R) {
   if (IsRectEmpty(R)) return false;
   return Changed(new TcxGridViewChange(this, R));

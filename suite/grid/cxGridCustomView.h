@@ -395,7 +395,7 @@ public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
   void Assign(TPersistent* Source) override;
   bool CellSelect() const { return FCellSelect; }
-  void SetCellSelect(bool Value);
+  virtual void SetCellSelect(bool Value);
   bool HideFocusRect() const { return FHideFocusRect; }
   void SetHideFocusRect(bool Value);
   bool HideSelection() const { return FHideSelection; }
@@ -617,6 +617,12 @@ public:
 
   // Notices of the data controller.
   virtual void DataControllerChanged(TcxUpdateControlInfo* AInfo) { (void)AInfo; }
+  // Repaints the view (ALayout: lays it out first); a pattern, never shown itself, passes
+  // the request on to each of its clones.
+  void RefreshPattern(bool ALayout);
+  // Gives every item back the caption and width it takes by default (the record views have
+  // items; this view has none).
+  virtual void ResetItemDefaults() {}
 
   // Never called: a designer lists the data controller's and the styles' events under the
   // "DataControllerEvents" and "StylesEvents" entries, which share this one slot.

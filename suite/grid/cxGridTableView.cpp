@@ -408,13 +408,15 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
       AParams.Color = P->DefaultGroupByBoxColor();
       AParams.TextColor = P->DefaultGroupByBoxTextColor();
       break;
+    // The alternating rows look like the others until their own styles say otherwise.
+    case vsContentEven:
+    case vsContentOdd: GetViewParams(vsContent, AData, nullptr, AParams); break;
+    // A selected record keeps its own font (its content's), in the selection's colours.
     case vsSelection:
-      AParams.Color = P->DefaultSelectionColor();
-      AParams.TextColor = P->DefaultSelectionTextColor();
-      break;
     case vsInactive:
-      AParams.Color = P->DefaultInactiveColor();
-      AParams.TextColor = P->DefaultInactiveTextColor();
+      if (AData) GetContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
+      AParams.Color = Index == vsSelection ? P->DefaultSelectionColor() : P->DefaultInactiveColor();
+      AParams.TextColor = Index == vsSelection ? P->DefaultSelectionTextColor() : P->DefaultInactiveTextColor();
       break;
     case vsNewItemRowInfoText: AParams.TextColor = clGrayText; break;
     case vsPreview: AParams.TextColor = P->DefaultPreviewTextColor(); break;
@@ -483,13 +485,19 @@ bool TcxGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, T
 
 void TcxGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
                                               TcxViewParams& AParams) {
+  // The view's handler may give a record's cells a style of their own, over the view's
+  // content styles; the item's own content style is laid over both.
+  TcxStyle* EventStyle = nullptr;
+  if (auto Handler = OnGetContentStyle; Handler && ARecord && GridView())
+    Handler(static_cast<TcxCustomGridTableView*>(GridView()), ARecord, AItem, EventStyle);
   int Slot = vsContent;
   // Alternate rows take ContentEven and ContentOdd when they are assigned.
   if (ARecord) {
     int Candidate = ARecord->Index() % 2 == 0 ? vsContentEven : vsContentOdd;
     if (GetStyle(Candidate)) Slot = Candidate;
   }
-  GetViewParams(Slot, ARecord, AItem && AItem->Styles() ? AItem->Styles()->GetContentStyle(ARecord) : nullptr, AParams);
+  GetViewParams(Slot, ARecord, EventStyle, AParams);
+  if (AItem && AItem->Styles()) Overlay(AItem->Styles()->GetContentStyle(ARecord), AParams);
 }
 
 TcxGridTableView* TcxGridTableViewStyles::TableView() const { return dynamic_cast<TcxGridTableView*>(GridView()); }
@@ -535,6 +543,7 @@ void TcxGridTableViewStyles::GetPreviewParams(TcxCustomGridRecord* ARecord, TcxC
 void TcxGridTableViewStyles::Assign(TPersistent* Source) {
   TcxCustomGridViewStyles::Assign(Source);
   if (auto* S = dynamic_cast<TcxGridTableViewStyles*>(Source)) {
+    OnGetContentStyle = S->OnGetContentStyle;
     OnGetFooterStyle = S->OnGetFooterStyle;
     OnGetGroupStyle = S->OnGetGroupStyle;
     OnGetHeaderStyle = S->OnGetHeaderStyle;
@@ -1978,7 +1987,7 @@ bool TcxGridDataCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButt
     // The handler may free the view, or change the data and so this cell.
     TcxCustomGridView* Watch = View;
     View->AddDestroyWatch(&Watch);
-    Handler(View, static_cast<TcxGridRecordCellHitTest*>(AHitTest), AButton, AShift, Handled);
+    Handler(View, this, AButton, AShift, Handled);
     if (!Watch) return true;
     View->RemoveDestroyWatch(&Watch);
     if (View->IndexOfItem(Column) < 0) return true;
@@ -3529,6 +3538,12 @@ void TcxGridTableController::SetPullDirection(int ADirection) {
   FPullFocusingTimer->SetEnabled(true);
 }
 
+void TcxGridTableController::ReleaseMouseCaptureObject() {
+  SetPressedColumn(nullptr);
+  StopPullFocusing();
+  TcxCustomGridTableController::ReleaseMouseCaptureObject();
+}
+
 void TcxGridTableController::StopPullFocusing() {
   FPullFocusing = false;
   SetPullDirection(0);
@@ -3776,7 +3791,17 @@ TcxGridColumn* TcxGridTableView::Columns(int Index) const { return static_cast<T
 TcxGridColumn* TcxGridTableView::VisibleColumns(int Index) const { return static_cast<TcxGridColumn*>(VisibleItems(Index)); }
 TcxGridColumn* TcxGridTableView::CreateColumn() { return static_cast<TcxGridColumn*>(CreateItem()); }
 
-bool TcxGridTableView::SizeDependsOnWidth() { return OptionsView()->ColumnAutoWidth(); }
+// Row heights measured for one width (auto widths, preview text wrapped to the rows, the
+// details of a master row) are measured again when the width changes.
+bool TcxGridTableView::SizeDependsOnWidth() {
+  return OptionsView()->ColumnAutoWidth() || Preview()->Active() || HasDetailLevels();
+}
+
+bool TcxGridTableView::IsControlFocused() {
+  if (TcxCustomGridTableView::IsControlFocused()) return true;
+  TcxGridTableController* C = Controller();
+  return C->HasFilterPopup() && C->FilterPopup()->IsVisible();
+}
 
 bool TcxGridTableView::CanScrollRecordsBy(int ADistance) {
   return TcxCustomGridTableView::CanScrollRecordsBy(ADistance) && !HasDetailLevels();
@@ -4036,6 +4061,20 @@ int TcxGridColumn::CalculateBestFitWidth() {
         TcxCanvas* Canvas = View->ViewInfo()->Canvas();
         if (Cell->Params.Font) Canvas->SetFont(Cell->Params.Font);
         Result = std::max(Result, Canvas->TextWidth(Caption()) + Beside + 2);
+      }
+  if (IsVisible() && View->OptionsView()->Footer())
+    if (TcxGridFooterViewInfo* Footer = View->ViewInfo()->FooterViewInfo())
+      for (int I = 0; I < Footer->Count(); ++I) {
+        TcxGridFooterCellViewInfo* Cell = Footer->Items(I);
+        if (Cell->Column() != this || !Cell->HasSummary()) continue;
+        // The summary text inside the cell's borders and the footer's offset around it.
+        TcxCustomLookAndFeelPainterClass Painter = View->LookAndFeelPainter();
+        TcxViewParams Params;
+        Cell->GetViewParams(Params);
+        TcxCanvas* Canvas = View->ViewInfo()->Canvas();
+        if (Params.Font) Canvas->SetFont(Params.Font);
+        Result = std::max(Result, Canvas->TextWidth(Cell->GetText()) + 4 + 2 * Painter->FooterCellBorderWidth() +
+                                      2 * Painter->FooterCellOffset());
       }
   return std::max(Result, MinWidth());
 }
@@ -4541,6 +4580,13 @@ TRect TcxGridColumnHeaderMovingObject::GetHeaderArrowAreaBounds() {
 }
 
 void TcxGridColumnHeaderMovingObject::PaintDragImage(TcxCanvas* ACanvas, const TRect& R) {
+  // An entry taken from the customization form looks as it does in the form's list.
+  if (IsSourceCustomizationForm())
+    if (TcxCustomGridTableItemsListBox* List = GetCustomizationFormListBox())
+      if (int Index = List->Items()->IndexOfObject(FColumn); Index >= 0) {
+        List->PaintEntry(ACanvas, Index, R, false);
+        return;
+      }
   PaintColumnHeaderImage(ACanvas, FColumn, R, cxbsNormal);
 }
 
@@ -4710,11 +4756,17 @@ void TcxCustomGridTableItemsListBox::WndProc(TMessage& Message) {
 }
 
 void TcxCustomGridTableItemsListBox::PaintEntry(TcxCanvas* ACanvas, int AIndex, const TRect& R, bool AFocused) {
+  // A plain header in the list's own font and the button colours, whatever the view's
+  // header style.
   auto* Column = dynamic_cast<TcxGridColumn*>(Items()->Objects(AIndex));
-  PaintGridHeaderImage(ACanvas, FGridView, Column, Items()->Strings(AIndex), Column ? Column->HeaderAlignmentHorz() : taCenter,
-                       R, AFocused ? cxbsHot : cxbsNormal);
+  TcxCustomLookAndFeelPainterClass P = FGridView->LookAndFeelPainter();
+  TRect Text = R;
+  InflateRect(Text, -(P->HeaderEdgeWidth() + 2), -P->HeaderEdgeWidth());
+  P->DrawHeader(ACanvas, R, Text, {}, cxBordersAll, AFocused ? cxbsHot : cxbsNormal,
+                Column ? Column->HeaderAlignmentHorz() : taCenter, vaCenter, false,
+                FGridView->OptionsView()->HeaderEndEllipsis(), Items()->Strings(AIndex), Font(), clBtnText, clBtnFace);
   if (AFocused) {
-    FGridView->LookAndFeelPainter()->InvertHeader(ACanvas, R);
+    P->InvertHeader(ACanvas, R);
     TRect Focus = R;
     InflateRect(Focus, -2, -2);
     ACanvas->DrawFocusRect(Focus);
@@ -4943,6 +4995,8 @@ TRAVEL_PUBLISHED(TcxGridTableViewStyles) {
   cxPublishStyleSlot(P, "Inactive", vsInactive);
   cxPublishStyleSlot(P, "IncSearch", vsIncSearch);
   cxPublishStyleSlot(P, "Selection", vsSelection);
+  P.Property("OnGetContentStyle", &TcxGridTableViewStyles::OnGetContentStyle,
+             &TcxGridTableViewStyles::OnGetContentStyle);
   cxPublishStyleSlot(P, "FilterBox", vsFilterBox);
   cxPublishStyleSlot(P, "Footer", vsFooter);
   cxPublishStyleSlot(P, "Group", vsGroup);
@@ -5038,6 +5092,7 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
   P.Property("GridLineColor", &O::GridLineColor, &O::SetGridLineColor).Type(TypeInfoTColor()).Default(clGridDefault);
   P.Property("GridLines", &O::GridLines, &O::SetGridLines).Default(glBoth);
   P.Property("GroupByBox", &O::GroupByBox, &O::SetGroupByBox).Default(true);
+  P.Property("GroupFooters", &O::GroupFooters, &O::SetGroupFooters).Default(gfInvisible);
   P.Property("GroupRowHeight", &O::GroupRowHeight, &O::SetGroupRowHeight).Default(0);
   P.Property("Header", &O::Header, &O::SetHeader).Default(true);
   P.Property("HeaderAutoHeight", &O::HeaderAutoHeight, &O::SetHeaderAutoHeight).Default(false);
@@ -5045,7 +5100,6 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
   P.Property("HeaderHeight", &O::HeaderHeight, &O::SetHeaderHeight).Default(0);
   P.Property("Indicator", &O::Indicator, &O::SetIndicator).Default(false);
   P.Property("IndicatorWidth", &O::IndicatorWidth, &O::SetIndicatorWidth).Default(12);
-  P.Property("GroupFooters", &O::GroupFooters, &O::SetGroupFooters).Default(gfInvisible);
   P.Property("NewItemRow", &O::NewItemRow, &O::SetNewItemRow).Default(false);
   P.Property("NewItemRowInfoText", &O::NewItemRowInfoText, &O::SetNewItemRowInfoText).Stored([](O& Self) {
     return Self.NewItemRowInfoText() != cxLoadResourceString(&scxGridNewItemRowInfoText);

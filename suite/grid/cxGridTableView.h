@@ -481,6 +481,9 @@ public:
   void GetGroupParams(TcxCustomGridRecord* ARecord, int ALevel, TcxViewParams& AParams);
   void GetPreviewParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
   void Assign(TPersistent* Source) override;
+  // The style of a record's cells (of one item, or of the record when none), over Content,
+  // ContentEven and ContentOdd.
+  TcxGridGetCellStyleEvent OnGetContentStyle;
   TcxGridGetCellStyleEvent OnGetFooterStyle;
   std::function<void(TcxGridTableView* Sender, TcxCustomGridRecord* ARecord, int ALevel, TcxStyle*& AStyle)>
       OnGetGroupStyle;
@@ -1557,7 +1560,9 @@ public:
   // The data cell (column, record) the last press was on and whether it had the focus.
   void CellPressed(TcxGridColumn* AColumn, int ARecordIndex, bool AWasFocused);
   bool WasCellFocusedBeforePress(TcxGridColumn* AColumn, int ARecordIndex) const;
-  void ReleaseMouseCaptureObject() override { SetPressedColumn(nullptr); }
+  // The mouse went to another window: the press no longer goes on (no header pressed, no
+  // pull focusing).
+  void ReleaseMouseCaptureObject() override;
   // The new-item row does the appending when the view has one.
   bool CanAppend(bool AOption) override;
   // Another view of the grid taking the focus posts what was typed into the new-item row.
@@ -1905,6 +1910,9 @@ public:
   TcxGridColumn* VisibleColumns(int Index) const;
   TcxGridColumn* CreateColumn();
   bool SizeDependsOnWidth() override;
+  // The column filter drop-down holds the keyboard while it is open; the view still draws
+  // itself as the focused one under it.
+  bool IsControlFocused() override;
   bool ExpandButtonsForEmptyDetails() override { return OptionsView()->ExpandButtonsForEmptyDetails(); }
   // A master view lays its rows out again.
   bool CanScrollRecordsBy(int ADistance) override;

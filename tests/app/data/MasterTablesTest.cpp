@@ -227,6 +227,12 @@ TEST_F(MasterTablesTest, NavigateAndDistinct) {
   EXPECT_EQ(r.Id, 10);
   ASSERT_TRUE(TXianLuSet::Navigate(10, -1, r));
   EXPECT_EQ(r.Id, 3);
+  // Any mode but 0 and 1 steps back, as -1 does.
+  ASSERT_TRUE(TXianLuSet::Navigate(10, 2, r));
+  EXPECT_EQ(r.Id, 3);
+  r.MingCheng = "kept";
+  EXPECT_FALSE(TXianLuSet::Navigate(1, 2, r));
+  EXPECT_EQ(r.MingCheng, "kept");
   r.MingCheng = "kept";
   EXPECT_FALSE(TXianLuSet::Navigate(10, 1, r));
   EXPECT_EQ(r.MingCheng, "kept");
@@ -256,6 +262,11 @@ TEST_F(MasterTablesTest, SingleRecordPrintHandsTheRowToTheReportChooser) {
   EXPECT_EQ(printed.Sets, 1u);  // the templates' d0 only
   EXPECT_EQ(printed.Rows, 1);
   EXPECT_EQ(printed.Name, "b");
+  // A record not stored yet names no row: the whole table goes to the report.
+  printed = {};
+  EXPECT_TRUE(TXianLuSet::Print(RXianLu{}));
+  EXPECT_EQ(printed.Group, 3);
+  EXPECT_EQ(printed.Rows, 2);
   // Staff have no report group: nothing is printed.
   printed = {};
   EXPECT_TRUE(TYuangongSet::Print(RYuangong{}));

@@ -2,6 +2,7 @@
 // once, search by example, the editor opened with 新建 and 修改, deletion with its right
 // and confirmation, the grid's menu and the view menu.
 #include <algorithm>
+#include <map>
 #include <tuple>
 
 #include "app/lists/ListsUnit.h"
@@ -9,6 +10,8 @@
 #include "app/lists/zrDBCtrls.h"
 #include "app/shell/ListWindows.h"
 #include "platform/db/DataSet.h"
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/ActnList.h"
@@ -176,6 +179,37 @@ TEST_F(ListWindowTest, NewOpensAnEditorWhoseSaveShowsTheRowInTheGridWithoutANewQ
   f->ExitAction1->Execute();
   H.RunUntilIdle();
   EXPECT_EQ(Main->MDIChildCount(), before - 3);
+}
+
+// Closing a list takes its editors with it, but not the input typed into one of them
+// without a word: each editor with changes asks first, as closing it would, and 取消 keeps
+// the list and the editor open.
+TEST_F(ListWindowTest, ClosingAListAsksEachOfItsEditorsWithChangesBeforeTheyGo) {
+  TXianluListFrm* f = Open();
+  Press(f, f->NewAction1);
+  auto* e = dynamic_cast<TXianluEditFrm*>(NewestEditor());
+  ASSERT_NE(e, nullptr);
+  TypeInto(e->Edit1, "黄山三日游");
+  TObjectRef list(f), editor(e);
+  int before = Main->MDIChildCount();
+
+  Dialogs.Answer(mrCancel);
+  f->ExitAction1->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(Texts(), std::vector<String>{"\r信息已修改, 是否保存?\t\t"});
+  ASSERT_TRUE(list.Get() != nullptr && editor.Get() != nullptr);
+  EXPECT_EQ(Main->MDIChildCount(), before);
+  EXPECT_EQ(e->Edit1->Text(), "黄山三日游");
+
+  // 是: saved, then both go.
+  Dialogs.Answer(mrYes);
+  Dialogs.Answer(mrOk);
+  f->ExitAction1->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(Value("select count(*) from xianlu where MingCheng='黄山三日游'"), "1");
+  EXPECT_EQ(list.Get(), nullptr);
+  EXPECT_EQ(editor.Get(), nullptr);
+  EXPECT_EQ(Main->MDIChildCount(), before - 2);
 }
 
 TEST_F(ListWindowTest, DeleteAsksFirstAndNeedsTheRight) {
@@ -586,6 +620,84 @@ TEST_F(ListWindowTest, DirectoryEditsInItsPanelAndTheGridShowsTheSavedEntry) {
   Press(f, f->DeleteAction1);
   EXPECT_EQ(Value("select count(*) from huoche"), "0");
   EXPECT_EQ(f->Grid()->RowCount(), 0);
+}
+
+// The list window's and the editor's tool bars draw their buttons from one 16-pixel image
+// list, which holds a picture for every command's image index, each command its own.
+TEST_F(ListWindowTest, ListAndEditorToolBarsShowTheirCommandsPicturesFromOneImageList) {
+  auto* f = dynamic_cast<TListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
+  H.RunUntilIdle();
+  ASSERT_NE(f, nullptr);
+  Press(f, f->NewAction1);
+  auto* editor = dynamic_cast<TEditorFrm*>(Main->ActiveMDIChild());
+  ASSERT_NE(editor, nullptr);
+  TImageList* images = f->ToolBar1->Images();
+  ASSERT_NE(images, nullptr);
+  EXPECT_EQ(images->Width(), 16);
+  EXPECT_EQ(images->Height(), 16);
+  EXPECT_EQ(editor->ToolBar1->Images(), images);
+  // The picture each button shows, as its pixels.
+  auto pixels = [&](int Index) {
+    TBitmap b(16, 16);
+    b.Canvas()->Brush()->SetColor(clWhite);
+    b.Canvas()->FillRect(Rect(0, 0, 16, 16));
+    images->Draw(b.Canvas(), 0, 0, Index);
+    std::vector<TColor> out;
+    for (int y = 0; y < 16; ++y)
+      for (int x = 0; x < 16; ++x) out.push_back(b.Canvas()->Pixels(x, y));
+    return out;
+  };
+  std::map<std::vector<TColor>, String> seen;
+  for (TToolBar* bar : {f->ToolBar1, editor->ToolBar1})
+    for (int i = 0; i < bar->ButtonCount(); ++i) {
+      TToolButton* b = bar->Buttons(i);
+      if (b->Style() == tbsSeparator) continue;
+      SCOPED_TRACE(b->Caption());
+      ASSERT_GE(b->ImageIndex(), 0);
+      ASSERT_LT(b->ImageIndex(), images->Count());
+      auto [at, fresh] = seen.emplace(pixels(b->ImageIndex()), Trim(b->Caption()));
+      // One picture per command: the same picture only for the same command.
+      if (!fresh) EXPECT_EQ(at->second, Trim(b->Caption()));
+    }
+  EXPECT_EQ(seen.size(), 13u);
+}
+
+// Every directory window publishes the edit panel's 保存 and 放弃 as its own handlers,
+// besides the list window's; the panel's buttons run them, and run by name they store or
+// drop the panel's entry.
+TEST_F(ListWindowTest, EveryDirectoryPublishesItsPanelsSaveAndCancelAndItsButtonsRunThem) {
+  for (TClass c : DirectoryWindowClasses()) {
+    const String name = c->Name;
+    if (name.find("List_Frm") == String::npos) continue;  // the opened classes inherit them
+    SCOPED_TRACE(name);
+    std::vector<String> own;
+    for (PMethodInfo m : GetMethodInfos(c))
+      if (m->DeclaringClass == c) own.push_back(m->Name);
+    EXPECT_EQ(own, (std::vector<String>{"Button3Click", "Button4Click"}));
+  }
+  auto* f = dynamic_cast<THuoCheListFrm*>(OpenListWindow("THuoCheListFrm", "火车时刻表", false));
+  H.RunUntilIdle();
+  ASSERT_NE(f, nullptr);
+  const std::pair<const char*, TNotifyEvent> bound[] = {{"Button3Click", f->EditPanel1->Button3->OnClick},
+                                                        {"Button4Click", f->EditPanel1->Button4->OnClick}};
+  for (const auto& [method, handler] : bound) {
+    SCOPED_TRACE(method);
+    TObject* self = nullptr;
+    PMethodInfo m = MethodOfHandler(handler, &self);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Name, method);
+    EXPECT_EQ(self, static_cast<TObject*>(f));
+  }
+  Press(f, f->NewAction1);
+  TypeInto(dynamic_cast<TWinControl*>(f->FindComponent("Edit1")), "K8");
+  FindPublishedMethod(f->ClassType(), "Button3Click")->Call(f, nullptr);
+  EXPECT_EQ(Value("select CheChi from huoche"), "K8");
+  EXPECT_FALSE(f->EditPanel1->Visible());
+  Press(f, f->NewAction1);
+  FindPublishedMethod(f->ClassType(), "Button4Click")->Call(f, nullptr);
+  EXPECT_FALSE(f->EditPanel1->Visible());
+  EXPECT_TRUE(f->FindPanel1->Visible());
+  EXPECT_EQ(Value("select count(*) from huoche"), "1");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/lists/zrRep.h"
 #include "app/shell/Settings.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ComCtrls.h"
@@ -469,6 +470,38 @@ TEST_F(ReporterTest, ChooserOpensCentredOverTheMainWindowWhereverThePointerIs) {
   ASSERT_GT(placed.Width(), 0);
   EXPECT_EQ(placed, Bounds(100 + (800 - placed.Width()) / 2, 40 + (660 - placed.Height()) / 2, placed.Width(),
                            placed.Height()));
+}
+
+// The chooser publishes its commands by name; its buttons and the list's double-click run
+// them, so a stored form or a script reaches them as the buttons do.
+TEST_F(ReporterTest, ChooserPublishesItsCommandsAndItsButtonsRunThem) {
+  TRep rep;
+  TReporterFrm f(nullptr);
+  f.AfterConstruction();
+  f.SetCanDesign(true);
+  f.SetGroupId(4);
+  f.SetReper(&rep);
+  std::vector<String> own;
+  for (PMethodInfo m : GetMethodInfos(f.ClassType()))
+    if (m->DeclaringClass == TReporterFrm::StaticClass()) own.push_back(m->Name);
+  EXPECT_EQ(own, (std::vector<String>{"Button4Click", "Button1Click", "Button2Click", "Button5Click", "Button3Click"}));
+  const std::pair<const char*, TNotifyEvent> bound[] = {
+      {"Button4Click", f.Button4->OnClick},   {"Button4Click", f.ListBox1->OnDblClick},
+      {"Button1Click", f.tbNew1->OnClick},    {"Button2Click", f.tbDelete1->OnClick},
+      {"Button5Click", f.tbRename1->OnClick}, {"Button3Click", f.tbDesign1->OnClick},
+  };
+  for (const auto& [name, handler] : bound) {
+    SCOPED_TRACE(name);
+    TObject* self = nullptr;
+    PMethodInfo m = MethodOfHandler(handler, &self);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Name, name);
+    EXPECT_EQ(self, static_cast<TObject*>(&f));
+  }
+  // Run by name, 新建 asks for the title and lists the new template in title order.
+  Dialogs.AnswerInput(true, "0表");
+  FindPublishedMethod(f.ClassType(), "Button1Click")->Call(&f, nullptr);
+  EXPECT_EQ(Lines(&f), (std::vector<String>{"0表", "A表", "B表"}));
 }
 
 TEST_F(ReporterTest, WithoutTheDesignRightTheToolButtonsAreOff) {

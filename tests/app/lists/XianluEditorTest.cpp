@@ -1,5 +1,6 @@
 #include "app/lists/XianluEditor.h"
 
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/TabCtrls.h"
 #include "tests/app/lists/EditorTestSupport.h"
 
@@ -231,6 +232,46 @@ TEST_F(XianluEditorTest, ClosingAfterNoIsNotAskedAgain) {
   EXPECT_TRUE(f->CloseQuery());  // no second question: no answer is queued
   EXPECT_EQ(Dialogs.Calls().size(), 1u);
   delete f;
+}
+
+}  // namespace
+
+namespace {
+
+// Every editor publishes its handlers by name; its actions and the change events of its
+// data controls run those handlers, so a stored form or a script reaches them as the
+// tool bar does.
+TEST_F(XianluEditorTest, EditorPublishesItsHandlersAndItsActionsAndControlsRunThem) {
+  TXianluEditFrm* f = OpenNew();
+  std::vector<String> own;
+  for (PMethodInfo m : GetMethodInfos(f->ClassType()))
+    if (m->DeclaringClass == TEditorFrm::StaticClass()) own.push_back(m->Name);
+  EXPECT_EQ(own, (std::vector<String>{"NewAction1Execute", "SaveAction1Execute", "CancelAction1Execute",
+                                      "DeleteAction1Execute", "PrevAction1Execute", "NextAction1Execute",
+                                      "RefreshAction1Execute", "PrintAction1Execute", "FindAction1Execute",
+                                      "ExitAction1Execute", "DataChange"}));
+  const std::pair<const char*, TNotifyEvent> bound[] = {
+      {"NewAction1Execute", f->NewAction1->OnExecute},       {"SaveAction1Execute", f->SaveAction1->OnExecute},
+      {"CancelAction1Execute", f->CancelAction1->OnExecute}, {"DeleteAction1Execute", f->DeleteAction1->OnExecute},
+      {"PrevAction1Execute", f->PrevAction1->OnExecute},     {"NextAction1Execute", f->NextAction1->OnExecute},
+      {"RefreshAction1Execute", f->RefreshAction1->OnExecute}, {"PrintAction1Execute", f->PrintAction1->OnExecute},
+      {"FindAction1Execute", f->FindAction1->OnExecute},     {"ExitAction1Execute", f->ExitAction1->OnExecute},
+      {"DataChange", f->Edit1->OnChange},                    {"DataChange", f->ComboBox1->OnChange},
+      {"DataChange", f->Memo1->OnChange},                    {"DataChange", f->Memo2->OnChange},
+  };
+  for (const auto& [name, handler] : bound) {
+    SCOPED_TRACE(name);
+    TObject* self = nullptr;
+    PMethodInfo m = MethodOfHandler(handler, &self);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->Name, name);
+    EXPECT_EQ(self, static_cast<TObject*>(f));
+  }
+  // Run by name: 放弃 of the new route asks, then leaves the editor empty and locked.
+  Dialogs.Answer(mrOk);
+  FindPublishedMethod(f->ClassType(), "CancelAction1Execute")->Call(f, nullptr);
+  EXPECT_EQ(Enabled(f), "NF>RX");
+  EXPECT_FALSE(f->Edit1->Enabled());
 }
 
 }  // namespace

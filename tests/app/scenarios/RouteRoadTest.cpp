@@ -190,3 +190,36 @@ TEST_F(RouteRoad, NewStartsTypingInTheFirstField) {
   });
 }
 }  // namespace
+
+namespace {
+// The route list is closed while its editor holds a new route not yet saved: the editor
+// asks before it goes with the list; 取消 keeps both, 是 saves the route and both close.
+TEST_F(RouteRoad, ClosingTheListAsksForTheUnsavedRouteInItsEditor) {
+  RunProgram([&] {
+    Navigate("旅游线路");
+    TCustomForm* list = ActiveChild();
+    ASSERT_NE(list, nullptr);
+    Click(FindControl(list, "新建"));
+    TCustomForm* editor = ActiveChild();
+    ASSERT_NE(editor, list);
+    TypeInto(FieldOf(editor, "线路名称"), "九寨沟五日游");
+    TObjectRef listRef(list), editorRef(editor);
+
+    list->Show();
+    Answer(mrCancel);
+    Click(FindControl(list, "退出"));
+    EXPECT_EQ(LastDialogText(), "\r信息已修改, 是否保存?\t\t");
+    ASSERT_NE(listRef.Get(), nullptr);
+    ASSERT_NE(editorRef.Get(), nullptr);
+    EXPECT_EQ(FieldOf(editor, "线路名称")->Text(), "九寨沟五日游");
+
+    list->Show();
+    Answer(mrYes);
+    Answer(mrOk);
+    Click(FindControl(list, "退出"));
+    EXPECT_EQ(DatabaseValue("select MingCheng from xianlu"), "九寨沟五日游");
+    EXPECT_EQ(listRef.Get(), nullptr);
+    EXPECT_EQ(editorRef.Get(), nullptr);
+  });
+}
+}  // namespace

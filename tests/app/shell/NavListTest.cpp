@@ -4,6 +4,7 @@
 
 #include "app/shell/BaseForms.h"
 #include "app/shell/NavList.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
@@ -111,6 +112,30 @@ TEST_F(NavListTest, RegisteredWindowHasItsOwnRowUntilItCloses) {
   EXPECT_FALSE(ref);
   ASSERT_EQ(Nav->Items()->Count(), 1);
   EXPECT_EQ(Nav->Items()->Strings(0), "旅游线路");
+}
+
+// A one-line caption stands 6 pixels right of the row's image and 12 pixels below the
+// row's top: no ink of it above that line, ink just below it.
+TEST_F(NavListTest, AOneLineCaptionStandsTwelvePixelsBelowTheRowTop) {
+  auto images = std::make_unique<TImageList>(32, 32);
+  Nav->SetImages(images.get());
+  Nav->Invalidate();
+  H.RunUntilIdle();
+  const TRect row = Nav->ItemRect(0);
+  ASSERT_EQ(row.Height(), 32);
+  const TRect text = Nav->CaptionRect(0, row);
+  EXPECT_EQ(text.Left, row.Left + 32 + 6);
+  EXPECT_EQ(text.Top, row.Top + 12);
+  auto inkInRows = [&](int From, int To) {
+    int ink = 0;
+    for (int y = From; y < To; ++y)
+      for (int x = text.Left; x < Nav->ClientWidth() - 2; ++x)
+        ink += H.Pixel(Nav->ClientToScreen({x, y})) != H.Pixel(Nav->ClientToScreen({Nav->ClientWidth() - 2, y}));
+    return ink;
+  };
+  EXPECT_EQ(inkInRows(row.Top, row.Top + 12), 0) << "the caption starts 12 pixels down";
+  EXPECT_GT(inkInRows(row.Top + 12, row.Bottom), 10) << "the caption is drawn";
+  Nav->SetImages(nullptr);
 }
 
 // An editor's row names its record; a caption longer than the room beside the image wraps,

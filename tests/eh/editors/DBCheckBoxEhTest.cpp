@@ -125,6 +125,60 @@ TEST(UnboundCheckBox, PostsTrueFalseAndNullIntoItsOwnValue) {
 
 // Right to left the alignment is mirrored: the box stands on the other side. Checked and
 // without a caption, so the only dark pixels are the box's.
+// A painted copy (a replicated row) shows the record's state, not a change not yet posted.
+TEST_F(CheckBoxTest, APaintedCopyShowsTheRecordsState) {
+  ASSERT_EQ(Box->State(), cbChecked);
+  Box->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_SPACE);
+  H.RunUntilIdle();
+  ASSERT_EQ(Box->State(), cbUnchecked);
+  ASSERT_TRUE(Query.FieldByName("VIP")->AsBoolean());
+  TRect s = ScreenBounds(Box);
+  TRect box = PlaceCheckBoxRect(Rect(0, 0, Box->Width(), Box->Height()), taLeftJustify, tlCenter);
+  TRect inside = Rect(s.Left + box.Left + 3, s.Top + box.Top + 3, s.Left + box.Right - 3, s.Top + box.Bottom - 3);
+  EXPECT_FALSE(AnyDarkPixel(inside));  // the edit's own state: unchecked
+  Box->ControlState().Include(csPaintCopy);
+  Box->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_TRUE(AnyDarkPixel(inside));  // the record's: checked
+  Box->ControlState().Exclude(csPaintCopy);
+  Box->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_FALSE(AnyDarkPixel(inside));
+}
+
+// The caption is drawn with its accelerator: "&T" underlines the T and no ampersand shows,
+// so the caption ends where the same caption without the ampersand ends.
+TEST(UnboundCheckBox, TheCaptionShowsItsAcceleratorUnderlined) {
+  TControlTest t;
+  auto* marked = t.Add<TDBCheckBoxEh>(t.Form.get(), Bounds(10, 10, 120, 17));
+  auto* plain = t.Add<TDBCheckBoxEh>(t.Form.get(), Bounds(10, 40, 120, 17));
+  marked->SetCaption("&Tour");
+  plain->SetCaption("Tour");
+  auto* other = t.Add<TEdit>(t.Form.get(), Bounds(10, 70, 120, 21));
+  t.ShowForm();
+  other->SetFocus();  // no focus rectangle around either caption
+  t.H.RunUntilIdle();
+  auto ink = [&](TDBCheckBoxEh* b) {
+    // The dark columns of the caption (right of the box) and the dark pixels in all.
+    TRect s = TControlTest::ScreenBounds(b);
+    int right = -1, count = 0;
+    for (int x = s.Left + 20; x < s.Right; ++x)
+      for (int y = s.Top; y < s.Bottom; ++y)
+        if (t.AnyDarkPixel(Rect(x, y, x + 1, y + 1))) {
+          right = x - s.Left;
+          ++count;
+        }
+    return std::pair<int, int>{right, count};
+  };
+  auto [markedRight, markedInk] = ink(marked);
+  auto [plainRight, plainInk] = ink(plain);
+  ASSERT_GT(plainRight, 0);
+  EXPECT_EQ(markedRight, plainRight);
+  EXPECT_GT(markedInk, plainInk);  // the underline
+}
+
 TEST(UnboundCheckBox, ReadingOrderMirrorsTheSideOfTheBox) {
   struct TCase {
     TBiDiMode Mode;

@@ -171,10 +171,14 @@ TEST_F(DateEditTest, EscBringsTheStoredDateBack) {
 
 TEST_F(DateEditTest, UpAndDownStepTheElementUnderTheCaret) {
   Focus();
+  // A step is a change of the text like a typed one: OnChange hears of each.
+  int changes = 0;
+  Edit->OnChange = [&](TObject*) { ++changes; };
   Edit->SetSelStart(9);  // in the day
   H.Key(VK_UP);
   H.RunUntilIdle();
   EXPECT_EQ(Edit->EditText(), "2026-03-16");
+  EXPECT_EQ(changes, 1);
   EXPECT_EQ(Edit->SelStart(), 8);
   EXPECT_EQ(Edit->SelLength(), 2);
   Edit->SetSelStart(5);  // in the month

@@ -11,6 +11,7 @@
 #include "platform/db/ADODB.h"
 #include "platform/db/Fields.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/ui/Menus.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
 namespace {
@@ -410,6 +411,110 @@ TEST_F(EditBaseTest, AWaitingKeyCutsTheMRUDropDownShort) {
   H.Type("1");
   H.RunUntilIdle();
   EXPECT_EQ(Edit->MRUPopup()->Count(), 111);  // s1, s10..s19, s100..s199
+}
+
+// An image list or a drop-down menu that reaches an edit by Assign (of its image, its
+// main button or an extra button) is watched like one set directly: when it is freed the
+// edit forgets it instead of keeping a dangling reference.
+TEST_F(EditBaseTest, AssignedImagesAndMenusAreForgottenWhenFreed) {
+  auto* images = new TImageList(nullptr);
+  auto* menu = new TPopupMenu(nullptr);
+  TEditImageEh image;
+  image.SetImages(images);
+  image.SetVisible(true);
+  TEditButtonEh button(static_cast<TWinControl*>(nullptr));
+  button.SetDropdownMenu(menu);
+  Edit->EditImage()->Assign(&image);
+  Edit->EditButton()->Assign(&button);
+  TEditButtonEh* extra = Edit->EditButtons()->AddButton();
+  extra->Assign(&button);
+  ASSERT_EQ(Edit->EditImage()->Images(), images);
+  ASSERT_EQ(Edit->EditButton()->DropdownMenu(), menu);
+  ASSERT_EQ(extra->DropdownMenu(), menu);
+  image.SetImages(nullptr);
+  button.SetDropdownMenu(nullptr);
+  delete images;
+  delete menu;
+  EXPECT_EQ(Edit->EditImage()->Images(), nullptr);
+  EXPECT_EQ(Edit->EditButton()->DropdownMenu(), nullptr);
+  EXPECT_EQ(extra->DropdownMenu(), nullptr);
+  Edit->Invalidate();
+  H.RunUntilIdle();
+}
+
+// While the recent texts are open, the wheel turned over the edit (which keeps the focus)
+// scrolls the list.
+TEST_F(EditBaseTest, TheWheelOverTheEditScrollsTheOpenMRUList) {
+  Edit->MRUList()->SetActive(true);
+  for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  H.Type("w");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->MRUListVisible());
+  ASSERT_EQ(Edit->MRUPopup()->TopIndex(), 0);
+  LRESULT r = SendMessage(Edit->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<Word>(-WHEEL_DELTA)),
+                          PointToLParam(Center(Edit)));
+  H.RunUntilIdle();
+  EXPECT_EQ(r, 1);
+  EXPECT_EQ(Edit->MRUPopup()->TopIndex(), 1);
+  EXPECT_TRUE(Edit->MRUListVisible());
+  EXPECT_EQ(Edit->Text(), "w");
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+}
+
+// A host may let the edit keep Tab and Enter: with want-tabs the edit asks for Tab in its
+// dialog code, with want-returns for all keys.
+TEST_F(EditBaseTest, WantTabsAndWantReturnsAreAskedForInTheDialogCode) {
+  const struct {
+    bool Tabs, Returns;
+    LRESULT Expect, Absent;
+  } cases[] = {
+      {false, false, 0, DLGC_WANTTAB | DLGC_WANTALLKEYS},
+      {true, false, DLGC_WANTTAB, DLGC_WANTALLKEYS},
+      {false, true, DLGC_WANTALLKEYS, DLGC_WANTTAB},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.Tabs << c.Returns);
+    Edit->SetWantTabs(c.Tabs);
+    Edit->SetWantReturns(c.Returns);
+    LRESULT code = SendMessage(Edit->Handle(), WM_GETDLGCODE, 0, 0);
+    EXPECT_EQ(code & (DLGC_WANTTAB | DLGC_WANTALLKEYS), c.Expect);
+    EXPECT_EQ(code & c.Absent, 0);
+    EXPECT_NE(code & DLGC_WANTCHARS, 0);
+    // Tab moves on to the next control unless the edit wants tabs.
+    Edit->SetFocus();
+    H.RunUntilIdle();
+    H.Key(VK_TAB);
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->Focused(), c.Tabs);
+  }
+}
+
+// Emptying a masked edit closes the list of recent texts, whether the mask keeps its
+// literals in the text or not: an emptied edit is the mask's blank picture, literals and
+// all or blanks only. A filter that offers every text would otherwise keep the list open.
+TEST_F(EditBaseTest, EmptyingAMaskedEditClosesTheMRUList) {
+  Edit->MRUList()->SetActive(true);
+  Edit->MRUList()->AddText("12-34");
+  Edit->MRUList()->AddText("56-78");
+  Edit->MRUList()->OnFilterItem = [](TObject*, const String&, bool& Accept) { Accept = true; };
+  for (const char* mask : {"99-99;1;_", "99-99;0;_"}) {
+    SCOPED_TRACE(mask);
+    Edit->SetEditMask(mask);
+    Edit->SetFocus();
+    H.RunUntilIdle();
+    H.Type("1");
+    H.RunUntilIdle();
+    ASSERT_TRUE(Edit->MRUListVisible());
+    H.Key(VK_BACK);
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->EditText(), "__-__");
+    EXPECT_FALSE(Edit->MRUListVisible());
+    Other->SetFocus();
+    H.RunUntilIdle();
+  }
 }
 
 // Leaving a masked edit checks its caret twice, before the record is posted and after the

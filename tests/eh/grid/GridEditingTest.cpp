@@ -209,6 +209,56 @@ TEST_F(GridEditingTest, CtrlQuoteCopiesTheValueOfTheRecordAbove) {
   EXPECT_EQ(Stored("Seats", 2), "30");
 }
 
+// A selection of cells that the next move would drop keeps the editor closed; a selection
+// that stays does not.
+TEST_F(GridEditingTest, TheEditorStaysClosedOverASelectionTheNextMoveDrops) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  for (const bool clears : {true, false}) {
+    SCOPED_TRACE(clears);
+    TDataGridOptionsEh x = Grid->ExtendedOptions();
+    if (clears) x.Include(dgxClearSelection);
+    else x.Exclude(dgxClearSelection);
+    Grid->SetExtendedOptions(x);
+    SelectField("Name");
+    Key(VK_RIGHT, true);  // a rectangle over Name and Seats
+    ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionRectangle);
+    Key(VK_F2);
+    EXPECT_EQ(EditorShown(), !clears);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    Grid->Selection()->Clear();
+    ASSERT_EQ(Trips->State(), dsBrowse);
+  }
+}
+
+namespace {
+class TEditRulesGrid : public TDBGridEh {
+public:
+  using TDBGridEh::TDBGridEh;
+  using TDBGridEh::CanEditModify;
+};
+}  // namespace
+
+// A check box is stepped, never edited as text: asking whether its cell may be edited
+// neither answers yes nor starts an edit of the record.
+TEST_F(GridEditingTest, ACheckBoxCellIsNotEditedAsText) {
+  auto* grid = new TEditRulesGrid(Form.get());
+  grid->SetParent(Form.get());
+  grid->SetBounds(0, 0, 500, 180);
+  grid->SetDataSource(&Source);
+  H.RunUntilIdle();
+  for (int i = 0; i < grid->Columns()->Count(); ++i)
+    if (grid->Columns()->ColumnAt(i)->FieldName() == "Paid") grid->SetSelectedIndex(i);
+  ASSERT_EQ(grid->CurrentColumn()->CellKind(), cckCheckbox);
+  EXPECT_FALSE(grid->CanEditModify());
+  EXPECT_EQ(Trips->State(), dsBrowse);
+  for (int i = 0; i < grid->Columns()->Count(); ++i)
+    if (grid->Columns()->ColumnAt(i)->FieldName() == "Name") grid->SetSelectedIndex(i);
+  EXPECT_TRUE(grid->CanEditModify());
+  EXPECT_EQ(Trips->State(), dsEdit);
+  Trips->Cancel();
+}
+
 TEST_F(GridEditingTest, ACheckBoxCellTogglesByClickSpaceAndClearsByDelete) {
   TColumnEh* paid = Column("Paid");
   ASSERT_EQ(paid->CellKind(), cckCheckbox);
@@ -1020,6 +1070,31 @@ TEST_F(GridEditingTest, AnActiveRecentListDropsTheMatchingTextsWhileTyping) {
   EXPECT_FALSE(editor->MRUListVisible());
   EXPECT_TRUE(EditorShown());
   EXPECT_EQ(editor->Text(), "K");
+  Key(VK_ESCAPE);
+}
+
+// Emptying a cell under a mask closes the recent texts also when the mask leaves its
+// literals out of the text: the emptied cell then reads as blanks only.
+TEST_F(GridEditingTest, EmptyingAMaskedCellClosesTheRecentList) {
+  TColumnEh* name = Column("Name");
+  name->SetEditMask("99-99;0;_");
+  TMRUListEh* recent = name->MRUList();
+  recent->SetActive(true);
+  recent->Items()->SetText("12-34\n56-78");
+  // A filter that offers every text keeps the list open while anything asks for it.
+  recent->OnFilterItem = [](TObject*, const String&, bool& Accept) { Accept = true; };
+  SelectField("Name");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  editor->SelectAll();
+  Key(VK_DELETE);
+  Type("1");
+  ASSERT_TRUE(editor->MRUListVisible());
+  Key(VK_BACK);
+  EXPECT_EQ(editor->EditText(), "__-__");
+  EXPECT_FALSE(editor->MRUListVisible());
+  Key(VK_ESCAPE);
   Key(VK_ESCAPE);
 }
 

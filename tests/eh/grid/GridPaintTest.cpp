@@ -87,6 +87,33 @@ TEST_F(GridPaintTest, ImageCellsTitleImagesAndVerticalTitles) {
   if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-imagetext.png");
 }
 
+// A number names the image of its cell; a counter or a 64-bit key does not, and the cell
+// shows the image for values not in the list.
+TEST_F(GridPaintTest, OnlyPlainNumbersNameTheirImage) {
+  Exec(*Db, "create table marks (Small integer, Big bigint)");
+  Exec(*Db, "insert into marks values (2, 2)");
+  auto marks = OpenQuery(*Db, "select * from marks");
+  TDataSource source;
+  source.SetDataSet(marks.get());
+  auto* grid = new TDBGridEh(Form.get());
+  grid->SetParent(Form.get());
+  grid->SetDataSource(&source);
+  Form->Show();
+  H.RunUntilIdle();
+  TImageList images(16, 16);
+  ASSERT_EQ(grid->Columns()->Count(), 2);
+  TColumnEh* small = grid->Columns()->ColumnAt(0);
+  TColumnEh* big = grid->Columns()->ColumnAt(1);
+  ASSERT_EQ(big->Field()->DataType(), ftLargeint);
+  for (TColumnEh* c : {small, big}) {
+    c->SetImageList(&images);
+    c->SetNotInKeyListIndex(4);
+  }
+  EXPECT_EQ(small->CellImageIndex(), 2);
+  EXPECT_EQ(big->CellImageIndex(), 4);
+  delete grid;
+}
+
 // The titles show the list's images as they are now: a changed image is painted at once, and
 // a list that goes leaves the titles with their captions.
 TEST_F(GridPaintTest, TitleImagesFollowTheirList) {

@@ -14,6 +14,7 @@
 #include "eh/grid/DBGridEhImpExp.h"
 #include "platform/rtl/Streams.h"
 #include "eh/grid/DBGridEhStyle.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/ImageList.h"
@@ -1563,6 +1564,32 @@ TEST_F(GridRowSelectTest, DraggingBelowTheRowsScrollsAndSelects) {
   EXPECT_EQ(SelectedIds(), expected);
 }
 
+// A rectangle of cells dragged past the grid's right edge takes in each column the timer
+// scrolls to, also while the mouse stays where it is.
+TEST_F(GridRowSelectTest, DraggingARectanglePastTheRightEdgeTakesInTheColumnsScrolledTo) {
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->ColumnAt(i)->SetWidth(150);
+  Grid->SetBounds(0, 0, 300, 400);
+  H.RunUntilIdle();
+  ASSERT_LT(Grid->LeftCol() + Grid->VisibleColCount(), Grid->ColCount());
+  H.Press(DataCell(0, 1));
+  H.RunUntilIdle();
+  const TPoint outside = Grid->ClientToScreen({Grid->ClientWidth() + 20, Grid->CellRect(1, Grid->HeaderRows() + 1).Top + 3});
+  H.MoveTo(outside);
+  H.RunUntilIdle();
+  for (int tick = 0; tick < 6; ++tick) {
+    H.Advance(200);
+    H.RunUntilIdle();
+  }
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionRectangle);
+  const int last = Grid->Columns()->Count() - 1;
+  EXPECT_EQ(Grid->SelectedIndex(), last);
+  EXPECT_EQ(Grid->Selection()->Rect()->GetLeftCol(), 0);
+  EXPECT_EQ(Grid->Selection()->Rect()->GetRightCol(), last);
+  H.Release(outside);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Selection()->Rect()->GetRightCol(), last);
+}
+
 // A drag that scrolls by the timer stops when the mouse is taken away: the rows stop moving,
 // the grid lets the mouse go, and a later release changes nothing.
 TEST_F(GridRowSelectTest, ACancelStopsADragThatScrolls) {
@@ -1689,6 +1716,111 @@ TEST_F(GridWindowTest, TypedSearchFindsTheRecordAndForgetsAfterTheTimeout) {
   EXPECT_EQ(Grid->IncSearchText(), "");
 }
 
+// Down in a filter cell leaves the filter row for the first record the grid shows, wherever
+// it is scrolled to, in the column of the filter cell.
+TEST_F(GridWindowTest, DownFromTheFilterRowGoesToTheFirstRecordShown) {
+  Grid->STFilter()->SetVisible(true);
+  H.RunUntilIdle();
+  Key(VK_NEXT);
+  Key(VK_NEXT);
+  Key(VK_NEXT);
+  const int top = IdOnRow(0);
+  ASSERT_GT(top, 1);
+  ASSERT_NE(Id(), top);
+  for (const bool ctrl : {false, true}) {
+    SCOPED_TRACE(ctrl);
+    Grid->SelectDataColumn(2);
+    Key(VK_UP, false, true);  // into the filter row
+    ASSERT_TRUE(Grid->FilterEditing());
+    Key(VK_TAB);  // on to the next filter cell
+    Key(VK_DOWN, false, ctrl);
+    EXPECT_FALSE(Grid->FilterEditing());
+    EXPECT_EQ(Id(), top);
+    EXPECT_EQ(IdOnRow(0), top);
+    EXPECT_EQ(Grid->SelectedIndex(), 3);
+    Key(VK_DOWN);
+    Key(VK_DOWN);
+  }
+}
+
+// An editor that is always shown stands aside while a search runs: nothing opens it again
+// until the search ends, and then it comes back by itself.
+TEST_F(GridWindowTest, AnAlwaysShownEditorStaysAwayDuringASearchAndComesBackAfterIt) {
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxIncSearch});
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoAlwaysShowEditor});
+  Grid->SelectDataColumn(1);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->EditorMode());
+  Key('F', false, true);  // a search without a timeout
+  ASSERT_TRUE(Grid->InIncSearch());
+  EXPECT_FALSE(Grid->EditorMode());
+  // Showing the editor does nothing during the search.
+  Grid->ShowEditor();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->InIncSearch());
+  EXPECT_FALSE(Grid->EditorMode());
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(Grid->InIncSearch());
+  EXPECT_TRUE(Grid->EditorMode());
+
+  // A search with a timeout (as typing starts one) ends after it, and the editor is back.
+  Grid->IncrementalSearch("trip 12", GridIncSearchTimeout, 0);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->InIncSearch());
+  EXPECT_EQ(Id(), 120);
+  EXPECT_FALSE(Grid->EditorMode());
+  H.Advance(GridIncSearchTimeout + 1);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->InIncSearch());
+  EXPECT_TRUE(Grid->EditorMode());
+}
+
+// Ctrl+F typed inside an open cell editor reaches the grid: it starts a search, and with the
+// find dialog on the same key a second one opens the dialog on the text selected in the cell.
+TEST_F(GridWindowTest, TheSearchAndFindKeysWorkFromInsideTheCellEditor) {
+  std::vector<String> opened;
+  const TGridFindDialogProc keep = GridFindDialogHook;
+  GridFindDialogHook = [&opened](TCustomDBGridEh*, const String& Text, const String&, TColumnsEhList*, bool) {
+    opened.push_back(Text);
+  };
+  auto restore = ScopeExit([keep] { GridFindDialogHook = keep; });
+  Grid->SelectDataColumn(1);
+  struct Case {
+    TDataGridOptionsEh Options;
+    bool Searches;
+    std::vector<String> Opened;
+  };
+  const Case cases[] = {
+      {TDataGridOptionsEh{dgxIncSearch}, true, {}},
+      {TDataGridOptionsEh{dgxFindDialog}, false, {"Trip 001"}},
+      // The search hides the editor: the second Ctrl+F reaches the grid, which opens the
+      // dialog on no text.
+      {TDataGridOptionsEh{dgxIncSearch, dgxFindDialog}, true, {""}},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(n++);
+    opened.clear();
+    Grid->SetExtendedOptions(Grid->ExtendedOptions() - TDataGridOptionsEh{dgxIncSearch, dgxFindDialog} + c.Options);
+    Key(VK_F2);
+    ASSERT_TRUE(Grid->EditorMode());
+    Grid->InplaceEditor()->SelectAll();
+    Key('F', false, true);
+    EXPECT_EQ(Grid->InIncSearch(), c.Searches);
+    EXPECT_EQ(Grid->EditorMode(), !c.Searches);
+    if (c.Searches && !c.Opened.empty()) {
+      Key('F', false, true);
+      EXPECT_FALSE(Grid->InIncSearch());
+    }
+    EXPECT_EQ(opened, c.Opened);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(Grid->InIncSearch());
+    ASSERT_EQ(Trips->State(), dsBrowse);
+  }
+}
+
 class GridFindTest : public GridWindowTest {
 protected:
   TDBGridEhFindDlg* Open(const String& Text) {
@@ -1775,6 +1907,28 @@ TEST_F(GridFindTest, FindKeyOpensTheDialogWithTheCurrentColumn) {
   });
   Key('F', false, true);
   EXPECT_FALSE(GridFindDialog()->Visible());
+  FreeGridFindDialog();
+}
+
+// The dialog's lists are the suite's combo boxes: lists of 17 rows the user may size, and
+// "Find in" chooses only among its entries, the columns and "<All>".
+TEST_F(GridFindTest, TheDialogsListsAreSizableAndFindInHoldsOnlyItsEntries) {
+  H.Then([this] {
+    TDBGridEhFindDlg* d = GridFindDialog();
+    for (TDBComboBoxEh* c : {d->cbText, d->cbFindIn, d->cbMatchinType, d->cbFindDirection}) {
+      EXPECT_EQ(c->DropDownBox()->Rows(), 17);
+      EXPECT_TRUE(c->DropDownBox()->Sizable());
+    }
+    TStrings* entries = d->cbFindIn->Items();
+    ASSERT_EQ(entries->Count(), Grid->VisibleColumns()->Count() + 1);
+    EXPECT_EQ(entries->Strings(entries->Count() - 1), "<All>");
+    EXPECT_EQ(d->cbFindIn->KeyItems()->Text(), entries->Text());
+    EXPECT_FALSE(d->cbCharCase->Checked());
+    EXPECT_TRUE(d->cbUseFormat->Checked());
+    if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-find-dialog.png");
+    d->SetModalResult(mrCancel);
+  });
+  Key('F', false, true);
   FreeGridFindDialog();
 }
 

@@ -702,6 +702,43 @@ TEST_F(LookupCellTest, AnEditorFreedWhileItsListIsDroppedLeavesNoCloseUpBehind) 
   EXPECT_EQ(CountryId(), Variant(30));
 }
 
+// The list drops as high as its records when they are fewer than the rows asked for, and as
+// wide as asked, as all its columns (-1) or as the cell, never narrower than the cell.
+TEST_F(LookupCellTest, TheListTakesItsHeightFromItsRecordsAndItsWidthFromTheColumn) {
+  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  column->SetWidth(120);
+  H.RunUntilIdle();
+  struct Case {
+    int Rows, Width;
+    int ExpectRows;
+    int ExpectWidth;  // 0: the cell's editor; -1: all the list's columns
+  };
+  const Case cases[] = {
+      {7, 0, 4, 0}, {3, 0, 3, 0}, {7, 20, 4, 0}, {7, 300, 4, 300}, {7, -1, 4, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Width);
+    column->SetDropDownRows(c.Rows);
+    column->SetDropDownWidth(c.Width);
+    Key(VK_F2);
+    ASSERT_NE(Editor(), nullptr);
+    Key(VK_DOWN, false, false, true);
+    ASSERT_TRUE(Editor()->ListVisible());
+    TPopupDataGridEh* list = Editor()->DataList();
+    EXPECT_EQ(list->ListRowCount(), c.ExpectRows);
+    if (c.ExpectWidth == 0) {
+      EXPECT_EQ(list->Width(), Editor()->Width());
+    } else if (c.ExpectWidth > 0) {
+      EXPECT_EQ(list->Width(), c.ExpectWidth);
+    } else {
+      const int indicator = list->IndicatorCols() > 0 ? list->ColWidths(0) + 1 : 0;
+      EXPECT_EQ(list->ClientWidth(), indicator + list->TotalColumnsWidth());
+    }
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+  }
+}
+
 // A sizable list shows a grip in its corner; dragging it makes the list taller and wider,
 // and the column keeps that size for the next time. The one column fills the list's width.
 TEST_F(LookupCellTest, TheGripSizesTheListAndTheColumnKeepsTheSize) {
@@ -741,7 +778,8 @@ TEST_F(LookupCellTest, TheGripSizesTheListAndTheColumnKeepsTheSize) {
   EXPECT_EQ(column->DropDownWidth(), width + 40);
   Key(VK_DOWN, false, false, true);
   ASSERT_TRUE(Editor()->ListVisible());
-  EXPECT_EQ(list->ListRowCount(), 5);
+  // Five rows asked for, four records to show: the list is as high as its records.
+  EXPECT_EQ(list->ListRowCount(), 4);
   EXPECT_EQ(list->Width(), width + 40);
   EXPECT_FALSE(list->Resized());
   Key(VK_ESCAPE);

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Streams.h"
+#include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
+#include "report/model/frxViews.h"
 #include "report/model/frxXMLSerializer.h"
 #include "tests/report/model/TestObjects.h"
 
@@ -139,14 +143,72 @@ TEST(ComponentDiffTest, DifferencesFromATemplate) {
   EXPECT_EQ(all.substr(all.size() - printed->Diff(templ).size() - 1), " " + printed->Diff(templ));
 }
 
-TEST(ComponentDiffTest, BandsAlwaysWriteTheirTop) {
+// The position attributes of a prepared object depend on its kind: a band always states its
+// top, an aligned view never its left, a memo with automatic width never its width, and a
+// difference within 0.0001 is none.
+TEST(ComponentDiffTest, PositionAttributesFollowTheObjectKind) {
   TfrxReport report;
   auto* page = new TTestPage(&report);
-  // A band is known by its class name; the test band is not one, so its top is written
-  // only when it differs.
-  auto* a = new TTestBand(page);
-  auto* b = new TTestBand(page);
-  EXPECT_EQ(a->Diff(b), "");
+  auto* bandTemplate = new TfrxMasterData(page);
+  auto* band = new TfrxMasterData(page);
+  auto* memoTemplate = new TfrxMemoView(band);
+  auto* memo = new TfrxMemoView(band);
+  auto* shapeTemplate = new TfrxShapeView(band);
+  auto* shape = new TfrxShapeView(band);
+  struct TCase {
+    const char* What;
+    std::function<void()> Change;
+    TfrxComponent* Printed;
+    TfrxComponent* Template;
+    const char* Expected;
+  };
+  const TCase cases[] = {
+      {"unchanged band", [] {}, band, bandTemplate, " t=\"0\""},
+      {"moved band", [&] { band->SetTop(120.5); }, band, bandTemplate, " t=\"120.5\""},
+      {"tiny move", [&] { shape->SetLeft(0.00005); }, shape, shapeTemplate, ""},
+      {"moved view", [&] { shape->SetLeft(7); }, shape, shapeTemplate, " l=\"7\""},
+      {"aligned view", [&] { shape->SetAlign(baRight); }, shape, shapeTemplate, " Align=\"2\""},
+      {"memo width", [&] { memo->SetWidth(50); }, memo, memoTemplate, " w=\"50\" x=\"\""},
+      {"auto width", [&] { memo->SetAutoWidth(true); }, memo, memoTemplate, " AutoWidth=\"1\" x=\"\""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Change();
+    EXPECT_EQ(c.Printed->Diff(c.Template), c.Expected);
+  }
+}
+
+// Views aligned on a band take their place beside their neighbours, left to right in the
+// order of their positions.
+TEST(ComponentAlignTest, AlignedViewsFollowTheirNeighbours) {
+  TfrxReport report;
+  auto* page = new TTestPage(&report);
+  auto* band = new TfrxMasterData(page);
+  band->SetBounds(0, 0, 200, 40);
+  auto view = [band](double Left, double Top, double Width, double Height, TfrxAlign Align) {
+    auto* v = new TfrxShapeView(band);
+    v->SetBounds(Left, Top, Width, Height);
+    v->SetAlign(Align);
+    return v;
+  };
+  auto* fixedLeft = view(0, 0, 30, 20, baNone);
+  auto* left = view(50, 0, 20, 20, baLeft);      // moves against fixedLeft
+  auto* fill = view(90, 0, 10, 20, baWidth);     // spreads from left's edge to fixedRight
+  auto* fixedRight = view(150, 0, 30, 20, baNone);
+  auto* right = view(185, 0, 10, 20, baRight);   // to the band's right edge
+  auto* lower = view(60, 25, 20, 10, baLeft);    // nothing left of it on its line
+  auto* centre = view(3, 36, 40, 4, baCenter);
+  auto* bottom = view(120, 22, 10, 15, baBottom);
+  band->ApplyChildAlign();
+  EXPECT_DOUBLE_EQ(fixedLeft->Left(), 0);
+  EXPECT_DOUBLE_EQ(left->Left(), 30);
+  EXPECT_DOUBLE_EQ(fill->Left(), 50);
+  EXPECT_DOUBLE_EQ(fill->Width(), 100);
+  EXPECT_DOUBLE_EQ(right->Left(), 190);
+  EXPECT_DOUBLE_EQ(lower->Left(), 0);
+  EXPECT_DOUBLE_EQ(centre->Left(), 80);
+  EXPECT_DOUBLE_EQ(bottom->Top(), 25);
+  EXPECT_DOUBLE_EQ(bottom->Left(), 120);
 }
 
 TEST(SerializerTest, SingleObjectsAndCollectionItems) {

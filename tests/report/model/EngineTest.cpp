@@ -925,6 +925,104 @@ TEST(EngineTest, PageHeaderAndFooterFollowTheirFirstPageSwitches) {
   }
 }
 
+// The report title and the page header open the first page in the order TitleBeforeHeader
+// gives; later pages have the page header alone.
+TEST(EngineTest, TitleAndPageHeaderFollowTitleBeforeHeader) {
+  for (const bool titleFirst : {true, false}) {
+    SCOPED_TRACE(titleFirst);
+    TfrxReport report;
+    report.EngineOptions()->SilentMode = true;
+    TfrxReportPage* page = AddPage(report);
+    page->SetTitleBeforeHeader(titleFirst);
+    AddMemo(AddBand<TfrxReportTitle>(page, "ReportTitle1", 0, 20), "T", "标题");
+    AddMemo(AddBand<TfrxPageHeader>(page, "PageHeader1", 30, 20), "H", "页眉");
+    auto* band = AddBand<TfrxMasterData>(page, "MasterData1", 60, 20);
+    band->SetRowCount(60);
+    AddMemo(band, "Line", "[Line]");
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+    const auto printed = PrintedMemos(report);
+    std::vector<TPrinted> heads;
+    for (const TPrinted& p : printed)
+      if (p.Name != "Line") heads.push_back(p);
+    const TPrinted title{1, "T", "标题", 0, titleFirst ? 0.0 : 20.0};
+    const TPrinted header{1, "H", "页眉", 0, titleFirst ? 20.0 : 0.0};
+    const TPrinted header2{2, "H", "页眉", 0, 0};
+    const std::vector<TPrinted> expected =
+        titleFirst ? std::vector<TPrinted>{title, header, header2} : std::vector<TPrinted>{header, title, header2};
+    EXPECT_EQ(heads, expected);
+  }
+}
+
+// The second column of a page starts below the page header with the column header and the
+// data header that reprints on new pages; the page header is not printed again.
+TEST(EngineTest, ASecondPageColumnRepeatsItsHeadersButNotThePageHeader) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* page = AddPage(report);
+  page->SetColumns(2);
+  AddMemo(AddBand<TfrxPageHeader>(page, "PageHeader1", 0, 20), "H", "页眉");
+  AddMemo(AddBand<TfrxColumnHeader>(page, "ColumnHeader1", 30, 20), "C", "栏头");
+  auto* header = AddBand<TfrxHeader>(page, "Header1", 60, 20);
+  header->SetReprintOnNewPage(true);
+  AddMemo(header, "D", "表头");
+  auto* band = AddBand<TfrxMasterData>(page, "MasterData1", 90, 20);
+  band->SetRowCount(60);
+  AddMemo(band, "Line", "[Line]");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  ASSERT_EQ(report.PreviewPages()->Count(), 1);
+  std::vector<TPrinted> heads;
+  for (const TPrinted& p : PrintedMemos(report))
+    if (p.Name != "Line") heads.push_back(p);
+  ASSERT_EQ(heads.size(), 5u);
+  EXPECT_EQ(heads[0], (TPrinted{1, "H", "页眉", 0, 0}));
+  EXPECT_EQ(heads[1], (TPrinted{1, "C", "栏头", 0, 20}));
+  EXPECT_EQ(heads[2], (TPrinted{1, "D", "表头", 0, 40}));
+  const double second = 95 * fr01cm;  // half of the 190 mm wide printable area
+  EXPECT_EQ(heads[3].Name, "C");
+  EXPECT_NEAR(heads[3].Left, second, 0.01);
+  EXPECT_NEAR(heads[3].Top, 20, 0.01);
+  EXPECT_EQ(heads[4].Name, "D");
+  EXPECT_NEAR(heads[4].Left, second, 0.01);
+  EXPECT_NEAR(heads[4].Top, 40, 0.01);
+  // The second column's rows begin under its headers.
+  const auto rows = PrintedMemos(report);
+  for (const TPrinted& p : rows)
+    if (p.Name == "Line" && std::fabs(p.Left - second) < 0.01) {
+      EXPECT_NEAR(p.Top, 60, 0.01) << p.Text;
+      break;
+    }
+}
+
+// A report page that prints on the previous page goes on below the lowest band there, with
+// its title but without a page header of its own.
+TEST(EngineTest, APageOnThePreviousPageContinuesBelowItsLowestBand) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* first = AddPage(report);
+  AddMemo(AddBand<TfrxPageHeader>(first, "PageHeader1", 0, 20), "H", "页眉");
+  auto* rows = AddBand<TfrxMasterData>(first, "MasterData1", 90, 20);
+  rows->SetRowCount(3);
+  AddMemo(rows, "Line", "[Line]");
+  TfrxReportPage* next = AddPage(report);
+  next->SetPrintOnPreviousPage(true);
+  AddMemo(AddBand<TfrxPageHeader>(next, "PageHeader2", 0, 20), "H2", "第二页眉");
+  AddMemo(AddBand<TfrxReportTitle>(next, "ReportTitle2", 30, 20), "T2", "第二标题");
+  auto* more = AddBand<TfrxMasterData>(next, "MasterData2", 90, 20);
+  more->SetRowCount(2);
+  AddMemo(more, "Line2", "[Line]");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  EXPECT_EQ(report.PreviewPages()->Count(), 1);
+  const auto printed = PrintedMemos(report);
+  EXPECT_TRUE(TextsOf(printed, "H2").empty());
+  EXPECT_EQ(printed, (std::vector<TPrinted>{{1, "H", "页眉", 0, 0},
+                                            {1, "Line", "1", 0, 20},
+                                            {1, "Line", "2", 0, 40},
+                                            {1, "Line", "3", 0, 60},
+                                            {1, "T2", "第二标题", 0, 80},
+                                            {1, "Line2", "1", 0, 100},
+                                            {1, "Line2", "2", 0, 120}}));
+}
+
 TEST(EngineTest, PreparedPagesSaveAndLoadBackIdentical) {
   TGroupReport r;
   ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();

@@ -98,6 +98,8 @@ TEST(XMLReaderTest, MalformedInputs) {
       {"<?xml?><a <b/></a>", true},
       {"<?xml?><a x=\"1\"", true},
       {"<?xml?><a><b/>", false},  // end of data before the closing tag is accepted
+      {"<?xml?><a><b/><!-- open", false},  // and so is end of data inside a comment
+      {"<?xml?><a><!-- one - ", false},
       {"<?xml?><A></a>", false},
       {"<?xml?></a>", true},  // a closing tag in place of the root element
       {"<?xml?>text only", false},
@@ -116,6 +118,11 @@ TEST(XMLReaderTest, MalformedInputs) {
       EXPECT_NO_THROW(Parse(c.Text)) << c.Text;
     }
   }
+  // What stood before the open comment is kept.
+  auto doc = Parse("<?xml?><a><b/><!-- open");
+  EXPECT_EQ(doc->Root()->Name(), "a");
+  ASSERT_EQ(doc->Root()->Count(), 1);
+  EXPECT_EQ(doc->Root()->Items(0)->Name(), "b");
 }
 
 TEST(XMLReaderTest, ReaderLeavesStreamAfterElement) {

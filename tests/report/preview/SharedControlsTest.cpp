@@ -192,3 +192,69 @@ TEST(ComboEditTest, EnterAndEscapeInTheTextReachTheDialogButtons) {
     EXPECT_EQ(e->Text(), "[Price]");
   }
 }
+
+// The boxes' rows are as high as their font, also after the font changes; the font box
+// makes room for its TrueType picture when the font is smaller than the picture.
+TEST_F(FontBoxTest, RowsAreAsHighAsTheFontOrThePicture) {
+  auto* plain = new TfrxComboBox(Form);
+  plain->SetParent(Form);
+  plain->SetBounds(10, 60, 100, 21);
+  H.RunUntilIdle();
+  const int picture = 10;  // the TrueType picture's height
+  for (int size : {8, 14, 3}) {
+    SCOPED_TRACE(size);
+    Box->Font()->SetSize(size);
+    plain->Font()->SetSize(size);
+    H.RunUntilIdle();
+    const int font = frxFontHeight(Box->Font());
+    EXPECT_EQ(Box->ItemHeight(), picture >= font ? picture + 1 : font);
+    EXPECT_EQ(plain->ItemHeight(), frxFontHeight(plain->Font()));
+    EXPECT_TRUE(Box->HandleAllocated());
+  }
+  // The last size is smaller than the picture, so that case was met.
+  EXPECT_LT(frxFontHeight(Box->Font()), picture);
+}
+
+// The dropped list of the flat boxes carries a raised edge in place of a plain line; near
+// the bottom of the screen it opens upward, 2 pixels clear of the box, and the font sample
+// then stands above the box instead of below it.
+TEST_F(FontBoxTest, TheListIsRaisedAndOpensUpwardNearTheScreenBottom) {
+  auto* plain = new TfrxComboBox(Form);
+  plain->SetParent(Form);
+  plain->SetBounds(170, 10, 100, 21);
+  for (int i = 0; i < 20; ++i) plain->Items()->Add(IntToStr(i * 25) + "%");
+  H.RunUntilIdle();
+  const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+  const struct {
+    int FormTop;
+    bool Up;
+  } cases[] = {{20, false}, {screenHeight - 60, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.FormTop);
+    Form->SetTop(c.FormTop);
+    H.RunUntilIdle();
+    for (TfrxCustomComboBox* box : {static_cast<TfrxCustomComboBox*>(plain), static_cast<TfrxCustomComboBox*>(Box)}) {
+      box->SetDroppedDown(true);
+      H.RunUntilIdle();
+      ASSERT_TRUE(box->DroppedDown());
+      HWND list = box->ListBox()->Handle();
+      EXPECT_EQ(GetWindowLong(list, GWL_STYLE) & WS_BORDER, 0);
+      EXPECT_NE(GetWindowLong(list, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+      TRect lr;
+      GetWindowRect(list, lr);
+      // The raised edge: its outer line is the dark shadow at the bottom right.
+      EXPECT_EQ(H.Pixel({lr.Right - 1, lr.Bottom - 1}) & 0xFFFFFF, GetSysColor(COLOR_3DDKSHADOW) & 0xFFFFFF);
+      const TPoint top = box->ClientToScreen({0, 0});
+      EXPECT_EQ(box->DropUp(), c.Up);
+      if (c.Up) EXPECT_EQ(lr.Bottom, top.Y - 2);
+      else EXPECT_EQ(lr.Top, top.Y + box->Height());
+      if (box == Box) {
+        ASSERT_TRUE(Box->Sample()->Visible());
+        if (c.Up) EXPECT_EQ(Box->Sample()->Top() + Box->Sample()->Height(), top.Y);
+        else EXPECT_EQ(Box->Sample()->Top(), top.Y + Box->Height());
+      }
+      box->SetDroppedDown(false);
+      H.RunUntilIdle();
+    }
+  }
+}

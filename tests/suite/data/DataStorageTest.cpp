@@ -86,11 +86,30 @@ TEST(TcxDataStorage, DateAndTimeStampValues) {
   EXPECT_EQ(s.GetRecordValue(0, ts).AsDouble(), 45000.5);
 }
 
-TEST(TcxDataStorage, WrongValueRaisesConversionError) {
+// A value the type cannot take raises, and the cell keeps what it held: an empty cell stays
+// empty rather than reading 0, a filled one keeps its value.
+TEST(TcxDataStorage, WrongValueRaisesConversionErrorAndKeepsTheValue) {
   TcxDataStorage s;
   TcxValueDef* d = s.ValueDefs()->Add(TcxIntegerValueType, true, false, nullptr);
-  s.SetRecordCount(1);
-  EXPECT_THROW(s.SetRecordValue(0, d, "not a number"), EVariantError);
+  TcxValueDef* when = s.ValueDefs()->Add(TcxDateTimeValueType, true, false, nullptr);
+  s.SetRecordCount(3);
+  s.SetRecordValue(1, d, 5);
+  s.SetRecordValue(1, d, Null());  // emptied after holding a value
+  s.SetRecordValue(2, d, 7);
+  for (int record : {0, 1, 2}) {
+    SCOPED_TRACE(record);
+    EXPECT_THROW(s.SetRecordValue(record, d, "not a number"), EVariantError);
+  }
+  EXPECT_TRUE(s.GetRecordValue(0, d).IsNull());
+  EXPECT_TRUE(s.GetRecordValue(1, d).IsNull());
+  EXPECT_EQ(s.GetDisplayText(1, d), "");
+  EXPECT_EQ(s.GetRecordValue(2, d).AsInteger(), 7);
+  // The same for a type whose data area holds a double.
+  EXPECT_THROW(s.SetRecordValue(0, when, "no date"), EVariantError);
+  EXPECT_TRUE(s.GetRecordValue(0, when).IsNull());
+  // A later good value is written as usual.
+  s.SetRecordValue(1, d, 9);
+  EXPECT_EQ(s.GetRecordValue(1, d).AsInteger(), 9);
 }
 
 TEST(TcxDataStorage, TypeNamesAndRegistry) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -190,6 +191,31 @@ TEST(cxStreamVariant, BadInputRaisesStreamErrors) {
   EXPECT_THROW(cxStreamWriteVariant(&s, twoDims), EWriteError);
 }
 
+// Nothing is rolled back: the out-parameter reader leaves a list that breaks off with the
+// caller, holding the elements read before the break; the function form answers nothing.
+TEST(cxStreamVariant, ListBrokenOffStaysWithTheCaller) {
+  TMemoryStream whole;
+  cxStreamWriteVariant(&whole, VariantArr({7, "ab", 300}));
+  const Int64 cut = whole.Size() - 1;  // the last element's payload is one byte short
+  TMemoryStream s;
+  s.WriteBuffer(whole.Memory(), cut);
+  s.SetPosition(0);
+  Variant v = 42;
+  EXPECT_THROW(cxStreamReadVariant(&s, v), EReadError);
+  ASSERT_TRUE(v.IsArray());
+  EXPECT_EQ(VarArrayHighBound(v, 1), 2);
+  EXPECT_EQ(v[0].AsInteger(), 7);
+  EXPECT_EQ(v[1].AsString(), "ab");
+  EXPECT_TRUE(v[2].IsEmpty());
+  // A scalar that breaks off leaves the caller's value as it was.
+  TMemoryStream shortInt;
+  shortInt.WriteBuffer("\x04\x01", 2);
+  shortInt.SetPosition(0);
+  Variant kept = 42;
+  EXPECT_THROW(cxStreamReadVariant(&shortInt, kept), EReadError);
+  EXPECT_EQ(kept.AsInteger(), 42);
+}
+
 // The two texts are resource strings: a language edition's replacement is what is raised.
 TEST(cxStreamVariant, ErrorTextsAreResourceStrings) {
   auto message = [](const std::function<void()>& f) {
@@ -334,8 +360,31 @@ TEST(cxDateUtilities, DatePartsAndWeekStart) {
   EXPECT_EQ(cxWeekStart(sunday), EncodeDate(2024, 3, 10));
   EXPECT_EQ(cxWeekStart(EncodeDate(2024, 3, 16)), EncodeDate(2024, 3, 10));
   cxSetLocaleFirstDayOfWeek(-1);
-  EXPECT_GE(cxLocaleFirstDayOfWeek(), 0);
-  EXPECT_LE(cxLocaleFirstDayOfWeek(), 6);
+}
+
+// Without an override the first day is the program's own locale's (Chinese: Monday), as the
+// format settings are; the C locale the process runs under, or whatever the environment names,
+// does not move it to Sunday.
+TEST(cxDateUtilities, WithoutAnOverrideTheWeekStartsOnMonday) {
+  const char* saved = std::getenv("LC_ALL");
+  const std::string savedValue = saved ? saved : "";
+  cxSetLocaleFirstDayOfWeek(-1);
+  for (const char* lcAll : {"C.UTF-8", "POSIX", "en_US.UTF-8", "xx_NOWHERE.UTF-8"}) {
+    SCOPED_TRACE(lcAll);
+    setenv("LC_ALL", lcAll, 1);
+    EXPECT_EQ(cxLocaleFirstDayOfWeek(), 1);
+    // A Sunday's week starts on the Monday six days earlier.
+    EXPECT_EQ(cxWeekStart(EncodeDate(2024, 3, 10) + 0.5), EncodeDate(2024, 3, 4));
+  }
+  // An override wins.
+  cxSetLocaleFirstDayOfWeek(3);
+  EXPECT_EQ(cxLocaleFirstDayOfWeek(), 3);
+  cxSetLocaleFirstDayOfWeek(-1);
+  EXPECT_EQ(cxLocaleFirstDayOfWeek(), 1);
+  if (saved)
+    setenv("LC_ALL", savedValue.c_str(), 1);
+  else
+    unsetenv("LC_ALL");
 }
 
 TEST(cxTextMatches, WholeOrPrefixIgnoringCase) {

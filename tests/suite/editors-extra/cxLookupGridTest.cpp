@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/gfx/Graphics.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/WinApi.h"
 #include "suite/editors-extra/cxLookupGrid.h"
@@ -103,6 +104,100 @@ TEST_F(PlainLookupGrid, KeysAndHeaderClicksWorkOnItsRecords) {
   H.RunUntilIdle();
   EXPECT_EQ(CloseUps, 1);
   EXPECT_TRUE(Accepted);
+}
+
+// A view info of a descendant grid: headers and cells in fonts of their own, and a record of
+// how the columns' view data are made and freed.
+class TBigFontViewInfo : public TcxLookupGridViewInfo {
+public:
+  using TcxLookupGridViewInfo::TcxLookupGridViewInfo;
+  TFont HeaderFace, ContentFace;
+  int Open = 0, Made = 0;
+  bool BoundWhileOpen = true;
+  TFont* HeaderFont() override { return &HeaderFace; }
+  TFont* ContentFont() override { return &ContentFace; }
+  TcxCustomEditViewData* CreateColumnViewData(TcxLookupGridColumnViewInfo* AInfo, TcxLookupGridColumn* AColumn) override {
+    TcxCustomEditViewData* Result = TcxLookupGridViewInfo::CreateColumnViewData(AInfo, AColumn);
+    ++Open, ++Made;
+    if (AColumn->GetProperties()->GetDefaultValuesProvider() != AColumn->DefaultValuesProvider()) BoundWhileOpen = false;
+    return Result;
+  }
+  void FreeColumnViewData(TcxLookupGridColumnViewInfo* AInfo, TcxLookupGridColumn* AColumn) override {
+    --Open;
+    TcxLookupGridViewInfo::FreeColumnViewData(AInfo, AColumn);
+  }
+};
+
+class TBigFontGrid : public TcxCustomLookupGrid {
+public:
+  using TcxCustomLookupGrid::TcxCustomLookupGrid;
+  TBigFontViewInfo* Info() const { return static_cast<TBigFontViewInfo*>(ViewInfo()); }
+
+protected:
+  std::unique_ptr<TcxLookupGridViewInfo> CreateViewInfo() override { return std::make_unique<TBigFontViewInfo>(this); }
+};
+
+TEST_F(PlainLookupGrid, ADescendantsViewInfoGivesHeadersAndCellsTheirFonts) {
+  Fill();
+  const int PlainHeader = Grid->ViewInfo()->HeaderArea().Height();
+  const int PlainRow = Grid->ViewInfo()->RowMinHeight();
+  auto* Big = new TBigFontGrid(Form.get());
+  Big->AfterConstruction();
+  Big->SetParent(Form.get());
+  Big->SetBounds(10, 10, 260, 160);
+  Big->Info()->HeaderFace.SetSize(24);
+  Big->Info()->ContentFace.SetSize(18);
+  Big->Info()->ContentFace.SetName("Courier New");
+  Grid = Big;
+  Fill();
+  TBigFontViewInfo* V = Big->Info();
+  EXPECT_GT(V->HeaderArea().Height(), PlainHeader);
+  EXPECT_GT(V->RowMinHeight(), PlainRow);
+  ASSERT_EQ(V->ColumnCount(), 2);
+  EXPECT_EQ(V->Columns(0)->Style->Font()->Size(), 18);
+  EXPECT_EQ(V->Columns(1)->Style->Font()->Name(), "Courier New");
+  // Every view data made for a row height or a cell was freed again, and while it lived the
+  // column's properties answered to the column's defaults provider.
+  EXPECT_GT(V->Made, 0);
+  EXPECT_EQ(V->Open, 0);
+  EXPECT_TRUE(V->BoundWhileOpen);
+  EXPECT_EQ(V->Columns(0)->ViewData, nullptr);
+  EXPECT_NE(Grid->Column(0)->GetProperties()->GetDefaultValuesProvider(), Grid->Column(0)->DefaultValuesProvider());
+}
+
+// The focused row is drawn in the selection colours except in the focused cell; with
+// RowSelect there is no focused cell and the whole row is highlighted.
+TEST_F(PlainLookupGrid, TheFocusedRowIsHighlightedApartFromItsFocusedCell) {
+  Fill();
+  TcxCustomDataController* DC = Grid->DataController();
+  DC->ChangeFocusedRowIndex(1);
+  struct Case {
+    const char* Name;
+    bool RowSelect;
+    int FocusedColumn;
+    bool Highlighted[2];
+  } Cases[] = {
+      {"row select", true, -1, {true, true}},
+      {"second cell focused", false, 1, {true, false}},
+      {"first cell focused", false, 0, {false, true}},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Grid->Options()->SetRowSelect(C.RowSelect);
+    Grid->SetFocusedColumn(C.FocusedColumn);
+    Grid->LayoutChanged();
+    H.RunUntilIdle();
+    TcxLookupGridViewInfo* V = Grid->ViewInfo();
+    ASSERT_EQ(V->RowCount(), 3);
+    for (int Row = 0; Row < 3; ++Row)
+      for (int Cell = 0; Cell < 2; ++Cell) {
+        const bool Lit = Row == 1 && C.Highlighted[Cell];
+        TcxCustomEditViewInfo* E = V->Rows(Row)->Cells[size_t(Cell)]->EditViewInfo.get();
+        ASSERT_NE(E, nullptr);
+        EXPECT_EQ(E->BackColor, Lit ? V->SelectionColor() : V->ContentColor()) << Row << "," << Cell;
+        EXPECT_EQ(E->TextColor, Lit ? V->SelectionTextColor() : V->ContentTextColor()) << Row << "," << Cell;
+      }
+  }
 }
 
 }  // namespace

@@ -229,6 +229,35 @@ TEST_F(CheckBoxTest, AThemedBoxShowsItsParentsBackgroundUnlessTold) {
   SetThemeActive(false);
 }
 
+// The caption's text flags: left for a check at either side, centred for a centred one; one
+// line with accelerator prefixes, or word-wrapped without clipping for a multi-line caption,
+// which then starts at the top unless the box is a cell.
+TEST(CheckBoxCell, CaptionTextFlagsFollowAlignmentAndMultiLine) {
+  struct Case {
+    const char* Name;
+    bool InPlace;
+    TAlignment Alignment;
+    bool MultiLine;
+    int Flags;
+  } Cases[] = {
+      {"left, one line", false, taLeftJustify, false, 0x1 | 0x40 | 0x200 | 0x20},
+      {"right, one line", false, taRightJustify, false, 0x1 | 0x40 | 0x200 | 0x20},
+      {"centred", false, taCenter, false, 0x4 | 0x40 | 0x200 | 0x20},
+      {"multi-line", false, taLeftJustify, true, 0x1 | 0x200 | 0x80 | 0x400 | 0x8},
+      {"cell, multi-line", true, taLeftJustify, true, 0x4 | 0x200 | 0x80 | 0x400 | 0x20},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto P = TcxCustomEditProperties::Create(TcxCheckBoxProperties::StaticClass(), nullptr);
+    auto* Props = static_cast<TcxCheckBoxProperties*>(P.get());
+    Props->Alignment()->SetHorz(C.Alignment);
+    Props->SetMultiLine(C.MultiLine);
+    auto Style = TcxContainerStyle::Create(TcxCheckBoxStyle::StaticClass(), nullptr, false);
+    auto VD = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), C.InPlace);
+    EXPECT_EQ(static_cast<TcxCustomCheckBoxViewData*>(VD.get())->GetDrawTextFlags(), C.Flags);
+  }
+}
+
 TEST(CheckBoxCell, InPlaceTheCheckIsCentredWithoutCaption) {
   auto P = TcxCustomEditProperties::Create(TcxCheckBoxProperties::StaticClass(), nullptr);
   P->SetReadOnly(false);

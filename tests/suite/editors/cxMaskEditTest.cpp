@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 
@@ -248,6 +249,42 @@ TEST_F(MaskEditTest, ClipboardCharactersGoThroughThePaste) {
   Edit->SelectAll();
   Key('C', false, true);
   EXPECT_EQ(Clipboard()->AsText(), "12-34");
+}
+
+// However the clipboard text comes in, the pasted characters overwrite as many positions and
+// the block stands on the first input position after them.
+TEST_F(MaskEditTest, APasteLeavesTheBlockAfterThePastedText) {
+  Edit->Properties()->SetEditMask("99-99");
+  Focus();
+  struct Case {
+    const char* Name;
+    std::function<void()> Paste;
+  } Cases[] = {
+      {"Ctrl+V", [&] { Key('V', false, true); }},
+      {"PasteFromClipboard", [&] { Edit->PasteFromClipboard(); }},
+      {"SetSelText", [&] { Edit->SetSelText("12"); }},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Edit->SetEditValue(Null());
+    Edit->SetSelStart(0);
+    H.RunUntilIdle();
+    Clipboard()->SetAsText("12");
+    C.Paste();
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->Text(), "12-__");
+    EXPECT_EQ(Edit->SelStart(), 3);
+    EXPECT_EQ(Edit->SelLength(), 1);
+  }
+  // An expression mask goes on after the pasted text.
+  Edit->Properties()->SetMaskKind(emkRegExpr);
+  Edit->Properties()->SetEditMask("[a-c]\\d+");
+  Type("b");
+  Clipboard()->SetAsText("12");
+  Edit->PasteFromClipboard();
+  H.RunUntilIdle();
+  Type("x3");
+  EXPECT_EQ(Edit->Text(), "b123");
 }
 
 // The forced characters of an expression are typed for the user through the native edit;

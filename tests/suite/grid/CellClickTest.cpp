@@ -17,11 +17,13 @@ protected:
   void SetUp() override {
     MakeGrid(8);
     View->OptionsData()->Editing = true;
-    View->OnCellClick = [this](TcxCustomGridTableView*, TcxGridRecordCellHitTest* AHitTest, TMouseButton, TShiftState,
-                               bool&) {
-      Events.push_back("click " + std::to_string(AHitTest->GridRecord()->Index()) + " " +
-                       std::to_string(AHitTest->Item->Index()));
+    // The handler is given the cell clicked: its record and its item.
+    TcxGridCellClickEvent Handler = [this](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo* ACellViewInfo,
+                                           TMouseButton, TShiftState, bool&) {
+      Events.push_back("click " + std::to_string(ACellViewInfo->GridRecord()->Index()) + " " +
+                       std::to_string(ACellViewInfo->Item()->Index()));
     };
+    View->OnCellClick = Handler;
     Site()->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { Events.push_back("mouse up"); };
   }
   TcxGridEditingController* EC() const { return View->Controller()->EditingController(); }
@@ -56,7 +58,7 @@ TEST_F(CellClickTest, AReleaseOverAnotherCellIsItsClickButEditsNothing) {
 
 TEST_F(CellClickTest, AClickHandlerMayFreeTheGrid) {
   // A list window that closes when a row is clicked frees its grid from the handler.
-  View->OnCellClick = [this](TcxCustomGridTableView*, TcxGridRecordCellHitTest*, TMouseButton, TShiftState, bool&) {
+  View->OnCellClick = [this](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo*, TMouseButton, TShiftState, bool&) {
     delete View;
     View = nullptr;
     delete Level;

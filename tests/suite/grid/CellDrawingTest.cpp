@@ -323,6 +323,59 @@ TEST_F(CellDrawingTest, AlternateRowsTakeTheEvenAndOddStylesWhenAssigned) {
   View->Styles()->SetStyle(vsContentOdd, nullptr);
 }
 
+TEST_F(CellDrawingTest, TheViewsContentHandlerStylesARecordsCellsUnderTheItemsOwnStyle) {
+  TcxStyle Content, Even, Flagged, ItemStyle;
+  TFont Bold;
+  Bold.SetStyle({fsBold});
+  Content.SetFont(&Bold);
+  Even.SetColor(TColor(0xE0F0FF));
+  Flagged.SetColor(TColor(0x2020F0));
+  Flagged.SetTextColor(clWhite);
+  ItemStyle.SetTextColor(TColor(0x008000));
+  auto* Styles = static_cast<TcxGridTableViewStyles*>(View->Styles());
+  Styles->SetStyle(vsContent, &Content);
+  Styles->SetStyle(vsContentEven, &Even);
+  std::vector<std::pair<int, TcxCustomGridTableItem*>> Asked;
+  Styles->OnGetContentStyle = [&](TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord,
+                                  TcxCustomGridTableItem* AItem, TcxStyle*& AStyle) {
+    EXPECT_EQ(Sender, View);
+    Asked.push_back({ARecord->Index(), AItem});
+    if (ARecord->Index() == 4) AStyle = &Flagged;
+  };
+  TcxCustomGridRecord* Row2 = View->ViewData()->Records(2);
+  TcxCustomGridRecord* Row4 = View->ViewData()->Records(4);
+  TcxViewParams P;
+  // An even row: ContentEven's colour, the rest (the bold font) from Content.
+  Styles->GetContentParams(Row2, View->Columns(cName), P);
+  EXPECT_EQ(P.Color, Even.Color());
+  EXPECT_EQ(P.Font, Content.Font());
+  EXPECT_EQ(Asked, (std::vector<std::pair<int, TcxCustomGridTableItem*>>{{2, View->Columns(cName)}}));
+  // The handler's style goes over the even row's; the item's own style over the handler's.
+  Styles->GetContentParams(Row4, View->Columns(cName), P);
+  EXPECT_EQ(P.Color, Flagged.Color());
+  EXPECT_EQ(P.TextColor, clWhite);
+  View->Columns(cCity)->Styles()->SetContent(&ItemStyle);
+  Styles->GetContentParams(Row4, View->Columns(cCity), P);
+  EXPECT_EQ(P.Color, Flagged.Color());
+  EXPECT_EQ(P.TextColor, ItemStyle.TextColor());
+  // Without a record there is nothing to ask the handler about.
+  Asked.clear();
+  Styles->GetContentParams(nullptr, View->Columns(cName), P);
+  EXPECT_TRUE(Asked.empty());
+  // A selected record keeps its content's font in the selection's colours.
+  Styles->GetViewParams(vsSelection, Row2, nullptr, P);
+  EXPECT_EQ(P.Font, Content.Font());
+  EXPECT_EQ(P.Color, View->LookAndFeelPainter()->DefaultSelectionColor());
+  // On screen: row 4's cells take the handler's colour.
+  H.RunUntilIdle();
+  TcxGridDataCellViewInfo* Name = Cell(4, cName);
+  EXPECT_EQ(PixelAt({Name->Bounds.Right - 3, Name->Bounds.Top + 2}), Rgb(Flagged.Color()));
+  View->Columns(cCity)->Styles()->SetContent(nullptr);
+  Styles->OnGetContentStyle = nullptr;
+  Styles->SetStyle(vsContent, nullptr);
+  Styles->SetStyle(vsContentEven, nullptr);
+}
+
 TEST_F(CellDrawingTest, AHeaderGlyphStandsBesideTheCaptionTransparently) {
   TBitmap Glyph(10, 10);
   Glyph.Canvas()->Brush()->SetColor(clFuchsia);  // the corner colour: transparent

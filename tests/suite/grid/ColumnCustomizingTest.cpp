@@ -461,6 +461,48 @@ TEST_F(ColumnCustomizingTest, TheCustomizationListHasAThinSunkenFrameAndRowsOfIt
   H.RunUntilIdle();
 }
 
+// The form's entries are drawn as plain headers, button face with button text, whatever
+// header style the view gives its own headers.
+TEST_F(ColumnCustomizingTest, TheCustomizationListDrawsItsEntriesInButtonColours) {
+  auto* Red = new TcxStyle(Form.get());
+  Red->SetColor(clRed);
+  Red->SetTextColor(clYellow);
+  View->Styles()->SetStyle(vsHeader, Red);
+  View->Columns(2)->SetVisible(false);
+  View->Controller()->SetCustomization(true);
+  H.RunUntilIdle();
+  TcxGridTableColumnsListBox* List = View->Controller()->CustomizationForm()->ColumnsListBox();
+  ASSERT_EQ(List->Items()->Count(), 1);
+  List->SetItemIndex(-1);  // the entry in its normal look
+  List->Invalidate();
+  H.RunUntilIdle();
+  // The header row takes the style; the entry does not.
+  const TRect Header = HeaderOf(0)->TextAreaBounds();
+  EXPECT_EQ(H.Pixel(ScreenOf({Header.Right - 2, Header.Top + 2})) & 0xFFFFFF, ColorToRGB(clRed) & 0xFFFFFF);
+  const TRect Entry = List->ItemRect(0);
+  const TPoint Inside = List->ClientToScreen(TPoint{Entry.Right - 6, (Entry.Top + Entry.Bottom) / 2});
+  SavePng("customization-entry-colours");
+  EXPECT_EQ(H.Pixel(Inside) & 0xFFFFFF, ColorToRGB(clBtnFace) & 0xFFFFFF);
+  // Dragged out over the rows, the entry's picture looks the same.
+  const TPoint OverRows = CenterOf(RowOf(3)->Bounds);
+  H.Advance(1000);
+  H.Press(Inside);
+  for (int I = 1; I <= 4; ++I)
+    H.MoveTo({Inside.X + (OverRows.X - Inside.X) * I / 4, Inside.Y + (OverRows.Y - Inside.Y) * I / 4});
+  H.RunUntilIdle();
+  auto* Moving = dynamic_cast<TcxGridColumnHeaderMovingObject*>(Site()->DragAndDropObject());
+  ASSERT_NE(Moving, nullptr);
+  const TRect Image = Moving->GetDragImageBounds();
+  SavePng("customization-entry-dragged");
+  EXPECT_EQ(H.Pixel(ScreenOf({Image.Left + 2, Image.Top + 3})) & 0xFFFFFF, ColorToRGB(clBtnFace) & 0xFFFFFF);
+  H.Key(VK_ESCAPE);
+  H.Release(OverRows);
+  H.RunUntilIdle();
+  View->Controller()->SetCustomization(false);
+  View->Styles()->SetStyle(vsHeader, nullptr);
+  H.RunUntilIdle();
+}
+
 TEST_F(ColumnCustomizingTest, DraggingAnIndicatorEdgeSizesAllRowsOfThatKind) {
   View->OptionsCustomize()->DataRowSizing = true;
   H.RunUntilIdle();

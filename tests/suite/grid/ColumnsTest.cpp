@@ -41,6 +41,37 @@ TEST_F(ColumnsTest, CaptionsAndDefaultWidthsComeFromTheFields) {
   EXPECT_EQ(CellText(0, Loose->Index()), "");
 }
 
+TEST_F(ColumnsTest, ResettingTheItemDefaultsGivesEveryColumnItsFieldsCaptionAndWidthBack) {
+  TcxGridDBColumn* Id = View->Columns(0);
+  TcxGridDBColumn* Name = View->Columns(1);  // its width was set when the grid was made
+  // The width a column takes from its field: as many "0" as the field shows, and 4.
+  auto FieldWidth = [&](TcxGridDBColumn* C) {
+    return std::max(Info()->Canvas()->TextWidth("0") * C->DataBinding()->Field()->DisplayWidth() + 4, C->MinWidth());
+  };
+  const String IdCaption = Id->Caption(), NameCaption = Name->Caption();
+  ASSERT_TRUE(Name->IsWidthAssigned());
+  ASSERT_NE(Name->Width(), FieldWidth(Name));
+  Id->SetCaption("编号");
+  Id->SetWidth(FieldWidth(Id) + 40);
+  Name->SetCaption("");  // an empty caption set on purpose is a caption too
+  H.RunUntilIdle();
+  ASSERT_EQ(Info()->HeaderViewInfo()->FindItem(Id)->Bounds.Width(), FieldWidth(Id) + 40);
+  int Layouts = 0;
+  TcxGridLayoutChangedEvent Count = [&](TcxCustomGrid*, TcxCustomGridView*) { ++Layouts; };
+  Grid->OnLayoutChanged = Count;
+  View->ResetItemDefaults();
+  H.RunUntilIdle();
+  EXPECT_EQ(Layouts, 1);  // one layout for all the columns
+  for (auto [Column, Caption] : {std::pair{Id, IdCaption}, std::pair{Name, NameCaption}}) {
+    EXPECT_FALSE(Column->IsCaptionAssigned()) << Caption;
+    EXPECT_FALSE(Column->IsWidthAssigned()) << Caption;
+    EXPECT_EQ(Column->Caption(), Column->DataBinding()->Field()->DisplayName());
+    EXPECT_EQ(Column->Width(), FieldWidth(Column)) << Caption;
+    EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Column)->Bounds.Width(), FieldWidth(Column)) << Caption;
+  }
+  Grid->OnLayoutChanged = nullptr;
+}
+
 TEST_F(ColumnsTest, WidthsHaveALowerLimitAndHiddenColumnsLeaveTheLayout) {
   TcxGridDBColumn* Name = View->Columns(1);
   EXPECT_EQ(Name->MinWidth(), 20);
@@ -184,6 +215,23 @@ TEST_F(ColumnsTest, WideColumnsScrollHorizontally) {
 
 // Left and Right move the focused cell while there is one to move to under cell
 // selection; otherwise they scroll the columns by 10 pixels, as the bar's arrows do.
+TEST_F(ColumnsTest, CellSelectDecidesWhetherACellCanHaveTheFocus) {
+  H.Click(CenterOf(RowOf(0)->Cells(2)->Bounds));
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(2));
+  // Off: the item gives up the focus and no item can take it.
+  View->OptionsSelection()->SetCellSelect(false);
+  EXPECT_EQ(View->Controller()->FocusedItem(), nullptr);
+  EXPECT_FALSE(View->Columns(1)->CanFocus());
+  View->Controller()->SetFocusedItem(View->Columns(1));
+  EXPECT_EQ(View->Controller()->FocusedItem(), nullptr);
+  // On again: the first item that can take the focus takes it.
+  View->Columns(0)->Options().SetFocusing(false);
+  View->OptionsSelection()->SetCellSelect(true);
+  EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(1));
+  View->Columns(0)->Options().SetFocusing(true);
+}
+
 TEST_F(ColumnsTest, LeftRightAndTheBarsArrowsScrollTheColumnsByTenPixels) {
   View->Columns(1)->SetWidth(400);
   std::vector<int> Fired;
@@ -210,9 +258,10 @@ TEST_F(ColumnsTest, LeftRightAndTheBarsArrowsScrollTheColumnsByTenPixels) {
   } Steps[] = {
       {"Left on the first cell: nowhere to go, the columns stay at 0", true, VK_LEFT, View->Columns(0), 0},
       {"Right moves the cell and brings the wide column into sight", true, VK_RIGHT, View->Columns(1), InSight},
-      {"without cell selection Right scrolls", false, VK_RIGHT, View->Columns(1), InSight + 10},
-      {"and again", false, VK_RIGHT, View->Columns(1), InSight + 20},
-      {"Left scrolls back", false, VK_LEFT, View->Columns(1), InSight + 10},
+      // Without cell selection no cell has the focus; Left and Right scroll.
+      {"without cell selection Right scrolls", false, VK_RIGHT, nullptr, InSight + 10},
+      {"and again", false, VK_RIGHT, nullptr, InSight + 20},
+      {"Left scrolls back", false, VK_LEFT, nullptr, InSight + 10},
   };
   for (const Step& S : Steps) {
     View->OptionsSelection()->SetCellSelect(S.CellSelect);

@@ -375,6 +375,36 @@ TEST_F(DBTableViewInputTest, PullFocusingFollowsTheMouseAndRunsOnAboveTheRows) {
   }
 }
 
+TEST_F(DBTableViewInputTest, LosingTheMouseCaptureEndsPullFocusing) {
+  // Another window takes the mouse while the button is held above the rows (a message box,
+  // say): no button-up ever comes, and the focus must not run on by itself. The grid passes
+  // its own loss of the mouse on to the view it shows.
+  TcxGridTableController* C = View->Controller();
+  View->OptionsBehavior()->PullFocusing = true;
+  const TPoint AboveTheRows = CenterOf(Info()->HeaderViewInfo()->Items(1)->Bounds);
+  for (TWinControl* Losing : {static_cast<TWinControl*>(Site()), static_cast<TWinControl*>(Grid)}) {
+    SCOPED_TRACE(Losing == Grid ? "the grid" : "the view's window");
+    C->SetTopRecordIndex(10);
+    H.RunUntilIdle();
+    H.Advance(1000);
+    H.Press(CenterOf(RowOf(12)->Cells(1)->Bounds));
+    H.RunUntilIdle();
+    H.MoveTo(AboveTheRows);
+    H.RunUntilIdle();
+    ASSERT_TRUE(C->IsPullFocusing());
+    Losing->Perform(WM_CANCELMODE, 0, 0);
+    const int Left = Focused();
+    for (int I = 0; I < 5; ++I) {
+      H.Advance(10);
+      H.RunUntilIdle();
+    }
+    EXPECT_FALSE(C->IsPullFocusing());
+    EXPECT_EQ(Focused(), Left);
+    H.Release(AboveTheRows);
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(DBTableViewInputTest, HeaderClicksSortByColumns) {
   // Plain click: this column alone, ascending, then descending.
   ClickHeader(3);
@@ -473,6 +503,23 @@ TEST_F(MultiSelectTest, ClicksSelectTogglesAndRanges) {
   EXPECT_EQ(RowOf(6)->IndicatorItem->GetIndicatorKind(), rikFocusedSelected);
 }
 
+TEST_F(MultiSelectTest, EscOnARecordBeingInsertedSelectsTheRecordFocusedAfterIt) {
+  View->OptionsData()->Editing = true;
+  View->OptionsData()->Inserting = true;
+  ClickRow(3);
+  H.Key(VK_INSERT);
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->DataController()->IsEditing());
+  const int Count = View->ViewData()->RecordCount();
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->DataController()->IsEditing());
+  EXPECT_EQ(View->ViewData()->RecordCount(), Count - 1);
+  const int Row = View->Controller()->FocusedRecordIndex();
+  ASSERT_GE(Row, 0);
+  EXPECT_EQ(Selected(), std::vector<int>{Row});
+}
+
 TEST_F(MultiSelectTest, KeysMoveTheSelectionOrExtendItWithShift) {
   ClickRow(2);
   H.Key(VK_DOWN, true);
@@ -563,12 +610,15 @@ TEST_F(MultiSelectTest, APressOnASelectedRecordLeavesTheSelectionUntilTheButtonC
     bool Ctrl;
     int ReleaseRow;
     std::vector<int> After;
+    bool CaptureLost = false;  // another window took the mouse before the release
   };
   const Case Cases[] = {
       {"plain: the record alone", false, 2, {2}},
       {"Ctrl: the record leaves the selection", true, 2, {1, 3}},
       {"released over another record: nothing", false, 5, Three},
       {"Ctrl, released over another record: nothing", true, 5, Three},
+      {"the mouse taken away: nothing", false, 2, Three, true},
+      {"Ctrl, the mouse taken away: nothing", true, 2, Three, true},
   };
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Name);
@@ -577,6 +627,7 @@ TEST_F(MultiSelectTest, APressOnASelectedRecordLeavesTheSelectionUntilTheButtonC
     ASSERT_EQ(Selected(), Three);
     Press(2, C.Ctrl);
     EXPECT_EQ(Selected(), Three);  // a drag could still carry all three away
+    if (C.CaptureLost) Site()->Perform(WM_CANCELMODE, 0, 0);
     Release(C.ReleaseRow, C.Ctrl);
     EXPECT_EQ(Selected(), C.After);
   }
@@ -743,6 +794,37 @@ TEST_F(IncSearchTest, TypingLocatesRowsByTheBeginningOfTheirText) {
   H.Type("zz");
   H.RunUntilIdle();
   EXPECT_EQ(Focused(), 33);
+}
+
+TEST_F(IncSearchTest, AColumnWhoseEditorCannotSearchTakesTheKeysIntoItsEditor) {
+  // A memo shown in a drop-down finds no text by its beginning: a key typed on its cell
+  // opens the cell's editor instead of starting a search.
+  View->OptionsData()->Editing = true;
+  View->Columns(1)->SetPropertiesClassName("TcxBlobEditProperties");
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(1));
+  H.Type("t");
+  H.RunUntilIdle();
+  EXPECT_FALSE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(View->Controller()->EditingController()->EditingItem(), View->Columns(1));
+  View->Controller()->EditingController()->HideEdit(false);
+  // Back to a text editor, the same keys search.
+  View->Columns(1)->SetPropertiesClassName("TcxTextEditProperties");
+  H.Type("tour 3");
+  H.RunUntilIdle();
+  EXPECT_TRUE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(Focused(), 2);
+  EXPECT_FALSE(View->Controller()->EditingController()->IsEditing());
+}
+
+TEST_F(IncSearchTest, SwitchingTheViewsSearchOffWhileItRunsEndsIt) {
+  H.Type("tour 3");
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->Controller()->IsIncSearching());
+  View->OptionsBehavior()->SetIncSearch(false);
+  EXPECT_FALSE(View->OptionsBehavior()->IncSearch);
+  EXPECT_FALSE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(Focused(), 2);  // the record found stays focused
 }
 
 TEST_F(IncSearchTest, MovingToAnotherColumnOrSwitchingOffEndsTheSearch) {

@@ -110,6 +110,74 @@ TEST_F(EditingTest, EscDiscardsTheEditorFirstAndTheRecordEditNext) {
   EXPECT_EQ(PostedName(1), "Tour 1");
 }
 
+TEST_F(EditingTest, TheInputMethodsKeyOpensTheEditorAndGoesOnIntoIt) {
+  // Chinese is typed through an input method: its key (229) comes before what it composes,
+  // which must find the cell's editor open. Ctrl+Enter opens nothing; Shift+Enter does.
+  ClickCell(2, 1);
+  EC()->HideEdit(false);  // the click opened it
+  struct Case {
+    const char* Name;
+    Word Key;
+    TShiftState Shift;
+    bool Opens, Consumed;
+  } Cases[] = {{"input method", VK_PROCESSKEY, {}, true, false},
+               {"input method with Ctrl", VK_PROCESSKEY, {ssCtrl}, false, false},
+               {"Shift+Enter", VK_RETURN, {ssShift}, true, true},
+               {"Ctrl+Enter", VK_RETURN, {ssCtrl}, false, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_FALSE(EC()->IsEditing());
+    Word K = C.Key;
+    View->Controller()->KeyDown(K, C.Shift);
+    EXPECT_EQ(EC()->IsEditing(), C.Opens);
+    if (C.Opens) {
+      EXPECT_EQ(EC()->EditingItem(), View->Columns(1));
+      EXPECT_EQ(K == 0, C.Consumed);
+    }
+    EC()->HideEdit(false);
+  }
+}
+
+TEST_F(EditingTest, SwitchingTheViewsEditingOffEndsTheEditorKeepingWhatWasTyped) {
+  ClickCell(1, 1);
+  Type("Dali");
+  ASSERT_TRUE(EC()->IsEditing());
+  View->OptionsData()->SetEditing(false);
+  EXPECT_FALSE(View->OptionsData()->Editing);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(CellText(1, 1), "Dali");
+  // Nothing opens the editor any more.
+  Key(VK_F2);
+  EXPECT_FALSE(EC()->IsEditing());
+}
+
+TEST_F(EditingTest, TheViewHearsOfTheEditorsChangesWithTheItemEdited) {
+  std::vector<std::pair<String, TcxCustomGridTableItem*>> Heard;
+  TcxGridCustomTableItemEvent Changed = [&](TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem) {
+    EXPECT_EQ(Sender, View);
+    Heard.push_back({"text", AItem});
+  };
+  View->OnEditChanged = Changed;
+  View->OnEditValueChanged = [&](TcxCustomGridTableView* Sender, TcxCustomGridTableItem* AItem) {
+    EXPECT_EQ(Sender, View);
+    Heard.push_back({"value", AItem});
+  };
+  ClickCell(0, 2);
+  Type("ab");
+  ASSERT_TRUE(EC()->IsEditing());
+  // One text change for each character typed, each for the column being edited.
+  int Texts = 0;
+  for (auto& [Kind, Item] : Heard) {
+    EXPECT_EQ(Item, View->Columns(2)) << Kind;
+    if (Kind == "text") ++Texts;
+  }
+  EXPECT_EQ(Texts, 2);
+  Key(VK_RETURN);
+  EXPECT_TRUE(std::any_of(Heard.begin(), Heard.end(), [](auto& E) { return E.first == "value"; }));
+  View->OnEditChanged = nullptr;
+  View->OnEditValueChanged = nullptr;
+}
+
 TEST_F(EditingTest, MovingToAnotherCellOrRecordWritesTheEditorsValueFirst) {
   ClickCell(2, 1);
   Type("Kunming");
@@ -216,7 +284,8 @@ TEST_F(EditingTest, AClickOnTheFocusedCellEditsAtOnceOrAfterTheDoubleClickTime) 
 TEST_F(EditingTest, AClickTheViewsHandlerTakesOpensNoEditor) {
   bool Take = true;
   int Clicks = 0;
-  View->OnCellClick = [&](TcxCustomGridTableView*, TcxGridRecordCellHitTest*, TMouseButton, TShiftState, bool& AHandled) {
+  View->OnCellClick = [&](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo*, TMouseButton, TShiftState,
+                          bool& AHandled) {
     ++Clicks;
     AHandled = Take;
   };

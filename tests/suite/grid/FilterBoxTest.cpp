@@ -359,6 +359,26 @@ TEST_F(FilterDropDownTest, KeysChooseOrCloseAndCustomAsksTheFilterDialog) {
   EXPECT_TRUE(IsRectEmpty(Header(1)->FilterButtonBounds()));
 }
 
+// The open list holds the keyboard, yet the view under it still looks focused: the focused
+// row keeps its focused colours instead of turning to the inactive ones.
+TEST_F(FilterDropDownTest, TheViewStaysFocusedWhileItsDropDownIsOpen) {
+  Site()->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->IsControlFocused());
+  // A patch of the focused row's Name cell, right of its text and away from the list.
+  const TRect Cell = RowOf(0)->Cells(1)->Bounds;
+  const int Mid = (Cell.Top + Cell.Bottom) / 2;
+  const TRect Patch = Rect(Cell.Right - 8, Mid - 1, Cell.Right - 4, Mid + 2);
+  const auto Focused = PixelsOf(Patch);
+  OpenDropDown(3);
+  ASSERT_FALSE(Site()->Focused());  // the list has the keyboard
+  EXPECT_TRUE(View->IsControlFocused());
+  EXPECT_EQ(PixelsOf(Patch), Focused);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_TRUE(View->IsControlFocused());
+}
+
 TEST_F(FilterDropDownTest, ALongListShowsMaxDropDownCountRowsAndScrolls) {
   View->Filtering()->MaxDropDownCount = 3;
   OpenDropDown(1);  // eight names

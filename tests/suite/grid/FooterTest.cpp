@@ -59,6 +59,28 @@ TEST_F(FooterTest, TheFooterShowsTheSummaryUnderItsColumnAndKeepsTheBottomOfTheV
   SavePng("footer-sum");
 }
 
+// Best fit makes room for the footer text as for the values and the caption: a summary text
+// wider than both is shown whole afterwards. With the footer off it counts for nothing.
+TEST_F(FooterTest, BestFitMakesRoomForTheFooterText) {
+  TcxGridColumn* City = View->Columns(2);
+  AddFooterSummary(City, skCount)->SetFormat("cities counted in this list: 0");
+  const int WithoutFooter = City->CalculateBestFitWidth();
+  View->OptionsView()->SetFooter(true);
+  H.RunUntilIdle();
+  const String Text = Footer()->Items(2)->GetText();
+  ASSERT_EQ(Text, "cities counted in this list: 8");
+  City->ApplyBestFit();
+  H.RunUntilIdle();
+  TcxGridFooterCellViewInfo* Cell = Footer()->Items(2);
+  TcxCanvas* Canvas = Info()->Canvas();
+  if (Cell->Params.Font) Canvas->SetFont(Cell->Params.Font);
+  EXPECT_GE(Cell->TextAreaBounds().Width(), Canvas->TextWidth(Text));
+  EXPECT_GT(City->Width(), WithoutFooter);
+  View->OptionsView()->SetFooter(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(City->CalculateBestFitWidth(), WithoutFooter);
+}
+
 TEST_F(FooterTest, TheSumFollowsAnEditPostedInTheGrid) {
   View->OptionsView()->SetFooter(true);
   View->OptionsData()->Editing = true;

@@ -253,6 +253,36 @@ TEST_F(MasterDetailTest, ClickingTheExpandButtonShowsTheTourGroupsOfThatRoute) {
   EXPECT_FALSE(DetailSite->Visible());
 }
 
+TEST_F(MasterDetailTest, RepaintingTheWholeGridRepaintsTheOpenDetailsToo) {
+  MakeGrid();
+  ClickExpandButton(0);
+  ClickExpandButton(1);
+  std::vector<TcxGridSite*> Sites;
+  for (int R : {0, 1}) {
+    auto* Clone = RouteView->ViewData()->Records(R)->ActiveDetailGridView();
+    ASSERT_NE(Clone, nullptr);
+    Sites.push_back(Clone->GetSite());
+  }
+  ASSERT_EQ(GroupView->CloneCount(), 2);
+  H.RunUntilIdle();
+  auto Pending = [](TWinControl* C) { return GetUpdateRect(C->Handle(), nullptr, false); };
+  for (TcxGridSite* S : Sites) ASSERT_FALSE(Pending(S));
+  // The pattern hands the repaint on to each of its clones.
+  Grid->Painter()->Invalidate(false);
+  EXPECT_TRUE(Pending(Grid));
+  EXPECT_TRUE(Pending(RouteView->GetSite()));
+  for (TcxGridSite* S : Sites) EXPECT_TRUE(Pending(S));
+  H.RunUntilIdle();
+  // A pattern asked to lay itself out passes that on as well; a clone lays out itself.
+  int Layouts = 0;
+  Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView* AView) {
+    if (AView && AView->PatternGridView() == GroupView) ++Layouts;
+  };
+  GroupView->RefreshPattern(true);
+  EXPECT_EQ(Layouts, 2);
+  Grid->OnLayoutChanged = nullptr;
+}
+
 TEST_F(MasterDetailTest, ClickingATabShowsTheOtherDetailAndFiresTheEvent) {
   MakeGrid();
   std::vector<TcxGridLevel*> Changed;
@@ -1752,6 +1782,21 @@ TEST_F(GridTabsTest, ADragWaitingOverAnExpandButtonOpensTheRow) {
   EXPECT_FALSE(RouteView->ViewData()->Records(3)->Expanded());
   H.Release(Button);
   H.RunUntilIdle();
+}
+
+TEST_F(GridTabsTest, ExpandRequestsForOneRecordAreEqualAndOpenItEvenAfterTheRowsAreMadeAnew) {
+  MakeTabbedGrid();
+  TcxCustomGridRecord* Second = RouteView->ViewData()->Records(2);
+  TcxGridDragOpenInfoExpand A(Second), Again(Second), Other(RouteView->ViewData()->Records(3));
+  TcxGridDragOpenInfoTab Tab(RouteLevel);
+  EXPECT_TRUE(A.SameAs(&Again));
+  EXPECT_FALSE(A.SameAs(&Other));
+  EXPECT_FALSE(A.SameAs(&Tab));
+  // The record objects are made anew (the records re-read) while the request waits.
+  RouteView->ViewData()->DestroyRecords();
+  A.Open();
+  EXPECT_TRUE(RouteView->ViewData()->Records(2)->Expanded());
+  EXPECT_FALSE(RouteView->ViewData()->Records(3)->Expanded());
 }
 
 TEST_F(GridTabsTest, LeavingTheGridCancelsTheWait) {

@@ -165,6 +165,21 @@ TEST_F(NewItemRowTest, TheRowAboveTheRecordsSaysHowToAddOneAndTypingThereAppends
   EXPECT_TRUE(NewRow()->ShowInfoText());
 }
 
+TEST_F(NewItemRowTest, AHitOnItFindsTheNewItemRecordThoughItsRowLiesOutsideTheRecords) {
+  ASSERT_NE(NewRow(), nullptr);
+  const TRect B = NewRow()->Bounds;
+  auto* Hit = dynamic_cast<TcxGridRecordHitTest*>(View->ViewInfo()->GetHitTest(B.Left + B.Width() / 2, B.Top + 2));
+  ASSERT_NE(Hit, nullptr);
+  EXPECT_EQ(Hit->GridRecord(), View->ViewData()->NewItemRecord());
+  EXPECT_EQ(Hit->GridRecord()->Index(), -1);
+  // Without the row the same hit finds nothing.
+  View->OptionsView()->SetNewItemRow(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Hit->GridRecord(), nullptr);
+  View->OptionsView()->SetNewItemRow(true);
+  H.RunUntilIdle();
+}
+
 TEST_F(NewItemRowTest, UpFromTheFirstRecordReachesItAndDownLeavesItForTheTopRow) {
   Click(Mid(RowOf(0)->Cells(0)->Bounds));
   ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 0);
@@ -499,6 +514,44 @@ TEST_F(RowsTest, ThePreviewColumnReadsAsInvisibleAndHiddenAndStoresNeither) {
   View->Preview()->SetColumn(nullptr);
   EXPECT_FALSE(Name->Visible());
   EXPECT_TRUE(Written(Name, "Visible"));
+}
+
+// What the rows measure depends on the site's width under auto width, with the preview
+// shown (its text wraps to the rows) and in a master view (the details take the width):
+// then a new width is a size change, which measures the rows again.
+TEST_F(RowsTest, TheSizeDependsOnTheWidthWhereTheRowsWrapToIt) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Set, Reset;
+    bool Depends;
+  };
+  TcxGridLevel* Detail = nullptr;
+  const Case Cases[] = {
+      {"plain", [] {}, [] {}, false},
+      {"auto width", [&] { View->OptionsView()->SetColumnAutoWidth(true); },
+       [&] { View->OptionsView()->SetColumnAutoWidth(false); }, true},
+      {"preview without a column", [&] { View->Preview()->SetVisible(true); },
+       [&] { View->Preview()->SetVisible(false); }, false},
+      {"preview shown",
+       [&] {
+         View->Preview()->SetColumn(View->Columns(1));
+         View->Preview()->SetVisible(true);
+       },
+       [&] {
+         View->Preview()->SetVisible(false);
+         View->Preview()->SetColumn(nullptr);
+       },
+       true},
+      {"master view", [&] { Detail = Level->Add(); }, [&] { delete Detail; }, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    C.Set();
+    H.RunUntilIdle();
+    EXPECT_EQ(View->SizeDependsOnWidth(), C.Depends);
+    C.Reset();
+    H.RunUntilIdle();
+  }
 }
 
 TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
@@ -1027,11 +1080,12 @@ TEST_F(GroupRowsTest, AGroupRowGivesItsGroupingValueForEveryItem) {
   ASSERT_TRUE(Tour->IsData());
   for (int Item = 0; Item < View->ColumnCount(); ++Item) {
     SCOPED_TRACE(Item);
-    EXPECT_EQ(City->DisplayTexts(Item), "Beijing");
-    EXPECT_EQ(VarToStr(City->Values(Item)), "Beijing");
-    EXPECT_EQ(Name->DisplayTexts(Item), "Tour 4");
-    EXPECT_EQ(VarToStr(Name->Values(Item)), "Tour 4");
+    EXPECT_EQ(City->GetDisplayText(Item), "Beijing");
+    EXPECT_EQ(VarToStr(City->GetValue(Item)), "Beijing");
+    EXPECT_EQ(Name->GetDisplayText(Item), "Tour 4");
+    EXPECT_EQ(VarToStr(Name->GetValue(Item)), "Tour 4");
   }
+  EXPECT_EQ(Tour->GetValueCount(), View->ColumnCount());
   EXPECT_EQ(Tour->DisplayTexts(0), "4");
   EXPECT_EQ(Tour->DisplayTexts(2), "Beijing");
   View->Columns(2)->OnGetDisplayText = [](TcxCustomGridTableItem*, TcxCustomGridRecord*, String& AText) {

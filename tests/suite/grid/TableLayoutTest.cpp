@@ -286,8 +286,8 @@ TEST_F(TableLayoutTest, CustomDrawingOfPartBackgrounds) {
 
 TEST_F(TableLayoutTest, CellClicksAndDoubleClicksReachTheView) {
   std::vector<std::pair<String, int>> Events;  // kind, row
-  View->OnCellClick = [&](TcxCustomGridTableView*, TcxGridRecordCellHitTest* AHitTest, TMouseButton, TShiftState,
-                          bool&) { Events.push_back({"click", AHitTest->GridRecord()->Index()}); };
+  View->OnCellClick = [&](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo* ACell, TMouseButton, TShiftState,
+                          bool&) { Events.push_back({"click", ACell->GridRecord()->Index()}); };
   View->OnCellDblClick = [&](TcxCustomGridTableView*, TcxGridRecordCellHitTest* AHitTest, TMouseButton, TShiftState,
                              bool&) {
     EXPECT_EQ(AHitTest->HitTestCode(), 102);

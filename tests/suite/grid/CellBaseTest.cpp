@@ -1,0 +1,118 @@
+// The rules every grid cell follows: where it lies when it measures itself, what its
+// borders leave of it, and when a press on a button-like cell counts as a click.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/gfx/Bitmap.h"
+#include "suite/grid/cxGridCommon.h"
+
+namespace {
+
+// A cell 50 x 18 by its own measure, with the borders and hot tracking a case asks for.
+class TestCell : public TcxCustomGridCellViewInfo {
+public:
+  TcxBorders CellBorders;
+  bool HotTrack = false;
+  bool DropDown = false;
+  int Clicks = 0;
+  int CalculateWidth() override { return 50; }
+  int CalculateHeight() override { return 18; }
+  TcxBorders GetBorders() override { return CellBorders; }
+  bool GetHotTrack() override { return HotTrack; }
+  bool StaysPressedOnClick() override { return DropDown; }
+  void Click() override { ++Clicks; }
+  TcxCanvas* GetCanvas() override { return &FCanvas; }
+
+private:
+  TBitmap FBitmap{100, 100};
+  TcxCanvas FCanvas{FBitmap.Canvas()};
+};
+
+TEST(CellBaseTest, AWidthOrHeightOfMinusOneIsTheCellsOwnMeasure) {
+  struct Case {
+    int Left, Top, Width, Height;
+    TRect Bounds;
+  } Cases[] = {{10, 20, -1, -1, Rect(10, 20, 60, 38)},
+               {10, 20, 30, -1, Rect(10, 20, 40, 38)},
+               {10, 20, -1, 5, Rect(10, 20, 60, 25)},
+               {0, 0, 7, 9, Rect(0, 0, 7, 9)}};
+  for (const Case& C : Cases) {
+    TestCell Cell;
+    Cell.Calculate(C.Left, C.Top, C.Width, C.Height);
+    EXPECT_EQ(Cell.Bounds, C.Bounds) << C.Left << "," << C.Top << "," << C.Width << "," << C.Height;
+    EXPECT_TRUE(Cell.Calculated);
+  }
+}
+
+TEST(CellBaseTest, BordersTakeTheirWidthOffTheContentOnTheirSidesOnly) {
+  struct Case {
+    TcxBorders Borders;
+    TRect Content;
+  } Cases[] = {{{}, Rect(10, 20, 60, 38)},
+               {{bLeft, bTop}, Rect(11, 21, 60, 38)},
+               {{bRight, bBottom}, Rect(10, 20, 59, 37)},
+               {{bLeft, bTop, bRight, bBottom}, Rect(11, 21, 59, 37)}};
+  for (const Case& C : Cases) {
+    TestCell Cell;
+    Cell.CellBorders = C.Borders;
+    Cell.Calculate(10, 20);
+    EXPECT_EQ(Cell.ContentBounds(), C.Content);
+    // The text keeps 2 pixels off the content on every side; a text needs its height + 4.
+    TRect Text = C.Content;
+    InflateRect(Text, -2, -2);
+    EXPECT_EQ(Cell.TextAreaBounds(), Text);
+  }
+  TestCell Cell;
+  EXPECT_EQ(Cell.GetHeightForTextHeight(13), 17);
+}
+
+TEST(CellBaseTest, APressCountsAsAClickOnlyWhenReleasedOverTheCell) {
+  TestCell Cell;
+  Cell.HotTrack = true;
+  Cell.Calculate(0, 0);
+  TcxCustomGridHitTest* Over = GridHitTests().Instance<TcxGridNoneHitTest>({5, 5});
+  auto Press = [&] { return Cell.MouseDown(Over, mbLeft, {ssLeft}); };
+  auto Release = [&] { return Cell.MouseUp(Over, mbLeft, {}); };
+  // Over the cell: hot; pressed; released there: one click, and the cell goes cold.
+  Over->ViewInfo = &Cell;
+  EXPECT_TRUE(Cell.MouseMove(Over, {}));
+  EXPECT_EQ(Cell.State(), gcsSelected);
+  EXPECT_TRUE(Press());
+  EXPECT_EQ(Cell.State(), gcsPressed);
+  EXPECT_TRUE(Release());
+  EXPECT_EQ(Cell.Clicks, 1);
+  EXPECT_EQ(Cell.State(), gcsNone);
+  // Pressed, moved off it, released: no click.
+  EXPECT_TRUE(Press());
+  Over->ViewInfo = nullptr;  // the mouse is over something else now
+  EXPECT_TRUE(Cell.MouseMove(Over, {}));
+  EXPECT_EQ(Cell.State(), gcsNone);
+  EXPECT_FALSE(Release());
+  EXPECT_EQ(Cell.Clicks, 1);
+  // The right button and a cell without hot tracking do nothing.
+  EXPECT_FALSE(Cell.MouseDown(Over, mbRight, {ssRight}));
+  Cell.HotTrack = false;
+  EXPECT_FALSE(Cell.MouseDown(Over, mbLeft, {ssLeft}));
+  EXPECT_EQ(Cell.State(), gcsNone);
+}
+
+TEST(CellBaseTest, ADropDownCellTogglesOnPressesAndIgnoresReleases) {
+  TestCell Cell;
+  Cell.HotTrack = true;
+  Cell.DropDown = true;
+  Cell.Calculate(0, 0);
+  TcxCustomGridHitTest* Over = GridHitTests().Instance<TcxGridNoneHitTest>({5, 5});
+  Over->ViewInfo = &Cell;
+  EXPECT_TRUE(Cell.MouseMove(Over, {}));
+  EXPECT_EQ(Cell.State(), gcsSelected);
+  EXPECT_TRUE(Cell.MouseDown(Over, mbLeft, {ssLeft}));
+  EXPECT_EQ(Cell.State(), gcsPressed);
+  EXPECT_FALSE(Cell.MouseUp(Over, mbLeft, {}));
+  EXPECT_EQ(Cell.State(), gcsPressed);  // stays down while its list is open
+  EXPECT_EQ(Cell.Clicks, 0);
+  EXPECT_TRUE(Cell.MouseDown(Over, mbLeft, {ssLeft}));
+  EXPECT_EQ(Cell.State(), gcsSelected);
+}
+
+}  // namespace

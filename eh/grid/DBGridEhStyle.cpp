@@ -267,7 +267,19 @@ int DrawCellTextVertical(TCanvas* Canvas, const TRect& R, bool Fill, int DX, int
   keep.Assign(Canvas->Font());
   TFont rotated;
   CreateRotatedFont(&keep, rotated);
-  const int extent = Canvas->TextWidth(Text);
+  const int width = Canvas->TextWidth(Text);  // also selects the font
+  // A leaning face reaches past its advance: an italic outline font by its slope over the
+  // character height, any other by its overhang.
+  int slant = 0;
+  TTextMetric tm;
+  TOutlineTextMetric otm;
+  if (keep.Style().Contains(fsItalic) && Canvas->Handle()->GetOutlineTextMetrics(sizeof otm, &otm) != 0 &&
+      otm.otmsCharSlopeRise != 0)
+    slant = (otm.otmTextMetrics.tmHeight - otm.otmTextMetrics.tmInternalLeading) * otm.otmsCharSlopeRun /
+            otm.otmsCharSlopeRise;
+  else if (Canvas->Handle()->GetTextMetrics(tm))
+    slant = tm.tmOverhang;
+  const int extent = width + slant;
   const int height = Canvas->TextHeight(Text.empty() ? String("Wg") : Text);
   if (ExtentOnly) return extent;
   Canvas->Font()->Assign(&rotated);

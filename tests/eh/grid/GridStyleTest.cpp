@@ -128,6 +128,24 @@ TEST(GridStyle, StylesReadTheScreenColoursAgainWhenTheSystemColoursChange) {
   ResetSysColors();  // no listener left behind
 }
 
+// The extent of rotated text is its width plus the slant of an italic outline font, so a
+// leaning last letter is not cut off.
+TEST_F(TextCanvasTest, RotatedItalicTextReachesOverItsSlant) {
+  const String text = "Tours";
+  C()->Font()->SetStyle(TFontStyles{});
+  const int plain = DrawCellTextVertical(C(), TRect{0, 0, 40, 200}, false, 2, 2, text, taLeftJustify, tlBottom, true);
+  EXPECT_EQ(plain, C()->TextWidth(text));
+  C()->Font()->SetStyle(TFontStyles{fsItalic});
+  C()->TextWidth(text);  // selects the italic font
+  TOutlineTextMetric otm;
+  ASSERT_NE(C()->Handle()->GetOutlineTextMetrics(sizeof otm, &otm), 0u);
+  ASSERT_NE(otm.otmsCharSlopeRun, 0);  // the face leans
+  const int slant = (otm.otmTextMetrics.tmHeight - otm.otmTextMetrics.tmInternalLeading) * otm.otmsCharSlopeRun /
+                    otm.otmsCharSlopeRise;
+  const int italic = DrawCellTextVertical(C(), TRect{0, 0, 40, 200}, false, 2, 2, text, taLeftJustify, tlBottom, true);
+  EXPECT_EQ(italic, C()->TextWidth(text) + slant);
+}
+
 TEST(GridStyle, RotatedFontTurnsAndDefaultNameBecomesThePlatformsFace) {
   TFont f;
   f.SetName("Default");

@@ -552,6 +552,18 @@ void DrawEditButtonContent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
         TSize G{std::min(B->Glyph->Width(), int(R.Right - R.Left)), std::min(B->Glyph->Height(), int(R.Bottom - R.Top))};
         const TPoint O = GetCenteredOrigin(R, G, Pressed);
         const TRect GR{O.X, O.Y, O.X + G.cx, O.Y + G.cy};
+        if (B->ThemePart != 0) {
+          // The theme's button lined up under the picture's area, the picture drawn over it
+          // with its transparent pixels left out, and the whole put in place.
+          TBitmap Area(G.cx, G.cy);
+          TRect Button = B->Bounds;
+          OffsetRect(Button, -O.X, -O.Y);
+          DrawThemeBackground(OpenTheme(totButton), Area.Canvas()->Handle(), 1, B->ThemeState, Button, nullptr);
+          TcxCanvas AreaCanvas(Area.Canvas());
+          AreaCanvas.DrawGlyph(0, 0, B->Glyph, Enabled, clNone);
+          ACanvas->Canvas()->Draw(O.X, O.Y, &Area);
+          break;
+        }
         FillRectExcept(ACanvas, R, GR, AFaceColor);
         const int Saved = ACanvas->Handle()->SaveDC();
         ACanvas->IntersectClipRect(GR);

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/FormatSettings.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "report/designer/frxrcDesgn.h"
@@ -95,7 +96,8 @@ void TfrxFormatEditorForm::FormHide(TObject*) {
   FFormat->SetKind(static_cast<TfrxFormatKind>(kind));
   FFormat->SetFormatStr(FormatE->Text());
   String sep = SeparatorE->Text();
-  FFormat->SetDecimalSeparator(sep.empty() ? String(1, FormatSettings.DecimalSeparator) : sep.substr(0, 1));
+  // The first character, whole: a full-width "，" is three bytes long.
+  FFormat->SetDecimalSeparator(sep.empty() ? String(1, FormatSettings.DecimalSeparator) : Utf8Copy(sep, 1, 1));
 }
 
 void TfrxFormatEditorForm::CategoryLBClick(TObject*) {

@@ -8,6 +8,7 @@
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/TreeView.h"
+#include "report/designer/frxDesgn.h"
 #include "report/designer/frxDesgnCtrls.h"
 #include "report/designer/frxEditFrame.h"
 #include "report/designer/frxrcDesgn.h"
@@ -225,6 +226,9 @@ void TfrxStyleEditorForm::BClick(TObject* Sender) {
 
 void TfrxStyleEditorForm::LoadBClick(TObject*) {
   OpenDialog->SetFilter(frxResString("dsStyleFile") + " (*.fs3)|*.fs3");
+  // The folders the host set on its designer component.
+  TfrxDesigner* d = TfrxDesigner::Current();
+  OpenDialog->SetInitialDir(d != nullptr ? d->OpenDir : String());
   if (!OpenDialog->Execute()) return;
   try {
     FStyles->LoadFromFile(OpenDialog->FileName());
@@ -236,6 +240,8 @@ void TfrxStyleEditorForm::LoadBClick(TObject*) {
 
 void TfrxStyleEditorForm::SaveBClick(TObject*) {
   SaveDialog->SetFilter(frxResString("dsStyleFile") + " (*.fs3)|*.fs3");
+  TfrxDesigner* d = TfrxDesigner::Current();
+  SaveDialog->SetInitialDir(d != nullptr ? d->SaveDir : String());
   if (!SaveDialog->Execute()) return;
   try {
     FStyles->SaveToFile(WithExtension(SaveDialog->FileName(), ".fs3"));

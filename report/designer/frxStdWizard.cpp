@@ -460,7 +460,11 @@ TfrxStdWizardForm::TfrxStdWizardForm(TComponent* AOwner, TfrxCustomDesigner* ADe
   FinishB = Make<TButton>(this, this, "FinishB", 324, 318, 85, 25, "Finish");
   SetDialogClientSize(this, 413, 351);
 
-  Pages->OnChange = [this](TObject* Sender) { PagesChange(Sender); };
+  // A click on the Groups tab shows it as Next and Back do.
+  Pages->OnChange = [this](TObject* Sender) {
+    if (Pages->ActivePage() == GroupsTab) GroupsTabShow(nullptr);
+    PagesChange(Sender);
+  };
   NextB->OnClick = [this](TObject*) {
     int i = Pages->ActivePageIndex();
     TTabSheet* next = Pages->FindNextPage(Pages->ActivePage(), true, true);

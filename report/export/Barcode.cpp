@@ -303,6 +303,15 @@ String TfrxBarcode::GetPattern() {
 }
 
 int TfrxBarcode::GetWidth() {
+  // Building the pattern completes the text (a check character appended, zeros in front);
+  // a second build, when the barcode is drawn, would complete it again: EAN-128 would get a
+  // second check character and the add-ons would refuse their own lengthened text.
+  const String given = Text;
+  struct TRestore {
+    TfrxBarcode* Self;
+    const String& Given;
+    ~TRestore() { Self->Text = Given; }
+  } restore{this, given};
   int w = 0;
   for (char c : GetPattern()) w += Element(c).Width;
   return w;
@@ -667,7 +676,9 @@ void TfrxBarcode::DrawBarcode(TCanvas* Canvas, const TRect& Rect, bool ShowText)
   for (char c : pattern) W += Element(c).Width;
   Left = 0;
   Top = 0;
-  CheckCondition(W > 0 && Rect.Width() > 0 && Rect.Height() > 0, String(ClassName()) + ": empty drawing");
+  // A rectangle without room (an object of no height, a page zoomed far out) shows no bars;
+  // the page around it still draws.
+  if (W <= 0 || Rect.Width() <= 0 || Rect.Height() <= 0) return;
   bool horizontal = Angle == 0 || Angle == 180;
   FMap.Target = Rect;
   if (horizontal) {

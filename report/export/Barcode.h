@@ -66,7 +66,8 @@ public:
 
   // The bar pattern of Text; may normalise Text (trimming, padding, check digits).
   String GetPattern();
-  // The sum of the widths of the pattern's elements.
+  // The sum of the widths of the pattern's elements. Text is left as it was: reading the
+  // width and then drawing completes the text once.
   int GetWidth();
   // Draws the bars (and with ShowText the human-readable text) into Rect, rotated by
   // Angle. Sets Left, Top and Height in drawing units.

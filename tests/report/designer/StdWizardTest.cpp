@@ -274,8 +274,13 @@ TEST_F(StdWizardTest, ChangingTheChosenFieldsDropsTheGroupsAndAnotherDataSetClea
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->StyleTab->PageControl(), nullptr) << "no style tab for dot-matrix";
     ClickOn(s->AddFieldB);  // Country
-    s->Pages->SetActivePage(s->GroupsTab);
-    s->GroupsTabShow(nullptr);
+    // The operator clicks the Groups tab itself: its first field is the current one.
+    TRect tab = s->Pages->TabRect(s->GroupsTab->TabIndex());
+    H.Click(s->Pages->ClientToScreen({(tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2}));
+    H.RunUntilIdle();
+    ASSERT_EQ(s->Pages->ActivePage(), s->GroupsTab);
+    EXPECT_EQ(s->AvailableFieldsLB->ItemIndex(), 0);
+    EXPECT_TRUE(s->BackB->Enabled());
     ClickOn(s->AddGroupB);
     EXPECT_EQ(s->GroupsLB->Items()->Count(), 1);
     s->Pages->SetActivePage(s->DataTab);

@@ -8,6 +8,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/WinApi.h"
+#include "report/designer/frxDesgn.h"
 #include "report/designer/frxDesgnCtrls.h"
 #include "report/designer/frxEditFrame.h"
 #include "report/designer/frxEditStyle.h"
@@ -116,22 +117,32 @@ TEST_F(StyleEditorTest, ADuplicateNameIsRefusedAndTheSampleShowsTheStyle) {
   EXPECT_EQ(Report.Styles()->Find("Title")->Frame()->Typ(), TfrxFrameTypes{});
 }
 
-TEST_F(StyleEditorTest, SavingWritesAStyleFileWithItsOwnExtension) {
+TEST_F(StyleEditorTest, StyleFilesGoUnderTheirOwnExtensionInTheHostsFolders) {
   Report.Styles()->Add()->SetName("Title");
   String base = "/tmp/designer-styles-test";
   std::remove((base + ".fs3").c_str());
+  // The host's designer component names the folders the file dialogs start in.
+  TfrxDesigner host;
+  host.OpenDir = "/tmp/designer-open";
+  host.SaveDir = "/tmp/designer-save";
   TScriptedDialogService dialogs;
   dialogs.AnswerFile(true, {base + ".txt"});
+  dialogs.AnswerFile(true, {base + ".fs3"});
   TfrxStyleEditorForm d(&Designer);
   H.Then([&] {
     auto* f = Shown<TfrxStyleEditorForm>();
     ASSERT_NE(f, nullptr);
     ClickOn(f->SaveB);
+    ClickOn(f->LoadB);
     ClickOn(f->CancelB);
   });
   d.ShowModal();
   TfrxStyles loaded;
   loaded.LoadFromFile(base + ".fs3");
   EXPECT_EQ(Names(&loaded), V{"Title"});
-  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  ASSERT_EQ(dialogs.Calls().size(), 2u);
+  EXPECT_TRUE(dialogs.Calls()[0].File.Save);
+  EXPECT_EQ(dialogs.Calls()[0].File.InitialDir, "/tmp/designer-save");
+  EXPECT_FALSE(dialogs.Calls()[1].File.Save);
+  EXPECT_EQ(dialogs.Calls()[1].File.InitialDir, "/tmp/designer-open");
 }

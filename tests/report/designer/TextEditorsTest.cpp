@@ -92,6 +92,17 @@ TEST_F(TextEditorsTest, FormatDialogKeepsAnUnknownFormatAndStoresOneSeparatorCha
   EXPECT_EQ(d.Format()->FormatStr(), "%9.1f");
   EXPECT_EQ(d.Format()->DecimalSeparator(), ";");
 
+  // The first character is kept whole, also when it takes several bytes (a full-width
+  // comma from a Chinese input method).
+  H.Then([&] {
+    auto* s = Shown<TfrxFormatEditorForm>();
+    ASSERT_NE(s, nullptr);
+    s->SeparatorE->SetText("，.");
+    ClickOn(s->OkB);
+  });
+  EXPECT_EQ(d.ShowModal(), mrOk);
+  EXPECT_EQ(d.Format()->DecimalSeparator(), "，");
+
   // An empty separator stores the system's; Cancel leaves the format alone.
   H.Then([&] {
     auto* s = Shown<TfrxFormatEditorForm>();

@@ -187,6 +187,42 @@ TEST(BarcodeTest, RatioIsClampedExceptForTheWidthTableTypes) {
   EXPECT_EQ(b.Ratio, 2.25);
 }
 
+// Reading Width and then drawing builds the pattern twice. Reading the width leaves the text
+// as it was, so that the drawing completes it (a check character appended, zeros put in
+// front) once: not with a second check character, and not refused for the length it was
+// given.
+TEST(BarcodeTest, ReadingTheWidthLeavesTheTextForTheDrawing) {
+  const struct {
+    TfrxBarcodeType typ;
+    const char* text;
+    bool checksum;
+  } cases[] = {
+      {bcCodeEAN128A, "12345", true},   {bcCodeEAN128B, "1234", true},  {bcCodeEAN128C, "1234", true},
+      {bcCodeEAN128C, "12348", true},   {bcCodeUPC_Supp5, "12345", true}, {bcCodeUPC_Supp2, "12", true},
+      {bcCodeUPC_Supp5, "123", false},  {bcCodeEAN13, "400638133393", true}, {bcCodeEAN8, "1234567", true},
+      {bcCodeUPC_A, "03600029145", true}, {bcCodeUPC_E0, "425261", true}, {bcCode_2_5_interleaved, "12345", false},
+      {bcCode39, "CODE39", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    SCOPED_TRACE(static_cast<int>(c.typ));
+    String completed;
+    const String once = Pattern(c.typ, c.text, c.checksum, &completed);
+    TfrxBarcode b;
+    b.Typ = c.typ;
+    b.Text = c.text;
+    b.Checksum = c.checksum;
+    int width = 0;
+    for (char ch : once) width += b.Element(ch).Width;
+    EXPECT_EQ(b.GetWidth(), width);
+    EXPECT_EQ(b.Text, c.text);
+    String drawn;
+    EXPECT_NO_THROW(drawn = b.GetPattern());
+    EXPECT_EQ(drawn, once);
+    EXPECT_EQ(b.Text, completed);
+  }
+}
+
 TEST(BarcodeTest, WidthSumsTheElementWidths) {
   TfrxBarcode b;
   b.Typ = bcCodeEAN13;

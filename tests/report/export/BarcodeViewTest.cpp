@@ -118,6 +118,61 @@ TEST_F(BarcodeViewFixture, SizeFollowsThePatternZoomRotationAndAlignment) {
   }
 }
 
+// The object reads the pattern's width before it draws: a type whose check character the
+// encoder appends to the text prints that character once, and the add-ons print at all.
+TEST_F(BarcodeViewFixture, ACheckCharacterIsAddedOnceWhenTheObjectDraws) {
+  const struct {
+    TfrxBarcodeType typ;
+    const char* text;
+  } cases[] = {{bcCodeEAN128C, "1234"}, {bcCodeEAN128B, "1234"}, {bcCodeUPC_Supp5, "12345"}, {bcCodeUPC_Supp2, "12"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    code->SetBounds(20, 10, 150, 80);
+    code->SetBarType(c.typ);
+    code->SetCalcCheckSum(true);
+    code->SetText(c.text);
+    TBitmap drawn;
+    ASSERT_NO_THROW(code->Draw(White(drawn)->Canvas(), 1, 1, 0, 0));
+    EXPECT_EQ(code->Text(), c.text);
+    // Exactly what a fresh encoder draws of the text, the check character added once.
+    TfrxBarcode ref;
+    ref.Typ = c.typ;
+    ref.Checksum = true;
+    ref.Text = c.text;
+    TBitmap expected;
+    ref.DrawBarcode(White(expected)->Canvas(), TRect{20, 10, 20 + static_cast<int>(code->Width()), 90}, true);
+    TfrxBarcode once;
+    once.Typ = c.typ;
+    once.Checksum = true;
+    once.Text = c.text;
+    EXPECT_DOUBLE_EQ(code->Width(), once.GetWidth());
+    EXPECT_TRUE(SamePixels(drawn, expected));
+  }
+}
+
+// An object without room on the canvas (no height, or a preview zoomed far out) draws no
+// bars, and the page around it still draws: nothing is raised.
+TEST_F(BarcodeViewFixture, AnObjectWithoutRoomDrawsNothing) {
+  const struct {
+    double height, scale;
+  } cases[] = {{0, 1}, {80, 0.004}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.scale);
+    code->SetBounds(20, 10, 150, c.height);
+    TBitmap drawn;
+    EXPECT_NO_THROW(code->Draw(White(drawn)->Canvas(), c.scale, c.scale, 0, 0));
+    int dark = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) dark += Dark(drawn, x, y) ? 1 : 0;
+    EXPECT_EQ(dark, 0);
+  }
+  // A text the encoder refuses is still refused, room or not.
+  code->SetBarType(bcCodeEAN13);
+  code->SetText("12AB");
+  TBitmap drawn;
+  EXPECT_THROW(code->Draw(White(drawn)->Canvas(), 0.004, 0.004, 0, 0), Exception);
+}
+
 TEST_F(BarcodeViewFixture, RightAlignedObjectGrowsToTheLeft) {
   code->SetHAlign(haRight);
   code->SetBounds(200, 10, 40, 80);  // right edge at 240, narrower than the pattern

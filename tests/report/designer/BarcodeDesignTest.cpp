@@ -3,6 +3,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "report/designer/frxBarcodeEditor.h"
 #include "report/export/frxBarcode.h"
+#include "report/export/frxExportPDF.h"
 #include "tests/report/designer/DesignerWindowFixture.h"
 
 namespace {
@@ -103,8 +104,8 @@ TEST_F(BarcodeDesignTest, ARefusedTextIsToldOnceByNameAndThePageStillDraws) {
   EXPECT_NE(Told[1].find("Invalid check digit (EAN8)"), String::npos) << Told[1];
 }
 
-// A stored report holding such a barcode before a text object opens in the designer and
-// in the preview without an error, and the objects after it draw.
+// A stored report holding such a barcode before a filled text object previews, prints,
+// exports and opens in the designer without an error, and the object after it draws.
 TEST_F(BarcodeDesignTest, AStoredReportWithARefusedBarcodeOpensAndDrawsItsOtherObjects) {
   auto* code = new TfrxBarCodeView(Data);
   code->SetName("BarCode1");
@@ -144,6 +145,16 @@ TEST_F(BarcodeDesignTest, AStoredReportWithARefusedBarcodeOpensAndDrawsItsOtherO
     const int y = static_cast<int>((memo->AbsTop() + memo->Height() / 2 + p->TopMargin() * fr01cm) * scale);
     EXPECT_EQ(static_cast<std::uint32_t>(page.Canvas()->Pixels(x, y)) & 0xFFFFFF, 0u) << "the object after the barcode is drawn";
   }
+
+  // Exported, the whole page reaches the file.
+  TfrxPDFExport pdf(nullptr);
+  pdf.SetShowDialog(false);
+  const String pdfFile = (Dir / "refused.pdf").string();
+  pdf.SetFileName(pdfFile);
+  bool exported = false;
+  ASSERT_NO_THROW(exported = stored.PreviewPages()->Export(&pdf));
+  EXPECT_TRUE(exported);
+  EXPECT_GT(fs::file_size(pdfFile.c_str()), 0u);
 
   // The designer opens on it, tells nothing until the operator changes something, and draws
   // the object after the barcode.

@@ -831,12 +831,32 @@ void TcxCustomImage::DoContextPopup(TPoint MousePos, bool& Handled) {
   Handled = true;
 }
 
+bool TcxCustomImage::Focused() const { return FDialogShown || TcxCustomEdit::Focused(); }
+
+bool TcxCustomImage::ExecuteFileDialog(TOpenDialog& ADialog, bool& AAlive) {
+  TObjectRef Alive(this);
+  FDialogShown = true;
+  bool Result = false;
+  try {
+    Result = ADialog.Execute();
+  } catch (...) {
+    if (Alive) FDialogShown = false;
+    throw;
+  }
+  AAlive = bool(Alive);
+  // The editor may have gone with its form while the dialog was up.
+  if (AAlive) FDialogShown = false;
+  return Result;
+}
+
 void TcxCustomImage::LoadFromFileDialog() {
   if (!CanModifyValue()) return;
   TcxCustomImageProperties* P = ImageProperties();
   TOpenDialog Dialog;
   Dialog.SetFilter(!P->CustomFilter().empty() ? P->CustomFilter() : GraphicFilter(P->GraphicClass()));
-  if (!Dialog.Execute() || !DoEditing()) return;
+  bool Alive = true;
+  const bool Chosen = ExecuteFileDialog(Dialog, Alive);
+  if (!Alive || !Chosen || !DoEditing()) return;
   UserAction([&] { FPicture->LoadFromFile(Dialog.FileName()); });
 }
 
@@ -850,5 +870,6 @@ void TcxCustomImage::SaveToFileDialog() {
                        : G->ClassType() == TIcon::StaticClass()    ? "ico"
                        : G->ClassType() == TMetafile::StaticClass() ? "emf"
                                                                     : "bmp");
-  if (Dialog.Execute()) FPicture->SaveToFile(Dialog.FileName());
+  bool Alive = true;
+  if (ExecuteFileDialog(Dialog, Alive) && Alive) FPicture->SaveToFile(Dialog.FileName());
 }

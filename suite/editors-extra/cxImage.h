@@ -9,6 +9,7 @@
 
 class TBitmap;
 class TImageList;
+class TOpenDialog;
 class TPicture;
 class TPopupMenu;
 
@@ -198,6 +199,8 @@ public:
   // Asks for a picture file and loads it; saves the picture to a file the user names.
   void LoadFromFileDialog();
   void SaveToFileDialog();
+  // While one of those dialogs is up, the editor still counts as focused.
+  bool Focused() const override;
 
 protected:
   void DoContextPopup(TPoint MousePos, bool& Handled) override;
@@ -215,6 +218,9 @@ protected:
 
 private:
   void PictureChanged(TObject* Sender);
+  // Shows a file dialog with the editor counted as focused meanwhile; AAlive tells whether
+  // the editor outlived it.
+  bool ExecuteFileDialog(TOpenDialog& ADialog, bool& AAlive);
   // Runs a command of the user: the change it makes marks the editor modified.
   template <class F>
   void UserAction(F&& AAction);
@@ -230,6 +236,7 @@ private:
   TImageList* FMenuImages = nullptr;   // owned by the control
   bool FSettingValue = false;
   bool FUserAction = false;
+  bool FDialogShown = false;
 };
 
 class TcxImage : public TcxCustomImage {

@@ -5,6 +5,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Controls.h"
+#include "platform/ui/CursorPictures.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
@@ -576,6 +577,20 @@ void TcxNavigatorViewInfo::UpdateEnabledStates() {
   }
 }
 
+namespace {
+// How far the current cursor reaches below its hot spot, so that a hint put there is not
+// covered by it: down to its last row that shows anything. A cursor whose picture cannot be
+// read (the system's own shapes) counts as the whole system cursor height.
+int GetCursorHeightMargin() {
+  TCursorPicture Pic;
+  if (!DrawNamedCursor(CursorName(GetCursor()), Pic) || Pic.Width <= 0) return GetSystemMetrics(SM_CYCURSOR);
+  for (int Y = Pic.Height - 1; Y >= 0; --Y)
+    for (int X = 0; X < Pic.Width; ++X)
+      if (Pic.Argb[size_t(Y * Pic.Width + X)] >> 24) return std::max(0, Y - Pic.HotSpot.Y);
+  return 0;
+}
+}  // namespace
+
 String TcxNavigatorViewInfo::ShownHint() const {
   return FHintShowing && FHintWindow ? FHintWindow->Caption() : String();
 }
@@ -594,11 +609,18 @@ void TcxNavigatorViewInfo::ShowHint(bool AShow) {
   TWinControl* c = FOwner->QueryControl();
   TCustomForm* form = c ? GetParentForm(c) : nullptr;
   if (form && form->HandleAllocated() && !form->Active()) return;
-  FHintWindow = std::make_unique<THintWindow>();
+  // A window of the program's hint-window class, as every other hint.
+  TObject* made = HintWindowClass != nullptr ? HintWindowClass->Create(nullptr) : nullptr;
+  FHintWindow.reset(dynamic_cast<THintWindow*>(made));
+  if (!FHintWindow) {
+    delete made;
+    FHintWindow = std::make_unique<THintWindow>();
+  }
   TPoint p;
   GetCursorPos(p);
   TRect r = FHintWindow->CalcHintRect(Screen->Width(), text);
-  OffsetRect(r, p.X, p.Y + 20);
+  OffsetRect(r, p.X, p.Y + GetCursorHeightMargin());
+  FHintWindow->SetColor(clInfoBk);
   FHintWindow->SetCaption(text);
   FHintWindow->ActivateHint(r, text);
   FHintShowing = true;

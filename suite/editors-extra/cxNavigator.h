@@ -220,6 +220,8 @@ public:
   int IndexAt(int X, int Y) const;
   // The text the hint window shows now; empty when no hint is up.
   String ShownHint() const;
+  // The hint window while a hint is up, else none.
+  THintWindow* HintWindow() const { return FHintShowing ? FHintWindow.get() : nullptr; }
   TTimer* RepeatTimer() const { return FRepeatTimer.get(); }
   TTimer* HintTimer() const { return FHintTimer.get(); }
   void ShowHint(bool AShow);

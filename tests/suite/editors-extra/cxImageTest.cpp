@@ -460,3 +460,44 @@ TEST(ImageControl, AutoSizeTakesThePicturesSize) {
 }
 
 }  // namespace
+
+#include "platform/ui/Dialogs.h"
+#include "platform/ui/Forms.h"
+
+namespace {
+
+// The file dialogs of the menu take the focus while they are up; the editor still counts as
+// focused meanwhile and stops doing so once the dialog is gone.
+TEST_F(ImageClipboard, TheEditorCountsAsFocusedWhileItsFileDialogIsUp) {
+  TWindowedDialogService Service;
+  PutBitmapOnClipboard(6, 6);
+  Image->PasteFromClipboard();
+  ASSERT_TRUE(Image->Focused());
+  const struct {
+    const char* Name;
+    void (TcxCustomImage::*Run)();
+  } Cases[] = {{"Load", &TcxCustomImage::LoadFromFileDialog}, {"Save As", &TcxCustomImage::SaveToFileDialog}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    bool Asked = false;
+    H.Then([&] {
+      Asked = true;
+      EXPECT_NE(Screen->ActiveCustomForm(), Form.get()) << "the dialog is the active window";
+      EXPECT_TRUE(Image->Focused());
+      EXPECT_TRUE(Image->IsEditFocused());
+      H.Key(VK_ESCAPE);
+    });
+    (Image->*C.Run)();
+    EXPECT_TRUE(Asked);
+  }
+  // With the focus given elsewhere, the editor is no longer focused.
+  auto* Other = new TcxImage(Form.get());
+  Other->AfterConstruction();
+  Other->SetParent(Form.get());
+  Other->SetBounds(150, 0, 60, 60);
+  Other->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Image->Focused());
+}
+
+}  // namespace

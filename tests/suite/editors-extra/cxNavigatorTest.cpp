@@ -10,7 +10,9 @@
 #include "platform/db/Fields.h"
 #include "platform/gfx/Themes.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/ui/CursorPictures.h"
 #include "platform/ui/ExtCtrls.h"
+#include "platform/ui/WinApi.h"
 #include "suite/editors-extra/cxDBNavigator.h"
 #include "tests/platform/ui/ControlTestKit.h"
 
@@ -279,6 +281,59 @@ TEST_F(NavigatorTest, HintsShowTheShortTextOrTheDefault) {
   EXPECT_EQ(Nav->ViewInfo()->ShownHint(), "");
   EXPECT_EQ(Nav->Buttons()->GetButtonHint(15), "");
   EXPECT_EQ(Nav->Buttons()->GetButtonHint(NBDI_GOTOBOOKMARK), "Goto Bookmark");
+}
+
+// A hint window of the program's own kind, to see that the navigator makes that kind.
+class TTaggedHintWindow : public THintWindow {
+  TRAVEL_CLASS(TTaggedHintWindow, THintWindow)
+public:
+  using THintWindow::THintWindow;
+};
+TRAVEL_IMPLEMENT_CLASS(TTaggedHintWindow, THintWindow)
+
+// The hint is a window of the application's hint-window class in the hint colour, put under
+// the cursor by as much as the cursor shows below its hot spot: the whole system cursor
+// height for a cursor whose picture cannot be read, the drawn rows of a drawn one.
+TEST_F(NavigatorTest, TheHintIsTheApplicationsKindAndClearsTheCursor) {
+  struct Restore {
+    TClass Saved = HintWindowClass;
+    ~Restore() { HintWindowClass = Saved; }
+  } restore;
+  HintWindowClass = TTaggedHintWindow::StaticClass();
+  // How far a drawn cursor reaches below its hot spot.
+  auto DrawnMargin = [](const char* AName) {
+    TCursorPicture Pic;
+    EXPECT_TRUE(DrawNamedCursor(AName, Pic));
+    int Last = -1;
+    for (int Y = 0; Y < Pic.Height; ++Y)
+      for (int X = 0; X < Pic.Width; ++X)
+        if (Pic.Argb[size_t(Y * Pic.Width + X)] >> 24) Last = Y;
+    return Last - Pic.HotSpot.Y;
+  };
+  const struct {
+    const char* Cursor;  // none: the system arrow
+    int Margin;
+  } Cases[] = {{nullptr, GetSystemMetrics(SM_CYCURSOR)}, {"frxPENCIL", DrawnMargin("frxPENCIL")}, {"frxZOOM", DrawnMargin("frxZOOM")}};
+  int Step = 0;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Cursor ? C.Cursor : "arrow");
+    const TPoint At = ButtonAt(Step++ % 2 ? NBDI_NEXT : NBDI_LAST);
+    H.MoveTo({10, 10});
+    H.RunUntilIdle();
+    H.MoveTo(At);
+    H.RunUntilIdle();
+    ::SetCursor(C.Cursor ? LoadCursorByName(C.Cursor) : LoadCursor(IDC_ARROW));
+    Nav->ViewInfo()->ShowHint(true);
+    THintWindow* W = Nav->ViewInfo()->HintWindow();
+    ASSERT_NE(W, nullptr);
+    EXPECT_EQ(W->ClassType(), TTaggedHintWindow::StaticClass());
+    EXPECT_EQ(W->Color(), clInfoBk);
+    TPoint Mouse;
+    GetCursorPos(Mouse);
+    EXPECT_EQ(W->Top(), Mouse.Y + C.Margin);
+    EXPECT_EQ(W->Left(), Mouse.X);
+  }
+  EXPECT_NE(DrawnMargin("frxPENCIL"), DrawnMargin("frxZOOM"));
 }
 
 TEST_F(NavigatorTest, LayoutSharesTheExtraWidthAndDropsTheRemainder) {

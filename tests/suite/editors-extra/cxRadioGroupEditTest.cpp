@@ -116,6 +116,22 @@ TEST_F(RadioGroupTest, AClickChoosesAnItemAndTheArrowsMoveInTheColumn) {
   EXPECT_TRUE(Group->Buttons(1)->Focused());
 }
 
+// The message that asks a group to focus the button of an item, posted so that it runs after
+// the message at hand; an index outside the items is ignored.
+TEST_F(RadioGroupTest, TheFocusItemMessageFocusesThatItemsButton) {
+  AddItems({"Economy", "Business", "First"});
+  const struct {
+    WPARAM Index;
+    int Focused;
+  } Cases[] = {{2, 2}, {0, 0}, {7, 0}, {WPARAM(-1), 0}, {1, 1}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(int(C.Index));
+    PostMessage(Group->Handle(), WM_CX_FOCUSITEM, C.Index, 0);
+    H.RunUntilIdle();
+    for (int I = 0; I < Group->ButtonCount(); ++I) EXPECT_EQ(Group->Buttons(I)->Focused(), I == C.Focused) << I;
+  }
+}
+
 TEST_F(RadioGroupTest, AReadOnlyGroupIgnoresClicksAndSpace) {
   AddItems({"Yes", "No"});
   Group->SetItemIndex(0);

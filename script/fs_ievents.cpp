@@ -1,8 +1,11 @@
 #include "script/fs_ievents.h"
 
 #include <functional>
+#include <optional>
 
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
 
 void CallScriptEventHandler(TfsCustomEvent* Adapter, const std::vector<Variant>& Args) {
   TfsProcVariable* handler = Adapter->Handler();
@@ -53,4 +56,60 @@ void TfsEventList::RemoveEventsOf(TObject* Instance) {
 void TfsEventList::RemoveEventsOfHandler(TfsProcVariable* Handler) {
   for (std::size_t i = FItems.size(); i-- > 0;)
     if (FItems[i]->Handler() == Handler) FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(i));
+}
+
+std::any TfsMouseEvent::GetMethod() {
+  return std::any(TMouseEvent([self = Self()](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (auto* a = self.As<TfsMouseEvent>())
+      CallScriptEventHandler(a, {Variant(Sender), Variant(static_cast<int>(Button)), Variant(static_cast<int>(Shift.ToInt())),
+                      Variant(X), Variant(Y)});
+  }));
+}
+
+std::any TfsMouseMoveEvent::GetMethod() {
+  return std::any(TMouseMoveEvent([self = Self()](TObject* Sender, TShiftState Shift, int X, int Y) {
+    if (auto* a = self.As<TfsMouseMoveEvent>())
+      CallScriptEventHandler(a, {Variant(Sender), Variant(static_cast<int>(Shift.ToInt())), Variant(X), Variant(Y)});
+  }));
+}
+
+std::any TfsKeyEvent::GetMethod() {
+  return std::any(TKeyEvent([self = Self()](TObject* Sender, Word& Key, TShiftState Shift) {
+    auto* a = self.As<TfsKeyEvent>();
+    if (a == nullptr) return;
+    CallScriptEventHandler(a, {Variant(Sender), Variant(static_cast<int>(Key)), Variant(static_cast<int>(Shift.ToInt()))});
+    Variant v = a->Param(1);
+    if (VarIsNull(v) || VarIsEmpty(v)) return;
+    // A handler that took the key as a Char and emptied it swallowed the key, as an
+    // emptied key press does: no key rather than a failed conversion in the host.
+    Key = VarIsStr(v) && VarToStr(v).empty() ? Word(0) : static_cast<Word>(v.AsInteger());
+  }));
+}
+
+std::any TfsCloseEvent::GetMethod() {
+  return std::any(TCloseEvent([self = Self()](TObject* Sender, TCloseAction& Action) {
+    auto* a = self.As<TfsCloseEvent>();
+    if (a == nullptr) return;
+    CallScriptEventHandler(a, {Variant(Sender), Variant(static_cast<int>(Action))});
+    Variant v = a->Param(1);
+    if (!VarIsNull(v) && !VarIsEmpty(v)) {
+      int action = v.AsInteger();
+      if (action >= caNone && action <= caMinimize) Action = static_cast<TCloseAction>(action);
+    }
+  }));
+}
+
+std::any TfsCanResizeEvent::GetMethod() {
+  return std::any(TControlCanResizeEvent([self = Self()](TObject* Sender, int& NewWidth, int& NewHeight, bool& Resize) {
+    auto* a = self.As<TfsCanResizeEvent>();
+    if (a == nullptr) return;
+    CallScriptEventHandler(a, {Variant(Sender), Variant(NewWidth), Variant(NewHeight), Variant(Resize)});
+    auto written = [a](int Index) {
+      Variant v = a->Param(Index);
+      return VarIsNull(v) || VarIsEmpty(v) ? std::optional<Variant>() : std::optional<Variant>(v);
+    };
+    if (auto v = written(1)) NewWidth = v->AsInteger();
+    if (auto v = written(2)) NewHeight = v->AsInteger();
+    if (auto v = written(3)) Resize = v->AsBoolean();
+  }));
 }

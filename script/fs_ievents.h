@@ -65,6 +65,56 @@ public:
   std::any GetMethod() override;
 };
 
+// Sender, Button, Shift (bit mask), X, Y
+class TfsMouseEvent : public TfsCustomEvent {
+public:
+  using TfsCustomEvent::TfsCustomEvent;
+  static TfsCustomEvent* Create(TObject* AInstance, TfsProcVariable* AHandler) {
+    return new TfsMouseEvent(AInstance, AHandler);
+  }
+  std::any GetMethod() override;
+};
+
+// Sender, Shift (bit mask), X, Y
+class TfsMouseMoveEvent : public TfsCustomEvent {
+public:
+  using TfsCustomEvent::TfsCustomEvent;
+  static TfsCustomEvent* Create(TObject* AInstance, TfsProcVariable* AHandler) {
+    return new TfsMouseMoveEvent(AInstance, AHandler);
+  }
+  std::any GetMethod() override;
+};
+
+// Sender, var Key (a key code), Shift (bit mask)
+class TfsKeyEvent : public TfsCustomEvent {
+public:
+  using TfsCustomEvent::TfsCustomEvent;
+  static TfsCustomEvent* Create(TObject* AInstance, TfsProcVariable* AHandler) {
+    return new TfsKeyEvent(AInstance, AHandler);
+  }
+  std::any GetMethod() override;
+};
+
+// Sender, var Action
+class TfsCloseEvent : public TfsCustomEvent {
+public:
+  using TfsCustomEvent::TfsCustomEvent;
+  static TfsCustomEvent* Create(TObject* AInstance, TfsProcVariable* AHandler) {
+    return new TfsCloseEvent(AInstance, AHandler);
+  }
+  std::any GetMethod() override;
+};
+
+// Sender, var NewWidth, var NewHeight, var Resize
+class TfsCanResizeEvent : public TfsCustomEvent {
+public:
+  using TfsCustomEvent::TfsCustomEvent;
+  static TfsCustomEvent* Create(TObject* AInstance, TfsProcVariable* AHandler) {
+    return new TfsCanResizeEvent(AInstance, AHandler);
+  }
+  std::any GetMethod() override;
+};
+
 // The live adapters of all scripts.
 class TfsEventList {
 public:

@@ -353,7 +353,10 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FScrollBox->VertScrollBar()->SetMargin(10);
   FScrollBox->OnMouseWheel = [this](TObject*, TShiftState, int Delta, TPoint, bool& Handled) {
     TControlScrollBar* bar = FScrollBox->VertScrollBar();
-    bar->SetPosition(bar->Position() + (Delta > 0 ? -16 : 16));
+    // 16 pixels a notch; a turn of several notches reported at once moves as far.
+    int notches = Delta / WHEEL_DELTA;
+    if (notches == 0) notches = Delta > 0 ? 1 : -1;
+    bar->SetPosition(bar->Position() - 16 * notches);
     Handled = true;
   };
 
@@ -1331,9 +1334,11 @@ bool TfrxDesignerForm::SaveReport(bool SaveAs, bool FromCommand) {
   String name = Report()->FileName();
   if (SaveAs || name.empty()) {
     FSaveDialog->SetFilter(frxResString("dsRepFilter"));
-    FSaveDialog->SetFilterIndex(1);
+    FSaveDialog->SetFilterIndex(Report()->ReportOptions()->Compressed ? 2 : 1);
     FSaveDialog->SetInitialDir(d != nullptr ? d->SaveDir : String());
     if (!FSaveDialog->Execute()) return false;
+    // The second filter is the compressed form: the filter chosen says how the report is kept.
+    Report()->ReportOptions()->Compressed = FSaveDialog->FilterIndex() == 2;
     name = ChangeFileExt(FSaveDialog->FileName(), ".fr3");
   }
   try {
@@ -1567,6 +1572,8 @@ void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
     SetUnits(PreferredUnits);
     ScriptFontName = S->ReadString(kSection, "ScriptFontName", "Courier New");
     ScriptFontSize = S->ReadInteger(kSection, "ScriptFontSize", 10);
+    FCodeWindow->Font()->SetName(ScriptFontName);
+    FCodeWindow->Font()->SetSize(ScriptFontSize);
     MemoFontName = S->ReadString(kSection, "MemoFontName", "Arial");
     MemoFontSize = S->ReadInteger(kSection, "MemoFontSize", 10);
     UseObjectFont = S->ReadBool(kSection, "UseObjectFont", true);

@@ -454,6 +454,9 @@ private:
   bool FFirstStep = false;
   bool FPaused = false;
   bool FUpdatingControls = false;
+  // A formatting box changed the objects while its list was down: the page takes the keys
+  // once the list is closed.
+  bool FFocusPageAfterList = false;
   bool FRebuildingTabs = false;
   TColor FWorkspaceColor = clWindow;
   TColor FToolsColor = clWindow;

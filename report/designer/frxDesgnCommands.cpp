@@ -493,6 +493,10 @@ void TfrxDesignerForm::CreateFormatToolbars() {
     Box->SetAlign(alLeft);
     Box->SetTag(Tag);
     Box->OnClick = [this, Box](TObject*) { ToolButtonClick(Box); };
+    Box->OnCloseUp = [this](TObject*) {
+      if (!std::exchange(FFocusPageAfterList, false)) return;
+      if (FScrollBox->CanFocus()) FScrollBox->SetFocus();
+    };
     x += Width + 2;
     return Box;
   };
@@ -818,6 +822,12 @@ void TfrxDesignerForm::ToolButtonClick(TComponent* Sender) {
     if (memo != nullptr && ((tag >= 0 && tag <= 5) || (tag >= 20 && tag <= 29) || tag == 32)) memo->SetStyle(String());
     ++processed;
   }
+  // The keys go back to the page: arrows and Delete act on the objects, not on the box. A
+  // list that is still down keeps them until it closes (taking them away would close it).
+  if (auto* box = dynamic_cast<TCustomComboBox*>(Sender); box != nullptr && box->DroppedDown())
+    FFocusPageAfterList = true;
+  else if (FScrollBox->CanFocus())
+    FScrollBox->SetFocus();
   if (processed == 0) return;
   ModifiedBy = this;
   MarkModified(true);

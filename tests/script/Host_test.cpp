@@ -5,7 +5,10 @@
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Properties.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Forms.h"
 #include "script/fs_ievents.h"
+#include "script/fs_iregistrar.h"
 #include "ScriptTestHelpers.h"
 
 namespace {
@@ -235,4 +238,74 @@ TEST_F(HostFixture, NilObjectsAndWrongMembersAreScriptErrors) {
   s3.Parent = &Script;
   EXPECT_EQ(RunScript("PascalScript", "begin Counter.Jump(1); end.", &s3),
             (std::vector<String>{"error 1:19 Undeclared identifier: 'Jump'"}));
+}
+
+namespace {
+
+// A host class of its own with events of every signature the adapters serve, the way a
+// host outside the engine (a report's dialog control) declares them.
+class TPad : public TComponent {
+  TRAVEL_CLASS(TPad, TComponent)
+public:
+  using TComponent::TComponent;
+  TMouseEvent OnMouseDown;
+  TMouseMoveEvent OnMouseMove;
+  TKeyEvent OnKeyDown;
+  TCloseEvent OnClose;
+  TControlCanResizeEvent OnCanResize;
+};
+TRAVEL_IMPLEMENT_CLASS(TPad, TComponent)
+
+}  // namespace
+
+// A host binds mouse, key, close and resize events of its own classes with the engine's
+// adapters: the script's procedure gets the host's arguments and its var parameters go back.
+TEST(HostEvents, HostClassesBindEverySignature) {
+  TfsScript host;
+  host.Parent = GlobalScriptUnit();
+  TfsClassVariable* c = host.DeclareClass(TPad::StaticClass(), "TComponent");
+  ASSERT_NE(c, nullptr);
+  c->DeclareEvent("OnMouseDown", &TfsMouseEvent::Create, fsreg::Binder(&TPad::OnMouseDown));
+  c->DeclareEvent("OnMouseMove", &TfsMouseMoveEvent::Create, fsreg::Binder(&TPad::OnMouseMove));
+  c->DeclareEvent("OnKeyDown", &TfsKeyEvent::Create, fsreg::Binder(&TPad::OnKeyDown));
+  c->DeclareEvent("OnClose", &TfsCloseEvent::Create, fsreg::Binder(&TPad::OnClose));
+  c->DeclareEvent("OnCanResize", &TfsCanResizeEvent::Create, fsreg::Binder(&TPad::OnCanResize));
+  TPad pad;
+  host.DeclareObject("Pad", &pad);
+  std::vector<String> shown = RunScript(
+      "PascalScript",
+      "procedure Down(Sender: TObject; Button, Shift, X, Y: Integer);\r\n"
+      "begin ShowMessage(Format('down %d %d %d %d', [Button, Shift, X, Y])); end;\r\n"
+      "procedure Move(Sender: TObject; Shift, X, Y: Integer);\r\n"
+      "begin ShowMessage(Format('move %d %d %d', [Shift, X, Y])); end;\r\n"
+      "procedure Key(Sender: TObject; var Key: Integer; Shift: Integer);\r\n"
+      "begin ShowMessage(Format('key %d %d', [Key, Shift])); Key := 0; end;\r\n"
+      "procedure Closing(Sender: TObject; var Action: Integer);\r\n"
+      "begin Action := caFree; end;\r\n"
+      "procedure Resizing(Sender: TObject; var NewWidth, NewHeight: Integer; var Resize: Boolean);\r\n"
+      "begin NewWidth := NewWidth * 2; Resize := False; end;\r\n"
+      "begin\r\n"
+      "  Pad.OnMouseDown := 'Down'; Pad.OnMouseMove := 'Move'; Pad.OnKeyDown := 'Key';\r\n"
+      "  Pad.OnClose := 'Closing'; Pad.OnCanResize := 'Resizing';\r\n"
+      "end.",
+      &host);
+  EXPECT_TRUE(shown.empty()) << shown.front();
+  TCollectingDialogs dialogs;
+  ASSERT_TRUE(pad.OnMouseDown && pad.OnMouseMove && pad.OnKeyDown && pad.OnClose && pad.OnCanResize);
+  pad.OnMouseDown(&pad, mbRight, TShiftState{ssShift}, 3, 4);
+  pad.OnMouseMove(&pad, TShiftState{}, 5, 6);
+  Word key = 112;
+  pad.OnKeyDown(&pad, key, TShiftState{});
+  TCloseAction action = caHide;
+  pad.OnClose(&pad, action);
+  int width = 10, height = 20;
+  bool resize = true;
+  pad.OnCanResize(&pad, width, height, resize);
+  EXPECT_EQ(dialogs.Shown, (std::vector<String>{"down 1 1 3 4", "move 0 5 6", "key 112 0"}));
+  EXPECT_EQ(key, 0);
+  EXPECT_EQ(action, caFree);
+  EXPECT_EQ(width, 20);
+  EXPECT_EQ(height, 20);
+  EXPECT_FALSE(resize);
+  if (TfsEventList* events = GlobalScriptEventList()) events->RemoveEventsOf(&pad);
 }

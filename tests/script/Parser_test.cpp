@@ -140,6 +140,32 @@ TEST(Parser, UnitsAreIncludedOnceEach) {
   EXPECT_NE(script.FindOwn("B"), nullptr);
 }
 
+// A host that keeps a unit's intermediate program hands it over ready: the builder uses it
+// instead of the unit's source; an empty answer leaves the unit to its source.
+TEST(Parser, ReadyIntermediateUnitIsUsedBeforeItsSource) {
+  TfsScript unit;
+  TfsILParser unitParser(&unit);
+  unitParser.LoadGrammar("PascalScript");
+  ASSERT_TRUE(unitParser.SourceToIntermediate("procedure Hello; begin ShowMessage('ready'); end; begin end."));
+  const String ready = unitParser.ILScript()->SaveToString();
+  for (bool haveReady : {true, false}) {
+    SCOPED_TRACE(haveReady);
+    TfsScript script;
+    script.Parent = GlobalScriptUnit();
+    std::vector<String> asked;
+    script.OnGetUnit = [](TfsScript*, const String&, String& Text) {
+      Text = "procedure Hello; begin ShowMessage('source'); end; begin end.";
+    };
+    script.OnGetILUnit = [&](TfsScript*, const String& Name, String& Text) {
+      asked.push_back(Name);
+      if (haveReady) Text = ready;
+    };
+    EXPECT_EQ(RunScript("PascalScript", "uses 'u.pas'; begin Hello; end.", &script),
+              (std::vector<String>{haveReady ? "ready" : "source"}));
+    EXPECT_EQ(asked, (std::vector<String>{"u.pas"}));
+  }
+}
+
 TEST(Parser, ErrorInAUnitNamesTheUnit) {
   TfsScript script;
   script.Parent = GlobalScriptUnit();

@@ -422,6 +422,7 @@ TEST_F(FormattingTest, TheFontBoxKeepsTheFontsUsedLast) {
   Key(VK_RETURN);
   EXPECT_EQ(A->Font()->Name(), chosen);
   EXPECT_EQ(B->Font()->Name(), chosen);
+  EXPECT_TRUE(D->ScrollBox()->Focused()) << "the page takes the keys again";
   EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots + 1) << "one change";
   EXPECT_EQ(box->Items()->Strings(0), chosen) << "the recent font on top";
   EXPECT_EQ(box->LastMRUIndex(), 0);
@@ -468,6 +469,7 @@ TEST_F(FormattingTest, AFontSizeThatIsNoWholeNumberChangesNothing) {
   Key(VK_RETURN);
   EXPECT_EQ(A->Font()->Size(), 14);
   EXPECT_EQ(B->Font()->Size(), 14);
+  EXPECT_TRUE(D->ScrollBox()->Focused()) << "arrows and Delete reach the objects again";
   EXPECT_EQ(told.size(), 1u);
 }
 

@@ -193,7 +193,12 @@ TEST_F(DesignerFormTest, FirstRunTakesTheDefaultLayoutAndSettingsComeBack) {
   EXPECT_EQ(D->Units(), 0);
   EXPECT_TRUE(D->EditAfterInsert);
   EXPECT_NEAR(D->Workspace()->GridX, 3.77953, 1e-9) << "0.1 cm";
+  EXPECT_EQ(D->CodeWindow()->Font()->Name(), "Courier New");
+  EXPECT_EQ(D->CodeWindow()->Font()->Size(), 10);
   D->SetScale(1.5);
+  // The code font chosen in the options is the code editor's font when the designer opens again.
+  D->ScriptFontName = "DejaVu Sans Mono";
+  D->ScriptFontSize = 13;
   D->PreferredUnits = 1;
   D->EditAfterInsert = false;
   D->AddRecentFile("/tmp/a.fr3");
@@ -215,11 +220,15 @@ TEST_F(DesignerFormTest, FirstRunTakesTheDefaultLayoutAndSettingsComeBack) {
   EXPECT_NEAR(D->Workspace()->GridX, 9.6, 1e-9) << "0.1 inch";
   EXPECT_FALSE(D->EditAfterInsert);
   EXPECT_EQ(D->RecentFiles(), std::vector<String>{"/tmp/a.fr3"});
+  EXPECT_EQ(D->CodeWindow()->Font()->Name(), "DejaVu Sans Mono");
+  EXPECT_EQ(D->CodeWindow()->Font()->Size(), 13);
 
   // Forcing the defaults restores the first-run values.
   D->LoadSettings(true);
   EXPECT_DOUBLE_EQ(D->Scale(), 0.75);
   EXPECT_TRUE(D->EditAfterInsert);
+  EXPECT_EQ(D->CodeWindow()->Font()->Name(), "Courier New");
+  EXPECT_EQ(D->CodeWindow()->Font()->Size(), 10);
 }
 
 TEST_F(DesignerFormTest, ZoomTextsAndUnitsShowInTheStatusBar) {
@@ -1082,6 +1091,26 @@ TEST_F(DesignerFormTest, DraggingPastTheVisiblePageScrollsTheBox) {
   EXPECT_EQ(box->HorzScrollBar()->Position(), 0);
 }
 
+TEST_F(DesignerFormTest, TheWheelScrollsThePageSixteenPixelsANotch) {
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+  TScrollBox* box = D->ScrollBox();
+  ASSERT_EQ(box->VertScrollBar()->Position(), 0);
+  // A click on the page gives it the keys and the wheel.
+  H.Click(box->ClientToScreen({box->ClientWidth() / 2, box->ClientHeight() / 2}));
+  H.RunUntilIdle();
+  struct TCase {
+    int Delta;
+    int Position;
+  } cases[] = {{-WHEEL_DELTA, 16}, {-2 * WHEEL_DELTA, 48}, {WHEEL_DELTA, 32}, {3 * WHEEL_DELTA, 0}};
+  for (const TCase& c : cases) {
+    H.Wheel(c.Delta);
+    H.RunUntilIdle();
+    EXPECT_EQ(box->VertScrollBar()->Position(), c.Position) << c.Delta;
+  }
+}
+
 TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   auto* memo = new TfrxMemoView(Data);
   memo->SetName("M");
@@ -1665,6 +1694,27 @@ TEST_F(DesignerFormTest, SaveAsAsksForANameAndOpenCanComeFromTheComponent) {
     D->MarkModified(true);
     EXPECT_FALSE(D->SaveReport(true));
     EXPECT_TRUE(D->Modified());
+  }
+
+  // The dialog starts at the filter of the report's form and the filter chosen sets it.
+  struct TFilterCase {
+    bool Compressed;
+    int Chosen;
+    int Offered;
+    bool Stored;
+  } filterCases[] = {{true, 1, 2, false}, {false, 2, 1, true}, {false, 0, 1, false}};
+  for (const TFilterCase& c : filterCases) {
+    SCOPED_TRACE(c.Chosen);
+    TScopedDialogAnswers answers([](const String&, int) { return IDOK; }, chosen);
+    answers.ChosenFilter = c.Chosen;
+    Report.ReportOptions()->Compressed = c.Compressed;
+    ASSERT_TRUE(D->SaveReport(true));
+    ASSERT_EQ(answers.Dialogs.size(), 1u);
+    EXPECT_EQ(answers.Dialogs[0].FilterIndex, c.Offered);
+    EXPECT_EQ(Report.ReportOptions()->Compressed, c.Stored);
+    TfrxReport reread;
+    ASSERT_TRUE(reread.LoadFromFile(saved));
+    EXPECT_EQ(reread.ReportOptions()->Compressed, c.Stored) << "the file keeps the form chosen";
   }
 
   // The component's load event replaces the open dialog.

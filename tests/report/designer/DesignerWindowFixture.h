@@ -86,9 +86,12 @@ public:
     if (FFile.empty()) return false;
     Params.FileName = FFile;
     Params.Files = {FFile};
+    if (ChosenFilter > 0) Params.FilterIndex = ChosenFilter;
     return true;
   }
   std::vector<TFileDialogParams> Dialogs;
+  // The filter the user picks (0: the one the dialog starts at).
+  int ChosenFilter = 0;
 
 private:
   std::function<int(const String&, int)> FAnswer;

@@ -1355,3 +1355,23 @@ TEST(TcxDBDataFilterCriteria, ItsSettingsArePublishedInOrderAndComeBackFromTheCo
 }
 
 }  // namespace
+
+namespace {
+// The data set moving to a record tells the controller the record only: the first record of
+// a group is shown by the group's row, any other by its data row with its group expanded.
+TEST_P(DBDataTest, ARecordFocusedFromTheDataSetIsShownByTheGroupRowItBegins) {
+  Open({"Guest", "Order Date"});
+  dc->Groups()->ChangeGroupIndex(1, 0);  // groups: blank, 01-05, 02-01 (Id 2 and 3), 03-09
+  ASSERT_TRUE(query->Locate("Id", Variant(2), TLocateOptions()));
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 2);
+  TcxRowInfo group = dc->GetRowInfo(2);
+  EXPECT_EQ(group.Level, 0);
+  EXPECT_FALSE(group.Expanded);
+  EXPECT_EQ(dc->GetRowCount(), 4);
+  ASSERT_TRUE(query->Locate("Id", Variant(3), TLocateOptions()));
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 4);
+  EXPECT_EQ(dc->GetRowInfo(4).RecordIndex, dc->GetFocusedRecordIndex());
+  EXPECT_TRUE(dc->GetRowInfo(2).Expanded);
+  EXPECT_EQ(dc->GetRowCount(), 6);
+}
+}  // namespace

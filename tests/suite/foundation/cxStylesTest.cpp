@@ -182,4 +182,39 @@ TEST_F(Styles, SheetCaptionDefaultsToTheName) {
   EXPECT_EQ(S->Caption(), "旅游线路");
 }
 
+TEST_F(Styles, DefaultFontChangeReachesTheSlotsThatUseIt) {
+  TTestStylesReg C(nullptr);
+  TcxViewParams V;
+  C.GetViewParams(2, nullptr, nullptr, V);  // slots 0..2 have asked for defaults
+  TcxStyle* WithFont = NewStyle();
+  WithFont->Font()->SetSize(14);
+  C.SetStyle(1, WithFont);
+  C.ChangedSlots.clear();
+  C.FontChanged(nullptr, &C.DefaultFont);
+  EXPECT_EQ(C.ChangedSlots, (std::vector<int>{0, 2}));
+  C.ChangedSlots.clear();
+  TFont Other;
+  C.FontChanged(nullptr, &Other);
+  EXPECT_TRUE(C.ChangedSlots.empty());
+}
+
+// A sheet records the modules whose styles it uses, but only while it is being designed.
+TEST_F(Styles, SheetLinksTheOtherModulesOfItsStylesWhileDesigned) {
+  TComponent Module;
+  auto* ModuleRepository = new TcxStyleRepository(&Module);
+  auto* Foreign = static_cast<TcxStyle*>(ModuleRepository->CreateStyleFor(TcxStyle::StaticClass(), &Module));
+  auto* Own = static_cast<TcxStyle*>(Repository->CreateStyleFor(TcxStyle::StaticClass(), &Form));
+  auto* Sheet = static_cast<TTestStyleSheet*>(Repository->CreateStyleSheetFor(TTestStyleSheet::StaticClass(), &Form));
+  auto* SheetStyles = static_cast<TcxStyles*>(Sheet->Styles());
+  SheetStyles->SetStyle(0, Foreign);
+  EXPECT_EQ(Sheet->FakeComponentLink(0), nullptr);
+  Form.SetDesigning(true);
+  SheetStyles->SetStyle(1, Own);
+  EXPECT_EQ(Sheet->FakeComponentLink(0), &Module);
+  EXPECT_EQ(Sheet->FakeComponentLink(1), nullptr);
+  SheetStyles->SetStyle(0, nullptr);
+  EXPECT_EQ(Sheet->FakeComponentLink(0), nullptr);
+  Form.SetDesigning(false);
+}
+
 }  // namespace

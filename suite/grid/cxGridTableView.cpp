@@ -2806,6 +2806,19 @@ int TcxGridTableViewInfo::GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AF
   return AMaxHeight - (Rows->Bounds.Bottom - Bottom) + std::max(Missing, 0) * Rows->DataRowHeight();
 }
 
+int TcxGridTableViewInfo::GetMeasuredWidth(int AMaxWidth) {
+  if (GridView()->OptionsView()->ColumnAutoWidth()) return AMaxWidth;
+  if (!FHeaderViewInfo) {
+    // Never laid out yet: measured once at the width offered, off the screen.
+    bool Fully = true;
+    GetMeasuredHeight(AMaxWidth, Screen->Height(), Fully);
+  }
+  if (!FHeaderViewInfo) return AMaxWidth;
+  int Result = FIndicatorViewInfo->CalculateWidth() + GroupIndent() + DataWidth();
+  if (TcxGridSite* S = GetSite(); S && S->IsVScrollBarVisible()) Result += GetSystemMetrics(SM_CXVSCROLL);
+  return std::min(Result, AMaxWidth);
+}
+
 void TcxGridTableViewInfo::DestroyViewInfos() {
   FFilterViewInfo.reset();
   FGroupByBoxViewInfo.reset();

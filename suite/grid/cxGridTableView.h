@@ -1371,6 +1371,10 @@ public:
   using TcxCustomGridTableViewInfo::GetHitTest;
   TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
   int GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible) override;
+  // Without automatic column widths a details site needs no more than the indicator, the
+  // indents and the columns (and the vertical bar while it shows); with them it fills what
+  // it is offered.
+  int GetMeasuredWidth(int AMaxWidth) override;
   // The right and bottom of an in-place editor and of a cell hint's text stay inside it:
   // the client area.
   virtual TRect GetEditClipArea() { return ClientBounds(); }

@@ -374,3 +374,37 @@ TEST_F(TableLayoutTest, SelectedAndFocusedRowsShowTheirIndicatorKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Measured for a details site, a view without automatic widths takes the indicator, the
+// indents of its grouped rows and its columns, and the vertical bar while that shows, never
+// more than it is offered; with automatic widths it takes all it is offered.
+TEST_F(TableLayoutTest, TheMeasuredWidthIsTheIndicatorIndentsAndColumnsUnlessColumnsFillTheView) {
+  int Columns = 0;
+  for (int I = 0; I < View->ColumnCount(); ++I) Columns += View->Columns(I)->Width();
+  Grid->SetHeight(600);
+  H.RunUntilIdle();
+  ASSERT_FALSE(Site()->IsVScrollBarVisible());
+  EXPECT_EQ(Info()->GetMeasuredWidth(5000), 30 + Columns);
+  EXPECT_EQ(Info()->GetMeasuredWidth(120), 120);
+
+  View->Columns(2)->SetGroupIndex(0);
+  View->Columns(2)->SetVisible(true);
+  H.RunUntilIdle();
+  int Shown = 0;
+  for (int I = 0; I < View->VisibleColumnCount(); ++I) Shown += View->VisibleColumns(I)->Width();
+  EXPECT_EQ(Info()->GetMeasuredWidth(5000), 30 + Info()->LevelIndent() + Shown);
+  View->Columns(2)->SetGroupIndex(-1);
+
+  Grid->SetHeight(120);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Site()->IsVScrollBarVisible());
+  EXPECT_EQ(Info()->GetMeasuredWidth(5000), 30 + Columns + GetSystemMetrics(SM_CXVSCROLL));
+
+  View->OptionsView()->SetColumnAutoWidth(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Info()->GetMeasuredWidth(5000), 5000);
+}
+
+}  // namespace

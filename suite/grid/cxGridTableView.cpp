@@ -2852,12 +2852,28 @@ TcxBorders TcxGridTableViewInfo::GetCellBorders(bool AIsRight, bool AIsBottom) {
   }
 }
 
-int TcxGridTableViewInfo::GetNonRecordsAreaHeight() {
+int TcxGridTableViewInfo::GetNonRecordsAreaHeight(bool AWithScrollBar) {
   TcxGridDataRowViewInfo* NewItemRow = FRecordsViewInfo ? FRecordsViewInfo->NewItemRow() : nullptr;
-  return (NewItemRow ? NewItemRow->Height() : 0) + (FGroupByBoxViewInfo ? FGroupByBoxViewInfo->CalculateHeight() : 0) +
+  int Bar = 0;
+  if (TcxGridSite* S = GetSite(); AWithScrollBar && S && S->IsHScrollBarVisible()) Bar = GetSystemMetrics(SM_CYHSCROLL);
+  return Bar + (NewItemRow ? NewItemRow->Height() : 0) + (FGroupByBoxViewInfo ? FGroupByBoxViewInfo->CalculateHeight() : 0) +
          (FFilterViewInfo ? FFilterViewInfo->CalculateHeight() : 0) +
          (FHeaderViewInfo ? FHeaderViewInfo->CalculateHeight() : 0) +
          (FFooterViewInfo ? FFooterViewInfo->CalculateHeight() : 0);
+}
+
+int TcxGridTableViewInfo::GetFittingDetailHeight(int AHeight, int AExtra) {
+  const int RowHeight = FRecordsViewInfo ? FRecordsViewInfo->DataRowHeight() : 0;
+  const int Parts = GetNonRecordsAreaHeight(true);
+  if (RowHeight <= 0) return AHeight;
+  int Rows = std::max((AHeight - Parts) / RowHeight, 1);
+  Rows = std::min(Rows, GridView()->ViewData()->RecordCount() + AExtra);
+  return Parts + Rows * RowHeight;
+}
+
+int TcxGridTableViewInfo::GetHeightForRecordCount(int ACount) {
+  const int RowHeight = FRecordsViewInfo ? FRecordsViewInfo->DataRowHeight() : 0;
+  return GetNonRecordsAreaHeight(true) + ACount * RowHeight;
 }
 
 int TcxGridTableViewInfo::GetPageRecordCount() {

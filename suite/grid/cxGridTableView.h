@@ -1362,7 +1362,11 @@ public:
   }
   // Paints the footer and the group footers.
   virtual std::unique_ptr<TcxCustomGridCellPainter> CreateFooterPainter(TcxGridFooterViewInfo* AFooter);
-  int GetNonRecordsAreaHeight();
+  // With AWithScrollBar, also the horizontal bar's height while the bar shows.
+  int GetNonRecordsAreaHeight(bool AWithScrollBar = false);
+  // Whole data rows: at least one, at most the records + AExtra, under the parts and the bar.
+  int GetFittingDetailHeight(int AHeight, int AExtra) override;
+  int GetHeightForRecordCount(int ACount) override;
   // In grid mode the data controller holds a screen of rows and two more; 0 while the data
   // row height is not known yet.
   int GetGridModeBufferCount();

@@ -1415,6 +1415,16 @@ void TcxGridFooterCellViewInfo::Calculate(int ALeftBound, int ATopBound, int AWi
   Bounds = Rect(Bounds.Left + Offset, Bounds.Top + Offset, Bounds.Right - Offset, Bounds.Bottom - Offset);
 }
 
+int TcxGridFooterCellViewInfo::GetBestFitWidth() {
+  if (!HasSummary()) return 0;
+  TcxCustomLookAndFeelPainterClass Painter = GridView()->LookAndFeelPainter();
+  TcxViewParams P;
+  GetViewParams(P);
+  TcxCanvas* Canvas = GridViewInfo()->Canvas();
+  if (P.Font) Canvas->SetFont(P.Font);
+  return Canvas->TextWidth(GetText()) + 4 + 2 * Painter->FooterCellBorderWidth() + 2 * Painter->FooterCellOffset();
+}
+
 int TcxGridFooterCellViewInfo::CalculateHeight() {
   // Footer cells never wrap: the height of one line of "Qq".
   TcxViewParams P;
@@ -2698,6 +2708,17 @@ int TcxGridRowsViewInfo::GetItemPixelDelta(int ARecordDelta) const {
   int Result = 0;
   for (int I = 0; I < std::abs(ARecordDelta) && I < Count(); ++I) Result += FItems[size_t(I)]->Height();
   return ARecordDelta > 0 ? -Result : Result;
+}
+
+int TcxGridRowsViewInfo::GetFooterBestFitWidth(TcxGridColumn* AColumn) {
+  int Result = 0;
+  for (auto& Row : FItems)
+    for (int F = 0; F < Row->FooterCount(); ++F) {
+      TcxGridRowFooterViewInfo* Footer = Row->Footers(F);
+      for (int I = 0; I < Footer->Count(); ++I)
+        if (Footer->Items(I)->Column() == AColumn) Result = std::max(Result, Footer->Items(I)->GetBestFitWidth());
+    }
+  return Result;
 }
 
 void TcxGridRowsViewInfo::OffsetItem(int AIndex, int APixels) { FItems.at(size_t(AIndex))->Offset(0, APixels); }
@@ -4093,18 +4114,12 @@ int TcxGridColumn::CalculateBestFitWidth() {
       }
   if (IsVisible() && View->OptionsView()->Footer())
     if (TcxGridFooterViewInfo* Footer = View->ViewInfo()->FooterViewInfo())
-      for (int I = 0; I < Footer->Count(); ++I) {
-        TcxGridFooterCellViewInfo* Cell = Footer->Items(I);
-        if (Cell->Column() != this || !Cell->HasSummary()) continue;
-        // The summary text inside the cell's borders and the footer's offset around it.
-        TcxCustomLookAndFeelPainterClass Painter = View->LookAndFeelPainter();
-        TcxViewParams Params;
-        Cell->GetViewParams(Params);
-        TcxCanvas* Canvas = View->ViewInfo()->Canvas();
-        if (Params.Font) Canvas->SetFont(Params.Font);
-        Result = std::max(Result, Canvas->TextWidth(Cell->GetText()) + 4 + 2 * Painter->FooterCellBorderWidth() +
-                                      2 * Painter->FooterCellOffset());
-      }
+      for (int I = 0; I < Footer->Count(); ++I)
+        if (Footer->Items(I)->Column() == this) Result = std::max(Result, Footer->Items(I)->GetBestFitWidth());
+  // The group footers of the rows on screen want room for their summaries too.
+  if (IsVisible())
+    if (TcxGridRowsViewInfo* Rows = View->ViewInfo()->RecordsViewInfo())
+      Result = std::max(Result, Rows->GetFooterBestFitWidth(this));
   return std::max(Result, MinWidth());
 }
 

@@ -859,6 +859,9 @@ public:
   // The index of the column's item among the footer summary items; -1 without one.
   virtual int GetSummaryItemIndex();
   bool HasSummary() { return GetSummaryItemIndex() >= 0; }
+  // The summary text inside the cell's borders and the footer's offset around it; 0 without
+  // a summary.
+  int GetBestFitWidth();
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   int CalculateHeight() override;
   TAlignment GetAlignmentHorz() override { return FColumn->FooterAlignmentHorz(); }
@@ -1255,6 +1258,8 @@ public:
   int VisibleCount() const { return FVisibleCount; }
   int DataRowHeight() const { return FDataRowHeight; }
   int GroupRowHeight() const { return FGroupRowHeight; }
+  // The widest summary text of that column's cells in the group footers of the rows shown.
+  int GetFooterBestFitWidth(TcxGridColumn* AColumn);
   virtual ~TcxGridRowsViewInfo() = default;
   // OptionsView.DataRowHeight, else CalculateContentRowHeight.
   virtual int CalculateDataRowHeight();

@@ -32,7 +32,11 @@ THuoCheList_Frm::THuoCheList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner,
   SubjectField = "CheChi";
   SaveRight = 11;  // the directory has one right for its changes
   ReportGroup = 12;
-  BuildFindPanel({{"车次", "CheChi", ccEdit}, {"始发站", "ShiFaZhan", ccEdit}, {"抵达站", "DiDaZhan", ccEdit}}, 81);
+  BuildFindPanel({
+      {"车次", "CheChi", ccEdit, nullptr, "DBEdit1"},
+      {"始发站", "ShiFaZhan", ccEdit, nullptr, "DBEdit3"},
+      {"抵达站", "DiDaZhan", ccEdit, nullptr, "DBEdit2"},
+  }, 81);
   SetupGrid(7);
 }
 THuoCheListFrm::THuoCheListFrm(TComponent* AOwner) : THuoCheList_Frm(AOwner) {
@@ -50,7 +54,10 @@ TQiCheList_Frm::TQiCheList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &
   SubjectField = "ShiFaZhan";
   SaveRight = 12;  // the directory has one right for its changes
   ReportGroup = 13;
-  BuildFindPanel({{"始发站", "ShiFaZhan", ccEdit}, {"抵达站", "DiDaZhan", ccEdit}}, 81);
+  BuildFindPanel({
+      {"始发站", "ShiFaZhan", ccEdit, nullptr, "DBEdit3"},
+      {"抵达站", "DiDaZhan", ccEdit, nullptr, "DBEdit2"},
+  }, 81);
   SetupGrid(8);
 }
 TQiCheListFrm::TQiCheListFrm(TComponent* AOwner) : TQiCheList_Frm(AOwner) {
@@ -68,7 +75,11 @@ TLunChuanList_Frm::TLunChuanList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOw
   SubjectField = "ChuanChi";
   SaveRight = 13;  // the directory has one right for its changes
   ReportGroup = 14;
-  BuildFindPanel({{"船次", "ChuanChi", ccEdit}, {"始发站", "ShiFazhan", ccEdit}, {"抵达站", "DiDaZhan", ccEdit}}, 81);
+  BuildFindPanel({
+      {"船次", "ChuanChi", ccEdit, nullptr, "DBEdit1"},
+      {"始发站", "ShiFazhan", ccEdit, nullptr, "DBEdit3"},
+      {"抵达站", "DiDaZhan", ccEdit, nullptr, "DBEdit2"},
+  }, 81);
   SetupGrid(9);
 }
 TLunChuanListFrm::TLunChuanListFrm(TComponent* AOwner) : TLunChuanList_Frm(AOwner) {
@@ -86,7 +97,11 @@ TFeijiList_Frm::TFeijiList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &
   SubjectField = "HangBanHao";
   SaveRight = 14;  // the directory has one right for its changes
   ReportGroup = 15;
-  BuildFindPanel({{"航班号", "HangBanHao", ccEdit}, {"始发站", "ShiFaZhan", ccEdit}, {"抵达站", "DiDaZhan", ccEdit}}, 81);
+  BuildFindPanel({
+      {"航班号", "HangBanHao", ccEdit, nullptr, "DBEdit1"},
+      {"始发站", "ShiFaZhan", ccEdit, nullptr, "DBEdit3"},
+      {"抵达站", "DiDaZhan", ccEdit, nullptr, "DBEdit2"},
+  }, 81);
   SetupGrid(10);
 }
 TFeijiListFrm::TFeijiListFrm(TComponent* AOwner) : TFeijiList_Frm(AOwner) {
@@ -104,7 +119,10 @@ TJingdianList_Frm::TJingdianList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOw
   SubjectField = "JingDianMingChen";
   SaveRight = 15;  // the directory has one right for its changes
   ReportGroup = 16;
-  BuildFindPanel({{"景点名称", "JingDianMingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
+  BuildFindPanel({
+      {"景点名称", "JingDianMingChen", ccEdit, nullptr, "DBEdit3"},
+      {"所在城市", "ChengShi", ccEdit, nullptr, "DBEdit2"},
+  }, 81);
   SetupGrid(11);
 }
 TJingdianListFrm::TJingdianListFrm(TComponent* AOwner) : TJingdianList_Frm(AOwner) {
@@ -122,7 +140,10 @@ TJiudianList_Frm::TJiudianList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwne
   SubjectField = "JiuDianMingChen";
   SaveRight = 16;  // the directory has one right for its changes
   ReportGroup = 17;
-  BuildFindPanel({{"酒店名称", "JiuDianMingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
+  BuildFindPanel({
+      {"酒店名称", "JiuDianMingChen", ccEdit, nullptr, "DBEdit3"},
+      {"所在城市", "ChengShi", ccEdit, nullptr, "DBEdit2"},
+  }, 81);
   SetupGrid(12);
 }
 TJiudianListFrm::TJiudianListFrm(TComponent* AOwner) : TJiudianList_Frm(AOwner) {
@@ -140,7 +161,10 @@ TCanyinList_Frm::TCanyinList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner,
   SubjectField = "MingChen";
   SaveRight = 17;  // the directory has one right for its changes
   ReportGroup = 18;
-  BuildFindPanel({{"场所名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
+  BuildFindPanel({
+      {"场所名称", "MingChen", ccEdit, nullptr, "DBEdit3"},
+      {"所在城市", "ChengShi", ccEdit, nullptr, "DBEdit2"},
+  }, 81);
   SetupGrid(13);
 }
 TCanyinListFrm::TCanyinListFrm(TComponent* AOwner) : TCanyinList_Frm(AOwner) {
@@ -158,7 +182,10 @@ TGuowuList_Frm::TGuowuList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner, &
   SubjectField = "MingChen";
   SaveRight = 18;  // the directory has one right for its changes
   ReportGroup = 19;
-  BuildFindPanel({{"场所名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
+  BuildFindPanel({
+      {"场所名称", "MingChen", ccEdit, nullptr, "DBEdit3"},
+      {"所在城市", "ChengShi", ccEdit, nullptr, "DBEdit2"},
+  }, 81);
   SetupGrid(14);
 }
 TGuowuListFrm::TGuowuListFrm(TComponent* AOwner) : TGuowuList_Frm(AOwner) {
@@ -178,7 +205,10 @@ TDingpiaoList_Frm::TDingpiaoList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOw
   ReportGroup = 20;
   // The grid calls the column "场所名称"; the search field is "名称", as in the other
   // contact directories.
-  BuildFindPanel({{"名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
+  BuildFindPanel({
+      {"名称", "MingChen", ccEdit, nullptr, "DBEdit3"},
+      {"所在城市", "ChengShi", ccEdit, nullptr, "DBEdit2"},
+  }, 81);
   SetupGrid(15);
 }
 TDingpiaoListFrm::TDingpiaoListFrm(TComponent* AOwner) : TDingpiaoList_Frm(AOwner) {
@@ -196,7 +226,10 @@ TQianzhengList_Frm::TQianzhengList_Frm(TComponent* AOwner) : TDirectoryListFrm(A
   SubjectField = "MingChen";
   SaveRight = 20;  // the directory has one right for its changes
   ReportGroup = 21;
-  BuildFindPanel({{"名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
+  BuildFindPanel({
+      {"名称", "MingChen", ccEdit, nullptr, "DBEdit3"},
+      {"所在城市", "ChengShi", ccEdit, nullptr, "DBEdit2"},
+  }, 81);
   SetupGrid(16);
 }
 TQianzhengListFrm::TQianzhengListFrm(TComponent* AOwner) : TQianzhengList_Frm(AOwner) {
@@ -214,7 +247,10 @@ TDaoyouList_Frm::TDaoyouList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner,
   SubjectField = "MingChen";
   SaveRight = 21;  // the directory has one right for its changes
   ReportGroup = 22;
-  BuildFindPanel({{"名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
+  BuildFindPanel({
+      {"名称", "MingChen", ccEdit, nullptr, "DBEdit3"},
+      {"所在城市", "ChengShi", ccEdit, nullptr, "DBEdit2"},
+  }, 81);
   SetupGrid(17);
 }
 TDaoyouListFrm::TDaoyouListFrm(TComponent* AOwner) : TDaoyouList_Frm(AOwner) {
@@ -232,7 +268,10 @@ TCheduiList_Frm::TCheduiList_Frm(TComponent* AOwner) : TDirectoryListFrm(AOwner,
   SubjectField = "MingChen";
   SaveRight = 22;  // the directory has one right for its changes
   ReportGroup = 23;
-  BuildFindPanel({{"名称", "MingChen", ccEdit}, {"所在城市", "ChengShi", ccEdit}}, 81);
+  BuildFindPanel({
+      {"名称", "MingChen", ccEdit, nullptr, "DBEdit3"},
+      {"所在城市", "ChengShi", ccEdit, nullptr, "DBEdit2"},
+  }, 81);
   SetupGrid(18);
 }
 TCheduiListFrm::TCheduiListFrm(TComponent* AOwner) : TCheduiList_Frm(AOwner) {

@@ -417,8 +417,8 @@ void TListFrm::BuildFindPanel(const std::vector<TCriterionEntry>& Entries, int H
   const int columns[] = {8, 240, 472};
   const int wide = FindButtons == fbTwoRows ? 145 : 150, half = 70;
   const int rowTop[] = {10, 44};
-  auto bind = [this](auto* control, const String& Field, int X, int Y, int W) {
-    control->SetName("Crit" + Field);
+  auto bind = [this](auto* control, const String& Field, int X, int Y, int W, const char* Name = nullptr) {
+    control->SetName(Name != nullptr ? String(Name) : "Crit" + Field);
     control->SetParent(FindPanel1);
     control->SetBounds(X, Y, W, 21);
     control->SetDataSource(DataSource1);
@@ -438,18 +438,18 @@ void TListFrm::BuildFindPanel(const std::vector<TCriterionEntry>& Entries, int H
     AddLabel(FindPanel1, entry.Label, x, y + 3);
     x += 64;
     switch (entry.Kind) {
-      case ccEdit: bind(new zrDBCtrls::TDBEdit(this), entry.Field, x, y, wide); break;
-      case ccCombo: bind(new zrDBCtrls::TDBComboBox(this), entry.Field, x, y, wide); break;
+      case ccEdit: bind(new zrDBCtrls::TDBEdit(this), entry.Field, x, y, wide, entry.Name); break;
+      case ccCombo: bind(new zrDBCtrls::TDBComboBox(this), entry.Field, x, y, wide, entry.Name); break;
       case ccRange:
-        bind(new zrDBCtrls::TDBEdit(this), entry.Field, x, y, half);
+        bind(new zrDBCtrls::TDBEdit(this), entry.Field, x, y, half, entry.Name);
         bind(new zrDBCtrls::TDBEdit(this), entry.Field2, x + 80, y, half);
         break;
       case ccDateRange:
-        bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field, x, y, half + 5);
+        bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field, x, y, half + 5, entry.Name);
         bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field2, x + 80, y, half + 5);
         break;
       case ccMonthDay:
-        bind(new zrDBCtrls::TDBEdit(this), entry.Field, x, y, 36);
+        bind(new zrDBCtrls::TDBEdit(this), entry.Field, x, y, 36, entry.Name);
         AddLabel(FindPanel1, "月", x + 40, y + 3);
         bind(new zrDBCtrls::TDBEdit(this), entry.Field2, x + 58, y, 36);
         AddLabel(FindPanel1, "日", x + 98, y + 3);

@@ -40,6 +40,8 @@ struct TCriterionEntry {
   const char* Field;
   TCriterionControl Kind;
   const char* Field2 = nullptr;  // the "to" field of a range, the day of a month and day
+  // The name a script or a stored form reaches the (first) control by; none: "Crit" + Field.
+  const char* Name = nullptr;
 };
 
 class TListFrm : public TBasicFrm {

@@ -480,11 +480,15 @@ namespace {
 constexpr UINT WM_DEFERLAYOUT = WM_USER + 100;
 }  // namespace
 
-void TCustomDBGridEh::DeferLayout() {
+void TCustomDBGridEh::PostLayout() {
   if (HandleAllocated() && !FLayoutPosted) {
     FLayoutPosted = true;
     PostMessage(Handle(), WM_DEFERLAYOUT);
   }
+}
+
+void TCustomDBGridEh::DeferLayout() {
+  PostLayout();
   DropUpdateLayout();
   EndLayoutLock();
 }

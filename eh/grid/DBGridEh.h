@@ -1171,7 +1171,7 @@ public:
   bool UseMultiTitle() const { return FUseMultiTitle; }
   void SetUseMultiTitle(bool Value);
   int TitleTreeMargin() const { return FTitleTreeMargin; }
-  void SetTitleTreeMargin(int Value);
+  virtual void SetTitleTreeMargin(int Value);
   // Columns frozen at the left beside the indicator.
   int FrozenCols() const { return FFrozenCols; }
   void SetFrozenCols(int Value);
@@ -1745,12 +1745,16 @@ private:
   bool FCheckClickDouble = false;
   std::unique_ptr<TFont> FToolTipsFont;
   int FMinAutoFitWidth = 0;
-  bool FUseMemTable = false;
+  bool FUseMemTable = true;
   IMemTableEh* FMemTable = nullptr;
   bool FMemPeek = false;
   bool FFetching = false;
   void LookupMemTable();
   void FullScrollSyncRowCount();
+  // Asks for a layout once the messages waiting now are handled (one request at a time).
+  void PostLayout();
+  // Updates the vertical bar; fitted columns are laid out again when the bar came or went.
+  void UpdateVertScrollBarAndFit();
   void FullScrollUpdateActive();
   void FetchRowsToFillView();
   void ToggleNodeAt(int DataRow, int Mode);

@@ -1,5 +1,7 @@
 #include "eh/grid/DBGridEhImpExp.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -481,32 +483,47 @@ void TDBGridEhExportAsRTF::PutTitleRow(TColumnsEhList* Columns) {
     EmitLine("\\pard\\intbl\\row}");
     return;
   }
-  // Multi-level titles: "|" separates the levels of a caption, the first part on top.
-  // Level 0 holds the leaves; a column with fewer parts spans upwards.
+  // Multi-level titles: the grid's title tree. Level 0 holds each column's leaf; a pass
+  // moves the columns whose accumulated height is the smallest up to their parent, so the
+  // levels line up by height, and a node that stays on a level spans downwards.
   const int n = Columns->Count();
-  std::vector<std::vector<String>> parts(static_cast<std::size_t>(n));
-  int depth = 1;
+  std::vector<THeadTreeNode*> current(static_cast<std::size_t>(n));
+  std::vector<int> accumulated(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
-    String caption = Columns->ColumnAt(i)->Title()->Caption();
-    auto& p = parts[static_cast<std::size_t>(i)];
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t bar = caption.find('|', start);
-      p.push_back(caption.substr(start, bar == String::npos ? String::npos : bar - start));
-      if (bar == String::npos) break;
-      start = bar + 1;
-    }
-    depth = std::max(depth, static_cast<int>(p.size()));
+    THeadTreeNode* leaf = g->TitleLeaf(Columns->ColumnAt(i)->Index());
+    current[static_cast<std::size_t>(i)] = leaf;
+    accumulated[static_cast<std::size_t>(i)] = leaf != nullptr ? leaf->Height : 0;
   }
-  // The node of column i at level L: its path (the identity) and its text.
-  auto nodeOf = [&](int i, int level) {
-    const auto& p = parts[static_cast<std::size_t>(i)];
-    const int count = static_cast<int>(p.size());
-    const int last = std::max(0, count - 1 - level);  // a short caption's leaf spans upwards
-    String path;
-    for (int k = 0; k <= last; ++k) path += p[static_cast<std::size_t>(k)] + "\x1f";
-    if (level >= count) path += "#leaf";
-    return std::pair<String, String>{path, p[static_cast<std::size_t>(last)]};
+  std::vector<std::vector<THeadTreeNode*>> levels{current};
+  const THeadTreeNode* root = g->HeadTree();
+  for (;;) {
+    int smallest = INT_MAX;
+    for (int i = 0; i < n; ++i)
+      if (current[static_cast<std::size_t>(i)] != nullptr)
+        smallest = std::min(smallest, accumulated[static_cast<std::size_t>(i)]);
+    bool moved = false;
+    for (int i = 0; i < n; ++i) {
+      THeadTreeNode*& node = current[static_cast<std::size_t>(i)];
+      if (node == nullptr || accumulated[static_cast<std::size_t>(i)] != smallest) continue;
+      THeadTreeNode* parent = node->Host;
+      if (parent == nullptr || parent == root) continue;
+      node = parent;
+      accumulated[static_cast<std::size_t>(i)] += parent->Height;
+      moved = true;
+    }
+    if (!moved) break;
+    levels.push_back(current);
+  }
+  const int depth = static_cast<int>(levels.size());
+  auto nodeAt = [&](int i, int level) { return levels[static_cast<std::size_t>(level)][static_cast<std::size_t>(i)]; };
+  auto textAt = [&](int i, int level) {
+    const THeadTreeNode* node = nodeAt(i, level);
+    return node != nullptr ? node->Text : Columns->ColumnAt(i)->Title()->Caption();
+  };
+  // A column without a node is a block of its own on every level.
+  auto same = [&](int i, int level, int j, int otherLevel) {
+    const THeadTreeNode* a = nodeAt(i, level);
+    return a != nullptr ? a == nodeAt(j, otherLevel) : i == j;
   };
   const double ppi = PixelsPerInch();
   const String upperSpacing =
@@ -516,11 +533,10 @@ void TDBGridEhExportAsRTF::PutTitleRow(TColumnsEhList* Columns) {
     EmitLine("\\trgaph40");
     Int64 right = 0;
     for (int i = 0; i < n; ++i) {
-      const String id = nodeOf(i, level).first;
-      const bool sameLeft = i > 0 && nodeOf(i - 1, level).first == id;
-      const bool sameRight = i < n - 1 && nodeOf(i + 1, level).first == id;
-      const bool sameAbove = level < depth - 1 && nodeOf(i, level + 1).first == id;
-      const bool sameBelow = level > 0 && nodeOf(i, level - 1).first == id;
+      const bool sameLeft = i > 0 && same(i, level, i - 1, level);
+      const bool sameRight = i < n - 1 && same(i, level, i + 1, level);
+      const bool sameAbove = level < depth - 1 && same(i, level, i, level + 1);
+      const bool sameBelow = level > 0 && same(i, level, i, level - 1);
       EmitCellBorders(!sameLeft, !sameAbove, !sameRight, !sameBelow);
       const TColor shade = level == 0 ? Columns->ColumnAt(i)->Title()->Color() : g->FixedColor();
       Write("\\clshdng10000\\clcfpat" + IntToStr(ColorIndex(shade)));
@@ -529,15 +545,14 @@ void TDBGridEhExportAsRTF::PutTitleRow(TColumnsEhList* Columns) {
     }
     EmitLine("{\\trrh0");
     for (int i = 0; i < n; ++i) {
-      auto [id, text] = nodeOf(i, level);
-      const bool covered = (i > 0 && nodeOf(i - 1, level).first == id) ||
-                           (level < depth - 1 && nodeOf(i, level + 1).first == id);
+      // A cell inside a block (right of its first column or below its top level) is empty.
+      const bool covered = (i > 0 && same(i, level, i - 1, level)) || (level < depth - 1 && same(i, level, i, level + 1));
+      const String text = covered ? String() : textAt(i, level);
       if (level == 0) {
         TColumnTitleEh* t = Columns->ColumnAt(i)->Title();
-        EmitCell(taCenter, Spacing(), t->Font(), covered ? String() : text, t->Color());
+        EmitCell(taCenter, Spacing(), t->Font(), text, t->Color());
       } else {
-        EmitCell(taCenter, covered ? String("0") : upperSpacing, g->TitleFont(), covered ? String() : text,
-                 g->FixedColor());
+        EmitCell(taCenter, covered ? String("0") : upperSpacing, g->TitleFont(), text, g->FixedColor());
       }
     }
     EmitLine("\\pard\\intbl\\row}");

@@ -261,10 +261,19 @@ void TCustomDBGridEh::DataLinkActivated(bool Active) {
   LookupMemTable();
 }
 
+void TCustomDBGridEh::UpdateVertScrollBarAndFit() {
+  const bool shown = FVertScrollBar.Made() && FVertScrollBar->BarShown();
+  UpdateVertScrollBar();
+  // The bar takes or gives back client width that fitted columns share.
+  if (FVertScrollBar.Made() && shown != FVertScrollBar->BarShown() && FAutoFitColWidths &&
+      !ComponentState().Contains(csDesigning))
+    PostLayout();
+}
+
 void TCustomDBGridEh::DataChanged() {
   if (!HandleAllocated()) return;
   SyncRowCount();
-  UpdateVertScrollBar();
+  UpdateVertScrollBarAndFit();
   UpdateActive();
   InvalidateEditor();
   Invalidate();
@@ -299,7 +308,7 @@ void TCustomDBGridEh::RecordWindowScrolled(int Distance) {
   }
   const int oldRow = Row();
   if (FDataLink->ActiveRecord() >= RowCount() - FHeaderRows) SyncRowCount();
-  UpdateVertScrollBar();
+  UpdateVertScrollBarAndFit();
   UpdateActive();
   if (Distance != 0) {
     HideEditor();
@@ -536,15 +545,18 @@ void FullScrollWheel(TCustomDBGridEh* g, TShiftState Shift, int Step) {
 }
 }  // namespace
 
-bool TCustomDBGridEh::DoMouseWheelDown(TShiftState Shift, TPoint) {
+bool TCustomDBGridEh::DoMouseWheelDown(TShiftState Shift, TPoint MousePos) {
   if (!FDataLink->Active()) return true;
+  // In the whole-data-set view the control's own handler may take the turn first.
+  if (FullScrollView() && TControl::DoMouseWheelDown(Shift, MousePos)) return true;
   if (FullScrollView()) FullScrollWheel(this, Shift, 1);
   else FDataLink->MoveBy(1);
   return true;
 }
 
-bool TCustomDBGridEh::DoMouseWheelUp(TShiftState Shift, TPoint) {
+bool TCustomDBGridEh::DoMouseWheelUp(TShiftState Shift, TPoint MousePos) {
   if (!FDataLink->Active()) return true;
+  if (FullScrollView() && TControl::DoMouseWheelUp(Shift, MousePos)) return true;
   if (FullScrollView()) FullScrollWheel(this, Shift, -1);
   else FDataLink->MoveBy(-1);
   return true;

@@ -57,8 +57,7 @@ void TGridDataLinkEh::EditingChanged() {
 void TGridDataLinkEh::FocusControl(TField** Field) {
   if (FGrid == nullptr || Field == nullptr || *Field == nullptr) return;
   FGrid->SelectColumnByField(*Field);
-  if (FGrid->SelectedField() == *Field && FGrid->CanFocus()) {
-    FGrid->SetFocus();
+  if (FGrid->SelectedField() == *Field && FGrid->AcquireFocus()) {
     *Field = nullptr;
     FGrid->ShowEditor();
   }
@@ -190,7 +189,24 @@ TGridRect TBookmarkListEh::SelectionRowRange() {
   TGridDataLinkEh* link = FGrid->DataLink();
   const int keep = link->ActiveRecord();
   int first = -1, last = -1;
-  {
+  if (FGrid->FullScrollView()) {
+    // The view shows the whole data set: the rows on screen are read where they are.
+    const int bottom = std::min(FGrid->TopRow() + FGrid->VisibleRowCount(), FGrid->RowCount() - 1);
+    for (int raw = FGrid->TopRow(); raw <= bottom; ++raw) {
+      const int row = raw - FGrid->HeaderRows();
+      TBookmarkStr bm;
+      {
+        FGrid->BeginRecordPeek(row);
+        auto end = ScopeExit([this] { FGrid->EndRecordPeek(); });
+        bm = DataSet()->GetBookmark();
+      }
+      int index = -1;
+      if (FindBookmark(bm, index)) {
+        if (first < 0) first = row;
+        last = row;
+      }
+    }
+  } else {
     auto back = ScopeExit([link, keep] { link->SetActiveRecord(keep); });
     for (int r = 0; r < link->RecordCount(); ++r) {
       link->SetActiveRecord(r);
@@ -524,15 +540,21 @@ TRect TDBGridEhSelectionRect::ScreenBox(int Col1, const TBookmarkStr& Bm1, int C
   if (d->CompareBookmarks(top, bottom) > 0) std::swap(top, bottom);
   const int activeRow = FGrid->DataLink()->ActiveRecord();
   int first = -1, last = -1, topRow = -1, bottomRow = -1;
+  bool topAbove = false;
   ForEachWindowRow(FGrid, [&](int r, const TBookmarkStr& bm) {
-    if (first < 0) first = r;
+    if (first < 0) {
+      first = r;
+      // A top record scrolled out above the window: the box starts at the first data row.
+      topAbove = d->CompareBookmarks(top, bm) < 0;
+    }
     last = r;
     if (topRow < 0 && d->CompareBookmarks(bm, top) == 0) topRow = r;
     if (d->CompareBookmarks(bm, bottom) == 0) bottomRow = r;
     return true;
   });
   if (first < 0) return TRect{0, 0, 0, 0};
-  if (topRow < 0) topRow = activeRow;
+  if (topAbove) topRow = 0;
+  else if (topRow < 0) topRow = activeRow;
   if (bottomRow < 0) bottomRow = last;
   return FGrid->BoxRect(FGrid->DataToRawColumn(left), topRow + FGrid->HeaderRows(), FGrid->DataToRawColumn(right),
                         bottomRow + FGrid->HeaderRows());

@@ -8,6 +8,8 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/gfx/SysColorChange.h"
+#include "platform/ui/Forms.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/WinApi.h"
 
@@ -38,9 +40,21 @@ TDBGridEhStyle* DefaultGridStyle() {
   return DefaultStyleRef();
 }
 
-TDBGridEhStyle::TDBGridEhStyle() { ReadScreenColors(); }
+TDBGridEhStyle::TDBGridEhStyle() {
+  ReadScreenColors();
+  // A colour scheme switched: the screen's colour count is read again. The news comes from
+  // the desktop, not from a caller, so an error is reported to the operator and stops here.
+  FSysColorListener = AddSysColorChangeListener([this] {
+    try {
+      ReadScreenColors();
+    } catch (...) {
+      if (Application != nullptr) Application->HandleException(this);
+    }
+  });
+}
 
 TDBGridEhStyle::~TDBGridEhStyle() {
+  RemoveSysColorChangeListener(FSysColorListener);
   if (DefaultStyleRef() == this) DefaultStyleRef() = nullptr;
   // Each grid leaves the list as it takes another style: the list is walked on a copy.
   const std::vector<TCustomDBGridEh*> grids(FGrids.rbegin(), FGrids.rend());
@@ -102,7 +116,8 @@ bool TDBGridEhStyle::HighlightDataCell(TCustomDBGridEh* Grid, int RawCol, int Ra
   }
   if (!highlighted) return false;
   const bool many = FScreenColors < 0;
-  if (Grid->Focused()) {
+  // Active while the focus is in the grid or in one of its editors.
+  if (Grid->SelectionActive()) {
     if (FBlendSelection && many && !currentCell) {
       Color = BlendColor(Color, clHighlight, true);
     } else {
@@ -126,7 +141,7 @@ bool TDBGridEhStyle::HighlightFixedCell(TCustomDBGridEh* Grid, TFixedCellKindEh 
   if (Kind == fckIndicator || Kind == fckTitle || Kind == fckSubTitle) {
     Color = static_cast<TColor>(0x404040);
     AFont->SetColor(clWhite);
-  } else if (Grid->Focused()) {
+  } else if (Grid->SelectionActive()) {
     if (FBlendSelection && FScreenColors < 0) {
       Color = BlendColor(Color, clHighlight, true);
     } else {
@@ -240,7 +255,7 @@ void DrawClippedImage(TImageList* Images, TBitmap* Bitmap, TCanvas* Canvas, cons
   dc->RestoreDC(saved);
 }
 
-void MakeRotatedFont(const TFont* Font, TFont& Rotated) {
+void CreateRotatedFont(const TFont* Font, TFont& Rotated) {
   Rotated.Assign(const_cast<TFont*>(Font));
   if (SameText(Font->Name(), "Default")) Rotated.SetName(TFont().Name());
   Rotated.SetOrientation(900);
@@ -251,8 +266,20 @@ int DrawCellTextVertical(TCanvas* Canvas, const TRect& R, bool Fill, int DX, int
   TFont keep;
   keep.Assign(Canvas->Font());
   TFont rotated;
-  MakeRotatedFont(&keep, rotated);
-  const int extent = Canvas->TextWidth(Text);
+  CreateRotatedFont(&keep, rotated);
+  const int width = Canvas->TextWidth(Text);  // also selects the font
+  // A leaning face reaches past its advance: an italic outline font by its slope over the
+  // character height, any other by its overhang.
+  int slant = 0;
+  TTextMetric tm;
+  TOutlineTextMetric otm;
+  if (keep.Style().Contains(fsItalic) && Canvas->Handle()->GetOutlineTextMetrics(sizeof otm, &otm) != 0 &&
+      otm.otmsCharSlopeRise != 0)
+    slant = (otm.otmTextMetrics.tmHeight - otm.otmTextMetrics.tmInternalLeading) * otm.otmsCharSlopeRun /
+            otm.otmsCharSlopeRise;
+  else if (Canvas->Handle()->GetTextMetrics(tm))
+    slant = tm.tmOverhang;
+  const int extent = width + slant;
   const int height = Canvas->TextHeight(Text.empty() ? String("Wg") : Text);
   if (ExtentOnly) return extent;
   Canvas->Font()->Assign(&rotated);

@@ -45,6 +45,8 @@ public:
 
 private:
   std::vector<TCustomDBGridEh*> FGrids;
+  // The registration that tells the style of a change of the system colours.
+  int FSysColorListener = 0;
   bool FBlendSelection = true;
   bool FShowFocusRect = true;
   bool FFilterApplyOnCloseUp = false;
@@ -79,7 +81,7 @@ int DrawCellTextVertical(TCanvas* Canvas, const TRect& R, bool Fill, int DX, int
 void DrawClippedImage(TImageList* Images, TBitmap* Bitmap, TCanvas* Canvas, const TRect& R, int ImageIndex,
                       int XOffset, TAlignment Alignment);
 // The font turned 90 degrees ("Default" becomes the platform's default face).
-void MakeRotatedFont(const TFont* Font, TFont& Rotated);
+void CreateRotatedFont(const TFont* Font, TFont& Rotated);
 // The text cut to the width, ending in "...".
 String ShortenToWidth(const String& Text, TCanvas* Canvas, int Width);
 // Whether the text needs more room than the cell gives; its measured size.

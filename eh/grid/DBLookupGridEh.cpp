@@ -338,6 +338,11 @@ int TDBLookupGridEh::DataTop() const {
 
 void TDBLookupGridEh::ResizeToRows() { SetListRowCount(FRowCount); }
 
+void TDBLookupGridEh::SetTitleTreeMargin(int Value) {
+  TCustomDBGridEh::SetTitleTreeMargin(Value);
+  ResizeToRows();
+}
+
 int TDBLookupGridEh::HeightForRows(int Rows) const {
   const bool rowLines = Options().Contains(dgoRowLines);
   int h = 0;
@@ -382,6 +387,12 @@ void TDBLookupGridEh::SetAutoFitColWidths(bool Value) {
   ResizeToRows();
   UpdateVertScrollBar();
   UpdateListLayout();
+}
+
+TRect TDBLookupGridEh::DataAreaRect() {
+  const int top = HeaderRows() - (FSpecialRow->Visible() ? 1 : 0);
+  const int bottom = FooterRowCount() > 0 ? RowCount() - FooterRowCount() - 2 : RowCount() - 1;
+  return BoxRect(FixedCols(), top, ColCount() - 1, bottom);
 }
 
 int TDBLookupGridEh::TotalColumnsWidth() const {
@@ -738,6 +749,15 @@ void TDBLookupGridEh::KeyDown(Word& Key, TShiftState Shift) {
     case VK_HOME: MoveList(0, true, false); break;
     case VK_UP: MoveList(-1, false, false); break;
     case VK_DOWN: MoveList(1, false, false); break;
+    // Without a horizontal bar there is nothing to scroll sideways: the arrows move the choice.
+    case VK_LEFT:
+    case VK_RIGHT:
+      if (HorzScrollBar()->BarShown()) {
+        TCustomDBGridEh::KeyDown(Key, Shift);
+        return;
+      }
+      MoveList(Key == VK_LEFT ? -1 : 1, false, false);
+      break;
     default: TCustomDBGridEh::KeyDown(Key, Shift); return;
   }
   Key = 0;

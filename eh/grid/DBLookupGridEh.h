@@ -117,6 +117,8 @@ public:
   int ListRowCount() const { return FRowCount; }
   void SetListRowCount(int Value);
   void SetShowTitles(bool Value);
+  // A new title margin changes the title height; the list keeps its row count.
+  void SetTitleTreeMargin(int Value) override;
 
   bool ListActive() const { return FListActive; }
   bool LookupMode() const { return FLookupMode; }
@@ -135,6 +137,8 @@ public:
   bool IsPopup() const { return FIsPopup; }
   void SetIsPopup(bool Value) { FIsPopup = Value; }
   int BorderHeight() const;
+  // The data cells on screen (client coordinates), with the special row when it shows.
+  TRect DataAreaRect();
   // Height of a data row and of the special row.
   int DataRowHeight() const;
   // Columns fitted into the client width (their widths then remembered); no horizontal bar.

@@ -496,8 +496,12 @@ String TfrxBarcode::Code_Codabar() {
 String TfrxBarcode::Code_EAN8() {
   String d;
   if (Checksum) {
-    String t = PadWithZeros(7);
-    d = ApplyCheckSum(t.size() > 7 ? t.substr(t.size() - 7) : t);
+    // Seven digits or fewer are the number; an eighth is its check digit, recomputed. A
+    // longer text is refused rather than shortened from the left, and the text takes the
+    // check digit, so that the digits printed under the bars are the ones they carry.
+    CheckCondition(Text.size() <= 8, "Invalid Text len (EAN8)");
+    d = ApplyCheckSum(Text.size() == 8 ? Text.substr(0, 7) : PadWithZeros(7));
+    Text = d;
   } else {
     d = PadWithZeros(8);
     // Eight digits given end in their check digit; a wrong one would print a symbol no

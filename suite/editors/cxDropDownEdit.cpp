@@ -26,6 +26,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomComboBoxProperties, TcxCustomDropDownEditPropert
 TRAVEL_IMPLEMENT_CLASS(TcxComboBoxProperties, TcxCustomComboBoxProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomComboBoxViewData, TcxCustomDropDownEditViewData)
 TRAVEL_IMPLEMENT_CLASS(TcxComboBoxPopupWindow, TcxCustomEditPopupWindow)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomComboBoxInnerEdit, TcxCustomDropDownInnerEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomComboBox, TcxCustomDropDownEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxComboBox, TcxCustomComboBox)
 
@@ -1555,6 +1556,11 @@ void TcxComboBoxPopupWindow::CalculateSize() {
   else H = P.cy + X.Top + X.Bottom;
   if (C->ComboProperties()->DropDownSizeable() && MinHeight > 0) H = std::max(H, MinHeight);
   SetBounds(Left(), Top(), std::max(W, int(M.cx)), std::max(H, int(M.cy)));
+}
+
+void TcxCustomComboBoxInnerEdit::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_LBUTTONUP) ControlState().Exclude(csClicked);
+  TcxCustomDropDownInnerEdit::Dispatch(Message);
 }
 
 void TcxCustomComboBox::AfterConstruction() {

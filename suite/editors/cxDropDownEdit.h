@@ -448,6 +448,15 @@ public:
   void CalculateSize() override;
 };
 
+// The combo box's inner edit: a release of the mouse in the text is no click (the combo box
+// clicks when its item changes).
+class TcxCustomComboBoxInnerEdit : public TcxCustomDropDownInnerEdit {
+  TRAVEL_CLASS(TcxCustomComboBoxInnerEdit, TcxCustomDropDownInnerEdit)
+public:
+  using TcxCustomDropDownInnerEdit::TcxCustomDropDownInnerEdit;
+  void Dispatch(TMessage& Message) override;
+};
+
 class TcxCustomComboBox : public TcxCustomDropDownEdit {
   TRAVEL_CLASS(TcxCustomComboBox, TcxCustomDropDownEdit)
 public:
@@ -456,6 +465,7 @@ public:
   void Dispatch(TMessage& Message) override;
 
   TClass GetPropertiesClass() override { return TcxComboBoxProperties::StaticClass(); }
+  TClass GetInnerEditClass() override { return TcxCustomComboBoxInnerEdit::StaticClass(); }
   void Activate(TcxCustomEditData*& AEditData) override;
   bool CanDropDown() override;
   void InnerEditChanged(TObject* Sender) override;

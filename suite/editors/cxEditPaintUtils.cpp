@@ -552,6 +552,18 @@ void DrawEditButtonContent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
         TSize G{std::min(B->Glyph->Width(), int(R.Right - R.Left)), std::min(B->Glyph->Height(), int(R.Bottom - R.Top))};
         const TPoint O = GetCenteredOrigin(R, G, Pressed);
         const TRect GR{O.X, O.Y, O.X + G.cx, O.Y + G.cy};
+        if (B->ThemePart != 0) {
+          // The theme's button lined up under the picture's area, the picture drawn over it
+          // with its transparent pixels left out, and the whole put in place.
+          TBitmap Area(G.cx, G.cy);
+          TRect Button = B->Bounds;
+          OffsetRect(Button, -O.X, -O.Y);
+          DrawThemeBackground(OpenTheme(totButton), Area.Canvas()->Handle(), 1, B->ThemeState, Button, nullptr);
+          TcxCanvas AreaCanvas(Area.Canvas());
+          AreaCanvas.DrawGlyph(0, 0, B->Glyph, Enabled, clNone);
+          ACanvas->Canvas()->Draw(O.X, O.Y, &Area);
+          break;
+        }
         FillRectExcept(ACanvas, R, GR, AFaceColor);
         const int Saved = ACanvas->Handle()->SaveDC();
         ACanvas->IntersectClipRect(GR);
@@ -572,20 +584,29 @@ int GetEditButtonVertExtentOfStyle(TcxEditButtonStyle AStyle) {
   return E[AStyle];
 }
 
+namespace {
+// The margins a theme keeps between a 100 x 100 button and its content (part 1, state 1):
+// left + right and top + bottom.
+TSize ThemeButtonMargins(TcxCanvas* ACanvas, TdxThemeClass AClass) {
+  TRect C{0, 0, 100, 100};
+  TDeviceContext* DC = ACanvas != nullptr ? ACanvas->Handle() : cxEditMeasureCanvas()->Handle();
+  if (!GetThemeBackgroundContentRect(OpenTheme(AClass), DC, 1, 1, TRect{0, 0, 100, 100}, C)) return {0, 0};
+  return {C.Left + (100 - C.Right), C.Top + (100 - C.Bottom)};
+}
+}  // namespace
+
 int GetEditButtonWidth(TcxCanvas* ACanvas, TcxEditButtonViewInfo* AButton) {
-  (void)ACanvas;
-  if (AButton->Native)
-    AButton->Native = IsNativeThemeUsed(true, AButton->DropDownAlone ? totComboBox : totButton);
-  int E = GetEditButtonHorzExtent(AButton->Style);
-  if (AButton->Native) E = 2;
+  const TdxThemeClass ThemeClass = AButton->DropDownAlone ? totComboBox : totButton;
+  if (AButton->Native) AButton->Native = IsNativeThemeUsed(true, ThemeClass);
+  // A themed button draws its content inside the theme's content rectangle.
+  const int E = AButton->Native ? int(ThemeButtonMargins(ACanvas, ThemeClass).cx) : GetEditButtonHorzExtent(AButton->Style);
   if (AButton->Width > 0) return std::max(AButton->Width, E);
   if (AButton->Kind == bkGlyph && IsGlyphAssigned(AButton->Glyph)) return AButton->Glyph->Width() + E;
   return GetSystemMetrics(SM_CYHSCROLL);
 }
 
 int GetEditButtonVertExtent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo) {
-  (void)ACanvas;
-  if (AViewInfo->NativeStyle) return 2;
+  if (AViewInfo->NativeStyle && OpenTheme(totButton) != 0) return ThemeButtonMargins(ACanvas, totButton).cy;
   return AViewInfo->ButtonCount() > 0 ? GetEditButtonVertExtentOfStyle(AViewInfo->Button(0)->Style) : 0;
 }
 

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <utility>
+#include <vector>
 
 #include "app/lists/ListsUnit.h"
 #include "app/lists/XianluList.h"
@@ -453,6 +455,49 @@ TEST_F(ListWindowTest, EveryDirectoryOpensByNameListingWithItsPanelHidden) {
     f->Button1->Click();
     H.RunUntilIdle();
     EXPECT_EQ(Texts(), std::vector<String>{});
+    f->Close();
+    H.RunUntilIdle();
+  }
+}
+
+// A script or a stored form reaches a directory's search fields by their names: the
+// number, 始发站 and 抵达站 of a timetable, the name and 所在城市 of a supplier.
+TEST_F(ListWindowTest, DirectorySearchFieldsAreReachedByTheirNames) {
+  struct TCase {
+    const char* Class;
+    const char* Caption;
+    std::vector<std::pair<const char*, const char*>> Named;  // component name, criteria field
+  };
+  const std::vector<std::pair<const char*, const char*>> supplier = {{"DBEdit3", "MingChen"},
+                                                                      {"DBEdit2", "ChengShi"}};
+  const TCase cases[] = {
+      {"THuoCheListFrm", "火车时刻表", {{"DBEdit1", "CheChi"}, {"DBEdit3", "ShiFaZhan"}, {"DBEdit2", "DiDaZhan"}}},
+      {"TQiCheListFrm", "汽车时刻表", {{"DBEdit3", "ShiFaZhan"}, {"DBEdit2", "DiDaZhan"}}},
+      {"TLunChuanListFrm", "轮船时刻表", {{"DBEdit1", "ChuanChi"}, {"DBEdit3", "ShiFaZhan"}, {"DBEdit2", "DiDaZhan"}}},
+      {"TFeijiListFrm", "飞机时刻表", {{"DBEdit1", "HangBanHao"}, {"DBEdit3", "ShiFaZhan"}, {"DBEdit2", "DiDaZhan"}}},
+      {"TJingdianListFrm", "景点列表", {{"DBEdit3", "JingDianMingChen"}, {"DBEdit2", "ChengShi"}}},
+      {"TJiudianListFrm", "酒店列表", {{"DBEdit3", "JiuDianMingChen"}, {"DBEdit2", "ChengShi"}}},
+      {"TCanyinListFrm", "特色餐饮", supplier},
+      {"TGuowuListFrm", "购物场所", supplier},
+      {"TDingpiaoListFrm", "各订票点", supplier},
+      {"TQianzhengListFrm", "签证公司", supplier},
+      {"TDaoyouListFrm", "导游公司", supplier},
+      {"TCheduiListFrm", "旅游车队", supplier},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Class);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(c.Class, c.Caption, false));
+    H.RunUntilIdle();
+    ASSERT_NE(f, nullptr);
+    for (const auto& [name, field] : c.Named) {
+      SCOPED_TRACE(name);
+      TWinControl* control = f->CriterionControl(field);
+      ASSERT_NE(control, nullptr);
+      EXPECT_EQ(f->FindComponent(name), control);
+      EXPECT_EQ(control->Parent(), f->FindPanel1);
+    }
+    // The coach timetable has no number field.
+    if (String(c.Class) == "TQiCheListFrm") EXPECT_EQ(f->FindComponent("DBEdit1"), nullptr);
     f->Close();
     H.RunUntilIdle();
   }

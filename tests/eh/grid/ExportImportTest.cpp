@@ -141,6 +141,22 @@ TEST_F(ExportTest, RtfMultiLevelTitlesSpanTheirGroups) {
   for (std::size_t p = rtf.find(" Money\\cell}"); p != String::npos; p = rtf.find(" Money\\cell}", p + 1)) ++money;
   EXPECT_EQ(money, 1u);
   EXPECT_NE(rtf.find(" Price\\cell}"), String::npos);
+  // A one-level caption spans both levels: written once, on the upper level, and the cell
+  // below it is covered.
+  const std::vector<String> captions = {" Id\\cell}", " Name\\cell}", " Rating\\cell}"};
+  for (const String& caption : captions) {
+    std::size_t count = 0;
+    for (std::size_t p = rtf.find(caption); p != String::npos; p = rtf.find(caption, p + 1)) ++count;
+    EXPECT_EQ(count, 1u) << caption;
+    EXPECT_LT(rtf.find(caption), rtf.find(" Price\\cell}")) << caption;
+  }
+  // Between the two levels of the first column there is no border: the upper cell has no
+  // bottom border and the lower one no top border.
+  const std::size_t upper = rtf.find("\\trowd"), lower = rtf.find("\\trowd", upper + 1);
+  const String firstUpper = rtf.substr(upper, rtf.find("\\cellx", upper) - upper);
+  const String firstLower = rtf.substr(lower, rtf.find("\\cellx", lower) - lower);
+  EXPECT_EQ(firstUpper.find("\\clbrdrb"), String::npos) << firstUpper;
+  EXPECT_EQ(firstLower.find("\\clbrdrt"), String::npos) << firstLower;
   std::size_t rows = 0;
   for (std::size_t p = rtf.find("\\row}"); p != String::npos; p = rtf.find("\\row}", p + 1)) ++rows;
   EXPECT_EQ(rows, 6u);  // two title levels and four records

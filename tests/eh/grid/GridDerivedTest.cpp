@@ -32,6 +32,8 @@ public:
   std::vector<int> FixedRowsDrawn;
   std::vector<String> FieldsShown;
   int SelectionRepaints = 0;
+  int FocusAsks = 0;
+  bool RefuseFocus = false;
 
 protected:
   std::unique_ptr<TColumnDefValuesEh> CreateColumnDefValues() override {
@@ -91,6 +93,10 @@ protected:
   void InvalidateSelection() override {
     ++SelectionRepaints;
     TDBGridEh::InvalidateSelection();
+  }
+  bool AcquireFocus() override {
+    ++FocusAsks;
+    return !RefuseFocus && TDBGridEh::AcquireFocus();
   }
   void GetDatasetFieldList(TDataSet* DataSet, std::vector<TField*>& Fields) override {
     for (const String& name : FieldsShown) Fields.push_back(DataSet->FieldByName(name));
@@ -231,6 +237,25 @@ TEST_F(GridDerivedTest, TheSelectionIsRepaintedWhenTheFocusComesAndGoes) {
 }
 
 // The fields a default layout shows come from the derived grid.
+// A field that asks for the focus makes its column current and takes the focus through the
+// grid's own operation; a derived grid that refuses it keeps the editor closed.
+TEST_F(GridDerivedTest, AFieldAskingForTheFocusGoesThroughTheDerivedGrid) {
+  Show();
+  Grid->RefuseFocus = true;
+  Tours->FieldByName("Seats")->FocusControl();
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->FocusAsks, 1);
+  EXPECT_EQ(Grid->SelectedField(), Tours->FieldByName("Seats"));
+  EXPECT_FALSE(Grid->EditorMode());
+  Grid->RefuseFocus = false;
+  Tours->FieldByName("Name")->FocusControl();
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->FocusAsks, 2);
+  EXPECT_EQ(Grid->SelectedField(), Tours->FieldByName("Name"));
+  EXPECT_TRUE(Grid->Focused() || (Grid->InplaceEditor() != nullptr && Grid->InplaceEditor()->Focused()));
+  EXPECT_TRUE(Grid->EditorMode());
+}
+
 TEST_F(GridDerivedTest, TheDefaultColumnsFollowTheDerivedGridsFields) {
   Grid->FieldsShown = {"Name", "Price"};
   Grid->RebuildLayout();

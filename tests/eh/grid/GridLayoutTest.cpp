@@ -162,6 +162,37 @@ TEST_F(GridLayoutTest, AutoFitOffGivesTheColumnsTheirWidthsBack) {
   EXPECT_EQ(Grid->ScrollBars(), ssHorizontal);
 }
 
+// Fitted columns fill the client width again when records bring the vertical bar and when
+// deleting them takes it away.
+TEST_F(GridLayoutTest, FittedColumnsFollowTheVerticalBar) {
+  gridtest::Exec(*Db, "delete from tours");
+  Tours->Close();
+  Tours->Open();
+  Form->Show();
+  Grid->SetAutoFitColWidths(true);
+  H.RunUntilIdle();
+  auto fitted = [this] {
+    int w = Grid->ColWidths(0) + 1;
+    for (int i = 0; i < Grid->Columns()->Count(); ++i) w += Grid->Columns()->ColumnAt(i)->Width() + 1;
+    return w;
+  };
+  const int wide = Grid->ClientWidth();
+  ASSERT_EQ(fitted(), wide);
+  for (int id : {8, 9}) {
+    Tours->Append();
+    Tours->FieldByName("Id")->SetAsInteger(id);
+    Tours->Post();
+  }
+  H.RunUntilIdle();
+  ASSERT_LT(Grid->ClientWidth(), wide);  // the bar took its room
+  EXPECT_EQ(fitted(), Grid->ClientWidth());
+  Tours->Delete();
+  Tours->Delete();
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->ClientWidth(), wide);
+  EXPECT_EQ(fitted(), wide);
+}
+
 // A grid scrolled to the right stays there when it lays itself out again: after a column's
 // border is dragged and after a change of the row height.
 TEST_F(GridLayoutTest, ALayoutKeepsTheHorizontalScroll) {

@@ -142,6 +142,33 @@ TEST_F(SelectionTest, ExtendingARectangleRepaintsOnlyTheChangedBands) {
   EXPECT_EQ(update, (TRect{oldBox.Right, added.Top, added.Right, added.Bottom}));
 }
 
+// A rectangle whose top record has scrolled out of the record window starts at the first
+// data row on screen; its bottom, when it is in the window, is that record's row.
+TEST_F(SelectionTest, ScreenBoxOfARectangleWhoseTopIsScrolledAway) {
+  Form->Show();
+  H.RunUntilIdle();
+  const int pitch = Grid->DefaultRowHeight() + Grid->GridLineWidth();
+  Grid->SetHeight(Grid->Height() - Grid->ClientHeight() + Grid->RowHeights(0) + 2 * pitch + 2);
+  H.RunUntilIdle();
+  const TBookmarkStr first = Goto(1), third = Goto(3), fourth = Goto(4);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->DataLink()->RecordCount(), 2);  // the window shows records 3 and 4
+  const int top = Grid->HeaderRows();
+  struct Case {
+    TBookmarkStr From, To;
+    int TopRow, BottomRow;
+  } cases[] = {
+      {first, third, top, top},          // from above the window down to its first row
+      {first, fourth, top, top + 1},     // from above the window down to its last row
+      {fourth, third, top, top + 1},     // both inside, in either order
+  };
+  for (const Case& c : cases) {
+    const TRect box = Sel()->Rect()->ScreenBox(0, c.From, 1, c.To);
+    EXPECT_EQ(box, Grid->BoxRect(Grid->DataToRawColumn(0), c.TopRow, Grid->DataToRawColumn(1), c.BottomRow))
+        << c.TopRow << "," << c.BottomRow;
+  }
+}
+
 TEST_F(SelectionTest, RectangleAccessorsNeedAnActiveLink) {
   Grid->SetDataSource(nullptr);
   const std::pair<std::function<void()>, const char*> calls[] = {

@@ -107,12 +107,51 @@ TEST_F(TextCanvasTest, CentredLayoutOfATallTextStartsAtTheTop) {
   EXPECT_GE(topInk, low.Top + 1);
 }
 
+// A change of the system colours makes every style read the screen's colour count again;
+// a style that is gone hears nothing.
+TEST(GridStyle, StylesReadTheScreenColoursAgainWhenTheSystemColoursChange) {
+  class TCountingStyle : public TDBGridEhStyle {
+  public:
+    void ReadScreenColors() override {
+      ++Reads;
+      TDBGridEhStyle::ReadScreenColors();
+    }
+    int Reads = 0;
+  };
+  auto style = std::make_unique<TCountingStyle>();
+  const int made = style->Reads;
+  const int index = COLOR_BTNFACE;
+  const COLORREF value = RGB(200, 190, 180);
+  SetSysColors(1, &index, &value);
+  EXPECT_EQ(style->Reads, made + 1);
+  style.reset();
+  ResetSysColors();  // no listener left behind
+}
+
+// The extent of rotated text is its width plus the slant of an italic outline font, so a
+// leaning last letter is not cut off.
+TEST_F(TextCanvasTest, RotatedItalicTextReachesOverItsSlant) {
+  const String text = "Tours";
+  C()->Font()->SetStyle(TFontStyles{});
+  const int plain = DrawCellTextVertical(C(), TRect{0, 0, 40, 200}, false, 2, 2, text, taLeftJustify, tlBottom, true);
+  EXPECT_EQ(plain, C()->TextWidth(text));
+  C()->Font()->SetStyle(TFontStyles{fsItalic});
+  C()->TextWidth(text);  // selects the italic font
+  TOutlineTextMetric otm;
+  ASSERT_NE(C()->Handle()->GetOutlineTextMetrics(sizeof otm, &otm), 0u);
+  ASSERT_NE(otm.otmsCharSlopeRun, 0);  // the face leans
+  const int slant = (otm.otmTextMetrics.tmHeight - otm.otmTextMetrics.tmInternalLeading) * otm.otmsCharSlopeRun /
+                    otm.otmsCharSlopeRise;
+  const int italic = DrawCellTextVertical(C(), TRect{0, 0, 40, 200}, false, 2, 2, text, taLeftJustify, tlBottom, true);
+  EXPECT_EQ(italic, C()->TextWidth(text) + slant);
+}
+
 TEST(GridStyle, RotatedFontTurnsAndDefaultNameBecomesThePlatformsFace) {
   TFont f;
   f.SetName("Default");
   f.SetStyle(TFontStyles{fsBold});
   TFont r;
-  MakeRotatedFont(&f, r);
+  CreateRotatedFont(&f, r);
   EXPECT_EQ(r.Orientation(), 900);
   EXPECT_EQ(r.Name(), TFont().Name());
   EXPECT_TRUE(r.Style().Contains(fsBold));
@@ -178,6 +217,40 @@ TEST_F(GridStyleGridTest, SelectedFixedCellsAndRowHighlight) {
   }
   const TRect other = Grid->CellRect(Grid->DataToRawColumn(1), Grid->Row() + 1);
   EXPECT_EQ(H.Pixel(Grid->ClientToScreen({other.Right - 2, other.Top + 2})), static_cast<std::uint32_t>(ColorToRGB(clWindow)));
+}
+
+}  // namespace
+
+namespace {
+
+// A selected cell takes the active colours while the focus is in the grid's in-place
+// editor, not only while it is in the grid itself.
+TEST_F(GridStyleGridTest, SelectionStaysActiveWhileTheEditorHasTheFocus) {
+  Form->Show();
+  H.RunUntilIdle();
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  Grid->Selection()->SelectWhole();
+  Grid->ShowEditor();
+  H.RunUntilIdle();
+  ASSERT_NE(Grid->InplaceEditor(), nullptr);
+  ASSERT_TRUE(Grid->InplaceEditor()->Focused());
+  ASSERT_FALSE(Grid->Focused());
+  ASSERT_TRUE(Grid->SelectionActive());
+  TDBGridEhStyle* s = DefaultGridStyle();
+  ASSERT_LT(s->ScreenColors(), 0);  // a display of more than 256 colours: the blend applies
+  TFont font;
+  TColor color = clWindow;
+  // A cell of another row than the current one: blended with the highlight colour.
+  const int rawRow = Grid->Row() + 1;
+  TGridDrawState state;
+  ASSERT_TRUE(s->HighlightDataCell(Grid, Grid->DataToRawColumn(1), rawRow, 1, rawRow - Grid->HeaderRows(), state,
+                                   &font, color));
+  EXPECT_EQ(ColorToRGB(color), ColorToRGB(BlendColor(clWindow, clHighlight, true)));
+  // A selected footer cell likewise.
+  color = clBtnFace;
+  ASSERT_TRUE(s->HighlightFixedCell(Grid, fckFooter, true, &font, color));
+  EXPECT_EQ(ColorToRGB(color), ColorToRGB(BlendColor(clBtnFace, clHighlight, true)));
 }
 
 }  // namespace

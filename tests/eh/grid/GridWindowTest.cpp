@@ -12,6 +12,7 @@
 #include "eh/grid/DBGridEhInplace.h"
 #include "eh/grid/DBGridEhFindDlg.h"
 #include "eh/grid/DBGridEhImpExp.h"
+#include "platform/rtl/Streams.h"
 #include "eh/grid/DBGridEhStyle.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/gfx/Bitmap.h"
@@ -834,6 +835,58 @@ TEST_F(GridFullScrollTest, TheWheelScrollsTheViewAndLeavesTheRecord) {
   EXPECT_EQ(MemId(), 2);
 }
 
+// In the whole-data-set view the control's own wheel handlers run first; one that handles
+// the turn leaves the view where it is, one that does not lets the grid scroll.
+TEST_F(GridFullScrollTest, TheControlsWheelHandlersComeFirst) {
+  int downs = 0, ups = 0;
+  bool handle = true;
+  Grid->OnMouseWheelDown = [&](TObject*, TShiftState, TPoint, bool& Handled) {
+    ++downs;
+    Handled = handle;
+  };
+  Grid->OnMouseWheelUp = [&](TObject*, TShiftState, TPoint, bool& Handled) {
+    ++ups;
+    Handled = handle;
+  };
+  H.MoveTo(DataCell(1, 2));
+  const int top = Grid->TopRow();
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(downs, 1);
+  EXPECT_EQ(Grid->TopRow(), top);
+  handle = false;
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(downs, 2);
+  EXPECT_EQ(Grid->TopRow(), top + 1);
+  H.Wheel(120);
+  H.RunUntilIdle();
+  EXPECT_EQ(ups, 1);
+  EXPECT_EQ(Grid->TopRow(), top);
+  EXPECT_EQ(MemId(), 1);
+}
+
+// The rows of selected records on screen are found among the rows the view shows, read
+// without moving the data set; selected records scrolled out of the view give none.
+TEST_F(GridFullScrollTest, SelectedRowsInViewAreTheViewsRows) {
+  for (int recNo : {90, 95, 100}) {
+    Mem.SetRecNo(recNo);
+    Grid->SelectedRows()->SelectCurrentRow(recNo != 100);
+  }
+  H.RunUntilIdle();
+  Grid->SetTopRowSafely(Grid->HeaderRows() + 80);  // records 81 and on are on screen
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->TopRow(), Grid->HeaderRows() + 80);
+  const int top = Grid->HeaderRows();
+  EXPECT_EQ(Grid->SelectedRows()->SelectionRowRange(), (TGridRect{0, top + 89, Grid->ColCount() - 1, top + 94}));
+  EXPECT_EQ(MemId(), 100);
+  // Scrolled away below both: nothing in view.
+  Mem.SetRecNo(250);
+  H.RunUntilIdle();
+  ASSERT_GT(Grid->TopRow(), Grid->HeaderRows() + 95);
+  EXPECT_EQ(Grid->SelectedRows()->SelectionRowRange(), (TGridRect{-1, -1, -1, -1}));
+}
+
 TEST_F(GridFullScrollTest, MovingTheRecordBringsItsRowIntoView) {
   Key(VK_END, false, true);
   EXPECT_EQ(MemId(), kTrips);
@@ -844,6 +897,46 @@ TEST_F(GridFullScrollTest, MovingTheRecordBringsItsRowIntoView) {
   Click(CellPoint(Grid->DataToRawColumn(1), top));
   EXPECT_EQ(MemId(), top - Grid->HeaderRows() + 1);
   EXPECT_EQ(Grid->TopRow(), top);  // the view stays where it was
+}
+
+// A new grid uses the memory-table interface of a data set that offers one.
+// A scan of the whole data set (an export of everything) leaves the window as it was: the
+// same records on the same rows and the same current record, wherever it sat.
+TEST_F(GridWindowTest, AWholeDataSetScanKeepsTheWindow) {
+  const int rows = Grid->DataLink()->RecordCount();
+  ASSERT_GT(rows, 4);
+  Trips->Locate("Id", Variant(100), {});
+  // Moves that leave the current record on different rows of the window: the bottom row,
+  // the top row, and one row below the top.
+  const int moves[] = {rows - 1, -(rows - 1), 1};
+  for (int move : moves) {
+    Trips->MoveBy(move);
+    H.RunUntilIdle();
+    const int firstShown = IdOnRow(0), current = Id(), row = Grid->Row();
+    TMemoryStream out;
+    ExportGridToStream(TDBGridEhExportAsText::StaticClass(), Grid, &out, true);
+    H.RunUntilIdle();
+    EXPECT_EQ(Id(), current) << move;
+    EXPECT_EQ(IdOnRow(0), firstShown) << move;
+    EXPECT_EQ(Grid->Row(), row) << move;
+  }
+}
+
+TEST_F(GridWindowTest, ANewGridTakesTheWholeViewOfADataSetThatOffersIt) {
+  TMemTrips mem;
+  mem.SetConnection(Db.get());
+  mem.SQL()->SetText("select * from trips order by Id");
+  mem.Open();
+  auto* fresh = new TDBGridEh(Form.get());
+  EXPECT_TRUE(fresh->UseMemTable());
+  fresh->SetParent(Form.get());
+  fresh->SetBounds(0, 0, 300, 200);
+  TDataSource source;
+  source.SetDataSet(&mem);
+  fresh->SetDataSource(&source);
+  H.RunUntilIdle();
+  EXPECT_TRUE(fresh->FullScrollView());
+  delete fresh;
 }
 
 TEST_F(GridFullScrollTest, FootersTurnTheWholeViewOff) {

@@ -114,6 +114,26 @@ TEST_F(LookupGridTest, KeysMoveTheChoiceThroughTheList) {
   }
 }
 
+// Left and right move the choice like up and down while the list has no horizontal bar;
+// with the bar shown they scroll the columns and leave the choice alone.
+TEST_F(LookupGridTest, LeftAndRightMoveTheChoiceWithoutAHorizontalBar) {
+  ASSERT_FALSE(Grid->HorzScrollBar()->BarShown());
+  Key(VK_RIGHT);
+  EXPECT_EQ(TourCountry(), Variant(20));
+  Key(VK_RIGHT);
+  EXPECT_EQ(TourCountry(), Variant(30));
+  Key(VK_LEFT);
+  EXPECT_EQ(TourCountry(), Variant(20));
+  EXPECT_EQ(Grid->DisplayText(), "Chile");
+  // Columns wider than the list bring the bar.
+  Grid->SetListField("Id;Name");
+  Grid->Columns()->ColumnAt(0)->SetWidth(400);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->HorzScrollBar()->BarShown());
+  Key(VK_RIGHT);
+  EXPECT_EQ(TourCountry(), Variant(20));
+}
+
 TEST_F(LookupGridTest, ReadOnlyTourTakesNoChoice) {
   Tours->SetReadOnly(true);
   Key(VK_DOWN);
@@ -335,6 +355,29 @@ TEST_F(LookupGridTest, AWholeListViewCentresTheChoiceAndScrollsByTheWheel) {
   memSource.SetDataSet(nullptr);
 }
 
+// The data area runs from the first data row (the special row when it shows) over the
+// data columns down to the last data row; the title row is outside it.
+TEST_F(LookupGridTest, DataAreaHoldsTheRecordsAndAShownSpecialRow) {
+  struct Case {
+    bool Special;
+    int TopRow;  // rows above the records that belong to the area
+  } cases[] = {{false, 0}, {true, 1}};
+  Grid->SetShowTitles(true);
+  for (const Case& c : cases) {
+    Grid->SpecialRow()->SetVisible(c.Special);
+    H.RunUntilIdle();
+    const TRect area = Grid->DataAreaRect();
+    const TRect first = Grid->CellRect(Grid->FixedCols(), Grid->HeaderRows() - c.TopRow);
+    const TRect last = Grid->CellRect(Grid->ColCount() - 1, Grid->RowCount() - 1);
+    EXPECT_EQ(area.Left, first.Left) << c.Special;
+    EXPECT_EQ(area.Top, first.Top) << c.Special;
+    EXPECT_EQ(area.Right, last.Right) << c.Special;
+    EXPECT_EQ(area.Bottom, last.Bottom) << c.Special;
+    EXPECT_LE(area.Top, Grid->CellRect(Grid->FixedCols(), Grid->HeaderRows()).Top);
+    EXPECT_GE(area.Top, Grid->CellRect(Grid->FixedCols(), 0).Bottom);  // the title row is outside
+  }
+}
+
 TEST_F(LookupGridTest, RowCountIsClampedAndSizesTheControl) {
   struct Case { int Asked, Got; };
   for (const Case c : {Case{0, 1}, Case{500, 100}, Case{3, 3}}) {
@@ -345,6 +388,22 @@ TEST_F(LookupGridTest, RowCountIsClampedAndSizesTheControl) {
   const int h3 = Grid->Height();
   Grid->SetListRowCount(4);
   EXPECT_EQ(Grid->Height() - h3, Grid->DefaultRowHeight());
+}
+
+// A wider title margin makes multi-level titles taller; the list keeps its rows and grows.
+TEST_F(LookupGridTest, TheTitleMarginKeepsTheRowCount) {
+  Grid->SetShowTitles(true);
+  Grid->SetUseMultiTitle(true);
+  Grid->SetListRowCount(3);
+  H.RunUntilIdle();
+  const int before = Grid->Height();
+  const int titleBefore = Grid->RowHeights(0);
+  Grid->SetTitleTreeMargin(Grid->TitleTreeMargin() + 20);
+  H.RunUntilIdle();
+  ASSERT_GT(Grid->RowHeights(0), titleBefore);
+  EXPECT_EQ(Grid->ListRowCount(), 3);
+  EXPECT_EQ(Grid->Height(), Grid->HeightForRows(3));
+  EXPECT_EQ(Grid->Height() - before, Grid->RowHeights(0) - titleBefore);
 }
 
 TEST_F(LookupGridTest, ListErrorsAreDatabaseErrors) {

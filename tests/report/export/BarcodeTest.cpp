@@ -76,6 +76,9 @@ TEST(BarcodeTest, PatternsFromPublishedDefinitions) {
       // EAN-8 of 5512345 + check 7: L L L L | R R R R.
       {bcCodeEAN8, "5512345", true,
        "505" "0625" "0625" "1615" "1516" "05050" "5350" "5071" "5170" "5251" "505"},
+      // Eight digits with Checksum: the same symbol, its first digit kept.
+      {bcCodeEAN8, "55123450", true,
+       "505" "0625" "0625" "1615" "1516" "05050" "5350" "5071" "5170" "5251" "505"},
       // Five-digit add-on 12345: check 1 selects parity G L G L L.
       {bcCodeUPC_Supp5, "12345", false, "506" "0616" "05" "1516" "05" "0535" "05" "0526" "05" "0625"},
       // UPC-E with number system 1: 123456 stands for 1 12345 0000 6, check digit 2, whose
@@ -97,7 +100,11 @@ TEST(BarcodeTest, TextNormalisation) {
       {bcCodeEAN13, "400638133393", true, "4006381333931"},
       {bcCodeEAN13, "4006381333931", false, "4006381333931"},
       {bcCodeEAN13, "40063813339", false, "0040063813339"},  // padded, not checked: its own check digit
-      {bcCodeEAN8, "1234567", true, "1234567"},             // EAN-8 leaves the text alone
+      // With Checksum the printed digits carry the check digit the bars carry; a given
+      // eighth digit is the check digit, recomputed, and the first digit stays.
+      {bcCodeEAN8, "1234567", true, "12345670"},
+      {bcCodeEAN8, "55123450", true, "55123457"},
+      {bcCodeEAN8, "123", true, "00001236"},
       {bcCodeUPC_A, "03600029145", true, "036000291452"},
       {bcCodeUPC_A, "036000291457", true, "036000291452"},  // a given check digit is recomputed
       {bcCodeUPC_A, "036000291452", false, "036000291452"},  // a right one is kept
@@ -128,6 +135,7 @@ TEST(BarcodeTest, BadDataIsRefusedWithTheEncodersMessage) {
   } cases[] = {
       {bcCodeEAN13, "12A4", false, "Barcode must be numeric"},
       {bcCodeEAN8, "123456789", false, "Invalid Text len (EAN8)"},
+      {bcCodeEAN8, "123456789", true, "Invalid Text len (EAN8)"},  // no digit is dropped
       {bcCodeEAN13, "4006381333932", false, "Invalid check digit (EAN13)"},
       {bcCodeEAN13, "40063813339310", true, "Invalid Text len (EAN13)"},
       // A seventh digit is the check digit: a wrong one is refused, not silently replaced.

@@ -211,6 +211,25 @@ TEST_F(ComboBoxTest, ItemIndexClicksOnlyOnAChange) {
   EXPECT_EQ(Clicks, 1);
 }
 
+// The combo box clicks when its item changes; a press and release in its text (the inner
+// edit) or on its frame changes nothing and fires no Click.
+TEST_F(ComboBoxTest, AClickInTheTextFiresNoClick) {
+  int Clicks = 0;
+  Combo->OnClick = [&](TObject*) { ++Clicks; };
+  TWinControl* Inner = Combo->InnerTextEdit()->InnerWindow();
+  const TPoint InText = Inner->ClientToScreen({3, Inner->Height() / 2});
+  H.Click(InText);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->Focused());
+  H.Click(InText);
+  H.RunUntilIdle();
+  H.Click(Combo->ClientToScreen({1, 1}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Clicks, 0);
+  Combo->SetItemIndex(2);
+  EXPECT_EQ(Clicks, 1);
+}
+
 TEST_F(ComboBoxTest, ManyItemsShowDropDownRowsAndAScrollBarsWidthMore) {
   for (int I = 0; I < 20; ++I) Combo->Properties()->Items()->Add("City " + std::to_string(I));
   Combo->Properties()->SetDropDownRows(5);

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Themes.h"
+#include "suite/foundation/dxThemeManager.h"
 #include "platform/ui/Harness.h"
 #include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxTextEdit.h"
@@ -81,6 +83,46 @@ TEST_F(EditButtonArrowTest, APressedArrowMovesOneRightAndOneDown) {
       const int AreaLeft = Bounds.Left + (Full - Width) / 2 - (Diff - Diff / 2);
       EXPECT_EQ(Normal.Left, AreaLeft + (Full - ArrowWidth) / 2);
     }
+}
+
+// A themed button with a picture shows the theme's button all round the picture and through
+// its transparent pixels: only the picture's own pixels differ from the theme's drawing.
+TEST_F(EditButtonArrowTest, AThemedGlyphButtonShowsTheThemeAroundAndThroughThePicture) {
+  Edit->Style()->LookAndFeel()->SetNativeStyle(true);
+  SetThemeActive(true);
+  struct Restore {
+    ~Restore() { SetThemeActive(false); }
+  } RestoreThemes;
+  TBitmap Glyph(8, 8);
+  Glyph.Canvas()->Brush()->SetColor(clFuchsia);
+  Glyph.Canvas()->FillRect(Rect(0, 0, 8, 8));
+  Glyph.Canvas()->SetPixels(4, 4, clRed);
+  Glyph.SetTransparent(true);
+  TcxEditButton* Button = Edit->Properties()->Buttons()->GetItem(0);
+  Button->Glyph()->Assign(&Glyph);
+  Button->SetKind(bkGlyph);
+  H.RunUntilIdle();
+  TcxCustomEditViewInfo* V = Edit->ViewInfo();
+  TcxEditButtonViewInfo* B = V->Button(0);
+  ASSERT_NE(B->ThemePart, 0);
+  const TRect Bounds = B->Bounds;
+  TBitmap Reference(Bounds.Right + 4, Bounds.Bottom + 4), Painted(Bounds.Right + 4, Bounds.Bottom + 4);
+  for (TBitmap* Bm : {&Reference, &Painted}) {
+    Bm->Canvas()->Brush()->SetColor(clWhite);
+    Bm->Canvas()->FillRect(Rect(0, 0, Bm->Width(), Bm->Height()));
+  }
+  DrawThemeBackground(OpenTheme(totButton), Reference.Canvas()->Handle(), 1, B->ThemeState, Bounds, nullptr);
+  TcxCanvas C(Painted.Canvas());
+  DrawEditButtonBorder(&C, V, 0, Bounds, B->Style);
+  int Differ = 0, Red = 0;
+  for (int Y = Bounds.Top; Y < Bounds.Bottom; ++Y)
+    for (int X = Bounds.Left; X < Bounds.Right; ++X) {
+      const COLORREF P = COLORREF(Painted.Canvas()->Pixels(X, Y)) & 0xFFFFFF;
+      if (P == (ColorToRGB(clRed) & 0xFFFFFF)) ++Red;
+      else if (P != (COLORREF(Reference.Canvas()->Pixels(X, Y)) & 0xFFFFFF)) ++Differ;
+    }
+  EXPECT_EQ(Red, 1);
+  EXPECT_EQ(Differ, 0);
 }
 
 }  // namespace

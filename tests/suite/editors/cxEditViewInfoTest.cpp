@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Themes.h"
+#include "suite/foundation/dxThemeManager.h"
 #include "platform/ui/WinApi.h"
 #include "suite/editors/cxEdit.h"
 #include "suite/editors/cxEditPaintUtils.h"
@@ -226,6 +228,48 @@ TEST(EditPaintUtils, ButtonWidthsAndSmallRoutines) {
   EXPECT_EQ(GetCenteredOrigin(Rect(0, 0, 11, 11), {4, 4}, true), (TPoint{4, 4}));
   EXPECT_EQ(CalcArrowSize({17, 17}, adrDown), (TSize{9, 5}));
   EXPECT_EQ(CalcArrowSize({17, 17}, adrLeft), (TSize{5, 9}));
+}
+
+// A themed button draws its content inside the theme's content rectangle, so its border
+// extents are the theme's margins: a glyph button is as wide as its glyph plus those margins
+// and a lone drop-down button takes the combo box's margins.
+TEST(EditPaintUtils, ThemedButtonsTakeTheThemesMargins) {
+  SetThemeActive(true);
+  struct Restore {
+    ~Restore() { SetThemeActive(false); }
+  } R;
+  TRect Content;
+  ASSERT_TRUE(GetThemeBackgroundContentRect(OpenTheme(totButton), cxEditMeasureCanvas()->Handle(), 1, 1,
+                                            Rect(0, 0, 100, 100), Content));
+  const int ButtonH = Content.Left + (100 - Content.Right), ButtonV = Content.Top + (100 - Content.Bottom);
+  ASSERT_TRUE(GetThemeBackgroundContentRect(OpenTheme(totComboBox), cxEditMeasureCanvas()->Handle(), 1, 1,
+                                            Rect(0, 0, 100, 100), Content));
+  const int ComboH = Content.Left + (100 - Content.Right);
+  ASSERT_NE(ButtonH, ComboH);  // the cases below tell the two apart
+  TBitmap Glyph(16, 16);
+  struct Case {
+    TcxEditButtonKind Kind;
+    bool Alone;
+    int Width;
+    int Expected;
+  } Cases[] = {{bkGlyph, false, 0, 16 + ButtonH},
+               {bkEllipsis, false, 3, ButtonH},
+               {bkDown, true, 1, ComboH},
+               {bkEllipsis, false, 40, 40}};
+  for (const Case& K : Cases) {
+    TcxEditButtonViewInfo B;
+    B.Style = btsFlat;
+    B.Native = true;
+    B.Kind = K.Kind;
+    B.DropDownAlone = K.Alone;
+    B.Width = K.Width;
+    B.Glyph = &Glyph;
+    EXPECT_EQ(GetEditButtonWidth(cxEditMeasureCanvas(), &B), K.Expected) << int(K.Kind) << " " << K.Width;
+  }
+  // The vertical extent of a themed editor's buttons is the button theme's.
+  TcxCustomEditViewInfo V;
+  V.NativeStyle = true;
+  EXPECT_EQ(GetEditButtonVertExtent(cxEditMeasureCanvas(), &V), ButtonV);
 }
 
 TEST(EditPaintUtils, SolidBrushCacheKeepsSortedColoursAndEvictsTheLeastUsed) {

@@ -4143,7 +4143,9 @@ bool TcxGridColumnHeaderViewInfo::HasSizingEdge() { return ContainerKind() == cc
 
 TRect TcxGridColumnHeaderViewInfo::SizingEdgeBounds() {
   if (!HasSizingEdge()) return TRect();
-  return Rect(Bounds.Right - 4, Bounds.Top, Bounds.Right + 4, Bounds.Bottom);
+  // The 8 pixels at the cell's right, inside it: a point right of the border is the next
+  // column's.
+  return Rect(Bounds.Right - 8, Bounds.Top, Bounds.Right, Bounds.Bottom);
 }
 
 int TcxGridColumnHeaderViewInfo::GetMinWidth() { return FColumn->MinWidth(); }

@@ -1489,6 +1489,7 @@ void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
     I->SetEchoMode(P->EchoMode());
     I->SetHideSelection(P->HideSelection());
     I->SetMaxLength(P->GetMaxLength());
+    I->SetOEMConvert(P->OEMConvert());
     I->SetReadOnly(P->GetReadOnly());
     ApplyValueBoundsIfSet();
     if (!IsPosting()) RestoreTextAfterPropertiesChange();

@@ -97,6 +97,7 @@ protected:
   void MeasureItem(int Index, int& Height) override { Height = GetItemHeight(Index); }
   void Click() override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
+  void WndProc(TMessage& Message) override;
 };
 
 class TcxCustomTextEditLookupData : public TcxInterfacedPersistent, public IcxTextEditLookupData {

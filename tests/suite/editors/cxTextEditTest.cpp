@@ -924,3 +924,42 @@ TEST(InnerTextEditSettings, AnswerWhatThePropertiesGave) {
 }
 
 }  // namespace
+
+namespace {
+
+class TRecordingEditListBox : public TcxCustomEditListBox {
+public:
+  using TcxCustomEditListBox::TcxCustomEditListBox;
+  bool DoDrawItem(int AIndex, const TRect& ARect, TOwnerDrawState AState) override {
+    (void)ARect;
+    if (AState.Contains(odFocused)) FocusedRows.push_back(AIndex);
+    return false;
+  }
+  std::vector<int> FocusedRows;
+};
+
+// A lookup list shown in a popup draws its current row as focused while the keyboard focus
+// stays in the editor (here: another edit of the form).
+TEST(EditListBox, DrawsItsCurrentRowFocusedOnceShownWithoutTakingTheFocus) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(0, 0, 300, 300));
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  auto* List = new TRecordingEditListBox(Form.get());
+  List->SetVisible(false);
+  List->SetParent(Form.get());
+  List->SetBounds(10, 50, 150, 100);
+  for (const char* S : {"Apple", "Banana", "Cherry"}) List->Items()->Add(S);
+  Form->Show();
+  Other->SetFocus();
+  H.RunUntilIdle();
+  List->HandleNeeded();
+  List->SetItemIndex(1);
+  List->SetVisible(true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Other->Focused());
+  EXPECT_FALSE(List->Focused());
+  EXPECT_EQ(List->FocusedRows, std::vector<int>{1});
+}
+
+}  // namespace

@@ -220,8 +220,11 @@ TEST_F(SpinEditTest, ButtonLayoutsAndFastButtons) {
     const int ArrowWidth = 4 * V->ArrowSize - 3, FastWidth = (3 * ArrowWidth + 1) / 2;
     for (auto* B : Sorted) {
       const int Width = B->Bounds.Right - B->Bounds.Left;
-      if (B->ButtonIndex >= skFastDown) EXPECT_EQ(Width, FastWidth) << B->ButtonIndex;
-      else if (C.Position != sbpVert) EXPECT_EQ(Width, ArrowWidth) << B->ButtonIndex;
+      if (B->ButtonIndex >= skFastDown) {
+        EXPECT_EQ(Width, FastWidth) << B->ButtonIndex;
+      } else if (C.Position != sbpVert) {
+        EXPECT_EQ(Width, ArrowWidth) << B->ButtonIndex;
+      }
     }
     if (C.Position == sbpVert) {
       TcxEditButtonViewInfo* Up = Sorted[C.Fast ? 1 : 0];
@@ -245,7 +248,9 @@ TEST_F(SpinEditTest, ButtonLayoutsAndFastButtons) {
       }
       EXPECT_EQ(Sorted[I]->Bounds.Right, Sorted[I + 1]->Bounds.Left) << I;
     }
-    if (C.Position != sbpHorzLeftRight) EXPECT_LE(V->ContentRect.Right, Sorted.front()->Bounds.Left);
+    if (C.Position != sbpHorzLeftRight) {
+      EXPECT_LE(V->ContentRect.Right, Sorted.front()->Bounds.Left);
+    }
   }
 }
 

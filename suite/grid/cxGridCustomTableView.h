@@ -3,6 +3,7 @@
 // view that dispatches the data controller's notices into deferred changes.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -1150,14 +1151,19 @@ public:
   bool NavigatorHints = false;
   // A double click on a master row expands and collapses it.
   bool ExpandMasterRowOnDblClick = true;
-  // How many records best fit measures from the top record; 0: all of them.
-  int BestFitMaxRecordCount = 0;
+  // How many records best fit measures from the top record; 0: all of them (a negative
+  // count is kept as 0).
+  int BestFitMaxRecordCount() const { return FBestFitMaxRecordCount; }
+  void SetBestFitMaxRecordCount(int Value) { FBestFitMaxRecordCount = std::max(Value, 0); }
   // The item searched when no item is focused with CellSelect; none: the first visible one.
   TcxCustomGridTableItem* IncSearchItem = nullptr;
   // The search item is written as its place in the view.
   void DefineProperties(TFiler* Filer) override;
   // Switched off through this, a search going on ends.
   void SetIncSearch(bool Value);
+
+private:
+  int FBestFitMaxRecordCount = 0;
 };
 
 // A table view's behaviour options: the record view's, with best fit, the master row's
@@ -1218,7 +1224,12 @@ public:
   void SetVisible(TcxGridFilterVisible Value);
   bool CustomizeDialog() const { return FCustomizeDialog; }
   void SetCustomizeDialog(bool Value);
-  int MaxDropDownCount = 15, DropDownWidth = 0;
+  // The most rows a column's filter drop-down shows (0: all of them) and its width (0: as
+  // wide as it needs); a negative value is kept as 0. Neither relays the view out.
+  int MaxDropDownCount() const { return FMaxDropDownCount; }
+  void SetMaxDropDownCount(int Value) { FMaxDropDownCount = std::max(Value, 0); }
+  int DropDownWidth() const { return FDropDownWidth; }
+  void SetDropDownWidth(int Value) { FDropDownWidth = std::max(Value, 0); }
   // Opens the filter builder for the view (AItem none) or the custom filter of one item,
   // through the dialog procedure installed below; false when none is installed.
   bool RunCustomizeDialog(TcxCustomGridTableItem* AItem = nullptr);
@@ -1226,6 +1237,7 @@ public:
 private:
   TcxGridFilterVisible FVisible = fvNonEmpty;
   bool FCustomizeDialog = true;
+  int FMaxDropDownCount = 15, FDropDownWidth = 0;
 };
 
 // The filtering settings of a table view.

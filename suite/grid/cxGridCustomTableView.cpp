@@ -2596,7 +2596,7 @@ void SetGridFilterCustomizeDialogProc(TcxGridFilterCustomizeDialogProc AProc) {
 
 TcxGridFilterCustomizeDialogProc GetGridFilterCustomizeDialogProc() { return FilterCustomizeDialogProc(); }
 
-void TcxCustomGridTableFiltering::SetVisible(TcxGridFilterVisible Value) {
+void TcxCustomGridTableFiltering::SetVisible(TcxGridTableFilterVisible Value) {
   if (FVisible == Value) return;
   FVisible = Value;
   Changed(true);
@@ -3355,7 +3355,7 @@ TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxAlignmentVert, "vaTop", "vaBottom", "vaCenter"
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridItemShowEditButtons, "isebDefault", "isebNever", "isebAlways")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridDragFocusing, "dfNone", "dfDragOver", "dfDragDrop")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridShowEditButtons, "gsebNever", "gsebForFocusedRecord", "gsebAlways")
-TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridFilterVisible, "fvNever", "fvNonEmpty", "fvAlways")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridTableFilterVisible, "fvNever", "fvNonEmpty", "fvAlways")
 
 TRAVEL_PUBLISHED(TcxCustomGridTableItemOptions) {
   using O = TcxCustomGridTableItemOptions;

@@ -1214,14 +1214,14 @@ private:
 
 // Filtering settings of a view: when the filter box shows, whether it offers the filter
 // builder, and the size of a column's filter drop-down.
-enum TcxGridFilterVisible { fvNever, fvNonEmpty, fvAlways };
+enum TcxGridTableFilterVisible { fvNever, fvNonEmpty, fvAlways };
 
 class TcxCustomGridTableFiltering : public TcxCustomGridOptions {
   TRAVEL_CLASS(TcxCustomGridTableFiltering, TcxCustomGridOptions)
 public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
-  TcxGridFilterVisible Visible() const { return FVisible; }
-  void SetVisible(TcxGridFilterVisible Value);
+  TcxGridTableFilterVisible Visible() const { return FVisible; }
+  void SetVisible(TcxGridTableFilterVisible Value);
   bool CustomizeDialog() const { return FCustomizeDialog; }
   void SetCustomizeDialog(bool Value);
   // The most rows a column's filter drop-down shows (0: all of them) and its width (0: as
@@ -1235,7 +1235,7 @@ public:
   bool RunCustomizeDialog(TcxCustomGridTableItem* AItem = nullptr);
 
 private:
-  TcxGridFilterVisible FVisible = fvNonEmpty;
+  TcxGridTableFilterVisible FVisible = fvNonEmpty;
   bool FCustomizeDialog = true;
   int FMaxDropDownCount = 15, FDropDownWidth = 0;
 };
@@ -1593,7 +1593,7 @@ void cxWriteStoredList(TWriter* Writer, int ACount, const std::function<TPersist
 TRAVEL_DECLARE_TYPEINFO(TcxGridItemShowEditButtons);
 TRAVEL_DECLARE_TYPEINFO(TcxGridDragFocusing);
 TRAVEL_DECLARE_TYPEINFO(TcxGridShowEditButtons);
-TRAVEL_DECLARE_TYPEINFO(TcxGridFilterVisible);
+TRAVEL_DECLARE_TYPEINFO(TcxGridTableFilterVisible);
 // ---------------------------------------------------------------- navigator site
 
 class TcxCustomGridTableViewInfo;

@@ -306,4 +306,26 @@ TEST(GridOptionsPublished, HandlersSetByNameAreTheOnesCalled) {
   EXPECT_GT(Changes, 0);
 }
 
+// A form file and a designer name the enumerated settings by their own type names.
+TEST(GridOptionsPublished, EnumeratedSettingsCarryTheirTypeNames) {
+  struct Case {
+    TClass Class;
+    const char* Property;
+    const char* Type;
+  };
+  const Case Cases[] = {
+      {TcxGridTableFiltering::StaticClass(), "Visible", "TcxGridTableFilterVisible"},
+      {TcxGridTableOptionsView::StaticClass(), "ShowEditButtons", "TcxGridShowEditButtons"},
+      {TcxGridTableOptionsBehavior::StaticClass(), "DragFocusing", "TcxGridDragFocusing"},
+      {TcxGridColumnOptions::StaticClass(), "ShowEditButtons", "TcxGridItemShowEditButtons"},
+      {TcxGridLevelOptions::StaticClass(), "DetailTabsPosition", "TcxGridDetailTabsPosition"},
+  };
+  for (const Case& C : Cases) {
+    PPropInfo Info = GetPropInfo(C.Class, C.Property);
+    ASSERT_NE(Info, nullptr) << C.Property;
+    EXPECT_EQ(Info->Kind(), tkEnumeration) << C.Property;
+    EXPECT_EQ(Info->PropType->Name, C.Type) << C.Property;
+  }
+}
+
 }  // namespace grid_options_published

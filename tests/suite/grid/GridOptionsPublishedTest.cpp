@@ -329,3 +329,22 @@ TEST(GridOptionsPublished, EnumeratedSettingsCarryTheirTypeNames) {
 }
 
 }  // namespace grid_options_published
+
+namespace grid_options_published {
+
+// Every handler of a view (controller, painter, view data, view info, view info cache) is a
+// view handler that knows its view.
+TEST(GridViewHandlers, EveryHandlerOfAViewIsAViewHandlerOfThatView) {
+  THarness H;
+  std::unique_ptr<TcxGridTableView> View{TcxCustomGridView::Create<TcxGridTableView>()};
+  const std::pair<const char*, TcxGridViewHandler*> Handlers[] = {
+      {"Controller", View->Controller()}, {"Painter", View->Painter()},         {"ViewData", View->ViewData()},
+      {"ViewInfo", View->ViewInfo()},     {"ViewInfoCache", View->ViewInfoCache()},
+  };
+  for (const auto& [Name, Handler] : Handlers) {
+    ASSERT_NE(Handler, nullptr) << Name;
+    EXPECT_EQ(Handler->GridView(), View.get()) << Name;
+  }
+}
+
+}  // namespace grid_options_published

@@ -386,7 +386,7 @@ int TcxCustomGridTableItem::CalculateBestFitWidth() {
   TcxCustomDataController* DC = FGridView->DataController();
   TcxCustomGridTableViewData* Data = FGridView->ViewData();
   int First = 0, Last = Data->RecordCount() - 1;
-  if (int Max = FGridView->OptionsBehavior()->BestFitMaxRecordCount; Max > 0) {
+  if (int Max = FGridView->OptionsBehavior()->BestFitMaxRecordCount(); Max > 0) {
     First = std::max(0, FGridView->Controller()->TopRecordIndex());
     Last = std::min(Last, First + Max - 1);
   }
@@ -2596,7 +2596,7 @@ void SetGridFilterCustomizeDialogProc(TcxGridFilterCustomizeDialogProc AProc) {
 
 TcxGridFilterCustomizeDialogProc GetGridFilterCustomizeDialogProc() { return FilterCustomizeDialogProc(); }
 
-void TcxCustomGridTableFiltering::SetVisible(TcxGridFilterVisible Value) {
+void TcxCustomGridTableFiltering::SetVisible(TcxGridTableFilterVisible Value) {
   if (FVisible == Value) return;
   FVisible = Value;
   Changed(true);
@@ -3355,7 +3355,7 @@ TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxAlignmentVert, "vaTop", "vaBottom", "vaCenter"
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridItemShowEditButtons, "isebDefault", "isebNever", "isebAlways")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridDragFocusing, "dfNone", "dfDragOver", "dfDragDrop")
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridShowEditButtons, "gsebNever", "gsebForFocusedRecord", "gsebAlways")
-TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridFilterVisible, "fvNever", "fvNonEmpty", "fvAlways")
+TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TcxGridTableFilterVisible, "fvNever", "fvNonEmpty", "fvAlways")
 
 TRAVEL_PUBLISHED(TcxCustomGridTableItemOptions) {
   using O = TcxCustomGridTableItemOptions;
@@ -3451,9 +3451,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsBehavior, TcxCustomGridTableOptionsBeh
 
 TRAVEL_PUBLISHED(TcxGridTableOptionsBehavior) {
   using O = TcxGridTableOptionsBehavior;
-  P.Property("BestFitMaxRecordCount", &O::BestFitMaxRecordCount,
-             [](O& Self, int Value) { Self.BestFitMaxRecordCount = std::max(Value, 0); })
-      .Default(0);
+  P.Property("BestFitMaxRecordCount", &O::BestFitMaxRecordCount, &O::SetBestFitMaxRecordCount).Default(0);
   P.Property("ExpandMasterRowOnDblClick", &O::ExpandMasterRowOnDblClick, &O::ExpandMasterRowOnDblClick)
       .Default(true);
   P.Property("FocusCellOnCycle", &O::FocusCellOnCycle, &O::FocusCellOnCycle).Default(false);
@@ -3481,12 +3479,8 @@ TRAVEL_PUBLISHED(TcxCustomGridTableOptionsView) {
 TRAVEL_PUBLISHED(TcxCustomGridTableFiltering) {
   using O = TcxCustomGridTableFiltering;
   P.Property("CustomizeDialog", &O::CustomizeDialog, &O::SetCustomizeDialog).Default(true);
-  P.Property("DropDownWidth", &O::DropDownWidth,
-             [](O& Self, int Value) { Self.DropDownWidth = std::max(Value, 0); })
-      .Default(0);
-  P.Property("MaxDropDownCount", &O::MaxDropDownCount,
-             [](O& Self, int Value) { Self.MaxDropDownCount = std::max(Value, 0); })
-      .Default(15);
+  P.Property("DropDownWidth", &O::DropDownWidth, &O::SetDropDownWidth).Default(0);
+  P.Property("MaxDropDownCount", &O::MaxDropDownCount, &O::SetMaxDropDownCount).Default(15);
   P.Property("Visible", &O::Visible, &O::SetVisible).Default(fvNonEmpty);
 }
 

@@ -3,6 +3,7 @@
 // view that dispatches the data controller's notices into deferred changes.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -1150,14 +1151,19 @@ public:
   bool NavigatorHints = false;
   // A double click on a master row expands and collapses it.
   bool ExpandMasterRowOnDblClick = true;
-  // How many records best fit measures from the top record; 0: all of them.
-  int BestFitMaxRecordCount = 0;
+  // How many records best fit measures from the top record; 0: all of them (a negative
+  // count is kept as 0).
+  int BestFitMaxRecordCount() const { return FBestFitMaxRecordCount; }
+  void SetBestFitMaxRecordCount(int Value) { FBestFitMaxRecordCount = std::max(Value, 0); }
   // The item searched when no item is focused with CellSelect; none: the first visible one.
   TcxCustomGridTableItem* IncSearchItem = nullptr;
   // The search item is written as its place in the view.
   void DefineProperties(TFiler* Filer) override;
   // Switched off through this, a search going on ends.
   void SetIncSearch(bool Value);
+
+private:
+  int FBestFitMaxRecordCount = 0;
 };
 
 // A table view's behaviour options: the record view's, with best fit, the master row's
@@ -1208,24 +1214,30 @@ private:
 
 // Filtering settings of a view: when the filter box shows, whether it offers the filter
 // builder, and the size of a column's filter drop-down.
-enum TcxGridFilterVisible { fvNever, fvNonEmpty, fvAlways };
+enum TcxGridTableFilterVisible { fvNever, fvNonEmpty, fvAlways };
 
 class TcxCustomGridTableFiltering : public TcxCustomGridOptions {
   TRAVEL_CLASS(TcxCustomGridTableFiltering, TcxCustomGridOptions)
 public:
   using TcxCustomGridOptions::TcxCustomGridOptions;
-  TcxGridFilterVisible Visible() const { return FVisible; }
-  void SetVisible(TcxGridFilterVisible Value);
+  TcxGridTableFilterVisible Visible() const { return FVisible; }
+  void SetVisible(TcxGridTableFilterVisible Value);
   bool CustomizeDialog() const { return FCustomizeDialog; }
   void SetCustomizeDialog(bool Value);
-  int MaxDropDownCount = 15, DropDownWidth = 0;
+  // The most rows a column's filter drop-down shows (0: all of them) and its width (0: as
+  // wide as it needs); a negative value is kept as 0. Neither relays the view out.
+  int MaxDropDownCount() const { return FMaxDropDownCount; }
+  void SetMaxDropDownCount(int Value) { FMaxDropDownCount = std::max(Value, 0); }
+  int DropDownWidth() const { return FDropDownWidth; }
+  void SetDropDownWidth(int Value) { FDropDownWidth = std::max(Value, 0); }
   // Opens the filter builder for the view (AItem none) or the custom filter of one item,
   // through the dialog procedure installed below; false when none is installed.
   bool RunCustomizeDialog(TcxCustomGridTableItem* AItem = nullptr);
 
 private:
-  TcxGridFilterVisible FVisible = fvNonEmpty;
+  TcxGridTableFilterVisible FVisible = fvNonEmpty;
   bool FCustomizeDialog = true;
+  int FMaxDropDownCount = 15, FDropDownWidth = 0;
 };
 
 // The filtering settings of a table view.
@@ -1581,7 +1593,7 @@ void cxWriteStoredList(TWriter* Writer, int ACount, const std::function<TPersist
 TRAVEL_DECLARE_TYPEINFO(TcxGridItemShowEditButtons);
 TRAVEL_DECLARE_TYPEINFO(TcxGridDragFocusing);
 TRAVEL_DECLARE_TYPEINFO(TcxGridShowEditButtons);
-TRAVEL_DECLARE_TYPEINFO(TcxGridFilterVisible);
+TRAVEL_DECLARE_TYPEINFO(TcxGridTableFilterVisible);
 // ---------------------------------------------------------------- navigator site
 
 class TcxCustomGridTableViewInfo;

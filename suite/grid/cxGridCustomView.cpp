@@ -27,12 +27,12 @@ void TcxGridControlFocusChange::Apply() {
 
 // ---------------------------------------------------------------- handlers
 
-TcxCustomGrid* TcxCustomGridViewHandler::Control() const { return FGridView->Grid(); }
-TcxCustomLookAndFeelPainterClass TcxCustomGridViewHandler::LookAndFeelPainter() const {
+TcxCustomGrid* TcxGridViewHandler::Control() const { return FGridView->Grid(); }
+TcxCustomLookAndFeelPainterClass TcxGridViewHandler::LookAndFeelPainter() const {
   return FGridView->LookAndFeelPainter();
 }
-TcxGridSite* TcxCustomGridViewHandler::Site() const { return FGridView->GetSite(); }
-TcxCustomGridViewInfo* TcxCustomGridViewHandler::ViewInfo() const { return FGridView->ViewInfo(); }
+TcxGridSite* TcxGridViewHandler::Site() const { return FGridView->GetSite(); }
+TcxCustomGridViewInfo* TcxGridViewHandler::ViewInfo() const { return FGridView->ViewInfo(); }
 
 TcxCustomGridController::~TcxCustomGridController() { HideHint(); }
 
@@ -443,7 +443,7 @@ void TcxGridSite::DoFocusChanged() {
 // ---------------------------------------------------------------- view info
 
 TcxCustomGridViewInfo::TcxCustomGridViewInfo(TcxCustomGridView* AGridView)
-    : TcxCustomGridViewHandler(AGridView), FMeasureBitmap(std::make_unique<TBitmap>(1, 1)) {
+    : TcxGridViewHandler(AGridView), FMeasureBitmap(std::make_unique<TBitmap>(1, 1)) {
   FMeasureCanvas = std::make_unique<TcxCanvas>(FMeasureBitmap->Canvas());
 }
 

@@ -39,9 +39,9 @@ public:
 
 // ---------------------------------------------------------------- handlers
 
-class TcxCustomGridViewHandler : public TObject {
+class TcxGridViewHandler : public TObject {
 public:
-  explicit TcxCustomGridViewHandler(TcxCustomGridView* AGridView) : FGridView(AGridView) {}
+  explicit TcxGridViewHandler(TcxCustomGridView* AGridView) : FGridView(AGridView) {}
   TcxCustomGridView* GridView() const { return FGridView; }
   TcxCustomGrid* Control() const;
   TcxCustomLookAndFeelPainterClass LookAndFeelPainter() const;
@@ -56,9 +56,9 @@ class THintWindow;
 
 // Mouse and keyboard of a view, passed on by its site. It also shows the hints of cells
 // whose text does not fit, until the mouse leaves the cell.
-class TcxCustomGridController : public TcxCustomGridViewHandler, public IcxMouseTrackingCaller {
+class TcxCustomGridController : public TcxGridViewHandler, public IcxMouseTrackingCaller {
 public:
-  using TcxCustomGridViewHandler::TcxCustomGridViewHandler;
+  using TcxGridViewHandler::TcxGridViewHandler;
   ~TcxCustomGridController() override;
   // The mouse left the hint's area.
   void MouseLeave() override { HideHint(); }
@@ -169,9 +169,9 @@ private:
 };
 
 // Paints the view on its site.
-class TcxCustomGridPainter : public TcxCustomGridViewHandler {
+class TcxCustomGridPainter : public TcxGridViewHandler {
 public:
-  using TcxCustomGridViewHandler::TcxCustomGridViewHandler;
+  using TcxGridViewHandler::TcxGridViewHandler;
   TcxCanvas* Canvas() const;
   void Paint();
 
@@ -183,9 +183,9 @@ protected:
   virtual void PaintContent() { PaintBackground(); }
 };
 
-class TcxCustomGridViewData : public TcxCustomGridViewHandler {
+class TcxCustomGridViewData : public TcxGridViewHandler {
 public:
-  using TcxCustomGridViewHandler::TcxCustomGridViewHandler;
+  using TcxGridViewHandler::TcxGridViewHandler;
 };
 
 class TcxCustomGridViewInfoCache;
@@ -208,9 +208,9 @@ private:
 // Measurements kept between calculations, one item per row, so that a layout (a scroll, a
 // repaint after a change of focus) does not measure the rows again. Anything that changes
 // sizes forgets them (the grid's size change); new rows start with empty positions.
-class TcxCustomGridViewInfoCache : public TcxCustomGridViewHandler {
+class TcxCustomGridViewInfoCache : public TcxGridViewHandler {
 public:
-  using TcxCustomGridViewHandler::TcxCustomGridViewHandler;
+  using TcxGridViewHandler::TcxGridViewHandler;
   int Count() const { return int(FItems.size()); }
   // The item at a row; none for an empty position or a row outside the list.
   TcxCustomGridViewInfoCacheItem* Items(int Index) const;
@@ -301,7 +301,7 @@ private:
 };
 
 // Lays the view out on its site, before every paint and hit test.
-class TcxCustomGridViewInfo : public TcxCustomGridViewHandler {
+class TcxCustomGridViewInfo : public TcxGridViewHandler {
 public:
   explicit TcxCustomGridViewInfo(TcxCustomGridView* AGridView);
   ~TcxCustomGridViewInfo() override;

@@ -3485,11 +3485,11 @@ void TcxGridFilterPopup::LoadValues() {
 void TcxGridFilterPopup::AdjustListBoxSize() {
   const int Count = FValueTexts->Count();
   int Rows = Count;
-  int Max = FGridView->Filtering()->MaxDropDownCount;
+  int Max = FGridView->Filtering()->MaxDropDownCount();
   if (Max > 0) Rows = std::min(Rows, Max);
   TcxCanvas* Canvas = cxEditMeasureCanvas();
   int ItemHeight = Canvas->TextHeight("Qq");
-  int Width = FGridView->Filtering()->DropDownWidth;
+  int Width = FGridView->Filtering()->DropDownWidth();
   if (Width == 0) {
     for (int I = 0; I < Count; ++I) Width = std::max(Width, Canvas->TextWidth(FValueTexts->Strings(I)) + 4);
     if (Rows < Count) Width += GetSystemMetrics(SM_CXVSCROLL);

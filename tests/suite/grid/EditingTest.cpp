@@ -440,9 +440,9 @@ TEST_F(BestFitTest, TheWidthFollowsTheWidestValueInRange) {
   Rename(8, Long);
   EXPECT_EQ(ValuesFit(), Fit + TextWidth(Long) - TextWidth("Tour 8"));
   // Only the records in range count.
-  View->OptionsBehavior()->BestFitMaxRecordCount = 3;
+  View->OptionsBehavior()->SetBestFitMaxRecordCount(3);
   EXPECT_EQ(ValuesFit(), Fit);
-  View->OptionsBehavior()->BestFitMaxRecordCount = 0;
+  View->OptionsBehavior()->SetBestFitMaxRecordCount(0);
   Name->ApplyBestFit();
   H.RunUntilIdle();
   // The cells' right grid line (GridLines glBoth) comes on top of the widest value.

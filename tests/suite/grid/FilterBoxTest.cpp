@@ -380,7 +380,7 @@ TEST_F(FilterDropDownTest, TheViewStaysFocusedWhileItsDropDownIsOpen) {
 }
 
 TEST_F(FilterDropDownTest, ALongListShowsMaxDropDownCountRowsAndScrolls) {
-  View->Filtering()->MaxDropDownCount = 3;
+  View->Filtering()->SetMaxDropDownCount(3);
   OpenDropDown(1);  // eight names
   EXPECT_EQ(Popup()->ListBox()->Count(), 10);
   int ItemHeight = Popup()->ListBox()->InnerListBox()->ItemHeight();
@@ -388,7 +388,7 @@ TEST_F(FilterDropDownTest, ALongListShowsMaxDropDownCountRowsAndScrolls) {
   EXPECT_GE(Popup()->ListBox()->Width() + Popup()->GetHorzBorderWidth(), Header(1)->Bounds.Width());
   H.Key(VK_ESCAPE);
   H.RunUntilIdle();
-  View->Filtering()->MaxDropDownCount = 0;  // no limit
+  View->Filtering()->SetMaxDropDownCount(0);  // no limit
   OpenDropDown(1);
   EXPECT_EQ(Popup()->ListBox()->Height(), 10 * ItemHeight);
 }

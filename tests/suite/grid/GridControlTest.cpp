@@ -566,4 +566,31 @@ TEST_F(GridControlTest, ViewOptionsTakeAnyGridOptionsAndRefuseEverythingElse) {
   EXPECT_THROW(View->OptionsView()->Assign(nullptr), EConvertError);
 }
 
+// Counts and widths of a view's settings set from code keep a negative value as 0, as they do
+// when read from a form.
+TEST_F(GridControlTest, NegativeDropDownAndBestFitCountsAreKeptAsZero) {
+  TcxGridTableView* View = AddTopView();
+  struct Case {
+    const char* Name;
+    std::function<void(int)> Set;
+    std::function<int()> Get;
+  };
+  const Case Cases[] = {
+      {"MaxDropDownCount", [&](int V) { View->Filtering()->SetMaxDropDownCount(V); },
+       [&] { return View->Filtering()->MaxDropDownCount(); }},
+      {"DropDownWidth", [&](int V) { View->Filtering()->SetDropDownWidth(V); },
+       [&] { return View->Filtering()->DropDownWidth(); }},
+      {"BestFitMaxRecordCount", [&](int V) { View->OptionsBehavior()->SetBestFitMaxRecordCount(V); },
+       [&] { return View->OptionsBehavior()->BestFitMaxRecordCount(); }},
+  };
+  for (const Case& C : Cases) {
+    C.Set(7);
+    EXPECT_EQ(C.Get(), 7) << C.Name;
+    C.Set(-5);
+    EXPECT_EQ(C.Get(), 0) << C.Name;
+    C.Set(0);
+    EXPECT_EQ(C.Get(), 0) << C.Name;
+  }
+}
+
 }  // namespace

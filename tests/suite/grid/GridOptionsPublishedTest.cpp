@@ -306,4 +306,45 @@ TEST(GridOptionsPublished, HandlersSetByNameAreTheOnesCalled) {
   EXPECT_GT(Changes, 0);
 }
 
+// A form file and a designer name the enumerated settings by their own type names.
+TEST(GridOptionsPublished, EnumeratedSettingsCarryTheirTypeNames) {
+  struct Case {
+    TClass Class;
+    const char* Property;
+    const char* Type;
+  };
+  const Case Cases[] = {
+      {TcxGridTableFiltering::StaticClass(), "Visible", "TcxGridTableFilterVisible"},
+      {TcxGridTableOptionsView::StaticClass(), "ShowEditButtons", "TcxGridShowEditButtons"},
+      {TcxGridTableOptionsBehavior::StaticClass(), "DragFocusing", "TcxGridDragFocusing"},
+      {TcxGridColumnOptions::StaticClass(), "ShowEditButtons", "TcxGridItemShowEditButtons"},
+      {TcxGridLevelOptions::StaticClass(), "DetailTabsPosition", "TcxGridDetailTabsPosition"},
+  };
+  for (const Case& C : Cases) {
+    PPropInfo Info = GetPropInfo(C.Class, C.Property);
+    ASSERT_NE(Info, nullptr) << C.Property;
+    EXPECT_EQ(Info->Kind(), tkEnumeration) << C.Property;
+    EXPECT_EQ(Info->PropType->Name, C.Type) << C.Property;
+  }
+}
+
+}  // namespace grid_options_published
+
+namespace grid_options_published {
+
+// Every handler of a view (controller, painter, view data, view info, view info cache) is a
+// view handler that knows its view.
+TEST(GridViewHandlers, EveryHandlerOfAViewIsAViewHandlerOfThatView) {
+  THarness H;
+  std::unique_ptr<TcxGridTableView> View{TcxCustomGridView::Create<TcxGridTableView>()};
+  const std::pair<const char*, TcxGridViewHandler*> Handlers[] = {
+      {"Controller", View->Controller()}, {"Painter", View->Painter()},         {"ViewData", View->ViewData()},
+      {"ViewInfo", View->ViewInfo()},     {"ViewInfoCache", View->ViewInfoCache()},
+  };
+  for (const auto& [Name, Handler] : Handlers) {
+    ASSERT_NE(Handler, nullptr) << Name;
+    EXPECT_EQ(Handler->GridView(), View.get()) << Name;
+  }
+}
+
 }  // namespace grid_options_published

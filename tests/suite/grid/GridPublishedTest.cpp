@@ -43,7 +43,7 @@ TEST(GridPublished, ATableViewWithColumnsAndChangedOptionsReadsBackTheSame) {
   View->OptionsView()->SetRowSeparatorColor(clNavy);
   View->OptionsBehavior()->IncSearch = true;
   View->OptionsBehavior()->ImmediateEditor = false;
-  View->OptionsBehavior()->BestFitMaxRecordCount = 50;
+  View->OptionsBehavior()->SetBestFitMaxRecordCount(50);
   View->OptionsData()->Appending = true;
   View->OptionsData()->Deleting = false;
   View->OptionsSelection()->SetMultiSelect(true);
@@ -51,7 +51,7 @@ TEST(GridPublished, ATableViewWithColumnsAndChangedOptionsReadsBackTheSame) {
   View->OptionsCustomize()->ColumnMoving = false;
   View->OptionsCustomize()->DataRowSizing = true;
   View->Filtering()->SetVisible(fvAlways);
-  View->Filtering()->MaxDropDownCount = 8;
+  View->Filtering()->SetMaxDropDownCount(8);
 
   TcxGridColumn* Name = View->CreateColumn();
   Name->SetCaption("线路");
@@ -95,7 +95,7 @@ TEST(GridPublished, ATableViewWithColumnsAndChangedOptionsReadsBackTheSame) {
   EXPECT_EQ(V.Target->OptionsView()->RowSeparatorWidth(), 3);
   EXPECT_EQ(V.Target->OptionsView()->RowSeparatorColor(), clNavy);
   EXPECT_TRUE(V.Target->OptionsBehavior()->IncSearch);
-  EXPECT_EQ(V.Target->OptionsBehavior()->BestFitMaxRecordCount, 50);
+  EXPECT_EQ(V.Target->OptionsBehavior()->BestFitMaxRecordCount(), 50);
   EXPECT_TRUE(V.Target->OptionsData()->Appending);
   EXPECT_FALSE(V.Target->OptionsData()->Deleting);
   EXPECT_TRUE(V.Target->OptionsSelection()->MultiSelect());
@@ -103,7 +103,7 @@ TEST(GridPublished, ATableViewWithColumnsAndChangedOptionsReadsBackTheSame) {
   EXPECT_FALSE(V.Target->OptionsCustomize()->ColumnMoving);
   EXPECT_TRUE(V.Target->OptionsCustomize()->DataRowSizing);
   EXPECT_EQ(V.Target->Filtering()->Visible(), fvAlways);
-  EXPECT_EQ(V.Target->Filtering()->MaxDropDownCount, 8);
+  EXPECT_EQ(V.Target->Filtering()->MaxDropDownCount(), 8);
   TcxGridColumn* ReadName = V.Target->Columns(0);
   EXPECT_EQ(ReadName->Caption(), "线路");
   EXPECT_EQ(ReadName->Width(), 140);

@@ -621,12 +621,29 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
   background = params.Background;
   text = params.Text;
   DataCellColors(column, DataCol, &font, background, state);
-  if (column->HideDuplicates() && DataRow > 0) {
+  // The record above is compared by the text it shows, after the same cell events: a text
+  // the events rewrite is a duplicate when the rewritten texts are equal. The full-scroll
+  // view keeps every text, since its rows are not a window of consecutive buffer records.
+  if (column->HideDuplicates() && DataRow > 0 && !FullScrollView()) {
     BeginRecordPeek(DataRow - 1);
-    const String above = CellText(column);
+    TFont aboveFont;
+    aboveFont.Assign(column->Font());
+    TColor aboveBackground = column->Color();
+    GetCellParams(column, &aboveFont, aboveBackground, state);
+    TColCellParamsEh above;
+    above.Row = DataRow - 1 + FHeaderRows;
+    above.Col = params.Col;
+    above.State = state;
+    above.Font = &aboveFont;
+    above.Background = aboveBackground;
+    above.Alignment = column->Alignment();
+    above.Text = CellText(column);
+    above.ImageIndex = column->CellImageIndex();
+    above.ReadOnly = column->ReadOnly();
+    column->FireGetCellParams(false, above);
     EndRecordPeek();
     BeginRecordPeek(DataRow);
-    if (above == text) {
+    if (above.Text == text) {
       text.clear();
       params.ImageIndex = -1;
     }

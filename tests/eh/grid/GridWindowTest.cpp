@@ -953,6 +953,47 @@ TEST_F(GridFullScrollTest, FootersTurnTheWholeViewOff) {
   EXPECT_EQ(Grid->RowCount(), Grid->HeaderRows() + Grid->DataLink()->BufferCount());
 }
 
+// Whether a data cell shows any text: more than the one background colour inside it.
+bool CellShowsText(THarness& H, TCustomDBGridEh* Grid, int DataCol, int DataRow) {
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), Grid->HeaderRows() + DataRow);
+  std::set<std::uint32_t> colours;
+  for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+    for (int x = r.Left + 2; x < r.Right - 2; ++x) colours.insert(H.Pixel(Grid->ClientToScreen({x, y})));
+  return colours.size() > 1;
+}
+
+// Hides duplicate cities that the column's own event writes as one text for every trip.
+void HideCitiesAsOneText(TCustomDBGridEh* Grid) {
+  TColumnEh* city = Grid->Columns()->ColumnAt(2);
+  city->SetHideDuplicates(true);
+  city->OnGetCellParams = [](TObject*, bool, TColCellParamsEh& Params) { Params.Text = "同城"; };
+}
+
+// Duplicates are judged by the texts the cells show: the cities differ from record to record,
+// but the column's event writes one text for all, so only the first row shows it.
+TEST_F(GridWindowTest, HiddenDuplicatesCompareTheTextsTheEventsLeave) {
+  TColumnEh* city = Grid->Columns()->ColumnAt(2);
+  city->SetHideDuplicates(true);
+  H.RunUntilIdle();
+  for (int r : {0, 1, 2}) EXPECT_TRUE(CellShowsText(H, Grid, 2, r)) << "distinct cities all show, row " << r;
+  HideCitiesAsOneText(Grid);
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_TRUE(CellShowsText(H, Grid, 2, 0));
+  for (int r : {1, 2, 3}) EXPECT_FALSE(CellShowsText(H, Grid, 2, r)) << "row " << r;
+  // The names beside them are not touched.
+  EXPECT_TRUE(CellShowsText(H, Grid, 1, 2));
+}
+
+// The whole view of a memory table shows every text, duplicates or not.
+TEST_F(GridFullScrollTest, TheWholeViewHidesNoDuplicates) {
+  ASSERT_TRUE(Grid->FullScrollView());
+  HideCitiesAsOneText(Grid);
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  for (int r : {0, 1, 2, 3}) EXPECT_TRUE(CellShowsText(H, Grid, 2, r)) << "row " << r;
+}
+
 
 // Trips as a tree: every third one (1, 4, 7, ...) heads the two after it.
 class TTreeTrips : public TMemTrips {

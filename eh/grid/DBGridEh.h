@@ -1377,6 +1377,9 @@ public:
   // Incremental search in the current column.
   void IncrementalSearch(const String& Text, int Timeout, int Mode);
   void StopIncrementalSearch();
+  // Copies the value of the record above into the current cell (a lookup cell: its key) and
+  // shows it in the editor, all selected.
+  void Ditto();
   bool InIncSearch() const { return FInIncSearch; }
   const String& IncSearchText() const { return FIncSearchText; }
 
@@ -1542,8 +1545,6 @@ protected:
   int GetEditLimit() override;
   void SetEditText(int ACol, int ARow, const String& Value) override;
   TInplaceEdit* CreateEditor() override;
-  // Copies the value of the record above into the current cell.
-  void CopyPreviousValue();
   void Paint() override;
   virtual void WMVScroll(int Code, int Pos);
   // Spreads the client width over the columns in proportion to their AutoFitWidth.

@@ -578,6 +578,41 @@ protected:
 
 // A lookup cell with a visible special row shows the row's text for the row's own key,
 // and, when the row stands for keys the list lacks, wherever the lookup finds no value.
+// Ctrl+' copies the cell of the record above into the current record and shows it in the
+// editor, all selected: a plain cell its value, a lookup cell the key, so the looked-up name
+// follows. On the first record there is nothing above and nothing changes.
+TEST_F(LookupCellTest, CtrlQuoteCopiesTheCellAbove) {
+  const struct {
+    const char* Column;
+    const char* Shown;
+  } cases[] = {{"Title", "Great Wall"}, {"Country", "China"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Column);
+    for (int i = 0; i < Grid->Columns()->Count(); ++i)
+      if (Grid->Columns()->ColumnAt(i)->FieldName() == c.Column) Grid->SetSelectedIndex(i);
+    Tours->First();
+    H.RunUntilIdle();
+    Key(222, false, true);
+    EXPECT_EQ(Tours->State(), dsBrowse) << "the first record has none above";
+    Tours->Next();
+    H.RunUntilIdle();
+    Key(222, false, true);
+    EXPECT_EQ(Tours->State(), dsEdit);
+    EXPECT_EQ(Tours->FieldByName("Id")->AsInteger(), 2);
+    EXPECT_EQ(Tours->FieldByName(c.Column)->AsString(), c.Shown);
+    if (String(c.Column) == "Country") EXPECT_EQ(CountryId(), Variant(10));
+    else EXPECT_TRUE(VarIsNull(CountryId()));
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_TRUE(Editor()->Visible());
+    EXPECT_EQ(Editor()->Text(), c.Shown);
+    EXPECT_EQ(Editor()->SelText(), c.Shown);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    Tours->Cancel();
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(LookupCellTest, TheSpecialRowNamesItsKeyAndKeysTheListLacks) {
   TColumnEh* country = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
   TSpecRowEh* spec = country->DropDownSpecRow();

@@ -527,6 +527,8 @@ public:
   bool StoresMarked(TColumnEhValue Mark);
   int ClampWidth(int Width) const;
   virtual void RestoreDefaults();
+  // Fits the width to the widest title, cell and footer text of the column (in its grid).
+  virtual void OptimizeWidth();
   virtual void FireGetCellParams(bool EditMode, TColCellParamsEh& Params);
   // The text the cell of the current record shows (in painting, exports and searches).
   String CellDisplayText();
@@ -575,10 +577,13 @@ public:
   std::function<void(TObject* Sender, const String& Text, bool& DrawState)> OnCheckDrawRequiredState;
 
 protected:
+  virtual TEditButtonsEh* NewEditButtons();
   virtual TColumnTitleEh* NewTitle() { return new TColumnTitleEh(this); }
   virtual TColumnFooterEh* NewFooter() { return new TColumnFooterEh(this); }
   virtual TColumnFootersEh* NewFooters() { return new TColumnFootersEh(this); }
   virtual TSTColumnFilterEh* NewSTFilter() { return new TSTColumnFilterEh(this); }
+  // The special row of the lookup drop-down changed: the cells that show its text repaint.
+  virtual void SpecRowChanged(TObject* Sender);
 
 private:
   friend class TColumnTitleEh;

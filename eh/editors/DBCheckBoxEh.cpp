@@ -232,6 +232,13 @@ void TCustomDBCheckBoxEh::Toggle() {
   Invalidate();
 }
 
+// Space and Backspace start editing the record at once, so that the data set shows it is
+// being edited while the key is still held (the toggle itself comes on release).
+void TCustomDBCheckBoxEh::KeyPress(char32_t& Key) {
+  TButtonControl::KeyPress(Key);
+  if (Key == 8 || Key == U' ') FDataLink->Edit();
+}
+
 void TCustomDBCheckBoxEh::Paint() {
   HDC dc = Canvas()->Handle();
   // A painted copy (a replicated row) shows the record's state, neither focused, pressed

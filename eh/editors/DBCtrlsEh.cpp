@@ -1199,6 +1199,7 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
         CloseUpMRUList(false);
       TCustomMaskEdit::Dispatch(Message);
       RefreshBorderHot();
+      CancelChildCapture();
       return;
     case CM_MOUSEENTER:
     case CM_MOUSELEAVE:
@@ -1246,6 +1247,16 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
       return;
     case WM_EH_IGNOREBUTTONPRESS: return;
     case WM_LBUTTONDOWN:
+      if (GetCapture() != Handle() && (PtInRect(ImageRect(), Message.Pos()) || PtInRect(ButtonsRect(), Message.Pos())))
+        return;
+      {
+        // The press may have sent the focus elsewhere (OnEnter moved it on): the edit does
+        // not keep the mouse then.
+        TObjectRef alive(this);
+        TCustomMaskEdit::Dispatch(Message);
+        if (alive && MouseCapture() && !Focused()) SetMouseCapture(false);
+      }
+      return;
     case WM_LBUTTONDBLCLK:
     case WM_RBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
@@ -1272,6 +1283,7 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
     }
     case CM_CANCELMODE: {
       TCustomMaskEdit::Dispatch(Message);
+      CancelChildCapture();
       auto* sender = reinterpret_cast<TControl*>(Message.LParam);
       if (MRUListVisible() && sender != this && sender != FMRUPopup &&
           (sender == nullptr || sender->Parent() != this))
@@ -1298,6 +1310,12 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
   }
   TCustomMaskEdit::Dispatch(Message);
   // A mouse press on the buttons or the image never reaches the text.
+}
+
+// A button (or other child) that holds the mouse lets it go, as if released elsewhere.
+void TCustomDBEditEh::CancelChildCapture() {
+  TControl* c = GetCaptureControl();
+  if (c != nullptr && c->Parent() == this) c->Perform(WM_CANCELMODE);
 }
 
 // In place

@@ -297,6 +297,7 @@ protected:
   virtual TMRUListboxEh* CreateMRUPopupList();
   // Leaving a masked edit with nothing selected moves the caret two characters back.
   void CheckCaret();
+  void CancelChildCapture();
   virtual void DrawHighlightRequired(HDC DC);
   virtual void ClearStaleMaxLength();
   virtual void SetEditFocused(bool Value);
@@ -559,6 +560,7 @@ public:
 
 protected:
   void Activate() override { Toggle(); }
+  void KeyPress(char32_t& Key) override;
   void Paint() override;
   virtual void InternalSetState(TCheckBoxState Value);
   virtual void PostState();

@@ -320,6 +320,16 @@ void TEditButtonControlEh::MouseUp(TMouseButton Button, TShiftState Shift, int X
   if (FTimer) FTimer->SetEnabled(false);
 }
 
+void TEditButtonControlEh::Dispatch(TMessage& Message) {
+  // A press that is cancelled (the focus went elsewhere, a window took the mouse) ends as a
+  // release outside the button: it comes up, stops repeating and clicks nothing.
+  const bool held = (Message.Msg == WM_CANCELMODE || Message.Msg == CM_CANCELMODE) && MouseCapture() &&
+                    ControlState().Contains(csLButtonDown);
+  TObjectRef alive(this);
+  TSpeedButton::Dispatch(Message);
+  if (held && alive) MouseUp(mbLeft, TShiftState(), -1, -1);
+}
+
 void TEditButtonControlEh::RepeatTick(TObject*) {
   bool autoRepeat = FStyle == ebsUpDownEh;
   if (FState != bsDown) return;

@@ -141,6 +141,7 @@ public:
   int PressedHalf() const { return FPressedHalf; }
   void FireDown(bool TopButton, bool& AutoRepeat);
   void Click() override;
+  void Dispatch(TMessage& Message) override;
 
   TButtonDownEventEh OnDown;
 

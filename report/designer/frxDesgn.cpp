@@ -27,6 +27,7 @@
 #include "platform/ui/TabCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "report/designer/frxCodeTemplates.h"
+#include "report/export/frxBarcode.h"
 #include "report/designer/frxDesgnCtrls.h"
 #include "report/designer/frxDesgnShared.h"
 #include "report/designer/frxDesgnDialogs.h"
@@ -588,6 +589,27 @@ void TfrxDesignerForm::MarkModified(bool Value) {
   if (by != FInspector) FInspector->Refresh();
   if (auto* tree = dynamic_cast<IfrxDesignerToolWindow*>(FReportTree)) tree->UpdateItems();
   ModifiedBy = nullptr;
+  if (Value) TellUndrawableObjects();
+}
+
+void TfrxDesignerForm::TellUndrawableObjects() {
+  if (Page() == nullptr) return;
+  std::vector<std::pair<String, String>> fresh;
+  for (TfrxComponent* c : Page()->AllObjects()) {
+    auto* code = dynamic_cast<TfrxBarCodeView*>(c);
+    if (code == nullptr) continue;
+    String reason = code->EncodingError();
+    if (reason.empty()) {
+      FToldDrawErrors.erase(code->Name());
+      continue;
+    }
+    auto told = FToldDrawErrors.find(code->Name());
+    if (told != FToldDrawErrors.end() && told->second == reason) continue;
+    FToldDrawErrors[code->Name()] = reason;
+    fresh.emplace_back(code->Name(), reason);
+  }
+  for (const auto& [name, reason] : fresh)
+    frxErrorMessage(Format("条形码对象 %s 无法显示条码：%s", {name, reason}));
 }
 
 void TfrxDesignerForm::NotifyModified(TObject* Source) {

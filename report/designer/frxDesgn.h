@@ -4,6 +4,8 @@
 // take. Linking this library makes TfrxReport::DesignReport open this window.
 #pragma once
 
+#include <map>
+
 #include "report/designer/frxDesgnTools.h"
 #include <functional>
 #include <memory>
@@ -368,8 +370,14 @@ private:
   bool AskSaveChanges(int& Answer);
   void LoadFile(const String& FileName, bool ShowError);
   void ClearToOnePage();
+  // After a change: names once each object of the page that cannot draw what it should
+  // (a barcode whose text its type refuses), with the reason; again only when the reason
+  // changes or comes back after the object drew well.
+  void TellUndrawableObjects();
 
   std::unique_ptr<TfrxUndoBuffer> FUndoBuffer;
+  // Object name -> the reason last told for it.
+  std::map<String, String> FToldDrawErrors;
   std::unique_ptr<TfrxClipboard> FClipboard;
   std::unique_ptr<TSampleFormat> FSampleFormat;
   std::unique_ptr<TfrxDesigner> FTempDesigner;

@@ -1,5 +1,9 @@
 #include "report/export/frxBarcode.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Variant.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxUtils.h"
@@ -55,27 +59,59 @@ void TfrxBarCodeView::GetData() {
   }
 }
 
+void TfrxBarCodeView::ApplyTo(TfrxBarcode& Barcode) const {
+  Barcode.Angle = FRotation;
+  Barcode.Checksum = FCalcCheckSum;
+  Barcode.Typ = FBarType;
+  Barcode.Color = Color() == clNone ? TColor(0xFFFFFF) : Color();
+  Barcode.Text = FText;
+}
+
+String TfrxBarCodeView::EncodingError() const {
+  TfrxBarcode scratch(nullptr);
+  ApplyTo(scratch);
+  try {
+    scratch.GetWidth();
+  } catch (const Exception& E) {
+    return E.Message();
+  }
+  return String();
+}
+
 void TfrxBarCodeView::Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) {
-  FBarcode->Angle = FRotation;
-  FBarcode->Checksum = FCalcCheckSum;
-  FBarcode->Typ = FBarType;
-  FBarcode->Color = Color() == clNone ? TColor(0xFFFFFF) : Color();
-  FBarcode->Text = FText;
+  ApplyTo(*FBarcode);
   const double oldWidth = Width();
   if (FZoom < 0.0001) FZoom = 1;
-  // The encoder normalises its own copy of the text; a text it cannot encode raises here,
-  // before the object's size or text is touched.
-  const double length = FBarcode->GetWidth() * FZoom;
-  if (FRotation != 0 && FRotation != 180) {
-    SetHeight(length);
-  } else {
-    SetWidth(length);
+  // The encoder normalises its own copy of the text. A text it cannot encode must not stop
+  // the page: the object keeps its size and shows, in place of the bars, why it has none.
+  // The designer tells the operator once when the object is changed (see EncodingError).
+  String refused;
+  try {
+    const double length = FBarcode->GetWidth() * FZoom;
+    if (FRotation != 0 && FRotation != 180) {
+      SetHeight(length);
+    } else {
+      SetWidth(length);
+    }
+    if (FHAlign == haRight) SetLeft(Left() + oldWidth - Width());
+    else if (FHAlign == haCenter) SetLeft(Left() + (oldWidth - Width()) / 2);
+  } catch (const Exception& E) {
+    refused = E.Message();
   }
-  if (FHAlign == haRight) SetLeft(Left() + oldWidth - Width());
-  else if (FHAlign == haCenter) SetLeft(Left() + (oldWidth - Width()) / 2);
 
   PrepareDraw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
   PaintFill();
-  FBarcode->DrawBarcode(Canvas, TRect{FX, FY, FX1, FY1}, FShowText);
+  if (refused.empty()) {
+    FBarcode->DrawBarcode(Canvas, TRect{FX, FY, FX1, FY1}, FShowText);
+  } else if (FX1 > FX && FY1 > FY) {
+    Canvas->Brush()->SetStyle(bsClear);
+    Canvas->Font()->SetName("Tahoma");
+    Canvas->Font()->SetSize(std::max(1, static_cast<int>(std::lround(8 * ScaleY))));
+    Canvas->Font()->SetStyle(TFontStyles{});
+    Canvas->Font()->SetColor(clRed);
+    Canvas->Font()->SetOrientation(0);
+    Canvas->TextRect(TRect{FX, FY, FX1, FY1}, FX + 2, FY + 2, refused);
+    Canvas->Brush()->SetStyle(bsSolid);
+  }
   PaintFrame();
 }

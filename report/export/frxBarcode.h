@@ -19,8 +19,11 @@ public:
   void GetData() override;
   // Resizes the object to the pattern (Height when turned by a quarter, else Width; a
   // right or centre aligned object keeps its right edge or centre), then paints fill,
-  // bars and frame. Encoding errors propagate; Text is left as it was.
+  // bars and frame. A text the encoder refuses raises nothing: the object keeps its size
+  // and Text, and shows the encoder's message where the bars would be.
   void Draw(TCanvas* Canvas, double ScaleX, double ScaleY, double OffsetX, double OffsetY) override;
+  // The encoder's message for the object's present settings, empty when they encode.
+  String EncodingError() const;
 
   TfrxBarcode* Barcode() const { return FBarcode.get(); }
 
@@ -42,6 +45,8 @@ public:
   void SetZoom(double V) { FZoom = V; }
 
 private:
+  void ApplyTo(TfrxBarcode& Barcode) const;
+
   std::unique_ptr<TfrxBarcode> FBarcode;
   TfrxBarcodeType FBarType = bcCode39;
   bool FCalcCheckSum = false;

@@ -96,6 +96,28 @@ TEST_F(CheckBoxTest, TextFieldMatchesValueListsAndPostsTheFirstPart) {
   EXPECT_EQ(Query.FieldByName("ShiFou")->AsString(), "否");
 }
 
+// Space and Backspace typed on the box put the record into editing at once (the toggle by
+// Space comes only with the key's release); a read-only box leaves the record alone.
+TEST_F(CheckBoxTest, SpaceAndBackspaceStartEditingTheRecord) {
+  Box->SetFocus();
+  H.RunUntilIdle();
+  struct TCase {
+    char32_t Char;
+    bool ReadOnly;
+    TDataSetState Expected;
+  };
+  for (const TCase& c : {TCase{U' ', false, dsEdit}, TCase{8, false, dsEdit}, TCase{8, true, dsBrowse}}) {
+    SCOPED_TRACE(static_cast<int>(c.Char));
+    Query.Cancel();
+    Box->SetReadOnly(c.ReadOnly);
+    ASSERT_EQ(Query.State(), dsBrowse);
+    Box->Perform(WM_CHAR, c.Char);
+    H.RunUntilIdle();
+    EXPECT_EQ(Query.State(), c.Expected);
+    EXPECT_EQ(Box->State(), cbChecked);
+  }
+}
+
 TEST_F(CheckBoxTest, ReadOnlyAndRefusedFocusDoNotToggle) {
   Box->SetReadOnly(true);
   ClickBox();

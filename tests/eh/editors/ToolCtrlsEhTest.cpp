@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 
 #include "eh/editors/DBCtrlsEh.h"
@@ -304,6 +305,54 @@ TEST_F(EditButtonsTest, UpDownHalvesRepeatWhileHeld) {
   H.Release(At(c, 16));
   H.RunUntilIdle();
   EXPECT_EQ(Clicks, clicks);
+}
+
+// A held button lets go when the edit loses the focus or is told to cancel its mouse
+// modes: it comes up, stops repeating, and the release that follows clicks nothing.
+TEST_F(EditButtonsTest, LosingTheFocusOrCancelModeLetsAHeldButtonGo) {
+  Edit->EditButton()->SetVisible(true);
+  Edit->EditButton()->SetStyle(ebsUpDownEh);
+  auto* other = Add<TEdit>(Form.get(), Bounds(20, 60, 100, 21));
+  H.RunUntilIdle();
+  TEditButtonControlEh* c = Edit->ButtonControl(0);
+  const std::function<void()> interruptions[] = {
+      [&] { other->SetFocus(); },
+      [&] { Edit->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(other)); },
+  };
+  for (std::size_t i = 0; i < std::size(interruptions); ++i) {
+    SCOPED_TRACE(i);
+    Downs.clear();
+    int clicks = Clicks;
+    H.Press(At(c, 4));
+    H.RunUntilIdle();
+    ASSERT_EQ(Downs.size(), 1u);
+    interruptions[i]();
+    H.RunUntilIdle();
+    EXPECT_NE(GetCaptureControl(), c);
+    EXPECT_EQ(c->PressedHalf(), 0);
+    H.Advance(1000);
+    H.RunUntilIdle();
+    EXPECT_EQ(Downs.size(), 1u);  // no more repeats
+    H.Release(At(c, 4));
+    H.RunUntilIdle();
+    EXPECT_EQ(Clicks, clicks);
+  }
+}
+
+// A press whose focus change sends the focus elsewhere (OnEnter moves it on) does not leave
+// the edit holding the mouse.
+TEST_F(EditButtonsTest, APressThatDoesNotKeepTheFocusReleasesTheMouse) {
+  auto* other = Add<TEdit>(Form.get(), Bounds(20, 60, 100, 21));
+  other->SetFocus();
+  H.RunUntilIdle();
+  Edit->OnEnter = [&](TObject*) { other->SetFocus(); };
+  H.Press(Edit->ClientToScreen({10, Edit->Height() / 2}));
+  H.RunUntilIdle();
+  EXPECT_TRUE(other->Focused());
+  EXPECT_NE(GetCapture(), Edit->Handle());
+  EXPECT_NE(GetCaptureControl(), Edit);
+  H.Release(Edit->ClientToScreen({10, Edit->Height() / 2}));
+  H.RunUntilIdle();
 }
 
 TEST_F(EditButtonsTest, ShortCutPressesTheButton) {

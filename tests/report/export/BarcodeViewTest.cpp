@@ -166,11 +166,11 @@ TEST_F(BarcodeViewFixture, AnObjectWithoutRoomDrawsNothing) {
       for (int x = 0; x < kW; ++x) dark += Dark(drawn, x, y) ? 1 : 0;
     EXPECT_EQ(dark, 0);
   }
-  // A text the encoder refuses is still refused, room or not.
+  // Nor does a text the encoder refuses.
   code->SetBarType(bcCodeEAN13);
   code->SetText("12AB");
   TBitmap drawn;
-  EXPECT_THROW(code->Draw(White(drawn)->Canvas(), 0.004, 0.004, 0, 0), Exception);
+  EXPECT_NO_THROW(code->Draw(White(drawn)->Canvas(), 0.004, 0.004, 0, 0));
 }
 
 TEST_F(BarcodeViewFixture, RightAlignedObjectGrowsToTheLeft) {
@@ -250,20 +250,44 @@ TEST_F(BarcodeViewFixture, TemplateRoundTrips) {
   EXPECT_EQ(again.DataString(), saved);
 }
 
-TEST_F(BarcodeViewFixture, TextTheEncoderRejectsRaisesOutOfDraw) {
+// A text its type refuses must not stop the page: the object raises nothing, keeps its size
+// and text, and shows the encoder's message where the bars would be.
+TEST_F(BarcodeViewFixture, TextTheEncoderRejectsShowsTheReasonInPlaceOfTheBars) {
   struct Case {
     TfrxBarcodeType typ;
     const char* text;
-  } cases[] = {{bcCodeEAN13, "12AB"}, {bcCodeEAN8, "123456789012"}};
-  TBitmap bmp;
+    const char* reason;
+  } cases[] = {{bcCodeEAN13, "12AB", "Barcode must be numeric"},
+               {bcCodeEAN8, "123456789012", "Invalid Text len (EAN8)"},
+               {bcCodeEAN8, "12345678", "Invalid check digit (EAN8)"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
     code->SetBounds(20, 10, 150, 80);
     code->SetBarType(c.typ);
     code->SetText(c.text);
-    EXPECT_THROW(code->Draw(White(bmp)->Canvas(), 1, 1, 0, 0), Exception) << c.text;
+    EXPECT_EQ(code->EncodingError(), c.reason);
+    TBitmap bmp;
+    ASSERT_NO_THROW(code->Draw(White(bmp)->Canvas(), 1, 1, 0, 0));
     EXPECT_EQ(code->Text(), c.text);
-    EXPECT_DOUBLE_EQ(code->Width(), 150) << c.text;
+    EXPECT_DOUBLE_EQ(code->Width(), 150);
+    int bars = 0, written = 0;
+    for (int y = 10; y < 90; ++y)
+      for (int x = 20; x < 170; ++x) {
+        const std::uint32_t p = bmp.Handle()->GetPixel(x, y) & 0xFFFFFF;
+        bars += p == 0 ? 1 : 0;
+        written += p != 0 && p != 0xFFFFFF ? 1 : 0;
+      }
+    EXPECT_EQ(bars, 0);
+    EXPECT_GT(written, 20) << "the reason is written in the box";
   }
+  // Set right, the same object draws bars and has nothing to tell.
+  code->SetText("12345670");
+  EXPECT_EQ(code->EncodingError(), "");
+  TBitmap bmp;
+  code->Draw(White(bmp)->Canvas(), 1, 1, 0, 0);
+  int bars = 0;
+  for (int x = 0; x < kW; ++x) bars += Dark(bmp, x, 40) ? 1 : 0;
+  EXPECT_GT(bars, 10);
 }
 
 TEST_F(BarcodeViewFixture, ScriptsSeeTheTypeEnumerationAndTheObject) {

@@ -301,7 +301,17 @@ TEST_F(DockTest, ADockSiteAndAToolWindowComeBackFromTheStore) {
   SaveDockState(&ini, site);
   SaveFormState(&ini, inspector);
   EXPECT_EQ(ini.ReadString("Form.TForm", "Dock", ""), "ToolSite");
-  EXPECT_FALSE(ini.ReadString("Dock.ToolSite", "Data", "").empty());
+  const String data = ini.ReadString("Dock.ToolSite", "Data", "");
+  EXPECT_FALSE(data.empty());
+  EXPECT_EQ(data.size() % 2, 0u);
+  EXPECT_EQ(data.find_first_not_of("0123456789ABCDEF"), String::npos);
+  // Nothing stored leaves the site's tree as it is: the docked window stays.
+  ini.WriteString("Dock.ToolSite", "Data", "");
+  RestoreDockState(&ini, site);
+  H.RunUntilIdle();
+  EXPECT_EQ(inspector->HostDockSite(), site);
+  EXPECT_EQ(site->DockClientCount(), 1);
+  ini.WriteString("Dock.ToolSite", "Data", data);
 
   inspector->ManualFloat(Bounds(300, 100, 160, 300));
   H.RunUntilIdle();

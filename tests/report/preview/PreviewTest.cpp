@@ -1,6 +1,7 @@
 // The preview window as a user works it: pages shown, zoomed, scrolled, searched, printed
 // and exported.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -530,14 +531,14 @@ TEST_F(PreviewWindowTest, PagesAreAddedAndDeleted) {
 TEST_F(PreviewWindowTest, SavedPagesLoadBack) {
   Open();
   TScriptedDialogService dialogs;
-  String name = testing::TempDir() + "preview-saved.pages";
+  String name = testing::TempDir() + std::to_string(getpid()) + "-preview-saved.pages";
   dialogs.AnswerFile(true, {name});
   P->SetFocus();
   H.Key('S', false, true);
   H.RunUntilIdle();
   ASSERT_EQ(dialogs.Calls().size(), 1u);
   EXPECT_EQ(dialogs.Calls()[0].File.Filter, "报表文件 (*.fp3)|*.fp3");
-  String saved = testing::TempDir() + "preview-saved.fp3";
+  String saved = testing::TempDir() + std::to_string(getpid()) + "-preview-saved.fp3";
   ASSERT_TRUE(std::filesystem::exists(saved));
   P->Clear();
   EXPECT_EQ(P->PageCount(), 0);
@@ -831,7 +832,7 @@ TEST_F(PreviewWindowTest, AModalPreviewShowsUntilClosedAndIsFreed) {
 
 TEST_F(PreviewWindowTest, ADamagedPagesFileIsReportedAndThePreviewStaysUsable) {
   Open();
-  String name = testing::TempDir() + "preview-damaged.fp3";
+  String name = testing::TempDir() + std::to_string(getpid()) + "-preview-damaged.fp3";
   {
     FILE* f = std::fopen(name.c_str(), "wb");
     ASSERT_NE(f, nullptr);

@@ -1,8 +1,10 @@
 // The report library's shared controls: the font box with its recently used fonts, the
 // flat combo box and the edit with a button.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <string>
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Registry.h"
@@ -23,7 +25,8 @@ protected:
   String Folder;
 
   void SetUp() override {
-    Folder = testing::TempDir() + "fontbox-registry";
+    // A folder of this run's own: other runs of the suite may be going at the same time.
+    Folder = testing::TempDir() + "fontbox-registry-" + std::to_string(getpid());
     std::filesystem::remove_all(Folder);
     std::filesystem::create_directories(Folder);
     SetRegistryFolder(Folder);

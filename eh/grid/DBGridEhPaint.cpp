@@ -480,10 +480,17 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
   canvas->Brush()->SetColor(background);
   if (ThemedLook()) DrawThemedFixedBackground(ARect, pressed || highlight);
   else canvas->FillRect(ARect);
-  const int offset = pressed ? 1 : 0;
+  // A pressed title sinks: two pixels in a title of several lines, one in a plain title.
+  const bool manyLines = FUseMultiTitle || FTitleHeight > 0 || FTitleLines > 0;
+  const int offset = pressed ? (manyLines ? 2 : 1) : 0;
   TRect text = ARect;
   text.Left += offset;
   text.Top += offset;
+  if (pressed && manyLines) text.Right -= 2;
+  // A title image takes the caption's place.
+  TImageList* titleImages = TitleImages();
+  const bool titleImage = titleImages != nullptr && title->ImageIndex() != -1;
+  const int imageWidth = titleImage ? titleImages->Width() : 0;
   int numberWidth = 0;
   String number;
   if (marker != smNoneEh) {
@@ -496,11 +503,12 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
       canvas->Font()->SetColor(textColor);
     }
   }
+  // Too narrow for the title's image and the marker: the marker goes first, then the number.
   bool drawMarker = marker != smNoneEh;
-  if (drawMarker && text.Right < text.Left) {
+  if (drawMarker && text.Right < text.Left + imageWidth) {
     drawMarker = false;
     text.Right = text.Right - numberWidth + 14;
-    if (text.Right < text.Left) {
+    if (text.Right < text.Left + imageWidth) {
       text.Right += numberWidth + 2;
       numberWidth = 0;
       number.clear();
@@ -510,9 +518,6 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
   const TAlignment alignment = ShownAlignment(title->Alignment());
   const int margin = FExtendedOptions.Contains(dgxFixed3D) ? 1 : 2;
   THeadTreeNode* leaf = FUseMultiTitle ? TitleLeaf(DataCol) : nullptr;
-  // A title image takes the caption's place.
-  TImageList* titleImages = TitleImages();
-  const bool titleImage = titleImages != nullptr && title->ImageIndex() != -1;
   const bool vertical = title->Orientation() == tohVertical;
   if (leaf != nullptr) {
     // The leaf's caption in its part of the cell, under the group bands.

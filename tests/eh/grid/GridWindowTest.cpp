@@ -1332,6 +1332,39 @@ TEST_F(GridSortTest, ADragFromATitleMovesTheColumnInsteadOfSorting) {
 
 // A title held down is let go when the mouse is taken away, by the window system or by the
 // form (a menu opening): the release afterwards neither clicks the title button nor sorts.
+// A pressed title's caption sinks one pixel to the right, two in a title of several lines
+// (its rectangle moves down as far; a vertically centred caption follows by half).
+TEST_F(GridSortTest, APressedTitleSinksByItsKind) {
+  // The left-most and top-most dark pixels of the caption in the title cell.
+  auto ink = [&] {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(3), 0);
+    TPoint first{r.Right, r.Bottom};
+    for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+      for (int x = r.Left + 2; x < r.Right - 2; ++x)
+        if ((H.Pixel(Grid->ClientToScreen({x, y})) & 0x808080) == 0) {
+          first.X = std::min(first.X, x);
+          first.Y = std::min(first.Y, y);
+        }
+    return first;
+  };
+  for (int lines : {0, 2}) {
+    SCOPED_TRACE(lines);
+    Grid->SetTitleLines(lines);
+    H.RunUntilIdle();
+    const TPoint up = ink();
+    H.Press(Title(3));
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->PressedTitle(), Grid->Columns()->ColumnAt(3));
+    const TPoint down = ink();
+    const int sink = lines == 0 ? 1 : 2;
+    EXPECT_EQ(down.X - up.X, sink);
+    EXPECT_GT(down.Y - up.Y + 1, 0);
+    Grid->Perform(WM_CANCELMODE, 0, 0);
+    H.Release(Title(3));
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(GridSortTest, ACancelledTitlePressNeitherClicksNorSorts) {
   int clicks = 0;
   Grid->OnTitleBtnClick = [&](TObject*, int, TColumnEh*) { ++clicks; };

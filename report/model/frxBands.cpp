@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Format.h"
@@ -49,43 +50,46 @@ void PublishBandBase(TPublisher<C>& P) {
   P.Property("OnBeforePrint", &TfrxReportComponent::OnBeforePrint, &TfrxReportComponent::SetOnBeforePrint).Type(TypeInfoTfrxNotifyEvent());
 }
 
-// The properties most printable bands add, each switched on by a flag.
-enum : unsigned {
-  pAllowSplit = 1, pChild = 2, pKeepChild = 4, pPrintChildIfInvisible = 8, pStartNewPage = 16, pStretched = 32,
-  pOutlineText = 64
-};
-
+// The properties printable bands add, written in the order each kind lists them (that
+// order is the order of the attributes in a report file).
 template <class C>
-void PublishBandExtras(TPublisher<C>& P, unsigned Which) {
-  if (Which & pAllowSplit) P.Property("AllowSplit", &TfrxBand::AllowSplit, &TfrxBand::SetAllowSplit).Default(false);
-  if (Which & pChild) P.Property("Child", &TfrxBand::Child, &TfrxBand::SetChild);
-  if (Which & pKeepChild) P.Property("KeepChild", &TfrxBand::KeepChild, &TfrxBand::SetKeepChild).Default(false);
-  if (Which & pOutlineText) P.Property("OutlineText", &TfrxBand::OutlineText, &TfrxBand::SetOutlineText);
-  if (Which & pPrintChildIfInvisible)
+void PublishBandExtra(TPublisher<C>& P, const char* Name) {
+  const String n = Name;
+  if (n == "AllowSplit") P.Property("AllowSplit", &TfrxBand::AllowSplit, &TfrxBand::SetAllowSplit).Default(false);
+  else if (n == "Child") P.Property("Child", &TfrxBand::Child, &TfrxBand::SetChild);
+  else if (n == "KeepChild") P.Property("KeepChild", &TfrxBand::KeepChild, &TfrxBand::SetKeepChild).Default(false);
+  else if (n == "OutlineText") P.Property("OutlineText", &TfrxBand::OutlineText, &TfrxBand::SetOutlineText);
+  else if (n == "PrintChildIfInvisible")
     P.Property("PrintChildIfInvisible", &TfrxBand::PrintChildIfInvisible, &TfrxBand::SetPrintChildIfInvisible)
         .Default(false);
-  if (Which & pStartNewPage)
+  else if (n == "StartNewPage")
     P.Property("StartNewPage", &TfrxBand::StartNewPage, &TfrxBand::SetStartNewPage).Default(false);
-  if (Which & pStretched) P.Property("Stretched", &TfrxBand::Stretched, &TfrxBand::SetStretched).Default(false);
+  else if (n == "Stretched") P.Property("Stretched", &TfrxBand::Stretched, &TfrxBand::SetStretched).Default(false);
 }
 
-constexpr unsigned kCommonExtras = pAllowSplit | pChild | pKeepChild | pPrintChildIfInvisible | pStretched;
+template <class C>
+void PublishBandExtras(TPublisher<C>& P, std::initializer_list<const char*> Names) {
+  for (const char* name : Names) PublishBandExtra(P, name);
+}
 
 template <class C>
 void PublishDataBand(TPublisher<C>& P) {
-  PublishBandExtras(P, kCommonExtras | pStartNewPage | pOutlineText);
   using D = TfrxDataBand;
+  PublishBandExtras(P, {"AllowSplit", "Child"});
   P.Property("Columns", &D::Columns, &D::SetColumns).Default(0);
   P.Property("ColumnWidth", &D::ColumnWidth, &D::SetColumnWidth);
   P.Property("ColumnGap", &D::ColumnGap, &D::SetColumnGap);
   P.Property("DataSet", &D::DataSet, &D::SetDataSet).Stored(false);
   P.Property("DataSetName", &D::DataSetName, &D::SetDataSetName);
   P.Property("FooterAfterEach", &D::FooterAfterEach, &D::SetFooterAfterEach).Default(false);
+  PublishBandExtras(P, {"KeepChild"});
   P.Property("KeepFooter", &D::KeepFooter, &D::SetKeepFooter).Default(false);
   P.Property("KeepHeader", &D::KeepHeader, &D::SetKeepHeader).Default(false);
   P.Property("KeepTogether", &D::KeepTogether, &D::SetKeepTogether).Default(false);
+  PublishBandExtras(P, {"OutlineText", "PrintChildIfInvisible"});
   P.Property("PrintIfDetailEmpty", &D::PrintIfDetailEmpty, &D::SetPrintIfDetailEmpty).Default(false);
   P.Property("RowCount", &D::RowCount, &D::SetRowCount);
+  PublishBandExtras(P, {"StartNewPage", "Stretched"});
   P.Property("OnMasterDetail", &D::OnMasterDetail, &D::SetOnMasterDetail).Type(TypeInfoTfrxNotifyEvent());
 }
 
@@ -105,19 +109,21 @@ const bool kBandsRegistered = [] {
 TRAVEL_PUBLISHED(TfrxBand) { PublishBandBase(P); }
 TRAVEL_PUBLISHED(TfrxDataBand) { PublishDataBand(P); }
 TRAVEL_PUBLISHED(TfrxHeader) {
-  PublishBandExtras(P, kCommonExtras | pStartNewPage);
+  PublishBandExtras(P, {"AllowSplit", "Child", "KeepChild", "PrintChildIfInvisible"});
   P.Property("ReprintOnNewPage", &TfrxHeader::ReprintOnNewPage, &TfrxHeader::SetReprintOnNewPage).Default(false);
+  PublishBandExtras(P, {"StartNewPage", "Stretched"});
 }
 TRAVEL_PUBLISHED(TfrxFooter) {
-  PublishBandExtras(P, kCommonExtras);
+  PublishBandExtras(P, {"AllowSplit", "Child", "KeepChild", "PrintChildIfInvisible", "Stretched"});
 }
 TRAVEL_PUBLISHED(TfrxGroupFooter) {
-  PublishBandExtras(P, kCommonExtras);
+  PublishBandExtras(P, {"AllowSplit", "Child", "KeepChild", "PrintChildIfInvisible", "Stretched"});
 }
 TRAVEL_PUBLISHED(TfrxPageHeader) {
-  PublishBandExtras(P, pChild | pPrintChildIfInvisible | pStretched);
+  PublishBandExtras(P, {"Child", "PrintChildIfInvisible"});
   P.Property("PrintOnFirstPage", &TfrxPageHeader::PrintOnFirstPage, &TfrxPageHeader::SetPrintOnFirstPage)
       .Default(true);
+  PublishBandExtras(P, {"Stretched"});
 }
 TRAVEL_PUBLISHED(TfrxPageFooter) {
   P.Property("PrintOnFirstPage", &TfrxPageFooter::PrintOnFirstPage, &TfrxPageFooter::SetPrintOnFirstPage)
@@ -126,23 +132,25 @@ TRAVEL_PUBLISHED(TfrxPageFooter) {
       .Default(true);
 }
 TRAVEL_PUBLISHED(TfrxColumnHeader) {
-  PublishBandExtras(P, pStretched);
+  PublishBandExtras(P, {"Stretched"});
 }
 TRAVEL_PUBLISHED(TfrxGroupHeader) {
-  PublishBandExtras(P, kCommonExtras | pStartNewPage | pOutlineText);
   using G = TfrxGroupHeader;
+  PublishBandExtras(P, {"AllowSplit", "Child"});
   P.Property("Condition", &G::Condition, &G::SetCondition);
+  PublishBandExtras(P, {"KeepChild"});
   P.Property("KeepTogether", &G::KeepTogether, &G::SetKeepTogether).Default(false);
   P.Property("ReprintOnNewPage", &G::ReprintOnNewPage, &G::SetReprintOnNewPage).Default(false);
+  PublishBandExtras(P, {"OutlineText", "PrintChildIfInvisible", "StartNewPage", "Stretched"});
 }
 TRAVEL_PUBLISHED(TfrxReportTitle) {
-  PublishBandExtras(P, pChild | pKeepChild | pPrintChildIfInvisible | pStartNewPage | pStretched);
+  PublishBandExtras(P, {"Child", "KeepChild", "PrintChildIfInvisible", "StartNewPage", "Stretched"});
 }
 TRAVEL_PUBLISHED(TfrxReportSummary) {
-  PublishBandExtras(P, kCommonExtras | pStartNewPage);
+  PublishBandExtras(P, {"AllowSplit", "Child", "KeepChild", "PrintChildIfInvisible", "StartNewPage", "Stretched"});
 }
 TRAVEL_PUBLISHED(TfrxChild) {
-  PublishBandExtras(P, kCommonExtras | pStartNewPage);
+  PublishBandExtras(P, {"AllowSplit", "Child", "KeepChild", "PrintChildIfInvisible", "StartNewPage", "Stretched"});
 }
 
 const std::vector<TClass>& frxBandClasses() {

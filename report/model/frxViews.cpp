@@ -214,8 +214,7 @@ TRAVEL_PUBLISHED(TfrxPictureView) {
   PublishFrame(P);
   P.Property("KeepAspectRatio", &TfrxPictureView::KeepAspectRatio, &TfrxPictureView::SetKeepAspectRatio)
       .Default(true);
-  // The picture's data travels in PropData; the property itself is for scripts.
-  P.Property("Picture", &TfrxPictureView::Picture, &TfrxPictureView::SetPicture).Stored(false);
+  P.Property("Picture", &TfrxPictureView::Picture, &TfrxPictureView::SetPicture);
   P.Property("Stretched", &TfrxPictureView::Stretched, &TfrxPictureView::SetStretched).Default(true);
 }
 
@@ -1153,15 +1152,8 @@ void TfrxPictureView::GetData() {
     if (TfrxReport* report = Report()) report->Errors()->Add(Name() + ": " + error);
 }
 
-// The picture's data as frxPictureData gives it.
-void TfrxPictureView::WriteDefinedProperties(TfrxPropDataWriter& Writer) {
-  TfrxView::WriteDefinedProperties(Writer);
-  const String data = frxPictureData(FPicture.get());
-  if (data.empty()) return;
-  Writer.WritePropName("Picture.Data");
-  Writer.WriteBinary(data);
-}
-
+// Files written before the picture was stored as Picture.PropData kept it in the view's
+// own PropData under this name; they still load.
 bool TfrxPictureView::ReadDefinedProperty(const String& Name, TfrxPropDataReader& Reader) {
   if (Name != "Picture.Data") return TfrxView::ReadDefinedProperty(Name, Reader);
   frxSetPictureData(FPicture.get(), Reader.ReadBinary());
@@ -1171,9 +1163,14 @@ bool TfrxPictureView::ReadDefinedProperty(const String& Name, TfrxPropDataReader
 String TfrxPictureView::Diff(TfrxComponent* Template) {
   String s;
   if (FPictureChanged) {
-    TfrxPropDataWriter writer;
-    WriteDefinedProperties(writer);
-    if (!writer.Data().empty()) s += " PropData=\"" + BinToHex(writer.Data()) + "\"";
+    // The picture's own property data, as a report file stores the Picture property.
+    const String data = frxPictureData(FPicture.get());
+    if (!data.empty()) {
+      TfrxPropDataWriter writer;
+      writer.WritePropName("Data");
+      writer.WriteBinary(data);
+      s += " Picture.PropData=\"" + BinToHex(writer.Data()) + "\"";
+    }
   }
   return s + " " + TfrxComponent::Diff(Template);
 }

@@ -375,7 +375,6 @@ public:
   void GetData() override;
   String Diff(TfrxComponent* Template) override;
   String GetDescription() override;
-  void WriteDefinedProperties(TfrxPropDataWriter& Writer) override;
   bool ReadDefinedProperty(const String& Name, TfrxPropDataReader& Reader) override;
   // Detects the format of a blob (bitmap, JPEG, PNG ...) and loads it; an empty or
   // unrecognised stream clears the picture. False when the data could not be shown.

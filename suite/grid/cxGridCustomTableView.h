@@ -1664,6 +1664,11 @@ public:
     (void)ARecord, (void)AFully;
     return false;
   }
+  // A details site's height snapped to whole rows (at most the view's records + AExtra of
+  // them), and the height that shows ACount rows. Views without rows of one height keep the
+  // height and have no height for a row count.
+  virtual int GetFittingDetailHeight(int AHeight, int AExtra) { return (void)AExtra, AHeight; }
+  virtual int GetHeightForRecordCount(int ACount) { return (void)ACount, 0; }
 
 protected:
   // Places the site and lays the buttons out; the derived calculation ends with it.

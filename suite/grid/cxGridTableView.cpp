@@ -1415,6 +1415,16 @@ void TcxGridFooterCellViewInfo::Calculate(int ALeftBound, int ATopBound, int AWi
   Bounds = Rect(Bounds.Left + Offset, Bounds.Top + Offset, Bounds.Right - Offset, Bounds.Bottom - Offset);
 }
 
+int TcxGridFooterCellViewInfo::GetBestFitWidth() {
+  if (!HasSummary()) return 0;
+  TcxCustomLookAndFeelPainterClass Painter = GridView()->LookAndFeelPainter();
+  TcxViewParams P;
+  GetViewParams(P);
+  TcxCanvas* Canvas = GridViewInfo()->Canvas();
+  if (P.Font) Canvas->SetFont(P.Font);
+  return Canvas->TextWidth(GetText()) + 4 + 2 * Painter->FooterCellBorderWidth() + 2 * Painter->FooterCellOffset();
+}
+
 int TcxGridFooterCellViewInfo::CalculateHeight() {
   // Footer cells never wrap: the height of one line of "Qq".
   TcxViewParams P;
@@ -2700,6 +2710,17 @@ int TcxGridRowsViewInfo::GetItemPixelDelta(int ARecordDelta) const {
   return ARecordDelta > 0 ? -Result : Result;
 }
 
+int TcxGridRowsViewInfo::GetFooterBestFitWidth(TcxGridColumn* AColumn) {
+  int Result = 0;
+  for (auto& Row : FItems)
+    for (int F = 0; F < Row->FooterCount(); ++F) {
+      TcxGridRowFooterViewInfo* Footer = Row->Footers(F);
+      for (int I = 0; I < Footer->Count(); ++I)
+        if (Footer->Items(I)->Column() == AColumn) Result = std::max(Result, Footer->Items(I)->GetBestFitWidth());
+    }
+  return Result;
+}
+
 void TcxGridRowsViewInfo::OffsetItem(int AIndex, int APixels) { FItems.at(size_t(AIndex))->Offset(0, APixels); }
 
 void TcxGridRowsViewInfo::OffsetByRecords(int ARecordDelta) {
@@ -2806,6 +2827,19 @@ int TcxGridTableViewInfo::GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AF
   return AMaxHeight - (Rows->Bounds.Bottom - Bottom) + std::max(Missing, 0) * Rows->DataRowHeight();
 }
 
+int TcxGridTableViewInfo::GetMeasuredWidth(int AMaxWidth) {
+  if (GridView()->OptionsView()->ColumnAutoWidth()) return AMaxWidth;
+  if (!FHeaderViewInfo) {
+    // Never laid out yet: measured once at the width offered, off the screen.
+    bool Fully = true;
+    GetMeasuredHeight(AMaxWidth, Screen->Height(), Fully);
+  }
+  if (!FHeaderViewInfo) return AMaxWidth;
+  int Result = FIndicatorViewInfo->CalculateWidth() + GroupIndent() + DataWidth();
+  if (TcxGridSite* S = GetSite(); S && S->IsVScrollBarVisible()) Result += GetSystemMetrics(SM_CXVSCROLL);
+  return std::min(Result, AMaxWidth);
+}
+
 void TcxGridTableViewInfo::DestroyViewInfos() {
   FFilterViewInfo.reset();
   FGroupByBoxViewInfo.reset();
@@ -2839,12 +2873,28 @@ TcxBorders TcxGridTableViewInfo::GetCellBorders(bool AIsRight, bool AIsBottom) {
   }
 }
 
-int TcxGridTableViewInfo::GetNonRecordsAreaHeight() {
+int TcxGridTableViewInfo::GetNonRecordsAreaHeight(bool AWithScrollBar) {
   TcxGridDataRowViewInfo* NewItemRow = FRecordsViewInfo ? FRecordsViewInfo->NewItemRow() : nullptr;
-  return (NewItemRow ? NewItemRow->Height() : 0) + (FGroupByBoxViewInfo ? FGroupByBoxViewInfo->CalculateHeight() : 0) +
+  int Bar = 0;
+  if (TcxGridSite* S = GetSite(); AWithScrollBar && S && S->IsHScrollBarVisible()) Bar = GetSystemMetrics(SM_CYHSCROLL);
+  return Bar + (NewItemRow ? NewItemRow->Height() : 0) + (FGroupByBoxViewInfo ? FGroupByBoxViewInfo->CalculateHeight() : 0) +
          (FFilterViewInfo ? FFilterViewInfo->CalculateHeight() : 0) +
          (FHeaderViewInfo ? FHeaderViewInfo->CalculateHeight() : 0) +
          (FFooterViewInfo ? FFooterViewInfo->CalculateHeight() : 0);
+}
+
+int TcxGridTableViewInfo::GetFittingDetailHeight(int AHeight, int AExtra) {
+  const int RowHeight = FRecordsViewInfo ? FRecordsViewInfo->DataRowHeight() : 0;
+  const int Parts = GetNonRecordsAreaHeight(true);
+  if (RowHeight <= 0) return AHeight;
+  int Rows = std::max((AHeight - Parts) / RowHeight, 1);
+  Rows = std::min(Rows, GridView()->ViewData()->RecordCount() + AExtra);
+  return Parts + Rows * RowHeight;
+}
+
+int TcxGridTableViewInfo::GetHeightForRecordCount(int ACount) {
+  const int RowHeight = FRecordsViewInfo ? FRecordsViewInfo->DataRowHeight() : 0;
+  return GetNonRecordsAreaHeight(true) + ACount * RowHeight;
 }
 
 int TcxGridTableViewInfo::GetPageRecordCount() {
@@ -4064,18 +4114,12 @@ int TcxGridColumn::CalculateBestFitWidth() {
       }
   if (IsVisible() && View->OptionsView()->Footer())
     if (TcxGridFooterViewInfo* Footer = View->ViewInfo()->FooterViewInfo())
-      for (int I = 0; I < Footer->Count(); ++I) {
-        TcxGridFooterCellViewInfo* Cell = Footer->Items(I);
-        if (Cell->Column() != this || !Cell->HasSummary()) continue;
-        // The summary text inside the cell's borders and the footer's offset around it.
-        TcxCustomLookAndFeelPainterClass Painter = View->LookAndFeelPainter();
-        TcxViewParams Params;
-        Cell->GetViewParams(Params);
-        TcxCanvas* Canvas = View->ViewInfo()->Canvas();
-        if (Params.Font) Canvas->SetFont(Params.Font);
-        Result = std::max(Result, Canvas->TextWidth(Cell->GetText()) + 4 + 2 * Painter->FooterCellBorderWidth() +
-                                      2 * Painter->FooterCellOffset());
-      }
+      for (int I = 0; I < Footer->Count(); ++I)
+        if (Footer->Items(I)->Column() == this) Result = std::max(Result, Footer->Items(I)->GetBestFitWidth());
+  // The group footers of the rows on screen want room for their summaries too.
+  if (IsVisible())
+    if (TcxGridRowsViewInfo* Rows = View->ViewInfo()->RecordsViewInfo())
+      Result = std::max(Result, Rows->GetFooterBestFitWidth(this));
   return std::max(Result, MinWidth());
 }
 
@@ -4099,7 +4143,9 @@ bool TcxGridColumnHeaderViewInfo::HasSizingEdge() { return ContainerKind() == cc
 
 TRect TcxGridColumnHeaderViewInfo::SizingEdgeBounds() {
   if (!HasSizingEdge()) return TRect();
-  return Rect(Bounds.Right - 4, Bounds.Top, Bounds.Right + 4, Bounds.Bottom);
+  // The 8 pixels at the cell's right, inside it: a point right of the border is the next
+  // column's.
+  return Rect(Bounds.Right - 8, Bounds.Top, Bounds.Right, Bounds.Bottom);
 }
 
 int TcxGridColumnHeaderViewInfo::GetMinWidth() { return FColumn->MinWidth(); }

@@ -859,6 +859,9 @@ public:
   // The index of the column's item among the footer summary items; -1 without one.
   virtual int GetSummaryItemIndex();
   bool HasSummary() { return GetSummaryItemIndex() >= 0; }
+  // The summary text inside the cell's borders and the footer's offset around it; 0 without
+  // a summary.
+  int GetBestFitWidth();
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   int CalculateHeight() override;
   TAlignment GetAlignmentHorz() override { return FColumn->FooterAlignmentHorz(); }
@@ -1255,6 +1258,8 @@ public:
   int VisibleCount() const { return FVisibleCount; }
   int DataRowHeight() const { return FDataRowHeight; }
   int GroupRowHeight() const { return FGroupRowHeight; }
+  // The widest summary text of that column's cells in the group footers of the rows shown.
+  int GetFooterBestFitWidth(TcxGridColumn* AColumn);
   virtual ~TcxGridRowsViewInfo() = default;
   // OptionsView.DataRowHeight, else CalculateContentRowHeight.
   virtual int CalculateDataRowHeight();
@@ -1362,7 +1367,11 @@ public:
   }
   // Paints the footer and the group footers.
   virtual std::unique_ptr<TcxCustomGridCellPainter> CreateFooterPainter(TcxGridFooterViewInfo* AFooter);
-  int GetNonRecordsAreaHeight();
+  // With AWithScrollBar, also the horizontal bar's height while the bar shows.
+  int GetNonRecordsAreaHeight(bool AWithScrollBar = false);
+  // Whole data rows: at least one, at most the records + AExtra, under the parts and the bar.
+  int GetFittingDetailHeight(int AHeight, int AExtra) override;
+  int GetHeightForRecordCount(int ACount) override;
   // In grid mode the data controller holds a screen of rows and two more; 0 while the data
   // row height is not known yet.
   int GetGridModeBufferCount();
@@ -1371,6 +1380,10 @@ public:
   using TcxCustomGridTableViewInfo::GetHitTest;
   TcxCustomGridHitTest* GetHitTest(int X, int Y) override;
   int GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AFullyVisible) override;
+  // Without automatic column widths a details site needs no more than the indicator, the
+  // indents and the columns (and the vertical bar while it shows); with them it fills what
+  // it is offered.
+  int GetMeasuredWidth(int AMaxWidth) override;
   // The right and bottom of an in-place editor and of a cell hint's text stay inside it:
   // the client area.
   virtual TRect GetEditClipArea() { return ClientBounds(); }

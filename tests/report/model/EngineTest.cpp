@@ -179,6 +179,23 @@ TEST(EngineTest, WithoutAllowSplitATallBandMovesWhole) {
   EXPECT_EQ(printed[2], (TPrinted{2, "B", "B", 0, 960}));
 }
 
+// The overlay lies over each page: it starts at the top, takes no room from the bands and,
+// even taller than the page, never makes a page of its own.
+TEST(EngineTest, TheOverlayPrintsAtTheTopOfEveryPageWithoutBreakingIt) {
+  TTallBand r(1000, 960);
+  AddMemo(AddBand<TfrxOverlay>(r.page, "Overlay1", 1200, kPageHeight + 50), "O", "O", 0, 10);
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  ASSERT_EQ(r.report.PreviewPages()->Count(), 2);
+  const auto printed = PrintedMemos(r.report);
+  std::vector<TPrinted> overlay, title;
+  for (const TPrinted& p : printed) {
+    if (p.Name == "O") overlay.push_back(p);
+    if (p.Name == "Title") title.push_back(p);
+  }
+  EXPECT_EQ(overlay, (std::vector<TPrinted>{{1, "O", "O", 0, 10}, {2, "O", "O", 0, 10}}));
+  EXPECT_EQ(title, (std::vector<TPrinted>{{1, "Title", "Title", 0, 0}}));
+}
+
 TEST(EngineTest, ASplitObjectTallerThanAPageGetsAPageOfItsOwn) {
   // A shape 2400 pixels high cannot be split and no page can hold it. It is printed
   // once at the top of a page, and the memo 50 pixels below it follows at the top of the

@@ -124,6 +124,30 @@ TEST(ReportFunctionsTest, FlagsHeldByAReportVariableFindTheirTotal) {
   EXPECT_EQ(run.Output, "10 4");
 }
 
+// Records of an invisible data band count only for a total whose flags ask for them; a
+// total outside the footers and summaries is not gathered and prints as empty.
+TEST(ReportFunctionsTest, TotalsOfInvisibleBandsAndOutsideFooters) {
+  const TChildRun run = RunInChild([] {
+    TfrxReport report;
+    report.EngineOptions()->SilentMode = true;
+    BuildFourRows(report, "Total", "[COUNT(MasterData1)] [COUNT(MasterData1, 1)] [SUM(<Line>, MasterData1, 1)]");
+    auto* master = static_cast<TfrxMasterData*>(report.FindObject("MasterData1"));
+    master->SetVisible(false);
+    auto* header = AddBand<TfrxHeader>(static_cast<TfrxReportPage*>(master->Page()), "Header1", 0, 20);
+    master->SetTop(30);
+    report.FindObject("Footer1")->SetTop(60);
+    AddMemo(header, "Early", "<[COUNT(MasterData1, 1)]>", 0, 0, 400);
+    if (!report.PrepareReport()) return "errors: " + Trim(report.Errors()->Text());
+    const auto printed = PrintedMemos(report);
+    String out;
+    for (const String& t : TextsOf(printed, "Total")) out += t;
+    for (const String& t : TextsOf(printed, "Early")) out += "|" + t;
+    return out;
+  });
+  EXPECT_TRUE(run.Finished) << run.Output;
+  EXPECT_EQ(run.Output, "0 4 10|<>");
+}
+
 TEST(ReportFunctionsTest, ArgumentsOfACallInAScriptProcedureSeeItsLocalNames) {
   const TChildRun run = RunInChild([] {
     return PrepareFourRows("Row", "",

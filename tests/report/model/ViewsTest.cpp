@@ -3,6 +3,8 @@
 // every view class.
 #include <gtest/gtest.h>
 
+#include "report/model/frxXMLSerializer.h"
+
 #include <cstdlib>
 
 #include "platform/gfx/Bitmap.h"
@@ -390,7 +392,45 @@ TEST_F(ViewsFixture, PictureDataGoesIntoPreparedPagesOnlyWhenChanged) {
   EXPECT_FALSE(p->PictureChanged());
   EXPECT_EQ(p->Diff(t).find("PropData"), String::npos);
   p->LoadPictureFromStream(&s);
-  EXPECT_NE(p->Diff(t).find(" PropData=\""), String::npos);
+  const String diff = p->Diff(t);
+  EXPECT_EQ(diff.rfind(" Picture.PropData=\"", 0), 0u) << diff;
+  // The prepared object reads the picture back from its differences.
+  TfrxXMLSerializer serializer(nullptr);
+  auto* back = new TfrxPictureView(page);
+  serializer.XMLToProps(diff, back);
+  EXPECT_EQ(back->Picture()->Width(), 2);
+}
+
+// A report file keeps the picture as the Picture property's own data; files that kept it
+// in the view's PropData under "Picture.Data" still load.
+TEST_F(ViewsFixture, PictureIsStoredAsThePictureProperty) {
+  auto* p = new TfrxPictureView(page);
+  p->SetName("Picture1");
+  TMemoryStream s;
+  const String bytes = BitmapBytes(3, 2);
+  s.WriteBuffer(bytes.data(), static_cast<Int64>(bytes.size()));
+  p->LoadPictureFromStream(&s);
+  TfrxXMLSerializer serializer(nullptr);
+  const String attrs = serializer.PropsToXML(p);
+  const size_t at = attrs.find(" Picture.PropData=\"");
+  ASSERT_NE(at, String::npos) << attrs;
+  EXPECT_EQ(attrs.find(" PropData=\""), String::npos) << attrs;
+  auto* back = new TfrxPictureView(page);
+  serializer.XMLToProps(attrs, back);
+  EXPECT_EQ(back->Picture()->Width(), 3);
+
+  // The older form: the same picture data under "Picture.Data" in the view's PropData.
+  const size_t start = at + 19, end = attrs.find('"', start);
+  String data;
+  HexToBin(attrs.substr(start, end - start), data);
+  TfrxPropDataReader reader(data);
+  ASSERT_EQ(reader.ReadPropName(), "Data");
+  TfrxPropDataWriter older;
+  older.WritePropName("Picture.Data");
+  older.WriteBinary(reader.ReadBinary());
+  auto* old = new TfrxPictureView(page);
+  serializer.XMLToProps(" PropData=\"" + BinToHex(older.Data()) + "\"", old);
+  EXPECT_EQ(old->Picture()->Width(), 3);
 }
 
 // ---------------- memo: expressions and formats ----------------

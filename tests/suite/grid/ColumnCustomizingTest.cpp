@@ -57,7 +57,8 @@ TEST_F(ColumnCustomizingTest, HitTestsNameTheEdgesAndTheirCursors) {
   } Cases[] = {
       {"header middle", MiddleOf(HeaderOf(1)->Bounds), 202, crDefault},
       {"inside the right border", {HeaderOf(1)->Bounds.Right - 3, EdgeOf(1).Y}, 203, crcxGridHorzSize},
-      {"outside the right border", {HeaderOf(1)->Bounds.Right + 3, EdgeOf(1).Y}, 203, crcxGridHorzSize},
+      {"8 pixels inside it", {HeaderOf(1)->Bounds.Right - 8, EdgeOf(1).Y}, 203, crcxGridHorzSize},
+      {"right of the border: the next column", {HeaderOf(1)->Bounds.Right + 3, EdgeOf(1).Y}, 202, crDefault},
       {"group-by box", {HeaderOf(3)->Bounds.Right, Info()->GroupByBoxViewInfo()->Bounds.Top + 2}, 201, crDefault},
       {"indicator cell", MiddleOf(Cell), 213, crDefault},
       {"indicator bottom edge", {(Cell.Left + Cell.Right) / 2, Cell.Bottom - 2}, 214, crcxGridVertSize},
@@ -71,6 +72,8 @@ TEST_F(ColumnCustomizingTest, HitTestsNameTheEdgesAndTheirCursors) {
     EXPECT_EQ(Site()->GetCursor(C.P.X, C.P.Y), C.Cursor == crDefault ? Site()->GetCursor(-100, -100) : C.Cursor)
         << C.Where;
   }
+  // The edge is 8 pixels wide: one more pixel in is the header itself (its filter button here).
+  EXPECT_NE(Info()->GetHitTest(TPoint{HeaderOf(1)->Bounds.Right - 9, EdgeOf(1).Y})->GetHitTestCode(), 203);
   // Without the options the edges are not there.
   View->OptionsCustomize()->DataRowSizing = false;
   View->Columns(1)->Options().HorzSizing = false;

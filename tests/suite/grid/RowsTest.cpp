@@ -1097,3 +1097,39 @@ TEST_F(GroupRowsTest, AGroupRowGivesItsGroupingValueForEveryItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Best fit makes room for a group footer's summary as for the footer's: a text wider than
+// the values and the caption is shown whole in the group footers afterwards.
+TEST_F(GroupRowsTest, BestFitMakesRoomForTheGroupFooterText) {
+  View->ViewData()->ExpandAll();
+  TcxGridColumn* Price = View->Columns(3);
+  AddGroupSummary(Price, spFooter)->SetFormat("prices of this city added up: 0");
+  const int WithoutFooters = Price->CalculateBestFitWidth();
+  View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
+  H.RunUntilIdle();
+  TcxGridDataRowViewInfo* Closing = LastRowOfGroup("Beijing");
+  ASSERT_NE(Closing, nullptr);
+  ASSERT_EQ(Closing->FooterCount(), 1);
+  auto Cell = [&]() -> TcxGridFooterCellViewInfo* {
+    TcxGridRowFooterViewInfo* Footer = LastRowOfGroup("Beijing")->Footers(0);
+    for (int I = 0; I < Footer->Count(); ++I)
+      if (Footer->Items(I)->Column() == Price) return Footer->Items(I);
+    return nullptr;
+  };
+  ASSERT_NE(Cell(), nullptr);
+  const String Text = Cell()->GetText();
+  ASSERT_EQ(Text.rfind("prices of this city added up: ", 0), 0u) << Text;
+  Price->ApplyBestFit();
+  H.RunUntilIdle();
+  TcxCanvas* Canvas = Info()->Canvas();
+  if (Cell()->Params.Font) Canvas->SetFont(Cell()->Params.Font);
+  EXPECT_GE(Cell()->TextAreaBounds().Width(), Canvas->TextWidth(Text));
+  EXPECT_GT(Price->Width(), WithoutFooters);
+  View->OptionsView()->SetGroupFooters(gfInvisible);
+  H.RunUntilIdle();
+  EXPECT_EQ(Price->CalculateBestFitWidth(), WithoutFooters);
+}
+
+}  // namespace

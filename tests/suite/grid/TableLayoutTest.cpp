@@ -374,3 +374,68 @@ TEST_F(TableLayoutTest, SelectedAndFocusedRowsShowTheirIndicatorKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Measured for a details site, a view without automatic widths takes the indicator, the
+// indents of its grouped rows and its columns, and the vertical bar while that shows, never
+// more than it is offered; with automatic widths it takes all it is offered.
+TEST_F(TableLayoutTest, TheMeasuredWidthIsTheIndicatorIndentsAndColumnsUnlessColumnsFillTheView) {
+  int Columns = 0;
+  for (int I = 0; I < View->ColumnCount(); ++I) Columns += View->Columns(I)->Width();
+  Grid->SetHeight(600);
+  H.RunUntilIdle();
+  ASSERT_FALSE(Site()->IsVScrollBarVisible());
+  EXPECT_EQ(Info()->GetMeasuredWidth(5000), 30 + Columns);
+  EXPECT_EQ(Info()->GetMeasuredWidth(120), 120);
+
+  View->Columns(2)->SetGroupIndex(0);
+  View->Columns(2)->SetVisible(true);
+  H.RunUntilIdle();
+  int Shown = 0;
+  for (int I = 0; I < View->VisibleColumnCount(); ++I) Shown += View->VisibleColumns(I)->Width();
+  EXPECT_EQ(Info()->GetMeasuredWidth(5000), 30 + Info()->LevelIndent() + Shown);
+  View->Columns(2)->SetGroupIndex(-1);
+
+  Grid->SetHeight(120);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Site()->IsVScrollBarVisible());
+  EXPECT_EQ(Info()->GetMeasuredWidth(5000), 30 + Columns + GetSystemMetrics(SM_CXVSCROLL));
+
+  View->OptionsView()->SetColumnAutoWidth(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Info()->GetMeasuredWidth(5000), 5000);
+}
+
+}  // namespace
+
+namespace {
+
+// A details site's height snaps to whole data rows under the header (and the horizontal bar
+// while it shows): at least one row, at most the records and the extra rows asked for.
+TEST_F(TableLayoutTest, DetailHeightsSnapToWholeRowsUnderTheParts) {
+  View->OptionsView()->SetHeaderHeight(20);
+  View->OptionsView()->SetDataRowHeight(18);
+  H.RunUntilIdle();
+  ASSERT_FALSE(Site()->IsHScrollBarVisible());
+  struct Case {
+    int Height, Extra, Expected;
+  } Cases[] = {
+      {100, 0, 20 + 4 * 18},    // four rows fit, the rest is dropped
+      {10, 0, 20 + 18},         // never less than one row
+      {1000, 0, 20 + 10 * 18},  // no more rows than records
+      {1000, 2, 20 + 12 * 18},  // and the extra rows asked for
+  };
+  for (const Case& C : Cases)
+    EXPECT_EQ(Info()->GetFittingDetailHeight(C.Height, C.Extra), C.Expected) << C.Height << " " << C.Extra;
+  EXPECT_EQ(Info()->GetHeightForRecordCount(3), 20 + 3 * 18);
+
+  View->Columns(1)->SetWidth(600);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Site()->IsHScrollBarVisible());
+  const int Bar = GetSystemMetrics(SM_CYHSCROLL);
+  EXPECT_EQ(Info()->GetHeightForRecordCount(3), 20 + Bar + 3 * 18);
+  EXPECT_EQ(Info()->GetFittingDetailHeight(100, 0), 20 + Bar + 3 * 18);  // the bar takes a row's room
+}
+
+}  // namespace

@@ -528,6 +528,10 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
   } else if (vertical) {
     DrawCellTextVertical(canvas, text, false, margin, margin, titleImage ? String() : title->Caption(), alignment,
                          tlBottom, false);
+  } else if (manyLines) {
+    // A title row of set height or lines wraps its captions into it.
+    DrawCellText(canvas, text, false, margin - (FFlat ? 1 : 0), 0, titleImage ? String() : title->Caption(), alignment,
+                 tlCenter, true, title->EndEllipsis(), 0, 0, false);
   } else {
     WriteText(canvas, text, titleImage ? String() : title->Caption(), alignment, margin + 1 - (FFlat ? 1 : 0), 0,
               title->EndEllipsis());

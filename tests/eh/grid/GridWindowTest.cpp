@@ -319,6 +319,34 @@ TEST_F(GridWindowTest, HintsAndToolTipsOverTitlesAndCells) {
 
 // A title's tool tip measures the title as it is drawn: the leaf of a multi-level title under
 // its group, wrapped over the lines of a taller title, a vertical title upright.
+// A title row of set lines wraps a long caption onto its lines; a plain title keeps one line.
+TEST_F(GridWindowTest, TitleLinesWrapTheCaption) {
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  name->Title()->SetCaption("Name of trip");
+  name->SetWidth(60);
+  // The height, in pixel rows, of the dark ink in the title cell.
+  auto inkHeight = [&] {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+    int top = r.Bottom, bottom = r.Top;
+    for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+      for (int x = r.Left + 2; x < r.Right - 2; ++x)
+        if ((H.Pixel(Grid->ClientToScreen({x, y})) & 0x808080) == 0) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    return bottom - top + 1;
+  };
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(name->Title()->Font());
+  const int line = measure.Canvas()->TextHeight("Wg");
+  H.RunUntilIdle();
+  EXPECT_LE(inkHeight(), line);
+  Grid->SetTitleLines(3);
+  H.RunUntilIdle();
+  EXPECT_GT(inkHeight(), line);
+  Grid->SetTitleLines(0);
+}
+
 TEST_F(GridWindowTest, TitleToolTipsMeasureTheTitleAsItIsDrawn) {
   TColumnEh* name = Grid->Columns()->ColumnAt(1);
   TColumnEh* price = Grid->Columns()->ColumnAt(3);

@@ -2150,7 +2150,7 @@ void TCustomListBox::PaintWindow(const PAINTSTRUCT& PS) {
   TRect client = ClientRect();
   COLORREF back = ColorToRGB(Color());
   dc->FillRect(client, SolidBrush(back));
-  bool focused = Focused();
+  bool focused = Focused() || FFocusMessaged;
   UINT id = HandleAllocated() ? static_cast<UINT>(GetWindowLong(Handle(), GWL_ID)) : 0;
   // Whole columns and a part of one more: what may show.
   int last = FColumns > 0 ? std::min(Count(), FTopIndex + RowsPerColumn() * (FColumns + 1)) : Count();
@@ -2189,6 +2189,7 @@ void TCustomListBox::Dispatch(TMessage& Message) {
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS; return;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
+      FFocusMessaged = Message.Msg == WM_SETFOCUS;
       TWinControl::Dispatch(Message);
       Invalidate();
       return;

@@ -663,6 +663,9 @@ private:
   bool FSorted = false;
   bool FAutoComplete = true;
   bool FTracking = false;  // the left button is down on the list
+  // The list was told it has the focus (and not told since that it lost it): it draws its
+  // current row as focused, also when the keyboard focus is elsewhere.
+  bool FFocusMessaged = false;
   String FFilter;          // letters typed for AutoComplete
   DWORD FLastTime = 0;
 };

@@ -669,6 +669,7 @@ public:
   virtual void SetReadOnly(bool AValue) = 0;
   virtual void LockBounds(bool ALock) = 0;
   virtual void SetFocusWithoutSelect() = 0;
+  virtual TNotifyEvent GetOnChange() = 0;
   virtual void SetOnChange(TNotifyEvent AHandler) = 0;
 };
 

@@ -86,6 +86,7 @@ public:
   void SetReadOnly(bool AValue) override { TCustomMemo::SetReadOnly(AValue); }
   void LockBounds(bool ALock) override;
   void SetFocusWithoutSelect() override;
+  TNotifyEvent GetOnChange() override { return OnChange; }
   void SetOnChange(TNotifyEvent AHandler) override { OnChange = std::move(AHandler); }
 
   int GetSelStart() override { return TCustomMemo::SelStart(); }
@@ -107,6 +108,14 @@ public:
   void SetEchoMode(TcxEditEchoMode AValue) override { (void)AValue; }
   void SetHideSelection(bool AValue) override { TCustomMemo::SetHideSelection(AValue); }
   void SetMaxLength(int AValue) override { TCustomMemo::SetMaxLength(AValue); }
+  TAlignment GetAlignment() override { return TCustomMemo::Alignment(); }
+  TEditCharCase GetCharCase() override { return TCustomMemo::CharCase(); }
+  // A memo shows its text as typed.
+  TcxEditEchoMode GetEchoMode() override { return eemNormal; }
+  bool GetHideSelection() override { return TCustomMemo::HideSelection(); }
+  int GetMaxLength() override { return TCustomMemo::MaxLength(); }
+  bool GetOEMConvert() override { return FOEMConvert; }
+  void SetOEMConvert(bool AValue) override { FOEMConvert = AValue; }
   bool IsMultiLine() override { return true; }
 
   TcxCustomMemo* Container() const;
@@ -142,6 +151,7 @@ private:
   void ForwardText();
   bool FAutoSelect = false;
   bool FEditorHandledKey = false;
+  bool FOEMConvert = false;
   int FBoundsLockCount = 0;
   bool FForwardingText = false;
 };

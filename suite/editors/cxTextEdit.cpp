@@ -265,6 +265,16 @@ void TcxCustomEditListBox::DrawItem(int Index, TRect Rect, TOwnerDrawState State
   Canvas()->Brush()->SetStyle(bsSolid);
 }
 
+void TcxCustomEditListBox::WndProc(TMessage& Message) {
+  TcxCustomInnerListBox::WndProc(Message);
+  if (Message.Msg != CM_SHOWINGCHANGED || !HandleAllocated()) return;
+  // The list in a popup never takes the keyboard focus from the editor, yet draws its current
+  // row as focused: it is told so past the form's focus handling.
+  TMessage M{};
+  M.Msg = WM_SETFOCUS;
+  TCustomListBox::Dispatch(M);
+}
+
 void TcxCustomEditListBox::Click() {
   TcxCustomInnerListBox::Click();
   DoSelectItem();
@@ -1489,6 +1499,7 @@ void TcxCustomTextEdit::PropertiesChanged(TObject* Sender) {
     I->SetEchoMode(P->EchoMode());
     I->SetHideSelection(P->HideSelection());
     I->SetMaxLength(P->GetMaxLength());
+    I->SetOEMConvert(P->OEMConvert());
     I->SetReadOnly(P->GetReadOnly());
     ApplyValueBoundsIfSet();
     if (!IsPosting()) RestoreTextAfterPropertiesChange();

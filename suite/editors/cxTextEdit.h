@@ -33,20 +33,32 @@ public:
 };
 
 // Choosing the value among lookup items: the current key, the highlighted row and the
-// incremental search.
+// incremental search, and the list that shows the items in a popup.
 class IcxTextEditLookupData {
 public:
   virtual ~IcxTextEditLookupData() = default;
+  virtual bool CanResizeVisualArea(TSize& ASize) = 0;
   virtual void CloseUp() = 0;
+  virtual void Deinitialize() = 0;
+  virtual void DropDown() = 0;
+  virtual void DroppedDown(const String& AFindText) = 0;
   virtual bool ContainsText(const String& AText) = 0;
+  virtual class TcxCustomEditListBox* GetList() const = 0;
   virtual Variant GetCurrentItemKey() = 0;
   virtual String GetDisplayText(int AKey) = 0;
+  virtual TNotifyEvent GetOnItemKeyChanged() = 0;
+  virtual TNotifyEvent GetOnSelectItem() = 0;
+  virtual TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) = 0;
   virtual void Go(TcxLookupGoDirection ADirection, bool ACircular) = 0;
+  virtual void Initialize(TWinControl* AParent) = 0;
   virtual bool IsEmpty() = 0;
+  virtual bool IsMouseOverList(TPoint AScreenPoint) = 0;
   virtual bool Locate(String& AText, String& ATail, bool ANext) = 0;
+  virtual void PositionVisualArea(const TRect& ARect) = 0;
   virtual void ListItemsChanged() = 0;
   virtual void SelectItem() = 0;
   virtual void SetCurrentItemKey(const Variant& AKey) = 0;
+  virtual void SetOnItemKeyChanged(TNotifyEvent AValue) = 0;
   virtual void SetOnSelectItem(TNotifyEvent AValue) = 0;
   virtual void TextChanged() = 0;
   // The window that shows the items in the popup (null while there is none).
@@ -85,6 +97,7 @@ protected:
   void MeasureItem(int Index, int& Height) override { Height = GetItemHeight(Index); }
   void Click() override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
+  void WndProc(TMessage& Message) override;
 };
 
 class TcxCustomTextEditLookupData : public TcxInterfacedPersistent, public IcxTextEditLookupData {
@@ -104,6 +117,11 @@ public:
   void SelectItem() override;
   void SetCurrentItemKey(const Variant& AKey) override;
   void SetOnSelectItem(TNotifyEvent AValue) override { FOnSelectItem = std::move(AValue); }
+  TNotifyEvent GetOnSelectItem() override { return FOnSelectItem; }
+  // Kept for whoever asks through the interface; choosing an item here reports through
+  // OnSelectItem only.
+  void SetOnItemKeyChanged(TNotifyEvent AValue) override { FOnItemKeyChanged = std::move(AValue); }
+  TNotifyEvent GetOnItemKeyChanged() override { return FOnItemKeyChanged; }
   void TextChanged() override;
   TWinControl* GetListControl() override;
 
@@ -115,21 +133,21 @@ public:
   virtual void SyncListItemCount();
   // The list in a popup: size offered while the user resizes it (may be corrected), the
   // size it would like, creation inside the popup and placement there.
-  virtual bool CanResizeVisualArea(TSize& ASize) {
+  bool CanResizeVisualArea(TSize& ASize) override {
     (void)ASize;
     return true;
   }
-  virtual void DropDown() {}
-  virtual void DroppedDown(const String& AFindText) { (void)AFindText; }
-  virtual void Deinitialize() {}
-  virtual TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) {
+  void DropDown() override {}
+  void DroppedDown(const String& AFindText) override { (void)AFindText; }
+  void Deinitialize() override {}
+  TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) override {
     (void)AMaxHeight, (void)AWidth;
     return {0, 0};
   }
-  virtual void Initialize(TWinControl* AParent);
-  virtual void PositionVisualArea(const TRect& ARect);
-  bool IsMouseOverList(TPoint AScreenPoint);
-  class TcxCustomEditListBox* GetList() const { return FList; }
+  void Initialize(TWinControl* AParent) override;
+  void PositionVisualArea(const TRect& ARect) override;
+  bool IsMouseOverList(TPoint AScreenPoint) override;
+  class TcxCustomEditListBox* GetList() const override { return FList; }
   // The popup that holds the list is going away.
   void ForgetList() { FList = nullptr; }
 
@@ -146,6 +164,7 @@ private:
   int FCurrentItemKey = -1;
   int FItemIndex = -1;
   TNotifyEvent FOnSelectItem;
+  TNotifyEvent FOnItemKeyChanged;
   class TcxCustomEditListBox* FList = nullptr;  // owned by its parent (the popup window)
 };
 
@@ -344,13 +363,21 @@ public:
   virtual void CopyToClipboard() = 0;
   virtual bool GetEditorHandledKey() = 0;
   virtual void SetEditorHandledKey(bool AValue) = 0;
+  virtual TAlignment GetAlignment() = 0;
   virtual bool GetAutoSelect() = 0;
+  virtual TEditCharCase GetCharCase() = 0;
+  virtual TcxEditEchoMode GetEchoMode() = 0;
+  virtual bool GetHideSelection() = 0;
+  virtual int GetMaxLength() = 0;
+  virtual bool GetOEMConvert() = 0;
   virtual void SetAutoSelect(bool AValue) = 0;
   virtual void SetAlignment(TAlignment AValue) = 0;
   virtual void SetCharCase(TEditCharCase AValue) = 0;
   virtual void SetEchoMode(TcxEditEchoMode AValue) = 0;
   virtual void SetHideSelection(bool AValue) = 0;
   virtual void SetMaxLength(int AValue) = 0;
+  // Kept for the bound text: this platform has no OEM code page to convert through.
+  virtual void SetOEMConvert(bool AValue) = 0;
   virtual bool IsMultiLine() = 0;
 };
 
@@ -377,6 +404,7 @@ public:
   void SetReadOnly(bool AValue) override { TCustomEdit::SetReadOnly(AValue); }
   void LockBounds(bool ALock) override;
   void SetFocusWithoutSelect() override;
+  TNotifyEvent GetOnChange() override { return OnChange; }
   void SetOnChange(TNotifyEvent AHandler) override { OnChange = std::move(AHandler); }
 
   // IcxInnerTextEdit
@@ -399,6 +427,13 @@ public:
   void SetEchoMode(TcxEditEchoMode Value) override;
   void SetHideSelection(bool AValue) override { TCustomEdit::SetHideSelection(AValue); }
   void SetMaxLength(int AValue) override { TCustomEdit::SetMaxLength(AValue); }
+  TAlignment GetAlignment() override { return FAlignment; }
+  TEditCharCase GetCharCase() override { return TCustomEdit::CharCase(); }
+  TcxEditEchoMode GetEchoMode() override { return FEchoMode; }
+  bool GetHideSelection() override { return TCustomEdit::HideSelection(); }
+  int GetMaxLength() override { return TCustomEdit::MaxLength(); }
+  bool GetOEMConvert() override { return FOEMConvert; }
+  void SetOEMConvert(bool AValue) override { FOEMConvert = AValue; }
   bool IsMultiLine() override { return false; }
 
   TcxCustomTextEdit* Container() const;
@@ -425,6 +460,7 @@ private:
   int FBoundsLockCount = 0;
   TcxEditEchoMode FEchoMode = eemNormal;
   bool FEditorHandledKey = false;
+  bool FOEMConvert = false;
 };
 
 // Registered with the format controller for its whole life, like its properties.

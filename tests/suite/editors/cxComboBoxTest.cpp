@@ -1066,3 +1066,46 @@ TEST_F(ComboBoxTest, WithoutAutoWidthTheListTakesDropDownWidth) {
   EXPECT_TRUE(Combo->Properties()->DropDownAutoWidth());
 }
 }  // namespace
+
+namespace {
+
+// A host that holds only the lookup interface reaches the list, its placement, the chosen-item
+// callback and the key-change callback through it.
+TEST_F(ComboBoxTest, TheLookupInterfaceReachesTheListAndItsCallbacks) {
+  IcxTextEditLookupData* L = Combo->GetLookupDataInterface();
+  ASSERT_NE(L, nullptr);
+  EXPECT_EQ(L->GetList(), nullptr);
+  // The editor chooses items through the callback it installed.
+  TNotifyEvent Select = L->GetOnSelectItem();
+  ASSERT_TRUE(static_cast<bool>(Select));
+
+  int KeyChanges = 0;
+  L->SetOnItemKeyChanged([&](TObject*) { ++KeyChanges; });
+  TNotifyEvent KeyChanged = L->GetOnItemKeyChanged();
+  ASSERT_TRUE(static_cast<bool>(KeyChanged));
+  KeyChanged(nullptr);
+  EXPECT_EQ(KeyChanges, 1);
+
+  L->Initialize(Form.get());
+  TcxCustomEditListBox* List = L->GetList();
+  ASSERT_NE(List, nullptr);
+  EXPECT_EQ(List->Items()->Count(), 3);
+  L->PositionVisualArea(Rect(200, 20, 350, 120));
+  EXPECT_EQ(List->BoundsRect(), Rect(200, 20, 350, 120));
+  H.RunUntilIdle();
+  EXPECT_TRUE(L->IsMouseOverList(Form->ClientToScreen({250, 60})));
+  EXPECT_FALSE(L->IsMouseOverList(Form->ClientToScreen({100, 60})));
+  TSize Size{150, 100};
+  EXPECT_TRUE(L->CanResizeVisualArea(Size));
+
+  // Moving through the items reports through the chosen-item callback only.
+  L->Go(lgdLast, false);
+  EXPECT_EQ(Combo->Text(), "Guangzhou");
+  EXPECT_EQ(KeyChanges, 1);
+  L->Deinitialize();
+  // The list belongs to the form it was put on.
+  delete List;
+  if (auto* D = dynamic_cast<TcxCustomTextEditLookupData*>(L)) D->ForgetList();
+}
+
+}  // namespace

@@ -871,3 +871,95 @@ TEST(TextEditLookupList, RowsKeepTwoPixelsFromTheirLeadingSide) {
 }
 
 }  // namespace
+
+namespace {
+
+// The inner edit of a text editor and of a memo answers, through its interface, the settings
+// the properties gave it; a memo always shows its text as typed.
+TEST(InnerTextEditSettings, AnswerWhatThePropertiesGave) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(0, 0, 400, 300));
+  struct Case {
+    const char* Kind;
+    TcxCustomTextEdit* Edit;
+    TcxEditEchoMode EchoShown;
+  } Cases[] = {{"text", new TcxTextEdit(Form.get()), eemPassword}, {"memo", new TcxMemo(Form.get()), eemNormal}};
+  Form->Show();
+  int Top = 10;
+  for (const Case& C : Cases) {
+    C.Edit->AfterConstruction();
+    C.Edit->SetParent(Form.get());
+    C.Edit->SetBounds(10, Top, 150, 60);
+    Top += 100;
+    H.RunUntilIdle();
+    IcxInnerTextEdit* I = C.Edit->InnerTextEdit();
+    ASSERT_NE(I, nullptr) << C.Kind;
+    EXPECT_EQ(I->GetAlignment(), taLeftJustify) << C.Kind;
+    EXPECT_FALSE(I->GetOEMConvert()) << C.Kind;
+    TcxCustomTextEditProperties* P = C.Edit->ActiveProperties();
+    P->BeginUpdate();
+    P->SetUseLeftAlignmentOnEditing(false);
+    P->Alignment()->SetHorz(taRightJustify);
+    P->SetCharCase(ecUpperCase);
+    P->SetEchoMode(eemPassword);
+    P->SetHideSelection(false);
+    P->SetMaxLength(7);
+    P->SetOEMConvert(true);
+    P->EndUpdate(true);
+    EXPECT_EQ(I->GetAlignment(), taRightJustify) << C.Kind;
+    EXPECT_EQ(I->GetCharCase(), ecUpperCase) << C.Kind;
+    EXPECT_EQ(I->GetEchoMode(), C.EchoShown) << C.Kind;
+    EXPECT_FALSE(I->GetHideSelection()) << C.Kind;
+    EXPECT_EQ(I->GetMaxLength(), 7) << C.Kind;
+    EXPECT_TRUE(I->GetOEMConvert()) << C.Kind;
+    // The editor listens to the inner edit's changes.
+    TNotifyEvent Change = I->GetOnChange();
+    ASSERT_TRUE(static_cast<bool>(Change)) << C.Kind;
+    C.Edit->SetEditModified(false);
+    C.Edit->SetFocus();
+    H.RunUntilIdle();
+    Change(I->InnerWindow());
+    EXPECT_TRUE(C.Edit->EditModified()) << C.Kind;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class TRecordingEditListBox : public TcxCustomEditListBox {
+public:
+  using TcxCustomEditListBox::TcxCustomEditListBox;
+  bool DoDrawItem(int AIndex, const TRect& ARect, TOwnerDrawState AState) override {
+    (void)ARect;
+    if (AState.Contains(odFocused)) FocusedRows.push_back(AIndex);
+    return false;
+  }
+  std::vector<int> FocusedRows;
+};
+
+// A lookup list shown in a popup draws its current row as focused while the keyboard focus
+// stays in the editor (here: another edit of the form).
+TEST(EditListBox, DrawsItsCurrentRowFocusedOnceShownWithoutTakingTheFocus) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(0, 0, 300, 300));
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  auto* List = new TRecordingEditListBox(Form.get());
+  List->SetVisible(false);
+  List->SetParent(Form.get());
+  List->SetBounds(10, 50, 150, 100);
+  for (const char* S : {"Apple", "Banana", "Cherry"}) List->Items()->Add(S);
+  Form->Show();
+  Other->SetFocus();
+  H.RunUntilIdle();
+  List->HandleNeeded();
+  List->SetItemIndex(1);
+  List->SetVisible(true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Other->Focused());
+  EXPECT_FALSE(List->Focused());
+  EXPECT_EQ(List->FocusedRows, std::vector<int>{1});
+}
+
+}  // namespace

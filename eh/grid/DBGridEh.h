@@ -527,6 +527,8 @@ public:
   bool StoresMarked(TColumnEhValue Mark);
   int ClampWidth(int Width) const;
   virtual void RestoreDefaults();
+  // Fits the width to the widest title, cell and footer text of the column (in its grid).
+  virtual void OptimizeWidth();
   virtual void FireGetCellParams(bool EditMode, TColCellParamsEh& Params);
   // The text the cell of the current record shows (in painting, exports and searches).
   String CellDisplayText();
@@ -575,10 +577,13 @@ public:
   std::function<void(TObject* Sender, const String& Text, bool& DrawState)> OnCheckDrawRequiredState;
 
 protected:
+  virtual TEditButtonsEh* NewEditButtons();
   virtual TColumnTitleEh* NewTitle() { return new TColumnTitleEh(this); }
   virtual TColumnFooterEh* NewFooter() { return new TColumnFooterEh(this); }
   virtual TColumnFootersEh* NewFooters() { return new TColumnFootersEh(this); }
   virtual TSTColumnFilterEh* NewSTFilter() { return new TSTColumnFilterEh(this); }
+  // The special row of the lookup drop-down changed: the cells that show its text repaint.
+  virtual void SpecRowChanged(TObject* Sender);
 
 private:
   friend class TColumnTitleEh;
@@ -1377,6 +1382,9 @@ public:
   // Incremental search in the current column.
   void IncrementalSearch(const String& Text, int Timeout, int Mode);
   void StopIncrementalSearch();
+  // Copies the value of the record above into the current cell (a lookup cell: its key) and
+  // shows it in the editor, all selected.
+  void Ditto();
   bool InIncSearch() const { return FInIncSearch; }
   const String& IncSearchText() const { return FIncSearchText; }
 
@@ -1542,8 +1550,6 @@ protected:
   int GetEditLimit() override;
   void SetEditText(int ACol, int ARow, const String& Value) override;
   TInplaceEdit* CreateEditor() override;
-  // Copies the value of the record above into the current cell.
-  void CopyPreviousValue();
   void Paint() override;
   virtual void WMVScroll(int Code, int Pos);
   // Spreads the client width over the columns in proportion to their AutoFitWidth.

@@ -640,8 +640,14 @@ TColumnEh::TColumnEh(TCollection* Collection)
   FMRUList = std::make_unique<TMRUListEh>(this);
   FDropDownBox = std::make_unique<TColumnDropDownBoxEh>(this);
   FDropDownSpecRow = std::make_unique<TSpecRowEh>(this);
-  FEditButtons = std::make_unique<TEditButtonsEh>(this, TVisibleEditButtonEh::StaticClass());
-  FEditButtons->OnUpdateNotify = [this](TCollectionItem*) { Changed(false); };
+}
+
+TEditButtonsEh* TColumnEh::NewEditButtons() { return new TEditButtonsEh(this, TVisibleEditButtonEh::StaticClass()); }
+
+void TColumnEh::SpecRowChanged(TObject*) { Changed(false); }
+
+void TColumnEh::OptimizeWidth() {
+  if (TCustomDBGridEh* g = OwnerGrid()) g->OptimizeColumnWidth(this);
 }
 
 void TColumnEh::SetEditButtons(TEditButtonsEh* Value) { FEditButtons->Assign(Value); }
@@ -749,6 +755,9 @@ void TColumnEh::AfterConstruction() {
   FTitle.reset(NewTitle());
   FFooter.reset(NewFooter());
   FFooters.reset(NewFooters());
+  FEditButtons.reset(NewEditButtons());
+  FEditButtons->OnUpdateNotify = [this](TCollectionItem*) { Changed(false); };
+  FDropDownSpecRow->OnChanged = [this](TObject* Sender) { SpecRowChanged(Sender); };
   FAutoFitWidth = Width();
   FSTFilter.reset(NewSTFilter());
 }

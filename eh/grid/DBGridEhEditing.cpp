@@ -528,17 +528,24 @@ void TCustomDBGridEh::HideEditor() {
   TCustomGrid::HideEditor();
 }
 
-void TCustomDBGridEh::CopyPreviousValue() {
+void TCustomDBGridEh::Ditto() {
+  if (!FDataLink->Active() || FDataLink->ActiveRecord() <= 0) return;
   TColumnEh* c = CurrentColumn();
-  if (c == nullptr || c->BoundField() == nullptr || !FDataLink->Active()) return;
+  if (c == nullptr || c->BoundField() == nullptr || !c->IsModifiable(true)) return;
   const int active = FDataLink->ActiveRecord();
-  if (active <= 0 || c->CellKind() == cckLookup) return;
+  TField* f = c->BoundField();
+  // A lookup cell copies the record's key, from which its shown value follows.
+  const std::vector<TField*> targets = f->FieldKind() == fkLookup ? FieldsOf(f->DataSet(), f->KeyFields())
+                                                                  : std::vector<TField*>{f};
+  if (targets.empty() || std::find(targets.begin(), targets.end(), nullptr) != targets.end()) return;
+  std::vector<Variant> above;
   BeginRecordPeek(active - 1);
-  const Variant above = c->BoundField()->Value();
+  for (TField* t : targets) above.push_back(t->Value());
   EndRecordPeek();
-  if (!c->IsModifiable(true)) return;
-  c->StoreCellValue(VarToStr(above), above, false);
-  if (EditorMode() && InplaceEditor() != nullptr) {
+  FSelection->Clear();
+  for (std::size_t i = 0; i < targets.size(); ++i) targets[i]->SetValue(above[i]);
+  ShowEditor();
+  if (InplaceEditor() != nullptr) {
     InplaceEditor()->UpdateContents();
     InplaceEditor()->SelectAll();
   }

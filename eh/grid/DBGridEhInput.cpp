@@ -156,7 +156,7 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
   });
 
   if (sc == GridCopyPreviousValueKey) {
-    CopyPreviousValue();
+    Ditto();
     return;
   }
   if (sc == GridIncSearchKey && FExtendedOptions.Contains(dgxIncSearch)) {

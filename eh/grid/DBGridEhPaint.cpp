@@ -480,10 +480,17 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
   canvas->Brush()->SetColor(background);
   if (ThemedLook()) DrawThemedFixedBackground(ARect, pressed || highlight);
   else canvas->FillRect(ARect);
-  const int offset = pressed ? 1 : 0;
+  // A pressed title sinks: two pixels in a title of several lines, one in a plain title.
+  const bool manyLines = FUseMultiTitle || FTitleHeight > 0 || FTitleLines > 0;
+  const int offset = pressed ? (manyLines ? 2 : 1) : 0;
   TRect text = ARect;
   text.Left += offset;
   text.Top += offset;
+  if (pressed && manyLines) text.Right -= 2;
+  // A title image takes the caption's place.
+  TImageList* titleImages = TitleImages();
+  const bool titleImage = titleImages != nullptr && title->ImageIndex() != -1;
+  const int imageWidth = titleImage ? titleImages->Width() : 0;
   int numberWidth = 0;
   String number;
   if (marker != smNoneEh) {
@@ -496,11 +503,12 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
       canvas->Font()->SetColor(textColor);
     }
   }
+  // Too narrow for the title's image and the marker: the marker goes first, then the number.
   bool drawMarker = marker != smNoneEh;
-  if (drawMarker && text.Right < text.Left) {
+  if (drawMarker && text.Right < text.Left + imageWidth) {
     drawMarker = false;
     text.Right = text.Right - numberWidth + 14;
-    if (text.Right < text.Left) {
+    if (text.Right < text.Left + imageWidth) {
       text.Right += numberWidth + 2;
       numberWidth = 0;
       number.clear();
@@ -510,9 +518,6 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
   const TAlignment alignment = ShownAlignment(title->Alignment());
   const int margin = FExtendedOptions.Contains(dgxFixed3D) ? 1 : 2;
   THeadTreeNode* leaf = FUseMultiTitle ? TitleLeaf(DataCol) : nullptr;
-  // A title image takes the caption's place.
-  TImageList* titleImages = TitleImages();
-  const bool titleImage = titleImages != nullptr && title->ImageIndex() != -1;
   const bool vertical = title->Orientation() == tohVertical;
   if (leaf != nullptr) {
     // The leaf's caption in its part of the cell, under the group bands.
@@ -523,6 +528,10 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
   } else if (vertical) {
     DrawCellTextVertical(canvas, text, false, margin, margin, titleImage ? String() : title->Caption(), alignment,
                          tlBottom, false);
+  } else if (manyLines) {
+    // A title row of set height or lines wraps its captions into it.
+    DrawCellText(canvas, text, false, margin - (FFlat ? 1 : 0), 0, titleImage ? String() : title->Caption(), alignment,
+                 tlCenter, true, title->EndEllipsis(), 0, 0, false);
   } else {
     WriteText(canvas, text, titleImage ? String() : title->Caption(), alignment, margin + 1 - (FFlat ? 1 : 0), 0,
               title->EndEllipsis());
@@ -621,12 +630,29 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
   background = params.Background;
   text = params.Text;
   DataCellColors(column, DataCol, &font, background, state);
-  if (column->HideDuplicates() && DataRow > 0) {
+  // The record above is compared by the text it shows, after the same cell events: a text
+  // the events rewrite is a duplicate when the rewritten texts are equal. The full-scroll
+  // view keeps every text, since its rows are not a window of consecutive buffer records.
+  if (column->HideDuplicates() && DataRow > 0 && !FullScrollView()) {
     BeginRecordPeek(DataRow - 1);
-    const String above = CellText(column);
+    TFont aboveFont;
+    aboveFont.Assign(column->Font());
+    TColor aboveBackground = column->Color();
+    GetCellParams(column, &aboveFont, aboveBackground, state);
+    TColCellParamsEh above;
+    above.Row = DataRow - 1 + FHeaderRows;
+    above.Col = params.Col;
+    above.State = state;
+    above.Font = &aboveFont;
+    above.Background = aboveBackground;
+    above.Alignment = column->Alignment();
+    above.Text = CellText(column);
+    above.ImageIndex = column->CellImageIndex();
+    above.ReadOnly = column->ReadOnly();
+    column->FireGetCellParams(false, above);
     EndRecordPeek();
     BeginRecordPeek(DataRow);
-    if (above == text) {
+    if (above.Text == text) {
       text.clear();
       params.ImageIndex = -1;
     }

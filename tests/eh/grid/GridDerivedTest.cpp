@@ -12,6 +12,27 @@
 #include "platform/rtl/Format.h"
 #include "platform/ui/StdCtrls.h"
 
+// A derived column that makes its own edit buttons (one wide button from the start) and
+// counts the changes of its lookup drop-down's special row.
+class TWideButtonColumn : public TColumnEh {
+  TRAVEL_CLASS(TWideButtonColumn, TColumnEh)
+public:
+  using TColumnEh::TColumnEh;
+  int SpecRowChanges = 0;
+
+protected:
+  TEditButtonsEh* NewEditButtons() override {
+    TEditButtonsEh* b = TColumnEh::NewEditButtons();
+    b->AddButton()->SetWidth(30);
+    return b;
+  }
+  void SpecRowChanged(TObject* Sender) override {
+    ++SpecRowChanges;
+    TColumnEh::SpecRowChanged(Sender);
+  }
+};
+TRAVEL_IMPLEMENT_CLASS(TWideButtonColumn, TColumnEh)
+
 namespace {
 
 using namespace gridtest;
@@ -136,6 +157,18 @@ TEST_F(GridDerivedTest, TheGridIsMadeOfWhatItsFactoriesMake) {
   EXPECT_EQ(Grid->ColumnDefValues(), Grid->MadeDefaults);
   EXPECT_EQ(Grid->MadeBars, (std::vector<int>{0, 1}));
   EXPECT_EQ(Grid->Columns()->Count(), 5);
+}
+
+// A derived column's factories make its parts: its edit buttons come from its own factory,
+// and a change of its special row reaches its own operation.
+TEST(GridDerivedColumnTest, TheColumnsFactoriesAndSpecialRowOperation) {
+  TDBGridColumnsEh columns(nullptr, TWideButtonColumn::StaticClass());
+  auto* c = static_cast<TWideButtonColumn*>(columns.Add());
+  ASSERT_EQ(c->EditButtons()->Count(), 1);
+  EXPECT_EQ(c->EditButtons()->ButtonAt(0)->Width(), 30);
+  c->DropDownSpecRow()->SetVisible(true);
+  c->DropDownSpecRow()->SetCellsText("(none)");
+  EXPECT_EQ(c->SpecRowChanges, 2);
 }
 
 // A factory that gives the vertical bar settings of the wrong kind is a programmer's error.

@@ -620,6 +620,42 @@ TEST_F(GridPaintTest, EachCellIsOfAKindWithItsPlaceInItsArea) {
 // The sort-order numbers beside the markers are written in the font all grids share, which
 // the program may change; the indicator of a search shows the search colour, a teal one as
 // the teal a step darker (teal being the colour the indicator pictures leave out).
+// A title whose image leaves no room for the sort marker drops the marker: the narrow title
+// looks as it does unmarked, its image whole. A wide title shows its marker.
+TEST_F(GridPaintTest, ATitleImageLeavesNoRoomForTheMarkerInANarrowTitle) {
+  TImageList images(16, 16);
+  TBitmap b;
+  b.SetWidth(16);
+  b.SetHeight(16);
+  b.Canvas()->Brush()->SetColor(clRed);
+  b.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  images.Add(&b, nullptr);
+  Grid->SetTitleImages(&images);
+  TColumnEh* column = Grid->Columns()->ColumnAt(0);
+  column->Title()->SetImageIndex(0);
+  Form->Show();
+  H.RunUntilIdle();
+  auto titlePixels = [&] {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(0), 0);
+    std::vector<std::uint32_t> pixels;
+    for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+      for (int x = r.Left + 2; x < r.Right - 2; ++x) pixels.push_back(H.Pixel(Grid->ClientToScreen({x, y})));
+    return pixels;
+  };
+  for (int width : {26, 60}) {
+    SCOPED_TRACE(width);
+    column->SetWidth(width);
+    column->Title()->SetSortMarker(smNoneEh);
+    H.RunUntilIdle();
+    const auto unmarked = titlePixels();
+    column->Title()->SetSortMarker(smDownEh);
+    H.RunUntilIdle();
+    if (width == 26) EXPECT_EQ(titlePixels(), unmarked);
+    else EXPECT_NE(titlePixels(), unmarked);
+  }
+  Grid->SetTitleImages(nullptr);
+}
+
 TEST_F(GridPaintTest, SortNumbersTakeTheSharedFontAndTheSearchIndicatorItsColour) {
   TFont* numbers = GridSortNumberFont();
   EXPECT_EQ(numbers->Name(), "Arial");

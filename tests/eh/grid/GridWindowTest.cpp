@@ -319,6 +319,34 @@ TEST_F(GridWindowTest, HintsAndToolTipsOverTitlesAndCells) {
 
 // A title's tool tip measures the title as it is drawn: the leaf of a multi-level title under
 // its group, wrapped over the lines of a taller title, a vertical title upright.
+// A title row of set lines wraps a long caption onto its lines; a plain title keeps one line.
+TEST_F(GridWindowTest, TitleLinesWrapTheCaption) {
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  name->Title()->SetCaption("Name of trip");
+  name->SetWidth(60);
+  // The height, in pixel rows, of the dark ink in the title cell.
+  auto inkHeight = [&] {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+    int top = r.Bottom, bottom = r.Top;
+    for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+      for (int x = r.Left + 2; x < r.Right - 2; ++x)
+        if ((H.Pixel(Grid->ClientToScreen({x, y})) & 0x808080) == 0) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    return bottom - top + 1;
+  };
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(name->Title()->Font());
+  const int line = measure.Canvas()->TextHeight("Wg");
+  H.RunUntilIdle();
+  EXPECT_LE(inkHeight(), line);
+  Grid->SetTitleLines(3);
+  H.RunUntilIdle();
+  EXPECT_GT(inkHeight(), line);
+  Grid->SetTitleLines(0);
+}
+
 TEST_F(GridWindowTest, TitleToolTipsMeasureTheTitleAsItIsDrawn) {
   TColumnEh* name = Grid->Columns()->ColumnAt(1);
   TColumnEh* price = Grid->Columns()->ColumnAt(3);
@@ -953,6 +981,47 @@ TEST_F(GridFullScrollTest, FootersTurnTheWholeViewOff) {
   EXPECT_EQ(Grid->RowCount(), Grid->HeaderRows() + Grid->DataLink()->BufferCount());
 }
 
+// Whether a data cell shows any text: more than the one background colour inside it.
+bool CellShowsText(THarness& H, TCustomDBGridEh* Grid, int DataCol, int DataRow) {
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), Grid->HeaderRows() + DataRow);
+  std::set<std::uint32_t> colours;
+  for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+    for (int x = r.Left + 2; x < r.Right - 2; ++x) colours.insert(H.Pixel(Grid->ClientToScreen({x, y})));
+  return colours.size() > 1;
+}
+
+// Hides duplicate cities that the column's own event writes as one text for every trip.
+void HideCitiesAsOneText(TCustomDBGridEh* Grid) {
+  TColumnEh* city = Grid->Columns()->ColumnAt(2);
+  city->SetHideDuplicates(true);
+  city->OnGetCellParams = [](TObject*, bool, TColCellParamsEh& Params) { Params.Text = "同城"; };
+}
+
+// Duplicates are judged by the texts the cells show: the cities differ from record to record,
+// but the column's event writes one text for all, so only the first row shows it.
+TEST_F(GridWindowTest, HiddenDuplicatesCompareTheTextsTheEventsLeave) {
+  TColumnEh* city = Grid->Columns()->ColumnAt(2);
+  city->SetHideDuplicates(true);
+  H.RunUntilIdle();
+  for (int r : {0, 1, 2}) EXPECT_TRUE(CellShowsText(H, Grid, 2, r)) << "distinct cities all show, row " << r;
+  HideCitiesAsOneText(Grid);
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_TRUE(CellShowsText(H, Grid, 2, 0));
+  for (int r : {1, 2, 3}) EXPECT_FALSE(CellShowsText(H, Grid, 2, r)) << "row " << r;
+  // The names beside them are not touched.
+  EXPECT_TRUE(CellShowsText(H, Grid, 1, 2));
+}
+
+// The whole view of a memory table shows every text, duplicates or not.
+TEST_F(GridFullScrollTest, TheWholeViewHidesNoDuplicates) {
+  ASSERT_TRUE(Grid->FullScrollView());
+  HideCitiesAsOneText(Grid);
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  for (int r : {0, 1, 2, 3}) EXPECT_TRUE(CellShowsText(H, Grid, 2, r)) << "row " << r;
+}
+
 
 // Trips as a tree: every third one (1, 4, 7, ...) heads the two after it.
 class TTreeTrips : public TMemTrips {
@@ -1291,6 +1360,39 @@ TEST_F(GridSortTest, ADragFromATitleMovesTheColumnInsteadOfSorting) {
 
 // A title held down is let go when the mouse is taken away, by the window system or by the
 // form (a menu opening): the release afterwards neither clicks the title button nor sorts.
+// A pressed title's caption sinks one pixel to the right, two in a title of several lines
+// (its rectangle moves down as far; a vertically centred caption follows by half).
+TEST_F(GridSortTest, APressedTitleSinksByItsKind) {
+  // The left-most and top-most dark pixels of the caption in the title cell.
+  auto ink = [&] {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(3), 0);
+    TPoint first{r.Right, r.Bottom};
+    for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+      for (int x = r.Left + 2; x < r.Right - 2; ++x)
+        if ((H.Pixel(Grid->ClientToScreen({x, y})) & 0x808080) == 0) {
+          first.X = std::min(first.X, x);
+          first.Y = std::min(first.Y, y);
+        }
+    return first;
+  };
+  for (int lines : {0, 2}) {
+    SCOPED_TRACE(lines);
+    Grid->SetTitleLines(lines);
+    H.RunUntilIdle();
+    const TPoint up = ink();
+    H.Press(Title(3));
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->PressedTitle(), Grid->Columns()->ColumnAt(3));
+    const TPoint down = ink();
+    const int sink = lines == 0 ? 1 : 2;
+    EXPECT_EQ(down.X - up.X, sink);
+    EXPECT_GT(down.Y - up.Y + 1, 0);
+    Grid->Perform(WM_CANCELMODE, 0, 0);
+    H.Release(Title(3));
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(GridSortTest, ACancelledTitlePressNeitherClicksNorSorts) {
   int clicks = 0;
   Grid->OnTitleBtnClick = [&](TObject*, int, TColumnEh*) { ++clicks; };

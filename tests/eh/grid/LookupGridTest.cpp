@@ -4,9 +4,12 @@
 // drop-down form of the list that reports where the mouse button was released.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <cstdlib>
 
 #include "GridTestSupport.h"
+#include "platform/gfx/Bitmap.h"
 #include "eh/editors/SizeGripEh.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "eh/grid/DBGridEhInplace.h"
@@ -578,6 +581,85 @@ protected:
 
 // A lookup cell with a visible special row shows the row's text for the row's own key,
 // and, when the row stands for keys the list lacks, wherever the lookup finds no value.
+// Ctrl+' copies the cell of the record above into the current record and shows it in the
+// editor, all selected: a plain cell its value, a lookup cell the key, so the looked-up name
+// follows. On the first record there is nothing above and nothing changes.
+TEST_F(LookupCellTest, CtrlQuoteCopiesTheCellAbove) {
+  const struct {
+    const char* Column;
+    const char* Shown;
+  } cases[] = {{"Title", "Great Wall"}, {"Country", "China"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Column);
+    for (int i = 0; i < Grid->Columns()->Count(); ++i)
+      if (Grid->Columns()->ColumnAt(i)->FieldName() == c.Column) Grid->SetSelectedIndex(i);
+    Tours->First();
+    H.RunUntilIdle();
+    Key(222, false, true);
+    EXPECT_EQ(Tours->State(), dsBrowse) << "the first record has none above";
+    Tours->Next();
+    H.RunUntilIdle();
+    Key(222, false, true);
+    EXPECT_EQ(Tours->State(), dsEdit);
+    EXPECT_EQ(Tours->FieldByName("Id")->AsInteger(), 2);
+    EXPECT_EQ(Tours->FieldByName(c.Column)->AsString(), c.Shown);
+    if (String(c.Column) == "Country") EXPECT_EQ(CountryId(), Variant(10));
+    else EXPECT_TRUE(VarIsNull(CountryId()));
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_TRUE(Editor()->Visible());
+    EXPECT_EQ(Editor()->Text(), c.Shown);
+    EXPECT_EQ(Editor()->SelText(), c.Shown);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    Tours->Cancel();
+    H.RunUntilIdle();
+  }
+}
+
+// Whether a data cell shows any text: more than the one background colour inside it.
+bool ShowsText(THarness& H, TCustomDBGridEh* Grid, int DataCol, int DataRow) {
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), Grid->HeaderRows() + DataRow);
+  std::set<std::uint32_t> colours;
+  for (int y = r.Top + 2; y < r.Bottom - 2; ++y)
+    for (int x = r.Left + 2; x < r.Right - 2; ++x) colours.insert(H.Pixel(Grid->ClientToScreen({x, y})));
+  return colours.size() > 1;
+}
+
+// Showing the special row repaints the cells: the tour without a country shows its text at
+// once, without any other change to the grid.
+TEST_F(LookupCellTest, ShowingTheSpecialRowRepaintsTheCells) {
+  const int col = Grid->SelectedIndex();
+  TSpecRowEh* spec = Grid->Columns()->ColumnAt(col)->DropDownSpecRow();
+  spec->SetCellsText("(none)");
+  spec->SetShowIfNotInKeyList(true);
+  H.RunUntilIdle();
+  EXPECT_FALSE(ShowsText(H, Grid, col, 1));
+  spec->SetVisible(true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(ShowsText(H, Grid, col, 1));
+}
+
+// A column fits its own width to the widest of its title and cells.
+TEST_F(LookupCellTest, AColumnFitsItsWidthToItsTexts) {
+  TColumnEh* title = nullptr;
+  for (int i = 0; i < Grid->Columns()->Count(); ++i)
+    if (Grid->Columns()->ColumnAt(i)->FieldName() == "Title") title = Grid->Columns()->ColumnAt(i);
+  ASSERT_NE(title, nullptr);
+  title->SetWidth(12);
+  title->OptimizeWidth();
+  TBitmap measure;
+  measure.Canvas()->Font()->Assign(title->Font());
+  const int text = measure.Canvas()->TextWidth("Great Wall");
+  EXPECT_GE(title->Width(), text + 4);
+  EXPECT_LT(title->Width(), text + 20);
+  // A column outside a grid has nothing to measure and keeps its width.
+  TDBGridColumnsEh loose(nullptr, TDBGridColumnEh::StaticClass());
+  TColumnEh* c = static_cast<TColumnEh*>(loose.Add());
+  c->SetWidth(12);
+  c->OptimizeWidth();
+  EXPECT_EQ(c->Width(), 12);
+}
+
 TEST_F(LookupCellTest, TheSpecialRowNamesItsKeyAndKeysTheListLacks) {
   TColumnEh* country = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
   TSpecRowEh* spec = country->DropDownSpecRow();

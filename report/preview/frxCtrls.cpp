@@ -240,8 +240,14 @@ TfrxCustomComboBox::TfrxCustomComboBox(TComponent* AOwner) : TCustomComboBox(AOw
   SetWidth(100);
   SetItemHeight(FontItemHeight());
   TCustomListBox* list = ListBox();
-  TWndMethod former = list->WindowProc;
-  list->WindowProc = [this, former](TMessage& Message) { ListWindowProc(Message, former); };
+  FListFormerProc = list->WindowProc;
+  list->WindowProc = [this](TMessage& Message) { ListWindowProc(Message, FListFormerProc); };
+}
+
+TfrxCustomComboBox::~TfrxCustomComboBox() {
+  // The list is freed by the base class after this part of the box is gone: its messages
+  // from then on go to its own handler.
+  if (TCustomListBox* list = ListBox()) list->WindowProc = FListFormerProc;
 }
 
 int TfrxCustomComboBox::FontItemHeight() { return frxFontHeight(Font()); }

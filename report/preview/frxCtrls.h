@@ -67,6 +67,7 @@ class TfrxCustomComboBox : public TCustomComboBox {
   TRAVEL_CLASS(TfrxCustomComboBox, TCustomComboBox)
 public:
   explicit TfrxCustomComboBox(TComponent* AOwner = nullptr);
+  ~TfrxCustomComboBox() override;
 
   int DropButtonWidth() const { return FDropButtonWidth; }
   // The text part refuses typing.
@@ -101,6 +102,8 @@ private:
   void ListWindowProc(TMessage& Message, const TWndMethod& Former);
   bool FMouseInControl = false;
   bool FDropUp = false;
+  // The list's own message handler, given back when the box goes before its list.
+  TWndMethod FListFormerProc;
   int FDropButtonWidth = 11;
   bool FReadOnly = false;
   int FTextIndent = 0;

@@ -1024,8 +1024,10 @@ TcxGridDragOpenInfoExpand::TcxGridDragOpenInfoExpand(TcxCustomGridRecord* ARecor
     : GridView(ARecord->GridView()), RecordIndex(ARecord->RecordIndex()) {}
 
 bool TcxGridDragOpenInfoExpand::SameAs(TcxCustomGridDragOpenInfo* AInfo) {
+  // The base compares the kinds: only a request of this kind may be read as one.
+  if (!TcxCustomGridDragOpenInfo::SameAs(AInfo)) return false;
   auto* Other = static_cast<TcxGridDragOpenInfoExpand*>(AInfo);
-  return TcxCustomGridDragOpenInfo::SameAs(AInfo) && Other->GridView == GridView && Other->RecordIndex == RecordIndex;
+  return Other->GridView == GridView && Other->RecordIndex == RecordIndex;
 }
 
 void TcxGridDragOpenInfoExpand::Open() {

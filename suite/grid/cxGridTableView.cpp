@@ -3694,8 +3694,10 @@ TcxCustomGridRecord* TcxGridDragOpenInfoMasterDataRowTab::GridRow() const {
 }
 
 bool TcxGridDragOpenInfoMasterDataRowTab::SameAs(TcxCustomGridDragOpenInfo* AInfo) {
+  // The base compares the kinds: only a request of this kind may be read as one.
+  if (!TcxGridDragOpenInfoTab::SameAs(AInfo)) return false;
   auto* Other = static_cast<TcxGridDragOpenInfoMasterDataRowTab*>(AInfo);
-  return TcxGridDragOpenInfoTab::SameAs(AInfo) && Other->FGridView == FGridView && Other->FRecordIndex == FRecordIndex;
+  return Other->FGridView == FGridView && Other->FRecordIndex == FRecordIndex;
 }
 
 void TcxGridDragOpenInfoMasterDataRowTab::Open() {

@@ -59,6 +59,8 @@ TEditorFrm::TEditorFrm(TComponent* AOwner) : TBasicFrm(AOwner) {
   ToolBar1->SetButtonWidth(43);
   ToolBar1->SetButtonHeight(35);
   ToolBar1->SetImages(BusinessToolImages());
+  // Tall enough for its buttons: the captions stand under the pictures.
+  ToolBar1->SetAutoSize(true);
   AddToolButton(NewAction1);
   AddToolButton(PrintAction1);
   AddToolSeparator();

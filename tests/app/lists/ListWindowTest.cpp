@@ -698,6 +698,8 @@ TEST_F(ListWindowTest, ListAndEditorToolBarsShowTheirCommandsPicturesFromOneImag
       TToolButton* b = bar->Buttons(i);
       if (b->Style() == tbsSeparator) continue;
       SCOPED_TRACE(b->Caption());
+      // The bar is tall enough for the whole button: the caption under the picture shows.
+      EXPECT_LE(b->Top() + b->Height(), bar->ClientHeight());
       ASSERT_GE(b->ImageIndex(), 0);
       ASSERT_LT(b->ImageIndex(), images->Count());
       auto [at, fresh] = seen.emplace(pixels(b->ImageIndex()), Trim(b->Caption()));

@@ -44,7 +44,7 @@ TaboutFrm::TaboutFrm(TComponent* AOwner) : TaFrm(AOwner) {
   TLabel** values[] = {&LblProductName1, &LblVersion1, &LblProductCode1, &lblExePath1, &lblDatabase1};
   const String texts[] = {ProductTitle, Format("%s %s", {String(ProductVersion), BuildText()}), ProductCode,
                           ProgramFolder(), AppDatabase->GetDataSource()};
-  Image1 = AddShellPicture(this, "Image1", spGlobe, Bounds(20, 30, 64, 64));
+  Image1 = AddShellPicture(this, "Image1", ppGlobe, Bounds(20, 30, 64, 64));
   for (int i = 0; i < 5; ++i) {
     AddLabel(this, captions[i], 104, 36 + i * 32);
     *values[i] = AddLabel(this, texts[i], 176, 36 + i * 32);
@@ -89,7 +89,7 @@ TTipsFrm::TTipsFrm(TComponent* AOwner) : TaFrm(AOwner) {
   TLabel* title = AddLabel(this, "您知道吗？", 24, 20);
   title->Font()->SetHeight(-17);
   title->Font()->SetStyle(TFontStyles{fsBold});
-  Image1 = AddShellPicture(this, "Image1", spLamp, Bounds(20, 56, 48, 48));
+  Image1 = AddShellPicture(this, "Image1", ppLamp, Bounds(20, 56, 48, 48));
   Memo1 = new TMemo(this);
   Memo1->SetName("Memo1");
   Memo1->SetParent(this);

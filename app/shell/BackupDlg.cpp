@@ -43,7 +43,7 @@ TFrmBackup::TFrmBackup(TComponent* AOwner) : TADlgFrm(AOwner) {
   SetCaption("备份设置与恢复");
   SetFormClientSize(this, 485, 303);
 
-  Image1 = AddShellPicture(this, "Image1", spBackup, Bounds(16, 16, 48, 48));
+  Image1 = AddShellPicture(this, "Image1", ppBackup, Bounds(16, 16, 48, 48));
   RadioGroup1 = new TRadioGroup(this);
   RadioGroup1->SetName("RadioGroup1");
   RadioGroup1->SetParent(this);

@@ -42,7 +42,7 @@ TClearDataFrm::TClearDataFrm(TComponent* AOwner) : TADlgFrm(AOwner) {
   SetName("ClearDataFrm");
   SetCaption("数据清理");
   SetFormClientSize(this, 500, 294);
-  Image1 = AddShellPicture(this, "Image1", spClearing, Bounds(20, 16, 48, 48));
+  Image1 = AddShellPicture(this, "Image1", ppClearing, Bounds(20, 16, 48, 48));
   AddBoldLabel(this, "警告：", clRed, 84, 16);
   AddBoldLabel(this, "数据清除之后将不可恢复！", clMaroon, 130, 16);
   AddLabel(this, "请选择清除范围:", 84, 48);

@@ -53,7 +53,7 @@ TDBConfigFrm::~TDBConfigFrm() = default;
 void TDBConfigFrm::BuildControls() {
   const char* lines[] = {"注意，程序无法正常连接到指定的数据库。", "1.单机版用户，请检查数据库文件是否存在或者已被破坏；",
                          "2.网络版用户，请检查网络是否畅通以及数据库服务器是否启动。", "另外，请检查以下连接参数是否正确："};
-  Image1 = AddShellPicture(this, "Image1", spDatabase, Bounds(20, 16, 48, 48));
+  Image1 = AddShellPicture(this, "Image1", ppDatabase, Bounds(20, 16, 48, 48));
   for (int i = 0; i < 4; ++i) {
     TLabel* l = AddLabel(this, lines[i], 84, 14 + i * 20);
     if (i == 0) l->Font()->SetStyle(TFontStyles{fsBold});

@@ -26,8 +26,8 @@ TLoginFrm::TLoginFrm(TComponent* AOwner) : TADlgFrm(AOwner) {
   band->SetCaption("");
   band->SetParentColor(false);
   band->SetColor(clWhite);
-  Image1 = AddShellPicture(band, "Image1", spGlobe, Bounds(12, 10, 40, 40));
-  Image2 = AddShellPicture(band, "Image2", spPadlock, Bounds(351 - 12 - 40, 10, 40, 40));
+  Image1 = AddShellPicture(band, "Image1", ppGlobe, Bounds(12, 10, 40, 40));
+  Image2 = AddShellPicture(band, "Image2", ppPadlock, Bounds(351 - 12 - 40, 10, 40, 40));
   Label3 = new TLabel(this);
   Label3->SetName("Label3");
   Label3->SetParent(band);

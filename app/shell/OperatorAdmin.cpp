@@ -135,7 +135,7 @@ TOperatorsFrm::TOperatorsFrm(TComponent* AOwner) : TAInfoDlgFrm(AOwner) {
   SetName("OperatorsFrm");
   SetCaption("操作员及权限");
   SetFormClientSize(this, 620, 431);
-  Image1 = AddShellPicture(this, "Image1", spOperators, Bounds(16, 12, 48, 48));
+  Image1 = AddShellPicture(this, "Image1", ppOperators, Bounds(16, 12, 48, 48));
   AddLabel(this, "用户列表", 80, 12);
   ListView1 = new TListView(this);
   ListView1->SetName("ListView1");

@@ -8,7 +8,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 
-TImage* AddShellPicture(TWinControl* Parent, const String& Name, TShellPicture Kind, const TRect& Bounds) {
+TImage* AddShellPicture(TWinControl* Parent, const String& Name, TProgramPicture Kind, const TRect& Bounds) {
   // Owned by the window it stands in (a band's owner is its window), never by the owner
   // of that window, where its name could meet another window's picture.
   TComponent* owner = dynamic_cast<TCustomForm*>(Parent) != nullptr || Parent->Owner() == nullptr
@@ -24,16 +24,6 @@ TImage* AddShellPicture(TWinControl* Parent, const String& Name, TShellPicture K
   c->Brush()->SetStyle(bsSolid);
   c->Brush()->SetColor(Parent->Color());
   c->FillRect(Rect(0, 0, Bounds.Width(), Bounds.Height()));
-  TProgramPicture picture = ppGlobe;
-  switch (Kind) {
-    case spDatabase: picture = ppDatabase; break;
-    case spGlobe: picture = ppGlobe; break;
-    case spPadlock: picture = ppPadlock; break;
-    case spLamp: picture = ppLamp; break;
-    case spBackup: picture = ppBackup; break;
-    case spClearing: picture = ppClearing; break;
-    case spOperators: picture = ppOperators; break;
-  }
-  DrawProgramPicture(c, Rect(0, 0, Bounds.Width(), Bounds.Height()), picture);
+  DrawProgramPicture(c, Rect(0, 0, Bounds.Width(), Bounds.Height()), Kind);
   return image;
 }

@@ -5,21 +5,13 @@
 #pragma once
 
 #include "platform/gfx/Geometry.h"
+#include "platform/gfx/ProgramPictures.h"
 #include "platform/rtl/Types.h"
 
 class TImage;
 class TWinControl;
 
-enum TShellPicture {
-  spDatabase,  // a database with a warning sign: the connection failed
-  spGlobe,     // the program's globe with a travel route over it
-  spPadlock,   // a padlock: the login
-  spLamp,      // a lamp: a tip
-  spBackup,    // the database with an arrow going out: a backup
-  spClearing,  // the database with a red cross: its records cleared
-  spOperators, // two people: the operators
-};
 
 // A picture control named Name on Parent at Bounds, holding Kind drawn at that size on the
 // parent's colour.
-TImage* AddShellPicture(TWinControl* Parent, const String& Name, TShellPicture Kind, const TRect& Bounds);
+TImage* AddShellPicture(TWinControl* Parent, const String& Name, TProgramPicture Kind, const TRect& Bounds);

@@ -132,6 +132,22 @@ TEST(ScriptXML, ReadsAndWritesElements) {
   EXPECT_EQ(a->Items(0)->Name, "b");
 }
 
+// A comment ends at the first ">" after two dashes in a row, whatever stands between them.
+TEST(ScriptXML, CommentEndsAtTheFirstCloseAfterTwoDashes) {
+  const struct {
+    const char* Comment;
+    const char* Next;  // the element read after it
+  } cases[] = {{"<!-- a -- b >", "c"}, {"<!-- a -->", "c"}, {"<!---->", "c"}, {"<!-- a - > b -- c -->", "c"},
+               {"<!-- x --->", "c"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Comment);
+    TfsXMLDocument doc;
+    doc.LoadFromString(String("<?xml version=\"1.0\"?><a>") + c.Comment + "<c/><d/></a>");
+    ASSERT_EQ(doc.Root()->Count(), 2);
+    EXPECT_EQ(doc.Root()->Items(0)->Name, c.Next);
+  }
+}
+
 TEST(ScriptXML, RefusesMalformedInput) {
   TfsXMLDocument doc;
   for (const char* text : {"<a/>", "<?xml?><a><b></c></a>", "<?xml?><a <b>", "<?xml?><a x=\"1\""})

@@ -770,7 +770,9 @@ void TfsScript::DeclareVariable(const String& AName, const String& ATypeName, co
 }
 
 void TfsScript::DeclareObject(const String& AName, TObject* AObject) {
-  DeclareVariable(AName, AObject->ClassName(), Variant(AObject));
+  // A host may have no object to give yet: the name is then a TObject variable holding nil.
+  if (AObject == nullptr) DeclareVariable(AName, "TObject", Variant(0));
+  else DeclareVariable(AName, AObject->ClassName(), Variant(AObject));
 }
 
 void TfsScript::DeclareEnum(const String& ATypeName, const String& ANames) {

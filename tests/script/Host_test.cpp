@@ -229,6 +229,20 @@ TEST_F(HostFixture, UnbindingClearsTheEventAndFreeRemovesTheAdapters) {
   EXPECT_EQ(shown, (std::vector<String>{IntToStr(atStart + 2), "TCounter", IntToStr(atStart)}));
 }
 
+// An object the host does not have yet is declared as nil: scripts can test for it, and
+// reaching a member of it is a script error.
+TEST_F(HostFixture, ObjectDeclaredWithoutAnObjectIsNil) {
+  TfsScript s;
+  s.Parent = &Script;
+  s.DeclareObject("Missing", nullptr);
+  TfsCustomVariable* v = s.FindOwn("Missing");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->TypeName, "TObject");
+  EXPECT_FALSE(v->IsReadOnly);
+  EXPECT_EQ(RunScript("PascalScript", "begin if Missing = nil then ShowMessage('none'); ShowMessage(Missing.ClassName); end.", &s),
+            (std::vector<String>{"none", "raised Cannot reach 'ClassName' of a nil object"}));
+}
+
 TEST_F(HostFixture, NilObjectsAndWrongMembersAreScriptErrors) {
   TfsScript s2;
   s2.Parent = &Script;

@@ -189,6 +189,13 @@ TEST_F(HostFixture, BindingErrors) {
     EXPECT_EQ(dialogs.Shown, (std::vector<String>{"bound"}));
     Counter.OnChange = nullptr;
   }
+  // An event the class item declares but the object's class does not have cannot be bound.
+  Script.FindClass("TCounter")->DeclareEvent("OnMissing", &TfsNotifyEvent::Create);
+  TfsScript m;
+  m.Parent = &Script;
+  EXPECT_EQ(RunScript("PascalScript",
+                      "procedure P(Sender: TObject); begin end;\r\nbegin Counter.OnMissing := 'P'; end.", &m),
+            (std::vector<String>{"raised Class TCounter has no event OnMissing"}));
   TfsScript b;
   b.Parent = &Script;
   EXPECT_EQ(RunScript("PascalScript", "begin Counter.Twice := 3; end.", &b),

@@ -263,6 +263,53 @@ TEST_F(HostFixture, NilObjectsAndWrongMembersAreScriptErrors) {
 
 namespace {
 
+// A host class that publishes a character property.
+class TGlyph : public TComponent {
+  TRAVEL_CLASS(TGlyph, TComponent)
+public:
+  using TComponent::TComponent;
+  char Mark() const { return FMark; }
+  void SetMark(char V) { FMark = V; }
+
+private:
+  char FMark = 'a';
+};
+TRAVEL_IMPLEMENT_CLASS(TGlyph, TComponent)
+TRAVEL_PUBLISHED(TGlyph) { P.Property("Mark", &TGlyph::Mark, &TGlyph::SetMark); }
+
+}  // namespace
+
+// A published character property reads as a one-character text and takes the first
+// character of the text assigned; an empty text or a character it cannot hold is refused.
+TEST(HostPublished, CharacterPropertyIsAOneCharacterText) {
+  TfsScript host;
+  host.Parent = GlobalScriptUnit();
+  ASSERT_NE(host.DeclareClass(TGlyph::StaticClass(), "TComponent"), nullptr);
+  TGlyph glyph;
+  host.DeclareObject("Glyph", &glyph);
+  const struct {
+    const char* Statements;
+    std::vector<String> Shown;
+    char Mark;
+  } cases[] = {
+      {"ShowMessage(Glyph.Mark + '!');", {"a!"}, 'a'},
+      {"Glyph.Mark := 'xyz'; ShowMessage(Glyph.Mark);", {"x"}, 'x'},
+      {"Glyph.Mark := Chr(66); ShowMessage(IntToStr(Ord(Glyph.Mark)));", {"66"}, 'B'},
+      {"Glyph.Mark := '';", {"raised Empty text assigned to character property 'Mark'"}, 'a'},
+      {"Glyph.Mark := '旅';", {"raised Invalid property value"}, 'a'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Statements);
+    glyph.SetMark('a');
+    TfsScript s;
+    s.Parent = &host;
+    EXPECT_EQ(RunScript("PascalScript", String("begin ") + c.Statements + " end.", &s), c.Shown);
+    EXPECT_EQ(glyph.Mark(), c.Mark);
+  }
+}
+
+namespace {
+
 // A host class of its own with events of every signature the adapters serve, the way a
 // host outside the engine (a report's dialog control) declares them.
 class TPad : public TComponent {

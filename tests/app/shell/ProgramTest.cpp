@@ -294,4 +294,16 @@ TEST_F(ProgramTest, TheSplashShowsBeforeTheProgramConnects) {
   EXPECT_EQ(shown.back().Line, "数据库连接成功,请稍候...");
 }
 
+// The status line starts with its design text; a text replaces it, an empty one adds a dot.
+TEST_F(ProgramTest, TheSplashLineTakesATextOrAddsADot) {
+  TSplashFrm splash(nullptr);
+  EXPECT_EQ(splash.Label1->Caption(), "正在创建数据连接...");
+  splash.ShowHint("");
+  EXPECT_EQ(splash.Label1->Caption(), "正在创建数据连接....");
+  splash.ShowHint("正在连接数据库,请稍候...");
+  splash.ShowHint("");
+  splash.ShowHint("");
+  EXPECT_EQ(splash.Label1->Caption(), "正在连接数据库,请稍候.....");
+}
+
 }  // namespace

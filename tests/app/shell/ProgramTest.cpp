@@ -252,6 +252,15 @@ TEST_F(ProgramTest, TheSplashShowsBeforeTheProgramConnects) {
   TBitmap drawn;
   drawn.SetSize(picture.Width(), picture.Height());
   drawn.Canvas()->Draw(0, 0, picture.Graphic());
+  // Below the rule at row 240 the status line is written: the picture's gold arc stays above.
+  int goldInLine = 0;
+  for (int y = 241; y < drawn.Height(); ++y)
+    for (int x = 0; x < drawn.Width(); ++x) {
+      std::uint32_t p = drawn.ScanLine(y)[x];
+      int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      goldInLine += r > 180 && g > 140 && b < 140;
+    }
+  EXPECT_EQ(goldInLine, 0);
   struct TShown {
     bool Connected;
     String Line;

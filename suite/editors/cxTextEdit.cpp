@@ -606,15 +606,21 @@ void TcxCustomTextEditProperties::EditValueToDisplayValue(const Variant& AEditVa
     ADisplayValue = Variant(F.empty() ? FloatToStr(X) : FormatFloat(F, X));
     return;
   }
+  // While focused the number is shown for editing: in the bound data's own format, as a
+  // money amount with the currency decimals when the bound data formats it as currency,
+  // else plainly with the bound data's precision.
   IcxEditDefaultValuesProvider* P = GetDefaultValuesProvider();
-  if (P != nullptr && P->IsOnGetTextAssigned()) {
-    ADisplayValue = Variant(FloatToStr(X));
-    return;
-  }
   String F;
-  if (GetAssignedValues()->DisplayFormat) F = FDisplayFormat;
-  else if (P != nullptr) F = P->DefaultDisplayFormat();
-  ADisplayValue = Variant(F.empty() ? FloatToStr(X) : FormatFloat(F, X));
+  bool Currency = false;
+  if (P == nullptr || !P->IsOnGetTextAssigned()) {
+    if (GetAssignedValues()->DisplayFormat) F = FDisplayFormat;
+    else if (P != nullptr && !P->DefaultDisplayFormat().empty()) F = P->DefaultDisplayFormat();
+    else if (P != nullptr) Currency = P->IsDisplayFormatDefined((GetDisplayFormatOptions() & 2) == 0);
+  }
+  const int Precision = std::clamp(P != nullptr ? P->DefaultPrecision() : 15, 1, 18);
+  if (Currency) ADisplayValue = Variant(FloatToStrF(X, ffFixed, Precision, FormatSettings.CurrencyDecimals));
+  else if (!F.empty()) ADisplayValue = Variant(FormatFloat(F, X));
+  else ADisplayValue = Variant(FloatToStrF(X, ffGeneral, Precision, 0));
 }
 
 void TcxCustomTextEditProperties::ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,

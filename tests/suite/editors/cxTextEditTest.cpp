@@ -264,6 +264,70 @@ TEST(TextEditProperties, BoundsAndLengthKeepTheirAssignedFlags) {
   EXPECT_FALSE(T->GetAssignedValues()->MaxValue);
 }
 
+// A numeric kind's text while focused: the bound data's format, its currency look or its
+// precision decide it.
+class TNumberTextProperties : public TcxCustomTextEditProperties {
+  TRAVEL_CLASS(TNumberTextProperties, TcxCustomTextEditProperties)
+public:
+  using TcxCustomTextEditProperties::TcxCustomTextEditProperties;
+  bool SupportsValueBounds() override { return true; }
+};
+
+class TNumberField : public TcxCustomEditDefaultValuesProvider {
+public:
+  String Format;
+  bool Currency = false;
+  bool OwnText = false;
+  int Precision = 15;
+  String DefaultDisplayFormat() override { return Format; }
+  bool IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) override { return Currency && AIsCurrencyValueAccepted; }
+  bool IsOnGetTextAssigned() override { return OwnText; }
+  int DefaultPrecision() override { return Precision; }
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TNumberTextProperties, TcxCustomTextEditProperties)
+
+namespace {
+
+TEST(TextEditProperties, FocusedNumbersFollowTheBoundDataFormatCurrencyAndPrecision) {
+  struct {
+    const char* Name;
+    bool HasField;
+    const char* FieldFormat;
+    bool Currency;
+    bool OwnText;
+    int Precision;
+    bool EmptyFormatAssigned;
+    double Value;
+    const char* Focused;
+  } Cases[] = {
+      {"no bound data", false, "", false, false, 15, false, 12.5, "12.5"},
+      {"a money field", true, "", true, false, 15, false, 12.5, "12.50"},
+      {"a money field's whole amount", true, "", true, false, 15, false, 1234, "1234.00"},
+      {"a field of four digits", true, "", false, false, 4, false, 3.14159, "3.142"},
+      {"the field's own format first", true, "0.000", true, false, 15, false, 12.5, "12.500"},
+      {"a field that writes its own text", true, "", true, true, 15, false, 12.5, "12.5"},
+      {"an empty format set on purpose", true, "", true, false, 15, true, 12.5, "12.5"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto P = TcxCustomEditProperties::Create(TNumberTextProperties::StaticClass(), nullptr);
+    TNumberField Field;
+    Field.Format = C.FieldFormat;
+    Field.Currency = C.Currency;
+    Field.OwnText = C.OwnText;
+    Field.Precision = C.Precision;
+    if (C.HasField) P->SetDefaultValuesProvider(&Field);
+    if (C.EmptyFormatAssigned) static_cast<TNumberTextProperties*>(P.get())->SetDisplayFormat("");
+    Variant Shown;
+    P->EditValueToDisplayValue(Variant(C.Value), Shown, true);
+    EXPECT_EQ(String(C.Focused), VarToStr(Shown));
+    P->SetDefaultValuesProvider(nullptr);
+  }
+}
+
 TEST_F(TextEditTest, ValidationHandlerOutcomes) {
   Edit->SetEditValue(Variant("shown"));
   struct Case {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Clipbrd.h"
@@ -482,6 +483,14 @@ bool TcxCustomTextEditProperties::IsDisplayFormatAssignedEmpty() const {
 void TcxCustomTextEditProperties::SetDisplayFormatAssigned(bool Value) {
   GetAssignedValues()->DisplayFormat = Value;
   Changed();
+}
+
+void TcxCustomTextEditProperties::DefineProperties(TFiler* Filer) {
+  TcxCustomEditProperties::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "IsDisplayFormatAssigned", [this](TReader* Reader) { SetDisplayFormatAssigned(Reader->ReadBoolean()); },
+      [this](TWriter* Writer) { Writer->WriteBoolean(IsDisplayFormatAssignedEmpty()); },
+      IsDisplayFormatAssignedEmpty());
 }
 
 double TcxCustomTextEditProperties::GetMaxValue() {
@@ -1952,9 +1961,6 @@ TRAVEL_PUBLISHED(TcxTextEditProperties) {
   P.Property("MaxLength", [](T& O) { return O.GetMaxLength(); }, [](T& O, int V) { O.SetMaxLength(V); })
       .NoDefault()
       .Stored([](const T& O) { return O.GetAssignedValues()->MaxLength; });
-  P.Property("IsDisplayFormatAssigned", &T::IsDisplayFormatAssignedEmpty, &T::SetDisplayFormatAssigned)
-      .NoDefault()
-      .Stored(&T::IsDisplayFormatAssignedEmpty);
   P.Property("OEMConvert", &T::OEMConvert, &T::SetOEMConvert).Default(false);
   P.Property("ReadOnly", [](T& O) { return O.GetReadOnly(); }, [](T& O, bool V) { O.SetReadOnly(V); })
       .NoDefault()

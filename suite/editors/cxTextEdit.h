@@ -241,6 +241,8 @@ public:
   // Streams an explicitly empty display format: written (true) only then; reading sets the flag.
   bool IsDisplayFormatAssignedEmpty() const;
   void SetDisplayFormatAssigned(bool Value);
+  // An empty display format set on purpose is written as a flag of its own.
+  void DefineProperties(TFiler* Filer) override;
   int GetMaxLength();
   double GetMaxValue();
   void SetMaxValue(double Value);

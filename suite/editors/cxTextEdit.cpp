@@ -1634,6 +1634,34 @@ bool TcxCustomTextEdit::KeyPressChangesValue(char32_t Key) {
   return Key == 8 || Key == 22 || Key == 24 || Key >= 32;
 }
 
+void TcxCustomTextEdit::InnerEditWindowProc(TMessage& Message) {
+  if (Message.Msg != WM_SETFOCUS) {
+    TcxCustomEdit::InnerEditWindowProc(Message);
+    return;
+  }
+  IcxInnerTextEdit* I = InnerTextEdit();
+  if (I != nullptr && I->GetAutoSelect()) I->SelectAll();
+}
+
+void TcxCustomTextEdit::UnhookInnerEditWindowProc() {
+  const bool WasHooked = IsInnerEditHooked();
+  TcxCustomEdit::UnhookInnerEditWindowProc();
+  IcxInnerTextEdit* I = InnerTextEdit();
+  if (!WasHooked || I == nullptr || !I->InnerWindow()->HandleAllocated() || GetFocus() != I->InnerWindow()->Handle())
+    return;
+  // The focus handling the inner edit missed runs now, without selecting the typed text.
+  const bool AutoSelect = I->GetAutoSelect();
+  I->SetAutoSelect(false);
+  TObjectRef Alive(this);
+  try {
+    SendMessage(I->InnerWindow()->Handle(), WM_SETFOCUS, 0, 0);
+  } catch (...) {
+    if (Alive) I->SetAutoSelect(AutoSelect);
+    throw;
+  }
+  if (Alive) I->SetAutoSelect(AutoSelect);
+}
+
 void TcxCustomTextEdit::Activate(TcxCustomEditData*& AEditData) {
   TcxCustomEdit::Activate(AEditData);
   if (HandleAllocated() && InnerTextEdit() != nullptr) {

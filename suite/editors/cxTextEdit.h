@@ -518,6 +518,10 @@ public:
   void UpdateEditValueFromText() override;
   void RefreshTextViewInfo() override;
   bool InnerEditHandlesKeys() override { return true; }
+  // During an activation by key the inner edit's focus message waits until the activating
+  // character is typed: the text it replaces is selected instead.
+  void InnerEditWindowProc(TMessage& Message) override;
+  void UnhookInnerEditWindowProc() override;
   void Activate(TcxCustomEditData*& AEditData) override;
   void CopyToClipboard() override;
   void CutToClipboard() override;

@@ -892,6 +892,64 @@ TEST(TextEditInplace, TheTextKeepsOffTheCellsTopAndBottomPixel) {
 
 namespace {
 
+// A cell editor that notes the messages its inner edit passes through the editor.
+class TNotingTextEdit : public TcxTextEdit {
+  TRAVEL_CLASS(TNotingTextEdit, TcxTextEdit)
+public:
+  using TcxTextEdit::TcxTextEdit;
+  std::vector<UINT> Passed;
+  void InnerEditWindowProc(TMessage& Message) override {
+    if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_CHAR) Passed.push_back(Message.Msg);
+    TcxTextEdit::InnerEditWindowProc(Message);
+  }
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TNotingTextEdit, TcxTextEdit)
+
+namespace {
+
+// A key that opens a cell editor is typed in place of the old text: the inner edit's focus
+// message waits until the character is in, so the focus handling neither selects it nor
+// misses it, and the inner edit has its own window procedure back afterwards.
+TEST(TextEditInplace, AnActivatingKeyReplacesTheTextAndTheFocusHandlingFollowsIt) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 300));
+  Form->Show();
+  H.RunUntilIdle();
+  std::unique_ptr<TcxCustomEdit> Cell(TcxCustomEdit::CreateInplace(TNotingTextEdit::StaticClass(), nullptr, true));
+  auto* Edit = static_cast<TNotingTextEdit*>(Cell.get());
+  Edit->SetParent(Form.get());
+  Edit->SetBounds(10, 10, 150, 21);
+  Edit->SetEditValue(Variant("上海"));
+  H.RunUntilIdle();
+  int FocusReports = 0;
+  Edit->OnFocusChanged = [&](TObject*) { ++FocusReports; };
+  TcxCustomEditData* Data = nullptr;
+  Edit->ActivateByKey(U'x', Data);
+  H.RunUntilIdle();
+  ASSERT_GE(Edit->Passed.size(), 2u);
+  EXPECT_EQ(Edit->Passed.front(), UINT(WM_SETFOCUS));
+  EXPECT_EQ(Edit->Passed.back(), UINT(WM_CHAR));
+  TWinControl* Inner = Edit->InnerEdit()->InnerWindow();
+  EXPECT_EQ(GetFocus(), Inner->Handle());
+  EXPECT_EQ(Edit->Text(), "x");
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelStart(), 1);
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelLength(), 0);
+  EXPECT_TRUE(Edit->IsEditFocused());
+  EXPECT_EQ(FocusReports, 1);
+  const size_t Before = Edit->Passed.size();
+  SendMessage(Inner->Handle(), WM_CHAR, WPARAM('y'), 0);
+  EXPECT_EQ(Edit->Passed.size(), Before);
+  EXPECT_EQ(Edit->Text(), "xy");
+  delete Data;
+}
+
+}  // namespace
+
+namespace {
+
 // A lookup list's rows start two pixels from their leading side: the left one, or the right
 // one when the list reads from right to left.
 TEST(TextEditLookupList, RowsKeepTwoPixelsFromTheirLeadingSide) {

@@ -734,6 +734,8 @@ int TcxCustomTextEditViewData::GetDrawTextFlags() {
   return F;
 }
 
+void TcxCustomTextEditViewData::GetTextMargins(TRect& AMargins) { AMargins = GetTextEditTextMargins(this); }
+
 void TcxCustomTextEditViewData::CalculateTextFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {
   (void)ACanvas;
   AViewInfo->TextLayoutFlags = GetDrawTextFlags();
@@ -756,9 +758,11 @@ void TcxCustomTextEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABoun
   V->EditingStyle = TextProperties()->GetEditingStyle();
   V->InnerEditVisible = IsInnerEditVisible();
   V->HasPopupWindow = Edit != nullptr && Edit->HasPopupWindow();
-  V->TextRect = CalculateTextRectFromEditRect(this, V->InnerEditRect);
-  if (Edit == nullptr || !Edit->InnerEdit()) V->TextRect = CalculateTextRectFromEditRect(this, V->ContentRect);
-  else if (!V->InnerEditVisible) {
+  TRect Margins;
+  GetTextMargins(Margins);
+  V->TextRect = Edit == nullptr || !Edit->InnerEdit() ? V->ContentRect : V->InnerEditRect;
+  DeflateRectByBorders(V->TextRect, Margins);
+  if (Edit != nullptr && Edit->InnerEdit() && !V->InnerEditVisible) {
     // The text is drawn where the hidden inner edit would show it.
     TRect R = Edit->InnerEdit()->InnerWindow()->BoundsRect();
     if (IsRectEmpty(R)) R = V->ContentRect;

@@ -336,6 +336,8 @@ public:
   virtual void CalculateTextFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
   virtual void SetViewInfoText(const Variant& AValue, TcxCustomTextEditViewInfo* AViewInfo);
   virtual int GetDrawTextFlags();
+  // The widths between the inner edit rectangle and the text (left, top, right, bottom).
+  virtual void GetTextMargins(TRect& AMargins);
   virtual bool BreaksInsideWords() { return false; }
   virtual bool KeepsTextLeft() { return true; }
   void CacheSettings() override;

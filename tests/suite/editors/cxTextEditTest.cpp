@@ -11,6 +11,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/Clipbrd.h"
+#include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxMemo.h"
 #include "suite/editors/cxTextEdit.h"
 #include "tests/platform/ui/TestForms.h"
@@ -290,6 +291,49 @@ public:
 TRAVEL_IMPLEMENT_CLASS(TNumberTextProperties, TcxCustomTextEditProperties)
 
 namespace {
+
+// A kind that keeps its text at other distances from the edit rectangle says so through
+// its view data, and a cell's text rectangle follows.
+class TWideMarginViewData : public TcxCustomTextEditViewData {
+  TRAVEL_CLASS(TWideMarginViewData, TcxCustomTextEditViewData)
+public:
+  using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+  void GetTextMargins(TRect& AMargins) override { AMargins = TRect{5, 4, 3, 2}; }
+};
+
+class TWideMarginProperties : public TcxTextEditProperties {
+  TRAVEL_CLASS(TWideMarginProperties, TcxTextEditProperties)
+public:
+  using TcxTextEditProperties::TcxTextEditProperties;
+  TClass GetViewDataClass() override { return TWideMarginViewData::StaticClass(); }
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TWideMarginViewData, TcxCustomTextEditViewData)
+TRAVEL_IMPLEMENT_CLASS(TWideMarginProperties, TcxTextEditProperties)
+
+namespace {
+
+TEST(TextEditViewData, TheTextRectangleKeepsTheKindsTextMargins) {
+  struct {
+    TClass Class;
+    TRect Margins;
+  } Cases[] = {{TcxTextEditProperties::StaticClass(), TRect{1, 1, 1, 1}},
+               {TWideMarginProperties::StaticClass(), TRect{5, 4, 3, 2}}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Class->Name);
+    auto P = TcxCustomEditProperties::Create(C.Class, nullptr);
+    auto Style = TcxContainerStyle::Create(TcxEditStyle::StaticClass(), nullptr, false);
+    std::unique_ptr<TcxCustomEditViewInfo> V{CreateAs<TcxCustomEditViewInfo>(P->GetViewInfoClass())};
+    auto VD = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
+    VD->Calculate(cxEditMeasureCanvas(), Rect(0, 0, 120, 20), {-1, -1}, 0, {}, V.get(), false);
+    const TRect Content = V->ContentRect;
+    const TRect Text = static_cast<TcxCustomTextEditViewInfo*>(V.get())->TextRect;
+    EXPECT_EQ(Text, (TRect{Content.Left + C.Margins.Left, Content.Top + C.Margins.Top,
+                           Content.Right - C.Margins.Right, Content.Bottom - C.Margins.Bottom}));
+  }
+}
 
 TEST(TextEditProperties, FocusedNumbersFollowTheBoundDataFormatCurrencyAndPrecision) {
   struct {

@@ -3,6 +3,7 @@
 // places of the frame.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Themes.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -336,10 +337,14 @@ TEST_F(GroupBoxTest, TheCaptionSideTakesTheCaptionHeight) {
     // A child filling the box stays inside the frame and off the caption.
     EXPECT_EQ(Fill->BoundsRect(), Rect(C.Extent.Left, C.Extent.Top, 200 - C.Extent.Right, 150 - C.Extent.Bottom));
   }
-  // Caption places along a side.
+  // Caption places along a side; the gap is as wide as the caption shows, its accelerator
+  // sign not counted.
   Box->SetCaptionAlignment(alTopRight);
   const TRect R = Box->CaptionRect();
   EXPECT_EQ(R.Right, 200 - 8);
+  TBitmap Measure(1, 1);
+  Measure.Canvas()->SetFont(Box->Style()->Font());
+  EXPECT_EQ(R.Right - R.Left, Measure.Canvas()->TextWidth("Route"));
   Box->SetCaptionAlignment(alLeftBottom);
   EXPECT_EQ(Box->CaptionRect().Bottom, 150 - 8);
   H.RunUntilIdle();

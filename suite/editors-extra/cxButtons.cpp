@@ -423,7 +423,7 @@ void TcxCustomButton::Paint() {
   TColor colour = FColors->Colors(state);
   TFont font;
   font.Assign(Font());
-  font.SetColor(state == cxbsDisabled ? TColor(clBtnShadow) : TColor(clBtnText));
+  font.SetColor(painter->ButtonGlyphColor(state));
   if (OnGetDrawParams) OnGetDrawParams(this, state, colour, &font);
   painter->DrawButton(&canvas, R, String(), state, true, colour, font.Color());
   const int s = painter->ButtonPressedShift();

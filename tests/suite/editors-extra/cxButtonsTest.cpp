@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/Properties.h"
 #include "platform/ui/ActnList.h"
@@ -276,6 +277,39 @@ TEST_F(ButtonTest, AnActionsImageBecomesAnEmptyGlyph) {
   EXPECT_TRUE(other->Glyph()->Empty());
   H.RunUntilIdle();
   EXPECT_TRUE(AnyPixel(ScreenBounds(Button), ColorToRGB(clBlue)));
+}
+
+// The caption takes the painter's text colour of the state: under the ultra-flat look a
+// pressed button's caption is in the highlight text colour, a disabled one's in the shadow.
+TEST_F(ButtonTest, TheCaptionTakesThePaintersTextColourOfTheState) {
+  Button->LookAndFeel()->SetKind(lfUltraFlat);
+  Button->SetUseSystemPaint(false);
+  std::vector<std::pair<TcxButtonState, TColor>> Seen;
+  Button->OnGetDrawParams = [&](TcxCustomButton*, TcxButtonState AState, TColor&, TFont* AFont) {
+    Seen.emplace_back(AState, AFont->Color());
+  };
+  H.Press(Center(Button));
+  H.RunUntilIdle();
+  Button->Repaint();
+  H.Release(Center(Button));
+  H.RunUntilIdle();
+  Button->SetEnabled(false);
+  Button->Repaint();
+  H.RunUntilIdle();
+  bool SawPressed = false, SawDisabled = false;
+  for (const auto& [State, Colour] : Seen) {
+    if (State == cxbsPressed) {
+      SawPressed = true;
+      EXPECT_EQ(Colour, TColor(clHighlightText));
+    } else if (State == cxbsDisabled) {
+      SawDisabled = true;
+      EXPECT_EQ(Colour, TColor(clBtnShadow));
+    } else {
+      EXPECT_EQ(Colour, TColor(clBtnText)) << int(State);
+    }
+  }
+  EXPECT_TRUE(SawPressed);
+  EXPECT_TRUE(SawDisabled);
 }
 
 TEST_F(ButtonTest, HotTrackingUnderTheUltraFlatLook) {

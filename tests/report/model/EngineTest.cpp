@@ -1219,6 +1219,47 @@ TEST(ScriptClassesTest, TheEngineStoreAndOutlineWorkThroughTheirBases) {
   EXPECT_EQ(TextsOf(PrintedMemos(report), "State"), (std::vector<String>(2, "0 True True True")));
 }
 
+// Outline captions and anchor names keep the characters that the prepared-report file
+// escapes: the preview shows "A & B" as it was written, and the anchor is found by its
+// own name, also after the store was saved and loaded again.
+TEST(PreparedPagesTest, OutlineAndAnchorTextsKeepSpecialCharacters) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
+  band->SetRowCount(1);
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  TfrxPreviewPages* pages = report.PreviewPages();
+  ASSERT_EQ(pages->Count(), 1);
+  const char* const texts[] = {"A & B", "\"报价\" <新>", "line\r\nbreak"};
+  pages->InsertEmptyPage(0);
+  pages->SetCurPage(1);  // the second page: an anchor that is not found gives the first
+  for (const char* t : texts) {
+    pages->Outline()->LevelRoot();
+    pages->Outline()->AddItem(t, 7);
+    pages->AddAnchor(t);
+  }
+  auto check = [&](const char* When) {
+    TfrxOutline* outline = pages->Outline();
+    outline->LevelRoot();
+    ASSERT_EQ(outline->Count(), 3) << When;
+    for (int i = 0; i < 3; ++i) {
+      String text;
+      int page = -1, top = -1;
+      outline->GetItem(i, text, page, top);
+      EXPECT_EQ(text, texts[i]) << When;
+      EXPECT_EQ(page, 1) << When;
+      EXPECT_EQ(top, 7) << When;
+    }
+    for (const char* t : texts) EXPECT_EQ(pages->GetAnchorPage(t), 2) << When << ": " << t;
+  };
+  check("prepared");
+  TStringStream stream;
+  pages->SaveToStream(&stream);
+  stream.SetPosition(0);
+  pages->LoadFromStream(&stream);
+  check("loaded");
+}
+
 // A script may change the engine's state, all of it but DoublePass: a smaller page height
 // breaks the pages earlier, a total page count shows in the system variable.
 TEST(ScriptClassesTest, ScriptsWriteTheEnginesState) {

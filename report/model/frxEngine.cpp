@@ -411,14 +411,18 @@ bool TfrxEngine::HasData(TfrxBand* Band, bool Force) {
 }
 
 bool TfrxEngine::PageHasData(TfrxReportPage* Page) {
+  // The page's masters are asked as a band asks its details: every master's OnMasterDetail
+  // runs and every master stands on its first record afterwards.
+  bool result = false;
   for (TfrxBand* b : Page->FHBands) {
     auto* master = static_cast<TfrxDataBand*>(b);
     TfrxDataSet* ds = master->DataSet();
     if (ds == nullptr) continue;
+    RunHandler(FReport, master->OnMasterDetail(), master);
     ds->First();
-    if (!ds->Eof() && HasData(master, master->PrintIfDetailEmpty())) return true;
+    if (!ds->Eof() && HasData(master, master->PrintIfDetailEmpty())) result = true;
   }
-  return false;
+  return result;
 }
 
 void TfrxEngine::SetCurLine(TfrxBand* Band) {

@@ -895,6 +895,39 @@ TEST(EngineTest, OnMasterDetailRunsBeforeEachMastersDetail) {
   EXPECT_EQ(StrToInt(printed[2]), StrToInt(printed[0]) + 1);
 }
 
+// Before a page starts, it asks every master band of its list whether there is data: each
+// master's OnMasterDetail handler runs then, the second master's too although the first
+// already has rows.
+TEST(EngineTest, ThePageAsksEachMasterBeforeItStarts) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* page = AddPage(report);
+  auto* first = AddBand<TfrxMasterData>(page, "MasterData1", 0, 20);
+  first->SetRowCount(2);
+  first->SetOnMasterDetail("FirstAsked");
+  AddMemo(first, "First", "[Get('FirstCalls')]");
+  auto* second = AddBand<TfrxMasterData>(page, "MasterData2", 40, 20);
+  second->SetRowCount(1);
+  second->SetOnMasterDetail("SecondAsked");
+  AddMemo(second, "Second", "[Get('SecondCalls')]");
+  report.Variables()->SetVariable("FirstCalls", 0);
+  report.Variables()->SetVariable("SecondCalls", 0);
+  report.ScriptText()->SetText(
+      "procedure FirstAsked(Sender: TfrxComponent);\n"
+      "begin\n"
+      "  Set('FirstCalls', Get('FirstCalls') + 1);\n"
+      "end;\n"
+      "procedure SecondAsked(Sender: TfrxComponent);\n"
+      "begin\n"
+      "  Set('SecondCalls', Get('SecondCalls') + 1);\n"
+      "end;\n"
+      "begin\nend.");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  const auto printed = PrintedMemos(report);
+  EXPECT_EQ(TextsOf(printed, "First"), (std::vector<String>{"1", "1"}));
+  EXPECT_EQ(TextsOf(printed, "Second"), (std::vector<String>{"1"}));
+}
+
 TEST(EngineTest, RowCountPrintsABandThatManyTimes) {
   TfrxReport report;
   report.EngineOptions()->SilentMode = true;

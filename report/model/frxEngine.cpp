@@ -641,7 +641,7 @@ void TfrxEngine::StartPage() {
   FHeaderList.Remove(title);
   FPreviewPages->Outline()->LevelRoot();
   if (!Trim(FPage->OutlineText()).empty())
-    FPreviewPages->Outline()->AddItem(FReport->Calc(FPage->OutlineText()).AsString(), 0);
+    FPreviewPages->Outline()->AddItem(VarToStr(FReport->Calc(FPage->OutlineText())), 0);
 }
 
 void TfrxEngine::StartNewPage() {
@@ -775,7 +775,7 @@ void TfrxEngine::NewPage() {
   FKeeping = false;
   if (!FVWriting && !Trim(FPage->OutlineText()).empty()) {
     FPreviewPages->Outline()->LevelRoot();
-    FPreviewPages->Outline()->AddItem(FReport->Calc(FPage->OutlineText()).AsString(), 0);
+    FPreviewPages->Outline()->AddItem(VarToStr(FReport->Calc(FPage->OutlineText())), 0);
   }
 }
 
@@ -866,7 +866,8 @@ void TfrxEngine::EndKeep(TfrxBand* Band) {
 void TfrxEngine::AddBandOutline(TfrxBand* Band) {
   if (Trim(Band->OutlineText()).empty()) return;
   FReport->SetCurObject(Band->Name());
-  const String text = FReport->Calc(Band->OutlineText()).AsString();
+  // A Null value gives an empty entry, as a Null field gives an empty text.
+  const String text = VarToStr(FReport->Calc(Band->OutlineText()));
   FPreviewPages->Outline()->AddItem(text, static_cast<int>(std::lround(CurY - Band->Height())));
 }
 

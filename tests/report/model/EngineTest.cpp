@@ -1293,6 +1293,30 @@ TEST(PreparedPagesTest, OutlineAndAnchorTextsKeepSpecialCharacters) {
   check("loaded");
 }
 
+// An outline text whose value is Null (a Null variable here) gives an empty outline entry;
+// the run goes on. The page's, the band's and a reprinted page's entries alike.
+TEST(PreparedPagesTest, ANullOutlineTextGivesAnEmptyEntry) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  report.Variables()->SetVariable("Nothing", Variant::NullValue());
+  TfrxReportPage* page = AddPage(report);
+  page->SetOutlineText("Get('Nothing')");
+  auto* band = AddBand<TfrxMasterData>(page, "MasterData1", 0, 600);
+  band->SetRowCount(3);
+  band->SetOutlineText("Get('Nothing')");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  ASSERT_GT(report.PreviewPages()->Count(), 1);  // the page's entry is made again on a new page
+  TfrxOutline* outline = report.PreviewPages()->Outline();
+  outline->LevelRoot();
+  ASSERT_GT(outline->Count(), 0);
+  for (int i = 0; i < outline->Count(); ++i) {
+    String text = "?";
+    int p = -1, top = -1;
+    outline->GetItem(i, text, p, top);
+    EXPECT_EQ(text, "") << i;
+  }
+}
+
 // A script may change the engine's state, all of it but DoublePass: a smaller page height
 // breaks the pages earlier, a total page count shows in the system variable.
 TEST(ScriptClassesTest, ScriptsWriteTheEnginesState) {

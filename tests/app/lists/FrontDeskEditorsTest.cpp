@@ -116,6 +116,34 @@ TEST_F(FrontDeskEditorsTest, QuickAddWindowsOpenByNameInEditStateAndSaveTwice) {
   FinalizeListsUnit();
 }
 
+// 新建 in a stored inquiry puts the focus into 称呼; in a complaint the focus stays where it
+// was.
+TEST_F(FrontDeskEditorsTest, NewPutsTheFocusIntoTheInquirysNameButLeavesItInAComplaint) {
+  auto* inquiry = MakeWindow<TYoukeZixunEditFrm>(Main.get());
+  inquiry->WireToDatabase("youkezixun");
+  inquiry->ShowRecord(RYouKeZiXun{});
+  H.RunUntilIdle();
+  H.Click(Centre(inquiry->Memo2));
+  H.RunUntilIdle();
+  ASSERT_TRUE(inquiry->Memo2->Focused());
+  Press(inquiry, inquiry->NewAction1);
+  EXPECT_TRUE(inquiry->Edit1->Focused());
+  Dialogs.Answer(mrNo);  // closed without the new inquiry
+  inquiry->Close();
+  H.RunUntilIdle();
+
+  auto* complaint = MakeWindow<TTousuEditFrm>(Main.get());
+  complaint->WireToDatabase("tousu");
+  complaint->ShowRecord(RTouSu{});
+  H.RunUntilIdle();
+  H.Click(Centre(complaint->Edit3));
+  H.RunUntilIdle();
+  ASSERT_TRUE(complaint->Edit3->Focused());
+  Press(complaint, complaint->NewAction1);
+  EXPECT_EQ(Enabled(complaint), "SCX");
+  EXPECT_TRUE(complaint->Edit3->Focused());
+}
+
 TEST_F(FrontDeskEditorsTest, QuickAddInquiryWalksTheTableByIdAndDeletesFromIt) {
   for (int id : {1, 2, 3})
     AppDatabase->ExecSQL("insert into youkezixun (Id, ChenHu, RiQi) values (:I, :C, :D)",

@@ -262,7 +262,7 @@ TEST_F(DataEntryTest, AReturnBeforeTheDepartureIsRefusedWithTheFocusOnTheReturnD
   f->DateTimePicker2->SetAsDate(VarFromDateTime(EncodeDate(2026, 5, 10)));
   Dialogs.Answer(mrOk);
   Press(f, f->SaveAction1);
-  EXPECT_EQ(Texts().back(), Notice("保存成功, T0901信息已保存."));
+  EXPECT_EQ(Texts().back(), Notice("保存成功, 信息已保存."));  // named by its route: none here
   EXPECT_EQ(Value("select count(*) from tuandui"), "1");
 }
 

@@ -38,7 +38,7 @@ protected:
   int Picks = 0;
 };
 
-TEST_F(FrontDeskEditorsTest, TourGroupTakesTheChosenRoutesRegionAndNamesItsNumberWhenSaved) {
+TEST_F(FrontDeskEditorsTest, TourGroupTakesTheChosenRoutesRegionAndNamesTheRouteWhenSaved) {
   AddRoute(1, "黄山三日游", "华东");
   AddRoute(2, "九寨沟", "西南");
   auto* f = MakeWindow<TTuanduiEditFrm>(Main.get());
@@ -66,8 +66,8 @@ TEST_F(FrontDeskEditorsTest, TourGroupTakesTheChosenRoutesRegionAndNamesItsNumbe
   TypeInto(f->Edit3, "2");
   Dialogs.Answer(mrOk);
   Press(f, f->SaveAction1);
-  // The message names the group, not its route.
-  EXPECT_EQ(Texts().back(), Notice("保存成功, T0801信息已保存."));
+  // The message names the group's route.
+  EXPECT_EQ(Texts().back(), Notice("保存成功, 九寨沟信息已保存."));
   EXPECT_EQ(Value("select XianluMingCheng || '/' || XianluQvyv || '/' || DaoYouRenShu || '/' || "
                   "coalesce(HuiTuanShiJian, 'none') from tuandui"),
             "九寨沟/西南/2/none");

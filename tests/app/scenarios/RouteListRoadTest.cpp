@@ -121,7 +121,7 @@ TEST_F(RouteListRoad, AddFindSortEditAndDeleteARoute) {
     TypeInto(FieldOf(group, "团队编号"), "JZG-0701");
     Answer(mrOk);
     Click(FindControl(group, "保存"));
-    EXPECT_EQ(LastDialogText(), "\r保存成功, JZG-0701信息已保存.\t");
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 九寨沟五日游信息已保存.\t");
     Click(FindControl(group, "退出"));
     Click(FindControl(groups, "退出"));
 

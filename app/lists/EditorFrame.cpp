@@ -302,7 +302,10 @@ void TEditorFrm::ShowStored() {
 void TEditorFrm::DeleteAction1Execute(TObject*) {
   AppOperator->CheckRight(DeleteRight);
   if (!CheckDeletable()) return;
-  if (MessageDlg("确定要撤消该记录吗?", mtConfirmation, mbOKCancel) != mrOk) return;
+  // The question names the record the operator is about to lose, as the lists' does.
+  String subject = SubjectText();
+  String question = subject.empty() ? String("确定要撤消该记录吗?") : Format("确定要撤消 %s 吗?", {subject});
+  if (MessageDlg(question, mtConfirmation, mbOKCancel) != mrOk) return;
   if (CallDelete()) {
     ShowEmptyRecord();
   } else if (RecordId() > 0 && !ReloadRecord()) {

@@ -96,7 +96,7 @@ protected:
   virtual void PrintRecord() = 0;
   // The text that names the record in the save messages.
   virtual String SaveName() const = 0;
-  // The shown record's key text, which names it when its delete is refused.
+  // The shown record's key text, which names it in the delete question and refusals.
   virtual String SubjectText() const = 0;
   // The list window class that 查找 opens.
   virtual String ListClassName() const = 0;

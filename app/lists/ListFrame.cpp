@@ -308,10 +308,9 @@ void TListFrm::EditAction1Execute(TObject*) { OpenEditor(false); }
 void TListFrm::DeleteAction1Execute(TObject*) {
   if (TableSet()->Query()->IsEmpty()) return;
   if (!AppOperator->CheckRight(DeleteRight, false)) return;
-  // A refusal names the row others still refer to; the confirmation asks about the
-  // current record.
-  if (!CheckNotReferenced(TableName(), KeyField()->AsInteger(), DeleteSubject())) return;
-  if (!ConfirmDelete(String())) return;
+  String subject = DeleteSubject();
+  if (!CheckNotReferenced(TableName(), KeyField()->AsInteger(), subject)) return;
+  if (!ConfirmDelete(subject)) return;
   // No row deleted: another operator deleted it first (and the list has let it go).
   if (!DeleteCurrentRow()) MessageDlg(String("\r") + RecordDeletedText + "\t", mtInformation, TMsgDlgButtons{mbOK});
 }

@@ -127,8 +127,8 @@ protected:
   // The table the rows come from.
   virtual String TableName() const = 0;
   int DeleteRight = 0;
-  // The column that names a row (route name, group number, person's name) when its delete
-  // is refused because other rows still refer to it.
+  // The column that names a row (route name, group number, person's name) in the delete
+  // confirmation; empty: the row is "当前记录".
   String SubjectField;
   // The current row's text of SubjectField (empty without one).
   String DeleteSubject() const;

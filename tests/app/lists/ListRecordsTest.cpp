@@ -1,6 +1,6 @@
 // The records of a list and their editors: a row that others refer to is not deleted, the
-// list and the editor ask before a delete, each 修改 opens an editor of its own, and
-// stepping past the last row.
+// confirmation names the row in the list and in the editor, each 修改 opens an editor of
+// its own, and stepping past the last row.
 #include "app/lists/BusinessLists.h"
 #include "app/lists/ListsUnit.h"
 #include "app/lists/TuanduiEditor.h"
@@ -88,28 +88,30 @@ TEST_F(ListRecordsTest, ARowThatOthersReferToIsNotDeletedAndTheRefusalCountsThem
   struct TCase {
     const char* Class;
     const char* Caption;
-    int Id;  // the row to delete
+    const char* Locate;  // the key column and value of the row to delete
+    int Id;
     const char* Refusal;  // empty: deleted after the confirmation
     const char* Count;    // what still counts after
   };
   const TCase cases[] = {
-      {"TXianluListFrm", "线路查询", 1, "三峡五日游 仍被 2 个团队、1 条投诉引用", "select count(*) from xianlu"},
-      {"TXianluListFrm", "线路查询", 2, "桂林山水 仍被 1 条投诉引用", "select count(*) from xianlu"},
-      {"TTuanduiListFrm", "团队查询", 2, "T02 仍被 3 条报名引用", "select count(*) from baoming"},
-      {"TXianluListFrm", "线路查询", 4, "", "select count(*) from xianlu"},
-      {"TTuanduiListFrm", "团队查询", 3, "", "select count(*) from tuandui"},
+      {"TXianluListFrm", "线路查询", "MingCheng", 1, "三峡五日游 仍被 2 个团队、1 条投诉引用", "select count(*) from xianlu"},
+      {"TXianluListFrm", "线路查询", "MingCheng", 2, "桂林山水 仍被 1 条投诉引用", "select count(*) from xianlu"},
+      {"TTuanduiListFrm", "团队查询", "TuanDuiBianHao", 2, "T02 仍被 3 条报名引用", "select count(*) from baoming"},
+      {"TXianluListFrm", "线路查询", "MingCheng", 4, "", "select count(*) from xianlu"},
+      {"TTuanduiListFrm", "团队查询", "TuanDuiBianHao", 3, "", "select count(*) from tuandui"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << c.Class << " " << c.Id);
     auto* f = Open<TListFrm>(c.Class, c.Caption);
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(f->Grid()->DataSet()->Locate("Id", Variant(c.Id), TLocateOptions()));
+    String subject = f->Grid()->DataSet()->FieldByName(c.Locate)->AsString();
     String before = Value(c.Count);
     size_t calls = Dialogs.Calls().size();
     Dialogs.Answer(mrOk);
     PressInList(f, f->DeleteAction1);
     if (String(c.Refusal).empty()) {
-      EXPECT_EQ(Texts().back(), "\r您确定要删除 当前记录 吗?\t\t");
+      EXPECT_EQ(Texts().back(), "\r您确定要删除 " + subject + " 吗?\t\t");
       EXPECT_EQ(Value(c.Count), IntToStr(StrToInt(before) - 1));
     } else {
       ASSERT_EQ(Dialogs.Calls().size(), calls + 1) << "told once, nothing asked";
@@ -124,9 +126,9 @@ TEST_F(ListRecordsTest, ARowThatOthersReferToIsNotDeletedAndTheRefusalCountsThem
   EXPECT_EQ(signups->Grid()->DataSet()->RecordCount(), 3);
 }
 
-// The list's 删除 asks about the current record and deletes that row; the editor's asks
-// with its own text and deletes the record it shows.
-TEST_F(ListRecordsTest, DeleteAsksAboutTheCurrentRecordInTheListAndInTheEditor) {
+// Deleting a person asks about that person by name: in the list the row's name stands in
+// the list's question, in the editor opened on the row in the editor's own.
+TEST_F(ListRecordsTest, TheDeleteQuestionNamesThePersonInTheListAndInTheEditor) {
   struct TCase {
     const char* Class;
     const char* Caption;
@@ -150,9 +152,8 @@ TEST_F(ListRecordsTest, DeleteAsksAboutTheCurrentRecordInTheListAndInTheEditor) 
     ASSERT_TRUE(list->Grid()->DataSet()->Locate("Id", Variant(1), TLocateOptions()));
     Dialogs.Answer(mrOk);
     PressInList(list, list->DeleteAction1);
-    EXPECT_EQ(Texts().back(), "\r您确定要删除 当前记录 吗?\t\t");
+    EXPECT_EQ(Texts().back(), "\r您确定要删除 张三 吗?\t\t");
     EXPECT_EQ(Value(count), "1");
-    EXPECT_EQ(Value(String("select ") + c.NameField + " from " + c.Table), "李四");
 
     DoubleClickRow(list, 0);
     auto* editor = dynamic_cast<TEditorFrm*>(Main->ActiveMDIChild());
@@ -160,7 +161,7 @@ TEST_F(ListRecordsTest, DeleteAsksAboutTheCurrentRecordInTheListAndInTheEditor) 
     Dialogs.Answer(mrCancel);
     editor->DeleteAction1->Execute();
     H.RunUntilIdle();
-    EXPECT_EQ(Texts().back(), "确定要撤消该记录吗?");
+    EXPECT_EQ(Texts().back(), "确定要撤消 李四 吗?");
     EXPECT_EQ(Value(count), "1") << "Cancel keeps the person";
     Dialogs.Answer(mrOk);
     editor->DeleteAction1->Execute();

@@ -219,8 +219,8 @@ TEST_F(ListWindowTest, DeleteAsksFirstAndNeedsTheRight) {
   f->Set()->Query()->First();  // 长城一日游
   Dialogs.Answer(mrCancel);
   Press(f, f->DeleteAction1);
-  // The confirmation asks about the current record.
-  EXPECT_EQ(Texts(), std::vector<String>{"\r您确定要删除 当前记录 吗?\t\t"});
+  // The confirmation names the route.
+  EXPECT_EQ(Texts(), std::vector<String>{"\r您确定要删除 长城一日游 吗?\t\t"});
   EXPECT_EQ(Shown(f).size(), 4u);
 
   Dialogs.Answer(mrOk);
@@ -254,7 +254,7 @@ TEST_F(ListWindowTest, GridMenuLeadsWithTheRecordCommandsAndItsDeleteAsksTheSame
             (std::vector<String>{"添加", "修改", "删除...", "-"}));
   Dialogs.Answer(mrCancel);
   items->Items(2)->Click();
-  EXPECT_EQ(Texts(), std::vector<String>{"\r您确定要删除 当前记录 吗?\t\t"});
+  EXPECT_EQ(Texts(), std::vector<String>{"\r您确定要删除 长城一日游 吗?\t\t"});
   // Even with the toolbar's action disabled the menu item works.
   f->NewAction1->SetEnabled(false);
   items->Items(0)->Click();
@@ -660,11 +660,11 @@ TEST_F(ListWindowTest, DirectoryEditsInItsPanelAndTheGridShowsTheSavedEntry) {
   ASSERT_TRUE(f->FindPanel1->Visible());
   Click(f->Button1);
   EXPECT_FALSE(f->EditPanel1->Visible());
-  // 删除 while editing asks about the current record, deletes it and leaves the panel open.
+  // 删除 while editing asks about the current entry, deletes it and leaves the panel open.
   Press(f, f->EditAction1);
   Dialogs.Answer(mrOk);
   Press(f, f->DeleteAction1);
-  EXPECT_EQ(Texts().back(), "\r您确定要删除 当前记录 吗?\t\t");
+  EXPECT_EQ(Texts().back(), "\r您确定要删除 T27 吗?\t\t");
   EXPECT_EQ(Value("select count(*) from huoche"), "0");
   EXPECT_EQ(f->Grid()->RowCount(), 0);
   EXPECT_TRUE(f->EditPanel1->Visible());

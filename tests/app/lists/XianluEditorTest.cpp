@@ -157,7 +157,7 @@ TEST_F(XianluEditorTest, DeleteAsksThenEmptiesAndLocksAndAFailedDeleteSaysSo) {
   EXPECT_EQ(Value("select count(*) from xianlu"), "2");
   Dialogs.Answer(mrOk);
   Press(f, f->DeleteAction1);
-  EXPECT_EQ(Dialogs.Calls().back().Text, "确定要撤消该记录吗?");
+  EXPECT_EQ(Dialogs.Calls().back().Text, "确定要撤消 乙线 吗?");
   EXPECT_EQ(Value("select count(*) from xianlu"), "1");
   EXPECT_EQ(Set->Query()->RecordCount(), 1);
   EXPECT_TRUE(AllControlsEnabled(f, false));  // the memos too

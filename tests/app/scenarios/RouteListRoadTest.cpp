@@ -149,7 +149,7 @@ TEST_F(RouteListRoad, AddFindSortEditAndDeleteARoute) {
     }());
     Answer(mrCancel);
     Click(FindControl(list, "删除"));
-    EXPECT_EQ(LastDialogText(), "\r您确定要删除 当前记录 吗?\t\t");
+    EXPECT_EQ(LastDialogText(), "\r您确定要删除 峨眉山二日游 吗?\t\t");
     EXPECT_EQ(ColumnTexts(list, "线路名称").size(), 3u);
     Answer(mrOk);
     Click(FindControl(list, "删除"));

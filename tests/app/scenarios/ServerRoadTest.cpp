@@ -608,7 +608,7 @@ TEST_F(ServerRoad, RefreshKeepsTheOrderOfTheRowsAndTheThirdRowDeletedIsTheOneSho
     ClickRow(list, 2);
     Answer(mrOk);
     Click(FindControl(list, "删除"));
-    EXPECT_EQ(LastDialogText(), "\r您确定要删除 当前记录 吗?\t\t");
+    EXPECT_EQ(LastDialogText(), "\r您确定要删除 华山 吗?\t\t");
     EXPECT_EQ(ColumnTexts(list, "线路名称"), (std::vector<String>{"黄山", "泰山"}));
     EXPECT_EQ(Stored("select count(*) from xianlu where MingCheng='华山'"), "0");
     EXPECT_EQ(Stored("select count(*) from xianlu"), "2");

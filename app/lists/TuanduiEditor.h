@@ -38,8 +38,6 @@ public:
   }
 
 protected:
-  // A return before the departure is refused as the missing number is.
-  bool CheckRequired() override;
   // The save messages name the group's route.
   String SaveName() const override { return FRecord.XianluMingCheng; }
   String ListClassName() const override { return "TTuanduiListFrm"; }

@@ -3647,8 +3647,8 @@ bool TcxNavigatorSiteViewInfo::IsVisible() {
 
 int TcxNavigatorSiteViewInfo::CalculateWidth() { return FGridViewInfo->GetNavigatorOffset() + FGridViewInfo->NavigatorWidth(); }
 
-TcxCanvas* TcxNavigatorSiteViewInfo::GetCanvas() { return FGridViewInfo->Canvas(); }
-TcxControl* TcxNavigatorSiteViewInfo::GetControl() { return FGridViewInfo->GridView()->GetSite(); }
+TcxNavigatorSiteViewInfo::TcxNavigatorSiteViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo)
+    : TcxCustomGridViewCellViewInfo(AGridViewInfo), FGridViewInfo(AGridViewInfo) {}
 
 void TcxNavigatorSiteViewInfo::GetViewParams(TcxViewParams& AParams) { AParams.Color = clBtnFace; }
 
@@ -3659,7 +3659,7 @@ TcxCustomGridHitTest* TcxNavigatorSiteViewInfo::MakeHitTest(TPoint P) {
 }
 
 bool TcxNavigatorSiteViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
-  TcxCustomGridCellViewInfo::MouseDown(AHitTest, AButton, AShift);
+  TcxCustomGridViewCellViewInfo::MouseDown(AHitTest, AButton, AShift);
   if (AButton == mbLeft)
     if (TcxNavigatorViewInfo* Navigator = FGridViewInfo->NavigatorViewInfo()) {
       Navigator->MouseMove(AHitTest->Pos.X, AHitTest->Pos.Y);

@@ -1605,14 +1605,12 @@ public:
 
 // The strip left of the horizontal scroll bar that holds the navigator's buttons; its
 // width is the navigator's and the free offset after it.
-class TcxNavigatorSiteViewInfo : public TcxCustomGridCellViewInfo {
+class TcxNavigatorSiteViewInfo : public TcxCustomGridViewCellViewInfo {
 public:
-  explicit TcxNavigatorSiteViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo) : FGridViewInfo(AGridViewInfo) {}
+  explicit TcxNavigatorSiteViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo);
   TcxCustomGridTableViewInfo* GridViewInfo() const { return FGridViewInfo; }
   bool IsVisible();
   int CalculateWidth() override;
-  TcxCanvas* GetCanvas() override;
-  TcxControl* GetControl() override;
   bool GetHotTrack() override { return true; }
   void GetViewParams(TcxViewParams& AParams) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;

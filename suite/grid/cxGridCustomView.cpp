@@ -563,6 +563,56 @@ TcxCustomGridHitTest* TcxCustomGridViewInfo::GetHitTest(int X, int Y) {
   return HitTest;
 }
 
+void TcxCustomGridViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
+  if (auto* H = dynamic_cast<TcxCustomGridViewHitTest*>(AHitTest)) H->GridView = GridView();
+}
+
+// ---------------------------------------------------------------- view cells
+
+TcxCustomGridView* TcxCustomGridViewCellViewInfo::GridView() const { return FGridViewInfo->GridView(); }
+TcxCustomGridController* TcxCustomGridViewCellViewInfo::Controller() const { return GridView()->Controller(); }
+TcxCustomLookAndFeelPainterClass TcxCustomGridViewCellViewInfo::LookAndFeelPainter() const {
+  return GridView()->LookAndFeelPainter();
+}
+TcxCanvas* TcxCustomGridViewCellViewInfo::GetCanvas() { return FGridViewInfo->Canvas(); }
+TcxControl* TcxCustomGridViewCellViewInfo::GetControl() { return GridView()->GetSite(); }
+
+void TcxCustomGridViewCellViewInfo::InitHotTrack(const TRect& ABounds) {
+  if (!InitHotTrackOnCalculation() || !GetHotTrack()) return;
+  const TPoint P = FGridViewInfo->MousePos;
+  if (!PtInRect(ABounds, P)) return;
+  if (TcxCustomGridHitTest* H = GetHitTest(P)) MouseMove(H, {});
+}
+
+bool TcxCustomGridViewCellViewInfo::IsOwnHitTest(TcxCustomGridHitTest* AHitTest) {
+  auto* H = dynamic_cast<TcxCustomGridViewHitTest*>(AHitTest);
+  return TcxCustomGridCellViewInfo::IsOwnHitTest(AHitTest) && H && H->GridView == GridView();
+}
+
+void TcxCustomGridViewCellViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
+  TcxCustomGridCellViewInfo::InitHitTest(AHitTest);
+  FGridViewInfo->InitHitTest(AHitTest);
+}
+
+void TcxCustomGridViewCellViewInfo::Invalidate() {
+  if (IsBeingDestroyed() || FGridViewInfo->IsCalculating()) return;
+  GridView()->ViewChanged(Bounds);
+}
+
+bool TcxCustomGridViewCellViewInfo::MouseMove(TcxCustomGridHitTest* AHitTest, TShiftState AShift) {
+  const bool Result = TcxCustomGridCellViewInfo::MouseMove(AHitTest, AShift);
+  if (HasHint()) {
+    String Text;
+    bool MultiLine = false;
+    TRect TextArea;
+    if (GetHintInfo(AHitTest->Pos, Text, MultiLine, TextArea))
+      Controller()->ShowHint(GetHintAreaBounds(), TextArea, Text, MultiLine, Params.Font);
+    else
+      Controller()->HideHint();
+  }
+  return Result;
+}
+
 // ---------------------------------------------------------------- options and styles
 
 TcxCustomGridOptions::TcxCustomGridOptions(TcxCustomGridView* AGridView) : FGridView(AGridView) {}

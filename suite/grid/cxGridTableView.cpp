@@ -574,9 +574,10 @@ void TcxGridColumnStyles::Assign(TPersistent* Source) {
 
 // ---------------------------------------------------------------- cells
 
+TcxGridTableCellViewInfo::TcxGridTableCellViewInfo(TcxGridTableViewInfo* AGridViewInfo)
+    : TcxCustomGridViewCellViewInfo(AGridViewInfo), FGridViewInfo(AGridViewInfo) {}
+
 TcxGridTableView* TcxGridTableCellViewInfo::GridView() const { return FGridViewInfo->GridView(); }
-TcxControl* TcxGridTableCellViewInfo::GetControl() { return GridView()->GetSite(); }
-TcxCanvas* TcxGridTableCellViewInfo::GetCanvas() { return FGridViewInfo->Canvas(); }
 
 TBitmap* TcxGridTableCellViewInfo::ViewBackgroundBitmap(int ASlot) {
   return GridView()->BackgroundBitmaps()->GetBitmap(ASlot);
@@ -598,9 +599,6 @@ TBitmap* TcxGridDataCellViewInfo::GetBackgroundBitmap() {
 }
 TBitmap* TcxGridPreviewCellViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbPreview); }
 TBitmap* TcxGridDataRowViewInfo::GetBackgroundBitmap() { return IsGroup() ? ViewBackgroundBitmap(bbGroup) : nullptr; }
-void TcxGridTableCellViewInfo::Invalidate() {
-  if (!FGridViewInfo->IsCalculating()) GridView()->ViewChanged(Bounds);
-}
 
 bool TcxGridTableCellViewInfo::GetSelected() {
   if (!FSelectedCalculated) {
@@ -655,7 +653,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridColumnHeaderViewInfo*>(ViewInfo());
     if (V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
@@ -689,7 +687,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridIndicatorItemViewInfo*>(ViewInfo());
     if (V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
@@ -706,7 +704,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridIndicatorFooterItemViewInfo*>(ViewInfo());
     if (V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
@@ -722,11 +720,6 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
-    auto* V = static_cast<TcxGridDataCellViewInfo*>(ViewInfo());
-    if (!V->DoCustomDraw(Canvas())) DrawContent();
-    DrawBorders();
-  }
   // The editor paints the whole value: background, text or picture, buttons.
   void DrawContent() override {
     auto* V = static_cast<TcxGridDataCellViewInfo*>(ViewInfo());
@@ -742,7 +735,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {}
+  void DoPaint() override {}
 };
 }  // namespace
 
@@ -1033,7 +1026,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridGroupByBoxViewInfo*>(ViewInfo());
     const bool Custom = V->DoCustomDrawBackground(Canvas());
     if (!Custom) {
@@ -1172,7 +1165,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridFilterButtonViewInfo*>(ViewInfo());
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     TcxButtonState State = GridCellStateToButtonState(V->State());
@@ -1191,7 +1184,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridFilterViewInfo*>(ViewInfo());
     if (!V->DoCustomDrawBackground(Canvas())) {
       Canvas()->SetBrushColor(V->Params.Color);
@@ -1373,7 +1366,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridFooterCellViewInfo*>(ViewInfo());
     if (!V->HasSummary() || V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
@@ -1385,7 +1378,7 @@ protected:
 
 }  // namespace
 
-void TcxGridFooterPainter::Paint() {
+void TcxGridFooterPainter::DoPaint() {
   auto* V = static_cast<TcxGridFooterViewInfo*>(ViewInfo());
   TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
   TRect Body = V->Bounds;
@@ -2464,7 +2457,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridDataRowViewInfo*>(ViewInfo());
     TRect Main = V->Bounds;
     Main.Bottom = Main.Top + V->MainHeight();
@@ -2499,7 +2492,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridDataRowViewInfo*>(ViewInfo());
     TcxGridTableView* View = V->GridView();
     TcxCustomLookAndFeelPainterClass P = View->LookAndFeelPainter();
@@ -2535,7 +2528,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridDataRowViewInfo*>(ViewInfo());
     TcxViewParams P;
     V->GridView()->Styles()->GetViewParams(vsContent, V->GridRecord(), nullptr, P);
@@ -3634,16 +3627,9 @@ void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
     SetHotFilterButton(F->Column, F->ColumnContainerKind);
   else
     SetHotFilterButton(nullptr, cckNone);
-  if (Entered && Entered->HasHint()) {
-    String Text;
-    bool MultiLine = false;
-    TRect TextArea;
-    if (Entered->GetHintInfo(P, Text, MultiLine, TextArea)) {
-      ShowHint(Entered->GetHintAreaBounds(), TextArea, Text, MultiLine, Entered->Params.Font);
-      return;
-    }
-  }
-  HideHint();
+  // A cell with hints showed or hid its hint as it heard the move; away from such cells no
+  // hint stays.
+  if (!Entered || !Entered->HasHint()) HideHint();
 }
 
 void TcxGridTableController::CellPressed(TcxGridColumn* AColumn, int ARecordIndex, bool AWasFocused) {

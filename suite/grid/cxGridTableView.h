@@ -562,14 +562,12 @@ public:
 
 // ---------------------------------------------------------------- view infos
 
-class TcxGridTableCellViewInfo : public TcxCustomGridCellViewInfo {
+// A cell of the table view's layout.
+class TcxGridTableCellViewInfo : public TcxCustomGridViewCellViewInfo {
 public:
-  explicit TcxGridTableCellViewInfo(TcxGridTableViewInfo* AGridViewInfo) : FGridViewInfo(AGridViewInfo) {}
+  explicit TcxGridTableCellViewInfo(TcxGridTableViewInfo* AGridViewInfo);
   TcxGridTableViewInfo* GridViewInfo() const { return FGridViewInfo; }
   TcxGridTableView* GridView() const;
-  TcxCanvas* GetCanvas() override;
-  TcxControl* GetControl() override;
-  void Invalidate() override;
   // Whether the cell is drawn selected: worked out with the cell's colours and kept until
   // they are worked out again. A custom-draw handler reads it to leave such cells alone.
   bool GetSelected();
@@ -934,7 +932,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override;
+  void DoPaint() override;
   virtual void DrawItems();
 };
 
@@ -1021,9 +1019,9 @@ public:
   bool CustomDraw(TcxCanvas* ACanvas) override;
   // Cell hints: the text that does not fit, where it stands, and the area the mouse may
   // move in while it shows.
-  bool HasHint();
-  TRect GetHintAreaBounds();
-  bool GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea);
+  bool HasHint() override;
+  TRect GetHintAreaBounds() override;
+  bool GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea) override;
   TcxCustomGridRecord* GridRecord() const;
   TcxGridDataRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
   bool Focused();

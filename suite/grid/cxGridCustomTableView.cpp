@@ -3183,6 +3183,10 @@ bool TcxGridEditingController::IsClickTimerRunning() const { return FClickTimer 
 
 // ---------------------------------------------------------------- published properties
 
+void TcxCustomGridTableItemCustomOptions::Changed() {
+  if (FItem && FItem->GridView()) FItem->GridView()->LayoutChanged();
+}
+
 TcxCustomGridTableItemOptions& TcxCustomGridTableItemOptions::operator=(const TcxCustomGridTableItemOptions& Source) {
   SetEditing(Source.Editing);
   SetFiltering(Source.Filtering);
@@ -3243,34 +3247,36 @@ void TcxCustomGridTableOptionsBehavior::SetIncSearch(bool Value) {
 void TcxCustomGridTableItemOptions::SetEditing(bool Value) {
   if (Editing == Value) return;
   Editing = Value;
+  TcxCustomGridTableItem* FItem = Item();
   if (!Value && FItem && FItem->GridView() && FItem->Editing()) FItem->SetEditing(false);
 }
 
 void TcxCustomGridTableItemOptions::SetFiltering(bool Value) {
   if (Filtering == Value) return;
   Filtering = Value;
-  if (FItem && FItem->GridView()) FItem->GridView()->LayoutChanged();
+  Changed();
 }
 
 void TcxCustomGridTableItemOptions::SetFocusing(bool Value) {
   if (Focusing == Value) return;
   Focusing = Value;
+  TcxCustomGridTableItem* FItem = Item();
   if (!Value && FItem && FItem->GridView() && FItem->Focused()) FItem->SetFocused(false);
 }
 
 void TcxCustomGridTableItemOptions::SetIncSearch(bool Value) {
   if (IncSearch == Value) return;
   IncSearch = Value;
-  TcxCustomGridTableView* View = FItem ? FItem->GridView() : nullptr;
+  TcxCustomGridTableView* View = Item() ? Item()->GridView() : nullptr;
   if (!Value && View && View->DataController()->Search()->GetSearching() &&
-      View->DataController()->Search()->GetItemIndex() == FItem->Index())
+      View->DataController()->Search()->GetItemIndex() == Item()->Index())
     View->Controller()->CancelIncSearching();
 }
 
 void TcxCustomGridTableItemOptions::SetShowEditButtons(TcxGridItemShowEditButtons Value) {
   if (ShowEditButtons == Value) return;
   ShowEditButtons = Value;
-  if (FItem && FItem->GridView()) FItem->GridView()->LayoutChanged();
+  Changed();
 }
 
 void TcxCustomGridTableItemOptions::Assign(TPersistent* Source) {
@@ -3332,7 +3338,8 @@ void TcxCustomGridTableView::DefineProperties(TFiler* Filer) {
   Filer->DefineProperty("Items", ReadItems, WriteItems, !FItems.empty());
 }
 
-TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemOptions, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemCustomOptions, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemOptions, TcxCustomGridTableItemCustomOptions)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItem, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemStyles, TcxStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableBackgroundBitmaps, TcxCustomGridBackgroundBitmaps)

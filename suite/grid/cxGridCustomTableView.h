@@ -117,8 +117,26 @@ private:
 // every record.
 enum TcxGridItemShowEditButtons { isebDefault, isebNever, isebAlways };
 
-class TcxCustomGridTableItemOptions : public TPersistent {
-  TRAVEL_CLASS(TcxCustomGridTableItemOptions, TPersistent)
+// The base of an item's settings objects: it belongs to its item, and a changed setting
+// lays the item's view out again.
+class TcxCustomGridTableItemCustomOptions : public TPersistent {
+  TRAVEL_CLASS(TcxCustomGridTableItemCustomOptions, TPersistent)
+public:
+  TcxCustomGridTableItemCustomOptions() = default;
+  explicit TcxCustomGridTableItemCustomOptions(TcxCustomGridTableItem* AItem) : FItem(AItem) {}
+  TcxCustomGridTableItem* Item() const { return FItem; }
+  void SetItem(TcxCustomGridTableItem* AItem) { FItem = AItem; }
+
+protected:
+  // A layout change of the item (nothing while the item is in no view).
+  void Changed();
+
+private:
+  TcxCustomGridTableItem* FItem = nullptr;
+};
+
+class TcxCustomGridTableItemOptions : public TcxCustomGridTableItemCustomOptions {
+  TRAVEL_CLASS(TcxCustomGridTableItemOptions, TcxCustomGridTableItemCustomOptions)
 public:
   TcxCustomGridTableItemOptions() = default;
   TcxCustomGridTableItemOptions(const TcxCustomGridTableItemOptions&) = delete;
@@ -137,11 +155,6 @@ public:
   void SetFocusing(bool Value);
   void SetIncSearch(bool Value);
   void SetShowEditButtons(TcxGridItemShowEditButtons Value);
-  TcxCustomGridTableItem* Item() const { return FItem; }
-  void SetItem(TcxCustomGridTableItem* AItem) { FItem = AItem; }
-
-private:
-  TcxCustomGridTableItem* FItem = nullptr;
 };
 
 // A column's options: the item's, with grouping, sizing, moving and sorting published.

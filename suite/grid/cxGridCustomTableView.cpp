@@ -611,7 +611,9 @@ void TcxCustomGridTableItem::DoGetFilterValues(TcxDataFilterValueList* AValueLis
 }
 
 TcxCustomGridTableItemStyles::TcxCustomGridTableItemStyles(TPersistent* AOwner)
-    : TcxStyles(AOwner), FItem(dynamic_cast<TcxCustomGridTableItem*>(AOwner)) {}
+    : TcxCustomGridStyles(AOwner), FItem(dynamic_cast<TcxCustomGridTableItem*>(AOwner)) {}
+
+TcxCustomGridView* TcxCustomGridTableItemStyles::GetGridView() const { return FItem ? FItem->GridView() : nullptr; }
 
 TcxStyle* TcxCustomGridTableItemStyles::GetContentStyle(TcxCustomGridRecord* ARecord) {
   TcxStyle* Style = nullptr;
@@ -621,17 +623,13 @@ TcxStyle* TcxCustomGridTableItemStyles::GetContentStyle(TcxCustomGridRecord* ARe
 }
 
 void TcxCustomGridTableItemStyles::Assign(TPersistent* Source) {
-  TcxStyles::Assign(Source);
+  TcxCustomGridStyles::Assign(Source);
   auto* S = dynamic_cast<TcxCustomGridTableItemStyles*>(Source);
   if (!S) return;
   cxAssignStyleSlots(this, S);
   OnGetContentStyle = S->OnGetContentStyle;
 }
 
-void TcxCustomGridTableItemStyles::Changed(int Index) {
-  (void)Index;
-  if (FItem && FItem->GridView()) FItem->GridView()->SizeChanged();
-}
 
 std::unique_ptr<TcxGridItemDataBinding> TcxCustomGridTableItem::CreateDataBinding() {
   TClass C = FGridView->GetItemDataBindingClass();
@@ -3341,7 +3339,7 @@ void TcxCustomGridTableView::DefineProperties(TFiler* Filer) {
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemCustomOptions, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemOptions, TcxCustomGridTableItemCustomOptions)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItem, TPersistent)
-TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemStyles, TcxStyles)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemStyles, TcxCustomGridStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableBackgroundBitmaps, TcxCustomGridBackgroundBitmaps)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableDragAndDropObject, TcxCustomGridDragAndDropObject)
 

@@ -171,11 +171,13 @@ using TcxGridGetCellStyleEvent = std::function<void(TcxCustomGridTableView* Send
                                                     TcxCustomGridTableItem* AItem, TcxStyle*& AStyle)>;
 enum : int { isContent = 0 };
 
-class TcxCustomGridTableItemStyles : public TcxStyles {
-  TRAVEL_CLASS(TcxCustomGridTableItemStyles, TcxStyles)
+class TcxCustomGridTableItemStyles : public TcxCustomGridStyles {
+  TRAVEL_CLASS(TcxCustomGridTableItemStyles, TcxCustomGridStyles)
 public:
   explicit TcxCustomGridTableItemStyles(TPersistent* AOwner);
   TcxCustomGridTableItem* Item() const { return FItem; }
+  // The item's view; none while the item is in no view.
+  TcxCustomGridView* GetGridView() const override;
   TcxStyle* Content() const { return dynamic_cast<TcxStyle*>(GetStyle(isContent)); }
   void SetContent(TcxStyle* Value) { SetStyle(isContent, Value); }
   // The style the item's cells of ARecord take over the view's content: the event's when it
@@ -184,9 +186,6 @@ public:
   // Every slot and the events of another item's styles.
   void Assign(TPersistent* Source) override;
   TcxGridGetCellStyleEvent OnGetContentStyle;
-
-protected:
-  void Changed(int Index) override;
 
 private:
   TcxCustomGridTableItem* FItem;

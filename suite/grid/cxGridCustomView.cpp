@@ -683,20 +683,44 @@ void TcxCustomGridOptionsView::SetScrollBars(TScrollStyle Value) {
   if (TcxGridSite* Site = GridView()->GetSite()) Site->SetScrollBars(Value);
 }
 
+void TcxCustomGridStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
+  TcxStyles::GetDefaultViewParams(Index, AData, AParams);
+  TcxCustomGridView* View = GetGridView();
+  if (!View) return;
+  if (TcxCustomGrid* Grid = View->Grid())
+    AParams.Font = Grid->Font();
+  else if (TcxCustomGridViewInfo* Info = View->ViewInfo(); Info && Info->Canvas())
+    AParams.Font = Info->Canvas()->Font();
+}
+
+void TcxCustomGridStyles::GetFakeComponentLinks(std::vector<TComponent*>& AList) {
+  TcxCustomGridView* View = GetGridView();
+  TComponent* ViewOwner = View ? View->Owner() : nullptr;
+  for (int I = 0; I < Count(); ++I) {
+    TcxCustomStyle* Style = GetStyle(ItemIndex(I));
+    TComponent* Owner = Style ? Style->Owner() : nullptr;
+    if (Owner && Owner != ViewOwner && std::find(AList.begin(), AList.end(), Owner) == AList.end())
+      AList.push_back(Owner);
+  }
+}
+
+void TcxCustomGridStyles::Changed(int Index) {
+  TcxStyles::Changed(Index);
+  if (TcxCustomGridView* View = GetGridView()) View->SizeChanged();
+}
+
 TcxCustomGridViewStyles::TcxCustomGridViewStyles(TPersistent* AOwner)
-    : TcxStyles(AOwner), FGridView(dynamic_cast<TcxCustomGridView*>(AOwner)) {}
+    : TcxCustomGridStyles(AOwner), FGridView(dynamic_cast<TcxCustomGridView*>(AOwner)) {}
 
 void TcxCustomGridViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
-  TcxStyles::GetDefaultViewParams(Index, AData, AParams);
+  TcxCustomGridStyles::GetDefaultViewParams(Index, AData, AParams);
   if (!FGridView) return;
-  TcxCustomGrid* Grid = FGridView->Grid();
-  AParams.Font = Grid ? Grid->Font() : nullptr;
   AParams.Color = FGridView->LookAndFeelPainter()->DefaultContentColor();
   AParams.TextColor = FGridView->LookAndFeelPainter()->DefaultContentTextColor();
 }
 
 void TcxCustomGridViewStyles::Assign(TPersistent* Source) {
-  TcxStyles::Assign(Source);
+  TcxCustomGridStyles::Assign(Source);
   auto* S = dynamic_cast<TcxCustomGridViewStyles*>(Source);
   if (!S) return;
   cxAssignStyleSlots(this, S);
@@ -707,10 +731,6 @@ void cxAssignStyleSlots(TcxStyles* ADest, TcxStyles* ASource) {
   for (int I = 0; I < ASource->Count(); ++I) ADest->SetStyle(ASource->ItemIndex(I), ASource->GetStyle(ASource->ItemIndex(I)));
 }
 
-void TcxCustomGridViewStyles::Changed(int Index) {
-  (void)Index;
-  if (FGridView) FGridView->SizeChanged();
-}
 
 TcxCustomGridBackgroundBitmaps::~TcxCustomGridBackgroundBitmaps() = default;
 
@@ -1119,7 +1139,8 @@ TRAVEL_PUBLISHED(TcxCustomGridOptionsView) {
   P.Property("ScrollBars", &O::ScrollBars, &O::SetScrollBars).Default(ssBoth);
 }
 
-TRAVEL_IMPLEMENT_CLASS(TcxCustomGridViewStyles, TcxStyles)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridStyles, TcxStyles)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridViewStyles, TcxCustomGridStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridBackgroundBitmaps, TcxCustomGridOptions)
 
 TRAVEL_PUBLISHED(TcxCustomGridViewStyles) {

@@ -490,18 +490,34 @@ void cxPublishBitmapSlot(TPublisher<B>& P, const char* AName, int AIndex) {
 
 // The styles of a view; a style sheet's styles object is of the same class with the sheet,
 // not a view, as its owner.
-class TcxCustomGridViewStyles : public TcxStyles {
-  TRAVEL_CLASS(TcxCustomGridViewStyles, TcxStyles)
+// The looks of a part of the grid (a view, an item of a view): a changed style resizes the
+// view they belong to, and every look takes the grid's font unless its style gives one.
+class TcxCustomGridStyles : public TcxStyles {
+  TRAVEL_CLASS(TcxCustomGridStyles, TcxStyles)
+public:
+  using TcxStyles::TcxStyles;
+  // The view the looks belong to; none in the base (and for the styles of a style sheet).
+  virtual TcxCustomGridView* GetGridView() const { return nullptr; }
+  // The grid's font; a view in no grid takes its painting canvas's.
+  void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
+  // The owners of the styles in use that are not the view's owner (a style repository),
+  // each once: what a form needs besides the view to show these looks.
+  void GetFakeComponentLinks(std::vector<TComponent*>& AList);
+
+protected:
+  void Changed(int Index) override;
+};
+
+class TcxCustomGridViewStyles : public TcxCustomGridStyles {
+  TRAVEL_CLASS(TcxCustomGridViewStyles, TcxCustomGridStyles)
 public:
   explicit TcxCustomGridViewStyles(TPersistent* AOwner);
   // None for the styles of a style sheet.
   TcxCustomGridView* GridView() const { return FGridView; }
+  TcxCustomGridView* GetGridView() const override { return FGridView; }
   void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
   // The style sheet and every slot of another view's styles.
   void Assign(TPersistent* Source) override;
-
-protected:
-  void Changed(int Index) override;
 
 private:
   TcxCustomGridView* FGridView;

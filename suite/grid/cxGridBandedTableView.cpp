@@ -2231,7 +2231,7 @@ std::unique_ptr<TcxCustomGridViewStyles> TcxGridBandedTableView::CreateStyles() 
   return std::make_unique<TcxGridBandedTableViewStyles>(this);
 }
 
-std::unique_ptr<TcxGridTableOptionsCustomize> TcxGridBandedTableView::CreateOptionsCustomize() {
+std::unique_ptr<TcxCustomGridTableOptionsCustomize> TcxGridBandedTableView::CreateOptionsCustomize() {
   return std::make_unique<TcxGridBandedTableOptionsCustomize>(this);
 }
 

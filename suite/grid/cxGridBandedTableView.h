@@ -1307,7 +1307,7 @@ protected:
   std::unique_ptr<TcxCustomGridPainter> CreatePainter() override;
   std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() override;
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
-  std::unique_ptr<TcxGridTableOptionsCustomize> CreateOptionsCustomize() override;
+  std::unique_ptr<TcxCustomGridTableOptionsCustomize> CreateOptionsCustomize() override;
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
   std::unique_ptr<TcxCustomGridBackgroundBitmaps> CreateBackgroundBitmaps() override;
   TcxCustomGridTableItem* NewItem() override;

@@ -2663,11 +2663,145 @@ void TcxCustomGridTableView::CreateOptions() {
   TcxCustomGridView::CreateOptions();
   FOptionsData = std::make_unique<TcxCustomGridTableOptionsData>(this);
   FOptionsBehavior = CreateOptionsBehavior();
+  FOptionsCustomize = CreateOptionsCustomize();
   FFiltering = CreateFiltering();
 }
 
 std::unique_ptr<TcxCustomGridTableOptionsBehavior> TcxCustomGridTableView::CreateOptionsBehavior() {
   return std::make_unique<TcxCustomGridTableOptionsBehavior>(this);
+}
+
+std::unique_ptr<TcxCustomGridViewStyles> TcxCustomGridTableView::CreateStyles() {
+  return std::make_unique<TcxCustomGridTableViewStyles>(this);
+}
+
+TcxCustomGridTableViewStyles* TcxCustomGridTableView::Styles() const {
+  return static_cast<TcxCustomGridTableViewStyles*>(TcxCustomGridView::Styles());
+}
+
+std::unique_ptr<TcxCustomGridTableOptionsCustomize> TcxCustomGridTableView::CreateOptionsCustomize() {
+  return std::make_unique<TcxCustomGridTableOptionsCustomize>(this);
+}
+
+// ---------------------------------------------------------------- record view styles
+
+void TcxCustomGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
+  TcxCustomGridViewStyles::GetDefaultViewParams(Index, AData, AParams);
+  if (!GridView()) return;
+  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  switch (Index) {
+    // The alternating rows look like the others until their own styles say otherwise.
+    case vsContentEven:
+    case vsContentOdd: GetViewParams(vsContent, AData, nullptr, AParams); break;
+    // A selected record keeps its own font (its content's), in the selection's colours.
+    case vsSelection:
+    case vsInactive:
+      if (AData) GetContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
+      AParams.Color = Index == vsSelection ? P->DefaultSelectionColor() : P->DefaultInactiveColor();
+      AParams.TextColor = Index == vsSelection ? P->DefaultSelectionTextColor() : P->DefaultInactiveTextColor();
+      break;
+    case vsIncSearch:
+      // The editors' own highlight colours.
+      AParams.Color = clDefault;
+      AParams.TextColor = clDefault;
+      break;
+    default: break;
+  }
+}
+
+void TcxCustomGridTableViewStyles::Assign(TPersistent* Source) {
+  TcxCustomGridViewStyles::Assign(Source);
+  if (auto* S = dynamic_cast<TcxCustomGridTableViewStyles*>(Source)) OnGetContentStyle = S->OnGetContentStyle;
+}
+
+namespace {
+// The record a drag hovers over is drawn as active as the focused view's selection.
+bool IsDragHighlighted(TcxCustomGridView* AView, TcxCustomGridRecord* ARecord) {
+  auto* Controller = static_cast<TcxCustomGridTableController*>(AView->Controller());
+  return ARecord && ARecord == Controller->DragHighlightedRecord();
+}
+}  // namespace
+
+void TcxCustomGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                               TcxViewParams& AParams) {
+  GetDataCellParams(ARecord, AItem, IsCellShownSelected(ARecord, AItem), AParams);
+}
+
+void TcxCustomGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                               bool ASelected, TcxViewParams& AParams) {
+  TcxCustomGridView* View = GridView();
+  if (!ASelected)
+    GetContentParams(ARecord, AItem, AParams);
+  else if (View->IsControlFocused() || IsDragHighlighted(View, ARecord))
+    GetViewParams(vsSelection, ARecord, nullptr, AParams);
+  else
+    GetViewParams(vsInactive, ARecord, nullptr, AParams);
+}
+
+bool TcxCustomGridTableViewStyles::IsCellShownSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
+  TcxCustomGridView* View = GridView();
+  return IsCellDrawnSelected(ARecord, AItem) && (View->IsControlFocused() || IsDragHighlighted(View, ARecord) ||
+                                                 !View->OptionsSelection()->HideSelection());
+}
+
+bool TcxCustomGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
+  TcxCustomGridView* View = GridView();
+  if (IsDragHighlighted(View, ARecord)) return true;
+  TcxCustomGridOptionsSelection* S = View->OptionsSelection();
+  // A view that has handed the focus to another (its detail, say) keeps its selected
+  // records drawn as such only when several can be selected; otherwise the selection
+  // colour belongs to the view the operator works in.
+  const bool FocusedView = View->GetFocused();
+  bool Marked = ARecord && ARecord->Selected() && (FocusedView || S->MultiSelect());
+  if (Marked && AItem) {
+    // The focused cell of the focused record shows its focus instead of the selection
+    // (InvertSelect); without InvertSelect only that cell is selected, unless several
+    // records are, and not while it is being edited.
+    auto* Controller = static_cast<TcxCustomGridTableController*>(View->Controller());
+    const bool FocusedCell =
+        S->CellSelect() && FocusedView && ARecord->Focused() && Controller->FocusedItem() == AItem;
+    if (S->InvertSelect())
+      Marked = !FocusedCell;
+    else
+      Marked = (S->MultiSelect() || FocusedCell) && !(FocusedCell && AItem->Editing());
+  }
+  return Marked;
+}
+
+void TcxCustomGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                              TcxViewParams& AParams) {
+  // The view's handler may give a record's cells a style of their own, over the view's
+  // content styles; the item's own content style is laid over both.
+  TcxStyle* EventStyle = nullptr;
+  if (auto Handler = OnGetContentStyle; Handler && ARecord && GridView())
+    Handler(static_cast<TcxCustomGridTableView*>(GridView()), ARecord, AItem, EventStyle);
+  int Slot = vsContent;
+  // Alternate rows take ContentEven and ContentOdd when they are assigned.
+  if (ARecord) {
+    int Candidate = ARecord->Index() % 2 == 0 ? vsContentEven : vsContentOdd;
+    if (GetStyle(Candidate)) Slot = Candidate;
+  }
+  GetViewParams(Slot, ARecord, EventStyle, AParams);
+  if (AItem && AItem->Styles()) Overlay(AItem->Styles()->GetContentStyle(ARecord), AParams);
+}
+
+void TcxCustomGridTableViewStyles::Overlay(TcxStyle* AStyle, TcxViewParams& AParams) const {
+  if (!AStyle) return;
+  const TcxStyleValues V = AStyle->AssignedValues();
+  if (UseStyleBitmaps() && V.Contains(svBitmap)) AParams.Bitmap = AStyle->Bitmap();
+  if (V.Contains(svColor)) AParams.Color = AStyle->Color();
+  if (V.Contains(svFont)) AParams.Font = AStyle->Font();
+  if (V.Contains(svTextColor)) AParams.TextColor = AStyle->TextColor();
+}
+
+
+void TcxCustomGridTableOptionsCustomize::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxCustomGridTableOptionsCustomize*>(Source)) {
+    ItemGrouping = S->ItemGrouping;
+    ItemMoving = S->ItemMoving;
+    ItemSorting = S->ItemSorting;
+  }
+  TcxCustomGridOptions::Assign(Source);
 }
 
 std::unique_ptr<TcxCustomGridTableFiltering> TcxCustomGridTableView::CreateFiltering() {
@@ -2848,6 +2982,7 @@ void TcxCustomGridTableView::AssignView(TcxCustomGridView* ASource) {
     std::sort(Sorted.begin(), Sorted.end(), [](auto* A, auto* B) { return A->SortIndex() < B->SortIndex(); });
     for (TcxCustomGridTableItem* Item : Sorted) Items(Item->Index())->SetSortOrder(Item->SortOrder());
     *FOptionsData = *S->FOptionsData;
+    FOptionsCustomize->Assign(S->FOptionsCustomize.get());
     *FOptionsBehavior = *S->FOptionsBehavior;
     TcxCustomGridTableItem* SearchItem = S->FOptionsBehavior->IncSearchItem;
     FOptionsBehavior->IncSearchItem = SearchItem ? Items(SearchItem->Index()) : nullptr;
@@ -3355,6 +3490,8 @@ TcxCustomGridTableViewInfo* TcxCustomGridTableDragAndDropObject::ViewInfo() cons
 TRAVEL_IMPLEMENT_CLASS(TcxGridItemDataBinding, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsData, TcxCustomGridOptions)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsBehavior, TcxCustomGridOptions)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsCustomize, TcxCustomGridOptions)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableViewStyles, TcxCustomGridViewStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsView, TcxCustomGridOptionsView)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableFiltering, TcxCustomGridOptions)
 
@@ -3389,6 +3526,17 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItemStyles) {
   cxPublishStyleSlot(P, "Content", isContent);
   P.Property("OnGetContentStyle", &TcxCustomGridTableItemStyles::OnGetContentStyle,
              &TcxCustomGridTableItemStyles::OnGetContentStyle);
+}
+
+TRAVEL_PUBLISHED(TcxCustomGridTableViewStyles) {
+  cxPublishStyleSlot(P, "Content", vsContent);
+  cxPublishStyleSlot(P, "ContentEven", vsContentEven);
+  cxPublishStyleSlot(P, "ContentOdd", vsContentOdd);
+  cxPublishStyleSlot(P, "Inactive", vsInactive);
+  cxPublishStyleSlot(P, "IncSearch", vsIncSearch);
+  cxPublishStyleSlot(P, "Selection", vsSelection);
+  P.Property("OnGetContentStyle", &TcxCustomGridTableViewStyles::OnGetContentStyle,
+             &TcxCustomGridTableViewStyles::OnGetContentStyle);
 }
 
 TRAVEL_PUBLISHED(TcxCustomGridTableBackgroundBitmaps) { cxPublishBitmapSlot(P, "Content", bbContent); }

@@ -1145,6 +1145,56 @@ public:
   void SetInserting(bool Value);
 };
 
+// Style slots of record views: Background (0) and the looks of the records' cells.
+enum : int {
+  vsBackground = 0, vsContent = 1, vsContentEven = 2, vsContentOdd = 3, vsInactive = 4, vsIncSearch = 5,
+  vsSelection = 6
+};
+
+// The looks of the records of a view: Content, with ContentEven and ContentOdd for the
+// alternating records, Selection and Inactive for selected cells (of a focused or an
+// unfocused view), IncSearch for the text found by the incremental search.
+class TcxCustomGridTableViewStyles : public TcxCustomGridViewStyles {
+  TRAVEL_CLASS(TcxCustomGridTableViewStyles, TcxCustomGridViewStyles)
+public:
+  using TcxCustomGridViewStyles::TcxCustomGridViewStyles;
+  void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
+  // The look of a data cell: Selection (the view's control focused, or the record under a
+  // drag) or Inactive for a cell shown selected, content for the others.
+  void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, bool ASelected,
+                         TcxViewParams& AParams);
+  // A cell counted as selected (IsCellDrawnSelected) that is also shown so: the view's
+  // control has the focus, the record is under a drag, or HideSelection is off.
+  bool IsCellShownSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
+  // Content, or ContentEven / ContentOdd for a record with an even / odd index when that
+  // style is assigned; the item's content style wins over either.
+  virtual void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  // The record is focused or selected, and the cell of the item (none: the whole record)
+  // counts as selected under InvertSelect, CellSelect and MultiSelect.
+  bool IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
+  // Every slot, the style sheet and the content handler of another record view's styles.
+  void Assign(TPersistent* Source) override;
+  // The style of a record's cells (of one item, or of the record when none), over Content,
+  // ContentEven and ContentOdd.
+  TcxGridGetCellStyleEvent OnGetContentStyle;
+
+protected:
+  // The values AStyle assigns replace those of AParams.
+  void Overlay(TcxStyle* AStyle, TcxViewParams& AParams) const;
+};
+
+// Whether the user may group the records by an item, move items and sort by an item (each
+// item's own options must allow it too). The table view names them after its columns.
+class TcxCustomGridTableOptionsCustomize : public TcxCustomGridOptions {
+  TRAVEL_CLASS(TcxCustomGridTableOptionsCustomize, TcxCustomGridOptions)
+public:
+  using TcxCustomGridOptions::TcxCustomGridOptions;
+  // Copies the settings of another view's customize options.
+  void Assign(TPersistent* Source) override;
+  bool ItemGrouping = true, ItemMoving = true, ItemSorting = true;
+};
+
 // Whether a drag over a view focuses the record under it: never, while it moves over
 // the view, or where it is dropped.
 enum TcxGridDragFocusing { dfNone, dfDragOver, dfDragDrop };
@@ -1331,6 +1381,8 @@ public:
   TcxCustomGridTableViewData* ViewData() const;
   TcxCustomGridTableOptionsData* OptionsData() const { return FOptionsData.get(); }
   TcxCustomGridTableOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
+  TcxCustomGridTableOptionsCustomize* OptionsCustomize() const { return FOptionsCustomize.get(); }
+  TcxCustomGridTableViewStyles* Styles() const;
   TcxCustomGridTableFiltering* Filtering() const { return FFiltering.get(); }
   TcxCustomGridTableOptionsView* OptionsView() const {
     return static_cast<TcxCustomGridTableOptionsView*>(TcxCustomGridView::OptionsView());
@@ -1485,6 +1537,8 @@ protected:
   virtual void ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) { (void)AItems; }
   void CreateOptions() override;
   virtual std::unique_ptr<TcxCustomGridTableOptionsBehavior> CreateOptionsBehavior();
+  virtual std::unique_ptr<TcxCustomGridTableOptionsCustomize> CreateOptionsCustomize();
+  std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
   virtual std::unique_ptr<TcxCustomGridTableFiltering> CreateFiltering();
   std::unique_ptr<TcxCustomGridOptionsSelection> CreateOptionsSelection() override;
   void CreateHandlers() override;
@@ -1498,6 +1552,7 @@ private:
   std::vector<TcxCustomGridTableItem*> FVisibleItems;
   std::unique_ptr<TcxCustomGridTableOptionsData> FOptionsData;
   std::unique_ptr<TcxCustomGridTableOptionsBehavior> FOptionsBehavior;
+  std::unique_ptr<TcxCustomGridTableOptionsCustomize> FOptionsCustomize;
   std::unique_ptr<TcxCustomGridTableFiltering> FFiltering;
   std::unique_ptr<TcxNavigatorControlNotifier> FNavigatorNotifier;
   std::unique_ptr<TcxNavigatorControlButtons> FNavigatorButtons;

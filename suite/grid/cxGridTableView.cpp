@@ -383,7 +383,7 @@ void TcxGridPreview::SetVisible(bool Value) {
 // ---------------------------------------------------------------- styles
 
 void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
-  TcxCustomGridViewStyles::GetDefaultViewParams(Index, AData, AParams);
+  TcxCustomGridTableViewStyles::GetDefaultViewParams(Index, AData, AParams);
   if (!GridView()) return;
   TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
   switch (Index) {
@@ -408,108 +408,13 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
       AParams.Color = P->DefaultGroupByBoxColor();
       AParams.TextColor = P->DefaultGroupByBoxTextColor();
       break;
-    // The alternating rows look like the others until their own styles say otherwise.
-    case vsContentEven:
-    case vsContentOdd: GetViewParams(vsContent, AData, nullptr, AParams); break;
-    // A selected record keeps its own font (its content's), in the selection's colours.
-    case vsSelection:
-    case vsInactive:
-      if (AData) GetContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
-      AParams.Color = Index == vsSelection ? P->DefaultSelectionColor() : P->DefaultInactiveColor();
-      AParams.TextColor = Index == vsSelection ? P->DefaultSelectionTextColor() : P->DefaultInactiveTextColor();
-      break;
     case vsNewItemRowInfoText: AParams.TextColor = clGrayText; break;
     case vsPreview: AParams.TextColor = P->DefaultPreviewTextColor(); break;
-    case vsIncSearch:
-      // The editors' own highlight colours.
-      AParams.Color = clDefault;
-      AParams.TextColor = clDefault;
-      break;
     default: break;
   }
 }
 
-namespace {
-// The record a drag hovers over is drawn as active as the focused view's selection.
-bool IsDragHighlighted(TcxCustomGridView* AView, TcxCustomGridRecord* ARecord) {
-  auto* Controller = static_cast<TcxCustomGridTableController*>(AView->Controller());
-  return ARecord && ARecord == Controller->DragHighlightedRecord();
-}
-}  // namespace
-
-void TcxGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
-                                               TcxViewParams& AParams) {
-  GetDataCellParams(ARecord, AItem, IsCellShownSelected(ARecord, AItem), AParams);
-}
-
-void TcxGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
-                                               bool ASelected, TcxViewParams& AParams) {
-  TcxCustomGridView* View = GridView();
-  if (!ASelected)
-    GetContentParams(ARecord, AItem, AParams);
-  else if (View->IsControlFocused() || IsDragHighlighted(View, ARecord))
-    GetViewParams(vsSelection, ARecord, nullptr, AParams);
-  else
-    GetViewParams(vsInactive, ARecord, nullptr, AParams);
-}
-
-bool TcxGridTableViewStyles::IsCellShownSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
-  TcxCustomGridView* View = GridView();
-  return IsCellDrawnSelected(ARecord, AItem) && (View->IsControlFocused() || IsDragHighlighted(View, ARecord) ||
-                                                 !View->OptionsSelection()->HideSelection());
-}
-
-bool TcxGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
-  TcxCustomGridView* View = GridView();
-  if (IsDragHighlighted(View, ARecord)) return true;
-  TcxCustomGridOptionsSelection* S = View->OptionsSelection();
-  // A view that has handed the focus to another (its detail, say) keeps its selected
-  // records drawn as such only when several can be selected; otherwise the selection
-  // colour belongs to the view the operator works in.
-  const bool FocusedView = View->GetFocused();
-  bool Marked = ARecord && ARecord->Selected() && (FocusedView || S->MultiSelect());
-  if (Marked && AItem) {
-    // The focused cell of the focused record shows its focus instead of the selection
-    // (InvertSelect); without InvertSelect only that cell is selected, unless several
-    // records are, and not while it is being edited.
-    auto* Controller = static_cast<TcxCustomGridTableController*>(View->Controller());
-    const bool FocusedCell =
-        S->CellSelect() && FocusedView && ARecord->Focused() && Controller->FocusedItem() == AItem;
-    if (S->InvertSelect())
-      Marked = !FocusedCell;
-    else
-      Marked = (S->MultiSelect() || FocusedCell) && !(FocusedCell && AItem->Editing());
-  }
-  return Marked;
-}
-
-void TcxGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
-                                              TcxViewParams& AParams) {
-  // The view's handler may give a record's cells a style of their own, over the view's
-  // content styles; the item's own content style is laid over both.
-  TcxStyle* EventStyle = nullptr;
-  if (auto Handler = OnGetContentStyle; Handler && ARecord && GridView())
-    Handler(static_cast<TcxCustomGridTableView*>(GridView()), ARecord, AItem, EventStyle);
-  int Slot = vsContent;
-  // Alternate rows take ContentEven and ContentOdd when they are assigned.
-  if (ARecord) {
-    int Candidate = ARecord->Index() % 2 == 0 ? vsContentEven : vsContentOdd;
-    if (GetStyle(Candidate)) Slot = Candidate;
-  }
-  GetViewParams(Slot, ARecord, EventStyle, AParams);
-  if (AItem && AItem->Styles()) Overlay(AItem->Styles()->GetContentStyle(ARecord), AParams);
-}
-
 TcxGridTableView* TcxGridTableViewStyles::TableView() const { return dynamic_cast<TcxGridTableView*>(GridView()); }
-
-void TcxGridTableViewStyles::Overlay(TcxStyle* AStyle, TcxViewParams& AParams) const {
-  if (!AStyle) return;
-  const TcxStyleValues V = AStyle->AssignedValues();
-  if (UseStyleBitmaps() && V.Contains(svBitmap)) AParams.Bitmap = AStyle->Bitmap();
-  if (V.Contains(svColor)) AParams.Color = AStyle->Color();
-  if (V.Contains(svFont)) AParams.Font = AStyle->Font();
-  if (V.Contains(svTextColor)) AParams.TextColor = AStyle->TextColor();
-}
 
 void TcxGridTableViewStyles::GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams) {
   TcxStyle* Style = nullptr;
@@ -541,9 +446,8 @@ void TcxGridTableViewStyles::GetPreviewParams(TcxCustomGridRecord* ARecord, TcxC
 }
 
 void TcxGridTableViewStyles::Assign(TPersistent* Source) {
-  TcxCustomGridViewStyles::Assign(Source);
+  TcxCustomGridTableViewStyles::Assign(Source);
   if (auto* S = dynamic_cast<TcxGridTableViewStyles*>(Source)) {
-    OnGetContentStyle = S->OnGetContentStyle;
     OnGetFooterStyle = S->OnGetFooterStyle;
     OnGetGroupStyle = S->OnGetGroupStyle;
     OnGetHeaderStyle = S->OnGetHeaderStyle;
@@ -3727,11 +3631,10 @@ void TcxGridTableView::AfterConstruction() { TcxCustomGridTableView::AfterConstr
 
 void TcxGridTableView::CreateOptions() {
   TcxCustomGridTableView::CreateOptions();
-  FOptionsCustomize = CreateOptionsCustomize();
   FPreview = std::make_unique<TcxGridPreview>(this);
 }
 
-std::unique_ptr<TcxGridTableOptionsCustomize> TcxGridTableView::CreateOptionsCustomize() {
+std::unique_ptr<TcxCustomGridTableOptionsCustomize> TcxGridTableView::CreateOptionsCustomize() {
   return std::make_unique<TcxGridTableOptionsCustomize>(this);
 }
 
@@ -3869,7 +3772,6 @@ void TcxGridTableView::DetailVisibilityChanged(TcxGridLevel* ALevel, int AOldCou
 
 void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
   if (auto* S = dynamic_cast<TcxGridTableView*>(ASource)) {
-    FOptionsCustomize->Assign(S->FOptionsCustomize.get());
     OnColumnHeaderClick = S->OnColumnHeaderClick;
     OnColumnPosChanged = S->OnColumnPosChanged;
     OnColumnSizeChanged = S->OnColumnSizeChanged;
@@ -4032,11 +3934,8 @@ void TcxGridTableOptionsCustomize::Assign(TPersistent* Source) {
     SetColumnHorzSizing(S->FColumnHorzSizing);
     DataRowSizing = S->DataRowSizing;
     GroupRowSizing = S->GroupRowSizing;
-    ColumnGrouping = S->ColumnGrouping;
-    ColumnMoving = S->ColumnMoving;
-    ColumnSorting = S->ColumnSorting;
   }
-  TcxCustomGridOptions::Assign(Source);
+  TcxCustomGridTableOptionsCustomize::Assign(Source);
 }
 
 void TcxGridTableOptionsCustomize::SetColumnFiltering(bool Value) {
@@ -4998,7 +4897,7 @@ TcxGridTableView::~TcxGridTableView() {
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridColumn, TcxCustomGridTableItem)
 TRAVEL_IMPLEMENT_CLASS(TcxGridColumnStyles, TcxCustomGridTableItemStyles)
-TRAVEL_IMPLEMENT_CLASS(TcxGridTableViewStyles, TcxCustomGridViewStyles)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableViewStyles, TcxCustomGridTableViewStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableViewStyleSheet, TcxCustomStyleSheet)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableBackgroundBitmaps, TcxCustomGridTableBackgroundBitmaps)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableSummaryItem, TcxDataSummaryItem)
@@ -5023,14 +4922,6 @@ TRAVEL_PUBLISHED(TcxGridColumnStyles) {
 }
 
 TRAVEL_PUBLISHED(TcxGridTableViewStyles) {
-  cxPublishStyleSlot(P, "Content", vsContent);
-  cxPublishStyleSlot(P, "ContentEven", vsContentEven);
-  cxPublishStyleSlot(P, "ContentOdd", vsContentOdd);
-  cxPublishStyleSlot(P, "Inactive", vsInactive);
-  cxPublishStyleSlot(P, "IncSearch", vsIncSearch);
-  cxPublishStyleSlot(P, "Selection", vsSelection);
-  P.Property("OnGetContentStyle", &TcxGridTableViewStyles::OnGetContentStyle,
-             &TcxGridTableViewStyles::OnGetContentStyle);
   cxPublishStyleSlot(P, "FilterBox", vsFilterBox);
   cxPublishStyleSlot(P, "Footer", vsFooter);
   cxPublishStyleSlot(P, "Group", vsGroup);
@@ -5084,7 +4975,7 @@ TRAVEL_PUBLISHED(TcxGridPreview) {
   P.Property("Visible", &O::Visible, &O::SetVisible).Default(false);
 }
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsView, TcxCustomGridTableOptionsView)
-TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridOptions)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridTableOptionsCustomize)
 
 TRAVEL_PUBLISHED(TcxGridColumn) {
   using C = TcxGridColumn;
@@ -5151,12 +5042,12 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
 TRAVEL_PUBLISHED(TcxGridTableOptionsCustomize) {
   using O = TcxGridTableOptionsCustomize;
   P.Property("ColumnFiltering", &O::ColumnFiltering, &O::SetColumnFiltering).Default(true);
-  P.Property("ColumnGrouping", &O::ColumnGrouping, &O::ColumnGrouping).Default(true);
+  P.Property("ColumnGrouping", [](O& Self) { return Self.ItemGrouping; }, [](O& Self, bool Value) { Self.ItemGrouping = Value; }).Default(true);
   P.Property("ColumnHiding", &O::ColumnHiding, &O::ColumnHiding).Default(false);
   P.Property("ColumnHidingOnGrouping", &O::ColumnHidingOnGrouping, &O::ColumnHidingOnGrouping).Default(true);
   P.Property("ColumnHorzSizing", &O::ColumnHorzSizing, &O::SetColumnHorzSizing).Default(true);
-  P.Property("ColumnMoving", &O::ColumnMoving, &O::ColumnMoving).Default(true);
-  P.Property("ColumnSorting", &O::ColumnSorting, &O::ColumnSorting).Default(true);
+  P.Property("ColumnMoving", [](O& Self) { return Self.ItemMoving; }, [](O& Self, bool Value) { Self.ItemMoving = Value; }).Default(true);
+  P.Property("ColumnSorting", [](O& Self) { return Self.ItemSorting; }, [](O& Self, bool Value) { Self.ItemSorting = Value; }).Default(true);
   P.Property("DataRowSizing", &O::DataRowSizing, &O::DataRowSizing).Default(false);
   P.Property("GroupRowSizing", &O::GroupRowSizing, &O::GroupRowSizing).Default(false);
 }

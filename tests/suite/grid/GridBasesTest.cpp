@@ -3,6 +3,7 @@
 // their items hand out.
 #include <gtest/gtest.h>
 
+#include "platform/rtl/Properties.h"
 #include "tests/suite/grid/GridFixture.h"
 
 namespace {
@@ -103,6 +104,91 @@ TEST_F(GridBasesTest, TheLooksNameEachOutsideOwnerOfTheirStylesOnce) {
   View->Columns(1)->Styles()->GetFakeComponentLinks(Links);
   EXPECT_EQ(Links, std::vector<TComponent*>{Repository});
   View->Styles()->SetStyle(vsHeader, nullptr);
+}
+
+TEST_F(GridBasesTest, TheRecordLooksOfEveryRecordViewComeFromItsStylesBase) {
+  MakeGrid(5);
+  TClass Base = TcxCustomGridTableViewStyles::StaticClass();
+  EXPECT_EQ(Base->Name, "TcxCustomGridTableViewStyles");
+  EXPECT_TRUE(Base->InheritsFrom(TcxCustomGridViewStyles::StaticClass()));
+  EXPECT_TRUE(TcxGridTableViewStyles::StaticClass()->InheritsFrom(Base));
+  // The record slots and the content handler are the base's; the table's parts are not.
+  for (const char* Name : {"Content", "ContentEven", "ContentOdd", "Inactive", "IncSearch", "Selection",
+                           "OnGetContentStyle"})
+    EXPECT_NE(GetPropInfo(Base, Name), nullptr) << Name;
+  EXPECT_EQ(GetPropInfo(Base, "Header"), nullptr);
+
+  TcxCustomGridTableView* Records = View;
+  TcxCustomGridTableViewStyles* Looks = Records->Styles();
+  ASSERT_EQ(Looks, View->Styles());
+  TcxCustomGridRecord* Even = View->ViewData()->Records(0);
+  TcxCustomGridRecord* Odd = View->ViewData()->Records(1);
+  TcxCustomLookAndFeelPainterClass Painter = View->LookAndFeelPainter();
+  TcxViewParams P;
+  // Selection and Inactive in the painter's colours; IncSearch leaves the editors theirs.
+  Looks->GetViewParams(vsSelection, Even, nullptr, P);
+  EXPECT_EQ(P.Color, Painter->DefaultSelectionColor());
+  EXPECT_EQ(P.TextColor, Painter->DefaultSelectionTextColor());
+  Looks->GetViewParams(vsInactive, Even, nullptr, P);
+  EXPECT_EQ(P.Color, Painter->DefaultInactiveColor());
+  Looks->GetViewParams(vsIncSearch, nullptr, nullptr, P);
+  EXPECT_EQ(P.Color, clDefault);
+  EXPECT_EQ(P.TextColor, clDefault);
+  // An assigned ContentEven looks after the even records only; the handler's style wins.
+  auto* Yellow = new TcxStyle(Form.get());
+  Yellow->SetColor(clYellow);
+  auto* Aqua = new TcxStyle(Form.get());
+  Aqua->SetColor(clAqua);
+  Looks->SetStyle(vsContentEven, Yellow);
+  Looks->GetContentParams(Even, nullptr, P);
+  EXPECT_EQ(P.Color, clYellow);
+  Looks->GetContentParams(Odd, nullptr, P);
+  EXPECT_EQ(P.Color, Painter->DefaultContentColor());
+  Looks->OnGetContentStyle = [&](TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord,
+                                 TcxCustomGridTableItem*, TcxStyle*& AStyle) {
+    EXPECT_EQ(Sender, View);
+    if (ARecord == Odd) AStyle = Aqua;
+  };
+  Looks->GetContentParams(Odd, nullptr, P);
+  EXPECT_EQ(P.Color, clAqua);
+  // Copied with the view's looks.
+  TcxCustomGridTableViewStyles Copy(nullptr);
+  Copy.Assign(Looks);
+  EXPECT_EQ(Copy.GetStyle(vsContentEven), Yellow);
+  EXPECT_TRUE(bool(Copy.OnGetContentStyle));
+  Looks->OnGetContentStyle = nullptr;
+  Looks->SetStyle(vsContentEven, nullptr);
+}
+
+TEST_F(GridBasesTest, EveryRecordViewSaysWhetherItsItemsMayBeGroupedMovedAndSorted) {
+  MakeGrid(5);
+  TClass Base = TcxCustomGridTableOptionsCustomize::StaticClass();
+  EXPECT_EQ(Base->Name, "TcxCustomGridTableOptionsCustomize");
+  EXPECT_TRUE(Base->InheritsFrom(TcxCustomGridOptions::StaticClass()));
+  EXPECT_TRUE(TcxGridTableOptionsCustomize::StaticClass()->InheritsFrom(Base));
+  TcxCustomGridTableView* Records = View;
+  TcxCustomGridTableOptionsCustomize* Customize = Records->OptionsCustomize();
+  ASSERT_EQ(Customize, View->OptionsCustomize());
+  EXPECT_TRUE(Customize->ItemGrouping && Customize->ItemMoving && Customize->ItemSorting);
+  // The table's column switches are the base's item switches.
+  TcxGridColumn* Column = View->Columns(1);
+  Customize->ItemGrouping = false;
+  Customize->ItemMoving = false;
+  EXPECT_FALSE(View->OptionsCustomize()->ColumnGrouping);
+  EXPECT_FALSE(Column->CanGroup());
+  EXPECT_FALSE(Column->CanMove());
+  PPropInfo Sorting = GetPropInfo(View->OptionsCustomize(), "ColumnSorting");
+  ASSERT_NE(Sorting, nullptr);
+  SetOrdProp(View->OptionsCustomize(), Sorting, 0);
+  EXPECT_FALSE(Customize->ItemSorting);
+  EXPECT_EQ(GetOrdProp(View->OptionsCustomize(), Sorting), 0);
+  // A copy of the view's customize options takes the item switches along.
+  TcxCustomGridTableOptionsCustomize Copy(View);
+  Copy.Assign(Customize);
+  EXPECT_FALSE(Copy.ItemGrouping);
+  EXPECT_FALSE(Copy.ItemMoving);
+  EXPECT_FALSE(Copy.ItemSorting);
+  EXPECT_TRUE(Copy.ClassType() == Base);
 }
 
 }  // namespace

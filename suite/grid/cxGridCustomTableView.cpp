@@ -2671,6 +2671,12 @@ std::unique_ptr<TcxCustomGridTableOptionsBehavior> TcxCustomGridTableView::Creat
   return std::make_unique<TcxCustomGridTableOptionsBehavior>(this);
 }
 
+void TcxCustomGridTableView::GetFakeComponentLinks(std::vector<TComponent*>& AList) {
+  TcxCustomGridView::GetFakeComponentLinks(AList);
+  for (auto& Item : FItems)
+    if (Item->Styles()) Item->Styles()->GetFakeComponentLinks(AList);
+}
+
 std::unique_ptr<TcxCustomGridViewStyles> TcxCustomGridTableView::CreateStyles() {
   return std::make_unique<TcxCustomGridTableViewStyles>(this);
 }

@@ -1535,6 +1535,8 @@ protected:
   // Puts the freshly listed visible items into the order the view shows them in, leaving
   // out any that the view's own arrangement does not show.
   virtual void ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) { (void)AItems; }
+  // Also what the items' looks use.
+  void GetFakeComponentLinks(std::vector<TComponent*>& AList) override;
   void CreateOptions() override;
   virtual std::unique_ptr<TcxCustomGridTableOptionsBehavior> CreateOptionsBehavior();
   virtual std::unique_ptr<TcxCustomGridTableOptionsCustomize> CreateOptionsCustomize();

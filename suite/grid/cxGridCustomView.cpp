@@ -706,7 +706,14 @@ void TcxCustomGridStyles::GetFakeComponentLinks(std::vector<TComponent*>& AList)
 
 void TcxCustomGridStyles::Changed(int Index) {
   TcxStyles::Changed(Index);
-  if (TcxCustomGridView* View = GetGridView()) View->SizeChanged();
+  if (TcxCustomGridView* View = GetGridView()) {
+    View->UpdateFakeLinks();
+    View->SizeChanged();
+  }
+}
+
+void TcxCustomGridView::GetFakeComponentLinks(std::vector<TComponent*>& AList) {
+  if (FStyles) FStyles->GetFakeComponentLinks(AList);
 }
 
 TcxCustomGridViewStyles::TcxCustomGridViewStyles(TPersistent* AOwner)

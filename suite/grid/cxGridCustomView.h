@@ -689,6 +689,9 @@ public:
   TNotifyEvent NestedEvents;
 
 protected:
+  // What a form designer keeps the view linked to besides its own form: the owners of the
+  // styles the view's looks use (a style repository).
+  void GetFakeComponentLinks(std::vector<TComponent*>& AList) override;
   // Class functions of the handlers and options.
   virtual std::unique_ptr<TcxCustomGridController> CreateController() = 0;
   virtual std::unique_ptr<TcxCustomDataController> CreateDataController() = 0;

@@ -191,4 +191,28 @@ TEST_F(GridBasesTest, EveryRecordViewSaysWhetherItsItemsMayBeGroupedMovedAndSort
   EXPECT_TRUE(Copy.ClassType() == Base);
 }
 
+TEST_F(GridBasesTest, ADesignedViewStaysLinkedToTheRepositoriesItsLooksUse) {
+  TComponent Elsewhere(nullptr);
+  auto* Repository = new TcxStyleRepository(&Elsewhere);
+  auto* Other = new TcxStyleRepository(&Elsewhere);
+  auto* Shared = static_cast<TcxStyle*>(Repository->CreateStyle(TcxStyle::StaticClass()));
+  auto* ForItems = static_cast<TcxStyle*>(Other->CreateStyle(TcxStyle::StaticClass()));
+  std::unique_ptr<TcxGridTableView> Designed(TcxCustomGridView::Create<TcxGridTableView>(Form.get()));
+  TcxGridColumn* Column = Designed->CreateColumn();
+  Designed->SetDesigning(true);
+  // A changed look refreshes the links: the view's looks first, then its items'.
+  Designed->Styles()->SetStyle(vsBackground, Shared);
+  EXPECT_EQ(Designed->FakeComponentLink(0), Repository);
+  EXPECT_EQ(Designed->FakeComponentLink(1), nullptr);
+  Column->Styles()->SetStyle(isContent, ForItems);
+  EXPECT_EQ(Designed->FakeComponentLink(0), Repository);
+  EXPECT_EQ(Designed->FakeComponentLink(1), Other);
+  // A look no longer used drops its link.
+  Designed->Styles()->SetStyle(vsBackground, nullptr);
+  EXPECT_EQ(Designed->FakeComponentLink(0), Other);
+  EXPECT_EQ(Designed->FakeComponentLink(1), nullptr);
+  Column->Styles()->SetStyle(isContent, nullptr);
+  Designed->SetDesigning(false);
+}
+
 }  // namespace

@@ -101,11 +101,32 @@ void TcxCustomGridCellViewInfo::Calculate(int ALeftBound, int ATopBound, int AWi
 
 TRect TcxCustomGridCellViewInfo::ContentBounds() {
   TRect R = Bounds;
-  if (Borders.Contains(bLeft)) R.Left += GetBorderWidth(bLeft);
-  if (Borders.Contains(bTop)) R.Top += GetBorderWidth(bTop);
-  if (Borders.Contains(bRight)) R.Right -= GetBorderWidth(bRight);
-  if (Borders.Contains(bBottom)) R.Bottom -= GetBorderWidth(bBottom);
+  R.Left += GetBorderWidthIfShown(bLeft);
+  R.Top += GetBorderWidthIfShown(bTop);
+  R.Right -= GetBorderWidthIfShown(bRight);
+  R.Bottom -= GetBorderWidthIfShown(bBottom);
   return R;
+}
+
+int TcxCustomGridCellViewInfo::TextWidthWithOffset() {
+  TcxCanvas* Canvas = GetCanvas();
+  if (Params.Font) Canvas->SetFont(Params.Font);
+  return Canvas->TextWidth(Text) + 4;
+}
+
+int TcxCustomGridCellViewInfo::TextHeightWithOffset() {
+  TcxCanvas* Canvas = GetCanvas();
+  if (Params.Font) Canvas->SetFont(Params.Font);
+  TRect R = TextAreaBounds();
+  R.Bottom = R.Top + 1;
+  Canvas->CalcTextRect(Text, R, cxtfWordBreak);
+  return R.Height() + 4;
+}
+
+void TcxCustomGridCellViewInfo::Scroll(int DX, int DY) {
+  Offset(DX, DY);
+  SetState(gcsNone);
+  MouseLeave();
 }
 
 TRect TcxCustomGridCellViewInfo::GetBorderBounds(TcxBorder ASide) {

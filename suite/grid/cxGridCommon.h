@@ -228,6 +228,16 @@ public:
   // Text height + 4.
   virtual int GetHeightForTextHeight(int ATextHeight) { return ATextHeight + 4; }
   int CalculateHeightByText();
+  // What the cell's text needs with the 2 pixels on either side: its width in the cell's
+  // font, and its height wrapped in the text area.
+  int TextWidthWithOffset();
+  int TextHeightWithOffset();
+  // The side's border width when the side is among the cell's borders, else 0.
+  int GetBorderWidthIfShown(TcxBorder ASide) { return Borders.Contains(ASide) ? GetBorderWidth(ASide) : 0; }
+  // Moves the cell with the scrolled content; whatever was under the mouse is not any more.
+  void Scroll(int DX, int DY);
+  // Lays the cell out again in the rectangle it has, its looks worked out anew.
+  void Recalculate() { Calculate(Bounds); }
 
   // The hit test of the cell at a point, or null when the point lies outside it.
   virtual TcxCustomGridHitTest* GetHitTest(TPoint P);

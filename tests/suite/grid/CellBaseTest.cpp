@@ -211,4 +211,48 @@ TEST(CellBaseTest, AHandlersRecolouringHoldsForTheContentButNotForTheBorders) {
   EXPECT_EQ(Cell.Params.Color, clWhite);
 }
 
+// A cell showing a text of the test's choosing.
+class TextCell : public TestCell {
+public:
+  String Shown;
+  String GetText() override { return Shown; }
+};
+
+TEST(CellBaseTest, ATextNeedsItsSizeAndTwoPixelsOnEitherSide) {
+  for (const char* Text : {"", "Tour", "漓江山水一日游"}) {
+    TextCell Cell;
+    Cell.Shown = Text;
+    Cell.Calculate(0, 0, 100, 40);
+    TcxCanvas* Canvas = Cell.GetCanvas();
+    EXPECT_EQ(Cell.TextWidthWithOffset(), Canvas->TextWidth(Text) + 4) << Text;
+    // One line in a text area wide enough for it.
+    EXPECT_EQ(Cell.TextHeightWithOffset(), String(Text).empty() ? 4 : Canvas->TextHeight(Text) + 4) << Text;
+  }
+  // Every side among the borders gives its width, the others none.
+  TestCell Cell;
+  Cell.CellBorders = {bLeft, bBottom};
+  Cell.Calculate(0, 0);
+  EXPECT_EQ(Cell.GetBorderWidthIfShown(bLeft), 1);
+  EXPECT_EQ(Cell.GetBorderWidthIfShown(bTop), 0);
+  EXPECT_EQ(Cell.GetBorderWidthIfShown(bBottom), 1);
+}
+
+TEST(CellBaseTest, AScrolledCellMovesAndGoesColdARecalculatedOneKeepsItsPlace) {
+  TextCell Cell;
+  Cell.HotTrack = true;
+  Cell.Shown = "旧";
+  Cell.Calculate(10, 20, 30, 15);
+  TcxCustomGridHitTest* Over = GridHitTests().Instance<TcxGridNoneHitTest>({15, 25});
+  Over->ViewInfo = &Cell;
+  Cell.MouseMove(Over, {});
+  ASSERT_EQ(Cell.State(), gcsSelected);
+  Cell.Scroll(5, -10);
+  EXPECT_EQ(Cell.Bounds, Rect(15, 10, 45, 25));
+  EXPECT_EQ(Cell.State(), gcsNone);
+  Cell.Shown = "新";
+  Cell.Recalculate();
+  EXPECT_EQ(Cell.Bounds, Rect(15, 10, 45, 25));
+  EXPECT_EQ(Cell.Text, "新");
+}
+
 }  // namespace

@@ -99,28 +99,28 @@ TEST_F(ViewCellTest, ACellRepaintsThroughItsViewUnlessItIsBeingFreed) {
 TEST_F(ViewCellTest, ACellWithHintsShowsItsHintAsTheMouseMovesOverIt) {
   MakeGrid(5);
   TestViewCell Cell(Info());
-  Cell.Hints = true;
   Cell.HintText = "旅游线路说明";
   Cell.Calculate(40, 40, 60, 20);
+  // The mouse stands in the cell, so that a shown hint stays while the mouse is there.
+  H.MoveTo(ScreenOf({50, 50}));
+  H.RunUntilIdle();
+  auto HintShown = [&] {
+    THintWindow* Hint = View->Controller()->HintWindow();
+    return Hint && Hint->IsHintShown();
+  };
+  // A cell without hints shows none, whatever it would say.
+  Cell.MouseMove(Cell.GetHitTest({50, 50}), {});
+  EXPECT_FALSE(HintShown());
+  Cell.Hints = true;
   TcxCustomGridHitTest* Hit = Cell.GetHitTest({50, 50});
   ASSERT_NE(Hit, nullptr);
   Cell.MouseMove(Hit, {});
-  THintWindow* Hint = View->Controller()->HintWindow();
-  ASSERT_NE(Hint, nullptr);
-  ASSERT_TRUE(Hint->IsHintShown());
-  EXPECT_EQ(Hint->Caption(), "旅游线路说明");
+  ASSERT_TRUE(HintShown());
+  EXPECT_EQ(View->Controller()->HintWindow()->Caption(), "旅游线路说明");
   // Nothing to hint at the mouse's place: the hint goes.
   Cell.HintText.clear();
   Cell.MouseMove(Cell.GetHitTest({50, 50}), {});
-  EXPECT_FALSE(Hint->IsHintShown());
-  // A cell without hints leaves the hints alone.
-  Cell.HintText = "旅游线路说明";
-  Cell.MouseMove(Cell.GetHitTest({50, 50}), {});
-  ASSERT_TRUE(Hint->IsHintShown());
-  Cell.Hints = false;
-  Cell.MouseMove(Cell.GetHitTest({50, 50}), {});
-  EXPECT_TRUE(Hint->IsHintShown());
-  View->Controller()->HideHint();
+  EXPECT_FALSE(HintShown());
 }
 
 }  // namespace

@@ -650,6 +650,22 @@ bool TcxCustomGridTableItem::CanFocus() {
   return IsVisible() && FOptions->Focusing && (!FGridView || FGridView->OptionsSelection()->CellSelect());
 }
 
+bool TcxCustomGridTableItem::CanSort() {
+  TcxCustomEditProperties* P = FGridView ? GetProperties() : nullptr;
+  return P && (P->GetSupportedOperations() & 128) != 0 && FGridView->OptionsCustomize()->ItemSorting &&
+         FOptions->Sorting;
+}
+
+bool TcxCustomGridTableItem::CanGroup() {
+  TcxCustomEditProperties* P = FGridView ? GetProperties() : nullptr;
+  return P && (P->GetSupportedOperations() & 128) != 0 && FGridView->OptionsCustomize()->ItemGrouping &&
+         FOptions->Grouping;
+}
+
+bool TcxCustomGridTableItem::CanMove() {
+  return FGridView && FGridView->OptionsCustomize()->ItemMoving && FOptions->Moving;
+}
+
 bool TcxCustomGridTableItem::CanIncSearch() {
   TcxCustomEditProperties* P = FGridView ? GetProperties() : nullptr;
   return P && (P->GetSupportedOperations() & 32) != 0 && FGridView->OptionsBehavior()->IncSearch && FOptions->IncSearch;

@@ -363,7 +363,11 @@ public:
   // The horizontal alignment of the cells: the one set on the editor's properties, else the
   // binding's default (for a field, its Alignment).
   virtual TAlignment GetCellAlignment();
-  virtual bool CanSort() { return FOptions->Sorting; }
+  // Sorting by the item and grouping by it need an editor whose values can be ordered, the
+  // view's customize switch and the item's own; moving needs the two switches.
+  virtual bool CanSort();
+  virtual bool CanGroup();
+  virtual bool CanMove();
   // The incremental search may look through the item's texts: its editor finds texts by
   // their beginning, and the view and the item have the search on.
   virtual bool CanIncSearch();

@@ -3918,11 +3918,9 @@ TClass TcxGridRowSizingEdgeHitTest::DragAndDropObjectClass() const { return TcxG
 
 // ---- columns
 
-bool TcxGridColumn::CanMove() { return GridView()->OptionsCustomize()->ColumnMoving && Options().Moving; }
 
 bool TcxGridColumn::CanHide() { return CanMove() && !(IsVisible() && GridView()->VisibleColumnCount() == 1); }
 
-bool TcxGridColumn::CanGroup() { return GridView()->OptionsCustomize()->ColumnGrouping && Options().Grouping; }
 
 bool TcxGridColumn::CanHorzSize() { return GridView()->OptionsCustomize()->ColumnHorzSizing() && Options().HorzSizing; }
 

@@ -273,9 +273,7 @@ public:
   bool Hidden() const override;
   bool IsVisibleStored() const override;
   // Moved, hidden or shown by the user: header moving and sizing and the customization form.
-  bool CanMove();
   bool CanHide();
-  bool CanGroup();
   bool CanHorzSize() override;
   bool HidesOnGrouping();
   // With OptionsView.ColumnAutoWidth the widths the header shows become every column's Width.

@@ -215,4 +215,37 @@ TEST_F(GridBasesTest, ADesignedViewStaysLinkedToTheRepositoriesItsLooksUse) {
   Designed->SetDesigning(false);
 }
 
+TEST_F(GridBasesTest, AnItemIsSortedAndGroupedOnlyWhenItsEditorCanOrderItsValues) {
+  MakeGrid(5);
+  TcxGridColumn* Text = View->Columns(1);
+  TcxGridColumn* Memo = View->Columns(2);
+  Memo->SetPropertiesClassName("TcxBlobEditProperties");
+  struct Case {
+    const char* Name;
+    bool ViewSwitch, ItemSwitch;
+    TcxGridColumn* Column;
+    bool Sorts, Groups, Moves;
+  } Cases[] = {{"text column", true, true, Text, true, true, true},
+               {"blob column: values without an order", true, true, Memo, false, false, true},
+               {"the view's switches off", false, true, Text, false, false, false},
+               {"the item's switches off", true, false, Text, false, false, false}};
+  for (const Case& C : Cases) {
+    TcxCustomGridTableOptionsCustomize* Customize = View->OptionsCustomize();
+    Customize->ItemSorting = Customize->ItemGrouping = Customize->ItemMoving = C.ViewSwitch;
+    TcxCustomGridTableItemOptions& Own = C.Column->Options();
+    Own.Sorting = Own.Grouping = Own.Moving = C.ItemSwitch;
+    TcxCustomGridTableItem* Item = C.Column;
+    EXPECT_EQ(Item->CanSort(), C.Sorts) << C.Name;
+    EXPECT_EQ(Item->CanGroup(), C.Groups) << C.Name;
+    EXPECT_EQ(Item->CanMove(), C.Moves) << C.Name;
+    Customize->ItemSorting = Customize->ItemGrouping = Customize->ItemMoving = true;
+    Own.Sorting = Own.Grouping = Own.Moving = true;
+  }
+  // A click on the blob column's header leaves the records as they are.
+  View->Controller()->DoColumnHeaderClick(Memo, {});
+  EXPECT_EQ(Memo->SortOrder(), soNone);
+  View->Controller()->DoColumnHeaderClick(Text, {});
+  EXPECT_EQ(Text->SortOrder(), soAscending);
+}
+
 }  // namespace

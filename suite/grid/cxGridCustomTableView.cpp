@@ -622,6 +622,20 @@ TcxStyle* TcxCustomGridTableItemStyles::GetContentStyle(TcxCustomGridRecord* ARe
   return Style ? Style : Content();
 }
 
+void TcxCustomGridTableItemStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) {
+  TcxStyle* Style = nullptr;
+  if (ARecord && FItem)
+    if (auto Handler = OnGetContentStyle) Handler(FItem->GridView(), ARecord, FItem, Style);
+  GetViewParams(isContent, ARecord, Style, AParams);
+}
+
+void TcxCustomGridTableItemStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
+  TcxCustomGridStyles::GetDefaultViewParams(Index, AData, AParams);
+  TcxCustomGridTableView* View = FItem ? FItem->GridView() : nullptr;
+  if (Index == isContent && View)
+    View->Styles()->GetContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
+}
+
 void TcxCustomGridTableItemStyles::Assign(TPersistent* Source) {
   TcxCustomGridStyles::Assign(Source);
   auto* S = dynamic_cast<TcxCustomGridTableItemStyles*>(Source);

@@ -183,6 +183,11 @@ public:
   // The style the item's cells of ARecord take over the view's content: the event's when it
   // gives one, else Content.
   TcxStyle* GetContentStyle(TcxCustomGridRecord* ARecord);
+  // The look of the item's cells of ARecord: the event's style over Content over the view's
+  // content look of the record.
+  void GetContentParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams);
+  // Content (AData: the record, may be none) stands on the view's content look of the record.
+  void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
   // Every slot and the events of another item's styles.
   void Assign(TPersistent* Source) override;
   TcxGridGetCellStyleEvent OnGetContentStyle;

@@ -248,4 +248,45 @@ TEST_F(GridBasesTest, AnItemIsSortedAndGroupedOnlyWhenItsEditorCanOrderItsValues
   EXPECT_EQ(Text->SortOrder(), soAscending);
 }
 
+TEST_F(GridBasesTest, AnItemsCellsLookAsTheViewsRecordsUnlessItsOwnStylesSayOtherwise) {
+  MakeGrid(5);
+  TcxCustomGridTableItemStyles* Looks = View->Columns(1)->Styles();
+  TcxCustomGridRecord* Even = View->ViewData()->Records(0);
+  TcxCustomGridRecord* Odd = View->ViewData()->Records(1);
+  auto ColorOf = [&](TcxCustomGridRecord* ARecord) {
+    TcxViewParams P;
+    Looks->GetContentParams(ARecord, P);
+    return P.Color;
+  };
+  auto* Yellow = new TcxStyle(Form.get());
+  Yellow->SetColor(clYellow);
+  auto* Aqua = new TcxStyle(Form.get());
+  Aqua->SetColor(clAqua);
+  auto* Lime = new TcxStyle(Form.get());
+  Lime->SetColor(clLime);
+  // Nothing of its own: the view's content look of the record (alternating included).
+  View->Styles()->SetStyle(vsContentEven, Yellow);
+  EXPECT_EQ(ColorOf(Even), clYellow);
+  EXPECT_EQ(ColorOf(Odd), View->LookAndFeelPainter()->DefaultContentColor());
+  // The item's Content over the view's; the handler's style over both, for a record only.
+  Looks->SetContent(Lime);
+  EXPECT_EQ(ColorOf(Even), clLime);
+  Looks->OnGetContentStyle = [&](TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord,
+                                 TcxCustomGridTableItem* AItem, TcxStyle*& AStyle) {
+    EXPECT_EQ(Sender, View);
+    EXPECT_EQ(AItem, View->Columns(1));
+    if (ARecord == Odd) AStyle = Aqua;
+  };
+  EXPECT_EQ(ColorOf(Odd), clAqua);
+  EXPECT_EQ(ColorOf(Even), clLime);
+  EXPECT_EQ(ColorOf(nullptr), clLime);
+  // The font stays the grid's unless a style gives one.
+  TcxViewParams P;
+  Looks->GetContentParams(Odd, P);
+  EXPECT_EQ(P.Font, Grid->Font());
+  Looks->OnGetContentStyle = nullptr;
+  Looks->SetContent(nullptr);
+  View->Styles()->SetStyle(vsContentEven, nullptr);
+}
+
 }  // namespace

@@ -974,7 +974,7 @@ void TcxGridBandHeaderViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
   TcxGridTableCellViewInfo::InitHitTest(AHitTest);
 }
 
-void TcxGridBandHeaderPainter::Paint() {
+void TcxGridBandHeaderPainter::DoPaint() {
   auto* V = static_cast<TcxGridBandHeaderViewInfo*>(ViewInfo());
   if (!V->DoCustomDraw(Canvas())) {
     DrawContent();
@@ -1325,7 +1325,7 @@ void TcxGridBandViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
   }
 }
 
-void TcxGridBandPainter::Paint() {
+void TcxGridBandPainter::DoPaint() {
   DrawBandHeader();
   DrawColumnHeaders();
   DrawContent();
@@ -1492,7 +1492,7 @@ int TcxGridBandsViewInfo::GetBandInsertionIndex(TPoint P) {
   return P.X < GridViewInfo()->ClientBounds().Right ? Count() : -1;
 }
 
-void TcxGridBandedHeaderPainter::Paint() {
+void TcxGridBandedHeaderPainter::DoPaint() {
   std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
   DrawBands();
   Canvas()->SetClipRegion(*Saved, rcmCopy);
@@ -1825,7 +1825,7 @@ void TcxGridBandedDataRowCellsAreaItemViewInfo::Calculate(int ALeftBound, int AT
   CalculateLines();
 }
 
-void TcxGridBandedDataRowCellsAreaItemPainter::Paint() {
+void TcxGridBandedDataRowCellsAreaItemPainter::DoPaint() {
   auto* V = static_cast<TcxGridBandedDataRowCellsAreaItemViewInfo*>(ViewInfo());
   if (!V->BandViewInfo()->GetBorders().Empty()) DrawSeparator();
   DrawContent();
@@ -2231,7 +2231,7 @@ std::unique_ptr<TcxCustomGridViewStyles> TcxGridBandedTableView::CreateStyles() 
   return std::make_unique<TcxGridBandedTableViewStyles>(this);
 }
 
-std::unique_ptr<TcxGridTableOptionsCustomize> TcxGridBandedTableView::CreateOptionsCustomize() {
+std::unique_ptr<TcxCustomGridTableOptionsCustomize> TcxGridBandedTableView::CreateOptionsCustomize() {
   return std::make_unique<TcxGridBandedTableOptionsCustomize>(this);
 }
 

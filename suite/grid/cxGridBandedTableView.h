@@ -881,7 +881,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override;
+  void DoPaint() override;
   void DrawContent() override;
   bool ExcludeFromClipRect() override { return true; }
   virtual void DrawSeparator();
@@ -1002,7 +1002,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override;
+  void DoPaint() override;
   virtual void DrawBands();
 };
 
@@ -1013,7 +1013,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override;
+  void DoPaint() override;
   bool ExcludeFromClipRect() override { return true; }
   // The band's background where its header and column headers leave room, unless the
   // view's OnCustomDrawPartBackground draws it.
@@ -1028,7 +1028,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override;
+  void DoPaint() override;
   bool ExcludeFromClipRect() override { return true; }
   void DrawContent() override;
   void DrawBorders() override {}
@@ -1307,7 +1307,7 @@ protected:
   std::unique_ptr<TcxCustomGridPainter> CreatePainter() override;
   std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() override;
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
-  std::unique_ptr<TcxGridTableOptionsCustomize> CreateOptionsCustomize() override;
+  std::unique_ptr<TcxCustomGridTableOptionsCustomize> CreateOptionsCustomize() override;
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
   std::unique_ptr<TcxCustomGridBackgroundBitmaps> CreateBackgroundBitmaps() override;
   TcxCustomGridTableItem* NewItem() override;

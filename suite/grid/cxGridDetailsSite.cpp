@@ -95,7 +95,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxCustomGridDetailsSiteTabViewInfo*>(ViewInfo());
     TcxCustomLookAndFeelPainterClass P = V->LookAndFeelPainter();
     if (P->DrawsWholeTabs(V->IsVertical())) {

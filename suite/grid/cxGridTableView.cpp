@@ -383,7 +383,7 @@ void TcxGridPreview::SetVisible(bool Value) {
 // ---------------------------------------------------------------- styles
 
 void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
-  TcxCustomGridViewStyles::GetDefaultViewParams(Index, AData, AParams);
+  TcxCustomGridTableViewStyles::GetDefaultViewParams(Index, AData, AParams);
   if (!GridView()) return;
   TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
   switch (Index) {
@@ -408,108 +408,13 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
       AParams.Color = P->DefaultGroupByBoxColor();
       AParams.TextColor = P->DefaultGroupByBoxTextColor();
       break;
-    // The alternating rows look like the others until their own styles say otherwise.
-    case vsContentEven:
-    case vsContentOdd: GetViewParams(vsContent, AData, nullptr, AParams); break;
-    // A selected record keeps its own font (its content's), in the selection's colours.
-    case vsSelection:
-    case vsInactive:
-      if (AData) GetContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
-      AParams.Color = Index == vsSelection ? P->DefaultSelectionColor() : P->DefaultInactiveColor();
-      AParams.TextColor = Index == vsSelection ? P->DefaultSelectionTextColor() : P->DefaultInactiveTextColor();
-      break;
     case vsNewItemRowInfoText: AParams.TextColor = clGrayText; break;
     case vsPreview: AParams.TextColor = P->DefaultPreviewTextColor(); break;
-    case vsIncSearch:
-      // The editors' own highlight colours.
-      AParams.Color = clDefault;
-      AParams.TextColor = clDefault;
-      break;
     default: break;
   }
 }
 
-namespace {
-// The record a drag hovers over is drawn as active as the focused view's selection.
-bool IsDragHighlighted(TcxCustomGridView* AView, TcxCustomGridRecord* ARecord) {
-  auto* Controller = static_cast<TcxCustomGridTableController*>(AView->Controller());
-  return ARecord && ARecord == Controller->DragHighlightedRecord();
-}
-}  // namespace
-
-void TcxGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
-                                               TcxViewParams& AParams) {
-  GetDataCellParams(ARecord, AItem, IsCellShownSelected(ARecord, AItem), AParams);
-}
-
-void TcxGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
-                                               bool ASelected, TcxViewParams& AParams) {
-  TcxCustomGridView* View = GridView();
-  if (!ASelected)
-    GetContentParams(ARecord, AItem, AParams);
-  else if (View->IsControlFocused() || IsDragHighlighted(View, ARecord))
-    GetViewParams(vsSelection, ARecord, nullptr, AParams);
-  else
-    GetViewParams(vsInactive, ARecord, nullptr, AParams);
-}
-
-bool TcxGridTableViewStyles::IsCellShownSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
-  TcxCustomGridView* View = GridView();
-  return IsCellDrawnSelected(ARecord, AItem) && (View->IsControlFocused() || IsDragHighlighted(View, ARecord) ||
-                                                 !View->OptionsSelection()->HideSelection());
-}
-
-bool TcxGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
-  TcxCustomGridView* View = GridView();
-  if (IsDragHighlighted(View, ARecord)) return true;
-  TcxCustomGridOptionsSelection* S = View->OptionsSelection();
-  // A view that has handed the focus to another (its detail, say) keeps its selected
-  // records drawn as such only when several can be selected; otherwise the selection
-  // colour belongs to the view the operator works in.
-  const bool FocusedView = View->GetFocused();
-  bool Marked = ARecord && ARecord->Selected() && (FocusedView || S->MultiSelect());
-  if (Marked && AItem) {
-    // The focused cell of the focused record shows its focus instead of the selection
-    // (InvertSelect); without InvertSelect only that cell is selected, unless several
-    // records are, and not while it is being edited.
-    auto* Controller = static_cast<TcxCustomGridTableController*>(View->Controller());
-    const bool FocusedCell =
-        S->CellSelect() && FocusedView && ARecord->Focused() && Controller->FocusedItem() == AItem;
-    if (S->InvertSelect())
-      Marked = !FocusedCell;
-    else
-      Marked = (S->MultiSelect() || FocusedCell) && !(FocusedCell && AItem->Editing());
-  }
-  return Marked;
-}
-
-void TcxGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
-                                              TcxViewParams& AParams) {
-  // The view's handler may give a record's cells a style of their own, over the view's
-  // content styles; the item's own content style is laid over both.
-  TcxStyle* EventStyle = nullptr;
-  if (auto Handler = OnGetContentStyle; Handler && ARecord && GridView())
-    Handler(static_cast<TcxCustomGridTableView*>(GridView()), ARecord, AItem, EventStyle);
-  int Slot = vsContent;
-  // Alternate rows take ContentEven and ContentOdd when they are assigned.
-  if (ARecord) {
-    int Candidate = ARecord->Index() % 2 == 0 ? vsContentEven : vsContentOdd;
-    if (GetStyle(Candidate)) Slot = Candidate;
-  }
-  GetViewParams(Slot, ARecord, EventStyle, AParams);
-  if (AItem && AItem->Styles()) Overlay(AItem->Styles()->GetContentStyle(ARecord), AParams);
-}
-
 TcxGridTableView* TcxGridTableViewStyles::TableView() const { return dynamic_cast<TcxGridTableView*>(GridView()); }
-
-void TcxGridTableViewStyles::Overlay(TcxStyle* AStyle, TcxViewParams& AParams) const {
-  if (!AStyle) return;
-  const TcxStyleValues V = AStyle->AssignedValues();
-  if (UseStyleBitmaps() && V.Contains(svBitmap)) AParams.Bitmap = AStyle->Bitmap();
-  if (V.Contains(svColor)) AParams.Color = AStyle->Color();
-  if (V.Contains(svFont)) AParams.Font = AStyle->Font();
-  if (V.Contains(svTextColor)) AParams.TextColor = AStyle->TextColor();
-}
 
 void TcxGridTableViewStyles::GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams) {
   TcxStyle* Style = nullptr;
@@ -541,9 +446,8 @@ void TcxGridTableViewStyles::GetPreviewParams(TcxCustomGridRecord* ARecord, TcxC
 }
 
 void TcxGridTableViewStyles::Assign(TPersistent* Source) {
-  TcxCustomGridViewStyles::Assign(Source);
+  TcxCustomGridTableViewStyles::Assign(Source);
   if (auto* S = dynamic_cast<TcxGridTableViewStyles*>(Source)) {
-    OnGetContentStyle = S->OnGetContentStyle;
     OnGetFooterStyle = S->OnGetFooterStyle;
     OnGetGroupStyle = S->OnGetGroupStyle;
     OnGetHeaderStyle = S->OnGetHeaderStyle;
@@ -574,9 +478,10 @@ void TcxGridColumnStyles::Assign(TPersistent* Source) {
 
 // ---------------------------------------------------------------- cells
 
+TcxGridTableCellViewInfo::TcxGridTableCellViewInfo(TcxGridTableViewInfo* AGridViewInfo)
+    : TcxCustomGridViewCellViewInfo(AGridViewInfo), FGridViewInfo(AGridViewInfo) {}
+
 TcxGridTableView* TcxGridTableCellViewInfo::GridView() const { return FGridViewInfo->GridView(); }
-TcxControl* TcxGridTableCellViewInfo::GetControl() { return GridView()->GetSite(); }
-TcxCanvas* TcxGridTableCellViewInfo::GetCanvas() { return FGridViewInfo->Canvas(); }
 
 TBitmap* TcxGridTableCellViewInfo::ViewBackgroundBitmap(int ASlot) {
   return GridView()->BackgroundBitmaps()->GetBitmap(ASlot);
@@ -598,9 +503,6 @@ TBitmap* TcxGridDataCellViewInfo::GetBackgroundBitmap() {
 }
 TBitmap* TcxGridPreviewCellViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbPreview); }
 TBitmap* TcxGridDataRowViewInfo::GetBackgroundBitmap() { return IsGroup() ? ViewBackgroundBitmap(bbGroup) : nullptr; }
-void TcxGridTableCellViewInfo::Invalidate() {
-  if (!FGridViewInfo->IsCalculating()) GridView()->ViewChanged(Bounds);
-}
 
 bool TcxGridTableCellViewInfo::GetSelected() {
   if (!FSelectedCalculated) {
@@ -655,7 +557,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridColumnHeaderViewInfo*>(ViewInfo());
     if (V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
@@ -689,7 +591,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridIndicatorItemViewInfo*>(ViewInfo());
     if (V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
@@ -706,7 +608,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridIndicatorFooterItemViewInfo*>(ViewInfo());
     if (V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
@@ -722,11 +624,6 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
-    auto* V = static_cast<TcxGridDataCellViewInfo*>(ViewInfo());
-    if (!V->DoCustomDraw(Canvas())) DrawContent();
-    DrawBorders();
-  }
   // The editor paints the whole value: background, text or picture, buttons.
   void DrawContent() override {
     auto* V = static_cast<TcxGridDataCellViewInfo*>(ViewInfo());
@@ -742,7 +639,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {}
+  void DoPaint() override {}
 };
 }  // namespace
 
@@ -1033,7 +930,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridGroupByBoxViewInfo*>(ViewInfo());
     const bool Custom = V->DoCustomDrawBackground(Canvas());
     if (!Custom) {
@@ -1172,7 +1069,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridFilterButtonViewInfo*>(ViewInfo());
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     TcxButtonState State = GridCellStateToButtonState(V->State());
@@ -1191,7 +1088,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridFilterViewInfo*>(ViewInfo());
     if (!V->DoCustomDrawBackground(Canvas())) {
       Canvas()->SetBrushColor(V->Params.Color);
@@ -1373,7 +1270,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridFooterCellViewInfo*>(ViewInfo());
     if (!V->HasSummary() || V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
@@ -1385,7 +1282,7 @@ protected:
 
 }  // namespace
 
-void TcxGridFooterPainter::Paint() {
+void TcxGridFooterPainter::DoPaint() {
   auto* V = static_cast<TcxGridFooterViewInfo*>(ViewInfo());
   TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
   TRect Body = V->Bounds;
@@ -2464,7 +2361,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridDataRowViewInfo*>(ViewInfo());
     TRect Main = V->Bounds;
     Main.Bottom = Main.Top + V->MainHeight();
@@ -2499,7 +2396,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridDataRowViewInfo*>(ViewInfo());
     TcxGridTableView* View = V->GridView();
     TcxCustomLookAndFeelPainterClass P = View->LookAndFeelPainter();
@@ -2535,7 +2432,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridDataRowViewInfo*>(ViewInfo());
     TcxViewParams P;
     V->GridView()->Styles()->GetViewParams(vsContent, V->GridRecord(), nullptr, P);
@@ -3634,16 +3531,9 @@ void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
     SetHotFilterButton(F->Column, F->ColumnContainerKind);
   else
     SetHotFilterButton(nullptr, cckNone);
-  if (Entered && Entered->HasHint()) {
-    String Text;
-    bool MultiLine = false;
-    TRect TextArea;
-    if (Entered->GetHintInfo(P, Text, MultiLine, TextArea)) {
-      ShowHint(Entered->GetHintAreaBounds(), TextArea, Text, MultiLine, Entered->Params.Font);
-      return;
-    }
-  }
-  HideHint();
+  // A cell with hints showed or hid its hint as it heard the move; away from such cells no
+  // hint stays.
+  if (!Entered || !Entered->HasHint()) HideHint();
 }
 
 void TcxGridTableController::CellPressed(TcxGridColumn* AColumn, int ARecordIndex, bool AWasFocused) {
@@ -3741,11 +3631,10 @@ void TcxGridTableView::AfterConstruction() { TcxCustomGridTableView::AfterConstr
 
 void TcxGridTableView::CreateOptions() {
   TcxCustomGridTableView::CreateOptions();
-  FOptionsCustomize = CreateOptionsCustomize();
   FPreview = std::make_unique<TcxGridPreview>(this);
 }
 
-std::unique_ptr<TcxGridTableOptionsCustomize> TcxGridTableView::CreateOptionsCustomize() {
+std::unique_ptr<TcxCustomGridTableOptionsCustomize> TcxGridTableView::CreateOptionsCustomize() {
   return std::make_unique<TcxGridTableOptionsCustomize>(this);
 }
 
@@ -3883,7 +3772,6 @@ void TcxGridTableView::DetailVisibilityChanged(TcxGridLevel* ALevel, int AOldCou
 
 void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
   if (auto* S = dynamic_cast<TcxGridTableView*>(ASource)) {
-    FOptionsCustomize->Assign(S->FOptionsCustomize.get());
     OnColumnHeaderClick = S->OnColumnHeaderClick;
     OnColumnPosChanged = S->OnColumnPosChanged;
     OnColumnSizeChanged = S->OnColumnSizeChanged;
@@ -4030,11 +3918,9 @@ TClass TcxGridRowSizingEdgeHitTest::DragAndDropObjectClass() const { return TcxG
 
 // ---- columns
 
-bool TcxGridColumn::CanMove() { return GridView()->OptionsCustomize()->ColumnMoving && Options().Moving; }
 
 bool TcxGridColumn::CanHide() { return CanMove() && !(IsVisible() && GridView()->VisibleColumnCount() == 1); }
 
-bool TcxGridColumn::CanGroup() { return GridView()->OptionsCustomize()->ColumnGrouping && Options().Grouping; }
 
 bool TcxGridColumn::CanHorzSize() { return GridView()->OptionsCustomize()->ColumnHorzSizing() && Options().HorzSizing; }
 
@@ -4046,11 +3932,8 @@ void TcxGridTableOptionsCustomize::Assign(TPersistent* Source) {
     SetColumnHorzSizing(S->FColumnHorzSizing);
     DataRowSizing = S->DataRowSizing;
     GroupRowSizing = S->GroupRowSizing;
-    ColumnGrouping = S->ColumnGrouping;
-    ColumnMoving = S->ColumnMoving;
-    ColumnSorting = S->ColumnSorting;
   }
-  TcxCustomGridOptions::Assign(Source);
+  TcxCustomGridTableOptionsCustomize::Assign(Source);
 }
 
 void TcxGridTableOptionsCustomize::SetColumnFiltering(bool Value) {
@@ -5012,7 +4895,7 @@ TcxGridTableView::~TcxGridTableView() {
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridColumn, TcxCustomGridTableItem)
 TRAVEL_IMPLEMENT_CLASS(TcxGridColumnStyles, TcxCustomGridTableItemStyles)
-TRAVEL_IMPLEMENT_CLASS(TcxGridTableViewStyles, TcxCustomGridViewStyles)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableViewStyles, TcxCustomGridTableViewStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableViewStyleSheet, TcxCustomStyleSheet)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableBackgroundBitmaps, TcxCustomGridTableBackgroundBitmaps)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableSummaryItem, TcxDataSummaryItem)
@@ -5037,14 +4920,6 @@ TRAVEL_PUBLISHED(TcxGridColumnStyles) {
 }
 
 TRAVEL_PUBLISHED(TcxGridTableViewStyles) {
-  cxPublishStyleSlot(P, "Content", vsContent);
-  cxPublishStyleSlot(P, "ContentEven", vsContentEven);
-  cxPublishStyleSlot(P, "ContentOdd", vsContentOdd);
-  cxPublishStyleSlot(P, "Inactive", vsInactive);
-  cxPublishStyleSlot(P, "IncSearch", vsIncSearch);
-  cxPublishStyleSlot(P, "Selection", vsSelection);
-  P.Property("OnGetContentStyle", &TcxGridTableViewStyles::OnGetContentStyle,
-             &TcxGridTableViewStyles::OnGetContentStyle);
   cxPublishStyleSlot(P, "FilterBox", vsFilterBox);
   cxPublishStyleSlot(P, "Footer", vsFooter);
   cxPublishStyleSlot(P, "Group", vsGroup);
@@ -5098,7 +4973,7 @@ TRAVEL_PUBLISHED(TcxGridPreview) {
   P.Property("Visible", &O::Visible, &O::SetVisible).Default(false);
 }
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsView, TcxCustomGridTableOptionsView)
-TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridOptions)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridTableOptionsCustomize)
 
 TRAVEL_PUBLISHED(TcxGridColumn) {
   using C = TcxGridColumn;
@@ -5165,12 +5040,12 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
 TRAVEL_PUBLISHED(TcxGridTableOptionsCustomize) {
   using O = TcxGridTableOptionsCustomize;
   P.Property("ColumnFiltering", &O::ColumnFiltering, &O::SetColumnFiltering).Default(true);
-  P.Property("ColumnGrouping", &O::ColumnGrouping, &O::ColumnGrouping).Default(true);
+  P.Property("ColumnGrouping", [](O& Self) { return Self.ItemGrouping; }, [](O& Self, bool Value) { Self.ItemGrouping = Value; }).Default(true);
   P.Property("ColumnHiding", &O::ColumnHiding, &O::ColumnHiding).Default(false);
   P.Property("ColumnHidingOnGrouping", &O::ColumnHidingOnGrouping, &O::ColumnHidingOnGrouping).Default(true);
   P.Property("ColumnHorzSizing", &O::ColumnHorzSizing, &O::SetColumnHorzSizing).Default(true);
-  P.Property("ColumnMoving", &O::ColumnMoving, &O::ColumnMoving).Default(true);
-  P.Property("ColumnSorting", &O::ColumnSorting, &O::ColumnSorting).Default(true);
+  P.Property("ColumnMoving", [](O& Self) { return Self.ItemMoving; }, [](O& Self, bool Value) { Self.ItemMoving = Value; }).Default(true);
+  P.Property("ColumnSorting", [](O& Self) { return Self.ItemSorting; }, [](O& Self, bool Value) { Self.ItemSorting = Value; }).Default(true);
   P.Property("DataRowSizing", &O::DataRowSizing, &O::DataRowSizing).Default(false);
   P.Property("GroupRowSizing", &O::GroupRowSizing, &O::GroupRowSizing).Default(false);
 }

@@ -273,9 +273,7 @@ public:
   bool Hidden() const override;
   bool IsVisibleStored() const override;
   // Moved, hidden or shown by the user: header moving and sizing and the customization form.
-  bool CanMove();
   bool CanHide();
-  bool CanGroup();
   bool CanHorzSize() override;
   bool HidesOnGrouping();
   // With OptionsView.ColumnAutoWidth the widths the header shows become every column's Width.
@@ -390,19 +388,22 @@ private:
   int FRowSeparatorWidth = 0;
 };
 
-class TcxGridTableOptionsCustomize : public TcxCustomGridOptions {
-  TRAVEL_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridOptions)
+class TcxGridTableOptionsCustomize : public TcxCustomGridTableOptionsCustomize {
+  TRAVEL_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridTableOptionsCustomize)
 public:
-  using TcxCustomGridOptions::TcxCustomGridOptions;
+  using TcxCustomGridTableOptionsCustomize::TcxCustomGridTableOptionsCustomize;
   // Copies every setting of another table view's customize options.
   void Assign(TPersistent* Source) override;
+  // The item settings under the table's names.
+  bool& ColumnGrouping = ItemGrouping;
+  bool& ColumnMoving = ItemMoving;
+  bool& ColumnSorting = ItemSorting;
   // The headers show or lose their filter buttons and sizing edges at once.
   bool ColumnFiltering() const { return FColumnFiltering; }
   void SetColumnFiltering(bool Value);
   bool ColumnHorzSizing() const { return FColumnHorzSizing; }
   void SetColumnHorzSizing(bool Value);
-  bool ColumnGrouping = true, ColumnMoving = true;
-  bool ColumnSorting = true, ColumnHiding = false, ColumnHidingOnGrouping = true;
+  bool ColumnHiding = false, ColumnHidingOnGrouping = true;
   bool DataRowSizing = false, GroupRowSizing = false;
 
 private:
@@ -448,31 +449,17 @@ private:
 };
 
 // Style slots of the table view.
+// (Background and the records' slots 1 .. 6 are every record view's.)
 enum : int {
-  vsBackground = 0, vsContent = 1, vsContentEven = 2, vsContentOdd = 3, vsInactive = 4, vsIncSearch = 5,
-  vsSelection = 6, vsFilterBox = 7, vsFooter = 8, vsGroup = 9, vsGroupByBox = 10, vsHeader = 11,
-  vsNewItemRowInfoText = 12, vsIndicator = 13, vsPreview = 14
+  vsFilterBox = 7, vsFooter = 8, vsGroup = 9, vsGroupByBox = 10, vsHeader = 11, vsNewItemRowInfoText = 12,
+  vsIndicator = 13, vsPreview = 14
 };
 
-class TcxGridTableViewStyles : public TcxCustomGridViewStyles {
-  TRAVEL_CLASS(TcxGridTableViewStyles, TcxCustomGridViewStyles)
+class TcxGridTableViewStyles : public TcxCustomGridTableViewStyles {
+  TRAVEL_CLASS(TcxGridTableViewStyles, TcxCustomGridTableViewStyles)
 public:
-  using TcxCustomGridViewStyles::TcxCustomGridViewStyles;
+  using TcxCustomGridTableViewStyles::TcxCustomGridTableViewStyles;
   void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
-  // The look of a data cell: Selection (the view's control focused, or the record under a
-  // drag) or Inactive for a cell shown selected, content for the others.
-  void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
-  void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, bool ASelected,
-                         TcxViewParams& AParams);
-  // A cell counted as selected (IsCellDrawnSelected) that is also shown so: the view's
-  // control has the focus, the record is under a drag, or HideSelection is off.
-  bool IsCellShownSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
-  // Content, or ContentEven / ContentOdd for a record with an even / odd index when that
-  // style is assigned; the item's content style wins over either.
-  virtual void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
-  // The record is focused or selected, and the cell of the item (none: the whole record)
-  // counts as selected under InvertSelect, CellSelect and MultiSelect.
-  bool IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
   // Header, footer (of the view or of a group footer's row), group (of a row, or of a level
   // without one) and preview looks: the style the event gives over the slot's; for a column
   // the column's own style over both.
@@ -481,9 +468,6 @@ public:
   void GetGroupParams(TcxCustomGridRecord* ARecord, int ALevel, TcxViewParams& AParams);
   void GetPreviewParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
   void Assign(TPersistent* Source) override;
-  // The style of a record's cells (of one item, or of the record when none), over Content,
-  // ContentEven and ContentOdd.
-  TcxGridGetCellStyleEvent OnGetContentStyle;
   TcxGridGetCellStyleEvent OnGetFooterStyle;
   std::function<void(TcxGridTableView* Sender, TcxCustomGridRecord* ARecord, int ALevel, TcxStyle*& AStyle)>
       OnGetGroupStyle;
@@ -492,8 +476,6 @@ public:
 
 private:
   TcxGridTableView* TableView() const;
-  // The values AStyle assigns replace those of AParams.
-  void Overlay(TcxStyle* AStyle, TcxViewParams& AParams) const;
 };
 
 // Styles that many table views share.
@@ -562,14 +544,12 @@ public:
 
 // ---------------------------------------------------------------- view infos
 
-class TcxGridTableCellViewInfo : public TcxCustomGridCellViewInfo {
+// A cell of the table view's layout.
+class TcxGridTableCellViewInfo : public TcxCustomGridViewCellViewInfo {
 public:
-  explicit TcxGridTableCellViewInfo(TcxGridTableViewInfo* AGridViewInfo) : FGridViewInfo(AGridViewInfo) {}
+  explicit TcxGridTableCellViewInfo(TcxGridTableViewInfo* AGridViewInfo);
   TcxGridTableViewInfo* GridViewInfo() const { return FGridViewInfo; }
   TcxGridTableView* GridView() const;
-  TcxCanvas* GetCanvas() override;
-  TcxControl* GetControl() override;
-  void Invalidate() override;
   // Whether the cell is drawn selected: worked out with the cell's colours and kept until
   // they are worked out again. A custom-draw handler reads it to leave such cells alone.
   bool GetSelected();
@@ -934,7 +914,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override;
+  void DoPaint() override;
   virtual void DrawItems();
 };
 
@@ -1021,9 +1001,9 @@ public:
   bool CustomDraw(TcxCanvas* ACanvas) override;
   // Cell hints: the text that does not fit, where it stands, and the area the mouse may
   // move in while it shows.
-  bool HasHint();
-  TRect GetHintAreaBounds();
-  bool GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea);
+  bool HasHint() override;
+  TRect GetHintAreaBounds() override;
+  bool GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea) override;
   TcxCustomGridRecord* GridRecord() const;
   TcxGridDataRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
   bool Focused();
@@ -1909,7 +1889,9 @@ public:
   TcxGridTableViewInfo* ViewInfo() const;
   TcxGridTableOptionsView* OptionsView() const;
   TcxGridTableViewStyles* Styles() const;
-  TcxGridTableOptionsCustomize* OptionsCustomize() const { return FOptionsCustomize.get(); }
+  TcxGridTableOptionsCustomize* OptionsCustomize() const {
+    return static_cast<TcxGridTableOptionsCustomize*>(TcxCustomGridTableView::OptionsCustomize());
+  }
   TcxGridPreview* Preview() const { return FPreview.get(); }
   TcxGridTableBackgroundBitmaps* BackgroundBitmaps() const {
     return static_cast<TcxGridTableBackgroundBitmaps*>(TcxCustomGridView::BackgroundBitmaps());
@@ -1993,7 +1975,7 @@ protected:
     return std::make_unique<TcxGridTableViewInfoCache>(this);
   }
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
-  virtual std::unique_ptr<TcxGridTableOptionsCustomize> CreateOptionsCustomize();
+  std::unique_ptr<TcxCustomGridTableOptionsCustomize> CreateOptionsCustomize() override;
   std::unique_ptr<TcxCustomGridTableOptionsBehavior> CreateOptionsBehavior() override;
   std::unique_ptr<TcxCustomGridTableFiltering> CreateFiltering() override;
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
@@ -2006,7 +1988,6 @@ protected:
   void AssignView(TcxCustomGridView* ASource) override;
 
 private:
-  std::unique_ptr<TcxGridTableOptionsCustomize> FOptionsCustomize;
   std::unique_ptr<TcxGridPreview> FPreview;
 };
 

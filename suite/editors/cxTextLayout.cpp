@@ -359,5 +359,6 @@ int DrawTextLayout(TDeviceContext* DC, const String& AText, TRect& R, int AFlags
     DrawTextRows(DC, AText, L, P, EllipsisFlag, ASelTextColor, ASelBackColor, SelLength, SelStart, Rows);
   }
   if (P.ReturnRowCount) return int(Rows.size());
-  return Rows.empty() ? 0 : Rows.back().Top + P.RowHeight - Rows.front().Top;
+  // How far below the rectangle's top the text ends: one line under the last row's top.
+  return Rows.empty() ? 0 : Rows.back().Top + P.LineHeight - L.Top;
 }

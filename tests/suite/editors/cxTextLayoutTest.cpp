@@ -99,6 +99,30 @@ TEST(TextLayout, EndEllipsisCutsTheLastRowAndMeasuringGivesTheBounds) {
   EXPECT_EQ(DrawTextLayout(&M.DC, "", Empty, 0), 0);
 }
 
+// The answer of a drawing call is where the text ends below the rectangle's top: the last
+// row's top plus one line, whatever the vertical alignment placed the rows at.
+TEST(TextLayout, DrawingAnswersHowFarBelowTheTopTheTextEnds) {
+  struct Case {
+    const char* Name;
+    const char* Text;
+    int Flags;
+    int LineHeight;
+    int Expected;
+  } Cases[] = {
+      {"top", "a\r\nb", cxtlWordBreak, 16, 32},
+      {"centred", "a\r\nb", cxtlWordBreak | cxtlVCenter, 16, 34 + 32},
+      {"bottom", "a\r\nb", cxtlWordBreak | cxtlBottom, 16, 100},
+      {"distributed: rows at 0, 44 and 87", "a\r\nb\r\nc", cxtlWordBreak | cxtlDistribute, 13, 87 + 13},
+      {"row count", "a\r\nb", cxtlWordBreak | cxtlVCenter | cxtlReturnRowCount, 16, 2},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TSurface S(C.LineHeight, C.LineHeight - 3);
+    TRect R{0, 10, 100, 110};
+    EXPECT_EQ(DrawTextLayout(&S.DC, C.Text, R, C.Flags), C.Expected);
+  }
+}
+
 TEST(TextLayout, ASelectionIsDrawnOnItsOwnColours) {
   TSurface S;
   TRect R{0, 0, 200, 16};

@@ -289,12 +289,7 @@ void TcxCustomEditPopupWindowViewInfo::DrawCloseButton(TcxCanvas* ACanvas) {
     return;
   }
   static const TcxButtonState States[4] = {cxbsDisabled, cxbsNormal, cxbsHot, cxbsPressed};
-  TcxCustomLookAndFeelPainterClass Painter;
-  switch (LookAndFeelKind) {
-    case lfFlat: Painter = TcxFlatLookAndFeelPainter::Class(); break;
-    case lfStandard: Painter = TcxStandardLookAndFeelPainter::Class(); break;
-    default: Painter = TcxUltraFlatLookAndFeelPainter::Class(); break;
-  }
+  const TcxCustomLookAndFeelPainterClass Painter = GetLookAndFeelPainterClass(NativeStyle, LookAndFeelKind);
   Painter->DrawCloseButton(ACanvas, CloseButtonRect, States[std::clamp(CloseButtonState, 0, 3)]);
 }
 

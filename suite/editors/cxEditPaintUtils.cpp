@@ -756,9 +756,11 @@ void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewDa
     if (AText.empty()) ASize.cx = 0;
     else if (ATextFlags & cxtfSingleLine) ASize.cx = ACanvas->TextWidth(AText);
     else {
-      int W = 0;
+      // The widest of the rows shown: the first MaxLineCount lines when a limit is set.
+      int W = 0, Lines = 0;
       size_t Start = 0;
-      while (Start <= AText.size()) {
+      while (Start <= AText.size() &&
+             (AEditSizeProperties.MaxLineCount <= 0 || Lines++ < AEditSizeProperties.MaxLineCount)) {
         size_t End = AText.find('\n', Start);
         if (End == String::npos) End = AText.size();
         String Line = AText.substr(Start, End - Start);

@@ -970,7 +970,8 @@ void CalculateCheckBoxViewInfo(TcxCustomEditViewData* AViewData, TcxCustomCheckB
   if (V.State == cbsGrayed && V.NullStyle == nssUnchecked) ThemeState = ThemeStates[cbsUnchecked][V.CheckMouseState];
   else if (V.State == cbsGrayed && V.NullStyle == nssInactive) ThemeState = 4;
   V.CheckThemeState = V.NativeStyle && OpenTheme(totButton) != 0 ? ThemeState : 0;
-  V.SetBackColor(AViewData->Enabled ? AViewData->Style()->Color() : V.BackColor);
+  // A check box keeps its style's colour when disabled: only its check and caption grey.
+  V.SetBackColor(AViewData->Style()->Color());
   V.FocusRect = TRect{};
   if (V.Alignment == taCenter || !AViewData->IsEditFocused()) return;
   if (V.Text.empty()) return;

@@ -775,25 +775,24 @@ void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewDa
     ASize.cx = std::max(0, Width);
     int Rows = 1, RowHeight = LineHeight;
     if (!AText.empty() && !(ATextFlags & cxtfSingleLine) && Width > 0) {
-      TRect R{0, 0, Width, 0};
+      // The rows of the layout that draws the text, from the top in the width given, so that
+      // a long word counts the rows it is broken into.
+      TRect R{0, 0, Width, 1 << 20};
       auto* TextData = dynamic_cast<TcxCustomTextEditViewData*>(AViewData);
-      if (TextData != nullptr && TextData->BreaksInsideWords()) {
-        // Measured by the layout that draws it, so a long word counts the rows it is broken into.
-        TDeviceContext* DC = ACanvas->Handle();
-        DC->SelectFont(ACanvas->Font()->LogFont());
-        R.Bottom = 1 << 20;
-        DrawTextLayout(DC, AText, R,
-                       CanvasFlagsToTextLayoutFlags(ATextFlags | cxtfWordBreak) | cxtlBreakInsideWords | cxtlCalcRect);
-      } else {
-        ACanvas->CalcTextRect(AText, R, ATextFlags | cxtfWordBreak);
-      }
+      const int Break = TextData != nullptr && TextData->BreaksInsideWords() ? cxtlBreakInsideWords : 0;
+      TDeviceContext* DC = ACanvas->Handle();
+      DC->SelectFont(ACanvas->Font()->LogFont());
+      const int Layout = (CanvasFlagsToTextLayoutFlags(ATextFlags | cxtfWordBreak) & ~(cxtlVertMask | cxtlSingleLine)) |
+                         cxtlWholeRows | Break | cxtlReturnRowCount;
+      TcxTextParams Params = InitTextParams(DC, Layout);
+      TcxTextRows Made;
+      MakeTextRows(DC, AText, R, std::max(0, AEditSizeProperties.MaxLineCount), Made, Params);
+      Rows = std::max(1, int(Made.size()));
       // Wrapped rows are as high as the layout that draws them makes them, so that every
       // row measured here is drawn whole.
       TTextMetric Tm;
       ACanvas->Handle()->GetTextMetrics(Tm);
       RowHeight = std::max(LineHeight, int(Tm.tmHeight));
-      Rows = std::max(1, (R.Bottom - R.Top + RowHeight - 1) / RowHeight);
-      if (AEditSizeProperties.MaxLineCount > 0) Rows = std::min(Rows, AEditSizeProperties.MaxLineCount);
     }
     ASize.cy = Rows * RowHeight;
   }

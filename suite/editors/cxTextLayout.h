@@ -43,6 +43,11 @@ struct TcxTextRow {
 };
 using TcxTextRows = std::vector<TcxTextRow>;
 
+// Whether the system locale is a Far-East one (the program's Chinese desktop is): there a row
+// that has no break position breaks inside its word, whatever the flags ask.
+bool cxIsFarEastLocale();
+void cxSetFarEastLocale(bool AValue);
+
 TcxTextParams InitTextParams(TDeviceContext* DC, int AFlags);
 // Breaks the text into rows; false only when the maximum line count cut off text.
 bool MakeTextRows(TDeviceContext* DC, const String& AText, const TRect& R, int AMaxLineCount, TcxTextRows& ARows,

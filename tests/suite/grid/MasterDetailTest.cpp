@@ -1822,3 +1822,63 @@ TEST_F(GridTabsTest, LeavingTheGridCancelsTheWait) {
 }
 
 }  // namespace
+
+TEST_F(MasterDetailTest, TheDetailsSitePainterDrawsFrameTabsAndClientAndKeepsLaterPaintingOffTheSite) {
+  MakeGrid();
+  RouteLevel->Options()->SetDetailFrameColor(clRed);
+  RouteLevel->Options()->SetDetailFrameWidth(2);
+  ClickExpandButton(0);
+  TcxGridDetailsSiteViewInfo* Site = Row(0)->DetailsSite();
+  ASSERT_NE(Site, nullptr);
+  TcxCustomGridDetailsSiteTabsViewInfo* Tabs = Site->TabsViewInfo();
+  ASSERT_NE(Tabs, nullptr);
+  TBitmap Bitmap(Info()->Bounds.Right + 10, Info()->Bounds.Bottom + 10);
+  TcxCanvas Canvas(Bitmap.Canvas());
+  Canvas.SetBrushColor(clWhite);
+  Canvas.FillRect(Rect(0, 0, Bitmap.Width(), Bitmap.Height()));
+  // The painter the site hands out is the site painter; a caller may paint with it directly.
+  std::unique_ptr<TcxGridDetailsSitePainter> Painter = Site->CreatePainter(&Canvas);
+  ASSERT_NE(Painter, nullptr);
+  EXPECT_EQ(Painter->ViewInfo(), Site);
+  std::unique_ptr<TcxRegion> Whole = Canvas.GetClipRegion();
+  Painter->Paint();
+  // The site is out of the clip now: a fill over everything afterwards stops at it. (The
+  // clip is given back before reading: the canvas reads nothing outside it.)
+  Canvas.SetBrushColor(clBlue);
+  Canvas.FillRect(Rect(0, 0, Bitmap.Width(), Bitmap.Height()));
+  Canvas.SetClipRegion(*Whole, rcmCopy);
+  const TRect Frame = Site->GetFrameBounds();
+  const TRect Client = Site->GetClientBounds();
+  auto Pixel = [&](TPoint P) { return ColorToRGB(Bitmap.Canvas()->Pixels(P.X, P.Y)) & 0xFFFFFF; };
+  // Both frame pixels on the left, the client's background inside, the tabs' background in
+  // the strip right of the last tab.
+  EXPECT_EQ(Pixel({Frame.Left, Centre(Frame).Y}), ColorToRGB(clRed) & 0xFFFFFF);
+  EXPECT_EQ(Pixel({Frame.Left + 1, Centre(Frame).Y}), ColorToRGB(clRed) & 0xFFFFFF);
+  EXPECT_EQ(Pixel(Centre(Client)), ColorToRGB(Site->GetBkColor()) & 0xFFFFFF);
+  EXPECT_EQ(Pixel({Tabs->Bounds.Right - 3, Tabs->Bounds.Top + 3}), ColorToRGB(Tabs->GetBkColor()) & 0xFFFFFF);
+  EXPECT_EQ(Pixel({Site->Bounds.Left - 1, Site->Bounds.Top}), ColorToRGB(clBlue) & 0xFFFFFF);
+}
+
+TEST_F(MasterDetailTest, TheTabsPainterPaintsOnlyInsideTheTabsAndGivesTheClipBack) {
+  MakeGrid();
+  ClickExpandButton(0);
+  TcxCustomGridDetailsSiteTabsViewInfo* Tabs = Row(0)->DetailsSite()->TabsViewInfo();
+  ASSERT_NE(Tabs, nullptr);
+  TBitmap Bitmap(Info()->Bounds.Right + 10, Info()->Bounds.Bottom + 10);
+  TcxCanvas Canvas(Bitmap.Canvas());
+  Canvas.SetBrushColor(clWhite);
+  Canvas.FillRect(Rect(0, 0, Bitmap.Width(), Bitmap.Height()));
+  std::unique_ptr<TcxGridDetailsSiteTabsPainter> Painter = Tabs->CreatePainter(&Canvas);
+  ASSERT_NE(Painter, nullptr);
+  EXPECT_EQ(Painter->ViewInfo(), Tabs);
+  Painter->MainPaint();
+  auto Pixel = [&](TPoint P) { return ColorToRGB(Bitmap.Canvas()->Pixels(P.X, P.Y)) & 0xFFFFFF; };
+  EXPECT_EQ(Pixel({Tabs->Bounds.Right - 3, Tabs->Bounds.Top + 3}), ColorToRGB(Tabs->GetBkColor()) & 0xFFFFFF);
+  // The root strip is the look's: something is drawn there, and nothing below the tabs.
+  EXPECT_EQ(Pixel({Tabs->Bounds.Left, Tabs->Bounds.Bottom + 2}), ColorToRGB(clWhite) & 0xFFFFFF);
+  // The clip region is the canvas's own again: a fill reaches everywhere.
+  Canvas.SetBrushColor(clBlue);
+  Canvas.FillRect(Rect(0, 0, Bitmap.Width(), Bitmap.Height()));
+  EXPECT_EQ(Pixel({Tabs->Bounds.Left, Tabs->Bounds.Bottom + 2}), ColorToRGB(clBlue) & 0xFFFFFF);
+  EXPECT_EQ(Pixel({Tabs->Bounds.Right - 3, Tabs->Bounds.Top + 3}), ColorToRGB(clBlue) & 0xFFFFFF);
+}

@@ -231,7 +231,7 @@ bool TcxCustomGridCellViewInfo::DoCustomDrawBackground(TcxCanvas* ACanvas) {
 // ---------------------------------------------------------------- TcxCustomGridCellPainter
 
 void TcxCustomGridCellPainter::MainPaint() {
-  if (!FCanvas->RectVisible(FViewInfo->Bounds)) return;
+  if (!CanPaint()) return;
   // What a custom-draw handler changed holds for this painting only.
   const TcxViewParams Saved = FViewInfo->Params;
   try {

@@ -268,6 +268,8 @@ protected:
   virtual void DrawContent();
   virtual void DrawText();
   virtual bool ExcludeFromClipRect() { return false; }
+  // Whether anything of the cell shows on the canvas: its bounds are visible.
+  virtual bool CanPaint() { return FCanvas->RectVisible(FViewInfo->Bounds); }
   // The content unless a custom-draw handler drew the cell, then the borders.
   virtual void Paint() {
     if (!FViewInfo->DoCustomDraw(FCanvas)) DrawContent();

@@ -658,6 +658,9 @@ public:
     (void)ARecursive;
     return nullptr;
   }
+  // The class of the view info that lays the record out on screen; none for a record no
+  // view lays out.
+  virtual TClass GetViewInfoClass() const { return nullptr; }
 
 protected:
   const TcxRowInfo& RowInfo() const { return FRecordInfo; }
@@ -689,6 +692,8 @@ public:
   void DoExpand(bool ARecursive) override { (void)ARecursive; }
   bool GetHasCells() const override { return true; }
   bool ExpandOnDblClick() const override { return false; }
+  // TcxGridDataRowViewInfo.
+  TClass GetViewInfoClass() const override;
 };
 
 // The row in which the user types a record to be appended.
@@ -714,6 +719,8 @@ public:
   bool ExpandOnDblClick() const override;
   TcxCustomGridRecord* GetFirstFocusableChild() override;
   TcxCustomGridRecord* GetLastFocusableChild(bool ARecursive) override;
+  // TcxGridMasterDataRowViewInfo.
+  TClass GetViewInfoClass() const override;
 };
 
 // The row heading the records with one value of a grouping item; opening it changes the
@@ -730,6 +737,8 @@ public:
   bool GetIsData() const override { return false; }
   bool GetIsParent() const override;
   bool ExpandOnDblClick() const override { return true; }
+  // TcxGridGroupRowViewInfo.
+  TClass GetViewInfoClass() const override;
 };
 
 class TcxCustomGridTableViewData : public TcxCustomGridViewData {

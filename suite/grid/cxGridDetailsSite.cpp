@@ -466,7 +466,7 @@ void TcxGridDetailsSitePainter::Paint() {
 
 // ---------------------------------------------------------------- the site of a master row
 
-TcxGridDetailsSiteViewInfo::TcxGridDetailsSiteViewInfo(TcxGridDataRowViewInfo* AMasterRow)
+TcxGridDetailsSiteViewInfo::TcxGridDetailsSiteViewInfo(TcxGridMasterDataRowViewInfo* AMasterRow)
     : TcxCustomGridDetailsSiteViewInfo(AMasterRow->GridView()->Level()), FMasterRow(AMasterRow) {}
 
 TcxCanvas* TcxGridDetailsSiteViewInfo::GetCanvas() { return FMasterRow->GetCanvas(); }

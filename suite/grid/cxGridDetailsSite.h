@@ -12,7 +12,7 @@
 
 class TcxCustomGridDetailsSiteTabsViewInfo;
 class TcxCustomGridDetailsSiteViewInfo;
-class TcxGridDataRowViewInfo;
+class TcxGridMasterDataRowViewInfo;
 class TcxGridDetailsSitePainter;
 class TcxGridDetailsSiteTabsPainter;
 
@@ -249,8 +249,8 @@ private:
 // at most as high as the room left below the row (and the level's MaxDetailHeight).
 class TcxGridDetailsSiteViewInfo : public TcxCustomGridDetailsSiteViewInfo {
 public:
-  explicit TcxGridDetailsSiteViewInfo(TcxGridDataRowViewInfo* AMasterRow);
-  TcxGridDataRowViewInfo* MasterRow() const { return FMasterRow; }
+  explicit TcxGridDetailsSiteViewInfo(TcxGridMasterDataRowViewInfo* AMasterRow);
+  TcxGridMasterDataRowViewInfo* MasterRow() const { return FMasterRow; }
   TcxCanvas* GetCanvas() override;
   TcxCustomLookAndFeelPainterClass GetLookAndFeelPainter() override;
   int GetHeight() override;
@@ -268,7 +268,7 @@ public:
   void ControlFocusChanged();
 
 private:
-  TcxGridDataRowViewInfo* FMasterRow;
+  TcxGridMasterDataRowViewInfo* FMasterRow;
   int FHeight = -1, FWidth = -1;
   // The master row's kept measurements for the room offered now; none for a row that keeps
   // none (the new-item row, a view without detail levels).

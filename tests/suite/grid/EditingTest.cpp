@@ -21,7 +21,7 @@ protected:
   }
   TcxGridEditingController* EC() const { return View->Controller()->EditingController(); }
   void ClickCell(int ARowIndex, int AColumn) {
-    TcxGridDataRowViewInfo* Row = RowOf(ARowIndex);
+    TcxCustomGridRowViewInfo* Row = RowOf(ARowIndex);
     ASSERT_NE(Row, nullptr);
     H.Advance(1000);  // not the second half of a double click
     H.Click(CenterOf(Row->Cells(AColumn)->Bounds));

@@ -63,7 +63,7 @@ protected:
     // The site takes the focus, so that the wheel and the keys reach it.
     H.Advance(1000);
     // (A cell in full sight: a focused cell cut off at an edge is scrolled into sight.)
-    TcxGridDataRowViewInfo* Row = Rows()->Items(0);
+    TcxCustomGridRowViewInfo* Row = Rows()->Items(0);
     H.Click(Screen(Mid(Row->IsGroup() ? Row->Bounds : Row->Cells(1)->Bounds)));
     H.RunUntilIdle();
     ASSERT_TRUE(Site()->Focused());
@@ -141,7 +141,7 @@ protected:
     int Y = Rows()->GetRowsAreaBounds().Top;
     ASSERT_GT(Rows()->Count(), 2);
     for (int I = 0; I < Rows()->Count(); ++I) {
-      TcxGridDataRowViewInfo* Row = Rows()->Items(I);
+      TcxCustomGridRowViewInfo* Row = Rows()->Items(I);
       EXPECT_EQ(Row->GridRecord()->Index(), Top() + I) << I;
       EXPECT_EQ(Row->Bounds.Top, Y) << I;
       EXPECT_EQ(Row->IndicatorItem->Bounds.Top, Y) << I;
@@ -182,7 +182,7 @@ protected:
       Indicator.push_back(Sides(Info()->IndicatorViewInfo()->Items(I)->Bounds));
     std::sort(Indicator.begin(), Indicator.end(), [](const auto& A, const auto& B) { return A[1] < B[1]; });
     Out.insert(Out.end(), Indicator.begin(), Indicator.end());
-    auto AddRow = [&](TcxGridDataRowViewInfo* ARow) {
+    auto AddRow = [&](TcxCustomGridRowViewInfo* ARow) {
       Add(ARow);
       for (int C = 0; C < ARow->CellCount(); ++C) Add(ARow->Cells(C));
     };
@@ -537,7 +537,7 @@ TEST_F(ScrollingTest, AGridMadeLargerAtTheEndOfItsRowsAndColumnsKeepsThemAtTheEn
   EXPECT_EQ(LeftPos(), OldLeftPos - 40);
   // The last row is whole and leaves less than a row free below it; the last column ends
   // at the right.
-  TcxGridDataRowViewInfo* Last = Rows()->Items(Rows()->Count() - 1);
+  TcxCustomGridRowViewInfo* Last = Rows()->Items(Rows()->Count() - 1);
   EXPECT_EQ(Last->GridRecord()->Index(), 39);
   EXPECT_LE(Last->Bounds.Bottom, Rows()->Bounds.Bottom);
   EXPECT_LT(Rows()->Bounds.Bottom - Last->Bounds.Bottom, Rows()->DataRowHeight());
@@ -704,9 +704,10 @@ protected:
     }
     for (int I = 0; I < Header->Count(); ++I) Add(Header->Items(I)->VertSizingEdge()->Bounds);
     for (int I = 0; I < Rows()->Count(); ++I) {
-      TcxGridDataRowViewInfo* Row = Rows()->Items(I);
+      TcxCustomGridRowViewInfo* Row = Rows()->Items(I);
       if (Row->PreviewCell()) Add(Row->PreviewCell()->Bounds);
-      if (auto* Area = dynamic_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(Row->CellsAreaViewInfo())) {
+      auto* DataRow = dynamic_cast<TcxGridDataRowViewInfo*>(Row);
+      if (auto* Area = DataRow ? dynamic_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(DataRow->CellsAreaViewInfo()) : nullptr) {
         Add(Area->Bounds);
         for (int J = 0; J < Area->Count(); ++J) {
           Add(Area->Items(J)->Bounds);
@@ -905,7 +906,7 @@ TEST_F(BandedScrollingTest, BesideAFixedBandAPreviewWrapsToTheWidthLeftByTheScro
     H.RunUntilIdle();
   }
   ASSERT_GT(LeftPos(), 300);
-  TcxGridDataRowViewInfo* First = Rows()->Items(0);
+  TcxCustomGridRowViewInfo* First = Rows()->Items(0);
   EXPECT_EQ(First->Bounds.Width(), RowWidth - LeftPos());
   EXPECT_GT(First->PreviewCell()->Bounds.Height(), Narrow);
   EXPECT_EQ(First->PreviewCell()->Bounds.Bottom, First->Bounds.Bottom);

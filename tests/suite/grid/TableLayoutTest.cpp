@@ -230,7 +230,7 @@ TEST_F(TableLayoutTest, CustomDrawingOfHeadersAndGroupCells) {
   // The grouped column's header in the group-by box asks the handlers too.
   ASSERT_EQ(Info()->GroupByBoxViewInfo()->Count(), 1);
   EXPECT_EQ(PixelIn(Info()->GroupByBoxViewInfo()->Items(0)->Bounds), Rgb(clAqua));
-  TcxGridDataRowViewInfo* Group = RowOf(0);
+  TcxCustomGridRowViewInfo* Group = RowOf(0);
   ASSERT_NE(Group, nullptr);
   ASSERT_TRUE(Group->IsGroup());
   TRect Button = Group->ExpandButtonBounds();

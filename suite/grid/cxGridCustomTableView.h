@@ -188,10 +188,8 @@ using TcxGridGetPropertiesEvent = std::function<void(TcxCustomGridTableItem* Sen
 using TcxGridGetFilterDisplayTextEvent =
     std::function<void(TcxCustomGridTableItem* Sender, const Variant& AValue, String& ADisplayText)>;
 using TcxGridGetFilterValuesEvent = std::function<void(TcxCustomGridTableItem* Sender, TcxDataFilterValueList* AValueList)>;
-class TcxGridDataCellViewInfo;
-// The cell of one record and one item. The table view's data cell is the only kind of it:
-// record views take it under this name in their events.
-using TcxGridTableDataCellViewInfo = TcxGridDataCellViewInfo;
+// The cell of one record and one item; record views give it to their events.
+class TcxGridTableDataCellViewInfo;
 // Custom drawing of a data cell; set ADone to skip the default drawing.
 using TcxGridTableDataCellCustomDrawEvent = std::function<void(
     TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone)>;

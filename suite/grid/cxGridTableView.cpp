@@ -592,7 +592,7 @@ TBitmap* TcxGridFilterViewInfo::GetBackgroundBitmap() { return ViewBackgroundBit
 TBitmap* TcxGridFooterCellViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFooter); }
 TBitmap* TcxGridFooterViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFooter); }
 // A selected cell shows the selection colour instead.
-TBitmap* TcxGridDataCellViewInfo::GetBackgroundBitmap() {
+TBitmap* TcxGridTableDataCellViewInfo::GetBackgroundBitmap() {
   if (GetSelected()) return nullptr;
   return ViewBackgroundBitmap(bbContent);
 }
@@ -628,9 +628,9 @@ bool TcxGridIndicatorItemViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   return Done;
 }
 
-bool TcxGridDataCellViewInfo::HasCustomDraw() { return FItem->OnCustomDrawCell || GridView()->OnCustomDrawCell; }
+bool TcxGridTableDataCellViewInfo::HasCustomDraw() { return FItem->OnCustomDrawCell || GridView()->OnCustomDrawCell; }
 
-bool TcxGridDataCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
+bool TcxGridTableDataCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   // The column's handler first; when it does not draw, the view's.
   auto ItemHandler = FItem->OnCustomDrawCell;
   auto ViewHandler = GridView()->OnCustomDrawCell;
@@ -706,26 +706,6 @@ protected:
     Canvas()->FillRect(V->GetBodyBounds(), V->Params.Bitmap);
     if (!IsRectEmpty(V->GetSeparatorBounds())) P->DrawFooterSeparator(Canvas(), V->GetSeparatorBounds());
     P->DrawFooterPanelBorder(Canvas(), V->GetBodyBounds());
-  }
-};
-
-class TcxGridDataCellPainter : public TcxCustomGridCellPainter {
-public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
-
-protected:
-  void Paint() override {
-    auto* V = static_cast<TcxGridDataCellViewInfo*>(ViewInfo());
-    if (!V->DoCustomDraw(Canvas())) DrawContent();
-    DrawBorders();
-  }
-  // The editor paints the whole value: background, text or picture, buttons.
-  void DrawContent() override {
-    auto* V = static_cast<TcxGridDataCellViewInfo*>(ViewInfo());
-    if (V->Params.Bitmap && !V->Params.Bitmap->Empty()) DrawBackground();
-    TcxCustomEditViewInfo* Info = V->EditViewInfo();
-    V->CalculateEditViewInfo(Info, V->GridViewInfo()->MousePos);
-    Info->Paint(Canvas());
   }
 };
 
@@ -1745,46 +1725,46 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorViewInfo::CreatePainte
 
 // ---------------------------------------------------------------- data cells and rows
 
-TcxGridDataCellViewInfo::TcxGridDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn)
+TcxGridTableDataCellViewInfo::TcxGridTableDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn)
     : TcxGridTableCellViewInfo(ARowViewInfo->GridViewInfo()), FRowViewInfo(ARowViewInfo), FItem(AColumn) {}
 
-TcxGridDataCellViewInfo::~TcxGridDataCellViewInfo() = default;
+TcxGridTableDataCellViewInfo::~TcxGridTableDataCellViewInfo() = default;
 
-TcxCustomGridRecord* TcxGridDataCellViewInfo::GridRecord() const { return FRowViewInfo->GridRecord(); }
+TcxCustomGridRecord* TcxGridTableDataCellViewInfo::GridRecord() const { return FRowViewInfo->GridRecord(); }
 
-TcxCustomEditProperties* TcxGridDataCellViewInfo::Properties() const {
+TcxCustomEditProperties* TcxGridTableDataCellViewInfo::Properties() const {
   return FItem->GetPropertiesForRecord(GridRecord());
 }
 
-TcxCustomEditViewInfo* TcxGridDataCellViewInfo::EditViewInfo() {
+TcxCustomEditViewInfo* TcxGridTableDataCellViewInfo::EditViewInfo() {
   TClass Class = Properties()->GetViewInfoClass();
   if (!FEditViewInfo || FEditViewInfo->ClassType() != Class)
     FEditViewInfo.reset(CreateAs<TcxCustomEditViewInfo>(Class));
   return FEditViewInfo.get();
 }
 
-Variant TcxGridDataCellViewInfo::GetDisplayValue() {
+Variant TcxGridTableDataCellViewInfo::GetDisplayValue() {
   TcxCustomEditProperties* P = Properties();
   if (P->UsesDisplayFormatting(false) != 0) return Variant(GridRecord()->DisplayTexts(FItem->Index()));
   return GridRecord()->Values(FItem->Index());
 }
 
-bool TcxGridDataCellViewInfo::IsIncSearchCell() {
+bool TcxGridTableDataCellViewInfo::IsIncSearchCell() {
   TcxGridTableController* C = GridView()->Controller();
   return C->IsIncSearching() && GridRecord()->Focused() && C->GetIncSearchingItem() == FItem;
 }
 
-bool TcxGridDataCellViewInfo::ShowButtons() { return FItem->ShowButtons(GridRecord()->Focused()); }
+bool TcxGridTableDataCellViewInfo::ShowButtons() { return FItem->ShowButtons(GridRecord()->Focused()); }
 
-bool TcxGridDataCellViewInfo::GetHotTrack() {
+bool TcxGridTableDataCellViewInfo::GetHotTrack() {
   if (ShowButtons()) return true;
   return (Properties()->GetSupportedOperations() & 1) != 0 &&
          (GridView()->OptionsBehavior()->ImmediateEditor || Focused());
 }
 
-int TcxGridDataCellViewInfo::GetMaxLineCount() { return GridView()->OptionsView()->CellTextMaxLineCount(); }
+int TcxGridTableDataCellViewInfo::GetMaxLineCount() { return GridView()->OptionsView()->CellTextMaxLineCount(); }
 
-void TcxGridDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEditViewInfo, TPoint AMousePos) {
+void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEditViewInfo, TPoint AMousePos) {
   TcxCustomEditProperties* P = Properties();
   TcxCustomEditStyle* Style = FItem->GetEditStyle(P);
   TcxViewParams Look = Params;
@@ -1824,7 +1804,7 @@ void TcxGridDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEdit
   AEditViewInfo->Transparent = Params.Bitmap && !Params.Bitmap->Empty();
 }
 
-int TcxGridDataCellViewInfo::CalculateHeight() {
+int TcxGridTableDataCellViewInfo::CalculateHeight() {
   TcxCanvas* Canvas = GetCanvas();
   if (!FItem->CanAutoHeight()) return FItem->CalculateDefaultCellHeight(Canvas, Params.Font ? Params.Font : Canvas->Font());
   // The editor measures the value wrapped at the width of the cell's text.
@@ -1842,7 +1822,7 @@ int TcxGridDataCellViewInfo::CalculateHeight() {
   return Result.cy != 0 ? int(Result.cy) + 2 : 0;
 }
 
-bool TcxGridDataCellViewInfo::UpdateEditViewInfo(TPoint AMousePos) {
+bool TcxGridTableDataCellViewInfo::UpdateEditViewInfo(TPoint AMousePos) {
   if (!GetHotTrack()) return false;
   TcxCustomEditViewInfo* Current = EditViewInfo();
   CalculateParams();
@@ -1855,16 +1835,16 @@ bool TcxGridDataCellViewInfo::UpdateEditViewInfo(TPoint AMousePos) {
   return true;
 }
 
-bool TcxGridDataCellViewInfo::HasHint() { return GridView()->OptionsBehavior()->CellHints; }
+bool TcxGridTableDataCellViewInfo::HasHint() { return GridView()->OptionsBehavior()->CellHints; }
 
-TRect TcxGridDataCellViewInfo::GetHintAreaBounds() {
+TRect TcxGridTableDataCellViewInfo::GetHintAreaBounds() {
   TRect R;
   TcxGridRowsViewInfo* Rows = GridViewInfo()->RecordsViewInfo();
   if (!Rows || !IntersectRect(R, ContentBounds(), Rows->Bounds)) return TRect();
   return R;
 }
 
-bool TcxGridDataCellViewInfo::GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea) {
+bool TcxGridTableDataCellViewInfo::GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea) {
   AText.clear();
   // A hint of a window in the background would cover the one in front.
   if (TCustomForm* Form = GetParentForm(GridView()->GetSite()); Form && !Form->Active()) return false;
@@ -1884,18 +1864,18 @@ bool TcxGridDataCellViewInfo::GetHintInfo(TPoint P, String& AText, bool& AMultiL
   return !AText.empty();
 }
 
-bool TcxGridDataCellViewInfo::Focused() { return GridRecord()->Focused() && FItem->Focused(); }
+bool TcxGridTableDataCellViewInfo::Focused() { return GridRecord()->Focused() && FItem->Focused(); }
 
-TcxBorders TcxGridDataCellViewInfo::GetBorders() { return GridViewInfo()->GetCellBorders(FItem->IsRightOfView(), true); }
+TcxBorders TcxGridDataCellViewInfo::GetBorders() { return GridViewInfo()->GetCellBorders(Item()->IsRightOfView(), true); }
 
 TColor TcxGridDataCellViewInfo::GetBorderColor(TcxBorder ASide) {
   (void)ASide;
   return GridViewInfo()->GetGridLineColor();
 }
 
-TAlignment TcxGridDataCellViewInfo::GetAlignmentHorz() { return FItem->GetCellAlignment(); }
+TAlignment TcxGridTableDataCellViewInfo::GetAlignmentHorz() { return FItem->GetCellAlignment(); }
 
-String TcxGridDataCellViewInfo::GetText() {
+String TcxGridTableDataCellViewInfo::GetText() {
   // An editor that formats the value itself (a currency editor with its display format)
   // gives the text; otherwise the bound field's own text is shown.
   TcxCustomEditProperties* P = FItem->GetProperties();
@@ -1904,23 +1884,53 @@ String TcxGridDataCellViewInfo::GetText() {
   return GridRecord()->DisplayTexts(FItem->Index());
 }
 
-void TcxGridDataCellViewInfo::GetViewParams(TcxViewParams& AParams) {
+void TcxGridTableDataCellViewInfo::GetViewParams(TcxViewParams& AParams) {
   GridView()->Styles()->GetDataCellParams(GridRecord(), FItem, GetSelected(), AParams);
 }
 
-bool TcxGridDataCellViewInfo::CalculateSelected() {
+bool TcxGridTableDataCellViewInfo::CalculateSelected() {
   return GridView()->Styles()->IsCellShownSelected(GridRecord(), FItem);
 }
 
 bool TcxGridDataCellViewInfo::GetMultiLine() { return GridView()->OptionsView()->CellAutoHeight(); }
 
-bool TcxGridDataCellViewInfo::GetShowEndEllipsis() { return GridView()->OptionsView()->CellEndEllipsis(); }
+bool TcxGridTableDataCellViewInfo::GetShowEndEllipsis() { return GridView()->OptionsView()->CellEndEllipsis(); }
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridTableDataCellViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridTableDataCellPainter>(GetCanvas(), this);
+}
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataCellViewInfo::CreatePainter() {
   return std::make_unique<TcxGridDataCellPainter>(GetCanvas(), this);
 }
 
-TcxCustomGridHitTest* TcxGridDataCellViewInfo::MakeHitTest(TPoint P) {
+void TcxGridTableDataCellPainter::Paint() {
+  TcxCustomGridCellPainter::Paint();
+  DrawFocusRect();
+}
+
+// The editor paints the whole value: background, text or picture, buttons.
+void TcxGridTableDataCellPainter::DrawContent() {
+  TcxGridTableDataCellViewInfo* V = ViewInfo();
+  if (V->Params.Bitmap && !V->Params.Bitmap->Empty()) DrawBackground();
+  TcxCustomEditViewInfo* Info = V->EditViewInfo();
+  V->CalculateEditViewInfo(Info, V->GridViewInfo()->MousePos);
+  Info->Paint(Canvas());
+}
+
+void TcxGridTableDataCellPainter::DrawFocusRect() {
+  TcxGridTableDataCellViewInfo* V = ViewInfo();
+  TcxGridTableView* View = V->GridView();
+  // Only in the view the operator works in (not in the master of a detail that has the
+  // focus), and only while the editor is not open over the cell.
+  if (!View->OptionsSelection()->CellSelect() || View->OptionsSelection()->HideFocusRect() ||
+      !View->IsControlFocused() || !View->GetFocused())
+    return;
+  if (V->GridRecord() != View->Controller()->FocusedRecord() || !V->Focused() || V->IsEditing()) return;
+  Canvas()->DrawFocusRect(V->ContentBounds());
+}
+
+TcxCustomGridHitTest* TcxGridTableDataCellViewInfo::MakeHitTest(TPoint P) {
   auto* H = GridHitTests().Instance<TcxGridRecordCellHitTest>(P);
   H->GridView = GridView();
   H->SetGridRecord(GridRecord());
@@ -1936,7 +1946,7 @@ TcxGridDataCellViewInfo* DataCellAt(TcxGridTableViewInfo* AInfo, TPoint P) {
 }
 }  // namespace
 
-bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+bool TcxGridTableDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
   TcxGridTableView* View = GridView();
   // The master views keep their rows under the mouse while the press focuses this one.
   TcxGridPressInProgress Press(View);
@@ -1979,7 +1989,7 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
   return true;
 }
 
-bool TcxGridDataCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+bool TcxGridTableDataCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
   TcxGridTableView* View = GridView();
   TcxGridColumn* Column = FItem;
   const int RecordIndex = GridRecord()->RecordIndex();
@@ -2100,6 +2110,8 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridDetailsAreaViewInfo, TcxGridCellViewInfo)
 TRAVEL_IMPLEMENT_CLASS(TcxGridMasterDataRowViewInfo, TcxGridDataRowViewInfo)
 TRAVEL_IMPLEMENT_CLASS(TcxGridGroupCellViewInfo, TcxGridCellViewInfo)
 TRAVEL_IMPLEMENT_CLASS(TcxGridGroupRowViewInfo, TcxCustomGridRowViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableDataCellViewInfo, TcxGridTableCellViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDataCellViewInfo, TcxGridTableDataCellViewInfo)
 
 // -- records
 
@@ -3560,10 +3572,9 @@ void TcxGridTablePainter::DrawFocusRect() {
   TcxCustomGridRecord* Record = View->Controller()->FocusedRecord();
   TcxCustomGridRowViewInfo* Row = Record ? ViewInfo()->RecordsViewInfo()->FindRecord(Record) : nullptr;
   if (!Row) return;
-  TRect R = Row->Bounds;
-  if (View->OptionsSelection()->CellSelect())
-    if (TcxGridDataCellViewInfo* Cell = Row->FindCell(View->Controller()->FocusedItem())) R = Cell->ContentBounds();
-  Canvas()->DrawFocusRect(R);
+  // The focused cell draws its own focus rectangle when the view selects cells.
+  if (View->OptionsSelection()->CellSelect() && Row->FindCell(View->Controller()->FocusedItem())) return;
+  Canvas()->DrawFocusRect(Row->Bounds);
 }
 
 // ---------------------------------------------------------------- controller

@@ -988,13 +988,14 @@ private:
   std::vector<std::unique_ptr<TcxGridIndicatorItemViewInfo>> FItems;
 };
 
-// A cell of a record and a column. It draws nothing itself: its column's editor lays the
+// A cell of a record and an item. It draws nothing itself: its item's editor lays the
 // value out in an edit view info (text, image, check box, buttons) for the cell's bounds,
 // colours, mouse position and incremental-search highlight, and that paints it.
-class TcxGridDataCellViewInfo : public TcxGridTableCellViewInfo {
+class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
+  TRAVEL_CLASS(TcxGridTableDataCellViewInfo, TcxGridTableCellViewInfo)
 public:
-  TcxGridDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn);
-  ~TcxGridDataCellViewInfo() override;
+  TcxGridTableDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn);
+  ~TcxGridTableDataCellViewInfo() override;
   TcxGridColumn* Item() const { return FItem; }
   // The editor's view of the value, calculated for the present look and mouse position.
   TcxCustomEditViewInfo* EditViewInfo();
@@ -1028,15 +1029,15 @@ public:
   TcxCustomGridRecord* GridRecord() const;
   TcxGridDataRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
   bool Focused();
-  TcxBorders GetBorders() override;
-  TColor GetBorderColor(TcxBorder ASide) override;
+  // The focused cell while its item's editor is open.
+  bool IsEditing() { return Focused() && FItem->Editing(); }
   TAlignment GetAlignmentHorz() override;
   TcxAlignmentVert GetAlignmentVert() override { return vaTop; }
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
-  bool GetMultiLine() override;
   bool GetShowEndEllipsis() override;
+  // A TcxGridTableDataCellPainter.
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   // A press focuses the record and the column; on a cell that takes its editor at once the
@@ -1059,6 +1060,44 @@ private:
   TcxGridDataRowViewInfo* FRowViewInfo;
   TcxGridColumn* FItem;
   std::unique_ptr<TcxCustomEditViewInfo> FEditViewInfo;
+};
+
+// The table view's data cell: bordered by the grid lines, the rightmost column's on the
+// right as well; several lines with CellAutoHeight.
+class TcxGridDataCellViewInfo : public TcxGridTableDataCellViewInfo {
+  TRAVEL_CLASS(TcxGridDataCellViewInfo, TcxGridTableDataCellViewInfo)
+public:
+  using TcxGridTableDataCellViewInfo::TcxGridTableDataCellViewInfo;
+  TcxBorders GetBorders() override;
+  TColor GetBorderColor(TcxBorder ASide) override;
+  bool GetMultiLine() override;
+  // A TcxGridDataCellPainter.
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+};
+
+// Paints a data cell: the background picture when the cell has one, then the editor's view
+// of the value (background, text, buttons); after the borders the focus rectangle of the
+// focused cell.
+class TcxGridTableDataCellPainter : public TcxCustomGridCellPainter {
+public:
+  TcxGridTableDataCellPainter(TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo)
+      : TcxCustomGridCellPainter(ACanvas, AViewInfo) {}
+  TcxGridTableDataCellViewInfo* ViewInfo() const {
+    return static_cast<TcxGridTableDataCellViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+
+protected:
+  void Paint() override;
+  void DrawContent() override;
+  // Over the content of the focused cell of the focused record while the view has the
+  // focus, selects cells and shows focus rectangles.
+  virtual void DrawFocusRect();
+};
+
+class TcxGridDataCellPainter : public TcxGridTableDataCellPainter {
+public:
+  TcxGridDataCellPainter(TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo)
+      : TcxGridTableDataCellPainter(ACanvas, AViewInfo) {}
 };
 
 // The preview text of a data row: the preview column's value, in several lines, indented

@@ -178,7 +178,7 @@ TEST_F(DBTableViewInputTest, EachCellTellsTheCustomDrawHandlerWhetherItIsDrawnSe
   Elsewhere->SetParent(Form.get());
   Elsewhere->SetBounds(10, 295, 60, 20);
   std::map<std::pair<int, int>, bool> Seen;  // (row, column): drawn selected
-  View->OnCustomDrawCell = [&](TcxCustomGridTableView* Sender, TcxCanvas*, TcxGridDataCellViewInfo* V, bool&) {
+  View->OnCustomDrawCell = [&](TcxCustomGridTableView* Sender, TcxCanvas*, TcxGridTableDataCellViewInfo* V, bool&) {
     EXPECT_EQ(Sender, View);
     Seen[std::make_pair(V->GridRecord()->Index(), V->Item()->Index())] = V->GetSelected();
   };

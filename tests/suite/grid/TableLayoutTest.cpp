@@ -143,7 +143,7 @@ TEST_F(TableLayoutTest, LongTextsWrapUnderCellAutoHeightOrEndInEllipsis) {
 TEST_F(TableLayoutTest, CustomDrawingOfCellsAndIndicatorCells) {
   int IndicatorCalls = 0;
   TcxCustomGridRecord* SeenRecord = nullptr;
-  View->OnCustomDrawCell = [](TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
+  View->OnCustomDrawCell = [](TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo,
                               bool& ADone) {
     if (AViewInfo->Item()->Index() == 2 && AViewInfo->GridRecord()->Index() == 1)
       ACanvas->SetBrushColor(clYellow);  // only a colour: the default drawing uses it

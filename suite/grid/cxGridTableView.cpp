@@ -2153,6 +2153,18 @@ bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
   return ClickRecord(AHitTest, AButton, AShift);
 }
 
+bool TcxCustomGridRecordViewInfo::DrawFocused() {
+  TcxGridTableView* View = GridView();
+  return FRecord == View->Controller()->FocusedRecord() && View->IsControlFocused() && View->GetFocused();
+}
+
+bool TcxCustomGridRecordViewInfo::GetDrawRecordFocusRect() {
+  TcxGridTableView* View = GridView();
+  return !(View->OptionsSelection()->CellSelect() && GetCellViewInfoByItem(View->Controller()->FocusedItem()));
+}
+
+bool TcxCustomGridRecordViewInfo::GetHideFocusRect() { return GridView()->OptionsSelection()->HideFocusRect(); }
+
 TcxGridTableViewInfoCacheItem* TcxCustomGridRecordViewInfo::CacheItem() const {
   if (FRecord->IsNewItemRecord()) return nullptr;
   return dynamic_cast<TcxGridTableViewInfoCacheItem*>(GridView()->ViewInfoCache()->GetItem(FRecord->Index()));
@@ -2699,6 +2711,12 @@ void TcxCustomGridRecordPainter::PaintExpandButton() {
                                                      clDefault);
 }
 
+void TcxCustomGridRecordPainter::DrawFocusRect() {
+  TcxCustomGridRecordViewInfo* V = ViewInfo();
+  if (V->GetHideFocusRect() || !V->DrawFocused() || !V->GetDrawRecordFocusRect()) return;
+  Canvas()->DrawFocusRect(V->GetFocusRectBounds());
+}
+
 void TcxCustomGridRowPainter::DrawFooters() {
   TcxCustomGridRowViewInfo* V = ViewInfo();
   for (int F = 0; F < V->FooterCount(); ++F) V->Footers(F)->Paint();
@@ -2720,6 +2738,7 @@ void TcxCustomGridRowPainter::DoPaint() {
   DrawFooters();
   if (ViewInfo()->HasSeparator()) DrawSeparator();
   if (ViewInfo()->HasLastRowLine()) DrawLastHorzGridLine();
+  DrawFocusRect();
 }
 
 void TcxGridDataRowPainter::DoPaint() {
@@ -3459,7 +3478,6 @@ void TcxGridTablePainter::PaintContent() {
   DrawFooter();
   DrawIndicator();
   DrawFilterBox();
-  DrawFocusRect();
   DrawNavigator();
 }
 
@@ -3562,19 +3580,6 @@ void TcxGridTablePainter::DrawFooter() {
   // column, as the header does under the indicator's header cell.
   PaintClipped(Rect(ViewInfo()->ClientBounds().Left, Footer->Bounds.Top, ViewInfo()->Bounds.Right, Footer->Bounds.Bottom),
                [Footer] { Footer->Paint(); });
-}
-
-void TcxGridTablePainter::DrawFocusRect() {
-  auto* View = static_cast<TcxGridTableView*>(GridView());
-  // The focused record is drawn focused only in the view the operator works in (not in the
-  // master of a detail that has the focus).
-  if (View->OptionsSelection()->HideFocusRect() || !View->IsControlFocused() || !View->GetFocused()) return;
-  TcxCustomGridRecord* Record = View->Controller()->FocusedRecord();
-  TcxCustomGridRowViewInfo* Row = Record ? ViewInfo()->RecordsViewInfo()->FindRecord(Record) : nullptr;
-  if (!Row) return;
-  // The focused cell draws its own focus rectangle when the view selects cells.
-  if (View->OptionsSelection()->CellSelect() && Row->FindCell(View->Controller()->FocusedItem())) return;
-  Canvas()->DrawFocusRect(Row->Bounds);
 }
 
 // ---------------------------------------------------------------- controller

@@ -1223,6 +1223,15 @@ public:
   }
   virtual void ControlFocusChanged() {}
   virtual void VisibilityChanged(bool AVisible) { (void)AVisible; }
+  // The record is the focused record of the view the operator works in (not of the master
+  // of a detail that has the focus).
+  bool DrawFocused();
+  // Whether the focused record gets one focus rectangle round it: unless the view selects
+  // cells and the record has the focused item's cell, which draws its own.
+  virtual bool GetDrawRecordFocusRect();
+  virtual TRect GetFocusRectBounds() { return Bounds; }
+  // OptionsSelection.HideFocusRect.
+  bool GetHideFocusRect();
   // The expand button first (it opens or closes without focusing), then ClickRecord unless
   // the middle button was pressed.
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
@@ -1580,6 +1589,9 @@ protected:
   // The look's expand button in its default colours, open or closed as the record is: a face
   // of its own, so that the sign stays readable on a row drawn in the selection colour.
   virtual void PaintExpandButton();
+  // The focus rectangle round the focused record (GetDrawRecordFocusRect), unless the view
+  // hides focus rectangles.
+  virtual void DrawFocusRect();
 };
 
 // Paints a row after its own parts: its group footers, the last row's grid line and the
@@ -1952,7 +1964,6 @@ protected:
   virtual void DrawFooter();
   virtual void DrawGroupByBox();
   virtual void DrawFilterBox();
-  virtual void DrawFocusRect();
   // Pictures behind groups or the footer stay, as do, sideways, the header's picture, the
   // new-item row's info text and the details of a master view: repaint instead.
   bool CanScroll(int ARecordDelta, int DX, int DY) override;

@@ -386,4 +386,44 @@ TEST_F(RowKindsTest, WithoutVisibleColumnsTheCellsAreaIsShownInTheContentLook) {
   View->Styles()->SetStyle(vsContent, nullptr);
 }
 
+TEST_F(RowKindsTest, AFocusedGroupRowGetsOneFocusRectangleRoundItAndADataRowLeavesItToItsCell) {
+  MakeGrid(8);
+  GroupByCityAndName();
+  View->OptionsSelection()->SetHideFocusRect(false);
+  auto Row = [&](int ARowIndex) { return Info()->RecordsViewInfo()->FindRecord(Rec(ARowIndex)); };
+  // Down the left edge of a row, from below its top to above its main part's bottom.
+  auto DottedLeft = [&](int ARowIndex) {
+    TcxCustomGridRowViewInfo* R = Row(ARowIndex);
+    const int X = R->Bounds.Left, Bottom = R->Bounds.Top + R->MainHeight() - 2;
+    const std::uint32_t First = H.Pixel(ScreenOf({X, R->Bounds.Top + 2})) & 0xFFFFFF;
+    int Differing = 0;
+    for (int Y = R->Bounds.Top + 2; Y < Bottom; ++Y) Differing += (H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF) != First;
+    return Differing;
+  };
+  H.Advance(1000);
+  H.Click(CenterOf(Row(4)->Bounds));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Rec(4)->Focused());
+  ASSERT_TRUE(Row(4)->DrawFocused());
+  EXPECT_TRUE(Row(4)->GetDrawRecordFocusRect());
+  EXPECT_EQ(Row(4)->GetFocusRectBounds(), Row(4)->Bounds);
+  EXPECT_GT(DottedLeft(4), 0);
+  EXPECT_EQ(DottedLeft(3), 0);
+  // A data row whose focused cell draws its own rectangle gets none round it.
+  H.Advance(1000);
+  H.Click(CenterOf(Row(2)->Cells(1)->Bounds));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Rec(2)->Focused());
+  EXPECT_FALSE(Row(2)->GetDrawRecordFocusRect());
+  EXPECT_EQ(DottedLeft(4), 0);
+  // Hidden focus rectangles: none at all.
+  H.Advance(1000);
+  H.Click(CenterOf(Row(4)->Bounds));
+  H.RunUntilIdle();
+  View->OptionsSelection()->SetHideFocusRect(true);
+  Site()->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_EQ(DottedLeft(4), 0);
+}
+
 }  // namespace

@@ -2847,6 +2847,29 @@ bool TcxCustomGridRecordsViewInfo::GetAutoRecordHeight() {
   return FGridViewInfo->GridView()->OptionsView()->CellAutoHeight();
 }
 
+int TcxCustomGridRecordsViewInfo::GetRecordIndex(int AItemIndex) const {
+  return FGridViewInfo->GridView()->Controller()->TopRecordIndex() + AItemIndex;
+}
+
+int TcxCustomGridRecordsViewInfo::GetItemIndex(int ARowIndex) const {
+  const int Index = ARowIndex - FGridViewInfo->GridView()->Controller()->TopRecordIndex();
+  return Index >= 0 && Index < Count() ? Index : -1;
+}
+
+int TcxCustomGridRecordsViewInfo::MaxCount() const {
+  TcxGridTableView* View = FGridViewInfo->GridView();
+  const int Top = View->Controller()->TopRecordIndex(), Records = View->ViewData()->RecordCount();
+  if (Top == -1 || Records == 0) return 0;
+  return std::max(0, Records - Top);
+}
+
+TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::GetRealItem(TcxCustomGridRecord* ARecord) const {
+  const int Index = ARecord ? GetItemIndex(ARecord->Index()) : -1;
+  if (Index < 0) return nullptr;
+  TcxCustomGridRecordViewInfo* Item = FItems[size_t(Index)].get();
+  return Item->GridRecord() == ARecord ? Item : nullptr;
+}
+
 bool TcxCustomGridRecordsViewInfo::CanOffset(int ARecordDelta) const {
   return !FItems.empty() && std::abs(ARecordDelta) < Count();
 }
@@ -3006,8 +3029,7 @@ int TcxGridRowsViewInfo::GetItemTopBound(int AIndex) const {
 }
 
 TcxCustomGridRecord* TcxGridRowsViewInfo::GetRecordOfItem(int AIndex) const {
-  TcxGridTableView* View = GridViewInfo()->GridView();
-  return View->ViewData()->Records(View->Controller()->TopRecordIndex() + AIndex);
+  return GridViewInfo()->GridView()->ViewData()->Records(GetRecordIndex(AIndex));
 }
 
 void TcxGridRowsViewInfo::PlaceItem(int AIndex) {

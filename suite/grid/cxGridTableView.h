@@ -1712,6 +1712,15 @@ public:
   int Count() const { return int(FItems.size()); }
   TcxCustomGridRecordViewInfo* GetItem(int Index) const { return FItems.at(size_t(Index)).get(); }
   int VisibleCount() const { return FVisibleCount; }
+  // The row index of the record at list position AItemIndex: the records run from the
+  // controller's top record down.
+  int GetRecordIndex(int AItemIndex) const;
+  // The list position of the record with that row index; -1 outside 0 .. Count - 1.
+  int GetItemIndex(int ARowIndex) const;
+  // How many records there are from the top record down; 0 without a top record or records.
+  int MaxCount() const;
+  // The record view info laid out for ARecord; none when its row lies outside the list.
+  TcxCustomGridRecordViewInfo* GetRealItem(TcxCustomGridRecord* ARecord) const;
   // Whether records are laid out with the editors' heights (CellAutoHeight).
   virtual bool GetAutoRecordHeight();
   virtual bool GetAutoDataRecordHeight() { return GetAutoRecordHeight(); }

@@ -224,6 +224,35 @@ protected:
 
 using ScrollingTest = ScrollingFixture<TcxGridTableView>;
 
+TEST_F(ScrollingTest, TheRecordsViewInfoMapsListPositionsToRowIndexesFromTheTopRecord) {
+  MakeGrid();
+  View->Controller()->SetTopRecordIndex(5);
+  H.RunUntilIdle();
+  ASSERT_EQ(Top(), 5);
+  TcxGridRowsViewInfo* R = Rows();
+  const int Count = R->Count();
+  ASSERT_GT(Count, 2);
+  EXPECT_EQ(R->GetRecordIndex(0), 5);
+  EXPECT_EQ(R->GetRecordIndex(2), 7);
+  EXPECT_EQ(R->GetItemIndex(5), 0);
+  EXPECT_EQ(R->GetItemIndex(4), -1);
+  EXPECT_EQ(R->GetItemIndex(5 + Count - 1), Count - 1);
+  EXPECT_EQ(R->GetItemIndex(5 + Count), -1);
+  EXPECT_EQ(R->MaxCount(), View->ViewData()->RecordCount() - 5);
+  EXPECT_EQ(R->GetRealItem(View->ViewData()->Records(6)), R->Items(1));
+  EXPECT_EQ(R->GetRealItem(View->ViewData()->Records(0)), nullptr);
+  EXPECT_EQ(R->GetRealItem(nullptr), nullptr);
+  // Scrolling by whole records keeps what stays on screen: by fewer records than are laid
+  // out, either way; by as many or more, a new layout.
+  EXPECT_TRUE(R->CanOffset(Count - 1));
+  EXPECT_TRUE(R->CanOffset(-(Count - 1)));
+  EXPECT_FALSE(R->CanOffset(Count));
+  EXPECT_FALSE(R->CanOffset(-Count));
+  // Every row on screen is a record view info of the rows, and paints as one.
+  for (int I = 0; I < Count; ++I) EXPECT_EQ(R->GetItem(I), R->Items(I));
+  EXPECT_NE(dynamic_cast<TcxGridRowsPainter*>(R->CreatePainter(Info()->Canvas()).get()), nullptr);
+}
+
 TEST_F(ScrollingTest, RowsScrolledByWheelBarOrKeysMoveWithTheirPixels) {
   MakeGrid();
   struct Case {

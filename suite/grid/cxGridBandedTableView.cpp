@@ -1721,7 +1721,7 @@ bool TcxGridBandedRowsViewInfo::CalculateCellsAreaVisible() {
   return false;
 }
 
-std::unique_ptr<TcxCustomGridCellViewInfo> TcxGridBandedRowsViewInfo::CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow) {
+std::unique_ptr<TcxGridDataRowCellsAreaViewInfo> TcxGridBandedRowsViewInfo::CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow) {
   return std::make_unique<TcxGridBandedDataRowCellsAreaViewInfo>(this, ARow);
 }
 
@@ -1729,8 +1729,7 @@ std::unique_ptr<TcxCustomGridCellViewInfo> TcxGridBandedRowsViewInfo::CreateCell
 
 TcxGridBandedDataRowCellsAreaViewInfo::TcxGridBandedDataRowCellsAreaViewInfo(TcxGridBandedRowsViewInfo* ARowsViewInfo,
                                                                              TcxGridDataRowViewInfo* ARow)
-    : TcxGridTableCellViewInfo(ARowsViewInfo->BandedViewInfo()), FRowsViewInfo(ARowsViewInfo), FRow(ARow) {
-  Visible = ARowsViewInfo->IsCellsAreaVisible();
+    : TcxGridDataRowCellsAreaViewInfo(ARow), FRowsViewInfo(ARowsViewInfo) {
   if (TcxGridBandsViewInfo* Bands = ARowsViewInfo->BandedViewInfo()->BandsViewInfo())
     for (int I = 0; I < Bands->Count(); ++I) FItems.push_back(CreateItemViewInfo(Bands->Items(I)));
 }
@@ -1740,8 +1739,10 @@ std::unique_ptr<TcxGridBandedDataRowCellsAreaItemViewInfo> TcxGridBandedDataRowC
   return std::make_unique<TcxGridBandedDataRowCellsAreaItemViewInfo>(this, ABandViewInfo);
 }
 
+bool TcxGridBandedDataRowCellsAreaViewInfo::GetInitiallyVisible() { return FRowsViewInfo->IsCellsAreaVisible(); }
+
 void TcxGridBandedDataRowCellsAreaViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
-  TcxGridTableCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  TcxGridDataRowCellsAreaViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   TRect R = Bounds;
   for (size_t I = 0; I < FItems.size(); ++I) {
     TcxGridBandViewInfo* BandInfo = FItems[I]->BandViewInfo();
@@ -1756,7 +1757,7 @@ void TcxGridBandedDataRowCellsAreaViewInfo::Calculate(int ALeftBound, int ATopBo
 }
 
 void TcxGridBandedDataRowCellsAreaViewInfo::Offset(int DX, int DY) {
-  TcxGridTableCellViewInfo::Offset(DX, DY);
+  TcxGridDataRowCellsAreaViewInfo::Offset(DX, DY);
   for (auto& Item : FItems) Item->Offset(DX, DY);
 }
 

@@ -805,7 +805,7 @@ public:
   // (glBoth).
   bool GetHasInnerVertLines();
   bool GetHasInnerHorzLines();
-  std::unique_ptr<TcxCustomGridCellViewInfo> CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow) override;
+  std::unique_ptr<TcxGridDataRowCellsAreaViewInfo> CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow) override;
   TcxGridBandedTableViewInfo* BandedViewInfo() const { return FBandedViewInfo; }
 
 private:
@@ -852,11 +852,13 @@ private:
 
 // Behind the cells of a banded data row: one item per visible band, in visible order. Shown
 // only when the rows view info says so.
-class TcxGridBandedDataRowCellsAreaViewInfo : public TcxGridTableCellViewInfo {
+class TcxGridBandedDataRowCellsAreaViewInfo : public TcxGridDataRowCellsAreaViewInfo {
 public:
   TcxGridBandedDataRowCellsAreaViewInfo(TcxGridBandedRowsViewInfo* ARowsViewInfo, TcxGridDataRowViewInfo* ARow);
   TcxGridBandedRowsViewInfo* RowsViewInfo() const { return FRowsViewInfo; }
-  TcxGridDataRowViewInfo* Row() const { return FRow; }
+  TcxGridDataRowViewInfo* Row() const { return RowViewInfo(); }
+  // While the rows view info puts an item behind every band.
+  bool GetInitiallyVisible() override;
   int Count() const { return int(FItems.size()); }
   TcxGridBandedDataRowCellsAreaItemViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
   // Over the row's cells part; each item from its band's left (the first from the area's)
@@ -870,7 +872,6 @@ protected:
 
 private:
   TcxGridBandedRowsViewInfo* FRowsViewInfo;
-  TcxGridDataRowViewInfo* FRow;
   std::vector<std::unique_ptr<TcxGridBandedDataRowCellsAreaItemViewInfo>> FItems;
 };
 

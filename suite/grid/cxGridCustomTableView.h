@@ -205,10 +205,8 @@ using TcxGridGetPropertiesEvent = std::function<void(TcxCustomGridTableItem* Sen
 using TcxGridGetFilterDisplayTextEvent =
     std::function<void(TcxCustomGridTableItem* Sender, const Variant& AValue, String& ADisplayText)>;
 using TcxGridGetFilterValuesEvent = std::function<void(TcxCustomGridTableItem* Sender, TcxDataFilterValueList* AValueList)>;
-class TcxGridDataCellViewInfo;
-// The cell of one record and one item. The table view's data cell is the only kind of it:
-// record views take it under this name in their events.
-using TcxGridTableDataCellViewInfo = TcxGridDataCellViewInfo;
+// The cell of one record and one item; record views give it to their events.
+class TcxGridTableDataCellViewInfo;
 // Custom drawing of a data cell; set ADone to skip the default drawing.
 using TcxGridTableDataCellCustomDrawEvent = std::function<void(
     TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone)>;
@@ -679,6 +677,9 @@ public:
     (void)ARecursive;
     return nullptr;
   }
+  // The class of the view info that lays the record out on screen; none for a record no
+  // view lays out.
+  virtual TClass GetViewInfoClass() const { return nullptr; }
 
 protected:
   const TcxRowInfo& RowInfo() const { return FRecordInfo; }
@@ -710,6 +711,8 @@ public:
   void DoExpand(bool ARecursive) override { (void)ARecursive; }
   bool GetHasCells() const override { return true; }
   bool ExpandOnDblClick() const override { return false; }
+  // TcxGridDataRowViewInfo.
+  TClass GetViewInfoClass() const override;
 };
 
 // The row in which the user types a record to be appended.
@@ -735,6 +738,8 @@ public:
   bool ExpandOnDblClick() const override;
   TcxCustomGridRecord* GetFirstFocusableChild() override;
   TcxCustomGridRecord* GetLastFocusableChild(bool ARecursive) override;
+  // TcxGridMasterDataRowViewInfo.
+  TClass GetViewInfoClass() const override;
 };
 
 // The row heading the records with one value of a grouping item; opening it changes the
@@ -751,6 +756,8 @@ public:
   bool GetIsData() const override { return false; }
   bool GetIsParent() const override;
   bool ExpandOnDblClick() const override { return true; }
+  // TcxGridGroupRowViewInfo.
+  TClass GetViewInfoClass() const override;
 };
 
 class TcxCustomGridTableViewData : public TcxCustomGridViewData {

@@ -57,7 +57,7 @@ protected:
   void DoubleClickRow(TListFrm* F, int Row) {
     F->Show();
     H.RunUntilIdle();
-    TcxGridDataRowViewInfo* row = F->Grid()->View()->ViewInfo()->RecordsViewInfo()->Items(Row);
+    TcxCustomGridRowViewInfo* row = F->Grid()->View()->ViewInfo()->RecordsViewInfo()->Items(Row);
     TRect r = row->Cells(1)->Bounds;
     H.Advance(1000);
     H.DoubleClick(F->Grid()->View()->GetSite()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));

@@ -264,7 +264,7 @@ TEST_F(ListWindowTest, GridMenuLeadsWithTheRecordCommandsAndItsDeleteAsksTheSame
 
 TEST_F(ListWindowTest, DoubleClickOnARowOpensItsEditor) {
   TXianluListFrm* f = Open();
-  TcxGridDataRowViewInfo* row = f->Grid()->View()->ViewInfo()->RecordsViewInfo()->Items(1);
+  TcxCustomGridRowViewInfo* row = f->Grid()->View()->ViewInfo()->RecordsViewInfo()->Items(1);
   TcxGridSite* site = f->Grid()->View()->GetSite();
   TRect r = row->Cells(1)->Bounds;
   H.Advance(1000);

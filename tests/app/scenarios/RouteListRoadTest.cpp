@@ -331,7 +331,7 @@ TEST_F(RouteListRoad, TheListShowsTheProgrammeOfEachRouteInItsMemoColumns) {
     EXPECT_EQ(ColumnTexts(list, "线路说明"), (std::vector<String>{"含门票与观光车"}));
     // The cell on screen draws the same text.
     TcxGridDBTableView* view = GridOf(list)->View();
-    TcxGridDataRowViewInfo* row = view->ViewInfo()->RecordsViewInfo()->Items(0);
+    TcxCustomGridRowViewInfo* row = view->ViewInfo()->RecordsViewInfo()->Items(0);
     for (const char* caption : {"日程安排", "线路说明"}) {
       TcxGridDataCellViewInfo* cell = nullptr;
       for (int i = 0; i < row->CellCount(); ++i)

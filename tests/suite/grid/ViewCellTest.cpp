@@ -37,7 +37,7 @@ TEST_F(ViewCellTest, EveryCellOfATableViewBelongsToItsViewsLayout) {
   MakeGrid(5);
   View->OptionsView()->SetNavigator(true);
   H.RunUntilIdle();
-  TcxGridDataRowViewInfo* Row = RowOf(1);
+  TcxGridDataRowViewInfo* Row = DataRowOf(1);
   ASSERT_NE(Row, nullptr);
   TcxCustomGridCellViewInfo* Cells[] = {Info()->HeaderViewInfo()->Items(1), Row, Row->Cells(1),
                                         Info()->NavigatorSiteViewInfo()};

@@ -62,10 +62,19 @@ std::vector<String> SplitNames(const String& Names) {
 
 // Field lists
 
-void GetFieldsList(std::vector<TField*>* List, TDataSet* DataSet, TComponent*, const String& Names) {
+namespace {
+
+// The missing-field error, raised for the control that asked (its name leads the message).
+[[noreturn]] void FieldNotFound(const String& Name, TComponent* Control) {
+  DatabaseError(Format(SDb::FieldNotFound, {Name}), Control != nullptr ? Control->Name() : String());
+}
+
+}  // namespace
+
+void GetFieldsList(std::vector<TField*>* List, TDataSet* DataSet, TComponent* Control, const String& Names) {
   for (const String& name : SplitNames(Names)) {
     TField* f = DataSet->FindField(name);
-    if (f == nullptr) throw EDatabaseError(Format("Field '%s' not found", {name}));
+    if (f == nullptr) FieldNotFound(name, Control);
     if (List != nullptr) List->push_back(f);
   }
 }
@@ -148,8 +157,13 @@ void TFieldDataLinkEh::UpdateFields() {
   if (ds != nullptr && !FFieldName.empty()) {
     if (FMultiFields)
       GetFieldsList(&fields, ds, FControl, FFieldName);
-    else
+    else if (FControl != nullptr) {
+      TField* f = ds->FindField(FFieldName);
+      if (f == nullptr) FieldNotFound(FFieldName, FControl);
+      fields.push_back(f);
+    } else {
       fields.push_back(ds->FieldByName(FFieldName));
+    }
   }
   FFields = fields;
   EditingChanged();

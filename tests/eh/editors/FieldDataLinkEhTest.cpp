@@ -89,6 +89,51 @@ TEST(FieldDataLinkEh, SeveralFieldsTakeAnArrayOrNull) {
   }
 }
 
+// A missing field is reported for the control that asked for it: its name leads the
+// message; a link without a control falls back to the data set's own lookup.
+TEST(FieldDataLinkEh, AMissingFieldIsReportedForItsControl) {
+  struct TCase {
+    bool Multi;
+    bool WithControl;
+    const char* Names;
+    const char* Message;
+  } cases[] = {
+      {false, true, "Nope", "BeginDateE: Field 'Nope' not found"},
+      {true, true, "XingMing;Nope", "BeginDateE: Field 'Nope' not found"},
+      {true, false, "Nope;XingMing", "Field 'Nope' not found"},
+  };
+  for (const TCase& c : cases) {
+    MemoryData d;
+    d.Set.SetName("TourSet");
+    TComponent control(nullptr);
+    control.SetName("BeginDateE");
+    TFieldDataLinkEh link;
+    if (c.WithControl) link.SetControl(&control);
+    link.SetMultiFields(c.Multi);
+    link.SetDataSource(&d.Source);
+    try {
+      link.SetFieldName(c.Names);
+      ADD_FAILURE() << c.Names << ": no exception";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(String(e.what()), c.Message) << c.Names;
+    }
+  }
+  MemoryData d;
+  TComponent control(nullptr);
+  control.SetName("BeginDateE");
+  std::vector<TField*> fields;
+  EXPECT_THROW(
+      {
+        try {
+          GetFieldsList(&fields, &d.Set, &control, "Id; Nope");
+        } catch (const EDatabaseError& e) {
+          EXPECT_EQ(String(e.what()), "BeginDateE: Field 'Nope' not found");
+          throw;
+        }
+      },
+      EDatabaseError);
+}
+
 TEST(FieldDataLinkEh, DisabledStateChangeDropsAndResolvesTheFields) {
   MemoryData d;
   TFieldDataLinkEh link;

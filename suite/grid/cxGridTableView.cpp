@@ -3441,6 +3441,11 @@ TcxGridFilterPopup::TcxGridFilterPopup(TcxGridTableView* AGridView)
     if (Button != mbLeft) return;
     ApplyValue(FListBox->ItemAtPos({X, Y}, true));
   };
+  // The entry under the mouse is the current one, so that Enter takes what is pointed at.
+  FListBox->OnMouseMove = [this](TObject*, TShiftState, int X, int Y) {
+    const int Index = FListBox->ItemAtPos({X, Y}, true);
+    if (Index >= 0 && Index != FListBox->ItemIndex()) FListBox->SetItemIndex(Index);
+  };
 }
 
 TcxGridFilterPopup::~TcxGridFilterPopup() = default;

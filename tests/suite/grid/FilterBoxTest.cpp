@@ -307,6 +307,30 @@ TEST_F(FilterDropDownTest, TheHeaderButtonDropsTheValuesAndAClickFiltersByOne) {
   EXPECT_EQ(View->ViewData()->RecordCount(), 8);
 }
 
+// The entry under the mouse is the list's current entry, so that Enter takes what the
+// operator points at; outside the entries the current one stays.
+TEST_F(FilterDropDownTest, TheEntryUnderTheMouseBecomesTheCurrentOne) {
+  OpenDropDown(2);
+  TcxInnerListBox* Inner = Popup()->ListBox()->InnerListBox();
+  auto PointAt = [&](int AIndex) {
+    TRect R = Inner->ItemRect(AIndex);
+    return Inner->ClientToScreen({R.Left + 10, (R.Top + R.Bottom) / 2});
+  };
+  ASSERT_EQ(Entries()[3], "Guilin");
+  H.MoveTo(PointAt(3));
+  H.RunUntilIdle();
+  EXPECT_EQ(Popup()->ListBox()->ItemIndex(), 3);
+  H.MoveTo(PointAt(5));
+  H.RunUntilIdle();
+  EXPECT_EQ(Popup()->ListBox()->ItemIndex(), 5);
+  EXPECT_TRUE(Popup()->IsVisible());  // pointing chooses nothing yet
+  EXPECT_TRUE(Filter()->IsEmpty());
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Popup()->IsVisible());
+  EXPECT_EQ(CellText(0, 2), "Xian");
+}
+
 // An entry of the user's kind that the column's OnGetFilterValues adds goes to the
 // column's OnUserFiltering with its value and text; the filter is switched on.
 TEST_F(FilterDropDownTest, AnEntryOfTheUsersKindGoesToOnUserFiltering) {

@@ -3721,6 +3721,8 @@ void TcxGridTableController::DoColumnHeaderClick(TcxGridColumn* AColumn, TShiftS
   if (!GridView()->OptionsCustomize()->ColumnSorting || !AColumn->CanSort()) return;
   TcxDataSortOrder Order = AColumn->SortOrder();
   TcxDataSortOrder Next = Order == soAscending ? soDescending : soAscending;
+  // Sorting many records takes a while: the hourglass shows until the rows are in order.
+  ShowHourglassCursor();
   GridView()->BeginUpdate();
   try {
     if (AShift.Contains(ssCtrl))
@@ -3733,9 +3735,13 @@ void TcxGridTableController::DoColumnHeaderClick(TcxGridColumn* AColumn, TShiftS
     }
   } catch (...) {
     GridView()->EndUpdate();
+    HideHourglassCursor();
     throw;
   }
   GridView()->EndUpdate();
+  HideHourglassCursor();
+  // The focused record may have moved anywhere among the rows.
+  MakeFocusedRecordVisible();
 }
 
 // ---------------------------------------------------------------- the view

@@ -443,6 +443,34 @@ TEST_F(DBTableViewInputTest, HeaderClicksSortByColumns) {
   EXPECT_EQ(View->Columns(0)->SortOrder(), soNone);
 }
 
+// Sorting moves the focused record to another place among the rows: the rows follow it,
+// so it stays in sight.
+TEST_F(DBTableViewInputTest, AHeaderClickKeepsTheFocusedRecordInSight) {
+  ClickCell(0, 1);
+  ASSERT_EQ(FocusedName(), "Tour 1");
+  ClickHeader(3);
+  ClickHeader(3);  // descending: the first tour is now the last row
+  ASSERT_EQ(CellText(0, 1), "Tour 40");
+  EXPECT_EQ(FocusedName(), "Tour 1");
+  TcxCustomGridRecord* Record = View->Controller()->FocusedRecord();
+  ASSERT_NE(Record, nullptr);
+  EXPECT_EQ(Record->Index(), 39);
+  EXPECT_GT(View->Controller()->TopRecordIndex(), 0);
+  EXPECT_TRUE(Info()->IsRecordOnScreen(Record, true));
+}
+
+// The rows are sorted under the hourglass; the cursor before comes back afterwards.
+TEST_F(DBTableViewInputTest, AHeaderClickSortsUnderTheHourglass) {
+  std::vector<TCursor> Seen;
+  View->DataController()->OnSortingChanged = [&Seen](TObject*) { Seen.push_back(Screen->Cursor()); };
+  const TCursor Before = Screen->Cursor();
+  ClickHeader(3);
+  ASSERT_FALSE(Seen.empty());
+  EXPECT_EQ(Seen.front(), crHourGlass);
+  EXPECT_EQ(Screen->Cursor(), Before);
+  EXPECT_EQ(View->Columns(3)->SortOrder(), soAscending);
+}
+
 TEST_F(DBTableViewInputTest, AHeaderPressDraggedAwayDoesNotSort) {
   TRect R = Info()->HeaderViewInfo()->Items(1)->Bounds;
   TPoint From = CenterOf(R);

@@ -826,6 +826,23 @@ TRect TcxGridColumnHeaderViewInfo::TextAreaBounds() {
   return R;
 }
 
+int TcxGridColumnHeaderViewInfo::GetBestFitWidth() {
+  CalculateParams();
+  TcxCanvas* Canvas = GetCanvas();
+  if (Params.Font) Canvas->SetFont(Params.Font);
+  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  const TAlignment GlyphAlignment = FColumn->HeaderGlyphAlignmentHorz();
+  const bool LeftArea = HasGlyph() && GlyphAlignment == taLeftJustify;
+  const bool RightArea = HasSortingMark() || HasFilterButton() || (HasGlyph() && GlyphAlignment == taRightJustify);
+  int Width = GetBorderWidth(bLeft) + GetBorderWidth(bRight) + Canvas->TextWidth(FColumn->Caption()) + 4;
+  if (LeftArea) Width += 2;
+  if (RightArea) Width += 2;
+  if (HasSortingMark()) Width += P->SortArrowSize().cx;
+  if (HasFilterButton()) Width += P->FilterButtonSize().cx;
+  if (HasGlyph()) Width += FColumn->HeaderGlyph()->Width();
+  return Width;
+}
+
 int TcxGridColumnHeaderViewInfo::CalculateHeight() {
   int TextHeight;
   if (GetMultiLine() && Bounds.Width() > 0) {
@@ -1058,16 +1075,8 @@ protected:
 };
 }  // namespace
 
-int TcxGridGroupByBoxColumnHeaderViewInfo::CalculateWidth() {
-  CalculateParams();
-  TcxCanvas* Canvas = GetCanvas();
-  if (Params.Font) Canvas->SetFont(Params.Font);
-  // Wide enough for the whole caption beside the sorting mark and the filter button.
-  int Width = Canvas->TextWidth(Column()->Caption()) + 2 * 6;
-  if (HasSortingMark()) Width += SortingMarkBounds().Width() + 2;
-  if (HasFilterButton()) Width += GridView()->LookAndFeelPainter()->FilterButtonSize().cx + 2;
-  return Width;
-}
+// A grouped header is as wide as its caption and marks need, not as its column.
+int TcxGridGroupByBoxColumnHeaderViewInfo::CalculateWidth() { return GetBestFitWidth(); }
 
 TcxGridGroupByBoxViewInfo::TcxGridGroupByBoxViewInfo(TcxGridTableViewInfo* AGridViewInfo)
     : TcxGridTableCellViewInfo(AGridViewInfo) {

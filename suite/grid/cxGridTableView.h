@@ -632,6 +632,10 @@ public:
   int GetMinWidth();
   virtual int GetMaxWidth();
   void CheckWidth(int& AWidth);
+  // The width that shows the whole caption beside the cell's marks: both borders, the
+  // caption with 2 pixels either side, 2 more on each side that holds a mark, and the marks
+  // (sorting mark, filter button, glyph).
+  int GetBestFitWidth();
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;

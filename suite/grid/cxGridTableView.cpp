@@ -3208,6 +3208,8 @@ TcxGridTableView* TcxGridTableController::GridView() const {
 
 TcxGridTableViewInfo* TcxGridTableController::ViewInfo() const { return GridView()->ViewInfo(); }
 
+TcxGridColumn* TcxGridTableController::FocusedColumn() const { return dynamic_cast<TcxGridColumn*>(FocusedItem()); }
+
 void TcxGridTableController::SetHotColumn(TcxGridColumn* Value) {
   if (FHotColumn == Value) return;
   // The columns are only compared: the one that was hot may be gone already.

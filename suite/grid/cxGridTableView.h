@@ -1519,6 +1519,8 @@ public:
   TcxGridTableView* GridView() const;
   TcxGridTableViewInfo* ViewInfo() const;
   TcxGridColumn* PressedColumn() const { return FPressedColumn; }
+  // The focused item as a column; null when no item has the focus.
+  TcxGridColumn* FocusedColumn() const;
   // The column filter drop-down, made on first use.
   TcxGridFilterPopup* FilterPopup();
   bool HasFilterPopup() const { return FFilterPopup != nullptr; }

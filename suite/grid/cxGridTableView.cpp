@@ -3767,6 +3767,10 @@ void TcxGridTableView::CreateOptions() {
   FPreview = std::make_unique<TcxGridPreview>(this);
 }
 
+std::unique_ptr<TcxCustomGridOptionsSelection> TcxGridTableView::CreateOptionsSelection() {
+  return std::make_unique<TcxGridTableOptionsSelection>(this);
+}
+
 std::unique_ptr<TcxGridTableOptionsCustomize> TcxGridTableView::CreateOptionsCustomize() {
   return std::make_unique<TcxGridTableOptionsCustomize>(this);
 }
@@ -5119,6 +5123,7 @@ TRAVEL_PUBLISHED(TcxGridPreview) {
   P.Property("RightIndent", &O::RightIndent, &O::SetRightIndent).Default(5);
   P.Property("Visible", &O::Visible, &O::SetVisible).Default(false);
 }
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsSelection, TcxCustomGridTableOptionsSelection)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsView, TcxCustomGridTableOptionsView)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridOptions)
 

@@ -309,6 +309,13 @@ private:
 // gfAlwaysVisible: also a collapsed group row shows its group's footer.
 enum TcxGridGroupFootersMode { gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisible };
 
+// The table view's selection options: the record views' own, under the table view's name.
+class TcxGridTableOptionsSelection : public TcxCustomGridTableOptionsSelection {
+  TRAVEL_CLASS(TcxGridTableOptionsSelection, TcxCustomGridTableOptionsSelection)
+public:
+  using TcxCustomGridTableOptionsSelection::TcxCustomGridTableOptionsSelection;
+};
+
 class TcxGridTableOptionsView : public TcxCustomGridTableOptionsView {
   TRAVEL_CLASS(TcxGridTableOptionsView, TcxCustomGridTableOptionsView)
 public:
@@ -1999,6 +2006,7 @@ protected:
     return std::make_unique<TcxGridTableViewInfoCache>(this);
   }
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
+  std::unique_ptr<TcxCustomGridOptionsSelection> CreateOptionsSelection() override;
   virtual std::unique_ptr<TcxGridTableOptionsCustomize> CreateOptionsCustomize();
   std::unique_ptr<TcxCustomGridTableOptionsBehavior> CreateOptionsBehavior() override;
   std::unique_ptr<TcxCustomGridTableFiltering> CreateFiltering() override;

@@ -151,7 +151,7 @@ TEST(GridOptionsPublished, ViewsMakeTheirOptionsOfThePublishingClasses) {
     std::unique_ptr<TcxCustomGridTableView> Owned{C.View};
     EXPECT_EQ(String(C.View->OptionsBehavior()->ClassName()), C.Behavior) << C.View->ClassName();
     EXPECT_EQ(String(C.View->Filtering()->ClassName()), C.Filtering) << C.View->ClassName();
-    EXPECT_EQ(String(C.View->OptionsSelection()->ClassName()), "TcxCustomGridTableOptionsSelection");
+    EXPECT_EQ(String(C.View->OptionsSelection()->ClassName()), "TcxGridTableOptionsSelection");
     TcxCustomGridTableItem* Item = C.View->CreateItem();
     EXPECT_EQ(String(Item->Options().ClassName()), C.ItemOptions) << C.View->ClassName();
     // The column's switches still decide: a column that may not be sorted is not.

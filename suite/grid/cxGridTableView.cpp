@@ -315,7 +315,8 @@ void TcxGridTableOptionsView::SetGroupFooters(TcxGridGroupFootersMode Value) {
 void TcxGridPreview::SetAutoHeight(bool Value) {
   if (FAutoHeight == Value) return;
   FAutoHeight = Value;
-  Changed(true);
+  // A hidden preview takes no room: nothing to measure again until it is shown.
+  if (FVisible) Changed(true);
 }
 void TcxGridPreview::SetColumn(TcxGridColumn* Value) {
   if (Value && Value->GridView() != GridView()) Value = nullptr;
@@ -355,24 +356,24 @@ void TcxGridPreview::SetLeftIndent(int Value) {
   if (Value < 0) Value = 0;
   if (FLeftIndent == Value) return;
   FLeftIndent = Value;
-  Changed(false);
+  if (FVisible) Changed(true);
 }
 void TcxGridPreview::SetMaxLineCount(int Value) {
   if (Value < 0) Value = 0;
   if (FMaxLineCount == Value) return;
   FMaxLineCount = Value;
-  Changed(true);
+  if (FVisible) Changed(true);
 }
 void TcxGridPreview::SetPlace(TcxGridPreviewPlace Value) {
   if (FPlace == Value) return;
   FPlace = Value;
-  Changed(FVisible);
+  if (FVisible) Changed(true);
 }
 void TcxGridPreview::SetRightIndent(int Value) {
   if (Value < 0) Value = 0;
   if (FRightIndent == Value) return;
   FRightIndent = Value;
-  Changed(false);
+  if (FVisible) Changed(true);
 }
 void TcxGridPreview::SetVisible(bool Value) {
   if (FVisible == Value) return;

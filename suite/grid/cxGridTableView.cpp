@@ -616,17 +616,17 @@ void TcxGridTableCellViewInfo::CalculateParams() {
   TcxCustomGridCellViewInfo::CalculateParams();
 }
 
-bool TcxGridTableCellViewInfo::HasCustomDrawBackground() { return IsPart() && GridView()->OnCustomDrawPartBackground; }
+bool TcxGridTableCellViewInfo::HasCustomDrawBackground() { return IsPart() && GridView()->HasCustomDrawPartBackground(); }
 
 bool TcxGridTableCellViewInfo::CustomDrawBackground(TcxCanvas* ACanvas) {
   return GridView()->DoCustomDrawPartBackground(ACanvas, this);
 }
 
-bool TcxGridIndicatorItemViewInfo::HasCustomDraw() { return bool(GridView()->OnCustomDrawIndicatorCell); }
+bool TcxGridIndicatorItemViewInfo::HasCustomDraw() { return GridView()->HasCustomDrawIndicatorCell(); }
 
 bool TcxGridIndicatorItemViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   bool Done = false;
-  if (auto Handler = GridView()->OnCustomDrawIndicatorCell) Handler(GridView(), ACanvas, this, Done);
+  GridView()->DoCustomDrawIndicatorCell(ACanvas, this, Done);
   return Done;
 }
 
@@ -642,11 +642,11 @@ bool TcxGridDataCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   return Done;
 }
 
-bool TcxGridDataRowViewInfo::HasCustomDraw() { return IsGroup() && GridView()->OnCustomDrawGroupCell; }
+bool TcxGridDataRowViewInfo::HasCustomDraw() { return IsGroup() && GridView()->HasCustomDrawGroupCell(); }
 
 bool TcxGridDataRowViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   bool Done = false;
-  if (auto Handler = GridView()->OnCustomDrawGroupCell) Handler(GridView(), ACanvas, this, Done);
+  GridView()->DoCustomDrawGroupCell(ACanvas, this, Done);
   return Done;
 }
 
@@ -921,14 +921,7 @@ bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
     return true;
   }
   View->Controller()->SetPressedColumn(FColumn);
-  TcxCustomGridView* Watch = View;
-  View->AddDestroyWatch(&Watch);
-  TcxGridColumn* Column = FColumn;  // this cell goes with a new layout
-  if (auto Handler = Column->OnHeaderClick) Handler(Column);
-  if (Watch) {
-    if (auto Handler = View->OnColumnHeaderClick) Handler(View, Column);
-  }
-  if (Watch) View->RemoveDestroyWatch(&Watch);
+  FColumn->DoHeaderClick();  // this cell may be gone afterwards: nothing of it is used
   return true;
 }
 
@@ -1466,31 +1459,26 @@ TcxCustomGridHitTest* TcxGridFooterCellViewInfo::MakeHitTest(TPoint P) {
 
 
 bool TcxGridColumnHeaderViewInfo::HasCustomDraw() {
-  return FColumn->OnCustomDrawHeader || GridView()->OnCustomDrawColumnHeader;
+  return FColumn->HasCustomDrawHeader() || GridView()->HasCustomDrawColumnHeader();
 }
 
 bool TcxGridColumnHeaderViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   TcxGridTableView* View = GridView();
-  // Copies: a handler may replace the handlers.
-  auto ColumnHandler = FColumn->OnCustomDrawHeader;
-  auto ViewHandler = View->OnCustomDrawColumnHeader;
   bool Done = false;
-  if (ColumnHandler) ColumnHandler(View, ACanvas, this, Done);
-  if (!Done && ViewHandler) ViewHandler(View, ACanvas, this, Done);
+  FColumn->DoCustomDrawHeader(ACanvas, this, Done);
+  if (!Done) View->DoCustomDrawColumnHeader(ACanvas, this, Done);
   return Done;
 }
 
 bool TcxGridFooterCellViewInfo::HasCustomDraw() {
-  return FColumn->OnCustomDrawFooterCell || GridView()->OnCustomDrawFooterCell;
+  return FColumn->HasCustomDrawFooterCell() || GridView()->HasCustomDrawFooterCell();
 }
 
 bool TcxGridFooterCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   TcxGridTableView* View = GridView();
   bool Done = false;
-  // Copies: a handler may replace the handlers.
-  if (auto Handler = FColumn->OnCustomDrawFooterCell) Handler(View, ACanvas, this, Done);
-  if (!Done)
-    if (auto Handler = View->OnCustomDrawFooterCell) Handler(View, ACanvas, this, Done);
+  FColumn->DoCustomDrawFooterCell(ACanvas, this, Done);
+  if (!Done) View->DoCustomDrawFooterCell(ACanvas, this, Done);
   return Done;
 }
 
@@ -3893,6 +3881,48 @@ bool TcxGridTableView::CanScrollContentHorizontally() {
 
 void TcxGridTableView::DoLeftPosChanged() {
   if (OnLeftPosChanged) OnLeftPosChanged(this);
+}
+
+// Each fires a copy of its handler: a handler may replace the handlers.
+void TcxGridTableView::DoColumnHeaderClick(TcxGridColumn* AColumn) {
+  if (auto Handler = OnColumnHeaderClick) Handler(this, AColumn);
+}
+
+void TcxGridTableView::DoCustomDrawColumnHeader(TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* AViewInfo,
+                                                bool& ADone) {
+  if (auto Handler = OnCustomDrawColumnHeader) Handler(this, ACanvas, AViewInfo, ADone);
+}
+
+void TcxGridTableView::DoCustomDrawFooterCell(TcxCanvas* ACanvas, TcxGridFooterCellViewInfo* AViewInfo, bool& ADone) {
+  if (auto Handler = OnCustomDrawFooterCell) Handler(this, ACanvas, AViewInfo, ADone);
+}
+
+void TcxGridTableView::DoCustomDrawGroupCell(TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo, bool& ADone) {
+  if (auto Handler = OnCustomDrawGroupCell) Handler(this, ACanvas, AViewInfo, ADone);
+}
+
+void TcxGridTableView::DoCustomDrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo,
+                                                 bool& ADone) {
+  if (auto Handler = OnCustomDrawIndicatorCell) Handler(this, ACanvas, AViewInfo, ADone);
+}
+
+void TcxGridColumn::DoHeaderClick() {
+  TcxGridTableView* View = GridView();
+  // The column's handler may free the view (and the column with it).
+  TcxCustomGridView* Watch = View;
+  View->AddDestroyWatch(&Watch);
+  if (auto Handler = OnHeaderClick) Handler(this);
+  if (!Watch) return;
+  View->RemoveDestroyWatch(&Watch);
+  View->DoColumnHeaderClick(this);
+}
+
+void TcxGridColumn::DoCustomDrawHeader(TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone) {
+  if (auto Handler = OnCustomDrawHeader) Handler(GridView(), ACanvas, AViewInfo, ADone);
+}
+
+void TcxGridColumn::DoCustomDrawFooterCell(TcxCanvas* ACanvas, TcxGridFooterCellViewInfo* AViewInfo, bool& ADone) {
+  if (auto Handler = OnCustomDrawFooterCell) Handler(GridView(), ACanvas, AViewInfo, ADone);
 }
 
 bool TcxGridTableView::CanShowDetail(TcxCustomGridView* ADetailView) {

@@ -19,6 +19,10 @@ class TcxGridTableView;
 class TcxGridTableViewInfo;
 class TcxGridColumn;
 class TcxGridDataRowViewInfo;
+class TcxGridColumnHeaderViewInfo;
+class TcxGridFooterCellViewInfo;
+class TcxGridIndicatorItemViewInfo;
+class TcxGridTableCellViewInfo;
 
 // ---------------------------------------------------------------- hit tests
 
@@ -266,6 +270,15 @@ public:
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, class TcxGridFooterCellViewInfo* AViewInfo,
                      bool& ADone)>
       OnCustomDrawFooterCell;
+  // A click on the header: the column's OnHeaderClick (Sender the column), then the view's
+  // OnColumnHeaderClick.
+  virtual void DoHeaderClick();
+  // The column's own custom drawing of its header and of its footer cells, with the view as
+  // Sender; whether a handler is assigned.
+  virtual void DoCustomDrawHeader(TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone);
+  bool HasCustomDrawHeader() const { return bool(OnCustomDrawHeader); }
+  virtual void DoCustomDrawFooterCell(TcxCanvas* ACanvas, TcxGridFooterCellViewInfo* AViewInfo, bool& ADone);
+  bool HasCustomDrawFooterCell() const { return bool(OnCustomDrawFooterCell); }
   // The column whose values the preview shows: it has no header and no cells of its own,
   // reads as invisible and hidden, and its own settings of the two are not stored.
   bool IsPreview() const;
@@ -1966,6 +1979,18 @@ public:
   TNotifyEvent OnCustomization;
   // After the horizontal scroll position of the columns changed.
   TNotifyEvent OnLeftPosChanged;
+  // The view's events, fired by the controller, the headers and the cells: each calls its
+  // handler when one is assigned; HasCustomDraw… tells whether one is.
+  virtual void DoColumnHeaderClick(TcxGridColumn* AColumn);
+  virtual void DoCustomDrawColumnHeader(TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone);
+  bool HasCustomDrawColumnHeader() const { return bool(OnCustomDrawColumnHeader); }
+  virtual void DoCustomDrawFooterCell(TcxCanvas* ACanvas, TcxGridFooterCellViewInfo* AViewInfo, bool& ADone);
+  bool HasCustomDrawFooterCell() const { return bool(OnCustomDrawFooterCell); }
+  virtual void DoCustomDrawGroupCell(TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo, bool& ADone);
+  bool HasCustomDrawGroupCell() const { return bool(OnCustomDrawGroupCell); }
+  virtual void DoCustomDrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo, bool& ADone);
+  bool HasCustomDrawIndicatorCell() const { return bool(OnCustomDrawIndicatorCell); }
+  bool HasCustomDrawPartBackground() const { return bool(OnCustomDrawPartBackground); }
   void DoColumnPosChanged(TcxGridColumn* AColumn);
   void DoColumnSizeChanged(TcxGridColumn* AColumn);
   void DoCustomization();

@@ -3468,6 +3468,9 @@ void TcxGridFilterPopup::PopupFor(TcxGridColumn* AColumn, TcxGridColumnContainer
   TRect Button = Header->FilterButtonBounds();
   SetOwnerRect(Rect(Header->Bounds.Left, Button.Top, Header->Bounds.Right, Button.Bottom));
   SetOwnerRectControl(FGridView->GetSite());
+  // The list speaks the grid's font.
+  if (TcxCustomGrid* Grid = FGridView->Grid()) Font()->Assign(Grid->Font());
+  FListBox->Font()->Assign(Font());
   ShowHourglassCursor();
   try {
     LoadValues();
@@ -3493,6 +3496,7 @@ void TcxGridFilterPopup::AdjustListBoxSize() {
   int Max = FGridView->Filtering()->MaxDropDownCount();
   if (Max > 0) Rows = std::min(Rows, Max);
   TcxCanvas* Canvas = cxEditMeasureCanvas();
+  Canvas->SetFont(FListBox->Font());
   int ItemHeight = Canvas->TextHeight("Qq");
   int Width = FGridView->Filtering()->DropDownWidth();
   if (Width == 0) {

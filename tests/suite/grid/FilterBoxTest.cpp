@@ -212,6 +212,7 @@ TEST_F(FilterBoxTest, AlwaysShownItSaysTheFilterIsEmptyAndOffersOnlyTheBuilder) 
 #include <map>
 
 #include "platform/ui/StdCtrls.h"
+#include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxListBox.h"
 
 namespace {
@@ -329,6 +330,20 @@ TEST_F(FilterDropDownTest, TheEntryUnderTheMouseBecomesTheCurrentOne) {
   H.RunUntilIdle();
   EXPECT_FALSE(Popup()->IsVisible());
   EXPECT_EQ(CellText(0, 2), "Xian");
+}
+
+// The list speaks the grid's font, and its rows are as high as that font's line.
+TEST_F(FilterDropDownTest, TheListTakesTheGridsFontAndItsLineHeight) {
+  Grid->Font()->SetSize(Grid->Font()->Size() + 8);
+  H.RunUntilIdle();
+  OpenDropDown(2);
+  TcxListBox* List = Popup()->ListBox();
+  EXPECT_EQ(List->Font()->Size(), Grid->Font()->Size());
+  EXPECT_EQ(List->InnerListBox()->Font()->Size(), Grid->Font()->Size());
+  TcxCanvas* Canvas = cxEditMeasureCanvas();
+  Canvas->SetFont(Grid->Font());
+  EXPECT_EQ(List->InnerListBox()->ItemHeight(), Canvas->TextHeight("Qq"));
+  EXPECT_EQ(List->Height(), List->Count() * Canvas->TextHeight("Qq"));
 }
 
 // An entry of the user's kind that the column's OnGetFilterValues adds goes to the

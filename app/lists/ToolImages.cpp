@@ -1,5 +1,6 @@
 #include "app/lists/ToolImages.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/gfx/Bitmap.h"
@@ -12,6 +13,9 @@ constexpr int ToolPictureCount = 29;
 
 // A command's picture: a coloured square carrying the command's first character, on red,
 // the list's transparent colour; an index without a command gets an empty grey frame.
+// The character is set down in pure white, pixel by pixel, as a small tool picture is drawn:
+// the tool bar greys a disabled command's picture by keeping only its white pixels, and a
+// smoothed character has none, so the picture of every disabled command was a bare square.
 void DrawToolPicture(TImageList* List, const char* Text, TColor Colour) {
   TBitmap b(16, 16);
   TCanvas* c = b.Canvas();
@@ -29,6 +33,12 @@ void DrawToolPicture(TImageList* List, const char* Text, TColor Colour) {
     c->Brush()->SetStyle(bsClear);
     TSize s = c->TextExtent(Text);
     c->TextOut(8 - s.cx / 2, 8 - s.cy / 2, Text);
+    for (int y = 1; y < 15; ++y)
+      for (int x = 1; x < 15; ++x) {
+        TColor p = ColorToRGB(c->Pixels(x, y));
+        int lightest = std::min({GetRValue(p), GetGValue(p), GetBValue(p)});
+        c->SetPixels(x, y, lightest >= 0x80 ? clWhite : Colour);
+      }
   }
   List->AddMasked(&b, clRed);
 }

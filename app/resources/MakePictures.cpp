@@ -87,7 +87,8 @@ void Splash(const fs::path& Dir) {
   Globe(c, 300, 110, 70, Mix(Sky, Pale, 0.5));
   c->Pen()->SetColor(Gold);
   c->Pen()->SetWidth(2);
-  c->Arc(10, 165, 376, 365, 376, 265, 10, 265);
+  // The arc ends above the status line's rule, so that the line's text stands clear of it.
+  c->Arc(10, 150, 376, 330, 376, 234, 10, 234);
   SetFont(c, "宋体", 26, clWhite, true);
   c->TextOut(28, 70, "岫禾旅行社管理系统");
   SetFont(c, "宋体", 14, Pale, false);

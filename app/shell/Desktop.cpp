@@ -451,10 +451,11 @@ TAction* TDesktopFrm::ButtonAction(const String& Code) const {
 }
 
 void TDesktopFrm::FormCreate() {
+  // The directories' buttons first, then the exit, web-site and tab buttons.
+  for (const auto& b : DirectoryButtons) LoadButtonImages(Button(b.Code), b.Code);
   for (auto [button, code] : std::initializer_list<std::pair<TzrImgBtn*, const char*>>{
            {imgBtnExit1, "001"}, {imgBtnLog1, "002"}, {imgBtnQT1, "003"}, {imgBtnHY1, "005"}, {imgBtnTab3, "006"}})
     LoadButtonImages(button, code);
-  for (const auto& b : DirectoryButtons) LoadButtonImages(Button(b.Code), b.Code);
   imgBtnExit1->SetHint("退出\r\n\r\n关闭并返回上一个界面");
   imgBtnLog1->SetHint(Format("%s, 您好!\r\n\r\n欢迎您访问官方网站 ", {AppOperator->LoginId}) + ProductWebSite);
   for (TzrImgBtn* band : {Image6, Image1, imgBtm1, imgSystemTitle1, imgTitle2}) band->SetHotTrack(false);

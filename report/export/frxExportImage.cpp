@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
+#include "platform/rtl/DialogService.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/Strings.h"
@@ -138,4 +139,14 @@ TfrxIMGExportDialog::TfrxIMGExportDialog(TComponent* AOwner) : TfrxExportDialog(
   CropPage = AddControl<TCheckBox>(GroupBox1, "CropPage", 12, 44, 229, 17, "Crop pages");
   Mono = AddControl<TCheckBox>(GroupBox1, "Mono", 12, 62, 229, 17, "Monochrome");
   ApplyLocalization();
+  // A quality that is not a whole number is the operator's typing, not a fault of the
+  // program: said with the field's name, and the dialog stays open on the field.
+  OnCloseQuery = [this](TObject*, bool& CanClose) {
+    int value = 0;
+    if (ModalResult() != mrOk || !Quality->Enabled() || TryStrToInt(Trim(Quality->Text()), value)) return;
+    CanClose = false;
+    MessageDlg(Trim(Label2->Caption()) + "：请输入一个整数。", mtWarning, TMsgDlgButtons{mbOK}, 0);
+    Quality->SetFocus();
+    Quality->SelectAll();
+  };
 }

@@ -1,6 +1,7 @@
 // The administration roads: an operator that sa creates in 操作员及权限 logs in and is
 // refused the commands sa did not grant; a password changed in its dialog is the one the
 // next login takes; a backup taken before a row was added brings the data back without it.
+#include "app/data/Database.h"
 #include "app/shell/Operators.h"
 #include "platform/ui/CheckLst.h"
 #include "platform/ui/ComCtrls.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/ListView.h"
+#include "platform/ui/Menus.h"
 #include "tests/app/scenarios/ScenarioSupport.h"
 
 namespace {
@@ -78,6 +80,20 @@ TEST_F(AdministrationRoad, AnOperatorIsRefusedTheCommandsNotGranted) {
     EXPECT_EQ(Dialogs.Calls().size(), asked + 1);
     EXPECT_EQ(LastDialogText(), "\r\n对不起,您没有该功能的操作权限,请与管理员联系(100001).\t");
     EXPECT_EQ(FindForm("操作员及权限"), nullptr);
+
+    // So are the Tools menu's settings: refused, no window, and the menu is not built anew
+    // (a tool another workstation stored meanwhile does not appear).
+    AppDatabase->ExecSQL("insert into link(GroupId,Title,lpFile,lpParameters,[Note])values(0,'记事','gedit','','')");
+    TMenuItem* tools = FindMenuItem(Main(), {"工具"});
+    ASSERT_NE(tools, nullptr);
+    const int items = tools->Count();
+    asked = Dialogs.Calls().size();
+    Answer(mrOk);
+    ClickMenu(Main(), {"工具", "配置..."});
+    EXPECT_EQ(Dialogs.Calls().size(), asked + 1);
+    EXPECT_EQ(LastDialogText(), "\r\n对不起,您没有该功能的操作权限,请与管理员联系(10007).\t");
+    EXPECT_EQ(FindForm("工具菜单设置"), nullptr);
+    EXPECT_EQ(tools->Count(), items);
   });
 }
 

@@ -186,4 +186,31 @@ TEST_F(WindowsRoad, OpeningWhatNothingCanOpenSaysSo) {
   });
 }
 
+// The 窗口 menu sets every open window minimized, maximized or back to normal, and
+// 全部关闭 closes the lists but leaves the desktop.
+TEST_F(WindowsRoad, TheWindowMenuArrangesEveryWindowAndClosesAllButTheDesktop) {
+  RunProgram([&] {
+    Navigate("旅游线路");
+    Navigate("团队查询");
+    ASSERT_EQ(Main()->MDIChildCount(), 3);  // the desktop and the two lists
+    auto states = [&] {
+      std::vector<TWindowState> all;
+      for (int i = 0; i < Main()->MDIChildCount(); ++i) all.push_back(Main()->MDIChildren(i)->WindowState());
+      return all;
+    };
+    const struct {
+      const char* Item;
+      TWindowState State;
+    } cases[] = {{"全部最小化", wsMinimized}, {"全部还原", wsNormal}, {"全部最大化", wsMaximized}};
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.Item);
+      ClickMenu(Main(), {"窗口", c.Item});
+      EXPECT_EQ(states(), std::vector<TWindowState>(3, c.State));
+    }
+    ClickMenu(Main(), {"窗口", "全部关闭"});
+    ASSERT_EQ(Main()->MDIChildCount(), 1);
+    EXPECT_EQ(Main()->MDIChildren(0)->Caption(), "桌面");
+  });
+}
+
 }  // namespace

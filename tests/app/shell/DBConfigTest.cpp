@@ -81,6 +81,41 @@ TEST_F(DBConfigTest, OkSavesTheSettingsAndTheNextAttemptUsesThem) {
   EXPECT_TRUE(std::filesystem::exists(Folder / "travel.mdb"));
 }
 
+// Switching the provider saves nothing; OK with the lookup service at an address that does
+// not answer tells so, then the connection fails and the dialog comes back.
+TEST_F(DBConfigTest, ALookupServiceThatDoesNotAnswerIsToldAndTheDialogComesBack) {
+  Dialogs.Answer(mrOk);  // the connection failure of the missing settings
+  Dialogs.Answer(mrOk);  // the lookup failure
+  Dialogs.Answer(mrOk);  // the connection failure of the empty string
+  bool shownAgain = false;
+  H.Then([&] {
+    TDBConfigFrm* d = Dialog();
+    ASSERT_NE(d, nullptr);
+    for (int index : {1, 0, 2}) {
+      d->SetProviderIndex(index);
+      EXPECT_TRUE(d->Pages(index)->Visible()) << index;
+    }
+    EXPECT_FALSE(ConfigExists());
+    d->edtDipUrl1->SetText("http://127.0.0.1:1/dip");
+    d->edtDipUser1->SetText("agency");
+    H.Click(Centre(d->Button1));
+  });
+  H.Then([&] {
+    ASSERT_NE(Dialog(), nullptr);
+    shownAgain = true;
+    EXPECT_EQ(Dialog()->ProviderIndex(), 2);
+    H.Key(VK_ESCAPE);
+  });
+  EXPECT_FALSE(ConnectDatabase());
+  EXPECT_TRUE(shownAgain);
+  ASSERT_EQ(Dialogs.Calls().size(), 3u);
+  EXPECT_TRUE(IsConnectFailure(Dialogs.Calls()[0]));
+  EXPECT_EQ(Dialogs.Calls()[1].Text, "\r\n无法获得DIP连接信息,请检查网络是否畅通.\t");
+  EXPECT_TRUE(IsConnectFailure(Dialogs.Calls()[2]));
+  EXPECT_EQ(Ini("db", "providerIdx"), "2");
+  EXPECT_EQ(Ini("db", "dipUrl"), "http://127.0.0.1:1/dip");
+}
+
 // A port that is no port number is refused by the dialog itself, naming the field, with the
 // focus back in it; nothing is saved, and the driver never sees it.
 TEST_F(DBConfigTest, PortThatIsNoPortNumberKeepsTheDialogOpenAndSavesNothing) {

@@ -516,6 +516,19 @@ TEST_F(DesktopTest, MissingPicturesAreReportedAndTheDesktopStillOpens) {
   EXPECT_EQ(d->Button("102")->Picture()->Width(), 96);  // the next one loaded regardless
 }
 
+// The pictures load page by page as the desktop is made: the directories' buttons first,
+// then the exit, web-site and tab buttons, then the front desk's; a missing picture of each
+// is told in that order.
+TEST_F(DesktopTest, MissingPicturesAreToldInTheOrderTheButtonsLoad) {
+  for (const char* file : {"101A", "005A", "001A", "312A", "301A"}) std::filesystem::remove(Folder / "a" / file);
+  for (int i = 0; i < 5; ++i) Dialogs.Answer(mrOk);
+  Start();
+  ASSERT_NE(Desktop(), nullptr);
+  std::vector<String> told;
+  for (const auto& call : Dialogs.Calls()) told.push_back(call.Text.substr(0, call.Text.find(':')));
+  EXPECT_EQ(told, (std::vector<String>{"301", "312", "001", "005", "101"}));
+}
+
 TEST_F(DesktopTest, DirectoriesPageWithTheBirthdayRemindersLooksRight) {
   AddStaff(1, ThisMonth(1970));
   AddStaff(2, ThisMonth(1971));

@@ -252,6 +252,15 @@ TEST_F(ProgramTest, TheSplashShowsBeforeTheProgramConnects) {
   TBitmap drawn;
   drawn.SetSize(picture.Width(), picture.Height());
   drawn.Canvas()->Draw(0, 0, picture.Graphic());
+  // Below the rule at row 240 the status line is written: the picture's gold arc stays above.
+  int goldInLine = 0;
+  for (int y = 241; y < drawn.Height(); ++y)
+    for (int x = 0; x < drawn.Width(); ++x) {
+      std::uint32_t p = drawn.ScanLine(y)[x];
+      int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+      goldInLine += r > 180 && g > 140 && b < 140;
+    }
+  EXPECT_EQ(goldInLine, 0);
   struct TShown {
     bool Connected;
     String Line;
@@ -292,6 +301,18 @@ TEST_F(ProgramTest, TheSplashShowsBeforeTheProgramConnects) {
   EXPECT_TRUE(shown.front().PictureDrawn);
   EXPECT_TRUE(shown.back().Connected);
   EXPECT_EQ(shown.back().Line, "数据库连接成功,请稍候...");
+}
+
+// The status line starts with its design text; a text replaces it, an empty one adds a dot.
+TEST_F(ProgramTest, TheSplashLineTakesATextOrAddsADot) {
+  TSplashFrm splash(nullptr);
+  EXPECT_EQ(splash.Label1->Caption(), "正在创建数据连接...");
+  splash.ShowHint("");
+  EXPECT_EQ(splash.Label1->Caption(), "正在创建数据连接....");
+  splash.ShowHint("正在连接数据库,请稍候...");
+  splash.ShowHint("");
+  splash.ShowHint("");
+  EXPECT_EQ(splash.Label1->Caption(), "正在连接数据库,请稍候.....");
 }
 
 }  // namespace

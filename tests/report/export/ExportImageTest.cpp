@@ -320,16 +320,32 @@ TEST_F(IMGExportDialogTest, CancellingTheSaveDialogKeepsTheOptionsButExportsNoth
   EXPECT_EQ(Jpeg.PageCounter(), 0);
 }
 
-TEST_F(IMGExportDialogTest, AQualityThatIsNotAWholeNumberIsRefused) {
+TEST_F(IMGExportDialogTest, AQualityThatIsNotAWholeNumberIsSaidAndTheDialogStaysOnIt) {
+  Dialogs.Answer(mrOk);  // the notice
+  Dialogs.AnswerFile(true, {"/tmp/out/report.jpg"});
+  bool stayed = false, focused = false;
   H.Then([&] {
     TfrxIMGExportDialog* d = Dialog();
     ASSERT_NE(d, nullptr);
     TypeInto(d->Quality, "high");
     ClickOn(d->OkB);
   });
-  EXPECT_THROW(Jpeg.ShowModal(), EConvertError);
-  EXPECT_EQ(Jpeg.JPEGQuality(), 90);
-  EXPECT_TRUE(Dialogs.Calls().empty());
+  H.Then([&] {
+    TfrxIMGExportDialog* d = Dialog();
+    ASSERT_NE(d, nullptr);
+    stayed = d->Visible();
+    focused = d->ActiveControl() == d->Quality;
+    TypeInto(d->Quality, "70");
+    ClickOn(d->OkB);
+  });
+  EXPECT_EQ(Jpeg.ShowModal(), mrOk);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(focused);
+  EXPECT_EQ(Jpeg.JPEGQuality(), 70);
+  ASSERT_EQ(Dialogs.Calls().size(), 2u);
+  EXPECT_EQ(Dialogs.Calls()[0].Kind, TDialogCallKind::MessageDlg);
+  EXPECT_EQ(Dialogs.Calls()[0].Text, "JPEG 质量：请输入一个整数。");
+  EXPECT_EQ(Dialogs.Calls()[1].Kind, TDialogCallKind::FileDialog);
 }
 
 }  // namespace

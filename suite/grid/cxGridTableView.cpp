@@ -5244,6 +5244,8 @@ TRAVEL_PUBLISHED(TcxGridTableView) {
   P.Property("BackgroundBitmaps", &V::BackgroundBitmaps, [](V& Self, TcxGridTableBackgroundBitmaps* Value) {
     Self.BackgroundBitmaps()->Assign(Value);
   });
+  P.Property("OptionsSelection",
+             [](V& Self) { return static_cast<TcxGridTableOptionsSelection*>(Self.OptionsSelection()); });
   P.Property("OptionsView", &V::OptionsView);
   P.Property("Styles", &V::Styles, [](V& Self, TcxGridTableViewStyles* Value) { Self.Styles()->Assign(Value); });
   P.Property("Filtering", [](V& Self) { return static_cast<TcxGridTableFiltering*>(Self.Filtering()); });

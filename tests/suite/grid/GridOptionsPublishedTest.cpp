@@ -328,6 +328,27 @@ TEST(GridOptionsPublished, EnumeratedSettingsCarryTheirTypeNames) {
   }
 }
 
+// The table view publishes its settings objects as its own kinds, so that a script or a
+// designer reaches every member by name.
+TEST(GridOptionsPublished, TheTableViewsSettingsCarryTheTableViewsKinds) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"BackgroundBitmaps", "TcxGridTableBackgroundBitmaps"},
+      {"Filtering", "TcxGridTableFiltering"},
+      {"OptionsBehavior", "TcxGridTableOptionsBehavior"},
+      {"OptionsCustomize", "TcxGridTableOptionsCustomize"},
+      {"OptionsSelection", "TcxGridTableOptionsSelection"},
+      {"OptionsView", "TcxGridTableOptionsView"},
+      {"Preview", "TcxGridPreview"},
+      {"Styles", "TcxGridTableViewStyles"},
+  };
+  for (const auto& [Property, Type] : Cases) {
+    PPropInfo Info = GetPropInfo(TcxGridTableView::StaticClass(), Property);
+    ASSERT_NE(Info, nullptr) << Property;
+    EXPECT_EQ(Info->Kind(), tkClass) << Property;
+    EXPECT_EQ(Info->PropType->Name, Type) << Property;
+  }
+}
+
 }  // namespace grid_options_published
 
 namespace grid_options_published {

@@ -658,7 +658,13 @@ public:
 protected:
   void Paint() override {
     auto* V = static_cast<TcxGridColumnHeaderViewInfo*>(ViewInfo());
-    if (V->DoCustomDraw(Canvas())) return;
+    if (!V->DoCustomDraw(Canvas())) PaintHeader(V);
+    // Held down by the mouse: the look's pressed marking over the cell (the plain looks
+    // invert it; a themed header showed the state already).
+    if (V->IsPressed()) V->GridView()->LookAndFeelPainter()->InvertHeader(Canvas(), V->Bounds);
+  }
+
+  void PaintHeader(TcxGridColumnHeaderViewInfo* V) {
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     TcxButtonState State = V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
     P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), P->HeaderEdgeSet(V->Neighbors()), State,
@@ -3690,8 +3696,10 @@ void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int
   TcxGridColumn* Pressed = FPressedColumn;
   SetPressedColumn(nullptr);
   if (!Pressed || Button != mbLeft) return;
-  auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y));
-  if (H && H->Column == Pressed) DoColumnHeaderClick(Pressed, Shift);
+  // Released within the drag threshold of the press (farther, a drag would have begun).
+  const TPoint Down = Site()->MouseDownPos();
+  const int DX = GetSystemMetrics(SM_CXDRAG), DY = GetSystemMetrics(SM_CYDRAG);
+  if (PtInRect(Rect(Down.X - DX, Down.Y - DY, Down.X + DX, Down.Y + DY), TPoint{X, Y})) DoColumnHeaderClick(Pressed, Shift);
 }
 
 TcxGridDragOpenInfoMasterDataRowTab::TcxGridDragOpenInfoMasterDataRowTab(TcxGridLevel* ALevel,

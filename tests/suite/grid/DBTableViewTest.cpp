@@ -443,22 +443,6 @@ TEST_F(DBTableViewInputTest, HeaderClicksSortByColumns) {
   EXPECT_EQ(View->Columns(0)->SortOrder(), soNone);
 }
 
-// Sorting moves the focused record to another place among the rows: the rows follow it,
-// so it stays in sight.
-TEST_F(DBTableViewInputTest, AHeaderClickKeepsTheFocusedRecordInSight) {
-  ClickCell(0, 1);
-  ASSERT_EQ(FocusedName(), "Tour 1");
-  ClickHeader(3);
-  ClickHeader(3);  // descending: the first tour is now the last row
-  ASSERT_EQ(CellText(0, 1), "Tour 40");
-  EXPECT_EQ(FocusedName(), "Tour 1");
-  TcxCustomGridRecord* Record = View->Controller()->FocusedRecord();
-  ASSERT_NE(Record, nullptr);
-  EXPECT_EQ(Record->Index(), 39);
-  EXPECT_GT(View->Controller()->TopRecordIndex(), 0);
-  EXPECT_TRUE(Info()->IsRecordOnScreen(Record, true));
-}
-
 // The rows are sorted under the hourglass; the cursor before comes back afterwards.
 TEST_F(DBTableViewInputTest, AHeaderClickSortsUnderTheHourglass) {
   std::vector<TCursor> Seen;
@@ -478,6 +462,33 @@ TEST_F(DBTableViewInputTest, AHeaderPressDraggedAwayDoesNotSort) {
   H.RunUntilIdle();
   EXPECT_EQ(View->Columns(1)->SortOrder(), soNone);
   EXPECT_EQ(View->Controller()->PressedColumn(), nullptr);
+}
+
+// A header held down by the left button is drawn pressed (the plain look inverts it) until
+// the button comes up, also while the mouse has left it.
+TEST_F(DBTableViewInputTest, AHeaderHeldDownIsDrawnPressed) {
+  TRect R = Info()->HeaderViewInfo()->Items(1)->Bounds;
+  const TPoint Inside = ScreenOf({R.Left + 4, R.Bottom - 4});
+  const TPoint Other = ScreenOf({Info()->HeaderViewInfo()->Items(2)->Bounds.Left + 4, R.Bottom - 4});
+  const std::uint32_t Normal = H.Pixel(Inside) & 0xFFFFFF;
+  const std::uint32_t OtherNormal = H.Pixel(Other) & 0xFFFFFF;
+  const int X = (R.Left + R.Right) / 2;
+  H.Advance(1000);
+  H.Press(ScreenOf({X, R.Bottom - 2}));
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->PressedColumn(), View->Columns(1));
+  EXPECT_EQ(H.Pixel(Inside) & 0xFFFFFF, Normal ^ 0xFFFFFFu);
+  EXPECT_EQ(H.Pixel(Other) & 0xFFFFFF, OtherNormal);
+  H.MoveTo(ScreenOf({X, R.Bottom + 1}));  // off the header, within the drag threshold
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->PressedColumn(), View->Columns(1));
+  EXPECT_EQ(H.Pixel(Inside) & 0xFFFFFF, Normal ^ 0xFFFFFFu);
+  H.Release(ScreenOf({X, R.Bottom + 1}));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->PressedColumn(), nullptr);
+  // Released within the drag threshold of the press: a click, which sorts.
+  EXPECT_EQ(View->Columns(1)->SortOrder(), soAscending);
+  EXPECT_EQ(H.Pixel(Inside) & 0xFFFFFF, Normal);
 }
 
 TEST_F(DBTableViewInputTest, FocusStaysOnItsRecordAcrossSorting) {

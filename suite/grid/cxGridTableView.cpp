@@ -765,7 +765,10 @@ TcxHeaderNeighbors TcxGridColumnHeaderViewInfo::Neighbors() const {
 bool TcxGridColumnHeaderViewInfo::HasSortingMark() const { return FColumn->SortOrder() != soNone; }
 
 bool TcxGridColumnHeaderViewInfo::HasFilterButton() const {
-  return FColumn->GridView()->OptionsCustomize()->ColumnFiltering() && FColumn->Options().Filtering;
+  if (!FColumn->GridView()->OptionsCustomize()->ColumnFiltering() || !FColumn->Options().Filtering) return false;
+  // Only an editor that can filter its values (a picture or a blob cannot) offers the list.
+  TcxCustomEditProperties* P = FColumn->GetProperties();
+  return P != nullptr && (P->GetSupportedOperations() & 4) != 0;
 }
 
 TRect TcxGridColumnHeaderViewInfo::FilterButtonBounds() {

@@ -332,6 +332,23 @@ TEST_F(FilterDropDownTest, TheEntryUnderTheMouseBecomesTheCurrentOne) {
   EXPECT_EQ(CellText(0, 2), "Xian");
 }
 
+// A header offers its filter button only when the column's editor can filter its values.
+TEST_F(FilterDropDownTest, OnlyAColumnWhoseEditorFiltersHasTheButton) {
+  const struct {
+    const char* Properties;
+    bool Button;
+  } Cases[] = {{"TcxTextEditProperties", true}, {"TcxBlobEditProperties", false}, {"TcxImageProperties", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Properties);
+    View->Columns(1)->SetPropertiesClassName(C.Properties);
+    ASSERT_NE(View->Columns(1)->GetProperties(), nullptr);
+    View->LayoutChanged();
+    H.RunUntilIdle();
+    EXPECT_EQ(Header(1)->HasFilterButton(), C.Button);
+    EXPECT_EQ(IsRectEmpty(Header(1)->FilterButtonBounds()), !C.Button);
+  }
+}
+
 // The list speaks the grid's font, and its rows are as high as that font's line.
 TEST_F(FilterDropDownTest, TheListTakesTheGridsFontAndItsLineHeight) {
   Grid->Font()->SetSize(Grid->Font()->Size() + 8);

@@ -352,7 +352,14 @@ public:
   // The horizontal alignment of the cells: the one set on the editor's properties, else the
   // binding's default (for a field, its Alignment).
   virtual TAlignment GetCellAlignment();
-  virtual bool CanSort() { return FOptions->Sorting; }
+  // The item may sort when its options allow and its editor can sort its values (a picture
+  // or a blob cannot).
+  virtual bool CanSort() { return FOptions->Sorting && EditorSortsAndGroups(); }
+  // The editor of the item orders its values: sorting and grouping are offered.
+  bool EditorSortsAndGroups() {
+    TcxCustomEditProperties* P = GetProperties();
+    return P != nullptr && (P->GetSupportedOperations() & 128) != 0;
+  }
   // The incremental search may look through the item's texts: its editor finds texts by
   // their beginning, and the view and the item have the search on.
   virtual bool CanIncSearch();

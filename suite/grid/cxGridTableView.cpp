@@ -4106,7 +4106,9 @@ bool TcxGridColumn::CanMove() { return GridView()->OptionsCustomize()->ColumnMov
 
 bool TcxGridColumn::CanHide() { return CanMove() && !(IsVisible() && GridView()->VisibleColumnCount() == 1); }
 
-bool TcxGridColumn::CanGroup() { return GridView()->OptionsCustomize()->ColumnGrouping && Options().Grouping; }
+bool TcxGridColumn::CanGroup() {
+  return GridView()->OptionsCustomize()->ColumnGrouping && Options().Grouping && EditorSortsAndGroups();
+}
 
 bool TcxGridColumn::CanHorzSize() { return GridView()->OptionsCustomize()->ColumnHorzSizing() && Options().HorzSizing; }
 

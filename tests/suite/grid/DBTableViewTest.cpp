@@ -455,6 +455,27 @@ TEST_F(DBTableViewInputTest, AHeaderClickSortsUnderTheHourglass) {
   EXPECT_EQ(View->Columns(3)->SortOrder(), soAscending);
 }
 
+// A column whose editor cannot order its values (a picture, a blob) is neither sorted by a
+// header click nor grouped; one whose editor can, is.
+TEST_F(DBTableViewInputTest, OnlyAColumnWhoseEditorOrdersItsValuesSortsAndGroups) {
+  const struct {
+    const char* Properties;
+    bool Orders;
+  } Cases[] = {{"TcxTextEditProperties", true}, {"TcxBlobEditProperties", false}, {"TcxImageProperties", false}};
+  TcxGridDBColumn* Name = View->Columns(1);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Properties);
+    Name->SetPropertiesClassName(C.Properties);
+    H.RunUntilIdle();
+    EXPECT_EQ(Name->CanSort(), C.Orders);
+    EXPECT_EQ(Name->CanGroup(), C.Orders);
+    ClickHeader(1);
+    EXPECT_EQ(Name->SortOrder(), C.Orders ? soAscending : soNone);
+    Name->SetSortOrder(soNone);
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(DBTableViewInputTest, AHeaderPressDraggedAwayDoesNotSort) {
   TRect R = Info()->HeaderViewInfo()->Items(1)->Bounds;
   TPoint From = CenterOf(R);

@@ -167,6 +167,32 @@ TEST_F(LookupGridTest, TypedLettersSearchTheDisplayField) {
   EXPECT_EQ(Grid->SearchText().size(), 32u);
 }
 
+// Chinese names are searched by typing as Latin ones: every printable character counts.
+TEST_F(LookupGridTest, TypedChineseCharactersSearchTheDisplayField) {
+  ASSERT_TRUE(Countries->Locate("Id", Variant(30), {}));
+  Countries->Edit();
+  Countries->FieldByName("Name")->SetAsString("法国");  // France
+  Countries->Post();
+  ASSERT_TRUE(Countries->Locate("Id", Variant(40), {}));
+  Countries->Edit();
+  Countries->FieldByName("Name")->SetAsString("日本");  // Japan
+  Countries->Post();
+  H.Advance(2100);
+  Grid->SearchByTypedChar(U'日');
+  EXPECT_EQ(Grid->SearchText(), "日");
+  EXPECT_EQ(TourCountry(), Variant(40));
+  Grid->SearchByTypedChar(U'本');
+  EXPECT_EQ(Grid->SearchText(), "日本");
+  EXPECT_EQ(Grid->DisplayText(), "日本");
+  H.Advance(2100);
+  Grid->SearchByTypedChar(U'法');
+  EXPECT_EQ(TourCountry(), Variant(30));
+  // The limit counts characters: 32 Chinese characters, not 32 bytes.
+  Grid->SearchByTypedChar(8);
+  for (int i = 0; i < 40; ++i) Grid->SearchByTypedChar(U'国');
+  EXPECT_EQ(Utf8Length(Grid->SearchText()), 32);
+}
+
 TEST_F(LookupGridTest, SpecialRowStandsForNone) {
   Grid->SpecialRow()->SetCellsText("(none)");
   Grid->SpecialRow()->SetVisible(true);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "GridTestSupport.h"
@@ -276,6 +277,93 @@ TEST_F(GridWindowTest, DoubleClickOnATitleBorderFitsTheColumnToItsWidestText) {
   probe.Canvas()->Font()->Assign(city->Font());
   EXPECT_EQ(city->Width(), 4 + probe.Canvas()->TextWidth("Urumqi and the Tianshan"));
   EXPECT_EQ(Id(), 1);  // the scan put the data set back
+}
+
+// Fitting a column measures what its cells show: always-shown buttons and the image of an
+// image column count beside the text, a title image stands in for the caption, and a
+// footer is measured with the text its event gives it.
+TEST_F(GridWindowTest, FittingAColumnCountsButtonsImagesTitleImagesAndFooterEvents) {
+  TImageList images(16, 16);
+  TColumnEh* city = Grid->Columns()->ColumnAt(2);
+  TBitmap probe;
+  probe.SetWidth(10);
+  probe.SetHeight(10);
+  auto width = [&](TFont* Font, const String& Text) {
+    probe.Canvas()->Font()->Assign(Font);
+    return probe.Canvas()->TextWidth(Text);
+  };
+  const int cityText = std::max({width(city->Font(), "Beijing"), width(city->Font(), "Guilin"),
+                                 width(city->Font(), "Xi'an")});
+  const String longCaption = "City of departure, arrival and every stop between them";
+  const String footerText = "Every city the office sends its travellers to, counted";
+  struct TCase {
+    const char* Name;
+    std::function<void()> Set;
+    std::function<void()> Undo;
+    std::function<int()> Expected;
+  };
+  const TCase cases[] = {
+      {"the plain text", [] {}, [] {}, [&] { return 4 + cityText; }},
+      {"an always-shown ellipsis button beside the text",
+       [&] {
+         city->SetAlwaysShowEditButton(true);
+         city->SetButtonStyle(cbsEllipsis);
+       },
+       [&] {
+         city->SetAlwaysShowEditButton(false);
+         city->SetButtonStyle(cbsAuto);
+       },
+       [&] { return 4 + city->EditButtonsWidth() + cityText; }},
+      {"an image column: the image, not the text",
+       [&] {
+         city->Title()->SetCaption("C");
+         city->KeyList()->SetCommaText("Beijing,Guilin,Xi'an");
+         city->SetImageList(&images);
+       },
+       [&] {
+         city->SetImageList(nullptr);
+         city->KeyList()->Clear();
+         city->Title()->SetCaption("City");
+       },
+       [&] { return 4 + 16; }},
+      {"a title image in place of a long caption",
+       [&] {
+         city->Title()->SetCaption(longCaption);
+         Grid->SetTitleImages(&images);
+         city->Title()->SetImageIndex(0);
+       },
+       [&] {
+         city->Title()->SetImageIndex(-1);
+         Grid->SetTitleImages(nullptr);
+         city->Title()->SetCaption("City");
+       },
+       [&] { return 4 + cityText; }},
+      {"a footer whose event writes a long text",
+       [&] {
+         Grid->SetFooterRowCount(1);
+         city->Footer()->SetValueType(fvtStaticText);
+         city->Footer()->SetValue("x");
+         Grid->OnGetFooterParams = [&](TObject*, int, int, TColumnEh*, TFont*, TColor&, TAlignment&,
+                                       TGridDrawStateEhs, String& Text) { Text = footerText; };
+       },
+       [&] {
+         Grid->OnGetFooterParams = nullptr;
+         city->Footer()->SetValueType(fvtNon);
+         Grid->SetFooterRowCount(0);
+       },
+       [&] { return 5 + width(city->Footer()->Font(), footerText); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Set();
+    city->SetWidth(20);
+    H.RunUntilIdle();
+    Grid->OptimizeColumnWidth(city);
+    EXPECT_EQ(city->Width(), c.Expected());
+    c.Undo();
+    H.RunUntilIdle();
+  }
+  EXPECT_EQ(Id(), 1) << "the scans put the data set back";
 }
 
 TEST_F(GridWindowTest, HintsAndToolTipsOverTitlesAndCells) {

@@ -1072,6 +1072,16 @@ void TDBGridInplaceEdit::OpenDropDown() {
     FDataList->ShowSizeGrip(column->DropDownSizing() || column->DropDownBox()->Sizable());
     FDataList->SetResized(false);
   }
+  if (list == FPickList.get()) {
+    // The user may size the list only when the column allows it; the size taken with the
+    // grip is the column's next time.
+    TSizeGripEh* grip = FPickList->SizeGrip();
+    grip->SetVisible(column->DropDownSizing());
+    grip->HandleNeeded();
+    grip->UpdatePosition();
+    ShowWindow(grip->Handle(), grip->Visible() ? SW_SHOWNA : SW_HIDE);
+    FPickList->SetSizeGripResized(false);
+  }
   list->Invalidate();
   FListStyle = style;
   FListVisible = true;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "GridTestSupport.h"
+#include "eh/editors/SizeGripEh.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
 #include "eh/grid/DBGridEh.h"
@@ -611,6 +612,38 @@ TEST_F(GridEditingTest, APickListDropsDownUnderTheCellAndTheChosenEntryIsTyped) 
   Key(VK_ESCAPE);
   EXPECT_FALSE(editor->ListVisible());
   EXPECT_EQ(editor->Text(), "Shanghai");
+}
+
+// The pick list can be sized by the user only when the column says so: its grip shows then.
+TEST_F(GridEditingTest, APickListShowsItsSizeGripOnlyWhenTheColumnAllowsSizing) {
+  TColumnEh* name = Column("Name");
+  name->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  for (const bool sizing : {false, true, false}) {
+    SCOPED_TRACE(sizing ? "sizable" : "fixed");
+    name->SetDropDownSizing(sizing);
+    TDBGridInplaceEdit* editor = DropDownCell("Name");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->ListVisible());
+    TPopupListboxEh* pick = editor->PickList();
+    EXPECT_EQ(IsWindowVisible(pick->SizeGrip()->Handle()), sizing);
+    if (sizing) {
+      // Dragged one row lower and 30 pixels wider: the column keeps the size.
+      const int width = pick->Width(), item = pick->ItemHeight();
+      const TPoint grip =
+          pick->SizeGrip()->ClientToScreen({pick->SizeGrip()->Width() - 3, pick->SizeGrip()->Height() - 3});
+      H.Drag(grip, {grip.X + 30, grip.Y + item});
+      H.RunUntilIdle();
+      Key(VK_ESCAPE);
+      EXPECT_EQ(name->DropDownRows(), 4u);
+      EXPECT_EQ(name->DropDownWidth(), width + 30);
+    } else {
+      Key(VK_ESCAPE);
+    }
+    ASSERT_FALSE(editor->ListVisible());
+    Key(VK_ESCAPE);
+  }
+  // A list opened and closed without sizing leaves the column's size alone.
+  EXPECT_EQ(name->DropDownRows(), 4u);
 }
 
 TEST_F(GridEditingTest, AKeyPickListShowsOnlyTheEntriesThatHaveKeys) {

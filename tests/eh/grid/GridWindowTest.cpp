@@ -256,6 +256,38 @@ TEST_F(GridWindowTest, ClickOnARowMakesItsRecordAndColumnCurrent) {
 }
 
 
+// A walk over the whole data set (an export, a fit, a search that finds nothing) leaves the
+// window showing the same records, with the current one on the same row.
+TEST_F(GridWindowTest, AWholeDataSetWalkKeepsTheWindowWhereItWas) {
+  Scroll(SB_PAGEDOWN);
+  Scroll(SB_PAGEDOWN);
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  const int top = IdOnRow(0), current = Id(), row = Grid->DataLink()->ActiveRecord();
+  ASSERT_GT(top, 1);
+  ASSERT_NE(row, 0);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Walk;
+  };
+  const TCase cases[] = {
+      {"an export of the whole grid",
+       [&] {
+         TStringStream out("");
+         ExportGridToStream(TDBGridEhExportAsText::StaticClass(), Grid, &out, true);
+       }},
+      {"fitting a column", [&] { Grid->OptimizeColumnWidth(Grid->Columns()->ColumnAt(2)); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Walk();
+    H.RunUntilIdle();
+    EXPECT_EQ(Id(), current);
+    EXPECT_EQ(IdOnRow(0), top);
+    EXPECT_EQ(Grid->DataLink()->ActiveRecord(), row);
+  }
+}
+
 TEST_F(GridWindowTest, DoubleClickOnATitleBorderFitsTheColumnToItsWidestText) {
   Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxDblClickOptimizeWidth});
   TColumnEh* city = Grid->Columns()->ColumnAt(2);

@@ -673,6 +673,8 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
   }
   canvas->Brush()->SetColor(background);
   canvas->Font()->Assign(&font);
+  // Where the cell's text stands (after an image strip), for the search mark below.
+  TRect textArea = ARect;
   if (FOwnDefaultDrawing) {
     if (column->Checkboxes()) {
       canvas->FillRect(ARect);
@@ -711,6 +713,7 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
         if (params.ImageIndex >= 0) DrawClippedImage(images, nullptr, canvas, shownStrip, params.ImageIndex, 0, taCenter);
         canvas->Brush()->SetColor(background);
       }
+      textArea = textRect;
       DrawCellText(canvas, textRect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, ShownAlignment(params.Alignment),
                    column->Layout(), column->WordWrap() && AllowWordWrap(), column->EndEllipsis(), 0, 0,
                    UseRightToLeftReading());
@@ -741,13 +744,17 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
   }
   if (FInIncSearch && current && !FIncSearchText.empty()) {
     // The matched part of the text stands out.
-    TRect r = ARect;
-    r.Left += FFlat ? 1 : 2;
+    // It lies over the start of the text, wherever the alignment (mirrored or not) puts
+    // the text: the rest of the text keeps its room at the right.
     const String shown = Utf8Copy(text, 1, Utf8Length(FIncSearchText));
-    // Mirrored, the text stands at the cell's right and begins there.
-    if (ShownAlignment(params.Alignment) == taRightJustify && UseRightToLeftAlignment())
-      r.Left = std::max(r.Left, ARect.Right - (FFlat ? 1 : 2) - canvas->TextWidth(text));
-    r.Right = std::min(ARect.Right, r.Left + canvas->TextWidth(shown));
+    const TAlignment alignment = ShownAlignment(params.Alignment);
+    const int whole = canvas->TextWidth(text);
+    int start = textArea.Left + (FFlat ? 1 : 2);
+    if (alignment == taRightJustify) start = textArea.Right - whole - 3;
+    else if (alignment == taCenter) start = textArea.Left + (textArea.Right - textArea.Left) / 2 - whole / 2;
+    TRect r = textArea;
+    r.Left = std::max(textArea.Left, start);
+    r.Right = std::min(textArea.Right, start + canvas->TextWidth(shown));
     canvas->Brush()->SetColor(GridIncSearchColor);
     canvas->FillRect(r);
     canvas->Font()->SetColor(GridIncSearchTextColor);

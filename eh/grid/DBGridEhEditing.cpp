@@ -300,14 +300,25 @@ void TColumnEh::StepValue(double Step) {
       return;
     }
     case cckLookup: {
-      TDataSet* list = f->LookupDataSet();
+      // The list the cell drops down: the drop-down box's own, else the field's.
+      TDataSet* list = LookupListDataSet();
       TDataSet* d = f->DataSet();
       if (list == nullptr || !list->Active() || d == nullptr) return;
       const std::vector<TField*> keys = FieldsOf(d, f->KeyFields());
-      if (keys.size() != 1 || keys.front() == nullptr) return;
-      if (keys.front()->IsNull()) {
-        list->First();
-      } else if (!list->Locate(f->LookupKeyFields(), keys.front()->Value(), TLocateOptions{})) {
+      const std::vector<TField*> listKeys = FieldsOf(list, f->LookupKeyFields());
+      if (keys.empty() || listKeys.size() != keys.size() ||
+          std::find(keys.begin(), keys.end(), nullptr) != keys.end() ||
+          std::find(listKeys.begin(), listKeys.end(), nullptr) != listKeys.end())
+        return;
+      // One key travels as a value, several as an array of values.
+      auto valueOf = [](const std::vector<TField*>& Fields) {
+        if (Fields.size() == 1) return Fields.front()->Value();
+        std::vector<Variant> values;
+        for (TField* k : Fields) values.push_back(k->Value());
+        return VarArrayOf(values);
+      };
+      const bool none = std::all_of(keys.begin(), keys.end(), [](TField* k) { return k->IsNull(); });
+      if (none || !list->Locate(f->LookupKeyFields(), valueOf(keys), TLocateOptions{})) {
         list->First();
       } else if (Step <= 0) {
         if (list->RecNo() <= 1) list->Last();
@@ -316,9 +327,8 @@ void TColumnEh::StepValue(double Step) {
         list->Next();
         if (list->Eof()) list->First();
       }
-      TField* listKey = list->FindField(f->LookupKeyFields());
-      if (listKey == nullptr) return;
-      StoreCellValue(text, listKey->Value(), false);
+      if (list->IsEmpty()) return;
+      StoreCellValue(text, valueOf(listKeys), false);
       return;
     }
     default:

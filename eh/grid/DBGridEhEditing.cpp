@@ -1271,6 +1271,9 @@ void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
           EraseUnlisted(c, true);
           Key = 0;
         } else if (keyPick) {
+          // As in a lookup cell, Backspace moves the caret back.
+          Word left = VK_LEFT;
+          TInplaceEdit::KeyDown(left, TShiftState{});
           Key = 0;
         }
       } else {

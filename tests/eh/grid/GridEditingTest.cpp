@@ -646,6 +646,27 @@ TEST_F(GridEditingTest, APickListShowsItsSizeGripOnlyWhenTheColumnAllowsSizing) 
   EXPECT_EQ(name->DropDownRows(), 4u);
 }
 
+// A key-pick cell holds a listed text or nothing: Backspace cuts nothing from it and moves
+// the caret back one character instead, as in a lookup cell.
+TEST_F(GridEditingTest, BackspaceInAKeyPickCellMovesTheCaretBack) {
+  TColumnEh* status = Column("Status");
+  status->KeyList()->SetText("Y\nN");
+  status->PickList()->SetText("Yes\nNo");
+  SelectField("Status");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->Text(), "Yes");
+  editor->SetSelStart(3);
+  editor->SetSelLength(0);
+  Key(VK_BACK);
+  EXPECT_EQ(editor->Text(), "Yes");
+  EXPECT_EQ(editor->SelStart(), 2);
+  EXPECT_EQ(editor->SelLength(), 0);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+}
+
 TEST_F(GridEditingTest, AKeyPickListShowsOnlyTheEntriesThatHaveKeys) {
   TColumnEh* status = Column("Status");
   status->KeyList()->SetText("Y\nN");

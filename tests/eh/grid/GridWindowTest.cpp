@@ -243,6 +243,27 @@ TEST_F(GridWindowTest, ThumbTrackingFollowsTheThumbOnlyWhenAsked) {
   EXPECT_EQ(RecNo(), 40);
 }
 
+// Everything selected by Ctrl+A in a grid without multi-select goes with the next plain
+// click into the data (the grid clears selections on moves); a Ctrl+click keeps it.
+TEST_F(GridWindowTest, AClickInTheDataClearsASelectAllWithoutMultiSelect) {
+  ASSERT_FALSE(Grid->Options().Contains(dgoMultiSelect));
+  ASSERT_TRUE(Grid->ExtendedOptions().Contains(dgxClearSelection));
+  Grid->SetEditActions(TEditActionsEh{eaSelectAllEh});
+  struct TCase {
+    const char* Name;
+    bool Ctrl;
+    TDBGridEhSelectionType After;
+  } cases[] = {{"a plain click", false, SelectionNone}, {"a Ctrl+click", true, SelectionAll}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->Selection()->Clear();
+    Key('A', false, true);
+    ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+    Click(DataCell(2, 3), false, c.Ctrl);
+    EXPECT_EQ(Grid->Selection()->SelectionType(), c.After);
+  }
+}
+
 TEST_F(GridWindowTest, ClickOnARowMakesItsRecordAndColumnCurrent) {
   Scroll(SB_PAGEDOWN);
   const int top = IdOnRow(0);

@@ -428,8 +428,13 @@ bool TCustomDBGridEh::CanEditAcceptKey(char32_t Key) {
 
 String TCustomDBGridEh::GetEditMask(int ACol, int) {
   const int i = RawToDataColumn(ACol);
-  if (i < 0 || i >= FColumns->Count()) return String();
-  return FColumns->ColumnAt(i)->EditMask();
+  if (i < 0 || i >= FColumns->Count() || !FDataLink->Active()) return String();
+  TColumnEh* c = FColumns->ColumnAt(i);
+  if (!c->EditMask().empty()) return c->EditMask();
+  // The field's own mask, unless the cell shows pick texts for keys.
+  TField* f = c->BoundField();
+  const bool keys = c->KeyList()->Count() > 0;
+  return f != nullptr && !keys ? f->EditMask() : String();
 }
 
 int TCustomDBGridEh::GetEditLimit() {

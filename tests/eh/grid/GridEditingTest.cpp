@@ -1129,6 +1129,38 @@ TEST_F(GridEditingTest, AnActiveRecentListDropsTheMatchingTextsWhileTyping) {
 
 // Emptying a cell under a mask closes the recent texts also when the mask leaves its
 // literals out of the text: the emptied cell then reads as blanks only.
+// The cell editor's mask: the column's own, else the field's, except for a cell that shows
+// pick texts for keys (its text is no field text).
+TEST_F(GridEditingTest, TheEditorTakesTheColumnsMaskElseTheFields) {
+  TColumnEh* status = Column("Status");
+  F("Status")->SetEditMask(">L;0;_");
+  struct TCase {
+    const char* Name;
+    const char* ColumnMask;
+    bool Keys;
+    const char* Mask;
+  } cases[] = {
+      {"the field's mask", "", false, ">L;0;_"},
+      {"the column's mask first", "L;0;_", false, "L;0;_"},
+      {"no field mask for key texts", "", true, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    status->SetEditMask(c.ColumnMask);
+    if (c.Keys) {
+      status->KeyList()->SetText("Y\nN");
+      status->PickList()->SetText("Yes\nNo");
+    }
+    SelectField("Status");
+    Key(VK_F2);
+    ASSERT_NE(Grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor())->EditMask(), c.Mask);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+  }
+  F("Status")->SetEditMask("");
+}
+
 TEST_F(GridEditingTest, EmptyingAMaskedCellClosesTheRecentList) {
   TColumnEh* name = Column("Name");
   name->SetEditMask("99-99;0;_");

@@ -453,7 +453,13 @@ String TCustomDBGridEh::GetEditText(int ACol, int) {
   TField* f = c->BoundField();
   if (f == nullptr) return FEditText;
   switch (c->CellKind()) {
-    case cckKeyPickList:
+    case cckKeyPickList: {
+      // The pick text of the field's key; a key the list lacks edits as no text (the
+      // cell's fallback text would stand for another key).
+      const int k = c->KeyList()->IndexOf(f->Text());
+      if (k >= 0 && k < c->PickList()->Count()) FEditText = c->PickList()->Strings(k);
+      break;
+    }
     case cckLookup:
       FEditText = c->CellDisplayText();
       break;

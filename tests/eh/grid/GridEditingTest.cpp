@@ -1131,6 +1131,33 @@ TEST_F(GridEditingTest, AnActiveRecentListDropsTheMatchingTextsWhileTyping) {
 // literals out of the text: the emptied cell then reads as blanks only.
 // The cell editor's mask: the column's own, else the field's, except for a cell that shows
 // pick texts for keys (its text is no field text).
+// A key the key list lacks shows the fallback pick text in the cell, but the editor starts
+// empty: it offers no text that would stand for another key.
+TEST_F(GridEditingTest, AKeyOutsideTheKeyListEditsAsAnEmptyText) {
+  TColumnEh* status = Column("Status");
+  status->KeyList()->SetText("Y\nN");
+  status->PickList()->SetText("Yes\nNo");
+  status->SetNotInKeyListIndex(0);
+  struct TCase {
+    int Trip;
+    const char* Shown;
+    const char* Edited;
+  } cases[] = {{1, "Yes", "Yes"}, {3, "Yes", ""}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Trip);
+    ASSERT_TRUE(Trips->Locate("Id", Variant(c.Trip), {}));
+    H.RunUntilIdle();
+    EXPECT_EQ(status->CellDisplayText(), c.Shown);
+    SelectField("Status");
+    Key(VK_F2);
+    ASSERT_NE(Grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), c.Edited);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+  }
+  EXPECT_EQ(F("Status")->AsString(), "x");
+}
+
 TEST_F(GridEditingTest, TheEditorTakesTheColumnsMaskElseTheFields) {
   TColumnEh* status = Column("Status");
   F("Status")->SetEditMask(">L;0;_");

@@ -49,6 +49,24 @@ int FirstNonBlank(const std::u32string& s) {
 }
 std::u32string Blanks(int N) { return std::u32string(static_cast<size_t>(std::max(N, 0)), U' '); }
 
+// Empties the tokenizer's keyword list and keeps every other setting.
+void ClearKeywords(TfsParser& P) {
+  String line1 = P.CommentLine1, line2 = P.CommentLine2, hex = P.HexSequence, skip = P.SkipChar,
+         quotes = P.StringQuotes, block1 = P.CommentBlock1(), block2 = P.CommentBlock2(), ident = P.IdentChars();
+  bool lineEnds = P.LineEndsAreBlanks, autoSkip = P.AutoSkipSpaces;
+  P.Clear();
+  P.CommentLine1 = line1;
+  P.CommentLine2 = line2;
+  P.HexSequence = hex;
+  P.SkipChar = skip;
+  P.StringQuotes = quotes;
+  P.SetCommentBlock1(block1);
+  P.SetCommentBlock2(block2);
+  P.SetIdentChars(ident);
+  P.LineEndsAreBlanks = lineEnds;
+  P.AutoSkipSpaces = autoSkip;
+}
+
 std::vector<std::u32string> SplitLines(const std::u32string& Text) {
   std::vector<std::u32string> out(1);
   for (size_t i = 0; i < Text.size(); ++i) {
@@ -263,8 +281,9 @@ void TfrxSyntaxMemo::SelectLanguage(const String& Name) {
         }
       }
     } else {
-      FParser->Clear();
-      FParser->AutoSkipSpaces = false;
+      // A language of no known name has no keywords; the comments, quotes and number
+      // prefix of the language before stay.
+      ClearKeywords(*FParser);
     }
   }
   RehighlightAndRepaint();
@@ -943,11 +962,7 @@ void TfrxSyntaxMemo::WordLeft() {
   std::u32string l = Line(y - 1);
   int len = TrimmedLength(l);
   if (x > len + 1) x = std::max(1, len);
-  if (x == 1 && y > 1) {
-    --y;
-    l = Line(y - 1);
-    x = TrimmedLength(l) + 1;
-  }
+  // Word left stays on its line: at the line start it goes nowhere.
   while (x > 1 && !IsIdent(l[static_cast<size_t>(x - 2)])) --x;
   while (x > 1 && IsIdent(l[static_cast<size_t>(x - 2)])) --x;
   MoveCaret(x, y);

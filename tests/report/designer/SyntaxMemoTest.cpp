@@ -282,3 +282,44 @@ TEST_F(SyntaxMemoTest, BookmarksAreSetClearedAndVisitedByKeys) {
   Keys('5', 1, true, true);
   EXPECT_EQ(Memo->Bookmark(5), -1);
 }
+
+TEST_F(SyntaxMemoTest, CtrlArrowsMoveByWordsAndOnlyRightCrossesLines) {
+  SetText({"  x := Value1 + 2;", "next(line)"});
+  struct {
+    TPoint From;
+    bool Right;
+    TPoint To;
+  } cases[] = {
+      {{19, 1}, false, {17, 1}},  // from the line's end back to the start of "2"
+      {{8, 1}, false, {3, 1}},    // over " := " and then over "x"
+      {{3, 1}, false, {1, 1}},    // only blanks before: the line start
+      {{1, 2}, false, {1, 2}},    // at a line start word left stays on the line
+      {{30, 1}, false, {17, 1}},  // far past the end: from the last non-blank
+      {{3, 1}, true, {8, 1}},     // over "x" and then up to "Value1"
+      {{17, 1}, true, {19, 1}},   // the last word: to the line's end
+      {{19, 1}, true, {1, 2}},    // at the end of a line: the next line's first word
+  };
+  for (auto& c : cases) {
+    Memo->MoveCaret(c.From.X, c.From.Y);
+    Keys(c.Right ? VK_RIGHT : VK_LEFT, 1, false, true);
+    EXPECT_EQ(Caret(), c.To) << c.From.X << "," << c.From.Y << (c.Right ? " right" : " left");
+  }
+}
+
+TEST_F(SyntaxMemoTest, ALanguageOfNoKnownNameKeepsTheCommentsAndQuotesOfTheOneBefore) {
+  SetText({"select 'a' from t -- all"});
+  Memo->SelectLanguage("SQL");
+  EXPECT_EQ(Memo->AttrLines()[0].substr(18), String(6, '\3'));
+  Memo->SelectLanguage("NoSuchLanguage");
+  const String& a = Memo->AttrLines()[0];
+  EXPECT_EQ(a.substr(0, 6), String(6, '\1')) << "no keywords";
+  EXPECT_EQ(a.substr(18), String(6, '\3')) << "the line comment stays \"--\"";
+  EXPECT_EQ(a.substr(7, 3), String(3, '\1')) << "single quotes stay plain text";
+  // A registered language sets up its own tokens from the defaults: the Basic-like "rem"
+  // comment does not carry over into Pascal.
+  SetText({"rem := 1;"});
+  Memo->SelectLanguage("DivazAzozev");
+  EXPECT_EQ(Memo->AttrLines()[0], String(9, '\3'));
+  Memo->SelectLanguage("PascalScript");
+  EXPECT_EQ(Memo->AttrLines()[0].substr(0, 3), String(3, '\1'));
+}

@@ -14,7 +14,7 @@
 #include "script/fs_itools.h"
 #include "script/fs_xml.h"
 
-TRAVEL_IMPLEMENT_CLASS(TfrxSyntaxMemo, TCustomControl)
+TRAVEL_IMPLEMENT_CLASS(TfrxSyntaxMemo, TfrxScrollWin)
 
 namespace {
 
@@ -84,7 +84,7 @@ std::vector<std::u32string> SplitLines(const std::u32string& Text) {
 }  // namespace
 
 TfrxSyntaxMemo::TfrxSyntaxMemo(TComponent* AOwner)
-    : TCustomControl(AOwner),
+    : TfrxScrollWin(AOwner),
       FCommentAttr(std::make_unique<TFont>()),
       FKeywordAttr(std::make_unique<TFont>()),
       FStringAttr(std::make_unique<TFont>()),
@@ -117,11 +117,6 @@ TfrxSyntaxMemo::TfrxSyntaxMemo(TComponent* AOwner)
 }
 
 TfrxSyntaxMemo::~TfrxSyntaxMemo() { FLines->SetOnChange(nullptr); }
-
-void TfrxSyntaxMemo::CreateParams(TCreateParams& Params) {
-  TCustomControl::CreateParams(Params);
-  Params.Style |= WS_VSCROLL | WS_HSCROLL;
-}
 
 // --- lines ---
 
@@ -518,19 +513,14 @@ void TfrxSyntaxMemo::UpdateCaret() {
 }
 
 void TfrxSyntaxMemo::UpdateScrollBars() {
-  if (!HandleAllocated()) return;
-  SCROLLINFO v;
-  v.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  v.nMin = 0;
-  v.nMax = LineCount();
-  v.nPage = static_cast<UINT>(std::max(FVisibleLines, 0));
-  v.nPos = FOffsetY;
-  SetScrollInfo(Handle(), SB_VERT, v, true);
-  SCROLLINFO h = v;
-  h.nMax = FMaxLength;
-  h.nPage = static_cast<UINT>(std::max(FVisibleColumns, 0));
-  h.nPos = FOffsetX;
-  SetScrollInfo(Handle(), SB_HORZ, h, true);
+  // A new range re-clamps the bar's old position and reports it: the offsets to show are
+  // taken first.
+  int x = FOffsetX, y = FOffsetY;
+  SetVScrollMax(LineCount());
+  SetHScrollMax(FMaxLength);
+  SetLargeChange(FVisibleLines);
+  SetVScrollPos(y);
+  SetHScrollPos(x);
 }
 
 void TfrxSyntaxMemo::HScrolled(int Position) {
@@ -546,10 +536,11 @@ void TfrxSyntaxMemo::VScrolled(int Position) {
 }
 
 void TfrxSyntaxMemo::Resize() {
-  TCustomControl::Resize();
+  TfrxScrollWin::Resize();
   FVisibleLines = FCharHeight > 0 ? ClientHeight() / FCharHeight : 0;
   FVisibleColumns = FCharWidth > 0 ? (ClientWidth() - FGutterWidth) / FCharWidth : 0;
-  UpdateScrollBars();
+  SetVScrollPage(FVisibleLines);
+  SetHScrollPage(FVisibleColumns);
 }
 
 void TfrxSyntaxMemo::FontChanged() {
@@ -571,41 +562,20 @@ void TfrxSyntaxMemo::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTCHARS; return;
     case CM_FONTCHANGED:
-      TCustomControl::Dispatch(Message);
+      TfrxScrollWin::Dispatch(Message);
       FontChanged();
       return;
     case WM_SETFOCUS:
-      TCustomControl::Dispatch(Message);
+      TfrxScrollWin::Dispatch(Message);
       CreateCaret(Handle(), 2, FCharHeight);
       UpdateCaret();
       return;
     case WM_KILLFOCUS:
-      TCustomControl::Dispatch(Message);
+      TfrxScrollWin::Dispatch(Message);
       HideCaret(Handle());
       DestroyCaret();
       return;
-    case WM_VSCROLL:
-    case WM_HSCROLL: {
-      bool vertical = Message.Msg == WM_VSCROLL;
-      int code = static_cast<int>(LOWORD(Message.WParam));
-      int pos = vertical ? FOffsetY : FOffsetX;
-      int page = std::max(1, vertical ? FVisibleLines : FVisibleColumns);
-      switch (code) {
-        case SB_LINEUP: --pos; break;
-        case SB_LINEDOWN: ++pos; break;
-        case SB_PAGEUP: pos -= page; break;
-        case SB_PAGEDOWN: pos += page; break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: pos = static_cast<int>(HIWORD(Message.WParam)); break;
-        default: return;
-      }
-      pos = std::max(0, pos);
-      if (vertical) VScrolled(pos);
-      else HScrolled(pos);
-      UpdateScrollBars();
-      return;
-    }
-    default: TCustomControl::Dispatch(Message);
+    default: TfrxScrollWin::Dispatch(Message);
   }
 }
 
@@ -996,7 +966,7 @@ void TfrxSyntaxMemo::ExtendOrClear(bool Extend) {
 }
 
 void TfrxSyntaxMemo::KeyDown(Word& Key, TShiftState Shift) {
-  TCustomControl::KeyDown(Key, Shift);
+  TfrxScrollWin::KeyDown(Key, Shift);
   FResetOnChange = false;
   FPrevCaretPos = FCaretPos;
   bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift), alt = Shift.Contains(ssAlt);
@@ -1114,7 +1084,7 @@ void TfrxSyntaxMemo::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TfrxSyntaxMemo::KeyPress(char32_t& Key) {
-  TCustomControl::KeyPress(Key);
+  TfrxScrollWin::KeyPress(Key);
   FResetOnChange = false;
   switch (Key) {
     case 3: CopyToClipboard(); break;
@@ -1136,7 +1106,7 @@ void TfrxSyntaxMemo::KeyPress(char32_t& Key) {
 // --- mouse ---
 
 void TfrxSyntaxMemo::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TCustomControl::MouseDown(Button, Shift, X, Y);
+  TfrxScrollWin::MouseDown(Button, Shift, X, Y);
   if (FDoubleClicked) {
     FDoubleClicked = false;
     return;
@@ -1154,7 +1124,7 @@ void TfrxSyntaxMemo::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 }
 
 void TfrxSyntaxMemo::MouseMove(TShiftState Shift, int X, int Y) {
-  TCustomControl::MouseMove(Shift, X, Y);
+  TfrxScrollWin::MouseMove(Shift, X, Y);
   if (!FMouseSelecting || !(Shift.Contains(ssLeft) || Shift.Contains(ssRight) || Shift.Contains(ssMiddle))) return;
   int col = (X - FGutterWidth) / FCharWidth + FOffsetX + 1;
   int line = Y / FCharHeight + FOffsetY + 1;
@@ -1163,12 +1133,12 @@ void TfrxSyntaxMemo::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TfrxSyntaxMemo::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TCustomControl::MouseUp(Button, Shift, X, Y);
+  TfrxScrollWin::MouseUp(Button, Shift, X, Y);
   FMouseSelecting = false;
 }
 
 void TfrxSyntaxMemo::DblClick() {
-  TCustomControl::DblClick();
+  TfrxScrollWin::DblClick();
   std::u32string l = Line(FCaretPos.Y - 1);
   int x = FCaretPos.X;
   if (x - 1 >= static_cast<int>(l.size()) || !IsIdent(l[static_cast<size_t>(x - 1)])) return;
@@ -1185,7 +1155,6 @@ void TfrxSyntaxMemo::DblClick() {
 bool TfrxSyntaxMemo::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   (void)Shift;
   (void)MousePos;
-  VScrolled(FOffsetY + (WheelDelta > 0 ? -1 : 1));
-  UpdateScrollBars();
+  SetVScrollPos(VScrollPos() + (WheelDelta > 0 ? -1 : 1));
   return true;
 }

@@ -9,6 +9,7 @@
 #include "platform/ui/Harness.h"
 #include "platform/ui/WinApi.h"
 #include "report/designer/frxSynMemo.h"
+#include "report/preview/frxCtrls.h"
 
 namespace {
 
@@ -322,4 +323,39 @@ TEST_F(SyntaxMemoTest, ALanguageOfNoKnownNameKeepsTheCommentsAndQuotesOfTheOneBe
   EXPECT_EQ(Memo->AttrLines()[0], String(9, '\3'));
   Memo->SelectLanguage("PascalScript");
   EXPECT_EQ(Memo->AttrLines()[0].substr(0, 3), String(3, '\1'));
+}
+
+TEST_F(SyntaxMemoTest, ItIsAScrollWindowOfLinesAndColumns) {
+  auto* win = dynamic_cast<TfrxScrollWin*>(Memo);
+  ASSERT_NE(win, nullptr);
+  std::vector<String> lines(100, "x");
+  TStringList l;
+  for (const String& s : lines) l.Add(s);
+  Memo->AssignLines(&l);
+  Memo->MoveCaret(1, 1);
+  // Ranges: the lines and the longest line; pages: what fits; a page click: a screenful.
+  EXPECT_EQ(win->VScrollMax(), 100);
+  EXPECT_EQ(win->HScrollMax(), 1024);
+  EXPECT_EQ(win->VScrollPage(), Memo->VisibleLines());
+  EXPECT_EQ(win->HScrollPage(), Memo->VisibleColumns());
+  EXPECT_EQ(win->LargeChange(), Memo->VisibleLines());
+  ASSERT_GT(Memo->VisibleLines(), 2);
+  // The bar's messages move the text.
+  Memo->Perform(WM_VSCROLL, SB_PAGEDOWN);
+  EXPECT_EQ(Memo->OffsetY(), Memo->VisibleLines());
+  EXPECT_EQ(win->VScrollPos(), Memo->OffsetY());
+  Memo->Perform(WM_VSCROLL, SB_LINEUP);
+  EXPECT_EQ(Memo->OffsetY(), Memo->VisibleLines() - 1);
+  Memo->Perform(WM_VSCROLL, SB_BOTTOM);
+  EXPECT_EQ(Memo->OffsetY(), 100 - Memo->VisibleLines()) << "the last page, not past it";
+  Memo->Perform(WM_HSCROLL, SB_LINEDOWN);
+  EXPECT_EQ(Memo->OffsetX(), 1);
+  Memo->Perform(WM_VSCROLL, SB_TOP);
+  EXPECT_EQ(Memo->OffsetY(), 0);
+  // The wheel: one line a notch.
+  H.MoveTo(Memo->ClientToScreen({60, 20}));
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(Memo->OffsetY(), 1);
+  EXPECT_EQ(win->VScrollPos(), 1);
 }

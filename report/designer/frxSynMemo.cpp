@@ -371,8 +371,10 @@ void TfrxSyntaxMemo::Paint() {
       const String& attrs = li < static_cast<int>(FAttrLines.size()) ? FAttrLines[static_cast<size_t>(li)] : String();
       bool stop = li + 1 == FStopLine;
       int x = FGutterWidth;
+      // The style of the line's last run; a line with no run shown takes that of its
+      // first column.
       int lastAttr = 1;
-      bool lastSel = stop;
+      bool lastSel = stop || IsSelected(1, li + 1);
       auto style = [&](int Attr, bool Sel) {
         TFont* f = Attr == 3 ? FCommentAttr.get()
                    : Attr == 4 ? FKeywordAttr.get()
@@ -422,13 +424,11 @@ void TfrxSyntaxMemo::Paint() {
         lastAttr = runAttr;
         lastSel = runSel;
       }
-      // A selection through the line's end reaches the right edge.
-      if (stop || IsSelected(static_cast<int>(text.size()) + 1, li + 1) ||
-          (IsSelected(1, li + 1) && text.empty())) {
+      // On a line whose first column is selected the last run's style goes on to the
+      // right edge, so that a selection running through the line's end reaches it.
+      if (stop || IsSelected(1, li + 1)) {
         int blanks = FVisibleColumns - static_cast<int>(text.size()) - FOffsetX + 3;
-        if (blanks > 0) draw(Blanks(blanks), lastAttr, true);
-      } else {
-        (void)lastSel;
+        if (blanks > 0) draw(Blanks(blanks), lastAttr, lastSel);
       }
       if (FShowGutter) {
         int mark = BookmarkOf(li);

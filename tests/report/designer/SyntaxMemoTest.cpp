@@ -359,3 +359,32 @@ TEST_F(SyntaxMemoTest, ItIsAScrollWindowOfLinesAndColumns) {
   EXPECT_EQ(Memo->OffsetY(), 1);
   EXPECT_EQ(win->VScrollPos(), 1);
 }
+
+TEST_F(SyntaxMemoTest, ASelectionReachesTheRightEdgeOnLinesWhoseFirstColumnItHolds) {
+  SetText({"abc", "defg", ""});
+  // The cell of a column on a line, well right of every text here.
+  auto cell = [&](int Column, int Line) {
+    return Memo->ClientToScreen({Memo->GutterWidth() + (Column - 1) * Memo->CharWidth() + Memo->CharWidth() / 2,
+                                 (Line - 1) * Memo->CharHeight() + Memo->CharHeight() / 2});
+  };
+  auto highlighted = [&](int Column, int Line) {
+    return (H.Pixel(cell(Column, Line)) & 0xFFFFFF) == (ColorToRGB(clHighlight) & 0xFFFFFF);
+  };
+  struct {
+    TPoint From, To;
+    bool Line1, Line2, Line3;  // column 10 of each line drawn selected
+  } cases[] = {
+      {{2, 1}, {3, 2}, false, false, false},  // starts inside line 1; line 2's last run is not selected
+      {{1, 1}, {4, 1}, true, false, false},   // the whole of line 1 up to its end
+      {{1, 1}, {2, 1}, false, false, false},  // ends inside line 1
+      {{3, 1}, {1, 3}, false, true, false},   // through line 2, ending at line 3's start
+      {{1, 2}, {1, 4}, false, true, true},    // an empty line inside the selection
+  };
+  for (auto& c : cases) {
+    Memo->SetSelection(c.From, c.To);
+    H.RunUntilIdle();
+    EXPECT_EQ(highlighted(10, 1), c.Line1) << c.From.X << "," << c.From.Y << " line 1";
+    EXPECT_EQ(highlighted(10, 2), c.Line2) << c.From.X << "," << c.From.Y << " line 2";
+    EXPECT_EQ(highlighted(10, 3), c.Line3) << c.From.X << "," << c.From.Y << " line 3";
+  }
+}

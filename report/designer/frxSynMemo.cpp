@@ -365,7 +365,7 @@ void TfrxSyntaxMemo::Paint() {
     c->LineTo(FGutterWidth - 4, ClientHeight());
   }
   if (!FHighlightBusy) {
-    for (int li = FOffsetY; li < FOffsetY + FVisibleLines + 1 && li < LineCount(); ++li) {
+    for (int li = FOffsetY; li < FOffsetY + FVisibleLines && li < LineCount(); ++li) {
       int y = (li - FOffsetY) * FCharHeight;
       std::u32string text = Line(li);
       const String& attrs = li < static_cast<int>(FAttrLines.size()) ? FAttrLines[static_cast<size_t>(li)] : String();
@@ -521,6 +521,10 @@ void TfrxSyntaxMemo::UpdateScrollBars() {
   SetLargeChange(FVisibleLines);
   SetVScrollPos(y);
   SetHScrollPos(x);
+  // A bar that came or went changed the client area: the grid that fits follows it.
+  if (FCharHeight > 0 && FCharWidth > 0 &&
+      (ClientHeight() / FCharHeight != FVisibleLines || (ClientWidth() - FGutterWidth) / FCharWidth != FVisibleColumns))
+    Resize();
 }
 
 void TfrxSyntaxMemo::HScrolled(int Position) {

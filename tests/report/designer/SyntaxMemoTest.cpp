@@ -333,6 +333,10 @@ TEST_F(SyntaxMemoTest, ItIsAScrollWindowOfLinesAndColumns) {
   for (const String& s : lines) l.Add(s);
   Memo->AssignLines(&l);
   Memo->MoveCaret(1, 1);
+  H.RunUntilIdle();
+  // The bars took their room: the grid that fits is counted in what is left.
+  EXPECT_EQ(Memo->VisibleLines(), Memo->ClientHeight() / Memo->CharHeight());
+  EXPECT_EQ(Memo->VisibleColumns(), (Memo->ClientWidth() - Memo->GutterWidth()) / Memo->CharWidth());
   // Ranges: the lines and the longest line; pages: what fits; a page click: a screenful.
   EXPECT_EQ(win->VScrollMax(), 100);
   EXPECT_EQ(win->HScrollMax(), 1024);
@@ -387,4 +391,24 @@ TEST_F(SyntaxMemoTest, ASelectionReachesTheRightEdgeOnLinesWhoseFirstColumnItHol
     EXPECT_EQ(highlighted(10, 2), c.Line2) << c.From.X << "," << c.From.Y << " line 2";
     EXPECT_EQ(highlighted(10, 3), c.Line3) << c.From.X << "," << c.From.Y << " line 3";
   }
+}
+
+TEST_F(SyntaxMemoTest, OnlyWholeLinesAreDrawn) {
+  // A client height that leaves part of a row below the last whole line.
+  if (Memo->ClientHeight() % Memo->CharHeight() < 4) Form.SetHeight(Form.Height() + Memo->CharHeight() / 2);
+  H.RunUntilIdle();
+  TStringList l;
+  for (int i = 0; i < 100; ++i) l.Add("abc");
+  Memo->AssignLines(&l);
+  Memo->SetSelection({1, 1}, {1, 100});
+  H.RunUntilIdle();
+  Memo->Invalidate();
+  H.RunUntilIdle();
+  int rest = Memo->ClientHeight() - Memo->VisibleLines() * Memo->CharHeight();
+  ASSERT_GE(rest, 4);
+  auto at = [&](int Y) { return H.Pixel(Memo->ClientToScreen({Memo->GutterWidth() + 40, Y})) & 0xFFFFFF; };
+  int lastWhole = (Memo->VisibleLines() - 1) * Memo->CharHeight() + Memo->CharHeight() / 2;
+  EXPECT_EQ(at(lastWhole), ColorToRGB(clHighlight) & 0xFFFFFF);
+  EXPECT_EQ(at(Memo->VisibleLines() * Memo->CharHeight() + rest / 2), ColorToRGB(clWindow) & 0xFFFFFF)
+      << "the part of a row under the last whole line stays empty";
 }

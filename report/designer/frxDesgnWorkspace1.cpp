@@ -92,6 +92,13 @@ double TDesignerWorkspace::FieldMemoWidth(TfrxDataTreeForm* Tree) const {
   return std::max(1.0, std::round(chars * 8 / gx)) * gx;
 }
 
+double TDesignerWorkspace::FieldMemoHeight() const {
+  // One line of text in the unit's measure: the height any new object takes by default.
+  double width = 0, height = 0;
+  FDesigner->DefaultInsertSize(width, height);
+  return height;
+}
+
 void TDesignerWorkspace::DragOverPage(TObject* Source, int X, int Y, TDragState State) {
   if (State == dsDragLeave) {
     // Out of the page again: no line, and no memo waiting for a click.
@@ -114,7 +121,7 @@ void TDesignerWorkspace::DragOverPage(TObject* Source, int X, int Y, TDragState 
   TfrxDataTreeForm* tree = DataTreeOf(Source);
   if (tree == nullptr) return;
   if (!InsertionPending()) {
-    BeginInsertion(TfrxMemoView::StaticClass(), 0, FieldMemoWidth(tree), FDesigner->DefaultBandHeight());
+    BeginInsertion(TfrxMemoView::StaticClass(), 0, FieldMemoWidth(tree), FieldMemoHeight());
     FTreeInsertion = true;
   }
   TfrxDesignerWorkspace::MouseMove(TShiftState(), X - 8, Y - 8);
@@ -133,7 +140,7 @@ void TDesignerWorkspace::DropFromDataTree(TfrxDataTreeForm* Tree, int X, int Y) 
     top = std::trunc(top / gy) * gy;
   }
   double width = FieldMemoWidth(Tree);
-  double height = FDesigner->DefaultBandHeight();
+  double height = FieldMemoHeight();
   // The memo goes where its place was shown while it was dragged.
   if (FTreeInsertion && InsertionPending()) {
     const TfrxFloatRect r = InsertRect();

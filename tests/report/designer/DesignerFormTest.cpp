@@ -2415,6 +2415,10 @@ TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
   EXPECT_EQ(memo->Parent(), Data) << "the memo lands in the band it was dropped on";
   EXPECT_NEAR(memo->Left(), shown.Left, 1e-6) << "where its place was shown";
   EXPECT_NEAR(memo->Width(), shown.Right, 1e-6);
+  // One line of text high, as any new object in centimetres: not a band's height.
+  EXPECT_EQ(D->Units(), 0);
+  EXPECT_NEAR(memo->Height(), 18.89765, 1e-6);
+  EXPECT_NEAR(shown.Bottom, 18.89765, 1e-6);
   EXPECT_TRUE(D->Modified());
 
   // With "Insert caption" on, the field's name sits one memo height above it.

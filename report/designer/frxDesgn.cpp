@@ -1633,12 +1633,15 @@ void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
   }
   // A bar that floats stays above this window: its window needs this one's to belong to.
   HandleNeeded();
-  // A damaged placement leaves the bar where it was.
-  for (TfrxToolBar* bar : {FStandardTB, FTextTB, FFrameTB, FAlignTB, FExtraToolsTB}) {
-    try {
-      RestoreToolBarState(store.get(), bar);
-    } catch (const Exception&) {
-      bar->SetVisibleState(true);
+  // A damaged placement leaves the bar where it was. Restoring the default settings keeps
+  // the bars as the user has them.
+  if (!ForceDefault) {
+    for (TfrxToolBar* bar : {FStandardTB, FTextTB, FFrameTB, FAlignTB, FExtraToolsTB}) {
+      try {
+        RestoreToolBarState(store.get(), bar);
+      } catch (const Exception&) {
+        bar->SetVisibleState(true);
+      }
     }
   }
   // How the windows on each site share it, as they were left.

@@ -223,8 +223,10 @@ TEST_F(DesignerFormTest, FirstRunTakesTheDefaultLayoutAndSettingsComeBack) {
   EXPECT_EQ(D->CodeWindow()->Font()->Name(), "DejaVu Sans Mono");
   EXPECT_EQ(D->CodeWindow()->Font()->Size(), 13);
 
-  // Forcing the defaults restores the first-run values.
+  // Forcing the defaults restores the first-run values; the tool bars stay as they are.
   D->LoadSettings(true);
+  EXPECT_TRUE(D->ToolWindow(3)->Visible());
+  EXPECT_FALSE(D->ToolWindow(1)->Visible());
   EXPECT_DOUBLE_EQ(D->Scale(), 0.75);
   EXPECT_TRUE(D->EditAfterInsert);
   EXPECT_EQ(D->CodeWindow()->Font()->Name(), "Courier New");

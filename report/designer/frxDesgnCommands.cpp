@@ -981,11 +981,13 @@ void TfrxDesignerForm::PasteObjects() {
     return;
   }
   if (!FClipboard->HoldsObjects()) return;
+  const size_t before = Objects().size();
   FClipboard->PasteObjects();
   FWorkspace->LayoutBands();
   FWorkspace->BringToFront();
   InspectSelection();
-  MarkModified(true);
+  // Objects the page cannot hold are dropped: a paste that brought none changed nothing.
+  if (Objects().size() != before) MarkModified(true);
   NotifySelectionChanged(this);
   if (!SelectedObjects().empty() && SelectedObjects().front() != Page()) FWorkspace->AttachSelectionToMouse();
 }

@@ -739,6 +739,27 @@ TEST_F(DesignerFormTest, SelectAllBringToFrontAndClipboard) {
   EXPECT_TRUE(D->Modified());
 }
 
+// A paste whose objects the page cannot hold pastes nothing and changes nothing.
+TEST_F(DesignerFormTest, APasteThatPastesNothingLeavesTheReportUnchanged) {
+  auto* a = new TfrxMemoView(Data);
+  a->SetName("A");
+  a->SetBounds(10, 10, 50, 20);
+  Open();
+  D->SelectedObjects().assign(1, a);
+  D->CopySelection();
+  ASSERT_TRUE(D->Clipboard()->HoldsObjects());
+  D->NewDialog();
+  D->MarkModified(false);
+  const int snapshots = D->UndoBuffer()->UndoSnapshotCount();
+  const size_t objects = Report.AllObjects().size();
+  D->PasteObjects();
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{D->Page()});
+  EXPECT_EQ(Report.AllObjects().size(), objects);
+  EXPECT_FALSE(D->Modified());
+  EXPECT_FALSE(D->Command("SaveCmd")->Enabled());
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots);
+}
+
 TEST_F(DesignerFormTest, SampleFormatGoesOntoNewMemos) {
   TSampleFormat sample;
   TfrxMemoView source(nullptr);

@@ -305,6 +305,8 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FTab->SetParent(this);
   FTab->SetAlign(alClient);
   FTab->SetMultiLine(true);
+  // The pages stay usable in a narrow window.
+  FTab->Constraints()->SetMinWidth(100);
   FTab->OnChanging = [this](TObject*, bool& Allow) { TabChanging(Allow); };
   FTab->OnChange = [this](TObject*) { TabChange(); };
   FTab->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {

@@ -760,6 +760,16 @@ TEST_F(DesignerFormTest, APasteThatPastesNothingLeavesTheReportUnchanged) {
   EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots);
 }
 
+// However narrow the window, the pages keep a width of 100 pixels.
+TEST_F(DesignerFormTest, ThePageTabsKeepAHundredPixelsInANarrowWindow) {
+  Open();
+  D->SetWindowState(wsNormal);
+  D->SetBounds(0, 0, 360, 500);
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Tab()->Constraints()->MinWidth(), 100);
+  EXPECT_GE(D->Tab()->Width(), 100);
+}
+
 TEST_F(DesignerFormTest, SampleFormatGoesOntoNewMemos) {
   TSampleFormat sample;
   TfrxMemoView source(nullptr);

@@ -913,7 +913,11 @@ void TfrxDesignerForm::SetUnits(Byte Value) {
 }
 
 void TfrxDesignerForm::SetScale(double Value) {
-  if (Value == 0) Value = 1;
+  // No zoom at all, or a negative one (a typing slip), is taken as 100%; a zoom that would
+  // shrink the page to nothing stops at 1%, below which the rulers would count marks
+  // without end.
+  if (Value <= 0) Value = 1;
+  if (Value < 0.01) Value = 0.01;
   if (Value > 20) Value = 20;
   FScale = Value;
   FTopRuler->SetScale(Value);

@@ -238,12 +238,19 @@ TEST_F(DesignerFormTest, ZoomTextsAndUnitsShowInTheStatusBar) {
   struct TCase {
     const char* Text;
     double Scale;
-  } cases[] = {{"0%", 1}, {"500%", 5}, {"3000", 20}, {" 150 % ", 1.5}};
+  } cases[] = {{"0%", 1}, {"500%", 5}, {"3000", 20}, {" 150 % ", 1.5},
+               // A negative zoom would hide the page, a vanishing one would keep the rulers
+               // counting their marks for ever: no zoom, and the smallest, 1%.
+               {"-50%", 1}, {"0.0000001%", 0.01}};
   for (const TCase& c : cases) {
     D->ApplyScaleText(c.Text);
     EXPECT_DOUBLE_EQ(D->Scale(), c.Scale) << c.Text;
     EXPECT_DOUBLE_EQ(D->Workspace()->Scale(), c.Scale) << c.Text;
+    EXPECT_DOUBLE_EQ(D->TopRuler()->Scale(), c.Scale) << c.Text;
+    D->TopRuler()->Repaint();
+    D->Workspace()->Repaint();
   }
+  D->ApplyScaleText("150%");
   D->ApplyScaleText("");
   EXPECT_DOUBLE_EQ(D->Scale(), 1.5) << "empty text changes nothing";
 

@@ -1441,9 +1441,17 @@ void TfrxDesignerForm::KeyDown(Word& Key, TShiftState Shift) {
   TWinControl* active = ActiveControl();
   auto inside = [active](TWinControl* C) { return active != nullptr && (active == C || active->Parent() == C); };
   if (Key == VK_RETURN && inside(FScaleCB)) {
-    ApplyScaleText(FScaleCB->Text());
-    if (FScrollBox->CanFocus()) FScrollBox->SetFocus();
     Key = 0;
+    try {
+      ApplyScaleText(FScaleCB->Text());
+    } catch (const EConvertError&) {
+      // A zoom that is no number changes nothing: the user is told and types again.
+      frxErrorMessage("缩放比例必须是数字。");
+      if (FScaleCB->CanFocus()) FScaleCB->SetFocus();
+      FScaleCB->SelectAll();
+      return;
+    }
+    if (FScrollBox->CanFocus()) FScrollBox->SetFocus();
     return;
   }
   if (Key == VK_RETURN && inside(FFontSizeCB)) {

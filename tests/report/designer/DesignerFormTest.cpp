@@ -1571,6 +1571,23 @@ TEST_F(DesignerFormTest, StatusBarDoubleClickCyclesUnitsAndScaleTextTakesEnter) 
   H.RunUntilIdle();
   Key(VK_END);
   for (int i = 0; i < 6; ++i) Key(VK_BACK);
+  // A zoom that is no number: the user is told in Chinese, the zoom stays, the box keeps
+  // the focus for another try.
+  std::vector<String> told;
+  {
+    TScopedDialogAnswers answers([&](const String& Text, int) {
+      told.push_back(Text);
+      return IDOK;
+    });
+    H.Type("abc");
+    Key(VK_RETURN);
+  }
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "缩放比例必须是数字。");
+  EXPECT_DOUBLE_EQ(D->Scale(), 0.75);
+  EXPECT_TRUE(D->ScaleCB()->Focused());
+  Key(VK_END);
+  for (int i = 0; i < 6; ++i) Key(VK_BACK);
   H.Type("150");
   EXPECT_DOUBLE_EQ(D->Scale(), 0.75) << "typing alone changes nothing";
   Key(VK_RETURN);

@@ -62,6 +62,17 @@ namespace {
 
 String GuideText(double V) { return FloatToStr(std::round(V * 1e8) / 1e8); }
 
+// A guide or column position as the page keeps it. A line that is no number (a damaged
+// report file) stands for no line: it is neither drawn nor snapped to.
+bool PageValue(TStrings* Lines, int Index, double& Value) {
+  try {
+    Value = frxStrToFloat(Lines->Strings(Index));
+  } catch (const EConvertError&) {
+    return false;
+  }
+  return std::isfinite(Value);
+}
+
 }  // namespace
 
 TfrxDataTreeForm* TDesignerWorkspace::DataTreeOf(TObject* Source) const {
@@ -211,7 +222,9 @@ void TDesignerWorkspace::DrawObjects(TCanvas* Canvas) {
     Canvas->Pen()->SetStyle(psSolid);
     Canvas->Pen()->SetWidth(1);
     for (int i = 0; i < page->Columns() && i < page->ColumnPositions()->Count(); ++i) {
-      int x = static_cast<int>(std::nearbyint(frxStrToFloat(page->ColumnPositions()->Strings(i)) * 3.77953 * Scale()));
+      double mm = 0;
+      if (!PageValue(page->ColumnPositions(), i, mm)) continue;
+      int x = static_cast<int>(std::nearbyint(mm * 3.77953 * Scale()));
       if (x == 0) continue;
       Canvas->MoveTo(x, 0);
       Canvas->LineTo(x, Height());
@@ -222,12 +235,16 @@ void TDesignerWorkspace::DrawObjects(TCanvas* Canvas) {
     Canvas->Pen()->SetStyle(psSolid);
     Canvas->Pen()->SetWidth(1);
     for (int i = 0; i < page->HGuides()->Count(); ++i) {
-      int y = static_cast<int>(std::nearbyint(frxStrToFloat(page->HGuides()->Strings(i)) * Scale()));
+      double v = 0;
+      if (!PageValue(page->HGuides(), i, v)) continue;
+      int y = static_cast<int>(std::nearbyint(v * Scale()));
       Canvas->MoveTo(0, y);
       Canvas->LineTo(Width(), y);
     }
     for (int i = 0; i < page->VGuides()->Count(); ++i) {
-      int x = static_cast<int>(std::nearbyint(frxStrToFloat(page->VGuides()->Strings(i)) * Scale()));
+      double v = 0;
+      if (!PageValue(page->VGuides(), i, v)) continue;
+      int x = static_cast<int>(std::nearbyint(v * Scale()));
       Canvas->MoveTo(x, 0);
       Canvas->LineTo(x, Height());
     }
@@ -347,7 +364,8 @@ void TDesignerWorkspace::CheckMove(double& DX, double& DY, bool& Skip) {
   if (!FShowGuides || page == nullptr) return;
   auto snap = [](TStrings* Guides, double V, double& D) {
     for (int i = 0; i < Guides->Count(); ++i) {
-      double g = frxStrToFloat(Guides->Strings(i));
+      double g = 0;
+      if (!PageValue(Guides, i, g)) continue;
       if (std::fabs(V + D - g) < 6) {
         D = g - V;
         return;
@@ -386,13 +404,13 @@ bool TDesignerWorkspace::HoverGuide(int X, int Y) {
   FGuideHover = false;
   if (page == nullptr || !FShowGuides || InsertionPending() || Mode() != dmIdle) return false;
   for (int i = 0; i < page->HGuides()->Count(); ++i)
-    if (std::fabs(Y / Scale() - frxStrToFloat(page->HGuides()->Strings(i))) < 5) {
+    if (double g = 0; PageValue(page->HGuides(), i, g) && std::fabs(Y / Scale() - g) < 5) {
       FGuideHover = true;
       FGuideVertical = false;
       FGuideIndex = i;
     }
   for (int i = 0; i < page->VGuides()->Count(); ++i)
-    if (std::fabs(X / Scale() - frxStrToFloat(page->VGuides()->Strings(i))) < 5) {
+    if (double g = 0; PageValue(page->VGuides(), i, g) && std::fabs(X / Scale() - g) < 5) {
       FGuideHover = true;
       FGuideVertical = true;
       FGuideIndex = i;

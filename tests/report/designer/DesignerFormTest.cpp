@@ -1225,6 +1225,34 @@ TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   EXPECT_FALSE(D->TopRuler()->Visible());
 }
 
+// A report file whose guide or column lines are no numbers: those lines are no guides and
+// no columns; the page shows and works without an error box at every paint and move.
+TEST_F(DesignerFormTest, GuideAndColumnLinesThatAreNoNumbersAreLeftOut) {
+  Page->HGuides()->Add("abc");
+  Page->HGuides()->Add("200");
+  Page->VGuides()->Add("");
+  Page->SetColumns(2);
+  Page->ColumnPositions()->Add("x");
+  Page->ColumnPositions()->Add("90");
+  std::vector<String> told;
+  TScopedDialogAnswers answers([&](const String& Text, int) {
+    told.push_back(Text);
+    return IDOK;
+  });
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+  D->Workspace()->Repaint();
+  H.MoveTo(At(500, 100));
+  H.RunUntilIdle();
+  EXPECT_TRUE(told.empty()) << (told.empty() ? String() : told.front());
+  // The good guide still works: over it, the split cursor.
+  H.MoveTo(At(500, 200));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Workspace()->Cursor(), crVSplit);
+  EXPECT_TRUE(told.empty());
+}
+
 TEST_F(DesignerFormTest, AltFreesAGuideDragFromTheGrid) {
   Page->HGuides()->Add("200");
   Open();

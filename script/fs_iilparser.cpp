@@ -677,9 +677,11 @@ TfsCustomVariable* TfsILParser::BuildVariable(TfsXMLItem* Element, TfsScript* Pr
     if (!namesFirst && Named(c, "ident")) break;
     if (Named(c, "array")) {
       std::vector<int> bounds;
+      std::vector<TfsXMLItem*> dims;
       for (int k = 0; k < c->Count(); ++k) {
         TfsXMLItem* dim = c->Items(k);
         if (!Named(dim, "dim")) continue;
+        dims.push_back(dim);
         SetErrorPos(dim);
         std::vector<int> values;
         for (int e = 0; e < dim->Count(); ++e)
@@ -694,8 +696,10 @@ TfsCustomVariable* TfsILParser::BuildVariable(TfsXMLItem* Element, TfsScript* Pr
       }
       if (bounds.empty()) bounds = {0, 0};
       for (std::size_t b = 0; b < bounds.size(); b += 2)
-        if (bounds[b + 1] < bounds[b] - 1 || bounds[b + 1] - bounds[b] > 10000000)
+        if (Int64{bounds[b + 1]} < Int64{bounds[b]} - 1 || Int64{bounds[b + 1]} - bounds[b] > 10000000) {
+          if (b / 2 < dims.size()) SetErrorPos(dims[b / 2]);
           throw EfsScriptError("Invalid array bounds");
+        }
       initial = VarArrayCreate(bounds, varVariant);
       helper = new TfsArrayHelper(String(), static_cast<int>(bounds.size() / 2), elementTyp, typeName);
       Prog->PutItem(HiddenName("array"), helper);

@@ -180,6 +180,14 @@ TObject* TfsCustomHelper::Instance() const {
 }
 
 namespace {
+// A character code as a one-character text.
+String CharText(Int64 Code) {
+  if (Code <= 0 || Code > 0x10FFFF) return String(1, '\0');
+  String s;
+  AppendUtf8(s, static_cast<char32_t>(Code));
+  return s;
+}
+
 // A set written as a list of its elements ([fsBold, fsItalic]): each element is its own
 // bit, as the sets' names are declared.
 Int64 SetOfElements(const Variant& Elements) {
@@ -198,7 +206,9 @@ Variant TfsPropertyHelper::GetValue() {
   TObject* inst = Instance();
   if (IsPublished && PropInfo != nullptr) {
     if (inst == nullptr) RaiseNilObject(Name);
+    TTypeKind kind = PropInfo->Kind();
     if (PropInfo->PropType == TypeInfoTColor()) r = fsreg::ColorToScript(static_cast<TColor>(GetOrdProp(inst, PropInfo)));
+    else if (kind == tkChar || kind == tkWChar) r = Variant(CharText(GetOrdProp(inst, PropInfo)));
     else r = GetPropValue(inst, PropInfo, false);
   } else if (OnGetValue) {
     r = OnGetValue(inst, ClassRef, UpperName);
@@ -215,9 +225,12 @@ void TfsPropertyHelper::SetValue(const Variant& AListOrValue) {
   if (IsPublished && PropInfo != nullptr) {
     if (inst == nullptr) RaiseNilObject(Name);
     TTypeKind kind = PropInfo->Kind();
-    if ((kind == tkChar || kind == tkWChar) && VarIsStr(AValue) && AValue.AsString().empty())
-      throw EfsScriptError(Format("Empty text assigned to character property '%s'", {Name}));
-    if (Typ == fvtBool) SetPropValue(inst, PropInfo, Variant(AValue == Variant(true)));
+    if (kind == tkChar || kind == tkWChar) {
+      // The code of the first character of the value's text.
+      std::u32string text = Utf8ToUtf32(VarToStr(AValue));
+      if (text.empty()) throw EfsScriptError(Format("Empty text assigned to character property '%s'", {Name}));
+      SetOrdProp(inst, PropInfo, static_cast<Int64>(text[0]));
+    } else if (Typ == fvtBool) SetPropValue(inst, PropInfo, Variant(AValue == Variant(true)));
     else if (PropInfo->PropType == TypeInfoTColor()) SetOrdProp(inst, PropInfo, fsreg::ColorFromScript(AValue));
     else SetPropValue(inst, PropInfo, AValue);
   } else if (OnSetValue) {
@@ -770,7 +783,9 @@ void TfsScript::DeclareVariable(const String& AName, const String& ATypeName, co
 }
 
 void TfsScript::DeclareObject(const String& AName, TObject* AObject) {
-  DeclareVariable(AName, AObject->ClassName(), Variant(AObject));
+  // A host may have no object to give yet: the name is then a TObject variable holding nil.
+  if (AObject == nullptr) DeclareVariable(AName, "TObject", Variant(0));
+  else DeclareVariable(AName, AObject->ClassName(), Variant(AObject));
 }
 
 void TfsScript::DeclareEnum(const String& ATypeName, const String& ANames) {

@@ -19,6 +19,7 @@ void TfsParser::Clear() {
   HexSequence = "$";
   SetIdentChars("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_");
   FKeywords.clear();
+  FKeywordsUpper.clear();
   SkipChar.clear();
   LineEndsAreBlanks = true;
   AutoSkipSpaces = true;
@@ -49,11 +50,22 @@ void SplitPair(const String& Value, String& Open, String& Close) {
 }  // namespace
 
 void TfsParser::SetCommentBlock1(const String& Value) {
+  FCommentBlock1 = Value;
   FHasBlock1 = !Value.empty();
   SplitPair(Value, FBlock1Open, FBlock1Close);
 }
 
-void TfsParser::SetCommentBlock2(const String& Value) { SplitPair(Value, FBlock2Open, FBlock2Close); }
+void TfsParser::SetCommentBlock2(const String& Value) {
+  FCommentBlock2 = Value;
+  SplitPair(Value, FBlock2Open, FBlock2Close);
+}
+
+String TfsParser::IdentChars() const {
+  String chars;
+  for (std::size_t c = 0; c < FIdentChars.size(); ++c)
+    if (FIdentChars[c]) chars += static_cast<char>(c);
+  return chars;
+}
 
 void TfsParser::SetIdentChars(const String& Value) {
   FIdentChars.reset();
@@ -62,12 +74,14 @@ void TfsParser::SetIdentChars(const String& Value) {
 
 void TfsParser::AddKeyword(const String& Word) {
   String up = UpperCase(Word);
-  auto it = std::lower_bound(FKeywords.begin(), FKeywords.end(), up);
-  if (it == FKeywords.end() || *it != up) FKeywords.insert(it, up);
+  auto it = std::lower_bound(FKeywordsUpper.begin(), FKeywordsUpper.end(), up);
+  if (it != FKeywordsUpper.end() && *it == up) return;
+  FKeywords.insert(FKeywords.begin() + (it - FKeywordsUpper.begin()), Word);
+  FKeywordsUpper.insert(it, up);
 }
 
 bool TfsParser::IsKeyword(std::string_view Word) const {
-  return std::binary_search(FKeywords.begin(), FKeywords.end(), UpperCase(Word));
+  return std::binary_search(FKeywordsUpper.begin(), FKeywordsUpper.end(), UpperCase(Word));
 }
 
 bool TfsParser::StartsWith(int Pos, const String& S) const {

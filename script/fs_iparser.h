@@ -23,9 +23,16 @@ public:
   void SetPosition(int Value) { FPosition = Value; FTokenStart = Value; }
   int TokenStart() const { return FTokenStart; }
 
+  // Block comment pairs written "open,close".
+  const String& CommentBlock1() const { return FCommentBlock1; }
+  const String& CommentBlock2() const { return FCommentBlock2; }
   void SetCommentBlock1(const String& Value);
   void SetCommentBlock2(const String& Value);
+  // The characters of identifiers, in byte order.
+  String IdentChars() const;
   void SetIdentChars(const String& Value);
+  // The words that are not identifiers, sorted ignoring case, each as first given.
+  const std::vector<String>& Keywords() const { return FKeywords; }
   void AddKeyword(const String& Word);
   bool IsKeyword(std::string_view Word) const;
 
@@ -67,8 +74,10 @@ private:
   int FPosition = 1;
   int FTokenStart = 1;
   std::vector<int> FLines{0};
+  String FCommentBlock1, FCommentBlock2;
   String FBlock1Open, FBlock1Close, FBlock2Open, FBlock2Close;
   bool FHasBlock1 = false;
   std::bitset<256> FIdentChars;
-  std::vector<String> FKeywords;  // upper case, sorted
+  std::vector<String> FKeywords;       // as given, sorted by their upper case
+  std::vector<String> FKeywordsUpper;  // the same words in upper case, for the look-up
 };

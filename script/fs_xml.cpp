@@ -240,9 +240,11 @@ private:
         c = Next();
         if (c < 0) throw EConvertError(kInvalidFormat);
         if (comment) {
+          // Once two dashes in a row have come, the comment ends at the next ">", whatever
+          // stands between; before that a byte other than a dash starts the count again.
+          if (c == '>' && dashes >= 2) break;
           if (c == '-') ++dashes;
-          else if (c == '>' && dashes >= 2) break;
-          else dashes = 0;
+          else if (dashes < 2) dashes = 0;
           continue;
         }
         if (c == '>') break;

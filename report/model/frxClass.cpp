@@ -1619,8 +1619,10 @@ Variant TfrxReport::CallScriptFunction(const String& MethodName, std::vector<Var
   }
   if (MethodName == "IIF") {
     // Only the chosen branch is evaluated.
+    // A Null or empty condition is not true: the false branch.
     const Variant condition = Calc(text(0), scope);
-    return Calc(condition.AsBoolean() ? text(1) : text(2), scope);
+    const bool chosen = !condition.IsNull() && !condition.IsEmpty() && condition.AsBoolean();
+    return Calc(chosen ? text(1) : text(2), scope);
   }
   return Variant::NullValue();
 }

@@ -7,6 +7,7 @@
 #include "platform/rtl/Strings.h"
 #include "platform/ui/ControlTypeInfo.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/WinApi.h"
 #include "report/model/frxEngine.h"
 #include "report/model/frxRes.h"
 #include "script/fs_iinterpreter.h"
@@ -118,6 +119,11 @@ TfrxDialogForm::TfrxDialogForm(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TfrxDialogForm::Dispatch(TMessage& Message) {
+  // The dialog's own keys: arrows and Tab move among the controls the report placed.
+  if (Message.Msg == WM_GETDLGCODE) {
+    Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB;
+    return;
+  }
   TForm::Dispatch(Message);
   if (Message.Msg == WM_EXITSIZEMOVE && OnModify) OnModify(this);
 }

@@ -411,14 +411,18 @@ bool TfrxEngine::HasData(TfrxBand* Band, bool Force) {
 }
 
 bool TfrxEngine::PageHasData(TfrxReportPage* Page) {
+  // The page's masters are asked as a band asks its details: every master's OnMasterDetail
+  // runs and every master stands on its first record afterwards.
+  bool result = false;
   for (TfrxBand* b : Page->FHBands) {
     auto* master = static_cast<TfrxDataBand*>(b);
     TfrxDataSet* ds = master->DataSet();
     if (ds == nullptr) continue;
+    RunHandler(FReport, master->OnMasterDetail(), master);
     ds->First();
-    if (!ds->Eof() && HasData(master, master->PrintIfDetailEmpty())) return true;
+    if (!ds->Eof() && HasData(master, master->PrintIfDetailEmpty())) result = true;
   }
-  return false;
+  return result;
 }
 
 void TfrxEngine::SetCurLine(TfrxBand* Band) {
@@ -637,7 +641,7 @@ void TfrxEngine::StartPage() {
   FHeaderList.Remove(title);
   FPreviewPages->Outline()->LevelRoot();
   if (!Trim(FPage->OutlineText()).empty())
-    FPreviewPages->Outline()->AddItem(FReport->Calc(FPage->OutlineText()).AsString(), 0);
+    FPreviewPages->Outline()->AddItem(VarToStr(FReport->Calc(FPage->OutlineText())), 0);
 }
 
 void TfrxEngine::StartNewPage() {
@@ -771,7 +775,7 @@ void TfrxEngine::NewPage() {
   FKeeping = false;
   if (!FVWriting && !Trim(FPage->OutlineText()).empty()) {
     FPreviewPages->Outline()->LevelRoot();
-    FPreviewPages->Outline()->AddItem(FReport->Calc(FPage->OutlineText()).AsString(), 0);
+    FPreviewPages->Outline()->AddItem(VarToStr(FReport->Calc(FPage->OutlineText())), 0);
   }
 }
 
@@ -862,7 +866,8 @@ void TfrxEngine::EndKeep(TfrxBand* Band) {
 void TfrxEngine::AddBandOutline(TfrxBand* Band) {
   if (Trim(Band->OutlineText()).empty()) return;
   FReport->SetCurObject(Band->Name());
-  const String text = FReport->Calc(Band->OutlineText()).AsString();
+  // A Null value gives an empty entry, as a Null field gives an empty text.
+  const String text = VarToStr(FReport->Calc(Band->OutlineText()));
   FPreviewPages->Outline()->AddItem(text, static_cast<int>(std::lround(CurY - Band->Height())));
 }
 

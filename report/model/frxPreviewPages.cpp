@@ -108,7 +108,8 @@ void TfrxOutline::AddItem(const String& Text, int Top) {
   if (FCurItem == nullptr) LevelRoot();
   TfrxXMLItem* item = FCurItem->Add();
   item->SetName("item");
-  item->SetProp("text", EscapeXMLText(Text));
+  // SetProp escapes the value itself.
+  item->SetProp("text", Text);
   item->SetProp("page", IntToStr(Pages()->CurPage()));
   item->SetProp("top", IntToStr(Top));
   FCurItem = item;
@@ -845,7 +846,7 @@ TfrxComponent* TfrxPreviewPages::HitTestObject(int PageIndex, double X, double Y
 void TfrxPreviewPages::AddAnchor(const String& Text) {
   TfrxXMLItem* item = FXMLDoc->Root()->FindItem("anchors")->Add();
   item->SetName("item");
-  item->SetProp("text", EscapeXMLText(Text));
+  item->SetProp("text", Text);
   item->SetProp("page", IntToStr(FCurPage));
   item->SetProp("top", IntToStr(FEngine != nullptr ? static_cast<Int64>(std::lround(FEngine->CurY)) : 0));
 }

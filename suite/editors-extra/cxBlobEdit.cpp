@@ -215,6 +215,7 @@ void TcxCustomBlobEdit::CreatePopupControls() {
     TcxMemoProperties* M = FPopupMemo->Properties();
     M->SetCharCase(P->MemoCharCase());
     M->SetMaxLength(P->MemoMaxLength());
+    M->SetOEMConvert(P->MemoOEMConvert());
     M->SetScrollBars(P->MemoScrollBars());
     M->SetWantReturns(P->MemoWantReturns());
     M->SetWantTabs(P->MemoWantTabs());
@@ -317,31 +318,47 @@ void TcxCustomBlobEdit::InitializePopupWindow() {
 TSize TcxCustomBlobEdit::GetPopupClientPreferredSize() {
   TcxCustomBlobEditProperties* P = BlobProperties();
   if (FPopupImage != nullptr && P->PictureAutoSize()) {
-    // The picture at its own size with a small margin, and the button panel under it.
+    // The picture at its own size with a small margin; the buttons are in the system panel.
     TGraphic* G = FPopupImage->Picture()->Graphic();
     const int W = G != nullptr && !G->Empty() ? G->Width() : 0;
     const int H = G != nullptr && !G->Empty() ? G->Height() : 0;
-    return {std::max(W + 4, P->PopupMinWidth()),
-            std::max(H + 4 + FButtonHeight + FButtonHeight / 3, P->PopupMinHeight())};
+    return {W + 4, H + 4};
   }
   return {std::max(P->PopupWidth(), P->PopupMinWidth()), std::max(P->PopupHeight(), P->PopupMinHeight())};
 }
 
+void TcxCustomBlobEdit::SetupPopupWindow() {
+  TcxCustomPopupEdit::SetupPopupWindow();
+  TcxCustomEditPopupWindow* W = PopupWindow();
+  if (W == nullptr || FCancelButton == nullptr) return;
+  W->SysPanelStyle = true;
+  W->CloseButton = false;
+  W->PopupViewInfo()->MinSysPanelHeight = FButtonHeight + FButtonHeight / 3;
+}
+
 void TcxCustomBlobEdit::SetPopupContentBounds(const TRect& AClientRect) {
-  // The buttons sit in a panel under the memo, right-aligned.
-  const int ButtonHeight = FButtonHeight;
-  const int Panel = ButtonHeight + ButtonHeight / 3;
-  TRect MemoRect = AClientRect;
-  MemoRect.Bottom = std::max(MemoRect.Top, MemoRect.Bottom - Panel);
-  TcxCustomPopupEdit::SetPopupContentBounds(MemoRect);
-  const int W = FButtonWidth, Gap = ButtonHeight / 3;
-  const int Top = MemoRect.Bottom + (Panel - ButtonHeight) / 2;
-  int Left = AClientRect.Right - Gap - W;
-  if (FCancelButton != nullptr) {
-    FCancelButton->SetBounds(Left, Top, W, ButtonHeight);
-    Left -= Gap + W;
+  TcxCustomPopupEdit::SetPopupContentBounds(AClientRect);
+  TcxCustomEditPopupWindow* Window = PopupWindow();
+  if (Window == nullptr || FCancelButton == nullptr) return;
+  // The buttons sit in the system panel on the side of the size grip, Cancel next to the grip
+  // and OK left of it, centred in the panel's minimum height.
+  TcxCustomEditPopupWindowViewInfo* V = Window->PopupViewInfo();
+  const int H = FButtonHeight, W = FButtonWidth;
+  const int Corner = V->SizeGripCorner;
+  const bool GripRight = Corner == 1 || Corner == 3, GripBottom = Corner >= 2;
+  TRect Grip = V->SizeGripRect;
+  if (IsRectEmpty(Grip)) {
+    // Not sizeable: the grip's place in the panel, without its width.
+    const TRect Panel = V->SysPanelRect();
+    Grip = TRect{Panel.Right, Panel.Top + 2, Panel.Right, Panel.Bottom - 2};
   }
-  if (FOkButton != nullptr) FOkButton->SetBounds(Left, Top, W, ButtonHeight);
+  const int GripWidth = Grip.Right - Grip.Left;
+  const int PopupWidth = Window->Width();
+  const int Left = GripRight ? PopupWidth - (W + H / 6 + GripWidth) : PopupWidth - (W + 2 * (H / 6));
+  const int Spare = V->MinSysPanelHeight - H;
+  const int Top = GripBottom ? Grip.Bottom - H - Spare / 2 + 2 : Grip.Top + Spare / 2 - 2;
+  FCancelButton->SetBounds(Left, Top, W, H);
+  if (FOkButton != nullptr) FOkButton->SetBounds(Left - H / 3 - W, Top, W, H);
 }
 
 void TcxCustomBlobEdit::ClosePopupWith(int AModalResult) {

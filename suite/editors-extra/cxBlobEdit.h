@@ -185,6 +185,9 @@ public:
 
   void DoInitPopup() override;
   void SetPopupContentBounds(const TRect& AClientRect) override;
+  // With the OK and Cancel buttons the popup has a system panel that holds them beside the
+  // size grip, and no close button of its own.
+  void SetupPopupWindow() override;
   void InitializePopupWindow() override;
   TSize GetPopupClientPreferredSize() override;
   void PopupWindowClosed(TObject* Sender) override;

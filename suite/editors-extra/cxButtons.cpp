@@ -423,7 +423,7 @@ void TcxCustomButton::Paint() {
   TColor colour = FColors->Colors(state);
   TFont font;
   font.Assign(Font());
-  font.SetColor(state == cxbsDisabled ? TColor(clBtnShadow) : TColor(clBtnText));
+  font.SetColor(painter->ButtonGlyphColor(state));
   if (OnGetDrawParams) OnGetDrawParams(this, state, colour, &font);
   painter->DrawButton(&canvas, R, String(), state, true, colour, font.Color());
   const int s = painter->ButtonPressedShift();
@@ -467,6 +467,26 @@ void TcxCustomButton::DropDown() {
   if (HandleAllocated()) PostMessage(Handle(), CM_DROPDOWNPOPUPMENU);
 }
 
+namespace {
+// The height the menu is expected to take: its border and one menu row per item, or for a
+// visible item of an owner-drawn menu the height the item asks for.
+int ExpectedMenuHeight(TPopupMenu* AMenu) {
+  const int border = GetSystemMetrics(SM_CYBORDER);
+  int height = 2 * (border > 0 ? border : 1);
+  TBitmap measure(1, 1);
+  for (int i = 0; i < AMenu->Items()->Count(); ++i) {
+    TMenuItem* item = AMenu->Items()->Items(i);
+    int itemHeight = GetSystemMetrics(SM_CYMENU);
+    if (AMenu->OwnerDraw() && item->Visible()) {
+      int itemWidth = 0;
+      item->MeasureItem(measure.Canvas(), itemWidth, itemHeight);
+    }
+    height += itemHeight;
+  }
+  return height;
+}
+}  // namespace
+
 void TcxCustomButton::DoDropDownMenu() {
   if (FKind == cxbkStandard || !FDropDownMenu) {
     FArrowPressed = false;
@@ -479,6 +499,9 @@ void TcxCustomButton::DoDropDownMenu() {
   FMenuShown = true;
   Invalidate();
   TPoint p = ClientToScreen({0, Height()});
+  // A menu that would run off the bottom of the screen opens above the button.
+  const int needed = ExpectedMenuHeight(FDropDownMenu);
+  if (GetSystemMetrics(SM_CYSCREEN) < p.Y + needed) p.Y -= needed + Height() + 2;
   FDropDownMenu->SetPopupComponent(this);
   FDropDownMenu->Popup(p.X, p.Y);
   if (HandleAllocated()) PostMessage(Handle(), CM_CLOSEUPPOPUPMENU);

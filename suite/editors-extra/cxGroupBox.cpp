@@ -160,7 +160,8 @@ void TcxCustomGroupBox::AdjustClientRect(TRect& R) const {
 TRect TcxCustomGroupBox::CaptionRect() {
   if (FVisibleCaption.empty()) return {};
   const int h = MeasureText(Style()->Font(), "Qq").cy;
-  const int w = MeasureText(Style()->Font(), FVisibleCaption).cx;
+  // As drawn: a level caption shows its accelerator as an underline, not as a character.
+  const int w = MeasureText(Style()->Font(), IsVerticalCaption() ? FVisibleCaption : StripHotkey(FVisibleCaption)).cx;
   const int W = Width(), H = Height();
   // The shadow takes 3 pixels on the right and at the bottom.
   const int s = ViewInfo()->ShadowOn ? 3 : 0;

@@ -171,12 +171,25 @@ void TcxCustomHyperLinkEdit::SetLinkCursor(TCursor ACursor) {
   if (IcxInnerTextEdit* I = InnerTextEdit()) I->InnerWindow()->SetCursor(ACursor);
 }
 
-void TcxCustomHyperLinkEdit::DoMouseEnter(TControl* AControl) {
-  TcxCustomTextEdit::DoMouseEnter(AControl);
+void TcxCustomHyperLinkEdit::ShowHandCursor() {
   if (!Properties()->SingleClick() || FHandShown || Cursor() == crHandPoint) return;
   FSavedCursor = Cursor();
   FHandShown = true;
   SetLinkCursor(crHandPoint);
+}
+
+void TcxCustomHyperLinkEdit::DoMouseEnter(TControl* AControl) {
+  TcxCustomTextEdit::DoMouseEnter(AControl);
+  ShowHandCursor();
+}
+
+void TcxCustomHyperLinkEdit::ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& AEditData) {
+  TObjectRef Alive(this);
+  TcxCustomTextEdit::ActivateByMouse(Shift, X, Y, AEditData);
+  if (!Alive || !Properties()->SingleClick()) return;
+  ShowHandCursor();
+  // The mouse is over the editor already: the hand shows now, not at its next move.
+  if (Screen != nullptr) ::SetCursor(Screen->Cursors(crHandPoint));
 }
 
 void TcxCustomHyperLinkEdit::DoMouseLeave(TControl* AControl) {

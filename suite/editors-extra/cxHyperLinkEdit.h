@@ -77,6 +77,8 @@ public:
   virtual void DoStart();
   void AdjustInnerEdit() override;
   void SelectAll() override;
+  // Activated in a cell by a click with SingleClick, the editor already shows the hand.
+  void ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& AEditData) override;
 
 protected:
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
@@ -87,6 +89,8 @@ protected:
 
 private:
   void SetLinkCursor(TCursor ACursor);
+  // The hand for the editor and its inner edit, the cursor before it kept for the way back.
+  void ShowHandCursor();
   TCursor FSavedCursor = crDefault;
   bool FHandShown = false;
 };

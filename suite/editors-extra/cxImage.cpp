@@ -328,19 +328,21 @@ void TcxImageViewInfo::Paint(TcxCanvas* ACanvas) {
       ACanvas->DrawText(Caption, R, cxtfSingleLine | cxtfHCenter | cxtfVCenter, Enabled);
       ACanvas->Brush()->SetStyle(bsSolid);
     }
-  } else {
-    // A picture larger than the client area stays inside it.
-    TDeviceContext* DC = ACanvas->Handle();
-    const int Saved = DC->SaveDC();
-    ACanvas->IntersectClipRect(R);
-    G->Draw(ACanvas->Canvas(), PictureRect(R));
-    DC->RestoreDC(Saved);
+    if (ShowFocusRect) ACanvas->FrameRect(R, clBlack);
+    return;
   }
+  // The focus frame runs along the client area's edge; the picture stays inside it.
+  TRect Clip = R;
   if (ShowFocusRect) {
-    TRect F = R;
-    InflateRect(F, -1, -1);
-    ACanvas->DrawFocusRect(F);
+    ACanvas->FrameRect(R, clBlack);
+    InflateRect(Clip, -1, -1);
   }
+  // A picture larger than the client area stays inside it.
+  TDeviceContext* DC = ACanvas->Handle();
+  const int Saved = DC->SaveDC();
+  ACanvas->IntersectClipRect(Clip);
+  G->Draw(ACanvas->Canvas(), PictureRect(R));
+  DC->RestoreDC(Saved);
 }
 
 void TcxImageViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TPoint P, int Button, TShiftState Shift,
@@ -451,8 +453,23 @@ void TcxCustomImage::InternalSetEditValue(const Variant& AValue, bool AFlag) {
 
 void TcxCustomImage::SetPicture(TPicture* Value) { FPicture->Assign(Value); }
 
+void TcxCustomImage::ApplyGraphicTransparency() {
+  const TcxImageTransparency T = ImageProperties()->GraphicTransparency();
+  TGraphic* G = FPicture->Graphic();
+  if (T == gtDefault || G == nullptr || G->Empty() || G->Transparent() == (T == gtTransparent)) return;
+  FPicture->SetOnChange(nullptr);
+  try {
+    G->SetTransparent(T == gtTransparent);
+  } catch (...) {
+    FPicture->SetOnChange([this](TObject* Sender) { PictureChanged(Sender); });
+    throw;
+  }
+  FPicture->SetOnChange([this](TObject* Sender) { PictureChanged(Sender); });
+}
+
 void TcxCustomImage::PictureChanged(TObject* Sender) {
   (void)Sender;
+  ApplyGraphicTransparency();
   PictureLayoutChanged();
   if (FSettingValue) return;
   // A picture given in code, or by a command of the user, becomes the value.
@@ -474,6 +491,7 @@ void TcxCustomImage::PictureLayoutChanged() {
 }
 
 void TcxCustomImage::PropertiesChanged(TObject* Sender) {
+  ApplyGraphicTransparency();
   PictureLayoutChanged();
   TcxCustomEdit::PropertiesChanged(Sender);
 }

@@ -227,6 +227,9 @@ private:
   void UpdateContextMenu();
   // The picture moved back to its origin and the editor laid out again for it.
   void PictureLayoutChanged();
+  // Makes the picture's graphic transparent or opaque as GraphicTransparency asks (nothing
+  // for gtDefault), without the picture reporting that as a change of its own.
+  void ApplyGraphicTransparency();
   // The size of the picture's area inside the border and the shown scroll bars.
   TSize ScrollClientSize();
   bool UsesScrollBars();

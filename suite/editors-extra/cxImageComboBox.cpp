@@ -81,7 +81,10 @@ void TcxImageComboBoxItems::Update(TCollectionItem* Item) {
 // TcxCustomImageComboBoxProperties
 
 TcxCustomImageComboBoxProperties::TcxCustomImageComboBoxProperties(TPersistent* AOwner)
-    : TcxCustomComboBoxProperties(AOwner), FItems(std::make_unique<TcxImageComboBoxItems>(this)) {}
+    : TcxCustomComboBoxProperties(AOwner), FItems(std::make_unique<TcxImageComboBoxItems>(this)) {
+  FImagesLink.OnChange = [this](TObject*) { Changed(); };
+  FLargeImagesLink.OnChange = [this](TObject*) { Changed(); };
+}
 
 TcxCustomImageComboBoxProperties::~TcxCustomImageComboBoxProperties() {
   if (FWatch) {
@@ -194,6 +197,8 @@ void TcxCustomImageComboBoxProperties::SetImages(TImageList* Value) {
   if (FWatch && FImages != nullptr && FImages != FLargeImages) FWatch->RemoveSender(FImages);
   FImages = Value;
   if (FWatch && FImages != nullptr) FWatch->AddSender(FImages);
+  if (FImages != nullptr) FImages->RegisterChanges(&FImagesLink);
+  else if (FImagesLink.Sender() != nullptr) FImagesLink.Sender()->UnRegisterChanges(&FImagesLink);
   Changed();
 }
 
@@ -202,6 +207,8 @@ void TcxCustomImageComboBoxProperties::SetLargeImages(TImageList* Value) {
   if (FWatch && FLargeImages != nullptr && FLargeImages != FImages) FWatch->RemoveSender(FLargeImages);
   FLargeImages = Value;
   if (FWatch && FLargeImages != nullptr) FWatch->AddSender(FLargeImages);
+  if (FLargeImages != nullptr) FLargeImages->RegisterChanges(&FLargeImagesLink);
+  else if (FLargeImagesLink.Sender() != nullptr) FLargeImagesLink.Sender()->UnRegisterChanges(&FLargeImagesLink);
   Changed();
 }
 

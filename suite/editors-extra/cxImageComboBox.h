@@ -2,6 +2,7 @@
 // and a description; the editor shows the item of its value, the list every item.
 #pragma once
 
+#include "platform/gfx/ImageList.h"
 #include "platform/rtl/Collection.h"
 #include "suite/editors/cxDropDownEdit.h"
 
@@ -96,6 +97,9 @@ private:
   std::unique_ptr<TcxFreeNotificator> FWatch;
   TImageList* FImages = nullptr;
   TImageList* FLargeImages = nullptr;
+  // A change of either list (images added, replaced, resized) changes what editors show.
+  TChangeLink FImagesLink;
+  TChangeLink FLargeImagesLink;
   TcxImageAlign FImageAlign = iaLeft;
   bool FShowDescriptions = true;
   String FDefaultDescription;

@@ -937,7 +937,6 @@ void TcxCustomLookupGrid::FocusRow(int ARowIndex, bool ASelected) {
   FDataController->ChangeFocusedRowIndex(ARowIndex);
   SetFocusedSelected(ASelected);
   MakeFocusedRowVisible();
-  if (OnFocusedRowChanged) OnFocusedRowChanged(this);
 }
 
 void TcxCustomLookupGrid::FocusNextRow(bool ADown) {
@@ -1135,7 +1134,6 @@ void TcxCustomLookupGrid::KeyDown(Word& Key, TShiftState Shift) {
   const bool HasRows = RowCount() > 0;
   switch (Key) {
     case VK_RETURN: DoCloseUp(FDataController->GetFocusedRowIndex() != -1); break;
-    case VK_ESCAPE: DoCloseUp(false); break;
     case VK_PRIOR:
       if (HasRows) FocusPageUp();
       break;

@@ -234,7 +234,12 @@ void TcxCustomRadioGroupViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABo
   V->GlyphSide = 1;
   TcxButtonGroupViewData::Calculate(ACanvas, ABounds, P, Button, Shift, AViewInfo, AIsMouseEvent);
   V->SetBackColor(Style()->Color());
-  V->Painter = Style()->LookAndFeel()->GetPainterClass();
+  switch (Style()->ButtonStyle()) {
+    case btsFlat: V->Painter = TcxFlatLookAndFeelPainter::Class(); break;
+    case btsUltraFlat: V->Painter = TcxUltraFlatLookAndFeelPainter::Class(); break;
+    default: V->Painter = TcxStandardLookAndFeelPainter::Class(); break;
+  }
+  V->NativeGlyphs = NativeStyle() && AreVisualStylesAvailable(dxThemeClassBit(totButton));
   if (Edit != nullptr) CalculateValueDependentInfo(ACanvas, Edit->GetEditValue(), AViewInfo);
 }
 
@@ -256,6 +261,12 @@ void TcxCustomRadioGroupViewData::GetButtonMetrics(TcxButtonGroupMetrics& M) {
   M.LeftIndent = InPlace ? 1 : 6;
   M.LayoutWidthCorrection = InPlace ? -2 : -6;
   M.ColumnSpacing = 0;
+  TSize ThemeSize{0, 0};
+  if (Native && GetThemePartSize(OpenTheme(totButton), nullptr, 2, 1, nullptr, TS_TRUE, ThemeSize) && ThemeSize.cx > 0) {
+    M.GlyphWidth = ThemeSize.cx;
+    M.GlyphHeight = ThemeSize.cy;
+    return;
+  }
   TcxRadioButtonImageList* Images = GetRadioButtonImages();
   M.GlyphWidth = Images->GlyphWidth();
   M.GlyphHeight = Images->GlyphHeight();
@@ -274,14 +285,34 @@ void TcxCustomRadioGroupViewInfo::DrawButton(TcxCanvas* ACanvas, int AIndex) {
   ACanvas->IntersectClipRect(B.Bounds);
   const TRect Glyph = ::Bounds(B.Bounds.Left, B.Bounds.Top + (B.Bounds.Height() - Metrics.GlyphHeight) / 2,
                                Metrics.GlyphWidth, Metrics.GlyphHeight);
-  TcxCustomLookAndFeelPainterClass P = Painter != nullptr ? Painter : TcxStandardLookAndFeelPainter::Class();
-  P->DrawRadioButton(ACanvas, Glyph.Left, Glyph.Top, Enabled ? cxbsNormal : cxbsDisabled, AIndex == ItemIndex, false,
-                     BackColor);
-  ACanvas->ExcludeClipRect(Glyph);
-  ACanvas->SetBrushColor(BackColor);
-  ACanvas->FillRect(B.Bounds);
+  const bool Checked = AIndex == ItemIndex;
+  if (NativeGlyphs) {
+    // The theme's radio part: unchecked normal 1, disabled 4; checked 5 and 8.
+    const HTHEME Theme = OpenTheme(totButton);
+    const int State = (Enabled ? 1 : 4) + (Checked ? 4 : 0);
+    const bool SeeThrough = IsThemeBackgroundPartiallyTransparent(Theme, 2, State);
+    if (SeeThrough && !Transparent) {
+      ACanvas->SetBrushColor(BackColor);
+      ACanvas->FillRect(B.Bounds);
+    }
+    DrawThemeBackground(Theme, ACanvas->Handle(), 2, State, Glyph);
+    if (!SeeThrough && !Transparent) {
+      ACanvas->ExcludeClipRect(Glyph);
+      ACanvas->SetBrushColor(BackColor);
+      ACanvas->FillRect(B.Bounds);
+    }
+  } else {
+    TcxCustomLookAndFeelPainterClass P = Painter != nullptr ? Painter : TcxStandardLookAndFeelPainter::Class();
+    P->DrawRadioButton(ACanvas, Glyph.Left, Glyph.Top, Enabled ? cxbsNormal : cxbsDisabled, Checked, false,
+                       BackColor);
+    ACanvas->ExcludeClipRect(Glyph);
+    ACanvas->SetBrushColor(BackColor);
+    ACanvas->FillRect(B.Bounds);
+  }
   ACanvas->SetClipRegion(*Saved, rcmCopy);
-  TRect Text = Rect(Glyph.Right + 5, B.Bounds.Top, B.Bounds.Right - 1, B.Bounds.Bottom);
+  // The caption right of the glyph, inset (5, 0, 1, 0), or (3, -1, 0, -1) beside a themed one.
+  TRect Text = NativeGlyphs ? Rect(Glyph.Right + 3, B.Bounds.Top - 1, B.Bounds.Right, B.Bounds.Bottom + 1)
+                            : Rect(Glyph.Right + 5, B.Bounds.Top, B.Bounds.Right - 1, B.Bounds.Bottom);
   if (Font != nullptr) ACanvas->SetFont(Font);
   ACanvas->Font()->SetColor(TextColor);
   ACanvas->Brush()->SetStyle(bsClear);

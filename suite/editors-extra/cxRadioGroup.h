@@ -115,7 +115,11 @@ public:
   void DrawButton(TcxCanvas* ACanvas, int AIndex) override;
   // The checked item, -1 for none.
   int ItemIndex = -1;
+  // The painter of the buttons' style (flat, ultra-flat, else standard), used without the
+  // native theme.
   TcxCustomLookAndFeelPainterClass Painter = nullptr;
+  // The theme's radio part draws the glyphs.
+  bool NativeGlyphs = false;
 };
 
 class TcxCustomRadioGroupViewData : public TcxButtonGroupViewData {

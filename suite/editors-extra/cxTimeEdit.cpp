@@ -410,6 +410,8 @@ void TcxCustomTimeEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
         return;
       }
     } else if (Key == VK_DELETE) {
+      // The designator is not deleted: a cell's host may still want the key.
+      DoInplaceKeyDown(Key, Shift);
       Key = 0;
       return;
     }

@@ -1236,6 +1236,7 @@ void TcxCustomEdit::AfterConstruction() {
 }
 
 void TcxCustomEdit::BeforeDestruction() {
+  RestoreInnerEditWindowProc();
   FIsCreated = false;
   TcxContainer::BeforeDestruction();
 }
@@ -2128,12 +2129,41 @@ void TcxCustomEdit::Activate(TcxCustomEditData*& AEditData) {
   SetModifiedAfterEnter(false);
 }
 
+void TcxCustomEdit::InnerEditWindowProc(TMessage& Message) {
+  if (FInnerEditPrevWindowProc) FInnerEditPrevWindowProc(Message);
+}
+
+void TcxCustomEdit::HookInnerEditWindowProc() {
+  if (FInnerEdit == nullptr || FInnerEditHooked) return;
+  TWinControl* W = FInnerEdit->InnerWindow();
+  FInnerEditPrevWindowProc = W->WindowProc;
+  W->WindowProc = [this](TMessage& Message) { InnerEditWindowProc(Message); };
+  FInnerEditHooked = true;
+}
+
+void TcxCustomEdit::UnhookInnerEditWindowProc() { RestoreInnerEditWindowProc(); }
+
+void TcxCustomEdit::RestoreInnerEditWindowProc() {
+  if (!FInnerEditHooked) return;
+  FInnerEditHooked = false;
+  if (FInnerEdit != nullptr) FInnerEdit->InnerWindow()->WindowProc = FInnerEditPrevWindowProc;
+  FInnerEditPrevWindowProc = nullptr;
+}
+
 void TcxCustomEdit::ActivateByKey(char32_t Key, TcxCustomEditData*& AEditData) {
-  Activate(AEditData);
-  if (PassesActivationKey(Key) && HandleAllocated()) {
-    TWinControl* Target = FInnerEdit != nullptr ? FInnerEdit->InnerWindow() : this;
-    SendChar(Target, Key);
+  TObjectRef Alive(this);
+  HookInnerEditWindowProc();
+  try {
+    Activate(AEditData);
+    if (Alive && PassesActivationKey(Key) && HandleAllocated()) {
+      TWinControl* Target = FInnerEdit != nullptr ? FInnerEdit->InnerWindow() : this;
+      SendChar(Target, Key);
+    }
+  } catch (...) {
+    if (Alive) UnhookInnerEditWindowProc();
+    throw;
   }
+  if (Alive) UnhookInnerEditWindowProc();
 }
 
 void TcxCustomEdit::ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& AEditData) {

@@ -816,6 +816,12 @@ public:
   virtual bool CanKeyDownProceed(Word Key, TShiftState Shift);
   virtual bool CanKeyPressProceed(char32_t& Key);
   virtual bool InnerEditHandlesKeys() { return false; }
+  // While an activation by key is under way the inner edit's messages pass through here
+  // (to the window procedure it had before), so that a kind can hold some back.
+  virtual void InnerEditWindowProc(TMessage& Message);
+  virtual void HookInnerEditWindowProc();
+  virtual void UnhookInnerEditWindowProc();
+  bool IsInnerEditHooked() const { return FInnerEditHooked; }
   virtual void Activate(TcxCustomEditData*& AEditData);
   virtual void ActivateByKey(char32_t Key, TcxCustomEditData*& AEditData);
   virtual void ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& AEditData);
@@ -929,6 +935,7 @@ private:
   friend class TcxEditDataBinding;
   friend class TcxCustomInnerTextEdit;
   friend class TcxCustomInnerMemo;
+  void RestoreInnerEditWindowProc();
   void StartDoubleClickTimer();
   void StopDoubleClickTimer();
 
@@ -956,6 +963,8 @@ private:
   bool FRegionSetting = false;
   bool FLeftButtonHeld = false;
   bool FIsCreated = false;
+  bool FInnerEditHooked = false;
+  TWndMethod FInnerEditPrevWindowProc;
   std::unique_ptr<TcxEditDataBinding> FDataBinding;
   std::unique_ptr<TcxCustomEditProperties> FProperties;
 };

@@ -630,9 +630,6 @@ TRAVEL_PUBLISHED(TcxMaskEditProperties) {
   P.Property("MaxLength", [](T& O) { return O.GetMaxLength(); }, [](T& O, int V) { O.SetMaxLength(V); })
       .NoDefault()
       .Stored([](const T& O) { return O.GetAssignedValues()->MaxLength; });
-  P.Property("IsDisplayFormatAssigned", &T::IsDisplayFormatAssignedEmpty, &T::SetDisplayFormatAssigned)
-      .NoDefault()
-      .Stored(&T::IsDisplayFormatAssignedEmpty);
   P.Property("OEMConvert", &T::OEMConvert, &T::SetOEMConvert).Default(false);
   P.Property("ReadOnly", [](T& O) { return O.GetReadOnly(); }, [](T& O, bool V) { O.SetReadOnly(V); })
       .NoDefault()

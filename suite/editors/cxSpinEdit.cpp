@@ -937,9 +937,6 @@ TRAVEL_PUBLISHED(TcxSpinEditProperties) {
   P.Property("CanEdit", &S::CanEdit, &S::SetCanEdit).Default(true);
   P.Property("DisplayFormat", [](S& O) { return O.GetDisplayFormat(); }, &S::SetDisplayFormat)
       .Stored([](const S& O) { return O.GetAssignedValues()->DisplayFormat; });
-  P.Property("IsDisplayFormatAssigned", &S::IsDisplayFormatAssignedEmpty, &S::SetDisplayFormatAssigned)
-      .NoDefault()
-      .Stored(&S::IsDisplayFormatAssignedEmpty);
   P.Property("Increment", &S::Increment, &S::SetIncrement).Stored([](const S& O) { return O.Increment() != 1.0; });
   P.Property("LargeIncrement", &S::LargeIncrement, &S::SetLargeIncrement)
       .Stored([](const S& O) { return O.LargeIncrement() != 10.0; });

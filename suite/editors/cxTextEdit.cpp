@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Filer.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Clipbrd.h"
@@ -484,6 +485,14 @@ void TcxCustomTextEditProperties::SetDisplayFormatAssigned(bool Value) {
   Changed();
 }
 
+void TcxCustomTextEditProperties::DefineProperties(TFiler* Filer) {
+  TcxCustomEditProperties::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "IsDisplayFormatAssigned", [this](TReader* Reader) { SetDisplayFormatAssigned(Reader->ReadBoolean()); },
+      [this](TWriter* Writer) { Writer->WriteBoolean(IsDisplayFormatAssignedEmpty()); },
+      IsDisplayFormatAssignedEmpty());
+}
+
 double TcxCustomTextEditProperties::GetMaxValue() {
   if (GetAssignedValues()->MaxValue) return FMaxValue;
   return GetDefaultValuesProvider() != nullptr ? GetDefaultValuesProvider()->DefaultMaxValue() : 0;
@@ -606,15 +615,21 @@ void TcxCustomTextEditProperties::EditValueToDisplayValue(const Variant& AEditVa
     ADisplayValue = Variant(F.empty() ? FloatToStr(X) : FormatFloat(F, X));
     return;
   }
+  // While focused the number is shown for editing: in the bound data's own format, as a
+  // money amount with the currency decimals when the bound data formats it as currency,
+  // else plainly with the bound data's precision.
   IcxEditDefaultValuesProvider* P = GetDefaultValuesProvider();
-  if (P != nullptr && P->IsOnGetTextAssigned()) {
-    ADisplayValue = Variant(FloatToStr(X));
-    return;
-  }
   String F;
-  if (GetAssignedValues()->DisplayFormat) F = FDisplayFormat;
-  else if (P != nullptr) F = P->DefaultDisplayFormat();
-  ADisplayValue = Variant(F.empty() ? FloatToStr(X) : FormatFloat(F, X));
+  bool Currency = false;
+  if (P == nullptr || !P->IsOnGetTextAssigned()) {
+    if (GetAssignedValues()->DisplayFormat) F = FDisplayFormat;
+    else if (P != nullptr && !P->DefaultDisplayFormat().empty()) F = P->DefaultDisplayFormat();
+    else if (P != nullptr) Currency = P->IsDisplayFormatDefined((GetDisplayFormatOptions() & 2) == 0);
+  }
+  const int Precision = std::clamp(P != nullptr ? P->DefaultPrecision() : 15, 1, 18);
+  if (Currency) ADisplayValue = Variant(FloatToStrF(X, ffFixed, Precision, FormatSettings.CurrencyDecimals));
+  else if (!F.empty()) ADisplayValue = Variant(FormatFloat(F, X));
+  else ADisplayValue = Variant(FloatToStrF(X, ffGeneral, Precision, 0));
 }
 
 void TcxCustomTextEditProperties::ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
@@ -719,6 +734,8 @@ int TcxCustomTextEditViewData::GetDrawTextFlags() {
   return F;
 }
 
+void TcxCustomTextEditViewData::GetTextMargins(TRect& AMargins) { AMargins = GetTextEditTextMargins(this); }
+
 void TcxCustomTextEditViewData::CalculateTextFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {
   (void)ACanvas;
   AViewInfo->TextLayoutFlags = GetDrawTextFlags();
@@ -741,9 +758,11 @@ void TcxCustomTextEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABoun
   V->EditingStyle = TextProperties()->GetEditingStyle();
   V->InnerEditVisible = IsInnerEditVisible();
   V->HasPopupWindow = Edit != nullptr && Edit->HasPopupWindow();
-  V->TextRect = CalculateTextRectFromEditRect(this, V->InnerEditRect);
-  if (Edit == nullptr || !Edit->InnerEdit()) V->TextRect = CalculateTextRectFromEditRect(this, V->ContentRect);
-  else if (!V->InnerEditVisible) {
+  TRect Margins;
+  GetTextMargins(Margins);
+  V->TextRect = Edit == nullptr || !Edit->InnerEdit() ? V->ContentRect : V->InnerEditRect;
+  DeflateRectByBorders(V->TextRect, Margins);
+  if (Edit != nullptr && Edit->InnerEdit() && !V->InnerEditVisible) {
     // The text is drawn where the hidden inner edit would show it.
     TRect R = Edit->InnerEdit()->InnerWindow()->BoundsRect();
     if (IsRectEmpty(R)) R = V->ContentRect;
@@ -1619,6 +1638,34 @@ bool TcxCustomTextEdit::KeyPressChangesValue(char32_t Key) {
   return Key == 8 || Key == 22 || Key == 24 || Key >= 32;
 }
 
+void TcxCustomTextEdit::InnerEditWindowProc(TMessage& Message) {
+  if (Message.Msg != WM_SETFOCUS) {
+    TcxCustomEdit::InnerEditWindowProc(Message);
+    return;
+  }
+  IcxInnerTextEdit* I = InnerTextEdit();
+  if (I != nullptr && I->GetAutoSelect()) I->SelectAll();
+}
+
+void TcxCustomTextEdit::UnhookInnerEditWindowProc() {
+  const bool WasHooked = IsInnerEditHooked();
+  TcxCustomEdit::UnhookInnerEditWindowProc();
+  IcxInnerTextEdit* I = InnerTextEdit();
+  if (!WasHooked || I == nullptr || !I->InnerWindow()->HandleAllocated() || GetFocus() != I->InnerWindow()->Handle())
+    return;
+  // The focus handling the inner edit missed runs now, without selecting the typed text.
+  const bool AutoSelect = I->GetAutoSelect();
+  I->SetAutoSelect(false);
+  TObjectRef Alive(this);
+  try {
+    SendMessage(I->InnerWindow()->Handle(), WM_SETFOCUS, 0, 0);
+  } catch (...) {
+    if (Alive) I->SetAutoSelect(AutoSelect);
+    throw;
+  }
+  if (Alive) I->SetAutoSelect(AutoSelect);
+}
+
 void TcxCustomTextEdit::Activate(TcxCustomEditData*& AEditData) {
   TcxCustomEdit::Activate(AEditData);
   if (HandleAllocated() && InnerTextEdit() != nullptr) {
@@ -1946,9 +1993,6 @@ TRAVEL_PUBLISHED(TcxTextEditProperties) {
   P.Property("MaxLength", [](T& O) { return O.GetMaxLength(); }, [](T& O, int V) { O.SetMaxLength(V); })
       .NoDefault()
       .Stored([](const T& O) { return O.GetAssignedValues()->MaxLength; });
-  P.Property("IsDisplayFormatAssigned", &T::IsDisplayFormatAssignedEmpty, &T::SetDisplayFormatAssigned)
-      .NoDefault()
-      .Stored(&T::IsDisplayFormatAssignedEmpty);
   P.Property("OEMConvert", &T::OEMConvert, &T::SetOEMConvert).Default(false);
   P.Property("ReadOnly", [](T& O) { return O.GetReadOnly(); }, [](T& O, bool V) { O.SetReadOnly(V); })
       .NoDefault()

@@ -241,6 +241,8 @@ public:
   // Streams an explicitly empty display format: written (true) only then; reading sets the flag.
   bool IsDisplayFormatAssignedEmpty() const;
   void SetDisplayFormatAssigned(bool Value);
+  // An empty display format set on purpose is written as a flag of its own.
+  void DefineProperties(TFiler* Filer) override;
   int GetMaxLength();
   double GetMaxValue();
   void SetMaxValue(double Value);
@@ -334,6 +336,8 @@ public:
   virtual void CalculateTextFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
   virtual void SetViewInfoText(const Variant& AValue, TcxCustomTextEditViewInfo* AViewInfo);
   virtual int GetDrawTextFlags();
+  // The widths between the inner edit rectangle and the text (left, top, right, bottom).
+  virtual void GetTextMargins(TRect& AMargins);
   virtual bool BreaksInsideWords() { return false; }
   virtual bool KeepsTextLeft() { return true; }
   void CacheSettings() override;
@@ -516,6 +520,10 @@ public:
   void UpdateEditValueFromText() override;
   void RefreshTextViewInfo() override;
   bool InnerEditHandlesKeys() override { return true; }
+  // During an activation by key the inner edit's focus message waits until the activating
+  // character is typed: the text it replaces is selected instead.
+  void InnerEditWindowProc(TMessage& Message) override;
+  void UnhookInnerEditWindowProc() override;
   void Activate(TcxCustomEditData*& AEditData) override;
   void CopyToClipboard() override;
   void CutToClipboard() override;

@@ -189,6 +189,13 @@ TEST_F(HostFixture, BindingErrors) {
     EXPECT_EQ(dialogs.Shown, (std::vector<String>{"bound"}));
     Counter.OnChange = nullptr;
   }
+  // An event the class item declares but the object's class does not have cannot be bound.
+  Script.FindClass("TCounter")->DeclareEvent("OnMissing", &TfsNotifyEvent::Create);
+  TfsScript m;
+  m.Parent = &Script;
+  EXPECT_EQ(RunScript("PascalScript",
+                      "procedure P(Sender: TObject); begin end;\r\nbegin Counter.OnMissing := 'P'; end.", &m),
+            (std::vector<String>{"raised Class TCounter has no event OnMissing"}));
   TfsScript b;
   b.Parent = &Script;
   EXPECT_EQ(RunScript("PascalScript", "begin Counter.Twice := 3; end.", &b),
@@ -229,6 +236,20 @@ TEST_F(HostFixture, UnbindingClearsTheEventAndFreeRemovesTheAdapters) {
   EXPECT_EQ(shown, (std::vector<String>{IntToStr(atStart + 2), "TCounter", IntToStr(atStart)}));
 }
 
+// An object the host does not have yet is declared as nil: scripts can test for it, and
+// reaching a member of it is a script error.
+TEST_F(HostFixture, ObjectDeclaredWithoutAnObjectIsNil) {
+  TfsScript s;
+  s.Parent = &Script;
+  s.DeclareObject("Missing", nullptr);
+  TfsCustomVariable* v = s.FindOwn("Missing");
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->TypeName, "TObject");
+  EXPECT_FALSE(v->IsReadOnly);
+  EXPECT_EQ(RunScript("PascalScript", "begin if Missing = nil then ShowMessage('none'); ShowMessage(Missing.ClassName); end.", &s),
+            (std::vector<String>{"none", "raised Cannot reach 'ClassName' of a nil object"}));
+}
+
 TEST_F(HostFixture, NilObjectsAndWrongMembersAreScriptErrors) {
   TfsScript s2;
   s2.Parent = &Script;
@@ -238,6 +259,53 @@ TEST_F(HostFixture, NilObjectsAndWrongMembersAreScriptErrors) {
   s3.Parent = &Script;
   EXPECT_EQ(RunScript("PascalScript", "begin Counter.Jump(1); end.", &s3),
             (std::vector<String>{"error 1:19 Undeclared identifier: 'Jump'"}));
+}
+
+namespace {
+
+// A host class that publishes a character property.
+class TGlyph : public TComponent {
+  TRAVEL_CLASS(TGlyph, TComponent)
+public:
+  using TComponent::TComponent;
+  char Mark() const { return FMark; }
+  void SetMark(char V) { FMark = V; }
+
+private:
+  char FMark = 'a';
+};
+TRAVEL_IMPLEMENT_CLASS(TGlyph, TComponent)
+TRAVEL_PUBLISHED(TGlyph) { P.Property("Mark", &TGlyph::Mark, &TGlyph::SetMark); }
+
+}  // namespace
+
+// A published character property reads as a one-character text and takes the first
+// character of the text assigned; an empty text or a character it cannot hold is refused.
+TEST(HostPublished, CharacterPropertyIsAOneCharacterText) {
+  TfsScript host;
+  host.Parent = GlobalScriptUnit();
+  ASSERT_NE(host.DeclareClass(TGlyph::StaticClass(), "TComponent"), nullptr);
+  TGlyph glyph;
+  host.DeclareObject("Glyph", &glyph);
+  const struct {
+    const char* Statements;
+    std::vector<String> Shown;
+    char Mark;
+  } cases[] = {
+      {"ShowMessage(Glyph.Mark + '!');", {"a!"}, 'a'},
+      {"Glyph.Mark := 'xyz'; ShowMessage(Glyph.Mark);", {"x"}, 'x'},
+      {"Glyph.Mark := Chr(66); ShowMessage(IntToStr(Ord(Glyph.Mark)));", {"66"}, 'B'},
+      {"Glyph.Mark := '';", {"raised Empty text assigned to character property 'Mark'"}, 'a'},
+      {"Glyph.Mark := '旅';", {"raised Invalid property value"}, 'a'},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Statements);
+    glyph.SetMark('a');
+    TfsScript s;
+    s.Parent = &host;
+    EXPECT_EQ(RunScript("PascalScript", String("begin ") + c.Statements + " end.", &s), c.Shown);
+    EXPECT_EQ(glyph.Mark(), c.Mark);
+  }
 }
 
 namespace {

@@ -295,6 +295,20 @@ TEST(Statements, BoundsAreRefused) {
             (std::vector<String>{"raised Array index out of bounds (3)"}));
   EXPECT_EQ(Pascal("var v: Variant; begin v := VarArrayCreate([0, 1], varVariant); v[5] := 1; end."),
             (std::vector<String>{"raised Array index out of bounds (5)"}));
+  // An element of an array of more than three dimensions can be neither read nor written:
+  // refused rather than read as Null and written nowhere.
+  EXPECT_EQ(Pascal("var a: array[0..1, 0..1, 0..1, 0..1] of Integer; begin a[0, 0, 0, 1] := 5; end."),
+            (std::vector<String>{"raised Unsupported array dimension count"}));
+  EXPECT_EQ(Pascal("var a: array[0..1, 0..1, 0..1, 0..1] of Integer; begin ShowMessage(VarToStr(a[0, 0, 0, 1])); end."),
+            (std::vector<String>{"raised Unsupported array dimension count"}));
+  // Bounds that give no array, or one too large to make, are refused when compiling.
+  EXPECT_EQ(Pascal("var a: array[5..1] of Integer; begin end."), (std::vector<String>{"error 1:14 Invalid array bounds"}));
+  EXPECT_EQ(Pascal("var a: array[0..100000000] of Integer; begin end."),
+            (std::vector<String>{"error 1:14 Invalid array bounds"}));
+  EXPECT_EQ(Pascal("var a: array[0..1, -2147483647..2147483647] of Integer; begin end."),
+            (std::vector<String>{"error 1:20 Invalid array bounds"}));
+  EXPECT_EQ(Pascal("var a: array[5..4] of Integer; begin ShowMessage(IntToStr(Length(a))); end."),
+            (std::vector<String>{"0"}));
 }
 
 TEST(Builder, StaticChecks) {

@@ -80,6 +80,30 @@ TEST(Tokenizer, KeywordsAndIdentifiers) {
   EXPECT_EQ(digits.GetIdent(), "");
 }
 
+// The settings read back as they were given; Clear gives the defaults back.
+TEST(Tokenizer, SettingsReadBack) {
+  TfsParser p;
+  EXPECT_EQ(p.CommentBlock1(), "{,}");
+  EXPECT_EQ(p.CommentBlock2(), "(*,*)");
+  EXPECT_EQ(p.IdentChars(), "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz");
+  EXPECT_TRUE(p.Keywords().empty());
+  p.SetCommentBlock1("/*,*/");
+  p.SetCommentBlock2("");
+  p.SetIdentChars("ba_");
+  for (const char* w : {"then", "Begin", "END", "begin"}) p.AddKeyword(w);
+  EXPECT_EQ(p.CommentBlock1(), "/*,*/");
+  EXPECT_EQ(p.CommentBlock2(), "");
+  EXPECT_EQ(p.IdentChars(), "_ab");
+  // Sorted ignoring case, one entry per word whatever its case, as first given.
+  EXPECT_EQ(p.Keywords(), (std::vector<String>{"Begin", "END", "then"}));
+  EXPECT_TRUE(p.IsKeyword("end") && p.IsKeyword("BEGIN") && p.IsKeyword("Then"));
+  EXPECT_FALSE(p.IsKeyword("x"));
+  p.Clear();
+  EXPECT_EQ(p.CommentBlock1(), "{,}");
+  EXPECT_TRUE(p.Keywords().empty());
+  EXPECT_FALSE(p.IsKeyword("end"));
+}
+
 TEST(Tokenizer, LineEndsAndContinuation) {
   TfsParser p = PascalParser("a\r\nb");
   p.LineEndsAreBlanks = false;
@@ -130,6 +154,22 @@ TEST(ScriptXML, ReadsAndWritesElements) {
   doc.LoadFromString("<?xml version=\"1.0\"?><a><b>");
   ASSERT_EQ(a->Count(), 1);
   EXPECT_EQ(a->Items(0)->Name, "b");
+}
+
+// A comment ends at the first ">" after two dashes in a row, whatever stands between them.
+TEST(ScriptXML, CommentEndsAtTheFirstCloseAfterTwoDashes) {
+  const struct {
+    const char* Comment;
+    const char* Next;  // the element read after it
+  } cases[] = {{"<!-- a -- b >", "c"}, {"<!-- a -->", "c"}, {"<!---->", "c"}, {"<!-- a - > b -- c -->", "c"},
+               {"<!-- x --->", "c"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Comment);
+    TfsXMLDocument doc;
+    doc.LoadFromString(String("<?xml version=\"1.0\"?><a>") + c.Comment + "<c/><d/></a>");
+    ASSERT_EQ(doc.Root()->Count(), 2);
+    EXPECT_EQ(doc.Root()->Items(0)->Name, c.Next);
+  }
 }
 
 TEST(ScriptXML, RefusesMalformedInput) {

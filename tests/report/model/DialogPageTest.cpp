@@ -2,6 +2,7 @@
 
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/StdCtrls.h"
 #include "report/model/frxDialogForm.h"
 #include "report/model/frxEngine.h"
@@ -82,6 +83,19 @@ TEST(DialogPageTest, PositionAndSizeMoveTheForm) {
   EXPECT_EQ(r.dialog->DialogForm()->Top(), 31);
   EXPECT_EQ(r.dialog->DialogForm()->Width(), 300);
   EXPECT_EQ(r.dialog->DialogForm()->Height(), 200);
+}
+
+// The hosting form wants the arrow keys and Tab for itself (its dialog code is 3), and
+// tells its change handler when the user has finished moving or sizing it.
+TEST(DialogPageTest, TheFormAnswersItsWindowMessages) {
+  THarness H;
+  TDialogReport r;
+  TfrxDialogForm* form = r.dialog->DialogForm();
+  EXPECT_EQ(form->Perform(WM_GETDLGCODE), 3);
+  TObject* changed = nullptr;
+  form->OnModify = [&](TObject* Sender) { changed = Sender; };
+  form->Perform(WM_EXITSIZEMOVE);
+  EXPECT_EQ(changed, form);
 }
 
 }  // namespace

@@ -895,6 +895,39 @@ TEST(EngineTest, OnMasterDetailRunsBeforeEachMastersDetail) {
   EXPECT_EQ(StrToInt(printed[2]), StrToInt(printed[0]) + 1);
 }
 
+// Before a page starts, it asks every master band of its list whether there is data: each
+// master's OnMasterDetail handler runs then, the second master's too although the first
+// already has rows.
+TEST(EngineTest, ThePageAsksEachMasterBeforeItStarts) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  TfrxReportPage* page = AddPage(report);
+  auto* first = AddBand<TfrxMasterData>(page, "MasterData1", 0, 20);
+  first->SetRowCount(2);
+  first->SetOnMasterDetail("FirstAsked");
+  AddMemo(first, "First", "[Get('FirstCalls')]");
+  auto* second = AddBand<TfrxMasterData>(page, "MasterData2", 40, 20);
+  second->SetRowCount(1);
+  second->SetOnMasterDetail("SecondAsked");
+  AddMemo(second, "Second", "[Get('SecondCalls')]");
+  report.Variables()->SetVariable("FirstCalls", 0);
+  report.Variables()->SetVariable("SecondCalls", 0);
+  report.ScriptText()->SetText(
+      "procedure FirstAsked(Sender: TfrxComponent);\n"
+      "begin\n"
+      "  Set('FirstCalls', Get('FirstCalls') + 1);\n"
+      "end;\n"
+      "procedure SecondAsked(Sender: TfrxComponent);\n"
+      "begin\n"
+      "  Set('SecondCalls', Get('SecondCalls') + 1);\n"
+      "end;\n"
+      "begin\nend.");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  const auto printed = PrintedMemos(report);
+  EXPECT_EQ(TextsOf(printed, "First"), (std::vector<String>{"1", "1"}));
+  EXPECT_EQ(TextsOf(printed, "Second"), (std::vector<String>{"1"}));
+}
+
 TEST(EngineTest, RowCountPrintsABandThatManyTimes) {
   TfrxReport report;
   report.EngineOptions()->SilentMode = true;
@@ -1217,6 +1250,71 @@ TEST(ScriptClassesTest, TheEngineStoreAndOutlineWorkThroughTheirBases) {
   EXPECT_EQ(page, 0);
   EXPECT_EQ(top, 20);
   EXPECT_EQ(TextsOf(PrintedMemos(report), "State"), (std::vector<String>(2, "0 True True True")));
+}
+
+// Outline captions and anchor names keep the characters that the prepared-report file
+// escapes: the preview shows "A & B" as it was written, and the anchor is found by its
+// own name, also after the store was saved and loaded again.
+TEST(PreparedPagesTest, OutlineAndAnchorTextsKeepSpecialCharacters) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
+  band->SetRowCount(1);
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  TfrxPreviewPages* pages = report.PreviewPages();
+  ASSERT_EQ(pages->Count(), 1);
+  const char* const texts[] = {"A & B", "\"报价\" <新>", "line\r\nbreak"};
+  pages->InsertEmptyPage(0);
+  pages->SetCurPage(1);  // the second page: an anchor that is not found gives the first
+  for (const char* t : texts) {
+    pages->Outline()->LevelRoot();
+    pages->Outline()->AddItem(t, 7);
+    pages->AddAnchor(t);
+  }
+  auto check = [&](const char* When) {
+    TfrxOutline* outline = pages->Outline();
+    outline->LevelRoot();
+    ASSERT_EQ(outline->Count(), 3) << When;
+    for (int i = 0; i < 3; ++i) {
+      String text;
+      int page = -1, top = -1;
+      outline->GetItem(i, text, page, top);
+      EXPECT_EQ(text, texts[i]) << When;
+      EXPECT_EQ(page, 1) << When;
+      EXPECT_EQ(top, 7) << When;
+    }
+    for (const char* t : texts) EXPECT_EQ(pages->GetAnchorPage(t), 2) << When << ": " << t;
+  };
+  check("prepared");
+  TStringStream stream;
+  pages->SaveToStream(&stream);
+  stream.SetPosition(0);
+  pages->LoadFromStream(&stream);
+  check("loaded");
+}
+
+// An outline text whose value is Null (a Null variable here) gives an empty outline entry;
+// the run goes on. The page's, the band's and a reprinted page's entries alike.
+TEST(PreparedPagesTest, ANullOutlineTextGivesAnEmptyEntry) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  report.Variables()->SetVariable("Nothing", Variant::NullValue());
+  TfrxReportPage* page = AddPage(report);
+  page->SetOutlineText("Get('Nothing')");
+  auto* band = AddBand<TfrxMasterData>(page, "MasterData1", 0, 600);
+  band->SetRowCount(3);
+  band->SetOutlineText("Get('Nothing')");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  ASSERT_GT(report.PreviewPages()->Count(), 1);  // the page's entry is made again on a new page
+  TfrxOutline* outline = report.PreviewPages()->Outline();
+  outline->LevelRoot();
+  ASSERT_GT(outline->Count(), 0);
+  for (int i = 0; i < outline->Count(); ++i) {
+    String text = "?";
+    int p = -1, top = -1;
+    outline->GetItem(i, text, p, top);
+    EXPECT_EQ(text, "") << i;
+  }
 }
 
 // A script may change the engine's state, all of it but DoublePass: a smaller page height

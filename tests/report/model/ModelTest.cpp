@@ -375,6 +375,28 @@ TEST_F(CalcFixture, ExpressionsAndScriptFunctions) {
   EXPECT_EQ(report.Errors()->Strings(0), "未知的变量或数据库字段: NoSuchName");
 }
 
+// A condition that is Null (a Null field, a Null variable) is not true: IIF gives its
+// false value instead of failing the expression.
+TEST_F(CalcFixture, IIFTakesANullConditionAsFalse) {
+  report.EngineOptions()->ConvertNulls = false;
+  report.Variables()->SetVariable("Nothing", Variant::NullValue());
+  ASSERT_TRUE(report.PrepareScript()) << report.Errors()->Text();
+  struct TCase {
+    const char* Expr;
+    const char* Result;
+  } cases[] = {
+      {"IIF(<d0.\"Amount\"> = 1, 'one', 'other')", "other"},
+      {"IIF(Get('Nothing'), 'yes', 'no')", "no"},
+      {"IIF(<d0.\"Name\"> = '王', 'yes', 'no')", "yes"},
+  };
+  for (const TCase& c : cases) {
+    Variant v;
+    EXPECT_NO_THROW(v = report.Calc(c.Expr)) << c.Expr;
+    EXPECT_EQ(VarToStr(v), c.Result) << c.Expr;
+  }
+  EXPECT_EQ(report.Errors()->Count(), 0) << report.Errors()->Text();
+}
+
 TEST_F(CalcFixture, GetReadsScriptItemsAndTakesAggregatesAsExpressions) {
   report.ScriptText()->SetText("var Counter: Integer;\r\n\r\nbegin\r\nend.");
   ASSERT_TRUE(report.PrepareScript()) << report.Errors()->Text();

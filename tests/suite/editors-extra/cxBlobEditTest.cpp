@@ -3,6 +3,8 @@
 // data, and editing a memo in its popup, closed by OK, Cancel or the keys.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
 #include "platform/ui/Clipbrd.h"
@@ -202,6 +204,35 @@ TEST_F(BlobEditTest, ButtonsAreCaptionedAndSizedByTheirText) {
   EXPECT_LT(Edit->OkButton()->Left(), Edit->CancelButton()->Left());
   // Every button fits in the popup however narrow it was asked to be.
   EXPECT_GE(Edit->Properties()->PopupMinWidth(), 2 * Wide);
+}
+
+// The buttons live in the popup's system panel beside its size grip, not over it nor over the
+// memo; the popup shows no close button of its own. The memo settings reach the popup memo.
+TEST_F(BlobEditTest, ButtonsSitInTheSystemPanelBesideTheSizeGrip) {
+  Edit->Properties()->SetMemoOEMConvert(true);
+  Open();
+  TcxCustomEditPopupWindow* W = Edit->PopupWindow();
+  TcxCustomEditPopupWindowViewInfo* V = W->PopupViewInfo();
+  EXPECT_TRUE(Edit->PopupMemo()->Properties()->OEMConvert());
+  EXPECT_FALSE(Edit->OkButton()->Enabled()) << "nothing to save yet";
+  ASSERT_TRUE(V->SysPanelStyle);
+  EXPECT_TRUE(IsRectEmpty(V->CloseButtonRect));
+  ASSERT_EQ(V->SizeGripCorner, 3);  // below the editor, growing to the right
+  const TRect Grip = V->SizeGripRect, Panel = V->SysPanelRect();
+  ASSERT_FALSE(IsRectEmpty(Grip));
+  const int BH = Edit->CancelButton()->Height(), Wd = Edit->ButtonWidth();
+  EXPECT_EQ(V->MinSysPanelHeight, BH + BH / 3);
+  const TRect Cancel = Edit->CancelButton()->BoundsRect(), Ok = Edit->OkButton()->BoundsRect();
+  EXPECT_EQ(Cancel.Left, W->Width() - (Wd + BH / 6 + Grip.Width()));
+  EXPECT_EQ(Cancel.Top, Grip.Bottom - BH - (V->MinSysPanelHeight - BH) / 2 + 2);
+  EXPECT_EQ(Ok.Left, Cancel.Left - BH / 3 - Wd);
+  EXPECT_EQ(Ok.Top, Cancel.Top);
+  TRect Overlap;
+  EXPECT_FALSE(IntersectRect(Overlap, Cancel, Grip));
+  EXPECT_GE(Cancel.Top, Panel.Top);
+  EXPECT_LE(Cancel.Bottom, Panel.Bottom);
+  EXPECT_LE(Edit->PopupMemo()->BoundsRect().Bottom, Panel.Top);
+  if (const char* Dir = std::getenv("TRAVEL_EDITOR_SHOTS")) H.SaveScreen(String(Dir) + "/blob-popup.png");
 }
 
 TEST_F(BlobEditTest, IconStyleShowsTheKindAndWhetherThereIsAValue) {
@@ -423,7 +454,9 @@ TEST_F(BlobEditTest, MemoAutoReplaceMakesAHandedOnCharacterTheWholeText) {
     const String Shown = Edit->PopupMemo()->Lines()->Text();
     EXPECT_EQ(Shown.find("Rome") != String::npos, C.KeepsRome) << Shown;
     EXPECT_EQ(Shown.find('Q') != String::npos, C.HasQ) << Shown;
-    if (C.AutoReplace && !C.ReadOnly) EXPECT_EQ(Shown.substr(0, 1), "Q");
+    if (C.AutoReplace && !C.ReadOnly) {
+      EXPECT_EQ(Shown.substr(0, 1), "Q");
+    }
     H.Key(VK_F4);  // AlwaysSaveData: a change is kept
     H.RunUntilIdle();
     EXPECT_FALSE(Edit->DroppedDown());

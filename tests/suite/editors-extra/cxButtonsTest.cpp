@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "platform/rtl/Properties.h"
 #include "platform/ui/ActnList.h"
@@ -278,6 +279,39 @@ TEST_F(ButtonTest, AnActionsImageBecomesAnEmptyGlyph) {
   EXPECT_TRUE(AnyPixel(ScreenBounds(Button), ColorToRGB(clBlue)));
 }
 
+// The caption takes the painter's text colour of the state: under the ultra-flat look a
+// pressed button's caption is in the highlight text colour, a disabled one's in the shadow.
+TEST_F(ButtonTest, TheCaptionTakesThePaintersTextColourOfTheState) {
+  Button->LookAndFeel()->SetKind(lfUltraFlat);
+  Button->SetUseSystemPaint(false);
+  std::vector<std::pair<TcxButtonState, TColor>> Seen;
+  Button->OnGetDrawParams = [&](TcxCustomButton*, TcxButtonState AState, TColor&, TFont* AFont) {
+    Seen.emplace_back(AState, AFont->Color());
+  };
+  H.Press(Center(Button));
+  H.RunUntilIdle();
+  Button->Repaint();
+  H.Release(Center(Button));
+  H.RunUntilIdle();
+  Button->SetEnabled(false);
+  Button->Repaint();
+  H.RunUntilIdle();
+  bool SawPressed = false, SawDisabled = false;
+  for (const auto& [State, Colour] : Seen) {
+    if (State == cxbsPressed) {
+      SawPressed = true;
+      EXPECT_EQ(Colour, TColor(clHighlightText));
+    } else if (State == cxbsDisabled) {
+      SawDisabled = true;
+      EXPECT_EQ(Colour, TColor(clBtnShadow));
+    } else {
+      EXPECT_EQ(Colour, TColor(clBtnText)) << int(State);
+    }
+  }
+  EXPECT_TRUE(SawPressed);
+  EXPECT_TRUE(SawDisabled);
+}
+
 TEST_F(ButtonTest, HotTrackingUnderTheUltraFlatLook) {
   Button->LookAndFeel()->SetKind(lfUltraFlat);
   H.MoveTo(Center(Button));
@@ -353,6 +387,54 @@ TEST_F(ButtonTest, DropDownButtonClicksLeftOfTheArrowAndOpensOnIt) {
   // The menu going away leaves no dangling reference.
   delete menu;
   EXPECT_EQ(Button->DropDownMenu(), nullptr);
+}
+
+// A drop-down menu that would run off the bottom of the screen opens above the button instead
+// of covering it; near the top it opens below.
+TEST(ButtonDropDown, MenuOpensAboveWhenTheScreenEndsBelowTheButton) {
+  THarness H;
+  const int ScreenH = GetSystemMetrics(SM_CYSCREEN);
+  struct Case {
+    const char* Name;
+    int FormTop;
+    bool Above;
+  } Cases[] = {{"near the bottom", ScreenH - 60, true}, {"near the top", 40, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Form = MakeTestForm(Rect(100, C.FormTop, 400, C.FormTop + 50));
+    auto* Button = new TcxButton(Form.get());
+    Button->AfterConstruction();
+    Button->SetParent(Form.get());
+    Button->SetBounds(20, 10, 100, 25);
+    auto* Menu = new TPopupMenu(Form.get());
+    for (const char* Caption : {"出发", "返回", "取消"}) {
+      auto* Item = new TMenuItem(Menu);
+      Item->SetCaption(Caption);
+      Menu->Items()->Add(Item);
+    }
+    Button->SetDropDownMenu(Menu);
+    Button->SetKind(cxbkDropDown);
+    Form->Show();
+    H.RunUntilIdle();
+    const TPoint Centre = Button->ClientToScreen({50, 12});
+    const TPoint Above = Button->ClientToScreen({50, -10});
+    const TPoint Below = Button->ClientToScreen({50, 35});
+    HWND AtCentre = 0, AtAbove = 0, AtBelow = 0;
+    H.Click(Centre);
+    H.Then([&] {
+      AtCentre = WindowFromPoint(Centre);
+      AtAbove = WindowFromPoint(Above);
+      AtBelow = WindowFromPoint(Below);
+      H.Key(VK_ESCAPE);
+    });
+    H.RunUntilIdle();
+    // The menu leaves the button itself uncovered and lies on the side there is room for.
+    EXPECT_EQ(AtCentre, Button->Handle());
+    const HWND MenuWindow = C.Above ? AtAbove : AtBelow;
+    EXPECT_NE(MenuWindow, 0u);
+    EXPECT_NE(MenuWindow, Form->Handle());
+    EXPECT_NE(MenuWindow, Button->Handle());
+  }
 }
 
 TEST_F(ButtonTest, WordWrapBreaksTheCaptionWhoeverDrawsTheButton) {

@@ -173,3 +173,41 @@ TEST_F(HyperLinkForm, WithSingleClickASecondClickIsNoDoubleClick) {
 }
 
 }  // namespace
+
+#include "platform/ui/Forms.h"
+#include "platform/ui/WinApi.h"
+#include "suite/editors/cxEdit.h"
+
+namespace {
+
+// A cell's editor activated by a click with SingleClick shows the hand at once, over the
+// editor and its inner edit, and hands the old cursor back when the mouse leaves; without
+// SingleClick activation leaves the cursor alone.
+TEST(HyperLinkInPlace, ActivationByMouseWithSingleClickShowsTheHand) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(0, 0, 300, 120));
+  Form->Show();
+  for (bool Single : {true, false}) {
+    SCOPED_TRACE(Single ? "SingleClick" : "double click");
+    TcxInplaceEditList List;
+    auto P = TcxCustomEditProperties::Create(TcxHyperLinkEditProperties::StaticClass(), nullptr);
+    static_cast<TcxCustomHyperLinkEditProperties*>(P.get())->SetSingleClick(Single);
+    auto* E = static_cast<TcxCustomHyperLinkEdit*>(List.GetEdit(P.get()));
+    E->SetParent(Form.get());
+    E->SetBounds(10, 10, 120, 20);
+    H.RunUntilIdle();
+    ::SetCursor(Screen->Cursors(crDefault));
+    ASSERT_NE(E->InnerTextEdit(), nullptr);
+    const TCursor InnerBefore = E->InnerTextEdit()->InnerWindow()->Cursor();
+    TcxCustomEditData* Data = nullptr;
+    E->ActivateByMouse({ssLeft}, 10 + 30, 10 + 5, Data);
+    EXPECT_EQ(E->Cursor(), Single ? crHandPoint : crDefault);
+    EXPECT_EQ(E->InnerTextEdit()->InnerWindow()->Cursor(), Single ? crHandPoint : InnerBefore);
+    EXPECT_EQ(GetCursor(), Screen->Cursors(Single ? crHandPoint : crDefault));
+    E->Perform(CM_MOUSELEAVE);
+    EXPECT_EQ(E->Cursor(), crDefault);
+    E->SetParent(nullptr);
+  }
+}
+
+}  // namespace

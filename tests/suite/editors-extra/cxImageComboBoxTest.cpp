@@ -83,6 +83,31 @@ TEST(ImageComboBoxProperties, NewItemsTakeTheirOwnImageWhileThereAreImagesAndFre
   EXPECT_EQ(P->Images(), nullptr);
 }
 
+// Images added to (or taken from) a list the properties show reach every editor through a
+// change of the properties; a list that is no longer theirs does not.
+TEST(ImageComboBoxProperties, ChangesOfItsImageListsAreReported) {
+  auto Holder = TcxCustomEditProperties::Create(TcxImageComboBoxProperties::StaticClass(), nullptr);
+  auto* P = AsImage(Holder);
+  auto Images = SolidImages(2);
+  auto Large = SolidImages(2);
+  P->SetImages(Images.get());
+  P->SetLargeImages(Large.get());
+  int Changes = 0;
+  P->OnPropertiesChanged = [&](TObject*) { ++Changes; };
+  TBitmap B(16, 16);
+  Images->Add(&B, nullptr);
+  EXPECT_EQ(Changes, 1);
+  Large->Delete(0);
+  EXPECT_EQ(Changes, 2);
+  P->SetImages(nullptr);
+  P->SetLargeImages(Images.get());
+  Changes = 0;
+  Large->Add(&B, nullptr);
+  EXPECT_EQ(Changes, 0);
+  Images->Add(&B, nullptr);
+  EXPECT_EQ(Changes, 1);
+}
+
 // A form with an image combo box of three transport kinds, values 1, 2, 2.
 struct ImageComboForm : ::testing::Test {
   THarness H;

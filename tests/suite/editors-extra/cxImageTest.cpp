@@ -501,3 +501,68 @@ TEST_F(ImageClipboard, TheEditorCountsAsFocusedWhileItsFileDialogIsUp) {
 }
 
 }  // namespace
+
+namespace {
+
+// The focused editor frames its client area with a black line on its edge and keeps the
+// picture inside that line; without ShowFocusRect the picture reaches the edge.
+TEST_F(ImageClipboard, TheFocusFrameIsABlackLineOnTheEdgeWithThePictureInside) {
+  Image->SetEditValue(Variant(BitmapBytes(400, 400, clRed)));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Image->Focused());
+  const TRect C = Image->ViewInfo()->ClientRect();
+  auto At = [&](int X, int Y) { return H.Pixel(Image->ClientToScreen({X, Y})) & 0xFFFFFF; };
+  const std::uint32_t Red = ColorToRGB(clRed) & 0xFFFFFF;
+  const int MidX = (C.Left + C.Right) / 2, MidY = (C.Top + C.Bottom) / 2;
+  const TPoint Edge[4] = {{C.Left, MidY}, {C.Right - 1, MidY}, {MidX, C.Top}, {MidX, C.Bottom - 1}};
+  const TPoint Inside[4] = {{C.Left + 1, MidY}, {C.Right - 2, MidY}, {MidX, C.Top + 1}, {MidX, C.Bottom - 2}};
+  for (int I = 0; I < 4; ++I) {
+    EXPECT_EQ(At(Edge[I].X, Edge[I].Y), 0u) << I;
+    EXPECT_EQ(At(Inside[I].X, Inside[I].Y), Red) << I;
+  }
+  Image->Properties()->SetShowFocusRect(false);
+  H.RunUntilIdle();
+  for (const TPoint& P : Edge) EXPECT_EQ(At(P.X, P.Y), Red);
+}
+
+// GraphicTransparency reaches the editor's own picture, whether the picture or the setting
+// comes last: the picture's corner colour then shows the editor's background.
+TEST(ImageControl, GraphicTransparencyReachesTheEditorsOwnPicture) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(0, 0, 300, 200));
+  auto* Image = new TcxImage(Form.get());
+  Image->AfterConstruction();
+  Image->SetParent(Form.get());
+  Image->SetBounds(10, 10, 140, 100);
+  Image->Style()->SetColor(clWhite);
+  Image->Properties()->SetGraphicTransparency(gtTransparent);
+  Form->Show();
+  // Red all round, a blue square in the middle: red is the transparent colour.
+  TBitmap B(40, 40);
+  B.Canvas()->Brush()->SetColor(clRed);
+  B.Canvas()->FillRect(Rect(0, 0, 40, 40));
+  B.Canvas()->Brush()->SetColor(clBlue);
+  B.Canvas()->FillRect(Rect(10, 10, 30, 30));
+  const TBytes Bytes = B.SaveToBytes();
+  const String Value(reinterpret_cast<const char*>(Bytes.data()), Bytes.size());
+  Image->SetEditValue(Variant(Value));
+  H.RunUntilIdle();
+  ASSERT_NE(Image->Picture()->Graphic(), nullptr);
+  EXPECT_TRUE(Image->Picture()->Graphic()->Transparent());
+  const TRect C = Image->ViewInfo()->ClientRect();
+  const TPoint Corner{(C.Left + C.Right) / 2 - 17, (C.Top + C.Bottom) / 2 - 17};
+  auto At = [&](TPoint P) { return H.Pixel(Image->ClientToScreen(P)) & 0xFFFFFF; };
+  EXPECT_EQ(At(Corner), ColorToRGB(clWhite) & 0xFFFFFF);
+  EXPECT_EQ(At({(C.Left + C.Right) / 2, (C.Top + C.Bottom) / 2}), ColorToRGB(clBlue) & 0xFFFFFF);
+  EXPECT_EQ(Image->GetEditValue().AsString(), Value);
+
+  Image->Properties()->SetGraphicTransparency(gtOpaque);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Image->Picture()->Graphic()->Transparent());
+  EXPECT_EQ(At(Corner), ColorToRGB(clRed) & 0xFFFFFF);
+  // The default leaves the graphic as it is.
+  Image->Properties()->SetGraphicTransparency(gtDefault);
+  EXPECT_FALSE(Image->Picture()->Graphic()->Transparent());
+}
+
+}  // namespace

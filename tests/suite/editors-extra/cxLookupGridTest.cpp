@@ -106,6 +106,29 @@ TEST_F(PlainLookupGrid, KeysAndHeaderClicksWorkOnItsRecords) {
   EXPECT_TRUE(Accepted);
 }
 
+// Of the grid's callbacks only the close-up is the grid's own to call (Enter, a release on a
+// row); moving the focus by keys or the mouse reports nothing, and Escape is no key of the grid.
+TEST_F(PlainLookupGrid, OnlyTheCloseUpIsReportedByTheGridItself) {
+  Fill();
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  int FocusChanges = 0, Clicks = 0, CloseUps = 0;
+  Grid->OnFocusedRowChanged = [&](TObject*) { ++FocusChanges; };
+  Grid->OnClick = [&](TObject*) { ++Clicks; };
+  Grid->OnCloseUp = [&](TObject*, bool) { ++CloseUps; };
+  Grid->DataController()->ChangeFocusedRowIndex(0);
+  for (Word Key : {Word(VK_DOWN), Word(VK_DOWN), Word(VK_UP), Word(VK_NEXT), Word(VK_PRIOR), Word(VK_ESCAPE)}) H.Key(Key);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->DataController()->GetFocusedRowIndex(), 0);
+  const TRect Row = Grid->ViewInfo()->Rows(1)->Bounds;
+  H.Click(Grid->ClientToScreen({(Row.Left + Row.Right) / 2, (Row.Top + Row.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->DataController()->GetFocusedRowIndex(), 1);
+  EXPECT_EQ(FocusChanges, 0);
+  EXPECT_EQ(Clicks, 0);
+  EXPECT_EQ(CloseUps, 1);  // the release on the row
+}
+
 // A view info of a descendant grid: headers and cells in fonts of their own, and a record of
 // how the columns' view data are made and freed.
 class TBigFontViewInfo : public TcxLookupGridViewInfo {

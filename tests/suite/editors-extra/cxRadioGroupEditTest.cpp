@@ -3,6 +3,7 @@
 // places of the frame.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Themes.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
@@ -336,10 +337,14 @@ TEST_F(GroupBoxTest, TheCaptionSideTakesTheCaptionHeight) {
     // A child filling the box stays inside the frame and off the caption.
     EXPECT_EQ(Fill->BoundsRect(), Rect(C.Extent.Left, C.Extent.Top, 200 - C.Extent.Right, 150 - C.Extent.Bottom));
   }
-  // Caption places along a side.
+  // Caption places along a side; the gap is as wide as the caption shows, its accelerator
+  // sign not counted.
   Box->SetCaptionAlignment(alTopRight);
   const TRect R = Box->CaptionRect();
   EXPECT_EQ(R.Right, 200 - 8);
+  TBitmap Measure(1, 1);
+  Measure.Canvas()->SetFont(Box->Style()->Font());
+  EXPECT_EQ(R.Right - R.Left, Measure.Canvas()->TextWidth("Route"));
   Box->SetCaptionAlignment(alLeftBottom);
   EXPECT_EQ(Box->CaptionRect().Bottom, 150 - 8);
   H.RunUntilIdle();
@@ -510,6 +515,66 @@ TEST_F(GroupBoxFrameTest, AThemedBoxShowsItsParentsBackgroundUnlessTold) {
   }
   Box->Style()->LookAndFeel()->SetNativeStyle(false);
   SetThemeActive(false);
+}
+
+}  // namespace
+
+#include "suite/foundation/cxLookAndFeelPainters.h"
+#include "suite/foundation/dxThemeManager.h"
+
+namespace {
+
+// A radio group painted in a cell draws its glyphs with the painter of its buttons' style,
+// or with the theme's radio part (and the theme's glyph size) under the native look.
+TEST(RadioGroupCell, TheButtonsStyleOrTheThemeDrawsTheGlyphs) {
+  auto P = TcxCustomEditProperties::Create(TcxRadioGroupProperties::StaticClass(), nullptr);
+  auto* Radio = static_cast<TcxRadioGroupProperties*>(P.get());
+  for (const char* Name : {"经济舱", "商务舱"}) Radio->RadioItems()->Add()->SetCaption(Name);
+  auto Holder = TcxContainerStyle::Create(P->GetStyleClass(), nullptr, false);
+  auto* Style = static_cast<TcxCustomEditStyle*>(Holder.get());
+  Style->LookAndFeel()->SetKind(lfUltraFlat);
+  TBitmap Bitmap(220, 40);
+  TcxCanvas Canvas(Bitmap.Canvas());
+  auto Layout = [&] {
+    auto ViewData = P->CreateViewData(Style, true);
+    std::unique_ptr<TcxCustomRadioGroupViewInfo> Info{CreateAs<TcxCustomRadioGroupViewInfo>(P->GetViewInfoClass())};
+    ViewData->Calculate(&Canvas, Rect(0, 0, 220, 40), TPoint{-1, -1}, 0, {}, Info.get(), false);
+    return Info;
+  };
+  struct Case {
+    TcxEditButtonStyle ButtonStyle;
+    TcxCustomLookAndFeelPainterClass Painter;
+  } Cases[] = {{btsDefault, TcxStandardLookAndFeelPainter::Class()},
+               {btsFlat, TcxFlatLookAndFeelPainter::Class()},
+               {btsUltraFlat, TcxUltraFlatLookAndFeelPainter::Class()},
+               {bts3D, TcxStandardLookAndFeelPainter::Class()}};
+  for (const Case& C : Cases) {
+    Style->SetButtonStyle(C.ButtonStyle);
+    auto Info = Layout();
+    EXPECT_EQ(Info->Painter, C.Painter) << int(C.ButtonStyle);
+    EXPECT_FALSE(Info->NativeGlyphs);
+  }
+  struct ThemeOn {
+    ThemeOn() { SetThemeActive(true); }
+    ~ThemeOn() { SetThemeActive(false); }
+  } Themed;
+  ASSERT_TRUE(AreVisualStylesAvailable(dxThemeClassBit(totButton)));
+  Style->LookAndFeel()->SetNativeStyle(true);
+  auto Info = Layout();
+  EXPECT_TRUE(Info->NativeGlyphs);
+  TSize Part{0, 0};
+  ASSERT_TRUE(GetThemePartSize(OpenTheme(totButton), nullptr, 2, 1, nullptr, TS_TRUE, Part));
+  EXPECT_EQ(Info->Metrics.GlyphWidth, Part.cx);
+  EXPECT_EQ(Info->Metrics.GlyphHeight, Part.cy);
+  // The theme's part is drawn in the glyph's place.
+  Bitmap.Canvas()->Brush()->SetColor(clWhite);
+  Bitmap.Canvas()->FillRect(Rect(0, 0, 220, 40));
+  Info->Paint(&Canvas);
+  const TRect& B = Info->Items[0].Bounds;
+  int Ink = 0;
+  for (int Y = B.Top; Y < B.Bottom; ++Y)
+    for (int X = B.Left; X < B.Left + Part.cx; ++X) Ink += ColorToRGB(Bitmap.Canvas()->Pixels(X, Y)) != ColorToRGB(Info->BackColor);
+  EXPECT_GT(Ink, 4);
 }
 
 }  // namespace

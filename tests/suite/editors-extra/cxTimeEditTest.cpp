@@ -3,6 +3,8 @@
 // it keeps while the time changes, and the masks built from the regional AM/PM texts.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/StdCtrls.h"
@@ -138,6 +140,14 @@ TEST_F(TimeEditTest, TwelveHourFormStepsAndTogglesTheDesignator) {
   Edit->InnerTextEdit()->SetSelStart(10);
   H.Key(VK_UP);  // on the designator both directions toggle
   H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 AM");
+  // Delete on the designator goes to the host of a cell editor and changes nothing here.
+  std::vector<Word> HostKeys;
+  Edit->OnInplaceKeyDown = [&](TObject*, Word& Key, TShiftState) { HostKeys.push_back(Key); };
+  Edit->InnerTextEdit()->SetSelStart(10);
+  H.Key(VK_DELETE);
+  H.RunUntilIdle();
+  EXPECT_EQ(HostKeys, std::vector<Word>{VK_DELETE});
   EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 AM");
   Leave();
   EXPECT_NEAR(Value(), TimeAt(11, 30), 1e-7);

@@ -404,6 +404,33 @@ TEST_F(EditorsStreamTest, AFreshControlWritesNoneOfItsMembers) {
   }
 }
 
+// A display format emptied on purpose is not the unset one: the text kinds write it as a
+// flag of their own, which the designer does not list among the settings.
+TEST_F(EditorsStreamTest, AnEmptyDisplayFormatSetOnPurposeComesBackFromAFormStream) {
+  struct Case {
+    TClass Class;
+    const char* Name;
+    bool Emptied;
+  } Cases[] = {{TcxTextEdit::StaticClass(), "TextEmptied", true},
+               {TcxMaskEdit::StaticClass(), "MaskEmptied", true},
+               {TcxSpinEdit::StaticClass(), "SpinEmptied", true},
+               {TcxSpinEdit::StaticClass(), "SpinUntouched", false}};
+  for (const Case& C : Cases) {
+    auto* E = static_cast<TcxCustomEdit*>(Make(C.Class));
+    E->SetName(C.Name);
+    if (C.Emptied) static_cast<TcxCustomTextEditProperties*>(E->Properties())->SetDisplayFormat("");
+    EXPECT_EQ(GetPropInfo(E->Properties()->ClassType(), "IsDisplayFormatAssigned"), nullptr) << C.Name;
+  }
+  auto Copy = ReadBack();
+  for (const Case& C : Cases) {
+    auto* E = dynamic_cast<TcxCustomEdit*>(Copy->FindComponent(C.Name));
+    ASSERT_NE(E, nullptr) << C.Name;
+    auto* P = static_cast<TcxCustomTextEditProperties*>(E->Properties());
+    EXPECT_EQ(P->GetAssignedValues()->DisplayFormat, C.Emptied) << C.Name;
+    EXPECT_EQ(P->GetDisplayFormat(), "") << C.Name;
+  }
+}
+
 // The list settings by name act on the hosted list box, which is the one that handles the
 // typing and asks a virtual list for its texts.
 TEST_F(EditorsStreamTest, ListSettingsByNameDriveTheHostedList) {

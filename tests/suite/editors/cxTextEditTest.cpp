@@ -11,6 +11,7 @@
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/Clipbrd.h"
+#include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxMemo.h"
 #include "suite/editors/cxTextEdit.h"
 #include "tests/platform/ui/TestForms.h"
@@ -262,6 +263,113 @@ TEST(TextEditProperties, BoundsAndLengthKeepTheirAssignedFlags) {
   EXPECT_TRUE(T->GetAssignedValues()->MaxLength);
   EXPECT_EQ(T->GetMaxLength(), 30);
   EXPECT_FALSE(T->GetAssignedValues()->MaxValue);
+}
+
+// A numeric kind's text while focused: the bound data's format, its currency look or its
+// precision decide it.
+class TNumberTextProperties : public TcxCustomTextEditProperties {
+  TRAVEL_CLASS(TNumberTextProperties, TcxCustomTextEditProperties)
+public:
+  using TcxCustomTextEditProperties::TcxCustomTextEditProperties;
+  bool SupportsValueBounds() override { return true; }
+};
+
+class TNumberField : public TcxCustomEditDefaultValuesProvider {
+public:
+  String Format;
+  bool Currency = false;
+  bool OwnText = false;
+  int Precision = 15;
+  String DefaultDisplayFormat() override { return Format; }
+  bool IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) override { return Currency && AIsCurrencyValueAccepted; }
+  bool IsOnGetTextAssigned() override { return OwnText; }
+  int DefaultPrecision() override { return Precision; }
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TNumberTextProperties, TcxCustomTextEditProperties)
+
+namespace {
+
+// A kind that keeps its text at other distances from the edit rectangle says so through
+// its view data, and a cell's text rectangle follows.
+class TWideMarginViewData : public TcxCustomTextEditViewData {
+  TRAVEL_CLASS(TWideMarginViewData, TcxCustomTextEditViewData)
+public:
+  using TcxCustomTextEditViewData::TcxCustomTextEditViewData;
+  void GetTextMargins(TRect& AMargins) override { AMargins = TRect{5, 4, 3, 2}; }
+};
+
+class TWideMarginProperties : public TcxTextEditProperties {
+  TRAVEL_CLASS(TWideMarginProperties, TcxTextEditProperties)
+public:
+  using TcxTextEditProperties::TcxTextEditProperties;
+  TClass GetViewDataClass() override { return TWideMarginViewData::StaticClass(); }
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TWideMarginViewData, TcxCustomTextEditViewData)
+TRAVEL_IMPLEMENT_CLASS(TWideMarginProperties, TcxTextEditProperties)
+
+namespace {
+
+TEST(TextEditViewData, TheTextRectangleKeepsTheKindsTextMargins) {
+  struct {
+    TClass Class;
+    TRect Margins;
+  } Cases[] = {{TcxTextEditProperties::StaticClass(), TRect{1, 1, 1, 1}},
+               {TWideMarginProperties::StaticClass(), TRect{5, 4, 3, 2}}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Class->Name);
+    auto P = TcxCustomEditProperties::Create(C.Class, nullptr);
+    auto Style = TcxContainerStyle::Create(TcxEditStyle::StaticClass(), nullptr, false);
+    std::unique_ptr<TcxCustomEditViewInfo> V{CreateAs<TcxCustomEditViewInfo>(P->GetViewInfoClass())};
+    auto VD = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
+    VD->Calculate(cxEditMeasureCanvas(), Rect(0, 0, 120, 20), {-1, -1}, 0, {}, V.get(), false);
+    const TRect Content = V->ContentRect;
+    const TRect Text = static_cast<TcxCustomTextEditViewInfo*>(V.get())->TextRect;
+    EXPECT_EQ(Text, (TRect{Content.Left + C.Margins.Left, Content.Top + C.Margins.Top,
+                           Content.Right - C.Margins.Right, Content.Bottom - C.Margins.Bottom}));
+  }
+}
+
+TEST(TextEditProperties, FocusedNumbersFollowTheBoundDataFormatCurrencyAndPrecision) {
+  struct {
+    const char* Name;
+    bool HasField;
+    const char* FieldFormat;
+    bool Currency;
+    bool OwnText;
+    int Precision;
+    bool EmptyFormatAssigned;
+    double Value;
+    const char* Focused;
+  } Cases[] = {
+      {"no bound data", false, "", false, false, 15, false, 12.5, "12.5"},
+      {"a money field", true, "", true, false, 15, false, 12.5, "12.50"},
+      {"a money field's whole amount", true, "", true, false, 15, false, 1234, "1234.00"},
+      {"a field of four digits", true, "", false, false, 4, false, 3.14159, "3.142"},
+      {"the field's own format first", true, "0.000", true, false, 15, false, 12.5, "12.500"},
+      {"a field that writes its own text", true, "", true, true, 15, false, 12.5, "12.5"},
+      {"an empty format set on purpose", true, "", true, false, 15, true, 12.5, "12.5"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto P = TcxCustomEditProperties::Create(TNumberTextProperties::StaticClass(), nullptr);
+    TNumberField Field;
+    Field.Format = C.FieldFormat;
+    Field.Currency = C.Currency;
+    Field.OwnText = C.OwnText;
+    Field.Precision = C.Precision;
+    if (C.HasField) P->SetDefaultValuesProvider(&Field);
+    if (C.EmptyFormatAssigned) static_cast<TNumberTextProperties*>(P.get())->SetDisplayFormat("");
+    Variant Shown;
+    P->EditValueToDisplayValue(Variant(C.Value), Shown, true);
+    EXPECT_EQ(String(C.Focused), VarToStr(Shown));
+    P->SetDefaultValuesProvider(nullptr);
+  }
 }
 
 TEST_F(TextEditTest, ValidationHandlerOutcomes) {
@@ -822,6 +930,64 @@ TEST(TextEditInplace, TheTextKeepsOffTheCellsTopAndBottomPixel) {
     EXPECT_GE(B.Top + Shown.Top, Content.Top + 1);
     EXPECT_EQ(B.Top + Shown.Bottom, std::min(B.Bottom, Content.Bottom - 1));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A cell editor that notes the messages its inner edit passes through the editor.
+class TNotingTextEdit : public TcxTextEdit {
+  TRAVEL_CLASS(TNotingTextEdit, TcxTextEdit)
+public:
+  using TcxTextEdit::TcxTextEdit;
+  std::vector<UINT> Passed;
+  void InnerEditWindowProc(TMessage& Message) override {
+    if (Message.Msg == WM_SETFOCUS || Message.Msg == WM_CHAR) Passed.push_back(Message.Msg);
+    TcxTextEdit::InnerEditWindowProc(Message);
+  }
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TNotingTextEdit, TcxTextEdit)
+
+namespace {
+
+// A key that opens a cell editor is typed in place of the old text: the inner edit's focus
+// message waits until the character is in, so the focus handling neither selects it nor
+// misses it, and the inner edit has its own window procedure back afterwards.
+TEST(TextEditInplace, AnActivatingKeyReplacesTheTextAndTheFocusHandlingFollowsIt) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 300));
+  Form->Show();
+  H.RunUntilIdle();
+  std::unique_ptr<TcxCustomEdit> Cell(TcxCustomEdit::CreateInplace(TNotingTextEdit::StaticClass(), nullptr, true));
+  auto* Edit = static_cast<TNotingTextEdit*>(Cell.get());
+  Edit->SetParent(Form.get());
+  Edit->SetBounds(10, 10, 150, 21);
+  Edit->SetEditValue(Variant("上海"));
+  H.RunUntilIdle();
+  int FocusReports = 0;
+  Edit->OnFocusChanged = [&](TObject*) { ++FocusReports; };
+  TcxCustomEditData* Data = nullptr;
+  Edit->ActivateByKey(U'x', Data);
+  H.RunUntilIdle();
+  ASSERT_GE(Edit->Passed.size(), 2u);
+  EXPECT_EQ(Edit->Passed.front(), UINT(WM_SETFOCUS));
+  EXPECT_EQ(Edit->Passed.back(), UINT(WM_CHAR));
+  TWinControl* Inner = Edit->InnerEdit()->InnerWindow();
+  EXPECT_EQ(GetFocus(), Inner->Handle());
+  EXPECT_EQ(Edit->Text(), "x");
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelStart(), 1);
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelLength(), 0);
+  EXPECT_TRUE(Edit->IsEditFocused());
+  EXPECT_EQ(FocusReports, 1);
+  const size_t Before = Edit->Passed.size();
+  SendMessage(Inner->Handle(), WM_CHAR, WPARAM('y'), 0);
+  EXPECT_EQ(Edit->Passed.size(), Before);
+  EXPECT_EQ(Edit->Text(), "xy");
+  delete Data;
 }
 
 }  // namespace

@@ -1349,8 +1349,9 @@ bool TfrxDesignerForm::SaveReport(bool SaveAs, bool FromCommand) {
   }
   try {
     Report()->SaveToFile(name);
-  } catch (const Exception& E) {
-    frxErrorMessage(E.Message());
+  } catch (const Exception&) {
+    // Nothing was written: the changes stay marked, and the user learns which file failed.
+    frxErrorMessage("无法保存文件：" + name);
     return false;
   }
   Report()->SetFileName(name);

@@ -495,6 +495,25 @@ TEST_F(DesignerFormTest, RestrictionsDisableCommands) {
   EXPECT_TRUE(D->CloseQuery());
 }
 
+// A file that cannot be written: the user is told in Chinese which one, the changes stay
+// marked, and the report keeps its name.
+TEST_F(DesignerFormTest, ASaveThatCannotWriteTellsTheFileAndKeepsTheChanges) {
+  Open();
+  const String name = "/nonexistent-folder-of-the-test/Tours.fr3";
+  Report.SetFileName(name);
+  D->MarkModified(true);
+  std::vector<String> told;
+  TScopedDialogAnswers answers([&](const String& Text, int) {
+    told.push_back(Text);
+    return IDOK;
+  });
+  EXPECT_FALSE(D->SaveReport(false));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "无法保存文件：" + name);
+  EXPECT_TRUE(D->Modified());
+  EXPECT_EQ(Report.FileName(), name);
+}
+
 TEST_F(DesignerFormTest, SaveEventsAndTheCloseQuestion) {
   TfrxDesigner component;
   int saves = 0;

@@ -1640,6 +1640,14 @@ TEST_F(DesignerFormTest, StatusBarDoubleClickCyclesUnitsAndScaleTextTakesEnter) 
   Key(VK_RETURN);
   EXPECT_DOUBLE_EQ(D->Scale(), 1.5);
   EXPECT_DOUBLE_EQ(D->Workspace()->Scale(), 1.5);
+
+  // A zoom chosen from the list applies at once and gives the keys back to the page.
+  D->ScaleCB()->SetFocus();
+  H.RunUntilIdle();
+  D->ScaleCB()->SetItemIndex(0);
+  Key(VK_DOWN);
+  EXPECT_DOUBLE_EQ(D->Scale(), 0.5);
+  EXPECT_TRUE(D->ScrollBox()->Focused()) << "arrows move the objects again, not the zoom";
 }
 
 }  // namespace

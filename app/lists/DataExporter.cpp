@@ -42,8 +42,6 @@ TDataExporterFrm::TDataExporterFrm(TComponent* AOwner, TDataSet* ADataSet) : TaF
   SetDesignedName("DataExporterFrm");
   SetCaption("导出...");
   SetBorderStyle(bsDialog);
-  // Modal over the whole program: over the middle of the main window.
-  SetPosition(poMainFormCenter);
   SetClientWidth(480);
   SetClientHeight(360);
   PageControl1 = Make<TPageControl>(this, this, "PageControl1", 8, 8, 464, 300);

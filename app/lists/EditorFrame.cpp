@@ -196,6 +196,7 @@ void TEditorFrm::NewAction1Execute(TObject*) {
   LockControls(false);
   SetEditing(true);
   // A new record is typed from its first field, not from the one used last.
+  if (!NewFocusesFirstField) return;
   if (TWinControl* first = FirstField()) FocusDataControl(first);
 }
 

@@ -105,6 +105,8 @@ protected:
   int SaveRight = 0;
   int DeleteRight = 0;
   String CaptionPrefix;
+  // Whether 新建 puts the focus into the first field; false: it stays where it is.
+  bool NewFocusesFirstField = true;
 
   // Data controls on DataPanel: a label at the left of each, the control bound to
   // DataChange and covered by LockControls.

@@ -194,15 +194,8 @@ protected:
   TField* KeyField() const override { return FSet->IdField; }
   void RunQuery() override { FSet->Query(*FWhere); }
   String TableName() const override { return FSet->Desc().TableName; }
+  // Each 新建 and 修改 opens a further editor, also on a row that an editor shows already.
   void OpenEditor(bool NewRecord) override {
-    // One editor per stored record: the one open on the current row comes to the front.
-    if (!NewRecord && !FSet->Query()->IsEmpty())
-      for (int i = 0; i < ComponentCount(); ++i)
-        if (auto* open = dynamic_cast<TEdit*>(Components(i));
-            open != nullptr && open->Record().Id > 0 && open->Record().Id == FSet->IdField->AsInteger()) {
-          open->Show();
-          return;
-        }
     TEdit* editor = MakeWindow<TEdit>(this);
     editor->WireTo(FSet.get());
     if (NewRecord) {

@@ -44,9 +44,6 @@ TReporterFrm::TReporterFrm(TComponent* AOwner) : TaFrm(AOwner) {
   SetDesignedName("ReporterFrm");
   SetCaption("打印");
   SetBorderStyle(bsDialog);
-  // A modal dialog of the whole program: over the middle of the main window, not under
-  // the pointer that clicked 打印.
-  SetPosition(poMainFormCenter);
   SetFormClientSize(this, 330, 290);
   ToolBar1 = new TToolBar(this);
   ToolBar1->SetName("ToolBar1");

@@ -58,6 +58,9 @@ public:
   void Button3Click(TObject* Sender);  // design
 
 protected:
+  // Placed by the pointer: centred on it a quarter of the window above it, or in the middle
+  // of the screen when the window would reach past the screen's right or bottom edge; kept
+  // on the screen.
   void DoShow() override;
 
 private:

@@ -12,6 +12,7 @@ TTousuEditFrm::TTousuEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
   CaptionPrefix = "投诉:";
   SaveRight = 30;
   DeleteRight = 29;
+  NewFocusesFirstField = false;  // 新建 leaves the focus where it is
   constexpr int wide = WideWidth;
   DateTimePicker1 = AddDatePicker("DateTimePicker1", "投诉日期", ColLeft, Row(0), false);
   Edit1 = AddEdit("Edit1", "姓名", ColLeft, Row(1), FieldWidth);

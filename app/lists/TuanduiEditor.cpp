@@ -73,11 +73,3 @@ void TTuanduiEditFrm::ComboBox4Select(TObject*) {
     ComboBox1->SetText(route.Quyv);
   }
 }
-
-bool TTuanduiEditFrm::CheckRequired() {
-  if (!TRecordEditFrm::CheckRequired()) return false;
-  if (VarIsNull(FRecord.HuiTuanShiJian) || VarIsNull(FRecord.ChuTuanShiJian)) return true;
-  if (VarToDateTime(FRecord.HuiTuanShiJian) >= VarToDateTime(FRecord.ChuTuanShiJian)) return true;
-  ShowEditorNotice("回团时间不能早于出团时间", mtInformation, DateTimePicker2);
-  return false;
-}

@@ -38,9 +38,8 @@ public:
   }
 
 protected:
-  // The save messages name the group by its number (the default: the key text); a return
-  // before the departure is refused as the missing number is.
-  bool CheckRequired() override;
+  // The save messages name the group's route.
+  String SaveName() const override { return FRecord.XianluMingCheng; }
   String ListClassName() const override { return "TTuanduiListFrm"; }
   String ListCaption() const override { return "团队查询"; }
 

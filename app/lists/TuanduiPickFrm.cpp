@@ -12,9 +12,6 @@ TTuanduiPickFrm::TTuanduiPickFrm(TComponent* AOwner) : TaFrm(AOwner) {
   SetCaption("选择团队");
   SetWidth(700);
   SetHeight(500);
-  // Asked for from anywhere (a toolbar in the corner, an editor's button): it comes up
-  // in the middle of the main window, not under the pointer.
-  SetPosition(poMainFormCenter);
   BtmPanel1 = new TPanel(this);
   BtmPanel1->SetName("BtmPanel1");
   BtmPanel1->SetCaption("");

@@ -177,7 +177,7 @@ void TzrGridcx::AfterConstruction() {
                                             TcxGridIndicatorItemViewInfo* AViewInfo,
                                             bool& ADone) { DrawIndicatorCell(ACanvas, AViewInfo, ADone); };
   FView->OnCustomDrawCell = [this](TcxCustomGridTableView* Sender, TcxCanvas* ACanvas,
-                                   TcxGridDataCellViewInfo* AViewInfo,
+                                   TcxGridTableDataCellViewInfo* AViewInfo,
                                    bool& ADone) { CustomDrawCell(Sender, ACanvas, AViewInfo, ADone); };
 
   // The grid frees its level itself, after the view: the owner must not free it first.
@@ -478,7 +478,7 @@ void TzrGridcx::SaveTableStyle() {
   if (SaveLayout(Tag())) ShowInfo("列样式保存成功.");
 }
 
-void TzrGridcx::CustomDrawCell(TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
+void TzrGridcx::CustomDrawCell(TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo,
                                bool&) {
   TcxCustomGridRecord* record = AViewInfo->GridRecord();
   // A cell drawn selected keeps the selection colour; the focused cell of the current row

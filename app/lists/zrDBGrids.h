@@ -20,7 +20,7 @@ class TzrPopupMenu;
 class TcxGridDBTableView;
 class TcxGridDBColumn;
 class TcxCanvas;
-class TcxGridDataCellViewInfo;
+class TcxGridTableDataCellViewInfo;
 class TcxGridIndicatorItemViewInfo;
 class TcxCustomGridTableView;
 
@@ -121,7 +121,7 @@ public:
   void BatchUpdateClick(TObject* Sender);
   void ApplyBatchValue(TField* Field, const String& Value);
 
-  virtual void CustomDrawCell(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
+  virtual void CustomDrawCell(TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo,
                               bool& ADone);
 
   // The view's handlers.

@@ -62,10 +62,19 @@ std::vector<String> SplitNames(const String& Names) {
 
 // Field lists
 
-void GetFieldsList(std::vector<TField*>* List, TDataSet* DataSet, TComponent*, const String& Names) {
+namespace {
+
+// The missing-field error, raised for the control that asked (its name leads the message).
+[[noreturn]] void FieldNotFound(const String& Name, TComponent* Control) {
+  DatabaseError(Format(SDb::FieldNotFound, {Name}), Control != nullptr ? Control->Name() : String());
+}
+
+}  // namespace
+
+void GetFieldsList(std::vector<TField*>* List, TDataSet* DataSet, TComponent* Control, const String& Names) {
   for (const String& name : SplitNames(Names)) {
     TField* f = DataSet->FindField(name);
-    if (f == nullptr) throw EDatabaseError(Format("Field '%s' not found", {name}));
+    if (f == nullptr) FieldNotFound(name, Control);
     if (List != nullptr) List->push_back(f);
   }
 }
@@ -148,8 +157,13 @@ void TFieldDataLinkEh::UpdateFields() {
   if (ds != nullptr && !FFieldName.empty()) {
     if (FMultiFields)
       GetFieldsList(&fields, ds, FControl, FFieldName);
-    else
+    else if (FControl != nullptr) {
+      TField* f = ds->FindField(FFieldName);
+      if (f == nullptr) FieldNotFound(FFieldName, FControl);
+      fields.push_back(f);
+    } else {
       fields.push_back(ds->FieldByName(FFieldName));
+    }
   }
   FFields = fields;
   EditingChanged();
@@ -824,7 +838,8 @@ void TCustomDBEditEh::LayoutEditButtons() {
     h = std::min(h, asked);
   }
   FButtonHeight = std::max(0, h);
-  bool rtl = false;
+  // Right-to-left alignment mirrors the strip: it starts at the left edge.
+  const bool rtl = UseRightToLeftAlignment();
   int x = rtl ? top : Width() - top;
   int total = 0;
   for (int i = static_cast<int>(FButtons.size()) - 1; i >= 0; --i) {
@@ -833,10 +848,17 @@ void TCustomDBEditEh::LayoutEditButtons() {
     int sw = e.Separator->Width();
     // From the edge inward: the separator, then its button; so each button has its
     // separator on the side away from the text.
-    x -= sw;
-    e.Separator->SetBounds(x, top, sw, FButtonHeight);
-    x -= w;
-    e.Control->SetBounds(x, top, w, FButtonHeight);
+    if (rtl) {
+      e.Separator->SetBounds(x, top, sw, FButtonHeight);
+      x += sw;
+      e.Control->SetBounds(x, top, w, FButtonHeight);
+      x += w;
+    } else {
+      x -= sw;
+      e.Separator->SetBounds(x, top, sw, FButtonHeight);
+      x -= w;
+      e.Control->SetBounds(x, top, w, FButtonHeight);
+    }
     total += w + sw;
   }
   FButtonsWidth = total;
@@ -848,9 +870,11 @@ bool TCustomDBEditEh::PlainBorder() const { return BorderStyle() == bsSingle && 
 
 TRect TCustomDBEditEh::ButtonsRect() const {
   const int edge = ClientEdge();
-  TRect r{Width() - edge - FButtonsWidth, edge, Width() - edge, Height() - edge};
+  const bool rtl = UseRightToLeftAlignment();
+  TRect r = rtl ? TRect{edge, edge, edge + FButtonsWidth, Height() - edge}
+                : TRect{Width() - edge - FButtonsWidth, edge, Width() - edge, Height() - edge};
   if (PlainBorder()) {
-    OffsetRect(r, -1, 0);
+    OffsetRect(r, rtl ? 1 : -1, 0);
     r.Top += 1;
     r.Bottom -= 1;
   }
@@ -864,31 +888,43 @@ int TCustomDBEditEh::ImageWidth() const {
 
 TRect TCustomDBEditEh::ImageRect() const {
   const int edge = ClientEdge();
+  if (UseRightToLeftAlignment()) return TRect{Width() - edge - ImageWidth(), edge, Width() - edge, Height() - edge};
   return TRect{edge, edge, edge + ImageWidth(), Height() - edge};
 }
 
 TRect TCustomDBEditEh::TextEditRect() const {
   const int edge = ClientEdge();
+  if (UseRightToLeftAlignment()) return TRect{ButtonsRect().Right, edge, ImageRect().Left, Height() - edge};
   return TRect{ImageRect().Right, edge, ButtonsRect().Left, Height() - edge};
 }
 
 TRect TCustomDBEditEh::PaintTextRect() const {
   const int edge = ClientEdge();
-  if (PlainBorder()) return TRect{ImageWidth() + 1, 1, Width() - FButtonsWidth - 2, Height() - 1};
-  return TRect{edge + ImageWidth(), edge, Width() - edge - FButtonsWidth - 1, Height() - edge};
+  // Mirrored under right-to-left alignment: the buttons at the left, the image at the right.
+  const bool rtl = UseRightToLeftAlignment();
+  const int leftStrip = rtl ? FButtonsWidth : ImageWidth(), rightStrip = rtl ? ImageWidth() : FButtonsWidth;
+  if (PlainBorder())
+    return rtl ? TRect{leftStrip + 2, 1, Width() - rightStrip - 1, Height() - 1}
+               : TRect{leftStrip + 1, 1, Width() - rightStrip - 2, Height() - 1};
+  return rtl ? TRect{edge + leftStrip + 1, edge, Width() - edge - rightStrip, Height() - edge}
+             : TRect{edge + leftStrip, edge, Width() - edge - rightStrip - 1, Height() - edge};
 }
 
 TPoint TCustomDBEditEh::TextMargins() {
   const int b = BorderStyle() != bsSingle ? 0 : Ctl3D() ? 1 : 2;
   // The margins stand in for the text rectangle here (ApplyEditRect): what they hold
-  // beyond the image strip is the edit's own margin.
-  const int own = HandleAllocated() ? LOWORD(Perform(EM_GETMARGINS, 0, 0)) - ImageWidth() : kOwnTextMargin;
+  // beyond the strip at the left (the image, or the buttons when mirrored) is the edit's
+  // own margin.
+  const int leftStrip = UseRightToLeftAlignment() ? FButtonsWidth : ImageWidth();
+  const int own = HandleAllocated() ? LOWORD(Perform(EM_GETMARGINS, 0, 0)) - leftStrip : kOwnTextMargin;
   return {b + own, b};
 }
 
 void TCustomDBEditEh::ApplyEditRect() {
   if (!HandleAllocated()) return;
-  int left = kOwnTextMargin + ImageWidth(), right = kOwnTextMargin + FButtonsWidth;
+  const bool rtl = UseRightToLeftAlignment();
+  int left = kOwnTextMargin + (rtl ? FButtonsWidth : ImageWidth()),
+      right = kOwnTextMargin + (rtl ? ImageWidth() : FButtonsWidth);
   SendMessage(Handle(), EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(left, right));
   SendMessage(Handle(), EM_SCROLLCARET);
 }
@@ -1219,6 +1255,12 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
     case CM_FONTCHANGED:
       TCustomMaskEdit::Dispatch(Message);
       if (ControlStyle().Contains(csFixedHeight)) UpdateHeight();
+      ApplyEditRect();
+      return;
+    case CM_BIDIMODECHANGED:
+      // The buttons and the image change sides.
+      TCustomMaskEdit::Dispatch(Message);
+      LayoutEditButtons();
       ApplyEditRect();
       return;
     case CM_CTL3DCHANGED:

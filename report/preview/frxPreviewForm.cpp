@@ -186,6 +186,7 @@ TfrxPreviewForm::TfrxPreviewForm(TComponent* AOwner) : TForm(AOwner) {
   ToolBar->SetAlign(alTop);
   ToolBar->SetFlat(true);
   ToolBar->SetAutoSize(true);
+  ToolBar->SetBorderWidth(2);
   ToolBar->SetButtonHeight(23);
   ToolBar->SetWrapable(false);
   MainImages = new TImageList(16, 16, this);

@@ -205,9 +205,8 @@ void TfrxPrintDialog::FormShow(TObject*) {
   PrintersCBClick(nullptr);
   OldIndex = list->PrinterIndex();
   CopiesPB->Invalidate();
-  // A mode the print options chose stays chosen; only a dialog without one starts at all
-  // pages.
-  if (PrintPagesCB->ItemIndex() < 0) PrintPagesCB->SetItemIndex(0);
+  // The dialog always starts at all pages: a mode set before it showed does not survive.
+  PrintPagesCB->SetItemIndex(0);
   PrintPagesCB->SetLeft(PrintL->Left() + PrintL->Width() + 11);
 }
 

@@ -289,12 +289,7 @@ void TcxCustomEditPopupWindowViewInfo::DrawCloseButton(TcxCanvas* ACanvas) {
     return;
   }
   static const TcxButtonState States[4] = {cxbsDisabled, cxbsNormal, cxbsHot, cxbsPressed};
-  TcxCustomLookAndFeelPainterClass Painter;
-  switch (LookAndFeelKind) {
-    case lfFlat: Painter = TcxFlatLookAndFeelPainter::Class(); break;
-    case lfStandard: Painter = TcxStandardLookAndFeelPainter::Class(); break;
-    default: Painter = TcxUltraFlatLookAndFeelPainter::Class(); break;
-  }
+  const TcxCustomLookAndFeelPainterClass Painter = GetLookAndFeelPainterClass(NativeStyle, LookAndFeelKind);
   Painter->DrawCloseButton(ACanvas, CloseButtonRect, States[std::clamp(CloseButtonState, 0, 3)]);
 }
 
@@ -1882,20 +1877,29 @@ TRAVEL_PUBLISHED(TcxComboBox) {
 
 TRAVEL_PUBLISHED(TcxPopupEditProperties) {
   using C = TcxPopupEditProperties;
-  PublishTextSettings(P);
-  P.Property("EchoMode", &C::EchoMode, &C::SetEchoMode).Default(eemNormal);
-  P.Property("LookupItems", [](C& O) { return static_cast<TStrings*>(O.LookupItems()); }, &C::SetLookupItems);
-  P.Property("LookupItemsSorted", &C::LookupItemsSorted, &C::SetLookupItemsSorted).Default(false);
-  PublishMaskSettings(P);
+  // In the order the kind's list gives them; ImmediatePost, which the repository's drop-down
+  // kinds all carry, among its neighbours.
+  PublishAlignment(P);
+  P.Property("AutoSelect", &C::AutoSelect, &C::SetAutoSelect).Default(true);
   P.Property("BeepOnError", &C::BeepOnError, &C::SetBeepOnError).Default(false);
-  P.Property("ImmediatePost", &C::ImmediatePost, &C::SetImmediatePost).Default(false);
-  P.Property("ValidateOnEnter", &C::ValidateOnEnter, &C::SetValidateOnEnter).Default(true);
-  P.Property("OnChange", &C::OnChange);
-  P.Property("OnEditValueChanged", &C::OnEditValueChanged);
-  P.Property("OnValidate", &C::OnValidate);
   PublishButtonGlyph(P);
+  P.Property("CaseInsensitive", &C::CaseInsensitive, &C::SetCaseInsensitive).Default(true);
+  P.Property("CharCase", &C::CharCase, [](C& O, TEditCharCase V) { O.SetCharCase(V); }).Default(ecNormal);
+  P.Property("EchoMode", &C::EchoMode, &C::SetEchoMode).Default(eemNormal);
+  P.Property("HideSelection", &C::HideSelection, &C::SetHideSelection).Default(true);
+  P.Property("IgnoreMaskBlank", &C::IgnoreMaskBlank, &C::SetIgnoreMaskBlank).Default(false);
   P.Property("ImmediateDropDown", &C::ImmediateDropDown, &C::SetImmediateDropDown).Default(true);
   P.Property("ImmediatePopup", &C::ImmediatePopup, &C::SetImmediatePopup).Default(true);
+  P.Property("ImmediatePost", &C::ImmediatePost, &C::SetImmediatePost).Default(false);
+  P.Property("LookupItems", [](C& O) { return static_cast<TStrings*>(O.LookupItems()); }, &C::SetLookupItems);
+  P.Property("LookupItemsSorted", &C::LookupItemsSorted, &C::SetLookupItemsSorted).Default(false);
+  P.Property("MaxLength", [](C& O) { return O.GetMaxLength(); }, [](C& O, int V) { O.SetMaxLength(V); })
+      .NoDefault()
+      .Stored([](const C& O) { return O.GetAssignedValues()->MaxLength; });
+  // The kind comes before the mask, so that a stream gives the mask to the kind it belongs to.
+  P.Property("MaskKind", &C::MaskKind, &C::SetMaskKind).Default(emkStandard);
+  P.Property("EditMask", [](C& O) { return O.StoredEditMask(); }, &C::SetEditMask);
+  P.Property("OEMConvert", &C::OEMConvert, &C::SetOEMConvert).Default(false);
   P.Property("PopupAlignment", &C::PopupAlignment, &C::SetPopupAlignment).Default(taLeftJustify);
   P.Property("PopupAutoSize", &C::PopupAutoSize, &C::SetPopupAutoSize).Default(true);
   P.Property("PopupClientEdge", &C::PopupClientEdge, &C::SetPopupClientEdge).Default(false);
@@ -1906,10 +1910,16 @@ TRAVEL_PUBLISHED(TcxPopupEditProperties) {
   P.Property("PopupSizeable", &C::PopupSizeable, &C::SetPopupSizeable).Default(true);
   P.Property("PopupSysPanelStyle", &C::PopupSysPanelStyle, &C::SetPopupSysPanelStyle).Default(false);
   P.Property("PopupWidth", &C::PopupWidth, &C::SetPopupWidth).Default(250);
+  PublishReadOnly(P);
+  PublishUseLeftAlignmentOnEditing(P);
+  P.Property("ValidateOnEnter", &C::ValidateOnEnter, &C::SetValidateOnEnter).Default(true);
+  P.Property("OnChange", &C::OnChange);
   P.Property("OnCloseQuery", &C::OnCloseQuery);
   P.Property("OnCloseUp", &C::OnCloseUp);
+  P.Property("OnEditValueChanged", &C::OnEditValueChanged);
   P.Property("OnInitPopup", &C::OnInitPopup);
   P.Property("OnPopup", &C::OnPopup);
+  P.Property("OnValidate", &C::OnValidate);
 }
 
 TRAVEL_PUBLISHED(TcxPopupEdit) {

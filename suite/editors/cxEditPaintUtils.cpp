@@ -1,9 +1,11 @@
 #include "suite/editors/cxEditPaintUtils.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/gfx/Themes.h"
 #include "platform/ui/WinApi.h"
 #include "suite/editors/cxCheckBox.h"
@@ -58,10 +60,82 @@ TcxCanvas* cxEditMeasureCanvas() {
 
 const TLogBrush& cxGetSolidBrush(TColor AColor) { return cxSolidBrushCache().GetBrush(AColor); }
 
+const TLogBrush& cxGetSolidBrush(TcxCanvas* ACanvas, TColor AColor) {
+  (void)ACanvas;
+  return cxGetSolidBrush(AColor);
+}
+const TLogBrush& cxGetSolidBrush(TCanvas* ACanvas, TColor AColor) {
+  (void)ACanvas;
+  return cxGetSolidBrush(AColor);
+}
+const TLogBrush& cxGetSolidBrushForColor(TColor AColor) { return cxGetSolidBrush(AColor); }
+
 void cxFillRect(TcxCanvas* ACanvas, const TRect& R, TColor AColor) {
   if (IsRectEmpty(R)) return;
   ACanvas->Handle()->FillRect(R, cxGetSolidBrush(AColor));
 }
+
+void FillRectByBrush(TDeviceContext* DC, const TRect& R, const TLogBrush& ABrush) { DC->FillRect(R, ABrush); }
+
+void PolylineByRects(TcxCanvas* ACanvas, const TPoint* APoints, int ASegmentCount, bool AByRects, TColor AColor) {
+  if (APoints == nullptr || ASegmentCount < 0) return;
+  const TPoint Last = APoints[ASegmentCount];
+  if (!AByRects) {
+    TPen* Pen = ACanvas->Canvas()->Pen();
+    const TColor Saved = Pen->Color();
+    Pen->SetColor(AColor);
+    ACanvas->Canvas()->Polyline(std::vector<TPoint>(APoints, APoints + ASegmentCount + 1));
+    Pen->SetColor(Saved);
+    ACanvas->Canvas()->SetPixels(Last.X, Last.Y, AColor);
+    return;
+  }
+  for (int I = 0; I < ASegmentCount; ++I) {
+    const TPoint A = APoints[I], B = APoints[I + 1];
+    cxFillRect(ACanvas,
+               TRect{std::min(A.X, B.X), std::min(A.Y, B.Y), std::max(A.X, B.X) + 1, std::max(A.Y, B.Y) + 1}, AColor);
+  }
+  cxFillRect(ACanvas, TRect{Last.X, Last.Y, Last.X + 1, Last.Y + 1}, AColor);
+}
+
+void DrawGlyph(TcxCanvas* ACanvas, int X, int Y, TBitmap* ATarget, TColor ABackgroundColor, bool AEnabled,
+               TBitmap* AGlyph) {
+  if (!IsGlyphAssigned(AGlyph)) return;
+  if (ATarget == nullptr) {
+    ACanvas->DrawGlyph(X, Y, AGlyph, AEnabled, ABackgroundColor);
+    return;
+  }
+  // Into the target over what it holds, and the target in place.
+  TcxCanvas Target(ATarget->Canvas());
+  Target.DrawGlyph(0, 0, AGlyph, AEnabled, clNone);
+  ACanvas->Canvas()->Draw(X, Y, ATarget);
+}
+
+void DrawImageListGlyph(TcxCanvas* ACanvas, TImageList* AImages, int AImageIndex, TBitmap* ABitmap, bool AEnabled,
+                        TColor ABackgroundColor, const TRect& R) {
+  if (AImages == nullptr) return;
+  std::unique_ptr<TBitmap> Own;
+  TBitmap* B = ABitmap;
+  if (B == nullptr) {
+    Own = std::make_unique<TBitmap>(AImages->Width(), AImages->Height());
+    B = Own.get();
+    B->Canvas()->Brush()->SetColor(ABackgroundColor);
+    B->Canvas()->FillRect(TRect{0, 0, B->Width(), B->Height()});
+  }
+  AImages->Draw(B->Canvas(), 0, 0, AImageIndex, AEnabled);
+  ACanvas->Canvas()->Draw(R.Left, R.Top, B);
+}
+
+TcxCustomLookAndFeelPainterClass GetLookAndFeelPainterClass(bool ANative, TcxLookAndFeelKind AKind) {
+  if (ANative && AreVisualStylesAvailable()) return TcxWinXPLookAndFeelPainter::Class();
+  switch (AKind) {
+    case lfFlat: return TcxFlatLookAndFeelPainter::Class();
+    case lfStandard: return TcxStandardLookAndFeelPainter::Class();
+    default: return TcxUltraFlatLookAndFeelPainter::Class();
+  }
+}
+
+// The system here always has a colour for hot-tracked links.
+TColor GetHotLightColor() { return clHotLight; }
 
 // ---------------------------------------------------------------------------------------------
 // Frame metrics
@@ -682,9 +756,11 @@ void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewDa
     if (AText.empty()) ASize.cx = 0;
     else if (ATextFlags & cxtfSingleLine) ASize.cx = ACanvas->TextWidth(AText);
     else {
-      int W = 0;
+      // The widest of the rows shown: the first MaxLineCount lines when a limit is set.
+      int W = 0, Lines = 0;
       size_t Start = 0;
-      while (Start <= AText.size()) {
+      while (Start <= AText.size() &&
+             (AEditSizeProperties.MaxLineCount <= 0 || Lines++ < AEditSizeProperties.MaxLineCount)) {
         size_t End = AText.find('\n', Start);
         if (End == String::npos) End = AText.size();
         String Line = AText.substr(Start, End - Start);
@@ -699,25 +775,24 @@ void CalculateTextContentSize(TcxCanvas* ACanvas, TcxCustomEditViewData* AViewDa
     ASize.cx = std::max(0, Width);
     int Rows = 1, RowHeight = LineHeight;
     if (!AText.empty() && !(ATextFlags & cxtfSingleLine) && Width > 0) {
-      TRect R{0, 0, Width, 0};
+      // The rows of the layout that draws the text, from the top in the width given, so that
+      // a long word counts the rows it is broken into.
+      TRect R{0, 0, Width, 1 << 20};
       auto* TextData = dynamic_cast<TcxCustomTextEditViewData*>(AViewData);
-      if (TextData != nullptr && TextData->BreaksInsideWords()) {
-        // Measured by the layout that draws it, so a long word counts the rows it is broken into.
-        TDeviceContext* DC = ACanvas->Handle();
-        DC->SelectFont(ACanvas->Font()->LogFont());
-        R.Bottom = 1 << 20;
-        DrawTextLayout(DC, AText, R,
-                       CanvasFlagsToTextLayoutFlags(ATextFlags | cxtfWordBreak) | cxtlBreakInsideWords | cxtlCalcRect);
-      } else {
-        ACanvas->CalcTextRect(AText, R, ATextFlags | cxtfWordBreak);
-      }
+      const int Break = TextData != nullptr && TextData->BreaksInsideWords() ? cxtlBreakInsideWords : 0;
+      TDeviceContext* DC = ACanvas->Handle();
+      DC->SelectFont(ACanvas->Font()->LogFont());
+      const int Layout = (CanvasFlagsToTextLayoutFlags(ATextFlags | cxtfWordBreak) & ~(cxtlVertMask | cxtlSingleLine)) |
+                         cxtlWholeRows | Break | cxtlReturnRowCount;
+      TcxTextParams Params = InitTextParams(DC, Layout);
+      TcxTextRows Made;
+      MakeTextRows(DC, AText, R, std::max(0, AEditSizeProperties.MaxLineCount), Made, Params);
+      Rows = std::max(1, int(Made.size()));
       // Wrapped rows are as high as the layout that draws them makes them, so that every
       // row measured here is drawn whole.
       TTextMetric Tm;
       ACanvas->Handle()->GetTextMetrics(Tm);
       RowHeight = std::max(LineHeight, int(Tm.tmHeight));
-      Rows = std::max(1, (R.Bottom - R.Top + RowHeight - 1) / RowHeight);
-      if (AEditSizeProperties.MaxLineCount > 0) Rows = std::min(Rows, AEditSizeProperties.MaxLineCount);
     }
     ASize.cy = Rows * RowHeight;
   }
@@ -761,6 +836,27 @@ int CanvasFlagsToTextLayoutFlags(int AFlags) {
   if (AFlags & cxtfExpandTabs) F |= cxtlExpandTabs;
   if (AFlags & cxtfCalcRect) F |= cxtlCalcRect;
   return F;
+}
+
+int TextLayoutFlagsToCanvasFlags(int AFlags) {
+  int F = 0;
+  // Bit by bit, as the canvas flags hold them.
+  if (AFlags & cxtlCenter) F |= cxtfHCenter;
+  if (AFlags & cxtlRight) F |= cxtfRight;
+  if (AFlags & cxtlVCenter) F |= cxtfVCenter;
+  if (AFlags & cxtlBottom) F |= cxtfBottom;
+  if (AFlags & cxtlSingleLine) F |= cxtfSingleLine;
+  if (AFlags & cxtlWordBreak) F |= cxtfWordBreak;
+  if (AFlags & cxtlEndEllipsis) F |= cxtfEndEllipsis;
+  if (AFlags & cxtlNoClip) F |= cxtfNoClip;
+  if (AFlags & cxtlExpandTabs) F |= cxtfExpandTabs;
+  if (AFlags & cxtlCalcRect) F |= cxtfCalcRect;
+  return F;
+}
+
+TRect GetMemoTextMargins(TcxCustomEditViewData* AViewData) {
+  if (AViewData->HorzAlignment() == taRightJustify) return TRect{0, 1, 2, 1};
+  return TRect{1, 1, 1, 1};
 }
 
 namespace {
@@ -873,7 +969,8 @@ void CalculateCheckBoxViewInfo(TcxCustomEditViewData* AViewData, TcxCustomCheckB
   if (V.State == cbsGrayed && V.NullStyle == nssUnchecked) ThemeState = ThemeStates[cbsUnchecked][V.CheckMouseState];
   else if (V.State == cbsGrayed && V.NullStyle == nssInactive) ThemeState = 4;
   V.CheckThemeState = V.NativeStyle && OpenTheme(totButton) != 0 ? ThemeState : 0;
-  V.SetBackColor(AViewData->Enabled ? AViewData->Style()->Color() : V.BackColor);
+  // A check box keeps its style's colour when disabled: only its check and caption grey.
+  V.SetBackColor(AViewData->Style()->Color());
   V.FocusRect = TRect{};
   if (V.Alignment == taCenter || !AViewData->IsEditFocused()) return;
   if (V.Text.empty()) return;

@@ -9,6 +9,7 @@
 #include "suite/editors/cxEdit.h"
 #include "suite/foundation/cxLookAndFeelPainters.h"
 
+class TImageList;
 class TcxCustomTextEditViewInfo;
 class TcxCustomCheckBoxViewInfo;
 class TcxCustomEditViewData;
@@ -41,8 +42,29 @@ TcxSolidBrushCache& cxSolidBrushCache();
 // depend on the window system that happens to exist.
 TcxCanvas* cxEditMeasureCanvas();
 const TLogBrush& cxGetSolidBrush(TColor AColor);
+// The same brush for painting code that holds a canvas (the canvas plays no part).
+const TLogBrush& cxGetSolidBrush(TcxCanvas* ACanvas, TColor AColor);
+const TLogBrush& cxGetSolidBrush(TCanvas* ACanvas, TColor AColor);
+const TLogBrush& cxGetSolidBrushForColor(TColor AColor);
 // Fills with the cached brush of the colour.
 void cxFillRect(TcxCanvas* ACanvas, const TRect& R, TColor AColor);
+void FillRectByBrush(TDeviceContext* DC, const TRect& R, const TLogBrush& ABrush);
+// The first ASegmentCount segments of a polyline in the colour, with its last point set.
+// By rectangles every (horizontal or vertical) segment is filled one pixel thick, both ends
+// included, so the pixels do not depend on how a pen ends its lines.
+void PolylineByRects(TcxCanvas* ACanvas, const TPoint* APoints, int ASegmentCount, bool AByRects, TColor AColor);
+// A glyph at (X, Y) with its transparent colour left out, on the background colour (clNone:
+// over what is there), greyed when not enabled; drawn first into ATarget when one is given.
+void DrawGlyph(TcxCanvas* ACanvas, int X, int Y, TBitmap* ATarget, TColor ABackgroundColor, bool AEnabled,
+               TBitmap* AGlyph);
+// One image of a list at R's top-left, drawn into ABitmap when given, else into a bitmap of
+// the list's size filled with the background colour.
+void DrawImageListGlyph(TcxCanvas* ACanvas, TImageList* AImages, int AImageIndex, TBitmap* ABitmap, bool AEnabled,
+                        TColor ABackgroundColor, const TRect& R);
+// The painter of a look: the themed one when asked for and visual styles are on, else by kind.
+TcxCustomLookAndFeelPainterClass GetLookAndFeelPainterClass(bool ANative, TcxLookAndFeelKind AKind);
+// The colour of hot-tracked links.
+TColor GetHotLightColor();
 
 bool IsNativeThemeUsed(bool ANativeStyle, TdxThemeClass AThemeClass);
 int GetBorderStyleWidth(TcxEditBorderStyle ABorderStyle);
@@ -95,8 +117,11 @@ void DrawTextEditViewInfo(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewIn
 // one row, and starts at the top when its rows are taller than the text area (a centred or
 // bottom-aligned text would otherwise lose its first rows above the cell).
 void AdjustTextEditDrawFlags(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
-// The canvas text flags (cxtf...) as the text layout's flags.
+// The canvas text flags (cxtf...) as the text layout's flags, and back.
 int CanvasFlagsToTextLayoutFlags(int AFlags);
+int TextLayoutFlagsToCanvasFlags(int AFlags);
+// Memo text margins (left, top, right, bottom) by its horizontal alignment.
+TRect GetMemoTextMargins(TcxCustomEditViewData* AViewData);
 void DrawTextEditViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
 
 // Check boxes.

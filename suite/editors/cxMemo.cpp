@@ -134,12 +134,8 @@ void TcxCustomMemoViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, 
                                       TShiftState Shift, TcxCustomEditViewInfo* AViewInfo, bool AIsMouseEvent) {
   TcxCustomTextEditViewData::Calculate(ACanvas, ABounds, P, Button, Shift, AViewInfo, AIsMouseEvent);
   auto* V = static_cast<TcxCustomTextEditViewInfo*>(AViewInfo);
-  // Memo margins: one pixel, two on the right of right-aligned text.
   TRect R = V->ContentRect;
-  R.Left += HorzAlignment() == taRightJustify ? 0 : 1;
-  R.Top += 1;
-  R.Right -= HorzAlignment() == taRightJustify ? 2 : 1;
-  R.Bottom -= 1;
+  DeflateRectByBorders(R, GetMemoTextMargins(this));
   V->TextRect = R;
 }
 

@@ -173,16 +173,28 @@ void TcxCustomSpinEditProperties::Assign(TPersistent* Source) {
   EndUpdate();
 }
 
+namespace {
+// A number as a 64-bit integer the way the data's own conversion makes one: whole numbers
+// as they are, a half to the even neighbour; a number no such integer holds raises.
+Int64 ToInt64(const Variant& V) {
+  switch (V.VType()) {
+    case varSmallint: case varInteger: case varShortInt: case varByte: case varWord: case varLongWord:
+    case varInt64: return V.AsInt64();
+    default: return Round(V.AsDouble());
+  }
+}
+}  // namespace
+
 double TcxCustomSpinEditProperties::ToNumber(const Variant& V) {
   if (IsBlank(V)) return 0;
   if (ValueType() == vtFloat) return V.AsDouble();
-  return double(std::llround(V.AsDouble()));
+  return double(ToInt64(V));
 }
 
 void TcxCustomSpinEditProperties::ConvertToValueType(Variant& V) {
   if (!IsNumber(V)) return;
   if (ValueType() == vtFloat) V = Variant(V.AsDouble());
-  else V = Variant(Int64(std::llround(V.AsDouble())));
+  else V = Variant(ToInt64(V));
 }
 
 String TcxCustomSpinEditProperties::NumberText(const Variant& V) {

@@ -95,8 +95,15 @@ TcxTextRow GetNextRow(TDeviceContext* DC, const String& Text, int& Cursor, bool 
       }
     }
     if (Measure && !LongWord) {
-      if (P.ExpandTabs) Width = Extent(DC, Text.substr(size_t(Cursor), size_t(I + L - Cursor)), true).cx;
-      else Width += Extent(DC, Text.substr(size_t(I), size_t(L)), false).cx;
+      if (P.ExpandTabs) {
+        Width = Extent(DC, Text.substr(size_t(Cursor), size_t(I + L - Cursor)), true).cx;
+      } else {
+        Width += Extent(DC, Text.substr(size_t(I), size_t(L)), false).cx;
+        // Characters measured one by one may add up to more than the row measured whole
+        // (kerning, rounding): the row's own extent decides before it is cut, as it is the
+        // width the row is placed and measured with.
+        if (Width > MaxWidth) Width = Extent(DC, Text.substr(size_t(Cursor), size_t(I + L - Cursor)), false).cx;
+      }
       if (Width > MaxWidth) {
         if (CutAtWidth || P.SingleLine) {
           Row.Length = I + L - Cursor;
@@ -158,7 +165,12 @@ bool IsLastRow(const TcxTextParams& P, int Height, int RectHeight, int Count, in
   return Height > RectHeight;
 }
 
+bool GFarEastLocale = true;
+
 }  // namespace
+
+bool cxIsFarEastLocale() { return GFarEastLocale; }
+void cxSetFarEastLocale(bool AValue) { GFarEastLocale = AValue; }
 
 TcxTextParams InitTextParams(TDeviceContext* DC, int AFlags) {
   TcxTextParams P;
@@ -181,7 +193,7 @@ TcxTextParams InitTextParams(TDeviceContext* DC, int AFlags) {
   P.Reserved = AFlags & cxtlReserved;
   P.KeepLeft = AFlags & cxtlKeepLeft;
   P.KeepTop = AFlags & cxtlKeepTop;
-  P.BreakInsideWords = AFlags & cxtlBreakInsideWords;
+  P.BreakInsideWords = (AFlags & cxtlBreakInsideWords) || GFarEastLocale;
   P.ReturnRowCount = AFlags & cxtlReturnRowCount;
   P.CalcRect = AFlags & cxtlCalcRect;
   P.MaxCharWidth = Tm.tmMaxCharWidth;
@@ -359,5 +371,6 @@ int DrawTextLayout(TDeviceContext* DC, const String& AText, TRect& R, int AFlags
     DrawTextRows(DC, AText, L, P, EllipsisFlag, ASelTextColor, ASelBackColor, SelLength, SelStart, Rows);
   }
   if (P.ReturnRowCount) return int(Rows.size());
-  return Rows.empty() ? 0 : Rows.back().Top + P.RowHeight - Rows.front().Top;
+  // How far below the rectangle's top the text ends: one line under the last row's top.
+  return Rows.empty() ? 0 : Rows.back().Top + P.LineHeight - L.Top;
 }

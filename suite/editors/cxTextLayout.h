@@ -43,6 +43,11 @@ struct TcxTextRow {
 };
 using TcxTextRows = std::vector<TcxTextRow>;
 
+// Whether the system locale is a Far-East one (the program's Chinese desktop is): there a row
+// that has no break position breaks inside its word, whatever the flags ask.
+bool cxIsFarEastLocale();
+void cxSetFarEastLocale(bool AValue);
+
 TcxTextParams InitTextParams(TDeviceContext* DC, int AFlags);
 // Breaks the text into rows; false only when the maximum line count cut off text.
 bool MakeTextRows(TDeviceContext* DC, const String& AText, const TRect& R, int AMaxLineCount, TcxTextRows& ARows,
@@ -52,8 +57,9 @@ void DrawTextRows(TDeviceContext* DC, const String& AText, const TRect& R, const
                   bool AEllipsisOnLastRow, COLORREF ASelTextColor, COLORREF ASelBackColor, int ASelLength,
                   int ASelStart, const TcxTextRows& ARows);
 int MaxRowWidth(const TcxTextRows& ARows, int ACount);
-// Lays out and draws (or, with cxtlCalcRect, measures into R) a text; answers its height or,
-// with cxtlReturnRowCount, its row count.
+// Lays out and draws (or, with cxtlCalcRect, measures into R) a text; answers how far below
+// the rectangle's top the text ends (the last row's top plus one line) or, with
+// cxtlReturnRowCount, its row count.
 int DrawTextLayout(TDeviceContext* DC, const String& AText, TRect& R, int AFlags, int ASelStart = 0,
                    int ASelLength = 0, COLORREF ASelBackColor = 0, COLORREF ASelTextColor = 0, int AMaxLineCount = 0,
                    int ALeftIndent = 0, int ARightIndent = 0);

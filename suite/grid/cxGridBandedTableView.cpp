@@ -974,7 +974,7 @@ void TcxGridBandHeaderViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
   TcxGridTableCellViewInfo::InitHitTest(AHitTest);
 }
 
-void TcxGridBandHeaderPainter::Paint() {
+void TcxGridBandHeaderPainter::DoPaint() {
   auto* V = static_cast<TcxGridBandHeaderViewInfo*>(ViewInfo());
   if (!V->DoCustomDraw(Canvas())) {
     DrawContent();
@@ -1325,7 +1325,7 @@ void TcxGridBandViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
   }
 }
 
-void TcxGridBandPainter::Paint() {
+void TcxGridBandPainter::DoPaint() {
   DrawBandHeader();
   DrawColumnHeaders();
   DrawContent();
@@ -1492,7 +1492,7 @@ int TcxGridBandsViewInfo::GetBandInsertionIndex(TPoint P) {
   return P.X < GridViewInfo()->ClientBounds().Right ? Count() : -1;
 }
 
-void TcxGridBandedHeaderPainter::Paint() {
+void TcxGridBandedHeaderPainter::DoPaint() {
   std::unique_ptr<TcxRegion> Saved = Canvas()->GetClipRegion();
   DrawBands();
   Canvas()->SetClipRegion(*Saved, rcmCopy);
@@ -1721,7 +1721,7 @@ bool TcxGridBandedRowsViewInfo::CalculateCellsAreaVisible() {
   return false;
 }
 
-std::unique_ptr<TcxCustomGridCellViewInfo> TcxGridBandedRowsViewInfo::CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow) {
+std::unique_ptr<TcxGridDataRowCellsAreaViewInfo> TcxGridBandedRowsViewInfo::CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow) {
   return std::make_unique<TcxGridBandedDataRowCellsAreaViewInfo>(this, ARow);
 }
 
@@ -1729,8 +1729,7 @@ std::unique_ptr<TcxCustomGridCellViewInfo> TcxGridBandedRowsViewInfo::CreateCell
 
 TcxGridBandedDataRowCellsAreaViewInfo::TcxGridBandedDataRowCellsAreaViewInfo(TcxGridBandedRowsViewInfo* ARowsViewInfo,
                                                                              TcxGridDataRowViewInfo* ARow)
-    : TcxGridTableCellViewInfo(ARowsViewInfo->BandedViewInfo()), FRowsViewInfo(ARowsViewInfo), FRow(ARow) {
-  Visible = ARowsViewInfo->IsCellsAreaVisible();
+    : TcxGridDataRowCellsAreaViewInfo(ARow), FRowsViewInfo(ARowsViewInfo) {
   if (TcxGridBandsViewInfo* Bands = ARowsViewInfo->BandedViewInfo()->BandsViewInfo())
     for (int I = 0; I < Bands->Count(); ++I) FItems.push_back(CreateItemViewInfo(Bands->Items(I)));
 }
@@ -1740,8 +1739,10 @@ std::unique_ptr<TcxGridBandedDataRowCellsAreaItemViewInfo> TcxGridBandedDataRowC
   return std::make_unique<TcxGridBandedDataRowCellsAreaItemViewInfo>(this, ABandViewInfo);
 }
 
+bool TcxGridBandedDataRowCellsAreaViewInfo::GetInitiallyVisible() { return FRowsViewInfo->IsCellsAreaVisible(); }
+
 void TcxGridBandedDataRowCellsAreaViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
-  TcxGridTableCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  TcxGridDataRowCellsAreaViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
   TRect R = Bounds;
   for (size_t I = 0; I < FItems.size(); ++I) {
     TcxGridBandViewInfo* BandInfo = FItems[I]->BandViewInfo();
@@ -1756,7 +1757,7 @@ void TcxGridBandedDataRowCellsAreaViewInfo::Calculate(int ALeftBound, int ATopBo
 }
 
 void TcxGridBandedDataRowCellsAreaViewInfo::Offset(int DX, int DY) {
-  TcxGridTableCellViewInfo::Offset(DX, DY);
+  TcxGridDataRowCellsAreaViewInfo::Offset(DX, DY);
   for (auto& Item : FItems) Item->Offset(DX, DY);
 }
 
@@ -1825,7 +1826,7 @@ void TcxGridBandedDataRowCellsAreaItemViewInfo::Calculate(int ALeftBound, int AT
   CalculateLines();
 }
 
-void TcxGridBandedDataRowCellsAreaItemPainter::Paint() {
+void TcxGridBandedDataRowCellsAreaItemPainter::DoPaint() {
   auto* V = static_cast<TcxGridBandedDataRowCellsAreaItemViewInfo*>(ViewInfo());
   if (!V->BandViewInfo()->GetBorders().Empty()) DrawSeparator();
   DrawContent();
@@ -2231,7 +2232,7 @@ std::unique_ptr<TcxCustomGridViewStyles> TcxGridBandedTableView::CreateStyles() 
   return std::make_unique<TcxGridBandedTableViewStyles>(this);
 }
 
-std::unique_ptr<TcxGridTableOptionsCustomize> TcxGridBandedTableView::CreateOptionsCustomize() {
+std::unique_ptr<TcxCustomGridTableOptionsCustomize> TcxGridBandedTableView::CreateOptionsCustomize() {
   return std::make_unique<TcxGridBandedTableOptionsCustomize>(this);
 }
 

@@ -805,7 +805,7 @@ public:
   // (glBoth).
   bool GetHasInnerVertLines();
   bool GetHasInnerHorzLines();
-  std::unique_ptr<TcxCustomGridCellViewInfo> CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow) override;
+  std::unique_ptr<TcxGridDataRowCellsAreaViewInfo> CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow) override;
   TcxGridBandedTableViewInfo* BandedViewInfo() const { return FBandedViewInfo; }
 
 private:
@@ -852,11 +852,13 @@ private:
 
 // Behind the cells of a banded data row: one item per visible band, in visible order. Shown
 // only when the rows view info says so.
-class TcxGridBandedDataRowCellsAreaViewInfo : public TcxGridTableCellViewInfo {
+class TcxGridBandedDataRowCellsAreaViewInfo : public TcxGridDataRowCellsAreaViewInfo {
 public:
   TcxGridBandedDataRowCellsAreaViewInfo(TcxGridBandedRowsViewInfo* ARowsViewInfo, TcxGridDataRowViewInfo* ARow);
   TcxGridBandedRowsViewInfo* RowsViewInfo() const { return FRowsViewInfo; }
-  TcxGridDataRowViewInfo* Row() const { return FRow; }
+  TcxGridDataRowViewInfo* Row() const { return RowViewInfo(); }
+  // While the rows view info puts an item behind every band.
+  bool GetInitiallyVisible() override;
   int Count() const { return int(FItems.size()); }
   TcxGridBandedDataRowCellsAreaItemViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
   // Over the row's cells part; each item from its band's left (the first from the area's)
@@ -870,7 +872,6 @@ protected:
 
 private:
   TcxGridBandedRowsViewInfo* FRowsViewInfo;
-  TcxGridDataRowViewInfo* FRow;
   std::vector<std::unique_ptr<TcxGridBandedDataRowCellsAreaItemViewInfo>> FItems;
 };
 
@@ -881,7 +882,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override;
+  void DoPaint() override;
   void DrawContent() override;
   bool ExcludeFromClipRect() override { return true; }
   virtual void DrawSeparator();
@@ -1002,7 +1003,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override;
+  void DoPaint() override;
   virtual void DrawBands();
 };
 
@@ -1013,7 +1014,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override;
+  void DoPaint() override;
   bool ExcludeFromClipRect() override { return true; }
   // The band's background where its header and column headers leave room, unless the
   // view's OnCustomDrawPartBackground draws it.
@@ -1028,7 +1029,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override;
+  void DoPaint() override;
   bool ExcludeFromClipRect() override { return true; }
   void DrawContent() override;
   void DrawBorders() override {}
@@ -1307,7 +1308,7 @@ protected:
   std::unique_ptr<TcxCustomGridPainter> CreatePainter() override;
   std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() override;
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
-  std::unique_ptr<TcxGridTableOptionsCustomize> CreateOptionsCustomize() override;
+  std::unique_ptr<TcxCustomGridTableOptionsCustomize> CreateOptionsCustomize() override;
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
   std::unique_ptr<TcxCustomGridBackgroundBitmaps> CreateBackgroundBitmaps() override;
   TcxCustomGridTableItem* NewItem() override;

@@ -35,6 +35,7 @@ int GetTextAlignFlags(TAlignment AHorz, TcxAlignmentVert AVert, bool AMultiLine,
 // ---------------------------------------------------------------- TcxCustomGridCellViewInfo
 
 TcxCustomGridCellViewInfo::~TcxCustomGridCellViewInfo() {
+  MarkBeingDestroyed();
   // Set directly: a cell on its way out asks for no repaint.
   FState = gcsNone;
   // No control may keep pointing at a cell that is gone: not as its capture object, not as
@@ -94,16 +95,49 @@ void TcxCustomGridCellViewInfo::Calculate(int ALeftBound, int ATopBound, int AWi
   if (AWidth == -1) AWidth = CalculateWidth();
   if (AHeight == -1) AHeight = CalculateHeight();
   Bounds = Rect(ALeftBound, ATopBound, ALeftBound + AWidth, ATopBound + AHeight);
+  InitHotTrack(Bounds);
   Calculated = true;
 }
 
 TRect TcxCustomGridCellViewInfo::ContentBounds() {
   TRect R = Bounds;
-  if (Borders.Contains(bLeft)) R.Left += GetBorderWidth(bLeft);
-  if (Borders.Contains(bTop)) R.Top += GetBorderWidth(bTop);
-  if (Borders.Contains(bRight)) R.Right -= GetBorderWidth(bRight);
-  if (Borders.Contains(bBottom)) R.Bottom -= GetBorderWidth(bBottom);
+  R.Left += GetBorderWidthIfShown(bLeft);
+  R.Top += GetBorderWidthIfShown(bTop);
+  R.Right -= GetBorderWidthIfShown(bRight);
+  R.Bottom -= GetBorderWidthIfShown(bBottom);
   return R;
+}
+
+int TcxCustomGridCellViewInfo::TextWidthWithOffset() {
+  TcxCanvas* Canvas = GetCanvas();
+  if (Params.Font) Canvas->SetFont(Params.Font);
+  return Canvas->TextWidth(Text) + 4;
+}
+
+int TcxCustomGridCellViewInfo::TextHeightWithOffset() {
+  TcxCanvas* Canvas = GetCanvas();
+  if (Params.Font) Canvas->SetFont(Params.Font);
+  TRect R = TextAreaBounds();
+  R.Bottom = R.Top + 1;
+  Canvas->CalcTextRect(Text, R, cxtfWordBreak);
+  return R.Height() + 4;
+}
+
+void TcxCustomGridCellViewInfo::Scroll(int DX, int DY) {
+  Offset(DX, DY);
+  SetState(gcsNone);
+  MouseLeave();
+}
+
+TRect TcxCustomGridCellViewInfo::GetBorderBounds(TcxBorder ASide) {
+  const TRect C = ContentBounds(), B = Bounds;
+  switch (ASide) {
+    case bLeft: return Rect(B.Left, B.Top, C.Left, B.Bottom);
+    case bTop: return Rect(C.Left, B.Top, C.Right, C.Top);
+    case bRight: return Rect(C.Right, B.Top, B.Right, B.Bottom);
+    case bBottom: return Rect(C.Left, C.Bottom, C.Right, B.Bottom);
+  }
+  return TRect();
 }
 
 TRect TcxCustomGridCellViewInfo::TextAreaBounds() {
@@ -231,11 +265,14 @@ bool TcxCustomGridCellViewInfo::DoCustomDrawBackground(TcxCanvas* ACanvas) {
 // ---------------------------------------------------------------- TcxCustomGridCellPainter
 
 void TcxCustomGridCellPainter::MainPaint() {
-  if (!FCanvas->RectVisible(FViewInfo->Bounds)) return;
-  // What a custom-draw handler changed holds for this painting only.
+  if (!CanPaint()) return;
+  // What a custom-draw handler changed holds for this painting only, whichever step of a
+  // descendant painter ran the handler.
   const TcxViewParams Saved = FViewInfo->Params;
   try {
-    Paint();
+    BeforePaint();
+    DoPaint();
+    AfterPaint();
   } catch (...) {
     FViewInfo->Params = Saved;
     throw;
@@ -243,6 +280,18 @@ void TcxCustomGridCellPainter::MainPaint() {
   FViewInfo->Params = Saved;
   // What is painted first keeps what follows from painting over it.
   if (ExcludeFromClipRect()) FCanvas->ExcludeClipRect(FViewInfo->Bounds);
+}
+
+void TcxCustomGridCellPainter::DoPaint() {
+  const TcxViewParams Saved = FViewInfo->Params;
+  try {
+    if (!FViewInfo->DoCustomDraw(FCanvas)) DrawContent();
+  } catch (...) {
+    FViewInfo->Params = Saved;
+    throw;
+  }
+  FViewInfo->Params = Saved;
+  DrawBorders();
 }
 
 void TcxCustomGridCellPainter::DrawBackground() {
@@ -255,19 +304,14 @@ void TcxCustomGridCellPainter::DrawBackground() {
   }
 }
 
+void TcxCustomGridCellPainter::DrawBorder(TcxBorder ASide) {
+  FCanvas->SetBrushColor(FViewInfo->GetBorderColor(ASide));
+  FCanvas->FillRect(FViewInfo->GetBorderBounds(ASide));
+}
+
 void TcxCustomGridCellPainter::DrawBorders() {
-  for (TcxBorder Side : {bLeft, bTop, bRight, bBottom}) {
-    if (!FViewInfo->Borders.Contains(Side)) continue;
-    TRect C = FViewInfo->ContentBounds(), B = FViewInfo->Bounds, R;
-    switch (Side) {
-      case bLeft: R = Rect(B.Left, B.Top, C.Left, B.Bottom); break;
-      case bTop: R = Rect(C.Left, B.Top, C.Right, C.Top); break;
-      case bRight: R = Rect(C.Right, B.Top, B.Right, B.Bottom); break;
-      case bBottom: R = Rect(C.Left, C.Bottom, C.Right, B.Bottom); break;
-    }
-    FCanvas->SetBrushColor(FViewInfo->GetBorderColor(Side));
-    FCanvas->FillRect(R);
-  }
+  for (TcxBorder Side : {bLeft, bTop, bRight, bBottom})
+    if (FViewInfo->Borders.Contains(Side)) DrawBorder(Side);
 }
 
 void TcxCustomGridCellPainter::DrawContent() {

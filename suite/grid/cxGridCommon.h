@@ -160,6 +160,9 @@ public:
   // Left, top, width, height; -1 for width or height takes the cell's own calculation.
   virtual void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1);
   void Calculate(const TRect& R) { Calculate(R.Left, R.Top, R.Width(), R.Height()); }
+  // The last step of Calculate, with the new bounds: a cell that lights up under a still
+  // mouse takes its state here.
+  virtual void InitHotTrack(const TRect& ABounds) { (void)ABounds; }
   // Moves the laid-out cell (and what it holds) without laying it out again.
   virtual void Offset(int DX, int DY) { OffsetRect(Bounds, DX, DY); }
   virtual void CalculateParams();
@@ -167,6 +170,9 @@ public:
   virtual int CalculateWidth() { return 0; }
   virtual TRect ContentBounds();
   virtual TRect TextAreaBounds();
+  // The strip of one side's border: outside the content bounds, as wide as that border;
+  // the left and right strips also run over the top and bottom borders.
+  virtual TRect GetBorderBounds(TcxBorder ASide);
   virtual TAlignment GetAlignmentHorz() { return taLeftJustify; }
   virtual TcxAlignmentVert GetAlignmentVert() { return vaTop; }
   virtual TcxBorders GetBorders() { return {}; }
@@ -222,6 +228,16 @@ public:
   // Text height + 4.
   virtual int GetHeightForTextHeight(int ATextHeight) { return ATextHeight + 4; }
   int CalculateHeightByText();
+  // What the cell's text needs with the 2 pixels on either side: its width in the cell's
+  // font, and its height wrapped in the text area.
+  int TextWidthWithOffset();
+  int TextHeightWithOffset();
+  // The side's border width when the side is among the cell's borders, else 0.
+  int GetBorderWidthIfShown(TcxBorder ASide) { return Borders.Contains(ASide) ? GetBorderWidth(ASide) : 0; }
+  // Moves the cell with the scrolled content; whatever was under the mouse is not any more.
+  void Scroll(int DX, int DY);
+  // Lays the cell out again in the rectangle it has, its looks worked out anew.
+  void Recalculate() { Calculate(Bounds); }
 
   // The hit test of the cell at a point, or null when the point lies outside it.
   virtual TcxCustomGridHitTest* GetHitTest(TPoint P);
@@ -242,6 +258,9 @@ public:
   virtual void StateChanged();
   virtual void Invalidate() {}
   void Paint();
+  // A cell on its way out (its owner is freeing it) asks for no repaint.
+  void MarkBeingDestroyed() { FBeingDestroyed = true; }
+  bool IsBeingDestroyed() const { return FBeingDestroyed; }
 
   int Height() const { return Bounds.Height(); }
   int Width() const { return Bounds.Width(); }
@@ -251,8 +270,12 @@ private:
   bool DrawByHandler(TcxCanvas* ACanvas, bool (TcxCustomGridCellViewInfo::*ADraw)(TcxCanvas*));
   TObjectRef FCaptureControl;
   TcxGridCellState FState = gcsNone;
+  bool FBeingDestroyed = false;
 };
 
+// Draws one cell, made for one painting. MainPaint runs the steps: when the cell shows in
+// the canvas's clip region (CanPaint), BeforePaint, DoPaint and AfterPaint; a cell painted
+// first (ExcludeFromClipRect) then takes its bounds out of the clip region.
 class TcxCustomGridCellPainter {
 public:
   TcxCustomGridCellPainter(TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* AViewInfo)
@@ -261,18 +284,29 @@ public:
   TcxCanvas* Canvas() const { return FCanvas; }
   TcxCustomGridCellViewInfo* ViewInfo() const { return FViewInfo; }
   void MainPaint();
+  // The painter draws on the cell's own canvas (not on a drag image or a printout).
+  bool IsMainCanvasInUse() const { return FCanvas == FViewInfo->GetCanvas(); }
 
 protected:
+  virtual void AfterPaint() {}
+  virtual void BeforePaint() {}
   virtual void DrawBackground();
+  // Tiles the cell's background bitmap over R when it has one; answers whether it did.
+  virtual bool DrawBackgroundBitmap(TcxCanvas* ACanvas, const TRect& R) {
+    return FViewInfo->DrawBackgroundBitmap(ACanvas, R);
+  }
+  // The side's border strip in the side's border colour.
+  virtual void DrawBorder(TcxBorder ASide);
+  // Every side of the cell's borders, left, top, right, bottom.
   virtual void DrawBorders();
   virtual void DrawContent();
   virtual void DrawText();
   virtual bool ExcludeFromClipRect() { return false; }
-  // The content unless a custom-draw handler drew the cell, then the borders.
-  virtual void Paint() {
-    if (!FViewInfo->DoCustomDraw(FCanvas)) DrawContent();
-    DrawBorders();
-  }
+  // The cell's bounds reach into the canvas's clip region.
+  virtual bool CanPaint() { return FCanvas->RectVisible(FViewInfo->Bounds); }
+  // The content unless a custom-draw handler drew the cell; what the handler changed of
+  // the cell's colours and font is put back (an exception included) before the borders.
+  virtual void DoPaint();
 
 private:
   TcxCanvas* FCanvas;

@@ -611,7 +611,9 @@ void TcxCustomGridTableItem::DoGetFilterValues(TcxDataFilterValueList* AValueLis
 }
 
 TcxCustomGridTableItemStyles::TcxCustomGridTableItemStyles(TPersistent* AOwner)
-    : TcxStyles(AOwner), FItem(dynamic_cast<TcxCustomGridTableItem*>(AOwner)) {}
+    : TcxCustomGridStyles(AOwner), FItem(dynamic_cast<TcxCustomGridTableItem*>(AOwner)) {}
+
+TcxCustomGridView* TcxCustomGridTableItemStyles::GetGridView() const { return FItem ? FItem->GridView() : nullptr; }
 
 TcxStyle* TcxCustomGridTableItemStyles::GetContentStyle(TcxCustomGridRecord* ARecord) {
   TcxStyle* Style = nullptr;
@@ -620,18 +622,28 @@ TcxStyle* TcxCustomGridTableItemStyles::GetContentStyle(TcxCustomGridRecord* ARe
   return Style ? Style : Content();
 }
 
+void TcxCustomGridTableItemStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams) {
+  TcxStyle* Style = nullptr;
+  if (ARecord && FItem)
+    if (auto Handler = OnGetContentStyle) Handler(FItem->GridView(), ARecord, FItem, Style);
+  GetViewParams(isContent, ARecord, Style, AParams);
+}
+
+void TcxCustomGridTableItemStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
+  TcxCustomGridStyles::GetDefaultViewParams(Index, AData, AParams);
+  TcxCustomGridTableView* View = FItem ? FItem->GridView() : nullptr;
+  if (Index == isContent && View)
+    View->Styles()->GetContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
+}
+
 void TcxCustomGridTableItemStyles::Assign(TPersistent* Source) {
-  TcxStyles::Assign(Source);
+  TcxCustomGridStyles::Assign(Source);
   auto* S = dynamic_cast<TcxCustomGridTableItemStyles*>(Source);
   if (!S) return;
   cxAssignStyleSlots(this, S);
   OnGetContentStyle = S->OnGetContentStyle;
 }
 
-void TcxCustomGridTableItemStyles::Changed(int Index) {
-  (void)Index;
-  if (FItem && FItem->GridView()) FItem->GridView()->SizeChanged();
-}
 
 std::unique_ptr<TcxGridItemDataBinding> TcxCustomGridTableItem::CreateDataBinding() {
   TClass C = FGridView->GetItemDataBindingClass();
@@ -650,6 +662,22 @@ void TcxCustomGridTableItem::Changed(bool ASizeChange) {
 
 bool TcxCustomGridTableItem::CanFocus() {
   return IsVisible() && FOptions->Focusing && (!FGridView || FGridView->OptionsSelection()->CellSelect());
+}
+
+bool TcxCustomGridTableItem::CanSort() {
+  TcxCustomEditProperties* P = FGridView ? GetProperties() : nullptr;
+  return P && (P->GetSupportedOperations() & 128) != 0 && FGridView->OptionsCustomize()->ItemSorting &&
+         FOptions->Sorting;
+}
+
+bool TcxCustomGridTableItem::CanGroup() {
+  TcxCustomEditProperties* P = FGridView ? GetProperties() : nullptr;
+  return P && (P->GetSupportedOperations() & 128) != 0 && FGridView->OptionsCustomize()->ItemGrouping &&
+         FOptions->Grouping;
+}
+
+bool TcxCustomGridTableItem::CanMove() {
+  return FGridView && FGridView->OptionsCustomize()->ItemMoving && FOptions->Moving;
 }
 
 bool TcxCustomGridTableItem::CanIncSearch() {
@@ -2665,11 +2693,151 @@ void TcxCustomGridTableView::CreateOptions() {
   TcxCustomGridView::CreateOptions();
   FOptionsData = std::make_unique<TcxCustomGridTableOptionsData>(this);
   FOptionsBehavior = CreateOptionsBehavior();
+  FOptionsCustomize = CreateOptionsCustomize();
   FFiltering = CreateFiltering();
 }
 
 std::unique_ptr<TcxCustomGridTableOptionsBehavior> TcxCustomGridTableView::CreateOptionsBehavior() {
   return std::make_unique<TcxCustomGridTableOptionsBehavior>(this);
+}
+
+void TcxCustomGridTableView::GetFakeComponentLinks(std::vector<TComponent*>& AList) {
+  TcxCustomGridView::GetFakeComponentLinks(AList);
+  for (auto& Item : FItems)
+    if (Item->Styles()) Item->Styles()->GetFakeComponentLinks(AList);
+}
+
+std::unique_ptr<TcxCustomGridViewStyles> TcxCustomGridTableView::CreateStyles() {
+  return std::make_unique<TcxCustomGridTableViewStyles>(this);
+}
+
+TcxCustomGridTableViewStyles* TcxCustomGridTableView::Styles() const {
+  return static_cast<TcxCustomGridTableViewStyles*>(TcxCustomGridView::Styles());
+}
+
+std::unique_ptr<TcxCustomGridTableOptionsCustomize> TcxCustomGridTableView::CreateOptionsCustomize() {
+  return std::make_unique<TcxCustomGridTableOptionsCustomize>(this);
+}
+
+// ---------------------------------------------------------------- record view styles
+
+void TcxCustomGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
+  TcxCustomGridViewStyles::GetDefaultViewParams(Index, AData, AParams);
+  if (!GridView()) return;
+  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  switch (Index) {
+    // The alternating rows look like the others until their own styles say otherwise.
+    case vsContentEven:
+    case vsContentOdd: GetViewParams(vsContent, AData, nullptr, AParams); break;
+    // A selected record keeps its own font (its content's), in the selection's colours.
+    case vsSelection:
+    case vsInactive:
+      if (AData) GetContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
+      AParams.Color = Index == vsSelection ? P->DefaultSelectionColor() : P->DefaultInactiveColor();
+      AParams.TextColor = Index == vsSelection ? P->DefaultSelectionTextColor() : P->DefaultInactiveTextColor();
+      break;
+    case vsIncSearch:
+      // The editors' own highlight colours.
+      AParams.Color = clDefault;
+      AParams.TextColor = clDefault;
+      break;
+    default: break;
+  }
+}
+
+void TcxCustomGridTableViewStyles::Assign(TPersistent* Source) {
+  TcxCustomGridViewStyles::Assign(Source);
+  if (auto* S = dynamic_cast<TcxCustomGridTableViewStyles*>(Source)) OnGetContentStyle = S->OnGetContentStyle;
+}
+
+namespace {
+// The record a drag hovers over is drawn as active as the focused view's selection.
+bool IsDragHighlighted(TcxCustomGridView* AView, TcxCustomGridRecord* ARecord) {
+  auto* Controller = static_cast<TcxCustomGridTableController*>(AView->Controller());
+  return ARecord && ARecord == Controller->DragHighlightedRecord();
+}
+}  // namespace
+
+void TcxCustomGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                               TcxViewParams& AParams) {
+  GetDataCellParams(ARecord, AItem, IsCellShownSelected(ARecord, AItem), AParams);
+}
+
+void TcxCustomGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                               bool ASelected, TcxViewParams& AParams) {
+  TcxCustomGridView* View = GridView();
+  if (!ASelected)
+    GetContentParams(ARecord, AItem, AParams);
+  else if (View->IsControlFocused() || IsDragHighlighted(View, ARecord))
+    GetViewParams(vsSelection, ARecord, nullptr, AParams);
+  else
+    GetViewParams(vsInactive, ARecord, nullptr, AParams);
+}
+
+bool TcxCustomGridTableViewStyles::IsCellShownSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
+  TcxCustomGridView* View = GridView();
+  return IsCellDrawnSelected(ARecord, AItem) && (View->IsControlFocused() || IsDragHighlighted(View, ARecord) ||
+                                                 !View->OptionsSelection()->HideSelection());
+}
+
+bool TcxCustomGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
+  TcxCustomGridView* View = GridView();
+  if (IsDragHighlighted(View, ARecord)) return true;
+  TcxCustomGridOptionsSelection* S = View->OptionsSelection();
+  // A view that has handed the focus to another (its detail, say) keeps its selected
+  // records drawn as such only when several can be selected; otherwise the selection
+  // colour belongs to the view the operator works in.
+  const bool FocusedView = View->GetFocused();
+  bool Marked = ARecord && ARecord->Selected() && (FocusedView || S->MultiSelect());
+  if (Marked && AItem) {
+    // The focused cell of the focused record shows its focus instead of the selection
+    // (InvertSelect); without InvertSelect only that cell is selected, unless several
+    // records are, and not while it is being edited.
+    auto* Controller = static_cast<TcxCustomGridTableController*>(View->Controller());
+    const bool FocusedCell =
+        S->CellSelect() && FocusedView && ARecord->Focused() && Controller->FocusedItem() == AItem;
+    if (S->InvertSelect())
+      Marked = !FocusedCell;
+    else
+      Marked = (S->MultiSelect() || FocusedCell) && !(FocusedCell && AItem->Editing());
+  }
+  return Marked;
+}
+
+void TcxCustomGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
+                                              TcxViewParams& AParams) {
+  // The view's handler may give a record's cells a style of their own, over the view's
+  // content styles; the item's own content style is laid over both.
+  TcxStyle* EventStyle = nullptr;
+  if (auto Handler = OnGetContentStyle; Handler && ARecord && GridView())
+    Handler(static_cast<TcxCustomGridTableView*>(GridView()), ARecord, AItem, EventStyle);
+  int Slot = vsContent;
+  // Alternate rows take ContentEven and ContentOdd when they are assigned.
+  if (ARecord) {
+    int Candidate = ARecord->Index() % 2 == 0 ? vsContentEven : vsContentOdd;
+    if (GetStyle(Candidate)) Slot = Candidate;
+  }
+  GetViewParams(Slot, ARecord, EventStyle, AParams);
+  if (AItem && AItem->Styles()) Overlay(AItem->Styles()->GetContentStyle(ARecord), AParams);
+}
+
+void TcxCustomGridTableViewStyles::Overlay(TcxStyle* AStyle, TcxViewParams& AParams) const {
+  if (!AStyle) return;
+  const TcxStyleValues V = AStyle->AssignedValues();
+  if (UseStyleBitmaps() && V.Contains(svBitmap)) AParams.Bitmap = AStyle->Bitmap();
+  if (V.Contains(svColor)) AParams.Color = AStyle->Color();
+  if (V.Contains(svFont)) AParams.Font = AStyle->Font();
+  if (V.Contains(svTextColor)) AParams.TextColor = AStyle->TextColor();
+}
+
+
+void TcxCustomGridTableOptionsCustomize::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxCustomGridTableOptionsCustomize*>(Source)) {
+    ItemGrouping = S->ItemGrouping;
+    ItemMoving = S->ItemMoving;
+    ItemSorting = S->ItemSorting;
+  }
+  TcxCustomGridOptions::Assign(Source);
 }
 
 std::unique_ptr<TcxCustomGridTableFiltering> TcxCustomGridTableView::CreateFiltering() {
@@ -2850,6 +3018,7 @@ void TcxCustomGridTableView::AssignView(TcxCustomGridView* ASource) {
     std::sort(Sorted.begin(), Sorted.end(), [](auto* A, auto* B) { return A->SortIndex() < B->SortIndex(); });
     for (TcxCustomGridTableItem* Item : Sorted) Items(Item->Index())->SetSortOrder(Item->SortOrder());
     *FOptionsData = *S->FOptionsData;
+    FOptionsCustomize->Assign(S->FOptionsCustomize.get());
     *FOptionsBehavior = *S->FOptionsBehavior;
     TcxCustomGridTableItem* SearchItem = S->FOptionsBehavior->IncSearchItem;
     FOptionsBehavior->IncSearchItem = SearchItem ? Items(SearchItem->Index()) : nullptr;
@@ -3183,6 +3352,10 @@ bool TcxGridEditingController::IsClickTimerRunning() const { return FClickTimer 
 
 // ---------------------------------------------------------------- published properties
 
+void TcxCustomGridTableItemCustomOptions::Changed() {
+  if (FItem && FItem->GridView()) FItem->GridView()->LayoutChanged();
+}
+
 TcxCustomGridTableItemOptions& TcxCustomGridTableItemOptions::operator=(const TcxCustomGridTableItemOptions& Source) {
   SetEditing(Source.Editing);
   SetFiltering(Source.Filtering);
@@ -3243,34 +3416,36 @@ void TcxCustomGridTableOptionsBehavior::SetIncSearch(bool Value) {
 void TcxCustomGridTableItemOptions::SetEditing(bool Value) {
   if (Editing == Value) return;
   Editing = Value;
+  TcxCustomGridTableItem* FItem = Item();
   if (!Value && FItem && FItem->GridView() && FItem->Editing()) FItem->SetEditing(false);
 }
 
 void TcxCustomGridTableItemOptions::SetFiltering(bool Value) {
   if (Filtering == Value) return;
   Filtering = Value;
-  if (FItem && FItem->GridView()) FItem->GridView()->LayoutChanged();
+  Changed();
 }
 
 void TcxCustomGridTableItemOptions::SetFocusing(bool Value) {
   if (Focusing == Value) return;
   Focusing = Value;
+  TcxCustomGridTableItem* FItem = Item();
   if (!Value && FItem && FItem->GridView() && FItem->Focused()) FItem->SetFocused(false);
 }
 
 void TcxCustomGridTableItemOptions::SetIncSearch(bool Value) {
   if (IncSearch == Value) return;
   IncSearch = Value;
-  TcxCustomGridTableView* View = FItem ? FItem->GridView() : nullptr;
+  TcxCustomGridTableView* View = Item() ? Item()->GridView() : nullptr;
   if (!Value && View && View->DataController()->Search()->GetSearching() &&
-      View->DataController()->Search()->GetItemIndex() == FItem->Index())
+      View->DataController()->Search()->GetItemIndex() == Item()->Index())
     View->Controller()->CancelIncSearching();
 }
 
 void TcxCustomGridTableItemOptions::SetShowEditButtons(TcxGridItemShowEditButtons Value) {
   if (ShowEditButtons == Value) return;
   ShowEditButtons = Value;
-  if (FItem && FItem->GridView()) FItem->GridView()->LayoutChanged();
+  Changed();
 }
 
 void TcxCustomGridTableItemOptions::Assign(TPersistent* Source) {
@@ -3332,9 +3507,10 @@ void TcxCustomGridTableView::DefineProperties(TFiler* Filer) {
   Filer->DefineProperty("Items", ReadItems, WriteItems, !FItems.empty());
 }
 
-TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemOptions, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemCustomOptions, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemOptions, TcxCustomGridTableItemCustomOptions)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItem, TPersistent)
-TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemStyles, TcxStyles)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableItemStyles, TcxCustomGridStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableBackgroundBitmaps, TcxCustomGridBackgroundBitmaps)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableDragAndDropObject, TcxCustomGridDragAndDropObject)
 
@@ -3350,6 +3526,8 @@ TcxCustomGridTableViewInfo* TcxCustomGridTableDragAndDropObject::ViewInfo() cons
 TRAVEL_IMPLEMENT_CLASS(TcxGridItemDataBinding, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsData, TcxCustomGridOptions)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsBehavior, TcxCustomGridOptions)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsCustomize, TcxCustomGridOptions)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableViewStyles, TcxCustomGridViewStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsView, TcxCustomGridOptionsView)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableFiltering, TcxCustomGridOptions)
 
@@ -3384,6 +3562,17 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItemStyles) {
   cxPublishStyleSlot(P, "Content", isContent);
   P.Property("OnGetContentStyle", &TcxCustomGridTableItemStyles::OnGetContentStyle,
              &TcxCustomGridTableItemStyles::OnGetContentStyle);
+}
+
+TRAVEL_PUBLISHED(TcxCustomGridTableViewStyles) {
+  cxPublishStyleSlot(P, "Content", vsContent);
+  cxPublishStyleSlot(P, "ContentEven", vsContentEven);
+  cxPublishStyleSlot(P, "ContentOdd", vsContentOdd);
+  cxPublishStyleSlot(P, "Inactive", vsInactive);
+  cxPublishStyleSlot(P, "IncSearch", vsIncSearch);
+  cxPublishStyleSlot(P, "Selection", vsSelection);
+  P.Property("OnGetContentStyle", &TcxCustomGridTableViewStyles::OnGetContentStyle,
+             &TcxCustomGridTableViewStyles::OnGetContentStyle);
 }
 
 TRAVEL_PUBLISHED(TcxCustomGridTableBackgroundBitmaps) { cxPublishBitmapSlot(P, "Content", bbContent); }
@@ -3647,8 +3836,8 @@ bool TcxNavigatorSiteViewInfo::IsVisible() {
 
 int TcxNavigatorSiteViewInfo::CalculateWidth() { return FGridViewInfo->GetNavigatorOffset() + FGridViewInfo->NavigatorWidth(); }
 
-TcxCanvas* TcxNavigatorSiteViewInfo::GetCanvas() { return FGridViewInfo->Canvas(); }
-TcxControl* TcxNavigatorSiteViewInfo::GetControl() { return FGridViewInfo->GridView()->GetSite(); }
+TcxNavigatorSiteViewInfo::TcxNavigatorSiteViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo)
+    : TcxCustomGridViewCellViewInfo(AGridViewInfo), FGridViewInfo(AGridViewInfo) {}
 
 void TcxNavigatorSiteViewInfo::GetViewParams(TcxViewParams& AParams) { AParams.Color = clBtnFace; }
 
@@ -3659,7 +3848,7 @@ TcxCustomGridHitTest* TcxNavigatorSiteViewInfo::MakeHitTest(TPoint P) {
 }
 
 bool TcxNavigatorSiteViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
-  TcxCustomGridCellViewInfo::MouseDown(AHitTest, AButton, AShift);
+  TcxCustomGridViewCellViewInfo::MouseDown(AHitTest, AButton, AShift);
   if (AButton == mbLeft)
     if (TcxNavigatorViewInfo* Navigator = FGridViewInfo->NavigatorViewInfo()) {
       Navigator->MouseMove(AHitTest->Pos.X, AHitTest->Pos.Y);

@@ -117,8 +117,26 @@ private:
 // every record.
 enum TcxGridItemShowEditButtons { isebDefault, isebNever, isebAlways };
 
-class TcxCustomGridTableItemOptions : public TPersistent {
-  TRAVEL_CLASS(TcxCustomGridTableItemOptions, TPersistent)
+// The base of an item's settings objects: it belongs to its item, and a changed setting
+// lays the item's view out again.
+class TcxCustomGridTableItemCustomOptions : public TPersistent {
+  TRAVEL_CLASS(TcxCustomGridTableItemCustomOptions, TPersistent)
+public:
+  TcxCustomGridTableItemCustomOptions() = default;
+  explicit TcxCustomGridTableItemCustomOptions(TcxCustomGridTableItem* AItem) : FItem(AItem) {}
+  TcxCustomGridTableItem* Item() const { return FItem; }
+  void SetItem(TcxCustomGridTableItem* AItem) { FItem = AItem; }
+
+protected:
+  // A layout change of the item (nothing while the item is in no view).
+  void Changed();
+
+private:
+  TcxCustomGridTableItem* FItem = nullptr;
+};
+
+class TcxCustomGridTableItemOptions : public TcxCustomGridTableItemCustomOptions {
+  TRAVEL_CLASS(TcxCustomGridTableItemOptions, TcxCustomGridTableItemCustomOptions)
 public:
   TcxCustomGridTableItemOptions() = default;
   TcxCustomGridTableItemOptions(const TcxCustomGridTableItemOptions&) = delete;
@@ -137,11 +155,6 @@ public:
   void SetFocusing(bool Value);
   void SetIncSearch(bool Value);
   void SetShowEditButtons(TcxGridItemShowEditButtons Value);
-  TcxCustomGridTableItem* Item() const { return FItem; }
-  void SetItem(TcxCustomGridTableItem* AItem) { FItem = AItem; }
-
-private:
-  TcxCustomGridTableItem* FItem = nullptr;
 };
 
 // A column's options: the item's, with grouping, sizing, moving and sorting published.
@@ -158,22 +171,26 @@ using TcxGridGetCellStyleEvent = std::function<void(TcxCustomGridTableView* Send
                                                     TcxCustomGridTableItem* AItem, TcxStyle*& AStyle)>;
 enum : int { isContent = 0 };
 
-class TcxCustomGridTableItemStyles : public TcxStyles {
-  TRAVEL_CLASS(TcxCustomGridTableItemStyles, TcxStyles)
+class TcxCustomGridTableItemStyles : public TcxCustomGridStyles {
+  TRAVEL_CLASS(TcxCustomGridTableItemStyles, TcxCustomGridStyles)
 public:
   explicit TcxCustomGridTableItemStyles(TPersistent* AOwner);
   TcxCustomGridTableItem* Item() const { return FItem; }
+  // The item's view; none while the item is in no view.
+  TcxCustomGridView* GetGridView() const override;
   TcxStyle* Content() const { return dynamic_cast<TcxStyle*>(GetStyle(isContent)); }
   void SetContent(TcxStyle* Value) { SetStyle(isContent, Value); }
   // The style the item's cells of ARecord take over the view's content: the event's when it
   // gives one, else Content.
   TcxStyle* GetContentStyle(TcxCustomGridRecord* ARecord);
+  // The look of the item's cells of ARecord: the event's style over Content over the view's
+  // content look of the record.
+  void GetContentParams(TcxCustomGridRecord* ARecord, TcxViewParams& AParams);
+  // Content (AData: the record, may be none) stands on the view's content look of the record.
+  void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
   // Every slot and the events of another item's styles.
   void Assign(TPersistent* Source) override;
   TcxGridGetCellStyleEvent OnGetContentStyle;
-
-protected:
-  void Changed(int Index) override;
 
 private:
   TcxCustomGridTableItem* FItem;
@@ -188,10 +205,8 @@ using TcxGridGetPropertiesEvent = std::function<void(TcxCustomGridTableItem* Sen
 using TcxGridGetFilterDisplayTextEvent =
     std::function<void(TcxCustomGridTableItem* Sender, const Variant& AValue, String& ADisplayText)>;
 using TcxGridGetFilterValuesEvent = std::function<void(TcxCustomGridTableItem* Sender, TcxDataFilterValueList* AValueList)>;
-class TcxGridDataCellViewInfo;
-// The cell of one record and one item. The table view's data cell is the only kind of it:
-// record views take it under this name in their events.
-using TcxGridTableDataCellViewInfo = TcxGridDataCellViewInfo;
+// The cell of one record and one item; record views give it to their events.
+class TcxGridTableDataCellViewInfo;
 // Custom drawing of a data cell; set ADone to skip the default drawing.
 using TcxGridTableDataCellCustomDrawEvent = std::function<void(
     TcxCustomGridTableView* Sender, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone)>;
@@ -351,7 +366,11 @@ public:
   // The horizontal alignment of the cells: the one set on the editor's properties, else the
   // binding's default (for a field, its Alignment).
   virtual TAlignment GetCellAlignment();
-  virtual bool CanSort() { return FOptions->Sorting; }
+  // Sorting by the item and grouping by it need an editor whose values can be ordered, the
+  // view's customize switch and the item's own; moving needs the two switches.
+  virtual bool CanSort();
+  virtual bool CanGroup();
+  virtual bool CanMove();
   // The incremental search may look through the item's texts: its editor finds texts by
   // their beginning, and the view and the item have the search on.
   virtual bool CanIncSearch();
@@ -658,6 +677,9 @@ public:
     (void)ARecursive;
     return nullptr;
   }
+  // The class of the view info that lays the record out on screen; none for a record no
+  // view lays out.
+  virtual TClass GetViewInfoClass() const { return nullptr; }
 
 protected:
   const TcxRowInfo& RowInfo() const { return FRecordInfo; }
@@ -689,6 +711,8 @@ public:
   void DoExpand(bool ARecursive) override { (void)ARecursive; }
   bool GetHasCells() const override { return true; }
   bool ExpandOnDblClick() const override { return false; }
+  // TcxGridDataRowViewInfo.
+  TClass GetViewInfoClass() const override;
 };
 
 // The row in which the user types a record to be appended.
@@ -714,6 +738,8 @@ public:
   bool ExpandOnDblClick() const override;
   TcxCustomGridRecord* GetFirstFocusableChild() override;
   TcxCustomGridRecord* GetLastFocusableChild(bool ARecursive) override;
+  // TcxGridMasterDataRowViewInfo.
+  TClass GetViewInfoClass() const override;
 };
 
 // The row heading the records with one value of a grouping item; opening it changes the
@@ -730,6 +756,8 @@ public:
   bool GetIsData() const override { return false; }
   bool GetIsParent() const override;
   bool ExpandOnDblClick() const override { return true; }
+  // TcxGridGroupRowViewInfo.
+  TClass GetViewInfoClass() const override;
 };
 
 class TcxCustomGridTableViewData : public TcxCustomGridViewData {
@@ -1133,6 +1161,56 @@ public:
   void SetInserting(bool Value);
 };
 
+// Style slots of record views: Background (0) and the looks of the records' cells.
+enum : int {
+  vsBackground = 0, vsContent = 1, vsContentEven = 2, vsContentOdd = 3, vsInactive = 4, vsIncSearch = 5,
+  vsSelection = 6
+};
+
+// The looks of the records of a view: Content, with ContentEven and ContentOdd for the
+// alternating records, Selection and Inactive for selected cells (of a focused or an
+// unfocused view), IncSearch for the text found by the incremental search.
+class TcxCustomGridTableViewStyles : public TcxCustomGridViewStyles {
+  TRAVEL_CLASS(TcxCustomGridTableViewStyles, TcxCustomGridViewStyles)
+public:
+  using TcxCustomGridViewStyles::TcxCustomGridViewStyles;
+  void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
+  // The look of a data cell: Selection (the view's control focused, or the record under a
+  // drag) or Inactive for a cell shown selected, content for the others.
+  void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, bool ASelected,
+                         TcxViewParams& AParams);
+  // A cell counted as selected (IsCellDrawnSelected) that is also shown so: the view's
+  // control has the focus, the record is under a drag, or HideSelection is off.
+  bool IsCellShownSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
+  // Content, or ContentEven / ContentOdd for a record with an even / odd index when that
+  // style is assigned; the item's content style wins over either.
+  virtual void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
+  // The record is focused or selected, and the cell of the item (none: the whole record)
+  // counts as selected under InvertSelect, CellSelect and MultiSelect.
+  bool IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
+  // Every slot, the style sheet and the content handler of another record view's styles.
+  void Assign(TPersistent* Source) override;
+  // The style of a record's cells (of one item, or of the record when none), over Content,
+  // ContentEven and ContentOdd.
+  TcxGridGetCellStyleEvent OnGetContentStyle;
+
+protected:
+  // The values AStyle assigns replace those of AParams.
+  void Overlay(TcxStyle* AStyle, TcxViewParams& AParams) const;
+};
+
+// Whether the user may group the records by an item, move items and sort by an item (each
+// item's own options must allow it too). The table view names them after its columns.
+class TcxCustomGridTableOptionsCustomize : public TcxCustomGridOptions {
+  TRAVEL_CLASS(TcxCustomGridTableOptionsCustomize, TcxCustomGridOptions)
+public:
+  using TcxCustomGridOptions::TcxCustomGridOptions;
+  // Copies the settings of another view's customize options.
+  void Assign(TPersistent* Source) override;
+  bool ItemGrouping = true, ItemMoving = true, ItemSorting = true;
+};
+
 // Whether a drag over a view focuses the record under it: never, while it moves over
 // the view, or where it is dropped.
 enum TcxGridDragFocusing { dfNone, dfDragOver, dfDragDrop };
@@ -1319,6 +1397,8 @@ public:
   TcxCustomGridTableViewData* ViewData() const;
   TcxCustomGridTableOptionsData* OptionsData() const { return FOptionsData.get(); }
   TcxCustomGridTableOptionsBehavior* OptionsBehavior() const { return FOptionsBehavior.get(); }
+  TcxCustomGridTableOptionsCustomize* OptionsCustomize() const { return FOptionsCustomize.get(); }
+  TcxCustomGridTableViewStyles* Styles() const;
   TcxCustomGridTableFiltering* Filtering() const { return FFiltering.get(); }
   TcxCustomGridTableOptionsView* OptionsView() const {
     return static_cast<TcxCustomGridTableOptionsView*>(TcxCustomGridView::OptionsView());
@@ -1471,8 +1551,12 @@ protected:
   // Puts the freshly listed visible items into the order the view shows them in, leaving
   // out any that the view's own arrangement does not show.
   virtual void ArrangeVisibleItems(std::vector<TcxCustomGridTableItem*>& AItems) { (void)AItems; }
+  // Also what the items' looks use.
+  void GetFakeComponentLinks(std::vector<TComponent*>& AList) override;
   void CreateOptions() override;
   virtual std::unique_ptr<TcxCustomGridTableOptionsBehavior> CreateOptionsBehavior();
+  virtual std::unique_ptr<TcxCustomGridTableOptionsCustomize> CreateOptionsCustomize();
+  std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
   virtual std::unique_ptr<TcxCustomGridTableFiltering> CreateFiltering();
   std::unique_ptr<TcxCustomGridOptionsSelection> CreateOptionsSelection() override;
   void CreateHandlers() override;
@@ -1486,6 +1570,7 @@ private:
   std::vector<TcxCustomGridTableItem*> FVisibleItems;
   std::unique_ptr<TcxCustomGridTableOptionsData> FOptionsData;
   std::unique_ptr<TcxCustomGridTableOptionsBehavior> FOptionsBehavior;
+  std::unique_ptr<TcxCustomGridTableOptionsCustomize> FOptionsCustomize;
   std::unique_ptr<TcxCustomGridTableFiltering> FFiltering;
   std::unique_ptr<TcxNavigatorControlNotifier> FNavigatorNotifier;
   std::unique_ptr<TcxNavigatorControlButtons> FNavigatorButtons;
@@ -1605,14 +1690,12 @@ public:
 
 // The strip left of the horizontal scroll bar that holds the navigator's buttons; its
 // width is the navigator's and the free offset after it.
-class TcxNavigatorSiteViewInfo : public TcxCustomGridCellViewInfo {
+class TcxNavigatorSiteViewInfo : public TcxCustomGridViewCellViewInfo {
 public:
-  explicit TcxNavigatorSiteViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo) : FGridViewInfo(AGridViewInfo) {}
+  explicit TcxNavigatorSiteViewInfo(TcxCustomGridTableViewInfo* AGridViewInfo);
   TcxCustomGridTableViewInfo* GridViewInfo() const { return FGridViewInfo; }
   bool IsVisible();
   int CalculateWidth() override;
-  TcxCanvas* GetCanvas() override;
-  TcxControl* GetControl() override;
   bool GetHotTrack() override { return true; }
   void GetViewParams(TcxViewParams& AParams) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;

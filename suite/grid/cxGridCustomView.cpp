@@ -563,6 +563,56 @@ TcxCustomGridHitTest* TcxCustomGridViewInfo::GetHitTest(int X, int Y) {
   return HitTest;
 }
 
+void TcxCustomGridViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
+  if (auto* H = dynamic_cast<TcxCustomGridViewHitTest*>(AHitTest)) H->GridView = GridView();
+}
+
+// ---------------------------------------------------------------- view cells
+
+TcxCustomGridView* TcxCustomGridViewCellViewInfo::GridView() const { return FGridViewInfo->GridView(); }
+TcxCustomGridController* TcxCustomGridViewCellViewInfo::Controller() const { return GridView()->Controller(); }
+TcxCustomLookAndFeelPainterClass TcxCustomGridViewCellViewInfo::LookAndFeelPainter() const {
+  return GridView()->LookAndFeelPainter();
+}
+TcxCanvas* TcxCustomGridViewCellViewInfo::GetCanvas() { return FGridViewInfo->Canvas(); }
+TcxControl* TcxCustomGridViewCellViewInfo::GetControl() { return GridView()->GetSite(); }
+
+void TcxCustomGridViewCellViewInfo::InitHotTrack(const TRect& ABounds) {
+  if (!InitHotTrackOnCalculation() || !GetHotTrack()) return;
+  const TPoint P = FGridViewInfo->MousePos;
+  if (!PtInRect(ABounds, P)) return;
+  if (TcxCustomGridHitTest* H = GetHitTest(P)) MouseMove(H, {});
+}
+
+bool TcxCustomGridViewCellViewInfo::IsOwnHitTest(TcxCustomGridHitTest* AHitTest) {
+  auto* H = dynamic_cast<TcxCustomGridViewHitTest*>(AHitTest);
+  return TcxCustomGridCellViewInfo::IsOwnHitTest(AHitTest) && H && H->GridView == GridView();
+}
+
+void TcxCustomGridViewCellViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
+  TcxCustomGridCellViewInfo::InitHitTest(AHitTest);
+  FGridViewInfo->InitHitTest(AHitTest);
+}
+
+void TcxCustomGridViewCellViewInfo::Invalidate() {
+  if (IsBeingDestroyed() || FGridViewInfo->IsCalculating()) return;
+  GridView()->ViewChanged(Bounds);
+}
+
+bool TcxCustomGridViewCellViewInfo::MouseMove(TcxCustomGridHitTest* AHitTest, TShiftState AShift) {
+  const bool Result = TcxCustomGridCellViewInfo::MouseMove(AHitTest, AShift);
+  if (HasHint()) {
+    String Text;
+    bool MultiLine = false;
+    TRect TextArea;
+    if (GetHintInfo(AHitTest->Pos, Text, MultiLine, TextArea))
+      Controller()->ShowHint(GetHintAreaBounds(), TextArea, Text, MultiLine, Params.Font);
+    else
+      Controller()->HideHint();
+  }
+  return Result;
+}
+
 // ---------------------------------------------------------------- options and styles
 
 TcxCustomGridOptions::TcxCustomGridOptions(TcxCustomGridView* AGridView) : FGridView(AGridView) {}
@@ -633,20 +683,51 @@ void TcxCustomGridOptionsView::SetScrollBars(TScrollStyle Value) {
   if (TcxGridSite* Site = GridView()->GetSite()) Site->SetScrollBars(Value);
 }
 
+void TcxCustomGridStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
+  TcxStyles::GetDefaultViewParams(Index, AData, AParams);
+  TcxCustomGridView* View = GetGridView();
+  if (!View) return;
+  if (TcxCustomGrid* Grid = View->Grid())
+    AParams.Font = Grid->Font();
+  else if (TcxCustomGridViewInfo* Info = View->ViewInfo(); Info && Info->Canvas())
+    AParams.Font = Info->Canvas()->Font();
+}
+
+void TcxCustomGridStyles::GetFakeComponentLinks(std::vector<TComponent*>& AList) {
+  TcxCustomGridView* View = GetGridView();
+  TComponent* ViewOwner = View ? View->Owner() : nullptr;
+  for (int I = 0; I < Count(); ++I) {
+    TcxCustomStyle* Style = GetStyle(ItemIndex(I));
+    TComponent* Owner = Style ? Style->Owner() : nullptr;
+    if (Owner && Owner != ViewOwner && std::find(AList.begin(), AList.end(), Owner) == AList.end())
+      AList.push_back(Owner);
+  }
+}
+
+void TcxCustomGridStyles::Changed(int Index) {
+  TcxStyles::Changed(Index);
+  if (TcxCustomGridView* View = GetGridView()) {
+    View->UpdateFakeLinks();
+    View->SizeChanged();
+  }
+}
+
+void TcxCustomGridView::GetFakeComponentLinks(std::vector<TComponent*>& AList) {
+  if (FStyles) FStyles->GetFakeComponentLinks(AList);
+}
+
 TcxCustomGridViewStyles::TcxCustomGridViewStyles(TPersistent* AOwner)
-    : TcxStyles(AOwner), FGridView(dynamic_cast<TcxCustomGridView*>(AOwner)) {}
+    : TcxCustomGridStyles(AOwner), FGridView(dynamic_cast<TcxCustomGridView*>(AOwner)) {}
 
 void TcxCustomGridViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
-  TcxStyles::GetDefaultViewParams(Index, AData, AParams);
+  TcxCustomGridStyles::GetDefaultViewParams(Index, AData, AParams);
   if (!FGridView) return;
-  TcxCustomGrid* Grid = FGridView->Grid();
-  AParams.Font = Grid ? Grid->Font() : nullptr;
   AParams.Color = FGridView->LookAndFeelPainter()->DefaultContentColor();
   AParams.TextColor = FGridView->LookAndFeelPainter()->DefaultContentTextColor();
 }
 
 void TcxCustomGridViewStyles::Assign(TPersistent* Source) {
-  TcxStyles::Assign(Source);
+  TcxCustomGridStyles::Assign(Source);
   auto* S = dynamic_cast<TcxCustomGridViewStyles*>(Source);
   if (!S) return;
   cxAssignStyleSlots(this, S);
@@ -657,10 +738,6 @@ void cxAssignStyleSlots(TcxStyles* ADest, TcxStyles* ASource) {
   for (int I = 0; I < ASource->Count(); ++I) ADest->SetStyle(ASource->ItemIndex(I), ASource->GetStyle(ASource->ItemIndex(I)));
 }
 
-void TcxCustomGridViewStyles::Changed(int Index) {
-  (void)Index;
-  if (FGridView) FGridView->SizeChanged();
-}
 
 TcxCustomGridBackgroundBitmaps::~TcxCustomGridBackgroundBitmaps() = default;
 
@@ -1069,7 +1146,8 @@ TRAVEL_PUBLISHED(TcxCustomGridOptionsView) {
   P.Property("ScrollBars", &O::ScrollBars, &O::SetScrollBars).Default(ssBoth);
 }
 
-TRAVEL_IMPLEMENT_CLASS(TcxCustomGridViewStyles, TcxStyles)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridStyles, TcxStyles)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridViewStyles, TcxCustomGridStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridBackgroundBitmaps, TcxCustomGridOptions)
 
 TRAVEL_PUBLISHED(TcxCustomGridViewStyles) {

@@ -332,6 +332,8 @@ public:
   void UpdateMousePos();
   virtual TcxCustomGridHitTest* GetHitTest(int X, int Y);
   TcxCustomGridHitTest* GetHitTest(TPoint P) { return GetHitTest(P.X, P.Y); }
+  // A hit test made by one of the view's cells names the view.
+  virtual void InitHitTest(TcxCustomGridHitTest* AHitTest);
   virtual void SetBackgroundColor(TColor Value) { FBackgroundColor = Value; }
   TColor BackgroundColor() const { return FBackgroundColor; }
   // Measuring for a details site: the height the view takes in AWidth, at most AMaxHeight
@@ -368,6 +370,48 @@ private:
   std::unique_ptr<TBitmap> FMeasureBitmap;
   std::unique_ptr<TcxCanvas> FMeasureCanvas;
   TColor FBackgroundColor = clWindow;
+};
+
+// ---------------------------------------------------------------- view cells
+
+// A cell of a view's layout: drawn on the view info's canvas, on the view's site, and
+// repainted through the view. The cells of every view (headers, rows, data cells, the
+// navigator's strip) descend from it.
+class TcxCustomGridViewCellViewInfo : public TcxCustomGridCellViewInfo {
+public:
+  explicit TcxCustomGridViewCellViewInfo(TcxCustomGridViewInfo* AGridViewInfo) : FGridViewInfo(AGridViewInfo) {}
+  TcxCustomGridViewInfo* GridViewInfo() const { return FGridViewInfo; }
+  TcxCustomGridView* GridView() const;
+  TcxCustomGridController* Controller() const;
+  TcxCustomLookAndFeelPainterClass LookAndFeelPainter() const;
+
+  TcxCanvas* GetCanvas() override;
+  TcxControl* GetControl() override;
+  // A cell that lights up under the mouse and InitHotTrackOnCalculation is hot at once when
+  // a layout puts it under a still mouse (the view info's MousePos).
+  void InitHotTrack(const TRect& ABounds) override;
+  // Also a hit test of this cell's view.
+  bool IsOwnHitTest(TcxCustomGridHitTest* AHitTest) override;
+  // Also what the view info fills in (the view).
+  void InitHitTest(TcxCustomGridHitTest* AHitTest) override;
+  // The view repaints the cell's bounds; not for a cell being freed nor while the layout is
+  // being calculated.
+  void Invalidate() override;
+  // A cell with hints shows the one for the mouse's place, or hides any hint.
+  bool MouseMove(TcxCustomGridHitTest* AHitTest, TShiftState AShift) override;
+
+  virtual bool InitHotTrackOnCalculation() { return false; }
+  virtual bool HasHint() { return false; }
+  // Where the mouse keeps a shown hint up.
+  virtual TRect GetHintAreaBounds() { return ContentBounds(); }
+  // The hint at P: its text, whether it wraps, and the text's area; false: no hint there.
+  virtual bool GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea) {
+    (void)P, (void)AText, (void)AMultiLine, (void)ATextArea;
+    return false;
+  }
+
+private:
+  TcxCustomGridViewInfo* FGridViewInfo;
 };
 
 // ---------------------------------------------------------------- options and styles
@@ -446,18 +490,34 @@ void cxPublishBitmapSlot(TPublisher<B>& P, const char* AName, int AIndex) {
 
 // The styles of a view; a style sheet's styles object is of the same class with the sheet,
 // not a view, as its owner.
-class TcxCustomGridViewStyles : public TcxStyles {
-  TRAVEL_CLASS(TcxCustomGridViewStyles, TcxStyles)
+// The looks of a part of the grid (a view, an item of a view): a changed style resizes the
+// view they belong to, and every look takes the grid's font unless its style gives one.
+class TcxCustomGridStyles : public TcxStyles {
+  TRAVEL_CLASS(TcxCustomGridStyles, TcxStyles)
+public:
+  using TcxStyles::TcxStyles;
+  // The view the looks belong to; none in the base (and for the styles of a style sheet).
+  virtual TcxCustomGridView* GetGridView() const { return nullptr; }
+  // The grid's font; a view in no grid takes its painting canvas's.
+  void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
+  // The owners of the styles in use that are not the view's owner (a style repository),
+  // each once: what a form needs besides the view to show these looks.
+  void GetFakeComponentLinks(std::vector<TComponent*>& AList);
+
+protected:
+  void Changed(int Index) override;
+};
+
+class TcxCustomGridViewStyles : public TcxCustomGridStyles {
+  TRAVEL_CLASS(TcxCustomGridViewStyles, TcxCustomGridStyles)
 public:
   explicit TcxCustomGridViewStyles(TPersistent* AOwner);
   // None for the styles of a style sheet.
   TcxCustomGridView* GridView() const { return FGridView; }
+  TcxCustomGridView* GetGridView() const override { return FGridView; }
   void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
   // The style sheet and every slot of another view's styles.
   void Assign(TPersistent* Source) override;
-
-protected:
-  void Changed(int Index) override;
 
 private:
   TcxCustomGridView* FGridView;
@@ -629,6 +689,9 @@ public:
   TNotifyEvent NestedEvents;
 
 protected:
+  // What a form designer keeps the view linked to besides its own form: the owners of the
+  // styles the view's looks use (a style repository).
+  void GetFakeComponentLinks(std::vector<TComponent*>& AList) override;
   // Class functions of the handlers and options.
   virtual std::unique_ptr<TcxCustomGridController> CreateController() = 0;
   virtual std::unique_ptr<TcxCustomDataController> CreateDataController() = 0;

@@ -95,7 +95,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxCustomGridDetailsSiteTabViewInfo*>(ViewInfo());
     TcxCustomLookAndFeelPainterClass P = V->LookAndFeelPainter();
     if (P->DrawsWholeTabs(V->IsVertical())) {
@@ -261,14 +261,42 @@ TcxCustomGridHitTest* TcxCustomGridDetailsSiteTabsViewInfo::GetHitTest(TPoint P)
   return nullptr;
 }
 
-void TcxCustomGridDetailsSiteTabsViewInfo::Paint(TcxCanvas* ACanvas) {
-  std::unique_ptr<TcxRegion> Saved = ACanvas->GetClipRegion();
-  ACanvas->IntersectClipRect(Bounds);
-  ACanvas->SetBrushColor(GetBkColor());
-  ACanvas->FillRect(Bounds);
-  FSite->GetLookAndFeelPainter()->DrawTabsArea(ACanvas, GetRootBounds(), GetRootBorders(), IsVertical());
-  for (auto& Tab : FTabs) Tab->Paint();
-  ACanvas->SetClipRegion(*Saved, rcmCopy);
+std::unique_ptr<TcxGridDetailsSiteTabsPainter> TcxCustomGridDetailsSiteTabsViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridDetailsSiteTabsPainter>(ACanvas, this);
+}
+
+void TcxCustomGridDetailsSiteTabsViewInfo::Paint(TcxCanvas* ACanvas) { CreatePainter(ACanvas)->MainPaint(); }
+
+void TcxGridDetailsSiteTabsPainter::MainPaint() {
+  std::unique_ptr<TcxRegion> Saved = FCanvas->GetClipRegion();
+  FCanvas->IntersectClipRect(FViewInfo->Bounds);
+  try {
+    Paint();
+  } catch (...) {
+    FCanvas->SetClipRegion(*Saved, rcmCopy);
+    throw;
+  }
+  FCanvas->SetClipRegion(*Saved, rcmCopy);
+}
+
+void TcxGridDetailsSiteTabsPainter::DrawBackground() {
+  FCanvas->SetBrushColor(FViewInfo->GetBkColor());
+  FCanvas->FillRect(FViewInfo->Bounds);
+}
+
+void TcxGridDetailsSiteTabsPainter::DrawItems() {
+  for (int I = 0; I < FViewInfo->Count(); ++I) FViewInfo->Items(I)->Paint();
+}
+
+void TcxGridDetailsSiteTabsPainter::DrawRoot() {
+  FViewInfo->Site()->GetLookAndFeelPainter()->DrawTabsArea(FCanvas, FViewInfo->GetRootBounds(),
+                                                           FViewInfo->GetRootBorders(), FViewInfo->IsVertical());
+}
+
+void TcxGridDetailsSiteTabsPainter::Paint() {
+  DrawBackground();
+  DrawRoot();
+  DrawItems();
 }
 
 void TcxGridDetailsSiteLeftTabsViewInfo::AdjustSiteHeight(int& AHeight) { AHeight = std::max(AHeight, Height()); }
@@ -410,18 +438,35 @@ void TcxCustomGridDetailsSiteViewInfo::VisibilityChanged(bool AVisible) {
     if (!AVisible) View->ViewInfo()->HideSite();
 }
 
-void TcxCustomGridDetailsSiteViewInfo::Paint(TcxCanvas* ACanvas) {
-  int F = GetFrameWidth();
-  if (F > 0) ACanvas->FrameRect(GetFrameBounds(), GetFrameColor(), F);
-  if (FTabsViewInfo) FTabsViewInfo->Paint(ACanvas);
-  ACanvas->SetBrushColor(GetBkColor());
-  ACanvas->FillRect(GetClientBounds());
-  ACanvas->ExcludeClipRect(Bounds);
+std::unique_ptr<TcxGridDetailsSitePainter> TcxCustomGridDetailsSiteViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridDetailsSitePainter>(ACanvas, this);
+}
+
+void TcxCustomGridDetailsSiteViewInfo::Paint(TcxCanvas* ACanvas) { CreatePainter(ACanvas)->Paint(); }
+
+void TcxGridDetailsSitePainter::DrawBackground() {
+  FCanvas->SetBrushColor(FViewInfo->GetBkColor());
+  FCanvas->FillRect(FViewInfo->GetClientBounds());
+}
+
+void TcxGridDetailsSitePainter::DrawFrame() {
+  FCanvas->FrameRect(FViewInfo->GetFrameBounds(), FViewInfo->GetFrameColor(), FViewInfo->GetFrameWidth());
+}
+
+void TcxGridDetailsSitePainter::DrawTabs() {
+  if (TcxCustomGridDetailsSiteTabsViewInfo* Tabs = FViewInfo->TabsViewInfo()) Tabs->Paint(FCanvas);
+}
+
+void TcxGridDetailsSitePainter::Paint() {
+  if (FViewInfo->GetFrameWidth() > 0) DrawFrame();
+  DrawTabs();
+  DrawBackground();
+  FCanvas->ExcludeClipRect(FViewInfo->Bounds);
 }
 
 // ---------------------------------------------------------------- the site of a master row
 
-TcxGridDetailsSiteViewInfo::TcxGridDetailsSiteViewInfo(TcxGridDataRowViewInfo* AMasterRow)
+TcxGridDetailsSiteViewInfo::TcxGridDetailsSiteViewInfo(TcxGridMasterDataRowViewInfo* AMasterRow)
     : TcxCustomGridDetailsSiteViewInfo(AMasterRow->GridView()->Level()), FMasterRow(AMasterRow) {}
 
 TcxCanvas* TcxGridDetailsSiteViewInfo::GetCanvas() { return FMasterRow->GetCanvas(); }

@@ -12,7 +12,9 @@
 
 class TcxCustomGridDetailsSiteTabsViewInfo;
 class TcxCustomGridDetailsSiteViewInfo;
-class TcxGridDataRowViewInfo;
+class TcxGridMasterDataRowViewInfo;
+class TcxGridDetailsSitePainter;
+class TcxGridDetailsSiteTabsPainter;
 
 // A level's tab: carries the tab's level and the object the site belongs to (the grid, or
 // the master row's record).
@@ -113,6 +115,8 @@ public:
   virtual void AdjustClientBounds(TRect& R) = 0;
   void Calculate(const TRect& ABounds);
   TcxCustomGridHitTest* GetHitTest(TPoint P);
+  // The painter of the tabs (TcxGridDetailsSiteTabsPainter).
+  virtual std::unique_ptr<TcxGridDetailsSiteTabsPainter> CreatePainter(TcxCanvas* ACanvas);
   // Background, root and tabs, clipped to the bounds.
   void Paint(TcxCanvas* ACanvas);
 
@@ -212,6 +216,8 @@ public:
   // The tabs first, then the detail view at the point moved into its window.
   TcxCustomGridHitTest* GetHitTest(TPoint P);
   void VisibilityChanged(bool AVisible);
+  // The painter of the site (TcxGridDetailsSitePainter).
+  virtual std::unique_ptr<TcxGridDetailsSitePainter> CreatePainter(TcxCanvas* ACanvas);
   // Frame, tabs and the client background (the detail's own window covers the latter).
   void Paint(TcxCanvas* ACanvas);
 
@@ -243,8 +249,8 @@ private:
 // at most as high as the room left below the row (and the level's MaxDetailHeight).
 class TcxGridDetailsSiteViewInfo : public TcxCustomGridDetailsSiteViewInfo {
 public:
-  explicit TcxGridDetailsSiteViewInfo(TcxGridDataRowViewInfo* AMasterRow);
-  TcxGridDataRowViewInfo* MasterRow() const { return FMasterRow; }
+  explicit TcxGridDetailsSiteViewInfo(TcxGridMasterDataRowViewInfo* AMasterRow);
+  TcxGridMasterDataRowViewInfo* MasterRow() const { return FMasterRow; }
   TcxCanvas* GetCanvas() override;
   TcxCustomLookAndFeelPainterClass GetLookAndFeelPainter() override;
   int GetHeight() override;
@@ -262,9 +268,57 @@ public:
   void ControlFocusChanged();
 
 private:
-  TcxGridDataRowViewInfo* FMasterRow;
+  TcxGridMasterDataRowViewInfo* FMasterRow;
   int FHeight = -1, FWidth = -1;
   // The master row's kept measurements for the room offered now; none for a row that keeps
   // none (the new-item row, a view without detail levels).
   TcxGridDetailsSiteMeasures* KeptMeasures();
+};
+
+// Paints the tabs of a site: their background, the root strip they stand on and each tab;
+// Paint keeps to the tabs' bounds and gives the canvas its clip region back afterwards.
+class TcxGridDetailsSiteTabsPainter {
+public:
+  TcxGridDetailsSiteTabsPainter(TcxCanvas* ACanvas, TcxCustomGridDetailsSiteTabsViewInfo* AViewInfo)
+      : FCanvas(ACanvas), FViewInfo(AViewInfo) {}
+  virtual ~TcxGridDetailsSiteTabsPainter() = default;
+  TcxCanvas* Canvas() const { return FCanvas; }
+  TcxCustomGridDetailsSiteTabsViewInfo* ViewInfo() const { return FViewInfo; }
+  void MainPaint();
+
+protected:
+  // The tabs' bounds in their background colour.
+  virtual void DrawBackground();
+  virtual void DrawItems();
+  // The look-and-feel's strip along the client side of the tabs.
+  virtual void DrawRoot();
+  virtual void Paint();
+
+private:
+  TcxCanvas* FCanvas;
+  TcxCustomGridDetailsSiteTabsViewInfo* FViewInfo;
+};
+
+// Paints a details site: the frame when it has a width, the tabs, the client background; the
+// site's bounds are then left out of the canvas's clip region, so that what is painted after
+// it (the master's rows) does not cover it.
+class TcxGridDetailsSitePainter {
+public:
+  TcxGridDetailsSitePainter(TcxCanvas* ACanvas, TcxCustomGridDetailsSiteViewInfo* AViewInfo)
+      : FCanvas(ACanvas), FViewInfo(AViewInfo) {}
+  virtual ~TcxGridDetailsSitePainter() = default;
+  TcxCanvas* Canvas() const { return FCanvas; }
+  TcxCustomGridDetailsSiteViewInfo* ViewInfo() const { return FViewInfo; }
+  virtual void Paint();
+
+protected:
+  // The client bounds in the site's background colour.
+  virtual void DrawBackground();
+  // GetFrameWidth pixels of GetFrameColor round the frame bounds.
+  virtual void DrawFrame();
+  virtual void DrawTabs();
+
+private:
+  TcxCanvas* FCanvas;
+  TcxCustomGridDetailsSiteViewInfo* FViewInfo;
 };

@@ -122,7 +122,7 @@ TRect TcxGridColumn::GetFocusedCellEditBounds() {
   TcxGridTableView* View = GridView();
   if (!View->ViewInfo() || !View->ViewInfo()->RecordsViewInfo() || !View->Controller()->FocusedRecord())
     return TRect();
-  TcxGridDataRowViewInfo* Row = View->ViewInfo()->RecordsViewInfo()->FindRecord(View->Controller()->FocusedRecord());
+  TcxCustomGridRowViewInfo* Row = View->ViewInfo()->RecordsViewInfo()->FindRecord(View->Controller()->FocusedRecord());
   TcxGridDataCellViewInfo* Cell = Row ? Row->FindCell(this) : nullptr;
   if (!Cell) return TRect();
   TRect R = Cell->ContentBounds();
@@ -383,7 +383,7 @@ void TcxGridPreview::SetVisible(bool Value) {
 // ---------------------------------------------------------------- styles
 
 void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) {
-  TcxCustomGridViewStyles::GetDefaultViewParams(Index, AData, AParams);
+  TcxCustomGridTableViewStyles::GetDefaultViewParams(Index, AData, AParams);
   if (!GridView()) return;
   TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
   switch (Index) {
@@ -408,108 +408,13 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
       AParams.Color = P->DefaultGroupByBoxColor();
       AParams.TextColor = P->DefaultGroupByBoxTextColor();
       break;
-    // The alternating rows look like the others until their own styles say otherwise.
-    case vsContentEven:
-    case vsContentOdd: GetViewParams(vsContent, AData, nullptr, AParams); break;
-    // A selected record keeps its own font (its content's), in the selection's colours.
-    case vsSelection:
-    case vsInactive:
-      if (AData) GetContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
-      AParams.Color = Index == vsSelection ? P->DefaultSelectionColor() : P->DefaultInactiveColor();
-      AParams.TextColor = Index == vsSelection ? P->DefaultSelectionTextColor() : P->DefaultInactiveTextColor();
-      break;
     case vsNewItemRowInfoText: AParams.TextColor = clGrayText; break;
     case vsPreview: AParams.TextColor = P->DefaultPreviewTextColor(); break;
-    case vsIncSearch:
-      // The editors' own highlight colours.
-      AParams.Color = clDefault;
-      AParams.TextColor = clDefault;
-      break;
     default: break;
   }
 }
 
-namespace {
-// The record a drag hovers over is drawn as active as the focused view's selection.
-bool IsDragHighlighted(TcxCustomGridView* AView, TcxCustomGridRecord* ARecord) {
-  auto* Controller = static_cast<TcxCustomGridTableController*>(AView->Controller());
-  return ARecord && ARecord == Controller->DragHighlightedRecord();
-}
-}  // namespace
-
-void TcxGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
-                                               TcxViewParams& AParams) {
-  GetDataCellParams(ARecord, AItem, IsCellShownSelected(ARecord, AItem), AParams);
-}
-
-void TcxGridTableViewStyles::GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
-                                               bool ASelected, TcxViewParams& AParams) {
-  TcxCustomGridView* View = GridView();
-  if (!ASelected)
-    GetContentParams(ARecord, AItem, AParams);
-  else if (View->IsControlFocused() || IsDragHighlighted(View, ARecord))
-    GetViewParams(vsSelection, ARecord, nullptr, AParams);
-  else
-    GetViewParams(vsInactive, ARecord, nullptr, AParams);
-}
-
-bool TcxGridTableViewStyles::IsCellShownSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
-  TcxCustomGridView* View = GridView();
-  return IsCellDrawnSelected(ARecord, AItem) && (View->IsControlFocused() || IsDragHighlighted(View, ARecord) ||
-                                                 !View->OptionsSelection()->HideSelection());
-}
-
-bool TcxGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
-  TcxCustomGridView* View = GridView();
-  if (IsDragHighlighted(View, ARecord)) return true;
-  TcxCustomGridOptionsSelection* S = View->OptionsSelection();
-  // A view that has handed the focus to another (its detail, say) keeps its selected
-  // records drawn as such only when several can be selected; otherwise the selection
-  // colour belongs to the view the operator works in.
-  const bool FocusedView = View->GetFocused();
-  bool Marked = ARecord && ARecord->Selected() && (FocusedView || S->MultiSelect());
-  if (Marked && AItem) {
-    // The focused cell of the focused record shows its focus instead of the selection
-    // (InvertSelect); without InvertSelect only that cell is selected, unless several
-    // records are, and not while it is being edited.
-    auto* Controller = static_cast<TcxCustomGridTableController*>(View->Controller());
-    const bool FocusedCell =
-        S->CellSelect() && FocusedView && ARecord->Focused() && Controller->FocusedItem() == AItem;
-    if (S->InvertSelect())
-      Marked = !FocusedCell;
-    else
-      Marked = (S->MultiSelect() || FocusedCell) && !(FocusedCell && AItem->Editing());
-  }
-  return Marked;
-}
-
-void TcxGridTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem,
-                                              TcxViewParams& AParams) {
-  // The view's handler may give a record's cells a style of their own, over the view's
-  // content styles; the item's own content style is laid over both.
-  TcxStyle* EventStyle = nullptr;
-  if (auto Handler = OnGetContentStyle; Handler && ARecord && GridView())
-    Handler(static_cast<TcxCustomGridTableView*>(GridView()), ARecord, AItem, EventStyle);
-  int Slot = vsContent;
-  // Alternate rows take ContentEven and ContentOdd when they are assigned.
-  if (ARecord) {
-    int Candidate = ARecord->Index() % 2 == 0 ? vsContentEven : vsContentOdd;
-    if (GetStyle(Candidate)) Slot = Candidate;
-  }
-  GetViewParams(Slot, ARecord, EventStyle, AParams);
-  if (AItem && AItem->Styles()) Overlay(AItem->Styles()->GetContentStyle(ARecord), AParams);
-}
-
 TcxGridTableView* TcxGridTableViewStyles::TableView() const { return dynamic_cast<TcxGridTableView*>(GridView()); }
-
-void TcxGridTableViewStyles::Overlay(TcxStyle* AStyle, TcxViewParams& AParams) const {
-  if (!AStyle) return;
-  const TcxStyleValues V = AStyle->AssignedValues();
-  if (UseStyleBitmaps() && V.Contains(svBitmap)) AParams.Bitmap = AStyle->Bitmap();
-  if (V.Contains(svColor)) AParams.Color = AStyle->Color();
-  if (V.Contains(svFont)) AParams.Font = AStyle->Font();
-  if (V.Contains(svTextColor)) AParams.TextColor = AStyle->TextColor();
-}
 
 void TcxGridTableViewStyles::GetHeaderParams(TcxGridColumn* AColumn, TcxViewParams& AParams) {
   TcxStyle* Style = nullptr;
@@ -541,9 +446,8 @@ void TcxGridTableViewStyles::GetPreviewParams(TcxCustomGridRecord* ARecord, TcxC
 }
 
 void TcxGridTableViewStyles::Assign(TPersistent* Source) {
-  TcxCustomGridViewStyles::Assign(Source);
+  TcxCustomGridTableViewStyles::Assign(Source);
   if (auto* S = dynamic_cast<TcxGridTableViewStyles*>(Source)) {
-    OnGetContentStyle = S->OnGetContentStyle;
     OnGetFooterStyle = S->OnGetFooterStyle;
     OnGetGroupStyle = S->OnGetGroupStyle;
     OnGetHeaderStyle = S->OnGetHeaderStyle;
@@ -574,9 +478,10 @@ void TcxGridColumnStyles::Assign(TPersistent* Source) {
 
 // ---------------------------------------------------------------- cells
 
+TcxGridTableCellViewInfo::TcxGridTableCellViewInfo(TcxGridTableViewInfo* AGridViewInfo)
+    : TcxCustomGridViewCellViewInfo(AGridViewInfo), FGridViewInfo(AGridViewInfo) {}
+
 TcxGridTableView* TcxGridTableCellViewInfo::GridView() const { return FGridViewInfo->GridView(); }
-TcxControl* TcxGridTableCellViewInfo::GetControl() { return GridView()->GetSite(); }
-TcxCanvas* TcxGridTableCellViewInfo::GetCanvas() { return FGridViewInfo->Canvas(); }
 
 TBitmap* TcxGridTableCellViewInfo::ViewBackgroundBitmap(int ASlot) {
   return GridView()->BackgroundBitmaps()->GetBitmap(ASlot);
@@ -592,15 +497,11 @@ TBitmap* TcxGridFilterViewInfo::GetBackgroundBitmap() { return ViewBackgroundBit
 TBitmap* TcxGridFooterCellViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFooter); }
 TBitmap* TcxGridFooterViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbFooter); }
 // A selected cell shows the selection colour instead.
-TBitmap* TcxGridDataCellViewInfo::GetBackgroundBitmap() {
+TBitmap* TcxGridTableDataCellViewInfo::GetBackgroundBitmap() {
   if (GetSelected()) return nullptr;
   return ViewBackgroundBitmap(bbContent);
 }
 TBitmap* TcxGridPreviewCellViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbPreview); }
-TBitmap* TcxGridDataRowViewInfo::GetBackgroundBitmap() { return IsGroup() ? ViewBackgroundBitmap(bbGroup) : nullptr; }
-void TcxGridTableCellViewInfo::Invalidate() {
-  if (!FGridViewInfo->IsCalculating()) GridView()->ViewChanged(Bounds);
-}
 
 bool TcxGridTableCellViewInfo::GetSelected() {
   if (!FSelectedCalculated) {
@@ -629,9 +530,9 @@ bool TcxGridIndicatorItemViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   return Done;
 }
 
-bool TcxGridDataCellViewInfo::HasCustomDraw() { return FItem->OnCustomDrawCell || GridView()->OnCustomDrawCell; }
+bool TcxGridTableDataCellViewInfo::HasCustomDraw() { return FItem->OnCustomDrawCell || GridView()->OnCustomDrawCell; }
 
-bool TcxGridDataCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
+bool TcxGridTableDataCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   // The column's handler first; when it does not draw, the view's.
   auto ItemHandler = FItem->OnCustomDrawCell;
   auto ViewHandler = GridView()->OnCustomDrawCell;
@@ -641,13 +542,6 @@ bool TcxGridDataCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   return Done;
 }
 
-bool TcxGridDataRowViewInfo::HasCustomDraw() { return IsGroup() && GridView()->OnCustomDrawGroupCell; }
-
-bool TcxGridDataRowViewInfo::CustomDraw(TcxCanvas* ACanvas) {
-  bool Done = false;
-  if (auto Handler = GridView()->OnCustomDrawGroupCell) Handler(GridView(), ACanvas, this, Done);
-  return Done;
-}
 
 namespace {
 class TcxGridColumnHeaderPainter : public TcxCustomGridCellPainter {
@@ -655,7 +549,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridColumnHeaderViewInfo*>(ViewInfo());
     if (V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
@@ -689,7 +583,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridIndicatorItemViewInfo*>(ViewInfo());
     if (V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
@@ -706,7 +600,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridIndicatorFooterItemViewInfo*>(ViewInfo());
     if (V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
@@ -717,32 +611,12 @@ protected:
   }
 };
 
-class TcxGridDataCellPainter : public TcxCustomGridCellPainter {
-public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
-
-protected:
-  void Paint() override {
-    auto* V = static_cast<TcxGridDataCellViewInfo*>(ViewInfo());
-    if (!V->DoCustomDraw(Canvas())) DrawContent();
-    DrawBorders();
-  }
-  // The editor paints the whole value: background, text or picture, buttons.
-  void DrawContent() override {
-    auto* V = static_cast<TcxGridDataCellViewInfo*>(ViewInfo());
-    if (V->Params.Bitmap && !V->Params.Bitmap->Empty()) DrawBackground();
-    TcxCustomEditViewInfo* Info = V->EditViewInfo();
-    V->CalculateEditViewInfo(Info, V->GridViewInfo()->MousePos);
-    Info->Paint(Canvas());
-  }
-};
-
 class TcxGridNoPainter : public TcxCustomGridCellPainter {
 public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {}
+  void DoPaint() override {}
 };
 }  // namespace
 
@@ -1033,7 +907,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridGroupByBoxViewInfo*>(ViewInfo());
     const bool Custom = V->DoCustomDrawBackground(Canvas());
     if (!Custom) {
@@ -1172,7 +1046,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridFilterButtonViewInfo*>(ViewInfo());
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     TcxButtonState State = GridCellStateToButtonState(V->State());
@@ -1191,7 +1065,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridFilterViewInfo*>(ViewInfo());
     if (!V->DoCustomDrawBackground(Canvas())) {
       Canvas()->SetBrushColor(V->Params.Color);
@@ -1373,7 +1247,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override {
+  void DoPaint() override {
     auto* V = static_cast<TcxGridFooterCellViewInfo*>(ViewInfo());
     if (!V->HasSummary() || V->DoCustomDraw(Canvas())) return;
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
@@ -1385,7 +1259,7 @@ protected:
 
 }  // namespace
 
-void TcxGridFooterPainter::Paint() {
+void TcxGridFooterPainter::DoPaint() {
   auto* V = static_cast<TcxGridFooterViewInfo*>(ViewInfo());
   TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
   TRect Body = V->Bounds;
@@ -1576,7 +1450,7 @@ TcxCustomGridHitTest* TcxGridRowFooterCellViewInfo::MakeHitTest(TPoint P) {
   return H;
 }
 
-TcxGridRowFooterViewInfo::TcxGridRowFooterViewInfo(TcxGridDataRowViewInfo* ARow, int ALevelIndex)
+TcxGridRowFooterViewInfo::TcxGridRowFooterViewInfo(TcxCustomGridRowViewInfo* ARow, int ALevelIndex)
     : TcxGridFooterViewInfo(ARow->GridViewInfo()), FRow(ARow), FLevelIndex(ALevelIndex) {}
 
 TcxCustomGridRecord* TcxGridRowFooterViewInfo::GridRecord() const { return FRow->GridRecord(); }
@@ -1698,7 +1572,7 @@ bool TcxGridIndicatorViewInfo::IsVisible() { return GridView()->OptionsView()->I
 
 int TcxGridIndicatorViewInfo::CalculateWidth() { return IsVisible() ? GridView()->OptionsView()->IndicatorWidth() : 0; }
 
-TcxGridIndicatorItemViewInfo* TcxGridIndicatorViewInfo::AddRowItem(TcxGridDataRowViewInfo* ARow) {
+TcxGridIndicatorItemViewInfo* TcxGridIndicatorViewInfo::AddRowItem(TcxCustomGridRowViewInfo* ARow) {
   FItems.push_back(std::make_unique<TcxGridIndicatorRowItemViewInfo>(GridViewInfo(), ARow));
   return FItems.back().get();
 }
@@ -1753,46 +1627,46 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridIndicatorViewInfo::CreatePainte
 
 // ---------------------------------------------------------------- data cells and rows
 
-TcxGridDataCellViewInfo::TcxGridDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn)
+TcxGridTableDataCellViewInfo::TcxGridTableDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn)
     : TcxGridTableCellViewInfo(ARowViewInfo->GridViewInfo()), FRowViewInfo(ARowViewInfo), FItem(AColumn) {}
 
-TcxGridDataCellViewInfo::~TcxGridDataCellViewInfo() = default;
+TcxGridTableDataCellViewInfo::~TcxGridTableDataCellViewInfo() = default;
 
-TcxCustomGridRecord* TcxGridDataCellViewInfo::GridRecord() const { return FRowViewInfo->GridRecord(); }
+TcxCustomGridRecord* TcxGridTableDataCellViewInfo::GridRecord() const { return FRowViewInfo->GridRecord(); }
 
-TcxCustomEditProperties* TcxGridDataCellViewInfo::Properties() const {
+TcxCustomEditProperties* TcxGridTableDataCellViewInfo::Properties() const {
   return FItem->GetPropertiesForRecord(GridRecord());
 }
 
-TcxCustomEditViewInfo* TcxGridDataCellViewInfo::EditViewInfo() {
+TcxCustomEditViewInfo* TcxGridTableDataCellViewInfo::EditViewInfo() {
   TClass Class = Properties()->GetViewInfoClass();
   if (!FEditViewInfo || FEditViewInfo->ClassType() != Class)
     FEditViewInfo.reset(CreateAs<TcxCustomEditViewInfo>(Class));
   return FEditViewInfo.get();
 }
 
-Variant TcxGridDataCellViewInfo::GetDisplayValue() {
+Variant TcxGridTableDataCellViewInfo::GetDisplayValue() {
   TcxCustomEditProperties* P = Properties();
   if (P->UsesDisplayFormatting(false) != 0) return Variant(GridRecord()->DisplayTexts(FItem->Index()));
   return GridRecord()->Values(FItem->Index());
 }
 
-bool TcxGridDataCellViewInfo::IsIncSearchCell() {
+bool TcxGridTableDataCellViewInfo::IsIncSearchCell() {
   TcxGridTableController* C = GridView()->Controller();
   return C->IsIncSearching() && GridRecord()->Focused() && C->GetIncSearchingItem() == FItem;
 }
 
-bool TcxGridDataCellViewInfo::ShowButtons() { return FItem->ShowButtons(GridRecord()->Focused()); }
+bool TcxGridTableDataCellViewInfo::ShowButtons() { return FItem->ShowButtons(GridRecord()->Focused()); }
 
-bool TcxGridDataCellViewInfo::GetHotTrack() {
+bool TcxGridTableDataCellViewInfo::GetHotTrack() {
   if (ShowButtons()) return true;
   return (Properties()->GetSupportedOperations() & 1) != 0 &&
          (GridView()->OptionsBehavior()->ImmediateEditor || Focused());
 }
 
-int TcxGridDataCellViewInfo::GetMaxLineCount() { return GridView()->OptionsView()->CellTextMaxLineCount(); }
+int TcxGridTableDataCellViewInfo::GetMaxLineCount() { return GridView()->OptionsView()->CellTextMaxLineCount(); }
 
-void TcxGridDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEditViewInfo, TPoint AMousePos) {
+void TcxGridTableDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEditViewInfo, TPoint AMousePos) {
   TcxCustomEditProperties* P = Properties();
   TcxCustomEditStyle* Style = FItem->GetEditStyle(P);
   TcxViewParams Look = Params;
@@ -1832,7 +1706,7 @@ void TcxGridDataCellViewInfo::CalculateEditViewInfo(TcxCustomEditViewInfo* AEdit
   AEditViewInfo->Transparent = Params.Bitmap && !Params.Bitmap->Empty();
 }
 
-int TcxGridDataCellViewInfo::CalculateHeight() {
+int TcxGridTableDataCellViewInfo::CalculateHeight() {
   TcxCanvas* Canvas = GetCanvas();
   if (!FItem->CanAutoHeight()) return FItem->CalculateDefaultCellHeight(Canvas, Params.Font ? Params.Font : Canvas->Font());
   // The editor measures the value wrapped at the width of the cell's text.
@@ -1850,7 +1724,7 @@ int TcxGridDataCellViewInfo::CalculateHeight() {
   return Result.cy != 0 ? int(Result.cy) + 2 : 0;
 }
 
-bool TcxGridDataCellViewInfo::UpdateEditViewInfo(TPoint AMousePos) {
+bool TcxGridTableDataCellViewInfo::UpdateEditViewInfo(TPoint AMousePos) {
   if (!GetHotTrack()) return false;
   TcxCustomEditViewInfo* Current = EditViewInfo();
   CalculateParams();
@@ -1863,16 +1737,16 @@ bool TcxGridDataCellViewInfo::UpdateEditViewInfo(TPoint AMousePos) {
   return true;
 }
 
-bool TcxGridDataCellViewInfo::HasHint() { return GridView()->OptionsBehavior()->CellHints; }
+bool TcxGridTableDataCellViewInfo::HasHint() { return GridView()->OptionsBehavior()->CellHints; }
 
-TRect TcxGridDataCellViewInfo::GetHintAreaBounds() {
+TRect TcxGridTableDataCellViewInfo::GetHintAreaBounds() {
   TRect R;
   TcxGridRowsViewInfo* Rows = GridViewInfo()->RecordsViewInfo();
   if (!Rows || !IntersectRect(R, ContentBounds(), Rows->Bounds)) return TRect();
   return R;
 }
 
-bool TcxGridDataCellViewInfo::GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea) {
+bool TcxGridTableDataCellViewInfo::GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea) {
   AText.clear();
   // A hint of a window in the background would cover the one in front.
   if (TCustomForm* Form = GetParentForm(GridView()->GetSite()); Form && !Form->Active()) return false;
@@ -1892,18 +1766,18 @@ bool TcxGridDataCellViewInfo::GetHintInfo(TPoint P, String& AText, bool& AMultiL
   return !AText.empty();
 }
 
-bool TcxGridDataCellViewInfo::Focused() { return GridRecord()->Focused() && FItem->Focused(); }
+bool TcxGridTableDataCellViewInfo::Focused() { return GridRecord()->Focused() && FItem->Focused(); }
 
-TcxBorders TcxGridDataCellViewInfo::GetBorders() { return GridViewInfo()->GetCellBorders(FItem->IsRightOfView(), true); }
+TcxBorders TcxGridDataCellViewInfo::GetBorders() { return GridViewInfo()->GetCellBorders(Item()->IsRightOfView(), true); }
 
 TColor TcxGridDataCellViewInfo::GetBorderColor(TcxBorder ASide) {
   (void)ASide;
   return GridViewInfo()->GetGridLineColor();
 }
 
-TAlignment TcxGridDataCellViewInfo::GetAlignmentHorz() { return FItem->GetCellAlignment(); }
+TAlignment TcxGridTableDataCellViewInfo::GetAlignmentHorz() { return FItem->GetCellAlignment(); }
 
-String TcxGridDataCellViewInfo::GetText() {
+String TcxGridTableDataCellViewInfo::GetText() {
   // An editor that formats the value itself (a currency editor with its display format)
   // gives the text; otherwise the bound field's own text is shown.
   TcxCustomEditProperties* P = FItem->GetProperties();
@@ -1912,23 +1786,53 @@ String TcxGridDataCellViewInfo::GetText() {
   return GridRecord()->DisplayTexts(FItem->Index());
 }
 
-void TcxGridDataCellViewInfo::GetViewParams(TcxViewParams& AParams) {
+void TcxGridTableDataCellViewInfo::GetViewParams(TcxViewParams& AParams) {
   GridView()->Styles()->GetDataCellParams(GridRecord(), FItem, GetSelected(), AParams);
 }
 
-bool TcxGridDataCellViewInfo::CalculateSelected() {
+bool TcxGridTableDataCellViewInfo::CalculateSelected() {
   return GridView()->Styles()->IsCellShownSelected(GridRecord(), FItem);
 }
 
 bool TcxGridDataCellViewInfo::GetMultiLine() { return GridView()->OptionsView()->CellAutoHeight(); }
 
-bool TcxGridDataCellViewInfo::GetShowEndEllipsis() { return GridView()->OptionsView()->CellEndEllipsis(); }
+bool TcxGridTableDataCellViewInfo::GetShowEndEllipsis() { return GridView()->OptionsView()->CellEndEllipsis(); }
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridTableDataCellViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridTableDataCellPainter>(GetCanvas(), this);
+}
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataCellViewInfo::CreatePainter() {
   return std::make_unique<TcxGridDataCellPainter>(GetCanvas(), this);
 }
 
-TcxCustomGridHitTest* TcxGridDataCellViewInfo::MakeHitTest(TPoint P) {
+void TcxGridTableDataCellPainter::DoPaint() {
+  TcxCustomGridCellPainter::DoPaint();
+  DrawFocusRect();
+}
+
+// The editor paints the whole value: background, text or picture, buttons.
+void TcxGridTableDataCellPainter::DrawContent() {
+  TcxGridTableDataCellViewInfo* V = ViewInfo();
+  if (V->Params.Bitmap && !V->Params.Bitmap->Empty()) DrawBackground();
+  TcxCustomEditViewInfo* Info = V->EditViewInfo();
+  V->CalculateEditViewInfo(Info, V->GridViewInfo()->MousePos);
+  Info->Paint(Canvas());
+}
+
+void TcxGridTableDataCellPainter::DrawFocusRect() {
+  TcxGridTableDataCellViewInfo* V = ViewInfo();
+  TcxGridTableView* View = V->GridView();
+  // Only in the view the operator works in (not in the master of a detail that has the
+  // focus), and only while the editor is not open over the cell.
+  if (!View->OptionsSelection()->CellSelect() || View->OptionsSelection()->HideFocusRect() ||
+      !View->IsControlFocused() || !View->GetFocused())
+    return;
+  if (V->GridRecord() != View->Controller()->FocusedRecord() || !V->Focused() || V->IsEditing()) return;
+  Canvas()->DrawFocusRect(V->ContentBounds());
+}
+
+TcxCustomGridHitTest* TcxGridTableDataCellViewInfo::MakeHitTest(TPoint P) {
   auto* H = GridHitTests().Instance<TcxGridRecordCellHitTest>(P);
   H->GridView = GridView();
   H->SetGridRecord(GridRecord());
@@ -1944,7 +1848,7 @@ TcxGridDataCellViewInfo* DataCellAt(TcxGridTableViewInfo* AInfo, TPoint P) {
 }
 }  // namespace
 
-bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+bool TcxGridTableDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
   TcxGridTableView* View = GridView();
   // The master views keep their rows under the mouse while the press focuses this one.
   TcxGridPressInProgress Press(View);
@@ -1987,7 +1891,7 @@ bool TcxGridDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseBu
   return true;
 }
 
-bool TcxGridDataCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+bool TcxGridTableDataCellViewInfo::MouseUp(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
   TcxGridTableView* View = GridView();
   TcxGridColumn* Column = FItem;
   const int RecordIndex = GridRecord()->RecordIndex();
@@ -2092,98 +1996,1054 @@ TcxCustomGridHitTest* TcxGridPreviewCellViewInfo::MakeHitTest(TPoint P) {
 
 // ---- rows
 
-TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxCustomGridRecord* ARecord)
-    : TcxGridTableCellViewInfo(AGridViewInfo), FRecord(ARecord) {
+// What a record is laid out with; the new-item row is a data row laid out by its own class.
+TClass TcxGridDataRow::GetViewInfoClass() const { return TcxGridDataRowViewInfo::StaticClass(); }
+TClass TcxGridMasterDataRow::GetViewInfoClass() const { return TcxGridMasterDataRowViewInfo::StaticClass(); }
+TClass TcxGridGroupRow::GetViewInfoClass() const { return TcxGridGroupRowViewInfo::StaticClass(); }
+
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridRecordViewInfo, TcxGridTableCellViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomGridRowViewInfo, TcxCustomGridRecordViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridCellViewInfo, TcxGridTableCellViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDataRowCellsAreaViewInfo, TcxGridCellViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDataRowViewInfo, TcxCustomGridRowViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridNewItemRowViewInfo, TcxGridDataRowViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridExpandButtonCellViewInfo, TcxGridCellViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDetailsAreaViewInfo, TcxGridCellViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridMasterDataRowViewInfo, TcxGridDataRowViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridGroupCellViewInfo, TcxGridCellViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridGroupRowViewInfo, TcxCustomGridRowViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableDataCellViewInfo, TcxGridTableCellViewInfo)
+TRAVEL_IMPLEMENT_CLASS(TcxGridDataCellViewInfo, TcxGridTableDataCellViewInfo)
+
+// -- records
+
+TcxCustomGridRecordViewInfo::TcxCustomGridRecordViewInfo(TcxCustomGridRecordsViewInfo* ARecordsViewInfo,
+                                                         TcxCustomGridRecord* ARecord)
+    : TcxGridTableCellViewInfo(ARecordsViewInfo->GridViewInfo()), FRecordsViewInfo(ARecordsViewInfo), FRecord(ARecord) {}
+
+void TcxCustomGridRecordViewInfo::CalculateExpandButtonBounds(TRect& ARect) {
+  if (IsRectEmpty(ARect) || IsRectEmpty(Bounds)) {
+    ARect = TRect();
+    return;
+  }
+  const int Size = GridViewInfo()->ExpandButtonSize();
+  const int Left = ARect.Left + TcxGridTableViewInfo::ExpandButtonOffset, Top = (ARect.Top + ARect.Bottom - Size) / 2;
+  ARect = Rect(Left, Top, Left + Size, Top + Size);
+}
+
+TRect TcxCustomGridRecordViewInfo::ExpandButtonBounds() {
+  if (!FRecord->Expandable()) return TRect();
+  TRect R = GetExpandButtonAreaBounds();
+  CalculateExpandButtonBounds(R);
+  return R;
+}
+
+bool TcxCustomGridRecordViewInfo::ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  (void)AHitTest;
+  (void)AButton;
+  (void)AShift;
+  return false;
+}
+
+bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  TcxCustomGridRecord* Record = FRecord;  // this view info goes with a new layout
+  if (AButton == mbLeft && PtInRect(ExpandButtonBounds(), AHitTest->Pos)) {
+    Record->SetExpanded(!Record->Expanded());
+    return true;
+  }
+  if (AButton == mbMiddle) return false;
+  return ClickRecord(AHitTest, AButton, AShift);
+}
+
+bool TcxCustomGridRecordViewInfo::DrawFocused() {
   TcxGridTableView* View = GridView();
-  if (!ARecord->IsData()) return;  // a group row has no cells
-  for (int I = 0; I < View->VisibleColumnCount(); ++I)
-    FCells.push_back(std::make_unique<TcxGridDataCellViewInfo>(this, View->VisibleColumns(I)));
-  if (View->Preview()->Active() && !IsNewItemRow())
-    FPreviewCell = std::make_unique<TcxGridPreviewCellViewInfo>(this, View->Preview()->Column());
+  return FRecord == View->Controller()->FocusedRecord() && View->IsControlFocused() && View->GetFocused();
 }
 
-TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo() = default;
-
-TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::FindCell(TcxCustomGridTableItem* AItem) const {
-  for (auto& Cell : FCells)
-    if (Cell->Item() == AItem) return Cell.get();
-  return nullptr;
+bool TcxCustomGridRecordViewInfo::GetDrawRecordFocusRect() {
+  TcxGridTableView* View = GridView();
+  return !(View->OptionsSelection()->CellSelect() && GetCellViewInfoByItem(View->Controller()->FocusedItem()));
 }
 
-bool TcxGridDataRowViewInfo::ShowInfoText() {
-  return IsNewItemRow() && !(FRecord->Focused() && GridView()->GetFocused());
+bool TcxCustomGridRecordViewInfo::GetHideFocusRect() { return GridView()->OptionsSelection()->HideFocusRect(); }
+
+TcxGridTableViewInfoCacheItem* TcxCustomGridRecordViewInfo::CacheItem() const {
+  if (FRecord->IsNewItemRecord()) return nullptr;
+  return dynamic_cast<TcxGridTableViewInfoCacheItem*>(GridView()->ViewInfoCache()->GetItem(FRecord->Index()));
 }
 
-TRect TcxGridDataRowViewInfo::NewItemRowSeparatorBounds() const {
-  if (!IsNewItemRow()) return TRect();
-  return Rect(Bounds.Left, Bounds.Bottom - GridView()->OptionsView()->NewItemRowSeparatorWidth(), Bounds.Right,
-              Bounds.Bottom);
+// -- the row base
+
+TcxCustomGridRowViewInfo::TcxCustomGridRowViewInfo(TcxGridRowsViewInfo* ARowsViewInfo, TcxCustomGridRecord* ARecord)
+    : TcxCustomGridRecordViewInfo(ARowsViewInfo, ARecord) {}
+
+TcxCustomGridRowViewInfo::~TcxCustomGridRowViewInfo() = default;
+
+TcxGridRowsViewInfo* TcxCustomGridRowViewInfo::RowsViewInfo() const {
+  return static_cast<TcxGridRowsViewInfo*>(RecordsViewInfo());
 }
 
-bool TcxGridDataRowViewInfo::HasSeparator() const {
-  return !IsNewItemRow() && GridView()->OptionsView()->RowSeparatorWidth() > 0;
+TcxGridDataCellViewInfo* TcxCustomGridRowViewInfo::Cells(int Index) const {
+  throw std::out_of_range("the row has no cell " + std::to_string(Index));
 }
 
-TRect TcxGridDataRowViewInfo::SeparatorBounds() const {
+bool TcxCustomGridRowViewInfo::HasSeparator() const { return GridView()->OptionsView()->RowSeparatorWidth() > 0; }
+
+TRect TcxCustomGridRowViewInfo::SeparatorBounds() const {
   if (!HasSeparator()) return TRect();
-  const int Indent = GridViewInfo()->LevelIndent(), Level = FRecord->Level();
+  const int Indent = GridViewInfo()->LevelIndent(), Level = GridRecord()->Level();
   // A group row already starts in its level's indent.
   int Left = Bounds.Left + (IsGroup() ? 0 : Level * Indent);
-  for (int G = 0; G < Level && FRecord->IsLastAtLevel(G); ++G) Left -= Indent;
+  for (int G = 0; G < Level && GridRecord()->IsLastAtLevel(G); ++G) Left -= Indent;
   return Rect(Left, Bounds.Bottom - GridView()->OptionsView()->RowSeparatorWidth(), Bounds.Right, Bounds.Bottom);
 }
 
-TColor TcxGridDataRowViewInfo::SeparatorColor() const {
+TColor TcxCustomGridRowViewInfo::SeparatorColor() const {
   TColor Color = GridView()->OptionsView()->RowSeparatorColor();
   return Color == clGridDefault ? GridView()->LookAndFeelPainter()->DefaultRowSeparatorColor() : Color;
 }
 
-bool TcxGridDataRowViewInfo::HasLastRowLine() const {
+bool TcxCustomGridRowViewInfo::HasLastRowLine() const {
   TcxGridTableOptionsView* O = GridView()->OptionsView();
-  return !IsNewItemRow() && O->GridLines() == glVertical && O->RowSeparatorWidth() == 0 && FRecord->IsLast();
+  return O->GridLines() == glVertical && O->RowSeparatorWidth() == 0 && GridRecord()->IsLast();
 }
 
-TRect TcxGridDataRowViewInfo::LastRowLineBounds() const {
+TRect TcxCustomGridRowViewInfo::LastRowLineBounds() const {
   if (!HasLastRowLine()) return TRect();
   return Rect(Bounds.Left, Bounds.Bottom - GridViewInfo()->GetGridLineWidth(), Bounds.Right, Bounds.Bottom);
 }
 
-bool TcxGridDataRowViewInfo::HasFooter(int ALevelIndex) {
+bool TcxCustomGridRowViewInfo::HasFooter(int ALevelIndex) {
   TcxGridGroupFootersMode Mode = GridView()->OptionsView()->GroupFooters();
-  if (Mode == gfInvisible || IsNewItemRow()) return false;
-  int Level = FRecord->Level();
+  if (Mode == gfInvisible) return false;
+  TcxCustomGridRecord* Record = GridRecord();
+  int Level = Record->Level();
   // A collapsed group row shows the footer of its own group.
-  if (Mode == gfAlwaysVisible && IsGroup() && ALevelIndex == 0 && !FRecord->Expanded()) return true;
+  if (Mode == gfAlwaysVisible && IsGroup() && ALevelIndex == 0 && !Record->Expanded()) return true;
   int G = Mode == gfAlwaysVisible ? ALevelIndex - 1 : ALevelIndex;
-  return G >= 0 && G < Level && FRecord->IsLastAtLevel(G);
+  return G >= 0 && G < Level && Record->IsLastAtLevel(G);
 }
 
-void TcxGridDataRowViewInfo::CreateFooters() {
+void TcxCustomGridRowViewInfo::CreateFooters() {
   FFooters.clear();
-  for (int I = 0; I <= FRecord->Level(); ++I)
+  for (int I = 0; I <= GridRecord()->Level(); ++I)
     if (HasFooter(I)) {
       FFooters.push_back(std::make_unique<TcxGridRowFooterViewInfo>(this, I));
       FFooters.back()->CreateItems();
     }
 }
 
-TRect TcxGridDataRowViewInfo::ExpandButtonAreaBounds() {
-  if (!IsMaster()) return TRect();
+int TcxCustomGridRowViewInfo::GetBottomPartHeight() {
+  int H = 0;
+  for (auto& Footer : FFooters) H += Footer->CalculateHeight();
+  if (HasSeparator()) H += GridView()->OptionsView()->RowSeparatorWidth();
+  if (HasLastRowLine()) H += GridViewInfo()->GetGridLineWidth();
+  return H;
+}
+
+int TcxCustomGridRowViewInfo::CalculateHeight() {
+  // Top to bottom: the main part, an open master row's details, the group footers and the
+  // separators.
+  CreateFooters();
+  FMainHeight = CalculateMainHeight();
+  FDetailsHeight = CalculateDetailsHeight();
+  FBottomPartHeight = GetBottomPartHeight();
+  return FMainHeight + FDetailsHeight + FBottomPartHeight;
+}
+
+void TcxCustomGridRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  // A row sized by the user gives the change to its main part.
+  FMainHeight = std::max(0, Bounds.Height() - FDetailsHeight - FBottomPartHeight);
+  // The footers, innermost group first, each one level indent further left: they start
+  // from the row's own left, not from a group row's indent.
+  const int RowLeft = Bounds.Left - (IsGroup() ? GridRecord()->Level() * GridViewInfo()->LevelIndent() : 0);
+  int Top = Bounds.Bottom - FBottomPartHeight;
+  for (auto& Footer : FFooters) {
+    int Left = RowLeft + Footer->Indent();
+    int Height = Footer->CalculateHeight();
+    Footer->Calculate(Left, Top, std::max(0, Bounds.Right - Left), Height);
+    Top += Height;
+  }
+  if (IndicatorItem) {
+    TRect I = GridViewInfo()->IndicatorViewInfo()->Bounds;
+    IndicatorItem->Calculate(I.Left, ATopBound, I.Width(), Bounds.Height());
+  }
+}
+
+void TcxCustomGridRowViewInfo::Offset(int DX, int DY) {
+  TcxGridTableCellViewInfo::Offset(DX, DY);
+  for (auto& Footer : FFooters) Footer->Offset(DX, DY);
+  if (IndicatorItem) IndicatorItem->Offset(0, DY);
+}
+
+TcxCustomGridHitTest* TcxCustomGridRowViewInfo::GetHitTest(TPoint P) {
+  for (auto& Footer : FFooters)
+    if (TcxCustomGridHitTest* H = Footer->GetHitTest(P)) return H;
+  if (!PtInRect(Bounds, P)) return nullptr;
+  if (TcxCustomGridHitTest* H = GetContentHitTest(P)) return H;
+  return TcxCustomGridCellViewInfo::GetHitTest(P);
+}
+
+TcxCustomGridHitTest* TcxCustomGridRowViewInfo::MakeHitTest(TPoint P) {
+  TcxGridRecordHitTest* H;
+  if (PtInRect(ExpandButtonBounds(), P))
+    H = GridHitTests().Instance<TcxGridExpandButtonHitTest>(P);
+  else if (!IsGroup() && P.X < Bounds.Left + GridRecord()->Level() * GridViewInfo()->LevelIndent())
+    H = GridHitTests().Instance<TcxGridRowLevelIndentHitTest>(P);
+  else
+    H = GridHitTests().Instance<TcxGridRecordHitTest>(P);
+  H->GridView = GridView();
+  H->SetGridRecord(GridRecord());
+  return H;
+}
+
+// -- cells of rows
+
+TcxGridCellViewInfo::TcxGridCellViewInfo(TcxCustomGridRowViewInfo* ARowViewInfo)
+    : TcxGridTableCellViewInfo(ARowViewInfo->GridViewInfo()), FRecordViewInfo(ARowViewInfo) {}
+
+TColor TcxGridCellViewInfo::GetBorderColor(TcxBorder ASide) {
+  (void)ASide;
+  return GridViewInfo()->GetGridLineColor();
+}
+
+int TcxGridCellViewInfo::GetBorderWidth(TcxBorder ASide) {
+  (void)ASide;
+  return GridViewInfo()->GetGridLineWidth();
+}
+
+void TcxGridCellViewInfo::GetViewParams(TcxViewParams& AParams) {
+  GridView()->Styles()->GetViewParams(vsContent, GridRecord(), nullptr, AParams);
+}
+
+TcxGridDataRowCellsAreaViewInfo::TcxGridDataRowCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo)
+    : TcxGridCellViewInfo(ARowViewInfo) {}
+
+TcxGridDataRowViewInfo* TcxGridDataRowCellsAreaViewInfo::RowViewInfo() const {
+  return static_cast<TcxGridDataRowViewInfo*>(RecordViewInfo());
+}
+
+bool TcxGridDataRowCellsAreaViewInfo::GetInitiallyVisible() { return GridView()->VisibleColumnCount() == 0; }
+
+bool TcxGridDataRowCellsAreaViewInfo::GetReachesRowBottom() {
+  TcxGridPreviewCellViewInfo* Preview = RowViewInfo()->PreviewCell();
+  return !(Preview && GridView()->Preview()->Place() != ppTop && Preview->Height() != 0);
+}
+
+TcxBorders TcxGridDataRowCellsAreaViewInfo::GetBorders() {
+  return GridViewInfo()->GetCellBorders(true, GetReachesRowBottom());
+}
+
+bool TcxGridDataRowCellsAreaViewInfo::CalculateSelected() { return RowViewInfo()->GetSelected(); }
+
+// -- data rows
+
+TcxGridDataRowViewInfo::TcxGridDataRowViewInfo(TcxGridRowsViewInfo* ARowsViewInfo, TcxCustomGridRecord* ARecord)
+    : TcxCustomGridRowViewInfo(ARowsViewInfo, ARecord) {
+  TcxGridTableView* View = GridView();
+  for (int I = 0; I < View->VisibleColumnCount(); ++I)
+    FCells.push_back(std::make_unique<TcxGridDataCellViewInfo>(this, View->VisibleColumns(I)));
+  // The new-item row never has a preview (its class answers so; the record tells it here,
+  // while the row is being made).
+  if (View->Preview()->Active() && !ARecord->IsNewItemRecord())
+    FPreviewCell = std::make_unique<TcxGridPreviewCellViewInfo>(this, View->Preview()->Column());
+}
+
+TcxGridDataRowViewInfo::~TcxGridDataRowViewInfo() = default;
+
+bool TcxGridDataRowViewInfo::GetShowPreview() { return GridView()->Preview()->Active(); }
+
+TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) {
+  for (auto& Cell : FCells)
+    if (Cell->Item() == AItem) return Cell.get();
+  return nullptr;
+}
+
+int TcxGridDataRowViewInfo::CalculateCellsHeight() {
+  TcxGridRowsViewInfo* Rows = RowsViewInfo();
+  int H = Rows->DataRowHeight();
+  TcxGridTableView* View = GridView();
+  // Cells of several lines keep the height of their lines.
+  if (IsNewItemRow() || !View->OptionsView()->CellAutoHeight() || View->OptionsView()->DataRowHeight() != 0 ||
+      GridViewInfo()->GetHeaderLineCount() > 1)
+    return H;
+  // Each editor measures its value: once, until the sizes or the record change.
+  TcxGridTableViewInfoCacheItem* Item = CacheItem();
+  if (Item && Item->IsHeightAssigned()) return Item->Height();
+  int Line = View->OptionsView()->GridLines() == glBoth || View->OptionsView()->GridLines() == glHorizontal ? 1 : 0;
+  TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
+  for (auto& Cell : FCells) {
+    TcxGridColumnHeaderViewInfo* Column = Header->FindItem(Cell->Item());
+    if (!Column) continue;
+    Cell->CalculateParams();
+    Cell->Bounds = Rect(0, 0, Column->RealWidth(), 1);
+    H = std::max(H, Cell->CalculateHeight() + Line);
+  }
+  if (Item) Item->SetHeight(H);
+  return H;
+}
+
+int TcxGridDataRowViewInfo::CalculateMainHeight() {
+  int H = CalculateCellsHeight();
+  if (FPreviewCell) {
+    // Measured at the row's width: beside a fixed band that is what the scroll position
+    // leaves of the data width.
+    FPreviewCell->Bounds = Rect(0, 0, GridViewInfo()->GetRowDataWidth(), 1);
+    H += FPreviewCell->CalculateHeight();
+  }
+  return H;
+}
+
+bool TcxGridDataRowViewInfo::CanSize() { return GridView()->OptionsCustomize()->DataRowSizing; }
+
+void TcxGridDataRowViewInfo::SetRowHeight(int AHeight) {
+  // The height asked for is the whole row's: the footers, the preview and the new-item
+  // separator keep their own heights.
+  if (AHeight > 0) AHeight = std::max(1, AHeight - (Bounds.Height() - FCellsAreaBounds.Height()));
+  GridView()->OptionsView()->SetDataRowHeight(AHeight);
+}
+
+void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxCustomGridRowViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  FCellsAreaBounds = Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + MainHeight());
+  if (FPreviewCell) {
+    int PreviewHeight = FPreviewCell->CalculateHeight();
+    TRect P = FCellsAreaBounds;
+    if (GridView()->Preview()->Place() == ppTop) {
+      P.Bottom = P.Top + PreviewHeight;
+      FCellsAreaBounds.Top = P.Bottom;
+    } else {
+      P.Top = P.Bottom - PreviewHeight;
+      FCellsAreaBounds.Bottom = P.Top;
+    }
+    // The preview runs under all columns, from the first cell's left.
+    P.Left = GridViewInfo()->HeaderViewInfo()->Bounds.Left;
+    FPreviewCell->Calculate(P);
+  }
+  TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
+  int ItemH = FCellsAreaBounds.Height() / std::max(GridViewInfo()->GetHeaderLineCount(), 1);
+  for (auto& Cell : FCells) {
+    TcxGridColumnHeaderViewInfo* Column = Header->FindItem(Cell->Item());
+    if (!Column) {
+      Cell->Visible = false;  // its column is not laid out (a banded column without band)
+      continue;
+    }
+    Cell->Calculate(Column->Bounds.Left + Column->Indent,
+                    FCellsAreaBounds.Top + GridViewInfo()->GetFooterCellTopOffset(Cell->Item(), ItemH),
+                    Column->RealWidth(), GridViewInfo()->GetFooterCellHeight(Cell->Item(), ItemH));
+  }
+  if (!FCellsAreaViewInfo) {
+    FCellsAreaViewInfo = RowsViewInfo()->CreateCellsAreaViewInfo(this);
+    if (FCellsAreaViewInfo) FCellsAreaViewInfo->InitVisible();
+  }
+  if (FCellsAreaViewInfo) FCellsAreaViewInfo->Calculate(FCellsAreaBounds);
+}
+
+void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
+  TcxCustomGridRowViewInfo::Offset(DX, DY);
+  OffsetRect(FCellsAreaBounds, DX, DY);
+  for (auto& Cell : FCells) Cell->Offset(DX, DY);
+  if (FCellsAreaViewInfo) FCellsAreaViewInfo->Offset(DX, DY);
+  if (FPreviewCell) FPreviewCell->Offset(DX, DY);
+}
+
+TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetContentHitTest(TPoint P) {
+  if (ShowsCells())
+    for (auto& Cell : FCells)
+      if (TcxCustomGridHitTest* H = Cell->GetHitTest(P)) return H;
+  if (FPreviewCell)
+    if (TcxCustomGridHitTest* H = FPreviewCell->GetHitTest(P)) return H;
+  return nullptr;
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridDataRowPainter>(GetCanvas(), this);
+}
+
+// -- the new-item row
+
+bool TcxGridNewItemRowViewInfo::GetShowInfoText() { return !(GridRecord()->Focused() && GridView()->GetFocused()); }
+
+TRect TcxGridNewItemRowViewInfo::GetNewItemRowSeparatorBounds() const {
+  return Rect(Bounds.Left, Bounds.Bottom - GridView()->OptionsView()->NewItemRowSeparatorWidth(), Bounds.Right,
+              Bounds.Bottom);
+}
+
+int TcxGridNewItemRowViewInfo::GetBottomPartHeight() {
+  return TcxGridDataRowViewInfo::GetBottomPartHeight() + GridView()->OptionsView()->NewItemRowSeparatorWidth();
+}
+
+String TcxGridNewItemRowViewInfo::GetText() {
+  return GetShowInfoText() ? GridView()->OptionsView()->NewItemRowInfoText() : String();
+}
+
+void TcxGridNewItemRowViewInfo::GetViewParams(TcxViewParams& AParams) {
+  GridView()->Styles()->GetViewParams(vsNewItemRowInfoText, GridRecord(), nullptr, AParams);
+}
+
+bool TcxGridNewItemRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  (void)AHitTest;
+  (void)AShift;
+  // A click on the info text focuses the row; the first cell takes the focus.
+  if (AButton != mbLeft) return false;
+  GridRecord()->SetFocused(true);
+  return true;
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridNewItemRowViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridNewItemRowPainter>(GetCanvas(), this);
+}
+
+// -- master rows
+
+TcxGridExpandButtonCellViewInfo::TcxGridExpandButtonCellViewInfo(TcxGridMasterDataRowViewInfo* ARowViewInfo)
+    : TcxGridCellViewInfo(ARowViewInfo) {}
+
+TcxGridMasterDataRowViewInfo* TcxGridExpandButtonCellViewInfo::RowViewInfo() const {
+  return static_cast<TcxGridMasterDataRowViewInfo*>(RecordViewInfo());
+}
+
+int TcxGridExpandButtonCellViewInfo::GetExpandColumnWidth() { return GridViewInfo()->LevelIndent(); }
+
+int TcxGridExpandButtonCellViewInfo::CalculateHeight() { return RowViewInfo()->Bounds.Height(); }
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridExpandButtonCellViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridExpandButtonCellPainter>(GetCanvas(), this);
+}
+
+TcxGridDetailsAreaViewInfo::TcxGridDetailsAreaViewInfo(TcxGridMasterDataRowViewInfo* ARowViewInfo)
+    : TcxGridCellViewInfo(ARowViewInfo) {}
+
+TcxGridMasterDataRowViewInfo* TcxGridDetailsAreaViewInfo::RowViewInfo() const {
+  return static_cast<TcxGridMasterDataRowViewInfo*>(RecordViewInfo());
+}
+
+int TcxGridDetailsAreaViewInfo::CalculateHeight() {
+  TcxGridDetailsSiteViewInfo* Site = RowViewInfo()->DetailsSite();
+  return Site ? Site->GetHeight() : 0;
+}
+
+int TcxGridDetailsAreaViewInfo::CalculateWidth() {
+  TcxGridDetailsSiteViewInfo* Site = RowViewInfo()->DetailsSite();
+  return Site ? Site->GetWidth() : 0;
+}
+
+TcxBorders TcxGridDetailsAreaViewInfo::GetBorders() {
+  TcxGridLines Lines = GridView()->OptionsView()->GridLines();
+  if (Lines == glBoth || Lines == glHorizontal) return {bBottom};
+  return {};
+}
+
+TcxGridMasterDataRowViewInfo::TcxGridMasterDataRowViewInfo(TcxGridRowsViewInfo* ARowsViewInfo,
+                                                           TcxCustomGridRecord* ARecord)
+    : TcxGridDataRowViewInfo(ARowsViewInfo, ARecord),
+      FDetailsAreaViewInfo(std::make_unique<TcxGridDetailsAreaViewInfo>(this)),
+      FExpandButtonCellViewInfo(std::make_unique<TcxGridExpandButtonCellViewInfo>(this)) {}
+
+TcxGridMasterDataRowViewInfo::~TcxGridMasterDataRowViewInfo() = default;
+
+TRect TcxGridMasterDataRowViewInfo::GetExpandButtonAreaBounds() {
   int Right = Bounds.Left + GridViewInfo()->GroupIndent();
-  return Rect(Right - GridViewInfo()->LevelIndent(), Bounds.Top, Right, Bounds.Top + FMainHeight);
+  return Rect(Right - GridViewInfo()->LevelIndent(), Bounds.Top, Right, Bounds.Top + MainHeight());
 }
 
-int TcxGridDataRowViewInfo::MaxDetailWidth() {
-  return GridViewInfo()->ClientBounds().Right - ExpandButtonAreaBounds().Right;
+int TcxGridMasterDataRowViewInfo::MaxDetailWidth() {
+  return GridViewInfo()->ClientBounds().Right - GetExpandButtonAreaBounds().Right;
 }
 
-bool TcxGridDataRowViewInfo::IsDetailVisible(TcxCustomGridView* ADetailView) {
+bool TcxGridMasterDataRowViewInfo::IsDetailVisible(TcxCustomGridView* ADetailView) {
   return FDetailsSite && FDetailsSite->GetActiveLevel() == ADetailView->Level();
 }
 
-TcxGridTableViewInfoCacheItem* TcxGridDataRowViewInfo::CacheItem() const {
-  if (IsNewItemRow()) return nullptr;
-  return dynamic_cast<TcxGridTableViewInfoCacheItem*>(GridView()->ViewInfoCache()->GetItem(FRecord->Index()));
+void TcxGridMasterDataRowViewInfo::ControlFocusChanged() {
+  if (FDetailsSite) FDetailsSite->ControlFocusChanged();
+}
+
+void TcxGridMasterDataRowViewInfo::VisibilityChanged(bool AVisible) {
+  if (FDetailsSite) FDetailsSite->VisibilityChanged(AVisible);
+}
+
+int TcxGridMasterDataRowViewInfo::CalculateDetailsHeight() {
+  FDetailsSite.reset();
+  if (!GridRecord()->Expanded()) return 0;
+  FDetailsSite = std::make_unique<TcxGridDetailsSiteViewInfo>(this);
+  FDetailsSite->CreateTabsViewInfo();
+  return FDetailsSite->GetHeight();
+}
+
+int TcxGridMasterDataRowViewInfo::GetLayoutHeight(bool ACalculateDown, bool AFirst) {
+  const int H = Bounds.Height();
+  if (!FDetailsSite) return H;
+  if (!FDetailsSite->FullyVisible() && !ACalculateDown && !AFirst) return 0x3FFFFFFF;
+  return H + FDetailsSite->NormalHeight() - DetailsHeight();
+}
+
+void TcxGridMasterDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  TcxGridDataRowViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  // The expand column runs from the row's top down past its details to its bottom.
+  TRect Area = GetExpandButtonAreaBounds();
+  FExpandButtonCellViewInfo->Calculate(Area.Left, Area.Top, Area.Width(), Bounds.Bottom - Area.Top);
+  if (FDetailsSite) {
+    FDetailsSite->Calculate(Area.Right, ATopBound + MainHeight());
+    FDetailsAreaViewInfo->Calculate(FDetailsSite->Bounds);
+  }
+}
+
+void TcxGridMasterDataRowViewInfo::Offset(int DX, int DY) {
+  TcxGridDataRowViewInfo::Offset(DX, DY);
+  FExpandButtonCellViewInfo->Offset(DX, DY);
+  // The details site places its detail's window.
+  if (FDetailsSite) {
+    FDetailsSite->Calculate(GetExpandButtonAreaBounds().Right, Bounds.Top + MainHeight());
+    FDetailsAreaViewInfo->Calculate(FDetailsSite->Bounds);
+  }
+}
+
+TcxCustomGridHitTest* TcxGridMasterDataRowViewInfo::GetContentHitTest(TPoint P) {
+  if (FDetailsSite)
+    if (TcxCustomGridHitTest* H = FDetailsSite->GetHitTest(P)) return H;
+  return TcxGridDataRowViewInfo::GetContentHitTest(P);
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridMasterDataRowViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridMasterDataRowPainter>(GetCanvas(), this);
+}
+
+// -- group rows
+
+TcxGridGroupCellViewInfo::TcxGridGroupCellViewInfo(TcxGridGroupRowViewInfo* ARowViewInfo)
+    : TcxGridCellViewInfo(ARowViewInfo) {}
+
+TcxGridGroupRowViewInfo* TcxGridGroupCellViewInfo::RowViewInfo() const {
+  return static_cast<TcxGridGroupRowViewInfo*>(RecordViewInfo());
+}
+
+int TcxGridGroupCellViewInfo::CalculateHeight() { return RowViewInfo()->MainHeight(); }
+
+int TcxGridGroupCellViewInfo::CalculateWidth() { return RowViewInfo()->Bounds.Width(); }
+
+String TcxGridGroupCellViewInfo::GetText() { return GridRecord()->GroupText(); }
+
+TRect TcxGridGroupCellViewInfo::TextAreaBounds() {
+  // Clear of the expand button's indent.
+  TRect R = Bounds;
+  R.Left += GridViewInfo()->LevelIndent() + 2;
+  return R;
+}
+
+void TcxGridGroupCellViewInfo::GetViewParams(TcxViewParams& AParams) {
+  if (GetSelected())
+    GridView()->Styles()->GetViewParams(vsSelection, GridRecord(), nullptr, AParams);
+  else
+    GridView()->Styles()->GetGroupParams(GridRecord(), GridRecord()->Level(), AParams);
+}
+
+TBitmap* TcxGridGroupCellViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbGroup); }
+
+bool TcxGridGroupCellViewInfo::HasCustomDraw() { return bool(GridView()->OnCustomDrawGroupCell); }
+
+bool TcxGridGroupCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
+  bool Done = false;
+  if (auto Handler = GridView()->OnCustomDrawGroupCell) Handler(GridView(), ACanvas, this, Done);
+  return Done;
+}
+
+bool TcxGridGroupCellViewInfo::CalculateSelected() { return RowViewInfo()->GetSelected(); }
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupCellViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridGroupCellPainter>(GetCanvas(), this);
+}
+
+TcxGridGroupRowViewInfo::TcxGridGroupRowViewInfo(TcxGridRowsViewInfo* ARowsViewInfo, TcxCustomGridRecord* ARecord)
+    : TcxCustomGridRowViewInfo(ARowsViewInfo, ARecord), FCellViewInfo(std::make_unique<TcxGridGroupCellViewInfo>(this)) {}
+
+TcxGridGroupRowViewInfo::~TcxGridGroupRowViewInfo() = default;
+
+TRect TcxGridGroupRowViewInfo::GetExpandButtonAreaBounds() {
+  return Rect(Bounds.Left, Bounds.Top, Bounds.Left + GridViewInfo()->LevelIndent(), Bounds.Top + MainHeight());
+}
+
+bool TcxGridGroupRowViewInfo::ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  (void)AHitTest;
+  (void)AButton;
+  TcxCustomGridRecord* Record = GridRecord();  // this row goes with a new layout
+  Record->SetFocused(true);
+  if (auto* Row = dynamic_cast<TcxCustomGridRow*>(Record); Row && AShift.Contains(ssDouble) && Row->ExpandOnDblClick())
+    Row->SetExpanded(!Row->Expanded());
+  return true;
+}
+
+bool TcxGridGroupRowViewInfo::CanSize() { return GridView()->OptionsCustomize()->GroupRowSizing; }
+
+void TcxGridGroupRowViewInfo::SetRowHeight(int AHeight) {
+  // The footers and the separator keep their own heights.
+  if (AHeight > 0) AHeight = std::max(1, AHeight - (Bounds.Height() - MainHeight()));
+  GridView()->OptionsView()->SetGroupRowHeight(AHeight);
+}
+
+TBitmap* TcxGridGroupRowViewInfo::GetBackgroundBitmap() { return FCellViewInfo->GetBackgroundBitmap(); }
+
+bool TcxGridGroupRowViewInfo::CalculateSelected() { return GridRecord()->Focused() && GridView()->IsControlFocused(); }
+
+int TcxGridGroupRowViewInfo::CalculateMainHeight() { return RowsViewInfo()->GroupRowHeight(); }
+
+void TcxGridGroupRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
+  int Shift = GridRecord()->Level() * GridViewInfo()->LevelIndent();
+  ALeftBound += Shift;
+  if (AWidth >= 0) AWidth -= Shift;
+  TcxCustomGridRowViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
+  FCellViewInfo->Calculate(Bounds.Left, Bounds.Top, Bounds.Width(), MainHeight());
+}
+
+void TcxGridGroupRowViewInfo::Offset(int DX, int DY) {
+  TcxCustomGridRowViewInfo::Offset(DX, DY);
+  FCellViewInfo->Offset(DX, DY);
+}
+
+std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupRowViewInfo::CreatePainter() {
+  return std::make_unique<TcxGridGroupRowPainter>(GetCanvas(), this);
+}
+
+// -- painters of records
+
+void TcxCustomGridRecordPainter::PaintExpandButton() {
+  TcxCustomGridRecordViewInfo* V = ViewInfo();
+  V->GridView()->LookAndFeelPainter()->DrawExpandBox(Canvas(), V->ExpandButtonBounds(), V->GridRecord()->Expanded(),
+                                                     clDefault);
+}
+
+void TcxCustomGridRecordPainter::DrawFocusRect() {
+  TcxCustomGridRecordViewInfo* V = ViewInfo();
+  if (V->GetHideFocusRect() || !V->DrawFocused() || !V->GetDrawRecordFocusRect()) return;
+  Canvas()->DrawFocusRect(V->GetFocusRectBounds());
+}
+
+void TcxCustomGridRowPainter::DrawFooters() {
+  TcxCustomGridRowViewInfo* V = ViewInfo();
+  for (int F = 0; F < V->FooterCount(); ++F) V->Footers(F)->Paint();
+}
+
+void TcxCustomGridRowPainter::DrawLastHorzGridLine() {
+  TcxCustomGridRowViewInfo* V = ViewInfo();
+  Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
+  Canvas()->FillRect(V->LastRowLineBounds());
+}
+
+void TcxCustomGridRowPainter::DrawSeparator() {
+  TcxCustomGridRowViewInfo* V = ViewInfo();
+  Canvas()->SetBrushColor(V->SeparatorColor());
+  Canvas()->FillRect(V->SeparatorBounds());
+}
+
+void TcxCustomGridRowPainter::DoPaint() {
+  DrawFooters();
+  if (ViewInfo()->HasSeparator()) DrawSeparator();
+  if (ViewInfo()->HasLastRowLine()) DrawLastHorzGridLine();
+  DrawFocusRect();
+}
+
+void TcxGridDataRowPainter::DoPaint() {
+  TcxGridDataRowViewInfo* V = ViewInfo();
+  if (GetShowCells())
+    if (auto* TablePainter = dynamic_cast<TcxGridTablePainter*>(V->GridView()->Painter()))
+      TablePainter->DrawRowCells(V);
+  if (V->PreviewCell()) V->PreviewCell()->Paint();
+  TcxCustomGridRowPainter::DoPaint();
+}
+
+void TcxGridNewItemRowPainter::DrawText() {
+  TcxGridNewItemRowViewInfo* V = ViewInfo();
+  TRect Main = V->CellsAreaBounds();
+  Canvas()->SetBrushColor(V->Params.Color);
+  Canvas()->FillRect(Main);
+  Canvas()->Brush()->SetStyle(bsClear);
+  if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
+  Canvas()->Font()->SetColor(V->Params.TextColor);
+  TRect Text = Main;
+  // Centred in the part of the view that is shown, whatever the horizontal scrolling.
+  TRect Client = V->GridViewInfo()->ClientBounds();
+  Text.Left = std::max(Text.Left, Client.Left);
+  Text.Right = std::min(Text.Right, Client.Right);
+  Canvas()->DrawText(V->Text, Text, cxtfHCenter | cxtfVCenter | cxtfSingleLine | cxtfEndEllipsis);
+  Canvas()->Brush()->SetStyle(bsSolid);
+}
+
+void TcxGridNewItemRowPainter::DrawNewItemRowSeparator() {
+  TcxGridNewItemRowViewInfo* V = ViewInfo();
+  TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
+  TColor Color = V->GridView()->OptionsView()->NewItemRowSeparatorColor();
+  if (Color == clGridDefault) Color = P->DefaultHeaderColor();
+  TRect Separator = V->GetNewItemRowSeparatorBounds();
+  P->DrawHeader(Canvas(), Separator, Separator, TcxHeaderNeighbors{}, cxBordersAll, cxbsNormal, taLeftJustify, vaTop,
+                false, false, String(), nullptr, P->DefaultHeaderTextColor(), Color);
+}
+
+void TcxGridNewItemRowPainter::DoPaint() {
+  if (ViewInfo()->GetShowInfoText()) DrawText();
+  DrawNewItemRowSeparator();
+  TcxGridDataRowPainter::DoPaint();
+}
+
+void TcxGridExpandButtonCellPainter::DoPaint() {
+  TcxCustomGridCellViewInfo* V = ViewInfo();
+  Canvas()->SetBrushColor(V->Params.Color == clDefault ? clWindow : V->Params.Color);
+  Canvas()->FillRect(V->Bounds);
+}
+
+void TcxGridMasterDataRowPainter::DrawExpandButtonCell() { ViewInfo()->ExpandButtonCellViewInfo()->Paint(); }
+
+void TcxGridMasterDataRowPainter::DrawDetailsSite() { ViewInfo()->DetailsSite()->Paint(Canvas()); }
+
+void TcxGridMasterDataRowPainter::DrawDetailsArea() { ViewInfo()->DetailsAreaViewInfo()->Paint(); }
+
+void TcxGridMasterDataRowPainter::DoPaint() {
+  TcxGridMasterDataRowViewInfo* V = ViewInfo();
+  DrawExpandButtonCell();
+  TcxGridLines Lines = V->GridView()->OptionsView()->GridLines();
+  if (Lines == glBoth || Lines == glHorizontal) {
+    // Under the whole row, its details included.
+    Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
+    Canvas()->FillRect(
+        Rect(V->ExpandButtonCellViewInfo()->Bounds.Left, V->Bounds.Bottom - 1, V->Bounds.Right, V->Bounds.Bottom));
+  }
+  if (V->GridRecord()->Expandable()) PaintExpandButton();
+  if (V->DetailsSite()) {
+    DrawDetailsSite();
+    DrawDetailsArea();
+  }
+  TcxGridDataRowPainter::DoPaint();
+}
+
+void TcxGridGroupCellPainter::DrawContent() {
+  TcxCustomGridCellViewInfo* V = ViewInfo();
+  Canvas()->SetBrushColor(V->Params.Color);
+  Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
+  Canvas()->Brush()->SetStyle(bsClear);
+  if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
+  Canvas()->Font()->SetColor(V->Params.TextColor);
+  Canvas()->DrawText(V->Text, V->TextAreaBounds(), cxtfLeft | cxtfVCenter | cxtfSingleLine);
+  Canvas()->Brush()->SetStyle(bsSolid);
+}
+
+void TcxGridGroupCellPainter::DoPaint() {
+  if (!ViewInfo()->DoCustomDraw(Canvas())) DrawContent();
+}
+
+void TcxGridGroupRowPainter::DoPaint() {
+  TcxGridGroupRowViewInfo* V = ViewInfo();
+  V->CellViewInfo()->Paint();
+  PaintExpandButton();
+  // The line under the group row's main part.
+  const TRect& Main = V->CellViewInfo()->Bounds;
+  Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
+  Canvas()->FillRect(Rect(Main.Left, Main.Bottom - 1, Main.Right, Main.Bottom));
+  TcxCustomGridRowPainter::DoPaint();
+}
+
+// -- the records and the rows
+
+TcxCustomGridRecordsViewInfo::~TcxCustomGridRecordsViewInfo() = default;
+
+bool TcxCustomGridRecordsViewInfo::GetAutoRecordHeight() {
+  return FGridViewInfo->GridView()->OptionsView()->CellAutoHeight();
+}
+
+int TcxCustomGridRecordsViewInfo::GetRecordIndex(int AItemIndex) const {
+  return FGridViewInfo->GridView()->Controller()->TopRecordIndex() + AItemIndex;
+}
+
+int TcxCustomGridRecordsViewInfo::GetItemIndex(int ARowIndex) const {
+  const int Index = ARowIndex - FGridViewInfo->GridView()->Controller()->TopRecordIndex();
+  return Index >= 0 && Index < Count() ? Index : -1;
+}
+
+int TcxCustomGridRecordsViewInfo::MaxCount() const {
+  TcxGridTableView* View = FGridViewInfo->GridView();
+  const int Top = View->Controller()->TopRecordIndex(), Records = View->ViewData()->RecordCount();
+  if (Top == -1 || Records == 0) return 0;
+  return std::max(0, Records - Top);
+}
+
+TcxCustomGridRecordViewInfo* TcxCustomGridRecordsViewInfo::GetRealItem(TcxCustomGridRecord* ARecord) const {
+  const int Index = ARecord ? GetItemIndex(ARecord->Index()) : -1;
+  if (Index < 0) return nullptr;
+  TcxCustomGridRecordViewInfo* Item = FItems[size_t(Index)].get();
+  return Item->GridRecord() == ARecord ? Item : nullptr;
+}
+
+bool TcxCustomGridRecordsViewInfo::CanOffset(int ARecordDelta) const {
+  return !FItems.empty() && std::abs(ARecordDelta) < Count();
+}
+
+TcxCustomGridHitTest* TcxCustomGridRecordsViewInfo::GetHitTest(TPoint P) {
+  for (auto& Item : FItems)
+    if (TcxCustomGridHitTest* H = Item->GetHitTest(P)) return H;
+  return nullptr;
+}
+
+void TcxCustomGridRecordsViewInfo::ControlFocusChanged() {
+  for (auto& Item : FItems) Item->ControlFocusChanged();
+}
+
+void TcxCustomGridRecordsViewInfo::VisibilityChanged(bool AVisible) {
+  for (auto& Item : FItems) Item->VisibilityChanged(AVisible);
+}
+
+std::unique_ptr<TcxCustomGridRecordsPainter> TcxCustomGridRecordsViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxCustomGridRecordsPainter>(ACanvas, this);
+}
+
+void TcxCustomGridRecordsViewInfo::Paint(TcxCanvas* ACanvas) { CreatePainter(ACanvas)->Paint(); }
+
+void TcxCustomGridRecordsPainter::Paint() {
+  for (int I = 0; I < FViewInfo->Count(); ++I)
+    if (TcxCustomGridRecordViewInfo* Item = FViewInfo->GetItem(I); Item->Calculated) Item->Paint();
+}
+
+void TcxCustomGridRecordsViewInfo::OffsetByRecords(int ARecordDelta) {
+  FPixelDelta = 0;
+  if (ARecordDelta == 0) return;
+  const int Delta = std::abs(ARecordDelta);
+  if (ARecordDelta > 0) {
+    // The first records leave at the top; the rest move up by their heights.
+    FPixelDelta = GetItemPixelDelta(ARecordDelta);
+    for (int I = 0; I < Delta; ++I) FreeItem(FItems[size_t(I)]);
+    FItems.erase(FItems.begin(), FItems.begin() + Delta);
+    for (int I = 0; I < Count(); ++I) OffsetItem(I, FPixelDelta);
+  } else {
+    // The last records leave at the bottom; the records above come in at the top and push
+    // the others down by their heights.
+    for (int I = Count() - Delta; I < Count(); ++I) FreeItem(FItems[size_t(I)]);
+    FItems.resize(size_t(Count() - Delta));
+    for (int I = 0; I < Delta; ++I) FItems.insert(FItems.begin() + I, nullptr);
+    for (int I = 0; I < Delta; ++I) FItems[size_t(I)] = CreateItemViewInfo(GetRecordOfItem(I));
+    for (int I = 0; I < Delta; ++I) PlaceItem(I);
+    FPixelDelta = GetItemPixelDelta(ARecordDelta);
+    for (int I = Delta; I < Count(); ++I) OffsetItem(I, FPixelDelta);
+  }
+  // Records that come in at the bottom are laid out, those pushed out below are freed.
+  CalculateVisibleCount();
+}
+
+TcxGridRowsViewInfo::~TcxGridRowsViewInfo() {
+  // The indicator's cells of the rows go with them.
+  for (auto& Item : FItems) FreeItem(Item);
+  FItems.clear();
+}
+
+TcxCustomGridRowViewInfo* TcxGridRowsViewInfo::FindRecord(TcxCustomGridRecord* ARecord) const {
+  if (FNewItemRow && FNewItemRow->GridRecord() == ARecord) return FNewItemRow.get();
+  for (auto& Row : FItems)
+    if (Row->GridRecord() == ARecord) return static_cast<TcxCustomGridRowViewInfo*>(Row.get());
+  return nullptr;
+}
+
+int TcxGridRowsViewInfo::CalculateDataRowHeight() {
+  if (int H = GridViewInfo()->GridView()->OptionsView()->DataRowHeight()) return H;
+  return CalculateContentRowHeight();
+}
+
+int TcxGridRowsViewInfo::CalculateContentRowHeight() {
+  TcxGridTableView* View = GridViewInfo()->GridView();
+  int H;
+  TcxViewParams P;
+  View->Styles()->GetViewParams(vsContent, nullptr, nullptr, P);
+  TcxCanvas* Canvas = GridViewInfo()->Canvas();
+  // The tallest editor of the visible columns in the content font.
+  H = 0;
+  for (int I = 0; I < View->VisibleColumnCount(); ++I)
+    H = std::max(H, View->VisibleColumns(I)->CalculateDefaultCellHeight(Canvas, P.Font ? P.Font : Canvas->Font()));
+  if (H == 0) H = Canvas->FontHeight(P.Font ? P.Font : Canvas->Font()) + 4;
+  TcxGridLines Lines = View->OptionsView()->GridLines();
+  if (Lines == glBoth || Lines == glHorizontal) H += GridViewInfo()->GetGridLineWidth();
+  return H;
+}
+
+int TcxGridRowsViewInfo::CalculateGroupRowHeight() {
+  TcxGridTableView* View = GridViewInfo()->GridView();
+  if (int H = View->OptionsView()->GroupRowHeight()) return H;
+  TcxViewParams P;
+  View->Styles()->GetGroupParams(nullptr, 0, P);
+  TcxCanvas* Canvas = GridViewInfo()->Canvas();
+  if (P.Font) Canvas->SetFont(P.Font);
+  int H = std::max(Canvas->TextHeight("Qq"), GridViewInfo()->ExpandButtonSize()) + 4;
+  TcxGridLines Lines = View->OptionsView()->GridLines();
+  if (Lines == glBoth || Lines == glHorizontal) H += GridViewInfo()->GetGridLineWidth();
+  return H;
+}
+
+std::unique_ptr<TcxGridDataRowCellsAreaViewInfo> TcxGridRowsViewInfo::CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow) {
+  return std::make_unique<TcxGridDataRowCellsAreaViewInfo>(ARow);
+}
+
+std::unique_ptr<TcxCustomGridRecordViewInfo> TcxGridRowsViewInfo::CreateItemViewInfo(TcxCustomGridRecord* ARecord) {
+  std::unique_ptr<TcxCustomGridRowViewInfo> Row;
+  TClass Class = ARecord->GetViewInfoClass();
+  if (ARecord->IsNewItemRecord())
+    Row = std::make_unique<TcxGridNewItemRowViewInfo>(this, ARecord);
+  else if (Class == TcxGridMasterDataRowViewInfo::StaticClass())
+    Row = std::make_unique<TcxGridMasterDataRowViewInfo>(this, ARecord);
+  else if (Class == TcxGridGroupRowViewInfo::StaticClass())
+    Row = std::make_unique<TcxGridGroupRowViewInfo>(this, ARecord);
+  else
+    Row = std::make_unique<TcxGridDataRowViewInfo>(this, ARecord);
+  if (GridViewInfo()->IndicatorViewInfo()->IsVisible())
+    Row->IndicatorItem =
+        static_cast<TcxGridIndicatorRowItemViewInfo*>(GridViewInfo()->IndicatorViewInfo()->AddRowItem(Row.get()));
+  Row->CalculateParams();
+  return Row;
+}
+
+void TcxGridRowsViewInfo::Calculate(const TRect& ARowsArea) {
+  Bounds = ARowsArea;
+  FDataRowHeight = CalculateDataRowHeight();
+  FGroupRowHeight = CalculateGroupRowHeight();
+  for (auto& Item : FItems) FreeItem(Item);
+  FItems.clear();
+  FNewItemRow.reset();
+  FVisibleCount = 0;
+  FPixelDelta = 0;
+  TcxCustomGridTableViewData* Data = GridViewInfo()->GridView()->ViewData();
+  FGeneration = Data->Generation();
+  FRowWidth = GridViewInfo()->GetRowDataWidth() + GridViewInfo()->GroupIndent();
+  // The new-item row keeps the top; the scrolled rows come below it.
+  if (TcxCustomGridRecord* NewItem = Data->NewItemRecord()) {
+    FNewItemRow.reset(static_cast<TcxGridNewItemRowViewInfo*>(CreateItemViewInfo(NewItem).release()));
+    FNewItemRow->Calculate(ARowsArea.Left, ARowsArea.Top, FRowWidth, FNewItemRow->CalculateHeight());
+  }
+  CalculateVisibleCount();
+}
+
+TRect TcxGridRowsViewInfo::GetRowsAreaBounds() const {
+  TRect R = Bounds;
+  if (FNewItemRow) R.Top = FNewItemRow->Bounds.Bottom;
+  return R;
+}
+
+int TcxGridRowsViewInfo::GetItemLeftBound(int AIndex) const {
+  (void)AIndex;
+  return Bounds.Left;
+}
+
+int TcxGridRowsViewInfo::GetItemTopBound(int AIndex) const {
+  return AIndex == 0 ? GetRowsAreaBounds().Top : FItems.at(size_t(AIndex - 1))->Bounds.Bottom;
+}
+
+TcxCustomGridRecord* TcxGridRowsViewInfo::GetRecordOfItem(int AIndex) const {
+  return GridViewInfo()->GridView()->ViewData()->Records(GetRecordIndex(AIndex));
+}
+
+void TcxGridRowsViewInfo::PlaceItem(int AIndex) {
+  TcxCustomGridRowViewInfo* Row = Items(AIndex);
+  int Top = GetItemTopBound(AIndex);
+  Row->AvailableHeight = GetRowsAreaBounds().Bottom - Top;
+  Row->Calculate(GetItemLeftBound(AIndex), Top, FRowWidth, Row->CalculateHeight());
+}
+
+void TcxGridRowsViewInfo::CalculateVisibleCount() {
+  TcxGridTableView* View = GridViewInfo()->GridView();
+  TcxCustomGridTableViewData* Data = View->ViewData();
+  const int TopRecord = View->Controller()->TopRecordIndex();
+  const int Bottom = GetRowsAreaBounds().Bottom;
+  FVisibleCount = 0;
+  int Shown = 0;
+  for (int Top = GetRowsAreaBounds().Top; Top < Bottom && TopRecord + Shown < Data->RecordCount(); ++Shown) {
+    if (Shown == Count()) {
+      FItems.push_back(CreateItemViewInfo(Data->Records(TopRecord + Shown)));
+      PlaceItem(Shown);
+    }
+    TcxCustomGridRowViewInfo* Row = Items(Shown);
+    Top = Row->Bounds.Bottom;
+    // A row whose details are cut off is shown, but not whole.
+    if (Row->Bounds.Top + Row->GetLayoutHeight(true, Shown == 0) <= Bottom) ++FVisibleCount;
+  }
+  while (Count() > Shown) {
+    FreeItem(FItems.back());
+    FItems.pop_back();
+  }
+  if (FVisibleCount == 0 && !FItems.empty()) FVisibleCount = 1;
+}
+
+void TcxGridRowsViewInfo::FreeItem(std::unique_ptr<TcxCustomGridRecordViewInfo>& AItem) {
+  if (!AItem) return;
+  auto* Row = static_cast<TcxCustomGridRowViewInfo*>(AItem.get());
+  if (Row->IndicatorItem) GridViewInfo()->IndicatorViewInfo()->RemoveRowItem(Row->IndicatorItem);
+  AItem.reset();
+}
+
+bool TcxGridRowsViewInfo::ShowsRecord(const TcxCustomGridRecord* ARecord, bool AFully) const {
+  // Rows laid out before the records were made anew name records that are gone.
+  if (!ARecord || FGeneration != GridViewInfo()->GridView()->ViewData()->Generation()) return false;
+  if (FNewItemRow && FNewItemRow->GridRecord() == ARecord) return true;
+  // The rows run from the top record down; the fully visible ones come first.
+  const size_t Shown = AFully ? std::min(FItems.size(), size_t(std::max(FVisibleCount, 0))) : FItems.size();
+  for (size_t I = 0; I < Shown; ++I)
+    if (FItems[I]->GridRecord() == ARecord) return true;
+  return false;
+}
+
+bool TcxGridTableViewInfo::IsRecordOnScreen(const TcxCustomGridRecord* ARecord, bool AFully) const {
+  return FRecordsViewInfo && FRecordsViewInfo->ShowsRecord(ARecord, AFully);
+}
+
+bool TcxGridRowsViewInfo::CanOffset(int ARecordDelta) const {
+  return TcxCustomGridRecordsViewInfo::CanOffset(ARecordDelta) &&
+         FGeneration == GridViewInfo()->GridView()->ViewData()->Generation();
+}
+
+int TcxGridRowsViewInfo::GetItemPixelDelta(int ARecordDelta) const {
+  int Result = 0;
+  for (int I = 0; I < std::abs(ARecordDelta) && I < Count(); ++I) Result += FItems[size_t(I)]->Height();
+  return ARecordDelta > 0 ? -Result : Result;
+}
+
+int TcxGridRowsViewInfo::GetFooterBestFitWidth(TcxGridColumn* AColumn) {
+  int Result = 0;
+  for (int R = 0; R < Count(); ++R) {
+    TcxCustomGridRowViewInfo* Row = Items(R);
+    for (int F = 0; F < Row->FooterCount(); ++F) {
+      TcxGridRowFooterViewInfo* Footer = Row->Footers(F);
+      for (int I = 0; I < Footer->Count(); ++I)
+        if (Footer->Items(I)->Column() == AColumn) Result = std::max(Result, Footer->Items(I)->GetBestFitWidth());
+    }
+  }
+  return Result;
+}
+
+void TcxGridRowsViewInfo::OffsetItem(int AIndex, int APixels) { FItems.at(size_t(AIndex))->Offset(0, APixels); }
+
+void TcxGridRowsViewInfo::OffsetByPixels(int DX, int DY) {
+  // The rows area starts where the rows do and ends at the client's right.
+  Bounds.Left += DX;
+  OffsetRect(Bounds, 0, DY);
+  if (FNewItemRow) FNewItemRow->Offset(DX, 0);
+  for (auto& Row : FItems) Row->Offset(DX, 0);
+}
+
+TcxCustomGridHitTest* TcxGridRowsViewInfo::GetHitTest(TPoint P) {
+  if (TcxCustomGridHitTest* H = TcxCustomGridRecordsViewInfo::GetHitTest(P)) return H;
+  return FNewItemRow ? FNewItemRow->GetHitTest(P) : nullptr;
+}
+
+void TcxGridRowsViewInfo::ControlFocusChanged() {
+  TcxCustomGridRecordsViewInfo::ControlFocusChanged();
+  if (FNewItemRow) FNewItemRow->ControlFocusChanged();
+}
+
+void TcxGridRowsViewInfo::VisibilityChanged(bool AVisible) {
+  TcxCustomGridRecordsViewInfo::VisibilityChanged(AVisible);
+  if (FNewItemRow) FNewItemRow->VisibilityChanged(AVisible);
+}
+
+std::unique_ptr<TcxCustomGridRecordsPainter> TcxGridRowsViewInfo::CreatePainter(TcxCanvas* ACanvas) {
+  return std::make_unique<TcxGridRowsPainter>(ACanvas, this);
+}
+
+void TcxGridRowsPainter::Paint() {
+  TcxCustomGridRecordsPainter::Paint();
+  if (TcxGridNewItemRowViewInfo* NewItemRow = static_cast<TcxGridRowsViewInfo*>(ViewInfo())->NewItemRow())
+    NewItemRow->Paint();
 }
 
 void TcxGridTableViewInfoCacheItem::ForgetValues(bool APreserveMasterCache) {
@@ -2249,520 +3109,6 @@ std::unique_ptr<TcxCustomGridViewInfoCacheItem> TcxGridTableViewInfoCache::Creat
   return std::make_unique<TcxGridTableViewInfoCacheItem>(this, AIndex);
 }
 
-int TcxGridDataRowViewInfo::CalculateCellsHeight() {
-  TcxGridRowsViewInfo* Rows = GridViewInfo()->RecordsViewInfo();
-  if (IsGroup()) return Rows->GroupRowHeight();
-  int H = Rows->DataRowHeight();
-  TcxGridTableView* View = GridView();
-  // Cells of several lines keep the height of their lines.
-  if (IsNewItemRow() || !View->OptionsView()->CellAutoHeight() || View->OptionsView()->DataRowHeight() != 0 ||
-      GridViewInfo()->GetHeaderLineCount() > 1)
-    return H;
-  // Each editor measures its value: once, until the sizes or the record change.
-  TcxGridTableViewInfoCacheItem* Item = CacheItem();
-  if (Item && Item->IsHeightAssigned()) return Item->Height();
-  int Line = View->OptionsView()->GridLines() == glBoth || View->OptionsView()->GridLines() == glHorizontal ? 1 : 0;
-  TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
-  for (auto& Cell : FCells) {
-    TcxGridColumnHeaderViewInfo* Column = Header->FindItem(Cell->Item());
-    if (!Column) continue;
-    Cell->CalculateParams();
-    Cell->Bounds = Rect(0, 0, Column->RealWidth(), 1);
-    H = std::max(H, Cell->CalculateHeight() + Line);
-  }
-  if (Item) Item->SetHeight(H);
-  return H;
-}
-
-int TcxGridDataRowViewInfo::CalculateHeight() {
-  // Top to bottom: the cells and the preview, an expanded master row's details, the group
-  // footers, the new-item separator.
-  CreateFooters();
-  FMainHeight = CalculateCellsHeight();
-  if (FPreviewCell) {
-    // Measured at the row's width: beside a fixed band that is what the scroll position
-    // leaves of the data width.
-    FPreviewCell->Bounds = Rect(0, 0, GridViewInfo()->GetRowDataWidth(), 1);
-    FMainHeight += FPreviewCell->CalculateHeight();
-  }
-  FDetailsSite.reset();
-  FDetailsHeight = 0;
-  if (IsMaster() && FRecord->Expanded()) {
-    FDetailsSite = std::make_unique<TcxGridDetailsSiteViewInfo>(this);
-    FDetailsSite->CreateTabsViewInfo();
-    FDetailsHeight = FDetailsSite->GetHeight();
-  }
-  FBottomPartHeight = 0;
-  for (auto& Footer : FFooters) FBottomPartHeight += Footer->CalculateHeight();
-  if (IsNewItemRow()) FBottomPartHeight += GridView()->OptionsView()->NewItemRowSeparatorWidth();
-  if (HasSeparator()) FBottomPartHeight += GridView()->OptionsView()->RowSeparatorWidth();
-  if (HasLastRowLine()) FBottomPartHeight += GridViewInfo()->GetGridLineWidth();
-  return FMainHeight + FDetailsHeight + FBottomPartHeight;
-}
-
-int TcxGridDataRowViewInfo::GetLayoutHeight(bool ACalculateDown, bool AFirst) {
-  const int H = Bounds.Height();
-  if (!FDetailsSite) return H;
-  if (!FDetailsSite->FullyVisible() && !ACalculateDown && !AFirst) return 0x3FFFFFFF;
-  return H + FDetailsSite->NormalHeight() - FDetailsHeight;
-}
-
-TRect TcxGridDataRowViewInfo::ExpandButtonBounds() {
-  TRect A;
-  if (IsMaster() && FRecord->Expandable())
-    A = ExpandButtonAreaBounds();
-  else if (IsGroup())
-    A = Rect(Bounds.Left, Bounds.Top, Bounds.Left + GridViewInfo()->LevelIndent(), Bounds.Top + MainHeight());
-  if (IsRectEmpty(A) || IsRectEmpty(Bounds)) return TRect();
-  // The look's box, a fixed offset in from the left and centred vertically; an odd pixel left
-  // over stays below it.
-  const int Size = GridViewInfo()->ExpandButtonSize();
-  const int Left = A.Left + TcxGridTableViewInfo::ExpandButtonOffset, Top = (A.Top + A.Bottom - Size) / 2;
-  return Rect(Left, Top, Left + Size, Top + Size);
-}
-
-String TcxGridDataRowViewInfo::GetText() {
-  if (IsNewItemRow()) return ShowInfoText() ? GridView()->OptionsView()->NewItemRowInfoText() : String();
-  return IsGroup() ? FRecord->GroupText() : String();
-}
-
-void TcxGridDataRowViewInfo::GetViewParams(TcxViewParams& AParams) {
-  if (IsNewItemRow()) {
-    GridView()->Styles()->GetViewParams(vsNewItemRowInfoText, FRecord, nullptr, AParams);
-    return;
-  }
-  if (!IsGroup()) return;
-  if (GetSelected())
-    GridView()->Styles()->GetViewParams(vsSelection, FRecord, nullptr, AParams);
-  else
-    GridView()->Styles()->GetGroupParams(FRecord, FRecord->Level(), AParams);
-}
-
-bool TcxGridDataRowViewInfo::CalculateSelected() { return FRecord->Focused() && GridView()->IsControlFocused(); }
-
-bool TcxGridDataRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
-  if (IsNewItemRow()) {
-    // A click on the info text focuses the row; the first cell takes the focus.
-    if (AButton != mbLeft) return false;
-    FRecord->SetFocused(true);
-    return true;
-  }
-  TcxCustomGridRecord* Record = FRecord;  // this row goes with a new layout
-  // The expand button opens and closes the row and leaves the focus where it is.
-  if ((IsMaster() || IsGroup()) && AButton == mbLeft && PtInRect(ExpandButtonBounds(), AHitTest->Pos)) {
-    Record->SetExpanded(!Record->Expanded());
-    return true;
-  }
-  // A master row's cells take their own presses. Any button but the middle one focuses a
-  // group row, and a double click opens or closes it.
-  if (!IsGroup() || AButton == mbMiddle) return false;
-  Record->SetFocused(true);
-  if (auto* Row = dynamic_cast<TcxCustomGridRow*>(Record); Row && AShift.Contains(ssDouble) && Row->ExpandOnDblClick())
-    Row->SetExpanded(!Row->Expanded());
-  return true;
-}
-
-void TcxGridDataRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
-  int RowLeft = ALeftBound;
-  if (IsGroup()) {
-    // A group row starts in the indent of its level and reaches the right of the data.
-    int Shift = FRecord->Level() * GridViewInfo()->LevelIndent();
-    ALeftBound += Shift;
-    if (AWidth >= 0) AWidth -= Shift;
-  }
-  TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  // A row sized by the user gives the change to its main part.
-  FMainHeight = std::max(0, Bounds.Height() - FDetailsHeight - FBottomPartHeight);
-  FCellsAreaBounds = Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + FMainHeight);
-  if (FPreviewCell) {
-    int PreviewHeight = FPreviewCell->CalculateHeight();
-    TRect P = FCellsAreaBounds;
-    if (GridView()->Preview()->Place() == ppTop) {
-      P.Bottom = P.Top + PreviewHeight;
-      FCellsAreaBounds.Top = P.Bottom;
-    } else {
-      P.Top = P.Bottom - PreviewHeight;
-      FCellsAreaBounds.Bottom = P.Top;
-    }
-    // The preview runs under all columns, from the first cell's left.
-    P.Left = GridViewInfo()->HeaderViewInfo()->Bounds.Left;
-    FPreviewCell->Calculate(P);
-  }
-  TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
-  int ItemH = FCellsAreaBounds.Height() / std::max(GridViewInfo()->GetHeaderLineCount(), 1);
-  for (auto& Cell : FCells) {
-    TcxGridColumnHeaderViewInfo* Column = Header->FindItem(Cell->Item());
-    if (!Column) {
-      Cell->Visible = false;  // its column is not laid out (a banded column without band)
-      continue;
-    }
-    Cell->Calculate(Column->Bounds.Left + Column->Indent,
-                    FCellsAreaBounds.Top + GridViewInfo()->GetFooterCellTopOffset(Cell->Item(), ItemH),
-                    Column->RealWidth(), GridViewInfo()->GetFooterCellHeight(Cell->Item(), ItemH));
-  }
-  if (!IsGroup()) {
-    if (!FCellsAreaViewInfo) FCellsAreaViewInfo = GridViewInfo()->RecordsViewInfo()->CreateCellsAreaViewInfo(this);
-    if (FCellsAreaViewInfo) FCellsAreaViewInfo->Calculate(FCellsAreaBounds);
-  }
-  // The footers, innermost group first, each one level indent further left.
-  int Top = Bounds.Bottom - FBottomPartHeight;
-  for (auto& Footer : FFooters) {
-    int Left = RowLeft + Footer->Indent();
-    int Height = Footer->CalculateHeight();
-    Footer->Calculate(Left, Top, std::max(0, Bounds.Right - Left), Height);
-    Top += Height;
-  }
-  if (FDetailsSite) FDetailsSite->Calculate(ExpandButtonAreaBounds().Right, ATopBound + FMainHeight);
-  if (IndicatorItem) {
-    TRect I = GridViewInfo()->IndicatorViewInfo()->Bounds;
-    IndicatorItem->Calculate(I.Left, ATopBound, I.Width(), Bounds.Height());
-  }
-}
-
-void TcxGridDataRowViewInfo::Offset(int DX, int DY) {
-  TcxGridTableCellViewInfo::Offset(DX, DY);
-  OffsetRect(FCellsAreaBounds, DX, DY);
-  for (auto& Cell : FCells) Cell->Offset(DX, DY);
-  if (FCellsAreaViewInfo) FCellsAreaViewInfo->Offset(DX, DY);
-  if (FPreviewCell) FPreviewCell->Offset(DX, DY);
-  for (auto& Footer : FFooters) Footer->Offset(DX, DY);
-  if (IndicatorItem) IndicatorItem->Offset(0, DY);
-  // The details site places its detail's window.
-  if (FDetailsSite) FDetailsSite->Calculate(ExpandButtonAreaBounds().Right, Bounds.Top + FMainHeight);
-}
-
-TcxCustomGridHitTest* TcxGridDataRowViewInfo::GetHitTest(TPoint P) {
-  for (auto& Footer : FFooters)
-    if (TcxCustomGridHitTest* H = Footer->GetHitTest(P)) return H;
-  if (!PtInRect(Bounds, P)) return nullptr;
-  if (FDetailsSite)
-    if (TcxCustomGridHitTest* H = FDetailsSite->GetHitTest(P)) return H;
-  if (!ShowInfoText())
-    for (auto& Cell : FCells)
-      if (TcxCustomGridHitTest* H = Cell->GetHitTest(P)) return H;
-  if (FPreviewCell)
-    if (TcxCustomGridHitTest* H = FPreviewCell->GetHitTest(P)) return H;
-  return TcxCustomGridCellViewInfo::GetHitTest(P);
-}
-
-TcxCustomGridHitTest* TcxGridDataRowViewInfo::MakeHitTest(TPoint P) {
-  TcxGridRecordHitTest* H;
-  if (PtInRect(ExpandButtonBounds(), P))
-    H = GridHitTests().Instance<TcxGridExpandButtonHitTest>(P);
-  else if (!IsGroup() && P.X < Bounds.Left + FRecord->Level() * GridViewInfo()->LevelIndent())
-    H = GridHitTests().Instance<TcxGridRowLevelIndentHitTest>(P);
-  else
-    H = GridHitTests().Instance<TcxGridRecordHitTest>(P);
-  H->GridView = GridView();
-  H->SetGridRecord(FRecord);
-  return H;
-}
-
-namespace {
-class TcxGridGroupRowPainter : public TcxCustomGridCellPainter {
-public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
-
-protected:
-  void Paint() override {
-    auto* V = static_cast<TcxGridDataRowViewInfo*>(ViewInfo());
-    TRect Main = V->Bounds;
-    Main.Bottom = Main.Top + V->MainHeight();
-    TRect Button = V->ExpandButtonBounds();
-    // The group cell: the view's handler may draw it; the expand button comes after.
-    TcxGridTableView* View = V->GridView();
-    if (!V->DoCustomDraw(Canvas())) {
-      Canvas()->SetBrushColor(V->Params.Color);
-      Canvas()->FillRect(Main, V->Params.Bitmap);
-      TRect Text = Main;
-      // Clear of the expand button's indent.
-      Text.Left = Main.Left + V->GridViewInfo()->LevelIndent() + 2;
-      Canvas()->Brush()->SetStyle(bsClear);
-      if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
-      Canvas()->Font()->SetColor(V->Params.TextColor);
-      Canvas()->DrawText(V->Text, Text, cxtfLeft | cxtfVCenter | cxtfSingleLine);
-      Canvas()->Brush()->SetStyle(bsSolid);
-    }
-    // The look's expand button in its default colours: a face of its own, so that the sign
-    // stays readable on a row drawn in the selection colour.
-    View->LookAndFeelPainter()->DrawExpandBox(Canvas(), Button, V->GridRecord()->Expanded(), clDefault);
-    // The line under the group row.
-    Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
-    Canvas()->FillRect(Rect(Main.Left, Main.Bottom - 1, Main.Right, Main.Bottom));
-  }
-};
-
-// Unfocused: the info text centred over the row; focused: the cells (drawn by the rows).
-// Then the header-like separator strip at the bottom.
-class TcxGridNewItemRowPainter : public TcxCustomGridCellPainter {
-public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
-
-protected:
-  void Paint() override {
-    auto* V = static_cast<TcxGridDataRowViewInfo*>(ViewInfo());
-    TcxGridTableView* View = V->GridView();
-    TcxCustomLookAndFeelPainterClass P = View->LookAndFeelPainter();
-    if (V->ShowInfoText()) {
-      TRect Main = V->CellsAreaBounds();
-      Canvas()->SetBrushColor(V->Params.Color);
-      Canvas()->FillRect(Main);
-      Canvas()->Brush()->SetStyle(bsClear);
-      if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
-      Canvas()->Font()->SetColor(V->Params.TextColor);
-      TRect Text = Main;
-      // Centred in the part of the view that is shown, whatever the horizontal scrolling.
-      TRect Client = V->GridViewInfo()->ClientBounds();
-      Text.Left = std::max(Text.Left, Client.Left);
-      Text.Right = std::min(Text.Right, Client.Right);
-      Canvas()->DrawText(V->Text, Text, cxtfHCenter | cxtfVCenter | cxtfSingleLine | cxtfEndEllipsis);
-      Canvas()->Brush()->SetStyle(bsSolid);
-    }
-    TColor Color = View->OptionsView()->NewItemRowSeparatorColor();
-    if (Color == clGridDefault) Color = P->DefaultHeaderColor();
-    TRect Separator = V->NewItemRowSeparatorBounds();
-    P->DrawHeader(Canvas(), Separator, Separator, TcxHeaderNeighbors{}, cxBordersAll, cxbsNormal, taLeftJustify,
-                  vaTop, false, false, String(), nullptr, P->DefaultHeaderTextColor(), Color);
-  }
-};
-}  // namespace
-
-namespace {
-// The expand column of a master row with its button, and the details site under the cells;
-// the cells paint themselves.
-class TcxGridMasterDataRowPainter : public TcxCustomGridCellPainter {
-public:
-  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
-
-protected:
-  void Paint() override {
-    auto* V = static_cast<TcxGridDataRowViewInfo*>(ViewInfo());
-    TcxViewParams P;
-    V->GridView()->Styles()->GetViewParams(vsContent, V->GridRecord(), nullptr, P);
-    TRect Area = V->ExpandButtonAreaBounds();
-    Area.Bottom = V->Bounds.Bottom;
-    Canvas()->SetBrushColor(P.Color == clDefault ? clWindow : P.Color);
-    Canvas()->FillRect(Area);
-    TColor Line = V->GridViewInfo()->GetGridLineColor();
-    TcxGridLines Lines = V->GridView()->OptionsView()->GridLines();
-    if (Lines == glBoth || Lines == glHorizontal) {
-      // Under the whole row, its details included.
-      Canvas()->SetBrushColor(Line);
-      Canvas()->FillRect(Rect(Area.Left, V->Bounds.Bottom - 1, V->Bounds.Right, V->Bounds.Bottom));
-    }
-    if (V->GridRecord()->Expandable())
-      V->GridView()->LookAndFeelPainter()->DrawExpandBox(Canvas(), V->ExpandButtonBounds(), V->GridRecord()->Expanded(),
-                                                         clDefault);
-    if (TcxGridDetailsSiteViewInfo* Site = V->DetailsSite()) Site->Paint(Canvas());
-  }
-};
-}  // namespace
-
-std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowViewInfo::CreatePainter() {
-  if (IsNewItemRow()) return std::make_unique<TcxGridNewItemRowPainter>(GetCanvas(), this);
-  if (IsGroup()) return std::make_unique<TcxGridGroupRowPainter>(GetCanvas(), this);
-  if (IsMaster()) return std::make_unique<TcxGridMasterDataRowPainter>(GetCanvas(), this);
-  return std::make_unique<TcxGridNoPainter>(GetCanvas(), this);
-}
-
-TcxGridDataRowViewInfo* TcxGridRowsViewInfo::FindRecord(TcxCustomGridRecord* ARecord) const {
-  if (FNewItemRow && FNewItemRow->GridRecord() == ARecord) return FNewItemRow.get();
-  for (auto& Row : FItems)
-    if (Row->GridRecord() == ARecord) return Row.get();
-  return nullptr;
-}
-
-int TcxGridRowsViewInfo::CalculateDataRowHeight() {
-  if (int H = FGridViewInfo->GridView()->OptionsView()->DataRowHeight()) return H;
-  return CalculateContentRowHeight();
-}
-
-int TcxGridRowsViewInfo::CalculateContentRowHeight() {
-  TcxGridTableView* View = FGridViewInfo->GridView();
-  int H;
-  TcxViewParams P;
-  View->Styles()->GetViewParams(vsContent, nullptr, nullptr, P);
-  TcxCanvas* Canvas = FGridViewInfo->Canvas();
-  // The tallest editor of the visible columns in the content font.
-  H = 0;
-  for (int I = 0; I < View->VisibleColumnCount(); ++I)
-    H = std::max(H, View->VisibleColumns(I)->CalculateDefaultCellHeight(Canvas, P.Font ? P.Font : Canvas->Font()));
-  if (H == 0) H = Canvas->FontHeight(P.Font ? P.Font : Canvas->Font()) + 4;
-  TcxGridLines Lines = View->OptionsView()->GridLines();
-  if (Lines == glBoth || Lines == glHorizontal) H += FGridViewInfo->GetGridLineWidth();
-  return H;
-}
-
-int TcxGridRowsViewInfo::CalculateGroupRowHeight() {
-  TcxGridTableView* View = FGridViewInfo->GridView();
-  if (int H = View->OptionsView()->GroupRowHeight()) return H;
-  TcxViewParams P;
-  View->Styles()->GetGroupParams(nullptr, 0, P);
-  TcxCanvas* Canvas = FGridViewInfo->Canvas();
-  if (P.Font) Canvas->SetFont(P.Font);
-  int H = std::max(Canvas->TextHeight("Qq"), FGridViewInfo->ExpandButtonSize()) + 4;
-  TcxGridLines Lines = View->OptionsView()->GridLines();
-  if (Lines == glBoth || Lines == glHorizontal) H += FGridViewInfo->GetGridLineWidth();
-  return H;
-}
-
-std::unique_ptr<TcxGridDataRowViewInfo> TcxGridRowsViewInfo::MakeRow(TcxCustomGridRecord* ARecord) {
-  auto Row = std::make_unique<TcxGridDataRowViewInfo>(FGridViewInfo, ARecord);
-  if (FGridViewInfo->IndicatorViewInfo()->IsVisible())
-    Row->IndicatorItem = static_cast<TcxGridIndicatorRowItemViewInfo*>(FGridViewInfo->IndicatorViewInfo()->AddRowItem(Row.get()));
-  Row->CalculateParams();
-  return Row;
-}
-
-void TcxGridRowsViewInfo::Calculate(const TRect& ARowsArea) {
-  Bounds = ARowsArea;
-  FDataRowHeight = CalculateDataRowHeight();
-  FGroupRowHeight = CalculateGroupRowHeight();
-  FItems.clear();
-  FNewItemRow.reset();
-  FVisibleCount = 0;
-  FPixelDelta = 0;
-  TcxCustomGridTableViewData* Data = FGridViewInfo->GridView()->ViewData();
-  FGeneration = Data->Generation();
-  FRowWidth = FGridViewInfo->GetRowDataWidth() + FGridViewInfo->GroupIndent();
-  // The new-item row keeps the top; the scrolled rows come below it.
-  if (TcxCustomGridRecord* NewItem = Data->NewItemRecord()) {
-    FNewItemRow = MakeRow(NewItem);
-    FNewItemRow->Calculate(ARowsArea.Left, ARowsArea.Top, FRowWidth, FNewItemRow->CalculateHeight());
-  }
-  CalculateVisibleCount();
-}
-
-TRect TcxGridRowsViewInfo::GetRowsAreaBounds() const {
-  TRect R = Bounds;
-  if (FNewItemRow) R.Top = FNewItemRow->Bounds.Bottom;
-  return R;
-}
-
-int TcxGridRowsViewInfo::GetItemLeftBound(int AIndex) const {
-  (void)AIndex;
-  return Bounds.Left;
-}
-
-int TcxGridRowsViewInfo::GetItemTopBound(int AIndex) const {
-  return AIndex == 0 ? GetRowsAreaBounds().Top : FItems.at(size_t(AIndex - 1))->Bounds.Bottom;
-}
-
-void TcxGridRowsViewInfo::PlaceRow(int AIndex) {
-  TcxGridDataRowViewInfo* Row = FItems.at(size_t(AIndex)).get();
-  int Top = GetItemTopBound(AIndex);
-  Row->AvailableHeight = GetRowsAreaBounds().Bottom - Top;
-  Row->Calculate(GetItemLeftBound(AIndex), Top, FRowWidth, Row->CalculateHeight());
-}
-
-void TcxGridRowsViewInfo::CalculateVisibleCount() {
-  TcxGridTableView* View = FGridViewInfo->GridView();
-  TcxCustomGridTableViewData* Data = View->ViewData();
-  const int TopRecord = View->Controller()->TopRecordIndex();
-  const int Bottom = GetRowsAreaBounds().Bottom;
-  FVisibleCount = 0;
-  int Shown = 0;
-  for (int Top = GetRowsAreaBounds().Top; Top < Bottom && TopRecord + Shown < Data->RecordCount(); ++Shown) {
-    if (Shown == Count()) {
-      FItems.push_back(MakeRow(Data->Records(TopRecord + Shown)));
-      PlaceRow(Shown);
-    }
-    TcxGridDataRowViewInfo* Row = FItems[size_t(Shown)].get();
-    Top = Row->Bounds.Bottom;
-    // A row whose details are cut off is shown, but not whole.
-    if (Row->Bounds.Top + Row->GetLayoutHeight(true, Shown == 0) <= Bottom) ++FVisibleCount;
-  }
-  while (Count() > Shown) {
-    FreeRow(FItems.back());
-    FItems.pop_back();
-  }
-  if (FVisibleCount == 0 && !FItems.empty()) FVisibleCount = 1;
-}
-
-void TcxGridRowsViewInfo::FreeRow(std::unique_ptr<TcxGridDataRowViewInfo>& ARow) {
-  if (ARow->IndicatorItem) FGridViewInfo->IndicatorViewInfo()->RemoveRowItem(ARow->IndicatorItem);
-  ARow.reset();
-}
-
-bool TcxGridRowsViewInfo::ShowsRecord(const TcxCustomGridRecord* ARecord, bool AFully) const {
-  // Rows laid out before the records were made anew name records that are gone.
-  if (!ARecord || FGeneration != FGridViewInfo->GridView()->ViewData()->Generation()) return false;
-  if (FNewItemRow && FNewItemRow->GridRecord() == ARecord) return true;
-  // The rows run from the top record down; the fully visible ones come first.
-  const size_t Shown = AFully ? std::min(FItems.size(), size_t(std::max(FVisibleCount, 0))) : FItems.size();
-  for (size_t I = 0; I < Shown; ++I)
-    if (FItems[I]->GridRecord() == ARecord) return true;
-  return false;
-}
-
-bool TcxGridTableViewInfo::IsRecordOnScreen(const TcxCustomGridRecord* ARecord, bool AFully) const {
-  return FRecordsViewInfo && FRecordsViewInfo->ShowsRecord(ARecord, AFully);
-}
-
-bool TcxGridRowsViewInfo::CanOffset(int ARecordDelta) const {
-  return !FItems.empty() && std::abs(ARecordDelta) < Count() &&
-         FGeneration == FGridViewInfo->GridView()->ViewData()->Generation();
-}
-
-int TcxGridRowsViewInfo::GetItemPixelDelta(int ARecordDelta) const {
-  int Result = 0;
-  for (int I = 0; I < std::abs(ARecordDelta) && I < Count(); ++I) Result += FItems[size_t(I)]->Height();
-  return ARecordDelta > 0 ? -Result : Result;
-}
-
-int TcxGridRowsViewInfo::GetFooterBestFitWidth(TcxGridColumn* AColumn) {
-  int Result = 0;
-  for (auto& Row : FItems)
-    for (int F = 0; F < Row->FooterCount(); ++F) {
-      TcxGridRowFooterViewInfo* Footer = Row->Footers(F);
-      for (int I = 0; I < Footer->Count(); ++I)
-        if (Footer->Items(I)->Column() == AColumn) Result = std::max(Result, Footer->Items(I)->GetBestFitWidth());
-    }
-  return Result;
-}
-
-void TcxGridRowsViewInfo::OffsetItem(int AIndex, int APixels) { FItems.at(size_t(AIndex))->Offset(0, APixels); }
-
-void TcxGridRowsViewInfo::OffsetByRecords(int ARecordDelta) {
-  FPixelDelta = 0;
-  if (ARecordDelta == 0) return;
-  const int Delta = std::abs(ARecordDelta);
-  TcxGridTableView* View = FGridViewInfo->GridView();
-  TcxCustomGridTableViewData* Data = View->ViewData();
-  const int TopRecord = View->Controller()->TopRecordIndex();
-  if (ARecordDelta > 0) {
-    // The first rows leave at the top; the rest move up by their heights.
-    FPixelDelta = GetItemPixelDelta(ARecordDelta);
-    for (int I = 0; I < Delta; ++I) FreeRow(FItems[size_t(I)]);
-    FItems.erase(FItems.begin(), FItems.begin() + Delta);
-    for (int I = 0; I < Count(); ++I) OffsetItem(I, FPixelDelta);
-  } else {
-    // The last rows leave at the bottom; the records above come in at the top and push the
-    // others down by their heights.
-    for (int I = Count() - Delta; I < Count(); ++I) FreeRow(FItems[size_t(I)]);
-    FItems.resize(size_t(Count() - Delta));
-    for (int I = 0; I < Delta; ++I) FItems.insert(FItems.begin() + I, MakeRow(Data->Records(TopRecord + I)));
-    for (int I = 0; I < Delta; ++I) PlaceRow(I);
-    FPixelDelta = GetItemPixelDelta(ARecordDelta);
-    for (int I = Delta; I < Count(); ++I) OffsetItem(I, FPixelDelta);
-  }
-  // Rows that come in at the bottom are laid out, those pushed out below are freed.
-  CalculateVisibleCount();
-}
-
-void TcxGridRowsViewInfo::OffsetByPixels(int DX, int DY) {
-  // The rows area starts where the rows do and ends at the client's right.
-  Bounds.Left += DX;
-  OffsetRect(Bounds, 0, DY);
-  if (FNewItemRow) FNewItemRow->Offset(DX, 0);
-  for (auto& Row : FItems) Row->Offset(DX, 0);
-}
-
-TcxCustomGridHitTest* TcxGridRowsViewInfo::GetHitTest(TPoint P) {
-  for (auto& Row : FItems)
-    if (TcxCustomGridHitTest* H = Row->GetHitTest(P)) return H;
-  return FNewItemRow ? FNewItemRow->GetHitTest(P) : nullptr;
-}
 
 // ---------------------------------------------------------------- table view info
 
@@ -3056,7 +3402,6 @@ void TcxGridTablePainter::PaintContent() {
   DrawFooter();
   DrawIndicator();
   DrawFilterBox();
-  DrawFocusRect();
   DrawNavigator();
 }
 
@@ -3119,27 +3464,10 @@ void TcxGridTablePainter::DrawIndicator() {
 
 void TcxGridTablePainter::DrawRecords() {
   TcxGridRowsViewInfo* Rows = ViewInfo()->RecordsViewInfo();
-  auto DrawRow = [this](TcxGridDataRowViewInfo* Row) {
-    if (Row->IsGroup() || Row->IsMaster() || Row->IsNewItemRow()) Row->Paint();
-    if (!Row->ShowInfoText()) DrawRowCells(Row);
-    if (Row->PreviewCell()) Row->PreviewCell()->Paint();
-    for (int F = 0; F < Row->FooterCount(); ++F) Row->Footers(F)->Paint();
-    if (Row->HasSeparator()) {
-      Canvas()->SetBrushColor(Row->SeparatorColor());
-      Canvas()->FillRect(Row->SeparatorBounds());
-    }
-    if (Row->HasLastRowLine()) {
-      Canvas()->SetBrushColor(ViewInfo()->GetGridLineColor());
-      Canvas()->FillRect(Row->LastRowLineBounds());
-    }
-  };
   // The rows stay inside their area: scrolled sideways they start left of it, and the last
   // one may reach below it.
   PaintClipped(Rect(ViewInfo()->ClientBounds().Left, ViewInfo()->Bounds.Top, ViewInfo()->Bounds.Right, Rows->Bounds.Bottom),
-               [&] {
-                 for (int I = 0; I < Rows->Count(); ++I) DrawRow(Rows->Items(I));
-                 if (Rows->NewItemRow()) DrawRow(Rows->NewItemRow());
-               });
+               [&] { Rows->Paint(Canvas()); });
 }
 
 void TcxGridTablePainter::PaintClipped(const TRect& R, const std::function<void()>& APaint) {
@@ -3156,6 +3484,7 @@ void TcxGridTablePainter::PaintClipped(const TRect& R, const std::function<void(
 
 void TcxGridTablePainter::DrawRowCells(TcxGridDataRowViewInfo* ARow) {
   for (int C = 0; C < ARow->CellCount(); ++C) ARow->Cells(C)->Paint();
+  if (TcxGridDataRowCellsAreaViewInfo* Area = ARow->CellsAreaViewInfo()) Area->Paint();
 }
 
 void TcxGridTablePainter::DrawFilterBox() {
@@ -3175,20 +3504,6 @@ void TcxGridTablePainter::DrawFooter() {
   // column, as the header does under the indicator's header cell.
   PaintClipped(Rect(ViewInfo()->ClientBounds().Left, Footer->Bounds.Top, ViewInfo()->Bounds.Right, Footer->Bounds.Bottom),
                [Footer] { Footer->Paint(); });
-}
-
-void TcxGridTablePainter::DrawFocusRect() {
-  auto* View = static_cast<TcxGridTableView*>(GridView());
-  // The focused record is drawn focused only in the view the operator works in (not in the
-  // master of a detail that has the focus).
-  if (View->OptionsSelection()->HideFocusRect() || !View->IsControlFocused() || !View->GetFocused()) return;
-  TcxCustomGridRecord* Record = View->Controller()->FocusedRecord();
-  TcxGridDataRowViewInfo* Row = Record ? ViewInfo()->RecordsViewInfo()->FindRecord(Record) : nullptr;
-  if (!Row) return;
-  TRect R = Row->Bounds;
-  if (View->OptionsSelection()->CellSelect())
-    if (TcxGridDataCellViewInfo* Cell = Row->FindCell(View->Controller()->FocusedItem())) R = Cell->ContentBounds();
-  Canvas()->DrawFocusRect(R);
 }
 
 // ---------------------------------------------------------------- controller
@@ -3247,7 +3562,7 @@ bool TcxGridTableController::NeedsExtraScrollPosition(bool AForce) {
   if (TopRecordIndex() != ViewData()->RecordCount() - VisibleRecordCount()) return false;
   // Only what the last layout measured: its records may be gone since (a data change is
   // applied before the next layout).
-  TcxGridDataRowViewInfo* Last = Rows->Items(Rows->Count() - 1);
+  TcxCustomGridRowViewInfo* Last = Rows->Items(Rows->Count() - 1);
   return Last->DetailsSite() && !Last->DetailsSite()->FullyVisible();
 }
 
@@ -3266,12 +3581,15 @@ int TcxGridTableController::GetVisibleRecordCount(int AFirstRecordIndex, bool AC
     // Measured as the rows view info measures a row it lays out (group footers, preview,
     // cell auto height, separators, the last row's line and an open master row's details
     // in the room left to them included).
-    TcxGridDataRowViewInfo Row(ViewInfo(), Record);
+    std::unique_ptr<TcxCustomGridRecordViewInfo> Made = Rows->CreateItemViewInfo(Record);
+    auto& Row = static_cast<TcxCustomGridRowViewInfo&>(*Made);
     Row.AvailableHeight = Room - Used;
     Row.CalculateParams();
     Row.Bounds = Rect(0, 0, 0, Row.CalculateHeight());
     Used += std::min(Row.GetLayoutHeight(ACalculateDown, Fit == 0), Room + 1);
-    if (Row.DetailsSite()) RestoreDetailLayout(Record);
+    const bool HadDetails = Row.DetailsSite() != nullptr;
+    Rows->FreeRowViewInfo(Made);
+    if (HadDetails) RestoreDetailLayout(Record);
     if (Used > Room) break;
   }
   return std::max(1, Fit);
@@ -3634,16 +3952,9 @@ void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
     SetHotFilterButton(F->Column, F->ColumnContainerKind);
   else
     SetHotFilterButton(nullptr, cckNone);
-  if (Entered && Entered->HasHint()) {
-    String Text;
-    bool MultiLine = false;
-    TRect TextArea;
-    if (Entered->GetHintInfo(P, Text, MultiLine, TextArea)) {
-      ShowHint(Entered->GetHintAreaBounds(), TextArea, Text, MultiLine, Entered->Params.Font);
-      return;
-    }
-  }
-  HideHint();
+  // A cell with hints showed or hid its hint as it heard the move; away from such cells no
+  // hint stays.
+  if (!Entered || !Entered->HasHint()) HideHint();
 }
 
 void TcxGridTableController::CellPressed(TcxGridColumn* AColumn, int ARecordIndex, bool AWasFocused) {
@@ -3741,11 +4052,10 @@ void TcxGridTableView::AfterConstruction() { TcxCustomGridTableView::AfterConstr
 
 void TcxGridTableView::CreateOptions() {
   TcxCustomGridTableView::CreateOptions();
-  FOptionsCustomize = CreateOptionsCustomize();
   FPreview = std::make_unique<TcxGridPreview>(this);
 }
 
-std::unique_ptr<TcxGridTableOptionsCustomize> TcxGridTableView::CreateOptionsCustomize() {
+std::unique_ptr<TcxCustomGridTableOptionsCustomize> TcxGridTableView::CreateOptionsCustomize() {
   return std::make_unique<TcxGridTableOptionsCustomize>(this);
 }
 
@@ -3883,7 +4193,6 @@ void TcxGridTableView::DetailVisibilityChanged(TcxGridLevel* ALevel, int AOldCou
 
 void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
   if (auto* S = dynamic_cast<TcxGridTableView*>(ASource)) {
-    FOptionsCustomize->Assign(S->FOptionsCustomize.get());
     OnColumnHeaderClick = S->OnColumnHeaderClick;
     OnColumnPosChanged = S->OnColumnPosChanged;
     OnColumnSizeChanged = S->OnColumnSizeChanged;
@@ -4030,11 +4339,9 @@ TClass TcxGridRowSizingEdgeHitTest::DragAndDropObjectClass() const { return TcxG
 
 // ---- columns
 
-bool TcxGridColumn::CanMove() { return GridView()->OptionsCustomize()->ColumnMoving && Options().Moving; }
 
 bool TcxGridColumn::CanHide() { return CanMove() && !(IsVisible() && GridView()->VisibleColumnCount() == 1); }
 
-bool TcxGridColumn::CanGroup() { return GridView()->OptionsCustomize()->ColumnGrouping && Options().Grouping; }
 
 bool TcxGridColumn::CanHorzSize() { return GridView()->OptionsCustomize()->ColumnHorzSizing() && Options().HorzSizing; }
 
@@ -4046,11 +4353,8 @@ void TcxGridTableOptionsCustomize::Assign(TPersistent* Source) {
     SetColumnHorzSizing(S->FColumnHorzSizing);
     DataRowSizing = S->DataRowSizing;
     GroupRowSizing = S->GroupRowSizing;
-    ColumnGrouping = S->ColumnGrouping;
-    ColumnMoving = S->ColumnMoving;
-    ColumnSorting = S->ColumnSorting;
   }
-  TcxCustomGridOptions::Assign(Source);
+  TcxCustomGridTableOptionsCustomize::Assign(Source);
 }
 
 void TcxGridTableOptionsCustomize::SetColumnFiltering(bool Value) {
@@ -4215,22 +4519,6 @@ int TcxGridGroupByBoxViewInfo::GetZone(TPoint P) {
 }
 
 // ---- rows
-
-bool TcxGridDataRowViewInfo::CanSize() {
-  TcxGridTableOptionsCustomize* O = GridView()->OptionsCustomize();
-  return IsGroup() ? O->GroupRowSizing : O->DataRowSizing;
-}
-
-void TcxGridDataRowViewInfo::SetRowHeight(int AHeight) {
-  TcxGridTableOptionsView* O = GridView()->OptionsView();
-  // The height asked for is the whole row's: the footers, the preview and the new-item
-  // separator keep their own heights.
-  if (AHeight > 0) AHeight = std::max(1, AHeight - (Bounds.Height() - (IsGroup() ? MainHeight() : FCellsAreaBounds.Height())));
-  if (IsGroup())
-    O->SetGroupRowHeight(AHeight);
-  else
-    O->SetDataRowHeight(AHeight);
-}
 
 void TcxGridTableOptionsView::SetGroupRowHeight(int Value) {
   if (Value < 0) Value = 0;
@@ -4725,7 +5013,7 @@ void TcxGridRowSizingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTest) {
   FRowIndex = Record ? Record->Index() : -1;
 }
 
-TcxGridDataRowViewInfo* TcxGridRowSizingObject::Row() const {
+TcxCustomGridRowViewInfo* TcxGridRowSizingObject::Row() const {
   TcxGridRowsViewInfo* Rows = ViewInfo()->RecordsViewInfo();
   for (int I = 0; Rows && I < Rows->Count(); ++I)
     if (Rows->Items(I)->GridRecord()->Index() == FRowIndex) return Rows->Items(I);
@@ -4733,7 +5021,7 @@ TcxGridDataRowViewInfo* TcxGridRowSizingObject::Row() const {
 }
 
 TRect TcxGridRowSizingObject::GetSizingItemBounds() {
-  TcxGridDataRowViewInfo* R = Row();
+  TcxCustomGridRowViewInfo* R = Row();
   return R ? R->Bounds : TRect();
 }
 
@@ -4743,7 +5031,7 @@ int TcxGridRowSizingObject::GetCurrentSize() {
 }
 
 void TcxGridRowSizingObject::BeginDragAndDrop() {
-  TcxGridDataRowViewInfo* R = Row();
+  TcxCustomGridRowViewInfo* R = Row();
   FStartSize = R ? R->Height() : 0;
   TcxCustomGridSizingObject::BeginDragAndDrop();
 }
@@ -4752,7 +5040,7 @@ void TcxGridRowSizingObject::EndDragAndDrop(bool Accepted) {
   TcxCustomGridSizingObject::EndDragAndDrop(Accepted);
   int Size = GetCurrentSize();
   if (!Accepted || Size == FStartSize) return;
-  if (TcxGridDataRowViewInfo* R = Row()) R->SetRowHeight(Size);
+  if (TcxCustomGridRowViewInfo* R = Row()) R->SetRowHeight(Size);
 }
 
 // ---- the customization form
@@ -5012,7 +5300,7 @@ TcxGridTableView::~TcxGridTableView() {
 
 TRAVEL_IMPLEMENT_CLASS(TcxGridColumn, TcxCustomGridTableItem)
 TRAVEL_IMPLEMENT_CLASS(TcxGridColumnStyles, TcxCustomGridTableItemStyles)
-TRAVEL_IMPLEMENT_CLASS(TcxGridTableViewStyles, TcxCustomGridViewStyles)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableViewStyles, TcxCustomGridTableViewStyles)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableViewStyleSheet, TcxCustomStyleSheet)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableBackgroundBitmaps, TcxCustomGridTableBackgroundBitmaps)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableSummaryItem, TcxDataSummaryItem)
@@ -5037,14 +5325,6 @@ TRAVEL_PUBLISHED(TcxGridColumnStyles) {
 }
 
 TRAVEL_PUBLISHED(TcxGridTableViewStyles) {
-  cxPublishStyleSlot(P, "Content", vsContent);
-  cxPublishStyleSlot(P, "ContentEven", vsContentEven);
-  cxPublishStyleSlot(P, "ContentOdd", vsContentOdd);
-  cxPublishStyleSlot(P, "Inactive", vsInactive);
-  cxPublishStyleSlot(P, "IncSearch", vsIncSearch);
-  cxPublishStyleSlot(P, "Selection", vsSelection);
-  P.Property("OnGetContentStyle", &TcxGridTableViewStyles::OnGetContentStyle,
-             &TcxGridTableViewStyles::OnGetContentStyle);
   cxPublishStyleSlot(P, "FilterBox", vsFilterBox);
   cxPublishStyleSlot(P, "Footer", vsFooter);
   cxPublishStyleSlot(P, "Group", vsGroup);
@@ -5098,7 +5378,7 @@ TRAVEL_PUBLISHED(TcxGridPreview) {
   P.Property("Visible", &O::Visible, &O::SetVisible).Default(false);
 }
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsView, TcxCustomGridTableOptionsView)
-TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridOptions)
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridTableOptionsCustomize)
 
 TRAVEL_PUBLISHED(TcxGridColumn) {
   using C = TcxGridColumn;
@@ -5165,12 +5445,12 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
 TRAVEL_PUBLISHED(TcxGridTableOptionsCustomize) {
   using O = TcxGridTableOptionsCustomize;
   P.Property("ColumnFiltering", &O::ColumnFiltering, &O::SetColumnFiltering).Default(true);
-  P.Property("ColumnGrouping", &O::ColumnGrouping, &O::ColumnGrouping).Default(true);
+  P.Property("ColumnGrouping", [](O& Self) { return Self.ItemGrouping; }, [](O& Self, bool Value) { Self.ItemGrouping = Value; }).Default(true);
   P.Property("ColumnHiding", &O::ColumnHiding, &O::ColumnHiding).Default(false);
   P.Property("ColumnHidingOnGrouping", &O::ColumnHidingOnGrouping, &O::ColumnHidingOnGrouping).Default(true);
   P.Property("ColumnHorzSizing", &O::ColumnHorzSizing, &O::SetColumnHorzSizing).Default(true);
-  P.Property("ColumnMoving", &O::ColumnMoving, &O::ColumnMoving).Default(true);
-  P.Property("ColumnSorting", &O::ColumnSorting, &O::ColumnSorting).Default(true);
+  P.Property("ColumnMoving", [](O& Self) { return Self.ItemMoving; }, [](O& Self, bool Value) { Self.ItemMoving = Value; }).Default(true);
+  P.Property("ColumnSorting", [](O& Self) { return Self.ItemSorting; }, [](O& Self, bool Value) { Self.ItemSorting = Value; }).Default(true);
   P.Property("DataRowSizing", &O::DataRowSizing, &O::DataRowSizing).Default(false);
   P.Property("GroupRowSizing", &O::GroupRowSizing, &O::GroupRowSizing).Default(false);
 }

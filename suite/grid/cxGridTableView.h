@@ -19,6 +19,7 @@ class TcxGridTableView;
 class TcxGridTableViewInfo;
 class TcxGridColumn;
 class TcxGridDataRowViewInfo;
+class TcxCustomGridRowViewInfo;
 
 // ---------------------------------------------------------------- hit tests
 
@@ -273,9 +274,7 @@ public:
   bool Hidden() const override;
   bool IsVisibleStored() const override;
   // Moved, hidden or shown by the user: header moving and sizing and the customization form.
-  bool CanMove();
   bool CanHide();
-  bool CanGroup();
   bool CanHorzSize() override;
   bool HidesOnGrouping();
   // With OptionsView.ColumnAutoWidth the widths the header shows become every column's Width.
@@ -390,19 +389,22 @@ private:
   int FRowSeparatorWidth = 0;
 };
 
-class TcxGridTableOptionsCustomize : public TcxCustomGridOptions {
-  TRAVEL_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridOptions)
+class TcxGridTableOptionsCustomize : public TcxCustomGridTableOptionsCustomize {
+  TRAVEL_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridTableOptionsCustomize)
 public:
-  using TcxCustomGridOptions::TcxCustomGridOptions;
+  using TcxCustomGridTableOptionsCustomize::TcxCustomGridTableOptionsCustomize;
   // Copies every setting of another table view's customize options.
   void Assign(TPersistent* Source) override;
+  // The item settings under the table's names.
+  bool& ColumnGrouping = ItemGrouping;
+  bool& ColumnMoving = ItemMoving;
+  bool& ColumnSorting = ItemSorting;
   // The headers show or lose their filter buttons and sizing edges at once.
   bool ColumnFiltering() const { return FColumnFiltering; }
   void SetColumnFiltering(bool Value);
   bool ColumnHorzSizing() const { return FColumnHorzSizing; }
   void SetColumnHorzSizing(bool Value);
-  bool ColumnGrouping = true, ColumnMoving = true;
-  bool ColumnSorting = true, ColumnHiding = false, ColumnHidingOnGrouping = true;
+  bool ColumnHiding = false, ColumnHidingOnGrouping = true;
   bool DataRowSizing = false, GroupRowSizing = false;
 
 private:
@@ -448,31 +450,17 @@ private:
 };
 
 // Style slots of the table view.
+// (Background and the records' slots 1 .. 6 are every record view's.)
 enum : int {
-  vsBackground = 0, vsContent = 1, vsContentEven = 2, vsContentOdd = 3, vsInactive = 4, vsIncSearch = 5,
-  vsSelection = 6, vsFilterBox = 7, vsFooter = 8, vsGroup = 9, vsGroupByBox = 10, vsHeader = 11,
-  vsNewItemRowInfoText = 12, vsIndicator = 13, vsPreview = 14
+  vsFilterBox = 7, vsFooter = 8, vsGroup = 9, vsGroupByBox = 10, vsHeader = 11, vsNewItemRowInfoText = 12,
+  vsIndicator = 13, vsPreview = 14
 };
 
-class TcxGridTableViewStyles : public TcxCustomGridViewStyles {
-  TRAVEL_CLASS(TcxGridTableViewStyles, TcxCustomGridViewStyles)
+class TcxGridTableViewStyles : public TcxCustomGridTableViewStyles {
+  TRAVEL_CLASS(TcxGridTableViewStyles, TcxCustomGridTableViewStyles)
 public:
-  using TcxCustomGridViewStyles::TcxCustomGridViewStyles;
+  using TcxCustomGridTableViewStyles::TcxCustomGridTableViewStyles;
   void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
-  // The look of a data cell: Selection (the view's control focused, or the record under a
-  // drag) or Inactive for a cell shown selected, content for the others.
-  void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
-  void GetDataCellParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, bool ASelected,
-                         TcxViewParams& AParams);
-  // A cell counted as selected (IsCellDrawnSelected) that is also shown so: the view's
-  // control has the focus, the record is under a drag, or HideSelection is off.
-  bool IsCellShownSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
-  // Content, or ContentEven / ContentOdd for a record with an even / odd index when that
-  // style is assigned; the item's content style wins over either.
-  virtual void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
-  // The record is focused or selected, and the cell of the item (none: the whole record)
-  // counts as selected under InvertSelect, CellSelect and MultiSelect.
-  bool IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
   // Header, footer (of the view or of a group footer's row), group (of a row, or of a level
   // without one) and preview looks: the style the event gives over the slot's; for a column
   // the column's own style over both.
@@ -481,9 +469,6 @@ public:
   void GetGroupParams(TcxCustomGridRecord* ARecord, int ALevel, TcxViewParams& AParams);
   void GetPreviewParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);
   void Assign(TPersistent* Source) override;
-  // The style of a record's cells (of one item, or of the record when none), over Content,
-  // ContentEven and ContentOdd.
-  TcxGridGetCellStyleEvent OnGetContentStyle;
   TcxGridGetCellStyleEvent OnGetFooterStyle;
   std::function<void(TcxGridTableView* Sender, TcxCustomGridRecord* ARecord, int ALevel, TcxStyle*& AStyle)>
       OnGetGroupStyle;
@@ -492,8 +477,6 @@ public:
 
 private:
   TcxGridTableView* TableView() const;
-  // The values AStyle assigns replace those of AParams.
-  void Overlay(TcxStyle* AStyle, TcxViewParams& AParams) const;
 };
 
 // Styles that many table views share.
@@ -562,14 +545,12 @@ public:
 
 // ---------------------------------------------------------------- view infos
 
-class TcxGridTableCellViewInfo : public TcxCustomGridCellViewInfo {
+// A cell of the table view's layout.
+class TcxGridTableCellViewInfo : public TcxCustomGridViewCellViewInfo {
 public:
-  explicit TcxGridTableCellViewInfo(TcxGridTableViewInfo* AGridViewInfo) : FGridViewInfo(AGridViewInfo) {}
+  explicit TcxGridTableCellViewInfo(TcxGridTableViewInfo* AGridViewInfo);
   TcxGridTableViewInfo* GridViewInfo() const { return FGridViewInfo; }
   TcxGridTableView* GridView() const;
-  TcxCanvas* GetCanvas() override;
-  TcxControl* GetControl() override;
-  void Invalidate() override;
   // Whether the cell is drawn selected: worked out with the cell's colours and kept until
   // they are worked out again. A custom-draw handler reads it to leave such cells alone.
   bool GetSelected();
@@ -729,9 +710,9 @@ public:
 
 class TcxGridIndicatorRowItemViewInfo : public TcxGridIndicatorItemViewInfo {
 public:
-  TcxGridIndicatorRowItemViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxGridDataRowViewInfo* ARowViewInfo)
+  TcxGridIndicatorRowItemViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxCustomGridRowViewInfo* ARowViewInfo)
       : TcxGridIndicatorItemViewInfo(AGridViewInfo), FRowViewInfo(ARowViewInfo) {}
-  TcxGridDataRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
+  TcxCustomGridRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
   TcxCustomGridRecord* GetGridRecord() const;
   TcxGridIndicatorKind GetIndicatorKind() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
@@ -740,7 +721,7 @@ public:
   TRect GetSizingEdgeBounds();
 
 private:
-  TcxGridDataRowViewInfo* FRowViewInfo;
+  TcxCustomGridRowViewInfo* FRowViewInfo;
 };
 
 // A grouping column's header in the group-by box: as wide as its caption.
@@ -934,7 +915,7 @@ public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void Paint() override;
+  void DoPaint() override;
   virtual void DrawItems();
 };
 
@@ -942,8 +923,8 @@ protected:
 // pixels right of the row's left edge. No separator; always shown.
 class TcxGridRowFooterViewInfo : public TcxGridFooterViewInfo {
 public:
-  TcxGridRowFooterViewInfo(TcxGridDataRowViewInfo* ARow, int ALevelIndex);
-  TcxGridDataRowViewInfo* Row() const { return FRow; }
+  TcxGridRowFooterViewInfo(TcxCustomGridRowViewInfo* ARow, int ALevelIndex);
+  TcxCustomGridRowViewInfo* Row() const { return FRow; }
   TcxCustomGridRecord* GridRecord() const;
   int LevelIndex() const { return FLevelIndex; }
   // The grouping level whose group ends here.
@@ -959,7 +940,7 @@ protected:
   std::unique_ptr<TcxGridFooterCellViewInfo> CreateItem(TcxGridColumn* AColumn) override;
 
 private:
-  TcxGridDataRowViewInfo* FRow;
+  TcxCustomGridRowViewInfo* FRow;
   int FLevelIndex;
 };
 
@@ -972,7 +953,7 @@ public:
   int CalculateWidth() override;
   int Count() const { return int(FItems.size()); }
   TcxGridIndicatorItemViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
-  TcxGridIndicatorItemViewInfo* AddRowItem(TcxGridDataRowViewInfo* ARow);
+  TcxGridIndicatorItemViewInfo* AddRowItem(TcxCustomGridRowViewInfo* ARow);
   // Frees the cell of a row that scrolled out.
   void RemoveRowItem(TcxGridIndicatorItemViewInfo* AItem);
   void CalculateHeader(int ATop, int AHeight);
@@ -987,13 +968,14 @@ private:
   std::vector<std::unique_ptr<TcxGridIndicatorItemViewInfo>> FItems;
 };
 
-// A cell of a record and a column. It draws nothing itself: its column's editor lays the
+// A cell of a record and an item. It draws nothing itself: its item's editor lays the
 // value out in an edit view info (text, image, check box, buttons) for the cell's bounds,
 // colours, mouse position and incremental-search highlight, and that paints it.
-class TcxGridDataCellViewInfo : public TcxGridTableCellViewInfo {
+class TcxGridTableDataCellViewInfo : public TcxGridTableCellViewInfo {
+  TRAVEL_CLASS(TcxGridTableDataCellViewInfo, TcxGridTableCellViewInfo)
 public:
-  TcxGridDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn);
-  ~TcxGridDataCellViewInfo() override;
+  TcxGridTableDataCellViewInfo(TcxGridDataRowViewInfo* ARowViewInfo, TcxGridColumn* AColumn);
+  ~TcxGridTableDataCellViewInfo() override;
   TcxGridColumn* Item() const { return FItem; }
   // The editor's view of the value, calculated for the present look and mouse position.
   TcxCustomEditViewInfo* EditViewInfo();
@@ -1021,21 +1003,21 @@ public:
   bool CustomDraw(TcxCanvas* ACanvas) override;
   // Cell hints: the text that does not fit, where it stands, and the area the mouse may
   // move in while it shows.
-  bool HasHint();
-  TRect GetHintAreaBounds();
-  bool GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea);
+  bool HasHint() override;
+  TRect GetHintAreaBounds() override;
+  bool GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea) override;
   TcxCustomGridRecord* GridRecord() const;
   TcxGridDataRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
   bool Focused();
-  TcxBorders GetBorders() override;
-  TColor GetBorderColor(TcxBorder ASide) override;
+  // The focused cell while its item's editor is open.
+  bool IsEditing() { return Focused() && FItem->Editing(); }
   TAlignment GetAlignmentHorz() override;
   TcxAlignmentVert GetAlignmentVert() override { return vaTop; }
   String GetText() override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
-  bool GetMultiLine() override;
   bool GetShowEndEllipsis() override;
+  // A TcxGridTableDataCellPainter.
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   // A press focuses the record and the column; on a cell that takes its editor at once the
@@ -1058,6 +1040,44 @@ private:
   TcxGridDataRowViewInfo* FRowViewInfo;
   TcxGridColumn* FItem;
   std::unique_ptr<TcxCustomEditViewInfo> FEditViewInfo;
+};
+
+// The table view's data cell: bordered by the grid lines, the rightmost column's on the
+// right as well; several lines with CellAutoHeight.
+class TcxGridDataCellViewInfo : public TcxGridTableDataCellViewInfo {
+  TRAVEL_CLASS(TcxGridDataCellViewInfo, TcxGridTableDataCellViewInfo)
+public:
+  using TcxGridTableDataCellViewInfo::TcxGridTableDataCellViewInfo;
+  TcxBorders GetBorders() override;
+  TColor GetBorderColor(TcxBorder ASide) override;
+  bool GetMultiLine() override;
+  // A TcxGridDataCellPainter.
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+};
+
+// Paints a data cell: the background picture when the cell has one, then the editor's view
+// of the value (background, text, buttons); after the borders the focus rectangle of the
+// focused cell.
+class TcxGridTableDataCellPainter : public TcxCustomGridCellPainter {
+public:
+  TcxGridTableDataCellPainter(TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo)
+      : TcxCustomGridCellPainter(ACanvas, AViewInfo) {}
+  TcxGridTableDataCellViewInfo* ViewInfo() const {
+    return static_cast<TcxGridTableDataCellViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+
+protected:
+  void DoPaint() override;
+  void DrawContent() override;
+  // Over the content of the focused cell of the focused record while the view has the
+  // focus, selects cells and shows focus rectangles.
+  virtual void DrawFocusRect();
+};
+
+class TcxGridDataCellPainter : public TcxGridTableDataCellPainter {
+public:
+  TcxGridDataCellPainter(TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo)
+      : TcxGridTableDataCellPainter(ACanvas, AViewInfo) {}
 };
 
 // The preview text of a data row: the preview column's value, in several lines, indented
@@ -1144,123 +1164,615 @@ protected:
   std::unique_ptr<TcxCustomGridViewInfoCacheItem> CreateItem(int AIndex) override;
 };
 
-class TcxGridDataRowViewInfo : public TcxGridTableCellViewInfo {
+// ---- record and row view infos
+
+class TcxCustomGridRecordsViewInfo;
+class TcxGridRowsViewInfo;
+class TcxCustomGridRowViewInfo;
+class TcxGridMasterDataRowViewInfo;
+class TcxGridDetailsSiteViewInfo;
+
+// A record laid out on screen: a cell of the records view info that knows its record. Its
+// expand button (for a record that opens) lies centred in the area its kind names; a left
+// press on it opens or closes the record and leaves the focus where it is.
+class TcxCustomGridRecordViewInfo : public TcxGridTableCellViewInfo {
+  TRAVEL_CLASS(TcxCustomGridRecordViewInfo, TcxGridTableCellViewInfo)
 public:
-  TcxGridDataRowViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxCustomGridRecord* ARecord);
-  ~TcxGridDataRowViewInfo() override;
+  TcxCustomGridRecordViewInfo(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord);
+  TcxCustomGridRecordsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo; }
   TcxCustomGridRecord* GridRecord() const { return FRecord; }
-  int CellCount() const { return int(FCells.size()); }
-  TcxGridDataCellViewInfo* Cells(int Index) const { return FCells.at(size_t(Index)).get(); }
-  TcxGridDataCellViewInfo* FindCell(TcxCustomGridTableItem* AItem) const;
+  // The area a click opens or closes the record in; empty for a record that does not open.
+  virtual TRect GetExpandButtonAreaBounds() { return TRect(); }
+  // The button in the area ARect: 3 pixels in from its left, centred vertically (an odd
+  // pixel left over stays below it); empty while the record is not laid out.
+  virtual void CalculateExpandButtonBounds(TRect& ARect);
+  // The expand button of an expandable record, else the empty rectangle.
+  TRect ExpandButtonBounds();
+  // A press that a record takes as a click on itself (beside the expand button): none by
+  // default; rows that focus themselves on a press answer it.
+  virtual bool ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
+  // The record's data cell of AItem; none for records without cells.
+  virtual TcxGridDataCellViewInfo* GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) {
+    (void)AItem;
+    return nullptr;
+  }
+  // Whether the record shows ADetailView under it (open master rows).
+  virtual bool IsDetailVisible(TcxCustomGridView* ADetailView) {
+    (void)ADetailView;
+    return false;
+  }
+  virtual void ControlFocusChanged() {}
+  virtual void VisibilityChanged(bool AVisible) { (void)AVisible; }
+  // The record is the focused record of the view the operator works in (not of the master
+  // of a detail that has the focus).
+  bool DrawFocused();
+  // Whether the focused record gets one focus rectangle round it: unless the view selects
+  // cells and the record has the focused item's cell, which draws its own.
+  virtual bool GetDrawRecordFocusRect();
+  virtual TRect GetFocusRectBounds() { return Bounds; }
+  // OptionsSelection.HideFocusRect.
+  bool GetHideFocusRect();
+  // The expand button first (it opens or closes without focusing), then ClickRecord unless
+  // the middle button was pressed.
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // What the view keeps of the record between calculations; none for the new-item record.
+  TcxGridTableViewInfoCacheItem* CacheItem() const;
+
+private:
+  TcxCustomGridRecordsViewInfo* FRecordsViewInfo;
+  TcxCustomGridRecord* FRecord;
+};
+
+// A row of the table view: a record view info with the level indents of its groups, the
+// group footers that close there, the row separator or the last row's grid line below it and
+// a cell of the indicator column beside it. Top to bottom it is its main part, the details
+// of an open master row and its bottom part.
+class TcxCustomGridRowViewInfo : public TcxCustomGridRecordViewInfo {
+  TRAVEL_CLASS(TcxCustomGridRowViewInfo, TcxCustomGridRecordViewInfo)
+public:
+  TcxCustomGridRowViewInfo(TcxGridRowsViewInfo* ARowsViewInfo, TcxCustomGridRecord* ARecord);
+  ~TcxCustomGridRowViewInfo() override;
+  TcxGridRowsViewInfo* RowsViewInfo() const;
   TcxGridIndicatorRowItemViewInfo* IndicatorItem = nullptr;
-  // A group row: the box that opens and closes it, left in its level's indent.
-  bool IsGroup() const { return !FRecord->IsData(); }
-  bool IsNewItemRow() const { return FRecord->IsNewItemRecord(); }
-  // The new-item row shows its info text while it is not drawn focused, its cells otherwise.
-  bool ShowInfoText();
-  TRect NewItemRowSeparatorBounds() const;
+  bool IsGroup() const { return !GridRecord()->IsData(); }
+  bool IsNewItemRow() const { return GridRecord()->IsNewItemRecord(); }
+  bool IsMaster() const { return GridRecord()->IsMaster(); }
   // Under a data or group row, below its group footers: the row separator, reaching left
   // under the indents of the groups the row closes; or, with vertical grid lines only and
   // no separator, a grid line under the last row.
-  bool HasSeparator() const;
+  virtual bool HasSeparator() const;
   TRect SeparatorBounds() const;
   TColor SeparatorColor() const;
-  bool HasLastRowLine() const;
+  virtual bool HasLastRowLine() const;
   TRect LastRowLineBounds() const;
-  TcxGridPreviewCellViewInfo* PreviewCell() const { return FPreviewCell.get(); }
-  // The part of the main height the data cells take (the rest is the preview's).
-  TRect CellsAreaBounds() const { return FCellsAreaBounds; }
-  // What the view puts behind the data cells over that part (the banded view's band areas);
-  // none in the table view. Laid out with the cells.
-  TcxCustomGridCellViewInfo* CellsAreaViewInfo() const { return FCellsAreaViewInfo.get(); }
   // Whether the row carries the footer of that level index (0 .. its level), by the view's
   // GroupFooters mode.
-  bool HasFooter(int ALevelIndex);
+  virtual bool HasFooter(int ALevelIndex);
   int FooterCount() const { return int(FFooters.size()); }
   TcxGridRowFooterViewInfo* Footers(int Index) const { return FFooters.at(size_t(Index)).get(); }
-  TRect ExpandButtonBounds();
-  String GetText() override;
-  void GetViewParams(TcxViewParams& AParams) override;
-  TBitmap* GetBackgroundBitmap() override;
-  // A group row's cell: the view's OnCustomDrawGroupCell.
-  bool HasCustomDraw() override;
-  bool CustomDraw(TcxCanvas* ACanvas) override;
-  bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  // The room below the row's top in the rows area, set before the height is calculated.
+  int AvailableHeight = 0;
+  // The height of the row's own part (its cells and preview, or its group cell), without the
+  // details and the bottom part (group footers, the new-item row's separator).
+  int MainHeight() const { return FMainHeight; }
+  int MaxDetailHeight() const { return AvailableHeight - FMainHeight; }
+  // Main part + details + bottom part; the footers are made anew.
+  int CalculateHeight() override;
+  // The height the row needs when rows are fitted into the view (its height once calculated).
+  virtual int GetLayoutHeight(bool ACalculateDown, bool AFirst) {
+    (void)ACalculateDown;
+    (void)AFirst;
+    return Bounds.Height();
+  }
+  // Data rows and group rows can be sized by the user with their own option.
+  virtual bool CanSize() = 0;
+  // The height of all rows of the kind (DataRowHeight, GroupRowHeight); 0 gives back the
+  // height they take by themselves.
+  virtual void SetRowHeight(int AHeight) = 0;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
-  // Its cells, preview and footers move with it, its indicator cell only up and down; the
-  // details of a master row are placed again.
+  // Its footers move with it, its indicator cell only up and down.
   void Offset(int DX, int DY) override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
-  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
-  int CalculateHeight() override;
-  // A master row: the expand column left of its cells and, while expanded, the details
-  // site under them.
-  bool IsMaster() const { return FRecord->IsMaster(); }
-  class TcxGridDetailsSiteViewInfo* DetailsSite() const { return FDetailsSite.get(); }
-  bool IsDetailsSiteVisible() const { return FDetailsSite != nullptr; }
-  // The room below the row's top in the rows area, set before the height is calculated.
-  int AvailableHeight = 0;
-  // The height of the row's own part (its cells and preview), without the details and the
-  // bottom part (group footers, the new-item row's separator).
-  int MainHeight() const { return FMainHeight; }
-  int MaxDetailHeight() const { return AvailableHeight - FMainHeight; }
-  // The height the row needs when rows are fitted into the view (its height once calculated):
-  // with its details whole.
-  // Counting up from a lower row, a row above it whose details are cut off does not fit
-  // at all.
-  int GetLayoutHeight(bool ACalculateDown, bool AFirst);
-  int MaxDetailWidth();
-  // Whether this row's details show ADetailView.
-  bool IsDetailVisible(TcxCustomGridView* ADetailView);
-  // Data rows and group rows can be sized by the user with their own option.
-  bool CanSize();
-  // The height of all data rows (DataRowHeight) or all group rows (GroupRowHeight); 0 gives
-  // back the height they take by themselves.
-  void SetRowHeight(int AHeight);
-  // The column left of a master row's cells that holds its expand button.
-  TRect ExpandButtonAreaBounds();
-  // What the view keeps of the row between calculations; none for the new-item row.
-  TcxGridTableViewInfoCacheItem* CacheItem() const;
-  // A group row is drawn selected as a whole (its cells are never drawn by themselves).
-  bool CanDrawSelected() override { return IsGroup(); }
+  // Asked of any row by callers that do not know its kind; the kinds without them answer
+  // none.
+  virtual int CellCount() const { return 0; }
+  virtual TcxGridDataCellViewInfo* Cells(int Index) const;
+  TcxGridDataCellViewInfo* FindCell(TcxCustomGridTableItem* AItem) const {
+    return const_cast<TcxCustomGridRowViewInfo*>(this)->GetCellViewInfoByItem(AItem);
+  }
+  virtual TcxGridPreviewCellViewInfo* PreviewCell() const { return nullptr; }
+  virtual TcxGridDetailsSiteViewInfo* DetailsSite() const { return nullptr; }
+  bool IsDetailsSiteVisible() const { return DetailsSite() != nullptr; }
+  // The new-item row's info text in place of its cells.
+  virtual bool ShowInfoText() { return false; }
 
 protected:
-  // A group row: focused while the view's control has the focus.
-  bool CalculateSelected() override;
+  // The row's main part: its cells (and preview) or its group cell.
+  virtual int CalculateMainHeight() = 0;
+  // An open master row's details.
+  virtual int CalculateDetailsHeight() { return 0; }
+  // The group footers, the separator or last row's line.
+  virtual int GetBottomPartHeight();
+  // What lies inside the row's bounds besides the row itself (cells, details), asked first.
+  virtual TcxCustomGridHitTest* GetContentHitTest(TPoint P) {
+    (void)P;
+    return nullptr;
+  }
+  void SetMainHeight(int Value) { FMainHeight = Value; }
+  int DetailsHeight() const { return FDetailsHeight; }
+  int BottomPartHeight() const { return FBottomPartHeight; }
 
 private:
   void CreateFooters();
-  int CalculateCellsHeight();
-  TcxCustomGridRecord* FRecord;
-  std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCells;
-  std::unique_ptr<TcxGridPreviewCellViewInfo> FPreviewCell;
   std::vector<std::unique_ptr<TcxGridRowFooterViewInfo>> FFooters;
-  std::unique_ptr<class TcxGridDetailsSiteViewInfo> FDetailsSite;
-  TRect FCellsAreaBounds;
-  std::unique_ptr<TcxCustomGridCellViewInfo> FCellsAreaViewInfo;
-  // Top to bottom: the main part (cells and preview), the details, the bottom part.
   int FMainHeight = 0, FDetailsHeight = 0, FBottomPartHeight = 0;
 };
 
-// The rows on screen, from the controller's top record down.
-class TcxGridRowsViewInfo {
+class TcxGridDataRowViewInfo;
+
+// A cell of a row that is not a data cell (the group cell, the cells area, the expand button
+// column, the frame of the details): drawn with the grid lines' colour and width as borders
+// and the view's cell look for the record.
+class TcxGridCellViewInfo : public TcxGridTableCellViewInfo {
+  TRAVEL_CLASS(TcxGridCellViewInfo, TcxGridTableCellViewInfo)
 public:
-  explicit TcxGridRowsViewInfo(TcxGridTableViewInfo* AGridViewInfo) : FGridViewInfo(AGridViewInfo) {}
+  explicit TcxGridCellViewInfo(TcxCustomGridRowViewInfo* ARowViewInfo);
+  TcxCustomGridRowViewInfo* RecordViewInfo() const { return FRecordViewInfo; }
+  TcxCustomGridRecord* GridRecord() const { return FRecordViewInfo->GridRecord(); }
+  TColor GetBorderColor(TcxBorder ASide) override;
+  int GetBorderWidth(TcxBorder ASide) override;
+  // The view's content look for the record, without an item.
+  void GetViewParams(TcxViewParams& AParams) override;
+
+private:
+  TcxCustomGridRowViewInfo* FRecordViewInfo;
+};
+
+// Behind the data cells of a row: shown (in the content look, with the cells' grid lines)
+// only while the view has no visible columns, so that the row is not left empty.
+class TcxGridDataRowCellsAreaViewInfo : public TcxGridCellViewInfo {
+  TRAVEL_CLASS(TcxGridDataRowCellsAreaViewInfo, TcxGridCellViewInfo)
+public:
+  explicit TcxGridDataRowCellsAreaViewInfo(TcxGridDataRowViewInfo* ARowViewInfo);
+  TcxGridDataRowViewInfo* RowViewInfo() const;
+  // Whether the area is shown, read once at creation.
+  virtual bool GetInitiallyVisible();
+  // False while a preview lies below the cells with a height of its own: the area then
+  // ends above it and has no bottom line.
+  bool GetReachesRowBottom();
+  // Always laid out over the row's cells area bounds.
+  int CalculateHeight() override { return 0; }
+  int CalculateWidth() override { return 0; }
+  TcxBorders GetBorders() override;
+  bool CanDrawSelected() override { return true; }
+  // Sets Visible from GetInitiallyVisible (a second step after creation: the answer is
+  // virtual).
+  void InitVisible() { Visible = GetInitiallyVisible(); }
+
+protected:
+  bool CalculateSelected() override;
+};
+
+// A row with a data cell per visible column, an optional preview above or below them, and
+// the cells area behind them.
+class TcxGridDataRowViewInfo : public TcxCustomGridRowViewInfo {
+  TRAVEL_CLASS(TcxGridDataRowViewInfo, TcxCustomGridRowViewInfo)
+public:
+  TcxGridDataRowViewInfo(TcxGridRowsViewInfo* ARowsViewInfo, TcxCustomGridRecord* ARecord);
+  ~TcxGridDataRowViewInfo() override;
+  int CellCount() const override { return int(FCells.size()); }
+  TcxGridDataCellViewInfo* Cells(int Index) const override { return FCells.at(size_t(Index)).get(); }
+  TcxGridDataCellViewInfo* GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) override;
+  TcxGridPreviewCellViewInfo* PreviewCell() const override { return FPreviewCell.get(); }
+  // Whether the row has a preview: the view's preview is active.
+  virtual bool GetShowPreview();
+  // The part of the main height the data cells take (the rest is the preview's).
+  TRect CellsAreaBounds() const { return FCellsAreaBounds; }
+  // What the view puts behind the data cells (the table's cells area, the banded view's
+  // band areas). Laid out with the cells.
+  TcxGridDataRowCellsAreaViewInfo* CellsAreaViewInfo() const { return FCellsAreaViewInfo.get(); }
+  bool CanSize() override;
+  void SetRowHeight(int AHeight) override;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // Its cells, cells area and preview move with it.
+  void Offset(int DX, int DY) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+
+protected:
+  // Without cell auto height the rows' data row height; with it each editor measures its
+  // value (kept in the cache item until the sizes or the record change).
+  virtual int CalculateCellsHeight();
+  int CalculateMainHeight() override;
+  TcxCustomGridHitTest* GetContentHitTest(TPoint P) override;
+  // Whether the cells take part (the new-item row shows its info text in their place).
+  virtual bool ShowsCells() { return true; }
+
+private:
+  std::vector<std::unique_ptr<TcxGridDataCellViewInfo>> FCells;
+  std::unique_ptr<TcxGridPreviewCellViewInfo> FPreviewCell;
+  TRect FCellsAreaBounds;
+  std::unique_ptr<TcxGridDataRowCellsAreaViewInfo> FCellsAreaViewInfo;
+};
+
+// The row in which a record is typed to be appended: the info text centred over it while it
+// is not focused, its cells while it is, and a header-like separator strip at its bottom.
+// It has no preview, no separator and no group footers.
+class TcxGridNewItemRowViewInfo : public TcxGridDataRowViewInfo {
+  TRAVEL_CLASS(TcxGridNewItemRowViewInfo, TcxGridDataRowViewInfo)
+public:
+  using TcxGridDataRowViewInfo::TcxGridDataRowViewInfo;
+  // The row is not drawn focused.
+  bool GetShowInfoText();
+  bool ShowInfoText() override { return GetShowInfoText(); }
+  // The bottom NewItemRowSeparatorWidth pixels of the row.
+  TRect GetNewItemRowSeparatorBounds() const;
+  TRect NewItemRowSeparatorBounds() const { return GetNewItemRowSeparatorBounds(); }
+  bool GetShowPreview() override { return false; }
+  bool HasSeparator() const override { return false; }
+  bool HasLastRowLine() const override { return false; }
+  bool HasFooter(int ALevelIndex) override {
+    (void)ALevelIndex;
+    return false;
+  }
+  // NewItemRowInfoText while the info text is shown.
+  String GetText() override;
+  // The view's NewItemRowInfoText style.
+  void GetViewParams(TcxViewParams& AParams) override;
+  // A left press on the info text focuses the row.
+  bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+
+protected:
+  int GetBottomPartHeight() override;
+  bool ShowsCells() override { return !GetShowInfoText(); }
+};
+
+// The column left of a master row's cells that holds its expand button, from the row's top
+// down past its details.
+class TcxGridExpandButtonCellViewInfo : public TcxGridCellViewInfo {
+  TRAVEL_CLASS(TcxGridExpandButtonCellViewInfo, TcxGridCellViewInfo)
+public:
+  explicit TcxGridExpandButtonCellViewInfo(TcxGridMasterDataRowViewInfo* ARowViewInfo);
+  TcxGridMasterDataRowViewInfo* RowViewInfo() const;
+  // The level indent.
+  int GetExpandColumnWidth();
+  int CalculateWidth() override { return GetExpandColumnWidth(); }
+  // The row's height: its main part, its details and its bottom part.
+  int CalculateHeight() override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+};
+
+// The frame of an open master row's details: as large as the details site.
+class TcxGridDetailsAreaViewInfo : public TcxGridCellViewInfo {
+  TRAVEL_CLASS(TcxGridDetailsAreaViewInfo, TcxGridCellViewInfo)
+public:
+  explicit TcxGridDetailsAreaViewInfo(TcxGridMasterDataRowViewInfo* ARowViewInfo);
+  TcxGridMasterDataRowViewInfo* RowViewInfo() const;
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  // Bottom only, with horizontal grid lines.
+  TcxBorders GetBorders() override;
+};
+
+// A data row of a view with detail levels: the expand button column at its left and, while
+// it is open, the details site under its cells, framed by the details area.
+class TcxGridMasterDataRowViewInfo : public TcxGridDataRowViewInfo {
+  TRAVEL_CLASS(TcxGridMasterDataRowViewInfo, TcxGridDataRowViewInfo)
+public:
+  TcxGridMasterDataRowViewInfo(TcxGridRowsViewInfo* ARowsViewInfo, TcxCustomGridRecord* ARecord);
+  ~TcxGridMasterDataRowViewInfo() override;
+  TcxGridDetailsSiteViewInfo* DetailsSite() const override { return FDetailsSite.get(); }
+  TcxGridDetailsAreaViewInfo* DetailsAreaViewInfo() const { return FDetailsAreaViewInfo.get(); }
+  TcxGridExpandButtonCellViewInfo* ExpandButtonCellViewInfo() const { return FExpandButtonCellViewInfo.get(); }
+  // The column of the expand button, as high as the main part.
+  TRect GetExpandButtonAreaBounds() override;
+  // The room right of the expand column.
+  int MaxDetailWidth();
+  bool IsDetailVisible(TcxCustomGridView* ADetailView) override;
+  void ControlFocusChanged() override;
+  void VisibilityChanged(bool AVisible) override;
+  // With its details whole; counting up from a lower row, a row above it whose details are
+  // cut off does not fit at all.
+  int GetLayoutHeight(bool ACalculateDown, bool AFirst) override;
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  // The details site places its detail's window again.
+  void Offset(int DX, int DY) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+
+protected:
+  int CalculateDetailsHeight() override;
+  TcxCustomGridHitTest* GetContentHitTest(TPoint P) override;
+
+private:
+  std::unique_ptr<TcxGridDetailsSiteViewInfo> FDetailsSite;
+  std::unique_ptr<TcxGridDetailsAreaViewInfo> FDetailsAreaViewInfo;
+  std::unique_ptr<TcxGridExpandButtonCellViewInfo> FExpandButtonCellViewInfo;
+};
+
+class TcxGridGroupRowViewInfo;
+
+// The one wide cell of a group row: the group's caption right of the expand button, in the
+// group look (the selection look while the row is focused in the focused view).
+class TcxGridGroupCellViewInfo : public TcxGridCellViewInfo {
+  TRAVEL_CLASS(TcxGridGroupCellViewInfo, TcxGridCellViewInfo)
+public:
+  explicit TcxGridGroupCellViewInfo(TcxGridGroupRowViewInfo* ARowViewInfo);
+  TcxGridGroupRowViewInfo* RowViewInfo() const;
+  // The row's main part, as wide as the row.
+  int CalculateHeight() override;
+  int CalculateWidth() override;
+  TcxAlignmentVert GetAlignmentVert() override { return vaCenter; }
+  // The group row's caption (GroupText of its record).
+  String GetText() override;
+  // Right of the expand button's indent.
+  TRect TextAreaBounds() override;
+  void GetViewParams(TcxViewParams& AParams) override;
+  TBitmap* GetBackgroundBitmap() override;
+  // The view's OnCustomDrawGroupCell.
+  bool HasCustomDraw() override;
+  bool CustomDraw(TcxCanvas* ACanvas) override;
+  bool CanDrawSelected() override { return true; }
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+
+protected:
+  // As its row: focused while the view's control has the focus.
+  bool CalculateSelected() override;
+};
+
+// A group row: it starts in its level's indent; its group cell shows the caption and its
+// expand button opens and closes the group.
+class TcxGridGroupRowViewInfo : public TcxCustomGridRowViewInfo {
+  TRAVEL_CLASS(TcxGridGroupRowViewInfo, TcxCustomGridRowViewInfo)
+public:
+  TcxGridGroupRowViewInfo(TcxGridRowsViewInfo* ARowsViewInfo, TcxCustomGridRecord* ARecord);
+  ~TcxGridGroupRowViewInfo() override;
+  TcxGridGroupCellViewInfo* CellViewInfo() const { return FCellViewInfo.get(); }
+  // The expand button's indent at the row's left, as high as the main part.
+  TRect GetExpandButtonAreaBounds() override;
+  // Any button but the middle one focuses the row; a double click opens or closes it.
+  bool ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
+  bool CanSize() override;
+  void SetRowHeight(int AHeight) override;
+  // What the group cell shows: its caption, look and picture.
+  String GetText() override { return FCellViewInfo->GetText(); }
+  void GetViewParams(TcxViewParams& AParams) override { FCellViewInfo->GetViewParams(AParams); }
+  TBitmap* GetBackgroundBitmap() override;
+  bool CanDrawSelected() override { return true; }
+  // A group row starts in the indent of its level and reaches the right of the data.
+  void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
+  void Offset(int DX, int DY) override;
+  std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
+
+protected:
+  int CalculateMainHeight() override;
+  bool CalculateSelected() override;
+
+private:
+  std::unique_ptr<TcxGridGroupCellViewInfo> FCellViewInfo;
+};
+
+// Paints a record: its kind's parts (DoPaint); the expand button of a record that opens.
+class TcxCustomGridRecordPainter : public TcxCustomGridCellPainter {
+public:
+  TcxCustomGridRecordPainter(TcxCanvas* ACanvas, TcxCustomGridRecordViewInfo* AViewInfo)
+      : TcxCustomGridCellPainter(ACanvas, AViewInfo) {}
+  TcxCustomGridRecordViewInfo* ViewInfo() const {
+    return static_cast<TcxCustomGridRecordViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+
+protected:
+  // A record is painted whatever part of it the canvas shows: its parts keep to themselves.
+  bool CanPaint() override { return true; }
+  void DoPaint() override {}
+  // The look's expand button in its default colours, open or closed as the record is: a face
+  // of its own, so that the sign stays readable on a row drawn in the selection colour.
+  virtual void PaintExpandButton();
+  // The focus rectangle round the focused record (GetDrawRecordFocusRect), unless the view
+  // hides focus rectangles.
+  virtual void DrawFocusRect();
+};
+
+// Paints a row after its own parts: its group footers, the last row's grid line and the
+// row separator.
+class TcxCustomGridRowPainter : public TcxCustomGridRecordPainter {
+public:
+  TcxCustomGridRowPainter(TcxCanvas* ACanvas, TcxCustomGridRowViewInfo* AViewInfo)
+      : TcxCustomGridRecordPainter(ACanvas, AViewInfo) {}
+  TcxCustomGridRowViewInfo* ViewInfo() const {
+    return static_cast<TcxCustomGridRowViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+
+protected:
+  void DoPaint() override;
+  virtual void DrawFooters();
+  // In the grid lines' colour.
+  virtual void DrawLastHorzGridLine();
+  // In the separator colour.
+  virtual void DrawSeparator();
+};
+
+// Paints a data row: its cells (as the view's painter draws a row's cells), its preview,
+// then the row's parts.
+class TcxGridDataRowPainter : public TcxCustomGridRowPainter {
+public:
+  TcxGridDataRowPainter(TcxCanvas* ACanvas, TcxGridDataRowViewInfo* AViewInfo)
+      : TcxCustomGridRowPainter(ACanvas, AViewInfo) {}
+  TcxGridDataRowViewInfo* ViewInfo() const {
+    return static_cast<TcxGridDataRowViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+
+protected:
+  void DoPaint() override;
+  // Whether the cells are drawn.
+  virtual bool GetShowCells() { return true; }
+};
+
+// The info text over the unfocused new-item row (its cells while it is focused) and the
+// separator strip at its bottom.
+class TcxGridNewItemRowPainter : public TcxGridDataRowPainter {
+public:
+  TcxGridNewItemRowPainter(TcxCanvas* ACanvas, TcxGridNewItemRowViewInfo* AViewInfo)
+      : TcxGridDataRowPainter(ACanvas, AViewInfo) {}
+  TcxGridNewItemRowViewInfo* ViewInfo() const {
+    return static_cast<TcxGridNewItemRowViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+
+protected:
+  void DoPaint() override;
+  bool GetShowCells() override { return !ViewInfo()->GetShowInfoText(); }
+  // The info text centred in the part of the view that is shown, over the row's colour.
+  void DrawText() override;
+  // A column-header-like strip in NewItemRowSeparatorColor (the look's header colour by
+  // default) with all four borders.
+  virtual void DrawNewItemRowSeparator();
+};
+
+// The expand button column, the row's bottom grid line, the expand button and the open
+// details, then the data row.
+class TcxGridMasterDataRowPainter : public TcxGridDataRowPainter {
+public:
+  TcxGridMasterDataRowPainter(TcxCanvas* ACanvas, TcxGridMasterDataRowViewInfo* AViewInfo)
+      : TcxGridDataRowPainter(ACanvas, AViewInfo) {}
+  TcxGridMasterDataRowViewInfo* ViewInfo() const {
+    return static_cast<TcxGridMasterDataRowViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+
+protected:
+  void DoPaint() override;
+  virtual void DrawDetailsSite();
+  virtual void DrawDetailsArea();
+  virtual void DrawExpandButtonCell();
+};
+
+// The group cell, the expand button and the line under the row's main part, then the row's
+// parts.
+class TcxGridGroupRowPainter : public TcxCustomGridRowPainter {
+public:
+  TcxGridGroupRowPainter(TcxCanvas* ACanvas, TcxGridGroupRowViewInfo* AViewInfo)
+      : TcxCustomGridRowPainter(ACanvas, AViewInfo) {}
+  TcxGridGroupRowViewInfo* ViewInfo() const {
+    return static_cast<TcxGridGroupRowViewInfo*>(TcxCustomGridCellPainter::ViewInfo());
+  }
+
+protected:
+  void DoPaint() override;
+};
+
+// The expand button column filled in the content colour.
+class TcxGridExpandButtonCellPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void DoPaint() override;
+};
+
+// The group cell: unless the view's handler draws it, its colour (or the group picture)
+// and the caption left-aligned, centred vertically on one line.
+class TcxGridGroupCellPainter : public TcxCustomGridCellPainter {
+public:
+  using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
+
+protected:
+  void DoPaint() override;
+  void DrawContent() override;
+};
+
+// The records laid out on screen, from the controller's top record on: made, placed, moved
+// by whole records when the view scrolls (keeping those that stay on screen), hit-tested
+// and painted in their order.
+class TcxCustomGridRecordsViewInfo {
+public:
+  explicit TcxCustomGridRecordsViewInfo(TcxGridTableViewInfo* AGridViewInfo) : FGridViewInfo(AGridViewInfo) {}
+  virtual ~TcxCustomGridRecordsViewInfo();
+  TcxGridTableViewInfo* GridViewInfo() const { return FGridViewInfo; }
+  TRect Bounds;
   int Count() const { return int(FItems.size()); }
-  TcxGridDataRowViewInfo* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  TcxCustomGridRecordViewInfo* GetItem(int Index) const { return FItems.at(size_t(Index)).get(); }
+  int VisibleCount() const { return FVisibleCount; }
+  // The row index of the record at list position AItemIndex: the records run from the
+  // controller's top record down.
+  int GetRecordIndex(int AItemIndex) const;
+  // The list position of the record with that row index; -1 outside 0 .. Count - 1.
+  int GetItemIndex(int ARowIndex) const;
+  // How many records there are from the top record down; 0 without a top record or records.
+  int MaxCount() const;
+  // The record view info laid out for ARecord; none when its row lies outside the list.
+  TcxCustomGridRecordViewInfo* GetRealItem(TcxCustomGridRecord* ARecord) const;
+  // Whether records are laid out with the editors' heights (CellAutoHeight).
+  virtual bool GetAutoRecordHeight();
+  virtual bool GetAutoDataRecordHeight() { return GetAutoRecordHeight(); }
+  // A view info of the record's kind (the record's GetViewInfoClass), not yet in the list.
+  virtual std::unique_ptr<TcxCustomGridRecordViewInfo> CreateItemViewInfo(TcxCustomGridRecord* ARecord) = 0;
+  // Scrolling by whole records keeps the records that stay on screen and moves them:
+  // possible while there are records and fewer records scroll than there are laid out.
+  virtual bool CanOffset(int ARecordDelta) const;
+  // The controller's top record index has already moved by ARecordDelta: the records that
+  // left are freed, those that stay move, those that came are made and placed.
+  void OffsetByRecords(int ARecordDelta);
+  // How far the records moved with the last scroll by records (negative: up).
+  int PixelDelta() const { return FPixelDelta; }
+  virtual int GetItemPixelDelta(int ARecordDelta) const = 0;
+  virtual int GetItemLeftBound(int AIndex) const = 0;
+  virtual int GetItemTopBound(int AIndex) const = 0;
+  virtual void OffsetItem(int AIndex, int APixels) = 0;
+  // The first record whose hit test at P is not none.
+  virtual TcxCustomGridHitTest* GetHitTest(TPoint P);
+  virtual void ControlFocusChanged();
+  virtual void VisibilityChanged(bool AVisible);
+  // The painter of the records (TcxCustomGridRecordsPainter).
+  virtual std::unique_ptr<class TcxCustomGridRecordsPainter> CreatePainter(TcxCanvas* ACanvas);
+  void Paint(TcxCanvas* ACanvas);
+
+protected:
+  std::vector<std::unique_ptr<TcxCustomGridRecordViewInfo>> FItems;
+  int FVisibleCount = 0;
+  int FPixelDelta = 0;
+  // The record view info at the list position AIndex is laid out at its place.
+  virtual void PlaceItem(int AIndex) = 0;
+  // Counts the shown and fully visible records, laying out those not laid out yet.
+  virtual void CalculateVisibleCount() = 0;
+  // Frees a record view info that leaves the list.
+  virtual void FreeItem(std::unique_ptr<TcxCustomGridRecordViewInfo>& AItem) { AItem.reset(); }
+  // The record of the list position AIndex.
+  virtual TcxCustomGridRecord* GetRecordOfItem(int AIndex) const = 0;
+
+private:
+  TcxGridTableViewInfo* FGridViewInfo;
+};
+
+// Paints every record view info that has been laid out, in list order.
+class TcxCustomGridRecordsPainter {
+public:
+  TcxCustomGridRecordsPainter(TcxCanvas* ACanvas, TcxCustomGridRecordsViewInfo* AViewInfo)
+      : FCanvas(ACanvas), FViewInfo(AViewInfo) {}
+  virtual ~TcxCustomGridRecordsPainter() = default;
+  TcxCanvas* Canvas() const { return FCanvas; }
+  TcxCustomGridRecordsViewInfo* ViewInfo() const { return FViewInfo; }
+  virtual void Paint();
+
+private:
+  TcxCanvas* FCanvas;
+  TcxCustomGridRecordsViewInfo* FViewInfo;
+};
+
+// The rows on screen, from the controller's top record down, below the new-item row.
+class TcxGridRowsViewInfo : public TcxCustomGridRecordsViewInfo {
+public:
+  explicit TcxGridRowsViewInfo(TcxGridTableViewInfo* AGridViewInfo) : TcxCustomGridRecordsViewInfo(AGridViewInfo) {}
+  ~TcxGridRowsViewInfo() override;
+  TcxCustomGridRowViewInfo* Items(int Index) const { return static_cast<TcxCustomGridRowViewInfo*>(GetItem(Index)); }
   // Also finds the new-item row.
-  TcxGridDataRowViewInfo* FindRecord(TcxCustomGridRecord* ARecord) const;
+  TcxCustomGridRowViewInfo* FindRecord(TcxCustomGridRecord* ARecord) const;
   // The record is among the rows laid out now.
   bool ShowsRecord(const TcxCustomGridRecord* ARecord, bool AFully = false) const;
   // Above the scrolled rows while the view shows it; none otherwise.
-  TcxGridDataRowViewInfo* NewItemRow() const { return FNewItemRow.get(); }
-  int VisibleCount() const { return FVisibleCount; }
+  TcxGridNewItemRowViewInfo* NewItemRow() const { return FNewItemRow.get(); }
   int DataRowHeight() const { return FDataRowHeight; }
   int GroupRowHeight() const { return FGroupRowHeight; }
   // The widest summary text of that column's cells in the group footers of the rows shown.
   int GetFooterBestFitWidth(TcxGridColumn* AColumn);
-  virtual ~TcxGridRowsViewInfo() = default;
   // OptionsView.DataRowHeight, else CalculateContentRowHeight.
   virtual int CalculateDataRowHeight();
   // The tallest editor of the visible columns in the content font, with the grid line.
@@ -1269,50 +1781,52 @@ public:
   // + 4, with the grid line under it.
   virtual int CalculateGroupRowHeight();
   // What stands behind the cells of a data row (see TcxGridDataRowViewInfo::CellsAreaViewInfo).
-  virtual std::unique_ptr<TcxCustomGridCellViewInfo> CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow) {
-    (void)ARow;
-    return nullptr;
-  }
+  virtual std::unique_ptr<TcxGridDataRowCellsAreaViewInfo> CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow);
+  // The row view info for the record: of the record's view info class, the new-item row's
+  // own class for the new-item record; with its indicator cell and its look calculated.
+  std::unique_ptr<TcxCustomGridRecordViewInfo> CreateItemViewInfo(TcxCustomGridRecord* ARecord) override;
+  // Frees a row view info made by CreateItemViewInfo outside the list (with its indicator
+  // cell).
+  void FreeRowViewInfo(std::unique_ptr<TcxCustomGridRecordViewInfo>& AItem) { FreeItem(AItem); }
   void Calculate(const TRect& ARowsArea);
-  TcxCustomGridHitTest* GetHitTest(TPoint P);
-  TRect Bounds;
+  TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   // The rows area less the new-item row: where the scrolled rows lie.
   TRect GetRowsAreaBounds() const;
-
-  // Scrolling by whole records keeps the rows that stay on screen and moves them: possible
-  // while there are rows and fewer records scroll than there are rows.
-  bool CanOffset(int ARecordDelta) const;
-  // The controller's top record index has already moved by ARecordDelta.
-  void OffsetByRecords(int ARecordDelta);
+  bool CanOffset(int ARecordDelta) const override;
   // The bounds move by (DX, DY), the rows and the new-item row sideways only.
   void OffsetByPixels(int DX, int DY);
-  // How far the rows moved with the last scroll by records (negative: up).
-  int PixelDelta() const { return FPixelDelta; }
   // The summed heights of the first |ARecordDelta| rows, negative for a positive delta.
-  int GetItemPixelDelta(int ARecordDelta) const;
-  int GetItemLeftBound(int AIndex) const;
+  int GetItemPixelDelta(int ARecordDelta) const override;
+  int GetItemLeftBound(int AIndex) const override;
   // The bottom of the row above, the rows area's top for the first.
-  int GetItemTopBound(int AIndex) const;
-  void OffsetItem(int AIndex, int APixels);
+  int GetItemTopBound(int AIndex) const override;
+  void OffsetItem(int AIndex, int APixels) override;
+  void ControlFocusChanged() override;
+  void VisibilityChanged(bool AVisible) override;
+  std::unique_ptr<TcxCustomGridRecordsPainter> CreatePainter(TcxCanvas* ACanvas) override;
 
-private:
-  std::unique_ptr<TcxGridDataRowViewInfo> MakeRow(TcxCustomGridRecord* ARecord);
-  // Lays out the row of list position AIndex at its place below the one above.
-  void PlaceRow(int AIndex);
+protected:
+  void PlaceItem(int AIndex) override;
   // Counts the shown and the fully visible rows from the top record down, laying out the
   // rows not laid out yet and freeing those that lie wholly below the rows area.
-  void CalculateVisibleCount();
-  void FreeRow(std::unique_ptr<TcxGridDataRowViewInfo>& ARow);
-  TcxGridTableViewInfo* FGridViewInfo;
-  std::vector<std::unique_ptr<TcxGridDataRowViewInfo>> FItems;
-  std::unique_ptr<TcxGridDataRowViewInfo> FNewItemRow;
-  int FVisibleCount = 0;
+  void CalculateVisibleCount() override;
+  void FreeItem(std::unique_ptr<TcxCustomGridRecordViewInfo>& AItem) override;
+  TcxCustomGridRecord* GetRecordOfItem(int AIndex) const override;
+
+private:
+  std::unique_ptr<TcxGridNewItemRowViewInfo> FNewItemRow;
   int FDataRowHeight = 0;
   int FGroupRowHeight = 0;
   int FRowWidth = 0;
-  int FPixelDelta = 0;
   // The view data's generation the rows were laid out from.
   int FGeneration = -1;
+};
+
+// The rows, then the new-item row.
+class TcxGridRowsPainter : public TcxCustomGridRecordsPainter {
+public:
+  using TcxCustomGridRecordsPainter::TcxCustomGridRecordsPainter;
+  void Paint() override;
 };
 
 class TcxGridTableViewInfo : public TcxCustomGridTableViewInfo {
@@ -1426,18 +1940,18 @@ class TcxGridTablePainter : public TcxCustomGridTablePainter {
 public:
   using TcxCustomGridTablePainter::TcxCustomGridTablePainter;
   TcxGridTableViewInfo* ViewInfo() const;
+  // The data cells of a data row (or of the new-item row showing its cells), then the cells
+  // area behind them; the data row painter asks for them.
+  virtual void DrawRowCells(TcxGridDataRowViewInfo* ARow);
 
 protected:
   void PaintContent() override;
   virtual void DrawHeader();
   virtual void DrawIndicator();
   virtual void DrawRecords();
-  // The data cells of a data row (or of the new-item row showing its cells).
-  virtual void DrawRowCells(TcxGridDataRowViewInfo* ARow);
   virtual void DrawFooter();
   virtual void DrawGroupByBox();
   virtual void DrawFilterBox();
-  virtual void DrawFocusRect();
   // Pictures behind groups or the footer stay, as do, sideways, the header's picture, the
   // new-item row's info text and the details of a master view: repaint instead.
   bool CanScroll(int ARecordDelta, int DX, int DY) override;
@@ -1808,7 +2322,7 @@ public:
   void EndDragAndDrop(bool Accepted) override;
 
 private:
-  TcxGridDataRowViewInfo* Row() const;
+  TcxCustomGridRowViewInfo* Row() const;
   int FRecordIndex = -1;
   int FRowIndex = -1;
 };
@@ -1909,7 +2423,9 @@ public:
   TcxGridTableViewInfo* ViewInfo() const;
   TcxGridTableOptionsView* OptionsView() const;
   TcxGridTableViewStyles* Styles() const;
-  TcxGridTableOptionsCustomize* OptionsCustomize() const { return FOptionsCustomize.get(); }
+  TcxGridTableOptionsCustomize* OptionsCustomize() const {
+    return static_cast<TcxGridTableOptionsCustomize*>(TcxCustomGridTableView::OptionsCustomize());
+  }
   TcxGridPreview* Preview() const { return FPreview.get(); }
   TcxGridTableBackgroundBitmaps* BackgroundBitmaps() const {
     return static_cast<TcxGridTableBackgroundBitmaps*>(TcxCustomGridView::BackgroundBitmaps());
@@ -1993,7 +2509,7 @@ protected:
     return std::make_unique<TcxGridTableViewInfoCache>(this);
   }
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
-  virtual std::unique_ptr<TcxGridTableOptionsCustomize> CreateOptionsCustomize();
+  std::unique_ptr<TcxCustomGridTableOptionsCustomize> CreateOptionsCustomize() override;
   std::unique_ptr<TcxCustomGridTableOptionsBehavior> CreateOptionsBehavior() override;
   std::unique_ptr<TcxCustomGridTableFiltering> CreateFiltering() override;
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
@@ -2006,7 +2522,6 @@ protected:
   void AssignView(TcxCustomGridView* ASource) override;
 
 private:
-  std::unique_ptr<TcxGridTableOptionsCustomize> FOptionsCustomize;
   std::unique_ptr<TcxGridPreview> FPreview;
 };
 

@@ -123,7 +123,7 @@ void Measure(TListFrm* F) {
   p.VisibleRows = view->ViewInfo()->RecordsViewInfo()->Count();
   p.VisibleColumns = view->VisibleColumnCount();
   if (p.VisibleRows > 0) {
-    TcxGridDataRowViewInfo* row = view->ViewInfo()->RecordsViewInfo()->Items(0);
+    TcxCustomGridRowViewInfo* row = view->ViewInfo()->RecordsViewInfo()->Items(0);
     p.Cell = TSize{row->Cells(1)->Bounds.Width(), row->Cells(1)->Bounds.Height()};
   }
 }

@@ -52,7 +52,7 @@ protected:
   };
   static TCellText FirstRowCell(TListFrm* F, const char* Field) {
     TcxGridDBTableView* view = F->Grid()->View();
-    TcxGridDataRowViewInfo* row = view->ViewInfo()->RecordsViewInfo()->Items(0);
+    TcxCustomGridRowViewInfo* row = view->ViewInfo()->RecordsViewInfo()->Items(0);
     for (int i = 0; i < row->CellCount(); ++i) {
       TcxGridDataCellViewInfo* cell = row->Cells(i);
       if (cell->Item() != view->GetColumnByFieldName(Field)) continue;

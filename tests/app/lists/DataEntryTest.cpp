@@ -245,9 +245,11 @@ TEST_F(DataEntryTest, TextFieldsTakeNoMoreThanTheirColumnHolds) {
   }
 }
 
-// A group cannot come back before it leaves; coming back the same day is fine.
-TEST_F(DataEntryTest, AReturnBeforeTheDepartureIsRefusedWithTheFocusOnTheReturnDate) {
+// A group's dates are stored as the pickers hold them: the save asks only for the group
+// number, whatever the return date.
+TEST_F(DataEntryTest, AGroupIsStoredWithTheDatesAsTyped) {
   auto* f = OpenNew<TTuanduiEditFrm>("tuandui");
+  TypeInto(f->ComboBox4, "黄山三日游");
   TypeInto(f->Edit2, "T0901");
   f->DateTimePicker1->SetAsDate(VarFromDateTime(EncodeDate(2026, 5, 10)));
   f->DateTimePicker2->SetAsDate(VarFromDateTime(EncodeDate(2026, 5, 8)));
@@ -255,15 +257,9 @@ TEST_F(DataEntryTest, AReturnBeforeTheDepartureIsRefusedWithTheFocusOnTheReturnD
   H.RunUntilIdle();
   Dialogs.Answer(mrOk);
   Press(f, f->SaveAction1);
-  EXPECT_EQ(Texts().back(), Notice("回团时间不能早于出团时间"));
-  EXPECT_TRUE(f->DateTimePicker2->Focused());
-  EXPECT_EQ(Value("select count(*) from tuandui"), "0");
-
-  f->DateTimePicker2->SetAsDate(VarFromDateTime(EncodeDate(2026, 5, 10)));
-  Dialogs.Answer(mrOk);
-  Press(f, f->SaveAction1);
-  EXPECT_EQ(Texts().back(), Notice("保存成功, T0901信息已保存."));
+  EXPECT_EQ(Texts().back(), Notice("保存成功, 黄山三日游信息已保存."));
   EXPECT_EQ(Value("select count(*) from tuandui"), "1");
+  EXPECT_EQ(Value("select ChuTuanShiJian || '/' || HuiTuanShiJian from tuandui"), "2026-05-10/2026-05-08");
 }
 
 // A supplier's entry is stored as the panel holds it: no field is required, not even the

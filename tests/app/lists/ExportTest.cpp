@@ -188,11 +188,12 @@ TEST_F(ExportTest, WizardChoosesOrdersAndWritesCsvThatReadsBack) {
   EXPECT_EQ(Texts().back(), "\r\n该文件已经存在,是否继续执行并覆盖文件?");
 }
 
-// The wizard that the grid's 导出 opens comes up centred over the main window.
-TEST_F(ExportTest, WizardOpensCentredOverTheMainWindow) {
+// The wizard that the grid's 导出 opens comes up centred on the pointer, as the program's
+// dialogs do.
+TEST_F(ExportTest, WizardOpensCentredOnThePointer) {
   TXianluListFrm* f = Open();
   Main->SetBoundsRect(Rect(100, 40, 900, 700));
-  H.MoveTo({1000, 740});
+  H.MoveTo({500, 380});
   H.RunUntilIdle();
   TRect placed;
   H.Then([&] {
@@ -203,8 +204,7 @@ TEST_F(ExportTest, WizardOpensCentredOverTheMainWindow) {
   });
   f->Grid()->ExportClick(nullptr);
   ASSERT_GT(placed.Width(), 0);
-  EXPECT_EQ(placed, Bounds(100 + (800 - placed.Width()) / 2, 40 + (660 - placed.Height()) / 2, placed.Width(),
-                           placed.Height()));
+  EXPECT_EQ(placed, Bounds(500 - placed.Width() / 2, 380 - placed.Height() / 2, placed.Width(), placed.Height()));
 }
 
 TEST_F(ExportTest, WizardWithNothingChosenSaysSo) {

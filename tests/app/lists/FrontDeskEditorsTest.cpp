@@ -38,7 +38,7 @@ protected:
   int Picks = 0;
 };
 
-TEST_F(FrontDeskEditorsTest, TourGroupTakesTheChosenRoutesRegionAndNamesItsNumberWhenSaved) {
+TEST_F(FrontDeskEditorsTest, TourGroupTakesTheChosenRoutesRegionAndNamesTheRouteWhenSaved) {
   AddRoute(1, "黄山三日游", "华东");
   AddRoute(2, "九寨沟", "西南");
   auto* f = MakeWindow<TTuanduiEditFrm>(Main.get());
@@ -66,8 +66,8 @@ TEST_F(FrontDeskEditorsTest, TourGroupTakesTheChosenRoutesRegionAndNamesItsNumbe
   TypeInto(f->Edit3, "2");
   Dialogs.Answer(mrOk);
   Press(f, f->SaveAction1);
-  // The message names the group, not its route.
-  EXPECT_EQ(Texts().back(), Notice("保存成功, T0801信息已保存."));
+  // The message names the group's route.
+  EXPECT_EQ(Texts().back(), Notice("保存成功, 九寨沟信息已保存."));
   EXPECT_EQ(Value("select XianluMingCheng || '/' || XianluQvyv || '/' || DaoYouRenShu || '/' || "
                   "coalesce(HuiTuanShiJian, 'none') from tuandui"),
             "九寨沟/西南/2/none");
@@ -114,6 +114,34 @@ TEST_F(FrontDeskEditorsTest, QuickAddWindowsOpenByNameInEditStateAndSaveTwice) {
     H.RunUntilIdle();
   }
   FinalizeListsUnit();
+}
+
+// 新建 in a stored inquiry puts the focus into 称呼; in a complaint the focus stays where it
+// was.
+TEST_F(FrontDeskEditorsTest, NewPutsTheFocusIntoTheInquirysNameButLeavesItInAComplaint) {
+  auto* inquiry = MakeWindow<TYoukeZixunEditFrm>(Main.get());
+  inquiry->WireToDatabase("youkezixun");
+  inquiry->ShowRecord(RYouKeZiXun{});
+  H.RunUntilIdle();
+  H.Click(Centre(inquiry->Memo2));
+  H.RunUntilIdle();
+  ASSERT_TRUE(inquiry->Memo2->Focused());
+  Press(inquiry, inquiry->NewAction1);
+  EXPECT_TRUE(inquiry->Edit1->Focused());
+  Dialogs.Answer(mrNo);  // closed without the new inquiry
+  inquiry->Close();
+  H.RunUntilIdle();
+
+  auto* complaint = MakeWindow<TTousuEditFrm>(Main.get());
+  complaint->WireToDatabase("tousu");
+  complaint->ShowRecord(RTouSu{});
+  H.RunUntilIdle();
+  H.Click(Centre(complaint->Edit3));
+  H.RunUntilIdle();
+  ASSERT_TRUE(complaint->Edit3->Focused());
+  Press(complaint, complaint->NewAction1);
+  EXPECT_EQ(Enabled(complaint), "SCX");
+  EXPECT_TRUE(complaint->Edit3->Focused());
 }
 
 TEST_F(FrontDeskEditorsTest, QuickAddInquiryWalksTheTableByIdAndDeletesFromIt) {

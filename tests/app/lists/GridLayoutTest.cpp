@@ -571,7 +571,7 @@ protected:
     View = Frame->Grid()->View();
     H.RunUntilIdle();
   }
-  TcxGridDataRowViewInfo* Row(int Index) const {
+  TcxCustomGridRowViewInfo* Row(int Index) const {
     TcxGridRowsViewInfo* rows = View->ViewInfo()->RecordsViewInfo();
     for (int i = 0; i < rows->Count(); ++i)
       if (rows->Items(i)->GridRecord()->Index() == Index) return rows->Items(i);

@@ -1,6 +1,6 @@
 // The records of a list and their editors: a row that others refer to is not deleted, the
-// confirmation names the row in the list and in the editor, one editor per record, and
-// stepping past the last row.
+// confirmation names the row in the list and in the editor, each 修改 opens an editor of
+// its own, and stepping past the last row.
 #include "app/lists/BusinessLists.h"
 #include "app/lists/ListsUnit.h"
 #include "app/lists/TuanduiEditor.h"
@@ -57,7 +57,7 @@ protected:
   void DoubleClickRow(TListFrm* F, int Row) {
     F->Show();
     H.RunUntilIdle();
-    TcxGridDataRowViewInfo* row = F->Grid()->View()->ViewInfo()->RecordsViewInfo()->Items(Row);
+    TcxCustomGridRowViewInfo* row = F->Grid()->View()->ViewInfo()->RecordsViewInfo()->Items(Row);
     TRect r = row->Cells(1)->Bounds;
     H.Advance(1000);
     H.DoubleClick(F->Grid()->View()->GetSite()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
@@ -192,9 +192,9 @@ TEST_F(ListRecordsTest, TheEditorsDeleteRefusesAGroupWithSignups) {
   EXPECT_EQ(Dialogs.Pending(), 0u);
 }
 
-// A second double-click on a row whose editor is open brings that editor back, another
-// row gets an editor of its own.
-TEST_F(ListRecordsTest, ARecordHasOneEditorWhichASecondDoubleClickBringsToTheFront) {
+// Every double-click on a row opens a further editor, also on a row whose editor is open;
+// each shows the row it was opened on.
+TEST_F(ListRecordsTest, EachDoubleClickOnARowOpensAFurtherEditor) {
   AddRoute(1, "三峡五日游");
   AddRoute(2, "桂林山水");
   auto* list = Open<TXianluListFrm>("TXianluListFrm", "线路查询");
@@ -204,16 +204,19 @@ TEST_F(ListRecordsTest, ARecordHasOneEditorWhichASecondDoubleClickBringsToTheFro
   ASSERT_NE(first, nullptr);
   String name = first->Edit1->Text();
   DoubleClickRow(list, 0);
-  EXPECT_EQ(OpenEditors(), 1);
-  EXPECT_EQ(Main->ActiveMDIChild(), first);
-  DoubleClickRow(list, 1);
   EXPECT_EQ(OpenEditors(), 2);
+  auto* again = dynamic_cast<TXianluEditFrm*>(Main->ActiveMDIChild());
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(again, first);
+  EXPECT_EQ(again->Edit1->Text(), name);
+  DoubleClickRow(list, 1);
+  EXPECT_EQ(OpenEditors(), 3);
   auto* second = dynamic_cast<TXianluEditFrm*>(Main->ActiveMDIChild());
   ASSERT_NE(second, nullptr);
   EXPECT_NE(second->Edit1->Text(), name);
-  // 新建 always opens a fresh editor.
+  // 新建 opens a fresh editor too.
   PressInList(list, list->NewAction1);
-  EXPECT_EQ(OpenEditors(), 3);
+  EXPECT_EQ(OpenEditors(), 4);
 }
 
 // 后一个 on the only row of the list keeps the editor where it is, in front, on its record.

@@ -264,7 +264,7 @@ TEST_F(ListWindowTest, GridMenuLeadsWithTheRecordCommandsAndItsDeleteAsksTheSame
 
 TEST_F(ListWindowTest, DoubleClickOnARowOpensItsEditor) {
   TXianluListFrm* f = Open();
-  TcxGridDataRowViewInfo* row = f->Grid()->View()->ViewInfo()->RecordsViewInfo()->Items(1);
+  TcxCustomGridRowViewInfo* row = f->Grid()->View()->ViewInfo()->RecordsViewInfo()->Items(1);
   TcxGridSite* site = f->Grid()->View()->GetSite();
   TRect r = row->Cells(1)->Bounds;
   H.Advance(1000);
@@ -660,11 +660,35 @@ TEST_F(ListWindowTest, DirectoryEditsInItsPanelAndTheGridShowsTheSavedEntry) {
   ASSERT_TRUE(f->FindPanel1->Visible());
   Click(f->Button1);
   EXPECT_FALSE(f->EditPanel1->Visible());
-  // 删除 asks, then deletes.
+  // 删除 while editing asks about the current entry, deletes it and leaves the panel open.
+  Press(f, f->EditAction1);
+  Dialogs.Answer(mrOk);
+  Press(f, f->DeleteAction1);
+  EXPECT_EQ(Texts().back(), "\r您确定要删除 T27 吗?\t\t");
+  EXPECT_EQ(Value("select count(*) from huoche"), "0");
+  EXPECT_EQ(f->Grid()->RowCount(), 0);
+  EXPECT_TRUE(f->EditPanel1->Visible());
+  EXPECT_EQ(number->Text(), "T27");
+
+  // Without the train timetable's delete right: the rights message only; on an empty grid
+  // not even that.
+  Click(f->EditPanel1->Button4);
+  Press(f, f->NewAction1);
+  TypeInto(number, "K8");
+  Click(f->EditPanel1->Button3);
+  AppOperator->LoginId = "wang";
+  AppOperator->Rights = ",12,";
+  Dialogs.Answer(mrOk);
+  Press(f, f->DeleteAction1);
+  EXPECT_EQ(Texts().back(), "\r\n对不起,您没有该功能的操作权限,请与管理员联系(11).\t");
+  EXPECT_EQ(Value("select count(*) from huoche"), "1");
+  AppOperator->LoginId = "sa";
   Dialogs.Answer(mrOk);
   Press(f, f->DeleteAction1);
   EXPECT_EQ(Value("select count(*) from huoche"), "0");
-  EXPECT_EQ(f->Grid()->RowCount(), 0);
+  std::size_t calls = Dialogs.Calls().size();
+  Press(f, f->DeleteAction1);
+  EXPECT_EQ(Dialogs.Calls().size(), calls);
 }
 
 // The list window's and the editor's tool bars draw their buttons from one 16-pixel image

@@ -1,5 +1,6 @@
 // Report templates in table report, the print object's data sets and variables, and the
 // report chooser window of a print command.
+#include <functional>
 #include <cstring>
 
 #include "app/data/MasterTables.h"
@@ -459,17 +460,31 @@ TEST_F(ReporterTest, ReturnOnATemplatePreviewsIt) {
   EXPECT_EQ(previewed, "TfrxPreviewForm");
 }
 
-// The chooser comes up centred over the main window, not under the pointer that clicked
-// 打印.
-TEST_F(ReporterTest, ChooserOpensCentredOverTheMainWindowWhereverThePointerIs) {
+// The chooser comes up by the pointer that clicked 打印: centred on it horizontally, a
+// quarter of its height above it; in the middle of the screen when it would reach past the
+// screen's right or bottom edge; never above or left of the screen.
+TEST_F(ReporterTest, ChooserOpensByThePointerOrInTheMiddleOfTheScreen) {
   Main->SetBoundsRect(Rect(100, 40, 900, 700));
-  H.MoveTo({1000, 740});
-  H.RunUntilIdle();
-  TRect placed;
-  Print([&](TReporterFrm* f) { placed = f->BoundsRect(); });
-  ASSERT_GT(placed.Width(), 0);
-  EXPECT_EQ(placed, Bounds(100 + (800 - placed.Width()) / 2, 40 + (660 - placed.Height()) / 2, placed.Width(),
-                           placed.Height()));
+  struct TCase {
+    const char* Name;
+    TPoint Pointer;
+    std::function<TPoint(int W, int H)> TopLeft;
+  };
+  const TCase cases[] = {
+      {"room below and right", {500, 300}, [](int W, int H) { return TPoint{500 - W / 2, 300 - H / 4}; }},
+      {"too near the bottom right", {1000, 740}, [](int W, int H) { return TPoint{512 - W / 2, 384 - H / 2}; }},
+      {"in the top left corner", {5, 5}, [](int, int) { return TPoint{10, 10}; }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    H.MoveTo(c.Pointer);
+    H.RunUntilIdle();
+    TRect placed;
+    Print([&](TReporterFrm* f) { placed = f->BoundsRect(); });
+    ASSERT_GT(placed.Width(), 0);
+    TPoint at = c.TopLeft(placed.Width(), placed.Height());
+    EXPECT_EQ(placed, Bounds(at.X, at.Y, placed.Width(), placed.Height()));
+  }
 }
 
 // The chooser publishes its commands by name; its buttons and the list's double-click run

@@ -143,9 +143,9 @@ TEST_F(TourGroupPickerTest, SignupListStartsANewSignupForThePickedGroup) {
   EXPECT_TRUE(editor->SaveAction1->Enabled());  // editing a new sign-up
 }
 
-// The picker comes up centred over the main window, wherever the pointer was when the
-// operator asked for it (here on 新建 in the top-left corner of the sign-up list).
-TEST_F(TourGroupPickerTest, PickerOpensCentredOverTheMainWindow) {
+// The picker comes up by the pointer, as the program's dialogs do, kept on the screen: asked
+// for from 新建 in the top-left corner of the sign-up list it stands in that corner.
+TEST_F(TourGroupPickerTest, PickerOpensByThePointerKeptOnTheScreen) {
   AddGroups();
   auto* list = dynamic_cast<TBaomingListFrm*>(OpenListWindow("TBaomingListFrm", "游客报名", false));
   ASSERT_NE(list, nullptr);
@@ -164,8 +164,7 @@ TEST_F(TourGroupPickerTest, PickerOpensCentredOverTheMainWindow) {
   H.Advance(1000);
   H.Click(Centre(button));
   H.RunUntilIdle();
-  TRect main = Main->BoundsRect();
-  EXPECT_EQ(placed, Bounds(main.Left + (main.Width() - 700) / 2, main.Top + (main.Height() - 500) / 2, 700, 500));
+  EXPECT_EQ(placed, Bounds(20, 20, 700, 500));
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ struct TCellText {
 };
 
 TCellText FirstRowCell(TzrGridcx* Grid, const String& Caption) {
-  TcxGridDataRowViewInfo* row = Grid->View()->ViewInfo()->RecordsViewInfo()->Items(0);
+  TcxCustomGridRowViewInfo* row = Grid->View()->ViewInfo()->RecordsViewInfo()->Items(0);
   for (int i = 0; i < row->CellCount(); ++i) {
     TcxGridDataCellViewInfo* cell = row->Cells(i);
     if (cell->Item()->Caption() != Caption) continue;

@@ -21,7 +21,7 @@ protected:
     TypeInto(FieldOf(group, "团队编号"), Number);
     Answer(mrOk);
     Click(FindControl(group, "保存"));
-    EXPECT_EQ(LastDialogText(), "\r保存成功, " + Number + "信息已保存.\t");
+    EXPECT_EQ(LastDialogText(), "\r保存成功, " + Route + "信息已保存.\t");
     Click(FindControl(group, "退出"));
   }
   // 游客报名 opened and its 新建 clicked: Inside runs in the tour-group picker that asks for the
@@ -75,7 +75,7 @@ TEST_F(GroupSignupRoad, AGroupAndASignupChosenInThePicker) {
     TypeInto(FieldOf(group, "导游人数"), "2");
     Answer(mrOk);
     Click(FindControl(group, "保存"));
-    EXPECT_EQ(LastDialogText(), "\r保存成功, HS-0801信息已保存.\t");
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 黄山三日游信息已保存.\t");
     Click(FindControl(group, "退出"));
     EXPECT_EQ(ColumnTexts(groups, "团队编号"), std::vector<String>{"HS-0801"});
 

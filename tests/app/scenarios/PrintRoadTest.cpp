@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "app/lists/Reporter.h"
+#include "platform/gfx/Geometry.h"
 #include "platform/ui/ComCtrls.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialogs.h"
@@ -76,6 +77,9 @@ protected:
     WhileModal(
         [&] {
           ASSERT_NE(Chooser(ActiveForm()), nullptr) << "the report chooser is open";
+          // It stands by the pointer that clicked 打印.
+          const TPoint clicked = PrintButton->ClientToScreen({PrintButton->Width() / 2, PrintButton->Height() / 2});
+          EXPECT_TRUE(PtInRect(ActiveForm()->BoundsRect(), clicked));
           EXPECT_EQ(ChooserTitles(), std::vector<String>{Title});
           Screenshot("ReportChooser");
           WhileModal(

@@ -1,6 +1,6 @@
 // A tour route's whole life in the route list: added (a price typed with a decimal point is
 // told, not silently multiplied), found, sorted, edited through a double-click (a second
-// double-click brings the same editor back), stepped past the last row, refused deletion
+// double-click opens a further editor on the row), stepped past the last row, refused deletion
 // while a group runs on it, then deleted with a confirmation that names it. And the
 // operator's column layout of the list: a column widened and another moved with the mouse,
 // kept through 功能▼ → 保存表格样式, are there when the program starts again; what is
@@ -71,8 +71,8 @@ TEST_F(RouteListRoad, AddFindSortEditAndDeleteARoute) {
     ClickHeader(list, "成人报价");
     EXPECT_EQ(ColumnTexts(list, "成人报价"), (std::vector<String>{"880", "1980", "3280"}));
 
-    // Edit the top row through a double-click; a second double-click on it brings the
-    // same editor back instead of opening another.
+    // Edit the top row through a double-click; a second double-click on it opens a
+    // further editor on the same row.
     int children = OpenChildren();
     DoubleClickRow(list, 0);
     TCustomForm* editor = ActiveChild();
@@ -85,8 +85,14 @@ TEST_F(RouteListRoad, AddFindSortEditAndDeleteARoute) {
     list->Show();
     H.RunUntilIdle();
     DoubleClickRow(list, 0);
-    EXPECT_EQ(ActiveChild(), editor);
-    EXPECT_EQ(OpenChildren(), children + 1);
+    TCustomForm* further = ActiveChild();
+    EXPECT_NE(further, editor);
+    EXPECT_NE(further, list);
+    EXPECT_EQ(FieldOf(further, "儿童报价")->Text(), "440");
+    EXPECT_EQ(OpenChildren(), children + 2);
+    Click(FindControl(further, "退出"));
+    editor->Show();
+    H.RunUntilIdle();
     Click(FindControl(editor, "退出"));
     EXPECT_EQ(DatabaseValue("select ErTongJia from xianlu where MingCheng='峨眉山二日游'"), "440");
 
@@ -115,7 +121,7 @@ TEST_F(RouteListRoad, AddFindSortEditAndDeleteARoute) {
     TypeInto(FieldOf(group, "团队编号"), "JZG-0701");
     Answer(mrOk);
     Click(FindControl(group, "保存"));
-    EXPECT_EQ(LastDialogText(), "\r保存成功, JZG-0701信息已保存.\t");
+    EXPECT_EQ(LastDialogText(), "\r保存成功, 九寨沟五日游信息已保存.\t");
     Click(FindControl(group, "退出"));
     Click(FindControl(groups, "退出"));
 
@@ -325,7 +331,7 @@ TEST_F(RouteListRoad, TheListShowsTheProgrammeOfEachRouteInItsMemoColumns) {
     EXPECT_EQ(ColumnTexts(list, "线路说明"), (std::vector<String>{"含门票与观光车"}));
     // The cell on screen draws the same text.
     TcxGridDBTableView* view = GridOf(list)->View();
-    TcxGridDataRowViewInfo* row = view->ViewInfo()->RecordsViewInfo()->Items(0);
+    TcxCustomGridRowViewInfo* row = view->ViewInfo()->RecordsViewInfo()->Items(0);
     for (const char* caption : {"日程安排", "线路说明"}) {
       TcxGridDataCellViewInfo* cell = nullptr;
       for (int i = 0; i < row->CellCount(); ++i)

@@ -3,7 +3,8 @@
 // or 30 February is refused, never turned into another date; letters for a number in
 // 批量更新 and in a search field are the field's notice, not the crash report. Enter moves
 // on and Ctrl+Enter presses 确定 in the administration dialogs, Tab from 密码 reaches 验证密码,
-// and Return on a template in 打印 previews it.
+// Return on a template in 打印 previews it, and 新建 in the complaint window leaves the focus
+// where the operator was.
 #include <functional>
 
 #include "app/shell/Operators.h"
@@ -264,6 +265,27 @@ TEST_F(TypingRoad, TabFromThePasswordReachesItsCheck) {
     EXPECT_EQ(DatabaseValue("select count(*) from operator where LoginId='wangfang'"), "1");
   });
   RunProgram([&] { LogIn("wangfang", "fang8"); }, [&] { EXPECT_EQ(AppOperator->LoginId, "wangfang"); });
+}
+
+// Complaints taken down one after another in the desktop's 投诉 window: after a save, 新建
+// leaves the focus in 姓名 where the operator was, so the next complainant's name goes there.
+TEST_F(TypingRoad, NewInTheComplaintWindowLeavesTheFocusWhereTheOperatorWas) {
+  RunProgram([&] {
+    ClickDesktop("imgBtnQT1", "imgBtnQTTouSu1");
+    TCustomForm* complaints = ActiveChild();
+    ASSERT_NE(complaints, nullptr);
+    TypeInto(FieldOf(complaints, "姓名"), "张三");
+    Answer(mrOk);
+    Click(FindControl(complaints, "保存"));
+    EXPECT_EQ(LastDialogText(), Notice("保存成功, 张三信息已保存."));
+    Click(FindControl(complaints, "新建"));
+    EXPECT_EQ(complaints->ActiveControl(), FieldOf(complaints, "姓名"));
+    Type("李四");
+    EXPECT_EQ(FieldOf(complaints, "姓名")->Text(), "李四");
+    Answer(mrOk);
+    Click(FindControl(complaints, "保存"));
+    EXPECT_EQ(DatabaseValue("select count(*) from tousu where XinMing in ('张三', '李四')"), "2");
+  });
 }
 
 }  // namespace

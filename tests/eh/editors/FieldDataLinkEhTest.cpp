@@ -89,6 +89,51 @@ TEST(FieldDataLinkEh, SeveralFieldsTakeAnArrayOrNull) {
   }
 }
 
+// A missing field is reported for the control that asked for it: its name leads the
+// message; a link without a control falls back to the data set's own lookup.
+TEST(FieldDataLinkEh, AMissingFieldIsReportedForItsControl) {
+  struct TCase {
+    bool Multi;
+    bool WithControl;
+    const char* Names;
+    const char* Message;
+  } cases[] = {
+      {false, true, "Nope", "BeginDateE: Field 'Nope' not found"},
+      {true, true, "XingMing;Nope", "BeginDateE: Field 'Nope' not found"},
+      {true, false, "Nope;XingMing", "Field 'Nope' not found"},
+  };
+  for (const TCase& c : cases) {
+    MemoryData d;
+    d.Set.SetName("TourSet");
+    TComponent control(nullptr);
+    control.SetName("BeginDateE");
+    TFieldDataLinkEh link;
+    if (c.WithControl) link.SetControl(&control);
+    link.SetMultiFields(c.Multi);
+    link.SetDataSource(&d.Source);
+    try {
+      link.SetFieldName(c.Names);
+      ADD_FAILURE() << c.Names << ": no exception";
+    } catch (const EDatabaseError& e) {
+      EXPECT_EQ(String(e.what()), c.Message) << c.Names;
+    }
+  }
+  MemoryData d;
+  TComponent control(nullptr);
+  control.SetName("BeginDateE");
+  std::vector<TField*> fields;
+  EXPECT_THROW(
+      {
+        try {
+          GetFieldsList(&fields, &d.Set, &control, "Id; Nope");
+        } catch (const EDatabaseError& e) {
+          EXPECT_EQ(String(e.what()), "BeginDateE: Field 'Nope' not found");
+          throw;
+        }
+      },
+      EDatabaseError);
+}
+
 TEST(FieldDataLinkEh, DisabledStateChangeDropsAndResolvesTheFields) {
   MemoryData d;
   TFieldDataLinkEh link;
@@ -598,6 +643,57 @@ TEST_F(EditBaseTest, ImageAtTheLeftChosenPerValue) {
   H.MoveTo({o.X + ir.Left + 5, o.Y + 8});
   H.RunUntilIdle();
   EXPECT_EQ(GetCursor(), LoadCursor(IDC_ARROW));
+}
+
+// Right-to-left alignment mirrors the edit: the buttons stand at the left edge (the main
+// button next to the text, the last extra button at the edge, each with its separator on
+// the side away from the text), the image at the right edge, and the text between them.
+TEST_F(EditBaseTest, RightToLeftAlignmentPutsTheButtonsLeftAndTheImageRight) {
+  TImageList images;
+  images.SetWidth(16);
+  images.SetHeight(16);
+  AddColourImages(&images, {clRed, clLime});
+  Edit->EditImage()->SetImages(&images);
+  Edit->EditImage()->SetVisible(true);
+  Edit->SetOnGetImageIndex([](TObject*, int& Index) { Index = 1; });
+  Edit->SetFlat(true);
+  Edit->EditButton()->SetVisible(true);
+  Edit->EditButtons()->AddButton()->SetStyle(ebsEllipsisEh);
+  int downs = 0;
+  Edit->OnButtonDown = [&](TObject*, bool, bool&, bool&) { ++downs; };
+  Edit->SetBiDiMode(bdRightToLeft);
+  H.RunUntilIdle();
+  ASSERT_EQ(Edit->ButtonControlCount(), 2);
+  const int edge = Edit->ButtonsRect().Left;
+  TEditButtonControlEh* main = Edit->ButtonControl(0);
+  TEditButtonControlEh* extra = Edit->ButtonControl(1);
+  EXPECT_EQ(Edit->ButtonSeparator(1)->Left(), edge);
+  EXPECT_EQ(extra->Left(), edge + 1);
+  EXPECT_EQ(Edit->ButtonSeparator(0)->Left(), extra->Left() + extra->Width());
+  EXPECT_EQ(main->Left(), Edit->ButtonSeparator(0)->Left() + 1);
+  EXPECT_EQ(main->Left() + main->Width(), Edit->ButtonsRect().Right);
+  EXPECT_LT(edge, 5);
+  EXPECT_EQ(Edit->TextEditRect().Left, Edit->ButtonsRect().Right);
+  EXPECT_EQ(Edit->TextEditRect().Right, Edit->ImageRect().Left);
+  EXPECT_GT(Edit->ImageRect().Right, Edit->Width() - 5);
+  EXPECT_EQ(Edit->ImageRect().Width(), 20);
+  // The window's text keeps clear of the buttons at the left and the image at the right.
+  const LRESULT margins = Edit->Perform(EM_GETMARGINS, 0, 0);
+  EXPECT_GT(static_cast<int>(LOWORD(margins)), Edit->ButtonsRect().Width());
+  EXPECT_GT(static_cast<int>(HIWORD(margins)), Edit->ImageRect().Width());
+  // The image shows at the right, and the main button answers a press at its new place.
+  TPoint o = Edit->ClientToScreen({0, 0});
+  TRect ir = Edit->ImageRect();
+  EXPECT_TRUE(AnyPixel(Bounds(o.X + ir.Left, o.Y + ir.Top, ir.Width(), ir.Height()), ColorToRGB(clLime)));
+  H.Click(main->ClientToScreen({main->Width() / 2, main->Height() / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(downs, 1);
+  // Back to left-to-right: the buttons return to the right edge.
+  Edit->SetBiDiMode(bdLeftToRight);
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->ButtonsRect().Right, main->Left() + main->Width() + 1 + extra->Width() + 1);
+  EXPECT_EQ(Edit->TextEditRect().Left, Edit->ImageRect().Right);
+  EXPECT_EQ(Edit->TextEditRect().Right, main->Left());
 }
 
 }  // namespace

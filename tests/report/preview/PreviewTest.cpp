@@ -497,6 +497,17 @@ TEST_F(PreviewWindowTest, TheButtonsSetDecidesWhatTheToolbarShows) {
   H.SaveScreen("/tmp/preview-captions.png");
 }
 
+TEST_F(PreviewWindowTest, TheToolbarKeepsABorderOfTwoPixelsAroundItsButtons) {
+  Open();
+  EXPECT_EQ(F->ToolBar->BorderWidth(), 2);
+  // The first button stands two pixels inside the toolbar's left edge; the toolbar grows by
+  // the border above and below its buttons.
+  TPoint bar = F->ClientToScreen({F->ToolBar->Left(), F->ToolBar->Top()});
+  TPoint first = F->PrintB->ClientToScreen({0, 0});
+  EXPECT_EQ(first.X - bar.X, 2);
+  EXPECT_GE(F->ToolBar->Height(), F->PrintB->Height() + 4);
+}
+
 TEST_F(PreviewWindowTest, PagesAreAddedAndDeleted) {
   Open();
   ClickOn(F->LastB);

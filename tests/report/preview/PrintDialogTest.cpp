@@ -79,8 +79,8 @@ TEST_F(PrintDialogTest, ShowsTheLocalizedTextsThePrintersAndTheStartValues) {
     EXPECT_EQ(d->CopiesE->Text(), "3");
     EXPECT_FALSE(d->CollateCB->Checked());
     EXPECT_EQ(d->PageNumbersE->Text(), "2-3");
-    // The mode the print options chose stays chosen.
-    EXPECT_EQ(d->PrintPagesCB->ItemIndex(), 2);
+    // The dialog starts at all pages, whatever mode the print options chose.
+    EXPECT_EQ(d->PrintPagesCB->ItemIndex(), 0);
     EXPECT_TRUE(d->AllRB->Checked());
     EXPECT_EQ(d->PrintPagesCB->Left(), d->PrintL->Left() + d->PrintL->Width() + 11);
   }));
@@ -89,7 +89,7 @@ TEST_F(PrintDialogTest, ShowsTheLocalizedTextsThePrintersAndTheStartValues) {
   EXPECT_EQ(v.PageNumbers, "");
   EXPECT_EQ(v.Copies, 3);
   EXPECT_FALSE(v.Collate);
-  EXPECT_EQ(v.PrintPages, ppEven);
+  EXPECT_EQ(v.PrintPages, ppAll);
   EXPECT_FALSE(v.Reverse);
 }
 

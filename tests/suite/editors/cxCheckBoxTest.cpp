@@ -201,6 +201,19 @@ TEST_F(CheckBoxTest, LayoutPlacesCheckAndCaptionAndShrinksWhenDisabled) {
   EXPECT_EQ(V->TextRect.Right, V->TextRect.Left);
 }
 
+// Disabling a check box greys its check and caption; its background stays its style's colour.
+TEST_F(CheckBoxTest, ADisabledBoxKeepsItsStylesColour) {
+  Box->Style()->SetColor(clAqua);
+  H.RunUntilIdle();
+  EXPECT_EQ(Box->CheckViewInfo()->BackColor, clAqua);
+  Box->SetEnabled(false);
+  H.RunUntilIdle();
+  Box->CheckHotTrack();
+  EXPECT_EQ(Box->CheckViewInfo()->CheckMouseState, 3);
+  EXPECT_EQ(Box->CheckViewInfo()->BackColor, clAqua);
+  EXPECT_EQ(Box->CheckViewInfo()->TextColor, clBtnShadow);
+}
+
 // Under the theme a box on its parent's background lets the parent show beside its caption
 // and under its see-through check; told to keep to its colour, it fills with its style's.
 TEST_F(CheckBoxTest, AThemedBoxShowsItsParentsBackgroundUnlessTold) {

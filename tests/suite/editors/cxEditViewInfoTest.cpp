@@ -8,6 +8,7 @@
 #include "platform/ui/WinApi.h"
 #include "suite/editors/cxEdit.h"
 #include "suite/editors/cxEditPaintUtils.h"
+#include "suite/editors/cxTextLayout.h"
 
 namespace {
 
@@ -440,6 +441,12 @@ struct THintCell : TPaintedCell {
 // A cell too narrow for its text shows the text's start whatever its alignment, on one row
 // and on the rows of a multi-line cell; a text that fits keeps its alignment.
 TEST(EditCells, TextWiderThanItsCellStartsAtTheLeftEdge) {
+  // A word wider than its cell stays whole only outside a Far-East locale (there it breaks
+  // into rows no wider than the cell).
+  cxSetFarEastLocale(false);
+  struct Restore {
+    ~Restore() { cxSetFarEastLocale(true); }
+  } RestoreLocale;
   struct Case {
     const char* What;
     TAlignment Horz;

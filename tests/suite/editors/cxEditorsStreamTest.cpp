@@ -177,7 +177,7 @@ TEST(EditorsPublished, PropertiesPublishEveryListedSetting) {
         "OEMConvert", "PopupAlignment", "ReadOnly", "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange",
         "OnCloseUp", "OnEditValueChanged", "OnInitPopup", "OnNewLookupDisplayText", "OnPopup", "OnValidate"}},
       {TcxPopupEditProperties::StaticClass(),
-       false,
+       true,
        {"Alignment", "AutoSelect", "BeepOnError", "ButtonGlyph", "CaseInsensitive", "CharCase", "EchoMode",
         "HideSelection", "IgnoreMaskBlank", "ImmediateDropDown", "ImmediatePopup", "LookupItems", "LookupItemsSorted",
         "MaxLength", "MaskKind", "EditMask", "OEMConvert", "PopupAlignment", "PopupAutoSize", "PopupClientEdge",

@@ -98,6 +98,24 @@ TEST_F(SpinEditTest, IntegerValuesRoundTheirIncrement) {
   EXPECT_EQ(Spin->GetIncrement(0), -4.0);
 }
 
+// An integer spin editor takes a number as the data's own conversion does: a half goes to
+// the even neighbour, and a number no 64-bit integer holds is refused, not wrapped.
+TEST_F(SpinEditTest, AnIntegerEditorRoundsHalvesToEvenAndRefusesWhatNoIntegerHolds) {
+  Spin->Properties()->SetValueType(vtInt);
+  struct Case {
+    double Given;
+    Int64 Stored;
+  } Cases[] = {{2.5, 2}, {3.5, 4}, {-2.5, -2}, {2.4, 2}, {7.0, 7}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Given);
+    Spin->SetValue(Variant(K.Given));
+    EXPECT_EQ(Spin->GetValue(), Variant(K.Stored));
+    EXPECT_EQ(Spin->Properties()->ToNumber(Variant(K.Given)), double(K.Stored));
+  }
+  Spin->SetValue(Variant(1e300));
+  EXPECT_EQ(Spin->GetValue(), Variant(Int64(7)));
+}
+
 TEST_F(SpinEditTest, CtrlIncrementAndReadOnlyTyping) {
   Spin->Properties()->SetUseCtrlIncrement(true);
   H.Key(VK_UP);

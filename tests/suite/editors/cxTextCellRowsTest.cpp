@@ -75,6 +75,8 @@ TEST(TextCellRows, RowsThatFitKeepTheirVerticalAlignment) {
 }  // namespace
 
 #include "suite/editors/cxDropDownEdit.h"
+#include "suite/editors/cxMemo.h"
+#include "suite/editors/cxTextLayout.h"
 
 namespace {
 // A combo box whose text cannot be typed draws its text one pixel further right: measured
@@ -101,5 +103,63 @@ TEST(TextContentSize, AFixedListTextIsOnePixelWider) {
   EXPECT_EQ(Size(lsEditList, 64, "abcd efg").cy, Size(lsEditList, 64, "abcd").cy);
   EXPECT_GT(Size(lsFixedList, 64, "abcd efg").cy, Size(lsEditList, 64, "abcd efg").cy);
   EXPECT_EQ(Size(lsFixedList, 64, "abcd efg").cx, Size(lsEditList, 64, "abcd efg").cx);
+}
+
+// A text measured for a given width counts the rows the layout that draws it makes: in the
+// program's Far-East locale a word wider than the width breaks into rows, and a centred
+// text is measured from the top like any other.
+TEST(TextContentSize, AGivenWidthCountsTheRowsTheLayoutMakes) {
+  struct Restore {
+    ~Restore() { cxSetFarEastLocale(true); }
+  } RestoreLocale;
+  TRecordingDC DC{200, 400};
+  DC.SetFontMetrics(std::make_shared<TFixedFontMetrics>(8, 16, 13));
+  TCanvas Canvas{&DC};
+  TcxCanvas C{&Canvas};
+  auto Style = TcxContainerStyle::Create(TcxEditStyle::StaticClass(), nullptr, false);
+  struct Case {
+    const char* Name;
+    bool FarEast;
+    TcxEditVertAlignment Vert;
+    const char* Text;
+    int Rows;
+  } Cases[] = {
+      {"long word, Far-East", true, taTopJustify, "www.xiuhe-travel.cn/tours", 2},
+      {"long word, elsewhere", false, taTopJustify, "www.xiuhe-travel.cn/tours", 1},
+      {"words, centred", true, taVCenter, "aaaa bbbb cccc dddd eeee", 2},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    cxSetFarEastLocale(K.FarEast);
+    auto P = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+    static_cast<TcxCustomTextEditProperties*>(P.get())->Alignment()->SetVert(K.Vert);
+    auto VD = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
+    VD->HostPaintOptions = 2;
+    TSize S{0, 0};
+    VD->GetEditContentSize(&C, Variant(K.Text), TcxEditSizeProperties{0, 122}, S);
+    EXPECT_EQ(S.cy, K.Rows * 16 + GetTextContentMargins(VD.get()).Top);
+  }
+}
+
+// Measured for automatic width, a text of several lines is as wide as the widest line it
+// shows: with a line limit only the lines within it count.
+TEST(TextContentSize, AutomaticWidthCountsOnlyTheLinesShown) {
+  TRecordingDC DC{200, 400};
+  DC.SetFontMetrics(std::make_shared<TFixedFontMetrics>(8, 16, 13));
+  TCanvas Canvas{&DC};
+  TcxCanvas C{&Canvas};
+  auto Style = TcxContainerStyle::Create(TcxEditStyle::StaticClass(), nullptr, false);
+  auto P = TcxCustomEditProperties::Create(TcxMemoProperties::StaticClass(), nullptr);
+  auto VD = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), false);
+  struct Case {
+    int MaxLineCount;
+    int Characters;
+  } Cases[] = {{1, 2}, {2, 8}, {0, 8}, {3, 8}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.MaxLineCount);
+    TSize S{0, 0};
+    VD->GetEditContentSize(&C, Variant("ab\r\nabcdefgh\r\nabc"), TcxEditSizeProperties{K.MaxLineCount, -1}, S);
+    EXPECT_EQ(S.cx, K.Characters * 8 + 3);
+  }
 }
 }  // namespace

@@ -43,7 +43,6 @@ TEST(TextLayout, WordsWrapAfterTheLastSpaceThatFits) {
     std::vector<String> Rows;
   } Cases[] = {
       {"aaa bbb ccc", 64, cxtlWordBreak, {"aaa bbb ", "ccc"}},
-      {"abcdefghij xy", 40, cxtlWordBreak, {"abcdefghij ", "xy"}},  // a long word stays whole
       {"abcdefghij", 40, cxtlWordBreak | cxtlBreakInsideWords, {"abcde", "fghij"}},
       {"one\r\ntwo", 400, cxtlWordBreak, {"one", "two"}},
       {"one\r\ntwo", 400, cxtlSingleLine, {"one\r\ntwo"}},  // single line: line breaks are characters
@@ -59,6 +58,62 @@ TEST(TextLayout, WordsWrapAfterTheLastSpaceThatFits) {
   const TcxTextRows R = S.Rows("aaa bbb ccc", 64, cxtlWordBreak);
   EXPECT_EQ(R[0].Width, 64);  // the space at the break counts in the width
   EXPECT_EQ(R[0].BreakCount, 2);
+}
+
+// Without a break position a word wider than the row stays whole, unless the locale is a
+// Far-East one, as the program's Chinese desktop is: there it breaks before the character
+// that overflows, whatever the flags ask.
+TEST(TextLayout, ALongWordBreaksOnlyWhereAskedOrInAFarEastLocale) {
+  struct Restore {
+    ~Restore() { cxSetFarEastLocale(true); }
+  } RestoreLocale;
+  EXPECT_TRUE(cxIsFarEastLocale());
+  struct Case {
+    bool FarEast;
+    int Flags;
+    std::vector<String> Rows;
+  } Cases[] = {
+      {false, cxtlWordBreak, {"abcdefghij ", "xy"}},
+      {false, cxtlWordBreak | cxtlBreakInsideWords, {"abcde", "fghij ", "xy"}},
+      {true, cxtlWordBreak, {"abcde", "fghij ", "xy"}},
+  };
+  TSurface S;
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.FarEast);
+    cxSetFarEastLocale(C.FarEast);
+    EXPECT_EQ(S.Texts("abcdefghij xy", 40, C.Flags), C.Rows);
+  }
+}
+
+// Metrics under which characters measured one by one add up to more than the text measured
+// whole, as kerning and rounding make it with real fonts: 8 pixels a character alone, one
+// less for every further character of a run.
+class TKernedFontMetrics : public TFixedFontMetrics {
+public:
+  TSize TextExtent(const TLogFont& Font, std::string_view Text) override {
+    (void)Font;
+    const int N = int(Text.size());  // the texts here are ASCII
+    return {N == 0 ? 0 : 8 * N - (N - 1), 16};
+  }
+  void CharExtents(const TLogFont& Font, std::string_view Text, std::vector<int>& Extents) override {
+    (void)Font;
+    Extents.clear();
+    for (size_t I = 0; I < Text.size(); ++I) Extents.push_back(8 * int(I + 1) - int(I));
+  }
+};
+
+TEST(TextLayout, ARowIsCutByItsOwnExtentNotBySummedCharacters) {
+  TRecordingDC DC{400, 400};
+  DC.SetFontMetrics(std::make_shared<TKernedFontMetrics>());
+  // Measured, a one-line text is as wide as itself and stays one row.
+  TRect Calc{0, 0, 200, 0};
+  EXPECT_EQ(DrawTextLayout(&DC, "Tour 1", Calc, cxtlWordBreak | cxtlCalcRect | cxtlReturnRowCount), 1);
+  EXPECT_EQ(Calc.Right - Calc.Left, 6 * 8 - 5);
+  // Drawn in exactly its width it is one row too.
+  TcxTextParams P = InitTextParams(&DC, cxtlWordBreak);
+  TcxTextRows Rows;
+  MakeTextRows(&DC, "Tour 1", TRect{0, 0, 6 * 8 - 5, 400}, 0, Rows, P);
+  EXPECT_EQ(Rows.size(), 1u);
 }
 
 TEST(TextLayout, RowsArePlacedByAlignmentAndDistribution) {
@@ -97,6 +152,30 @@ TEST(TextLayout, EndEllipsisCutsTheLastRowAndMeasuringGivesTheBounds) {
   EXPECT_EQ(Calc.Bottom - Calc.Top, 32);
   TRect Empty{0, 0, 64, 16};
   EXPECT_EQ(DrawTextLayout(&M.DC, "", Empty, 0), 0);
+}
+
+// The answer of a drawing call is where the text ends below the rectangle's top: the last
+// row's top plus one line, whatever the vertical alignment placed the rows at.
+TEST(TextLayout, DrawingAnswersHowFarBelowTheTopTheTextEnds) {
+  struct Case {
+    const char* Name;
+    const char* Text;
+    int Flags;
+    int LineHeight;
+    int Expected;
+  } Cases[] = {
+      {"top", "a\r\nb", cxtlWordBreak, 16, 32},
+      {"centred", "a\r\nb", cxtlWordBreak | cxtlVCenter, 16, 34 + 32},
+      {"bottom", "a\r\nb", cxtlWordBreak | cxtlBottom, 16, 100},
+      {"distributed: rows at 0, 44 and 87", "a\r\nb\r\nc", cxtlWordBreak | cxtlDistribute, 13, 87 + 13},
+      {"row count", "a\r\nb", cxtlWordBreak | cxtlVCenter | cxtlReturnRowCount, 16, 2},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TSurface S(C.LineHeight, C.LineHeight - 3);
+    TRect R{0, 10, 100, 110};
+    EXPECT_EQ(DrawTextLayout(&S.DC, C.Text, R, C.Flags), C.Expected);
+  }
 }
 
 TEST(TextLayout, ASelectionIsDrawnOnItsOwnColours) {

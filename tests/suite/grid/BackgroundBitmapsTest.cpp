@@ -146,10 +146,10 @@ TEST_F(BackgroundBitmapsTest, GroupRowsAndThePreviewShowTheirPictures) {
   SetTile(bbPreview, kPreview);
   SavePng("background-bitmaps-groups");
   TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
-  TcxGridDataRowViewInfo* GroupRow = nullptr;
+  TcxCustomGridRowViewInfo* GroupRow = nullptr;
   TcxGridPreviewCellViewInfo* Preview = nullptr;
   for (int I = 0; I < Rows->Count(); ++I) {
-    TcxGridDataRowViewInfo* Row = Rows->Items(I);
+    TcxCustomGridRowViewInfo* Row = Rows->Items(I);
     if (Row->IsGroup() && !GroupRow) GroupRow = Row;
     if (!Row->IsGroup() && Row->PreviewCell() && !Row->GridRecord()->Focused()) Preview = Row->PreviewCell();
   }

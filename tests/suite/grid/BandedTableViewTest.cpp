@@ -686,7 +686,7 @@ TEST_F(BandedFixedTest, ALeftFixedBandStaysWhileTheRestScrollsBeneathIt) {
   EXPECT_EQ(HeaderOf(2).Left, City.Left - 60);
   EXPECT_EQ(CellOf(0, 2)->Bounds.Left, City.Left - 60);
   // The rows stay in place and end where the scrolled bands end.
-  TcxGridDataRowViewInfo* Row = BInfo()->RecordsViewInfo()->Items(0);
+  TcxCustomGridRowViewInfo* Row = BInfo()->RecordsViewInfo()->Items(0);
   EXPECT_EQ(Row->Bounds.Left, BInfo()->ClientBounds().Left);
   EXPECT_EQ(Row->Bounds.Width(), BInfo()->DataWidth() - 60);
   EXPECT_EQ(Row->Bounds.Right, HeaderOf(3).Right);
@@ -1227,7 +1227,7 @@ TEST(BandedNewItemRowTest, TheNewItemRowShowsTheBandsArrangementAndAppendsWhatIs
     H.RunUntilIdle();
   };
   auto* Rows = static_cast<TcxGridBandedRowsViewInfo*>(View->ViewInfo()->RecordsViewInfo());
-  TcxGridDataRowViewInfo* NewRow = Rows->NewItemRow();
+  TcxGridNewItemRowViewInfo* NewRow = Rows->NewItemRow();
   ASSERT_NE(NewRow, nullptr);
   EXPECT_EQ(NewRow->Bounds.Top, View->ViewInfo()->HeaderViewInfo()->Bounds.Bottom);
   EXPECT_EQ(NewRow->Height(), 2 * Rows->LineHeight() + View->OptionsView()->NewItemRowSeparatorWidth());
@@ -1298,7 +1298,7 @@ TEST_F(BandedRowsTest, FootersGroupFootersAndThePreviewFollowTheBands) {
   Banded->Columns(2)->SetGroupIndex(0);
   Banded->ViewData()->ExpandAll(false);
   H.RunUntilIdle();
-  TcxGridDataRowViewInfo* Last = nullptr;
+  TcxCustomGridRowViewInfo* Last = nullptr;
   for (int I = 0; I < Rows()->Count(); ++I)
     if (Rows()->Items(I)->FooterCount() > 0) {
       Last = Rows()->Items(I);
@@ -1319,7 +1319,7 @@ TEST_F(BandedRowsTest, FootersGroupFootersAndThePreviewFollowTheBands) {
   EXPECT_EQ(Hit->HitTestCode(), 208);
   Save("banded-group-footers");
   // The group rows show their caption over the whole row: no band content covers it.
-  TcxGridDataRowViewInfo* GroupRow = Rows()->Items(0);
+  TcxCustomGridRowViewInfo* GroupRow = Rows()->Items(0);
   ASSERT_TRUE(GroupRow->IsGroup());
   TcxViewParams GroupParams;
   Banded->Styles()->GetViewParams(vsGroup, nullptr, nullptr, GroupParams);
@@ -1331,7 +1331,7 @@ TEST_F(BandedRowsTest, FootersGroupFootersAndThePreviewFollowTheBands) {
   Banded->Preview()->SetColumn(Banded->Columns(1));
   Banded->Preview()->SetVisible(true);
   H.RunUntilIdle();
-  TcxGridDataRowViewInfo* Row = Rows()->Items(0);
+  auto* Row = static_cast<TcxGridDataRowViewInfo*>(Rows()->Items(0));
   ASSERT_NE(Row->PreviewCell(), nullptr);
   EXPECT_EQ(Row->CellsAreaBounds().Height(), 2 * LineH());
   EXPECT_EQ(Row->PreviewCell()->Bounds.Top, Row->CellsAreaBounds().Bottom);
@@ -1353,7 +1353,7 @@ TEST_F(BandedRowsTest, TheCellsAreaCarriesTheGridLinesInsideABand) {
     Banded->OptionsView()->SetGridLines(C.Lines);
     H.RunUntilIdle();
     ASSERT_TRUE(Rows()->IsCellsAreaVisible());
-    TcxGridDataRowViewInfo* Row = Rows()->Items(0);
+    auto* Row = static_cast<TcxGridDataRowViewInfo*>(Rows()->Items(0));
     auto* Area = static_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(Row->CellsAreaViewInfo());
     ASSERT_NE(Area, nullptr);
     ASSERT_EQ(Area->Count(), 2);

@@ -314,7 +314,7 @@ TEST_F(BandedViewInfoTest, FixedBandsKeepTheirSeparatorBesideTheirColumns) {
   Save("banded-fixed-separators");
   // Every data row has a cells area item per band: the separator strip on the fixed bands'
   // inner side, and the grid lines of the band without columns.
-  TcxGridDataRowViewInfo* Row = Info()->RecordsViewInfo()->Items(0);
+  auto* Row = static_cast<TcxGridDataRowViewInfo*>(Info()->RecordsViewInfo()->Items(0));
   auto* Area = static_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(Row->CellsAreaViewInfo());
   ASSERT_NE(Area, nullptr);
   EXPECT_TRUE(Area->Visible);
@@ -351,7 +351,8 @@ TEST_F(BandedViewInfoTest, FixedBandsKeepTheirSeparatorBesideTheirColumns) {
   Left = Info()->BandsViewInfo()->Items(0);
   EXPECT_EQ(HeaderOf("l1").Right, Left->Bounds.Right);
   EXPECT_EQ(Left->Bounds.Width(), 100);
-  Area = static_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(Info()->RecordsViewInfo()->Items(0)->CellsAreaViewInfo());
+  Area = static_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(
+      static_cast<TcxGridDataRowViewInfo*>(Info()->RecordsViewInfo()->Items(0))->CellsAreaViewInfo());
   EXPECT_EQ(Area->Items(0)->Borders, (TcxBorders{bRight, bBottom}));
 }
 
@@ -402,7 +403,7 @@ TEST_F(BandedViewInfoTest, TheLeftmostBandAndItsFirstCellsReachOverTheGroupInden
     EXPECT_EQ(H.Pixel(Screen({RowsLeft + Indent / 2, (BandHeader.Top + BandHeader.Bottom) / 2})) & 0xFFFFFF, Face);
     EXPECT_EQ(H.Pixel(Screen({RowsLeft + Indent / 2, (l1.Top + l1.Bottom) / 2})) & 0xFFFFFF, Face);
     // The data row: its cells right of the indent, and so its first band's part.
-    TcxGridDataRowViewInfo* Row = Info()->RecordsViewInfo()->Items(1);
+    auto* Row = static_cast<TcxGridDataRowViewInfo*>(Info()->RecordsViewInfo()->Items(1));
     ASSERT_TRUE(Row->GridRecord()->IsData());
     TcxGridDataCellViewInfo* Cell = Row->FindCell(Columns["l1"]);
     ASSERT_NE(Cell, nullptr);

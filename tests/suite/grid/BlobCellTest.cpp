@@ -24,7 +24,7 @@ protected:
   TcxGridEditingController* EC() const { return View->Controller()->EditingController(); }
   // Focuses the Name cell of a row, opens its editor and drops the memo down.
   TcxCustomBlobEdit* OpenMemo(int ARowIndex) {
-    TcxGridDataRowViewInfo* Row = RowOf(ARowIndex);
+    TcxCustomGridRowViewInfo* Row = RowOf(ARowIndex);
     EXPECT_NE(Row, nullptr);
     if (Row == nullptr) return nullptr;
     H.Advance(1000);
@@ -135,7 +135,7 @@ TEST_F(BlobMemoFieldTest, AutomaticKindWaitsForTheDataSetAndOkPostsTheMemo) {
       {"opened by a click on the focused cell", true, 2, " by mouse"},
   };
   for (const Case& C : Cases) {
-    TcxGridDataRowViewInfo* Row = RowOf(C.Row);
+    TcxCustomGridRowViewInfo* Row = RowOf(C.Row);
     ASSERT_NE(Row, nullptr) << C.Name;
     const TPoint Cell = CenterOf(Row->Cells(3)->Bounds);
     H.Advance(1000);

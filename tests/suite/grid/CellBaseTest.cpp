@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/gfx/Bitmap.h"
 #include "suite/grid/cxGridCommon.h"
@@ -113,6 +115,144 @@ TEST(CellBaseTest, ADropDownCellTogglesOnPressesAndIgnoresReleases) {
   EXPECT_EQ(Cell.Clicks, 0);
   EXPECT_TRUE(Cell.MouseDown(Over, mbLeft, {ssLeft}));
   EXPECT_EQ(Cell.State(), gcsSelected);
+}
+
+// A painter that notes the steps MainPaint runs.
+class StepPainter : public TcxCustomGridCellPainter {
+public:
+  StepPainter(TcxCanvas* ACanvas, TcxCustomGridCellViewInfo* ACell, std::vector<std::string>& ALog, bool APaintable)
+      : TcxCustomGridCellPainter(ACanvas, ACell), FLog(ALog), FPaintable(APaintable) {}
+
+protected:
+  bool CanPaint() override { return FLog.push_back("CanPaint"), FPaintable; }
+  void BeforePaint() override { FLog.push_back("BeforePaint"); }
+  void DoPaint() override { FLog.push_back("DoPaint"); }
+  void AfterPaint() override { FLog.push_back("AfterPaint"); }
+  bool ExcludeFromClipRect() override { return FLog.push_back("ExcludeFromClipRect"), false; }
+
+private:
+  std::vector<std::string>& FLog;
+  bool FPaintable;
+};
+
+TEST(CellBaseTest, APainterRunsItsStepsOnlyForACellItCanPaint) {
+  using Log = std::vector<std::string>;
+  TestCell Cell;
+  Cell.Calculate(0, 0);
+  Log Steps;
+  StepPainter(Cell.GetCanvas(), &Cell, Steps, true).MainPaint();
+  EXPECT_EQ(Steps, (Log{"CanPaint", "BeforePaint", "DoPaint", "AfterPaint", "ExcludeFromClipRect"}));
+  Steps.clear();
+  StepPainter(Cell.GetCanvas(), &Cell, Steps, false).MainPaint();
+  EXPECT_EQ(Steps, Log{"CanPaint"});
+  // The base painter draws on the cell's own canvas; the base cell is drawn by it.
+  TcxCustomGridCellPainter Own(Cell.GetCanvas(), &Cell);
+  EXPECT_TRUE(Own.IsMainCanvasInUse());
+  EXPECT_EQ(typeid(*Cell.CreatePainter()), typeid(TcxCustomGridCellPainter));
+}
+
+// A white cell with red borders, whose handler may recolour it without drawing it. With
+// ABorderFollowsColor its borders take its own colour, as a cell that reads its colours
+// when drawing its borders would.
+class BorderedCell : public TestCell {
+public:
+  bool Recolour = false;
+  bool BorderFollowsColor = false;
+  int CalculateWidth() override { return 10; }
+  int CalculateHeight() override { return 10; }
+  void GetViewParams(TcxViewParams& AParams) override { AParams.Color = clWhite; }
+  TColor GetBorderColor(TcxBorder) override { return BorderFollowsColor ? Params.Color : clRed; }
+  bool HasCustomDraw() override { return Recolour; }
+  bool CustomDraw(TcxCanvas* ACanvas) override {
+    ACanvas->SetBrushColor(clBlue);
+    return false;
+  }
+};
+
+TEST(CellBaseTest, EachBorderSideIsItsOwnStripAndTheSideStripsCoverTheCorners) {
+  struct Case {
+    TcxBorders Borders;
+    TcxBorder Side;
+    TRect Strip;
+  } Cases[] = {{{bLeft, bTop}, bLeft, Rect(0, 0, 1, 10)},
+               {{bLeft, bTop}, bTop, Rect(1, 0, 10, 1)},
+               {{bRight, bBottom}, bRight, Rect(9, 0, 10, 10)},
+               {{bRight, bBottom}, bBottom, Rect(0, 9, 9, 10)},
+               {{bLeft, bTop, bRight, bBottom}, bBottom, Rect(1, 9, 9, 10)}};
+  for (const Case& C : Cases) {
+    BorderedCell Cell;
+    Cell.CellBorders = C.Borders;
+    Cell.Calculate(0, 0);
+    EXPECT_EQ(Cell.GetBorderBounds(C.Side), C.Strip) << int(C.Side);
+  }
+  // Drawn: the left strip takes the top-left corner, the top strip the rest of the top.
+  BorderedCell Cell;
+  Cell.CellBorders = {bLeft, bTop};
+  Cell.Calculate(0, 0);
+  Cell.Paint();
+  TCanvas* Pixels = Cell.GetCanvas()->Canvas();
+  EXPECT_EQ(Pixels->Pixels(0, 0), clRed);
+  EXPECT_EQ(Pixels->Pixels(5, 0), clRed);
+  EXPECT_EQ(Pixels->Pixels(0, 5), clRed);
+  EXPECT_EQ(Pixels->Pixels(5, 5), clWhite);
+  EXPECT_EQ(Pixels->Pixels(9, 9), clWhite);
+}
+
+TEST(CellBaseTest, AHandlersRecolouringHoldsForTheContentButNotForTheBorders) {
+  BorderedCell Cell;
+  Cell.CellBorders = {bLeft, bTop};
+  Cell.Recolour = true;
+  Cell.BorderFollowsColor = true;
+  Cell.Calculate(0, 0);
+  Cell.Paint();
+  TCanvas* Pixels = Cell.GetCanvas()->Canvas();
+  EXPECT_EQ(Pixels->Pixels(5, 5), clBlue);   // the content in the handler's colour
+  EXPECT_EQ(Pixels->Pixels(0, 5), clWhite);  // the borders after the cell's own came back
+  EXPECT_EQ(Cell.Params.Color, clWhite);
+}
+
+// A cell showing a text of the test's choosing.
+class TextCell : public TestCell {
+public:
+  String Shown;
+  String GetText() override { return Shown; }
+};
+
+TEST(CellBaseTest, ATextNeedsItsSizeAndTwoPixelsOnEitherSide) {
+  for (const char* Text : {"", "Tour", "漓江山水一日游"}) {
+    TextCell Cell;
+    Cell.Shown = Text;
+    Cell.Calculate(0, 0, 100, 40);
+    TcxCanvas* Canvas = Cell.GetCanvas();
+    EXPECT_EQ(Cell.TextWidthWithOffset(), Canvas->TextWidth(Text) + 4) << Text;
+    // One line in a text area wide enough for it.
+    EXPECT_EQ(Cell.TextHeightWithOffset(), String(Text).empty() ? 4 : Canvas->TextHeight(Text) + 4) << Text;
+  }
+  // Every side among the borders gives its width, the others none.
+  TestCell Cell;
+  Cell.CellBorders = {bLeft, bBottom};
+  Cell.Calculate(0, 0);
+  EXPECT_EQ(Cell.GetBorderWidthIfShown(bLeft), 1);
+  EXPECT_EQ(Cell.GetBorderWidthIfShown(bTop), 0);
+  EXPECT_EQ(Cell.GetBorderWidthIfShown(bBottom), 1);
+}
+
+TEST(CellBaseTest, AScrolledCellMovesAndGoesColdARecalculatedOneKeepsItsPlace) {
+  TextCell Cell;
+  Cell.HotTrack = true;
+  Cell.Shown = "旧";
+  Cell.Calculate(10, 20, 30, 15);
+  TcxCustomGridHitTest* Over = GridHitTests().Instance<TcxGridNoneHitTest>({15, 25});
+  Over->ViewInfo = &Cell;
+  Cell.MouseMove(Over, {});
+  ASSERT_EQ(Cell.State(), gcsSelected);
+  Cell.Scroll(5, -10);
+  EXPECT_EQ(Cell.Bounds, Rect(15, 10, 45, 25));
+  EXPECT_EQ(Cell.State(), gcsNone);
+  Cell.Shown = "新";
+  Cell.Recalculate();
+  EXPECT_EQ(Cell.Bounds, Rect(15, 10, 45, 25));
+  EXPECT_EQ(Cell.Text, "新");
 }
 
 }  // namespace

@@ -120,7 +120,7 @@ protected:
   }
 
   TcxGridDataCellViewInfo* Cell(int ARowIndex, int AColumn) {
-    TcxGridDataRowViewInfo* Row = RowOf(ARowIndex);
+    TcxCustomGridRowViewInfo* Row = RowOf(ARowIndex);
     return Row ? Row->FindCell(View->Columns(AColumn)) : nullptr;
   }
   std::uint32_t PixelAt(TPoint SitePoint) { return H.Pixel(ScreenOf(SitePoint)) & 0xFFFFFF; }

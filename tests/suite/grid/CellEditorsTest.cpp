@@ -53,8 +53,8 @@ protected:
 
 TEST_F(CellEditorsTest, BooleanCellsShowCheckBoxes) {
   ASSERT_NE(dynamic_cast<TcxCheckBoxProperties*>(View->Columns(cPaid)->GetProperties()), nullptr);
-  TcxGridDataRowViewInfo* Checked = RowOf(2);    // Id 3: paid (the focused first row is left aside)
-  TcxGridDataRowViewInfo* Unchecked = RowOf(1);  // Id 2: not paid
+  TcxCustomGridRowViewInfo* Checked = RowOf(2);    // Id 3: paid (the focused first row is left aside)
+  TcxCustomGridRowViewInfo* Unchecked = RowOf(1);  // Id 2: not paid
   ASSERT_NE(Checked, nullptr);
   ASSERT_NE(Unchecked, nullptr);
   SavePng("check-box-cells");

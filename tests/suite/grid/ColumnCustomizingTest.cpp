@@ -46,7 +46,7 @@ TEST_F(ColumnCustomizingTest, HitTestsNameTheEdgesAndTheirCursors) {
   View->OptionsCustomize()->DataRowSizing = true;
   View->OptionsView()->SetGroupByBox(true);
   H.RunUntilIdle();
-  TcxGridDataRowViewInfo* Row = RowOf(0);
+  TcxCustomGridRowViewInfo* Row = RowOf(0);
   ASSERT_NE(Row, nullptr);
   const TRect& Cell = Row->IndicatorItem->Bounds;
   struct Case {

@@ -110,7 +110,7 @@ const ReadBackCase Cases[] = {
        T.View->Columns(2)->SetGroupIndex(0);
      },
      [](CustomDrawReadBackTest& T) {
-       TcxGridDataRowViewInfo* Row = T.RowOf(0);
+       TcxCustomGridRowViewInfo* Row = T.RowOf(0);
        EXPECT_TRUE(Row->IsGroup());
        TRect R = Row->Bounds;
        R.Left = Row->ExpandButtonBounds().Right + 2;

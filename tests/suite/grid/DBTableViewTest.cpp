@@ -77,7 +77,7 @@ class DBTableViewInputTest : public GridFixture {
 protected:
   void SetUp() override { MakeGrid(40); }
   void ClickCell(int ARowIndex, int AColumn, bool AShift = false) {
-    TcxGridDataRowViewInfo* Row = RowOf(ARowIndex);
+    TcxCustomGridRowViewInfo* Row = RowOf(ARowIndex);
     ASSERT_NE(Row, nullptr) << "row " << ARowIndex << " is not on screen";
     H.Advance(1000);  // a click, not the second half of a double click
     if (AShift) H.KeyDown(VK_SHIFT);
@@ -142,7 +142,7 @@ TEST_F(DBTableViewInputTest, KeysMoveTheFocusAndScrollItIntoView) {
     Key(S.Key, S.Ctrl);
     EXPECT_EQ(Focused(), S.Expected) << "key " << S.Key;
     // The focused record is always on screen, fully.
-    TcxGridDataRowViewInfo* Row = RowOf(Focused());
+    TcxCustomGridRowViewInfo* Row = RowOf(Focused());
     ASSERT_NE(Row, nullptr) << "key " << S.Key;
     EXPECT_LE(Row->Bounds.Bottom, Info()->Bounds.Bottom);
   }
@@ -178,7 +178,7 @@ TEST_F(DBTableViewInputTest, EachCellTellsTheCustomDrawHandlerWhetherItIsDrawnSe
   Elsewhere->SetParent(Form.get());
   Elsewhere->SetBounds(10, 295, 60, 20);
   std::map<std::pair<int, int>, bool> Seen;  // (row, column): drawn selected
-  View->OnCustomDrawCell = [&](TcxCustomGridTableView* Sender, TcxCanvas*, TcxGridDataCellViewInfo* V, bool&) {
+  View->OnCustomDrawCell = [&](TcxCustomGridTableView* Sender, TcxCanvas*, TcxGridTableDataCellViewInfo* V, bool&) {
     EXPECT_EQ(Sender, View);
     Seen[std::make_pair(V->GridRecord()->Index(), V->Item()->Index())] = V->GetSelected();
   };

@@ -21,7 +21,7 @@ protected:
   }
   TcxGridEditingController* EC() const { return View->Controller()->EditingController(); }
   void ClickCell(int ARowIndex, int AColumn) {
-    TcxGridDataRowViewInfo* Row = RowOf(ARowIndex);
+    TcxCustomGridRowViewInfo* Row = RowOf(ARowIndex);
     ASSERT_NE(Row, nullptr);
     H.Advance(1000);  // not the second half of a double click
     H.Click(CenterOf(Row->Cells(AColumn)->Bounds));
@@ -612,6 +612,44 @@ TEST_F(EditingTest, AFieldAskedForFocusOpensTheEditorOfItsColumn) {
   H.RunUntilIdle();
   EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(3));
   EXPECT_FALSE(EC()->IsEditing());
+}
+
+TEST_F(EditingTest, TheFocusedCellDrawsItsFocusRectangleExceptWhileItsEditorIsOpen) {
+  View->OptionsSelection()->SetHideFocusRect(false);
+  ClickCell(1, 1);
+  if (EC()->IsEditing()) Key(VK_ESCAPE);  // the click opened the editor at once
+  ASSERT_FALSE(EC()->IsEditing());
+  TcxGridDataCellViewInfo* Cell = RowOf(1)->Cells(1);
+  ASSERT_TRUE(Cell->Focused());
+  // The data cell is a table data cell; its painter the table data cell painter.
+  EXPECT_TRUE(Cell->InheritsFrom(TcxGridTableDataCellViewInfo::StaticClass()));
+  EXPECT_EQ(Cell->ClassName(), "TcxGridDataCellViewInfo");
+  std::unique_ptr<TcxCustomGridCellPainter> Painter = Cell->CreatePainter();
+  EXPECT_NE(dynamic_cast<TcxGridDataCellPainter*>(Painter.get()), nullptr);
+  EXPECT_NE(dynamic_cast<TcxGridTableDataCellPainter*>(Painter.get()), nullptr);
+  // The dotted rectangle runs down the left edge of the focused cell's content only.
+  auto Dotted = [this](int ARow, int AColumn) {
+    const TRect R = RowOf(ARow)->Cells(AColumn)->ContentBounds();
+    const std::uint32_t First = H.Pixel(ScreenOf({R.Left, R.Top + 1})) & 0xFFFFFF;
+    int Differing = 0;
+    for (int Y = R.Top + 1; Y < R.Bottom - 1; ++Y) Differing += (H.Pixel(ScreenOf({R.Left, Y})) & 0xFFFFFF) != First;
+    return Differing;
+  };
+  EXPECT_GT(Dotted(1, 1), 0);
+  EXPECT_EQ(Dotted(1, 2), 0);
+  EXPECT_EQ(Dotted(2, 1), 0);
+  // With the editor open over the cell there is none.
+  Key(VK_F2);
+  ASSERT_TRUE(EC()->IsEditing());
+  ASSERT_TRUE(RowOf(1)->Cells(1)->IsEditing());
+  Site()->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_EQ(Dotted(1, 1), 0);
+  Key(VK_ESCAPE);
+  ASSERT_FALSE(EC()->IsEditing());
+  Site()->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_GT(Dotted(1, 1), 0);
 }
 
 }  // namespace

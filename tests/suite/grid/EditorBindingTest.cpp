@@ -87,7 +87,7 @@ TEST_F(EditorBindingTest, AMemoColumnShowsItsText) {
   EXPECT_EQ(Notes->DataBinding()->Field()->DisplayText(), "(MEMO)");
   const String Text = View->ViewData()->Records(0)->DisplayTexts(Notes->Index());
   EXPECT_EQ(Text, "第一天：桂林接团，游象鼻山");
-  TcxGridDataRowViewInfo* Row = RowOf(0);
+  TcxCustomGridRowViewInfo* Row = RowOf(0);
   ASSERT_NE(Row, nullptr);
   TcxGridDataCellViewInfo* Cell = Row->FindCell(Notes);
   ASSERT_NE(Cell, nullptr);

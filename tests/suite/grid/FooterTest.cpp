@@ -85,7 +85,7 @@ TEST_F(FooterTest, TheSumFollowsAnEditPostedInTheGrid) {
   View->OptionsView()->SetFooter(true);
   View->OptionsData()->Editing = true;
   AddFooterSummary(View->Columns(3), skSum);
-  TcxGridDataRowViewInfo* Row = RowOf(0);
+  TcxCustomGridRowViewInfo* Row = RowOf(0);
   ASSERT_NE(Row, nullptr);
   H.Click(CenterOf(Row->Cells(3)->Bounds));
   H.RunUntilIdle();

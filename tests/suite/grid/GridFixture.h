@@ -108,12 +108,14 @@ protected:
     return Out;
   }
   // The visible row showing the record with that row index, or null.
-  TcxGridDataRowViewInfo* RowOf(int ARowIndex) const {
+  TcxCustomGridRowViewInfo* RowOf(int ARowIndex) const {
     TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
     for (int I = 0; I < Rows->Count(); ++I)
       if (Rows->Items(I)->GridRecord()->Index() == ARowIndex) return Rows->Items(I);
     return nullptr;
   }
+  // The same row as a data row; null for a group row.
+  TcxGridDataRowViewInfo* DataRowOf(int ARowIndex) const { return dynamic_cast<TcxGridDataRowViewInfo*>(RowOf(ARowIndex)); }
   String CellText(int ARowIndex, int AColumn) const {
     return View->ViewData()->Records(ARowIndex)->DisplayTexts(AColumn);
   }

@@ -142,7 +142,7 @@ TEST_F(GridModeTest, AFocusedRowOfItsOwnHeightIsSeenWholeAtTheEndOfItsPage) {
       const String BeforeTop = View->ViewData()->Records(Before)->DisplayTexts(0);
       Key(Keys[I]);
       const int Focused = View->Controller()->FocusedRecordIndex();
-      TcxGridDataRowViewInfo* Row = RowOf(Focused);
+      TcxCustomGridRowViewInfo* Row = RowOf(Focused);
       ASSERT_NE(Row, nullptr);
       TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
       EXPECT_GE(Row->Bounds.Top, Rows->Bounds.Top);

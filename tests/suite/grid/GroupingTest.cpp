@@ -113,7 +113,7 @@ TEST_F(GroupingTest, TheExpandButtonOfAFocusedGroupRowKeepsItsFaceAndSign) {
     SCOPED_TRACE(int(Kind));
     Grid->LookAndFeel()->SetKind(Kind);
     H.RunUntilIdle();
-    TcxGridDataRowViewInfo* Row = RowOf(0);
+    TcxCustomGridRowViewInfo* Row = RowOf(0);
     // The row itself is in the selection colour ...
     EXPECT_EQ(H.Pixel(ScreenOf({Row->Bounds.Right - 3, Row->Bounds.Top + 2})) & 0xFFFFFF,
               ColorToRGB(clHighlight) & 0xFFFFFF);
@@ -153,7 +153,7 @@ TEST_F(GroupingTest, ADraggedHeaderGroupsTheRowsAndDraggedBackUngroupsThem) {
   // a group row starts at the rows' left.
   EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->RecordsViewInfo()->Bounds.Left);
   EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Indent, Info()->LevelIndent());
-  TcxGridDataRowViewInfo* Beijing = RowOf(0);
+  TcxCustomGridRowViewInfo* Beijing = RowOf(0);
   ASSERT_NE(Beijing, nullptr);
   EXPECT_TRUE(Beijing->IsGroup());
   EXPECT_EQ(Beijing->CellCount(), 0);
@@ -253,7 +253,7 @@ TEST_F(GroupingTest, TheLevelIndentAndTheExpandButtonTakeTheLooksButtonSize) {
     // The group rows of both levels: one indent further right each, the button in it.
     for (int Index : {0, 1}) {
       SCOPED_TRACE(Index);
-      TcxGridDataRowViewInfo* Row = RowOf(Index);
+      TcxCustomGridRowViewInfo* Row = RowOf(Index);
       ASSERT_NE(Row, nullptr);
       EXPECT_EQ(Row->Bounds.Left, RowsLeft + Index * Indent);
       const TRect B = Row->ExpandButtonBounds();
@@ -272,7 +272,7 @@ TEST_F(GroupingTest, TheLevelIndentAndTheExpandButtonTakeTheLooksButtonSize) {
       EXPECT_EQ(After->HitTestCode(), 101);
     }
     // A data row's cells start right of both indents; inside them it answers as the indent.
-    TcxGridDataRowViewInfo* Data = RowOf(2);
+    TcxCustomGridRowViewInfo* Data = RowOf(2);
     ASSERT_NE(Data, nullptr);
     ASSERT_TRUE(Data->GridRecord()->IsData());
     EXPECT_EQ(Data->Cells(0)->Bounds.Left, RowsLeft + 2 * Indent);
@@ -330,7 +330,7 @@ TEST_F(GroupingTest, TheBoxStepsItsHeadersDownLikeStairs) {
 TEST_F(GroupingTest, TheExpandButtonOfAGroupRowAnswersItsOwnHitTest) {
   View->Columns(2)->SetGroupIndex(0);
   H.RunUntilIdle();
-  TcxGridDataRowViewInfo* Row = RowOf(0);
+  TcxCustomGridRowViewInfo* Row = RowOf(0);
   ASSERT_NE(Row, nullptr);
   TRect Button = Row->ExpandButtonBounds();
   auto* OnButton = dynamic_cast<TcxGridExpandButtonHitTest*>(Info()->GetHitTest({Button.Left + 4, Button.Top + 4}));
@@ -504,7 +504,7 @@ TEST_F(GroupingTest, TheExpandButtonLeavesTheFocusAndAnyButtonButTheMiddleOneFoc
   TcxGridTableController* C = View->Controller();
   auto FocusedText = [&] { return C->FocusedRecord() ? C->FocusedRecord()->GroupText() : String("(none)"); };
   auto ClickRow = [&](int ARow, TMouseButton AButton) {
-    TcxGridDataRowViewInfo* Row = RowOf(ARow);
+    TcxCustomGridRowViewInfo* Row = RowOf(ARow);
     ASSERT_NE(Row, nullptr);
     H.Advance(1000);
     H.Click(ScreenOf({Row->ExpandButtonBounds().Right + 40, (Row->Bounds.Top + Row->Bounds.Bottom) / 2}), AButton);
@@ -528,7 +528,7 @@ TEST_F(GroupingTest, TheExpandButtonLeavesTheFocusAndAnyButtonButTheMiddleOneFoc
   EXPECT_FALSE(View->ViewData()->Records(3)->Expanded());
   // A double click beside the button focuses the row and opens it.
   H.Advance(1000);
-  TcxGridDataRowViewInfo* Xian = RowOf(3);
+  TcxCustomGridRowViewInfo* Xian = RowOf(3);
   H.DoubleClick(ScreenOf({Xian->ExpandButtonBounds().Right + 40, (Xian->Bounds.Top + Xian->Bounds.Bottom) / 2}));
   H.RunUntilIdle();
   EXPECT_EQ(FocusedText(), "City : Xian");

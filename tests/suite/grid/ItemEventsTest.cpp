@@ -130,7 +130,7 @@ TEST_F(ItemEventsTest, OnGetContentStyleColoursOneRecordsCells) {
 TEST_F(ItemEventsTest, TheColumnDrawsItsCellsBeforeTheView) {
   std::vector<String> Calls;
   View->Columns(1)->OnCustomDrawCell = [&](TcxCustomGridTableView* Sender, TcxCanvas* ACanvas,
-                                           TcxGridDataCellViewInfo* AViewInfo, bool& ADone) {
+                                           TcxGridTableDataCellViewInfo* AViewInfo, bool& ADone) {
     EXPECT_EQ(Sender, View);
     Calls.push_back("column " + std::to_string(AViewInfo->GridRecord()->Index()));
     if (AViewInfo->GridRecord()->Index() == 0) {
@@ -139,7 +139,7 @@ TEST_F(ItemEventsTest, TheColumnDrawsItsCellsBeforeTheView) {
       ADone = true;
     }
   };
-  View->OnCustomDrawCell = [&](TcxCustomGridTableView*, TcxCanvas*, TcxGridDataCellViewInfo* AViewInfo, bool&) {
+  View->OnCustomDrawCell = [&](TcxCustomGridTableView*, TcxCanvas*, TcxGridTableDataCellViewInfo* AViewInfo, bool&) {
     Calls.push_back(String(AViewInfo->Item() == View->Columns(1) ? "view " : "view other ") +
                     std::to_string(AViewInfo->GridRecord()->Index()));
   };

@@ -93,7 +93,7 @@ protected:
   static TPoint Mid(const TRect& R) { return {(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; }
   // The room under the last row laid out; -1 when that row is not the last record.
   int RoomUnderLastRecord() const {
-    TcxGridDataRowViewInfo* Last = Rows()->Items(Rows()->Count() - 1);
+    TcxCustomGridRowViewInfo* Last = Rows()->Items(Rows()->Count() - 1);
     if (Last->GridRecord()->Index() != LastIndex()) return -1;
     return Rows()->GetRowsAreaBounds().Bottom - Last->Bounds.Bottom;
   }
@@ -219,7 +219,7 @@ TEST_F(LastPageTest, DownAtTheBottomOfThePageShowsTheNextRowWhole) {
       H.Key(VK_DOWN);
       H.RunUntilIdle();
       if (Top() != Before) ++Scrolled;
-      TcxGridDataRowViewInfo* Focused = Rows()->FindRecord(View->Controller()->FocusedRecord());
+      TcxCustomGridRowViewInfo* Focused = Rows()->FindRecord(View->Controller()->FocusedRecord());
       ASSERT_NE(Focused, nullptr) << Step;
       EXPECT_LE(Focused->Bounds.Bottom, Rows()->GetRowsAreaBounds().Bottom) << Step;
       // Scrolled, the rows go up no further than that: the row above the top would not have

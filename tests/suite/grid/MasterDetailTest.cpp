@@ -127,7 +127,7 @@ protected:
   }
 
   TcxGridTableViewInfo* Info() const { return RouteView->ViewInfo(); }
-  TcxGridDataRowViewInfo* Row(int AIndex) const { return Info()->RecordsViewInfo()->Items(AIndex); }
+  TcxCustomGridRowViewInfo* Row(int AIndex) const { return Info()->RecordsViewInfo()->Items(AIndex); }
   TPoint Screen(TcxCustomGridView* AView, TPoint P) const { return AView->GetSite()->ClientToScreen(P); }
   // The table view open under the route of that row index; null where none is.
   TcxGridTableView* DetailOf(int ARoute) const {
@@ -427,7 +427,7 @@ TEST_F(MasterDetailTest, ADetailRowClickedTakesTheFocusAndKeysExpandMasterRows) 
   ClickExpandButton(0);
   auto* Clone = DetailOf(0);
   ASSERT_NE(Clone, nullptr);
-  TcxGridDataRowViewInfo* DetailRow = Clone->ViewInfo()->RecordsViewInfo()->Items(1);
+  TcxCustomGridRowViewInfo* DetailRow = Clone->ViewInfo()->RecordsViewInfo()->Items(1);
   H.Advance(1000);
   H.Click(Screen(Clone, Centre(DetailRow->Cells(0)->Bounds)));
   H.RunUntilIdle();
@@ -589,7 +589,7 @@ TEST_F(MasterDetailTest, TheDetailHeightIsCappedByTheRoomAndByMaxDetailHeight) {
   Grid->SetHeight(Row(0)->Bounds.Bottom + Row(1)->MainHeight() + 40);
   H.RunUntilIdle();
   ClickExpandButton(1);
-  TcxGridDataRowViewInfo* Xian = Row(1);
+  TcxCustomGridRowViewInfo* Xian = Row(1);
   ASSERT_NE(Xian->DetailsSite(), nullptr);
   EXPECT_EQ(Xian->Bounds.Bottom, Info()->RecordsViewInfo()->Bounds.Bottom);
   EXPECT_FALSE(Xian->DetailsSite()->FullyVisible());
@@ -684,7 +684,7 @@ TEST_F(MasterDetailTest, TheLastTopRowShowsTheCutOffDetailOfTheLastRowWhole) {
   H.RunUntilIdle();
   ASSERT_EQ(Info()->RecordsViewInfo()->VisibleCount(), 4);
   EXPECT_EQ(C->GetMaxTopRecordIndex(), 0);  // nothing open: no position to scroll to
-  auto Lhasa = [&]() -> TcxGridDataRowViewInfo* {
+  auto Lhasa = [&]() -> TcxCustomGridRowViewInfo* {
     for (int I = 0; I < Info()->RecordsViewInfo()->Count(); ++I)
       if (Row(I)->GridRecord()->Index() == 3) return Row(I);
     return nullptr;
@@ -1042,7 +1042,7 @@ TEST_F(MasterDetailTest, ADetailTakingTheFocusPostsWhatWasTypedIntoTheMastersNew
   ASSERT_NE(Info()->RecordsViewInfo()->NewItemRow(), nullptr);
   // The first click focuses the row, the second its name cell.
   for (int I = 0; I < 2; ++I) {
-    TcxGridDataRowViewInfo* NewRow = Info()->RecordsViewInfo()->NewItemRow();
+    TcxGridNewItemRowViewInfo* NewRow = Info()->RecordsViewInfo()->NewItemRow();
     H.Advance(1000);
     H.Click(Screen(RouteView, Centre(I == 0 ? NewRow->CellsAreaBounds() : NewRow->Cells(0)->Bounds)));
     H.RunUntilIdle();
@@ -1267,7 +1267,7 @@ TEST_F(MasterDetailTest, LeftTabsAndADetailLevelWithoutAView) {
   EXPECT_EQ(RouteView->ViewData()->Records(0)->ActiveDetailGridView(), nullptr);
   EXPECT_EQ(Site->GetClientBounds().Height(), 100);
   // As wide as the room right of the expand column, whatever the 200 of an empty client.
-  EXPECT_EQ(Site->Bounds.Width(), Row(0)->MaxDetailWidth());
+  EXPECT_EQ(Site->Bounds.Width(), static_cast<TcxGridMasterDataRowViewInfo*>(Row(0))->MaxDetailWidth());
   SavePng("master-detail-left-tabs");
   delete Empty;
 }
@@ -1822,3 +1822,115 @@ TEST_F(GridTabsTest, LeavingTheGridCancelsTheWait) {
 }
 
 }  // namespace
+
+TEST_F(MasterDetailTest, TheDetailsSitePainterDrawsFrameTabsAndClientAndKeepsLaterPaintingOffTheSite) {
+  MakeGrid();
+  RouteLevel->Options()->SetDetailFrameColor(clRed);
+  RouteLevel->Options()->SetDetailFrameWidth(2);
+  ClickExpandButton(0);
+  TcxGridDetailsSiteViewInfo* Site = Row(0)->DetailsSite();
+  ASSERT_NE(Site, nullptr);
+  TcxCustomGridDetailsSiteTabsViewInfo* Tabs = Site->TabsViewInfo();
+  ASSERT_NE(Tabs, nullptr);
+  TBitmap Bitmap(Info()->Bounds.Right + 10, Info()->Bounds.Bottom + 10);
+  TcxCanvas Canvas(Bitmap.Canvas());
+  Canvas.SetBrushColor(clWhite);
+  Canvas.FillRect(Rect(0, 0, Bitmap.Width(), Bitmap.Height()));
+  // The painter the site hands out is the site painter; a caller may paint with it directly.
+  std::unique_ptr<TcxGridDetailsSitePainter> Painter = Site->CreatePainter(&Canvas);
+  ASSERT_NE(Painter, nullptr);
+  EXPECT_EQ(Painter->ViewInfo(), Site);
+  std::unique_ptr<TcxRegion> Whole = Canvas.GetClipRegion();
+  Painter->Paint();
+  // The site is out of the clip now: a fill over everything afterwards stops at it. (The
+  // clip is given back before reading: the canvas reads nothing outside it.)
+  Canvas.SetBrushColor(clBlue);
+  Canvas.FillRect(Rect(0, 0, Bitmap.Width(), Bitmap.Height()));
+  Canvas.SetClipRegion(*Whole, rcmCopy);
+  const TRect Frame = Site->GetFrameBounds();
+  const TRect Client = Site->GetClientBounds();
+  auto Pixel = [&](TPoint P) { return ColorToRGB(Bitmap.Canvas()->Pixels(P.X, P.Y)) & 0xFFFFFF; };
+  // Both frame pixels on the left, the client's background inside, the tabs' background in
+  // the strip right of the last tab.
+  EXPECT_EQ(Pixel({Frame.Left, Centre(Frame).Y}), ColorToRGB(clRed) & 0xFFFFFF);
+  EXPECT_EQ(Pixel({Frame.Left + 1, Centre(Frame).Y}), ColorToRGB(clRed) & 0xFFFFFF);
+  EXPECT_EQ(Pixel(Centre(Client)), ColorToRGB(Site->GetBkColor()) & 0xFFFFFF);
+  EXPECT_EQ(Pixel({Tabs->Bounds.Right - 3, Tabs->Bounds.Top + 3}), ColorToRGB(Tabs->GetBkColor()) & 0xFFFFFF);
+  EXPECT_EQ(Pixel({Site->Bounds.Left - 1, Site->Bounds.Top}), ColorToRGB(clBlue) & 0xFFFFFF);
+}
+
+TEST_F(MasterDetailTest, TheTabsPainterPaintsOnlyInsideTheTabsAndGivesTheClipBack) {
+  MakeGrid();
+  ClickExpandButton(0);
+  TcxCustomGridDetailsSiteTabsViewInfo* Tabs = Row(0)->DetailsSite()->TabsViewInfo();
+  ASSERT_NE(Tabs, nullptr);
+  TBitmap Bitmap(Info()->Bounds.Right + 10, Info()->Bounds.Bottom + 10);
+  TcxCanvas Canvas(Bitmap.Canvas());
+  Canvas.SetBrushColor(clWhite);
+  Canvas.FillRect(Rect(0, 0, Bitmap.Width(), Bitmap.Height()));
+  std::unique_ptr<TcxGridDetailsSiteTabsPainter> Painter = Tabs->CreatePainter(&Canvas);
+  ASSERT_NE(Painter, nullptr);
+  EXPECT_EQ(Painter->ViewInfo(), Tabs);
+  Painter->MainPaint();
+  auto Pixel = [&](TPoint P) { return ColorToRGB(Bitmap.Canvas()->Pixels(P.X, P.Y)) & 0xFFFFFF; };
+  EXPECT_EQ(Pixel({Tabs->Bounds.Right - 3, Tabs->Bounds.Top + 3}), ColorToRGB(Tabs->GetBkColor()) & 0xFFFFFF);
+  // The root strip is the look's: something is drawn there, and nothing below the tabs.
+  EXPECT_EQ(Pixel({Tabs->Bounds.Left, Tabs->Bounds.Bottom + 2}), ColorToRGB(clWhite) & 0xFFFFFF);
+  // The clip region is the canvas's own again: a fill reaches everywhere.
+  Canvas.SetBrushColor(clBlue);
+  Canvas.FillRect(Rect(0, 0, Bitmap.Width(), Bitmap.Height()));
+  EXPECT_EQ(Pixel({Tabs->Bounds.Left, Tabs->Bounds.Bottom + 2}), ColorToRGB(clBlue) & 0xFFFFFF);
+  EXPECT_EQ(Pixel({Tabs->Bounds.Right - 3, Tabs->Bounds.Top + 3}), ColorToRGB(clBlue) & 0xFFFFFF);
+}
+
+TEST_F(MasterDetailTest, AnOpenMasterRowIsLaidOutByItsOwnClassWithTheExpandColumnAndTheDetailsArea) {
+  MakeGrid();
+  ClickExpandButton(0);
+  TcxCustomGridRecord* Guilin = RouteView->ViewData()->Records(0);
+  EXPECT_EQ(Guilin->GetViewInfoClass(), TcxGridMasterDataRowViewInfo::StaticClass());
+  auto* Master = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(0));
+  ASSERT_NE(Master, nullptr);
+  EXPECT_EQ(Master->ClassName(), "TcxGridMasterDataRowViewInfo");
+  EXPECT_TRUE(Master->InheritsFrom(TcxGridDataRowViewInfo::StaticClass()));
+  EXPECT_NE(dynamic_cast<TcxGridMasterDataRowPainter*>(Master->CreatePainter().get()), nullptr);
+  // The expand column: one level indent wide, from the row's top down to its bottom, left of
+  // the cells; painted in the content colour.
+  TcxGridExpandButtonCellViewInfo* Column = Master->ExpandButtonCellViewInfo();
+  ASSERT_NE(Column, nullptr);
+  EXPECT_EQ(Column->ClassName(), "TcxGridExpandButtonCellViewInfo");
+  EXPECT_EQ(Column->GetExpandColumnWidth(), Info()->LevelIndent());
+  EXPECT_EQ(Column->Bounds, Rect(Master->Cells(0)->Bounds.Left - Info()->LevelIndent(), Master->Bounds.Top,
+                                 Master->Cells(0)->Bounds.Left, Master->Bounds.Bottom));
+  EXPECT_NE(dynamic_cast<TcxGridExpandButtonCellPainter*>(Column->CreatePainter().get()), nullptr);
+  EXPECT_TRUE(PtInRect(Column->Bounds, Centre(Master->ExpandButtonBounds())));
+  TPoint BelowButton{Centre(Column->Bounds).X, Master->Bounds.Top + Master->MainHeight() + 5};
+  TcxViewParams Content;
+  RouteView->Styles()->GetViewParams(vsContent, Guilin, nullptr, Content);
+  const TColor Expected = Content.Color == clDefault ? clWindow : Content.Color;
+  EXPECT_EQ(H.Pixel(Screen(RouteView, BelowButton)) & 0xFFFFFF, ColorToRGB(Expected) & 0xFFFFFF);
+  // The details area frames the site: as large as it, with a bottom line only where the
+  // view draws horizontal lines.
+  TcxGridDetailsAreaViewInfo* Area = Master->DetailsAreaViewInfo();
+  ASSERT_NE(Area, nullptr);
+  ASSERT_NE(Master->DetailsSite(), nullptr);
+  EXPECT_EQ(Area->Bounds, Master->DetailsSite()->Bounds);
+  EXPECT_EQ(Area->GetBorders(), (TcxBorders{bBottom}));
+  // A change of the grid lines lays the rows out anew: the area is asked again.
+  RouteView->OptionsView()->SetGridLines(glVertical);
+  H.RunUntilIdle();
+  auto* Relaid = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(0));
+  ASSERT_NE(Relaid, nullptr);
+  ASSERT_NE(Relaid->DetailsAreaViewInfo(), nullptr);
+  EXPECT_EQ(Relaid->DetailsAreaViewInfo()->GetBorders(), TcxBorders{});
+  RouteView->OptionsView()->SetGridLines(glBoth);
+  H.RunUntilIdle();
+  // The site belongs to the master row: the detail shown is visible through it only.
+  EXPECT_EQ(Row(0)->DetailsSite()->MasterRow(), Row(0));
+  EXPECT_TRUE(Row(0)->IsDetailVisible(Guilin->ActiveDetailGridView()));
+  EXPECT_FALSE(Row(1)->IsDetailVisible(Guilin->ActiveDetailGridView()));
+  // A closed master row has the expand column but no details.
+  auto* Closed = dynamic_cast<TcxGridMasterDataRowViewInfo*>(Row(1));
+  ASSERT_NE(Closed, nullptr);
+  EXPECT_EQ(Closed->DetailsSite(), nullptr);
+  EXPECT_EQ(Closed->ExpandButtonCellViewInfo()->Bounds.Height(), Closed->Bounds.Height());
+}

@@ -28,7 +28,7 @@ protected:
   TColor At(TPoint SitePoint) { return TColor(PixelToRGB(H.Pixel(ScreenOf(SitePoint)))); }
   // The laid-out cell of a row: where its buttons are.
   std::unique_ptr<TcxCustomRadioGroupViewInfo> Layout(int ARowIndex) {
-    TcxGridDataRowViewInfo* Row = RowOf(ARowIndex);
+    TcxCustomGridRowViewInfo* Row = RowOf(ARowIndex);
     EXPECT_NE(Row, nullptr);
     auto Style = TcxContainerStyle::Create(City->GetStyleClass(), nullptr, false);
     auto ViewData = City->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);

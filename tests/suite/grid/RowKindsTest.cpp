@@ -267,4 +267,163 @@ TEST_F(MasterRowsTest, RowsBecomeMasterRowsWithAVisibleDetailLevelAndOpenToTheir
   EXPECT_FALSE(Rec(0)->IsMaster());
 }
 
+TEST_F(RowKindsTest, EachRowIsLaidOutByTheViewInfoClassItsRecordNames) {
+  MakeGrid(8);
+  GroupByCityAndName();
+  TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
+  struct Case {
+    int Row;
+    TClass Class;
+    const char* Name;
+  } Cases[] = {{0, TcxGridGroupRowViewInfo::StaticClass(), "TcxGridGroupRowViewInfo"},
+               {2, TcxGridDataRowViewInfo::StaticClass(), "TcxGridDataRowViewInfo"},
+               {4, TcxGridGroupRowViewInfo::StaticClass(), "TcxGridGroupRowViewInfo"}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Row);
+    EXPECT_EQ(Rec(C.Row)->GetViewInfoClass(), C.Class);
+    TcxCustomGridRowViewInfo* Row = Rows->FindRecord(Rec(C.Row));
+    ASSERT_NE(Row, nullptr);
+    EXPECT_EQ(Row->ClassType(), C.Class);
+    EXPECT_EQ(Row->ClassName(), C.Name);
+    EXPECT_TRUE(Row->InheritsFrom(TcxCustomGridRowViewInfo::StaticClass()));
+    EXPECT_TRUE(Row->InheritsFrom(TcxCustomGridRecordViewInfo::StaticClass()));
+    EXPECT_EQ(Row->RecordsViewInfo(), Rows);
+  }
+  // A group row is no data row: it has no cells and one group cell.
+  TcxCustomGridRowViewInfo* Group = Rows->FindRecord(Rec(0));
+  EXPECT_FALSE(Group->InheritsFrom(TcxGridDataRowViewInfo::StaticClass()));
+  EXPECT_EQ(Group->CellCount(), 0);
+  EXPECT_EQ(Group->FindCell(View->Columns(0)), nullptr);
+  EXPECT_THROW(Group->Cells(0), std::out_of_range);
+  // The new-item record answers the data row's class; the rows lay it out with the new-item
+  // row's own class, a data row.
+  TcxCustomGridRecord* NewItem = View->ViewData()->NewItemRecord();
+  ASSERT_NE(NewItem, nullptr);
+  EXPECT_EQ(NewItem->GetViewInfoClass(), TcxGridDataRowViewInfo::StaticClass());
+  ASSERT_NE(Rows->NewItemRow(), nullptr);
+  EXPECT_EQ(Rows->NewItemRow()->ClassName(), "TcxGridNewItemRowViewInfo");
+  EXPECT_TRUE(Rows->NewItemRow()->InheritsFrom(TcxGridDataRowViewInfo::StaticClass()));
+  // A row made for a record by a caller is of the same class and not in the list.
+  std::unique_ptr<TcxCustomGridRecordViewInfo> Made = Rows->CreateItemViewInfo(Rec(2));
+  EXPECT_EQ(Made->ClassType(), TcxGridDataRowViewInfo::StaticClass());
+  const int Count = Rows->Count();
+  Rows->FreeRowViewInfo(Made);
+  EXPECT_EQ(Made, nullptr);
+  EXPECT_EQ(Rows->Count(), Count);
+}
+
+TEST_F(RowKindsTest, EachRowKindHasItsPainterAndTheGroupCellDrawsTheCaptionInTheGroupLook) {
+  MakeGrid(8);
+  GroupByCityAndName();
+  TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
+  auto PainterOf = [](TcxCustomGridCellViewInfo* AViewInfo) { return AViewInfo->CreatePainter(); };
+  auto* Group = static_cast<TcxGridGroupRowViewInfo*>(Rows->FindRecord(Rec(0)));
+  auto* Data = static_cast<TcxGridDataRowViewInfo*>(Rows->FindRecord(Rec(2)));
+  EXPECT_NE(dynamic_cast<TcxGridGroupRowPainter*>(PainterOf(Group).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TcxGridGroupCellPainter*>(PainterOf(Group->CellViewInfo()).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TcxGridDataRowPainter*>(PainterOf(Data).get()), nullptr);
+  EXPECT_EQ(dynamic_cast<TcxGridNewItemRowPainter*>(PainterOf(Data).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TcxGridNewItemRowPainter*>(PainterOf(Rows->NewItemRow()).get()), nullptr);
+  EXPECT_NE(dynamic_cast<TcxGridRowsPainter*>(Rows->CreatePainter(Info()->Canvas()).get()), nullptr);
+
+  // The group cell: the row's main part, the caption right of the expand button's indent,
+  // bordered in the grid lines' colour.
+  TcxGridGroupCellViewInfo* Cell = Group->CellViewInfo();
+  EXPECT_EQ(Cell->ClassName(), "TcxGridGroupCellViewInfo");
+  EXPECT_TRUE(Cell->InheritsFrom(TcxGridCellViewInfo::StaticClass()));
+  EXPECT_EQ(Cell->RecordViewInfo(), Group);
+  EXPECT_EQ(Cell->Bounds, Rect(Group->Bounds.Left, Group->Bounds.Top, Group->Bounds.Right,
+                               Group->Bounds.Top + Group->MainHeight()));
+  EXPECT_EQ(Cell->GetText(), Rec(0)->GroupText());
+  EXPECT_EQ(Cell->TextAreaBounds().Left, Cell->Bounds.Left + Info()->LevelIndent() + 2);
+  EXPECT_EQ(Cell->GetBorderColor(bBottom), Info()->GetGridLineColor());
+  EXPECT_EQ(Cell->GetBorderWidth(bBottom), Info()->GetGridLineWidth());
+  // Drawn in the group style's colour where no text is; the expand button keeps its face.
+  TcxStyle Green;
+  Green.SetColor(clLime);
+  View->Styles()->SetStyle(vsGroup, &Green);
+  Site()->Invalidate();
+  H.RunUntilIdle();
+  // A group row that is not focused (the focused one shows the selection).
+  ASSERT_FALSE(Rec(4)->Focused());
+  Group = static_cast<TcxGridGroupRowViewInfo*>(Info()->RecordsViewInfo()->FindRecord(Rec(4)));
+  ASSERT_NE(Group, nullptr);
+  const TRect& B = Group->CellViewInfo()->Bounds;
+  const int Right = std::min(B.Right, Info()->ClientBounds().Right);
+  EXPECT_EQ(H.Pixel(ScreenOf({Right - 3, B.Top + 2})) & 0xFFFFFF, ColorToRGB(clLime) & 0xFFFFFF);
+  TRect Button = Group->ExpandButtonBounds();
+  EXPECT_NE(H.Pixel(ScreenOf({(Button.Left + Button.Right) / 2, Button.Top})) & 0xFFFFFF,
+            ColorToRGB(clLime) & 0xFFFFFF);
+  View->Styles()->SetStyle(vsGroup, nullptr);
+}
+
+TEST_F(RowKindsTest, WithoutVisibleColumnsTheCellsAreaIsShownInTheContentLook) {
+  MakeGrid(8);
+  TcxStyle Yellow;
+  Yellow.SetColor(clYellow);
+  View->Styles()->SetStyle(vsContent, &Yellow);
+  H.RunUntilIdle();
+  auto* Row = dynamic_cast<TcxGridDataRowViewInfo*>(Info()->RecordsViewInfo()->Items(0));
+  ASSERT_NE(Row, nullptr);
+  // With columns the cells area stays hidden behind the cells.
+  ASSERT_NE(Row->CellsAreaViewInfo(), nullptr);
+  EXPECT_EQ(Row->CellsAreaViewInfo()->ClassName(), "TcxGridDataRowCellsAreaViewInfo");
+  EXPECT_FALSE(Row->CellsAreaViewInfo()->Visible);
+  for (int I = 0; I < View->ColumnCount(); ++I) View->Columns(I)->SetVisible(false);
+  H.RunUntilIdle();
+  Row = dynamic_cast<TcxGridDataRowViewInfo*>(Info()->RecordsViewInfo()->Items(0));
+  ASSERT_NE(Row, nullptr);
+  TcxGridDataRowCellsAreaViewInfo* Area = Row->CellsAreaViewInfo();
+  ASSERT_NE(Area, nullptr);
+  EXPECT_TRUE(Area->Visible);
+  EXPECT_EQ(Area->Bounds, Row->CellsAreaBounds());
+  EXPECT_TRUE(Area->GetReachesRowBottom());
+  EXPECT_EQ(Area->GetBorders(), Info()->GetCellBorders(true, true));
+  // In the content look of the record (the rows are as wide as the columns, so without
+  // columns nothing of it shows on the screen).
+  Area->CalculateParams();
+  EXPECT_EQ(Area->Params.Color, clYellow);
+  View->Styles()->SetStyle(vsContent, nullptr);
+}
+
+TEST_F(RowKindsTest, AFocusedGroupRowGetsOneFocusRectangleRoundItAndADataRowLeavesItToItsCell) {
+  MakeGrid(8);
+  GroupByCityAndName();
+  View->OptionsSelection()->SetHideFocusRect(false);
+  auto Row = [&](int ARowIndex) { return Info()->RecordsViewInfo()->FindRecord(Rec(ARowIndex)); };
+  // Down the left edge of a row, from below its top to above its main part's bottom.
+  auto DottedLeft = [&](int ARowIndex) {
+    TcxCustomGridRowViewInfo* R = Row(ARowIndex);
+    const int X = R->Bounds.Left, Bottom = R->Bounds.Top + R->MainHeight() - 2;
+    const std::uint32_t First = H.Pixel(ScreenOf({X, R->Bounds.Top + 2})) & 0xFFFFFF;
+    int Differing = 0;
+    for (int Y = R->Bounds.Top + 2; Y < Bottom; ++Y) Differing += (H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF) != First;
+    return Differing;
+  };
+  H.Advance(1000);
+  H.Click(CenterOf(Row(4)->Bounds));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Rec(4)->Focused());
+  ASSERT_TRUE(Row(4)->DrawFocused());
+  EXPECT_TRUE(Row(4)->GetDrawRecordFocusRect());
+  EXPECT_EQ(Row(4)->GetFocusRectBounds(), Row(4)->Bounds);
+  EXPECT_GT(DottedLeft(4), 0);
+  EXPECT_EQ(DottedLeft(3), 0);
+  // A data row whose focused cell draws its own rectangle gets none round it.
+  H.Advance(1000);
+  H.Click(CenterOf(Row(2)->Cells(1)->Bounds));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Rec(2)->Focused());
+  EXPECT_FALSE(Row(2)->GetDrawRecordFocusRect());
+  EXPECT_EQ(DottedLeft(4), 0);
+  // Hidden focus rectangles: none at all.
+  H.Advance(1000);
+  H.Click(CenterOf(Row(4)->Bounds));
+  H.RunUntilIdle();
+  View->OptionsSelection()->SetHideFocusRect(true);
+  Site()->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_EQ(DottedLeft(4), 0);
+}
+
 }  // namespace

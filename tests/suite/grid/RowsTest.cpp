@@ -27,7 +27,7 @@ protected:
     this->H.Click(this->View->GetSite()->ClientToScreen(ASitePoint));
     this->H.RunUntilIdle();
   }
-  void ClickCell(TcxGridDataRowViewInfo* ARow, int AColumn) {
+  void ClickCell(TcxCustomGridRowViewInfo* ARow, int AColumn) {
     ASSERT_NE(ARow, nullptr);
     Click(Mid(ARow->Cells(AColumn)->Bounds));
   }
@@ -95,7 +95,7 @@ protected:
     delete Level;
   }
   TcxGridTableViewInfo* Info() const { return View->ViewInfo(); }
-  TcxGridDataRowViewInfo* RowOf(int ARowIndex) const {
+  TcxCustomGridRowViewInfo* RowOf(int ARowIndex) const {
     TcxGridRowsViewInfo* Rows = Info()->RecordsViewInfo();
     for (int I = 0; I < Rows->Count(); ++I)
       if (Rows->Items(I)->GridRecord()->Index() == ARowIndex) return Rows->Items(I);
@@ -108,7 +108,7 @@ protected:
 
 class NewItemRowTest : public WithUserInput<MemoryGridFixture> {
 protected:
-  TcxGridDataRowViewInfo* NewRow() const { return Rows()->NewItemRow(); }
+  TcxGridNewItemRowViewInfo* NewRow() const { return Rows()->NewItemRow(); }
   std::vector<String> Names() {
     std::vector<String> Out;
     for (int I = 0; I < View->ViewData()->RecordCount(); ++I) Out.push_back(View->ViewData()->Records(I)->DisplayTexts(0));
@@ -258,7 +258,7 @@ protected:
     View->OptionsView()->SetNewItemRow(true);
     H.RunUntilIdle();
   }
-  TcxGridDataRowViewInfo* NewRow() const { return Info()->RecordsViewInfo()->NewItemRow(); }
+  TcxGridNewItemRowViewInfo* NewRow() const { return Info()->RecordsViewInfo()->NewItemRow(); }
   bool NewRowFocused() const { return View->Controller()->IsNewItemRowFocused(); }
   // The names the data set holds, in its order; its rows stay where the data set put them.
   std::vector<String> DataSetNames() {
@@ -567,7 +567,7 @@ TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
   View->Preview()->SetVisible(true);
   H.RunUntilIdle();
   ASSERT_TRUE(View->Preview()->Active());
-  TcxGridDataRowViewInfo* Row = RowOf(1);
+  TcxGridDataRowViewInfo* Row = DataRowOf(1);
   ASSERT_NE(Row->PreviewCell(), nullptr);
   TcxGridPreviewCellViewInfo* Preview = Row->PreviewCell();
   EXPECT_EQ(Preview->Text, "Tour 2");
@@ -583,7 +583,7 @@ TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
   View->Preview()->SetAutoHeight(false);
   View->Preview()->SetPlace(ppTop);
   H.RunUntilIdle();
-  Row = RowOf(1);
+  Row = DataRowOf(1);
   int Line = Info()->Canvas()->TextHeight("Qq");
   EXPECT_EQ(Row->PreviewCell()->Height(), 3 * Line + 4 + 1);
   EXPECT_EQ(Row->PreviewCell()->Bounds.Top, Row->Bounds.Top);
@@ -612,10 +612,10 @@ protected:
     View->Columns(2)->SetGroupIndex(0);  // City
     H.RunUntilIdle();
   }
-  TcxGridDataRowViewInfo* LastRowOfGroup(const String& ACity) {
-    TcxGridDataRowViewInfo* Last = nullptr;
+  TcxCustomGridRowViewInfo* LastRowOfGroup(const String& ACity) {
+    TcxCustomGridRowViewInfo* Last = nullptr;
     for (int I = 0; I < Rows()->Count(); ++I) {
-      TcxGridDataRowViewInfo* R = Rows()->Items(I);
+      TcxCustomGridRowViewInfo* R = Rows()->Items(I);
       if (R->IsGroup()) continue;
       if (R->GridRecord()->DisplayTexts(2) == ACity) Last = R;
     }
@@ -682,13 +682,13 @@ TEST_F(GroupRowsTest, RowSeparatorsLieUnderTheRowsAndUnderTheIndentsOfClosedGrou
   EXPECT_EQ(Info()->GetPageRecordCount(), (Info()->Bounds.Height() - Info()->GetNonRecordsAreaHeight()) / (Plain + 4));
   EXPECT_LT(Info()->GetPageRecordCount(), Page);
   auto Rgb = [](TColor C) { return std::uint32_t(ColorToRGB(C)) & 0xFFFFFF; };
-  TcxGridDataRowViewInfo* Inner = RowOf(1);
-  TcxGridDataRowViewInfo* Closing = LastRowOfGroup("Beijing");
+  TcxCustomGridRowViewInfo* Inner = RowOf(1);
+  TcxCustomGridRowViewInfo* Closing = LastRowOfGroup("Beijing");
   ASSERT_NE(Closing, nullptr);
   ASSERT_NE(Inner, Closing);
   struct Case {
     const char* What;
-    TcxGridDataRowViewInfo* Row;
+    TcxCustomGridRowViewInfo* Row;
     int Left;
   } Cases[] = {
       {"a group row: under its cell", RowOf(0), RowOf(0)->Bounds.Left},
@@ -712,7 +712,7 @@ TEST_F(GroupRowsTest, RowSeparatorsLieUnderTheRowsAndUnderTheIndentsOfClosedGrou
   View->OptionsView()->SetGroupFooters(gfInvisible);
   View->OptionsView()->SetGridLines(glVertical);
   H.RunUntilIdle();
-  TcxGridDataRowViewInfo* Last = Rows()->Items(Rows()->Count() - 1);
+  TcxCustomGridRowViewInfo* Last = Rows()->Items(Rows()->Count() - 1);
   ASSERT_TRUE(Last->GridRecord()->IsLast());
   EXPECT_FALSE(RowOf(1)->HasLastRowLine());
   EXPECT_TRUE(Last->HasLastRowLine());
@@ -791,7 +791,7 @@ TEST_F(GroupRowsTest, StyleEventsChooseTheLooksOfHeadersFootersGroupsAndThePrevi
   // The view's footer asks without a row, the group footer with the row that closes it.
   TcxGridFooterViewInfo* Footer = Info()->FooterViewInfo();
   EXPECT_EQ(PixelIn(Footer->Items(3)->Bounds), Rgb(clBlue));
-  TcxGridDataRowViewInfo* Closing = LastRowOfGroup("Beijing");
+  TcxCustomGridRowViewInfo* Closing = LastRowOfGroup("Beijing");
   ASSERT_NE(Closing, nullptr);
   ASSERT_EQ(Closing->FooterCount(), 1);
   TcxGridFooterCellViewInfo* GroupCell = nullptr;
@@ -804,7 +804,7 @@ TEST_F(GroupRowsTest, StyleEventsChooseTheLooksOfHeadersFootersGroupsAndThePrevi
             FooterAsks.end());
   // Group rows: the first by the event, the others by the slot's defaults; asked with their level.
   EXPECT_EQ(PixelIn(RowOf(0)->Bounds), Rgb(clRed));
-  TcxGridDataRowViewInfo* Other = nullptr;
+  TcxCustomGridRowViewInfo* Other = nullptr;
   for (int I = 1; I < Rows()->Count() && !Other; ++I)
     if (Rows()->Items(I)->IsGroup()) Other = Rows()->Items(I);
   ASSERT_NE(Other, nullptr);
@@ -820,7 +820,7 @@ TEST_F(GroupRowsTest, StyleEventsChooseTheLooksOfHeadersFootersGroupsAndThePrevi
   View->Preview()->SetVisible(true);
   View->Controller()->SetFocusedRecordIndex(0);
   H.RunUntilIdle();
-  TcxGridDataRowViewInfo* Data = RowOf(2);
+  TcxCustomGridRowViewInfo* Data = RowOf(2);
   ASSERT_NE(Data, nullptr);
   ASSERT_NE(Data->PreviewCell(), nullptr);
   EXPECT_EQ(Data->PreviewCell()->Params.Color, clNavy);
@@ -861,7 +861,7 @@ TEST_F(GroupRowsTest, GroupFootersCloseEachGroupWithItsSummaries) {
   View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
   View->ViewData()->ExpandAll(false);
   H.RunUntilIdle();
-  TcxGridDataRowViewInfo* Last = LastRowOfGroup("Beijing");
+  TcxCustomGridRowViewInfo* Last = LastRowOfGroup("Beijing");
   ASSERT_NE(Last, nullptr);
   ASSERT_EQ(Last->FooterCount(), 1);
   TcxGridRowFooterViewInfo* Footer = Last->Footers(0);
@@ -874,7 +874,7 @@ TEST_F(GroupRowsTest, GroupFootersCloseEachGroupWithItsSummaries) {
   EXPECT_EQ(Last->Height(), Rows()->DataRowHeight() + Footer->Height());
   // Only the last row of a group carries it.
   for (int I = 0; I < Rows()->Count(); ++I) {
-    TcxGridDataRowViewInfo* R = Rows()->Items(I);
+    TcxCustomGridRowViewInfo* R = Rows()->Items(I);
     if (R != Last && !R->IsGroup() && R->GridRecord()->DisplayTexts(2) == "Beijing") {
       EXPECT_EQ(R->FooterCount(), 0);
     }
@@ -927,7 +927,7 @@ TEST_F(GroupRowsTest, TwoLevelsEndingTogetherGiveTwoFootersTheInnerOneFurtherRig
   View->ViewData()->ExpandAll(true);
   H.RunUntilIdle();
   // Beijing's last tour ends its Name group and the Beijing group.
-  TcxGridDataRowViewInfo* Last = LastRowOfGroup("Beijing");
+  TcxCustomGridRowViewInfo* Last = LastRowOfGroup("Beijing");
   ASSERT_NE(Last, nullptr);
   ASSERT_EQ(Last->FooterCount(), 2);
   EXPECT_EQ(Last->Footers(0)->DataGroupLevel(), 1);
@@ -978,7 +978,7 @@ namespace {
 TEST_F(GroupRowsTest, ARecordHitTestFindsTheRecordNowAtItsRow) {
   View->Columns(2)->SetGroupIndex(-1);  // plain rows
   H.RunUntilIdle();
-  TcxGridDataRowViewInfo* Third = RowOf(2);
+  TcxCustomGridRowViewInfo* Third = RowOf(2);
   ASSERT_NE(Third, nullptr);
   const TPoint At = Mid(Third->Cells(1)->Bounds);
   auto* Hit = dynamic_cast<TcxGridRecordCellHitTest*>(Info()->GetHitTest(At.X, At.Y));
@@ -1003,7 +1003,7 @@ TEST_F(GroupRowsTest, ARecordHitTestFindsTheRecordNowAtItsRow) {
 }
 
 TEST_F(GroupRowsTest, OnlyTheExpandButtonOfARowLeavesTheSelectionAlone) {
-  TcxGridDataRowViewInfo* Group = RowOf(0);
+  TcxCustomGridRowViewInfo* Group = RowOf(0);
   ASSERT_NE(Group, nullptr);
   ASSERT_TRUE(Group->IsGroup());
   const TPoint Button = Mid(Group->ExpandButtonBounds());
@@ -1026,7 +1026,7 @@ TEST_F(GroupRowsTest, AReleaseOverARowsLevelIndentLeavesTheSelectionAlone) {
   View->ViewData()->ExpandAll();
   View->OptionsSelection()->SetMultiSelect(true);
   H.RunUntilIdle();
-  TcxGridDataRowViewInfo* First = RowOf(1);
+  TcxCustomGridRowViewInfo* First = RowOf(1);
   ASSERT_NE(First, nullptr);
   ASSERT_FALSE(First->IsGroup());
   ASSERT_EQ(First->GridRecord()->Level(), 1);
@@ -1109,7 +1109,7 @@ TEST_F(GroupRowsTest, BestFitMakesRoomForTheGroupFooterText) {
   const int WithoutFooters = Price->CalculateBestFitWidth();
   View->OptionsView()->SetGroupFooters(gfVisibleWhenExpanded);
   H.RunUntilIdle();
-  TcxGridDataRowViewInfo* Closing = LastRowOfGroup("Beijing");
+  TcxCustomGridRowViewInfo* Closing = LastRowOfGroup("Beijing");
   ASSERT_NE(Closing, nullptr);
   ASSERT_EQ(Closing->FooterCount(), 1);
   auto Cell = [&]() -> TcxGridFooterCellViewInfo* {

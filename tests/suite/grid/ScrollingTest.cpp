@@ -63,7 +63,7 @@ protected:
     // The site takes the focus, so that the wheel and the keys reach it.
     H.Advance(1000);
     // (A cell in full sight: a focused cell cut off at an edge is scrolled into sight.)
-    TcxGridDataRowViewInfo* Row = Rows()->Items(0);
+    TcxCustomGridRowViewInfo* Row = Rows()->Items(0);
     H.Click(Screen(Mid(Row->IsGroup() ? Row->Bounds : Row->Cells(1)->Bounds)));
     H.RunUntilIdle();
     ASSERT_TRUE(Site()->Focused());
@@ -141,7 +141,7 @@ protected:
     int Y = Rows()->GetRowsAreaBounds().Top;
     ASSERT_GT(Rows()->Count(), 2);
     for (int I = 0; I < Rows()->Count(); ++I) {
-      TcxGridDataRowViewInfo* Row = Rows()->Items(I);
+      TcxCustomGridRowViewInfo* Row = Rows()->Items(I);
       EXPECT_EQ(Row->GridRecord()->Index(), Top() + I) << I;
       EXPECT_EQ(Row->Bounds.Top, Y) << I;
       EXPECT_EQ(Row->IndicatorItem->Bounds.Top, Y) << I;
@@ -182,7 +182,7 @@ protected:
       Indicator.push_back(Sides(Info()->IndicatorViewInfo()->Items(I)->Bounds));
     std::sort(Indicator.begin(), Indicator.end(), [](const auto& A, const auto& B) { return A[1] < B[1]; });
     Out.insert(Out.end(), Indicator.begin(), Indicator.end());
-    auto AddRow = [&](TcxGridDataRowViewInfo* ARow) {
+    auto AddRow = [&](TcxCustomGridRowViewInfo* ARow) {
       Add(ARow);
       for (int C = 0; C < ARow->CellCount(); ++C) Add(ARow->Cells(C));
     };
@@ -223,6 +223,35 @@ protected:
 };
 
 using ScrollingTest = ScrollingFixture<TcxGridTableView>;
+
+TEST_F(ScrollingTest, TheRecordsViewInfoMapsListPositionsToRowIndexesFromTheTopRecord) {
+  MakeGrid();
+  View->Controller()->SetTopRecordIndex(5);
+  H.RunUntilIdle();
+  ASSERT_EQ(Top(), 5);
+  TcxGridRowsViewInfo* R = Rows();
+  const int Count = R->Count();
+  ASSERT_GT(Count, 2);
+  EXPECT_EQ(R->GetRecordIndex(0), 5);
+  EXPECT_EQ(R->GetRecordIndex(2), 7);
+  EXPECT_EQ(R->GetItemIndex(5), 0);
+  EXPECT_EQ(R->GetItemIndex(4), -1);
+  EXPECT_EQ(R->GetItemIndex(5 + Count - 1), Count - 1);
+  EXPECT_EQ(R->GetItemIndex(5 + Count), -1);
+  EXPECT_EQ(R->MaxCount(), View->ViewData()->RecordCount() - 5);
+  EXPECT_EQ(R->GetRealItem(View->ViewData()->Records(6)), R->Items(1));
+  EXPECT_EQ(R->GetRealItem(View->ViewData()->Records(0)), nullptr);
+  EXPECT_EQ(R->GetRealItem(nullptr), nullptr);
+  // Scrolling by whole records keeps what stays on screen: by fewer records than are laid
+  // out, either way; by as many or more, a new layout.
+  EXPECT_TRUE(R->CanOffset(Count - 1));
+  EXPECT_TRUE(R->CanOffset(-(Count - 1)));
+  EXPECT_FALSE(R->CanOffset(Count));
+  EXPECT_FALSE(R->CanOffset(-Count));
+  // Every row on screen is a record view info of the rows, and paints as one.
+  for (int I = 0; I < Count; ++I) EXPECT_EQ(R->GetItem(I), R->Items(I));
+  EXPECT_NE(dynamic_cast<TcxGridRowsPainter*>(R->CreatePainter(Info()->Canvas()).get()), nullptr);
+}
 
 TEST_F(ScrollingTest, RowsScrolledByWheelBarOrKeysMoveWithTheirPixels) {
   MakeGrid();
@@ -537,7 +566,7 @@ TEST_F(ScrollingTest, AGridMadeLargerAtTheEndOfItsRowsAndColumnsKeepsThemAtTheEn
   EXPECT_EQ(LeftPos(), OldLeftPos - 40);
   // The last row is whole and leaves less than a row free below it; the last column ends
   // at the right.
-  TcxGridDataRowViewInfo* Last = Rows()->Items(Rows()->Count() - 1);
+  TcxCustomGridRowViewInfo* Last = Rows()->Items(Rows()->Count() - 1);
   EXPECT_EQ(Last->GridRecord()->Index(), 39);
   EXPECT_LE(Last->Bounds.Bottom, Rows()->Bounds.Bottom);
   EXPECT_LT(Rows()->Bounds.Bottom - Last->Bounds.Bottom, Rows()->DataRowHeight());
@@ -704,9 +733,10 @@ protected:
     }
     for (int I = 0; I < Header->Count(); ++I) Add(Header->Items(I)->VertSizingEdge()->Bounds);
     for (int I = 0; I < Rows()->Count(); ++I) {
-      TcxGridDataRowViewInfo* Row = Rows()->Items(I);
+      TcxCustomGridRowViewInfo* Row = Rows()->Items(I);
       if (Row->PreviewCell()) Add(Row->PreviewCell()->Bounds);
-      if (auto* Area = dynamic_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(Row->CellsAreaViewInfo())) {
+      auto* DataRow = dynamic_cast<TcxGridDataRowViewInfo*>(Row);
+      if (auto* Area = DataRow ? dynamic_cast<TcxGridBandedDataRowCellsAreaViewInfo*>(DataRow->CellsAreaViewInfo()) : nullptr) {
         Add(Area->Bounds);
         for (int J = 0; J < Area->Count(); ++J) {
           Add(Area->Items(J)->Bounds);
@@ -905,7 +935,7 @@ TEST_F(BandedScrollingTest, BesideAFixedBandAPreviewWrapsToTheWidthLeftByTheScro
     H.RunUntilIdle();
   }
   ASSERT_GT(LeftPos(), 300);
-  TcxGridDataRowViewInfo* First = Rows()->Items(0);
+  TcxCustomGridRowViewInfo* First = Rows()->Items(0);
   EXPECT_EQ(First->Bounds.Width(), RowWidth - LeftPos());
   EXPECT_GT(First->PreviewCell()->Bounds.Height(), Narrow);
   EXPECT_EQ(First->PreviewCell()->Bounds.Bottom, First->Bounds.Bottom);

@@ -143,7 +143,7 @@ TEST_F(TableLayoutTest, LongTextsWrapUnderCellAutoHeightOrEndInEllipsis) {
 TEST_F(TableLayoutTest, CustomDrawingOfCellsAndIndicatorCells) {
   int IndicatorCalls = 0;
   TcxCustomGridRecord* SeenRecord = nullptr;
-  View->OnCustomDrawCell = [](TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxGridDataCellViewInfo* AViewInfo,
+  View->OnCustomDrawCell = [](TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo,
                               bool& ADone) {
     if (AViewInfo->Item()->Index() == 2 && AViewInfo->GridRecord()->Index() == 1)
       ACanvas->SetBrushColor(clYellow);  // only a colour: the default drawing uses it
@@ -230,7 +230,7 @@ TEST_F(TableLayoutTest, CustomDrawingOfHeadersAndGroupCells) {
   // The grouped column's header in the group-by box asks the handlers too.
   ASSERT_EQ(Info()->GroupByBoxViewInfo()->Count(), 1);
   EXPECT_EQ(PixelIn(Info()->GroupByBoxViewInfo()->Items(0)->Bounds), Rgb(clAqua));
-  TcxGridDataRowViewInfo* Group = RowOf(0);
+  TcxCustomGridRowViewInfo* Group = RowOf(0);
   ASSERT_NE(Group, nullptr);
   ASSERT_TRUE(Group->IsGroup());
   TRect Button = Group->ExpandButtonBounds();

@@ -1,0 +1,292 @@
+// The common bases of the grid's settings objects, reached as a caller of the library or a
+// form file reaches them: by their class names and through the objects the views and
+// their items hand out.
+#include <gtest/gtest.h>
+
+#include "platform/rtl/Properties.h"
+#include "tests/suite/grid/GridFixture.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+class GridBasesTest : public GridFixture {};
+
+// An item setting of a kind of its own, built on the items' common settings base.
+class TestItemOptions : public TcxCustomGridTableItemCustomOptions {
+public:
+  using TcxCustomGridTableItemCustomOptions::TcxCustomGridTableItemCustomOptions;
+  void Set() { Changed(); }
+};
+
+TEST_F(GridBasesTest, AnItemsOptionsBelongToItAndLayItsViewOutAgainWhenChanged) {
+  MakeGrid(5);
+  TClass Base = TcxCustomGridTableItemCustomOptions::StaticClass();
+  EXPECT_EQ(Base->Name, "TcxCustomGridTableItemCustomOptions");
+  EXPECT_TRUE(Base->InheritsFrom(TPersistent::StaticClass()));
+  TcxGridColumn* Column = View->Columns(1);
+  TcxCustomGridTableItemCustomOptions& Options = Column->Options();
+  EXPECT_TRUE(Options.ClassType()->InheritsFrom(Base));
+  EXPECT_EQ(Options.Item(), Column);
+
+  // A change of a setting is a layout change of the item's view; an item in no view has
+  // none to report (and an options object of no item none either).
+  TestItemOptions Own(Column);
+  Grid->BeginUpdate();
+  ASSERT_EQ(Grid->PendingChangeCount(), 0);
+  Own.Set();
+  EXPECT_EQ(Grid->PendingChangeCount(), 1);
+  Grid->EndUpdate();
+  TestItemOptions Unplaced;
+  Unplaced.Set();
+  // The item settings that act through the base: filtering and the edit buttons.
+  Grid->BeginUpdate();
+  Column->Options().SetFiltering(false);
+  EXPECT_EQ(Grid->PendingChangeCount(), 1);
+  Grid->EndUpdate();
+}
+
+TEST_F(GridBasesTest, TheLooksOfAViewAndOfItsItemsBelongToTheViewThroughOneBase) {
+  MakeGrid(5);
+  TClass Base = TcxCustomGridStyles::StaticClass();
+  EXPECT_EQ(Base->Name, "TcxCustomGridStyles");
+  EXPECT_TRUE(Base->InheritsFrom(TcxStyles::StaticClass()));
+  TcxGridColumn* Column = View->Columns(1);
+  TcxCustomGridStyles* Looks[] = {View->Styles(), Column->Styles()};
+  for (TcxCustomGridStyles* L : Looks) {
+    EXPECT_TRUE(L->ClassType()->InheritsFrom(Base)) << L->ClassType()->Name;
+    EXPECT_EQ(L->GetGridView(), View) << L->ClassType()->Name;
+    // Every look takes the grid's font unless its style gives one.
+    TcxViewParams P;
+    L->GetViewParams(0, nullptr, nullptr, P);
+    EXPECT_EQ(P.Font, Grid->Font()) << L->ClassType()->Name;
+    // A changed style resizes the view.
+    auto* Style = new TcxStyle(Form.get());
+    Grid->BeginUpdate();
+    ASSERT_EQ(Grid->PendingChangeCount(), 0);
+    L->SetStyle(0, Style);
+    EXPECT_EQ(Grid->PendingChangeCount(), 1) << L->ClassType()->Name;
+    Grid->EndUpdate();
+    L->SetStyle(0, nullptr);
+  }
+  // Looks of no view (a style sheet's) have no view to resize.
+  TcxCustomGridStyles Loose(nullptr);
+  EXPECT_EQ(Loose.GetGridView(), nullptr);
+  TcxViewParams P;
+  Loose.GetViewParams(0, nullptr, nullptr, P);
+  EXPECT_EQ(P.Font, nullptr);
+}
+
+TEST_F(GridBasesTest, AViewInNoGridTakesItsPaintingCanvassFont) {
+  std::unique_ptr<TcxGridTableView> Alone(TcxCustomGridView::Create<TcxGridTableView>());
+  ASSERT_EQ(Alone->Grid(), nullptr);
+  ASSERT_NE(Alone->ViewInfo(), nullptr);
+  TcxViewParams P;
+  Alone->Styles()->GetViewParams(0, nullptr, nullptr, P);
+  EXPECT_EQ(P.Font, Alone->ViewInfo()->Canvas()->Font());
+}
+
+TEST_F(GridBasesTest, TheLooksNameEachOutsideOwnerOfTheirStylesOnce) {
+  MakeGrid(5);
+  auto* Repository = new TcxStyleRepository(Form.get());
+  auto* Shared = static_cast<TcxStyle*>(Repository->CreateStyle(TcxStyle::StaticClass()));
+  auto* AlsoShared = static_cast<TcxStyle*>(Repository->CreateStyle(TcxStyle::StaticClass()));
+  auto* Own = new TcxStyle(nullptr);  // owned as the view is: by nothing
+  std::unique_ptr<TcxStyle> OwnHolder(Own);
+  View->Styles()->SetStyle(vsBackground, Shared);
+  View->Styles()->SetStyle(vsContent, AlsoShared);
+  View->Styles()->SetStyle(vsHeader, Own);
+  std::vector<TComponent*> Links;
+  View->Styles()->GetFakeComponentLinks(Links);
+  EXPECT_EQ(Links, std::vector<TComponent*>{Repository});
+  // A list that already names the repository keeps it once.
+  View->Columns(1)->Styles()->SetStyle(isContent, Shared);
+  View->Columns(1)->Styles()->GetFakeComponentLinks(Links);
+  EXPECT_EQ(Links, std::vector<TComponent*>{Repository});
+  View->Styles()->SetStyle(vsHeader, nullptr);
+}
+
+TEST_F(GridBasesTest, TheRecordLooksOfEveryRecordViewComeFromItsStylesBase) {
+  MakeGrid(5);
+  TClass Base = TcxCustomGridTableViewStyles::StaticClass();
+  EXPECT_EQ(Base->Name, "TcxCustomGridTableViewStyles");
+  EXPECT_TRUE(Base->InheritsFrom(TcxCustomGridViewStyles::StaticClass()));
+  EXPECT_TRUE(TcxGridTableViewStyles::StaticClass()->InheritsFrom(Base));
+  // The record slots and the content handler are the base's; the table's parts are not.
+  for (const char* Name : {"Content", "ContentEven", "ContentOdd", "Inactive", "IncSearch", "Selection",
+                           "OnGetContentStyle"})
+    EXPECT_NE(GetPropInfo(Base, Name), nullptr) << Name;
+  EXPECT_EQ(GetPropInfo(Base, "Header"), nullptr);
+
+  TcxCustomGridTableView* Records = View;
+  TcxCustomGridTableViewStyles* Looks = Records->Styles();
+  ASSERT_EQ(Looks, View->Styles());
+  TcxCustomGridRecord* Even = View->ViewData()->Records(0);
+  TcxCustomGridRecord* Odd = View->ViewData()->Records(1);
+  TcxCustomLookAndFeelPainterClass Painter = View->LookAndFeelPainter();
+  TcxViewParams P;
+  // Selection and Inactive in the painter's colours; IncSearch leaves the editors theirs.
+  Looks->GetViewParams(vsSelection, Even, nullptr, P);
+  EXPECT_EQ(P.Color, Painter->DefaultSelectionColor());
+  EXPECT_EQ(P.TextColor, Painter->DefaultSelectionTextColor());
+  Looks->GetViewParams(vsInactive, Even, nullptr, P);
+  EXPECT_EQ(P.Color, Painter->DefaultInactiveColor());
+  Looks->GetViewParams(vsIncSearch, nullptr, nullptr, P);
+  EXPECT_EQ(P.Color, clDefault);
+  EXPECT_EQ(P.TextColor, clDefault);
+  // An assigned ContentEven looks after the even records only; the handler's style wins.
+  auto* Yellow = new TcxStyle(Form.get());
+  Yellow->SetColor(clYellow);
+  auto* Aqua = new TcxStyle(Form.get());
+  Aqua->SetColor(clAqua);
+  Looks->SetStyle(vsContentEven, Yellow);
+  Looks->GetContentParams(Even, nullptr, P);
+  EXPECT_EQ(P.Color, clYellow);
+  Looks->GetContentParams(Odd, nullptr, P);
+  EXPECT_EQ(P.Color, Painter->DefaultContentColor());
+  Looks->OnGetContentStyle = [&](TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord,
+                                 TcxCustomGridTableItem*, TcxStyle*& AStyle) {
+    EXPECT_EQ(Sender, View);
+    if (ARecord == Odd) AStyle = Aqua;
+  };
+  Looks->GetContentParams(Odd, nullptr, P);
+  EXPECT_EQ(P.Color, clAqua);
+  // Copied with the view's looks.
+  TcxCustomGridTableViewStyles Copy(nullptr);
+  Copy.Assign(Looks);
+  EXPECT_EQ(Copy.GetStyle(vsContentEven), Yellow);
+  EXPECT_TRUE(bool(Copy.OnGetContentStyle));
+  Looks->OnGetContentStyle = nullptr;
+  Looks->SetStyle(vsContentEven, nullptr);
+}
+
+TEST_F(GridBasesTest, EveryRecordViewSaysWhetherItsItemsMayBeGroupedMovedAndSorted) {
+  MakeGrid(5);
+  TClass Base = TcxCustomGridTableOptionsCustomize::StaticClass();
+  EXPECT_EQ(Base->Name, "TcxCustomGridTableOptionsCustomize");
+  EXPECT_TRUE(Base->InheritsFrom(TcxCustomGridOptions::StaticClass()));
+  EXPECT_TRUE(TcxGridTableOptionsCustomize::StaticClass()->InheritsFrom(Base));
+  TcxCustomGridTableView* Records = View;
+  TcxCustomGridTableOptionsCustomize* Customize = Records->OptionsCustomize();
+  ASSERT_EQ(Customize, View->OptionsCustomize());
+  EXPECT_TRUE(Customize->ItemGrouping && Customize->ItemMoving && Customize->ItemSorting);
+  // The table's column switches are the base's item switches.
+  TcxGridColumn* Column = View->Columns(1);
+  Customize->ItemGrouping = false;
+  Customize->ItemMoving = false;
+  EXPECT_FALSE(View->OptionsCustomize()->ColumnGrouping);
+  EXPECT_FALSE(Column->CanGroup());
+  EXPECT_FALSE(Column->CanMove());
+  PPropInfo Sorting = GetPropInfo(View->OptionsCustomize(), "ColumnSorting");
+  ASSERT_NE(Sorting, nullptr);
+  SetOrdProp(View->OptionsCustomize(), Sorting, 0);
+  EXPECT_FALSE(Customize->ItemSorting);
+  EXPECT_EQ(GetOrdProp(View->OptionsCustomize(), Sorting), 0);
+  // A copy of the view's customize options takes the item switches along.
+  TcxCustomGridTableOptionsCustomize Copy(View);
+  Copy.Assign(Customize);
+  EXPECT_FALSE(Copy.ItemGrouping);
+  EXPECT_FALSE(Copy.ItemMoving);
+  EXPECT_FALSE(Copy.ItemSorting);
+  EXPECT_TRUE(Copy.ClassType() == Base);
+}
+
+TEST_F(GridBasesTest, ADesignedViewStaysLinkedToTheRepositoriesItsLooksUse) {
+  TComponent Elsewhere(nullptr);
+  auto* Repository = new TcxStyleRepository(&Elsewhere);
+  auto* Other = new TcxStyleRepository(&Elsewhere);
+  auto* Shared = static_cast<TcxStyle*>(Repository->CreateStyle(TcxStyle::StaticClass()));
+  auto* ForItems = static_cast<TcxStyle*>(Other->CreateStyle(TcxStyle::StaticClass()));
+  std::unique_ptr<TcxGridTableView> Designed(TcxCustomGridView::Create<TcxGridTableView>(Form.get()));
+  TcxGridColumn* Column = Designed->CreateColumn();
+  Designed->SetDesigning(true);
+  // A changed look refreshes the links: the view's looks first, then its items'.
+  Designed->Styles()->SetStyle(vsBackground, Shared);
+  EXPECT_EQ(Designed->FakeComponentLink(0), Repository);
+  EXPECT_EQ(Designed->FakeComponentLink(1), nullptr);
+  Column->Styles()->SetStyle(isContent, ForItems);
+  EXPECT_EQ(Designed->FakeComponentLink(0), Repository);
+  EXPECT_EQ(Designed->FakeComponentLink(1), Other);
+  // A look no longer used drops its link.
+  Designed->Styles()->SetStyle(vsBackground, nullptr);
+  EXPECT_EQ(Designed->FakeComponentLink(0), Other);
+  EXPECT_EQ(Designed->FakeComponentLink(1), nullptr);
+  Column->Styles()->SetStyle(isContent, nullptr);
+  Designed->SetDesigning(false);
+}
+
+TEST_F(GridBasesTest, AnItemIsSortedAndGroupedOnlyWhenItsEditorCanOrderItsValues) {
+  MakeGrid(5);
+  TcxGridColumn* Text = View->Columns(1);
+  TcxGridColumn* Memo = View->Columns(2);
+  Memo->SetPropertiesClassName("TcxBlobEditProperties");
+  struct Case {
+    const char* Name;
+    bool ViewSwitch, ItemSwitch;
+    TcxGridColumn* Column;
+    bool Sorts, Groups, Moves;
+  } Cases[] = {{"text column", true, true, Text, true, true, true},
+               {"blob column: values without an order", true, true, Memo, false, false, true},
+               {"the view's switches off", false, true, Text, false, false, false},
+               {"the item's switches off", true, false, Text, false, false, false}};
+  for (const Case& C : Cases) {
+    TcxCustomGridTableOptionsCustomize* Customize = View->OptionsCustomize();
+    Customize->ItemSorting = Customize->ItemGrouping = Customize->ItemMoving = C.ViewSwitch;
+    TcxCustomGridTableItemOptions& Own = C.Column->Options();
+    Own.Sorting = Own.Grouping = Own.Moving = C.ItemSwitch;
+    TcxCustomGridTableItem* Item = C.Column;
+    EXPECT_EQ(Item->CanSort(), C.Sorts) << C.Name;
+    EXPECT_EQ(Item->CanGroup(), C.Groups) << C.Name;
+    EXPECT_EQ(Item->CanMove(), C.Moves) << C.Name;
+    Customize->ItemSorting = Customize->ItemGrouping = Customize->ItemMoving = true;
+    Own.Sorting = Own.Grouping = Own.Moving = true;
+  }
+  // A click on the blob column's header leaves the records as they are.
+  View->Controller()->DoColumnHeaderClick(Memo, {});
+  EXPECT_EQ(Memo->SortOrder(), soNone);
+  View->Controller()->DoColumnHeaderClick(Text, {});
+  EXPECT_EQ(Text->SortOrder(), soAscending);
+}
+
+TEST_F(GridBasesTest, AnItemsCellsLookAsTheViewsRecordsUnlessItsOwnStylesSayOtherwise) {
+  MakeGrid(5);
+  TcxCustomGridTableItemStyles* Looks = View->Columns(1)->Styles();
+  TcxCustomGridRecord* Even = View->ViewData()->Records(0);
+  TcxCustomGridRecord* Odd = View->ViewData()->Records(1);
+  auto ColorOf = [&](TcxCustomGridRecord* ARecord) {
+    TcxViewParams P;
+    Looks->GetContentParams(ARecord, P);
+    return P.Color;
+  };
+  auto* Yellow = new TcxStyle(Form.get());
+  Yellow->SetColor(clYellow);
+  auto* Aqua = new TcxStyle(Form.get());
+  Aqua->SetColor(clAqua);
+  auto* Lime = new TcxStyle(Form.get());
+  Lime->SetColor(clLime);
+  // Nothing of its own: the view's content look of the record (alternating included).
+  View->Styles()->SetStyle(vsContentEven, Yellow);
+  EXPECT_EQ(ColorOf(Even), clYellow);
+  EXPECT_EQ(ColorOf(Odd), View->LookAndFeelPainter()->DefaultContentColor());
+  // The item's Content over the view's; the handler's style over both, for a record only.
+  Looks->SetContent(Lime);
+  EXPECT_EQ(ColorOf(Even), clLime);
+  Looks->OnGetContentStyle = [&](TcxCustomGridTableView* Sender, TcxCustomGridRecord* ARecord,
+                                 TcxCustomGridTableItem* AItem, TcxStyle*& AStyle) {
+    EXPECT_EQ(Sender, View);
+    EXPECT_EQ(AItem, View->Columns(1));
+    if (ARecord == Odd) AStyle = Aqua;
+  };
+  EXPECT_EQ(ColorOf(Odd), clAqua);
+  EXPECT_EQ(ColorOf(Even), clLime);
+  EXPECT_EQ(ColorOf(nullptr), clLime);
+  // The font stays the grid's unless a style gives one.
+  TcxViewParams P;
+  Looks->GetContentParams(Odd, P);
+  EXPECT_EQ(P.Font, Grid->Font());
+  Looks->OnGetContentStyle = nullptr;
+  Looks->SetContent(nullptr);
+  View->Styles()->SetStyle(vsContentEven, nullptr);
+}
+
+}  // namespace

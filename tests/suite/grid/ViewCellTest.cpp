@@ -1,0 +1,126 @@
+// The cells of a view's layout: each knows its view's layout, draws on its canvas and site,
+// repaints through the view, lights up under a still mouse when it asks to, and shows its
+// hint as the mouse moves over it.
+#include <gtest/gtest.h>
+
+#include "platform/ui/WinApi.h"
+#include "tests/suite/grid/GridFixture.h"
+
+namespace {
+
+using gridtest::GridFixture;
+
+class ViewCellTest : public GridFixture {};
+
+// A cell of the view's layout that lights up under the mouse, may ask to do so at once after
+// a layout, and may have a hint.
+class TestViewCell : public TcxCustomGridViewCellViewInfo {
+public:
+  using TcxCustomGridViewCellViewInfo::TcxCustomGridViewCellViewInfo;
+  bool HotOnCalculation = false;
+  bool Hints = false;
+  String HintText;
+  bool GetHotTrack() override { return true; }
+  bool InitHotTrackOnCalculation() override { return HotOnCalculation; }
+  bool HasHint() override { return Hints; }
+  bool GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea) override {
+    (void)P;
+    AText = HintText;
+    AMultiLine = false;
+    ATextArea = TextAreaBounds();
+    return !AText.empty();
+  }
+  TcxCustomGridHitTest* MakeHitTest(TPoint P) override { return GridHitTests().Instance<TcxGridViewNoneHitTest>(P); }
+};
+
+TEST_F(ViewCellTest, EveryCellOfATableViewBelongsToItsViewsLayout) {
+  MakeGrid(5);
+  View->OptionsView()->SetNavigator(true);
+  H.RunUntilIdle();
+  TcxGridDataRowViewInfo* Row = DataRowOf(1);
+  ASSERT_NE(Row, nullptr);
+  TcxCustomGridCellViewInfo* Cells[] = {Info()->HeaderViewInfo()->Items(1), Row, Row->Cells(1),
+                                        Info()->NavigatorSiteViewInfo()};
+  for (TcxCustomGridCellViewInfo* Cell : Cells) {
+    auto* ViewCell = dynamic_cast<TcxCustomGridViewCellViewInfo*>(Cell);
+    ASSERT_NE(ViewCell, nullptr) << typeid(*Cell).name();
+    EXPECT_EQ(ViewCell->GridViewInfo(), Info());
+    EXPECT_EQ(ViewCell->GridView(), View);
+    EXPECT_EQ(ViewCell->Controller(), View->Controller());
+    EXPECT_EQ(ViewCell->GetControl(), Site());
+    EXPECT_EQ(ViewCell->GetCanvas(), Info()->Canvas());
+  }
+  // A hit test a data cell makes names the cell and its view; the same hit test naming
+  // another view is not the cell's own.
+  TcxGridDataCellViewInfo* Cell = Row->Cells(1);
+  auto* Hit = dynamic_cast<TcxCustomGridViewHitTest*>(Cell->GetHitTest({(Cell->Bounds.Left + Cell->Bounds.Right) / 2, (Cell->Bounds.Top + Cell->Bounds.Bottom) / 2}));
+  ASSERT_NE(Hit, nullptr);
+  EXPECT_EQ(Hit->ViewInfo, Cell);
+  EXPECT_EQ(Hit->GridView, View);
+  EXPECT_TRUE(Cell->IsOwnHitTest(Hit));
+  Hit->GridView = nullptr;
+  EXPECT_FALSE(Cell->IsOwnHitTest(Hit));
+}
+
+TEST_F(ViewCellTest, ACellThatAsksIsHotAtOnceWhenALayoutPutsItUnderTheMouse) {
+  MakeGrid(5);
+  struct Case {
+    bool HotOnCalculation;
+    TPoint Mouse;
+    TcxGridCellState State;
+  } Cases[] = {{true, {15, 15}, gcsSelected}, {false, {15, 15}, gcsNone}, {true, {50, 50}, gcsNone}};
+  for (const Case& C : Cases) {
+    TestViewCell Cell(Info());
+    Cell.HotOnCalculation = C.HotOnCalculation;
+    Info()->MousePos = C.Mouse;
+    Cell.Calculate(10, 10, 20, 20);
+    EXPECT_EQ(Cell.State(), C.State) << C.HotOnCalculation << " " << C.Mouse.X;
+    Cell.SetState(gcsNone);
+  }
+  Info()->MousePos = TcxCustomGridViewInfo::NoMouse;
+}
+
+TEST_F(ViewCellTest, ACellRepaintsThroughItsViewUnlessItIsBeingFreed) {
+  MakeGrid(5);
+  TestViewCell Cell(Info());
+  Cell.Calculate(10, 10, 20, 20);
+  H.RunUntilIdle();
+  TRect R;
+  ASSERT_FALSE(GetUpdateRect(Site()->Handle(), &R, false));
+  Cell.Invalidate();
+  ASSERT_TRUE(GetUpdateRect(Site()->Handle(), &R, false));
+  EXPECT_EQ(R, Rect(10, 10, 30, 30));
+  H.RunUntilIdle();
+  Cell.MarkBeingDestroyed();
+  Cell.Invalidate();
+  EXPECT_FALSE(GetUpdateRect(Site()->Handle(), &R, false));
+}
+
+TEST_F(ViewCellTest, ACellWithHintsShowsItsHintAsTheMouseMovesOverIt) {
+  MakeGrid(5);
+  TestViewCell Cell(Info());
+  Cell.HintText = "旅游线路说明";
+  Cell.Calculate(40, 40, 60, 20);
+  // The mouse stands in the cell, so that a shown hint stays while the mouse is there.
+  H.MoveTo(ScreenOf({50, 50}));
+  H.RunUntilIdle();
+  auto HintShown = [&] {
+    THintWindow* Hint = View->Controller()->HintWindow();
+    return Hint && Hint->IsHintShown();
+  };
+  // A cell without hints shows none, whatever it would say.
+  Cell.MouseMove(Cell.GetHitTest({50, 50}), {});
+  EXPECT_FALSE(HintShown());
+  Cell.Hints = true;
+  TcxCustomGridHitTest* Hit = Cell.GetHitTest({50, 50});
+  ASSERT_NE(Hit, nullptr);
+  Cell.MouseMove(Hit, {});
+  ASSERT_TRUE(HintShown());
+  EXPECT_EQ(View->Controller()->HintWindow()->Caption(), "旅游线路说明");
+  // Nothing to hint at the mouse's place: the hint goes.
+  Cell.HintText.clear();
+  Cell.MouseMove(Cell.GetHitTest({50, 50}), {});
+  EXPECT_FALSE(HintShown());
+}
+
+}  // namespace

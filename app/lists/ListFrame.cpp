@@ -445,12 +445,14 @@ void TListFrm::BuildFindPanel(const std::vector<TCriterionEntry>& Entries, int H
         bind(new zrDBCtrls::TDBEdit(this), entry.Field2, x + 80, y, half);
         break;
       case ccDateRange:
-        bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field, x, y, half + 5, entry.Name);
-        bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field2, x + 80, y, half + 5);
+        // "出团时间 [from] 至 [to]", within the column's 232 pixels.
+        bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field, x, y, half + 4, entry.Name);
+        AddLabel(FindPanel1, "至", x + half + 7, y + 3)->SetTag(zrDBCtrls::RangeJoinTag);
+        bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field2, x + half + 22, y, half + 4);
         break;
       case ccMonthDay:
         bind(new zrDBCtrls::TDBEdit(this), entry.Field, x, y, 36, entry.Name);
-        AddLabel(FindPanel1, "月", x + 40, y + 3);
+        AddLabel(FindPanel1, "月", x + 40, y + 3)->SetTag(zrDBCtrls::RangeJoinTag);
         bind(new zrDBCtrls::TDBEdit(this), entry.Field2, x + 58, y, 36);
         AddLabel(FindPanel1, "日", x + 98, y + 3);
         break;

@@ -983,3 +983,55 @@ TEST_F(ListWindowTest, ListsOfTheRowsARenameCarriedToReadThemAnewOrSayTheyAreBeh
 }
 
 }  // namespace
+
+namespace {
+
+// A date range of a search panel reads "出团时间 [from] 至 [to]": the 至 stands between the
+// two date edits on their row, and a date refused in the "to" edit is told under the
+// range's caption, not under 至.
+TEST_F(ListWindowTest, DateRangesOfTheSearchPanelsReadFromToWithTheRangesCaption) {
+  struct TCase {
+    const char* Class;
+    const char* Label;
+    const char* From;
+    const char* To;
+  };
+  const TCase cases[] = {
+      {"TTuanduiListFrm", "出团时间", "ChuTuanShiJian1", "ChuTuanShiJian2"},
+      {"TTuanduiListFrm", "回团时间", "HuiTuanShiJian1", "HuiTuanShiJian2"},
+      {"TYoukeZixunListFrm", "日期", "RiQi1", "RiQi2"},
+      {"TBaomingListFrm", "报名日期", "BaomingRiqi1", "BaomingRiqi2"},
+      {"TTousuListFrm", "投诉日期", "RiQi1", "RiQi2"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(String(c.Class) + " " + c.Label);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(c.Class, "", false));
+    H.RunUntilIdle();
+    ASSERT_NE(f, nullptr);
+    TWinControl* from = f->CriterionControl(c.From);
+    TWinControl* to = f->CriterionControl(c.To);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(from->Top(), to->Top());
+    TLabel* joiner = nullptr;
+    for (int i = 0; i < f->FindPanel1->ControlCount(); ++i)
+      if (auto* l = dynamic_cast<TLabel*>(f->FindPanel1->Controls(i)))
+        if (l->Caption() == "至" && l->Top() >= from->Top() && l->Top() < from->Top() + from->Height() &&
+            l->Left() >= from->Left() + from->Width() && l->Left() + l->Width() <= to->Left())
+          joiner = l;
+    ASSERT_NE(joiner, nullptr) << "no 至 between the two dates";
+    // The range stays within its column: the next column's caption starts 232 pixels on.
+    EXPECT_LE(to->Left() + to->Width(), from->Left() - 64 + 232);
+
+    TypeInto(to, "20261301");
+    Dialogs.Answer(mrOk);
+    Click(f->Button1);
+    const std::vector<String> told = Texts();
+    ASSERT_FALSE(told.empty());
+    EXPECT_NE(told.back().find(String(c.Label) + ": "), String::npos) << told.back();
+    f->Close();
+    H.RunUntilIdle();
+  }
+}
+
+}  // namespace

@@ -987,8 +987,8 @@ TEST_F(ListWindowTest, ListsOfTheRowsARenameCarriedToReadThemAnewOrSayTheyAreBeh
 namespace {
 
 // A date range of a search panel reads "出团时间 [from] 至 [to]": the 至 stands between the
-// two date edits on their row, and a date refused in the "to" edit is told under the
-// range's caption, not under 至.
+// two date edits on their row, both dates show whole, nothing else of the panel is covered,
+// and a date refused in the "to" edit is told under the range's caption, not under 至.
 TEST_F(ListWindowTest, DateRangesOfTheSearchPanelsReadFromToWithTheRangesCaption) {
   struct TCase {
     const char* Class;
@@ -1020,8 +1020,25 @@ TEST_F(ListWindowTest, DateRangesOfTheSearchPanelsReadFromToWithTheRangesCaption
             l->Left() >= from->Left() + from->Width() && l->Left() + l->Width() <= to->Left())
           joiner = l;
     ASSERT_NE(joiner, nullptr) << "no 至 between the two dates";
-    // The range stays within its column: the next column's caption starts 232 pixels on.
-    EXPECT_LE(to->Left() + to->Width(), from->Left() - 64 + 232);
+    // No control or caption of the panel stands on another.
+    for (int i = 0; i < f->FindPanel1->ControlCount(); ++i)
+      for (int k = i + 1; k < f->FindPanel1->ControlCount(); ++k) {
+        TControl* a = f->FindPanel1->Controls(i);
+        TControl* b = f->FindPanel1->Controls(k);
+        TRect overlap;
+        if (a->Visible() && b->Visible())
+          EXPECT_FALSE(IntersectRect(overlap, a->BoundsRect(), b->BoundsRect())) << a->Name() << " / " << b->Name();
+      }
+    // A whole date fits the text area of either edit.
+    for (TWinControl* date : {from, to}) {
+      TypeInto(date, "20261214");
+      auto* edit = dynamic_cast<TCustomDBEditEh*>(date);
+      ASSERT_NE(edit, nullptr);
+      ASSERT_EQ(edit->Text(), "2026-12-14");
+      const int needed = CalcTextRect(edit->Font(), edit->Text(), Rect(0, 0, 0, 0), DT_SINGLELINE | DT_NOPREFIX).Width();
+      EXPECT_LE(needed + 2 * edit->TextMargins().X, edit->TextEditRect().Width());
+    }
+    SavePng((String("date-range-") + c.Class).c_str());
 
     TypeInto(to, "20261301");
     Dialogs.Answer(mrOk);

@@ -1052,3 +1052,24 @@ TEST_F(ListWindowTest, DateRangesOfTheSearchPanelsReadFromToWithTheRangesCaption
 }
 
 }  // namespace
+
+namespace {
+
+// The day of a birthday search ("生日 [ ] 月 [ ] 日") is told under the birthday's caption
+// when its text cannot be a day: 月 joins the two edits and names neither.
+TEST_F(ListWindowTest, ARefusedBirthdayDayIsToldUnderTheBirthdaysCaption) {
+  auto* f = dynamic_cast<TListFrm*>(OpenListWindow("TGerenKeHuListFrm", "个人客户", false));
+  H.RunUntilIdle();
+  ASSERT_NE(f, nullptr);
+  auto* day = dynamic_cast<zrDBCtrls::TDBEdit*>(f->CriterionControl("ShengRiDay"));
+  ASSERT_NE(day, nullptr);
+  TypeInto(day, "5");
+  day->SetText("5-");  // pasted
+  Dialogs.Answer(mrOk);
+  Click(f->Button1);
+  const std::vector<String> told = Texts();
+  ASSERT_FALSE(told.empty());
+  EXPECT_NE(told.back().find("生日: "), String::npos) << told.back();
+}
+
+}  // namespace

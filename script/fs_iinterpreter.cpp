@@ -152,12 +152,17 @@ Variant TfsProcVariable::GetValue() {
     main->ProgRunning = FProgram.get();
   }
   TfsScript* local = FProgram.get();
+  // A break or continue outside any loop of the body ends this call only.
   local->ExitCalled = false;
   local->Terminated = false;
+  local->BreakCalled = false;
+  local->ContinueCalled = false;
   local->IsRunning = true;
   auto finish = [&] {
     local->ExitCalled = false;
     local->Terminated = false;
+    local->BreakCalled = false;
+    local->ContinueCalled = false;
     local->IsRunning = false;
     if (main != nullptr) main->ProgRunning = savedScope;
     Executing = wasExecuting;
@@ -835,13 +840,19 @@ bool TfsScript::Compile() {
 }
 
 void TfsScript::Execute() {
+  // A break or continue that no loop took (one outside any loop) ends the run it was met
+  // in; left set, it would stop the next run after its first statement.
   ExitCalled = false;
   Terminated = false;
+  BreakCalled = false;
+  ContinueCalled = false;
   IsRunning = true;
   MainProg = true;
   auto finish = [this] {
     ExitCalled = false;
     Terminated = false;
+    BreakCalled = false;
+    ContinueCalled = false;
     IsRunning = false;
   };
   try {
@@ -1337,10 +1348,12 @@ void TfsCaseStmt::Execute() {
     auto* sel = static_cast<TfsCaseSelector*>(item.get());
     if (sel->SetExpression->Check(v)) {
       sel->Run();
+      if (BreakEndsCase) Prog->BreakCalled = false;
       return;
     }
   }
   ElseStmt.Execute();
+  if (BreakEndsCase) Prog->BreakCalled = false;
 }
 
 void TfsRepeatStmt::Execute() {

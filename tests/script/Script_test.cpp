@@ -284,6 +284,51 @@ TEST(Statements, OtherLanguagesLoops) {
             (std::vector<String>{"raised For loop step must not be zero"}));
 }
 
+// A break or continue that no loop takes (one left over in a procedure or in the main
+// block) ends that run only: the next run, and the next call of the procedure, start clean.
+TEST(Statements, BreakOutsideALoopLeavesLaterRunsAlone) {
+  EXPECT_EQ(Pascal("procedure P(b: Boolean); begin if b then break; ShowMessage('p'); end;\r\n"
+                   "procedure Q(b: Boolean); begin if b then continue; ShowMessage('q'); end;\r\n"
+                   "begin P(True); P(False); Q(True); Q(False); ShowMessage('end'); end."),
+            (std::vector<String>{"p", "q", "end"}));
+  TfsScript s;
+  s.Parent = GlobalScriptUnit();
+  ASSERT_EQ(RunScript("PascalScript",
+                      "var n: Integer; begin n := n + 1; ShowMessage('a'); if n = 1 then break; ShowMessage('b'); end.",
+                      &s),
+            (std::vector<String>{"a"}));
+  TCollectingDialogs dialogs;
+  s.Execute();
+  EXPECT_EQ(dialogs.Shown, (std::vector<String>{"a", "b"}));
+}
+
+// In the languages whose switch comes from C a break ends the switch, not the loop around
+// it nor the program; continue still goes to the loop. A PascalScript case has no break of
+// its own: there a break ends the loop.
+TEST(Statements, BreakInASwitchEndsTheSwitch) {
+  const struct {
+    const char* Language;
+    const char* Text;
+    std::vector<String> Shown;
+  } cases[] = {
+      {"JScript", "var i = 5; switch (i) { case 5: { ShowMessage(\"five\"); break; } } ShowMessage(\"after\");",
+       {"five", "after"}},
+      {"JScript",
+       "var i = 0; while (i < 3) { i++; switch (i) { case 2: { ShowMessage(\"two\"); break; } } } ShowMessage(i);",
+       {"two", "3"}},
+      {"JScript",
+       "var i; for (i = 0; i < 3; i++) { switch (i) { case 1: { continue; } } ShowMessage(i); }",
+       {"0", "2"}},
+      {"D++Edadiv",
+       "{ int i = 0; while (i < 3) { i++; switch (i) { case 2: { ShowMessage(\"two\"); break; } "
+       "default: { ShowMessage(IntToStr(i)); break; } } } ShowMessage(\"after\"); }",
+       {"1", "two", "3", "after"}},
+      {"PascalScript",
+       "var i: Integer; begin for i := 1 to 5 do case i of 2: break; end; ShowMessage(IntToStr(i)); end.", {"2"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunScript(c.Language, c.Text), c.Shown) << c.Text;
+}
+
 TEST(Statements, BoundsAreRefused) {
   EXPECT_EQ(Pascal("var s: String; begin s := 'abc'; ShowMessage(s[4]); end."),
             (std::vector<String>{"raised String index out of bounds (4)"}));

@@ -261,7 +261,7 @@ Variant TfsMethodHelper::GetValue() {
   params.reserve(FParams.size());
   for (const auto& p : FParams) params.push_back(p->Value);
   TObject* inst = VarIsNull(ParentValue) ? nullptr : Instance();
-  if (inst == nullptr && ClassRef != nullptr && Typ != fvtConstructor && !VarIsNull(ParentValue))
+  if (inst == nullptr && ClassRef != nullptr && Typ != fvtConstructor && !AcceptsNil && !VarIsNull(ParentValue))
     RaiseNilObject(Name);
   Variant r = OnCall(inst, ClassRef, IndexMethod ? UpperName + ".GET" : UpperName, params);
   for (std::size_t i = 0; i < FParams.size() && i < params.size(); ++i)

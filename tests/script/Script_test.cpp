@@ -374,6 +374,15 @@ TEST(Builder, StaticChecks) {
   for (const auto& [text, expected] : cases) EXPECT_EQ(Pascal(text), std::vector<String>{expected}) << text;
 }
 
+// A function whose language gives it no result type returns what it is given, a text or a
+// fraction as well as a whole number.
+TEST(Builder, FunctionWithoutResultTypeReturnsAnyValue) {
+  EXPECT_EQ(RunScript("JScript",
+                      "function T(a) { return a; }\r\nfunction F() { return 1.5; }\r\n"
+                      "ShowMessage(T(\"abc\")); ShowMessage(F()); ShowMessage(T(7));"),
+            (std::vector<String>{"abc", "1.5", "7"}));
+}
+
 TEST(Builder, CompoundAssignmentsAndOptionalArguments) {
   TfsScript s;
   s.Parent = GlobalScriptUnit();

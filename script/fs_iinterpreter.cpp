@@ -1443,11 +1443,15 @@ void TfsTryStmt::Execute() {
     }
     return;
   }
+  // The finally part runs whole whatever jump (exit, break, continue) is leaving the guarded
+  // part; that jump goes on afterwards, and so does one the finally part makes itself.
   auto runFinally = [this] {
-    bool exitCalled = Prog->ExitCalled;
-    Prog->ExitCalled = false;
+    bool exitCalled = Prog->ExitCalled, breakCalled = Prog->BreakCalled, continueCalled = Prog->ContinueCalled;
+    Prog->ExitCalled = Prog->BreakCalled = Prog->ContinueCalled = false;
     ExceptStmt.Execute();
-    Prog->ExitCalled = exitCalled;
+    Prog->ExitCalled = Prog->ExitCalled || exitCalled;
+    Prog->BreakCalled = Prog->BreakCalled || breakCalled;
+    Prog->ContinueCalled = Prog->ContinueCalled || continueCalled;
   };
   try {
     RunChildren();

@@ -302,6 +302,32 @@ TEST(Statements, BreakOutsideALoopLeavesLaterRunsAlone) {
   EXPECT_EQ(dialogs.Shown, (std::vector<String>{"a", "b"}));
 }
 
+// A finally part runs whole when a break, continue or exit leaves the guarded part, and a
+// break, continue or exit in the finally part itself is obeyed.
+TEST(Statements, FinallyPartRunsWholeAndItsOwnJumpsCount) {
+  const struct {
+    const char* Text;
+    std::vector<String> Shown;
+  } cases[] = {
+      {"var i: Integer; begin for i := 1 to 3 do try if i = 2 then break; finally ShowMessage(IntToStr(i) + 'a'); "
+       "ShowMessage(IntToStr(i) + 'b'); end; end.",
+       {"1a", "1b", "2a", "2b"}},
+      {"var i: Integer; begin for i := 1 to 3 do try if i = 2 then continue; ShowMessage('body'); finally "
+       "ShowMessage(IntToStr(i) + 'c'); ShowMessage(IntToStr(i) + 'd'); end; end.",
+       {"body", "1c", "1d", "2c", "2d", "body", "3c", "3d"}},
+      {"procedure P; begin try exit; finally ShowMessage('f1'); ShowMessage('f2'); end; ShowMessage('no'); end; "
+       "begin P; ShowMessage('back'); end.",
+       {"f1", "f2", "back"}},
+      {"procedure P; begin try ShowMessage('t'); finally ShowMessage('f'); exit; end; ShowMessage('no'); end; "
+       "begin P; ShowMessage('back'); end.",
+       {"t", "f", "back"}},
+      {"var i: Integer; begin for i := 1 to 3 do try ShowMessage(IntToStr(i)); finally if i = 2 then break; end; "
+       "ShowMessage('end'); end.",
+       {"1", "2", "end"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Pascal(c.Text), c.Shown) << c.Text;
+}
+
 // In the languages whose switch comes from C a break ends the switch, not the loop around
 // it nor the program; continue still goes to the loop. A PascalScript case has no break of
 // its own: there a break ends the loop.

@@ -101,11 +101,17 @@ void DrawBlobIcon(TcxCanvas* ACanvas, int X, int Y, int AIndex, bool AEnabled) {
 
 void TcxBlobEditViewInfo::Paint(TcxCanvas* ACanvas) {
   TcxCustomTextEditViewInfo::Paint(ACanvas);
-  if (IconIndex < 0) return;
-  std::unique_ptr<TcxRegion> Saved = ACanvas->GetClipRegion();
-  ACanvas->IntersectClipRect(ClientRect());
-  DrawBlobIcon(ACanvas, IconRect.Left, IconRect.Top, IconIndex, Enabled);
-  ACanvas->SetClipRegion(*Saved, rcmCopy);
+  if (IconIndex >= 0) {
+    std::unique_ptr<TcxRegion> Saved = ACanvas->GetClipRegion();
+    ACanvas->IntersectClipRect(ClientRect());
+    DrawBlobIcon(ACanvas, IconRect.Left, IconRect.Top, IconIndex, Enabled);
+    ACanvas->SetClipRegion(*Saved, rcmCopy);
+  }
+  if (ShowFocusRect) {
+    TRect R = ClientRect();
+    InflateRect(R, -1, -1);
+    if (!IsRectEmpty(R)) ACanvas->DrawFocusRect(R);
+  }
 }
 
 void TcxBlobEditViewInfo::ShiftBy(int DX, int DY) {
@@ -122,6 +128,8 @@ void TcxBlobEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TP
   V->IconRect.Top = C.Top + (C.Height() - cxBlobIconHeight) / 2;
   V->IconRect.Right = V->IconRect.Left + cxBlobIconWidth;
   V->IconRect.Bottom = V->IconRect.Top + cxBlobIconHeight;
+  auto* DropDown = dynamic_cast<TcxCustomDropDownEdit*>(Edit);
+  V->ShowFocusRect = DropDown != nullptr && !IsInplace() && DropDown->Focused() && !DropDown->DroppedDown();
   if (Edit != nullptr) CalculateValueDependentInfo(ACanvas, Edit->GetEditValue(), AViewInfo);
 }
 
@@ -404,6 +412,8 @@ void TcxCustomBlobEdit::PopupWindowClosed(TObject* Sender) {
   }
   DestroyPopupControls();
   LockChangeEvents(false);
+  // The editor looks as it does without its popup again: hot state and focus mark.
+  CheckHotTrack();
 }
 
 void TcxCustomBlobEditProperties::AfterConstruction() {

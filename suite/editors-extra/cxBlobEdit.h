@@ -114,6 +114,8 @@ public:
   TRect IconRect;
   // 0 raw bytes, 2 memo, 4 picture, 6 OLE object, plus 1 when there is a value; -1 text mode.
   int IconIndex = -1;
+  // A focused stand-alone editor whose popup is closed: it has no caret to show its focus.
+  bool ShowFocusRect = false;
 };
 
 class TcxBlobEditViewData : public TcxCustomDropDownEditViewData {

@@ -467,3 +467,39 @@ TEST_F(BlobEditTest, MemoAutoReplaceMakesAHandedOnCharacterTheWholeText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A focused editor whose popup is closed shows the focus by a focus rectangle one pixel
+// inside its client area; in the popup's time, or unfocused, there is none.
+TEST_F(BlobEditTest, TheFocusedEditorShowsAFocusRectangleWhileThePopupIsClosed) {
+  Edit->Properties()->SetBlobPaintStyle(bpsIcon);
+  H.RunUntilIdle();
+  auto DarkOnTheInnerLeftLine = [&] {
+    H.RunUntilIdle();
+    const TRect C = Edit->ViewInfo()->ClientRect();
+    int Dark = 0;
+    for (int Y = C.Top + 1; Y < C.Bottom - 1; ++Y) {
+      const std::uint32_t P = H.Pixel(Edit->ClientToScreen({C.Left + 1, Y})) & 0xFFFFFF;
+      if ((P & 0xFF) < 0x80 && ((P >> 8) & 0xFF) < 0x80 && ((P >> 16) & 0xFF) < 0x80) ++Dark;
+    }
+    return Dark;
+  };
+  Next->SetFocus();
+  EXPECT_EQ(DarkOnTheInnerLeftLine(), 0) << "not focused";
+  Edit->SetFocus();
+  EXPECT_GT(DarkOnTheInnerLeftLine(), 2) << "focused";
+  Open();
+  Edit->Invalidate();
+  EXPECT_EQ(DarkOnTheInnerLeftLine(), 0) << "popup shown";
+  Edit->PopupWindow()->ClosePopup(false);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_TRUE(static_cast<TcxBlobEditViewInfo*>(Edit->ViewInfo())->ShowFocusRect);
+  EXPECT_GT(DarkOnTheInnerLeftLine(), 2) << "popup closed";
+  Next->SetFocus();
+  EXPECT_EQ(DarkOnTheInnerLeftLine(), 0) << "focus gone";
+}
+
+}  // namespace

@@ -256,7 +256,7 @@ void TcxCustomBlobEdit::CreatePopupControls() {
     Control = FPopupImage;
   }
   Control->SetEditModified(false);
-  Control->Font()->Assign(Font());
+  Control->Style()->LookAndFeel()->SetMasterLookAndFeel(PopupLookAndFeel());
   Control->OnEditing = [this](TObject* Sender, bool& CanEdit) { PopupControlEditing(Sender, CanEdit); };
   // The first change makes OK the popup's way out.
   Control->GetActiveProperties()->OnChange = [this](TObject*) {
@@ -266,6 +266,19 @@ void TcxCustomBlobEdit::CreatePopupControls() {
   };
   P->SetPopupControl(Control);
   CreatePopupButtons(ReadOnly);
+  ApplyStyleToPopupControls();
+}
+
+void TcxCustomBlobEdit::ApplyStyleToPopupControls() {
+  if (TcxCustomEdit* Control = PopupEditor()) Control->Font()->Assign(Font());
+  if (FPopupMemo != nullptr) FPopupMemo->Style()->SetColor(Style()->Color());
+  for (TcxButton* B : {FCancelButton, FOkButton})
+    if (B != nullptr) B->Font()->Assign(Font());
+}
+
+void TcxCustomBlobEdit::StyleChanged(TObject* Sender) {
+  TcxCustomPopupEdit::StyleChanged(Sender);
+  ApplyStyleToPopupControls();
 }
 
 void TcxCustomBlobEdit::CreatePopupButtons(bool AReadOnly) {
@@ -278,17 +291,19 @@ void TcxCustomBlobEdit::CreatePopupButtons(bool AReadOnly) {
   const String CancelCaption = AReadOnly ? "&Close" : "&Cancel";
   FButtonWidth = C->TextWidth(CancelCaption + "00");
   FCancelButton = new TcxButton(nullptr);
+  FCancelButton->SetUseSystemPaint(false);
+  FCancelButton->LookAndFeel()->SetMasterLookAndFeel(PopupLookAndFeel());
   FCancelButton->SetCaption(CancelCaption);
   FCancelButton->SetCancel(true);
   FCancelButton->SetModalResult(mrCancel);
-  FCancelButton->Font()->Assign(Font());
   FCancelButton->OnClick = [this](TObject*) { ClosePopupWith(mrCancel); };
   FCancelButton->SetParent(Host);
   if (!AReadOnly) {
     FOkButton = new TcxButton(nullptr);
+    FOkButton->SetUseSystemPaint(false);
+    FOkButton->LookAndFeel()->SetMasterLookAndFeel(PopupLookAndFeel());
     FOkButton->SetCaption("&OK");
     FOkButton->SetModalResult(mrOk);
-    FOkButton->Font()->Assign(Font());
     FOkButton->SetEnabled(PopupEditor()->EditModified());
     FOkButton->OnClick = [this](TObject*) { ClosePopupWith(mrOk); };
     FOkButton->SetParent(Host);

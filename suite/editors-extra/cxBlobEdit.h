@@ -193,6 +193,8 @@ public:
   void InitializePopupWindow() override;
   TSize GetPopupClientPreferredSize() override;
   void PopupWindowClosed(TObject* Sender) override;
+  // The editor's font and colour reach the popup's memo and buttons while they exist.
+  void StyleChanged(TObject* Sender) override;
 
   // Closes the popup with the given result (mrOk saves, mrCancel discards).
   void ClosePopupWith(int AModalResult);
@@ -211,6 +213,7 @@ public:
 
 private:
   void CreatePopupButtons(bool AReadOnly);
+  void ApplyStyleToPopupControls();
   TcxPopupMemo* FPopupMemo = nullptr;
   TcxPopupImage* FPopupImage = nullptr;
   TcxButton* FOkButton = nullptr;

@@ -503,3 +503,37 @@ TEST_F(BlobEditTest, TheFocusedEditorShowsAFocusRectangleWhileThePopupIsClosed) 
 }
 
 }  // namespace
+
+namespace {
+
+// The popup's memo and buttons look like the rest of the editor's popup: they follow its
+// popup look and feel, the memo takes the editor's colour and font, the buttons draw
+// themselves (no system painting); a later font or colour change of the editor reaches them
+// while the popup is shown.
+TEST_F(BlobEditTest, ThePopupControlsTakeTheEditorsLookColourAndFont) {
+  Edit->Style()->SetColor(clYellow);
+  Edit->Style()->LookAndFeel()->SetKind(lfUltraFlat);
+  Edit->Font()->SetSize(11);
+  Open();
+  TcxPopupMemo* Memo = Edit->PopupMemo();
+  ASSERT_NE(Edit->CancelButton(), nullptr);
+  ASSERT_NE(Edit->OkButton(), nullptr);
+  EXPECT_EQ(Memo->Style()->LookAndFeel()->MasterLookAndFeel(), Edit->PopupLookAndFeel());
+  EXPECT_EQ(Memo->Style()->LookAndFeel()->Kind(), lfUltraFlat);
+  EXPECT_EQ(Memo->Style()->Color(), clYellow);
+  EXPECT_EQ(Memo->Style()->Font()->Size(), 11);
+  for (TcxButton* B : {Edit->CancelButton(), Edit->OkButton()}) {
+    EXPECT_EQ(B->LookAndFeel()->MasterLookAndFeel(), Edit->PopupLookAndFeel());
+    EXPECT_FALSE(B->UseSystemPaint());
+    EXPECT_EQ(B->Font()->Size(), 11);
+  }
+  Edit->Font()->SetSize(13);
+  Edit->Style()->SetColor(clAqua);
+  H.RunUntilIdle();
+  EXPECT_EQ(Memo->Style()->Font()->Size(), 13);
+  EXPECT_EQ(Edit->CancelButton()->Font()->Size(), 13);
+  EXPECT_EQ(Edit->OkButton()->Font()->Size(), 13);
+  EXPECT_EQ(Memo->Style()->Color(), clAqua);
+}
+
+}  // namespace

@@ -578,3 +578,41 @@ TEST(RadioGroupCell, TheButtonsStyleOrTheThemeDrawsTheGlyphs) {
 }
 
 }  // namespace
+
+#include "platform/ui/Harness.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+// The group's buttons stand where its view info lays them out, for a group on a form and for
+// the group a grid lends to a cell (whose columns take the in-place width correction).
+TEST(RadioGroupLayout, ButtonsTakeTheBoundsOfTheViewInfoAlsoInPlace) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(0, 0, 400, 200));
+  Form->Show();
+  TcxInplaceEditList List;
+  auto P = TcxCustomEditProperties::Create(TcxRadioGroupProperties::StaticClass(), nullptr);
+  auto* Props = static_cast<TcxCustomRadioGroupProperties*>(P.get());
+  for (const char* C : {"A", "B", "C"}) Props->RadioItems()->Add()->SetCaption(C);
+  Props->SetColumns(3);
+  auto* InPlace = static_cast<TcxCustomRadioGroup*>(List.GetEdit(P.get()));
+  auto* OnForm = new TcxRadioGroup(Form.get());
+  OnForm->AfterConstruction();
+  OnForm->Properties()->Assign(Props);
+  for (TcxCustomRadioGroup* G : {InPlace, static_cast<TcxCustomRadioGroup*>(OnForm)}) {
+    SCOPED_TRACE(G == InPlace ? "in place" : "on a form");
+    ASSERT_EQ(G->IsInplace(), G == InPlace);
+    G->SetParent(Form.get());
+    G->SetBounds(10, G == InPlace ? 10 : 100, 300, 60);
+    G->HandleNeeded();
+    H.RunUntilIdle();
+    auto* V = dynamic_cast<TcxButtonGroupViewInfo*>(G->ViewInfo());
+    ASSERT_NE(V, nullptr);
+    ASSERT_EQ(G->ButtonCount(), 3);
+    ASSERT_EQ(V->Items.size(), 3u);
+    for (int I = 0; I < 3; ++I) EXPECT_EQ(G->Buttons(I)->BoundsRect(), V->Items[size_t(I)].Bounds) << I;
+  }
+  InPlace->SetParent(nullptr);
+}
+
+}  // namespace

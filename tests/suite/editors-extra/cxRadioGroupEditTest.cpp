@@ -616,3 +616,34 @@ TEST(RadioGroupLayout, ButtonsTakeTheBoundsOfTheViewInfoAlsoInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two items that share a value: the value names the first, yet the index asked for (in code
+// or by clicking the second button) is the one that stays checked.
+TEST_F(RadioGroupTest, TheIndexAskedForStaysCheckedAmongItemsOfEqualValue) {
+  AddItems({"Single", "Twin", "Double"});
+  Group->Properties()->RadioItems()->Items(0)->SetValue(Variant(1));
+  Group->Properties()->RadioItems()->Items(1)->SetValue(Variant(1));
+  Group->Properties()->RadioItems()->Items(2)->SetValue(Variant(2));
+  H.RunUntilIdle();
+  Group->SetItemIndex(1);
+  H.RunUntilIdle();
+  EXPECT_EQ(Group->ItemIndex(), 1);
+  EXPECT_TRUE(Group->RadioButton(1)->Checked());
+  EXPECT_FALSE(Group->RadioButton(0)->Checked());
+  EXPECT_EQ(Group->GetEditValue().AsInteger(), 1);
+  // By the mouse: the clicked button keeps the check.
+  Group->SetItemIndex(2);
+  H.Click(ButtonCentre(1));
+  H.RunUntilIdle();
+  EXPECT_EQ(Group->ItemIndex(), 1);
+  EXPECT_TRUE(Group->RadioButton(1)->Checked());
+  EXPECT_EQ(Group->GetEditValue().AsInteger(), 1);
+  // Setting the value itself checks the first item of that value.
+  Group->SetEditValue(Variant(2));
+  Group->SetEditValue(Variant(1));
+  EXPECT_EQ(Group->ItemIndex(), 0);
+}
+
+}  // namespace

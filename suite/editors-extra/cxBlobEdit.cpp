@@ -276,6 +276,31 @@ void TcxCustomBlobEdit::ApplyStyleToPopupControls() {
     if (B != nullptr) B->Font()->Assign(Font());
 }
 
+String TcxCustomBlobEdit::GetEditingText() {
+  const Variant V = GetEditValue();
+  if (IsDesigning()) return VarToStr(V);
+  if (BlobProperties()->ActualBlobEditKind() != bekMemo) return {};
+  if (FPopupMemo != nullptr && DroppedDown()) return FPopupMemo->Lines()->Text();
+  return V.VType() == varString ? V.AsString() : String();
+}
+
+bool TcxCustomBlobEdit::SetEditingText(const String& AText) {
+  if (IsDesigning()) {
+    SetEditValue(Variant(AText));
+    return true;
+  }
+  if (BlobProperties()->ActualBlobEditKind() != bekMemo) return false;
+  if (FPopupMemo != nullptr && DroppedDown()) FPopupMemo->SetTextAsUserInput(AText);
+  else SetEditValue(Variant(AText));
+  return true;
+}
+
+void TcxCustomBlobEdit::SetTextAsUserInput(const String& AText) {
+  if (BlobProperties()->ActualBlobEditKind() != bekMemo) return;
+  if (FPopupMemo != nullptr && DroppedDown()) FPopupMemo->SetTextAsUserInput(AText);
+  else TcxCustomPopupEdit::SetTextAsUserInput(AText);
+}
+
 void TcxCustomBlobEdit::StyleChanged(TObject* Sender) {
   TcxCustomPopupEdit::StyleChanged(Sender);
   ApplyStyleToPopupControls();

@@ -179,6 +179,11 @@ public:
   TClass GetPropertiesClass() override { return TcxBlobEditProperties::StaticClass(); }
   // The value is shown as an icon or a short text and edited only in the popup.
   bool IsInnerEditShown() override { return false; }
+  // The text is the memo of a memo kind (the popup memo's while it is shown); the other
+  // kinds have none.
+  String GetEditingText() override;
+  bool SetEditingText(const String& AText) override;
+  void SetTextAsUserInput(const String& AText) override;
   TcxCustomBlobEditProperties* BlobProperties() {
     return static_cast<TcxCustomBlobEditProperties*>(GetActiveProperties());
   }

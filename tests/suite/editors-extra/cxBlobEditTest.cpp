@@ -537,3 +537,36 @@ TEST_F(BlobEditTest, ThePopupControlsTakeTheEditorsLookColourAndFont) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor's text is its memo: the whole value of a memo kind (the popup memo's text while
+// it is shown), and writing the text writes the value; the other kinds have no text, and
+// writing one changes nothing.
+TEST_F(BlobEditTest, TheTextOfAMemoKindIsItsWholeValue) {
+  Edit->Properties()->SetBlobPaintStyle(bpsText);
+  Edit->SetEditValue(Variant(String("Rome\r\nParis")));
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetEditingText(), "Rome\r\nParis");
+  EXPECT_EQ(Edit->Text(), "Rome\r\nParis");
+  EXPECT_TRUE(Edit->SetEditingText("Berlin"));
+  EXPECT_EQ(Value(), "Berlin");
+  Edit->SetText("Lisbon");
+  EXPECT_EQ(Value(), "Lisbon");
+  // While the popup is shown, the text is the memo's.
+  Open();
+  EXPECT_TRUE(Edit->SetEditingText("Madrid"));
+  EXPECT_EQ(Edit->PopupMemo()->Lines()->Text(), "Madrid");
+  EXPECT_EQ(Edit->GetEditingText(), "Madrid");
+  EXPECT_EQ(Value(), "Lisbon");
+  Edit->PopupWindow()->ClosePopup(false);
+  H.RunUntilIdle();
+  // A picture kind has no text.
+  Edit->Properties()->SetBlobEditKind(bekPict);
+  Edit->SetEditValue(Variant(String("bytes")));
+  EXPECT_EQ(Edit->GetEditingText(), "");
+  EXPECT_FALSE(Edit->SetEditingText("other"));
+  EXPECT_EQ(Value(), "bytes");
+}
+
+}  // namespace

@@ -301,6 +301,12 @@ void TcxCustomBlobEdit::SetTextAsUserInput(const String& AText) {
   else TcxCustomPopupEdit::SetTextAsUserInput(AText);
 }
 
+void TcxCustomBlobEdit::PropertiesChanged(TObject* Sender) {
+  if (!IsDestroying() && FPopupImage != nullptr)
+    FPopupImage->Properties()->SetGraphicClass(BlobProperties()->PictureGraphicClass());
+  TcxCustomPopupEdit::PropertiesChanged(Sender);
+}
+
 void TcxCustomBlobEdit::StyleChanged(TObject* Sender) {
   TcxCustomPopupEdit::StyleChanged(Sender);
   ApplyStyleToPopupControls();

@@ -184,6 +184,8 @@ public:
   String GetEditingText() override;
   bool SetEditingText(const String& AText) override;
   void SetTextAsUserInput(const String& AText) override;
+  // A shown popup image takes the graphic class now set.
+  void PropertiesChanged(TObject* Sender) override;
   TcxCustomBlobEditProperties* BlobProperties() {
     return static_cast<TcxCustomBlobEditProperties*>(GetActiveProperties());
   }

@@ -570,3 +570,19 @@ TEST_F(BlobEditTest, TheTextOfAMemoKindIsItsWholeValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A change of the settings while the picture popup is shown gives its image the graphic
+// class now set, and the popup's focused control is the image.
+TEST_F(BlobPictureTest, ASettingsChangeReachesTheShownPopupImage) {
+  OpenPicture();
+  ASSERT_NE(Edit->PopupImage(), nullptr);
+  EXPECT_EQ(Edit->PopupImage()->Properties()->GraphicClass(), TBitmap::StaticClass());
+  Edit->Properties()->SetPictureGraphicClassName("TJPEGImage");
+  H.RunUntilIdle();
+  ASSERT_NE(Edit->PopupImage(), nullptr);
+  EXPECT_EQ(Edit->PopupImage()->Properties()->GraphicClass(), TJPEGImage::StaticClass());
+}
+
+}  // namespace

@@ -1842,19 +1842,9 @@ void TcxCustomTextEdit::DoEditKeyPress(char32_t& Key) {
     }
     LockChangeEvents(false, true);
   }
-  if (Found) {
-    // The typed lookup put the text in place: the value follows it.
-    Key = 0;
-    SetEditModified(true);
-    const Variant Old = FEditValue;
-    Variant V;
-    DisplayValueToEditValue(Variant(GetDisplayText()), V);
-    FEditValue = V;
-    if (!cxVarEqualsExact(Old, V)) {
-      DoEditValueChanged();
-      DoChange();
-    }
-  }
+  // The typed lookup put the text in place, which the inner edit reported as a change; the
+  // value follows the text when it is validated, as for any typing.
+  if (Found) Key = 0;
   if (Key != 0 && I != nullptr) I->SetEditorHandledKey(false);
 }
 

@@ -465,6 +465,34 @@ TEST_F(TextEditTest, TypingCompletesFromLookupItems) {
   EXPECT_EQ(Edit->Text(), "");
 }
 
+// A completed text is typing like any other: one OnChange for the one change of the text,
+// and the value follows only when the text is validated.
+TEST_F(TextEditTest, ACompletedTextChangesOnceAndItsValueFollowsOnLeaving) {
+  Edit->Properties()->LookupItems()->Add("Apple");
+  Edit->Properties()->LookupItems()->Add("Banana");
+  int Changes = 0, ValueChanges = 0;
+  Edit->Properties()->OnChange = [&](TObject*) { ++Changes; };
+  Edit->Properties()->OnEditValueChanged = [&](TObject*) { ++ValueChanges; };
+  Focus();
+  H.Type("b");
+  H.RunUntilIdle();
+  ASSERT_EQ(Edit->Text(), "Banana");
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(ValueChanges, 0);
+  EXPECT_TRUE(Edit->EditValue().IsNull());
+  EXPECT_TRUE(Edit->EditModified());
+  // A character the items do not continue: the text changes again, the value still waits.
+  H.Type("x");
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->Text(), "Bx");
+  EXPECT_EQ(Changes, 2);
+  EXPECT_TRUE(Edit->EditValue().IsNull());
+  Next->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(VarToStr(Edit->EditValue()), "Bx");
+  EXPECT_EQ(ValueChanges, 1);
+}
+
 TEST_F(TextEditTest, BackspaceOnAOneCharacterPrefixClearsTheText) {
   Edit->Properties()->LookupItems()->Add("Apple");
   Focus();

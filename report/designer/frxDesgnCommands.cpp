@@ -443,8 +443,9 @@ void TfrxDesignerForm::CreateToolbars() {
   FScaleCB->SetAlign(alLeft);
   for (const char* s : {"25%", "50%", "75%", "100%", "150%", "200%", "Page width", "Whole page"})
     FScaleCB->Items()->Add(s);
-  FScaleCB->OnChange = [this](TObject*) {
-    // A pick from the list applies at once; typed text waits for Enter.
+  FScaleCB->OnClick = [this](TObject*) {
+    // A pick from the list (or by the arrow keys) applies at once; typed text, even where
+    // the box completes it to an item, waits for Enter.
     if (FScaleCB->ItemIndex() < 0 || FUpdatingControls ||
         FScaleCB->Text() != FScaleCB->Items()->Strings(FScaleCB->ItemIndex()))
       return;
@@ -458,7 +459,14 @@ void TfrxDesignerForm::CreateToolbars() {
       SetScale((h / ph > w / pw ? RoundEven(w / pw * 100) : RoundEven(h / ph * 100)) / 100.0);
     } else if (i >= 0 && i < 6) {
       ApplyScaleText(FScaleCB->Items()->Strings(i));
+      // The keys go back to the page; a list still down keeps them until it closes.
+      if (FScaleCB->DroppedDown()) FFocusPageAfterList = true;
+      else if (FScrollBox->CanFocus()) FScrollBox->SetFocus();
     }
+  };
+  FScaleCB->OnCloseUp = [this](TObject*) {
+    if (!std::exchange(FFocusPageAfterList, false)) return;
+    if (FScrollBox->CanFocus()) FScrollBox->SetFocus();
   };
 }
 
@@ -981,11 +989,13 @@ void TfrxDesignerForm::PasteObjects() {
     return;
   }
   if (!FClipboard->HoldsObjects()) return;
+  const size_t before = Objects().size();
   FClipboard->PasteObjects();
   FWorkspace->LayoutBands();
   FWorkspace->BringToFront();
   InspectSelection();
-  MarkModified(true);
+  // Objects the page cannot hold are dropped: a paste that brought none changed nothing.
+  if (Objects().size() != before) MarkModified(true);
   NotifySelectionChanged(this);
   if (!SelectedObjects().empty() && SelectedObjects().front() != Page()) FWorkspace->AttachSelectionToMouse();
 }

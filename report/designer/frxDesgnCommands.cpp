@@ -389,7 +389,6 @@ void TfrxDesignerForm::CreateToolbars() {
   button("CutB", "CutCmd");
   button("CopyB", "CopyCmd");
   button("PasteB", "PasteCmd");
-  ToolBarGap(FStandardTB, x);
   auto* sample = new TSpeedButton(this);
   sample->SetName("SampleFormatB");
   sample->SetParent(FStandardTB);
@@ -435,7 +434,6 @@ void TfrxDesignerForm::CreateToolbars() {
   fit->SetTag(31);
   fit->OnClick = [this, fit](TObject*) { ToolButtonClick(fit); };
   x += 23;
-  ToolBarGap(FStandardTB, x);
   FScaleCB = new TComboBox(this);
   FScaleCB->SetName("ScaleCB");
   FScaleCB->SetParent(FStandardTB);
@@ -849,16 +847,19 @@ void TfrxDesignerForm::AlignSelected(TAlignKind Kind) {
   bool changed = false;
   auto movable = [](TfrxComponent* C) { return !C->Restrictions().Contains(rfDontMove); };
   if (Kind == akCenterHorz || Kind == akCenterVert) {
-    if (sel.size() != 1 || dynamic_cast<TfrxView*>(ref) == nullptr || !movable(ref)) return;
-    auto* band = dynamic_cast<TfrxBand*>(ref->Parent());
-    if (Kind == akCenterHorz) {
-      double w = band != nullptr ? band->Width() : FWorkspace->Width() / FScale;
-      ref->SetLeft((w - ref->Width()) / 2);
-    } else {
-      double h = band != nullptr ? band->Height() : FWorkspace->Height() / FScale;
-      ref->SetTop((h - ref->Height()) / 2);
+    // Every selected view that may move is centred inside its own band (or the page).
+    for (TfrxComponent* c : sel) {
+      if (dynamic_cast<TfrxView*>(c) == nullptr || !movable(c)) continue;
+      auto* band = dynamic_cast<TfrxBand*>(c->Parent());
+      if (Kind == akCenterHorz) {
+        double w = band != nullptr ? band->Width() : FWorkspace->Width() / FScale;
+        c->SetLeft((w - c->Width()) / 2);
+      } else {
+        double h = band != nullptr ? band->Height() : FWorkspace->Height() / FScale;
+        c->SetTop((h - c->Height()) / 2);
+      }
+      changed = true;
     }
-    changed = true;
   } else if (Kind == akSpaceHorz || Kind == akSpaceVert) {
     if (sel.size() <= 2) return;
     bool horz = Kind == akSpaceHorz;

@@ -1054,6 +1054,46 @@ TEST_F(FormattingTest, AlignmentSpacingCentringAndGrid) {
   EXPECT_NEAR(A->Height(), g, 1e-9);
 }
 
+// Centring acts on every selected view that may move, each inside its own band; a
+// selection of several is not too small for it.
+TEST_F(FormattingTest, CentringMovesEverySelectedViewThatMayMove) {
+  C->SetRestrictions(TfrxRestrictions{rfDontMove});
+  Select({A, B, C});
+  D->AlignSelected(TfrxDesignerForm::akCenterHorz);
+  EXPECT_DOUBLE_EQ(A->Left(), (Data->Width() - 100) / 2);
+  EXPECT_DOUBLE_EQ(B->Left(), (Data->Width() - 50) / 2);
+  EXPECT_DOUBLE_EQ(C->Left(), 500) << "an object that may not move stays";
+  D->AlignSelected(TfrxDesignerForm::akCenterVert);
+  EXPECT_DOUBLE_EQ(A->Top(), (Data->Height() - 20) / 2);
+  EXPECT_DOUBLE_EQ(B->Top(), (Data->Height() - 20) / 2);
+  EXPECT_DOUBLE_EQ(C->Top(), 25);
+  EXPECT_TRUE(D->Modified());
+  // A selection that holds no view that may move changes nothing.
+  D->MarkModified(false);
+  Select({C});
+  D->AlignSelected(TfrxDesignerForm::akCenterHorz);
+  EXPECT_DOUBLE_EQ(C->Left(), 500);
+  EXPECT_FALSE(D->Modified());
+}
+
+// The standard bar's separators stand where the layout puts them: the sample-format button
+// follows Paste directly, and the zoom box follows Fit to Grid directly.
+TEST_F(FormattingTest, StandardBarGroupsItsButtons) {
+  auto adjacent = [this](const char* Left, const char* Right) {
+    TControl* l = D->FormatControl(Left);
+    TControl* r = D->FormatControl(Right);
+    EXPECT_NE(l, nullptr) << Left;
+    EXPECT_NE(r, nullptr) << Right;
+    if (l == nullptr || r == nullptr) return false;
+    return l->Left() + l->Width() == r->Left();
+  };
+  EXPECT_TRUE(adjacent("PasteB", "SampleFormatB"));
+  EXPECT_TRUE(adjacent("SetToGridB", "ScaleCB"));
+  EXPECT_TRUE(adjacent("AlignToGridB", "SetToGridB"));
+  EXPECT_FALSE(adjacent("SampleFormatB", "UndoB")) << "a separator stands between them";
+  EXPECT_FALSE(adjacent("PreviewB", "NewPageB"));
+}
+
 TEST_F(FormattingTest, SampleFormatComesFromTheSelectionAndGoesOntoNewMemos) {
   A->SetColor(clYellow);
   A->SetHAlign(haRight);

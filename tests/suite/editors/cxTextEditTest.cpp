@@ -493,6 +493,22 @@ TEST_F(TextEditTest, ACompletedTextChangesOnceAndItsValueFollowsOnLeaving) {
   EXPECT_EQ(ValueChanges, 1);
 }
 
+// With ImmediatePost a completed choice is validated and posted at once: the value follows
+// the completed text in the same keystroke, reported once.
+TEST_F(TextEditTest, ACompletedChoiceWithImmediatePostTakesItsValueAtOnce) {
+  Edit->Properties()->LookupItems()->Add("Apple");
+  Edit->Properties()->LookupItems()->Add("Banana");
+  Edit->Properties()->SetImmediatePost(true);
+  int ValueChanges = 0;
+  Edit->Properties()->OnEditValueChanged = [&](TObject*) { ++ValueChanges; };
+  Focus();
+  H.Type("b");
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->Text(), "Banana");
+  EXPECT_EQ(VarToStr(Edit->EditValue()), "Banana");
+  EXPECT_EQ(ValueChanges, 1);
+}
+
 TEST_F(TextEditTest, BackspaceOnAOneCharacterPrefixClearsTheText) {
   Edit->Properties()->LookupItems()->Add("Apple");
   Focus();

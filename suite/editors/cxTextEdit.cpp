@@ -1707,7 +1707,19 @@ void TcxCustomTextEdit::WndProc(TMessage& Message) {
     }
     case WM_GETTEXTLENGTH: Message.Result = LRESULT(GetEditingText().size()); return;
     case WM_CLEAR:
-      if (UserChanging() && !ActiveProperties()->GetReadOnly()) ClearSelection();
+      // A clear sent to the editor is the user's delete of the selection, as the inner
+      // edit's own.
+      if (!ActiveProperties()->GetReadOnly()) {
+        const bool Saved = UserChanging();
+        SetUserChanging(true);
+        try {
+          ClearSelection();
+        } catch (...) {
+          SetUserChanging(Saved);
+          throw;
+        }
+        SetUserChanging(Saved);
+      }
       return;
     default: break;
   }

@@ -509,6 +509,43 @@ TEST_F(TextEditTest, ACompletedChoiceWithImmediatePostTakesItsValueAtOnce) {
   EXPECT_EQ(ValueChanges, 1);
 }
 
+// The clipboard messages sent to the editor's own window act as the user's commands; a
+// read-only editor only copies.
+TEST_F(TextEditTest, ClipboardMessagesToTheEditorActAsUserCommands) {
+  struct Case {
+    const char* Name;
+    UINT Msg;
+    bool ReadOnly;
+    const char* Text;       // afterwards
+    const char* Clipboard;  // afterwards
+    bool Modified;
+  } Cases[] = {
+      {"copy", WM_COPY, false, "Beijing", "jing", false},
+      {"cut", WM_CUT, false, "Bei", "jing", true},
+      {"cut read-only", WM_CUT, true, "Beijing", "jing", false},
+      {"paste", WM_PASTE, false, "Bei京", "京", true},
+      {"paste read-only", WM_PASTE, true, "Beijing", "京", false},
+      {"clear", WM_CLEAR, false, "Bei", "京", true},
+      {"clear read-only", WM_CLEAR, true, "Beijing", "京", false},
+  };
+  Focus();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Edit->Properties()->SetReadOnly(false);
+    Edit->SetText("Beijing");
+    Edit->SetEditModified(false);
+    Edit->Properties()->SetReadOnly(C.ReadOnly);
+    if (C.Msg == WM_PASTE || C.Msg == WM_CLEAR) Clipboard()->SetAsText("京");
+    else Clipboard()->SetAsText("");
+    Edit->SetSelection(3, 4);
+    SendMessage(Edit->Handle(), C.Msg, 0, 0);
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->Text(), C.Text);
+    EXPECT_EQ(Clipboard()->AsText(), C.Clipboard);
+    EXPECT_EQ(Edit->EditModified(), C.Modified);
+  }
+}
+
 TEST_F(TextEditTest, BackspaceOnAOneCharacterPrefixClearsTheText) {
   Edit->Properties()->LookupItems()->Add("Apple");
   Focus();

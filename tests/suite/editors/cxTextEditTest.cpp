@@ -546,6 +546,33 @@ TEST_F(TextEditTest, ClipboardMessagesToTheEditorActAsUserCommands) {
   }
 }
 
+// A free-text editor reports a validated text that is none of its items, once, with itself
+// as the sender; an item's text is not reported.
+TEST_F(TextEditTest, AValidatedTextOutsideTheItemsIsReportedAsNew) {
+  Edit->Properties()->LookupItems()->Add("Apple");
+  std::vector<String> Reported;
+  TObject* Sender = nullptr;
+  Edit->Properties()->OnNewLookupDisplayText = [&](TObject* S, const String& AText) {
+    Reported.push_back(AText);
+    Sender = S;
+  };
+  Focus();
+  H.Type("Cherry");
+  H.RunUntilIdle();
+  Next->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(Reported, (std::vector<String>{"Cherry"}));
+  EXPECT_EQ(Sender, Edit);
+  Focus();
+  Edit->SetSelection(0, 6);
+  H.Type("a");  // completed to Apple
+  H.RunUntilIdle();
+  Next->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(VarToStr(Edit->EditValue()), "Apple");
+  EXPECT_EQ(Reported.size(), 1u);
+}
+
 TEST_F(TextEditTest, BackspaceOnAOneCharacterPrefixClearsTheText) {
   Edit->Properties()->LookupItems()->Add("Apple");
   Focus();

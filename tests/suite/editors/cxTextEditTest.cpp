@@ -380,7 +380,7 @@ TEST_F(TextEditTest, ValidationHandlerOutcomes) {
     const char* Returned;
     bool ExpectChanged;
     const char* ExpectValue;
-  } Cases[] = {{"other", true, "other"}, {"SHOWN", true, "SHOWN"}, {nullptr, false, "shown"}};
+  } Cases[] = {{"other", true, "other"}, {"TYPED", true, "TYPED"}, {nullptr, false, "shown"}};
   for (const Case& C : Cases) {
     Edit->Properties()->OnValidate = [&](TObject*, Variant& V, String&, bool& Error) {
       Error = true;

@@ -1823,13 +1823,12 @@ void TcxGridTableDataCellPainter::DrawContent() {
 void TcxGridTableDataCellPainter::DrawFocusRect() {
   TcxGridTableDataCellViewInfo* V = ViewInfo();
   TcxGridTableView* View = V->GridView();
-  // Only in the view the operator works in (not in the master of a detail that has the
-  // focus), and only while the editor is not open over the cell.
-  if (!View->OptionsSelection()->CellSelect() || View->OptionsSelection()->HideFocusRect() ||
-      !View->IsControlFocused() || !View->GetFocused())
-    return;
+  // With InvertSelect the record draws one rectangle round itself instead. Only in the view
+  // the operator works in (not in the master of a detail that has the focus), and only while
+  // the editor is not open over the cell.
+  if (View->OptionsSelection()->InvertSelect() || !View->GetFocused()) return;
   if (V->GridRecord() != View->Controller()->FocusedRecord() || !V->Focused() || V->IsEditing()) return;
-  Canvas()->DrawFocusRect(V->ContentBounds());
+  View->Painter()->DrawFocusRect(V->ContentBounds(), View->OptionsSelection()->HideFocusRect(), Canvas());
 }
 
 TcxCustomGridHitTest* TcxGridTableDataCellViewInfo::MakeHitTest(TPoint P) {
@@ -2057,13 +2056,10 @@ bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
 
 bool TcxCustomGridRecordViewInfo::DrawFocused() {
   TcxGridTableView* View = GridView();
-  return FRecord == View->Controller()->FocusedRecord() && View->IsControlFocused() && View->GetFocused();
+  return FRecord == View->Controller()->FocusedRecord() && View->GetFocused();
 }
 
-bool TcxCustomGridRecordViewInfo::GetDrawRecordFocusRect() {
-  TcxGridTableView* View = GridView();
-  return !(View->OptionsSelection()->CellSelect() && GetCellViewInfoByItem(View->Controller()->FocusedItem()));
-}
+bool TcxCustomGridRecordViewInfo::GetDrawRecordFocusRect() { return GridView()->OptionsSelection()->InvertSelect(); }
 
 bool TcxCustomGridRecordViewInfo::GetHideFocusRect() { return GridView()->OptionsSelection()->HideFocusRect(); }
 
@@ -2615,8 +2611,8 @@ void TcxCustomGridRecordPainter::PaintExpandButton() {
 
 void TcxCustomGridRecordPainter::DrawFocusRect() {
   TcxCustomGridRecordViewInfo* V = ViewInfo();
-  if (V->GetHideFocusRect() || !V->DrawFocused() || !V->GetDrawRecordFocusRect()) return;
-  Canvas()->DrawFocusRect(V->GetFocusRectBounds());
+  if (!V->DrawFocused() || !V->GetDrawRecordFocusRect()) return;
+  V->GridView()->Painter()->DrawFocusRect(V->GetFocusRectBounds(), V->GetHideFocusRect(), Canvas());
 }
 
 void TcxCustomGridRowPainter::DrawFooters() {

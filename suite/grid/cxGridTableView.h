@@ -1069,8 +1069,9 @@ public:
 protected:
   void DoPaint() override;
   void DrawContent() override;
-  // Over the content of the focused cell of the focused record while the view has the
-  // focus, selects cells and shows focus rectangles.
+  // Over the content of the focused cell of the focused record, without InvertSelect and
+  // while the editor is not open over it: dotted while the grid has the focus, else inverted
+  // unless HideFocusRect.
   virtual void DrawFocusRect();
 };
 
@@ -1203,11 +1204,11 @@ public:
   }
   virtual void ControlFocusChanged() {}
   virtual void VisibilityChanged(bool AVisible) { (void)AVisible; }
-  // The record is the focused record of the view the operator works in (not of the master
-  // of a detail that has the focus).
+  // The record is the focused record of the grid's focused view (not of the master of a
+  // detail that has the focus).
   bool DrawFocused();
-  // Whether the focused record gets one focus rectangle round it: unless the view selects
-  // cells and the record has the focused item's cell, which draws its own.
+  // Whether the focused record gets one focus rectangle round it: with InvertSelect (the
+  // focused cell then shows no rectangle of its own); a group row always.
   virtual bool GetDrawRecordFocusRect();
   virtual TRect GetFocusRectBounds() { return Bounds; }
   // OptionsSelection.HideFocusRect.
@@ -1534,6 +1535,7 @@ public:
   bool ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   bool CanSize() override;
   void SetRowHeight(int AHeight) override;
+  bool GetDrawRecordFocusRect() override { return true; }
   // What the group cell shows: its caption, look and picture.
   String GetText() override { return FCellViewInfo->GetText(); }
   void GetViewParams(TcxViewParams& AParams) override { FCellViewInfo->GetViewParams(AParams); }
@@ -1568,8 +1570,8 @@ protected:
   // The look's expand button in its default colours, open or closed as the record is: a face
   // of its own, so that the sign stays readable on a row drawn in the selection colour.
   virtual void PaintExpandButton();
-  // The focus rectangle round the focused record (GetDrawRecordFocusRect), unless the view
-  // hides focus rectangles.
+  // The focus rectangle round the focused record (GetDrawRecordFocusRect): dotted while the
+  // grid has the focus, else inverted unless the view hides it (GetHideFocusRect).
   virtual void DrawFocusRect();
 };
 

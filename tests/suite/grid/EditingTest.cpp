@@ -615,7 +615,8 @@ TEST_F(EditingTest, AFieldAskedForFocusOpensTheEditorOfItsColumn) {
 }
 
 TEST_F(EditingTest, TheFocusedCellDrawsItsFocusRectangleExceptWhileItsEditorIsOpen) {
-  View->OptionsSelection()->SetHideFocusRect(false);
+  // Without InvertSelect the focused cell, not its record, shows the focus.
+  View->OptionsSelection()->SetInvertSelect(false);
   ClickCell(1, 1);
   if (EC()->IsEditing()) Key(VK_ESCAPE);  // the click opened the editor at once
   ASSERT_FALSE(EC()->IsEditing());

@@ -386,7 +386,7 @@ TEST_F(RowKindsTest, WithoutVisibleColumnsTheCellsAreaIsShownInTheContentLook) {
   View->Styles()->SetStyle(vsContent, nullptr);
 }
 
-TEST_F(RowKindsTest, AFocusedGroupRowGetsOneFocusRectangleRoundItAndADataRowLeavesItToItsCell) {
+TEST_F(RowKindsTest, AFocusedGroupRowGetsOneFocusRectangleRoundItAndADataRowOnlyWithInvertSelect) {
   MakeGrid(8);
   GroupByCityAndName();
   View->OptionsSelection()->SetHideFocusRect(false);
@@ -409,21 +409,29 @@ TEST_F(RowKindsTest, AFocusedGroupRowGetsOneFocusRectangleRoundItAndADataRowLeav
   EXPECT_EQ(Row(4)->GetFocusRectBounds(), Row(4)->Bounds);
   EXPECT_GT(DottedLeft(4), 0);
   EXPECT_EQ(DottedLeft(3), 0);
-  // A data row whose focused cell draws its own rectangle gets none round it.
+  // A data row gets one round it too while InvertSelect is on; without it its focused cell
+  // draws its own, and a group row still gets one.
   H.Advance(1000);
   H.Click(CenterOf(Row(2)->Cells(1)->Bounds));
   H.RunUntilIdle();
   ASSERT_TRUE(Rec(2)->Focused());
-  EXPECT_FALSE(Row(2)->GetDrawRecordFocusRect());
+  EXPECT_TRUE(Row(2)->GetDrawRecordFocusRect());
+  EXPECT_GT(DottedLeft(2), 0);
   EXPECT_EQ(DottedLeft(4), 0);
-  // Hidden focus rectangles: none at all.
+  View->OptionsSelection()->SetInvertSelect(false);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Row(2)->GetDrawRecordFocusRect());
+  EXPECT_EQ(DottedLeft(2), 0);
+  EXPECT_TRUE(Row(4)->GetDrawRecordFocusRect());
+  // HideFocusRect hides only the rectangle of a grid without the focus: this one has it.
+  View->OptionsSelection()->SetInvertSelect(true);
   H.Advance(1000);
   H.Click(CenterOf(Row(4)->Bounds));
   H.RunUntilIdle();
   View->OptionsSelection()->SetHideFocusRect(true);
   Site()->Invalidate();
   H.RunUntilIdle();
-  EXPECT_EQ(DottedLeft(4), 0);
+  EXPECT_GT(DottedLeft(4), 0);
 }
 
 }  // namespace

@@ -1215,7 +1215,7 @@ TcxCustomGridTableItem* TcxCustomGridRecord::GroupedItem() const {
   return Index >= 0 && Index < GridView()->ItemCount() ? GridView()->Items(Index) : nullptr;
 }
 
-String TcxCustomGridRecord::GroupText() const {
+String TcxCustomGridRecord::GetGroupRowCaption() const {
   TcxCustomGridTableItem* Item = GroupedItem();
   if (!Item) return String();
   TcxCustomDataController* DC = FViewData->DataController();

@@ -2519,7 +2519,7 @@ int TcxGridGroupCellViewInfo::CalculateHeight() { return RowViewInfo()->MainHeig
 
 int TcxGridGroupCellViewInfo::CalculateWidth() { return RowViewInfo()->Bounds.Width(); }
 
-String TcxGridGroupCellViewInfo::GetText() { return GridRecord()->GroupText(); }
+String TcxGridGroupCellViewInfo::GetText() { return GridRecord()->GetGroupRowCaption(); }
 
 TRect TcxGridGroupCellViewInfo::TextAreaBounds() {
   // Clear of the expand button's indent.

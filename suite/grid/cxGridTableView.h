@@ -554,6 +554,9 @@ public:
   // Whether the cell is drawn selected: worked out with the cell's colours and kept until
   // they are worked out again. A custom-draw handler reads it to leave such cells alone.
   bool GetSelected();
+  // The record whose cell this is (a custom-draw handler reads its record index); none for
+  // the cells of the view's parts (headers, footer, group-by box).
+  virtual TcxCustomGridRecord* GetGridRecord() const { return nullptr; }
   // Only cells of records (data cells, group rows) are ever drawn selected.
   virtual bool CanDrawSelected() { return false; }
   void CalculateParams() override;
@@ -713,7 +716,7 @@ public:
   TcxGridIndicatorRowItemViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxCustomGridRowViewInfo* ARowViewInfo)
       : TcxGridIndicatorItemViewInfo(AGridViewInfo), FRowViewInfo(ARowViewInfo) {}
   TcxCustomGridRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
-  TcxCustomGridRecord* GetGridRecord() const;
+  TcxCustomGridRecord* GetGridRecord() const override;
   TcxGridIndicatorKind GetIndicatorKind() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
@@ -1007,6 +1010,7 @@ public:
   TRect GetHintAreaBounds() override;
   bool GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea) override;
   TcxCustomGridRecord* GridRecord() const;
+  TcxCustomGridRecord* GetGridRecord() const override { return GridRecord(); }
   TcxGridDataRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
   bool Focused();
   // The focused cell while its item's editor is open.
@@ -1182,6 +1186,7 @@ public:
   TcxCustomGridRecordViewInfo(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord);
   TcxCustomGridRecordsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo; }
   TcxCustomGridRecord* GridRecord() const { return FRecord; }
+  TcxCustomGridRecord* GetGridRecord() const override { return FRecord; }
   // The area a click opens or closes the record in; empty for a record that does not open.
   virtual TRect GetExpandButtonAreaBounds() { return TRect(); }
   // The button in the area ARect: 3 pixels in from its left, centred vertically (an odd
@@ -1321,6 +1326,7 @@ public:
   explicit TcxGridCellViewInfo(TcxCustomGridRowViewInfo* ARowViewInfo);
   TcxCustomGridRowViewInfo* RecordViewInfo() const { return FRecordViewInfo; }
   TcxCustomGridRecord* GridRecord() const { return FRecordViewInfo->GridRecord(); }
+  TcxCustomGridRecord* GetGridRecord() const override { return GridRecord(); }
   TColor GetBorderColor(TcxBorder ASide) override;
   int GetBorderWidth(TcxBorder ASide) override;
   // The view's content look for the record, without an item.

@@ -49,7 +49,7 @@ protected:
     std::vector<String> Out;
     for (int I = 0; I < View->ViewData()->RecordCount(); ++I) {
       TcxCustomGridRecord* R = View->ViewData()->Records(I);
-      Out.push_back(R->IsData() ? R->DisplayTexts(1) : R->GroupText());
+      Out.push_back(R->IsData() ? R->DisplayTexts(1) : R->GetGroupRowCaption());
     }
     return Out;
   }
@@ -225,7 +225,7 @@ TEST_F(GroupingTest, TwoLevelsNestTheirIndents) {
   TcxCustomGridRecord* Inner = View->ViewData()->Records(1);
   ASSERT_FALSE(Inner->IsData());
   EXPECT_EQ(Inner->Level(), 1);
-  EXPECT_EQ(Inner->GroupText(), "Name : Tour 4");
+  EXPECT_EQ(Inner->GetGroupRowCaption(), "Name : Tour 4");
   ASSERT_NE(RowOf(1), nullptr);
   EXPECT_EQ(RowOf(1)->Bounds.Left, RowOf(0)->Bounds.Left + Info()->LevelIndent());
 }
@@ -502,7 +502,7 @@ TEST_F(GroupingTest, TheExpandButtonLeavesTheFocusAndAnyButtonButTheMiddleOneFoc
   View->Columns(2)->SetGroupIndex(0);
   H.RunUntilIdle();
   TcxGridTableController* C = View->Controller();
-  auto FocusedText = [&] { return C->FocusedRecord() ? C->FocusedRecord()->GroupText() : String("(none)"); };
+  auto FocusedText = [&] { return C->FocusedRecord() ? C->FocusedRecord()->GetGroupRowCaption() : String("(none)"); };
   auto ClickRow = [&](int ARow, TMouseButton AButton) {
     TcxCustomGridRowViewInfo* Row = RowOf(ARow);
     ASSERT_NE(Row, nullptr);

@@ -69,7 +69,7 @@ TEST_F(RowKindsTest, EachRowOfAGroupedViewAnswersForItsKindAndPlace) {
     EXPECT_EQ(R->ParentRecord(), C.Parent < 0 ? nullptr : Rec(C.Parent));
   }
   EXPECT_EQ(Rec(2)->DisplayTexts(1), "Tour 4");
-  EXPECT_EQ(Rec(1)->GroupText(), "Name : Tour 4");
+  EXPECT_EQ(Rec(1)->GetGroupRowCaption(), "Name : Tour 4");
 
   // The new-item row is a data row of its own class above the others.
   TcxGridNewItemRow* NewItem = Data()->NewItemRow();
@@ -89,6 +89,35 @@ TEST_F(RowKindsTest, EachRowOfAGroupedViewAnswersForItsKindAndPlace) {
   EXPECT_TRUE(NewItem->Visible());
   View->OptionsView()->SetNewItemRow(false);
   EXPECT_EQ(Data()->NewItemRow(), nullptr);
+}
+
+TEST_F(RowKindsTest, EveryCellOfARecordNamesItsRecordAndTheViewsPartsNone) {
+  MakeGrid(8);
+  GroupByCityAndName();
+  auto Row = [&](int ARowIndex) { return Info()->RecordsViewInfo()->FindRecord(Rec(ARowIndex)); };
+  auto* Group = dynamic_cast<TcxGridGroupRowViewInfo*>(Row(0));
+  auto* Data = dynamic_cast<TcxGridDataRowViewInfo*>(Row(2));
+  ASSERT_NE(Group, nullptr);
+  ASSERT_NE(Data, nullptr);
+  struct Case {
+    const char* Name;
+    TcxGridTableCellViewInfo* Cell;
+    TcxCustomGridRecord* Record;
+  };
+  const Case Cases[] = {
+      {"group row", Group, Rec(0)},
+      {"group cell", Group->CellViewInfo(), Rec(0)},
+      {"data row", Data, Rec(2)},
+      {"data cell", Data->Cells(1), Rec(2)},
+      {"cells area", Data->CellsAreaViewInfo(), Rec(2)},
+      {"indicator cell", Data->IndicatorItem, Rec(2)},
+      {"column header", Info()->HeaderViewInfo()->Items(0), nullptr},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_NE(C.Cell, nullptr);
+    EXPECT_EQ(C.Cell->GetGridRecord(), C.Record);
+  }
 }
 
 TEST_F(RowKindsTest, OpeningAGroupMakesNewRowObjectsAndADoubleClickTogglesOnlyOpenableRows) {
@@ -334,7 +363,7 @@ TEST_F(RowKindsTest, EachRowKindHasItsPainterAndTheGroupCellDrawsTheCaptionInThe
   EXPECT_EQ(Cell->RecordViewInfo(), Group);
   EXPECT_EQ(Cell->Bounds, Rect(Group->Bounds.Left, Group->Bounds.Top, Group->Bounds.Right,
                                Group->Bounds.Top + Group->MainHeight()));
-  EXPECT_EQ(Cell->GetText(), Rec(0)->GroupText());
+  EXPECT_EQ(Cell->GetText(), Rec(0)->GetGroupRowCaption());
   EXPECT_EQ(Cell->TextAreaBounds().Left, Cell->Bounds.Left + Info()->LevelIndent() + 2);
   EXPECT_EQ(Cell->GetBorderColor(bBottom), Info()->GetGridLineColor());
   EXPECT_EQ(Cell->GetBorderWidth(bBottom), Info()->GetGridLineWidth());

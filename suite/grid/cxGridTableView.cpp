@@ -2528,6 +2528,14 @@ TRect TcxGridGroupCellViewInfo::TextAreaBounds() {
   return R;
 }
 
+TcxBorders TcxGridGroupCellViewInfo::GetBorders() { return GridViewInfo()->GetCellBorders(true, true); }
+
+TRect TcxGridGroupCellViewInfo::GetBorderBounds(TcxBorder ASide) {
+  TRect R = TcxGridCellViewInfo::GetBorderBounds(ASide);
+  if (ASide == bBottom && GridRecord()->Expanded()) R.Left = std::max(R.Left, Bounds.Left + GridViewInfo()->LevelIndent());
+  return R;
+}
+
 void TcxGridGroupCellViewInfo::GetViewParams(TcxViewParams& AParams) {
   if (GetSelected())
     GridView()->Styles()->GetViewParams(vsSelection, GridRecord(), nullptr, AParams);
@@ -2722,18 +2730,28 @@ void TcxGridGroupCellPainter::DrawContent() {
   Canvas()->Brush()->SetStyle(bsSolid);
 }
 
-void TcxGridGroupCellPainter::DoPaint() {
-  if (!ViewInfo()->DoCustomDraw(Canvas())) DrawContent();
+void TcxGridGroupCellPainter::DrawBorder(TcxBorder ASide) {
+  TcxCustomGridCellPainter::DrawBorder(ASide);
+  auto* V = static_cast<TcxGridGroupCellViewInfo*>(ViewInfo());
+  if (ASide != bBottom || !V->GridRecord()->Expanded()) return;
+  // Below the expand button the open group's rows go on in its indent: no line there.
+  const TRect Line = V->GetBorderBounds(bBottom);
+  const TRect Gap = Rect(V->Bounds.Left, Line.Top, Line.Left, Line.Bottom);
+  if (IsRectEmpty(Gap)) return;
+  TcxGridTableView* View = V->GridView();
+  if (TBitmap* Picture = View->BackgroundBitmaps()->GetBitmap(bbGroup)) {
+    Canvas()->FillRect(Gap, Picture);
+    return;
+  }
+  TcxViewParams Group;
+  View->Styles()->GetGroupParams(V->GridRecord(), V->GridRecord()->Level(), Group);
+  Canvas()->SetBrushColor(Group.Color == clDefault ? clBtnFace : Group.Color);
+  Canvas()->FillRect(Gap);
 }
 
 void TcxGridGroupRowPainter::DoPaint() {
-  TcxGridGroupRowViewInfo* V = ViewInfo();
-  V->CellViewInfo()->Paint();
+  ViewInfo()->CellViewInfo()->Paint();
   PaintExpandButton();
-  // The line under the group row's main part.
-  const TRect& Main = V->CellViewInfo()->Bounds;
-  Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
-  Canvas()->FillRect(Rect(Main.Left, Main.Bottom - 1, Main.Right, Main.Bottom));
   TcxCustomGridRowPainter::DoPaint();
 }
 

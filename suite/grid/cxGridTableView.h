@@ -1514,6 +1514,11 @@ public:
   String GetText() override;
   // Right of the expand button's indent.
   TRect TextAreaBounds() override;
+  // The grid lines of a rightmost cell (GridLines decides which).
+  TcxBorders GetBorders() override;
+  // Under an open group the bottom line starts where its rows' content does, right of the
+  // expand button's indent.
+  TRect GetBorderBounds(TcxBorder ASide) override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   // The view's OnCustomDrawGroupCell.
@@ -1677,14 +1682,15 @@ protected:
 };
 
 // The group cell: unless the view's handler draws it, its colour (or the group picture)
-// and the caption left-aligned, centred vertically on one line.
+// and the caption left-aligned, centred vertically on one line; then its grid lines. Under
+// an open group the bottom edge left of the line takes the group's look.
 class TcxGridGroupCellPainter : public TcxCustomGridCellPainter {
 public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void DoPaint() override;
   void DrawContent() override;
+  void DrawBorder(TcxBorder ASide) override;
 };
 
 // The records laid out on screen, from the controller's top record on: made, placed, moved

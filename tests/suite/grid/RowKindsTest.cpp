@@ -2,6 +2,7 @@
 // rows, master rows and the new-item row, each of its own class; the rows' places among
 // each other (first, last, parent); and the view data's questions about its rows (range,
 // the record being edited, re-reading and dropping the record objects).
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -117,6 +118,50 @@ TEST_F(RowKindsTest, EveryCellOfARecordNamesItsRecordAndTheViewsPartsNone) {
     SCOPED_TRACE(C.Name);
     ASSERT_NE(C.Cell, nullptr);
     EXPECT_EQ(C.Cell->GetGridRecord(), C.Record);
+  }
+}
+
+TEST_F(RowKindsTest, AGroupCellHasTheGridLinesOfARightmostCellAndAnOpenGroupsLineStartsRightOfItsButton) {
+  MakeGrid(8);
+  GroupByCityAndName();
+  auto Row = [&](int ARowIndex) {
+    return dynamic_cast<TcxGridGroupRowViewInfo*>(Info()->RecordsViewInfo()->FindRecord(Rec(ARowIndex)));
+  };
+  // Beijing (row 0) is open, Xian (row 4) closed; the focus is elsewhere.
+  View->Controller()->SetFocusedRecordIndex(2);
+  H.RunUntilIdle();
+  struct Case {
+    TcxGridLines Lines;
+    TcxBorders Borders;
+  };
+  const Case Cases[] = {{glBoth, {bRight, bBottom}},
+                        {glNone, {}},
+                        {glVertical, {bRight}},
+                        {glHorizontal, {bRight, bBottom}}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(int(C.Lines));
+    View->OptionsView()->SetGridLines(C.Lines);
+    H.RunUntilIdle();
+    TcxGridGroupCellViewInfo* Open = Row(0)->CellViewInfo();
+    TcxGridGroupCellViewInfo* Closed = Row(4)->CellViewInfo();
+    EXPECT_EQ(Open->GetBorders(), C.Borders);
+    EXPECT_EQ(Closed->GetBorders(), C.Borders);
+    const int Indent = Info()->LevelIndent();
+    EXPECT_EQ(Open->GetBorderBounds(bBottom).Left, Open->Bounds.Left + Indent);
+    EXPECT_EQ(Closed->GetBorderBounds(bBottom).Left, Closed->Bounds.Left);
+    // On the screen: the grid line only where the cell has one.
+    const std::uint32_t LineColour = ColorToRGB(Info()->GetGridLineColor()) & 0xFFFFFF;
+    const TRect B = Closed->Bounds;
+    const bool Bottom = C.Borders.Contains(bBottom);
+    EXPECT_EQ(H.Pixel(ScreenOf({(B.Left + B.Right) / 2, B.Bottom - 1})) & 0xFFFFFF, Bottom ? LineColour : ColorToRGB(Closed->Params.Color) & 0xFFFFFF);
+    if (Bottom) {
+      // Under the open group's button the group's colour, the line from its rows' content on.
+      const TRect O = Open->Bounds;
+      TcxViewParams Group;
+      View->Styles()->GetGroupParams(Rec(0), 0, Group);
+      EXPECT_EQ(H.Pixel(ScreenOf({O.Left + 1, O.Bottom - 1})) & 0xFFFFFF, ColorToRGB(Group.Color) & 0xFFFFFF);
+      EXPECT_EQ(H.Pixel(ScreenOf({O.Left + Indent + 4, O.Bottom - 1})) & 0xFFFFFF, LineColour);
+    }
   }
 }
 

@@ -2404,6 +2404,19 @@ int TcxGridExpandButtonCellViewInfo::GetExpandColumnWidth() { return GridViewInf
 
 int TcxGridExpandButtonCellViewInfo::CalculateHeight() { return RowViewInfo()->Bounds.Height(); }
 
+TcxBorders TcxGridExpandButtonCellViewInfo::GetBorders() {
+  TcxBorders B = GridViewInfo()->GetCellBorders(false, true);
+  if (!B.Contains(bBottom) || !GridRecord()->Expanded()) B.Exclude(bRight);
+  return B;
+}
+
+TRect TcxGridExpandButtonCellViewInfo::GetBorderBounds(TcxBorder ASide) {
+  TRect R = TcxGridCellViewInfo::GetBorderBounds(ASide);
+  if (ASide == bRight)
+    R.Top = std::min(R.Bottom, Bounds.Top + RowViewInfo()->MainHeight() - GetBorderWidthIfShown(bBottom));
+  return R;
+}
+
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridExpandButtonCellViewInfo::CreatePainter() {
   return std::make_unique<TcxGridExpandButtonCellPainter>(GetCanvas(), this);
 }
@@ -2689,10 +2702,19 @@ void TcxGridNewItemRowPainter::DoPaint() {
   TcxGridDataRowPainter::DoPaint();
 }
 
-void TcxGridExpandButtonCellPainter::DoPaint() {
+void TcxGridExpandButtonCellPainter::DrawContent() {
   TcxCustomGridCellViewInfo* V = ViewInfo();
   Canvas()->SetBrushColor(V->Params.Color == clDefault ? clWindow : V->Params.Color);
-  Canvas()->FillRect(V->Bounds);
+  Canvas()->FillRect(V->ContentBounds());
+}
+
+void TcxGridExpandButtonCellPainter::DrawBorder(TcxBorder ASide) {
+  TcxCustomGridCellPainter::DrawBorder(ASide);
+  if (ASide != bRight) return;
+  TcxCustomGridCellViewInfo* V = ViewInfo();
+  const TRect Line = V->GetBorderBounds(bRight);
+  Canvas()->SetBrushColor(V->Params.Color == clDefault ? clWindow : V->Params.Color);
+  Canvas()->FillRect(Rect(Line.Left, V->Bounds.Top, Line.Right, Line.Top));
 }
 
 void TcxGridMasterDataRowPainter::DrawExpandButtonCell() { ViewInfo()->ExpandButtonCellViewInfo()->Paint(); }

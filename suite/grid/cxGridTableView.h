@@ -1447,6 +1447,11 @@ public:
   int CalculateWidth() override { return GetExpandColumnWidth(); }
   // The row's height: its main part, its details and its bottom part.
   int CalculateHeight() override;
+  // The grid lines of a cell that is not the rightmost, the right one only together with the
+  // bottom one and only while the row is open: the column's line runs beside the details.
+  TcxBorders GetBorders() override;
+  // The right line starts at the bottom line of the row's main part.
+  TRect GetBorderBounds(TcxBorder ASide) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
 };
 
@@ -1673,12 +1678,15 @@ protected:
 };
 
 // The expand button column filled in the content colour.
+// The expand button column: its background and grid lines; beside the row's main part its
+// right edge keeps the background.
 class TcxGridExpandButtonCellPainter : public TcxCustomGridCellPainter {
 public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void DoPaint() override;
+  void DrawContent() override;
+  void DrawBorder(TcxBorder ASide) override;
 };
 
 // The group cell: unless the view's handler draws it, its colour (or the group picture)

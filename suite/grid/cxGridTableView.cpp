@@ -2046,7 +2046,7 @@ bool TcxCustomGridRecordViewInfo::ClickRecord(TcxCustomGridHitTest* AHitTest, TM
 
 bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
   TcxCustomGridRecord* Record = FRecord;  // this view info goes with a new layout
-  if (AButton == mbLeft && PtInRect(ExpandButtonBounds(), AHitTest->Pos)) {
+  if (AButton == mbLeft && dynamic_cast<TcxGridExpandButtonHitTest*>(AHitTest)) {
     Record->SetExpanded(!Record->Expanded());
     return true;
   }
@@ -2177,13 +2177,19 @@ TcxCustomGridHitTest* TcxCustomGridRowViewInfo::GetHitTest(TPoint P) {
   for (auto& Footer : FFooters)
     if (TcxCustomGridHitTest* H = Footer->GetHitTest(P)) return H;
   if (!PtInRect(Bounds, P)) return nullptr;
+  // The whole area of the expand button opens and closes the record, before its cells.
+  if (Visible && IsInExpandButtonArea(P)) return TcxCustomGridCellViewInfo::GetHitTest(P);
   if (TcxCustomGridHitTest* H = GetContentHitTest(P)) return H;
   return TcxCustomGridCellViewInfo::GetHitTest(P);
 }
 
+bool TcxCustomGridRecordViewInfo::IsInExpandButtonArea(TPoint P) {
+  return FRecord->Expandable() && PtInRect(GetExpandButtonAreaBounds(), P);
+}
+
 TcxCustomGridHitTest* TcxCustomGridRowViewInfo::MakeHitTest(TPoint P) {
   TcxGridRecordHitTest* H;
-  if (PtInRect(ExpandButtonBounds(), P))
+  if (IsInExpandButtonArea(P))
     H = GridHitTests().Instance<TcxGridExpandButtonHitTest>(P);
   else if (!IsGroup() && P.X < Bounds.Left + GridRecord()->Level() * GridViewInfo()->LevelIndent())
     H = GridHitTests().Instance<TcxGridRowLevelIndentHitTest>(P);

@@ -1194,6 +1194,9 @@ public:
   virtual void CalculateExpandButtonBounds(TRect& ARect);
   // The expand button of an expandable record, else the empty rectangle.
   TRect ExpandButtonBounds();
+  // P lies in the area of the expand button of an expandable record, where a press opens
+  // or closes it (the expand button hit test).
+  bool IsInExpandButtonArea(TPoint P);
   // A press that a record takes as a click on itself (beside the expand button): none by
   // default; rows that focus themselves on a press answer it.
   virtual bool ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);

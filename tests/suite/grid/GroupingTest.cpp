@@ -263,11 +263,15 @@ TEST_F(GroupingTest, TheLevelIndentAndTheExpandButtonTakeTheLooksButtonSize) {
       EXPECT_EQ(B.Top, (2 * Row->Bounds.Top + Row->MainHeight() - Size) / 2);
       // The group row is high enough for the button with two pixels above and below.
       EXPECT_GE(Row->MainHeight(), Size + 4);
-      // The button's far corner still answers as the button; just right of it the row.
-      TcxCustomGridHitTest* Corner = Info()->GetHitTest({B.Right - 1, B.Bottom - 1});
-      ASSERT_NE(Corner, nullptr);
-      EXPECT_EQ(Corner->HitTestCode(), 103);
-      TcxCustomGridHitTest* After = Info()->GetHitTest({B.Right + 1, (B.Top + B.Bottom) / 2});
+      // The whole indent of the button answers as the button (its far corner, the free pixels
+      // right of it); right of the indent the row.
+      for (TPoint P : {TPoint{B.Right - 1, B.Bottom - 1}, TPoint{B.Right + 1, (B.Top + B.Bottom) / 2},
+                       TPoint{Row->Bounds.Left, Row->Bounds.Top}}) {
+        TcxCustomGridHitTest* In = Info()->GetHitTest(P);
+        ASSERT_NE(In, nullptr);
+        EXPECT_EQ(In->HitTestCode(), 103);
+      }
+      TcxCustomGridHitTest* After = Info()->GetHitTest({Row->Bounds.Left + Indent, (B.Top + B.Bottom) / 2});
       ASSERT_NE(After, nullptr);
       EXPECT_EQ(After->HitTestCode(), 101);
     }

@@ -165,6 +165,35 @@ TEST_F(RowKindsTest, AGroupCellHasTheGridLinesOfARightmostCellAndAnOpenGroupsLin
   }
 }
 
+TEST_F(RowKindsTest, APressAnywhereInTheExpandButtonsAreaOpensOrClosesTheRowWithoutFocusingIt) {
+  MakeGrid(8);
+  GroupByCityAndName();
+  View->Controller()->SetFocusedRecordIndex(2);
+  H.RunUntilIdle();
+  auto Row = [&](int ARowIndex) { return Info()->RecordsViewInfo()->FindRecord(Rec(ARowIndex)); };
+  // Xian (row 4), closed: its area's top-left corner, away from the button in its middle.
+  TcxCustomGridRowViewInfo* Xian = Row(4);
+  const TRect Area = Xian->GetExpandButtonAreaBounds();
+  ASSERT_FALSE(IsRectEmpty(Area));
+  const TPoint Corner{Area.Left + 1, Area.Top + 1};
+  ASSERT_FALSE(PtInRect(Xian->ExpandButtonBounds(), Corner));
+  TcxCustomGridHitTest* Hit = Info()->GetHitTest(Corner.X, Corner.Y);
+  ASSERT_NE(Hit, nullptr);
+  EXPECT_EQ(Hit->HitTestCode(), 103);
+  H.Advance(1000);
+  H.Click(ScreenOf(Corner));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Rec(4)->Expanded());
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  // Right of the area the press focuses the row and leaves it as it is.
+  const TRect Cell = Row(4)->Bounds;
+  H.Advance(1000);
+  H.Click(ScreenOf({Area.Right + 20, (Cell.Top + Cell.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Rec(4)->Expanded());
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 4);
+}
+
 TEST_F(RowKindsTest, OpeningAGroupMakesNewRowObjectsAndADoubleClickTogglesOnlyOpenableRows) {
   MakeGrid(8);
   View->Columns(2)->SetGroupIndex(0);

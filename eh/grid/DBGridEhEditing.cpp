@@ -300,14 +300,25 @@ void TColumnEh::StepValue(double Step) {
       return;
     }
     case cckLookup: {
-      TDataSet* list = f->LookupDataSet();
+      // The list the cell drops down: the drop-down box's own, else the field's.
+      TDataSet* list = LookupListDataSet();
       TDataSet* d = f->DataSet();
       if (list == nullptr || !list->Active() || d == nullptr) return;
       const std::vector<TField*> keys = FieldsOf(d, f->KeyFields());
-      if (keys.size() != 1 || keys.front() == nullptr) return;
-      if (keys.front()->IsNull()) {
-        list->First();
-      } else if (!list->Locate(f->LookupKeyFields(), keys.front()->Value(), TLocateOptions{})) {
+      const std::vector<TField*> listKeys = FieldsOf(list, f->LookupKeyFields());
+      if (keys.empty() || listKeys.size() != keys.size() ||
+          std::find(keys.begin(), keys.end(), nullptr) != keys.end() ||
+          std::find(listKeys.begin(), listKeys.end(), nullptr) != listKeys.end())
+        return;
+      // One key travels as a value, several as an array of values.
+      auto valueOf = [](const std::vector<TField*>& Fields) {
+        if (Fields.size() == 1) return Fields.front()->Value();
+        std::vector<Variant> values;
+        for (TField* k : Fields) values.push_back(k->Value());
+        return VarArrayOf(values);
+      };
+      const bool none = std::all_of(keys.begin(), keys.end(), [](TField* k) { return k->IsNull(); });
+      if (none || !list->Locate(f->LookupKeyFields(), valueOf(keys), TLocateOptions{})) {
         list->First();
       } else if (Step <= 0) {
         if (list->RecNo() <= 1) list->Last();
@@ -316,9 +327,8 @@ void TColumnEh::StepValue(double Step) {
         list->Next();
         if (list->Eof()) list->First();
       }
-      TField* listKey = list->FindField(f->LookupKeyFields());
-      if (listKey == nullptr) return;
-      StoreCellValue(text, listKey->Value(), false);
+      if (list->IsEmpty()) return;
+      StoreCellValue(text, valueOf(listKeys), false);
       return;
     }
     default:
@@ -418,8 +428,13 @@ bool TCustomDBGridEh::CanEditAcceptKey(char32_t Key) {
 
 String TCustomDBGridEh::GetEditMask(int ACol, int) {
   const int i = RawToDataColumn(ACol);
-  if (i < 0 || i >= FColumns->Count()) return String();
-  return FColumns->ColumnAt(i)->EditMask();
+  if (i < 0 || i >= FColumns->Count() || !FDataLink->Active()) return String();
+  TColumnEh* c = FColumns->ColumnAt(i);
+  if (!c->EditMask().empty()) return c->EditMask();
+  // The field's own mask, unless the cell shows pick texts for keys.
+  TField* f = c->BoundField();
+  const bool keys = c->KeyList()->Count() > 0;
+  return f != nullptr && !keys ? f->EditMask() : String();
 }
 
 int TCustomDBGridEh::GetEditLimit() {
@@ -438,7 +453,13 @@ String TCustomDBGridEh::GetEditText(int ACol, int) {
   TField* f = c->BoundField();
   if (f == nullptr) return FEditText;
   switch (c->CellKind()) {
-    case cckKeyPickList:
+    case cckKeyPickList: {
+      // The pick text of the field's key; a key the list lacks edits as no text (the
+      // cell's fallback text would stand for another key).
+      const int k = c->KeyList()->IndexOf(f->Text());
+      if (k >= 0 && k < c->PickList()->Count()) FEditText = c->PickList()->Strings(k);
+      break;
+    }
     case cckLookup:
       FEditText = c->CellDisplayText();
       break;
@@ -1072,6 +1093,16 @@ void TDBGridInplaceEdit::OpenDropDown() {
     FDataList->ShowSizeGrip(column->DropDownSizing() || column->DropDownBox()->Sizable());
     FDataList->SetResized(false);
   }
+  if (list == FPickList.get()) {
+    // The user may size the list only when the column allows it; the size taken with the
+    // grip is the column's next time.
+    TSizeGripEh* grip = FPickList->SizeGrip();
+    grip->SetVisible(column->DropDownSizing());
+    grip->HandleNeeded();
+    grip->UpdatePosition();
+    ShowWindow(grip->Handle(), grip->Visible() ? SW_SHOWNA : SW_HIDE);
+    FPickList->SetSizeGripResized(false);
+  }
   list->Invalidate();
   FListStyle = style;
   FListVisible = true;
@@ -1251,6 +1282,9 @@ void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
           EraseUnlisted(c, true);
           Key = 0;
         } else if (keyPick) {
+          // As in a lookup cell, Backspace moves the caret back.
+          Word left = VK_LEFT;
+          TInplaceEdit::KeyDown(left, TShiftState{});
           Key = 0;
         }
       } else {

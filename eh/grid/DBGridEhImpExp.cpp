@@ -158,10 +158,10 @@ void TDBGridEhExport::FillCellParams(TColumnEh* Column, TFont* AFont) {
   CellParams.Font = AFont;
   CellParams.Background = Column->Color();
   CellParams.Alignment = Column->Alignment();
-  CellParams.ImageIndex = -1;
+  // The image and the check state as the grid shows them (a check box may read its keys).
+  CellParams.ImageIndex = Column->CellImageIndex();
   CellParams.Text = Column->CellDisplayText();
-  TField* f = Column->BoundField();
-  CellParams.CheckState = f != nullptr && Column->Checkboxes() && !f->IsNull() && f->AsBoolean() ? cbChecked : cbUnchecked;
+  CellParams.CheckState = Column->CheckboxState();
   TColor background = Column->Color();
   FGrid->GetCellParams(Column, AFont, background, CellParams.State);
   Column->FireGetCellParams(false, CellParams);

@@ -766,13 +766,15 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       FSelectionDragPending = true;
       return;
     }
+    // A plain press leaves no selection behind (a right press one it lies in), whatever
+    // made it: a drag, or Ctrl+A also in a grid without multi-select.
+    if (!ctrl && !shift && FExtendedOptions.Contains(dgxClearSelection)) {
+      if (Button == mbLeft || !FSelection->IsCellSelected(dataCol, d->GetBookmark())) FSelection->Clear();
+    }
     if (multi) {
       const bool rowGesture = FAllowedSelections.Contains(SelectionRows) &&
                               (FOptions.Contains(dgoRowSelect) || dataCol < 0 ||
                                !FAllowedSelections.Contains(SelectionRectangle));
-      if (!ctrl && !shift && FExtendedOptions.Contains(dgxClearSelection)) {
-        if (Button == mbLeft || !FSelection->IsCellSelected(dataCol, d->GetBookmark())) FSelection->Clear();
-      }
       if (!rowGesture && dataCol >= 0 && FAllowedSelections.Contains(SelectionRectangle) && Button == mbLeft &&
           !(d->Bof() && d->Eof())) {
         FTracking = FCellTracking = true;

@@ -673,6 +673,8 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
   }
   canvas->Brush()->SetColor(background);
   canvas->Font()->Assign(&font);
+  // Where the cell's text stands (after an image strip), for the search mark below.
+  TRect textArea = ARect;
   if (FOwnDefaultDrawing) {
     if (column->Checkboxes()) {
       canvas->FillRect(ARect);
@@ -711,6 +713,7 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
         if (params.ImageIndex >= 0) DrawClippedImage(images, nullptr, canvas, shownStrip, params.ImageIndex, 0, taCenter);
         canvas->Brush()->SetColor(background);
       }
+      textArea = textRect;
       DrawCellText(canvas, textRect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, ShownAlignment(params.Alignment),
                    column->Layout(), column->WordWrap() && AllowWordWrap(), column->EndEllipsis(), 0, 0,
                    UseRightToLeftReading());
@@ -741,13 +744,17 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
   }
   if (FInIncSearch && current && !FIncSearchText.empty()) {
     // The matched part of the text stands out.
-    TRect r = ARect;
-    r.Left += FFlat ? 1 : 2;
+    // It lies over the start of the text, wherever the alignment (mirrored or not) puts
+    // the text: the rest of the text keeps its room at the right.
     const String shown = Utf8Copy(text, 1, Utf8Length(FIncSearchText));
-    // Mirrored, the text stands at the cell's right and begins there.
-    if (ShownAlignment(params.Alignment) == taRightJustify && UseRightToLeftAlignment())
-      r.Left = std::max(r.Left, ARect.Right - (FFlat ? 1 : 2) - canvas->TextWidth(text));
-    r.Right = std::min(ARect.Right, r.Left + canvas->TextWidth(shown));
+    const TAlignment alignment = ShownAlignment(params.Alignment);
+    const int whole = canvas->TextWidth(text);
+    int start = textArea.Left + (FFlat ? 1 : 2);
+    if (alignment == taRightJustify) start = textArea.Right - whole - 3;
+    else if (alignment == taCenter) start = textArea.Left + (textArea.Right - textArea.Left) / 2 - whole / 2;
+    TRect r = textArea;
+    r.Left = std::max(textArea.Left, start);
+    r.Right = std::min(textArea.Right, start + canvas->TextWidth(shown));
     canvas->Brush()->SetColor(GridIncSearchColor);
     canvas->FillRect(r);
     canvas->Font()->SetColor(GridIncSearchTextColor);
@@ -807,47 +814,93 @@ void TCustomDBGridEh::OptimizeColsWidth(TColumnsEhList* Columns) {
   if (n == 0) return;
   std::vector<int> widths(static_cast<std::size_t>(n), 0);
   TMeasureCanvas canvas(this);
-  // Titles.
+  // The width a text takes, on one line or wrapped into the column as it is now.
+  auto textWidth = [&](const String& Text, bool Wrap, int CellWidth, int CellHeight) {
+    if (!Wrap) return canvas->TextWidth(Text);
+    int h = 0, w = 0;
+    MeasureCellText(canvas.operator->(), 0, 0, h, w, true, TRect{0, 0, CellWidth, CellHeight}, Text);
+    return w;
+  };
+  // Titles: the caption (the leaf's part under multi-level titles), or the image in its
+  // place, beside the sort marker's room.
+  const bool titleLines = FUseMultiTitle || FTitleHeight > 0 || FTitleLines > 0;
+  const int titleHeight = FOptions.Contains(dgoTitles) && RowCount() > 0 ? RowHeights(0) : DefaultRowHeight();
   for (int i = 0; i < n; ++i) {
-    TColumnTitleEh* t = Columns->ColumnAt(i)->Title();
+    TColumnEh* c = Columns->ColumnAt(i);
+    TColumnTitleEh* t = c->Title();
     int margin = 4;
     const int marker = t->SortMarkerWidth();
     if (marker >= 3) margin = marker + 2;
     canvas->Font()->Assign(t->Font());
-    widths[i] = canvas->TextWidth(t->Caption()) + margin;
+    TImageList* titleImages = TitleImages();
+    if (titleImages != nullptr && t->ImageIndex() != -1) {
+      widths[i] = margin + titleImages->Width();
+      continue;
+    }
+    THeadTreeNode* leaf = FUseMultiTitle ? TitleLeaf(c->Index()) : nullptr;
+    const String caption = leaf != nullptr ? leaf->Text : t->Caption();
+    int extent;
+    if (t->Orientation() == tohVertical) {
+      // A title reading upward is as wide as its lines are high.
+      int h = 0, w = 0;
+      MeasureCellText(canvas.operator->(), 0, 0, h, w, false, TRect{0, 0, c->Width(), titleHeight}, caption);
+      extent = h;
+    } else {
+      extent = textWidth(caption, titleLines, c->Width(), titleHeight);
+    }
+    widths[i] = extent + margin;
   }
-  // Every record's text.
+  // Every record's content: its text (or image, or check box) after the cell events, beside
+  // the buttons always shown and the tree part of the first column.
   if (FDataLink->Active()) {
     TDataSet* d = FDataLink->DataSet();
     d->DisableControls();
     auto enable = ScopeExit([d] { d->EnableControls(); });
     SaveTopPosition();
     auto restore = ScopeExit([this] { RestoreTopPosition(); });
+    const bool wrapPossible = AllowWordWrap();
     for (d->First(); !d->Eof(); d->Next()) {
       for (int i = 0; i < n; ++i) {
         TColumnEh* c = Columns->ColumnAt(i);
-        TFont font;
-        font.Assign(c->Font());
-        TColor background = c->Color();
-        TColCellParamsEh params;
-        params.Font = &font;
-        params.Background = background;
-        params.Alignment = c->Alignment();
-        params.Text = CellText(c);
-        GetCellParams(c, &font, background, params.State);
-        c->FireGetCellParams(false, params);
-        canvas->Font()->Assign(&font);
-        const int w = c->Checkboxes() ? 13 : canvas->TextWidth(params.Text);
-        widths[i] = std::max(widths[i], 4 + w);
+        int w = 4;
+        if (c->AlwaysShowEditButton()) w += c->EditButtonsWidth();
+        w += CurrentTreeIndent(c);
+        const TColumnCellKindEh kind = c->CellKind();
+        if (kind == cckImage && c->ImageList() != nullptr) {
+          w += c->ImageList()->Width();
+        } else if (kind == cckCheckbox) {
+          w += 13;
+        } else {
+          TFont font;
+          font.Assign(c->Font());
+          TColor background = c->Color();
+          TColCellParamsEh params;
+          params.Font = &font;
+          params.Background = background;
+          params.Alignment = c->Alignment();
+          params.Text = CellText(c);
+          GetCellParams(c, &font, background, params.State);
+          c->FireGetCellParams(false, params);
+          canvas->Font()->Assign(&font);
+          w += textWidth(params.Text, c->WordWrap() && wrapPossible, c->Width(), DefaultRowHeight());
+        }
+        widths[i] = std::max(widths[i], w);
       }
     }
   }
-  // Footers.
+  // Footers, with the text, font and alignment their event gives them.
   for (int i = 0; i < n; ++i) {
     TColumnEh* c = Columns->ColumnAt(i);
     for (int f = 0; f < FFooterRowCount; ++f) {
-      canvas->Font()->Assign(c->FooterAt(f)->Font());
-      widths[i] = std::max(widths[i], 5 + canvas->TextWidth(FooterCellText(c->Index(), f)));
+      TColumnFooterEh* footer = c->FooterAt(f);
+      TFont font;
+      font.Assign(footer->Font());
+      TColor background = footer->Color();
+      TAlignment alignment = footer->Alignment();
+      String text = FooterCellText(c->Index(), f);
+      GetFooterParams(c->Index(), f, c, &font, background, alignment, TGridDrawStateEhs{gdsFixed}, text);
+      canvas->Font()->Assign(&font);
+      widths[i] = std::max(widths[i], 5 + canvas->TextWidth(text));
     }
   }
   BeginUpdateLayout();

@@ -366,12 +366,14 @@ void TCustomDBGridEh::UpdateVertScrollBar() {
     si.nPos = TopRow() - FixedRows() + 1;
   } else if (FDataLink->Active()) {
     TDataSet* d = FDataLink->DataSet();
-    if (d->IsSequenced()) {
+    // The records are numbered by the data set, or by the sum list's bookmarks when the
+    // data set cannot number them.
+    if (FSumList->IsRecordNumbered()) {
       si.nMin = 1;
       si.nPage = static_cast<UINT>(std::max(1, VisibleDataRowCount()));
-      si.nMax = d->RecordCount() + static_cast<int>(si.nPage) - 1;
+      si.nMax = FSumList->RecordTotal() + static_cast<int>(si.nPage) - 1;
       // While a record is being inserted the thumb stays where it was.
-      si.nPos = d->State() <= dsEdit ? std::max(1, d->RecNo()) : FVertInfo.nPos;
+      si.nPos = d->State() <= dsEdit ? std::max(1, FSumList->CurrentRecordNumber()) : FVertInfo.nPos;
     } else {
       si.nMin = 0;
       si.nPage = 0;
@@ -432,9 +434,9 @@ void TCustomDBGridEh::WMVScroll(int Code, int Pos) {
     case SB_PAGEUP: FDataLink->MoveBy(-VisibleDataRowCount()); break;
     case SB_PAGEDOWN: FDataLink->MoveBy(VisibleDataRowCount()); break;
     case SB_THUMBTRACK:
-      if (FVertScrollBar->Tracking() && d->IsSequenced()) {
+      if (FVertScrollBar->Tracking() && FSumList->IsRecordNumbered()) {
         FThumbTracking = true;
-        FDataLink->MoveBy(Pos - d->RecNo());
+        FDataLink->MoveBy(Pos - FSumList->CurrentRecordNumber());
       }
       break;
     case SB_THUMBPOSITION:
@@ -442,10 +444,10 @@ void TCustomDBGridEh::WMVScroll(int Code, int Pos) {
         FThumbTracking = false;
         break;
       }
-      if (d->IsSequenced()) {
+      if (FSumList->IsRecordNumbered()) {
         if (Pos > 1) {
-          if (Pos >= d->RecordCount()) d->Last();
-          else d->SetRecNo(Pos);
+          if (Pos >= FSumList->RecordTotal()) d->Last();
+          else FSumList->GoToRecordNumber(Pos);
         } else {
           d->First();
         }

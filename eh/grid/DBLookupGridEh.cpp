@@ -686,17 +686,13 @@ void TDBLookupGridEh::SearchByTypedChar(char32_t Key) {
     FSearchText.clear();
     return;
   }
-  if (Key < 32 || Key > 255 || !CanModify()) return;
+  // Every printable character searches, a Chinese one as well as a Latin one.
+  if (Key < 32 || Key > 0x10FFFF || (Key >= 0xD800 && Key <= 0xDFFF) || !CanModify()) return;
   const Cardinal now = GetTickCount();
   if (now - GSearchTickCount > static_cast<Cardinal>(kSearchPauseMs)) FSearchText.clear();
   GSearchTickCount = now;
   String add;
-  if (Key < 128) {
-    add = String(1, static_cast<char>(Key));
-  } else {
-    add += static_cast<char>(0xC0 | (Key >> 6));
-    add += static_cast<char>(0x80 | (Key & 0x3F));
-  }
+  AppendUtf8(add, Key);
   if (Utf8Length(FSearchText) >= kMaxSearchLength) return;
   const String text = FSearchText + add;
   try {

@@ -853,8 +853,8 @@ void frxRegisterCustomEditors(TfrxObjectCollection* Objects, TfrxComponentEditor
   Editors->Register(TfrxPageHeader::StaticClass(), TfrxPageHeaderEditor::StaticClass());
   Editors->Register(TfrxPageFooter::StaticClass(), TfrxPageFooterEditor::StaticClass());
   Editors->Register(TfrxGroupHeader::StaticClass(), TfrxGroupHeaderEditor::StaticClass());
-  Editors->Register(TfrxSubreport::StaticClass(), TfrxSubreportEditor::StaticClass());
   Editors->Register(TfrxDialogControl::StaticClass(), TfrxDialogControlEditor::StaticClass());
+  Editors->Register(TfrxSubreport::StaticClass(), TfrxSubreportEditor::StaticClass());
 
   PTypeInfo ext = TypeInfo<double>();
   TClass comp = TfrxComponent::StaticClass();

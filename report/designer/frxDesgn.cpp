@@ -305,6 +305,8 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FTab->SetParent(this);
   FTab->SetAlign(alClient);
   FTab->SetMultiLine(true);
+  // The pages stay usable in a narrow window.
+  FTab->Constraints()->SetMinWidth(100);
   FTab->OnChanging = [this](TObject*, bool& Allow) { TabChanging(Allow); };
   FTab->OnChange = [this](TObject*) { TabChange(); };
   FTab->OnMouseDown = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
@@ -911,7 +913,11 @@ void TfrxDesignerForm::SetUnits(Byte Value) {
 }
 
 void TfrxDesignerForm::SetScale(double Value) {
-  if (Value == 0) Value = 1;
+  // No zoom at all, or a negative one (a typing slip), is taken as 100%; a zoom that would
+  // shrink the page to nothing stops at 1%, below which the rulers would count marks
+  // without end.
+  if (Value <= 0) Value = 1;
+  if (Value < 0.01) Value = 0.01;
   if (Value > 20) Value = 20;
   FScale = Value;
   FTopRuler->SetScale(Value);
@@ -1343,8 +1349,9 @@ bool TfrxDesignerForm::SaveReport(bool SaveAs, bool FromCommand) {
   }
   try {
     Report()->SaveToFile(name);
-  } catch (const Exception& E) {
-    frxErrorMessage(E.Message());
+  } catch (const Exception&) {
+    // Nothing was written: the changes stay marked, and the user learns which file failed.
+    frxErrorMessage("无法保存文件：" + name);
     return false;
   }
   Report()->SetFileName(name);
@@ -1435,9 +1442,17 @@ void TfrxDesignerForm::KeyDown(Word& Key, TShiftState Shift) {
   TWinControl* active = ActiveControl();
   auto inside = [active](TWinControl* C) { return active != nullptr && (active == C || active->Parent() == C); };
   if (Key == VK_RETURN && inside(FScaleCB)) {
-    ApplyScaleText(FScaleCB->Text());
-    if (FScrollBox->CanFocus()) FScrollBox->SetFocus();
     Key = 0;
+    try {
+      ApplyScaleText(FScaleCB->Text());
+    } catch (const EConvertError&) {
+      // A zoom that is no number changes nothing: the user is told and types again.
+      frxErrorMessage("缩放比例必须是数字。");
+      if (FScaleCB->CanFocus()) FScaleCB->SetFocus();
+      FScaleCB->SelectAll();
+      return;
+    }
+    if (FScrollBox->CanFocus()) FScrollBox->SetFocus();
     return;
   }
   if (Key == VK_RETURN && inside(FFontSizeCB)) {
@@ -1633,12 +1648,15 @@ void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
   }
   // A bar that floats stays above this window: its window needs this one's to belong to.
   HandleNeeded();
-  // A damaged placement leaves the bar where it was.
-  for (TfrxToolBar* bar : {FStandardTB, FTextTB, FFrameTB, FAlignTB, FExtraToolsTB}) {
-    try {
-      RestoreToolBarState(store.get(), bar);
-    } catch (const Exception&) {
-      bar->SetVisibleState(true);
+  // A damaged placement leaves the bar where it was. Restoring the default settings keeps
+  // the bars as the user has them.
+  if (!ForceDefault) {
+    for (TfrxToolBar* bar : {FStandardTB, FTextTB, FFrameTB, FAlignTB, FExtraToolsTB}) {
+      try {
+        RestoreToolBarState(store.get(), bar);
+      } catch (const Exception&) {
+        bar->SetVisibleState(true);
+      }
     }
   }
   // How the windows on each site share it, as they were left.

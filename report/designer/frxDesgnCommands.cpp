@@ -389,7 +389,6 @@ void TfrxDesignerForm::CreateToolbars() {
   button("CutB", "CutCmd");
   button("CopyB", "CopyCmd");
   button("PasteB", "PasteCmd");
-  ToolBarGap(FStandardTB, x);
   auto* sample = new TSpeedButton(this);
   sample->SetName("SampleFormatB");
   sample->SetParent(FStandardTB);
@@ -435,7 +434,6 @@ void TfrxDesignerForm::CreateToolbars() {
   fit->SetTag(31);
   fit->OnClick = [this, fit](TObject*) { ToolButtonClick(fit); };
   x += 23;
-  ToolBarGap(FStandardTB, x);
   FScaleCB = new TComboBox(this);
   FScaleCB->SetName("ScaleCB");
   FScaleCB->SetParent(FStandardTB);
@@ -443,8 +441,9 @@ void TfrxDesignerForm::CreateToolbars() {
   FScaleCB->SetAlign(alLeft);
   for (const char* s : {"25%", "50%", "75%", "100%", "150%", "200%", "Page width", "Whole page"})
     FScaleCB->Items()->Add(s);
-  FScaleCB->OnChange = [this](TObject*) {
-    // A pick from the list applies at once; typed text waits for Enter.
+  FScaleCB->OnClick = [this](TObject*) {
+    // A pick from the list (or by the arrow keys) applies at once; typed text, even where
+    // the box completes it to an item, waits for Enter.
     if (FScaleCB->ItemIndex() < 0 || FUpdatingControls ||
         FScaleCB->Text() != FScaleCB->Items()->Strings(FScaleCB->ItemIndex()))
       return;
@@ -458,7 +457,14 @@ void TfrxDesignerForm::CreateToolbars() {
       SetScale((h / ph > w / pw ? RoundEven(w / pw * 100) : RoundEven(h / ph * 100)) / 100.0);
     } else if (i >= 0 && i < 6) {
       ApplyScaleText(FScaleCB->Items()->Strings(i));
+      // The keys go back to the page; a list still down keeps them until it closes.
+      if (FScaleCB->DroppedDown()) FFocusPageAfterList = true;
+      else if (FScrollBox->CanFocus()) FScrollBox->SetFocus();
     }
+  };
+  FScaleCB->OnCloseUp = [this](TObject*) {
+    if (!std::exchange(FFocusPageAfterList, false)) return;
+    if (FScrollBox->CanFocus()) FScrollBox->SetFocus();
   };
 }
 
@@ -841,16 +847,19 @@ void TfrxDesignerForm::AlignSelected(TAlignKind Kind) {
   bool changed = false;
   auto movable = [](TfrxComponent* C) { return !C->Restrictions().Contains(rfDontMove); };
   if (Kind == akCenterHorz || Kind == akCenterVert) {
-    if (sel.size() != 1 || dynamic_cast<TfrxView*>(ref) == nullptr || !movable(ref)) return;
-    auto* band = dynamic_cast<TfrxBand*>(ref->Parent());
-    if (Kind == akCenterHorz) {
-      double w = band != nullptr ? band->Width() : FWorkspace->Width() / FScale;
-      ref->SetLeft((w - ref->Width()) / 2);
-    } else {
-      double h = band != nullptr ? band->Height() : FWorkspace->Height() / FScale;
-      ref->SetTop((h - ref->Height()) / 2);
+    // Every selected view that may move is centred inside its own band (or the page).
+    for (TfrxComponent* c : sel) {
+      if (dynamic_cast<TfrxView*>(c) == nullptr || !movable(c)) continue;
+      auto* band = dynamic_cast<TfrxBand*>(c->Parent());
+      if (Kind == akCenterHorz) {
+        double w = band != nullptr ? band->Width() : FWorkspace->Width() / FScale;
+        c->SetLeft((w - c->Width()) / 2);
+      } else {
+        double h = band != nullptr ? band->Height() : FWorkspace->Height() / FScale;
+        c->SetTop((h - c->Height()) / 2);
+      }
+      changed = true;
     }
-    changed = true;
   } else if (Kind == akSpaceHorz || Kind == akSpaceVert) {
     if (sel.size() <= 2) return;
     bool horz = Kind == akSpaceHorz;
@@ -981,11 +990,13 @@ void TfrxDesignerForm::PasteObjects() {
     return;
   }
   if (!FClipboard->HoldsObjects()) return;
+  const size_t before = Objects().size();
   FClipboard->PasteObjects();
   FWorkspace->LayoutBands();
   FWorkspace->BringToFront();
   InspectSelection();
-  MarkModified(true);
+  // Objects the page cannot hold are dropped: a paste that brought none changed nothing.
+  if (Objects().size() != before) MarkModified(true);
   NotifySelectionChanged(this);
   if (!SelectedObjects().empty() && SelectedObjects().front() != Page()) FWorkspace->AttachSelectionToMouse();
 }

@@ -404,12 +404,15 @@ int TfrxDesignerWorkspace::SelectedCount() const {
 void TfrxDesignerWorkspace::DeleteSelected() {
   if (SelectedCount() == 0) return;
   auto erase = [](std::vector<TfrxComponent*>& v, TfrxComponent* c) { v.erase(std::remove(v.begin(), v.end(), c), v.end()); };
+  // Objects of a deleted band leave this list too, so it is walked by index: an object
+  // freed with its band is never looked at again.
   std::vector<TfrxComponent*> selected = *FSelectedObjects;
-  for (TfrxComponent* c : selected) {
-    if (c->Restrictions().Contains(rfDontDelete)) continue;
+  for (size_t i = 0; i < selected.size(); ++i) {
+    TfrxComponent* c = selected[i];
     if (std::find(FSelectedObjects->begin(), FSelectedObjects->end(), c) == FSelectedObjects->end() &&
         std::find(FObjects->begin(), FObjects->end(), c) == FObjects->end())
       continue;  // went with a parent deleted before it
+    if (c->Restrictions().Contains(rfDontDelete)) continue;
     for (TfrxComponent* child : c->AllObjects()) {
       erase(*FObjects, child);
       erase(*FSelectedObjects, child);

@@ -62,6 +62,17 @@ namespace {
 
 String GuideText(double V) { return FloatToStr(std::round(V * 1e8) / 1e8); }
 
+// A guide or column position as the page keeps it. A line that is no number (a damaged
+// report file) stands for no line: it is neither drawn nor snapped to.
+bool PageValue(TStrings* Lines, int Index, double& Value) {
+  try {
+    Value = frxStrToFloat(Lines->Strings(Index));
+  } catch (const EConvertError&) {
+    return false;
+  }
+  return std::isfinite(Value);
+}
+
 }  // namespace
 
 TfrxDataTreeForm* TDesignerWorkspace::DataTreeOf(TObject* Source) const {
@@ -92,6 +103,13 @@ double TDesignerWorkspace::FieldMemoWidth(TfrxDataTreeForm* Tree) const {
   return std::max(1.0, std::round(chars * 8 / gx)) * gx;
 }
 
+double TDesignerWorkspace::FieldMemoHeight() const {
+  // One line of text in the unit's measure: the height any new object takes by default.
+  double width = 0, height = 0;
+  FDesigner->DefaultInsertSize(width, height);
+  return height;
+}
+
 void TDesignerWorkspace::DragOverPage(TObject* Source, int X, int Y, TDragState State) {
   if (State == dsDragLeave) {
     // Out of the page again: no line, and no memo waiting for a click.
@@ -114,7 +132,7 @@ void TDesignerWorkspace::DragOverPage(TObject* Source, int X, int Y, TDragState 
   TfrxDataTreeForm* tree = DataTreeOf(Source);
   if (tree == nullptr) return;
   if (!InsertionPending()) {
-    BeginInsertion(TfrxMemoView::StaticClass(), 0, FieldMemoWidth(tree), FDesigner->DefaultBandHeight());
+    BeginInsertion(TfrxMemoView::StaticClass(), 0, FieldMemoWidth(tree), FieldMemoHeight());
     FTreeInsertion = true;
   }
   TfrxDesignerWorkspace::MouseMove(TShiftState(), X - 8, Y - 8);
@@ -133,7 +151,7 @@ void TDesignerWorkspace::DropFromDataTree(TfrxDataTreeForm* Tree, int X, int Y) 
     top = std::trunc(top / gy) * gy;
   }
   double width = FieldMemoWidth(Tree);
-  double height = FDesigner->DefaultBandHeight();
+  double height = FieldMemoHeight();
   // The memo goes where its place was shown while it was dragged.
   if (FTreeInsertion && InsertionPending()) {
     const TfrxFloatRect r = InsertRect();
@@ -204,7 +222,9 @@ void TDesignerWorkspace::DrawObjects(TCanvas* Canvas) {
     Canvas->Pen()->SetStyle(psSolid);
     Canvas->Pen()->SetWidth(1);
     for (int i = 0; i < page->Columns() && i < page->ColumnPositions()->Count(); ++i) {
-      int x = static_cast<int>(std::nearbyint(frxStrToFloat(page->ColumnPositions()->Strings(i)) * 3.77953 * Scale()));
+      double mm = 0;
+      if (!PageValue(page->ColumnPositions(), i, mm)) continue;
+      int x = static_cast<int>(std::nearbyint(mm * 3.77953 * Scale()));
       if (x == 0) continue;
       Canvas->MoveTo(x, 0);
       Canvas->LineTo(x, Height());
@@ -215,12 +235,16 @@ void TDesignerWorkspace::DrawObjects(TCanvas* Canvas) {
     Canvas->Pen()->SetStyle(psSolid);
     Canvas->Pen()->SetWidth(1);
     for (int i = 0; i < page->HGuides()->Count(); ++i) {
-      int y = static_cast<int>(std::nearbyint(frxStrToFloat(page->HGuides()->Strings(i)) * Scale()));
+      double v = 0;
+      if (!PageValue(page->HGuides(), i, v)) continue;
+      int y = static_cast<int>(std::nearbyint(v * Scale()));
       Canvas->MoveTo(0, y);
       Canvas->LineTo(Width(), y);
     }
     for (int i = 0; i < page->VGuides()->Count(); ++i) {
-      int x = static_cast<int>(std::nearbyint(frxStrToFloat(page->VGuides()->Strings(i)) * Scale()));
+      double v = 0;
+      if (!PageValue(page->VGuides(), i, v)) continue;
+      int x = static_cast<int>(std::nearbyint(v * Scale()));
       Canvas->MoveTo(x, 0);
       Canvas->LineTo(x, Height());
     }
@@ -340,7 +364,8 @@ void TDesignerWorkspace::CheckMove(double& DX, double& DY, bool& Skip) {
   if (!FShowGuides || page == nullptr) return;
   auto snap = [](TStrings* Guides, double V, double& D) {
     for (int i = 0; i < Guides->Count(); ++i) {
-      double g = frxStrToFloat(Guides->Strings(i));
+      double g = 0;
+      if (!PageValue(Guides, i, g)) continue;
       if (std::fabs(V + D - g) < 6) {
         D = g - V;
         return;
@@ -379,13 +404,13 @@ bool TDesignerWorkspace::HoverGuide(int X, int Y) {
   FGuideHover = false;
   if (page == nullptr || !FShowGuides || InsertionPending() || Mode() != dmIdle) return false;
   for (int i = 0; i < page->HGuides()->Count(); ++i)
-    if (std::fabs(Y / Scale() - frxStrToFloat(page->HGuides()->Strings(i))) < 5) {
+    if (double g = 0; PageValue(page->HGuides(), i, g) && std::fabs(Y / Scale() - g) < 5) {
       FGuideHover = true;
       FGuideVertical = false;
       FGuideIndex = i;
     }
   for (int i = 0; i < page->VGuides()->Count(); ++i)
-    if (std::fabs(X / Scale() - frxStrToFloat(page->VGuides()->Strings(i))) < 5) {
+    if (double g = 0; PageValue(page->VGuides(), i, g) && std::fabs(X / Scale() - g) < 5) {
       FGuideHover = true;
       FGuideVertical = true;
       FGuideIndex = i;

@@ -57,6 +57,7 @@ protected:
   void DragOverPage(TObject* Source, int X, int Y, TDragState State);
   // The width in report units of a memo for the tree's selected field.
   double FieldMemoWidth(TfrxDataTreeForm* Tree) const;
+  double FieldMemoHeight() const;
 
 public:
   // The guide line a ruler dragged over the page would leave: -1 when none.

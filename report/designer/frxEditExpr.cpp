@@ -38,6 +38,7 @@ TfrxExprEditorForm::TfrxExprEditorForm(TComponent* AOwner, TfrxReport* AReport) 
   frxRegisterDesignerTexts();
   auto* designer = dynamic_cast<TfrxCustomDesigner*>(AOwner);
   if (FReport == nullptr && designer != nullptr) FReport = designer->Report();
+  if (designer != nullptr) SetIcon(designer->Icon());
   SetBorderStyle(bsSizeable);
   SetCaption("Expression Editor");
   Font()->SetName("Tahoma");

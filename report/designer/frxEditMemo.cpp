@@ -93,6 +93,7 @@ TfrxMemoEditorForm::TfrxMemoEditorForm(TComponent* AOwner, TfrxCustomDesigner* A
 }
 
 void TfrxMemoEditorForm::FormShow(TObject*) {
+  if (FDesigner != nullptr) SetIcon(FDesigner->Icon());
   TfrxReport* report = FDesigner != nullptr ? FDesigner->Report() : MemoView != nullptr ? MemoView->Report() : nullptr;
   if (report != nullptr) {
     std::unique_ptr<TCustomIniFile> ini = report->GetIniFile();

@@ -33,8 +33,10 @@ const char* const Section = "Form.TfrxVarEditorForm";
 TfrxVarEditorForm::TfrxVarEditorForm(TComponent* AOwner, TfrxReport* AReport)
     : TForm(AOwner), FReport(AReport), FVariables(new TfrxVariables) {
   frxRegisterDesignerTexts();
-  if (FReport == nullptr)
-    if (auto* d = dynamic_cast<TfrxCustomDesigner*>(AOwner)) FReport = d->Report();
+  if (auto* d = dynamic_cast<TfrxCustomDesigner*>(AOwner)) {
+    if (FReport == nullptr) FReport = d->Report();
+    SetIcon(d->Icon());
+  }
   SetBorderStyle(bsSizeable);
   SetCaption("Edit Variables");
   Font()->SetName("Tahoma");

@@ -14,7 +14,7 @@
 #include "script/fs_itools.h"
 #include "script/fs_xml.h"
 
-TRAVEL_IMPLEMENT_CLASS(TfrxSyntaxMemo, TCustomControl)
+TRAVEL_IMPLEMENT_CLASS(TfrxSyntaxMemo, TfrxScrollWin)
 
 namespace {
 
@@ -49,6 +49,24 @@ int FirstNonBlank(const std::u32string& s) {
 }
 std::u32string Blanks(int N) { return std::u32string(static_cast<size_t>(std::max(N, 0)), U' '); }
 
+// Empties the tokenizer's keyword list and keeps every other setting.
+void ClearKeywords(TfsParser& P) {
+  String line1 = P.CommentLine1, line2 = P.CommentLine2, hex = P.HexSequence, skip = P.SkipChar,
+         quotes = P.StringQuotes, block1 = P.CommentBlock1(), block2 = P.CommentBlock2(), ident = P.IdentChars();
+  bool lineEnds = P.LineEndsAreBlanks, autoSkip = P.AutoSkipSpaces;
+  P.Clear();
+  P.CommentLine1 = line1;
+  P.CommentLine2 = line2;
+  P.HexSequence = hex;
+  P.SkipChar = skip;
+  P.StringQuotes = quotes;
+  P.SetCommentBlock1(block1);
+  P.SetCommentBlock2(block2);
+  P.SetIdentChars(ident);
+  P.LineEndsAreBlanks = lineEnds;
+  P.AutoSkipSpaces = autoSkip;
+}
+
 std::vector<std::u32string> SplitLines(const std::u32string& Text) {
   std::vector<std::u32string> out(1);
   for (size_t i = 0; i < Text.size(); ++i) {
@@ -66,7 +84,7 @@ std::vector<std::u32string> SplitLines(const std::u32string& Text) {
 }  // namespace
 
 TfrxSyntaxMemo::TfrxSyntaxMemo(TComponent* AOwner)
-    : TCustomControl(AOwner),
+    : TfrxScrollWin(AOwner),
       FCommentAttr(std::make_unique<TFont>()),
       FKeywordAttr(std::make_unique<TFont>()),
       FStringAttr(std::make_unique<TFont>()),
@@ -99,11 +117,6 @@ TfrxSyntaxMemo::TfrxSyntaxMemo(TComponent* AOwner)
 }
 
 TfrxSyntaxMemo::~TfrxSyntaxMemo() { FLines->SetOnChange(nullptr); }
-
-void TfrxSyntaxMemo::CreateParams(TCreateParams& Params) {
-  TCustomControl::CreateParams(Params);
-  Params.Style |= WS_VSCROLL | WS_HSCROLL;
-}
 
 // --- lines ---
 
@@ -263,8 +276,9 @@ void TfrxSyntaxMemo::SelectLanguage(const String& Name) {
         }
       }
     } else {
-      FParser->Clear();
-      FParser->AutoSkipSpaces = false;
+      // A language of no known name has no keywords; the comments, quotes and number
+      // prefix of the language before stay.
+      ClearKeywords(*FParser);
     }
   }
   RehighlightAndRepaint();
@@ -351,14 +365,16 @@ void TfrxSyntaxMemo::Paint() {
     c->LineTo(FGutterWidth - 4, ClientHeight());
   }
   if (!FHighlightBusy) {
-    for (int li = FOffsetY; li < FOffsetY + FVisibleLines + 1 && li < LineCount(); ++li) {
+    for (int li = FOffsetY; li < FOffsetY + FVisibleLines && li < LineCount(); ++li) {
       int y = (li - FOffsetY) * FCharHeight;
       std::u32string text = Line(li);
       const String& attrs = li < static_cast<int>(FAttrLines.size()) ? FAttrLines[static_cast<size_t>(li)] : String();
       bool stop = li + 1 == FStopLine;
       int x = FGutterWidth;
+      // The style of the line's last run; a line with no run shown takes that of its
+      // first column.
       int lastAttr = 1;
-      bool lastSel = stop;
+      bool lastSel = stop || IsSelected(1, li + 1);
       auto style = [&](int Attr, bool Sel) {
         TFont* f = Attr == 3 ? FCommentAttr.get()
                    : Attr == 4 ? FKeywordAttr.get()
@@ -408,13 +424,11 @@ void TfrxSyntaxMemo::Paint() {
         lastAttr = runAttr;
         lastSel = runSel;
       }
-      // A selection through the line's end reaches the right edge.
-      if (stop || IsSelected(static_cast<int>(text.size()) + 1, li + 1) ||
-          (IsSelected(1, li + 1) && text.empty())) {
+      // On a line whose first column is selected the last run's style goes on to the
+      // right edge, so that a selection running through the line's end reaches it.
+      if (stop || IsSelected(1, li + 1)) {
         int blanks = FVisibleColumns - static_cast<int>(text.size()) - FOffsetX + 3;
-        if (blanks > 0) draw(Blanks(blanks), lastAttr, true);
-      } else {
-        (void)lastSel;
+        if (blanks > 0) draw(Blanks(blanks), lastAttr, lastSel);
       }
       if (FShowGutter) {
         int mark = BookmarkOf(li);
@@ -499,19 +513,18 @@ void TfrxSyntaxMemo::UpdateCaret() {
 }
 
 void TfrxSyntaxMemo::UpdateScrollBars() {
-  if (!HandleAllocated()) return;
-  SCROLLINFO v;
-  v.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
-  v.nMin = 0;
-  v.nMax = LineCount();
-  v.nPage = static_cast<UINT>(std::max(FVisibleLines, 0));
-  v.nPos = FOffsetY;
-  SetScrollInfo(Handle(), SB_VERT, v, true);
-  SCROLLINFO h = v;
-  h.nMax = FMaxLength;
-  h.nPage = static_cast<UINT>(std::max(FVisibleColumns, 0));
-  h.nPos = FOffsetX;
-  SetScrollInfo(Handle(), SB_HORZ, h, true);
+  // A new range re-clamps the bar's old position and reports it: the offsets to show are
+  // taken first.
+  int x = FOffsetX, y = FOffsetY;
+  SetVScrollMax(LineCount());
+  SetHScrollMax(FMaxLength);
+  SetLargeChange(FVisibleLines);
+  SetVScrollPos(y);
+  SetHScrollPos(x);
+  // A bar that came or went changed the client area: the grid that fits follows it.
+  if (FCharHeight > 0 && FCharWidth > 0 &&
+      (ClientHeight() / FCharHeight != FVisibleLines || (ClientWidth() - FGutterWidth) / FCharWidth != FVisibleColumns))
+    Resize();
 }
 
 void TfrxSyntaxMemo::HScrolled(int Position) {
@@ -527,10 +540,11 @@ void TfrxSyntaxMemo::VScrolled(int Position) {
 }
 
 void TfrxSyntaxMemo::Resize() {
-  TCustomControl::Resize();
+  TfrxScrollWin::Resize();
   FVisibleLines = FCharHeight > 0 ? ClientHeight() / FCharHeight : 0;
   FVisibleColumns = FCharWidth > 0 ? (ClientWidth() - FGutterWidth) / FCharWidth : 0;
-  UpdateScrollBars();
+  SetVScrollPage(FVisibleLines);
+  SetHScrollPage(FVisibleColumns);
 }
 
 void TfrxSyntaxMemo::FontChanged() {
@@ -552,41 +566,20 @@ void TfrxSyntaxMemo::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_GETDLGCODE: Message.Result = DLGC_WANTARROWS | DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTCHARS; return;
     case CM_FONTCHANGED:
-      TCustomControl::Dispatch(Message);
+      TfrxScrollWin::Dispatch(Message);
       FontChanged();
       return;
     case WM_SETFOCUS:
-      TCustomControl::Dispatch(Message);
+      TfrxScrollWin::Dispatch(Message);
       CreateCaret(Handle(), 2, FCharHeight);
       UpdateCaret();
       return;
     case WM_KILLFOCUS:
-      TCustomControl::Dispatch(Message);
+      TfrxScrollWin::Dispatch(Message);
       HideCaret(Handle());
       DestroyCaret();
       return;
-    case WM_VSCROLL:
-    case WM_HSCROLL: {
-      bool vertical = Message.Msg == WM_VSCROLL;
-      int code = static_cast<int>(LOWORD(Message.WParam));
-      int pos = vertical ? FOffsetY : FOffsetX;
-      int page = std::max(1, vertical ? FVisibleLines : FVisibleColumns);
-      switch (code) {
-        case SB_LINEUP: --pos; break;
-        case SB_LINEDOWN: ++pos; break;
-        case SB_PAGEUP: pos -= page; break;
-        case SB_PAGEDOWN: pos += page; break;
-        case SB_THUMBPOSITION:
-        case SB_THUMBTRACK: pos = static_cast<int>(HIWORD(Message.WParam)); break;
-        default: return;
-      }
-      pos = std::max(0, pos);
-      if (vertical) VScrolled(pos);
-      else HScrolled(pos);
-      UpdateScrollBars();
-      return;
-    }
-    default: TCustomControl::Dispatch(Message);
+    default: TfrxScrollWin::Dispatch(Message);
   }
 }
 
@@ -943,11 +936,7 @@ void TfrxSyntaxMemo::WordLeft() {
   std::u32string l = Line(y - 1);
   int len = TrimmedLength(l);
   if (x > len + 1) x = std::max(1, len);
-  if (x == 1 && y > 1) {
-    --y;
-    l = Line(y - 1);
-    x = TrimmedLength(l) + 1;
-  }
+  // Word left stays on its line: at the line start it goes nowhere.
   while (x > 1 && !IsIdent(l[static_cast<size_t>(x - 2)])) --x;
   while (x > 1 && IsIdent(l[static_cast<size_t>(x - 2)])) --x;
   MoveCaret(x, y);
@@ -981,7 +970,7 @@ void TfrxSyntaxMemo::ExtendOrClear(bool Extend) {
 }
 
 void TfrxSyntaxMemo::KeyDown(Word& Key, TShiftState Shift) {
-  TCustomControl::KeyDown(Key, Shift);
+  TfrxScrollWin::KeyDown(Key, Shift);
   FResetOnChange = false;
   FPrevCaretPos = FCaretPos;
   bool ctrl = Shift.Contains(ssCtrl), shift = Shift.Contains(ssShift), alt = Shift.Contains(ssAlt);
@@ -1099,7 +1088,7 @@ void TfrxSyntaxMemo::KeyDown(Word& Key, TShiftState Shift) {
 }
 
 void TfrxSyntaxMemo::KeyPress(char32_t& Key) {
-  TCustomControl::KeyPress(Key);
+  TfrxScrollWin::KeyPress(Key);
   FResetOnChange = false;
   switch (Key) {
     case 3: CopyToClipboard(); break;
@@ -1121,7 +1110,7 @@ void TfrxSyntaxMemo::KeyPress(char32_t& Key) {
 // --- mouse ---
 
 void TfrxSyntaxMemo::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TCustomControl::MouseDown(Button, Shift, X, Y);
+  TfrxScrollWin::MouseDown(Button, Shift, X, Y);
   if (FDoubleClicked) {
     FDoubleClicked = false;
     return;
@@ -1139,7 +1128,7 @@ void TfrxSyntaxMemo::MouseDown(TMouseButton Button, TShiftState Shift, int X, in
 }
 
 void TfrxSyntaxMemo::MouseMove(TShiftState Shift, int X, int Y) {
-  TCustomControl::MouseMove(Shift, X, Y);
+  TfrxScrollWin::MouseMove(Shift, X, Y);
   if (!FMouseSelecting || !(Shift.Contains(ssLeft) || Shift.Contains(ssRight) || Shift.Contains(ssMiddle))) return;
   int col = (X - FGutterWidth) / FCharWidth + FOffsetX + 1;
   int line = Y / FCharHeight + FOffsetY + 1;
@@ -1148,12 +1137,12 @@ void TfrxSyntaxMemo::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TfrxSyntaxMemo::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  TCustomControl::MouseUp(Button, Shift, X, Y);
+  TfrxScrollWin::MouseUp(Button, Shift, X, Y);
   FMouseSelecting = false;
 }
 
 void TfrxSyntaxMemo::DblClick() {
-  TCustomControl::DblClick();
+  TfrxScrollWin::DblClick();
   std::u32string l = Line(FCaretPos.Y - 1);
   int x = FCaretPos.X;
   if (x - 1 >= static_cast<int>(l.size()) || !IsIdent(l[static_cast<size_t>(x - 1)])) return;
@@ -1170,7 +1159,6 @@ void TfrxSyntaxMemo::DblClick() {
 bool TfrxSyntaxMemo::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   (void)Shift;
   (void)MousePos;
-  VScrolled(FOffsetY + (WheelDelta > 0 ? -1 : 1));
-  UpdateScrollBars();
+  SetVScrollPos(VScrollPos() + (WheelDelta > 0 ? -1 : 1));
   return true;
 }

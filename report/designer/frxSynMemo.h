@@ -9,13 +9,14 @@
 #include <vector>
 
 #include "platform/ui/Controls.h"
+#include "report/preview/frxCtrls.h"
 
 class TStringList;
 class TStrings;
 class TfsParser;
 
-class TfrxSyntaxMemo : public TCustomControl {
-  TRAVEL_CLASS(TfrxSyntaxMemo, TCustomControl)
+class TfrxSyntaxMemo : public TfrxScrollWin {
+  TRAVEL_CLASS(TfrxSyntaxMemo, TfrxScrollWin)
 public:
   explicit TfrxSyntaxMemo(TComponent* AOwner = nullptr);
   ~TfrxSyntaxMemo() override;
@@ -107,7 +108,6 @@ public:
   void Dispatch(TMessage& Message) override;
 
 protected:
-  void CreateParams(TCreateParams& Params) override;
   void Paint() override;
   void Resize() override;
   void DblClick() override;
@@ -117,8 +117,9 @@ protected:
   bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
-  virtual void HScrolled(int Position);
-  virtual void VScrolled(int Position);
+  // The scroll positions are the columns and lines scrolled off.
+  void HScrolled(int Position) override;
+  void VScrolled(int Position) override;
 
 private:
   std::u32string Line(int Index) const;

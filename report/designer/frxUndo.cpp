@@ -66,6 +66,8 @@ bool IsSingleBand(TfrxComponent* c) {
 }
 
 bool FitsPage(TfrxComponent* c, TfrxPage* Page) {
+  // Only report objects go on a page: text from elsewhere may name a page or a report.
+  if (dynamic_cast<TfrxReportComponent*>(c) == nullptr) return false;
   bool dialogObject = dynamic_cast<TfrxDialogControl*>(c) != nullptr || dynamic_cast<TfrxDialogComponent*>(c) != nullptr;
   bool reportPage = dynamic_cast<TfrxReportPage*>(Page) != nullptr;
   bool dmpPage = dynamic_cast<TfrxDMPPage*>(Page) != nullptr;

@@ -130,6 +130,11 @@ TRAVEL_PUBLISHED(TcxComponent) {
         [I](TcxComponent& C, TComponent* V) { C.SetFakeComponentLink(I, V); });
 }
 
+void TcxComponent::BeforeDestruction() {
+  if (!ComponentState().Contains(csDestroying)) Destroying();
+  TComponent::BeforeDestruction();
+}
+
 void TcxComponent::Loaded() {
   TComponent::Loaded();
   UpdateFakeLinks();

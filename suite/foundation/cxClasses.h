@@ -119,6 +119,9 @@ class TcxComponent : public TComponent {
   TRAVEL_CLASS(TcxComponent, TComponent)
 public:
   explicit TcxComponent(TComponent* AOwner = nullptr) : TComponent(AOwner) {}
+  // Marks the component (and what it owns) as destroying before any descendant's destructor
+  // runs, so that code reached from those destructors sees csDestroying.
+  void BeforeDestruction() override;
   void Loaded() override;
   static constexpr int GetFakeComponentLinkCount() { return 3; }
   TComponent* FakeComponentLink(int Index) const { return FFakeLinks[Index]; }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/Lists.h"
 #include "suite/data/cxCustomData.h"
 #include "suite/data/cxDataTypeInfo.h"
 #include "suite/editors/cxEdit.h"
@@ -1414,10 +1415,17 @@ public:
   TcxCustomEditProperties* ItemProperties(int AIndex) override;
   TcxValueTypeClass ItemValueType(int AIndex) override;
   bool ItemFilterable(int AIndex) override;
-  TcxCustomGridTableItem* Items(int Index) const { return FItems.at(size_t(Index)).get(); }
+  // Both raise EListError "List index out of bounds (%d)" for an index outside the list.
+  TcxCustomGridTableItem* Items(int Index) const {
+    if (Index < 0 || Index >= int(FItems.size())) TList::Error(Index);
+    return FItems[size_t(Index)].get();
+  }
   int IndexOfItem(const TcxCustomGridTableItem* AItem) const;
   int VisibleItemCount() const { return int(FVisibleItems.size()); }
-  TcxCustomGridTableItem* VisibleItems(int Index) const { return FVisibleItems.at(size_t(Index)); }
+  TcxCustomGridTableItem* VisibleItems(int Index) const {
+    if (Index < 0 || Index >= int(FVisibleItems.size())) TList::Error(Index);
+    return FVisibleItems[size_t(Index)];
+  }
   int IndexOfVisibleItem(const TcxCustomGridTableItem* AItem) const;
   TcxCustomGridTableItem* FindItemByID(int AID) const;
   // Creates an item of the view's item class and appends it.

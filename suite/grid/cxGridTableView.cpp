@@ -315,7 +315,8 @@ void TcxGridTableOptionsView::SetGroupFooters(TcxGridGroupFootersMode Value) {
 void TcxGridPreview::SetAutoHeight(bool Value) {
   if (FAutoHeight == Value) return;
   FAutoHeight = Value;
-  Changed(true);
+  // A hidden preview takes no room: nothing to measure again until it is shown.
+  if (FVisible) Changed(true);
 }
 void TcxGridPreview::SetColumn(TcxGridColumn* Value) {
   if (Value && Value->GridView() != GridView()) Value = nullptr;
@@ -355,24 +356,24 @@ void TcxGridPreview::SetLeftIndent(int Value) {
   if (Value < 0) Value = 0;
   if (FLeftIndent == Value) return;
   FLeftIndent = Value;
-  Changed(false);
+  if (FVisible) Changed(true);
 }
 void TcxGridPreview::SetMaxLineCount(int Value) {
   if (Value < 0) Value = 0;
   if (FMaxLineCount == Value) return;
   FMaxLineCount = Value;
-  Changed(true);
+  if (FVisible) Changed(true);
 }
 void TcxGridPreview::SetPlace(TcxGridPreviewPlace Value) {
   if (FPlace == Value) return;
   FPlace = Value;
-  Changed(FVisible);
+  if (FVisible) Changed(true);
 }
 void TcxGridPreview::SetRightIndent(int Value) {
   if (Value < 0) Value = 0;
   if (FRightIndent == Value) return;
   FRightIndent = Value;
-  Changed(false);
+  if (FVisible) Changed(true);
 }
 void TcxGridPreview::SetVisible(bool Value) {
   if (FVisible == Value) return;
@@ -516,17 +517,17 @@ void TcxGridTableCellViewInfo::CalculateParams() {
   TcxCustomGridCellViewInfo::CalculateParams();
 }
 
-bool TcxGridTableCellViewInfo::HasCustomDrawBackground() { return IsPart() && GridView()->OnCustomDrawPartBackground; }
+bool TcxGridTableCellViewInfo::HasCustomDrawBackground() { return IsPart() && GridView()->HasCustomDrawPartBackground(); }
 
 bool TcxGridTableCellViewInfo::CustomDrawBackground(TcxCanvas* ACanvas) {
   return GridView()->DoCustomDrawPartBackground(ACanvas, this);
 }
 
-bool TcxGridIndicatorItemViewInfo::HasCustomDraw() { return bool(GridView()->OnCustomDrawIndicatorCell); }
+bool TcxGridIndicatorItemViewInfo::HasCustomDraw() { return GridView()->HasCustomDrawIndicatorCell(); }
 
 bool TcxGridIndicatorItemViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   bool Done = false;
-  if (auto Handler = GridView()->OnCustomDrawIndicatorCell) Handler(GridView(), ACanvas, this, Done);
+  GridView()->DoCustomDrawIndicatorCell(ACanvas, this, Done);
   return Done;
 }
 
@@ -551,7 +552,13 @@ public:
 protected:
   void DoPaint() override {
     auto* V = static_cast<TcxGridColumnHeaderViewInfo*>(ViewInfo());
-    if (V->DoCustomDraw(Canvas())) return;
+    if (!V->DoCustomDraw(Canvas())) PaintHeader(V);
+    // Held down by the mouse: the look's pressed marking over the cell (the plain looks
+    // invert it; a themed header showed the state already).
+    if (V->IsPressed()) V->GridView()->LookAndFeelPainter()->InvertHeader(Canvas(), V->Bounds);
+  }
+
+  void PaintHeader(TcxGridColumnHeaderViewInfo* V) {
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     TcxButtonState State = V->IsPressed() ? cxbsPressed : V->IsHot() ? cxbsHot : cxbsNormal;
     P->DrawHeader(Canvas(), V->Bounds, V->TextAreaBounds(), V->Neighbors(), P->HeaderEdgeSet(V->Neighbors()), State,
@@ -632,7 +639,10 @@ TcxHeaderNeighbors TcxGridColumnHeaderViewInfo::Neighbors() const {
 bool TcxGridColumnHeaderViewInfo::HasSortingMark() const { return FColumn->SortOrder() != soNone; }
 
 bool TcxGridColumnHeaderViewInfo::HasFilterButton() const {
-  return FColumn->GridView()->OptionsCustomize()->ColumnFiltering() && FColumn->Options().Filtering;
+  if (!FColumn->GridView()->OptionsCustomize()->ColumnFiltering() || !FColumn->Options().Filtering) return false;
+  // Only an editor that can filter its values (a picture or a blob cannot) offers the list.
+  TcxCustomEditProperties* P = FColumn->GetProperties();
+  return P != nullptr && (P->GetSupportedOperations() & 4) != 0;
 }
 
 TRect TcxGridColumnHeaderViewInfo::FilterButtonBounds() {
@@ -698,6 +708,23 @@ TRect TcxGridColumnHeaderViewInfo::TextAreaBounds() {
     else if (FColumn->HeaderGlyphAlignmentHorz() == taRightJustify) R.Right = G.Left - 2;
   }
   return R;
+}
+
+int TcxGridColumnHeaderViewInfo::GetBestFitWidth() {
+  CalculateParams();
+  TcxCanvas* Canvas = GetCanvas();
+  if (Params.Font) Canvas->SetFont(Params.Font);
+  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  const TAlignment GlyphAlignment = FColumn->HeaderGlyphAlignmentHorz();
+  const bool LeftArea = HasGlyph() && GlyphAlignment == taLeftJustify;
+  const bool RightArea = HasSortingMark() || HasFilterButton() || (HasGlyph() && GlyphAlignment == taRightJustify);
+  int Width = GetBorderWidth(bLeft) + GetBorderWidth(bRight) + Canvas->TextWidth(FColumn->Caption()) + 4;
+  if (LeftArea) Width += 2;
+  if (RightArea) Width += 2;
+  if (HasSortingMark()) Width += P->SortArrowSize().cx;
+  if (HasFilterButton()) Width += P->FilterButtonSize().cx;
+  if (HasGlyph()) Width += FColumn->HeaderGlyph()->Width();
+  return Width;
 }
 
 int TcxGridColumnHeaderViewInfo::CalculateHeight() {
@@ -777,14 +804,7 @@ bool TcxGridColumnHeaderViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
     return true;
   }
   View->Controller()->SetPressedColumn(FColumn);
-  TcxCustomGridView* Watch = View;
-  View->AddDestroyWatch(&Watch);
-  TcxGridColumn* Column = FColumn;  // this cell goes with a new layout
-  if (auto Handler = Column->OnHeaderClick) Handler(Column);
-  if (Watch) {
-    if (auto Handler = View->OnColumnHeaderClick) Handler(View, Column);
-  }
-  if (Watch) View->RemoveDestroyWatch(&Watch);
+  FColumn->DoHeaderClick();  // this cell may be gone afterwards: nothing of it is used
   return true;
 }
 
@@ -932,16 +952,8 @@ protected:
 };
 }  // namespace
 
-int TcxGridGroupByBoxColumnHeaderViewInfo::CalculateWidth() {
-  CalculateParams();
-  TcxCanvas* Canvas = GetCanvas();
-  if (Params.Font) Canvas->SetFont(Params.Font);
-  // Wide enough for the whole caption beside the sorting mark and the filter button.
-  int Width = Canvas->TextWidth(Column()->Caption()) + 2 * 6;
-  if (HasSortingMark()) Width += SortingMarkBounds().Width() + 2;
-  if (HasFilterButton()) Width += GridView()->LookAndFeelPainter()->FilterButtonSize().cx + 2;
-  return Width;
-}
+// A grouped header is as wide as its caption and marks need, not as its column.
+int TcxGridGroupByBoxColumnHeaderViewInfo::CalculateWidth() { return GetBestFitWidth(); }
 
 TcxGridGroupByBoxViewInfo::TcxGridGroupByBoxViewInfo(TcxGridTableViewInfo* AGridViewInfo)
     : TcxGridTableCellViewInfo(AGridViewInfo) {
@@ -1330,31 +1342,26 @@ TcxCustomGridHitTest* TcxGridFooterCellViewInfo::MakeHitTest(TPoint P) {
 
 
 bool TcxGridColumnHeaderViewInfo::HasCustomDraw() {
-  return FColumn->OnCustomDrawHeader || GridView()->OnCustomDrawColumnHeader;
+  return FColumn->HasCustomDrawHeader() || GridView()->HasCustomDrawColumnHeader();
 }
 
 bool TcxGridColumnHeaderViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   TcxGridTableView* View = GridView();
-  // Copies: a handler may replace the handlers.
-  auto ColumnHandler = FColumn->OnCustomDrawHeader;
-  auto ViewHandler = View->OnCustomDrawColumnHeader;
   bool Done = false;
-  if (ColumnHandler) ColumnHandler(View, ACanvas, this, Done);
-  if (!Done && ViewHandler) ViewHandler(View, ACanvas, this, Done);
+  FColumn->DoCustomDrawHeader(ACanvas, this, Done);
+  if (!Done) View->DoCustomDrawColumnHeader(ACanvas, this, Done);
   return Done;
 }
 
 bool TcxGridFooterCellViewInfo::HasCustomDraw() {
-  return FColumn->OnCustomDrawFooterCell || GridView()->OnCustomDrawFooterCell;
+  return FColumn->HasCustomDrawFooterCell() || GridView()->HasCustomDrawFooterCell();
 }
 
 bool TcxGridFooterCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   TcxGridTableView* View = GridView();
   bool Done = false;
-  // Copies: a handler may replace the handlers.
-  if (auto Handler = FColumn->OnCustomDrawFooterCell) Handler(View, ACanvas, this, Done);
-  if (!Done)
-    if (auto Handler = View->OnCustomDrawFooterCell) Handler(View, ACanvas, this, Done);
+  FColumn->DoCustomDrawFooterCell(ACanvas, this, Done);
+  if (!Done) View->DoCustomDrawFooterCell(ACanvas, this, Done);
   return Done;
 }
 
@@ -2564,11 +2571,11 @@ void TcxGridGroupCellViewInfo::GetViewParams(TcxViewParams& AParams) {
 
 TBitmap* TcxGridGroupCellViewInfo::GetBackgroundBitmap() { return ViewBackgroundBitmap(bbGroup); }
 
-bool TcxGridGroupCellViewInfo::HasCustomDraw() { return bool(GridView()->OnCustomDrawGroupCell); }
+bool TcxGridGroupCellViewInfo::HasCustomDraw() { return GridView()->HasCustomDrawGroupCell(); }
 
 bool TcxGridGroupCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   bool Done = false;
-  if (auto Handler = GridView()->OnCustomDrawGroupCell) Handler(GridView(), ACanvas, this, Done);
+  GridView()->DoCustomDrawGroupCell(ACanvas, this, Done);
   return Done;
 }
 
@@ -3556,6 +3563,8 @@ TcxGridTableView* TcxGridTableController::GridView() const {
 
 TcxGridTableViewInfo* TcxGridTableController::ViewInfo() const { return GridView()->ViewInfo(); }
 
+TcxGridColumn* TcxGridTableController::FocusedColumn() const { return dynamic_cast<TcxGridColumn*>(FocusedItem()); }
+
 void TcxGridTableController::SetHotColumn(TcxGridColumn* Value) {
   if (FHotColumn == Value) return;
   // The columns are only compared: the one that was hot may be gone already.
@@ -3801,6 +3810,11 @@ TcxGridFilterPopup::TcxGridFilterPopup(TcxGridTableView* AGridView)
     if (Button != mbLeft) return;
     ApplyValue(FListBox->ItemAtPos({X, Y}, true));
   };
+  // The entry under the mouse is the current one, so that Enter takes what is pointed at.
+  FListBox->OnMouseMove = [this](TObject*, TShiftState, int X, int Y) {
+    const int Index = FListBox->ItemAtPos({X, Y}, true);
+    if (Index >= 0 && Index != FListBox->ItemIndex()) FListBox->SetItemIndex(Index);
+  };
 }
 
 TcxGridFilterPopup::~TcxGridFilterPopup() = default;
@@ -3823,6 +3837,9 @@ void TcxGridFilterPopup::PopupFor(TcxGridColumn* AColumn, TcxGridColumnContainer
   TRect Button = Header->FilterButtonBounds();
   SetOwnerRect(Rect(Header->Bounds.Left, Button.Top, Header->Bounds.Right, Button.Bottom));
   SetOwnerRectControl(FGridView->GetSite());
+  // The list speaks the grid's font.
+  if (TcxCustomGrid* Grid = FGridView->Grid()) Font()->Assign(Grid->Font());
+  FListBox->Font()->Assign(Font());
   ShowHourglassCursor();
   try {
     LoadValues();
@@ -3848,6 +3865,7 @@ void TcxGridFilterPopup::AdjustListBoxSize() {
   int Max = FGridView->Filtering()->MaxDropDownCount();
   if (Max > 0) Rows = std::min(Rows, Max);
   TcxCanvas* Canvas = cxEditMeasureCanvas();
+  Canvas->SetFont(FListBox->Font());
   int ItemHeight = Canvas->TextHeight("Qq");
   int Width = FGridView->Filtering()->DropDownWidth();
   if (Width == 0) {
@@ -4034,8 +4052,10 @@ void TcxGridTableController::MouseUp(TMouseButton Button, TShiftState Shift, int
   TcxGridColumn* Pressed = FPressedColumn;
   SetPressedColumn(nullptr);
   if (!Pressed || Button != mbLeft) return;
-  auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y));
-  if (H && H->Column == Pressed) DoColumnHeaderClick(Pressed, Shift);
+  // Released within the drag threshold of the press (farther, a drag would have begun).
+  const TPoint Down = Site()->MouseDownPos();
+  const int DX = GetSystemMetrics(SM_CXDRAG), DY = GetSystemMetrics(SM_CYDRAG);
+  if (PtInRect(Rect(Down.X - DX, Down.Y - DY, Down.X + DX, Down.Y + DY), TPoint{X, Y})) DoColumnHeaderClick(Pressed, Shift);
 }
 
 TcxGridDragOpenInfoMasterDataRowTab::TcxGridDragOpenInfoMasterDataRowTab(TcxGridLevel* ALevel,
@@ -4069,6 +4089,8 @@ void TcxGridTableController::DoColumnHeaderClick(TcxGridColumn* AColumn, TShiftS
   if (!GridView()->OptionsCustomize()->ColumnSorting || !AColumn->CanSort()) return;
   TcxDataSortOrder Order = AColumn->SortOrder();
   TcxDataSortOrder Next = Order == soAscending ? soDescending : soAscending;
+  // Sorting many records takes a while: the hourglass shows until the rows are in order.
+  ShowHourglassCursor();
   GridView()->BeginUpdate();
   try {
     if (AShift.Contains(ssCtrl))
@@ -4081,9 +4103,13 @@ void TcxGridTableController::DoColumnHeaderClick(TcxGridColumn* AColumn, TShiftS
     }
   } catch (...) {
     GridView()->EndUpdate();
+    HideHourglassCursor();
     throw;
   }
   GridView()->EndUpdate();
+  HideHourglassCursor();
+  // The focused record may have moved anywhere among the rows.
+  MakeFocusedRecordVisible();
 }
 
 // ---------------------------------------------------------------- the view
@@ -4095,6 +4121,10 @@ void TcxGridTableView::AfterConstruction() { TcxCustomGridTableView::AfterConstr
 void TcxGridTableView::CreateOptions() {
   TcxCustomGridTableView::CreateOptions();
   FPreview = std::make_unique<TcxGridPreview>(this);
+}
+
+std::unique_ptr<TcxCustomGridOptionsSelection> TcxGridTableView::CreateOptionsSelection() {
+  return std::make_unique<TcxGridTableOptionsSelection>(this);
 }
 
 std::unique_ptr<TcxCustomGridTableOptionsCustomize> TcxGridTableView::CreateOptionsCustomize() {
@@ -4218,6 +4248,48 @@ bool TcxGridTableView::CanScrollContentHorizontally() {
 
 void TcxGridTableView::DoLeftPosChanged() {
   if (OnLeftPosChanged) OnLeftPosChanged(this);
+}
+
+// Each fires a copy of its handler: a handler may replace the handlers.
+void TcxGridTableView::DoColumnHeaderClick(TcxGridColumn* AColumn) {
+  if (auto Handler = OnColumnHeaderClick) Handler(this, AColumn);
+}
+
+void TcxGridTableView::DoCustomDrawColumnHeader(TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* AViewInfo,
+                                                bool& ADone) {
+  if (auto Handler = OnCustomDrawColumnHeader) Handler(this, ACanvas, AViewInfo, ADone);
+}
+
+void TcxGridTableView::DoCustomDrawFooterCell(TcxCanvas* ACanvas, TcxGridFooterCellViewInfo* AViewInfo, bool& ADone) {
+  if (auto Handler = OnCustomDrawFooterCell) Handler(this, ACanvas, AViewInfo, ADone);
+}
+
+void TcxGridTableView::DoCustomDrawGroupCell(TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo, bool& ADone) {
+  if (auto Handler = OnCustomDrawGroupCell) Handler(this, ACanvas, AViewInfo, ADone);
+}
+
+void TcxGridTableView::DoCustomDrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo,
+                                                 bool& ADone) {
+  if (auto Handler = OnCustomDrawIndicatorCell) Handler(this, ACanvas, AViewInfo, ADone);
+}
+
+void TcxGridColumn::DoHeaderClick() {
+  TcxGridTableView* View = GridView();
+  // The column's handler may free the view (and the column with it).
+  TcxCustomGridView* Watch = View;
+  View->AddDestroyWatch(&Watch);
+  if (auto Handler = OnHeaderClick) Handler(this);
+  if (!Watch) return;
+  View->RemoveDestroyWatch(&Watch);
+  View->DoColumnHeaderClick(this);
+}
+
+void TcxGridColumn::DoCustomDrawHeader(TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone) {
+  if (auto Handler = OnCustomDrawHeader) Handler(GridView(), ACanvas, AViewInfo, ADone);
+}
+
+void TcxGridColumn::DoCustomDrawFooterCell(TcxCanvas* ACanvas, TcxGridFooterCellViewInfo* AViewInfo, bool& ADone) {
+  if (auto Handler = OnCustomDrawFooterCell) Handler(GridView(), ACanvas, AViewInfo, ADone);
 }
 
 bool TcxGridTableView::CanShowDetail(TcxCustomGridView* ADetailView) {
@@ -5419,6 +5491,7 @@ TRAVEL_PUBLISHED(TcxGridPreview) {
   P.Property("RightIndent", &O::RightIndent, &O::SetRightIndent).Default(5);
   P.Property("Visible", &O::Visible, &O::SetVisible).Default(false);
 }
+TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsSelection, TcxCustomGridTableOptionsSelection)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsView, TcxCustomGridTableOptionsView)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridTableOptionsCustomize)
 
@@ -5504,6 +5577,8 @@ TRAVEL_PUBLISHED(TcxGridTableView) {
   P.Property("BackgroundBitmaps", &V::BackgroundBitmaps, [](V& Self, TcxGridTableBackgroundBitmaps* Value) {
     Self.BackgroundBitmaps()->Assign(Value);
   });
+  P.Property("OptionsSelection",
+             [](V& Self) { return static_cast<TcxGridTableOptionsSelection*>(Self.OptionsSelection()); });
   P.Property("OptionsView", &V::OptionsView);
   P.Property("Styles", &V::Styles, [](V& Self, TcxGridTableViewStyles* Value) { Self.Styles()->Assign(Value); });
   P.Property("Filtering", [](V& Self) { return static_cast<TcxGridTableFiltering*>(Self.Filtering()); });

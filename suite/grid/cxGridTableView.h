@@ -20,6 +20,10 @@ class TcxGridTableViewInfo;
 class TcxGridColumn;
 class TcxGridDataRowViewInfo;
 class TcxCustomGridRowViewInfo;
+class TcxGridColumnHeaderViewInfo;
+class TcxGridFooterCellViewInfo;
+class TcxGridIndicatorItemViewInfo;
+class TcxGridTableCellViewInfo;
 
 // ---------------------------------------------------------------- hit tests
 
@@ -267,6 +271,15 @@ public:
   std::function<void(TcxGridTableView* Sender, TcxCanvas* ACanvas, class TcxGridFooterCellViewInfo* AViewInfo,
                      bool& ADone)>
       OnCustomDrawFooterCell;
+  // A click on the header: the column's OnHeaderClick (Sender the column), then the view's
+  // OnColumnHeaderClick.
+  virtual void DoHeaderClick();
+  // The column's own custom drawing of its header and of its footer cells, with the view as
+  // Sender; whether a handler is assigned.
+  virtual void DoCustomDrawHeader(TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone);
+  bool HasCustomDrawHeader() const { return bool(OnCustomDrawHeader); }
+  virtual void DoCustomDrawFooterCell(TcxCanvas* ACanvas, TcxGridFooterCellViewInfo* AViewInfo, bool& ADone);
+  bool HasCustomDrawFooterCell() const { return bool(OnCustomDrawFooterCell); }
   // The column whose values the preview shows: it has no header and no cells of its own,
   // reads as invisible and hidden, and its own settings of the two are not stored.
   bool IsPreview() const;
@@ -307,6 +320,13 @@ private:
 // gfVisibleWhenExpanded: a footer closes each expanded group below its last row;
 // gfAlwaysVisible: also a collapsed group row shows its group's footer.
 enum TcxGridGroupFootersMode { gfInvisible, gfVisibleWhenExpanded, gfAlwaysVisible };
+
+// The table view's selection options: the record views' own, under the table view's name.
+class TcxGridTableOptionsSelection : public TcxCustomGridTableOptionsSelection {
+  TRAVEL_CLASS(TcxGridTableOptionsSelection, TcxCustomGridTableOptionsSelection)
+public:
+  using TcxCustomGridTableOptionsSelection::TcxCustomGridTableOptionsSelection;
+};
 
 class TcxGridTableOptionsView : public TcxCustomGridTableOptionsView {
   TRAVEL_CLASS(TcxGridTableOptionsView, TcxCustomGridTableOptionsView)
@@ -616,6 +636,10 @@ public:
   int GetMinWidth();
   virtual int GetMaxWidth();
   void CheckWidth(int& AWidth);
+  // The width that shows the whole caption beside the cell's marks: both borders, the
+  // caption with 2 pixels either side, 2 more on each side that holds a mark, and the marks
+  // (sorting mark, filter button, glyph).
+  int GetBestFitWidth();
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
@@ -2054,6 +2078,8 @@ public:
   TcxGridTableView* GridView() const;
   TcxGridTableViewInfo* ViewInfo() const;
   TcxGridColumn* PressedColumn() const { return FPressedColumn; }
+  // The focused item as a column; null when no item has the focus.
+  TcxGridColumn* FocusedColumn() const;
   // The column filter drop-down, made on first use.
   TcxGridFilterPopup* FilterPopup();
   bool HasFilterPopup() const { return FFilterPopup != nullptr; }
@@ -2494,6 +2520,18 @@ public:
   TNotifyEvent OnCustomization;
   // After the horizontal scroll position of the columns changed.
   TNotifyEvent OnLeftPosChanged;
+  // The view's events, fired by the controller, the headers and the cells: each calls its
+  // handler when one is assigned; HasCustomDraw… tells whether one is.
+  virtual void DoColumnHeaderClick(TcxGridColumn* AColumn);
+  virtual void DoCustomDrawColumnHeader(TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone);
+  bool HasCustomDrawColumnHeader() const { return bool(OnCustomDrawColumnHeader); }
+  virtual void DoCustomDrawFooterCell(TcxCanvas* ACanvas, TcxGridFooterCellViewInfo* AViewInfo, bool& ADone);
+  bool HasCustomDrawFooterCell() const { return bool(OnCustomDrawFooterCell); }
+  virtual void DoCustomDrawGroupCell(TcxCanvas* ACanvas, TcxGridTableCellViewInfo* AViewInfo, bool& ADone);
+  bool HasCustomDrawGroupCell() const { return bool(OnCustomDrawGroupCell); }
+  virtual void DoCustomDrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo, bool& ADone);
+  bool HasCustomDrawIndicatorCell() const { return bool(OnCustomDrawIndicatorCell); }
+  bool HasCustomDrawPartBackground() const { return bool(OnCustomDrawPartBackground); }
   void DoColumnPosChanged(TcxGridColumn* AColumn);
   void DoColumnSizeChanged(TcxGridColumn* AColumn);
   void DoCustomization();
@@ -2535,6 +2573,7 @@ protected:
   }
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
   std::unique_ptr<TcxCustomGridTableOptionsCustomize> CreateOptionsCustomize() override;
+  std::unique_ptr<TcxCustomGridOptionsSelection> CreateOptionsSelection() override;
   std::unique_ptr<TcxCustomGridTableOptionsBehavior> CreateOptionsBehavior() override;
   std::unique_ptr<TcxCustomGridTableFiltering> CreateFiltering() override;
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;

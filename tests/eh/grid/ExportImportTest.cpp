@@ -162,6 +162,34 @@ TEST_F(ExportTest, RtfMultiLevelTitlesSpanTheirGroups) {
   EXPECT_EQ(rows, 6u);  // two title levels and four records
 }
 
+// The cell parameters an export hands to the column's event carry the cell's image index
+// and check state as the grid shows them: a check box over a text field reads its keys.
+TEST_F(ExportTest, ExportedCellParametersCarryTheImageIndexAndCheckState) {
+  TColumnEh* seats = Grid->Columns()->ColumnAt(3);
+  seats->KeyList()->SetText("30\n20");
+  seats->SetCheckboxes(true);
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  name->PickList()->SetText("Xi'an\nGuilin\nBeijing");
+  std::vector<TCheckBoxState> checks;
+  std::vector<int> images;
+  seats->OnGetCellParams = [&](TObject*, bool, TColCellParamsEh& Params) { checks.push_back(Params.CheckState); };
+  name->OnGetCellParams = [&](TObject*, bool, TColCellParamsEh& Params) { images.push_back(Params.ImageIndex); };
+  // A check box over a number that is no boolean reads its keys too.
+  TColumnEh* rating = Grid->Columns()->ColumnAt(4);
+  rating->KeyList()->SetText("4.5\n3");
+  rating->SetCheckboxes(true);
+  std::vector<TCheckBoxState> ratings;
+  rating->OnGetCellParams = [&](TObject*, bool, TColCellParamsEh& Params) { ratings.push_back(Params.CheckState); };
+  NoTitles();
+  Export(TDBGridEhExportAsText::StaticClass(), Grid, true);
+  // Seats 30, 20, 25, null: checked, unchecked, neither key, no value.
+  EXPECT_EQ(checks, (std::vector<TCheckBoxState>{cbChecked, cbUnchecked, cbGrayed, cbGrayed}));
+  // Ratings 4.5, null, 3, 5.
+  EXPECT_EQ(ratings, (std::vector<TCheckBoxState>{cbChecked, cbGrayed, cbUnchecked, cbGrayed}));
+  // Beijing, Shanghai, Xi'an, Guilin by their places in the pick list.
+  EXPECT_EQ(images, (std::vector<int>{2, -1, 0, 1}));
+}
+
 TEST_F(ExportTest, ExportToFileReplacesTheFile) {
   const auto path = gridtest::TempFile("tours.txt");
   {

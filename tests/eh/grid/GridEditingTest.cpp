@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "GridTestSupport.h"
+#include "eh/editors/SizeGripEh.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
 #include "eh/grid/DBGridEh.h"
@@ -613,6 +614,59 @@ TEST_F(GridEditingTest, APickListDropsDownUnderTheCellAndTheChosenEntryIsTyped) 
   EXPECT_EQ(editor->Text(), "Shanghai");
 }
 
+// The pick list can be sized by the user only when the column says so: its grip shows then.
+TEST_F(GridEditingTest, APickListShowsItsSizeGripOnlyWhenTheColumnAllowsSizing) {
+  TColumnEh* name = Column("Name");
+  name->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  for (const bool sizing : {false, true, false}) {
+    SCOPED_TRACE(sizing ? "sizable" : "fixed");
+    name->SetDropDownSizing(sizing);
+    TDBGridInplaceEdit* editor = DropDownCell("Name");
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->ListVisible());
+    TPopupListboxEh* pick = editor->PickList();
+    EXPECT_EQ(IsWindowVisible(pick->SizeGrip()->Handle()), sizing);
+    if (sizing) {
+      // Dragged one row lower and 30 pixels wider: the column keeps the size.
+      const int width = pick->Width(), item = pick->ItemHeight();
+      const TPoint grip =
+          pick->SizeGrip()->ClientToScreen({pick->SizeGrip()->Width() - 3, pick->SizeGrip()->Height() - 3});
+      H.Drag(grip, {grip.X + 30, grip.Y + item});
+      H.RunUntilIdle();
+      Key(VK_ESCAPE);
+      EXPECT_EQ(name->DropDownRows(), 4u);
+      EXPECT_EQ(name->DropDownWidth(), width + 30);
+    } else {
+      Key(VK_ESCAPE);
+    }
+    ASSERT_FALSE(editor->ListVisible());
+    Key(VK_ESCAPE);
+  }
+  // A list opened and closed without sizing leaves the column's size alone.
+  EXPECT_EQ(name->DropDownRows(), 4u);
+}
+
+// A key-pick cell holds a listed text or nothing: Backspace cuts nothing from it and moves
+// the caret back one character instead, as in a lookup cell.
+TEST_F(GridEditingTest, BackspaceInAKeyPickCellMovesTheCaretBack) {
+  TColumnEh* status = Column("Status");
+  status->KeyList()->SetText("Y\nN");
+  status->PickList()->SetText("Yes\nNo");
+  SelectField("Status");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->Text(), "Yes");
+  editor->SetSelStart(3);
+  editor->SetSelLength(0);
+  Key(VK_BACK);
+  EXPECT_EQ(editor->Text(), "Yes");
+  EXPECT_EQ(editor->SelStart(), 2);
+  EXPECT_EQ(editor->SelLength(), 0);
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+}
+
 TEST_F(GridEditingTest, AKeyPickListShowsOnlyTheEntriesThatHaveKeys) {
   TColumnEh* status = Column("Status");
   status->KeyList()->SetText("Y\nN");
@@ -1075,6 +1129,65 @@ TEST_F(GridEditingTest, AnActiveRecentListDropsTheMatchingTextsWhileTyping) {
 
 // Emptying a cell under a mask closes the recent texts also when the mask leaves its
 // literals out of the text: the emptied cell then reads as blanks only.
+// The cell editor's mask: the column's own, else the field's, except for a cell that shows
+// pick texts for keys (its text is no field text).
+// A key the key list lacks shows the fallback pick text in the cell, but the editor starts
+// empty: it offers no text that would stand for another key.
+TEST_F(GridEditingTest, AKeyOutsideTheKeyListEditsAsAnEmptyText) {
+  TColumnEh* status = Column("Status");
+  status->KeyList()->SetText("Y\nN");
+  status->PickList()->SetText("Yes\nNo");
+  status->SetNotInKeyListIndex(0);
+  struct TCase {
+    int Trip;
+    const char* Shown;
+    const char* Edited;
+  } cases[] = {{1, "Yes", "Yes"}, {3, "Yes", ""}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Trip);
+    ASSERT_TRUE(Trips->Locate("Id", Variant(c.Trip), {}));
+    H.RunUntilIdle();
+    EXPECT_EQ(status->CellDisplayText(), c.Shown);
+    SelectField("Status");
+    Key(VK_F2);
+    ASSERT_NE(Grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), c.Edited);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+  }
+  EXPECT_EQ(F("Status")->AsString(), "x");
+}
+
+TEST_F(GridEditingTest, TheEditorTakesTheColumnsMaskElseTheFields) {
+  TColumnEh* status = Column("Status");
+  F("Status")->SetEditMask(">L;0;_");
+  struct TCase {
+    const char* Name;
+    const char* ColumnMask;
+    bool Keys;
+    const char* Mask;
+  } cases[] = {
+      {"the field's mask", "", false, ">L;0;_"},
+      {"the column's mask first", "L;0;_", false, "L;0;_"},
+      {"no field mask for key texts", "", true, ""},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    status->SetEditMask(c.ColumnMask);
+    if (c.Keys) {
+      status->KeyList()->SetText("Y\nN");
+      status->PickList()->SetText("Yes\nNo");
+    }
+    SelectField("Status");
+    Key(VK_F2);
+    ASSERT_NE(Grid->InplaceEditor(), nullptr);
+    EXPECT_EQ(dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor())->EditMask(), c.Mask);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+  }
+  F("Status")->SetEditMask("");
+}
+
 TEST_F(GridEditingTest, EmptyingAMaskedCellClosesTheRecentList) {
   TColumnEh* name = Column("Name");
   name->SetEditMask("99-99;0;_");

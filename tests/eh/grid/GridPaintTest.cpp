@@ -720,4 +720,55 @@ TEST_F(GridPaintTest, SortNumbersTakeTheSharedFontAndTheSearchIndicatorItsColour
   }
 }
 
+
+// The matched part of a searched cell is marked where the text stands: at its start for left
+// alignment, and at the start of the text pushed right or centred by the column's alignment.
+TEST_F(GridPaintTest, TheSearchMarkSitsOnTheTextWhateverItsAlignment) {
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxIncSearch});
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  name->SetReadOnly(true);
+  name->SetWidth(160);
+  Grid->SelectDataColumn(1);
+  Form->Show();
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  TBitmap probe;
+  probe.SetWidth(10);
+  probe.SetHeight(10);
+  probe.Canvas()->Font()->Assign(name->Font());
+  const int whole = probe.Canvas()->TextWidth("Shanghai"), part = probe.Canvas()->TextWidth("S");
+  struct TCase {
+    TAlignment Alignment;
+    const char* Name;
+  } cases[] = {{taLeftJustify, "left"}, {taRightJustify, "right"}, {taCenter, "centre"}};
+  const COLORREF mark = ColorToRGB(GridIncSearchColor);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    name->SetAlignment(c.Alignment);
+    Tours->First();
+    H.RunUntilIdle();
+    H.Type("s");
+    H.RunUntilIdle();
+    ASSERT_TRUE(Grid->InIncSearch());
+    ASSERT_EQ(Tours->FieldByName("Name")->AsString(), "Shanghai");
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(1), Grid->Row());
+    int first = -1, last = -1;
+    for (int x = r.Left; x < r.Right; ++x)
+      for (int y = r.Top; y < r.Bottom; ++y)
+        if ((H.Pixel(Grid->ClientToScreen({x, y})) & 0xFFFFFF) == mark) {
+          if (first < 0) first = x;
+          last = x;
+          break;
+        }
+    int start = r.Left + 2;
+    if (c.Alignment == taRightJustify) start = r.Right - whole - 3;
+    else if (c.Alignment == taCenter) start = r.Left + (r.Right - r.Left) / 2 - whole / 2;
+    ASSERT_GE(first, 0) << "no mark";
+    EXPECT_NEAR(first, start, 1);
+    EXPECT_NEAR(last, start + part - 1, 1);
+    Grid->StopIncrementalSearch();
+    H.RunUntilIdle();
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <set>
 
 #include "GridTestSupport.h"
@@ -242,6 +243,27 @@ TEST_F(GridWindowTest, ThumbTrackingFollowsTheThumbOnlyWhenAsked) {
   EXPECT_EQ(RecNo(), 40);
 }
 
+// Everything selected by Ctrl+A in a grid without multi-select goes with the next plain
+// click into the data (the grid clears selections on moves); a Ctrl+click keeps it.
+TEST_F(GridWindowTest, AClickInTheDataClearsASelectAllWithoutMultiSelect) {
+  ASSERT_FALSE(Grid->Options().Contains(dgoMultiSelect));
+  ASSERT_TRUE(Grid->ExtendedOptions().Contains(dgxClearSelection));
+  Grid->SetEditActions(TEditActionsEh{eaSelectAllEh});
+  struct TCase {
+    const char* Name;
+    bool Ctrl;
+    TDBGridEhSelectionType After;
+  } cases[] = {{"a plain click", false, SelectionNone}, {"a Ctrl+click", true, SelectionAll}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->Selection()->Clear();
+    Key('A', false, true);
+    ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+    Click(DataCell(2, 3), false, c.Ctrl);
+    EXPECT_EQ(Grid->Selection()->SelectionType(), c.After);
+  }
+}
+
 TEST_F(GridWindowTest, ClickOnARowMakesItsRecordAndColumnCurrent) {
   Scroll(SB_PAGEDOWN);
   const int top = IdOnRow(0);
@@ -254,6 +276,38 @@ TEST_F(GridWindowTest, ClickOnARowMakesItsRecordAndColumnCurrent) {
   EXPECT_EQ(IdOnRow(0), top);  // the window did not move
 }
 
+
+// A walk over the whole data set (an export, a fit, a search that finds nothing) leaves the
+// window showing the same records, with the current one on the same row.
+TEST_F(GridWindowTest, AWholeDataSetWalkKeepsTheWindowWhereItWas) {
+  Scroll(SB_PAGEDOWN);
+  Scroll(SB_PAGEDOWN);
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  const int top = IdOnRow(0), current = Id(), row = Grid->DataLink()->ActiveRecord();
+  ASSERT_GT(top, 1);
+  ASSERT_NE(row, 0);
+  struct TCase {
+    const char* Name;
+    std::function<void()> Walk;
+  };
+  const TCase cases[] = {
+      {"an export of the whole grid",
+       [&] {
+         TStringStream out("");
+         ExportGridToStream(TDBGridEhExportAsText::StaticClass(), Grid, &out, true);
+       }},
+      {"fitting a column", [&] { Grid->OptimizeColumnWidth(Grid->Columns()->ColumnAt(2)); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Walk();
+    H.RunUntilIdle();
+    EXPECT_EQ(Id(), current);
+    EXPECT_EQ(IdOnRow(0), top);
+    EXPECT_EQ(Grid->DataLink()->ActiveRecord(), row);
+  }
+}
 
 TEST_F(GridWindowTest, DoubleClickOnATitleBorderFitsTheColumnToItsWidestText) {
   Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxDblClickOptimizeWidth});
@@ -276,6 +330,93 @@ TEST_F(GridWindowTest, DoubleClickOnATitleBorderFitsTheColumnToItsWidestText) {
   probe.Canvas()->Font()->Assign(city->Font());
   EXPECT_EQ(city->Width(), 4 + probe.Canvas()->TextWidth("Urumqi and the Tianshan"));
   EXPECT_EQ(Id(), 1);  // the scan put the data set back
+}
+
+// Fitting a column measures what its cells show: always-shown buttons and the image of an
+// image column count beside the text, a title image stands in for the caption, and a
+// footer is measured with the text its event gives it.
+TEST_F(GridWindowTest, FittingAColumnCountsButtonsImagesTitleImagesAndFooterEvents) {
+  TImageList images(16, 16);
+  TColumnEh* city = Grid->Columns()->ColumnAt(2);
+  TBitmap probe;
+  probe.SetWidth(10);
+  probe.SetHeight(10);
+  auto width = [&](TFont* Font, const String& Text) {
+    probe.Canvas()->Font()->Assign(Font);
+    return probe.Canvas()->TextWidth(Text);
+  };
+  const int cityText = std::max({width(city->Font(), "Beijing"), width(city->Font(), "Guilin"),
+                                 width(city->Font(), "Xi'an")});
+  const String longCaption = "City of departure, arrival and every stop between them";
+  const String footerText = "Every city the office sends its travellers to, counted";
+  struct TCase {
+    const char* Name;
+    std::function<void()> Set;
+    std::function<void()> Undo;
+    std::function<int()> Expected;
+  };
+  const TCase cases[] = {
+      {"the plain text", [] {}, [] {}, [&] { return 4 + cityText; }},
+      {"an always-shown ellipsis button beside the text",
+       [&] {
+         city->SetAlwaysShowEditButton(true);
+         city->SetButtonStyle(cbsEllipsis);
+       },
+       [&] {
+         city->SetAlwaysShowEditButton(false);
+         city->SetButtonStyle(cbsAuto);
+       },
+       [&] { return 4 + city->EditButtonsWidth() + cityText; }},
+      {"an image column: the image, not the text",
+       [&] {
+         city->Title()->SetCaption("C");
+         city->KeyList()->SetCommaText("Beijing,Guilin,Xi'an");
+         city->SetImageList(&images);
+       },
+       [&] {
+         city->SetImageList(nullptr);
+         city->KeyList()->Clear();
+         city->Title()->SetCaption("City");
+       },
+       [&] { return 4 + 16; }},
+      {"a title image in place of a long caption",
+       [&] {
+         city->Title()->SetCaption(longCaption);
+         Grid->SetTitleImages(&images);
+         city->Title()->SetImageIndex(0);
+       },
+       [&] {
+         city->Title()->SetImageIndex(-1);
+         Grid->SetTitleImages(nullptr);
+         city->Title()->SetCaption("City");
+       },
+       [&] { return 4 + cityText; }},
+      {"a footer whose event writes a long text",
+       [&] {
+         Grid->SetFooterRowCount(1);
+         city->Footer()->SetValueType(fvtStaticText);
+         city->Footer()->SetValue("x");
+         Grid->OnGetFooterParams = [&](TObject*, int, int, TColumnEh*, TFont*, TColor&, TAlignment&,
+                                       TGridDrawStateEhs, String& Text) { Text = footerText; };
+       },
+       [&] {
+         Grid->OnGetFooterParams = nullptr;
+         city->Footer()->SetValueType(fvtNon);
+         Grid->SetFooterRowCount(0);
+       },
+       [&] { return 5 + width(city->Footer()->Font(), footerText); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    c.Set();
+    city->SetWidth(20);
+    H.RunUntilIdle();
+    Grid->OptimizeColumnWidth(city);
+    EXPECT_EQ(city->Width(), c.Expected());
+    c.Undo();
+    H.RunUntilIdle();
+  }
+  EXPECT_EQ(Id(), 1) << "the scans put the data set back";
 }
 
 TEST_F(GridWindowTest, HintsAndToolTipsOverTitlesAndCells) {

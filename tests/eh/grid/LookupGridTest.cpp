@@ -167,6 +167,32 @@ TEST_F(LookupGridTest, TypedLettersSearchTheDisplayField) {
   EXPECT_EQ(Grid->SearchText().size(), 32u);
 }
 
+// Chinese names are searched by typing as Latin ones: every printable character counts.
+TEST_F(LookupGridTest, TypedChineseCharactersSearchTheDisplayField) {
+  ASSERT_TRUE(Countries->Locate("Id", Variant(30), {}));
+  Countries->Edit();
+  Countries->FieldByName("Name")->SetAsString("法国");  // France
+  Countries->Post();
+  ASSERT_TRUE(Countries->Locate("Id", Variant(40), {}));
+  Countries->Edit();
+  Countries->FieldByName("Name")->SetAsString("日本");  // Japan
+  Countries->Post();
+  H.Advance(2100);
+  Grid->SearchByTypedChar(U'日');
+  EXPECT_EQ(Grid->SearchText(), "日");
+  EXPECT_EQ(TourCountry(), Variant(40));
+  Grid->SearchByTypedChar(U'本');
+  EXPECT_EQ(Grid->SearchText(), "日本");
+  EXPECT_EQ(Grid->DisplayText(), "日本");
+  H.Advance(2100);
+  Grid->SearchByTypedChar(U'法');
+  EXPECT_EQ(TourCountry(), Variant(30));
+  // The limit counts characters: 32 Chinese characters, not 32 bytes.
+  Grid->SearchByTypedChar(8);
+  for (int i = 0; i < 40; ++i) Grid->SearchByTypedChar(U'国');
+  EXPECT_EQ(Utf8Length(Grid->SearchText()), 32);
+}
+
 TEST_F(LookupGridTest, SpecialRowStandsForNone) {
   Grid->SpecialRow()->SetCellsText("(none)");
   Grid->SpecialRow()->SetVisible(true);
@@ -584,6 +610,89 @@ protected:
 // Ctrl+' copies the cell of the record above into the current record and shows it in the
 // editor, all selected: a plain cell its value, a lookup cell the key, so the looked-up name
 // follows. On the first record there is nothing above and nothing changes.
+// Stepping a lookup cell (double click with DblClickNextVal, the wheel, the up-down buttons)
+// walks the list the cell drops down: the drop-down box's own list when it has one.
+TEST_F(LookupCellTest, SteppingALookupCellWalksTheListItDropsDown) {
+  TColumnEh* country = nullptr;
+  for (int i = 0; i < Grid->Columns()->Count(); ++i)
+    if (Grid->Columns()->ColumnAt(i)->FieldName() == "Country") country = Grid->Columns()->ColumnAt(i);
+  ASSERT_NE(country, nullptr);
+  struct TCase {
+    const char* Name;
+    bool OwnList;
+    int Tour;
+    double Step;
+    int Country;
+  } cases[] = {
+      {"the field's list, forward", false, 1, 1, 20},
+      {"the field's list, back from the first wraps", false, 1, -1, 40},
+      {"the field's list from no country", false, 2, 1, 10},
+      {"the box's list lacks China: its first", true, 1, 1, 30},
+      {"the box's list, back from its first wraps to its last", true, 1, -1, 30},
+      {"the box's list from no country", true, 2, 1, 30},
+  };
+  auto europe = OpenQuery(*Db, "select * from countries where Id = 30 order by Id");
+  TDataSource europeSource;
+  europeSource.SetDataSet(europe.get());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    country->DropDownBox()->SetListSource(c.OwnList ? &europeSource : nullptr);
+    ASSERT_TRUE(Tours->Locate("Id", Variant(c.Tour), {}));
+    country->StepValue(c.Step);
+    EXPECT_EQ(CountryId(), Variant(c.Country));
+    Tours->Cancel();
+  }
+  country->DropDownBox()->SetListSource(nullptr);
+}
+
+// A lookup by two keys steps through the list's records and writes both keys.
+TEST(LookupCellKeys, SteppingALookupByTwoKeysWritesBothKeys) {
+  THarness H;
+  auto db = OpenFreshDatabase();
+  Exec(*db, "create table rooms (Hotel integer, No integer, Name varchar(20))");
+  Exec(*db, "insert into rooms values (1, 101, 'Garden'), (1, 102, 'Lake'), (2, 101, 'Tower')");
+  Exec(*db, "create table stays (Id integer primary key, Hotel integer, RoomNo integer)");
+  Exec(*db, "insert into stays values (1, 1, 102)");
+  auto rooms = OpenQuery(*db, "select * from rooms order by Hotel, No");
+  TADOQuery stays;
+  stays.SetConnection(db.get());
+  stays.SQL()->SetText("select Id, Hotel, RoomNo from stays order by Id");
+  stays.CreateField(TIntegerField::StaticClass(), "Id");
+  stays.CreateField(TIntegerField::StaticClass(), "Hotel");
+  stays.CreateField(TIntegerField::StaticClass(), "RoomNo");
+  TField* room = stays.CreateField(TStringField::StaticClass(), "Room", 20);
+  room->SetFieldKind(fkLookup);
+  room->SetLookupDataSet(rooms.get());
+  room->SetKeyFields("Hotel;RoomNo");
+  room->SetLookupKeyFields("Hotel;No");
+  room->SetLookupResultField("Name");
+  stays.Open();
+  ASSERT_EQ(room->AsString(), "Lake");
+  TDataSource source;
+  source.SetDataSet(&stays);
+  auto form = std::make_unique<TForm>(nullptr);
+  auto* grid = new TDBGridEh(form.get());
+  grid->SetParent(form.get());
+  grid->SetBounds(0, 0, 300, 150);
+  grid->SetDataSource(&source);
+  form->Show();
+  H.RunUntilIdle();
+  TColumnEh* column = nullptr;
+  for (int i = 0; i < grid->Columns()->Count(); ++i)
+    if (grid->Columns()->ColumnAt(i)->FieldName() == "Room") column = grid->Columns()->ColumnAt(i);
+  ASSERT_NE(column, nullptr);
+  column->StepValue(1);
+  EXPECT_EQ(stays.FieldByName("Hotel")->AsInteger(), 2);
+  EXPECT_EQ(stays.FieldByName("RoomNo")->AsInteger(), 101);
+  EXPECT_EQ(room->AsString(), "Tower");
+  column->StepValue(1);  // past the end: the first room
+  EXPECT_EQ(stays.FieldByName("Hotel")->AsInteger(), 1);
+  EXPECT_EQ(stays.FieldByName("RoomNo")->AsInteger(), 101);
+  stays.Cancel();
+  form.reset();
+  source.SetDataSet(nullptr);
+}
+
 TEST_F(LookupCellTest, CtrlQuoteCopiesTheCellAbove) {
   const struct {
     const char* Column;

@@ -3,7 +3,11 @@
 #include <vector>
 
 #include "GridTestSupport.h"
+#include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBSumLst.h"
+#include "platform/ui/Forms.h"
+#include "platform/ui/Harness.h"
+#include "platform/ui/WinApi.h"
 #include "platform/rtl/Properties.h"
 
 namespace {
@@ -281,6 +285,58 @@ TEST(SumListNumbering, UnsequencedDataSetIsNumberedByBookmarks) {
   EXPECT_EQ(p.RecordTotal(), 3);
   set.Close();
   EXPECT_EQ(p.RecordTotal(), 0);
+}
+
+
+// A grid over a data set that cannot number its records takes the numbers from its sum list
+// once that keeps them: the vertical bar runs over every record and its thumb goes to one.
+TEST(SumListNumbering, TheGridsScrollBarNumbersRecordsByTheSumList) {
+  THarness H;
+  TUnsequencedDataSet set;
+  set.FieldDefs().Add("N", ftInteger);
+  set.CreateDataSet();
+  for (int n = 1; n <= 60; ++n) set.AppendRecord({TDbValue::Integer(n)});
+  set.First();
+  TDataSource source;
+  source.SetDataSet(&set);
+  auto form = std::make_unique<TForm>(nullptr);
+  form->SetBorderStyle(bsNone);
+  form->SetPosition(poDesigned);
+  form->SetBoundsRect(TRect{0, 0, 400, 300});
+  auto* grid = new TDBGridEh(form.get());
+  grid->SetParent(form.get());
+  grid->SetBounds(0, 0, 380, 280);
+  grid->SetDataSource(&source);
+  form->Show();
+  H.RunUntilIdle();
+  auto info = [&] {
+    SCROLLINFO si;
+    si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    GetScrollInfo(grid->Handle(), SB_VERT, si);
+    return si;
+  };
+  // Without numbers: the three-position bar.
+  EXPECT_EQ(info().nMax, 4);
+  grid->SumList()->SetActive(true);
+  grid->SumList()->SetVirtualRecords(true);
+  set.First();
+  H.RunUntilIdle();
+  const int page = grid->VisibleDataRowCount();
+  SCROLLINFO si = info();
+  EXPECT_EQ(si.nMin, 1);
+  EXPECT_EQ(si.nMax, 60 + page - 1);
+  EXPECT_EQ(static_cast<int>(si.nPage), page);
+  EXPECT_EQ(si.nPos, 1);
+  set.Last();
+  H.RunUntilIdle();
+  EXPECT_EQ(info().nPos, 60);
+  // The thumb dropped at 25 goes to the 25th record.
+  SendMessage(grid->Handle(), WM_VSCROLL, MAKEWPARAM(static_cast<Word>(SB_THUMBPOSITION), 25), 0);
+  H.RunUntilIdle();
+  EXPECT_EQ(set.FieldByName("N")->AsInteger(), 25);
+  EXPECT_EQ(info().nPos, 25);
+  form.reset();
+  source.SetDataSet(nullptr);
 }
 
 }  // namespace

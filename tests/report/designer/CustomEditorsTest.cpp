@@ -2,6 +2,8 @@
 // property editors and their registration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/StringList.h"
@@ -16,6 +18,7 @@
 #include "report/export/frxBarcode.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxDMPClass.h"
+#include "report/model/frxDialogControl.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxViews.h"
@@ -87,6 +90,20 @@ TEST_F(CustomEditorsTest, EachObjectGetsTheEditorOfItsNearestRegisteredClass) {
   }
   EXPECT_TRUE(memo);
   EXPECT_TRUE(ellipse);
+  // The editors stand in the registry in the order they were made for.
+  const std::vector<TClass> order = {
+      TfrxReportPage::StaticClass(),  TfrxView::StaticClass(),        TfrxMemoView::StaticClass(),
+      TfrxSysMemoView::StaticClass(), TfrxDMPMemoView::StaticClass(), TfrxLineView::StaticClass(),
+      TfrxDMPLineView::StaticClass(), TfrxPictureView::StaticClass(), TfrxBand::StaticClass(),
+      TfrxDataBand::StaticClass(),    TfrxHeader::StaticClass(),      TfrxPageHeader::StaticClass(),
+      TfrxPageFooter::StaticClass(),  TfrxGroupHeader::StaticClass(), TfrxDialogControl::StaticClass(),
+      TfrxSubreport::StaticClass()};
+  std::vector<TClass> registered;
+  for (int i = 0; i < RegisteredComponentEditors()->Count(); ++i) {
+    TClass c = RegisteredComponentEditors()->Items(i)->ComponentClass;
+    if (std::find(order.begin(), order.end(), c) != order.end()) registered.push_back(c);
+  }
+  EXPECT_EQ(registered, order);
 }
 
 TEST_F(CustomEditorsTest, ViewMenuTogglesShiftVisibilityAndPrintingOnTheUnrestrictedSelection) {

@@ -223,8 +223,10 @@ TEST_F(DesignerFormTest, FirstRunTakesTheDefaultLayoutAndSettingsComeBack) {
   EXPECT_EQ(D->CodeWindow()->Font()->Name(), "DejaVu Sans Mono");
   EXPECT_EQ(D->CodeWindow()->Font()->Size(), 13);
 
-  // Forcing the defaults restores the first-run values.
+  // Forcing the defaults restores the first-run values; the tool bars stay as they are.
   D->LoadSettings(true);
+  EXPECT_TRUE(D->ToolWindow(3)->Visible());
+  EXPECT_FALSE(D->ToolWindow(1)->Visible());
   EXPECT_DOUBLE_EQ(D->Scale(), 0.75);
   EXPECT_TRUE(D->EditAfterInsert);
   EXPECT_EQ(D->CodeWindow()->Font()->Name(), "Courier New");
@@ -236,12 +238,19 @@ TEST_F(DesignerFormTest, ZoomTextsAndUnitsShowInTheStatusBar) {
   struct TCase {
     const char* Text;
     double Scale;
-  } cases[] = {{"0%", 1}, {"500%", 5}, {"3000", 20}, {" 150 % ", 1.5}};
+  } cases[] = {{"0%", 1}, {"500%", 5}, {"3000", 20}, {" 150 % ", 1.5},
+               // A negative zoom would hide the page, a vanishing one would keep the rulers
+               // counting their marks for ever: no zoom, and the smallest, 1%.
+               {"-50%", 1}, {"0.0000001%", 0.01}};
   for (const TCase& c : cases) {
     D->ApplyScaleText(c.Text);
     EXPECT_DOUBLE_EQ(D->Scale(), c.Scale) << c.Text;
     EXPECT_DOUBLE_EQ(D->Workspace()->Scale(), c.Scale) << c.Text;
+    EXPECT_DOUBLE_EQ(D->TopRuler()->Scale(), c.Scale) << c.Text;
+    D->TopRuler()->Repaint();
+    D->Workspace()->Repaint();
   }
+  D->ApplyScaleText("150%");
   D->ApplyScaleText("");
   EXPECT_DOUBLE_EQ(D->Scale(), 1.5) << "empty text changes nothing";
 
@@ -484,6 +493,25 @@ TEST_F(DesignerFormTest, RestrictionsDisableCommands) {
   D->MarkModified(true);
   EXPECT_FALSE(D->SaveReport(true));
   EXPECT_TRUE(D->CloseQuery());
+}
+
+// A file that cannot be written: the user is told in Chinese which one, the changes stay
+// marked, and the report keeps its name.
+TEST_F(DesignerFormTest, ASaveThatCannotWriteTellsTheFileAndKeepsTheChanges) {
+  Open();
+  const String name = "/nonexistent-folder-of-the-test/Tours.fr3";
+  Report.SetFileName(name);
+  D->MarkModified(true);
+  std::vector<String> told;
+  TScopedDialogAnswers answers([&](const String& Text, int) {
+    told.push_back(Text);
+    return IDOK;
+  });
+  EXPECT_FALSE(D->SaveReport(false));
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "无法保存文件：" + name);
+  EXPECT_TRUE(D->Modified());
+  EXPECT_EQ(Report.FileName(), name);
 }
 
 TEST_F(DesignerFormTest, SaveEventsAndTheCloseQuestion) {
@@ -735,6 +763,37 @@ TEST_F(DesignerFormTest, SelectAllBringToFrontAndClipboard) {
   D->CutSelection();
   EXPECT_EQ(Report.FindObject("B"), nullptr);
   EXPECT_TRUE(D->Modified());
+}
+
+// A paste whose objects the page cannot hold pastes nothing and changes nothing.
+TEST_F(DesignerFormTest, APasteThatPastesNothingLeavesTheReportUnchanged) {
+  auto* a = new TfrxMemoView(Data);
+  a->SetName("A");
+  a->SetBounds(10, 10, 50, 20);
+  Open();
+  D->SelectedObjects().assign(1, a);
+  D->CopySelection();
+  ASSERT_TRUE(D->Clipboard()->HoldsObjects());
+  D->NewDialog();
+  D->MarkModified(false);
+  const int snapshots = D->UndoBuffer()->UndoSnapshotCount();
+  const size_t objects = Report.AllObjects().size();
+  D->PasteObjects();
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{D->Page()});
+  EXPECT_EQ(Report.AllObjects().size(), objects);
+  EXPECT_FALSE(D->Modified());
+  EXPECT_FALSE(D->Command("SaveCmd")->Enabled());
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots);
+}
+
+// However narrow the window, the pages keep a width of 100 pixels.
+TEST_F(DesignerFormTest, ThePageTabsKeepAHundredPixelsInANarrowWindow) {
+  Open();
+  D->SetWindowState(wsNormal);
+  D->SetBounds(0, 0, 360, 500);
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Tab()->Constraints()->MinWidth(), 100);
+  EXPECT_GE(D->Tab()->Width(), 100);
 }
 
 TEST_F(DesignerFormTest, SampleFormatGoesOntoNewMemos) {
@@ -995,6 +1054,46 @@ TEST_F(FormattingTest, AlignmentSpacingCentringAndGrid) {
   EXPECT_NEAR(A->Height(), g, 1e-9);
 }
 
+// Centring acts on every selected view that may move, each inside its own band; a
+// selection of several is not too small for it.
+TEST_F(FormattingTest, CentringMovesEverySelectedViewThatMayMove) {
+  C->SetRestrictions(TfrxRestrictions{rfDontMove});
+  Select({A, B, C});
+  D->AlignSelected(TfrxDesignerForm::akCenterHorz);
+  EXPECT_DOUBLE_EQ(A->Left(), (Data->Width() - 100) / 2);
+  EXPECT_DOUBLE_EQ(B->Left(), (Data->Width() - 50) / 2);
+  EXPECT_DOUBLE_EQ(C->Left(), 500) << "an object that may not move stays";
+  D->AlignSelected(TfrxDesignerForm::akCenterVert);
+  EXPECT_DOUBLE_EQ(A->Top(), (Data->Height() - 20) / 2);
+  EXPECT_DOUBLE_EQ(B->Top(), (Data->Height() - 20) / 2);
+  EXPECT_DOUBLE_EQ(C->Top(), 25);
+  EXPECT_TRUE(D->Modified());
+  // A selection that holds no view that may move changes nothing.
+  D->MarkModified(false);
+  Select({C});
+  D->AlignSelected(TfrxDesignerForm::akCenterHorz);
+  EXPECT_DOUBLE_EQ(C->Left(), 500);
+  EXPECT_FALSE(D->Modified());
+}
+
+// The standard bar's separators stand where the layout puts them: the sample-format button
+// follows Paste directly, and the zoom box follows Fit to Grid directly.
+TEST_F(FormattingTest, StandardBarGroupsItsButtons) {
+  auto adjacent = [this](const char* Left, const char* Right) {
+    TControl* l = D->FormatControl(Left);
+    TControl* r = D->FormatControl(Right);
+    EXPECT_NE(l, nullptr) << Left;
+    EXPECT_NE(r, nullptr) << Right;
+    if (l == nullptr || r == nullptr) return false;
+    return l->Left() + l->Width() == r->Left();
+  };
+  EXPECT_TRUE(adjacent("PasteB", "SampleFormatB"));
+  EXPECT_TRUE(adjacent("SetToGridB", "ScaleCB"));
+  EXPECT_TRUE(adjacent("AlignToGridB", "SetToGridB"));
+  EXPECT_FALSE(adjacent("SampleFormatB", "UndoB")) << "a separator stands between them";
+  EXPECT_FALSE(adjacent("PreviewB", "NewPageB"));
+}
+
 TEST_F(FormattingTest, SampleFormatComesFromTheSelectionAndGoesOntoNewMemos) {
   A->SetColor(clYellow);
   A->SetHAlign(haRight);
@@ -1183,6 +1282,34 @@ TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   EXPECT_FALSE(D->MenuItem("ShowGuidesMI")->Checked());
   D->MenuItem("ShowRulersMI")->Click();
   EXPECT_FALSE(D->TopRuler()->Visible());
+}
+
+// A report file whose guide or column lines are no numbers: those lines are no guides and
+// no columns; the page shows and works without an error box at every paint and move.
+TEST_F(DesignerFormTest, GuideAndColumnLinesThatAreNoNumbersAreLeftOut) {
+  Page->HGuides()->Add("abc");
+  Page->HGuides()->Add("200");
+  Page->VGuides()->Add("");
+  Page->SetColumns(2);
+  Page->ColumnPositions()->Add("x");
+  Page->ColumnPositions()->Add("90");
+  std::vector<String> told;
+  TScopedDialogAnswers answers([&](const String& Text, int) {
+    told.push_back(Text);
+    return IDOK;
+  });
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+  D->Workspace()->Repaint();
+  H.MoveTo(At(500, 100));
+  H.RunUntilIdle();
+  EXPECT_TRUE(told.empty()) << (told.empty() ? String() : told.front());
+  // The good guide still works: over it, the split cursor.
+  H.MoveTo(At(500, 200));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->Workspace()->Cursor(), crVSplit);
+  EXPECT_TRUE(told.empty());
 }
 
 TEST_F(DesignerFormTest, AltFreesAGuideDragFromTheGrid) {
@@ -1531,11 +1658,36 @@ TEST_F(DesignerFormTest, StatusBarDoubleClickCyclesUnitsAndScaleTextTakesEnter) 
   H.RunUntilIdle();
   Key(VK_END);
   for (int i = 0; i < 6; ++i) Key(VK_BACK);
+  // A zoom that is no number: the user is told in Chinese, the zoom stays, the box keeps
+  // the focus for another try.
+  std::vector<String> told;
+  {
+    TScopedDialogAnswers answers([&](const String& Text, int) {
+      told.push_back(Text);
+      return IDOK;
+    });
+    H.Type("abc");
+    Key(VK_RETURN);
+  }
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], "缩放比例必须是数字。");
+  EXPECT_DOUBLE_EQ(D->Scale(), 0.75);
+  EXPECT_TRUE(D->ScaleCB()->Focused());
+  Key(VK_END);
+  for (int i = 0; i < 6; ++i) Key(VK_BACK);
   H.Type("150");
   EXPECT_DOUBLE_EQ(D->Scale(), 0.75) << "typing alone changes nothing";
   Key(VK_RETURN);
   EXPECT_DOUBLE_EQ(D->Scale(), 1.5);
   EXPECT_DOUBLE_EQ(D->Workspace()->Scale(), 1.5);
+
+  // A zoom chosen from the list applies at once and gives the keys back to the page.
+  D->ScaleCB()->SetFocus();
+  H.RunUntilIdle();
+  D->ScaleCB()->SetItemIndex(0);
+  Key(VK_DOWN);
+  EXPECT_DOUBLE_EQ(D->Scale(), 0.5);
+  EXPECT_TRUE(D->ScrollBox()->Focused()) << "arrows move the objects again, not the zoom";
 }
 
 }  // namespace
@@ -2415,6 +2567,10 @@ TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
   EXPECT_EQ(memo->Parent(), Data) << "the memo lands in the band it was dropped on";
   EXPECT_NEAR(memo->Left(), shown.Left, 1e-6) << "where its place was shown";
   EXPECT_NEAR(memo->Width(), shown.Right, 1e-6);
+  // One line of text high, as any new object in centimetres: not a band's height.
+  EXPECT_EQ(D->Units(), 0);
+  EXPECT_NEAR(memo->Height(), 18.89765, 1e-6);
+  EXPECT_NEAR(shown.Bottom, 18.89765, 1e-6);
   EXPECT_TRUE(D->Modified());
 
   // With "Insert caption" on, the field's name sits one memo height above it.

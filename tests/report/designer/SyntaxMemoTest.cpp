@@ -9,6 +9,7 @@
 #include "platform/ui/Harness.h"
 #include "platform/ui/WinApi.h"
 #include "report/designer/frxSynMemo.h"
+#include "report/preview/frxCtrls.h"
 
 namespace {
 
@@ -281,4 +282,133 @@ TEST_F(SyntaxMemoTest, BookmarksAreSetClearedAndVisitedByKeys) {
   EXPECT_EQ(Caret(), (TPoint{1, 3}));
   Keys('5', 1, true, true);
   EXPECT_EQ(Memo->Bookmark(5), -1);
+}
+
+TEST_F(SyntaxMemoTest, CtrlArrowsMoveByWordsAndOnlyRightCrossesLines) {
+  SetText({"  x := Value1 + 2;", "next(line)"});
+  struct {
+    TPoint From;
+    bool Right;
+    TPoint To;
+  } cases[] = {
+      {{19, 1}, false, {17, 1}},  // from the line's end back to the start of "2"
+      {{8, 1}, false, {3, 1}},    // over " := " and then over "x"
+      {{3, 1}, false, {1, 1}},    // only blanks before: the line start
+      {{1, 2}, false, {1, 2}},    // at a line start word left stays on the line
+      {{30, 1}, false, {17, 1}},  // far past the end: from the last non-blank
+      {{3, 1}, true, {8, 1}},     // over "x" and then up to "Value1"
+      {{17, 1}, true, {19, 1}},   // the last word: to the line's end
+      {{19, 1}, true, {1, 2}},    // at the end of a line: the next line's first word
+  };
+  for (auto& c : cases) {
+    Memo->MoveCaret(c.From.X, c.From.Y);
+    Keys(c.Right ? VK_RIGHT : VK_LEFT, 1, false, true);
+    EXPECT_EQ(Caret(), c.To) << c.From.X << "," << c.From.Y << (c.Right ? " right" : " left");
+  }
+}
+
+TEST_F(SyntaxMemoTest, ALanguageOfNoKnownNameKeepsTheCommentsAndQuotesOfTheOneBefore) {
+  SetText({"select 'a' from t -- all"});
+  Memo->SelectLanguage("SQL");
+  EXPECT_EQ(Memo->AttrLines()[0].substr(18), String(6, '\3'));
+  Memo->SelectLanguage("NoSuchLanguage");
+  const String& a = Memo->AttrLines()[0];
+  EXPECT_EQ(a.substr(0, 6), String(6, '\1')) << "no keywords";
+  EXPECT_EQ(a.substr(18), String(6, '\3')) << "the line comment stays \"--\"";
+  EXPECT_EQ(a.substr(7, 3), String(3, '\1')) << "single quotes stay plain text";
+  // A registered language sets up its own tokens from the defaults: the Basic-like "rem"
+  // comment does not carry over into Pascal.
+  SetText({"rem := 1;"});
+  Memo->SelectLanguage("DivazAzozev");
+  EXPECT_EQ(Memo->AttrLines()[0], String(9, '\3'));
+  Memo->SelectLanguage("PascalScript");
+  EXPECT_EQ(Memo->AttrLines()[0].substr(0, 3), String(3, '\1'));
+}
+
+TEST_F(SyntaxMemoTest, ItIsAScrollWindowOfLinesAndColumns) {
+  auto* win = dynamic_cast<TfrxScrollWin*>(Memo);
+  ASSERT_NE(win, nullptr);
+  std::vector<String> lines(100, "x");
+  TStringList l;
+  for (const String& s : lines) l.Add(s);
+  Memo->AssignLines(&l);
+  Memo->MoveCaret(1, 1);
+  H.RunUntilIdle();
+  // The bars took their room: the grid that fits is counted in what is left.
+  EXPECT_EQ(Memo->VisibleLines(), Memo->ClientHeight() / Memo->CharHeight());
+  EXPECT_EQ(Memo->VisibleColumns(), (Memo->ClientWidth() - Memo->GutterWidth()) / Memo->CharWidth());
+  // Ranges: the lines and the longest line; pages: what fits; a page click: a screenful.
+  EXPECT_EQ(win->VScrollMax(), 100);
+  EXPECT_EQ(win->HScrollMax(), 1024);
+  EXPECT_EQ(win->VScrollPage(), Memo->VisibleLines());
+  EXPECT_EQ(win->HScrollPage(), Memo->VisibleColumns());
+  EXPECT_EQ(win->LargeChange(), Memo->VisibleLines());
+  ASSERT_GT(Memo->VisibleLines(), 2);
+  // The bar's messages move the text.
+  Memo->Perform(WM_VSCROLL, SB_PAGEDOWN);
+  EXPECT_EQ(Memo->OffsetY(), Memo->VisibleLines());
+  EXPECT_EQ(win->VScrollPos(), Memo->OffsetY());
+  Memo->Perform(WM_VSCROLL, SB_LINEUP);
+  EXPECT_EQ(Memo->OffsetY(), Memo->VisibleLines() - 1);
+  Memo->Perform(WM_VSCROLL, SB_BOTTOM);
+  EXPECT_EQ(Memo->OffsetY(), 100 - Memo->VisibleLines()) << "the last page, not past it";
+  Memo->Perform(WM_HSCROLL, SB_LINEDOWN);
+  EXPECT_EQ(Memo->OffsetX(), 1);
+  Memo->Perform(WM_VSCROLL, SB_TOP);
+  EXPECT_EQ(Memo->OffsetY(), 0);
+  // The wheel: one line a notch.
+  H.MoveTo(Memo->ClientToScreen({60, 20}));
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(Memo->OffsetY(), 1);
+  EXPECT_EQ(win->VScrollPos(), 1);
+}
+
+TEST_F(SyntaxMemoTest, ASelectionReachesTheRightEdgeOnLinesWhoseFirstColumnItHolds) {
+  SetText({"abc", "defg", ""});
+  // The cell of a column on a line, well right of every text here.
+  auto cell = [&](int Column, int Line) {
+    return Memo->ClientToScreen({Memo->GutterWidth() + (Column - 1) * Memo->CharWidth() + Memo->CharWidth() / 2,
+                                 (Line - 1) * Memo->CharHeight() + Memo->CharHeight() / 2});
+  };
+  auto highlighted = [&](int Column, int Line) {
+    return (H.Pixel(cell(Column, Line)) & 0xFFFFFF) == (ColorToRGB(clHighlight) & 0xFFFFFF);
+  };
+  struct {
+    TPoint From, To;
+    bool Line1, Line2, Line3;  // column 10 of each line drawn selected
+  } cases[] = {
+      {{2, 1}, {3, 2}, false, false, false},  // starts inside line 1; line 2's last run is not selected
+      {{1, 1}, {4, 1}, true, false, false},   // the whole of line 1 up to its end
+      {{1, 1}, {2, 1}, false, false, false},  // ends inside line 1
+      {{3, 1}, {1, 3}, false, true, false},   // through line 2, ending at line 3's start
+      {{1, 2}, {1, 4}, false, true, true},    // an empty line inside the selection
+  };
+  for (auto& c : cases) {
+    Memo->SetSelection(c.From, c.To);
+    H.RunUntilIdle();
+    EXPECT_EQ(highlighted(10, 1), c.Line1) << c.From.X << "," << c.From.Y << " line 1";
+    EXPECT_EQ(highlighted(10, 2), c.Line2) << c.From.X << "," << c.From.Y << " line 2";
+    EXPECT_EQ(highlighted(10, 3), c.Line3) << c.From.X << "," << c.From.Y << " line 3";
+  }
+}
+
+TEST_F(SyntaxMemoTest, OnlyWholeLinesAreDrawn) {
+  // A client height that leaves part of a row below the last whole line.
+  if (Memo->ClientHeight() % Memo->CharHeight() < 4) Form.SetHeight(Form.Height() + Memo->CharHeight() / 2);
+  H.RunUntilIdle();
+  TStringList l;
+  for (int i = 0; i < 100; ++i) l.Add("abc");
+  Memo->AssignLines(&l);
+  Memo->SetSelection({1, 1}, {1, 100});
+  H.RunUntilIdle();
+  Memo->Invalidate();
+  H.RunUntilIdle();
+  int rest = Memo->ClientHeight() - Memo->VisibleLines() * Memo->CharHeight();
+  ASSERT_GE(rest, 4);
+  auto at = [&](int Y) { return H.Pixel(Memo->ClientToScreen({Memo->GutterWidth() + 40, Y})) & 0xFFFFFF; };
+  int lastWhole = (Memo->VisibleLines() - 1) * Memo->CharHeight() + Memo->CharHeight() / 2;
+  EXPECT_EQ(at(lastWhole), ColorToRGB(clHighlight) & 0xFFFFFF);
+  EXPECT_EQ(at(Memo->VisibleLines() * Memo->CharHeight() + rest / 2), ColorToRGB(clWindow) & 0xFFFFFF)
+      << "the part of a row under the last whole line stays empty";
 }

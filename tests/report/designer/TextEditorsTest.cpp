@@ -15,6 +15,8 @@
 #include "report/designer/frxEditMemo.h"
 #include "report/designer/frxEditOptions.h"
 #include "report/designer/frxEditSysMemo.h"
+#include "report/designer/frxEditVar.h"
+#include "platform/gfx/Picture.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
 #include "report/model/frxPages.h"
@@ -472,4 +474,29 @@ TEST_F(TextEditorsTest, MemoEditorInsertsAnAggregateFromTheSystemTextDialog) {
     ClickOn(s->OkB);
   });
   EXPECT_EQ(d.ShowModal(), mrOk);
+}
+
+TEST_F(TextEditorsTest, TheTextDialogsShowTheDesignersIcon) {
+  TAlphaImage image;
+  image.Width = image.Height = 16;
+  image.Pixels.assign(16 * 16, 0xFF0000FFu);
+  TIcon icon;
+  icon.SetImage(image);
+  Designer.SetIcon(&icon);
+  auto sameIcon = [&](TForm* F) { return F->Icon()->Image().Pixels == image.Pixels; };
+  TfrxExprEditorForm expr(&Designer);
+  EXPECT_TRUE(sameIcon(&expr)) << "expression editor";
+  TfrxVarEditorForm vars(&Designer);
+  EXPECT_TRUE(sameIcon(&vars)) << "variables editor";
+  // The memo editor takes it when it shows.
+  auto* page = new TfrxReportPage(&Report);
+  TfrxMemoEditorForm memo(&Designer);
+  memo.MemoView = new TfrxMemoView(page);
+  H.Then([&] {
+    auto* s = Shown<TfrxMemoEditorForm>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(sameIcon(s)) << "memo editor";
+    H.Key(VK_ESCAPE);
+  });
+  EXPECT_EQ(memo.ShowModal(), mrCancel);
 }

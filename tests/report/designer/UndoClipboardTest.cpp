@@ -178,4 +178,23 @@ TEST_F(ClipboardTest, OtherTextIsNoObjectsAndBrokenTextPastesWhatItCan) {
   EXPECT_EQ(SelectedClasses(), std::vector<String>{"TfrxReportPage"});
 }
 
+// Clipboard text from elsewhere may name a page or a whole report: only report objects are
+// ever pasted, so the page never takes another page or report as its child.
+TEST_F(ClipboardTest, PagesAndReportsInTheTextAreNeverPasted) {
+  const size_t children = Page->Objects().size();
+  for (const char* text : {"<TfrxReportPage Name=\"P\"/>", "<TfrxDialogPage Name=\"D\"/>", "<TfrxDMPPage Name=\"M\"/>",
+                           "<TfrxReport/>"}) {
+    SCOPED_TRACE(text);
+    Clipboard()->SetAsText(String("#FR3 clipboard#\n\r") + text + "<TfrxMemoView Name=\"Z\" Left=\"2\"/>");
+    Clip.PasteObjects();
+    EXPECT_EQ(SelectedClasses(), std::vector<String>{"TfrxMemoView"}) << "what follows still comes";
+    EXPECT_EQ(Report.PagesCount(), 1);
+    for (TfrxComponent* c : Page->Objects())
+      EXPECT_NE(dynamic_cast<TfrxReportComponent*>(c), nullptr) << c->ClassName();
+    EXPECT_EQ(Page->Objects().size(), children + 1);
+    delete Designer.SelectedObjects().front();
+    Designer.Objects().clear();
+  }
+}
+
 }  // namespace

@@ -318,6 +318,19 @@ TEST_F(WorkspaceTest, DeletingProtectedObjectsDeletesNothingButReportsTheChange)
   EXPECT_EQ(Data->Objects().size(), 1u);
 }
 
+// A band selected together with one of its objects: the object goes with the band, and what
+// was selected after it is deleted once, never touched again after it was freed.
+TEST_F(WorkspaceTest, DeletingABandWithOneOfItsSelectedObjectsDeletesEachOnce) {
+  Selected = {Data, A, Title};
+  W->DeleteSelected();
+  for (TfrxComponent* gone : {static_cast<TfrxComponent*>(Data), static_cast<TfrxComponent*>(Title)})
+    EXPECT_EQ(std::count(Objects.begin(), Objects.end(), gone), 0);
+  EXPECT_EQ(Objects.size(), 0u) << "the band's other object went with it";
+  EXPECT_EQ(Page->Objects().size(), 0u);
+  EXPECT_EQ(Selected, std::vector<TfrxComponent*>{Page});
+  EXPECT_EQ(Modifications, 1);
+}
+
 TEST_F(WorkspaceTest, ArrowsWalkToNeighboursAndCtrlMovesShiftSizes) {
   Selected = {A};
   Key(VK_RIGHT);

@@ -88,11 +88,12 @@ TEST(ImageComboBoxProperties, NewItemsTakeTheirOwnImageWhileThereAreImagesAndFre
 TEST(ImageComboBoxProperties, ChangesOfItsImageListsAreReported) {
   auto Holder = TcxCustomEditProperties::Create(TcxImageComboBoxProperties::StaticClass(), nullptr);
   auto* P = AsImage(Holder);
+  // Declared before the lists: their freeing at the end still reports to the handler.
+  int Changes = 0;
   auto Images = SolidImages(2);
   auto Large = SolidImages(2);
   P->SetImages(Images.get());
   P->SetLargeImages(Large.get());
-  int Changes = 0;
   P->OnPropertiesChanged = [&](TObject*) { ++Changes; };
   TBitmap B(16, 16);
   Images->Add(&B, nullptr);

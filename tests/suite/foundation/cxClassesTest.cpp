@@ -153,4 +153,16 @@ TEST_F(cxLoadResourceStringTest, DataLibraryTextsGoThroughTheSuiteLoaderOnceInst
   EXPECT_EQ(cxGetFilterResourceString(cxSFilterOperatorEqual), "equals");
 }
 
+// Destruction announces itself before any descendant's destructor runs: from
+// BeforeDestruction on, a component and the components it owns read as destroying.
+TEST(TcxComponent, BeforeDestructionMarksItAndItsOwnedComponentsDestroying) {
+  TcxComponent Owner;
+  auto* Child = new TcxComponent(&Owner);
+  EXPECT_FALSE(Owner.ComponentState().Contains(csDestroying));
+  EXPECT_FALSE(Child->ComponentState().Contains(csDestroying));
+  Owner.BeforeDestruction();
+  EXPECT_TRUE(Owner.ComponentState().Contains(csDestroying));
+  EXPECT_TRUE(Child->ComponentState().Contains(csDestroying));
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // hiding, automatic widths over the view's width, and horizontal scrolling.
 #include "GridFixture.h"
 
+#include <functional>
+
 #include "platform/db/Fields.h"
 
 namespace {
@@ -39,6 +41,40 @@ TEST_F(ColumnsTest, CaptionsAndDefaultWidthsComeFromTheFields) {
   EXPECT_EQ(Loose->Width(), 64);
   H.RunUntilIdle();
   EXPECT_EQ(CellText(0, Loose->Index()), "");
+}
+
+// A column asked for outside the list is the list's own index error, as for every list.
+TEST_F(ColumnsTest, AColumnOutsideTheListIsTheListsIndexError) {
+  ASSERT_EQ(View->ColumnCount(), 4);
+  const int Visible = View->VisibleColumnCount();
+  const struct {
+    const char* Name;
+    std::function<void()> Ask;
+    const char* Message;
+  } Cases[] = {
+      {"past the end", [this] { View->Columns(4); }, "List index out of bounds (4)"},
+      {"negative", [this] { View->Columns(-1); }, "List index out of bounds (-1)"},
+      {"as a table view", [this] { static_cast<TcxGridTableView*>(View)->Columns(7); }, "List index out of bounds (7)"},
+      {"past the visible ones", [this, Visible] { View->VisibleColumns(Visible); }, nullptr},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    try {
+      C.Ask();
+      ADD_FAILURE() << "no error";
+    } catch (const EListError& E) {
+      if (C.Message) EXPECT_EQ(String(E.Message()), C.Message);
+    }
+  }
+}
+
+// The table controller names the focused item as a column, none while no item has the focus.
+TEST_F(ColumnsTest, TheControllerNamesTheFocusedColumn) {
+  TcxGridTableController* C = View->Controller();
+  C->SetFocusedItem(nullptr);
+  EXPECT_EQ(C->FocusedColumn(), nullptr);
+  C->SetFocusedItem(View->Columns(2));
+  EXPECT_EQ(C->FocusedColumn(), View->Columns(2));
 }
 
 TEST_F(ColumnsTest, ResettingTheItemDefaultsGivesEveryColumnItsFieldsCaptionAndWidthBack) {

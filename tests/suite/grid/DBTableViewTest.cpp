@@ -443,6 +443,39 @@ TEST_F(DBTableViewInputTest, HeaderClicksSortByColumns) {
   EXPECT_EQ(View->Columns(0)->SortOrder(), soNone);
 }
 
+// The rows are sorted under the hourglass; the cursor before comes back afterwards.
+TEST_F(DBTableViewInputTest, AHeaderClickSortsUnderTheHourglass) {
+  std::vector<TCursor> Seen;
+  View->DataController()->OnSortingChanged = [&Seen](TObject*) { Seen.push_back(Screen->Cursor()); };
+  const TCursor Before = Screen->Cursor();
+  ClickHeader(3);
+  ASSERT_FALSE(Seen.empty());
+  EXPECT_EQ(Seen.front(), crHourGlass);
+  EXPECT_EQ(Screen->Cursor(), Before);
+  EXPECT_EQ(View->Columns(3)->SortOrder(), soAscending);
+}
+
+// A column whose editor cannot order its values (a picture, a blob) is neither sorted by a
+// header click nor grouped; one whose editor can, is.
+TEST_F(DBTableViewInputTest, OnlyAColumnWhoseEditorOrdersItsValuesSortsAndGroups) {
+  const struct {
+    const char* Properties;
+    bool Orders;
+  } Cases[] = {{"TcxTextEditProperties", true}, {"TcxBlobEditProperties", false}, {"TcxImageProperties", false}};
+  TcxGridDBColumn* Name = View->Columns(1);
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Properties);
+    Name->SetPropertiesClassName(C.Properties);
+    H.RunUntilIdle();
+    EXPECT_EQ(Name->CanSort(), C.Orders);
+    EXPECT_EQ(Name->CanGroup(), C.Orders);
+    ClickHeader(1);
+    EXPECT_EQ(Name->SortOrder(), C.Orders ? soAscending : soNone);
+    Name->SetSortOrder(soNone);
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(DBTableViewInputTest, AHeaderPressDraggedAwayDoesNotSort) {
   TRect R = Info()->HeaderViewInfo()->Items(1)->Bounds;
   TPoint From = CenterOf(R);
@@ -450,6 +483,33 @@ TEST_F(DBTableViewInputTest, AHeaderPressDraggedAwayDoesNotSort) {
   H.RunUntilIdle();
   EXPECT_EQ(View->Columns(1)->SortOrder(), soNone);
   EXPECT_EQ(View->Controller()->PressedColumn(), nullptr);
+}
+
+// A header held down by the left button is drawn pressed (the plain look inverts it) until
+// the button comes up, also while the mouse has left it.
+TEST_F(DBTableViewInputTest, AHeaderHeldDownIsDrawnPressed) {
+  TRect R = Info()->HeaderViewInfo()->Items(1)->Bounds;
+  const TPoint Inside = ScreenOf({R.Left + 4, R.Bottom - 4});
+  const TPoint Other = ScreenOf({Info()->HeaderViewInfo()->Items(2)->Bounds.Left + 4, R.Bottom - 4});
+  const std::uint32_t Normal = H.Pixel(Inside) & 0xFFFFFF;
+  const std::uint32_t OtherNormal = H.Pixel(Other) & 0xFFFFFF;
+  const int X = (R.Left + R.Right) / 2;
+  H.Advance(1000);
+  H.Press(ScreenOf({X, R.Bottom - 2}));
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->PressedColumn(), View->Columns(1));
+  EXPECT_EQ(H.Pixel(Inside) & 0xFFFFFF, Normal ^ 0xFFFFFFu);
+  EXPECT_EQ(H.Pixel(Other) & 0xFFFFFF, OtherNormal);
+  H.MoveTo(ScreenOf({X, R.Bottom + 1}));  // off the header, within the drag threshold
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->PressedColumn(), View->Columns(1));
+  EXPECT_EQ(H.Pixel(Inside) & 0xFFFFFF, Normal ^ 0xFFFFFFu);
+  H.Release(ScreenOf({X, R.Bottom + 1}));
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->PressedColumn(), nullptr);
+  // Released within the drag threshold of the press: a click, which sorts.
+  EXPECT_EQ(View->Columns(1)->SortOrder(), soAscending);
+  EXPECT_EQ(H.Pixel(Inside) & 0xFFFFFF, Normal);
 }
 
 TEST_F(DBTableViewInputTest, FocusStaysOnItsRecordAcrossSorting) {

@@ -212,6 +212,7 @@ TEST_F(FilterBoxTest, AlwaysShownItSaysTheFilterIsEmptyAndOffersOnlyTheBuilder) 
 #include <map>
 
 #include "platform/ui/StdCtrls.h"
+#include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxListBox.h"
 
 namespace {
@@ -305,6 +306,61 @@ TEST_F(FilterDropDownTest, TheHeaderButtonDropsTheValuesAndAClickFiltersByOne) {
   ClickEntry("(All)");
   EXPECT_TRUE(Filter()->IsEmpty());
   EXPECT_EQ(View->ViewData()->RecordCount(), 8);
+}
+
+// The entry under the mouse is the list's current entry, so that Enter takes what the
+// operator points at; outside the entries the current one stays.
+TEST_F(FilterDropDownTest, TheEntryUnderTheMouseBecomesTheCurrentOne) {
+  OpenDropDown(2);
+  TcxInnerListBox* Inner = Popup()->ListBox()->InnerListBox();
+  auto PointAt = [&](int AIndex) {
+    TRect R = Inner->ItemRect(AIndex);
+    return Inner->ClientToScreen({R.Left + 10, (R.Top + R.Bottom) / 2});
+  };
+  ASSERT_EQ(Entries()[3], "Guilin");
+  H.MoveTo(PointAt(3));
+  H.RunUntilIdle();
+  EXPECT_EQ(Popup()->ListBox()->ItemIndex(), 3);
+  H.MoveTo(PointAt(5));
+  H.RunUntilIdle();
+  EXPECT_EQ(Popup()->ListBox()->ItemIndex(), 5);
+  EXPECT_TRUE(Popup()->IsVisible());  // pointing chooses nothing yet
+  EXPECT_TRUE(Filter()->IsEmpty());
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Popup()->IsVisible());
+  EXPECT_EQ(CellText(0, 2), "Xian");
+}
+
+// A header offers its filter button only when the column's editor can filter its values.
+TEST_F(FilterDropDownTest, OnlyAColumnWhoseEditorFiltersHasTheButton) {
+  const struct {
+    const char* Properties;
+    bool Button;
+  } Cases[] = {{"TcxTextEditProperties", true}, {"TcxBlobEditProperties", false}, {"TcxImageProperties", false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Properties);
+    View->Columns(1)->SetPropertiesClassName(C.Properties);
+    ASSERT_NE(View->Columns(1)->GetProperties(), nullptr);
+    View->LayoutChanged();
+    H.RunUntilIdle();
+    EXPECT_EQ(Header(1)->HasFilterButton(), C.Button);
+    EXPECT_EQ(IsRectEmpty(Header(1)->FilterButtonBounds()), !C.Button);
+  }
+}
+
+// The list speaks the grid's font, and its rows are as high as that font's line.
+TEST_F(FilterDropDownTest, TheListTakesTheGridsFontAndItsLineHeight) {
+  Grid->Font()->SetSize(Grid->Font()->Size() + 8);
+  H.RunUntilIdle();
+  OpenDropDown(2);
+  TcxListBox* List = Popup()->ListBox();
+  EXPECT_EQ(List->Font()->Size(), Grid->Font()->Size());
+  EXPECT_EQ(List->InnerListBox()->Font()->Size(), Grid->Font()->Size());
+  TcxCanvas* Canvas = cxEditMeasureCanvas();
+  Canvas->SetFont(Grid->Font());
+  EXPECT_EQ(List->InnerListBox()->ItemHeight(), Canvas->TextHeight("Qq"));
+  EXPECT_EQ(List->Height(), List->Count() * Canvas->TextHeight("Qq"));
 }
 
 // An entry of the user's kind that the column's OnGetFilterValues adds goes to the

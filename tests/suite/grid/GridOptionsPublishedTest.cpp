@@ -151,7 +151,7 @@ TEST(GridOptionsPublished, ViewsMakeTheirOptionsOfThePublishingClasses) {
     std::unique_ptr<TcxCustomGridTableView> Owned{C.View};
     EXPECT_EQ(String(C.View->OptionsBehavior()->ClassName()), C.Behavior) << C.View->ClassName();
     EXPECT_EQ(String(C.View->Filtering()->ClassName()), C.Filtering) << C.View->ClassName();
-    EXPECT_EQ(String(C.View->OptionsSelection()->ClassName()), "TcxCustomGridTableOptionsSelection");
+    EXPECT_EQ(String(C.View->OptionsSelection()->ClassName()), "TcxGridTableOptionsSelection");
     TcxCustomGridTableItem* Item = C.View->CreateItem();
     EXPECT_EQ(String(Item->Options().ClassName()), C.ItemOptions) << C.View->ClassName();
     // The column's switches still decide: a column that may not be sorted is not.
@@ -325,6 +325,27 @@ TEST(GridOptionsPublished, EnumeratedSettingsCarryTheirTypeNames) {
     ASSERT_NE(Info, nullptr) << C.Property;
     EXPECT_EQ(Info->Kind(), tkEnumeration) << C.Property;
     EXPECT_EQ(Info->PropType->Name, C.Type) << C.Property;
+  }
+}
+
+// The table view publishes its settings objects as its own kinds, so that a script or a
+// designer reaches every member by name.
+TEST(GridOptionsPublished, TheTableViewsSettingsCarryTheTableViewsKinds) {
+  const std::pair<const char*, const char*> Cases[] = {
+      {"BackgroundBitmaps", "TcxGridTableBackgroundBitmaps"},
+      {"Filtering", "TcxGridTableFiltering"},
+      {"OptionsBehavior", "TcxGridTableOptionsBehavior"},
+      {"OptionsCustomize", "TcxGridTableOptionsCustomize"},
+      {"OptionsSelection", "TcxGridTableOptionsSelection"},
+      {"OptionsView", "TcxGridTableOptionsView"},
+      {"Preview", "TcxGridPreview"},
+      {"Styles", "TcxGridTableViewStyles"},
+  };
+  for (const auto& [Property, Type] : Cases) {
+    PPropInfo Info = GetPropInfo(TcxGridTableView::StaticClass(), Property);
+    ASSERT_NE(Info, nullptr) << Property;
+    EXPECT_EQ(Info->Kind(), tkClass) << Property;
+    EXPECT_EQ(Info->PropType->Name, Type) << Property;
   }
 }
 

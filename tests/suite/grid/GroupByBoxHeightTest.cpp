@@ -88,4 +88,38 @@ TEST_F(GroupByBoxHeightTest, TheStairsStepByHalfTheTallestGroupedHeader) {
   EXPECT_EQ(Info()->HeaderViewInfo()->Bounds.Top, Box()->Bounds.Bottom);
 }
 
+// A grouped header is as wide as its caption needs beside its marks, whatever the column's
+// own width: both borders, the caption with 2 pixels either side, then 2 more and each mark
+// at the right.
+TEST_F(GroupByBoxHeightTest, AGroupedHeaderIsAsWideAsItsCaptionAndMarks) {
+  const struct {
+    const char* Name;
+    bool Filtering;  // the column shows its filter button
+  } Cases[] = {{"with the filter button", true}, {"without the filter button", false}};
+  TcxCustomLookAndFeelPainterClass P = View->LookAndFeelPainter();
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TcxGridColumn* Grouped = View->Columns(2);
+    Grouped->SetWidth(300);
+    Grouped->Options().Filtering = C.Filtering;
+    Grouped->SetGroupIndex(0);
+    Grouped->SetVisible(false);
+    H.RunUntilIdle();
+    ASSERT_EQ(Box()->Count(), 1);
+    TcxGridColumnHeaderViewInfo* Cell = Box()->Items(0);
+    ASSERT_TRUE(Cell->HasSortingMark());  // grouping sorts
+    ASSERT_EQ(Cell->HasFilterButton(), C.Filtering);
+    if (Cell->Params.Font) Info()->Canvas()->SetFont(Cell->Params.Font);
+    const int Text = Info()->Canvas()->TextWidth(Grouped->Caption());
+    const int Marks = P->SortArrowSize().cx + (C.Filtering ? P->FilterButtonSize().cx : 0);
+    EXPECT_EQ(Cell->Bounds.Width(), 2 * P->HeaderEdgeWidth() + Text + 4 + 2 + Marks);
+    EXPECT_EQ(Cell->Bounds.Left, Box()->Bounds.Left + 6);
+    // The whole caption fits beside the marks.
+    EXPECT_GE(Cell->TextAreaBounds().Width(), Text);
+    Grouped->SetGroupIndex(-1);
+    Grouped->SetVisible(true);
+    H.RunUntilIdle();
+  }
+}
+
 }  // namespace

@@ -175,3 +175,93 @@ TEST_F(ItemEventsTest, TableDragsAreRecordViewDrags) {
 }
 
 }  // namespace
+
+namespace {
+
+// A view of its own kind that takes over the table view's event operations: the headers,
+// the indicator and the group rows reach their events through them.
+class TEventLogView : public TcxGridTableView {
+public:
+  using TcxGridTableView::TcxGridTableView;
+  std::vector<String> Log;
+  bool IndicatorDone = false;
+  void DoColumnHeaderClick(TcxGridColumn* AColumn) override {
+    Log.push_back("view click " + AColumn->Caption());
+    TcxGridTableView::DoColumnHeaderClick(AColumn);
+  }
+  void DoCustomDrawColumnHeader(TcxCanvas* ACanvas, TcxGridColumnHeaderViewInfo* AViewInfo, bool& ADone) override {
+    Log.push_back("view header " + AViewInfo->Column()->Caption());
+    TcxGridTableView::DoCustomDrawColumnHeader(ACanvas, AViewInfo, ADone);
+  }
+  void DoCustomDrawIndicatorCell(TcxCanvas* ACanvas, TcxGridIndicatorItemViewInfo* AViewInfo, bool& ADone) override {
+    Log.push_back("view indicator");
+    if (IndicatorDone) ADone = true;
+    else TcxGridTableView::DoCustomDrawIndicatorCell(ACanvas, AViewInfo, ADone);
+  }
+};
+
+TEST(TableViewEventOperations, HeadersAndIndicatorReachTheirEventsThroughTheViewsOperations) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(20, 20, 460, 300));
+  auto [Grid, Level, View] = gridtest::PlaceGrid<TEventLogView>(Form.get(), 10, 10, 420, 260);
+  (void)Grid;
+  std::unique_ptr<TcxGridLevel> OwnedLevel{Level};
+  std::unique_ptr<TEventLogView> OwnedView{View};
+  for (const char* Caption : {"线路", "价格"}) View->CreateColumn()->SetCaption(Caption);
+  View->DataController()->SetRecordCount(2);
+  View->OptionsView()->SetGroupByBox(false);
+  View->OptionsView()->SetIndicator(true);
+  Form->Show();
+  H.RunUntilIdle();
+  TcxGridColumn* Route = View->Columns(0);
+  std::vector<String>& Log = View->Log;
+
+  // A press on a header: the column's handler, then the view's operation and its handler.
+  Route->OnHeaderClick = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, Route);
+    Log.push_back("column click");
+  };
+  View->OnColumnHeaderClick = [&](TcxGridTableView*, TcxGridColumn* AColumn) {
+    Log.push_back("view handler click " + AColumn->Caption());
+  };
+  TcxGridColumnHeaderViewInfo* Header = View->ViewInfo()->HeaderViewInfo()->FindItem(Route);
+  ASSERT_NE(Header, nullptr);
+  H.Advance(1000);
+  H.Click(View->GetSite()->ClientToScreen({(Header->Bounds.Left + Header->Bounds.Right) / 2, (Header->Bounds.Top + Header->Bounds.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Log, (std::vector<String>{"column click", "view click 线路", "view handler click 线路"}));
+
+  // Drawing a header: a column handler that draws it leaves the view's operation out.
+  Log.clear();
+  Route->OnCustomDrawHeader = [&](TcxGridTableView* Sender, TcxCanvas*, TcxGridColumnHeaderViewInfo*, bool& ADone) {
+    EXPECT_EQ(Sender, View);
+    Log.push_back("column header");
+    ADone = true;
+  };
+  View->OnCustomDrawColumnHeader = [&](TcxGridTableView*, TcxCanvas*, TcxGridColumnHeaderViewInfo* AViewInfo, bool&) {
+    Log.push_back("view handler header " + AViewInfo->Column()->Caption());
+  };
+  View->GetSite()->Repaint();
+  H.RunUntilIdle();
+  auto Has = [&](const char* A) { return std::find(Log.begin(), Log.end(), String(A)) != Log.end(); };
+  EXPECT_TRUE(Has("column header"));
+  EXPECT_FALSE(Has("view header 线路"));
+  EXPECT_TRUE(Has("view header 价格"));
+  EXPECT_TRUE(Has("view handler header 价格"));
+
+  // The indicator's cells: an operation that draws them leaves the handler out.
+  Log.clear();
+  int Handled = 0;
+  View->OnCustomDrawIndicatorCell = [&](TcxGridTableView*, TcxCanvas*, TcxGridIndicatorItemViewInfo*, bool&) { ++Handled; };
+  View->IndicatorDone = true;
+  View->GetSite()->Repaint();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Has("view indicator"));
+  EXPECT_EQ(Handled, 0);
+  View->IndicatorDone = false;
+  View->GetSite()->Repaint();
+  H.RunUntilIdle();
+  EXPECT_GT(Handled, 0);
+}
+
+}  // namespace

@@ -6,6 +6,8 @@
 #include <memory>
 
 #include "GridFixture.h"
+
+#include <functional>
 #include "suite/data/cxDataSummary.h"
 #include "suite/editors/cxTextEdit.h"
 #include "suite/grid/cxGridTableView.h"
@@ -601,6 +603,45 @@ TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
   EXPECT_EQ(View->VisibleColumnCount(), 4);
   EXPECT_NE(Info()->HeaderViewInfo()->FindItem(Name), nullptr);
   EXPECT_EQ(RowOf(1)->PreviewCell(), nullptr);
+}
+
+// The preview's indents, line count, place and auto height change nothing while the
+// preview is hidden; shown, each makes the rows be measured again.
+TEST_F(RowsTest, ThePreviewsSettingsLayTheViewOutOnlyWhileItIsShown) {
+  View->Preview()->SetColumn(View->Columns(1));
+  H.RunUntilIdle();
+  const struct {
+    const char* Name;
+    std::function<void()> Change;
+  } Cases[] = {
+      {"left indent", [this] { View->Preview()->SetLeftIndent(View->Preview()->LeftIndent() + 7); }},
+      {"right indent", [this] { View->Preview()->SetRightIndent(View->Preview()->RightIndent() + 7); }},
+      {"line count", [this] { View->Preview()->SetMaxLineCount(View->Preview()->MaxLineCount() + 1); }},
+      {"place", [this] { View->Preview()->SetPlace(View->Preview()->Place() == ppTop ? ppBottom : ppTop); }},
+      {"auto height", [this] { View->Preview()->SetAutoHeight(!View->Preview()->AutoHeight()); }},
+  };
+  for (bool Shown : {false, true}) {
+    View->Preview()->SetVisible(Shown);
+    H.RunUntilIdle();
+    for (const auto& C : Cases) {
+      SCOPED_TRACE(std::string(C.Name) + (Shown ? " shown" : " hidden"));
+      Grid->BeginUpdate();
+      C.Change();
+      EXPECT_EQ(Grid->PendingChangeCount(), Shown ? 1 : 0);
+      Grid->EndUpdate();
+      H.RunUntilIdle();
+    }
+  }
+  // Shown with auto height, an indent that leaves the text little room wraps it.
+  View->Preview()->SetAutoHeight(true);
+  View->Preview()->SetMaxLineCount(0);
+  View->Preview()->SetLeftIndent(0);
+  H.RunUntilIdle();
+  const int OneLine = RowOf(1)->PreviewCell()->Height();
+  const int Room = RowOf(1)->PreviewCell()->ContentBounds().Width();
+  View->Preview()->SetLeftIndent(Room - Info()->Canvas()->TextWidth("Tour") - 8);
+  H.RunUntilIdle();
+  EXPECT_GT(RowOf(1)->PreviewCell()->Height(), OneLine);
 }
 
 // ---------------------------------------------------------------- groups

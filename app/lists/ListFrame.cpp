@@ -415,7 +415,7 @@ void TListFrm::FillCombo(const String& Field, const String& Items) {
 void TListFrm::BuildFindPanel(const std::vector<TCriterionEntry>& Entries, int Height) {
   SetFindPanelHeight(Height);
   const int columns[] = {8, 240, 472};
-  const int wide = FindButtons == fbTwoRows ? 145 : 150, half = 70;
+  const int wide = FindButtons == fbTwoRows ? 145 : 150, half = 70, dateWidth = 100;
   const int rowTop[] = {10, 44};
   auto bind = [this](auto* control, const String& Field, int X, int Y, int W, const char* Name = nullptr) {
     control->SetName(Name != nullptr ? String(Name) : "Crit" + Field);
@@ -425,9 +425,15 @@ void TListFrm::BuildFindPanel(const std::vector<TCriterionEntry>& Entries, int H
     control->SetDataField(Field);
     FCriterionControls.push_back({Field, control});
   };
+  // A date range takes two places of a row, so that both dates show whole; one that would
+  // start in the last place of a row starts the next row.
+  int slot = 0;
   for (std::size_t i = 0; i < Entries.size(); ++i) {
     const TCriterionEntry& entry = Entries[i];
-    int x = columns[i % 3], y = 10 + int(i / 3) * 32;
+    const int span = entry.Kind == ccDateRange ? 2 : 1;
+    if (slot % 3 + span > 3) slot += 3 - slot % 3;
+    int x = columns[slot % 3], y = 10 + (slot / 3) * 32;
+    slot += span;
     if (FindButtons == fbTwoRows) {
       // The last two fields share the second row; anything before them stands above.
       std::size_t fromEnd = Entries.size() - i;
@@ -445,12 +451,14 @@ void TListFrm::BuildFindPanel(const std::vector<TCriterionEntry>& Entries, int H
         bind(new zrDBCtrls::TDBEdit(this), entry.Field2, x + 80, y, half);
         break;
       case ccDateRange:
-        bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field, x, y, half + 5, entry.Name);
-        bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field2, x + 80, y, half + 5);
+        // "出团时间 [from] 至 [to]".
+        bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field, x, y, dateWidth, entry.Name);
+        AddLabel(FindPanel1, "至", x + dateWidth + 4, y + 3)->SetTag(zrDBCtrls::RangeJoinTag);
+        bind(new zrDBCtrls::TDBDateTimeEditEh(this), entry.Field2, x + dateWidth + 20, y, dateWidth);
         break;
       case ccMonthDay:
         bind(new zrDBCtrls::TDBEdit(this), entry.Field, x, y, 36, entry.Name);
-        AddLabel(FindPanel1, "月", x + 40, y + 3);
+        AddLabel(FindPanel1, "月", x + 40, y + 3)->SetTag(zrDBCtrls::RangeJoinTag);
         bind(new zrDBCtrls::TDBEdit(this), entry.Field2, x + 58, y, 36);
         AddLabel(FindPanel1, "日", x + 98, y + 3);
         break;

@@ -16,13 +16,13 @@ void Tint(T* Control, bool ReadOnly, TColor Color) {
 }
 
 // The caption that names a search field: the panel's label on the field's row, left of it
-// (the two fields of a range share theirs).
+// (the two fields of a range share theirs; the 至 between them is not one).
 String CriterionCaption(TWinControl* Control) {
   TLabel* nearest = nullptr;
   if (TWinControl* parent = Control->Parent())
     for (int i = 0; i < parent->ControlCount(); ++i) {
       auto* label = dynamic_cast<TLabel*>(parent->Controls(i));
-      if (label == nullptr || label->Left() >= Control->Left()) continue;
+      if (label == nullptr || label->Tag() == RangeJoinTag || label->Left() >= Control->Left()) continue;
       if (label->Top() + label->Height() <= Control->Top() || label->Top() >= Control->Top() + Control->Height()) continue;
       if (nearest == nullptr || label->Left() > nearest->Left()) nearest = label;
     }

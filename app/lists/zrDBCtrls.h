@@ -8,6 +8,10 @@
 
 namespace zrDBCtrls {
 
+// The Tag of a label that joins the two fields of a range ("至", the "月" of a month and
+// day): a refused value names the range by the caption before it.
+constexpr int RangeJoinTag = 1;
+
 class TDBEdit : public ::TDBEdit {
   TRAVEL_CLASS(TDBEdit, ::TDBEdit)
 public:

@@ -442,11 +442,20 @@ void TCustomDBComboBoxEh::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     return;
   }
-  TCustomDBEditEh::KeyDown(Key, Shift);
+  // A wrapped text keeps Up and Down for its lines unless all of it is selected; a key that
+  // steps the item never moves the caret to another line first.
+  const bool wholeSelected = SelStart() == 0 && SelLength() == Utf8Length(Text());
+  const bool steps = (Key == VK_UP || Key == VK_DOWN) && Shift.Empty() && (!WordWrap() || wholeSelected);
+  {
+    FKeyKeptFromLines = steps;
+    struct TReset {
+      bool& Flag;
+      ~TReset() { Flag = false; }
+    } reset{FKeyKeptFromLines};
+    TCustomDBEditEh::KeyDown(Key, Shift);
+  }
   if (Key == 0) return;
-  // A wrapped text keeps Up and Down for its lines unless all of it is selected.
-  bool wholeSelected = SelStart() == 0 && SelLength() == Utf8Length(Text());
-  if ((Key == VK_UP || Key == VK_DOWN) && Shift.Empty() && !FListShown && !ReadOnly() && (!WordWrap() || wholeSelected)) {
+  if (steps && (Key == VK_UP || Key == VK_DOWN) && !FListShown && !ReadOnly()) {
     StepItem(Key == VK_UP);
     Key = 0;
     return;

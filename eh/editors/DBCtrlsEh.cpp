@@ -725,6 +725,11 @@ void TCustomDBEditEh::KeyPress(char32_t& Key) {
   }
   TWinControl::KeyPress(Key);
   if (Key == 0) return;
+  // Ctrl+Enter never types a line break, not even in wrapped text.
+  if (Key == 10) {
+    Key = 0;
+    return;
+  }
   if (Key == 27) {
     if (FDataLink->IsModified() || Modified()) {
       FDataLink->Reset();

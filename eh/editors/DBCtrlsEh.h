@@ -317,6 +317,15 @@ protected:
   void PaintWindow(const PAINTSTRUCT& PS) override;
   void CreateWnd() override;
   TAlignment TextAlignment() const override;
+  // WordWrap breaks the text into lines inside the edit's own frame (not with a password
+  // character, which keeps one line).
+  bool MultiLine() const override { return FWordWrap && PasswordChar() == 0 && !FKeyKeptFromLines; }
+  bool WrapsLines() const override { return MultiLine(); }
+  bool DrawsOwnFrame() const override { return true; }
+  bool WantsReturns() const override { return FWantReturns; }
+  bool WantsTabs() const override { return FWantTabs; }
+  // A key the edit takes for itself (a combo's item step) does not move through the lines.
+  bool FKeyKeptFromLines = false;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void ApplyEditRect();
   void EditButtonChanged();

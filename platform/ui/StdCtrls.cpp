@@ -613,7 +613,7 @@ void TCustomEdit::SetBorderStyle(TBorderStyle Value) {
   if (FBorderStyle == Value) return;
   FBorderStyle = Value;
   // A memo's border is its window's client edge.
-  if (MultiLine() && HandleAllocated()) RecreateWnd();
+  if (!DrawsOwnFrame() && HandleAllocated()) RecreateWnd();
   InvalidateLayout();
   UpdateCaret();
   Invalidate();
@@ -752,8 +752,8 @@ void TCustomEdit::Change() {
 
 TRect TCustomEdit::TextRect() const {
   // A memo's edge is its window frame (the scroll bars sit inside it); an edit draws its own.
-  TRect r = MultiLine() ? GetClientRect() : Rect(0, 0, Width(), Height());
-  if (!MultiLine() && FBorderStyle != bsNone) InflateRect(r, -kEditBorder, -kEditBorder);
+  TRect r = DrawsOwnFrame() ? Rect(0, 0, Width(), Height()) : GetClientRect();
+  if (DrawsOwnFrame() && FBorderStyle != bsNone) InflateRect(r, -kEditBorder, -kEditBorder);
   r.Left += FLeftMargin;
   r.Right -= FRightMargin;
   return r;
@@ -1247,7 +1247,7 @@ void TCustomEdit::PaintWindow(const PAINTSTRUCT& PS) {
   HDC dc = PS.hdc;
   TRect r = ClientRect();
   COLORREF back = Enabled() ? ColorToRGB(Color()) : GetSysColor(COLOR_BTNFACE);
-  if (!MultiLine() && FBorderStyle != bsNone) {
+  if (DrawsOwnFrame() && FBorderStyle != bsNone) {
     if (Ctl3D()) {
       dc->DrawEdge(r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
     } else {

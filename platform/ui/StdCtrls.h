@@ -294,6 +294,9 @@ protected:
   virtual bool WrapsLines() const { return false; }
   virtual bool WantsReturns() const { return false; }
   virtual bool WantsTabs() const { return false; }
+  // The edit draws its frame inside its client area; a memo's frame is its window's client
+  // edge instead.
+  virtual bool DrawsOwnFrame() const { return !MultiLine(); }
   // The view moved (lines or columns scrolled, or the line count changed).
   virtual void ViewChanged() {}
   // The lines as shown; a single-line edit has one.

@@ -116,8 +116,10 @@ Variant TfrxAggregateItem::Value() const {
   Variant value = FItemValue;
   int count = FItemCount;
   // Column 0 is the horizontal total (Calc keeps it in the item value), also once
-  // vertical columns have values of their own.
-  if (FVColumn > 0) {
+  // vertical columns have values of their own. Only an item counted per vertical column
+  // has column values: any other (the total of a vertical band's own records, looked up
+  // from a vertical footer cell) answers with its value in every column.
+  if (FVColumn > 0 && !FVColumnValue.empty()) {
     const size_t col = static_cast<size_t>(FVColumn);
     value = col < FVColumnValue.size() ? FVColumnValue[col] : Variant::NullValue();
     count = col < FVColumnCount.size() ? FVColumnCount[col] : 0;
@@ -189,7 +191,7 @@ void TfrxAggregateList::ParseName(const String& ComplexName, TfrxBand* DefaultBa
   const int f = FlagsOf(flags);
   item->FCountInvisibleBands = (f & 1) != 0;
   item->FDontReset = (f & 2) != 0;
-  item->FParentBand = dynamic_cast<TfrxBand*>(Memo->Parent());
+  item->FParentBand = FPrintBand != nullptr ? FPrintBand : dynamic_cast<TfrxBand*>(Memo->Parent());
   item->FIsPageFooter = dynamic_cast<TfrxPageFooter*>(item->FParentBand) != nullptr;
   item->Reset(true);
   FItems.push_back(std::move(item));
@@ -260,46 +262,83 @@ void TfrxAggregateList::FindAggregates(const String& S, TfrxBand* DefaultBand, T
   }
 }
 
+void TfrxAggregateList::ScanMemo(TfrxComponent* c, TfrxBand* DefaultBand) {
+  // Text objects: anything with a published Memo text that allows expressions.
+  PPropInfo memoProp = GetPropInfo(c, "Memo");
+  if (memoProp == nullptr || memoProp->Kind() != tkClass) return;
+  if (PPropInfo allow = GetPropInfo(c, "AllowExpressions"))
+    if (GetOrdProp(c, allow) == 0) return;
+  auto* lines = dynamic_cast<TStrings*>(GetObjectProp(c, memoProp));
+  if (lines == nullptr) return;
+  String delimiters = "[,]";
+  if (PPropInfo d = GetPropInfo(c, "ExpressionDelimiters")) delimiters = GetStrProp(c, d);
+  const size_t comma = delimiters.find(',');
+  const String open = comma == String::npos ? delimiters : delimiters.substr(0, comma);
+  const String close = comma == String::npos ? String() : delimiters.substr(comma + 1, 255);
+  if (open.empty() || close.empty()) return;
+  const String text = lines->Text();
+  size_t from = 0;
+  while ((from = text.find(open, from)) != String::npos) {
+    int start = static_cast<int>(from) + 1, end = start;
+    const String expr = frxGetBracketedExpression(text, open, close, start, end);
+    if (end <= start) {
+      from += open.size();
+      continue;
+    }
+    ScanExpression(expr, DefaultBand, c, 0);
+    from = static_cast<size_t>(end);
+  }
+}
+
 void TfrxAggregateList::ScanBand(TfrxBand* Band, TfrxBand* DefaultBand) {
   if (Band == nullptr) return;
-  for (TfrxComponent* c : Band->Objects()) {
-    // Text objects: anything with a published Memo text that allows expressions.
-    PPropInfo memoProp = GetPropInfo(c, "Memo");
-    if (memoProp == nullptr || memoProp->Kind() != tkClass) continue;
-    if (PPropInfo allow = GetPropInfo(c, "AllowExpressions"))
-      if (GetOrdProp(c, allow) == 0) continue;
-    auto* lines = dynamic_cast<TStrings*>(GetObjectProp(c, memoProp));
-    if (lines == nullptr) continue;
-    String delimiters = "[,]";
-    if (PPropInfo d = GetPropInfo(c, "ExpressionDelimiters")) delimiters = GetStrProp(c, d);
-    const size_t comma = delimiters.find(',');
-    const String open = comma == String::npos ? delimiters : delimiters.substr(0, comma);
-    const String close = comma == String::npos ? String() : delimiters.substr(comma + 1, 255);
-    if (open.empty() || close.empty()) continue;
-    const String text = lines->Text();
-    size_t from = 0;
-    while ((from = text.find(open, from)) != String::npos) {
-      int start = static_cast<int>(from) + 1, end = start;
-      const String expr = frxGetBracketedExpression(text, open, close, start, end);
-      if (end <= start) {
-        from += open.size();
-        continue;
-      }
-      ScanExpression(expr, DefaultBand, c, 0);
-      from = static_cast<size_t>(end);
+  for (TfrxComponent* c : Band->Objects()) ScanMemo(c, DefaultBand);
+}
+
+void TfrxAggregateList::ScanCells(TfrxBand* Vertical, TfrxBand* DefaultBand) {
+  if (Vertical == nullptr || FPage == nullptr) return;
+  std::vector<TfrxBand*> vertical;
+  for (TfrxComponent* c : FPage->Objects())
+    if (auto* band = dynamic_cast<TfrxBand*>(c); band != nullptr && band->Vertical()) vertical.push_back(band);
+  FPrintBand = Vertical;
+  for (TfrxComponent* c : FPage->Objects()) {
+    auto* band = dynamic_cast<TfrxBand*>(c);
+    if (band == nullptr || band->Vertical()) continue;
+    if (dynamic_cast<TfrxReportSummary*>(band) != nullptr || dynamic_cast<TfrxPageFooter*>(band) != nullptr ||
+        dynamic_cast<TfrxFooter*>(band) != nullptr || dynamic_cast<TfrxGroupFooter*>(band) != nullptr)
+      continue;
+    for (TfrxComponent* obj : band->Objects()) {
+      // The first vertical band that holds the object across is the one it prints in.
+      TfrxBand* host = nullptr;
+      for (TfrxBand* v : vertical)
+        if (obj->Left() >= v->Left() - 0.0001 && obj->Left() + obj->Width() <= v->Left() + v->Width() + 0.0001) {
+          host = v;
+          break;
+        }
+      if (host == Vertical) ScanMemo(obj, DefaultBand);
     }
   }
+  FPrintBand = nullptr;
 }
 
 void TfrxAggregateList::ScanDataBand(TfrxDataBand* Band) {
   ScanBand(Band->FFooter, Band);
   if (Band->FGroup != nullptr)
     for (TfrxBand* header : Band->FGroup->SubBands) ScanBand(header->FFooter, Band);
+  // A vertical band's footers hold the cells of the rows that print in them (the row
+  // totals of a cross-table); the band holds its own cells.
+  if (Band->Vertical()) {
+    ScanCells(Band->FFooter, Band);
+    if (Band->FGroup != nullptr)
+      for (TfrxBand* header : Band->FGroup->SubBands) ScanCells(header->FFooter, Band);
+    ScanCells(Band, Band);
+  }
   for (TfrxBand* detail : Band->SubBands)
     if (auto* data = dynamic_cast<TfrxDataBand*>(detail)) ScanDataBand(data);
 }
 
 void TfrxAggregateList::AddItems(TfrxReportPage* Page) {
+  FPage = Page;
   for (TfrxBand* band : Page->FHBands)
     if (auto* data = dynamic_cast<TfrxDataBand*>(band)) ScanDataBand(data);
   for (TfrxBand* band : Page->FVBands)

@@ -75,9 +75,17 @@ private:
   int FlagsOf(const String& Text) const;
   void FindAggregates(const String& Text, TfrxBand* DefaultBand, TfrxComponent* Memo, int Depth);
   void ScanExpression(const String& Text, TfrxBand* DefaultBand, TfrxComponent* Memo, int Depth);
+  void ScanMemo(TfrxComponent* Obj, TfrxBand* DefaultBand);
   void ScanBand(TfrxBand* Band, TfrxBand* DefaultBand);
+  // The objects of the page's horizontal bands that print in the vertical band (the cells
+  // the engine moves into it), except those of footers and summaries, which their own
+  // horizontal bands print and total.
+  void ScanCells(TfrxBand* Vertical, TfrxBand* DefaultBand);
   void ScanDataBand(TfrxDataBand* Band);
 
   TfrxReport* FReport;
+  TfrxReportPage* FPage = nullptr;
+  // While set, the band where the memos being scanned print (cells of a vertical band).
+  TfrxBand* FPrintBand = nullptr;
   std::vector<std::unique_ptr<TfrxAggregateItem>> FItems;
 };

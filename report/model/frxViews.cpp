@@ -221,8 +221,6 @@ TRAVEL_PUBLISHED(TfrxPictureView) {
 namespace {
 
 const bool kViewsRegistered = [] {
-  // A blob field whose bytes are no picture the report can show.
-  frxGetResources()->AddString("prPictureFormat", "无法识别的图片格式");
   // The dot-matrix classes too: every program that reads report files links this unit
   // (the report document uses it), so files naming them load wherever reports do.
   // The two base views are classes of files too: a file may name them as elements.
@@ -1139,11 +1137,11 @@ void TfrxPictureView::GetData() {
   if (!IsDataField() || !DataSet()->IsBlobField(DataField())) return;
   TMemoryStream blob;
   DataSet()->AssignBlobTo(DataField(), &blob);
-  bool shown = false;
+  // Bytes of no known picture format print as an empty picture; a picture of a known
+  // format that fails to load is reported, and the run with it.
   String error;
   try {
-    shown = LoadPictureFromStream(&blob);
-    if (!shown) error = frxResString("prPictureFormat");
+    LoadPictureFromStream(&blob);
   } catch (const Exception& e) {
     FPicture->SetGraphic(nullptr);
     error = e.Message();

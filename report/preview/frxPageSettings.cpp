@@ -142,7 +142,10 @@ void TfrxPageSettingsForm::FormShow(TObject*) {
   int index = 0;
   const std::vector<int>& numbers = printer->PaperNumbers();
   for (size_t i = 0; i < numbers.size(); ++i)
-    if (numbers[i] == FPage->PaperSize()) index = static_cast<int>(i);
+    if (numbers[i] == FPage->PaperSize()) {
+      index = static_cast<int>(i);
+      break;
+    }
   // A paper the printer does not list: the custom size, the first entry.
   SizeCB->SetItemIndex(index);
   WidthE->SetText(Cm(FPage->PaperWidth()));
@@ -163,6 +166,16 @@ void TfrxPageSettingsForm::PortraitRBClick(TObject* Sender) {
   SizeCBClick(Sender);
 }
 
+// The paper of the selected entry. Papers are told apart by their place in the list: the
+// stand-by printer's papers have no names, so a name would always find the first of them.
+int TfrxPageSettingsForm::SelectedPaper() const {
+  TfrxCustomPrinter* printer = PrinterList()->Printer();
+  const std::vector<int>& numbers = printer->PaperNumbers();
+  const int index = SizeCB->ItemIndex();
+  if (index >= 0 && index < static_cast<int>(numbers.size())) return numbers[static_cast<size_t>(index)];
+  return printer->PaperByName(SizeCB->Text());
+}
+
 void TfrxPageSettingsForm::SizeCBClick(TObject*) {
   if (FUpdating) return;
   FUpdating = true;
@@ -171,7 +184,7 @@ void TfrxPageSettingsForm::SizeCBClick(TObject*) {
     ~TDone() { Flag = false; }
   } done{FUpdating};
   TfrxCustomPrinter* printer = PrinterList()->Printer();
-  int paper = printer->PaperByName(SizeCB->Text());
+  int paper = SelectedPaper();
   double w = frxStrToFloat(WidthE->Text()) * 10, h = frxStrToFloat(HeightE->Text()) * 10;
   TPrinterOrientation orientation = LandscapeRB->Checked() ? poLandscape : poPortrait;
   // The custom size hands the two lengths over crosswise: each run turns the sheet.
@@ -193,7 +206,7 @@ void TfrxPageSettingsForm::FormHide(TObject*) {
   FPage->SetOrientation(LandscapeRB->Checked() ? poLandscape : poPortrait);
   FPage->SetPaperWidth(width);
   FPage->SetPaperHeight(height);
-  FPage->SetPaperSize(PrinterList()->Printer()->PaperByName(SizeCB->Text()));
+  FPage->SetPaperSize(SelectedPaper());
   FPage->SetLeftMargin(left);
   FPage->SetRightMargin(right);
   FPage->SetTopMargin(top);

@@ -62,6 +62,7 @@ public:
   void WidthEChange(TObject* Sender);
 
 private:
+  int SelectedPaper() const;
   bool FUpdating = false;
   TfrxReportPage* FPage = nullptr;
 };

@@ -983,3 +983,93 @@ TEST_F(ListWindowTest, ListsOfTheRowsARenameCarriedToReadThemAnewOrSayTheyAreBeh
 }
 
 }  // namespace
+
+namespace {
+
+// A date range of a search panel reads "出团时间 [from] 至 [to]": the 至 stands between the
+// two date edits on their row, both dates show whole, nothing else of the panel is covered,
+// and a date refused in the "to" edit is told under the range's caption, not under 至.
+TEST_F(ListWindowTest, DateRangesOfTheSearchPanelsReadFromToWithTheRangesCaption) {
+  struct TCase {
+    const char* Class;
+    const char* Label;
+    const char* From;
+    const char* To;
+  };
+  const TCase cases[] = {
+      {"TTuanduiListFrm", "出团时间", "ChuTuanShiJian1", "ChuTuanShiJian2"},
+      {"TTuanduiListFrm", "回团时间", "HuiTuanShiJian1", "HuiTuanShiJian2"},
+      {"TYoukeZixunListFrm", "日期", "RiQi1", "RiQi2"},
+      {"TBaomingListFrm", "报名日期", "BaomingRiqi1", "BaomingRiqi2"},
+      {"TTousuListFrm", "投诉日期", "RiQi1", "RiQi2"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(String(c.Class) + " " + c.Label);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(c.Class, "", false));
+    H.RunUntilIdle();
+    ASSERT_NE(f, nullptr);
+    TWinControl* from = f->CriterionControl(c.From);
+    TWinControl* to = f->CriterionControl(c.To);
+    ASSERT_NE(from, nullptr);
+    ASSERT_NE(to, nullptr);
+    EXPECT_EQ(from->Top(), to->Top());
+    TLabel* joiner = nullptr;
+    for (int i = 0; i < f->FindPanel1->ControlCount(); ++i)
+      if (auto* l = dynamic_cast<TLabel*>(f->FindPanel1->Controls(i)))
+        if (l->Caption() == "至" && l->Top() >= from->Top() && l->Top() < from->Top() + from->Height() &&
+            l->Left() >= from->Left() + from->Width() && l->Left() + l->Width() <= to->Left())
+          joiner = l;
+    ASSERT_NE(joiner, nullptr) << "no 至 between the two dates";
+    // No control or caption of the panel stands on another.
+    for (int i = 0; i < f->FindPanel1->ControlCount(); ++i)
+      for (int k = i + 1; k < f->FindPanel1->ControlCount(); ++k) {
+        TControl* a = f->FindPanel1->Controls(i);
+        TControl* b = f->FindPanel1->Controls(k);
+        TRect overlap;
+        if (a->Visible() && b->Visible())
+          EXPECT_FALSE(IntersectRect(overlap, a->BoundsRect(), b->BoundsRect())) << a->Name() << " / " << b->Name();
+      }
+    // A whole date fits the text area of either edit.
+    for (TWinControl* date : {from, to}) {
+      TypeInto(date, "20261214");
+      auto* edit = dynamic_cast<TCustomDBEditEh*>(date);
+      ASSERT_NE(edit, nullptr);
+      ASSERT_EQ(edit->Text(), "2026-12-14");
+      const int needed = CalcTextRect(edit->Font(), edit->Text(), Rect(0, 0, 0, 0), DT_SINGLELINE | DT_NOPREFIX).Width();
+      EXPECT_LE(needed + 2 * edit->TextMargins().X, edit->TextEditRect().Width());
+    }
+    SavePng((String("date-range-") + c.Class).c_str());
+
+    TypeInto(to, "20261301");
+    Dialogs.Answer(mrOk);
+    Click(f->Button1);
+    const std::vector<String> told = Texts();
+    ASSERT_FALSE(told.empty());
+    EXPECT_NE(told.back().find(String(c.Label) + ": "), String::npos) << told.back();
+    f->Close();
+    H.RunUntilIdle();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The day of a birthday search ("生日 [ ] 月 [ ] 日") is told under the birthday's caption
+// when its text cannot be a day: 月 joins the two edits and names neither.
+TEST_F(ListWindowTest, ARefusedBirthdayDayIsToldUnderTheBirthdaysCaption) {
+  auto* f = dynamic_cast<TListFrm*>(OpenListWindow("TGerenKeHuListFrm", "个人客户", false));
+  H.RunUntilIdle();
+  ASSERT_NE(f, nullptr);
+  auto* day = dynamic_cast<zrDBCtrls::TDBEdit*>(f->CriterionControl("ShengRiDay"));
+  ASSERT_NE(day, nullptr);
+  TypeInto(day, "5");
+  day->SetText("5-");  // pasted
+  Dialogs.Answer(mrOk);
+  Click(f->Button1);
+  const std::vector<String> told = Texts();
+  ASSERT_FALSE(told.empty());
+  EXPECT_NE(told.back().find("生日: "), String::npos) << told.back();
+}
+
+}  // namespace

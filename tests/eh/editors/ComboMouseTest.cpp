@@ -250,3 +250,33 @@ TEST_F(DatePaintTest, PaintedCopyFormatsTheFieldsDateOrShowsNothing) {
 }
 
 }  // namespace
+
+// With WordWrap a text wider than the edit is broken into lines inside the edit's own frame;
+// without it the text stays on one line. Ctrl+Enter never types a line break.
+TEST_F(ComboMouseTest, WordWrapBreaksTheTextIntoLinesInsideTheFrame) {
+  auto* other = Add<TEdit>(Form.get(), Bounds(20, 100, 60, 21));
+  Combo->SetAutoSize(false);
+  Combo->SetBounds(20, 20, 120, 60);
+  Combo->EditButton()->SetVisible(false);
+  const TRect box = Bounds(Combo->ClientToScreen({0, 0}).X, Combo->ClientToScreen({0, 0}).Y, Combo->Width(),
+                           Combo->Height());
+  // The text area below the first line (inside the sunken edge).
+  const TRect lower{box.Left + 4, box.Top + 22, box.Right - 4, box.Bottom - 4};
+  for (bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap ? "wrapped" : "one line");
+    Combo->SetWordWrap(wrap);
+    Combo->SetText("Shanghai Suzhou Hangzhou Nanjing");
+    other->SetFocus();
+    H.RunUntilIdle();
+    EXPECT_EQ(AnyDarkPixel(lower), wrap);
+    // The sunken edge is still there.
+    EXPECT_EQ(H.Pixel({box.Left, box.Top}), ColorToRGB(clBtnShadow));
+  }
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  Combo->SetSelStart(8);
+  Combo->SetSelLength(0);
+  H.Key(VK_RETURN, false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Shanghai Suzhou Hangzhou Nanjing");
+}

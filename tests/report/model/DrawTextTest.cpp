@@ -102,6 +102,9 @@ TEST_F(DrawTextTest, TagTable) {
       {"x<sup>2</sup>3", "x23", clBlack, 0, 10, 0},
       {"<b><i>b</i>i", "bi", clBlack, 1, 10, 0},
       {"1 < 2 > 0", "1 < 2 > 0", clBlack, 0, 10, 0},
+      // A tag is a tag where it stands, even when the same word stood earlier as text.
+      {"sub> <sub>2", "sub> 2", clBlack, 0, 7, 1},
+      {"b> <b>x", "b> x", clBlack, 1, 10, 0},
   };
   for (const TCase& c : cases) {
     Wrap(c.Source, 1000, 1000, true);

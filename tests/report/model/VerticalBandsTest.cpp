@@ -126,6 +126,27 @@ TEST(VerticalBandsTest, AFooterCellTotalsItsOwnColumn) {
   EXPECT_EQ(TextsOf(printed, "TotalCaption"), std::vector<String>{"合计"});
 }
 
+// A vertical footer after the columns totals each row: the cells of the row under the
+// footer column sum that row's vertical records and start again on the next row.
+TEST(VerticalBandsTest, AVerticalFooterCellTotalsItsRow) {
+  TCrossTab t(3, 4);
+  auto* page = static_cast<TfrxReportPage*>(t.report.FindObject("MasterData1")->Parent());
+  auto* vfooter = AddBand<TfrxFooter>(page, "VFooter", 0, 0);
+  vfooter->SetVertical(true);
+  vfooter->SetBounds(200, 0, 100, 200);
+  auto* header = static_cast<TfrxBand*>(t.report.FindObject("Header1"));
+  auto* master = static_cast<TfrxBand*>(t.report.FindObject("MasterData1"));
+  AddMemo(header, "RowTotalCaption", "合计", 200, 0, 100, 22);
+  AddMemo(master, "RowTotal", "[SUM(<d0.\"Id\"> * <d1.\"Id\">)]", 200, 0, 100, 20);
+  AddMemo(master, "RowCount", "[COUNT()]", 200, 0, 50, 20);
+  ASSERT_TRUE(t.report.PrepareReport()) << t.report.Errors()->Text();
+  const auto printed = PrintedMemos(t.report);
+  // Row r times columns 1 + 2 + 3 + 4.
+  EXPECT_EQ(TextsOf(printed, "RowTotal"), (std::vector<String>{"10", "20", "30"}));
+  EXPECT_EQ(TextsOf(printed, "RowCount"), (std::vector<String>{"4", "4", "4"}));
+  EXPECT_EQ(TextsOf(printed, "RowTotalCaption"), std::vector<String>{"合计"});
+}
+
 TEST(VerticalBandsTest, RowsWithinThePageWidthLeaveThePageOpenForItsFooter) {
   // The page footer prints when the page ends, after all its rows: its total is theirs.
   TCrossTab t(3, 4);

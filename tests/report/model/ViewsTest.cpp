@@ -352,20 +352,26 @@ TEST_F(ViewsFixture, PictureBlobsAndTheirHeader) {
   const TCase cases[] = {
       {bmp, 4, false},
       {header(bmp.size()) + bmp, 4, false},
-      {header(bmp.size() + 1) + bmp, 0, true},  // wrong size in the header: nothing matches
+      // A wrong size in the header: nothing matches, the picture prints empty and the
+      // run goes on.
+      {header(bmp.size() + 1) + bmp, 0, false},
       {header(jpeg.size()) + jpeg, 5, false},
-      {header(jpeg.size() - 1) + jpeg, 0, true},
-      {String("not a picture"), 0, true},
+      {header(jpeg.size() - 1) + jpeg, 0, false},
+      {String("not a picture"), 0, false},
       {String(), 0, false},  // an empty blob clears the picture quietly
+      // A bitmap header over bytes that are no bitmap fails to load: that is reported.
+      {String("BM") + String(60, '\xFF'), 0, true},
   };
   for (const TCase& c : cases) {
     report.Errors()->Clear();
+    ds->Bytes = bmp;
+    p->GetData();  // a picture left from an earlier record must go
     ds->Bytes = c.Bytes;
     p->GetData();
     EXPECT_EQ(p->Picture()->Width(), c.Width);
-    EXPECT_EQ(report.Errors()->Count() > 0, c.Reported);
+    EXPECT_EQ(report.Errors()->Count() > 0, c.Reported) << report.Errors()->Text();
     if (c.Reported) {
-      EXPECT_EQ(report.Errors()->Strings(0), "Photo1: 无法识别的图片格式");
+      EXPECT_EQ(report.Errors()->Strings(0).rfind("Photo1: ", 0), 0u);
     }
   }
   // A picture that cannot be shown still draws its frame.

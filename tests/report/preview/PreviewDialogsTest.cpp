@@ -181,3 +181,42 @@ TEST_F(DialogsTest, PageSettingsCancelOrABadNumberLeaveThePageAlone) {
   EXPECT_DOUBLE_EQ(page->LeftMargin(), 10);
   EXPECT_DOUBLE_EQ(page->PaperWidth(), 210);
 }
+
+// The stand-by printer's papers carry no names, so a paper is known by its place in the
+// list, not by its text.
+TEST_F(DialogsTest, PageSettingsOnTheStandByPrinterKeepThePaperPicked) {
+  std::unique_ptr<TfrxPrinters> old = frxSetPrinterList(
+      std::make_unique<TfrxPrinters>(std::vector<std::unique_ptr<TfrxCustomPrinter>>(), String()));
+  struct TRestore {
+    std::unique_ptr<TfrxPrinters>& Old;
+    ~TRestore() { frxSetPrinterList(std::move(Old)); }
+  } restore{old};
+  ASSERT_FALSE(PrinterList()->HasInstalledPrinters());
+  TfrxCustomPrinter* standBy = PrinterList()->Printer();
+  TfrxReport report;
+  auto* page = new TfrxReportPage(&report);
+  page->SetPaperSize(9);  // A4
+  TfrxPageSettingsForm d(nullptr);
+  d.SetPage(page);
+  H.Then([&] {
+    TfrxPageSettingsForm* s = Shown<TfrxPageSettingsForm>();
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->SizeCB->ItemIndex(), standBy->IndexOfPaper(9));
+    ClickOn(s->LandscapeRB);
+    EXPECT_EQ(s->WidthE->Text(), "29.70");
+    EXPECT_EQ(s->HeightE->Text(), "21");
+    ClickOn(s->PortraitRB);
+    EXPECT_EQ(s->WidthE->Text(), "21");
+    EXPECT_EQ(s->HeightE->Text(), "29.70");
+    // Another paper of the list: A5 (number 11).
+    s->SizeCB->SetItemIndex(standBy->IndexOfPaper(11));
+    s->SizeCBClick(s->SizeCB);
+    EXPECT_EQ(s->WidthE->Text(), "14.80");
+    EXPECT_EQ(s->HeightE->Text(), "21");
+    ClickOn(s->OKB);
+  });
+  EXPECT_EQ(d.ShowModal(), mrOk);
+  EXPECT_EQ(page->PaperSize(), 11);
+  EXPECT_DOUBLE_EQ(page->PaperWidth(), 148);
+  EXPECT_DOUBLE_EQ(page->PaperHeight(), 210);
+}

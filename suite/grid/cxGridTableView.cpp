@@ -125,7 +125,9 @@ TRect TcxGridColumn::GetFocusedCellEditBounds() {
   TcxCustomGridRowViewInfo* Row = View->ViewInfo()->RecordsViewInfo()->FindRecord(View->Controller()->FocusedRecord());
   TcxGridDataCellViewInfo* Cell = Row ? Row->FindCell(this) : nullptr;
   if (!Cell) return TRect();
+  // One pixel inside the content, where the cell's own drawing puts the value.
   TRect R = Cell->ContentBounds();
+  InflateRect(R, -1, -1);
   // A cell cut by the right or bottom edge keeps the editor inside the view.
   if (HidesClippedEdit()) {
     TRect Area = View->ViewInfo()->GetEditClipArea();

@@ -63,11 +63,16 @@ void fsRegisterClasses(TfsScript* S) {
 
   TRegistrar<TObject> obj(S, String());
   obj.Constructor("constructor Create", [](TObject* I, P&) { return ObjResult(I); });
-  obj.Method("procedure Free", [](TObject* I, P&) {
-    if (TfsEventList* events = GlobalScriptEventList()) events->RemoveEventsOf(I);
-    delete I;
-    return Variant(0);
-  });
+  // Free of nil does nothing, as in host code.
+  if (TfsClassVariable* c = obj.Class()) {
+    TfsMethodHelper* free = c->DeclareMethod("procedure Free", [](TObject* I, TClass, const String&, P&) {
+      if (I == nullptr) return Variant(0);
+      if (TfsEventList* events = GlobalScriptEventList()) events->RemoveEventsOf(I);
+      delete I;
+      return Variant(0);
+    });
+    free->AcceptsNil = true;
+  }
   obj.Method("function ClassName: String", [](TObject* I, P&) { return Variant(I->ClassName()); });
 
   TRegistrar<TPersistent> pers(S, "TObject");

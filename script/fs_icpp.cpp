@@ -5,7 +5,7 @@
 TfsLanguageDefinition DppEdadivLanguage() {
   TfsLanguageDefinition d;
   d.Name = "D++Edadiv";
-  d.Settings = {{"commentline1", "//"}, {"commentblock1", "/*,*/"}, {"commentblock2", "/*,*/"}, {"stringquotes", "\""}, {"hexsequence", "0x"}};
+  d.Settings = {{"casebreak", "1"}, {"commentline1", "//"}, {"commentblock1", "/*,*/"}, {"commentblock2", "/*,*/"}, {"stringquotes", "\""}, {"hexsequence", "0x"}};
   d.Keywords = "break, case, continue, define, default, delete, do, else, except, finally, for, in, is, if, new, return, switch, try, while";
   d.Errors = {{1, "Identifier expected"}, {2, "Expression expected"}, {3, "Statement expected"}, {4, "':' expected"}, {5, "';' expected"}, {6, "'.' expected"}, {7, "')' expected"}, {8, "']' expected"}, {9, "'=' expected"}, {10, "'{' expected"}, {11, "'}' expected"}, {12, "'(' expected"}, {13, "'DEFINE' expected"}, {14, "'WHILE' expected"}, {17, "'FINALLY' or 'EXCEPT' expected"}, {18, "'[' expected"}, {19, "'..' expected"}, {20, "'>' expected"}};
   d.Types = {{"int", "integer"}, {"long", "integer"}, {"void", "integer"}, {"bool", "boolean"}, {"float", "extended"}};

@@ -171,7 +171,8 @@ TfsILParser::TfsILParser(TfsScript* AProgram)
 TfsILParser::~TfsILParser() = default;
 
 namespace {
-const TfsCompiledGrammar* SelectGrammar(TfsParser& P, const String& Name, bool& NeedDeclareVars, bool& NeedWholeText) {
+const TfsCompiledGrammar* SelectGrammar(TfsParser& P, const String& Name, bool& NeedDeclareVars, bool& NeedWholeText,
+                                        bool& NeedCaseBreak) {
   P.Clear();
   const TfsCompiledGrammar* g = CompiledGrammar(Name);
   for (const String& k : g->Keywords) P.AddKeyword(k);
@@ -187,6 +188,7 @@ const TfsCompiledGrammar* SelectGrammar(TfsParser& P, const String& Name, bool& 
     else if (name == "skipeol") { if (value == "0") P.LineEndsAreBlanks = false; }
     else if (name == "skipchar") P.SkipChar = value;
     else if (name == "wholetext") NeedWholeText = value == "1";
+    else if (name == "casebreak") NeedCaseBreak = value == "1";
   }
   return g;
 }
@@ -194,7 +196,8 @@ const TfsCompiledGrammar* SelectGrammar(TfsParser& P, const String& Name, bool& 
 
 void TfsILParser::LoadGrammar(const String& LanguageName) {
   NeedWholeText = false;
-  SelectGrammar(*FParser, LanguageName, NeedDeclareVars, NeedWholeText);
+  NeedCaseBreak = false;
+  SelectGrammar(*FParser, LanguageName, NeedDeclareVars, NeedWholeText, NeedCaseBreak);
   FLangName = LanguageName;
 }
 
@@ -881,6 +884,7 @@ void TfsILParser::BuildStatement(TfsXMLItem* Element, TfsScript* Prog, TfsStatem
   } else if (name == "casestmt") {
     if (n == 0) return;
     auto stmt = std::make_unique<TfsCaseStmt>(Prog, pos, UnitName);
+    stmt->BreakEndsCase = NeedCaseBreak;
     stmt->Condition = BuildExpression(Element->Items(0), Prog);
     for (int i = 1; i < n; ++i) {
       TfsXMLItem* c = Element->Items(i);

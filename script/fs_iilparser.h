@@ -36,6 +36,9 @@ public:
   bool NeedDeclareVars = true;
   // The whole text must be statements (the grammar's "wholetext" setting).
   bool NeedWholeText = false;
+  // The language's switch comes from C: a break in a branch ends the switch (the grammar's
+  // "casebreak" setting).
+  bool NeedCaseBreak = false;
   String UnitName;
   std::vector<String> UsesList;
 

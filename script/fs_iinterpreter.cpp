@@ -152,12 +152,17 @@ Variant TfsProcVariable::GetValue() {
     main->ProgRunning = FProgram.get();
   }
   TfsScript* local = FProgram.get();
+  // A break or continue outside any loop of the body ends this call only.
   local->ExitCalled = false;
   local->Terminated = false;
+  local->BreakCalled = false;
+  local->ContinueCalled = false;
   local->IsRunning = true;
   auto finish = [&] {
     local->ExitCalled = false;
     local->Terminated = false;
+    local->BreakCalled = false;
+    local->ContinueCalled = false;
     local->IsRunning = false;
     if (main != nullptr) main->ProgRunning = savedScope;
     Executing = wasExecuting;
@@ -256,7 +261,7 @@ Variant TfsMethodHelper::GetValue() {
   params.reserve(FParams.size());
   for (const auto& p : FParams) params.push_back(p->Value);
   TObject* inst = VarIsNull(ParentValue) ? nullptr : Instance();
-  if (inst == nullptr && ClassRef != nullptr && Typ != fvtConstructor && !VarIsNull(ParentValue))
+  if (inst == nullptr && ClassRef != nullptr && Typ != fvtConstructor && !AcceptsNil && !VarIsNull(ParentValue))
     RaiseNilObject(Name);
   Variant r = OnCall(inst, ClassRef, IndexMethod ? UpperName + ".GET" : UpperName, params);
   for (std::size_t i = 0; i < FParams.size() && i < params.size(); ++i)
@@ -835,13 +840,19 @@ bool TfsScript::Compile() {
 }
 
 void TfsScript::Execute() {
+  // A break or continue that no loop took (one outside any loop) ends the run it was met
+  // in; left set, it would stop the next run after its first statement.
   ExitCalled = false;
   Terminated = false;
+  BreakCalled = false;
+  ContinueCalled = false;
   IsRunning = true;
   MainProg = true;
   auto finish = [this] {
     ExitCalled = false;
     Terminated = false;
+    BreakCalled = false;
+    ContinueCalled = false;
     IsRunning = false;
   };
   try {
@@ -1337,10 +1348,12 @@ void TfsCaseStmt::Execute() {
     auto* sel = static_cast<TfsCaseSelector*>(item.get());
     if (sel->SetExpression->Check(v)) {
       sel->Run();
+      if (BreakEndsCase) Prog->BreakCalled = false;
       return;
     }
   }
   ElseStmt.Execute();
+  if (BreakEndsCase) Prog->BreakCalled = false;
 }
 
 void TfsRepeatStmt::Execute() {
@@ -1430,11 +1443,15 @@ void TfsTryStmt::Execute() {
     }
     return;
   }
+  // The finally part runs whole whatever jump (exit, break, continue) is leaving the guarded
+  // part; that jump goes on afterwards, and so does one the finally part makes itself.
   auto runFinally = [this] {
-    bool exitCalled = Prog->ExitCalled;
-    Prog->ExitCalled = false;
+    bool exitCalled = Prog->ExitCalled, breakCalled = Prog->BreakCalled, continueCalled = Prog->ContinueCalled;
+    Prog->ExitCalled = Prog->BreakCalled = Prog->ContinueCalled = false;
     ExceptStmt.Execute();
-    Prog->ExitCalled = exitCalled;
+    Prog->ExitCalled = Prog->ExitCalled || exitCalled;
+    Prog->BreakCalled = Prog->BreakCalled || breakCalled;
+    Prog->ContinueCalled = Prog->ContinueCalled || continueCalled;
   };
   try {
     RunChildren();

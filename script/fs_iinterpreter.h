@@ -160,6 +160,8 @@ public:
   TClass ClassRef = nullptr;
   String Description;
   bool IndexMethod = false;
+  // A nil instance is handed to the callback rather than refused (Free of nil does nothing).
+  bool AcceptsNil = false;
   TfsCallMethod OnCall;
   String Syntax;
   String UpperName;

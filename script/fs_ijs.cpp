@@ -5,7 +5,7 @@
 TfsLanguageDefinition JScriptLanguage() {
   TfsLanguageDefinition d;
   d.Name = "JScript";
-  d.Settings = {{"wholetext", "1"}, {"commentline1", "//"}, {"commentblock1", "/*,*/"}, {"commentblock2", "/*,*/"}, {"stringquotes", "\""}, {"hexsequence", "0x"}, {"declarevars", "0"}};
+  d.Settings = {{"wholetext", "1"}, {"casebreak", "1"}, {"commentline1", "//"}, {"commentblock1", "/*,*/"}, {"commentblock2", "/*,*/"}, {"stringquotes", "\""}, {"hexsequence", "0x"}, {"declarevars", "0"}};
   d.Keywords = "break, case, continue, default, delete, do, else, except, finally, for, function, import, in, is, if, new, return, switch, try, var, while, with";
   d.Errors = {{1, "Identifier expected"}, {2, "Expression expected"}, {3, "Statement expected"}, {4, "':' expected"}, {5, "';' expected"}, {6, "'.' expected"}, {7, "')' expected"}, {8, "']' expected"}, {9, "'=' expected"}, {10, "'{' expected"}, {11, "'}' expected"}, {12, "'(' expected"}, {14, "'WHILE' expected"}, {17, "'FINALLY' or 'EXCEPT' expected"}, {18, "'[' expected"}, {19, "'..' expected"}, {20, "'>' expected"}};
   d.Types = {};

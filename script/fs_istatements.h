@@ -74,6 +74,8 @@ public:
   void Execute() override;
   std::unique_ptr<TfsExpression> Condition;
   TfsStatement ElseStmt;
+  // A C-style switch: a break in the branch ends the switch, not the loop around it.
+  bool BreakEndsCase = false;
 };
 
 class TfsRepeatStmt : public TfsStatement {

@@ -1,5 +1,6 @@
 #include "script/fs_itools.h"
 
+#include <cctype>
 #include <cstring>
 #include <limits>
 #include <mutex>
@@ -477,6 +478,16 @@ std::unique_ptr<TfsCustomVariable> ParseScriptFunctionSyntax(const String& Synta
   return item;
 }
 
+namespace {
+// A name as scripts write it: a letter or "_" first, then letters, digits and "_".
+bool IsScriptIdentifier(const String& Name) {
+  if (Name.empty() || (Name[0] >= '0' && Name[0] <= '9')) return false;
+  for (unsigned char c : Name)
+    if (!(std::isalnum(c) || c == '_' || c >= 0x80)) return false;
+  return true;
+}
+}  // namespace
+
 void GenerateScriptTree(TfsScript* Script, TfsXMLItem* Root, bool FunctionsOnly) {
   TfsXMLItem* functions = Root->FindItem("Functions");
   TfsXMLItem* classes = Root->FindItem("Classes");
@@ -523,6 +534,9 @@ void GenerateScriptTree(TfsScript* Script, TfsXMLItem* Root, bool FunctionsOnly)
     }
     if (dynamic_cast<TfsProcVariable*>(v) || dynamic_cast<TfsTypeVariable*>(v) || v->Name.compare(0, 2, "__") == 0)
       continue;
+    // What the compiler made for itself (array accessors, with variables, address-of texts)
+    // is no variable of the author's: no member item, and no name a script could write.
+    if (dynamic_cast<TfsCustomHelper*>(v) != nullptr || !IsScriptIdentifier(v->Name)) continue;
     if (v->Typ == fvtEnum) {
       if (SameText(v->Name, v->TypeName)) continue;
       TfsXMLItem* t = types->FindItem(v->TypeName);

@@ -232,7 +232,7 @@ void TfrxPageEditorForm::SizeCBClick(TObject*) {
     ~TDone() { Flag = false; }
   } done{FBusy};
   TfrxCustomPrinter* printer = PrinterList()->Printer();
-  int paper = printer->PaperByName(SizeCB->Text());
+  int paper = printer->PaperOfEntry(SizeCB->ItemIndex(), SizeCB->Text());
   double w = 0, h = 0;
   try {
     w = ToMm(WidthE->Text(), true);
@@ -273,7 +273,7 @@ void TfrxPageEditorForm::FormHide(TObject*) {
   // Read everything first (the close was refused for text that is no number).
   TPrinterOrientation orientation = LandscapeRB->Checked() ? poLandscape : poPortrait;
   double width = ToMm(WidthE->Text(), true), height = ToMm(HeightE->Text(), false);
-  int paper = printer->PaperByName(SizeCB->Text());
+  int paper = printer->PaperOfEntry(SizeCB->ItemIndex(), SizeCB->Text());
   double left = ToMm(MarginLeftE->Text(), true), right = ToMm(MarginRightE->Text(), true);
   double top = ToMm(MarginTopE->Text(), false), bottom = ToMm(MarginBottomE->Text(), false);
   int bin1 = printer->BinByName(Tray1CB->Text()), bin2 = printer->BinByName(Tray2CB->Text());

@@ -113,6 +113,11 @@ int TfrxCustomPrinter::PaperByName(const String& Name) const {
   return NumberOfName(FPapers.get(), FPaperNumbers, Name);
 }
 
+int TfrxCustomPrinter::PaperOfEntry(int Index, const String& Name) const {
+  if (Index >= 0 && Index < static_cast<int>(FPaperNumbers.size())) return FPaperNumbers[static_cast<size_t>(Index)];
+  return PaperByName(Name);
+}
+
 // ---------------- TfrxPrinter ----------------
 
 TfrxPrinter::TfrxPrinter(std::shared_ptr<TPrinterDevice> ADevice)

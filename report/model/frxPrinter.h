@@ -82,6 +82,10 @@ public:
   // Number of the entry with that text; the first entry's (7, 256) when absent.
   int BinByName(const String& Name) const;
   int PaperByName(const String& Name) const;
+  // Number of the paper entry at Index of Papers; by Name when Index is outside the list.
+  // A list's entries are told apart by their place: the stand-by printer's papers have no
+  // names, and a name would always find the first of them.
+  int PaperOfEntry(int Index, const String& Name) const;
 
   // The bin chosen in the properties dialog, -1 when none; it wins over every page's bin
   // until the document ends.

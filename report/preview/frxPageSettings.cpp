@@ -166,14 +166,9 @@ void TfrxPageSettingsForm::PortraitRBClick(TObject* Sender) {
   SizeCBClick(Sender);
 }
 
-// The paper of the selected entry. Papers are told apart by their place in the list: the
-// stand-by printer's papers have no names, so a name would always find the first of them.
+// The paper of the selected entry.
 int TfrxPageSettingsForm::SelectedPaper() const {
-  TfrxCustomPrinter* printer = PrinterList()->Printer();
-  const std::vector<int>& numbers = printer->PaperNumbers();
-  const int index = SizeCB->ItemIndex();
-  if (index >= 0 && index < static_cast<int>(numbers.size())) return numbers[static_cast<size_t>(index)];
-  return printer->PaperByName(SizeCB->Text());
+  return PrinterList()->Printer()->PaperOfEntry(SizeCB->ItemIndex(), SizeCB->Text());
 }
 
 void TfrxPageSettingsForm::SizeCBClick(TObject*) {

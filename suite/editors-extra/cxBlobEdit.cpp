@@ -101,11 +101,17 @@ void DrawBlobIcon(TcxCanvas* ACanvas, int X, int Y, int AIndex, bool AEnabled) {
 
 void TcxBlobEditViewInfo::Paint(TcxCanvas* ACanvas) {
   TcxCustomTextEditViewInfo::Paint(ACanvas);
-  if (IconIndex < 0) return;
-  std::unique_ptr<TcxRegion> Saved = ACanvas->GetClipRegion();
-  ACanvas->IntersectClipRect(ClientRect());
-  DrawBlobIcon(ACanvas, IconRect.Left, IconRect.Top, IconIndex, Enabled);
-  ACanvas->SetClipRegion(*Saved, rcmCopy);
+  if (IconIndex >= 0) {
+    std::unique_ptr<TcxRegion> Saved = ACanvas->GetClipRegion();
+    ACanvas->IntersectClipRect(ClientRect());
+    DrawBlobIcon(ACanvas, IconRect.Left, IconRect.Top, IconIndex, Enabled);
+    ACanvas->SetClipRegion(*Saved, rcmCopy);
+  }
+  if (ShowFocusRect) {
+    TRect R = ClientRect();
+    InflateRect(R, -1, -1);
+    if (!IsRectEmpty(R)) ACanvas->DrawFocusRect(R);
+  }
 }
 
 void TcxBlobEditViewInfo::ShiftBy(int DX, int DY) {
@@ -122,6 +128,8 @@ void TcxBlobEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, TP
   V->IconRect.Top = C.Top + (C.Height() - cxBlobIconHeight) / 2;
   V->IconRect.Right = V->IconRect.Left + cxBlobIconWidth;
   V->IconRect.Bottom = V->IconRect.Top + cxBlobIconHeight;
+  auto* DropDown = dynamic_cast<TcxCustomDropDownEdit*>(Edit);
+  V->ShowFocusRect = DropDown != nullptr && !IsInplace() && DropDown->Focused() && !DropDown->DroppedDown();
   if (Edit != nullptr) CalculateValueDependentInfo(ACanvas, Edit->GetEditValue(), AViewInfo);
 }
 
@@ -248,7 +256,7 @@ void TcxCustomBlobEdit::CreatePopupControls() {
     Control = FPopupImage;
   }
   Control->SetEditModified(false);
-  Control->Font()->Assign(Font());
+  Control->Style()->LookAndFeel()->SetMasterLookAndFeel(PopupLookAndFeel());
   Control->OnEditing = [this](TObject* Sender, bool& CanEdit) { PopupControlEditing(Sender, CanEdit); };
   // The first change makes OK the popup's way out.
   Control->GetActiveProperties()->OnChange = [this](TObject*) {
@@ -258,6 +266,50 @@ void TcxCustomBlobEdit::CreatePopupControls() {
   };
   P->SetPopupControl(Control);
   CreatePopupButtons(ReadOnly);
+  ApplyStyleToPopupControls();
+}
+
+void TcxCustomBlobEdit::ApplyStyleToPopupControls() {
+  if (TcxCustomEdit* Control = PopupEditor()) Control->Font()->Assign(Font());
+  if (FPopupMemo != nullptr) FPopupMemo->Style()->SetColor(Style()->Color());
+  for (TcxButton* B : {FCancelButton, FOkButton})
+    if (B != nullptr) B->Font()->Assign(Font());
+}
+
+String TcxCustomBlobEdit::GetEditingText() {
+  const Variant V = GetEditValue();
+  if (IsDesigning()) return VarToStr(V);
+  if (BlobProperties()->ActualBlobEditKind() != bekMemo) return {};
+  if (FPopupMemo != nullptr && DroppedDown()) return FPopupMemo->Lines()->Text();
+  return V.VType() == varString ? V.AsString() : String();
+}
+
+bool TcxCustomBlobEdit::SetEditingText(const String& AText) {
+  if (IsDesigning()) {
+    SetEditValue(Variant(AText));
+    return true;
+  }
+  if (BlobProperties()->ActualBlobEditKind() != bekMemo) return false;
+  if (FPopupMemo != nullptr && DroppedDown()) FPopupMemo->SetTextAsUserInput(AText);
+  else SetEditValue(Variant(AText));
+  return true;
+}
+
+void TcxCustomBlobEdit::SetTextAsUserInput(const String& AText) {
+  if (BlobProperties()->ActualBlobEditKind() != bekMemo) return;
+  if (FPopupMemo != nullptr && DroppedDown()) FPopupMemo->SetTextAsUserInput(AText);
+  else TcxCustomPopupEdit::SetTextAsUserInput(AText);
+}
+
+void TcxCustomBlobEdit::PropertiesChanged(TObject* Sender) {
+  if (!IsDestroying() && FPopupImage != nullptr)
+    FPopupImage->Properties()->SetGraphicClass(BlobProperties()->PictureGraphicClass());
+  TcxCustomPopupEdit::PropertiesChanged(Sender);
+}
+
+void TcxCustomBlobEdit::StyleChanged(TObject* Sender) {
+  TcxCustomPopupEdit::StyleChanged(Sender);
+  ApplyStyleToPopupControls();
 }
 
 void TcxCustomBlobEdit::CreatePopupButtons(bool AReadOnly) {
@@ -270,17 +322,19 @@ void TcxCustomBlobEdit::CreatePopupButtons(bool AReadOnly) {
   const String CancelCaption = AReadOnly ? "&Close" : "&Cancel";
   FButtonWidth = C->TextWidth(CancelCaption + "00");
   FCancelButton = new TcxButton(nullptr);
+  FCancelButton->SetUseSystemPaint(false);
+  FCancelButton->LookAndFeel()->SetMasterLookAndFeel(PopupLookAndFeel());
   FCancelButton->SetCaption(CancelCaption);
   FCancelButton->SetCancel(true);
   FCancelButton->SetModalResult(mrCancel);
-  FCancelButton->Font()->Assign(Font());
   FCancelButton->OnClick = [this](TObject*) { ClosePopupWith(mrCancel); };
   FCancelButton->SetParent(Host);
   if (!AReadOnly) {
     FOkButton = new TcxButton(nullptr);
+    FOkButton->SetUseSystemPaint(false);
+    FOkButton->LookAndFeel()->SetMasterLookAndFeel(PopupLookAndFeel());
     FOkButton->SetCaption("&OK");
     FOkButton->SetModalResult(mrOk);
-    FOkButton->Font()->Assign(Font());
     FOkButton->SetEnabled(PopupEditor()->EditModified());
     FOkButton->OnClick = [this](TObject*) { ClosePopupWith(mrOk); };
     FOkButton->SetParent(Host);
@@ -404,6 +458,8 @@ void TcxCustomBlobEdit::PopupWindowClosed(TObject* Sender) {
   }
   DestroyPopupControls();
   LockChangeEvents(false);
+  // The editor looks as it does without its popup again: hot state and focus mark.
+  CheckHotTrack();
 }
 
 void TcxCustomBlobEditProperties::AfterConstruction() {

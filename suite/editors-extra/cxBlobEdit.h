@@ -114,6 +114,8 @@ public:
   TRect IconRect;
   // 0 raw bytes, 2 memo, 4 picture, 6 OLE object, plus 1 when there is a value; -1 text mode.
   int IconIndex = -1;
+  // A focused stand-alone editor whose popup is closed: it has no caret to show its focus.
+  bool ShowFocusRect = false;
 };
 
 class TcxBlobEditViewData : public TcxCustomDropDownEditViewData {
@@ -177,6 +179,13 @@ public:
   TClass GetPropertiesClass() override { return TcxBlobEditProperties::StaticClass(); }
   // The value is shown as an icon or a short text and edited only in the popup.
   bool IsInnerEditShown() override { return false; }
+  // The text is the memo of a memo kind (the popup memo's while it is shown); the other
+  // kinds have none.
+  String GetEditingText() override;
+  bool SetEditingText(const String& AText) override;
+  void SetTextAsUserInput(const String& AText) override;
+  // A shown popup image takes the graphic class now set.
+  void PropertiesChanged(TObject* Sender) override;
   TcxCustomBlobEditProperties* BlobProperties() {
     return static_cast<TcxCustomBlobEditProperties*>(GetActiveProperties());
   }
@@ -191,6 +200,8 @@ public:
   void InitializePopupWindow() override;
   TSize GetPopupClientPreferredSize() override;
   void PopupWindowClosed(TObject* Sender) override;
+  // The editor's font and colour reach the popup's memo and buttons while they exist.
+  void StyleChanged(TObject* Sender) override;
 
   // Closes the popup with the given result (mrOk saves, mrCancel discards).
   void ClosePopupWith(int AModalResult);
@@ -209,6 +220,7 @@ public:
 
 private:
   void CreatePopupButtons(bool AReadOnly);
+  void ApplyStyleToPopupControls();
   TcxPopupMemo* FPopupMemo = nullptr;
   TcxPopupImage* FPopupImage = nullptr;
   TcxButton* FOkButton = nullptr;

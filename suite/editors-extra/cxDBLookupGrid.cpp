@@ -62,8 +62,9 @@ int TcxLookupDBGridColumn::GetDefaultWidth() const {
 }
 
 TcxEditRepositoryItem* TcxLookupDBGridColumn::GetDefaultRepositoryItem() {
-  TField* F = Field();
-  return F != nullptr ? GetEditDBRegisteredRepositoryItems()->RepositoryItemForField(F) : nullptr;
+  // Without its field the registry answers its default item.
+  TcxEditDBRegisteredRepositoryItems* Items = GetEditDBRegisteredRepositoryItems();
+  return Items != nullptr ? Items->RepositoryItemForField(Field()) : nullptr;
 }
 
 void TcxLookupDBGridColumn::BindProviderField() {

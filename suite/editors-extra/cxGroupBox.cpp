@@ -638,8 +638,10 @@ TRect TcxCustomButtonGroup::ButtonBounds(int Index) {
   const TRect E = GetClientExtent();
   const int Columns = std::max(1, ButtonGroupProperties()->GetColumnCount());
   const int Rows = GetRowCount();
+  // As the view data lays the buttons out: in a cell the columns give up less width.
   const int LeftIndent = IsInplace() ? 1 : 6;
-  const int ColWidth = (Width() - 6 - E.Left - E.Right) / Columns;
+  const int WidthCorrection = IsInplace() ? -2 : -6;
+  const int ColWidth = (Width() + WidthCorrection - E.Left - E.Right) / Columns;
   const int RowHeight = (Height() - E.Top - E.Bottom) / Rows;
   int Top = E.Top;
   if (!IsInplace() && !VisibleCaption().empty()) Top = ((Height() - E.Top - E.Bottom) % Rows) / 2 + E.Top - 2;

@@ -16,14 +16,19 @@ TRAVEL_IMPLEMENT_CLASS(TcxHyperLinkEdit, TcxCustomHyperLinkEdit)
 extern char** environ;
 
 namespace {
-// The desktop's opener, given the link as one argument: no shell ever parses the text. The
-// opener hands the link on and returns, so waiting for it reaps it without holding the user.
+// The desktop's opener, given the link as one argument. Where no desktop is running the
+// opener starts the browser itself and lasts as long as it, so it is not waited for: a
+// small shell starts it in the background and ends at once. The link reaches the opener as
+// the shell's first parameter, quoted, so the shell never parses the text itself.
 void DesktopOpen(const String& ALink) {
-  char Program[] = "xdg-open";
+  char Shell[] = "/bin/sh";
+  char Option[] = "-c";
+  char Command[] = "xdg-open \"$1\" >/dev/null 2>&1 </dev/null &";
+  char Name[] = "sh";
   std::string Arg = ALink;
-  char* Argv[] = {Program, Arg.data(), nullptr};
+  char* Argv[] = {Shell, Option, Command, Name, Arg.data(), nullptr};
   pid_t Pid;
-  if (posix_spawnp(&Pid, Program, nullptr, nullptr, Argv, environ) == 0) waitpid(Pid, nullptr, 0);
+  if (posix_spawn(&Pid, Shell, nullptr, nullptr, Argv, environ) == 0) waitpid(Pid, nullptr, 0);
 }
 
 const bool GHyperLinkEditRegistered = [] {

@@ -752,13 +752,14 @@ TRAVEL_PUBLISHED(TcxImage) {
 namespace {
 enum { miCut, miCopy, miPaste, miDelete, miLine1, miLoad, miSave, miLine2, miCustom, miCount };
 
-// The dialog filter of a graphic class, or of every registered class.
+// The dialog filter of a graphic class, or of every registered class; the descriptions are
+// the operator's.
 String GraphicFilter(TClass AClass) {
-  if (AClass == TBitmap::StaticClass()) return "Bitmaps (*.bmp)|*.bmp";
-  if (AClass == TJPEGImage::StaticClass()) return "JPEG images (*.jpg;*.jpeg)|*.jpg;*.jpeg";
-  if (AClass == TIcon::StaticClass()) return "Icons (*.ico)|*.ico";
-  if (AClass == TMetafile::StaticClass()) return "Metafiles (*.wmf;*.emf)|*.wmf;*.emf";
-  return "All pictures (*.bmp;*.jpg;*.jpeg;*.ico;*.wmf;*.emf)|*.bmp;*.jpg;*.jpeg;*.ico;*.wmf;*.emf";
+  if (AClass == TBitmap::StaticClass()) return "位图 (*.bmp)|*.bmp";
+  if (AClass == TJPEGImage::StaticClass()) return "JPEG 图像 (*.jpg;*.jpeg)|*.jpg;*.jpeg";
+  if (AClass == TIcon::StaticClass()) return "图标 (*.ico)|*.ico";
+  if (AClass == TMetafile::StaticClass()) return "图元文件 (*.wmf;*.emf)|*.wmf;*.emf";
+  return "所有图片 (*.bmp;*.jpg;*.jpeg;*.ico;*.wmf;*.emf)|*.bmp;*.jpg;*.jpeg;*.ico;*.wmf;*.emf";
 }
 }  // namespace
 

@@ -531,8 +531,8 @@ TRAVEL_PUBLISHED(TcxImageComboBoxItem) {
 TRAVEL_PUBLISHED(TcxImageComboBoxProperties) {
   using C = TcxImageComboBoxProperties;
   P.Property("Items", [](C& O) { return O.Items(); }, [](C& O, TcxImageComboBoxItems* V) { O.SetItems(V); });
-  P.Property("LargeImages", &C::LargeImages, &C::SetLargeImages);
   P.Property("Images", &C::Images, &C::SetImages);
+  P.Property("LargeImages", &C::LargeImages, &C::SetLargeImages);
   P.Property("ImageAlign", &C::ImageAlign, &C::SetImageAlign).Default(iaLeft);
   P.Property("ShowDescriptions", &C::ShowDescriptions, &C::SetShowDescriptions).Default(true);
   P.Property("DefaultDescription", [](C& O) { return O.DefaultDescription(); },

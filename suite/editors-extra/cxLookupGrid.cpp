@@ -152,8 +152,9 @@ void TcxLookupGridColumn::SetValueTypeClass(TcxValueTypeClass Value) {
 }
 
 TcxEditRepositoryItem* TcxLookupGridColumn::GetDefaultRepositoryItem() {
-  TcxValueTypeClass Type = ValueTypeClass();
-  return Type != nullptr ? GetEditDataRegisteredRepositoryItems()->RepositoryItemForValueType(Type) : nullptr;
+  // The registry's default item (the text editor); a dataset grid's column answers by field.
+  TcxEditDataRegisteredRepositoryItems* Items = GetEditDataRegisteredRepositoryItems();
+  return Items != nullptr ? Items->DefaultRepositoryItem() : nullptr;
 }
 
 TcxEditRepositoryItem* TcxLookupGridColumn::GetActualRepositoryItem() {

@@ -467,7 +467,10 @@ void TcxNavigatorViewInfo::PaintButton(int AIndex) {
   }
   std::unique_ptr<TcxRegion> clip = FCanvas->GetClipRegion();
   FCanvas->ExcludeClipRect(G);
-  painter->DrawButton(FCanvas.get(), R, String(), state, true, painter->ButtonFaceColor(state));
+  // The row is drawn as one group: a look that joins its buttons (the ultra-flat one) frames
+  // a button at rest in the window colour and marks the sides of a hot one where it meets a
+  // neighbour; the other looks draw a button face with the border of its state.
+  painter->DrawGroupedButton(FCanvas.get(), R, state, Count(), AIndex, clWindow);
   FCanvas->SetClipRegion(*clip, rcmCopy);
   // What the next button draws leaves this one alone.
   if (theme != 0) FCanvas->ExcludeClipRect(R);

@@ -515,6 +515,12 @@ void TcxCustomRadioGroup::SetItemIndex(int Value) {
   Variant V;
   DisplayValueToEditValue(Variant(Value), V);
   AssignEditValue(V);
+  // The value may name an earlier item of the same value: the index asked for stays checked.
+  if (FItemIndex != Value) {
+    FItemIndex = Value;
+    CheckButton(Value);
+    if (auto* VI = dynamic_cast<TcxCustomRadioGroupViewInfo*>(ViewInfo())) VI->ItemIndex = Value;
+  }
 }
 
 void TcxCustomRadioGroup::DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) {

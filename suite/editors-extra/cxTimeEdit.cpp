@@ -373,7 +373,7 @@ bool TcxCustomTimeEdit::IsValidChar(char32_t AChar) {
       for (char& C : Hours)
         if (C < '0' || C > '9') C = '0';
       const int H = (Hours[0] - '0') * 10 + (Hours[1] - '0');
-      return P->Use24HourFormat() ? H <= 23 : (H >= 1 && H <= 12) || (Caret == 0 && H == 0);
+      return P->Use24HourFormat() ? H <= 23 : H >= 1 && H <= 12;
     }
     case tpMin:
       if (AChar < '0' || AChar > '9') return false;

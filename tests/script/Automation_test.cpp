@@ -100,3 +100,21 @@ TEST(ScriptTree, ListsFunctionsClassesTypesAndVariables) {
   EXPECT_EQ(root.FindItem("Constants")->Items(0)->Prop("text"), "Limit: Integer = 9");
   EXPECT_EQ(s.Evaluate("Twice(3)"), Variant(0));  // registered without a callback
 }
+
+// The items the compiler makes for itself (array accessors, with variables, address-of
+// texts) are no variables of the script's author: the tree lists only the declared ones.
+TEST(ScriptTree, ListsOnlyTheVariablesTheScriptDeclares) {
+  TfsScript s;
+  s.Parent = GlobalScriptUnit();
+  s.Lines()->SetText(
+      "var a: array[3] of Integer; l: TStringList; v: Variant;\r\n"
+      "procedure P; begin end;\r\n"
+      "begin v := @P; l := TStringList.Create; with l do Add('x'); a[1] := 1; l.Free; end.");
+  ASSERT_TRUE(s.Compile()) << s.ErrorMsg;
+  TfsXMLItem root;
+  GenerateScriptTree(&s, &root, false);
+  std::vector<String> shown;
+  TfsXMLItem* variables = root.FindItem("Variables");
+  for (int i = 0; i < variables->Count(); ++i) shown.push_back(variables->Items(i)->Prop("text"));
+  EXPECT_EQ(shown, (std::vector<String>{"a: Array", "l: Class TStringList", "v: Variant"}));
+}

@@ -250,6 +250,25 @@ TEST_F(HostFixture, ObjectDeclaredWithoutAnObjectIsNil) {
             (std::vector<String>{"none", "raised Cannot reach 'ClassName' of a nil object"}));
 }
 
+// Free of nil does nothing, as it does in host code, so that a clean-up part can free what
+// an earlier failure never made.
+TEST(HostFree, FreeOfNilDoesNothing) {
+  const struct {
+    const char* Language;
+    const char* Text;
+    std::vector<String> Shown;
+  } cases[] = {
+      {"PascalScript", "var l: TStringList; begin l := nil; l.Free; ShowMessage('after'); end.", {"after"}},
+      {"PascalScript",
+       "var l: TStringList; begin l := nil; try RaiseException('x'); l := TStringList.Create; finally l.Free; end; end.",
+       {"raised x"}},
+      {"JScript", "var l = nil; delete l; ShowMessage(\"after\");", {"after"}},
+      // Other members still refuse nil.
+      {"PascalScript", "var l: TStringList; begin l := nil; l.Clear; end.", {"raised Cannot reach 'Clear' of a nil object"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunScript(c.Language, c.Text), c.Shown) << c.Text;
+}
+
 TEST_F(HostFixture, NilObjectsAndWrongMembersAreScriptErrors) {
   TfsScript s2;
   s2.Parent = &Script;

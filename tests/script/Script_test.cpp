@@ -284,6 +284,77 @@ TEST(Statements, OtherLanguagesLoops) {
             (std::vector<String>{"raised For loop step must not be zero"}));
 }
 
+// A break or continue that no loop takes (one left over in a procedure or in the main
+// block) ends that run only: the next run, and the next call of the procedure, start clean.
+TEST(Statements, BreakOutsideALoopLeavesLaterRunsAlone) {
+  EXPECT_EQ(Pascal("procedure P(b: Boolean); begin if b then break; ShowMessage('p'); end;\r\n"
+                   "procedure Q(b: Boolean); begin if b then continue; ShowMessage('q'); end;\r\n"
+                   "begin P(True); P(False); Q(True); Q(False); ShowMessage('end'); end."),
+            (std::vector<String>{"p", "q", "end"}));
+  TfsScript s;
+  s.Parent = GlobalScriptUnit();
+  ASSERT_EQ(RunScript("PascalScript",
+                      "var n: Integer; begin n := n + 1; ShowMessage('a'); if n = 1 then break; ShowMessage('b'); end.",
+                      &s),
+            (std::vector<String>{"a"}));
+  TCollectingDialogs dialogs;
+  s.Execute();
+  EXPECT_EQ(dialogs.Shown, (std::vector<String>{"a", "b"}));
+}
+
+// A finally part runs whole when a break, continue or exit leaves the guarded part, and a
+// break, continue or exit in the finally part itself is obeyed.
+TEST(Statements, FinallyPartRunsWholeAndItsOwnJumpsCount) {
+  const struct {
+    const char* Text;
+    std::vector<String> Shown;
+  } cases[] = {
+      {"var i: Integer; begin for i := 1 to 3 do try if i = 2 then break; finally ShowMessage(IntToStr(i) + 'a'); "
+       "ShowMessage(IntToStr(i) + 'b'); end; end.",
+       {"1a", "1b", "2a", "2b"}},
+      {"var i: Integer; begin for i := 1 to 3 do try if i = 2 then continue; ShowMessage('body'); finally "
+       "ShowMessage(IntToStr(i) + 'c'); ShowMessage(IntToStr(i) + 'd'); end; end.",
+       {"body", "1c", "1d", "2c", "2d", "body", "3c", "3d"}},
+      {"procedure P; begin try exit; finally ShowMessage('f1'); ShowMessage('f2'); end; ShowMessage('no'); end; "
+       "begin P; ShowMessage('back'); end.",
+       {"f1", "f2", "back"}},
+      {"procedure P; begin try ShowMessage('t'); finally ShowMessage('f'); exit; end; ShowMessage('no'); end; "
+       "begin P; ShowMessage('back'); end.",
+       {"t", "f", "back"}},
+      {"var i: Integer; begin for i := 1 to 3 do try ShowMessage(IntToStr(i)); finally if i = 2 then break; end; "
+       "ShowMessage('end'); end.",
+       {"1", "2", "end"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Pascal(c.Text), c.Shown) << c.Text;
+}
+
+// In the languages whose switch comes from C a break ends the switch, not the loop around
+// it nor the program; continue still goes to the loop. A PascalScript case has no break of
+// its own: there a break ends the loop.
+TEST(Statements, BreakInASwitchEndsTheSwitch) {
+  const struct {
+    const char* Language;
+    const char* Text;
+    std::vector<String> Shown;
+  } cases[] = {
+      {"JScript", "var i = 5; switch (i) { case 5: { ShowMessage(\"five\"); break; } } ShowMessage(\"after\");",
+       {"five", "after"}},
+      {"JScript",
+       "var i = 0; while (i < 3) { i++; switch (i) { case 2: { ShowMessage(\"two\"); break; } } } ShowMessage(i);",
+       {"two", "3"}},
+      {"JScript",
+       "var i; for (i = 0; i < 3; i++) { switch (i) { case 1: { continue; } } ShowMessage(i); }",
+       {"0", "2"}},
+      {"D++Edadiv",
+       "{ int i = 0; while (i < 3) { i++; switch (i) { case 2: { ShowMessage(\"two\"); break; } "
+       "default: { ShowMessage(IntToStr(i)); break; } } } ShowMessage(\"after\"); }",
+       {"1", "two", "3", "after"}},
+      {"PascalScript",
+       "var i: Integer; begin for i := 1 to 5 do case i of 2: break; end; ShowMessage(IntToStr(i)); end.", {"2"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RunScript(c.Language, c.Text), c.Shown) << c.Text;
+}
+
 TEST(Statements, BoundsAreRefused) {
   EXPECT_EQ(Pascal("var s: String; begin s := 'abc'; ShowMessage(s[4]); end."),
             (std::vector<String>{"raised String index out of bounds (4)"}));
@@ -327,6 +398,15 @@ TEST(Builder, StaticChecks) {
       {"var i: Integer; begin with i do ShowMessage('x'); end.", "error 1:29 Class type required"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(Pascal(text), std::vector<String>{expected}) << text;
+}
+
+// A function whose language gives it no result type returns what it is given, a text or a
+// fraction as well as a whole number.
+TEST(Builder, FunctionWithoutResultTypeReturnsAnyValue) {
+  EXPECT_EQ(RunScript("JScript",
+                      "function T(a) { return a; }\r\nfunction F() { return 1.5; }\r\n"
+                      "ShowMessage(T(\"abc\")); ShowMessage(F()); ShowMessage(T(7));"),
+            (std::vector<String>{"abc", "1.5", "7"}));
 }
 
 TEST(Builder, CompoundAssignmentsAndOptionalArguments) {

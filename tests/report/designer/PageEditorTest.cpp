@@ -199,3 +199,26 @@ TEST_F(PageEditorTest, ASubreportsPageOpensNothing) {
   EXPECT_FALSE(e->Edit());
   EXPECT_EQ(Shown<TfrxPageEditorForm>(), nullptr);
 }
+
+// Without an installed printer the papers of the list have no names: the one picked is
+// the one written to the page, not the first of the unnamed ones.
+TEST_F(PageEditorTest, OnTheStandByPrinterThePaperPickedIsTheOneStored) {
+  frxSetPrinterList(std::make_unique<TfrxPrinters>(std::vector<std::unique_ptr<TfrxCustomPrinter>>(), String()));
+  ASSERT_FALSE(PrinterList()->HasInstalledPrinters());
+  TfrxCustomPrinter* standBy = PrinterList()->Printer();
+  auto e = Editor();
+  H.Then([&] {
+    auto* d = Shown<TfrxPageEditorForm>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->SizeCB->ItemIndex(), standBy->IndexOfPaper(9));
+    d->SizeCB->SetItemIndex(standBy->IndexOfPaper(11));  // A5
+    d->SizeCBClick(d->SizeCB);
+    EXPECT_EQ(d->WidthE->Text(), "14.80");
+    EXPECT_EQ(d->HeightE->Text(), "21");
+    ClickOn(d->OKB);
+  });
+  EXPECT_TRUE(e->Edit());
+  EXPECT_EQ(Page->PaperSize(), 11);
+  EXPECT_DOUBLE_EQ(Page->PaperWidth(), 148);
+  EXPECT_DOUBLE_EQ(Page->PaperHeight(), 210);
+}

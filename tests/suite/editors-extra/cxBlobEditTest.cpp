@@ -467,3 +467,122 @@ TEST_F(BlobEditTest, MemoAutoReplaceMakesAHandedOnCharacterTheWholeText) {
 }
 
 }  // namespace
+
+namespace {
+
+// A focused editor whose popup is closed shows the focus by a focus rectangle one pixel
+// inside its client area; in the popup's time, or unfocused, there is none.
+TEST_F(BlobEditTest, TheFocusedEditorShowsAFocusRectangleWhileThePopupIsClosed) {
+  Edit->Properties()->SetBlobPaintStyle(bpsIcon);
+  H.RunUntilIdle();
+  auto DarkOnTheInnerLeftLine = [&] {
+    H.RunUntilIdle();
+    const TRect C = Edit->ViewInfo()->ClientRect();
+    int Dark = 0;
+    for (int Y = C.Top + 1; Y < C.Bottom - 1; ++Y) {
+      const std::uint32_t P = H.Pixel(Edit->ClientToScreen({C.Left + 1, Y})) & 0xFFFFFF;
+      if ((P & 0xFF) < 0x80 && ((P >> 8) & 0xFF) < 0x80 && ((P >> 16) & 0xFF) < 0x80) ++Dark;
+    }
+    return Dark;
+  };
+  Next->SetFocus();
+  EXPECT_EQ(DarkOnTheInnerLeftLine(), 0) << "not focused";
+  Edit->SetFocus();
+  EXPECT_GT(DarkOnTheInnerLeftLine(), 2) << "focused";
+  Open();
+  Edit->Invalidate();
+  EXPECT_EQ(DarkOnTheInnerLeftLine(), 0) << "popup shown";
+  Edit->PopupWindow()->ClosePopup(false);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Edit->Focused());
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_TRUE(static_cast<TcxBlobEditViewInfo*>(Edit->ViewInfo())->ShowFocusRect);
+  EXPECT_GT(DarkOnTheInnerLeftLine(), 2) << "popup closed";
+  Next->SetFocus();
+  EXPECT_EQ(DarkOnTheInnerLeftLine(), 0) << "focus gone";
+}
+
+}  // namespace
+
+namespace {
+
+// The popup's memo and buttons look like the rest of the editor's popup: they follow its
+// popup look and feel, the memo takes the editor's colour and font, the buttons draw
+// themselves (no system painting); a later font or colour change of the editor reaches them
+// while the popup is shown.
+TEST_F(BlobEditTest, ThePopupControlsTakeTheEditorsLookColourAndFont) {
+  Edit->Style()->SetColor(clYellow);
+  Edit->Style()->LookAndFeel()->SetKind(lfUltraFlat);
+  Edit->Font()->SetSize(11);
+  Open();
+  TcxPopupMemo* Memo = Edit->PopupMemo();
+  ASSERT_NE(Edit->CancelButton(), nullptr);
+  ASSERT_NE(Edit->OkButton(), nullptr);
+  EXPECT_EQ(Memo->Style()->LookAndFeel()->MasterLookAndFeel(), Edit->PopupLookAndFeel());
+  EXPECT_EQ(Memo->Style()->LookAndFeel()->Kind(), lfUltraFlat);
+  EXPECT_EQ(Memo->Style()->Color(), clYellow);
+  EXPECT_EQ(Memo->Style()->Font()->Size(), 11);
+  for (TcxButton* B : {Edit->CancelButton(), Edit->OkButton()}) {
+    EXPECT_EQ(B->LookAndFeel()->MasterLookAndFeel(), Edit->PopupLookAndFeel());
+    EXPECT_FALSE(B->UseSystemPaint());
+    EXPECT_EQ(B->Font()->Size(), 11);
+  }
+  Edit->Font()->SetSize(13);
+  Edit->Style()->SetColor(clAqua);
+  H.RunUntilIdle();
+  EXPECT_EQ(Memo->Style()->Font()->Size(), 13);
+  EXPECT_EQ(Edit->CancelButton()->Font()->Size(), 13);
+  EXPECT_EQ(Edit->OkButton()->Font()->Size(), 13);
+  EXPECT_EQ(Memo->Style()->Color(), clAqua);
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's text is its memo: the whole value of a memo kind (the popup memo's text while
+// it is shown), and writing the text writes the value; the other kinds have no text, and
+// writing one changes nothing.
+TEST_F(BlobEditTest, TheTextOfAMemoKindIsItsWholeValue) {
+  Edit->Properties()->SetBlobPaintStyle(bpsText);
+  Edit->SetEditValue(Variant(String("Rome\r\nParis")));
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetEditingText(), "Rome\r\nParis");
+  EXPECT_EQ(Edit->Text(), "Rome\r\nParis");
+  EXPECT_TRUE(Edit->SetEditingText("Berlin"));
+  EXPECT_EQ(Value(), "Berlin");
+  Edit->SetText("Lisbon");
+  EXPECT_EQ(Value(), "Lisbon");
+  // While the popup is shown, the text is the memo's.
+  Open();
+  EXPECT_TRUE(Edit->SetEditingText("Madrid"));
+  EXPECT_EQ(Edit->PopupMemo()->Lines()->Text(), "Madrid");
+  EXPECT_EQ(Edit->GetEditingText(), "Madrid");
+  EXPECT_EQ(Value(), "Lisbon");
+  Edit->PopupWindow()->ClosePopup(false);
+  H.RunUntilIdle();
+  // A picture kind has no text.
+  Edit->Properties()->SetBlobEditKind(bekPict);
+  Edit->SetEditValue(Variant(String("bytes")));
+  EXPECT_EQ(Edit->GetEditingText(), "");
+  EXPECT_FALSE(Edit->SetEditingText("other"));
+  EXPECT_EQ(Value(), "bytes");
+}
+
+}  // namespace
+
+namespace {
+
+// A change of the settings while the picture popup is shown gives its image the graphic
+// class now set, and the popup's focused control is the image.
+TEST_F(BlobPictureTest, ASettingsChangeReachesTheShownPopupImage) {
+  OpenPicture();
+  ASSERT_NE(Edit->PopupImage(), nullptr);
+  EXPECT_EQ(Edit->PopupImage()->Properties()->GraphicClass(), TBitmap::StaticClass());
+  Edit->Properties()->SetPictureGraphicClassName("TJPEGImage");
+  H.RunUntilIdle();
+  ASSERT_NE(Edit->PopupImage(), nullptr);
+  EXPECT_EQ(Edit->PopupImage()->Properties()->GraphicClass(), TJPEGImage::StaticClass());
+}
+
+}  // namespace

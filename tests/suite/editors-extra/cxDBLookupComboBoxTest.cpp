@@ -1005,3 +1005,24 @@ TEST_F(LookupGridForm, InGridModeTheScrollBarFollowsTheDataSetsRecordNumber) {
 }
 
 }  // namespace
+
+#include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
+
+namespace {
+
+// A dataset grid's column takes the dataset-field registry's item for its field; a column
+// whose field the data set does not have takes that registry's default item.
+TEST_F(LookupGridForm, AColumnTakesTheFieldRegistrysItemAlsoWithoutItsField) {
+  MakeGrid(4);
+  auto* Name = static_cast<TcxLookupDBGridColumn*>(Grid->Column(0));
+  ASSERT_NE(Name->Field(), nullptr);
+  EXPECT_EQ(Name->GetDefaultRepositoryItem(), GetEditDBRegisteredRepositoryItems()->RepositoryItemForField(Name->Field()));
+  auto* Missing = static_cast<TcxLookupDBGridColumn*>(Grid->AddColumn());
+  Missing->SetFieldName("NoSuchField");
+  H.RunUntilIdle();
+  EXPECT_EQ(Missing->Field(), nullptr);
+  EXPECT_EQ(Missing->GetDefaultRepositoryItem(), GetEditDBRegisteredRepositoryItems()->DefaultRepositoryItem());
+  EXPECT_EQ(Missing->GetActualRepositoryItem(), GetEditDBRegisteredRepositoryItems()->DefaultRepositoryItem());
+}
+
+}  // namespace

@@ -211,3 +211,45 @@ TEST(HyperLinkInPlace, ActivationByMouseWithSingleClickShowsTheHand) {
 }
 
 }  // namespace
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+// The desktop opener is handed the link as one argument, never parsed by a shell, and the
+// editor does not wait for it: an opener that runs the browser itself may take as long as
+// the browser stays open, and the program must go on meanwhile.
+TEST(HyperLinkDesktopOpen, TheOpenerGetsTheLinkAsItStandsAndIsNotWaitedFor) {
+  namespace fs = std::filesystem;
+  const fs::path Dir = fs::path(::testing::TempDir()) / "hyperlink-opener";
+  fs::create_directories(Dir);
+  const fs::path Out = Dir / "opened.txt";
+  fs::remove(Out);
+  {
+    std::ofstream Script(Dir / "xdg-open");
+    Script << "#!/bin/sh\nprintf '%s' \"$1\" > \"" << Out.string() << ".tmp\"\nmv \"" << Out.string()
+           << ".tmp\" \"" << Out.string() << "\"\nsleep 3\n";
+  }
+  fs::permissions(Dir / "xdg-open", fs::perms::owner_all);
+  const char* OldPath = std::getenv("PATH");
+  const std::string SavedPath = OldPath != nullptr ? OldPath : "";
+  setenv("PATH", (Dir.string() + ":" + SavedPath).c_str(), 1);
+  const String Link = " file name 'with' \"quotes\" $HOME; ls ";
+  const auto Start = std::chrono::steady_clock::now();
+  cxHyperLinkShellOpen(Link);
+  const auto Took = std::chrono::steady_clock::now() - Start;
+  setenv("PATH", SavedPath.c_str(), 1);
+  EXPECT_LT(Took, std::chrono::milliseconds(1500)) << "the opener was waited for";
+  for (int I = 0; I < 100 && !fs::exists(Out); ++I) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  std::ifstream In(Out);
+  std::stringstream Got;
+  Got << In.rdbuf();
+  EXPECT_EQ(Got.str(), Link);
+}
+
+}  // namespace

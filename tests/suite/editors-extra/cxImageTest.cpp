@@ -566,3 +566,55 @@ TEST(ImageControl, GraphicTransparencyReachesTheEditorsOwnPicture) {
 }
 
 }  // namespace
+
+#include "platform/rtl/DialogService.h"
+
+namespace {
+
+// The file dialogs of the menu describe their file types to the operator in Chinese, by the
+// graphic class of the editor (Load) or of its picture (Save As); a custom filter stands as
+// given, and the Save As dialog proposes the extension of the picture's kind.
+TEST_F(ImageClipboard, TheFileDialogsDescribeThePictureKindsInChinese) {
+  const struct {
+    const char* ClassName;
+    const char* Filter;
+  } Cases[] = {
+      {"TBitmap", "位图 (*.bmp)|*.bmp"},
+      {"TJPEGImage", "JPEG 图像 (*.jpg;*.jpeg)|*.jpg;*.jpeg"},
+      {"TIcon", "图标 (*.ico)|*.ico"},
+      {"TMetafile", "图元文件 (*.wmf;*.emf)|*.wmf;*.emf"},
+      {"", "所有图片 (*.bmp;*.jpg;*.jpeg;*.ico;*.wmf;*.emf)|*.bmp;*.jpg;*.jpeg;*.ico;*.wmf;*.emf"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.ClassName);
+    Image->Properties()->SetGraphicClassName(C.ClassName);
+    TScriptedDialogService Dialogs;
+    Dialogs.AnswerFile(false);
+    Image->LoadFromFileDialog();
+    ASSERT_EQ(Dialogs.Calls().size(), 1u);
+    EXPECT_EQ(Dialogs.Calls()[0].File.Filter, C.Filter);
+    EXPECT_FALSE(Dialogs.Calls()[0].File.Save);
+  }
+  // Save As follows the picture's own kind.
+  Image->Properties()->SetGraphicClassName("TBitmap");
+  PutBitmapOnClipboard(6, 6);
+  Image->PasteFromClipboard();
+  {
+    TScriptedDialogService Dialogs;
+    Dialogs.AnswerFile(false);
+    Image->SaveToFileDialog();
+    ASSERT_EQ(Dialogs.Calls().size(), 1u);
+    EXPECT_EQ(Dialogs.Calls()[0].File.Filter, "位图 (*.bmp)|*.bmp");
+    EXPECT_EQ(Dialogs.Calls()[0].File.DefaultExt, "bmp");
+    EXPECT_TRUE(Dialogs.Calls()[0].File.Save);
+  }
+  // A filter of the program's own is used as it stands.
+  Image->Properties()->SetCustomFilter("照片|*.jpg");
+  TScriptedDialogService Dialogs;
+  Dialogs.AnswerFile(false);
+  Image->LoadFromFileDialog();
+  ASSERT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_EQ(Dialogs.Calls()[0].File.Filter, "照片|*.jpg");
+}
+
+}  // namespace

@@ -224,3 +224,22 @@ TEST_F(PlainLookupGrid, TheFocusedRowIsHighlightedApartFromItsFocusedCell) {
 }
 
 }  // namespace
+
+#include "suite/editors-extra/cxEditRegisteredRepositoryItems.h"
+
+namespace {
+
+// A plain grid's column without a repository item of its own shows its values through the
+// default item of the value-type registry (the text editor), whatever its value type.
+TEST_F(PlainLookupGrid, AColumnWithoutItemTakesTheRegistrysDefaultItem) {
+  TcxEditRepositoryItem* Default = GetEditDataRegisteredRepositoryItems()->DefaultRepositoryItem();
+  ASSERT_NE(Default, nullptr);
+  TcxLookupGridColumn* Column = Grid->AddColumn();
+  for (TcxValueTypeClass Type : {TcxStringValueType, TcxBooleanValueType, TcxDateTimeValueType}) {
+    Column->SetValueTypeClass(Type);
+    EXPECT_EQ(Column->GetDefaultRepositoryItem(), Default);
+    EXPECT_EQ(Column->GetActualRepositoryItem(), Default);
+  }
+}
+
+}  // namespace

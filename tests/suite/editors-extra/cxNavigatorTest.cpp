@@ -256,6 +256,29 @@ TEST_F(NavigatorTest, UltraFlatFrameShowsWhenTheRowIsSelected) {
   EXPECT_NE(H.Pixel(corner), ColorToRGB(clHighlight));
 }
 
+// The ultra-flat look draws the row as one group: a button at rest is framed in the window
+// colour inside the row, one pixel in from its top and bottom, and a hot button gets columns
+// in the highlight colour where it meets its neighbours, both around the face colour.
+TEST_F(NavigatorTest, UltraFlatButtonsAreDrawnAsOneGroup) {
+  Nav->LookAndFeel()->SetKind(lfUltraFlat);
+  H.MoveTo({550, 400});
+  H.RunUntilIdle();
+  const TRect next = Nav->ViewInfo()->Items(NBDI_NEXT).Bounds;
+  const int middle = (next.Top + next.Bottom) / 2;
+  auto at = [&](int X, int Y) { return H.Pixel(Nav->ClientToScreen({X, Y})); };
+  // At rest: the frame in the window colour starts one pixel below the row's top.
+  EXPECT_EQ(at(next.Left, middle), ColorToRGB(clWindow));
+  EXPECT_EQ(at(next.Right - 1, middle), ColorToRGB(clWindow));
+  EXPECT_EQ(at(next.Left + 1, next.Top + 1), ColorToRGB(clWindow));
+  EXPECT_EQ(at(next.Left + 1, next.Top + 2), ColorToRGB(clBtnFace));
+  // Hot: the sides that touch a neighbour are highlight columns, the rest is face.
+  H.MoveTo(ButtonAt(NBDI_NEXT));
+  H.RunUntilIdle();
+  EXPECT_EQ(at(next.Left, middle), ColorToRGB(clHighlight));
+  EXPECT_EQ(at(next.Right - 1, middle), ColorToRGB(clHighlight));
+  EXPECT_EQ(at(next.Left + 1, next.Top + 1), ColorToRGB(Nav->LookAndFeel()->GetPainterClass()->ButtonFaceColor(cxbsHot)));
+}
+
 TEST_F(NavigatorTest, HintsShowTheShortTextOrTheDefault) {
   Nav->Buttons()->Next()->SetHint("Forward|Moves to the next record");
   Nav->ButtonsLayoutChanged();  // the records take the hints at the next paint

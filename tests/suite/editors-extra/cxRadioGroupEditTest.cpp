@@ -578,3 +578,72 @@ TEST(RadioGroupCell, TheButtonsStyleOrTheThemeDrawsTheGlyphs) {
 }
 
 }  // namespace
+
+#include "platform/ui/Harness.h"
+#include "tests/platform/ui/TestForms.h"
+
+namespace {
+
+// The group's buttons stand where its view info lays them out, for a group on a form and for
+// the group a grid lends to a cell (whose columns take the in-place width correction).
+TEST(RadioGroupLayout, ButtonsTakeTheBoundsOfTheViewInfoAlsoInPlace) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(0, 0, 400, 200));
+  Form->Show();
+  TcxInplaceEditList List;
+  auto P = TcxCustomEditProperties::Create(TcxRadioGroupProperties::StaticClass(), nullptr);
+  auto* Props = static_cast<TcxCustomRadioGroupProperties*>(P.get());
+  for (const char* C : {"A", "B", "C"}) Props->RadioItems()->Add()->SetCaption(C);
+  Props->SetColumns(3);
+  auto* InPlace = static_cast<TcxCustomRadioGroup*>(List.GetEdit(P.get()));
+  auto* OnForm = new TcxRadioGroup(Form.get());
+  OnForm->AfterConstruction();
+  OnForm->Properties()->Assign(Props);
+  for (TcxCustomRadioGroup* G : {InPlace, static_cast<TcxCustomRadioGroup*>(OnForm)}) {
+    SCOPED_TRACE(G == InPlace ? "in place" : "on a form");
+    ASSERT_EQ(G->IsInplace(), G == InPlace);
+    G->SetParent(Form.get());
+    G->SetBounds(10, G == InPlace ? 10 : 100, 300, 60);
+    G->HandleNeeded();
+    H.RunUntilIdle();
+    auto* V = dynamic_cast<TcxButtonGroupViewInfo*>(G->ViewInfo());
+    ASSERT_NE(V, nullptr);
+    ASSERT_EQ(G->ButtonCount(), 3);
+    ASSERT_EQ(V->Items.size(), 3u);
+    for (int I = 0; I < 3; ++I) EXPECT_EQ(G->Buttons(I)->BoundsRect(), V->Items[size_t(I)].Bounds) << I;
+  }
+  InPlace->SetParent(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Two items that share a value: the value names the first, yet the index asked for (in code
+// or by clicking the second button) is the one that stays checked.
+TEST_F(RadioGroupTest, TheIndexAskedForStaysCheckedAmongItemsOfEqualValue) {
+  AddItems({"Single", "Twin", "Double"});
+  Group->Properties()->RadioItems()->Items(0)->SetValue(Variant(1));
+  Group->Properties()->RadioItems()->Items(1)->SetValue(Variant(1));
+  Group->Properties()->RadioItems()->Items(2)->SetValue(Variant(2));
+  H.RunUntilIdle();
+  Group->SetItemIndex(1);
+  H.RunUntilIdle();
+  EXPECT_EQ(Group->ItemIndex(), 1);
+  EXPECT_TRUE(Group->RadioButton(1)->Checked());
+  EXPECT_FALSE(Group->RadioButton(0)->Checked());
+  EXPECT_EQ(Group->GetEditValue().AsInteger(), 1);
+  // By the mouse: the clicked button keeps the check.
+  Group->SetItemIndex(2);
+  H.Click(ButtonCentre(1));
+  H.RunUntilIdle();
+  EXPECT_EQ(Group->ItemIndex(), 1);
+  EXPECT_TRUE(Group->RadioButton(1)->Checked());
+  EXPECT_EQ(Group->GetEditValue().AsInteger(), 1);
+  // Setting the value itself checks the first item of that value.
+  Group->SetEditValue(Variant(2));
+  Group->SetEditValue(Variant(1));
+  EXPECT_EQ(Group->ItemIndex(), 0);
+}
+
+}  // namespace

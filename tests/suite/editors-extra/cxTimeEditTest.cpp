@@ -251,3 +251,27 @@ TEST_F(TimeEditTest, ASettingsChangeWhileEditingPutsTheCaretAtTheEnd) {
 }
 
 }  // namespace
+namespace {
+
+// In the 12-hour form the hours read 1 to 12 with the typed digit in place: a "0" that would
+// make "00" is refused, so the time is never lost to an hour that does not exist.
+TEST_F(TimeEditTest, TwelveHourFormRefusesTheHourZero) {
+  Edit->Properties()->SetUse24HourFormat(false);
+  Edit->SetEditValue(VarFromDateTime(TimeAt(10, 30)));
+  Focus(0);
+  H.Type("0");
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetDisplayText(), "10:30:00 AM");
+  Leave();
+  EXPECT_NEAR(Value(), TimeAt(10, 30), 1e-7);
+  // Over "11" the same "0" reads "01", an hour of the 12-hour form.
+  Edit->SetEditValue(VarFromDateTime(TimeAt(11, 30)));
+  Focus(0);
+  H.Type("0");
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetDisplayText(), "01:30:00 AM");
+  Leave();
+  EXPECT_NEAR(Value(), TimeAt(1, 30), 1e-7);
+}
+
+}  // namespace

@@ -203,8 +203,9 @@ public:
 TEST(TableViewEventOperations, HeadersAndIndicatorReachTheirEventsThroughTheViewsOperations) {
   THarness H;
   std::unique_ptr<TForm> Form = MakeTestForm(Rect(20, 20, 460, 300));
-  auto [Grid, Level, View] = gridtest::PlaceGrid<TEventLogView>(Form.get(), 10, 10, 420, 260);
+  auto [Grid, Level, PlacedView] = gridtest::PlaceGrid<TEventLogView>(Form.get(), 10, 10, 420, 260);
   (void)Grid;
+  TEventLogView* View = PlacedView;  // a plain variable: the handlers below capture it
   std::unique_ptr<TcxGridLevel> OwnedLevel{Level};
   std::unique_ptr<TEventLogView> OwnedView{View};
   for (const char* Caption : {"线路", "价格"}) View->CreateColumn()->SetCaption(Caption);

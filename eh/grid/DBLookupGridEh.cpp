@@ -233,6 +233,9 @@ TDBLookupGridEh::TDBLookupGridEh(TComponent* AOwner)
   SetOptions(TDataGridOptions{dgoColLines, dgoRowSelect});
   SetExtendedOptions(ExtendedOptions() + TDataGridOptionsEh{dgxLiveColumnResize});
   SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh});
+  // A list follows the thumb while it is dragged.
+  HorzScrollBar()->SetTracking(true);
+  VertScrollBar()->SetTracking(true);
   SetFlat(true);
   SetMemoAsText(true);
   SetTabStop(false);

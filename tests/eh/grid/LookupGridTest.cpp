@@ -384,6 +384,25 @@ TEST_F(LookupGridTest, AWholeListViewCentresTheChoiceAndScrollsByTheWheel) {
   memSource.SetDataSet(nullptr);
 }
 
+// A lookup list and its drop-down follow the thumb while it is dragged: both of their bars
+// track, so a dragged thumb scrolls the list at once.
+TEST_F(LookupGridTest, BothBarsFollowTheThumbWhileItIsDragged) {
+  auto* popup = new TPopupDataGridEh(Form.get());
+  for (TDBLookupGridEh* g : {static_cast<TDBLookupGridEh*>(Grid), static_cast<TDBLookupGridEh*>(popup)}) {
+    EXPECT_TRUE(g->HorzScrollBar()->Tracking()) << g->ClassName();
+    EXPECT_TRUE(g->VertScrollBar()->Tracking()) << g->ClassName();
+  }
+  // A list narrower than its columns: dragging the horizontal thumb moves the columns at once.
+  Grid->SetListField("Name;Id");
+  Grid->SetWidth(60);
+  H.RunUntilIdle();
+  ASSERT_GT(Grid->ColCount() - Grid->FixedCols(), 1);
+  ASSERT_EQ(Grid->LeftCol(), Grid->FixedCols());
+  SendMessage(Grid->Handle(), WM_HSCROLL, MAKEWPARAM(static_cast<Word>(SB_THUMBTRACK), static_cast<Word>(1)), 0);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LeftCol(), Grid->FixedCols() + 1);
+}
+
 // The data area runs from the first data row (the special row when it shows) over the
 // data columns down to the last data row; the title row is outside it.
 TEST_F(LookupGridTest, DataAreaHoldsTheRecordsAndAShownSpecialRow) {

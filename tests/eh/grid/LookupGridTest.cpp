@@ -144,6 +144,31 @@ TEST_F(LookupGridTest, ReadOnlyTourTakesNoChoice) {
   EXPECT_EQ(Tours->State(), dsBrowse);
 }
 
+// A double click is the list's double click only on the row of its current record, and only
+// while a choice can be made; on the special row it just takes the special row.
+TEST_F(LookupGridTest, DoubleClickCountsOnlyOnTheCurrentRow) {
+  int doubles = 0;
+  Grid->OnDblClick = [&](TObject*) { ++doubles; };
+  H.DoubleClick(DataRowPoint(2));
+  H.RunUntilIdle();
+  EXPECT_EQ(doubles, 1);
+  EXPECT_EQ(Grid->KeyValue(), Variant(30));
+  Grid->SpecialRow()->SetCellsText("(none)");
+  Grid->SpecialRow()->SetVisible(true);
+  H.RunUntilIdle();
+  H.DoubleClick(RowPoint(Grid, Grid->HeaderRows() - 1));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->SpecialRow()->Selected());
+  EXPECT_EQ(doubles, 1);
+  Grid->SpecialRow()->SetVisible(false);
+  Tours->Cancel();
+  Tours->SetReadOnly(true);
+  H.RunUntilIdle();
+  H.DoubleClick(DataRowPoint(0));
+  H.RunUntilIdle();
+  EXPECT_EQ(doubles, 1);
+}
+
 TEST_F(LookupGridTest, TypedLettersSearchTheDisplayField) {
   Grid->SearchByTypedChar('c');
   EXPECT_EQ(Grid->DisplayText(), "China");

@@ -481,9 +481,12 @@ void TCustomDBGridEh::UpdateHorzScrollBar() {
     const int maxLeft = MaxLeftCol();
     const int max = maxLeft > FixedCols() ? 127 : 0;
     const int pos = maxLeft > FixedCols() ? MulDiv(LeftCol() - FixedCols(), 127, maxLeft - FixedCols()) : 0;
-    if (ext->Max() != max || ext->Position() != pos) {
+    // The thumb is as large as the columns in view (no larger than the range allows).
+    const int page = std::clamp(VisibleColCount(), 0, max + 1);
+    if (ext->Max() != max || ext->Position() != pos || ext->PageSize() != page) {
       ext->SetPageSize(0);
       ext->SetParams(std::clamp(pos, 0, max), 0, max);
+      ext->SetPageSize(page);
     }
     return;
   }

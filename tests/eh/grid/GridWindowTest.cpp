@@ -2481,3 +2481,51 @@ TEST_F(GridWindowTest, SearchingOnTypingAsksForTheCharacters) {
 }
 
 }  // namespace
+
+// An editor that is always shown comes back by itself when the data set opens again: the
+// grid shows it as soon as its link is active.
+TEST_F(GridWindowTest, AnAlwaysShownEditorOpensWhenTheDataSetOpens) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoAlwaysShowEditor});
+  Grid->SelectDataColumn(1);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->EditorMode());
+  Trips->Close();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->EditorMode());
+  Trips->Open();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->EditorMode());
+  // Without the option the editor stays closed until asked for.
+  Grid->SetOptions(Grid->Options() - TDataGridOptions{dgoAlwaysShowEditor});
+  Grid->HideEditor();
+  Trips->Close();
+  Trips->Open();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->EditorMode());
+}
+
+// An external horizontal bar runs over 128 positions and its thumb is as large as the
+// number of columns in view; when every column fits it has nothing to scroll.
+TEST_F(GridWindowTest, AnExternalHorizontalBarPagesByTheColumnsInView) {
+  auto* bar = new TScrollBar(Form.get());
+  bar->SetName("ColumnsBar");
+  bar->SetKind(sbHorizontal);
+  bar->SetParent(Form.get());
+  bar->SetBounds(0, 402, 620, 16);
+  Grid->HorzScrollBar()->SetExtScrollBar(bar);
+  H.RunUntilIdle();
+  EXPECT_EQ(bar->Max(), 0);
+  EXPECT_LE(bar->PageSize(), 1);
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->ColumnAt(i)->SetWidth(250);
+  H.RunUntilIdle();
+  ASSERT_GT(Grid->ColCount() - Grid->FixedCols(), Grid->VisibleColCount());
+  EXPECT_EQ(bar->Min(), 0);
+  EXPECT_EQ(bar->Max(), 127);
+  EXPECT_EQ(bar->PageSize(), Grid->VisibleColCount());
+  EXPECT_EQ(bar->Position(), 0);
+  Grid->SetLeftCol(Grid->LeftCol() + 1);
+  H.RunUntilIdle();
+  EXPECT_EQ(bar->PageSize(), Grid->VisibleColCount());
+  EXPECT_GT(bar->Position(), 0);
+  Grid->HorzScrollBar()->SetExtScrollBar(nullptr);
+}

@@ -285,8 +285,16 @@ void TCustomDBGridEh::RecordChanged(TField* Field) {
   if (EditorMode() && InplaceEditor() != nullptr && !FDataLink->InUpdateData()) {
     TColumnEh* c = CurrentColumn();
     if (Field == nullptr || (c != nullptr && c->BoundField() == Field)) {
-      InplaceEditor()->UpdateContents();
-      InplaceEditor()->SelectAll();
+      // Only a text that differs from the one the editor last read replaces it (a change
+      // that leaves it as it was keeps the user's caret); the new text is not selected.
+      const String before = FEditText;
+      const String now = GetEditText(Col(), Row());
+      FEditText = before;
+      if (now != before) {
+        InplaceEditor()->UpdateContents();
+        InplaceEditor()->SelectAll();
+        InplaceEditor()->SetSelStart(InplaceEditor()->SelLength());
+      }
     }
   }
   if (Field == nullptr) {

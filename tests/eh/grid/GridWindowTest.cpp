@@ -2529,3 +2529,25 @@ TEST_F(GridWindowTest, AnExternalHorizontalBarPagesByTheColumnsInView) {
   EXPECT_GT(bar->Position(), 0);
   Grid->HorzScrollBar()->SetExtScrollBar(nullptr);
 }
+
+// A value changed under an open editor replaces its text with nothing selected; a change
+// that leaves the text as the editor has it keeps the caret where the user put it.
+TEST_F(GridWindowTest, AFieldChangedUnderTheEditorReplacesItsTextWithoutSelectingIt) {
+  Grid->SelectDataColumn(1);
+  Key(VK_F2);
+  TInplaceEdit* editor = Grid->InplaceEditor();
+  ASSERT_TRUE(Grid->EditorMode() && editor != nullptr);
+  ASSERT_EQ(editor->Text(), "Trip 001");
+  Trips->Edit();
+  Trips->FieldByName("Name")->SetAsString("Changed trip");
+  H.RunUntilIdle();
+  EXPECT_EQ(editor->Text(), "Changed trip");
+  EXPECT_EQ(editor->SelLength(), 0);
+  editor->SetSelStart(3);
+  Trips->FieldByName("Name")->SetAsString("Changed trip");
+  H.RunUntilIdle();
+  EXPECT_EQ(editor->Text(), "Changed trip");
+  EXPECT_EQ(editor->SelStart(), 3);
+  EXPECT_EQ(editor->SelLength(), 0);
+  Trips->Cancel();
+}

@@ -245,11 +245,14 @@ void TCustomDBGridEh::DrawTitleBands(TRect ARect, THeadTreeNode* Leaf, bool High
       DrawCellText(canvas, MirrorRect(band), false, 2, 1, p->Text, taCenter, tlCenter, false, Leaf->Column->Title()->EndEllipsis(),
                    0, 0, false);
       if (FExtendedOptions.Contains(dgxFixed3D)) {
-        // The frame's sides only where the band starts and ends in this cell.
-        canvas->Pen()->SetColor(clBtnShadow);
+        // The frame's sides only where the band starts and ends in this cell; sunken, as the
+        // cell's own frame, while the cell is highlighted.
+        const TColor lower = Highlight ? clBtnHighlight : clBtnShadow;
+        const TColor upper = Highlight ? clBtnShadow : clBtnHighlight;
+        canvas->Pen()->SetColor(lower);
         hline(clip.Bottom - 1, clip.Left, clip.Right);
         if (band.Right <= ARect.Right + line) vline(band.Right - 1, clip.Top, clip.Bottom);
-        canvas->Pen()->SetColor(clBtnHighlight);
+        canvas->Pen()->SetColor(upper);
         hline(clip.Top, clip.Left, clip.Right);
         if (band.Left >= ARect.Left) vline(band.Left, clip.Top, clip.Bottom);
       }

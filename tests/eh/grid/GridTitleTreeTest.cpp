@@ -177,4 +177,25 @@ TEST_F(TitleTreeTest, GroupBandCaptionsAreCentredOverTheirColumnsBothWays) {
   }
 }
 
+// A band's frame is raised, and sunken while the column under it is selected, as the title
+// cell's own frame is.
+TEST_F(TitleTreeTest, ABandsFrameSinksWhileItsColumnIsSelected) {
+  Captions({"Tour|Id", "Tour|Name", "Money|Price", "Seats", "Rating"});
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  H.RunUntilIdle();
+  const TRect id = Grid->CellRect(Grid->DataToRawColumn(0), 0);
+  const int bandY = id.Bottom - Leaf(0)->Height - Leaf(0)->Host->Height / 2;
+  const int bandBottom = id.Bottom - Leaf(0)->Height - 1;  // the row line lies under it
+  auto rgb = [](TColor C) { return static_cast<std::uint32_t>(ColorToRGB(C)); };
+  auto at = [&](int X, int Y) { return H.Pixel(Grid->ClientToScreen({X, Y})); };
+  EXPECT_EQ(at(id.Left, bandY), rgb(clBtnHighlight));
+  EXPECT_EQ(at(id.Left + 8, bandBottom - 1), rgb(clBtnShadow));
+  Grid->Selection()->Columns()->SelectColumn(Grid->Columns()->ColumnAt(0), false);
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionColumns);
+  EXPECT_EQ(at(id.Left, bandY), rgb(clBtnShadow));
+  EXPECT_EQ(at(id.Left + 8, bandBottom - 1), rgb(clBtnHighlight));
+}
+
 }  // namespace

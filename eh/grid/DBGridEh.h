@@ -1584,7 +1584,8 @@ protected:
   void DrawFilterCell(int ACol, int ARow, TRect ARect, TGridDrawState AState);
   // A record's cell: data row DataRow of data column DataCol.
   void DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGridDrawState AState);
-  void DrawThemedFixedBackground(const TRect& Cell, bool Pressed);
+  // Clip: where it may paint (the cell when none).
+  void DrawThemedFixedBackground(const TRect& Cell, bool Pressed, const TRect* Clip = nullptr);
   // The column's own button and its visible extra buttons, side by side from Area's left.
   void DrawCellButtons(const TRect& Cell, TRect Area, TColumnEh* Column, TColor Background);
   void DrawFooterCell(TRect ARect, int ARow, int DataCol, int FooterRow);

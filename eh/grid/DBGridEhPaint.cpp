@@ -1092,17 +1092,18 @@ bool TCustomDBGridEh::ThemedLook() const {
          FOptions.Contains(dgoRowLines);
 }
 
-void TCustomDBGridEh::DrawThemedFixedBackground(const TRect& Cell, bool Pressed) {
+void TCustomDBGridEh::DrawThemedFixedBackground(const TRect& Cell, bool Pressed, const TRect* Clip) {
+  const TRect& area = Clip != nullptr ? *Clip : Cell;
   HTHEME theme = OpenThemeData("Header");
   if (theme == 0) {
-    Canvas()->FillRect(Cell);
+    Canvas()->FillRect(area);
     return;
   }
   // The header item a little larger than the cell, so that only its face shows in it.
   TRect item = Cell;
   InflateRect(item, 2, 2);
   constexpr int kHeaderItem = 1, kNormal = 1, kPressed = 3;
-  DrawThemeBackground(theme, Canvas()->Handle(), kHeaderItem, Pressed ? kPressed : kNormal, item, &Cell);
+  DrawThemeBackground(theme, Canvas()->Handle(), kHeaderItem, Pressed ? kPressed : kNormal, item, &area);
   CloseThemeData(theme);
   Canvas()->Refresh();
 }

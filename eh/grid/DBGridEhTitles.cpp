@@ -241,10 +241,18 @@ void TCustomDBGridEh::DrawTitleBands(TRect ARect, THeadTreeNode* Leaf, bool High
       canvas->Font()->Assign(FTitleFont.get());
       canvas->Brush()->SetColor(Highlight ? static_cast<TColor>(0x404040) : FixedColor());
       if (Highlight) canvas->Font()->SetColor(clWhite);
-      canvas->FillRect(MirrorRect(clip));
+      // The themed look shows the theme's header face over the whole band, and no frame.
+      const bool themed = ThemedLook();
+      if (themed) {
+        const TRect shownClip = MirrorRect(clip);
+        DrawThemedFixedBackground(MirrorRect(band), Highlight, &shownClip);
+        canvas->Brush()->SetColor(Highlight ? static_cast<TColor>(0x404040) : FixedColor());
+      } else {
+        canvas->FillRect(MirrorRect(clip));
+      }
       DrawCellText(canvas, MirrorRect(band), false, 2, 1, p->Text, taCenter, tlCenter, false, Leaf->Column->Title()->EndEllipsis(),
                    0, 0, false);
-      if (FExtendedOptions.Contains(dgxFixed3D)) {
+      if (FExtendedOptions.Contains(dgxFixed3D) && !themed) {
         // The frame's sides only where the band starts and ends in this cell; sunken, as the
         // cell's own frame, while the cell is highlighted.
         const TColor lower = Highlight ? clBtnHighlight : clBtnShadow;
@@ -256,7 +264,7 @@ void TCustomDBGridEh::DrawTitleBands(TRect ARect, THeadTreeNode* Leaf, bool High
         hline(clip.Top, clip.Left, clip.Right);
         if (band.Left >= ARect.Left) vline(band.Left, clip.Top, clip.Bottom);
       }
-      if (FOptions.Contains(dgoRowLines)) {
+      if (FOptions.Contains(dgoRowLines) && !themed) {
         canvas->Pen()->SetColor(FFlat ? static_cast<TColor>(0x808080) : clBlack);
         hline(band.Bottom, clip.Left, clip.Right);
       }

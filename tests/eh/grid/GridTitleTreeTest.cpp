@@ -5,6 +5,7 @@
 
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
+#include "platform/gfx/Themes.h"
 #include "platform/ui/WinApi.h"
 
 namespace {
@@ -196,6 +197,31 @@ TEST_F(TitleTreeTest, ABandsFrameSinksWhileItsColumnIsSelected) {
   ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionColumns);
   EXPECT_EQ(at(id.Left, bandY), rgb(clBtnShadow));
   EXPECT_EQ(at(id.Left + 8, bandBottom - 1), rgb(clBtnHighlight));
+}
+
+// In the themed look a band takes the theme's header face, as the title cells do, and no
+// frame of its own.
+TEST_F(TitleTreeTest, AThemedBandTakesTheHeaderFace) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoColLines, dgoRowLines});
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxFixed3D});
+  Captions({"Tour|Id", "Tour|Name", "Money|Price", "Seats", "Rating"});
+  SetThemeActive(true);
+  struct Restore {
+    ~Restore() { SetThemeActive(false); }
+  } restore;
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->ThemedLook());
+  const TRect id = Grid->CellRect(Grid->DataToRawColumn(0), 0);
+  const int bandTop = id.Bottom - Leaf(0)->Height - Leaf(0)->Host->Height;
+  auto at = [&](int X, int Y) { return H.Pixel(Grid->ClientToScreen({X, Y})); };
+  auto brightness = [](std::uint32_t p) { return (p & 0xFF) + ((p >> 8) & 0xFF) + ((p >> 16) & 0xFF); };
+  const auto fixed = static_cast<std::uint32_t>(ColorToRGB(Grid->FixedColor()));
+  // Left of the caption: the header face, lighter at the band's top than the plain face.
+  const int y = std::max(id.Top, bandTop) + 2;
+  EXPECT_NE(at(id.Left + 3, y), fixed);
+  EXPECT_GT(brightness(at(id.Left + 3, y)), brightness(fixed));
+  EXPECT_NE(at(id.Left, y + 2), static_cast<std::uint32_t>(ColorToRGB(clBtnHighlight)));
 }
 
 }  // namespace

@@ -423,7 +423,19 @@ void TCustomDBGridEh::WMVScroll(int Code, int Pos) {
     switch (Code) {
       case SB_LINEUP: SetTopRowSafely(TopRow() - 1); break;
       case SB_LINEDOWN: SetTopRowSafely(TopRow() + 1); break;
-      case SB_PAGEUP: SetTopRowSafely(TopRow() - std::max(1, VisibleRowCount())); break;
+      case SB_PAGEUP: {
+        // The top row that shows the current top row as the last full row: a page up keeps
+        // that row in view, as a page down keeps the last full row.
+        int used = 0;
+        for (int r = 0; r < FixedRows(); ++r) used += RowHeights(r) + GridLineWidth();
+        int top = TopRow(), h = used + RowHeights(top) + GridLineWidth();
+        while (top > FixedRows() && h + RowHeights(top - 1) + GridLineWidth() <= ClientHeight()) {
+          --top;
+          h += RowHeights(top) + GridLineWidth();
+        }
+        SetTopRowSafely(TopRow() - std::max(1, TopRow() - top));
+        break;
+      }
       case SB_PAGEDOWN: SetTopRowSafely(TopRow() + std::max(1, di.Vert.LastFullVisibleCell - TopRow())); break;
       case SB_TOP: SetTopRowSafely(FixedRows()); break;
       case SB_BOTTOM: SetTopRowSafely(RowCount()); break;

@@ -2551,3 +2551,24 @@ TEST_F(GridWindowTest, AFieldChangedUnderTheEditorReplacesItsTextWithoutSelectin
   EXPECT_EQ(editor->SelLength(), 0);
   Trips->Cancel();
 }
+
+// A page of the whole-data-set view keeps one row of the last page in view both ways: down,
+// the old last full row becomes the top row; up, the old top row becomes the last full row.
+TEST_F(GridFullScrollTest, PagingTheViewKeepsOneRowOfTheLastPage) {
+  ASSERT_TRUE(Grid->FullScrollView());
+  Mem.SetRecNo(100);  // the records up to it become rows
+  H.RunUntilIdle();
+  Grid->SetTopRowSafely(Grid->FixedRows() + 40);
+  H.RunUntilIdle();
+  const int top = Grid->TopRow();
+  ASSERT_EQ(top, Grid->FixedRows() + 40);
+  const int full = Grid->VisibleRowCount();  // rows fully in view, all of one height
+  ASSERT_GT(full, 2);
+  Scroll(SB_PAGEDOWN);
+  EXPECT_EQ(Grid->TopRow(), top + full - 1);
+  Scroll(SB_PAGEUP);
+  EXPECT_EQ(Grid->TopRow(), top);
+  Scroll(SB_PAGEUP);
+  EXPECT_EQ(Grid->TopRow() + full - 1, top);
+  EXPECT_EQ(MemId(), 100);
+}

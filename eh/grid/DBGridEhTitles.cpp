@@ -224,6 +224,8 @@ void TCustomDBGridEh::DrawTitleBands(TRect ARect, THeadTreeNode* Leaf, bool High
     canvas->MoveTo(x, From);
     canvas->LineTo(x, To);
   };
+  const bool lastFrozenScrolled = FFrozenCols > 0 && Leaf->Column != nullptr &&
+                                  DataToRawColumn(Leaf->Column->Index()) == FixedCols() - 1 && LeftCol() > FixedCols();
   THeadTreeNode* child = Leaf;
   int childTop = ARect.Bottom - Leaf->Height;
   int childLeft = ARect.Left;
@@ -236,7 +238,9 @@ void TCustomDBGridEh::DrawTitleBands(TRect ARect, THeadTreeNode* Leaf, bool High
     TRect band{left, childTop - p->Height, left + p->Width, childTop - (FOptions.Contains(dgoRowLines) ? 1 : 0)};
     TRect clip = band;
     clip.Left = std::max(clip.Left, ARect.Left);
-    clip.Right = std::min(clip.Right, ARect.Right + line);
+    // The band covers the column line at the cell's right, except the line that parts the
+    // frozen columns from columns scrolled in beside them.
+    clip.Right = std::min(clip.Right, ARect.Right + (lastFrozenScrolled ? 0 : line));
     if (clip.Right > clip.Left && clip.Bottom > clip.Top) {
       canvas->Font()->Assign(FTitleFont.get());
       canvas->Brush()->SetColor(Highlight ? static_cast<TColor>(0x404040) : FixedColor());

@@ -224,4 +224,22 @@ TEST_F(TitleTreeTest, AThemedBandTakesTheHeaderFace) {
   EXPECT_NE(at(id.Left, y + 2), static_cast<std::uint32_t>(ColorToRGB(clBtnHighlight)));
 }
 
+// A band over the last frozen column covers the line at its right while the columns beside
+// it are in place, but leaves that line to the grid once they have scrolled away.
+TEST_F(TitleTreeTest, ABandKeepsTheFrozenColumnsLineWhenScrolled) {
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->ColumnAt(i)->SetWidth(200);
+  Grid->SetFrozenCols(1);
+  Captions({"Tour|Id", "Tour|Name", "Tour|Price", "Seats", "Rating"});
+  const TRect id = Grid->CellRect(Grid->DataToRawColumn(0), 0);
+  const int bandY = id.Bottom - Leaf(0)->Height - Leaf(0)->Host->Height / 2;
+  auto at = [&](int X, int Y) { return H.Pixel(Grid->ClientToScreen({X, Y})); };
+  const std::uint32_t face = at(id.Left + 3, bandY);
+  EXPECT_EQ(at(id.Right, bandY), face);  // the band runs on over the line
+  Grid->SetLeftCol(Grid->FixedCols() + 1);
+  H.RunUntilIdle();
+  ASSERT_GT(Grid->LeftCol(), Grid->FixedCols());
+  EXPECT_EQ(at(id.Left + 3, bandY), face);
+  EXPECT_NE(at(id.Right, bandY), face);
+}
+
 }  // namespace

@@ -1711,6 +1711,10 @@ int TcxGridBandedRowsViewInfo::CalculateDataRowHeight() {
   return Lines > 0 ? FLineHeight * Lines : FLineHeight;
 }
 
+bool TcxGridBandedRowsViewInfo::GetCanSizeRows() {
+  return TcxGridRowsViewInfo::GetCanSizeRows() && FBandedViewInfo->LineCount() <= 1;
+}
+
 bool TcxGridBandedRowsViewInfo::CalculateCellsAreaVisible() {
   if (FBandedViewInfo->LineCount() > 1) return true;
   TcxGridBandsViewInfo* Bands = FBandedViewInfo->BandsViewInfo();

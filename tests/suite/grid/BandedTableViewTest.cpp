@@ -1546,6 +1546,24 @@ TEST_F(BandedRowsTest, RowHeightOptionsOnlyApplyToOneLineHeaders) {
   EXPECT_EQ(Rows()->DataRowHeight(), 40);
 }
 
+// While the header has several lines the data rows keep the height of their lines: the
+// indicator offers no edge to size them, even with DataRowSizing on; with one line it does.
+TEST_F(BandedRowsTest, DataRowSizingOnlyAppliesToOneLineHeaders) {
+  Banded->OptionsCustomize()->DataRowSizing = true;
+  H.RunUntilIdle();
+  auto EdgeCode = [&] {
+    TcxCustomGridRowViewInfo* Row = static_cast<TcxCustomGridRowViewInfo*>(Rows()->GetItem(0));
+    const TRect& Cell = Row->IndicatorItem->Bounds;
+    return BInfo()->GetHitTest(TPoint{(Cell.Left + Cell.Right) / 2, Cell.Bottom - 2})->GetHitTestCode();
+  };
+  ASSERT_EQ(BInfo()->LineCount(), 2);
+  EXPECT_NE(EdgeCode(), 214);
+  Banded->Columns(3)->Position()->SetRowIndex(0);
+  H.RunUntilIdle();
+  ASSERT_EQ(BInfo()->LineCount(), 1);
+  EXPECT_EQ(EdgeCode(), 214);
+}
+
 // With a left-fixed band and the view scrolled, the footer cell of an unfixed column that
 // lies partly under the fixed band does not draw over it.
 TEST_F(BandedRowsTest, FooterCellsOfScrolledColumnsStayOutOfTheFixedBand) {

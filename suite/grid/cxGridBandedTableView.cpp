@@ -2215,6 +2215,14 @@ TcxGridBandedTableView::~TcxGridBandedTableView() {
   FBands.reset();
 }
 
+void TcxGridBandedTableView::AfterConstruction() {
+  TcxGridTableView::AfterConstruction();
+  TComponent* Designer = Owner();
+  if (Designer && Designer->ComponentState().Contains(csDesigning) &&
+      !Designer->ComponentState().Contains(csLoading) && !ComponentState().Contains(csLoading))
+    FBands->Add();
+}
+
 TcxGridBandedTableController* TcxGridBandedTableView::Controller() const {
   return static_cast<TcxGridBandedTableController*>(TcxGridTableView::Controller());
 }

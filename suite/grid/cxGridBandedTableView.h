@@ -1256,6 +1256,8 @@ class TcxGridBandedTableView : public TcxGridTableView {
 public:
   explicit TcxGridBandedTableView(TComponent* AOwner = nullptr);
   ~TcxGridBandedTableView() override;
+  // A view a designer places (its owner is being designed, not read) starts with one band.
+  void AfterConstruction() override;
   TClass GetItemClass() const override { return TcxGridBandedColumn::StaticClass(); }
   // The bands first ("Bands"), then the children of a table view. The bands object itself
   // stays with the view when a layout drops it.

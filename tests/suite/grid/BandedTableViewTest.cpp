@@ -230,6 +230,24 @@ TEST_F(BandedModelTest, NewColumnsJoinTheFirstVisibleBandAndDeletedBandsReleaseT
   EXPECT_EQ(View->Bands()->Items(0)->Rows()->Count(), 0);
 }
 
+// A view placed by a designer starts with one band to put its columns in; a view made at
+// run time, or read from a stream while designing, starts without bands.
+TEST(BandedDesignTest, AViewMadeWhileDesigningStartsWithOneBand) {
+  THarness H;
+  TComponent Designed(nullptr);
+  Designed.SetDesigning(true);
+  std::unique_ptr<TcxGridBandedTableView> New{TcxCustomGridView::Create<TcxGridBandedTableView>(&Designed)};
+  ASSERT_EQ(New->Bands()->Count(), 1);
+  EXPECT_EQ(New->Bands()->VisibleCount(), 1);
+  EXPECT_EQ(New->CreateColumn()->Position()->BandIndex(), 0);
+  Designed.IncludeState(csLoading);
+  std::unique_ptr<TcxGridBandedTableView> Read{TcxCustomGridView::Create<TcxGridBandedTableView>(&Designed)};
+  EXPECT_EQ(Read->Bands()->Count(), 0);
+  TComponent Running(nullptr);
+  std::unique_ptr<TcxGridBandedTableView> Plain{TcxCustomGridView::Create<TcxGridBandedTableView>(&Running)};
+  EXPECT_EQ(Plain->Bands()->Count(), 0);
+}
+
 // ---------------------------------------------------------------- on screen, with data
 
 class BandedGridTest : public GridFixture {

@@ -2810,6 +2810,9 @@ void TcxGridBandedTableCustomizationForm::CreateTabSheets() {
   TcxGridTableCustomizationForm::CreateTabSheets();
   auto* View = static_cast<TcxGridBandedTableView*>(Controller()->GridView());
   FBandsPage = AddPage(cxLoadResourceString(&scxGridCustomizationFormBandsPageCaption), View->OptionsCustomize()->BandMoving);
+  // The bands come first, and the form opens on them whenever their tab is shown.
+  FBandsPage->SetPageIndex(0);
+  if (FBandsPage->TabVisible()) PageControl()->SetActivePage(FBandsPage);
 }
 
 void TcxGridBandedTableCustomizationForm::CreateControls() {

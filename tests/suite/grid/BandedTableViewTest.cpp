@@ -1146,6 +1146,23 @@ TEST_F(BandedKeysTest, UpAndDownGoThroughTheRowsOfABandFirst) {
 
 namespace {
 
+// The customization form opens on its "Bands" page, the first one; while bands may not be
+// moved its tab is hidden and the form opens on the columns.
+TEST_F(BandedGridTest, TheCustomizationFormOpensOnTheBandsPageWhileBandsMayMove) {
+  for (bool Moving : {true, false}) {
+    Banded->OptionsCustomize()->BandMoving = Moving;
+    Banded->Controller()->SetCustomization(true);
+    H.RunUntilIdle();
+    auto* Form = dynamic_cast<TcxGridBandedTableCustomizationForm*>(Banded->Controller()->CustomizationForm());
+    ASSERT_NE(Form, nullptr) << Moving;
+    EXPECT_EQ(Form->BandsPage()->PageIndex(), 0) << Moving;
+    EXPECT_EQ(Form->BandsPage()->TabVisible(), Moving);
+    EXPECT_EQ(Form->PageControl()->ActivePage(), Moving ? Form->BandsPage() : Form->ColumnsPage()) << Moving;
+    Banded->Controller()->SetCustomization(false);
+    H.RunUntilIdle();
+  }
+}
+
 // The customization form of a banded view: a band header dropped on it hides the band,
 // which waits on the "Bands" page; dragged back onto the band headers it is shown there.
 TEST_F(BandedGridTest, TheCustomizationFormKeepsTheBandsNotShown) {

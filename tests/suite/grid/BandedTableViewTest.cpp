@@ -689,6 +689,33 @@ namespace {
 
 class BandedFixedTest : public BandedGridTest {};
 
+// Data wider than the client, scrolled: the rows end where the last unfixed band ends with
+// left-fixed bands only, at the client's right edge with right-fixed bands (moving with the
+// scroll when there are no left-fixed ones), and are as wide as the data without fixed bands.
+TEST_F(BandedFixedTest, TheRowWidthFollowsTheFixedKindsOfTheBands) {
+  Banded->Columns(2)->SetWidth(400);  // more than the grid shows
+  struct Case {
+    TcxGridBandFixedKind Tour, Where;
+    int Kinds;
+  } Cases[] = {{fkNone, fkNone, 0}, {fkLeft, fkNone, 1}, {fkNone, fkRight, 2}, {fkLeft, fkRight, 3}};
+  for (const Case& C : Cases) {
+    TourBand->SetFixedKind(C.Tour);
+    WhereBand->SetFixedKind(C.Where);
+    Banded->Controller()->SetLeftPos(0);
+    H.RunUntilIdle();
+    Banded->Controller()->SetLeftPos(30);
+    H.RunUntilIdle();
+    ASSERT_EQ(Banded->Bands()->GetFixedKinds(), C.Kinds);
+    const int W = BInfo()->DataWidth(), Client = BInfo()->ClientBounds().Width(),
+              LeftPos = Banded->Controller()->LeftPos();
+    ASSERT_GT(W, Client) << C.Kinds;
+    ASSERT_GT(LeftPos, 0) << C.Kinds;
+    const int Expected[] = {W, W - LeftPos, Client + LeftPos, Client};
+    EXPECT_EQ(BInfo()->GetRowDataWidth(), Expected[C.Kinds]) << C.Kinds;
+    EXPECT_EQ(BInfo()->RecordsViewInfo()->Items(0)->Bounds.Width(), Expected[C.Kinds]) << C.Kinds;
+  }
+}
+
 TEST_F(BandedFixedTest, ALeftFixedBandStaysWhileTheRestScrollsBeneathIt) {
   TourBand->SetFixedKind(fkLeft);
   Banded->Columns(2)->SetWidth(400);  // more than the grid shows

@@ -19,9 +19,11 @@ using travel::preview::Make;
 // The category texts by format kind.
 const char* const CategoryKeys[] = {"fkText", "fkNumber", "fkDateTime", "fkBoolean"};
 
+// The format string of a catalogue entry: the text after the sample and its ";", or the
+// whole entry when it has no sample.
 String FormatPart(const String& Entry) {
   size_t p = Entry.find(';');
-  return p == String::npos ? String() : Entry.substr(p + 1, 255);
+  return Entry.substr(p == String::npos ? 0 : p + 1, 255);
 }
 
 }  // namespace

@@ -849,10 +849,11 @@ void TcxCustomEditViewData::GetClientExtent(TcxCustomEditViewInfo* AViewInfo, TR
   GetBorderExtent(AExtent);
   if (HScrollBar != nullptr) AExtent.Bottom += HScrollBar->Height();
   if (VScrollBar != nullptr) AExtent.Right += VScrollBar->Width();
+  // The buttons' full bounds: a hot-flat button grown toward the text keeps that pixel.
   const TRect B = AViewInfo->OuterRect;
   for (auto& Btn : AViewInfo->Buttons) {
-    if (Btn->LeftAlignment) AExtent.Left = std::max(AExtent.Left, Btn->VisibleBounds.Right - B.Left);
-    else AExtent.Right = std::max(AExtent.Right, B.Right - Btn->VisibleBounds.Left);
+    if (Btn->LeftAlignment) AExtent.Left = std::max(AExtent.Left, Btn->Bounds.Right - B.Left);
+    else AExtent.Right = std::max(AExtent.Right, B.Right - Btn->Bounds.Left);
   }
 }
 
@@ -912,6 +913,10 @@ void TcxCustomEditViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds, 
   GetClientExtent(AViewInfo, E);
   V.ContentRect = ABounds;
   DeflateRectByBorders(V.ContentRect, E);
+  // A button clipped by the room left reaches past the edge: the client is then empty, not
+  // turned inside out.
+  if (V.ContentRect.Right < V.ContentRect.Left) V.ContentRect.Right = V.ContentRect.Left;
+  if (V.ContentRect.Bottom < V.ContentRect.Top) V.ContentRect.Bottom = V.ContentRect.Top;
   if (Edit != nullptr && Edit->InnerEdit() != nullptr) V.InnerEditRect = Edit->InnerEdit()->InnerWindow()->BoundsRect();
   else V.InnerEditRect = V.ContentRect;
 

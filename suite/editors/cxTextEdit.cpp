@@ -1707,7 +1707,19 @@ void TcxCustomTextEdit::WndProc(TMessage& Message) {
     }
     case WM_GETTEXTLENGTH: Message.Result = LRESULT(GetEditingText().size()); return;
     case WM_CLEAR:
-      if (UserChanging() && !ActiveProperties()->GetReadOnly()) ClearSelection();
+      // A clear sent to the editor is the user's delete of the selection, as the inner
+      // edit's own.
+      if (!ActiveProperties()->GetReadOnly()) {
+        const bool Saved = UserChanging();
+        SetUserChanging(true);
+        try {
+          ClearSelection();
+        } catch (...) {
+          SetUserChanging(Saved);
+          throw;
+        }
+        SetUserChanging(Saved);
+      }
       return;
     default: break;
   }
@@ -1842,19 +1854,9 @@ void TcxCustomTextEdit::DoEditKeyPress(char32_t& Key) {
     }
     LockChangeEvents(false, true);
   }
-  if (Found) {
-    // The typed lookup put the text in place: the value follows it.
-    Key = 0;
-    SetEditModified(true);
-    const Variant Old = FEditValue;
-    Variant V;
-    DisplayValueToEditValue(Variant(GetDisplayText()), V);
-    FEditValue = V;
-    if (!cxVarEqualsExact(Old, V)) {
-      DoEditValueChanged();
-      DoChange();
-    }
-  }
+  // The typed lookup put the text in place, which the inner edit reported as a change; the
+  // value follows the text when it is validated, as for any typing.
+  if (Found) Key = 0;
   if (Key != 0 && I != nullptr) I->SetEditorHandledKey(false);
 }
 

@@ -78,6 +78,29 @@ TEST_F(TextEditorsTest, FormatDialogShowsTheCatalogueAndStoresTheChoiceOnOk) {
   EXPECT_EQ(d.Format()->FormatStr(), "mmmm dd, yyyy");
 }
 
+TEST_F(TextEditorsTest, FormatEntryWithoutASampleIsItsOwnFormatString) {
+  // A translation may register a format without the sample part: the whole text is then
+  // both what the list shows and the format string.
+  frxGetResources()->AddString("fkNumber5", "%.3f");
+  TfrxFormatEditorForm d(nullptr);
+  d.Format()->SetKind(fkNumeric);
+  d.Format()->SetFormatStr("%.3f");
+  H.Then([&] {
+    auto* s = Shown<TfrxFormatEditorForm>();
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->FormatLB->Items()->Count(), 5);
+    EXPECT_EQ(s->FormatLB->ItemIndex(), 4);
+    ClickItem(s->FormatLB, 0);
+    EXPECT_EQ(s->FormatE->Text(), "%g");
+    ClickItem(s->FormatLB, 4);
+    EXPECT_EQ(s->FormatE->Text(), "%.3f");
+    ClickOn(s->OkB);
+  });
+  EXPECT_EQ(d.ShowModal(), mrOk);
+  frxGetResources()->AddString("fkNumber5", "fkNumber5");
+  EXPECT_EQ(d.Format()->FormatStr(), "%.3f");
+}
+
 TEST_F(TextEditorsTest, FormatDialogKeepsAnUnknownFormatAndStoresOneSeparatorCharacter) {
   TfrxFormatEditorForm d(nullptr);
   d.Format()->SetKind(fkNumeric);

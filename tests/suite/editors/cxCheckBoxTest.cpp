@@ -182,6 +182,26 @@ TEST_F(CheckBoxTest, ProgrammaticStatesAndTheNameAsCaption) {
   EXPECT_FALSE(Named->Properties()->IsCaptionAssigned());
 }
 
+// Copying the settings of a box whose caption is its name does not hand that name over as a
+// caption: the copy keeps showing its own name; an assigned caption is copied as assigned.
+TEST_F(CheckBoxTest, ACopyTakesOnlyAnAssignedCaption) {
+  auto* Source = new TcxCheckBox(Form.get());
+  Source->AfterConstruction();
+  Source->SetParent(Form.get());
+  Source->SetName("cbSmoker");
+  auto* Copy = new TcxCheckBox(Form.get());
+  Copy->AfterConstruction();
+  Copy->SetParent(Form.get());
+  Copy->SetName("cbDriver");
+  Copy->Properties()->Assign(Source->Properties());
+  EXPECT_FALSE(Copy->Properties()->IsCaptionAssigned());
+  EXPECT_EQ(Copy->GetCaption(true), "cbDriver");
+  Source->Properties()->SetCaption("吸烟");
+  Copy->Properties()->Assign(Source->Properties());
+  EXPECT_TRUE(Copy->Properties()->IsCaptionAssigned());
+  EXPECT_EQ(Copy->GetCaption(true), "吸烟");
+}
+
 TEST_F(CheckBoxTest, LayoutPlacesCheckAndCaptionAndShrinksWhenDisabled) {
   TcxCustomCheckBoxViewInfo* V = Box->CheckViewInfo();
   EXPECT_EQ(V->CheckRect.Right - V->CheckRect.Left, 13);

@@ -128,8 +128,10 @@ TEST(EditViewData, ButtonsArePlacedFromTheOuterEdgeInCollectionOrder) {
   // Left group: B at the left edge, A right of it.
   EXPECT_EQ(V.Button(3)->Bounds.Left, 1);
   EXPECT_EQ(V.Button(2)->Bounds.Left, V.Button(3)->Bounds.Right);
-  EXPECT_EQ(V.ContentRect.Left, V.Button(2)->VisibleBounds.Right);
-  EXPECT_EQ(V.ContentRect.Right, V.Button(0)->VisibleBounds.Left);
+  // The innermost hot-flat buttons grow a pixel toward the text; the text area starts past it.
+  EXPECT_EQ(V.Button(2)->Bounds.Right, V.Button(2)->VisibleBounds.Right + 1);
+  EXPECT_EQ(V.ContentRect.Left, V.Button(2)->Bounds.Right);
+  EXPECT_EQ(V.ContentRect.Right, V.Button(0)->Bounds.Left);
   for (int I = 0; I < 4; ++I) EXPECT_EQ(V.Button(I)->ButtonIndex, I);
 }
 
@@ -142,10 +144,13 @@ TEST(EditViewData, AButtonWiderThanTheRoomLeftIsClippedAndTheNextGetsNothing) {
   EXPECT_EQ(V.Button(1)->VisibleBounds, Rect(10, 0, 40, 20));
   EXPECT_EQ(V.Button(0)->Bounds, Rect(-20, 0, 10, 20));
   EXPECT_EQ(V.Button(0)->VisibleBounds, Rect(0, 0, 10, 20));
+  // The clipped button's bounds pass the left edge: the client is empty, not inverted.
+  EXPECT_EQ(V.ContentRect, Rect(0, 0, 0, 20));
   C.Properties->Buttons()->GetItem(1)->SetWidth(50);
   C.Calculate(true, Rect(0, 0, 40, 20));
   EXPECT_EQ(V.Button(1)->VisibleBounds, Rect(0, 0, 40, 20));
   EXPECT_TRUE(IsRectEmpty(V.Button(0)->VisibleBounds));
+  EXPECT_EQ(V.ContentRect.Left, V.ContentRect.Right);
 }
 
 TEST(EditViewData, ButtonStatesFollowMouseAndEnabledState) {

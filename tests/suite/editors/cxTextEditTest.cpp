@@ -380,7 +380,7 @@ TEST_F(TextEditTest, ValidationHandlerOutcomes) {
     const char* Returned;
     bool ExpectChanged;
     const char* ExpectValue;
-  } Cases[] = {{"other", true, "other"}, {"SHOWN", true, "SHOWN"}, {nullptr, false, "shown"}};
+  } Cases[] = {{"other", true, "other"}, {"TYPED", true, "TYPED"}, {nullptr, false, "shown"}};
   for (const Case& C : Cases) {
     Edit->Properties()->OnValidate = [&](TObject*, Variant& V, String&, bool& Error) {
       Error = true;
@@ -463,6 +463,114 @@ TEST_F(TextEditTest, TypingCompletesFromLookupItems) {
   H.Key(VK_DOWN);
   H.RunUntilIdle();
   EXPECT_EQ(Edit->Text(), "");
+}
+
+// A completed text is typing like any other: one OnChange for the one change of the text,
+// and the value follows only when the text is validated.
+TEST_F(TextEditTest, ACompletedTextChangesOnceAndItsValueFollowsOnLeaving) {
+  Edit->Properties()->LookupItems()->Add("Apple");
+  Edit->Properties()->LookupItems()->Add("Banana");
+  int Changes = 0, ValueChanges = 0;
+  Edit->Properties()->OnChange = [&](TObject*) { ++Changes; };
+  Edit->Properties()->OnEditValueChanged = [&](TObject*) { ++ValueChanges; };
+  Focus();
+  H.Type("b");
+  H.RunUntilIdle();
+  ASSERT_EQ(Edit->Text(), "Banana");
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(ValueChanges, 0);
+  EXPECT_TRUE(Edit->EditValue().IsNull());
+  EXPECT_TRUE(Edit->EditModified());
+  // A character the items do not continue: the text changes again, the value still waits.
+  H.Type("x");
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->Text(), "Bx");
+  EXPECT_EQ(Changes, 2);
+  EXPECT_TRUE(Edit->EditValue().IsNull());
+  Next->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(VarToStr(Edit->EditValue()), "Bx");
+  EXPECT_EQ(ValueChanges, 1);
+}
+
+// With ImmediatePost a completed choice is validated and posted at once: the value follows
+// the completed text in the same keystroke, reported once.
+TEST_F(TextEditTest, ACompletedChoiceWithImmediatePostTakesItsValueAtOnce) {
+  Edit->Properties()->LookupItems()->Add("Apple");
+  Edit->Properties()->LookupItems()->Add("Banana");
+  Edit->Properties()->SetImmediatePost(true);
+  int ValueChanges = 0;
+  Edit->Properties()->OnEditValueChanged = [&](TObject*) { ++ValueChanges; };
+  Focus();
+  H.Type("b");
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->Text(), "Banana");
+  EXPECT_EQ(VarToStr(Edit->EditValue()), "Banana");
+  EXPECT_EQ(ValueChanges, 1);
+}
+
+// The clipboard messages sent to the editor's own window act as the user's commands; a
+// read-only editor only copies.
+TEST_F(TextEditTest, ClipboardMessagesToTheEditorActAsUserCommands) {
+  struct Case {
+    const char* Name;
+    UINT Msg;
+    bool ReadOnly;
+    const char* Text;       // afterwards
+    const char* Clipboard;  // afterwards
+    bool Modified;
+  } Cases[] = {
+      {"copy", WM_COPY, false, "Beijing", "jing", false},
+      {"cut", WM_CUT, false, "Bei", "jing", true},
+      {"cut read-only", WM_CUT, true, "Beijing", "jing", false},
+      {"paste", WM_PASTE, false, "Bei京", "京", true},
+      {"paste read-only", WM_PASTE, true, "Beijing", "京", false},
+      {"clear", WM_CLEAR, false, "Bei", "京", true},
+      {"clear read-only", WM_CLEAR, true, "Beijing", "京", false},
+  };
+  Focus();
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    Edit->Properties()->SetReadOnly(false);
+    Edit->SetText("Beijing");
+    Edit->SetEditModified(false);
+    Edit->Properties()->SetReadOnly(C.ReadOnly);
+    if (C.Msg == WM_PASTE || C.Msg == WM_CLEAR) Clipboard()->SetAsText("京");
+    else Clipboard()->SetAsText("");
+    Edit->SetSelection(3, 4);
+    SendMessage(Edit->Handle(), C.Msg, 0, 0);
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->Text(), C.Text);
+    EXPECT_EQ(Clipboard()->AsText(), C.Clipboard);
+    EXPECT_EQ(Edit->EditModified(), C.Modified);
+  }
+}
+
+// A free-text editor reports a validated text that is none of its items, once, with itself
+// as the sender; an item's text is not reported.
+TEST_F(TextEditTest, AValidatedTextOutsideTheItemsIsReportedAsNew) {
+  Edit->Properties()->LookupItems()->Add("Apple");
+  std::vector<String> Reported;
+  TObject* Sender = nullptr;
+  Edit->Properties()->OnNewLookupDisplayText = [&](TObject* S, const String& AText) {
+    Reported.push_back(AText);
+    Sender = S;
+  };
+  Focus();
+  H.Type("Cherry");
+  H.RunUntilIdle();
+  Next->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(Reported, (std::vector<String>{"Cherry"}));
+  EXPECT_EQ(Sender, Edit);
+  Focus();
+  Edit->SetSelection(0, 6);
+  H.Type("a");  // completed to Apple
+  H.RunUntilIdle();
+  Next->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(VarToStr(Edit->EditValue()), "Apple");
+  EXPECT_EQ(Reported.size(), 1u);
 }
 
 TEST_F(TextEditTest, BackspaceOnAOneCharacterPrefixClearsTheText) {

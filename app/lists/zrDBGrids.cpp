@@ -480,7 +480,7 @@ void TzrGridcx::SaveTableStyle() {
 
 void TzrGridcx::CustomDrawCell(TcxCustomGridTableView*, TcxCanvas* ACanvas, TcxGridTableDataCellViewInfo* AViewInfo,
                                bool&) {
-  TcxCustomGridRecord* record = AViewInfo->GridRecord();
+  TcxCustomGridRecord* record = AViewInfo->GetGridRecord();
   // A cell drawn selected keeps the selection colour; the focused cell of the current row
   // is not drawn selected (it shows the focus) and takes the shade of its row.
   if (!record || AViewInfo->GetSelected()) return;

@@ -210,7 +210,8 @@ void TDBGridEhFindDlg::bCancelClick(TObject*) { Close(); }
 void TDBGridEhFindDlg::KeyDown(Word& Key, TShiftState Shift) {
   TForm::KeyDown(Key, Shift);
   if (Key != VK_RETURN && Key != VK_ESCAPE) return;
-  if (ActiveControl() != nullptr && (ActiveControl()->Perform(WM_GETDLGCODE, 0, 0) & DLGC_WANTALLKEYS) != 0) return;
+  // A control that claims the key (a dropped-down list closing on Enter or Esc) keeps it.
+  if (ActiveControl() != nullptr && ActiveControl()->Perform(CM_WANTSPECIALKEY, Key, 0) != 0) return;
   if (Key == VK_ESCAPE) {
     if (FormStyle() == fsStayOnTop) Close();
   } else {

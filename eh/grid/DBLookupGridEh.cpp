@@ -233,6 +233,9 @@ TDBLookupGridEh::TDBLookupGridEh(TComponent* AOwner)
   SetOptions(TDataGridOptions{dgoColLines, dgoRowSelect});
   SetExtendedOptions(ExtendedOptions() + TDataGridOptionsEh{dgxLiveColumnResize});
   SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh});
+  // A list follows the thumb while it is dragged.
+  HorzScrollBar()->SetTracking(true);
+  VertScrollBar()->SetTracking(true);
   SetFlat(true);
   SetMemoAsText(true);
   SetTabStop(false);
@@ -793,9 +796,29 @@ void TDBLookupGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     if (!Focused()) return;
   }
   if (!CanModify()) return;
+  // A double click on the current record's row is the list's double click; elsewhere the
+  // press takes the row under the mouse as a single one would.
+  if (Shift.Contains(ssDouble) && !OverSpecialRow(Y) && MouseCoord(std::max(X, 0), Y).Y == Row()) {
+    TFlagGuard own(FOwnDblClick, true);
+    DblClick();
+    return;
+  }
   SetMouseCapture(true);
   FTracking = true;
   SelectRowAt(X, Y);
+}
+
+void TDBLookupGridEh::DblClick() {
+  // The platform reports every double click before the press; over the records and the
+  // special row only the press decides.
+  if (!FOwnDblClick && HandleAllocated()) {
+    TPoint p;
+    GetCursorPos(p);
+    p = ScreenToClient(p);
+    const int top = Options().Contains(dgoTitles) ? DataTop() : 0;
+    if (p.Y >= top || OverSpecialRow(p.Y)) return;
+  }
+  TCustomDBGridEh::DblClick();
 }
 
 void TDBLookupGridEh::MouseMove(TShiftState Shift, int X, int Y) {

@@ -204,6 +204,8 @@ protected:
   void DoEnter() override;
   void DoExit() override;
   void Click() override;
+  // Over the records the list decides itself when a double click counts (see MouseDown).
+  void DblClick() override;
   // The lookup list's own columns and column defaults.
   std::unique_ptr<TColumnDefValuesEh> CreateColumnDefValues() override;
   std::unique_ptr<TDBGridColumnsEh> CreateColumns() override;
@@ -229,6 +231,7 @@ protected:
   int FActiveRow = 0, FShownRecords = 0, FSpecialRowHeight = 0;
   bool FHasFocus = false, FKeyRowShown = false, FKeyInRange = false, FListActive = false;
   bool FSelecting = false, FLookupMode = false, FIsPopup = false, FTracking = false;
+  bool FOwnDblClick = false;
   bool FInLayout = false, FSpecialShown = false, FListAutoFit = false, FInSetBounds = false;
   bool FInWidthSync = false;
   int FVertPos = -1, FVertMax = -1, FVertPage = -1;

@@ -20,6 +20,11 @@ namespace {
 bool IsSystemColor(std::uint32_t C) { return (C & 0xFF000000u) == 0x80000000u && (C & 0x00FFFFFFu) <= 30; }
 }  // namespace
 
+TcxSolidBrushCache::TcxSolidBrushCache(int AMaxDepth)
+    : FMaxDepth(AMaxDepth), FNotifier(std::make_unique<TcxSystemPaletteChangedNotifier>(true)) {
+  FNotifier->OnSystemColorsChanged = [this](TObject*) { SystemPaletteChanged(); };
+}
+
 const TLogBrush& TcxSolidBrushCache::GetBrush(TColor AColor) {
   const std::uint32_t C = std::uint32_t(AColor);
   if (IsSystemColor(C)) {

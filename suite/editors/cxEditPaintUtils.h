@@ -3,11 +3,13 @@
 // editors, the check box, and the one cache of solid brushes the painting shares.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/GdiTypes.h"
 #include "suite/editors/cxEdit.h"
 #include "suite/foundation/cxLookAndFeelPainters.h"
+#include "suite/foundation/cxLookAndFeels.h"
 
 class TImageList;
 class TcxCustomTextEditViewInfo;
@@ -16,12 +18,17 @@ class TcxCustomEditViewData;
 
 // Brushes of one colour asked for many times per paint: kept sorted by colour, the least
 // used entry gives way when the cache is full. System colours are answered from a table
-// of their own and never enter the cache.
+// of their own and never enter the cache. A change of the system palette empties the
+// cache: the brushes are made again as they are asked for.
 class TcxSolidBrushCache {
 public:
-  explicit TcxSolidBrushCache(int AMaxDepth) : FMaxDepth(AMaxDepth) {}
+  explicit TcxSolidBrushCache(int AMaxDepth);
+  virtual ~TcxSolidBrushCache() = default;
+  TcxSolidBrushCache(const TcxSolidBrushCache&) = delete;
+  TcxSolidBrushCache& operator=(const TcxSolidBrushCache&) = delete;
   const TLogBrush& GetBrush(TColor AColor);
   void Clear() { FEntries.clear(); }
+  virtual void SystemPaletteChanged() { Clear(); }
   int Depth() const { return int(FEntries.size()); }
   int MaxDepth() const { return FMaxDepth; }
   // The colour of an entry (sorted ascending as unsigned numbers) and its hit count.
@@ -36,6 +43,7 @@ private:
   };
   std::vector<TEntry> FEntries;
   int FMaxDepth;
+  std::unique_ptr<TcxSystemPaletteChangedNotifier> FNotifier;
 };
 TcxSolidBrushCache& cxSolidBrushCache();
 // A canvas to measure text on while no paint runs: a memory bitmap's, so that it does not

@@ -88,6 +88,7 @@ void TcxCustomGridCellViewInfo::CalculateParams() {
   Borders = GetBorders();
   Text = GetText();
   MultiLine = GetMultiLine();
+  MultiLinePainting = GetMultiLinePainting();
 }
 
 void TcxCustomGridCellViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
@@ -146,8 +147,9 @@ TRect TcxCustomGridCellViewInfo::TextAreaBounds() {
   return R;
 }
 
-int TcxCustomGridCellViewInfo::GetTextAlignFlags() {
-  return ::GetTextAlignFlags(AlignmentHorz, AlignmentVert, MultiLine, GetShowEndEllipsis());
+int TcxCustomGridCellViewInfo::GetTextFlags(bool AForPainting) {
+  return ::GetTextAlignFlags(AlignmentHorz, AlignmentVert, AForPainting ? MultiLinePainting : MultiLine,
+                             GetShowEndEllipsis());
 }
 
 int TcxCustomGridCellViewInfo::CalculateHeightByText() {
@@ -324,6 +326,6 @@ void TcxCustomGridCellPainter::DrawText() {
   if (P.Font) FCanvas->SetFont(P.Font);
   FCanvas->Font()->SetColor(P.TextColor == clDefault ? clWindowText : P.TextColor);
   FCanvas->Brush()->SetStyle(bsClear);
-  FCanvas->DrawText(FViewInfo->Text, FViewInfo->TextAreaBounds(), FViewInfo->GetTextAlignFlags());
+  FCanvas->DrawText(FViewInfo->Text, FViewInfo->TextAreaBounds(), FViewInfo->GetTextFlags(true));
   FCanvas->Brush()->SetStyle(bsSolid);
 }

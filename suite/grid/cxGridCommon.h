@@ -152,6 +152,8 @@ public:
   TcxAlignmentVert AlignmentVert = vaTop;
   TcxBorders Borders;
   bool MultiLine = false;
+  // Whether the painted text wraps (GetMultiLinePainting); the measuring follows MultiLine.
+  bool MultiLinePainting = false;
   bool Calculated = false;
 
   TcxGridCellState State() const { return FState; }
@@ -188,6 +190,8 @@ public:
   virtual String GetText() { return String(); }
   virtual void GetViewParams(TcxViewParams& AParams) { (void)AParams; }
   virtual bool GetMultiLine() { return false; }
+  // As the cell measures, unless a cell wraps its text only within a height it is given.
+  virtual bool GetMultiLinePainting() { return MultiLine; }
   virtual bool GetShowEndEllipsis() { return false; }
   virtual bool GetHotTrack() { return false; }
   // A drop-down button: a press toggles it between pressed and hot, the release does nothing.
@@ -212,7 +216,9 @@ public:
   bool DrawBackgroundBitmap(TcxCanvas* ACanvas, const TRect& R);
   // The same, as the background hook of the look-and-feel painters.
   TcxDrawBackgroundEvent BackgroundBitmapDrawer();
-  virtual int GetTextAlignFlags();
+  // The canvas text flags of the cell's alignments and end ellipsis, wrapping by
+  // MultiLinePainting for painting and by MultiLine for measuring.
+  int GetTextFlags(bool AForPainting);
   // Custom drawing by the view's handlers. The cell's colours and font go onto the canvas
   // first; a handler that leaves the drawing to the cell may still change them there, and
   // the cell is then drawn with what it left (DoCustomDraw, DoCustomDrawBackground answer

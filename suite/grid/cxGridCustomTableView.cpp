@@ -1215,7 +1215,7 @@ TcxCustomGridTableItem* TcxCustomGridRecord::GroupedItem() const {
   return Index >= 0 && Index < GridView()->ItemCount() ? GridView()->Items(Index) : nullptr;
 }
 
-String TcxCustomGridRecord::GroupText() const {
+String TcxCustomGridRecord::GetGroupRowCaption() const {
   TcxCustomGridTableItem* Item = GroupedItem();
   if (!Item) return String();
   TcxCustomDataController* DC = FViewData->DataController();
@@ -3806,6 +3806,11 @@ void TcxCustomGridTableView::DoAction(int AButtonIndex) {
     case NBDI_NEXT: C->FocusNextRecord(C->FocusedRecordIndex(), true); break;
     case NBDI_NEXTPAGE: C->FocusNextPage(); break;
     case NBDI_LAST: C->FocusLastRecord(); break;
+    default: break;
+  }
+  // The moving buttons select the record they focus, alone, as the row keys do.
+  if (AButtonIndex >= NBDI_FIRST && AButtonIndex <= NBDI_LAST) C->MultiSelectKeyDown(0, {});
+  switch (AButtonIndex) {
     case NBDI_INSERT: C->CreateNewRecord(false); break;
     case NBDI_DELETE: C->DeleteSelection(); break;
     case NBDI_EDIT:

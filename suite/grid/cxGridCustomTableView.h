@@ -639,7 +639,7 @@ public:
   TcxCustomGridTableItem* GroupedItem() const;
   // A group row's text: the item's caption, " : " and the group's value, then a blank and
   // the group's summaries when it has any.
-  String GroupText() const;
+  String GetGroupRowCaption() const;
   // The row in which the user types a record to be appended.
   bool IsNewItemRecord() const { return FIndex == -1; }
   // The record index still lies among the data controller's records.

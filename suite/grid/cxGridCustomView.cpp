@@ -188,6 +188,24 @@ void TcxCustomGridPainter::Paint() {
   AfterPaint();
 }
 
+void TcxCustomGridPainter::DrawFocusRect(const TRect& R, bool AHideWhenUnfocused, TcxCanvas* ACanvas) {
+  if (IsRectEmpty(R)) return;
+  TcxCanvas* C = ACanvas ? ACanvas : Canvas();
+  if (GridView()->IsControlFocused()) {
+    C->DrawFocusRect(R);
+    return;
+  }
+  if (AHideWhenUnfocused) return;
+  // Top and bottom rows the full width, the left and right columns between them: no pixel
+  // is inverted twice.
+  C->InvertRect(Rect(R.Left, R.Top, R.Right, R.Top + 1));
+  if (R.Height() > 1) C->InvertRect(Rect(R.Left, R.Bottom - 1, R.Right, R.Bottom));
+  if (R.Height() > 2) {
+    C->InvertRect(Rect(R.Left, R.Top + 1, R.Left + 1, R.Bottom - 1));
+    if (R.Width() > 1) C->InvertRect(Rect(R.Right - 1, R.Top + 1, R.Right, R.Bottom - 1));
+  }
+}
+
 void TcxCustomGridPainter::BeforePaint() { GridView()->Controller()->BeforePaint(); }
 void TcxCustomGridPainter::AfterPaint() { GridView()->Controller()->AfterPaint(); }
 

@@ -174,6 +174,10 @@ public:
   using TcxGridViewHandler::TcxGridViewHandler;
   TcxCanvas* Canvas() const;
   void Paint();
+  // The focus rectangle of a focused record or cell over R (on ACanvas, else the view's):
+  // dotted while the view's control has the focus; otherwise the four one-pixel edges of R
+  // inverted, unless AHideWhenUnfocused.
+  virtual void DrawFocusRect(const TRect& R, bool AHideWhenUnfocused, TcxCanvas* ACanvas = nullptr);
 
 protected:
   // The controller's (a running drag takes its marks off, and puts them back after).

@@ -125,7 +125,9 @@ TRect TcxGridColumn::GetFocusedCellEditBounds() {
   TcxCustomGridRowViewInfo* Row = View->ViewInfo()->RecordsViewInfo()->FindRecord(View->Controller()->FocusedRecord());
   TcxGridDataCellViewInfo* Cell = Row ? Row->FindCell(this) : nullptr;
   if (!Cell) return TRect();
+  // One pixel inside the content, where the cell's own drawing puts the value.
   TRect R = Cell->ContentBounds();
+  InflateRect(R, -1, -1);
   // A cell cut by the right or bottom edge keeps the editor inside the view.
   if (HidesClippedEdit()) {
     TRect Area = View->ViewInfo()->GetEditClipArea();
@@ -1830,13 +1832,12 @@ void TcxGridTableDataCellPainter::DrawContent() {
 void TcxGridTableDataCellPainter::DrawFocusRect() {
   TcxGridTableDataCellViewInfo* V = ViewInfo();
   TcxGridTableView* View = V->GridView();
-  // Only in the view the operator works in (not in the master of a detail that has the
-  // focus), and only while the editor is not open over the cell.
-  if (!View->OptionsSelection()->CellSelect() || View->OptionsSelection()->HideFocusRect() ||
-      !View->IsControlFocused() || !View->GetFocused())
-    return;
+  // With InvertSelect the record draws one rectangle round itself instead. Only in the view
+  // the operator works in (not in the master of a detail that has the focus), and only while
+  // the editor is not open over the cell.
+  if (View->OptionsSelection()->InvertSelect() || !View->GetFocused()) return;
   if (V->GridRecord() != View->Controller()->FocusedRecord() || !V->Focused() || V->IsEditing()) return;
-  Canvas()->DrawFocusRect(V->ContentBounds());
+  View->Painter()->DrawFocusRect(V->ContentBounds(), View->OptionsSelection()->HideFocusRect(), Canvas());
 }
 
 TcxCustomGridHitTest* TcxGridTableDataCellViewInfo::MakeHitTest(TPoint P) {
@@ -2054,7 +2055,7 @@ bool TcxCustomGridRecordViewInfo::ClickRecord(TcxCustomGridHitTest* AHitTest, TM
 
 bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
   TcxCustomGridRecord* Record = FRecord;  // this view info goes with a new layout
-  if (AButton == mbLeft && PtInRect(ExpandButtonBounds(), AHitTest->Pos)) {
+  if (AButton == mbLeft && dynamic_cast<TcxGridExpandButtonHitTest*>(AHitTest)) {
     Record->SetExpanded(!Record->Expanded());
     return true;
   }
@@ -2064,13 +2065,10 @@ bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
 
 bool TcxCustomGridRecordViewInfo::DrawFocused() {
   TcxGridTableView* View = GridView();
-  return FRecord == View->Controller()->FocusedRecord() && View->IsControlFocused() && View->GetFocused();
+  return FRecord == View->Controller()->FocusedRecord() && View->GetFocused();
 }
 
-bool TcxCustomGridRecordViewInfo::GetDrawRecordFocusRect() {
-  TcxGridTableView* View = GridView();
-  return !(View->OptionsSelection()->CellSelect() && GetCellViewInfoByItem(View->Controller()->FocusedItem()));
-}
+bool TcxCustomGridRecordViewInfo::GetDrawRecordFocusRect() { return GridView()->OptionsSelection()->InvertSelect(); }
 
 bool TcxCustomGridRecordViewInfo::GetHideFocusRect() { return GridView()->OptionsSelection()->HideFocusRect(); }
 
@@ -2188,13 +2186,19 @@ TcxCustomGridHitTest* TcxCustomGridRowViewInfo::GetHitTest(TPoint P) {
   for (auto& Footer : FFooters)
     if (TcxCustomGridHitTest* H = Footer->GetHitTest(P)) return H;
   if (!PtInRect(Bounds, P)) return nullptr;
+  // The whole area of the expand button opens and closes the record, before its cells.
+  if (Visible && IsInExpandButtonArea(P)) return TcxCustomGridCellViewInfo::GetHitTest(P);
   if (TcxCustomGridHitTest* H = GetContentHitTest(P)) return H;
   return TcxCustomGridCellViewInfo::GetHitTest(P);
 }
 
+bool TcxCustomGridRecordViewInfo::IsInExpandButtonArea(TPoint P) {
+  return FRecord->Expandable() && PtInRect(GetExpandButtonAreaBounds(), P);
+}
+
 TcxCustomGridHitTest* TcxCustomGridRowViewInfo::MakeHitTest(TPoint P) {
   TcxGridRecordHitTest* H;
-  if (PtInRect(ExpandButtonBounds(), P))
+  if (IsInExpandButtonArea(P))
     H = GridHitTests().Instance<TcxGridExpandButtonHitTest>(P);
   else if (!IsGroup() && P.X < Bounds.Left + GridRecord()->Level() * GridViewInfo()->LevelIndent())
     H = GridHitTests().Instance<TcxGridRowLevelIndentHitTest>(P);
@@ -2415,6 +2419,19 @@ int TcxGridExpandButtonCellViewInfo::GetExpandColumnWidth() { return GridViewInf
 
 int TcxGridExpandButtonCellViewInfo::CalculateHeight() { return RowViewInfo()->Bounds.Height(); }
 
+TcxBorders TcxGridExpandButtonCellViewInfo::GetBorders() {
+  TcxBorders B = GridViewInfo()->GetCellBorders(false, true);
+  if (!B.Contains(bBottom) || !GridRecord()->Expanded()) B.Exclude(bRight);
+  return B;
+}
+
+TRect TcxGridExpandButtonCellViewInfo::GetBorderBounds(TcxBorder ASide) {
+  TRect R = TcxGridCellViewInfo::GetBorderBounds(ASide);
+  if (ASide == bRight)
+    R.Top = std::min(R.Bottom, Bounds.Top + RowViewInfo()->MainHeight() - GetBorderWidthIfShown(bBottom));
+  return R;
+}
+
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridExpandButtonCellViewInfo::CreatePainter() {
   return std::make_unique<TcxGridExpandButtonCellPainter>(GetCanvas(), this);
 }
@@ -2530,12 +2547,20 @@ int TcxGridGroupCellViewInfo::CalculateHeight() { return RowViewInfo()->MainHeig
 
 int TcxGridGroupCellViewInfo::CalculateWidth() { return RowViewInfo()->Bounds.Width(); }
 
-String TcxGridGroupCellViewInfo::GetText() { return GridRecord()->GroupText(); }
+String TcxGridGroupCellViewInfo::GetText() { return GridRecord()->GetGroupRowCaption(); }
 
 TRect TcxGridGroupCellViewInfo::TextAreaBounds() {
   // Clear of the expand button's indent.
   TRect R = Bounds;
   R.Left += GridViewInfo()->LevelIndent() + 2;
+  return R;
+}
+
+TcxBorders TcxGridGroupCellViewInfo::GetBorders() { return GridViewInfo()->GetCellBorders(true, true); }
+
+TRect TcxGridGroupCellViewInfo::GetBorderBounds(TcxBorder ASide) {
+  TRect R = TcxGridCellViewInfo::GetBorderBounds(ASide);
+  if (ASide == bBottom && GridRecord()->Expanded()) R.Left = std::max(R.Left, Bounds.Left + GridViewInfo()->LevelIndent());
   return R;
 }
 
@@ -2622,8 +2647,8 @@ void TcxCustomGridRecordPainter::PaintExpandButton() {
 
 void TcxCustomGridRecordPainter::DrawFocusRect() {
   TcxCustomGridRecordViewInfo* V = ViewInfo();
-  if (V->GetHideFocusRect() || !V->DrawFocused() || !V->GetDrawRecordFocusRect()) return;
-  Canvas()->DrawFocusRect(V->GetFocusRectBounds());
+  if (!V->DrawFocused() || !V->GetDrawRecordFocusRect()) return;
+  V->GridView()->Painter()->DrawFocusRect(V->GetFocusRectBounds(), V->GetHideFocusRect(), Canvas());
 }
 
 void TcxCustomGridRowPainter::DrawFooters() {
@@ -2692,10 +2717,19 @@ void TcxGridNewItemRowPainter::DoPaint() {
   TcxGridDataRowPainter::DoPaint();
 }
 
-void TcxGridExpandButtonCellPainter::DoPaint() {
+void TcxGridExpandButtonCellPainter::DrawContent() {
   TcxCustomGridCellViewInfo* V = ViewInfo();
   Canvas()->SetBrushColor(V->Params.Color == clDefault ? clWindow : V->Params.Color);
-  Canvas()->FillRect(V->Bounds);
+  Canvas()->FillRect(V->ContentBounds());
+}
+
+void TcxGridExpandButtonCellPainter::DrawBorder(TcxBorder ASide) {
+  TcxCustomGridCellPainter::DrawBorder(ASide);
+  if (ASide != bRight) return;
+  TcxCustomGridCellViewInfo* V = ViewInfo();
+  const TRect Line = V->GetBorderBounds(bRight);
+  Canvas()->SetBrushColor(V->Params.Color == clDefault ? clWindow : V->Params.Color);
+  Canvas()->FillRect(Rect(Line.Left, V->Bounds.Top, Line.Right, Line.Top));
 }
 
 void TcxGridMasterDataRowPainter::DrawExpandButtonCell() { ViewInfo()->ExpandButtonCellViewInfo()->Paint(); }
@@ -2733,18 +2767,28 @@ void TcxGridGroupCellPainter::DrawContent() {
   Canvas()->Brush()->SetStyle(bsSolid);
 }
 
-void TcxGridGroupCellPainter::DoPaint() {
-  if (!ViewInfo()->DoCustomDraw(Canvas())) DrawContent();
+void TcxGridGroupCellPainter::DrawBorder(TcxBorder ASide) {
+  TcxCustomGridCellPainter::DrawBorder(ASide);
+  auto* V = static_cast<TcxGridGroupCellViewInfo*>(ViewInfo());
+  if (ASide != bBottom || !V->GridRecord()->Expanded()) return;
+  // Below the expand button the open group's rows go on in its indent: no line there.
+  const TRect Line = V->GetBorderBounds(bBottom);
+  const TRect Gap = Rect(V->Bounds.Left, Line.Top, Line.Left, Line.Bottom);
+  if (IsRectEmpty(Gap)) return;
+  TcxGridTableView* View = V->GridView();
+  if (TBitmap* Picture = View->BackgroundBitmaps()->GetBitmap(bbGroup)) {
+    Canvas()->FillRect(Gap, Picture);
+    return;
+  }
+  TcxViewParams Group;
+  View->Styles()->GetGroupParams(V->GridRecord(), V->GridRecord()->Level(), Group);
+  Canvas()->SetBrushColor(Group.Color == clDefault ? clBtnFace : Group.Color);
+  Canvas()->FillRect(Gap);
 }
 
 void TcxGridGroupRowPainter::DoPaint() {
-  TcxGridGroupRowViewInfo* V = ViewInfo();
-  V->CellViewInfo()->Paint();
+  ViewInfo()->CellViewInfo()->Paint();
   PaintExpandButton();
-  // The line under the group row's main part.
-  const TRect& Main = V->CellViewInfo()->Bounds;
-  Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
-  Canvas()->FillRect(Rect(Main.Left, Main.Bottom - 1, Main.Right, Main.Bottom));
   TcxCustomGridRowPainter::DoPaint();
 }
 

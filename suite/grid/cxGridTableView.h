@@ -574,6 +574,9 @@ public:
   // Whether the cell is drawn selected: worked out with the cell's colours and kept until
   // they are worked out again. A custom-draw handler reads it to leave such cells alone.
   bool GetSelected();
+  // The record whose cell this is (a custom-draw handler reads its record index); none for
+  // the cells of the view's parts (headers, footer, group-by box).
+  virtual TcxCustomGridRecord* GetGridRecord() const { return nullptr; }
   // Only cells of records (data cells, group rows) are ever drawn selected.
   virtual bool CanDrawSelected() { return false; }
   void CalculateParams() override;
@@ -737,7 +740,7 @@ public:
   TcxGridIndicatorRowItemViewInfo(TcxGridTableViewInfo* AGridViewInfo, TcxCustomGridRowViewInfo* ARowViewInfo)
       : TcxGridIndicatorItemViewInfo(AGridViewInfo), FRowViewInfo(ARowViewInfo) {}
   TcxCustomGridRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
-  TcxCustomGridRecord* GetGridRecord() const;
+  TcxCustomGridRecord* GetGridRecord() const override;
   TcxGridIndicatorKind GetIndicatorKind() override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
@@ -1031,6 +1034,7 @@ public:
   TRect GetHintAreaBounds() override;
   bool GetHintInfo(TPoint P, String& AText, bool& AMultiLine, TRect& ATextArea) override;
   TcxCustomGridRecord* GridRecord() const;
+  TcxCustomGridRecord* GetGridRecord() const override { return GridRecord(); }
   TcxGridDataRowViewInfo* RowViewInfo() const { return FRowViewInfo; }
   bool Focused();
   // The focused cell while its item's editor is open.
@@ -1093,8 +1097,9 @@ public:
 protected:
   void DoPaint() override;
   void DrawContent() override;
-  // Over the content of the focused cell of the focused record while the view has the
-  // focus, selects cells and shows focus rectangles.
+  // Over the content of the focused cell of the focused record, without InvertSelect and
+  // while the editor is not open over it: dotted while the grid has the focus, else inverted
+  // unless HideFocusRect.
   virtual void DrawFocusRect();
 };
 
@@ -1205,6 +1210,7 @@ public:
   TcxCustomGridRecordViewInfo(TcxCustomGridRecordsViewInfo* ARecordsViewInfo, TcxCustomGridRecord* ARecord);
   TcxCustomGridRecordsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo; }
   TcxCustomGridRecord* GridRecord() const { return FRecord; }
+  TcxCustomGridRecord* GetGridRecord() const override { return FRecord; }
   // The area a click opens or closes the record in; empty for a record that does not open.
   virtual TRect GetExpandButtonAreaBounds() { return TRect(); }
   // The button in the area ARect: 3 pixels in from its left, centred vertically (an odd
@@ -1212,6 +1218,9 @@ public:
   virtual void CalculateExpandButtonBounds(TRect& ARect);
   // The expand button of an expandable record, else the empty rectangle.
   TRect ExpandButtonBounds();
+  // P lies in the area of the expand button of an expandable record, where a press opens
+  // or closes it (the expand button hit test).
+  bool IsInExpandButtonArea(TPoint P);
   // A press that a record takes as a click on itself (beside the expand button): none by
   // default; rows that focus themselves on a press answer it.
   virtual bool ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
@@ -1227,11 +1236,11 @@ public:
   }
   virtual void ControlFocusChanged() {}
   virtual void VisibilityChanged(bool AVisible) { (void)AVisible; }
-  // The record is the focused record of the view the operator works in (not of the master
-  // of a detail that has the focus).
+  // The record is the focused record of the grid's focused view (not of the master of a
+  // detail that has the focus).
   bool DrawFocused();
-  // Whether the focused record gets one focus rectangle round it: unless the view selects
-  // cells and the record has the focused item's cell, which draws its own.
+  // Whether the focused record gets one focus rectangle round it: with InvertSelect (the
+  // focused cell then shows no rectangle of its own); a group row always.
   virtual bool GetDrawRecordFocusRect();
   virtual TRect GetFocusRectBounds() { return Bounds; }
   // OptionsSelection.HideFocusRect.
@@ -1344,6 +1353,7 @@ public:
   explicit TcxGridCellViewInfo(TcxCustomGridRowViewInfo* ARowViewInfo);
   TcxCustomGridRowViewInfo* RecordViewInfo() const { return FRecordViewInfo; }
   TcxCustomGridRecord* GridRecord() const { return FRecordViewInfo->GridRecord(); }
+  TcxCustomGridRecord* GetGridRecord() const override { return GridRecord(); }
   TColor GetBorderColor(TcxBorder ASide) override;
   int GetBorderWidth(TcxBorder ASide) override;
   // The view's content look for the record, without an item.
@@ -1464,6 +1474,11 @@ public:
   int CalculateWidth() override { return GetExpandColumnWidth(); }
   // The row's height: its main part, its details and its bottom part.
   int CalculateHeight() override;
+  // The grid lines of a cell that is not the rightmost, the right one only together with the
+  // bottom one and only while the row is open: the column's line runs beside the details.
+  TcxBorders GetBorders() override;
+  // The right line starts at the bottom line of the row's main part.
+  TRect GetBorderBounds(TcxBorder ASide) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
 };
 
@@ -1531,6 +1546,11 @@ public:
   String GetText() override;
   // Right of the expand button's indent.
   TRect TextAreaBounds() override;
+  // The grid lines of a rightmost cell (GridLines decides which).
+  TcxBorders GetBorders() override;
+  // Under an open group the bottom line starts where its rows' content does, right of the
+  // expand button's indent.
+  TRect GetBorderBounds(TcxBorder ASide) override;
   void GetViewParams(TcxViewParams& AParams) override;
   TBitmap* GetBackgroundBitmap() override;
   // The view's OnCustomDrawGroupCell.
@@ -1558,6 +1578,7 @@ public:
   bool ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   bool CanSize() override;
   void SetRowHeight(int AHeight) override;
+  bool GetDrawRecordFocusRect() override { return true; }
   // What the group cell shows: its caption, look and picture.
   String GetText() override { return FCellViewInfo->GetText(); }
   void GetViewParams(TcxViewParams& AParams) override { FCellViewInfo->GetViewParams(AParams); }
@@ -1592,8 +1613,8 @@ protected:
   // The look's expand button in its default colours, open or closed as the record is: a face
   // of its own, so that the sign stays readable on a row drawn in the selection colour.
   virtual void PaintExpandButton();
-  // The focus rectangle round the focused record (GetDrawRecordFocusRect), unless the view
-  // hides focus rectangles.
+  // The focus rectangle round the focused record (GetDrawRecordFocusRect): dotted while the
+  // grid has the focus, else inverted unless the view hides it (GetHideFocusRect).
   virtual void DrawFocusRect();
 };
 
@@ -1684,23 +1705,27 @@ protected:
 };
 
 // The expand button column filled in the content colour.
+// The expand button column: its background and grid lines; beside the row's main part its
+// right edge keeps the background.
 class TcxGridExpandButtonCellPainter : public TcxCustomGridCellPainter {
 public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void DoPaint() override;
+  void DrawContent() override;
+  void DrawBorder(TcxBorder ASide) override;
 };
 
 // The group cell: unless the view's handler draws it, its colour (or the group picture)
-// and the caption left-aligned, centred vertically on one line.
+// and the caption left-aligned, centred vertically on one line; then its grid lines. Under
+// an open group the bottom edge left of the line takes the group's look.
 class TcxGridGroupCellPainter : public TcxCustomGridCellPainter {
 public:
   using TcxCustomGridCellPainter::TcxCustomGridCellPainter;
 
 protected:
-  void DoPaint() override;
   void DrawContent() override;
+  void DrawBorder(TcxBorder ASide) override;
 };
 
 // The records laid out on screen, from the controller's top record on: made, placed, moved

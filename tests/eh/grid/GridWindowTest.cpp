@@ -2103,6 +2103,39 @@ TEST_F(GridFindTest, FindNextStepsThroughEveryMatchingCell) {
   EXPECT_EQ(Id(), 50);
 }
 
+// Enter and Esc belong to the history list while it is dropped down: they close the list
+// and neither search nor close the dialog. Without the list, Enter finds the next match
+// and Esc closes the dialog that stays on top.
+TEST_F(GridFindTest, EnterAndEscapeGoToADroppedDownHistoryList) {
+  TDBGridEhFindDlg* d = Open("trip 05");
+  d->cbFindIn->SetItemIndex(d->cbFindIn->Items()->Count() - 1);
+  d->RebuildFindColumns();
+  d->cbMatchinType->SetItemIndex(2);
+  d->cbText->Items()->Add("trip 05");
+  d->cbText->SetFocus();
+  H.RunUntilIdle();
+  const int before = Id();
+  TScriptedDialogService dialogs;  // a search that finds nothing would ask here
+  for (Word k : {VK_RETURN, VK_ESCAPE}) {
+    d->cbText->DropDown();
+    H.RunUntilIdle();
+    ASSERT_TRUE(d->cbText->ListVisible()) << k;
+    H.Key(k);
+    H.RunUntilIdle();
+    EXPECT_FALSE(d->cbText->ListVisible()) << k;
+    EXPECT_TRUE(d->Visible()) << k;
+    EXPECT_EQ(Id(), before) << k;
+  }
+  EXPECT_TRUE(dialogs.Calls().empty());
+  d->cbText->SetText("trip 05");
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Id(), 50);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(d->Visible());
+}
+
 TEST_F(GridFindTest, MatchKindsAndCase) {
   struct Case {
     const char* Text;

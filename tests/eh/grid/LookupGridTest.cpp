@@ -144,6 +144,31 @@ TEST_F(LookupGridTest, ReadOnlyTourTakesNoChoice) {
   EXPECT_EQ(Tours->State(), dsBrowse);
 }
 
+// A double click is the list's double click only on the row of its current record, and only
+// while a choice can be made; on the special row it just takes the special row.
+TEST_F(LookupGridTest, DoubleClickCountsOnlyOnTheCurrentRow) {
+  int doubles = 0;
+  Grid->OnDblClick = [&](TObject*) { ++doubles; };
+  H.DoubleClick(DataRowPoint(2));
+  H.RunUntilIdle();
+  EXPECT_EQ(doubles, 1);
+  EXPECT_EQ(Grid->KeyValue(), Variant(30));
+  Grid->SpecialRow()->SetCellsText("(none)");
+  Grid->SpecialRow()->SetVisible(true);
+  H.RunUntilIdle();
+  H.DoubleClick(RowPoint(Grid, Grid->HeaderRows() - 1));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->SpecialRow()->Selected());
+  EXPECT_EQ(doubles, 1);
+  Grid->SpecialRow()->SetVisible(false);
+  Tours->Cancel();
+  Tours->SetReadOnly(true);
+  H.RunUntilIdle();
+  H.DoubleClick(DataRowPoint(0));
+  H.RunUntilIdle();
+  EXPECT_EQ(doubles, 1);
+}
+
 TEST_F(LookupGridTest, TypedLettersSearchTheDisplayField) {
   Grid->SearchByTypedChar('c');
   EXPECT_EQ(Grid->DisplayText(), "China");
@@ -382,6 +407,25 @@ TEST_F(LookupGridTest, AWholeListViewCentresTheChoiceAndScrollsByTheWheel) {
   EXPECT_EQ(Grid->KeyValue(), Variant(150));
   Grid->SetListSource(&ListSource);
   memSource.SetDataSet(nullptr);
+}
+
+// A lookup list and its drop-down follow the thumb while it is dragged: both of their bars
+// track, so a dragged thumb scrolls the list at once.
+TEST_F(LookupGridTest, BothBarsFollowTheThumbWhileItIsDragged) {
+  auto* popup = new TPopupDataGridEh(Form.get());
+  for (TDBLookupGridEh* g : {static_cast<TDBLookupGridEh*>(Grid), static_cast<TDBLookupGridEh*>(popup)}) {
+    EXPECT_TRUE(g->HorzScrollBar()->Tracking()) << g->ClassName();
+    EXPECT_TRUE(g->VertScrollBar()->Tracking()) << g->ClassName();
+  }
+  // A list narrower than its columns: dragging the horizontal thumb moves the columns at once.
+  Grid->SetListField("Name;Id");
+  Grid->SetWidth(60);
+  H.RunUntilIdle();
+  ASSERT_GT(Grid->ColCount() - Grid->FixedCols(), 1);
+  ASSERT_EQ(Grid->LeftCol(), Grid->FixedCols());
+  SendMessage(Grid->Handle(), WM_HSCROLL, MAKEWPARAM(static_cast<Word>(SB_THUMBTRACK), static_cast<Word>(1)), 0);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LeftCol(), Grid->FixedCols() + 1);
 }
 
 // The data area runs from the first data row (the special row when it shows) over the

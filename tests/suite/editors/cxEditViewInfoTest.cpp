@@ -9,6 +9,7 @@
 #include "suite/editors/cxEdit.h"
 #include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxTextLayout.h"
+#include "suite/foundation/cxLookAndFeels.h"
 
 namespace {
 
@@ -297,6 +298,18 @@ TEST(EditPaintUtils, SolidBrushCacheKeepsSortedColoursAndEvictsTheLeastUsed) {
   EXPECT_EQ(Cache.ColorAt(1), TColor(0x10));
   EXPECT_EQ(Cache.ColorAt(2), TColor(0x30));
   EXPECT_EQ(Cache.UseCountAt(1), 1u);
+}
+
+TEST(EditPaintUtils, SolidBrushCacheIsEmptiedByASystemColourChange) {
+  TcxSolidBrushCache Cache(8);
+  Cache.GetBrush(TColor(0x10));
+  Cache.GetBrush(TColor(0x20));
+  ASSERT_EQ(Cache.Depth(), 2);
+  cxSystemColorsChanged();
+  EXPECT_EQ(Cache.Depth(), 0);
+  // Asked again, the colour gets a brush of its own once more.
+  EXPECT_EQ(Cache.GetBrush(TColor(0x20)).Color, ColorToRGB(TColor(0x20)));
+  EXPECT_EQ(Cache.Depth(), 1);
 }
 
 TEST(EditPaintUtils, CheckGlyphFramesFallBackAndGrayedUncheckedLooksUnchecked) {

@@ -769,7 +769,7 @@ TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
     const char* Column;
     int Right;           // of the editor while the view stands at its left edge
     bool KeyScrolls;     // a key in the editor brings the cell out from under the band
-  } Cases[] = {{"a3", Right.Left, true}, {"r1", CellOf(0, "r1")->ContentBounds().Right, false}};
+  } Cases[] = {{"a3", Right.Left, true}, {"r1", CellOf(0, "r1")->ContentBounds().Right - 1, false}};
   for (const Case& C : Cases) {
     SCOPED_TRACE(C.Column);
     TRect Cell = CellOf(0, C.Column)->Bounds;
@@ -798,7 +798,7 @@ TEST_F(BandedViewInfoTest, EditorsOfUnfixedColumnsStayBetweenTheFixedBands) {
     ASSERT_TRUE(EC->IsEditing());
     EXPECT_EQ(View->Controller()->LeftPos() > 0, C.KeyScrolls);
     const TRect Shown = CellOf(0, C.Column)->ContentBounds();
-    EXPECT_EQ(Edit->Left() + Edit->Width(), Shown.Right);
+    EXPECT_EQ(Edit->Left() + Edit->Width(), Shown.Right - 1);  // one pixel inside the content
     if (C.KeyScrolls) {
       EXPECT_LE(Shown.Right, Right.Left);  // wholly between the bands now
     }

@@ -255,4 +255,50 @@ TEST(CellBaseTest, AScrolledCellMovesAndGoesColdARecalculatedOneKeepsItsPlace) {
   EXPECT_EQ(Cell.Text, "新");
 }
 
+// A text cell whose painting may wrap although its measuring does not (a header of a fixed
+// height: measured on one line, its caption wraps within the height it has).
+class WrappingCell : public TextCell {
+public:
+  bool Measure = false, PaintWrapped = false;
+  bool GetMultiLine() override { return Measure; }
+  bool GetMultiLinePainting() override { return PaintWrapped; }
+  void GetViewParams(TcxViewParams& AParams) override {
+    AParams.Color = clWhite;
+    AParams.TextColor = clBlack;
+  }
+};
+
+TEST(CellBaseTest, MeasuringWrapsByMultiLineAndPaintingByMultiLinePainting) {
+  struct Case {
+    bool MultiLine, MultiLinePainting;
+  };
+  for (const Case& C : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+    SCOPED_TRACE(testing::Message() << C.MultiLine << " " << C.MultiLinePainting);
+    WrappingCell Cell;
+    Cell.Measure = C.MultiLine;
+    Cell.PaintWrapped = C.MultiLinePainting;
+    Cell.Shown = "Lijiang Yangshuo Guilin";
+    Cell.Calculate(0, 0, 60, 60);
+    EXPECT_EQ(Cell.MultiLine, C.MultiLine);
+    EXPECT_EQ(Cell.MultiLinePainting, C.MultiLinePainting);
+    const int Measuring = Cell.GetTextFlags(false), Painting = Cell.GetTextFlags(true);
+    EXPECT_EQ((Measuring & cxtfWordBreak) != 0, C.MultiLine);
+    EXPECT_EQ((Measuring & cxtfSingleLine) != 0, !C.MultiLine);
+    EXPECT_EQ((Painting & cxtfWordBreak) != 0, C.MultiLinePainting);
+    EXPECT_EQ((Painting & cxtfSingleLine) != 0, !C.MultiLinePainting);
+    // Painted: a wrapped text reaches below its first line, a single line does not.
+    Cell.Paint();
+    TCanvas* Pixels = Cell.GetCanvas()->Canvas();
+    const int LineHeight = Cell.GetCanvas()->TextHeight("Qq");
+    bool Below = false;
+    for (int Y = 2 + LineHeight + 1; Y < 58 && !Below; ++Y)
+      for (int X = 2; X < 58 && !Below; ++X) Below = Pixels->Pixels(X, Y) != clWhite;
+    EXPECT_EQ(Below, C.MultiLinePainting);
+  }
+  // Unless a cell says otherwise, it paints as it measures.
+  TextCell Plain;
+  Plain.Calculate(0, 0, 60, 60);
+  EXPECT_EQ(Plain.GetMultiLinePainting(), Plain.MultiLine);
+}
+
 }  // namespace

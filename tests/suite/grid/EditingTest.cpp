@@ -614,8 +614,19 @@ TEST_F(EditingTest, AFieldAskedForFocusOpensTheEditorOfItsColumn) {
   EXPECT_FALSE(EC()->IsEditing());
 }
 
+TEST_F(EditingTest, TheEditorLiesOnePixelInsideTheCellsContent) {
+  ClickCell(1, 1);
+  if (!EC()->IsEditing()) Key(VK_F2);
+  ASSERT_TRUE(EC()->IsEditing());
+  TRect Inside = RowOf(1)->Cells(1)->ContentBounds();
+  InflateRect(Inside, -1, -1);
+  EXPECT_EQ(View->Columns(1)->GetFocusedCellEditBounds(), Inside);
+  EXPECT_EQ(EC()->Edit()->BoundsRect(), Inside);
+}
+
 TEST_F(EditingTest, TheFocusedCellDrawsItsFocusRectangleExceptWhileItsEditorIsOpen) {
-  View->OptionsSelection()->SetHideFocusRect(false);
+  // Without InvertSelect the focused cell, not its record, shows the focus.
+  View->OptionsSelection()->SetInvertSelect(false);
   ClickCell(1, 1);
   if (EC()->IsEditing()) Key(VK_ESCAPE);  // the click opened the editor at once
   ASSERT_FALSE(EC()->IsEditing());

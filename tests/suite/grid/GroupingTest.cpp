@@ -49,7 +49,7 @@ protected:
     std::vector<String> Out;
     for (int I = 0; I < View->ViewData()->RecordCount(); ++I) {
       TcxCustomGridRecord* R = View->ViewData()->Records(I);
-      Out.push_back(R->IsData() ? R->DisplayTexts(1) : R->GroupText());
+      Out.push_back(R->IsData() ? R->DisplayTexts(1) : R->GetGroupRowCaption());
     }
     return Out;
   }
@@ -225,7 +225,7 @@ TEST_F(GroupingTest, TwoLevelsNestTheirIndents) {
   TcxCustomGridRecord* Inner = View->ViewData()->Records(1);
   ASSERT_FALSE(Inner->IsData());
   EXPECT_EQ(Inner->Level(), 1);
-  EXPECT_EQ(Inner->GroupText(), "Name : Tour 4");
+  EXPECT_EQ(Inner->GetGroupRowCaption(), "Name : Tour 4");
   ASSERT_NE(RowOf(1), nullptr);
   EXPECT_EQ(RowOf(1)->Bounds.Left, RowOf(0)->Bounds.Left + Info()->LevelIndent());
 }
@@ -263,11 +263,15 @@ TEST_F(GroupingTest, TheLevelIndentAndTheExpandButtonTakeTheLooksButtonSize) {
       EXPECT_EQ(B.Top, (2 * Row->Bounds.Top + Row->MainHeight() - Size) / 2);
       // The group row is high enough for the button with two pixels above and below.
       EXPECT_GE(Row->MainHeight(), Size + 4);
-      // The button's far corner still answers as the button; just right of it the row.
-      TcxCustomGridHitTest* Corner = Info()->GetHitTest({B.Right - 1, B.Bottom - 1});
-      ASSERT_NE(Corner, nullptr);
-      EXPECT_EQ(Corner->HitTestCode(), 103);
-      TcxCustomGridHitTest* After = Info()->GetHitTest({B.Right + 1, (B.Top + B.Bottom) / 2});
+      // The whole indent of the button answers as the button (its far corner, the free pixels
+      // right of it); right of the indent the row.
+      for (TPoint P : {TPoint{B.Right - 1, B.Bottom - 1}, TPoint{B.Right + 1, (B.Top + B.Bottom) / 2},
+                       TPoint{Row->Bounds.Left, Row->Bounds.Top}}) {
+        TcxCustomGridHitTest* In = Info()->GetHitTest(P);
+        ASSERT_NE(In, nullptr);
+        EXPECT_EQ(In->HitTestCode(), 103);
+      }
+      TcxCustomGridHitTest* After = Info()->GetHitTest({Row->Bounds.Left + Indent, (B.Top + B.Bottom) / 2});
       ASSERT_NE(After, nullptr);
       EXPECT_EQ(After->HitTestCode(), 101);
     }
@@ -502,7 +506,7 @@ TEST_F(GroupingTest, TheExpandButtonLeavesTheFocusAndAnyButtonButTheMiddleOneFoc
   View->Columns(2)->SetGroupIndex(0);
   H.RunUntilIdle();
   TcxGridTableController* C = View->Controller();
-  auto FocusedText = [&] { return C->FocusedRecord() ? C->FocusedRecord()->GroupText() : String("(none)"); };
+  auto FocusedText = [&] { return C->FocusedRecord() ? C->FocusedRecord()->GetGroupRowCaption() : String("(none)"); };
   auto ClickRow = [&](int ARow, TMouseButton AButton) {
     TcxCustomGridRowViewInfo* Row = RowOf(ARow);
     ASSERT_NE(Row, nullptr);

@@ -73,10 +73,10 @@ TEST_F(ItemEventsTest, OnGetDisplayTextGivesTheTextOfCellsAndGroupRows) {
   // Grouped by price, the group rows show the handler's text too.
   Price->SetGroupIndex(0);
   H.RunUntilIdle();
-  EXPECT_EQ(View->ViewData()->Records(0)->GroupText(), "价格 : ¥1000 起");
+  EXPECT_EQ(View->ViewData()->Records(0)->GetGroupRowCaption(), "价格 : ¥1000 起");
   // Without the handler the plain value is back.
   Price->OnGetDisplayText = nullptr;
-  EXPECT_EQ(View->ViewData()->Records(0)->GroupText(), "价格 : 1000");
+  EXPECT_EQ(View->ViewData()->Records(0)->GetGroupRowCaption(), "价格 : 1000");
 }
 
 TEST_F(ItemEventsTest, OnGetPropertiesGivesOneRecordItsOwnEditor) {

@@ -532,6 +532,39 @@ TEST_F(MasterDetailTest, AMasterRowIsDrawnSelectedOnlyWhileItsViewHasTheFocus) {
   }
 }
 
+TEST_F(MasterDetailTest, TheExpandColumnsRightLineRunsOnlyBesideTheDetailsOfAnOpenRow) {
+  MakeGrid(false);
+  ClickExpandButton(0);
+  ASSERT_NE(Row(0)->DetailsSite(), nullptr);
+  auto Cell = [this](int ARow) {
+    return static_cast<TcxGridMasterDataRowViewInfo*>(Row(ARow))->ExpandButtonCellViewInfo();
+  };
+  struct Case {
+    TcxGridLines Lines;
+    TcxBorders Open, Closed;
+  };
+  const Case Cases[] = {{glBoth, {bRight, bBottom}, {bBottom}},
+                        {glHorizontal, {bBottom}, {bBottom}},
+                        {glVertical, {}, {}},
+                        {glNone, {}, {}}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(int(C.Lines));
+    RouteView->OptionsView()->SetGridLines(C.Lines);
+    H.RunUntilIdle();
+    EXPECT_EQ(Cell(0)->GetBorders(), C.Open);
+    EXPECT_EQ(Cell(1)->GetBorders(), C.Closed);
+    // On the screen: beside the details the line, beside the row's cells the background.
+    const TRect B = Cell(0)->Bounds;
+    const int X = B.Right - 1, Main = Row(0)->MainHeight();
+    const std::uint32_t Line = ColorToRGB(Info()->GetGridLineColor()) & 0xFFFFFF;
+    const std::uint32_t Back = ColorToRGB(Cell(0)->Params.Color) & 0xFFFFFF;
+    EXPECT_EQ(Cell(0)->GetBorderBounds(bRight).Top, B.Top + Main - Cell(0)->GetBorderWidthIfShown(bBottom));
+    EXPECT_EQ(H.Pixel(Screen(RouteView, {X, B.Top + Main / 2})) & 0xFFFFFF, Back);
+    EXPECT_EQ(H.Pixel(Screen(RouteView, {X, B.Top + Main + (B.Bottom - B.Top - Main) / 2})) & 0xFFFFFF,
+              C.Open.Contains(bRight) ? Line : Back);
+  }
+}
+
 TEST_F(MasterDetailTest, AMasterRowHasNoFocusRectangleWhileItsDetailHasTheFocus) {
   MakeGrid(false);
   RouteView->OptionsSelection()->SetHideFocusRect(false);

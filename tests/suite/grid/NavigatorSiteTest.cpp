@@ -109,6 +109,33 @@ TEST_F(NavigatorSiteTest, ClickingTheButtonsMovesTheFocusedRecord) {
   EXPECT_EQ(View->DataController()->GetFocusedRowIndex(), Focused());
 }
 
+TEST_F(NavigatorSiteTest, TheMovingButtonsSelectTheRecordTheyFocusAlone) {
+  MakeGrid();
+  View->OptionsSelection()->SetMultiSelect(true);
+  H.RunUntilIdle();
+  TcxCustomDataController* DC = View->DataController();
+  struct Case {
+    int Button, Start, Focused;
+  };
+  const Case Cases[] = {{NBDI_FIRST, 5, 0},  {NBDI_PRIOR, 5, 4}, {NBDI_NEXT, 5, 6},
+                        {NBDI_LAST, 5, 39},  {NBDI_NEXTPAGE, 0, -1}, {NBDI_PRIORPAGE, 39, -1}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Button);
+    View->Controller()->SetFocusedRecordIndex(C.Start);
+    DC->ClearSelection();
+    DC->ChangeRowSelection(1, true);
+    DC->ChangeRowSelection(C.Start, true);
+    View->DoAction(C.Button);
+    H.RunUntilIdle();
+    const int Now = Focused();
+    if (C.Focused >= 0) EXPECT_EQ(Now, C.Focused);
+    EXPECT_NE(Now, C.Start);
+    // The record now focused is the only one selected.
+    EXPECT_EQ(DC->GetSelectedCount(), 1);
+    EXPECT_TRUE(DC->IsRowSelected(Now));
+  }
+}
+
 TEST_F(NavigatorSiteTest, ButtonsAtTheEndsAreDisabledAndDoNothing) {
   MakeGrid(5);
   ShowNavigator();

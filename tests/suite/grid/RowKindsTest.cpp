@@ -2,6 +2,7 @@
 // rows, master rows and the new-item row, each of its own class; the rows' places among
 // each other (first, last, parent); and the view data's questions about its rows (range,
 // the record being edited, re-reading and dropping the record objects).
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -69,7 +70,7 @@ TEST_F(RowKindsTest, EachRowOfAGroupedViewAnswersForItsKindAndPlace) {
     EXPECT_EQ(R->ParentRecord(), C.Parent < 0 ? nullptr : Rec(C.Parent));
   }
   EXPECT_EQ(Rec(2)->DisplayTexts(1), "Tour 4");
-  EXPECT_EQ(Rec(1)->GroupText(), "Name : Tour 4");
+  EXPECT_EQ(Rec(1)->GetGroupRowCaption(), "Name : Tour 4");
 
   // The new-item row is a data row of its own class above the others.
   TcxGridNewItemRow* NewItem = Data()->NewItemRow();
@@ -89,6 +90,108 @@ TEST_F(RowKindsTest, EachRowOfAGroupedViewAnswersForItsKindAndPlace) {
   EXPECT_TRUE(NewItem->Visible());
   View->OptionsView()->SetNewItemRow(false);
   EXPECT_EQ(Data()->NewItemRow(), nullptr);
+}
+
+TEST_F(RowKindsTest, EveryCellOfARecordNamesItsRecordAndTheViewsPartsNone) {
+  MakeGrid(8);
+  GroupByCityAndName();
+  auto Row = [&](int ARowIndex) { return Info()->RecordsViewInfo()->FindRecord(Rec(ARowIndex)); };
+  auto* Group = dynamic_cast<TcxGridGroupRowViewInfo*>(Row(0));
+  auto* Data = dynamic_cast<TcxGridDataRowViewInfo*>(Row(2));
+  ASSERT_NE(Group, nullptr);
+  ASSERT_NE(Data, nullptr);
+  struct Case {
+    const char* Name;
+    TcxGridTableCellViewInfo* Cell;
+    TcxCustomGridRecord* Record;
+  };
+  const Case Cases[] = {
+      {"group row", Group, Rec(0)},
+      {"group cell", Group->CellViewInfo(), Rec(0)},
+      {"data row", Data, Rec(2)},
+      {"data cell", Data->Cells(1), Rec(2)},
+      {"cells area", Data->CellsAreaViewInfo(), Rec(2)},
+      {"indicator cell", Data->IndicatorItem, Rec(2)},
+      {"column header", Info()->HeaderViewInfo()->Items(0), nullptr},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ASSERT_NE(C.Cell, nullptr);
+    EXPECT_EQ(C.Cell->GetGridRecord(), C.Record);
+  }
+}
+
+TEST_F(RowKindsTest, AGroupCellHasTheGridLinesOfARightmostCellAndAnOpenGroupsLineStartsRightOfItsButton) {
+  MakeGrid(8);
+  GroupByCityAndName();
+  auto Row = [&](int ARowIndex) {
+    return dynamic_cast<TcxGridGroupRowViewInfo*>(Info()->RecordsViewInfo()->FindRecord(Rec(ARowIndex)));
+  };
+  // Beijing (row 0) is open, Xian (row 4) closed; the focus is elsewhere.
+  View->Controller()->SetFocusedRecordIndex(2);
+  H.RunUntilIdle();
+  struct Case {
+    TcxGridLines Lines;
+    TcxBorders Borders;
+  };
+  const Case Cases[] = {{glBoth, {bRight, bBottom}},
+                        {glNone, {}},
+                        {glVertical, {bRight}},
+                        {glHorizontal, {bRight, bBottom}}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(int(C.Lines));
+    View->OptionsView()->SetGridLines(C.Lines);
+    H.RunUntilIdle();
+    TcxGridGroupCellViewInfo* Open = Row(0)->CellViewInfo();
+    TcxGridGroupCellViewInfo* Closed = Row(4)->CellViewInfo();
+    EXPECT_EQ(Open->GetBorders(), C.Borders);
+    EXPECT_EQ(Closed->GetBorders(), C.Borders);
+    const int Indent = Info()->LevelIndent();
+    EXPECT_EQ(Open->GetBorderBounds(bBottom).Left, Open->Bounds.Left + Indent);
+    EXPECT_EQ(Closed->GetBorderBounds(bBottom).Left, Closed->Bounds.Left);
+    // On the screen: the grid line only where the cell has one.
+    const std::uint32_t LineColour = ColorToRGB(Info()->GetGridLineColor()) & 0xFFFFFF;
+    const TRect B = Closed->Bounds;
+    const bool Bottom = C.Borders.Contains(bBottom);
+    EXPECT_EQ(H.Pixel(ScreenOf({(B.Left + B.Right) / 2, B.Bottom - 1})) & 0xFFFFFF, Bottom ? LineColour : ColorToRGB(Closed->Params.Color) & 0xFFFFFF);
+    if (Bottom) {
+      // Under the open group's button the group's colour, the line from its rows' content on.
+      const TRect O = Open->Bounds;
+      TcxViewParams Group;
+      View->Styles()->GetGroupParams(Rec(0), 0, Group);
+      EXPECT_EQ(H.Pixel(ScreenOf({O.Left + 1, O.Bottom - 1})) & 0xFFFFFF, ColorToRGB(Group.Color) & 0xFFFFFF);
+      EXPECT_EQ(H.Pixel(ScreenOf({O.Left + Indent + 4, O.Bottom - 1})) & 0xFFFFFF, LineColour);
+    }
+  }
+}
+
+TEST_F(RowKindsTest, APressAnywhereInTheExpandButtonsAreaOpensOrClosesTheRowWithoutFocusingIt) {
+  MakeGrid(8);
+  GroupByCityAndName();
+  View->Controller()->SetFocusedRecordIndex(2);
+  H.RunUntilIdle();
+  auto Row = [&](int ARowIndex) { return Info()->RecordsViewInfo()->FindRecord(Rec(ARowIndex)); };
+  // Xian (row 4), closed: its area's top-left corner, away from the button in its middle.
+  TcxCustomGridRowViewInfo* Xian = Row(4);
+  const TRect Area = Xian->GetExpandButtonAreaBounds();
+  ASSERT_FALSE(IsRectEmpty(Area));
+  const TPoint Corner{Area.Left + 1, Area.Top + 1};
+  ASSERT_FALSE(PtInRect(Xian->ExpandButtonBounds(), Corner));
+  TcxCustomGridHitTest* Hit = Info()->GetHitTest(Corner.X, Corner.Y);
+  ASSERT_NE(Hit, nullptr);
+  EXPECT_EQ(Hit->HitTestCode(), 103);
+  H.Advance(1000);
+  H.Click(ScreenOf(Corner));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Rec(4)->Expanded());
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  // Right of the area the press focuses the row and leaves it as it is.
+  const TRect Cell = Row(4)->Bounds;
+  H.Advance(1000);
+  H.Click(ScreenOf({Area.Right + 20, (Cell.Top + Cell.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Rec(4)->Expanded());
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 4);
 }
 
 TEST_F(RowKindsTest, OpeningAGroupMakesNewRowObjectsAndADoubleClickTogglesOnlyOpenableRows) {
@@ -334,7 +437,7 @@ TEST_F(RowKindsTest, EachRowKindHasItsPainterAndTheGroupCellDrawsTheCaptionInThe
   EXPECT_EQ(Cell->RecordViewInfo(), Group);
   EXPECT_EQ(Cell->Bounds, Rect(Group->Bounds.Left, Group->Bounds.Top, Group->Bounds.Right,
                                Group->Bounds.Top + Group->MainHeight()));
-  EXPECT_EQ(Cell->GetText(), Rec(0)->GroupText());
+  EXPECT_EQ(Cell->GetText(), Rec(0)->GetGroupRowCaption());
   EXPECT_EQ(Cell->TextAreaBounds().Left, Cell->Bounds.Left + Info()->LevelIndent() + 2);
   EXPECT_EQ(Cell->GetBorderColor(bBottom), Info()->GetGridLineColor());
   EXPECT_EQ(Cell->GetBorderWidth(bBottom), Info()->GetGridLineWidth());
@@ -386,7 +489,7 @@ TEST_F(RowKindsTest, WithoutVisibleColumnsTheCellsAreaIsShownInTheContentLook) {
   View->Styles()->SetStyle(vsContent, nullptr);
 }
 
-TEST_F(RowKindsTest, AFocusedGroupRowGetsOneFocusRectangleRoundItAndADataRowLeavesItToItsCell) {
+TEST_F(RowKindsTest, AFocusedGroupRowGetsOneFocusRectangleRoundItAndADataRowOnlyWithInvertSelect) {
   MakeGrid(8);
   GroupByCityAndName();
   View->OptionsSelection()->SetHideFocusRect(false);
@@ -409,21 +512,29 @@ TEST_F(RowKindsTest, AFocusedGroupRowGetsOneFocusRectangleRoundItAndADataRowLeav
   EXPECT_EQ(Row(4)->GetFocusRectBounds(), Row(4)->Bounds);
   EXPECT_GT(DottedLeft(4), 0);
   EXPECT_EQ(DottedLeft(3), 0);
-  // A data row whose focused cell draws its own rectangle gets none round it.
+  // A data row gets one round it too while InvertSelect is on; without it its focused cell
+  // draws its own, and a group row still gets one.
   H.Advance(1000);
   H.Click(CenterOf(Row(2)->Cells(1)->Bounds));
   H.RunUntilIdle();
   ASSERT_TRUE(Rec(2)->Focused());
-  EXPECT_FALSE(Row(2)->GetDrawRecordFocusRect());
+  EXPECT_TRUE(Row(2)->GetDrawRecordFocusRect());
+  EXPECT_GT(DottedLeft(2), 0);
   EXPECT_EQ(DottedLeft(4), 0);
-  // Hidden focus rectangles: none at all.
+  View->OptionsSelection()->SetInvertSelect(false);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Row(2)->GetDrawRecordFocusRect());
+  EXPECT_EQ(DottedLeft(2), 0);
+  EXPECT_TRUE(Row(4)->GetDrawRecordFocusRect());
+  // HideFocusRect hides only the rectangle of a grid without the focus: this one has it.
+  View->OptionsSelection()->SetInvertSelect(true);
   H.Advance(1000);
   H.Click(CenterOf(Row(4)->Bounds));
   H.RunUntilIdle();
   View->OptionsSelection()->SetHideFocusRect(true);
   Site()->Invalidate();
   H.RunUntilIdle();
-  EXPECT_EQ(DottedLeft(4), 0);
+  EXPECT_GT(DottedLeft(4), 0);
 }
 
 }  // namespace

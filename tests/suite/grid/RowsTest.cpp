@@ -671,11 +671,11 @@ protected:
 
 TEST_F(GroupRowsTest, GroupRowsShowTheirGroupsSummariesAfterTheValue) {
   TcxCustomGridRecord* Beijing = View->ViewData()->Records(0);
-  EXPECT_EQ(Beijing->GroupText(), "City : Beijing");
+  EXPECT_EQ(Beijing->GetGroupRowCaption(), "City : Beijing");
   AddGroupSummary(View->Columns(3), spGroup);
   // Beijing: tours 4 and 8.
   Beijing = View->ViewData()->Records(0);
-  EXPECT_EQ(Beijing->GroupText(), "City : Beijing (SUM=1200.00)");
+  EXPECT_EQ(Beijing->GetGroupRowCaption(), "City : Beijing (SUM=1200.00)");
   EXPECT_EQ(RowOf(0)->GetText(), "City : Beijing (SUM=1200.00)");
 }
 

@@ -128,15 +128,15 @@ TEST_F(TableLayoutTest, LongTextsWrapUnderCellAutoHeightOrEndInEllipsis) {
   View->OptionsView()->SetCellEndEllipsis(true);
   H.RunUntilIdle();
   EXPECT_EQ(RowOf(1)->Bounds.Height(), Normal);
-  EXPECT_TRUE(RowOf(1)->Cells(1)->GetTextAlignFlags() & cxtfEndEllipsis);
-  EXPECT_TRUE(RowOf(1)->Cells(1)->GetTextAlignFlags() & cxtfSingleLine);
+  EXPECT_TRUE(RowOf(1)->Cells(1)->GetTextFlags(true) & cxtfEndEllipsis);
+  EXPECT_TRUE(RowOf(1)->Cells(1)->GetTextFlags(true) & cxtfSingleLine);
   // A header ends its long caption in "..." only with HeaderEndEllipsis.
   View->Columns(1)->SetCaption("A caption far too long for its column");
   H.RunUntilIdle();
-  EXPECT_FALSE(Info()->HeaderViewInfo()->Items(1)->GetTextAlignFlags() & cxtfEndEllipsis);
+  EXPECT_FALSE(Info()->HeaderViewInfo()->Items(1)->GetTextFlags(true) & cxtfEndEllipsis);
   View->OptionsView()->SetHeaderEndEllipsis(true);
   H.RunUntilIdle();
-  EXPECT_TRUE(Info()->HeaderViewInfo()->Items(1)->GetTextAlignFlags() & cxtfEndEllipsis);
+  EXPECT_TRUE(Info()->HeaderViewInfo()->Items(1)->GetTextFlags(true) & cxtfEndEllipsis);
   SavePng("grid-header-ellipsis");
 }
 

@@ -2012,6 +2012,8 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
       if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
       FPressedBand = H->Band;
       GridView()->ViewChanged();
+      // Pressing the header is its click, also when the press goes on into a drag.
+      H->Band->DoHeaderClick();
       return;
     }
   TcxGridTableController::MouseDown(Button, Shift, X, Y);
@@ -2024,13 +2026,9 @@ void TcxGridBandedTableController::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (FPressedBand) {
-    // A drag of the header was the band moving object's; a release where it was pressed is
-    // a click.
-    TcxGridBand* Pressed = FPressedBand;
+    // The click came with the press; the release only lets the header go.
     FPressedBand = nullptr;
-    auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y));
     GridView()->LayoutChanged();
-    if (H && H->Band == Pressed && PointInDragThreshold(Site()->MouseDownPos(), X, Y)) Pressed->DoHeaderClick();
     return;
   }
   TcxGridTableController::MouseUp(Button, Shift, X, Y);

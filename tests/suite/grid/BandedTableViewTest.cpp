@@ -475,7 +475,8 @@ TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
   EXPECT_EQ(HeaderOf(2).Left, Tour.Left);
   EXPECT_EQ(CellOf(0, 2)->Bounds.Left, Tour.Left);
   EXPECT_EQ(Banded->VisibleColumns(0), Banded->Columns(2));
-  // A band that may not move stays; a plain click on a header is a click, not a move.
+  // A band that may not move stays; pressing a header is its click, at once, whether the
+  // mouse then moves or not.
   int Clicks = 0;
   TourBand->OnHeaderClick = [&](TObject* Sender) {
     EXPECT_EQ(Sender, TourBand);
@@ -486,9 +487,16 @@ TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
   H.Drag(Center(BInfo()->FindBand(TourBand)->Header->Bounds), Screen({WhereNow.Left + 5, WhereNow.Top + 5}));
   H.RunUntilIdle();
   EXPECT_EQ(TourBand->Index(), 1);
-  H.Click(Center(BInfo()->FindBand(TourBand)->Header->Bounds));
-  H.RunUntilIdle();
   EXPECT_EQ(Clicks, 1);
+  H.Advance(1000);  // not the second half of a double click
+  H.Press(Center(BInfo()->FindBand(TourBand)->Header->Bounds));
+  H.RunUntilIdle();
+  EXPECT_EQ(Clicks, 2);  // before the release
+  EXPECT_EQ(Banded->Controller()->PressedBand(), TourBand);
+  H.Release(Center(BInfo()->FindBand(TourBand)->Header->Bounds));
+  H.RunUntilIdle();
+  EXPECT_EQ(Clicks, 2);
+  EXPECT_EQ(Banded->Controller()->PressedBand(), nullptr);
   EXPECT_EQ(Moved.size(), 1u);
   // A left-fixed band cannot be dropped among the unfixed ones.
   TourBand->SetFixedKind(fkLeft);

@@ -908,7 +908,10 @@ TPopupCalculatorEh* TDBGridInplaceEdit::PopupCalculator() { return new TPopupCal
 
 void TDBGridInplaceEdit::StepByButton(bool BottomButton) {
   if (TColumnEh* c = FDBGrid->CurrentColumn()) {
-    c->StepValue(BottomButton ? -c->Increment() : c->Increment());
+    // A number goes up with the upper half; a list reads top to bottom, so the upper half
+    // moves to the entry above.
+    const bool up = c->CellKind() == cckCommon ? !BottomButton : BottomButton;
+    c->StepValue(up ? c->Increment() : -c->Increment());
     SetText(FDBGrid->GetEditText(FDBGrid->Col(), FDBGrid->Row()));
   }
 }

@@ -743,6 +743,22 @@ TEST_F(GridEditingTest, TheEditorShowsTheButtonOfItsColumnAndAPressActsOnIt) {
   H.Click(buttonPoint(true));
   H.RunUntilIdle();
   EXPECT_EQ(F("Seats")->AsInteger(), 25);
+  Key(VK_ESCAPE);
+
+  // On a list the upper half moves to the entry above (wrapping), the lower one below.
+  Column("Name")->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  Column("Name")->SetButtonStyle(cbsUpDown);
+  SelectField("Name");
+  Key(VK_F2);
+  ASSERT_EQ(F("Name")->AsString(), "Beijing");
+  H.Click(buttonPoint(false));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Name")->AsString(), "Shanghai");
+  H.Click(buttonPoint(true));
+  H.Click(buttonPoint(true));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Name")->AsString(), "Guilin");
+  EXPECT_EQ(editor->Text(), "Guilin");
 }
 
 TEST_F(GridEditingTest, TypingCompletesToPickEntriesAndAKeyPickCellTakesOnlyThem) {

@@ -1251,6 +1251,8 @@ void TColumnEh::Assign(TPersistent* Source) {
   OnUpdateData = s->OnUpdateData;
   OnEditButtonClick = s->OnEditButtonClick;
   OnEditButtonDown = s->OnEditButtonDown;
+  FEditButtons->Assign(s->EditButtons());
+  FDropDownBox->Assign(s->DropDownBox());
   SetDisplayFormat(s->FDisplayFormat);
   SetEditMask(s->FEditMask);
   SetShowImageAndText(s->FShowImageAndText);

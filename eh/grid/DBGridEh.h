@@ -627,6 +627,8 @@ private:
   bool FPersistent = true;
   bool FShowImageAndText = false;
   TObjectRef FImageList;
+  // Hears changes of the images in FImageList: the grid repaints.
+  std::unique_ptr<TChangeLink> FImagesLink;
   TObjectRef FPopupMenu;
   String FLookupDisplayFields;
   TImeMode FImeMode = imDontCare;

@@ -160,7 +160,9 @@ TImageList* TColumnEh::ImageList() const { return FImageList.As<TImageList>(); }
 
 void TColumnEh::SetImageList(TImageList* Value) {
   if (FImageList.Get() == Value) return;
+  if (TImageList* old = ImageList()) old->UnRegisterChanges(FImagesLink.get());
   FImageList = TObjectRef(Value);
+  if (Value != nullptr) Value->RegisterChanges(FImagesLink.get());
   // The grid hears when the list goes, to paint the cells without it.
   if (Value != nullptr)
     if (TCustomDBGridEh* grid = OwnerGrid()) Value->FreeNotification(grid);

@@ -156,6 +156,19 @@ TColumnCellKindEh TColumnEh::CellKind() {
   return cckCommon;
 }
 
+void TColumnEh::FillCellParams(TColCellParamsEh& Params) {
+  Params.Row = -1;
+  Params.Col = -1;
+  Params.State = TGridDrawStateEhs();
+  Params.Font = Font();
+  Params.Background = Color();
+  Params.Alignment = Alignment();
+  Params.ImageIndex = CellImageIndex();
+  Params.Text = CellDisplayText();
+  Params.CheckboxState = CheckboxState();
+  Params.ReadOnly = ReadOnly();
+}
+
 TImageList* TColumnEh::ImageList() const { return FImageList.As<TImageList>(); }
 
 void TColumnEh::SetImageList(TImageList* Value) {

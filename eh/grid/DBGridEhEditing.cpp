@@ -1174,7 +1174,14 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
       return;
     }
     TField* f = column->BoundField();
-    column->StoreCellValue(FDataList->DisplayText(), FDataList->KeyValue(), false);
+    try {
+      column->StoreCellValue(FDataList->DisplayText(), FDataList->KeyValue(), false);
+    } catch (...) {
+      // The record keeps its value; the editor shows it with one blank after it, which
+      // leaves the editor's text different from the cell's.
+      if (f != nullptr) SetText(f->Text() + " ");
+      throw;
+    }
     SetText(f != nullptr ? f->DisplayText() : FDataList->DisplayText());
     SelectAll();
     return;

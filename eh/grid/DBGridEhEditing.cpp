@@ -923,6 +923,11 @@ TPopupCalculatorEh* TDBGridInplaceEdit::PopupCalculator() { return new TPopupCal
 
 void TDBGridInplaceEdit::StepByButton(bool BottomButton) {
   if (TColumnEh* c = FDBGrid->CurrentColumn()) {
+    // What was typed and not yet written is written first, so the step starts from it.
+    if (c->IsModifiable(true) && FDBGrid->EditText() != Text()) {
+      FDBGrid->SetEditText(FDBGrid->Col(), FDBGrid->Row(), Text());
+      FDBGrid->UpdateData();
+    }
     // A number goes up with the upper half; a list reads top to bottom, so the upper half
     // moves to the entry above.
     const bool up = c->CellKind() == cckCommon ? !BottomButton : BottomButton;

@@ -771,6 +771,13 @@ TEST_F(GridEditingTest, TheEditorShowsTheButtonOfItsColumnAndAPressActsOnIt) {
   H.Click(buttonPoint(true));
   H.RunUntilIdle();
   EXPECT_EQ(F("Seats")->AsInteger(), 25);
+  // A number typed but not yet written is written first, then stepped.
+  Grid->InplaceEditor()->SelectAll();
+  Type("40");
+  H.Click(buttonPoint(false));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Seats")->AsInteger(), 45);
+  EXPECT_EQ(editor->Text(), "45");
   Key(VK_ESCAPE);
 
   // On a list the upper half moves to the entry above (wrapping), the lower one below.

@@ -102,15 +102,16 @@ enum TInplaceEditStyleEh : std::uint8_t {
 // What a data cell shows; handlers may change it before it is painted or exported.
 class TColCellParamsEh {
 public:
-  int Row = -1, Col = -1;
-  TGridDrawStateEhs State;
-  TFont* Font = nullptr;
-  TColor Background = clWindow;
   TAlignment Alignment = taLeftJustify;
+  TColor Background = clWindow;
+  TCheckBoxState CheckboxState = cbUnchecked;
+  int Col = -1;
+  TFont* Font = nullptr;
   int ImageIndex = -1;
-  String Text;
-  TCheckBoxState CheckState = cbUnchecked;
   bool ReadOnly = false;
+  int Row = -1;
+  TGridDrawStateEhs State;
+  String Text;
 };
 
 using TGetColCellParamsEventEh = std::function<void(TObject* Sender, bool EditMode, TColCellParamsEh& Params)>;
@@ -530,6 +531,9 @@ public:
   // Fits the width to the widest title, cell and footer text of the column (in its grid).
   virtual void OptimizeWidth();
   virtual void FireGetCellParams(bool EditMode, TColCellParamsEh& Params);
+  // The parameters of the cell of the current record as the column alone sees them (no
+  // row, column or draw state yet).
+  void FillCellParams(TColCellParamsEh& Params);
   // The text the cell of the current record shows (in painting, exports and searches).
   String CellDisplayText();
   // A field's value as text by a display format: empty for a Null field and for a field
@@ -627,6 +631,8 @@ private:
   bool FPersistent = true;
   bool FShowImageAndText = false;
   TObjectRef FImageList;
+  // Hears changes of the images in FImageList: the grid repaints.
+  std::unique_ptr<TChangeLink> FImagesLink;
   TObjectRef FPopupMenu;
   String FLookupDisplayFields;
   TImeMode FImeMode = imDontCare;

@@ -5,6 +5,7 @@
 #include "eh/grid/DBGridEhTypeInfo.h"
 #include "eh/grid/DBLookupGridEh.h"
 #include "eh/editors/ToolCtrlsEh.h"
+#include "platform/gfx/ImageList.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/FormatSettings.h"
@@ -640,6 +641,10 @@ TColumnEh::TColumnEh(TCollection* Collection)
   FMRUList = std::make_unique<TMRUListEh>(this);
   FDropDownBox = std::make_unique<TColumnDropDownBoxEh>(this);
   FDropDownSpecRow = std::make_unique<TSpecRowEh>(this);
+  FImagesLink = std::make_unique<TChangeLink>();
+  FImagesLink->OnChange = [this](TObject*) {
+    if (TCustomDBGridEh* g = OwnerGrid()) g->Invalidate();
+  };
 }
 
 TEditButtonsEh* TColumnEh::NewEditButtons() { return new TEditButtonsEh(this, TVisibleEditButtonEh::StaticClass()); }
@@ -1251,6 +1256,8 @@ void TColumnEh::Assign(TPersistent* Source) {
   OnUpdateData = s->OnUpdateData;
   OnEditButtonClick = s->OnEditButtonClick;
   OnEditButtonDown = s->OnEditButtonDown;
+  FEditButtons->Assign(s->EditButtons());
+  FDropDownBox->Assign(s->DropDownBox());
   SetDisplayFormat(s->FDisplayFormat);
   SetEditMask(s->FEditMask);
   SetShowImageAndText(s->FShowImageAndText);

@@ -156,11 +156,26 @@ TColumnCellKindEh TColumnEh::CellKind() {
   return cckCommon;
 }
 
+void TColumnEh::FillCellParams(TColCellParamsEh& Params) {
+  Params.Row = -1;
+  Params.Col = -1;
+  Params.State = TGridDrawStateEhs();
+  Params.Font = Font();
+  Params.Background = Color();
+  Params.Alignment = Alignment();
+  Params.ImageIndex = CellImageIndex();
+  Params.Text = CellDisplayText();
+  Params.CheckboxState = CheckboxState();
+  Params.ReadOnly = ReadOnly();
+}
+
 TImageList* TColumnEh::ImageList() const { return FImageList.As<TImageList>(); }
 
 void TColumnEh::SetImageList(TImageList* Value) {
   if (FImageList.Get() == Value) return;
+  if (TImageList* old = ImageList()) old->UnRegisterChanges(FImagesLink.get());
   FImageList = TObjectRef(Value);
+  if (Value != nullptr) Value->RegisterChanges(FImagesLink.get());
   // The grid hears when the list goes, to paint the cells without it.
   if (Value != nullptr)
     if (TCustomDBGridEh* grid = OwnerGrid()) Value->FreeNotification(grid);
@@ -908,7 +923,15 @@ TPopupCalculatorEh* TDBGridInplaceEdit::PopupCalculator() { return new TPopupCal
 
 void TDBGridInplaceEdit::StepByButton(bool BottomButton) {
   if (TColumnEh* c = FDBGrid->CurrentColumn()) {
-    c->StepValue(BottomButton ? -c->Increment() : c->Increment());
+    // What was typed and not yet written is written first, so the step starts from it.
+    if (c->IsModifiable(true) && FDBGrid->EditText() != Text()) {
+      FDBGrid->SetEditText(FDBGrid->Col(), FDBGrid->Row(), Text());
+      FDBGrid->UpdateData();
+    }
+    // A number goes up with the upper half; a list reads top to bottom, so the upper half
+    // moves to the entry above.
+    const bool up = c->CellKind() == cckCommon ? !BottomButton : BottomButton;
+    c->StepValue(up ? c->Increment() : -c->Increment());
     SetText(FDBGrid->GetEditText(FDBGrid->Col(), FDBGrid->Row()));
   }
 }
@@ -1156,7 +1179,14 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
       return;
     }
     TField* f = column->BoundField();
-    column->StoreCellValue(FDataList->DisplayText(), FDataList->KeyValue(), false);
+    try {
+      column->StoreCellValue(FDataList->DisplayText(), FDataList->KeyValue(), false);
+    } catch (...) {
+      // The record keeps its value; the editor shows it with one blank after it, which
+      // leaves the editor's text different from the cell's.
+      if (f != nullptr) SetText(f->Text() + " ");
+      throw;
+    }
     SetText(f != nullptr ? f->DisplayText() : FDataList->DisplayText());
     SelectAll();
     return;

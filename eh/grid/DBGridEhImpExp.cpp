@@ -152,16 +152,9 @@ void TDBGridEhExport::AddRecordTotals() {
 
 void TDBGridEhExport::FillCellParams(TColumnEh* Column, TFont* AFont) {
   AFont->Assign(Column->Font());
-  CellParams.Row = -1;
-  CellParams.Col = -1;
-  CellParams.State = TGridDrawStateEhs();
-  CellParams.Font = AFont;
-  CellParams.Background = Column->Color();
-  CellParams.Alignment = Column->Alignment();
   // The image and the check state as the grid shows them (a check box may read its keys).
-  CellParams.ImageIndex = Column->CellImageIndex();
-  CellParams.Text = Column->CellDisplayText();
-  CellParams.CheckState = Column->CheckboxState();
+  Column->FillCellParams(CellParams);
+  CellParams.Font = AFont;
   TColor background = Column->Color();
   FGrid->GetCellParams(Column, AFont, background, CellParams.State);
   Column->FireGetCellParams(false, CellParams);

@@ -172,14 +172,14 @@ TEST_F(ExportTest, ExportedCellParametersCarryTheImageIndexAndCheckState) {
   name->PickList()->SetText("Xi'an\nGuilin\nBeijing");
   std::vector<TCheckBoxState> checks;
   std::vector<int> images;
-  seats->OnGetCellParams = [&](TObject*, bool, TColCellParamsEh& Params) { checks.push_back(Params.CheckState); };
+  seats->OnGetCellParams = [&](TObject*, bool, TColCellParamsEh& Params) { checks.push_back(Params.CheckboxState); };
   name->OnGetCellParams = [&](TObject*, bool, TColCellParamsEh& Params) { images.push_back(Params.ImageIndex); };
   // A check box over a number that is no boolean reads its keys too.
   TColumnEh* rating = Grid->Columns()->ColumnAt(4);
   rating->KeyList()->SetText("4.5\n3");
   rating->SetCheckboxes(true);
   std::vector<TCheckBoxState> ratings;
-  rating->OnGetCellParams = [&](TObject*, bool, TColCellParamsEh& Params) { ratings.push_back(Params.CheckState); };
+  rating->OnGetCellParams = [&](TObject*, bool, TColCellParamsEh& Params) { ratings.push_back(Params.CheckboxState); };
   NoTitles();
   Export(TDBGridEhExportAsText::StaticClass(), Grid, true);
   // Seats 30, 20, 25, null: checked, unchecked, neither key, no value.

@@ -2,6 +2,8 @@
 
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBLookupGridEh.h"
+#include "eh/editors/ToolCtrlsEh.h"
 #include "platform/rtl/FormatSettings.h"
 
 namespace {
@@ -167,10 +169,21 @@ TEST_F(GridTest, PersistentColumnsKeepTheirOwnValues) {
   EXPECT_EQ(Tours->FieldByName("Name")->DisplayLabel(), "Name");
   EXPECT_EQ(Grid->ColCount(), 3);
   // Assign copies the marked values.
+  // Assign copies the extra edit buttons and the drop-down box settings as well.
+  TEditButtonEh* extra = name->EditButtons()->AddButton();
+  extra->SetHint("选择");
+  extra->SetWidth(21);
+  name->DropDownBox()->SetRows(12);
+  name->DropDownBox()->SetSizable(true);
   TColumnEh* copy = cols->Add();
   copy->Assign(name);
   EXPECT_EQ(copy->Title()->Caption(), "Tour");
   EXPECT_EQ(copy->FieldName(), "Name");
+  ASSERT_EQ(copy->EditButtons()->Count(), 1);
+  EXPECT_EQ(copy->EditButtons()->ButtonAt(0)->Hint(), "选择");
+  EXPECT_EQ(copy->EditButtons()->ButtonAt(0)->Width(), 21);
+  EXPECT_EQ(copy->DropDownBox()->Rows(), 12);
+  EXPECT_TRUE(copy->DropDownBox()->Sizable());
 }
 
 TEST_F(GridTest, SortMarkersInMultiAndSingleMode) {

@@ -439,6 +439,34 @@ TEST(ColumnFormatTest, AnAggregateIsFormattedByTheTypeOfItsResult) {
   }
 }
 
+// A column fills a cell's parameters from its own rules; whatever the object held before
+// (a row, a column, a draw state) is reset.
+TEST_F(GridEditingTest, AColumnFillsTheCellParametersOfTheCurrentRecord) {
+  TColumnEh* status = Column("Status");
+  status->KeyList()->SetText("Y\nN");
+  status->PickList()->SetText("是\n否");
+  status->SetCheckboxes(true);
+  Grid->SetColor(clAqua);
+  F("Status")->SetReadOnly(true);
+  TColCellParamsEh params;
+  params.Row = 5;
+  params.Col = 7;
+  params.State.Include(gdsFocused);
+  params.ReadOnly = false;
+  status->FillCellParams(params);
+  EXPECT_EQ(params.Row, -1);
+  EXPECT_EQ(params.Col, -1);
+  EXPECT_TRUE(params.State.Empty());
+  EXPECT_EQ(params.Font, status->Font());
+  EXPECT_EQ(params.Background, clAqua);
+  EXPECT_EQ(params.Alignment, F("Status")->Alignment());
+  EXPECT_EQ(params.Text, "是");
+  EXPECT_EQ(params.CheckboxState, cbChecked);
+  EXPECT_TRUE(params.ReadOnly);
+  EXPECT_EQ(params.ImageIndex, 0);  // the key's place in KeyList
+  F("Status")->SetReadOnly(false);
+}
+
 TEST_F(GridEditingTest, SteppingWrapsThroughListsAndAddsToNumbers) {
   TColumnEh* name = Column("Name");
   name->PickList()->SetText("Beijing\nGuilin\nShanghai");
@@ -743,6 +771,29 @@ TEST_F(GridEditingTest, TheEditorShowsTheButtonOfItsColumnAndAPressActsOnIt) {
   H.Click(buttonPoint(true));
   H.RunUntilIdle();
   EXPECT_EQ(F("Seats")->AsInteger(), 25);
+  // A number typed but not yet written is written first, then stepped.
+  Grid->InplaceEditor()->SelectAll();
+  Type("40");
+  H.Click(buttonPoint(false));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Seats")->AsInteger(), 45);
+  EXPECT_EQ(editor->Text(), "45");
+  Key(VK_ESCAPE);
+
+  // On a list the upper half moves to the entry above (wrapping), the lower one below.
+  Column("Name")->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  Column("Name")->SetButtonStyle(cbsUpDown);
+  SelectField("Name");
+  Key(VK_F2);
+  ASSERT_EQ(F("Name")->AsString(), "Beijing");
+  H.Click(buttonPoint(false));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Name")->AsString(), "Shanghai");
+  H.Click(buttonPoint(true));
+  H.Click(buttonPoint(true));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Name")->AsString(), "Guilin");
+  EXPECT_EQ(editor->Text(), "Guilin");
 }
 
 TEST_F(GridEditingTest, TypingCompletesToPickEntriesAndAKeyPickCellTakesOnlyThem) {

@@ -151,6 +151,46 @@ TEST_F(GridPaintTest, TitleImagesFollowTheirList) {
   EXPECT_NE(H.Pixel(inCell), rgb(clFuchsia));
 }
 
+// A column's own image list repaints the cells when its images change, with no title
+// images sharing the list.
+TEST_F(GridPaintTest, CellImagesFollowTheColumnsList) {
+  auto solid = [](TColor C) {
+    auto b = std::make_unique<TBitmap>();
+    b->SetWidth(16);
+    b->SetHeight(16);
+    b->Canvas()->Brush()->SetColor(C);
+    b->Canvas()->FillRect(TRect{0, 0, 16, 16});
+    return b;
+  };
+  auto images = std::make_unique<TImageList>(16, 16);
+  images->Add(solid(clLime).get(), nullptr);
+  images->Add(solid(clLime).get(), nullptr);
+  TColumnEh* id = Grid->Columns()->ColumnAt(0);
+  id->SetImageList(images.get());  // tour 1 shows image 1
+  Form->Show();
+  H.RunUntilIdle();
+  const auto rgb = [](TColor c) { return static_cast<std::uint32_t>(ColorToRGB(c)); };
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(0), Grid->HeaderRows());
+  const TPoint inCell = Grid->ClientToScreen({(cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2});
+  ASSERT_EQ(H.Pixel(inCell), rgb(clLime));
+  images->Replace(1, solid(clFuchsia).get(), nullptr);
+  EXPECT_EQ(H.Pixel(inCell), rgb(clFuchsia));
+  // A list the column no longer uses does not reach the grid.
+  auto other = std::make_unique<TImageList>(16, 16);
+  other->Add(solid(clBlue).get(), nullptr);
+  other->Add(solid(clBlue).get(), nullptr);
+  id->SetImageList(other.get());
+  H.RunUntilIdle();
+  EXPECT_EQ(H.Pixel(inCell), rgb(clBlue));
+  images->Replace(1, solid(clRed).get(), nullptr);
+  images.reset();
+  EXPECT_EQ(id->ImageList(), other.get());
+  other->Replace(1, solid(clYellow).get(), nullptr);
+  EXPECT_EQ(H.Pixel(inCell), rgb(clYellow));
+  id->SetImageList(nullptr);
+  other.reset();
+}
+
 // A block of cells is repainted alone: only its cells are drawn again.
 TEST_F(GridPaintTest, ABlockOfCellsIsRepaintedAlone) {
   Form->Show();

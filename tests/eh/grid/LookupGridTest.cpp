@@ -849,6 +849,27 @@ TEST_F(LookupCellTest, TheSpecialRowNamesItsKeyAndKeysTheListLacks) {
   Countries->Open();
 }
 
+// A chosen record that the data set refuses: the error reaches the caller, and the editor
+// shows the field's current text with one blank after it, so that it differs from what
+// the cell holds.
+TEST_F(LookupCellTest, ARefusedChoiceLeavesTheFieldsTextWithABlank) {
+  Tours->FieldByName("CountryId")->OnValidate = [](TField* Sender) {
+    if (Sender->AsInteger() == 30) throw EDatabaseError("不接受此国家");
+  };
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  Key(VK_DOWN);
+  Key(VK_DOWN);
+  ASSERT_EQ(Editor()->DataList()->DisplayText(), "France");
+  EXPECT_THROW(Editor()->CloseDropDown(true), EDatabaseError);
+  EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(CountryId(), Variant(10));
+  EXPECT_EQ(Editor()->Text(), "China ");
+  Tours->FieldByName("CountryId")->OnValidate = nullptr;
+}
+
 TEST_F(LookupCellTest, DropDownPicksACountryByKeys) {
   Key(VK_F2);
   ASSERT_NE(Editor(), nullptr);

@@ -395,6 +395,8 @@ int TcxCustomGridTableItem::CalculateBestFitWidth() {
   int Widest = 0;
   for (int I = First; I <= Last; ++I) {
     TcxCustomGridRecord* Record = Data->Records(I);
+    // A group row stands for its group's value, not for this item's values.
+    if (!Record || !Record->HasCells()) continue;
     TcxViewParams Params;
     GetCellParams(Record, Params);
     auto Style = MeasuringStyle(P, Params);

@@ -732,7 +732,9 @@ int TcxCustomGridTableItem::Width() const {
 
 void TcxCustomGridTableItem::SetWidth(int Value) {
   Value = std::max(Value, CanHorzSize() ? FMinWidth : 0);
-  if (FWidthAssigned && FWidth == Value) return;
+  // The width the item already has (its data's default too) changes nothing; a stream being
+  // read stores its widths as they come, as the default may change once the data opens.
+  if (!FGridView->ComponentState().Contains(csLoading) && Value == Width()) return;
   FWidth = Value;
   FWidthAssigned = true;
   Changed(true);

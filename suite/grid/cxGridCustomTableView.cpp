@@ -3787,7 +3787,8 @@ bool TcxCustomGridTableController::IsBof() { return FocusedRecordIndex() <= 0; }
 
 bool TcxCustomGridTableController::IsEof() {
   const int Count = ViewData()->RecordCount();
-  return Count == 0 || FocusedRecordIndex() < 0 || FocusedRecordIndex() >= Count - 1;
+  // With no row focused the first row still lies ahead.
+  return Count == 0 || FocusedRecordIndex() >= Count - 1;
 }
 
 namespace {

@@ -117,6 +117,23 @@ protected:
   }
 };
 
+// The ends the navigator asks for: no record before (IsBof) or after (IsEof) the focused
+// one. With no row focused the first row still lies ahead, none behind.
+TEST_F(MemoryGridFixture, TheEndsAreWhereNoRecordLiesBeforeOrAfterTheFocusedOne) {
+  TcxGridTableController* C = View->Controller();
+  struct Case {
+    int Row;
+    bool Bof, Eof;
+  } Cases[] = {{0, true, false}, {1, false, false}, {2, false, true}, {-1, true, false}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Row);
+    C->SetFocusedRecordIndex(K.Row);
+    ASSERT_EQ(C->FocusedRecordIndex(), K.Row);
+    EXPECT_EQ(C->IsBof(), K.Bof);
+    EXPECT_EQ(C->IsEof(), K.Eof);
+  }
+}
+
 TEST_F(NewItemRowTest, TheRowAboveTheRecordsSaysHowToAddOneAndTypingThereAppendsIt) {
   ASSERT_NE(NewRow(), nullptr);
   TcxCustomGridRecord* Record = View->ViewData()->NewItemRecord();

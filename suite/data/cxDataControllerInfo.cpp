@@ -888,11 +888,13 @@ void TcxCustomDataControllerInfo::BuildGroups() {
       for (int i = 0; i < levels; ++i) {
         if (CompareByTotalSortingField(cursor[size_t(i)], r, i) == 0) continue;
         if (i == 0) ++topLevel;
+        // Every level that ends here is closed before any group is opened: a group above
+        // the innermost level ends at its last descendant, which is the last group so far.
         for (int k = i; k < levels; ++k) {
           TcxDataGroupInfo* g = FDataGroups.GetGroup(open[size_t(k)]);
           g->LastRecordListIndex = k < levels - 1 ? FDataGroups.GetGroupCount() - 1 : p - 1;
-          openGroup(k, p);
         }
+        for (int k = i; k < levels; ++k) openGroup(k, p);
         break;
       }
     }

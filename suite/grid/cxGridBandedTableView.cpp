@@ -1711,6 +1711,10 @@ int TcxGridBandedRowsViewInfo::CalculateDataRowHeight() {
   return Lines > 0 ? FLineHeight * Lines : FLineHeight;
 }
 
+bool TcxGridBandedRowsViewInfo::GetCanSizeRows() {
+  return TcxGridRowsViewInfo::GetCanSizeRows() && FBandedViewInfo->LineCount() <= 1;
+}
+
 bool TcxGridBandedRowsViewInfo::CalculateCellsAreaVisible() {
   if (FBandedViewInfo->LineCount() > 1) return true;
   TcxGridBandsViewInfo* Bands = FBandedViewInfo->BandsViewInfo();
@@ -2008,6 +2012,8 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
       if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
       FPressedBand = H->Band;
       GridView()->ViewChanged();
+      // Pressing the header is its click, also when the press goes on into a drag.
+      H->Band->DoHeaderClick();
       return;
     }
   TcxGridTableController::MouseDown(Button, Shift, X, Y);
@@ -2020,13 +2026,9 @@ void TcxGridBandedTableController::MouseMove(TShiftState Shift, int X, int Y) {
 
 void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (FPressedBand) {
-    // A drag of the header was the band moving object's; a release where it was pressed is
-    // a click.
-    TcxGridBand* Pressed = FPressedBand;
+    // The click came with the press; the release only lets the header go.
     FPressedBand = nullptr;
-    auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y));
     GridView()->LayoutChanged();
-    if (H && H->Band == Pressed && PointInDragThreshold(Site()->MouseDownPos(), X, Y)) Pressed->DoHeaderClick();
     return;
   }
   TcxGridTableController::MouseUp(Button, Shift, X, Y);
@@ -2209,6 +2211,14 @@ TcxGridBandedTableView::~TcxGridBandedTableView() {
   FDestroying = true;
   for (int I = 0; I < ColumnCount(); ++I) Columns(I)->Position()->FBand = nullptr;
   FBands.reset();
+}
+
+void TcxGridBandedTableView::AfterConstruction() {
+  TcxGridTableView::AfterConstruction();
+  TComponent* Designer = Owner();
+  if (Designer && Designer->ComponentState().Contains(csDesigning) &&
+      !Designer->ComponentState().Contains(csLoading) && !ComponentState().Contains(csLoading))
+    FBands->Add();
 }
 
 TcxGridBandedTableController* TcxGridBandedTableView::Controller() const {
@@ -2798,6 +2808,9 @@ void TcxGridBandedTableCustomizationForm::CreateTabSheets() {
   TcxGridTableCustomizationForm::CreateTabSheets();
   auto* View = static_cast<TcxGridBandedTableView*>(Controller()->GridView());
   FBandsPage = AddPage(cxLoadResourceString(&scxGridCustomizationFormBandsPageCaption), View->OptionsCustomize()->BandMoving);
+  // The bands come first, and the form opens on them whenever their tab is shown.
+  FBandsPage->SetPageIndex(0);
+  if (FBandsPage->TabVisible()) PageControl()->SetActivePage(FBandsPage);
 }
 
 void TcxGridBandedTableCustomizationForm::CreateControls() {

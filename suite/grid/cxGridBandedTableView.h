@@ -796,6 +796,8 @@ public:
   // the height of a one-line header's rows.
   int CalculateDataRowHeight() override;
   int LineHeight() const { return FLineHeight; }
+  // Rows of several lines keep the height of their lines: the user sizes only one-line rows.
+  bool GetCanSizeRows() override;
   // Whether the data rows put a cells area item behind every band: while the header has
   // several lines, or a visible band has no columns, is fixed or has only columns of fixed
   // width.
@@ -1254,6 +1256,8 @@ class TcxGridBandedTableView : public TcxGridTableView {
 public:
   explicit TcxGridBandedTableView(TComponent* AOwner = nullptr);
   ~TcxGridBandedTableView() override;
+  // A view a designer places (its owner is being designed, not read) starts with one band.
+  void AfterConstruction() override;
   TClass GetItemClass() const override { return TcxGridBandedColumn::StaticClass(); }
   // The bands first ("Bands"), then the children of a table view. The bands object itself
   // stays with the view when a layout drops it.

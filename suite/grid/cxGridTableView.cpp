@@ -2306,7 +2306,7 @@ int TcxGridDataRowViewInfo::CalculateMainHeight() {
   return H;
 }
 
-bool TcxGridDataRowViewInfo::CanSize() { return GridView()->OptionsCustomize()->DataRowSizing; }
+bool TcxGridDataRowViewInfo::CanSize() { return RowsViewInfo()->GetCanSizeRows(); }
 
 void TcxGridDataRowViewInfo::SetRowHeight(int AHeight) {
   // The height asked for is the whole row's: the footers, the preview and the new-item
@@ -2889,6 +2889,8 @@ TcxCustomGridRowViewInfo* TcxGridRowsViewInfo::FindRecord(TcxCustomGridRecord* A
     if (Row->GridRecord() == ARecord) return static_cast<TcxCustomGridRowViewInfo*>(Row.get());
   return nullptr;
 }
+
+bool TcxGridRowsViewInfo::GetCanSizeRows() { return GridViewInfo()->GridView()->OptionsCustomize()->DataRowSizing; }
 
 int TcxGridRowsViewInfo::CalculateDataRowHeight() {
   if (int H = GridViewInfo()->GridView()->OptionsView()->DataRowHeight()) return H;

@@ -1822,6 +1822,8 @@ public:
   int GroupRowHeight() const { return FGroupRowHeight; }
   // The widest summary text of that column's cells in the group footers of the rows shown.
   int GetFooterBestFitWidth(TcxGridColumn* AColumn);
+  // Whether the user may size the data rows (OptionsCustomize.DataRowSizing).
+  virtual bool GetCanSizeRows();
   // OptionsView.DataRowHeight, else CalculateContentRowHeight.
   virtual int CalculateDataRowHeight();
   // The tallest editor of the visible columns in the content font, with the grid line.

@@ -366,6 +366,31 @@ TEST(TcxCustomDataControllerGroups, ExpansionSurvivesDataChanges) {
   EXPECT_EQ(dc->GetRowCount(), 11);
 }
 
+TEST(TcxDataGroups, ThreeLevelRangesStayInsideTheirParent) {
+  auto dc = NewController();
+  dc->AddColumn("a", TcxStringValueType);
+  dc->AddColumn("b", TcxStringValueType);
+  dc->AddColumn("c", TcxStringValueType);
+  dc->Fill({{"A", "x", "1"}, {"A", "x", "2"}, {"B", "y", "1"}, {"B", "y", "2"}});
+  dc->Groups()->ChangeGroupIndex(0, 0);
+  dc->Groups()->ChangeGroupIndex(1, 1);
+  dc->Groups()->ChangeGroupIndex(2, 2);
+  // Groups in pre-order: A, A/x, A/x/1, A/x/2, B, B/y, B/y/1, B/y/2. A group above the
+  // innermost level ends at its own last descendant, never in the next top-level group.
+  TcxDataGroups& groups = dc->DataControllerInfo()->DataGroups();
+  ASSERT_EQ(groups.GetGroupCount(), 8);
+  const int last[] = {3, 3, 0, 1, 7, 7, 2, 3};
+  for (int g = 0; g < 8; ++g) EXPECT_EQ(groups.GetGroup(g)->LastRecordListIndex, last[g]) << "group " << g;
+
+  // A collapsed middle group must not hide the next top-level group from the saved expansion.
+  dc->Groups()->ChangeExpanding(0, true, false);  // A
+  EXPECT_EQ(dc->Rows(), "g0+:0 g1:0 g0:2");
+  dc->Groups()->ChangeExpanding(2, true, false);  // B
+  EXPECT_EQ(dc->Rows(), "g0+:0 g1:0 g0+:2 g1:2");
+  dc->SetValue(3, 2, "3");  // a data change rebuilds the groups
+  EXPECT_EQ(dc->Rows(), "g0+:0 g1:0 g0+:2 g1:2");
+}
+
 TEST(TcxCustomDataControllerGroups, CaseInsensitiveValuesShareAGroup) {
   auto dc = People();
   dc->SetOptions(dc->Options() + TcxDataControllerOptions{dcoCaseInsensitive});

@@ -230,6 +230,24 @@ TEST_F(BandedModelTest, NewColumnsJoinTheFirstVisibleBandAndDeletedBandsReleaseT
   EXPECT_EQ(View->Bands()->Items(0)->Rows()->Count(), 0);
 }
 
+// A view placed by a designer starts with one band to put its columns in; a view made at
+// run time, or read from a stream while designing, starts without bands.
+TEST(BandedDesignTest, AViewMadeWhileDesigningStartsWithOneBand) {
+  THarness H;
+  TComponent Designed(nullptr);
+  Designed.SetDesigning(true);
+  std::unique_ptr<TcxGridBandedTableView> New{TcxCustomGridView::Create<TcxGridBandedTableView>(&Designed)};
+  ASSERT_EQ(New->Bands()->Count(), 1);
+  EXPECT_EQ(New->Bands()->VisibleCount(), 1);
+  EXPECT_EQ(New->CreateColumn()->Position()->BandIndex(), 0);
+  Designed.IncludeState(csLoading);
+  std::unique_ptr<TcxGridBandedTableView> Read{TcxCustomGridView::Create<TcxGridBandedTableView>(&Designed)};
+  EXPECT_EQ(Read->Bands()->Count(), 0);
+  TComponent Running(nullptr);
+  std::unique_ptr<TcxGridBandedTableView> Plain{TcxCustomGridView::Create<TcxGridBandedTableView>(&Running)};
+  EXPECT_EQ(Plain->Bands()->Count(), 0);
+}
+
 // ---------------------------------------------------------------- on screen, with data
 
 class BandedGridTest : public GridFixture {
@@ -457,7 +475,8 @@ TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
   EXPECT_EQ(HeaderOf(2).Left, Tour.Left);
   EXPECT_EQ(CellOf(0, 2)->Bounds.Left, Tour.Left);
   EXPECT_EQ(Banded->VisibleColumns(0), Banded->Columns(2));
-  // A band that may not move stays; a plain click on a header is a click, not a move.
+  // A band that may not move stays; pressing a header is its click, at once, whether the
+  // mouse then moves or not.
   int Clicks = 0;
   TourBand->OnHeaderClick = [&](TObject* Sender) {
     EXPECT_EQ(Sender, TourBand);
@@ -468,9 +487,16 @@ TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
   H.Drag(Center(BInfo()->FindBand(TourBand)->Header->Bounds), Screen({WhereNow.Left + 5, WhereNow.Top + 5}));
   H.RunUntilIdle();
   EXPECT_EQ(TourBand->Index(), 1);
-  H.Click(Center(BInfo()->FindBand(TourBand)->Header->Bounds));
-  H.RunUntilIdle();
   EXPECT_EQ(Clicks, 1);
+  H.Advance(1000);  // not the second half of a double click
+  H.Press(Center(BInfo()->FindBand(TourBand)->Header->Bounds));
+  H.RunUntilIdle();
+  EXPECT_EQ(Clicks, 2);  // before the release
+  EXPECT_EQ(Banded->Controller()->PressedBand(), TourBand);
+  H.Release(Center(BInfo()->FindBand(TourBand)->Header->Bounds));
+  H.RunUntilIdle();
+  EXPECT_EQ(Clicks, 2);
+  EXPECT_EQ(Banded->Controller()->PressedBand(), nullptr);
   EXPECT_EQ(Moved.size(), 1u);
   // A left-fixed band cannot be dropped among the unfixed ones.
   TourBand->SetFixedKind(fkLeft);
@@ -670,6 +696,33 @@ TEST_F(BandedGridTest, FooterSummariesBoundByFieldNameComputeAndComeBackFromTheS
 namespace {
 
 class BandedFixedTest : public BandedGridTest {};
+
+// Data wider than the client, scrolled: the rows end where the last unfixed band ends with
+// left-fixed bands only, at the client's right edge with right-fixed bands (moving with the
+// scroll when there are no left-fixed ones), and are as wide as the data without fixed bands.
+TEST_F(BandedFixedTest, TheRowWidthFollowsTheFixedKindsOfTheBands) {
+  Banded->Columns(2)->SetWidth(400);  // more than the grid shows
+  struct Case {
+    TcxGridBandFixedKind Tour, Where;
+    int Kinds;
+  } Cases[] = {{fkNone, fkNone, 0}, {fkLeft, fkNone, 1}, {fkNone, fkRight, 2}, {fkLeft, fkRight, 3}};
+  for (const Case& C : Cases) {
+    TourBand->SetFixedKind(C.Tour);
+    WhereBand->SetFixedKind(C.Where);
+    Banded->Controller()->SetLeftPos(0);
+    H.RunUntilIdle();
+    Banded->Controller()->SetLeftPos(30);
+    H.RunUntilIdle();
+    ASSERT_EQ(Banded->Bands()->GetFixedKinds(), C.Kinds);
+    const int W = BInfo()->DataWidth(), Client = BInfo()->ClientBounds().Width(),
+              LeftPos = Banded->Controller()->LeftPos();
+    ASSERT_GT(W, Client) << C.Kinds;
+    ASSERT_GT(LeftPos, 0) << C.Kinds;
+    const int Expected[] = {W, W - LeftPos, Client + LeftPos, Client};
+    EXPECT_EQ(BInfo()->GetRowDataWidth(), Expected[C.Kinds]) << C.Kinds;
+    EXPECT_EQ(BInfo()->RecordsViewInfo()->Items(0)->Bounds.Width(), Expected[C.Kinds]) << C.Kinds;
+  }
+}
 
 TEST_F(BandedFixedTest, ALeftFixedBandStaysWhileTheRestScrollsBeneathIt) {
   TourBand->SetFixedKind(fkLeft);
@@ -1128,6 +1181,23 @@ TEST_F(BandedKeysTest, UpAndDownGoThroughTheRowsOfABandFirst) {
 
 namespace {
 
+// The customization form opens on its "Bands" page, the first one; while bands may not be
+// moved its tab is hidden and the form opens on the columns.
+TEST_F(BandedGridTest, TheCustomizationFormOpensOnTheBandsPageWhileBandsMayMove) {
+  for (bool Moving : {true, false}) {
+    Banded->OptionsCustomize()->BandMoving = Moving;
+    Banded->Controller()->SetCustomization(true);
+    H.RunUntilIdle();
+    auto* Form = dynamic_cast<TcxGridBandedTableCustomizationForm*>(Banded->Controller()->CustomizationForm());
+    ASSERT_NE(Form, nullptr) << Moving;
+    EXPECT_EQ(Form->BandsPage()->PageIndex(), 0) << Moving;
+    EXPECT_EQ(Form->BandsPage()->TabVisible(), Moving);
+    EXPECT_EQ(Form->PageControl()->ActivePage(), Moving ? Form->BandsPage() : Form->ColumnsPage()) << Moving;
+    Banded->Controller()->SetCustomization(false);
+    H.RunUntilIdle();
+  }
+}
+
 // The customization form of a banded view: a band header dropped on it hides the band,
 // which waits on the "Bands" page; dragged back onto the band headers it is shown there.
 TEST_F(BandedGridTest, TheCustomizationFormKeepsTheBandsNotShown) {
@@ -1544,6 +1614,24 @@ TEST_F(BandedRowsTest, RowHeightOptionsOnlyApplyToOneLineHeaders) {
   H.RunUntilIdle();
   EXPECT_EQ(BInfo()->LineCount(), 1);
   EXPECT_EQ(Rows()->DataRowHeight(), 40);
+}
+
+// While the header has several lines the data rows keep the height of their lines: the
+// indicator offers no edge to size them, even with DataRowSizing on; with one line it does.
+TEST_F(BandedRowsTest, DataRowSizingOnlyAppliesToOneLineHeaders) {
+  Banded->OptionsCustomize()->DataRowSizing = true;
+  H.RunUntilIdle();
+  auto EdgeCode = [&] {
+    TcxCustomGridRowViewInfo* Row = static_cast<TcxCustomGridRowViewInfo*>(Rows()->GetItem(0));
+    const TRect& Cell = Row->IndicatorItem->Bounds;
+    return BInfo()->GetHitTest(TPoint{(Cell.Left + Cell.Right) / 2, Cell.Bottom - 2})->GetHitTestCode();
+  };
+  ASSERT_EQ(BInfo()->LineCount(), 2);
+  EXPECT_NE(EdgeCode(), 214);
+  Banded->Columns(3)->Position()->SetRowIndex(0);
+  H.RunUntilIdle();
+  ASSERT_EQ(BInfo()->LineCount(), 1);
+  EXPECT_EQ(EdgeCode(), 214);
 }
 
 // With a left-fixed band and the view scrolled, the footer cell of an unfixed column that

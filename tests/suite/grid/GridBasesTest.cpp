@@ -22,7 +22,7 @@ public:
 TEST_F(GridBasesTest, AnItemsOptionsBelongToItAndLayItsViewOutAgainWhenChanged) {
   MakeGrid(5);
   TClass Base = TcxCustomGridTableItemCustomOptions::StaticClass();
-  EXPECT_EQ(Base->Name, "TcxCustomGridTableItemCustomOptions");
+  EXPECT_STREQ(Base->Name, "TcxCustomGridTableItemCustomOptions");
   EXPECT_TRUE(Base->InheritsFrom(TPersistent::StaticClass()));
   TcxGridColumn* Column = View->Columns(1);
   TcxCustomGridTableItemCustomOptions& Options = Column->Options();
@@ -49,7 +49,7 @@ TEST_F(GridBasesTest, AnItemsOptionsBelongToItAndLayItsViewOutAgainWhenChanged) 
 TEST_F(GridBasesTest, TheLooksOfAViewAndOfItsItemsBelongToTheViewThroughOneBase) {
   MakeGrid(5);
   TClass Base = TcxCustomGridStyles::StaticClass();
-  EXPECT_EQ(Base->Name, "TcxCustomGridStyles");
+  EXPECT_STREQ(Base->Name, "TcxCustomGridStyles");
   EXPECT_TRUE(Base->InheritsFrom(TcxStyles::StaticClass()));
   TcxGridColumn* Column = View->Columns(1);
   TcxCustomGridStyles* Looks[] = {View->Styles(), Column->Styles()};
@@ -109,7 +109,7 @@ TEST_F(GridBasesTest, TheLooksNameEachOutsideOwnerOfTheirStylesOnce) {
 TEST_F(GridBasesTest, TheRecordLooksOfEveryRecordViewComeFromItsStylesBase) {
   MakeGrid(5);
   TClass Base = TcxCustomGridTableViewStyles::StaticClass();
-  EXPECT_EQ(Base->Name, "TcxCustomGridTableViewStyles");
+  EXPECT_STREQ(Base->Name, "TcxCustomGridTableViewStyles");
   EXPECT_TRUE(Base->InheritsFrom(TcxCustomGridViewStyles::StaticClass()));
   EXPECT_TRUE(TcxGridTableViewStyles::StaticClass()->InheritsFrom(Base));
   // The record slots and the content handler are the base's; the table's parts are not.
@@ -163,7 +163,7 @@ TEST_F(GridBasesTest, TheRecordLooksOfEveryRecordViewComeFromItsStylesBase) {
 TEST_F(GridBasesTest, EveryRecordViewSaysWhetherItsItemsMayBeGroupedMovedAndSorted) {
   MakeGrid(5);
   TClass Base = TcxCustomGridTableOptionsCustomize::StaticClass();
-  EXPECT_EQ(Base->Name, "TcxCustomGridTableOptionsCustomize");
+  EXPECT_STREQ(Base->Name, "TcxCustomGridTableOptionsCustomize");
   EXPECT_TRUE(Base->InheritsFrom(TcxCustomGridOptions::StaticClass()));
   EXPECT_TRUE(TcxGridTableOptionsCustomize::StaticClass()->InheritsFrom(Base));
   TcxCustomGridTableView* Records = View;

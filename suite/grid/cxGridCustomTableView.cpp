@@ -395,6 +395,8 @@ int TcxCustomGridTableItem::CalculateBestFitWidth() {
   int Widest = 0;
   for (int I = First; I <= Last; ++I) {
     TcxCustomGridRecord* Record = Data->Records(I);
+    // A group row stands for its group's value, not for this item's values.
+    if (!Record || !Record->HasCells()) continue;
     TcxViewParams Params;
     GetCellParams(Record, Params);
     auto Style = MeasuringStyle(P, Params);
@@ -730,7 +732,9 @@ int TcxCustomGridTableItem::Width() const {
 
 void TcxCustomGridTableItem::SetWidth(int Value) {
   Value = std::max(Value, CanHorzSize() ? FMinWidth : 0);
-  if (FWidthAssigned && FWidth == Value) return;
+  // The width the item already has (its data's default too) changes nothing; a stream being
+  // read stores its widths as they come, as the default may change once the data opens.
+  if (!FGridView->ComponentState().Contains(csLoading) && Value == Width()) return;
   FWidth = Value;
   FWidthAssigned = true;
   Changed(true);
@@ -1708,6 +1712,74 @@ bool TcxCustomGridTableController::FocusLastRecord() {
   }
   SetFocusedRecordIndex(Last);
   return FocusedRecordIndex() == Last;
+}
+
+namespace {
+// Under multi-select in the grid's focused view its focused record becomes the anchor and
+// the only selected record.
+void SelectFocusedAlone(TcxCustomGridView* AView) {
+  TcxCustomGrid* Grid = AView->Grid();
+  auto* Focused = dynamic_cast<TcxCustomGridTableView*>(Grid ? Grid->FocusedView() : AView);
+  if (!Focused) return;
+  TcxCustomGridTableController* C = Focused->Controller();
+  const int Row = C->FocusedRecordIndex();
+  if (!C->IsMultiSelect() || Row < 0) return;
+  TcxCustomDataController* DC = Focused->DataController();
+  DC->SetSelectionAnchor(Row);
+  if (DC->GetSelectedCount() == 1 && DC->IsRowSelected(Row)) return;
+  DC->BeginUpdate();
+  try {
+    DC->ClearSelection();
+    DC->ChangeRowSelection(Row, true);
+  } catch (...) {
+    DC->EndUpdate();
+    throw;
+  }
+  DC->EndUpdate();
+}
+}  // namespace
+
+bool TcxCustomGridTableController::GoToFirst() {
+  const bool Moved = FocusFirstRecord();
+  if (Moved) SelectFocusedAlone(GridView());
+  return Moved;
+}
+
+bool TcxCustomGridTableController::GoToLast(bool AGoIntoDetails) {
+  const bool Moved = AGoIntoDetails && !DataController()->IsGridMode() ? FocusNextRecord(-1, false, true, true)
+                                                                        : FocusLastRecord();
+  if (Moved) SelectFocusedAlone(GridView());
+  return Moved;
+}
+
+bool TcxCustomGridTableController::GoToNext(bool AGoIntoDetails, bool ASelect) {
+  const bool Moved = FocusNextRecord(FocusedRecordIndex(), true, false, AGoIntoDetails);
+  if (Moved && ASelect) SelectFocusedAlone(GridView());
+  return Moved;
+}
+
+bool TcxCustomGridTableController::GoToPrev(bool AGoIntoDetails, bool ASelect) {
+  const bool Moved = FocusNextRecord(FocusedRecordIndex(), false, false, AGoIntoDetails);
+  if (Moved && ASelect) SelectFocusedAlone(GridView());
+  return Moved;
+}
+
+int TcxCustomGridTableController::SelectedRecordCount() const { return DataController()->GetSelectedCount(); }
+
+TcxCustomGridRecord* TcxCustomGridTableController::SelectedRecords(int AIndex) const {
+  TcxCustomDataController* DC = DataController();
+  if (AIndex < 0 || AIndex >= DC->GetSelectedCount()) return nullptr;
+  return ViewData()->Records(DC->GetSelectedRowIndex(AIndex));
+}
+
+void TcxCustomGridTableController::ClearSelection() { DataController()->ClearSelection(); }
+
+void TcxCustomGridTableController::SelectAll() { DataController()->SelectAll(); }
+
+TcxCustomGridTableController* TcxCustomGridTableController::MasterController() const {
+  TcxCustomGridView* View = GridView();
+  auto* Master = dynamic_cast<TcxCustomGridTableView*>(View->IsDetail() ? View->GetMasterGridView() : nullptr);
+  return Master ? Master->Controller() : nullptr;
 }
 
 bool TcxCustomGridTableController::FocusNextPage() {
@@ -3715,7 +3787,8 @@ bool TcxCustomGridTableController::IsBof() { return FocusedRecordIndex() <= 0; }
 
 bool TcxCustomGridTableController::IsEof() {
   const int Count = ViewData()->RecordCount();
-  return Count == 0 || FocusedRecordIndex() < 0 || FocusedRecordIndex() >= Count - 1;
+  // With no row focused the first row still lies ahead.
+  return Count == 0 || FocusedRecordIndex() >= Count - 1;
 }
 
 namespace {

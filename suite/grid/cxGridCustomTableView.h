@@ -926,6 +926,21 @@ public:
   bool FocusNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle = false, bool AGoIntoDetails = false);
   bool FocusFirstRecord();
   bool FocusLastRecord();
+  // The moves of the navigator and of the application. Each answers whether the focus
+  // moved; with ASelect (always for the first and the last record), under multi-select in
+  // the focused view, the record reached becomes the anchor and the only selected one.
+  bool GoToFirst();
+  bool GoToLast(bool AGoIntoDetails);
+  bool GoToNext(bool AGoIntoDetails, bool ASelect);
+  bool GoToPrev(bool AGoIntoDetails, bool ASelect);
+  // The selected records, in the data controller's order of its selection; none for an
+  // index outside it.
+  int SelectedRecordCount() const;
+  TcxCustomGridRecord* SelectedRecords(int AIndex) const;
+  void ClearSelection();
+  void SelectAll();
+  // The controller of the master view; none for a view that is no detail.
+  TcxCustomGridTableController* MasterController() const;
   bool FocusNextPage();
   bool FocusPrevPage();
   bool FocusNextItem(int AFocusedItemIndex, bool AGoForward, bool AGoOnCycle = false);

@@ -43,6 +43,23 @@ TEST_F(ColumnsTest, CaptionsAndDefaultWidthsComeFromTheFields) {
   EXPECT_EQ(CellText(0, Loose->Index()), "");
 }
 
+// Setting the width the column already has changes nothing: it stays unassigned and keeps
+// following its field; another width is assigned and stored.
+TEST_F(ColumnsTest, SettingTheCurrentWidthLeavesItUnassigned) {
+  TcxGridDBColumn* Name = View->CreateColumn();
+  Name->DataBinding()->SetFieldName("Name");
+  ASSERT_FALSE(Name->IsWidthAssigned());
+  const int Width = Name->Width();
+  Name->SetWidth(Width);
+  EXPECT_FALSE(Name->IsWidthAssigned());
+  Name->SetWidth(Width + 10);
+  EXPECT_TRUE(Name->IsWidthAssigned());
+  EXPECT_EQ(Name->Width(), Width + 10);
+  // Below the minimum the minimum is stored.
+  Name->SetWidth(5);
+  EXPECT_EQ(Name->Width(), Name->MinWidth());
+}
+
 // A column asked for outside the list is the list's own index error, as for every list.
 TEST_F(ColumnsTest, AColumnOutsideTheListIsTheListsIndexError) {
   ASSERT_EQ(View->ColumnCount(), 4);

@@ -450,6 +450,27 @@ TEST_F(BestFitTest, TheWidthFollowsTheWidestValueInRange) {
   EXPECT_EQ(RowOf(0)->Cells(1)->Bounds.Width(), Name->Width());
 }
 
+// Only records with cells are measured: the rows of closed groups stand for their group's
+// value, not for the names of the records inside them.
+TEST_F(BestFitTest, RowsWithoutCellsAreNotMeasured) {
+  TcxGridColumn* Name = View->Columns(1);
+  auto ValuesFit = [&] { return Name->TcxCustomGridTableItem::CalculateBestFitWidth(); };
+  const int Open = ValuesFit();
+  Rename(8, "Grand tour of the Silk Road");
+  const int Wide = ValuesFit();
+  ASSERT_GT(Wide, Open);
+  View->Columns(2)->SetGroupIndex(0);
+  View->ViewData()->CollapseAll();
+  H.RunUntilIdle();
+  ASSERT_GT(View->ViewData()->RecordCount(), 0);
+  for (int I = 0; I < View->ViewData()->RecordCount(); ++I) ASSERT_FALSE(View->ViewData()->Records(I)->HasCells());
+  // Nothing but the editor's own part is left to fit.
+  EXPECT_LT(ValuesFit(), TextWidth("Tour 1"));
+  View->ViewData()->ExpandAll();
+  H.RunUntilIdle();
+  EXPECT_EQ(ValuesFit(), Wide);
+}
+
 }  // namespace
 
 #include "platform/rtl/DialogService.h"

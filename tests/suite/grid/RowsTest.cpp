@@ -3,11 +3,10 @@
 // editor that stays open; the preview text under each row; group footers with the groups'
 // summaries and the summaries in the group rows; opening and closing all groups at once.
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "GridFixture.h"
-
-#include <functional>
 #include "suite/data/cxDataSummary.h"
 #include "suite/editors/cxTextEdit.h"
 #include "suite/grid/cxGridTableView.h"
@@ -117,6 +116,23 @@ protected:
     return Out;
   }
 };
+
+// The ends the navigator asks for: no record before (IsBof) or after (IsEof) the focused
+// one. With no row focused the first row still lies ahead, none behind.
+TEST_F(MemoryGridFixture, TheEndsAreWhereNoRecordLiesBeforeOrAfterTheFocusedOne) {
+  TcxGridTableController* C = View->Controller();
+  struct Case {
+    int Row;
+    bool Bof, Eof;
+  } Cases[] = {{0, true, false}, {1, false, false}, {2, false, true}, {-1, true, false}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Row);
+    C->SetFocusedRecordIndex(K.Row);
+    ASSERT_EQ(C->FocusedRecordIndex(), K.Row);
+    EXPECT_EQ(C->IsBof(), K.Bof);
+    EXPECT_EQ(C->IsEof(), K.Eof);
+  }
+}
 
 TEST_F(NewItemRowTest, TheRowAboveTheRecordsSaysHowToAddOneAndTypingThereAppendsIt) {
   ASSERT_NE(NewRow(), nullptr);
@@ -363,6 +379,65 @@ TEST_F(RowsTest, DownOnTheLastRecordAppendsOnlyWithAppending) {
   Key(VK_UP);
   EXPECT_FALSE(View->DataController()->IsEditing());
   EXPECT_EQ(DataSetRows(), 8);
+}
+
+// The application reads the selection through the controller: its count, its records in
+// row order (none outside it), and clears or fills it there. The navigator's moves make the
+// record reached the anchor and the only selected one under multi-select.
+TEST_F(RowsTest, TheControllerGivesTheSelectedRecordsAndMovesWithSelection) {
+  View->OptionsSelection()->SetMultiSelect(true);
+  ClickCell(RowOf(0), 1);
+  TcxGridTableController* C = View->Controller();
+  TcxCustomDataController* DC = View->DataController();
+  DC->ClearSelection();
+  for (int Row : {5, 1, 3}) DC->ChangeRowSelection(Row, true);
+  ASSERT_EQ(C->SelectedRecordCount(), 3);
+  std::vector<int> Rows;
+  for (int I = 0; I < C->SelectedRecordCount(); ++I) {
+    ASSERT_NE(C->SelectedRecords(I), nullptr);
+    Rows.push_back(C->SelectedRecords(I)->Index());
+  }
+  EXPECT_EQ(Rows, (std::vector<int>{1, 3, 5}));
+  EXPECT_EQ(C->SelectedRecords(3), nullptr);
+  EXPECT_EQ(C->SelectedRecords(-1), nullptr);
+  C->ClearSelection();
+  EXPECT_EQ(C->SelectedRecordCount(), 0);
+  C->SelectAll();
+  EXPECT_EQ(C->SelectedRecordCount(), 8);
+  EXPECT_EQ(C->MasterController(), nullptr);
+
+  auto Selected = [&] {
+    std::vector<int> Out;
+    for (int I = 0; I < View->ViewData()->RecordCount(); ++I)
+      if (DC->IsRowSelected(I)) Out.push_back(I);
+    return Out;
+  };
+  struct Case {
+    const char* Name;
+    std::function<bool()> Move;
+    int Focused;
+    std::vector<int> Selection;  // all eight rows stay selected when the move does not select
+  } Cases[] = {
+      {"last", [&] { return C->GoToLast(false); }, 7, {7}},
+      {"first", [&] { return C->GoToFirst(); }, 0, {0}},
+      {"next, selecting", [&] { return C->GoToNext(false, true); }, 1, {1}},
+      {"next, not selecting", [&] { return C->GoToNext(false, false); }, 1, {0, 1, 2, 3, 4, 5, 6, 7}},
+      {"previous, selecting", [&] { return C->GoToPrev(false, true); }, 3, {3}},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    C->SetFocusedRecordIndex(std::string(K.Name).rfind("previous", 0) == 0 ? 4 : 0);
+    C->SelectAll();
+    EXPECT_TRUE(K.Move());
+    H.RunUntilIdle();
+    EXPECT_EQ(C->FocusedRecordIndex(), K.Focused);
+    EXPECT_EQ(Selected(), K.Selection);
+  }
+  // At the first record there is no previous one: nothing moves and nothing is selected.
+  C->SetFocusedRecordIndex(0);
+  C->SelectAll();
+  EXPECT_FALSE(C->GoToPrev(false, true));
+  EXPECT_EQ(C->SelectedRecordCount(), 8);
 }
 
 TEST_F(RowsTest, TabPastTheLastCellMovesOnOnlyWithFocusCellOnCycle) {

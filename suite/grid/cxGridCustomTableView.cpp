@@ -1724,18 +1724,8 @@ void SelectFocusedAlone(TcxCustomGridView* AView) {
   TcxCustomGridTableController* C = Focused->Controller();
   const int Row = C->FocusedRecordIndex();
   if (!C->IsMultiSelect() || Row < 0) return;
-  TcxCustomDataController* DC = Focused->DataController();
-  DC->SetSelectionAnchor(Row);
-  if (DC->GetSelectedCount() == 1 && DC->IsRowSelected(Row)) return;
-  DC->BeginUpdate();
-  try {
-    DC->ClearSelection();
-    DC->ChangeRowSelection(Row, true);
-  } catch (...) {
-    DC->EndUpdate();
-    throw;
-  }
-  DC->EndUpdate();
+  Focused->DataController()->SetSelectionAnchor(Row);
+  C->MakeOnlySelected(Row);
 }
 }  // namespace
 

@@ -1043,6 +1043,8 @@ public:
   // Multi-select: a plain press or key makes the focused record the only selected one and
   // the anchor; Shift selects from the anchor; Ctrl with a press (or Ctrl+Space) toggles.
   bool IsMultiSelect() const;
+  // The record at ARowIndex becomes the only selected one (nothing changes when it is already).
+  void MakeOnlySelected(int ARowIndex);
   // A press on a row: a selected record keeps the selection until the button comes up
   // over it again (so that a selection can be dragged), any other changes it at once.
   void MultiSelectMouseDown(int ARowIndex, TShiftState AShift);
@@ -1085,7 +1087,6 @@ private:
   // The selected record a press left alone, and whether Ctrl was held.
   int FPendingSelectRecordIndex = -1;
   bool FPendingSelectToggles = false;
-  void MakeOnlySelected(int ARowIndex);
   bool FEnterPassThrough = false;
   std::unique_ptr<TcxGridEditingController> FEditingController;
 };

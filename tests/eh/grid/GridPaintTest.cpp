@@ -114,17 +114,19 @@ TEST_F(GridPaintTest, OnlyPlainNumbersNameTheirImage) {
   delete grid;
 }
 
+// A 16-pixel picture in one colour.
+std::unique_ptr<TBitmap> solid(TColor C) {
+  auto b = std::make_unique<TBitmap>();
+  b->SetWidth(16);
+  b->SetHeight(16);
+  b->Canvas()->Brush()->SetColor(C);
+  b->Canvas()->FillRect(TRect{0, 0, 16, 16});
+  return b;
+}
+
 // The titles show the list's images as they are now: a changed image is painted at once, and
 // a list that goes leaves the titles with their captions.
 TEST_F(GridPaintTest, TitleImagesFollowTheirList) {
-  auto solid = [](TColor C) {
-    auto b = std::make_unique<TBitmap>();
-    b->SetWidth(16);
-    b->SetHeight(16);
-    b->Canvas()->Brush()->SetColor(C);
-    b->Canvas()->FillRect(TRect{0, 0, 16, 16});
-    return b;
-  };
   auto images = std::make_unique<TImageList>(16, 16);
   images->Add(solid(clLime).get(), nullptr);
   images->Add(solid(clLime).get(), nullptr);
@@ -154,14 +156,6 @@ TEST_F(GridPaintTest, TitleImagesFollowTheirList) {
 // A column's own image list repaints the cells when its images change, with no title
 // images sharing the list.
 TEST_F(GridPaintTest, CellImagesFollowTheColumnsList) {
-  auto solid = [](TColor C) {
-    auto b = std::make_unique<TBitmap>();
-    b->SetWidth(16);
-    b->SetHeight(16);
-    b->Canvas()->Brush()->SetColor(C);
-    b->Canvas()->FillRect(TRect{0, 0, 16, 16});
-    return b;
-  };
   auto images = std::make_unique<TImageList>(16, 16);
   images->Add(solid(clLime).get(), nullptr);
   images->Add(solid(clLime).get(), nullptr);

@@ -1073,6 +1073,33 @@ TEST_F(FilterControlUserTest, ValuesAreDrawnByTheirEditors) {
   EXPECT_EQ(Shown->Text, "是");
 }
 
+// The level lines are one-pixel dotted lines of the dark shadow colour, laid with a checker
+// pattern whose dark pixels are those where x + y is odd; without ShowLevelLines none is drawn.
+TEST_F(FilterControlUserTest, LevelLinesAreDottedAndFollowTheSetting) {
+  TcxConditionViewInfo* First = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
+  AddCondition(fcName, fcoEqual, {Variant(String("Tour 2"))});
+  Builder->SetFocusedPart(Builder->Root(), fhtBoolOperator);
+  H.RunUntilIdle();
+  const COLORREF Dark = ColorToRGB(cl3DDkShadow) & 0xFFFFFF, Back = ColorToRGB(Builder->Color()) & 0xFFFFFF;
+  ASSERT_NE(Dark, Back);
+  const TRect R = First->RowRect();
+  const int X = Builder->Root()->ButtonRect().Left + First->ButtonRect().Width() / 2;
+  const int Half = Builder->RowHeight() / 2;
+  auto At = [&](int AX, int AY) { return H.Pixel(Builder->ClientToScreen({AX, AY})) & 0xFFFFFF; };
+  // The first of two conditions is not the last child: its line runs over the whole row
+  // (the top half, then half a row and one pixel more).
+  for (int Y = R.Top; Y <= R.Top + 2 * Half; ++Y) EXPECT_EQ(At(X, Y), (X + Y) % 2 != 0 ? Dark : Back) << "y " << Y;
+  // The branch to the row's button.
+  const int Y = R.Top + Half;
+  for (int BX = X; BX <= First->ButtonRect().Left - 3; ++BX)
+    EXPECT_EQ(At(BX, Y), (BX + Y) % 2 != 0 ? Dark : Back) << "x " << BX;
+
+  Builder->SetShowLevelLines(false);
+  H.RunUntilIdle();
+  for (int LY = R.Top; LY <= R.Top + 2 * Half; ++LY) EXPECT_EQ(At(X, LY), Back) << "y " << LY;
+  for (int BX = X; BX <= First->ButtonRect().Left - 3; ++BX) EXPECT_EQ(At(BX, Y), Back) << "x " << BX;
+}
+
 // The part fonts are published: stored only when they are more than the control's font in
 // their own colour and style, and read back so.
 TEST_F(FilterControlUserTest, PartFontsArePublishedAndStoredWhenChanged) {

@@ -1511,6 +1511,21 @@ void TcxCustomFilterControl::DoMouseLeave(TControl* AControl) {
   MouseLeave();
 }
 
+void TcxCustomFilterControl::Dispatch(TMessage& Message) {
+  TcxControl::Dispatch(Message);
+  if (Message.Msg == CM_ENABLEDCHANGED) LayoutChanged();
+}
+
+void TcxCustomFilterControl::DoFocusChanged() {
+  TcxControl::DoFocusChanged();
+  if (!FViewInfo || !HandleAllocated()) return;
+  // The part under the mouse is found again: hot tracking may have become allowed or not.
+  TPoint P;
+  GetCursorPos(P);
+  FHot = HitTestAt(ScreenToClient(P));
+  LayoutChanged();
+}
+
 void TcxCustomFilterControl::MouseLeave() {
   if (FHot.HitTest == fhtNone && FHot.Row == nullptr) return;
   FHot = TcxFilterControlHitTestInfo();

@@ -10,6 +10,7 @@
 #include "suite/data/cxDataStorage.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 #include "suite/grid/cxFilterControl.h"
 
 namespace {
@@ -1071,6 +1072,40 @@ TEST_F(FilterControlUserTest, ValuesAreDrawnByTheirEditors) {
   auto* Shown = dynamic_cast<TcxCustomTextEditViewInfo*>(Checked->Values(0).ViewInfo.get());
   ASSERT_NE(Shown, nullptr);
   EXPECT_EQ(Shown->Text, "是");
+}
+
+// Switching the builder off and on, and the focus coming and going, lay it out again at
+// once: a switched-off builder shows its buttons disabled, and a value stops being drawn as
+// the active one when the focus leaves the builder.
+TEST_F(FilterControlUserTest, EnablingAndFocusChangesRelayTheBuilder) {
+  TcxConditionViewInfo* C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
+  H.RunUntilIdle();
+  ASSERT_TRUE(Builder->ViewInfo()->Enabled());
+  Builder->SetEnabled(false);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Builder->ViewInfo()->Enabled());
+  EXPECT_EQ(C->ButtonState(), cxbsDisabled);
+  EXPECT_EQ(Builder->ViewInfo()->AddConditionState(), cxbsDisabled);
+  Builder->SetEnabled(true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Builder->ViewInfo()->Enabled());
+  EXPECT_NE(C->ButtonState(), cxbsDisabled);
+
+  Builder->SetFocus();
+  Builder->SetFocusedPart(C, fhtValue, 0);
+  H.RunUntilIdle();
+  const int MinWidth = Builder->ViewInfo()->MinValueWidth();
+  ASSERT_EQ(C->Values(0).Rect.Width(), MinWidth);  // focused: laid out as the active value
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(10, 250, 80, 21);
+  Other->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_FALSE(Builder->Focused());
+  EXPECT_LT(C->Values(0).Rect.Width(), MinWidth);
+  Builder->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(C->Values(0).Rect.Width(), MinWidth);
 }
 
 // The level lines are one-pixel dotted lines of the dark shadow colour, laid with a checker

@@ -1062,8 +1062,9 @@ void TCustomDBEditEh::DropDownMRUList() {
     FMRUPopup->SetItemIndex(-1);
   }
   FMRUPopup->SetRowCount(rows);
+  // Under (or above) the text rectangle, as wide as it.
   TRect text = TextEditRect();
-  TPoint tl = ClientToScreen({text.Left, 0}), br = ClientToScreen({text.Right, Height()});
+  TPoint tl = ClientToScreen({text.Left, text.Top}), br = ClientToScreen({text.Right, text.Bottom});
   FMRUPopup->SetWidth(br.X - tl.X);
   TPoint p = PlaceDropDownRect(TRect{tl.X, tl.Y, br.X, br.Y}, FMRUPopup, 0);
   FMRUPopup->ShowAt(p);

@@ -333,7 +333,10 @@ TEST_F(EditBaseTest, MRUListOffersRememberedTextsWhileTyping) {
   EXPECT_EQ(pop->BorderWidth(), 0);
   EXPECT_EQ(pop->Items()->CommaText(), "Shanghai,Suzhou");
   EXPECT_EQ(pop->RowCount(), 2);
-  EXPECT_EQ(pop->Top(), Edit->ClientToScreen({0, Edit->Height()}).Y);
+  // Right under the text rectangle, as wide as it.
+  EXPECT_EQ(pop->Top(), Edit->ClientToScreen({0, Edit->TextEditRect().Bottom}).Y);
+  EXPECT_EQ(pop->Left(), Edit->ClientToScreen({Edit->TextEditRect().Left, 0}).X);
+  EXPECT_EQ(pop->Width(), Edit->TextEditRect().Width());
   EXPECT_TRUE(Edit->Focused());
   H.Key(VK_DOWN);
   H.Key(VK_DOWN);

@@ -262,16 +262,19 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
       ResetSelection();
       const int step = shift ? -1 : 1;
       int c = Col();
+      // Past the last column the next record, as Down goes there (appending at the end);
+      // past the first the previous one, as Up; the scan goes on round the columns.
+      const int start = Col();
       for (int guard = 0; guard <= ColCount(); ++guard) {
         c += step;
         if (c >= ColCount()) {
-          if (FDataLink->MoveBy(1) == 0) return;
+          StepDownRecord(false);
           c = FIndicatorCols;
         } else if (c < FIndicatorCols) {
-          if (FDataLink->MoveBy(-1) == 0) return;
+          StepUpRecord(false);
           c = ColCount() - 1;
         }
-        if (c == Col()) return;
+        if (c == start) return;
         if (TabStops(c) && ColWidths(c) > 0) break;
       }
       SelectColumn(c, 0, false);
@@ -321,23 +324,15 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
     case VK_UP:
-      if (d->State() == dsInsert && !d->Modified() && !FDataLink->Modified() && FDataLink->Eof()) {
-        d->Cancel();
-        return;
-      }
       // Up at the first record goes on into the filter row.
-      if (FSTFilter->Visible() && !shift && FDataLink->Bof() && StartOrStopFilterEdit(true)) return;
-      SelectMove(shift, -1, !FAllowedSelections.Contains(SelectionRectangle), false);
+      if (FSTFilter->Visible() && !shift && FDataLink->Bof() &&
+          !(d->State() == dsInsert && !d->Modified() && !FDataLink->Modified() && FDataLink->Eof()) &&
+          StartOrStopFilterEdit(true))
+        return;
+      StepUpRecord(shift);
       return;
     case VK_DOWN:
-      if (d->State() == dsInsert && !d->Modified() && !FDataLink->Modified()) {
-        if (!FDataLink->Eof()) d->Cancel();
-        return;
-      }
-      SelectMove(shift, 1, !FAllowedSelections.Contains(SelectionRectangle), false);
-      if (FDataLink->Eof() && d->CanModify() && !FReadOnly && FOptions.Contains(dgoEditing) &&
-          FAllowedOperations.Contains(aoAppendEh))
-        d->Append();
+      StepDownRecord(shift);
       return;
     case VK_INSERT:
       if (shift) {
@@ -374,6 +369,28 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     default: break;
   }
   passOn = true;
+}
+
+void TCustomDBGridEh::StepDownRecord(bool Select) {
+  TDataSet* d = FDataLink->DataSet();
+  if (d->State() == dsInsert && !d->Modified() && !FDataLink->Modified()) {
+    if (FDataLink->Eof()) return;
+    d->Cancel();
+  } else {
+    SelectMove(Select, 1, !FAllowedSelections.Contains(SelectionRectangle), false);
+  }
+  if (FDataLink->Eof() && d->CanModify() && !FReadOnly && FOptions.Contains(dgoEditing) &&
+      FAllowedOperations.Contains(aoAppendEh))
+    d->Append();
+}
+
+void TCustomDBGridEh::StepUpRecord(bool Select) {
+  TDataSet* d = FDataLink->DataSet();
+  if (d->State() == dsInsert && !d->Modified() && !FDataLink->Modified() && FDataLink->Eof()) {
+    d->Cancel();
+    return;
+  }
+  SelectMove(Select, -1, !FAllowedSelections.Contains(SelectionRectangle), false);
 }
 
 void TCustomDBGridEh::PasteByKey() {

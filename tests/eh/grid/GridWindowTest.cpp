@@ -810,6 +810,41 @@ TEST_F(GridWindowTest, TabStepsThroughTheColumnsAndOnToTheNextRecord) {
   EXPECT_EQ(Id(), 1);
 }
 
+// Stepping past the last column moves on as Down does, and past the first as Up does: on
+// the last record a record is appended, an appended record left untouched stays or goes.
+TEST_F(GridWindowTest, TabPastTheLastRecordAppendsAsDownDoes) {
+  Key(VK_END, false, true);
+  Grid->SelectDataColumn(3);
+  Key(VK_TAB);
+  EXPECT_EQ(Trips->State(), dsInsert);
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  EXPECT_EQ(Grid->Row() - Grid->HeaderRows(), Grid->DataLink()->ActiveRecord());
+  // The new record untouched: Tab through its last column keeps it and goes round.
+  Grid->SelectDataColumn(3);
+  Key(VK_TAB);
+  EXPECT_EQ(Trips->State(), dsInsert);
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  // Shift+Tab out of its first column takes it back, onto the last column of the record
+  // before it.
+  Key(VK_TAB, true);
+  EXPECT_EQ(Trips->State(), dsBrowse);
+  EXPECT_EQ(Trips->RecordCount(), kTrips);
+  EXPECT_EQ(Id(), kTrips);
+  EXPECT_EQ(Grid->SelectedIndex(), 3);
+  // Without the right to append, Tab past the end only goes round the last record.
+  Grid->SetAllowedOperations(Grid->AllowedOperations() - TDBGridEhAllowedOperations{aoAppendEh});
+  Key(VK_TAB);
+  EXPECT_EQ(Trips->State(), dsBrowse);
+  EXPECT_EQ(Id(), kTrips);
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  // Shift+Tab on the first record goes round it the other way.
+  Key(VK_HOME, false, true);
+  Grid->SelectDataColumn(0);
+  Key(VK_TAB, true);
+  EXPECT_EQ(Id(), 1);
+  EXPECT_EQ(Grid->SelectedIndex(), 3);
+}
+
 TEST_F(GridWindowTest, IndicatorShowsTheStateOfTheCurrentRecord) {
   auto indicator = [&] {
     const TRect r = Grid->CellRect(0, Grid->Row());

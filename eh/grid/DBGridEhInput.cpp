@@ -829,14 +829,15 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       FDragKind = 3;
     }
   }
-  if (Button == mbLeft && dataCol >= 0 && dataCol < FColumns->Count() && !ctrl && !shift) {
+  if (Button == mbLeft && dataCol >= 0 && dataCol < FColumns->Count()) {
     TColumnEh* column = FColumns->ColumnAt(dataCol);
     const TColumnCellKindEh kind = column->CellKind();
     if (kind == cckCheckbox || kind == cckImage) {
+      // The release on the same cell steps the value, with Shift backwards.
       FCheckClickCell = cell;
       FCheckClickDouble = Shift.Contains(ssDouble);
-      if (FCheckClickDouble && column->DblClickNextVal()) column->StepValue(Shift.Contains(ssShift) ? -1 : 1);
-    } else {
+      if (FCheckClickDouble && column->DblClickNextVal()) column->StepValue(shift ? -1 : 1);
+    } else if (!ctrl && !shift) {
       // The cell's button area: a press there shows the editor and presses its button.
       const TRect cellRect = CellRect(cell.X, cell.Y);
       const TInplaceEditStyleEh style = column->EditStyle();

@@ -293,6 +293,34 @@ TEST_F(GridEditingTest, ACheckBoxCellTogglesByClickSpaceAndClearsByDelete) {
   if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-checks.png");
 }
 
+// A click on an image cell steps its value to the next key, a click with Shift to the one
+// before; a double click with DblClickNextVal steps once, backwards with Shift.
+TEST_F(GridEditingTest, ShiftStepsAnImageCellBackwards) {
+  TImageList images(16, 16);
+  TColumnEh* status = Column("Status");
+  status->SetImageList(&images);
+  status->KeyList()->SetText("Y\nn\nx");
+  ASSERT_EQ(status->CellKind(), cckImage);
+  const int col = status->Index();
+  H.Click(DataCell(col, 0));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Status")->AsString(), "n");
+  H.Advance(1000);  // no double click
+  H.KeyDown(VK_SHIFT);
+  H.Click(DataCell(col, 0));
+  H.KeyUp(VK_SHIFT);
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Status")->AsString(), "Y");
+  status->SetDblClickNextVal(true);
+  H.Advance(1000);
+  H.KeyDown(VK_SHIFT);
+  H.DoubleClick(DataCell(col, 0));
+  H.KeyUp(VK_SHIFT);
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Status")->AsString(), "x");
+  EXPECT_EQ(F("Id")->AsInteger(), 1);
+}
+
 TEST_F(GridEditingTest, TheEditorSitsOverTheCellItEdits) {
   SelectField("Name");
   Key(VK_DOWN);

@@ -1248,6 +1248,11 @@ bool TDBGridInplaceEdit::HandleDropDownKeys(Word& Key, TShiftState Shift) {
     FCalendar->CalendarKey(Key, Shift);
   } else if (style == iesDataList) {
     FDataList->ListKey(Key);
+    // The editor shows the row the keys moved to; the cell takes it only when it is chosen.
+    if (Text() != FDataList->DisplayText()) {
+      SetText(FDataList->DisplayText());
+      SelectAll();
+    }
   } else {
     TPopupListboxEh* pick = FPickList.get();
     const int n = pick->Items()->Count();

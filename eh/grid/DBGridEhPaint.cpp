@@ -625,6 +625,7 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
   params.Alignment = column->Alignment();
   params.Text = text;
   params.ImageIndex = column->CellImageIndex();
+  params.CheckboxState = column->CheckboxState();
   params.ReadOnly = column->ReadOnly();
   column->FireGetCellParams(false, params);
   background = params.Background;
@@ -684,7 +685,8 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
       canvas->Brush()->SetColor(clWindow);
       canvas->Pen()->SetColor(clWindowText);
       canvas->Rectangle(box);
-      const TCheckBoxState check = column->CheckboxState();
+      // The state the cell parameters leave (the column's event may have changed it).
+      const TCheckBoxState check = params.CheckboxState;
       if (check == cbGrayed) {
         canvas->Brush()->SetColor(clBtnFace);
         canvas->FillRect(TRect{box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1});

@@ -321,6 +321,30 @@ TEST_F(GridEditingTest, ShiftStepsAnImageCellBackwards) {
   EXPECT_EQ(F("Id")->AsInteger(), 1);
 }
 
+// The cell parameters the column's event leaves decide the check box drawn: here a paid
+// trip is shown grey (undecided), the others as their field says.
+TEST_F(GridEditingTest, TheCellParametersDecideTheCheckBoxDrawn) {
+  TColumnEh* paid = Column("Paid");
+  ASSERT_EQ(paid->CellKind(), cckCheckbox);
+  paid->OnGetCellParams = [&](TObject*, bool, TColCellParamsEh& Params) {
+    if (Trips->FieldByName("Id")->AsInteger() == 1) Params.CheckboxState = cbGrayed;
+  };
+  Grid->SelectDataColumn(Column("Name")->Index());
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  // Inside the box, just within its border: grey for undecided, the window colour else.
+  auto inside = [&](int DataRow) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(paid->Index()), Grid->HeaderRows() + DataRow);
+    const int x = (r.Left + r.Right - 13) / 2, y = (r.Top + r.Bottom - 13) / 2;
+    return H.Pixel(Grid->ClientToScreen({x + 1, y + 1}));
+  };
+  const std::uint32_t face = ColorToRGB(clBtnFace), window = ColorToRGB(clWindow);
+  ASSERT_NE(face, window);
+  EXPECT_EQ(inside(0), face) << "record 1 is paid, shown undecided by its cell parameters";
+  EXPECT_EQ(inside(1), window) << "record 2 is not paid";
+  EXPECT_EQ(inside(2), face) << "record 3's payment is unknown";
+}
+
 TEST_F(GridEditingTest, TheEditorSitsOverTheCellItEdits) {
   SelectField("Name");
   Key(VK_DOWN);

@@ -845,6 +845,24 @@ TEST_F(GridWindowTest, TabPastTheLastRecordAppendsAsDownDoes) {
   EXPECT_EQ(Grid->SelectedIndex(), 3);
 }
 
+// A frozen column stays the current column while the record changes, whichever way the
+// record is moved.
+TEST_F(GridWindowTest, AFrozenCurrentColumnStaysAsTheRecordMoves) {
+  Grid->SetFrozenCols(1);
+  H.RunUntilIdle();
+  Grid->SelectDataColumn(0);
+  ASSERT_EQ(Grid->SelectedIndex(), 0);
+  Key(VK_DOWN);
+  EXPECT_EQ(Id(), 2);
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  Key(VK_NEXT);
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  Trips->MoveBy(3);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  EXPECT_EQ(Grid->Row() - Grid->HeaderRows(), Grid->DataLink()->ActiveRecord());
+}
+
 TEST_F(GridWindowTest, IndicatorShowsTheStateOfTheCurrentRecord) {
   auto indicator = [&] {
     const TRect r = Grid->CellRect(0, Grid->Row());
@@ -1037,6 +1055,21 @@ TEST_F(GridFullScrollTest, TheWheelScrollsTheViewAndLeavesTheRecord) {
   Scroll(SB_THUMBPOSITION, 5);
   EXPECT_EQ(Grid->TopRow(), Grid->FixedRows() + 4);
   EXPECT_EQ(MemId(), 2);
+}
+
+TEST_F(GridFullScrollTest, AFrozenCurrentColumnStaysAsTheRecordMoves) {
+  Grid->SetFrozenCols(1);
+  H.RunUntilIdle();
+  Grid->SelectDataColumn(0);
+  ASSERT_EQ(Grid->SelectedIndex(), 0);
+  Key(VK_DOWN);
+  EXPECT_EQ(MemId(), 2);
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  EXPECT_EQ(Grid->Row(), Grid->HeaderRows() + 1);
+  Mem.MoveBy(3);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  EXPECT_EQ(Grid->Row(), Grid->HeaderRows() + 4);
 }
 
 // In the whole-data-set view the control's own wheel handlers run first; one that handles

@@ -455,7 +455,8 @@ String TCustomDBGridEh::GetEditMask(int ACol, int) {
 int TCustomDBGridEh::GetEditLimit() {
   TColumnEh* c = CurrentColumn();
   TField* f = c != nullptr ? c->BoundField() : nullptr;
-  if (f == nullptr || c->CellKind() != cckCommon) return 0;
+  // A cell showing pick texts for keys edits a text that is not stored: no limit there.
+  if (f == nullptr || c->KeyList()->Count() > 0) return 0;
   const TFieldType t = f->DataType();
   return t == ftString || t == ftFixedChar || t == ftWideString ? f->Size() : 0;
 }

@@ -345,6 +345,37 @@ TEST_F(GridEditingTest, TheCellParametersDecideTheCheckBoxDrawn) {
   EXPECT_EQ(inside(2), face) << "record 3's payment is unknown";
 }
 
+// The editor takes no more characters than a text field holds; a cell that shows pick
+// texts for keys has no limit (its text is not what is stored).
+TEST_F(GridEditingTest, TheEditLimitIsTheTextFieldsSize) {
+  struct TCase {
+    const char* Field;
+    const char* Picks;
+    const char* Keys;
+    int Limit;
+  };
+  const TCase cases[] = {
+      {"Name", "", "", 20},
+      {"Name", "Beijing\nShanghai", "", 20},
+      {"Name", "Beijing\nShanghai", "B\nS", 0},
+      {"Seats", "", "", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + " picks " + c.Picks + " keys " + c.Keys);
+    TColumnEh* column = Column(c.Field);
+    column->PickList()->SetText(c.Picks);
+    column->KeyList()->SetText(c.Keys);
+    SelectField(c.Field);
+    Key(VK_F2);
+    ASSERT_TRUE(EditorShown());
+    EXPECT_EQ(Grid->InplaceEditor()->MaxLength(), c.Limit);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    column->PickList()->Clear();
+    column->KeyList()->Clear();
+  }
+}
+
 TEST_F(GridEditingTest, TheEditorSitsOverTheCellItEdits) {
   SelectField("Name");
   Key(VK_DOWN);

@@ -348,9 +348,10 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
         GridCutToClipboard(this, false);
         return;
       }
-      // A check box or an image without a required value is cleared.
+      // A check box or an image without a required value is cleared (with Shift too, when
+      // there was nothing to cut).
       TColumnEh* c = CurrentColumn();
-      if (!shift && c != nullptr && !FOptions.Contains(dgoRowSelect) && c->BoundField() != nullptr &&
+      if (c != nullptr && !FOptions.Contains(dgoRowSelect) && c->BoundField() != nullptr &&
           (c->CellKind() == cckCheckbox || c->CellKind() == cckImage) && !c->BoundField()->Required() &&
           c->IsModifiable(true))
         c->StoreCellValue(String(), Null(), false);

@@ -276,10 +276,15 @@ TEST_F(GridEditingTest, ACheckBoxCellTogglesByClickSpaceAndClearsByDelete) {
   H.DoubleClick(DataCell(col, 0));
   H.RunUntilIdle();
   EXPECT_FALSE(F("Paid")->AsBoolean());
-  // Delete clears a check box whose field is not required.
+  // Delete clears a check box whose field is not required; so does Shift+Delete when there
+  // is nothing to cut.
   Key(VK_DELETE);
   EXPECT_TRUE(F("Paid")->IsNull());
   EXPECT_EQ(paid->CheckboxState(), cbGrayed);
+  Type(" ");
+  ASSERT_FALSE(F("Paid")->IsNull());
+  Key(VK_DELETE, true);
+  EXPECT_TRUE(F("Paid")->IsNull());
   // A grayed box steps to checked.
   Type(" ");
   EXPECT_EQ(paid->CheckboxState(), cbChecked);

@@ -1323,10 +1323,10 @@ void TCustomDBGridEh::CalcSizingState(int X, int Y, TGridState& State, int& Inde
 }
 
 void TCustomDBGridEh::ColumnMoved(int FromIndex, int ToIndex) {
+  const int from = RawToDataColumn(FromIndex), to = RawToDataColumn(ToIndex);
   {
     FSTFilter->BeginUpdate();
     auto end = ScopeExit([this] { FSTFilter->EndUpdate(); });
-    const int from = RawToDataColumn(FromIndex), to = RawToDataColumn(ToIndex);
     if (from >= 0 && to >= 0 && from < FColumns->Count() && to < FColumns->Count()) {
       FColumns->ColumnAt(from)->SetIndex(to);
       // The filter being edited goes with its column, as the current column does.
@@ -1335,7 +1335,8 @@ void TCustomDBGridEh::ColumnMoved(int FromIndex, int ToIndex) {
       else if (to <= FFilterCol && FFilterCol < from) ++FFilterCol;
     }
   }
-  if (OnColumnMoved) OnColumnMoved(this, FromIndex, ToIndex);
+  // The handler hears the columns' places among the columns.
+  if (OnColumnMoved) OnColumnMoved(this, from, to);
   PositionFilterEditor(false);
 }
 

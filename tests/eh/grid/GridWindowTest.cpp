@@ -1560,7 +1560,8 @@ TEST_F(GridSortTest, ADragFromATitleMovesTheColumnInsteadOfSorting) {
   Grid->OnColumnMoved = [&](TObject*, int From, int To) { moves.emplace_back(From, To); };
   H.Drag(Title(1), Title(3), 6);
   H.RunUntilIdle();
-  EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{Grid->DataToRawColumn(1), Grid->DataToRawColumn(3)}}));
+  // The handler hears the columns' places among the columns, not the raw grid's.
+  EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 3}}));
   EXPECT_EQ(Sorts, 0);
   EXPECT_EQ(name->Title()->SortMarker(), smNoneEh);
   EXPECT_EQ(name->Index(), 3);

@@ -1019,6 +1019,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
   if (style == iesDateCalendar) {
     ApplyEditStyle(style);
     TPopupMonthCalendarEh* cal = FCalendar.get();
+    cal->SetColor(Color());
     cal->Font()->Assign(Font());
     // A text that is no date falls back to the field's date, or today.
     TDateTime when = 0;
@@ -1064,6 +1065,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
     grid->SetListDataSet(lookup);
     grid->SetKeyField(f->LookupKeyFields());
     grid->SetListField(column->LookupDisplayFields());
+    grid->SetColor(Color());
     grid->Font()->Assign(Font());
     TColumnDropDownBoxEh* box = column->DropDownBox();
     box->ApplyTo(grid);

@@ -621,6 +621,31 @@ TEST_F(GridEditingTest, AKeyPickCellEditsByPickTextAndStoresTheKey) {
   EXPECT_EQ(F("Status")->AsString(), "N");
 }
 
+// A list dropped from a cell takes the colour the cell's editor has.
+TEST_F(GridEditingTest, DropDownsTakeTheEditorsColour) {
+  for (const char* field : {"Start", "Name"}) {
+    SCOPED_TRACE(field);
+    TColumnEh* column = Column(field);
+    column->SetColor(clYellow);
+    if (std::string(field) == "Name") column->PickList()->SetText("Beijing\nShanghai");
+    SelectField(field);
+    Key(VK_F2);
+    auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->Color(), clYellow);
+    H.Key(VK_DOWN, false, false, true);
+    H.RunUntilIdle();
+    ASSERT_TRUE(editor->ListVisible());
+    TWinControl* list = std::string(field) == "Start" ? static_cast<TWinControl*>(editor->Calendar())
+                                                      : static_cast<TWinControl*>(editor->PickList());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Color(), clYellow);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+  }
+}
+
 TEST_F(GridEditingTest, ADateCellDropsItsCalendarAndTheChosenDayIsWritten) {
   SelectField("Start");
   ASSERT_EQ(Column("Start")->EditStyle(), iesDateCalendar);

@@ -893,6 +893,19 @@ TEST_F(LookupCellTest, DropDownPicksACountryByKeys) {
   EXPECT_EQ(Editor()->Text(), "France");
 }
 
+// The list dropped from a lookup cell takes the colour the cell's editor has.
+TEST_F(LookupCellTest, TheDroppedListTakesTheEditorsColour) {
+  for (int i = 0; i < Grid->Columns()->Count(); ++i)
+    if (Grid->Columns()->ColumnAt(i)->FieldName() == "Country") Grid->Columns()->ColumnAt(i)->SetColor(clYellow);
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  ASSERT_EQ(Editor()->Color(), clYellow);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->DataList()->Color(), clYellow);
+  Key(VK_ESCAPE);
+}
+
 TEST_F(LookupCellTest, EscapeAndClicksOutsideKeepTheKey) {
   Key(VK_F2);
   ASSERT_NE(Editor(), nullptr);

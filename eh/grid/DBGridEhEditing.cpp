@@ -1036,6 +1036,8 @@ void TDBGridInplaceEdit::OpenDropDown() {
     TPopupListboxEh* pick = FPickList.get();
     pick->SetColor(Color());
     pick->Font()->Assign(Font());
+    // The entries show the column's images beside them.
+    pick->SetImageList(column->ImageList());
     pick->Items()->Clear();
     TStrings* picks = column->PickList();
     TStrings* keys = column->KeyList();
@@ -1149,6 +1151,8 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
   if (column == nullptr) return;
   if (FListStyle == iesPickList) {
     TPopupListboxEh* pick = FPickList.get();
+    // The column's images are the column's: the hidden list keeps no hold on them.
+    pick->SetImageList(nullptr);
     if (pick->SizeGripResized()) {
       column->SetDropDownRows(static_cast<unsigned>(std::max(1, pick->ClientHeight() / std::max(1, pick->ItemHeight()))));
       column->SetDropDownWidth(pick->Width());

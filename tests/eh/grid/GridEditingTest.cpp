@@ -621,13 +621,19 @@ TEST_F(GridEditingTest, AKeyPickCellEditsByPickTextAndStoresTheKey) {
   EXPECT_EQ(F("Status")->AsString(), "N");
 }
 
-// A list dropped from a cell takes the colour the cell's editor has.
+// A list dropped from a cell takes the colour the cell's editor has; a pick list the
+// column's images.
 TEST_F(GridEditingTest, DropDownsTakeTheEditorsColour) {
+  TImageList images(16, 16);
   for (const char* field : {"Start", "Name"}) {
     SCOPED_TRACE(field);
     TColumnEh* column = Column(field);
     column->SetColor(clYellow);
-    if (std::string(field) == "Name") column->PickList()->SetText("Beijing\nShanghai");
+    if (std::string(field) == "Name") {
+      column->PickList()->SetText("Beijing\nShanghai");
+      column->SetImageList(&images);
+      column->SetShowImageAndText(true);
+    }
     SelectField(field);
     Key(VK_F2);
     auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
@@ -640,6 +646,8 @@ TEST_F(GridEditingTest, DropDownsTakeTheEditorsColour) {
                                                       : static_cast<TWinControl*>(editor->PickList());
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->Color(), clYellow);
+    // A pick list shows the column's images beside its entries.
+    if (list == editor->PickList()) EXPECT_EQ(editor->PickList()->ImageList(), &images);
     Key(VK_ESCAPE);
     Key(VK_ESCAPE);
     Key(VK_ESCAPE);

@@ -35,6 +35,10 @@ struct TBytesReader {
            static_cast<std::uint32_t>(Data[At + 2]) << 16 | static_cast<std::uint32_t>(Data[At + 3]) << 24;
   }
   std::int32_t I32(size_t At) const { return static_cast<std::int32_t>(U32(At)); }
+  std::uint8_t U8(size_t At) const {
+    if (!Has(At, 1)) throw EInvalidGraphic("The metafile is damaged");
+    return Data[At];
+  }
   float F32(size_t At) const {
     const std::uint32_t bits = U32(At);
     float f;
@@ -46,6 +50,16 @@ struct TBytesReader {
 struct TPointF {
   double X = 0, Y = 0;
 };
+
+// A coordinate or length of the recording: whatever a file holds (huge numbers, a broken
+// transform's NaN), it stays within what the drawing layer can compute with.
+constexpr int kLargestFont = 1 << 16;
+
+int Bounded(double V) {
+  constexpr double kLimit = 1 << 24;
+  if (!(V == V)) return 0;
+  return static_cast<int>(std::lround(std::clamp(V, -kLimit, kLimit)));
+}
 
 // One object of the metafile's handle table.
 struct TGdiObject {
@@ -112,8 +126,7 @@ private:
   }
   TPoint Out(double X, double Y) const {
     const TPointF d = ToDevice(X, Y);
-    return {static_cast<int>(std::lround((d.X - FOutX) * FOutScaleX)),
-            static_cast<int>(std::lround((d.Y - FOutY) * FOutScaleY))};
+    return {Bounded((d.X - FOutX) * FOutScaleX), Bounded((d.Y - FOutY) * FOutScaleY)};
   }
   // A length along x or y in logical units, in the recording's units.
   double ScaleX() const {
@@ -164,21 +177,22 @@ private:
     else if (N == 8) FDC.SelectPen({PS_NULL, 1, 0});
     else if (N >= 10 && N <= 17) {
       TLogFont f;
-      f.Height = -static_cast<int>(std::lround(12 * Fine));
+      f.Height = -Bounded(12 * Fine);
       SelectFont(f, false);
     }
   }
   void SelectPen(TLogPen P) {
     // A pen of width 0 is one device pixel wide whatever the mapping.
     const double w = P.Width <= 0 ? Fine : std::max(Fine, P.Width * ScaleX());
-    P.Width = static_cast<int>(std::lround(w));
+    P.Width = std::min(Bounded(w), kLargestFont);
     FDC.SelectPen(P);
   }
   void SelectFont(TLogFont F, bool Scale = true) {
     if (Scale) {
-      F.Height = static_cast<int>(std::lround(F.Height * ScaleY()));
-      F.Width = static_cast<int>(std::lround(F.Width * ScaleX()));
-      if (F.Height == 0) F.Height = -static_cast<int>(std::lround(12 * Fine));
+      // Sizes no page could show are cut to what a page can.
+      F.Height = std::clamp(Bounded(F.Height * ScaleY()), -kLargestFont, kLargestFont);
+      F.Width = std::clamp(Bounded(F.Width * ScaleX()), 0, kLargestFont);
+      if (F.Height == 0) F.Height = -Bounded(12 * Fine);
       if (FlipsY()) {
         F.Escapement = -F.Escapement;
         F.Orientation = -F.Orientation;
@@ -307,7 +321,7 @@ private:
     std::vector<int> dx;
     if (!LogicalDx.empty()) {
       const double s = ScaleX();
-      for (int d : LogicalDx) dx.push_back(static_cast<int>(std::lround(d * s)));
+      for (int d : LogicalDx) dx.push_back(Bounded(d * s));
       // One advance per code point of the text.
       dx.resize(static_cast<size_t>(Utf8CodePointCount(Utf8)), dx.empty() ? 0 : dx.back());
     }
@@ -363,7 +377,13 @@ private:
     if (Bmp == nullptr || Bmp->Width() == 0 || Bmp->Height() == 0) return;
     const TRect d = OutRect(X, Y, X + W, Y + H);
     if (d.Right <= d.Left || d.Bottom <= d.Top) return;
-    // Source rows count from the picture's top (a bottom-up DIB was turned on loading).
+    // Source rows count from the picture's top (a bottom-up DIB was turned on loading); the
+    // source rectangle is kept inside the bitmap.
+    SX = std::clamp(SX, 0, Bmp->Width());
+    SY = std::clamp(SY, 0, Bmp->Height());
+    SW = std::clamp(SW, 0, Bmp->Width() - SX);
+    SH = std::clamp(SH, 0, Bmp->Height() - SY);
+    if (SW == 0 || SH == 0) return;
     FDC.StretchBlt(d.Left, d.Top, d.Right - d.Left, d.Bottom - d.Top, Bmp->Handle(), SX, SY, SW, SH,
                    Rop == 0 ? SRCCOPY : Rop);
   }
@@ -397,8 +417,8 @@ void TPlayer::PlayPlaceable(int& Width, int& Height) {
   int inch = FR.U16(14);
   if (inch == 0) inch = 1440;
   if (right == left || bottom == top) throw EInvalidGraphic("The metafile has no size");
-  Width = static_cast<int>(std::lround(std::abs(right - left) * 96.0 / inch));
-  Height = static_cast<int>(std::lround(std::abs(bottom - top) * 96.0 / inch));
+  Width = Bounded(std::abs(right - left) * 96.0 / inch);
+  Height = Bounded(std::abs(bottom - top) * 96.0 / inch);
   // Played as the system plays a placeable file: the window is the bounding box until the
   // file sets its own, the viewport the picture.
   FMap.MapMode = 8;
@@ -470,15 +490,15 @@ void TPlayer::PlayWmfRecords(size_t At, size_t End) {
         f.Escapement = FR.I16(p + 4);
         f.Orientation = FR.I16(p + 6);
         f.Weight = FR.I16(p + 8);
-        f.Italic = FR.Data[p + 10] != 0;
-        f.Underline = FR.Data[p + 11] != 0;
-        f.StrikeOut = FR.Data[p + 12] != 0;
-        f.CharSet = FR.Data[p + 13];
-        f.PitchAndFamily = FR.Data[p + 17];
+        f.Italic = FR.U8(p + 10) != 0;
+        f.Underline = FR.U8(p + 11) != 0;
+        f.StrikeOut = FR.U8(p + 12) != 0;
+        f.CharSet = FR.U8(p + 13);
+        f.PitchAndFamily = FR.U8(p + 17);
         const size_t faceAt = p + 18, faceEnd = At + static_cast<size_t>(words) * 2;
         std::string face;
-        for (size_t i = faceAt; i < faceEnd && i < faceAt + 32 && FR.Data[i] != 0; ++i)
-          face += static_cast<char>(FR.Data[i]);
+        for (size_t i = faceAt; i < faceEnd && i < faceAt + 32 && FR.U8(i) != 0; ++i)
+          face += static_cast<char>(FR.U8(i));
         f.FaceName = GbkToUtf8(face);
         AddObject(o, std::nullopt);
         break;
@@ -531,8 +551,8 @@ void TPlayer::PlayWmfRecords(size_t At, size_t End) {
       }
       case 0x061C: {
         const TRect r = OutRect(param(5), param(4), param(3), param(2));
-        FDC.RoundRect(r.Left, r.Top, r.Right, r.Bottom, static_cast<int>(std::lround(param(1) * ScaleX())),
-                      static_cast<int>(std::lround(param(0) * ScaleY())));
+        FDC.RoundRect(r.Left, r.Top, r.Right, r.Bottom, Bounded(param(1) * ScaleX()),
+                      Bounded(param(0) * ScaleY()));
         break;
       }
       case 0x0817:
@@ -649,27 +669,27 @@ void TPlayer::PlayWmfRecords(size_t At, size_t End) {
 void TPlayer::PlayEnhanced(int& Width, int& Height) {
   // The header: bounds (device pixels), frame (0.01 mm), signature, version, size, record
   // count, handle count, ..., the reference device in pixels and in millimetres.
-  const int frameL = FR.I32(24), frameT = FR.I32(28), frameR = FR.I32(32), frameB = FR.I32(36);
+  const double frameL = FR.I32(24), frameT = FR.I32(28), frameR = FR.I32(32), frameB = FR.I32(36);
   const int devW = FR.I32(72), devH = FR.I32(76), mmW = FR.I32(80), mmH = FR.I32(84);
   if (devW <= 0 || devH <= 0 || mmW <= 0 || mmH <= 0) throw EInvalidGraphic("The metafile is damaged");
   FUnitsPerMmX = static_cast<double>(devW) / mmW;
   FUnitsPerMmY = static_cast<double>(devH) / mmH;
-  int fw = frameR - frameL, fh = frameB - frameT;
+  double fw = frameR - frameL, fh = frameB - frameT;  // 0.01 mm
   double frameX = frameL / 100.0 * FUnitsPerMmX, frameY = frameT / 100.0 * FUnitsPerMmY;
   double frameW = fw / 100.0 * FUnitsPerMmX, frameH = fh / 100.0 * FUnitsPerMmY;
   if (fw <= 0 || fh <= 0) {
     // No frame: the bounds of what is drawn.
-    const int bl = FR.I32(8), bt = FR.I32(12), br = FR.I32(16), bb = FR.I32(20);
+    const double bl = FR.I32(8), bt = FR.I32(12), br = FR.I32(16), bb = FR.I32(20);
     frameX = bl;
     frameY = bt;
     frameW = br - bl + 1;
     frameH = bb - bt + 1;
-    fw = static_cast<int>(std::lround(frameW / FUnitsPerMmX * 100));
-    fh = static_cast<int>(std::lround(frameH / FUnitsPerMmY * 100));
+    fw = frameW / FUnitsPerMmX * 100;
+    fh = frameH / FUnitsPerMmY * 100;
   }
   if (frameW <= 0 || frameH <= 0) throw EInvalidGraphic("The metafile has no size");
-  Width = static_cast<int>(std::lround(fw * 96.0 / 2540));
-  Height = static_cast<int>(std::lround(fh * 96.0 / 2540));
+  Width = std::max(1, Bounded(fw * 96.0 / 2540));
+  Height = std::max(1, Bounded(fh * 96.0 / 2540));
   FOutX = frameX;
   FOutY = frameY;
   FOutScaleX = Width * Fine / frameW;
@@ -802,11 +822,11 @@ void TPlayer::PlayEmfRecords(size_t At, size_t End) {
         f.Orientation = FR.I32(lf + 12);
         f.Weight = FR.I32(lf + 16);
         if (!FR.Has(lf + 20, 8 + 64)) throw EInvalidGraphic("The metafile is damaged");
-        f.Italic = FR.Data[lf + 20] != 0;
-        f.Underline = FR.Data[lf + 21] != 0;
-        f.StrikeOut = FR.Data[lf + 22] != 0;
-        f.CharSet = FR.Data[lf + 23];
-        f.PitchAndFamily = FR.Data[lf + 27];
+        f.Italic = FR.U8(lf + 20) != 0;
+        f.Underline = FR.U8(lf + 21) != 0;
+        f.StrikeOut = FR.U8(lf + 22) != 0;
+        f.CharSet = FR.U8(lf + 23);
+        f.PitchAndFamily = FR.U8(lf + 27);
         std::u16string face;
         for (size_t i = 0; i < 32; ++i) {
           const char16_t c = FR.U16(lf + 28 + i * 2);
@@ -826,8 +846,8 @@ void TPlayer::PlayEmfRecords(size_t At, size_t End) {
       }
       case 44: {
         const TRect r = rectAt(p);
-        FDC.RoundRect(r.Left, r.Top, r.Right, r.Bottom, static_cast<int>(std::lround(FR.I32(p + 16) * ScaleX())),
-                      static_cast<int>(std::lround(FR.I32(p + 20) * ScaleY())));
+        FDC.RoundRect(r.Left, r.Top, r.Right, r.Bottom, Bounded(FR.I32(p + 16) * ScaleX()),
+                      Bounded(FR.I32(p + 20) * ScaleY()));
         break;
       }
       case 45:
@@ -931,7 +951,7 @@ void TPlayer::PlayEmfRecords(size_t At, size_t End) {
           for (std::uint32_t i = 0; i < count; ++i) {
             const char16_t u = type == 84 ? static_cast<char16_t>(FR.U16(At + offString + i * 2)) : u'a';
             if (u >= 0xD800 && u < 0xDC00 && i + 1 < count) {
-              dx.push_back(perUnit[i] + perUnit[i + 1]);
+              dx.push_back(Bounded(static_cast<double>(perUnit[i]) + perUnit[i + 1]));
               ++i;
             } else {
               dx.push_back(perUnit[i]);
@@ -974,7 +994,7 @@ void TPlayer::PlayEmfRecords(size_t At, size_t End) {
         if (!FR.Has(At + offBmi, cbBmi) || !FR.Has(At + offBits, cbBits)) throw EInvalidGraphic("The metafile is damaged");
         auto bmp = Dib(FR.Data + At + offBmi, cbBmi, FR.Data + At + offBits, cbBits);
         if (bmp) {
-          const int top = bmp->Height() - ys - hs;
+          const int top = Bounded(static_cast<double>(bmp->Height()) - ys - hs);
           StretchBitmap(bmp.get(), xd, yd, wd, hd, xs, std::max(0, top), ws, hs, rop);
         }
         break;

@@ -824,14 +824,48 @@ void TDBLookupGridEh::DblClick() {
 void TDBLookupGridEh::MouseMove(TShiftState Shift, int X, int Y) {
   if (FTracking) {
     SelectRowAt(X, Y);
+    FTrackY = Y;
+    ListAutoScrollStep();
     return;
   }
   TCustomDBGridEh::MouseMove(Shift, X, Y);
 }
 
+void TDBLookupGridEh::AutoScrollTick() {
+  if (!FTracking) {
+    StopAutoScrollTimer();
+    return;
+  }
+  ListAutoScrollStep();
+}
+
+void TDBLookupGridEh::ListAutoScrollStep() {
+  int direction = 0, distance = 0;
+  if (FTrackY < 0) {
+    direction = -1;
+    distance = -FTrackY;
+  } else if (FTrackY >= ClientHeight()) {
+    direction = 1;
+    distance = FTrackY - ClientHeight() + 1;
+  }
+  TDataSet* list = ListSource() != nullptr ? ListSource()->DataSet() : nullptr;
+  if (direction == 0 || list == nullptr || !list->Active()) {
+    StopAutoScrollTimer();
+    return;
+  }
+  if (direction < 0 && list->Bof() && FSpecialRow->Visible()) {
+    SelectSpecialRow();
+  } else {
+    list->MoveBy(direction);
+    SelectCurrentListRecord();
+  }
+  StartAutoScrollTimer(std::max(0, 200 - 15 * distance));
+}
+
 void TDBLookupGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (FTracking) {
     FTracking = false;
+    StopAutoScrollTimer();
     SetMouseCapture(false);
     SelectRowAt(X, Y);
     if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
@@ -1100,6 +1134,7 @@ void TPopupDataGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
   if (inside || arranging) TDBLookupGridEh::MouseUp(Button, Shift, X, Y);
   else if (FTracking) {
     FTracking = false;
+    StopAutoScrollTimer();
     SetMouseCapture(false);
   }
   FUserAction = false;

@@ -200,6 +200,10 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // While the button is held above or below the list, the list moves one record a step
+  // and the grid's auto-scroll timer brings the next step, sooner the farther the mouse is.
+  void AutoScrollTick() override;
+  void ListAutoScrollStep();
   void CreateWnd() override;
   void DoEnter() override;
   void DoExit() override;
@@ -228,7 +232,7 @@ protected:
   TDBLookupGridEhOptions FLookupOptions;
   int FListFieldIndex = 0;
   int FRowCount = 7;
-  int FActiveRow = 0, FShownRecords = 0, FSpecialRowHeight = 0;
+  int FActiveRow = 0, FShownRecords = 0, FSpecialRowHeight = 0, FTrackY = 0;
   bool FHasFocus = false, FKeyRowShown = false, FKeyInRange = false, FListActive = false;
   bool FSelecting = false, FLookupMode = false, FIsPopup = false, FTracking = false;
   bool FOwnDblClick = false;

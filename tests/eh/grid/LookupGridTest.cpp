@@ -311,6 +311,42 @@ TEST_F(LookupGridTest, TheBarAndTheWheelScrollTheListNotTheChoice) {
   EXPECT_EQ(Grid->SearchText(), "");
 }
 
+// The button held below the list moves the choice on record by record, at once and then
+// at each tick of the auto-scroll timer; above the list it moves back; releasing stops it.
+TEST_F(LookupGridTest, HoldingTheButtonPastTheListScrollsTheChoice) {
+  Grid->SetListRowCount(2);
+  H.RunUntilIdle();
+  H.Press(DataRowPoint(0));
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->KeyValue(), Variant(10));
+  // Six pixels below: the last row (Chile) and one record on; a tick every 200 - 15 x 6 ms.
+  H.MoveTo(Grid->ClientToScreen({20, Grid->ClientHeight() + 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), Variant(30));
+  H.Advance(109);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), Variant(30)) << "not before the interval";
+  H.Advance(1);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), Variant(40));
+  H.Advance(110);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), Variant(50));
+  EXPECT_EQ(TourCountry(), Variant(50));
+  // Above the list (no titles): the top row (Japan) is taken and the choice goes back one.
+  H.MoveTo(Grid->ClientToScreen({20, -10}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), Variant(30));
+  // Back over the list the timer stops.
+  H.Release(DataRowPoint(0));
+  H.RunUntilIdle();
+  const Variant chosen = Grid->KeyValue();
+  H.Advance(1000);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), chosen);
+  EXPECT_EQ(TourCountry(), chosen);
+}
+
 // The columns' cells in the special row: the row's text and colour until a column sets its own.
 TEST_F(LookupGridTest, EachColumnHasItsCellInTheSpecialRow) {
   Grid->SpecialRow()->SetCellsText("(none)");

@@ -1301,6 +1301,13 @@ TEST_F(GridWindowTest, AnExternalScrollBarShowsAndScrollsTheRecords) {
   EXPECT_EQ(bar->Min(), 1);
   EXPECT_EQ(bar->Max(), kTrips + Grid->VisibleDataRowCount() - 1);
   EXPECT_EQ(bar->Position(), 1);
+  // Its settings read the external bar's scroll information, not the grid window's.
+  SCROLLINFO info;
+  info.fMask = SIF_ALL;
+  ASSERT_TRUE(Grid->VertScrollBar()->ReadScrollInfo(info));
+  EXPECT_EQ(info.nMin, 1);
+  EXPECT_EQ(info.nMax, bar->Max());
+  EXPECT_EQ(info.nPos, 1);
   // The bar is the grid's vertical bar now: it shows, and the grid counts it as shown.
   EXPECT_TRUE(bar->Visible());
   EXPECT_TRUE(Grid->VertScrollBar()->BarShown());
@@ -1329,6 +1336,16 @@ TEST_F(GridWindowTest, AnExternalScrollBarShowsAndScrollsTheRecords) {
   // Detached, the bar works on its own again and the grid's bar comes back.
   Grid->VertScrollBar()->SetExtScrollBar(nullptr);
   H.RunUntilIdle();
+  // The settings read the grid window's own bar again, not the bar that now goes its own way.
+  bar->SetPageSize(0);
+  bar->SetParams(0, 0, 3);
+  SCROLLINFO own2, read;
+  own2.fMask = read.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(Grid->Handle(), SB_VERT, own2));
+  ASSERT_TRUE(Grid->VertScrollBar()->ReadScrollInfo(read));
+  EXPECT_EQ(read.nMax, own2.nMax);
+  EXPECT_EQ(read.nPos, own2.nPos);
+  EXPECT_GT(read.nMax, 3);
   const int before = RecNo();
   const int pos = bar->Position();
   Click(down);

@@ -2153,6 +2153,50 @@ TEST_F(GridFindTest, EnterAndEscapeGoToADroppedDownHistoryList) {
   EXPECT_FALSE(d->Visible());
 }
 
+// Text typed into the box and searched for with Enter is no pending change any more: the
+// next Esc closes the dialog rather than going to the box.
+TEST_F(GridFindTest, EscapeAfterSearchingTypedTextClosesTheDialog) {
+  TDBGridEhFindDlg* d = Open("");
+  d->cbFindIn->SetItemIndex(d->cbFindIn->Items()->Count() - 1);
+  d->RebuildFindColumns();
+  d->cbMatchinType->SetItemIndex(2);
+  d->cbText->SetFocus();
+  H.RunUntilIdle();
+  H.Type("trip 05");
+  H.RunUntilIdle();
+  ASSERT_EQ(d->cbText->Text(), "trip 05");
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Id(), 50);
+  EXPECT_FALSE(d->cbText->Modified());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(d->Visible());
+  EXPECT_EQ(d->cbText->Text(), "trip 05");
+}
+
+// "Match Format" compares the text the cell shows; without it the field's own text.
+TEST_F(GridFindTest, MatchFormatChoosesBetweenTheShownAndTheFieldText) {
+  static_cast<TNumericField*>(Trips->FieldByName("Price"))->SetDisplayFormat("#,##0.00");
+  for (const bool useFormat : {true, false}) {
+    for (const char* text : {"9993", "9,993.00"}) {
+      TScriptedDialogService dialogs;
+      const bool expectFound = useFormat == (String(text) == "9,993.00");
+      if (!expectFound) dialogs.Answer(mrOk);
+      Trips->Last();
+      TDBGridEhFindDlg* d = Open(text);
+      d->cbMatchinType->SetItemIndex(1);  // whole field
+      d->cbUseFormat->SetChecked(useFormat);
+      d->cbFindIn->SetItemIndex(3);  // Price
+      d->RebuildFindColumns();
+      FindNext();
+      EXPECT_EQ(Id(), expectFound ? 1 : 300) << text << " format " << useFormat;
+      EXPECT_EQ(dialogs.Calls().size(), expectFound ? 0u : 1u) << text << " format " << useFormat;
+      d->cbUseFormat->SetChecked(true);
+    }
+  }
+}
+
 TEST_F(GridFindTest, MatchKindsAndCase) {
   struct Case {
     const char* Text;

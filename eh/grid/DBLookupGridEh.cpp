@@ -920,7 +920,19 @@ void TDBLookupGridEh::DrawFixedCell(int ACol, int ARow, TRect ARect, TGridDrawSt
   const String text = cell != nullptr ? cell->Text() : FSpecialRow->CellTextAt(dataCol);
   const TAlignment alignment = cell != nullptr ? Columns()->ColumnAt(dataCol)->Alignment() : taLeftJustify;
   DrawCellText(c, ARect, false, CellTextMargin(), 1, text, alignment, tlTop, false, false, 0, 0, false);
-  if (sel) c->DrawFocusRect(ARect);
+}
+
+void TDBLookupGridEh::Paint() {
+  TCustomDBGridEh::Paint();
+  // A chosen special row is framed as one row, across all its cells.
+  if (!FSpecialRow->Visible() || !FSpecialRow->Selected() || HeaderRows() < 1 || IndicatorCols() >= ColCount()) return;
+  const int row = HeaderRows() - 1;
+  const TRect r = BoxRect(IndicatorCols(), row, ColCount() - 1, row);
+  if (IsRectEmpty(r)) return;
+  TCanvas* c = Canvas();
+  c->Font()->SetColor(clWindowText);
+  c->Brush()->SetColor(clWindow);
+  c->DrawFocusRect(r);
 }
 
 void TDBLookupGridEh::GetDatasetFieldList(TDataSet* DataSet, std::vector<TField*>& Fields) {

@@ -215,6 +215,7 @@ protected:
   std::unique_ptr<TDBGridColumnsEh> CreateColumns() override;
   // The special row is the last row above the records, painted as a fixed cell of its own.
   void DrawFixedCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
+  void Paint() override;
   // The current row shows its frame only while it is the key's row.
   bool ShowsRowFocusFrame() override;
   void GetDatasetFieldList(TDataSet* DataSet, std::vector<TField*>& Fields) override;

@@ -263,6 +263,36 @@ TEST_F(LookupGridTest, SpecialRowStandsForNone) {
   EXPECT_NE(H.Pixel(cornerOf(Grid->HeaderRows() + 3)), highlight);
 }
 
+// A chosen special row is framed by one focus rectangle across the row, not one per cell.
+TEST_F(LookupGridTest, AChosenSpecialRowHasOneFocusFrameAcrossTheRow) {
+  Grid->SetListField("Id;Name");
+  Grid->SpecialRow()->SetCellsText(";");  // no text near the edges
+  Grid->SpecialRow()->SetVisible(true);
+  Grid->SetDataSource(nullptr);
+  Grid->SetKeyValue(Null());
+  Grid->SpecialRow()->SetValue(Null());
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->Columns()->Count(), 2);
+  ASSERT_TRUE(Grid->SpecialRow()->Selected());
+  const int row = Grid->HeaderRows() - 1;
+  const TRect first = Grid->CellRect(Grid->IndicatorCols(), row);
+  const TRect second = Grid->CellRect(Grid->IndicatorCols() + 1, row);
+  const auto highlight = static_cast<std::uint32_t>(ColorToRGB(clHighlight));
+  const int mid = (first.Top + first.Bottom) / 2;
+  // Whether a dotted edge runs through the columns X0..X1 (two neighbouring pixels high).
+  auto dotted = [&](int X0, int X1) {
+    for (int x = X0; x <= X1; ++x)
+      for (int y : {mid, mid + 1})
+        if (H.Pixel(Grid->ClientToScreen({x, y})) != highlight) return true;
+    return false;
+  };
+  EXPECT_TRUE(dotted(first.Left, first.Left + 2)) << "the row's left edge";
+  EXPECT_TRUE(dotted(second.Right - 3, second.Right - 1)) << "the row's right edge";
+  EXPECT_FALSE(dotted(first.Right - 3, first.Right - 1)) << "no edge between the cells";
+  // (second.Left is the fixed row's light line.)
+  EXPECT_FALSE(dotted(second.Left + 1, second.Left + 3)) << "no edge between the cells";
+}
+
 // The list's own bar and the wheel scroll the records shown; the chosen key stays.
 TEST_F(LookupGridTest, TheBarAndTheWheelScrollTheListNotTheChoice) {
   Grid->SetListRowCount(2);

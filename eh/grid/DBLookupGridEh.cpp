@@ -922,6 +922,11 @@ void TDBLookupGridEh::DrawFixedCell(int ACol, int ARow, TRect ARect, TGridDrawSt
   DrawCellText(c, ARect, false, CellTextMargin(), 1, text, alignment, tlTop, false, false, 0, 0, false);
 }
 
+bool TDBLookupGridEh::CellHas3DFrame(int ACol, int ARow, TGridDrawState AState) {
+  if (FSpecialRow->Visible() && ARow == HeaderRows() - 1 && ACol >= IndicatorCols()) return false;
+  return TCustomDBGridEh::CellHas3DFrame(ACol, ARow, AState);
+}
+
 void TDBLookupGridEh::Paint() {
   TCustomDBGridEh::Paint();
   // A chosen special row is framed as one row, across all its cells.

@@ -216,6 +216,8 @@ protected:
   // The special row is the last row above the records, painted as a fixed cell of its own.
   void DrawFixedCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
   void Paint() override;
+  // The special row's cells are drawn flat, without the fixed cells' 3D frame.
+  bool CellHas3DFrame(int ACol, int ARow, TGridDrawState AState) override;
   // The current row shows its frame only while it is the key's row.
   bool ShowsRowFocusFrame() override;
   void GetDatasetFieldList(TDataSet* DataSet, std::vector<TField*>& Fields) override;

@@ -289,8 +289,10 @@ TEST_F(LookupGridTest, AChosenSpecialRowHasOneFocusFrameAcrossTheRow) {
   EXPECT_TRUE(dotted(first.Left, first.Left + 2)) << "the row's left edge";
   EXPECT_TRUE(dotted(second.Right - 3, second.Right - 1)) << "the row's right edge";
   EXPECT_FALSE(dotted(first.Right - 3, first.Right - 1)) << "no edge between the cells";
-  // (second.Left is the fixed row's light line.)
-  EXPECT_FALSE(dotted(second.Left + 1, second.Left + 3)) << "no edge between the cells";
+  EXPECT_FALSE(dotted(second.Left, second.Left + 3)) << "no edge between the cells";
+  // The special row's cells have no 3D frame: the highlight reaches the cell's edges.
+  EXPECT_EQ(H.Pixel(Grid->ClientToScreen({second.Left, mid})), highlight);
+  EXPECT_EQ(H.Pixel(Grid->ClientToScreen({first.Right - 1, mid})), highlight);
 }
 
 // The list's own bar and the wheel scroll the records shown; the chosen key stays.

@@ -726,13 +726,44 @@ void TDBLookupGridEh::MoveList(int Distance, bool ToFirst, bool ToLast) {
   } else if (ToLast) {
     list->Last();
   } else {
-    if (!FKeyValue.IsNull() && !SameKey(FieldsValue(FKeyFields), FKeyValue) && !LocateKey()) {
-      KeyValueChanged();
-      return;
+    if (!FKeyValue.IsNull() && !SameKey(FieldsValue(FKeyFields), FKeyValue)) {
+      // A step goes from the chosen record's row. When the list was scrolled so that the
+      // chosen record is no longer among the rows shown, the key only brings it back.
+      if (MemTableMode()) {
+        if (!LocateKey()) {
+          KeyValueChanged();
+          return;
+        }
+      } else {
+        const int keyRow = KeyBufferRow();
+        if (keyRow < 0) {
+          KeyValueChanged();
+          return;
+        }
+        list->MoveBy(keyRow - DataLink()->ActiveRecord());
+      }
     }
     list->MoveBy(Distance);
   }
   SelectCurrentListRecord();
+}
+
+int TDBLookupGridEh::KeyBufferRow() {
+  if (FKeyValue.IsNull() || FKeyFields.empty() || !KeyValueFits(FKeyFields, FKeyValue)) return -1;
+  TGridDataLinkEh* link = DataLink();
+  const int keep = link->ActiveRecord();
+  int found = -1;
+  try {
+    for (int r = 0; r < link->RecordCount() && found < 0; ++r) {
+      link->SetActiveRecord(r);
+      if (SameKey(FieldsValue(FKeyFields), FKeyValue)) found = r;
+    }
+  } catch (...) {
+    link->SetActiveRecord(keep);
+    throw;
+  }
+  link->SetActiveRecord(keep);
+  return found;
 }
 
 void TDBLookupGridEh::KeyDown(Word& Key, TShiftState Shift) {

@@ -180,6 +180,8 @@ protected:
   void UpdateListLayout();
   void ResizeToRows();
   void MoveList(int Distance, bool ToFirst, bool ToLast);
+  // The row of the record window that holds the chosen key, -1 when none does.
+  int KeyBufferRow();
   bool OverSpecialRow(int Y) const;
   int DataTop() const;
 

@@ -263,6 +263,38 @@ TEST_F(LookupGridTest, SpecialRowStandsForNone) {
   EXPECT_NE(H.Pixel(cornerOf(Grid->HeaderRows() + 3)), highlight);
 }
 
+// An arrow key moves the choice from its own row: when the list was scrolled so that the
+// chosen record is out of view, the first key press only brings it back.
+TEST_F(LookupGridTest, AnArrowAfterScrollingTheChoiceAwayFirstShowsIt) {
+  Grid->SetListRowCount(2);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->KeyValue(), Variant(10));
+  auto top = [&] {
+    Grid->BeginRecordPeek(0);
+    const int id = Countries->FieldByName("Id")->AsInteger();
+    Grid->EndRecordPeek();
+    return id;
+  };
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+  H.RunUntilIdle();
+  ASSERT_EQ(top(), 40);
+  Key(VK_DOWN);
+  EXPECT_EQ(Grid->KeyValue(), Variant(10));
+  EXPECT_EQ(Countries->FieldByName("Id")->AsInteger(), 10);
+  EXPECT_TRUE(Grid->KeyRowShown());
+  // Now in view, the choice moves on from it.
+  Key(VK_DOWN);
+  EXPECT_EQ(Grid->KeyValue(), Variant(20));
+  EXPECT_EQ(TourCountry(), Variant(20));
+  // Scrolled by one record the choice stays in view: Down moves on from it at once.
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  H.RunUntilIdle();
+  ASSERT_EQ(top(), 20);
+  ASSERT_NE(Countries->FieldByName("Id")->AsInteger(), 20);
+  Key(VK_DOWN);
+  EXPECT_EQ(Grid->KeyValue(), Variant(30));
+}
+
 // A chosen special row is framed by one focus rectangle across the row, not one per cell.
 TEST_F(LookupGridTest, AChosenSpecialRowHasOneFocusFrameAcrossTheRow) {
   Grid->SetListField("Id;Name");

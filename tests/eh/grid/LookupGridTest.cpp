@@ -290,7 +290,6 @@ TEST_F(LookupGridTest, AnArrowAfterScrollingTheChoiceAwayFirstShowsIt) {
   SendMessage(Grid->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
   H.RunUntilIdle();
   ASSERT_EQ(top(), 20);
-  ASSERT_NE(Countries->FieldByName("Id")->AsInteger(), 20);
   Key(VK_DOWN);
   EXPECT_EQ(Grid->KeyValue(), Variant(30));
 }

@@ -249,7 +249,16 @@ TDBLookupGridEh::~TDBLookupGridEh() {
   FLookupSource->SetDataSet(nullptr);
 }
 
-void TDBLookupGridEh::SetDataSource(TDataSource* Value) { FDataLink->SetDataSource(Value); }
+void TDBLookupGridEh::SetDataSource(TDataSource* Value) {
+  // A container that fixes the key's data source keeps its own while the form is read.
+  if (FDataLink->DataSourceFixed() && ComponentState().Contains(csLoading)) return;
+  FDataLink->SetDataSource(Value);
+}
+
+void TDBLookupGridEh::CheckNotFixed() {
+  if (FLookupMode) DatabaseError("Property already defined by lookup field", Name());
+  if (FDataLink->DataSourceFixed()) DatabaseError("Operation not allowed in a DBCtrlGrid", Name());
+}
 
 void TDBLookupGridEh::SetDataField(const String& Value) {
   if (FDataField == Value) return;
@@ -258,7 +267,7 @@ void TDBLookupGridEh::SetDataField(const String& Value) {
 }
 
 void TDBLookupGridEh::SetListSource(TDataSource* Value) {
-  if (FLookupMode) DatabaseError("Property already defined by lookup field", Name());
+  CheckNotFixed();
   TCustomDBGridEh::SetDataSource(Value);
 }
 
@@ -277,7 +286,7 @@ void TDBLookupGridEh::SetListDataSet(TDataSet* Value) {
 }
 
 void TDBLookupGridEh::SetKeyField(const String& Value) {
-  if (FLookupMode) DatabaseError("Property already defined by lookup field", Name());
+  CheckNotFixed();
   if (FKeyField == Value) return;
   FKeyField = Value;
   ListChanged();

@@ -180,6 +180,8 @@ protected:
   void UpdateListLayout();
   void ResizeToRows();
   void MoveList(int Distance, bool ToFirst, bool ToLast);
+  // The list's definition is refused in lookup mode and while the key's data source is fixed.
+  void CheckNotFixed();
   // The row of the record window that holds the chosen key, -1 when none does.
   int KeyBufferRow();
   bool OverSpecialRow(int Y) const;

@@ -589,6 +589,35 @@ TEST_F(LookupGridTest, ListErrorsAreDatabaseErrors) {
   EXPECT_THROW(other.SetDataField("CountryId"), EDatabaseError);
 }
 
+// A container that fixes the key's data source: the list's definition cannot change then,
+// and reading a form leaves the fixed source in place.
+TEST(LookupGridFixedSource, TheListCannotBeRedefined) {
+  struct TFixedLookup : TDBLookupGridEh {
+    using TDBLookupGridEh::TDBLookupGridEh;
+    TLookupGridDataLinkEh* KeyLink() { return FDataLink.get(); }
+  };
+  THarness H;
+  TDataSource own, other, list;
+  TFixedLookup grid(nullptr);
+  grid.SetKeyField("Id");
+  grid.SetDataSource(&own);
+  grid.KeyLink()->SetDataSourceFixed(true);
+  for (int step = 0; step < 2; ++step) {
+    try {
+      if (step == 0) grid.SetKeyField("Name");
+      else grid.SetListSource(&list);
+      ADD_FAILURE() << "step " << step;
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(e.Message().find("Operation not allowed in a DBCtrlGrid"), String::npos) << e.Message();
+    }
+  }
+  EXPECT_EQ(grid.KeyField(), "Id");
+  EXPECT_EQ(grid.ListSource(), nullptr);
+  grid.IncludeState(csLoading);
+  grid.SetDataSource(&other);
+  EXPECT_EQ(grid.DataSource(), &own);
+}
+
 TEST(LookupGridValues, KeyValueFits) {
   TStringField a(nullptr), b(nullptr);
   EXPECT_TRUE(TDBLookupGridEh::KeyValueFits({&a}, Variant(1)));

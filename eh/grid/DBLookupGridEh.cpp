@@ -639,8 +639,24 @@ void TDBLookupGridEh::SyncRowWithKey() {
   FKeyRowShown = false;
   TDataSet* list = ListSource() ? ListSource()->DataSet() : nullptr;
   if (!DataLink()->Active() || list == nullptr || !HandleAllocated() || FKeyValue.IsNull()) return;
+  if (ComponentState().Contains(csLoading)) return;
   if (FKeyFields.empty() || !KeyValueFits(FKeyFields, FKeyValue)) return;
-  if (SameKey(FieldsValue(FKeyFields), FKeyValue)) FKeyRowShown = true;
+  if (MemTableMode()) {
+    if (SameKey(FieldsValue(FKeyFields), FKeyValue)) FKeyRowShown = true;
+    return;
+  }
+  // The grid's current row is the chosen record's row of the window, wherever the list's
+  // current record stands; the list data set does not move for it.
+  const int keyRow = KeyBufferRow();
+  if (keyRow < 0) return;
+  const int row = keyRow + HeaderRows();
+  if (row >= RowCount()) return;
+  if (row != Row()) {
+    if (!Options().Contains(dgoAlwaysShowEditor)) HideEditor();
+    MoveColRow(std::max(Col(), FixedCols()), row, false, false);
+    RefreshEditor();
+  }
+  FKeyRowShown = true;
 }
 
 void TDBLookupGridEh::SelectKeyValue(const Variant& Value) {

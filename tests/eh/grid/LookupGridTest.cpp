@@ -294,6 +294,26 @@ TEST_F(LookupGridTest, AnArrowAfterScrollingTheChoiceAwayFirstShowsIt) {
   EXPECT_EQ(Grid->KeyValue(), Variant(30));
 }
 
+// The grid's current row follows the chosen record, not the list's current record: after a
+// scroll that keeps the choice in view its row stays the framed one.
+TEST_F(LookupGridTest, TheCurrentRowStaysOnTheChoiceWhileItIsInView) {
+  Grid->SetListRowCount(2);
+  H.RunUntilIdle();
+  Key(VK_DOWN);
+  ASSERT_EQ(Grid->KeyValue(), Variant(20));
+  ASSERT_EQ(Grid->Row(), Grid->HeaderRows() + 1);
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  H.RunUntilIdle();
+  // The window shows Chile and France; Chile is the first row.
+  EXPECT_TRUE(Grid->KeyRowShown());
+  EXPECT_EQ(Grid->Row(), Grid->HeaderRows());
+  EXPECT_EQ(Grid->KeyValue(), Variant(20));
+  // Scrolled out of view the choice has no row.
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->KeyRowShown());
+}
+
 // A chosen special row is framed by one focus rectangle across the row, not one per cell.
 TEST_F(LookupGridTest, AChosenSpecialRowHasOneFocusFrameAcrossTheRow) {
   Grid->SetListField("Id;Name");

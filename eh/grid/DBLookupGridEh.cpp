@@ -978,6 +978,17 @@ void TDBLookupGridEh::DrawFixedCell(int ACol, int ARow, TRect ARect, TGridDrawSt
   DrawCellText(c, ARect, false, CellTextMargin(), 1, text, alignment, tlTop, false, false, 0, 0, false);
 }
 
+void TDBLookupGridEh::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_GETDLGCODE) {
+    // Letters typed into the list are its own (a control that owns it may search with
+    // them), not the accelerators of the form's buttons.
+    TCustomDBGridEh::Dispatch(Message);
+    Message.Result |= DLGC_WANTARROWS | DLGC_WANTCHARS;
+    return;
+  }
+  TCustomDBGridEh::Dispatch(Message);
+}
+
 bool TDBLookupGridEh::CellHas3DFrame(int ACol, int ARow, TGridDrawState AState) {
   if (FSpecialRow->Visible() && ARow == HeaderRows() - 1 && ACol >= IndicatorCols()) return false;
   return TCustomDBGridEh::CellHas3DFrame(ACol, ARow, AState);

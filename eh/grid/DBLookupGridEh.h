@@ -220,6 +220,8 @@ protected:
   // The special row is the last row above the records, painted as a fixed cell of its own.
   void DrawFixedCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
   void Paint() override;
+  // The list asks for the arrow keys and the typed characters.
+  void Dispatch(TMessage& Message) override;
   // The special row's cells are drawn flat, without the fixed cells' 3D frame.
   bool CellHas3DFrame(int ACol, int ARow, TGridDrawState AState) override;
   // The current row shows its frame only while it is the key's row.

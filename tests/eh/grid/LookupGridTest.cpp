@@ -314,6 +314,25 @@ TEST_F(LookupGridTest, TheCurrentRowStaysOnTheChoiceWhileItIsInView) {
   EXPECT_FALSE(Grid->KeyRowShown());
 }
 
+// The list asks for arrows and characters: a letter typed into it is the list's, not the
+// accelerator of a button on the same form.
+TEST_F(LookupGridTest, TypedLettersAreNotTheFormsAccelerators) {
+  EXPECT_NE(SendMessage(Grid->Handle(), WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS, 0);
+  EXPECT_NE(SendMessage(Grid->Handle(), WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS, 0);
+  auto* button = new TButton(Form.get());
+  button->SetParent(Form.get());
+  button->SetBounds(210, 10, 80, 25);
+  button->SetCaption("&Peru");
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  H.Type("p");
+  H.RunUntilIdle();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(Grid->Focused());
+}
+
 // A chosen special row is framed by one focus rectangle across the row, not one per cell.
 TEST_F(LookupGridTest, AChosenSpecialRowHasOneFocusFrameAcrossTheRow) {
   Grid->SetListField("Id;Name");

@@ -722,6 +722,22 @@ void TcxCustomGridStyles::GetFakeComponentLinks(std::vector<TComponent*>& AList)
   }
 }
 
+void TcxCustomGridStyles::ControlFontChanged(TcxControl* Sender, TFont* AFont) {
+  TcxCustomGridView* View = GetGridView();
+  if (!View) {
+    FontChanged(Sender, AFont);
+    return;
+  }
+  View->BeginUpdate();
+  try {
+    FontChanged(Sender, AFont);
+  } catch (...) {
+    View->EndUpdate();
+    throw;
+  }
+  View->EndUpdate();
+}
+
 void TcxCustomGridStyles::Changed(int Index) {
   TcxStyles::Changed(Index);
   if (TcxCustomGridView* View = GetGridView()) {
@@ -834,6 +850,7 @@ void TcxCustomGridView::CreateOptions() {
 }
 
 void TcxCustomGridView::DestroyOptions() {
+  if (Control() && FStyles) Control()->RemoveFontListener(FStyles.get());
   FStyles.reset();
   FOptionsView.reset();
   FOptionsSelection.reset();
@@ -894,9 +911,12 @@ TcxCustomLookAndFeelPainterClass TcxCustomGridView::LookAndFeelPainter() const {
 
 void TcxCustomGridView::SetControl(TcxControl* Value) {
   if (Value == Control()) return;
+  // The styles draw in the control's font and hear of its changes.
+  if (Control() && FStyles) Control()->RemoveFontListener(FStyles.get());
   if (TcxGridSite* Site = GetSite()) Site->SetParent(nullptr);
   TcxControlChildComponent::SetControl(Value);
   if (Value && !FParentGrid) FParentGrid = Value;
+  if (Value && FStyles) Value->AddFontListener(FStyles.get());
 }
 
 bool TcxCustomGridView::IsDestroying() const { return FDestroying || TcxControlChildComponent::IsDestroying(); }

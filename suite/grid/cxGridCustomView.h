@@ -496,10 +496,12 @@ void cxPublishBitmapSlot(TPublisher<B>& P, const char* AName, int AIndex) {
 // not a view, as its owner.
 // The looks of a part of the grid (a view, an item of a view): a changed style resizes the
 // view they belong to, and every look takes the grid's font unless its style gives one.
-class TcxCustomGridStyles : public TcxStyles {
+class TcxCustomGridStyles : public TcxStyles, public IcxControlFontObserver {
   TRAVEL_CLASS(TcxCustomGridStyles, TcxStyles)
 public:
   using TcxStyles::TcxStyles;
+  // The grid's font changed: the slots that draw in it report a change (one layout).
+  void ControlFontChanged(TcxControl* Sender, TFont* AFont) override;
   // The view the looks belong to; none in the base (and for the styles of a style sheet).
   virtual TcxCustomGridView* GetGridView() const { return nullptr; }
   // The grid's font; a view in no grid takes its painting canvas's.

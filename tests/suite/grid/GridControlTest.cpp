@@ -2,6 +2,7 @@
 // changes, focus hand-over between views, and the notifications of the grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -594,3 +595,32 @@ TEST_F(GridControlTest, NegativeDropDownAndBestFitCountsAreKeptAsZero) {
 }
 
 }  // namespace
+
+// The views draw in the grid's font: a change of it lays every view out again, and a view
+// freed in the meantime no longer hears of it.
+TEST_F(GridControlTest, AChangeOfTheGridsFontLaysItsViewsOutAgain) {
+  TcxGridTableView* View = AddTopView();
+  View->CreateColumn()->SetCaption("Name");
+  Grid->SetBounds(10, 10, 300, 200);
+  Form->Show();
+  H.RunUntilIdle();
+  const int Before = View->ViewInfo()->HeaderViewInfo()->Height();
+  std::vector<TcxCustomGridView*> LaidOut;
+  Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView* AView) { LaidOut.push_back(AView); };
+  Grid->Font()->SetSize(Grid->Font()->Size() * 2);
+  H.RunUntilIdle();
+  EXPECT_FALSE(LaidOut.empty());
+  EXPECT_GT(View->ViewInfo()->HeaderViewInfo()->Height(), Before);
+
+  // A view freed while in the grid leaves no listener behind: the next change of the font
+  // reaches only the views still there.
+  TcxGridTableView* Other = AddTopView();
+  Views.pop_back();
+  delete Other;
+  LaidOut.clear();
+  Grid->Font()->SetSize(Grid->Font()->Size() + 2);
+  H.RunUntilIdle();
+  EXPECT_EQ(std::count(LaidOut.begin(), LaidOut.end(), static_cast<TcxCustomGridView*>(Other)), 0);
+  EXPECT_FALSE(LaidOut.empty());
+  Grid->OnLayoutChanged = nullptr;
+}

@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Properties.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/ControlTypeInfo.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/StdCtrls.h"
@@ -417,6 +418,18 @@ bool TcxGridSite::StartDragAndDrop(TPoint P) {
 void TcxGridSite::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
   TcxControl::DragOver(Source, X, Y, State, Accept);
   GridView()->Controller()->DragOver(Source, X, Y, State, Accept);
+}
+
+bool TcxGridSite::ExecuteAction(TBasicAction* Action) {
+  if (TcxControl::ExecuteAction(Action)) return true;
+  TcxCustomGridView* View = GridView();
+  return View && View->GetFocused() && View->DataController() && View->DataController()->ExecuteAction(Action);
+}
+
+bool TcxGridSite::UpdateAction(TBasicAction* Action) {
+  if (TcxControl::UpdateAction(Action)) return true;
+  TcxCustomGridView* View = GridView();
+  return View && View->GetFocused() && View->DataController() && View->DataController()->UpdateAction(Action);
 }
 
 bool TcxGridSite::CanDrag(int X, int Y) { return TcxControl::CanDrag(X, Y) && GridView()->Controller()->CanDrag(X, Y); }

@@ -275,6 +275,10 @@ public:
   void BeginDragAndDrop() override;
   void DragAndDrop(TPoint P, bool& Accepted) override;
   void EndDragAndDrop(bool Accepted) override;
+  // An action the site itself does not take goes, while its view is the focused one, to the
+  // view's data controller (the data-set actions move the records it shows).
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
 protected:
   void CreateWnd() override;

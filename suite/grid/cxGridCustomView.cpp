@@ -340,7 +340,13 @@ void TcxGridSite::WndProc(TMessage& Message) {
     GridView()->RecalculateAfterResize(true, true);
     return;
   }
-  if (Message.Msg == WM_KEYDOWN && Container()) Container()->NotifySubscribers(gnkKeyDown, &Message);
+  // A key on its way in, before it is translated: the subscribers see it first, and one that
+  // sets the message's result keeps it from the site.
+  if ((Message.Msg == CN_KEYDOWN || Message.Msg == CN_SYSKEYDOWN) && Container()) {
+    Message.Result = 0;
+    Container()->NotifySubscribers(gnkKeyDown, &Message);
+    if (Message.Result != 0) return;
+  }
   TcxControl::WndProc(Message);
   if (Message.Msg == WM_GETDLGCODE && GridView()->Controller()->WantsTab()) Message.Result |= DLGC_WANTTAB;
 }

@@ -526,6 +526,47 @@ TEST_F(GridControlTest, SubscribersHearContextMenuRequestsOfTheirKinds) {
   EXPECT_EQ(Subscriber.Seen.size(), 2u);
 }
 
+// Kind 5: a key reaches the subscribers before the site translates it, system keys too; a
+// subscriber that sets the message's result keeps the key from the site.
+class TKeySubscriber : public TcxGridNotificationSubscriber {
+public:
+  std::vector<std::pair<UINT, WPARAM>> Seen;
+  WPARAM Swallow = 0;
+  TSet<int, 8> NotificationKinds() const override { return TSet<int, 8>{gnkKeyDown}; }
+  void Notify(int AKind, const void* AData) override {
+    (void)AKind;
+    auto* Message = static_cast<TMessage*>(const_cast<void*>(AData));
+    Seen.push_back({Message->Msg, Message->WParam});
+    if (Message->WParam == Swallow) Message->Result = 1;
+  }
+};
+
+TEST_F(GridControlTest, SubscribersSeeKeysFirstAndMayKeepThemFromTheSite) {
+  TcxGridTableView* View = AddTopView();
+  Grid->SetBounds(10, 10, 300, 200);
+  Form->Show();
+  H.RunUntilIdle();
+  TKeySubscriber Subscriber;
+  Subscriber.Swallow = VK_F5;
+  Grid->AddSubscriber(&Subscriber);
+  TcxGridSite* Site = View->GetSite();
+  std::vector<Word> SiteKeys;
+  Site->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { SiteKeys.push_back(Key); };
+  Site->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_F6);
+  H.Key(VK_F5);
+  H.Key('K', false, false, true);
+  H.RunUntilIdle();
+  Grid->RemoveSubscriber(&Subscriber);
+  Site->OnKeyDown = nullptr;
+  const std::vector<std::pair<UINT, WPARAM>> Expected{
+      {CN_KEYDOWN, VK_F6}, {CN_KEYDOWN, VK_F5}, {CN_SYSKEYDOWN, VK_MENU}, {CN_SYSKEYDOWN, 'K'}};
+  EXPECT_EQ(Subscriber.Seen, Expected);
+  EXPECT_EQ(std::count(SiteKeys.begin(), SiteKeys.end(), Word(VK_F6)), 1);
+  EXPECT_EQ(std::count(SiteKeys.begin(), SiteKeys.end(), Word(VK_F5)), 0);
+}
+
 TEST(GridTexts, EveryUserTextOfTheGridLoadsUnderItsOwnIdentifier) {
   struct Case {
     const TResStringRec* Rec;

@@ -1502,9 +1502,17 @@ bool TcxCustomGridTableController::CanMakeItemVisible() {
 }
 
 void TcxCustomGridTableController::FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem) {
+  TcxCustomGridTableView* View = GridView();
+  TcxControl* Control = View->Control();
+  if (View->ComponentState().Contains(csLoading) || View->IsDestroying() ||
+      (Control && (Control->ComponentState().Contains(csLoading) || Control->ComponentState().Contains(csDestroying))) ||
+      (View->Grid() && View->Grid()->IsDestroying()))
+    return;
   CancelIncSearching();
   if (FFocusedItem && CanMakeItemVisible()) MakeItemVisible(FFocusedItem);
   GridView()->ViewChanged();
+  // Editing needs a focused item: the navigators' buttons change when there is one or none.
+  if (!APrevFocusedItem || !FFocusedItem) View->RefreshNavigators();
   if (GridView()->OnFocusedItemChanged) GridView()->OnFocusedItemChanged(GridView(), APrevFocusedItem, FFocusedItem);
   ShowEditIfAlways();
 }

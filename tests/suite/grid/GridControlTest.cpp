@@ -567,6 +567,44 @@ TEST_F(GridControlTest, SubscribersSeeKeysFirstAndMayKeepThemFromTheSite) {
   EXPECT_EQ(std::count(SiteKeys.begin(), SiteKeys.end(), Word(VK_F5)), 0);
 }
 
+// A navigator that only counts how often it is told to look at its buttons again.
+class TCountingNavigator : public IcxNavigatorOwner {
+public:
+  int Refreshes = 0;
+  TRect QueryBounds() override { return TRect(); }
+  TcxCustomNavigatorButtons* QueryButtons() override { return nullptr; }
+  TCanvas* QueryCanvas() override { return nullptr; }
+  TWinControl* QueryControl() override { return nullptr; }
+  bool QueryFocused() override { return false; }
+  TcxLookAndFeel* QueryLookAndFeel() override { return nullptr; }
+  TComponent* QueryOwnerComponent() override { return nullptr; }
+  bool QueryShowHints() override { return false; }
+  bool QueryCanFocus() override { return false; }
+  void RefreshButtonStates() override { ++Refreshes; }
+  void ButtonsLayoutChanged() override {}
+};
+
+// Whether a record can be edited depends on a focused item: the navigators bound to the
+// grid look at their buttons again when the view gains its first focused item or loses it.
+TEST_F(GridControlTest, NavigatorsFollowAViewGainingOrLosingItsFocusedItem) {
+  TcxGridTableView* View = AddTopView();
+  TcxGridColumn* Column = View->CreateColumn();
+  View->DataController()->SetRecordCount(3);
+  View->Controller()->SetFocusedRecordIndex(0);
+  View->Controller()->SetFocusedItem(nullptr);
+  ASSERT_EQ(Grid->FocusedView(), View);
+  TCountingNavigator Navigator;
+  Grid->GetNotifier()->AddNavigator(&Navigator);
+  View->Controller()->SetFocusedItem(Column);
+  EXPECT_GT(Navigator.Refreshes, 0);
+  EXPECT_TRUE(Grid->CanEdit());
+  Navigator.Refreshes = 0;
+  View->Controller()->SetFocusedItem(nullptr);
+  EXPECT_GT(Navigator.Refreshes, 0);
+  EXPECT_FALSE(Grid->CanEdit());
+  Grid->GetNotifier()->RemoveNavigator(&Navigator);
+}
+
 TEST(GridTexts, EveryUserTextOfTheGridLoadsUnderItsOwnIdentifier) {
   struct Case {
     const TResStringRec* Rec;

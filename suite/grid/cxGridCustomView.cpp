@@ -366,7 +366,13 @@ void TcxGridSite::KeyPress(char32_t& Key) {
 }
 
 void TcxGridSite::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // Taking the focus makes the view the focused one: the view that had it posts its edit,
+  // which may rebuild the details of its rows, this view and its window among them.
+  TcxCustomGridView* Watch = GridView();
+  Watch->AddDestroyWatch(&Watch);
   TcxControl::MouseDown(Button, Shift, X, Y);
+  if (!Watch) return;
+  Watch->RemoveDestroyWatch(&Watch);
   GridView()->Controller()->MouseDown(Button, Shift, X, Y);
 }
 
@@ -474,6 +480,15 @@ void TcxGridSite::DoExit() {
 
 void TcxGridSite::DoFocusChanged() {
   TcxControl::DoFocusChanged();
+  // The window that has the keyboard makes its view the grid's focused view, however the
+  // focus came to it; that may free the view, and this window with it.
+  TcxCustomGridView* Watch = GridView();
+  if (Watch && IsFocused() && !Watch->IsDestroying() && Container() && !Container()->IsDestroying()) {
+    Watch->AddDestroyWatch(&Watch);
+    Watch->SetFocused(true);
+    if (!Watch) return;
+    Watch->RemoveDestroyWatch(&Watch);
+  }
   if (TcxCustomGrid* Grid = Container()) Grid->FocusChanged(Grid->IsFocused());
 }
 

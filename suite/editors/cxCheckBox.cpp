@@ -525,7 +525,14 @@ void TcxCustomCheckBox::InvalidateCheck() {
   if (HandleAllocated()) InvalidateRect(CheckViewInfo()->CheckRect, false);
 }
 
-TcxCheckBoxState TcxCustomCheckBox::State() { return ActiveProperties()->StateOf(FEditValue); }
+TcxCheckBoxState TcxCustomCheckBox::State() {
+  // While the box is written its own properties are the active ones, yet its value is in the
+  // repository item's terms: the item reads it, so that the state stored is the one shown.
+  if (ComponentState().Contains(csWriting) && RepositoryItem() != nullptr)
+    if (auto* P = dynamic_cast<TcxCustomCheckBoxProperties*>(RepositoryItem()->Properties()))
+      return P->StateOf(FEditValue);
+  return ActiveProperties()->StateOf(FEditValue);
+}
 
 void TcxCustomCheckBox::SetState(TcxCheckBoxState Value) {
   if (ComponentState().Contains(csLoading) && !FLoading) {

@@ -471,6 +471,30 @@ TEST_F(EditorsStreamTest, ACheckBoxOfARepositoryItemStoresTheStateTheItemGivesIt
   }
 }
 
+// A check box caption set on purpose, even an empty one, comes back set; one never set
+// comes back unset, so the box shows its name.
+TEST_F(EditorsStreamTest, ACheckBoxCaptionSetOnPurposeComesBackSetEvenWhenEmpty) {
+  struct Case {
+    const char* Name;
+    bool Assigned;
+    const char* Caption;
+    const char* Shown;
+  } Cases[] = {{"EmptyBox", true, "", ""}, {"NamedBox", true, "\xE5\xB7\xB2\xE4\xBB\x98\xE6\xAC\xBE", "\xE5\xB7\xB2\xE4\xBB\x98\xE6\xAC\xBE"},
+               {"PlainBox", false, "", "PlainBox"}};
+  for (const Case& C : Cases) {
+    auto* Box = static_cast<TcxCheckBox*>(Make(TcxCheckBox::StaticClass()));
+    Box->SetName(C.Name);
+    if (C.Assigned) Box->Properties()->SetCaption(C.Caption);
+  }
+  auto Copy = ReadBack();
+  for (const Case& C : Cases) {
+    auto* Box = dynamic_cast<TcxCheckBox*>(Copy->FindComponent(C.Name));
+    ASSERT_NE(Box, nullptr) << C.Name;
+    EXPECT_EQ(Box->Properties()->IsCaptionAssigned(), C.Assigned) << C.Name;
+    EXPECT_EQ(Box->GetCaption(true), C.Shown) << C.Name;
+  }
+}
+
 // The list settings by name act on the hosted list box, which is the one that handles the
 // typing and asks a virtual list for its texts.
 TEST_F(EditorsStreamTest, ListSettingsByNameDriveTheHostedList) {

@@ -1401,15 +1401,17 @@ void TcxDBDataModeController::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
+  // The plain settings first: the setters below reload the store or resynchronise the
+  // focus, and that work must already see the copied detail settings.
+  FDetailInSQLMode = src->FDetailInSQLMode;
+  FDetailInSyncMode = src->FDetailInSyncMode;
   FSyncInsert = src->FSyncInsert;
+  OnDetailFirst = src->OnDetailFirst;
+  OnDetailIsCurrentQuery = src->OnDetailIsCurrentQuery;
   SetGridMode(src->FGridMode);
   SetGridModeBufferCount(src->FGridModeBufferCount);
   SetSmartRefresh(src->FSmartRefresh);
   SetSyncMode(src->FSyncMode);
-  FDetailInSyncMode = src->FDetailInSyncMode;
-  FDetailInSQLMode = src->FDetailInSQLMode;
-  OnDetailFirst = src->OnDetailFirst;
-  OnDetailIsCurrentQuery = src->OnDetailIsCurrentQuery;
 }
 
 void TcxDBDataModeController::SetGridMode(bool Value) {

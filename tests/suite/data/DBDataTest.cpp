@@ -53,7 +53,10 @@ public:
   }
   // What the focus follows whenever it is synchronised with an inserting data set.
   std::vector<int> FocusWhileInserting;
+  // Called whenever the focus is synchronised with the data set.
+  std::function<void()> OnUpdateFocused;
   void UpdateFocused() override {
+    if (OnUpdateFocused) OnUpdateFocused();
     if (DBProvider()->IsInserting()) FocusWhileInserting.push_back(DBProvider()->GetFocusedRecordIndex());
     TcxDBDataController::UpdateFocused();
   }
@@ -475,6 +478,36 @@ TEST_P(DBDataTest, AssignCopiesTheBinding) {
   copy->OnDetailHasChildren(copy.get(), 0, 0, "", Variant(), has);
   EXPECT_EQ(asked, 1);
   EXPECT_TRUE(copy->IsKeyNavigation());
+}
+
+// Copying the data mode settings: the detail settings and the events are in place before the
+// settings whose change reloads the store or resynchronises the focus take effect, so that
+// work already runs under the copied detail settings.
+TEST_P(DBDataTest, AssignedDetailSettingsHoldWhileTheCopiedModeTakesEffect) {
+  Open({"Guest"}, "Id");
+  auto settings = TcxCustomDataController::New<TTestDBController>();
+  TcxDBDataModeController* from = settings->DataModeController();
+  from->SetSyncMode(false);
+  from->SetDetailInSyncMode(false);
+  from->SetDetailInSQLMode(true);
+  from->OnDetailFirst = [](TcxDBDataModeController*, TDataSet*, const String&, const Variant&, bool&) {};
+  TcxDBDataModeController* to = dc->DataModeController();
+  struct TSeen {
+    bool DetailInSyncMode, DetailInSQLMode, HasDetailFirst;
+  };
+  std::vector<TSeen> seen;
+  dc->OnUpdateFocused = [&] {
+    seen.push_back({to->DetailInSyncMode(), to->DetailInSQLMode(), bool(to->OnDetailFirst)});
+  };
+  to->Assign(from);
+  dc->OnUpdateFocused = nullptr;
+  ASSERT_FALSE(seen.empty());
+  for (const TSeen& s : seen) {
+    EXPECT_FALSE(s.DetailInSyncMode);
+    EXPECT_TRUE(s.DetailInSQLMode);
+    EXPECT_TRUE(s.HasDetailFirst);
+  }
+  EXPECT_FALSE(to->SyncMode());
 }
 
 // Fields named alike share one value store: two columns on one field, a key named like a

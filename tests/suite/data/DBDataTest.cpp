@@ -828,6 +828,27 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Engines, DBGridModeTest, ::testing::Values(dbtest::TEngine::SQLite, dbtest::TEngine::PostgreSQL),
                          [](const auto& info) { return String(dbtest::EngineName(info.param)); });
 
+// In grid mode the controller holds a window of the records only: no footer value is
+// computed from it, so every footer value is Null (a count of the window, or 0, would show a
+// wrong figure for the table).
+TEST_P(DBGridModeTest, FooterValuesAreNullInGridMode) {
+  ASSERT_TRUE(dc->IsGridMode());
+  const TcxSummaryKind kinds[] = {skSum, skMin, skMax, skCount, skAverage};
+  for (TcxSummaryKind kind : kinds) {
+    TcxDataSummaryItem* item = dc->Summary()->FooterSummaryItems()->Add();
+    item->SetItemLink(dc->Columns[0].get());
+    item->SetKind(kind);
+  }
+  for (int i = 0; i < int(std::size(kinds)); ++i) {
+    EXPECT_TRUE(dc->Summary()->GetFooterSummaryValue(i).IsNull()) << "kind " << int(kinds[i]);
+    EXPECT_EQ(dc->Summary()->GetFooterSummaryText(i), "") << "kind " << int(kinds[i]);
+  }
+  // Out of grid mode the whole table counts again.
+  dc->DataModeController()->SetGridMode(false);
+  ASSERT_FALSE(dc->IsGridMode());
+  EXPECT_EQ(dc->Summary()->GetFooterSummaryValue(3), Variant(10000));
+}
+
 TEST_P(DBGridModeTest, GridModeHoldsABufferWindowAndScrollsTheDataSet) {
   ASSERT_TRUE(dc->IsGridMode());
   ASSERT_EQ(dc->GetRecordCount(), 100);

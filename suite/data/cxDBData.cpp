@@ -758,8 +758,10 @@ bool TcxDBDataProvider::IsSyncMode() {
 
 bool TcxDBDataProvider::IsGridMode() {
   TcxDBDataController* dc = DBDataController();
-  return dc->DataModeController() && dc->DataModeController()->GridMode() &&
-         dc->DataControllerInfo()->GroupingFieldList().Count() == 0 && !dc->IsPattern();
+  // Grouping is read from the flag the controller writes before every view update, not from
+  // the grouping list itself: the update compares the answers before and after it writes the
+  // flag, and rebuilds the store (all records, or the window) when grouping changed the mode.
+  return dc->DataModeController() && dc->DataModeController()->GridMode() && !Grouped() && !dc->IsPattern();
 }
 
 int TcxDBDataProvider::GetGridModeBufferCount() {

@@ -828,6 +828,35 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Engines, DBGridModeTest, ::testing::Values(dbtest::TEngine::SQLite, dbtest::TEngine::PostgreSQL),
                          [](const auto& info) { return String(dbtest::EngineName(info.param)); });
 
+// Grid mode is asked for, but a grouped controller must hold all its records: grouping takes
+// the controller out of grid mode with every record and value loaded, and ungrouping brings
+// back the window.
+TEST_P(DBDataTest, GroupingKeepsTheControllerOutOfGridMode) {
+  Open({"Guest", "Id"});
+  dc->DataModeController()->SetGridModeBufferCount(-5);
+  EXPECT_EQ(dc->DataModeController()->GridModeBufferCount(), 0);
+  dc->DataModeController()->SetGridModeBufferCount(2);
+  dc->DataModeController()->SetGridMode(true);
+  ASSERT_TRUE(dc->IsGridMode());
+  EXPECT_EQ(dc->GetRecordCount(), 2);
+  auto ids = [&] {
+    std::vector<int> out;
+    for (int r = 0; r < dc->GetRecordCount(); ++r) {
+      Variant v = dc->GetValue(r, 1);
+      out.push_back(v.IsNull() ? 0 : v.AsInteger());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  dc->Groups()->ChangeGroupIndex(0, 0);
+  EXPECT_FALSE(dc->IsGridMode());
+  EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3, 4, 5}));
+  dc->Groups()->ChangeGroupIndex(0, -1);
+  EXPECT_TRUE(dc->IsGridMode());
+  EXPECT_EQ(dc->GetRecordCount(), 2);
+  EXPECT_EQ(ids(), (std::vector<int>{1, 2}));
+}
+
 // In grid mode the controller holds a window of the records only: no footer value is
 // computed from it, so every footer value is Null (a count of the window, or 0, would show a
 // wrong figure for the table).

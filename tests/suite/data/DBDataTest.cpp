@@ -857,6 +857,18 @@ TEST_P(DBDataTest, GroupingKeepsTheControllerOutOfGridMode) {
   EXPECT_EQ(ids(), (std::vector<int>{1, 2}));
 }
 
+// Select all in grid mode walks the data set; an empty one gives an empty selection.
+TEST_P(DBDataTest, SelectAllOnAnEmptyGridModeDataSetSelectsNothing) {
+  conn->Execute("delete from orders");
+  Open({"Id"});
+  dc->DataModeController()->SetGridMode(true);
+  ASSERT_TRUE(dc->IsGridMode());
+  dc->SetMultiSelect(true);
+  dc->SelectAll();
+  EXPECT_EQ(dc->GetSelectedCount(), 0);
+  EXPECT_TRUE(query->Bof() && query->Eof());
+}
+
 // In grid mode the controller holds a window of the records only: no footer value is
 // computed from it, so every footer value is Null (a count of the window, or 0, would show a
 // wrong figure for the table).

@@ -857,6 +857,43 @@ TEST_P(DBDataTest, GroupingKeepsTheControllerOutOfGridMode) {
   EXPECT_EQ(ids(), (std::vector<int>{1, 2}));
 }
 
+// A database controller without a data source, and one whose source has no data set:
+// every state question has the plain answer and no operation reaches for a data set.
+TEST(TcxDBDataController, WithoutADataSetNothingHappens) {
+  TDataSource empty;
+  for (TDataSource* src : {static_cast<TDataSource*>(nullptr), &empty}) {
+    auto c = TcxCustomDataController::New<TTestDBController>();
+    c->AddColumn("Guest");
+    c->SetKeyFieldNames("Id");
+    c->SetDataSource(src);
+    c->DataModeController()->SetGridMode(true);
+    TcxDBDataProvider* p = c->DBProvider();
+    EXPECT_FALSE(p->IsDataSetOpen());
+    EXPECT_FALSE(p->IsActive());
+    EXPECT_FALSE(p->IsSyncMode());
+    EXPECT_FALSE(p->IsEditing());
+    EXPECT_FALSE(p->IsInserting());
+    EXPECT_FALSE(p->CanModify());
+    EXPECT_FALSE(p->CanDelete());
+    EXPECT_EQ(c->GetEditOperations(), dceopItemsEditing);
+    c->GotoFirst();
+    c->GotoNext();
+    c->GotoLast();
+    c->Append();
+    c->Insert();
+    c->Edit();
+    c->Post();
+    c->Cancel();
+    c->DeleteFocused();
+    c->RefreshExternalData();
+    EXPECT_EQ(c->GetRecordCount(), 0);
+    EXPECT_EQ(c->GetDataSetRecordCount(), 0);
+    EXPECT_EQ(c->GetDataSetRecNo(), -1);
+    EXPECT_EQ(c->FindRecordIndexByKey(Variant(1)), -1);
+    EXPECT_FALSE(c->LocateByKey(Variant(1)));
+  }
+}
+
 // Select all in grid mode walks the data set; an empty one gives an empty selection.
 TEST_P(DBDataTest, SelectAllOnAnEmptyGridModeDataSetSelectsNothing) {
   conn->Execute("delete from orders");

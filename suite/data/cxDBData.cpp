@@ -1068,6 +1068,28 @@ void TcxDBDataProvider::DeleteRecords(const std::vector<int>& ARecordIndexes) {
   cxTryFinally([&] { DeleteRecordsOf(ds, ARecordIndexes); }, [ds] { ds->EnableControls(); });
 }
 
+void TcxDBDataProvider::DeleteSelection() {
+  TcxDBDataController* dc = DBDataController();
+  TDataSet* ds = DataSet();
+  if (!ds || !IsGridMode() || dc->IsFocusedRowSelectionMode()) {
+    TcxCustomDataProvider::DeleteSelection();
+    return;
+  }
+  // The rows of the window name only the selected records it shows; the bookmarks name all.
+  const std::vector<TBookmarkStr> marks = dc->DBSelection()->Bookmarks();
+  ds->DisableControls();
+  cxTryFinally(
+      [&] {
+        for (size_t i = marks.size(); i-- > 0;) {
+          if (!IsBookmarkValid(marks[i])) continue;
+          ds->SetBookmark(marks[i]);
+          ds->Delete();
+        }
+      },
+      [ds] { ds->EnableControls(); });
+  dc->ClearSelection();
+}
+
 void TcxDBDataProvider::DeleteRecordsOf(TDataSet* ds, const std::vector<int>& ARecordIndexes) {
   TcxDBDataController* dc = DBDataController();
   if (dc->IsKeyNavigation()) {

@@ -1138,6 +1138,25 @@ TEST_P(DBGridModeTest, IncrementalSearchWalksTheDataSet) {
 
 // Each selected record is visited at the focused row, the data set moved to its bookmark,
 // also for records outside the buffer window; all rows means every record of the data set.
+// Deleting the selection in grid mode deletes every selected record, also those outside the
+// buffer window (the selection holds them by bookmark), and nothing else.
+TEST_P(DBGridModeTest, DeletingTheSelectionReachesRecordsOutsideTheWindow) {
+  dc->SetMultiSelect(true);
+  for (int row : {2, 70}) dc->ChangeRowSelection(row, true);
+  query->MoveBy(8000);
+  dc->ChangeRowSelection(dc->GetFocusedRowIndex(), true);
+  const int far = Id();
+  query->First();
+  ASSERT_EQ(dc->GetSelectedCount(), 3);
+  dc->DeleteSelection();
+  EXPECT_EQ(dc->GetSelectedCount(), 0);
+  std::vector<int> gone;
+  for (int id : {3, 71, far, 1, 4, 70, 72})
+    if (!query->Locate("Id", Variant(id), TLocateOptions())) gone.push_back(id);
+  EXPECT_EQ(gone, (std::vector<int>{3, 71, far}));
+  EXPECT_EQ(query->RecordCount(), 9997);
+}
+
 TEST_P(DBGridModeTest, ForEachRowVisitsRecordsByMovingTheDataSet) {
   dc->SetMultiSelect(true);
   for (int row : {2, 70}) dc->ChangeRowSelection(row, true);

@@ -894,6 +894,43 @@ TEST(TcxDBDataController, WithoutADataSetNothingHappens) {
   }
 }
 
+// The value type of a column bound to a data-set field follows the field; a column without
+// a field takes the type it is given.
+TEST_P(DBDataTest, OnlyAnUnboundColumnTakesAValueTypeItIsGiven) {
+  Open({"Guest", "NoSuchField"});
+  ASSERT_EQ(dc->GetItemValueTypeClass(0), TcxStringValueType);
+  dc->ChangeValueTypeClass(0, TcxIntegerValueType);
+  EXPECT_EQ(dc->GetItemValueTypeClass(0), TcxStringValueType);
+  EXPECT_EQ(dc->GetValue(0, 0), Variant("Li"));
+  dc->ChangeValueTypeClass(1, TcxIntegerValueType);
+  EXPECT_EQ(dc->GetItemValueTypeClass(1), TcxIntegerValueType);
+  EXPECT_THROW(dc->ChangeValueTypeClass(2, TcxIntegerValueType), EcxInvalidDataControllerOperation);
+}
+
+// A reload keeps the selection by key: the selected records stay selected when a record
+// before them goes and every store index moves.
+TEST_P(DBDataTest, ReloadKeepsTheSelectionByKey) {
+  Open({"Id", "Guest"}, "Id");
+  dc->SetMultiSelect(true);
+  auto selectedIds = [&] {
+    std::vector<int> ids;
+    for (int i = 0; i < dc->GetSelectedCount(); ++i)
+      ids.push_back(dc->GetValue(dc->GetRowInfo(dc->GetSelectedRowIndex(i)).RecordIndex, 0).AsInteger());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  for (int id : {2, 4}) {
+    int r = dc->FindRecordIndexByKey(Variant(id));
+    ASSERT_NE(r, -1);
+    dc->ChangeRowSelection(dc->GetRowIndexByRecordIndex(r, false), true);
+  }
+  ASSERT_EQ(selectedIds(), (std::vector<int>{2, 4}));
+  conn->Execute("delete from orders where \"Id\" = 1");
+  query->Refresh();
+  ASSERT_EQ(dc->GetRecordCount(), 4);
+  EXPECT_EQ(selectedIds(), (std::vector<int>{2, 4}));
+}
+
 // Select all in grid mode walks the data set; an empty one gives an empty selection.
 TEST_P(DBDataTest, SelectAllOnAnEmptyGridModeDataSetSelectsNothing) {
   conn->Execute("delete from orders");

@@ -425,6 +425,45 @@ TEST_F(ListLayoutTest, SortDialogRowsAreDraggedToAnotherPriority) {
   EXPECT_EQ(ShownNames(f), (std::vector<String>{"乙", "丙", "甲"}));
 }
 
+// The move buttons follow the row however it is reached: clicked, or moved to with Down and
+// Ctrl+End; on the second row 上移 works at once.
+TEST_F(ListLayoutTest, SortDialogMoveButtonsFollowTheRowChosenByKeyboard) {
+  TXianluListFrm* f = OpenRoutes({{1, "甲", 5}});
+  ASSERT_NE(f, nullptr);
+  std::vector<std::pair<bool, bool>> moves;  // up, down enabled on the first, second, last row
+  int second = -1;
+  H.Then([&] {
+    auto* dialog = dynamic_cast<TSortFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(dialog, nullptr);
+    TStringGrid* rows = dialog->StringGrid1;
+    ASSERT_GT(rows->RowCount(), 2);
+    TRect cell = rows->CellRect(1, 0);
+    H.Click(rows->ClientToScreen({cell.Left + 5, cell.Top + 5}));
+    H.RunUntilIdle();
+    moves.emplace_back(dialog->upBtn1->Enabled(), dialog->downBtn1->Enabled());
+    H.Key(VK_DOWN);
+    H.RunUntilIdle();
+    moves.emplace_back(dialog->upBtn1->Enabled(), dialog->downBtn1->Enabled());
+    H.Key(VK_END, false, true);
+    H.RunUntilIdle();
+    moves.emplace_back(dialog->upBtn1->Enabled(), dialog->downBtn1->Enabled());
+    EXPECT_EQ(rows->Row(), rows->RowCount() - 1);
+    // 上移 on a row reached by the keyboard moves it up at once: the second row to the first.
+    H.Key(VK_HOME, false, true);
+    H.Key(VK_DOWN);
+    H.RunUntilIdle();
+    String label = rows->Cells(0, 1);
+    H.Click(Centre(dialog->upBtn1));
+    H.RunUntilIdle();
+    second = rows->Cells(0, 0) == label ? 0 : -1;
+    H.Click(Centre(dialog->Button4));
+  });
+  f->Grid()->ActionSort->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(moves, (std::vector<std::pair<bool, bool>>{{false, true}, {true, true}, {true, false}}));
+  EXPECT_EQ(second, 0);
+}
+
 }  // namespace
 
 #include "app/lists/BatchUpdate.h"

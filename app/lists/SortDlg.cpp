@@ -13,8 +13,8 @@ TRAVEL_IMPLEMENT_CLASS(TSortFrm, TForm)
 
 // The sort text goes in and comes out by name; its readable form only comes out.
 TRAVEL_PUBLISHED(TSortFrm) {
-  P.Property("SortString", &TSortFrm::SortString, &TSortFrm::SetSortString).Type(TypeInfoWideString());
-  P.Property("SortLabels", &TSortFrm::SortLabels).Type(TypeInfoWideString());
+  P.Property("SortString", &TSortFrm::GetSortString, &TSortFrm::SetSortString).Type(TypeInfoWideString());
+  P.Property("SortLabels", &TSortFrm::GetSortLabels).Type(TypeInfoWideString());
 }
 
 TSortFrm::TSortFrm(TComponent* AOwner) : TForm(AOwner) {
@@ -95,14 +95,14 @@ void TSortFrm::LoadFields(TDataSet* DataSet, bool AllFields) {
   SetMoveButtons(0);
 }
 
-String TSortFrm::SortString() const {
+String TSortFrm::GetSortString() const {
   String out;
   for (std::size_t r = 0; r < FFields.size(); ++r)
     if (!FDirections[r].empty()) out += "," + FFields[r] + " " + FDirections[r];
   return out.empty() ? out : out.substr(1);
 }
 
-String TSortFrm::SortLabels() const {
+String TSortFrm::GetSortLabels() const {
   String out;
   for (std::size_t r = 0; r < FFields.size(); ++r)
     if (!FDirections[r].empty())

@@ -25,11 +25,11 @@ public:
   // AllFields.
   void LoadFields(TDataSet* DataSet, bool AllFields);
   // The marked rows in row order, "Field ASC,Field DESC"; empty when none is marked.
-  String SortString() const;
+  String GetSortString() const;
   // Marks the fields of the text and moves them to the top in its order.
   void SetSortString(const String& Value);
   // The same with the labels and 升序 / 降序.
-  String SortLabels() const;
+  String GetSortLabels() const;
 
   void StringGrid1DblClick(TObject* Sender);
   // Every cell chosen, by mouse or by keyboard: 下移 works unless the row is the last, 上移

@@ -966,6 +966,9 @@ public:
   void SetEnterPassThrough(bool Value) { FEnterPassThrough = Value; }
   // Whether records may be appended, deleted or inserted; with AOption the view's
   // OptionsData must allow it too.
+  // Home and End move the focused cell along the row (cell selection on and a row with
+  // cells focused) rather than going to the first and the last record.
+  bool HomeEndMoveAlongCells();
   virtual bool CanAppend(bool AOption);
   virtual bool CanDelete(bool AOption);
   virtual bool CanInsert(bool AOption);

@@ -5501,10 +5501,11 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridTableOptionsCu
 
 TRAVEL_PUBLISHED(TcxGridColumn) {
   using C = TcxGridColumn;
-  // Until assigned the footer follows the cells' alignment, which is not stored.
+  // Until assigned the footer follows the cells' alignment; an assigned value the same as
+  // that one is not stored either.
   P.Property("FooterAlignmentHorz", &C::FooterAlignmentHorz, &C::SetFooterAlignmentHorz)
       .NoDefault()
-      .Stored(&C::IsFooterAlignmentHorzAssigned);
+      .Stored(&C::IsFooterAlignmentHorzStored);
   P.Property("GroupIndex", &C::GroupIndex, &C::SetGroupIndex).Default(-1);
   P.Property("HeaderAlignmentHorz", &C::HeaderAlignmentHorz, &C::SetHeaderAlignmentHorz).Default(taLeftJustify);
   P.Property("HeaderAlignmentVert", &C::HeaderAlignmentVert, &C::SetHeaderAlignmentVert).Default(vaTop);

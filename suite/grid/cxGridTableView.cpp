@@ -1867,7 +1867,9 @@ bool TcxGridTableDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMo
   TcxGridColumn* Column = FItem;
   int RecordIndex = GridRecord()->RecordIndex();
   View->Controller()->CellPressed(Column, RecordIndex, Focused());
-  if (AButton == mbLeft || AButton == mbRight) {
+  // The record takes the focus only where the site has it: a press whose focusing the
+  // editor refused changes nothing.
+  if ((AButton == mbLeft || AButton == mbRight) && View->GetSite() && View->GetSite()->IsFocused()) {
     int Row = GridRecord()->Index();
     GridRecord()->SetFocused(true);
     if (Watch && !View->Controller()->EditingController()->IsErrorOnExit()) Column->SetFocused(true);
@@ -2060,6 +2062,9 @@ bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
     return true;
   }
   if (AButton == mbMiddle) return false;
+  // A press the site could not take the focus for (an editor that refused to let it go)
+  // leaves the focused record where it is.
+  if (TcxGridSite* Site = GridView()->GetSite(); !Site || !Site->IsFocused()) return false;
   return ClickRecord(AHitTest, AButton, AShift);
 }
 

@@ -3876,11 +3876,12 @@ void TcxGridFilterPopup::AdjustListBoxSize() {
   TcxCanvas* Canvas = cxEditMeasureCanvas();
   Canvas->SetFont(FListBox->Font());
   int ItemHeight = Canvas->TextHeight("Qq");
+  // The room for the texts (DropDownWidth, else the widest text), and beside it the scroll
+  // bar of a list that does not show every entry.
   int Width = FGridView->Filtering()->DropDownWidth();
-  if (Width == 0) {
+  if (Width == 0)
     for (int I = 0; I < Count; ++I) Width = std::max(Width, Canvas->TextWidth(FValueTexts->Strings(I)) + 4);
-    if (Rows < Count) Width += GetSystemMetrics(SM_CXVSCROLL);
-  }
+  if (Rows < Count) Width += GetSystemMetrics(SM_CXVSCROLL);
   TcxGridColumnHeaderViewInfo* Header = OwnerCell();
   int Frame = GetHorzBorderWidth();
   if (Header && Frame + Width < Header->Bounds.Width()) Width = Header->Bounds.Width() - Frame;

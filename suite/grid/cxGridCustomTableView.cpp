@@ -3513,6 +3513,12 @@ void TcxCustomGridTableItemOptions::SetIncSearch(bool Value) {
     View->Controller()->CancelIncSearching();
 }
 
+void TcxCustomGridTableItemOptions::SetHorzSizing(bool Value) {
+  if (HorzSizing == Value) return;
+  HorzSizing = Value;
+  Changed();
+}
+
 void TcxCustomGridTableItemOptions::SetShowEditButtons(TcxGridItemShowEditButtons Value) {
   if (ShowEditButtons == Value) return;
   ShowEditButtons = Value;
@@ -3622,7 +3628,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridColumnOptions, TcxCustomGridTableItemOptions)
 TRAVEL_PUBLISHED(TcxGridColumnOptions) {
   using O = TcxGridColumnOptions;
   P.Property("Grouping", &O::Grouping, &O::Grouping).Default(true);
-  P.Property("HorzSizing", &O::HorzSizing, &O::HorzSizing).Default(true);
+  P.Property("HorzSizing", &O::HorzSizing, &O::SetHorzSizing).Default(true);
   P.Property("Moving", &O::Moving, &O::Moving).Default(true);
   P.Property("Sorting", &O::Sorting, &O::Sorting).Default(true);
 }

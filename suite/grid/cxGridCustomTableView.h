@@ -156,6 +156,8 @@ public:
   void SetFocusing(bool Value);
   void SetIncSearch(bool Value);
   void SetShowEditButtons(TcxGridItemShowEditButtons Value);
+  // Whether the user may size the column: its width and header edge change with it.
+  void SetHorzSizing(bool Value);
 };
 
 // A column's options: the item's, with grouping, sizing, moving and sorting published.

@@ -406,3 +406,21 @@ TEST_F(ColumnsTest, HomeAndEndMoveAlongTheCellsOnlyUnderCellSelection) {
     EXPECT_EQ(View->Controller()->FocusedItem(), C.Item) << C.What;
   }
 }
+
+// A column's HorzSizing set through its published property (a script, a stored form) lays
+// the view out again: a column without a width of its own widens to its minimum only while
+// the user may size it, and its header shows that width at once.
+TEST_F(ColumnsTest, HorzSizingSetByItsPropertyShowsAtOnce) {
+  TcxGridColumn* Id = View->Columns(0);
+  ASSERT_FALSE(Id->IsWidthAssigned());
+  const int Own = Id->DataBinding()->DefaultWidth();
+  Id->SetMinWidth(Own + 50);
+  H.RunUntilIdle();
+  auto* Options = static_cast<TcxGridColumnOptions*>(&Id->Options());
+  for (bool Value : {false, true}) {
+    SetPropValue(Options, "HorzSizing", Variant(Value));
+    EXPECT_EQ(Id->Options().HorzSizing, Value);
+    H.RunUntilIdle();
+    EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Id)->RealWidth(), Value ? Own + 50 : Own) << Value;
+  }
+}

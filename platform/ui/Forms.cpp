@@ -176,7 +176,7 @@ TRAVEL_PUBLISHED(TForm) {
 namespace {
 // Forms and scroll boxes read from component streams are made by their class names.
 const bool kFormsRegistered = [] {
-  RegisterClasses({TForm::StaticClass(), TScrollBox::StaticClass()});
+  RegisterClasses({TForm::StaticClass(), TScrollBox::StaticClass(), TFrame::StaticClass()});
   return true;
 }();
 }  // namespace
@@ -1430,6 +1430,8 @@ void TApplication::CancelHint() {
 TRAVEL_IMPLEMENT_CLASS(TControlScrollBar, TPersistent)
 TRAVEL_IMPLEMENT_CLASS(TScrollingWinControl, TWinControl)
 TRAVEL_IMPLEMENT_CLASS(TScrollBox, TScrollingWinControl)
+TRAVEL_IMPLEMENT_CLASS(TCustomFrame, TScrollingWinControl)
+TRAVEL_IMPLEMENT_CLASS(TFrame, TCustomFrame)
 
 TRAVEL_DECLARE_TYPEINFO(TScrollBarStyle);
 TRAVEL_IMPLEMENT_ENUM_TYPEINFO(TScrollBarStyle, "ssRegular", "ssFlat", "ssHotTrack")
@@ -1687,6 +1689,10 @@ void TScrollingWinControl::Dispatch(TMessage& Message) {
     default: break;
   }
   TWinControl::Dispatch(Message);
+}
+
+TCustomFrame::TCustomFrame(TComponent* AOwner) : TScrollingWinControl(AOwner) {
+  SetBounds(0, 0, 320, 240);
 }
 
 TScrollBox::TScrollBox(TComponent* AOwner) : TScrollingWinControl(AOwner) {

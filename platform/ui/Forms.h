@@ -161,6 +161,20 @@ private:
   TFormBorderStyle FBorderStyle = bsSingle;
 };
 
+// A reusable panel of controls made as one unit: placed on a form it owns what was made on
+// it, so its components are named within the frame ("Form.Frame.Name" from outside).
+class TCustomFrame : public TScrollingWinControl {
+  TRAVEL_CLASS(TCustomFrame, TScrollingWinControl)
+public:
+  explicit TCustomFrame(TComponent* AOwner = nullptr);
+};
+
+class TFrame : public TCustomFrame {
+  TRAVEL_CLASS(TFrame, TCustomFrame)
+public:
+  explicit TFrame(TComponent* AOwner = nullptr) : TCustomFrame(AOwner) {}
+};
+
 class TCustomForm : public TScrollingWinControl {
   TRAVEL_CLASS(TCustomForm, TScrollingWinControl)
 public:

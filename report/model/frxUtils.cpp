@@ -75,7 +75,15 @@ String frxComponentRefName(TComponent* Report, TComponent* Component) {
   if (Component == nullptr) return String();
   TComponent* owner = Component->Owner();
   if (owner == nullptr || owner == Report || (Report != nullptr && owner == Report->Owner())) return Component->Name();
-  return owner->Name() + "." + Component->Name();
+  if (owner->InheritsFrom(TCustomForm::StaticClass()) || owner->InheritsFrom(TDataModule::StaticClass()))
+    return owner->Name() + "." + Component->Name();
+  if (owner->InheritsFrom(TCustomFrame::StaticClass())) {
+    // A frame's component is reached through the frame's form.
+    const String form = owner->Owner() != nullptr ? owner->Owner()->Name() : String();
+    return form + "." + owner->Name() + "." + Component->Name();
+  }
+  // Nothing else can be found again by name.
+  return String();
 }
 
 void frxListComponentsOfClass(TComponent* Report, TClass Class, TStrings* List, TComponent* Skip) {
@@ -88,7 +96,13 @@ void frxListComponentsOfClass(TComponent* Report, TClass Class, TStrings* List, 
   };
   if (Report != nullptr) addFrom(Report);
   if (Screen != nullptr)
-    for (int i = 0; i < Screen->CustomFormCount(); ++i) addFrom(Screen->CustomForms(i));
+    for (int i = 0; i < Screen->CustomFormCount(); ++i) {
+      TCustomForm* form = Screen->CustomForms(i);
+      addFrom(form);
+      // The frames placed directly on the form; frames inside frames are not searched.
+      for (int j = 0; j < form->ComponentCount(); ++j)
+        if (form->Components(j)->InheritsFrom(TCustomFrame::StaticClass())) addFrom(form->Components(j));
+    }
   // The program's data modules.
   if (Application != nullptr)
     for (int i = 0; i < Application->ComponentCount(); ++i)

@@ -277,7 +277,7 @@ TEST(UtilsTest, BracketedExpressions) {
 TEST(UtilsTest, ComponentReferences) {
   TComponent form;
   form.SetName("MainForm");
-  TComponent module(&form);
+  TDataModule module(&form);
   module.SetName("DM");
   TfrxReport report(&form);
   auto* onModule = new TfrxUserDataSet(&module);
@@ -287,6 +287,12 @@ TEST(UtilsTest, ComponentReferences) {
   EXPECT_EQ(frxComponentRefName(&report, onModule), "DM.Orders");
   EXPECT_EQ(frxComponentRefName(&report, onForm), "Lines");
   EXPECT_EQ(frxComponentRefName(&report, nullptr), "");
+  // An owner that is neither a form, a data module nor a frame cannot be named from outside.
+  TComponent holder(&form);
+  holder.SetName("Holder");
+  auto* onHolder = new TfrxUserDataSet(&holder);
+  onHolder->SetName("Loose");
+  EXPECT_EQ(frxComponentRefName(&report, onHolder), "");
   EXPECT_EQ(frxFindComponent(&report, "DM.Orders"), onModule);
   EXPECT_EQ(frxFindComponent(&report, "Lines"), onForm);
   EXPECT_EQ(frxFindComponent(&report, "Nothing"), nullptr);
@@ -580,6 +586,31 @@ TEST(UtilsTest, ComponentsOfAClassThatTheReportCanSee) {
   EXPECT_EQ(list.Objects(0), local);
   EXPECT_EQ(list.Strings(1), "CustomersForm.Customers");
   EXPECT_EQ(list.Objects(1), customers);
+}
+
+// A data set on a frame is named through the frame's form and found again by that name; frames
+// inside frames are not searched.
+TEST(UtilsTest, ComponentsOnAFrame) {
+  THarness H;
+  TForm form;
+  form.SetName("GroupsForm");
+  auto* frame = new TFrame(&form);
+  frame->SetName("Details");
+  frame->SetParent(&form);
+  auto* members = new TfrxUserDataSet(frame);
+  members->SetName("Members");
+  auto* inner = new TFrame(frame);
+  inner->SetName("Inner");
+  auto* hidden = new TfrxUserDataSet(inner);
+  hidden->SetName("Hidden");
+  TfrxReport report(&form);
+  EXPECT_EQ(frxComponentRefName(&report, members), "GroupsForm.Details.Members");
+  EXPECT_EQ(frxFindComponent(&report, "GroupsForm.Details.Members"), members);
+  TfrxReport loose;
+  TStringList list;
+  frxListComponentsOfClass(&loose, TfrxDataSet::StaticClass(), &list, nullptr);
+  EXPECT_GE(list.IndexOf("GroupsForm.Details.Members"), 0) << list.Text();
+  EXPECT_LT(list.IndexOfObject(hidden), 0) << list.Text();
 }
 
 }  // namespace

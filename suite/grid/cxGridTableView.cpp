@@ -2908,10 +2908,16 @@ int TcxGridRowsViewInfo::CalculateContentRowHeight() {
   TcxViewParams P;
   View->Styles()->GetViewParams(vsContent, nullptr, nullptr, P);
   TcxCanvas* Canvas = GridViewInfo()->Canvas();
-  // The tallest editor of the visible columns in the content font.
+  // The tallest editor of the visible columns, each in its own content font (a column's
+  // content style may give it a larger one).
   H = 0;
-  for (int I = 0; I < View->VisibleColumnCount(); ++I)
-    H = std::max(H, View->VisibleColumns(I)->CalculateDefaultCellHeight(Canvas, P.Font ? P.Font : Canvas->Font()));
+  for (int I = 0; I < View->VisibleColumnCount(); ++I) {
+    TcxGridColumn* Column = View->VisibleColumns(I);
+    TcxViewParams ColumnParams;
+    View->Styles()->GetContentParams(nullptr, Column, ColumnParams);
+    TFont* Font = ColumnParams.Font ? ColumnParams.Font : P.Font ? P.Font : Canvas->Font();
+    H = std::max(H, Column->CalculateDefaultCellHeight(Canvas, Font));
+  }
   if (H == 0) H = Canvas->FontHeight(P.Font ? P.Font : Canvas->Font()) + 4;
   TcxGridLines Lines = View->OptionsView()->GridLines();
   if (Lines == glBoth || Lines == glHorizontal) H += GridViewInfo()->GetGridLineWidth();

@@ -1062,8 +1062,9 @@ void TCustomDBEditEh::DropDownMRUList() {
     FMRUPopup->SetItemIndex(-1);
   }
   FMRUPopup->SetRowCount(rows);
+  // Under (or above) the text rectangle, as wide as it.
   TRect text = TextEditRect();
-  TPoint tl = ClientToScreen({text.Left, 0}), br = ClientToScreen({text.Right, Height()});
+  TPoint tl = ClientToScreen({text.Left, text.Top}), br = ClientToScreen({text.Right, text.Bottom});
   FMRUPopup->SetWidth(br.X - tl.X);
   TPoint p = PlaceDropDownRect(TRect{tl.X, tl.Y, br.X, br.Y}, FMRUPopup, 0);
   FMRUPopup->ShowAt(p);
@@ -1161,7 +1162,8 @@ void TCustomDBEditEh::DrawHighlightRequired(HDC DC) {
   if (OnCheckDrawRequiredState) OnCheckDrawRequiredState(this, draw);
   if (!draw) return;
   TRect t = TextEditRect();
-  int y = Height() - (BorderStyle() == bsSingle ? 3 : 1);
+  // The last row inside the border: the sunken edge takes two rows, the plain frame one.
+  int y = Height() - 1 - ClientEdge() - (PlainBorder() ? 1 : 0);
   COLORREF red = ColorToRGB(clRed);
   for (int x = t.Left + 2; x < t.Right - 3; x += 2) DC->FillRect(TRect{x, y, x + 1, y + 1}, SolidBrush(red));
 }

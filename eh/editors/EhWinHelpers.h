@@ -20,8 +20,8 @@ std::intptr_t ObjectAsInteger(const TObject* Object);
 std::intptr_t IdentityValue(std::intptr_t Value);
 int CompareDatasetBookmarks(TDataSet* DataSet, const String& Bookmark1, const String& Bookmark2);
 bool DatasetBookmarkValid(TDataSet* DataSet, const String& Bookmark);
-// The data set a published object property names, directly or through a data source; none
-// in every other case (an error reading the property included).
+// The data set of the data source a published object property holds; none in every other
+// case (a property holding anything but a data source, or an error reading it, included).
 TDataSet* MasterDataSetOf(TObject* Component, PPropInfo Info);
 // Count -1: the whole string.
 int DrawTextString(HDC DC, const String& Text, int Count, TRect& Rect, UINT Format);

@@ -770,8 +770,31 @@ void DrawImageListItem(TCanvas* Canvas, const TRect& Rect, TImageList* Images, b
     dc->SaveDC();
     dc->IntersectClipRect(Rect.Left, Rect.Top, Rect.Right, Rect.Bottom);
   }
-  if (Selected) dc->FillRect(Bounds(x, y, Images->Width(), Images->Height()), SolidBrush(Sys(clHighlight)));
-  Images->Draw(Canvas, x, y, ImageIndex, true);
+  if (!Selected) {
+    Images->Draw(Canvas, x, y, ImageIndex, true);
+  } else {
+    // A selected image is blended half and half with the highlight colour. Drawn once over
+    // black and once over white, the pixels that come out alike are the image's own; the
+    // others (its transparent ones) are left as they were.
+    const int w = Images->Width(), h = Images->Height();
+    TBitmap onBlack(w, h), onWhite(w, h);
+    onBlack.Canvas()->Brush()->SetColor(clBlack);
+    onBlack.Canvas()->FillRect(TRect{0, 0, w, h});
+    onWhite.Canvas()->Brush()->SetColor(clWhite);
+    onWhite.Canvas()->FillRect(TRect{0, 0, w, h});
+    Images->Draw(onBlack.Canvas(), 0, 0, ImageIndex, true);
+    Images->Draw(onWhite.Canvas(), 0, 0, ImageIndex, true);
+    const COLORREF highlight = Sys(clHighlight);
+    auto half = [](COLORREF a, COLORREF b, int shift) {
+      return ((((a >> shift) & 0xFFu) + ((b >> shift) & 0xFFu)) / 2u) << shift;
+    };
+    for (int py = 0; py < h; ++py)
+      for (int px = 0; px < w; ++px) {
+        const COLORREF c = ColorToRGB(onBlack.Canvas()->Pixels(px, py));
+        if (c != ColorToRGB(onWhite.Canvas()->Pixels(px, py))) continue;
+        dc->SetPixel(x + px, y + py, half(c, highlight, 0) | half(c, highlight, 8) | half(c, highlight, 16));
+      }
+  }
   if (clip) dc->RestoreDC(-1);
 }
 

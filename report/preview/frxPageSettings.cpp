@@ -94,20 +94,20 @@ TfrxPageSettingsForm::TfrxPageSettingsForm(TComponent* AOwner) : TForm(AOwner) {
 
   MarginsL = Make<TGroupBox>(this, this, "MarginsL", 196, 84, 187, 109);
   MarginsL->SetCaption("Margins");
-  LeftL = MakeLabel(this, MarginsL, "LeftL", 12, 24, "Left");
-  TopL = MakeLabel(this, MarginsL, "TopL", 12, 50, "Top");
-  RightL = MakeLabel(this, MarginsL, "RightL", 12, 76, "Right");
-  BottomL = MakeLabel(this, MarginsL, "BottomL", 100, 24, "Bottom");
-  BottomL->SetVisible(true);
-  // Four rows would not fit two columns of labels; the edits stand in a grid of two.
-  MarginLeftE = Make<TEdit>(this, MarginsL, "MarginLeftE", 52, 20, 41, 21);
-  MarginTopE = Make<TEdit>(this, MarginsL, "MarginTopE", 52, 46, 41, 21);
-  MarginRightE = Make<TEdit>(this, MarginsL, "MarginRightE", 52, 72, 41, 21);
-  MarginBottomE = Make<TEdit>(this, MarginsL, "MarginBottomE", 140, 20, 41, 21);
-  cmL3 = MakeLabel(this, MarginsL, "cmL3", 96, 50, "cm");
-  cmL4 = MakeLabel(this, MarginsL, "cmL4", 96, 76, "cm");
-  cmL5 = MakeLabel(this, MarginsL, "cmL5", 140, 50, "cm");
-  cmL6 = MakeLabel(this, MarginsL, "cmL6", 140, 76, "cm");
+  // Two rows of two margins, each box between its name and its unit: left and right above,
+  // top and bottom below.
+  LeftL = MakeLabel(this, MarginsL, "LeftL", 10, 24, "Left");
+  TopL = MakeLabel(this, MarginsL, "TopL", 10, 56, "Top");
+  RightL = MakeLabel(this, MarginsL, "RightL", 98, 24, "Right");
+  BottomL = MakeLabel(this, MarginsL, "BottomL", 98, 56, "Bottom");
+  cmL3 = MakeLabel(this, MarginsL, "cmL3", 68, 24, "cm");
+  cmL4 = MakeLabel(this, MarginsL, "cmL4", 68, 56, "cm");
+  cmL5 = MakeLabel(this, MarginsL, "cmL5", 156, 24, "cm");
+  cmL6 = MakeLabel(this, MarginsL, "cmL6", 156, 56, "cm");
+  MarginLeftE = Make<TEdit>(this, MarginsL, "MarginLeftE", 28, 20, 36, 21);
+  MarginTopE = Make<TEdit>(this, MarginsL, "MarginTopE", 28, 52, 36, 21);
+  MarginRightE = Make<TEdit>(this, MarginsL, "MarginRightE", 116, 20, 36, 21);
+  MarginBottomE = Make<TEdit>(this, MarginsL, "MarginBottomE", 116, 52, 36, 21);
 
   OtherL = Make<TGroupBox>(this, this, "OtherL", 8, 196, 375, 65);
   OtherL->SetCaption("Other");

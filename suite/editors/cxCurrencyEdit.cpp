@@ -150,6 +150,11 @@ bool TcxCustomCurrencyEdit::IsValidChar(char32_t AChar) {
     size_t End = Text.find_first_of(U"Ee", Point + 1);
     if (End == std::u32string::npos) End = Text.size();
     if (int(End - Point - 1) > P->DecimalPlaces()) return false;
+    // The separator with at most a sign before it is how an amount below one begins; it
+    // holds no amount that leaving the field could lose.
+    if (End == Text.size() && (Point == 0 || (Point == 1 && (Text[0] == U'-' || Text[0] == U'+'))) &&
+        Point + 1 == Text.size())
+      return true;
   }
   // The fraction limit alone would let "12.5+" or "1.5E" through, which leaving the field
   // would turn into null or 0 without a word: the text must stay a number.

@@ -70,11 +70,12 @@ String Quoted(const String& AText) { return "'" + StringReplace(AText, "'", "''"
 }  // namespace
 
 TcxSmartInputHook cxSmartInputHook;
+TcxSmartInputWords cxSmartInputWords;
 
 TcxSmartInputWords cxLoadSmartInputWords() {
-  TcxSmartInputWords words;
-  for (int i = 0; i < cxSmartInputWordCount; ++i) words[static_cast<std::size_t>(i)] = cxLoadResourceString(SmartInputWordRecs[i]);
-  return words;
+  for (int i = 0; i < cxSmartInputWordCount; ++i)
+    cxSmartInputWords[static_cast<std::size_t>(i)] = cxLoadResourceString(SmartInputWordRecs[i]);
+  return cxSmartInputWords;
 }
 
 void cxStepMonthBack(Word& AYear, Word& AMonth) {

@@ -14,9 +14,11 @@ constexpr TDateTime NullDate = -700000;
 enum : int { cxSmartInputWordCount = 20 };
 using TcxSmartInputWords = std::array<String, cxSmartInputWordCount>;
 
-// The words of the smart date input, read from the resource texts each time (so that a
-// localizer's texts take effect): today, yesterday, tomorrow, Sunday .. Saturday,
-// first .. seventh (days of the current week from Sunday), bom, eom, now.
+// The words of the smart date input: today, yesterday, tomorrow, Sunday .. Saturday,
+// first .. seventh (days of the current week from Sunday), bom, eom, now. The table holds
+// what the last loading read; the loading reads the resource texts again each time (so that a
+// localizer's texts take effect), fills the table and answers it.
+extern TcxSmartInputWords cxSmartInputWords;
 TcxSmartInputWords cxLoadSmartInputWords();
 
 // Consulted when no word begins the text; answers whether it recognised the text.

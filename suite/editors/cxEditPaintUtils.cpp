@@ -876,10 +876,12 @@ int ByteOffset(const String& AText, int AChars) {
 }
 }  // namespace
 
-void DrawTextEditViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {
+namespace {
+void DrawViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo, bool AHighlightsSelected) {
   if (AViewInfo->Text.empty()) return;
   if (AViewInfo->Font != nullptr) ACanvas->SetFont(AViewInfo->Font);
-  const TColor Color = AViewInfo->IsInplace && AViewInfo->Selected ? clHighlightText : AViewInfo->TextColor;
+  const TColor Color =
+      AHighlightsSelected && AViewInfo->IsInplace && AViewInfo->Selected ? clHighlightText : AViewInfo->TextColor;
   ACanvas->Font()->SetColor(Color);
   AViewInfo->AdjustTextFont(ACanvas->Font());
   ACanvas->Brush()->SetStyle(bsClear);
@@ -927,6 +929,15 @@ void DrawTextEditViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AVi
     ACanvas->DrawText(AViewInfo->Text, R, Flags, AViewInfo->Enabled);
   }
   ACanvas->Brush()->SetStyle(bsSolid);
+}
+}  // namespace
+
+void DrawTextEditViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {
+  DrawViewInfoText(ACanvas, AViewInfo, true);
+}
+
+void DrawMemoViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {
+  DrawViewInfoText(ACanvas, AViewInfo, false);
 }
 
 void DrawTextEditViewInfo(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo) {

@@ -131,6 +131,8 @@ int TextLayoutFlagsToCanvasFlags(int AFlags);
 // Memo text margins (left, top, right, bottom) by its horizontal alignment.
 TRect GetMemoTextMargins(TcxCustomEditViewData* AViewData);
 void DrawTextEditViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
+// The same for a memo: its text keeps the view info's colour also in a selected cell.
+void DrawMemoViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo);
 
 // Check boxes.
 TSize GetCheckGlyphSize(TcxCanvas* ACanvas, bool ANative, TBitmap* AGlyph, int AGlyphCount);

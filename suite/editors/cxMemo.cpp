@@ -112,6 +112,8 @@ void TcxCustomMemoProperties::Assign(TPersistent* Source) {
   EndUpdate();
 }
 
+void TcxCustomMemoViewInfo::DrawText(TcxCanvas* ACanvas) { DrawMemoViewInfoText(ACanvas, this); }
+
 // ---------------------------------------------------------------------------------------------
 // View data
 

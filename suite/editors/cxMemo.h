@@ -53,6 +53,7 @@ class TcxCustomMemoViewInfo : public TcxCustomTextEditViewInfo {
   TRAVEL_CLASS(TcxCustomMemoViewInfo, TcxCustomTextEditViewInfo)
 public:
   TcxCustomMemoViewInfo() = default;
+  void DrawText(TcxCanvas* ACanvas) override;
 };
 
 class TcxCustomMemoViewData : public TcxCustomTextEditViewData {

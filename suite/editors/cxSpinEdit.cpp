@@ -217,9 +217,10 @@ bool TcxCustomSpinEditProperties::IsEditValueValid(Variant& AEditValue, bool AEd
   (void)AEditFocused;
   try {
     if (AEditValue.VType() == varString) {
+      // A text must be a number written out; an empty one is none.
       double X;
-      if (!AEditValue.AsString().empty() && !ParseNumber(AEditValue.AsString(), X)) return false;
-      AEditValue = AEditValue.AsString().empty() ? Variant(0.0) : Variant(X);
+      if (!ParseNumber(AEditValue.AsString(), X)) return false;
+      AEditValue = Variant(X);
     } else if (!IsNumber(AEditValue) && !IsBlank(AEditValue) && AEditValue.VType() != varDate) {
       return false;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/Region.h"
+#include "suite/foundation/cxGraphics.h"
 
 namespace {
 
@@ -373,4 +374,29 @@ int DrawTextLayout(TDeviceContext* DC, const String& AText, TRect& R, int AFlags
   if (P.ReturnRowCount) return int(Rows.size());
   // How far below the rectangle's top the text ends: one line under the last row's top.
   return Rows.empty() ? 0 : Rows.back().Top + P.LineHeight - L.Top;
+}
+
+namespace {
+// The canvas's device context with the canvas's font chosen for measuring.
+TDeviceContext* FontedDC(TcxCanvas* ACanvas) {
+  TDeviceContext* DC = ACanvas->Handle();
+  DC->SelectFont(ACanvas->Font()->LogFont());
+  return DC;
+}
+}  // namespace
+
+TcxTextParams InitTextParams(TcxCanvas* ACanvas, int AFlags) { return InitTextParams(FontedDC(ACanvas), AFlags); }
+
+bool MakeTextRows(TcxCanvas* ACanvas, const String& AText, const TRect& R, int AMaxLineCount, TcxTextRows& ARows,
+                  TcxTextParams& AParams) {
+  return MakeTextRows(FontedDC(ACanvas), AText, R, AMaxLineCount, ARows, AParams);
+}
+
+int DrawTextLayout(TcxCanvas* ACanvas, const String& AText, TRect& R, int AFlags, int AMaxLineCount, int ALeftIndent,
+                   int ARightIndent) {
+  TDeviceContext* DC = FontedDC(ACanvas);
+  const COLORREF Saved = DC->SetTextColor(ColorToRGB(ACanvas->Font()->Color()));
+  const int Result = DrawTextLayout(DC, AText, R, AFlags, 0, 0, 0, 0, AMaxLineCount, ALeftIndent, ARightIndent);
+  DC->SetTextColor(Saved);
+  return Result;
 }

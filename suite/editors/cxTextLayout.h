@@ -9,6 +9,8 @@
 #include "platform/gfx/DeviceContext.h"
 #include "platform/rtl/Types.h"
 
+class TcxCanvas;
+
 // Layout flags.
 enum : int {
   cxtlLeft = 0, cxtlCenter = 1, cxtlRight = 2, cxtlJustify = 3, cxtlJustifyAll = 4, cxtlHorzMask = 7,
@@ -62,4 +64,12 @@ int MaxRowWidth(const TcxTextRows& ARows, int ACount);
 // cxtlReturnRowCount, its row count.
 int DrawTextLayout(TDeviceContext* DC, const String& AText, TRect& R, int AFlags, int ASelStart = 0,
                    int ASelLength = 0, COLORREF ASelBackColor = 0, COLORREF ASelTextColor = 0, int AMaxLineCount = 0,
+                   int ALeftIndent = 0, int ARightIndent = 0);
+
+// The same on a canvas: measured with the canvas's font; the one-call form draws in the
+// font's colour without a selection.
+TcxTextParams InitTextParams(TcxCanvas* ACanvas, int AFlags);
+bool MakeTextRows(TcxCanvas* ACanvas, const String& AText, const TRect& R, int AMaxLineCount, TcxTextRows& ARows,
+                  TcxTextParams& AParams);
+int DrawTextLayout(TcxCanvas* ACanvas, const String& AText, TRect& R, int AFlags, int AMaxLineCount = 0,
                    int ALeftIndent = 0, int ARightIndent = 0);

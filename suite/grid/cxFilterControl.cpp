@@ -1001,11 +1001,13 @@ void TcxFilterControlPainter::DrawLevelLines(TcxCustomRowViewInfo* ARow) {
   const TRect& R = ARow->RowRect();
   const int Half = ARow->ButtonRect().Width() / 2;
   const int H = FControl->RowHeight() / 2;
-  // One pixel wide, dotted: every other pixel of the checkerboard is drawn.
+  // One pixel wide, dotted by a checker pattern laid from the picture's origin: its pixels
+  // where x and y are both even or both odd take the control's colour, the others the dark
+  // shadow colour.
   auto Dotted = [&](int X1, int Y1, int X2, int Y2) {
     for (int X = X1; X <= X2; ++X)
       for (int Y = Y1; Y <= Y2; ++Y)
-        if ((X + Y) % 2 == 0) Canvas->SetPixel(X, Y, cl3DDkShadow);
+        if (((X + Y) & 1) != 0) Canvas->SetPixel(X, Y, cl3DDkShadow);
   };
   auto IsLast = [](TcxCustomRowViewInfo* ARowInfo) {
     TcxGroupViewInfo* P = ARowInfo->Parent();
@@ -1507,6 +1509,21 @@ void TcxCustomFilterControl::DoMouseLeave(TControl* AControl) {
   TcxControl::DoMouseLeave(AControl);
   EndMouseTracking(this);
   MouseLeave();
+}
+
+void TcxCustomFilterControl::Dispatch(TMessage& Message) {
+  TcxControl::Dispatch(Message);
+  if (Message.Msg == CM_ENABLEDCHANGED) LayoutChanged();
+}
+
+void TcxCustomFilterControl::DoFocusChanged() {
+  TcxControl::DoFocusChanged();
+  if (!FViewInfo || !HandleAllocated()) return;
+  // The part under the mouse is found again: hot tracking may have become allowed or not.
+  TPoint P;
+  GetCursorPos(P);
+  FHot = HitTestAt(ScreenToClient(P));
+  LayoutChanged();
 }
 
 void TcxCustomFilterControl::MouseLeave() {

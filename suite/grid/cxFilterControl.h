@@ -317,6 +317,8 @@ public:
   void MouseLeave() override;
   // IcxFormatChangeListener: values are shown in the new formats.
   void FormatSettingsChanged() override { LayoutChanged(); }
+  // Switched on or off: the rows are laid out in the new state.
+  void Dispatch(TMessage& Message) override;
 
   std::function<void(TObject* Sender)> OnApplyFilter;
 
@@ -330,6 +332,8 @@ protected:
   void FontChanged() override;
   void DoMouseEnter(TControl* AControl) override;
   void DoMouseLeave(TControl* AControl) override;
+  // What is hot and what is drawn active depend on where the focus is.
+  void DoFocusChanged() override;
   int GetBorderSize() override;
   void LookAndFeelChanged(TcxLookAndFeel* Sender, const TcxLookAndFeelValues& AChangedValues) override;
   void CalcScrollBarsParameters() override;

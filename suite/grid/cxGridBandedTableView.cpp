@@ -2007,7 +2007,8 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
       Edge->Band->ApplyBestFit();
       return;
     }
-  if (Button == mbLeft)
+  // The second press of a double click is no new press of the header: it was clicked once.
+  if (Button == mbLeft && !Shift.Contains(ssDouble))
     if (auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
       if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
       FPressedBand = H->Band;

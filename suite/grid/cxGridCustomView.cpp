@@ -98,9 +98,12 @@ void TcxCustomGridController::MouseDown(TMouseButton Button, TShiftState Shift, 
   FDoubleClick = Shift.Contains(ssDouble);
   // Taking the focus lets the view that had it post its edit, which may rebuild the
   // details of its rows, this view among them: then the press ends here.
+  // The site asked for the focus itself on a single press; asking again after that was
+  // refused (an editor whose value failed its check) would show the editor's error twice.
   TcxCustomGridView* Watch = GridView();
   Watch->AddDestroyWatch(&Watch);
-  if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
+  const bool SiteAsked = Site() && Site()->CanFocusOnClick() && !Shift.Contains(ssDouble);
+  if (Site() && !SiteAsked && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
   if (Watch) GridView()->SetFocused(true);
   if (!Watch) return;
   Watch->RemoveDestroyWatch(&Watch);

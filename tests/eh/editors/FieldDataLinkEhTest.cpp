@@ -309,6 +309,29 @@ TEST_F(EditBaseTest, RequiredFieldIsMarkedWhileInserting) {
   D.Set.Cancel();
 }
 
+// The mark lies on the last row inside the border: two rows up in the three-dimensional look,
+// one row up inside the plain frame.
+TEST_F(EditBaseTest, TheRequiredMarkLiesOnTheLastRowInsideTheBorder) {
+  D.Set.FieldByName("XingMing")->SetRequired(true);
+  Edit->SetDataSource(&D.Source);
+  Edit->SetDataField("XingMing");
+  Edit->SetHighlightRequired(true);
+  D.Set.Append();
+  for (bool ctl3D : {true, false}) {
+    SCOPED_TRACE(ctl3D);
+    Edit->SetCtl3D(ctl3D);
+    H.RunUntilIdle();
+    const int last = Edit->Height() - (ctl3D ? 3 : 2);
+    auto row = [&](int Y) {
+      TPoint p = Edit->ClientToScreen({Edit->TextEditRect().Left + 2, Y});
+      return AnyPixel(Bounds(p.X, p.Y, 10, 1), ColorToRGB(clRed));
+    };
+    EXPECT_TRUE(row(last));
+    EXPECT_FALSE(row(last - 1));
+  }
+  D.Set.Cancel();
+}
+
 TEST_F(EditBaseTest, MRUListOffersRememberedTextsWhileTyping) {
   Edit->MRUList()->SetActive(true);
   Edit->SetFocus();
@@ -333,7 +356,10 @@ TEST_F(EditBaseTest, MRUListOffersRememberedTextsWhileTyping) {
   EXPECT_EQ(pop->BorderWidth(), 0);
   EXPECT_EQ(pop->Items()->CommaText(), "Shanghai,Suzhou");
   EXPECT_EQ(pop->RowCount(), 2);
-  EXPECT_EQ(pop->Top(), Edit->ClientToScreen({0, Edit->Height()}).Y);
+  // Right under the text rectangle, as wide as it.
+  EXPECT_EQ(pop->Top(), Edit->ClientToScreen({0, Edit->TextEditRect().Bottom}).Y);
+  EXPECT_EQ(pop->Left(), Edit->ClientToScreen({Edit->TextEditRect().Left, 0}).X);
+  EXPECT_EQ(pop->Width(), Edit->TextEditRect().Width());
   EXPECT_TRUE(Edit->Focused());
   H.Key(VK_DOWN);
   H.Key(VK_DOWN);

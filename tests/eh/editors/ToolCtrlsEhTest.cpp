@@ -568,11 +568,15 @@ TEST_F(PopupListTest, ImagesStandInAColumnOfTheirOwn) {
     const TPoint o = List->ClientToScreen({0, 0});
     const int w = List->ClientWidth(), column = 8 + 4;
     const int imageX = rtl ? o.X + w - column + 2 : o.X + 2;
-    // Row 0 shows the blue image, row 1 (selected) the red one, each centred in the column.
+    // Row 0 shows the blue image, row 1 (selected) the red one blended with the highlight
+    // colour, each centred in the column.
     EXPECT_EQ(H.Pixel({imageX, o.Y + 4}), ColorToRGB(clBlue));
     EXPECT_EQ(H.Pixel({imageX + 7, o.Y + 11}), ColorToRGB(clBlue));
     EXPECT_EQ(H.Pixel({imageX - 1, o.Y + 8}), ColorToRGB(clWindow));
-    EXPECT_EQ(H.Pixel({imageX, o.Y + 16 + 4}), ColorToRGB(clRed));
+    const COLORREF red = ColorToRGB(clRed), hl = ColorToRGB(clHighlight);
+    EXPECT_EQ(H.Pixel({imageX, o.Y + 16 + 4}),
+              RGB((GetRValue(red) + GetRValue(hl)) / 2, (GetGValue(red) + GetGValue(hl)) / 2,
+                  (GetBValue(red) + GetBValue(hl)) / 2));
     // The focus rectangle on the selected row's top line: dotted over the text part, none
     // over the image column.
     const COLORREF highlight = ColorToRGB(clHighlight);
@@ -695,6 +699,33 @@ TEST(ImageListItem, CentredAndClippedToTheRectangle) {
   EXPECT_EQ(b.Canvas()->Pixels(10, 10), clWhite);
   DrawImageListItem(b.Canvas(), TRect{0, 0, 10, 10}, nullptr, false, 0);
   DrawImageListItem(b.Canvas(), TRect{0, 0, 10, 10}, &images, false, 9);
+}
+
+// A selected image is drawn blended half and half with the highlight colour, over what lies
+// beneath; its transparent pixels leave that as it was.
+TEST(ImageListItem, ASelectedImageIsBlendedWithTheHighlightColour) {
+  TImageList images;
+  images.SetWidth(16);
+  images.SetHeight(16);
+  TBitmap face(16, 16);
+  face.Canvas()->Brush()->SetColor(clRed);
+  face.Canvas()->FillRect(TRect{0, 0, 16, 16});
+  face.Canvas()->Brush()->SetColor(clFuchsia);
+  face.Canvas()->FillRect(TRect{0, 0, 4, 16});  // a transparent strip at the left
+  images.AddMasked(&face, clFuchsia);
+  TBitmap b(40, 40);
+  b.Canvas()->Brush()->SetColor(clWhite);
+  b.Canvas()->FillRect(TRect{0, 0, 40, 40});
+  DrawImageListItem(b.Canvas(), TRect{0, 0, 40, 40}, &images, true, 0);
+  const COLORREF red = ColorToRGB(clRed), hl = ColorToRGB(clHighlight);
+  const COLORREF blend = RGB((GetRValue(red) + GetRValue(hl)) / 2, (GetGValue(red) + GetGValue(hl)) / 2,
+                             (GetBValue(red) + GetBValue(hl)) / 2);
+  EXPECT_EQ(ColorToRGB(b.Canvas()->Pixels(20, 20)), blend);
+  EXPECT_EQ(b.Canvas()->Pixels(13, 20), clWhite);  // transparent in the image
+  EXPECT_EQ(b.Canvas()->Pixels(11, 20), clWhite);  // outside the image
+  // Not selected: the image's own colour.
+  DrawImageListItem(b.Canvas(), TRect{0, 0, 40, 40}, &images, false, 0);
+  EXPECT_EQ(b.Canvas()->Pixels(20, 20), clRed);
 }
 
 }  // namespace

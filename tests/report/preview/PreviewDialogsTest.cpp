@@ -1,7 +1,9 @@
 // The search and page-settings dialogs of the preview.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/ui/ExtCtrls.h"
@@ -219,4 +221,34 @@ TEST_F(DialogsTest, PageSettingsOnTheStandByPrinterKeepThePaperPicked) {
   EXPECT_EQ(page->PaperSize(), 11);
   EXPECT_DOUBLE_EQ(page->PaperWidth(), 148);
   EXPECT_DOUBLE_EQ(page->PaperHeight(), 210);
+}
+
+// Each margin box stands between its name and its unit on one line, inside the margins
+// group; no unit label stands alone.
+TEST_F(DialogsTest, PageSettingsShowEachMarginBetweenItsNameAndItsUnit) {
+  TfrxPageSettingsForm d(nullptr);
+  auto sameLine = [](TControl* A, TControl* B) {
+    return A->Top() < B->Top() + B->Height() && B->Top() < A->Top() + A->Height();
+  };
+  const std::pair<TLabel*, TEdit*> boxes[] = {
+      {d.LeftL, d.MarginLeftE}, {d.TopL, d.MarginTopE}, {d.RightL, d.MarginRightE}, {d.BottomL, d.MarginBottomE}};
+  const int inner = d.MarginsL->ClientWidth();
+  std::vector<TLabel*> units = {d.cmL3, d.cmL4, d.cmL5, d.cmL6};
+  for (const auto& [name, edit] : boxes) {
+    SCOPED_TRACE(name->Caption());
+    EXPECT_EQ(name->Parent(), d.MarginsL);
+    EXPECT_EQ(edit->Parent(), d.MarginsL);
+    EXPECT_TRUE(sameLine(name, edit));
+    EXPECT_LE(name->Left() + name->Width(), edit->Left());
+    // Its unit: the one label that follows the box closely on its line.
+    auto unit = std::find_if(units.begin(), units.end(), [&](TLabel* u) {
+      return sameLine(u, edit) && u->Left() >= edit->Left() + edit->Width() &&
+             u->Left() <= edit->Left() + edit->Width() + 8;
+    });
+    ASSERT_NE(unit, units.end());
+    EXPECT_EQ((*unit)->Caption(), "厘米");
+    EXPECT_LE((*unit)->Left() + (*unit)->Width(), inner);
+    units.erase(unit);
+  }
+  EXPECT_TRUE(units.empty());
 }

@@ -108,6 +108,36 @@ TEST_F(CurrencyEditTest, KeysThatWouldBreakTheNumberAfterTheSeparatorAreRefused)
   EXPECT_EQ(Edit->EditValue(), Variant(1500.0));
 }
 
+// An amount below one is typed starting with its decimal separator: the bare separator (with
+// or without a sign) is no number yet, but it is the only way to begin ".5".
+TEST_F(CurrencyEditTest, AnAmountMayBeginWithTheDecimalSeparator) {
+  struct Case {
+    const char* Typed;
+    const char* Text;
+    double Stored;
+  } Cases[] = {{".5", ".5", 0.5}, {"-.25", "-.25", -0.25}, {",75", ".75", 0.75}, {".123", ".12", 0.12}};
+  for (const Case& C : Cases) {
+    Focus();
+    Retype(C.Typed);
+    EXPECT_EQ(Edit->Text(), C.Text) << C.Typed;
+    H.Key(VK_TAB);
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->EditValue(), Variant(C.Stored)) << C.Typed;
+  }
+  // A separator alone is left as typed; leaving the field reads it as no amount.
+  Focus();
+  Retype("-.");
+  EXPECT_EQ(Edit->Text(), "-.");
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Edit->EditValue().IsNull());
+  // Without fraction places the separator still opens no fraction digit.
+  Edit->Properties()->SetDecimalPlaces(0);
+  Focus();
+  Retype(".5");
+  EXPECT_EQ(Edit->Text(), ".");
+}
+
 TEST_F(CurrencyEditTest, SeparatorsFollowTheLocale) {
   FormatSettings.DecimalSeparator = ',';
   FormatSettings.ThousandSeparator = '.';

@@ -153,6 +153,22 @@ TEST_F(DateUtilsTest, WordsComeFromTheResourceTextsAndTheLongestWins) {
   EXPECT_FALSE(cxSmartInputToDate("today", date, now));
 }
 
+// The shared table of words holds what the last loading read, so a localizer's texts show in it
+// once the words are loaded again.
+TEST_F(DateUtilsTest, TheWordTableIsRefreshedByEachLoading) {
+  cxLoadSmartInputWords();
+  EXPECT_EQ(cxSmartInputWords[0], "today");
+  EXPECT_EQ(cxSmartInputWords[19], "now");
+  SetResStringText(62549, "\xE7\x8E\xB0\xE5\x9C\xA8");  // now
+  EXPECT_EQ(cxSmartInputWords[19], "now");
+  const TcxSmartInputWords loaded = cxLoadSmartInputWords();
+  EXPECT_EQ(cxSmartInputWords[19], "\xE7\x8E\xB0\xE5\x9C\xA8");
+  EXPECT_EQ(loaded[19], cxSmartInputWords[19]);
+  int index = -1;
+  EXPECT_TRUE(cxFindSmartInputWord("\xE7\x8E\xB0\xE5\x9C\xA8", index));
+  EXPECT_EQ(19, index);
+}
+
 TEST_F(DateUtilsTest, TheHookAnswersWhenNoWordMatches) {
   TDateTime date = 0;
   EXPECT_FALSE(cxSmartInputToDate("xmas", date, EncodeDate(2003, 12, 10)));

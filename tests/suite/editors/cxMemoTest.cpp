@@ -176,6 +176,37 @@ TEST(MemoCells, RowsOfAMemoCellAreLaidOutOneUnderAnother) {
   EXPECT_EQ(Count, 2);
 }
 
+// A selected cell is filled with the highlight colour by every text kind; a text editor writes
+// its text in the highlight text colour there, a memo keeps its own text colour.
+TEST(MemoCells, ASelectedMemoCellKeepsItsTextColour) {
+  struct Case {
+    TClass Kind;
+    TColor Expected;
+  } Cases[] = {{TcxMemoProperties::StaticClass(), clWindowText}, {TcxTextEditProperties::StaticClass(), clHighlightText}};
+  for (const Case& K : Cases) {
+    TRecordingDC DC{200, 200};
+    DC.SetFontMetrics(std::make_shared<TFixedFontMetrics>(8, 16, 13));
+    TCanvas Canvas(&DC);
+    TcxCanvas C(&Canvas);
+    auto P = TcxCustomEditProperties::Create(K.Kind, nullptr);
+    auto Style = TcxContainerStyle::Create(TcxEditStyle::StaticClass(), nullptr, false);
+    static_cast<TcxCustomEditStyle*>(Style.get())->Font()->SetColor(clWindowText);
+    std::unique_ptr<TcxCustomEditViewInfo> V{CreateAs<TcxCustomEditViewInfo>(P->GetViewInfoClass())};
+    auto VD = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
+    VD->Selected = true;
+    VD->Calculate(&C, Rect(0, 0, 120, 60), {-1, -1}, 0, {}, V.get(), false);
+    VD->CalculateValueDependentInfo(&C, Variant("Lhasa"), V.get());
+    V->Paint(&C);
+    int Texts = 0;
+    for (auto& Op : DC.Operations())
+      if (Op.Kind == TRecordedOp::okText) {
+        ++Texts;
+        EXPECT_EQ(Op.TextColor, COLORREF(ColorToRGB(K.Expected))) << K.Kind->Name;
+      }
+    EXPECT_EQ(Texts, 1) << K.Kind->Name;
+  }
+}
+
 }  // namespace
 
 #include <cstdlib>

@@ -174,6 +174,31 @@ TEST_F(SpinEditTest, InvalidOrOutOfBoundsTextIsReported) {
   EXPECT_EQ(Spin->Text(), "0");
 }
 
+// A value that is a text must be a number written out; an empty text is no number, so a cell
+// shows it as it stands and a focused editor starts from 0 brought into its bounds.
+TEST_F(SpinEditTest, AnEmptyTextValueIsNoNumber) {
+  TcxSpinEditProperties* P = Spin->Properties();
+  P->SetValueType(vtFloat);
+  struct Case {
+    const char* Text;
+    bool Valid;
+  } Cases[] = {{"", false}, {"abc", false}, {"12.5", true}, {" 7 ", true}};
+  for (const Case& C : Cases) {
+    Variant V(String(C.Text));
+    EXPECT_EQ(P->IsEditValueValid(V, false), C.Valid) << '"' << C.Text << '"';
+  }
+  EXPECT_EQ(P->GetDisplayText(Variant(String(""))), "");
+  EXPECT_EQ(P->GetDisplayText(Variant(String("12.5"))), "12.5");
+  P->SetMinValue(5);
+  P->SetMaxValue(10);
+  Spin->SetEditValue(Variant(String("")));
+  H.RunUntilIdle();
+  EXPECT_EQ(Spin->NumericValue(), 5.0);
+  H.Key(VK_UP);
+  H.RunUntilIdle();
+  EXPECT_EQ(Spin->Text(), "6");
+}
+
 TEST_F(SpinEditTest, AHeldButtonRepeatsAfterADelay) {
   H.Press(ButtonCenter(1));
   H.RunUntilIdle();

@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "platform/gfx/FontMetrics.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/gfx/RecordingDC.h"
 #include "suite/editors/cxTextLayout.h"
+#include "suite/foundation/cxGraphics.h"
 
 namespace {
 
@@ -193,6 +195,33 @@ TEST(TextLayout, ASelectionIsDrawnOnItsOwnColours) {
   auto Texts = S.Drawn();
   ASSERT_GE(Texts.size(), 2u);
   EXPECT_EQ(Texts.back()->TextColor, 0xFFFFFFu);
+}
+
+// The canvas forms measure with the canvas's font and draw in its colour, without a selection.
+TEST(TextLayout, TheCanvasFormsUseTheCanvasFontAndColour) {
+  TSurface S;
+  TCanvas Canvas(&S.DC);
+  TcxCanvas C(&Canvas);
+  Canvas.Font()->SetColor(clRed);
+  EXPECT_EQ(InitTextParams(&C, cxtlEndEllipsis).LineHeight, 16);
+  EXPECT_EQ(InitTextParams(&C, cxtlEndEllipsis).EllipsisWidth, 24);
+  TcxTextParams P = InitTextParams(&C, cxtlWordBreak);
+  TcxTextRows Rows;
+  EXPECT_TRUE(MakeTextRows(&C, "alpha beta", TRect{0, 0, 48, 400}, 0, Rows, P));
+  EXPECT_EQ(Rows.size(), 2u);
+  TRect R{0, 10, 100, 110};
+  EXPECT_EQ(DrawTextLayout(&C, "a\r\nb", R, cxtlWordBreak), 32);
+  auto Texts = S.Drawn();
+  ASSERT_EQ(Texts.size(), 2u);
+  for (const TRecordedOp* Op : Texts) EXPECT_EQ(Op->TextColor, COLORREF(ColorToRGB(clRed)));
+  EXPECT_EQ(Texts[0]->Text, "a");
+  EXPECT_EQ(Texts[1]->Text, "b");
+  EXPECT_EQ(Texts[1]->Bounds.Top - Texts[0]->Bounds.Top, 16);
+  for (auto& Op : S.DC.Operations()) EXPECT_NE(Op.Kind, TRecordedOp::okFill) << "no selection is drawn";
+  // The indents narrow the rows' rectangle; the measured rectangle gets them back.
+  TRect M{0, 0, 100, 0};
+  EXPECT_EQ(DrawTextLayout(&C, "abc", M, cxtlCalcRect | cxtlSingleLine, 0, 5, 7), 16);
+  EXPECT_EQ(M, (TRect{0, 0, 5 + 24 + 7, 16}));
 }
 
 }  // namespace

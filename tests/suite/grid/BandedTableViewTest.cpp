@@ -510,6 +510,19 @@ TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
   EXPECT_EQ(Moved.size(), 1u);
 }
 
+// The second press of a double click on a band header is not another click of it: the
+// header is clicked once, and it is not left pressed.
+TEST_F(BandedGridTest, ADoubleClickOnABandHeaderClicksItOnce) {
+  int Clicks = 0;
+  TourBand->OnHeaderClick = [&](TObject*) { ++Clicks; };
+  H.Advance(1000);
+  H.DoubleClick(Center(BInfo()->FindBand(TourBand)->Header->Bounds));
+  H.RunUntilIdle();
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(Banded->Controller()->PressedBand(), nullptr);
+  EXPECT_EQ(TourBand->Index(), 0);
+}
+
 // Bands A (left-fixed), B, C, D (right-fixed): B's header dragged over the right half of
 // D's header offers no place (it would leave the unfixed group), over the left half of D's
 // it goes after C, over the left half of C's nothing changes (that is its own place);

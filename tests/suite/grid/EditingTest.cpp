@@ -685,3 +685,37 @@ TEST_F(EditingTest, TheFocusedCellDrawsItsFocusRectangleExceptWhileItsEditorIsOp
 }
 
 }  // namespace
+
+namespace {
+
+// A click on another row while the editor holds a value that fails validation: the editor
+// keeps the focus, so the row clicked does not take it either.
+TEST_F(EditingTest, AClickThatCannotTakeTheFocusFromAFailingEditorLeavesTheFocusedRow) {
+  TcxGridColumn* Name = View->Columns(1);
+  Name->SetPropertiesClassName("TcxTextEditProperties");
+  Name->Properties()->OnValidate = [](TObject*, Variant& AValue, String& AErrorText, bool& AError) {
+    if (VarToStr(AValue).find('!') != String::npos) {
+      AError = true;
+      AErrorText = "No exclamation marks";
+    }
+  };
+  ClickCell(0, 1);
+  TScriptedDialogService Dialogs;
+  Dialogs.Answer(mrOk);
+  Type("Wow!");
+  ClickCell(2, 1);
+  // The error is shown once.
+  EXPECT_TRUE(Dialogs.Failures().empty());
+  EXPECT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(EditorText(), "Wow!");
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(View->Controller()->FocusedItem(), Name);
+  // Corrected, the value goes through.
+  Type("Wow");
+  Key(VK_RETURN);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(CellText(0, 1), "Wow");
+}
+
+}  // namespace

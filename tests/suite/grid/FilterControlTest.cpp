@@ -10,6 +10,7 @@
 #include "suite/data/cxDataStorage.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "platform/ui/Menus.h"
+#include "platform/ui/StdCtrls.h"
 #include "suite/grid/cxFilterControl.h"
 
 namespace {
@@ -1071,6 +1072,67 @@ TEST_F(FilterControlUserTest, ValuesAreDrawnByTheirEditors) {
   auto* Shown = dynamic_cast<TcxCustomTextEditViewInfo*>(Checked->Values(0).ViewInfo.get());
   ASSERT_NE(Shown, nullptr);
   EXPECT_EQ(Shown->Text, "是");
+}
+
+// Switching the builder off and on, and the focus coming and going, lay it out again at
+// once: a switched-off builder shows its buttons disabled, and a value stops being drawn as
+// the active one when the focus leaves the builder.
+TEST_F(FilterControlUserTest, EnablingAndFocusChangesRelayTheBuilder) {
+  TcxConditionViewInfo* C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
+  H.RunUntilIdle();
+  ASSERT_TRUE(Builder->ViewInfo()->Enabled());
+  Builder->SetEnabled(false);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Builder->ViewInfo()->Enabled());
+  EXPECT_EQ(C->ButtonState(), cxbsDisabled);
+  EXPECT_EQ(Builder->ViewInfo()->AddConditionState(), cxbsDisabled);
+  Builder->SetEnabled(true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Builder->ViewInfo()->Enabled());
+  EXPECT_NE(C->ButtonState(), cxbsDisabled);
+
+  Builder->SetFocus();
+  Builder->SetFocusedPart(C, fhtValue, 0);
+  H.RunUntilIdle();
+  const int MinWidth = Builder->ViewInfo()->MinValueWidth();
+  ASSERT_EQ(C->Values(0).Rect.Width(), MinWidth);  // focused: laid out as the active value
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(10, 250, 80, 21);
+  Other->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_FALSE(Builder->Focused());
+  EXPECT_LT(C->Values(0).Rect.Width(), MinWidth);
+  Builder->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(C->Values(0).Rect.Width(), MinWidth);
+}
+
+// The level lines are one-pixel dotted lines of the dark shadow colour, laid with a checker
+// pattern whose dark pixels are those where x + y is odd; without ShowLevelLines none is drawn.
+TEST_F(FilterControlUserTest, LevelLinesAreDottedAndFollowTheSetting) {
+  TcxConditionViewInfo* First = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
+  AddCondition(fcName, fcoEqual, {Variant(String("Tour 2"))});
+  Builder->SetFocusedPart(Builder->Root(), fhtBoolOperator);
+  H.RunUntilIdle();
+  const COLORREF Dark = ColorToRGB(cl3DDkShadow) & 0xFFFFFF, Back = ColorToRGB(Builder->Color()) & 0xFFFFFF;
+  ASSERT_NE(Dark, Back);
+  const TRect R = First->RowRect();
+  const int X = Builder->Root()->ButtonRect().Left + First->ButtonRect().Width() / 2;
+  const int Half = Builder->RowHeight() / 2;
+  auto At = [&](int AX, int AY) { return H.Pixel(Builder->ClientToScreen({AX, AY})) & 0xFFFFFF; };
+  // The first of two conditions is not the last child: its line runs over the whole row
+  // (the top half, then half a row and one pixel more).
+  for (int Y = R.Top; Y <= R.Top + 2 * Half; ++Y) EXPECT_EQ(At(X, Y), (X + Y) % 2 != 0 ? Dark : Back) << "y " << Y;
+  // The branch to the row's button.
+  const int Y = R.Top + Half;
+  for (int BX = X; BX <= First->ButtonRect().Left - 3; ++BX)
+    EXPECT_EQ(At(BX, Y), (BX + Y) % 2 != 0 ? Dark : Back) << "x " << BX;
+
+  Builder->SetShowLevelLines(false);
+  H.RunUntilIdle();
+  for (int LY = R.Top; LY <= R.Top + 2 * Half; ++LY) EXPECT_EQ(At(X, LY), Back) << "y " << LY;
+  for (int BX = X; BX <= First->ButtonRect().Left - 3; ++BX) EXPECT_EQ(At(BX, Y), Back) << "x " << BX;
 }
 
 // The part fonts are published: stored only when they are more than the control's font in

@@ -719,3 +719,31 @@ TEST_F(EditingTest, AClickThatCannotTakeTheFocusFromAFailingEditorLeavesTheFocus
 }
 
 }  // namespace
+
+namespace {
+
+// A form closed while its grid's editor holds a value that fails validation goes away
+// without asking again and without touching the freed grid.
+TEST_F(EditingTest, AFormFreedWhileItsEditorHoldsAFailingValue) {
+  TcxGridColumn* Name = View->Columns(1);
+  Name->SetPropertiesClassName("TcxTextEditProperties");
+  Name->Properties()->OnValidate = [](TObject*, Variant& AValue, String& AErrorText, bool& AError) {
+    if (VarToStr(AValue).find('!') != String::npos) {
+      AError = true;
+      AErrorText = "No exclamation marks";
+    }
+  };
+  ClickCell(0, 1);
+  TScriptedDialogService Dialogs;
+  Type("Wow!");
+  ASSERT_TRUE(EC()->IsEditing());
+  // The form owns the grid: the fixture must not free the view and level again.
+  View = nullptr;
+  Level = nullptr;
+  Form.reset();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Dialogs.Calls().empty());
+  EXPECT_EQ(Query->FieldByName("Name")->AsString(), "Tour 1");
+}
+
+}  // namespace

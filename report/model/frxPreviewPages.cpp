@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <set>
 
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Properties.h"
@@ -586,12 +588,18 @@ void TfrxPreviewPages::DrawPage(int Index, TCanvas* Canvas, double ScaleX, doubl
   }
   const TRect clip = Canvas->ClipRect();
   const bool printing = dynamic_cast<TfrxPrinterCanvas*>(Canvas) != nullptr;
+  // A metafile keeps whatever is drawn into it, to be played back elsewhere: it gets every view.
+  const bool metafile = dynamic_cast<TMetafileCanvas*>(Canvas) != nullptr;
   for (TfrxComponent* obj : page->AllObjects()) {
     auto* view = dynamic_cast<TfrxView*>(obj);
     if (view == nullptr || (printing && !view->Printable())) continue;
-    const double x = view->AbsLeft() * ScaleX + OffsetX, y = view->AbsTop() * ScaleY + OffsetY;
-    const double w = view->Width() * ScaleX, h = view->Height() * ScaleY;
-    if (x + w + 20 < clip.Left || x - 20 > clip.Right || y + h + 20 < clip.Top || y - 20 > clip.Bottom) continue;
+    // A diagonal line may run left or up: its box lies between its two ends.
+    const double x0 = view->AbsLeft() * ScaleX + OffsetX, y0 = view->AbsTop() * ScaleY + OffsetY;
+    const double x1 = x0 + view->Width() * ScaleX, y1 = y0 + view->Height() * ScaleY;
+    const double left = std::min(x0, x1), right = std::max(x0, x1);
+    const double top = std::min(y0, y1), bottom = std::max(y0, y1);
+    if (!metafile && (right + 20 < clip.Left || left - 20 > clip.Right || bottom + 20 < clip.Top || top - 20 > clip.Bottom))
+      continue;
     if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(view)) memo->SetTotalPages(Count());
     view->Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
   }

@@ -1,0 +1,86 @@
+// Drawing a prepared page: every view that can show on the canvas is drawn, whichever way
+// its size runs, and a metafile canvas receives every view.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/DeviceContext.h"
+#include "platform/gfx/Metafile.h"
+#include "platform/gfx/Picture.h"
+#include "platform/gfx/RecordingDC.h"
+#include "report/model/frxPreviewPages.h"
+#include "tests/report/model/EngineFixtures.h"
+
+namespace {
+
+// One prepared page whose band holds the given view at the top of the page.
+template <class V>
+V* PreparedWith(TfrxReport& Report) {
+  Report.EngineOptions()->SilentMode = true;
+  auto* band = AddBand<TfrxMasterData>(AddPage(Report), "MasterData1", 0, 40);
+  band->SetRowCount(1);
+  auto* view = new V(band);
+  view->SetName("View1");
+  return view;
+}
+
+int Round(double V) { return static_cast<int>(std::lround(V)); }
+
+// A diagonal line may run left or up (negative width or height): the part of it that
+// crosses the canvas's visible area is drawn, also when its far end lies outside.
+TEST(DrawPageTest, LineRunningLeftIsDrawnWhereItCrossesTheVisibleArea) {
+  struct TCase {
+    const char* What;
+    double Left, Top, Width, Height;
+    TRect Visible;      // the canvas's clip box
+    int ProbeX, ProbeY;  // a device pixel of the line inside it
+  } cases[] = {
+      // (300, 10) to (100, 10) on the page: the strip x 250..330 shows its right part.
+      {"leftwards", 300, 10, -200, 0, TRect{250, 0, 330, 400}, 290, Round(10 + 10 * fr01cm)},
+      // (20, 35) up to (20, 5) on the band; the strip 8 to 12 pixels below the top margin.
+      {"upwards", 20, 35, 0, -30, TRect{0, Round(10 * fr01cm) + 8, 400, Round(10 * fr01cm) + 12},
+       Round(20 + 10 * fr01cm), Round(10 * fr01cm) + 10},
+  };
+  for (const TCase& k : cases) {
+    TfrxReport report;
+    auto* line = PreparedWith<TfrxLineView>(report);
+    line->SetDiagonal(true);
+    line->SetBounds(k.Left, k.Top, k.Width, k.Height);
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+
+    TBitmap sheet(800, 400);
+    sheet.Canvas()->Brush()->SetColor(clWhite);
+    sheet.Canvas()->FillRect(TRect{0, 0, 800, 400});
+    sheet.Canvas()->Handle()->IntersectClipRect(k.Visible.Left, k.Visible.Top, k.Visible.Right, k.Visible.Bottom);
+    report.PreviewPages()->DrawPage(0, sheet.Canvas(), 1, 1, 0, 0);
+    EXPECT_EQ(sheet.Canvas()->Pixels(k.ProbeX, k.ProbeY), clBlack) << k.What;
+  }
+}
+
+// A picture kept at its own size draws beyond its box. On a bitmap canvas a view whose box
+// lies far outside the visible area is passed over; a metafile canvas receives it always.
+TEST(DrawPageTest, MetafileCanvasReceivesViewsOutsideItsVisibleArea) {
+  TfrxReport report;
+  auto* picture = PreparedWith<TfrxPictureView>(report);
+  TBitmap image(400, 20);
+  image.Canvas()->Brush()->SetColor(clBlue);
+  image.Canvas()->FillRect(TRect{0, 0, 400, 20});
+  picture->Picture()->SetGraphic(&image);
+  picture->SetStretched(false);
+  picture->SetBounds(-300, 0, 10, 10);
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+
+  TMetafile metafile;
+  {
+    TMetafileCanvas canvas(&metafile);
+    report.PreviewPages()->DrawPage(0, &canvas, 1, 1, 0, 0);
+  }
+  const int left = Round(-300 + 10 * fr01cm);
+  bool drawn = false;
+  for (const TRecordedOp& op : metafile.Recording()->Operations())
+    if (op.Kind == TRecordedOp::okImage && op.Bounds.Left == left && op.Bounds.Right == left + 400) drawn = true;
+  EXPECT_TRUE(drawn) << "the picture runs from " << left << " into the page";
+}
+
+}  // namespace

@@ -31,7 +31,7 @@ TRAVEL_PUBLISHED(TfrxReportPage) {
   P.Property("BinOtherPages", &R::BinOtherPages, &R::SetBinOtherPages).Default(7);
   P.Property("BackPicture", &R::BackPicture, &R::SetBackPicture);
   P.Property("Color", &R::Color, &R::SetColor).Type(TypeInfoTColor()).Default(clNone);
-  P.Property("DataSet", &R::DataSet, &R::SetDataSet).Stored(false);
+  P.Property("DataSet", &R::DataSet, &R::SetDataSet);
   P.Property("DataSetName", &R::DataSetName, &R::SetDataSetName);
   P.Property("Duplex", &R::Duplex, &R::SetDuplex).Default(dmNone);
   P.Property("Frame", &R::Frame, &R::SetFrame);

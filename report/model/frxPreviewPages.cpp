@@ -330,7 +330,9 @@ void TfrxPreviewPages::AddPage(TfrxReportPage* Page) {
     if (FSourcePages[i].get() == Page->SourceLink() || FSourcePages[i].get() == Page) source = static_cast<int>(i);
   TfrxXMLItem* item = pages->Add();
   item->SetName("page" + IntToStr(source));
-  if (pages->Count() > 2) pages->Items(pages->Count() - 2)->SetUnloadable(FReport->EngineOptions()->UseFileCache);
+  // The first two pages always stay in memory; later ones may go to the swap file (with the
+  // file cache on) and are marked so in a saved prepared report.
+  if (pages->Count() > 2) item->SetUnloadable(true);
   FAddPageAction = apWriteOver;
   FCurPage = pages->Count() - 1;
   Progress(ptRunning, FCurPage + 1);

@@ -1569,6 +1569,13 @@ protected:
   void WMHScroll(int Code, int Pos);
   virtual void AutoScrollTick();
   void PasteByKey();
+  // The raw column the current cell keeps when the record window moves the current row.
+  int ColumnKeptOnRecordMove() const;
+  // The record moves of Down and Up without Shift, which Tab also makes past the last and
+  // the first column: an appended record left untouched stays (Down at its end) or goes
+  // (Up), and Down past the last record appends one when the grid may.
+  void StepDownRecord(bool Select);
+  void StepUpRecord(bool Select);
   // The auto-scroll timer: set when it is not running, set again only for another interval.
   void StartAutoScrollTimer(int Interval);
   void StopAutoScrollTimer();

@@ -455,7 +455,8 @@ String TCustomDBGridEh::GetEditMask(int ACol, int) {
 int TCustomDBGridEh::GetEditLimit() {
   TColumnEh* c = CurrentColumn();
   TField* f = c != nullptr ? c->BoundField() : nullptr;
-  if (f == nullptr || c->CellKind() != cckCommon) return 0;
+  // A cell showing pick texts for keys edits a text that is not stored: no limit there.
+  if (f == nullptr || c->KeyList()->Count() > 0) return 0;
   const TFieldType t = f->DataType();
   return t == ftString || t == ftFixedChar || t == ftWideString ? f->Size() : 0;
 }
@@ -1018,6 +1019,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
   if (style == iesDateCalendar) {
     ApplyEditStyle(style);
     TPopupMonthCalendarEh* cal = FCalendar.get();
+    cal->SetColor(Color());
     cal->Font()->Assign(Font());
     // A text that is no date falls back to the field's date, or today.
     TDateTime when = 0;
@@ -1034,6 +1036,8 @@ void TDBGridInplaceEdit::OpenDropDown() {
     TPopupListboxEh* pick = FPickList.get();
     pick->SetColor(Color());
     pick->Font()->Assign(Font());
+    // The entries show the column's images beside them.
+    pick->SetImageList(column->ImageList());
     pick->Items()->Clear();
     TStrings* picks = column->PickList();
     TStrings* keys = column->KeyList();
@@ -1063,6 +1067,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
     grid->SetListDataSet(lookup);
     grid->SetKeyField(f->LookupKeyFields());
     grid->SetListField(column->LookupDisplayFields());
+    grid->SetColor(Color());
     grid->Font()->Assign(Font());
     TColumnDropDownBoxEh* box = column->DropDownBox();
     box->ApplyTo(grid);
@@ -1146,6 +1151,8 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
   if (column == nullptr) return;
   if (FListStyle == iesPickList) {
     TPopupListboxEh* pick = FPickList.get();
+    // The column's images are the column's: the hidden list keeps no hold on them.
+    pick->SetImageList(nullptr);
     if (pick->SizeGripResized()) {
       column->SetDropDownRows(static_cast<unsigned>(std::max(1, pick->ClientHeight() / std::max(1, pick->ItemHeight()))));
       column->SetDropDownWidth(pick->Width());
@@ -1248,6 +1255,11 @@ bool TDBGridInplaceEdit::HandleDropDownKeys(Word& Key, TShiftState Shift) {
     FCalendar->CalendarKey(Key, Shift);
   } else if (style == iesDataList) {
     FDataList->ListKey(Key);
+    // The editor shows the row the keys moved to; the cell takes it only when it is chosen.
+    if (Text() != FDataList->DisplayText()) {
+      SetText(FDataList->DisplayText());
+      SelectAll();
+    }
   } else {
     TPopupListboxEh* pick = FPickList.get();
     const int n = pick->Items()->Count();

@@ -262,16 +262,19 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
       ResetSelection();
       const int step = shift ? -1 : 1;
       int c = Col();
+      // Past the last column the next record, as Down goes there (appending at the end);
+      // past the first the previous one, as Up; the scan goes on round the columns.
+      const int start = Col();
       for (int guard = 0; guard <= ColCount(); ++guard) {
         c += step;
         if (c >= ColCount()) {
-          if (FDataLink->MoveBy(1) == 0) return;
+          StepDownRecord(false);
           c = FIndicatorCols;
         } else if (c < FIndicatorCols) {
-          if (FDataLink->MoveBy(-1) == 0) return;
+          StepUpRecord(false);
           c = ColCount() - 1;
         }
-        if (c == Col()) return;
+        if (c == start) return;
         if (TabStops(c) && ColWidths(c) > 0) break;
       }
       SelectColumn(c, 0, false);
@@ -321,23 +324,15 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
     case VK_UP:
-      if (d->State() == dsInsert && !d->Modified() && !FDataLink->Modified() && FDataLink->Eof()) {
-        d->Cancel();
-        return;
-      }
       // Up at the first record goes on into the filter row.
-      if (FSTFilter->Visible() && !shift && FDataLink->Bof() && StartOrStopFilterEdit(true)) return;
-      SelectMove(shift, -1, !FAllowedSelections.Contains(SelectionRectangle), false);
+      if (FSTFilter->Visible() && !shift && FDataLink->Bof() &&
+          !(d->State() == dsInsert && !d->Modified() && !FDataLink->Modified() && FDataLink->Eof()) &&
+          StartOrStopFilterEdit(true))
+        return;
+      StepUpRecord(shift);
       return;
     case VK_DOWN:
-      if (d->State() == dsInsert && !d->Modified() && !FDataLink->Modified()) {
-        if (!FDataLink->Eof()) d->Cancel();
-        return;
-      }
-      SelectMove(shift, 1, !FAllowedSelections.Contains(SelectionRectangle), false);
-      if (FDataLink->Eof() && d->CanModify() && !FReadOnly && FOptions.Contains(dgoEditing) &&
-          FAllowedOperations.Contains(aoAppendEh))
-        d->Append();
+      StepDownRecord(shift);
       return;
     case VK_INSERT:
       if (shift) {
@@ -353,9 +348,10 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
         GridCutToClipboard(this, false);
         return;
       }
-      // A check box or an image without a required value is cleared.
+      // A check box or an image without a required value is cleared (with Shift too, when
+      // there was nothing to cut).
       TColumnEh* c = CurrentColumn();
-      if (!shift && c != nullptr && !FOptions.Contains(dgoRowSelect) && c->BoundField() != nullptr &&
+      if (c != nullptr && !FOptions.Contains(dgoRowSelect) && c->BoundField() != nullptr &&
           (c->CellKind() == cckCheckbox || c->CellKind() == cckImage) && !c->BoundField()->Required() &&
           c->IsModifiable(true))
         c->StoreCellValue(String(), Null(), false);
@@ -374,6 +370,28 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     default: break;
   }
   passOn = true;
+}
+
+void TCustomDBGridEh::StepDownRecord(bool Select) {
+  TDataSet* d = FDataLink->DataSet();
+  if (d->State() == dsInsert && !d->Modified() && !FDataLink->Modified()) {
+    if (FDataLink->Eof()) return;
+    d->Cancel();
+  } else {
+    SelectMove(Select, 1, !FAllowedSelections.Contains(SelectionRectangle), false);
+  }
+  if (FDataLink->Eof() && d->CanModify() && !FReadOnly && FOptions.Contains(dgoEditing) &&
+      FAllowedOperations.Contains(aoAppendEh))
+    d->Append();
+}
+
+void TCustomDBGridEh::StepUpRecord(bool Select) {
+  TDataSet* d = FDataLink->DataSet();
+  if (d->State() == dsInsert && !d->Modified() && !FDataLink->Modified() && FDataLink->Eof()) {
+    d->Cancel();
+    return;
+  }
+  SelectMove(Select, -1, !FAllowedSelections.Contains(SelectionRectangle), false);
 }
 
 void TCustomDBGridEh::PasteByKey() {
@@ -812,14 +830,15 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       FDragKind = 3;
     }
   }
-  if (Button == mbLeft && dataCol >= 0 && dataCol < FColumns->Count() && !ctrl && !shift) {
+  if (Button == mbLeft && dataCol >= 0 && dataCol < FColumns->Count()) {
     TColumnEh* column = FColumns->ColumnAt(dataCol);
     const TColumnCellKindEh kind = column->CellKind();
     if (kind == cckCheckbox || kind == cckImage) {
+      // The release on the same cell steps the value, with Shift backwards.
       FCheckClickCell = cell;
       FCheckClickDouble = Shift.Contains(ssDouble);
-      if (FCheckClickDouble && column->DblClickNextVal()) column->StepValue(Shift.Contains(ssShift) ? -1 : 1);
-    } else {
+      if (FCheckClickDouble && column->DblClickNextVal()) column->StepValue(shift ? -1 : 1);
+    } else if (!ctrl && !shift) {
       // The cell's button area: a press there shows the editor and presses its button.
       const TRect cellRect = CellRect(cell.X, cell.Y);
       const TInplaceEditStyleEh style = column->EditStyle();
@@ -1304,10 +1323,10 @@ void TCustomDBGridEh::CalcSizingState(int X, int Y, TGridState& State, int& Inde
 }
 
 void TCustomDBGridEh::ColumnMoved(int FromIndex, int ToIndex) {
+  const int from = RawToDataColumn(FromIndex), to = RawToDataColumn(ToIndex);
   {
     FSTFilter->BeginUpdate();
     auto end = ScopeExit([this] { FSTFilter->EndUpdate(); });
-    const int from = RawToDataColumn(FromIndex), to = RawToDataColumn(ToIndex);
     if (from >= 0 && to >= 0 && from < FColumns->Count() && to < FColumns->Count()) {
       FColumns->ColumnAt(from)->SetIndex(to);
       // The filter being edited goes with its column, as the current column does.
@@ -1316,7 +1335,8 @@ void TCustomDBGridEh::ColumnMoved(int FromIndex, int ToIndex) {
       else if (to <= FFilterCol && FFilterCol < from) ++FFilterCol;
     }
   }
-  if (OnColumnMoved) OnColumnMoved(this, FromIndex, ToIndex);
+  // The handler hears the columns' places among the columns.
+  if (OnColumnMoved) OnColumnMoved(this, from, to);
   PositionFilterEditor(false);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Forms.h"
 
 namespace {
 // The colour of a selected title or indicator cell and of its text.
@@ -625,6 +626,7 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
   params.Alignment = column->Alignment();
   params.Text = text;
   params.ImageIndex = column->CellImageIndex();
+  params.CheckboxState = column->CheckboxState();
   params.ReadOnly = column->ReadOnly();
   column->FireGetCellParams(false, params);
   background = params.Background;
@@ -684,7 +686,8 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
       canvas->Brush()->SetColor(clWindow);
       canvas->Pen()->SetColor(clWindowText);
       canvas->Rectangle(box);
-      const TCheckBoxState check = column->CheckboxState();
+      // The state the cell parameters leave (the column's event may have changed it).
+      const TCheckBoxState check = params.CheckboxState;
       if (check == cbGrayed) {
         canvas->Brush()->SetColor(clBtnFace);
         canvas->FillRect(TRect{box.Left + 1, box.Top + 1, box.Right - 1, box.Bottom - 1});
@@ -742,7 +745,13 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
       canvas->Pen()->SetColor(color);
     }
   }
-  if (FInIncSearch && current && !FIncSearchText.empty()) {
+  // The mark of a search shows in the control the user works in (or, with selections always
+  // shown, in the grid that is its form's active control).
+  const TCustomForm* form = GetParentForm(this);
+  const bool inUse = (FOptions.Contains(dgoAlwaysShowSelection) || Focused()) &&
+                     !ComponentState().Contains(csDesigning) && FLayoutLock == 0 &&
+                     (form == nullptr || form->ActiveControl() == this);
+  if (FInIncSearch && current && !FIncSearchText.empty() && inUse) {
     // The matched part of the text stands out.
     // It lies over the start of the text, wherever the alignment (mirrored or not) puts
     // the text: the rest of the text keeps its room at the right.

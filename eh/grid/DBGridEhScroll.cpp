@@ -216,8 +216,14 @@ void TCustomDBGridEh::UpdateActive() {
   if (row >= RowCount() || row == Row()) return;
   TFlagGuard g(FInUpdateActive, true);
   if (!FOptions.Contains(dgoAlwaysShowEditor)) HideEditor();
-  MoveColRow(std::max(Col(), FixedCols()), row, false, false);
+  MoveColRow(ColumnKeptOnRecordMove(), row, false, false);
   InvalidateEditor();
+}
+
+int TCustomDBGridEh::ColumnKeptOnRecordMove() const {
+  // A data column stays current, a frozen one too; the indicator is no current column.
+  if (Col() >= FIndicatorCols && Col() < ColCount()) return Col();
+  return std::min(std::max(Col(), FixedCols()), ColCount() - 1);
 }
 
 void TCustomDBGridEh::BeginRecordPeek(int DataRow) {
@@ -643,7 +649,7 @@ void TCustomDBGridEh::SetTopRowSafely(int Row) {
 void TCustomDBGridEh::FullScrollSyncRowCount() {
   const bool active = FDataLink->Active();
   const int count = active ? std::max(1, FMemTable->RowCount()) : 1;
-  if (Row() >= count + FHeaderRows) MoveColRow(std::max(Col(), FixedCols()), FHeaderRows, true, false);
+  if (Row() >= count + FHeaderRows) MoveColRow(ColumnKeptOnRecordMove(), FHeaderRows, true, false);
   SetRowCount(count + FHeaderRows);
   if (HandleAllocated()) SetTopRow(std::min(TopRow(), MaxTopRow()));
   if (active && HandleAllocated() && FMemTable->CurrentRow() != Row() - FHeaderRows) {
@@ -651,7 +657,7 @@ void TCustomDBGridEh::FullScrollSyncRowCount() {
     const int current = FMemTable->CurrentRow();
     const int target = current < 0 ? FixedRows() : std::min(current + FHeaderRows, RowCount() - 1);
     TFlagGuard g(FInUpdateActive, true);
-    MoveColRow(std::max(Col(), FixedCols()), target, true, true);
+    MoveColRow(ColumnKeptOnRecordMove(), target, true, true);
     InvalidateRow(target);
   }
   FetchRowsToFillView();
@@ -670,7 +676,7 @@ void TCustomDBGridEh::FullScrollUpdateActive() {
     if (target != Row()) {
       if (!FOptions.Contains(dgoAlwaysShowEditor)) HideEditor();
       TFlagGuard g(FInUpdateActive, true);
-      MoveColRow(std::max(Col(), FixedCols()), target, true, true);
+      MoveColRow(ColumnKeptOnRecordMove(), target, true, true);
       InvalidateEditor();
       InvalidateRow(target);
     }

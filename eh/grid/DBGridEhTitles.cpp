@@ -254,7 +254,8 @@ void TCustomDBGridEh::DrawTitleBands(TRect ARect, THeadTreeNode* Leaf, bool High
       } else {
         canvas->FillRect(MirrorRect(clip));
       }
-      DrawCellText(canvas, MirrorRect(band), false, 2, 1, p->Text, taCenter, tlCenter, false, Leaf->Column->Title()->EndEllipsis(),
+      // Wrapped, as the band's height was measured.
+      DrawCellText(canvas, MirrorRect(band), false, 2, 1, p->Text, taCenter, tlCenter, true, Leaf->Column->Title()->EndEllipsis(),
                    0, 0, false);
       if (FExtendedOptions.Contains(dgxFixed3D) && !themed) {
         // The frame's sides only where the band starts and ends in this cell; sunken, as the

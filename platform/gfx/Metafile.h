@@ -1,6 +1,7 @@
 // Pictures kept as drawing operations: what a metafile canvas draws is recorded and
-// played back at any size (barcodes, charts and vector pictures in reports).
-// Only pictures made in the program are held; metafile files are not read or written.
+// played back at any size (barcodes, charts and vector pictures in reports). Windows
+// metafile files (placeable WMF, EMF) are read into operations and keep their bytes, so a
+// picture read from a file is written back unchanged.
 #pragma once
 
 #include <memory>
@@ -28,13 +29,20 @@ public:
   void Clear();
   TRecordingDC* Recording() const { return FRecording.get(); }
 
-  // No metafile file format is read or written: both raise EInvalidGraphicOperation.
+  // Reads a placeable WMF or an EMF file (EInvalidGraphic for anything else).
   void LoadFromBytes(const std::uint8_t* Data, size_t Size) override;
+  // The bytes of the file the picture was read from; a picture drawn in the program has no
+  // file form and raises EInvalidGraphicOperation.
   TBytes SaveToBytes() override;
+  // Whether the picture came from a file (and can be written back).
+  bool HasFileData() const { return !FFileData.empty(); }
 
 private:
   std::unique_ptr<TRecordingDC> FRecording;
   int FWidth = -1, FHeight = -1;
+  // A file's operations are recorded this many times finer than its pixels.
+  int FFine = 1;
+  TBytes FFileData;
 };
 
 // A canvas that draws into a metafile (the reference resolution is the metafile's, 96 dpi

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gfx/Metafile.h"
+#include "platform/gfx/MetafileFiles.h"
 #include "platform/gfx/PixelDC.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
@@ -17,7 +19,7 @@ TRAVEL_IMPLEMENT_CLASS(TPicture, TPersistent)
 namespace {
 // Stored pictures name their graphic's class.
 const bool PictureRegistered = (RegisterClasses({TBitmap::StaticClass(), TJPEGImage::StaticClass(),
-                                          TPngImage::StaticClass(), TIcon::StaticClass()}),
+                                          TPngImage::StaticClass(), TIcon::StaticClass(), TMetafile::StaticClass()}),
                          true);
 }  // namespace
 
@@ -281,6 +283,8 @@ std::vector<TFileFormat>& FileFormats() {
       {"jpeg", "JPEG Image File", TJPEGImage::StaticClass()},
       {"png", "Portable Network Graphics", TPngImage::StaticClass()},
       {"ico", "Icons", TIcon::StaticClass()},
+      {"wmf", "Metafiles", TMetafile::StaticClass()},
+      {"emf", "Enhanced Metafiles", TMetafile::StaticClass()},
   };
   return formats;
 }
@@ -328,6 +332,7 @@ TClass TPicture::SniffGraphicClass(const std::uint8_t* Data, size_t Size) {
   if (Size >= 3 && Data[0] == 0xFF && Data[1] == 0xD8 && Data[2] == 0xFF) return TJPEGImage::StaticClass();
   if (Size >= 8 && std::memcmp(Data, PngSignature, 8) == 0) return TPngImage::StaticClass();
   if (Size >= 4 && Data[0] == 0 && Data[1] == 0 && Data[2] == 1 && Data[3] == 0) return TIcon::StaticClass();
+  if (IsPlaceableMetafile(Data, Size) || IsEnhancedMetafile(Data, Size)) return TMetafile::StaticClass();
   return nullptr;
 }
 

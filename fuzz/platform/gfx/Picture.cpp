@@ -7,13 +7,14 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/gfx/Picture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const TClass kinds[] = {TBitmap::StaticClass(), TJPEGImage::StaticClass(), TPngImage::StaticClass(),
-                                 TIcon::StaticClass()};
+                                 TIcon::StaticClass(), TMetafile::StaticClass()};
   TClass cls = TPicture::SniffGraphicClass(data, size);
-  if (cls == nullptr) cls = kinds[size % 4];
+  if (cls == nullptr) cls = kinds[size % 5];
   std::unique_ptr<TGraphic> g(CreateAs<TGraphic>(cls));
   try {
     g->LoadFromBytes(data, size);

@@ -540,7 +540,7 @@ TEST_F(DesktopTest, DirectoriesPageWithTheBirthdayRemindersLooksRight) {
   Hover(d->Button("305"));
   EXPECT_EQ(d->lblHint1->Caption(), "");  // the directory buttons have no hint
   // The picture should not change with the day or the test's folder.
-  Main->lblCndate1->SetCaption("sa, 今天是: 2013年01月19日 星期六  农历: 壬辰 龙年 腊月初八");
+  Main->lblCndate1->SetCaption("sa, 今天是: 2013年01月19日 星期六  农历: 壬辰 龙年 十二月初八");
   Main->StatusBar1->Panels()->Items(0)->SetText("travel.mdb");
   H.RunUntilIdle();
   ExpectScreenLike("desktop-directories");

@@ -135,7 +135,7 @@ TEST_F(ProgramTest, LoginShowsTheMainWindowAndClosingItEndsTheProgram) {
     EXPECT_EQ(main->StatusBar1->Panels()->Items(0)->Width(), main->StatusBar1->Width() - 350);
     EXPECT_EQ(GlobalNavList(), main->ListBox1);
     // The picture of the window should not change with the day or the test's folder.
-    main->lblCndate1->SetCaption("sa, 今天是: 2013年01月19日 星期六  农历: 壬辰 龙年 腊月初八");
+    main->lblCndate1->SetCaption("sa, 今天是: 2013年01月19日 星期六  农历: 壬辰 龙年 十二月初八");
     main->StatusBar1->Panels()->Items(0)->SetText("travel.mdb");
     H.RunUntilIdle();
     ExpectScreenLike("main");

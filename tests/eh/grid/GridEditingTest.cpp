@@ -276,10 +276,15 @@ TEST_F(GridEditingTest, ACheckBoxCellTogglesByClickSpaceAndClearsByDelete) {
   H.DoubleClick(DataCell(col, 0));
   H.RunUntilIdle();
   EXPECT_FALSE(F("Paid")->AsBoolean());
-  // Delete clears a check box whose field is not required.
+  // Delete clears a check box whose field is not required; so does Shift+Delete when there
+  // is nothing to cut.
   Key(VK_DELETE);
   EXPECT_TRUE(F("Paid")->IsNull());
   EXPECT_EQ(paid->CheckboxState(), cbGrayed);
+  Type(" ");
+  ASSERT_FALSE(F("Paid")->IsNull());
+  Key(VK_DELETE, true);
+  EXPECT_TRUE(F("Paid")->IsNull());
   // A grayed box steps to checked.
   Type(" ");
   EXPECT_EQ(paid->CheckboxState(), cbChecked);
@@ -291,6 +296,89 @@ TEST_F(GridEditingTest, ACheckBoxCellTogglesByClickSpaceAndClearsByDelete) {
   EXPECT_EQ(F("Id")->AsInteger(), 3);
   EXPECT_TRUE(F("Paid")->AsBoolean());
   if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-checks.png");
+}
+
+// A click on an image cell steps its value to the next key, a click with Shift to the one
+// before; a double click with DblClickNextVal steps once, backwards with Shift.
+TEST_F(GridEditingTest, ShiftStepsAnImageCellBackwards) {
+  TImageList images(16, 16);
+  TColumnEh* status = Column("Status");
+  status->SetImageList(&images);
+  status->KeyList()->SetText("Y\nn\nx");
+  ASSERT_EQ(status->CellKind(), cckImage);
+  const int col = status->Index();
+  H.Click(DataCell(col, 0));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Status")->AsString(), "n");
+  H.Advance(1000);  // no double click
+  H.KeyDown(VK_SHIFT);
+  H.Click(DataCell(col, 0));
+  H.KeyUp(VK_SHIFT);
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Status")->AsString(), "Y");
+  status->SetDblClickNextVal(true);
+  H.Advance(1000);
+  H.KeyDown(VK_SHIFT);
+  H.DoubleClick(DataCell(col, 0));
+  H.KeyUp(VK_SHIFT);
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Status")->AsString(), "x");
+  EXPECT_EQ(F("Id")->AsInteger(), 1);
+}
+
+// The cell parameters the column's event leaves decide the check box drawn: here a paid
+// trip is shown grey (undecided), the others as their field says.
+TEST_F(GridEditingTest, TheCellParametersDecideTheCheckBoxDrawn) {
+  TColumnEh* paid = Column("Paid");
+  ASSERT_EQ(paid->CellKind(), cckCheckbox);
+  paid->OnGetCellParams = [&](TObject*, bool, TColCellParamsEh& Params) {
+    if (Trips->FieldByName("Id")->AsInteger() == 1) Params.CheckboxState = cbGrayed;
+  };
+  Grid->SelectDataColumn(Column("Name")->Index());
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  // Inside the box, just within its border: grey for undecided, the window colour else.
+  auto inside = [&](int DataRow) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(paid->Index()), Grid->HeaderRows() + DataRow);
+    const int x = (r.Left + r.Right - 13) / 2, y = (r.Top + r.Bottom - 13) / 2;
+    return H.Pixel(Grid->ClientToScreen({x + 1, y + 1}));
+  };
+  const std::uint32_t face = ColorToRGB(clBtnFace), window = ColorToRGB(clWindow);
+  ASSERT_NE(face, window);
+  EXPECT_EQ(inside(0), face) << "record 1 is paid, shown undecided by its cell parameters";
+  EXPECT_EQ(inside(1), window) << "record 2 is not paid";
+  EXPECT_EQ(inside(2), face) << "record 3's payment is unknown";
+}
+
+// The editor takes no more characters than a text field holds; a cell that shows pick
+// texts for keys has no limit (its text is not what is stored).
+TEST_F(GridEditingTest, TheEditLimitIsTheTextFieldsSize) {
+  struct TCase {
+    const char* Field;
+    const char* Picks;
+    const char* Keys;
+    int Limit;
+  };
+  const TCase cases[] = {
+      {"Name", "", "", 20},
+      {"Name", "Beijing\nShanghai", "", 20},
+      {"Name", "Beijing\nShanghai", "B\nS", 0},
+      {"Seats", "", "", 0},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(std::string(c.Field) + " picks " + c.Picks + " keys " + c.Keys);
+    TColumnEh* column = Column(c.Field);
+    column->PickList()->SetText(c.Picks);
+    column->KeyList()->SetText(c.Keys);
+    SelectField(c.Field);
+    Key(VK_F2);
+    ASSERT_TRUE(EditorShown());
+    EXPECT_EQ(Grid->InplaceEditor()->MaxLength(), c.Limit);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    column->PickList()->Clear();
+    column->KeyList()->Clear();
+  }
 }
 
 TEST_F(GridEditingTest, TheEditorSitsOverTheCellItEdits) {
@@ -531,6 +619,39 @@ TEST_F(GridEditingTest, AKeyPickCellEditsByPickTextAndStoresTheKey) {
   Type("No");
   Key(VK_RETURN);
   EXPECT_EQ(F("Status")->AsString(), "N");
+}
+
+// A list dropped from a cell takes the colour the cell's editor has; a pick list the
+// column's images.
+TEST_F(GridEditingTest, DropDownsTakeTheEditorsColour) {
+  TImageList images(16, 16);
+  for (const char* field : {"Start", "Name"}) {
+    SCOPED_TRACE(field);
+    TColumnEh* column = Column(field);
+    column->SetColor(clYellow);
+    if (std::string(field) == "Name") {
+      column->PickList()->SetText("Beijing\nShanghai");
+      column->SetImageList(&images);
+      column->SetShowImageAndText(true);
+    }
+    SelectField(field);
+    Key(VK_F2);
+    auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->Color(), clYellow);
+    H.Key(VK_DOWN, false, false, true);
+    H.RunUntilIdle();
+    ASSERT_TRUE(editor->ListVisible());
+    TWinControl* list = std::string(field) == "Start" ? static_cast<TWinControl*>(editor->Calendar())
+                                                      : static_cast<TWinControl*>(editor->PickList());
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->Color(), clYellow);
+    // A pick list shows the column's images beside its entries.
+    if (list == editor->PickList()) EXPECT_EQ(editor->PickList()->ImageList(), &images);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+  }
 }
 
 TEST_F(GridEditingTest, ADateCellDropsItsCalendarAndTheChosenDayIsWritten) {

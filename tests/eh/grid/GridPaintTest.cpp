@@ -12,6 +12,7 @@
 #include "platform/gfx/ImageList.h"
 #include "platform/gfx/Themes.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/StdCtrls.h"
 
 namespace {
 
@@ -803,6 +804,43 @@ TEST_F(GridPaintTest, TheSearchMarkSitsOnTheTextWhateverItsAlignment) {
     Grid->StopIncrementalSearch();
     H.RunUntilIdle();
   }
+}
+
+// The search mark shows while the grid is the control the user works in: a search going on
+// in a grid the user left for another control shows no mark.
+TEST_F(GridPaintTest, TheSearchMarkShowsOnlyInTheControlInUse) {
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxIncSearch});
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  name->SetReadOnly(true);
+  Grid->SelectDataColumn(1);
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(0, Form->ClientHeight() - 24, 80, 22);
+  Form->Show();
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  const COLORREF mark = ColorToRGB(GridIncSearchColor);
+  auto marked = [&] {
+    Grid->Invalidate();
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(1), Grid->Row());
+    for (int x = r.Left; x < r.Right; ++x)
+      for (int y = r.Top; y < r.Bottom; ++y)
+        if ((H.Pixel(Grid->ClientToScreen({x, y})) & 0xFFFFFF) == mark) return true;
+    return false;
+  };
+  H.Type("s");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->InIncSearch());
+  EXPECT_TRUE(marked());
+  other->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_FALSE(Grid->Focused());
+  ASSERT_TRUE(Grid->InIncSearch());
+  EXPECT_FALSE(marked());
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->InIncSearch());
+  EXPECT_TRUE(marked());
 }
 
 }  // namespace

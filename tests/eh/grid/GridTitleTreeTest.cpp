@@ -178,6 +178,30 @@ TEST_F(TitleTreeTest, GroupBandCaptionsAreCentredOverTheirColumnsBothWays) {
   }
 }
 
+// A group caption wider than its band is wrapped over the lines the band was made high for,
+// not written on one line and cut.
+TEST_F(TitleTreeTest, ALongGroupCaptionWrapsInItsBand) {
+  Grid->Columns()->ColumnAt(2)->SetWidth(44);
+  Captions({"Id", "Name", "Alpha Beta Gamma Delta|Price", "Seats", "Rating"});
+  THeadTreeNode* band = Leaf(2)->Host;
+  ASSERT_NE(band, Grid->HeadTree());
+  const TRect price = Grid->CellRect(Grid->DataToRawColumn(2), 0);
+  const int bandBottom = price.Bottom - Leaf(2)->Height - 2, bandTop = bandBottom - band->Height + 4;
+  const std::uint32_t face = H.Pixel(Grid->ClientToScreen({price.Left + 3, bandTop + 1}));
+  int first = -1, last = -1;
+  for (int y = bandTop; y < bandBottom; ++y)
+    for (int x = price.Left + 3; x < price.Right - 3; ++x)
+      if (H.Pixel(Grid->ClientToScreen({x, y})) != face) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  ASSERT_GE(first, 0) << "the caption is written on the band";
+  // Four words, one or two on a line: the letters reach over more than half the band.
+  EXPECT_GT(last - first, band->Height / 2) << "ink from " << first << " to " << last << " in a band "
+                                            << band->Height << " high";
+}
+
 // A band's frame is raised, and sunken while the column under it is selected, as the title
 // cell's own frame is.
 TEST_F(TitleTreeTest, ABandsFrameSinksWhileItsColumnIsSelected) {

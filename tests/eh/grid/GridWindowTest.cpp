@@ -810,6 +810,59 @@ TEST_F(GridWindowTest, TabStepsThroughTheColumnsAndOnToTheNextRecord) {
   EXPECT_EQ(Id(), 1);
 }
 
+// Stepping past the last column moves on as Down does, and past the first as Up does: on
+// the last record a record is appended, an appended record left untouched stays or goes.
+TEST_F(GridWindowTest, TabPastTheLastRecordAppendsAsDownDoes) {
+  Key(VK_END, false, true);
+  Grid->SelectDataColumn(3);
+  Key(VK_TAB);
+  EXPECT_EQ(Trips->State(), dsInsert);
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  EXPECT_EQ(Grid->Row() - Grid->HeaderRows(), Grid->DataLink()->ActiveRecord());
+  // The new record untouched: Tab through its last column keeps it and goes round.
+  Grid->SelectDataColumn(3);
+  Key(VK_TAB);
+  EXPECT_EQ(Trips->State(), dsInsert);
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  // Shift+Tab out of its first column takes it back, onto the last column of the record
+  // before it.
+  Key(VK_TAB, true);
+  EXPECT_EQ(Trips->State(), dsBrowse);
+  EXPECT_EQ(Trips->RecordCount(), kTrips);
+  EXPECT_EQ(Id(), kTrips);
+  EXPECT_EQ(Grid->SelectedIndex(), 3);
+  // Without the right to append, Tab past the end only goes round the last record.
+  Grid->SetAllowedOperations(Grid->AllowedOperations() - TDBGridEhAllowedOperations{aoAppendEh});
+  Key(VK_TAB);
+  EXPECT_EQ(Trips->State(), dsBrowse);
+  EXPECT_EQ(Id(), kTrips);
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  // Shift+Tab on the first record goes round it the other way.
+  Key(VK_HOME, false, true);
+  Grid->SelectDataColumn(0);
+  Key(VK_TAB, true);
+  EXPECT_EQ(Id(), 1);
+  EXPECT_EQ(Grid->SelectedIndex(), 3);
+}
+
+// A frozen column stays the current column while the record changes, whichever way the
+// record is moved.
+TEST_F(GridWindowTest, AFrozenCurrentColumnStaysAsTheRecordMoves) {
+  Grid->SetFrozenCols(1);
+  H.RunUntilIdle();
+  Grid->SelectDataColumn(0);
+  ASSERT_EQ(Grid->SelectedIndex(), 0);
+  Key(VK_DOWN);
+  EXPECT_EQ(Id(), 2);
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  Key(VK_NEXT);
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  Trips->MoveBy(3);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  EXPECT_EQ(Grid->Row() - Grid->HeaderRows(), Grid->DataLink()->ActiveRecord());
+}
+
 TEST_F(GridWindowTest, IndicatorShowsTheStateOfTheCurrentRecord) {
   auto indicator = [&] {
     const TRect r = Grid->CellRect(0, Grid->Row());
@@ -1002,6 +1055,21 @@ TEST_F(GridFullScrollTest, TheWheelScrollsTheViewAndLeavesTheRecord) {
   Scroll(SB_THUMBPOSITION, 5);
   EXPECT_EQ(Grid->TopRow(), Grid->FixedRows() + 4);
   EXPECT_EQ(MemId(), 2);
+}
+
+TEST_F(GridFullScrollTest, AFrozenCurrentColumnStaysAsTheRecordMoves) {
+  Grid->SetFrozenCols(1);
+  H.RunUntilIdle();
+  Grid->SelectDataColumn(0);
+  ASSERT_EQ(Grid->SelectedIndex(), 0);
+  Key(VK_DOWN);
+  EXPECT_EQ(MemId(), 2);
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  EXPECT_EQ(Grid->Row(), Grid->HeaderRows() + 1);
+  Mem.MoveBy(3);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  EXPECT_EQ(Grid->Row(), Grid->HeaderRows() + 4);
 }
 
 // In the whole-data-set view the control's own wheel handlers run first; one that handles
@@ -1492,7 +1560,8 @@ TEST_F(GridSortTest, ADragFromATitleMovesTheColumnInsteadOfSorting) {
   Grid->OnColumnMoved = [&](TObject*, int From, int To) { moves.emplace_back(From, To); };
   H.Drag(Title(1), Title(3), 6);
   H.RunUntilIdle();
-  EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{Grid->DataToRawColumn(1), Grid->DataToRawColumn(3)}}));
+  // The handler hears the columns' places among the columns, not the raw grid's.
+  EXPECT_EQ(moves, (std::vector<std::pair<int, int>>{{1, 3}}));
   EXPECT_EQ(Sorts, 0);
   EXPECT_EQ(name->Title()->SortMarker(), smNoneEh);
   EXPECT_EQ(name->Index(), 3);

@@ -882,6 +882,9 @@ TEST_F(LookupCellTest, DropDownPicksACountryByKeys) {
   Key(VK_DOWN);
   Key(VK_DOWN);
   EXPECT_EQ(Editor()->DataList()->DisplayText(), "France");
+  // The editor shows the choice as the keys move it; the record keeps its key until then.
+  EXPECT_EQ(Editor()->Text(), "France");
+  EXPECT_EQ(CountryId(), Variant(10));
   H.SaveScreen(TempFile("lookup_cell.png").string());
   Key(VK_RETURN);
   EXPECT_FALSE(Editor()->ListVisible());
@@ -890,15 +893,30 @@ TEST_F(LookupCellTest, DropDownPicksACountryByKeys) {
   EXPECT_EQ(Editor()->Text(), "France");
 }
 
+// The list dropped from a lookup cell takes the colour the cell's editor has.
+TEST_F(LookupCellTest, TheDroppedListTakesTheEditorsColour) {
+  for (int i = 0; i < Grid->Columns()->Count(); ++i)
+    if (Grid->Columns()->ColumnAt(i)->FieldName() == "Country") Grid->Columns()->ColumnAt(i)->SetColor(clYellow);
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  ASSERT_EQ(Editor()->Color(), clYellow);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->DataList()->Color(), clYellow);
+  Key(VK_ESCAPE);
+}
+
 TEST_F(LookupCellTest, EscapeAndClicksOutsideKeepTheKey) {
   Key(VK_F2);
   ASSERT_NE(Editor(), nullptr);
   Key(VK_DOWN, false, false, true);
   ASSERT_TRUE(Editor()->ListVisible());
   Key(VK_DOWN);
+  EXPECT_EQ(Editor()->Text(), "Chile");
   Key(VK_ESCAPE);
   EXPECT_FALSE(Editor()->ListVisible());
   EXPECT_EQ(CountryId(), Variant(10));
+  EXPECT_EQ(Editor()->Text(), "China");
   // Pressing in a row and releasing outside the list does not take the row.
   Key(VK_DOWN, false, false, true);
   ASSERT_TRUE(Editor()->ListVisible());

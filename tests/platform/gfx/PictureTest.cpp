@@ -5,6 +5,8 @@
 #include <filesystem>
 
 #include "platform/gfx/Picture.h"
+#include "platform/gfx/Metafile.h"
+#include "platform/gfx/RecordingDC.h"
 #include "platform/gfx/ImageList.h"
 #include "platform/gfx/PixelDC.h"
 #include "platform/rtl/Component.h"
@@ -421,6 +423,194 @@ TEST(ImageList, IsOwnedLikeAnyComponent) {
   EXPECT_EQ(il->Width(), 24);
   auto* made = CreateAs<TImageList>(FindClass("TImageList"), &owner);
   EXPECT_EQ(made->Owner(), &owner);
+}
+
+}  // namespace
+
+// ---- Windows metafile files
+
+namespace {
+
+// Little-endian writers for making metafile files in the tests.
+struct TFileBytes {
+  TBytes B;
+  void U16(int V) {
+    B.push_back(static_cast<std::uint8_t>(V));
+    B.push_back(static_cast<std::uint8_t>(V >> 8));
+  }
+  void U32(std::uint32_t V) {
+    U16(static_cast<int>(V & 0xFFFF));
+    U16(static_cast<int>(V >> 16));
+  }
+  void Raw(std::string_view S) { B.insert(B.end(), S.begin(), S.end()); }
+};
+
+// A placeable metafile of 1000 x 1000 units at 1000 units an inch (96 x 96 pixels): a red
+// square over its top-left quarter without an outline, then "中文" in GBK at (500, 600).
+TBytes PlaceableMetafile() {
+  TFileBytes f;
+  f.U32(0x9AC6CDD7);
+  f.U16(0);
+  for (int v : {0, 0, 1000, 1000, 1000}) f.U16(v);
+  f.U32(0);
+  f.U16(0);  // checksum, not checked
+  // The metafile header: type, 9 words, version, size, 3 objects, largest record, 0.
+  for (int v : {1, 9, 0x300}) f.U16(v);
+  f.U32(0);
+  f.U16(3);
+  f.U32(0);
+  f.U16(0);
+  auto record = [&](int Function, std::initializer_list<int> Words) {
+    f.U32(static_cast<std::uint32_t>(3 + Words.size()));
+    f.U16(Function);
+    for (int w : Words) f.U16(w);
+  };
+  record(0x02FC, {0 /*solid*/, 0x00FF /*red*/, 0, 0});  // brush: style, colour (2 words), hatch
+  record(0x012D, {0});
+  record(0x02FA, {5 /*null pen*/, 0, 0, 0, 0});
+  record(0x012D, {1});
+  record(0x041B, {500, 500, 0, 0});  // rectangle: bottom, right, top, left
+  // A font of the GB2312 character set, 200 units high, face "SimSun".
+  f.U32(3 + 9 + 16);
+  f.U16(0x02FB);
+  for (int v : {-200, 0, 0, 0, 400}) f.U16(v);
+  f.B.push_back(0);
+  f.B.push_back(0);
+  f.B.push_back(0);
+  f.B.push_back(134);
+  for (int i = 0; i < 4; ++i) f.B.push_back(0);
+  f.Raw("SimSun");
+  f.B.resize(f.B.size() + 32 - 6, 0);
+  record(0x012D, {2});
+  // TEXTOUT: length, text (padded to even), y, x.
+  f.U32(3 + 1 + 2 + 2);
+  f.U16(0x0521);
+  f.U16(4);
+  f.Raw("\xD6\xD0\xCE\xC4");
+  f.U16(600);
+  f.U16(500);
+  record(0x0000, {});
+  return f.B;
+}
+
+// An enhanced metafile on a reference device of 1000 x 1000 pixels and 100 x 100 mm, framed
+// 0..5000 (0.01 mm, 50 mm: 189 pixels) and drawing in MM_TEXT device pixels: a blue square
+// 0..250, then "旅" with a 16-bit text record.
+TBytes EnhancedMetafile() {
+  TFileBytes f;
+  f.U32(1);
+  f.U32(88);
+  for (std::uint32_t v : {0u, 0u, 499u, 499u}) f.U32(v);    // bounds
+  for (std::uint32_t v : {0u, 0u, 5000u, 5000u}) f.U32(v);  // frame
+  f.U32(0x464D4520);
+  f.U32(0x10000);
+  f.U32(0);  // size, filled in below
+  f.U32(0);
+  f.U16(2);
+  f.U16(0);
+  f.U32(0);
+  f.U32(0);
+  f.U32(0);
+  for (std::uint32_t v : {1000u, 1000u, 100u, 100u}) f.U32(v);
+  auto record = [&](std::uint32_t Type, std::initializer_list<std::uint32_t> Values) {
+    f.U32(Type);
+    f.U32(static_cast<std::uint32_t>(8 + Values.size() * 4));
+    for (std::uint32_t v : Values) f.U32(v);
+  };
+  record(39, {1, 0 /*solid*/, 0xFF0000 /*blue*/, 0});
+  record(37, {1});
+  record(37, {0x80000008});  // the stock null pen
+  record(43, {0, 0, 250, 250});
+  // EXTTEXTOUTW: bounds, graphics mode, scales, reference point, 1 character at offset 76,
+  // no options, no rectangle, no advances; the character and padding.
+  f.U32(84);
+  f.U32(80);
+  for (std::uint32_t v : {0u, 0u, 0u, 0u, 1u, 0u, 0u}) f.U32(v);
+  for (std::uint32_t v : {300u, 300u, 1u, 76u, 0u, 0u, 0u, 0u, 0u, 0u}) f.U32(v);
+  f.U16(0x65C5);  // 旅
+  f.U16(0);
+  record(14, {0, 16, 20});
+  const std::uint32_t size = static_cast<std::uint32_t>(f.B.size());
+  for (int i = 0; i < 4; ++i) f.B[48 + i] = static_cast<std::uint8_t>(size >> (8 * i));
+  return f.B;
+}
+
+TEST(MetafileFiles, PlaceableAndEnhancedFilesDrawAtTheirSize) {
+  struct TCase {
+    const char* Name;
+    TBytes Bytes;
+    int Size;        // pixels at 96 dpi
+    TColor Colour;   // of the square in the top-left quarter (the EMF's is a bit larger)
+    String Text;
+  };
+  const TCase cases[] = {
+      {"placeable", PlaceableMetafile(), 96, clRed, "中文"},
+      {"enhanced", EnhancedMetafile(), 189, clBlue, "旅"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(TPicture::SniffGraphicClass(c.Bytes.data(), c.Bytes.size()), TMetafile::StaticClass());
+    TMetafile mf;
+    mf.LoadFromBytes(c.Bytes.data(), c.Bytes.size());
+    EXPECT_EQ(mf.Width(), c.Size);
+    EXPECT_EQ(mf.Height(), c.Size);
+    EXPECT_EQ(mf.Recording()->Text(), c.Text);
+    // Drawn at half its size the square still covers the drawing's top-left quarter.
+    const int half = c.Size / 2;
+    TBitmap bmp(half, half);
+    bmp.Canvas()->Brush()->SetColor(clWhite);
+    bmp.Canvas()->FillRect(Rect(0, 0, half, half));
+    bmp.Canvas()->StretchDraw(Rect(0, 0, half, half), &mf);
+    EXPECT_EQ(bmp.Canvas()->Pixels(2, 2), c.Colour);
+    EXPECT_EQ(bmp.Canvas()->Pixels(half / 4, half / 4), c.Colour);
+    EXPECT_EQ(bmp.Canvas()->Pixels(half - 2, 2), clWhite);
+    EXPECT_EQ(bmp.Canvas()->Pixels(2, half - 2), clWhite);
+    // The file is written back as it was read, also from a copy.
+    EXPECT_EQ(mf.SaveToBytes(), c.Bytes);
+    TMetafile copy;
+    copy.Assign(&mf);
+    EXPECT_EQ(copy.SaveToBytes(), c.Bytes);
+  }
+}
+
+TEST(MetafileFiles, ReadsThroughPicturesAndStreams) {
+  const TBytes wmf = PlaceableMetafile();
+  const auto path = std::filesystem::temp_directory_path() / "travel-metafile-test.wmf";
+  {
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    std::fwrite(wmf.data(), 1, wmf.size(), out);
+    std::fclose(out);
+  }
+  TPicture picture;
+  picture.LoadFromFile(path.string());
+  std::filesystem::remove(path);
+  ASSERT_NE(dynamic_cast<TMetafile*>(picture.Graphic()), nullptr);
+  EXPECT_EQ(picture.Width(), 96);
+  // Kept in a form's stream by its class name and bytes.
+  TMemoryStream stream;
+  picture.Graphic()->SaveToStream(&stream);
+  stream.SetPosition(0);
+  TMetafile back;
+  back.LoadFromStream(&stream);
+  EXPECT_EQ(back.SaveToBytes(), wmf);
+}
+
+TEST(MetafileFiles, DamagedFilesRaiseAndLeaveThePictureAsItWas) {
+  TMetafile mf;
+  const TBytes good = PlaceableMetafile();
+  mf.LoadFromBytes(good.data(), good.size());
+  const std::vector<TBytes> damaged = {
+      TBytes(good.begin(), good.begin() + 30),                      // cut in the header
+      [&] { TBytes b = good; b[40] = 0xFF; b[41] = 0xFF; b[42] = 0xFF; return b; }(),  // a record longer than the file
+      [] { TBytes b = EnhancedMetafile(); b[88 + 4] = 3; return b; }(),  // a record size not a multiple of 4
+      TBytes(40, 0),                                                // no metafile at all
+  };
+  for (const TBytes& b : damaged) {
+    EXPECT_THROW(mf.LoadFromBytes(b.data(), b.size()), EInvalidGraphic);
+    EXPECT_EQ(mf.SaveToBytes(), good);
+    EXPECT_EQ(mf.Width(), 96);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/FontMetrics.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Picture.h"
 #include "platform/gfx/PixelDC.h"
@@ -339,6 +340,7 @@ TEST_F(ViewsFixture, PictureBlobsAndTheirHeader) {
     const TBytes b = j.SaveToBytes();
     jpeg.assign(b.begin(), b.end());
   }
+  const String emf = ReadFileBytes(String(TRAVEL_FIXTURES) + "/report/model/square.emf");
   auto header = [](size_t Size) {
     String h("\x01\x00\x00\x01", 4);
     for (int i = 0; i < 4; ++i) h += static_cast<char>((Size >> (8 * i)) & 0xFF);
@@ -357,6 +359,9 @@ TEST_F(ViewsFixture, PictureBlobsAndTheirHeader) {
       {header(bmp.size() + 1) + bmp, 0, false},
       {header(jpeg.size()) + jpeg, 5, false},
       {header(jpeg.size() - 1) + jpeg, 0, false},
+      // An enhanced metafile (50 mm square: 189 pixels), and one cut short, which is reported.
+      {header(emf.size()) + emf, 189, false},
+      {emf.substr(0, 100), 0, true},
       {String("not a picture"), 0, false},
       {String(), 0, false},  // an empty blob clears the picture quietly
       // A bitmap header over bytes that are no bitmap fails to load: that is reported.
@@ -405,6 +410,33 @@ TEST_F(ViewsFixture, PictureDataGoesIntoPreparedPagesOnlyWhenChanged) {
   auto* back = new TfrxPictureView(page);
   serializer.XMLToProps(diff, back);
   EXPECT_EQ(back->Picture()->Width(), 2);
+}
+
+// A metafile picture is kept in the report file as the bytes it was read from and draws
+// scaled into the view.
+TEST_F(ViewsFixture, MetafilePicturesAreStoredAndDrawn) {
+  auto* p = new TfrxPictureView(page);
+  p->SetName("Logo1");
+  p->SetBounds(0, 0, 40, 40);
+  const String emf = ReadFileBytes(String(TRAVEL_FIXTURES) + "/report/model/square.emf");
+  TMemoryStream s;
+  s.WriteBuffer(emf.data(), static_cast<Int64>(emf.size()));
+  ASSERT_TRUE(p->LoadPictureFromStream(&s));
+  TfrxXMLSerializer serializer(nullptr);
+  auto* back = new TfrxPictureView(page);
+  serializer.XMLToProps(serializer.PropsToXML(p), back);
+  auto* mf = dynamic_cast<TMetafile*>(back->Picture()->Graphic());
+  ASSERT_NE(mf, nullptr);
+  const TBytes saved = mf->SaveToBytes();
+  EXPECT_EQ(String(saved.begin(), saved.end()), emf);
+  TBitmap out;
+  out.SetSize(40, 40);
+  out.Canvas()->Brush()->SetColor(clWhite);
+  out.Canvas()->FillRect(TRect{0, 0, 40, 40});
+  back->Draw(out.Canvas(), 1, 1, 0, 0);
+  // The blue square covers the picture's top-left quarter.
+  EXPECT_EQ(out.Canvas()->Pixels(5, 5), clBlue);
+  EXPECT_EQ(out.Canvas()->Pixels(30, 30), clWhite);
 }
 
 // A report file keeps the picture as the Picture property's own data; files that kept it

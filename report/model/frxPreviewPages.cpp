@@ -817,8 +817,10 @@ TfrxComponent* TfrxPreviewPages::HitTestObject(int PageIndex, double X, double Y
   for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
     auto* obj = dynamic_cast<TfrxView*>(*it);
     if (obj == nullptr) continue;
-    const double x = obj->AbsLeft() * Scale + OffsetX, y = obj->AbsTop() * Scale + OffsetY;
-    if (X < x || X > x + obj->Width() * Scale || Y < y || Y > y + obj->Height() * Scale) continue;
+    // A diagonal line may run left or up: its box lies between its two ends.
+    const double x0 = obj->AbsLeft() * Scale + OffsetX, y0 = obj->AbsTop() * Scale + OffsetY;
+    const double x1 = x0 + obj->Width() * Scale, y1 = y0 + obj->Height() * Scale;
+    if (X < std::min(x0, x1) || X > std::max(x0, x1) || Y < std::min(y0, y1) || Y > std::max(y0, y1)) continue;
     const String url = Trim(obj->URL());
     if (Cursor != nullptr && obj->Cursor() != 0) *Cursor = obj->Cursor();
     if (!url.empty()) {

@@ -58,6 +58,27 @@ TEST(DrawPageTest, LineRunningLeftIsDrawnWhereItCrossesTheVisibleArea) {
   }
 }
 
+// The mouse finds a line that runs left or up anywhere between its two ends.
+TEST(DrawPageTest, MouseFindsALineRunningLeftOrUp) {
+  struct TCase {
+    const char* What;
+    double Width, Height;
+  } cases[] = {{"leftwards", -200, 20}, {"upwards", 200, -20}, {"both", -200, -20}};
+  for (const TCase& k : cases) {
+    TfrxReport report;
+    auto* line = PreparedWith<TfrxLineView>(report);
+    line->SetDiagonal(true);
+    line->SetBounds(300, 25, k.Width, k.Height);
+    ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+    // The middle of the line, on the page (the page's margins are 10 mm).
+    const double x = 300 + k.Width / 2 + 10 * fr01cm, y = 25 + k.Height / 2 + 10 * fr01cm;
+    TfrxComponent* hit = report.PreviewPages()->HitTestObject(0, x, y, false, 1, 0, 0);
+    ASSERT_NE(hit, nullptr) << k.What;
+    EXPECT_EQ(hit->Name(), "View1") << k.What;
+    EXPECT_EQ(report.PreviewPages()->HitTestObject(0, x, y + 100, false, 1, 0, 0), nullptr) << k.What;
+  }
+}
+
 // A picture kept at its own size draws beyond its box. On a bitmap canvas a view whose box
 // lies far outside the visible area is passed over; a metafile canvas receives it always.
 TEST(DrawPageTest, MetafileCanvasReceivesViewsOutsideItsVisibleArea) {

@@ -58,6 +58,44 @@ TEST(DrawPageTest, LineRunningLeftIsDrawnWhereItCrossesTheVisibleArea) {
   }
 }
 
+// A drop shadow is as wide as its shadow width, whatever pen the view drawn before it left
+// on the canvas.
+TEST(DrawPageTest, ShadowKeepsItsWidthAfterAThickFrame) {
+  TfrxReport report;
+  auto* framed = PreparedWith<TfrxMemoView>(report);
+  framed->SetBounds(0, 0, 60, 20);
+  framed->Frame()->SetTyp(TfrxFrameTypes{ftLeft, ftRight, ftTop, ftBottom});
+  framed->Frame()->SetWidth(4);
+  auto* shaded = new TfrxMemoView(framed->Parent());
+  shaded->SetName("Shaded");
+  shaded->SetBounds(100, 10, 100, 20);
+  shaded->Frame()->SetDropShadow(true);
+  shaded->Frame()->SetShadowColor(clLime);
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+
+  TBitmap sheet(400, 200);
+  sheet.Canvas()->Brush()->SetColor(clWhite);
+  sheet.Canvas()->FillRect(TRect{0, 0, 400, 200});
+  report.PreviewPages()->DrawPage(0, sheet.Canvas(), 1, 1, 0, 0);
+  // The box ends 4 pixels before the object's right and bottom edges; the shadow fills them.
+  const int right = Round(200 + 10 * fr01cm), bottom = Round(30 + 10 * fr01cm);
+  const int middleY = Round(20 + 10 * fr01cm), middleX = Round(150 + 10 * fr01cm);
+  struct TCase {
+    const char* Where;
+    int X, Y;
+    TColor Expected;
+  } cases[] = {
+      {"shadow right of the box", right - 2, middleY, clLime},
+      {"inside the box", right - 6, middleY, clWhite},
+      {"right of the shadow", right + 1, middleY, clWhite},
+      {"shadow under the box", middleX, bottom - 2, clLime},
+      {"above the shadow", middleX, bottom - 6, clWhite},
+      {"under the shadow", middleX, bottom + 1, clWhite},
+  };
+  TCanvas* c = sheet.Canvas();
+  for (const TCase& k : cases) EXPECT_EQ(c->Pixels(k.X, k.Y), k.Expected) << k.Where;
+}
+
 // The mouse finds a line that runs left or up anywhere between its two ends.
 TEST(DrawPageTest, MouseFindsALineRunningLeftOrUp) {
   struct TCase {

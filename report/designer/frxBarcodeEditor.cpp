@@ -137,15 +137,14 @@ void TfrxBarcodeEditorForm::FormShow(TObject*) {
 
 void TfrxBarcodeEditorForm::FormHide(TObject*) {
   if (ModalResult() != mrOk || BarCode == nullptr) return;
+  // The zoom is read before anything changes: a text that is no number raises the
+  // conversion error and leaves the object as it was, not half taken over.
+  const double zoom = frxStrToFloat(ZoomE->Text());
   BarCode->SetExpression(CodeE->Text());
   if (TypeCB->ItemIndex() >= 0) BarCode->SetBarType(static_cast<TfrxBarcodeType>(TypeCB->ItemIndex()));
   BarCode->SetCalcCheckSum(CalcCheckSumCB->Checked());
   BarCode->SetShowText(ViewTextCB->Checked());
-  try {
-    BarCode->SetZoom(frxStrToFloat(ZoomE->Text()));
-  } catch (const Exception&) {
-    // A zoom that is no number leaves the zoom as it was.
-  }
+  BarCode->SetZoom(zoom);
   BarCode->SetRotation(ChosenRotation());
 }
 

@@ -81,6 +81,30 @@ TEST_F(BarcodeEditorTest, TheDialogShowsTheObjectAndStoresTheChoicesOnOk) {
   EXPECT_EQ(code->Rotation(), 90);
 }
 
+// A zoom that is no number is the operator's mistake: OK says so with the conversion error
+// and the object keeps every setting it had, none half taken over.
+TEST_F(BarcodeEditorTest, ANonNumberZoomIsReportedAndTheObjectStaysAsItWas) {
+  auto* code = new TfrxBarCodeView(Page);
+  code->SetExpression("'A-1'");
+  code->SetZoom(2);
+  TfrxBarcodeEditorForm f(&Designer);
+  f.BarCode = code;
+  H.Then([&] {
+    Pick(f.TypeCB, BCdata[bcCodeEAN13].Name);
+    ClickOn(f.Rotation90RB);
+    ClickOn(f.CalcCheckSumCB);
+    f.CodeE->SetText("'B-2'");
+    TypeInto(f.ZoomE, "wide");
+    ClickOn(f.OkB);
+  });
+  EXPECT_THROW(f.ShowModal(), EConvertError);
+  EXPECT_EQ(code->Expression(), "'A-1'");
+  EXPECT_EQ(code->BarType(), bcCode39);
+  EXPECT_EQ(code->Rotation(), 0);
+  EXPECT_FALSE(code->CalcCheckSum());
+  EXPECT_DOUBLE_EQ(code->Zoom(), 2);
+}
+
 TEST_F(BarcodeEditorTest, EveryControlSpeaksChinese) {
   TfrxBarcodeEditorForm f(&Designer);
   struct TCase {

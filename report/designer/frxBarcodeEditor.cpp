@@ -191,22 +191,11 @@ void TfrxBarcodeEditorForm::ExamplePBPaint(TObject*) {
   }
 }
 
-void TfrxBarcodeEditorForm::UpBClick(TObject*) {
-  double z = 1;
-  try {
-    z = frxStrToFloat(ZoomE->Text());
-  } catch (const Exception&) {
-  }
-  ZoomE->SetText(FloatToStr(z + 0.1));
-}
+// A text that is no number raises the conversion error and stays as it is.
+void TfrxBarcodeEditorForm::UpBClick(TObject*) { ZoomE->SetText(FloatToStr(frxStrToFloat(ZoomE->Text()) + 0.1)); }
 
 void TfrxBarcodeEditorForm::DownBClick(TObject*) {
-  double z = 1;
-  try {
-    z = frxStrToFloat(ZoomE->Text());
-  } catch (const Exception&) {
-  }
-  z -= 0.1;
+  const double z = frxStrToFloat(ZoomE->Text()) - 0.1;
   ZoomE->SetText(FloatToStr(z > 0 ? z : 1.0));
 }
 

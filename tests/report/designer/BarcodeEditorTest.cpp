@@ -151,11 +151,18 @@ TEST_F(BarcodeEditorTest, ZoomStepsNeverReachZero) {
     const char* Start;
     bool Up;
     const char* Result;
-  } cases[] = {{"1", true, "1.1"}, {"0,5", false, "0.4"}, {"0.1", false, "1"}, {"wide", true, "1.1"}};
+  } cases[] = {{"1", true, "1.1"}, {"0,5", false, "0.4"}, {"0.1", false, "1"}};
   for (auto& c : cases) {
     f.ZoomE->SetText(c.Start);
     if (c.Up) f.UpBClick(nullptr);
     else f.DownBClick(nullptr);
     EXPECT_EQ(f.ZoomE->Text(), c.Result) << c.Start;
+  }
+  // A text that is no number is not taken for 1: both steps raise the conversion error and
+  // leave the text as it stands.
+  for (bool up : {true, false}) {
+    f.ZoomE->SetText("wide");
+    EXPECT_THROW(up ? f.UpBClick(nullptr) : f.DownBClick(nullptr), EConvertError) << up;
+    EXPECT_EQ(f.ZoomE->Text(), "wide");
   }
 }

@@ -1,6 +1,7 @@
 // The barcode object's editor dialog, opened by a double click.
 #include <gtest/gtest.h>
 
+#include "platform/rtl/DialogService.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "report/designer/frxBarcodeEditor.h"
@@ -81,14 +82,16 @@ TEST_F(BarcodeEditorTest, TheDialogShowsTheObjectAndStoresTheChoicesOnOk) {
   EXPECT_EQ(code->Rotation(), 90);
 }
 
-// A zoom that is no number is the operator's mistake: OK says so with the conversion error
-// and the object keeps every setting it had, none half taken over.
-TEST_F(BarcodeEditorTest, ANonNumberZoomIsReportedAndTheObjectStaysAsItWas) {
+// A zoom that is no number is the operator's typing: OK says so naming the field, the dialog
+// stays on it, and the object keeps every setting it had.
+TEST_F(BarcodeEditorTest, ANonNumberZoomIsSaidOnTheFieldAndTheObjectStaysAsItWas) {
   auto* code = new TfrxBarCodeView(Page);
   code->SetExpression("'A-1'");
   code->SetZoom(2);
   TfrxBarcodeEditorForm f(&Designer);
   f.BarCode = code;
+  TScriptedDialogService dialogs;
+  dialogs.Answer(mrOk);
   H.Then([&] {
     Pick(f.TypeCB, BCdata[bcCodeEAN13].Name);
     ClickOn(f.Rotation90RB);
@@ -97,7 +100,17 @@ TEST_F(BarcodeEditorTest, ANonNumberZoomIsReportedAndTheObjectStaysAsItWas) {
     TypeInto(f.ZoomE, "wide");
     ClickOn(f.OkB);
   });
-  EXPECT_THROW(f.ShowModal(), EConvertError);
+  bool stayed = false, focused = false;
+  H.Then([&] {
+    stayed = f.Visible();
+    focused = f.ActiveControl() == f.ZoomE;
+    ClickOn(f.CancelB);
+  });
+  EXPECT_EQ(f.ShowModal(), mrCancel);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(focused);
+  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  EXPECT_EQ(dialogs.Calls()[0].Text, "缩放：请输入一个数字。");
   EXPECT_EQ(code->Expression(), "'A-1'");
   EXPECT_EQ(code->BarType(), bcCode39);
   EXPECT_EQ(code->Rotation(), 0);
@@ -158,11 +171,14 @@ TEST_F(BarcodeEditorTest, ZoomStepsNeverReachZero) {
     else f.DownBClick(nullptr);
     EXPECT_EQ(f.ZoomE->Text(), c.Result) << c.Start;
   }
-  // A text that is no number is not taken for 1: both steps raise the conversion error and
-  // leave the text as it stands.
+  // A text that is no number is not taken for 1: both steps say so on the field and leave
+  // the text as it stands.
+  TScriptedDialogService dialogs;
   for (bool up : {true, false}) {
+    dialogs.Answer(mrOk);
     f.ZoomE->SetText("wide");
-    EXPECT_THROW(up ? f.UpBClick(nullptr) : f.DownBClick(nullptr), EConvertError) << up;
+    up ? f.UpBClick(nullptr) : f.DownBClick(nullptr);
     EXPECT_EQ(f.ZoomE->Text(), "wide");
   }
+  EXPECT_EQ(dialogs.Calls().size(), 2u);
 }

@@ -166,7 +166,7 @@ void TDesignerWorkspace::DropFromDataTree(TfrxDataTreeForm* Tree, int X, int Y) 
   bool dataTab = Tree->DataTabActive();
   std::vector<TfrxComponent*> made;
   if (!dataTab || Tree->InsFieldCB->Checked()) {
-    TfrxCustomMemoView* memo = FDesigner->InsertTextObject(cut(left), cut(top), cut(width), cut(height));
+    TfrxCustomMemoView* memo = FDesigner->InsertTextObject(cut(left), cut(top), cut(width), cut(height), false);
     if (memo == nullptr) return;
     if (ds != nullptr && !field.empty()) {
       memo->SetDataSet(ds);
@@ -180,7 +180,7 @@ void TDesignerWorkspace::DropFromDataTree(TfrxDataTreeForm* Tree, int X, int Y) 
     top -= height;
   }
   if (dataTab && Tree->InsCaptionCB->Checked() && top >= 0) {
-    TfrxCustomMemoView* caption = FDesigner->InsertTextObject(cut(left), cut(top), cut(width), cut(height));
+    TfrxCustomMemoView* caption = FDesigner->InsertTextObject(cut(left), cut(top), cut(width), cut(height), false);
     if (caption != nullptr) {
       caption->SetText(field);
       made.push_back(caption);
@@ -188,6 +188,8 @@ void TDesignerWorkspace::DropFromDataTree(TfrxDataTreeForm* Tree, int X, int Y) 
   }
   if (made.empty()) return;
   FDesigner->SelectedObjects().assign(made.begin(), made.end());
+  // The field and its caption are one drop: one undo step takes both away.
+  FDesigner->MarkModified(true);
   FDesigner->NotifySelectionChanged(FDesigner);
   Invalidate();
 }
@@ -376,7 +378,10 @@ void TDesignerWorkspace::CheckMove(double& DX, double& DY, bool& Skip) {
   auto horz = [&](double V) { snap(page->VGuides(), V, DX); };
   TfrxDesignMode mode = Mode();
   TfrxFloatRect ins = InsertRect();
-  if (mode == dmInsertObject || mode == dmInsertLine) {
+  if (mode == dmSizeBand) {
+    // The edge being dragged is the band's bottom.
+    if (TfrxComponent* band = SizedBand(); band != nullptr && MouseIsDown()) vert(band->Top() + band->Height());
+  } else if (mode == dmInsertObject || mode == dmInsertLine) {
     horz(ins.Left);
     vert(ins.Top);
     horz(ins.Left + ins.Right);

@@ -386,7 +386,7 @@ TEST_F(DesignerFormTest, PagesTabsAndTheBandMenu) {
   insertDataBand(6);
   TfrxComponent* free = D->SelectedObjects().front();
   double gy = D->Workspace()->GridY;
-  double expected = std::round((100 + 22.67718 + D->Workspace()->BandCaptionHeight() + 4) / gy) * gy;
+  double expected = std::nearbyint((100 + 22.67718 + D->Workspace()->BandCaptionHeight() + 4) / gy) * gy;
   EXPECT_NEAR(free->Top(), expected, 1e-6);
 
   // The dialog page shows dialog items only and designs in pixels.
@@ -763,6 +763,65 @@ TEST_F(DesignerFormTest, SelectAllBringToFrontAndClipboard) {
   D->CutSelection();
   EXPECT_EQ(Report.FindObject("B"), nullptr);
   EXPECT_TRUE(D->Modified());
+}
+
+// Bring to Front and Send to Back move the selected objects one after another, in the order
+// they were selected: each goes to the very front (back), so the one selected last ends
+// frontmost (backmost).
+TEST_F(DesignerFormTest, FrontAndBackFollowTheOrderOfSelection) {
+  auto make = [&](const char* Name) {
+    auto* m = new TfrxMemoView(Data);
+    m->SetName(Name);
+    m->SetBounds(10, 10, 50, 20);
+    return m;
+  };
+  TfrxComponent* a = make("A");
+  TfrxComponent* b = make("B");
+  TfrxComponent* c = make("C");
+  Open();
+  using TList = std::vector<TfrxComponent*>;
+  struct TCase {
+    bool Front;
+    TList Selection, Order;
+  } cases[] = {
+      {true, {b, a}, {c, b, a}},
+      {true, {a, b}, {c, a, b}},
+      {false, {b, c}, {c, b, a}},
+      {false, {c, b}, {b, c, a}},
+  };
+  for (const TCase& t : cases) {
+    for (TfrxComponent* o : {a, b, c}) {
+      o->SetParent(nullptr);
+      o->SetParent(Data);
+    }
+    ASSERT_EQ(Data->Objects(), (TList{a, b, c}));
+    D->SelectedObjects() = t.Selection;
+    if (t.Front) D->BringToFront();
+    else D->SendToBack();
+    EXPECT_EQ(Data->Objects(), t.Order) << (t.Front ? "front" : "back");
+  }
+}
+
+// With free bands a new band goes under the lowest one, on the grid; a place exactly
+// between two grid lines goes to the even one, as every rounding of the designer does.
+TEST_F(DesignerFormTest, AFreeBandBetweenTwoGridLinesTakesTheEvenOne) {
+  Open();
+  D->SetUnits(2);  // pixels: grid 4, caption strip 16
+  ASSERT_DOUBLE_EQ(D->Workspace()->GridY, 4);
+  ASSERT_DOUBLE_EQ(D->Workspace()->BandCaptionHeight(), 16);
+  D->Workspace()->FreeBands = true;
+  D->EditAfterInsert = false;
+  struct TCase {
+    double Bottom, Top;
+  } cases[] = {{6, 24}, {10, 32}, {7, 28}};  // (6 + 16 + 4) / 4 = 6.5 -> 6; 7.5 -> 8; 6.75 -> 7
+  for (const TCase& c : cases) {
+    Data->SetBounds(0, 2, 718, c.Bottom - 2);
+    D->InsertBand(0);
+    auto* title = dynamic_cast<TfrxReportTitle*>(D->SelectedObjects().front());
+    ASSERT_NE(title, nullptr);
+    EXPECT_DOUBLE_EQ(title->Top(), c.Top) << c.Bottom;
+    D->DeleteSelection();
+  }
 }
 
 // A paste whose objects the page cannot hold pastes nothing and changes nothing.
@@ -1342,6 +1401,33 @@ TEST_F(DesignerFormTest, AltFreesAGuideDragFromTheGrid) {
     H.RunUntilIdle();
     ASSERT_EQ(Page->HGuides()->Count(), 1);
     EXPECT_NEAR(frxStrToFloat(Page->HGuides()->Strings(0)), c.To, 1e-6) << c.Alt;
+  }
+}
+
+// A band's bottom edge dragged to within 6 units of a guide lands on the guide, as object
+// edges do; with the guides switched off it goes where the mouse puts it.
+TEST_F(DesignerFormTest, ABandSizedNearAGuideSnapsOntoIt) {
+  Open();
+  D->SetScale(1);
+  D->GridAlign = false;
+  D->Workspace()->GridAlign = false;
+  H.RunUntilIdle();
+  const double top = Data->Top(), bottom = Data->Top() + Data->Height();
+  Page->HGuides()->Add(FloatToStr(bottom + 20));
+  struct TCase {
+    bool Guides;
+    double Height;
+  } cases[] = {{true, bottom + 20 - top}, {false, bottom + 16 - top}};
+  for (const TCase& c : cases) {
+    Data->SetHeight(bottom - top);
+    D->Workspace()->SetShowGuides(c.Guides);
+    H.Advance(1000);
+    H.MoveTo(At(500, bottom));
+    H.RunUntilIdle();
+    ASSERT_EQ(D->Workspace()->Cursor(), crVSplit) << "over the band's bottom edge";
+    H.Drag(At(500, bottom), At(500, bottom + 16), 8);
+    H.RunUntilIdle();
+    EXPECT_NEAR(Data->Height(), c.Height, 1e-6) << c.Guides;
   }
 }
 
@@ -2579,8 +2665,10 @@ TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
   dataTree->InsCaptionCB->SetChecked(true);
   ASSERT_TRUE(dataTree->InsCaptionCB->Checked());
   before = Report.AllObjects().size();
+  const int snapshots = D->UndoBuffer()->UndoSnapshotCount();
   dragField("Code", At(300, Data->Top() + 40));
   ASSERT_EQ(Report.AllObjects().size(), before + 2);
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots + 1) << "one drop is one undo step";
   ASSERT_EQ(D->SelectedObjects().size(), 2u);
   auto* field = dynamic_cast<TfrxMemoView*>(D->SelectedObjects()[0]);
   auto* caption = dynamic_cast<TfrxMemoView*>(D->SelectedObjects()[1]);

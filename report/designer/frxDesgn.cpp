@@ -785,6 +785,8 @@ void TfrxDesignerForm::SetPage(TfrxPage* Value) {
     FWorkspace->SetScale(FScale);
     SetUnits(IsDMPPage(Value) ? 3 : PreferredUnits);
     ApplyPageGeometry();
+    // The keys go to the page: the arrows move its objects at once.
+    if (Visible() && FScrollBox->CanFocus()) FScrollBox->SetFocus();
   } else {
     // A dialog page is designed in its own form, in pixels: moving and sizing the form
     // move and size the dialog.

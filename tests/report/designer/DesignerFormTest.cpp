@@ -824,6 +824,28 @@ TEST_F(DesignerFormTest, AFreeBandBetweenTwoGridLinesTakesTheEvenOne) {
   }
 }
 
+// Choosing a page's tab gives the keys to the page, so that the arrows move the objects
+// at once; the code tab gives them to the code editor.
+TEST_F(DesignerFormTest, ThePageChosenByItsTabTakesTheKeys) {
+  Open();
+  D->NewPage();
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Tab()->Tabs()->Count(), 3);
+  struct TCase {
+    int Tab;
+    bool Code;
+  } cases[] = {{0, true}, {1, false}, {2, false}, {0, true}};
+  for (const TCase& c : cases) {
+    TRect r = D->Tab()->TabRect(c.Tab);
+    H.Advance(1000);
+    H.Click(D->Tab()->ClientToScreen({r.Left + 5, r.Top + 5}));
+    H.RunUntilIdle();
+    ASSERT_EQ(D->Tab()->TabIndex(), c.Tab);
+    TWinControl* expected = c.Code ? static_cast<TWinControl*>(D->CodeWindow()) : D->ScrollBox();
+    EXPECT_EQ(D->ActiveControl(), expected) << c.Tab;
+  }
+}
+
 // A paste whose objects the page cannot hold pastes nothing and changes nothing.
 TEST_F(DesignerFormTest, APasteThatPastesNothingLeavesTheReportUnchanged) {
   auto* a = new TfrxMemoView(Data);

@@ -100,7 +100,7 @@ double TDesignerWorkspace::FieldMemoWidth(TfrxDataTreeForm* Tree) const {
   }
   if (chars <= 0) chars = 10;
   const double gx = GridX > 0 ? GridX : 1;
-  return std::max(1.0, std::round(chars * 8 / gx)) * gx;
+  return std::max(1.0, std::nearbyint(chars * 8 / gx)) * gx;
 }
 
 double TDesignerWorkspace::FieldMemoHeight() const {

@@ -2704,6 +2704,15 @@ TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
   EXPECT_DOUBLE_EQ(caption->Left(), field->Left());
   H.SaveScreen("/tmp/dglue-designer-drop.png");
 
+  // In pixels on a 32-pixel grid a field of 10 characters (80 pixels) spans two and a half
+  // grid steps: the memo takes two, the even neighbour, as every rounding of the designer.
+  D->GridSizes[2] = 32;
+  D->SetUnits(2);
+  dataTree->InsCaptionCB->SetChecked(false);
+  dragField("Price", At(100, Data->Top() + 40));
+  ASSERT_EQ(D->SelectedObjects().size(), 1u);
+  EXPECT_DOUBLE_EQ(D->SelectedObjects().front()->Width(), 64);
+
   // On the code page the field lands at the caret as its expression, and no memo is made.
   D->RebuildPageTabs(-1);
   H.RunUntilIdle();

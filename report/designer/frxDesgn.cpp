@@ -576,7 +576,9 @@ bool TfrxDesignerForm::IsAllowed(TfrxDesignerRestriction Restriction) const {
 void TfrxDesignerForm::MarkModified(bool Value) {
   TfrxCustomDesigner::MarkModified(Value);
   Report()->ScriptText()->Assign(FCodeWindow->FlushLines());
-  FUndoBuffer->PushUndoSnapshot(Report());
+  // Pasted objects put down in their place finish the paste: one undo step for both.
+  if (Value && ModifiedBy == FWorkspace && FWorkspace->PlacingPaste()) FUndoBuffer->ReplaceNewestUndoSnapshot(Report());
+  else FUndoBuffer->PushUndoSnapshot(Report());
   FUndoBuffer->ClearRedoList();
   Command("SaveCmd")->SetEnabled(Modified() && IsAllowed(drDontSaveReport));
   TObject* by = ModifiedBy;

@@ -296,11 +296,13 @@ void TDesignerWorkspace::AttachSelectionToMouse() {
   // Already moving: the press below takes hold of the selection even where the point
   // misses every pasted object.
   SetMode(dmMove);
+  FPlacingPaste = true;
   TfrxDesignerWorkspace::MouseDown(mbLeft, TShiftState{}, static_cast<int>(std::nearbyint(b.Left * Scale())) + 20,
                                    static_cast<int>(std::nearbyint(b.Top * Scale())) + 20);
 }
 
 void TDesignerWorkspace::ForgetObjects() {
+  FPlacingPaste = false;
   FDropDownMemo = nullptr;
   FFieldList->SetVisible(false);
 }
@@ -504,6 +506,14 @@ void TDesignerWorkspace::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TDesignerWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // A release of the left button puts pasted objects down, whatever it does besides.
+  struct TEndPlacing {
+    bool& Placing;
+    bool Left;
+    ~TEndPlacing() {
+      if (Left) Placing = false;
+    }
+  } endPlacing{FPlacingPaste, Button == mbLeft};
   switch (FToolMode) {
     case 1:
       FHandDown = false;

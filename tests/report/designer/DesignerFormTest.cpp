@@ -2090,10 +2090,13 @@ TEST_F(DesignerFormTest, PastedObjectsFollowTheMouseUntilTheNextClick) {
   D->Workspace()->GridAlign = false;
   D->SelectedObjects().assign(1, memo);
   D->CopySelection();
+  const int snapshots = D->UndoBuffer()->UndoSnapshotCount();
   Key('V', false, true);
   ASSERT_EQ(D->SelectedObjects().size(), 1u);
   TfrxComponent* pasted = D->SelectedObjects().front();
   ASSERT_NE(pasted, memo);
+  const String pastedName = pasted->Name();
+  EXPECT_TRUE(D->Modified()) << "a paste is a change before it is put down";
   EXPECT_EQ(D->Workspace()->Mode(), dmMove) << "carried by the mouse";
   double left = pasted->Left();
   H.MoveTo(At(left + 20 + 150, pasted->AbsTop() + 20 + 100));
@@ -2108,6 +2111,22 @@ TEST_F(DesignerFormTest, PastedObjectsFollowTheMouseUntilTheNextClick) {
   H.MoveTo(At(10, 400));
   H.RunUntilIdle();
   EXPECT_DOUBLE_EQ(pasted->Left(), placed) << "put down";
+  // Pasting and putting down are one step: Undo takes the pasted object away at once.
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots + 1);
+  D->Undo();
+  EXPECT_EQ(Report.FindObject(pastedName), nullptr);
+  EXPECT_NE(Report.FindObject("A"), nullptr);
+  // A paste put down where it was pasted is a change all the same.
+  D->MarkModified(false);
+  D->SelectedObjects().assign(1, Report.FindObject("A"));
+  D->CopySelection();
+  Key('V', false, true);
+  ASSERT_EQ(D->Workspace()->Mode(), dmMove);
+  TfrxComponent* second = D->SelectedObjects().front();
+  H.Click(At(second->Left() + 20, second->AbsTop() + 20));
+  H.RunUntilIdle();
+  EXPECT_TRUE(D->Modified());
+  EXPECT_NE(Report.FindObject(second->Name()), nullptr);
 }
 
 }  // namespace

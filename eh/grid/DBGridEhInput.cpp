@@ -1232,7 +1232,9 @@ void TCustomDBGridEh::ColWidthsChanged() {
       TColumnEh* c = FColumns->ColumnAt(i);
       const int raw = DataToRawColumn(i);
       if (raw >= ColCount() || !c->Visible()) continue;
-      const int width = ColWidths(raw);
+      // A border dragged past a column's limits counts at the limit; the layout that ends
+      // this update gives the raw width the same value.
+      const int width = c->ClampWidth(ColWidths(raw));
       if (width == c->Width()) continue;
       if (!autoFit || c->Width() <= 0) {
         c->SetWidth(width);

@@ -41,6 +41,38 @@ TEST_F(GridPaintTest, PaintsTitlesRecordsAndFooters) {
   EXPECT_EQ(H.Pixel(Grid->ClientToScreen({data.Right - 3, data.Bottom - 3})), static_cast<std::uint32_t>(ColorToRGB(clWindow)));
 }
 
+// A button shown in every cell is as high as the row when one and a half times its width
+// reaches the row height, as the cell editor's button over it is; in a taller row it keeps
+// its own height and the cell's colour fills the rest, in the filter cells as well.
+TEST_F(GridPaintTest, CellButtonsFillRowsUpToOneAndAHalfTheirWidth) {
+  Grid->STFilter()->SetVisible(true);
+  Grid->Columns()->ColumnAt(1)->STFilter()->SetListSource(&Source);
+  TColumnEh* c = Grid->Columns()->ColumnAt(1);
+  c->SetButtonStyle(cbsEllipsis);
+  c->SetAlwaysShowEditButton(true);
+  const int w = GetSystemMetrics(SM_CXVSCROLL);
+  Form->Show();
+  struct Case {
+    int RowHeight;
+    bool Full;
+  } cases[] = {{w + 3, true}, {(w * 3 + 1) / 2 + 4, false}};
+  for (const Case& k : cases) {
+    Grid->SetRowHeight(k.RowHeight);
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->DefaultRowHeight(), k.RowHeight);
+    // A record row that is not the current one, and the filter row.
+    for (int row : {Grid->HeaderRows() + 1, Grid->HeaderRows() - 1}) {
+      const TRect cell = Grid->CellRect(Grid->DataToRawColumn(1), row);
+      const std::uint32_t below = H.Pixel(Grid->ClientToScreen({cell.Right - w / 2, cell.Bottom - 2}));
+      const std::uint32_t back =
+          row < Grid->HeaderRows() ? static_cast<std::uint32_t>(ColorToRGB(Grid->FilterCellColor()))
+                                   : static_cast<std::uint32_t>(ColorToRGB(clWindow));
+      if (k.Full) EXPECT_NE(below, back) << k.RowHeight << " row " << row;
+      else EXPECT_EQ(below, back) << k.RowHeight << " row " << row;
+    }
+  }
+}
+
 // Image columns show the image of the cell's value, alone or before the text; a title image
 // takes the caption's place; a vertical title reads upward.
 TEST_F(GridPaintTest, ImageCellsTitleImagesAndVerticalTitles) {

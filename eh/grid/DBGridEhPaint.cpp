@@ -685,6 +685,10 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
   }
   canvas->Brush()->SetColor(background);
   canvas->Font()->Assign(&font);
+  // The text keeps 2 pixels from the cell's edges, 1 inside a raised frame; the flat look
+  // takes one off the top.
+  const bool framed = CellHas3DFrame(DataToRawColumn(DataCol), DataRow + FHeaderRows, AState) && !ThemedLook();
+  const int dx = framed ? 1 : 2, dy = dx - (FFlat ? 1 : 0);
   // Where the cell's text stands (after an image strip), for the search mark below.
   TRect textArea = ARect;
   if (FOwnDefaultDrawing) {
@@ -727,7 +731,7 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
         canvas->Brush()->SetColor(background);
       }
       textArea = textRect;
-      DrawCellText(canvas, textRect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, ShownAlignment(params.Alignment),
+      DrawCellText(canvas, textRect, false, dx, dy, text, ShownAlignment(params.Alignment),
                    column->Layout(), column->WordWrap() && AllowWordWrap(), column->EndEllipsis(), 0, 0,
                    UseRightToLeftReading());
     }
@@ -768,7 +772,7 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
     const String shown = Utf8Copy(text, 1, Utf8Length(FIncSearchText));
     const TAlignment alignment = ShownAlignment(params.Alignment);
     const int whole = canvas->TextWidth(text);
-    int start = textArea.Left + (FFlat ? 1 : 2);
+    int start = textArea.Left + dx;
     if (alignment == taRightJustify) start = textArea.Right - whole - 3;
     else if (alignment == taCenter) start = textArea.Left + (textArea.Right - textArea.Left) / 2 - whole / 2;
     TRect r = textArea;
@@ -809,7 +813,8 @@ void TCustomDBGridEh::DrawFooterCell(TRect ARect, int ARow, int DataCol, int Foo
     // A framed button-face footer of the themed look keeps the theme's face under its text.
     if (!(themedFace && background == clBtnFace)) canvas->FillRect(ARect);
     canvas->Font()->Assign(&font);
-    DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, 1, text, ShownAlignment(alignment), column->Layout(),
+    const int dx = framed && !themedFace ? 1 : 2, dy = dx - (FFlat ? 1 : 0);
+    DrawCellText(canvas, ARect, false, dx, dy, text, ShownAlignment(alignment), column->Layout(),
                  footer->WordWrap() && AllowWordWrap(), footer->EndEllipsis(), 0, 0, UseRightToLeftReading());
   } else {
     // The host paints the footer: the canvas holds its font and colour.

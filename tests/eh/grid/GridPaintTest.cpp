@@ -7,6 +7,7 @@
 
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhStyle.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/ImageList.h"
@@ -39,6 +40,61 @@ TEST_F(GridPaintTest, PaintsTitlesRecordsAndFooters) {
   // A data cell keeps the window colour.
   const TRect data = Grid->CellRect(Grid->DataToRawColumn(2), 1);
   EXPECT_EQ(H.Pixel(Grid->ClientToScreen({data.Right - 3, data.Bottom - 3})), static_cast<std::uint32_t>(ColorToRGB(clWindow)));
+}
+
+// The text of a record or footer cell keeps a margin of 2 pixels inside the cell, 1 inside
+// a raised frame; the flat look takes one pixel off the top margin.
+TEST_F(GridPaintTest, CellTextKeepsTheCellMargins) {
+  Grid->Columns()->ColumnAt(1)->SetWordWrap(false);
+  Grid->SetFooterRowCount(1);
+  Grid->Columns()->ColumnAt(1)->Footer()->SetValueType(fvtStaticText);
+  Grid->Columns()->ColumnAt(1)->Footer()->SetValue("Shanghai");
+  Form->Show();
+  // The first dark pixels of the text in the cell on screen equal those of the same text
+  // drawn with the margins asked for.
+  auto check = [&](int Row, int Inset, int DX, int DY) {
+    const TRect cell = Grid->CellRect(Grid->DataToRawColumn(1), Row);
+    const int w = cell.Right - cell.Left, h = cell.Bottom - cell.Top;
+    auto screenInk = [&](bool Rows) {
+      for (int a = Inset + 1; a < (Rows ? h : w) - Inset - 1; ++a)
+        for (int b = Inset + 1; b < (Rows ? w : h) - Inset - 1; ++b) {
+          const TPoint p = Rows ? TPoint{cell.Left + b, cell.Top + a} : TPoint{cell.Left + a, cell.Top + b};
+          if ((H.Pixel(Grid->ClientToScreen(p)) & 0xFF) < 128) return a;
+        }
+      return -1;
+    };
+    TBitmap b(w, h);
+    TCanvas* c = b.Canvas();
+    c->Brush()->SetColor(clWindow);
+    c->FillRect(TRect{0, 0, w, h});
+    c->Font()->Assign(Grid->Columns()->ColumnAt(1)->Font());
+    DrawCellText(c, TRect{Inset, Inset, w - Inset, h - Inset}, false, DX, DY, "Shanghai", taLeftJustify, tlTop, false,
+                 false, 0, 0, false);
+    auto bitmapInk = [&](bool Rows) {
+      for (int a = 0; a < (Rows ? h : w); ++a)
+        for (int q = 0; q < (Rows ? w : h); ++q)
+          if ((ColorToRGB(Rows ? c->Pixels(q, a) : c->Pixels(a, q)) & 0xFF) < 128) return a;
+      return -1;
+    };
+    ASSERT_GE(bitmapInk(true), 0);
+    EXPECT_EQ(screenInk(true), bitmapInk(true)) << "row " << Row << " top";
+    EXPECT_EQ(screenInk(false), bitmapInk(false)) << "row " << Row << " left";
+  };
+  struct Case {
+    bool Flat, Raised;
+    int Inset, DX, DY;
+  } cases[] = {{false, false, 0, 2, 2}, {true, false, 0, 2, 1}, {false, true, 1, 1, 1}, {true, true, 1, 1, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string("flat ") + (k.Flat ? "1" : "0") + " raised " + (k.Raised ? "1" : "0"));
+    Grid->SetFlat(k.Flat);
+    TDataGridOptionsEh x = Grid->ExtendedOptions();
+    if (k.Raised) x = x + TDataGridOptionsEh{dgxData3D, dgxFooter3D};
+    else x = x - TDataGridOptionsEh{dgxData3D, dgxFooter3D};
+    Grid->SetExtendedOptions(x);
+    H.RunUntilIdle();
+    check(Grid->HeaderRows() + 1, k.Inset, k.DX, k.DY);
+    check(Grid->RowCount() - 1, k.Inset, k.DX, k.DY);
+  }
 }
 
 // A button shown in every cell is as high as the row when one and a half times its width

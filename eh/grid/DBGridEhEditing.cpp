@@ -429,7 +429,9 @@ bool TCustomDBGridEh::CanEditAcceptKey(char32_t Key) {
     return false;
   }
   const TFieldType t = c->BoundField()->DataType();
-  if (c->CellKind() != cckCommon) return true;
+  // A cell with a key list edits pick texts, not the field's own values; any other cell
+  // (a plain pick list too) takes only what the field can hold.
+  if (c->KeyList()->Count() > 0) return true;
   switch (t) {
     case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
       return (Key >= U'0' && Key <= U'9') || Key == U'+' || Key == U'-';

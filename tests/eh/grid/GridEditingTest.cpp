@@ -175,6 +175,29 @@ TEST_F(GridEditingTest, ANumberCellTakesOnlyNumberCharacters) {
   EXPECT_EQ(F("Seats")->AsInteger(), 42);
 }
 
+// A pick list offers values of a number field without changing what the field takes: a
+// letter typed past the list's entries is refused as in a plain number cell. With a key
+// list the cell edits the pick texts, and any character may be typed.
+TEST_F(GridEditingTest, ANumberCellWithAPickListStillTakesOnlyNumberCharacters) {
+  TColumnEh* seats = Column("Seats");
+  seats->PickList()->SetCommaText("10,20");
+  SelectField("Seats");
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  Grid->InplaceEditor()->SelectAll();
+  Type("3x5");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "35");
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  seats->KeyList()->SetCommaText("10,20");
+  seats->PickList()->SetCommaText("ten,twenty");
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  Grid->InplaceEditor()->SelectAll();
+  Type("tw");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "twenty");
+}
+
 TEST_F(GridEditingTest, NothingIsWrittenThroughAReadOnlyGridOrColumn) {
   SelectField("Name");
   Grid->SetReadOnly(true);

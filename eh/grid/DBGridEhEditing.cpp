@@ -1073,6 +1073,8 @@ void TDBGridInplaceEdit::OpenDropDown() {
     grid->Font()->Assign(Font());
     TColumnDropDownBoxEh* box = column->DropDownBox();
     box->ApplyTo(grid);
+    // The column's own setting shows the titles (the box keeps a copy of its own).
+    if (column->DropDownShowTitles()) grid->SetShowTitles(true);
     grid->SetSpecialRow(column->DropDownSpecRow());
     grid->HandleNeeded();
     const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
@@ -1532,6 +1534,13 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
     default: break;
   }
   TInplaceEdit::Dispatch(Message);
+}
+
+void TDBGridInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
+  if (Key == VK_CONTROL && FListVisible && FListStyle == iesDataList && FDataList != nullptr &&
+      FDataList->HandleAllocated())
+    FDataList->Perform(WM_KEYUP, VK_CONTROL, 0);
+  TInplaceEdit::KeyUp(Key, Shift);
 }
 
 void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {

@@ -1053,8 +1053,9 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     }
     TCustomGrid::MouseUp(Button, Shift, X, Y);
     if (state == gsRowSizing) {
-      // The row the user sized gives every row its height.
-      for (int r = FHeaderRows; r < RowCount(); ++r)
+      // The row the user sized gives every row its height: a record row (the filler and
+      // footer rows below the records have heights of their own).
+      for (int r = FHeaderRows; r < FHeaderRows + DataRowCount() && r < RowCount(); ++r)
         if (RowHeights(r) != DefaultRowHeight()) {
           FRowLines = 0;
           const int h = RowHeights(r);

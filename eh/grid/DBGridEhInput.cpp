@@ -1079,10 +1079,13 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     TColumnEh* column = FColumns->ColumnAt(dataCol);
     const TGridCoord pressed = FCheckClickCell;
     FCheckClickCell = {-1, -1};
+    // The click is reported first, on the value the user clicked on.
+    TObjectRef alive(this);
+    CellClick(column);
+    if (!alive || dataCol >= FColumns->Count() || FColumns->ColumnAt(dataCol) != column) return;
     // A click on a check box steps it, once: a double click's second press does not.
     if (pressed == cell && !FCheckClickDouble && !column->DblClickNextVal() && column->IsModifiable(false))
       column->StepValue(Shift.Contains(ssShift) ? -1 : 1);
-    CellClick(column);
   }
 }
 

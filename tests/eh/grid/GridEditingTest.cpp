@@ -321,6 +321,21 @@ TEST_F(GridEditingTest, ACheckBoxCellTogglesByClickSpaceAndClearsByDelete) {
   if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-checks.png");
 }
 
+// OnCellClick of a click on a check box comes before the box steps: the handler reads the
+// value the user clicked on; the box has stepped once the click is over.
+TEST_F(GridEditingTest, ACellClickOnACheckBoxFiresBeforeTheBoxSteps) {
+  TColumnEh* paid = Column("Paid");
+  std::vector<bool> seen;
+  Grid->OnCellClick = [&](TColumnEh* c) {
+    if (c == paid) seen.push_back(F("Paid")->AsBoolean());
+  };
+  ASSERT_TRUE(F("Paid")->AsBoolean());
+  H.Click(DataCell(paid->Index(), 0));
+  H.RunUntilIdle();
+  EXPECT_EQ(seen, std::vector<bool>{true});
+  EXPECT_FALSE(F("Paid")->AsBoolean());
+}
+
 // A click on an image cell steps its value to the next key, a click with Shift to the one
 // before; a double click with DblClickNextVal steps once, backwards with Shift.
 TEST_F(GridEditingTest, ShiftStepsAnImageCellBackwards) {

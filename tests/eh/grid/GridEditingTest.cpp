@@ -685,7 +685,9 @@ TEST_F(GridEditingTest, DropDownsTakeTheEditorsColour) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->Color(), clYellow);
     // A pick list shows the column's images beside its entries.
-    if (list == editor->PickList()) EXPECT_EQ(editor->PickList()->ImageList(), &images);
+    if (list == editor->PickList()) {
+      EXPECT_EQ(editor->PickList()->ImageList(), &images);
+    }
     Key(VK_ESCAPE);
     Key(VK_ESCAPE);
     Key(VK_ESCAPE);

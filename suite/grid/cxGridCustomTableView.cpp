@@ -944,9 +944,11 @@ void TcxCustomGridRecord::SetSelected(bool Value) {
     DC->ChangeRowSelection(FIndex, Value);
 }
 
+// The record the data controller edits is shown by its data row (or the new-item row): a
+// group row that stands in front of that record is not being edited.
 bool TcxCustomGridRecord::IsEditing() const {
-  return FViewData->DataController()->IsEditing() &&
-         FViewData->DataController()->GetEditingRecordIndex() == RecordIndex();
+  if (!FViewData->DataController()->IsEditing()) return false;
+  return FViewData->EditingRecord() == this;
 }
 
 bool TcxCustomGridRecord::GetIsValid() const {

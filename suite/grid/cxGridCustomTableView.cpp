@@ -3681,8 +3681,7 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
   P.Property("OnCustomDrawCell", &I::OnCustomDrawCell, &I::OnCustomDrawCell);
   P.Property("OnGetDisplayText", &I::OnGetDisplayText, &I::OnGetDisplayText);
   P.Property("OnGetProperties", &I::OnGetProperties, &I::OnGetProperties);
-  P.Property("OnGetFilterDisplayText", &I::OnGetFilterDisplayText, &I::OnGetFilterDisplayText);
-  P.Property("OnGetFilterValues", &I::OnGetFilterValues, &I::OnGetFilterValues);
+  // The filter list's events are kept here but published by the column, among its own.
 }
 
 // The data controller's settings: its filter, its options and its summaries.

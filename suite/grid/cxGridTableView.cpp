@@ -5537,6 +5537,8 @@ TRAVEL_PUBLISHED(TcxGridColumn) {
   P.Property("OnCustomDrawFooterCell", &C::OnCustomDrawFooterCell, &C::OnCustomDrawFooterCell);
   P.Property("OnCustomDrawHeader", &C::OnCustomDrawHeader, &C::OnCustomDrawHeader);
   P.Property("OnHeaderClick", &C::OnHeaderClick, &C::OnHeaderClick);
+  P.Property("OnGetFilterDisplayText", &C::OnGetFilterDisplayText, &C::OnGetFilterDisplayText);
+  P.Property("OnGetFilterValues", &C::OnGetFilterValues, &C::OnGetFilterValues);
   P.Property("OnUserFiltering", &C::OnUserFiltering, &C::OnUserFiltering);
 }
 

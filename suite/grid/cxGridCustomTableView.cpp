@@ -727,7 +727,10 @@ void TcxCustomGridTableItem::SetIndex(int Value) { FGridView->ChangeItemIndex(th
 
 int TcxCustomGridTableItem::Width() const {
   if (FWidthAssigned || !FDataBinding) return FWidth;
-  return std::max(FDataBinding->DefaultWidth(), FOptions->HorzSizing ? FMinWidth : 0);
+  // The same minimum as an assigned width: none for an item the user cannot size (a column
+  // also needs its view's ColumnHorzSizing).
+  const bool Sizable = const_cast<TcxCustomGridTableItem*>(this)->CanHorzSize();
+  return std::max(FDataBinding->DefaultWidth(), Sizable ? FMinWidth : 0);
 }
 
 void TcxCustomGridTableItem::SetWidth(int Value) {

@@ -4989,7 +4989,6 @@ void TcxGridColumnHeaderMovingObject::EndDragAndDrop(bool Accepted) {
       ChangeColumnPosition();
       if (FSourceKind == cckGroupByBox && FColumn->CanGroup()) FColumn->SetGroupIndex(-1);
       FColumn->SetVisible(true);
-      FColumn->SetHidden(false);
       Moved = true;
     } else if (FDestinationKind == cckGroupByBox && IsValidDestination() && FColumn->CanGroup()) {
       int Index = FZone;

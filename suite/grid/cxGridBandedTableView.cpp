@@ -749,10 +749,23 @@ Variant TcxGridBandedColumn::GetStoredPropertyValue(const String& AName) {
 
 void TcxGridBandedColumn::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
   if (AValue.IsNull()) return;
+  // The row and the place are only kept: applied in item order they would land wrong (a
+  // place counts among the columns already in the row), so the view applies them sorted
+  // when the restoring ends (AfterRestoring).
+  auto Keep = [this] {
+    if (FPosition->FReadPlaced) return;
+    FPosition->FSavedRowIndex = FPosition->RowIndex();
+    FPosition->FSavedColIndex = FPosition->ColIndex();
+    FPosition->FReadPlaced = true;
+  };
   if (AName == "BandIndex") FPosition->SetBandIndex(AValue.AsInteger());
-  else if (AName == "ColIndex") FPosition->SetColIndex(AValue.AsInteger());
-  else if (AName == "RowIndex") FPosition->SetRowIndex(AValue.AsInteger());
-  else if (AName == "LineCount") FPosition->SetLineCount(AValue.AsInteger());
+  else if (AName == "ColIndex") {
+    Keep();
+    FPosition->FSavedColIndex = AValue.AsInteger();
+  } else if (AName == "RowIndex") {
+    Keep();
+    FPosition->FSavedRowIndex = AValue.AsInteger();
+  } else if (AName == "LineCount") FPosition->SetLineCount(AValue.AsInteger());
   else TcxGridColumn::SetStoredPropertyValue(AName, AValue);
 }
 
@@ -2333,6 +2346,17 @@ void TcxGridBandedTableView::Updated() {
     throw;
   }
   TcxGridTableView::Updated();
+}
+
+void TcxGridBandedTableView::AfterRestoring() {
+  TcxGridTableView::AfterRestoring();
+  for (int I = 0; I < ColumnCount(); ++I) {
+    TcxGridBandedColumnPosition* P = Columns(I)->Position();
+    if (P->FReadPlaced) continue;
+    P->FSavedRowIndex = P->RowIndex();
+    P->FSavedColIndex = P->ColIndex();
+  }
+  ApplySavedColumnPositions();
 }
 
 void TcxGridBandedTableView::AfterSettingsLoaded() {

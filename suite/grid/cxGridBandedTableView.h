@@ -1299,6 +1299,9 @@ public:
   // first, and whatever the stream does not say about them is put back once it is read.
   void Updating() override;
   void Updated() override;
+  // A restored layout names each column's row and place in item order: they were kept and
+  // are applied now, top left first; the columns the layout did not name keep theirs.
+  void AfterRestoring() override;
 
   std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand)> OnBandPosChanged;
   std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand)> OnBandSizeChanged;

@@ -853,13 +853,17 @@ TEST_F(BandedStoredTest, BandsAndColumnsReadAndWriteTheirStoredValues) {
                         Case{"FieldName", Variant(String("Price"))}})
     EXPECT_EQ(Banded->Columns(3)->GetStoredPropertyValue(C.Name).AsString(), C.Value.AsString()) << C.Name;
   EXPECT_TRUE(Banded->Columns(3)->GetStoredPropertyValue("Nothing").IsNull());
-  // Writing moves the column: Name goes to the second band's top row, in front of City.
+  // Writing moves the column: Name goes to the second band's top row, in front of City, once
+  // the restoring ends.
   TcxGridDBBandedColumn* Name = Banded->Columns(1);
   Name->SetStoredPropertyValue("BandIndex", Variant(std::int32_t(1)));
   Name->SetStoredPropertyValue("ColIndex", Variant(std::int32_t(0)));
   Name->SetStoredPropertyValue("LineCount", Variant(std::int32_t(2)));
   Name->SetStoredPropertyValue("Width", Variant(std::int32_t(70)));
   Name->SetStoredPropertyValue("Nothing", Variant(std::int32_t(5)));  // not one of its names: ignored
+  // The place is kept until the restoring ends; then it is applied.
+  EXPECT_EQ(Name->Position()->ColIndex(), 1);
+  Banded->AfterRestoring();
   EXPECT_EQ(Name->Position()->Band(), WhereBand);
   EXPECT_EQ(Name->Position()->ColIndex(), 0);
   EXPECT_EQ(Banded->Columns(2)->Position()->ColIndex(), 1);

@@ -2691,9 +2691,8 @@ void TcxGridColumnVertSizingObject::EndDragAndDrop(bool Accepted) {
   TcxCustomGridColumnSizingObject::EndDragAndDrop(Accepted);
   if (!Accepted) return;
   auto* Column = static_cast<TcxGridBandedColumn*>(this->Column());
-  int Lines = GetCurrentSize() / LineHeight();
-  if (Lines == Column->Position()->LineCount()) return;
-  Column->Position()->SetLineCount(Lines);
+  // A sizing the user ends is reported, also when the column keeps its line count.
+  Column->Position()->SetLineCount(GetCurrentSize() / LineHeight());
   GridView()->DoColumnSizeChanged(Column);
 }
 

@@ -1145,6 +1145,12 @@ TEST_F(BandedColumnDragTest, DraggingAHeaderBottomEdgeSetsTheLineCount) {
     int Tenths;  // the height dragged to, in tenths of a line
     int Lines;
   };
+  // Every sizing the user ends reports the column, also one that leaves it one line high.
+  int Reported = 0;
+  Banded->OnColumnSizeChanged = [&](TcxGridTableView*, TcxGridColumn* Col) {
+    EXPECT_EQ(Col, Banded->Columns(1));
+    ++Reported;
+  };
   for (Case C : {Case{14, 1}, Case{15, 2}, Case{26, 3}, Case{2, 1}}) {
     Banded->Columns(1)->Position()->SetLineCount(1);
     H.RunUntilIdle();
@@ -1155,6 +1161,7 @@ TEST_F(BandedColumnDragTest, DraggingAHeaderBottomEdgeSetsTheLineCount) {
     H.RunUntilIdle();
     EXPECT_EQ(Banded->Columns(1)->Position()->LineCount(), C.Lines) << C.Tenths;
   }
+  EXPECT_EQ(Reported, 4);
   Banded->OptionsCustomize()->SetColumnVertSizing(false);
   TRect Name = HeaderOf(1);
   TPoint Edge = Screen({(Name.Left + Name.Right) / 2, Name.Bottom - 1});

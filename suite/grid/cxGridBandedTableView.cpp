@@ -2874,7 +2874,8 @@ TRAVEL_PUBLISHED(TcxGridBand) {
   P.Property("FixedKind", &B::FixedKind, &B::SetFixedKind).Default(fkNone);
   P.Property("Hidden", &B::Hidden, &B::SetHidden).Default(false);
   P.Property("Options", &B::GetOptions);
-  P.Property("Styles", &B::Styles);
+  // Assigning copies into the band's own styles.
+  P.Property("Styles", &B::Styles, [](B& O, TcxGridBandStyles* V) { O.Styles()->Assign(V); });
   P.Property("Visible", &B::Visible, &B::SetVisible).Default(true);
   P.Property("Width", &B::Width, &B::SetWidth).Default(0);
   P.Property("StylesEvents", &B::StylesEvents, &B::StylesEvents);
@@ -2898,7 +2899,8 @@ TRAVEL_PUBLISHED(TcxGridBandedColumn) {
   using C = TcxGridBandedColumn;
   // The banded kinds of the column's options and looks, in the inherited places.
   P.Property("Options", [](C& O) { return &O.Options(); });
-  P.Property("Position", &C::Position);
+  // Assigning copies into the column's own position (it moves the column).
+  P.Property("Position", &C::Position, [](C& O, TcxGridBandedColumnPosition* V) { O.Position()->Assign(V); });
   P.Property("Styles", &C::Styles, [](C& O, TcxGridBandedColumnStyles* V) { O.SetStyles(V); });
 }
 

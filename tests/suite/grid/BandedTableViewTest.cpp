@@ -142,6 +142,39 @@ TEST_F(BandedModelTest, ABandsAlignmentIsItsHeaderAlignmentAndIsNotStored) {
 
 // The first and the last shown band that shows rows: a band whose columns are all hidden
 // shows none and is passed over.
+// A script or a designer assigns a band's Styles and a column's Position through their
+// published properties: the owned objects take a copy and stay the band's and the column's.
+TEST_F(BandedModelTest, AssigningABandsStylesAndAColumnsPositionCopiesThem) {
+  TcxGridBand* First = View->Bands()->Add();
+  TcxGridBand* Second = View->Bands()->Add();
+  TcxStyle Yellow(nullptr);
+  Yellow.SetColor(clYellow);
+  Second->Styles()->SetHeader(&Yellow);
+  PPropInfo Styles = GetPropInfo(First, "Styles");
+  ASSERT_NE(Styles, nullptr);
+  ASSERT_TRUE(Styles->Writable());
+  TcxGridBandStyles* Own = First->Styles();
+  SetObjectProp(First, Styles, Second->Styles());
+  EXPECT_EQ(First->Styles(), Own);
+  EXPECT_EQ(First->Styles()->Header(), &Yellow);
+
+  TcxGridBandedColumn* A = AddColumn(0, 0);
+  TcxGridBandedColumn* B = AddColumn(1, 0);
+  TcxGridBandedColumn* C = AddColumn(1, 0);
+  C->Position()->SetRowIndex(1);
+  C->Position()->SetLineCount(2);
+  PPropInfo Position = GetPropInfo(A, "Position");
+  ASSERT_NE(Position, nullptr);
+  ASSERT_TRUE(Position->Writable());
+  TcxGridBandedColumnPosition* OwnPosition = A->Position();
+  SetObjectProp(A, Position, C->Position());
+  EXPECT_EQ(A->Position(), OwnPosition);
+  EXPECT_EQ(A->Position()->Band(), Second);
+  EXPECT_EQ(A->Position()->RowIndex(), 1);
+  EXPECT_EQ(A->Position()->LineCount(), 2);
+  EXPECT_EQ(B->Position()->RowIndex(), 0);
+}
+
 TEST_F(BandedModelTest, TheFirstAndLastNonEmptyBandsPassOverBandsWithoutShownRows) {
   TcxGridBand* A = View->Bands()->Add();
   TcxGridBand* B = View->Bands()->Add();

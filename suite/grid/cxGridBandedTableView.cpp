@@ -480,6 +480,15 @@ int TcxGridBands::IndexOf(const TcxGridBand* ABand) const {
   return -1;
 }
 
+void TcxGridBands::Assign(TcxGridBands* ASource) {
+  if (ASource == nullptr || ASource == this) return;
+  FGridView->BeginUpdate();
+  while (Count() > ASource->Count()) Delete(Count() - 1);
+  while (Count() < ASource->Count()) Add();
+  for (int I = 0; I < Count(); ++I) Items(I)->Assign(ASource->Items(I));
+  FGridView->EndUpdate();
+}
+
 void TcxGridBands::Move(int ACurIndex, int ANewIndex) {
   auto Band = std::move(FItems[size_t(ACurIndex)]);
   FItems.erase(FItems.begin() + ACurIndex);
@@ -2366,11 +2375,7 @@ void TcxGridBandedTableView::AfterSettingsLoaded() {
 
 void TcxGridBandedTableView::AssignView(TcxCustomGridView* ASource) {
   if (auto* S = dynamic_cast<TcxGridBandedTableView*>(ASource)) {
-    BeginUpdate();
-    while (FBands->Count() > S->Bands()->Count()) FBands->Delete(FBands->Count() - 1);
-    while (FBands->Count() < S->Bands()->Count()) FBands->Add();
-    for (int I = 0; I < FBands->Count(); ++I) FBands->Items(I)->Assign(S->Bands()->Items(I));
-    EndUpdate();
+    FBands->Assign(S->Bands());
     OnBandPosChanged = S->OnBandPosChanged;
     OnBandSizeChanged = S->OnBandSizeChanged;
     OnCustomDrawBandHeader = S->OnCustomDrawBandHeader;
@@ -2975,7 +2980,7 @@ TRAVEL_PUBLISHED(TcxGridBandedTableView) {
              [](V& Self, TcxGridBandedTableViewStyles* Value) { Self.Styles()->Assign(Value); });
   P.Property("OptionsCustomize", &V::OptionsCustomize);
   // The bands are written by the view itself (a list of band entries).
-  P.Property("Bands", &V::Bands).Stored(false);
+  P.Property("Bands", &V::Bands, [](V& Self, TcxGridBands* Value) { Self.Bands()->Assign(Value); }).Stored(false);
   P.Property("OnBandPosChanged", &V::OnBandPosChanged, &V::OnBandPosChanged);
   P.Property("OnBandSizeChanged", &V::OnBandSizeChanged, &V::OnBandSizeChanged);
   P.Property("OnCustomDrawBandHeader", &V::OnCustomDrawBandHeader, &V::OnCustomDrawBandHeader);

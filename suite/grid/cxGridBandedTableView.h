@@ -230,6 +230,9 @@ public:
   void Clear();
   int IndexOf(const TcxGridBand* ABand) const;
   void Move(int ACurIndex, int ANewIndex);
+  // As many bands as ASource, each a copy of the band at its index (the columns stay where
+  // they are; a band dropped at the end lets its columns go).
+  void Assign(TcxGridBands* ASource);
   int VisibleCount() const { return int(FVisibleItems.size()); }
   TcxGridBand* VisibleItems(int Index) const { return FVisibleItems.at(size_t(Index)); }
   int VisibleIndexOf(const TcxGridBand* ABand) const;

@@ -173,6 +173,24 @@ TEST_F(BandedModelTest, AssigningABandsStylesAndAColumnsPositionCopiesThem) {
   EXPECT_EQ(A->Position()->RowIndex(), 1);
   EXPECT_EQ(A->Position()->LineCount(), 2);
   EXPECT_EQ(B->Position()->RowIndex(), 0);
+
+  // The view's Bands: as many bands as the other view's, each a copy.
+  std::unique_ptr<TcxGridBandedTableView> Other{TcxCustomGridView::Create<TcxGridBandedTableView>()};
+  Other->Bands()->Add()->SetCaption("线路");
+  Other->Bands()->Add()->SetCaption("价格");
+  Other->Bands()->Items(1)->SetFixedKind(fkRight);
+  Other->Bands()->Add()->SetCaption("备注");
+  PPropInfo Bands = GetPropInfo(View.get(), "Bands");
+  ASSERT_NE(Bands, nullptr);
+  ASSERT_TRUE(Bands->Writable());
+  TcxGridBands* OwnBands = View->Bands();
+  SetObjectProp(View.get(), Bands, Other->Bands());
+  EXPECT_EQ(View->Bands(), OwnBands);
+  ASSERT_EQ(View->Bands()->Count(), 3);
+  EXPECT_EQ(View->Bands()->Items(0)->Caption(), "线路");
+  EXPECT_EQ(View->Bands()->Items(1)->FixedKind(), fkRight);
+  EXPECT_EQ(View->Bands()->Items(2)->Caption(), "备注");
+  EXPECT_EQ(B->Position()->Band(), View->Bands()->Items(1));
 }
 
 TEST_F(BandedModelTest, TheFirstAndLastNonEmptyBandsPassOverBandsWithoutShownRows) {

@@ -2878,7 +2878,7 @@ TRAVEL_PUBLISHED(TcxGridBand) {
   P.Property("Caption", &B::Caption, &B::SetCaption);
   P.Property("FixedKind", &B::FixedKind, &B::SetFixedKind).Default(fkNone);
   P.Property("Hidden", &B::Hidden, &B::SetHidden).Default(false);
-  P.Property("Options", &B::GetOptions);
+  P.Property("Options", &B::GetOptions, [](B& O, TcxGridBandOptions* V) { O.GetOptions()->Assign(V); });
   // Assigning copies into the band's own styles.
   P.Property("Styles", &B::Styles, [](B& O, TcxGridBandStyles* V) { O.Styles()->Assign(V); });
   P.Property("Visible", &B::Visible, &B::SetVisible).Default(true);

@@ -142,7 +142,7 @@ TEST_F(BandedModelTest, ABandsAlignmentIsItsHeaderAlignmentAndIsNotStored) {
 
 // The first and the last shown band that shows rows: a band whose columns are all hidden
 // shows none and is passed over.
-// A script or a designer assigns a band's Styles and a column's Position through their
+// A script or a designer assigns a band's Styles and Options and a column's Position through their
 // published properties: the owned objects take a copy and stay the band's and the column's.
 TEST_F(BandedModelTest, AssigningABandsStylesAndAColumnsPositionCopiesThem) {
   TcxGridBand* First = View->Bands()->Add();
@@ -157,6 +157,15 @@ TEST_F(BandedModelTest, AssigningABandsStylesAndAColumnsPositionCopiesThem) {
   SetObjectProp(First, Styles, Second->Styles());
   EXPECT_EQ(First->Styles(), Own);
   EXPECT_EQ(First->Styles()->Header(), &Yellow);
+  Second->GetOptions()->Moving = false;
+  Second->GetOptions()->HoldOwnColumnsOnly = true;
+  PPropInfo Options = GetPropInfo(First, "Options");
+  ASSERT_NE(Options, nullptr);
+  ASSERT_TRUE(Options->Writable());
+  SetObjectProp(First, Options, Second->GetOptions());
+  EXPECT_FALSE(First->GetOptions()->Moving);
+  EXPECT_TRUE(First->GetOptions()->HoldOwnColumnsOnly);
+  EXPECT_TRUE(First->GetOptions()->Sizing);
 
   TcxGridBandedColumn* A = AddColumn(0, 0);
   TcxGridBandedColumn* B = AddColumn(1, 0);

@@ -2975,10 +2975,12 @@ TRAVEL_PUBLISHED(TcxGridBandedTableView) {
   P.Property("BackgroundBitmaps", &V::BackgroundBitmaps, [](V& Self, TcxGridBandedTableBackgroundBitmaps* Value) {
     Self.BackgroundBitmaps()->Assign(Value);
   });
-  P.Property("OptionsView", &V::OptionsView);
+  P.Property("OptionsView", &V::OptionsView,
+             [](V& Self, TcxGridBandedTableOptionsView* Value) { Self.OptionsView()->Assign(Value); });
   P.Property("Styles", &V::Styles,
              [](V& Self, TcxGridBandedTableViewStyles* Value) { Self.Styles()->Assign(Value); });
-  P.Property("OptionsCustomize", &V::OptionsCustomize);
+  P.Property("OptionsCustomize", &V::OptionsCustomize,
+             [](V& Self, TcxGridBandedTableOptionsCustomize* Value) { Self.OptionsCustomize()->Assign(Value); });
   // The bands are written by the view itself (a list of band entries).
   P.Property("Bands", &V::Bands, [](V& Self, TcxGridBands* Value) { Self.Bands()->Assign(Value); }).Stored(false);
   P.Property("OnBandPosChanged", &V::OnBandPosChanged, &V::OnBandPosChanged);

@@ -200,6 +200,22 @@ TEST_F(BandedModelTest, AssigningABandsStylesAndAColumnsPositionCopiesThem) {
   EXPECT_EQ(View->Bands()->Items(1)->FixedKind(), fkRight);
   EXPECT_EQ(View->Bands()->Items(2)->Caption(), "备注");
   EXPECT_EQ(B->Position()->Band(), View->Bands()->Items(1));
+
+  // The view's banded options, the same way.
+  Other->OptionsView()->SetBandHeaderLineCount(2);
+  Other->OptionsView()->SetFixedBandSeparatorWidth(5);
+  Other->OptionsCustomize()->BandHiding = true;
+  Other->OptionsCustomize()->SetColumnVertSizing(false);
+  for (const char* Name : {"OptionsView", "OptionsCustomize"}) {
+    PPropInfo Info = GetPropInfo(View.get(), Name);
+    ASSERT_NE(Info, nullptr) << Name;
+    ASSERT_TRUE(Info->Writable()) << Name;
+    SetObjectProp(View.get(), Info, GetObjectProp(Other.get(), Info));
+  }
+  EXPECT_EQ(View->OptionsView()->BandHeaderLineCount(), 2);
+  EXPECT_EQ(View->OptionsView()->FixedBandSeparatorWidth(), 5);
+  EXPECT_TRUE(View->OptionsCustomize()->BandHiding);
+  EXPECT_FALSE(View->OptionsCustomize()->ColumnVertSizing());
 }
 
 TEST_F(BandedModelTest, TheFirstAndLastNonEmptyBandsPassOverBandsWithoutShownRows) {

@@ -994,12 +994,11 @@ void CalculateCheckBoxViewInfo(TcxCustomEditViewData* AViewData, TcxCustomCheckB
   if (!V.FullFocusRect) {
     TcxCanvas* C = cxEditMeasureCanvas();
     if (V.Font != nullptr) C->SetFont(V.Font);
+    // The caption's bounds where it is drawn: centred in one line, at the top when it may
+    // take several lines.
     TRect R = V.TextRect;
     C->CalcTextRect(V.Text, R, V.TextLayoutFlags);
-    const int W = R.Right - R.Left, H = R.Bottom - R.Top;
-    F.Top = V.TextRect.Top + (V.TextRect.Bottom - V.TextRect.Top - H) / 2;
-    F.Bottom = F.Top + H;
-    F.Right = F.Left + W;
+    F = R;
   }
   InflateRect(F, 1, 1);
   const int Extra = V.IsInplace ? 2 : 0;

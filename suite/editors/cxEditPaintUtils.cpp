@@ -282,6 +282,11 @@ void SetEditWindowRegion(TcxCustomEditViewInfo* AViewInfo, TWinControl* AControl
 
 void DrawEditFrame(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool AFillClient, int AContentMode) {
   TcxCustomEditViewInfo& V = *AViewInfo;
+  // The client rectangle of the frame is the bounds less the border extent, buttons included
+  // (the view info's content rectangle leaves the buttons out): the shadow falls beside and
+  // under the buttons too.
+  TRect Client = V.OuterRect;
+  DeflateRectByBorders(Client, V.BorderExtent);
   if (V.NativeStyle) {
     if (V.IsInplace) {
       if (!V.Transparent) cxFillRect(ACanvas, V.OuterRect, V.BackColor);
@@ -302,13 +307,13 @@ void DrawEditFrame(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool AF
     DrawThemeBackground(Theme, ACanvas->Handle(), 1, V.NativeState, V.OuterRect, nullptr);
     ACanvas->Handle()->RestoreDC(Saved);
     if (!V.Transparent) {
-      if (!AFillClient && AContentMode != 2) FillRectExcept(ACanvas, Content, V.ContentRect, V.BackColor);
-      cxFillRect(ACanvas, AFillClient ? Content : V.ContentRect, V.BackColor);
+      if (!AFillClient && AContentMode != 2) FillRectExcept(ACanvas, Content, Client, V.BackColor);
+      cxFillRect(ACanvas, AFillClient ? Content : Client, V.BackColor);
     }
     return;
   }
   const int W = GetBorderStyleWidth(V.BorderStyle);
-  TRect R = V.ContentRect;
+  TRect R = Client;
   R.Left -= W;
   R.Top -= W;
   if (V.BorderEdges.Contains(bRight)) R.Right += W;
@@ -343,10 +348,10 @@ void DrawEditFrame(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool AF
   if (V.Transparent) return;
   if (V.IsInplace) {
     if (AFillClient) cxFillRect(ACanvas, V.OuterRect, V.BackColor);
-    else if (V.FixedBorderExtent) FillRectExcept(ACanvas, V.OuterRect, V.ContentRect, V.BackColor);
+    else if (V.FixedBorderExtent) FillRectExcept(ACanvas, V.OuterRect, Client, V.BackColor);
     return;
   }
-  if (AFillClient) cxFillRect(ACanvas, V.ContentRect, V.BackColor);
+  if (AFillClient) cxFillRect(ACanvas, Client, V.BackColor);
 }
 
 void DrawEditBackgroundAndButtons(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool AFillClient,

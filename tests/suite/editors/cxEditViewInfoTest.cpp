@@ -422,6 +422,39 @@ TEST(EditCells, SingleBorderWithoutRightEdgeStillFramesAllSides) {
   EXPECT_EQ(Cell.Bitmap.Canvas()->Pixels(30, 19), clRed);
 }
 
+// The frame and its shadow go round the whole editor, buttons included: the border runs
+// unbroken over the button, the shadow falls right of the button and under it, and the two
+// 3 x 3 corners of the shadow show what lies behind.
+TEST(EditCells, TheShadowAndTheBorderGoRoundTheButtonsToo) {
+  TPaintedCell Cell(TcxTextEditProperties::StaticClass(), TcxEditStyle::StaticClass());
+  Cell.Properties->Buttons()->Add()->SetKind(bkDown);
+  auto* S = static_cast<TcxCustomEditStyle*>(Cell.Style.get());
+  S->SetEditBorderStyle(ebsSingle);
+  S->SetHotTrack(false);
+  S->SetTransparentBorder(false);
+  S->SetShadow(true);
+  S->SetBorderColor(clRed);
+  TCanvas* B = Cell.Bitmap.Canvas();
+  B->Brush()->SetColor(clLime);
+  B->FillRect(Rect(0, 0, 60, 20));
+  Cell.Paint(Variant("x"), false);
+  ASSERT_EQ(Cell.ViewInfo->ButtonCount(), 1);
+  ASSERT_GT(Cell.ViewInfo->Button(0)->Bounds.Right, 50);
+  const TColor Shadow = TColor(ColorToRGB(clBtnShadow));
+  // The border: 1 pixel round (0, 0) .. (57, 17); the shadow: 3 pixels right and below.
+  for (int X = 0; X < 57; ++X) {
+    EXPECT_EQ(B->Pixels(X, 0), clRed) << "top border at " << X;
+    EXPECT_EQ(B->Pixels(X, 16), clRed) << "bottom border at " << X;
+  }
+  for (int Y = 0; Y < 17; ++Y) EXPECT_EQ(B->Pixels(56, Y), clRed) << "right border at " << Y;
+  for (int Y = 3; Y < 20; ++Y)
+    for (int X = 57; X < 60; ++X) EXPECT_EQ(B->Pixels(X, Y), Shadow) << "right shadow at " << X << "," << Y;
+  for (int X = 3; X < 60; ++X)
+    for (int Y = 17; Y < 20; ++Y) EXPECT_EQ(B->Pixels(X, Y), Shadow) << "bottom shadow at " << X << "," << Y;
+  EXPECT_EQ(B->Pixels(58, 1), clLime);
+  EXPECT_EQ(B->Pixels(1, 18), clLime);
+}
+
 TEST(EditCells, ANarrowCellHintsItsFullText) {
   TPaintedCell Cell(TcxTextEditProperties::StaticClass(), TcxEditStyle::StaticClass());
   Cell.Paint(Variant("a rather long text for a narrow cell"), true);

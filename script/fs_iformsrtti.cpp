@@ -191,6 +191,14 @@ void fsRegisterForms(TfsScript* S) {
   TRegistrar<TScrollBox> scrollBox(S, "TScrollingWinControl");
 
   TRegistrar<TCustomForm> form(S, "TScrollingWinControl");
+  // The form's layout properties stand where published properties stand: before the
+  // members the form declares, whose order is Close, Hide, Show, ShowModal, the events,
+  // Canvas and ModalResult.
+  Prop<TBorderIcons>(form, "BorderIcons", "TBorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons);
+  Prop<TFormBorderStyle>(form, "BorderStyle", "TFormBorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle);
+  Prop<TFormStyle>(form, "FormStyle", "TFormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle);
+  Prop<TPosition>(form, "Position", "TPosition", &TCustomForm::Position, &TCustomForm::SetPosition);
+  Prop<TWindowState>(form, "WindowState", "TWindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState);
   form.Method("procedure Close", [](TCustomForm* I, P&) {
     I->Close();
     return Variant(0);
@@ -204,14 +212,6 @@ void fsRegisterForms(TfsScript* S) {
     return Variant(0);
   });
   form.Method("function ShowModal: Integer", [](TCustomForm* I, P&) { return Variant(I->ShowModal()); });
-  form.Property("ModalResult", "Integer", [](TCustomForm* I) { return Variant(I->ModalResult()); },
-                [](TCustomForm* I, const Variant& v) { I->SetModalResult(Int(v)); });
-  Prop<TCanvas*>(form, "Canvas", "TCanvas", &TCustomForm::Canvas);
-  Prop<TBorderIcons>(form, "BorderIcons", "TBorderIcons", &TCustomForm::BorderIcons, &TCustomForm::SetBorderIcons);
-  Prop<TFormBorderStyle>(form, "BorderStyle", "TFormBorderStyle", &TCustomForm::BorderStyle, &TCustomForm::SetBorderStyle);
-  Prop<TFormStyle>(form, "FormStyle", "TFormStyle", &TCustomForm::FormStyle, &TCustomForm::SetFormStyle);
-  Prop<TPosition>(form, "Position", "TPosition", &TCustomForm::Position, &TCustomForm::SetPosition);
-  Prop<TWindowState>(form, "WindowState", "TWindowState", &TCustomForm::WindowState, &TCustomForm::SetWindowState);
   if (TfsClassVariable* c = form.Class()) {
     c->DeclareEvent("OnActivate", &TfsNotifyEvent::Create, Binder(&TCustomForm::OnActivate));
     c->DeclareEvent("OnClose", &TfsCloseEvent::Create, Binder(&TCustomForm::OnClose));
@@ -223,6 +223,9 @@ void fsRegisterForms(TfsScript* S) {
     c->DeclareEvent("OnPaint", &TfsNotifyEvent::Create, Binder(&TCustomForm::OnPaint));
     c->DeclareEvent("OnShow", &TfsNotifyEvent::Create, Binder(&TCustomForm::OnShow));
   }
+  Prop<TCanvas*>(form, "Canvas", "TCanvas", &TCustomForm::Canvas);
+  form.Property("ModalResult", "Integer", [](TCustomForm* I) { return Variant(I->ModalResult()); },
+                [](TCustomForm* I, const Variant& v) { I->SetModalResult(Int(v)); });
   TRegistrar<TForm> formClass(S, "TCustomForm");
   TRegistrar<TDataModule> dataModule(S, "TComponent");
 

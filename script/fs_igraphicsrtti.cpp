@@ -76,7 +76,6 @@ void fsRegisterGraphics(TfsScript* S) {
                 [](TFont* I, const Variant& v) { I->SetStyle(TFontStyles::FromInt(static_cast<std::uint64_t>(Int(v) & 0xF))); });
 
   TRegistrar<TPen> pen(S, "TPersistent");
-  pen.Constructor("constructor Create", [](TObject* I, P&) { return ObjResult(I); });
   pen.Property("Color", "TColor", [](TPen* I) { return ColorToScript(I->Color()); },
                [](TPen* I, const Variant& v) { I->SetColor(ColorFromScript(v)); });
   pen.Property("Mode", "TPenMode", [](TPen* I) { return Variant(static_cast<int>(I->Mode())); },
@@ -85,15 +84,25 @@ void fsRegisterGraphics(TfsScript* S) {
                [](TPen* I, const Variant& v) { I->SetStyle(EnumFromScript<TPenStyle>(v, 7)); });
   pen.Property("Width", "Integer", [](TPen* I) { return Variant(I->Width()); },
                [](TPen* I, const Variant& v) { I->SetWidth(Int(v)); });
+  pen.Constructor("constructor Create", [](TObject* I, P&) { return ObjResult(I); });
 
   TRegistrar<TBrush> brush(S, "TPersistent");
-  brush.Constructor("constructor Create", [](TObject* I, P&) { return ObjResult(I); });
   brush.Property("Color", "TColor", [](TBrush* I) { return ColorToScript(I->Color()); },
                  [](TBrush* I, const Variant& v) { I->SetColor(ColorFromScript(v)); });
   brush.Property("Style", "TBrushStyle", [](TBrush* I) { return Variant(static_cast<int>(I->Style())); },
                  [](TBrush* I, const Variant& v) { I->SetStyle(EnumFromScript<TBrushStyle>(v, 8)); });
+  brush.Constructor("constructor Create", [](TObject* I, P&) { return ObjResult(I); });
 
   TRegistrar<TCanvas> canvas(S, "TPersistent");
+  // Its published properties first, as every class lists them.
+  canvas.Property("Brush", "TBrush", [](TCanvas* I) { return ObjResult(I->Brush()); },
+                  [](TCanvas* I, const Variant& v) { I->SetBrush(As<TBrush>(Obj(v))); });
+  canvas.Property("CopyMode", "Integer", [](TCanvas* I) { return fsIntResult(static_cast<Int64>(I->CopyMode())); },
+                  [](TCanvas* I, const Variant& v) { I->SetCopyMode(static_cast<TCopyMode>(v.AsInt64())); });
+  canvas.Property("Font", "TFont", [](TCanvas* I) { return ObjResult(I->Font()); },
+                  [](TCanvas* I, const Variant& v) { I->SetFont(As<TFont>(Obj(v))); });
+  canvas.Property("Pen", "TPen", [](TCanvas* I) { return ObjResult(I->Pen()); },
+                  [](TCanvas* I, const Variant& v) { I->SetPen(As<TPen>(Obj(v))); });
   canvas.Constructor("constructor Create", [](TObject* I, P&) { return ObjResult(I); });
   canvas.Method("procedure Draw(X, Y: Integer; Graphic: TGraphic)", [](TCanvas* I, P& p) {
     I->Draw(Int(p[0]), Int(p[1]), As<TGraphic>(Obj(p[2])));
@@ -135,14 +144,6 @@ void fsRegisterGraphics(TfsScript* S) {
     if (isSet) I->SetPixels(Int(p[0]), Int(p[1]), ColorFromScript(p[2]));
     return isSet ? Variant(0) : ColorToScript(I->Pixels(Int(p[0]), Int(p[1])));
   }, false, false);
-  canvas.Property("Brush", "TBrush", [](TCanvas* I) { return ObjResult(I->Brush()); },
-                  [](TCanvas* I, const Variant& v) { I->SetBrush(As<TBrush>(Obj(v))); });
-  canvas.Property("CopyMode", "Integer", [](TCanvas* I) { return fsIntResult(static_cast<Int64>(I->CopyMode())); },
-                  [](TCanvas* I, const Variant& v) { I->SetCopyMode(static_cast<TCopyMode>(v.AsInt64())); });
-  canvas.Property("Font", "TFont", [](TCanvas* I) { return ObjResult(I->Font()); },
-                  [](TCanvas* I, const Variant& v) { I->SetFont(As<TFont>(Obj(v))); });
-  canvas.Property("Pen", "TPen", [](TCanvas* I) { return ObjResult(I->Pen()); },
-                  [](TCanvas* I, const Variant& v) { I->SetPen(As<TPen>(Obj(v))); });
 
   TRegistrar<TGraphic> graphic(S, "TPersistent");
   graphic.Constructor("constructor Create", [](TObject* I, P&) {

@@ -13,8 +13,8 @@ TRAVEL_IMPLEMENT_CLASS(TSortFrm, TForm)
 
 // The sort text goes in and comes out by name; its readable form only comes out.
 TRAVEL_PUBLISHED(TSortFrm) {
-  P.Property("SortString", &TSortFrm::SortString, &TSortFrm::SetSortString).Type(TypeInfoWideString());
-  P.Property("SortLabels", &TSortFrm::SortLabels).Type(TypeInfoWideString());
+  P.Property("SortString", &TSortFrm::GetSortString, &TSortFrm::SetSortString).Type(TypeInfoWideString());
+  P.Property("SortLabels", &TSortFrm::GetSortLabels).Type(TypeInfoWideString());
 }
 
 TSortFrm::TSortFrm(TComponent* AOwner) : TForm(AOwner) {
@@ -46,7 +46,7 @@ TSortFrm::TSortFrm(TComponent* AOwner) : TForm(AOwner) {
     StringGrid1DblClick(S);
   };
   StringGrid1->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { FCycledThisPress = false; };
-  StringGrid1->OnClick = [this](TObject*) { StringGrid1SelectCell(StringGrid1->Row()); };
+  StringGrid1->OnSelectCell = [this](TObject* S, int C, int R, bool& Can) { StringGrid1SelectCell(S, C, R, Can); };
   auto button = [this](const String& Name, const String& Caption, int Y) {
     auto* b = new TButton(this);
     b->SetName(Name);
@@ -92,17 +92,17 @@ void TSortFrm::LoadFields(TDataSet* DataSet, bool AllFields) {
     ++row;
   }
   StringGrid1->SetRowCount(std::max(1, row));
-  StringGrid1SelectCell(0);
+  SetMoveButtons(0);
 }
 
-String TSortFrm::SortString() const {
+String TSortFrm::GetSortString() const {
   String out;
   for (std::size_t r = 0; r < FFields.size(); ++r)
     if (!FDirections[r].empty()) out += "," + FFields[r] + " " + FDirections[r];
   return out.empty() ? out : out.substr(1);
 }
 
-String TSortFrm::SortLabels() const {
+String TSortFrm::GetSortLabels() const {
   String out;
   for (std::size_t r = 0; r < FFields.size(); ++r)
     if (!FDirections[r].empty())
@@ -141,7 +141,9 @@ void TSortFrm::StringGrid1DblClick(TObject*) {
   }
 }
 
-void TSortFrm::StringGrid1SelectCell(int ARow) {
+void TSortFrm::StringGrid1SelectCell(TObject*, int, int ARow, bool&) { SetMoveButtons(ARow); }
+
+void TSortFrm::SetMoveButtons(int ARow) {
   downBtn1->SetEnabled(ARow < int(FFields.size()) - 1);
   upBtn1->SetEnabled(ARow > 0);
 }
@@ -149,7 +151,7 @@ void TSortFrm::StringGrid1SelectCell(int ARow) {
 void TSortFrm::StringGrid1RowMoved(TObject*, int FromIndex, int ToIndex) {
   // The grid has moved its cells already; the fields and directions follow them.
   MoveEntries(FromIndex, ToIndex);
-  StringGrid1SelectCell(ToIndex);
+  SetMoveButtons(ToIndex);
 }
 
 bool TSortFrm::MoveEntries(int From, int To) {
@@ -176,7 +178,7 @@ void TSortFrm::MoveItem(int From, int To) {
 
 void TSortFrm::SelectRow(int Row) {
   StringGrid1->SetRow(Row);
-  StringGrid1SelectCell(Row);
+  SetMoveButtons(Row);
 }
 
 void TSortFrm::UpBtn1Click(TObject*) {

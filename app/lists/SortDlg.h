@@ -25,14 +25,16 @@ public:
   // AllFields.
   void LoadFields(TDataSet* DataSet, bool AllFields);
   // The marked rows in row order, "Field ASC,Field DESC"; empty when none is marked.
-  String SortString() const;
+  String GetSortString() const;
   // Marks the fields of the text and moves them to the top in its order.
   void SetSortString(const String& Value);
   // The same with the labels and 升序 / 降序.
-  String SortLabels() const;
+  String GetSortLabels() const;
 
   void StringGrid1DblClick(TObject* Sender);
-  void StringGrid1SelectCell(int ARow);
+  // Every cell chosen, by mouse or by keyboard: 下移 works unless the row is the last, 上移
+  // unless it is the first.
+  void StringGrid1SelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
   // A row dragged to another place: its field and direction move with it.
   void StringGrid1RowMoved(TObject* Sender, int FromIndex, int ToIndex);
   void UpBtn1Click(TObject* Sender);
@@ -41,6 +43,7 @@ public:
 
 private:
   void SelectRow(int Row);
+  void SetMoveButtons(int ARow);
   // Moves one entry of the field and direction lists; false when there is nothing to move.
   bool MoveEntries(int From, int To);
   std::vector<String> FFields, FDirections;

@@ -64,7 +64,7 @@ TRAVEL_PUBLISHED(TzrGridcx) {
       .Type(EventType("TGridEditButtonClickEvent"));
   P.Property("SelectedCount", &G::SelectedCount);
   P.Property("RowCount", &G::RowCount);
-  P.Property("Layout", &G::Layout, &G::SetLayout).Type(TypeInfoWideString());
+  P.Property("Layout", &G::GetLayout, &G::SetLayout).Type(TypeInfoWideString());
   P.Property("View", &G::View);
   P.Property("ActionExport", [](G& g) { return g.ActionExport; });
   P.Property("ActionExport2Excel", [](G& g) { return g.ActionExport2Excel; });
@@ -359,7 +359,7 @@ void TzrGridcx::FitDefaultWidths() {
   }
 }
 
-String TzrGridcx::Layout() const {
+String TzrGridcx::GetLayout() const {
   TStringList lines;
   for (int i = 0; i < FView->ColumnCount(); ++i) {
     TcxGridDBColumn* column = FView->Columns(i);
@@ -467,9 +467,9 @@ bool TzrGridcx::SaveLayout(int Key) {
   bool one = rows->Active() && rows->RecordCount() == 1;
   rows->Close();
   int affected = one ? AppDatabase->ExecSQL("update syscols set F06=:Value where F02=:KeyId",
-                                            {DBParam("Value", Layout()), DBParam("KeyId", Key)})
+                                            {DBParam("Value", GetLayout()), DBParam("KeyId", Key)})
                      : AppDatabase->ExecSQL("insert into syscols (F02,F06) values (:Id, :S)",
-                                            {DBParam("Id", Key), DBParam("S", Layout())});
+                                            {DBParam("Id", Key), DBParam("S", GetLayout())});
   return affected == 1;
 }
 
@@ -603,7 +603,7 @@ void TzrGridcx::SortDialog() {
   dialog.LoadFields(set, true);
   dialog.SetSortString(set->Sort());
   if (dialog.ShowModal() != mrOk) return;
-  set->SetSort(dialog.SortString());
+  set->SetSort(dialog.GetSortString());
   FView->DataController()->ClearSorting(false);
   FView->ViewData()->RefreshRecords();
 }

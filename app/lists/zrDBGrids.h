@@ -90,7 +90,7 @@ public:
   void FitDefaultWidths();
   // The layout text: one line per column, in column order, "Field=True120" (visibility and
   // width); a field named twice keeps its first line with the last values.
-  String Layout() const;
+  String GetLayout() const;
   // Rebuilds the columns from the fields and shapes them by the text: the columns of its
   // lines stand in its order, fields it does not name get hidden columns. An empty text
   // shows every visible field. A width that is no number stops at that column.

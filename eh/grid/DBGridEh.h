@@ -1027,6 +1027,9 @@ public:
   int Kind() const { return FKind; }
   // Whether the bar shows on the grid's window now (an external bar: whether it is visible).
   bool BarShown() const;
+  // The scroll information the bar shows: the external control's own, else the grid
+  // window's horizontal or vertical bar; false when there is no window to ask.
+  bool ReadScrollInfo(SCROLLINFO& Info) const;
   // A scroll-bar control that shows the grid's scrolling instead of the window's own bar.
   TScrollBar* ExtScrollBar() const { return FExtScrollBar; }
   void SetExtScrollBar(TScrollBar* Value);

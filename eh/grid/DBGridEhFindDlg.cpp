@@ -46,7 +46,6 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* AOwner) : TForm(AOwner) {
   cbUseFormat = AddDialogControl<TCheckBox>(this, Bounds(244, 94, 150, 17), "Match F&ormat");
   bFind = AddDialogControl<TButton>(this, Bounds(414, 8, 84, 23), "&Find next");
   bCancel = AddDialogControl<TButton>(this, Bounds(414, 36, 84, 23), "Close");
-  bFind->SetDefault(true);
   bCancel->SetCancel(true);
   bCancel->SetModalResult(mrCancel);
   Label1 = AddDialogLabel(this, 8, 12, "Fi&nd What:", cbText);
@@ -218,6 +217,10 @@ void TDBGridEhFindDlg::KeyDown(Word& Key, TShiftState Shift) {
     bFindClick(bFind);
     Key = 0;
   }
+  // The text as it stands has been searched for (or the dialog left): no change is pending
+  // in the box, so a following Esc closes the dialog instead of undoing the typing.
+  cbText->SetModified(false);
+  cbText->DataLink()->ClearModified();
 }
 
 TDBGridEhFindDlg* GridFindDialog() {

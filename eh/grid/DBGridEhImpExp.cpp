@@ -519,6 +519,7 @@ void TDBGridEhExportAsRTF::PutTitleRow(TColumnsEhList* Columns) {
     return a != nullptr ? a == nodeAt(j, otherLevel) : i == j;
   };
   const double ppi = PixelsPerInch();
+  // The title rows have their own spacing, from the title tree's margin.
   const String upperSpacing =
       IntToStr(std::abs(static_cast<Int64>(g->TitleTreeMargin() / 2.0 / ppi * 1440 - 20)));
   for (int level = depth - 1; level >= 0; --level) {
@@ -543,7 +544,7 @@ void TDBGridEhExportAsRTF::PutTitleRow(TColumnsEhList* Columns) {
       const String text = covered ? String() : textAt(i, level);
       if (level == 0) {
         TColumnTitleEh* t = Columns->ColumnAt(i)->Title();
-        EmitCell(taCenter, Spacing(), t->Font(), text, t->Color());
+        EmitCell(taCenter, upperSpacing, t->Font(), text, t->Color());
       } else {
         EmitCell(taCenter, covered ? String("0") : upperSpacing, g->TitleFont(), text, g->FixedColor());
       }

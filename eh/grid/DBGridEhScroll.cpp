@@ -137,6 +137,13 @@ bool TDBGridEhScrollBar::BarShown() const {
   return (info.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0;
 }
 
+bool TDBGridEhScrollBar::ReadScrollInfo(SCROLLINFO& Info) const {
+  if (FExtScrollBar != nullptr)
+    return FExtScrollBar->HandleAllocated() && GetScrollInfo(FExtScrollBar->Handle(), SB_CTL, Info);
+  if (FGrid == nullptr || !FGrid->HandleAllocated()) return false;
+  return GetScrollInfo(FGrid->Handle(), FKind == 1 ? SB_VERT : SB_HORZ, Info);
+}
+
 // ---------------------------------------------------------------------------------------
 // Rows of the record window
 

@@ -249,7 +249,16 @@ TDBLookupGridEh::~TDBLookupGridEh() {
   FLookupSource->SetDataSet(nullptr);
 }
 
-void TDBLookupGridEh::SetDataSource(TDataSource* Value) { FDataLink->SetDataSource(Value); }
+void TDBLookupGridEh::SetDataSource(TDataSource* Value) {
+  // A container that fixes the key's data source keeps its own while the form is read.
+  if (FDataLink->DataSourceFixed() && ComponentState().Contains(csLoading)) return;
+  FDataLink->SetDataSource(Value);
+}
+
+void TDBLookupGridEh::CheckNotFixed() {
+  if (FLookupMode) DatabaseError("Property already defined by lookup field", Name());
+  if (FDataLink->DataSourceFixed()) DatabaseError("Operation not allowed in a DBCtrlGrid", Name());
+}
 
 void TDBLookupGridEh::SetDataField(const String& Value) {
   if (FDataField == Value) return;
@@ -258,7 +267,7 @@ void TDBLookupGridEh::SetDataField(const String& Value) {
 }
 
 void TDBLookupGridEh::SetListSource(TDataSource* Value) {
-  if (FLookupMode) DatabaseError("Property already defined by lookup field", Name());
+  CheckNotFixed();
   TCustomDBGridEh::SetDataSource(Value);
 }
 
@@ -277,7 +286,7 @@ void TDBLookupGridEh::SetListDataSet(TDataSet* Value) {
 }
 
 void TDBLookupGridEh::SetKeyField(const String& Value) {
-  if (FLookupMode) DatabaseError("Property already defined by lookup field", Name());
+  CheckNotFixed();
   if (FKeyField == Value) return;
   FKeyField = Value;
   ListChanged();
@@ -630,8 +639,24 @@ void TDBLookupGridEh::SyncRowWithKey() {
   FKeyRowShown = false;
   TDataSet* list = ListSource() ? ListSource()->DataSet() : nullptr;
   if (!DataLink()->Active() || list == nullptr || !HandleAllocated() || FKeyValue.IsNull()) return;
+  if (ComponentState().Contains(csLoading)) return;
   if (FKeyFields.empty() || !KeyValueFits(FKeyFields, FKeyValue)) return;
-  if (SameKey(FieldsValue(FKeyFields), FKeyValue)) FKeyRowShown = true;
+  if (MemTableMode()) {
+    if (SameKey(FieldsValue(FKeyFields), FKeyValue)) FKeyRowShown = true;
+    return;
+  }
+  // The grid's current row is the chosen record's row of the window, wherever the list's
+  // current record stands; the list data set does not move for it.
+  const int keyRow = KeyBufferRow();
+  if (keyRow < 0) return;
+  const int row = keyRow + HeaderRows();
+  if (row >= RowCount()) return;
+  if (row != Row()) {
+    if (!Options().Contains(dgoAlwaysShowEditor)) HideEditor();
+    MoveColRow(std::max(Col(), FixedCols()), row, false, false);
+    RefreshEditor();
+  }
+  FKeyRowShown = true;
 }
 
 void TDBLookupGridEh::SelectKeyValue(const Variant& Value) {
@@ -726,13 +751,44 @@ void TDBLookupGridEh::MoveList(int Distance, bool ToFirst, bool ToLast) {
   } else if (ToLast) {
     list->Last();
   } else {
-    if (!FKeyValue.IsNull() && !SameKey(FieldsValue(FKeyFields), FKeyValue) && !LocateKey()) {
-      KeyValueChanged();
-      return;
+    if (!FKeyValue.IsNull() && !SameKey(FieldsValue(FKeyFields), FKeyValue)) {
+      // A step goes from the chosen record's row. When the list was scrolled so that the
+      // chosen record is no longer among the rows shown, the key only brings it back.
+      if (MemTableMode()) {
+        if (!LocateKey()) {
+          KeyValueChanged();
+          return;
+        }
+      } else {
+        const int keyRow = KeyBufferRow();
+        if (keyRow < 0) {
+          KeyValueChanged();
+          return;
+        }
+        list->MoveBy(keyRow - DataLink()->ActiveRecord());
+      }
     }
     list->MoveBy(Distance);
   }
   SelectCurrentListRecord();
+}
+
+int TDBLookupGridEh::KeyBufferRow() {
+  if (FKeyValue.IsNull() || FKeyFields.empty() || !KeyValueFits(FKeyFields, FKeyValue)) return -1;
+  TGridDataLinkEh* link = DataLink();
+  const int keep = link->ActiveRecord();
+  int found = -1;
+  try {
+    for (int r = 0; r < link->RecordCount() && found < 0; ++r) {
+      link->SetActiveRecord(r);
+      if (SameKey(FieldsValue(FKeyFields), FKeyValue)) found = r;
+    }
+  } catch (...) {
+    link->SetActiveRecord(keep);
+    throw;
+  }
+  link->SetActiveRecord(keep);
+  return found;
 }
 
 void TDBLookupGridEh::KeyDown(Word& Key, TShiftState Shift) {
@@ -824,14 +880,48 @@ void TDBLookupGridEh::DblClick() {
 void TDBLookupGridEh::MouseMove(TShiftState Shift, int X, int Y) {
   if (FTracking) {
     SelectRowAt(X, Y);
+    FTrackY = Y;
+    ListAutoScrollStep();
     return;
   }
   TCustomDBGridEh::MouseMove(Shift, X, Y);
 }
 
+void TDBLookupGridEh::AutoScrollTick() {
+  if (!FTracking) {
+    StopAutoScrollTimer();
+    return;
+  }
+  ListAutoScrollStep();
+}
+
+void TDBLookupGridEh::ListAutoScrollStep() {
+  int direction = 0, distance = 0;
+  if (FTrackY < 0) {
+    direction = -1;
+    distance = -FTrackY;
+  } else if (FTrackY >= ClientHeight()) {
+    direction = 1;
+    distance = FTrackY - ClientHeight() + 1;
+  }
+  TDataSet* list = ListSource() != nullptr ? ListSource()->DataSet() : nullptr;
+  if (direction == 0 || list == nullptr || !list->Active()) {
+    StopAutoScrollTimer();
+    return;
+  }
+  if (direction < 0 && list->Bof() && FSpecialRow->Visible()) {
+    SelectSpecialRow();
+  } else {
+    list->MoveBy(direction);
+    SelectCurrentListRecord();
+  }
+  StartAutoScrollTimer(std::max(0, 200 - 15 * distance));
+}
+
 void TDBLookupGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (FTracking) {
     FTracking = false;
+    StopAutoScrollTimer();
     SetMouseCapture(false);
     SelectRowAt(X, Y);
     if (OnMouseUp) OnMouseUp(this, Button, Shift, X, Y);
@@ -886,7 +976,35 @@ void TDBLookupGridEh::DrawFixedCell(int ACol, int ARow, TRect ARect, TGridDrawSt
   const String text = cell != nullptr ? cell->Text() : FSpecialRow->CellTextAt(dataCol);
   const TAlignment alignment = cell != nullptr ? Columns()->ColumnAt(dataCol)->Alignment() : taLeftJustify;
   DrawCellText(c, ARect, false, CellTextMargin(), 1, text, alignment, tlTop, false, false, 0, 0, false);
-  if (sel) c->DrawFocusRect(ARect);
+}
+
+void TDBLookupGridEh::Dispatch(TMessage& Message) {
+  if (Message.Msg == WM_GETDLGCODE) {
+    // Letters typed into the list are its own (a control that owns it may search with
+    // them), not the accelerators of the form's buttons.
+    TCustomDBGridEh::Dispatch(Message);
+    Message.Result |= DLGC_WANTARROWS | DLGC_WANTCHARS;
+    return;
+  }
+  TCustomDBGridEh::Dispatch(Message);
+}
+
+bool TDBLookupGridEh::CellHas3DFrame(int ACol, int ARow, TGridDrawState AState) {
+  if (FSpecialRow->Visible() && ARow == HeaderRows() - 1 && ACol >= IndicatorCols()) return false;
+  return TCustomDBGridEh::CellHas3DFrame(ACol, ARow, AState);
+}
+
+void TDBLookupGridEh::Paint() {
+  TCustomDBGridEh::Paint();
+  // A chosen special row is framed as one row, across all its cells.
+  if (!FSpecialRow->Visible() || !FSpecialRow->Selected() || HeaderRows() < 1 || IndicatorCols() >= ColCount()) return;
+  const int row = HeaderRows() - 1;
+  const TRect r = BoxRect(IndicatorCols(), row, ColCount() - 1, row);
+  if (IsRectEmpty(r)) return;
+  TCanvas* c = Canvas();
+  c->Font()->SetColor(clWindowText);
+  c->Brush()->SetColor(clWindow);
+  c->DrawFocusRect(r);
 }
 
 void TDBLookupGridEh::GetDatasetFieldList(TDataSet* DataSet, std::vector<TField*>& Fields) {
@@ -1100,6 +1218,7 @@ void TPopupDataGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
   if (inside || arranging) TDBLookupGridEh::MouseUp(Button, Shift, X, Y);
   else if (FTracking) {
     FTracking = false;
+    StopAutoScrollTimer();
     SetMouseCapture(false);
   }
   FUserAction = false;

@@ -180,6 +180,10 @@ protected:
   void UpdateListLayout();
   void ResizeToRows();
   void MoveList(int Distance, bool ToFirst, bool ToLast);
+  // The list's definition is refused in lookup mode and while the key's data source is fixed.
+  void CheckNotFixed();
+  // The row of the record window that holds the chosen key, -1 when none does.
+  int KeyBufferRow();
   bool OverSpecialRow(int Y) const;
   int DataTop() const;
 
@@ -200,6 +204,10 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // While the button is held above or below the list, the list moves one record a step
+  // and the grid's auto-scroll timer brings the next step, sooner the farther the mouse is.
+  void AutoScrollTick() override;
+  void ListAutoScrollStep();
   void CreateWnd() override;
   void DoEnter() override;
   void DoExit() override;
@@ -211,6 +219,11 @@ protected:
   std::unique_ptr<TDBGridColumnsEh> CreateColumns() override;
   // The special row is the last row above the records, painted as a fixed cell of its own.
   void DrawFixedCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) override;
+  void Paint() override;
+  // The list asks for the arrow keys and the typed characters.
+  void Dispatch(TMessage& Message) override;
+  // The special row's cells are drawn flat, without the fixed cells' 3D frame.
+  bool CellHas3DFrame(int ACol, int ARow, TGridDrawState AState) override;
   // The current row shows its frame only while it is the key's row.
   bool ShowsRowFocusFrame() override;
   void GetDatasetFieldList(TDataSet* DataSet, std::vector<TField*>& Fields) override;
@@ -228,7 +241,7 @@ protected:
   TDBLookupGridEhOptions FLookupOptions;
   int FListFieldIndex = 0;
   int FRowCount = 7;
-  int FActiveRow = 0, FShownRecords = 0, FSpecialRowHeight = 0;
+  int FActiveRow = 0, FShownRecords = 0, FSpecialRowHeight = 0, FTrackY = 0;
   bool FHasFocus = false, FKeyRowShown = false, FKeyInRange = false, FListActive = false;
   bool FSelecting = false, FLookupMode = false, FIsPopup = false, FTracking = false;
   bool FOwnDblClick = false;

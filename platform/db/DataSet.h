@@ -325,6 +325,10 @@ public:
   bool Editing() const { return FEditing; }
   bool ReadOnly() const { return FReadOnly; }
   void SetReadOnly(bool v);
+  // Set by a container that supplies the data source itself: the control inside may not
+  // choose another one.
+  bool DataSourceFixed() const { return FDataSourceFixed; }
+  void SetDataSourceFixed(bool v) { FDataSourceFixed = v; }
   int ActiveRecord() const;
   void SetActiveRecord(int value);
   int BufferCount() const { return FBufferCount; }
@@ -365,6 +369,7 @@ private:
   bool FActive = false;
   bool FEditing = false;
   bool FReadOnly = false;
+  bool FDataSourceFixed = false;
   bool FUpdating = false;
   int FBufferCount = 1;
   int FFirst = 0;  // view index of the window's first row

@@ -758,8 +758,10 @@ bool TcxDBDataProvider::IsSyncMode() {
 
 bool TcxDBDataProvider::IsGridMode() {
   TcxDBDataController* dc = DBDataController();
-  return dc->DataModeController() && dc->DataModeController()->GridMode() &&
-         dc->DataControllerInfo()->GroupingFieldList().Count() == 0 && !dc->IsPattern();
+  // Grouping is read from the flag the controller writes before every view update, not from
+  // the grouping list itself: the update compares the answers before and after it writes the
+  // flag, and rebuilds the store (all records, or the window) when grouping changed the mode.
+  return dc->DataModeController() && dc->DataModeController()->GridMode() && !Grouped() && !dc->IsPattern();
 }
 
 int TcxDBDataProvider::GetGridModeBufferCount() {
@@ -1064,6 +1066,28 @@ void TcxDBDataProvider::DeleteRecords(const std::vector<int>& ARecordIndexes) {
   if (!ds || ARecordIndexes.empty()) return;
   ds->DisableControls();
   cxTryFinally([&] { DeleteRecordsOf(ds, ARecordIndexes); }, [ds] { ds->EnableControls(); });
+}
+
+void TcxDBDataProvider::DeleteSelection() {
+  TcxDBDataController* dc = DBDataController();
+  TDataSet* ds = DataSet();
+  if (!ds || !IsGridMode() || dc->IsFocusedRowSelectionMode()) {
+    TcxCustomDataProvider::DeleteSelection();
+    return;
+  }
+  // The rows of the window name only the selected records it shows; the bookmarks name all.
+  const std::vector<TBookmarkStr> marks = dc->DBSelection()->Bookmarks();
+  ds->DisableControls();
+  cxTryFinally(
+      [&] {
+        for (size_t i = marks.size(); i-- > 0;) {
+          if (!IsBookmarkValid(marks[i])) continue;
+          ds->SetBookmark(marks[i]);
+          ds->Delete();
+        }
+      },
+      [ds] { ds->EnableControls(); });
+  dc->ClearSelection();
 }
 
 void TcxDBDataProvider::DeleteRecordsOf(TDataSet* ds, const std::vector<int>& ARecordIndexes) {
@@ -1401,15 +1425,17 @@ void TcxDBDataModeController::Assign(TPersistent* Source) {
     TPersistent::Assign(Source);
     return;
   }
+  // The plain settings first: the setters below reload the store or resynchronise the
+  // focus, and that work must already see the copied detail settings.
+  FDetailInSQLMode = src->FDetailInSQLMode;
+  FDetailInSyncMode = src->FDetailInSyncMode;
   FSyncInsert = src->FSyncInsert;
+  OnDetailFirst = src->OnDetailFirst;
+  OnDetailIsCurrentQuery = src->OnDetailIsCurrentQuery;
   SetGridMode(src->FGridMode);
   SetGridModeBufferCount(src->FGridModeBufferCount);
   SetSmartRefresh(src->FSmartRefresh);
   SetSyncMode(src->FSyncMode);
-  FDetailInSyncMode = src->FDetailInSyncMode;
-  FDetailInSQLMode = src->FDetailInSQLMode;
-  OnDetailFirst = src->OnDetailFirst;
-  OnDetailIsCurrentQuery = src->OnDetailIsCurrentQuery;
 }
 
 void TcxDBDataModeController::SetGridMode(bool Value) {

@@ -310,6 +310,9 @@ public:
   void Cancel() override;
   int Delete() override;
   void DeleteRecords(const std::vector<int>& ARecordIndexes) override;
+  // In grid mode with multiple selection the selection holds bookmarks, also of records
+  // outside the buffer window: each of them is deleted.
+  void DeleteSelection() override;
   void Edit() override;
   Variant GetEditValue(int ARecordIndex, TcxCustomDataField* AField, int AValueSource) override;
   void Post() override;

@@ -516,10 +516,16 @@ Variant TcxDataSummary::StoreValues(TcxDataSummaryItems* AItems) {
 
 void TcxDataSummary::CalculateFooterSummary() {
   InitValues(size_t(FFooterSummaryItems->Count()));
-  if (!FDataController->IsGridMode()) {
-    TcxCustomDataControllerInfo* info = FDataController->DataControllerInfo();
-    CalculateRange(FFooterSummaryItems.get(), 0, info->GetRecordListCount() - 1);
+  if (FDataController->IsGridMode()) {
+    // Grid mode holds a window of the records: no footer value can be computed from it, and
+    // a count of 0 would be a wrong figure. Every footer value is Null.
+    const int n = FFooterSummaryItems->Count();
+    FFooterSummaryValues = n == 0 ? Variant() : VarArrayCreate({0, n - 1}, varVariant);
+    for (int i = 0; i < n; ++i) FFooterSummaryValues.PutElement(i, Null());
+    return;
   }
+  TcxCustomDataControllerInfo* info = FDataController->DataControllerInfo();
+  CalculateRange(FFooterSummaryItems.get(), 0, info->GetRecordListCount() - 1);
   FFooterSummaryValues = StoreValues(FFooterSummaryItems.get());
 }
 

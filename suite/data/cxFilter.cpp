@@ -1024,7 +1024,7 @@ constexpr int MaxNodeDepth = 256;
 
 TcxFilterBoolOperatorKind ReadBoolOperator(TStream* AStream) {
   Byte b = cxStreamReadByte(AStream);
-  if (b > fbkNotOr) throw EReadError("Stream read error");
+  if (b > fbkNotOr) throw EReadError(LoadResString(&cxSStreamReadError));
   return TcxFilterBoolOperatorKind(b);
 }
 
@@ -1049,14 +1049,14 @@ Variant ReadTexts(const Variant& AValue) {
 int ReadCount(TStream* AStream) {
   int32_t n = cxStreamReadInteger(AStream);
   // Every node takes at least its first byte.
-  if (n < 0 || n > AStream->Size() - AStream->Position()) throw EReadError("Stream read error");
+  if (n < 0 || n > AStream->Size() - AStream->Position()) throw EReadError(LoadResString(&cxSStreamReadError));
   return n;
 }
 }  // namespace
 
 void TcxFilterCriteria::ReadNodes(TStream* AStream, TcxFilterCriteriaItemList* AList, int ACount,
                                   int ADepth) {
-  if (ADepth > MaxNodeDepth) throw EReadError("Stream read error");
+  if (ADepth > MaxNodeDepth) throw EReadError(LoadResString(&cxSStreamReadError));
   for (int i = 0; i < ACount; ++i) {
     Byte nodeKind = cxStreamReadByte(AStream);
     if (nodeKind == 1) {
@@ -1065,7 +1065,7 @@ void TcxFilterCriteria::ReadNodes(TStream* AStream, TcxFilterCriteriaItemList* A
       list->ReadData(AStream);
     } else if (nodeKind == 0) {
       Byte kind = cxStreamReadByte(AStream);
-      if (kind >= cxFilterOperatorKindCount) throw EReadError("Stream read error");
+      if (kind >= cxFilterOperatorKindCount) throw EReadError(LoadResString(&cxSStreamReadError));
       String displayValue = ReadText(cxStreamReadString(AStream));
       TObject* link = GetItemLinkByID(cxStreamReadInteger(AStream));
       Variant value = ReadTexts(cxStreamReadVariant(AStream));
@@ -1073,7 +1073,7 @@ void TcxFilterCriteria::ReadNodes(TStream* AStream, TcxFilterCriteriaItemList* A
           AList->AddItem(link, TcxFilterOperatorKind(kind), value, displayValue);
       item->ReadData(AStream);
     } else {
-      throw EReadError("Stream read error");
+      throw EReadError(LoadResString(&cxSStreamReadError));
     }
   }
 }
@@ -1087,7 +1087,7 @@ void TcxFilterCriteria::ReadData(TStream* AStream) {
       FRoot->SetBoolOperatorKind(ReadBoolOperator(AStream));
       n = ReadCount(AStream);
     } else if (n < 0 || n > AStream->Size() - AStream->Position()) {
-      throw EReadError("Stream read error");
+      throw EReadError(LoadResString(&cxSStreamReadError));
     }
     ReadNodes(AStream, FRoot, n, 0);
   } catch (...) {

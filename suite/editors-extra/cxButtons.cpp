@@ -613,10 +613,9 @@ TRAVEL_PUBLISHED(TcxButtonColors) {
         .Type(TypeInfoTColor())
         .Stored([State](const C& O) { return O.AssignedColors().Contains(State); });
   }
-  // Which states have a colour of their own, also one that equals the painter's.
-  P.Property("AssignedColors", &C::AssignedColors, &C::SetAssignedColors).Stored([](const C& O) {
-    return !O.AssignedColors().Empty();
-  });
+  // Which states have a colour of their own. Shown, never written: reading the colours back
+  // rebuilds it, since every written colour is one that was assigned.
+  P.Property("AssignedColors", &C::AssignedColors, &C::SetAssignedColors).Stored(false);
 }
 
 TRAVEL_PUBLISHED(TcxButton) {

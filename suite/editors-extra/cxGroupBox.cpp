@@ -276,6 +276,12 @@ void TcxCustomGroupBox::DrawFrame(TcxCanvas* C, const TRect& ACaptionRect, int h
       InflateRect(r, -1, -1);
       break;
     case ebs3D:
+      if (!Ctl3D()) {
+        // A flat control keeps one plain line.
+        C->FrameRect(r, clWindowFrame, 1, Edges);
+        InflateRect(r, -1, -1);
+        break;
+      }
       // Etched: a light frame one pixel right and down under the shadow frame.
       C->FrameRect(Rect(r.Left + 1, r.Top + 1, r.Right, r.Bottom), clBtnHighlight, 1, Edges);
       C->FrameRect(Rect(r.Left, r.Top, r.Right - 1, r.Bottom - 1), clBtnShadow, 1, Edges);

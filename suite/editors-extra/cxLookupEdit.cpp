@@ -406,11 +406,11 @@ int TcxCustomLookupEditProperties::GetSupportedOperations() {
 int TcxCustomLookupEditProperties::FindRecordByText(int AItemIndex, const String& AText, bool APartial) {
   TcxCustomDataController* DC = GetListDataController();
   if (DC == nullptr || AItemIndex < 0 || AItemIndex >= DC->GetItemCount()) return -1;
-  const String Wanted = AnsiUpperCase(AText);
+  // The data controller's comparison: upper-cased, and an empty text matches only an empty
+  // text also as a prefix.
   for (int Row = 0; Row < DC->GetRowCount(); ++Row) {
     const int R = DC->GetRowInfo(Row).RecordIndex;
-    const String T = AnsiUpperCase(DC->GetDisplayText(R, AItemIndex));
-    if (APartial ? T.compare(0, Wanted.size(), Wanted) == 0 : T == Wanted) return R;
+    if (cxTextMatches(DC->GetDisplayText(R, AItemIndex), AText, APartial)) return R;
   }
   return -1;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/Filer.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
@@ -168,6 +169,15 @@ void TcxCustomCheckBoxProperties::Assign(TPersistent* Source) {
     throw;
   }
   EndUpdate();
+}
+
+// The caption goes into a stored form by itself, written whenever it was set, an empty one
+// too: read back it is set again, and the box does not fall back to showing its name.
+void TcxCustomCheckBoxProperties::DefineProperties(TFiler* Filer) {
+  TcxCustomEditProperties::DefineProperties(Filer);
+  Filer->DefineProperty(
+      "Caption", [this](TReader* Reader) { SetCaption(Reader->ReadString()); },
+      [this](TWriter* Writer) { Writer->WriteString(FCaption); }, IsCaptionAssigned());
 }
 
 void TcxCustomCheckBoxProperties::RestoreDefaults() {
@@ -525,7 +535,14 @@ void TcxCustomCheckBox::InvalidateCheck() {
   if (HandleAllocated()) InvalidateRect(CheckViewInfo()->CheckRect, false);
 }
 
-TcxCheckBoxState TcxCustomCheckBox::State() { return ActiveProperties()->StateOf(FEditValue); }
+TcxCheckBoxState TcxCustomCheckBox::State() {
+  // While the box is written its own properties are the active ones, yet its value is in the
+  // repository item's terms: the item reads it, so that the state stored is the one shown.
+  if (ComponentState().Contains(csWriting) && RepositoryItem() != nullptr)
+    if (auto* P = dynamic_cast<TcxCustomCheckBoxProperties*>(RepositoryItem()->Properties()))
+      return P->StateOf(FEditValue);
+  return ActiveProperties()->StateOf(FEditValue);
+}
 
 void TcxCustomCheckBox::SetState(TcxCheckBoxState Value) {
   if (ComponentState().Contains(csLoading) && !FLoading) {
@@ -694,8 +711,8 @@ TRAVEL_PUBLISHED(TcxCheckBoxProperties) {
       .NoDefault()
       .Stored([](const C& O) { return O.StoredAlignment()->IsHorzAssigned(); });
   P.Property("AllowGrayed", &C::AllowGrayed, &C::SetAllowGrayed).Default(false);
-  // Written only when set on the properties (the control's name shows otherwise).
-  P.Property("Caption", &C::Caption, &C::SetCaption).Stored(&C::IsCaptionAssigned);
+  // Never written as a setting: the caption writes itself whenever it was set (above).
+  P.Property("Caption", &C::Caption, &C::SetCaption).Stored(false);
   P.Property("DisplayChecked", &C::DisplayChecked, &C::SetDisplayChecked).Stored(&C::IsDisplayCheckedStored);
   P.Property("DisplayGrayed", &C::DisplayGrayed, &C::SetDisplayGrayed).Stored(&C::IsDisplayGrayedStored);
   P.Property("DisplayUnchecked", &C::DisplayUnchecked, &C::SetDisplayUnchecked).Stored(&C::IsDisplayUncheckedStored);

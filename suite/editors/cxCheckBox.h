@@ -26,6 +26,7 @@ public:
   explicit TcxCustomCheckBoxProperties(TPersistent* AOwner);
   ~TcxCustomCheckBoxProperties() override;
   void Assign(TPersistent* Source) override;
+  void DefineProperties(TFiler* Filer) override;
 
   virtual bool InplaceShowsCaption() { return false; }
   virtual TBitmap* GetGlyph();

@@ -1699,7 +1699,10 @@ void TcxCustomTextEdit::WndProc(TMessage& Message) {
         return;
       }
       const String T = GetEditingText();
-      const size_t N = std::min(T.size(), size_t(Size - 1));
+      size_t N = std::min(T.size(), size_t(Size - 1));
+      // A short buffer takes whole characters only: a cut inside one would hand back bytes
+      // that are no text.
+      while (N > 0 && N < T.size() && (static_cast<unsigned char>(T[N]) & 0xC0) == 0x80) --N;
       char* Buffer = reinterpret_cast<char*>(Message.LParam);
       if (Buffer != nullptr) {
         std::copy_n(T.data(), N, Buffer);

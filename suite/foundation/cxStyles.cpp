@@ -236,6 +236,8 @@ void TcxCustomStyles::SetStyleByIndex(int Index, TcxCustomStyle* Value) {
     NotifyChanged(Index);
     return;
   }
+  // Clearing a slot that only shows the style sheet's style leaves it to the sheet.
+  if (Value == nullptr) return;
   FItems.insert(FItems.begin() + P, {Index, Value});
   Value->AddListener(this);
   NotifyChanged(Index);

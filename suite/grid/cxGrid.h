@@ -157,7 +157,7 @@ enum : int {
   gnkRecordsChanged = 2,
   gnkContextMenu = 3,
   gnkCustomization = 4,
-  gnkKeyDown = 5
+  gnkKeyDown = 5  // data: the key message on its way in; a Result set keeps the key from the site
 };
 
 using TcxGridActiveTabChangedEvent = std::function<void(TcxCustomGrid* Sender, TcxGridLevel* ALevel)>;

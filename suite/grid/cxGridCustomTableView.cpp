@@ -1502,9 +1502,17 @@ bool TcxCustomGridTableController::CanMakeItemVisible() {
 }
 
 void TcxCustomGridTableController::FocusedItemChanged(TcxCustomGridTableItem* APrevFocusedItem) {
+  TcxCustomGridTableView* View = GridView();
+  TcxControl* Control = View->Control();
+  if (View->ComponentState().Contains(csLoading) || View->IsDestroying() ||
+      (Control && (Control->ComponentState().Contains(csLoading) || Control->ComponentState().Contains(csDestroying))) ||
+      (View->Grid() && View->Grid()->IsDestroying()))
+    return;
   CancelIncSearching();
   if (FFocusedItem && CanMakeItemVisible()) MakeItemVisible(FFocusedItem);
   GridView()->ViewChanged();
+  // Editing needs a focused item: the navigators' buttons change when there is one or none.
+  if (!APrevFocusedItem || !FFocusedItem) View->RefreshNavigators();
   if (GridView()->OnFocusedItemChanged) GridView()->OnFocusedItemChanged(GridView(), APrevFocusedItem, FFocusedItem);
   ShowEditIfAlways();
 }
@@ -2089,14 +2097,17 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
       else
         FocusNextPage();
       break;
+    // Home and End move along the cells of a row only where a cell can have the focus
+    // (cell selection on, a row with cells); otherwise, and with Ctrl, they go to the first
+    // and the last record.
     case VK_HOME:
-      if (Ctrl || GridView()->VisibleItemCount() == 0)
+      if (Ctrl || !HomeEndMoveAlongCells())
         FocusFirstRecord();
       else
         FocusNextItem(-1, true);
       break;
     case VK_END:
-      if (Ctrl || GridView()->VisibleItemCount() == 0)
+      if (Ctrl || !HomeEndMoveAlongCells())
         FocusLastRecord();
       else
         FocusNextItem(-1, false);
@@ -2114,6 +2125,12 @@ void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
   const bool RowKey = Key == VK_UP || Key == VK_DOWN || Key == VK_PRIOR || Key == VK_NEXT;
   if (RowKey || FocusedRecordIndex() != PrevFocused) MultiSelectKeyDown(Key, Shift);
   Key = 0;
+}
+
+bool TcxCustomGridTableController::HomeEndMoveAlongCells() {
+  TcxCustomGridRecord* Record = FocusedRecord();
+  return GridView()->VisibleItemCount() > 0 && GridView()->OptionsSelection()->CellSelect() && Record &&
+         Record->HasCells();
 }
 
 bool TcxCustomGridTableController::CanAppend(bool AOption) {
@@ -3504,6 +3521,12 @@ void TcxCustomGridTableItemOptions::SetIncSearch(bool Value) {
     View->Controller()->CancelIncSearching();
 }
 
+void TcxCustomGridTableItemOptions::SetHorzSizing(bool Value) {
+  if (HorzSizing == Value) return;
+  HorzSizing = Value;
+  Changed();
+}
+
 void TcxCustomGridTableItemOptions::SetShowEditButtons(TcxGridItemShowEditButtons Value) {
   if (ShowEditButtons == Value) return;
   ShowEditButtons = Value;
@@ -3613,7 +3636,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridColumnOptions, TcxCustomGridTableItemOptions)
 TRAVEL_PUBLISHED(TcxGridColumnOptions) {
   using O = TcxGridColumnOptions;
   P.Property("Grouping", &O::Grouping, &O::Grouping).Default(true);
-  P.Property("HorzSizing", &O::HorzSizing, &O::HorzSizing).Default(true);
+  P.Property("HorzSizing", &O::HorzSizing, &O::SetHorzSizing).Default(true);
   P.Property("Moving", &O::Moving, &O::Moving).Default(true);
   P.Property("Sorting", &O::Sorting, &O::Sorting).Default(true);
 }

@@ -156,6 +156,8 @@ public:
   void SetFocusing(bool Value);
   void SetIncSearch(bool Value);
   void SetShowEditButtons(TcxGridItemShowEditButtons Value);
+  // Whether the user may size the column: its width and header edge change with it.
+  void SetHorzSizing(bool Value);
 };
 
 // A column's options: the item's, with grouping, sizing, moving and sorting published.
@@ -966,6 +968,9 @@ public:
   void SetEnterPassThrough(bool Value) { FEnterPassThrough = Value; }
   // Whether records may be appended, deleted or inserted; with AOption the view's
   // OptionsData must allow it too.
+  // Home and End move the focused cell along the row (cell selection on and a row with
+  // cells focused) rather than going to the first and the last record.
+  bool HomeEndMoveAlongCells();
   virtual bool CanAppend(bool AOption);
   virtual bool CanDelete(bool AOption);
   virtual bool CanInsert(bool AOption);

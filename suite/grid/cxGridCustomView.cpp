@@ -5,6 +5,7 @@
 
 #include "platform/rtl/Properties.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/ui/ActnList.h"
 #include "platform/ui/ControlTypeInfo.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/StdCtrls.h"
@@ -98,9 +99,12 @@ void TcxCustomGridController::MouseDown(TMouseButton Button, TShiftState Shift, 
   FDoubleClick = Shift.Contains(ssDouble);
   // Taking the focus lets the view that had it post its edit, which may rebuild the
   // details of its rows, this view among them: then the press ends here.
+  // The site asked for the focus itself on a single press; asking again after that was
+  // refused (an editor whose value failed its check) would show the editor's error twice.
   TcxCustomGridView* Watch = GridView();
   Watch->AddDestroyWatch(&Watch);
-  if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
+  const bool SiteAsked = Site() && Site()->CanFocusOnClick() && !Shift.Contains(ssDouble);
+  if (Site() && !SiteAsked && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
   if (Watch) GridView()->SetFocused(true);
   if (!Watch) return;
   Watch->RemoveDestroyWatch(&Watch);
@@ -339,7 +343,13 @@ void TcxGridSite::WndProc(TMessage& Message) {
     GridView()->RecalculateAfterResize(true, true);
     return;
   }
-  if (Message.Msg == WM_KEYDOWN && Container()) Container()->NotifySubscribers(gnkKeyDown, &Message);
+  // A key on its way in, before it is translated: the subscribers see it first, and one that
+  // sets the message's result keeps it from the site.
+  if ((Message.Msg == CN_KEYDOWN || Message.Msg == CN_SYSKEYDOWN) && Container()) {
+    Message.Result = 0;
+    Container()->NotifySubscribers(gnkKeyDown, &Message);
+    if (Message.Result != 0) return;
+  }
   TcxControl::WndProc(Message);
   if (Message.Msg == WM_GETDLGCODE && GridView()->Controller()->WantsTab()) Message.Result |= DLGC_WANTTAB;
 }
@@ -359,7 +369,13 @@ void TcxGridSite::KeyPress(char32_t& Key) {
 }
 
 void TcxGridSite::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // Taking the focus makes the view the focused one: the view that had it posts its edit,
+  // which may rebuild the details of its rows, this view and its window among them.
+  TcxCustomGridView* Watch = GridView();
+  Watch->AddDestroyWatch(&Watch);
   TcxControl::MouseDown(Button, Shift, X, Y);
+  if (!Watch) return;
+  Watch->RemoveDestroyWatch(&Watch);
   GridView()->Controller()->MouseDown(Button, Shift, X, Y);
 }
 
@@ -419,6 +435,18 @@ void TcxGridSite::DragOver(TObject* Source, int X, int Y, TDragState State, bool
   GridView()->Controller()->DragOver(Source, X, Y, State, Accept);
 }
 
+bool TcxGridSite::ExecuteAction(TBasicAction* Action) {
+  if (TcxControl::ExecuteAction(Action)) return true;
+  TcxCustomGridView* View = GridView();
+  return View && View->GetFocused() && View->DataController() && View->DataController()->ExecuteAction(Action);
+}
+
+bool TcxGridSite::UpdateAction(TBasicAction* Action) {
+  if (TcxControl::UpdateAction(Action)) return true;
+  TcxCustomGridView* View = GridView();
+  return View && View->GetFocused() && View->DataController() && View->DataController()->UpdateAction(Action);
+}
+
 bool TcxGridSite::CanDrag(int X, int Y) { return TcxControl::CanDrag(X, Y) && GridView()->Controller()->CanDrag(X, Y); }
 
 bool TcxGridSite::StartDrag(TDragObject* DragObject) {
@@ -455,6 +483,15 @@ void TcxGridSite::DoExit() {
 
 void TcxGridSite::DoFocusChanged() {
   TcxControl::DoFocusChanged();
+  // The window that has the keyboard makes its view the grid's focused view, however the
+  // focus came to it; that may free the view, and this window with it.
+  TcxCustomGridView* Watch = GridView();
+  if (Watch && IsFocused() && !Watch->IsDestroying() && Container() && !Container()->IsDestroying()) {
+    Watch->AddDestroyWatch(&Watch);
+    Watch->SetFocused(true);
+    if (!Watch) return;
+    Watch->RemoveDestroyWatch(&Watch);
+  }
   if (TcxCustomGrid* Grid = Container()) Grid->FocusChanged(Grid->IsFocused());
 }
 
@@ -722,6 +759,22 @@ void TcxCustomGridStyles::GetFakeComponentLinks(std::vector<TComponent*>& AList)
   }
 }
 
+void TcxCustomGridStyles::ControlFontChanged(TcxControl* Sender, TFont* AFont) {
+  TcxCustomGridView* View = GetGridView();
+  if (!View) {
+    FontChanged(Sender, AFont);
+    return;
+  }
+  View->BeginUpdate();
+  try {
+    FontChanged(Sender, AFont);
+  } catch (...) {
+    View->EndUpdate();
+    throw;
+  }
+  View->EndUpdate();
+}
+
 void TcxCustomGridStyles::Changed(int Index) {
   TcxStyles::Changed(Index);
   if (TcxCustomGridView* View = GetGridView()) {
@@ -834,6 +887,7 @@ void TcxCustomGridView::CreateOptions() {
 }
 
 void TcxCustomGridView::DestroyOptions() {
+  if (Control() && FStyles) Control()->RemoveFontListener(FStyles.get());
   FStyles.reset();
   FOptionsView.reset();
   FOptionsSelection.reset();
@@ -894,9 +948,12 @@ TcxCustomLookAndFeelPainterClass TcxCustomGridView::LookAndFeelPainter() const {
 
 void TcxCustomGridView::SetControl(TcxControl* Value) {
   if (Value == Control()) return;
+  // The styles draw in the control's font and hear of its changes.
+  if (Control() && FStyles) Control()->RemoveFontListener(FStyles.get());
   if (TcxGridSite* Site = GetSite()) Site->SetParent(nullptr);
   TcxControlChildComponent::SetControl(Value);
   if (Value && !FParentGrid) FParentGrid = Value;
+  if (Value && FStyles) Value->AddFontListener(FStyles.get());
 }
 
 bool TcxCustomGridView::IsDestroying() const { return FDestroying || TcxControlChildComponent::IsDestroying(); }

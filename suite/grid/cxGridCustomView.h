@@ -275,6 +275,10 @@ public:
   void BeginDragAndDrop() override;
   void DragAndDrop(TPoint P, bool& Accepted) override;
   void EndDragAndDrop(bool Accepted) override;
+  // An action the site itself does not take goes, while its view is the focused one, to the
+  // view's data controller (the data-set actions move the records it shows).
+  bool ExecuteAction(TBasicAction* Action) override;
+  bool UpdateAction(TBasicAction* Action) override;
 
 protected:
   void CreateWnd() override;
@@ -496,10 +500,12 @@ void cxPublishBitmapSlot(TPublisher<B>& P, const char* AName, int AIndex) {
 // not a view, as its owner.
 // The looks of a part of the grid (a view, an item of a view): a changed style resizes the
 // view they belong to, and every look takes the grid's font unless its style gives one.
-class TcxCustomGridStyles : public TcxStyles {
+class TcxCustomGridStyles : public TcxStyles, public IcxControlFontObserver {
   TRAVEL_CLASS(TcxCustomGridStyles, TcxStyles)
 public:
   using TcxStyles::TcxStyles;
+  // The grid's font changed: the slots that draw in it report a change (one layout).
+  void ControlFontChanged(TcxControl* Sender, TFont* AFont) override;
   // The view the looks belong to; none in the base (and for the styles of a style sheet).
   virtual TcxCustomGridView* GetGridView() const { return nullptr; }
   // The grid's font; a view in no grid takes its painting canvas's.

@@ -1867,7 +1867,9 @@ bool TcxGridTableDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMo
   TcxGridColumn* Column = FItem;
   int RecordIndex = GridRecord()->RecordIndex();
   View->Controller()->CellPressed(Column, RecordIndex, Focused());
-  if (AButton == mbLeft || AButton == mbRight) {
+  // The record takes the focus only where the site has it: a press whose focusing the
+  // editor refused changes nothing.
+  if ((AButton == mbLeft || AButton == mbRight) && View->GetSite() && View->GetSite()->IsFocused()) {
     int Row = GridRecord()->Index();
     GridRecord()->SetFocused(true);
     if (Watch && !View->Controller()->EditingController()->IsErrorOnExit()) Column->SetFocused(true);
@@ -2060,6 +2062,9 @@ bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
     return true;
   }
   if (AButton == mbMiddle) return false;
+  // A press the site could not take the focus for (an editor that refused to let it go)
+  // leaves the focused record where it is.
+  if (TcxGridSite* Site = GridView()->GetSite(); !Site || !Site->IsFocused()) return false;
   return ClickRecord(AHitTest, AButton, AShift);
 }
 
@@ -2903,10 +2908,16 @@ int TcxGridRowsViewInfo::CalculateContentRowHeight() {
   TcxViewParams P;
   View->Styles()->GetViewParams(vsContent, nullptr, nullptr, P);
   TcxCanvas* Canvas = GridViewInfo()->Canvas();
-  // The tallest editor of the visible columns in the content font.
+  // The tallest editor of the visible columns, each in its own content font (a column's
+  // content style may give it a larger one).
   H = 0;
-  for (int I = 0; I < View->VisibleColumnCount(); ++I)
-    H = std::max(H, View->VisibleColumns(I)->CalculateDefaultCellHeight(Canvas, P.Font ? P.Font : Canvas->Font()));
+  for (int I = 0; I < View->VisibleColumnCount(); ++I) {
+    TcxGridColumn* Column = View->VisibleColumns(I);
+    TcxViewParams ColumnParams;
+    View->Styles()->GetContentParams(nullptr, Column, ColumnParams);
+    TFont* Font = ColumnParams.Font ? ColumnParams.Font : P.Font ? P.Font : Canvas->Font();
+    H = std::max(H, Column->CalculateDefaultCellHeight(Canvas, Font));
+  }
   if (H == 0) H = Canvas->FontHeight(P.Font ? P.Font : Canvas->Font()) + 4;
   TcxGridLines Lines = View->OptionsView()->GridLines();
   if (Lines == glBoth || Lines == glHorizontal) H += GridViewInfo()->GetGridLineWidth();
@@ -3871,11 +3882,12 @@ void TcxGridFilterPopup::AdjustListBoxSize() {
   TcxCanvas* Canvas = cxEditMeasureCanvas();
   Canvas->SetFont(FListBox->Font());
   int ItemHeight = Canvas->TextHeight("Qq");
+  // The room for the texts (DropDownWidth, else the widest text), and beside it the scroll
+  // bar of a list that does not show every entry.
   int Width = FGridView->Filtering()->DropDownWidth();
-  if (Width == 0) {
+  if (Width == 0)
     for (int I = 0; I < Count; ++I) Width = std::max(Width, Canvas->TextWidth(FValueTexts->Strings(I)) + 4);
-    if (Rows < Count) Width += GetSystemMetrics(SM_CXVSCROLL);
-  }
+  if (Rows < Count) Width += GetSystemMetrics(SM_CXVSCROLL);
   TcxGridColumnHeaderViewInfo* Header = OwnerCell();
   int Frame = GetHorzBorderWidth();
   if (Header && Frame + Width < Header->Bounds.Width()) Width = Header->Bounds.Width() - Frame;
@@ -5501,10 +5513,11 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridTableOptionsCustomize, TcxCustomGridTableOptionsCu
 
 TRAVEL_PUBLISHED(TcxGridColumn) {
   using C = TcxGridColumn;
-  // Until assigned the footer follows the cells' alignment, which is not stored.
+  // Until assigned the footer follows the cells' alignment; an assigned value the same as
+  // that one is not stored either.
   P.Property("FooterAlignmentHorz", &C::FooterAlignmentHorz, &C::SetFooterAlignmentHorz)
       .NoDefault()
-      .Stored(&C::IsFooterAlignmentHorzAssigned);
+      .Stored(&C::IsFooterAlignmentHorzStored);
   P.Property("GroupIndex", &C::GroupIndex, &C::SetGroupIndex).Default(-1);
   P.Property("HeaderAlignmentHorz", &C::HeaderAlignmentHorz, &C::SetHeaderAlignmentHorz).Default(taLeftJustify);
   P.Property("HeaderAlignmentVert", &C::HeaderAlignmentVert, &C::SetHeaderAlignmentVert).Default(vaTop);

@@ -241,6 +241,7 @@ public:
   TAlignment FooterAlignmentHorz();
   void SetFooterAlignmentHorz(TAlignment Value);
   bool IsFooterAlignmentHorzAssigned() const { return FFooterAlignmentHorzAssigned; }
+  bool IsFooterAlignmentHorzStored() { return FFooterAlignmentHorzAssigned && FFooterAlignmentHorz != GetCellAlignment(); }
   TcxGridColumnStyles* Styles() const { return static_cast<TcxGridColumnStyles*>(TcxCustomGridTableItem::Styles()); }
   TcxStyle* FooterStyle() const { return Styles() ? Styles()->Footer() : nullptr; }
   void SetFooterStyle(TcxStyle* Value) { Styles()->SetFooter(Value); }

@@ -94,3 +94,27 @@ TEST(ClassesForScripts, DrawingIntoAMetafileAndPlayingItBack) {
   EXPECT_EQ(RunScript("PascalScript", "var c: TMetafileCanvas; begin c := TMetafileCanvas.Create(nil, 0); end."),
             (std::vector<String>{"raised Object is not a TMetafile"}));
 }
+
+// A graphics class lists its published properties, sorted by name, before the members it
+// declares: the designer's script tree and the member lookup see them in that order.
+TEST(ClassesForScripts, GraphicsClassesListTheirPropertiesFirst) {
+  const struct {
+    const char* Class;
+    std::vector<String> Members;
+  } cases[] = {
+      {"TFont", {"Charset", "Color", "Height", "Name", "Pitch", "Size", "Style", "Create"}},
+      {"TPen", {"Color", "Mode", "Style", "Width", "Create"}},
+      {"TBrush", {"Color", "Style", "Create"}},
+      {"TCanvas",
+       {"Brush", "CopyMode", "Font", "Pen", "Create", "Draw", "Ellipse", "LineTo", "MoveTo", "Rectangle", "RoundRect",
+        "StretchDraw", "TextHeight", "TextOut", "TextWidth", "Pixels"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Class);
+    TfsClassVariable* cls = GlobalScriptUnit()->FindClass(c.Class);
+    ASSERT_NE(cls, nullptr);
+    std::vector<String> shown;
+    for (int i = 0; i < cls->MemberCount(); ++i) shown.push_back(cls->MemberAt(i)->Name);
+    EXPECT_EQ(shown, c.Members);
+  }
+}

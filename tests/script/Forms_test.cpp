@@ -25,6 +25,39 @@ TEST(FormsForScripts, ConstantsKeepTheirValues) {
   for (const auto& [text, value] : cases) EXPECT_EQ(Eval(text), Variant(value)) << text;
 }
 
+// The members each class declares of its own, in the order scripts and the designer's
+// script tree list them (the published properties are left out: they come from the
+// control itself).
+TEST(FormsForScripts, ClassesDeclareTheirMembersInOrder) {
+  const struct {
+    const char* Class;
+    std::vector<String> Members;
+  } cases[] = {
+      {"TControl",
+       {"Parent", "Hide", "Show", "SetBounds", "OnCanResize", "OnClick", "OnDblClick", "OnMouseDown", "OnMouseMove",
+        "OnMouseUp", "OnResize"}},
+      {"TWinControl", {"SetFocus", "OnEnter", "OnExit", "OnKeyDown", "OnKeyPress", "OnKeyUp"}},
+      {"TCustomComboBox", {"DroppedDown", "ItemIndex", "OnChange", "OnDropDown", "OnCloseUp"}},
+      {"TCustomListBox", {"ItemIndex", "SelCount", "Selected"}},
+      {"TCustomForm",
+       {"Close", "Hide", "Show", "ShowModal", "OnActivate", "OnClose", "OnCloseQuery", "OnCreate", "OnDestroy",
+        "OnDeactivate", "OnHide", "OnPaint", "OnShow", "Canvas", "ModalResult"}},
+      {"TApplication", {"Minimize", "ProcessMessages", "Restore", "ExeName"}},
+      {"TCommonDialog", {"Execute"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Class);
+    TfsClassVariable* cls = GlobalScriptUnit()->FindClass(c.Class);
+    ASSERT_NE(cls, nullptr);
+    std::vector<String> shown;
+    for (int i = 0; i < cls->MemberCount(); ++i) {
+      const String& name = cls->MemberAt(i)->Name;
+      if (std::find(c.Members.begin(), c.Members.end(), name) != c.Members.end()) shown.push_back(name);
+    }
+    EXPECT_EQ(shown, c.Members);
+  }
+}
+
 namespace {
 // The texts of every entry below Node, depth first.
 void CollectTreeTexts(TfsXMLItem* Node, std::vector<String>& Texts) {

@@ -209,3 +209,18 @@ TEST(Parser, DeepNestingCompilesOrIsACompileError) {
   EXPECT_GT(column, static_cast<int>(head.size()));
   EXPECT_LE(column, static_cast<int>(head.size()) + depth + 1);
 }
+
+// A grammar may write its element kinds and its rule references in any case.
+TEST(Parser, GrammarKindsAndRuleReferencesIgnoreCase) {
+  RegisterScriptLanguage(
+      "CaseTest",
+      "<?xml version=\"1.0\"?><language text=\"CaseTest\"><parser><keywords><begin/><end/></keywords>"
+      "<errors><err1 text=\"Identifier expected\"/></errors></parser><types/>"
+      "<Program><KEYWORD text=\"begin\"/><Stmts/><Keyword text=\"END\"/></Program>"
+      "<stmts><OptionalLoop text=\";\"><CALLSTMT/></OptionalLoop></stmts>"
+      "<callstmt node=\"callstmt\"><DESIGNATOR/></callstmt>"
+      "<designator node=\"dsgn\"><Ident add=\"node\" err=\"err1\"/></designator></language>");
+  EXPECT_EQ(Intermediate("begin a; b end", "CaseTest"),
+            "<callstmt pos=\"1:7\">\n<dsgn pos=\"1:7\">\n<node text=\"a\" pos=\"1:8\"/>\n</dsgn>\n</callstmt>\n"
+            "<callstmt pos=\"1:10\">\n<dsgn pos=\"1:10\">\n<node text=\"b\" pos=\"1:11\"/>\n</dsgn>\n</callstmt>\n");
+}

@@ -25,9 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   grid.AfterConstruction();
   grid.SetDataSet(set);
   grid.SetLayout(String(reinterpret_cast<const char*>(Data), Size));
-  const String first = grid.Layout();
+  const String first = grid.GetLayout();
   grid.SetLayout(first);
-  if (grid.Layout() != first) __builtin_trap();
+  if (grid.GetLayout() != first) __builtin_trap();
   grid.SetDataSet(nullptr);
   return 0;
 }

@@ -76,7 +76,7 @@ TEST_F(GridLayoutTest, TextShapesTheColumns) {
 
 TEST_F(GridLayoutTest, LayoutTextListsEveryColumnOnceInColumnOrder) {
   Grid->SetLayout("MingCheng=True120\r\nQuyv=False60\r\n");
-  String text = Grid->Layout();
+  String text = Grid->GetLayout();
   EXPECT_EQ(text.substr(0, 45), "MingCheng=True120\r\nId=False75\r\nQuyv=False60\r\n");
   EXPECT_EQ(text.substr(text.size() - 2), "\r\n");
   // The text read back gives the same columns.
@@ -87,7 +87,7 @@ TEST_F(GridLayoutTest, LayoutTextListsEveryColumnOnceInColumnOrder) {
   TcxGridDBColumn* twin = Grid->View()->CreateColumn();
   twin->DataBinding()->SetFieldName("MingCheng");
   twin->SetWidth(33);
-  EXPECT_EQ(Grid->Layout().substr(0, 19), "MingCheng=True33\r\nI");
+  EXPECT_EQ(Grid->GetLayout().substr(0, 19), "MingCheng=True33\r\nI");
 }
 
 TEST_F(GridLayoutTest, StoredPerKeyAndLoadedBack) {
@@ -95,7 +95,7 @@ TEST_F(GridLayoutTest, StoredPerKeyAndLoadedBack) {
   EXPECT_EQ(Columns().size(), size_t(Set->Query()->FieldCount()));
   Grid->SetLayout("TianShu=True50\r\nMingCheng=True150\r\n");
   EXPECT_TRUE(Grid->SaveLayout(2));
-  EXPECT_EQ(Value("select F06 from syscols where F02=2"), Grid->Layout());
+  EXPECT_EQ(Value("select F06 from syscols where F02=2"), Grid->GetLayout());
   Grid->SetLayout("");
   EXPECT_TRUE(Grid->LoadLayout(2));
   // The stored text names every column, so they come back in exactly its order.
@@ -255,7 +255,7 @@ TEST_F(ListLayoutTest, ColumnsChosenInTheChooserAreKeptBySavingTheStyle) {
 TEST_F(ListLayoutTest, ChooserNeedsItsRightAndCancelChangesNothing) {
   auto* f = dynamic_cast<TXianluListFrm*>(OpenListWindow("TXianluListFrm", "线路查询", false));
   ASSERT_NE(f, nullptr);
-  String before = f->Grid()->Layout();
+  String before = f->Grid()->GetLayout();
   H.Then([&] {
     auto* chooser = dynamic_cast<TxVisibleFrm*>(Screen->ActiveCustomForm());
     ASSERT_NE(chooser, nullptr);
@@ -286,7 +286,7 @@ TEST_F(ListLayoutTest, ChooserNeedsItsRightAndCancelChangesNothing) {
   });
   f->Grid()->ChooseColumns();
   H.RunUntilIdle();
-  EXPECT_EQ(f->Grid()->Layout(), before);
+  EXPECT_EQ(f->Grid()->GetLayout(), before);
 
   AppOperator->LoginId = "wang";
   AppOperator->Rights = ",1,";
@@ -311,23 +311,23 @@ TEST_F(GridLayoutTest, SortDialogListsSortableFieldsAndReadsASortText) {
   // The two long texts (itinerary, remarks) cannot be sorted on.
   EXPECT_EQ(std::find(labels.begin(), labels.end(), "日程安排"), labels.end());
   EXPECT_EQ(labels.front(), "Id");
-  EXPECT_EQ(dialog.SortString(), "");
+  EXPECT_EQ(dialog.GetSortString(), "");
 
   dialog.SetSortString("MingCheng DESC,Quyv ASC");
   EXPECT_EQ(dialog.StringGrid1->Cells(0, 0) + dialog.StringGrid1->Cells(1, 0), "线路名称降序");
   EXPECT_EQ(dialog.StringGrid1->Cells(0, 1) + dialog.StringGrid1->Cells(1, 1), "线路区域升序");
   EXPECT_EQ(dialog.StringGrid1->Cells(0, 2), "Id");  // the rest follow in field order
-  EXPECT_EQ(dialog.SortString(), "MingCheng DESC,Quyv ASC");
-  EXPECT_EQ(dialog.SortLabels(), "线路名称 降序,线路区域 升序");
+  EXPECT_EQ(dialog.GetSortString(), "MingCheng DESC,Quyv ASC");
+  EXPECT_EQ(dialog.GetSortLabels(), "线路名称 降序,线路区域 升序");
   // A double-click cycles 降序 to none; the move buttons change the priority.
   dialog.StringGrid1->SetRow(0);
   dialog.StringGrid1DblClick(nullptr);
-  EXPECT_EQ(dialog.SortString(), "Quyv ASC");
+  EXPECT_EQ(dialog.GetSortString(), "Quyv ASC");
   dialog.StringGrid1->SetRow(2);
   dialog.StringGrid1DblClick(nullptr);  // Id ascending
   dialog.UpBtn1Click(nullptr);
   dialog.UpBtn1Click(nullptr);
-  EXPECT_EQ(dialog.SortString(), "Id ASC,Quyv ASC");
+  EXPECT_EQ(dialog.GetSortString(), "Id ASC,Quyv ASC");
   EXPECT_FALSE(dialog.upBtn1->Enabled());
 
   // By name, as a stored form and the scripts reach it: the sort text goes in and comes
@@ -414,7 +414,7 @@ TEST_F(ListLayoutTest, SortDialogRowsAreDraggedToAnotherPriority) {
     H.RunUntilIdle();
     EXPECT_EQ(rowOf("行程天数"), 0);
     EXPECT_EQ(rows->Cells(1, 0), "升序");
-    EXPECT_EQ(dialog->SortString(), "TianShu ASC,MingCheng DESC");
+    EXPECT_EQ(dialog->GetSortString(), "TianShu ASC,MingCheng DESC");
     EXPECT_TRUE(dialog->downBtn1->Enabled());
     EXPECT_FALSE(dialog->upBtn1->Enabled());
     H.Click(Centre(dialog->Button3));
@@ -423,6 +423,45 @@ TEST_F(ListLayoutTest, SortDialogRowsAreDraggedToAnotherPriority) {
   H.RunUntilIdle();
   EXPECT_EQ(f->Set()->Query()->Sort(), "TianShu ASC,MingCheng DESC");
   EXPECT_EQ(ShownNames(f), (std::vector<String>{"乙", "丙", "甲"}));
+}
+
+// The move buttons follow the row however it is reached: clicked, or moved to with Down and
+// Ctrl+End; on the second row 上移 works at once.
+TEST_F(ListLayoutTest, SortDialogMoveButtonsFollowTheRowChosenByKeyboard) {
+  TXianluListFrm* f = OpenRoutes({{1, "甲", 5}});
+  ASSERT_NE(f, nullptr);
+  std::vector<std::pair<bool, bool>> moves;  // up, down enabled on the first, second, last row
+  int second = -1;
+  H.Then([&] {
+    auto* dialog = dynamic_cast<TSortFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(dialog, nullptr);
+    TStringGrid* rows = dialog->StringGrid1;
+    ASSERT_GT(rows->RowCount(), 2);
+    TRect cell = rows->CellRect(1, 0);
+    H.Click(rows->ClientToScreen({cell.Left + 5, cell.Top + 5}));
+    H.RunUntilIdle();
+    moves.emplace_back(dialog->upBtn1->Enabled(), dialog->downBtn1->Enabled());
+    H.Key(VK_DOWN);
+    H.RunUntilIdle();
+    moves.emplace_back(dialog->upBtn1->Enabled(), dialog->downBtn1->Enabled());
+    H.Key(VK_END, false, true);
+    H.RunUntilIdle();
+    moves.emplace_back(dialog->upBtn1->Enabled(), dialog->downBtn1->Enabled());
+    EXPECT_EQ(rows->Row(), rows->RowCount() - 1);
+    // 上移 on a row reached by the keyboard moves it up at once: the second row to the first.
+    H.Key(VK_HOME, false, true);
+    H.Key(VK_DOWN);
+    H.RunUntilIdle();
+    String label = rows->Cells(0, 1);
+    H.Click(Centre(dialog->upBtn1));
+    H.RunUntilIdle();
+    second = rows->Cells(0, 0) == label ? 0 : -1;
+    H.Click(Centre(dialog->Button4));
+  });
+  f->Grid()->ActionSort->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(moves, (std::vector<std::pair<bool, bool>>{{false, true}, {true, true}, {true, false}}));
+  EXPECT_EQ(second, 0);
 }
 
 }  // namespace

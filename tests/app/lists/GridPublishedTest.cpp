@@ -130,7 +130,7 @@ TEST_F(GridPublishedTest, ValuesReadAndSetByName) {
 
   SetStrProp(Grid, "Layout", "MingCheng=True120\r\nQuyv=False40\r\n");
   EXPECT_EQ(ColumnFields(Grid).size(), size_t(Set->Query()->FieldCount()));
-  EXPECT_EQ(GetStrProp(Grid, "Layout"), Grid->Layout());
+  EXPECT_EQ(GetStrProp(Grid, "Layout"), Grid->GetLayout());
   EXPECT_EQ(GetStrProp(Grid, "Layout").substr(0, 45), "MingCheng=True120\r\nId=False75\r\nQuyv=False40\r\n");
   EXPECT_EQ(GetPropValue(Grid, "RowCount").AsInteger(), 3);
   EXPECT_EQ(GetOrdProp(Grid, "SelectedCount"), Grid->SelectedCount());
@@ -204,7 +204,7 @@ TEST_F(GridPublishedTest, StoredFormKeepsTheGridsValues) {
   button->SetName("BatchB");
   button->SetParent(&form);
   button->OnClick = MethodAddress(grid, "BatchUpdateClick");
-  const String layout = grid->Layout();
+  const String layout = grid->GetLayout();
   // The first line's column leads; Id, which has no line, is hidden.
   ASSERT_EQ(ColumnFields(grid), (std::vector<String>{"ShiFaDi", "Id", "MingCheng"}));
 
@@ -228,7 +228,7 @@ TEST_F(GridPublishedTest, StoredFormKeepsTheGridsValues) {
   // The layout was read before the data set's reference was set; it is built once the
   // form is read, so the columns come back in their order.
   EXPECT_EQ(ColumnFields(gridCopy), (std::vector<String>{"ShiFaDi", "Id", "MingCheng"}));
-  EXPECT_EQ(gridCopy->Layout(), layout);
+  EXPECT_EQ(gridCopy->GetLayout(), layout);
   TObject* target = nullptr;
   PMethodInfo method = MethodOfHandler(buttonCopy->OnClick, &target);
   ASSERT_NE(method, nullptr);

@@ -1073,3 +1073,37 @@ TEST_F(ListWindowTest, ARefusedBirthdayDayIsToldUnderTheBirthdaysCaption) {
 }
 
 }  // namespace
+
+namespace {
+
+// 修改 on a list with no rows opens an editor on an empty record (Id 0) in browse state:
+// nothing to save, delete, print or step back to; every data control usable.
+TEST_F(ListWindowTest, EditOnAnEmptyListOpensAnEmptyRecordInBrowseState) {
+  Exec("delete from xianlu");
+  const char* lists[][2] = {
+      {"TXianluListFrm", "线路查询"},   {"TTuanduiListFrm", "团队查询"}, {"TDanWeiKeHuListFrm", "单位客户"},
+      {"TGerenKeHuListFrm", "个人客户"}, {"TLvXingSheListFrm", "旅行社"}, {"TJiaMengListFrm", "加盟客户"},
+      {"TYuangongListFrm", "员工列表"},  {"TYoukeZixunListFrm", "游客咨询"}, {"TBaomingListFrm", "游客报名"},
+      {"TTousuListFrm", "投诉列表"},
+  };
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l[0]);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(l[0], l[1], false));
+    H.RunUntilIdle();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->Grid()->DataSet()->IsEmpty());
+    int before = Main->MDIChildCount();
+    f->EditAction1Execute(nullptr);
+    H.RunUntilIdle();
+    ASSERT_EQ(Main->MDIChildCount(), before + 1);
+    auto* editor = dynamic_cast<TEditorFrm*>(Main->ActiveMDIChild());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(Enabled(editor), "NF>RX");
+    EXPECT_TRUE(AllControlsEnabled(editor, true));
+    EXPECT_EQ(Texts(), std::vector<String>{});
+    f->Close();
+    H.RunUntilIdle();
+  }
+}
+
+}  // namespace

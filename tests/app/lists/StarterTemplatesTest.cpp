@@ -69,7 +69,7 @@ TEST_F(StarterTemplatesTest, ANewDatabaseGetsAStarterTemplateForEveryListOverIts
     // Its data band shows the grid's visible columns, in the grid's order.
     std::vector<String> columns, fields;
     TStringList layout;  // the grid's columns in order: field=True|False width
-    layout.SetText(list->Grid()->Layout());
+    layout.SetText(list->Grid()->GetLayout());
     for (int i = 0; i < layout.Count(); ++i)
       if (layout.ValueFromIndex(i).rfind("True", 0) == 0) {
         columns.push_back(layout.Names(i));

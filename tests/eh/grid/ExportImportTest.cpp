@@ -141,6 +141,15 @@ TEST_F(ExportTest, RtfMultiLevelTitlesSpanTheirGroups) {
   for (std::size_t p = rtf.find(" Money\\cell}"); p != String::npos; p = rtf.find(" Money\\cell}", p + 1)) ++money;
   EXPECT_EQ(money, 1u);
   EXPECT_NE(rtf.find(" Price\\cell}"), String::npos);
+  // Every title cell, the leaves too, is spaced by half the title margin (10 px at 96 per
+  // inch: 75 twips, less 20).
+  auto cellOf = [&rtf](const String& Caption) {
+    const std::size_t end = rtf.find(Caption);
+    const std::size_t start = rtf.rfind("\\pard\\intbl{", end);
+    return rtf.substr(start, end - start);
+  };
+  EXPECT_NE(cellOf(" Money\\cell}").find("\\qc\\sb55\\sa55"), String::npos) << cellOf(" Money\\cell}");
+  EXPECT_NE(cellOf(" Price\\cell}").find("\\qc\\sb55\\sa55"), String::npos) << cellOf(" Price\\cell}");
   // A one-level caption spans both levels: written once, on the upper level, and the cell
   // below it is covered.
   const std::vector<String> captions = {" Id\\cell}", " Name\\cell}", " Rating\\cell}"};

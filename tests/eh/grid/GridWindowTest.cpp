@@ -1369,6 +1369,13 @@ TEST_F(GridWindowTest, AnExternalScrollBarShowsAndScrollsTheRecords) {
   EXPECT_EQ(bar->Min(), 1);
   EXPECT_EQ(bar->Max(), kTrips + Grid->VisibleDataRowCount() - 1);
   EXPECT_EQ(bar->Position(), 1);
+  // Its settings read the external bar's scroll information, not the grid window's.
+  SCROLLINFO info;
+  info.fMask = SIF_ALL;
+  ASSERT_TRUE(Grid->VertScrollBar()->ReadScrollInfo(info));
+  EXPECT_EQ(info.nMin, 1);
+  EXPECT_EQ(info.nMax, bar->Max());
+  EXPECT_EQ(info.nPos, 1);
   // The bar is the grid's vertical bar now: it shows, and the grid counts it as shown.
   EXPECT_TRUE(bar->Visible());
   EXPECT_TRUE(Grid->VertScrollBar()->BarShown());
@@ -1397,6 +1404,16 @@ TEST_F(GridWindowTest, AnExternalScrollBarShowsAndScrollsTheRecords) {
   // Detached, the bar works on its own again and the grid's bar comes back.
   Grid->VertScrollBar()->SetExtScrollBar(nullptr);
   H.RunUntilIdle();
+  // The settings read the grid window's own bar again, not the bar that now goes its own way.
+  bar->SetPageSize(0);
+  bar->SetParams(0, 0, 3);
+  SCROLLINFO own2, read;
+  own2.fMask = read.fMask = SIF_ALL;
+  ASSERT_TRUE(GetScrollInfo(Grid->Handle(), SB_VERT, own2));
+  ASSERT_TRUE(Grid->VertScrollBar()->ReadScrollInfo(read));
+  EXPECT_EQ(read.nMax, own2.nMax);
+  EXPECT_EQ(read.nPos, own2.nPos);
+  EXPECT_GT(read.nMax, 3);
   const int before = RecNo();
   const int pos = bar->Position();
   Click(down);
@@ -2203,6 +2220,50 @@ TEST_F(GridFindTest, EnterAndEscapeGoToADroppedDownHistoryList) {
   H.Key(VK_ESCAPE);
   H.RunUntilIdle();
   EXPECT_FALSE(d->Visible());
+}
+
+// Text typed into the box and searched for with Enter is no pending change any more: the
+// next Esc closes the dialog rather than going to the box.
+TEST_F(GridFindTest, EscapeAfterSearchingTypedTextClosesTheDialog) {
+  TDBGridEhFindDlg* d = Open("");
+  d->cbFindIn->SetItemIndex(d->cbFindIn->Items()->Count() - 1);
+  d->RebuildFindColumns();
+  d->cbMatchinType->SetItemIndex(2);
+  d->cbText->SetFocus();
+  H.RunUntilIdle();
+  H.Type("trip 05");
+  H.RunUntilIdle();
+  ASSERT_EQ(d->cbText->Text(), "trip 05");
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Id(), 50);
+  EXPECT_FALSE(d->cbText->Modified());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(d->Visible());
+  EXPECT_EQ(d->cbText->Text(), "trip 05");
+}
+
+// "Match Format" compares the text the cell shows; without it the field's own text.
+TEST_F(GridFindTest, MatchFormatChoosesBetweenTheShownAndTheFieldText) {
+  static_cast<TNumericField*>(Trips->FieldByName("Price"))->SetDisplayFormat("#,##0.00");
+  for (const bool useFormat : {true, false}) {
+    for (const char* text : {"9993", "9,993.00"}) {
+      TScriptedDialogService dialogs;
+      const bool expectFound = useFormat == (String(text) == "9,993.00");
+      if (!expectFound) dialogs.Answer(mrOk);
+      Trips->Last();
+      TDBGridEhFindDlg* d = Open(text);
+      d->cbMatchinType->SetItemIndex(1);  // whole field
+      d->cbUseFormat->SetChecked(useFormat);
+      d->cbFindIn->SetItemIndex(3);  // Price
+      d->RebuildFindColumns();
+      FindNext();
+      EXPECT_EQ(Id(), expectFound ? 1 : 300) << text << " format " << useFormat;
+      EXPECT_EQ(dialogs.Calls().size(), expectFound ? 0u : 1u) << text << " format " << useFormat;
+      d->cbUseFormat->SetChecked(true);
+    }
+  }
 }
 
 TEST_F(GridFindTest, MatchKindsAndCase) {

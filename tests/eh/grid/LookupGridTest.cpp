@@ -263,6 +263,108 @@ TEST_F(LookupGridTest, SpecialRowStandsForNone) {
   EXPECT_NE(H.Pixel(cornerOf(Grid->HeaderRows() + 3)), highlight);
 }
 
+// An arrow key moves the choice from its own row: when the list was scrolled so that the
+// chosen record is out of view, the first key press only brings it back.
+TEST_F(LookupGridTest, AnArrowAfterScrollingTheChoiceAwayFirstShowsIt) {
+  Grid->SetListRowCount(2);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->KeyValue(), Variant(10));
+  auto top = [&] {
+    Grid->BeginRecordPeek(0);
+    const int id = Countries->FieldByName("Id")->AsInteger();
+    Grid->EndRecordPeek();
+    return id;
+  };
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+  H.RunUntilIdle();
+  ASSERT_EQ(top(), 40);
+  Key(VK_DOWN);
+  EXPECT_EQ(Grid->KeyValue(), Variant(10));
+  EXPECT_EQ(Countries->FieldByName("Id")->AsInteger(), 10);
+  EXPECT_TRUE(Grid->KeyRowShown());
+  // Now in view, the choice moves on from it.
+  Key(VK_DOWN);
+  EXPECT_EQ(Grid->KeyValue(), Variant(20));
+  EXPECT_EQ(TourCountry(), Variant(20));
+  // Scrolled by one record the choice stays in view: Down moves on from it at once.
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  H.RunUntilIdle();
+  ASSERT_EQ(top(), 20);
+  Key(VK_DOWN);
+  EXPECT_EQ(Grid->KeyValue(), Variant(30));
+}
+
+// The grid's current row follows the chosen record, not the list's current record: after a
+// scroll that keeps the choice in view its row stays the framed one.
+TEST_F(LookupGridTest, TheCurrentRowStaysOnTheChoiceWhileItIsInView) {
+  Grid->SetListRowCount(2);
+  H.RunUntilIdle();
+  Key(VK_DOWN);
+  ASSERT_EQ(Grid->KeyValue(), Variant(20));
+  ASSERT_EQ(Grid->Row(), Grid->HeaderRows() + 1);
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
+  H.RunUntilIdle();
+  // The window shows Chile and France; Chile is the first row.
+  EXPECT_TRUE(Grid->KeyRowShown());
+  EXPECT_EQ(Grid->Row(), Grid->HeaderRows());
+  EXPECT_EQ(Grid->KeyValue(), Variant(20));
+  // Scrolled out of view the choice has no row.
+  SendMessage(Grid->Handle(), WM_VSCROLL, SB_BOTTOM, 0);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->KeyRowShown());
+}
+
+// The list asks for arrows and characters: a letter typed into it is the list's, not the
+// accelerator of a button on the same form.
+TEST_F(LookupGridTest, TypedLettersAreNotTheFormsAccelerators) {
+  EXPECT_NE(SendMessage(Grid->Handle(), WM_GETDLGCODE, 0, 0) & DLGC_WANTARROWS, 0);
+  EXPECT_NE(SendMessage(Grid->Handle(), WM_GETDLGCODE, 0, 0) & DLGC_WANTCHARS, 0);
+  auto* button = new TButton(Form.get());
+  button->SetParent(Form.get());
+  button->SetBounds(210, 10, 80, 25);
+  button->SetCaption("&Peru");
+  int clicks = 0;
+  button->OnClick = [&](TObject*) { ++clicks; };
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  H.Type("p");
+  H.RunUntilIdle();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(Grid->Focused());
+}
+
+// A chosen special row is framed by one focus rectangle across the row, not one per cell.
+TEST_F(LookupGridTest, AChosenSpecialRowHasOneFocusFrameAcrossTheRow) {
+  Grid->SetListField("Id;Name");
+  Grid->SpecialRow()->SetCellsText(";");  // no text near the edges
+  Grid->SpecialRow()->SetVisible(true);
+  Grid->SetDataSource(nullptr);
+  Grid->SetKeyValue(Null());
+  Grid->SpecialRow()->SetValue(Null());
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->Columns()->Count(), 2);
+  ASSERT_TRUE(Grid->SpecialRow()->Selected());
+  const int row = Grid->HeaderRows() - 1;
+  const TRect first = Grid->CellRect(Grid->IndicatorCols(), row);
+  const TRect second = Grid->CellRect(Grid->IndicatorCols() + 1, row);
+  const auto highlight = static_cast<std::uint32_t>(ColorToRGB(clHighlight));
+  const int mid = (first.Top + first.Bottom) / 2;
+  // Whether a dotted edge runs through the columns X0..X1 (two neighbouring pixels high).
+  auto dotted = [&](int X0, int X1) {
+    for (int x = X0; x <= X1; ++x)
+      for (int y : {mid, mid + 1})
+        if (H.Pixel(Grid->ClientToScreen({x, y})) != highlight) return true;
+    return false;
+  };
+  EXPECT_TRUE(dotted(first.Left, first.Left + 2)) << "the row's left edge";
+  EXPECT_TRUE(dotted(second.Right - 3, second.Right - 1)) << "the row's right edge";
+  EXPECT_FALSE(dotted(first.Right - 3, first.Right - 1)) << "no edge between the cells";
+  EXPECT_FALSE(dotted(second.Left, second.Left + 3)) << "no edge between the cells";
+  // The special row's cells have no 3D frame: the highlight reaches the cell's edges.
+  EXPECT_EQ(H.Pixel(Grid->ClientToScreen({second.Left, mid})), highlight);
+  EXPECT_EQ(H.Pixel(Grid->ClientToScreen({first.Right - 1, mid})), highlight);
+}
+
 // The list's own bar and the wheel scroll the records shown; the chosen key stays.
 TEST_F(LookupGridTest, TheBarAndTheWheelScrollTheListNotTheChoice) {
   Grid->SetListRowCount(2);
@@ -309,6 +411,42 @@ TEST_F(LookupGridTest, TheBarAndTheWheelScrollTheListNotTheChoice) {
   EXPECT_EQ(Grid->SearchText(), "j");
   SendMessage(Grid->Handle(), WM_VSCROLL, SB_LINEDOWN, 0);
   EXPECT_EQ(Grid->SearchText(), "");
+}
+
+// The button held below the list moves the choice on record by record, at once and then
+// at each tick of the auto-scroll timer; above the list it moves back; releasing stops it.
+TEST_F(LookupGridTest, HoldingTheButtonPastTheListScrollsTheChoice) {
+  Grid->SetListRowCount(2);
+  H.RunUntilIdle();
+  H.Press(DataRowPoint(0));
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->KeyValue(), Variant(10));
+  // Six pixels below: the last row (Chile) and one record on; a tick every 200 - 15 x 6 ms.
+  H.MoveTo(Grid->ClientToScreen({20, Grid->ClientHeight() + 5}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), Variant(30));
+  H.Advance(109);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), Variant(30)) << "not before the interval";
+  H.Advance(1);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), Variant(40));
+  H.Advance(110);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), Variant(50));
+  EXPECT_EQ(TourCountry(), Variant(50));
+  // Above the list (no titles): the top row (Japan) is taken and the choice goes back one.
+  H.MoveTo(Grid->ClientToScreen({20, -10}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), Variant(30));
+  // Back over the list the timer stops.
+  H.Release(DataRowPoint(0));
+  H.RunUntilIdle();
+  const Variant chosen = Grid->KeyValue();
+  H.Advance(1000);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), chosen);
+  EXPECT_EQ(TourCountry(), chosen);
 }
 
 // The columns' cells in the special row: the row's text and colour until a column sets its own.
@@ -488,6 +626,35 @@ TEST_F(LookupGridTest, ListErrorsAreDatabaseErrors) {
   other.SetKeyField("Id");
   other.SetDataSource(&TourSource);
   EXPECT_THROW(other.SetDataField("CountryId"), EDatabaseError);
+}
+
+// A container that fixes the key's data source: the list's definition cannot change then,
+// and reading a form leaves the fixed source in place.
+TEST(LookupGridFixedSource, TheListCannotBeRedefined) {
+  struct TFixedLookup : TDBLookupGridEh {
+    using TDBLookupGridEh::TDBLookupGridEh;
+    TLookupGridDataLinkEh* KeyLink() { return FDataLink.get(); }
+  };
+  THarness H;
+  TDataSource own, other, list;
+  TFixedLookup grid(nullptr);
+  grid.SetKeyField("Id");
+  grid.SetDataSource(&own);
+  grid.KeyLink()->SetDataSourceFixed(true);
+  for (int step = 0; step < 2; ++step) {
+    try {
+      if (step == 0) grid.SetKeyField("Name");
+      else grid.SetListSource(&list);
+      ADD_FAILURE() << "step " << step;
+    } catch (const EDatabaseError& e) {
+      EXPECT_NE(e.Message().find("Operation not allowed in a DBCtrlGrid"), String::npos) << e.Message();
+    }
+  }
+  EXPECT_EQ(grid.KeyField(), "Id");
+  EXPECT_EQ(grid.ListSource(), nullptr);
+  grid.IncludeState(csLoading);
+  grid.SetDataSource(&other);
+  EXPECT_EQ(grid.DataSource(), &own);
 }
 
 TEST(LookupGridValues, KeyValueFits) {

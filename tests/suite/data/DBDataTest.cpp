@@ -53,7 +53,10 @@ public:
   }
   // What the focus follows whenever it is synchronised with an inserting data set.
   std::vector<int> FocusWhileInserting;
+  // Called whenever the focus is synchronised with the data set.
+  std::function<void()> OnUpdateFocused;
   void UpdateFocused() override {
+    if (OnUpdateFocused) OnUpdateFocused();
     if (DBProvider()->IsInserting()) FocusWhileInserting.push_back(DBProvider()->GetFocusedRecordIndex());
     TcxDBDataController::UpdateFocused();
   }
@@ -477,6 +480,36 @@ TEST_P(DBDataTest, AssignCopiesTheBinding) {
   EXPECT_TRUE(copy->IsKeyNavigation());
 }
 
+// Copying the data mode settings: the detail settings and the events are in place before the
+// settings whose change reloads the store or resynchronises the focus take effect, so that
+// work already runs under the copied detail settings.
+TEST_P(DBDataTest, AssignedDetailSettingsHoldWhileTheCopiedModeTakesEffect) {
+  Open({"Guest"}, "Id");
+  auto settings = TcxCustomDataController::New<TTestDBController>();
+  TcxDBDataModeController* from = settings->DataModeController();
+  from->SetSyncMode(false);
+  from->SetDetailInSyncMode(false);
+  from->SetDetailInSQLMode(true);
+  from->OnDetailFirst = [](TcxDBDataModeController*, TDataSet*, const String&, const Variant&, bool&) {};
+  TcxDBDataModeController* to = dc->DataModeController();
+  struct TSeen {
+    bool DetailInSyncMode, DetailInSQLMode, HasDetailFirst;
+  };
+  std::vector<TSeen> seen;
+  dc->OnUpdateFocused = [&] {
+    seen.push_back({to->DetailInSyncMode(), to->DetailInSQLMode(), bool(to->OnDetailFirst)});
+  };
+  to->Assign(from);
+  dc->OnUpdateFocused = nullptr;
+  ASSERT_FALSE(seen.empty());
+  for (const TSeen& s : seen) {
+    EXPECT_FALSE(s.DetailInSyncMode);
+    EXPECT_TRUE(s.DetailInSQLMode);
+    EXPECT_TRUE(s.HasDetailFirst);
+  }
+  EXPECT_FALSE(to->SyncMode());
+}
+
 // Fields named alike share one value store: two columns on one field, a key named like a
 // column. Renaming the first column hands the store to the second.
 TEST_P(DBDataTest, FieldsNamedAlikeShareOneValueStore) {
@@ -795,6 +828,142 @@ protected:
 INSTANTIATE_TEST_SUITE_P(Engines, DBGridModeTest, ::testing::Values(dbtest::TEngine::SQLite, dbtest::TEngine::PostgreSQL),
                          [](const auto& info) { return String(dbtest::EngineName(info.param)); });
 
+// Grid mode is asked for, but a grouped controller must hold all its records: grouping takes
+// the controller out of grid mode with every record and value loaded, and ungrouping brings
+// back the window.
+TEST_P(DBDataTest, GroupingKeepsTheControllerOutOfGridMode) {
+  Open({"Guest", "Id"});
+  dc->DataModeController()->SetGridModeBufferCount(-5);
+  EXPECT_EQ(dc->DataModeController()->GridModeBufferCount(), 0);
+  dc->DataModeController()->SetGridModeBufferCount(2);
+  dc->DataModeController()->SetGridMode(true);
+  ASSERT_TRUE(dc->IsGridMode());
+  EXPECT_EQ(dc->GetRecordCount(), 2);
+  auto ids = [&] {
+    std::vector<int> out;
+    for (int r = 0; r < dc->GetRecordCount(); ++r) {
+      Variant v = dc->GetValue(r, 1);
+      out.push_back(v.IsNull() ? 0 : v.AsInteger());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  dc->Groups()->ChangeGroupIndex(0, 0);
+  EXPECT_FALSE(dc->IsGridMode());
+  EXPECT_EQ(ids(), (std::vector<int>{1, 2, 3, 4, 5}));
+  dc->Groups()->ChangeGroupIndex(0, -1);
+  EXPECT_TRUE(dc->IsGridMode());
+  EXPECT_EQ(dc->GetRecordCount(), 2);
+  EXPECT_EQ(ids(), (std::vector<int>{1, 2}));
+}
+
+// A database controller without a data source, and one whose source has no data set:
+// every state question has the plain answer and no operation reaches for a data set.
+TEST(TcxDBDataController, WithoutADataSetNothingHappens) {
+  TDataSource empty;
+  for (TDataSource* src : {static_cast<TDataSource*>(nullptr), &empty}) {
+    auto c = TcxCustomDataController::New<TTestDBController>();
+    c->AddColumn("Guest");
+    c->SetKeyFieldNames("Id");
+    c->SetDataSource(src);
+    c->DataModeController()->SetGridMode(true);
+    TcxDBDataProvider* p = c->DBProvider();
+    EXPECT_FALSE(p->IsDataSetOpen());
+    EXPECT_FALSE(p->IsActive());
+    EXPECT_FALSE(p->IsSyncMode());
+    EXPECT_FALSE(p->IsEditing());
+    EXPECT_FALSE(p->IsInserting());
+    EXPECT_FALSE(p->CanModify());
+    EXPECT_FALSE(p->CanDelete());
+    EXPECT_EQ(c->GetEditOperations(), dceopItemsEditing);
+    c->GotoFirst();
+    c->GotoNext();
+    c->GotoLast();
+    c->Append();
+    c->Insert();
+    c->Edit();
+    c->Post();
+    c->Cancel();
+    c->DeleteFocused();
+    c->RefreshExternalData();
+    EXPECT_EQ(c->GetRecordCount(), 0);
+    EXPECT_EQ(c->GetDataSetRecordCount(), 0);
+    EXPECT_EQ(c->GetDataSetRecNo(), -1);
+    EXPECT_EQ(c->FindRecordIndexByKey(Variant(1)), -1);
+    EXPECT_FALSE(c->LocateByKey(Variant(1)));
+  }
+}
+
+// The value type of a column bound to a data-set field follows the field; a column without
+// a field takes the type it is given.
+TEST_P(DBDataTest, OnlyAnUnboundColumnTakesAValueTypeItIsGiven) {
+  Open({"Guest", "NoSuchField"});
+  ASSERT_EQ(dc->GetItemValueTypeClass(0), TcxStringValueType);
+  dc->ChangeValueTypeClass(0, TcxIntegerValueType);
+  EXPECT_EQ(dc->GetItemValueTypeClass(0), TcxStringValueType);
+  EXPECT_EQ(dc->GetValue(0, 0), Variant("Li"));
+  dc->ChangeValueTypeClass(1, TcxIntegerValueType);
+  EXPECT_EQ(dc->GetItemValueTypeClass(1), TcxIntegerValueType);
+  EXPECT_THROW(dc->ChangeValueTypeClass(2, TcxIntegerValueType), EcxInvalidDataControllerOperation);
+}
+
+// A reload keeps the selection by key: the selected records stay selected when a record
+// before them goes and every store index moves.
+TEST_P(DBDataTest, ReloadKeepsTheSelectionByKey) {
+  Open({"Id", "Guest"}, "Id");
+  dc->SetMultiSelect(true);
+  auto selectedIds = [&] {
+    std::vector<int> ids;
+    for (int i = 0; i < dc->GetSelectedCount(); ++i)
+      ids.push_back(dc->GetValue(dc->GetRowInfo(dc->GetSelectedRowIndex(i)).RecordIndex, 0).AsInteger());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  for (int id : {2, 4}) {
+    int r = dc->FindRecordIndexByKey(Variant(id));
+    ASSERT_NE(r, -1);
+    dc->ChangeRowSelection(dc->GetRowIndexByRecordIndex(r, false), true);
+  }
+  ASSERT_EQ(selectedIds(), (std::vector<int>{2, 4}));
+  conn->Execute("delete from orders where \"Id\" = 1");
+  query->Refresh();
+  ASSERT_EQ(dc->GetRecordCount(), 4);
+  EXPECT_EQ(selectedIds(), (std::vector<int>{2, 4}));
+}
+
+// Select all in grid mode walks the data set; an empty one gives an empty selection.
+TEST_P(DBDataTest, SelectAllOnAnEmptyGridModeDataSetSelectsNothing) {
+  conn->Execute("delete from orders");
+  Open({"Id"});
+  dc->DataModeController()->SetGridMode(true);
+  ASSERT_TRUE(dc->IsGridMode());
+  dc->SetMultiSelect(true);
+  dc->SelectAll();
+  EXPECT_EQ(dc->GetSelectedCount(), 0);
+  EXPECT_TRUE(query->Bof() && query->Eof());
+}
+
+// In grid mode the controller holds a window of the records only: no footer value is
+// computed from it, so every footer value is Null (a count of the window, or 0, would show a
+// wrong figure for the table).
+TEST_P(DBGridModeTest, FooterValuesAreNullInGridMode) {
+  ASSERT_TRUE(dc->IsGridMode());
+  const TcxSummaryKind kinds[] = {skSum, skMin, skMax, skCount, skAverage};
+  for (TcxSummaryKind kind : kinds) {
+    TcxDataSummaryItem* item = dc->Summary()->FooterSummaryItems()->Add();
+    item->SetItemLink(dc->Columns[0].get());
+    item->SetKind(kind);
+  }
+  for (int i = 0; i < int(std::size(kinds)); ++i) {
+    EXPECT_TRUE(dc->Summary()->GetFooterSummaryValue(i).IsNull()) << "kind " << int(kinds[i]);
+    EXPECT_EQ(dc->Summary()->GetFooterSummaryText(i), "") << "kind " << int(kinds[i]);
+  }
+  // Out of grid mode the whole table counts again.
+  dc->DataModeController()->SetGridMode(false);
+  ASSERT_FALSE(dc->IsGridMode());
+  EXPECT_EQ(dc->Summary()->GetFooterSummaryValue(3), Variant(10000));
+}
+
 TEST_P(DBGridModeTest, GridModeHoldsABufferWindowAndScrollsTheDataSet) {
   ASSERT_TRUE(dc->IsGridMode());
   ASSERT_EQ(dc->GetRecordCount(), 100);
@@ -1006,6 +1175,25 @@ TEST_P(DBGridModeTest, IncrementalSearchWalksTheDataSet) {
 
 // Each selected record is visited at the focused row, the data set moved to its bookmark,
 // also for records outside the buffer window; all rows means every record of the data set.
+// Deleting the selection in grid mode deletes every selected record, also those outside the
+// buffer window (the selection holds them by bookmark), and nothing else.
+TEST_P(DBGridModeTest, DeletingTheSelectionReachesRecordsOutsideTheWindow) {
+  dc->SetMultiSelect(true);
+  for (int row : {2, 70}) dc->ChangeRowSelection(row, true);
+  query->MoveBy(8000);
+  dc->ChangeRowSelection(dc->GetFocusedRowIndex(), true);
+  const int far = Id();
+  query->First();
+  ASSERT_EQ(dc->GetSelectedCount(), 3);
+  dc->DeleteSelection();
+  EXPECT_EQ(dc->GetSelectedCount(), 0);
+  std::vector<int> gone;
+  for (int id : {3, 71, far, 1, 4, 70, 72})
+    if (!query->Locate("Id", Variant(id), TLocateOptions())) gone.push_back(id);
+  EXPECT_EQ(gone, (std::vector<int>{3, 71, far}));
+  EXPECT_EQ(query->RecordCount(), 9997);
+}
+
 TEST_P(DBGridModeTest, ForEachRowVisitsRecordsByMovingTheDataSet) {
   dc->SetMultiSelect(true);
   for (int row : {2, 70}) dc->ChangeRowSelection(row, true);

@@ -469,13 +469,23 @@ TEST(TcxFilterCriteria, BrokenStreamsRaiseAndKeepWhatWasRead) {
       {std::string("\xFF\xFF\xFF\xFF\x00\x01\x00\x00\x00\x05", 10)},       // bad node kind
       {std::string("\xFF\xFF\xFF\xFF\x00\x01\x00\x00\x00\x00\x1A", 11)},   // operator 26
   };
+  // The message is the suite's stream-read text, so a language edition that replaces it
+  // replaces it here too.
+  SetResStringText(cxSStreamReadError.Identifier, "数据流读取错误");
   for (const auto& b : bad) {
     TMemoryStream s;
     s.WriteBuffer(b.bytes.data(), Int64(b.bytes.size()));
     s.SetPosition(0);
     Table u;
-    EXPECT_THROW(u.criteria.ReadData(&s), EReadError);
+    String message;
+    try {
+      u.criteria.ReadData(&s);
+    } catch (const EReadError& e) {
+      message = e.Message();
+    }
+    EXPECT_EQ(message, "数据流读取错误");
   }
+  RestoreResStringText(cxSStreamReadError.Identifier);
 }
 
 String FilterShortStr(const String& S) { return String(1, char(S.size())) + S; }

@@ -432,6 +432,34 @@ TEST_F(LookupComboForm, AnUnmatchedFilterKeepsTheRowsOfAFixedListAndEmptiesAnEdi
   }
 }
 
+// An empty text is a prefix of every text, but a search for it finds only a record whose list
+// text is empty: erasing the text of an open filtered list must not pick its first record.
+TEST_F(LookupComboForm, AnEmptyTextFindsOnlyARecordWithAnEmptyListText) {
+  auto* P = Combo->Properties();
+  Combo->SetEditValue(Variant(3));
+  Focus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  auto* Data = Combo->LookupEditData();
+  for (bool Partial : {true, false}) EXPECT_EQ(P->FindRecordByText(0, "", Partial), -1) << Partial;
+  String Text, Tail;
+  EXPECT_FALSE(Data->Locate(Text, Tail, false));
+  EXPECT_TRUE(cxVarEqualsExact(Data->GetCurrentItemKey(), Variant(3)));
+  EXPECT_FALSE(Data->IsFocusedRowSelected());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+
+  // A guide without a name is what an empty text finds.
+  Conn.Execute("insert into guide values (11, '', '南京')");
+  Query.Close();
+  Query.Open();
+  H.RunUntilIdle();
+  const int R = P->FindRecordByText(0, "", true);
+  ASSERT_NE(R, -1);
+  EXPECT_EQ(P->GetListDataController()->GetDisplayText(R, 1), "南京");
+}
+
 TEST_F(LookupComboForm, KeyListFieldEditsTheTextItself) {
   auto* P = Combo->Properties();
   P->SetKeyFieldNames("Name");

@@ -336,6 +336,10 @@ TEST(ExtraEditorsPublished, ButtonKeepsItsKindColoursAndLayout) {
   Button->Colors()->SetHot(clRed);
   Button->SetSpacing(6);
   Button->SetLayout(blGlyphTop);
+  // The set of assigned colours follows from the colours written; it is not written itself.
+  const String Bytes = StreamBytes(Button);
+  EXPECT_TRUE(Stores(Bytes, "Colors.Hot"));
+  EXPECT_FALSE(Stores(Bytes, "Colors.AssignedColors"));
   auto Copy = ReadBackForm(Form.get());
   auto* Read = dynamic_cast<TcxButton*>(Copy->FindComponent("PrintButton"));
   ASSERT_NE(Read, nullptr);

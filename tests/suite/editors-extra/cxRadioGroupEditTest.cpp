@@ -428,6 +428,29 @@ TEST_F(GroupBoxFrameTest, HotTrackingThickensTheSingleFrameUnderTheMouse) {
   EXPECT_EQ(Box->EffectiveBorderStyle(), ebsSingle);
 }
 
+// The 3-D border is an etched pair of lines where the control draws in 3-D; a flat control
+// draws it as one line in the window-frame colour.
+TEST_F(GroupBoxFrameTest, The3DBorderIsEtchedOnlyWithCtl3D) {
+  Box->Style()->SetHotTrack(false);
+  Box->Style()->SetEditBorderStyle(ebs3D);
+  const int Mid = 100;
+  struct Case {
+    bool Ctl3D;
+    int Lines;
+  } Cases[] = {{true, 2}, {false, 1}};
+  for (const Case& C : Cases) {
+    Box->SetCtl3D(C.Ctl3D);
+    Box->Invalidate();
+    H.RunUntilIdle();
+    EXPECT_EQ(InkInRow(Mid, 0, 8), C.Lines) << C.Ctl3D;
+    if (!C.Ctl3D) {
+      int FrameInk = 0;
+      for (int X = 0; X < 8; ++X) FrameInk += At(X, Mid) == (ColorToRGB(clWindowFrame) & 0xFFFFFF);
+      EXPECT_EQ(FrameInk, 1);
+    }
+  }
+}
+
 TEST_F(GroupBoxFrameTest, EdgesShadowAndCaptionSides) {
   Box->Style()->SetHotTrack(false);
   Box->Style()->SetEditBorderStyle(ebsSingle);

@@ -1109,3 +1109,39 @@ TEST_F(ComboBoxTest, TheLookupInterfaceReachesTheListAndItsCallbacks) {
 }
 
 }  // namespace
+
+namespace {
+
+// A closed drop-down editor steps through its items with the keys and the wheel, never past
+// either end; an open one moves only the highlight.
+TEST_F(ComboBoxTest, LookupKeysAndTheWheelStepThroughTheItemsOfAClosedEditor) {
+  H.Click(Combo->ClientToScreen({20, 8}));
+  H.RunUntilIdle();
+  ASSERT_FALSE(Combo->DroppedDown());
+  struct {
+    Word Key;
+    bool Ctrl;
+    const char* Text;
+  } Steps[] = {{VK_NEXT, true, "Guangzhou"}, {VK_DOWN, false, "Guangzhou"}, {VK_PRIOR, true, "Beijing"},
+               {VK_UP, false, "Beijing"},    {VK_DOWN, false, "Chengdu"}};
+  for (const auto& S : Steps) {
+    H.Key(S.Key, false, S.Ctrl);
+    H.RunUntilIdle();
+    EXPECT_EQ(Combo->Text(), S.Text) << S.Key << (S.Ctrl ? " with Ctrl" : "");
+  }
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Guangzhou");
+  H.Wheel(120);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Chengdu");
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Chengdu");
+  EXPECT_EQ(List()->ItemIndex(), 2);
+}
+
+}  // namespace

@@ -210,6 +210,12 @@ TEST_F(EditControlTest, ButtonsClickByMouseAndByTheClickKey) {
   H.MoveTo(Edit->ClientToScreen({20, 10}));
   H.RunUntilIdle();
   EXPECT_EQ(Edit->ViewInfo()->Button(1)->State, 1);
+  // Back over it with the button still held: it is the captured one, so pressed again.
+  H.MoveTo(Edit->ClientToScreen({(Second.Left + Second.Right) / 2, 10}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->ViewInfo()->Button(1)->State, 2);
+  H.MoveTo(Edit->ClientToScreen({20, 10}));
+  H.RunUntilIdle();
   H.Release(Edit->ClientToScreen({20, 10}));
   H.RunUntilIdle();
   EXPECT_EQ(Clicked, (std::vector<int>{0}));

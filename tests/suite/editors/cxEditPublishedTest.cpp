@@ -69,8 +69,11 @@ TEST_F(PublishedTest, CheckBoxWritesChangedTextsValuesCaptionAndState) {
   P->SetValueChecked(Variant("Y"));
   EXPECT_TRUE(Stored(P, "ValueChecked"));
   EXPECT_FALSE(Stored(P, "Caption"));
-  P->SetCaption("");  // an explicitly empty caption is assigned and written
-  EXPECT_TRUE(IsStoredProp(P, GetPropInfo(P, "Caption")));
+  // Never written as a setting: a caption set on purpose, an empty one too, writes itself
+  // (EditorsStreamTest.ACheckBoxCaptionSetOnPurposeComesBackSetEvenWhenEmpty).
+  P->SetCaption("");
+  EXPECT_TRUE(P->IsCaptionAssigned());
+  EXPECT_FALSE(IsStoredProp(P, GetPropInfo(P, "Caption")));
   EXPECT_FALSE(Stored(B, "State"));
   B->SetChecked(true);
   EXPECT_TRUE(Stored(B, "State"));

@@ -164,7 +164,7 @@ TEST(EditViewData, ButtonStatesFollowMouseAndEnabledState) {
   C.Calculate(true, R, {90, 10}, 1, {ssLeft});
   EXPECT_EQ(C.ViewInfo->Button(0)->State, 2);
   EXPECT_EQ(C.ViewInfo->PressedButton, 0);
-  // Moving off while holding: normal; back on while held: pressed again.
+  // Moving off while holding: normal (coming back is the control's captured button: EditControlTest).
   C.Calculate(true, R, {10, 10}, 0, {ssLeft});
   EXPECT_EQ(C.ViewInfo->Button(0)->State, 1);
   C.Calculate(false, R, {50, 10}, 0, {}, false);

@@ -52,10 +52,19 @@ public:
   TClass GetEditPropertiesClass() override { return TcxTextEditProperties::StaticClass(); }
 };
 
+// A repository item whose properties a check box accepts.
+class TStreamCheckItem : public TcxEditRepositoryItem {
+  TRAVEL_CLASS(TStreamCheckItem, TcxEditRepositoryItem)
+public:
+  using TcxEditRepositoryItem::TcxEditRepositoryItem;
+  TClass GetEditPropertiesClass() override { return TcxCheckBoxProperties::StaticClass(); }
+};
+
 }  // namespace
 
 TRAVEL_IMPLEMENT_CLASS(TEditorsHostForm, TForm)
 TRAVEL_IMPLEMENT_CLASS(TStreamTextItem, TcxEditRepositoryItem)
+TRAVEL_IMPLEMENT_CLASS(TStreamCheckItem, TcxEditRepositoryItem)
 TRAVEL_PUBLISHED_METHODS(TEditorsHostForm) { M.Method("EditorEvent", &TEditorsHostForm::EditorEvent); }
 
 namespace {
@@ -250,7 +259,8 @@ public:
     RegisterClasses({TcxTextEdit::StaticClass(), TcxMaskEdit::StaticClass(), TcxMemo::StaticClass(),
                      TcxCheckBox::StaticClass(), TcxComboBox::StaticClass(), TcxPopupEdit::StaticClass(),
                      TcxSpinEdit::StaticClass(), TcxCurrencyEdit::StaticClass(), TcxListBox::StaticClass(),
-                     TPopupMenu::StaticClass(), TStreamTextItem::StaticClass(), TAction::StaticClass()});
+                     TPopupMenu::StaticClass(), TStreamTextItem::StaticClass(), TStreamCheckItem::StaticClass(),
+                     TAction::StaticClass()});
   }
   TControl* Make(TClass AClass) {
     auto* C = CreateAs<TControl>(AClass, Form.get());
@@ -428,6 +438,60 @@ TEST_F(EditorsStreamTest, AnEmptyDisplayFormatSetOnPurposeComesBackFromAFormStre
     auto* P = static_cast<TcxCustomTextEditProperties*>(E->Properties());
     EXPECT_EQ(P->GetAssignedValues()->DisplayFormat, C.Emptied) << C.Name;
     EXPECT_EQ(P->GetDisplayFormat(), "") << C.Name;
+  }
+}
+
+// A check box that takes its values from a repository item stores its state as that item
+// reads its value: a box checked with the item's own "checked" value comes back checked.
+TEST_F(EditorsStreamTest, ACheckBoxOfARepositoryItemStoresTheStateTheItemGivesItsValue) {
+  struct Case {
+    const char* Name;
+    TcxCheckBoxState State;
+    const char* Value;
+  } Cases[] = {{"YesBox", cbsChecked, "Y"}, {"NoBox", cbsUnchecked, "N"}};
+  auto* Item = new TStreamCheckItem(Form.get());
+  Item->AfterConstruction();
+  Item->SetName("YesNoItem");
+  auto* Values = static_cast<TcxCheckBoxProperties*>(Item->Properties());
+  Values->SetValueChecked(Variant(String("Y")));
+  Values->SetValueUnchecked(Variant(String("N")));
+  for (const Case& C : Cases) {
+    auto* Box = static_cast<TcxCheckBox*>(Make(TcxCheckBox::StaticClass()));
+    Box->SetName(C.Name);
+    Box->SetRepositoryItem(Item);
+    Box->SetState(C.State);
+    ASSERT_EQ(VarToStr(Box->EditValue()), C.Value) << C.Name;
+  }
+  auto Copy = ReadBack();
+  for (const Case& C : Cases) {
+    auto* Box = dynamic_cast<TcxCheckBox*>(Copy->FindComponent(C.Name));
+    ASSERT_NE(Box, nullptr) << C.Name;
+    EXPECT_EQ(Box->State(), C.State) << C.Name;
+    EXPECT_EQ(VarToStr(Box->EditValue()), C.Value) << C.Name;
+  }
+}
+
+// A check box caption set on purpose, even an empty one, comes back set; one never set
+// comes back unset, so the box shows its name.
+TEST_F(EditorsStreamTest, ACheckBoxCaptionSetOnPurposeComesBackSetEvenWhenEmpty) {
+  struct Case {
+    const char* Name;
+    bool Assigned;
+    const char* Caption;
+    const char* Shown;
+  } Cases[] = {{"EmptyBox", true, "", ""}, {"NamedBox", true, "\xE5\xB7\xB2\xE4\xBB\x98\xE6\xAC\xBE", "\xE5\xB7\xB2\xE4\xBB\x98\xE6\xAC\xBE"},
+               {"PlainBox", false, "", "PlainBox"}};
+  for (const Case& C : Cases) {
+    auto* Box = static_cast<TcxCheckBox*>(Make(TcxCheckBox::StaticClass()));
+    Box->SetName(C.Name);
+    if (C.Assigned) Box->Properties()->SetCaption(C.Caption);
+  }
+  auto Copy = ReadBack();
+  for (const Case& C : Cases) {
+    auto* Box = dynamic_cast<TcxCheckBox*>(Copy->FindComponent(C.Name));
+    ASSERT_NE(Box, nullptr) << C.Name;
+    EXPECT_EQ(Box->Properties()->IsCaptionAssigned(), C.Assigned) << C.Name;
+    EXPECT_EQ(Box->GetCaption(true), C.Shown) << C.Name;
   }
 }
 

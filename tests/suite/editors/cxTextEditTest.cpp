@@ -194,6 +194,23 @@ TEST_F(TextEditTest, WindowTextMessagesGoThroughTheEditingText) {
   EXPECT_EQ(Edit->EditValue(), Variant("Kyoto"));
 }
 
+// A buffer too short for the whole text takes whole characters only: a Chinese character is
+// never cut in two.
+TEST_F(TextEditTest, WindowTextCopiedIntoAShortBufferEndsOnAWholeCharacter) {
+  Edit->SetText("\xE5\x8C\x97\xE4\xBA\xAC");  // 北京
+  struct {
+    int Size;
+    int Copied;
+    const char* Text;
+  } Cases[] = {{3, 0, ""}, {4, 3, "\xE5\x8C\x97"}, {6, 3, "\xE5\x8C\x97"}, {7, 6, "\xE5\x8C\x97\xE4\xBA\xAC"}};
+  for (const auto& C : Cases) {
+    char Buffer[16] = "zzzzzzzzzzzzzzz";
+    EXPECT_EQ(SendMessage(Edit->Handle(), WM_GETTEXT, WPARAM(C.Size), reinterpret_cast<LPARAM>(Buffer)), C.Copied)
+        << C.Size;
+    EXPECT_STREQ(Buffer, C.Text) << C.Size;
+  }
+}
+
 // A key handler may free the editor (a form closing on a key, say): the inner edit that
 // passed the key on must not touch itself or the editor afterwards.
 TEST_F(TextEditTest, AKeyHandlerMayFreeTheEditor) {

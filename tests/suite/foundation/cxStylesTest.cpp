@@ -142,6 +142,12 @@ TEST_F(Styles, StyleSheetSlotsAndWriting) {
   EXPECT_EQ(C->GetStyle(5), S);
   C->SetStyle(5, S);  // the sheet's style: no own entry
   EXPECT_EQ(C->Count(), 0);
+  // Clearing a slot that has no own entry changes nothing: the sheet still supplies it.
+  C->ChangedSlots.clear();
+  C->SetStyle(5, nullptr);
+  EXPECT_EQ(C->Count(), 0);
+  EXPECT_EQ(C->GetStyle(5), S);
+  EXPECT_TRUE(C->ChangedSlots.empty());
   Control.IncludeState(csWriting);
   EXPECT_EQ(C->GetStyle(5), nullptr);
   Control.ExcludeState(csWriting);

@@ -376,3 +376,51 @@ TEST_F(ColumnsTest, HeaderCaptionsStandAtTheTopAndEndInDotsOnlyWhenTheViewAsks) 
 }
 
 }  // namespace
+
+// Home and End move between the cells of the focused row only under cell selection;
+// without it (or with Ctrl) they go to the first and the last record.
+TEST_F(ColumnsTest, HomeAndEndMoveAlongTheCellsOnlyUnderCellSelection) {
+  struct Case {
+    const char* What;
+    bool CellSelect;
+    Word Key;
+    bool Ctrl;
+    int Row;
+    TcxCustomGridTableItem* Item;
+  } Cases[] = {
+      {"End under cell selection: the last cell of the same row", true, VK_END, false, 4, View->Columns(3)},
+      {"Home under cell selection: the first cell of the same row", true, VK_HOME, false, 4, View->Columns(0)},
+      {"Ctrl+End: the last record", true, VK_END, true, 9, View->Columns(1)},
+      {"End without cell selection: the last record", false, VK_END, false, 9, nullptr},
+      {"Home without cell selection: the first record", false, VK_HOME, false, 0, nullptr},
+  };
+  for (const Case& C : Cases) {
+    View->OptionsSelection()->SetCellSelect(true);
+    H.Click(CenterOf(RowOf(4)->Cells(1)->Bounds));
+    H.RunUntilIdle();
+    ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 4) << C.What;
+    View->OptionsSelection()->SetCellSelect(C.CellSelect);
+    H.Key(C.Key, false, C.Ctrl);
+    H.RunUntilIdle();
+    EXPECT_EQ(View->Controller()->FocusedRecordIndex(), C.Row) << C.What;
+    EXPECT_EQ(View->Controller()->FocusedItem(), C.Item) << C.What;
+  }
+}
+
+// A column's HorzSizing set through its published property (a script, a stored form) lays
+// the view out again: a column without a width of its own widens to its minimum only while
+// the user may size it, and its header shows that width at once.
+TEST_F(ColumnsTest, HorzSizingSetByItsPropertyShowsAtOnce) {
+  TcxGridColumn* Id = View->Columns(0);
+  ASSERT_FALSE(Id->IsWidthAssigned());
+  const int Own = Id->DataBinding()->DefaultWidth();
+  Id->SetMinWidth(Own + 50);
+  H.RunUntilIdle();
+  auto* Options = static_cast<TcxGridColumnOptions*>(&Id->Options());
+  for (bool Value : {false, true}) {
+    SetPropValue(Options, "HorzSizing", Variant(Value));
+    EXPECT_EQ(Id->Options().HorzSizing, Value);
+    H.RunUntilIdle();
+    EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(Id)->RealWidth(), Value ? Own + 50 : Own) << Value;
+  }
+}

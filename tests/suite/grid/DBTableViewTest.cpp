@@ -4,6 +4,7 @@
 
 #include <map>
 
+#include "platform/dbctrls/DBActns.h"
 #include "platform/ui/StdCtrls.h"
 
 namespace {
@@ -65,6 +66,29 @@ TEST_F(DBTableViewTest, ACopiedBindingTakesTheFieldTheDataValueAndTheValueType) 
     ASSERT_NE(Source->DataBinding()->ValueTypeClass(), nullptr);
     EXPECT_EQ(Target->DataBinding()->ValueTypeClass(), Source->DataBinding()->ValueTypeClass());
   }
+}
+
+
+// The standard data-set actions reach the data set of the focused view through its window:
+// the grid stands where a data-aware control would.
+TEST_F(DBTableViewTest, DataSetActionsWorkOnTheDataOfTheFocusedView) {
+  MakeGrid(5);
+  Site()->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->GetFocused());
+  ASSERT_EQ(Query->RecNo(), 1);
+  TDataSetNext Next(Form.get());
+  Next.Update();
+  EXPECT_TRUE(Next.Enabled());
+  EXPECT_TRUE(Next.Execute());
+  H.RunUntilIdle();
+  EXPECT_EQ(Query->RecNo(), 2);
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 1);
+  TDataSetLast Last(Form.get());
+  EXPECT_TRUE(Last.Execute());
+  EXPECT_EQ(Query->RecNo(), 5);
+  Next.Update();
+  EXPECT_FALSE(Next.Enabled());
 }
 
 }  // namespace

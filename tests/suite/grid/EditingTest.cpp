@@ -685,3 +685,65 @@ TEST_F(EditingTest, TheFocusedCellDrawsItsFocusRectangleExceptWhileItsEditorIsOp
 }
 
 }  // namespace
+
+namespace {
+
+// A click on another row while the editor holds a value that fails validation: the editor
+// keeps the focus, so the row clicked does not take it either.
+TEST_F(EditingTest, AClickThatCannotTakeTheFocusFromAFailingEditorLeavesTheFocusedRow) {
+  TcxGridColumn* Name = View->Columns(1);
+  Name->SetPropertiesClassName("TcxTextEditProperties");
+  Name->Properties()->OnValidate = [](TObject*, Variant& AValue, String& AErrorText, bool& AError) {
+    if (VarToStr(AValue).find('!') != String::npos) {
+      AError = true;
+      AErrorText = "No exclamation marks";
+    }
+  };
+  ClickCell(0, 1);
+  TScriptedDialogService Dialogs;
+  Dialogs.Answer(mrOk);
+  Type("Wow!");
+  ClickCell(2, 1);
+  // The error is shown once.
+  EXPECT_TRUE(Dialogs.Failures().empty());
+  EXPECT_EQ(Dialogs.Calls().size(), 1u);
+  EXPECT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(EditorText(), "Wow!");
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(View->Controller()->FocusedItem(), Name);
+  // Corrected, the value goes through.
+  Type("Wow");
+  Key(VK_RETURN);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(CellText(0, 1), "Wow");
+}
+
+}  // namespace
+
+namespace {
+
+// A form closed while its grid's editor holds a value that fails validation goes away
+// without asking again and without touching the freed grid.
+TEST_F(EditingTest, AFormFreedWhileItsEditorHoldsAFailingValue) {
+  TcxGridColumn* Name = View->Columns(1);
+  Name->SetPropertiesClassName("TcxTextEditProperties");
+  Name->Properties()->OnValidate = [](TObject*, Variant& AValue, String& AErrorText, bool& AError) {
+    if (VarToStr(AValue).find('!') != String::npos) {
+      AError = true;
+      AErrorText = "No exclamation marks";
+    }
+  };
+  ClickCell(0, 1);
+  TScriptedDialogService Dialogs;
+  Type("Wow!");
+  ASSERT_TRUE(EC()->IsEditing());
+  // The form owns the grid: the fixture must not free the view and level again.
+  View = nullptr;
+  Level = nullptr;
+  Form.reset();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Dialogs.Calls().empty());
+  EXPECT_EQ(Query->FieldByName("Name")->AsString(), "Tour 1");
+}
+
+}  // namespace

@@ -449,6 +449,28 @@ TEST_F(FilterDropDownTest, ALongListShowsMaxDropDownCountRowsAndScrolls) {
   EXPECT_EQ(Popup()->ListBox()->Height(), 10 * ItemHeight);
 }
 
+// DropDownWidth sets the room for the texts; a list that scrolls gets its scroll bar beside
+// that room, as beside the widest text.
+TEST_F(FilterDropDownTest, DropDownWidthIsTheRoomForTheTextsBesideAnyScrollBar) {
+  const int Room = Header(1)->Bounds.Width() + 200;
+  View->Filtering()->SetDropDownWidth(Room);
+  struct Case {
+    const char* What;
+    int MaxDropDownCount;
+    int Width;
+  } Cases[] = {
+      {"every entry fits", 0, Room},
+      {"three rows of ten scroll", 3, Room + GetSystemMetrics(SM_CXVSCROLL)},
+  };
+  for (const Case& C : Cases) {
+    View->Filtering()->SetMaxDropDownCount(C.MaxDropDownCount);
+    OpenDropDown(1);
+    EXPECT_EQ(Popup()->ListBox()->Width(), C.Width) << C.What;
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(FilterDropDownTest, TheColumnNamesItsFilterValuesAndTheFilterKeepsThoseNames) {
   // The operator reads the cities by their Chinese names; the data keeps the English ones.
   static const std::map<String, String> Names = {

@@ -2,6 +2,7 @@
 // changes, focus hand-over between views, and the notifications of the grid.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <set>
@@ -525,6 +526,85 @@ TEST_F(GridControlTest, SubscribersHearContextMenuRequestsOfTheirKinds) {
   EXPECT_EQ(Subscriber.Seen.size(), 2u);
 }
 
+// Kind 5: a key reaches the subscribers before the site translates it, system keys too; a
+// subscriber that sets the message's result keeps the key from the site.
+class TKeySubscriber : public TcxGridNotificationSubscriber {
+public:
+  std::vector<std::pair<UINT, WPARAM>> Seen;
+  WPARAM Swallow = 0;
+  TSet<int, 8> NotificationKinds() const override { return TSet<int, 8>{gnkKeyDown}; }
+  void Notify(int AKind, const void* AData) override {
+    (void)AKind;
+    auto* Message = static_cast<TMessage*>(const_cast<void*>(AData));
+    Seen.push_back({Message->Msg, Message->WParam});
+    if (Message->WParam == Swallow) Message->Result = 1;
+  }
+};
+
+TEST_F(GridControlTest, SubscribersSeeKeysFirstAndMayKeepThemFromTheSite) {
+  TcxGridTableView* View = AddTopView();
+  Grid->SetBounds(10, 10, 300, 200);
+  Form->Show();
+  H.RunUntilIdle();
+  TKeySubscriber Subscriber;
+  Subscriber.Swallow = VK_F5;
+  Grid->AddSubscriber(&Subscriber);
+  TcxGridSite* Site = View->GetSite();
+  std::vector<Word> SiteKeys;
+  Site->OnKeyDown = [&](TObject*, Word& Key, TShiftState) { SiteKeys.push_back(Key); };
+  Site->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_F6);
+  H.Key(VK_F5);
+  H.Key('K', false, false, true);
+  H.RunUntilIdle();
+  Grid->RemoveSubscriber(&Subscriber);
+  Site->OnKeyDown = nullptr;
+  const std::vector<std::pair<UINT, WPARAM>> Expected{
+      {CN_KEYDOWN, VK_F6}, {CN_KEYDOWN, VK_F5}, {CN_SYSKEYDOWN, VK_MENU}, {CN_SYSKEYDOWN, 'K'}};
+  EXPECT_EQ(Subscriber.Seen, Expected);
+  EXPECT_EQ(std::count(SiteKeys.begin(), SiteKeys.end(), Word(VK_F6)), 1);
+  EXPECT_EQ(std::count(SiteKeys.begin(), SiteKeys.end(), Word(VK_F5)), 0);
+}
+
+// A navigator that only counts how often it is told to look at its buttons again.
+class TCountingNavigator : public IcxNavigatorOwner {
+public:
+  int Refreshes = 0;
+  TRect QueryBounds() override { return TRect(); }
+  TcxCustomNavigatorButtons* QueryButtons() override { return nullptr; }
+  TCanvas* QueryCanvas() override { return nullptr; }
+  TWinControl* QueryControl() override { return nullptr; }
+  bool QueryFocused() override { return false; }
+  TcxLookAndFeel* QueryLookAndFeel() override { return nullptr; }
+  TComponent* QueryOwnerComponent() override { return nullptr; }
+  bool QueryShowHints() override { return false; }
+  bool QueryCanFocus() override { return false; }
+  void RefreshButtonStates() override { ++Refreshes; }
+  void ButtonsLayoutChanged() override {}
+};
+
+// Whether a record can be edited depends on a focused item: the navigators bound to the
+// grid look at their buttons again when the view gains its first focused item or loses it.
+TEST_F(GridControlTest, NavigatorsFollowAViewGainingOrLosingItsFocusedItem) {
+  TcxGridTableView* View = AddTopView();
+  TcxGridColumn* Column = View->CreateColumn();
+  View->DataController()->SetRecordCount(3);
+  View->Controller()->SetFocusedRecordIndex(0);
+  View->Controller()->SetFocusedItem(nullptr);
+  ASSERT_EQ(Grid->FocusedView(), View);
+  TCountingNavigator Navigator;
+  Grid->GetNotifier()->AddNavigator(&Navigator);
+  View->Controller()->SetFocusedItem(Column);
+  EXPECT_GT(Navigator.Refreshes, 0);
+  EXPECT_TRUE(Grid->CanEdit());
+  Navigator.Refreshes = 0;
+  View->Controller()->SetFocusedItem(nullptr);
+  EXPECT_GT(Navigator.Refreshes, 0);
+  EXPECT_FALSE(Grid->CanEdit());
+  Grid->GetNotifier()->RemoveNavigator(&Navigator);
+}
+
 TEST(GridTexts, EveryUserTextOfTheGridLoadsUnderItsOwnIdentifier) {
   struct Case {
     const TResStringRec* Rec;
@@ -594,3 +674,32 @@ TEST_F(GridControlTest, NegativeDropDownAndBestFitCountsAreKeptAsZero) {
 }
 
 }  // namespace
+
+// The views draw in the grid's font: a change of it lays every view out again, and a view
+// freed in the meantime no longer hears of it.
+TEST_F(GridControlTest, AChangeOfTheGridsFontLaysItsViewsOutAgain) {
+  TcxGridTableView* View = AddTopView();
+  View->CreateColumn()->SetCaption("Name");
+  Grid->SetBounds(10, 10, 300, 200);
+  Form->Show();
+  H.RunUntilIdle();
+  const int Before = View->ViewInfo()->HeaderViewInfo()->Height();
+  std::vector<TcxCustomGridView*> LaidOut;
+  Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView* AView) { LaidOut.push_back(AView); };
+  Grid->Font()->SetSize(Grid->Font()->Size() * 2);
+  H.RunUntilIdle();
+  EXPECT_FALSE(LaidOut.empty());
+  EXPECT_GT(View->ViewInfo()->HeaderViewInfo()->Height(), Before);
+
+  // A view freed while in the grid leaves no listener behind: the next change of the font
+  // reaches only the views still there.
+  TcxGridTableView* Other = AddTopView();
+  Views.pop_back();
+  delete Other;
+  LaidOut.clear();
+  Grid->Font()->SetSize(Grid->Font()->Size() + 2);
+  H.RunUntilIdle();
+  EXPECT_EQ(std::count(LaidOut.begin(), LaidOut.end(), static_cast<TcxCustomGridView*>(Other)), 0);
+  EXPECT_FALSE(LaidOut.empty());
+  Grid->OnLayoutChanged = nullptr;
+}

@@ -425,3 +425,30 @@ TEST_F(GridDBPublishedTest, ADatabaseViewReadBackIsBoundToTheDataSourceOfItsForm
 }
 
 }  // namespace
+
+// The footer's alignment follows the cells' until assigned; an assigned value equal to what
+// it would follow anyway is not written, any other is.
+TEST(GridPublished, TheFooterAlignmentIsStoredOnlyWhereItDiffersFromTheCells) {
+  Views V;
+  TcxGridColumn* Column = V.Source->CreateColumn();
+  PPropInfo Info = GetPropInfo(Column, "FooterAlignmentHorz");
+  ASSERT_NE(Info, nullptr);
+  const TAlignment Default = Column->GetCellAlignment();
+  const TAlignment Other = Default == taRightJustify ? taCenter : taRightJustify;
+  struct Case {
+    const char* What;
+    bool Assign;
+    TAlignment Value;
+    bool Stored;
+  } Cases[] = {
+      {"never assigned", false, Default, false},
+      {"assigned the cells' alignment", true, Default, false},
+      {"assigned another alignment", true, Other, true},
+  };
+  for (const Case& C : Cases) {
+    TcxGridColumn* Col = V.Source->CreateColumn();
+    if (C.Assign) Col->SetFooterAlignmentHorz(C.Value);
+    EXPECT_EQ(Col->FooterAlignmentHorz(), C.Value) << C.What;
+    EXPECT_EQ(IsStoredProp(Col, Info), C.Stored) << C.What;
+  }
+}

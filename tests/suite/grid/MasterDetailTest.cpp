@@ -1100,6 +1100,22 @@ TEST_F(MasterDetailTest, ADetailTakingTheFocusPostsWhatWasTypedIntoTheMastersNew
   EXPECT_EQ(Grid->FocusedView(), RouteView);
 }
 
+// A view's window that takes the keyboard focus by other means than a click (a program
+// focusing it) makes its view the grid's focused view.
+TEST_F(MasterDetailTest, ADetailWindowGivenTheFocusMakesItsViewTheFocusedOne) {
+  MakeGrid(false);
+  ClickExpandButton(0);
+  RouteView->GetSite()->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->FocusedView(), RouteView);
+  TcxGridTableView* Clone = DetailOf(0);
+  ASSERT_NE(Clone, nullptr);
+  Clone->GetSite()->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_TRUE(Clone->GetSite()->Focused());
+  EXPECT_EQ(Grid->FocusedView(), Clone);
+}
+
 TEST_F(MasterDetailTest, TheExpandButtonOpensAMasterRowWithoutFocusingIt) {
   MakeGrid(false);
   H.Advance(1000);

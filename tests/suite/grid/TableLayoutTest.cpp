@@ -439,3 +439,27 @@ TEST_F(TableLayoutTest, DetailHeightsSnapToWholeRowsUnderTheParts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A column whose own content style has a larger font makes every data row tall enough for
+// it: the row height is the tallest of the columns' heights, each in its own content font.
+TEST_F(TableLayoutTest, TheDataRowsAreAsHighAsTheColumnWithTheLargestContentFont) {
+  H.RunUntilIdle();
+  const int Plain = Info()->RecordsViewInfo()->DataRowHeight();
+  auto* Large = new TcxStyle(Form.get());
+  Large->Font()->Assign(Grid->Font());
+  Large->Font()->SetSize(Grid->Font()->Size() * 2);
+  Large->SetAssignedValues(TcxStyleValues{svFont});
+  View->Columns(1)->Styles()->SetContent(Large);
+  H.RunUntilIdle();
+  const int Expected = View->Columns(1)->CalculateDefaultCellHeight(Info()->Canvas(), Large->Font()) + 1;
+  EXPECT_GT(Expected, Plain);
+  EXPECT_EQ(Info()->RecordsViewInfo()->DataRowHeight(), Expected);
+  EXPECT_EQ(RowOf(0)->Bounds.Height(), Expected);
+  View->Columns(1)->Styles()->SetContent(nullptr);
+  H.RunUntilIdle();
+  EXPECT_EQ(Info()->RecordsViewInfo()->DataRowHeight(), Plain);
+}
+
+}  // namespace

@@ -282,11 +282,6 @@ void TCanvas::SetHandle(TDeviceContext* Value) {
 
 void TCanvas::RequiredState() {
   TDeviceContext* dc = Handle();
-  // A RestoreDC on the handle gives the device back the objects it held when the state was
-  // saved: what the canvas selected since is no longer there and is selected again.
-  if (FFontValid && !(dc->CurrentFont() == FFont->LogFont())) FFontValid = false;
-  if (FPenValid && !(dc->CurrentPen() == FPen->LogPen())) FPenValid = false;
-  if (FBrushValid && !(dc->CurrentBrush() == FBrush->LogBrush())) FBrushValid = false;
   if (!FFontValid) {
     dc->SelectFont(FFont->LogFont());
     dc->SetTextColor(ColorToRGB(FFont->Color()));

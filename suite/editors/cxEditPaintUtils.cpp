@@ -75,6 +75,11 @@ const TLogBrush& cxGetSolidBrush(TCanvas* ACanvas, TColor AColor) {
 }
 const TLogBrush& cxGetSolidBrushForColor(TColor AColor) { return cxGetSolidBrush(AColor); }
 
+void cxRestoreCanvasState(TcxCanvas* ACanvas, int ASaved) {
+  ACanvas->Handle()->RestoreDC(ASaved);
+  ACanvas->Canvas()->Refresh();
+}
+
 void cxFillRect(TcxCanvas* ACanvas, const TRect& R, TColor AColor) {
   if (IsRectEmpty(R)) return;
   ACanvas->Handle()->FillRect(R, cxGetSolidBrush(AColor));
@@ -305,7 +310,7 @@ void DrawEditFrame(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool AF
     const int Saved = ACanvas->Handle()->SaveDC();
     ACanvas->ExcludeClipRect(Content);
     DrawThemeBackground(Theme, ACanvas->Handle(), 1, V.NativeState, V.OuterRect, nullptr);
-    ACanvas->Handle()->RestoreDC(Saved);
+    cxRestoreCanvasState(ACanvas, Saved);
     if (!V.Transparent) {
       if (!AFillClient && AContentMode != 2) FillRectExcept(ACanvas, Content, Client, V.BackColor);
       cxFillRect(ACanvas, AFillClient ? Content : Client, V.BackColor);
@@ -364,7 +369,7 @@ void DrawEditBackgroundAndButtons(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AVi
     for (auto& B : V.Buttons) ACanvas->ExcludeClipRect(B->VisibleBounds);
   }
   DrawEditFrame(ACanvas, AViewInfo, AFillClient, AContentMode);
-  if (Clip) ACanvas->Handle()->RestoreDC(Saved);
+  if (Clip) cxRestoreCanvasState(ACanvas, Saved);
   for (int I = 0; I < V.ButtonCount(); ++I) {
     TcxEditButtonViewInfo* B = V.Button(I);
     B->BackgroundColor = V.BackColor;
@@ -376,7 +381,7 @@ void DrawEditBackgroundAndButtons(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AVi
       ACanvas->IntersectClipRect(B->VisibleBounds);
     }
     V.DrawButton(ACanvas, I);
-    if (Outside) ACanvas->Handle()->RestoreDC(S2);
+    if (Outside) cxRestoreCanvasState(ACanvas, S2);
   }
 }
 
@@ -652,7 +657,7 @@ void DrawEditButtonContent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
         const int Saved = ACanvas->Handle()->SaveDC();
         ACanvas->IntersectClipRect(GR);
         ACanvas->DrawGlyph(O.X, O.Y, B->Glyph, Enabled, AFaceColor);
-        ACanvas->Handle()->RestoreDC(Saved);
+        cxRestoreCanvasState(ACanvas, Saved);
       }
       break;
   }
@@ -929,7 +934,7 @@ void DrawViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo, 
     ACanvas->IntersectClipRect(SR);
     ACanvas->Font()->SetColor(AViewInfo->SelTextColor);
     ACanvas->DrawText(T, R, Flags, AViewInfo->Enabled);
-    ACanvas->Handle()->RestoreDC(Saved);
+    cxRestoreCanvasState(ACanvas, Saved);
   } else {
     ACanvas->DrawText(AViewInfo->Text, R, Flags, AViewInfo->Enabled);
   }
@@ -1099,7 +1104,7 @@ void DrawCheckBoxGlyph(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo)
     const int Saved = ACanvas->Handle()->SaveDC();
     ACanvas->IntersectClipRect(M);
     ACanvas->Handle()->DrawFrameControl(Box, DFC_BUTTON, Flags);
-    ACanvas->Handle()->RestoreDC(Saved);
+    cxRestoreCanvasState(ACanvas, Saved);
     return;
   }
   TColor Face;
@@ -1116,7 +1121,7 @@ void DrawCheckBoxGlyph(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo)
   for (int Y = 0; Y < 7; ++Y)
     for (int X = 0; X < 7; ++X)
       if (CheckMark[Y][X] == '#') cxFillRect(ACanvas, TRect{X0 + X, Y0 + Y, X0 + X + 1, Y0 + Y + 1}, Mark);
-  ACanvas->Handle()->RestoreDC(Saved);
+  cxRestoreCanvasState(ACanvas, Saved);
 }
 
 void DrawCheckBoxViewInfo(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo) {
@@ -1136,7 +1141,7 @@ void DrawCheckBoxViewInfo(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewIn
   } else if (!V.Transparent) {
     cxFillRect(ACanvas, V.OuterRect, V.BackColor);
   }
-  ACanvas->Handle()->RestoreDC(Saved);
+  cxRestoreCanvasState(ACanvas, Saved);
   DrawCheckBoxGlyph(ACanvas, AViewInfo);
   if (V.Alignment == taCenter) return;
   V.DrawText(ACanvas);

@@ -72,25 +72,6 @@ TEST(Canvas, UsesPenBrushAndFont) {
   EXPECT_THROW(none.FillRect(Rect(0, 0, 1, 1)), EInvalidOperation);
 }
 
-// A state saved and restored on the handle takes back what the canvas selected in between;
-// the canvas then selects its pen, brush and font again instead of drawing with the restored ones.
-TEST(Canvas, SelectsItsObjectsAgainAfterTheHandlesStateIsRestored) {
-  TBitmap B(20, 10);
-  TCanvas* C = B.Canvas();
-  C->Brush()->SetColor(clWhite);
-  C->FillRect(Rect(0, 0, 20, 10));
-  const int Saved = C->Handle()->SaveDC();
-  C->Brush()->SetColor(clRed);
-  C->Pen()->SetColor(clBlue);
-  C->FillRect(Rect(0, 0, 5, 5));
-  C->Handle()->RestoreDC(Saved);
-  C->FillRect(Rect(10, 0, 15, 5));
-  C->MoveTo(0, 8);
-  C->LineTo(20, 8);
-  EXPECT_EQ(C->Pixels(12, 2), clRed);
-  EXPECT_EQ(C->Pixels(5, 8), clBlue);
-}
-
 TEST(Canvas, BrushCopyReplacesTheKeyColour) {
   TBitmap glyph(2, 1);
   glyph.Canvas()->SetPixels(0, 0, clFuchsia);

@@ -52,6 +52,18 @@ public:
   explicit TControlActionLink(TControl* AClient);
   void AfterConstruction() override { AssignClient(FClient); }
   TControl* Client() const { return FClient; }
+  // Whether the client's caption follows the action: it does until the client shows a
+  // caption other than the one the action had when it last changed (a tool button
+  // captioned " 退出 " for the action "退出" keeps its own).
+  bool CaptionFollows(const String& ClientCaption) const {
+    return !FCaptionTaken || ClientCaption == FActionCaption;
+  }
+  // The action's caption at this change, for the next one.
+  void TakeCaption(const String& ActionCaption) {
+    FActionCaption = ActionCaption;
+    FCaptionTaken = true;
+  }
+  void ForgetCaption() { FCaptionTaken = false; }
 
 protected:
   // Takes the control the link serves (a derived link keeps its own kind of client).
@@ -59,6 +71,8 @@ protected:
 
 private:
   TControl* FClient;
+  String FActionCaption;
+  bool FCaptionTaken = false;
 };
 
 class TWinControlActionLink : public TControlActionLink {

@@ -733,6 +733,9 @@ void TControl::SetAction(TBasicAction* Value) {
     return;
   }
   if (!FActionLink) FActionLink.reset(CreateAs<TBasicActionLink>(GetActionLinkClass(), this));
+  // Another action gives its caption whatever the control showed.
+  if (FActionLink->Action() != Value)
+    if (auto* own = dynamic_cast<TControlActionLink*>(FActionLink.get())) own->ForgetCaption();
   FActionLink->SetAction(Value);
 }
 
@@ -756,7 +759,11 @@ void TControl::ActionChange(TBasicAction* Sender) {
   // what the control left at its default.
   const bool keepStored = action->ComponentState().Contains(csLoading) || ComponentState().Contains(csLoading);
   auto* link = dynamic_cast<TActionLink*>(FActionLink.get());
-  if ((link == nullptr || link->IsCaptionLinked()) && (!keepStored || FText.empty())) SetCaption(action->Caption());
+  auto* own = dynamic_cast<TControlActionLink*>(link);
+  if ((link == nullptr || link->IsCaptionLinked()) && (own == nullptr || own->CaptionFollows(FText)) &&
+      (!keepStored || FText.empty()))
+    SetCaption(action->Caption());
+  if (own != nullptr) own->TakeCaption(action->Caption());
   if (!keepStored || FEnabled) SetEnabled(action->Enabled());
   if (!keepStored || FHint.empty()) SetHint(action->Hint());
   if (!keepStored || FVisible) SetVisible(action->Visible());

@@ -277,7 +277,7 @@ void TcxCustomEditPopupWindowViewInfo::Paint(TcxCanvas* ACanvas) {
     cxFillRect(ACanvas, SysPanelRect(), clBtnFace);
   }
   cxFillRect(ACanvas, ClientRect, clBtnFace);
-  ACanvas->Handle()->RestoreDC(Saved);
+  cxRestoreCanvasState(ACanvas, Saved);
 }
 
 void TcxCustomEditPopupWindowViewInfo::DrawCloseButton(TcxCanvas* ACanvas) {

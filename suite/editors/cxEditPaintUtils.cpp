@@ -75,6 +75,11 @@ const TLogBrush& cxGetSolidBrush(TCanvas* ACanvas, TColor AColor) {
 }
 const TLogBrush& cxGetSolidBrushForColor(TColor AColor) { return cxGetSolidBrush(AColor); }
 
+void cxRestoreCanvasState(TcxCanvas* ACanvas, int ASaved) {
+  ACanvas->Handle()->RestoreDC(ASaved);
+  ACanvas->Canvas()->Refresh();
+}
+
 void cxFillRect(TcxCanvas* ACanvas, const TRect& R, TColor AColor) {
   if (IsRectEmpty(R)) return;
   ACanvas->Handle()->FillRect(R, cxGetSolidBrush(AColor));
@@ -282,6 +287,11 @@ void SetEditWindowRegion(TcxCustomEditViewInfo* AViewInfo, TWinControl* AControl
 
 void DrawEditFrame(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool AFillClient, int AContentMode) {
   TcxCustomEditViewInfo& V = *AViewInfo;
+  // The client rectangle of the frame is the bounds less the border extent, buttons included
+  // (the view info's content rectangle leaves the buttons out): the shadow falls beside and
+  // under the buttons too.
+  TRect Client = V.OuterRect;
+  DeflateRectByBorders(Client, V.BorderExtent);
   if (V.NativeStyle) {
     if (V.IsInplace) {
       if (!V.Transparent) cxFillRect(ACanvas, V.OuterRect, V.BackColor);
@@ -300,15 +310,15 @@ void DrawEditFrame(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool AF
     const int Saved = ACanvas->Handle()->SaveDC();
     ACanvas->ExcludeClipRect(Content);
     DrawThemeBackground(Theme, ACanvas->Handle(), 1, V.NativeState, V.OuterRect, nullptr);
-    ACanvas->Handle()->RestoreDC(Saved);
+    cxRestoreCanvasState(ACanvas, Saved);
     if (!V.Transparent) {
-      if (!AFillClient && AContentMode != 2) FillRectExcept(ACanvas, Content, V.ContentRect, V.BackColor);
-      cxFillRect(ACanvas, AFillClient ? Content : V.ContentRect, V.BackColor);
+      if (!AFillClient && AContentMode != 2) FillRectExcept(ACanvas, Content, Client, V.BackColor);
+      cxFillRect(ACanvas, AFillClient ? Content : Client, V.BackColor);
     }
     return;
   }
   const int W = GetBorderStyleWidth(V.BorderStyle);
-  TRect R = V.ContentRect;
+  TRect R = Client;
   R.Left -= W;
   R.Top -= W;
   if (V.BorderEdges.Contains(bRight)) R.Right += W;
@@ -343,10 +353,10 @@ void DrawEditFrame(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool AF
   if (V.Transparent) return;
   if (V.IsInplace) {
     if (AFillClient) cxFillRect(ACanvas, V.OuterRect, V.BackColor);
-    else if (V.FixedBorderExtent) FillRectExcept(ACanvas, V.OuterRect, V.ContentRect, V.BackColor);
+    else if (V.FixedBorderExtent) FillRectExcept(ACanvas, V.OuterRect, Client, V.BackColor);
     return;
   }
-  if (AFillClient) cxFillRect(ACanvas, V.ContentRect, V.BackColor);
+  if (AFillClient) cxFillRect(ACanvas, Client, V.BackColor);
 }
 
 void DrawEditBackgroundAndButtons(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo, bool AFillClient,
@@ -359,7 +369,7 @@ void DrawEditBackgroundAndButtons(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AVi
     for (auto& B : V.Buttons) ACanvas->ExcludeClipRect(B->VisibleBounds);
   }
   DrawEditFrame(ACanvas, AViewInfo, AFillClient, AContentMode);
-  if (Clip) ACanvas->Handle()->RestoreDC(Saved);
+  if (Clip) cxRestoreCanvasState(ACanvas, Saved);
   for (int I = 0; I < V.ButtonCount(); ++I) {
     TcxEditButtonViewInfo* B = V.Button(I);
     B->BackgroundColor = V.BackColor;
@@ -371,7 +381,7 @@ void DrawEditBackgroundAndButtons(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AVi
       ACanvas->IntersectClipRect(B->VisibleBounds);
     }
     V.DrawButton(ACanvas, I);
-    if (Outside) ACanvas->Handle()->RestoreDC(S2);
+    if (Outside) cxRestoreCanvasState(ACanvas, S2);
   }
 }
 
@@ -647,7 +657,7 @@ void DrawEditButtonContent(TcxCanvas* ACanvas, TcxCustomEditViewInfo* AViewInfo,
         const int Saved = ACanvas->Handle()->SaveDC();
         ACanvas->IntersectClipRect(GR);
         ACanvas->DrawGlyph(O.X, O.Y, B->Glyph, Enabled, AFaceColor);
-        ACanvas->Handle()->RestoreDC(Saved);
+        cxRestoreCanvasState(ACanvas, Saved);
       }
       break;
   }
@@ -924,7 +934,7 @@ void DrawViewInfoText(TcxCanvas* ACanvas, TcxCustomTextEditViewInfo* AViewInfo, 
     ACanvas->IntersectClipRect(SR);
     ACanvas->Font()->SetColor(AViewInfo->SelTextColor);
     ACanvas->DrawText(T, R, Flags, AViewInfo->Enabled);
-    ACanvas->Handle()->RestoreDC(Saved);
+    cxRestoreCanvasState(ACanvas, Saved);
   } else {
     ACanvas->DrawText(AViewInfo->Text, R, Flags, AViewInfo->Enabled);
   }
@@ -994,12 +1004,11 @@ void CalculateCheckBoxViewInfo(TcxCustomEditViewData* AViewData, TcxCustomCheckB
   if (!V.FullFocusRect) {
     TcxCanvas* C = cxEditMeasureCanvas();
     if (V.Font != nullptr) C->SetFont(V.Font);
+    // The caption's bounds where it is drawn: centred in one line, at the top when it may
+    // take several lines.
     TRect R = V.TextRect;
     C->CalcTextRect(V.Text, R, V.TextLayoutFlags);
-    const int W = R.Right - R.Left, H = R.Bottom - R.Top;
-    F.Top = V.TextRect.Top + (V.TextRect.Bottom - V.TextRect.Top - H) / 2;
-    F.Bottom = F.Top + H;
-    F.Right = F.Left + W;
+    F = R;
   }
   InflateRect(F, 1, 1);
   const int Extra = V.IsInplace ? 2 : 0;
@@ -1095,7 +1104,7 @@ void DrawCheckBoxGlyph(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo)
     const int Saved = ACanvas->Handle()->SaveDC();
     ACanvas->IntersectClipRect(M);
     ACanvas->Handle()->DrawFrameControl(Box, DFC_BUTTON, Flags);
-    ACanvas->Handle()->RestoreDC(Saved);
+    cxRestoreCanvasState(ACanvas, Saved);
     return;
   }
   TColor Face;
@@ -1112,7 +1121,7 @@ void DrawCheckBoxGlyph(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo)
   for (int Y = 0; Y < 7; ++Y)
     for (int X = 0; X < 7; ++X)
       if (CheckMark[Y][X] == '#') cxFillRect(ACanvas, TRect{X0 + X, Y0 + Y, X0 + X + 1, Y0 + Y + 1}, Mark);
-  ACanvas->Handle()->RestoreDC(Saved);
+  cxRestoreCanvasState(ACanvas, Saved);
 }
 
 void DrawCheckBoxViewInfo(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewInfo) {
@@ -1132,7 +1141,7 @@ void DrawCheckBoxViewInfo(TcxCanvas* ACanvas, TcxCustomCheckBoxViewInfo* AViewIn
   } else if (!V.Transparent) {
     cxFillRect(ACanvas, V.OuterRect, V.BackColor);
   }
-  ACanvas->Handle()->RestoreDC(Saved);
+  cxRestoreCanvasState(ACanvas, Saved);
   DrawCheckBoxGlyph(ACanvas, AViewInfo);
   if (V.Alignment == taCenter) return;
   V.DrawText(ACanvas);

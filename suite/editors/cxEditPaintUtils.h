@@ -54,6 +54,11 @@ const TLogBrush& cxGetSolidBrush(TColor AColor);
 const TLogBrush& cxGetSolidBrush(TcxCanvas* ACanvas, TColor AColor);
 const TLogBrush& cxGetSolidBrush(TCanvas* ACanvas, TColor AColor);
 const TLogBrush& cxGetSolidBrushForColor(TColor AColor);
+// Gives the canvas's handle back the drawing state saved under the level given. The canvas
+// then selects its pen, brush and font again: the restored state holds the objects of the
+// saved one, which a border drawn in between may have replaced with the very colour the
+// canvas asks for next.
+void cxRestoreCanvasState(TcxCanvas* ACanvas, int ASaved);
 // Fills with the cached brush of the colour.
 void cxFillRect(TcxCanvas* ACanvas, const TRect& R, TColor AColor);
 void FillRectByBrush(TDeviceContext* DC, const TRect& R, const TLogBrush& ABrush);

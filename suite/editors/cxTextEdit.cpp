@@ -1577,6 +1577,9 @@ void TcxCustomTextEdit::AdjustInnerEditPosition(int AHeight) {
     }
     const TRect R{C.Left + 1, Y, C.Right, Y + std::max(0, AHeight)};
     if (I->InnerWindow()->BoundsRect() != R) I->InnerWindow()->SetBoundsRect(R);
+    // The inner edit may reach past the client rectangle (a line of text one pixel taller than
+    // the room): its window is cut to the client rectangle, so that the frame stays visible.
+    AlignControls(I->InnerWindow());
   } catch (...) {
     FAdjustingInnerEditPosition = false;
     throw;

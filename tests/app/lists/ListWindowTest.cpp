@@ -1107,3 +1107,46 @@ TEST_F(ListWindowTest, EditOnAnEmptyListOpensAnEmptyRecordInBrowseState) {
 }
 
 }  // namespace
+
+namespace {
+// A tool bar's buttons as the user reads them: each caption, a separator as "|".
+std::vector<String> ToolCaptions(TToolBar* Bar) {
+  std::vector<String> out;
+  for (int i = 0; i < Bar->ButtonCount(); ++i) {
+    TToolButton* b = Bar->Buttons(i);
+    out.push_back(b->Style() == tbsSeparator ? String("|") : b->Caption());
+  }
+  return out;
+}
+}  // namespace
+
+// The list's tool bar: 新建 修改 删除 | 刷新 | 导出 打印 设置 | " 退出 ", the exit caption
+// with its blanks also after the actions change state; the editor's: " 新建 " 打印 | 删除 |
+// 保存 放弃 | 查找 前一个 后一个 刷新 | 退出, whichever state it is in.
+TEST_F(ListWindowTest, ListAndEditorToolBarsReadInTheirOrderWithTheirCaptions) {
+  TXianluListFrm* f = Open();
+  ASSERT_NE(f, nullptr);
+  const std::vector<String> list = {"新建", "修改", "删除", "|", "刷新", "|", "导出", "打印", "设置", "|", " 退出 "};
+  EXPECT_EQ(ToolCaptions(f->ToolBar1), list);
+  EXPECT_EQ(f->ToolBar1->Height(), 48);
+  f->ExitAction1->SetEnabled(false);
+  f->ExitAction1->SetEnabled(true);
+  f->ExitAction1->SetHint("退出");
+  EXPECT_EQ(ToolCaptions(f->ToolBar1), list);
+  Press(f, f->NewAction1);
+  TEditorFrm* editor = NewestEditor();
+  ASSERT_NE(editor, nullptr);
+  const std::vector<String> tools = {" 新建 ", "打印", "|", "删除", "|", "保存", "放弃", "|",
+                                     "查找", "前一个", "后一个", "刷新", "|", "退出"};
+  EXPECT_EQ(ToolCaptions(editor->ToolBar1), tools);
+  editor->SetEditing(false);
+  EXPECT_EQ(ToolCaptions(editor->ToolBar1), tools);
+  for (TToolBar* bar : {f->ToolBar1, editor->ToolBar1})
+    for (int i = 0; i < bar->ButtonCount(); ++i) {
+      if (bar->Buttons(i)->Style() == tbsSeparator) continue;
+      SCOPED_TRACE(bar->Buttons(i)->Caption());
+      // 43 x 35, wider or taller only as far as the caption under the picture needs.
+      EXPECT_GE(bar->Buttons(i)->Width(), 43);
+      EXPECT_GE(bar->Buttons(i)->Height(), 35);
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "platform/ui/ActnList.h"
@@ -90,6 +91,34 @@ TEST_F(ActnListTest, LinkedClientsShowTheActionsProperties) {
   EXPECT_EQ(Tool->Action(), nullptr);
   EXPECT_EQ(SaveItem->Caption(), "另存(&A)");
   EXPECT_EQ(List->ActionCount(), 0);
+}
+
+// A control given a caption of its own keeps it whatever the action does next (a tool
+// button " 退出 " for the action "退出"); one still showing the action's caption follows
+// it; a control given another action shows that action's caption.
+TEST_F(ActnListTest, AControlsOwnCaptionStaysWhileTheActionChanges) {
+  Tool->SetCaption(" 保存 ");
+  struct TStep {
+    const char* Name;
+    std::function<void()> Change;
+  };
+  const TStep steps[] = {
+      {"disabled", [&] { Save->SetEnabled(false); }},
+      {"enabled", [&] { Save->SetEnabled(true); }},
+      {"new hint", [&] { Save->SetHint("存"); }},
+      {"new caption", [&] { Save->SetCaption("另存(&A)"); }},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.Name);
+    step.Change();
+    EXPECT_EQ(Tool->Caption(), " 保存 ");
+  }
+  EXPECT_EQ(Button->Caption(), "另存(&A)");
+  TAction* print = NewAction("打印", 0, 1);
+  Tool->SetAction(print);
+  EXPECT_EQ(Tool->Caption(), "打印");
+  print->SetCaption("打印(&P)");
+  EXPECT_EQ(Tool->Caption(), "打印(&P)");
 }
 
 TEST_F(ActnListTest, EveryClientExecutesTheActionUntilItIsDisabled) {

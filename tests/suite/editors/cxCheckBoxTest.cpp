@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -219,6 +220,49 @@ TEST_F(CheckBoxTest, LayoutPlacesCheckAndCaptionAndShrinksWhenDisabled) {
   H.RunUntilIdle();
   Box->CheckHotTrack();
   EXPECT_EQ(V->TextRect.Right, V->TextRect.Left);
+}
+
+// The focus rectangle of a focused box frames its caption where the caption is drawn: centred
+// in one line, at the top of the text area for a caption of several lines; with FullFocusRect
+// it frames the whole text area, and an empty caption has none.
+TEST_F(CheckBoxTest, TheFocusRectangleFramesTheCaptionWhereItIsDrawn) {
+  Box->SetAutoSize(false);
+  Box->SetBounds(10, 10, 150, 60);
+  Box->SetFocus();
+  H.RunUntilIdle();
+  TcxCustomCheckBoxViewInfo* V = Box->CheckViewInfo();
+  TcxCanvas* C = cxEditMeasureCanvas();
+  C->SetFont(V->Font);
+  const int TextH = C->TextHeight("Insured");
+  struct Case {
+    const char* Name;
+    bool MultiLine;
+    bool Full;
+  } Cases[] = {{"one line", false, false}, {"several lines", true, false}, {"whole area", true, true}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    Box->Properties()->SetMultiLine(K.MultiLine);
+    Box->Properties()->SetFullFocusRect(K.Full);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Box->Focused());
+    const TRect T = V->TextRect;
+    const TRect F = V->FocusRect;
+    ASSERT_GT(T.Bottom - T.Top, TextH + 4);
+    EXPECT_EQ(F.Left, T.Left - 1);
+    if (K.Full) {
+      EXPECT_EQ(F.Top, T.Top - 1);
+      EXPECT_EQ(F.Bottom, T.Bottom + 1);
+      EXPECT_EQ(F.Right, std::min(T.Right + 1, V->ContentRect.Right - 1));
+    } else {
+      const int Top = K.MultiLine ? T.Top : T.Top + (T.Bottom - T.Top - TextH) / 2;
+      EXPECT_EQ(F.Top, Top - 1);
+      EXPECT_EQ(F.Bottom, Top + TextH + 1);
+      EXPECT_LT(F.Right, T.Right);
+    }
+  }
+  Box->Properties()->SetCaption("");
+  H.RunUntilIdle();
+  EXPECT_TRUE(IsRectEmpty(V->FocusRect));
 }
 
 // Disabling a check box greys its check and caption; its background stays its style's colour.

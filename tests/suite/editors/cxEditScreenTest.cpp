@@ -122,3 +122,38 @@ TEST(EditorScreens, SheetOfEditorsDrawsFramesButtonsTextAndChecks) {
 }
 
 }  // namespace
+
+#include "suite/editors/cxCurrencyEdit.h"
+
+namespace {
+
+// The inner edit sits inside the editor's frame: under the text the bottom line of the frame
+// shows in the frame's colour, as it does beside the text.
+TEST(EditorScreens, TheInnerEditLeavesTheFrameAroundTheText) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(0, 0, 420, 300));
+  Form->SetColor(clBtnFace);
+  std::vector<TcxCustomEdit*> Edits = {Make<TcxTextEdit>(Form.get(), 10, 10, 180),
+                                       Make<TcxSpinEdit>(Form.get(), 10, 40, 180),
+                                       Make<TcxComboBox>(Form.get(), 10, 70, 180),
+                                       Make<TcxCurrencyEdit>(Form.get(), 10, 100, 180)};
+  for (TcxCustomEdit* E : Edits) E->Style()->SetEditBorderStyle(ebsSingle), E->Style()->SetHotTrack(false);
+  static_cast<TcxTextEdit*>(Edits[0])->SetText("Beijing");
+  Form->Show();
+  H.RunUntilIdle();
+  for (int Focused = 0; Focused < 2; ++Focused) {
+    for (TcxCustomEdit* E : Edits) {
+      SCOPED_TRACE(String(E->ClassName()) + (Focused ? " focused" : ""));
+      if (Focused) {
+        E->SetFocus();
+        H.RunUntilIdle();
+      }
+      const TRect Inner = E->ViewInfo()->InnerRect;
+      const std::uint32_t Frame = H.Pixel(E->ClientToScreen({Inner.Left - 1, (Inner.Top + Inner.Bottom) / 2}));
+      EXPECT_EQ(Frame & 0xFFFFFF, ColorToRGB(E->Style()->BorderColor()) & 0xFFFFFF);
+      EXPECT_EQ(H.Pixel(E->ClientToScreen({Inner.Left + 20, Inner.Bottom})), Frame);
+    }
+  }
+}
+
+}  // namespace

@@ -364,6 +364,7 @@ TEST(EditPaintUtils, EllipsisDotsGrowWithTheButton) {
 
 #include "suite/editors/cxCheckBox.h"
 #include "suite/editors/cxTextEdit.h"
+#include "suite/editors/cxSpinEdit.h"
 
 namespace {
 
@@ -420,6 +421,72 @@ TEST(EditCells, SingleBorderWithoutRightEdgeStillFramesAllSides) {
   EXPECT_EQ(Cell.Bitmap.Canvas()->Pixels(59, 10), clRed);
   EXPECT_EQ(Cell.Bitmap.Canvas()->Pixels(30, 0), clRed);
   EXPECT_EQ(Cell.Bitmap.Canvas()->Pixels(30, 19), clRed);
+}
+
+// The frame and its shadow go round the whole editor, buttons included: the border runs
+// unbroken over the button, the shadow falls right of the button and under it, and the two
+// 3 x 3 corners of the shadow show what lies behind.
+TEST(EditCells, TheShadowAndTheBorderGoRoundTheButtonsToo) {
+  TPaintedCell Cell(TcxTextEditProperties::StaticClass(), TcxEditStyle::StaticClass());
+  Cell.Properties->Buttons()->Add()->SetKind(bkDown);
+  auto* S = static_cast<TcxCustomEditStyle*>(Cell.Style.get());
+  S->SetEditBorderStyle(ebsSingle);
+  S->SetHotTrack(false);
+  S->SetTransparentBorder(false);
+  S->SetShadow(true);
+  S->SetBorderColor(clRed);
+  TCanvas* B = Cell.Bitmap.Canvas();
+  B->Brush()->SetColor(clLime);
+  B->FillRect(Rect(0, 0, 60, 20));
+  Cell.Paint(Variant("x"), false);
+  ASSERT_EQ(Cell.ViewInfo->ButtonCount(), 1);
+  ASSERT_GT(Cell.ViewInfo->Button(0)->Bounds.Right, 50);
+  const TColor Shadow = TColor(ColorToRGB(clBtnShadow));
+  // The border: 1 pixel round (0, 0) .. (57, 17); the shadow: 3 pixels right and below.
+  for (int X = 0; X < 57; ++X) {
+    EXPECT_EQ(B->Pixels(X, 0), clRed) << "top border at " << X;
+    EXPECT_EQ(B->Pixels(X, 16), clRed) << "bottom border at " << X;
+  }
+  for (int Y = 0; Y < 17; ++Y) EXPECT_EQ(B->Pixels(56, Y), clRed) << "right border at " << Y;
+  for (int Y = 3; Y < 20; ++Y)
+    for (int X = 57; X < 60; ++X) EXPECT_EQ(B->Pixels(X, Y), Shadow) << "right shadow at " << X << "," << Y;
+  for (int X = 3; X < 60; ++X)
+    for (int Y = 17; Y < 20; ++Y) EXPECT_EQ(B->Pixels(X, Y), Shadow) << "bottom shadow at " << X << "," << Y;
+  EXPECT_EQ(B->Pixels(58, 1), clLime);
+  EXPECT_EQ(B->Pixels(1, 18), clLime);
+}
+
+// A hot-flat spin button frames itself in clBtnShadow also when the editor's border was just
+// drawn in that colour: the border is drawn inside a saved drawing state, and the colour the
+// canvas took there must not be taken for the colour the device still holds after it.
+TEST(EditCells, HotFlatSpinButtonsKeepTheirFrameBesideABorderOfTheSameColour) {
+  TPaintedCell Cell(TcxSpinEditProperties::StaticClass(), TcxEditStyle::StaticClass());
+  auto* P = static_cast<TcxSpinEditProperties*>(Cell.Properties.get());
+  P->SpinButtons()->SetPosition(sbpHorzLeftRight);
+  auto* S = static_cast<TcxCustomEditStyle*>(Cell.Style.get());
+  S->SetEditBorderStyle(ebsSingle);
+  S->SetHotTrack(false);
+  S->SetTransparentBorder(false);
+  S->SetButtonStyle(btsHotFlat);
+  S->SetBorderColor(clBtnShadow);
+  TCanvas* B = Cell.Bitmap.Canvas();
+  B->Brush()->SetColor(clLime);
+  B->FillRect(Rect(0, 0, 60, 20));
+  Cell.Paint(Variant(5), false);
+  ASSERT_EQ(Cell.ViewInfo->ButtonCount(), 2);
+  const TColor Shadow = TColor(ColorToRGB(clBtnShadow));
+  for (int I = 0; I < 2; ++I) {
+    const TRect R = Cell.ViewInfo->Button(I)->Bounds;
+    SCOPED_TRACE(I);
+    for (int Y = R.Top; Y < R.Bottom; ++Y) {
+      EXPECT_EQ(B->Pixels(R.Left, Y), Shadow) << "left side at " << Y;
+      EXPECT_EQ(B->Pixels(R.Right - 1, Y), Shadow) << "right side at " << Y;
+    }
+    for (int X = R.Left; X < R.Right; ++X) {
+      EXPECT_EQ(B->Pixels(X, R.Top), Shadow) << "top side at " << X;
+      EXPECT_EQ(B->Pixels(X, R.Bottom - 1), Shadow) << "bottom side at " << X;
+    }
+  }
 }
 
 TEST(EditCells, ANarrowCellHintsItsFullText) {

@@ -1743,6 +1743,21 @@ TEST_F(GridTabsTest, TheTopLevelsAreTabsAboveTheActiveView) {
   EXPECT_EQ(GroupsTop->ViewData()->RecordCount(), 6);
 }
 
+// In a form designer a press with the left button on a tab is the grid's own, so that the
+// designer lets it switch tabs; elsewhere and with other buttons it is not.
+TEST_F(GridTabsTest, ALeftPressOnATabIsADesignHit) {
+  MakeTabbedGrid();
+  const TPoint Tab = Grid->ScreenToClient(TabPoint(1));
+  const TPoint Rows = Grid->ScreenToClient(RouteView->GetSite()->ClientToScreen({40, 40}));
+  struct Case {
+    TPoint At;
+    TShiftState Shift;
+    bool Hit;
+  } Cases[] = {{Tab, {ssLeft}, true}, {Tab, {ssRight}, false}, {Tab, {}, false}, {Rows, {ssLeft}, false}};
+  for (const Case& C : Cases)
+    EXPECT_EQ(Grid->GetDesignHitTest(C.At.X, C.At.Y, C.Shift), C.Hit) << C.At.X << "," << C.At.Y;
+}
+
 TEST_F(GridTabsTest, TopLevelsBecomeActiveByTheirRules) {
   MakeTabbedGrid();
   // A detail level cannot become the active tab.

@@ -1154,6 +1154,8 @@ void TcxCustomGridView::AssignView(TcxCustomGridView* ASource) {
     Site->OnMouseMove = SourceSite->OnMouseMove;
     Site->OnMouseUp = SourceSite->OnMouseUp;
     Site->OnMouseWheel = SourceSite->OnMouseWheel;
+    Site->OnMouseWheelDown = SourceSite->OnMouseWheelDown;
+    Site->OnMouseWheelUp = SourceSite->OnMouseWheelUp;
     Site->OnStartDrag = SourceSite->OnStartDrag;
   }
   AfterSettingsLoaded();

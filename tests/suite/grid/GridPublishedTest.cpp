@@ -134,7 +134,11 @@ TEST(GridPublished, ScrollBarsTheNavigatorAndAnEmptyCaptionComeBack) {
   V.Source->OptionsView()->SetScrollBars(ssVertical);
   V.Source->OptionsView()->SetNavigator(true);
   V.Source->OptionsView()->SetNavigatorOffset(80);
-  V.Source->CreateColumn()->SetCaption("");
+  // A column of this view has no caption of its own (no field names one): it is given one,
+  // then emptied on purpose.
+  TcxGridColumn* Emptied = V.Source->CreateColumn();
+  Emptied->SetCaption("团号");
+  Emptied->SetCaption("");
   V.Source->CreateColumn();
   const String Bytes = WriteRoot(V.Source);
   ReadRoot(Bytes, V.Target);

@@ -3107,6 +3107,9 @@ void TcxCustomGridTableView::AssignView(TcxCustomGridView* ASource) {
     TcxCustomGridTableItem* SearchItem = S->FOptionsBehavior->IncSearchItem;
     FOptionsBehavior->IncSearchItem = SearchItem ? Items(SearchItem->Index()) : nullptr;
     *FFiltering = *S->FFiltering;
+    // The buttons' settings; deleting stays confirmed by the controller, not by them.
+    FNavigatorButtons->Assign(S->FNavigatorButtons.get());
+    FNavigatorButtons->SetConfirmDelete(false);
     OnFocusedRecordChanged = S->OnFocusedRecordChanged;
     OnFocusedItemChanged = S->OnFocusedItemChanged;
     OnTopRecordIndexChanged = S->OnTopRecordIndexChanged;

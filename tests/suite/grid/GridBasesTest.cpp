@@ -356,3 +356,20 @@ TEST_F(GridBasesTest, AViewAssignedFromAnotherKeepsItsItemIdsSoThatTheFilterName
 }
 
 }  // namespace
+
+namespace {
+
+// The navigator a detail shows is its pattern's: a copy takes the buttons' settings too.
+TEST_F(GridBasesTest, AViewAssignedFromAnotherTakesItsNavigatorButtons) {
+  std::unique_ptr<TcxGridTableView> Pattern{TcxCustomGridView::Create<TcxGridTableView>()};
+  Pattern->NavigatorButtons()->First()->SetVisible(false);
+  Pattern->NavigatorButtons()->Delete()->SetHint("删除这一行");
+  std::unique_ptr<TcxGridTableView> Copy{TcxCustomGridView::Create<TcxGridTableView>()};
+  Copy->Assign(Pattern.get());
+  EXPECT_FALSE(Copy->NavigatorButtons()->First()->Visible());
+  EXPECT_EQ(Copy->NavigatorButtons()->Delete()->Hint(), "删除这一行");
+  // The view confirms deleting itself, whatever the copied buttons say.
+  EXPECT_FALSE(Copy->NavigatorButtons()->ConfirmDelete());
+}
+
+}  // namespace

@@ -310,8 +310,10 @@ void TCustomTabControl::MouseDown(TMouseButton Button, TShiftState Shift, int X,
     } else {
       int index = IndexOfTabAt(X, Y);
       if (index >= 0) {
-        UserSelectTab(index);
-        if (self.Alive() && CanFocus() && !Focused()) SetFocus();
+        // The control takes the focus before it tells of the change, so that a handler
+        // that gives the focus to what the new tab shows keeps it there.
+        if (CanFocus() && !Focused()) SetFocus();
+        if (self.Alive()) UserSelectTab(index);
       }
     }
   }

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/Strings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/RangeCtrls.h"
@@ -107,7 +108,26 @@ TfrxBarcodeEditorForm::TfrxBarcodeEditorForm(TComponent* AOwner, TfrxCustomDesig
   ExamplePB->OnPaint = [this](TObject* Sender) { ExamplePBPaint(Sender); };
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   OnHide = [this](TObject* Sender) { FormHide(Sender); };
+  // A zoom that is no number is the operator's typing: said on the field, the dialog stays.
+  OnCloseQuery = [this](TObject*, bool& CanClose) {
+    double zoom = 0;
+    if (ModalResult() == mrOk && !ZoomTyped(zoom)) CanClose = false;
+  };
   frxGetResources()->ApplyToForm(this);
+}
+
+bool TfrxBarcodeEditorForm::ZoomTyped(double& Zoom) {
+  try {
+    Zoom = frxStrToFloat(ZoomE->Text());
+    return true;
+  } catch (const EConvertError&) {
+    String name = Trim(ZoomLbl->Caption());
+    while (!name.empty() && (name.back() == ':' || name.back() == ' ')) name.pop_back();
+    MessageDlg(name + "：请输入一个数字。", mtWarning, TMsgDlgButtons{mbOK}, 0);
+    if (Visible() && ZoomE->CanFocus()) ZoomE->SetFocus();
+    ZoomE->SelectAll();
+    return false;
+  }
 }
 
 int TfrxBarcodeEditorForm::ChosenRotation() const {
@@ -137,15 +157,19 @@ void TfrxBarcodeEditorForm::FormShow(TObject*) {
 
 void TfrxBarcodeEditorForm::FormHide(TObject*) {
   if (ModalResult() != mrOk || BarCode == nullptr) return;
+  // Read before anything changes: the close check refuses a zoom that is no number, so one
+  // met here (a dialog hidden by other means) leaves the object as it was.
+  double zoom = 0;
+  try {
+    zoom = frxStrToFloat(ZoomE->Text());
+  } catch (const EConvertError&) {
+    return;
+  }
   BarCode->SetExpression(CodeE->Text());
   if (TypeCB->ItemIndex() >= 0) BarCode->SetBarType(static_cast<TfrxBarcodeType>(TypeCB->ItemIndex()));
   BarCode->SetCalcCheckSum(CalcCheckSumCB->Checked());
   BarCode->SetShowText(ViewTextCB->Checked());
-  try {
-    BarCode->SetZoom(frxStrToFloat(ZoomE->Text()));
-  } catch (const Exception&) {
-    // A zoom that is no number leaves the zoom as it was.
-  }
+  BarCode->SetZoom(zoom);
   BarCode->SetRotation(ChosenRotation());
 }
 
@@ -192,21 +216,15 @@ void TfrxBarcodeEditorForm::ExamplePBPaint(TObject*) {
   }
 }
 
+// A text that is no number raises the conversion error and stays as it is.
 void TfrxBarcodeEditorForm::UpBClick(TObject*) {
-  double z = 1;
-  try {
-    z = frxStrToFloat(ZoomE->Text());
-  } catch (const Exception&) {
-  }
-  ZoomE->SetText(FloatToStr(z + 0.1));
+  double z = 0;
+  if (ZoomTyped(z)) ZoomE->SetText(FloatToStr(z + 0.1));
 }
 
 void TfrxBarcodeEditorForm::DownBClick(TObject*) {
-  double z = 1;
-  try {
-    z = frxStrToFloat(ZoomE->Text());
-  } catch (const Exception&) {
-  }
+  double z = 0;
+  if (!ZoomTyped(z)) return;
   z -= 0.1;
   ZoomE->SetText(FloatToStr(z > 0 ? z : 1.0));
 }

@@ -71,6 +71,9 @@ public:
   void DownBClick(TObject* Sender);
   // The rotation the buttons choose.
   int ChosenRotation() const;
+  // The zoom typed, or a notice naming the field with the focus back in it when the text is
+  // no number.
+  bool ZoomTyped(double& Zoom);
 
 private:
   TfrxCustomDesigner* FDesigner = nullptr;

@@ -576,7 +576,9 @@ bool TfrxDesignerForm::IsAllowed(TfrxDesignerRestriction Restriction) const {
 void TfrxDesignerForm::MarkModified(bool Value) {
   TfrxCustomDesigner::MarkModified(Value);
   Report()->ScriptText()->Assign(FCodeWindow->FlushLines());
-  FUndoBuffer->PushUndoSnapshot(Report());
+  // Pasted objects put down in their place finish the paste: one undo step for both.
+  if (Value && ModifiedBy == FWorkspace && FWorkspace->PlacingPaste()) FUndoBuffer->ReplaceNewestUndoSnapshot(Report());
+  else FUndoBuffer->PushUndoSnapshot(Report());
   FUndoBuffer->ClearRedoList();
   Command("SaveCmd")->SetEnabled(Modified() && IsAllowed(drDontSaveReport));
   TObject* by = ModifiedBy;
@@ -785,6 +787,8 @@ void TfrxDesignerForm::SetPage(TfrxPage* Value) {
     FWorkspace->SetScale(FScale);
     SetUnits(IsDMPPage(Value) ? 3 : PreferredUnits);
     ApplyPageGeometry();
+    // The keys go to the page: the arrows move its objects at once.
+    if (Visible() && FScrollBox->CanFocus()) FScrollBox->SetFocus();
   } else {
     // A dialog page is designed in its own form, in pixels: moving and sizing the form
     // move and size the dialog.

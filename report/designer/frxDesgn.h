@@ -252,8 +252,10 @@ public:
   void InsertBand(int Tag);
   void InsertObjectAt();
   // A text object drawn with the text tool (a dot-matrix one on dot-matrix pages), in the
-  // sample format, the only one selected; none when insertion is not allowed.
-  TfrxCustomMemoView* InsertTextObject(double Left, double Top, double Width, double Height);
+  // sample format, the only one selected; none when insertion is not allowed. Without
+  // Mark the caller reports the change itself, so that what one gesture made is one undo
+  // step.
+  TfrxCustomMemoView* InsertTextObject(double Left, double Top, double Width, double Height, bool Mark = true);
   // Runs the wizard registry's entry at Index; a change marks the report modified.
   void RunWizard(int Index);
   TfrxToolBar* ExtraToolsTB() const { return FExtraToolsTB; }

@@ -1095,12 +1095,13 @@ void TfrxDesignerForm::SendToBack() {
         c->Parent() != nullptr)
       moving.push_back(c);
   if (moving.empty()) return;
-  // Moving every other child behind the chosen ones puts those first, in their order.
+  // Each in turn goes to the very back, so the one selected last ends backmost: moving
+  // every other child behind it puts it first.
   for (TfrxComponent* c : moving) {
     TfrxComponent* parent = c->Parent();
     std::vector<TfrxComponent*> rest;
     for (TfrxComponent* o : parent->Objects())
-      if (std::find(moving.begin(), moving.end(), o) == moving.end()) rest.push_back(o);
+      if (o != c) rest.push_back(o);
     for (TfrxComponent* o : rest) {
       o->SetParent(nullptr);
       o->SetParent(parent);

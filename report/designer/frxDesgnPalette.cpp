@@ -347,7 +347,8 @@ void TfrxDesignerForm::InsertObjectAt() {
   FWorkspace->BringToFront();
 }
 
-TfrxCustomMemoView* TfrxDesignerForm::InsertTextObject(double Left, double Top, double Width, double Height) {
+TfrxCustomMemoView* TfrxDesignerForm::InsertTextObject(double Left, double Top, double Width, double Height,
+                                                       bool Mark) {
   if (Page() == nullptr || !IsAllowed(drDontInsertObject) || Top < 0) return nullptr;
   TClass cls = IsDMPPage(Page()) ? TfrxDMPMemoView::StaticClass() : TfrxMemoView::StaticClass();
   auto* memo = dynamic_cast<TfrxCustomMemoView*>(TfrxComponent::CreateForDesign(cls, Page()));
@@ -358,6 +359,7 @@ TfrxCustomMemoView* TfrxDesignerForm::InsertTextObject(double Left, double Top, 
   Objects().push_back(memo);
   SelectedObjects().assign(1, memo);
   FWorkspace->LayoutBands();
+  if (!Mark) return memo;
   MarkModified(true);
   NotifySelectionChanged(this);
   return memo;
@@ -382,7 +384,7 @@ void TfrxDesignerForm::InsertBand(int Tag) {
         if (auto* b = dynamic_cast<TfrxBand*>(c); b != nullptr && b != band && !b->Vertical())
           bottom = std::max(bottom, b->Top() + b->Height());
       double gy = FWorkspace->GridY;
-      top = std::round(std::round((bottom + FWorkspace->BandCaptionHeight() + 4) / gy) * gy * 1e8) / 1e8;
+      top = std::nearbyint(std::nearbyint((bottom + FWorkspace->BandCaptionHeight() + 4) / gy) * gy * 1e8) / 1e8;
     }
     band->SetTop(top);
     band->SetHeight(h);

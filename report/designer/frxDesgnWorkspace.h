@@ -143,6 +143,8 @@ public:
   TfrxDesignMode Mode() const { return FMode; }
   // A mouse button went down on the surface and is not yet released.
   bool MouseIsDown() const { return FMouseIsDown; }
+  // The band whose bottom (or right) edge is under the mouse or being dragged.
+  TfrxComponent* SizedBand() const { return FSizedBand; }
   Byte CursorType() const { return FCursorType; }
   bool Modified() const { return FModified; }
   bool InsertionPending() const { return FInsertionPending; }

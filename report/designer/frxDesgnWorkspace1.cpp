@@ -100,7 +100,7 @@ double TDesignerWorkspace::FieldMemoWidth(TfrxDataTreeForm* Tree) const {
   }
   if (chars <= 0) chars = 10;
   const double gx = GridX > 0 ? GridX : 1;
-  return std::max(1.0, std::round(chars * 8 / gx)) * gx;
+  return std::max(1.0, std::nearbyint(chars * 8 / gx)) * gx;
 }
 
 double TDesignerWorkspace::FieldMemoHeight() const {
@@ -166,7 +166,7 @@ void TDesignerWorkspace::DropFromDataTree(TfrxDataTreeForm* Tree, int X, int Y) 
   bool dataTab = Tree->DataTabActive();
   std::vector<TfrxComponent*> made;
   if (!dataTab || Tree->InsFieldCB->Checked()) {
-    TfrxCustomMemoView* memo = FDesigner->InsertTextObject(cut(left), cut(top), cut(width), cut(height));
+    TfrxCustomMemoView* memo = FDesigner->InsertTextObject(cut(left), cut(top), cut(width), cut(height), false);
     if (memo == nullptr) return;
     if (ds != nullptr && !field.empty()) {
       memo->SetDataSet(ds);
@@ -180,7 +180,7 @@ void TDesignerWorkspace::DropFromDataTree(TfrxDataTreeForm* Tree, int X, int Y) 
     top -= height;
   }
   if (dataTab && Tree->InsCaptionCB->Checked() && top >= 0) {
-    TfrxCustomMemoView* caption = FDesigner->InsertTextObject(cut(left), cut(top), cut(width), cut(height));
+    TfrxCustomMemoView* caption = FDesigner->InsertTextObject(cut(left), cut(top), cut(width), cut(height), false);
     if (caption != nullptr) {
       caption->SetText(field);
       made.push_back(caption);
@@ -188,6 +188,8 @@ void TDesignerWorkspace::DropFromDataTree(TfrxDataTreeForm* Tree, int X, int Y) 
   }
   if (made.empty()) return;
   FDesigner->SelectedObjects().assign(made.begin(), made.end());
+  // The field and its caption are one drop: one undo step takes both away.
+  FDesigner->MarkModified(true);
   FDesigner->NotifySelectionChanged(FDesigner);
   Invalidate();
 }
@@ -294,11 +296,13 @@ void TDesignerWorkspace::AttachSelectionToMouse() {
   // Already moving: the press below takes hold of the selection even where the point
   // misses every pasted object.
   SetMode(dmMove);
+  FPlacingPaste = true;
   TfrxDesignerWorkspace::MouseDown(mbLeft, TShiftState{}, static_cast<int>(std::nearbyint(b.Left * Scale())) + 20,
                                    static_cast<int>(std::nearbyint(b.Top * Scale())) + 20);
 }
 
 void TDesignerWorkspace::ForgetObjects() {
+  FPlacingPaste = false;
   FDropDownMemo = nullptr;
   FFieldList->SetVisible(false);
 }
@@ -376,7 +380,10 @@ void TDesignerWorkspace::CheckMove(double& DX, double& DY, bool& Skip) {
   auto horz = [&](double V) { snap(page->VGuides(), V, DX); };
   TfrxDesignMode mode = Mode();
   TfrxFloatRect ins = InsertRect();
-  if (mode == dmInsertObject || mode == dmInsertLine) {
+  if (mode == dmSizeBand) {
+    // The edge being dragged is the band's bottom.
+    if (TfrxComponent* band = SizedBand(); band != nullptr && MouseIsDown()) vert(band->Top() + band->Height());
+  } else if (mode == dmInsertObject || mode == dmInsertLine) {
     horz(ins.Left);
     vert(ins.Top);
     horz(ins.Left + ins.Right);
@@ -499,6 +506,14 @@ void TDesignerWorkspace::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TDesignerWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  // A release of the left button puts pasted objects down, whatever it does besides.
+  struct TEndPlacing {
+    bool& Placing;
+    bool Left;
+    ~TEndPlacing() {
+      if (Left) Placing = false;
+    }
+  } endPlacing{FPlacingPaste, Button == mbLeft};
   switch (FToolMode) {
     case 1:
       FHandDown = false;

@@ -36,6 +36,8 @@ public:
   // Pasted objects follow the mouse until the next click: a press is made for the user
   // 20 pixels inside the selection's top-left corner.
   void AttachSelectionToMouse();
+  // From the paste until the click that puts the pasted objects down.
+  bool PlacingPaste() const { return FPlacingPaste; }
   // Drops what points at the page's objects before they are replaced.
   void ForgetObjects();
 
@@ -90,6 +92,7 @@ private:
   bool FGuideVertical = false;
   bool FGuideHover = false;
   bool FGuideDrag = false;
+  bool FPlacingPaste = false;
   double FGuideLast = 0;
   Byte FToolMode = 0;
   bool FHandDown = false;

@@ -37,6 +37,11 @@ void TfrxUndoBuffer::PushUndoSnapshot(TfrxReport* Report) { FUndoList.push_back(
 
 void TfrxUndoBuffer::PushRedoSnapshot(TfrxReport* Report) { FRedoList.push_back(Snapshot(Report)); }
 
+void TfrxUndoBuffer::ReplaceNewestUndoSnapshot(TfrxReport* Report) {
+  if (!FUndoList.empty()) FUndoList.pop_back();
+  FUndoList.push_back(Snapshot(Report));
+}
+
 void TfrxUndoBuffer::RestoreUndo(TfrxReport* Report) {
   if (FUndoList.size() < 2) return;
   Load(Report, FUndoList[FUndoList.size() - 2].get());

@@ -21,6 +21,10 @@ public:
   // The report with its children as a new newest snapshot.
   void PushUndoSnapshot(TfrxReport* Report);
   void PushRedoSnapshot(TfrxReport* Report);
+  // The report taken again as the newest snapshot, in place of it: a change that finishes
+  // the one before it (pasted objects put down) stays one undo step. A push when there is
+  // none.
+  void ReplaceNewestUndoSnapshot(TfrxReport* Report);
   // Loads the snapshot before the newest and drops the newest; nothing with fewer than
   // two snapshots.
   void RestoreUndo(TfrxReport* Report);

@@ -79,7 +79,7 @@ void PublishDataBand(TPublisher<C>& P) {
   P.Property("Columns", &D::Columns, &D::SetColumns).Default(0);
   P.Property("ColumnWidth", &D::ColumnWidth, &D::SetColumnWidth);
   P.Property("ColumnGap", &D::ColumnGap, &D::SetColumnGap);
-  P.Property("DataSet", &D::DataSet, &D::SetDataSet).Stored(false);
+  P.Property("DataSet", &D::DataSet, &D::SetDataSet);
   P.Property("DataSetName", &D::DataSetName, &D::SetDataSetName);
   P.Property("FooterAfterEach", &D::FooterAfterEach, &D::SetFooterAfterEach).Default(false);
   PublishBandExtras(P, {"KeepChild"});

@@ -31,16 +31,16 @@ TRAVEL_PUBLISHED(TfrxReportPage) {
   P.Property("BinOtherPages", &R::BinOtherPages, &R::SetBinOtherPages).Default(7);
   P.Property("BackPicture", &R::BackPicture, &R::SetBackPicture);
   P.Property("Color", &R::Color, &R::SetColor).Type(TypeInfoTColor()).Default(clNone);
-  P.Property("DataSet", &R::DataSet, &R::SetDataSet).Stored(false);
+  P.Property("DataSet", &R::DataSet, &R::SetDataSet);
   P.Property("DataSetName", &R::DataSetName, &R::SetDataSetName);
   P.Property("Duplex", &R::Duplex, &R::SetDuplex).Default(dmNone);
   P.Property("Frame", &R::Frame, &R::SetFrame);
-  P.Property("HGuides", &R::HGuides, &R::SetHGuides);
   P.Property("LargeDesignHeight", &R::LargeDesignHeight, &R::SetLargeDesignHeight).Default(false);
   P.Property("OutlineText", &R::OutlineText, &R::SetOutlineText);
   P.Property("PrintIfEmpty", &R::PrintIfEmpty, &R::SetPrintIfEmpty).Default(true);
   P.Property("PrintOnPreviousPage", &R::PrintOnPreviousPage, &R::SetPrintOnPreviousPage).Default(false);
   P.Property("TitleBeforeHeader", &R::TitleBeforeHeader, &R::SetTitleBeforeHeader).Default(true);
+  P.Property("HGuides", &R::HGuides, &R::SetHGuides);
   P.Property("VGuides", &R::VGuides, &R::SetVGuides);
   P.Property("OnAfterPrint", &R::OnAfterPrint, &R::SetOnAfterPrint).Type(TypeInfoTfrxNotifyEvent());
   P.Property("OnBeforePrint", &R::OnBeforePrint, &R::SetOnBeforePrint).Type(TypeInfoTfrxNotifyEvent());

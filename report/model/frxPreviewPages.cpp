@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <exception>
@@ -10,6 +11,7 @@
 #include <set>
 
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Properties.h"
@@ -328,7 +330,9 @@ void TfrxPreviewPages::AddPage(TfrxReportPage* Page) {
     if (FSourcePages[i].get() == Page->SourceLink() || FSourcePages[i].get() == Page) source = static_cast<int>(i);
   TfrxXMLItem* item = pages->Add();
   item->SetName("page" + IntToStr(source));
-  if (pages->Count() > 2) pages->Items(pages->Count() - 2)->SetUnloadable(FReport->EngineOptions()->UseFileCache);
+  // The first two pages always stay in memory; later ones may go to the swap file (with the
+  // file cache on) and are marked so in a saved prepared report.
+  if (pages->Count() > 2) item->SetUnloadable(true);
   FAddPageAction = apWriteOver;
   FCurPage = pages->Count() - 1;
   Progress(ptRunning, FCurPage + 1);
@@ -586,12 +590,18 @@ void TfrxPreviewPages::DrawPage(int Index, TCanvas* Canvas, double ScaleX, doubl
   }
   const TRect clip = Canvas->ClipRect();
   const bool printing = dynamic_cast<TfrxPrinterCanvas*>(Canvas) != nullptr;
+  // A metafile keeps whatever is drawn into it, to be played back elsewhere: it gets every view.
+  const bool metafile = dynamic_cast<TMetafileCanvas*>(Canvas) != nullptr;
   for (TfrxComponent* obj : page->AllObjects()) {
     auto* view = dynamic_cast<TfrxView*>(obj);
     if (view == nullptr || (printing && !view->Printable())) continue;
-    const double x = view->AbsLeft() * ScaleX + OffsetX, y = view->AbsTop() * ScaleY + OffsetY;
-    const double w = view->Width() * ScaleX, h = view->Height() * ScaleY;
-    if (x + w + 20 < clip.Left || x - 20 > clip.Right || y + h + 20 < clip.Top || y - 20 > clip.Bottom) continue;
+    // A diagonal line may run left or up: its box lies between its two ends.
+    const double x0 = view->AbsLeft() * ScaleX + OffsetX, y0 = view->AbsTop() * ScaleY + OffsetY;
+    const double x1 = x0 + view->Width() * ScaleX, y1 = y0 + view->Height() * ScaleY;
+    const double left = std::min(x0, x1), right = std::max(x0, x1);
+    const double top = std::min(y0, y1), bottom = std::max(y0, y1);
+    if (!metafile && (right + 20 < clip.Left || left - 20 > clip.Right || bottom + 20 < clip.Top || top - 20 > clip.Bottom))
+      continue;
     if (auto* memo = dynamic_cast<TfrxCustomMemoView*>(view)) memo->SetTotalPages(Count());
     view->Draw(Canvas, ScaleX, ScaleY, OffsetX, OffsetY);
   }
@@ -807,8 +817,10 @@ TfrxComponent* TfrxPreviewPages::HitTestObject(int PageIndex, double X, double Y
   for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
     auto* obj = dynamic_cast<TfrxView*>(*it);
     if (obj == nullptr) continue;
-    const double x = obj->AbsLeft() * Scale + OffsetX, y = obj->AbsTop() * Scale + OffsetY;
-    if (X < x || X > x + obj->Width() * Scale || Y < y || Y > y + obj->Height() * Scale) continue;
+    // A diagonal line may run left or up: its box lies between its two ends.
+    const double x0 = obj->AbsLeft() * Scale + OffsetX, y0 = obj->AbsTop() * Scale + OffsetY;
+    const double x1 = x0 + obj->Width() * Scale, y1 = y0 + obj->Height() * Scale;
+    if (X < std::min(x0, x1) || X > std::max(x0, x1) || Y < std::min(y0, y1) || Y > std::max(y0, y1)) continue;
     const String url = Trim(obj->URL());
     if (Cursor != nullptr && obj->Cursor() != 0) *Cursor = obj->Cursor();
     if (!url.empty()) {

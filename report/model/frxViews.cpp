@@ -360,7 +360,10 @@ void TfrxView::PaintFrame() {
   TCanvas* c = FCanvas;
   TfrxFrame* f = FFrame.get();
   if (f->DropShadow()) {
+    // The shadow's width comes from its parallel one-pixel lines, not from the pen that
+    // the object drawn before left on the canvas.
     c->Pen()->SetStyle(psSolid);
+    c->Pen()->SetWidth(1);
     c->Pen()->SetColor(f->ShadowColor());
     const int s = frxRoundPixels(f->ShadowWidth() * FScaleX);
     DrawLineOfWidth(FX1 + s / 2, FY + s, FX1 + s / 2, FY1, s);

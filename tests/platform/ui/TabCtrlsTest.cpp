@@ -258,6 +258,33 @@ TEST(TabControl, TabsSelectOneIndexOverOneClientArea) {
   EXPECT_EQ(tabs->TabIndex(), -1);
 }
 
+// A click takes the focus to the tabs before the change is told, so a change handler that
+// gives the focus to what the new tab shows keeps it there; without one the tabs keep it.
+TEST(TabControl, AChangeHandlerThatMovesTheFocusKeepsIt) {
+  TControlTest t;
+  auto* tabs = t.Add<TTabControl>(t.Form.get(), Rect(10, 10, 310, 210));
+  tabs->Tabs()->Add("代码");
+  tabs->Tabs()->Add("页1");
+  tabs->Tabs()->Add("页2");
+  auto* edit = t.Add<TEdit>(tabs, Rect(10, 40, 110, 61));
+  t.ShowForm();
+  struct TCase {
+    int Tab;
+    bool Moves;
+  } cases[] = {{1, true}, {2, false}, {0, true}};
+  for (const TCase& c : cases) {
+    tabs->OnChange = [&](TObject*) {
+      if (c.Moves) edit->SetFocus();
+    };
+    t.Form->SetActiveControl(nullptr);
+    t.H.Advance(1000);
+    t.H.Click(tabs->ClientToScreen(TControlTest::Center(tabs->TabRect(c.Tab))));
+    t.H.RunUntilIdle();
+    EXPECT_EQ(tabs->TabIndex(), c.Tab);
+    EXPECT_EQ(t.Form->ActiveControl(), c.Moves ? static_cast<TWinControl*>(edit) : tabs) << c.Tab;
+  }
+}
+
 TEST(Notebook, PagesByNameShowOneAtATime) {
   TControlTest t;
   auto* book = t.Add<TNotebook>(t.Form.get(), Rect(10, 10, 310, 210));

@@ -1,6 +1,7 @@
 // The barcode object's editor dialog, opened by a double click.
 #include <gtest/gtest.h>
 
+#include "platform/rtl/DialogService.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "report/designer/frxBarcodeEditor.h"
@@ -81,6 +82,42 @@ TEST_F(BarcodeEditorTest, TheDialogShowsTheObjectAndStoresTheChoicesOnOk) {
   EXPECT_EQ(code->Rotation(), 90);
 }
 
+// A zoom that is no number is the operator's typing: OK says so naming the field, the dialog
+// stays on it, and the object keeps every setting it had.
+TEST_F(BarcodeEditorTest, ANonNumberZoomIsSaidOnTheFieldAndTheObjectStaysAsItWas) {
+  auto* code = new TfrxBarCodeView(Page);
+  code->SetExpression("'A-1'");
+  code->SetZoom(2);
+  TfrxBarcodeEditorForm f(&Designer);
+  f.BarCode = code;
+  TScriptedDialogService dialogs;
+  dialogs.Answer(mrOk);
+  H.Then([&] {
+    Pick(f.TypeCB, BCdata[bcCodeEAN13].Name);
+    ClickOn(f.Rotation90RB);
+    ClickOn(f.CalcCheckSumCB);
+    f.CodeE->SetText("'B-2'");
+    TypeInto(f.ZoomE, "wide");
+    ClickOn(f.OkB);
+  });
+  bool stayed = false, focused = false;
+  H.Then([&] {
+    stayed = f.Visible();
+    focused = f.ActiveControl() == f.ZoomE;
+    ClickOn(f.CancelB);
+  });
+  EXPECT_EQ(f.ShowModal(), mrCancel);
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(focused);
+  ASSERT_EQ(dialogs.Calls().size(), 1u);
+  EXPECT_EQ(dialogs.Calls()[0].Text, "缩放：请输入一个数字。");
+  EXPECT_EQ(code->Expression(), "'A-1'");
+  EXPECT_EQ(code->BarType(), bcCode39);
+  EXPECT_EQ(code->Rotation(), 0);
+  EXPECT_FALSE(code->CalcCheckSum());
+  EXPECT_DOUBLE_EQ(code->Zoom(), 2);
+}
+
 TEST_F(BarcodeEditorTest, EveryControlSpeaksChinese) {
   TfrxBarcodeEditorForm f(&Designer);
   struct TCase {
@@ -127,11 +164,21 @@ TEST_F(BarcodeEditorTest, ZoomStepsNeverReachZero) {
     const char* Start;
     bool Up;
     const char* Result;
-  } cases[] = {{"1", true, "1.1"}, {"0,5", false, "0.4"}, {"0.1", false, "1"}, {"wide", true, "1.1"}};
+  } cases[] = {{"1", true, "1.1"}, {"0,5", false, "0.4"}, {"0.1", false, "1"}};
   for (auto& c : cases) {
     f.ZoomE->SetText(c.Start);
     if (c.Up) f.UpBClick(nullptr);
     else f.DownBClick(nullptr);
     EXPECT_EQ(f.ZoomE->Text(), c.Result) << c.Start;
   }
+  // A text that is no number is not taken for 1: both steps say so on the field and leave
+  // the text as it stands.
+  TScriptedDialogService dialogs;
+  for (bool up : {true, false}) {
+    dialogs.Answer(mrOk);
+    f.ZoomE->SetText("wide");
+    up ? f.UpBClick(nullptr) : f.DownBClick(nullptr);
+    EXPECT_EQ(f.ZoomE->Text(), "wide");
+  }
+  EXPECT_EQ(dialogs.Calls().size(), 2u);
 }

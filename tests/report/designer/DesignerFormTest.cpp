@@ -386,7 +386,7 @@ TEST_F(DesignerFormTest, PagesTabsAndTheBandMenu) {
   insertDataBand(6);
   TfrxComponent* free = D->SelectedObjects().front();
   double gy = D->Workspace()->GridY;
-  double expected = std::round((100 + 22.67718 + D->Workspace()->BandCaptionHeight() + 4) / gy) * gy;
+  double expected = std::nearbyint((100 + 22.67718 + D->Workspace()->BandCaptionHeight() + 4) / gy) * gy;
   EXPECT_NEAR(free->Top(), expected, 1e-6);
 
   // The dialog page shows dialog items only and designs in pixels.
@@ -763,6 +763,87 @@ TEST_F(DesignerFormTest, SelectAllBringToFrontAndClipboard) {
   D->CutSelection();
   EXPECT_EQ(Report.FindObject("B"), nullptr);
   EXPECT_TRUE(D->Modified());
+}
+
+// Bring to Front and Send to Back move the selected objects one after another, in the order
+// they were selected: each goes to the very front (back), so the one selected last ends
+// frontmost (backmost).
+TEST_F(DesignerFormTest, FrontAndBackFollowTheOrderOfSelection) {
+  auto make = [&](const char* Name) {
+    auto* m = new TfrxMemoView(Data);
+    m->SetName(Name);
+    m->SetBounds(10, 10, 50, 20);
+    return m;
+  };
+  TfrxComponent* a = make("A");
+  TfrxComponent* b = make("B");
+  TfrxComponent* c = make("C");
+  Open();
+  using TList = std::vector<TfrxComponent*>;
+  struct TCase {
+    bool Front;
+    TList Selection, Order;
+  } cases[] = {
+      {true, {b, a}, {c, b, a}},
+      {true, {a, b}, {c, a, b}},
+      {false, {b, c}, {c, b, a}},
+      {false, {c, b}, {b, c, a}},
+  };
+  for (const TCase& t : cases) {
+    for (TfrxComponent* o : {a, b, c}) {
+      o->SetParent(nullptr);
+      o->SetParent(Data);
+    }
+    ASSERT_EQ(Data->Objects(), (TList{a, b, c}));
+    D->SelectedObjects() = t.Selection;
+    if (t.Front) D->BringToFront();
+    else D->SendToBack();
+    EXPECT_EQ(Data->Objects(), t.Order) << (t.Front ? "front" : "back");
+  }
+}
+
+// With free bands a new band goes under the lowest one, on the grid; a place exactly
+// between two grid lines goes to the even one, as every rounding of the designer does.
+TEST_F(DesignerFormTest, AFreeBandBetweenTwoGridLinesTakesTheEvenOne) {
+  Open();
+  D->SetUnits(2);  // pixels: grid 4, caption strip 16
+  ASSERT_DOUBLE_EQ(D->Workspace()->GridY, 4);
+  ASSERT_DOUBLE_EQ(D->Workspace()->BandCaptionHeight(), 16);
+  D->Workspace()->FreeBands = true;
+  D->EditAfterInsert = false;
+  struct TCase {
+    double Bottom, Top;
+  } cases[] = {{6, 24}, {10, 32}, {7, 28}};  // (6 + 16 + 4) / 4 = 6.5 -> 6; 7.5 -> 8; 6.75 -> 7
+  for (const TCase& c : cases) {
+    Data->SetBounds(0, 2, 718, c.Bottom - 2);
+    D->InsertBand(0);
+    auto* title = dynamic_cast<TfrxReportTitle*>(D->SelectedObjects().front());
+    ASSERT_NE(title, nullptr);
+    EXPECT_DOUBLE_EQ(title->Top(), c.Top) << c.Bottom;
+    D->DeleteSelection();
+  }
+}
+
+// Choosing a page's tab gives the keys to the page, so that the arrows move the objects
+// at once; the code tab gives them to the code editor.
+TEST_F(DesignerFormTest, ThePageChosenByItsTabTakesTheKeys) {
+  Open();
+  D->NewPage();
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Tab()->Tabs()->Count(), 3);
+  struct TCase {
+    int Tab;
+    bool Code;
+  } cases[] = {{0, true}, {1, false}, {2, false}, {0, true}};
+  for (const TCase& c : cases) {
+    TRect r = D->Tab()->TabRect(c.Tab);
+    H.Advance(1000);
+    H.Click(D->Tab()->ClientToScreen({r.Left + 5, r.Top + 5}));
+    H.RunUntilIdle();
+    ASSERT_EQ(D->Tab()->TabIndex(), c.Tab);
+    TWinControl* expected = c.Code ? static_cast<TWinControl*>(D->CodeWindow()) : D->ScrollBox();
+    EXPECT_EQ(D->ActiveControl(), expected) << c.Tab;
+  }
 }
 
 // A paste whose objects the page cannot hold pastes nothing and changes nothing.
@@ -1342,6 +1423,33 @@ TEST_F(DesignerFormTest, AltFreesAGuideDragFromTheGrid) {
     H.RunUntilIdle();
     ASSERT_EQ(Page->HGuides()->Count(), 1);
     EXPECT_NEAR(frxStrToFloat(Page->HGuides()->Strings(0)), c.To, 1e-6) << c.Alt;
+  }
+}
+
+// A band's bottom edge dragged to within 6 units of a guide lands on the guide, as object
+// edges do; with the guides switched off it goes where the mouse puts it.
+TEST_F(DesignerFormTest, ABandSizedNearAGuideSnapsOntoIt) {
+  Open();
+  D->SetScale(1);
+  D->GridAlign = false;
+  D->Workspace()->GridAlign = false;
+  H.RunUntilIdle();
+  const double top = Data->Top(), bottom = Data->Top() + Data->Height();
+  Page->HGuides()->Add(FloatToStr(bottom + 20));
+  struct TCase {
+    bool Guides;
+    double Height;
+  } cases[] = {{true, bottom + 20 - top}, {false, bottom + 16 - top}};
+  for (const TCase& c : cases) {
+    Data->SetHeight(bottom - top);
+    D->Workspace()->SetShowGuides(c.Guides);
+    H.Advance(1000);
+    H.MoveTo(At(500, bottom));
+    H.RunUntilIdle();
+    ASSERT_EQ(D->Workspace()->Cursor(), crVSplit) << "over the band's bottom edge";
+    H.Drag(At(500, bottom), At(500, bottom + 16), 8);
+    H.RunUntilIdle();
+    EXPECT_NEAR(Data->Height(), c.Height, 1e-6) << c.Guides;
   }
 }
 
@@ -1982,10 +2090,13 @@ TEST_F(DesignerFormTest, PastedObjectsFollowTheMouseUntilTheNextClick) {
   D->Workspace()->GridAlign = false;
   D->SelectedObjects().assign(1, memo);
   D->CopySelection();
+  const int snapshots = D->UndoBuffer()->UndoSnapshotCount();
   Key('V', false, true);
   ASSERT_EQ(D->SelectedObjects().size(), 1u);
   TfrxComponent* pasted = D->SelectedObjects().front();
   ASSERT_NE(pasted, memo);
+  const String pastedName = pasted->Name();
+  EXPECT_TRUE(D->Modified()) << "a paste is a change before it is put down";
   EXPECT_EQ(D->Workspace()->Mode(), dmMove) << "carried by the mouse";
   double left = pasted->Left();
   H.MoveTo(At(left + 20 + 150, pasted->AbsTop() + 20 + 100));
@@ -2000,6 +2111,22 @@ TEST_F(DesignerFormTest, PastedObjectsFollowTheMouseUntilTheNextClick) {
   H.MoveTo(At(10, 400));
   H.RunUntilIdle();
   EXPECT_DOUBLE_EQ(pasted->Left(), placed) << "put down";
+  // Pasting and putting down are one step: Undo takes the pasted object away at once.
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots + 1);
+  D->Undo();
+  EXPECT_EQ(Report.FindObject(pastedName), nullptr);
+  EXPECT_NE(Report.FindObject("A"), nullptr);
+  // A paste put down where it was pasted is a change all the same.
+  D->MarkModified(false);
+  D->SelectedObjects().assign(1, Report.FindObject("A"));
+  D->CopySelection();
+  Key('V', false, true);
+  ASSERT_EQ(D->Workspace()->Mode(), dmMove);
+  TfrxComponent* second = D->SelectedObjects().front();
+  H.Click(At(second->Left() + 20, second->AbsTop() + 20));
+  H.RunUntilIdle();
+  EXPECT_TRUE(D->Modified());
+  EXPECT_NE(Report.FindObject(second->Name()), nullptr);
 }
 
 }  // namespace
@@ -2579,8 +2706,10 @@ TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
   dataTree->InsCaptionCB->SetChecked(true);
   ASSERT_TRUE(dataTree->InsCaptionCB->Checked());
   before = Report.AllObjects().size();
+  const int snapshots = D->UndoBuffer()->UndoSnapshotCount();
   dragField("Code", At(300, Data->Top() + 40));
   ASSERT_EQ(Report.AllObjects().size(), before + 2);
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots + 1) << "one drop is one undo step";
   ASSERT_EQ(D->SelectedObjects().size(), 2u);
   auto* field = dynamic_cast<TfrxMemoView*>(D->SelectedObjects()[0]);
   auto* caption = dynamic_cast<TfrxMemoView*>(D->SelectedObjects()[1]);
@@ -2593,6 +2722,15 @@ TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
   EXPECT_NEAR(field->AbsTop() - caption->AbsTop(), field->Height(), 1e-6);
   EXPECT_DOUBLE_EQ(caption->Left(), field->Left());
   H.SaveScreen("/tmp/dglue-designer-drop.png");
+
+  // In pixels on a 32-pixel grid a field of 10 characters (80 pixels) spans two and a half
+  // grid steps: the memo takes two, the even neighbour, as every rounding of the designer.
+  D->GridSizes[2] = 32;
+  D->SetUnits(2);
+  dataTree->InsCaptionCB->SetChecked(false);
+  dragField("Price", At(100, Data->Top() + 40));
+  ASSERT_EQ(D->SelectedObjects().size(), 1u);
+  EXPECT_DOUBLE_EQ(D->SelectedObjects().front()->Width(), 64);
 
   // On the code page the field lands at the caret as its expression, and no memo is made.
   D->RebuildPageTabs(-1);

@@ -1098,6 +1098,28 @@ TEST(EngineTest, PreparedPagesSaveAndLoadBackIdentical) {
   EXPECT_FALSE(again.PreviewPages()->LoadFromFile(file + ".missing"));
 }
 
+// From the third prepared page on, a page may go to the swap file: a saved prepared report
+// marks those pages so, whether or not this run used the file cache.
+TEST(EngineTest, SavedPreparedReportMarksPagesFromTheThirdAsSwappable) {
+  TGroupReport r(200, 10);
+  ASSERT_TRUE(r.report.PrepareReport()) << r.report.Errors()->Text();
+  ASSERT_GE(r.report.PreviewPages()->Count(), 4);
+  TStringStream stream;
+  r.report.PreviewPages()->SaveToStream(&stream);
+  const String saved = stream.DataString();
+  std::vector<String> tags;
+  for (size_t at = saved.find("<page0"); at != String::npos; at = saved.find("<page0", at + 1))
+    tags.push_back(saved.substr(at, saved.find('>', at) - at + 1));
+  ASSERT_EQ(static_cast<int>(tags.size()), r.report.PreviewPages()->Count());
+  for (size_t i = 0; i < tags.size(); ++i)
+    EXPECT_EQ(tags[i], i < 2 ? String("<page0>") : String("<page0 ld=\"0\">")) << "page " << i + 1;
+
+  TfrxReport loaded;
+  stream.SetPosition(0);
+  loaded.PreviewPages()->LoadFromStream(&stream);
+  EXPECT_EQ(PrintedMemos(loaded), PrintedMemos(r.report));
+}
+
 TEST(EngineTest, StoreEditsAnchorsAndPageSizes) {
   TfrxReport report;
   report.EngineOptions()->SilentMode = true;

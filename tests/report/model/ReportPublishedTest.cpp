@@ -27,8 +27,8 @@ TEST(ReportPublishedTest, NamesInDeclarationOrder) {
       {TfrxReportPage::StaticClass(),
        {"Orientation", "PaperWidth", "PaperHeight", "PaperSize", "LeftMargin", "RightMargin", "TopMargin",
         "BottomMargin", "MirrorMargins", "Columns", "ColumnWidth", "ColumnPositions", "Bin", "BinOtherPages",
-        "BackPicture", "Color", "DataSet", "DataSetName", "Duplex", "Frame", "HGuides", "LargeDesignHeight",
-        "OutlineText", "PrintIfEmpty", "PrintOnPreviousPage", "TitleBeforeHeader", "VGuides", "OnAfterPrint",
+        "BackPicture", "Color", "DataSet", "DataSetName", "Duplex", "Frame", "LargeDesignHeight", "OutlineText",
+        "PrintIfEmpty", "PrintOnPreviousPage", "TitleBeforeHeader", "HGuides", "VGuides", "OnAfterPrint",
         "OnBeforePrint", "OnManualBuild"}},
       {TfrxDialogPage::StaticClass(),
        {"BorderStyle", "Caption", "Color", "Height", "Left", "Top", "Width", "Position", "WindowState", "OnActivate",
@@ -79,6 +79,42 @@ String SavedReportText(TfrxReport& Report) {
   TStringStream stream;
   Report.SaveToStream(&stream);
   return stream.DataString();
+}
+
+// A page or data band names its data set in the file twice: by the reference to the data set
+// object and by its user name. Two data sets of one user name are told apart by the reference.
+TEST(ReportPublishedTest, PageAndDataBandKeepTheirDataSetReference) {
+  TComponent host(nullptr);
+  auto* first = new TfrxUserDataSet(&host);
+  first->SetName("Tours1");
+  first->SetUserName("Tours");
+  auto* second = new TfrxUserDataSet(&host);
+  second->SetName("Tours2");
+  second->SetUserName("Tours");
+
+  auto* report = new TfrxReport(&host);
+  TfrxReportPage* page = AddPage(*report);
+  auto* band = AddBand<TfrxMasterData>(page, "MasterData1", 0, 20);
+  page->SetDataSet(second);
+  band->SetDataSet(second);
+  const String text = SavedReportText(*report);
+  for (const char* element : {"<TfrxReportPage ", "<TfrxMasterData "}) {
+    const size_t at = text.find(element);
+    ASSERT_NE(at, String::npos) << element;
+    const String tag = text.substr(at, text.find('>', at) - at);
+    EXPECT_NE(tag.find(" DataSet=\"Tours2\""), String::npos) << tag;
+    EXPECT_NE(tag.find(" DataSetName=\"Tours\""), String::npos) << tag;
+  }
+
+  auto* loaded = new TfrxReport(&host);
+  TStringStream stream(text);
+  loaded->LoadFromStream(&stream);
+  auto* loadedPage = dynamic_cast<TfrxReportPage*>(loaded->GetPage(0));
+  ASSERT_NE(loadedPage, nullptr);
+  EXPECT_EQ(loadedPage->DataSet(), second);
+  auto* loadedBand = dynamic_cast<TfrxDataBand*>(loaded->FindObject("MasterData1"));
+  ASSERT_NE(loadedBand, nullptr);
+  EXPECT_EQ(loadedBand->DataSet(), second);
 }
 
 TEST(ReportPublishedTest, DialogWindowSettingsGoIntoTheReportFileWhenChanged) {

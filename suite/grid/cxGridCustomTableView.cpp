@@ -3029,11 +3029,23 @@ void TcxCustomGridTableView::ResolveItemReferences() {
 }
 
 void TcxCustomGridTableView::Loaded() {
-  TcxCustomGridView::Loaded();
+  TcxControlChildComponent::Loaded();
   // A stream without items still settles the references it made.
   ResolveItemReferences();
   FItemsRead = false;
-  SizeChanged();
+  FinishLoading();
+}
+
+void TcxCustomGridTableView::AfterLoading() {
+  cxInOneUpdate(this, [this] {
+    TcxCustomGridView::AfterLoading();
+    DataChanged();
+  });
+}
+
+void TcxCustomGridTableView::AfterSettingsLoaded() {
+  TcxCustomGridView::AfterSettingsLoaded();
+  if (!Controller()->FocusedItem()) Controller()->FocusNextItem(-1, true);
 }
 
 void cxDefineItemReference(TFiler* Filer, const String& AName, TObject* AOwner, TcxCustomGridTableView* AView,

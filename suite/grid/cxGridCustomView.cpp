@@ -1037,6 +1037,19 @@ void TcxCustomGridView::Updated() {
   EndUpdate();
 }
 
+void TcxCustomGridView::Loaded() {
+  TcxControlChildComponent::Loaded();
+  FinishLoading();
+}
+
+void TcxCustomGridView::AfterLoading() { SizeChanged(false, false); }
+
+void TcxCustomGridView::FinishLoading() {
+  AfterLoading();
+  if (FDataController) FDataController->Loaded();
+  AfterSettingsLoaded();
+}
+
 void TcxCustomGridView::RecalculateAfterResize(bool ARecalculateViewOnly, bool APreserveMasterCache) {
   if (SizeDependsOnWidth())
     SizeChanged(ARecalculateViewOnly, APreserveMasterCache);

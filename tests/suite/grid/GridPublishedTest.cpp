@@ -456,3 +456,20 @@ TEST(GridPublished, TheFooterAlignmentIsStoredOnlyWhereItDiffersFromTheCells) {
     EXPECT_EQ(IsStoredProp(Col, Info), C.Stored) << C.What;
   }
 }
+
+namespace {
+
+// Read from a stream, a view takes its settings as after a copy: its first focusable column
+// is focused, as in a view whose columns were made in code.
+TEST(GridPublished, AViewReadBackFocusesItsFirstColumn) {
+  Views V;
+  V.Source->SetName("ToursView");
+  V.Source->CreateColumn()->SetCaption("线路");
+  V.Source->CreateColumn()->SetCaption("价格");
+  const String Bytes = WriteRoot(V.Source);
+  ReadRoot(Bytes, V.Target);
+  ASSERT_EQ(V.Target->ColumnCount(), 2);
+  EXPECT_EQ(V.Target->Controller()->FocusedItem(), V.Target->Columns(0));
+}
+
+}  // namespace

@@ -956,7 +956,12 @@ void TcxCustomGridView::SetControl(TcxControl* Value) {
   if (Value && FStyles) Value->AddFontListener(FStyles.get());
 }
 
-bool TcxCustomGridView::IsDestroying() const { return FDestroying || TcxControlChildComponent::IsDestroying(); }
+// A detail goes with its master: while the master is destroyed, so is the detail.
+bool TcxCustomGridView::IsDestroying() const {
+  if (FDestroying || TcxControlChildComponent::IsDestroying()) return true;
+  TcxCustomGridView* Master = GetMasterGridView();
+  return Master && Master->IsDestroying();
+}
 
 void TcxCustomGridView::SetLevel(TcxGridLevel* Value) {
   if (FLevel == Value) return;

@@ -253,6 +253,32 @@ TEST_F(MasterDetailTest, ClickingTheExpandButtonShowsTheTourGroupsOfThatRoute) {
   EXPECT_FALSE(DetailSite->Visible());
 }
 
+// While a master view goes, its details go with it: asked from a handler that runs during
+// the master's destruction, a detail counts as being destroyed and as not shown.
+TEST_F(MasterDetailTest, ADetailCountsAsDestroyedWhileItsMasterIsDestroyed) {
+  MakeGrid();
+  ClickExpandButton(0);
+  TcxCustomGridView* Clone = RouteView->ViewData()->Records(0)->ActiveDetailGridView();
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_FALSE(Clone->IsDestroying());
+  RouteView->SetFocused(true);
+  ASSERT_EQ(Grid->FocusedView(), RouteView);
+  int Asked = 0;
+  bool Destroying = false, Visible = true;
+  Grid->OnFocusedViewChanged = [&](TcxCustomGrid*, TcxCustomGridView*, TcxCustomGridView*) {
+    ++Asked;
+    Destroying = Clone->IsDestroying();
+    Visible = Clone->IsVisible();
+  };
+  TcxGridDBTableView* Master = RouteView;
+  RouteView = nullptr;
+  delete Master;
+  Grid->OnFocusedViewChanged = nullptr;
+  ASSERT_GE(Asked, 1);
+  EXPECT_TRUE(Destroying);
+  EXPECT_FALSE(Visible);
+}
+
 TEST_F(MasterDetailTest, RepaintingTheWholeGridRepaintsTheOpenDetailsToo) {
   MakeGrid();
   ClickExpandButton(0);

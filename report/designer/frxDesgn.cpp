@@ -351,8 +351,11 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FScrollBox->SetParent(FScrollBoxPanel);
   FScrollBox->SetAlign(alClient);
   FScrollBox->SetColor(clGray);
-  FScrollBox->HorzScrollBar()->SetMargin(10);
-  FScrollBox->VertScrollBar()->SetMargin(10);
+  // The page follows the thumb while it is dragged, not only when it is let go.
+  for (TControlScrollBar* bar : {FScrollBox->HorzScrollBar(), FScrollBox->VertScrollBar()}) {
+    bar->SetMargin(10);
+    bar->SetTracking(true);
+  }
   FScrollBox->OnMouseWheel = [this](TObject*, TShiftState, int Delta, TPoint, bool& Handled) {
     TControlScrollBar* bar = FScrollBox->VertScrollBar();
     // 16 pixels a notch; a turn of several notches reported at once moves as far.

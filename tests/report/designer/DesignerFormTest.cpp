@@ -1291,6 +1291,27 @@ TEST_F(DesignerFormTest, TheWheelScrollsThePageSixteenPixelsANotch) {
   }
 }
 
+TEST_F(DesignerFormTest, ThePageFollowsTheScrollThumbWhileItIsDragged) {
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+  TScrollBox* box = D->ScrollBox();
+  ASSERT_EQ(box->VertScrollBar()->Position(), 0);
+  ASSERT_TRUE(box->VertScrollBar()->IsScrollBarVisible());
+  // The thumb sits just under the bar's upper arrow, right of the client area.
+  const TPoint thumb = box->ClientToScreen({box->ClientWidth() + 8, 16 + 4});
+  H.Press(thumb);
+  H.MoveTo({thumb.X, thumb.Y + 30});
+  H.MoveTo({thumb.X, thumb.Y + 60});
+  H.RunUntilIdle();
+  const int whileHeld = box->VertScrollBar()->Position();
+  EXPECT_GT(whileHeld, 0) << "the page moves with the thumb, not only when it is let go";
+  H.Release({thumb.X, thumb.Y + 60});
+  H.RunUntilIdle();
+  EXPECT_EQ(box->VertScrollBar()->Position(), whileHeld);
+  EXPECT_TRUE(box->HorzScrollBar()->Tracking());
+}
+
 TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   auto* memo = new TfrxMemoView(Data);
   memo->SetName("M");

@@ -765,6 +765,36 @@ TEST_F(DesignerFormTest, SelectAllBringToFrontAndClipboard) {
   EXPECT_TRUE(D->Modified());
 }
 
+// Grouping changes the objects that are saved with the report: the change is an undo step
+// and the close question asks for it like any other.
+TEST_F(DesignerFormTest, GroupAndUngroupMarkTheReportChanged) {
+  auto* a = new TfrxMemoView(Data);
+  a->SetName("A");
+  a->SetBounds(10, 10, 50, 20);
+  auto* b = new TfrxMemoView(Data);
+  b->SetName("B");
+  b->SetBounds(100, 10, 50, 20);
+  Open();
+  struct TCase {
+    const char* Command;
+    int Group;
+  } cases[] = {{"GroupCmd", 1}, {"UngroupCmd", 0}};
+  for (const TCase& c : cases) {
+    D->MarkModified(false);
+    const int snapshots = D->UndoBuffer()->UndoSnapshotCount();
+    D->SelectedObjects().assign({a, b});
+    D->NotifySelectionChanged(nullptr);
+    D->Command(c.Command)->Execute();
+    EXPECT_EQ(a->GroupIndex(), c.Group) << c.Command;
+    EXPECT_EQ(b->GroupIndex(), c.Group) << c.Command;
+    EXPECT_TRUE(D->Modified()) << c.Command;
+    EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots + 1) << c.Command;
+  }
+  // Undone, the objects are grouped again.
+  D->Command("UndoCmd")->Execute();
+  for (const char* name : {"A", "B"}) EXPECT_EQ(Report.FindObject(name)->GroupIndex(), 1) << name;
+}
+
 // Bring to Front and Send to Back move the selected objects one after another, in the order
 // they were selected: each goes to the very front (back), so the one selected last ends
 // frontmost (backmost).

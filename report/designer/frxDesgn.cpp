@@ -480,6 +480,7 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FInspector = new TfrxObjectInspector(this);
   FInspector->SetName("ObjectInspector");
   FInspector->OnModified = [this](TObject* S) { NotifyModified(S); };
+  FInspector->SetSelectionList(&SelectedObjects());
   FInspector->OnSelectionChange = [this](TObject* S) { NotifySelectionChanged(S); };
 
   // The data tree and the report tree come from their own library when it is linked in.

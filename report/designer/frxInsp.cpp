@@ -799,6 +799,7 @@ void TfrxObjectInspector::ComboChange() {
   if (i < 0) return;
   auto* c = dynamic_cast<TfrxComponent*>(ObjectsCB->Items()->Objects(i));
   if (c == nullptr) return;
+  if (FSelectionList != nullptr) FSelectionList->assign(1, c);
   ShowObjects({c});
   if (Edit1->CanFocus()) Edit1->SetFocus();
   if (OnSelectionChange) OnSelectionChange(this);

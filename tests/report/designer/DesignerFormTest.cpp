@@ -2948,6 +2948,33 @@ TEST_F(DesignerFormTest, EditingADialogControlMakesItsClickHandlerThenOpensIt) {
 
 namespace {
 
+TEST_F(DesignerFormTest, AnObjectPickedInTheInspectorsListBecomesTheSelection) {
+  auto* a = new TfrxMemoView(Data);
+  a->SetName("A");
+  a->SetBounds(10, 10, 50, 20);
+  auto* b = new TfrxMemoView(Data);
+  b->SetName("B");
+  b->SetBounds(100, 10, 50, 20);
+  Open();
+  D->SelectedObjects().assign(1, a);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  TfrxObjectInspector* insp = D->Inspector();
+  const int index = insp->ObjectsCB->Items()->IndexOf("B: TfrxMemoView");
+  ASSERT_GE(index, 0);
+  insp->ObjectsCB->SetFocus();
+  insp->ObjectsCB->SetItemIndex(index);
+  insp->ObjectsCB->OnChange(insp->ObjectsCB);
+  H.RunUntilIdle();
+  EXPECT_EQ(D->SelectedObjects(), (std::vector<TfrxComponent*>{b})) << "the designer selects what the list picked";
+  EXPECT_EQ(D->Workspace()->SelectedCount(), 1);
+  // The commands act on the picked object: Delete takes B, not A.
+  D->Command("DeleteCmd")->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(Report.FindObject("B"), nullptr);
+  EXPECT_NE(Report.FindObject("A"), nullptr);
+}
+
 TEST_F(DesignerFormTest, TheInspectorsMemoRowOpensTheMemoEditor) {
   auto* memo = new TfrxMemoView(Data);
   memo->SetName("Price");

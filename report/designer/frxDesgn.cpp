@@ -580,6 +580,9 @@ bool TfrxDesignerForm::IsAllowed(TfrxDesignerRestriction Restriction) const {
 void TfrxDesignerForm::MarkModified(bool Value) {
   TfrxCustomDesigner::MarkModified(Value);
   Report()->ScriptText()->Assign(FCodeWindow->FlushLines());
+  // The code edits are in the report now and in the snapshot below: leaving the code tab
+  // later has nothing left to take.
+  FCodeWindow->SetModified(false);
   // Pasted objects put down in their place finish the paste: one undo step for both.
   if (Value && ModifiedBy == FWorkspace && FWorkspace->PlacingPaste()) FUndoBuffer->ReplaceNewestUndoSnapshot(Report());
   else FUndoBuffer->PushUndoSnapshot(Report());

@@ -1022,6 +1022,29 @@ TEST_F(DesignerFormTest, CodeEditsMarkModifiedAndBecomeOneUndoStep) {
   EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots + 1);
 }
 
+// Code edits that a save has written (or any change has taken into an undo step) are no
+// longer pending: leaving the code tab afterwards changes nothing.
+TEST_F(DesignerFormTest, CodeEditsSavedOnTheCodePageLeaveNothingChanged) {
+  const String file = (std::filesystem::temp_directory_path() / "h14-code-saved.fr3").string();
+  Report.SetFileName(file);
+  Open();
+  D->RebuildPageTabs(-1);
+  H.Click(Center(D->CodeWindow()));
+  H.RunUntilIdle();
+  H.Type("abc");
+  H.RunUntilIdle();
+  ASSERT_TRUE(D->Modified());
+  Key('S', false, true);
+  EXPECT_FALSE(D->Modified()) << "saved";
+  const int snapshots = D->UndoBuffer()->UndoSnapshotCount();
+  H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(1).Left + 5, D->Tab()->TabRect(1).Top + 5}));
+  H.RunUntilIdle();
+  ASSERT_NE(D->Page(), nullptr);
+  EXPECT_FALSE(D->Modified()) << "nothing changed since the save";
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots);
+  std::filesystem::remove(file);
+}
+
 TEST_F(DesignerFormTest, StepStopsOnEachLineUntilRun) {
   (void)TfrxPreviewForm::StaticClass();
   Report.ScriptText()->SetText("var x: Integer;\nbegin\n  x := 1;\n  x := 2;\n  x := 3;\nend.");
@@ -2242,9 +2265,12 @@ TEST_F(DesignerFormTest, ZoomTextAndFormatTools) {
   ASSERT_TRUE(D->ToolButton(4)->Enabled());
   H.Click(Center(D->ToolButton(4)));
   H.RunUntilIdle();
+  const TPoint inside = At(b->Left() + 80, b->AbsTop() + 15);
+  EXPECT_EQ(H.Pixel(inside), 0xFFFFFFu) << "white before";
   ClickAt(At(b->Left() + 10, b->AbsTop() + 5));
   EXPECT_EQ(b->Color(), clYellow);
   EXPECT_EQ(b->HAlign(), haCenter);
+  EXPECT_EQ(H.Pixel(inside), 0xFFFF00u) << "the page shows the new format at once";
 }
 
 }  // namespace

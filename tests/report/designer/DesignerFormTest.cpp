@@ -2266,11 +2266,11 @@ TEST_F(DesignerFormTest, ZoomTextAndFormatTools) {
   H.Click(Center(D->ToolButton(4)));
   H.RunUntilIdle();
   const TPoint inside = At(b->Left() + 80, b->AbsTop() + 15);
-  EXPECT_EQ(H.Pixel(inside), 0xFFFFFFu) << "white before";
+  EXPECT_EQ(H.Pixel(inside) & 0xFFFFFF, RGB(255, 255, 255)) << "white before";
   ClickAt(At(b->Left() + 10, b->AbsTop() + 5));
   EXPECT_EQ(b->Color(), clYellow);
   EXPECT_EQ(b->HAlign(), haCenter);
-  EXPECT_EQ(H.Pixel(inside), 0xFFFF00u) << "the page shows the new format at once";
+  EXPECT_EQ(H.Pixel(inside) & 0xFFFFFF, RGB(255, 255, 0)) << "the page shows the new format at once";
 }
 
 }  // namespace

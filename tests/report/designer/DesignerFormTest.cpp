@@ -3001,6 +3001,53 @@ TEST_F(DesignerFormTest, AnObjectPickedInTheInspectorsListBecomesTheSelection) {
   EXPECT_NE(Report.FindObject("A"), nullptr);
 }
 
+// A value typed into the docked inspector is applied when the user goes on elsewhere in the
+// window, as when the inspector loses activation: it is not lost without Enter.
+TEST_F(DesignerFormTest, AValueTypedInTheInspectorIsAppliedWhenThePageIsClicked) {
+  auto* a = new TfrxMemoView(Data);
+  a->SetName("A");
+  a->SetBounds(10, 10, 50, 20);
+  Open();
+  D->SelectedObjects().assign(1, a);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  D->MarkModified(false);
+  TfrxObjectInspector* insp = D->Inspector();
+  const int row = RowOf("Left");
+  ASSERT_GE(row, 0);
+  insp->Box->VertScrollBar()->SetPosition(std::max(0, row * insp->ItemHeight() - 40));
+  H.RunUntilIdle();
+  H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
+  H.RunUntilIdle();
+  insp->Edit1->SelectAll();
+  H.Type("2");
+  H.RunUntilIdle();
+  ClickAt(At(400, 150));  // an empty place of the page
+  EXPECT_NEAR(a->Left(), 2 * 96 / 2.54, 1e-6) << "two centimetres";
+  EXPECT_TRUE(D->Modified());
+  const double left = a->Left();
+  // Text that is no number is refused there as on Enter: told, and the object keeps its value.
+  D->SelectedObjects().assign(1, a);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  insp->Box->VertScrollBar()->SetPosition(std::max(0, row * insp->ItemHeight() - 40));
+  H.RunUntilIdle();
+  H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
+  H.RunUntilIdle();
+  ASSERT_EQ(insp->ItemIndex(), row);
+  insp->Edit1->SelectAll();
+  H.Type("abc");
+  H.RunUntilIdle();
+  int told = 0;
+  TScopedDialogAnswers answers([&](const String&, int) {
+    ++told;
+    return IDOK;
+  });
+  ClickAt(At(400, 150));
+  EXPECT_EQ(told, 1);
+  EXPECT_DOUBLE_EQ(a->Left(), left);
+}
+
 TEST_F(DesignerFormTest, TheInspectorsMemoRowOpensTheMemoEditor) {
   auto* memo = new TfrxMemoView(Data);
   memo->SetName("Price");

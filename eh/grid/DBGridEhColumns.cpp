@@ -1509,7 +1509,10 @@ String TCustomDBGridEh::FooterCellText(int DataCol, int Row) {
     }
     case fvtFieldValue: {
       if (!HasDataSet() || !DataSource()->DataSet()->Active() || footer->FieldName().empty()) return String();
-      return TColumnEh::FormatFieldText(DataSource()->DataSet()->FieldByName(footer->FieldName()), footer->DisplayFormat());
+      // A name the data set does not have shows nothing: the footer is painted over and over,
+      // and an error there would come back with every paint.
+      TField* f = DataSource()->DataSet()->FindField(footer->FieldName());
+      return f != nullptr ? TColumnEh::FormatFieldText(f, footer->DisplayFormat()) : String();
     }
     case fvtStaticText:
       return footer->Value();

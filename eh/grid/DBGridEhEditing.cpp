@@ -429,7 +429,9 @@ bool TCustomDBGridEh::CanEditAcceptKey(char32_t Key) {
     return false;
   }
   const TFieldType t = c->BoundField()->DataType();
-  if (c->CellKind() != cckCommon) return true;
+  // A cell with a key list edits pick texts, not the field's own values; any other cell
+  // (a plain pick list too) takes only what the field can hold.
+  if (c->KeyList()->Count() > 0) return true;
   switch (t) {
     case ftSmallint: case ftInteger: case ftWord: case ftAutoInc: case ftLargeint:
       return (Key >= U'0' && Key <= U'9') || Key == U'+' || Key == U'-';
@@ -1071,6 +1073,8 @@ void TDBGridInplaceEdit::OpenDropDown() {
     grid->Font()->Assign(Font());
     TColumnDropDownBoxEh* box = column->DropDownBox();
     box->ApplyTo(grid);
+    // The column's own setting shows the titles (the box keeps a copy of its own).
+    if (column->DropDownShowTitles()) grid->SetShowTitles(true);
     grid->SetSpecialRow(column->DropDownSpecRow());
     grid->HandleNeeded();
     const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
@@ -1530,6 +1534,13 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
     default: break;
   }
   TInplaceEdit::Dispatch(Message);
+}
+
+void TDBGridInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
+  if (Key == VK_CONTROL && FListVisible && FListStyle == iesDataList && FDataList != nullptr &&
+      FDataList->HandleAllocated())
+    FDataList->Perform(WM_KEYUP, VK_CONTROL, 0);
+  TInplaceEdit::KeyUp(Key, Shift);
 }
 
 void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {

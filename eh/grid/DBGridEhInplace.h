@@ -101,6 +101,9 @@ public:
 
 protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
+  // Releasing Ctrl over an open lookup list is the list's: it sorts by the titles
+  // Ctrl+clicked in it.
+  void KeyUp(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void Change() override;
   void PaintWindow(const PAINTSTRUCT& PS) override;

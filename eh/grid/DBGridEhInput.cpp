@@ -1053,8 +1053,9 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     }
     TCustomGrid::MouseUp(Button, Shift, X, Y);
     if (state == gsRowSizing) {
-      // The row the user sized gives every row its height.
-      for (int r = FHeaderRows; r < RowCount(); ++r)
+      // The row the user sized gives every row its height: a record row (the filler and
+      // footer rows below the records have heights of their own).
+      for (int r = FHeaderRows; r < FHeaderRows + DataRowCount() && r < RowCount(); ++r)
         if (RowHeights(r) != DefaultRowHeight()) {
           FRowLines = 0;
           const int h = RowHeights(r);
@@ -1078,10 +1079,13 @@ void TCustomDBGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
     TColumnEh* column = FColumns->ColumnAt(dataCol);
     const TGridCoord pressed = FCheckClickCell;
     FCheckClickCell = {-1, -1};
+    // The click is reported first, on the value the user clicked on.
+    TObjectRef alive(this);
+    CellClick(column);
+    if (!alive || dataCol >= FColumns->Count() || FColumns->ColumnAt(dataCol) != column) return;
     // A click on a check box steps it, once: a double click's second press does not.
     if (pressed == cell && !FCheckClickDouble && !column->DblClickNextVal() && column->IsModifiable(false))
       column->StepValue(Shift.Contains(ssShift) ? -1 : 1);
-    CellClick(column);
   }
 }
 
@@ -1232,7 +1236,9 @@ void TCustomDBGridEh::ColWidthsChanged() {
       TColumnEh* c = FColumns->ColumnAt(i);
       const int raw = DataToRawColumn(i);
       if (raw >= ColCount() || !c->Visible()) continue;
-      const int width = ColWidths(raw);
+      // A border dragged past a column's limits counts at the limit; the layout that ends
+      // this update gives the raw width the same value.
+      const int width = c->ClampWidth(ColWidths(raw));
       if (width == c->Width()) continue;
       if (!autoFit || c->Width() <= 0) {
         c->SetWidth(width);

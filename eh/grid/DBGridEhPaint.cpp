@@ -313,6 +313,15 @@ bool TCustomDBGridEh::InFilterRow(int ARow, int DataCol) const {
   return FSTFilter->Visible() && ARow == FHeaderRows - 1 && DataCol >= 0 && DataCol < FColumns->Count();
 }
 
+namespace {
+// The height of the buttons drawn in cells: the whole row while one and a half times the
+// standard width reaches it (as the cell editor's buttons over the cell are), else the
+// standard height for that width.
+int CellButtonHeight(int Width, bool Flat, int RowHeight) {
+  return StandardEditButtonHeight(Width, true) >= RowHeight ? RowHeight : StandardEditButtonHeight(Width, Flat);
+}
+}  // namespace
+
 void TCustomDBGridEh::DrawFilterCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
   TCanvas* canvas = Canvas();
   const int DataCol = RawToDataColumn(ACol);
@@ -341,7 +350,7 @@ void TCustomDBGridEh::DrawFilterCell(int ACol, int ARow, TRect ARect, TGridDrawS
   // The drop-down button at the cell's end, as high as an edit's button, a one-pixel
   // separator before it in the flat look; the cell's colour below it.
   TDeviceContext* dc = canvas->Handle();
-  TRect b{ARect.Right - width, ARect.Top, ARect.Right, ARect.Top + StandardEditButtonHeight(width, FFlat)};
+  TRect b{ARect.Right - width, ARect.Top, ARect.Right, ARect.Top + CellButtonHeight(width, FFlat, DefaultRowHeight())};
   b.Bottom = std::min(b.Bottom, ARect.Bottom);
   if (FFlat) dc->FillRect(ShownInCell(ARect, TRect{b.Left - 1, ARect.Top, b.Left, ARect.Bottom}), SolidBrush(ColorToRGB(background)));
   DrawEditButtonFace(dc, ShownInCell(ARect, b), background, cbUnchecked, FDataLink->Active(), false, FFlat, 0, bfDropDownEh);
@@ -368,11 +377,12 @@ void TCustomDBGridEh::DrawCellButtons(const TRect& Cell, TRect Area, TColumnEh* 
   dc->IntersectClipRect(Cell.Left, Cell.Top, Cell.Right, Cell.Bottom);
   const int standard = FFlat ? FlatButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
   const bool enabled = FDataLink->Active();
+  // Every button of the row is as high as the standard one.
+  const int height = CellButtonHeight(standard, FFlat, DefaultRowHeight());
   // Laid out from the area's left; a mirrored grid shows the row of buttons mirrored.
   const TRect whole = Area;
   auto one = [&](int Width, TEditButtonStyleEh Style, TBitmap* Glyph) {
-    TRect b{Area.Left, Area.Top, Area.Left + Width, Area.Top + std::min(Area.Bottom - Area.Top,
-                                                                         StandardEditButtonHeight(Width, FFlat))};
+    TRect b{Area.Left, Area.Top, Area.Left + Width, Area.Top + std::min(Area.Bottom - Area.Top, height)};
     Area.Left += Width;
     if (FFlat) {
       // A strip of the cell's colour between the text and the button.
@@ -675,6 +685,10 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
   }
   canvas->Brush()->SetColor(background);
   canvas->Font()->Assign(&font);
+  // The text keeps 2 pixels from the cell's edges, 1 inside a raised frame; the flat look
+  // takes one off the top.
+  const bool framed = CellHas3DFrame(DataToRawColumn(DataCol), DataRow + FHeaderRows, AState) && !ThemedLook();
+  const int dx = framed ? 1 : 2, dy = dx - (FFlat ? 1 : 0);
   // Where the cell's text stands (after an image strip), for the search mark below.
   TRect textArea = ARect;
   if (FOwnDefaultDrawing) {
@@ -717,7 +731,7 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
         canvas->Brush()->SetColor(background);
       }
       textArea = textRect;
-      DrawCellText(canvas, textRect, false, FFlat ? 1 : 2, FFlat ? 0 : 1, text, ShownAlignment(params.Alignment),
+      DrawCellText(canvas, textRect, false, dx, dy, text, ShownAlignment(params.Alignment),
                    column->Layout(), column->WordWrap() && AllowWordWrap(), column->EndEllipsis(), 0, 0,
                    UseRightToLeftReading());
     }
@@ -758,7 +772,7 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
     const String shown = Utf8Copy(text, 1, Utf8Length(FIncSearchText));
     const TAlignment alignment = ShownAlignment(params.Alignment);
     const int whole = canvas->TextWidth(text);
-    int start = textArea.Left + (FFlat ? 1 : 2);
+    int start = textArea.Left + dx;
     if (alignment == taRightJustify) start = textArea.Right - whole - 3;
     else if (alignment == taCenter) start = textArea.Left + (textArea.Right - textArea.Left) / 2 - whole / 2;
     TRect r = textArea;
@@ -799,7 +813,8 @@ void TCustomDBGridEh::DrawFooterCell(TRect ARect, int ARow, int DataCol, int Foo
     // A framed button-face footer of the themed look keeps the theme's face under its text.
     if (!(themedFace && background == clBtnFace)) canvas->FillRect(ARect);
     canvas->Font()->Assign(&font);
-    DrawCellText(canvas, ARect, false, FFlat ? 1 : 2, 1, text, ShownAlignment(alignment), column->Layout(),
+    const int dx = framed && !themedFace ? 1 : 2, dy = dx - (FFlat ? 1 : 0);
+    DrawCellText(canvas, ARect, false, dx, dy, text, ShownAlignment(alignment), column->Layout(),
                  footer->WordWrap() && AllowWordWrap(), footer->EndEllipsis(), 0, 0, UseRightToLeftReading());
   } else {
     // The host paints the footer: the canvas holds its font and colour.

@@ -609,29 +609,18 @@ void TPlayer::PlayWmfRecords(size_t At, size_t End) {
         const DWORD rop = FR.U32(p);
         size_t q = p + 4;
         if (fn == 0x0F43) q += 2;  // colour usage
-        int sh, sw, sy, sx;
-        double dh, dw, dy, dxp;
-        if (fn == 0x0940) {
-          sy = FR.I16(q);
-          sx = FR.I16(q + 2);
-          dh = FR.I16(q + 4);
-          dw = FR.I16(q + 6);
-          dy = FR.I16(q + 8);
-          dxp = FR.I16(q + 10);
-          sh = static_cast<int>(dh);
-          sw = static_cast<int>(dw);
-          q += 12;
-        } else {
-          sh = FR.I16(q);
-          sw = FR.I16(q + 2);
-          sy = FR.I16(q + 4);
-          sx = FR.I16(q + 6);
-          dh = FR.I16(q + 8);
-          dw = FR.I16(q + 10);
-          dy = FR.I16(q + 12);
-          dxp = FR.I16(q + 14);
-          q += 16;
-        }
+        // The words in the file's order: a plain transfer gives the source corner, then one
+        // size and the destination corner; a stretch gives the source size first and a size
+        // of its own for the destination.
+        const bool stretch = fn != 0x0940;
+        int w[8] = {};
+        const int count = stretch ? 8 : 6;
+        for (int i = 0; i < count; ++i) w[i] = FR.I16(q + static_cast<size_t>(i) * 2);
+        q += static_cast<size_t>(count) * 2;
+        const int* dest = stretch ? w + 4 : w + 2;  // height, width, y, x
+        const int sh = stretch ? w[0] : dest[0], sw = stretch ? w[1] : dest[1];
+        const int sy = stretch ? w[2] : w[0], sx = stretch ? w[3] : w[1];
+        const double dh = dest[0], dw = dest[1], dy = dest[2], dxp = dest[3];
         const size_t recordEnd = At + static_cast<size_t>(words) * 2;
         if (q + 12 > recordEnd) {  // no bitmap: a fill with the brush
           const TRect r = OutRect(dxp, dy, dxp + dw, dy + dh);

@@ -803,8 +803,9 @@ void ApplyPicture(String& out, std::string_view s, const TPicture& p, const TFlo
       flushIntWithoutPlaceholders();
       point = true;
       if (fracLen > 0) out.push_back(fs.DecimalSeparator);
-    } else if (c == ',') {
-      // grouping is a property of the whole number
+    } else if (c == '.' || c == ',') {
+      // Only the first point separates the decimals; grouping is a property of the whole
+      // number.
     } else {
       int zeros = 0;
       const std::size_t len = (p.scientific && !exponentDone) ? ExponentMarkerLength(s, i, zeros) : 0;

@@ -270,6 +270,21 @@ TEST_F(GridTest, FooterTextByValueTypeAndFieldType) {
   EXPECT_EQ(Grid->FooterCellText(2, 0), "$2,550.75");
 }
 
+// A field-value footer naming a field the data set does not have shows nothing; it must
+// not raise on every paint of the footer row.
+TEST_F(GridTest, FieldValueFooterOfAMissingFieldIsEmpty) {
+  Grid->SetFooterRowCount(1);
+  TColumnFooterEh* f = Grid->Columns()->ColumnAt(1)->Footer();
+  f->SetValueType(fvtFieldValue);
+  f->SetFieldName("NoSuchField");
+  Tours->First();
+  String text = "unset";
+  EXPECT_NO_THROW(text = Grid->FooterCellText(1, 0));
+  EXPECT_EQ(text, "");
+  f->SetFieldName("Name");
+  EXPECT_EQ(Grid->FooterCellText(1, 0), "Beijing");
+}
+
 TEST_F(GridTest, FooterTypeChangeFreesAndRecreatesItsAggregate) {
   TColumnFooterEh* f = Grid->Columns()->ColumnAt(2)->Footer();
   TDBSumCollection* sums = Grid->SumList()->SumCollection();

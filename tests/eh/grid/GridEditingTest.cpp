@@ -175,6 +175,29 @@ TEST_F(GridEditingTest, ANumberCellTakesOnlyNumberCharacters) {
   EXPECT_EQ(F("Seats")->AsInteger(), 42);
 }
 
+// A pick list offers values of a number field without changing what the field takes: a
+// letter typed past the list's entries is refused as in a plain number cell. With a key
+// list the cell edits the pick texts, and any character may be typed.
+TEST_F(GridEditingTest, ANumberCellWithAPickListStillTakesOnlyNumberCharacters) {
+  TColumnEh* seats = Column("Seats");
+  seats->PickList()->SetCommaText("10,20");
+  SelectField("Seats");
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  Grid->InplaceEditor()->SelectAll();
+  Type("3x5");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "35");
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
+  seats->KeyList()->SetCommaText("10,20");
+  seats->PickList()->SetCommaText("ten,twenty");
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  Grid->InplaceEditor()->SelectAll();
+  Type("tw");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "twenty");
+}
+
 TEST_F(GridEditingTest, NothingIsWrittenThroughAReadOnlyGridOrColumn) {
   SelectField("Name");
   Grid->SetReadOnly(true);
@@ -296,6 +319,21 @@ TEST_F(GridEditingTest, ACheckBoxCellTogglesByClickSpaceAndClearsByDelete) {
   EXPECT_EQ(F("Id")->AsInteger(), 3);
   EXPECT_TRUE(F("Paid")->AsBoolean());
   if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-checks.png");
+}
+
+// OnCellClick of a click on a check box comes before the box steps: the handler reads the
+// value the user clicked on; the box has stepped once the click is over.
+TEST_F(GridEditingTest, ACellClickOnACheckBoxFiresBeforeTheBoxSteps) {
+  TColumnEh* paid = Column("Paid");
+  std::vector<bool> seen;
+  Grid->OnCellClick = [&](TColumnEh* c) {
+    if (c == paid) seen.push_back(F("Paid")->AsBoolean());
+  };
+  ASSERT_TRUE(F("Paid")->AsBoolean());
+  H.Click(DataCell(paid->Index(), 0));
+  H.RunUntilIdle();
+  EXPECT_EQ(seen, std::vector<bool>{true});
+  EXPECT_FALSE(F("Paid")->AsBoolean());
 }
 
 // A click on an image cell steps its value to the next key, a click with Shift to the one
@@ -647,7 +685,9 @@ TEST_F(GridEditingTest, DropDownsTakeTheEditorsColour) {
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->Color(), clYellow);
     // A pick list shows the column's images beside its entries.
-    if (list == editor->PickList()) EXPECT_EQ(editor->PickList()->ImageList(), &images);
+    if (list == editor->PickList()) {
+      EXPECT_EQ(editor->PickList()->ImageList(), &images);
+    }
     Key(VK_ESCAPE);
     Key(VK_ESCAPE);
     Key(VK_ESCAPE);

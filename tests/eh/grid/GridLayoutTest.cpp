@@ -162,6 +162,39 @@ TEST_F(GridLayoutTest, AutoFitOffGivesTheColumnsTheirWidthsBack) {
   EXPECT_EQ(Grid->ScrollBars(), ssHorizontal);
 }
 
+// A fitted column dragged wider than its MaxWidth is taken at its limit: the shares of the
+// other columns come out as if the border had stopped there, in both ways of sharing out.
+TEST_F(GridLayoutTest, AFittedColumnSizedPastItsLimitSharesAsAtTheLimit) {
+  Form->Show();
+  Grid->SetAutoFitColWidths(true);
+  H.RunUntilIdle();
+  TDBGridColumnsEh* cols = Grid->Columns();
+  const int limit = cols->ColumnAt(1)->Width() + 10;
+  cols->ColumnAt(1)->SetMaxWidth(limit);
+  H.RunUntilIdle();
+  std::vector<int> shares;
+  for (int i = 0; i < cols->Count(); ++i) shares.push_back(cols->ColumnAt(i)->AutoFitWidth());
+  auto sizeTo = [&](int Raw) {
+    for (int i = 0; i < cols->Count(); ++i) cols->ColumnAt(i)->SetAutoFitWidth(shares[static_cast<std::size_t>(i)]);
+    Grid->RebuildLayout();
+    H.RunUntilIdle();
+    Grid->SetColWidths(Grid->DataToRawColumn(1), Raw);
+    H.RunUntilIdle();
+    std::vector<int> widths;
+    for (int i = 0; i < cols->Count(); ++i) widths.push_back(cols->ColumnAt(i)->Width());
+    return widths;
+  };
+  for (bool proportional : {false, true}) {
+    TDataGridOptionsEh x = Grid->ExtendedOptions();
+    if (proportional) x.Include(dgxAutoFitProportional);
+    else x.Exclude(dgxAutoFitProportional);
+    Grid->SetExtendedOptions(x);
+    const std::vector<int> atLimit = sizeTo(limit);
+    EXPECT_NEAR(atLimit[1], limit, 1) << proportional;  // the shares round
+    EXPECT_EQ(sizeTo(limit + 150), atLimit) << proportional;
+  }
+}
+
 // Fitted columns fill the client width again when records bring the vertical bar and when
 // deleting them takes it away.
 TEST_F(GridLayoutTest, FittedColumnsFollowTheVerticalBar) {

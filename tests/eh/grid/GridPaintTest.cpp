@@ -7,6 +7,7 @@
 
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhStyle.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/gfx/ImageList.h"
@@ -39,6 +40,93 @@ TEST_F(GridPaintTest, PaintsTitlesRecordsAndFooters) {
   // A data cell keeps the window colour.
   const TRect data = Grid->CellRect(Grid->DataToRawColumn(2), 1);
   EXPECT_EQ(H.Pixel(Grid->ClientToScreen({data.Right - 3, data.Bottom - 3})), static_cast<std::uint32_t>(ColorToRGB(clWindow)));
+}
+
+// The text of a record or footer cell keeps a margin of 2 pixels inside the cell, 1 inside
+// a raised frame; the flat look takes one pixel off the top margin.
+TEST_F(GridPaintTest, CellTextKeepsTheCellMargins) {
+  Grid->Columns()->ColumnAt(1)->SetWordWrap(false);
+  Grid->SetFooterRowCount(1);
+  Grid->Columns()->ColumnAt(1)->Footer()->SetValueType(fvtStaticText);
+  Grid->Columns()->ColumnAt(1)->Footer()->SetValue("Shanghai");
+  Form->Show();
+  // The first dark pixels of the text in the cell on screen equal those of the same text
+  // drawn with the margins asked for.
+  auto check = [&](int Row, int Inset, int DX, int DY) {
+    const TRect cell = Grid->CellRect(Grid->DataToRawColumn(1), Row);
+    const int w = cell.Right - cell.Left, h = cell.Bottom - cell.Top;
+    auto screenInk = [&](bool Rows) {
+      for (int a = Inset + 1; a < (Rows ? h : w) - Inset - 1; ++a)
+        for (int b = Inset + 1; b < (Rows ? w : h) - Inset - 1; ++b) {
+          const TPoint p = Rows ? TPoint{cell.Left + b, cell.Top + a} : TPoint{cell.Left + a, cell.Top + b};
+          if ((H.Pixel(Grid->ClientToScreen(p)) & 0xFF) < 128) return a;
+        }
+      return -1;
+    };
+    TBitmap b(w, h);
+    TCanvas* c = b.Canvas();
+    c->Brush()->SetColor(clWindow);
+    c->FillRect(TRect{0, 0, w, h});
+    c->Font()->Assign(Grid->Columns()->ColumnAt(1)->Font());
+    DrawCellText(c, TRect{Inset, Inset, w - Inset, h - Inset}, false, DX, DY, "Shanghai", taLeftJustify, tlTop, false,
+                 false, 0, 0, false);
+    auto bitmapInk = [&](bool Rows) {
+      for (int a = 0; a < (Rows ? h : w); ++a)
+        for (int q = 0; q < (Rows ? w : h); ++q)
+          if ((ColorToRGB(Rows ? c->Pixels(q, a) : c->Pixels(a, q)) & 0xFF) < 128) return a;
+      return -1;
+    };
+    ASSERT_GE(bitmapInk(true), 0);
+    EXPECT_EQ(screenInk(true), bitmapInk(true)) << "row " << Row << " top";
+    EXPECT_EQ(screenInk(false), bitmapInk(false)) << "row " << Row << " left";
+  };
+  struct Case {
+    bool Flat, Raised;
+    int Inset, DX, DY;
+  } cases[] = {{false, false, 0, 2, 2}, {true, false, 0, 2, 1}, {false, true, 1, 1, 1}, {true, true, 1, 1, 0}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(std::string("flat ") + (k.Flat ? "1" : "0") + " raised " + (k.Raised ? "1" : "0"));
+    Grid->SetFlat(k.Flat);
+    TDataGridOptionsEh x = Grid->ExtendedOptions();
+    if (k.Raised) x = x + TDataGridOptionsEh{dgxData3D, dgxFooter3D};
+    else x = x - TDataGridOptionsEh{dgxData3D, dgxFooter3D};
+    Grid->SetExtendedOptions(x);
+    H.RunUntilIdle();
+    check(Grid->HeaderRows() + 1, k.Inset, k.DX, k.DY);
+    check(Grid->RowCount() - 1, k.Inset, k.DX, k.DY);
+  }
+}
+
+// A button shown in every cell is as high as the row when one and a half times its width
+// reaches the row height, as the cell editor's button over it is; in a taller row it keeps
+// its own height and the cell's colour fills the rest, in the filter cells as well.
+TEST_F(GridPaintTest, CellButtonsFillRowsUpToOneAndAHalfTheirWidth) {
+  Grid->STFilter()->SetVisible(true);
+  Grid->Columns()->ColumnAt(1)->STFilter()->SetListSource(&Source);
+  TColumnEh* c = Grid->Columns()->ColumnAt(1);
+  c->SetButtonStyle(cbsEllipsis);
+  c->SetAlwaysShowEditButton(true);
+  const int w = GetSystemMetrics(SM_CXVSCROLL);
+  Form->Show();
+  struct Case {
+    int RowHeight;
+    bool Full;
+  } cases[] = {{w + 3, true}, {(w * 3 + 1) / 2 + 4, false}};
+  for (const Case& k : cases) {
+    Grid->SetRowHeight(k.RowHeight);
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->DefaultRowHeight(), k.RowHeight);
+    // A record row that is not the current one, and the filter row.
+    for (int row : {Grid->HeaderRows() + 1, Grid->HeaderRows() - 1}) {
+      const TRect cell = Grid->CellRect(Grid->DataToRawColumn(1), row);
+      const std::uint32_t below = H.Pixel(Grid->ClientToScreen({cell.Right - w / 2, cell.Bottom - 2}));
+      const std::uint32_t back =
+          row < Grid->HeaderRows() ? static_cast<std::uint32_t>(ColorToRGB(Grid->FilterCellColor()))
+                                   : static_cast<std::uint32_t>(ColorToRGB(clWindow));
+      if (k.Full) EXPECT_NE(below, back) << k.RowHeight << " row " << row;
+      else EXPECT_EQ(below, back) << k.RowHeight << " row " << row;
+    }
+  }
 }
 
 // Image columns show the image of the cell's value, alone or before the text; a title image

@@ -1516,6 +1516,29 @@ TEST_F(GridWindowTest, DraggingARowBorderInTheIndicatorSizesEveryRow) {
   EXPECT_LT(Grid->DataLink()->BufferCount(), buffer);  // fewer records fit
 }
 
+// A row border let go where it was changes no row; with footers the filler row under the
+// records, which takes what height is left, is no data row that could set the height.
+TEST_F(GridWindowTest, ARowBorderLetGoUnmovedLeavesTheRowHeightWithFooters) {
+  Grid->SetFooterRowCount(1);
+  Grid->SetRowSizingAllowed(true);
+  Grid->SetHeight(Grid->Height() - 7);  // a filler row of another height than the records'
+  H.RunUntilIdle();
+  const int before = Grid->DefaultRowHeight();
+  const int filler = Grid->RowCount() - Grid->FooterRowCount() - 1;
+  ASSERT_NE(Grid->RowHeights(filler), before);
+  const TRect row = Grid->CellRect(0, Grid->HeaderRows() + 1);
+  const TPoint border = Grid->ClientToScreen({row.Left + 5, row.Bottom});
+  H.Press(border);
+  H.Release(border);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->DefaultRowHeight(), before);
+  EXPECT_EQ(Grid->RowHeight(), 0);
+  // A real drag still sizes every row.
+  H.Drag(border, {border.X, border.Y + 6}, 3);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->DefaultRowHeight(), before + 6);
+}
+
 class GridSortTest : public GridWindowTest {
 protected:
   GridSortTest() {

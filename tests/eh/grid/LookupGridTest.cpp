@@ -1300,6 +1300,49 @@ TEST_F(LookupCellTest, ColumnDropDownSettingsReachTheList) {
   EXPECT_TRUE(CountryId().IsNull());
 }
 
+// The column's DropDownShowTitles shows the titles of the list it drops, and only then.
+TEST_F(LookupCellTest, DropDownShowTitlesShowsTheListsTitles) {
+  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  for (bool shown : {true, false}) {
+    column->SetDropDownShowTitles(shown);
+    Key(VK_F2);
+    ASSERT_NE(Editor(), nullptr);
+    Key(VK_DOWN, false, false, true);
+    ASSERT_TRUE(Editor()->ListVisible());
+    EXPECT_EQ(Editor()->DataList()->Options().Contains(dgoTitles), shown);
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(Editor()->ListVisible());
+  }
+}
+
+// Ctrl+clicks on the titles of a dropped lookup list sort it once Ctrl is released: the key
+// goes up in the cell editor, which hands it to the list.
+TEST_F(LookupCellTest, ReleasingCtrlSortsTheDroppedListByItsMarkedTitles) {
+  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  column->DropDownBox()->SetShowTitles(true);
+  int sorted = 0;
+  column->OnDropDownBoxSortMarkingChanged() = [&](TObject*) { ++sorted; };
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  TPopupDataGridEh* list = Editor()->DataList();
+  list->SetExtendedOptions(list->ExtendedOptions() + TDataGridOptionsEh{dgxAutoSortMarking, dgxMultiSortMarking});
+  ASSERT_TRUE(list->Options().Contains(dgoTitles));
+  list->Columns()->ColumnAt(0)->Title()->SetTitleButton(true);
+  H.RunUntilIdle();
+  const TRect title = list->CellRect(list->DataToRawColumn(0), 0);
+  H.KeyDown(VK_CONTROL);
+  H.Click(list->ClientToScreen({(title.Left + title.Right) / 2, (title.Top + title.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(list->Columns()->ColumnAt(0)->Title()->SortMarker(), smDownEh);
+  EXPECT_EQ(sorted, 0);  // not while Ctrl is held
+  H.KeyUp(VK_CONTROL);
+  H.RunUntilIdle();
+  EXPECT_EQ(sorted, 1);
+  EXPECT_TRUE(Editor()->ListVisible());
+}
+
 // The column's drop-down events are the list's own: a cell-parameters handler set on the
 // column colours the dropped list's rows.
 TEST_F(LookupCellTest, DropDownEventsAreTheListsEvents) {

@@ -535,6 +535,58 @@ TBytes EnhancedMetafile() {
   return f.B;
 }
 
+// A placeable metafile of 2 x 2 units at 1 unit an inch (192 x 192 pixels) holding one
+// bitmap record: a 2 x 2 bitmap, its left column blue and its right column green, over the
+// whole picture, either stretched (with the source size of its own) or transferred.
+TBytes PlaceableMetafileWithBitmap(bool Stretch) {
+  TFileBytes f;
+  f.U32(0x9AC6CDD7);
+  f.U16(0);
+  for (int v : {0, 0, 2, 2, 1}) f.U16(v);
+  f.U32(0);
+  f.U16(0);
+  for (int v : {1, 9, 0x300}) f.U16(v);
+  f.U32(0);
+  f.U16(0);
+  f.U32(0);
+  f.U16(0);
+  TFileBytes dib;
+  for (std::uint32_t v : {40u, 2u, 2u}) dib.U32(v);
+  dib.U16(1);
+  dib.U16(24);
+  for (int i = 0; i < 6; ++i) dib.U32(0);
+  for (int row = 0; row < 2; ++row) {
+    dib.Raw(std::string_view("\xFF\x00\x00\x00\xFF\x00\x00\x00", 8));  // blue, green, padding
+  }
+  const std::vector<int> words = Stretch ? std::vector<int>{2, 2, 0, 0, 2, 2, 0, 0}  // source h, w, y, x; then the destination
+                                         : std::vector<int>{0, 0, 2, 2, 0, 0};       // source y, x; h, w; destination y, x
+  f.U32(static_cast<std::uint32_t>(3 + 2 + (Stretch ? 1 : 0) + words.size() + dib.B.size() / 2));
+  f.U16(Stretch ? 0x0F43 : 0x0940);
+  f.U32(0x00CC0020);
+  if (Stretch) f.U16(0);
+  for (int w : words) f.U16(w);
+  f.B.insert(f.B.end(), dib.B.begin(), dib.B.end());
+  f.U32(3);
+  f.U16(0);
+  return f.B;
+}
+
+TEST(MetafileFiles, BitmapRecordsFillTheirRectangle) {
+  for (bool stretch : {true, false}) {
+    SCOPED_TRACE(stretch ? "stretched" : "transferred");
+    const TBytes b = PlaceableMetafileWithBitmap(stretch);
+    TMetafile mf;
+    mf.LoadFromBytes(b.data(), b.size());
+    ASSERT_EQ(mf.Width(), 192);
+    TBitmap bmp(40, 40);
+    bmp.Canvas()->StretchDraw(Rect(0, 0, 40, 40), &mf);
+    EXPECT_EQ(bmp.Canvas()->Pixels(5, 5), clBlue);
+    EXPECT_EQ(bmp.Canvas()->Pixels(5, 35), clBlue);
+    EXPECT_EQ(bmp.Canvas()->Pixels(35, 5), clLime);
+    EXPECT_EQ(bmp.Canvas()->Pixels(35, 35), clLime);
+  }
+}
+
 TEST(MetafileFiles, PlaceableAndEnhancedFilesDrawAtTheirSize) {
   struct TCase {
     const char* Name;

@@ -1492,6 +1492,8 @@ void TfrxDesignerForm::KeyDown(Word& Key, TShiftState Shift) {
   }
   bool plain = !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt) && !Shift.Contains(ssShift);
   if (Key == 'E' && Shift.Contains(ssCtrl)) {
+    // Left for the code like by its tab: the page comes back where it was scrolled.
+    StoreScrollPosition();
     RebuildPageTabs(-1);
     Key = 0;
   } else if (Key == VK_F9 && plain) {

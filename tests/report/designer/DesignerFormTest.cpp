@@ -1045,6 +1045,37 @@ TEST_F(DesignerFormTest, CodeEditsSavedOnTheCodePageLeaveNothingChanged) {
   std::filesystem::remove(file);
 }
 
+// A page left for the code, by its tab or by Ctrl+E, shows again where it was scrolled to.
+TEST_F(DesignerFormTest, APageLeftForTheCodeComesBackWhereItWasScrolled) {
+  Open();
+  D->SetScale(2);
+  H.RunUntilIdle();
+  TScrollBox* box = D->ScrollBox();
+  auto pageTab = [&] {
+    H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(1).Left + 5, D->Tab()->TabRect(1).Top + 5}));
+    H.RunUntilIdle();
+  };
+  struct TCase {
+    bool ByKey;
+    int Position;
+  } cases[] = {{true, 80}, {false, 120}, {true, 40}};
+  for (const TCase& c : cases) {
+    const bool byKey = c.ByKey;
+    box->VertScrollBar()->SetPosition(c.Position);
+    ASSERT_EQ(box->VertScrollBar()->Position(), c.Position);
+    if (byKey) {
+      Key('E', false, true);
+    } else {
+      H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(0).Left + 5, D->Tab()->TabRect(0).Top + 5}));
+      H.RunUntilIdle();
+    }
+    ASSERT_EQ(D->Page(), nullptr);
+    pageTab();
+    ASSERT_NE(D->Page(), nullptr);
+    EXPECT_EQ(box->VertScrollBar()->Position(), c.Position) << (byKey ? "Ctrl+E" : "code tab");
+  }
+}
+
 TEST_F(DesignerFormTest, StepStopsOnEachLineUntilRun) {
   (void)TfrxPreviewForm::StaticClass();
   Report.ScriptText()->SetText("var x: Integer;\nbegin\n  x := 1;\n  x := 2;\n  x := 3;\nend.");

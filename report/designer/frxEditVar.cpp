@@ -272,9 +272,19 @@ void TfrxVarEditorForm::NewCategoryBClick(TObject*) {
   if (Root() == nullptr) FillTree();
   String name = UniqueName(" New Category");
   FVariables->Add()->SetName(name);
-  FillTree();
-  for (int i = 0; i < Root()->Count(); ++i)
-    if (Root()->Item(i)->Text() == name.substr(1)) VarTree->SetSelected(Root()->Item(i));
+  if (!FHasCategories) {
+    // The variables shown under the root had no category: the tree takes its new shape.
+    CommitValue(VarTree->Selected());
+    FillTree();
+    return;
+  }
+  // The node joins the tree where it stands: the selection, and a value being typed for
+  // the selected variable, stay as they are.
+  TTreeNode* node = VarTree->Items()->AddChild(Root(), name.substr(1));
+  node->SetImageIndex(66);
+  node->SetSelectedIndex(66);
+  VarTree->FullExpand();
+  UpdateRootText();
 }
 
 void TfrxVarEditorForm::NewVarBClick(TObject*) {
@@ -282,14 +292,13 @@ void TfrxVarEditorForm::NewVarBClick(TObject*) {
   if (root == nullptr || root->Count() == 0 || !FHasCategories) return;
   TTreeNode* sel = VarTree->Selected();
   TTreeNode* category = IsCategory(sel) ? sel : IsVariable(sel) ? sel->Parent() : root->GetLastChild();
-  String categoryName = category->Text();
   String name = UniqueName("New Variable");
-  FVariables->AddToCategory(categoryName, name, Variant(String()));
-  FillTree();
-  for (int i = 0; i < Root()->Count(); ++i)
-    if (Root()->Item(i)->Text() == categoryName)
-      for (int k = 0; k < Root()->Item(i)->Count(); ++k)
-        if (Root()->Item(i)->Item(k)->Text() == name) VarTree->SetSelected(Root()->Item(i)->Item(k));
+  FVariables->AddToCategory(category->Text(), name, Variant(String()));
+  TTreeNode* node = VarTree->Items()->AddChild(category, name);
+  node->SetImageIndex(80);
+  node->SetSelectedIndex(80);
+  VarTree->FullExpand();
+  UpdateRootText();
 }
 
 void TfrxVarEditorForm::EditBClick(TObject*) {

@@ -167,9 +167,6 @@ TRAVEL_PUBLISHED(TcxLookupDBGrid) {
   pub::ParentFont(P);
   pub::Visible(P);
   P.Property("Columns", &G::Columns, &G::SetColumns);
-  P.Property("DataSource", &G::DataSource, &G::SetDataSource);
-  P.Property("KeyFieldNames", [](G& O) { return O.KeyFieldNames(); },
-             [](G& O, const String& V) { O.SetKeyFieldNames(V); });
   P.Property("Options", &G::Options, &G::SetOptions);
   P.Property("LookAndFeel", &G::LookAndFeel, &G::SetLookAndFeel);
 }

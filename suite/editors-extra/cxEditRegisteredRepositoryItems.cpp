@@ -93,8 +93,7 @@ void TcxEditRegisteredRepositoryItems::PropertiesChanged(TcxEditRepositoryItem* 
 }
 
 void TcxEditRegisteredRepositoryItems::ClearEntries() {
-  ClearList(FDefaultEntries);
-  ClearList(FTypedEntries);
+  for (const TcxRegisteredEntryList* L : Lists()) ClearList(const_cast<TcxRegisteredEntryList&>(*L));
 }
 
 TcxEditRepositoryItem* TcxEditRegisteredRepositoryItems::DefaultRepositoryItem() { return FirstItem(FDefaultEntries); }
@@ -127,11 +126,8 @@ void TcxEditRegisteredRepositoryItems::UnregisterForType(TcxRegisteredItemKey AK
 // ---------------------------------------------------------------------------------------------
 // TcxEditDBRegisteredRepositoryItems
 
-TcxEditDBRegisteredRepositoryItems::~TcxEditDBRegisteredRepositoryItems() {
-  ClearEntries();
-  ClearList(FLookupEntries);
-  ClearList(FCurrencyEntries);
-}
+// The base destructor cannot reach the lookup and currency lists any more: they are emptied here.
+TcxEditDBRegisteredRepositoryItems::~TcxEditDBRegisteredRepositoryItems() { ClearEntries(); }
 
 std::vector<const TcxRegisteredEntryList*> TcxEditDBRegisteredRepositoryItems::Lists() const {
   auto Result = TcxEditRegisteredRepositoryItems::Lists();

@@ -47,6 +47,7 @@ public:
   virtual void UnregisterDefault(int AVersion);
   virtual void UnregisterForType(TcxRegisteredItemKey AKey, int AVersion);
 
+  // Empties every list of the registry (a dataset-field registry's lookup and currency lists too).
   void ClearEntries();
   void DeleteEntry(TcxRegisteredEntryList& AList, int AIndex);
   // Binary search; not found gives the insertion position in AIndex.
@@ -56,7 +57,7 @@ public:
   const TcxRegisteredEntryList& TypedEntries() const { return FTypedEntries; }
 
 protected:
-  // Every entry list of the registry.
+  // Every entry list of the registry, in the order they are emptied.
   virtual std::vector<const TcxRegisteredEntryList*> Lists() const;
   bool IsItemReferenced(TcxEditRepositoryItem* AItem) const;
   void RemoveItemFrom(TcxRegisteredEntryList& AList, TcxEditRepositoryItem* AItem);

@@ -580,6 +580,13 @@ void TcxCustomButtonGroup::InitButton(TWinControl* AButton) {
   AButton->SetParentColor(true);
   AButton->SetParent(this);
   AButton->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { DoEditKeyDown(Key, Shift); };
+  // A drag over a button is the group's to accept or take, at the point in the group.
+  AButton->OnDragOver = [this, AButton](TObject*, TObject* Source, int X, int Y, TDragState State, bool& Accept) {
+    DragOver(Source, X + AButton->Left(), Y + AButton->Top(), State, Accept);
+  };
+  AButton->OnDragDrop = [this, AButton](TObject*, TObject* Source, int X, int Y) {
+    DragDrop(Source, X + AButton->Left(), Y + AButton->Top());
+  };
 }
 
 void TcxCustomButtonGroup::SyncButtonCount(int ACount) {

@@ -113,7 +113,11 @@ void TcxLookupGridColumn::SetWidth(int Value) {
 
 void TcxLookupGridColumn::SetMinWidth(int Value) {
   FMinWidth = std::max(0, Value);
-  if (FWidthAssigned && FWidth < FMinWidth) FWidth = FMinWidth;
+  // A width below the new minimum becomes the minimum, and the column's own width from then on.
+  if ((FWidthAssigned ? FWidth : GetDefaultWidth()) < FMinWidth) {
+    FWidth = FMinWidth;
+    FWidthAssigned = true;
+  }
   ColumnChanged();
 }
 

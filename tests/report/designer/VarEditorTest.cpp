@@ -103,6 +103,39 @@ TEST_F(VarEditorTest, NewCategoriesAndVariablesTakeTheNextFreeNumber) {
                                            " New Category1", " New Category2", "New Variable1"}));
 }
 
+// Adding a category or a variable leaves the selection where it was, so a value being
+// typed for the selected variable is neither lost nor stored under another one.
+TEST_F(VarEditorTest, AddingEntriesKeepsTheSelectionAndAValueBeingTyped) {
+  TfrxVarEditorForm d(&Designer);
+  H.Then([&] {
+    auto* f = Shown<TfrxVarEditorForm>();
+    ASSERT_NE(f, nullptr);
+    ClickNode(f->VarTree, Find(f->VarTree, "Tax"));
+    TypeInto(f->ExprMemo, "0.3");
+    ClickOn(f->NewCategoryB);
+    ASSERT_NE(f->VarTree->Selected(), nullptr);
+    EXPECT_EQ(f->VarTree->Selected()->Text(), "Tax");
+    EXPECT_EQ(f->ExprMemo->Text(), "0.3");
+    ClickOn(f->NewVarB);  // a variable selected: into its category
+    ASSERT_NE(f->VarTree->Selected(), nullptr);
+    EXPECT_EQ(f->VarTree->Selected()->Text(), "Tax");
+    TTreeNode* added = Find(f->VarTree, "New Variable1");
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->Parent()->Text(), "Prices");
+    EXPECT_EQ(added->ImageIndex(), 80);
+    TTreeNode* category = Find(f->VarTree, "New Category1");
+    ASSERT_NE(category, nullptr);
+    EXPECT_EQ(category->Parent(), f->VarTree->Items()->GetFirstNode());
+    EXPECT_EQ(category->ImageIndex(), 66);
+    ClickOn(f->OkB);
+  });
+  EXPECT_EQ(d.ShowModal(), mrOk);
+  EXPECT_EQ(VarToStr(Report.Variables()->GetVariable("Tax")), "0.3");
+  EXPECT_EQ(VarToStr(Report.Variables()->GetVariable("New Variable1")), "");
+  EXPECT_EQ(Entries(Report.Variables()),
+            (V{" Prices", "Rate", "Tax", "New Variable1", " Texts", "Greeting", " New Category1"}));
+}
+
 TEST_F(VarEditorTest, AnEmptyListStartsWithACategoryOnInsert) {
   Report.Variables()->Clear();
   TfrxVarEditorForm d(&Designer);

@@ -234,7 +234,9 @@ TEST_F(DialogsTest, PageSettingsShowEachMarginBetweenItsNameAndItsUnit) {
       {d.LeftL, d.MarginLeftE}, {d.TopL, d.MarginTopE}, {d.RightL, d.MarginRightE}, {d.BottomL, d.MarginBottomE}};
   const int inner = d.MarginsL->ClientWidth();
   std::vector<TLabel*> units = {d.cmL3, d.cmL4, d.cmL5, d.cmL6};
-  for (const auto& [name, edit] : boxes) {
+  for (const auto& box : boxes) {
+    TLabel* name = box.first;
+    TEdit* edit = box.second;
     SCOPED_TRACE(name->Caption());
     EXPECT_EQ(name->Parent(), d.MarginsL);
     EXPECT_EQ(edit->Parent(), d.MarginsL);

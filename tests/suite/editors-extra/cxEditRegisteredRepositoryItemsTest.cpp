@@ -127,6 +127,27 @@ TEST_F(RegisteredItems, RegistryLeavesItemsItOutlivesAlone) {
   delete Item;
 }
 
+// Clearing a dataset-field registry empties every one of its lists, the lookup and currency
+// ones included, and leaves the items' listener lists.
+TEST_F(RegisteredItems, ClearingEmptiesEveryListOfTheRegistry) {
+  TcxEditDBRegisteredRepositoryItems R;
+  auto* Default = NewItem();
+  auto* Lookup = NewItem();
+  auto* Money = NewItem();
+  R.RegisterDefault(-1, Default);
+  R.RegisterForFieldType(ftDate, -1, Default);
+  R.RegisterLookup(-1, Lookup);
+  R.RegisterCurrency(-1, Money);
+  R.ClearEntries();
+  EXPECT_TRUE(R.DefaultEntries().empty());
+  EXPECT_TRUE(R.TypedEntries().empty());
+  EXPECT_TRUE(R.LookupEntries().empty());
+  EXPECT_TRUE(R.CurrencyEntries().empty());
+  EXPECT_EQ(R.LookupRepositoryItem(), nullptr);
+  EXPECT_EQ(R.CurrencyRepositoryItem(), nullptr);
+  for (auto* Item : {Default, Lookup, Money}) EXPECT_EQ(Item->ListenerCount(), 0);
+}
+
 TEST_F(RegisteredItems, FieldsAreAnsweredByLookupThenCurrencyThenType) {
   TcxEditDBRegisteredRepositoryItems R;
   auto* Default = NewItem();

@@ -95,6 +95,19 @@ TEST(ExtraPublishedLists, EachClassPublishesItsListInOrder) {
   }
 }
 
+// The dataset lookup grid publishes its list and nothing more: its data source and key fields
+// belong to the lookup combo box's properties that own it, not to a stored form of the grid.
+TEST(ExtraPublishedLists, TheDatasetLookupGridPublishesOnlyItsList) {
+  const std::vector<String> List{"Align", "Anchors", "Color", "Font", "ParentFont", "Visible", "Columns", "Options",
+                                 "LookAndFeel"};
+  // What every component publishes (name, position, hint ...) comes from the base classes.
+  const TClass Class = TcxLookupDBGrid::StaticClass();
+  std::vector<String> Names;
+  for (PPropInfo Prop : GetPropInfos(Class))
+    if (GetPropInfo(Class->Parent, Prop->Name) == nullptr) Names.push_back(Prop->Name);
+  EXPECT_EQ(Names, List);
+}
+
 }  // namespace
 
 namespace {

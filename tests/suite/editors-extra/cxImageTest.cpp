@@ -55,6 +55,28 @@ TEST(ImageValues, PicturesLoadWithOrWithoutTheHeaderAndAnythingElseClears) {
   EXPECT_TRUE(SavePictureToString(nullptr).empty());
 }
 
+// A stored JPEG shows only when the editor reads JPEG: without a graphic class the bytes go to a
+// bitmap, which cannot read them, and the editor shows no picture.
+TEST(ImageValues, AStoredJpegNeedsTheJpegClass) {
+  TBitmap B(20, 10);
+  B.Canvas()->Brush()->SetColor(clRed);
+  B.Canvas()->FillRect(Rect(0, 0, 20, 10));
+  TJPEGImage Jpeg;
+  Jpeg.Assign(&B);
+  const TBytes Bytes = Jpeg.SaveToBytes();
+  const Variant Value(String(reinterpret_cast<const char*>(Bytes.data()), Bytes.size()));
+  struct Case {
+    const char* Name;
+    TClass Class;
+    int Width;
+  } Cases[] = {{"no class", nullptr, 0}, {"bitmap", TBitmap::StaticClass(), 0}, {"jpeg", TJPEGImage::StaticClass(), 20}};
+  for (const Case& C : Cases) {
+    TPicture P;
+    LoadPictureFromValue(&P, C.Class, Value);
+    EXPECT_EQ(P.Width(), C.Width) << C.Name;
+  }
+}
+
 TEST(ImageProperties, GraphicClassByNameAndCaption) {
   auto Holder = TcxCustomEditProperties::Create(TcxImageProperties::StaticClass(), nullptr);
   auto* P = static_cast<TcxImageProperties*>(Holder.get());

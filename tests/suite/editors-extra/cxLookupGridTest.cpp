@@ -243,3 +243,41 @@ TEST_F(PlainLookupGrid, AColumnWithoutItemTakesTheRegistrysDefaultItem) {
 }
 
 }  // namespace
+
+namespace {
+
+// A column's width never falls below its minimum: raising the minimum above the width widens
+// the column for good (the width is then its own, kept and stored), and lowering the minimum
+// again leaves the widened width.
+TEST_F(PlainLookupGrid, RaisingTheMinimumWidthWidensTheColumn) {
+  TcxLookupGridColumn* Column = Grid->AddColumn();
+  EXPECT_EQ(Column->MinWidth(), 20);
+  EXPECT_EQ(Column->Width(), 64);
+  EXPECT_FALSE(Column->IsWidthAssigned());
+  Column->SetMinWidth(100);
+  EXPECT_EQ(Column->Width(), 100);
+  EXPECT_TRUE(Column->IsWidthAssigned());
+  Column->SetMinWidth(20);
+  EXPECT_EQ(Column->Width(), 100);
+
+  struct Case {
+    int Width, MinWidth, WidthAfter, MinWidthAfter;
+  } Cases[] = {
+      {50, 80, 80, 80},   // an own width below the new minimum becomes the minimum
+      {90, 80, 90, 80},   // one above it stays
+      {50, -5, 50, 0},    // a negative minimum is none
+  };
+  for (const Case& C : Cases) {
+    Column->SetMinWidth(0);
+    Column->SetWidth(C.Width);
+    Column->SetMinWidth(C.MinWidth);
+    EXPECT_EQ(Column->Width(), C.WidthAfter) << C.Width << " " << C.MinWidth;
+    EXPECT_EQ(Column->MinWidth(), C.MinWidthAfter) << C.Width << " " << C.MinWidth;
+  }
+  // A width written below the minimum is raised to it.
+  Column->SetMinWidth(30);
+  Column->SetWidth(10);
+  EXPECT_EQ(Column->Width(), 30);
+}
+
+}  // namespace

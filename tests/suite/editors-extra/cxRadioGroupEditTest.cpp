@@ -267,6 +267,41 @@ TEST_F(RadioGroupTest, UnderAnAutomaticDragAPressOnAButtonDragsTheGroup) {
   EXPECT_EQ(Group->ItemIndex(), 1);
 }
 
+// Something dragged over the group's buttons is the group's to accept: the buttons hand the
+// drag and the drop on to the group, with the point in the group's coordinates.
+TEST_F(RadioGroupTest, ADragOverAButtonIsOfferedToTheGroup) {
+  AddItems({"Economy", "Business"});
+  auto* Source = Add<TPanel>(Form.get(), Rect(300, 20, 420, 140));
+  Source->SetDragMode(dmAutomatic);
+  std::vector<TPoint> Over;
+  TObject* Dropped = nullptr;
+  TPoint DropPoint{-1, -1};
+  Group->OnDragOver = [&](TObject* Sender, TObject* S, int X, int Y, TDragState, bool& Accept) {
+    EXPECT_EQ(Sender, Group);
+    Over.push_back({X, Y});
+    Accept = S == Source;
+  };
+  Group->OnDragDrop = [&](TObject*, TObject* S, int X, int Y) {
+    Dropped = S;
+    DropPoint = {X, Y};
+  };
+  H.Advance(5000);
+  H.Press(Center(Source));
+  H.MoveTo({Center(Source).X - 20, Center(Source).Y});
+  const TPoint P = ButtonCentre(1);
+  H.MoveTo(P);
+  H.RunUntilIdle();
+  H.Release(P);
+  H.RunUntilIdle();
+  const TPoint InGroup = Group->ScreenToClient(P);
+  ASSERT_FALSE(Over.empty());
+  EXPECT_EQ(Over.back().X, InGroup.X);
+  EXPECT_EQ(Over.back().Y, InGroup.Y);
+  EXPECT_EQ(Dropped, Source);
+  EXPECT_EQ(DropPoint.X, InGroup.X);
+  EXPECT_EQ(DropPoint.Y, InGroup.Y);
+}
+
 // A disabled stand-alone radio button embosses its caption (a highlight copy under the grey
 // text); a disabled button of a radio group draws it plainly in the grey of its font.
 TEST_F(RadioGroupTest, ADisabledGroupButtonKeepsThePlainCaptionLook) {

@@ -302,6 +302,53 @@ TEST(PainterImages, RadioGlyphHasTheSystemGlyphsCircleAndDot) {
   }
 }
 
+// Each pixel class of the radio glyph takes its colour from the look, the state, the check state,
+// the focus and the design state: ring halves, inner ring, fill and dot.
+TEST(PainterImages, RadioButtonPixelClassesTakeTheLooksColours) {
+  TcxRadioButtonImageList* L = GetRadioButtonImages();
+  const int W = L->GlyphWidth(), H = L->GlyphHeight();
+  TPoint At[7];
+  bool Found[7] = {};
+  for (int Y = 0; Y < H; ++Y)
+    for (int X = 0; X < W; ++X)
+      if (!Found[L->PatternAt(X, Y)]) {
+        Found[L->PatternAt(X, Y)] = true;
+        At[L->PatternAt(X, Y)] = {X, Y};
+      }
+  for (int K = 1; K <= 6; ++K) ASSERT_TRUE(Found[K]) << "pixel class " << K;
+  struct TCase {
+    const char* Name;
+    TcxCustomLookAndFeelPainterClass Painter;
+    TcxButtonState State;
+    bool Checked, Focused, Designing;
+    TColor Outer1, Outer2, Inner3, Inner4, Fill, Dot;
+  };
+  const TColor Hot = GetLightHotColor();
+  const TCase Cases[] = {
+      {"flat normal checked", TcxFlatLookAndFeelPainter::Class(), cxbsNormal, true, false, false, clBtnShadow,
+       clBtnHighlight, cl3DLight, cl3DLight, clWindow, clBtnText},
+      {"standard pressed unchecked", TcxStandardLookAndFeelPainter::Class(), cxbsPressed, false, false, false,
+       clBtnShadow, clBtnHighlight, cl3DDkShadow, cl3DLight, clBtnFace, clBtnFace},
+      {"ultra-flat normal", TcxUltraFlatLookAndFeelPainter::Class(), cxbsNormal, false, false, false, clBtnShadow,
+       clBtnShadow, clWindow, clWindow, clWindow, clWindow},
+      {"ultra-flat focused", TcxUltraFlatLookAndFeelPainter::Class(), cxbsNormal, false, true, false, clHighlight,
+       clHighlight, clWindow, clWindow, clWindow, clWindow},
+      {"ultra-flat hot checked", TcxUltraFlatLookAndFeelPainter::Class(), cxbsHot, true, false, false, clHighlight,
+       clHighlight, Hot, Hot, Hot, clBtnText},
+      {"ultra-flat designing", TcxUltraFlatLookAndFeelPainter::Class(), cxbsNormal, false, false, true, clHighlight,
+       clHighlight, clWindow, clWindow, clWindow, clWindow},
+      {"ultra-flat disabled designing checked", TcxUltraFlatLookAndFeelPainter::Class(), cxbsDisabled, true, false,
+       true, clBtnShadow, clBtnShadow, clBtnFace, clBtnFace, clBtnFace, clBtnShadow},
+  };
+  for (const TCase& C : Cases) {
+    TPainterSurface S(W, H);
+    C.Painter->DrawRadioButton(&S.C, 0, 0, C.State, C.Checked, C.Focused, clDefault, C.Designing);
+    const TColor Want[7] = {clNone, C.Outer1, C.Outer2, C.Inner3, C.Inner4, C.Fill, C.Dot};
+    for (int K = 1; K <= 6; ++K)
+      EXPECT_EQ(S.At(At[K].X, At[K].Y), ColorToRGB(Want[K])) << C.Name << ", pixel class " << K;
+  }
+}
+
 TEST(PainterImages, RadioButtons) {
   auto* P = TcxUltraFlatLookAndFeelPainter::Class();
   const int W = GetRadioButtonImages()->GlyphWidth(), H = GetRadioButtonImages()->GlyphHeight();

@@ -842,6 +842,8 @@ void TfsILParser::BuildWith(TfsXMLItem* Element, TfsScript* Prog, TfsStatement* 
     FWithList.push_back({name, stmt.get(), var});
     ++pushed;
     List->Add(std::move(stmt));
+    // The with line holds statements of its own, as the designer's line marks show.
+    FProgram->RecordSourceLine(UnitName, Element->Prop("pos"));
   }
   if (n > 0) BuildStatement(Element->Items(n - 1), Prog, List);
   FWithList.resize(FWithList.size() - pushed);

@@ -122,14 +122,31 @@ TfsXMLItem* TfsXMLItem::Root() {
 }
 
 String TfsXMLItem::Prop(std::string_view AName) const {
-  String text = " " + AnsiUpperCase(Text);
+  // The text is upper-cased one character at a time, keeping where each character stood
+  // in Text: a value before the attribute may hold letters whose upper case is longer or
+  // shorter in bytes, and the value is cut from Text itself.
+  String text = " ";
+  std::vector<std::size_t> from{0};
+  text.reserve(Text.size() + 1);
+  from.reserve(Text.size() + 1);
+  for (std::size_t i = 0; i < Text.size();) {
+    std::size_t start = i;
+    char c = Text[i++];
+    if (static_cast<unsigned char>(c) < 0x80) {
+      text += c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+      from.push_back(start);
+      continue;
+    }
+    while (i < Text.size() && (static_cast<unsigned char>(Text[i]) & 0xC0) == 0x80) ++i;
+    String up = AnsiUpperCase(std::string_view(Text).substr(start, i - start));
+    text += up;
+    from.insert(from.end(), up.size(), start);
+  }
   String key = " " + AnsiUpperCase(AName) + "=\"";
   std::size_t p = text.find(key);
   if (p == String::npos) return String();
-  // The upper-cased text may differ in length only outside ASCII; attribute names are
-  // ASCII, so the offset into Text is the same.
-  std::size_t start = p + key.size() - 1;
-  if (start > Text.size()) return String();
+  // The key ends with the opening quote, a character of its own in Text.
+  std::size_t start = from[p + key.size() - 1] + 1;
   std::size_t end = Text.find('"', start);
   if (end == String::npos) end = Text.size();
   return UnescapeScriptXMLText(std::string_view(Text).substr(start, end - start));

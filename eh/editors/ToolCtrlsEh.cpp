@@ -848,10 +848,8 @@ void TMRUListEh::SetActive(bool Value) {
   if (OnActiveChanged) OnActiveChanged(this);
 }
 
-void TMRUListEh::SetItems(TStrings* Value) {
-  FItems->Assign(Value);
-  UpdateLimit();
-}
+// The list is taken as it is: only a new limit or a new entry trims it.
+void TMRUListEh::SetItems(TStrings* Value) { FItems->Assign(Value); }
 
 void TMRUListEh::SetLimit(int Value) {
   FLimit = Value;

@@ -480,6 +480,15 @@ int TcxGridBands::IndexOf(const TcxGridBand* ABand) const {
   return -1;
 }
 
+void TcxGridBands::Assign(TcxGridBands* ASource) {
+  if (ASource == nullptr || ASource == this) return;
+  FGridView->BeginUpdate();
+  while (Count() > ASource->Count()) Delete(Count() - 1);
+  while (Count() < ASource->Count()) Add();
+  for (int I = 0; I < Count(); ++I) Items(I)->Assign(ASource->Items(I));
+  FGridView->EndUpdate();
+}
+
 void TcxGridBands::Move(int ACurIndex, int ANewIndex) {
   auto Band = std::move(FItems[size_t(ACurIndex)]);
   FItems.erase(FItems.begin() + ACurIndex);
@@ -749,10 +758,23 @@ Variant TcxGridBandedColumn::GetStoredPropertyValue(const String& AName) {
 
 void TcxGridBandedColumn::SetStoredPropertyValue(const String& AName, const Variant& AValue) {
   if (AValue.IsNull()) return;
+  // The row and the place are only kept: applied in item order they would land wrong (a
+  // place counts among the columns already in the row), so the view applies them sorted
+  // when the restoring ends (AfterRestoring).
+  auto Keep = [this] {
+    if (FPosition->FReadPlaced) return;
+    FPosition->FSavedRowIndex = FPosition->RowIndex();
+    FPosition->FSavedColIndex = FPosition->ColIndex();
+    FPosition->FReadPlaced = true;
+  };
   if (AName == "BandIndex") FPosition->SetBandIndex(AValue.AsInteger());
-  else if (AName == "ColIndex") FPosition->SetColIndex(AValue.AsInteger());
-  else if (AName == "RowIndex") FPosition->SetRowIndex(AValue.AsInteger());
-  else if (AName == "LineCount") FPosition->SetLineCount(AValue.AsInteger());
+  else if (AName == "ColIndex") {
+    Keep();
+    FPosition->FSavedColIndex = AValue.AsInteger();
+  } else if (AName == "RowIndex") {
+    Keep();
+    FPosition->FSavedRowIndex = AValue.AsInteger();
+  } else if (AName == "LineCount") FPosition->SetLineCount(AValue.AsInteger());
   else TcxGridColumn::SetStoredPropertyValue(AName, AValue);
 }
 
@@ -2335,6 +2357,17 @@ void TcxGridBandedTableView::Updated() {
   TcxGridTableView::Updated();
 }
 
+void TcxGridBandedTableView::AfterRestoring() {
+  TcxGridTableView::AfterRestoring();
+  for (int I = 0; I < ColumnCount(); ++I) {
+    TcxGridBandedColumnPosition* P = Columns(I)->Position();
+    if (P->FReadPlaced) continue;
+    P->FSavedRowIndex = P->RowIndex();
+    P->FSavedColIndex = P->ColIndex();
+  }
+  ApplySavedColumnPositions();
+}
+
 void TcxGridBandedTableView::AfterSettingsLoaded() {
   TcxGridTableView::AfterSettingsLoaded();
   ApplySavedColumnPositions();
@@ -2342,11 +2375,7 @@ void TcxGridBandedTableView::AfterSettingsLoaded() {
 
 void TcxGridBandedTableView::AssignView(TcxCustomGridView* ASource) {
   if (auto* S = dynamic_cast<TcxGridBandedTableView*>(ASource)) {
-    BeginUpdate();
-    while (FBands->Count() > S->Bands()->Count()) FBands->Delete(FBands->Count() - 1);
-    while (FBands->Count() < S->Bands()->Count()) FBands->Add();
-    for (int I = 0; I < FBands->Count(); ++I) FBands->Items(I)->Assign(S->Bands()->Items(I));
-    EndUpdate();
+    FBands->Assign(S->Bands());
     OnBandPosChanged = S->OnBandPosChanged;
     OnBandSizeChanged = S->OnBandSizeChanged;
     OnCustomDrawBandHeader = S->OnCustomDrawBandHeader;
@@ -2667,9 +2696,8 @@ void TcxGridColumnVertSizingObject::EndDragAndDrop(bool Accepted) {
   TcxCustomGridColumnSizingObject::EndDragAndDrop(Accepted);
   if (!Accepted) return;
   auto* Column = static_cast<TcxGridBandedColumn*>(this->Column());
-  int Lines = GetCurrentSize() / LineHeight();
-  if (Lines == Column->Position()->LineCount()) return;
-  Column->Position()->SetLineCount(Lines);
+  // A sizing the user ends is reported, also when the column keeps its line count.
+  Column->Position()->SetLineCount(GetCurrentSize() / LineHeight());
   GridView()->DoColumnSizeChanged(Column);
 }
 
@@ -2850,8 +2878,9 @@ TRAVEL_PUBLISHED(TcxGridBand) {
   P.Property("Caption", &B::Caption, &B::SetCaption);
   P.Property("FixedKind", &B::FixedKind, &B::SetFixedKind).Default(fkNone);
   P.Property("Hidden", &B::Hidden, &B::SetHidden).Default(false);
-  P.Property("Options", &B::GetOptions);
-  P.Property("Styles", &B::Styles);
+  P.Property("Options", &B::GetOptions, [](B& O, TcxGridBandOptions* V) { O.GetOptions()->Assign(V); });
+  // Assigning copies into the band's own styles.
+  P.Property("Styles", &B::Styles, [](B& O, TcxGridBandStyles* V) { O.Styles()->Assign(V); });
   P.Property("Visible", &B::Visible, &B::SetVisible).Default(true);
   P.Property("Width", &B::Width, &B::SetWidth).Default(0);
   P.Property("StylesEvents", &B::StylesEvents, &B::StylesEvents);
@@ -2875,7 +2904,8 @@ TRAVEL_PUBLISHED(TcxGridBandedColumn) {
   using C = TcxGridBandedColumn;
   // The banded kinds of the column's options and looks, in the inherited places.
   P.Property("Options", [](C& O) { return &O.Options(); });
-  P.Property("Position", &C::Position);
+  // Assigning copies into the column's own position (it moves the column).
+  P.Property("Position", &C::Position, [](C& O, TcxGridBandedColumnPosition* V) { O.Position()->Assign(V); });
   P.Property("Styles", &C::Styles, [](C& O, TcxGridBandedColumnStyles* V) { O.SetStyles(V); });
 }
 
@@ -2945,12 +2975,14 @@ TRAVEL_PUBLISHED(TcxGridBandedTableView) {
   P.Property("BackgroundBitmaps", &V::BackgroundBitmaps, [](V& Self, TcxGridBandedTableBackgroundBitmaps* Value) {
     Self.BackgroundBitmaps()->Assign(Value);
   });
-  P.Property("OptionsView", &V::OptionsView);
+  P.Property("OptionsView", &V::OptionsView,
+             [](V& Self, TcxGridBandedTableOptionsView* Value) { Self.OptionsView()->Assign(Value); });
   P.Property("Styles", &V::Styles,
              [](V& Self, TcxGridBandedTableViewStyles* Value) { Self.Styles()->Assign(Value); });
-  P.Property("OptionsCustomize", &V::OptionsCustomize);
+  P.Property("OptionsCustomize", &V::OptionsCustomize,
+             [](V& Self, TcxGridBandedTableOptionsCustomize* Value) { Self.OptionsCustomize()->Assign(Value); });
   // The bands are written by the view itself (a list of band entries).
-  P.Property("Bands", &V::Bands).Stored(false);
+  P.Property("Bands", &V::Bands, [](V& Self, TcxGridBands* Value) { Self.Bands()->Assign(Value); }).Stored(false);
   P.Property("OnBandPosChanged", &V::OnBandPosChanged, &V::OnBandPosChanged);
   P.Property("OnBandSizeChanged", &V::OnBandSizeChanged, &V::OnBandSizeChanged);
   P.Property("OnCustomDrawBandHeader", &V::OnCustomDrawBandHeader, &V::OnCustomDrawBandHeader);

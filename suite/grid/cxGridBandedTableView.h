@@ -230,6 +230,9 @@ public:
   void Clear();
   int IndexOf(const TcxGridBand* ABand) const;
   void Move(int ACurIndex, int ANewIndex);
+  // As many bands as ASource, each a copy of the band at its index (the columns stay where
+  // they are; a band dropped at the end lets its columns go).
+  void Assign(TcxGridBands* ASource);
   int VisibleCount() const { return int(FVisibleItems.size()); }
   TcxGridBand* VisibleItems(int Index) const { return FVisibleItems.at(size_t(Index)); }
   int VisibleIndexOf(const TcxGridBand* ABand) const;
@@ -1299,6 +1302,9 @@ public:
   // first, and whatever the stream does not say about them is put back once it is read.
   void Updating() override;
   void Updated() override;
+  // A restored layout names each column's row and place in item order: they were kept and
+  // are applied now, top left first; the columns the layout did not name keep theirs.
+  void AfterRestoring() override;
 
   std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand)> OnBandPosChanged;
   std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand)> OnBandSizeChanged;

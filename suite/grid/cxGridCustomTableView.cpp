@@ -727,7 +727,10 @@ void TcxCustomGridTableItem::SetIndex(int Value) { FGridView->ChangeItemIndex(th
 
 int TcxCustomGridTableItem::Width() const {
   if (FWidthAssigned || !FDataBinding) return FWidth;
-  return std::max(FDataBinding->DefaultWidth(), FOptions->HorzSizing ? FMinWidth : 0);
+  // The same minimum as an assigned width: none for an item the user cannot size (a column
+  // also needs its view's ColumnHorzSizing).
+  const bool Sizable = const_cast<TcxCustomGridTableItem*>(this)->CanHorzSize();
+  return std::max(FDataBinding->DefaultWidth(), Sizable ? FMinWidth : 0);
 }
 
 void TcxCustomGridTableItem::SetWidth(int Value) {
@@ -944,9 +947,11 @@ void TcxCustomGridRecord::SetSelected(bool Value) {
     DC->ChangeRowSelection(FIndex, Value);
 }
 
+// The record the data controller edits is shown by its data row (or the new-item row): a
+// group row that stands in front of that record is not being edited.
 bool TcxCustomGridRecord::IsEditing() const {
-  return FViewData->DataController()->IsEditing() &&
-         FViewData->DataController()->GetEditingRecordIndex() == RecordIndex();
+  if (!FViewData->DataController()->IsEditing()) return false;
+  return FViewData->EditingRecord() == this;
 }
 
 bool TcxCustomGridRecord::GetIsValid() const {
@@ -3679,8 +3684,7 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
   P.Property("OnCustomDrawCell", &I::OnCustomDrawCell, &I::OnCustomDrawCell);
   P.Property("OnGetDisplayText", &I::OnGetDisplayText, &I::OnGetDisplayText);
   P.Property("OnGetProperties", &I::OnGetProperties, &I::OnGetProperties);
-  P.Property("OnGetFilterDisplayText", &I::OnGetFilterDisplayText, &I::OnGetFilterDisplayText);
-  P.Property("OnGetFilterValues", &I::OnGetFilterValues, &I::OnGetFilterValues);
+  // The filter list's events are kept here but published by the column, among its own.
 }
 
 // The data controller's settings: its filter, its options and its summaries.

@@ -237,7 +237,9 @@ public:
   int ID() const { return FID; }
   void SetID(int Value) { FID = Value; }
   int VisibleIndex() const;
-  bool IsVisible() const { return FVisible && !FHidden; }
+  // Shown in the view: Visible alone decides (Hidden only keeps the item off the lists that
+  // offer items for showing and filtering).
+  bool IsVisible() const { return FVisible; }
 
   String Caption() const;
   void SetCaption(const String& Value);
@@ -251,7 +253,8 @@ public:
   // Whether Visible may go into the component stream (when it differs from its default).
   virtual bool IsVisibleStored() const { return true; }
   void SetVisible(bool Value);
-  // A hidden item is never shown, and not offered for showing either.
+  // A hidden item is not offered in the customization form nor in the filter dialogs; a
+  // visible one is still shown.
   virtual bool Hidden() const { return FHidden; }
   void SetHidden(bool Value);
   // Moves the item to that place in the view's list (clamped to it).

@@ -680,6 +680,9 @@ public:
     delete AObject;
   }
   void GetStoredChildren(std::vector<TcxStoredChild>& AChildren) override { (void)AChildren; }
+  // A layout store calls it once it has restored the view's settings and children. Nothing
+  // here; the banded view puts its columns into the rows and places the layout named.
+  virtual void AfterRestoring() {}
 
   // Destroy watches: a watched variable is set to null when the view is destroyed.
   void AddDestroyWatch(TcxCustomGridView** AWatch);

@@ -4989,7 +4989,6 @@ void TcxGridColumnHeaderMovingObject::EndDragAndDrop(bool Accepted) {
       ChangeColumnPosition();
       if (FSourceKind == cckGroupByBox && FColumn->CanGroup()) FColumn->SetGroupIndex(-1);
       FColumn->SetVisible(true);
-      FColumn->SetHidden(false);
       Moved = true;
     } else if (FDestinationKind == cckGroupByBox && IsValidDestination() && FColumn->CanGroup()) {
       int Index = FZone;
@@ -5537,6 +5536,8 @@ TRAVEL_PUBLISHED(TcxGridColumn) {
   P.Property("OnCustomDrawFooterCell", &C::OnCustomDrawFooterCell, &C::OnCustomDrawFooterCell);
   P.Property("OnCustomDrawHeader", &C::OnCustomDrawHeader, &C::OnCustomDrawHeader);
   P.Property("OnHeaderClick", &C::OnHeaderClick, &C::OnHeaderClick);
+  P.Property("OnGetFilterDisplayText", &C::OnGetFilterDisplayText, &C::OnGetFilterDisplayText);
+  P.Property("OnGetFilterValues", &C::OnGetFilterValues, &C::OnGetFilterValues);
   P.Property("OnUserFiltering", &C::OnUserFiltering, &C::OnUserFiltering);
 }
 

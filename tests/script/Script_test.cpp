@@ -122,6 +122,26 @@ TEST(Script, StepHookTerminateAndExecutableLines) {
   EXPECT_EQ(dialogs.Shown, (std::vector<String>{"p", "stop here", "after"}));
 }
 
+// The designer marks the lines that hold statements; a with statement is one, though the
+// body it opens runs on the next line.
+TEST(Script, WithStatementLinesAreExecutable) {
+  TfsScript s;
+  s.Parent = GlobalScriptUnit();
+  s.Lines()->SetText("var L: TStringList;\r\n"
+                     "begin\r\n"
+                     "  L := TStringList.Create;\r\n"
+                     "  with L do\r\n"
+                     "    Add('a');\r\n"
+                     "  L.Free;\r\n"
+                     "end.");
+  ASSERT_TRUE(s.Compile()) << s.ErrorMsg;
+  const struct {
+    int Line;
+    bool Executable;
+  } cases[] = {{1, false}, {2, false}, {3, true}, {4, true}, {5, true}, {6, true}, {7, false}};
+  for (const auto& c : cases) EXPECT_EQ(s.IsExecutableLine(c.Line), c.Executable) << "line " << c.Line;
+}
+
 TEST(Script, ItemTableIgnoresCase) {
   TfsScript s;
   EXPECT_TRUE(s.PutItem("Name", new TfsVariable("Name", fvtInt, String())));

@@ -156,6 +156,27 @@ TEST(ScriptXML, ReadsAndWritesElements) {
   EXPECT_EQ(a->Items(0)->Name, "b");
 }
 
+// Attribute names ignore case; values before the one asked for may hold letters whose
+// upper case is longer or shorter in bytes (dotless i, long s), and must not shift it.
+TEST(ScriptXML, PropFindsItsValueWhateverStandsBeforeIt) {
+  const struct {
+    const char* Text;
+    const char* Name;
+    const char* Value;
+  } cases[] = {
+      {"a=\"\u0131\" b=\"x\"", "b", "x"},
+      {"a=\"\u017F\u017F\" B=\"yz\"", "b", "yz"},
+      {"text=\"'\u0131'\" pos=\"2:3\"", "POS", "2:3"},
+      {"x=\"5\" y=\"6\"", "X", "5"},
+      {"x=\"5\"", "z", ""},
+  };
+  for (const auto& c : cases) {
+    TfsXMLItem item;
+    item.Text = c.Text;
+    EXPECT_EQ(item.Prop(c.Name), c.Value) << c.Text << " / " << c.Name;
+  }
+}
+
 // A comment ends at the first ">" after two dashes in a row, whatever stands between them.
 TEST(ScriptXML, CommentEndsAtTheFirstCloseAfterTwoDashes) {
   const struct {

@@ -85,6 +85,43 @@ TEST(StoredForm, DateEditStoresKindOrItsFreeFormat) {
   EXPECT_EQ(check->Caption(), "贵宾");
 }
 
+// A remembered list longer than the default limit comes back whole: the list is read before
+// its limit, and reading it must not cut it to the limit that holds until then.
+TEST(StoredForm, AnMRUListLongerThanTheDefaultLimitComesBackWhole) {
+  THarness h;
+  TMemoryStream stream;
+  {
+    std::unique_ptr<TForm> form = MakeTestForm(Rect(0, 0, 300, 200));
+    form->SetName("SearchForm");
+    auto* combo = new TDBComboBoxEh(form.get());
+    combo->SetName("Combo");
+    combo->SetParent(form.get());
+    combo->MRUList()->SetLimit(200);
+    combo->MRUList()->SetActive(true);
+    for (int i = 0; i < 150; ++i) combo->MRUList()->AddText("客户" + std::to_string(i));
+    ASSERT_EQ(combo->MRUList()->Items()->Count(), 150);
+    stream.WriteComponent(form.get());
+  }
+  stream.SetPosition(0);
+  std::unique_ptr<TForm> form = MakeTestForm(Rect(0, 0, 10, 10));
+  stream.ReadComponent(form.get());
+  auto* back = dynamic_cast<TDBComboBoxEh*>(form->FindComponent("Combo"));
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->MRUList()->Limit(), 200);
+  ASSERT_EQ(back->MRUList()->Items()->Count(), 150);
+  EXPECT_EQ(back->MRUList()->Items()->Strings(0), "客户0");
+  EXPECT_EQ(back->MRUList()->Items()->Strings(149), "客户149");
+  // Assigning a list keeps it as it is; only a new limit or a new entry trims.
+  TStringList many;
+  for (int i = 0; i < 120; ++i) many.Add("项" + std::to_string(i));
+  TMRUListEh m;
+  m.SetItems(&many);
+  EXPECT_EQ(m.Items()->Count(), 120);
+  m.SetLimit(110);
+  EXPECT_EQ(m.Items()->Count(), 110);
+  EXPECT_EQ(m.Items()->Strings(0), "项10");
+}
+
 TEST(StoredForm, KeypadButtonsPublishActiveAndStyle) {
   THarness h;
   TSpeedButtonEh b(nullptr);

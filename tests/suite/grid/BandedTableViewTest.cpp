@@ -142,6 +142,82 @@ TEST_F(BandedModelTest, ABandsAlignmentIsItsHeaderAlignmentAndIsNotStored) {
 
 // The first and the last shown band that shows rows: a band whose columns are all hidden
 // shows none and is passed over.
+// A script or a designer assigns a band's Styles and Options and a column's Position through their
+// published properties: the owned objects take a copy and stay the band's and the column's.
+TEST_F(BandedModelTest, AssigningABandsStylesAndAColumnsPositionCopiesThem) {
+  TcxGridBand* First = View->Bands()->Add();
+  TcxGridBand* Second = View->Bands()->Add();
+  TcxStyle Yellow(nullptr);
+  Yellow.SetColor(clYellow);
+  Second->Styles()->SetHeader(&Yellow);
+  PPropInfo Styles = GetPropInfo(First, "Styles");
+  ASSERT_NE(Styles, nullptr);
+  ASSERT_TRUE(Styles->Writable());
+  TcxGridBandStyles* Own = First->Styles();
+  SetObjectProp(First, Styles, Second->Styles());
+  EXPECT_EQ(First->Styles(), Own);
+  EXPECT_EQ(First->Styles()->Header(), &Yellow);
+  Second->GetOptions()->Moving = false;
+  Second->GetOptions()->HoldOwnColumnsOnly = true;
+  PPropInfo Options = GetPropInfo(First, "Options");
+  ASSERT_NE(Options, nullptr);
+  ASSERT_TRUE(Options->Writable());
+  SetObjectProp(First, Options, Second->GetOptions());
+  EXPECT_FALSE(First->GetOptions()->Moving);
+  EXPECT_TRUE(First->GetOptions()->HoldOwnColumnsOnly);
+  EXPECT_TRUE(First->GetOptions()->Sizing);
+
+  TcxGridBandedColumn* A = AddColumn(0, 0);
+  TcxGridBandedColumn* B = AddColumn(1, 0);
+  TcxGridBandedColumn* C = AddColumn(1, 0);
+  C->Position()->SetRowIndex(1);
+  C->Position()->SetLineCount(2);
+  PPropInfo Position = GetPropInfo(A, "Position");
+  ASSERT_NE(Position, nullptr);
+  ASSERT_TRUE(Position->Writable());
+  TcxGridBandedColumnPosition* OwnPosition = A->Position();
+  SetObjectProp(A, Position, C->Position());
+  EXPECT_EQ(A->Position(), OwnPosition);
+  EXPECT_EQ(A->Position()->Band(), Second);
+  EXPECT_EQ(A->Position()->RowIndex(), 1);
+  EXPECT_EQ(A->Position()->LineCount(), 2);
+  EXPECT_EQ(B->Position()->RowIndex(), 0);
+
+  // The view's Bands: as many bands as the other view's, each a copy.
+  std::unique_ptr<TcxGridBandedTableView> Other{TcxCustomGridView::Create<TcxGridBandedTableView>()};
+  Other->Bands()->Add()->SetCaption("线路");
+  Other->Bands()->Add()->SetCaption("价格");
+  Other->Bands()->Items(1)->SetFixedKind(fkRight);
+  Other->Bands()->Add()->SetCaption("备注");
+  PPropInfo Bands = GetPropInfo(View.get(), "Bands");
+  ASSERT_NE(Bands, nullptr);
+  ASSERT_TRUE(Bands->Writable());
+  TcxGridBands* OwnBands = View->Bands();
+  SetObjectProp(View.get(), Bands, Other->Bands());
+  EXPECT_EQ(View->Bands(), OwnBands);
+  ASSERT_EQ(View->Bands()->Count(), 3);
+  EXPECT_EQ(View->Bands()->Items(0)->Caption(), "线路");
+  EXPECT_EQ(View->Bands()->Items(1)->FixedKind(), fkRight);
+  EXPECT_EQ(View->Bands()->Items(2)->Caption(), "备注");
+  EXPECT_EQ(B->Position()->Band(), View->Bands()->Items(1));
+
+  // The view's banded options, the same way.
+  Other->OptionsView()->SetBandHeaderLineCount(2);
+  Other->OptionsView()->SetFixedBandSeparatorWidth(5);
+  Other->OptionsCustomize()->BandHiding = true;
+  Other->OptionsCustomize()->SetColumnVertSizing(false);
+  for (const char* Name : {"OptionsView", "OptionsCustomize"}) {
+    PPropInfo Info = GetPropInfo(View.get(), Name);
+    ASSERT_NE(Info, nullptr) << Name;
+    ASSERT_TRUE(Info->Writable()) << Name;
+    SetObjectProp(View.get(), Info, GetObjectProp(Other.get(), Info));
+  }
+  EXPECT_EQ(View->OptionsView()->BandHeaderLineCount(), 2);
+  EXPECT_EQ(View->OptionsView()->FixedBandSeparatorWidth(), 5);
+  EXPECT_TRUE(View->OptionsCustomize()->BandHiding);
+  EXPECT_FALSE(View->OptionsCustomize()->ColumnVertSizing());
+}
+
 TEST_F(BandedModelTest, TheFirstAndLastNonEmptyBandsPassOverBandsWithoutShownRows) {
   TcxGridBand* A = View->Bands()->Add();
   TcxGridBand* B = View->Bands()->Add();
@@ -853,13 +929,17 @@ TEST_F(BandedStoredTest, BandsAndColumnsReadAndWriteTheirStoredValues) {
                         Case{"FieldName", Variant(String("Price"))}})
     EXPECT_EQ(Banded->Columns(3)->GetStoredPropertyValue(C.Name).AsString(), C.Value.AsString()) << C.Name;
   EXPECT_TRUE(Banded->Columns(3)->GetStoredPropertyValue("Nothing").IsNull());
-  // Writing moves the column: Name goes to the second band's top row, in front of City.
+  // Writing moves the column: Name goes to the second band's top row, in front of City, once
+  // the restoring ends.
   TcxGridDBBandedColumn* Name = Banded->Columns(1);
   Name->SetStoredPropertyValue("BandIndex", Variant(std::int32_t(1)));
   Name->SetStoredPropertyValue("ColIndex", Variant(std::int32_t(0)));
   Name->SetStoredPropertyValue("LineCount", Variant(std::int32_t(2)));
   Name->SetStoredPropertyValue("Width", Variant(std::int32_t(70)));
   Name->SetStoredPropertyValue("Nothing", Variant(std::int32_t(5)));  // not one of its names: ignored
+  // The place is kept until the restoring ends; then it is applied.
+  EXPECT_EQ(Name->Position()->ColIndex(), 1);
+  Banded->AfterRestoring();
   EXPECT_EQ(Name->Position()->Band(), WhereBand);
   EXPECT_EQ(Name->Position()->ColIndex(), 0);
   EXPECT_EQ(Banded->Columns(2)->Position()->ColIndex(), 1);
@@ -1141,6 +1221,12 @@ TEST_F(BandedColumnDragTest, DraggingAHeaderBottomEdgeSetsTheLineCount) {
     int Tenths;  // the height dragged to, in tenths of a line
     int Lines;
   };
+  // Every sizing the user ends reports the column, also one that leaves it one line high.
+  int Reported = 0;
+  Banded->OnColumnSizeChanged = [&](TcxGridTableView*, TcxGridColumn* Col) {
+    EXPECT_EQ(Col, Banded->Columns(1));
+    ++Reported;
+  };
   for (Case C : {Case{14, 1}, Case{15, 2}, Case{26, 3}, Case{2, 1}}) {
     Banded->Columns(1)->Position()->SetLineCount(1);
     H.RunUntilIdle();
@@ -1151,6 +1237,7 @@ TEST_F(BandedColumnDragTest, DraggingAHeaderBottomEdgeSetsTheLineCount) {
     H.RunUntilIdle();
     EXPECT_EQ(Banded->Columns(1)->Position()->LineCount(), C.Lines) << C.Tenths;
   }
+  EXPECT_EQ(Reported, 4);
   Banded->OptionsCustomize()->SetColumnVertSizing(false);
   TRect Name = HeaderOf(1);
   TPoint Edge = Screen({(Name.Left + Name.Right) / 2, Name.Bottom - 1});

@@ -247,6 +247,25 @@ TEST_F(ColumnCustomizingTest, DraggingAHeaderMovesTheColumnAndItsValues) {
   EXPECT_EQ(HeaderCaptions(), (std::vector<String>{"Id", "Name", "City", "Price"}));
 }
 
+// Hidden keeps a column out of the customization list and the filter dialogs, not out of
+// the header row: a visible hidden column keeps its header, and moving that header keeps
+// the column hidden.
+TEST_F(ColumnCustomizingTest, AHiddenColumnKeepsItsHeaderAndStaysHiddenWhenMoved) {
+  TcxGridColumn* Id = View->Columns(0);
+  Id->SetHidden(true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Id->Visible());
+  EXPECT_EQ(Id->VisibleIndex(), 0);
+  ASSERT_NE(HeaderOf(0), nullptr);
+  EXPECT_EQ(HeaderCaptions(), (std::vector<String>{"Id", "Name", "City", "Price"}));
+  H.Drag(CenterOf(HeaderOf(0)->Bounds), ScreenOf({HeaderOf(3)->Bounds.Left + 5, EdgeOf(3).Y}));
+  H.RunUntilIdle();
+  EXPECT_EQ(HeaderCaptions(), (std::vector<String>{"Name", "City", "Id", "Price"}));
+  EXPECT_EQ(PosChanged, (std::vector<TcxGridColumn*>{Id}));
+  EXPECT_TRUE(Id->Hidden());
+  EXPECT_TRUE(Id->Visible());
+}
+
 TEST_F(ColumnCustomizingTest, AHeaderDroppedOnItsOwnPlaceOrAfterEscChangesNothing) {
   struct Case {
     const char* What;

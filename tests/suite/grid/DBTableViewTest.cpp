@@ -40,6 +40,31 @@ TEST_F(DBTableViewTest, ShowsTheRowsOfTheDataSetUnderTheirHeaders) {
   EXPECT_EQ(Rows->Items(0)->IndicatorItem->Bounds.Width(), 30);
 }
 
+// Until its width is assigned, a database column is as wide as its field's DisplayWidth
+// of "0"s (+ 4), but not narrower than its minimum width while it can be sized; a column
+// that cannot be sized has no minimum.
+TEST_F(DBTableViewTest, AnUnassignedWidthFollowsTheFieldAndTheMinimumOfASizableColumn) {
+  MakeGrid(4);
+  TcxGridDBColumn* Id = View->Columns(0);
+  ASSERT_EQ(Id->DataBinding()->Field(), Query->FieldByName("Id"));
+  Query->FieldByName("Id")->SetDisplayWidth(1);
+  TcxCanvas* Canvas = Info()->Canvas();
+  TcxViewParams Content;
+  View->Styles()->GetViewParams(1, nullptr, nullptr, Content);
+  if (Content.Font) Canvas->SetFont(Content.Font);
+  const int Field = Canvas->TextWidth("0") + 4;
+  ASSERT_LT(Field, 20);
+  struct Case {
+    bool ViewSizing, ColumnSizing;
+    int Width;
+  } Cases[] = {{true, true, 20}, {false, true, Field}, {true, false, Field}};
+  for (const Case& C : Cases) {
+    View->OptionsCustomize()->SetColumnHorzSizing(C.ViewSizing);
+    Id->Options().SetHorzSizing(C.ColumnSizing);
+    EXPECT_EQ(Id->Width(), C.Width) << C.ViewSizing << C.ColumnSizing;
+  }
+}
+
 // A database column's binding copied onto another takes the field name, then what every
 // binding copies: the program's data value and the type of the item's values.
 TEST_F(DBTableViewTest, ACopiedBindingTakesTheFieldTheDataValueAndTheValueType) {

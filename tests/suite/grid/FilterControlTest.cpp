@@ -1191,6 +1191,32 @@ TEST_F(FilterControlUserTest, PartFontsArePublishedAndStoredWhenChanged) {
   EXPECT_EQ(Copy->Color(), clBtnFace);
 }
 
+// A builder that follows its form's font gets that font only after its own part fonts were
+// read: the form's font reaching it while the form is loaded leaves a stored part as stored.
+TEST_F(FilterControlUserTest, AStoredPartFontSurvivesTheFormsFontReachingTheBuilder) {
+  std::unique_ptr<TForm> Original = MakeTestForm(Rect(20, 20, 340, 240));
+  Original->Font()->SetName("Arial");
+  Original->Font()->SetHeight(-15);
+  auto* B = new TcxFilterControl(Original.get());
+  B->AfterConstruction();
+  B->SetName("Builder1");
+  B->SetParent(Original.get());
+  ASSERT_TRUE(B->ParentFont());
+  EXPECT_EQ(B->FontItem()->Height(), -15);
+  TFont Big;
+  Big.Assign(B->FontItem());
+  Big.SetHeight(-30);
+  B->SetFontItem(&Big);
+  ASSERT_TRUE(B->ParentFont());
+  std::unique_ptr<TForm> Read = ReadBackForm(Original.get());
+  auto* Copy = dynamic_cast<TcxFilterControl*>(Read->FindComponent("Builder1"));
+  ASSERT_NE(Copy, nullptr);
+  EXPECT_EQ(Copy->Font()->Height(), -15);
+  EXPECT_EQ(Copy->FontItem()->Height(), -30);
+  EXPECT_EQ(Copy->FontCondition()->Height(), -15);
+  EXPECT_EQ(Copy->FontCondition()->Name(), "Arial");
+}
+
 // A change of the locale's formats lays the builder out again: it shows its values in them.
 TEST_F(FilterControlUserTest, FormatChangesRelayTheBuilder) {
   AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});

@@ -900,6 +900,19 @@ TEST_F(GridStreamTest, AViewsDragModeAndNavigatorButtonsComeBackAndItsEventsAreI
 }
 
 // A navigator bound to the grid on a form comes back bound to the copy of the grid.
+// The item base publishes its caption, editor and display events; the column adds its own
+// settings and events after them, the filter list's two events among the column's.
+TEST_F(GridStreamTest, AColumnPublishesTheItemsNamesThenItsOwnInTheirOrder) {
+  ExpectPublishes({{TcxGridColumn::StaticClass(),
+                    {"Caption", "PropertiesClassName", "Properties", "RepositoryItem", "Visible", "OnCustomDrawCell",
+                     "OnGetDisplayText", "OnGetProperties", "FooterAlignmentHorz", "GroupIndex",
+                     "HeaderAlignmentHorz", "HeaderAlignmentVert", "HeaderGlyph", "HeaderGlyphAlignmentHorz",
+                     "HeaderGlyphAlignmentVert", "Hidden", "MinWidth", "Options", "SortOrder", "Width",
+                     "OnCustomDrawFooterCell", "OnCustomDrawHeader", "OnHeaderClick", "OnGetFilterDisplayText",
+                     "OnGetFilterValues", "OnUserFiltering"}}},
+                  true);
+}
+
 TEST_F(GridStreamTest, ANavigatorComesBackBoundToTheCopyOfItsGrid) {
   ToursForm Original, Copy;
   Original.Build(false);

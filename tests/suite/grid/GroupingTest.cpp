@@ -566,4 +566,32 @@ TEST_F(GroupingTest, NumericPadStarOpensAGroupRowAndTheGroupsInsideIt) {
   EXPECT_EQ(View->ViewData()->RecordCount(), 8);
 }
 
+// A group row stands in front of its first record but is not that record: while the record
+// is edited only its data row says so, in the indicator as well.
+TEST_F(GroupingTest, OnlyTheDataRowOfTheEditedRecordShowsTheEditingMark) {
+  View->Columns(2)->SetGroupIndex(0);
+  H.RunUntilIdle();
+  View->ViewData()->Records(0)->SetExpanded(true);
+  H.RunUntilIdle();
+  TcxCustomGridRecord* Group = View->ViewData()->Records(0);
+  TcxCustomGridRecord* First = View->ViewData()->Records(1);
+  ASSERT_FALSE(Group->IsData());
+  ASSERT_TRUE(First->IsData());
+  ASSERT_EQ(Group->GetRecordIndex(), First->GetRecordIndex());
+  View->DataController()->ChangeFocusedRowIndex(1);
+  View->DataController()->Edit();
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->DataController()->IsEditing());
+  Group = View->ViewData()->Records(0);
+  First = View->ViewData()->Records(1);
+  EXPECT_TRUE(First->IsEditing());
+  EXPECT_FALSE(Group->IsEditing());
+  EXPECT_EQ(View->ViewData()->EditingRecord(), First);
+  ASSERT_NE(RowOf(0), nullptr);
+  ASSERT_NE(RowOf(1), nullptr);
+  EXPECT_EQ(RowOf(1)->IndicatorItem->GetIndicatorKind(), rikEditing);
+  EXPECT_EQ(RowOf(0)->IndicatorItem->GetIndicatorKind(), rikEmpty);
+  View->DataController()->Cancel();
+}
+
 }  // namespace

@@ -20,12 +20,13 @@ using gridtest::PlaceGrid;
 // ---------------------------------------------------------------- a small layout store
 
 // One object: its class and stored name, its published properties (not for a view: the
-// store keeps only a view's settings and children), its named settings, its children.
-void WriteStored(TWriter& W, TObject* AObject, const String& AName) {
+// store keeps only a view's settings and children; none at all without APublished), its
+// named settings, its children.
+void WriteStored(TWriter& W, TObject* AObject, const String& AName, bool APublished = true) {
   W.WriteString(AObject->ClassName());
   W.WriteString(AName);
   W.WriteListBegin();
-  if (auto* P = dynamic_cast<TPersistent*>(AObject); P && !dynamic_cast<TcxCustomGridView*>(AObject))
+  if (auto* P = dynamic_cast<TPersistent*>(AObject); APublished && P && !dynamic_cast<TcxCustomGridView*>(AObject))
     W.WriteProperties(P);
   W.WriteListEnd();
   W.WriteListBegin();
@@ -42,7 +43,7 @@ void WriteStored(TWriter& W, TObject* AObject, const String& AName) {
   if (auto* Parent = dynamic_cast<IcxStoredParent*>(AObject)) {
     std::vector<TcxStoredChild> Children;
     Parent->GetStoredChildren(Children);
-    for (const TcxStoredChild& Child : Children) WriteStored(W, Child.Object, Child.Name);
+    for (const TcxStoredChild& Child : Children) WriteStored(W, Child.Object, Child.Name, APublished);
   }
   W.WriteListEnd();
 }
@@ -99,11 +100,11 @@ void ReadStoredInto(TReader& R, TObject* AObject) {
   ReadStoredChildren(R, dynamic_cast<IcxStoredParent*>(AObject));
 }
 
-String SaveLayout(TcxCustomGridView* AView) {
+String SaveLayout(TcxCustomGridView* AView, bool APublished = true) {
   TMemoryStream Stream;
   {
     TWriter W(&Stream);
-    WriteStored(W, AView, AView->GetStoredObjectName());
+    WriteStored(W, AView, AView->GetStoredObjectName(), APublished);
   }
   String Bytes(size_t(Stream.Size()), '\0');
   Stream.SetPosition(0);
@@ -120,6 +121,7 @@ void RestoreLayout(TcxCustomGridView* AView, const String& ABytes) {
   R.ReadString();
   AView->BeginUpdate();
   ReadStoredInto(R, AView);
+  AView->AfterRestoring();
   AView->EndUpdate();
 }
 
@@ -582,6 +584,58 @@ TEST_F(StoredChildrenTest, ABandedViewsLayoutBringsItsBandsBeforeItsColumns) {
   Copy->DeleteStoredChild("Bands", Copy->Bands());
   EXPECT_EQ(Copy->Bands()->Count(), 2);
   H.RunUntilIdle();
+}
+
+// A layout names each column's row and place in item order, not in the order the places
+// fill up: the saved places are applied once the restoring ends, top left first, so a row
+// whose columns stand in another order than their items comes back as it was.
+TEST_F(StoredChildrenTest, ABandedLayoutPutsColumnsBackInPlacesNamedInAnyOrder) {
+  TcxGridDBBandedTableView* Banded = MakeBandedView(10);
+  Banded->Bands()->Add()->SetCaption("Tour");
+  Banded->Bands()->Add()->SetCaption("Money");
+  // Row 1 of the first band holds Price before City, below Id; Name stands alone in the second.
+  const int Places[4][3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 1}, {0, 1, 0}};  // band, row, place
+  const char* Fields[4] = {"Id", "Name", "City", "Price"};
+  for (int I = 0; I < 4; ++I) Banded->CreateColumn()->DataBinding()->SetFieldName(Fields[I]);
+  Banded->Columns(1)->Position()->SetBandIndex(1);
+  Banded->Columns(2)->Position()->SetRowIndex(1);
+  Banded->Columns(3)->Position()->SetRowIndex(1);
+  Banded->Columns(3)->Position()->SetColIndex(0);
+  for (int I = 0; I < 4; ++I) {
+    SCOPED_TRACE(Fields[I]);
+    TcxGridBandedColumnPosition* P = Banded->Columns(I)->Position();
+    ASSERT_EQ(P->BandIndex(), Places[I][0]);
+    ASSERT_EQ(P->RowIndex(), Places[I][1]);
+    ASSERT_EQ(P->ColIndex(), Places[I][2]);
+  }
+  H.RunUntilIdle();
+
+  // Only the named settings, as a layout store keeps them.
+  String Bytes = SaveLayout(Banded, false);
+  TcxGridDBBandedTableView* Copy = MakeBandedView(220);
+  RestoreLayout(Copy, Bytes);
+  H.RunUntilIdle();
+  ASSERT_EQ(Copy->ItemCount(), 4);
+  for (int I = 0; I < 4; ++I) {
+    SCOPED_TRACE(Fields[I]);
+    TcxGridBandedColumnPosition* P = static_cast<TcxGridBandedColumn*>(Copy->Items(I))->Position();
+    EXPECT_EQ(P->BandIndex(), Places[I][0]);
+    EXPECT_EQ(P->RowIndex(), Places[I][1]);
+    EXPECT_EQ(P->ColIndex(), Places[I][2]);
+  }
+  // Each band keeps exactly the rows it had.
+  EXPECT_EQ(Copy->Bands()->Items(0)->Rows()->Count(), 2);
+  EXPECT_EQ(Copy->Bands()->Items(1)->Rows()->Count(), 1);
+
+  // Restoring the same layout into the view it came from changes nothing.
+  RestoreLayout(Banded, Bytes);
+  H.RunUntilIdle();
+  for (int I = 0; I < 4; ++I) {
+    SCOPED_TRACE(Fields[I]);
+    TcxGridBandedColumnPosition* P = Banded->Columns(I)->Position();
+    EXPECT_EQ(P->RowIndex(), Places[I][1]);
+    EXPECT_EQ(P->ColIndex(), Places[I][2]);
+  }
 }
 
 // ---------------------------------------------------------------- the form stream

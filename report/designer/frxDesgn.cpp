@@ -351,8 +351,11 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FScrollBox->SetParent(FScrollBoxPanel);
   FScrollBox->SetAlign(alClient);
   FScrollBox->SetColor(clGray);
-  FScrollBox->HorzScrollBar()->SetMargin(10);
-  FScrollBox->VertScrollBar()->SetMargin(10);
+  // The page follows the thumb while it is dragged, not only when it is let go.
+  for (TControlScrollBar* bar : {FScrollBox->HorzScrollBar(), FScrollBox->VertScrollBar()}) {
+    bar->SetMargin(10);
+    bar->SetTracking(true);
+  }
   FScrollBox->OnMouseWheel = [this](TObject*, TShiftState, int Delta, TPoint, bool& Handled) {
     TControlScrollBar* bar = FScrollBox->VertScrollBar();
     // 16 pixels a notch; a turn of several notches reported at once moves as far.
@@ -477,6 +480,7 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FInspector = new TfrxObjectInspector(this);
   FInspector->SetName("ObjectInspector");
   FInspector->OnModified = [this](TObject* S) { NotifyModified(S); };
+  FInspector->SetSelectionList(&SelectedObjects());
   FInspector->OnSelectionChange = [this](TObject* S) { NotifySelectionChanged(S); };
 
   // The data tree and the report tree come from their own library when it is linked in.
@@ -576,6 +580,9 @@ bool TfrxDesignerForm::IsAllowed(TfrxDesignerRestriction Restriction) const {
 void TfrxDesignerForm::MarkModified(bool Value) {
   TfrxCustomDesigner::MarkModified(Value);
   Report()->ScriptText()->Assign(FCodeWindow->FlushLines());
+  // The code edits are in the report now and in the snapshot below: leaving the code tab
+  // later has nothing left to take.
+  FCodeWindow->SetModified(false);
   // Pasted objects put down in their place finish the paste: one undo step for both.
   if (Value && ModifiedBy == FWorkspace && FWorkspace->PlacingPaste()) FUndoBuffer->ReplaceNewestUndoSnapshot(Report());
   else FUndoBuffer->PushUndoSnapshot(Report());
@@ -1485,6 +1492,8 @@ void TfrxDesignerForm::KeyDown(Word& Key, TShiftState Shift) {
   }
   bool plain = !Shift.Contains(ssCtrl) && !Shift.Contains(ssAlt) && !Shift.Contains(ssShift);
   if (Key == 'E' && Shift.Contains(ssCtrl)) {
+    // Left for the code like by its tab: the page comes back where it was scrolled.
+    StoreScrollPosition();
     RebuildPageTabs(-1);
     Key = 0;
   } else if (Key == VK_F9 && plain) {

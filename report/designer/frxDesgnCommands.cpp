@@ -124,8 +124,18 @@ void TfrxDesignerForm::CreateActions() {
       {"DeleteCmd", "Delete", 81, 0, [this] { DeleteSelection(); }},
       {"DeletePageCmd", "Delete Page", 93, 0, [this] { DeletePage(); }},
       {"SelectAllCmd", "Select All", -1, withCtrl('A'), [this] { SelectAll(); }},
-      {"GroupCmd", "Group", 101, 0, [this] { FWorkspace->GroupSelected(); }},
-      {"UngroupCmd", "Ungroup", 102, 0, [this] { FWorkspace->UngroupSelected(); }},
+      // The group numbers are saved with the objects: a change of them is a change of the
+      // report, an undo step that the close question asks about.
+      {"GroupCmd", "Group", 101, 0, [this] {
+         if (FWorkspace->SelectedCount() == 0) return;
+         FWorkspace->GroupSelected();
+         MarkModified(true);
+       }},
+      {"UngroupCmd", "Ungroup", 102, 0, [this] {
+         if (FWorkspace->SelectedCount() == 0) return;
+         FWorkspace->UngroupSelected();
+         MarkModified(true);
+       }},
       {"EditCmd", "Edit...", 68, 0, [this] { FWorkspace->EditSelected(); }},
       {"BringToFrontCmd", "Bring to Front", -1, 0, [this] { BringToFront(); }},
       {"SendToBackCmd", "Send to Back", -1, 0, [this] { SendToBack(); }},

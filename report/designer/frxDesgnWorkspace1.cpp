@@ -538,6 +538,8 @@ void TDesignerWorkspace::MouseUp(TMouseButton Button, TShiftState Shift, int X, 
     }
     case 4:
       if (Button == mbLeft) FormatClick(X, Y);
+      // The base release lays the bands out and repaints: the new format shows at once.
+      TfrxDesignerWorkspace::MouseUp(Button, Shift, X, Y);
       return;
     default:
       if (FGuideDrag) {

@@ -212,6 +212,11 @@ TfrxObjectInspector::TfrxObjectInspector(TComponent* AOwner) : TForm(AOwner) {
   Edit1->SetVisible(false);
   Edit1->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { EditKeyDown(Key, Shift); };
   Edit1->OnDblClick = [this](TObject*) { EllipsisClick(); };
+  // Docked, the inspector is not deactivated when the user goes on elsewhere in the window:
+  // the edit box losing the focus applies a typed value just as losing activation does.
+  Edit1->OnExit = [this](TObject*) {
+    if (!FLocked && Edit1->Modified()) SelectRow(FItemIndex);
+  };
   Edit1->OnMouseDown = [this](TObject*, TMouseButton, TShiftState, int, int) {
     if (GetTickCount() - FLastPressTick < GetDoubleClickTime()) EllipsisClick();
   };
@@ -799,6 +804,7 @@ void TfrxObjectInspector::ComboChange() {
   if (i < 0) return;
   auto* c = dynamic_cast<TfrxComponent*>(ObjectsCB->Items()->Objects(i));
   if (c == nullptr) return;
+  if (FSelectionList != nullptr) FSelectionList->assign(1, c);
   ShowObjects({c});
   if (Edit1->CanFocus()) Edit1->SetFocus();
   if (OnSelectionChange) OnSelectionChange(this);

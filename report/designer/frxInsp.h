@@ -84,6 +84,9 @@ public:
   TfrxPopupForm* PopupForm() const { return FPopupForm; }
   THintWindow* HintWindow() const { return FHintWindow.get(); }
 
+  // The designer's selection: an object picked in the list becomes the only selected one
+  // there, before OnSelectionChange tells the designer.
+  void SetSelectionList(std::vector<TfrxComponent*>* List) { FSelectionList = List; }
   TNotifyEvent OnSelectionChange;
   TNotifyEvent OnModified;
 
@@ -149,6 +152,7 @@ private:
   std::unique_ptr<TfrxPropertyList> FPropertyList;
   int FItemHeight = 0;
   std::vector<TfrxComponent*> FObjects;
+  std::vector<TfrxComponent*>* FSelectionList = nullptr;
   int FSplitterPos = 0;
   Cardinal FLastPressTick = 0;
   bool FFilling = false;

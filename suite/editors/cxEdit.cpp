@@ -1813,6 +1813,22 @@ void TcxCustomEdit::SetInnerControlBounds() {
   --Depth;
 }
 
+int TcxCustomEdit::GetAutoSizeHeight() {
+  TcxEditSizeProperties SP;
+  GetEditSizeProperties(SP);
+  TSize Size{0, 0};
+  auto VD = CreateViewData();
+  InitializeViewData(VD.get());
+  VD->GetEditSize(cxEditMeasureCanvas(), GetEditValue(), SP, Size);
+  return Size.cy;
+}
+
+void TcxCustomEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  if (FIsCreated && FAutoSize && CanAutoSize() && !ComponentState().Contains(csLoading) && !IsDestroying())
+    AHeight = GetAutoSizeHeight();
+  TcxContainer::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
 void TcxCustomEdit::AdjustInnerEditPosition(int AHeight) {
   (void)AHeight;
   if (FInnerEdit == nullptr) return;

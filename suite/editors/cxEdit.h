@@ -845,6 +845,9 @@ public:
   bool RefreshContainer(TPoint P, int AButton, TShiftState AShift, bool AIsMouseEvent) override;
   void CalculateViewInfo(TPoint P, bool AHotAllowed) override;
   void SetInnerControlBounds() override;
+  // An auto-sized editor takes the height its content needs whatever height it is given
+  // (also before it has a window); loading keeps the stored height until it is read.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   bool HandlesTabKey() override { return true; }
   void FocusInnerControl() override;
   TcxContainerStyleValues GetNotStoredStyleValues() const override;
@@ -936,6 +939,8 @@ private:
   friend class TcxCustomInnerTextEdit;
   friend class TcxCustomInnerMemo;
   void RestoreInnerEditWindowProc();
+  // The height the content needs for the current value, as auto size applies it.
+  int GetAutoSizeHeight();
   void StartDoubleClickTimer();
   void StopDoubleClickTimer();
 

@@ -661,6 +661,13 @@ TCursor TcxCustomGrid::GetCursor(int X, int Y) {
   return C == crDefault ? TcxControl::GetCursor(X, Y) : C;
 }
 
+bool TcxCustomGrid::GetDesignHitTest(int X, int Y, TShiftState Shift) {
+  if (TcxControl::GetDesignHitTest(X, Y, Shift)) return true;
+  if (!Shift.Contains(ssLeft) || !FViewInfo) return false;
+  TcxCustomGridHitTest* HitTest = FViewInfo->GetHitTest(X, Y);
+  return HitTest && HitTest->HitTestCode() == 50;
+}
+
 void TcxCustomGrid::ReleaseMouseCaptureObject() {
   TcxControl::ReleaseMouseCaptureObject();
   if (TcxCustomGridView* View = GetActiveTabView())

@@ -243,6 +243,8 @@ public:
   void BoundsChanged() override;
   void LookAndFeelChanged(TcxLookAndFeel* Sender, const TcxLookAndFeelValues& AChangedValues) override;
   TCursor GetCursor(int X, int Y) override;
+  // In a form designer a left press on a level tab belongs to the grid: tabs switch there.
+  bool GetDesignHitTest(int X, int Y, TShiftState Shift) override;
   // The grid lost the mouse: so did the view it shows (its press, pull focusing and pending
   // selection end).
   void ReleaseMouseCaptureObject() override;

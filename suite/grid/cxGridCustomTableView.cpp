@@ -698,7 +698,9 @@ String TcxCustomGridTableItem::Caption() const {
 }
 
 void TcxCustomGridTableItem::SetCaption(const String& Value) {
-  if (FCaptionAssigned && FCaption == Value) return;
+  // The caption already shown (the field's too) changes nothing: a column given its field's
+  // caption goes on following the field.
+  if (Value == Caption()) return;
   FCaption = Value;
   FCaptionAssigned = true;
   FGridView->ItemCaptionChanged(this);
@@ -3032,11 +3034,23 @@ void TcxCustomGridTableView::ResolveItemReferences() {
 }
 
 void TcxCustomGridTableView::Loaded() {
-  TcxCustomGridView::Loaded();
+  TcxControlChildComponent::Loaded();
   // A stream without items still settles the references it made.
   ResolveItemReferences();
   FItemsRead = false;
-  SizeChanged();
+  FinishLoading();
+}
+
+void TcxCustomGridTableView::AfterLoading() {
+  cxInOneUpdate(this, [this] {
+    TcxCustomGridView::AfterLoading();
+    DataChanged();
+  });
+}
+
+void TcxCustomGridTableView::AfterSettingsLoaded() {
+  TcxCustomGridView::AfterSettingsLoaded();
+  if (!Controller()->FocusedItem()) Controller()->FocusNextItem(-1, true);
 }
 
 void cxDefineItemReference(TFiler* Filer, const String& AName, TObject* AOwner, TcxCustomGridTableView* AView,
@@ -3082,7 +3096,10 @@ void TcxCustomGridTableView::AssignView(TcxCustomGridView* ASource) {
   auto* S = dynamic_cast<TcxCustomGridTableView*>(ASource);
   if (S) {
     ClearItems();
-    for (int I = 0; I < S->ItemCount(); ++I) CreateItem();
+    // The copies keep the source's ids: the filter and the summaries copied with the data
+    // controller name their items by id.
+    for (int I = 0; I < S->ItemCount(); ++I) CreateItem()->SetID(S->Items(I)->ID());
+    FNextID = S->FNextID;
     for (int I = 0; I < S->ItemCount(); ++I) Items(I)->Assign(S->Items(I));
     // Grouping in the source's order of group indexes (a detail clone is grouped as its
     // pattern is); each grouped item remembers what the source's did before grouping.
@@ -3107,6 +3124,9 @@ void TcxCustomGridTableView::AssignView(TcxCustomGridView* ASource) {
     TcxCustomGridTableItem* SearchItem = S->FOptionsBehavior->IncSearchItem;
     FOptionsBehavior->IncSearchItem = SearchItem ? Items(SearchItem->Index()) : nullptr;
     *FFiltering = *S->FFiltering;
+    // The buttons' settings; deleting stays confirmed by the controller, not by them.
+    FNavigatorButtons->Assign(S->FNavigatorButtons.get());
+    FNavigatorButtons->SetConfirmDelete(false);
     OnFocusedRecordChanged = S->OnFocusedRecordChanged;
     OnFocusedItemChanged = S->OnFocusedItemChanged;
     OnTopRecordIndexChanged = S->OnTopRecordIndexChanged;
@@ -3178,6 +3198,8 @@ void TcxCustomGridTableView::ClearItems() {
     EndUpdate();
     throw;
   }
+  // An empty list hands out its ids from the start again.
+  FNextID = 0;
   EndUpdate();
 }
 

@@ -1579,6 +1579,10 @@ protected:
   std::unique_ptr<TcxCustomGridOptionsView> CreateOptionsView() override;
   std::unique_ptr<TcxCustomGridBackgroundBitmaps> CreateBackgroundBitmaps() override;
   void Loaded() override;
+  // Sized and its records read again, in one update.
+  void AfterLoading() override;
+  // The first focusable item takes the focus.
+  void AfterSettingsLoaded() override;
   virtual TcxCustomGridTableItem* NewItem() = 0;
   // Puts the freshly listed visible items into the order the view shows them in, leaving
   // out any that the view's own arrangement does not show.

@@ -956,7 +956,12 @@ void TcxCustomGridView::SetControl(TcxControl* Value) {
   if (Value && FStyles) Value->AddFontListener(FStyles.get());
 }
 
-bool TcxCustomGridView::IsDestroying() const { return FDestroying || TcxControlChildComponent::IsDestroying(); }
+// A detail goes with its master: while the master is destroyed, so is the detail.
+bool TcxCustomGridView::IsDestroying() const {
+  if (FDestroying || TcxControlChildComponent::IsDestroying()) return true;
+  TcxCustomGridView* Master = GetMasterGridView();
+  return Master && Master->IsDestroying();
+}
 
 void TcxCustomGridView::SetLevel(TcxGridLevel* Value) {
   if (FLevel == Value) return;
@@ -1035,6 +1040,19 @@ void TcxCustomGridView::Updating() {
 void TcxCustomGridView::Updated() {
   TcxControlChildComponent::Updated();
   EndUpdate();
+}
+
+void TcxCustomGridView::Loaded() {
+  TcxControlChildComponent::Loaded();
+  FinishLoading();
+}
+
+void TcxCustomGridView::AfterLoading() { SizeChanged(false, false); }
+
+void TcxCustomGridView::FinishLoading() {
+  AfterLoading();
+  if (FDataController) FDataController->Loaded();
+  AfterSettingsLoaded();
 }
 
 void TcxCustomGridView::RecalculateAfterResize(bool ARecalculateViewOnly, bool APreserveMasterCache) {
@@ -1154,6 +1172,8 @@ void TcxCustomGridView::AssignView(TcxCustomGridView* ASource) {
     Site->OnMouseMove = SourceSite->OnMouseMove;
     Site->OnMouseUp = SourceSite->OnMouseUp;
     Site->OnMouseWheel = SourceSite->OnMouseWheel;
+    Site->OnMouseWheelDown = SourceSite->OnMouseWheelDown;
+    Site->OnMouseWheelUp = SourceSite->OnMouseWheelUp;
     Site->OnStartDrag = SourceSite->OnStartDrag;
   }
   AfterSettingsLoaded();

@@ -726,6 +726,11 @@ protected:
   virtual void AssignView(TcxCustomGridView* ASource);
   virtual void AfterAssign(TcxCustomGridView* ASource);
   virtual void AfterSettingsLoaded() {}
+  // Read from a stream: the view is sized, its data controller reports what it held back
+  // while it was read, and the settings take effect (FinishLoading runs these three).
+  void Loaded() override;
+  virtual void AfterLoading();
+  void FinishLoading();
 
 private:
   friend class TcxCustomGridOptions;

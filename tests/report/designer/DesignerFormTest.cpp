@@ -765,6 +765,36 @@ TEST_F(DesignerFormTest, SelectAllBringToFrontAndClipboard) {
   EXPECT_TRUE(D->Modified());
 }
 
+// Grouping changes the objects that are saved with the report: the change is an undo step
+// and the close question asks for it like any other.
+TEST_F(DesignerFormTest, GroupAndUngroupMarkTheReportChanged) {
+  auto* a = new TfrxMemoView(Data);
+  a->SetName("A");
+  a->SetBounds(10, 10, 50, 20);
+  auto* b = new TfrxMemoView(Data);
+  b->SetName("B");
+  b->SetBounds(100, 10, 50, 20);
+  Open();
+  struct TCase {
+    const char* Command;
+    int Group;
+  } cases[] = {{"GroupCmd", 1}, {"UngroupCmd", 0}};
+  for (const TCase& c : cases) {
+    D->MarkModified(false);
+    const int snapshots = D->UndoBuffer()->UndoSnapshotCount();
+    D->SelectedObjects().assign({a, b});
+    D->NotifySelectionChanged(nullptr);
+    D->Command(c.Command)->Execute();
+    EXPECT_EQ(a->GroupIndex(), c.Group) << c.Command;
+    EXPECT_EQ(b->GroupIndex(), c.Group) << c.Command;
+    EXPECT_TRUE(D->Modified()) << c.Command;
+    EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots + 1) << c.Command;
+  }
+  // Undone, the objects are grouped again.
+  D->Command("UndoCmd")->Execute();
+  for (const char* name : {"A", "B"}) EXPECT_EQ(Report.FindObject(name)->GroupIndex(), 1) << name;
+}
+
 // Bring to Front and Send to Back move the selected objects one after another, in the order
 // they were selected: each goes to the very front (back), so the one selected last ends
 // frontmost (backmost).
@@ -990,6 +1020,60 @@ TEST_F(DesignerFormTest, CodeEditsMarkModifiedAndBecomeOneUndoStep) {
   H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(1).Left + 5, D->Tab()->TabRect(1).Top + 5}));
   H.RunUntilIdle();
   EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots + 1);
+}
+
+// Code edits that a save has written (or any change has taken into an undo step) are no
+// longer pending: leaving the code tab afterwards changes nothing.
+TEST_F(DesignerFormTest, CodeEditsSavedOnTheCodePageLeaveNothingChanged) {
+  const String file = (std::filesystem::temp_directory_path() / "h14-code-saved.fr3").string();
+  Report.SetFileName(file);
+  Open();
+  D->RebuildPageTabs(-1);
+  H.Click(Center(D->CodeWindow()));
+  H.RunUntilIdle();
+  H.Type("abc");
+  H.RunUntilIdle();
+  ASSERT_TRUE(D->Modified());
+  Key('S', false, true);
+  EXPECT_FALSE(D->Modified()) << "saved";
+  const int snapshots = D->UndoBuffer()->UndoSnapshotCount();
+  H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(1).Left + 5, D->Tab()->TabRect(1).Top + 5}));
+  H.RunUntilIdle();
+  ASSERT_NE(D->Page(), nullptr);
+  EXPECT_FALSE(D->Modified()) << "nothing changed since the save";
+  EXPECT_EQ(D->UndoBuffer()->UndoSnapshotCount(), snapshots);
+  std::filesystem::remove(file);
+}
+
+// A page left for the code, by its tab or by Ctrl+E, shows again where it was scrolled to.
+TEST_F(DesignerFormTest, APageLeftForTheCodeComesBackWhereItWasScrolled) {
+  Open();
+  D->SetScale(2);
+  H.RunUntilIdle();
+  TScrollBox* box = D->ScrollBox();
+  auto pageTab = [&] {
+    H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(1).Left + 5, D->Tab()->TabRect(1).Top + 5}));
+    H.RunUntilIdle();
+  };
+  struct TCase {
+    bool ByKey;
+    int Position;
+  } cases[] = {{true, 80}, {false, 120}, {true, 40}};
+  for (const TCase& c : cases) {
+    const bool byKey = c.ByKey;
+    box->VertScrollBar()->SetPosition(c.Position);
+    ASSERT_EQ(box->VertScrollBar()->Position(), c.Position);
+    if (byKey) {
+      Key('E', false, true);
+    } else {
+      H.Click(D->Tab()->ClientToScreen({D->Tab()->TabRect(0).Left + 5, D->Tab()->TabRect(0).Top + 5}));
+      H.RunUntilIdle();
+    }
+    ASSERT_EQ(D->Page(), nullptr);
+    pageTab();
+    ASSERT_NE(D->Page(), nullptr);
+    EXPECT_EQ(box->VertScrollBar()->Position(), c.Position) << (byKey ? "Ctrl+E" : "code tab");
+  }
 }
 
 TEST_F(DesignerFormTest, StepStopsOnEachLineUntilRun) {
@@ -1289,6 +1373,27 @@ TEST_F(DesignerFormTest, TheWheelScrollsThePageSixteenPixelsANotch) {
     H.RunUntilIdle();
     EXPECT_EQ(box->VertScrollBar()->Position(), c.Position) << c.Delta;
   }
+}
+
+TEST_F(DesignerFormTest, ThePageFollowsTheScrollThumbWhileItIsDragged) {
+  Open();
+  D->SetScale(1);
+  H.RunUntilIdle();
+  TScrollBox* box = D->ScrollBox();
+  ASSERT_EQ(box->VertScrollBar()->Position(), 0);
+  ASSERT_TRUE(box->VertScrollBar()->IsScrollBarVisible());
+  // The thumb sits just under the bar's upper arrow, right of the client area.
+  const TPoint thumb = box->ClientToScreen({box->ClientWidth() + 8, 16 + 4});
+  H.Press(thumb);
+  H.MoveTo({thumb.X, thumb.Y + 30});
+  H.MoveTo({thumb.X, thumb.Y + 60});
+  H.RunUntilIdle();
+  const int whileHeld = box->VertScrollBar()->Position();
+  EXPECT_GT(whileHeld, 0) << "the page moves with the thumb, not only when it is let go";
+  H.Release({thumb.X, thumb.Y + 60});
+  H.RunUntilIdle();
+  EXPECT_EQ(box->VertScrollBar()->Position(), whileHeld);
+  EXPECT_TRUE(box->HorzScrollBar()->Tracking());
 }
 
 TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
@@ -2191,9 +2296,12 @@ TEST_F(DesignerFormTest, ZoomTextAndFormatTools) {
   ASSERT_TRUE(D->ToolButton(4)->Enabled());
   H.Click(Center(D->ToolButton(4)));
   H.RunUntilIdle();
+  const TPoint inside = At(b->Left() + 80, b->AbsTop() + 15);
+  EXPECT_EQ(H.Pixel(inside) & 0xFFFFFF, RGB(255, 255, 255)) << "white before";
   ClickAt(At(b->Left() + 10, b->AbsTop() + 5));
   EXPECT_EQ(b->Color(), clYellow);
   EXPECT_EQ(b->HAlign(), haCenter);
+  EXPECT_EQ(H.Pixel(inside) & 0xFFFFFF, RGB(255, 255, 0)) << "the page shows the new format at once";
 }
 
 }  // namespace
@@ -2896,6 +3004,80 @@ TEST_F(DesignerFormTest, EditingADialogControlMakesItsClickHandlerThenOpensIt) {
 }  // namespace
 
 namespace {
+
+TEST_F(DesignerFormTest, AnObjectPickedInTheInspectorsListBecomesTheSelection) {
+  auto* a = new TfrxMemoView(Data);
+  a->SetName("A");
+  a->SetBounds(10, 10, 50, 20);
+  auto* b = new TfrxMemoView(Data);
+  b->SetName("B");
+  b->SetBounds(100, 10, 50, 20);
+  Open();
+  D->SelectedObjects().assign(1, a);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  TfrxObjectInspector* insp = D->Inspector();
+  const int index = insp->ObjectsCB->Items()->IndexOf("B: TfrxMemoView");
+  ASSERT_GE(index, 0);
+  insp->ObjectsCB->SetFocus();
+  insp->ObjectsCB->SetItemIndex(index);
+  insp->ObjectsCB->OnChange(insp->ObjectsCB);
+  H.RunUntilIdle();
+  EXPECT_EQ(D->SelectedObjects(), (std::vector<TfrxComponent*>{b})) << "the designer selects what the list picked";
+  EXPECT_EQ(D->Workspace()->SelectedCount(), 1);
+  // The commands act on the picked object: Delete takes B, not A.
+  D->Command("DeleteCmd")->Execute();
+  H.RunUntilIdle();
+  EXPECT_EQ(Report.FindObject("B"), nullptr);
+  EXPECT_NE(Report.FindObject("A"), nullptr);
+}
+
+// A value typed into the docked inspector is applied when the user goes on elsewhere in the
+// window, as when the inspector loses activation: it is not lost without Enter.
+TEST_F(DesignerFormTest, AValueTypedInTheInspectorIsAppliedWhenThePageIsClicked) {
+  auto* a = new TfrxMemoView(Data);
+  a->SetName("A");
+  a->SetBounds(10, 10, 50, 20);
+  Open();
+  D->SelectedObjects().assign(1, a);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  D->MarkModified(false);
+  TfrxObjectInspector* insp = D->Inspector();
+  const int row = RowOf("Left");
+  ASSERT_GE(row, 0);
+  insp->Box->VertScrollBar()->SetPosition(std::max(0, row * insp->ItemHeight() - 40));
+  H.RunUntilIdle();
+  H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
+  H.RunUntilIdle();
+  insp->Edit1->SelectAll();
+  H.Type("2");
+  H.RunUntilIdle();
+  ClickAt(At(400, 150));  // an empty place of the page
+  EXPECT_NEAR(a->Left(), 2 * 96 / 2.54, 1e-6) << "two centimetres";
+  EXPECT_TRUE(D->Modified());
+  const double left = a->Left();
+  // Text that is no number is refused there as on Enter: told, and the object keeps its value.
+  D->SelectedObjects().assign(1, a);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  insp->Box->VertScrollBar()->SetPosition(std::max(0, row * insp->ItemHeight() - 40));
+  H.RunUntilIdle();
+  H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
+  H.RunUntilIdle();
+  ASSERT_EQ(insp->ItemIndex(), row);
+  insp->Edit1->SelectAll();
+  H.Type("abc");
+  H.RunUntilIdle();
+  int told = 0;
+  TScopedDialogAnswers answers([&](const String&, int) {
+    ++told;
+    return IDOK;
+  });
+  ClickAt(At(400, 150));
+  EXPECT_EQ(told, 1);
+  EXPECT_DOUBLE_EQ(a->Left(), left);
+}
 
 TEST_F(DesignerFormTest, TheInspectorsMemoRowOpensTheMemoEditor) {
   auto* memo = new TfrxMemoView(Data);

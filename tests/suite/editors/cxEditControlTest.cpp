@@ -294,3 +294,24 @@ TEST(EditFreeRoutines, RegionsAreEmptyByTheirBoxAndUniteInPlace) {
 }
 
 }  // namespace
+
+// An auto-sized editor takes the height its content needs whatever height it is given, with
+// or without a window; one that does not size itself keeps the height it is given.
+TEST_F(EditControlTest, AnAutoSizedEditorRefusesAnotherHeightEvenWithoutAWindow) {
+  const int AutoHeight = Edit->Height();
+  struct Case {
+    bool Parented;
+    bool AutoSize;
+    int Expected;
+  } Cases[] = {{true, true, AutoHeight}, {false, true, AutoHeight}, {false, false, 60}, {true, false, 60}};
+  for (const Case& C : Cases) {
+    auto* E = new TcxTextEdit(Form.get());
+    E->AfterConstruction();
+    E->SetAutoSize(C.AutoSize);
+    if (C.Parented) E->SetParent(Form.get());
+    E->SetBounds(10, 100, 150, 60);
+    H.RunUntilIdle();
+    EXPECT_EQ(E->Height(), C.Expected) << "parented " << C.Parented << ", auto size " << C.AutoSize;
+    EXPECT_EQ(E->Width(), 150);
+  }
+}

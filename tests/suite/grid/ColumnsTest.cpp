@@ -60,6 +60,26 @@ TEST_F(ColumnsTest, SettingTheCurrentWidthLeavesItUnassigned) {
   EXPECT_EQ(Name->Width(), Name->MinWidth());
 }
 
+// The same for the caption: the one the column already shows changes nothing and it goes on
+// following its field; another one (an empty one too) is the column's own.
+TEST_F(ColumnsTest, SettingTheCurrentCaptionLeavesItUnassigned) {
+  TcxGridDBColumn* Loose = View->CreateColumn();
+  Loose->DataBinding()->SetFieldName("Name");
+  ASSERT_FALSE(Loose->IsCaptionAssigned());
+  const String FieldCaption = Loose->Caption();
+  Loose->SetCaption(FieldCaption);
+  EXPECT_FALSE(Loose->IsCaptionAssigned());
+  Loose->DataBinding()->SetFieldName("City");
+  EXPECT_EQ(Loose->Caption(), Loose->DataBinding()->Field()->DisplayName());
+  Loose->SetCaption("出发城市");
+  EXPECT_TRUE(Loose->IsCaptionAssigned());
+  Loose->DataBinding()->SetFieldName("Name");
+  EXPECT_EQ(Loose->Caption(), "出发城市");
+  Loose->SetCaption("");
+  EXPECT_TRUE(Loose->IsCaptionAssigned());
+  EXPECT_EQ(Loose->Caption(), "");
+}
+
 // A column asked for outside the list is the list's own index error, as for every list.
 TEST_F(ColumnsTest, AColumnOutsideTheListIsTheListsIndexError) {
   ASSERT_EQ(View->ColumnCount(), 4);
@@ -349,6 +369,18 @@ TEST_F(ColumnsTest, ARemovedColumnGivesItsIdBackOnlyWhenItWasTheLastOneMade) {
   View->RemoveItem(View->Columns(1));
   EXPECT_EQ(View->CreateColumn()->ID(), 5);
   EXPECT_EQ(View->FindItemByID(1), nullptr);
+}
+
+// Clearing the columns starts the ids again from 0, whichever columns went before: a
+// filter names its columns by id, and a list built again must name them as before.
+TEST_F(ColumnsTest, ClearingTheColumnsStartsTheirIdsAgainFromZero) {
+  View->RemoveItem(View->Columns(1));
+  View->ClearItems();
+  ASSERT_EQ(View->ColumnCount(), 0);
+  TcxGridDBColumn* First = View->CreateColumn();
+  EXPECT_EQ(First->ID(), 0);
+  EXPECT_EQ(View->FindItemByID(0), First);
+  EXPECT_EQ(View->CreateColumn()->ID(), 1);
 }
 
 TEST_F(ColumnsTest, HeaderCaptionsStandAtTheTopAndEndInDotsOnlyWhenTheViewAsks) {

@@ -290,3 +290,86 @@ TEST_F(GridBasesTest, AnItemsCellsLookAsTheViewsRecordsUnlessItsOwnStylesSayOthe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GridBasesTest, AViewAssignedFromAnotherTakesItsDragModeAndEveryEventOfItsWindow) {
+  std::unique_ptr<TcxGridTableView> Pattern{TcxCustomGridView::Create<TcxGridTableView>()};
+  std::unique_ptr<TcxGridTableView> Copy{TcxCustomGridView::Create<TcxGridTableView>()};
+  TcxGridSite* From = Pattern->GetSite();
+  ASSERT_NE(From, nullptr);
+  auto Any = [](auto&&...) {};
+  From->SetDragMode(dmAutomatic);
+  From->OnDblClick = Any;
+  From->OnDragDrop = Any;
+  From->OnDragOver = Any;
+  From->OnEndDrag = Any;
+  From->OnKeyDown = Any;
+  From->OnKeyPress = Any;
+  From->OnKeyUp = Any;
+  From->OnMouseDown = Any;
+  From->OnMouseMove = Any;
+  From->OnMouseUp = Any;
+  From->OnMouseWheel = Any;
+  From->OnMouseWheelDown = Any;
+  From->OnMouseWheelUp = Any;
+  From->OnStartDrag = Any;
+  Copy->Assign(Pattern.get());
+  TcxGridSite* To = Copy->GetSite();
+  EXPECT_EQ(To->DragMode(), dmAutomatic);
+  // A detail is a copy of its pattern: each of the fourteen events of the view's window.
+  const std::pair<const char*, bool> Copied[] = {
+      {"OnDblClick", bool(To->OnDblClick)},     {"OnDragDrop", bool(To->OnDragDrop)},
+      {"OnDragOver", bool(To->OnDragOver)},     {"OnEndDrag", bool(To->OnEndDrag)},
+      {"OnKeyDown", bool(To->OnKeyDown)},       {"OnKeyPress", bool(To->OnKeyPress)},
+      {"OnKeyUp", bool(To->OnKeyUp)},           {"OnMouseDown", bool(To->OnMouseDown)},
+      {"OnMouseMove", bool(To->OnMouseMove)},   {"OnMouseUp", bool(To->OnMouseUp)},
+      {"OnMouseWheel", bool(To->OnMouseWheel)}, {"OnMouseWheelDown", bool(To->OnMouseWheelDown)},
+      {"OnMouseWheelUp", bool(To->OnMouseWheelUp)}, {"OnStartDrag", bool(To->OnStartDrag)},
+  };
+  for (const auto& [Name, Set] : Copied) EXPECT_TRUE(Set) << Name;
+}
+
+}  // namespace
+
+namespace {
+
+// A copy (a detail clone is one) keeps the ids of its source's items: the filter is copied by
+// the ids it names, so it must find the same items in the copy.
+TEST_F(GridBasesTest, AViewAssignedFromAnotherKeepsItsItemIdsSoThatTheFilterNamesTheSameItems) {
+  std::unique_ptr<TcxGridTableView> Pattern{TcxCustomGridView::Create<TcxGridTableView>()};
+  for (int I = 0; I < 3; ++I) Pattern->CreateColumn();
+  Pattern->RemoveItem(Pattern->Items(0));  // ids 1 and 2 are left
+  TcxCustomGridTableItem* Last = Pattern->Items(1);
+  ASSERT_EQ(Last->ID(), 2);
+  Pattern->DataController()->Filter()->AddItem(nullptr, Last, fokEqual, Variant(5), "5");
+  std::unique_ptr<TcxGridTableView> Copy{TcxCustomGridView::Create<TcxGridTableView>()};
+  Copy->Assign(Pattern.get());
+  ASSERT_EQ(Copy->ItemCount(), 2);
+  for (int I = 0; I < 2; ++I) EXPECT_EQ(Copy->Items(I)->ID(), Pattern->Items(I)->ID()) << I;
+  TcxFilterCriteriaItem* Condition = Copy->DataController()->Filter()->FindItemByItemLink(Copy->Items(1));
+  ASSERT_NE(Condition, nullptr);
+  EXPECT_EQ(Condition->Value(), Variant(5));
+  EXPECT_EQ(Copy->DataController()->Filter()->FindItemByItemLink(Copy->Items(0)), nullptr);
+  // The next item made gets the id after the source's.
+  EXPECT_EQ(Copy->CreateColumn()->ID(), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The navigator a detail shows is its pattern's: a copy takes the buttons' settings too.
+TEST_F(GridBasesTest, AViewAssignedFromAnotherTakesItsNavigatorButtons) {
+  std::unique_ptr<TcxGridTableView> Pattern{TcxCustomGridView::Create<TcxGridTableView>()};
+  Pattern->NavigatorButtons()->First()->SetVisible(false);
+  Pattern->NavigatorButtons()->Delete()->SetHint("删除这一行");
+  std::unique_ptr<TcxGridTableView> Copy{TcxCustomGridView::Create<TcxGridTableView>()};
+  Copy->Assign(Pattern.get());
+  EXPECT_FALSE(Copy->NavigatorButtons()->First()->Visible());
+  EXPECT_EQ(Copy->NavigatorButtons()->Delete()->Hint(), "删除这一行");
+  // The view confirms deleting itself, whatever the copied buttons say.
+  EXPECT_FALSE(Copy->NavigatorButtons()->ConfirmDelete());
+}
+
+}  // namespace

@@ -134,7 +134,11 @@ TEST(GridPublished, ScrollBarsTheNavigatorAndAnEmptyCaptionComeBack) {
   V.Source->OptionsView()->SetScrollBars(ssVertical);
   V.Source->OptionsView()->SetNavigator(true);
   V.Source->OptionsView()->SetNavigatorOffset(80);
-  V.Source->CreateColumn()->SetCaption("");
+  // A column of this view has no caption of its own (no field names one): it is given one,
+  // then emptied on purpose.
+  TcxGridColumn* Emptied = V.Source->CreateColumn();
+  Emptied->SetCaption("团号");
+  Emptied->SetCaption("");
   V.Source->CreateColumn();
   const String Bytes = WriteRoot(V.Source);
   ReadRoot(Bytes, V.Target);
@@ -452,3 +456,20 @@ TEST(GridPublished, TheFooterAlignmentIsStoredOnlyWhereItDiffersFromTheCells) {
     EXPECT_EQ(IsStoredProp(Col, Info), C.Stored) << C.What;
   }
 }
+
+namespace {
+
+// Read from a stream, a view takes its settings as after a copy: its first focusable column
+// is focused, as in a view whose columns were made in code.
+TEST(GridPublished, AViewReadBackFocusesItsFirstColumn) {
+  Views V;
+  V.Source->SetName("ToursView");
+  V.Source->CreateColumn()->SetCaption("线路");
+  V.Source->CreateColumn()->SetCaption("价格");
+  const String Bytes = WriteRoot(V.Source);
+  ReadRoot(Bytes, V.Target);
+  ASSERT_EQ(V.Target->ColumnCount(), 2);
+  EXPECT_EQ(V.Target->Controller()->FocusedItem(), V.Target->Columns(0));
+}
+
+}  // namespace

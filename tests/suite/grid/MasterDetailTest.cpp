@@ -253,6 +253,32 @@ TEST_F(MasterDetailTest, ClickingTheExpandButtonShowsTheTourGroupsOfThatRoute) {
   EXPECT_FALSE(DetailSite->Visible());
 }
 
+// While a master view goes, its details go with it: asked from a handler that runs during
+// the master's destruction, a detail counts as being destroyed and as not shown.
+TEST_F(MasterDetailTest, ADetailCountsAsDestroyedWhileItsMasterIsDestroyed) {
+  MakeGrid();
+  ClickExpandButton(0);
+  TcxCustomGridView* Clone = RouteView->ViewData()->Records(0)->ActiveDetailGridView();
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_FALSE(Clone->IsDestroying());
+  RouteView->SetFocused(true);
+  ASSERT_EQ(Grid->FocusedView(), RouteView);
+  int Asked = 0;
+  bool Destroying = false, Visible = true;
+  Grid->OnFocusedViewChanged = [&](TcxCustomGrid*, TcxCustomGridView*, TcxCustomGridView*) {
+    ++Asked;
+    Destroying = Clone->IsDestroying();
+    Visible = Clone->IsVisible();
+  };
+  TcxGridDBTableView* Master = RouteView;
+  RouteView = nullptr;
+  delete Master;
+  Grid->OnFocusedViewChanged = nullptr;
+  ASSERT_GE(Asked, 1);
+  EXPECT_TRUE(Destroying);
+  EXPECT_FALSE(Visible);
+}
+
 TEST_F(MasterDetailTest, RepaintingTheWholeGridRepaintsTheOpenDetailsToo) {
   MakeGrid();
   ClickExpandButton(0);
@@ -1741,6 +1767,21 @@ TEST_F(GridTabsTest, TheTopLevelsAreTabsAboveTheActiveView) {
   EXPECT_TRUE(GroupsTop->GetSite()->Visible());
   EXPECT_FALSE(RouteView->GetSite()->Visible());
   EXPECT_EQ(GroupsTop->ViewData()->RecordCount(), 6);
+}
+
+// In a form designer a press with the left button on a tab is the grid's own, so that the
+// designer lets it switch tabs; elsewhere and with other buttons it is not.
+TEST_F(GridTabsTest, ALeftPressOnATabIsADesignHit) {
+  MakeTabbedGrid();
+  const TPoint Tab = Grid->ScreenToClient(TabPoint(1));
+  const TPoint Rows = Grid->ScreenToClient(RouteView->GetSite()->ClientToScreen({40, 40}));
+  struct Case {
+    TPoint At;
+    TShiftState Shift;
+    bool Hit;
+  } Cases[] = {{Tab, {ssLeft}, true}, {Tab, {ssRight}, false}, {Tab, {}, false}, {Rows, {ssLeft}, false}};
+  for (const Case& C : Cases)
+    EXPECT_EQ(Grid->GetDesignHitTest(C.At.X, C.At.Y, C.Shift), C.Hit) << C.At.X << "," << C.At.Y;
 }
 
 TEST_F(GridTabsTest, TopLevelsBecomeActiveByTheirRules) {

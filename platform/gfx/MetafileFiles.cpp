@@ -692,20 +692,17 @@ void TPlayer::PlayEmfRecords(size_t At, size_t End) {
     const std::uint32_t type = FR.U32(At), size = FR.U32(At + 4);
     if (size < 8 || (size & 3) != 0 || !FR.Has(At, size)) throw EInvalidGraphic("The metafile is damaged");
     const size_t p = At + 8;
-    auto pts32 = [&](size_t from, std::uint32_t count) {
-      if (!FR.Has(from, static_cast<size_t>(count) * 8)) throw EInvalidGraphic("The metafile is damaged");
+    // Points of 32-bit or (Small) 16-bit coordinates.
+    auto points = [&](size_t from, std::uint32_t count, bool Small) {
+      const size_t step = Small ? 4 : 8, half = step / 2;
+      if (!FR.Has(from, static_cast<size_t>(count) * step)) throw EInvalidGraphic("The metafile is damaged");
+      auto coordinate = [&](size_t at) { return Small ? static_cast<double>(FR.I16(at)) : FR.I32(at); };
       std::vector<TPointF> v;
-      for (std::uint32_t i = 0; i < count; ++i)
-        v.push_back({static_cast<double>(FR.I32(from + i * 8)), static_cast<double>(FR.I32(from + i * 8 + 4))});
+      for (std::uint32_t i = 0; i < count; ++i) v.push_back({coordinate(from + i * step), coordinate(from + i * step + half)});
       return v;
     };
-    auto pts16 = [&](size_t from, std::uint32_t count) {
-      if (!FR.Has(from, static_cast<size_t>(count) * 4)) throw EInvalidGraphic("The metafile is damaged");
-      std::vector<TPointF> v;
-      for (std::uint32_t i = 0; i < count; ++i)
-        v.push_back({static_cast<double>(FR.I16(from + i * 4)), static_cast<double>(FR.I16(from + i * 4 + 2))});
-      return v;
-    };
+    auto pts32 = [&](size_t from, std::uint32_t count) { return points(from, count, false); };
+    auto pts16 = [&](size_t from, std::uint32_t count) { return points(from, count, true); };
     auto rectAt = [&](size_t from) {
       return OutRect(FR.I32(from), FR.I32(from + 4), FR.I32(from + 8), FR.I32(from + 12));
     };

@@ -1784,14 +1784,7 @@ void TcxCustomEdit::SetInnerControlBounds() {
   if (Depth > 0) return;
   ++Depth;
   try {
-    TcxEditSizeProperties SP;
-    GetEditSizeProperties(SP);
-    TSize Size{0, 0};
-    {
-      auto VD = CreateViewData();
-      InitializeViewData(VD.get());
-      VD->GetEditSize(cxEditMeasureCanvas(), GetEditValue(), SP, Size);
-    }
+    const TSize Size = ContentSize();
     if (FAutoSize && CanAutoSize()) {
       const int W = CanAutoWidth() ? Size.cx : Width();
       if (W != Width() || Size.cy != Height()) {
@@ -1813,14 +1806,14 @@ void TcxCustomEdit::SetInnerControlBounds() {
   --Depth;
 }
 
-int TcxCustomEdit::GetAutoSizeHeight() {
+TSize TcxCustomEdit::ContentSize() {
   TcxEditSizeProperties SP;
   GetEditSizeProperties(SP);
   TSize Size{0, 0};
   auto VD = CreateViewData();
   InitializeViewData(VD.get());
   VD->GetEditSize(cxEditMeasureCanvas(), GetEditValue(), SP, Size);
-  return Size.cy;
+  return Size;
 }
 
 void TcxCustomEdit::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

@@ -940,7 +940,9 @@ private:
   friend class TcxCustomInnerMemo;
   void RestoreInnerEditWindowProc();
   // The height the content needs for the current value, as auto size applies it.
-  int GetAutoSizeHeight();
+  int GetAutoSizeHeight() { return ContentSize().cy; }
+  // The size the editor's content asks for (its view data's edit size).
+  TSize ContentSize();
   void StartDoubleClickTimer();
   void StopDoubleClickTimer();
 

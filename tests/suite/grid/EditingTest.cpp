@@ -20,6 +20,18 @@ protected:
     View->OptionsData()->Editing = true;
   }
   TcxGridEditingController* EC() const { return View->Controller()->EditingController(); }
+  // The Name column as a text editor whose validation refuses a text with a "!".
+  TcxGridColumn* NameRefusingExclamationMarks() {
+    TcxGridColumn* Name = View->Columns(1);
+    Name->SetPropertiesClassName("TcxTextEditProperties");
+    Name->Properties()->OnValidate = [](TObject*, Variant& AValue, String& AErrorText, bool& AError) {
+      if (VarToStr(AValue).find('!') != String::npos) {
+        AError = true;
+        AErrorText = "No exclamation marks";
+      }
+    };
+    return Name;
+  }
   void ClickCell(int ARowIndex, int AColumn) {
     TcxCustomGridRowViewInfo* Row = RowOf(ARowIndex);
     ASSERT_NE(Row, nullptr);
@@ -568,14 +580,7 @@ TEST_F(DeleteInsertTest, InsertStartsANewRecordThatTypingFillsAndEscDrops) {
 namespace {
 
 TEST_F(EditingTest, AValueThatFailsValidationKeepsTheEditorOpenWithItsText) {
-  TcxGridColumn* Name = View->Columns(1);
-  Name->SetPropertiesClassName("TcxTextEditProperties");
-  Name->Properties()->OnValidate = [](TObject*, Variant& AValue, String& AErrorText, bool& AError) {
-    if (VarToStr(AValue).find('!') != String::npos) {
-      AError = true;
-      AErrorText = "No exclamation marks";
-    }
-  };
+  TcxGridColumn* Name = NameRefusingExclamationMarks();
   ClickCell(0, 1);
   TScriptedDialogService Dialogs;
   Dialogs.Answer(mrOk);
@@ -691,14 +696,7 @@ namespace {
 // A click on another row while the editor holds a value that fails validation: the editor
 // keeps the focus, so the row clicked does not take it either.
 TEST_F(EditingTest, AClickThatCannotTakeTheFocusFromAFailingEditorLeavesTheFocusedRow) {
-  TcxGridColumn* Name = View->Columns(1);
-  Name->SetPropertiesClassName("TcxTextEditProperties");
-  Name->Properties()->OnValidate = [](TObject*, Variant& AValue, String& AErrorText, bool& AError) {
-    if (VarToStr(AValue).find('!') != String::npos) {
-      AError = true;
-      AErrorText = "No exclamation marks";
-    }
-  };
+  TcxGridColumn* Name = NameRefusingExclamationMarks();
   ClickCell(0, 1);
   TScriptedDialogService Dialogs;
   Dialogs.Answer(mrOk);
@@ -725,14 +723,7 @@ namespace {
 // A form closed while its grid's editor holds a value that fails validation goes away
 // without asking again and without touching the freed grid.
 TEST_F(EditingTest, AFormFreedWhileItsEditorHoldsAFailingValue) {
-  TcxGridColumn* Name = View->Columns(1);
-  Name->SetPropertiesClassName("TcxTextEditProperties");
-  Name->Properties()->OnValidate = [](TObject*, Variant& AValue, String& AErrorText, bool& AError) {
-    if (VarToStr(AValue).find('!') != String::npos) {
-      AError = true;
-      AErrorText = "No exclamation marks";
-    }
-  };
+  TcxGridColumn* Name = NameRefusingExclamationMarks();
   ClickCell(0, 1);
   TScriptedDialogService Dialogs;
   Type("Wow!");

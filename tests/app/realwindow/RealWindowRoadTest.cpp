@@ -471,15 +471,27 @@ TEST_F(RealWindowTest, ALongRowShowsWholeAndEscClosesThePrintChooser) {
          lines = nav->CaptionLines(row, room);
          for (const String& l : lines)
            widest = std::max(widest, CalcTextRect(nav->Font(), l, Rect(0, 0, 0, 0), DT_SINGLELINE | DT_NOPREFIX).Width());
-         // What the X server shows: ink in each line's band of the row.
+       }},
+      // What the X server shows: ink in each line's band of the row, once the program's
+      // frame has reached it (a busy machine presents it a little later).
+      {"every line of the row shows on the screen",
+       [&] {
+         TzrListboxNav* nav = Main()->ListBox1;
+         const int row = editorRow();
+         if (row < 0) return false;
+         const TRect text = nav->CaptionRect(row, nav->ItemRect(row));
          const TScreenShot shot = XScreen();
          const int line = lines.empty() ? 0 : text.Height() / int(lines.size());
+         inkPerLine.clear();
          for (size_t i = 0; i < lines.size(); ++i) {
            TPoint a = nav->ClientToScreen({text.Left, text.Top + int(i) * line});
            TPoint b = nav->ClientToScreen({text.Right, text.Top + int(i + 1) * line});
            const TRect band = Rect(Origin.X + a.X, Origin.Y + a.Y, Origin.X + b.X, Origin.Y + b.Y);
            inkPerLine.push_back(shot.Colours(band) > 2 ? 1.0 : 0.0);
          }
+         return std::all_of(inkPerLine.begin(), inkPerLine.end(), [](double ink) { return ink > 0; });
+       },
+       [&] {
          if (std::getenv("TRAVEL_SHOW") != nullptr) SaveScreen("long-row.png");
          ClickControl(FindShowing(ActiveChild(), "打印"));
        }},

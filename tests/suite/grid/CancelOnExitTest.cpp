@@ -13,9 +13,7 @@ class CancelOnExitTest : public gridtest::GridFixture {
 protected:
   TEdit* Other = nullptr;
   void SetUp() override {
-    Other = new TEdit(Form.get());
-    Other->SetParent(Form.get());
-    Other->SetBounds(10, 295, 100, 20);
+    Other = PlaceOtherEdit();
     MakeGrid(8);
     View->OptionsData()->Editing = true;
     View->OptionsData()->Inserting = true;

@@ -821,9 +821,7 @@ namespace {
 class GridFocusTest : public gridtest::GridFixture {};
 
 TEST_F(GridFocusTest, TabReachesTheViewSiteAndNotTheGridWindow) {
-  auto* Edit = new TEdit(Form.get());
-  Edit->SetParent(Form.get());
-  Edit->SetBounds(10, 295, 100, 20);
+  TEdit* Edit = PlaceOtherEdit();
   Edit->SetTabOrder(0);
   MakeGrid(5);
   Edit->SetFocus();

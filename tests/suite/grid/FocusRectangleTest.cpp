@@ -16,9 +16,7 @@ class FocusRectangleTest : public gridtest::GridFixture {
 protected:
   TEdit* Other = nullptr;
   void SetUp() override {
-    Other = new TEdit(Form.get());
-    Other->SetParent(Form.get());
-    Other->SetBounds(10, 295, 100, 20);
+    Other = PlaceOtherEdit();
     MakeGrid(8);
     H.Advance(1000);
     H.Click(CenterOf(RowOf(1)->Cells(1)->Bounds));

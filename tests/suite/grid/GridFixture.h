@@ -13,6 +13,7 @@
 #include "platform/db/ADODB.h"
 #include "platform/db/DataSet.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/StdCtrls.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridDBTableView.h"
 #include "tests/platform/ui/TestForms.h"
@@ -80,6 +81,14 @@ protected:
     Query->Open();
     Form->Show();
     H.RunUntilIdle();
+  }
+
+  // An edit below the grid on the form, for the focus to go to.
+  TEdit* PlaceOtherEdit() {
+    auto* Edit = new TEdit(Form.get());
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 295, 100, 20);
+    return Edit;
   }
 
   void TearDown() override {

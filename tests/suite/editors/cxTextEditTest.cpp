@@ -238,6 +238,24 @@ TEST_F(TextEditTest, AnEnterTheEditorLeavesBeepsUnlessBeepOnEnterIsOff) {
   }
 }
 
+// A form's default button takes the Enter before it is a character: it is clicked and the
+// editor does not beep.
+TEST_F(TextEditTest, AnEnterTheDefaultButtonTakesDoesNotBeep) {
+  auto* Ok = new TButton(Form.get());
+  Ok->SetParent(Form.get());
+  Ok->SetBounds(200, 10, 75, 25);
+  Ok->SetDefault(true);
+  int Clicks = 0;
+  Ok->OnClick = [&](TObject*) { ++Clicks; };
+  Focus();
+  H.Type("x");
+  const int Before = H.Backend().Beeps();
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(H.Backend().Beeps(), Before);
+}
+
 // Enter in a multi-line memo types a line break and never beeps.
 TEST_F(TextEditTest, AnEnterInAMemoIsALineBreakWithoutABeep) {
   auto* Memo = new TcxMemo(Form.get());

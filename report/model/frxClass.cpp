@@ -412,8 +412,9 @@ void TfrxComponent::CreateUniqueName() {
   std::vector<TfrxComponent*> objects;
   if (TfrxReport* report = Report()) objects = report->AllObjects();
   else if (FParent != nullptr) objects = FParent->AllObjects();
+  // The object's own name is taken too: an object asked again moves on to a new number.
   for (TfrxComponent* c : objects)
-    if (c != this && !c->Name().empty()) names.Add(UpperCase(c->Name()));
+    if (!c->Name().empty()) names.Add(UpperCase(c->Name()));
   const String base = BaseName();
   for (int i = 1;; ++i) {
     String candidate = base + IntToStr(i);

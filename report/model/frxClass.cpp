@@ -1389,18 +1389,16 @@ void TfrxReport::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefau
 
 bool TfrxReport::LoadFromFile(const String& AFileName, bool ExceptionIfNotFound) {
   String bytes;
-  bool exists = true;
   try {
     bytes = ReadFileBytes(AFileName);
   } catch (const EFOpenError&) {
-    exists = false;
-    if (ExceptionIfNotFound) throw;
-  }
-  FFileName.clear();
-  if (!exists) {
+    // A missing file empties the report, whether the caller asked for the error or not.
     Clear();
+    FFileName.clear();
+    if (ExceptionIfNotFound) throw;
     return false;
   }
+  FFileName.clear();
   TStringStream stream(std::move(bytes));
   LoadFromStream(&stream);
   FFileName = AFileName;

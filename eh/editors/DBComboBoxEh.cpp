@@ -335,12 +335,13 @@ void TCustomDBComboBoxEh::RefreshFromData() {
     TCustomDBEditEh::RefreshFromData();
     return;
   }
+  FollowDefaultEditMask();
   if (TField* f = Field()) {
     if (!FKeyBased && IsStringField(f) && MaxLength() == 0) SetMaxLength(f->Size());
     if ((EditFocused() && DataLink()->CanModify()) || FKeyBased)
       SetValueDirect(f->IsNull() ? Null() : Variant(f->Text()));
     else {
-      WriteText(f->DisplayText());
+      WriteEditText(f->DisplayText());
       SyncItemIndexFromText();
     }
   } else if (IsUnbound()) {

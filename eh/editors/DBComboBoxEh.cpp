@@ -540,7 +540,8 @@ void TCustomDBComboBoxEh::DropDown() {
   TImageList* images = EditImage()->Images();
   list->SetImageList(images);
   int itemHeight = list->FontTextHeight();
-  if (images != nullptr && EditImage()->UseImageHeight() && itemHeight < images->Height() + 1) itemHeight = images->Height() + 1;
+  // A text no higher than the images gives the rows the images' height.
+  if (images != nullptr && EditImage()->UseImageHeight() && itemHeight < images->Height() + 1) itemHeight = images->Height();
   list->SetItemHeight(itemHeight);
   list->SetExtItems(FItems.get());
   list->SetCount(FItemCount);

@@ -195,6 +195,31 @@ TEST_F(ComboTest, WidestItemWidthIsNeverNarrowerThanTheEdit) {
 
 namespace {
 
+// With images the rows of the list are as high as an image when the text is not higher;
+// without the image height in use they are as high as the text.
+TEST_F(ComboTest, ListRowsWithImagesAreAsHighAsAnImage) {
+  KeyMode();
+  TImageList images;
+  images.SetWidth(16);
+  images.SetHeight(24);
+  AddColourImages(&images, {clRed, clLime, clBlue});
+  Combo->EditImage()->SetImages(&images);
+  Combo->EditImage()->SetVisible(true);
+  Focus();
+  for (bool UseImageHeight : {true, false}) {
+    SCOPED_TRACE(UseImageHeight);
+    Combo->EditImage()->SetUseImageHeight(UseImageHeight);
+    Combo->DropDown();
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->ListVisible());
+    TPopupListboxEh* l = Combo->PopupList();
+    ASSERT_LT(l->FontTextHeight(), 24);
+    EXPECT_EQ(l->ItemHeight(), UseImageHeight ? 24 : l->FontTextHeight());
+    Combo->CloseUp(false);
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(ComboTest, ItemImagesFollowTheItemAndClearEmptiesTheKey) {
   KeyMode();
   TImageList images;

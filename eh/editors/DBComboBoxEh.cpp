@@ -470,6 +470,14 @@ void TCustomDBComboBoxEh::KeyPress(char32_t& Key) {
     return;
   }
   if (FKeyBased && !ReadOnly() && (Key == 8 || Key >= 32)) {
+    // The host's hook and OnKeyPress see the key first; a key they take away searches
+    // nothing.
+    if (IInplaceEditHolderEh* Holder = InplaceHolderIntf()) {
+      Holder->KeyPress(Key);
+      if (Key == 0) return;
+    }
+    TWinControl::KeyPress(Key);
+    if (Key == 0) return;
     if (Key >= 32 && FDropDownBox->AutoDrop() && !FListShown) DropDown();
     TypeAhead(Key == 8 ? String("\b") : Utf32ToUtf8(std::u32string(1, Key)));
     Key = 0;

@@ -115,6 +115,29 @@ TEST_F(ComboTest, KeyModeTypingSearchesAndBackspaceShortens) {
   EXPECT_EQ(Query.FieldByName("LeiBie")->AsString(), "D");
 }
 
+// The keys typed in key mode reach OnKeyPress first, as in any edit; a key the handler
+// takes away searches nothing.
+TEST_F(ComboTest, KeyModeTypingPassesOnKeyPressFirst) {
+  KeyMode();
+  Query.Next();
+  std::u32string Seen;
+  Combo->OnKeyPress = [&](TObject*, char32_t& Key) {
+    Seen += Key;
+    if (Key == U'd') Key = 0;
+  };
+  Focus();
+  H.Type("d");
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "");
+  EXPECT_EQ(Combo->ItemIndex(), -1);
+  H.Type("o");
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Outbound");
+  H.Key(VK_BACK);
+  H.RunUntilIdle();
+  EXPECT_EQ(Seen, U"do\b");
+}
+
 TEST_F(ComboTest, UpDownStepAndDeleteClears) {
   KeyMode();
   Query.Next();  // no item selected

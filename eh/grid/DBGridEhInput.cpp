@@ -256,6 +256,8 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
 
+  // Enter may stand for Tab.
+  if (Key == VK_RETURN && FExtendedOptions.Contains(dgxEnterAsTab)) Key = VK_TAB;
   switch (Key) {
     case VK_TAB: {
       if (Shift.Contains(ssAlt) || !FOptions.Contains(dgoTabs)) break;

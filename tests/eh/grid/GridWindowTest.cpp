@@ -810,6 +810,27 @@ TEST_F(GridWindowTest, TabStepsThroughTheColumnsAndOnToTheNextRecord) {
   EXPECT_EQ(Id(), 1);
 }
 
+// With Enter as Tab, Enter on the grid itself (no editor open) steps through the columns
+// as Tab does, and Shift+Enter back; without the option Enter leaves the column.
+TEST_F(GridWindowTest, EnterAsTabStepsThroughTheColumnsWithoutAnEditor) {
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxEnterAsTab});
+  Grid->SelectDataColumn(2);
+  ASSERT_FALSE(Grid->EditorMode());
+  Key(VK_RETURN);
+  EXPECT_EQ(Grid->SelectedIndex(), 3);
+  Key(VK_RETURN);
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  EXPECT_EQ(Id(), 2);
+  Key(VK_RETURN, true);
+  EXPECT_EQ(Grid->SelectedIndex(), 3);
+  EXPECT_EQ(Id(), 1);
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() - TDataGridOptionsEh{dgxEnterAsTab});
+  Grid->HideEditor();
+  Key(VK_RETURN);
+  EXPECT_EQ(Grid->SelectedIndex(), 3);
+  EXPECT_EQ(Id(), 1);
+}
+
 // Stepping past the last column moves on as Down does, and past the first as Up does: on
 // the last record a record is appended, an appended record left untouched stays or goes.
 TEST_F(GridWindowTest, TabPastTheLastRecordAppendsAsDownDoes) {

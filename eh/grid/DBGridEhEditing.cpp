@@ -68,6 +68,24 @@ bool AllFieldsModifiable(const std::vector<TField*>& Fields) {
   return std::all_of(Fields.begin(), Fields.end(), [](TField* f) { return f != nullptr && f->CanModify(); });
 }
 
+// A memo's text with every line break as CR LF (a lone CR, a lone LF and LF CR each become
+// one CR LF), as the cell editor edits it.
+String WithCrLfBreaks(const String& Text) {
+  String out;
+  out.reserve(Text.size());
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const char c = Text[i];
+    if (c == '\r' || c == '\n') {
+      out += "\r\n";
+      const char next = i + 1 < Text.size() ? Text[i + 1] : '\0';
+      if ((next == '\r' || next == '\n') && next != c) ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 int IndexOfText(TStrings* List, const String& Text) {
   if (List == nullptr) return -1;
   for (int i = 0; i < List->Count(); ++i)
@@ -482,7 +500,7 @@ String TCustomDBGridEh::GetEditText(int ACol, int) {
       FEditText = c->CellDisplayText();
       break;
     default:
-      FEditText = FMemoAsText && f->DataType() == ftMemo ? f->AsString() : f->Text();
+      FEditText = FMemoAsText && f->DataType() == ftMemo ? WithCrLfBreaks(f->AsString()) : f->Text();
       break;
   }
   return FEditText;

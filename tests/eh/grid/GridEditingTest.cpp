@@ -132,6 +132,25 @@ TEST_F(GridEditingTest, F2OpensTheEditorAndEnterWritesTheTextIntoTheRecord) {
   EXPECT_EQ(F("Id")->AsInteger(), 2);
 }
 
+// A memo shown as text is edited with its line breaks as CR LF, whatever breaks the stored
+// text has; a record change that leaves the text as it was does not disturb the editor.
+TEST_F(GridEditingTest, AMemoShownAsTextEditsItsLinesWithCrLf) {
+  Exec(*Db, "create table notes (Id integer primary key, Note text)");
+  Exec(*Db, "insert into notes values (1, 'one' || char(10) || 'two' || char(13) || char(10) || 'three')");
+  auto notes = OpenQuery(*Db, "select * from notes");
+  Source.SetDataSet(notes.get());
+  H.RunUntilIdle();
+  ASSERT_EQ(notes->FieldByName("Note")->DataType(), ftMemo);
+  Grid->SetMemoAsText(true);
+  Grid->SetSelectedIndex(1);
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->EditText(), "one\r\ntwo\r\nthree");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "one\r\ntwo\r\nthree");
+  Grid->HideEditor();
+  Source.SetDataSet(Trips.get());
+}
+
 TEST_F(GridEditingTest, TypingOpensTheEditorWithTheTypedCharacter) {
   SelectField("Name");
   Key(VK_DOWN);

@@ -536,7 +536,8 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
     const String caption = titleImage ? String() : leaf->Text;
     if (vertical) DrawCellTextVertical(canvas, text, false, margin, margin, caption, taCenter, tlBottom, false);
     else DrawCellText(canvas, text, false, margin, 0, caption, taCenter, tlCenter, true, title->EndEllipsis(), 0, 0, false);
-  } else if (vertical) {
+  } else if (vertical && manyLines) {
+    // Only a title row of several lines turns a caption upright; a plain one writes it across.
     DrawCellTextVertical(canvas, text, false, margin, margin, titleImage ? String() : title->Caption(), alignment,
                          tlBottom, false);
   } else if (manyLines) {

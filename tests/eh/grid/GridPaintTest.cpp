@@ -176,6 +176,33 @@ TEST_F(GridPaintTest, ImageCellsTitleImagesAndVerticalTitles) {
   if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-imagetext.png");
 }
 
+// A title row of one plain line writes every caption on its line, a title turned upright
+// too: only a row of several lines (set height or lines, or multi-level titles) turns it.
+TEST_F(GridPaintTest, APlainTitleRowWritesAnUprightTitleAcross) {
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  Form->Show();
+  H.RunUntilIdle();
+  auto titlePixels = [&] {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+    std::vector<std::uint32_t> out;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) out.push_back(H.Pixel(Grid->ClientToScreen({x, y})));
+    return out;
+  };
+  const std::vector<std::uint32_t> across = titlePixels();
+  name->Title()->SetOrientation(tohVertical);
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_TRUE(titlePixels() == across);
+  // With title lines the caption turns upright.
+  Grid->SetTitleLines(4);
+  H.RunUntilIdle();
+  const std::vector<std::uint32_t> upright = titlePixels();
+  name->Title()->SetOrientation(tohHorizontal);
+  H.RunUntilIdle();
+  EXPECT_FALSE(titlePixels() == upright);
+}
+
 // A number names the image of its cell; a counter or a 64-bit key does not, and the cell
 // shows the image for values not in the list.
 TEST_F(GridPaintTest, OnlyPlainNumbersNameTheirImage) {

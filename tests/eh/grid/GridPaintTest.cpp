@@ -227,6 +227,12 @@ TEST_F(GridPaintTest, OnlyPlainNumbersNameTheirImage) {
   }
   EXPECT_EQ(small->CellImageIndex(), 2);
   EXPECT_EQ(big->CellImageIndex(), 4);
+  // An empty number names no image (not image 0): the cell shows the one for values not in
+  // the list.
+  marks->Edit();
+  marks->FieldByName("Small")->Clear();
+  EXPECT_EQ(small->CellImageIndex(), 4);
+  marks->Cancel();
   delete grid;
 }
 

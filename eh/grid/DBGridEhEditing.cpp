@@ -1408,9 +1408,10 @@ void TDBGridInplaceEdit::SyncKeyFromText() {
   FDBGrid->SetEditText(FDBGrid->Col(), FDBGrid->Row(), Text());
   TField* f = c->BoundField();
   if (c->CellKind() != cckLookup || f == nullptr) return;
-  // The whole name is looked up; a name the list lacks leaves the cell without a key.
+  // The whole name is looked up in the list the cell drops down; a name the list lacks
+  // leaves the cell without a key.
   Variant key = Null();
-  TDataSet* list = f->LookupDataSet();
+  TDataSet* list = c->LookupListDataSet();
   try {
     if (list != nullptr && list->Active() && !Text().empty() &&
         list->Locate(f->LookupResultField(), Variant(Text()), {loCaseInsensitive}))
@@ -1436,8 +1437,10 @@ void TDBGridInplaceEdit::PasteLookupText(TColumnEh* Column) {
 }
 
 bool TDBGridInplaceEdit::TakeLookupText(TColumnEh* Column, const std::u32string& Typed, bool SelectRest) {
+  // Names complete to the list the cell drops down (the drop-down box's own, else the
+  // field's).
   TField* f = Column->BoundField();
-  TDataSet* list = f != nullptr ? f->LookupDataSet() : nullptr;
+  TDataSet* list = f != nullptr ? Column->LookupListDataSet() : nullptr;
   if (list == nullptr || !list->Active() || Typed.empty()) return false;
   bool found = false;
   try {

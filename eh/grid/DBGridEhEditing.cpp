@@ -1321,10 +1321,12 @@ void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
   if (c != nullptr && (Key >= 32 || Key == 8 || Key == 22) && !ReadOnly()) {
     const TColumnCellKindEh kind = c->CellKind();
     const bool keyPick = kind == cckKeyPickList;
+    if (Key == 22 && PasteThroughList()) {
+      Key = 0;
+      return;
+    }
     if (kind == cckLookup && EditStyle() == iesDataList && c->IsModifiable(false)) {
-      if (Key == 22) {
-        PasteLookupText(c);
-      } else if (Key == 8) {
+      if (Key == 8) {
         if (c->OnNotInList) {
           EraseUnlisted(c, true);
         } else {
@@ -1424,16 +1426,54 @@ void TDBGridInplaceEdit::SyncKeyFromText() {
   if (FListVisible && FDataList) FDataList->SetKeyValue(key);
 }
 
-void TDBGridInplaceEdit::PasteLookupText(TColumnEh* Column) {
-  // The clipboard's first line replaces the selection; the result is looked up like typing.
+std::u32string TDBGridInplaceEdit::TextWithPaste(int& Caret) {
   std::u32string paste = Utf8ToUtf32(Clipboard()->AsText());
   paste = paste.substr(0, paste.find_first_of(U"\r\n"));
   const std::u32string text = Utf8ToUtf32(Text());
   const std::size_t start = std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(0, SelStart())));
   const std::size_t end = std::min<std::size_t>(text.size(), start + static_cast<std::size_t>(std::max(0, SelLength())));
-  const std::u32string result = text.substr(0, start) + paste + text.substr(end);
-  if (!TakeLookupText(Column, result, false) && Column->OnNotInList)
-    TakeUnlistedText(Column, result, static_cast<int>(start + paste.size()));
+  Caret = static_cast<int>(start + paste.size());
+  return text.substr(0, start) + paste + text.substr(end);
+}
+
+void TDBGridInplaceEdit::PasteLookupText(TColumnEh* Column) {
+  // The clipboard's first line replaces the selection; the result is looked up like typing.
+  int caret = 0;
+  const std::u32string result = TextWithPaste(caret);
+  if (!TakeLookupText(Column, result, false) && Column->OnNotInList) TakeUnlistedText(Column, result, caret);
+}
+
+void TDBGridInplaceEdit::PastePickText(TColumnEh* Column) {
+  int caret = 0;
+  const std::u32string result = TextWithPaste(caret);
+  const int found = result.empty() ? -1 : FindListEntry(Column->PickList(), Utf32ToUtf8(result), true);
+  if (found >= 0) {
+    const String entry = Column->PickList()->Strings(found);
+    FUserTyping = true;
+    auto done = ScopeExit([this] { FUserTyping = false; });
+    SetText(entry);
+    SetModified(true);
+    const int len = static_cast<int>(Utf8ToUtf32(entry).size());
+    SetSel(len, len);
+    if (FListVisible && FPickList && FListStyle == iesPickList) FPickList->SetItemIndex(found);
+  } else if (Column->OnNotInList) {
+    TakeUnlistedText(Column, result, caret);
+  }
+}
+
+bool TDBGridInplaceEdit::PasteThroughList() {
+  TColumnEh* c = FDBGrid->CurrentColumn();
+  if (c == nullptr || ReadOnly()) return false;
+  const TColumnCellKindEh kind = c->CellKind();
+  if (kind == cckLookup && EditStyle() == iesDataList) {
+    if (c->IsModifiable(false)) PasteLookupText(c);
+    return true;
+  }
+  if (kind == cckKeyPickList) {
+    if (c->IsModifiable(false)) PastePickText(c);
+    return true;
+  }
+  return false;
 }
 
 bool TDBGridInplaceEdit::TakeLookupText(TColumnEh* Column, const std::u32string& Typed, bool SelectRest) {
@@ -1547,6 +1587,11 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
       }
       break;
     case WM_PASTE: {
+      // A lookup or key-pick cell takes a pasted text only through its list.
+      if (PasteThroughList()) {
+        Message.Result = 0;
+        return;
+      }
       FUserTyping = true;
       auto done = ScopeExit([this] { FUserTyping = false; });
       TInplaceEdit::Dispatch(Message);
@@ -1647,13 +1692,9 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
   }
-  if (Key == VK_INSERT && KeyShift(Shift) == TShiftState{ssShift}) {
-    TColumnEh* c = g->CurrentColumn();
-    if (c != nullptr && c->CellKind() == cckLookup && EditStyle() == iesDataList && c->IsModifiable(false)) {
-      PasteLookupText(c);
-      Key = 0;
-      return;
-    }
+  if (Key == VK_INSERT && KeyShift(Shift) == TShiftState{ssShift} && PasteThroughList()) {
+    Key = 0;
+    return;
   }
   if (Key == VK_DELETE && KeyShift(Shift).Empty()) {
     TColumnEh* c = g->CurrentColumn();

@@ -19,6 +19,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/ExtCtrls.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "platform/rtl/DateTime.h"
@@ -1010,6 +1011,28 @@ TEST_F(GridEditingTest, TypingCompletesToPickEntriesAndAKeyPickCellTakesOnlyThem
   EXPECT_EQ(Grid->InplaceEditor()->Text(), "");
   Key(VK_RETURN);
   EXPECT_TRUE(F("Status")->IsNull());
+}
+
+// A key-pick cell takes a pasted text only as a listed entry: a text that begins an entry
+// completes to it, any other leaves the cell as it was.
+TEST_F(GridEditingTest, AKeyPickCellTakesOnlyListedEntriesFromTheClipboard) {
+  Column("Status")->KeyList()->SetText("Y\nN");
+  Column("Status")->PickList()->SetText("Yes\nNo");
+  SelectField("Status");
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  ASSERT_EQ(Grid->InplaceEditor()->Text(), "Yes");
+  struct Case { const char* Clip; bool ShiftInsert; const char* Text; };
+  const Case cases[] = {{"Maybe", false, "Yes"}, {"n", false, "No"}, {"Perhaps", true, "No"}, {"ye", true, "Yes"}};
+  for (const Case& c : cases) {
+    Clipboard()->SetAsText(c.Clip);
+    Grid->InplaceEditor()->SelectAll();
+    if (c.ShiftInsert) Key(VK_INSERT, true);
+    else Key('V', false, true);
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), c.Text) << c.Clip;
+  }
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Status")->AsString(), "Y");
 }
 
 TEST_F(GridEditingTest, TextsTypedIntoTheEditorJoinAnActiveRecentList) {

@@ -1899,10 +1899,12 @@ void TDBGridInplaceEdit::PaintWindow(const PAINTSTRUCT& PS) {
 
 void TDBGridInplaceEdit::DrawRequiredMark(TCanvas* Canvas) {
   // An empty required field of a record being inserted is underlined in red.
+  // The column's handler has the last word.
   TColumnEh* c = FDBGrid->CurrentColumn();
-  if (c == nullptr || !c->HighlightRequired() || !FDBGrid->DataLink()->Active()) return;
+  if (c == nullptr) return;
   TField* f = c->BoundField();
-  bool draw = FDBGrid->DataLink()->DataSet()->State() == dsInsert && f != nullptr && f->Required() && f->IsNull();
+  bool draw = c->HighlightRequired() && FDBGrid->DataLink()->Active() &&
+              FDBGrid->DataLink()->DataSet()->State() == dsInsert && f != nullptr && f->Required() && f->IsNull();
   if (c->OnCheckDrawRequiredState) c->OnCheckDrawRequiredState(this, Text(), draw);
   if (!draw) return;
   const TRect text = TextArea();

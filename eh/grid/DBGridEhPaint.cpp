@@ -744,10 +744,12 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
   canvas->Font()->Assign(&font);
   if (!FColumns->IsCustomized()) DrawDataCell(ARect, column->BoundField(), state);
   DrawColumnCell(ARect, DataCol, column, state);
-  // A required field still empty in a record being inserted is underlined in red.
-  if (column->HighlightRequired() && RowIsCurrent(DataRow) && FDataLink->DataSet()->State() == dsInsert) {
+  // A required field still empty in a record being inserted is underlined in red; the
+  // column's handler has the last word on every cell.
+  {
     TField* f = column->BoundField();
-    bool draw = f != nullptr && f->Required() && f->IsNull();
+    bool draw = column->HighlightRequired() && RowIsCurrent(DataRow) && FDataLink->DataSet()->State() == dsInsert &&
+                f != nullptr && f->Required() && f->IsNull();
     if (column->OnCheckDrawRequiredState) column->OnCheckDrawRequiredState(this, text, draw);
     if (draw) {
       const TPenStyle style = canvas->Pen()->Style();

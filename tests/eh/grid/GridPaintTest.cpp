@@ -390,6 +390,48 @@ TEST_F(GridPaintTest, RequiredFieldsOfANewRecordAreUnderlined) {
   Tours->Cancel();
 }
 
+// The column's handler decides the underline of every cell it is asked about, also where
+// the column does not highlight required fields or no record is being inserted; the cell
+// editor asks it the same way.
+TEST_F(GridPaintTest, TheRequiredStateHandlerMayUnderlineAnyCell) {
+  Form->Show();
+  H.RunUntilIdle();
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  ASSERT_FALSE(name->HighlightRequired());
+  std::vector<String> asked;
+  name->OnCheckDrawRequiredState = [&](TObject*, const String& text, bool& draw) {
+    asked.push_back(text);
+    draw = text == "Shanghai";
+  };
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  auto redOnBottom = [&](int DataRow) {
+    const TRect cell = Grid->CellRect(Grid->DataToRawColumn(1), Grid->HeaderRows() + DataRow);
+    int red = 0;
+    for (int x = cell.Left + 2; x < cell.Right - 3; ++x)
+      if (H.Pixel(Grid->ClientToScreen({x, cell.Bottom - 1})) == static_cast<std::uint32_t>(ColorToRGB(clRed))) ++red;
+    return red;
+  };
+  EXPECT_NE(std::count(asked.begin(), asked.end(), String("Beijing")), 0);
+  EXPECT_EQ(redOnBottom(0), 0);  // Beijing
+  EXPECT_GT(redOnBottom(1), 5);  // Shanghai
+  // The editor over Shanghai's cell draws it as well.
+  Goto(2);
+  Grid->SetSelectedIndex(1);
+  Grid->SetFocus();
+  Grid->ShowEditor();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->EditorMode());
+  const TRect editor = Grid->InplaceEditor()->ClientRect();
+  int red = 0;
+  for (int x = editor.Left; x < editor.Right; ++x)
+    if (H.Pixel(Grid->InplaceEditor()->ClientToScreen({x, editor.Bottom - 1})) ==
+        static_cast<std::uint32_t>(ColorToRGB(clRed)))
+      ++red;
+  EXPECT_GT(red, 5);
+  Grid->HideEditor();
+}
+
 // The drawing events see every data cell shown, with its own column, and the footers.
 TEST_F(GridPaintTest, DrawingEventsFollowTheDefaultDrawing) {
   Grid->SetFooterRowCount(1);

@@ -430,9 +430,18 @@ bool TCustomDBGridEh::CanEditShow() {
 }
 
 bool TCustomDBGridEh::CanEditModify() {
-  if (!FDataLink->Active() || FReadOnly || FInIncSearch) return false;
+  if (!FDataLink->Active() || FInIncSearch) return false;
   TColumnEh* c = CurrentColumn();
-  return c != nullptr && c->CellKind() != cckCheckbox && c->IsModifiable(true);
+  if (c == nullptr || c->CellKind() == cckCheckbox) return false;
+  // Cell parameters that decided the editor's read-only state decide the edit too.
+  if (auto* editor = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor());
+      editor != nullptr && editor->ParamsOverrideReadOnly()) {
+    if (editor->ReadOnly()) return false;
+    FDataLink->Edit();
+    if (FDataLink->Editing()) FDataLink->MarkModified();
+    return FDataLink->Editing();
+  }
+  return !FReadOnly && c->IsModifiable(true);
 }
 
 bool TCustomDBGridEh::CanEditAcceptKey(char32_t Key) {
@@ -694,7 +703,13 @@ void TDBGridInplaceEdit::UpdateContents() {
   }
   SetText(String());
   SetEditMask(FDBGrid->GetEditMask(col, row));
-  SetReadOnly(FParamsOverrideReadOnly ? params.ReadOnly : !FDBGrid->CanEditModify());
+  if (FParamsOverrideReadOnly) {
+    // The parameters decide; a writable editor starts the edit as the grid's test does.
+    SetReadOnly(params.ReadOnly);
+    if (!params.ReadOnly) FDBGrid->CanEditModify();
+  } else {
+    SetReadOnly(!FDBGrid->CanEditModify());
+  }
   SetText(params.Text);
   FImageIndex = params.ImageIndex;
   SetMaxLength(FDBGrid->GetEditLimit());

@@ -1492,6 +1492,32 @@ TEST_F(GridEditingTest, CellParametersColourTheEditorAndMayOverrideReadOnly) {
   Key(VK_ESCAPE);
 }
 
+// Cell parameters that make the editor of a read-only column writable let the user edit
+// the cell: the record goes into edit mode and the text typed is written.
+TEST_F(GridEditingTest, CellParametersMayMakeAReadOnlyColumnsEditorWritable) {
+  // A column of its own (a default column's read-only state would be its field's).
+  TColumnEh* name = Grid->Columns()->Add();
+  name->SetFieldName("Name");
+  name->SetReadOnly(true);
+  ASSERT_FALSE(F("Name")->ReadOnly());
+  name->OnGetCellParams = [](TObject*, bool EditMode, TColCellParamsEh& Params) {
+    if (EditMode) Params.ReadOnly = false;
+  };
+  SelectField("Name");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->ParamsOverrideReadOnly());
+  ASSERT_FALSE(editor->ReadOnly());
+  Grid->InplaceEditor()->SelectAll();
+  Type("Lhasa");
+  EXPECT_EQ(editor->Text(), "Lhasa");
+  EXPECT_EQ(Trips->State(), dsEdit);
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Name")->AsString(), "Lhasa");
+  Trips->Cancel();
+}
+
 TEST_F(GridEditingTest, WordWrapAndTheRequiredMarkReachTheEditor) {
   TColumnEh* name = Column("Name");
   name->SetWordWrap(true);

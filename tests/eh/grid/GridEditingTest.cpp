@@ -1613,6 +1613,28 @@ TEST_F(GridEditingTest, TextsAListLacksGoThroughNotInList) {
   EXPECT_EQ(F("Name")->AsString(), "Sanya");
 }
 
+// The button area of a cell is as wide as all the column's buttons: a press on the place
+// of an extra button in a cell not being edited shows the editor and presses that button.
+TEST_F(GridEditingTest, APressOnAnExtraButtonsPlaceInACellPressesIt) {
+  TColumnEh* name = Column("Name");
+  TEditButtonEh* extra = name->EditButtons()->AddButton();
+  extra->SetStyle(ebsPlusEh);
+  int clicks = 0;
+  extra->OnClick = [&](TObject*, bool& Handled) {
+    ++clicks;
+    Handled = true;
+  };
+  ASSERT_EQ(name->EditStyle(), iesSimple);
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(name->Index()), Grid->HeaderRows() + 1);
+  const int width = GetSystemMetrics(SM_CXVSCROLL);
+  H.Click(Grid->ClientToScreen({cell.Right - width / 2, (cell.Top + cell.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Id")->AsInteger(), 2);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(clicks, 1);
+  Key(VK_ESCAPE);
+}
+
 TEST_F(GridEditingTest, APressOnTheButtonAreaOfACellOpensItsList) {
   const int start = Column("Start")->Index();
   const TRect cell = Grid->CellRect(Grid->DataToRawColumn(start), Grid->HeaderRows() + 2);

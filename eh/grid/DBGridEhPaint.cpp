@@ -147,9 +147,9 @@ bool TCustomDBGridEh::CellHas3DFrame(int ACol, int ARow, TGridDrawState AState) 
   const bool indicator = (type & 0xFF) == ctIndicatorColEh;
   const bool fixed = AState.Contains(gdFixed);
   const bool header = area == ctTitleRowEh || area == ctSubTitleRowEh;
-  // The filter row's cells have no frame, also where a column's own filter is hidden: a
-  // filter cell shows its filter's text on a face of its own.
-  if (area == ctSubTitleRowEh && !indicator && InFilterRow(ARow, dataCol)) return false;
+  // A filter cell shows its filter's text on a face of its own, without a frame; the cell
+  // of a column whose filter is hidden is a fixed cell like any other.
+  if (area == ctSubTitleRowEh && !indicator && InFilterRow(ARow, dataCol) && HasFilterCell(dataCol)) return false;
   const TDataGridOptionsEh& x = FExtendedOptions;
   return (fixed && x.Contains(dgxFixed3D) && area != ctFillerRowEh && (indicator || header)) ||
          (x.Contains(dgxFooter3D) && area == ctFooterRowEh) ||

@@ -1601,6 +1601,20 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
         }
       }
       break;
+    case CM_CANCELMODE: {
+      // A press on another control closes the open lists without taking their entries; a
+      // press on the editor, its buttons or a list itself does not.
+      auto* sender = reinterpret_cast<TControl*>(Message.LParam);
+      auto within = [sender](TWinControl* Root) {
+        for (TControl* c = sender; c != nullptr; c = c->Parent())
+          if (c == Root) return true;
+        return false;
+      };
+      if (sender == nullptr || within(this)) break;
+      if (FListVisible && !within(ActiveList())) CloseDropDown(false);
+      if (FMRUListVisible && !within(FMRUListControl.get())) CloseMRUList(false);
+      break;
+    }
     case WM_PASTE: {
       // A lookup or key-pick cell takes a pasted text only through its list.
       if (PasteThroughList()) {

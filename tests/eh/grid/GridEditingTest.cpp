@@ -781,6 +781,26 @@ TEST_F(GridEditingTest, TheWheelScrollsAnOpenListRatherThanTheGrid) {
   EXPECT_EQ(F("Id")->AsInteger(), 2);
 }
 
+// A press on another control of the form closes an open list without taking its entry,
+// also when that control takes no focus; a press inside the list does not.
+TEST_F(GridEditingTest, APressElsewhereOnTheFormClosesTheList) {
+  Column("Name")->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  auto* panel = new TPanel(Form.get());
+  panel->SetParent(Form.get());
+  panel->SetBounds(0, 182, 100, 16);
+  H.RunUntilIdle();
+  TDBGridInplaceEdit* editor = DropDownCell("Name");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->ListVisible());
+  Key(VK_DOWN);
+  ASSERT_EQ(editor->Text(), "Guilin");
+  H.Click(panel->ClientToScreen({10, 8}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), "Beijing");
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+}
+
 TEST_F(GridEditingTest, APickListDropsDownUnderTheCellAndTheChosenEntryIsTyped) {
   TColumnEh* name = Column("Name");
   name->PickList()->SetText("Beijing\nGuilin\nShanghai");

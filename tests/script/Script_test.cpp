@@ -300,6 +300,12 @@ TEST(Statements, ControlFlow) {
       {"var sl: TStringList; begin sl := TStringList.Create; with sl do begin Add('a'); Add('b'); end; "
        "ShowMessage(IntToStr(sl.Count)); sl.Free; end.",
        {"2"}},
+      // With two objects the later one is asked first; a member only the earlier one has is
+      // still found on it.
+      {"var sl: TStringList; l: TList; begin sl := TStringList.Create; l := TList.Create; sl.Add('a'); "
+       "with sl, l do begin ShowMessage(IntToStr(Count)); ShowMessage(CommaText); end; "
+       "with l, sl do ShowMessage(IntToStr(Count)); sl.Free; l.Free; end.",
+       {"0", "a", "1"}},
       {"const N = 3; var x: Variant; begin x := N * 2; ShowMessage(VarToStr(x)); end.", {"6"}},
   };
   for (const TCase& c : cases) EXPECT_EQ(Pascal(c.Text), c.Shown) << c.Text;

@@ -567,10 +567,8 @@ void TcxCustomEditPopupWindow::MouseUp(TMouseButton Button, TShiftState Shift, i
   TcxCustomEditPopupWindowViewInfo* V = PopupViewInfo();
   if (V->CloseButtonState != 3) return;
   if (PtInRect(V->CloseButtonRect, TPoint{X, Y})) {
-    bool CanClose = true;
     TcxCustomDropDownEdit* E = Edit();
-    if (E != nullptr) E->PopupWindowCloseQuery(this, CanClose);
-    if (CanClose && E != nullptr) {
+    if (E != nullptr && CloseQuery()) {
       V->CloseButtonState = 1;
       E->CloseUp(false);
       return;
@@ -897,7 +895,9 @@ TcxCustomDropDownEdit::~TcxCustomDropDownEdit() {
     LookupData()->GetList()->LookAndFeel()->SetMasterLookAndFeel(nullptr);
   if (LookupData() != nullptr) LookupData()->ForgetList();
   if (FPopupWindow) {
+    FPopupWindow->OnCloseQuery = nullptr;
     FPopupWindow->OnClosed = nullptr;
+    FPopupWindow->OnClosing = nullptr;
     FPopupWindow->OnShowed = nullptr;
     FPopupWindow->ClosePopup(false);
   }
@@ -909,7 +909,10 @@ void TcxCustomDropDownEdit::CreatePopupWindow() {
   FPopupWindow->SetCaptureFocus(DropDownProperties()->PopupWindowCapturesFocus());
   FPopupWindow->SetTopMost(!IsInplace());
   FPopupWindow->SetBiDiMode(BiDiMode());
+  // Every closing of the popup, its modal result included, asks the editor first.
+  FPopupWindow->OnCloseQuery = [this](TObject* Sender, bool& CanClose) { PopupWindowCloseQuery(Sender, CanClose); };
   FPopupWindow->OnClosed = [this](TObject* Sender) { PopupWindowClosed(Sender); };
+  FPopupWindow->OnClosing = [this](TObject* Sender) { PopupWindowClosing(Sender); };
   FPopupWindow->OnShowed = [this](TObject* Sender) { PopupWindowShowed(Sender); };
   FPopupWindow->OnShowing = [this](TObject* Sender) { PopupWindowShowing(Sender); };
 }

@@ -279,6 +279,7 @@ public:
   virtual void InitializePopupWindow();
   virtual void PopupWindowShowing(TObject* Sender);
   virtual void PopupWindowShowed(TObject* Sender);
+  virtual void PopupWindowClosing(TObject* Sender) { (void)Sender; }
   virtual void PopupWindowClosed(TObject* Sender);
   virtual void PopupWindowCloseQuery(TObject* Sender, bool& CanClose);
 

@@ -1242,6 +1242,11 @@ bool TcxCustomDropDownEdit::CanHandlePopupKey(bool AFromWheel) {
   return true;
 }
 
+void TcxCustomDropDownEdit::CreateHandle() {
+  TcxCustomMaskEdit::CreateHandle();
+  InitializeLookupList();
+}
+
 void TcxCustomDropDownEdit::DoExit() {
   CloseUp(false);
   TcxCustomMaskEdit::DoExit();

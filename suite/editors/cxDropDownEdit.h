@@ -319,6 +319,8 @@ public:
   void SetPopupSizeChanged(bool Value) { FPopupSizeChanged = Value; }
 
 protected:
+  // The lookup list is made in the popup as soon as the editor has its window.
+  void CreateHandle() override;
   void DoExit() override;
   // Docking starts with the popup closed, without choosing.
   void DoStartDock(TDragObject*& DragObject) override;

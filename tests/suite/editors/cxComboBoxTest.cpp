@@ -1107,7 +1107,10 @@ namespace {
 TEST_F(ComboBoxTest, TheLookupInterfaceReachesTheListAndItsCallbacks) {
   IcxTextEditLookupData* L = Combo->GetLookupDataInterface();
   ASSERT_NE(L, nullptr);
-  EXPECT_EQ(L->GetList(), nullptr);
+  // The list is made in the popup as soon as the editor has its window, before any opening.
+  ASSERT_NE(L->GetList(), nullptr);
+  EXPECT_EQ(L->GetList()->Parent(), Combo->PopupWindow());
+  EXPECT_FALSE(Combo->DroppedDown());
   // The editor chooses items through the callback it installed.
   TNotifyEvent Select = L->GetOnSelectItem();
   ASSERT_TRUE(static_cast<bool>(Select));

@@ -1885,8 +1885,7 @@ TRAVEL_PUBLISHED(TcxComboBox) {
 
 TRAVEL_PUBLISHED(TcxPopupEditProperties) {
   using C = TcxPopupEditProperties;
-  // In the order the kind's list gives them; ImmediatePost, which the repository's drop-down
-  // kinds all carry, among its neighbours.
+  // In the order the kind's list gives them.
   PublishAlignment(P);
   P.Property("AutoSelect", &C::AutoSelect, &C::SetAutoSelect).Default(true);
   P.Property("BeepOnError", &C::BeepOnError, &C::SetBeepOnError).Default(false);
@@ -1898,7 +1897,6 @@ TRAVEL_PUBLISHED(TcxPopupEditProperties) {
   P.Property("IgnoreMaskBlank", &C::IgnoreMaskBlank, &C::SetIgnoreMaskBlank).Default(false);
   P.Property("ImmediateDropDown", &C::ImmediateDropDown, &C::SetImmediateDropDown).Default(true);
   P.Property("ImmediatePopup", &C::ImmediatePopup, &C::SetImmediatePopup).Default(true);
-  P.Property("ImmediatePost", &C::ImmediatePost, &C::SetImmediatePost).Default(false);
   P.Property("LookupItems", [](C& O) { return static_cast<TStrings*>(O.LookupItems()); }, &C::SetLookupItems);
   P.Property("LookupItemsSorted", &C::LookupItemsSorted, &C::SetLookupItemsSorted).Default(false);
   P.Property("MaxLength", [](C& O) { return O.GetMaxLength(); }, [](C& O, int V) { O.SetMaxLength(V); })

@@ -537,12 +537,17 @@ void TcxCustomRadioGroup::DisplayValueToEditValue(const Variant& ADisplayValue, 
 void TcxCustomRadioGroup::InternalSetEditValue(const Variant& AValue, bool AFlag) {
   TcxCustomButtonGroup::InternalSetEditValue(AValue, AFlag);
   const int I = RadioProperties()->IndexOfValue(FEditValue);
+  TObjectRef Alive(this);
   if (I != FItemIndex) {
     FItemIndex = I;
     CheckButton(I);
+    if (auto* VI = dynamic_cast<TcxCustomRadioGroupViewInfo*>(ViewInfo())) VI->ItemIndex = I;
     if (I != -1) Click();
+    // The group reports its changes itself (the editor model leaves OnChange to it): a
+    // change of the checked item is one.
+    if (Alive) DoChange();
   }
-  CheckHotTrack();
+  if (Alive) CheckHotTrack();
 }
 
 void TcxCustomRadioGroup::ButtonClicked(TcxCustomRadioGroupButton* AButton) {

@@ -74,6 +74,31 @@ TEST_F(RadioGroupTest, ValuesMapToTheFirstMatchingItem) {
   EXPECT_EQ(D.AsInteger(), 0);
 }
 
+// The group has a change event of its own: every change of the checked item fires OnChange
+// once, whether the user clicks or a caller sets the value or the index; setting the same
+// item again fires nothing.
+TEST_F(RadioGroupTest, EveryChangeOfTheCheckedItemFiresOnChangeOnce) {
+  AddItems({"Economy", "Business", "First"});
+  int OnChanges = 0;
+  Group->Properties()->OnChange = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, Group);
+    ++OnChanges;
+  };
+  H.Click(ButtonCentre(1));
+  H.RunUntilIdle();
+  EXPECT_EQ(Group->ItemIndex(), 1);
+  EXPECT_EQ(OnChanges, 1);
+  Group->SetEditValue(Variant(String("First")));
+  EXPECT_EQ(OnChanges, 2);
+  Group->SetItemIndex(0);
+  EXPECT_EQ(OnChanges, 3);
+  Group->SetItemIndex(0);
+  Group->SetEditValue(Variant(String("Economy")));
+  EXPECT_EQ(OnChanges, 3);
+  Group->SetItemIndex(-1);
+  EXPECT_EQ(OnChanges, 4);
+}
+
 TEST_F(RadioGroupTest, ItemIndexIsClampedToTheItems) {
   AddItems({"A", "B", "C"});
   struct Case {

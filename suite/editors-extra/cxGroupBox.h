@@ -64,6 +64,9 @@ public:
 
   TClass GetPropertiesClass() override { return TcxCustomGroupBoxProperties::StaticClass(); }
   bool CanAutoSize() override { return false; }
+  // A container: a click on the frame or the caption leaves the focus where it is (the
+  // buttons of a button group take it themselves).
+  bool CanFocusOnClick() override { return false; }
 
   TcxCaptionAlignment CaptionAlignment() const { return FAlignment; }
   void SetCaptionAlignment(TcxCaptionAlignment Value);

@@ -113,6 +113,9 @@ public:
 };
 
 TEST_F(BlobEditTest, OkSavesTheMemoAndCancelLeavesTheValue) {
+  int Changes = 0, ValueChanges = 0;
+  Edit->Properties()->OnChange = [&](TObject*) { ++Changes; };
+  Edit->Properties()->OnEditValueChanged = [&](TObject*) { ++ValueChanges; };
   Open();
   EXPECT_EQ(Edit->PopupMemo()->Lines()->Text().substr(0, 4), "Rome");
   TypeInMemo(" and Paris");
@@ -123,6 +126,9 @@ TEST_F(BlobEditTest, OkSavesTheMemoAndCancelLeavesTheValue) {
   EXPECT_FALSE(Edit->DroppedDown());
   EXPECT_EQ(Value().substr(0, 14), "Rome and Paris");
   EXPECT_EQ(Edit->PopupMemo(), nullptr) << "the popup controls go with the popup";
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(ValueChanges, 1);
+  EXPECT_TRUE(Edit->EditModified());
 
   Open();
   TypeInMemo(" and Oslo");
@@ -130,6 +136,8 @@ TEST_F(BlobEditTest, OkSavesTheMemoAndCancelLeavesTheValue) {
   H.RunUntilIdle();
   EXPECT_EQ(Value().substr(0, 14), "Rome and Paris");
   EXPECT_EQ(Value().find("Oslo"), String::npos);
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(ValueChanges, 1);
 }
 
 TEST_F(BlobEditTest, KeysInTheMemoCloseAsAskedFor) {

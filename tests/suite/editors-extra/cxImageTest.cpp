@@ -206,6 +206,29 @@ TEST_F(ImageClipboard, KeysPasteCopyAndCutThePicture) {
   EXPECT_TRUE(Clipboard()->HasFormat(CF_PICTURE));
 }
 
+// A picture change reports OnChange once; a value set from outside reports nothing, and only
+// a change the user makes marks the editor modified.
+TEST_F(ImageClipboard, PictureChangesReportOnChangeAndUserChangesMarkTheEditor) {
+  int Changes = 0;
+  Image->Properties()->OnChange = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, Image);
+    ++Changes;
+  };
+  PutBitmapOnClipboard(6, 6);
+  H.Key(VK_INSERT, true);  // Shift+Insert
+  H.RunUntilIdle();
+  EXPECT_EQ(Changes, 1);
+  EXPECT_TRUE(Image->EditModified());
+  Image->SetEditValue(Null());
+  EXPECT_EQ(Changes, 1);
+  EXPECT_FALSE(Image->EditModified());
+  TPicture Other;
+  LoadPictureFromValue(&Other, TBitmap::StaticClass(), Variant(BitmapBytes(4, 4, clRed)));
+  Image->SetPicture(&Other);
+  EXPECT_EQ(Changes, 2);
+  EXPECT_FALSE(Image->EditModified());
+}
+
 TEST_F(ImageClipboard, PastingFollowsTheGraphicClassAndTheReadOnlySetting) {
   PutBitmapOnClipboard(8, 8);
   Image->Properties()->SetGraphicClass(TIcon::StaticClass());

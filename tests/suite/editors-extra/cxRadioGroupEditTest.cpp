@@ -411,6 +411,29 @@ TEST_F(GroupBoxTest, TheCaptionSideTakesTheCaptionHeight) {
   H.SaveScreen("group_box_left.png");
 }
 
+// The box is a container: a click on its frame or caption leaves the focus where it was, for
+// a plain box as for a radio group (whose buttons take the focus themselves).
+TEST_F(GroupBoxTest, AClickOnTheFrameNeverFocusesTheBox) {
+  auto* Outside = Add<TButton>(Form.get(), Rect(250, 20, 330, 45));
+  auto* Group = new TcxRadioGroup(Form.get());
+  Group->AfterConstruction();
+  Group->SetParent(Form.get());
+  Group->SetBounds(20, 190, 200, 80);
+  Group->SetCaption("Class");
+  Group->Properties()->RadioItems()->Add()->SetCaption("Economy");
+  H.RunUntilIdle();
+  Outside->SetFocus();
+  H.RunUntilIdle();
+  for (TWinControl* C : {static_cast<TWinControl*>(Box), static_cast<TWinControl*>(Group)}) {
+    SCOPED_TRACE(C->ClassName());
+    H.Click(C->ClientToScreen({C->Width() / 2, 4}));  // the caption line
+    H.Click(C->ClientToScreen({C->Width() - 3, C->Height() - 3}));  // the frame's corner
+    H.RunUntilIdle();
+    EXPECT_TRUE(Outside->Focused());
+    EXPECT_FALSE(C->Focused());
+  }
+}
+
 TEST_F(GroupBoxTest, TheAcceleratorFocusesTheFirstChild) {
   auto* Inner = Add<TEdit>(Box, Rect(10, 10, 100, 31));
   auto* Outside = Add<TButton>(Form.get(), Rect(250, 20, 330, 45));

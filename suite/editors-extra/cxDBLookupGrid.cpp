@@ -71,6 +71,12 @@ void TcxLookupDBGridColumn::BindProviderField() {
   if (auto* P = dynamic_cast<TcxCustomDBEditDefaultValuesProvider*>(DefaultValuesProvider())) P->SetField(Field());
 }
 
+void TcxLookupGridDBDataController::AfterConstruction() {
+  TcxDBDataController::AfterConstruction();
+  DataModeController()->SetSyncMode(false);
+  DataModeController()->SetSyncInsert(false);
+}
+
 String TcxLookupGridDBDataController::GetItemCaption(TObject* AItem) {
   auto* C = dynamic_cast<TcxLookupGridColumn*>(AItem);
   return C != nullptr ? C->Caption() : String();

@@ -38,7 +38,10 @@ class TcxLookupGridDBDataController : public TcxDBDataController {
   TRAVEL_CLASS(TcxLookupGridDBDataController, TcxDBDataController)
 public:
   using TCreateArg = TComponent*;
+  // The list keeps its own focus: it neither follows the data set's current record nor moves
+  // it, and a record inserted elsewhere does not take the list's focus.
   using TcxDBDataController::TcxDBDataController;
+  void AfterConstruction() override;
   String GetItemCaption(TObject* AItem) override;
   // Item i is column i of the grid, also after a column moved.
   TObject* GetItem(int AIndex) override;

@@ -389,6 +389,33 @@ TEST_F(LookupComboForm, WithTheListOpenArrowKeysAreTheGridsAndEnterTakesItsRow) 
   EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(9))) << Combo->GetEditValue().AsString();
 }
 
+// The list keeps its own focus: showing a key, moving in the open list and picking a row leave
+// the list table's current record where its other users put it, and moving that record does
+// not move the list.
+TEST_F(LookupComboForm, TheListLeavesTheListTablesCurrentRecordAlone) {
+  Query.First();
+  Combo->SetEditValue(Variant(7));
+  Focus();
+  EXPECT_EQ(Combo->Text(), "Gao");
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomDataController* DC = Combo->Properties()->GetListDataController();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 6);
+  EXPECT_EQ(Query.RecNo(), 1);
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 7);
+  EXPECT_EQ(Query.RecNo(), 1);
+  Query.Last();
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 7);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(8))) << Combo->GetEditValue().AsString();
+  EXPECT_EQ(Query.RecNo(), 10);
+}
+
 // With the list open, the wheel turned over the editor scrolls the list's grid, which shows
 // eight of the ten rows, and the list stays open; turned back, the grid scrolls back.
 TEST_F(LookupComboForm, WithTheListOpenTheWheelScrollsTheGrid) {

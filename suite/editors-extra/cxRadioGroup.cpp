@@ -37,7 +37,7 @@ void TcxRadioButton::SetWordWrap(bool Value) {
 }
 
 TRect TcxRadioButton::AdjustCaptionRect(bool ANative) {
-  if (IsInplace()) return Rect(5, 0, 1, 0);
+  if (IsInplace()) return ANative ? Rect(3, 0, 0, 0) : Rect(5, 0, 1, 0);
   const bool left = Alignment() == taLeftJustify;  // the caption left of the glyph
   if (!ANative) {
     if (FWordWrap) return left ? Rect(2, -1, 6, 0) : Rect(5, -1, 2, 0);
@@ -387,6 +387,8 @@ TcxCustomRadioGroupButton::TcxCustomRadioGroupButton(TcxCustomRadioGroup* AGroup
   LookAndFeel()->SetMasterLookAndFeel(AGroup->Style()->LookAndFeel());
   OnClick = [this](TObject*) { FGroup->ButtonClicked(this); };
 }
+
+bool TcxCustomRadioGroupButton::IsInplace() const { return FGroup != nullptr && FGroup->IsInplace(); }
 
 void TcxCustomRadioGroupButton::Activate() {
   if (FInCommand) return;

@@ -146,6 +146,8 @@ class TcxCustomRadioGroupButton : public TcxRadioButton {
 public:
   explicit TcxCustomRadioGroupButton(TcxCustomRadioGroup* AGroup);
   TcxCustomRadioGroup* Group() const { return FGroup; }
+  // A button of the group a grid lends to a cell draws as an in-place one.
+  bool IsInplace() const override;
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
 

@@ -717,6 +717,13 @@ TEST(RadioGroupLayout, ButtonsTakeTheBoundsOfTheViewInfoAlsoInPlace) {
     ASSERT_EQ(G->ButtonCount(), 3);
     ASSERT_EQ(V->Items.size(), 3u);
     for (int I = 0; I < 3; ++I) EXPECT_EQ(G->Buttons(I)->BoundsRect(), V->Items[size_t(I)].Bounds) << I;
+    // A button of the group a grid lends to a cell is in place itself: its glyph at the left
+    // edge and the in-place caption insets, with or without the theme.
+    auto* B = G->RadioButton(0);
+    EXPECT_EQ(B->IsInplace(), G == InPlace);
+    EXPECT_EQ(B->GlyphRect().Left, G == InPlace ? 0 : 1);
+    EXPECT_EQ(B->AdjustCaptionRect(false), G == InPlace ? Rect(5, 0, 1, 0) : Rect(5, -1, 0, 0));
+    EXPECT_EQ(B->AdjustCaptionRect(true), G == InPlace ? Rect(3, 0, 0, 0) : Rect(3, -1, 0, 0));
   }
   InPlace->SetParent(nullptr);
 }

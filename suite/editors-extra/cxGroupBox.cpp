@@ -13,6 +13,7 @@
 #include "suite/foundation/cxGraphics.h"
 #include "suite/foundation/dxThemeManager.h"
 
+TRAVEL_IMPLEMENT_CLASS(TcxGroupBoxStyle, TcxCustomEditStyle)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGroupBoxProperties, TcxCustomEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGroupBox, TcxCustomEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxButtonGroupItem, TCollectionItem)
@@ -102,6 +103,14 @@ bool TcxGroupBoxViewData::HasShadow() {
 }
 
 // The group box ------------------------------------------------------------------------------------
+
+void TcxGroupBoxStyle::RestoreDefaults() {
+  TcxCustomEditStyle::RestoreDefaults();
+  TcxContainer* C = GetContainer();
+  if (C == nullptr) return;
+  TcxStyleController* Controller = StyleController();
+  if (Controller == nullptr || !Controller->Style()->IsValueAssigned(csvColor)) C->SetParentColor(true);
+}
 
 TcxCustomGroupBox::~TcxCustomGroupBox() = default;
 

@@ -15,6 +15,15 @@ enum TcxCaptionAlignment {
   alLeftBottom, alRightTop, alRightCenter, alRightBottom, alCenterCenter
 };
 
+// The style of a group box: restoring its defaults gives the box its parent's colour again,
+// unless the style controller it follows assigns a colour of its own.
+class TcxGroupBoxStyle : public TcxCustomEditStyle {
+  TRAVEL_CLASS(TcxGroupBoxStyle, TcxCustomEditStyle)
+public:
+  using TcxCustomEditStyle::TcxCustomEditStyle;
+  void RestoreDefaults() override;
+};
+
 class TcxCustomGroupBoxProperties : public TcxCustomEditProperties {
   TRAVEL_CLASS(TcxCustomGroupBoxProperties, TcxCustomEditProperties)
 public:
@@ -63,6 +72,7 @@ public:
   void Dispatch(TMessage& Message) override;
 
   TClass GetPropertiesClass() override { return TcxCustomGroupBoxProperties::StaticClass(); }
+  TClass GetStyleClass() const override { return TcxGroupBoxStyle::StaticClass(); }
   bool CanAutoSize() override { return false; }
   // A container: a click on the frame or the caption leaves the focus where it is (the
   // buttons of a button group take it themselves).

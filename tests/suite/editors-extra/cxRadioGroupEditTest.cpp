@@ -434,6 +434,26 @@ TEST_F(GroupBoxTest, AClickOnTheFrameNeverFocusesTheBox) {
   }
 }
 
+// The box's style is its own kind: restoring its defaults gives the box its parent's colour
+// back, unless the style controller it follows assigns a colour.
+TEST_F(GroupBoxTest, RestoringTheStylesDefaultsGivesBackTheParentsColour) {
+  EXPECT_EQ(Box->Style()->ClassName(), "TcxGroupBoxStyle");
+  Box->Style()->SetColor(clYellow);
+  EXPECT_FALSE(Box->ParentColor());
+  Box->Style()->RestoreDefaults();
+  EXPECT_TRUE(Box->ParentColor());
+  EXPECT_EQ(Box->Color(), Form->Color());
+
+  auto* Controller = new TcxEditStyleController(Form.get());
+  Controller->AfterConstruction();
+  Controller->Style()->SetColor(clAqua);
+  Box->Style()->SetStyleController(Controller);
+  Box->SetParentColor(false);
+  Box->Style()->RestoreDefaults();
+  EXPECT_FALSE(Box->ParentColor());
+  Box->Style()->SetStyleController(nullptr);
+}
+
 TEST_F(GroupBoxTest, TheAcceleratorFocusesTheFirstChild) {
   auto* Inner = Add<TEdit>(Box, Rect(10, 10, 100, 31));
   auto* Outside = Add<TButton>(Form.get(), Rect(250, 20, 330, 45));

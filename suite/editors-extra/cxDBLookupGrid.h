@@ -34,6 +34,17 @@ protected:
   TClass GetDefaultValuesProviderClass() const override { return TcxLookupDBGridDefaultValuesProvider::StaticClass(); }
 };
 
+// The columns of a data set's lookup grid.
+class TcxLookupDBGridColumns : public TcxLookupGridColumns {
+  TRAVEL_CLASS(TcxLookupDBGridColumns, TcxLookupGridColumns)
+public:
+  using TcxLookupGridColumns::TcxLookupGridColumns;
+  TcxLookupDBGridColumn* Add() { return static_cast<TcxLookupDBGridColumn*>(TcxLookupGridColumns::Add()); }
+  TcxLookupDBGridColumn* Items(int Index) const { return static_cast<TcxLookupDBGridColumn*>(Column(Index)); }
+  // The first column whose field name is the name given, compared ignoring case; none else.
+  TcxLookupDBGridColumn* ColumnByFieldName(const String& AFieldName) const;
+};
+
 class TcxLookupGridDBDataController : public TcxDBDataController {
   TRAVEL_CLASS(TcxLookupGridDBDataController, TcxDBDataController)
 public:
@@ -49,10 +60,11 @@ public:
   void DoUpdateScrollPosition() override;
 };
 
-class TcxLookupDBGrid : public TcxCustomLookupGrid {
-  TRAVEL_CLASS(TcxLookupDBGrid, TcxCustomLookupGrid)
+class TcxCustomLookupDBGrid : public TcxCustomLookupGrid {
+  TRAVEL_CLASS(TcxCustomLookupDBGrid, TcxCustomLookupGrid)
 public:
-  explicit TcxLookupDBGrid(TComponent* AOwner = nullptr);
+  explicit TcxCustomLookupDBGrid(TComponent* AOwner = nullptr);
+  TcxLookupDBGridColumns* Columns() const { return static_cast<TcxLookupDBGridColumns*>(TcxCustomLookupGrid::Columns()); }
   TcxLookupGridDBDataController* DBDataController() const {
     return static_cast<TcxLookupGridDBDataController*>(DataController());
   }
@@ -74,5 +86,16 @@ protected:
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   TClass GetDataControllerClass() override { return TcxLookupGridDBDataController::StaticClass(); }
   TClass GetColumnClass() override { return TcxLookupDBGridColumn::StaticClass(); }
+  TClass GetColumnsClass() override { return TcxLookupDBGridColumns::StaticClass(); }
+  std::unique_ptr<TcxLookupGridColumns> CreateColumns() override {
+    return std::make_unique<TcxLookupDBGridColumns>(this, GetColumnClass());
+  }
   void DataChanged() override;
+};
+
+// The data set's lookup grid as forms hold it.
+class TcxLookupDBGrid : public TcxCustomLookupDBGrid {
+  TRAVEL_CLASS(TcxLookupDBGrid, TcxCustomLookupDBGrid)
+public:
+  using TcxCustomLookupDBGrid::TcxCustomLookupDBGrid;
 };

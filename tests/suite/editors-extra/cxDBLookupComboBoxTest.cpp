@@ -656,6 +656,48 @@ struct LookupGridForm : LookupComboForm {
   }
 };
 
+// The lookup combo box stands on the editor over a data set, and its list on the custom data
+// set grid; the columns are the data set grid's own collection, which finds a column by its
+// field name in any case. The data set editor's own properties have no list of their own.
+TEST_F(LookupGridForm, TheDataSetClassesStandBetweenTheComboBoxAndTheLookupEditor) {
+  MakeGrid(4);
+  struct Case {
+    TClass Class, Base;
+  } Cases[] = {
+      {TcxLookupComboBoxProperties::StaticClass(), TcxCustomDBLookupEditProperties::StaticClass()},
+      {TcxCustomDBLookupEditProperties::StaticClass(), TcxCustomLookupEditProperties::StaticClass()},
+      {TcxCustomLookupComboBox::StaticClass(), TcxCustomDBLookupEdit::StaticClass()},
+      {TcxCustomDBLookupEdit::StaticClass(), TcxCustomLookupEdit::StaticClass()},
+      {TcxCustomDBLookupEditLookupData::StaticClass(), TcxCustomLookupEditLookupData::StaticClass()},
+      {TcxLookupDBGrid::StaticClass(), TcxCustomLookupDBGrid::StaticClass()},
+      {TcxCustomLookupDBGrid::StaticClass(), TcxCustomLookupGrid::StaticClass()},
+      {TcxLookupDBGridColumns::StaticClass(), TcxLookupGridColumns::StaticClass()},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(C.Class->Parent, C.Base) << C.Class->Name;
+  EXPECT_EQ(Combo->Properties()->GetLookupDataClass(), TcxCustomDBLookupEditLookupData::StaticClass());
+  EXPECT_EQ(Combo->LookupData()->ClassType(), TcxCustomDBLookupEditLookupData::StaticClass());
+  EXPECT_EQ(Combo->Properties()->ListColumns()->ClassType(), TcxLookupDBGridColumns::StaticClass());
+
+  TcxLookupDBGridColumns* Columns = Grid->Columns();
+  EXPECT_EQ(Columns->ColumnByFieldName("CITY"), Columns->Items(1));
+  EXPECT_EQ(Columns->ColumnByFieldName("Country"), nullptr);
+  TcxLookupDBGridColumn* Added = Columns->Add();
+  Added->SetFieldName("Id");
+  EXPECT_EQ(Columns->ColumnByFieldName("id"), Added);
+
+  auto Bare = TcxCustomEditProperties::Create(TcxCustomDBLookupEditProperties::StaticClass(), nullptr);
+  auto* B = static_cast<TcxCustomDBLookupEditProperties*>(Bare.get());
+  EXPECT_EQ(B->GetListDBDataController(), nullptr);
+  EXPECT_EQ(B->GetListColumnIndexByFieldName("Name"), -1);
+  EXPECT_EQ(B->GetListColumnCount(), 0);
+  EXPECT_EQ(B->KeyFieldNames(), "");
+  EXPECT_EQ(B->ListSource(), nullptr);
+  String Text = "x";
+  B->GetKeyDisplayText(Variant(1), Text);
+  EXPECT_EQ(Text, "");
+  EXPECT_EQ(B->GetEditClass(), TcxCustomDBLookupEdit::StaticClass());
+}
+
 TEST_F(LookupGridForm, PageKeysMoveToTheLastShownRowFirstAndScrollNext) {
   MakeGrid(4);
   ASSERT_EQ(Grid->VisibleRowCount(), 4);

@@ -149,6 +149,29 @@ TEST_F(LookupComboForm, ClickingARowPicksItsKey) {
   Shot("lookup-picked.png");
 }
 
+// A press on the drop-down button opens the list; dragged on into the list with the button
+// held, the row under the mouse follows it and the release there picks that row.
+TEST_F(LookupComboForm, PressingTheButtonAndReleasingOnARowPicksIt) {
+  const TRect B = Combo->ViewInfo()->Button(0)->Bounds;
+  const TPoint Button = Combo->ClientToScreen({(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2});
+  H.MoveTo(Form->ClientToScreen({300, 250}));
+  H.Press(Button);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomLookupGrid* Grid = Combo->Properties()->Grid();
+  const TRect Row = Grid->RowBounds(4);
+  const TPoint At = Grid->ClientToScreen({Row.Left + 20, (Row.Top + Row.Bottom) / 2});
+  H.MoveTo(At);
+  H.MoveTo({At.X + 1, At.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->DataController()->GetFocusedRowIndex(), 4);
+  H.Release({At.X + 1, At.Y});
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(5))) << Combo->GetEditValue().AsString();
+  EXPECT_EQ(Combo->Text(), "Du");
+}
+
 TEST_F(LookupComboForm, HeaderClicksSortTheListAndTheKeyStays) {
   Combo->SetEditValue(Variant(3));
   Focus();

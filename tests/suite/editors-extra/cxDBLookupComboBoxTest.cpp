@@ -172,6 +172,35 @@ TEST_F(LookupComboForm, PressingTheButtonAndReleasingOnARowPicksIt) {
   EXPECT_EQ(Combo->Text(), "Du");
 }
 
+// Over the open list the row under the mouse follows it without a button held, except for
+// the first move after the list dropped down, which only ends the list's mouse lock.
+TEST_F(LookupComboForm, TheRowUnderTheMouseFollowsItAfterTheFirstMove) {
+  Combo->SetEditValue(Variant(1));
+  Focus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomLookupGrid* Grid = Combo->Properties()->Grid();
+  TcxCustomDataController* DC = Grid->DataController();
+  ASSERT_EQ(DC->GetFocusedRowIndex(), 0);
+  auto RowPoint = [&](int R) {
+    const TRect B = Grid->RowBounds(R);
+    return Grid->ClientToScreen({B.Left + 20, (B.Top + B.Bottom) / 2});
+  };
+  H.MoveTo(RowPoint(3));
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 0);
+  H.MoveTo({RowPoint(3).X + 1, RowPoint(3).Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 3);
+  H.MoveTo(RowPoint(5));
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 5);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(6))) << Combo->GetEditValue().AsString();
+}
+
 TEST_F(LookupComboForm, HeaderClicksSortTheListAndTheKeyStays) {
   Combo->SetEditValue(Variant(3));
   Focus();

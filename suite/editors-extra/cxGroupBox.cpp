@@ -588,7 +588,28 @@ void TcxCustomButtonGroup::InitButton(TWinControl* AButton) {
   AButton->SetVisible(Visible());
   AButton->SetParentColor(true);
   AButton->SetParent(this);
-  AButton->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { DoEditKeyDown(Key, Shift); };
+  // Keys and the mouse on a button are the group's: its handlers (and whoever listens to its
+  // events, a grid editing a cell with it) hear them, the mouse in the group's coordinates.
+  AButton->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { KeyDown(Key, Shift); };
+  AButton->OnKeyPress = [this](TObject*, char32_t& Key) { KeyPress(Key); };
+  AButton->OnKeyUp = [this](TObject*, Word& Key, TShiftState Shift) { KeyUp(Key, Shift); };
+  AButton->OnMouseDown = [this, AButton](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    SetInnerControlMouseDown(true);
+    TObjectRef Alive(this);
+    try {
+      MouseDown(Button, Shift, X + AButton->Left(), Y + AButton->Top());
+    } catch (...) {
+      if (Alive) SetInnerControlMouseDown(false);
+      throw;
+    }
+    if (Alive) SetInnerControlMouseDown(false);
+  };
+  AButton->OnMouseMove = [this, AButton](TObject*, TShiftState Shift, int X, int Y) {
+    MouseMove(Shift, X + AButton->Left(), Y + AButton->Top());
+  };
+  AButton->OnMouseUp = [this, AButton](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    MouseUp(Button, Shift, X + AButton->Left(), Y + AButton->Top());
+  };
   // A drag over a button is the group's to accept or take, at the point in the group.
   AButton->OnDragOver = [this, AButton](TObject*, TObject* Source, int X, int Y, TDragState State, bool& Accept) {
     DragOver(Source, X + AButton->Left(), Y + AButton->Top(), State, Accept);

@@ -99,6 +99,39 @@ TEST_F(RadioGroupTest, EveryChangeOfTheCheckedItemFiresOnChangeOnce) {
   EXPECT_EQ(OnChanges, 4);
 }
 
+// Keys and mouse on a button reach the group's own handlers, with the mouse in the group's
+// coordinates: a grid that edits a cell with the group hears Enter and Escape through them.
+TEST_F(RadioGroupTest, KeysAndMouseOnAButtonReachTheGroup) {
+  AddItems({"Economy", "Business", "First"});
+  std::vector<String> Heard;
+  Group->OnKeyDown = [&](TObject* S, Word& Key, TShiftState) {
+    if (S == Group && Key != VK_SHIFT && Key != VK_CONTROL) Heard.push_back("down " + std::to_string(Key));
+  };
+  Group->OnKeyPress = [&](TObject* S, char32_t& Key) {
+    if (S == Group) Heard.push_back("press " + std::to_string(int(Key)));
+  };
+  Group->OnKeyUp = [&](TObject* S, Word& Key, TShiftState) {
+    if (S == Group && Key == VK_F2) Heard.push_back("up");
+  };
+  TPoint Down{-1, -1};
+  Group->OnMouseDown = [&](TObject* S, TMouseButton, TShiftState, int X, int Y) {
+    if (S == Group) Down = {X, Y};
+  };
+  H.Click(ButtonCentre(1));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Group->Buttons(1)->Focused());
+  const TRect B = Group->Buttons(1)->BoundsRect();
+  EXPECT_EQ(Down, TPoint((B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2));
+  H.Key(VK_F2);
+  H.Type("a");
+  H.RunUntilIdle();
+  EXPECT_EQ(Heard, (std::vector<String>{"down " + std::to_string(VK_F2), "up", "down 65", "press 97"}));
+  // The arrows still move within the column.
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Group->ItemIndex(), 2);
+}
+
 TEST_F(RadioGroupTest, ItemIndexIsClampedToTheItems) {
   AddItems({"A", "B", "C"});
   struct Case {

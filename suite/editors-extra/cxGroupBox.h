@@ -77,6 +77,10 @@ public:
   // A container: a click on the frame or the caption leaves the focus where it is (the
   // buttons of a button group take it themselves).
   bool CanFocusOnClick() override { return false; }
+  // The controls in the box are in the form's tab order.
+  bool HasChildTabOrder() override { return true; }
+  // While the caption's accelerator moves the focus into the box.
+  bool AccelHandling() const { return FAccelHandling; }
 
   TcxCaptionAlignment CaptionAlignment() const { return FAlignment; }
   void SetCaptionAlignment(TcxCaptionAlignment Value);
@@ -243,6 +247,9 @@ public:
   void PropertiesChanged(TObject* Sender) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   bool Focused() const override;
+  // The buttons come into the tab order through the group kind's own list; only the
+  // caption's accelerator walks into them as children.
+  bool HasChildTabOrder() override { return AccelHandling(); }
   // In a cell: the click that activated the editor goes on to the button under it.
   void ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& AEditData) override;
 

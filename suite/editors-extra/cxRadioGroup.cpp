@@ -457,6 +457,19 @@ void TcxCustomRadioGroup::CheckButton(int AIndex) {
       else RadioButton(I)->SetChecked(false);
     }
   FInternalUpdating = false;
+  UpdateButtonTabStops();
+}
+
+void TcxCustomRadioGroup::UpdateButtonTabStops() {
+  const int Stop = FItemIndex >= 0 && FItemIndex < ButtonCount() ? FItemIndex : 0;
+  for (int I = 0; I < ButtonCount(); ++I) RadioButton(I)->SetTabStop(I == Stop);
+}
+
+void TcxCustomRadioGroup::GetTabOrderList(std::vector<TWinControl*>& List) const {
+  // The parent has just listed the group itself: the buttons take its place.
+  if (!List.empty() && List.back() == this) List.pop_back();
+  if (!TabStop()) return;
+  for (int I = 0; I < ButtonCount(); ++I) List.push_back(Buttons(I));
 }
 
 void TcxCustomRadioGroup::UpdateButtons() {
@@ -473,6 +486,7 @@ void TcxCustomRadioGroup::UpdateButtons() {
   }
   HandOnToButtons();
   if (FItemIndex >= 0 && FItemIndex < ButtonCount()) CheckButton(FItemIndex);
+  else UpdateButtonTabStops();
 }
 
 void TcxCustomRadioGroup::HandOnToButtons() {

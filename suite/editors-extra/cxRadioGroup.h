@@ -175,6 +175,9 @@ public:
   void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) override;
   void Activate(TcxCustomEditData*& AEditData) override;
   void Clear() override { SetItemIndex(-1); }
+  // In the form's tab order the buttons stand in place of the group (none when the group is
+  // no tab stop), the checked one (the first when none is) the only stop among them.
+  void GetTabOrderList(std::vector<TWinControl*>& List) const override;
   // The buttons follow the group in these, so that a press on a button drags the group and
   // the buttons show what the group shows behind them.
   void SetDragMode(TDragMode Value) override;
@@ -196,6 +199,8 @@ public:
 
 private:
   void CheckButton(int AIndex);
+  // Only the checked button (the first when none is) is a tab stop.
+  void UpdateButtonTabStops();
   // ParentBackground, DragMode and DragKind of the group on every button.
   void HandOnToButtons();
   int FItemIndex = -1;

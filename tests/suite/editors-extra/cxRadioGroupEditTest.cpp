@@ -132,6 +132,34 @@ TEST_F(RadioGroupTest, KeysAndMouseOnAButtonReachTheGroup) {
   EXPECT_EQ(Group->ItemIndex(), 2);
 }
 
+// In the form's tab order the group stands as one stop: Tab enters at its checked button
+// and the next Tab leaves for the next control; without TabStop it is passed over.
+TEST_F(RadioGroupTest, TabEntersAtTheCheckedButtonAndLeavesAtTheNext) {
+  AddItems({"Economy", "Business", "First"});
+  Group->SetItemIndex(1);
+  auto* Before = Add<TEdit>(Form.get(), Rect(20, 160, 120, 181));
+  auto* After = Add<TEdit>(Form.get(), Rect(140, 160, 240, 181));
+  Before->SetTabOrder(0);
+  Group->SetTabOrder(1);
+  After->SetTabOrder(2);
+  H.RunUntilIdle();
+  Before->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Group->Buttons(1)->Focused());
+  EXPECT_EQ(Group->ItemIndex(), 1);
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_TRUE(After->Focused());
+  Group->SetTabStop(false);
+  Before->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_TRUE(After->Focused());
+}
+
 TEST_F(RadioGroupTest, ItemIndexIsClampedToTheItems) {
   AddItems({"A", "B", "C"});
   struct Case {
@@ -485,6 +513,26 @@ TEST_F(GroupBoxTest, RestoringTheStylesDefaultsGivesBackTheParentsColour) {
   Box->Style()->RestoreDefaults();
   EXPECT_FALSE(Box->ParentColor());
   Box->Style()->SetStyleController(nullptr);
+}
+
+// The controls in a box are in the form's tab order, between the controls before and after
+// the box.
+TEST_F(GroupBoxTest, TabReachesTheControlsInTheBox) {
+  auto* Before = Add<TButton>(Form.get(), Rect(250, 20, 330, 45));
+  auto* Inner = Add<TEdit>(Box, Rect(10, 30, 100, 51));
+  auto* After = Add<TButton>(Form.get(), Rect(250, 60, 330, 85));
+  Before->SetTabOrder(0);
+  Box->SetTabOrder(1);
+  After->SetTabOrder(2);
+  H.RunUntilIdle();
+  Before->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Inner->Focused());
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_TRUE(After->Focused());
 }
 
 TEST_F(GroupBoxTest, TheAcceleratorFocusesTheFirstChild) {

@@ -662,6 +662,11 @@ void TcxCustomButtonGroup::UpdateButtons() {
   ArrangeButtons();
 }
 
+void TcxCustomButtonGroup::Dispatch(TMessage& Message) {
+  TcxCustomGroupBox::Dispatch(Message);
+  if (Message.Msg == CM_ENABLEDCHANGED && !FCreating) UpdateButtons();
+}
+
 void TcxCustomButtonGroup::PropertiesChanged(TObject* Sender) {
   TcxCustomGroupBox::PropertiesChanged(Sender);
   if (!FCreating && !ComponentState().Contains(csReading)) UpdateButtons();

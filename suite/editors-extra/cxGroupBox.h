@@ -250,6 +250,8 @@ public:
   // The buttons come into the tab order through the group kind's own list; only the
   // caption's accelerator walks into them as children.
   bool HasChildTabOrder() override { return AccelHandling(); }
+  // Enabling or disabling the group enables or disables its buttons.
+  void Dispatch(TMessage& Message) override;
   // In a cell: the click that activated the editor goes on to the button under it.
   void ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& AEditData) override;
 

@@ -160,6 +160,26 @@ TEST_F(RadioGroupTest, TabEntersAtTheCheckedButtonAndLeavesAtTheNext) {
   EXPECT_TRUE(After->Focused());
 }
 
+// The buttons are enabled with the group and their items: disabling the group disables them
+// all, enabling it again enables those whose items are enabled.
+TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsAndTheirItemsEnabledState) {
+  AddItems({"Economy", "Business", "First"});
+  Group->Properties()->RadioItems()->Items(2)->SetEnabled(false);
+  H.RunUntilIdle();
+  auto States = [&] {
+    String R;
+    for (int I = 0; I < Group->ButtonCount(); ++I) R += Group->Buttons(I)->Enabled() ? "+" : "-";
+    return R;
+  };
+  EXPECT_EQ(States(), "++-");
+  Group->SetEnabled(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(States(), "---");
+  Group->SetEnabled(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(States(), "++-");
+}
+
 TEST_F(RadioGroupTest, ItemIndexIsClampedToTheItems) {
   AddItems({"A", "B", "C"});
   struct Case {

@@ -128,6 +128,11 @@ void TcxCustomGroupBox::AfterConstruction() {
   UpdateVisibleCaption();
 }
 
+void TcxCustomGroupBox::StyleChanged(TObject* Sender) {
+  UpdateCaptionFont();
+  TcxCustomEdit::StyleChanged(Sender);
+}
+
 void TcxCustomGroupBox::SetCaptionAlignment(TcxCaptionAlignment Value) {
   if (FAlignment == Value) return;
   FAlignment = Value;
@@ -660,6 +665,11 @@ void TcxCustomButtonGroup::UpdateButtons() {
     FButtons[size_t(I)]->SetEnabled(Enabled() && Item < Count && P->Items()->Items(Item)->Enabled());
   }
   ArrangeButtons();
+}
+
+void TcxCustomButtonGroup::StyleChanged(TObject* Sender) {
+  TcxCustomGroupBox::StyleChanged(Sender);
+  if (!FCreating) UpdateButtons();
 }
 
 void TcxCustomButtonGroup::Dispatch(TMessage& Message) {

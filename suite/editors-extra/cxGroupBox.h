@@ -79,6 +79,8 @@ public:
   bool CanFocusOnClick() override { return false; }
   // The controls in the box are in the form's tab order.
   bool HasChildTabOrder() override { return true; }
+  // The caption font follows the style's font.
+  void StyleChanged(TObject* Sender) override;
   // While the caption's accelerator moves the focus into the box.
   bool AccelHandling() const { return FAccelHandling; }
 
@@ -252,6 +254,8 @@ public:
   bool HasChildTabOrder() override { return AccelHandling(); }
   // Enabling or disabling the group enables or disables its buttons.
   void Dispatch(TMessage& Message) override;
+  // The buttons take the style's look again.
+  void StyleChanged(TObject* Sender) override;
   // In a cell: the click that activated the editor goes on to the button under it.
   void ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& AEditData) override;
 

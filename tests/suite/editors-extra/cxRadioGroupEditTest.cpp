@@ -180,6 +180,21 @@ TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsAndTheirItemsEnabledState) {
   EXPECT_EQ(States(), "++-");
 }
 
+// A change of the group's style reaches the caption font and the buttons: their look follows
+// the style's button style, their font the style's font.
+TEST_F(RadioGroupTest, AStyleChangeReachesTheCaptionFontAndTheButtons) {
+  AddItems({"Economy", "Business"});
+  Group->Style()->SetButtonStyle(btsFlat);
+  H.RunUntilIdle();
+  EXPECT_EQ(Group->RadioButton(0)->LookAndFeel()->Kind(), lfFlat);
+  Group->Style()->SetButtonStyle(btsUltraFlat);
+  H.RunUntilIdle();
+  EXPECT_EQ(Group->RadioButton(1)->LookAndFeel()->Kind(), lfUltraFlat);
+  Group->Style()->Font()->SetSize(14);
+  H.RunUntilIdle();
+  EXPECT_EQ(Group->CaptionFont()->Size(), 14);
+}
+
 TEST_F(RadioGroupTest, ItemIndexIsClampedToTheItems) {
   AddItems({"A", "B", "C"});
   struct Case {

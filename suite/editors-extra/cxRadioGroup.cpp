@@ -465,6 +465,12 @@ void TcxCustomRadioGroup::UpdateButtonTabStops() {
   for (int I = 0; I < ButtonCount(); ++I) RadioButton(I)->SetTabStop(I == Stop);
 }
 
+void TcxCustomRadioGroup::ArrangeButtons() {
+  TcxCustomButtonGroup::ArrangeButtons();
+  const int Rows = GetRowCount();
+  for (int I = 0; I < ButtonCount(); ++I) RadioButton(I)->SetColumnAndRow(I / Rows, I % Rows);
+}
+
 void TcxCustomRadioGroup::GetTabOrderList(std::vector<TWinControl*>& List) const {
   // The parent has just listed the group itself: the buttons take its place.
   if (!List.empty() && List.back() == this) List.pop_back();

@@ -23,6 +23,13 @@ public:
   void SetWordWrap(bool Value);
   TcxRadioButtonState ButtonState() const { return FButtonState; }
   TRect GlyphRect() const { return FGlyphRect; }
+  // The place of a radio group's button in its layout of columns (0 for a button alone).
+  int Column() const { return FColumn; }
+  int Row() const { return FRow; }
+  void SetColumnAndRow(int AColumn, int ARow) {
+    FColumn = AColumn;
+    FRow = ARow;
+  }
   // Insets (left, top, right, bottom) of the caption beside the glyph; negative values grow it.
   virtual TRect AdjustCaptionRect(bool ANative);
   virtual bool IsInplace() const { return false; }
@@ -43,6 +50,7 @@ private:
   bool FWordWrap = false;
   TcxRadioButtonState FButtonState = rbsNormal;
   TRect FGlyphRect;
+  int FColumn = 0, FRow = 0;
 };
 
 // The radio group editor: one radio button per item; its edit value is the Value of the
@@ -178,6 +186,8 @@ public:
   // In the form's tab order the buttons stand in place of the group (none when the group is
   // no tab stop), the checked one (the first when none is) the only stop among them.
   void GetTabOrderList(std::vector<TWinControl*>& List) const override;
+  // Each button also learns its column and row.
+  void ArrangeButtons() override;
   // The buttons follow the group in these, so that a press on a button drags the group and
   // the buttons show what the group shows behind them.
   void SetDragMode(TDragMode Value) override;

@@ -218,7 +218,11 @@ TEST_F(RadioGroupTest, AClickChoosesAnItemAndTheArrowsMoveInTheColumn) {
   EXPECT_EQ(Clicks, 1);
   EXPECT_EQ(Changes, 1);
   EXPECT_TRUE(Group->EditModified());
-  // 5 items in 2 columns: 3 rows, the second column holds items 3 and 4.
+  // 5 items in 2 columns: 3 rows, the second column holds items 3 and 4, as the buttons know.
+  EXPECT_EQ(Group->RadioButton(2)->Column(), 0);
+  EXPECT_EQ(Group->RadioButton(2)->Row(), 2);
+  EXPECT_EQ(Group->RadioButton(3)->Column(), 1);
+  EXPECT_EQ(Group->RadioButton(3)->Row(), 0);
   H.Key(VK_DOWN);
   H.RunUntilIdle();
   EXPECT_EQ(Group->ItemIndex(), 2);

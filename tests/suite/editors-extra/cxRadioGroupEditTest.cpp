@@ -507,6 +507,9 @@ TEST_F(GroupBoxTest, TheCaptionSideTakesTheCaptionHeight) {
   EXPECT_EQ(R.Right - R.Left, Measure.Canvas()->TextWidth("Route"));
   Box->SetCaptionAlignment(alLeftBottom);
   EXPECT_EQ(Box->CaptionRect().Bottom, 150 - 8);
+  // A new caption of a rotated box is shown without its accelerator sign too.
+  Box->SetCaption("&Hotel");
+  EXPECT_EQ(Box->VisibleCaption(), "Hotel");
   H.RunUntilIdle();
   H.SaveScreen("group_box_left.png");
 }

@@ -2272,6 +2272,7 @@ TEST_F(DesignerFormTest, ZoomTextAndFormatTools) {
   EXPECT_GT(D->Scale(), 2);
 
   // Text tool: a drawn rectangle makes a text object and opens it for typing.
+  D->EditAfterInsert = false;
   D->SetScale(1);
   H.Click(Center(D->ToolButton(3)));
   H.RunUntilIdle();
@@ -2302,6 +2303,37 @@ TEST_F(DesignerFormTest, ZoomTextAndFormatTools) {
   EXPECT_EQ(b->Color(), clYellow);
   EXPECT_EQ(b->HAlign(), haCenter);
   EXPECT_EQ(H.Pixel(inside) & 0xFFFFFF, RGB(255, 255, 0)) << "the page shows the new format at once";
+}
+
+// A text object drawn with the text tool is a new object like any other: with "edit after
+// insert" on, its editor opens first; the text is then typed on the page.
+TEST_F(DesignerFormTest, TheTextToolOpensTheNewObjectsEditorWhenEditAfterInsertIsOn) {
+  Open();
+  D->SetScale(1);
+  H.Click(Center(D->ToolButton(3)));
+  H.RunUntilIdle();
+  for (bool editAfterInsert : {true, false}) {
+    D->EditAfterInsert = editAfterInsert;
+    bool shown = false;
+    if (editAfterInsert)
+      H.Then([&] {
+        auto* f = dynamic_cast<TfrxMemoEditorForm*>(Screen->ActiveCustomForm());
+        shown = f != nullptr;
+        ASSERT_NE(f, nullptr);
+        H.Type("Beijing");
+        H.Click(Center(f->OkB));
+      });
+    const double top = editAfterInsert ? 60 : 160;
+    H.Drag(At(150, top), At(250, top + 20));
+    H.RunUntilIdle();
+    EXPECT_EQ(shown, editAfterInsert);
+    auto* made = dynamic_cast<TfrxMemoView*>(D->SelectedObjects().front());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Text().find("Beijing") != String::npos, editAfterInsert) << "the editor's OK keeps its text";
+    EXPECT_EQ(D->Workspace()->InplaceMemo()->Memo(), made) << "then it opens for typing on the page";
+    EXPECT_EQ(D->Workspace()->ToolMode(), 3) << "the text tool stays";
+    ClickAt(At(600, 300));
+  }
 }
 
 }  // namespace

@@ -2096,6 +2096,20 @@ TEST_F(DesignerFormTest, SaveAsAsksForANameAndOpenCanComeFromTheComponent) {
   EXPECT_EQ(D->RecentFiles().back(), saved);
 }
 
+// The open dialog keeps the filter of the window's texts; the save dialog is given the
+// report filter each time it opens.
+TEST_F(DesignerFormTest, TheOpenAndSaveDialogsOfferReportFilesUnderTheirOwnFilters) {
+  Open();
+  TScopedDialogAnswers answers([](const String&, int) { return IDOK; });
+  D->Command("OpenCmd")->Execute();
+  D->Command("SaveAsCmd")->Execute();
+  ASSERT_EQ(answers.Dialogs.size(), 2u);
+  EXPECT_FALSE(answers.Dialogs[0].Save);
+  EXPECT_EQ(answers.Dialogs[0].Filter, "Report (*.fr3)|*.fr3");
+  EXPECT_TRUE(answers.Dialogs[1].Save);
+  EXPECT_EQ(answers.Dialogs[1].Filter, "报表(*.fr3)|*.fr3");
+}
+
 // Every wizard makes a new report: a plain Save afterwards asks for a name and leaves the
 // file that was open before as it was.
 TEST_F(DesignerFormTest, AfterAWizardSaveAsksForANameInsteadOfOverwritingTheOpenFile) {

@@ -11,6 +11,9 @@ TRAVEL_PUBLISHED_METHODS(TxVisibleFrm) {
   M.Method("StringGrid1Click", &TxVisibleFrm::StringGrid1Click);
   M.Method("StringGrid1SelectCell", &TxVisibleFrm::StringGrid1SelectCell);
   M.Method("Button3Click", &TxVisibleFrm::Button3Click);
+  M.Method("StringGrid1RowMoved", &TxVisibleFrm::StringGrid1RowMoved);
+  M.Method("UpBtn1Click", &TxVisibleFrm::UpBtn1Click);
+  M.Method("DownBtn1Click", &TxVisibleFrm::DownBtn1Click);
 }
 
 namespace {
@@ -37,6 +40,7 @@ TxVisibleFrm::TxVisibleFrm(TComponent* AOwner) : TForm(AOwner) {
   StringGrid1->SetHint("双击可改变当前值");
   StringGrid1->OnClick = MethodAddress(this, "StringGrid1Click");
   StringGrid1->OnSelectCell = std::any_cast<TSelectCellEvent>(MethodHandler(this, "StringGrid1SelectCell"));
+  StringGrid1->OnRowMoved = std::any_cast<TMovedEvent>(MethodHandler(this, "StringGrid1RowMoved"));
   auto button = [this](const String& Name, const String& Caption, int Y) {
     auto* b = new TButton(this);
     b->SetName(Name);
@@ -49,6 +53,8 @@ TxVisibleFrm::TxVisibleFrm(TComponent* AOwner) : TForm(AOwner) {
   downBtn1 = button("downBtn1", "下移(&D)", 40);
   upBtn1->SetVisible(false);
   downBtn1->SetVisible(false);
+  upBtn1->OnClick = MethodAddress(this, "UpBtn1Click");
+  downBtn1->OnClick = MethodAddress(this, "DownBtn1Click");
   Button3 = button("Button3", "确定(&Y)", 248);
   Button3->OnClick = MethodAddress(this, "Button3Click");
   Button4 = button("Button4", "取消(&Q)", 280);
@@ -75,6 +81,8 @@ void TxVisibleFrm::SetItems(RColItems* Items) {
 }
 
 void TxVisibleFrm::StringGrid1SelectCell(TObject*, int, int ARow, bool&) { UptSelection(ARow); }
+
+void TxVisibleFrm::StringGrid1RowMoved(TObject*, int, int ToIndex) { UptSelection(ToIndex); }
 
 void TxVisibleFrm::UptSelection(int ARow) {
   const int rows = FItems != nullptr ? int(FItems->size()) : 0;

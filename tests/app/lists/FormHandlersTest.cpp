@@ -77,6 +77,9 @@ TEST_F(FormHandlersTest, ControlsRunTheWindowsHandlersOfTheirNames) {
       {&chooser, Bound(chooser.StringGrid1->OnClick, &chooser), "StringGrid1Click"},
       {&chooser, Bound(chooser.StringGrid1->OnSelectCell, &chooser), "StringGrid1SelectCell"},
       {&chooser, Bound(chooser.Button3->OnClick, &chooser), "Button3Click"},
+      {&chooser, Bound(chooser.StringGrid1->OnRowMoved, &chooser), "StringGrid1RowMoved"},
+      {&chooser, Bound(chooser.upBtn1->OnClick, &chooser), "UpBtn1Click"},
+      {&chooser, Bound(chooser.downBtn1->OnClick, &chooser), "DownBtn1Click"},
       {&sorter, Bound(sorter.StringGrid1->OnDblClick, &sorter), "StringGrid1DblClick"},
       {&sorter, Bound(sorter.StringGrid1->OnSelectCell, &sorter), "StringGrid1SelectCell"},
       {&sorter, Bound(sorter.StringGrid1->OnRowMoved, &sorter), "StringGrid1RowMoved"},
@@ -139,6 +142,20 @@ TEST_F(FormHandlersTest, HandlersCalledByNameDoWhatTheirControlsDo) {
   ASSERT_TRUE(CallByName(&chooser, "Button3Click"));
   EXPECT_FALSE(items[0].Visible);
   EXPECT_EQ(chooser.ModalResult(), mrOk);
+
+  // The chooser's move buttons follow a moved row; they move nothing themselves.
+  RColItems three{{0, "线路区域", true}, {1, "线路名称", false}, {2, "行程天数", true}};
+  chooser.SetItems(&three);
+  chooser.StringGrid1RowMoved(chooser.StringGrid1, 0, 2);
+  EXPECT_TRUE(chooser.upBtn1->Enabled());
+  EXPECT_FALSE(chooser.downBtn1->Enabled());
+  chooser.StringGrid1RowMoved(chooser.StringGrid1, 2, 1);
+  EXPECT_TRUE(chooser.upBtn1->Enabled());
+  EXPECT_TRUE(chooser.downBtn1->Enabled());
+  ASSERT_TRUE(CallByName(&chooser, "UpBtn1Click"));
+  ASSERT_TRUE(CallByName(&chooser, "DownBtn1Click"));
+  EXPECT_EQ(chooser.StringGrid1->Cells(0, 0) + chooser.StringGrid1->Cells(0, 1) + chooser.StringGrid1->Cells(0, 2),
+            "线路区域线路名称行程天数");
 
   // A script's double-clicks each turn the row's direction, as presses of the mouse do.
   TSortFrm sorter(nullptr);

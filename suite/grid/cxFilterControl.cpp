@@ -506,6 +506,9 @@ void TcxCustomFilterControl::AddCondition(TcxCustomRowViewInfo* ARow) {
   auto* Condition = new TcxConditionViewInfo(this, nullptr, Target);
   SelectItem(Condition, -1);
   BuildFlatList();
+  // The rows scroll until the add-condition button shows, then the new row's item takes
+  // the focus.
+  SetFocusedPart(Condition, fhtAddCondition);
   SetFocusedPart(Condition, fhtItem);
 }
 

@@ -1039,6 +1039,26 @@ TEST_F(FilterControlUserTest, ALowBuilderPagesByAtLeastOneRow) {
   }
 }
 
+// A condition added at the end of a long filter scrolls the builder so far that the
+// add-condition button below it shows too, then takes the focus on its item; a click on the
+// button keeps doing so.
+TEST_F(FilterControlUserTest, AddingAConditionKeepsTheAddButtonInView) {
+  for (int I = 1; I <= 16; ++I) {
+    SCOPED_TRACE(I);
+    if (I % 2 != 0) {
+      Builder->AddCondition(nullptr);
+    } else {
+      ClickAt(Builder->AddConditionRect());
+    }
+    H.RunUntilIdle();
+    EXPECT_EQ(Builder->FocusedRow(), Builder->Rows(Builder->RowCount() - 1));
+    EXPECT_EQ(Builder->FocusInfo().HitTest, fhtItem);
+    EXPECT_LE(Builder->AddConditionRect().Bottom, Builder->GetClientBounds().Bottom);
+    EXPECT_GE(Builder->FocusedRow()->RowRect().Top, Builder->GetClientBounds().Top);
+  }
+  EXPECT_GT(Builder->TopRow(), 0);
+}
+
 // A short filter needs no bars, and removing rows from a scrolled builder scrolls it back.
 TEST_F(FilterControlUserTest, ScrolledRowsComeBackWhenThereIsRoom) {
   EXPECT_FALSE(Builder->VScrollBar()->Visible());

@@ -252,6 +252,16 @@ TEST_F(ListWindowTest, GridMenuLeadsWithTheRecordCommandsAndItsDeleteAsksTheSame
   EXPECT_EQ((std::vector<String>{items->Items(0)->Caption(), items->Items(1)->Caption(), items->Items(2)->Caption(),
                                  items->Items(3)->Caption()}),
             (std::vector<String>{"添加", "修改", "删除...", "-"}));
+  // They run the window's handlers by name, as does the grid's double-click.
+  auto runs = [f](const TNotifyEvent& Handler) {
+    TObject* instance = nullptr;
+    PMethodInfo method = MethodOfHandler(Handler, &instance);
+    return method != nullptr && instance == f ? method->Name : String();
+  };
+  EXPECT_EQ((std::vector<String>{runs(items->Items(0)->OnClick), runs(items->Items(1)->OnClick),
+                                 runs(items->Items(2)->OnClick), runs(f->Grid()->OnDblClick)}),
+            (std::vector<String>{"NewAction1Execute", "EditAction1Execute", "DeleteAction1Execute",
+                                 "EditAction1Execute"}));
   Dialogs.Answer(mrCancel);
   items->Items(2)->Click();
   EXPECT_EQ(Texts(), std::vector<String>{"\r您确定要删除 长城一日游 吗?\t\t"});

@@ -1160,3 +1160,90 @@ TEST_F(ListWindowTest, ListAndEditorToolBarsReadInTheirOrderWithTheirCaptions) {
       EXPECT_GE(bar->Buttons(i)->Height(), 35);
     }
 }
+
+#include "platform/ui/StdCtrls.h"
+
+namespace {
+
+// Each directory window: its caption, the grid's columns as the table object's fields give
+// them (no stored layout), the captions of the search fields, and the panel captions where
+// they differ from the grid's.
+TEST_F(ListWindowTest, EachDirectoryShowsItsColumnsSearchFieldsAndPanelCaptions) {
+  struct TCase {
+    const char* Class;
+    const char* Caption;
+    std::vector<String> Grid;
+    std::vector<String> Search;
+    std::vector<std::pair<const char*, const char*>> Panel;  // control, its caption
+  };
+  auto contact = [](const char* Name) {
+    return std::vector<String>{"Id", Name, "城市", "地址", "联系人", "联系电话", "电子邮件", "传真", "说明"};
+  };
+  const std::vector<std::pair<const char*, const char*>> contactPanel = {{"Edit1", "名称"}, {"Edit7", "Email"},
+                                                                          {"ComboBox1", "城市"}};
+  const TCase cases[] = {
+      {"THuoCheListFrm", "火车时刻表",
+       {"Id", "车次", "始发站", "抵达站", "距离", "过夜数", "始发时间", "抵达时间", "空调", "说明"},
+       {"车次", "始发站", "抵达站"},
+       {{"Edit1", "车次"}, {"Edit5", "过夜数"}, {"DateTimePicker1", "始发时间"}}},
+      {"TQiCheListFrm", "汽车时刻表", {"Id", "始发站", "抵达站", "距离", "始发时间", "抵达时间", "空调", "说明"},
+       {"始发站", "抵达站"}, {{"Edit2", "始发站"}, {"ComboBox1", "空调"}}},
+      {"TLunChuanListFrm", "轮船时刻表", {"Id", "船次名称", "始发站", "抵达站", "始发时间", "抵达时间", "船舱等级", "说明"},
+       {"船次", "始发站", "抵达站"}, {{"Edit1", "船次"}, {"ComboBox1", "等级"}}},
+      {"TFeijiListFrm", "飞机时刻表",
+       {"Id", "航班号", "始发站", "抵达站", "始发时间", "抵达时间", "机型", "航空公司", "班期", "说明"},
+       {"航班号", "始发站", "抵达站"},
+       {{"ComboBox2", "机型"}, {"ComboBox3", "舫空公司"}, {"ComboBox1", "班期"}}},
+      {"TJingdianListFrm", "景点列表", {"Id", "景点名称", "城市", "联系人", "联系电话", "说明"}, {"景点名称", "所在城市"},
+       {{"Edit1", "景点名称"}, {"ComboBox1", "城市"}}},
+      {"TJiudianListFrm", "酒店列表", {"Id", "酒店名称", "城市", "联系人", "联系电话", "星级", "地址", "说明"},
+       {"酒店名称", "所在城市"}, {{"ComboBox2", "星级"}, {"Edit4", "地址"}}},
+      {"TCanyinListFrm", "特色餐饮", {"Id", "场所名称", "城市", "地址", "联系人", "联系电话", "说明"},
+       {"场所名称", "所在城市"}, {{"Edit1", "场所名称"}, {"Edit3", "联系电话"}}},
+      {"TGuowuListFrm", "购物场所", {"Id", "场所名称", "城市", "地址", "联系人", "联系电话", "说明"},
+       {"场所名称", "所在城市"}, {{"Edit1", "场所名称"}}},
+      {"TDingpiaoListFrm", "各订票点", contact("场所名称"), {"名称", "所在城市"}, contactPanel},
+      {"TQianzhengListFrm", "签证公司", contact("单位名称"), {"名称", "所在城市"}, contactPanel},
+      {"TDaoyouListFrm", "导游公司", contact("名称"), {"名称", "所在城市"}, contactPanel},
+      {"TCheduiListFrm", "旅游车队", contact("名称"), {"名称", "所在城市"}, contactPanel},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Class);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(c.Class, c.Caption, false));
+    H.RunUntilIdle();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Caption(), c.Caption);
+    std::vector<String> grid;
+    TcxGridDBTableView* view = f->Grid()->View();
+    for (int i = 0; i < view->ColumnCount(); ++i) {
+      EXPECT_TRUE(view->Columns(i)->Visible());
+      grid.push_back(view->Columns(i)->Caption());
+    }
+    EXPECT_EQ(grid, c.Grid);
+    // The search fields' captions as the panel reads: row by row, left to right.
+    std::vector<TLabel*> labels;
+    for (int i = 0; i < f->FindPanel1->ControlCount(); ++i)
+      if (auto* l = dynamic_cast<TLabel*>(f->FindPanel1->Controls(i))) labels.push_back(l);
+    std::stable_sort(labels.begin(), labels.end(), [](TLabel* a, TLabel* b) {
+      return a->Top() != b->Top() ? a->Top() < b->Top() : a->Left() < b->Left();
+    });
+    std::vector<String> search;
+    for (TLabel* l : labels) search.push_back(l->Caption());
+    EXPECT_EQ(search, c.Search);
+    for (const auto& [control, caption] : c.Panel) {
+      SCOPED_TRACE(control);
+      auto* w = dynamic_cast<TWinControl*>(f->FindComponent(control));
+      ASSERT_NE(w, nullptr);
+      EXPECT_EQ(w->Parent(), static_cast<TWinControl*>(f->FindComponent("EditPanel1")));
+      String label = "(none)";
+      for (int i = 0; i < w->Parent()->ControlCount(); ++i)
+        if (auto* l = dynamic_cast<TLabel*>(w->Parent()->Controls(i)); l != nullptr && l->FocusControl() == w)
+          label = l->Caption();
+      EXPECT_EQ(label, caption);
+    }
+    f->Close();
+    H.RunUntilIdle();
+  }
+}
+
+}  // namespace

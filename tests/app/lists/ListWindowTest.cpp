@@ -312,6 +312,26 @@ TEST_F(ListWindowTest, EachClickOnAHeaderSortsAlsoTheSecondOfAQuickPair) {
 
 TEST_F(ListWindowTest, ViewMenuTogglesTheBarsAndChecksWhatIsShown) {
   TXianluListFrm* f = Open();
+  // The window's menu merges into the main window's as 编辑 and 视图, both of group 1; 编辑
+  // leads with the record commands.
+  TMenuItem* menu = f->MainMenu1->Items();
+  ASSERT_EQ(menu->Count(), 2);
+  EXPECT_EQ(menu->Items(0)->Caption(), "编辑(&E)");
+  EXPECT_EQ(menu->Items(1)->Caption(), "视图(&V)");
+  EXPECT_EQ(menu->Items(0)->GroupIndex(), 1);
+  EXPECT_EQ(menu->Items(1)->GroupIndex(), 1);
+  ASSERT_GE(menu->Items(0)->Count(), 3);
+  EXPECT_EQ(menu->Items(0)->Items(0)->Action(), f->NewAction1);
+  EXPECT_EQ(menu->Items(0)->Items(1)->Action(), f->EditAction1);
+  EXPECT_EQ(menu->Items(0)->Items(2)->Action(), f->DeleteAction1);
+  // The 设置 drop-down: column choice, saving the layout, then 选项 under a separator.
+  TMenuItem* settings = f->PopupMenu2->Items();
+  ASSERT_EQ(settings->Count(), 4);
+  EXPECT_EQ(settings->Items(0)->Action(), f->Grid()->ActionColVisible);
+  EXPECT_EQ(settings->Items(1)->Action(), f->Grid()->ActionTableStyleSave);
+  EXPECT_EQ(settings->Items(2)->Caption(), "-");
+  EXPECT_EQ(settings->Items(3)->Action(), f->OptionAction1);
+  EXPECT_EQ(settings->Items(3)->Caption(), "选项");
   EXPECT_EQ(Captions(f->miView1), (std::vector<String>{"工具栏", "查找栏", "-", "刷新", "-", "排序", "列选择", "保存表格样式"}));
   f->miView1->Click();
   EXPECT_TRUE(f->miToolbar1->Checked());

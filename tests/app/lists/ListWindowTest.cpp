@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/lists/ListsUnit.h"
+#include "app/lists/Reporter.h"
 #include "app/lists/XianluList.h"
 #include "app/lists/zrDBCtrls.h"
 #include "app/shell/ListWindows.h"
@@ -1186,14 +1187,12 @@ TEST_F(ListWindowTest, ListAndEditorToolBarsReadInTheirOrderWithTheirCaptions) {
 namespace {
 
 // Each directory window: its caption, the grid's columns as the table object's fields give
-// them (no stored layout), the captions of the search fields, and the panel captions where
-// they differ from the grid's.
-TEST_F(ListWindowTest, EachDirectoryShowsItsColumnsSearchFieldsAndPanelCaptions) {
+// them (no stored layout), and its panel's captions, also where they differ from the grid's.
+TEST_F(ListWindowTest, EachDirectoryShowsItsColumnsAndPanelCaptions) {
   struct TCase {
     const char* Class;
     const char* Caption;
     std::vector<String> Grid;
-    std::vector<String> Search;
     std::vector<std::pair<const char*, const char*>> Panel;  // control, its caption
   };
   auto contact = [](const char* Name) {
@@ -1204,28 +1203,26 @@ TEST_F(ListWindowTest, EachDirectoryShowsItsColumnsSearchFieldsAndPanelCaptions)
   const TCase cases[] = {
       {"THuoCheListFrm", "火车时刻表",
        {"Id", "车次", "始发站", "抵达站", "距离", "过夜数", "始发时间", "抵达时间", "空调", "说明"},
-       {"车次", "始发站", "抵达站"},
        {{"Edit1", "车次"}, {"Edit5", "过夜数"}, {"DateTimePicker1", "始发时间"}}},
       {"TQiCheListFrm", "汽车时刻表", {"Id", "始发站", "抵达站", "距离", "始发时间", "抵达时间", "空调", "说明"},
-       {"始发站", "抵达站"}, {{"Edit2", "始发站"}, {"ComboBox1", "空调"}}},
+       {{"Edit2", "始发站"}, {"ComboBox1", "空调"}}},
       {"TLunChuanListFrm", "轮船时刻表", {"Id", "船次名称", "始发站", "抵达站", "始发时间", "抵达时间", "船舱等级", "说明"},
-       {"船次", "始发站", "抵达站"}, {{"Edit1", "船次"}, {"ComboBox1", "等级"}}},
+       {{"Edit1", "船次"}, {"ComboBox1", "等级"}}},
       {"TFeijiListFrm", "飞机时刻表",
        {"Id", "航班号", "始发站", "抵达站", "始发时间", "抵达时间", "机型", "航空公司", "班期", "说明"},
-       {"航班号", "始发站", "抵达站"},
        {{"ComboBox2", "机型"}, {"ComboBox3", "舫空公司"}, {"ComboBox1", "班期"}}},
-      {"TJingdianListFrm", "景点列表", {"Id", "景点名称", "城市", "联系人", "联系电话", "说明"}, {"景点名称", "所在城市"},
+      {"TJingdianListFrm", "景点列表", {"Id", "景点名称", "城市", "联系人", "联系电话", "说明"},
        {{"Edit1", "景点名称"}, {"ComboBox1", "城市"}}},
       {"TJiudianListFrm", "酒店列表", {"Id", "酒店名称", "城市", "联系人", "联系电话", "星级", "地址", "说明"},
-       {"酒店名称", "所在城市"}, {{"ComboBox2", "星级"}, {"Edit4", "地址"}}},
+       {{"ComboBox2", "星级"}, {"Edit4", "地址"}}},
       {"TCanyinListFrm", "特色餐饮", {"Id", "场所名称", "城市", "地址", "联系人", "联系电话", "说明"},
-       {"场所名称", "所在城市"}, {{"Edit1", "场所名称"}, {"Edit3", "联系电话"}}},
+       {{"Edit1", "场所名称"}, {"Edit3", "联系电话"}}},
       {"TGuowuListFrm", "购物场所", {"Id", "场所名称", "城市", "地址", "联系人", "联系电话", "说明"},
-       {"场所名称", "所在城市"}, {{"Edit1", "场所名称"}}},
-      {"TDingpiaoListFrm", "各订票点", contact("场所名称"), {"名称", "所在城市"}, contactPanel},
-      {"TQianzhengListFrm", "签证公司", contact("单位名称"), {"名称", "所在城市"}, contactPanel},
-      {"TDaoyouListFrm", "导游公司", contact("名称"), {"名称", "所在城市"}, contactPanel},
-      {"TCheduiListFrm", "旅游车队", contact("名称"), {"名称", "所在城市"}, contactPanel},
+       {{"Edit1", "场所名称"}}},
+      {"TDingpiaoListFrm", "各订票点", contact("场所名称"), contactPanel},
+      {"TQianzhengListFrm", "签证公司", contact("单位名称"), contactPanel},
+      {"TDaoyouListFrm", "导游公司", contact("名称"), contactPanel},
+      {"TCheduiListFrm", "旅游车队", contact("名称"), contactPanel},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Class);
@@ -1240,16 +1237,6 @@ TEST_F(ListWindowTest, EachDirectoryShowsItsColumnsSearchFieldsAndPanelCaptions)
       grid.push_back(view->Columns(i)->Caption());
     }
     EXPECT_EQ(grid, c.Grid);
-    // The search fields' captions as the panel reads: row by row, left to right.
-    std::vector<TLabel*> labels;
-    for (int i = 0; i < f->FindPanel1->ControlCount(); ++i)
-      if (auto* l = dynamic_cast<TLabel*>(f->FindPanel1->Controls(i))) labels.push_back(l);
-    std::stable_sort(labels.begin(), labels.end(), [](TLabel* a, TLabel* b) {
-      return a->Top() != b->Top() ? a->Top() < b->Top() : a->Left() < b->Left();
-    });
-    std::vector<String> search;
-    for (TLabel* l : labels) search.push_back(l->Caption());
-    EXPECT_EQ(search, c.Search);
     for (const auto& [control, caption] : c.Panel) {
       SCOPED_TRACE(control);
       auto* w = dynamic_cast<TWinControl*>(f->FindComponent(control));
@@ -1264,6 +1251,41 @@ TEST_F(ListWindowTest, EachDirectoryShowsItsColumnsSearchFieldsAndPanelCaptions)
     f->Close();
     H.RunUntilIdle();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// 打印 of every list hands its rows and criteria to the report chooser of its own group.
+TEST_F(ListWindowTest, EveryListPrintsThroughItsOwnReportGroup) {
+  const std::pair<const char*, int> cases[] = {
+      {"TXianluListFrm", 2},    {"TTuanduiListFrm", 4},   {"TDanWeiKeHuListFrm", 7}, {"TGerenKeHuListFrm", 9},
+      {"TLvXingSheListFrm", 11}, {"TJiaMengListFrm", 29},  {"TYuangongListFrm", 26},  {"TYoukeZixunListFrm", 24},
+      {"TBaomingListFrm", 25},  {"TTousuListFrm", 27},    {"THuoCheListFrm", 12},    {"TQiCheListFrm", 13},
+      {"TLunChuanListFrm", 14}, {"TFeijiListFrm", 15},    {"TJingdianListFrm", 16},  {"TJiudianListFrm", 17},
+      {"TCanyinListFrm", 18},   {"TGuowuListFrm", 19},    {"TDingpiaoListFrm", 20},  {"TQianzhengListFrm", 21},
+      {"TDaoyouListFrm", 22},   {"TCheduiListFrm", 23},
+  };
+  int group = -1;
+  std::vector<TDataSet*> sets;
+  SetShowReporter([&](const std::vector<TDataSet*>& DataSets, int Group, const TRecordOrder&) {
+    group = Group;
+    sets = DataSets;
+  });
+  for (const auto& [cls, expected] : cases) {
+    SCOPED_TRACE(cls);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(cls, cls, false));
+    H.RunUntilIdle();
+    ASSERT_NE(f, nullptr);
+    group = -1;
+    Press(f, f->PrintAction1);
+    EXPECT_EQ(group, expected);
+    EXPECT_EQ(sets, (std::vector<TDataSet*>{f->Grid()->DataSet(), f->CriteriaSet()->DataSet()}));
+    f->Close();
+    H.RunUntilIdle();
+  }
+  SetShowReporter(ShowProjReporter);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/db/DataSet.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/ActnList.h"
@@ -1286,6 +1287,51 @@ TEST_F(ListWindowTest, EveryListPrintsThroughItsOwnReportGroup) {
     H.RunUntilIdle();
   }
   SetShowReporter(ShowProjReporter);
+}
+
+}  // namespace
+
+namespace {
+
+// 删除 in every list demands the table's own delete right: without it only the rights
+// message shows and the row stays.
+TEST_F(ListWindowTest, EveryListDeletesOnlyWithItsOwnRight) {
+  struct TCase {
+    const char* Class;
+    const char* Table;
+    int Right;
+  };
+  const TCase cases[] = {
+      {"TXianluListFrm", "xianlu", 1},       {"TTuanduiListFrm", "tuandui", 3},     {"TDanWeiKeHuListFrm", "danweikehu", 5},
+      {"TGerenKeHuListFrm", "gerenkehu", 8}, {"TLvXingSheListFrm", "lvxingshe", 10}, {"TJiaMengListFrm", "jiameng", 32},
+      {"TYuangongListFrm", "yuangong", 27},  {"TYoukeZixunListFrm", "youkezixun", 23}, {"TBaomingListFrm", "baoming", 25},
+      {"TTousuListFrm", "tousu", 29},        {"THuoCheListFrm", "huoche", 11},      {"TQiCheListFrm", "qiche", 12},
+      {"TLunChuanListFrm", "lunchuan", 13},  {"TFeijiListFrm", "feiji", 14},        {"TJingdianListFrm", "jingdian", 15},
+      {"TJiudianListFrm", "jiudian", 16},    {"TCanyinListFrm", "canyin", 17},      {"TGuowuListFrm", "guowu", 18},
+      {"TDingpiaoListFrm", "dingpiao", 19},  {"TQianzhengListFrm", "qianzheng", 20}, {"TDaoyouListFrm", "daoyou", 21},
+      {"TCheduiListFrm", "chedui", 22},
+  };
+  // One row in each table (the routes are there); a sign-up shows with its group.
+  for (const TCase& c : cases)
+    if (String(c.Table) != "xianlu") AppDatabase->ExecSQL(String("insert into ") + c.Table + " (Id) values (1)");
+  AppDatabase->ExecSQL("update baoming set TuanduiId=1");
+  AppOperator->LoginId = "wang";
+  AppOperator->Rights = "";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Class);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(c.Class, c.Class, false));
+    H.RunUntilIdle();
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->Grid()->DataSet()->IsEmpty());
+    const String before = Value(String("select count(*) from ") + c.Table);
+    Dialogs.Answer(mrOk);
+    Press(f, f->DeleteAction1);
+    EXPECT_EQ(Dialogs.Calls().back().Text, Format("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%d).\t", {c.Right}));
+    EXPECT_EQ(Dialogs.Pending(), 0u);
+    EXPECT_EQ(Value(String("select count(*) from ") + c.Table), before);
+    f->Close();
+    H.RunUntilIdle();
+  }
 }
 
 }  // namespace

@@ -1258,7 +1258,8 @@ TEST_F(ListWindowTest, EachDirectoryShowsItsColumnsAndPanelCaptions) {
 
 namespace {
 
-// 打印 of every list hands its rows and criteria to the report chooser of its own group.
+// 打印 of every list hands its rows and criteria to the report chooser of its own group; each
+// search panel stands at its own height.
 TEST_F(ListWindowTest, EveryListPrintsThroughItsOwnReportGroup) {
   const std::pair<const char*, int> cases[] = {
       {"TXianluListFrm", 2},    {"TTuanduiListFrm", 4},   {"TDanWeiKeHuListFrm", 7}, {"TGerenKeHuListFrm", 9},
@@ -1274,11 +1275,17 @@ TEST_F(ListWindowTest, EveryListPrintsThroughItsOwnReportGroup) {
     group = Group;
     sets = DataSets;
   });
-  for (const auto& [cls, expected] : cases) {
+  // The search panel's height in each, in the same order; the directories' edit panel.
+  const int heights[] = {185, 217, 185, 241, 161, 81, 161, 137, 185, 113, 81, 81, 81, 81, 81, 81, 81, 81, 81, 81, 81, 81};
+  static_assert(std::size(heights) == std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& [cls, expected] = cases[i];
     SCOPED_TRACE(cls);
     auto* f = dynamic_cast<TListFrm*>(OpenListWindow(cls, cls, false));
     H.RunUntilIdle();
     ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FindPanel1->Height(), heights[i]);
+    if (auto* panel = dynamic_cast<TControl*>(f->FindComponent("EditPanel1"))) EXPECT_EQ(panel->Height(), 109);
     group = -1;
     Press(f, f->PrintAction1);
     EXPECT_EQ(group, expected);

@@ -2361,7 +2361,8 @@ TEST_F(GridFindTest, FindKeyOpensTheDialogWithTheCurrentColumn) {
 }
 
 // The dialog's lists are the suite's combo boxes: lists of 17 rows the user may size, and
-// "Find in" chooses only among its entries, the columns and "<All>".
+// "Find in" chooses only among its entries, the columns and "<All>"; its options are the
+// suite's check boxes.
 TEST_F(GridFindTest, TheDialogsListsAreSizableAndFindInHoldsOnlyItsEntries) {
   H.Then([this] {
     TDBGridEhFindDlg* d = GridFindDialog();
@@ -2375,6 +2376,16 @@ TEST_F(GridFindTest, TheDialogsListsAreSizableAndFindInHoldsOnlyItsEntries) {
     EXPECT_EQ(d->cbFindIn->KeyItems()->Text(), entries->Text());
     EXPECT_FALSE(d->cbCharCase->Checked());
     EXPECT_TRUE(d->cbUseFormat->Checked());
+    // The two options are the suite's check boxes, which the user ticks without a field.
+    for (TObject* box : {static_cast<TObject*>(d->cbCharCase), static_cast<TObject*>(d->cbUseFormat)}) {
+      auto* check = dynamic_cast<TDBCheckBoxEh*>(box);
+      ASSERT_NE(check, nullptr);
+      const bool was = check->Checked();
+      check->Toggle();
+      EXPECT_NE(check->Checked(), was);
+      check->Toggle();
+      EXPECT_EQ(check->Checked(), was);
+    }
     if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-find-dialog.png");
     d->SetModalResult(mrCancel);
   });

@@ -1061,6 +1061,38 @@ TEST_F(GridFullScrollTest, EveryRecordHasItsRowFetchedAsTheViewNeedsIt) {
   EXPECT_EQ(si.nPos, 1);
 }
 
+// In the whole-list view a rectangle of cells covers the rows its two records stand on,
+// wherever the view is scrolled to.
+TEST_F(GridFullScrollTest, ARectangleCoversTheRowsOfItsRecords) {
+  H.MoveTo(DataCell(1, 2));
+  for (int i = 0; i < 3; ++i) H.Wheel(-120);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->TopRow(), Grid->FixedRows() + 3);
+  auto bookmarkOfRow = [this](int DataRow) {
+    Grid->BeginRecordPeek(DataRow);
+    const TBookmarkStr bm = Mem.GetBookmark();
+    Grid->EndRecordPeek();
+    return bm;
+  };
+  const TBookmarkStr fifth = bookmarkOfRow(4), seventh = bookmarkOfRow(6);
+  TDBGridEhSelectionRect* r = Grid->Selection()->Rect();
+  r->SelectCell(2, seventh, false);
+  r->SelectCell(1, fifth, true);
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionRectangle);
+  const TGridRect covered = r->CoveredGridRect();
+  EXPECT_EQ(covered.Left, Grid->DataToRawColumn(1));
+  EXPECT_EQ(covered.Right, Grid->DataToRawColumn(2));
+  EXPECT_EQ(covered.Top, Grid->HeaderRows() + 4);
+  EXPECT_EQ(covered.Bottom, Grid->HeaderRows() + 6);
+  EXPECT_EQ(IdOnRawRow(covered.Top), 5);
+  EXPECT_EQ(IdOnRawRow(covered.Bottom), 7);
+  const TRect box = r->ScreenBox(1, fifth, 2, seventh);
+  const TRect cells = Grid->BoxRect(covered.Left, covered.Top, covered.Right, covered.Bottom);
+  EXPECT_EQ(box.Top, cells.Top);
+  EXPECT_EQ(box.Bottom, cells.Bottom);
+  Grid->Selection()->Clear();
+}
+
 TEST_F(GridFullScrollTest, TheWheelScrollsTheViewAndLeavesTheRecord) {
   H.MoveTo(DataCell(1, 2));
   for (int i = 0; i < 3; ++i) H.Wheel(-120);

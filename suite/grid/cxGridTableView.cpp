@@ -2134,6 +2134,49 @@ bool TcxCustomGridRowViewInfo::HasFooter(int ALevelIndex) {
   return G >= 0 && G < Level && Record->IsLastAtLevel(G);
 }
 
+TcxGridRowFooterViewInfo* TcxCustomGridRowViewInfo::FindFooter(int ALevelIndex) const {
+  for (auto& Footer : FFooters)
+    if (Footer->LevelIndex() == ALevelIndex) return Footer.get();
+  return nullptr;
+}
+
+bool TcxCustomGridRowViewInfo::ClosesGroup(int ALevel) const {
+  const int Level = GridRecord()->Level();
+  return ALevel >= 0 && ALevel < Level && GridRecord()->IsLastAtLevel(Level - 1 - ALevel);
+}
+
+int TcxCustomGridRowViewInfo::IndentsLeft() const {
+  return Bounds.Left - (IsGroup() ? GridRecord()->Level() * GridViewInfo()->LevelIndent() : 0);
+}
+
+TRect TcxCustomGridRowViewInfo::LevelIndentBounds(int ALevel) const {
+  const int Indent = GridViewInfo()->LevelIndent();
+  TRect R = Rect(IndentsLeft() + ALevel * Indent, Bounds.Top, IndentsLeft() + (ALevel + 1) * Indent, Bounds.Bottom);
+  if (TcxGridRowFooterViewInfo* Footer = FindFooter(GridRecord()->Level() - ALevel)) R.Bottom = Footer->Bounds.Top;
+  return R;
+}
+
+void TcxCustomGridRowViewInfo::GetLevelIndentPieces(int ALevel, const TRect& AIndent, TRect& ABody, TRect& ARightLine,
+                                                    TRect& ABottomLine) const {
+  const TcxGridLines Lines = GridView()->OptionsView()->GridLines();
+  const bool HorzLines = Lines == glBoth || Lines == glHorizontal;
+  const int Width = GridViewInfo()->GetGridLineWidth();
+  ABody = AIndent;
+  ARightLine = ABottomLine = TRect();
+  if (HorzLines) {
+    ARightLine = Rect(AIndent.Right - Width, AIndent.Top, AIndent.Right, AIndent.Bottom);
+    ABody.Right = ARightLine.Left;
+  }
+  if (!ClosesGroup(ALevel)) return;
+  // Where the group ends without a footer the separator runs under the indent.
+  if (!FindFooter(GridRecord()->Level() - ALevel) && HasSeparator())
+    ABody.Bottom -= GridView()->OptionsView()->RowSeparatorWidth();
+  if (HorzLines) {
+    ABody.Bottom -= Width;
+    ABottomLine = Rect(ABody.Left, ABody.Bottom, ABody.Right, ABody.Bottom + Width);
+  }
+}
+
 void TcxCustomGridRowViewInfo::CreateFooters() {
   FFooters.clear();
   for (int I = 0; I <= GridRecord()->Level(); ++I)
@@ -2673,8 +2716,32 @@ void TcxCustomGridRowPainter::DrawSeparator() {
   Canvas()->FillRect(V->SeparatorBounds());
 }
 
+void TcxCustomGridRowPainter::DrawIndents() {
+  TcxCustomGridRowViewInfo* V = ViewInfo();
+  for (int Level = 0; Level < V->GridRecord()->Level(); ++Level) DrawIndentPart(Level, V->LevelIndentBounds(Level));
+}
+
+void TcxCustomGridRowPainter::DrawIndentPart(int ALevel, const TRect& ABounds) {
+  TcxCustomGridRowViewInfo* V = ViewInfo();
+  TRect Body, RightLine, BottomLine;
+  V->GetLevelIndentPieces(ALevel, ABounds, Body, RightLine, BottomLine);
+  TcxGridTableView* View = V->GridView();
+  if (TBitmap* Picture = View->BackgroundBitmaps()->GetBitmap(bbGroup))
+    Canvas()->FillRect(Body, Picture);
+  else {
+    TcxViewParams Group;
+    View->Styles()->GetGroupParams(nullptr, ALevel, Group);
+    Canvas()->SetBrushColor(Group.Color == clDefault ? View->LookAndFeelPainter()->DefaultGroupColor() : Group.Color);
+    Canvas()->FillRect(Body);
+  }
+  Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
+  if (!IsRectEmpty(RightLine)) Canvas()->FillRect(RightLine);
+  if (!IsRectEmpty(BottomLine)) Canvas()->FillRect(BottomLine);
+}
+
 void TcxCustomGridRowPainter::DoPaint() {
   DrawFooters();
+  DrawIndents();
   if (ViewInfo()->HasSeparator()) DrawSeparator();
   if (ViewInfo()->HasLastRowLine()) DrawLastHorzGridLine();
   DrawFocusRect();

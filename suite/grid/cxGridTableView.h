@@ -1284,6 +1284,21 @@ public:
   virtual bool HasFooter(int ALevelIndex);
   int FooterCount() const { return int(FFooters.size()); }
   TcxGridRowFooterViewInfo* Footers(int Index) const { return FFooters.at(size_t(Index)).get(); }
+  // The footer of that level index, or none.
+  TcxGridRowFooterViewInfo* FindFooter(int ALevelIndex) const;
+  // Whether the group at depth ALevel (0 the outermost) ends with this row.
+  bool ClosesGroup(int ALevel) const;
+  // The left edge of the row's level indents (a group row's own bounds start right of them).
+  int IndentsLeft() const;
+  // The indent of group level ALevel left of the row's content: one level indent wide, down
+  // the row or down to the top of the group footer that reaches under it.
+  TRect LevelIndentBounds(int ALevel) const;
+  // The three pieces the indent AIndent of level ALevel is painted in: the body in the
+  // level's group look, the grid line at its right (with horizontal grid lines) and the one
+  // along its bottom (with horizontal grid lines, where the group ends with this row); a
+  // group that ends here without a footer leaves the separator's height to the separator.
+  void GetLevelIndentPieces(int ALevel, const TRect& AIndent, TRect& ABody, TRect& ARightLine,
+                            TRect& ABottomLine) const;
   // The room below the row's top in the rows area, set before the height is calculated.
   int AvailableHeight = 0;
   // The height of the row's own part (its cells and preview, or its group cell), without the
@@ -1632,6 +1647,11 @@ public:
 protected:
   void DoPaint() override;
   virtual void DrawFooters();
+  // The level indents left of the row's content, each with DrawIndentPart.
+  virtual void DrawIndents();
+  // An indent of group level ALevel: its body in the group picture or the level's group
+  // colour, its grid-line strips in the grid lines' colour.
+  virtual void DrawIndentPart(int ALevel, const TRect& ABounds);
   // In the grid lines' colour.
   virtual void DrawLastHorzGridLine();
   // In the separator colour.

@@ -2149,6 +2149,20 @@ int TcxCustomGridRowViewInfo::IndentsLeft() const {
   return Bounds.Left - (IsGroup() ? GridRecord()->Level() * GridViewInfo()->LevelIndent() : 0);
 }
 
+int TcxCustomGridRowViewInfo::GetFocusRectLeft() const {
+  const int Indent = GridViewInfo()->LevelIndent();
+  return IndentsLeft() + GridRecord()->Level() * Indent + (IsMaster() ? Indent : 0);
+}
+
+TRect TcxCustomGridRowViewInfo::GetFocusRectBounds() {
+  const TcxGridLines Lines = GridView()->OptionsView()->GridLines();
+  const int Width = GridViewInfo()->GetGridLineWidth();
+  TRect R = Rect(GetFocusRectLeft(), Bounds.Top, Bounds.Right, Bounds.Top + MainHeight());
+  if (Lines != glNone) R.Right -= Width;
+  if (Lines == glBoth || Lines == glHorizontal) R.Bottom -= Width;
+  return R;
+}
+
 TRect TcxCustomGridRowViewInfo::LevelIndentBounds(int ALevel) const {
   const int Indent = GridViewInfo()->LevelIndent();
   TRect R = Rect(IndentsLeft() + ALevel * Indent, Bounds.Top, IndentsLeft() + (ALevel + 1) * Indent, Bounds.Bottom);

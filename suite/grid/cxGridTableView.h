@@ -1290,6 +1290,12 @@ public:
   bool ClosesGroup(int ALevel) const;
   // The left edge of the row's level indents (a group row's own bounds start right of them).
   int IndentsLeft() const;
+  // Where the record's focus rectangle starts: right of the level indents and of a master
+  // row's expand column.
+  virtual int GetFocusRectLeft() const;
+  // The row's main part from GetFocusRectLeft, inside its right grid line (unless there are
+  // none) and above its bottom one (with horizontal grid lines).
+  TRect GetFocusRectBounds() override;
   // The indent of group level ALevel left of the row's content: one level indent wide, down
   // the row or down to the top of the group footer that reaches under it.
   TRect LevelIndentBounds(int ALevel) const;

@@ -599,9 +599,12 @@ TEST_F(MasterDetailTest, AMasterRowHasNoFocusRectangleWhileItsDetailHasTheFocus)
   H.Click(Screen(RouteView, Centre(Row(0)->Cells(1)->Bounds)));
   H.RunUntilIdle();
   ClickExpandButton(0);
-  // Down the left edge of the focused row, through the expand column beside the detail.
+  // Down the left edge of the focused row's rectangle: right of the expand column, beside
+  // the row's cells (not its details).
   auto DottedPixels = [this] {
-    const TRect R = Row(0)->Bounds;
+    const TRect R = Row(0)->GetFocusRectBounds();
+    EXPECT_EQ(R.Left, static_cast<TcxGridMasterDataRowViewInfo*>(Row(0))->ExpandButtonCellViewInfo()->Bounds.Right);
+    EXPECT_EQ(R.Bottom, Row(0)->Bounds.Top + Row(0)->MainHeight() - 1);
     const std::uint32_t First = H.Pixel(Screen(RouteView, {R.Left, R.Top + 2})) & 0xFFFFFF;
     int Differing = 0;
     for (int Y = R.Top + 2; Y < R.Bottom - 2; ++Y)

@@ -647,70 +647,75 @@ bool TcxGridColumnHeaderViewInfo::HasFilterButton() const {
   return P != nullptr && (P->GetSupportedOperations() & 4) != 0;
 }
 
-TRect TcxGridColumnHeaderViewInfo::FilterButtonBounds() {
-  if (!HasFilterButton()) return TRect();
-  TRect Content = ContentBounds();
-  int W = GridView()->LookAndFeelPainter()->FilterButtonSize().cx;
-  return Rect(std::max(Content.Left, Content.Right - W), Content.Top, Content.Right, Content.Bottom);
+TcxGridColumnHeaderViewInfo::TAreas TcxGridColumnHeaderViewInfo::CalculateAreas() {
+  TAreas A;
+  TRect Text = TcxCustomGridCellViewInfo::TextAreaBounds();
+  // A mark of that size at the right of what is left of the text area, centred down it (a
+  // height of 0 takes the whole height).
+  auto PlaceRight = [&Text](TSize ASize) {
+    TRect R = Text;
+    R.Left = R.Right - ASize.cx;
+    Text.Right = R.Left;
+    if (ASize.cy != 0) {
+      R.Top = Text.Top + (Text.Height() - ASize.cy) / 2;
+      R.Bottom = R.Top + ASize.cy;
+    }
+    return R;
+  };
+  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  bool LeftArea = false, RightArea = false;
+  if (HasFilterButton()) {
+    A.FilterButton = PlaceRight(P->FilterButtonSize());
+    RightArea = true;
+  }
+  if (HasSortingMark()) {
+    A.SortingMark = PlaceRight(P->SortArrowSize());
+    RightArea = true;
+  }
+  if (HasGlyph()) {
+    TBitmap* G = FColumn->HeaderGlyph();
+    const int W = G->Width(), H = G->Height();
+    TRect R = Text;
+    switch (FColumn->HeaderGlyphAlignmentHorz()) {
+      case taRightJustify:
+        R.Left = Text.Right - W;
+        Text.Right = R.Left;
+        RightArea = true;
+        break;
+      case taCenter: R.Left = Text.Left + (Text.Width() - W) / 2; break;
+      default:
+        R.Left = Text.Left;
+        Text.Left = R.Left + W;
+        LeftArea = true;
+        break;
+    }
+    R.Right = R.Left + W;
+    switch (FColumn->HeaderGlyphAlignmentVert()) {
+      case vaBottom: R.Top = Text.Bottom - H; break;
+      case vaCenter: R.Top = Text.Top + (Text.Height() - H) / 2; break;
+      default: R.Top = Text.Top; break;
+    }
+    R.Bottom = R.Top + H;
+    A.Glyph = R;
+  }
+  if (LeftArea) Text.Left += 2;
+  if (RightArea) Text.Right -= 2;
+  A.Text = Text;
+  return A;
 }
 
-TRect TcxGridColumnHeaderViewInfo::SortingMarkBounds() {
-  TSize S = GridView()->LookAndFeelPainter()->SortArrowSize();
-  TRect Content = TcxCustomGridCellViewInfo::TextAreaBounds();
-  TRect R;
-  R.Right = HasFilterButton() ? FilterButtonBounds().Left - 2 : Content.Right;
-  R.Left = R.Right - S.cx;
-  R.Top = Content.Top + (Content.Height() - S.cy) / 2;
-  R.Bottom = R.Top + S.cy;
-  return R;
-}
+TRect TcxGridColumnHeaderViewInfo::FilterButtonBounds() { return CalculateAreas().FilterButton; }
 
-namespace {
-// The text area beside the filter button and the sorting mark.
-TRect TextAreaBesideMarks(TcxGridColumnHeaderViewInfo* AHeader, TRect R) {
-  if (AHeader->HasSortingMark())
-    R.Right = AHeader->SortingMarkBounds().Left - 2;
-  else if (AHeader->HasFilterButton())
-    R.Right = AHeader->FilterButtonBounds().Left - 2;
-  return R;
-}
-}  // namespace
+TRect TcxGridColumnHeaderViewInfo::SortingMarkBounds() { return CalculateAreas().SortingMark; }
 
 bool TcxGridColumnHeaderViewInfo::HasGlyph() const {
   TcxGridColumn* C = FColumn;
   return C->HeaderGlyph() && !C->HeaderGlyph()->Empty();
 }
 
-TRect TcxGridColumnHeaderViewInfo::GlyphBounds() {
-  if (!HasGlyph()) return TRect();
-  const TRect R = TextAreaBesideMarks(this, TcxCustomGridCellViewInfo::TextAreaBounds());
-  TBitmap* G = FColumn->HeaderGlyph();
-  const int W = G->Width(), H = G->Height();
-  int Left, Top;
-  switch (FColumn->HeaderGlyphAlignmentHorz()) {
-    case taRightJustify: Left = R.Right - W; break;
-    case taCenter: Left = R.Left + (R.Width() - W) / 2; break;
-    default: Left = R.Left; break;
-  }
-  switch (FColumn->HeaderGlyphAlignmentVert()) {
-    case vaBottom: Top = R.Bottom - H; break;
-    case vaCenter: Top = R.Top + (R.Height() - H) / 2; break;
-    default: Top = R.Top; break;
-  }
-  return Rect(Left, Top, Left + W, Top + H);
-}
+TRect TcxGridColumnHeaderViewInfo::GlyphBounds() { return CalculateAreas().Glyph; }
 
-TRect TcxGridColumnHeaderViewInfo::TextAreaBounds() {
-  TRect R = TextAreaBesideMarks(this, TcxCustomGridCellViewInfo::TextAreaBounds());
-  if (HasGlyph()) {
-    // A glyph at either side takes its width and a gap of 2 from the caption; a centred
-    // one lies under it.
-    const TRect G = GlyphBounds();
-    if (FColumn->HeaderGlyphAlignmentHorz() == taLeftJustify) R.Left = G.Right + 2;
-    else if (FColumn->HeaderGlyphAlignmentHorz() == taRightJustify) R.Right = G.Left - 2;
-  }
-  return R;
-}
+TRect TcxGridColumnHeaderViewInfo::TextAreaBounds() { return CalculateAreas().Text; }
 
 int TcxGridColumnHeaderViewInfo::GetBestFitWidth() {
   CalculateParams();
@@ -4622,13 +4627,9 @@ int TcxGridColumn::CalculateBestFitWidth() {
     Result += View->ViewInfo()->GetGridLineWidth();
   if (IsVisible() && View->OptionsView()->Header())
     if (TcxGridHeaderViewInfo* Header = View->ViewInfo()->HeaderViewInfo())
-      if (TcxGridColumnHeaderViewInfo* Cell = Header->FindItem(this)) {
-        // The caption with the marks and buttons beside it, inside the header's borders.
-        int Beside = Cell->Width() - Cell->TextAreaBounds().Width();
-        TcxCanvas* Canvas = View->ViewInfo()->Canvas();
-        if (Cell->Params.Font) Canvas->SetFont(Cell->Params.Font);
-        Result = std::max(Result, Canvas->TextWidth(Caption()) + Beside + 2);
-      }
+      if (TcxGridColumnHeaderViewInfo* Cell = Header->FindItem(this))
+        // The caption with the marks beside it, inside the header's borders.
+        Result = std::max(Result, Cell->GetBestFitWidth());
   if (IsVisible() && View->OptionsView()->Footer())
     if (TcxGridFooterViewInfo* Footer = View->ViewInfo()->FooterViewInfo())
       for (int I = 0; I < Footer->Count(); ++I)
@@ -4660,9 +4661,9 @@ bool TcxGridColumnHeaderViewInfo::HasSizingEdge() { return ContainerKind() == cc
 
 TRect TcxGridColumnHeaderViewInfo::SizingEdgeBounds() {
   if (!HasSizingEdge()) return TRect();
-  // The 8 pixels at the cell's right, inside it: a point right of the border is the next
-  // column's.
-  return Rect(Bounds.Right - 8, Bounds.Top, Bounds.Right, Bounds.Bottom);
+  // 8 pixels across the right border, 4 inside the cell and 4 over the next one: the edge
+  // is asked before the next cell is.
+  return Rect(Bounds.Right - 4, Bounds.Top, Bounds.Right + 4, Bounds.Bottom);
 }
 
 int TcxGridColumnHeaderViewInfo::GetMinWidth() { return FColumn->MinWidth(); }

@@ -659,6 +659,14 @@ public:
   virtual TcxGridColumnContainerKind ContainerKind() const { return cckHeader; }
 
 private:
+  // The marks that take room from the caption, placed in this order against the side of
+  // the text area they are aligned to (the filter button and the sorting mark right, the
+  // glyph by its alignment), each narrowing it; the caption then keeps 2 pixels from the
+  // marks on either side. Each rectangle is empty without its mark.
+  struct TAreas {
+    TRect FilterButton, SortingMark, Glyph, Text;
+  };
+  TAreas CalculateAreas();
   TcxGridColumn* FColumn;
   bool FFirst, FLast;
 };

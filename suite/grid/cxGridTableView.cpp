@@ -2110,7 +2110,16 @@ TRect TcxCustomGridRowViewInfo::SeparatorBounds() const {
   // A group row already starts in its level's indent.
   int Left = Bounds.Left + (IsGroup() ? 0 : Level * Indent);
   for (int G = 0; G < Level && GridRecord()->IsLastAtLevel(G); ++G) Left -= Indent;
+  // Under an open group the separator starts where its rows' content does: left of that
+  // lies the indent they go on in.
+  if (IsGroup() && GridRecord()->Expanded()) Left += Indent;
   return Rect(Left, Bounds.Bottom - GridView()->OptionsView()->RowSeparatorWidth(), Bounds.Right, Bounds.Bottom);
+}
+
+TRect TcxGridGroupRowViewInfo::GetSeparatorIndentPartBounds() const {
+  if (!HasSeparator() || !GridRecord()->Expanded()) return TRect();
+  const TRect Separator = SeparatorBounds();
+  return Rect(Separator.Left - GridViewInfo()->LevelIndent(), Separator.Top, Separator.Left, Separator.Bottom);
 }
 
 TColor TcxCustomGridRowViewInfo::SeparatorColor() const {
@@ -2618,8 +2627,9 @@ String TcxGridGroupCellViewInfo::GetText() { return GridRecord()->GetGroupRowCap
 
 TRect TcxGridGroupCellViewInfo::TextAreaBounds() {
   // Clear of the expand button's indent.
-  TRect R = Bounds;
-  R.Left += GridViewInfo()->LevelIndent() + 2;
+  TRect R = ContentBounds();
+  InflateRect(R, -2, -2);
+  R.Left += GridViewInfo()->LevelIndent();
   return R;
 }
 
@@ -2875,6 +2885,13 @@ void TcxGridGroupCellPainter::DrawBorder(TcxBorder ASide) {
   View->Styles()->GetGroupParams(V->GridRecord(), V->GridRecord()->Level(), Group);
   Canvas()->SetBrushColor(Group.Color == clDefault ? clBtnFace : Group.Color);
   Canvas()->FillRect(Gap);
+}
+
+void TcxGridGroupRowPainter::DrawIndents() {
+  TcxGridGroupRowViewInfo* V = ViewInfo();
+  const TRect Part = V->GetSeparatorIndentPartBounds();
+  if (!IsRectEmpty(Part)) DrawIndentPart(V->GridRecord()->Level(), Part);
+  TcxCustomGridRowPainter::DrawIndents();
 }
 
 void TcxGridGroupRowPainter::DoPaint() {

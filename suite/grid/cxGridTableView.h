@@ -1614,6 +1614,9 @@ public:
   void GetViewParams(TcxViewParams& AParams) override { FCellViewInfo->GetViewParams(AParams); }
   TBitmap* GetBackgroundBitmap() override;
   bool CanDrawSelected() override { return true; }
+  // The part of the separator's place under an open group's expand button: the indent its
+  // rows go on in (empty while the group is closed or without a separator).
+  TRect GetSeparatorIndentPartBounds() const;
   // A group row starts in the indent of its level and reaches the right of the data.
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   void Offset(int DX, int DY) override;
@@ -1737,6 +1740,8 @@ public:
 
 protected:
   void DoPaint() override;
+  // Under an open group the separator's place below the expand button too.
+  void DrawIndents() override;
 };
 
 // The expand button column filled in the content colour.

@@ -773,6 +773,23 @@ TEST_F(GroupRowsTest, GroupRowsAreOneLineOfTheGroupFontHighWithTheirGridLine) {
   EXPECT_EQ(RowOf(1)->Height(), Rows()->DataRowHeight());
 }
 
+// The caption of a group row stands in the group cell's content (inside its grid lines,
+// two pixels in) right of the expand button's indent.
+TEST_F(GroupRowsTest, TheGroupCaptionStandsInTheCellsContentRightOfTheExpandButton) {
+  for (TcxGridLines Lines : {glBoth, glNone}) {
+    SCOPED_TRACE(int(Lines));
+    View->OptionsView()->SetGridLines(Lines);
+    H.RunUntilIdle();
+    auto* Group = static_cast<TcxGridGroupRowViewInfo*>(RowOf(0));
+    ASSERT_TRUE(Group->IsGroup());
+    TcxGridGroupCellViewInfo* Cell = Group->CellViewInfo();
+    TRect Expected = Cell->ContentBounds();
+    InflateRect(Expected, -2, -2);
+    Expected.Left += Info()->LevelIndent();
+    EXPECT_EQ(Cell->TextAreaBounds(), Expected);
+  }
+}
+
 // A row separator lies under every data and group row, below its group footers, and
 // reaches under the indent of the group the row closes; with vertical grid lines only and
 // no separator the last row gets a grid line of its own instead.
@@ -807,7 +824,8 @@ TEST_F(GroupRowsTest, RowSeparatorsLieUnderTheRowsAndUnderTheIndentsOfClosedGrou
     TcxCustomGridRowViewInfo* Row;
     int Left;
   } Cases[] = {
-      {"a group row: under its cell", RowOf(0), RowOf(0)->Bounds.Left},
+      {"an open group row: under its cell right of the indent its rows go on in", RowOf(0),
+       RowOf(0)->Bounds.Left + Indent},
       {"a row inside its group: under its cells", Inner, Inner->Bounds.Left + Indent},
       {"the row that closes the group: under the group's indent too", Closing, Closing->Bounds.Left},
   };
@@ -823,6 +841,20 @@ TEST_F(GroupRowsTest, RowSeparatorsLieUnderTheRowsAndUnderTheIndentsOfClosedGrou
   // The closing row's group footer lies above the separator.
   ASSERT_EQ(Closing->FooterCount(), 1);
   EXPECT_EQ(Closing->Footers(0)->Bounds.Bottom, Closing->Bounds.Bottom - 4);
+  // Under the open group's expand button the separator's place is part of the indent its
+  // rows go on in: the group colour with the grid line at its right.
+  {
+    const TRect Separator = RowOf(0)->SeparatorBounds();
+    EXPECT_EQ(H.Pixel(ScreenOf({RowOf(0)->Bounds.Left + 2, Separator.Top + 1})) & 0xFFFFFF, Rgb(clBtnFace));
+    EXPECT_EQ(H.Pixel(ScreenOf({Separator.Left - 1, Separator.Top + 1})) & 0xFFFFFF,
+              Rgb(View->LookAndFeelPainter()->DefaultGridLineColor()));
+    // Closed, the group's separator runs under its whole cell.
+    View->ViewData()->Records(0)->SetExpanded(false);
+    H.RunUntilIdle();
+    EXPECT_EQ(RowOf(0)->SeparatorBounds().Left, RowOf(0)->Bounds.Left);
+    View->ViewData()->Records(0)->SetExpanded(true);
+    H.RunUntilIdle();
+  }
   // Without a separator and with vertical lines only, the last row has a line of its own.
   View->OptionsView()->SetRowSeparatorWidth(0);
   View->OptionsView()->SetGroupFooters(gfInvisible);

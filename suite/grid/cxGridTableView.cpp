@@ -3332,7 +3332,12 @@ int TcxGridTableViewInfo::GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AF
     AFullyVisible = true;
     return AMaxHeight;
   }
-  int Bottom = Rows->Count() > 0 ? Rows->Items(Rows->Count() - 1)->Bounds.Bottom : Rows->Bounds.Top;
+  if (GridView()->ViewData()->RecordCount() == 0) {
+    // Without rows the view keeps the room of one below its parts (and its new-item row).
+    AFullyVisible = true;
+    return AMaxHeight - (Rows->Bounds.Bottom - Rows->GetRowsAreaBounds().Top) + Rows->DataRowHeight();
+  }
+  int Bottom = Rows->Count() > 0 ? Rows->Items(Rows->Count() - 1)->Bounds.Bottom : Rows->GetRowsAreaBounds().Top;
   int Top = GridView()->Controller()->TopRecordIndex();
   int Missing = GridView()->ViewData()->RecordCount() - Top - Rows->Count();
   AFullyVisible = Top == 0 && Missing == 0 && Bottom <= Rows->Bounds.Bottom;

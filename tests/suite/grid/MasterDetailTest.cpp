@@ -667,6 +667,24 @@ TEST_F(MasterDetailTest, TheDetailHeightIsCappedByTheRoomAndByMaxDetailHeight) {
   SavePng("master-detail-clipped");
 }
 
+// A detail without records keeps the room of one row under its header, so that it does
+// not shrink to a bare header; it counts as fully visible.
+TEST_F(MasterDetailTest, AnEmptyDetailIsItsHeaderAndOneRowHigh) {
+  MakeGrid(false);
+  ClickExpandButton(2);  // Sanya has no tour groups
+  TcxCustomGridRowViewInfo* Sanya = Row(2);
+  ASSERT_NE(Sanya->DetailsSite(), nullptr);
+  auto* Detail = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(2)->ActiveDetailGridView());
+  ASSERT_NE(Detail, nullptr);
+  ASSERT_EQ(Detail->ViewData()->RecordCount(), 0);
+  TcxGridTableViewInfo* Info = Detail->ViewInfo();
+  int Expected = Info->GetNonRecordsAreaHeight(false) + Info->RecordsViewInfo()->DataRowHeight();
+  if (Detail->GetSite()->IsHScrollBarVisible()) Expected += GetSystemMetrics(SM_CYHSCROLL);
+  EXPECT_EQ(Sanya->DetailsSite()->GetClientBounds().Height(), Expected);
+  EXPECT_TRUE(Sanya->DetailsSite()->FullyVisible());
+  SavePng("master-detail-empty");
+}
+
 // An open detail is measured once for its master row: a layout of the master keeps the
 // height it found, even when the detail's own rows were forgotten and would measure taller
 // now. Forgetting the detail's sizes up the master chain makes the master row measure its

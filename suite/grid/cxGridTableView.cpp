@@ -411,8 +411,16 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
       AParams.Color = P->DefaultGroupByBoxColor();
       AParams.TextColor = P->DefaultGroupByBoxTextColor();
       break;
-    case vsNewItemRowInfoText: AParams.TextColor = clGrayText; break;
-    case vsPreview: AParams.TextColor = P->DefaultPreviewTextColor(); break;
+    // The info text and the preview lie on their record's content look.
+    case vsNewItemRowInfoText:
+      GetContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
+      AParams.TextColor = clGrayText;
+      break;
+    case vsPreview:
+      GetContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)),
+                       TableView() && TableView()->Preview() ? TableView()->Preview()->Column() : nullptr, AParams);
+      AParams.TextColor = P->DefaultPreviewTextColor();
+      break;
     default: break;
   }
 }

@@ -682,6 +682,42 @@ TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
 
 // The preview's indents, line count, place and auto height change nothing while the
 // preview is hidden; shown, each makes the rows be measured again.
+// The new-item row's info text and the preview lie on the record's content colour (its
+// Content, ContentEven or ContentOdd look); only their text colours are their own.
+TEST_F(RowsTest, TheNewItemRowAndThePreviewTakeTheContentColourOfTheirRecord) {
+  TcxStyle Content, Odd;
+  Content.SetColor(TColor(0x80FFFF));
+  Odd.SetColor(TColor(0xFFFF80));
+  TcxGridTableViewStyles* Styles = View->Styles();
+  struct Detach {
+    TcxGridTableViewStyles* S;
+    ~Detach() {
+      S->SetStyle(vsContent, nullptr);
+      S->SetStyle(vsContentOdd, nullptr);
+    }
+  } Detached{Styles};
+  Styles->SetStyle(vsContent, &Content);
+  View->OptionsView()->SetNewItemRow(true);
+  View->Preview()->SetColumn(View->Columns(1));
+  View->Preview()->SetVisible(true);
+  H.RunUntilIdle();
+  TcxGridNewItemRowViewInfo* NewRow = Rows()->NewItemRow();
+  ASSERT_NE(NewRow, nullptr);
+  ASSERT_TRUE(NewRow->ShowInfoText());
+  EXPECT_EQ(NewRow->Params.Color, Content.Color());
+  EXPECT_EQ(NewRow->Params.TextColor, clGrayText);
+  // (Row 0 is focused: its preview is drawn selected.)
+  ASSERT_TRUE(RowOf(2) && RowOf(2)->PreviewCell());
+  EXPECT_EQ(RowOf(2)->PreviewCell()->Params.Color, Content.Color());
+  EXPECT_EQ(RowOf(2)->PreviewCell()->Params.TextColor, View->LookAndFeelPainter()->DefaultPreviewTextColor());
+  // An odd record's preview takes the odd look.
+  Styles->SetStyle(vsContentOdd, &Odd);
+  H.RunUntilIdle();
+  ASSERT_TRUE(RowOf(1) && RowOf(1)->PreviewCell() && RowOf(2) && RowOf(2)->PreviewCell());
+  EXPECT_EQ(RowOf(1)->PreviewCell()->Params.Color, Odd.Color());
+  EXPECT_EQ(RowOf(2)->PreviewCell()->Params.Color, Content.Color());
+}
+
 TEST_F(RowsTest, ThePreviewsSettingsLayTheViewOutOnlyWhileItIsShown) {
   View->Preview()->SetColumn(View->Columns(1));
   H.RunUntilIdle();

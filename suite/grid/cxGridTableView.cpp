@@ -2269,6 +2269,13 @@ void TcxCustomGridRowViewInfo::Offset(int DX, int DY) {
 TcxCustomGridHitTest* TcxCustomGridRowViewInfo::GetHitTest(TPoint P) {
   for (auto& Footer : FFooters)
     if (TcxCustomGridHitTest* H = Footer->GetHitTest(P)) return H;
+  // A group row's own bounds start right of the indents of the levels above it; those are
+  // the row's too.
+  if (Visible && IsGroup() && PtInRect(Rect(IndentsLeft(), Bounds.Top, Bounds.Left, Bounds.Bottom), P)) {
+    TcxCustomGridHitTest* H = MakeHitTest(P);
+    if (H) InitHitTest(H);
+    return H;
+  }
   if (!PtInRect(Bounds, P)) return nullptr;
   // The whole area of the expand button opens and closes the record, before its cells.
   if (Visible && IsInExpandButtonArea(P)) return TcxCustomGridCellViewInfo::GetHitTest(P);
@@ -2284,7 +2291,7 @@ TcxCustomGridHitTest* TcxCustomGridRowViewInfo::MakeHitTest(TPoint P) {
   TcxGridRecordHitTest* H;
   if (IsInExpandButtonArea(P))
     H = GridHitTests().Instance<TcxGridExpandButtonHitTest>(P);
-  else if (!IsGroup() && P.X < Bounds.Left + GridRecord()->Level() * GridViewInfo()->LevelIndent())
+  else if (P.X < IndentsLeft() + GridRecord()->Level() * GridViewInfo()->LevelIndent())
     H = GridHitTests().Instance<TcxGridRowLevelIndentHitTest>(P);
   else
     H = GridHitTests().Instance<TcxGridRecordHitTest>(P);

@@ -228,6 +228,12 @@ TEST_F(GroupingTest, TwoLevelsNestTheirIndents) {
   EXPECT_EQ(Inner->GetGroupRowCaption(), "Name : Tour 4");
   ASSERT_NE(RowOf(1), nullptr);
   EXPECT_EQ(RowOf(1)->Bounds.Left, RowOf(0)->Bounds.Left + Info()->LevelIndent());
+  // The outer level's indent beside the inner group row is that row's level indent.
+  auto* InIndent = dynamic_cast<TcxGridRecordHitTest*>(
+      Info()->GetHitTest({RowOf(0)->Bounds.Left + 2, (RowOf(1)->Bounds.Top + RowOf(1)->Bounds.Bottom) / 2}));
+  ASSERT_NE(InIndent, nullptr);
+  EXPECT_EQ(InIndent->HitTestCode(), 216);
+  EXPECT_EQ(InIndent->GridRecord(), Inner);
 }
 
 // Left of a grouped row's content each level has its indent, drawn in the group look of

@@ -623,7 +623,10 @@ protected:
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     Canvas()->SetBrushColor(V->Params.Color);
     Canvas()->FillRect(V->GetBodyBounds(), V->Params.Bitmap);
-    if (!IsRectEmpty(V->GetSeparatorBounds())) P->DrawFooterSeparator(Canvas(), V->GetSeparatorBounds());
+    if (!IsRectEmpty(V->GetSeparatorBounds())) {
+      Canvas()->SetBrushColor(V->GridViewInfo()->FooterViewInfo()->SeparatorColor());
+      Canvas()->FillRect(V->GetSeparatorBounds());
+    }
     P->DrawFooterPanelBorder(Canvas(), V->GetBodyBounds());
   }
 };
@@ -1295,7 +1298,10 @@ void TcxGridFooterPainter::DoPaint() {
     Canvas()->SetBrushColor(V->Params.Color);
     Canvas()->FillRect(Body, V->Params.Bitmap);
   }
-  if (V->SeparatorWidth() > 0) P->DrawFooterSeparator(Canvas(), V->SeparatorBounds());
+  if (V->SeparatorWidth() > 0) {
+    Canvas()->SetBrushColor(V->SeparatorColor());
+    Canvas()->FillRect(V->SeparatorBounds());
+  }
   P->DrawFooterPanelBorder(Canvas(), Body);
   DrawItems();
 }
@@ -1393,6 +1399,8 @@ std::unique_ptr<TcxGridFooterCellViewInfo> TcxGridFooterViewInfo::CreateItem(Tcx
 }
 
 bool TcxGridFooterViewInfo::IsVisible() { return GridView()->OptionsView()->Footer(); }
+
+TColor TcxGridFooterViewInfo::SeparatorColor() { return GridViewInfo()->GetGridLineColor(); }
 
 TRect TcxGridFooterViewInfo::SeparatorBounds() const {
   return Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + SeparatorWidth());

@@ -926,6 +926,8 @@ public:
   virtual bool IsVisible();
   virtual int SeparatorWidth() const { return 1; }
   TRect SeparatorBounds() const;
+  // The line between the rows and the footer is a grid line: the view's grid line colour.
+  TColor SeparatorColor();
   int ItemHeight();
   int CalculateHeight() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;

@@ -127,6 +127,23 @@ TEST_F(FooterTest, TheIndicatorHasACellBesideTheFooter) {
   EXPECT_NE(ColorToRGB(Cell->Params.Color) & 0xFFFFFF, ColorToRGB(clWindow) & 0xFFFFFF);
 }
 
+// The footer's separator line, and its part in the indicator column, are drawn in the
+// view's grid line colour.
+TEST_F(FooterTest, TheFootersSeparatorTakesTheGridLineColour) {
+  View->OptionsView()->SetFooter(true);
+  for (TColor Colour : {clGridDefault, clRed}) {
+    SCOPED_TRACE(int(Colour));
+    View->OptionsView()->SetGridLineColor(Colour);
+    H.RunUntilIdle();
+    const std::uint32_t Expected = ColorToRGB(Info()->GetGridLineColor()) & 0xFFFFFF;
+    const TRect Separator = Footer()->SeparatorBounds();
+    ASSERT_EQ(Separator.Height(), 1);
+    EXPECT_EQ(H.Pixel(ScreenOf({(Separator.Left + Separator.Right) / 2, Separator.Top})) & 0xFFFFFF, Expected);
+    const TRect Indicator = Info()->IndicatorViewInfo()->Bounds;
+    EXPECT_EQ(H.Pixel(ScreenOf({(Indicator.Left + Indicator.Right) / 2, Separator.Top})) & 0xFFFFFF, Expected);
+  }
+}
+
 TEST_F(FooterTest, AFooterWithoutSummariesKeepsTheDefaultHeightAndItsSeparator) {
   View->OptionsView()->SetFooter(true);
   H.RunUntilIdle();

@@ -1362,6 +1362,11 @@ TEST_F(MasterDetailTest, LeftTabsAndADetailLevelWithoutAView) {
   EXPECT_EQ(RouteView->ViewData()->Records(0)->ActiveDetailLevel(), Empty);
   EXPECT_EQ(RouteView->ViewData()->Records(0)->ActiveDetailGridView(), nullptr);
   EXPECT_EQ(Site->GetClientBounds().Height(), 100);
+  // The empty client shows the grid control's colour.
+  Grid->SetColor(TColor(0x80FFFF));
+  H.RunUntilIdle();
+  Site = Row(0)->DetailsSite();
+  EXPECT_EQ(H.Pixel(Screen(RouteView, Centre(Site->GetClientBounds()))) & 0xFFFFFF, 0x80FFFFu);
   // As wide as the room right of the expand column, whatever the 200 of an empty client.
   EXPECT_EQ(Site->Bounds.Width(), static_cast<TcxGridMasterDataRowViewInfo*>(Row(0))->MaxDetailWidth());
   SavePng("master-detail-left-tabs");

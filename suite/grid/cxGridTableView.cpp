@@ -2718,7 +2718,14 @@ TBitmap* TcxGridGroupRowViewInfo::GetBackgroundBitmap() { return FCellViewInfo->
 
 bool TcxGridGroupRowViewInfo::CalculateSelected() { return GridRecord()->Focused() && GridView()->IsControlFocused(); }
 
-int TcxGridGroupRowViewInfo::CalculateMainHeight() { return RowsViewInfo()->GroupRowHeight(); }
+int TcxGridGroupRowViewInfo::CalculateMainHeight() {
+  TcxGridTableOptionsView* O = GridView()->OptionsView();
+  if (!O->CellAutoHeight() || O->GroupRowHeight() != 0) return RowsViewInfo()->GroupRowHeight();
+  // Each group row as high as the font of its own group look needs.
+  TcxViewParams P;
+  GridView()->Styles()->GetGroupParams(GridRecord(), GridRecord()->Level(), P);
+  return RowsViewInfo()->CalculateRowHeightForFont(P.Font);
+}
 
 void TcxGridGroupRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   int Shift = GridRecord()->Level() * GridViewInfo()->LevelIndent();
@@ -3055,10 +3062,14 @@ int TcxGridRowsViewInfo::CalculateGroupRowHeight() {
   if (int H = View->OptionsView()->GroupRowHeight()) return H;
   TcxViewParams P;
   View->Styles()->GetGroupParams(nullptr, 0, P);
+  return CalculateRowHeightForFont(P.Font);
+}
+
+int TcxGridRowsViewInfo::CalculateRowHeightForFont(TFont* AFont) {
   TcxCanvas* Canvas = GridViewInfo()->Canvas();
-  if (P.Font) Canvas->SetFont(P.Font);
+  if (AFont) Canvas->SetFont(AFont);
   int H = std::max(Canvas->TextHeight("Qq"), GridViewInfo()->ExpandButtonSize()) + 4;
-  TcxGridLines Lines = View->OptionsView()->GridLines();
+  TcxGridLines Lines = GridViewInfo()->GridView()->OptionsView()->GridLines();
   if (Lines == glBoth || Lines == glHorizontal) H += GridViewInfo()->GetGridLineWidth();
   return H;
 }

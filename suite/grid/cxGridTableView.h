@@ -1873,6 +1873,8 @@ public:
   // OptionsView.GroupRowHeight, else one line of the group font (at least the expand box)
   // + 4, with the grid line under it.
   virtual int CalculateGroupRowHeight();
+  // One line of that font ("Qq", at least the expand box) + 4, with the grid line under it.
+  int CalculateRowHeightForFont(TFont* AFont);
   // What stands behind the cells of a data row (see TcxGridDataRowViewInfo::CellsAreaViewInfo).
   virtual std::unique_ptr<TcxGridDataRowCellsAreaViewInfo> CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow);
   // The row view info for the record: of the record's view info class, the new-item row's

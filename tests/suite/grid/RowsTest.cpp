@@ -811,6 +811,38 @@ TEST_F(GroupRowsTest, GroupRowsAreOneLineOfTheGroupFontHighWithTheirGridLine) {
 
 // The caption of a group row stands in the group cell's content (inside its grid lines,
 // two pixels in) right of the expand button's indent.
+// With CellAutoHeight each group row is as high as its own group font needs; without it,
+// or with a GroupRowHeight, every group row has the one height of the rows.
+TEST_F(GroupRowsTest, UnderCellAutoHeightAGroupRowFollowsItsOwnFont) {
+  TcxStyle Big;
+  Big.Font()->Assign(Grid->Font());
+  Big.Font()->SetSize(Grid->Font()->Size() * 2);
+  View->Styles()->OnGetGroupStyle = [&](TcxGridTableView*, TcxCustomGridRecord* ARecord, int, TcxStyle*& AStyle) {
+    if (ARecord && ARecord->Index() == 0) AStyle = &Big;
+  };
+  struct Detach {
+    TcxGridTableView* V;
+    ~Detach() { V->Styles()->OnGetGroupStyle = nullptr; }
+  } Detached{View};
+  TcxCanvas* Canvas = Info()->Canvas();
+  const int Line = Info()->GetGridLineWidth();
+  const int BigRow = std::max(Canvas->FontHeight(Big.Font()), Info()->ExpandButtonSize()) + 4 + Line;
+  struct Case {
+    bool AutoHeight;
+    int GroupRowHeight;
+    bool Grows;
+  } Cases[] = {{false, 0, false}, {true, 0, true}, {true, 25, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.AutoHeight << " " << C.GroupRowHeight);
+    View->OptionsView()->SetCellAutoHeight(C.AutoHeight);
+    View->OptionsView()->SetGroupRowHeight(C.GroupRowHeight);
+    H.RunUntilIdle();
+    ASSERT_TRUE(RowOf(0)->IsGroup() && RowOf(1)->IsGroup());
+    EXPECT_EQ(RowOf(0)->MainHeight(), C.Grows ? BigRow : Rows()->GroupRowHeight());
+    EXPECT_EQ(RowOf(1)->MainHeight(), Rows()->GroupRowHeight());
+  }
+}
+
 TEST_F(GroupRowsTest, TheGroupCaptionStandsInTheCellsContentRightOfTheExpandButton) {
   for (TcxGridLines Lines : {glBoth, glNone}) {
     SCOPED_TRACE(int(Lines));

@@ -1423,17 +1423,22 @@ int TcxGridFooterViewInfo::ItemHeight() {
   return FItemHeight;
 }
 
+int TcxGridFooterViewInfo::PanelBorderWidth(TcxBorder ASide) const {
+  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  return P->FooterEdgeSet().Contains(ASide) ? P->FooterPanelBorderWidth() : 0;
+}
+
 int TcxGridFooterViewInfo::CalculateHeight() {
   if (!IsVisible()) return 0;
-  int Border = GridView()->LookAndFeelPainter()->FooterPanelBorderWidth();
-  return ItemHeight() * std::max(GridViewInfo()->GetHeaderLineCount(), 1) + 2 * Border + SeparatorWidth();
+  return PanelBorderWidth(bTop) + ItemHeight() * std::max(GridViewInfo()->GetHeaderLineCount(), 1) +
+         PanelBorderWidth(bBottom) + SeparatorWidth();
 }
 
 void TcxGridFooterViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  int Border = GridView()->LookAndFeelPainter()->FooterPanelBorderWidth();
-  TRect Items = Rect(Bounds.Left + Border, Bounds.Top + SeparatorWidth() + Border, Bounds.Right - Border,
-                     Bounds.Bottom - Border);
+  // The cells lie inside the borders the look draws, below the separator.
+  TRect Items = Rect(Bounds.Left + PanelBorderWidth(bLeft), Bounds.Top + SeparatorWidth() + PanelBorderWidth(bTop),
+                     Bounds.Right - PanelBorderWidth(bRight), Bounds.Bottom - PanelBorderWidth(bBottom));
   TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
   for (int I = 0; I < Count() && I < Header->Count(); ++I) {
     // Each cell lies under its header cell, inside the footer's borders at the outer columns.

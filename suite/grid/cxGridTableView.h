@@ -928,6 +928,9 @@ public:
   TRect SeparatorBounds() const;
   // The line between the rows and the footer is a grid line: the view's grid line colour.
   TColor SeparatorColor();
+  // The width of the footer's border on that side: the look's footer border width where
+  // the look draws that side, else 0.
+  int PanelBorderWidth(TcxBorder ASide) const;
   int ItemHeight();
   int CalculateHeight() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;

@@ -3885,17 +3885,17 @@ void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
 
 void TcxGridTableController::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_LEFT || Key == VK_RIGHT) {
-    // A row with cells under cell selection moves its focused cell; a group row opens or
-    // closes; anything else (no cell selection, no cell further that way) scrolls the
+    // A row with cells under cell selection moves its focused cell; where no cell lies
+    // further that way a group or master row opens or closes; anything else scrolls the
     // columns sideways.
     const bool Forward = Key == VK_RIGHT;
     TcxCustomGridRecord* Record = FocusedRecord();
-    if (Record && Record->Expandable() && Forward != Record->Expanded()) {
-      TcxCustomGridTableController::KeyDown(Key, Shift);
-      return;
-    }
     if (Record && Record->IsData() && GridView()->OptionsSelection()->CellSelect() && FocusNextCell(Forward)) {
       Key = 0;
+      return;
+    }
+    if (Record && Record->Expandable() && Forward != Record->Expanded()) {
+      TcxCustomGridTableController::KeyDown(Key, Shift);
       return;
     }
     SetLeftPos(FLeftPos + (Forward ? HorzScrollStep : -HorzScrollStep));

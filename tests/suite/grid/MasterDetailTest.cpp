@@ -667,6 +667,36 @@ TEST_F(MasterDetailTest, TheDetailHeightIsCappedByTheRoomAndByMaxDetailHeight) {
   SavePng("master-detail-clipped");
 }
 
+// Left and Right on a master row move along its cells first; only where no cell lies further
+// that way do they open or close the row.
+TEST_F(MasterDetailTest, LeftAndRightOnAMasterRowMoveAlongItsCellsBeforeOpeningOrClosingIt) {
+  MakeGrid(false);
+  H.Advance(1000);
+  H.Click(Screen(RouteView, Centre(Row(0)->Cells(0)->Bounds)));
+  H.RunUntilIdle();
+  TcxCustomGridRecord* Guilin = RouteView->ViewData()->Records(0);
+  ASSERT_TRUE(Guilin->Focused());
+  ASSERT_EQ(RouteView->Controller()->FocusedItem(), RouteView->Columns(0));
+  H.Key(VK_RIGHT);
+  H.RunUntilIdle();
+  EXPECT_EQ(RouteView->Controller()->FocusedItem(), RouteView->Columns(1));
+  EXPECT_FALSE(RouteView->ViewData()->Records(0)->Expanded());
+  H.Key(VK_RIGHT);
+  H.Key(VK_RIGHT);  // past the last cell: the row opens
+  H.RunUntilIdle();
+  EXPECT_EQ(RouteView->Controller()->FocusedItem(), RouteView->Columns(2));
+  EXPECT_TRUE(RouteView->ViewData()->Records(0)->Expanded());
+  H.Key(VK_LEFT);
+  H.RunUntilIdle();
+  EXPECT_EQ(RouteView->Controller()->FocusedItem(), RouteView->Columns(1));
+  EXPECT_TRUE(RouteView->ViewData()->Records(0)->Expanded());
+  H.Key(VK_LEFT);
+  H.Key(VK_LEFT);  // before the first cell: the row closes
+  H.RunUntilIdle();
+  EXPECT_EQ(RouteView->Controller()->FocusedItem(), RouteView->Columns(0));
+  EXPECT_FALSE(RouteView->ViewData()->Records(0)->Expanded());
+}
+
 // A detail without records keeps the room of one row under its header, so that it does
 // not shrink to a bare header; it counts as fully visible.
 TEST_F(MasterDetailTest, AnEmptyDetailIsItsHeaderAndOneRowHigh) {

@@ -3883,6 +3883,26 @@ void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
   AScrollPos = FLeftPos;
 }
 
+void TcxGridTableController::ScrollPageOfRows(bool AForward) {
+  const int Top = TopRecordIndex();
+  if (Top == -1) return;
+  const int Visible = std::max(1, VisibleRecordCount());
+  if (AForward) {
+    SetTopRecordIndex(Visible == 1 ? Top + 1 : Top + Visible - 1);
+    return;
+  }
+  const bool GridMode = DataController()->IsGridMode();
+  int Step;
+  if (Top == 0) {
+    if (!GridMode) return;
+    Step = Visible;
+  } else {
+    Step = GetVisibleRecordCount(Top, false);
+    if (GridMode && Step == Top + 1 && Step < Visible) Step = Visible;
+  }
+  SetTopRecordIndex(Step == 1 ? Top - 1 : Top - Step + 1);
+}
+
 void TcxGridTableController::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_LEFT || Key == VK_RIGHT) {
     // A row with cells under cell selection moves its focused cell; where no cell lies

@@ -446,7 +446,10 @@ void TcxCustomDataController::CorrectEditingRecord(int ARecordIndex) {
   int editing = FProvider->EditingRecordIndex();
   if (editing == cxNoRecordIndex) return;
   bool keep = (ARecordIndex < 0 || editing < ARecordIndex) && editing < GetRecordCount();
-  if (!keep) FProvider->ResetEditing();
+  if (!keep)
+    FProvider->ResetEditing();
+  else
+    FProvider->RecordDeleted(ARecordIndex);
 }
 
 void TcxCustomDataController::CheckNewItemRecord(int ARecordIndex) {

@@ -479,9 +479,13 @@ void TcxCustomDataControllerInfo::CheckUpdate() {
 
 void TcxCustomDataControllerInfo::GroupingListChanged() {
   FChanges |= dcicGrouping | dcicSorting | dcicSummary;
+  FRebuildRequested = true;
 }
 
-void TcxCustomDataControllerInfo::SortingListChanged() { FChanges |= dcicSorting; }
+void TcxCustomDataControllerInfo::SortingListChanged() {
+  FChanges |= dcicSorting;
+  FRebuildRequested = true;
+}
 
 void TcxCustomDataControllerInfo::SelectionChanged() {
   FChanges |= dcicSelection;
@@ -492,6 +496,7 @@ void TcxCustomDataControllerInfo::RecordsChanged() {
   FChanges |= dcicLoad | dcicSummary;
   if (FSortingFieldList.Count() > 0) FChanges |= dcicSorting;
   if (FGroupingFieldList.Count() > 0) FChanges |= dcicGrouping;
+  FRebuildRequested = true;
   CheckUpdate();
 }
 
@@ -530,6 +535,7 @@ void TcxCustomDataControllerInfo::RemoveField(TcxCustomDataField* AField) {
       if (FDataGroups.GetField(i) == AField) {
         // The tree must not keep a field that is going away; it is rebuilt at once.
         FChanges |= dcicGrouping | dcicSorting;
+        FRebuildRequested = true;
         break;
       }
   }
@@ -609,15 +615,23 @@ void TcxCustomDataControllerInfo::Update() {
   };
   cxTryFinally(
       [&] {
-        SaveExpanding(PrepareSaveExpanding());
-        if (FChanges & dcicLoad) {
-          RebuildRecordList();
-          FilterRecords();
+        // A step may change the records it has just listed (moving the focus posts the edit
+        // of another record, and an untouched new record goes away): the rows are built
+        // again from the new records, a few times at most, before anything is reported.
+        for (int pass = 0; pass < 8; ++pass) {
+          FRebuildRequested = false;
+          SaveExpanding(PrepareSaveExpanding());
+          if (FChanges & dcicLoad) {
+            RebuildRecordList();
+            FilterRecords();
+          }
+          if (FChanges & (dcicGrouping | dcicSorting)) SortRecords();
+          if (FChanges & dcicGrouping) BuildGroups();
+          if (FChanges & (dcicGrouping | dcicSorting)) FocusTopRowAfterSorting();
+          if (FRebuildRequested) continue;  // the rows just built show records that went
+          RestoreViewState();
+          if (!FRebuildRequested) break;
         }
-        if (FChanges & (dcicGrouping | dcicSorting)) SortRecords();
-        if (FChanges & dcicGrouping) BuildGroups();
-        if (FChanges & (dcicGrouping | dcicSorting)) FocusTopRowAfterSorting();
-        RestoreViewState();
       },
       finish);
 }

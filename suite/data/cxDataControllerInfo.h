@@ -367,6 +367,10 @@ private:
   TcxDataExpandingInfos FExpandingInfos;
   bool FExpandingFlag = false;
   bool FFocusingFlag = false;
+  // Set when the records, the grouping or the sorting change: while an update runs, such a
+  // change (an untouched new record posted away as the focus moves, say) makes it rebuild
+  // the rows once more before it reports.
+  bool FRebuildRequested = false;
   TcxDataFocusingInfo FFocusingInfo;
   TcxGroupingFieldList FGroupingFieldList;
   int FLockCount = 0;

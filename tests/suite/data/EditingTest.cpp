@@ -84,6 +84,23 @@ TEST(TcxCustomDataControllerEditing, AppendInsertAndUntouchedNewRecords) {
   EXPECT_EQ(dc->Column(0), "10,20,30,99");
 }
 
+// Moving the focus during a rebuild posts the edit of another record; an untouched new
+// record goes away then, and the rows are built again from the records that are left.
+TEST(TcxCustomDataControllerEditing, ANewRecordPostedAwayByTheRebuildLeavesNoRow) {
+  auto dc = Sorted();
+  dc->SetOptions(dc->Options() + TcxDataControllerOptions{dcoFocusTopRowAfterSorting});
+  dc->ChangeFocusedRowIndex(2);  // record 0 (30)
+  dc->Insert();                  // an untouched record before it
+  ASSERT_EQ(dc->GetRecordCount(), 4);
+  dc->ChangeSorting(1, soAscending);  // the focus goes to the top row and posts the new record
+  EXPECT_EQ(dc->GetRecordCount(), 3);
+  EXPECT_FALSE(dc->IsEditing());
+  EXPECT_EQ(dc->GetRowCount(), 3);
+  EXPECT_EQ(dc->GetFilteredRecordCount(), 3);
+  EXPECT_EQ(dc->Column(1), "a,b,c");
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 0);
+}
+
 // The record an edited one sorts before may leave the store while the edit goes on: the
 // edited record keeps sorting before that record under its new number, or, when that record
 // is the one that went, sorts by its own values.

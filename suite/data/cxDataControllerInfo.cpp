@@ -1302,9 +1302,12 @@ void TcxCustomDataControllerInfo::CheckSelectionAnchor() {
 // ---- expansion kept across rebuilds
 
 int TcxCustomDataControllerInfo::PrepareSaveExpanding() const {
-  if (!FDataController->Options().Contains(dcoSaveExpanding)) return 0;
   int mode = 0;
-  if (FChanges & (dcicLoad | dcicGrouping)) mode |= esExpanded;
+  // Without dcoSaveExpanding the groups come back collapsed, but the selected rows are still
+  // moved to the rows of their records: left where they were they would name other records,
+  // or rows past the last one.
+  if (FDataController->Options().Contains(dcoSaveExpanding) && (FChanges & (dcicLoad | dcicGrouping)))
+    mode |= esExpanded;
   if (FSelection->EntryCount() > 0 && (FChanges & (dcicLoad | dcicGrouping | dcicSorting | dcicExpanding)))
     mode |= esSelected;
   return mode;

@@ -160,6 +160,35 @@ TEST(TcxCustomDataControllerSelection, ReportsListTheChangedRows) {
   EXPECT_EQ(dc->Log, Log({"selection"}));  // from four rows to one: the whole selection
 }
 
+// Without dcoSaveExpanding the groups come back collapsed after a rebuild, but the selected
+// rows still follow their records: none is left on a row of another record or past the last.
+TEST(TcxCustomDataControllerSelection, RowsFollowTheirRecordsWithoutSavedExpansion) {
+  auto dc = NewController();
+  dc->AddColumn("city", TcxStringValueType);
+  dc->AddColumn("n", TcxIntegerValueType);
+  dc->Fill({{"A", 1}, {"A", 2}, {"B", 3}, {"B", 4}});
+  TcxDataControllerOptions options = dc->Options();
+  options.Exclude(dcoSaveExpanding);
+  dc->SetOptions(options);
+  dc->SetMultiSelect(true);
+  dc->ChangeRowSelection(0, true);
+  dc->ChangeRowSelection(1, true);  // records 0 and 1
+  dc->ChangeSorting(1, soDescending);
+  EXPECT_EQ(dc->Rows(), "3 2 1 0");
+  ASSERT_EQ(dc->GetSelectedCount(), 2);
+  EXPECT_EQ(dc->GetSelectedRowIndex(0), 2);
+  EXPECT_EQ(dc->GetSelectedRowIndex(1), 3);
+  // Grouped and expanded, two data rows selected; a data change collapses the groups again.
+  dc->Groups()->ChangeGroupIndex(0, 0);
+  dc->ExpandAll();
+  dc->ClearSelection();
+  dc->ChangeRowSelection(4, true);
+  dc->ChangeRowSelection(5, true);
+  dc->SetValue(0, 1, 7);
+  EXPECT_EQ(dc->Rows(), "g0:0 g0:3");
+  for (int i = 0; i < dc->GetSelectedCount(); ++i) EXPECT_LT(dc->GetSelectedRowIndex(i), dc->GetRowCount());
+}
+
 TEST(TcxCustomDataControllerSelection, GroupRowsStaySelectedAcrossDataChanges) {
   auto dc = NewController();
   dc->AddColumn("city", TcxStringValueType);

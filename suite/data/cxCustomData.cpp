@@ -1521,7 +1521,10 @@ void TcxDataControllerGroups::ChangeExpanding(int ARowIndex, bool AExpanded, boo
 
 void TcxDataControllerGroups::ChangeGroupIndex(int AItemIndex, int AGroupIndex) {
   FDataController->CheckItemRange(AItemIndex);
-  if (GetItemGroupIndex(AItemIndex) == AGroupIndex || (AGroupIndex < 0 && GetItemGroupIndex(AItemIndex) == -1)) return;
+  // The level the item ends up at: a level past the last one is the end of the list.
+  const int current = GetItemGroupIndex(AItemIndex);
+  if (AGroupIndex >= 0) AGroupIndex = std::min(AGroupIndex, current == -1 ? GetLevelCount() : GetLevelCount() - 1);
+  if (current == AGroupIndex || (AGroupIndex < 0 && current == -1)) return;
   FDataController->SetGroupingChanged();
   FDataController->DataControllerInfo()->ChangeGroupIndex(FDataController->GetItemField(AItemIndex), AGroupIndex);
 }

@@ -328,6 +328,29 @@ TEST(TcxCustomDataControllerGroups, GroupsExpandAndCollapse) {
   EXPECT_EQ(dc->Rows(), "0 1 2 3 4 5");
 }
 
+// Asking for a level past the last one moves a grouping item only as far as the last
+// level; when that is where it stands nothing changes, and nothing is reported then or later.
+TEST(TcxCustomDataControllerGroups, ALevelPastTheLastOneThatMovesNothingChangesNothing) {
+  auto dc = People();
+  dc->SetOptions(dc->Options() + TcxDataControllerOptions{dcoFocusTopRowAfterSorting});
+  int groupingEvents = 0;
+  dc->OnGroupingChanged = [&](TObject*) { ++groupingEvents; };
+  dc->Groups()->ChangeGroupIndex(1, 0);
+  ASSERT_EQ(groupingEvents, 1);
+  dc->ExpandAll();
+  dc->ChangeFocusedRowIndex(2);
+  dc->Groups()->ChangeGroupIndex(1, 3);  // the only level is 0: it stays there
+  EXPECT_EQ(dc->Groups()->GetItemGroupIndex(1), 0);
+  EXPECT_EQ(groupingEvents, 1);
+  dc->SetValue(0, 2, 31);  // a data change is no grouping change
+  EXPECT_EQ(groupingEvents, 1);
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 2);
+  // An item not grouped yet joins at the end.
+  dc->Groups()->ChangeGroupIndex(0, 5);
+  EXPECT_EQ(dc->Groups()->GetItemGroupIndex(0), 1);
+  EXPECT_EQ(groupingEvents, 2);
+}
+
 TEST(TcxCustomDataControllerGroups, NestedLevelsCollapseWithFocus) {
   auto dc = People();
   dc->Groups()->ChangeGroupIndex(1, 0);

@@ -1287,9 +1287,14 @@ void TcxCustomDataControllerInfo::RemapGroupedSelection() {
     }
   }
   while (q < s.EntryCount()) s.RemoveEntry(q);
-  for (int i = 0; i < p && i < s.EntryCount(); ++i) {
+  // A group inside a collapsed one shows no row of its own (it carries its visible
+  // ancestor's): it cannot stay selected.
+  for (int i = std::min(p, s.EntryCount()) - 1; i >= 0; --i) {
     TcxDataSelectionEntry& e = s.GetEntry(i);
-    e.RowIndex = e.RecordIndex < count ? FDataGroups.GetGroup(e.RecordIndex)->RowIndex : -1;
+    if (e.RecordIndex >= count || !FDataGroups.IsGroupVisible(e.RecordIndex))
+      s.RemoveEntry(i);
+    else
+      e.RowIndex = FDataGroups.GetGroup(e.RecordIndex)->RowIndex;
   }
   s.SortByRow();
 }

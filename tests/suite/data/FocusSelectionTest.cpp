@@ -187,6 +187,19 @@ TEST(TcxCustomDataControllerSelection, RowsFollowTheirRecordsWithoutSavedExpansi
   dc->SetValue(0, 1, 7);
   EXPECT_EQ(dc->Rows(), "g0:0 g0:3");
   for (int i = 0; i < dc->GetSelectedCount(); ++i) EXPECT_LT(dc->GetSelectedRowIndex(i), dc->GetRowCount());
+  // Selected group rows of the inner level are hidden in their collapsed groups then: only
+  // the outer group row stays selected, once.
+  dc->Groups()->ChangeGroupIndex(1, 1);
+  dc->ExpandAll();
+  ASSERT_EQ(dc->Rows(), "g0+:0 g1+:0 0 g1+:1 1 g0+:3 g1+:3 3 g1+:2 2");
+  dc->ClearSelection();
+  dc->ChangeRowSelection(5, true);
+  dc->ChangeRowSelection(6, true);
+  dc->ChangeRowSelection(8, true);
+  dc->SetValue(3, 1, 8);
+  EXPECT_EQ(dc->Rows(), "g0:0 g0:3");
+  ASSERT_EQ(dc->GetSelectedCount(), 1);
+  EXPECT_EQ(dc->GetSelectedRowIndex(0), 1);
 }
 
 TEST(TcxCustomDataControllerSelection, GroupRowsStaySelectedAcrossDataChanges) {

@@ -1393,7 +1393,9 @@ void TcxCustomDataControllerInfo::RestoreExpanding() {
             int g = FDataGroups.FindGroupOfListIndex(PositionOf(positions, r), info.Level);
             if (g == -1) continue;
             if ((info.State & esExpanded) && (states & esExpanded)) FDataGroups.GetGroup(g)->Expanded = true;
-            if (info.State & esSelected) FSelection->InsertEntry(-1, -1, -1, g);
+            // Two saved groups may be found as one (records put in or taken out renumber the
+            // records the saved values were read from): its row is selected once.
+            if ((info.State & esSelected) && FSelection->FindGroupEntry(g) == -1) FSelection->InsertEntry(-1, -1, -1, g);
           }
         },
         finish);

@@ -202,6 +202,23 @@ TEST(TcxCustomDataControllerSelection, RowsFollowTheirRecordsWithoutSavedExpansi
   EXPECT_EQ(dc->GetSelectedRowIndex(0), 1);
 }
 
+// A record put in between the others renumbers the records after it; a group row stays
+// selected once, however the groups are found again.
+TEST(TcxCustomDataControllerSelection, AGroupRowIsSelectedOnceAfterARecordIsPutInBetween) {
+  auto dc = NewController();
+  dc->AddColumn("city", TcxStringValueType);
+  dc->Fill({{"A"}, {"A"}, {"B"}});
+  dc->SetMultiSelect(true);
+  dc->Groups()->ChangeGroupIndex(0, 0);
+  ASSERT_EQ(dc->Rows(), "g0:0 g0:2");
+  dc->ChangeRowSelection(0, true);
+  dc->ChangeRowSelection(1, true);
+  dc->InsertRecord(1);
+  for (int i = 1; i < dc->GetSelectedCount(); ++i)
+    EXPECT_GT(dc->GetSelectedRowIndex(i), dc->GetSelectedRowIndex(i - 1));
+  for (int i = 0; i < dc->GetSelectedCount(); ++i) EXPECT_LT(dc->GetSelectedRowIndex(i), dc->GetRowCount());
+}
+
 TEST(TcxCustomDataControllerSelection, GroupRowsStaySelectedAcrossDataChanges) {
   auto dc = NewController();
   dc->AddColumn("city", TcxStringValueType);

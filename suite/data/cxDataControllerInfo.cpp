@@ -1262,9 +1262,11 @@ void TcxCustomDataControllerInfo::RemapFlatSelection() {
 void TcxCustomDataControllerInfo::RemapGroupedSelection() {
   TcxDataSelection& s = *FSelection;
   std::vector<int> positions = PositionsOf(*this, FDataController->GetRecordCount());
-  for (int i = 0; i < s.EntryCount(); ++i) {
+  for (int i = s.EntryCount() - 1; i >= 0; --i) {
     TcxDataSelectionEntry& e = s.GetEntry(i);
     e.RowIndex = e.Level == -1 ? -1 : PositionOf(positions, e.RecordIndex);
+    // A record that is no longer listed cannot stay selected (and its number is no group's).
+    if (e.Level != -1 && e.RowIndex == -1) s.RemoveEntry(i);
   }
   s.SortByRow();
   int p = 0;

@@ -202,6 +202,24 @@ TEST(TcxCustomDataControllerSelection, RowsFollowTheirRecordsWithoutSavedExpansi
   EXPECT_EQ(dc->GetSelectedRowIndex(0), 1);
 }
 
+// A selected data row whose record went is no longer selected; it does not take the row of
+// a group that happens to carry its old record number.
+TEST(TcxCustomDataControllerSelection, ASelectedRecordThatWentLeavesTheGroupedSelection) {
+  auto dc = NewController();
+  dc->AddColumn("city", TcxStringValueType);
+  dc->AddColumn("kind", TcxStringValueType);
+  dc->Fill({{"A", "x"}, {"B", "y"}, {"C", "z"}});
+  dc->SetMultiSelect(true);
+  dc->Groups()->ChangeGroupIndex(0, 0);
+  dc->Groups()->ChangeGroupIndex(1, 1);
+  dc->ExpandAll();
+  ASSERT_EQ(dc->Rows(), "g0+:0 g1+:0 0 g0+:1 g1+:1 1 g0+:2 g1+:2 2");
+  dc->ChangeRowSelection(8, true);  // record 2
+  dc->SetRecordCount(2);            // record 2 goes
+  EXPECT_EQ(dc->Rows(), "g0+:0 g1+:0 0 g0+:1 g1+:1 1");
+  EXPECT_EQ(dc->GetSelectedCount(), 0);
+}
+
 // A record put in between the others renumbers the records after it; a group row stays
 // selected once, however the groups are found again.
 TEST(TcxCustomDataControllerSelection, AGroupRowIsSelectedOnceAfterARecordIsPutInBetween) {

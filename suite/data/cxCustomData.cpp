@@ -396,6 +396,7 @@ int TcxCustomDataController::InsertRecord(int ARecordIndex) {
     index = FProvider->InsertDataSourceRecord(ARecordIndex);
   } else {
     FDataStorage->InsertRecord(ARecordIndex);
+    FDataControllerInfo->RecordsRenumbered(ARecordIndex, 1);
     RecordInserted(ARecordIndex);
     index = ARecordIndex;
   }
@@ -415,6 +416,7 @@ void TcxCustomDataController::DeleteRecord(int ARecordIndex) {
     return;
   }
   FDataStorage->DeleteRecord(ARecordIndex);
+  FDataControllerInfo->RecordsRenumbered(ARecordIndex, -1);
   RecordDeleted(ARecordIndex);
   CheckRecordsState(ARecordIndex);
   CheckNewItemRecord(ARecordIndex);

@@ -1201,6 +1201,19 @@ void TcxCustomDataControllerInfo::ClearSelection() {
 
 void TcxCustomDataControllerInfo::ClearSelectionAnchor() { FSelection->ClearAnchor(); }
 
+void TcxCustomDataControllerInfo::RecordsRenumbered(int ARecordIndex, int ADelta) {
+  // In grid mode the entries stand for buffer rows held by bookmarks.
+  if (ARecordIndex < 0 || FDataController->IsGridMode()) return;
+  for (int i = FSelection->EntryCount() - 1; i >= 0; --i) {
+    TcxDataSelectionEntry& e = FSelection->GetEntry(i);
+    if (e.Level == -1 || e.RecordIndex < ARecordIndex) continue;
+    if (ADelta < 0 && e.RecordIndex == ARecordIndex)
+      FSelection->DeleteEntry(i);
+    else
+      e.RecordIndex += ADelta;
+  }
+}
+
 bool TcxCustomDataControllerInfo::IsRowSelected(int ARowIndex) const {
   CheckRowIndex(ARowIndex);
   return FSelection->IsRowSelected(ARowIndex);

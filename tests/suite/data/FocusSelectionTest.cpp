@@ -202,6 +202,30 @@ TEST(TcxCustomDataControllerSelection, RowsFollowTheirRecordsWithoutSavedExpansi
   EXPECT_EQ(dc->GetSelectedRowIndex(0), 1);
 }
 
+// Records taken out or put in before selected ones renumber them; the selected rows stay on
+// the same records.
+TEST(TcxCustomDataControllerSelection, SelectedRecordsKeepTheirSelectionWhenOthersAreRenumbered) {
+  auto dc = NewController();
+  dc->AddColumn("name", TcxStringValueType);
+  dc->Fill({{"a"}, {"b"}, {"c"}, {"d"}, {"e"}});
+  dc->SetMultiSelect(true);
+  dc->ChangeRowSelection(1, true);  // b
+  dc->ChangeRowSelection(3, true);  // d
+  auto selected = [&] {
+    String names;
+    for (int i = 0; i < dc->GetSelectedCount(); ++i)
+      names += VarToStr(dc->GetValue(dc->GetRowInfo(dc->GetSelectedRowIndex(i)).RecordIndex, 0));
+    return names;
+  };
+  dc->DeleteRecord(0);
+  EXPECT_EQ(selected(), "bd");
+  dc->InsertRecord(0);
+  dc->SetValue(0, 0, "z");
+  EXPECT_EQ(selected(), "bd");
+  dc->DeleteRecord(3);  // d itself
+  EXPECT_EQ(selected(), "b");
+}
+
 // A selected data row whose record went is no longer selected; it does not take the row of
 // a group that happens to carry its old record number.
 TEST(TcxCustomDataControllerSelection, ASelectedRecordThatWentLeavesTheGroupedSelection) {

@@ -822,7 +822,10 @@ void TfsILParser::BuildAssignment(TfsXMLItem* Element, TfsScript* Prog, TfsState
 void TfsILParser::BuildWith(TfsXMLItem* Element, TfsScript* Prog, TfsStatement* List) {
   std::size_t pushed = 0;
   int n = Element->Count();
-  for (int i = 0; i + 1 < n; ++i) {
+  // The objects come first and the body last; an empty body leaves no element, and the
+  // last object must not be taken for it (it would go unchecked and unused).
+  int objects = n > 0 && !Named(Element->Items(n - 1), "dsgn") ? n - 1 : n;
+  for (int i = 0; i < objects; ++i) {
     TfsXMLItem* c = Element->Items(i);
     SetErrorPos(c);
     std::unique_ptr<TfsDesignator> d = MakeDesignator(c, Prog, 0);
@@ -845,7 +848,7 @@ void TfsILParser::BuildWith(TfsXMLItem* Element, TfsScript* Prog, TfsStatement* 
     // The with line holds statements of its own, as the designer's line marks show.
     FProgram->RecordSourceLine(UnitName, Element->Prop("pos"));
   }
-  if (n > 0) BuildStatement(Element->Items(n - 1), Prog, List);
+  if (objects < n) BuildStatement(Element->Items(n - 1), Prog, List);
   FWithList.resize(FWithList.size() - pushed);
 }
 

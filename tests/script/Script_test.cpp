@@ -416,6 +416,9 @@ TEST(Builder, StaticChecks) {
       {"var i: Integer; begin i[1] := 2; end.", "error 1:25 Array type required"},
       {"begin True := False; end.", "error 1:7 Left side cannot be assigned to"},
       {"var i: Integer; begin with i do ShowMessage('x'); end.", "error 1:29 Class type required"},
+      // An empty with body leaves the last object of the list to be checked like the others.
+      {"var i: Integer; begin with i do ; end.", "error 1:29 Class type required"},
+      {"var l: TStringList; i: Integer; begin with l, i do ; end.", "error 1:48 Class type required"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(Pascal(text), std::vector<String>{expected}) << text;
 }

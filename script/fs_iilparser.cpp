@@ -894,10 +894,12 @@ void TfsILParser::BuildStatement(TfsXMLItem* Element, TfsScript* Prog, TfsStatem
     for (int i = 1; i < n; ++i) {
       TfsXMLItem* c = Element->Items(i);
       if (Named(c, "caseselector")) {
-        if (c->Count() != 2) continue;
+        // A branch whose statement is empty still takes its values (they do nothing);
+        // without it they would fall to the else part.
+        if (c->Count() == 0) continue;
         auto sel = std::make_unique<TfsCaseSelector>(Prog, c->Prop("pos"), UnitName);
         sel->SetExpression = BuildSet(c->Items(0), Prog);
-        BuildStatement(c->Items(1), Prog, sel.get());
+        if (c->Count() > 1) BuildStatement(c->Items(1), Prog, sel.get());
         stmt->Add(std::move(sel));
       } else if (i == n - 1) {
         BuildStatement(c, Prog, &stmt->ElseStmt);

@@ -231,7 +231,11 @@ TEST(Statements, ControlFlow) {
        {"f1", "f2", "back"}},
       {"var x: Integer; begin x := 3; case x of 1..5: ShowMessage('range'); 3: ShowMessage('single'); end; end.",
        {"range"}},
+      // A branch with an empty statement still takes its values: they do nothing, and the
+      // else part is for the others only.
       {"var x, y: Integer; begin x := 1; y := 0; case x of 1: ; else y := 2 end; ShowMessage(IntToStr(y)); end.",
+       {"0"}},
+      {"var x, y: Integer; begin x := 3; y := 0; case x of 1: ; else y := 2 end; ShowMessage(IntToStr(y)); end.",
        {"2"}},
       {"var a: Boolean; begin a := false; while a do ; ShowMessage('done'); end.", {"done"}},
       {"function F(n: Integer): Integer; begin if n <= 1 then Result := 1 else Result := n * F(n - 1); end; "

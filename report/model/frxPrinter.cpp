@@ -319,10 +319,10 @@ TfrxPrinters::TfrxPrinters(std::vector<std::unique_ptr<TfrxCustomPrinter>> Insta
 TfrxPrinters::~TfrxPrinters() = default;
 
 void TfrxPrinters::Fill(std::vector<std::unique_ptr<TfrxCustomPrinter>> Installed) {
-  FPrinters = std::move(Installed);
-  FHasInstalledPrinters = !FPrinters.empty();
-  if (!FHasInstalledPrinters) FPrinters.push_back(std::make_unique<TfrxVirtualPrinter>(frxResString("prVirtual"), ""));
-  for (const auto& p : FPrinters) FPrinterNames->Add(p->Name());
+  FPrinterObjects = std::move(Installed);
+  FHasInstalledPrinters = !FPrinterObjects.empty();
+  if (!FHasInstalledPrinters) FPrinterObjects.push_back(std::make_unique<TfrxVirtualPrinter>(frxResString("prVirtual"), ""));
+  for (const auto& p : FPrinterObjects) FPrinterNames->Add(p->Name());
   // A default printer that is not among the listed ones would leave no current printer,
   // while pages and dialogs always ask the current one: the first printer stands in.
   const int index = IndexOf(FDefaultName);
@@ -331,22 +331,22 @@ void TfrxPrinters::Fill(std::vector<std::unique_ptr<TfrxCustomPrinter>> Installe
 
 TfrxCustomPrinter* TfrxPrinters::Items(int Index) const {
   if (Index < 0 || Index >= Count()) return nullptr;
-  return FPrinters[static_cast<size_t>(Index)].get();
+  return FPrinterObjects[static_cast<size_t>(Index)].get();
 }
 
 int TfrxPrinters::IndexOf(const String& Name) const {
   for (int i = 0; i < Count(); ++i)
-    if (AnsiSameText(FPrinters[static_cast<size_t>(i)]->Name(), Name)) return i;
+    if (AnsiSameText(FPrinterObjects[static_cast<size_t>(i)]->Name(), Name)) return i;
   return -1;
 }
 
 void TfrxPrinters::SetPrinterIndex(int Value) {
   if (Value < -1 || Value >= Count()) return;
-  FPrinterIndex = Value;
+  FActiveIndex = Value;
   if (Value != -1) Items(Value)->Init();
 }
 
-TfrxCustomPrinter* TfrxPrinters::Printer() const { return Items(FPrinterIndex); }
+TfrxCustomPrinter* TfrxPrinters::Printer() const { return Items(FActiveIndex); }
 
 namespace {
 

@@ -369,6 +369,15 @@ TEST(Statements, OtherLanguagesLoops) {
             (std::vector<String>{"raised For loop step must not be zero"}));
 }
 
+// A statement that begins with a name starting with the letters of the comment word runs:
+// only "rem" as a word of its own opens a comment.
+TEST(Statements, NamesBeginningWithTheCommentWordAreNoComments) {
+  EXPECT_EQ(RunScript("DivazAzozev",
+                      "remaining = 5\r\nrem remaining = 6\r\nremark = remaining + 1 rem a note\r\n"
+                      "ShowMessage(remaining)\r\nShowMessage(remark)\r\n"),
+            (std::vector<String>{"5", "6"}));
+}
+
 // A break or continue that no loop takes (one left over in a procedure or in the main
 // block) ends that run only: the next run, and the next call of the procedure, start clean.
 TEST(Statements, BreakOutsideALoopLeavesLaterRunsAlone) {

@@ -542,6 +542,31 @@ TEST(Builder, TextJoinOntoItsTargetStaysAPlainAssignment) {
   }
 }
 
+// A member reached through a Variant is looked up when the path first runs. Met while the
+// Variant holds nothing, or something without that member, the path is an error, and it
+// is looked up again once the Variant holds an object: it is never left as the bare
+// Variant, which would skip the call without a word from then on.
+TEST(Designators, LateBoundPathMetBeforeItsObjectFailsAndWorksLater) {
+  const struct {
+    const char* Text;
+    std::vector<String> Shown;
+  } cases[] = {
+      {"var v: Variant; i: Integer;\r\n"
+       "begin for i := 1 to 2 do begin if i = 2 then v := TStringList.Create;\r\n"
+       "  try v.Add('x'); except ShowMessage('no object'); end; end;\r\n"
+       "  ShowMessage(v.Count); v.Free; end.",
+       {"no object", "1"}},
+      {"var v: Variant; i: Integer;\r\n"
+       "begin for i := 1 to 2 do begin if i = 2 then v := TStringList.Create else v := 'abc';\r\n"
+       "  try v.Text := 'y'; except ShowMessage('no member'); end; end;\r\n"
+       "  ShowMessage(v.Count); v.Free; end.",
+       {"no member", "1"}},
+      {"var v: Variant; begin v.Add('x'); ShowMessage('after'); end.",
+       {"raised Cannot reach 'Add' of a nil object"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Pascal(c.Text), c.Shown) << c.Text;
+}
+
 TEST(Expressions, PriorityTypesAndShortCircuit) {
   const std::pair<const char*, Variant> cases[] = {
       {"2 + 3 * 4", 14},        {"(2 + 3) * 4", 20},        {"10 - 4 - 3", 3},

@@ -1105,6 +1105,21 @@ bool TfsILParser::ResolveWith(TfsDesignator* Designator, TfsXMLItem* Element, Tf
   return false;
 }
 
+namespace {
+// Whether reading the path calls nothing the script or the host would notice: variables,
+// elements, characters and properties only.
+bool ReadableWithoutCalls(const TfsDesignator& D) {
+  for (int i = 0; i < D.ItemCount(); ++i) {
+    TfsCustomVariable* r = D.Items(i)->Ref;
+    if (dynamic_cast<TfsProcVariable*>(r) != nullptr || dynamic_cast<TfsClassVariable*>(r) != nullptr ||
+        dynamic_cast<TfsOLEHelper*>(r) != nullptr || dynamic_cast<TfsEventHelper*>(r) != nullptr)
+      return false;
+    if (auto* m = dynamic_cast<TfsMethodHelper*>(r); m != nullptr && !m->IndexMethod) return false;
+  }
+  return true;
+}
+}  // namespace
+
 std::unique_ptr<TfsDesignator> TfsILParser::MakeDesignator(TfsXMLItem* Node, TfsScript* Prog, int Mode) {
   if (fsStackLow()) throw EfsScriptError(SNestedTooDeep);
   auto d = std::make_unique<TfsDesignator>(Prog);
@@ -1174,7 +1189,19 @@ std::unique_ptr<TfsDesignator> TfsILParser::MakeDesignator(TfsXMLItem* Node, Tfs
       String typeName = prev->TypeName;
       TfsCustomVariable* ref = nullptr;
       if (typ == fvtVariant) {
-        const Variant& v = prev->Value;
+        Variant v = prev->Value;
+        // When the path is built as it first runs, a Variant that an element, a character
+        // or a property gives is read now: its stored value says nothing. Paths through a
+        // call are not run twice for this.
+        bool readable = ReadableWithoutCalls(*d);
+        if (AtRunTime && (VarIsNull(v) || VarIsEmpty(v)) && d->ItemCount() > 1 && readable) {
+          d->ResolveType();
+          v = d->GetValue();
+        }
+        if (AtRunTime && (VarIsNull(v) || VarIsEmpty(v))) {
+          if (readable) throw EfsScriptError(Format("Cannot reach '%s' of a nil object", {text}));
+          throw EfsScriptError(Format("Cannot reach '%s' of a call's Variant result: keep the result in a variable first", {text}));
+        }
         if (VarIsNull(v) || VarIsEmpty(v)) {
           d->ResolveType();
           d->LateBindingXML = std::make_unique<TfsXMLItem>();

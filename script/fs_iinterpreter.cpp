@@ -1030,6 +1030,7 @@ String UnreachedMember(const TfsXMLItem& Node, int Built) {
 void TfsDesignator::CheckLateBinding() {
   if (!LateBindingXML) return;
   TfsILParser parser(Script);
+  parser.AtRunTime = true;
   std::unique_ptr<TfsDesignator> d = parser.MakeDesignator(LateBindingXML.get(), Script, 0);
   if (d->LateBindingXML) RaiseNilObject(UnreachedMember(*LateBindingXML, d->ItemCount()));
   LateBindingXML.reset();

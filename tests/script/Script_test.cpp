@@ -563,6 +563,14 @@ TEST(Designators, LateBoundPathMetBeforeItsObjectFailsAndWorksLater) {
        {"no member", "1"}},
       {"var v: Variant; begin v.Add('x'); ShowMessage('after'); end.",
        {"raised Cannot reach 'Add' of a nil object"}},
+      // A Variant element of an array or list is looked at when the path first runs.
+      {"var a: array[2] of Variant; l: TList;\r\n"
+       "begin a[0] := TStringList.Create; a[0].Add('z'); ShowMessage(a[0].Count); ShowMessage(a[0][0]);\r\n"
+       "  a[1] := 'abc'; ShowMessage(a[1][2]); a[0].Free; end.",
+       {"1", "z", "b"}},
+      // A call is not made twice to learn what its Variant result holds.
+      {"function F: Variant; begin Result := TStringList.Create; end;\r\nbegin F.Add('b'); end.",
+       {"raised Cannot reach 'Add' of a call's Variant result: keep the result in a variable first"}},
   };
   for (const auto& c : cases) EXPECT_EQ(Pascal(c.Text), c.Shown) << c.Text;
 }

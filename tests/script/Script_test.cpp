@@ -542,6 +542,16 @@ TEST(Builder, TextJoinOntoItsTargetStaysAPlainAssignment) {
   }
 }
 
+// "/=" always divides with a fraction, as "/" does: an Integer target cannot take it, while a
+// Float or Variant target can.
+TEST(Builder, DivideAssignmentNeedsATargetThatTakesAFraction) {
+  EXPECT_EQ(RunScript("D++Edadiv", "{ int i = 4; i /= 2; }"),
+            (std::vector<String>{"error 1:19 Incompatible types: 'Integer', 'Extended'"}));
+  EXPECT_EQ(RunScript("D++Edadiv", "{ float f = 3; f /= 2; ShowMessage(f); int i = 4; i *= 2; ShowMessage(i); }"),
+            (std::vector<String>{"1.5", "8"}));
+  EXPECT_EQ(RunScript("JScript", "var v = 3; v /= 2; ShowMessage(v);"), (std::vector<String>{"1.5"}));
+}
+
 // A member reached through a Variant is looked up when the path first runs. Met while the
 // Variant holds nothing, or something without that member, the path is an error, and it
 // is looked up again once the Variant holds an object: it is never left as the bare

@@ -611,4 +611,10 @@ TEST(Expressions, PriorityTypesAndShortCircuit) {
   EXPECT_EQ(s.Evaluate("True and Side"), Variant(true));
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(RunScript("DivazAzozev", "ShowMessage(\"a\" & 1)\r\n"), (std::vector<String>{"a1"}));
+  // "&" joins texts whatever stands on its left: numbers are not added, and nothing
+  // (an unassigned name) joins as an empty text. The join is a text to the compiler too.
+  EXPECT_EQ(RunScript("DivazAzozev",
+                      "ShowMessage(1 & 2)\r\np = 3\r\nShowMessage(p & \",\" & 4)\r\n"
+                      "ShowMessage(nothing & \"x\")\r\nDim s As String\r\ns = 5 & \"y\"\r\nShowMessage(s)\r\n"),
+            (std::vector<String>{"12", "3,4", "x", "5y"}));
 }

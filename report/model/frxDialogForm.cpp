@@ -110,7 +110,8 @@ TMouseMoveEvent frxMouseMoveRoute(TfrxComponent* Obj, const String* ProcName, TO
 
 TfrxDialogForm::TfrxDialogForm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption(" ");
-  SetBounds(0, 0, 123, 86);
+  SetClientWidth(115);
+  SetClientHeight(59);
   SetColor(clBtnFace);
   SetKeyPreview(true);
   Font()->SetName("Tahoma");

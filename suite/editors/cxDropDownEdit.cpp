@@ -1683,8 +1683,9 @@ void TcxCustomComboBox::MouseMove(TShiftState Shift, int X, int Y) {
   TcxCustomDropDownEdit::MouseMove(Shift, X, Y);
   if (!HasPopupWindow() || !HandleAllocated() || GetCapture() != Handle() || LookupData() == nullptr) return;
   const TPoint Screen = ClientToScreen({X, Y});
-  TcxCustomEditListBox* L = LookupData()->GetList();
-  if (L != nullptr && LookupData()->IsMouseOverList(Screen)) {
+  // The list control of the kind: the list box of a combo box, the grid of a lookup editor.
+  TWinControl* L = LookupData()->GetListControl();
+  if (L != nullptr && L->HandleAllocated() && LookupData()->IsMouseOverList(Screen)) {
     const TPoint P = L->ScreenToClient(Screen);
     ReleaseCapture();
     SendMessage(L->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, LPARAM((P.X & 0xFFFF) | ((P.Y & 0xFFFF) << 16)));

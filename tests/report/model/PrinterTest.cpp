@@ -72,6 +72,14 @@ TEST(VirtualPrinterTest, StandsInWhenNoPrinterIsInstalled) {
   EXPECT_EQ(p->Papers()->Strings(0), "自定义");
   EXPECT_EQ(p->PaperNumbers().front(), 256);
   EXPECT_EQ(p->PaperNumbers().back(), 68);
+  // Every entry is named by its sheet and size, so each can be told apart and chosen by name.
+  EXPECT_EQ(p->Papers()->Strings(9), "A4 210 x 297 毫米");
+  EXPECT_EQ(p->Papers()->Strings(1), "Letter 215.9 x 279.4 毫米");
+  for (int i = 0; i < p->Papers()->Count(); ++i) {
+    EXPECT_FALSE(p->Papers()->Strings(i).empty()) << i;
+    EXPECT_EQ(p->PaperByName(p->Papers()->Strings(i)), p->PaperNumbers()[static_cast<size_t>(i)])
+        << p->Papers()->Strings(i);
+  }
   ASSERT_EQ(p->Bins()->Count(), 1);
   EXPECT_EQ(p->Bins()->Strings(0), "缺省");
   EXPECT_EQ(p->BinNumbers().front(), 7);

@@ -3263,6 +3263,11 @@ void TcxCustomGridTableView::RecordChanged(int ARecordIndex) {
 
 void TcxCustomGridTableView::FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
                                                   bool ANewItemRecordFocusingChanged) {
+  // Until a record is picked as the anchor of a range, the record focused is: a range
+  // taken with Shift right after the data opened starts there.
+  TcxCustomDataController* DC = DataController();
+  if (!DC->HasSelectionAnchor() && AFocusedRecordIndex >= 0 && AFocusedRecordIndex < DC->GetRowCount())
+    DC->SetSelectionAnchor(AFocusedRecordIndex);
   Changed(new TcxGridFocusedRecordChange(this, APrevFocusedRecordIndex, AFocusedRecordIndex,
                                          ANewItemRecordFocusingChanged));
   if (Grid()) Grid()->NotifySubscribers(gnkFocusedRecordChanged, nullptr);

@@ -612,6 +612,24 @@ TEST_F(MultiSelectTest, ClicksSelectTogglesAndRanges) {
   EXPECT_EQ(RowOf(6)->IndicatorItem->GetIndicatorKind(), rikFocusedSelected);
 }
 
+// While no record was picked as the anchor of a range, the record the focus comes to is the
+// anchor: a Shift+click or Shift+arrow right after the data opened, or after the application
+// moved the focus, takes the rows from that record on.
+TEST_F(MultiSelectTest, TheRecordFocusedWhileThereIsNoAnchorAnchorsTheNextRange) {
+  ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+  ClickRow(3, true);
+  EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 2, 3}));
+
+  View->DataController()->ClearSelection();
+  View->DataController()->ClearSelectionAnchor();
+  View->Controller()->SetFocusedRecordIndex(6);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Site()->Focused());
+  H.Key(VK_DOWN, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected(), (std::vector<int>{6, 7}));
+}
+
 TEST_F(MultiSelectTest, EscOnARecordBeingInsertedSelectsTheRecordFocusedAfterIt) {
   View->OptionsData()->Editing = true;
   View->OptionsData()->Inserting = true;

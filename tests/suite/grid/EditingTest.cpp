@@ -640,6 +640,43 @@ TEST_F(EditingTest, AFieldAskedForFocusOpensTheEditorOfItsColumn) {
   EXPECT_FALSE(EC()->IsEditing());
 }
 
+// An editor open on a cell shows what the record holds: when the record changes under it
+// (written from code, or the data read again), the editor shows the new value.
+TEST_F(EditingTest, AnOpenEditorShowsTheValueTheRecordNowHolds) {
+  struct Case {
+    const char* Name;
+    const char* NewName;
+    bool ReadAgain;  // changed in the database and the data set read again, else written through the data set
+  };
+  const Case Cases[] = {
+      {"the record written from code", "Dali", false},
+      {"the data read again", "Lijiang", true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClickCell(1, 1);
+    if (!EC()->IsEditing()) Key(VK_F2);
+    ASSERT_TRUE(EC()->IsEditing());
+    ASSERT_EQ(EditorText(), "Tour 2");
+    if (C.ReadAgain) {
+      Conn->Execute(String("update tours set Name = '") + C.NewName + "' where Id = 2");
+      Query->Refresh();
+    } else {
+      ASSERT_EQ(Query->FieldByName("Id")->AsInteger(), 2);
+      Query->Edit();
+      Query->FieldByName("Name")->SetAsString(C.NewName);
+      Query->Post();
+    }
+    H.RunUntilIdle();
+    ASSERT_TRUE(EC()->IsEditing());
+    EXPECT_EQ(EditorText(), C.NewName);
+    Key(VK_ESCAPE);
+    Conn->Execute("update tours set Name = 'Tour 2' where Id = 2");
+    Query->Refresh();
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(EditingTest, TheEditorLiesOnePixelInsideTheCellsContent) {
   ClickCell(1, 1);
   if (!EC()->IsEditing()) Key(VK_F2);

@@ -670,7 +670,15 @@ bool TcxCustomGridViewCellViewInfo::MouseMove(TcxCustomGridHitTest* AHitTest, TS
 
 // ---------------------------------------------------------------- options and styles
 
-TcxCustomGridOptions::TcxCustomGridOptions(TcxCustomGridView* AGridView) : FGridView(AGridView) {}
+TcxCustomGridOptions::TcxCustomGridOptions(TcxCustomGridView* AGridView) : FGridView(AGridView) {
+  if (FGridView) FGridView->FOptions.push_back(this);
+}
+
+TcxCustomGridOptions::~TcxCustomGridOptions() {
+  if (!FGridView) return;
+  auto& List = FGridView->FOptions;
+  List.erase(std::remove(List.begin(), List.end(), this), List.end());
+}
 
 void TcxCustomGridOptions::Changed(bool ASizeChange) {
   if (ASizeChange)
@@ -1045,6 +1053,14 @@ void TcxCustomGridView::Updated() {
 void TcxCustomGridView::Loaded() {
   TcxControlChildComponent::Loaded();
   FinishLoading();
+}
+
+void TcxCustomGridView::Notification(TComponent* AComponent, TOperation Operation) {
+  TcxControlChildComponent::Notification(AComponent, Operation);
+  // A settings object told may free another: go by a copy, skipping the ones gone.
+  const std::vector<TcxCustomGridOptions*> List = FOptions;
+  for (TcxCustomGridOptions* Options : List)
+    if (std::find(FOptions.begin(), FOptions.end(), Options) != FOptions.end()) Options->Notification(AComponent, Operation);
 }
 
 void TcxCustomGridView::AfterLoading() { SizeChanged(false, false); }

@@ -3203,6 +3203,10 @@ void TcxCustomGridTableView::ClearItems() {
   EndUpdate();
 }
 
+bool TcxCustomGridTableView::GetTabStop() {
+  return TcxCustomGridView::GetTabStop() && !(Controller() && Controller()->EditingController()->IsEditing());
+}
+
 void TcxCustomGridTableView::ResetItemDefaults() {
   cxInOneUpdate(this, [this] {
     for (auto& Item : FItems) Item->RestoreDefaults();

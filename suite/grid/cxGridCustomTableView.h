@@ -1460,6 +1460,9 @@ public:
   void ClearItems();
   // Every item's RestoreDefaults, laid out once.
   void ResetItemDefaults() override;
+  // Not while an in-place editor is open: Shift+Tab in the editor must not land on the
+  // window under it.
+  bool GetTabStop() override;
   // A renamed view renames its items named after it (see cxRenamedSubcomponentName), as the
   // grid does its views and levels; a view's first name leaves them as they are.
   void SetName(const String& NewName) override;

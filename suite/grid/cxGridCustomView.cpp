@@ -83,11 +83,14 @@ void TcxCustomGridController::HideHint() {
 }
 
 void TcxCustomGridController::FocusGained() {
+  // Only the focused view's window is a tab stop: Tab and Shift+Tab come back to it.
+  GridView()->UpdateSiteTabStop(true);
   GridViewFocusChanged();
   if (TcxCustomGridView* Master = GridView()->GetMasterGridView()) Master->Controller()->DetailFocused(GridView());
 }
 
 void TcxCustomGridController::FocusLost() {
+  GridView()->UpdateSiteTabStop(false);
   GridViewFocusChanged();
   ViewInfo()->ReleaseParkedSite();
 }

@@ -1142,6 +1142,34 @@ TEST_F(MasterDetailTest, ADetailWindowGivenTheFocusMakesItsViewTheFocusedOne) {
   EXPECT_EQ(Grid->FocusedView(), Clone);
 }
 
+// Only the window of the focused view is a tab stop: leaving the grid from a detail with Tab
+// and coming back with Shift+Tab lands in that detail again, not in its master.
+TEST_F(MasterDetailTest, TabComesBackToTheViewThatHadTheFocus) {
+  MakeGrid(false);
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(10, 455, 100, 20);
+  ClickExpandButton(0);
+  TcxGridTableView* Clone = ClickFirstDetailCell();
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_TRUE(Clone->GetSite()->TabStop());
+  EXPECT_FALSE(RouteView->GetSite()->TabStop());
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Other->Focused());
+  H.Key(VK_TAB, true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Clone->GetSite()->Focused());
+  EXPECT_EQ(Grid->FocusedView(), Clone);
+  // Back in the master, its window is the tab stop again.
+  RouteView->GetSite()->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_TRUE(RouteView->GetSite()->TabStop());
+  EXPECT_FALSE(Clone->GetSite()->TabStop());
+}
+
 TEST_F(MasterDetailTest, TheExpandButtonOpensAMasterRowWithoutFocusingIt) {
   MakeGrid(false);
   H.Advance(1000);

@@ -2179,7 +2179,9 @@ void TcxCustomGridTableController::DeleteSelection() {
   if (!CanDelete(false)) return;
   TcxCustomDataController* DC = DataController();
   if (DC->GetFocusedRowIndex() < 0 && DC->GetSelectedCount() == 0) return;
-  bool Several = IsMultiSelect() &&
+  // The view's multi-select setting decides, also for a view the program deletes from while
+  // another view has the focus.
+  bool Several = GridView()->OptionsSelection()->MultiSelect() &&
                  (DC->GetSelectedCount() > 1 || (DC->GetSelectedCount() == 1 && !DC->IsRowSelected(DC->GetFocusedRowIndex())));
   if (GridView()->OptionsData()->DeletingConfirmation) {
     String Text = cxLoadResourceString(Several ? &scxGridDeletingSelectedConfirmationText

@@ -554,6 +554,57 @@ TEST_F(DeleteInsertTest, SeveralSelectedRecordsAreAskedForTogether) {
   EXPECT_EQ(CellText(1, 1), "Tour 5");
 }
 
+// With multi-select on, the selection is what goes when it is more than the focused record:
+// one selected record that is not the focused one, or records selected in a view the
+// program deletes from while another view of the grid has the focus.
+TEST_F(DeleteInsertTest, TheSelectionGoesWhenItIsNotJustTheFocusedRecord) {
+  struct Case {
+    const char* Name;
+    std::vector<int> Selected;
+    bool OtherViewFocused;
+    std::vector<String> Left;
+  };
+  const Case Cases[] = {
+      {"one selected record, not the focused one", {3}, false,
+       {"Tour 1", "Tour 2", "Tour 3", "Tour 5", "Tour 6", "Tour 7", "Tour 8"}},
+      {"two selected while another view has the focus", {2, 3}, true,
+       {"Tour 1", "Tour 2", "Tour 6", "Tour 7", "Tour 8"}},  // Tour 3 and Tour 5 go
+  };
+  View->OptionsSelection()->SetMultiSelect(true);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClickCell(1, 1);
+    ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 1);
+    View->DataController()->ClearSelection();
+    for (int Row : C.Selected) View->DataController()->ChangeRowSelection(Row, true);
+    TcxGridLevel* OtherLevel = nullptr;
+    TcxGridTableView* Other = nullptr;
+    if (C.OtherViewFocused) {
+      Other = TcxCustomGridView::Create<TcxGridTableView>();
+      OtherLevel = Grid->RootLevel()->Add();
+      OtherLevel->SetGridView(Other);
+      Grid->SetActiveTabLevel(OtherLevel);
+      H.RunUntilIdle();
+      ASSERT_EQ(Grid->FocusedView(), Other);
+    }
+    TScriptedDialogService Dialogs;
+    Dialogs.Answer(IDOK);
+    View->Controller()->DeleteSelection();
+    H.RunUntilIdle();
+    ASSERT_EQ(Dialogs.Calls().size(), 1u);
+    EXPECT_EQ(Dialogs.Calls()[0].Text, "Delete all selected records?");
+    std::vector<String> Left;
+    for (int I = 0; I < Rows(); ++I) Left.push_back(CellText(I, 1));
+    EXPECT_EQ(Left, C.Left);
+    if (Other) {
+      Grid->SetActiveTabLevel(Level);
+      delete Other;
+      delete OtherLevel;
+      H.RunUntilIdle();
+    }
+  }
+}
+
 TEST_F(DeleteInsertTest, InsertStartsANewRecordThatTypingFillsAndEscDrops) {
   ClickCell(2, 1);
   Key(VK_INSERT);

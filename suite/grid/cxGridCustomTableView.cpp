@@ -814,6 +814,16 @@ void TcxCustomGridTableItem::SetFocused(bool Value) {
 }
 
 TcxCustomGridTableItem* TcxCustomGridTableItem::NextFocusableItem() const {
+  // The next one as the view shows its items (a banded view arranges them by its bands),
+  // wrapping round to the first.
+  if (const int From = VisibleIndex(); From >= 0) {
+    const int Count = FGridView->VisibleItemCount();
+    for (int Step = 1; Step < Count; ++Step) {
+      TcxCustomGridTableItem* Item = FGridView->VisibleItems((From + Step) % Count);
+      if (Item->CanFocus()) return Item;
+    }
+    return nullptr;
+  }
   const int Count = FGridView->ItemCount(), From = Index();
   for (int Step = 1; Step < Count; ++Step) {
     TcxCustomGridTableItem* Item = FGridView->Items((From + Step) % Count);
@@ -3225,10 +3235,10 @@ void TcxCustomGridTableView::RefreshVisibleItemsList() {
 void TcxCustomGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem) {
   if (!AItem->IsVisible() && DataController()->Search()->GetItemIndex() == AItem->Index())
     Controller()->CancelIncSearching();
+  // A hidden item hands the focus on while it still has its place among the items shown.
+  if (!AItem->IsVisible() && Controller()->FocusedItem() == AItem) AItem->SetFocused(false);
   RefreshVisibleItemsList();
-  if (!AItem->IsVisible() && Controller()->FocusedItem() == AItem)
-    AItem->SetFocused(false);
-  else if (AItem->IsVisible() && !Controller()->FocusedItem() && AItem->CanFocus())
+  if (AItem->IsVisible() && !Controller()->FocusedItem() && AItem->CanFocus())
     AItem->SetFocused(true);  // a view left without a focused item takes the one shown
   SizeChanged();
 }

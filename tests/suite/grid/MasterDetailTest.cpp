@@ -894,6 +894,56 @@ TEST_F(MasterDetailTest, HidingADetailLevelTurnsMasterRowsIntoDataRows) {
   EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left);
 }
 
+// Routes, their tour groups below them, and the complaints of each group's route below the
+// groups.
+class ThreeLevelTest : public MasterDetailTest {
+protected:
+  void MakeThreeLevels() {
+    MakeGrid(false);
+    ComplaintView = MakeView(ComplaintSource, {"NeiRong"});
+    ComplaintView->DataController()->SetDetailKeyFieldNames("XianLu");
+    ComplaintView->DataController()->SetMasterKeyFieldNames("XianluMingCheng");
+    ComplaintLevel = GroupLevel->Add();
+    ComplaintLevel->SetGridView(ComplaintView);
+    H.RunUntilIdle();
+  }
+};
+
+// A level below a detail level: hiding it turns the rows of the details already open (the
+// clones of the detail's pattern view) into data rows too, and showing it again back.
+TEST_F(ThreeLevelTest, HidingALevelBelowADetailReachesTheDetailsOpen) {
+  MakeThreeLevels();
+  ClickExpandButton(0);
+  TcxGridTableView* Groups = DetailOf(0);
+  ASSERT_NE(Groups, nullptr);
+  ASSERT_GT(Groups->ViewData()->RecordCount(), 0);
+  EXPECT_TRUE(Groups->ViewData()->Records(0)->IsMaster());
+  ComplaintLevel->SetVisible(false);
+  H.RunUntilIdle();
+  ASSERT_EQ(DetailOf(0), Groups);
+  EXPECT_FALSE(Groups->ViewData()->Records(0)->IsMaster());
+  ComplaintLevel->SetVisible(true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Groups->ViewData()->Records(0)->IsMaster());
+}
+
+// The application frees its views before their levels, the deepest first: a view on its way
+// out is no pattern for a detail any more, so the open details of its master do not make a
+// new one of it while it goes.
+TEST_F(ThreeLevelTest, FreeingTheViewsDeepestFirstWithADetailOpen) {
+  MakeThreeLevels();
+  ClickExpandButton(0);
+  ASSERT_NE(DetailOf(0), nullptr);
+  EXPECT_NO_THROW({
+    delete ComplaintView;
+    ComplaintView = nullptr;
+    delete GroupView;
+    GroupView = nullptr;
+    H.RunUntilIdle();
+  });
+  EXPECT_EQ(DetailOf(0), nullptr);
+}
+
 // A navigator control placed beside the grid drives whichever view has the focus: its
 // buttons move that view's record and show where that view stands.
 TEST_F(MasterDetailTest, ANavigatorBoundToTheGridDrivesTheFocusedViewMasterOrDetail) {

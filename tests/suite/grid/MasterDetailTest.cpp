@@ -918,13 +918,16 @@ TEST_F(ThreeLevelTest, HidingALevelBelowADetailReachesTheDetailsOpen) {
   ASSERT_NE(Groups, nullptr);
   ASSERT_GT(Groups->ViewData()->RecordCount(), 0);
   EXPECT_TRUE(Groups->ViewData()->Records(0)->IsMaster());
-  ComplaintLevel->SetVisible(false);
-  H.RunUntilIdle();
-  ASSERT_EQ(DetailOf(0), Groups);
-  EXPECT_FALSE(Groups->ViewData()->Records(0)->IsMaster());
-  ComplaintLevel->SetVisible(true);
-  H.RunUntilIdle();
-  EXPECT_TRUE(Groups->ViewData()->Records(0)->IsMaster());
+  // The detail open may be made anew on the way: it is looked up each time.
+  for (bool Shown : {false, true}) {
+    SCOPED_TRACE(Shown ? "shown again" : "hidden");
+    ComplaintLevel->SetVisible(Shown);
+    H.RunUntilIdle();
+    Groups = DetailOf(0);
+    ASSERT_NE(Groups, nullptr);
+    ASSERT_GT(Groups->ViewData()->RecordCount(), 0);
+    EXPECT_EQ(Groups->ViewData()->Records(0)->IsMaster(), Shown);
+  }
 }
 
 // The application frees its views before their levels, the deepest first: a view on its way

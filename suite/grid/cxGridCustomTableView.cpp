@@ -288,7 +288,14 @@ void TcxCustomGridTableItem::SetPropertiesClassName(const String& Value) {
   if (FProperties && FGridView && FGridView->Controller())
     FGridView->Controller()->EditingController()->EditPropertiesRemoved(FProperties.get());
   FProperties.reset();
-  if (Class) FProperties = TcxCustomEditProperties::Create(Class, nullptr);
+  if (Class) {
+    FProperties = TcxCustomEditProperties::Create(Class, nullptr);
+    // A setting of the item's own editor changed later lays the view out again, as one of a
+    // repository item's does.
+    FProperties->OnPropertiesChanged = [this](TObject*) {
+      if (FGridView && !FGridView->IsDestroying()) EditPropertiesChanged();
+    };
+  }
   EditPropertiesChanged();
 }
 

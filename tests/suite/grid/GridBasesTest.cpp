@@ -73,6 +73,25 @@ TEST_F(GridBasesTest, AViewsSettingsHearOfTheComponentsItsViewHearsOf) {
   delete Other;
 }
 
+// A column's own editor settings changed from code lay the view out again, as a change of
+// a repository item's settings does: the cells show the new settings at once.
+TEST_F(GridBasesTest, ChangingAColumnsOwnEditorSettingsLaysTheViewOutAgain) {
+  MakeGrid(5);
+  TcxGridColumn* Price = View->Columns(3);
+  Price->SetPropertiesClassName("TcxTextEditProperties");
+  H.RunUntilIdle();
+  ASSERT_NE(Price->Properties(), nullptr);
+  int Layouts = 0;
+  Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView* AView) {
+    if (AView == View || !AView) ++Layouts;
+  };
+  Price->Properties()->Alignment()->SetHorz(taRightJustify);
+  H.RunUntilIdle();
+  EXPECT_GT(Layouts, 0);
+  EXPECT_EQ(Price->GetCellAlignment(), taRightJustify);
+  Grid->OnLayoutChanged = nullptr;
+}
+
 TEST_F(GridBasesTest, TheLooksOfAViewAndOfItsItemsBelongToTheViewThroughOneBase) {
   MakeGrid(5);
   TClass Base = TcxCustomGridStyles::StaticClass();

@@ -335,12 +335,13 @@ void TCustomDBComboBoxEh::RefreshFromData() {
     TCustomDBEditEh::RefreshFromData();
     return;
   }
+  FollowDefaultEditMask();
   if (TField* f = Field()) {
     if (!FKeyBased && IsStringField(f) && MaxLength() == 0) SetMaxLength(f->Size());
     if ((EditFocused() && DataLink()->CanModify()) || FKeyBased)
       SetValueDirect(f->IsNull() ? Null() : Variant(f->Text()));
     else {
-      WriteText(f->DisplayText());
+      WriteEditText(f->DisplayText());
       SyncItemIndexFromText();
     }
   } else if (IsUnbound()) {
@@ -469,6 +470,14 @@ void TCustomDBComboBoxEh::KeyPress(char32_t& Key) {
     return;
   }
   if (FKeyBased && !ReadOnly() && (Key == 8 || Key >= 32)) {
+    // The host's hook and OnKeyPress see the key first; a key they take away searches
+    // nothing.
+    if (IInplaceEditHolderEh* Holder = InplaceHolderIntf()) {
+      Holder->KeyPress(Key);
+      if (Key == 0) return;
+    }
+    TWinControl::KeyPress(Key);
+    if (Key == 0) return;
     if (Key >= 32 && FDropDownBox->AutoDrop() && !FListShown) DropDown();
     TypeAhead(Key == 8 ? String("\b") : Utf32ToUtf8(std::u32string(1, Key)));
     Key = 0;
@@ -539,7 +548,8 @@ void TCustomDBComboBoxEh::DropDown() {
   TImageList* images = EditImage()->Images();
   list->SetImageList(images);
   int itemHeight = list->FontTextHeight();
-  if (images != nullptr && EditImage()->UseImageHeight() && itemHeight < images->Height() + 1) itemHeight = images->Height() + 1;
+  // A text no higher than the images gives the rows the images' height.
+  if (images != nullptr && EditImage()->UseImageHeight() && itemHeight < images->Height() + 1) itemHeight = images->Height();
   list->SetItemHeight(itemHeight);
   list->SetExtItems(FItems.get());
   list->SetCount(FItemCount);

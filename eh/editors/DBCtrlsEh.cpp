@@ -405,7 +405,16 @@ TAlignment TCustomDBEditEh::GetDefaultAlignment() const {
   return taLeftJustify;
 }
 
-String TCustomDBEditEh::GetDefaultEditMask() const { return String(); }
+String TCustomDBEditEh::GetDefaultEditMask() const {
+  if (TField* f = Field()) return f->EditMask();
+  return String();
+}
+
+void TCustomDBEditEh::FollowDefaultEditMask() {
+  if (FEditMaskAssigned) return;
+  const String mask = GetDefaultEditMask();
+  if (EditMask() != mask) TCustomMaskEdit::SetEditMask(mask);
+}
 
 TAlignment TCustomDBEditEh::Alignment() const { return FAlignmentAssigned ? FAlignment : GetDefaultAlignment(); }
 
@@ -547,19 +556,23 @@ void TCustomDBEditEh::WriteText(const String& Value) {
   TCustomMaskEdit::SetText(Value);
 }
 
+void TCustomDBEditEh::WriteEditText(const String& Value) {
+  TFlagGuard guard(FWriting, true);
+  SetEditText(Value);
+}
+
 void TCustomDBEditEh::RefreshFromData() {
   TField* f = Field();
   if (f != nullptr) {
-    if (!FEditMaskAssigned && EditMask() != GetDefaultEditMask()) TCustomMaskEdit::SetEditMask(GetDefaultEditMask());
+    FollowDefaultEditMask();
     if (!ComponentState().Contains(csDesigning) && IsStringFieldEh(f) && MaxLength() == 0) SetMaxLength(f->Size());
     if (FFocused && FDataLink->CanModify()) {
       SetTextDirect(IsMemoField(f) ? f->AsString() : f->Text());
     } else {
-      TFlagGuard guard(FWriting, true);
-      SetEditText(IsMemoField(f) ? f->AsString() : f->DisplayText());
+      WriteEditText(IsMemoField(f) ? f->AsString() : f->DisplayText());
     }
   } else if (IsUnbound()) {
-    if (!FEditMaskAssigned && !EditMask().empty()) TCustomMaskEdit::SetEditMask(String());
+    FollowDefaultEditMask();
     String text;
     try {
       const Variant& v = FDataLink->UnboundValue();
@@ -569,7 +582,7 @@ void TCustomDBEditEh::RefreshFromData() {
     }
     WriteText(text);
   } else {
-    if (!FEditMaskAssigned && !EditMask().empty()) TCustomMaskEdit::SetEditMask(String());
+    FollowDefaultEditMask();
     WriteText(String());
   }
   UpdateEditReadOnly();

@@ -344,12 +344,17 @@ protected:
   bool DroppedByThisPress() const { return FDroppedByThisPress; }
   void SetDroppedByThisPress(bool Value) { FDroppedByThisPress = Value; }
   bool MaskExplicit() const { return FEditMaskAssigned; }
+  // Unless a mask was set on the edit itself, the mask becomes GetDefaultEditMask: the
+  // bound field's, none without a field.
+  void FollowDefaultEditMask();
   // Painting shows the text of GetPaintText rather than the edit's own.
   bool PaintingCopy() const;
   bool DesignedWithoutData() const;
   String CaseConverted(const String& Value) const;
   // Writes the text while the change is not the user's.
   void WriteText(const String& Value);
+  // The same for a text shown as it stands, mask literals included (a field's display text).
+  void WriteEditText(const String& Value);
   IInplaceEditHolderEh* InplaceHolderIntf() const { return FInplaceHolderIntf; }
   // A descendant's own main button (made by its CreateEditButton) takes the base's place.
   void ReplaceEditButton(std::unique_ptr<TEditButtonEh> Button);

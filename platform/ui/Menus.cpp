@@ -1,6 +1,7 @@
 #include "platform/ui/Menus.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
@@ -207,6 +208,66 @@ TMenu* TMenuItem::GetParentMenu() const {
   const TMenuItem* item = this;
   while (item->FParent != nullptr) item = item->FParent;
   return item->FMenu;
+}
+
+String TMenuItem::ShownCaption() const {
+  const TMenu* menu = GetParentMenu();
+  if (menu == nullptr || menu->AutoHotkeys() != maAutomatic || FParent == nullptr || IsLine() || AccelOf(FCaption) != 0)
+    return FCaption;
+  // Keys the siblings' captions mark are taken first; the unmarked ones then take a letter
+  // or digit of their own caption in menu order; a caption with none free (a Chinese one)
+  // gets the first free key written after it, "选项(&A)...", as Chinese menus show keys.
+  auto counts = [this](const TMenuItem* I) { return I == this || (I->Visible() && !I->IsLine()); };
+  auto isKey = [](char32_t K) { return (K >= U'A' && K <= U'Z') || (K >= U'0' && K <= U'9'); };
+  std::vector<char32_t> taken;
+  auto isFree = [&](char32_t K) { return std::find(taken.begin(), taken.end(), K) == taken.end(); };
+  for (const TMenuItem* s : FParent->FItems)
+    if (counts(s))
+      if (char32_t a = AccelOf(s->FCaption)) taken.push_back(a);
+  std::vector<const TMenuItem*> keyless;
+  for (const TMenuItem* s : FParent->FItems) {
+    if (!counts(s) || AccelOf(s->FCaption) != 0) continue;
+    std::u32string text = Utf8ToUtf32(s->FCaption);
+    bool found = false;
+    for (std::size_t i = 0; i < text.size() && !found; ++i) {
+      if (text[i] == U'&') {  // "&&" shows one ampersand
+        ++i;
+        continue;
+      }
+      const char32_t key = UpperKey(text[i]);
+      if (!isKey(key) || !isFree(key)) continue;
+      taken.push_back(key);
+      found = true;
+      if (s == this) {
+        text.insert(i, 1, U'&');
+        return Utf32ToUtf8(text);
+      }
+    }
+    if (!found) keyless.push_back(s);
+  }
+  static const char32_t kKeys[] = U"ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  std::size_t next = 0;
+  for (const TMenuItem* s : keyless) {
+    while (kKeys[next] != 0 && !isFree(kKeys[next])) ++next;
+    if (kKeys[next] == 0) break;
+    const char32_t key = kKeys[next++];
+    if (s != this) continue;
+    String caption = FCaption, tail;
+    for (const char* dots : {"...", "…"})
+      if (caption.size() > std::strlen(dots) && caption.ends_with(dots)) {
+        tail = dots;
+        caption.resize(caption.size() - tail.size());
+        break;
+      }
+    return caption + "(&" + Utf32ToUtf8(std::u32string(1, key)) + ")" + tail;
+  }
+  return FCaption;
+}
+
+void TMenu::SetAutoHotkeys(TMenuAutoFlag Value) {
+  if (FAutoHotkeys == Value) return;
+  FAutoHotkeys = Value;
+  MenuChanged(FItems.get());
 }
 
 void TMenuItem::MenuChanged() {
@@ -587,7 +648,7 @@ TBarLayout LayoutBar(TCustomForm* Form, int Left, int Top, int Right) {
     return at;
   };
   for (TMenuItem* item : menu->BarItems()) {
-    int w = TextSize(StripHotkey(item->Caption())).cx + 2 * kBarPadding;
+    int w = TextSize(StripHotkey(item->ShownCaption())).cx + 2 * kBarPadding;
     if (IsOwnerDrawn(item)) {
       int itemH = h;
       MeasureOwnerDrawn(item, w, itemH);
@@ -703,7 +764,7 @@ void PaintPopupItem(HDC DC, TMenuItem* Item, const TRect& R, bool Selected, int 
   }
   DC->SelectFont(MenuFont(Item->Default()));
   TRect text = Rect(r.Left + Gutter, r.Top, ShortCutX > 0 ? ShortCutX : r.Right - 16, r.Bottom);
-  DrawMenuText(DC, Item->Caption(), text, DT_SINGLELINE | DT_VCENTER | DT_LEFT, Item->Enabled(), Selected);
+  DrawMenuText(DC, Item->ShownCaption(), text, DT_SINGLELINE | DT_VCENTER | DT_LEFT, Item->Enabled(), Selected);
   if (Item->ShortCut() != 0) {
     TRect sc = Rect(ShortCutX > 0 ? ShortCutX : r.Left + Gutter, r.Top, r.Right - 16, r.Bottom);
     DrawMenuText(DC, ShortCutToText(Item->ShortCut()), sc,
@@ -722,7 +783,7 @@ void PaintBarItem(HDC DC, TMenuItem* Item, const TRect& R, bool Hot, bool Open) 
   }
   TRect t = R;
   if (Hot && Open) OffsetRect(t, 1, 1);
-  DrawMenuText(DC, Item->Caption(), t, DT_SINGLELINE | DT_VCENTER | DT_CENTER, Item->Enabled(), false);
+  DrawMenuText(DC, Item->ShownCaption(), t, DT_SINGLELINE | DT_VCENTER | DT_CENTER, Item->Enabled(), false);
 }
 
 // Draws an owner-drawn item through its events, on a canvas set up for its state.
@@ -776,7 +837,7 @@ TLevel LayoutPopup(TMenuItem* Parent, TMenu* Menu, TPoint P, int AltRight, TPopu
   int captionW = 0, shortCutW = 0;
   for (TMenuItem* item : L.Items) {
     if (item->IsLine() || IsOwnerDrawn(item)) continue;
-    captionW = std::max(captionW, TextSize(StripHotkey(item->Caption()), item->Default()).cx);
+    captionW = std::max(captionW, TextSize(StripHotkey(item->ShownCaption()), item->Default()).cx);
     if (item->ShortCut() != 0) shortCutW = std::max(shortCutW, TextSize(ShortCutToText(item->ShortCut())).cx);
   }
   int width = kPopupBorder + L.Gutter + captionW + (shortCutW > 0 ? 16 + shortCutW : 0) + 20 + kPopupBorder;
@@ -785,7 +846,7 @@ TLevel LayoutPopup(TMenuItem* Parent, TMenu* Menu, TPoint P, int AltRight, TPopu
   for (TMenuItem* item : L.Items) {
     int h = item->IsLine() ? kSeparatorHeight : itemH;
     if (IsOwnerDrawn(item)) {
-      int w = TextSize(StripHotkey(item->Caption()), item->Default()).cx;
+      int w = TextSize(StripHotkey(item->ShownCaption()), item->Default()).cx;
       if (item->ShortCut() != 0) w += 16 + TextSize(ShortCutToText(item->ShortCut())).cx;
       MeasureOwnerDrawn(item, w, h);
       width = std::max(width, kPopupBorder + L.Gutter + w + 20 + kPopupBorder);
@@ -1033,7 +1094,7 @@ private:
     char32_t key = UpperKey(C);
     if (FLevels.empty()) {
       for (std::size_t i = 0; i < FBar.size(); ++i)
-        if (AccelOf(FBar[i].Item->Caption()) == key) {
+        if (AccelOf(FBar[i].Item->ShownCaption()) == key) {
           FBarHot = static_cast<int>(i);
           OpenBarPopup(true);
           return;
@@ -1044,7 +1105,7 @@ private:
     TLevel& l = FLevels.back();
     std::vector<int> matches;
     for (std::size_t i = 0; i < l.Items.size(); ++i)
-      if (!l.Items[i]->IsLine() && AccelOf(l.Items[i]->Caption()) == key) matches.push_back(static_cast<int>(i));
+      if (!l.Items[i]->IsLine() && AccelOf(l.Items[i]->ShownCaption()) == key) matches.push_back(static_cast<int>(i));
     if (matches.empty()) {
       MessageBeep(0);
       return;
@@ -1531,7 +1592,7 @@ bool MenuFormMessage(TCustomForm* Form, TMessage& Message) {
         TrackBar(Form, 0, false);
       } else {
         for (std::size_t i = 0; i < layout.size(); ++i)
-          if (AccelOf(layout[i].Item->Caption()) == UpperKey(accel)) {
+          if (AccelOf(layout[i].Item->ShownCaption()) == UpperKey(accel)) {
             TrackBar(Form, static_cast<int>(i), true);
             return true;
           }

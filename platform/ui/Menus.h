@@ -27,6 +27,10 @@ using TAdvancedMenuDrawItemEvent = std::function<void(TObject* Sender, TCanvas* 
 
 TRAVEL_DECLARE_EXCEPTION(EMenuError, Exception);
 
+// Whether a menu gives its items hot keys of its own (maAutomatic) or shows only the ones
+// their captions mark (maManual).
+enum TMenuAutoFlag { maAutomatic, maManual };
+
 // Shortcut texts as the menus show them: "Ctrl+S", "Shift+Ctrl+F1", "Alt+Down", "Del".
 String ShortCutToText(TShortCut ShortCut);
 // The shortcut a text names (modifiers in any order, case ignored); 0 when it names none.
@@ -60,6 +64,10 @@ public:
 
   const String& Caption() const { return FCaption; }
   void SetCaption(const String& Value);
+  // The caption as the menu shows it: with automatic hot keys an item whose caption marks
+  // none gets the first letter or digit of its caption that no visible sibling uses, so
+  // every item can be reached by a key. Caption itself stays as set.
+  String ShownCaption() const;
   // A caption of "-" makes the item a separator line.
   bool IsLine() const { return FCaption == "-"; }
   TShortCut ShortCut() const { return FShortCut; }
@@ -148,6 +156,8 @@ public:
   // The items are measured and drawn through their owner-draw events.
   bool OwnerDraw() const { return FOwnerDraw; }
   void SetOwnerDraw(bool Value);
+  TMenuAutoFlag AutoHotkeys() const { return FAutoHotkeys; }
+  void SetAutoHotkeys(TMenuAutoFlag Value);
   // The item, at any depth, whose ShortCut is this one (visible and enabled ones only).
   TMenuItem* FindItemByShortCut(TShortCut ShortCut) const;
   // A key message (WM_KEYDOWN / WM_SYSKEYDOWN, or their CN_ forms) that is the shortcut of
@@ -164,6 +174,7 @@ private:
   std::unique_ptr<TMenuItem> FItems;
   TImageList* FImages = nullptr;
   bool FOwnerDraw = false;
+  TMenuAutoFlag FAutoHotkeys = maManual;
 };
 
 // The menu bar of a form (Form.Menu).

@@ -168,6 +168,8 @@ void TfrxDesignerForm::CreateMenus() {
   FMainMenu = new TMainMenu(this);
   FMainMenu->SetName("MainMenu");
   FMainMenu->SetImages(frxGetResources()->ButtonImages());
+  // Every item of the bar can be reached by a key, the unmarked ones included.
+  FMainMenu->SetAutoHotkeys(maAutomatic);
   auto top = [this](const char* Name, const char* Caption) {
     auto* m = new TMenuItem(this);
     m->SetName(Name);

@@ -412,8 +412,9 @@ void TfrxComponent::CreateUniqueName() {
   std::vector<TfrxComponent*> objects;
   if (TfrxReport* report = Report()) objects = report->AllObjects();
   else if (FParent != nullptr) objects = FParent->AllObjects();
+  // The object's own name is taken too: an object asked again moves on to a new number.
   for (TfrxComponent* c : objects)
-    if (c != this && !c->Name().empty()) names.Add(UpperCase(c->Name()));
+    if (!c->Name().empty()) names.Add(UpperCase(c->Name()));
   const String base = BaseName();
   for (int i = 1;; ++i) {
     String candidate = base + IntToStr(i);
@@ -1388,18 +1389,16 @@ void TfrxReport::SaveToStream(TStream* Stream, bool SaveChildren, bool SaveDefau
 
 bool TfrxReport::LoadFromFile(const String& AFileName, bool ExceptionIfNotFound) {
   String bytes;
-  bool exists = true;
   try {
     bytes = ReadFileBytes(AFileName);
   } catch (const EFOpenError&) {
-    exists = false;
-    if (ExceptionIfNotFound) throw;
-  }
-  FFileName.clear();
-  if (!exists) {
+    // A missing file empties the report, whether the caller asked for the error or not.
     Clear();
+    FFileName.clear();
+    if (ExceptionIfNotFound) throw;
     return false;
   }
+  FFileName.clear();
   TStringStream stream(std::move(bytes));
   LoadFromStream(&stream);
   FFileName = AFileName;

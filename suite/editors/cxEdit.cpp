@@ -231,7 +231,6 @@ void TcxEditButton::GlyphChanged(TObject* Sender) {
 
 void TcxEditButton::SetGlyph(TBitmap* Value) {
   if (Value == nullptr) {
-    if (!FGlyph) return;
     FGlyph.reset();
   } else {
     Glyph()->Assign(Value);

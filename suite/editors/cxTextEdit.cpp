@@ -1060,6 +1060,9 @@ void TcxCustomInnerTextEdit::KeyPress(char32_t& Key) {
     return;
   }
   if (Key == U'\r' || Key == 27) {
+    // A single-line edit has no use for Enter: it answers with the system beep, which is
+    // what BeepOnEnter keeps (cleared, the Enter was dropped above).
+    if (Key == U'\r') MessageBeep(0);
     Key = 0;
     return;
   }

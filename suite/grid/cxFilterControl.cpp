@@ -506,6 +506,9 @@ void TcxCustomFilterControl::AddCondition(TcxCustomRowViewInfo* ARow) {
   auto* Condition = new TcxConditionViewInfo(this, nullptr, Target);
   SelectItem(Condition, -1);
   BuildFlatList();
+  // The rows scroll until the add-condition button shows, then the new row's item takes
+  // the focus.
+  SetFocusedPart(Condition, fhtAddCondition);
   SetFocusedPart(Condition, fhtItem);
 }
 
@@ -1119,7 +1122,7 @@ void TcxCustomFilterControl::CalcScrollBarsParameters() {
   if (!FViewInfo || FViewInfo->RowHeight() == 0) return;
   const TRect Client = GetClientBounds();
   const int H = FViewInfo->RowHeight();
-  SetScrollBarInfo(sbVertical, 0, RowCount() - 1, 1, Client.Height() / H - 1, FTopRow, true, true);
+  SetScrollBarInfo(sbVertical, 0, RowCount() - 1, 1, std::max(1, Client.Height() / H - 1), FTopRow, true, true);
   SetScrollBarInfo(sbHorizontal, 0, FViewInfo->MaxRowWidth(), 8, Client.Width(), FLeftOffset, true, true);
 }
 
@@ -1128,7 +1131,8 @@ void TcxCustomFilterControl::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
   const TRect Client = GetClientBounds();
   if (AScrollBarKind == sbVertical) {
     const int Visible = Client.Height() / FViewInfo->RowHeight();
-    const int Page = Visible - 1;
+    // Paging keeps one row of the old page in view, but always moves by at least a row.
+    const int Page = std::max(1, Visible - 1);
     int Top = FTopRow;
     switch (AScrollCode) {
       case scLineUp: --Top; break;
@@ -1138,7 +1142,7 @@ void TcxCustomFilterControl::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
       case scTrack: Top = AScrollPos; break;
       default: break;
     }
-    ScrollTo(std::clamp(Top, 0, std::max(0, RowCount() - Visible + 1)), FLeftOffset);
+    ScrollTo(std::clamp(Top, 0, std::max(0, RowCount() - std::max(1, Visible) + 1)), FLeftOffset);
     AScrollPos = FTopRow;
   } else {
     int Left = FLeftOffset;
@@ -1257,7 +1261,9 @@ void TcxCustomFilterControl::MakeFocusedVisible() {
     auto Bottom = [&] {
       return FFocus.HitTest == fhtAddCondition ? FViewInfo->AddConditionRect().Bottom : FFocusedRow->RowRect().Bottom;
     };
-    while (FViewInfo->RowHeight() > 0 && Bottom() > Client.Bottom && FTopRow < int(FRows.size())) {
+    // A builder lower than the focused row shows it at the top rather than scrolling past it.
+    const int Last = FFocus.HitTest == fhtAddCondition ? int(FRows.size()) : Index;
+    while (FViewInfo->RowHeight() > 0 && Bottom() > Client.Bottom && FTopRow < Last) {
       ++FTopRow;
       Calculate();
     }

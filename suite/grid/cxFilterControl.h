@@ -457,7 +457,15 @@ private:
   TcxCustomFilterControl* FControl;
 };
 
-class TcxFilterControl : public TcxCustomFilterControl {
+// What can be given a link component to filter: the builder dialog links its builder
+// through it.
+class IcxFilterLinkTarget {
+public:
+  virtual ~IcxFilterLinkTarget() = default;
+  virtual void SetLinkComponent(TComponent* Value) = 0;
+};
+
+class TcxFilterControl : public TcxCustomFilterControl, public IcxFilterLinkTarget {
   TRAVEL_CLASS(TcxFilterControl, TcxCustomFilterControl)
 public:
   using TcxCustomFilterControl::TcxCustomFilterControl;
@@ -474,7 +482,7 @@ public:
   TComponent* LinkComponent() const { return FLinkComponent; }
   // A component implementing IcxFilterControl becomes the link (and the builder loads its
   // filter); null clears the link; any other component changes nothing.
-  void SetLinkComponent(TComponent* Value);
+  void SetLinkComponent(TComponent* Value) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:

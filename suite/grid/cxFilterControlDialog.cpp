@@ -159,7 +159,7 @@ bool ExecuteFilterControlDialog(TComponent* ALinkComponent, TcxLookAndFeel* ALoo
       B->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
     Control->LookAndFeel()->SetMasterLookAndFeel(ALookAndFeel);
   }
-  Control->SetLinkComponent(ALinkComponent);
+  static_cast<IcxFilterLinkTarget*>(Control.get())->SetLinkComponent(ALinkComponent);
   if (AColor != clDefault) Control->SetColor(AColor);
   Control->OnApplyFilter = AOnApply;
 

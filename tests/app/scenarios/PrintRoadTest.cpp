@@ -1,7 +1,8 @@
 // Printing from a list window: the starter template a new database comes with, and a
 // template designed from the report chooser, stored in the database, previewed with the
-// list's rows and exported to PDF (read back with pdftotext).
+// list's rows and exported to PDF (read back with pdftotext, its pictures with pdftoppm).
 #include <filesystem>
+#include <fstream>
 
 #include "app/lists/Reporter.h"
 #include "platform/gfx/Geometry.h"
@@ -67,6 +68,23 @@ protected:
   }
   static String PdfText(const std::filesystem::path& File) {
     return CommandOutput("pdftotext -layout '" + File.string() + "' -");
+  }
+  // How many pixels of the first page are pure blue, the page drawn by pdftoppm at 96 dpi.
+  static int BluePixels(const std::filesystem::path& File) {
+    const auto base = File.parent_path() / "page";
+    CommandOutput("pdftoppm -r 96 -f 1 -l 1 -singlefile '" + File.string() + "' '" + base.string() + "'");
+    std::ifstream in(base.string() + ".ppm", std::ios::binary);
+    String magic;
+    int w = 0, h = 0, maxval = 0;
+    in >> magic >> w >> h >> maxval;
+    in.get();
+    if (magic != "P6" || maxval != 255) return -1;
+    std::vector<unsigned char> rgb(size_t(w) * h * 3);
+    in.read(reinterpret_cast<char*>(rgb.data()), std::streamsize(rgb.size()));
+    int blue = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+      if (rgb[i] < 40 && rgb[i + 1] < 40 && rgb[i + 2] > 215) ++blue;
+    return blue;
   }
   static TReporterFrm* Chooser(TCustomForm* Form) { return dynamic_cast<TReporterFrm*>(Form); }
   // 打印 on a new database: the chooser offers the one starter template Title; 预览 shows it,
@@ -221,6 +239,87 @@ TEST_F(PrintRoad, TemplateDesignedFromTheChooserIsStoredAndPrintsTheRows) {
   const String text = PdfText(pdf);
   for (const char* expected : {"九寨沟五日游", "桂林三日游", "四川", "广西"})
     EXPECT_NE(text.find(expected), String::npos) << expected << " in\n" << text;
+}
+
+// A logo drawn as a Windows metafile: placed from the designer's palette, loaded through
+// the picture editor's file dialog, stored with the template and printed on every row.
+TEST_F(PrintRoad, AMetafileLogoLoadedInTheDesignerPrintsWithTheRows) {
+  const auto emf = Folder() / "标志.emf";
+  std::filesystem::copy_file(String(TRAVEL_FIXTURES) + "/report/model/square.emf", emf);
+  const auto pdf = Folder() / "带标志的线路表.pdf";
+  String stored;
+  RunProgram([&] {
+    TCustomForm* list = RouteListWithTwoRoutes();
+    WhileModal(
+        [&] {
+          TReporterFrm* chooser = Chooser(ActiveForm());
+          ASSERT_NE(chooser, nullptr);
+          AnswerInput(true, "带标志的线路表");
+          Click(FindControl(chooser, "新建"));
+          ClickListItem(chooser->ListBox1, "带标志的线路表");
+          WhileModal(
+              [&] {
+                auto* designer = dynamic_cast<TfrxDesignerForm*>(ActiveForm());
+                ASSERT_NE(designer, nullptr) << "the designer is open";
+                WhileModal(
+                    [&] {
+                      TCustomForm* dialog = ActiveForm();
+                      ClickListCheck(dynamic_cast<TCustomListBox*>(FindControl(dialog, "DatasetsLB")), "d0");
+                      Click(FindControl(dialog, "OKB"));
+                    },
+                    [&] { ClickMenu(designer, {"ReportMenu", "ReportDataMI"}); });
+                WhileModal(
+                    [&] {
+                      TCustomForm* dialog = ActiveForm();
+                      ClickListItem(dynamic_cast<TCustomListBox*>(FindControl(dialog, "DatasetsLB")), "d0");
+                      Click(FindControl(dialog, "OKB"));
+                    },
+                    [&] {
+                      auto* bands = dynamic_cast<TPopupMenu*>(designer->FindComponent("BandsPopup"));
+                      ChoosePopupItem(bands, "MasterDataMI", [&] { Click(FindControl(designer, "ObjectBandB")); });
+                    });
+                TfrxMasterData* band = nullptr;
+                for (TfrxComponent* c : designer->Page()->AllObjects())
+                  if (auto* b = dynamic_cast<TfrxMasterData*>(c)) band = b;
+                ASSERT_NE(band, nullptr) << "the band is on the page";
+                TDesignerWorkspace* ws = designer->Workspace();
+                // The picture object from the palette; its editor opens after the insert and
+                // loads the file named in its open dialog.
+                Click(FindControl(designer, "图片"));  // the picture object's palette button, by its hint
+                WhileModal(
+                    [&] {
+                      TCustomForm* editor = ActiveForm();
+                      AnswerFile(true, {emf.string()});
+                      Click(FindControl(editor, "LoadB"));
+                      Screenshot("MetafilePictureEditor");
+                      Click(FindControl(editor, "OkB"));
+                    },
+                    [&] {
+                      ClickAt(ws, {static_cast<int>(20 * ws->Scale()), static_cast<int>((band->AbsTop() + 4) * ws->Scale())});
+                    });
+                Screenshot("MetafileLogoDesigned");
+                Key('S', false, true);  // Ctrl+S
+                Key('X', false, false, true);  // Alt+X
+              },
+              [&] { Click(FindControl(chooser, "设计")); });
+          stored = DatabaseValue("select Fr3File from report where Title='带标志的线路表'");
+          ClickListItem(chooser->ListBox1, "带标志的线路表");
+          WhileModal(
+              [&] {
+                Wait(100);
+                Screenshot("MetafileLogoPreview");
+                ExportPdfAndClose(pdf);
+              },
+              [&] { Click(FindControl(chooser, "预览")); });
+        },
+        [&] { Click(FindControl(list, "打印")); });
+  });
+  EXPECT_NE(stored.find("TfrxPictureView"), String::npos) << "the template holds the picture: " << stored;
+  ASSERT_TRUE(std::filesystem::exists(pdf));
+  // The metafile's blue square on each of the two rows: the picture keeps its aspect in
+  // the half-centimetre high object, 19 pixels at 96 dpi, its blue quarter some 80 a row.
+  const int blue = BluePixels(pdf);
+  EXPECT_GT(blue, 2 * 40) << "blue pixels on the page";
 }
 
 }  // namespace

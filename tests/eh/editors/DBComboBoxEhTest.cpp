@@ -115,6 +115,29 @@ TEST_F(ComboTest, KeyModeTypingSearchesAndBackspaceShortens) {
   EXPECT_EQ(Query.FieldByName("LeiBie")->AsString(), "D");
 }
 
+// The keys typed in key mode reach OnKeyPress first, as in any edit; a key the handler
+// takes away searches nothing.
+TEST_F(ComboTest, KeyModeTypingPassesOnKeyPressFirst) {
+  KeyMode();
+  Query.Next();
+  std::u32string Seen;
+  Combo->OnKeyPress = [&](TObject*, char32_t& Key) {
+    Seen += Key;
+    if (Key == U'd') Key = 0;
+  };
+  Focus();
+  H.Type("d");
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "");
+  EXPECT_EQ(Combo->ItemIndex(), -1);
+  H.Type("o");
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Outbound");
+  H.Key(VK_BACK);
+  H.RunUntilIdle();
+  EXPECT_EQ(Seen, U"do\b");
+}
+
 TEST_F(ComboTest, UpDownStepAndDeleteClears) {
   KeyMode();
   Query.Next();  // no item selected
@@ -194,6 +217,31 @@ TEST_F(ComboTest, WidestItemWidthIsNeverNarrowerThanTheEdit) {
 }  // namespace
 
 namespace {
+
+// With images the rows of the list are as high as an image when the text is not higher;
+// without the image height in use they are as high as the text.
+TEST_F(ComboTest, ListRowsWithImagesAreAsHighAsAnImage) {
+  KeyMode();
+  TImageList images;
+  images.SetWidth(16);
+  images.SetHeight(24);
+  AddColourImages(&images, {clRed, clLime, clBlue});
+  Combo->EditImage()->SetImages(&images);
+  Combo->EditImage()->SetVisible(true);
+  Focus();
+  for (bool UseImageHeight : {true, false}) {
+    SCOPED_TRACE(UseImageHeight);
+    Combo->EditImage()->SetUseImageHeight(UseImageHeight);
+    Combo->DropDown();
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->ListVisible());
+    TPopupListboxEh* l = Combo->PopupList();
+    ASSERT_LT(l->FontTextHeight(), 24);
+    EXPECT_EQ(l->ItemHeight(), UseImageHeight ? 24 : l->FontTextHeight());
+    Combo->CloseUp(false);
+    H.RunUntilIdle();
+  }
+}
 
 TEST_F(ComboTest, ItemImagesFollowTheItemAndClearEmptiesTheKey) {
   KeyMode();

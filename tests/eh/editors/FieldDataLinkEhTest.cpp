@@ -563,6 +563,41 @@ TEST_F(EditBaseTest, WantTabsAndWantReturnsAreAskedForInTheDialogCode) {
   }
 }
 
+// A bound edit takes its field's edit mask while no mask was set on the edit itself: the
+// plain edit and the combo alike. Another field brings its own mask (or none), an unbound
+// edit has none, and a mask set on the edit stays whatever field it shows.
+TEST_F(EditBaseTest, ABoundEditFollowsItsFieldsEditMaskUntilOneIsSet) {
+  TADODataSet Set;
+  TDataSource Source;
+  Set.FieldDefs().Add("Id", ftInteger);
+  Set.FieldDefs().Add("DianHua", ftString, 8);
+  Set.CreateDataSet();
+  Set.AppendRecord({TDbValue::Integer(7), TDbValue::Text("12345678")});
+  Set.First();
+  Set.FieldByName("DianHua")->SetEditMask("0000-0000;0;_");
+  Source.SetDataSet(&Set);
+  TDBComboBoxEh* Combo = Add<TDBComboBoxEh>(Form.get(), Bounds(20, 60, 160, 21));
+  for (TCustomDBEditEh* E : {Edit, static_cast<TCustomDBEditEh*>(Combo)}) {
+    SCOPED_TRACE(E->ClassName());
+    E->SetDataSource(&Source);
+    E->SetDataField("DianHua");
+    EXPECT_EQ(E->EditMask(), "0000-0000;0;_");
+    EXPECT_EQ(E->EditText(), "1234-5678");
+    E->SetDataField("Id");
+    EXPECT_EQ(E->EditMask(), "");
+    EXPECT_EQ(E->Text(), "7");
+    E->SetDataField("DianHua");
+    E->SetDataSource(nullptr);
+    E->SetDataField("");
+    EXPECT_EQ(E->EditMask(), "");
+    // A mask of the edit's own outlives the field's.
+    E->SetEditMask("00-00-00-00;0;_");
+    E->SetDataSource(&Source);
+    E->SetDataField("DianHua");
+    EXPECT_EQ(E->EditMask(), "00-00-00-00;0;_");
+  }
+}
+
 // Emptying a masked edit closes the list of recent texts, whether the mask keeps its
 // literals in the text or not: an emptied edit is the mask's blank picture, literals and
 // all or blanks only. A filter that offers every text would otherwise keep the list open.

@@ -121,6 +121,44 @@ TEST(MenuItems, RadioItemsOfAGroupCheckOneAtATime) {
   EXPECT_TRUE(items[1]->Checked());
 }
 
+// Automatic hot keys: an item that marks none shows the first free letter or digit of its
+// caption, or, with none free, the first free key after it; marked keys are taken first,
+// captions' own letters before appended keys, separators and hidden items take none, and
+// the caption itself stays as set.
+TEST(MenuItems, AutomaticHotkeysGiveUnmarkedItemsAFreeKey) {
+  TPopupMenu Menu;
+  struct Case {
+    const char* Caption;
+    bool Visible;
+    const char* Shown;
+  };
+  const Case Cases[] = {
+      {"Find Next", true, "F&ind Next"},  // F is taken by the marked item below
+      {"&Find...", true, "&Find..."},     {"Replace...", true, "&Replace..."},
+      {"Fit", true, "Fi&t"},              {"-", true, "-"},
+      {"报名表", true, "报名表(&C)"},     {"2 Pages", true, "&2 Pages"},
+      {"F&&B", true, "F&&&B"},            {"Rulers", false, "Rulers"},
+      {"Redo", true, "R&edo"},            {"选项...", true, "选项(&D)..."},  // A, B: Abc, F&&B
+      {"Abc", true, "&Abc"},
+  };
+  std::vector<TMenuItem*> Items;
+  for (const Case& C : Cases) {
+    auto* I = new TMenuItem(&Menu);
+    I->SetCaption(C.Caption);
+    I->SetVisible(C.Visible);
+    Menu.Items()->Add(I);
+    Items.push_back(I);
+  }
+  EXPECT_EQ(Menu.AutoHotkeys(), maManual);
+  for (TMenuItem* I : Items) EXPECT_EQ(I->ShownCaption(), I->Caption());
+  Menu.SetAutoHotkeys(maAutomatic);
+  for (std::size_t i = 0; i < Items.size(); ++i) {
+    SCOPED_TRACE(Cases[i].Caption);
+    if (Cases[i].Visible) EXPECT_EQ(Items[i]->ShownCaption(), Cases[i].Shown);
+    EXPECT_EQ(Items[i]->Caption(), Cases[i].Caption);
+  }
+}
+
 class MenusTest : public ::testing::Test {
 protected:
   THarness H;
@@ -273,6 +311,28 @@ TEST_F(MenusTest, AltAcceleratorsOpenTheMenuAndLettersChooseItsItems) {
   H.RunUntilIdle();
   EXPECT_FALSE(MenuIsOpen());
   EXPECT_EQ(Edit->Text(), "");
+}
+
+// With automatic hot keys the keyboard reaches an item whose caption marks no key.
+TEST_F(MenusTest, AutomaticHotkeysLetTheKeyboardChooseUnmarkedItems) {
+  MakeForm();
+  Item(File, "Save as");
+  auto Type = [&] {
+    H.KeyDown(VK_MENU);
+    H.Type("f");
+    H.KeyUp(VK_MENU);
+    H.Type("s");
+    H.Key(VK_ESCAPE);
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+  };
+  Type();
+  EXPECT_EQ(Log, std::vector<String>{"open 文件(F)"});
+  Log.clear();
+  Menu->SetAutoHotkeys(maAutomatic);
+  Type();
+  EXPECT_EQ(Log, (std::vector<String>{"open 文件(F)", "Save as"}));
+  EXPECT_FALSE(MenuIsOpen());
 }
 
 TEST_F(MenusTest, TheMouseOpensTheBarAndChoosesAnItem) {

@@ -2610,6 +2610,29 @@ TEST_F(DesignerFormTest, ReportPageAndViewMenusOpenTheirDialogs) {
   }
 }
 
+// The bar's items carry automatic hot keys: View's items mark none and are still reached
+// by keys, "选项..." the fifth of them with Alt+V, E.
+TEST_F(DesignerFormTest, TheKeyboardReachesMenuItemsThatMarkNoKey) {
+  Open();
+  EXPECT_EQ(D->MenuItem("OptionsMI")->Caption(), "选项...");
+  EXPECT_EQ(D->MenuItem("ToolbarsMI")->ShownCaption(), "工具栏(&A)");
+  EXPECT_EQ(D->MenuItem("ShowRulersMI")->ShownCaption(), "标尺(&B)");
+  EXPECT_EQ(D->MenuItem("OptionsMI")->ShownCaption(), "选项(&E)...");
+  bool shown = false;
+  H.Then([&] {
+    auto* f = dynamic_cast<TfrxOptionsEditor*>(Screen->ActiveCustomForm());
+    shown = f != nullptr;
+    if (f != nullptr) H.Key(VK_ESCAPE);
+  });
+  H.KeyDown(VK_MENU);
+  H.Type("v");
+  H.KeyUp(VK_MENU);
+  H.Type("e");
+  H.RunUntilIdle();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(Screen->ActiveCustomForm(), D);
+}
+
 TEST_F(DesignerFormTest, OptionsDialogChangesTheUnitsTheEditorsFollow) {
   Open();
   EXPECT_EQ(frxDesignerUnits(D), duCM) << "the default layout shows centimetres";

@@ -6,6 +6,7 @@
 #include "platform/rtl/Streams.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
+#include "report/model/frxRes.h"
 #include "report/model/frxViews.h"
 #include "report/model/frxXMLSerializer.h"
 #include "tests/report/model/TestObjects.h"
@@ -25,10 +26,19 @@ TEST(ComponentTreeTest, UniqueNamesWithinTheReport) {
   auto* c = new TTestView(page);
   c->CreateUniqueName();
   EXPECT_EQ(c->Name(), "TTest1");
-  // Another object's name in any case fails; the object's own name is fine.
-  EXPECT_THROW(c->SetName("ttest2"), EComponentError);
+  // Another object's name in any case fails with the report's own text; the object's own
+  // name is fine.
+  try {
+    c->SetName("ttest2");
+    ADD_FAILURE() << "a duplicate name was taken";
+  } catch (const EComponentError& e) {
+    EXPECT_EQ(e.Message(), frxResString("prDupl"));
+  }
   EXPECT_EQ(c->Name(), "TTest1");
   EXPECT_NO_THROW(c->SetName("TTest1"));
+  // The object's own name counts as taken too: asked again, it moves on to the next number.
+  c->CreateUniqueName();
+  EXPECT_EQ(c->Name(), "TTest3");
   auto* band = new TTestBand(page);
   band->CreateUniqueName();
   EXPECT_EQ(band->Name(), "TTestBand1");

@@ -295,6 +295,30 @@ TEST(EngineTest, GrowingMemosShiftTheObjectsBelowThem) {
   EXPECT_DOUBLE_EQ(band->Height(), 100);
 }
 
+// An object moved because it overlaps a grown memo and that grows itself pushes what lies
+// under it by both: the distance it moved and its own growth, so nothing under it is covered.
+TEST(EngineTest, AnOverlappedMemoThatGrowsPushesTheObjectsBelowByItsGrowthToo) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 100);
+  band->SetRowCount(1);
+  band->SetStretched(true);
+  auto* grows = AddMemo(band, "Grows", Lines(12), 0, 0, 200, 20);
+  grows->SetStretchMode(smActualHeight);
+  auto* overlapped = AddMemo(band, "Overlapped", Lines(6), 0, 40, 200, 18);
+  overlapped->SetShiftMode(smWhenOverlapped);
+  overlapped->SetStretchMode(smActualHeight);
+  AddMemo(band, "Always", "总是下移", 0, 80, 200, 18);
+  const double first = grows->CalcHeight(), second = overlapped->CalcHeight();
+  ASSERT_GT(first, 60);
+  ASSERT_GT(second, 40);
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  const double moved = first - 40, growth = second - 18;
+  EXPECT_NEAR(PrintedObject(report, 0, "Overlapped")->AbsTop(), first, 0.01);
+  EXPECT_NEAR(PrintedObject(report, 0, "Overlapped")->Height(), second, 0.01);
+  EXPECT_NEAR(PrintedObject(report, 0, "Always")->AbsTop(), 80 + moved + growth, 0.01);
+}
+
 TEST(EngineTest, ATallMemoSplitsAcrossPagesOnlyWithAllowSplit) {
   for (bool split : {true, false}) {
     SCOPED_TRACE(split ? "AllowSplit" : "no split");

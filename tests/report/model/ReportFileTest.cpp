@@ -355,7 +355,12 @@ TEST(ReportLoadTest, FilesAreWrittenAndReadBack) {
   EXPECT_EQ(Save(loaded), Save(report));
   EXPECT_FALSE(loaded.LoadFromFile(path + ".missing"));
   EXPECT_EQ(loaded.PagesCount(), 0);
+  EXPECT_EQ(loaded.FileName(), "");
+  // Asked to fail for a missing file, the report is emptied all the same before the error.
+  EXPECT_TRUE(loaded.LoadFromFile(path));
   EXPECT_THROW(loaded.LoadFromFile(path + ".missing", true), EFOpenError);
+  EXPECT_EQ(loaded.PagesCount(), 0);
+  EXPECT_EQ(loaded.FileName(), "");
 }
 
 TEST(ReportTest, SettingsStoreFollowsIniFile) {

@@ -1145,3 +1145,29 @@ TEST_F(ComboBoxTest, LookupKeysAndTheWheelStepThroughTheItemsOfAClosedEditor) {
 }
 
 }  // namespace
+
+namespace {
+
+// The Enter that closes the list is the list's: it takes the highlighted item without a
+// beep. With the list closed the Enter reaches the edit, which beeps (BeepOnEnter).
+TEST_F(ComboBoxTest, TheEnterThatClosesTheListDoesNotBeep) {
+  H.Click(Combo->ClientToScreen({20, 8}));
+  H.RunUntilIdle();
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  int Before = H.Backend().Beeps();
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Beijing");
+  EXPECT_EQ(H.Backend().Beeps(), Before);
+  Before = H.Backend().Beeps();
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(H.Backend().Beeps(), Before + 1);
+}
+
+}  // namespace

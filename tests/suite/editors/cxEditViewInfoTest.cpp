@@ -61,6 +61,28 @@ TEST(EditButtons, DefaultIsExclusiveAndGlyphIsMadeOnFirstRead) {
   EXPECT_EQ(Buttons.VisibleCount(), 1);
 }
 
+// Giving a button a picture and taking it away report a change each time, whether or not
+// the button had a picture before.
+TEST(EditButtons, EverySetGlyphReportsAChange) {
+  TcxEditButtons Buttons(nullptr);
+  TcxEditButton* A = Buttons.Add();
+  int Changes = 0;
+  Buttons.OnChange = [&](TObject*) { ++Changes; };
+  TBitmap Picture(8, 8);
+  struct {
+    TBitmap* Glyph;
+    bool HasGlyphAfter;
+  } Steps[] = {{nullptr, false}, {&Picture, true}, {&Picture, true}, {nullptr, false}, {nullptr, false}};
+  int Step = 0;
+  for (const auto& S : Steps) {
+    SCOPED_TRACE(Step++);
+    const int Before = Changes;
+    A->SetGlyph(S.Glyph);
+    EXPECT_GT(Changes, Before);
+    EXPECT_EQ(A->HasGlyph(), S.HasGlyphAfter);
+  }
+}
+
 TEST(EditStyle, ButtonValuesComeFromTheControllerAndReportOnlyRealChanges) {
   auto Controller = std::make_unique<TcxEditStyleController>();
   Controller->AfterConstruction();

@@ -212,6 +212,68 @@ TEST_F(TextEditTest, WindowTextCopiedIntoAShortBufferEndsOnAWholeCharacter) {
 }
 
 // A key handler may free the editor (a form closing on a key, say): the inner edit that
+
+// An Enter that nothing takes (no default button, no popup, not in a cell) reaches the
+// single-line edit, which answers it with the system beep unless BeepOnEnter is off; the
+// key's own work (validation on Enter) happens either way.
+TEST_F(TextEditTest, AnEnterTheEditorLeavesBeepsUnlessBeepOnEnterIsOff) {
+  struct {
+    bool BeepOnEnter;
+    bool ValidateOnEnter;
+    int Beeps;
+  } Cases[] = {{true, false, 1}, {true, true, 1}, {false, false, 0}, {false, true, 0}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "BeepOnEnter " << C.BeepOnEnter << ", ValidateOnEnter " << C.ValidateOnEnter);
+    Edit->SetBeepOnEnter(C.BeepOnEnter);
+    Edit->Properties()->SetValidateOnEnter(C.ValidateOnEnter);
+    Focus();
+    H.Type("x");
+    H.RunUntilIdle();
+    const int Before = H.Backend().Beeps();
+    H.Key(VK_RETURN);
+    H.RunUntilIdle();
+    EXPECT_EQ(H.Backend().Beeps() - Before, C.Beeps);
+    EXPECT_EQ(Edit->IsEditValidated(), C.ValidateOnEnter);
+    EXPECT_TRUE(Edit->Focused());
+  }
+}
+
+// A form's default button takes the Enter before it is a character: it is clicked and the
+// editor does not beep.
+TEST_F(TextEditTest, AnEnterTheDefaultButtonTakesDoesNotBeep) {
+  auto* Ok = new TButton(Form.get());
+  Ok->SetParent(Form.get());
+  Ok->SetBounds(200, 10, 75, 25);
+  Ok->SetDefault(true);
+  int Clicks = 0;
+  Ok->OnClick = [&](TObject*) { ++Clicks; };
+  Focus();
+  H.Type("x");
+  const int Before = H.Backend().Beeps();
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Clicks, 1);
+  EXPECT_EQ(H.Backend().Beeps(), Before);
+}
+
+// Enter in a multi-line memo types a line break and never beeps.
+TEST_F(TextEditTest, AnEnterInAMemoIsALineBreakWithoutABeep) {
+  auto* Memo = new TcxMemo(Form.get());
+  Memo->AfterConstruction();
+  Memo->SetParent(Form.get());
+  Memo->SetBounds(10, 40, 150, 50);
+  H.RunUntilIdle();
+  H.Click(Memo->ClientToScreen({20, 10}));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Memo->Focused());
+  H.Type("a");
+  const int Before = H.Backend().Beeps();
+  H.Key(VK_RETURN);
+  H.Type("b");
+  H.RunUntilIdle();
+  EXPECT_EQ(H.Backend().Beeps(), Before);
+  EXPECT_EQ(Memo->Lines()->Count(), 2);
+}
 // passed the key on must not touch itself or the editor afterwards.
 TEST_F(TextEditTest, AKeyHandlerMayFreeTheEditor) {
   for (bool press : {false, true}) {

@@ -1012,6 +1012,53 @@ TEST_F(FilterControlUserTest, ALongFilterScrollsByBarAndWheel) {
   EXPECT_EQ(Builder->Root()->RowRect().Left, Builder->GetClientBounds().Left - Builder->LeftOffset());
 }
 
+// A builder too low for two rows still pages: a page is at least one row, in both directions.
+TEST_F(FilterControlUserTest, ALowBuilderPagesByAtLeastOneRow) {
+  for (int I = 1; I <= 6; ++I) AddCondition(fcName, fcoEqual, {Variant("Tour " + std::to_string(I))});
+  const int Border = Builder->Height() - Builder->GetClientBounds().Height();
+  for (int Rows2 : {1, 2, 3}) {  // half a row, one row, one and a half rows
+    SCOPED_TRACE(Rows2);
+    Builder->SetBounds(400, 10, 530, Border + Builder->RowHeight() * Rows2 / 2);
+    H.RunUntilIdle();
+    Builder->SetFocusedPart(Builder->Root(), fhtBoolOperator);
+    H.RunUntilIdle();
+    ASSERT_EQ(Builder->TopRow(), 0);
+    TcxControlScrollBar* Bar = Builder->VScrollBar();
+    int Pos = Bar->Position();
+    Bar->OnScroll(Bar, scPageDown, Pos);
+    EXPECT_EQ(Builder->TopRow(), 1);
+    Bar->OnScroll(Bar, scPageDown, Pos);
+    EXPECT_EQ(Builder->TopRow(), 2);
+    Bar->OnScroll(Bar, scPageUp, Pos);
+    EXPECT_EQ(Builder->TopRow(), 1);
+    EXPECT_EQ(Pos, 1);
+    EXPECT_GE(Bar->PageSize(), 1);
+    // Paging on stops with the add-condition button, never past it.
+    for (int I = 0; I < 20; ++I) Bar->OnScroll(Bar, scPageDown, Pos);
+    EXPECT_EQ(Builder->TopRow(), Builder->RowCount());
+  }
+}
+
+// A condition added at the end of a long filter scrolls the builder so far that the
+// add-condition button below it shows too, then takes the focus on its item; a click on the
+// button keeps doing so.
+TEST_F(FilterControlUserTest, AddingAConditionKeepsTheAddButtonInView) {
+  for (int I = 1; I <= 16; ++I) {
+    SCOPED_TRACE(I);
+    if (I % 2 != 0) {
+      Builder->AddCondition(nullptr);
+    } else {
+      ClickAt(Builder->AddConditionRect());
+    }
+    H.RunUntilIdle();
+    EXPECT_EQ(Builder->FocusedRow(), Builder->Rows(Builder->RowCount() - 1));
+    EXPECT_EQ(Builder->FocusInfo().HitTest, fhtItem);
+    EXPECT_LE(Builder->AddConditionRect().Bottom, Builder->GetClientBounds().Bottom);
+    EXPECT_GE(Builder->FocusedRow()->RowRect().Top, Builder->GetClientBounds().Top);
+  }
+  EXPECT_GT(Builder->TopRow(), 0);
+}
+
 // A short filter needs no bars, and removing rows from a scrolled builder scrolls it back.
 TEST_F(FilterControlUserTest, ScrolledRowsComeBackWhenThereIsRoom) {
   EXPECT_FALSE(Builder->VScrollBar()->Visible());

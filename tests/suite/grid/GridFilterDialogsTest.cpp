@@ -95,13 +95,17 @@ TEST_F(GridFilterDialogsTest, TheViewOffersItsItemsToTheBuilder) {
     EXPECT_EQ(Link->ItemProperties(Bad), nullptr);
     EXPECT_EQ(Link->ItemValueType(Bad), nullptr);
   }
-  // A builder linked straight to the view loads its filter and applies back to it.
+  // A builder linked straight to the view loads its filter and applies back to it. The
+  // builder is linked the way the builder dialog links it: as a link target.
   View->DataController()->Filter()->AddItem(nullptr, View->Columns(dcCity), fokEqual, Variant(String("Xian")), "Xian");
   View->DataController()->Filter()->SetActive(true);
   auto B = std::make_unique<TcxFilterControl>(Form.get());
   B->AfterConstruction();
   B->SetParent(Form.get());
-  B->SetLinkComponent(View);
+  IcxFilterLinkTarget* Target = dynamic_cast<IcxFilterLinkTarget*>(B.get());
+  ASSERT_NE(Target, nullptr);
+  Target->SetLinkComponent(View);
+  EXPECT_EQ(B->LinkComponent(), View);
   ASSERT_EQ(B->RowCount(), 2);
   auto* C = dynamic_cast<TcxConditionViewInfo*>(B->Rows(1));
   ASSERT_NE(C, nullptr);

@@ -2550,7 +2550,8 @@ void TcxGridEditingController::HideEdit(bool AAccept) {
     FSettingItem = false;
     TcxCustomGridTableView* View = FController->GridView();
     TcxGridSite* Site = FController->Site();
-    if (Site && View->GetFocused()) Site->SetTabStop(true);
+    // The focused view's window is a tab stop again, as far as the grid's TabStop allows.
+    if (Site && View->GetFocused()) View->UpdateSiteTabStop(true);
     if (FEdit) {
       TcxCustomEditProperties* P = FEdit->GetActiveProperties();
       P->OnChange = FPrevChange;

@@ -691,6 +691,22 @@ TEST_F(EditingTest, AFieldAskedForFocusOpensTheEditorOfItsColumn) {
   EXPECT_FALSE(EC()->IsEditing());
 }
 
+// The view's window is no tab stop while its editor is open, and is one again once the editor
+// closes — unless the grid's own TabStop is off, which an edit does not switch back on.
+TEST_F(EditingTest, AClosedEditorGivesTheViewsWindowBackTheGridsTabStop) {
+  for (bool GridTabStop : {true, false}) {
+    SCOPED_TRACE(GridTabStop ? "grid TabStop on" : "grid TabStop off");
+    Grid->SetGridTabStop(GridTabStop);
+    ClickCell(1, 1);
+    if (!EC()->IsEditing()) Key(VK_F2);
+    ASSERT_TRUE(EC()->IsEditing());
+    EXPECT_FALSE(Site()->TabStop());
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(EC()->IsEditing());
+    EXPECT_EQ(Site()->TabStop(), GridTabStop);
+  }
+}
+
 // An editor open on a cell shows what the record holds: when the record changes under it
 // (written from code, or the data read again), the editor shows the new value.
 TEST_F(EditingTest, AnOpenEditorShowsTheValueTheRecordNowHolds) {

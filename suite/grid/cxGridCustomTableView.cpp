@@ -1452,7 +1452,11 @@ void TcxCustomGridTableController::SetFocusedRecordIndex(int Value) {
   } else if (Value != FocusedRecordIndex()) {
     LeaveFocusedRecord(FEditingController.get(), DC);
   }
+  const bool Again = Value >= 0 && Value == FocusedRecordIndex();
   DC->ChangeFocusedRowIndex(Value);
+  // The record focused already hears of no change: it is brought into view here (unless the
+  // focus only follows a detail's, which leaves the rows where they are).
+  if (Again && FocusedRecordIndex() == Value && !FDetailFocusing) MakeFocusedRecordVisible();
 }
 
 void TcxCustomGridTableController::CheckGridModeBufferCount() {

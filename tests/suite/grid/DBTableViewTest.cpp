@@ -309,6 +309,21 @@ TEST_F(DBTableViewInputTest, WheelAndScrollBarMoveTheTopRecord) {
   SavePng("grid-scrolled");
 }
 
+// Focusing a record from code brings it into view, also when it is the focused record
+// already and was only scrolled away.
+TEST_F(DBTableViewInputTest, FocusingTheFocusedRecordAgainScrollsItBackIntoView) {
+  View->Controller()->SetFocusedRecordIndex(2);
+  H.RunUntilIdle();
+  View->Controller()->SetTopRecordIndex(20);
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->TopRecordIndex(), 20);
+  ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  View->Controller()->SetFocusedRecordIndex(2);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 2);
+  EXPECT_NE(RowOf(2), nullptr);
+}
+
 TEST_F(DBTableViewInputTest, ADragOverTheRowsHighlightsFocusesAndScrollsThem) {
   // Something the operator drags onto the list from beside it.
   auto* Source = new TPanel(Form.get());

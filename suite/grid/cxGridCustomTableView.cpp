@@ -1142,6 +1142,15 @@ void TcxCustomGridTableController::DragDrop(TObject* Source, int X, int Y) {
   if (GridView()->OptionsBehavior()->DragFocusing == dfDragDrop && Over) Over->SetFocused(true);
 }
 
+void TcxCustomGridTableController::BeforeStartDrag() {
+  TcxCustomDataController* DC = DataController();
+  if (!DC->IsEditing()) return;
+  if (DC->GetEditState() & dceModified)
+    DC->Post();
+  else
+    DC->Cancel();
+}
+
 bool TcxCustomGridTableController::StartDrag(TDragObject* DragObject) {
   if (!TcxCustomGridController::StartDrag(DragObject)) return false;
   if (TcxGridSite* S = Site())

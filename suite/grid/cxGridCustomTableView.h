@@ -1035,6 +1035,9 @@ public:
   // Records dragged out of the view: the site shows the grid's drag cursor, the one for
   // several records when more than one is selected.
   bool StartDrag(TDragObject* DragObject) override;
+  // Records dragged away leave no edit behind: a changed record is posted, an unchanged one
+  // (a new record nothing was typed into) cancelled.
+  void BeforeStartDrag() override;
   // Only records are dragged out of the view: a header pressed moves its column instead.
   bool CanDrag(int X, int Y) override { return DragRecordAt(X, Y) != nullptr; }
   // The record a drag hovers over (DragHighlighting); none outside a drag.

@@ -453,6 +453,7 @@ bool TcxGridSite::UpdateAction(TBasicAction* Action) {
 bool TcxGridSite::CanDrag(int X, int Y) { return TcxControl::CanDrag(X, Y) && GridView()->Controller()->CanDrag(X, Y); }
 
 bool TcxGridSite::StartDrag(TDragObject* DragObject) {
+  GridView()->Controller()->BeforeStartDrag();
   return TcxControl::StartDrag(DragObject) && GridView()->Controller()->StartDrag(DragObject);
 }
 

@@ -104,6 +104,8 @@ public:
   virtual void DragDrop(TObject* Source, int X, int Y) { (void)Source, (void)X, (void)Y; }
   // The view's window starts a platform drag of its own; false refuses it.
   virtual bool StartDrag(TDragObject* DragObject) { return (void)DragObject, true; }
+  // Before the view's window starts a platform drag (before its OnStartDrag).
+  virtual void BeforeStartDrag() {}
   // Whether a press at (X, Y) may begin such a drag.
   virtual bool CanDrag(int X, int Y) { return (void)X, (void)Y, true; }
   virtual bool MouseWheel(TShiftState Shift, int WheelDelta) {

@@ -691,6 +691,48 @@ TEST_F(EditingTest, AFieldAskedForFocusOpensTheEditorOfItsColumn) {
   EXPECT_FALSE(EC()->IsEditing());
 }
 
+// Records dragged out of the view leave no edit behind: a changed record is posted as the
+// drag starts, a new one nothing was typed into is dropped.
+TEST_F(EditingTest, ADragOfRecordsPostsOrDropsTheEditInProgress) {
+  Site()->SetDragMode(dmAutomatic);
+  View->OptionsData()->Inserting = true;
+  const int Rows = View->ViewData()->RecordCount();
+  struct Case {
+    const char* Name;
+    bool Insert;  // else the Name of the second tour is changed
+  };
+  for (const Case& C : {Case{"changed", false}, Case{"inserted, nothing typed", true}}) {
+    SCOPED_TRACE(C.Name);
+    ClickCell(1, 1);
+    if (C.Insert) {
+      Key(VK_INSERT);
+    } else {
+      Type("Lijiang");
+      Key(VK_RETURN);
+    }
+    ASSERT_TRUE(View->DataController()->IsEditing());
+    const int Row = View->Controller()->FocusedRecordIndex();
+    ASSERT_NE(RowOf(Row), nullptr);
+    const TPoint From = CenterOf(RowOf(Row)->Cells(1)->Bounds);
+    // The operator drags the changed record; the program starts the drag of the new one.
+    if (C.Insert) {
+      Site()->BeginDrag(true);
+    } else {
+      H.Advance(1000);
+      H.Press(From);
+      H.MoveTo({From.X, From.Y + 25});
+    }
+    H.RunUntilIdle();
+    ASSERT_TRUE(Site()->Dragging());
+    EXPECT_FALSE(View->DataController()->IsEditing());
+    EXPECT_EQ(Query->State(), dsBrowse);
+    H.Release({From.X, From.Y + 25});
+    H.RunUntilIdle();
+    EXPECT_EQ(View->ViewData()->RecordCount(), Rows);
+  }
+  EXPECT_EQ(PostedName(2), "Lijiang");
+}
+
 // The view's window is no tab stop while its editor is open, and is one again once the editor
 // closes — unless the grid's own TabStop is off, which an edit does not switch back on.
 TEST_F(EditingTest, AClosedEditorGivesTheViewsWindowBackTheGridsTabStop) {

@@ -2291,6 +2291,11 @@ bool TcxCustomGridTableController::IsCancelOnExitApplicable() {
   return (State & dceInsert) && !(State & (dceModified | dceChanging));
 }
 
+void TcxCustomGridTableController::EnterSite() {
+  TcxCustomGridController::EnterSite();
+  ShowEditIfAlways();
+}
+
 void TcxCustomGridTableController::ExitSite() {
   TcxCustomGridController::ExitSite();
   if (IsCancelOnExitApplicable())

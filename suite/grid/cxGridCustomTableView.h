@@ -1013,6 +1013,8 @@ public:
   // The focus leaves the site: an untouched inserted record is cancelled with
   // CancelOnExit, else the editor's pending value is written into the record.
   void ExitSite() override;
+  // With AlwaysShowEditor, coming back into the view's window opens the focused cell's editor.
+  void EnterSite() override;
   // With FocusCellOnTab, Tab moves across the cells.
   bool WantsTab() override;
 

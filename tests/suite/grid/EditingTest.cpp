@@ -691,6 +691,23 @@ TEST_F(EditingTest, AFieldAskedForFocusOpensTheEditorOfItsColumn) {
   EXPECT_FALSE(EC()->IsEditing());
 }
 
+// With AlwaysShowEditor the focused cell's editor is open whenever the view's window has the
+// keyboard: coming back into the grid from another control opens it again.
+TEST_F(EditingTest, AlwaysShowEditorOpensTheEditorAgainWhenTheGridIsEnteredAgain) {
+  View->OptionsBehavior()->AlwaysShowEditor = true;
+  TEdit* Other = PlaceOtherEdit();
+  ClickCell(1, 1);
+  ASSERT_TRUE(EC()->IsEditing());
+  Other->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Other->Focused());
+  ASSERT_FALSE(EC()->IsEditing());
+  Site()->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(EC()->EditingItem(), View->Columns(1));
+}
+
 // Records dragged out of the view leave no edit behind: a changed record is posted as the
 // drag starts, a new one nothing was typed into is dropped.
 TEST_F(EditingTest, ADragOfRecordsPostsOrDropsTheEditInProgress) {

@@ -473,10 +473,12 @@ void TcxGridSite::DoMouseLeave(TControl* AControl) {
   if (AControl == this && GridView()->Controller()) GridView()->Controller()->MouseLeaveSite();
 }
 
+// The window's own OnEnter runs before the view hears of the entry (which may open an editor
+// in it); on the way out the view hears first, before OnExit.
 void TcxGridSite::DoEnter() {
+  TcxControl::DoEnter();
   TcxCustomGridView* View = GridView();
   if (View && !View->IsDestroying() && View->Controller()) View->Controller()->EnterSite();
-  TcxControl::DoEnter();
 }
 
 void TcxGridSite::DoExit() {

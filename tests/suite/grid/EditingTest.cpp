@@ -702,8 +702,13 @@ TEST_F(EditingTest, AlwaysShowEditorOpensTheEditorAgainWhenTheGridIsEnteredAgain
   H.RunUntilIdle();
   ASSERT_TRUE(Other->Focused());
   ASSERT_FALSE(EC()->IsEditing());
+  // The window's own OnEnter runs first, before the editor opens in it.
+  bool EditingOnEnter = true;
+  Site()->OnEnter = [&](TObject*) { EditingOnEnter = EC()->IsEditing(); };
   Site()->SetFocus();
   H.RunUntilIdle();
+  Site()->OnEnter = nullptr;
+  EXPECT_FALSE(EditingOnEnter);
   EXPECT_TRUE(EC()->IsEditing());
   EXPECT_EQ(EC()->EditingItem(), View->Columns(1));
 }

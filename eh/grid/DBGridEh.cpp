@@ -429,7 +429,7 @@ void TCustomDBGridEh::SetAutoFitColWidths(bool Value) {
       auto end = ScopeExit([this] { FColumns->EndUpdate(); });
       for (int i = 0; i < FColumns->Count(); ++i) FColumns->ColumnAt(i)->SetWidth(FColumns->ColumnAt(i)->AutoFitWidth());
     }
-    SetScrollBars(ssHorizontal);
+    if (!FHorzBarAside) SetScrollBars(ssHorizontal);
   }
   RebuildLayout();
 }
@@ -859,6 +859,20 @@ void TCustomDBGridEh::InternalLayout() {
       title = FTitleLines * tallest + FTitleHeight + 2 + (FOptions.Contains(dgoRowLines) ? 1 : 0);
     }
     SetRowHeights(0, title);
+  }
+  // The window's own horizontal bar stands aside while its settings hide it or an external
+  // bar stands in for it; the style it had comes back afterwards.
+  if (FHorzScrollBar.Made()) {
+    const bool aside = !FHorzScrollBar->Visible() || FHorzScrollBar->ExtScrollBar() != nullptr;
+    if (aside && !FHorzBarAside && ScrollBars() == ssHorizontal) {
+      FHorzBarAside = true;
+      SetScrollBars(ssNone);
+      UpdateVertScrollBar();
+    } else if (!aside && FHorzBarAside) {
+      FHorzBarAside = false;
+      if (!FAutoFitColWidths || ComponentState().Contains(csDesigning)) SetScrollBars(ssHorizontal);
+      UpdateVertScrollBar();
+    }
   }
   SetColumnAttributes();
   RebuildVisibleColumns();

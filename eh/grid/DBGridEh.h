@@ -1640,6 +1640,8 @@ private:
   // Set while the titles and footers take the font the grid took from its parent.
   bool FFontFromParent = false;
   bool FResizePending = false;
+  // The own horizontal bar is put aside (hidden settings or an external bar).
+  bool FHorzBarAside = false;
   // Sizes the rows and scroll bars to the client area after a change of its size.
   void SizeToClient();
   friend class TDBGridInplaceEdit;

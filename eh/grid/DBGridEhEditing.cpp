@@ -68,6 +68,24 @@ bool AllFieldsModifiable(const std::vector<TField*>& Fields) {
   return std::all_of(Fields.begin(), Fields.end(), [](TField* f) { return f != nullptr && f->CanModify(); });
 }
 
+// A memo's text with every line break as CR LF (a lone CR, a lone LF and LF CR each become
+// one CR LF), as the cell editor edits it.
+String WithCrLfBreaks(const String& Text) {
+  String out;
+  out.reserve(Text.size());
+  for (std::size_t i = 0; i < Text.size(); ++i) {
+    const char c = Text[i];
+    if (c == '\r' || c == '\n') {
+      out += "\r\n";
+      const char next = i + 1 < Text.size() ? Text[i + 1] : '\0';
+      if ((next == '\r' || next == '\n') && next != c) ++i;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 int IndexOfText(TStrings* List, const String& Text) {
   if (List == nullptr) return -1;
   for (int i = 0; i < List->Count(); ++i)
@@ -412,9 +430,18 @@ bool TCustomDBGridEh::CanEditShow() {
 }
 
 bool TCustomDBGridEh::CanEditModify() {
-  if (!FDataLink->Active() || FReadOnly || FInIncSearch) return false;
+  if (!FDataLink->Active() || FInIncSearch) return false;
   TColumnEh* c = CurrentColumn();
-  return c != nullptr && c->CellKind() != cckCheckbox && c->IsModifiable(true);
+  if (c == nullptr || c->CellKind() == cckCheckbox) return false;
+  // Cell parameters that decided the editor's read-only state decide the edit too.
+  if (auto* editor = dynamic_cast<TDBGridInplaceEdit*>(InplaceEditor());
+      editor != nullptr && editor->ParamsOverrideReadOnly()) {
+    if (editor->ReadOnly()) return false;
+    FDataLink->Edit();
+    if (FDataLink->Editing()) FDataLink->MarkModified();
+    return FDataLink->Editing();
+  }
+  return !FReadOnly && c->IsModifiable(true);
 }
 
 bool TCustomDBGridEh::CanEditAcceptKey(char32_t Key) {
@@ -482,7 +509,7 @@ String TCustomDBGridEh::GetEditText(int ACol, int) {
       FEditText = c->CellDisplayText();
       break;
     default:
-      FEditText = FMemoAsText && f->DataType() == ftMemo ? f->AsString() : f->Text();
+      FEditText = FMemoAsText && f->DataType() == ftMemo ? WithCrLfBreaks(f->AsString()) : f->Text();
       break;
   }
   return FEditText;
@@ -676,7 +703,13 @@ void TDBGridInplaceEdit::UpdateContents() {
   }
   SetText(String());
   SetEditMask(FDBGrid->GetEditMask(col, row));
-  SetReadOnly(FParamsOverrideReadOnly ? params.ReadOnly : !FDBGrid->CanEditModify());
+  if (FParamsOverrideReadOnly) {
+    // The parameters decide; a writable editor starts the edit as the grid's test does.
+    SetReadOnly(params.ReadOnly);
+    if (!params.ReadOnly) FDBGrid->CanEditModify();
+  } else {
+    SetReadOnly(!FDBGrid->CanEditModify());
+  }
   SetText(params.Text);
   FImageIndex = params.ImageIndex;
   SetMaxLength(FDBGrid->GetEditLimit());
@@ -1303,10 +1336,12 @@ void TDBGridInplaceEdit::KeyPress(char32_t& Key) {
   if (c != nullptr && (Key >= 32 || Key == 8 || Key == 22) && !ReadOnly()) {
     const TColumnCellKindEh kind = c->CellKind();
     const bool keyPick = kind == cckKeyPickList;
+    if (Key == 22 && PasteThroughList()) {
+      Key = 0;
+      return;
+    }
     if (kind == cckLookup && EditStyle() == iesDataList && c->IsModifiable(false)) {
-      if (Key == 22) {
-        PasteLookupText(c);
-      } else if (Key == 8) {
+      if (Key == 8) {
         if (c->OnNotInList) {
           EraseUnlisted(c, true);
         } else {
@@ -1390,9 +1425,10 @@ void TDBGridInplaceEdit::SyncKeyFromText() {
   FDBGrid->SetEditText(FDBGrid->Col(), FDBGrid->Row(), Text());
   TField* f = c->BoundField();
   if (c->CellKind() != cckLookup || f == nullptr) return;
-  // The whole name is looked up; a name the list lacks leaves the cell without a key.
+  // The whole name is looked up in the list the cell drops down; a name the list lacks
+  // leaves the cell without a key.
   Variant key = Null();
-  TDataSet* list = f->LookupDataSet();
+  TDataSet* list = c->LookupListDataSet();
   try {
     if (list != nullptr && list->Active() && !Text().empty() &&
         list->Locate(f->LookupResultField(), Variant(Text()), {loCaseInsensitive}))
@@ -1405,21 +1441,61 @@ void TDBGridInplaceEdit::SyncKeyFromText() {
   if (FListVisible && FDataList) FDataList->SetKeyValue(key);
 }
 
-void TDBGridInplaceEdit::PasteLookupText(TColumnEh* Column) {
-  // The clipboard's first line replaces the selection; the result is looked up like typing.
+std::u32string TDBGridInplaceEdit::TextWithPaste(int& Caret) {
   std::u32string paste = Utf8ToUtf32(Clipboard()->AsText());
   paste = paste.substr(0, paste.find_first_of(U"\r\n"));
   const std::u32string text = Utf8ToUtf32(Text());
   const std::size_t start = std::min<std::size_t>(text.size(), static_cast<std::size_t>(std::max(0, SelStart())));
   const std::size_t end = std::min<std::size_t>(text.size(), start + static_cast<std::size_t>(std::max(0, SelLength())));
-  const std::u32string result = text.substr(0, start) + paste + text.substr(end);
-  if (!TakeLookupText(Column, result, false) && Column->OnNotInList)
-    TakeUnlistedText(Column, result, static_cast<int>(start + paste.size()));
+  Caret = static_cast<int>(start + paste.size());
+  return text.substr(0, start) + paste + text.substr(end);
+}
+
+void TDBGridInplaceEdit::PasteLookupText(TColumnEh* Column) {
+  // The clipboard's first line replaces the selection; the result is looked up like typing.
+  int caret = 0;
+  const std::u32string result = TextWithPaste(caret);
+  if (!TakeLookupText(Column, result, false) && Column->OnNotInList) TakeUnlistedText(Column, result, caret);
+}
+
+void TDBGridInplaceEdit::PastePickText(TColumnEh* Column) {
+  int caret = 0;
+  const std::u32string result = TextWithPaste(caret);
+  const int found = result.empty() ? -1 : FindListEntry(Column->PickList(), Utf32ToUtf8(result), true);
+  if (found >= 0) {
+    const String entry = Column->PickList()->Strings(found);
+    FUserTyping = true;
+    auto done = ScopeExit([this] { FUserTyping = false; });
+    SetText(entry);
+    SetModified(true);
+    const int len = static_cast<int>(Utf8ToUtf32(entry).size());
+    SetSel(len, len);
+    if (FListVisible && FPickList && FListStyle == iesPickList) FPickList->SetItemIndex(found);
+  } else if (Column->OnNotInList) {
+    TakeUnlistedText(Column, result, caret);
+  }
+}
+
+bool TDBGridInplaceEdit::PasteThroughList() {
+  TColumnEh* c = FDBGrid->CurrentColumn();
+  if (c == nullptr || ReadOnly()) return false;
+  const TColumnCellKindEh kind = c->CellKind();
+  if (kind == cckLookup && EditStyle() == iesDataList) {
+    if (c->IsModifiable(false)) PasteLookupText(c);
+    return true;
+  }
+  if (kind == cckKeyPickList) {
+    if (c->IsModifiable(false)) PastePickText(c);
+    return true;
+  }
+  return false;
 }
 
 bool TDBGridInplaceEdit::TakeLookupText(TColumnEh* Column, const std::u32string& Typed, bool SelectRest) {
+  // Names complete to the list the cell drops down (the drop-down box's own, else the
+  // field's).
   TField* f = Column->BoundField();
-  TDataSet* list = f != nullptr ? f->LookupDataSet() : nullptr;
+  TDataSet* list = f != nullptr ? Column->LookupListDataSet() : nullptr;
   if (list == nullptr || !list->Active() || Typed.empty()) return false;
   bool found = false;
   try {
@@ -1525,7 +1601,26 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
         }
       }
       break;
+    case CM_CANCELMODE: {
+      // A press on another control closes the open lists without taking their entries; a
+      // press on the editor, its buttons or a list itself does not.
+      auto* sender = reinterpret_cast<TControl*>(Message.LParam);
+      auto within = [sender](TWinControl* Root) {
+        for (TControl* c = sender; c != nullptr; c = c->Parent())
+          if (c == Root) return true;
+        return false;
+      };
+      if (sender == nullptr || within(this)) break;
+      if (FListVisible && !within(ActiveList())) CloseDropDown(false);
+      if (FMRUListVisible && !within(FMRUListControl.get())) CloseMRUList(false);
+      break;
+    }
     case WM_PASTE: {
+      // A lookup or key-pick cell takes a pasted text only through its list.
+      if (PasteThroughList()) {
+        Message.Result = 0;
+        return;
+      }
       FUserTyping = true;
       auto done = ScopeExit([this] { FUserTyping = false; });
       TInplaceEdit::Dispatch(Message);
@@ -1626,13 +1721,9 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
   }
-  if (Key == VK_INSERT && KeyShift(Shift) == TShiftState{ssShift}) {
-    TColumnEh* c = g->CurrentColumn();
-    if (c != nullptr && c->CellKind() == cckLookup && EditStyle() == iesDataList && c->IsModifiable(false)) {
-      PasteLookupText(c);
-      Key = 0;
-      return;
-    }
+  if (Key == VK_INSERT && KeyShift(Shift) == TShiftState{ssShift} && PasteThroughList()) {
+    Key = 0;
+    return;
   }
   if (Key == VK_DELETE && KeyShift(Shift).Empty()) {
     TColumnEh* c = g->CurrentColumn();
@@ -1837,10 +1928,12 @@ void TDBGridInplaceEdit::PaintWindow(const PAINTSTRUCT& PS) {
 
 void TDBGridInplaceEdit::DrawRequiredMark(TCanvas* Canvas) {
   // An empty required field of a record being inserted is underlined in red.
+  // The column's handler has the last word.
   TColumnEh* c = FDBGrid->CurrentColumn();
-  if (c == nullptr || !c->HighlightRequired() || !FDBGrid->DataLink()->Active()) return;
+  if (c == nullptr) return;
   TField* f = c->BoundField();
-  bool draw = FDBGrid->DataLink()->DataSet()->State() == dsInsert && f != nullptr && f->Required() && f->IsNull();
+  bool draw = c->HighlightRequired() && FDBGrid->DataLink()->Active() &&
+              FDBGrid->DataLink()->DataSet()->State() == dsInsert && f != nullptr && f->Required() && f->IsNull();
   if (c->OnCheckDrawRequiredState) c->OnCheckDrawRequiredState(this, Text(), draw);
   if (!draw) return;
   const TRect text = TextArea();

@@ -146,6 +146,15 @@ private:
   void TypeLookupText(TColumnEh* Column, char32_t Key);
   // Pastes into a lookup cell: only a text that leads to a listed name is taken.
   void PasteLookupText(TColumnEh* Column);
+  // A key-pick cell takes a pasted text only as the pick entry it begins (or, with
+  // OnNotInList, as it is).
+  void PastePickText(TColumnEh* Column);
+  // The text the clipboard's first line makes of the editor's, put in place of the selection;
+  // Caret becomes the position after the pasted part.
+  std::u32string TextWithPaste(int& Caret);
+  // A paste (Ctrl+V, Shift+Insert or the paste message) a lookup or key-pick cell takes
+  // through its list: whether it did.
+  bool PasteThroughList();
   bool TakeLookupText(TColumnEh* Column, const std::u32string& Typed, bool SelectRest);
   // The text typed into a list cell that the list does not hold, kept for OnNotInList.
   void TakeUnlistedText(TColumnEh* Column, const std::u32string& Typed, int Caret);

@@ -256,6 +256,8 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
 
+  // Enter may stand for Tab.
+  if (Key == VK_RETURN && FExtendedOptions.Contains(dgxEnterAsTab)) Key = VK_TAB;
   switch (Key) {
     case VK_TAB: {
       if (Shift.Contains(ssAlt) || !FOptions.Contains(dgoTabs)) break;
@@ -839,10 +841,10 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       FCheckClickDouble = Shift.Contains(ssDouble);
       if (FCheckClickDouble && column->DblClickNextVal()) column->StepValue(shift ? -1 : 1);
     } else if (!ctrl && !shift) {
-      // The cell's button area: a press there shows the editor and presses its button.
+      // The cell's button area (the column's own button and its extra buttons): a press
+      // there shows the editor and presses the button under the mouse.
       const TRect cellRect = CellRect(cell.X, cell.Y);
-      const TInplaceEditStyleEh style = column->EditStyle();
-      const int buttonWidth = style == iesSimple ? 0 : FFlat ? FlatButtonWidth() : GetSystemMetrics(SM_CXVSCROLL);
+      const int buttonWidth = column->EditButtonsWidth();
       // At the cell's right, or its left when the grid is mirrored.
       const int buttonLeft = UseRightToLeftAlignment() ? cellRect.Left : cellRect.Right - buttonWidth;
       const bool onButton = buttonWidth > 0 && X >= buttonLeft && X < buttonLeft + buttonWidth;

@@ -147,9 +147,9 @@ bool TCustomDBGridEh::CellHas3DFrame(int ACol, int ARow, TGridDrawState AState) 
   const bool indicator = (type & 0xFF) == ctIndicatorColEh;
   const bool fixed = AState.Contains(gdFixed);
   const bool header = area == ctTitleRowEh || area == ctSubTitleRowEh;
-  // The filter row's cells have no frame, also where a column's own filter is hidden: a
-  // filter cell shows its filter's text on a face of its own.
-  if (area == ctSubTitleRowEh && !indicator && InFilterRow(ARow, dataCol)) return false;
+  // A filter cell shows its filter's text on a face of its own, without a frame; the cell
+  // of a column whose filter is hidden is a fixed cell like any other.
+  if (area == ctSubTitleRowEh && !indicator && InFilterRow(ARow, dataCol) && HasFilterCell(dataCol)) return false;
   const TDataGridOptionsEh& x = FExtendedOptions;
   return (fixed && x.Contains(dgxFixed3D) && area != ctFillerRowEh && (indicator || header)) ||
          (x.Contains(dgxFooter3D) && area == ctFooterRowEh) ||
@@ -536,7 +536,8 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
     const String caption = titleImage ? String() : leaf->Text;
     if (vertical) DrawCellTextVertical(canvas, text, false, margin, margin, caption, taCenter, tlBottom, false);
     else DrawCellText(canvas, text, false, margin, 0, caption, taCenter, tlCenter, true, title->EndEllipsis(), 0, 0, false);
-  } else if (vertical) {
+  } else if (vertical && manyLines) {
+    // Only a title row of several lines turns a caption upright; a plain one writes it across.
     DrawCellTextVertical(canvas, text, false, margin, margin, titleImage ? String() : title->Caption(), alignment,
                          tlBottom, false);
   } else if (manyLines) {
@@ -743,10 +744,12 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
   canvas->Font()->Assign(&font);
   if (!FColumns->IsCustomized()) DrawDataCell(ARect, column->BoundField(), state);
   DrawColumnCell(ARect, DataCol, column, state);
-  // A required field still empty in a record being inserted is underlined in red.
-  if (column->HighlightRequired() && RowIsCurrent(DataRow) && FDataLink->DataSet()->State() == dsInsert) {
+  // A required field still empty in a record being inserted is underlined in red; the
+  // column's handler has the last word on every cell.
+  {
     TField* f = column->BoundField();
-    bool draw = f != nullptr && f->Required() && f->IsNull();
+    bool draw = column->HighlightRequired() && RowIsCurrent(DataRow) && FDataLink->DataSet()->State() == dsInsert &&
+                f != nullptr && f->Required() && f->IsNull();
     if (column->OnCheckDrawRequiredState) column->OnCheckDrawRequiredState(this, text, draw);
     if (draw) {
       const TPenStyle style = canvas->Pen()->Style();

@@ -112,10 +112,11 @@ void TDBGridEhScrollBar::SetExtScrollBar(TScrollBar* Value) {
     }
     Value->SetVisible(Visible());
   }
-  if (FGrid != nullptr && !FGrid->ComponentState().Contains(csDestroying) && FGrid->HandleAllocated()) {
+  if (FGrid != nullptr && !FGrid->ComponentState().Contains(csDestroying)) {
     FGrid->FVertInfoSet = false;
-    if (FKind == 1) FGrid->UpdateVertScrollBar();
-    FGrid->RebuildLayout();
+    if (FKind == 1 && FGrid->HandleAllocated()) FGrid->UpdateVertScrollBar();
+    // The layout decides whether the window keeps a horizontal bar of its own.
+    if (FGrid->HandleAllocated() || FKind == 0) FGrid->RebuildLayout();
   }
 }
 

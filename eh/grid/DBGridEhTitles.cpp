@@ -242,15 +242,22 @@ void TCustomDBGridEh::DrawTitleBands(TRect ARect, THeadTreeNode* Leaf, bool High
     // frozen columns from columns scrolled in beside them.
     clip.Right = std::min(clip.Right, ARect.Right + (lastFrozenScrolled ? 0 : line));
     if (clip.Right > clip.Left && clip.Bottom > clip.Top) {
-      canvas->Font()->Assign(FTitleFont.get());
-      canvas->Brush()->SetColor(Highlight ? static_cast<TColor>(0x404040) : FixedColor());
-      if (Highlight) canvas->Font()->SetColor(clWhite);
+      // The title font on the fixed colour; a highlighted band takes the selected fixed-cell
+      // colours of its leaf's title (the style's, when the grid has one).
+      TFont bandFont;
+      bandFont.Assign(FTitleFont.get());
+      TColor bandColor = FixedColor();
+      if (Highlight && Leaf->Column != nullptr)
+        FixedCellColors(DataToRawColumn(Leaf->Column->Index()), 0, TGridDrawState{gdFixed, gdSelected}, &bandFont,
+                        bandColor);
+      canvas->Font()->Assign(&bandFont);
+      canvas->Brush()->SetColor(bandColor);
       // The themed look shows the theme's header face over the whole band, and no frame.
       const bool themed = ThemedLook();
       if (themed) {
         const TRect shownClip = MirrorRect(clip);
         DrawThemedFixedBackground(MirrorRect(band), Highlight, &shownClip);
-        canvas->Brush()->SetColor(Highlight ? static_cast<TColor>(0x404040) : FixedColor());
+        canvas->Brush()->SetColor(bandColor);
       } else {
         canvas->FillRect(MirrorRect(clip));
       }

@@ -159,7 +159,13 @@ public:
         break;
       case '(': code = 14; ++p; break;
       case '\'':
-        if (peek) return focValue;
+        if (peek) {
+          // A quoted value is read even to look at it: an unclosed one is an error wherever
+          // it stands.
+          int q = p;
+          ReadValue(q, false);
+          return focValue;
+        }
         value = ReadValueList(p, listComma);
         return focValue;
       default: {

@@ -135,7 +135,7 @@ void TfrxReportEditorForm::FitPicture() {
 
 void TfrxReportEditorForm::FormShow(TObject*) {
   if (Report == nullptr) return;
-  PrintersLB->Items()->Assign(PrinterList()->Printers());
+  PrintersLB->Items()->Assign(PrinterList()->PrinterNames());
   PrintersLB->Items()->Insert(0, frxResString("prDefault"));
   PrintersLB->SetItemIndex(PrintersLB->Items()->IndexOf(Report->PrintOptions()->Printer));
   TfrxPrintOptions* print = Report->PrintOptions();

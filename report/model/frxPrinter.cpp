@@ -51,6 +51,31 @@ bool PaperSizeOf(int PaperSize, double& Width, double& Height) {
   return false;
 }
 
+namespace {
+
+// "A4 210 x 297 毫米": the sheet's usual name, then its size.
+String StandByPaperName(const TPaperInfo& P) {
+  static const char* const kNames[] = {
+      "",          "Letter",        "Letter 小号",  "Tabloid",      "Ledger",        "Legal",
+      "Statement", "Executive",     "A3",           "A4",           "A4 小号",       "A5",
+      "B4 (JIS)",  "B5 (JIS)",      "Folio",        "Quarto",       "10x14",         "11x17",
+      "Note",      "信封 #9",       "信封 #10",     "信封 #11",     "信封 #12",      "信封 #14",
+      "C 型纸",    "D 型纸",        "E 型纸",       "信封 DL",      "信封 C5",       "信封 C3",
+      "信封 C4",   "信封 C6",       "信封 C65",     "信封 B4",      "信封 B5",       "信封 B6",
+      "信封 Italy", "信封 Monarch", "信封 6 3/4",   "美国标准复写纸", "德国标准复写纸", "德国法律复写纸",
+      "B4 (ISO)",  "日本明信片",    "9x11",         "10x11",        "15x11",         "邀请函信封",
+      "",          "",              "Letter 加大",  "Legal 加大",   "Tabloid 加大",  "A4 加大",
+      "Letter 横向", "A4 横向",     "Letter 加大横向", "Super A/A4", "Super B/A3",   "Letter Plus",
+      "A4 Plus",   "A5 横向",       "B5 (JIS) 横向", "A3 加大",     "A5 加大",       "B5 (ISO) 加大",
+      "A2",        "A3 横向",       "A3 加大横向"};
+  auto mm = [](int Tenths) { return Tenths % 10 == 0 ? IntToStr(Tenths / 10) : FormatFloat("0.0", Tenths / 10.0); };
+  const String size = mm(P.X) + " x " + mm(P.Y) + " 毫米";
+  const bool named = P.Typ > 0 && P.Typ < static_cast<int>(std::size(kNames)) && kNames[P.Typ][0] != 0;
+  return named ? String(kNames[P.Typ]) + " " + size : size;
+}
+
+}  // namespace
+
 // ---------------- TfrxPrinterCanvas ----------------
 
 void TfrxPrinterCanvas::UpdateFont() {
@@ -274,7 +299,9 @@ void TfrxVirtualPrinter::Init() {
   FDefOrientation = poPortrait;
   FDefPaperWidth = 210;
   FDefPaperHeight = 297;
-  for (const TPaperInfo& p : frxPaperTable()) AddPaper(p.Name, p.Typ);
+  // The table's rows carry no names; a list of blank entries could neither be read nor chosen
+  // from by name, so each entry is named by its sheet and size.
+  for (const TPaperInfo& p : frxPaperTable()) AddPaper(String(p.Name).empty() ? StandByPaperName(p) : String(p.Name), p.Typ);
   FBin = -1;
   FInitialized = true;
 }
@@ -319,10 +346,10 @@ TfrxPrinters::TfrxPrinters(std::vector<std::unique_ptr<TfrxCustomPrinter>> Insta
 TfrxPrinters::~TfrxPrinters() = default;
 
 void TfrxPrinters::Fill(std::vector<std::unique_ptr<TfrxCustomPrinter>> Installed) {
-  FPrinters = std::move(Installed);
-  FHasInstalledPrinters = !FPrinters.empty();
-  if (!FHasInstalledPrinters) FPrinters.push_back(std::make_unique<TfrxVirtualPrinter>(frxResString("prVirtual"), ""));
-  for (const auto& p : FPrinters) FPrinterNames->Add(p->Name());
+  FPrinterObjects = std::move(Installed);
+  FHasInstalledPrinters = !FPrinterObjects.empty();
+  if (!FHasInstalledPrinters) FPrinterObjects.push_back(std::make_unique<TfrxVirtualPrinter>(frxResString("prVirtual"), ""));
+  for (const auto& p : FPrinterObjects) FPrinterNames->Add(p->Name());
   // A default printer that is not among the listed ones would leave no current printer,
   // while pages and dialogs always ask the current one: the first printer stands in.
   const int index = IndexOf(FDefaultName);
@@ -331,22 +358,22 @@ void TfrxPrinters::Fill(std::vector<std::unique_ptr<TfrxCustomPrinter>> Installe
 
 TfrxCustomPrinter* TfrxPrinters::Items(int Index) const {
   if (Index < 0 || Index >= Count()) return nullptr;
-  return FPrinters[static_cast<size_t>(Index)].get();
+  return FPrinterObjects[static_cast<size_t>(Index)].get();
 }
 
 int TfrxPrinters::IndexOf(const String& Name) const {
   for (int i = 0; i < Count(); ++i)
-    if (AnsiSameText(FPrinters[static_cast<size_t>(i)]->Name(), Name)) return i;
+    if (AnsiSameText(FPrinterObjects[static_cast<size_t>(i)]->Name(), Name)) return i;
   return -1;
 }
 
 void TfrxPrinters::SetPrinterIndex(int Value) {
   if (Value < -1 || Value >= Count()) return;
-  FPrinterIndex = Value;
+  FActiveIndex = Value;
   if (Value != -1) Items(Value)->Init();
 }
 
-TfrxCustomPrinter* TfrxPrinters::Printer() const { return Items(FPrinterIndex); }
+TfrxCustomPrinter* TfrxPrinters::Printer() const { return Items(FActiveIndex); }
 
 namespace {
 

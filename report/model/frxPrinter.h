@@ -221,26 +221,26 @@ public:
   TfrxPrinters(const TfrxPrinters&) = delete;
   TfrxPrinters& operator=(const TfrxPrinters&) = delete;
 
-  int Count() const { return static_cast<int>(FPrinters.size()); }
+  int Count() const { return static_cast<int>(FPrinterObjects.size()); }
   TfrxCustomPrinter* Items(int Index) const;
   // Case ignored; -1 when absent.
   int IndexOf(const String& Name) const;
   // Makes the printer current and initialises it; -1 means none.
   void SetPrinterIndex(int Value);
-  int PrinterIndex() const { return FPrinterIndex; }
+  int ActiveIndex() const { return FActiveIndex; }
   // The current printer.
   TfrxCustomPrinter* Printer() const;
-  TStringList* Printers() const { return FPrinterNames.get(); }
+  TStringList* PrinterNames() const { return FPrinterNames.get(); }
   bool HasInstalledPrinters() const { return FHasInstalledPrinters; }
   // The system's default printer, empty when there is none.
   String DefaultPrinterName() const { return FDefaultName; }
 
 private:
   void Fill(std::vector<std::unique_ptr<TfrxCustomPrinter>> Installed);
-  std::vector<std::unique_ptr<TfrxCustomPrinter>> FPrinters;
+  std::vector<std::unique_ptr<TfrxCustomPrinter>> FPrinterObjects;
   std::unique_ptr<TStringList> FPrinterNames;
   bool FHasInstalledPrinters = false;
-  int FPrinterIndex = -1;
+  int FActiveIndex = -1;
   String FDefaultName;
 };
 

@@ -200,10 +200,10 @@ TfrxPrintDialog::TfrxPrintDialog(TComponent* AOwner) : TForm(AOwner) {
 
 void TfrxPrintDialog::FormShow(TObject*) {
   TfrxPrinters* list = PrinterList();
-  PrintersCB->Items()->Assign(list->Printers());
-  PrintersCB->SetItemIndex(list->PrinterIndex());
+  PrintersCB->Items()->Assign(list->PrinterNames());
+  PrintersCB->SetItemIndex(list->ActiveIndex());
   PrintersCBClick(nullptr);
-  OldIndex = list->PrinterIndex();
+  OldIndex = list->ActiveIndex();
   CopiesPB->Invalidate();
   // The dialog always starts at all pages: a mode set before it showed does not survive.
   PrintPagesCB->SetItemIndex(0);

@@ -164,6 +164,34 @@ TEST_F(HostFixture, IndexPropertiesConstructorsAndCasts) {
   EXPECT_EQ(calls, (std::vector<String>{"PIXELS.GET 1 2", "PIXELS.SET 3 4 7"}));
 }
 
+// A property of type Boolean reads as true or false whatever ordinal the host answers; a
+// published one takes only true as true when written.
+TEST_F(HostFixture, BooleanPropertiesReadAsTrueOrFalse) {
+  TfsClassVariable* c = Script.FindClass("TCounter");
+  ASSERT_NE(c, nullptr);
+  c->DeclareProperty("Busy", "Boolean",
+                     [](TObject* I, TClass, const String&) { return Variant(dynamic_cast<TCounter*>(I)->Value()); });
+  TfsScript s;
+  s.Parent = &Script;
+  const struct {
+    int Stored;
+    const char* Shown;
+  } cases[] = {{5, "True"}, {-1, "True"}, {0, "False"}};
+  for (const auto& k : cases) {
+    Counter.SetValue(k.Stored);
+    s.FreeAllItems();
+    EXPECT_EQ(RunScript("PascalScript", "begin ShowMessage(VarToStr(Counter.Busy)); end.", &s),
+              (std::vector<String>{k.Shown}))
+        << k.Stored;
+  }
+  s.FreeAllItems();
+  EXPECT_EQ(RunScript("PascalScript",
+                      "begin Counter.Active := True; ShowMessage(VarToStr(Counter.Active));"
+                      " Counter.Active := False; ShowMessage(VarToStr(Counter.Active)); end.",
+                      &s),
+            (std::vector<String>{"True", "False"}));
+}
+
 TEST_F(HostFixture, BindingErrors) {
   // Only nil (the text "0") unbinds; any other value must name a script procedure, and a
   // refused binding leaves the event as it was.

@@ -157,6 +157,61 @@ TEST(Script, ItemTableIgnoresCase) {
   EXPECT_EQ(s.Find("akBottom")->Value, Variant(8));
 }
 
+// A host registers its items under its own tag, compiles, and before compiling again clears
+// the program with that tag: the program's statements, its lines and the items the program
+// declared go; what the host registered under another tag stays; the same text then
+// compiles again without a redeclaration.
+TEST(Script, ClearingTheProgramKeepsItemsOfOtherOwners) {
+  TfsScript s;
+  s.Parent = GlobalScriptUnit();
+  int host = 0, program = 0;
+  s.OwnerTag = &host;
+  s.DeclareVariable("Shared", "Integer", 7);
+  s.OwnerTag = &program;
+  const String text = "var x: Integer;\r\nprocedure P; begin x := Shared; end;\r\nbegin\r\n  P;\r\nend.";
+  s.Lines()->SetText(text);
+  ASSERT_TRUE(s.Compile()) << s.ErrorMsg;
+  EXPECT_EQ(s.FindOwn("Shared")->OwnerTag, &host);
+  EXPECT_EQ(s.FindOwn("P")->OwnerTag, &program);
+  EXPECT_GT(s.Program()->Count(), 0);
+  EXPECT_TRUE(s.IsExecutableLine(4));
+
+  s.ClearProgram(&program);
+  EXPECT_EQ(s.FindOwn("x"), nullptr);
+  EXPECT_EQ(s.FindOwn("P"), nullptr);
+  ASSERT_NE(s.FindOwn("Shared"), nullptr);
+  EXPECT_EQ(s.Program()->Count(), 0);
+  EXPECT_FALSE(s.IsExecutableLine(4));
+  // The two built-in accessors carry no tag and stay too.
+  EXPECT_NE(s.FindOwn("__StringHelper"), nullptr);
+  EXPECT_NE(s.FindOwn("__ArrayHelper"), nullptr);
+
+  ASSERT_TRUE(s.Compile()) << s.ErrorMsg;
+  s.Execute();
+  EXPECT_EQ(s.FindOwn("x")->Value, Variant(7));
+
+  // Freeing every item also empties the program and its lines.
+  s.FreeAllItems();
+  EXPECT_EQ(s.ItemsCount(), 0);
+  EXPECT_EQ(s.Program()->Count(), 0);
+  EXPECT_FALSE(s.IsExecutableLine(4));
+}
+
+// Taking an item out of the table leaves it to the caller, alive; its name is free again.
+TEST(Script, DeletedItemIsTakenOutNotFreed) {
+  TfsScript s;
+  auto* v = new TfsVariable("Kept", fvtInt, String());
+  ASSERT_TRUE(s.PutItem("Kept", v));
+  const int before = s.ItemsCount();
+  s.DeleteItem(v);
+  EXPECT_EQ(s.FindOwn("Kept"), nullptr);
+  EXPECT_EQ(s.ItemsCount(), before - 1);
+  v->Value = 3;  // still alive: the table did not free it
+  EXPECT_EQ(v->GetValue(), Variant(3));
+  EXPECT_TRUE(s.PutItem("Kept", new TfsVariable("Kept", fvtInt, String())));
+  delete v;
+}
+
 // A lookup (of a name, of the line hook) walks the chain of parent scopes; should that chain
 // ever close into a ring, the lookup still ends: it finds a name of any scope in the ring and
 // answers none for a name that no scope has. Run in a child process with a time limit, so that a fault fails the
@@ -245,6 +300,12 @@ TEST(Statements, ControlFlow) {
       {"var sl: TStringList; begin sl := TStringList.Create; with sl do begin Add('a'); Add('b'); end; "
        "ShowMessage(IntToStr(sl.Count)); sl.Free; end.",
        {"2"}},
+      // With two objects the later one is asked first; a member only the earlier one has is
+      // still found on it.
+      {"var sl: TStringList; l: TList; begin sl := TStringList.Create; l := TList.Create; sl.Add('a'); "
+       "with sl, l do begin ShowMessage(IntToStr(Count)); ShowMessage(CommaText); end; "
+       "with l, sl do ShowMessage(IntToStr(Count)); sl.Free; l.Free; end.",
+       {"0", "a", "1"}},
       {"const N = 3; var x: Variant; begin x := N * 2; ShowMessage(VarToStr(x)); end.", {"6"}},
   };
   for (const TCase& c : cases) EXPECT_EQ(Pascal(c.Text), c.Shown) << c.Text;

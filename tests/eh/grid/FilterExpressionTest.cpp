@@ -82,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"AND 5", fvkNumber, focAnd, "N", focNone, focNone, "N"},
         ParseCase{"NULL 5", fvkNumber, focIsNull, "N", focNone, focNone, "N"},
         ParseCase{"a b", fvkString, focLike, "\"a b\"", focNone, focNone, "N"},
+        ParseCase{"x 'a' y", fvkString, focLike, "\"x 'a' y\"", focNone, focNone, "N"},
         ParseCase{"北京 OR 上海", fvkString, focLike, "\"北京\"", focOr, focLike, "\"上海\""},
         ParseCase{"> 1 OR IN (4,5) trailing", fvkNumber, focGreater, "1", focOr, focIn, "[4|5]"},
         ParseCase{"true", fvkBoolean, focEqual, "\"true\"", focNone, focNone, "N"},
@@ -112,6 +113,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ErrorCase{"'abc", fvkString, "Quote is absent: 'abc"},
         ErrorCase{"= 'abc ", fvkString, "Quote is absent: = 'abc"},
+        // A quote met after a blank inside a value is read to see what follows the blank.
+        ErrorCase{"x 'abc", fvkString, "Quote is absent: x 'abc"},
+        ErrorCase{"a b 'c", fvkString, "Quote is absent: a b 'c"},
         ErrorCase{"IN 1,2", fvkNumber, "'(' expected: IN 1,2"},
         ErrorCase{"IN (1,2", fvkNumber, "')' expected: IN (1,2"},
         ErrorCase{"(", fvkString, "Error in expression: ("},

@@ -19,6 +19,7 @@
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/ExtCtrls.h"
 #include "eh/editors/ToolCtrlsEh.h"
 #include "platform/rtl/DateTime.h"
@@ -130,6 +131,25 @@ TEST_F(GridEditingTest, F2OpensTheEditorAndEnterWritesTheTextIntoTheRecord) {
   EXPECT_EQ(Trips->State(), dsBrowse);
   EXPECT_EQ(Stored("Name", 1), "Lhasa");
   EXPECT_EQ(F("Id")->AsInteger(), 2);
+}
+
+// A memo shown as text is edited with its line breaks as CR LF, whatever breaks the stored
+// text has; a record change that leaves the text as it was does not disturb the editor.
+TEST_F(GridEditingTest, AMemoShownAsTextEditsItsLinesWithCrLf) {
+  Exec(*Db, "create table notes (Id integer primary key, Note text)");
+  Exec(*Db, "insert into notes values (1, 'one' || char(10) || 'two' || char(13) || char(10) || 'three')");
+  auto notes = OpenQuery(*Db, "select * from notes");
+  Source.SetDataSet(notes.get());
+  H.RunUntilIdle();
+  ASSERT_EQ(notes->FieldByName("Note")->DataType(), ftMemo);
+  Grid->SetMemoAsText(true);
+  Grid->SetSelectedIndex(1);
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->EditText(), "one\r\ntwo\r\nthree");
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "one\r\ntwo\r\nthree");
+  Grid->HideEditor();
+  Source.SetDataSet(Trips.get());
 }
 
 TEST_F(GridEditingTest, TypingOpensTheEditorWithTheTypedCharacter) {
@@ -761,6 +781,26 @@ TEST_F(GridEditingTest, TheWheelScrollsAnOpenListRatherThanTheGrid) {
   EXPECT_EQ(F("Id")->AsInteger(), 2);
 }
 
+// A press on another control of the form closes an open list without taking its entry,
+// also when that control takes no focus; a press inside the list does not.
+TEST_F(GridEditingTest, APressElsewhereOnTheFormClosesTheList) {
+  Column("Name")->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  auto* panel = new TPanel(Form.get());
+  panel->SetParent(Form.get());
+  panel->SetBounds(0, 182, 100, 16);
+  H.RunUntilIdle();
+  TDBGridInplaceEdit* editor = DropDownCell("Name");
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->ListVisible());
+  Key(VK_DOWN);
+  ASSERT_EQ(editor->Text(), "Guilin");
+  H.Click(panel->ClientToScreen({10, 8}));
+  H.RunUntilIdle();
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(editor->Text(), "Beijing");
+  EXPECT_EQ(F("Name")->AsString(), "Beijing");
+}
+
 TEST_F(GridEditingTest, APickListDropsDownUnderTheCellAndTheChosenEntryIsTyped) {
   TColumnEh* name = Column("Name");
   name->PickList()->SetText("Beijing\nGuilin\nShanghai");
@@ -991,6 +1031,28 @@ TEST_F(GridEditingTest, TypingCompletesToPickEntriesAndAKeyPickCellTakesOnlyThem
   EXPECT_EQ(Grid->InplaceEditor()->Text(), "");
   Key(VK_RETURN);
   EXPECT_TRUE(F("Status")->IsNull());
+}
+
+// A key-pick cell takes a pasted text only as a listed entry: a text that begins an entry
+// completes to it, any other leaves the cell as it was.
+TEST_F(GridEditingTest, AKeyPickCellTakesOnlyListedEntriesFromTheClipboard) {
+  Column("Status")->KeyList()->SetText("Y\nN");
+  Column("Status")->PickList()->SetText("Yes\nNo");
+  SelectField("Status");
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  ASSERT_EQ(Grid->InplaceEditor()->Text(), "Yes");
+  struct Case { const char* Clip; bool ShiftInsert; const char* Text; };
+  const Case cases[] = {{"Maybe", false, "Yes"}, {"n", false, "No"}, {"Perhaps", true, "No"}, {"ye", true, "Yes"}};
+  for (const Case& c : cases) {
+    Clipboard()->SetAsText(c.Clip);
+    Grid->InplaceEditor()->SelectAll();
+    if (c.ShiftInsert) Key(VK_INSERT, true);
+    else Key('V', false, true);
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), c.Text) << c.Clip;
+  }
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Status")->AsString(), "Y");
 }
 
 TEST_F(GridEditingTest, TextsTypedIntoTheEditorJoinAnActiveRecentList) {
@@ -1450,6 +1512,32 @@ TEST_F(GridEditingTest, CellParametersColourTheEditorAndMayOverrideReadOnly) {
   Key(VK_ESCAPE);
 }
 
+// Cell parameters that make the editor of a read-only column writable let the user edit
+// the cell: the record goes into edit mode and the text typed is written.
+TEST_F(GridEditingTest, CellParametersMayMakeAReadOnlyColumnsEditorWritable) {
+  // A column of its own (a default column's read-only state would be its field's).
+  TColumnEh* name = Grid->Columns()->Add();
+  name->SetFieldName("Name");
+  name->SetReadOnly(true);
+  ASSERT_FALSE(F("Name")->ReadOnly());
+  name->OnGetCellParams = [](TObject*, bool EditMode, TColCellParamsEh& Params) {
+    if (EditMode) Params.ReadOnly = false;
+  };
+  SelectField("Name");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(editor->ParamsOverrideReadOnly());
+  ASSERT_FALSE(editor->ReadOnly());
+  Grid->InplaceEditor()->SelectAll();
+  Type("Lhasa");
+  EXPECT_EQ(editor->Text(), "Lhasa");
+  EXPECT_EQ(Trips->State(), dsEdit);
+  Key(VK_RETURN);
+  EXPECT_EQ(F("Name")->AsString(), "Lhasa");
+  Trips->Cancel();
+}
+
 TEST_F(GridEditingTest, WordWrapAndTheRequiredMarkReachTheEditor) {
   TColumnEh* name = Column("Name");
   name->SetWordWrap(true);
@@ -1543,6 +1631,28 @@ TEST_F(GridEditingTest, TextsAListLacksGoThroughNotInList) {
   Key(VK_RETURN);
   EXPECT_EQ(names, (std::vector<String>{"Sanya"}));
   EXPECT_EQ(F("Name")->AsString(), "Sanya");
+}
+
+// The button area of a cell is as wide as all the column's buttons: a press on the place
+// of an extra button in a cell not being edited shows the editor and presses that button.
+TEST_F(GridEditingTest, APressOnAnExtraButtonsPlaceInACellPressesIt) {
+  TColumnEh* name = Column("Name");
+  TEditButtonEh* extra = name->EditButtons()->AddButton();
+  extra->SetStyle(ebsPlusEh);
+  int clicks = 0;
+  extra->OnClick = [&](TObject*, bool& Handled) {
+    ++clicks;
+    Handled = true;
+  };
+  ASSERT_EQ(name->EditStyle(), iesSimple);
+  const TRect cell = Grid->CellRect(Grid->DataToRawColumn(name->Index()), Grid->HeaderRows() + 1);
+  const int width = GetSystemMetrics(SM_CXVSCROLL);
+  H.Click(Grid->ClientToScreen({cell.Right - width / 2, (cell.Top + cell.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(F("Id")->AsInteger(), 2);
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(clicks, 1);
+  Key(VK_ESCAPE);
 }
 
 TEST_F(GridEditingTest, APressOnTheButtonAreaOfACellOpensItsList) {

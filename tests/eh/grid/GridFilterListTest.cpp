@@ -163,8 +163,8 @@ TEST_F(GridFilterListTest, FilterCellsDrawTheirButtonTheSelectionAndAHiddenFilte
   EXPECT_EQ(H.Pixel({seats.Right - 3, seats.Top + 3}), ColorToRGB(static_cast<TColor>(0x404040)));
   Grid->Selection()->Clear();
 
-  // Raised fixed cells: the titles get their frame, no cell of the filter row does, also
-  // where a column's filter is hidden.
+  // Raised fixed cells: the titles get their frame, and so does the filter-row cell of a
+  // column whose filter is hidden (a fixed cell like any other); a filter cell gets none.
   Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxFixed3D});
   H.RunUntilIdle();
   const TRect idTitle = [&] {
@@ -173,9 +173,11 @@ TEST_F(GridFilterListTest, FilterCellsDrawTheirButtonTheSelectionAndAHiddenFilte
     return Bounds(o.X, o.Y, r.Width(), r.Height());
   }();
   ASSERT_NE(H.Pixel({idTitle.Left, idTitle.Top + 3}), ColorToRGB(clYellow));
-  EXPECT_EQ(H.Pixel({idCell.Left, idCell.Top + 3}), ColorToRGB(clYellow));
-  EXPECT_EQ(H.Pixel({idCell.Left + 3, idCell.Top}), ColorToRGB(clYellow));
+  EXPECT_EQ(H.Pixel({idCell.Left, idCell.Top + 3}), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(H.Pixel({idCell.Left + 3, idCell.Top}), ColorToRGB(clBtnHighlight));
+  EXPECT_EQ(H.Pixel({idCell.Left + 3, idCell.Top + 3}), ColorToRGB(clYellow));
   EXPECT_EQ(H.Pixel({seats.Left, seats.Top + 3}), filterColour);
+  EXPECT_EQ(H.Pixel({seats.Left + 3, seats.Top}), filterColour);
 }
 
 // In the flat look the drop-down button of a filter cell is the flat width, with a line of

@@ -176,6 +176,33 @@ TEST_F(GridPaintTest, ImageCellsTitleImagesAndVerticalTitles) {
   if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-imagetext.png");
 }
 
+// A title row of one plain line writes every caption on its line, a title turned upright
+// too: only a row of several lines (set height or lines, or multi-level titles) turns it.
+TEST_F(GridPaintTest, APlainTitleRowWritesAnUprightTitleAcross) {
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  Form->Show();
+  H.RunUntilIdle();
+  auto titlePixels = [&] {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+    std::vector<std::uint32_t> out;
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) out.push_back(H.Pixel(Grid->ClientToScreen({x, y})));
+    return out;
+  };
+  const std::vector<std::uint32_t> across = titlePixels();
+  name->Title()->SetOrientation(tohVertical);
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_TRUE(titlePixels() == across);
+  // With title lines the caption turns upright.
+  Grid->SetTitleLines(4);
+  H.RunUntilIdle();
+  const std::vector<std::uint32_t> upright = titlePixels();
+  name->Title()->SetOrientation(tohHorizontal);
+  H.RunUntilIdle();
+  EXPECT_FALSE(titlePixels() == upright);
+}
+
 // A number names the image of its cell; a counter or a 64-bit key does not, and the cell
 // shows the image for values not in the list.
 TEST_F(GridPaintTest, OnlyPlainNumbersNameTheirImage) {
@@ -200,6 +227,12 @@ TEST_F(GridPaintTest, OnlyPlainNumbersNameTheirImage) {
   }
   EXPECT_EQ(small->CellImageIndex(), 2);
   EXPECT_EQ(big->CellImageIndex(), 4);
+  // An empty number names no image (not image 0): the cell shows the one for values not in
+  // the list.
+  marks->Edit();
+  marks->FieldByName("Small")->Clear();
+  EXPECT_EQ(small->CellImageIndex(), 4);
+  marks->Cancel();
   delete grid;
 }
 
@@ -355,6 +388,48 @@ TEST_F(GridPaintTest, RequiredFieldsOfANewRecordAreUnderlined) {
   H.RunUntilIdle();
   EXPECT_EQ(redOnBottom(), 0);
   Tours->Cancel();
+}
+
+// The column's handler decides the underline of every cell it is asked about, also where
+// the column does not highlight required fields or no record is being inserted; the cell
+// editor asks it the same way.
+TEST_F(GridPaintTest, TheRequiredStateHandlerMayUnderlineAnyCell) {
+  Form->Show();
+  H.RunUntilIdle();
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  ASSERT_FALSE(name->HighlightRequired());
+  std::vector<String> asked;
+  name->OnCheckDrawRequiredState = [&](TObject*, const String& text, bool& draw) {
+    asked.push_back(text);
+    draw = text == "Shanghai";
+  };
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  auto redOnBottom = [&](int DataRow) {
+    const TRect cell = Grid->CellRect(Grid->DataToRawColumn(1), Grid->HeaderRows() + DataRow);
+    int red = 0;
+    for (int x = cell.Left + 2; x < cell.Right - 3; ++x)
+      if (H.Pixel(Grid->ClientToScreen({x, cell.Bottom - 1})) == static_cast<std::uint32_t>(ColorToRGB(clRed))) ++red;
+    return red;
+  };
+  EXPECT_NE(std::count(asked.begin(), asked.end(), String("Beijing")), 0);
+  EXPECT_EQ(redOnBottom(0), 0);  // Beijing
+  EXPECT_GT(redOnBottom(1), 5);  // Shanghai
+  // The editor over Shanghai's cell draws it as well.
+  Goto(2);
+  Grid->SetSelectedIndex(1);
+  Grid->SetFocus();
+  Grid->ShowEditor();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->EditorMode());
+  const TRect editor = Grid->InplaceEditor()->ClientRect();
+  int red = 0;
+  for (int x = editor.Left; x < editor.Right; ++x)
+    if (H.Pixel(Grid->InplaceEditor()->ClientToScreen({x, editor.Bottom - 1})) ==
+        static_cast<std::uint32_t>(ColorToRGB(clRed)))
+      ++red;
+  EXPECT_GT(red, 5);
+  Grid->HideEditor();
 }
 
 // The drawing events see every data cell shown, with its own column, and the footers.

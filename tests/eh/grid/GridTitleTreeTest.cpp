@@ -5,6 +5,8 @@
 
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEh.h"
+#include "eh/grid/DBGridEhStyle.h"
+#include "platform/gfx/Colors.h"
 #include "platform/gfx/Themes.h"
 #include "platform/ui/WinApi.h"
 
@@ -221,6 +223,36 @@ TEST_F(TitleTreeTest, ABandsFrameSinksWhileItsColumnIsSelected) {
   ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionColumns);
   EXPECT_EQ(at(id.Left, bandY), rgb(clBtnShadow));
   EXPECT_EQ(at(id.Left + 8, bandBottom - 1), rgb(clBtnHighlight));
+}
+
+// A selected column's band takes the selected fixed-cell colours the grid's style gives, as
+// the column's title does.
+TEST_F(TitleTreeTest, ASelectedBandTakesTheStylesColours) {
+  class TRedTitles : public TDBGridEhStyle {
+  public:
+    bool HighlightFixedCell(TCustomDBGridEh* Grid, TFixedCellKindEh Kind, bool Selected, TFont* AFont,
+                            TColor& Color) override {
+      if (Selected && Kind == fckTitle) {
+        Color = clRed;
+        AFont->SetColor(clYellow);
+        return true;
+      }
+      return TDBGridEhStyle::HighlightFixedCell(Grid, Kind, Selected, AFont, Color);
+    }
+  } style;
+  Captions({"Tour|Id", "Tour|Name", "Money|Price", "Seats", "Rating"});
+  Grid->SetStyle(&style);
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  Grid->Selection()->Columns()->SelectColumn(Grid->Columns()->ColumnAt(0), false);
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  const TRect id = Grid->CellRect(Grid->DataToRawColumn(0), 0);
+  const int bandY = id.Bottom - Leaf(0)->Height - Leaf(0)->Host->Height / 2;
+  const auto red = static_cast<std::uint32_t>(ColorToRGB(clRed));
+  EXPECT_EQ(H.Pixel(Grid->ClientToScreen({id.Left + 3, bandY})), red);
+  // The title's own part under the band has the same colours.
+  EXPECT_EQ(H.Pixel(Grid->ClientToScreen({id.Left + 3, id.Bottom - 3})), red);
+  Grid->SetStyle(nullptr);
 }
 
 // In the themed look a band takes the theme's header face, as the title cells do, and no

@@ -810,6 +810,27 @@ TEST_F(GridWindowTest, TabStepsThroughTheColumnsAndOnToTheNextRecord) {
   EXPECT_EQ(Id(), 1);
 }
 
+// With Enter as Tab, Enter on the grid itself (no editor open) steps through the columns
+// as Tab does, and Shift+Enter back; without the option Enter leaves the column.
+TEST_F(GridWindowTest, EnterAsTabStepsThroughTheColumnsWithoutAnEditor) {
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxEnterAsTab});
+  Grid->SelectDataColumn(2);
+  ASSERT_FALSE(Grid->EditorMode());
+  Key(VK_RETURN);
+  EXPECT_EQ(Grid->SelectedIndex(), 3);
+  Key(VK_RETURN);
+  EXPECT_EQ(Grid->SelectedIndex(), 0);
+  EXPECT_EQ(Id(), 2);
+  Key(VK_RETURN, true);
+  EXPECT_EQ(Grid->SelectedIndex(), 3);
+  EXPECT_EQ(Id(), 1);
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() - TDataGridOptionsEh{dgxEnterAsTab});
+  Grid->HideEditor();
+  Key(VK_RETURN);
+  EXPECT_EQ(Grid->SelectedIndex(), 3);
+  EXPECT_EQ(Id(), 1);
+}
+
 // Stepping past the last column moves on as Down does, and past the first as Up does: on
 // the last record a record is appended, an appended record left untouched stays or goes.
 TEST_F(GridWindowTest, TabPastTheLastRecordAppendsAsDownDoes) {
@@ -2681,6 +2702,58 @@ TEST_F(GridWindowTest, AnExternalHorizontalBarPagesByTheColumnsInView) {
   EXPECT_EQ(bar->PageSize(), Grid->VisibleColCount());
   EXPECT_GT(bar->Position(), 0);
   Grid->HorzScrollBar()->SetExtScrollBar(nullptr);
+}
+
+// The grid's own horizontal bar shows only while its settings are visible and no external
+// bar stands in for it; the client area takes the room back.
+TEST_F(GridWindowTest, TheOwnHorizontalBarGivesWayToAnExternalOneOrToBeingHidden) {
+  for (int i = 0; i < Grid->Columns()->Count(); ++i) Grid->Columns()->ColumnAt(i)->SetWidth(250);
+  H.RunUntilIdle();
+  auto ownBarShown = [&] {
+    SCROLLBARINFO info;
+    return GetScrollBarInfo(Grid->Handle(), OBJID_HSCROLL, info) && (info.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0;
+  };
+  ASSERT_TRUE(ownBarShown());
+  const int withBar = Grid->ClientHeight();
+  auto* bar = new TScrollBar(Form.get());
+  bar->SetKind(sbHorizontal);
+  bar->SetParent(Form.get());
+  bar->SetBounds(0, 402, 620, 16);
+  Grid->HorzScrollBar()->SetExtScrollBar(bar);
+  H.RunUntilIdle();
+  EXPECT_FALSE(ownBarShown());
+  EXPECT_GT(Grid->ClientHeight(), withBar);
+  Grid->HorzScrollBar()->SetExtScrollBar(nullptr);
+  H.RunUntilIdle();
+  EXPECT_TRUE(ownBarShown());
+  Grid->HorzScrollBar()->SetVisible(false);
+  H.RunUntilIdle();
+  EXPECT_FALSE(ownBarShown());
+  EXPECT_GT(Grid->ClientHeight(), withBar);
+  Grid->HorzScrollBar()->SetVisible(true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(ownBarShown());
+  EXPECT_EQ(Grid->ClientHeight(), withBar);
+  // An external bar given before the grid has its window: the window is made without a
+  // horizontal bar of its own.
+  TForm other(nullptr);
+  other.SetBorderStyle(bsNone);
+  other.SetBounds(0, 0, 300, 200);
+  auto* late = new TDBGridEh(&other);
+  late->SetParent(&other);
+  late->SetBounds(0, 0, 280, 150);
+  late->SetDataSource(&Source);
+  for (int i = 0; i < late->Columns()->Count(); ++i) late->Columns()->ColumnAt(i)->SetWidth(250);
+  auto* lateBar = new TScrollBar(&other);
+  lateBar->SetKind(sbHorizontal);
+  lateBar->SetParent(&other);
+  late->HorzScrollBar()->SetExtScrollBar(lateBar);
+  other.Show();
+  H.RunUntilIdle();
+  ASSERT_TRUE(late->HandleAllocated());
+  SCROLLBARINFO info;
+  EXPECT_FALSE(GetScrollBarInfo(late->Handle(), OBJID_HSCROLL, info) && (info.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0);
+  late->HorzScrollBar()->SetExtScrollBar(nullptr);
 }
 
 // A value changed under an open editor replaces its text with nothing selected; a change

@@ -1272,6 +1272,36 @@ TEST_F(LookupCellTest, TypingCompletesToAListedName) {
   EXPECT_EQ(Tours->FieldByName("Country")->DisplayText(), "");
 }
 
+// Typing and pasting complete to the names of the list the cell drops down: the drop-down
+// box's own list when it has one, not the lookup field's whole list.
+TEST_F(LookupCellTest, TypingCompletesToTheNamesOfTheListTheCellDropsDown) {
+  auto europe = OpenQuery(*Db, "select * from countries where Id = 30 order by Id");
+  TDataSource europeSource;
+  europeSource.SetDataSet(europe.get());
+  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  column->DropDownBox()->SetListSource(&europeSource);
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Editor()->SelectAll();
+  H.Type("ja");  // Japan is not in the box's list
+  H.RunUntilIdle();
+  EXPECT_EQ(Editor()->Text(), "China");  // as it was: nothing completed
+  EXPECT_EQ(CountryId(), Variant(10));
+  Editor()->SelectAll();
+  H.Type("f");
+  H.RunUntilIdle();
+  EXPECT_EQ(Editor()->Text(), "France");
+  EXPECT_EQ(CountryId(), Variant(30));
+  // A pasted name is looked up in the same list.
+  Clipboard()->SetAsText("Japan");
+  Editor()->SelectAll();
+  Key('V', false, true);
+  EXPECT_EQ(Editor()->Text(), "France");
+  EXPECT_EQ(CountryId(), Variant(30));
+  Key(VK_ESCAPE);
+  column->DropDownBox()->SetListSource(nullptr);
+}
+
 // The column's drop-down settings reach the list: its special row stands for "no country",
 // its row count and titles size it; the cell's button drops it.
 TEST_F(LookupCellTest, ColumnDropDownSettingsReachTheList) {

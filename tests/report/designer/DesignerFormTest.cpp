@@ -178,10 +178,10 @@ TEST_F(DesignerFormTest, OpeningMakesTheReportsOwnPrinterCurrent) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Printer);
     TTestPrinters printers{{"Front Desk", "Back Office"}};
-    ASSERT_EQ(PrinterList()->PrinterIndex(), 0);
+    ASSERT_EQ(PrinterList()->ActiveIndex(), 0);
     Report.PrintOptions()->Printer = c.Printer;
     Open();
-    EXPECT_EQ(PrinterList()->PrinterIndex(), c.Current) << "a printer that is not installed changes nothing";
+    EXPECT_EQ(PrinterList()->ActiveIndex(), c.Current) << "a printer that is not installed changes nothing";
     delete D;
     D = nullptr;
   }

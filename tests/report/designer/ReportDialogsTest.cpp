@@ -174,7 +174,7 @@ TEST_F(ReportDialogsTest, ReportSettingsEditThePrintEngineAndDescriptionOptions)
     });
     EXPECT_EQ(d.ShowModal(), mrOk);
     EXPECT_EQ(Report.PrintOptions()->Printer, pick);
-    EXPECT_EQ(PrinterList()->PrinterIndex(), backOffice);
+    EXPECT_EQ(PrinterList()->ActiveIndex(), backOffice);
   }
   // Copies that are no number keep the dialog open with a message.
   TScriptedDialogService dialogs;

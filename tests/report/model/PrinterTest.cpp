@@ -54,7 +54,7 @@ TEST(VirtualPrinterTest, StandsInWhenNoPrinterIsInstalled) {
   TfrxPrinters* list = PrinterList();
   ASSERT_EQ(list->Count(), 1);
   EXPECT_FALSE(list->HasInstalledPrinters());
-  EXPECT_EQ(list->PrinterIndex(), 0);
+  EXPECT_EQ(list->ActiveIndex(), 0);
   TfrxCustomPrinter* p = list->Printer();
   ASSERT_NE(dynamic_cast<TfrxVirtualPrinter*>(p), nullptr);
   EXPECT_EQ(p->Name(), "虚拟");
@@ -72,6 +72,14 @@ TEST(VirtualPrinterTest, StandsInWhenNoPrinterIsInstalled) {
   EXPECT_EQ(p->Papers()->Strings(0), "自定义");
   EXPECT_EQ(p->PaperNumbers().front(), 256);
   EXPECT_EQ(p->PaperNumbers().back(), 68);
+  // Every entry is named by its sheet and size, so each can be told apart and chosen by name.
+  EXPECT_EQ(p->Papers()->Strings(9), "A4 210 x 297 毫米");
+  EXPECT_EQ(p->Papers()->Strings(1), "Letter 215.9 x 279.4 毫米");
+  for (int i = 0; i < p->Papers()->Count(); ++i) {
+    EXPECT_FALSE(p->Papers()->Strings(i).empty()) << i;
+    EXPECT_EQ(p->PaperByName(p->Papers()->Strings(i)), p->PaperNumbers()[static_cast<size_t>(i)])
+        << p->Papers()->Strings(i);
+  }
   ASSERT_EQ(p->Bins()->Count(), 1);
   EXPECT_EQ(p->Bins()->Strings(0), "缺省");
   EXPECT_EQ(p->BinNumbers().front(), 7);
@@ -150,7 +158,7 @@ TEST(PrinterListTest, CurrentPrinterIndexOfAndSelection) {
     TfrxPrinters* list = PrinterList();
     EXPECT_TRUE(list->HasInstalledPrinters());
     EXPECT_EQ(list->Count(), 3);
-    EXPECT_EQ(list->Printers()->CommaText(), "Office,\"Front Desk\",\"Back Office\"");
+    EXPECT_EQ(list->PrinterNames()->CommaText(), "Office,\"Front Desk\",\"Back Office\"");
     // The default printer is current and initialised; the others wait for their selection.
     EXPECT_EQ(list->Printer(), printers[1]);
     EXPECT_EQ(printers[1]->InitCount, 1);
@@ -166,7 +174,7 @@ TEST(PrinterListTest, CurrentPrinterIndexOfAndSelection) {
   {
     // A default printer that is not listed: the first printer is current, never none.
     TTestPrinters printers({"Office", "Front Desk"}, "Gone");
-    EXPECT_EQ(PrinterList()->PrinterIndex(), 0);
+    EXPECT_EQ(PrinterList()->ActiveIndex(), 0);
     EXPECT_EQ(PrinterList()->Printer(), printers[0]);
     EXPECT_TRUE(printers[0]->Initialized());
   }
@@ -178,13 +186,13 @@ TEST(PrinterListTest, ReportSelectsThePrinterOfItsPrintOptions) {
   // The default "缺省" names no printer: nothing changes.
   EXPECT_EQ(report.PrintOptions()->Printer, "缺省");
   report.SelectPrinter();
-  EXPECT_EQ(PrinterList()->PrinterIndex(), 0);
+  EXPECT_EQ(PrinterList()->ActiveIndex(), 0);
   report.PrintOptions()->Printer = "FRONT DESK";
   report.SelectPrinter();
-  EXPECT_EQ(PrinterList()->PrinterIndex(), 1);
+  EXPECT_EQ(PrinterList()->ActiveIndex(), 1);
   report.PrintOptions()->Printer = "Gone";
   report.SelectPrinter();
-  EXPECT_EQ(PrinterList()->PrinterIndex(), 1);
+  EXPECT_EQ(PrinterList()->ActiveIndex(), 1);
 }
 
 TEST(PrinterListTest, NewPagesTakeTheCurrentPrintersPaper) {

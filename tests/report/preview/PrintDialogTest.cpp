@@ -127,17 +127,17 @@ TEST_F(PrintDialogTest, CancelDropsThePrinterChosenInTheDialog) {
       [&](TfrxPrintDialog* d) {
         d->PrintersCB->SetItemIndex(1);
         d->PrintersCBClick(d->PrintersCB);
-        EXPECT_EQ(PrinterList()->PrinterIndex(), 1);
+        EXPECT_EQ(PrinterList()->ActiveIndex(), 1);
         EXPECT_EQ(d->TypeL1->Caption(), "Front Desk");
       },
       false));
-  EXPECT_EQ(PrinterList()->PrinterIndex(), 0);
+  EXPECT_EQ(PrinterList()->ActiveIndex(), 0);
   // After OK the chosen printer stays current.
   EXPECT_TRUE(Run(v, [&](TfrxPrintDialog* d) {
     d->PrintersCB->SetItemIndex(1);
     d->PrintersCBClick(d->PrintersCB);
   }));
-  EXPECT_EQ(PrinterList()->PrinterIndex(), 1);
+  EXPECT_EQ(PrinterList()->ActiveIndex(), 1);
 }
 
 TEST_F(PrintDialogTest, PrintToFileTakesThePrnExtensionAndItsCancelCancelsThePrint) {

@@ -1172,6 +1172,7 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
     }
   if (FMemTable != nullptr && HasDataSet() && AComponent == DataSource()->DataSet()) {
     FMemPeek = false;
+    FMemPeekRow = -1;
     FMemTable = nullptr;
   }
   // The list is no image list any more while it goes: its identity is what is compared.

@@ -1346,6 +1346,8 @@ public:
   void BeginRecordPeek(int DataRow);
   void EndRecordPeek();
   bool RowIsCurrent(int DataRow) const;
+  // The data row whose record the fields read now: the one peeked at, else the current one.
+  int ReadableDataRow() const;
   // The style deciding selection colours (the default style unless another is set).
   TDBGridEhStyle* Style() const { return FStyle; }
   void SetStyle(TDBGridEhStyle* Value);
@@ -1773,6 +1775,7 @@ private:
   bool FUseMemTable = true;
   IMemTableEh* FMemTable = nullptr;
   bool FMemPeek = false;
+  int FMemPeekRow = -1;
   bool FFetching = false;
   void LookupMemTable();
   void FullScrollSyncRowCount();

@@ -571,7 +571,8 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
 bool TCustomDBGridEh::DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background,
                                      TGridDrawStateEhs& State) {
   (void)Column;
-  const int dataRow = FDataLink->ActiveRecord();
+  // The row being painted: in the whole-data-set view the link's window does not follow it.
+  const int dataRow = ReadableDataRow();
   if (FStyle != nullptr) {
     TGridDrawState st;
     if (State.Contains(gdsSelected)) st.Include(gdSelected);

@@ -1145,6 +1145,53 @@ TEST_F(GridFullScrollTest, SelectedRowsInViewAreTheViewsRows) {
   EXPECT_EQ(Grid->SelectedRows()->SelectionRowRange(), (TGridRect{-1, -1, -1, -1}));
 }
 
+// The whole view reads its rows without moving the grid's own record window: the row of
+// the current record is the one highlighted, whichever record that is, and no other.
+TEST_F(GridFullScrollTest, TheCurrentRecordsRowIsTheHighlightedOne) {
+  auto shown = [&](int DataRow) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(1), Grid->HeaderRows() + DataRow);
+    return H.Pixel(Grid->ClientToScreen({r.Right - 3, (r.Top + r.Bottom) / 2}));
+  };
+  const auto highlight = static_cast<std::uint32_t>(ColorToRGB(clHighlight));
+  const auto window = static_cast<std::uint32_t>(ColorToRGB(clWindow));
+  struct Case {
+    const char* Name;
+    TDataGridOptions Options;
+    TDataGridOptionsEh Extended;
+  };
+  const Case cases[] = {
+      {"row select", Grid->Options() + TDataGridOptions{dgoRowSelect}, Grid->ExtendedOptions()},
+      {"row highlight", Grid->Options(), Grid->ExtendedOptions() + TDataGridOptionsEh{dgxRowHighlight}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetOptions(c.Options);
+    Grid->SetExtendedOptions(c.Extended);
+    Grid->SelectDataColumn(2);
+    Grid->SetFocus();
+    // Near the top, at the top, and far down where the view has scrolled.
+    for (int recNo : {4, 1, 250}) {
+      SCOPED_TRACE(recNo);
+      Mem.SetRecNo(recNo);
+      Grid->Invalidate();
+      H.RunUntilIdle();
+      const int row = recNo - 1;
+      ASSERT_EQ(Grid->Row(), Grid->HeaderRows() + row);
+      ASSERT_GE(Grid->Row(), Grid->TopRow());
+      EXPECT_NE(shown(row), window);
+      for (int other : {row - 2, row - 1, row + 1, row + 2}) {
+        const int raw = Grid->HeaderRows() + other;
+        if (other >= 0 && raw >= Grid->TopRow() && raw < Grid->TopRow() + Grid->VisibleRowCount()) {
+          EXPECT_EQ(shown(other), window) << "row " << other;
+        }
+      }
+    }
+    if (c.Options.Contains(dgoRowSelect)) {
+      EXPECT_EQ(shown(249), highlight);
+    }
+  }
+}
+
 TEST_F(GridFullScrollTest, MovingTheRecordBringsItsRowIntoView) {
   Key(VK_END, false, true);
   EXPECT_EQ(MemId(), kTrips);

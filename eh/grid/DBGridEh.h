@@ -1430,6 +1430,9 @@ public:
 
   // The hint over a client point; false when there is none.
   bool CellHint(TPoint ClientPos, TGridHintInfoEh& Info);
+  // The font handed to the tool-tip window: nil until the first tool tip is considered,
+  // then the font of the cell the last one was for.
+  TFont* ToolTipsFont() const { return FToolTipsFont.get(); }
   // The delay before the hint over a client point shows: 0 over a cell that shows its tool
   // tip at once, else DefaultPause.
   int HintShowPause(TPoint ClientPos, int DefaultPause);

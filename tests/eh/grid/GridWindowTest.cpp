@@ -436,6 +436,8 @@ TEST_F(GridWindowTest, HintsAndToolTipsOverTitlesAndCells) {
   EXPECT_EQ(info.HintStr, "Trip name");
   EXPECT_FALSE(info.ToolTip);
   EXPECT_EQ(Grid->HintShowPause(centre(1, 0), 500), 500);
+  // The tool tips' font is made for the first tool tip the grid considers.
+  EXPECT_EQ(Grid->ToolTipsFont(), nullptr);
   // Text that fits shows nothing; cut text shows in full over the cell at once.
   EXPECT_FALSE(Grid->CellHint(centre(3, 1), info));
   EXPECT_EQ(Grid->HintShowPause(centre(3, 1), 500), 0);
@@ -445,6 +447,10 @@ TEST_F(GridWindowTest, HintsAndToolTipsOverTitlesAndCells) {
   EXPECT_EQ(info.HintStr, "9993");
   EXPECT_TRUE(info.ToolTip);
   EXPECT_EQ(info.CursorRect, Grid->CellRect(Grid->DataToRawColumn(3), 1));
+  // The tip is shown in the cell's font, which the grid keeps as its tool tips' font.
+  ASSERT_NE(Grid->ToolTipsFont(), nullptr);
+  EXPECT_EQ(info.Font, Grid->ToolTipsFont());
+  EXPECT_TRUE(SameFontDesign(*Grid->ToolTipsFont(), *price->Font()));
   // Holding Ctrl keeps tool tips away.
   H.KeyDown(VK_CONTROL);
   H.RunUntilIdle();

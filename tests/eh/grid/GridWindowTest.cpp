@@ -113,6 +113,39 @@ protected:
   TDBGridEh* Grid = nullptr;
 };
 
+// A column made from a field writes its width back into the field as characters: the
+// width plus half an average character, less 3 pixels, in widths of "0" of the column's font.
+TEST_F(GridWindowTest, ADefaultColumnsWidthGoesBackToItsFieldInCharacters) {
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  ASSERT_FALSE(name->Persistent());
+  TField* field = Trips->FieldByName("Name");
+  // A font whose average character is narrower than its "0" by more than a pixel.
+  Grid->Font()->SetSize(24);
+  H.RunUntilIdle();
+  TBitmap probe(1, 1);
+  probe.Canvas()->Font()->Assign(name->Font());
+  const int zero = probe.Canvas()->TextWidth("0");  // also selects the font
+  const TTextMetric tm = probe.Canvas()->Handle()->TextMetrics();
+  const int half = tm.tmAveCharWidth / 2;
+  // The average character and the "0" differ in this font, so the half that is added shows.
+  ASSERT_NE(half, zero / 2);
+  // Widths just at a whole number of characters by the average's half, and one pixel short.
+  for (int chars : {5, 12}) {
+    SCOPED_TRACE(chars);
+    const int exact = chars * zero + 3 - half + tm.tmOverhang;
+    name->SetWidth(exact);
+    EXPECT_EQ(field->DisplayWidth(), chars);
+    name->SetWidth(exact - 1);
+    EXPECT_EQ(field->DisplayWidth(), chars - 1);
+  }
+  // A customized grid leaves the fields alone.
+  Grid->Columns()->Add()->SetFieldName("Name");
+  ASSERT_TRUE(Grid->Columns()->IsCustomized());
+  const int before = field->DisplayWidth();
+  Grid->Columns()->ColumnAt(0)->SetWidth(300);
+  EXPECT_EQ(field->DisplayWidth(), before);
+}
+
 TEST_F(GridWindowTest, RecordWindowHoldsTheRowsThatFit) {
   const int pitch = Grid->DefaultRowHeight() + Grid->GridLineWidth();
   const int fit = (Grid->ClientHeight() - (Grid->RowHeights(0) + Grid->GridLineWidth())) / pitch;

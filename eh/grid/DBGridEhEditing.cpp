@@ -1128,7 +1128,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
     } else if (column->DropDownWidth() > 0) {
       width = column->DropDownWidth();
     }
-    grid->SetBounds(grid->Left(), grid->Top(), std::max({width, Width(), 60}), grid->Height());
+    grid->SetBounds(grid->Left(), grid->Top(), std::max(width, Width()), grid->Height());
     list = grid;
   } else if (style == iesDropDown && UsesCalculator()) {
     // A text that is no number (half typed, such as "1e") raises the conversion error

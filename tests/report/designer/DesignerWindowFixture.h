@@ -169,11 +169,20 @@ protected:
     H.Click(P);
     H.RunUntilIdle();
   }
+  // With EditAfterInsert on (a first run) the new memo's editor opens; it is confirmed as it stands.
   TfrxMemoView* InsertMemoAt(double X, double Y) {
     TSpeedButton* b = PaletteButton(Memo);
     if (b == nullptr) return nullptr;
     ClickAt(Center(b));
+    bool edited = false;
+    H.Then([&] {
+      if (auto* editor = dynamic_cast<TfrxMemoEditorForm*>(Screen->ActiveCustomForm())) {
+        edited = true;
+        H.Click(Center(editor->OkB));
+      }
+    });
     ClickAt(At(X, Y));
+    EXPECT_EQ(edited, D->EditAfterInsert) << "the editor opens after the insert exactly when asked for";
     return D->SelectedObjects().empty() ? nullptr : dynamic_cast<TfrxMemoView*>(D->SelectedObjects().front());
   }
   int RowOf(const String& Name) {

@@ -47,7 +47,17 @@ TEST_F(DesignerDotMatrixTest, PrinterTextFromThePaletteLandsOnTheGrid) {
   ASSERT_TRUE(b->Visible());
   H.Click(b->ClientToScreen({b->Width() / 2, b->Height() / 2}));
   H.RunUntilIdle();
+  // The new object's text editor opens after the insert; it is confirmed as it stands.
+  D->EditAfterInsert = true;
+  bool edited = false;
+  H.Then([&] {
+    if (auto* editor = dynamic_cast<TfrxMemoEditorForm*>(Screen->ActiveCustomForm())) {
+      edited = true;
+      H.Click(editor->OkB->ClientToScreen({editor->OkB->Width() / 2, editor->OkB->Height() / 2}));
+    }
+  });
   ClickOnPage(H, D.get(), 250, 30);
+  EXPECT_TRUE(edited);
   ASSERT_EQ(D->SelectedObjects().size(), 1u);
   auto* inserted = dynamic_cast<TfrxDMPMemoView*>(D->SelectedObjects().front());
   ASSERT_NE(inserted, nullptr) << "a printer text object, not an ordinary one";

@@ -1693,7 +1693,6 @@ private:
   int FTitleTreeMargin = 10;
   TBookmarkStr FSavedTopBookmark;
   int FLayoutCount = 0;
-  bool FLayoutPosted = false;
   int FRowHeight = 0;
   bool FMemoAsText = false;
   void FontSettingChanged(bool Titles);

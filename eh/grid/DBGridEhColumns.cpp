@@ -1076,6 +1076,9 @@ int TColumnEh::ClampWidth(int W) const {
 }
 
 void TColumnEh::SetWidth(int Value) {
+  // -1 stands for no width (a hidden column's raw width): nothing changes, the field's
+  // width neither.
+  if (Value == -1) return;
   TCustomDBGridEh* g = OwnerGrid();
   if (IsDefaultColumn() && g != nullptr && g->HandleAllocated() && BoundField() != nullptr &&
       g->UpdateFieldDisplayWidth()) {
@@ -1091,7 +1094,6 @@ void TColumnEh::SetWidth(int Value) {
       return;
     }
   }
-  if (Value == -1) return;
   if (FExplicit.Contains(cvWidth) || Value != DefaultWidth()) {
     FWidth = Value;
     FExplicit.Include(cvWidth);

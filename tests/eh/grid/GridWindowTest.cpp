@@ -138,6 +138,11 @@ TEST_F(GridWindowTest, ADefaultColumnsWidthGoesBackToItsFieldInCharacters) {
     name->SetWidth(exact - 1);
     EXPECT_EQ(field->DisplayWidth(), chars - 1);
   }
+  // -1 is no width: the column and its field stay as they are.
+  const int chars = field->DisplayWidth(), width = name->Width();
+  name->SetWidth(-1);
+  EXPECT_EQ(field->DisplayWidth(), chars);
+  EXPECT_EQ(name->Width(), width);
   // A customized grid leaves the fields alone.
   Grid->Columns()->Add()->SetFieldName("Name");
   ASSERT_TRUE(Grid->Columns()->IsCustomized());

@@ -6,6 +6,7 @@
 #include "app/shell/Links.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/rtl/Strings.h"
 #include "platform/rtl/StringList.h"
 #include "platform/sys/Shell.h"
@@ -18,6 +19,21 @@ TRAVEL_IMPLEMENT_CLASS(TDataExporterFrm, TaFrm)
 
 TRAVEL_PUBLISHED(TDataExporterFrm) {
   P.Property("SelectedFields", &TDataExporterFrm::SelectedFields, &TDataExporterFrm::SetSelectedFields);
+}
+
+// The wizard's handlers, by name, as its controls, a stored form and a script reach them.
+TRAVEL_PUBLISHED_METHODS(TDataExporterFrm) {
+  using D = TDataExporterFrm;
+  M.Method("AddBtn1Click", &D::AddBtn1Click);
+  M.Method("RemoveBtn1Click", &D::RemoveBtn1Click);
+  M.Method("ListBox1Click", &D::ListBox1Click);
+  M.Method("ListBox2Click", &D::ListBox2Click);
+  M.Method("upBtn1Click", &D::upBtn1Click);
+  M.Method("downBtn1Click", &D::downBtn1Click);
+  M.Method("NxtBtn1Click", &D::NxtBtn1Click);
+  M.Method("PriBtn1Click", &D::PriBtn1Click);
+  M.Method("RadioGroup1Click", &D::RadioGroup1Click);
+  M.Method("Button2Click", &D::Button2Click);
 }
 
 namespace {
@@ -56,35 +72,35 @@ TDataExporterFrm::TDataExporterFrm(TComponent* AOwner, TDataSet* ADataSet) : TaF
 
   Label1 = AddLabel(TabSheet1, "可选项", 8, 8);
   ListBox1 = Make<TListBox>(this, TabSheet1, "ListBox1", 8, 26, 170, 180);
-  AddBtn1 = MakeButton(this, TabSheet1, "AddBtn1", " >", 190, 60, [this](TObject* S) { AddBtn1Click(S); });
-  RemoveBtn1 = MakeButton(this, TabSheet1, "RemoveBtn1", "< ", 190, 100, [this](TObject* S) { RemoveBtn1Click(S); });
+  AddBtn1 = MakeButton(this, TabSheet1, "AddBtn1", " >", 190, 60, MethodAddress(this, "AddBtn1Click"));
+  RemoveBtn1 = MakeButton(this, TabSheet1, "RemoveBtn1", "< ", 190, 100, MethodAddress(this, "RemoveBtn1Click"));
   Label2 = AddLabel(TabSheet1, "已选项", 276, 8);
   ListBox2 = Make<TListBox>(this, TabSheet1, "ListBox2", 276, 26, 170, 180);
-  upBtn1 = MakeButton(this, TabSheet1, "upBtn1", "上移", 276, 212, [this](TObject* S) { upBtn1Click(S); });
-  downBtn1 = MakeButton(this, TabSheet1, "downBtn1", "下移", 371, 212, [this](TObject* S) { downBtn1Click(S); });
+  upBtn1 = MakeButton(this, TabSheet1, "upBtn1", "上移", 276, 212, MethodAddress(this, "upBtn1Click"));
+  downBtn1 = MakeButton(this, TabSheet1, "downBtn1", "下移", 371, 212, MethodAddress(this, "downBtn1Click"));
   Label4 = AddLabel(TabSheet1, "双击左边的列或按\" >\"按钮选择要导出的列,用上移、下移改变顺序.", 8, 246);
   for (TButton* b : {AddBtn1, RemoveBtn1, upBtn1, downBtn1}) b->SetEnabled(false);
-  ListBox1->OnClick = [this](TObject* S) { ListBox1Click(S); };
-  ListBox1->OnDblClick = [this](TObject* S) { AddBtn1Click(S); };
-  ListBox2->OnClick = [this](TObject* S) { ListBox2Click(S); };
-  ListBox2->OnDblClick = [this](TObject* S) { RemoveBtn1Click(S); };
+  ListBox1->OnClick = MethodAddress(this, "ListBox1Click");
+  ListBox1->OnDblClick = MethodAddress(this, "AddBtn1Click");
+  ListBox2->OnClick = MethodAddress(this, "ListBox2Click");
+  ListBox2->OnDblClick = MethodAddress(this, "RemoveBtn1Click");
 
   RadioGroup1 = Make<TRadioGroup>(this, TabSheet2, "RadioGroup1", 8, 8, 440, 130);
   RadioGroup1->SetCaption("输出格式");
   for (const char* item : {"文本文件 (*.txt)", "Microsoft Excel电子表格 (*.xlsx)", "网页 (*.html)", "CSV文件 (*.csv)"})
     RadioGroup1->Items()->Add(item);
-  RadioGroup1->OnClick = [this](TObject* S) { RadioGroup1Click(S); };
+  RadioGroup1->OnClick = MethodAddress(this, "RadioGroup1Click");
   GroupBox1 = Make<TGroupBox>(this, TabSheet2, "GroupBox1", 8, 150, 440, 60);
   GroupBox1->SetCaption("输出位置");
   Label3 = AddLabel(GroupBox1, "文件", 10, 26);
   edtFileName1 = Make<TEdit>(this, GroupBox1, "edtFileName1", 44, 22, 300, 21);
   edtFileName1->SetText("");
-  Button2 = MakeButton(this, GroupBox1, "Button2", "浏览...", 352, 20, [this](TObject* S) { Button2Click(S); });
+  Button2 = MakeButton(this, GroupBox1, "Button2", "浏览...", 352, 20, MethodAddress(this, "Button2Click"));
   SaveDialog1 = new TSaveDialog(this);
 
   Button6 = MakeButton(this, this, "Button6", "帮助", 8, 322, [this](TObject*) { ShowHelp(""); });
-  PriBtn1 = MakeButton(this, this, "PriBtn1", "上一步(&P)", 226, 322, [this](TObject* S) { PriBtn1Click(S); });
-  NxtBtn1 = MakeButton(this, this, "NxtBtn1", "下一步(&N)", 308, 322, [this](TObject* S) { NxtBtn1Click(S); });
+  PriBtn1 = MakeButton(this, this, "PriBtn1", "上一步(&P)", 226, 322, MethodAddress(this, "PriBtn1Click"));
+  NxtBtn1 = MakeButton(this, this, "NxtBtn1", "下一步(&N)", 308, 322, MethodAddress(this, "NxtBtn1Click"));
   Button1 = MakeButton(this, this, "Button1", "取消", 396, 322, nullptr);
   Button1->SetModalResult(mrCancel);
 

@@ -268,9 +268,9 @@ void TListFrm::BuildGrid(int LayoutKey) {
   TzrPopupMenu* menu = FGrid->PopupMenuZr();
   menu->AddItem("批量更新...", true, [this](TObject* Sender) { BatchUpdateAction1Execute(Sender); });
   menu->AddItem("-", true, nullptr);
-  menu->AddItem("删除...", true, [this](TObject* Sender) { DeleteAction1Execute(Sender); });
-  menu->AddItem("修改", true, [this](TObject* Sender) { EditAction1Execute(Sender); });
-  menu->AddItem("添加", true, [this](TObject* Sender) { NewAction1Execute(Sender); });
+  menu->AddItem("删除...", true, MethodAddress(this, "DeleteAction1Execute"));
+  menu->AddItem("修改", true, MethodAddress(this, "EditAction1Execute"));
+  menu->AddItem("添加", true, MethodAddress(this, "NewAction1Execute"));
 
   FGrid->View()->OptionsView()->SetIndicator(true);
   auto* exports = static_cast<TzrPopupMenu*>(PopupMenu1);
@@ -283,7 +283,7 @@ void TListFrm::BuildGrid(int LayoutKey) {
   settings->AddSeparator();
   settings->AddActionItem(OptionAction1);
   FGrid->BatchUpdateProc = [this] { StoreBatchRow(); };
-  FGrid->OnDblClick = [this](TObject* Sender) { EditAction1Execute(Sender); };
+  FGrid->OnDblClick = MethodAddress(this, "EditAction1Execute");
   Button2->OnClick = [this](TObject* Sender) { FGrid->ShowFunctionMenu(Sender); };
 
   AddMenuItem(miView1, "-");

@@ -4,6 +4,7 @@
 #include "app/shell/BaseForms.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Grids.h"
@@ -15,6 +16,15 @@ TRAVEL_IMPLEMENT_CLASS(TSortFrm, TForm)
 TRAVEL_PUBLISHED(TSortFrm) {
   P.Property("SortString", &TSortFrm::GetSortString, &TSortFrm::SetSortString).Type(TypeInfoWideString());
   P.Property("SortLabels", &TSortFrm::GetSortLabels).Type(TypeInfoWideString());
+}
+
+// The dialog's handlers, by name, as its controls, a stored form and a script reach them.
+TRAVEL_PUBLISHED_METHODS(TSortFrm) {
+  M.Method("StringGrid1DblClick", &TSortFrm::StringGrid1DblClick);
+  M.Method("StringGrid1SelectCell", &TSortFrm::StringGrid1SelectCell);
+  M.Method("StringGrid1RowMoved", &TSortFrm::StringGrid1RowMoved);
+  M.Method("UpBtn1Click", &TSortFrm::UpBtn1Click);
+  M.Method("DownBtn1Click", &TSortFrm::DownBtn1Click);
 }
 
 TSortFrm::TSortFrm(TComponent* AOwner) : TForm(AOwner) {
@@ -36,17 +46,11 @@ TSortFrm::TSortFrm(TComponent* AOwner) : TForm(AOwner) {
   StringGrid1->SetDefaultRowHeight(22);
   StringGrid1->SetOptions(
       {goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goRowMoving, goRowSelect});
-  StringGrid1->OnRowMoved = [this](TObject* S, int From, int To) { StringGrid1RowMoved(S, From, To); };
+  StringGrid1->OnRowMoved = std::any_cast<TMovedEvent>(MethodHandler(this, "StringGrid1RowMoved"));
   StringGrid1->SetHint("双击可改变当前值");
-  // The string grid reports one double-click twice (from the window's message and from
-  // its own mouse handling): a row changes once per press.
-  StringGrid1->OnDblClick = [this](TObject* S) {
-    if (FCycledThisPress) return;
-    FCycledThisPress = true;
-    StringGrid1DblClick(S);
-  };
+  StringGrid1->OnDblClick = MethodAddress(this, "StringGrid1DblClick");
   StringGrid1->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int, int) { FCycledThisPress = false; };
-  StringGrid1->OnSelectCell = [this](TObject* S, int C, int R, bool& Can) { StringGrid1SelectCell(S, C, R, Can); };
+  StringGrid1->OnSelectCell = std::any_cast<TSelectCellEvent>(MethodHandler(this, "StringGrid1SelectCell"));
   auto button = [this](const String& Name, const String& Caption, int Y) {
     auto* b = new TButton(this);
     b->SetName(Name);
@@ -57,9 +61,9 @@ TSortFrm::TSortFrm(TComponent* AOwner) : TForm(AOwner) {
   };
   upBtn1 = button("upBtn1", "上移(&U)", 8);
   upBtn1->SetEnabled(false);
-  upBtn1->OnClick = [this](TObject* S) { UpBtn1Click(S); };
+  upBtn1->OnClick = MethodAddress(this, "UpBtn1Click");
   downBtn1 = button("downBtn1", "下移(&D)", 40);
-  downBtn1->OnClick = [this](TObject* S) { DownBtn1Click(S); };
+  downBtn1->OnClick = MethodAddress(this, "DownBtn1Click");
   Button3 = button("Button3", "确定(&Y)", 240);
   Button3->SetModalResult(mrOk);
   Button4 = button("Button4", "取消(&Q)", 272);
@@ -125,7 +129,13 @@ void TSortFrm::SetSortString(const String& Value) {
   }
 }
 
-void TSortFrm::StringGrid1DblClick(TObject*) {
+void TSortFrm::StringGrid1DblClick(TObject* Sender) {
+  // The string grid reports one double-click twice (from the window's message and from
+  // its own mouse handling): a row changes once per press.
+  if (Sender == StringGrid1) {
+    if (FCycledThisPress) return;
+    FCycledThisPress = true;
+  }
   int r = StringGrid1->Row();
   if (r < 0 || r >= int(FFields.size())) return;
   String mark = StringGrid1->Cells(1, r);

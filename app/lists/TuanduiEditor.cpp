@@ -1,8 +1,12 @@
 #include "app/lists/TuanduiEditor.h"
 
 #include "app/lists/EditorLayout.h"
+#include "platform/rtl/PublishedMethods.h"
 
 TRAVEL_IMPLEMENT_CLASS(TTuanduiEditFrm, TEditorFrm)
+
+// The route box's select handler, by name, as a stored form and a script reach it.
+TRAVEL_PUBLISHED_METHODS(TTuanduiEditFrm) { M.Method("ComboBox4Select", &TTuanduiEditFrm::ComboBox4Select); }
 
 TTuanduiEditFrm::TTuanduiEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
   SetDesignedName("TuanduiEditFrm");
@@ -28,7 +32,7 @@ TTuanduiEditFrm::TTuanduiEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
   ComboBox3->Items()->SetText(TTuanDuiSet::DistinctTuanDuiDenJi());
   ComboBox2->Items()->SetText(TTuanDuiSet::DistinctShiShuBiaoZhun());
   ComboBox6->Items()->SetText(TTuanDuiSet::DistinctDaoYouDenJi());
-  ComboBox4->OnSelect = [this](TObject* Sender) { ComboBox4Select(Sender); };
+  ComboBox4->OnSelect = MethodAddress(this, "ComboBox4Select");
 
   Bind(ComboBox4, &RTuanDui::XianluMingCheng);
   Bind(ComboBox1, &RTuanDui::XianluQvyv);

@@ -1,11 +1,15 @@
 #include "app/lists/TuanduiPickFrm.h"
 
 #include "app/lists/zrDBGrids.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/StdCtrls.h"
 #include "suite/grid/cxGridDBTableView.h"
 
 TRAVEL_IMPLEMENT_CLASS(TTuanduiPickFrm, TaFrm)
+
+// 确定 and the grid's double-click run the handler by name, as a stored form and a script do.
+TRAVEL_PUBLISHED_METHODS(TTuanduiPickFrm) { M.Method("btnOk1Click", &TTuanduiPickFrm::btnOk1Click); }
 
 TTuanduiPickFrm::TTuanduiPickFrm(TComponent* AOwner) : TaFrm(AOwner) {
   SetDesignedName("TuanduiPickFrm");
@@ -24,7 +28,7 @@ TTuanduiPickFrm::TTuanduiPickFrm(TComponent* AOwner) : TaFrm(AOwner) {
   btnOk1->SetCaption("确定");
   btnOk1->SetBounds(BtmPanel1->ClientWidth() - 170, 7, 75, 25);
   btnOk1->SetAnchors({akTop, akRight});
-  btnOk1->OnClick = [this](TObject* S) { btnOk1Click(S); };
+  btnOk1->OnClick = MethodAddress(this, "btnOk1Click");
   Button2 = new TButton(this);
   Button2->SetName("Button2");
   Button2->SetParent(BtmPanel1);
@@ -43,7 +47,7 @@ TTuanduiPickFrm::TTuanduiPickFrm(TComponent* AOwner) : TaFrm(AOwner) {
   FGrid->SetDataSet(FSet->Query());
   FGrid->LoadLayout(FGrid->Tag());
   FGrid->View()->OptionsView()->SetIndicator(true);
-  FGrid->OnDblClick = [this](TObject* S) { btnOk1Click(S); };
+  FGrid->OnDblClick = MethodAddress(this, "btnOk1Click");
   FWhere = std::make_unique<TTuanDuiWhere>();
   QueryGroups(*FWhere);
 }

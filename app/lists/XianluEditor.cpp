@@ -7,6 +7,9 @@
 
 TRAVEL_IMPLEMENT_CLASS(TXianluEditFrm, TEditorFrm)
 
+// The tab control's handler, by name, as a stored form and a script reach it.
+TRAVEL_PUBLISHED_METHODS(TXianluEditFrm) { M.Method("TabControl1Change", &TXianluEditFrm::TabControl1Change); }
+
 TXianluEditFrm::TXianluEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
   SetDesignedName("XianluEditFrm");
   SetCaption("线路");
@@ -61,7 +64,7 @@ TXianluEditFrm::TXianluEditFrm(TComponent* AOwner) : TRecordEditFrm(AOwner) {
   TabControl1->Tabs()->AddObject("其他备注", Panel2);
   TabControl1->SetTabIndex(0);
   TabControl1Change(TabControl1);
-  TabControl1->OnChange = [this](TObject* Sender) { TabControl1Change(Sender); };
+  TabControl1->OnChange = MethodAddress(this, "TabControl1Change");
 
   Bind(ComboBox1, &RXianLu::Quyv);
   Bind(Edit1, &RXianLu::MingCheng);

@@ -1,9 +1,20 @@
 #include "app/lists/xVisible.h"
 
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/Grids.h"
 #include "platform/ui/StdCtrls.h"
 
 TRAVEL_IMPLEMENT_CLASS(TxVisibleFrm, TForm)
+
+// The dialog's handlers, by name, as its controls, a stored form and a script reach them.
+TRAVEL_PUBLISHED_METHODS(TxVisibleFrm) {
+  M.Method("StringGrid1Click", &TxVisibleFrm::StringGrid1Click);
+  M.Method("StringGrid1SelectCell", &TxVisibleFrm::StringGrid1SelectCell);
+  M.Method("Button3Click", &TxVisibleFrm::Button3Click);
+  M.Method("StringGrid1RowMoved", &TxVisibleFrm::StringGrid1RowMoved);
+  M.Method("UpBtn1Click", &TxVisibleFrm::UpBtn1Click);
+  M.Method("DownBtn1Click", &TxVisibleFrm::DownBtn1Click);
+}
 
 namespace {
 const char* const Tick = "√";
@@ -27,8 +38,9 @@ TxVisibleFrm::TxVisibleFrm(TComponent* AOwner) : TForm(AOwner) {
   // Rows are not dragged here: the ticks are read back by row against the items' order.
   StringGrid1->SetOptions({goFixedVertLine, goFixedHorzLine, goVertLine, goHorzLine, goColSizing, goRowSelect});
   StringGrid1->SetHint("双击可改变当前值");
-  StringGrid1->OnClick = [this](TObject* S) { StringGrid1Click(S); };
-  StringGrid1->OnSelectCell = [this](TObject* S, int C, int R, bool& Can) { StringGrid1SelectCell(S, C, R, Can); };
+  StringGrid1->OnClick = MethodAddress(this, "StringGrid1Click");
+  StringGrid1->OnSelectCell = std::any_cast<TSelectCellEvent>(MethodHandler(this, "StringGrid1SelectCell"));
+  StringGrid1->OnRowMoved = std::any_cast<TMovedEvent>(MethodHandler(this, "StringGrid1RowMoved"));
   auto button = [this](const String& Name, const String& Caption, int Y) {
     auto* b = new TButton(this);
     b->SetName(Name);
@@ -41,8 +53,10 @@ TxVisibleFrm::TxVisibleFrm(TComponent* AOwner) : TForm(AOwner) {
   downBtn1 = button("downBtn1", "下移(&D)", 40);
   upBtn1->SetVisible(false);
   downBtn1->SetVisible(false);
+  upBtn1->OnClick = MethodAddress(this, "UpBtn1Click");
+  downBtn1->OnClick = MethodAddress(this, "DownBtn1Click");
   Button3 = button("Button3", "确定(&Y)", 248);
-  Button3->OnClick = [this](TObject* S) { Button3Click(S); };
+  Button3->OnClick = MethodAddress(this, "Button3Click");
   Button4 = button("Button4", "取消(&Q)", 280);
   Button4->SetCancel(true);
   Button4->SetModalResult(mrCancel);
@@ -67,6 +81,8 @@ void TxVisibleFrm::SetItems(RColItems* Items) {
 }
 
 void TxVisibleFrm::StringGrid1SelectCell(TObject*, int, int ARow, bool&) { UptSelection(ARow); }
+
+void TxVisibleFrm::StringGrid1RowMoved(TObject*, int, int ToIndex) { UptSelection(ToIndex); }
 
 void TxVisibleFrm::UptSelection(int ARow) {
   const int rows = FItems != nullptr ? int(FItems->size()) : 0;

@@ -33,6 +33,12 @@ public:
   // The (hidden) move buttons follow the selected row: up when it is not the first, down
   // when it is not the last.
   void StringGrid1SelectCell(TObject* Sender, int ACol, int ARow, bool& CanSelect);
+  // A row dragged elsewhere: the move buttons follow it to its new place. The rows are not
+  // dragged here (the ticks are read back by position), so only a caller raises it.
+  void StringGrid1RowMoved(TObject* Sender, int FromIndex, int ToIndex);
+  // The move buttons are hidden and move nothing: the order of the columns is not chosen here.
+  void UpBtn1Click(TObject* Sender) { (void)Sender; }
+  void DownBtn1Click(TObject* Sender) { (void)Sender; }
 
 private:
   void UptSelection(int ARow);

@@ -293,6 +293,8 @@ bool TRep::DesignerSaveReport(TfrxReport* Report, bool SaveAs) {
   return true;
 }
 
+TRAVEL_IMPLEMENT_CLASS(TProjRep, TRep)
+
 TProjRep::TProjRep() {
   AddVariable("u_Company", AppCompany != nullptr ? AppCompany->CompanyName : String());
   AddVariable("u_Tel", AppCompany != nullptr ? AppCompany->Tel : String());

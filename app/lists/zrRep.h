@@ -84,6 +84,7 @@ private:
 
 // The program's print object: u_Company, u_Tel, u_Fax, u_Address, u_Zip and u_Operator.
 class TProjRep : public TRep {
+  TRAVEL_CLASS(TProjRep, TRep)
 public:
   TProjRep();
 };

@@ -1325,7 +1325,7 @@ void TfrxDesignerForm::OpenReport(const String& FileName, bool FromCommand) {
     else RebuildPageTabs(0);
     return;
   }
-  FOpenDialog->SetFilter(frxResString("dsRepFilter"));
+  // The filter is the one the window's texts give the dialog.
   FOpenDialog->SetInitialDir(d != nullptr ? d->OpenDir : String());
   if (!FOpenDialog->Execute()) return;
   if (!askSave()) return;

@@ -608,7 +608,10 @@ void TDesignerWorkspace::TextRect(TRect R) {
   }
   TfrxCustomMemoView* memo = FDesigner->InsertTextObject(R.Left / Scale(), R.Top / Scale(), R.Width() / Scale(),
                                                          R.Height() / Scale());
-  if (memo == nullptr || InplaceMemo() == nullptr) return;
+  if (memo == nullptr) return;
+  // A new object like any other: with "edit after insert" its editor comes first.
+  if (FDesigner->EditAfterInsert) FDesigner->EditSelectedObject();
+  if (InplaceMemo() == nullptr) return;
   ExpandSelectionByGroup();
   InplaceMemo()->OpenOn(memo);
 }

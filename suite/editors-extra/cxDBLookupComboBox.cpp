@@ -10,23 +10,25 @@
 #include "suite/editors-extra/cxDBEdit.h"
 #include "suite/editors-extra/cxDBLookupGrid.h"
 
-TRAVEL_IMPLEMENT_CLASS(TcxLookupComboBoxLookupData, TcxCustomLookupEditLookupData)
-TRAVEL_IMPLEMENT_CLASS(TcxLookupComboBoxProperties, TcxCustomLookupEditProperties)
-TRAVEL_IMPLEMENT_CLASS(TcxCustomLookupComboBox, TcxCustomLookupEdit)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomDBLookupEditLookupData, TcxCustomLookupEditLookupData)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomDBLookupEditProperties, TcxCustomLookupEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxLookupComboBoxProperties, TcxCustomDBLookupEditProperties)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomDBLookupEdit, TcxCustomLookupEdit)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomLookupComboBox, TcxCustomDBLookupEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxLookupComboBox, TcxCustomLookupComboBox)
 
 // ---------------------------------------------------------------------------------------------
-// TcxLookupComboBoxLookupData
+// TcxCustomDBLookupEditLookupData
 
-void TcxLookupComboBoxLookupData::SetCurrentItemKeyFromRecord(int ARecordIndex) {
-  auto* P = static_cast<TcxLookupComboBoxProperties*>(Properties());
+void TcxCustomDBLookupEditLookupData::SetCurrentItemKeyFromRecord(int ARecordIndex) {
+  auto* P = static_cast<TcxCustomDBLookupEditProperties*>(Properties());
   TcxDBDataController* DC = P != nullptr ? P->ListDBDataController() : nullptr;
   if (ARecordIndex != -1 && DC != nullptr) StoreKey(DC->GetRecordKeyValues(ARecordIndex), ARecordIndex);
   else StoreKey(Null(), -1);
 }
 
-void TcxLookupComboBoxLookupData::SyncListFocus() {
-  auto* P = static_cast<TcxLookupComboBoxProperties*>(Properties());
+void TcxCustomDBLookupEditLookupData::SyncListFocus() {
+  auto* P = static_cast<TcxCustomDBLookupEditProperties*>(Properties());
   TcxDBDataController* DC = P != nullptr ? P->ListDBDataController() : nullptr;
   if (DC == nullptr) return;
   P->BeginListLocate();
@@ -42,18 +44,24 @@ void TcxLookupComboBoxLookupData::SyncListFocus() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// TcxCustomDBLookupEditProperties
+
+TcxCustomDBLookupEditProperties::~TcxCustomDBLookupEditProperties() { FLookupField = nullptr; }
+
+TClass TcxCustomDBLookupEditProperties::GetEditClass() { return TcxCustomDBLookupEdit::StaticClass(); }
+
+// ---------------------------------------------------------------------------------------------
 // TcxLookupComboBoxProperties
 
 TcxLookupComboBoxProperties::TcxLookupComboBoxProperties(TPersistent* AOwner)
-    : TcxCustomLookupEditProperties(AOwner), FGrid(std::make_unique<TcxLookupDBGrid>()) {
+    : TcxCustomDBLookupEditProperties(AOwner), FGrid(std::make_unique<TcxLookupDBGrid>()) {
   FGrid->PopupControl = true;
   FGrid->SetBorderStyle(cxcbsNone);
-  FGrid->Options()->OnChanged = [this](TObject*) { Changed(); };
+  FGrid->Options()->OnChanged = [this](TObject*) { OptionsChanged(); };
   FDataChangedToken = FGrid->DataController()->AddDataChangedListener([this](TObject* S) { ListDataChanged(S); });
 }
 
 TcxLookupComboBoxProperties::~TcxLookupComboBoxProperties() {
-  FLookupField = nullptr;
   if (FDataChangedToken != -1) FGrid->DataController()->RemoveDataChangedListener(FDataChangedToken);
   FGrid.reset();
 }
@@ -63,27 +71,27 @@ TClass TcxLookupComboBoxProperties::GetEditClass() { return TcxLookupComboBox::S
 void TcxLookupComboBoxProperties::Assign(TPersistent* Source) {
   auto* S = dynamic_cast<TcxLookupComboBoxProperties*>(Source);
   if (S == nullptr) {
-    TcxCustomLookupEditProperties::Assign(Source);
+    TcxCustomDBLookupEditProperties::Assign(Source);
     return;
   }
   BeginUpdate();
   cxTryFinally([&] {
     SetGridMode(S->GridMode());
     FGrid->Options()->Assign(S->FGrid->Options());
-    if (FLookupField == nullptr) {
+    if (LookupField() == nullptr) {
       SetListSource(S->ListSource());
       SetListColumns(S->ListColumns());
       SetKeyFieldNames(S->KeyFieldNames());
     }
     SetOnSortingChanged(S->OnSortingChanged());
     TcxCustomLookupEditProperties::Assign(Source);
-    if (FLookupField != nullptr) SetListColumns(S->ListColumns());
+    if (LookupField() != nullptr) SetListColumns(S->ListColumns());
   }, [&] { EndUpdate(); });
 }
 
 TcxCustomLookupGrid* TcxLookupComboBoxProperties::GetLookupGrid() { return FGrid.get(); }
 TcxCustomDataController* TcxLookupComboBoxProperties::GetListDataController() { return FGrid->DataController(); }
-TcxDBDataController* TcxLookupComboBoxProperties::ListDBDataController() const { return FGrid->DBDataController(); }
+TcxDBDataController* TcxLookupComboBoxProperties::GetListDBDataController() const { return FGrid->DBDataController(); }
 int TcxLookupComboBoxProperties::GetListColumnCount() { return FGrid->ColumnCount(); }
 
 int TcxLookupComboBoxProperties::GetListPreferredWidth() {
@@ -122,7 +130,25 @@ void TcxLookupComboBoxProperties::DetachList() {
   if (FGrid->Parent() != nullptr) FGrid->SetParent(nullptr);
 }
 
-void TcxLookupComboBoxProperties::GetKeyDisplayText(const Variant& AKey, String& AText) {
+void TcxLookupComboBoxProperties::BeginListColumnsUpdate() { FGrid->BeginUpdate(); }
+void TcxLookupComboBoxProperties::EndListColumnsUpdate() { FGrid->EndUpdate(); }
+void TcxLookupComboBoxProperties::SetListColumnsByFieldNames(const String& AFieldNames) {
+  FGrid->CreateColumnsByFieldNames(AFieldNames);
+}
+
+TField* TcxLookupComboBoxProperties::GetListColumnField(int AIndex) {
+  return AIndex >= 0 && AIndex < FGrid->ColumnCount() ? FGrid->DBColumn(AIndex)->Field() : nullptr;
+}
+
+String TcxLookupComboBoxProperties::GetListColumnFieldName(int AIndex) {
+  return AIndex >= 0 && AIndex < FGrid->ColumnCount() ? FGrid->DBColumn(AIndex)->FieldName() : String();
+}
+
+int TcxLookupComboBoxProperties::GetListColumnIndexByFieldName(const String& AFieldName) {
+  return FGrid->ColumnIndexByFieldName(AFieldName);
+}
+
+void TcxCustomDBLookupEditProperties::GetKeyDisplayText(const Variant& AKey, String& AText) {
   AText.clear();
   const int L = GetListIndex();
   TcxDBDataController* DC = ListDBDataController();
@@ -157,7 +183,7 @@ void TcxLookupComboBoxProperties::GetKeyDisplayText(const Variant& AKey, String&
   }
 }
 
-void TcxLookupComboBoxProperties::GetNullKey(Variant& AKey) {
+void TcxCustomDBLookupEditProperties::GetNullKey(Variant& AKey) {
   const int N = GetFieldNamesCount(KeyFieldNames());
   if (N > 1) {
     std::vector<Variant> Nulls(size_t(N), Null());
@@ -166,76 +192,85 @@ void TcxLookupComboBoxProperties::GetNullKey(Variant& AKey) {
     AKey = Null();
 }
 
-int TcxLookupComboBoxProperties::UsesDisplayFormatting(bool AEditFocused) {
+int TcxCustomDBLookupEditProperties::UsesDisplayFormatting(bool AEditFocused) {
   TField* F = DataField();
   if (F != nullptr && F->FieldKind() == fkLookup) return AEditFocused ? 2 : 1;
   return TcxCustomLookupEditProperties::UsesDisplayFormatting(AEditFocused);
 }
 
-TAlignment TcxLookupComboBoxProperties::GetDefaultHorzAlignment() {
+TAlignment TcxCustomDBLookupEditProperties::GetDefaultHorzAlignment() {
   if (TField* F = GetListField()) return F->Alignment();
   return TcxCustomLookupEditProperties::GetDefaultHorzAlignment();
 }
 
-int TcxLookupComboBoxProperties::GetDefaultMaxLength() {
+int TcxCustomDBLookupEditProperties::GetDefaultMaxLength() {
   if (TField* F = GetListField()) return F->Size();
   return TcxCustomLookupEditProperties::GetDefaultMaxLength();
 }
 
-TField* TcxLookupComboBoxProperties::GetListField() {
+TField* TcxCustomDBLookupEditProperties::GetListField() {
   const int L = GetListIndex();
-  return L == -1 ? nullptr : FGrid->DBColumn(L)->Field();
+  return L == -1 ? nullptr : GetListColumnField(L);
 }
 
-bool TcxLookupComboBoxProperties::IsKeyListField() {
+bool TcxCustomDBLookupEditProperties::IsKeyListField() {
   const String Keys = KeyFieldNames();
   if (Keys.empty() || IsMultipleFieldNames(Keys)) return false;
-  TDataSource* Source = ListDBDataController()->GetDataSource();
+  TDataSource* Source = ListDBDataController() != nullptr ? ListDBDataController()->GetDataSource() : nullptr;
   TDataSet* DS = Source != nullptr ? Source->DataSet() : nullptr;
   if (DS == nullptr) return false;
   TField* List = GetListField();
   return List != nullptr && DS->FindField(Keys) == List;
 }
 
-String TcxLookupComboBoxProperties::KeyFieldNames() const { return ListDBDataController()->KeyFieldNames(); }
+String TcxCustomDBLookupEditProperties::KeyFieldNames() const {
+  return ListDBDataController() != nullptr ? ListDBDataController()->KeyFieldNames() : String();
+}
 
-void TcxLookupComboBoxProperties::SetKeyFieldNames(const String& Value) {
+void TcxCustomDBLookupEditProperties::SetKeyFieldNames(const String& Value) {
   CheckNotDefinedByLookup();
   if (Value == KeyFieldNames()) return;
+  if (ListDBDataController() == nullptr) return;
   ListDBDataController()->SetKeyFieldNames(Value);
   Changed();
 }
 
-String TcxLookupComboBoxProperties::ListFieldNames() const {
+String TcxCustomDBLookupEditProperties::ListFieldNames() {
   String Result;
-  for (int I = 0; I < FGrid->ColumnCount(); ++I) {
+  for (int I = 0; I < GetListColumnCount(); ++I) {
     if (I > 0) Result += ";";
-    Result += FGrid->DBColumn(I)->FieldName();
+    Result += GetListColumnFieldName(I);
   }
   return Result;
 }
 
-void TcxLookupComboBoxProperties::SetListFieldNames(const String& Value) {
+void TcxCustomDBLookupEditProperties::SetListFieldNames(const String& Value) {
   const String Old = ListFieldNames();
-  FGrid->BeginUpdate();
+  BeginListColumnsUpdate();
   cxTryFinally([&] {
-    FGrid->CreateColumnsByFieldNames(Value);
-    const int Count = GetListColumnCount();
-    if (FListFieldIndex >= Count) FListFieldIndex = std::max(0, Count - 1);
-  }, [&] { FGrid->EndUpdate(); });
+    SetListColumnsByFieldNames(Value);
+    EnsureListFieldColumn();
+    BoundListFieldIndex();
+  }, [&] { EndListColumnsUpdate(); });
   if (ListFieldNames() != Old) Changed();
 }
 
-TDataSource* TcxLookupComboBoxProperties::ListSource() const {
-  return FLookupField != nullptr ? nullptr : ListDBDataController()->GetDataSource();
+TDataSource* TcxCustomDBLookupEditProperties::ListSource() const {
+  return FLookupField != nullptr || ListDBDataController() == nullptr ? nullptr : ListDBDataController()->GetDataSource();
 }
 
-void TcxLookupComboBoxProperties::SetListSource(TDataSource* Value) {
+void TcxCustomDBLookupEditProperties::SetListSource(TDataSource* Value) {
   CheckNotDefinedByLookup();
   if (Value == ListSource()) return;
   if (Value != nullptr) CheckCircularLinks(Value);
+  if (ListDBDataController() == nullptr) return;
   ListDBDataController()->SetDataSource(Value);
   Changed();
+}
+
+void TcxCustomDBLookupEditProperties::BoundListFieldIndex() {
+  const int Count = GetListColumnCount();
+  if (FListFieldIndex >= Count) FListFieldIndex = std::max(0, Count - 1);
 }
 
 TcxLookupGridOptions* TcxLookupComboBoxProperties::ListOptions() const { return FGrid->Options(); }
@@ -243,7 +278,7 @@ void TcxLookupComboBoxProperties::SetListOptions(TcxLookupGridOptions* Value) { 
 
 // ---- grid mode
 
-void TcxLookupComboBoxProperties::SetGridMode(bool Value) {
+void TcxCustomDBLookupEditProperties::SetGridMode(bool Value) {
   if (Value == FGridMode) return;
   FGridMode = Value;
   if (Value) FTextCache = std::make_unique<std::vector<std::pair<Variant, String>>>();
@@ -251,31 +286,33 @@ void TcxLookupComboBoxProperties::SetGridMode(bool Value) {
   Changed();
 }
 
-void TcxLookupComboBoxProperties::RefreshGridMode() {
+void TcxCustomDBLookupEditProperties::RefreshGridMode() {
   if (FTextCache) FTextCache->clear();
-  ListDBDataController()->DataModeController()->SetGridMode(FGridMode);
+  if (ListDBDataController() != nullptr) ListDBDataController()->DataModeController()->SetGridMode(FGridMode);
 }
 
-bool TcxLookupComboBoxProperties::IsListGridMode() { return ListDBDataController()->IsGridMode(); }
+bool TcxCustomDBLookupEditProperties::IsListGridMode() {
+  return ListDBDataController() != nullptr && ListDBDataController()->IsGridMode();
+}
 
-bool TcxLookupComboBoxProperties::GetIncrementalFiltering() {
+bool TcxCustomDBLookupEditProperties::GetIncrementalFiltering() {
   return !FGridMode && TcxCustomLookupEditProperties::GetIncrementalFiltering();
 }
 
-int TcxLookupComboBoxProperties::FindRecordByText(int AItemIndex, const String& AText, bool APartial) {
+int TcxCustomDBLookupEditProperties::FindRecordByText(int AItemIndex, const String& AText, bool APartial) {
   if (!FGridMode) return TcxCustomLookupEditProperties::FindRecordByText(AItemIndex, AText, APartial);
   TcxDBDataController* DC = ListDBDataController();
-  TDataSource* S = DC->GetDataSource();
+  TDataSource* S = DC != nullptr ? DC->GetDataSource() : nullptr;
   TDataSet* DS = S != nullptr ? S->DataSet() : nullptr;
   int Result = -1;
   BeginListLocate();
   cxTryFinally([&] {
     try {
-      if (DS == nullptr || !DS->Active() || AItemIndex < 0 || AItemIndex >= FGrid->ColumnCount()) return;
+      if (DS == nullptr || !DS->Active() || AItemIndex < 0 || AItemIndex >= GetListColumnCount()) return;
       TLocateOptions Options;
       Options.Include(loCaseInsensitive);
       if (APartial) Options.Include(loPartialKey);
-      if (DS->Locate(FGrid->DBColumn(AItemIndex)->FieldName(), Variant(AText), Options)) {
+      if (DS->Locate(GetListColumnFieldName(AItemIndex), Variant(AText), Options)) {
         DC->UpdateFocused();
         Result = DC->GetFocusedRecordIndex();
       }
@@ -286,24 +323,24 @@ int TcxLookupComboBoxProperties::FindRecordByText(int AItemIndex, const String& 
   return Result;
 }
 
-void TcxLookupComboBoxProperties::BeginListLocate() {
+void TcxCustomDBLookupEditProperties::BeginListLocate() {
   TcxCustomLookupEditProperties::BeginListLocate();
   if (IsListGridMode()) ++FGridModeLocateDepth;
 }
 
-void TcxLookupComboBoxProperties::EndListLocate() {
+void TcxCustomDBLookupEditProperties::EndListLocate() {
   if (FGridModeLocateDepth > 0) --FGridModeLocateDepth;
   TcxCustomLookupEditProperties::EndListLocate();
 }
 
 // ---- the list defined by a lookup field of the edited data set
 
-TField* TcxLookupComboBoxProperties::DataField() {
+TField* TcxCustomDBLookupEditProperties::DataField() {
   auto* P = dynamic_cast<TcxCustomDBEditDefaultValuesProvider*>(GetDefaultValuesProvider());
   return P != nullptr ? P->Field() : nullptr;
 }
 
-void TcxLookupComboBoxProperties::Changed() {
+void TcxCustomDBLookupEditProperties::Changed() {
   if (!FBinding) {
     FBinding = true;
     cxTryFinally([&] {
@@ -315,14 +352,15 @@ void TcxLookupComboBoxProperties::Changed() {
   TcxCustomLookupEditProperties::Changed();
 }
 
-void TcxLookupComboBoxProperties::BindLookupField() {
+void TcxCustomDBLookupEditProperties::BindLookupField() {
   TField* F = DataField();
   SetLookupField(F != nullptr && F->FieldKind() == fkLookup ? F : nullptr);
+  if (ListDBDataController() == nullptr) return;
   if (TDataSource* S = ListDBDataController()->GetDataSource()) CheckCircularLinks(S);
 }
 
-void TcxLookupComboBoxProperties::SetLookupField(TField* AField) {
-  if (AField == FLookupField) return;
+void TcxCustomDBLookupEditProperties::SetLookupField(TField* AField) {
+  if (AField == FLookupField || ListDBDataController() == nullptr) return;
   FLookupField = AField;
   if (AField == nullptr) {
     if (ListDBDataController()->GetDataSource() == FInternalSource.get()) ListDBDataController()->SetDataSource(nullptr);
@@ -334,13 +372,13 @@ void TcxLookupComboBoxProperties::SetLookupField(TField* AField) {
   FInternalAssign = true;
   cxTryFinally([&] {
     ListDBDataController()->SetDataSource(FInternalSource.get());
-    if (FGrid->ColumnIndexByFieldName(AField->LookupResultField()) == -1) SetListFieldNames(AField->LookupResultField());
+    if (GetListColumnIndexByFieldName(AField->LookupResultField()) == -1) SetListFieldNames(AField->LookupResultField());
     SetKeyFieldNames(AField->LookupKeyFields());
     SetListFieldIndex(0);
   }, [&] { FInternalAssign = false; });
 }
 
-void TcxLookupComboBoxProperties::EnsureListFieldColumn() {
+void TcxCustomDBLookupEditProperties::EnsureListFieldColumn() {
   if (FLookupField != nullptr && !FLookupField->LookupResultField().empty())
     AddListColumnByFieldName(FLookupField->LookupResultField());
 }
@@ -356,22 +394,22 @@ void TcxLookupComboBoxProperties::AddListColumnByFieldName(const String& AFieldN
   }, [&] { FGrid->EndUpdate(); });
 }
 
-int TcxLookupComboBoxProperties::GetListFieldIndex() {
+int TcxCustomDBLookupEditProperties::GetListFieldIndex() {
   if (FLookupField != nullptr && !FLookupField->LookupResultField().empty())
-    return FGrid->ColumnIndexByFieldName(FLookupField->LookupResultField());
+    return GetListColumnIndexByFieldName(FLookupField->LookupResultField());
   return TcxCustomLookupEditProperties::GetListFieldIndex();
 }
 
-void TcxLookupComboBoxProperties::SetListFieldIndex(int AIndex) {
+void TcxCustomDBLookupEditProperties::SetListFieldIndex(int AIndex) {
   CheckNotDefinedByLookup();
   TcxCustomLookupEditProperties::SetListFieldIndex(AIndex);
 }
 
-void TcxLookupComboBoxProperties::CheckNotDefinedByLookup() {
+void TcxCustomDBLookupEditProperties::CheckNotDefinedByLookup() {
   if (FLookupField != nullptr && !FInternalAssign) DatabaseError("Property already defined by lookup field");
 }
 
-void TcxLookupComboBoxProperties::CheckCircularLinks(TDataSource* ASource) {
+void TcxCustomDBLookupEditProperties::CheckCircularLinks(TDataSource* ASource) {
   TField* F = DataField();
   if (F == nullptr || ASource == nullptr || ASource->DataSet() == nullptr) return;
   if (IsDataSetLinked(F->DataSet(), ASource->DataSet())) DatabaseError("Circular datalinks are not allowed");
@@ -383,13 +421,12 @@ bool IsDataSetLinked(TDataSet* ADataSet, TDataSet* ALinked) {
   return ADataSet != nullptr && ADataSet == ALinked;
 }
 
-TcxLookupGridColumns* TcxLookupComboBoxProperties::ListColumns() const { return FGrid->Columns(); }
+TcxLookupDBGridColumns* TcxLookupComboBoxProperties::ListColumns() const { return FGrid->Columns(); }
 
 void TcxLookupComboBoxProperties::SetListColumns(TcxLookupGridColumns* Value) {
   FGrid->Columns()->Assign(Value);
   EnsureListFieldColumn();
-  const int Count = GetListColumnCount();
-  if (FListFieldIndex >= Count) FListFieldIndex = std::max(0, Count - 1);
+  BoundListFieldIndex();
 }
 
 TNotifyEvent TcxLookupComboBoxProperties::OnSortingChanged() const { return FGrid->DataController()->OnSortingChanged; }
@@ -401,8 +438,8 @@ void TcxLookupComboBoxProperties::SetOnSortingChanged(TNotifyEvent Value) {
 // ---------------------------------------------------------------------------------------------
 // TcxCustomLookupComboBox
 
-bool TcxCustomLookupComboBox::IsValidChar(char32_t AChar) {
-  auto* P = static_cast<TcxLookupComboBoxProperties*>(GetActiveProperties());
+bool TcxCustomDBLookupEdit::IsValidChar(char32_t AChar) {
+  auto* P = static_cast<TcxCustomDBLookupEditProperties*>(GetActiveProperties());
   TField* F = P->GetListField();
   return F == nullptr || cxFieldIsValidChar(F, AChar);
 }

@@ -11,6 +11,7 @@
 class TDataSource;
 class TField;
 class TcxLookupDBGrid;
+class TcxLookupDBGridColumns;
 class TcxDBDataController;
 class TcxLookupGridColumns;
 class TcxLookupGridOptions;
@@ -19,40 +20,43 @@ class TDataSet;
 // Whether ALinked is ADataSet itself or one of the data sets it takes its rows from.
 bool IsDataSetLinked(TDataSet* ADataSet, TDataSet* ALinked);
 
-class TcxLookupComboBoxLookupData : public TcxCustomLookupEditLookupData {
-  TRAVEL_CLASS(TcxLookupComboBoxLookupData, TcxCustomLookupEditLookupData)
+// The lookup data of an editor whose list is a data set: records are keyed by the values of
+// their key fields.
+class TcxCustomDBLookupEditLookupData : public TcxCustomLookupEditLookupData {
+  TRAVEL_CLASS(TcxCustomDBLookupEditLookupData, TcxCustomLookupEditLookupData)
 public:
   using TcxCustomLookupEditLookupData::TcxCustomLookupEditLookupData;
   void SetCurrentItemKeyFromRecord(int ARecordIndex) override;
   void SyncListFocus() override;
 };
 
-class TcxLookupComboBoxProperties : public TcxCustomLookupEditProperties {
-  TRAVEL_CLASS(TcxLookupComboBoxProperties, TcxCustomLookupEditProperties)
+// The properties of a lookup editor over a data set: key fields, list fields and the list's
+// data set, which a lookup field of the edited data set may define; texts of keys and
+// searches go to the data set in grid mode. The list control is the descendant's.
+class TcxCustomDBLookupEditProperties : public TcxCustomLookupEditProperties {
+  TRAVEL_CLASS(TcxCustomDBLookupEditProperties, TcxCustomLookupEditProperties)
 public:
-  explicit TcxLookupComboBoxProperties(TPersistent* AOwner);
-  ~TcxLookupComboBoxProperties() override;
-  void Assign(TPersistent* Source) override;
+  explicit TcxCustomDBLookupEditProperties(TPersistent* AOwner) : TcxCustomLookupEditProperties(AOwner) {}
+  ~TcxCustomDBLookupEditProperties() override;
   TClass GetEditClass() override;
-  TClass GetLookupDataClass() override { return TcxLookupComboBoxLookupData::StaticClass(); }
+  TClass GetLookupDataClass() override { return TcxCustomDBLookupEditLookupData::StaticClass(); }
 
-  TcxCustomLookupGrid* GetLookupGrid() override;
-  TcxCustomDataController* GetListDataController() override;
-  int GetListColumnCount() override;
-  int GetListPreferredWidth() override;
-  int AdjustListHeight(int AHeight) override;
-  int GetListHeightForRows(int ARowCount) override;
-  bool IsListRowAtPoint(TPoint P) override;
-  void SetListEvents(TNotifyEvent AClick, TNotifyEvent AFocusedRowChanged,
-                     std::function<void(TObject*, bool)> ACloseUp) override;
-  void SetListStyle(TcxLookAndFeel* ALookAndFeel, TColor AColor, TFont* AFont) override;
-  void LockListMouseMove() override;
-  void MakeListFocusedRowVisible() override;
-  void UnlockListMouse() override;
+  // The list columns, as the descendant's list control keeps them.
+  virtual void BeginListColumnsUpdate() {}
+  virtual void AddListColumnByFieldName(const String& AFieldName) { (void)AFieldName; }
+  virtual void SetListColumnsByFieldNames(const String& AFieldNames) { (void)AFieldNames; }
+  virtual void EndListColumnsUpdate() {}
+  virtual TField* GetListColumnField(int AIndex) { (void)AIndex; return nullptr; }
+  virtual String GetListColumnFieldName(int AIndex) { (void)AIndex; return String(); }
+  virtual int GetListColumnIndexByFieldName(const String& AFieldName) { (void)AFieldName; return -1; }
+  virtual TcxDBDataController* GetListDBDataController() const { return nullptr; }
+  // The list defined by the edited lookup field, and its result column.
+  virtual void BindLookupField();
+  virtual void EnsureListFieldColumn();
+
   void GetKeyDisplayText(const Variant& AKey, String& AText) override;
   void GetNullKey(Variant& AKey) override;
   bool IsKeyListField() override;
-  void DetachList() override;
   int UsesDisplayFormatting(bool AEditFocused) override;
   // The list field's alignment and size serve as the editor's defaults.
   TAlignment GetDefaultHorzAlignment() override;
@@ -74,36 +78,27 @@ public:
   TField* DataField();
   TField* LookupField() const { return FLookupField; }
 
-  TcxLookupDBGrid* Grid() const { return FGrid.get(); }
-  TcxDBDataController* ListDBDataController() const;
+  TcxDBDataController* ListDBDataController() const { return GetListDBDataController(); }
   String KeyFieldNames() const;
   void SetKeyFieldNames(const String& Value);
-  String ListFieldNames() const;
+  String ListFieldNames();
   void SetListFieldNames(const String& Value);
   int ListFieldIndex() const { return StoredListFieldIndex(); }
   TDataSource* ListSource() const;
   void SetListSource(TDataSource* Value);
-  TcxLookupGridOptions* ListOptions() const;
-  void SetListOptions(TcxLookupGridOptions* Value);
-  TcxLookupGridColumns* ListColumns() const;
-  void SetListColumns(TcxLookupGridColumns* Value);
-  // The list's sorting changed (a header click).
-  TNotifyEvent OnSortingChanged() const;
-  void SetOnSortingChanged(TNotifyEvent Value);
   // The field of the list column at the list index, or none.
   TField* GetListField();
 
-private:
-  void BindLookupField();
+protected:
   void SetLookupField(TField* AField);
-  void EnsureListFieldColumn();
   void CheckCircularLinks(TDataSource* ASource);
   void CheckNotDefinedByLookup();
-  void AddListColumnByFieldName(const String& AFieldName);
   void RefreshGridMode();
   bool IsListGridMode();
+  // The stored list field index brought below the column count.
+  void BoundListFieldIndex();
 
-  std::unique_ptr<TcxLookupDBGrid> FGrid;
+private:
   TField* FLookupField = nullptr;
   std::unique_ptr<TDataSource> FInternalSource;
   bool FInternalAssign = false;
@@ -112,16 +107,71 @@ private:
   int FGridModeLocateDepth = 0;
   // Key texts sorted by key while in grid mode.
   std::unique_ptr<std::vector<std::pair<Variant, String>>> FTextCache;
+};
+
+class TcxLookupComboBoxProperties : public TcxCustomDBLookupEditProperties {
+  TRAVEL_CLASS(TcxLookupComboBoxProperties, TcxCustomDBLookupEditProperties)
+public:
+  explicit TcxLookupComboBoxProperties(TPersistent* AOwner);
+  ~TcxLookupComboBoxProperties() override;
+  void Assign(TPersistent* Source) override;
+  TClass GetEditClass() override;
+
+  TcxCustomLookupGrid* GetLookupGrid() override;
+  TcxCustomDataController* GetListDataController() override;
+  int GetListColumnCount() override;
+  int GetListPreferredWidth() override;
+  int AdjustListHeight(int AHeight) override;
+  int GetListHeightForRows(int ARowCount) override;
+  bool IsListRowAtPoint(TPoint P) override;
+  void SetListEvents(TNotifyEvent AClick, TNotifyEvent AFocusedRowChanged,
+                     std::function<void(TObject*, bool)> ACloseUp) override;
+  void SetListStyle(TcxLookAndFeel* ALookAndFeel, TColor AColor, TFont* AFont) override;
+  void LockListMouseMove() override;
+  void MakeListFocusedRowVisible() override;
+  void UnlockListMouse() override;
+  void DetachList() override;
+
+  void BeginListColumnsUpdate() override;
+  void AddListColumnByFieldName(const String& AFieldName) override;
+  void SetListColumnsByFieldNames(const String& AFieldNames) override;
+  void EndListColumnsUpdate() override;
+  TField* GetListColumnField(int AIndex) override;
+  String GetListColumnFieldName(int AIndex) override;
+  int GetListColumnIndexByFieldName(const String& AFieldName) override;
+  TcxDBDataController* GetListDBDataController() const override;
+  // A change of the list's options (grid lines, header) is a change of the properties.
+  virtual void OptionsChanged() { Changed(); }
+
+  TcxLookupDBGrid* Grid() const { return FGrid.get(); }
+  TcxLookupGridOptions* ListOptions() const;
+  void SetListOptions(TcxLookupGridOptions* Value);
+  TcxLookupDBGridColumns* ListColumns() const;
+  void SetListColumns(TcxLookupGridColumns* Value);
+  // The list's sorting changed (a header click).
+  TNotifyEvent OnSortingChanged() const;
+  void SetOnSortingChanged(TNotifyEvent Value);
+
+private:
+  std::unique_ptr<TcxLookupDBGrid> FGrid;
   int FDataChangedToken = -1;
 };
 
-class TcxCustomLookupComboBox : public TcxCustomLookupEdit {
-  TRAVEL_CLASS(TcxCustomLookupComboBox, TcxCustomLookupEdit)
+// A lookup editor over a data set.
+class TcxCustomDBLookupEdit : public TcxCustomLookupEdit {
+  TRAVEL_CLASS(TcxCustomDBLookupEdit, TcxCustomLookupEdit)
 public:
   using TcxCustomLookupEdit::TcxCustomLookupEdit;
-  TClass GetPropertiesClass() override { return TcxLookupComboBoxProperties::StaticClass(); }
+  TClass GetPropertiesClass() override { return TcxCustomDBLookupEditProperties::StaticClass(); }
   // What is typed is looked for in the list field: a character that field cannot hold is refused.
   bool IsValidChar(char32_t AChar) override;
+};
+
+class TcxCustomLookupComboBox : public TcxCustomDBLookupEdit {
+  TRAVEL_CLASS(TcxCustomLookupComboBox, TcxCustomDBLookupEdit)
+public:
+  using TcxCustomDBLookupEdit::TcxCustomDBLookupEdit;
+  TClass GetPropertiesClass() override { return TcxLookupComboBoxProperties::StaticClass(); }
 };
 
 class TcxLookupComboBox : public TcxCustomLookupComboBox {

@@ -9,11 +9,19 @@
 TRAVEL_IMPLEMENT_CLASS(TcxLookupDBGridDefaultValuesProvider, TcxCustomDBEditDefaultValuesProvider)
 TRAVEL_IMPLEMENT_CLASS(TcxLookupDBGridColumn, TcxLookupGridColumn)
 TRAVEL_IMPLEMENT_CLASS(TcxLookupGridDBDataController, TcxDBDataController)
-TRAVEL_IMPLEMENT_CLASS(TcxLookupDBGrid, TcxCustomLookupGrid)
+TRAVEL_IMPLEMENT_CLASS(TcxLookupDBGridColumns, TcxLookupGridColumns)
+TRAVEL_IMPLEMENT_CLASS(TcxCustomLookupDBGrid, TcxCustomLookupGrid)
+TRAVEL_IMPLEMENT_CLASS(TcxLookupDBGrid, TcxCustomLookupDBGrid)
 
 namespace {
-TcxLookupDBGrid* DBGrid(const TcxLookupGridColumn* C) { return static_cast<TcxLookupDBGrid*>(C->Grid()); }
+TcxCustomLookupDBGrid* DBGrid(const TcxLookupGridColumn* C) { return static_cast<TcxCustomLookupDBGrid*>(C->Grid()); }
 }  // namespace
+
+TcxLookupDBGridColumn* TcxLookupDBGridColumns::ColumnByFieldName(const String& AFieldName) const {
+  for (int I = 0; I < Count(); ++I)
+    if (SameFieldName(Items(I)->FieldName(), AFieldName)) return Items(I);
+  return nullptr;
+}
 
 bool TcxLookupDBGridDefaultValuesProvider::IsDisplayFormatDefined(bool AIsCurrencyValueAccepted) {
   (void)AIsCurrencyValueAccepted;
@@ -71,6 +79,12 @@ void TcxLookupDBGridColumn::BindProviderField() {
   if (auto* P = dynamic_cast<TcxCustomDBEditDefaultValuesProvider*>(DefaultValuesProvider())) P->SetField(Field());
 }
 
+void TcxLookupGridDBDataController::AfterConstruction() {
+  TcxDBDataController::AfterConstruction();
+  DataModeController()->SetSyncMode(false);
+  DataModeController()->SetSyncInsert(false);
+}
+
 String TcxLookupGridDBDataController::GetItemCaption(TObject* AItem) {
   auto* C = dynamic_cast<TcxLookupGridColumn*>(AItem);
   return C != nullptr ? C->Caption() : String();
@@ -82,28 +96,28 @@ TObject* TcxLookupGridDBDataController::GetItem(int AIndex) {
 }
 
 void TcxLookupGridDBDataController::DoUpdateScrollPosition() {
-  if (auto* Grid = dynamic_cast<TcxLookupDBGrid*>(Owner())) Grid->DataSetScrolled();
+  if (auto* Grid = dynamic_cast<TcxCustomLookupDBGrid*>(Owner())) Grid->DataSetScrolled();
 }
 
 // The base made its plain controller; this grid's columns show the fields of a data set.
-TcxLookupDBGrid::TcxLookupDBGrid(TComponent* AOwner) : TcxCustomLookupGrid(AOwner) {
+TcxCustomLookupDBGrid::TcxCustomLookupDBGrid(TComponent* AOwner) : TcxCustomLookupGrid(AOwner) {
   DestroyDataController();
   CreateDataController();
 }
 
-void TcxLookupDBGrid::DataChanged() {
+void TcxCustomLookupDBGrid::DataChanged() {
   for (int I = 0; I < ColumnCount(); ++I) DBColumn(I)->BindProviderField();
   TcxCustomLookupGrid::DataChanged();
 }
 
-bool TcxLookupDBGrid::ScrollsDataSet() {
+bool TcxCustomLookupDBGrid::ScrollsDataSet() {
   TcxLookupGridDBDataController* DC = DBDataController();
   if (DC == nullptr || !DC->IsGridMode() || !DC->IsDataSetSequenced()) return false;
   TDataSet* DS = DC->GetDataSet();
   return DS != nullptr && DS->Active();
 }
 
-void TcxLookupDBGrid::CalcScrollBarsParameters() {
+void TcxCustomLookupDBGrid::CalcScrollBarsParameters() {
   if (!ScrollsDataSet()) {
     TcxCustomLookupGrid::CalcScrollBarsParameters();
     return;
@@ -113,7 +127,7 @@ void TcxLookupDBGrid::CalcScrollBarsParameters() {
   SetScrollBarInfo(sbVertical, 0, DS->RecordCount() + Visible - 2, 1, Visible, DS->RecNo() - 1, true, true);
 }
 
-void TcxLookupDBGrid::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
+void TcxCustomLookupDBGrid::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
   if (AScrollBarKind != sbVertical || !ScrollsDataSet()) {
     TcxCustomLookupGrid::Scroll(AScrollBarKind, AScrollCode, AScrollPos);
     return;
@@ -130,7 +144,7 @@ void TcxLookupDBGrid::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollC
   AScrollPos = DS->RecNo() - 1;
 }
 
-void TcxLookupDBGrid::CreateColumnsByFieldNames(const String& AFieldNames) {
+void TcxCustomLookupDBGrid::CreateColumnsByFieldNames(const String& AFieldNames) {
   ClearColumns();
   TStringList Names;
   SplitFieldNames(AFieldNames, &Names);
@@ -140,7 +154,7 @@ void TcxLookupDBGrid::CreateColumnsByFieldNames(const String& AFieldNames) {
   }, [&] { EndUpdate(); });
 }
 
-int TcxLookupDBGrid::ColumnIndexByFieldName(const String& AFieldName) const {
+int TcxCustomLookupDBGrid::ColumnIndexByFieldName(const String& AFieldName) const {
   for (int I = 0; I < ColumnCount(); ++I)
     if (SameFieldName(DBColumn(I)->FieldName(), AFieldName)) return I;
   return -1;
@@ -166,7 +180,7 @@ TRAVEL_PUBLISHED(TcxLookupDBGrid) {
   pub::Font(P);
   pub::ParentFont(P);
   pub::Visible(P);
-  P.Property("Columns", &G::Columns, &G::SetColumns);
+  P.Property("Columns", [](G& O) { return O.Columns(); }, [](G& O, TcxLookupDBGridColumns* V) { O.SetColumns(V); });
   P.Property("Options", &G::Options, &G::SetOptions);
   P.Property("LookAndFeel", &G::LookAndFeel, &G::SetLookAndFeel);
 }

@@ -34,11 +34,25 @@ protected:
   TClass GetDefaultValuesProviderClass() const override { return TcxLookupDBGridDefaultValuesProvider::StaticClass(); }
 };
 
+// The columns of a data set's lookup grid.
+class TcxLookupDBGridColumns : public TcxLookupGridColumns {
+  TRAVEL_CLASS(TcxLookupDBGridColumns, TcxLookupGridColumns)
+public:
+  using TcxLookupGridColumns::TcxLookupGridColumns;
+  TcxLookupDBGridColumn* Add() { return static_cast<TcxLookupDBGridColumn*>(TcxLookupGridColumns::Add()); }
+  TcxLookupDBGridColumn* Items(int Index) const { return static_cast<TcxLookupDBGridColumn*>(Column(Index)); }
+  // The first column whose field name is the name given, compared ignoring case; none else.
+  TcxLookupDBGridColumn* ColumnByFieldName(const String& AFieldName) const;
+};
+
 class TcxLookupGridDBDataController : public TcxDBDataController {
   TRAVEL_CLASS(TcxLookupGridDBDataController, TcxDBDataController)
 public:
   using TCreateArg = TComponent*;
+  // The list keeps its own focus: it neither follows the data set's current record nor moves
+  // it, and a record inserted elsewhere does not take the list's focus.
   using TcxDBDataController::TcxDBDataController;
+  void AfterConstruction() override;
   String GetItemCaption(TObject* AItem) override;
   // Item i is column i of the grid, also after a column moved.
   TObject* GetItem(int AIndex) override;
@@ -46,10 +60,11 @@ public:
   void DoUpdateScrollPosition() override;
 };
 
-class TcxLookupDBGrid : public TcxCustomLookupGrid {
-  TRAVEL_CLASS(TcxLookupDBGrid, TcxCustomLookupGrid)
+class TcxCustomLookupDBGrid : public TcxCustomLookupGrid {
+  TRAVEL_CLASS(TcxCustomLookupDBGrid, TcxCustomLookupGrid)
 public:
-  explicit TcxLookupDBGrid(TComponent* AOwner = nullptr);
+  explicit TcxCustomLookupDBGrid(TComponent* AOwner = nullptr);
+  TcxLookupDBGridColumns* Columns() const { return static_cast<TcxLookupDBGridColumns*>(TcxCustomLookupGrid::Columns()); }
   TcxLookupGridDBDataController* DBDataController() const {
     return static_cast<TcxLookupGridDBDataController*>(DataController());
   }
@@ -71,5 +86,16 @@ protected:
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   TClass GetDataControllerClass() override { return TcxLookupGridDBDataController::StaticClass(); }
   TClass GetColumnClass() override { return TcxLookupDBGridColumn::StaticClass(); }
+  TClass GetColumnsClass() override { return TcxLookupDBGridColumns::StaticClass(); }
+  std::unique_ptr<TcxLookupGridColumns> CreateColumns() override {
+    return std::make_unique<TcxLookupDBGridColumns>(this, GetColumnClass());
+  }
   void DataChanged() override;
+};
+
+// The data set's lookup grid as forms hold it.
+class TcxLookupDBGrid : public TcxCustomLookupDBGrid {
+  TRAVEL_CLASS(TcxLookupDBGrid, TcxCustomLookupDBGrid)
+public:
+  using TcxCustomLookupDBGrid::TcxCustomLookupDBGrid;
 };

@@ -13,6 +13,7 @@
 #include "suite/foundation/cxGraphics.h"
 #include "suite/foundation/dxThemeManager.h"
 
+TRAVEL_IMPLEMENT_CLASS(TcxGroupBoxStyle, TcxCustomEditStyle)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGroupBoxProperties, TcxCustomEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGroupBox, TcxCustomEdit)
 TRAVEL_IMPLEMENT_CLASS(TcxButtonGroupItem, TCollectionItem)
@@ -103,6 +104,14 @@ bool TcxGroupBoxViewData::HasShadow() {
 
 // The group box ------------------------------------------------------------------------------------
 
+void TcxGroupBoxStyle::RestoreDefaults() {
+  TcxCustomEditStyle::RestoreDefaults();
+  TcxContainer* C = GetContainer();
+  if (C == nullptr) return;
+  TcxStyleController* Controller = StyleController();
+  if (Controller == nullptr || !Controller->Style()->IsValueAssigned(csvColor)) C->SetParentColor(true);
+}
+
 TcxCustomGroupBox::~TcxCustomGroupBox() = default;
 
 void TcxCustomGroupBox::AfterConstruction() {
@@ -117,6 +126,11 @@ void TcxCustomGroupBox::AfterConstruction() {
   FCaptionFont = std::make_unique<TFont>();
   UpdateCaptionFont();
   UpdateVisibleCaption();
+}
+
+void TcxCustomGroupBox::StyleChanged(TObject* Sender) {
+  UpdateCaptionFont();
+  TcxCustomEdit::StyleChanged(Sender);
 }
 
 void TcxCustomGroupBox::SetCaptionAlignment(TcxCaptionAlignment Value) {
@@ -579,7 +593,28 @@ void TcxCustomButtonGroup::InitButton(TWinControl* AButton) {
   AButton->SetVisible(Visible());
   AButton->SetParentColor(true);
   AButton->SetParent(this);
-  AButton->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { DoEditKeyDown(Key, Shift); };
+  // Keys and the mouse on a button are the group's: its handlers (and whoever listens to its
+  // events, a grid editing a cell with it) hear them, the mouse in the group's coordinates.
+  AButton->OnKeyDown = [this](TObject*, Word& Key, TShiftState Shift) { KeyDown(Key, Shift); };
+  AButton->OnKeyPress = [this](TObject*, char32_t& Key) { KeyPress(Key); };
+  AButton->OnKeyUp = [this](TObject*, Word& Key, TShiftState Shift) { KeyUp(Key, Shift); };
+  AButton->OnMouseDown = [this, AButton](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    SetInnerControlMouseDown(true);
+    TObjectRef Alive(this);
+    try {
+      MouseDown(Button, Shift, X + AButton->Left(), Y + AButton->Top());
+    } catch (...) {
+      if (Alive) SetInnerControlMouseDown(false);
+      throw;
+    }
+    if (Alive) SetInnerControlMouseDown(false);
+  };
+  AButton->OnMouseMove = [this, AButton](TObject*, TShiftState Shift, int X, int Y) {
+    MouseMove(Shift, X + AButton->Left(), Y + AButton->Top());
+  };
+  AButton->OnMouseUp = [this, AButton](TObject*, TMouseButton Button, TShiftState Shift, int X, int Y) {
+    MouseUp(Button, Shift, X + AButton->Left(), Y + AButton->Top());
+  };
   // A drag over a button is the group's to accept or take, at the point in the group.
   AButton->OnDragOver = [this, AButton](TObject*, TObject* Source, int X, int Y, TDragState State, bool& Accept) {
     DragOver(Source, X + AButton->Left(), Y + AButton->Top(), State, Accept);
@@ -630,6 +665,16 @@ void TcxCustomButtonGroup::UpdateButtons() {
     FButtons[size_t(I)]->SetEnabled(Enabled() && Item < Count && P->Items()->Items(Item)->Enabled());
   }
   ArrangeButtons();
+}
+
+void TcxCustomButtonGroup::StyleChanged(TObject* Sender) {
+  TcxCustomGroupBox::StyleChanged(Sender);
+  if (!FCreating) UpdateButtons();
+}
+
+void TcxCustomButtonGroup::Dispatch(TMessage& Message) {
+  TcxCustomGroupBox::Dispatch(Message);
+  if (Message.Msg == CM_ENABLEDCHANGED && !FCreating) UpdateButtons();
 }
 
 void TcxCustomButtonGroup::PropertiesChanged(TObject* Sender) {

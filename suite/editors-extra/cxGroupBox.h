@@ -15,6 +15,15 @@ enum TcxCaptionAlignment {
   alLeftBottom, alRightTop, alRightCenter, alRightBottom, alCenterCenter
 };
 
+// The style of a group box: restoring its defaults gives the box its parent's colour again,
+// unless the style controller it follows assigns a colour of its own.
+class TcxGroupBoxStyle : public TcxCustomEditStyle {
+  TRAVEL_CLASS(TcxGroupBoxStyle, TcxCustomEditStyle)
+public:
+  using TcxCustomEditStyle::TcxCustomEditStyle;
+  void RestoreDefaults() override;
+};
+
 class TcxCustomGroupBoxProperties : public TcxCustomEditProperties {
   TRAVEL_CLASS(TcxCustomGroupBoxProperties, TcxCustomEditProperties)
 public:
@@ -63,7 +72,17 @@ public:
   void Dispatch(TMessage& Message) override;
 
   TClass GetPropertiesClass() override { return TcxCustomGroupBoxProperties::StaticClass(); }
+  TClass GetStyleClass() const override { return TcxGroupBoxStyle::StaticClass(); }
   bool CanAutoSize() override { return false; }
+  // A container: a click on the frame or the caption leaves the focus where it is (the
+  // buttons of a button group take it themselves).
+  bool CanFocusOnClick() override { return false; }
+  // The controls in the box are in the form's tab order.
+  bool HasChildTabOrder() override { return true; }
+  // The caption font follows the style's font.
+  void StyleChanged(TObject* Sender) override;
+  // While the caption's accelerator moves the focus into the box.
+  bool AccelHandling() const { return FAccelHandling; }
 
   TcxCaptionAlignment CaptionAlignment() const { return FAlignment; }
   void SetCaptionAlignment(TcxCaptionAlignment Value);
@@ -230,6 +249,13 @@ public:
   void PropertiesChanged(TObject* Sender) override;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   bool Focused() const override;
+  // The buttons come into the tab order through the group kind's own list; only the
+  // caption's accelerator walks into them as children.
+  bool HasChildTabOrder() override { return AccelHandling(); }
+  // Enabling or disabling the group enables or disables its buttons.
+  void Dispatch(TMessage& Message) override;
+  // The buttons take the style's look again.
+  void StyleChanged(TObject* Sender) override;
   // In a cell: the click that activated the editor goes on to the button under it.
   void ActivateByMouse(TShiftState Shift, int X, int Y, TcxCustomEditData*& AEditData) override;
 

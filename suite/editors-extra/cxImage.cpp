@@ -16,6 +16,7 @@
 #include "suite/foundation/cxGraphics.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxPopupMenuLayout, TPersistent)
+TRAVEL_IMPLEMENT_CLASS(TMemoryStreamReadOnly, TCustomMemoryStream)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomImageProperties, TcxCustomEditProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxImageProperties, TcxCustomImageProperties)
 TRAVEL_IMPLEMENT_CLASS(TcxImageViewInfo, TcxCustomEditViewInfo)
@@ -59,17 +60,15 @@ void LoadPictureFromValue(TPicture* APicture, TClass AGraphicClass, const Varian
     return;
   }
   const auto* Data = reinterpret_cast<const std::uint8_t*>(Bytes.data());
-  size_t Size = Bytes.size();
+  TMemoryStreamReadOnly Stream(Data, Int64(Bytes.size()));
   // Values written by older programs lead the file bytes with a small header.
-  if (Word16(Data) == 1 && Word16(Data + 2) == 256 && Word32(Data + 4) == Size - 8) {
-    Data += 8;
-    Size -= 8;
-  }
+  if (Word16(Data) == 1 && Word16(Data + 2) == 256 && Word32(Data + 4) == Bytes.size() - 8)
+    Stream.Seek(8, soBeginning);
   try {
     TClass Class = AGraphicClass;
     if (Class == nullptr) Class = TBitmap::StaticClass();
     std::unique_ptr<TGraphic> G(CreateAs<TGraphic>(Class));
-    G->LoadFromBytes(Data, Size);
+    G->LoadFromStream(&Stream);
     APicture->SetGraphic(G.get());
   } catch (const Exception&) {
     // Bytes that are no picture of that kind show as no picture.

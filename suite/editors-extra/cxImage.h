@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/rtl/Streams.h"
 #include "suite/editors/cxEdit.h"
 
 class TBitmap;
@@ -62,6 +63,18 @@ TClass GetGraphicClassByName(const String& AName);
 
 // Loads a picture from a value: a string of at least 8 bytes, optionally led by the 8-byte
 // header (1, 256, length of the rest). Anything else, or bytes that are no picture, clears it.
+// A stream that reads a memory block in place, such as the bytes of a picture value; writing
+// to it stores nothing.
+class TMemoryStreamReadOnly : public TCustomMemoryStream {
+  TRAVEL_CLASS(TMemoryStreamReadOnly, TCustomMemoryStream)
+public:
+  TMemoryStreamReadOnly(const void* AData, Int64 ASize) { SetPointer(const_cast<void*>(AData), ASize); }
+  Int64 Write(const void* Buffer, Int64 Count) override {
+    (void)Buffer, (void)Count;
+    return 0;
+  }
+};
+
 void LoadPictureFromValue(TPicture* APicture, TClass AGraphicClass, const Variant& AValue);
 // The graphic's file bytes; empty for no or an empty graphic.
 String SavePictureToString(TPicture* APicture);

@@ -133,6 +133,13 @@ TWinControl* TcxCustomLookupEditLookupData::GetListControl() {
   return P != nullptr ? P->GetListControl() : nullptr;
 }
 
+bool TcxCustomLookupEditLookupData::IsMouseOverList(TPoint AScreenPoint) {
+  TcxCustomLookupEditProperties* P = Properties();
+  TcxCustomLookupGrid* G = P != nullptr ? P->GetListControl() : nullptr;
+  if (G == nullptr || !G->HandleAllocated()) return false;
+  return P->IsListRowAtPoint(G->ScreenToClient(AScreenPoint));
+}
+
 void TcxCustomLookupEditLookupData::PositionVisualArea(const TRect& ARect) {
   TcxCustomLookupEditProperties* P = Properties();
   TcxCustomLookupGrid* G = P->GetListControl();

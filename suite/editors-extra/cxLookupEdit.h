@@ -35,6 +35,8 @@ public:
   TSize GetVisualAreaPreferredSize(int AMaxHeight, int AWidth) override;
   void Initialize(TWinControl* AParent) override;
   void PositionVisualArea(const TRect& ARect) override;
+  // Whether a screen point lies on a row of the list.
+  bool IsMouseOverList(TPoint AScreenPoint) override;
   // The lookup grid of the properties.
   TWinControl* GetListControl() override;
 

@@ -702,8 +702,8 @@ void TcxCustomLookupGrid::InitDataController(std::unique_ptr<TcxCustomDataContro
   FDataController = std::move(AController);
   FDataController->OnUpdateControl = [this](TcxUpdateControlInfo* AInfo) { DataControllerNotify(AInfo); };
   // The column class is the subclass's: the collection is made again now that it is known.
-  if (FColumns->Count() == 0 && FColumns->ItemClass() != GetColumnClass())
-    FColumns = std::make_unique<TcxLookupGridColumns>(this, GetColumnClass());
+  if (FColumns->Count() == 0 && (FColumns->ItemClass() != GetColumnClass() || FColumns->ClassType() != GetColumnsClass()))
+    FColumns = CreateColumns();
 }
 
 int TcxCustomLookupGrid::ColumnIndexOf(const TcxLookupGridColumn* AColumn) const {

@@ -385,6 +385,11 @@ protected:
   virtual void CreateDataController();
   virtual void DestroyDataController();
   virtual TClass GetColumnClass() { return TcxLookupGridColumn::StaticClass(); }
+  // The collection class of the columns, and how one is made for this grid.
+  virtual TClass GetColumnsClass() { return TcxLookupGridColumns::StaticClass(); }
+  virtual std::unique_ptr<TcxLookupGridColumns> CreateColumns() {
+    return std::make_unique<TcxLookupGridColumns>(this, GetColumnClass());
+  }
   virtual void AddColumn(TcxLookupGridColumn* AColumn);
   virtual void RemoveColumn(TcxLookupGridColumn* AColumn);
   virtual std::unique_ptr<TcxLookupGridViewInfo> CreateViewInfo() { return std::make_unique<TcxLookupGridViewInfo>(this); }

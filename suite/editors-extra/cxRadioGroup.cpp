@@ -37,7 +37,7 @@ void TcxRadioButton::SetWordWrap(bool Value) {
 }
 
 TRect TcxRadioButton::AdjustCaptionRect(bool ANative) {
-  if (IsInplace()) return Rect(5, 0, 1, 0);
+  if (IsInplace()) return ANative ? Rect(3, 0, 0, 0) : Rect(5, 0, 1, 0);
   const bool left = Alignment() == taLeftJustify;  // the caption left of the glyph
   if (!ANative) {
     if (FWordWrap) return left ? Rect(2, -1, 6, 0) : Rect(5, -1, 2, 0);
@@ -388,6 +388,8 @@ TcxCustomRadioGroupButton::TcxCustomRadioGroupButton(TcxCustomRadioGroup* AGroup
   OnClick = [this](TObject*) { FGroup->ButtonClicked(this); };
 }
 
+bool TcxCustomRadioGroupButton::IsInplace() const { return FGroup != nullptr && FGroup->IsInplace(); }
+
 void TcxCustomRadioGroupButton::Activate() {
   if (FInCommand) return;
   if (!Checked() && !(FGroup->RadioProperties()->CanModify() && FGroup->DoEditing())) return;
@@ -455,6 +457,25 @@ void TcxCustomRadioGroup::CheckButton(int AIndex) {
       else RadioButton(I)->SetChecked(false);
     }
   FInternalUpdating = false;
+  UpdateButtonTabStops();
+}
+
+void TcxCustomRadioGroup::UpdateButtonTabStops() {
+  const int Stop = FItemIndex >= 0 && FItemIndex < ButtonCount() ? FItemIndex : 0;
+  for (int I = 0; I < ButtonCount(); ++I) RadioButton(I)->SetTabStop(I == Stop);
+}
+
+void TcxCustomRadioGroup::ArrangeButtons() {
+  TcxCustomButtonGroup::ArrangeButtons();
+  const int Rows = GetRowCount();
+  for (int I = 0; I < ButtonCount(); ++I) RadioButton(I)->SetColumnAndRow(I / Rows, I % Rows);
+}
+
+void TcxCustomRadioGroup::GetTabOrderList(std::vector<TWinControl*>& List) const {
+  // The parent has just listed the group itself: the buttons take its place.
+  if (!List.empty() && List.back() == this) List.pop_back();
+  if (!TabStop()) return;
+  for (int I = 0; I < ButtonCount(); ++I) List.push_back(Buttons(I));
 }
 
 void TcxCustomRadioGroup::UpdateButtons() {
@@ -471,6 +492,7 @@ void TcxCustomRadioGroup::UpdateButtons() {
   }
   HandOnToButtons();
   if (FItemIndex >= 0 && FItemIndex < ButtonCount()) CheckButton(FItemIndex);
+  else UpdateButtonTabStops();
 }
 
 void TcxCustomRadioGroup::HandOnToButtons() {
@@ -537,12 +559,17 @@ void TcxCustomRadioGroup::DisplayValueToEditValue(const Variant& ADisplayValue, 
 void TcxCustomRadioGroup::InternalSetEditValue(const Variant& AValue, bool AFlag) {
   TcxCustomButtonGroup::InternalSetEditValue(AValue, AFlag);
   const int I = RadioProperties()->IndexOfValue(FEditValue);
+  TObjectRef Alive(this);
   if (I != FItemIndex) {
     FItemIndex = I;
     CheckButton(I);
+    if (auto* VI = dynamic_cast<TcxCustomRadioGroupViewInfo*>(ViewInfo())) VI->ItemIndex = I;
     if (I != -1) Click();
+    // The group reports its changes itself (the editor model leaves OnChange to it): a
+    // change of the checked item is one.
+    if (Alive) DoChange();
   }
-  CheckHotTrack();
+  if (Alive) CheckHotTrack();
 }
 
 void TcxCustomRadioGroup::ButtonClicked(TcxCustomRadioGroupButton* AButton) {

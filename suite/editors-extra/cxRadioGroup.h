@@ -23,6 +23,13 @@ public:
   void SetWordWrap(bool Value);
   TcxRadioButtonState ButtonState() const { return FButtonState; }
   TRect GlyphRect() const { return FGlyphRect; }
+  // The place of a radio group's button in its layout of columns (0 for a button alone).
+  int Column() const { return FColumn; }
+  int Row() const { return FRow; }
+  void SetColumnAndRow(int AColumn, int ARow) {
+    FColumn = AColumn;
+    FRow = ARow;
+  }
   // Insets (left, top, right, bottom) of the caption beside the glyph; negative values grow it.
   virtual TRect AdjustCaptionRect(bool ANative);
   virtual bool IsInplace() const { return false; }
@@ -43,6 +50,7 @@ private:
   bool FWordWrap = false;
   TcxRadioButtonState FButtonState = rbsNormal;
   TRect FGlyphRect;
+  int FColumn = 0, FRow = 0;
 };
 
 // The radio group editor: one radio button per item; its edit value is the Value of the
@@ -146,6 +154,8 @@ class TcxCustomRadioGroupButton : public TcxRadioButton {
 public:
   explicit TcxCustomRadioGroupButton(TcxCustomRadioGroup* AGroup);
   TcxCustomRadioGroup* Group() const { return FGroup; }
+  // A button of the group a grid lends to a cell draws as an in-place one.
+  bool IsInplace() const override;
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
 
@@ -173,6 +183,11 @@ public:
   void DisplayValueToEditValue(const Variant& ADisplayValue, Variant& AEditValue) override;
   void Activate(TcxCustomEditData*& AEditData) override;
   void Clear() override { SetItemIndex(-1); }
+  // In the form's tab order the buttons stand in place of the group (none when the group is
+  // no tab stop), the checked one (the first when none is) the only stop among them.
+  void GetTabOrderList(std::vector<TWinControl*>& List) const override;
+  // Each button also learns its column and row.
+  void ArrangeButtons() override;
   // The buttons follow the group in these, so that a press on a button drags the group and
   // the buttons show what the group shows behind them.
   void SetDragMode(TDragMode Value) override;
@@ -194,6 +209,8 @@ public:
 
 private:
   void CheckButton(int AIndex);
+  // Only the checked button (the first when none is) is a tab stop.
+  void UpdateButtonTabStops();
   // ParentBackground, DragMode and DragKind of the group on every button.
   void HandOnToButtons();
   int FItemIndex = -1;

@@ -567,10 +567,8 @@ void TcxCustomEditPopupWindow::MouseUp(TMouseButton Button, TShiftState Shift, i
   TcxCustomEditPopupWindowViewInfo* V = PopupViewInfo();
   if (V->CloseButtonState != 3) return;
   if (PtInRect(V->CloseButtonRect, TPoint{X, Y})) {
-    bool CanClose = true;
     TcxCustomDropDownEdit* E = Edit();
-    if (E != nullptr) E->PopupWindowCloseQuery(this, CanClose);
-    if (CanClose && E != nullptr) {
+    if (E != nullptr && CloseQuery()) {
       V->CloseButtonState = 1;
       E->CloseUp(false);
       return;
@@ -897,7 +895,9 @@ TcxCustomDropDownEdit::~TcxCustomDropDownEdit() {
     LookupData()->GetList()->LookAndFeel()->SetMasterLookAndFeel(nullptr);
   if (LookupData() != nullptr) LookupData()->ForgetList();
   if (FPopupWindow) {
+    FPopupWindow->OnCloseQuery = nullptr;
     FPopupWindow->OnClosed = nullptr;
+    FPopupWindow->OnClosing = nullptr;
     FPopupWindow->OnShowed = nullptr;
     FPopupWindow->ClosePopup(false);
   }
@@ -909,7 +909,10 @@ void TcxCustomDropDownEdit::CreatePopupWindow() {
   FPopupWindow->SetCaptureFocus(DropDownProperties()->PopupWindowCapturesFocus());
   FPopupWindow->SetTopMost(!IsInplace());
   FPopupWindow->SetBiDiMode(BiDiMode());
+  // Every closing of the popup, its modal result included, asks the editor first.
+  FPopupWindow->OnCloseQuery = [this](TObject* Sender, bool& CanClose) { PopupWindowCloseQuery(Sender, CanClose); };
   FPopupWindow->OnClosed = [this](TObject* Sender) { PopupWindowClosed(Sender); };
+  FPopupWindow->OnClosing = [this](TObject* Sender) { PopupWindowClosing(Sender); };
   FPopupWindow->OnShowed = [this](TObject* Sender) { PopupWindowShowed(Sender); };
   FPopupWindow->OnShowing = [this](TObject* Sender) { PopupWindowShowing(Sender); };
 }
@@ -1237,6 +1240,11 @@ bool TcxCustomDropDownEdit::CanHandlePopupKey(bool AFromWheel) {
   if (IsInnerEditMissing()) return false;
   if (IsInplace() && !HasPopupWindow() && !AFromWheel) return false;
   return true;
+}
+
+void TcxCustomDropDownEdit::CreateHandle() {
+  TcxCustomMaskEdit::CreateHandle();
+  InitializeLookupList();
 }
 
 void TcxCustomDropDownEdit::DoExit() {
@@ -1675,8 +1683,9 @@ void TcxCustomComboBox::MouseMove(TShiftState Shift, int X, int Y) {
   TcxCustomDropDownEdit::MouseMove(Shift, X, Y);
   if (!HasPopupWindow() || !HandleAllocated() || GetCapture() != Handle() || LookupData() == nullptr) return;
   const TPoint Screen = ClientToScreen({X, Y});
-  TcxCustomEditListBox* L = LookupData()->GetList();
-  if (L != nullptr && LookupData()->IsMouseOverList(Screen)) {
+  // The list control of the kind: the list box of a combo box, the grid of a lookup editor.
+  TWinControl* L = LookupData()->GetListControl();
+  if (L != nullptr && L->HandleAllocated() && LookupData()->IsMouseOverList(Screen)) {
     const TPoint P = L->ScreenToClient(Screen);
     ReleaseCapture();
     SendMessage(L->Handle(), WM_LBUTTONDOWN, MK_LBUTTON, LPARAM((P.X & 0xFFFF) | ((P.Y & 0xFFFF) << 16)));
@@ -1877,8 +1886,7 @@ TRAVEL_PUBLISHED(TcxComboBox) {
 
 TRAVEL_PUBLISHED(TcxPopupEditProperties) {
   using C = TcxPopupEditProperties;
-  // In the order the kind's list gives them; ImmediatePost, which the repository's drop-down
-  // kinds all carry, among its neighbours.
+  // In the order the kind's list gives them.
   PublishAlignment(P);
   P.Property("AutoSelect", &C::AutoSelect, &C::SetAutoSelect).Default(true);
   P.Property("BeepOnError", &C::BeepOnError, &C::SetBeepOnError).Default(false);
@@ -1890,7 +1898,6 @@ TRAVEL_PUBLISHED(TcxPopupEditProperties) {
   P.Property("IgnoreMaskBlank", &C::IgnoreMaskBlank, &C::SetIgnoreMaskBlank).Default(false);
   P.Property("ImmediateDropDown", &C::ImmediateDropDown, &C::SetImmediateDropDown).Default(true);
   P.Property("ImmediatePopup", &C::ImmediatePopup, &C::SetImmediatePopup).Default(true);
-  P.Property("ImmediatePost", &C::ImmediatePost, &C::SetImmediatePost).Default(false);
   P.Property("LookupItems", [](C& O) { return static_cast<TStrings*>(O.LookupItems()); }, &C::SetLookupItems);
   P.Property("LookupItemsSorted", &C::LookupItemsSorted, &C::SetLookupItemsSorted).Default(false);
   P.Property("MaxLength", [](C& O) { return O.GetMaxLength(); }, [](C& O, int V) { O.SetMaxLength(V); })

@@ -279,6 +279,7 @@ public:
   virtual void InitializePopupWindow();
   virtual void PopupWindowShowing(TObject* Sender);
   virtual void PopupWindowShowed(TObject* Sender);
+  virtual void PopupWindowClosing(TObject* Sender) { (void)Sender; }
   virtual void PopupWindowClosed(TObject* Sender);
   virtual void PopupWindowCloseQuery(TObject* Sender, bool& CanClose);
 
@@ -318,6 +319,8 @@ public:
   void SetPopupSizeChanged(bool Value) { FPopupSizeChanged = Value; }
 
 protected:
+  // The lookup list is made in the popup as soon as the editor has its window.
+  void CreateHandle() override;
   void DoExit() override;
   // Docking starts with the popup closed, without choosing.
   void DoStartDock(TDragObject*& DragObject) override;

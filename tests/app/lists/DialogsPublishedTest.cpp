@@ -10,9 +10,13 @@
 #include "app/lists/DataExporter.h"
 #include "app/lists/Reporter.h"
 #include "app/lists/SortDlg.h"
+#include "app/lists/xVisible.h"
 #include "app/lists/zrRep.h"
 #include "platform/rtl/Properties.h"
 #include "platform/ui/ComCtrls.h"
+#include "platform/ui/ExtCtrls.h"
+#include "platform/ui/Grids.h"
+#include "platform/ui/TabCtrls.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
 #include "tests/eh/editors/DBTableFixture.h"
@@ -100,6 +104,74 @@ TEST_F(ExporterByName, WritingSelectedFieldsChoosesTheLabels) {
   EXPECT_EQ(w.ListBox2->Items()->Strings(1), "线路名称");
   EXPECT_EQ(w.ListBox1->Items()->IndexOf("线路名称"), -1);
   EXPECT_EQ(GetStrProp(&w, GetPropInfo(&w, "SelectedFields")), "行程天数\r\n线路名称\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// What each dialog says on screen: its caption, its buttons and its labels.
+TEST(DialogsPublished, EachDialogShowsItsOwnTexts) {
+  THarness h;
+  TxVisibleFrm chooser(nullptr);
+  TSortFrm sorter(nullptr);
+  TDataExporterFrm wizard(nullptr, nullptr);
+  TReporterFrm chooserOfTemplates(nullptr);
+  TBatchUpdateFrm batch(nullptr);
+  const std::pair<String, String> texts[] = {
+      {chooser.Caption(), "列选择"},
+      {chooser.StringGrid1->Hint(), "双击可改变当前值"},
+      {chooser.upBtn1->Caption(), "上移(&U)"},
+      {chooser.downBtn1->Caption(), "下移(&D)"},
+      {chooser.Button3->Caption(), "确定(&Y)"},
+      {chooser.Button4->Caption(), "取消(&Q)"},
+      {sorter.Caption(), "排序"},
+      {sorter.StringGrid1->Hint(), "双击可改变当前值"},
+      {sorter.upBtn1->Caption(), "上移(&U)"},
+      {sorter.downBtn1->Caption(), "下移(&D)"},
+      {sorter.Button3->Caption(), "确定(&Y)"},
+      {sorter.Button4->Caption(), "取消(&Q)"},
+      {wizard.Caption(), "导出..."},
+      {wizard.TabSheet1->Caption(), "选择数据列"},
+      {wizard.TabSheet2->Caption(), "输出"},
+      {wizard.Label1->Caption(), "可选项"},
+      {wizard.Label2->Caption(), "已选项"},
+      {wizard.AddBtn1->Caption(), " >"},
+      {wizard.RemoveBtn1->Caption(), "< "},
+      {wizard.upBtn1->Caption(), "上移"},
+      {wizard.downBtn1->Caption(), "下移"},
+      {wizard.RadioGroup1->Caption(), "输出格式"},
+      {wizard.GroupBox1->Caption(), "输出位置"},
+      {wizard.Label3->Caption(), "文件"},
+      {wizard.Button2->Caption(), "浏览..."},
+      {wizard.Button1->Caption(), "取消"},
+      {wizard.Button6->Caption(), "帮助"},
+      {wizard.PriBtn1->Caption(), "上一步(&P)"},
+      {wizard.NxtBtn1->Caption(), "下一步(&N)"},
+      {chooserOfTemplates.Caption(), "打印"},
+      {chooserOfTemplates.Label1->Caption(), "请选择一种打印样式"},
+      {chooserOfTemplates.Button4->Caption(), "预览"},
+      {chooserOfTemplates.tbNew1->Caption(), "新建"},
+      {chooserOfTemplates.tbDelete1->Caption(), "删除"},
+      {chooserOfTemplates.tbRename1->Caption(), "重命名"},
+      {chooserOfTemplates.tbDesign1->Caption(), "设计"},
+      {batch.Caption(), "修改"},
+      {batch.GroupBox1->Caption(), "批量更新"},
+      {batch.Button1->Caption(), "确定"},
+      {batch.Button2->Caption(), "取消"},
+  };
+  for (const auto& [shown, expected] : texts) EXPECT_EQ(shown, expected);
+  // Nothing is chosen at first in the wizard; its four formats in their order.
+  EXPECT_EQ(wizard.RadioGroup1->ItemIndex(), -1);
+  ASSERT_EQ(wizard.RadioGroup1->Items()->Count(), 4);
+  EXPECT_EQ(wizard.RadioGroup1->Items()->Strings(0), "文本文件 (*.txt)");
+  EXPECT_EQ(wizard.RadioGroup1->Items()->Strings(2), "网页 (*.html)");
+  EXPECT_EQ(wizard.RadioGroup1->Items()->Strings(3), "CSV文件 (*.csv)");
+  // The hidden 打印 of the template chooser and the chooser's move buttons.
+  EXPECT_FALSE(chooserOfTemplates.Button6->Visible());
+  EXPECT_FALSE(chooser.upBtn1->Visible());
+  EXPECT_FALSE(chooser.downBtn1->Visible());
+  EXPECT_FALSE(sorter.upBtn1->Enabled());
 }
 
 }  // namespace

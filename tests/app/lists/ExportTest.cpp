@@ -169,6 +169,16 @@ TEST_F(ExportTest, WizardChoosesOrdersAndWritesCsvThatReadsBack) {
   w.SetModalResult(mrOk);
   EXPECT_FALSE(w.CloseQuery());
   EXPECT_EQ(Texts().back(), "必须指定要导出的格式.");
+  // A format but no file (blanks only): said, and the focus goes to the file name.
+  w.RadioGroup1->SetItemIndex(0);
+  w.RadioGroup1Click(w.RadioGroup1);
+  w.edtFileName1->SetText("   ");
+  Dialogs.Answer(mrOk);
+  w.SetModalResult(mrOk);
+  EXPECT_FALSE(w.CloseQuery());
+  EXPECT_EQ(Texts().back(), "必须指定要导出的文件位置.");
+  EXPECT_TRUE(w.edtFileName1->Focused());
+  EXPECT_EQ(w.ModalResult(), mrNone);
   w.edtFileName1->SetText(File("routes.txt").string());
   w.RadioGroup1->SetItemIndex(3);
   w.RadioGroup1Click(w.RadioGroup1);

@@ -85,7 +85,8 @@ TEST_F(FrontDeskEditorsTest, QuickAddWindowsOpenByNameInEditStateAndSaveTwice) {
     const char* Class;
     const char* Table;
     const char* Column;
-  } cases[] = {{"TYoukeZixunAddFrm", "youkezixun", "ChenHu"}, {"TTousuAddFrm", "tousu", "XinMing"}};
+    const char* Prefix;  // of the caption, before the key text
+  } cases[] = {{"TYoukeZixunAddFrm", "youkezixun", "ChenHu", "咨询:"}, {"TTousuAddFrm", "tousu", "XinMing", "投诉:"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Class);
     auto* f = dynamic_cast<TEditorFrm*>(OpenListWindow(c.Class, "快速", true));
@@ -107,6 +108,7 @@ TEST_F(FrontDeskEditorsTest, QuickAddWindowsOpenByNameInEditStateAndSaveTwice) {
     Dialogs.Answer(mrOk);
     Press(f, f->SaveAction1);
     EXPECT_EQ(Texts().back(), Notice("保存成功, 周女士信息已修改."));
+    EXPECT_EQ(f->Caption(), String(c.Prefix) + "周女士");
     EXPECT_EQ(Value(String("select count(*) || '/' || max(") + c.Column + ") from " + c.Table), "1/周女士");
     // The same class again brings the open window to the front.
     EXPECT_EQ(OpenListWindow(c.Class, "快速", true), f);
@@ -194,6 +196,7 @@ TEST_F(FrontDeskEditorsTest, SignupStartsWithTheChosenGroupAndStoresItsId) {
   Dialogs.Answer(mrOk);
   Press(f, f->SaveAction1);
   EXPECT_EQ(Texts().back(), Notice("保存成功, 吴九信息已保存."));
+  EXPECT_EQ(f->Caption(), "报名:吴九");
   EXPECT_EQ(Value("select TuanduiId || '/' || YingJiaoKuan || '/' || coalesce(ChushengRiqi, 'none') from baoming"),
             "7/1200.5/none");
   EXPECT_EQ(set.Query()->RecordCount(), 1);

@@ -8,12 +8,14 @@
 #include <vector>
 
 #include "app/lists/ListsUnit.h"
+#include "app/lists/Reporter.h"
 #include "app/lists/XianluList.h"
 #include "app/lists/zrDBCtrls.h"
 #include "app/shell/ListWindows.h"
 #include "platform/db/DataSet.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/ImageList.h"
+#include "platform/rtl/Format.h"
 #include "platform/rtl/Properties.h"
 #include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/ActnList.h"
@@ -252,6 +254,16 @@ TEST_F(ListWindowTest, GridMenuLeadsWithTheRecordCommandsAndItsDeleteAsksTheSame
   EXPECT_EQ((std::vector<String>{items->Items(0)->Caption(), items->Items(1)->Caption(), items->Items(2)->Caption(),
                                  items->Items(3)->Caption()}),
             (std::vector<String>{"添加", "修改", "删除...", "-"}));
+  // They run the window's handlers by name, as does the grid's double-click.
+  auto runs = [f](const TNotifyEvent& Handler) {
+    TObject* instance = nullptr;
+    PMethodInfo method = MethodOfHandler(Handler, &instance);
+    return method != nullptr && instance == f ? method->Name : String();
+  };
+  EXPECT_EQ((std::vector<String>{runs(items->Items(0)->OnClick), runs(items->Items(1)->OnClick),
+                                 runs(items->Items(2)->OnClick), runs(f->Grid()->OnDblClick)}),
+            (std::vector<String>{"NewAction1Execute", "EditAction1Execute", "DeleteAction1Execute",
+                                 "EditAction1Execute"}));
   Dialogs.Answer(mrCancel);
   items->Items(2)->Click();
   EXPECT_EQ(Texts(), std::vector<String>{"\r您确定要删除 长城一日游 吗?\t\t"});
@@ -302,6 +314,26 @@ TEST_F(ListWindowTest, EachClickOnAHeaderSortsAlsoTheSecondOfAQuickPair) {
 
 TEST_F(ListWindowTest, ViewMenuTogglesTheBarsAndChecksWhatIsShown) {
   TXianluListFrm* f = Open();
+  // The window's menu merges into the main window's as 编辑 and 视图, both of group 1; 编辑
+  // leads with the record commands.
+  TMenuItem* menu = f->MainMenu1->Items();
+  ASSERT_EQ(menu->Count(), 2);
+  EXPECT_EQ(menu->Items(0)->Caption(), "编辑(&E)");
+  EXPECT_EQ(menu->Items(1)->Caption(), "视图(&V)");
+  EXPECT_EQ(menu->Items(0)->GroupIndex(), 1);
+  EXPECT_EQ(menu->Items(1)->GroupIndex(), 1);
+  ASSERT_GE(menu->Items(0)->Count(), 3);
+  EXPECT_EQ(menu->Items(0)->Items(0)->Action(), f->NewAction1);
+  EXPECT_EQ(menu->Items(0)->Items(1)->Action(), f->EditAction1);
+  EXPECT_EQ(menu->Items(0)->Items(2)->Action(), f->DeleteAction1);
+  // The 设置 drop-down: column choice, saving the layout, then 选项 under a separator.
+  TMenuItem* settings = f->PopupMenu2->Items();
+  ASSERT_EQ(settings->Count(), 4);
+  EXPECT_EQ(settings->Items(0)->Action(), f->Grid()->ActionColVisible);
+  EXPECT_EQ(settings->Items(1)->Action(), f->Grid()->ActionTableStyleSave);
+  EXPECT_EQ(settings->Items(2)->Caption(), "-");
+  EXPECT_EQ(settings->Items(3)->Action(), f->OptionAction1);
+  EXPECT_EQ(settings->Items(3)->Caption(), "选项");
   EXPECT_EQ(Captions(f->miView1), (std::vector<String>{"工具栏", "查找栏", "-", "刷新", "-", "排序", "列选择", "保存表格样式"}));
   f->miView1->Click();
   EXPECT_TRUE(f->miToolbar1->Checked());
@@ -1150,3 +1182,163 @@ TEST_F(ListWindowTest, ListAndEditorToolBarsReadInTheirOrderWithTheirCaptions) {
       EXPECT_GE(bar->Buttons(i)->Height(), 35);
     }
 }
+
+#include "platform/ui/StdCtrls.h"
+
+namespace {
+
+// Each directory window: its caption, the grid's columns as the table object's fields give
+// them (no stored layout), and its panel's captions, also where they differ from the grid's.
+TEST_F(ListWindowTest, EachDirectoryShowsItsColumnsAndPanelCaptions) {
+  struct TCase {
+    const char* Class;
+    const char* Caption;
+    std::vector<String> Grid;
+    std::vector<std::pair<const char*, const char*>> Panel;  // control, its caption
+  };
+  auto contact = [](const char* Name) {
+    return std::vector<String>{"Id", Name, "城市", "地址", "联系人", "联系电话", "电子邮件", "传真", "说明"};
+  };
+  const std::vector<std::pair<const char*, const char*>> contactPanel = {{"Edit1", "名称"}, {"Edit7", "Email"},
+                                                                          {"ComboBox1", "城市"}};
+  const TCase cases[] = {
+      {"THuoCheListFrm", "火车时刻表",
+       {"Id", "车次", "始发站", "抵达站", "距离", "过夜数", "始发时间", "抵达时间", "空调", "说明"},
+       {{"Edit1", "车次"}, {"Edit5", "过夜数"}, {"DateTimePicker1", "始发时间"}}},
+      {"TQiCheListFrm", "汽车时刻表", {"Id", "始发站", "抵达站", "距离", "始发时间", "抵达时间", "空调", "说明"},
+       {{"Edit2", "始发站"}, {"ComboBox1", "空调"}}},
+      {"TLunChuanListFrm", "轮船时刻表", {"Id", "船次名称", "始发站", "抵达站", "始发时间", "抵达时间", "船舱等级", "说明"},
+       {{"Edit1", "船次"}, {"ComboBox1", "等级"}}},
+      {"TFeijiListFrm", "飞机时刻表",
+       {"Id", "航班号", "始发站", "抵达站", "始发时间", "抵达时间", "机型", "航空公司", "班期", "说明"},
+       {{"ComboBox2", "机型"}, {"ComboBox3", "舫空公司"}, {"ComboBox1", "班期"}}},
+      {"TJingdianListFrm", "景点列表", {"Id", "景点名称", "城市", "联系人", "联系电话", "说明"},
+       {{"Edit1", "景点名称"}, {"ComboBox1", "城市"}}},
+      {"TJiudianListFrm", "酒店列表", {"Id", "酒店名称", "城市", "联系人", "联系电话", "星级", "地址", "说明"},
+       {{"ComboBox2", "星级"}, {"Edit4", "地址"}}},
+      {"TCanyinListFrm", "特色餐饮", {"Id", "场所名称", "城市", "地址", "联系人", "联系电话", "说明"},
+       {{"Edit1", "场所名称"}, {"Edit3", "联系电话"}}},
+      {"TGuowuListFrm", "购物场所", {"Id", "场所名称", "城市", "地址", "联系人", "联系电话", "说明"},
+       {{"Edit1", "场所名称"}}},
+      {"TDingpiaoListFrm", "各订票点", contact("场所名称"), contactPanel},
+      {"TQianzhengListFrm", "签证公司", contact("单位名称"), contactPanel},
+      {"TDaoyouListFrm", "导游公司", contact("名称"), contactPanel},
+      {"TCheduiListFrm", "旅游车队", contact("名称"), contactPanel},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Class);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(c.Class, c.Caption, false));
+    H.RunUntilIdle();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->Caption(), c.Caption);
+    std::vector<String> grid;
+    TcxGridDBTableView* view = f->Grid()->View();
+    for (int i = 0; i < view->ColumnCount(); ++i) {
+      EXPECT_TRUE(view->Columns(i)->Visible());
+      grid.push_back(view->Columns(i)->Caption());
+    }
+    EXPECT_EQ(grid, c.Grid);
+    for (const auto& [control, caption] : c.Panel) {
+      SCOPED_TRACE(control);
+      auto* w = dynamic_cast<TWinControl*>(f->FindComponent(control));
+      ASSERT_NE(w, nullptr);
+      EXPECT_EQ(w->Parent(), static_cast<TWinControl*>(f->FindComponent("EditPanel1")));
+      String label = "(none)";
+      for (int i = 0; i < w->Parent()->ControlCount(); ++i)
+        if (auto* l = dynamic_cast<TLabel*>(w->Parent()->Controls(i)); l != nullptr && l->FocusControl() == w)
+          label = l->Caption();
+      EXPECT_EQ(label, caption);
+    }
+    f->Close();
+    H.RunUntilIdle();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// 打印 of every list hands its rows and criteria to the report chooser of its own group; each
+// search panel stands at its own height.
+TEST_F(ListWindowTest, EveryListPrintsThroughItsOwnReportGroup) {
+  const std::pair<const char*, int> cases[] = {
+      {"TXianluListFrm", 2},    {"TTuanduiListFrm", 4},   {"TDanWeiKeHuListFrm", 7}, {"TGerenKeHuListFrm", 9},
+      {"TLvXingSheListFrm", 11}, {"TJiaMengListFrm", 29},  {"TYuangongListFrm", 26},  {"TYoukeZixunListFrm", 24},
+      {"TBaomingListFrm", 25},  {"TTousuListFrm", 27},    {"THuoCheListFrm", 12},    {"TQiCheListFrm", 13},
+      {"TLunChuanListFrm", 14}, {"TFeijiListFrm", 15},    {"TJingdianListFrm", 16},  {"TJiudianListFrm", 17},
+      {"TCanyinListFrm", 18},   {"TGuowuListFrm", 19},    {"TDingpiaoListFrm", 20},  {"TQianzhengListFrm", 21},
+      {"TDaoyouListFrm", 22},   {"TCheduiListFrm", 23},
+  };
+  int group = -1;
+  std::vector<TDataSet*> sets;
+  SetShowReporter([&](const std::vector<TDataSet*>& DataSets, int Group, const TRecordOrder&) {
+    group = Group;
+    sets = DataSets;
+  });
+  // The search panel's height in each, in the same order; the directories' edit panel.
+  const int heights[] = {185, 217, 185, 241, 161, 81, 161, 137, 185, 113, 81, 81, 81, 81, 81, 81, 81, 81, 81, 81, 81, 81};
+  static_assert(std::size(heights) == std::size(cases));
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& [cls, expected] = cases[i];
+    SCOPED_TRACE(cls);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(cls, cls, false));
+    H.RunUntilIdle();
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->FindPanel1->Height(), heights[i]);
+    if (auto* panel = dynamic_cast<TControl*>(f->FindComponent("EditPanel1"))) EXPECT_EQ(panel->Height(), 109);
+    group = -1;
+    Press(f, f->PrintAction1);
+    EXPECT_EQ(group, expected);
+    EXPECT_EQ(sets, (std::vector<TDataSet*>{f->Grid()->DataSet(), f->CriteriaSet()->DataSet()}));
+    f->Close();
+    H.RunUntilIdle();
+  }
+  SetShowReporter(ShowProjReporter);
+}
+
+}  // namespace
+
+namespace {
+
+// 删除 in every list demands the table's own delete right: without it only the rights
+// message shows and the row stays.
+TEST_F(ListWindowTest, EveryListDeletesOnlyWithItsOwnRight) {
+  struct TCase {
+    const char* Class;
+    const char* Table;
+    int Right;
+  };
+  const TCase cases[] = {
+      {"TXianluListFrm", "xianlu", 1},       {"TTuanduiListFrm", "tuandui", 3},     {"TDanWeiKeHuListFrm", "danweikehu", 5},
+      {"TGerenKeHuListFrm", "gerenkehu", 8}, {"TLvXingSheListFrm", "lvxingshe", 10}, {"TJiaMengListFrm", "jiameng", 32},
+      {"TYuangongListFrm", "yuangong", 27},  {"TYoukeZixunListFrm", "youkezixun", 23}, {"TBaomingListFrm", "baoming", 25},
+      {"TTousuListFrm", "tousu", 29},        {"THuoCheListFrm", "huoche", 11},      {"TQiCheListFrm", "qiche", 12},
+      {"TLunChuanListFrm", "lunchuan", 13},  {"TFeijiListFrm", "feiji", 14},        {"TJingdianListFrm", "jingdian", 15},
+      {"TJiudianListFrm", "jiudian", 16},    {"TCanyinListFrm", "canyin", 17},      {"TGuowuListFrm", "guowu", 18},
+      {"TDingpiaoListFrm", "dingpiao", 19},  {"TQianzhengListFrm", "qianzheng", 20}, {"TDaoyouListFrm", "daoyou", 21},
+      {"TCheduiListFrm", "chedui", 22},
+  };
+  // One row in each table (the routes are there); a sign-up shows with its group.
+  for (const TCase& c : cases)
+    if (String(c.Table) != "xianlu") AppDatabase->ExecSQL(String("insert into ") + c.Table + " (Id) values (1)");
+  AppDatabase->ExecSQL("update baoming set TuanduiId=1");
+  AppOperator->LoginId = "wang";
+  AppOperator->Rights = "";
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Class);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(c.Class, c.Class, false));
+    H.RunUntilIdle();
+    ASSERT_NE(f, nullptr);
+    ASSERT_FALSE(f->Grid()->DataSet()->IsEmpty());
+    const String before = Value(String("select count(*) from ") + c.Table);
+    Dialogs.Answer(mrOk);
+    Press(f, f->DeleteAction1);
+    EXPECT_EQ(Dialogs.Calls().back().Text, Format("\r\n对不起,您没有该功能的操作权限,请与管理员联系(%d).\t", {c.Right}));
+    EXPECT_EQ(Dialogs.Pending(), 0u);
+    EXPECT_EQ(Value(String("select count(*) from ") + c.Table), before);
+    f->Close();
+    H.RunUntilIdle();
+  }
+}
+
+}  // namespace

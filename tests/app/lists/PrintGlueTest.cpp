@@ -2,6 +2,7 @@
 // report chooser window of a print command.
 #include <functional>
 #include <cstring>
+#include <memory>
 
 #include "app/data/MasterTables.h"
 #include "app/lists/Reporter.h"
@@ -111,6 +112,22 @@ TEST_F(PrintGlueTest, TemplatesSeeTheDataSetsAsDnAndTheProfileAsVariables) {
   rep.ClearDataSets();
   EXPECT_TRUE(rep.ReportDataSets().empty());
   EXPECT_EQ(rep.Report()->GetDataset("d0"), nullptr);
+}
+
+// The program's print object is a class of its own: made through its class reference (the
+// print object's virtual constructor) it holds the profile's variables, and it names itself.
+TEST_F(PrintGlueTest, TheProgramsPrintObjectIsMadeThroughItsClassWithTheProfile) {
+  AppCompany->CompanyName = "岫禾旅行社";
+  std::unique_ptr<TRep> made(CreateAs<TRep>(TProjRep::StaticClass()));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->ClassName(), "TProjRep");
+  EXPECT_TRUE(made->InheritsFrom(TRep::StaticClass()));
+  EXPECT_EQ(made->UserDataSet()->Fields()->Text(), "u_Company\r\nu_Tel\r\nu_Fax\r\nu_Address\r\nu_Zip\r\nu_Operator\r\n");
+  EXPECT_EQ(made->Report()->Calc("u_Company").AsString(), "岫禾旅行社");
+  // The plain print object has no variables of its own.
+  std::unique_ptr<TRep> plain(CreateAs<TRep>(TRep::StaticClass()));
+  EXPECT_EQ(plain->ClassName(), "TRep");
+  EXPECT_EQ(plain->UserDataSet()->Fields()->Count(), 0);
 }
 
 TEST_F(PrintGlueTest, SavedTemplateLoadsBackUnderItsIdAndANeverDesignedOneIsEmpty) {

@@ -94,7 +94,15 @@ TEST_F(XianluEditorTest, EmptyNameIsRefusedWithTheFocusOnTheNameAndNothingStored
   EXPECT_TRUE(f->Edit1->Focused());
   EXPECT_EQ(Value("select count(*) from xianlu"), "0");
   EXPECT_EQ(Enabled(f), "SCX");
-  // 放弃 shows the stored record: none, so the editor is empty (not the refused input).
+  // 放弃 asks first, a warning with OK and Cancel; Cancel keeps the input and the edit state.
+  Dialogs.Answer(mrCancel);
+  Press(f, f->CancelAction1);
+  EXPECT_EQ(Texts().back(), "\r确定需要取消所做的修改吗?\t");
+  EXPECT_EQ(Dialogs.Calls().back().DlgType, mtWarning);
+  EXPECT_EQ(Dialogs.Calls().back().Buttons, mbOKCancel);
+  EXPECT_EQ(f->ComboBox2->Text(), "北京");
+  EXPECT_EQ(Enabled(f), "SCX");
+  // OK: 放弃 shows the stored record: none, so the editor is empty (not the refused input).
   Dialogs.Answer(mrOk);
   Press(f, f->CancelAction1);
   EXPECT_EQ(f->ComboBox2->Text(), "");

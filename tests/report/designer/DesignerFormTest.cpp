@@ -2096,6 +2096,20 @@ TEST_F(DesignerFormTest, SaveAsAsksForANameAndOpenCanComeFromTheComponent) {
   EXPECT_EQ(D->RecentFiles().back(), saved);
 }
 
+// The open dialog keeps the filter of the window's texts; the save dialog is given the
+// report filter each time it opens.
+TEST_F(DesignerFormTest, TheOpenAndSaveDialogsOfferReportFilesUnderTheirOwnFilters) {
+  Open();
+  TScopedDialogAnswers answers([](const String&, int) { return IDOK; });
+  D->Command("OpenCmd")->Execute();
+  D->Command("SaveAsCmd")->Execute();
+  ASSERT_EQ(answers.Dialogs.size(), 2u);
+  EXPECT_FALSE(answers.Dialogs[0].Save);
+  EXPECT_EQ(answers.Dialogs[0].Filter, "Report (*.fr3)|*.fr3");
+  EXPECT_TRUE(answers.Dialogs[1].Save);
+  EXPECT_EQ(answers.Dialogs[1].Filter, "报表(*.fr3)|*.fr3");
+}
+
 // Every wizard makes a new report: a plain Save afterwards asks for a name and leaves the
 // file that was open before as it was.
 TEST_F(DesignerFormTest, AfterAWizardSaveAsksForANameInsteadOfOverwritingTheOpenFile) {
@@ -2272,6 +2286,7 @@ TEST_F(DesignerFormTest, ZoomTextAndFormatTools) {
   EXPECT_GT(D->Scale(), 2);
 
   // Text tool: a drawn rectangle makes a text object and opens it for typing.
+  D->EditAfterInsert = false;
   D->SetScale(1);
   H.Click(Center(D->ToolButton(3)));
   H.RunUntilIdle();
@@ -2302,6 +2317,37 @@ TEST_F(DesignerFormTest, ZoomTextAndFormatTools) {
   EXPECT_EQ(b->Color(), clYellow);
   EXPECT_EQ(b->HAlign(), haCenter);
   EXPECT_EQ(H.Pixel(inside) & 0xFFFFFF, RGB(255, 255, 0)) << "the page shows the new format at once";
+}
+
+// A text object drawn with the text tool is a new object like any other: with "edit after
+// insert" on, its editor opens first; the text is then typed on the page.
+TEST_F(DesignerFormTest, TheTextToolOpensTheNewObjectsEditorWhenEditAfterInsertIsOn) {
+  Open();
+  D->SetScale(1);
+  H.Click(Center(D->ToolButton(3)));
+  H.RunUntilIdle();
+  for (bool editAfterInsert : {true, false}) {
+    D->EditAfterInsert = editAfterInsert;
+    bool shown = false;
+    if (editAfterInsert)
+      H.Then([&] {
+        auto* f = dynamic_cast<TfrxMemoEditorForm*>(Screen->ActiveCustomForm());
+        shown = f != nullptr;
+        ASSERT_NE(f, nullptr);
+        H.Type("Beijing");
+        H.Click(Center(f->OkB));
+      });
+    const double top = editAfterInsert ? 60 : 160;
+    H.Drag(At(150, top), At(250, top + 20));
+    H.RunUntilIdle();
+    EXPECT_EQ(shown, editAfterInsert);
+    auto* made = dynamic_cast<TfrxMemoView*>(D->SelectedObjects().front());
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Text().find("Beijing") != String::npos, editAfterInsert) << "the editor's OK keeps its text";
+    EXPECT_EQ(D->Workspace()->InplaceMemo()->Memo(), made) << "then it opens for typing on the page";
+    EXPECT_EQ(D->Workspace()->ToolMode(), 3) << "the text tool stays";
+    ClickAt(At(600, 300));
+  }
 }
 
 }  // namespace

@@ -113,6 +113,9 @@ public:
 };
 
 TEST_F(BlobEditTest, OkSavesTheMemoAndCancelLeavesTheValue) {
+  int Changes = 0, ValueChanges = 0;
+  Edit->Properties()->OnChange = [&](TObject*) { ++Changes; };
+  Edit->Properties()->OnEditValueChanged = [&](TObject*) { ++ValueChanges; };
   Open();
   EXPECT_EQ(Edit->PopupMemo()->Lines()->Text().substr(0, 4), "Rome");
   TypeInMemo(" and Paris");
@@ -123,6 +126,9 @@ TEST_F(BlobEditTest, OkSavesTheMemoAndCancelLeavesTheValue) {
   EXPECT_FALSE(Edit->DroppedDown());
   EXPECT_EQ(Value().substr(0, 14), "Rome and Paris");
   EXPECT_EQ(Edit->PopupMemo(), nullptr) << "the popup controls go with the popup";
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(ValueChanges, 1);
+  EXPECT_TRUE(Edit->EditModified());
 
   Open();
   TypeInMemo(" and Oslo");
@@ -130,6 +136,8 @@ TEST_F(BlobEditTest, OkSavesTheMemoAndCancelLeavesTheValue) {
   H.RunUntilIdle();
   EXPECT_EQ(Value().substr(0, 14), "Rome and Paris");
   EXPECT_EQ(Value().find("Oslo"), String::npos);
+  EXPECT_EQ(Changes, 1);
+  EXPECT_EQ(ValueChanges, 1);
 }
 
 TEST_F(BlobEditTest, KeysInTheMemoCloseAsAskedFor) {
@@ -137,23 +145,39 @@ TEST_F(BlobEditTest, KeysInTheMemoCloseAsAskedFor) {
     const char* Name;
     bool AlwaysSave;
     Word Key;
-    bool Ctrl;
+    bool Ctrl, Alt, WantReturns;
     bool Saved;
   } Cases[] = {
-      {"Escape cancels even with AlwaysSaveData", true, VK_ESCAPE, false, false},
-      {"F4 with AlwaysSaveData saves", true, VK_F4, false, true},
-      {"F4 without AlwaysSaveData cancels", false, VK_F4, false, false},
-      {"Ctrl+Enter saves", false, VK_RETURN, true, true},
+      {"Escape cancels even with AlwaysSaveData", true, VK_ESCAPE, false, false, true, false},
+      {"F4 with AlwaysSaveData saves", true, VK_F4, false, false, true, true},
+      {"F4 without AlwaysSaveData cancels", false, VK_F4, false, false, true, false},
+      {"Alt+Up with AlwaysSaveData saves", true, VK_UP, false, true, true, true},
+      {"Alt+Down without AlwaysSaveData cancels", false, VK_DOWN, false, true, true, false},
+      {"Ctrl+Enter saves", false, VK_RETURN, true, false, true, true},
+      {"Enter saves where the memo takes no returns", false, VK_RETURN, false, false, false, true},
   };
   for (const Case& C : Cases) {
     Edit->SetEditValue(Variant(String("Rome")));
     Edit->Properties()->SetAlwaysSaveData(C.AlwaysSave);
+    Edit->Properties()->SetMemoWantReturns(C.WantReturns);
     Open();
     TypeInMemo("X");
-    H.Key(C.Key, false, C.Ctrl);
+    H.Key(C.Key, false, C.Ctrl, C.Alt);
     H.RunUntilIdle();
     EXPECT_FALSE(Edit->DroppedDown()) << C.Name;
     EXPECT_EQ(Value().find('X') != String::npos, C.Saved) << C.Name;
+  }
+  Edit->Properties()->SetMemoWantReturns(true);
+  // Closed by a click elsewhere, the popup keeps a change only with AlwaysSaveData.
+  for (const bool AlwaysSave : {false, true}) {
+    Edit->SetEditValue(Variant(String("Rome")));
+    Edit->Properties()->SetAlwaysSaveData(AlwaysSave);
+    Open();
+    TypeInMemo("W");
+    H.Click(Form->ClientToScreen({Form->ClientWidth() - 5, Form->ClientHeight() - 5}));
+    H.RunUntilIdle();
+    EXPECT_FALSE(Edit->DroppedDown()) << AlwaysSave;
+    EXPECT_EQ(Value().find('W') != String::npos, AlwaysSave);
   }
   // Enter with returns wanted adds a line and leaves the popup open.
   Open();

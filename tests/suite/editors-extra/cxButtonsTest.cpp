@@ -336,6 +336,23 @@ TEST_F(ButtonTest, HotTrackingUnderTheUltraFlatLook) {
   EXPECT_FALSE(Button->Hot());
 }
 
+// A press dragged off the button and released there leaves it neither hot nor pressed.
+TEST_F(ButtonTest, ReleasingAPressOffTheButtonEndsItsHotLook) {
+  Button->LookAndFeel()->SetKind(lfUltraFlat);
+  H.MoveTo(Center(Button));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Button->Hot());
+  H.Press(Center(Button));
+  H.RunUntilIdle();
+  const TPoint Off = Form->ClientToScreen({Form->ClientWidth() - 5, Form->ClientHeight() - 5});
+  H.MoveTo(Off);
+  H.RunUntilIdle();
+  H.Release(Off);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Button->Hot());
+  EXPECT_NE(Button->DrawState(), cxbsHot);
+}
+
 TEST_F(ButtonTest, DropDownKindOpensItsMenuAndNeverClicks) {
   auto* menu = new TPopupMenu(Form.get());
   auto* item = new TMenuItem(menu);

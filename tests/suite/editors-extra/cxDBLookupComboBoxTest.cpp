@@ -149,6 +149,58 @@ TEST_F(LookupComboForm, ClickingARowPicksItsKey) {
   Shot("lookup-picked.png");
 }
 
+// A press on the drop-down button opens the list; dragged on into the list with the button
+// held, the row under the mouse follows it and the release there picks that row.
+TEST_F(LookupComboForm, PressingTheButtonAndReleasingOnARowPicksIt) {
+  const TRect B = Combo->ViewInfo()->Button(0)->Bounds;
+  const TPoint Button = Combo->ClientToScreen({(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2});
+  H.MoveTo(Form->ClientToScreen({300, 250}));
+  H.Press(Button);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomLookupGrid* Grid = Combo->Properties()->Grid();
+  const TRect Row = Grid->RowBounds(4);
+  const TPoint At = Grid->ClientToScreen({Row.Left + 20, (Row.Top + Row.Bottom) / 2});
+  H.MoveTo(At);
+  H.MoveTo({At.X + 1, At.Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->DataController()->GetFocusedRowIndex(), 4);
+  H.Release({At.X + 1, At.Y});
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(5))) << Combo->GetEditValue().AsString();
+  EXPECT_EQ(Combo->Text(), "Du");
+}
+
+// Over the open list the row under the mouse follows it without a button held, except for
+// the first move after the list dropped down, which only ends the list's mouse lock.
+TEST_F(LookupComboForm, TheRowUnderTheMouseFollowsItAfterTheFirstMove) {
+  Combo->SetEditValue(Variant(1));
+  Focus();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomLookupGrid* Grid = Combo->Properties()->Grid();
+  TcxCustomDataController* DC = Grid->DataController();
+  ASSERT_EQ(DC->GetFocusedRowIndex(), 0);
+  auto RowPoint = [&](int R) {
+    const TRect B = Grid->RowBounds(R);
+    return Grid->ClientToScreen({B.Left + 20, (B.Top + B.Bottom) / 2});
+  };
+  H.MoveTo(RowPoint(3));
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 0);
+  H.MoveTo({RowPoint(3).X + 1, RowPoint(3).Y});
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 3);
+  H.MoveTo(RowPoint(5));
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 5);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(6))) << Combo->GetEditValue().AsString();
+}
+
 TEST_F(LookupComboForm, HeaderClicksSortTheListAndTheKeyStays) {
   Combo->SetEditValue(Variant(3));
   Focus();
@@ -387,6 +439,33 @@ TEST_F(LookupComboForm, WithTheListOpenArrowKeysAreTheGridsAndEnterTakesItsRow) 
   H.RunUntilIdle();
   EXPECT_FALSE(Combo->DroppedDown());
   EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(9))) << Combo->GetEditValue().AsString();
+}
+
+// The list keeps its own focus: showing a key, moving in the open list and picking a row leave
+// the list table's current record where its other users put it, and moving that record does
+// not move the list.
+TEST_F(LookupComboForm, TheListLeavesTheListTablesCurrentRecordAlone) {
+  Query.First();
+  Combo->SetEditValue(Variant(7));
+  Focus();
+  EXPECT_EQ(Combo->Text(), "Gao");
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  TcxCustomDataController* DC = Combo->Properties()->GetListDataController();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 6);
+  EXPECT_EQ(Query.RecNo(), 1);
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 7);
+  EXPECT_EQ(Query.RecNo(), 1);
+  Query.Last();
+  H.RunUntilIdle();
+  EXPECT_EQ(DC->GetFocusedRowIndex(), 7);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(8))) << Combo->GetEditValue().AsString();
+  EXPECT_EQ(Query.RecNo(), 10);
 }
 
 // With the list open, the wheel turned over the editor scrolls the list's grid, which shows
@@ -628,6 +707,48 @@ struct LookupGridForm : LookupComboForm {
     return Grid->ClientToScreen({(Header.Left + Header.Right) / 2, (R.Top + R.Bottom) / 2});
   }
 };
+
+// The lookup combo box stands on the editor over a data set, and its list on the custom data
+// set grid; the columns are the data set grid's own collection, which finds a column by its
+// field name in any case. The data set editor's own properties have no list of their own.
+TEST_F(LookupGridForm, TheDataSetClassesStandBetweenTheComboBoxAndTheLookupEditor) {
+  MakeGrid(4);
+  struct Case {
+    TClass Class, Base;
+  } Cases[] = {
+      {TcxLookupComboBoxProperties::StaticClass(), TcxCustomDBLookupEditProperties::StaticClass()},
+      {TcxCustomDBLookupEditProperties::StaticClass(), TcxCustomLookupEditProperties::StaticClass()},
+      {TcxCustomLookupComboBox::StaticClass(), TcxCustomDBLookupEdit::StaticClass()},
+      {TcxCustomDBLookupEdit::StaticClass(), TcxCustomLookupEdit::StaticClass()},
+      {TcxCustomDBLookupEditLookupData::StaticClass(), TcxCustomLookupEditLookupData::StaticClass()},
+      {TcxLookupDBGrid::StaticClass(), TcxCustomLookupDBGrid::StaticClass()},
+      {TcxCustomLookupDBGrid::StaticClass(), TcxCustomLookupGrid::StaticClass()},
+      {TcxLookupDBGridColumns::StaticClass(), TcxLookupGridColumns::StaticClass()},
+  };
+  for (const Case& C : Cases) EXPECT_EQ(C.Class->Parent, C.Base) << C.Class->Name;
+  EXPECT_EQ(Combo->Properties()->GetLookupDataClass(), TcxCustomDBLookupEditLookupData::StaticClass());
+  EXPECT_EQ(Combo->LookupData()->ClassType(), TcxCustomDBLookupEditLookupData::StaticClass());
+  EXPECT_EQ(Combo->Properties()->ListColumns()->ClassType(), TcxLookupDBGridColumns::StaticClass());
+
+  TcxLookupDBGridColumns* Columns = Grid->Columns();
+  EXPECT_EQ(Columns->ColumnByFieldName("CITY"), Columns->Items(1));
+  EXPECT_EQ(Columns->ColumnByFieldName("Country"), nullptr);
+  TcxLookupDBGridColumn* Added = Columns->Add();
+  Added->SetFieldName("Id");
+  EXPECT_EQ(Columns->ColumnByFieldName("id"), Added);
+
+  auto Bare = TcxCustomEditProperties::Create(TcxCustomDBLookupEditProperties::StaticClass(), nullptr);
+  auto* B = static_cast<TcxCustomDBLookupEditProperties*>(Bare.get());
+  EXPECT_EQ(B->GetListDBDataController(), nullptr);
+  EXPECT_EQ(B->GetListColumnIndexByFieldName("Name"), -1);
+  EXPECT_EQ(B->GetListColumnCount(), 0);
+  EXPECT_EQ(B->KeyFieldNames(), "");
+  EXPECT_EQ(B->ListSource(), nullptr);
+  String Text = "x";
+  B->GetKeyDisplayText(Variant(1), Text);
+  EXPECT_EQ(Text, "");
+  EXPECT_EQ(B->GetEditClass(), TcxCustomDBLookupEdit::StaticClass());
+}
 
 TEST_F(LookupGridForm, PageKeysMoveToTheLastShownRowFirstAndScrollNext) {
   MakeGrid(4);

@@ -444,7 +444,8 @@ namespace {
 // Each kind publishes the settings its list names, those it takes from its bases too, so
 // that a form read from a stream gets them back whatever kind holds them.
 TEST(ExtraEditorsPublished, EachKindPublishesTheSettingsItsListNames) {
-  const char* DropDownCommon[] = {"Alignment", "ButtonGlyph", "ImmediatePost", "ReadOnly", "ValidateOnEnter",
+  // ImmediatePost is in every list but the popup editor's own.
+  const char* DropDownCommon[] = {"Alignment", "ButtonGlyph", "ReadOnly", "ValidateOnEnter",
                                   "OnChange",  "OnCloseUp",   "OnEditValueChanged", "OnInitPopup", "OnPopup",
                                   "OnValidate"};
   struct Case {
@@ -455,7 +456,7 @@ TEST(ExtraEditorsPublished, EachKindPublishesTheSettingsItsListNames) {
        {"AutoSelect", "BeepOnError", "CaseInsensitive", "CharCase", "HideSelection", "IgnoreMaskBlank",
         "ImmediateDropDown", "ImmediateUpdateText", "MaskKind", "EditMask", "MaxLength", "OEMConvert",
         "PopupAlignment", "UseLeftAlignmentOnEditing", "DropDownAutoWidth", "DropDownListStyle", "DropDownRows",
-        "DropDownSizeable", "DropDownWidth", "ItemHeight", "Items", "Revertable", "Sorted"}},
+        "DropDownSizeable", "DropDownWidth", "ItemHeight", "Items", "Revertable", "Sorted", "ImmediatePost"}},
       {TcxPopupEditProperties::StaticClass(),
        {"AutoSelect", "BeepOnError", "CaseInsensitive", "CharCase", "HideSelection", "IgnoreMaskBlank",
         "ImmediateDropDown", "ImmediatePopup", "MaxLength", "MaskKind", "EditMask", "OEMConvert", "PopupAlignment",
@@ -465,19 +466,20 @@ TEST(ExtraEditorsPublished, EachKindPublishesTheSettingsItsListNames) {
        {"AutoSelect", "BeepOnError", "CaseInsensitive", "CharCase", "DropDownAutoWidth", "DropDownListStyle",
         "DropDownRows", "DropDownSizeable", "DropDownWidth", "HideSelection", "IgnoreMaskBlank", "ImmediateDropDown",
         "ImmediateUpdateText", "ItemHeight", "MaskKind", "EditMask", "MaxLength", "OEMConvert", "PopupAlignment",
-        "Revertable", "UseLeftAlignmentOnEditing", "MaxItemCount", "ShowEllipsis"}},
+        "Revertable", "UseLeftAlignmentOnEditing", "MaxItemCount", "ShowEllipsis", "ImmediatePost"}},
       {TcxImageComboBoxProperties::StaticClass(),
        {"Items", "Images", "LargeImages", "ImageAlign", "ShowDescriptions", "DefaultDescription", "DefaultImageIndex",
         "MultiLineText", "DropDownRows", "ImmediateDropDown", "ImmediateUpdateText", "Revertable", "OnButtonClick",
-        "OnCloseQuery"}},
+        "OnCloseQuery", "ImmediatePost"}},
       {TcxDateEditProperties::StaticClass(),
-       {"DateOnError", "InputKind", "MinDate", "MaxDate", "SaveTime", "ShowTime", "UseLeftAlignmentOnEditing"}},
+       {"DateOnError", "InputKind", "MinDate", "MaxDate", "SaveTime", "ShowTime", "UseLeftAlignmentOnEditing",
+        "ImmediatePost"}},
       {TcxCalcEditProperties::StaticClass(),
-       {"BeepOnError", "Precision", "QuickClose", "AutoSelect", "UseLeftAlignmentOnEditing"}},
+       {"BeepOnError", "Precision", "QuickClose", "AutoSelect", "UseLeftAlignmentOnEditing", "ImmediatePost"}},
       {TcxLookupComboBoxProperties::StaticClass(),
        {"DropDownAutoSize", "DropDownHeight", "DropDownListStyle", "DropDownRows", "DropDownSizeable",
         "DropDownWidth", "GridMode", "IncrementalFiltering", "KeyFieldNames", "ListColumns", "ListFieldIndex",
-        "ListFieldNames", "ListOptions", "ListSource", "OnSortingChanged", "CharCase", "MaxLength"}},
+        "ListFieldNames", "ListOptions", "ListSource", "OnSortingChanged", "CharCase", "MaxLength", "ImmediatePost"}},
   };
   for (const Case& C : Cases) {
     auto Owned = TcxCustomEditProperties::Create(C.Class, nullptr);

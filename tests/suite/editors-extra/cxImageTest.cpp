@@ -55,6 +55,22 @@ TEST(ImageValues, PicturesLoadWithOrWithoutTheHeaderAndAnythingElseClears) {
   EXPECT_TRUE(SavePictureToString(nullptr).empty());
 }
 
+// The read-only stream reads the block it is given in place; a write stores nothing and says
+// so, and the block is unchanged.
+TEST(ImageValues, TheReadOnlyStreamReadsInPlaceAndStoresNothing) {
+  char Block[6] = {'a', 'b', 'c', 'd', 'e', 'f'};
+  TMemoryStreamReadOnly S(Block, 6);
+  EXPECT_EQ(S.Size(), 6);
+  EXPECT_EQ(S.Memory(), static_cast<void*>(Block));
+  S.Seek(2, soBeginning);
+  char Read[3] = {};
+  EXPECT_EQ(S.Read(Read, 3), 3);
+  EXPECT_EQ(String(Read, 3), "cde");
+  EXPECT_EQ(S.Write("XY", 2), 0);
+  EXPECT_EQ(S.Size(), 6);
+  EXPECT_EQ(String(Block, 6), "abcdef");
+}
+
 // A stored JPEG shows only when the editor reads JPEG: without a graphic class the bytes go to a
 // bitmap, which cannot read them, and the editor shows no picture.
 TEST(ImageValues, AStoredJpegNeedsTheJpegClass) {
@@ -204,6 +220,29 @@ TEST_F(ImageClipboard, KeysPasteCopyAndCutThePicture) {
   EXPECT_EQ(Image->Picture()->Graphic(), nullptr);
   EXPECT_TRUE(Image->GetEditValue().IsNull());
   EXPECT_TRUE(Clipboard()->HasFormat(CF_PICTURE));
+}
+
+// A picture change reports OnChange once; a value set from outside reports nothing, and only
+// a change the user makes marks the editor modified.
+TEST_F(ImageClipboard, PictureChangesReportOnChangeAndUserChangesMarkTheEditor) {
+  int Changes = 0;
+  Image->Properties()->OnChange = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, Image);
+    ++Changes;
+  };
+  PutBitmapOnClipboard(6, 6);
+  H.Key(VK_INSERT, true);  // Shift+Insert
+  H.RunUntilIdle();
+  EXPECT_EQ(Changes, 1);
+  EXPECT_TRUE(Image->EditModified());
+  Image->SetEditValue(Null());
+  EXPECT_EQ(Changes, 1);
+  EXPECT_FALSE(Image->EditModified());
+  TPicture Other;
+  LoadPictureFromValue(&Other, TBitmap::StaticClass(), Variant(BitmapBytes(4, 4, clRed)));
+  Image->SetPicture(&Other);
+  EXPECT_EQ(Changes, 2);
+  EXPECT_FALSE(Image->EditModified());
 }
 
 TEST_F(ImageClipboard, PastingFollowsTheGraphicClassAndTheReadOnlySetting) {

@@ -74,6 +74,127 @@ TEST_F(RadioGroupTest, ValuesMapToTheFirstMatchingItem) {
   EXPECT_EQ(D.AsInteger(), 0);
 }
 
+// The group has a change event of its own: every change of the checked item fires OnChange
+// once, whether the user clicks or a caller sets the value or the index; setting the same
+// item again fires nothing.
+TEST_F(RadioGroupTest, EveryChangeOfTheCheckedItemFiresOnChangeOnce) {
+  AddItems({"Economy", "Business", "First"});
+  int OnChanges = 0;
+  Group->Properties()->OnChange = [&](TObject* Sender) {
+    EXPECT_EQ(Sender, Group);
+    ++OnChanges;
+  };
+  H.Click(ButtonCentre(1));
+  H.RunUntilIdle();
+  EXPECT_EQ(Group->ItemIndex(), 1);
+  EXPECT_EQ(OnChanges, 1);
+  Group->SetEditValue(Variant(String("First")));
+  EXPECT_EQ(OnChanges, 2);
+  Group->SetItemIndex(0);
+  EXPECT_EQ(OnChanges, 3);
+  Group->SetItemIndex(0);
+  Group->SetEditValue(Variant(String("Economy")));
+  EXPECT_EQ(OnChanges, 3);
+  Group->SetItemIndex(-1);
+  EXPECT_EQ(OnChanges, 4);
+}
+
+// Keys and mouse on a button reach the group's own handlers, with the mouse in the group's
+// coordinates: a grid that edits a cell with the group hears Enter and Escape through them.
+TEST_F(RadioGroupTest, KeysAndMouseOnAButtonReachTheGroup) {
+  AddItems({"Economy", "Business", "First"});
+  std::vector<String> Heard;
+  Group->OnKeyDown = [&](TObject* S, Word& Key, TShiftState) {
+    if (S == Group && Key != VK_SHIFT && Key != VK_CONTROL) Heard.push_back("down " + std::to_string(Key));
+  };
+  Group->OnKeyPress = [&](TObject* S, char32_t& Key) {
+    if (S == Group) Heard.push_back("press " + std::to_string(int(Key)));
+  };
+  Group->OnKeyUp = [&](TObject* S, Word& Key, TShiftState) {
+    if (S == Group && Key == VK_F2) Heard.push_back("up");
+  };
+  TPoint Down{-1, -1};
+  Group->OnMouseDown = [&](TObject* S, TMouseButton, TShiftState, int X, int Y) {
+    if (S == Group) Down = {X, Y};
+  };
+  H.Click(ButtonCentre(1));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Group->Buttons(1)->Focused());
+  const TRect B = Group->Buttons(1)->BoundsRect();
+  EXPECT_EQ(Down, TPoint((B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2));
+  H.Key(VK_F2);
+  H.Type("a");
+  H.RunUntilIdle();
+  EXPECT_EQ(Heard, (std::vector<String>{"down " + std::to_string(VK_F2), "up", "down 65", "press 97"}));
+  // The arrows still move within the column.
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Group->ItemIndex(), 2);
+}
+
+// In the form's tab order the group stands as one stop: Tab enters at its checked button
+// and the next Tab leaves for the next control; without TabStop it is passed over.
+TEST_F(RadioGroupTest, TabEntersAtTheCheckedButtonAndLeavesAtTheNext) {
+  AddItems({"Economy", "Business", "First"});
+  Group->SetItemIndex(1);
+  auto* Before = Add<TEdit>(Form.get(), Rect(20, 160, 120, 181));
+  auto* After = Add<TEdit>(Form.get(), Rect(140, 160, 240, 181));
+  Before->SetTabOrder(0);
+  Group->SetTabOrder(1);
+  After->SetTabOrder(2);
+  H.RunUntilIdle();
+  Before->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Group->Buttons(1)->Focused());
+  EXPECT_EQ(Group->ItemIndex(), 1);
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_TRUE(After->Focused());
+  Group->SetTabStop(false);
+  Before->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_TRUE(After->Focused());
+}
+
+// The buttons are enabled with the group and their items: disabling the group disables them
+// all, enabling it again enables those whose items are enabled.
+TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsAndTheirItemsEnabledState) {
+  AddItems({"Economy", "Business", "First"});
+  Group->Properties()->RadioItems()->Items(2)->SetEnabled(false);
+  H.RunUntilIdle();
+  auto States = [&] {
+    String R;
+    for (int I = 0; I < Group->ButtonCount(); ++I) R += Group->Buttons(I)->Enabled() ? "+" : "-";
+    return R;
+  };
+  EXPECT_EQ(States(), "++-");
+  Group->SetEnabled(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(States(), "---");
+  Group->SetEnabled(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(States(), "++-");
+}
+
+// A change of the group's style reaches the caption font and the buttons: their look follows
+// the style's button style, their font the style's font.
+TEST_F(RadioGroupTest, AStyleChangeReachesTheCaptionFontAndTheButtons) {
+  AddItems({"Economy", "Business"});
+  Group->Style()->SetButtonStyle(btsFlat);
+  H.RunUntilIdle();
+  EXPECT_EQ(Group->RadioButton(0)->LookAndFeel()->Kind(), lfFlat);
+  Group->Style()->SetButtonStyle(btsUltraFlat);
+  H.RunUntilIdle();
+  EXPECT_EQ(Group->RadioButton(1)->LookAndFeel()->Kind(), lfUltraFlat);
+  Group->Style()->Font()->SetSize(14);
+  H.RunUntilIdle();
+  EXPECT_EQ(Group->CaptionFont()->Size(), 14);
+}
+
 TEST_F(RadioGroupTest, ItemIndexIsClampedToTheItems) {
   AddItems({"A", "B", "C"});
   struct Case {
@@ -97,7 +218,11 @@ TEST_F(RadioGroupTest, AClickChoosesAnItemAndTheArrowsMoveInTheColumn) {
   EXPECT_EQ(Clicks, 1);
   EXPECT_EQ(Changes, 1);
   EXPECT_TRUE(Group->EditModified());
-  // 5 items in 2 columns: 3 rows, the second column holds items 3 and 4.
+  // 5 items in 2 columns: 3 rows, the second column holds items 3 and 4, as the buttons know.
+  EXPECT_EQ(Group->RadioButton(2)->Column(), 0);
+  EXPECT_EQ(Group->RadioButton(2)->Row(), 2);
+  EXPECT_EQ(Group->RadioButton(3)->Column(), 1);
+  EXPECT_EQ(Group->RadioButton(3)->Row(), 0);
   H.Key(VK_DOWN);
   H.RunUntilIdle();
   EXPECT_EQ(Group->ItemIndex(), 2);
@@ -382,8 +507,74 @@ TEST_F(GroupBoxTest, TheCaptionSideTakesTheCaptionHeight) {
   EXPECT_EQ(R.Right - R.Left, Measure.Canvas()->TextWidth("Route"));
   Box->SetCaptionAlignment(alLeftBottom);
   EXPECT_EQ(Box->CaptionRect().Bottom, 150 - 8);
+  // A new caption of a rotated box is shown without its accelerator sign too.
+  Box->SetCaption("&Hotel");
+  EXPECT_EQ(Box->VisibleCaption(), "Hotel");
   H.RunUntilIdle();
   H.SaveScreen("group_box_left.png");
+}
+
+// The box is a container: a click on its frame or caption leaves the focus where it was, for
+// a plain box as for a radio group (whose buttons take the focus themselves).
+TEST_F(GroupBoxTest, AClickOnTheFrameNeverFocusesTheBox) {
+  auto* Outside = Add<TButton>(Form.get(), Rect(250, 20, 330, 45));
+  auto* Group = new TcxRadioGroup(Form.get());
+  Group->AfterConstruction();
+  Group->SetParent(Form.get());
+  Group->SetBounds(20, 190, 200, 80);
+  Group->SetCaption("Class");
+  Group->Properties()->RadioItems()->Add()->SetCaption("Economy");
+  H.RunUntilIdle();
+  Outside->SetFocus();
+  H.RunUntilIdle();
+  for (TWinControl* C : {static_cast<TWinControl*>(Box), static_cast<TWinControl*>(Group)}) {
+    SCOPED_TRACE(C->ClassName());
+    H.Click(C->ClientToScreen({C->Width() / 2, 4}));  // the caption line
+    H.Click(C->ClientToScreen({C->Width() - 3, C->Height() - 3}));  // the frame's corner
+    H.RunUntilIdle();
+    EXPECT_TRUE(Outside->Focused());
+    EXPECT_FALSE(C->Focused());
+  }
+}
+
+// The box's style is its own kind: restoring its defaults gives the box its parent's colour
+// back, unless the style controller it follows assigns a colour.
+TEST_F(GroupBoxTest, RestoringTheStylesDefaultsGivesBackTheParentsColour) {
+  EXPECT_EQ(Box->Style()->ClassName(), "TcxGroupBoxStyle");
+  Box->Style()->SetColor(clYellow);
+  EXPECT_FALSE(Box->ParentColor());
+  Box->Style()->RestoreDefaults();
+  EXPECT_TRUE(Box->ParentColor());
+  EXPECT_EQ(Box->Color(), Form->Color());
+
+  auto* Controller = new TcxEditStyleController(Form.get());
+  Controller->AfterConstruction();
+  Controller->Style()->SetColor(clAqua);
+  Box->Style()->SetStyleController(Controller);
+  Box->SetParentColor(false);
+  Box->Style()->RestoreDefaults();
+  EXPECT_FALSE(Box->ParentColor());
+  Box->Style()->SetStyleController(nullptr);
+}
+
+// The controls in a box are in the form's tab order, between the controls before and after
+// the box.
+TEST_F(GroupBoxTest, TabReachesTheControlsInTheBox) {
+  auto* Before = Add<TButton>(Form.get(), Rect(250, 20, 330, 45));
+  auto* Inner = Add<TEdit>(Box, Rect(10, 30, 100, 51));
+  auto* After = Add<TButton>(Form.get(), Rect(250, 60, 330, 85));
+  Before->SetTabOrder(0);
+  Box->SetTabOrder(1);
+  After->SetTabOrder(2);
+  H.RunUntilIdle();
+  Before->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Inner->Focused());
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  EXPECT_TRUE(After->Focused());
 }
 
 TEST_F(GroupBoxTest, TheAcceleratorFocusesTheFirstChild) {
@@ -669,6 +860,13 @@ TEST(RadioGroupLayout, ButtonsTakeTheBoundsOfTheViewInfoAlsoInPlace) {
     ASSERT_EQ(G->ButtonCount(), 3);
     ASSERT_EQ(V->Items.size(), 3u);
     for (int I = 0; I < 3; ++I) EXPECT_EQ(G->Buttons(I)->BoundsRect(), V->Items[size_t(I)].Bounds) << I;
+    // A button of the group a grid lends to a cell is in place itself: its glyph at the left
+    // edge and the in-place caption insets, with or without the theme.
+    auto* B = G->RadioButton(0);
+    EXPECT_EQ(B->IsInplace(), G == InPlace);
+    EXPECT_EQ(B->GlyphRect().Left, G == InPlace ? 0 : 1);
+    EXPECT_EQ(B->AdjustCaptionRect(false), G == InPlace ? Rect(5, 0, 1, 0) : Rect(5, -1, 0, 0));
+    EXPECT_EQ(B->AdjustCaptionRect(true), G == InPlace ? Rect(3, 0, 0, 0) : Rect(3, -1, 0, 0));
   }
   InPlace->SetParent(nullptr);
 }

@@ -149,6 +149,13 @@ TEST_F(TimeEditTest, TwelveHourFormStepsAndTogglesTheDesignator) {
   H.RunUntilIdle();
   EXPECT_EQ(HostKeys, std::vector<Word>{VK_DELETE});
   EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 AM");
+  // Backspace inside the designator only moves the caret left, and deletes nothing.
+  Edit->InnerTextEdit()->SetSelStart(11);
+  Edit->InnerTextEdit()->SetSelLength(0);
+  H.Key(VK_BACK);
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 AM");
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelStart(), 10);
   Leave();
   EXPECT_NEAR(Value(), TimeAt(11, 30), 1e-7);
 }

@@ -68,6 +68,11 @@ TEST(DropDownButtonGlyph, APictureReplacesTheArrowUntilItGoes) {
   Copy->Assign(P);
   EXPECT_EQ(Copy->Buttons()->GetItem(0)->Kind(), bkGlyph);
   EXPECT_EQ(Copy->ButtonGlyph()->Width(), 10);
+  // Copying from settings without a picture takes the picture away as well.
+  auto PlainHolder = TcxCustomEditProperties::Create(TcxComboBoxProperties::StaticClass(), nullptr);
+  Copy->Assign(PlainHolder.get());
+  EXPECT_EQ(Copy->Buttons()->GetItem(0)->Kind(), bkDown);
+  EXPECT_FALSE(Copy->HasButtonGlyph());
   P->SetButtonGlyph(nullptr);
   EXPECT_EQ(P->Buttons()->GetItem(0)->Kind(), bkDown);
   // Only a button that exists takes a picture.
@@ -337,6 +342,34 @@ TEST_F(PopupEditTest, ACircularControlIsRefusedAndAMissingOneKeepsThePopupClosed
   H.RunUntilIdle();
   EXPECT_EQ(Inits, 1);
   EXPECT_FALSE(Edit->DroppedDown());
+}
+
+// A button of the borrowed control that carries a modal result closes the popup, but only
+// when the editor's close query agrees; the popup's closing is the editor's too.
+TEST_F(PopupEditTest, AModalResultButtonClosesThePopupOnlyWhenTheCloseQueryAgrees) {
+  auto* Ok = new TButton(Form.get());
+  Ok->SetParent(Panel);
+  Ok->SetBounds(10, 10, 75, 25);
+  Ok->SetModalResult(mrOk);
+  bool Allow = false;
+  std::vector<TObject*> Asked;
+  Edit->Properties()->OnCloseQuery = [&](TObject* Sender, bool& CanClose) {
+    Asked.push_back(Sender);
+    CanClose = Allow;
+  };
+  bool StillOpen = false;
+  H.Then([&] { Ok->Click(); });  // refused: the popup stays open
+  H.Then([&] {
+    StillOpen = Edit->DroppedDown();
+    Allow = true;
+    Ok->Click();
+  });
+  H.Click(DropButton());
+  H.RunUntilIdle();
+  EXPECT_TRUE(StillOpen);
+  EXPECT_FALSE(Edit->DroppedDown());
+  EXPECT_EQ(Asked, (std::vector<TObject*>{Edit, Edit}));
+  EXPECT_EQ(Panel->Parent(), Form.get());
 }
 
 }  // namespace
@@ -1074,7 +1107,10 @@ namespace {
 TEST_F(ComboBoxTest, TheLookupInterfaceReachesTheListAndItsCallbacks) {
   IcxTextEditLookupData* L = Combo->GetLookupDataInterface();
   ASSERT_NE(L, nullptr);
-  EXPECT_EQ(L->GetList(), nullptr);
+  // The list is made in the popup as soon as the editor has its window, before any opening.
+  ASSERT_NE(L->GetList(), nullptr);
+  EXPECT_EQ(L->GetList()->Parent(), Combo->PopupWindow());
+  EXPECT_FALSE(Combo->DroppedDown());
   // The editor chooses items through the callback it installed.
   TNotifyEvent Select = L->GetOnSelectItem();
   ASSERT_TRUE(static_cast<bool>(Select));

@@ -174,7 +174,7 @@ TEST(EditorsPublished, PropertiesPublishEveryListedSetting) {
         "ValueUnchecked", "OnChange", "OnEditValueChanged"}},
       {TcxSpinEditProperties::StaticClass(),
        true,
-       {"CanEdit", "Increment", "LargeIncrement", "MinValue", "MaxValue", "SpinButtons", "UseCtrlIncrement",
+       {"CanEdit", "DisplayFormat", "Increment", "LargeIncrement", "MinValue", "MaxValue", "SpinButtons", "UseCtrlIncrement",
         "ValueType", "Alignment", "AutoSelect", "BeepOnError", "EchoMode", "HideSelection", "ImmediatePost",
         "ReadOnly", "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange", "OnEditValueChanged", "OnValidate"}},
       {TcxComboBoxProperties::StaticClass(),
@@ -205,6 +205,8 @@ TEST(EditorsPublished, PropertiesPublishEveryListedSetting) {
       for (const String& Name : C.Names)
         EXPECT_NE(std::find(All.begin(), All.end(), Name), All.end()) << C.Class->Name << "." << Name;
     }
+    // Nothing is published beyond the list: the designer and the files see no other setting.
+    EXPECT_EQ(Listed.size(), All.size()) << C.Class->Name;
   }
   // The kinds name their events by type, so that the scripts find a handler adapter.
   struct Event {

@@ -326,9 +326,12 @@ TEST(XLSExportTest, DefaultsDescriptionAndPublishedOptions) {
   EXPECT_EQ(xls.GetDescription(), "Excel 表格 (OLE)");
   EXPECT_TRUE(xls.ExportStyles() && xls.ExportPictures() && xls.MergeCells() && xls.ShowProgress() && xls.Wysiwyg());
   EXPECT_FALSE(xls.OpenExcelAfterExport());
-  for (const char* name :
-       {"ExportStyles", "ExportPictures", "FileName", "MergeCells", "OpenExcelAfterExport", "ShowProgress", "Wysiwyg"})
-    EXPECT_NE(GetPropInfo(&xls, name), nullptr) << name;
+  // The filter's own published options, in the order a stored form and the inspector list them.
+  std::vector<String> own;
+  for (PPropInfo info : GetPropInfos(TfrxXLSExport::StaticClass()))
+    if (info->DeclaringClass == TfrxXLSExport::StaticClass()) own.push_back(info->Name);
+  EXPECT_EQ(own, (std::vector<String>{"ExportPictures", "ExportStyles", "MergeCells", "FileName",
+                                      "OpenExcelAfterExport", "ShowProgress", "Wysiwyg"}));
   xls.SetFileName("/tmp/x.xlsx");
   for (bool wysiwyg : {true, false}) {
     xls.SetWysiwyg(wysiwyg);

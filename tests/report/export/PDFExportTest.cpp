@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -296,6 +297,49 @@ TEST(PDFToolkitTest, TextServices) {
   EXPECT_FALSE(frxIsWinAnsiText("旅游"));
   EXPECT_EQ(frxPDFNumber(-0.00001), "0.0000");
   EXPECT_EQ(frxPDFNumber(1.23456), "1.2346");
+}
+
+// The language of the Unicode marker is the system's, as the environment gives it (LC_ALL
+// over LC_MESSAGES over LANG), whatever locale the program itself runs in.
+TEST(PDFToolkitTest, TheUnicodeMarkerCarriesTheSystemsLanguage) {
+  const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  struct TSaved {
+    String Name, Value;
+    bool Set;
+  };
+  std::vector<TSaved> saved;
+  for (const char* name : kNames) {
+    const char* v = std::getenv(name);
+    saved.push_back({name, v != nullptr ? v : "", v != nullptr});
+  }
+  const struct {
+    const char* All;
+    const char* Messages;
+    const char* Lang;
+    const char* Language;
+  } cases[] = {
+      {nullptr, nullptr, "zh_CN.UTF-8", "zh"},
+      {nullptr, "en_GB.UTF-8", "zh_CN.UTF-8", "en"},
+      {"de_DE@euro", "en_GB.UTF-8", "zh_CN.UTF-8", "de"},
+      {"", "", "ru_RU", "ru"},
+      {nullptr, nullptr, "C.UTF-8", ""},
+      {nullptr, nullptr, "POSIX", ""},
+      {nullptr, nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    const char* values[] = {c.All, c.Messages, c.Lang};
+    for (size_t i = 0; i < 3; ++i) {
+      if (values[i] != nullptr) setenv(kNames[i], values[i], 1);
+      else unsetenv(kNames[i]);
+    }
+    TfrxPDFToolkit toolkit;
+    EXPECT_EQ(toolkit.LanguageCode, c.Language) << (c.Lang ? c.Lang : "(none)");
+    EXPECT_EQ(toolkit.UnicodePrefix, String("\xFE\xFF\x00\x1B", 4) + c.Language + String("\x00\x1B", 2));
+  }
+  for (const TSaved& s : saved) {
+    if (s.Set) setenv(s.Name.c_str(), s.Value.c_str(), 1);
+    else unsetenv(s.Name.c_str());
+  }
 }
 
 TEST(PDFToolkitTest, LinePositionsFollowTheAlignment) {

@@ -147,6 +147,43 @@ TEST(PDFFileTest, FontsComeBeforeThePagesAndAreSharedByFaceStyleAndSet) {
   ExpectXRefPointsAtObjects(pdf);
 }
 
+// A memo's lines: a blank one writes no text but keeps the lines below in their places,
+// delimiters are escaped, a right-aligned line ends at the right gap, and a face name with
+// blanks in bold italic is written with #20 and the two style words run together.
+TEST(PDFFileTest, MemoLinesKeepTheirPlacesAndNamesTheirStyle) {
+  TOnePage p;
+  p.document.Compressed = false;
+  TfrxMemoView memo(nullptr);
+  memo.SetBounds(40, 60, 300, 80);
+  memo.Font()->SetName("Times New Roman");
+  memo.Font()->SetStyle(TFontStyles{fsBold, fsItalic});
+  memo.SetHAlign(haRight);
+  memo.SetText("a(b)\\c\r\n\r\nlast");
+  p.pdfPage->AddObject(&memo);
+  const String content = p.Content();
+  std::vector<String> positions;
+  for (size_t at = 0; (at = content.find(" Td\r\n", at)) != String::npos; at += 5) {
+    const size_t start = content.rfind("\r\n", at) + 2;
+    positions.push_back(content.substr(start, at - start));
+  }
+  ASSERT_EQ(positions.size(), 2u) << content;
+  EXPECT_NE(content.find("(a\\(b\\)\\\\c) Tj"), String::npos) << content;
+  const TfrxPDFToolkit& kit = p.document.Toolkit;
+  const double h = memo.Height() - 2 * memo.GapY(), y0 = memo.AbsTop() + memo.GapY() - 1;
+  const double right = memo.AbsLeft() + memo.Width() - memo.GapX();
+  const struct {
+    const char* Line;
+    int Index;
+  } lines[] = {{"a(b)\\c", 0}, {"last", 2}};
+  for (size_t k = 0; k < 2; ++k) {
+    const double x = right - TfrxPDFToolkit::GetLineWidth(lines[k].Line, memo.Font());
+    const double y = kit.GetVTextPos(vaTop, 3, lines[k].Index, h, y0);
+    EXPECT_EQ(positions[k], frxPDFNumber(p.pdfPage->ConvertX(x)) + " " + frxPDFNumber(p.pdfPage->ConvertY(y)))
+        << lines[k].Line;
+  }
+  EXPECT_NE(Saved(p.document).find("/BaseFont /Times#20New#20Roman,BoldItalic\r\n"), String::npos);
+}
+
 // Memos of several character sets, one under the other.
 struct TCharsetCase {
   const char* Label;

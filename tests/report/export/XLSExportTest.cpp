@@ -115,7 +115,8 @@ TEST(XLSExportTest, TheProgramCallsOfTheExport) {
   x.OpenExcel();
   ASSERT_TRUE(x.IsOpened);
   EXPECT_FALSE(x.Excel->Visible);
-  EXPECT_FALSE(x.Excel->ScreenUpdating || x.Excel->Interactive || x.Excel->DisplayAlerts || x.Excel->EnableEvents);
+  EXPECT_FALSE(x.Excel->ScreenUpdating || x.Excel->Interactive || x.Excel->DisplayAlerts || x.Excel->EnableEvents ||
+               x.Excel->EnableAutoComplete || x.Excel->EnableAnimations);
   x.SetRange(2, 3, 2, 4);
   EXPECT_EQ(x.Range, (TSheetRange{2, 3, 3, 6}));
   x.SetRange(5, 5, 0, 3);  // an empty block leaves the range

@@ -29,10 +29,10 @@ TRAVEL_IMPLEMENT_CLASS(TfrxXLSExportDialog, TfrxExportDialog)
 
 TRAVEL_PUBLISHED(TfrxXLSExport) {
   using F = TfrxXLSExport;
-  P.Property("ExportPictures", &F::ExportPictures, &F::SetExportPictures).Default(true);
   P.Property("ExportStyles", &F::ExportStyles, &F::SetExportStyles).Default(true);
-  P.Property("MergeCells", &F::MergeCells, &F::SetMergeCells).Default(true);
+  P.Property("ExportPictures", &F::ExportPictures, &F::SetExportPictures).Default(true);
   P.Property("FileName", &F::FileName, &F::SetFileName);
+  P.Property("MergeCells", &F::MergeCells, &F::SetMergeCells).Default(true);
   P.Property("OpenExcelAfterExport", &F::OpenExcelAfterExport, &F::SetOpenExcelAfterExport).Default(false);
   P.Property("ShowProgress", &F::ShowProgress, &F::SetShowProgress).Default(true);
   P.Property("Wysiwyg", &F::Wysiwyg, &F::SetWysiwyg).Default(true);

@@ -331,7 +331,7 @@ TEST(XLSExportTest, DefaultsDescriptionAndPublishedOptions) {
   std::vector<String> own;
   for (PPropInfo info : GetPropInfos(TfrxXLSExport::StaticClass()))
     if (info->DeclaringClass == TfrxXLSExport::StaticClass()) own.push_back(info->Name);
-  EXPECT_EQ(own, (std::vector<String>{"ExportPictures", "ExportStyles", "MergeCells", "FileName",
+  EXPECT_EQ(own, (std::vector<String>{"ExportStyles", "ExportPictures", "FileName", "MergeCells",
                                       "OpenExcelAfterExport", "ShowProgress", "Wysiwyg"}));
   xls.SetFileName("/tmp/x.xlsx");
   for (bool wysiwyg : {true, false}) {

@@ -117,6 +117,18 @@ TEST_F(DialogsTest, TheSearchDialogsPartsAndTabOrder) {
   EXPECT_EQ(walked, (std::vector<String>{"TextE", "OkB", "CancelB", "CaseCB"}));
 }
 
+TEST_F(DialogsTest, ThePageSettingsPartsComeInTheirOrder) {
+  TfrxPageSettingsForm d(nullptr);
+  std::vector<String> names;
+  for (int i = 0; i < d.ComponentCount(); ++i) names.push_back(d.Components(i)->Name());
+  EXPECT_EQ(names, (std::vector<String>{"OKB", "CancelB", "SizeL", "WidthL", "HeightL", "cmL1", "cmL2", "WidthE",
+                                        "HeightE", "SizeCB", "OrientationL", "PortraitImg", "LandscapeImg",
+                                        "PortraitRB", "LandscapeRB", "MarginsL", "LeftL", "TopL", "RightL",
+                                        "BottomL", "cmL3", "cmL4", "cmL5", "cmL6", "MarginLeftE", "MarginTopE",
+                                        "MarginRightE", "MarginBottomE", "OtherL", "ApplyToCurRB",
+                                        "ApplyToAllRB"}));
+}
+
 TEST_F(DialogsTest, PageSettingsShowAndWriteCentimetres) {
   // A printer that turns a standard paper for landscape, as printer drivers do.
   class TTurningPrinter : public TRecordingPrinter {

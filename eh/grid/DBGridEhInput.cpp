@@ -113,6 +113,9 @@ void TCustomDBGridEh::SelectColumn(int RawCol, int Step, bool Extend) {
   const bool rect = Extend && SelectionAllowed(SelectionRectangle) && FDataLink->Active();
   if (rect && FSelection->SelectionType() != SelectionRectangle)
     FSelection->Rect()->SelectCell(SelectedIndex(), FDataLink->DataSet()->GetBookmark(), false);
+  // What was typed into the cell being left goes into its own field now: later the edit
+  // text belongs to the column entered.
+  FDataLink->UpdateData();
   RawCol = std::clamp(RawCol, FIndicatorCols, ColCount() - 1);
   if (Step != 0)
     while (RawCol >= FIndicatorCols && RawCol < ColCount() && ColWidths(RawCol) < 1) RawCol += Step;

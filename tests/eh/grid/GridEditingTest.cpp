@@ -1952,3 +1952,39 @@ TEST_F(GridFilterRowTest, ASortEntryLeavesOnlyThisColumnSorted) {
 }
 
 }  // namespace
+
+// What is typed into a cell belongs to that cell's field: moving to another column of the
+// same record, by key or by mouse, writes it there before the column changes, and the
+// record's post keeps it.
+TEST_F(GridEditingTest, TypedTextIsWrittenIntoItsFieldWhenTheColumnChanges) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Move;
+  };
+  const Case cases[] = {
+      {"Tab", [this] { Key(VK_TAB); }},
+      {"Shift+Tab", [this] { Key(VK_TAB, true); }},
+      {"click", [this] {
+         H.Click(DataCell(Column("Status")->Index(), 0));
+         H.RunUntilIdle();
+       }},
+      {"SelectColumn", [this] { Grid->SelectColumn(Grid->DataToRawColumn(Column("Seats")->Index()), 0, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Trips->First();
+    SelectField("Name");
+    Key(VK_F2);
+    ASSERT_TRUE(EditorShown());
+    Type(String("Xyz") + c.Name);
+    c.Move();
+    EXPECT_NE(Grid->SelectedIndex(), Column("Name")->Index());
+    EXPECT_EQ(F("Name")->AsString(), String("Xyz") + c.Name);
+    EXPECT_EQ(F("Seats")->AsString(), "30");
+    EXPECT_EQ(F("Status")->AsString(), "Y");
+    Trips->Post();
+    EXPECT_EQ(Stored("Name", 1), String("Xyz") + c.Name);
+    EXPECT_EQ(Stored("Seats", 1), "30");
+    EXPECT_EQ(Stored("Status", 1), "Y");
+  }
+}

@@ -673,6 +673,8 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
         return;
       }
     }
+    // What was typed into the cell goes into its field before the columns change.
+    FDataLink->UpdateData();
     FPlatformMouse = true;
     TCustomGrid::MouseDown(Button, Shift, X, Y);
     if (GridState() == gsColSizing && !FExtendedOptions.Contains(dgxLiveColumnResize)) DrawSizingLine(SizingPos());
@@ -752,6 +754,7 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       return;
     }
     if (Button == mbLeft && FOptions.Contains(dgoColumnResize)) {
+      FDataLink->UpdateData();
       FPlatformMouse = true;
       TCustomGrid::MouseDown(Button, Shift, X, Y);
     }

@@ -600,7 +600,7 @@ void TColumnFooterEh::SyncAggregate() {
     return;
   }
   if (FValueType == fvtSum || FValueType == fvtAvg || FValueType == fvtCount) {
-    TDBSumCollection* sums = g->SumList()->SumCollection();
+    TDBSumCollection* sums = g->SumList()->Aggregates();
     sums->BeginUpdate();
     auto done = ScopeExit([sums] { sums->EndUpdate(); });
     FAggregate = sums->Add();

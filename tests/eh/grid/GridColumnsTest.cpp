@@ -287,7 +287,7 @@ TEST_F(GridTest, FieldValueFooterOfAMissingFieldIsEmpty) {
 
 TEST_F(GridTest, FooterTypeChangeFreesAndRecreatesItsAggregate) {
   TColumnFooterEh* f = Grid->Columns()->ColumnAt(2)->Footer();
-  TDBSumCollection* sums = Grid->SumList()->SumCollection();
+  TDBSumCollection* sums = Grid->SumList()->Aggregates();
   f->SetValueType(fvtSum);
   ASSERT_NE(f->Aggregate(), nullptr);
   EXPECT_EQ(sums->Count(), 1);
@@ -367,7 +367,7 @@ TEST_F(GridLifecycleTest, LoadingDefersTheSumListUntilLoaded) {
   Grid->ExcludeState(csLoading);
   Grid->Loaded();
   EXPECT_TRUE(Grid->SumList()->EventsHooked());
-  EXPECT_DOUBLE_EQ(Grid->SumList()->SumCollection()->Items(0)->AggregateValue.ToDouble(), 2450.75);
+  EXPECT_DOUBLE_EQ(Grid->SumList()->Aggregates()->Items(0)->AggregateValue.ToDouble(), 2450.75);
 }
 
 TEST_F(GridLifecycleTest, DesigningGridKeepsTheDataSetsHandlers) {

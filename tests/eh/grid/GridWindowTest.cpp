@@ -1105,6 +1105,38 @@ TEST_F(GridFullScrollTest, EveryRecordHasItsRowFetchedAsTheViewNeedsIt) {
   EXPECT_EQ(si.nPos, 1);
 }
 
+// In the whole-list view a rectangle of cells covers the rows its two records stand on,
+// wherever the view is scrolled to.
+TEST_F(GridFullScrollTest, ARectangleCoversTheRowsOfItsRecords) {
+  H.MoveTo(DataCell(1, 2));
+  for (int i = 0; i < 3; ++i) H.Wheel(-120);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->TopRow(), Grid->FixedRows() + 3);
+  auto bookmarkOfRow = [this](int DataRow) {
+    Grid->BeginRecordPeek(DataRow);
+    const TBookmarkStr bm = Mem.GetBookmark();
+    Grid->EndRecordPeek();
+    return bm;
+  };
+  const TBookmarkStr fifth = bookmarkOfRow(4), seventh = bookmarkOfRow(6);
+  TDBGridEhSelectionRect* r = Grid->Selection()->Rect();
+  r->SelectCell(2, seventh, false);
+  r->SelectCell(1, fifth, true);
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionRectangle);
+  const TGridRect covered = r->CoveredGridRect();
+  EXPECT_EQ(covered.Left, Grid->DataToRawColumn(1));
+  EXPECT_EQ(covered.Right, Grid->DataToRawColumn(2));
+  EXPECT_EQ(covered.Top, Grid->HeaderRows() + 4);
+  EXPECT_EQ(covered.Bottom, Grid->HeaderRows() + 6);
+  EXPECT_EQ(IdOnRawRow(covered.Top), 5);
+  EXPECT_EQ(IdOnRawRow(covered.Bottom), 7);
+  const TRect box = r->ScreenBox(1, fifth, 2, seventh);
+  const TRect cells = Grid->BoxRect(covered.Left, covered.Top, covered.Right, covered.Bottom);
+  EXPECT_EQ(box.Top, cells.Top);
+  EXPECT_EQ(box.Bottom, cells.Bottom);
+  Grid->Selection()->Clear();
+}
+
 TEST_F(GridFullScrollTest, TheWheelScrollsTheViewAndLeavesTheRecord) {
   H.MoveTo(DataCell(1, 2));
   for (int i = 0; i < 3; ++i) H.Wheel(-120);
@@ -2452,7 +2484,8 @@ TEST_F(GridFindTest, FindKeyOpensTheDialogWithTheCurrentColumn) {
 }
 
 // The dialog's lists are the suite's combo boxes: lists of 17 rows the user may size, and
-// "Find in" chooses only among its entries, the columns and "<All>".
+// "Find in" chooses only among its entries, the columns and "<All>"; its options are the
+// suite's check boxes.
 TEST_F(GridFindTest, TheDialogsListsAreSizableAndFindInHoldsOnlyItsEntries) {
   H.Then([this] {
     TDBGridEhFindDlg* d = GridFindDialog();
@@ -2466,6 +2499,16 @@ TEST_F(GridFindTest, TheDialogsListsAreSizableAndFindInHoldsOnlyItsEntries) {
     EXPECT_EQ(d->cbFindIn->KeyItems()->Text(), entries->Text());
     EXPECT_FALSE(d->cbCharCase->Checked());
     EXPECT_TRUE(d->cbUseFormat->Checked());
+    // The two options are the suite's check boxes, which the user ticks without a field.
+    for (TObject* box : {static_cast<TObject*>(d->cbCharCase), static_cast<TObject*>(d->cbUseFormat)}) {
+      auto* check = dynamic_cast<TDBCheckBoxEh*>(box);
+      ASSERT_NE(check, nullptr);
+      const bool was = check->Checked();
+      check->Toggle();
+      EXPECT_NE(check->Checked(), was);
+      check->Toggle();
+      EXPECT_EQ(check->Checked(), was);
+    }
     if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-find-dialog.png");
     d->SetModalResult(mrCancel);
   });

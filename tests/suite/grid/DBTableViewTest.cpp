@@ -198,13 +198,15 @@ TEST_F(DBTableViewInputTest, KeysMoveTheFocusAndScrollItIntoView) {
   Key(VK_END, true);
   EXPECT_EQ(View->Controller()->TopRecordIndex(), 40 - View->Controller()->VisibleRecordCount());
   EXPECT_EQ(FocusedName(), "Tour 40");
-  // Page Down goes to the last visible row, then a page further.
+  // Page Down goes to the last visible row, then a page further: that row stays in sight at
+  // the top.
   Key(VK_HOME, true);
   int Page = View->Controller()->VisibleRecordCount();
   Key(VK_NEXT);
   EXPECT_EQ(Focused(), Page - 1);
   Key(VK_NEXT);
-  EXPECT_EQ(Focused(), 2 * Page - 1);
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), Page - 1);
+  EXPECT_EQ(Focused(), 2 * Page - 2);
   Key(VK_PRIOR);
   EXPECT_EQ(Focused(), View->Controller()->TopRecordIndex());
   // Left and Right move the focused cell.
@@ -307,6 +309,21 @@ TEST_F(DBTableViewInputTest, WheelAndScrollBarMoveTheTopRecord) {
   View->Controller()->SetTopRecordIndex(-3);
   EXPECT_EQ(View->Controller()->TopRecordIndex(), 0);
   SavePng("grid-scrolled");
+}
+
+// Focusing a record from code brings it into view, also when it is the focused record
+// already and was only scrolled away.
+TEST_F(DBTableViewInputTest, FocusingTheFocusedRecordAgainScrollsItBackIntoView) {
+  View->Controller()->SetFocusedRecordIndex(2);
+  H.RunUntilIdle();
+  View->Controller()->SetTopRecordIndex(20);
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->TopRecordIndex(), 20);
+  ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  View->Controller()->SetFocusedRecordIndex(2);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 2);
+  EXPECT_NE(RowOf(2), nullptr);
 }
 
 TEST_F(DBTableViewInputTest, ADragOverTheRowsHighlightsFocusesAndScrollsThem) {
@@ -610,6 +627,24 @@ TEST_F(MultiSelectTest, ClicksSelectTogglesAndRanges) {
   ClickRow(6);
   EXPECT_EQ(Selected(), std::vector<int>{6});
   EXPECT_EQ(RowOf(6)->IndicatorItem->GetIndicatorKind(), rikFocusedSelected);
+}
+
+// While no record was picked as the anchor of a range, the record the focus comes to is the
+// anchor: a Shift+click or Shift+arrow right after the data opened, or after the application
+// moved the focus, takes the rows from that record on.
+TEST_F(MultiSelectTest, TheRecordFocusedWhileThereIsNoAnchorAnchorsTheNextRange) {
+  ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+  ClickRow(3, true);
+  EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 2, 3}));
+
+  View->DataController()->ClearSelection();
+  View->DataController()->ClearSelectionAnchor();
+  View->Controller()->SetFocusedRecordIndex(6);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Site()->Focused());
+  H.Key(VK_DOWN, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected(), (std::vector<int>{6, 7}));
 }
 
 TEST_F(MultiSelectTest, EscOnARecordBeingInsertedSelectsTheRecordFocusedAfterIt) {

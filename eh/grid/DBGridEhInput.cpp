@@ -562,6 +562,9 @@ bool TCustomDBGridEh::UpdateAction(TBasicAction* Action) {
 
 void TCustomDBGridEh::IncrementalSearch(const String& Text, int Timeout, int Mode) {
   if (!FDataLink->Active()) return;
+  // A search started in the middle of an edit closes the editor: what was typed goes into
+  // its field first.
+  FDataLink->UpdateData();
   TDataSet* d = FDataLink->DataSet();
   const String candidate = FIncSearchText + Text;
   bool found = false;

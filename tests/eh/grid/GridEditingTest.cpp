@@ -2029,3 +2029,21 @@ TEST_F(GridEditingTest, TypedTextSurvivesMovingOrSizingAColumn) {
     EXPECT_EQ(Stored("Status", 1), "Y");
   }
 }
+
+// The search key pressed in the middle of an edit closes the editor but keeps what was
+// typed: it goes into the field, and the record's post keeps it.
+TEST_F(GridEditingTest, TheSearchKeyWhileEditingKeepsTheTypedText) {
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxIncSearch});
+  SelectField("Name");
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  Type("Qs");
+  Key('F', false, true);
+  EXPECT_TRUE(Grid->InIncSearch());
+  EXPECT_FALSE(EditorShown());
+  EXPECT_EQ(F("Name")->AsString(), "Qs");
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(Grid->InIncSearch());
+  if (Trips->State() != dsBrowse) Trips->Post();
+  EXPECT_EQ(Stored("Name", 1), "Qs");
+}

@@ -113,6 +113,9 @@ void TCustomDBGridEh::SelectColumn(int RawCol, int Step, bool Extend) {
   const bool rect = Extend && SelectionAllowed(SelectionRectangle) && FDataLink->Active();
   if (rect && FSelection->SelectionType() != SelectionRectangle)
     FSelection->Rect()->SelectCell(SelectedIndex(), FDataLink->DataSet()->GetBookmark(), false);
+  // What was typed into the cell being left goes into its own field now: later the edit
+  // text belongs to the column entered.
+  FDataLink->UpdateData();
   RawCol = std::clamp(RawCol, FIndicatorCols, ColCount() - 1);
   if (Step != 0)
     while (RawCol >= FIndicatorCols && RawCol < ColCount() && ColWidths(RawCol) < 1) RawCol += Step;
@@ -559,6 +562,9 @@ bool TCustomDBGridEh::UpdateAction(TBasicAction* Action) {
 
 void TCustomDBGridEh::IncrementalSearch(const String& Text, int Timeout, int Mode) {
   if (!FDataLink->Active()) return;
+  // A search started in the middle of an edit closes the editor: what was typed goes into
+  // its field first.
+  FDataLink->UpdateData();
   TDataSet* d = FDataLink->DataSet();
   const String candidate = FIncSearchText + Text;
   bool found = false;
@@ -670,6 +676,8 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
         return;
       }
     }
+    // What was typed into the cell goes into its field before the columns change.
+    FDataLink->UpdateData();
     FPlatformMouse = true;
     TCustomGrid::MouseDown(Button, Shift, X, Y);
     if (GridState() == gsColSizing && !FExtendedOptions.Contains(dgxLiveColumnResize)) DrawSizingLine(SizingPos());
@@ -749,6 +757,7 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       return;
     }
     if (Button == mbLeft && FOptions.Contains(dgoColumnResize)) {
+      FDataLink->UpdateData();
       FPlatformMouse = true;
       TCustomGrid::MouseDown(Button, Shift, X, Y);
     }

@@ -1952,3 +1952,98 @@ TEST_F(GridFilterRowTest, ASortEntryLeavesOnlyThisColumnSorted) {
 }
 
 }  // namespace
+
+// What is typed into a cell belongs to that cell's field: moving to another column of the
+// same record, by key or by mouse, writes it there before the column changes, and the
+// record's post keeps it.
+TEST_F(GridEditingTest, TypedTextIsWrittenIntoItsFieldWhenTheColumnChanges) {
+  struct Case {
+    const char* Name;
+    std::function<void()> Move;
+  };
+  const Case cases[] = {
+      {"Tab", [this] { Key(VK_TAB); }},
+      {"Shift+Tab", [this] { Key(VK_TAB, true); }},
+      {"click", [this] {
+         H.Click(DataCell(Column("Status")->Index(), 0));
+         H.RunUntilIdle();
+       }},
+      {"SelectColumn", [this] { Grid->SelectColumn(Grid->DataToRawColumn(Column("Seats")->Index()), 0, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Trips->First();
+    SelectField("Name");
+    Key(VK_F2);
+    ASSERT_TRUE(EditorShown());
+    Type(String("Xyz") + c.Name);
+    c.Move();
+    EXPECT_NE(Grid->SelectedIndex(), Column("Name")->Index());
+    EXPECT_EQ(F("Name")->AsString(), String("Xyz") + c.Name);
+    EXPECT_EQ(F("Seats")->AsString(), "30");
+    EXPECT_EQ(F("Status")->AsString(), "Y");
+    Trips->Post();
+    EXPECT_EQ(Stored("Name", 1), String("Xyz") + c.Name);
+    EXPECT_EQ(Stored("Seats", 1), "30");
+    EXPECT_EQ(Stored("Status", 1), "Y");
+  }
+}
+
+// Moving or sizing a column by its title while a cell is being edited keeps what was typed:
+// the text goes into its field before the columns change.
+TEST_F(GridEditingTest, TypedTextSurvivesMovingOrSizingAColumn) {
+  auto title = [this](const char* Field) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(Column(Field)->Index()), 0);
+    return Grid->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  };
+  auto border = [this](const char* Field) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(Column(Field)->Index()), 0);
+    return Grid->ClientToScreen({r.Right, (r.Top + r.Bottom) / 2});
+  };
+  struct Case {
+    const char* Name;
+    std::function<void()> Act;
+  };
+  const Case cases[] = {
+      {"move", [&] { H.Drag(title("Seats"), title("Id")); }},
+      {"size", [&] { H.Drag(border("Status"), {border("Status").X + 20, border("Status").Y}); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Trips->First();
+    SelectField("Name");
+    Key(VK_F2);
+    ASSERT_TRUE(EditorShown());
+    Type(String("Q") + c.Name);
+    const int width = Column("Status")->Width();
+    const int seatsAt = Column("Seats")->Index();
+    c.Act();
+    H.RunUntilIdle();
+    // The gesture did what it was for.
+    if (String(c.Name) == "move") EXPECT_NE(Column("Seats")->Index(), seatsAt);
+    else EXPECT_GT(Column("Status")->Width(), width);
+    EXPECT_EQ(F("Name")->AsString(), String("Q") + c.Name);
+    if (Trips->State() != dsBrowse) Trips->Post();
+    EXPECT_EQ(Stored("Name", 1), String("Q") + c.Name);
+    EXPECT_EQ(Stored("Seats", 1), "30");
+    EXPECT_EQ(Stored("Status", 1), "Y");
+  }
+}
+
+// The search key pressed in the middle of an edit closes the editor but keeps what was
+// typed: it goes into the field, and the record's post keeps it.
+TEST_F(GridEditingTest, TheSearchKeyWhileEditingKeepsTheTypedText) {
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxIncSearch});
+  SelectField("Name");
+  Key(VK_F2);
+  ASSERT_TRUE(EditorShown());
+  Type("Qs");
+  Key('F', false, true);
+  EXPECT_TRUE(Grid->InIncSearch());
+  EXPECT_FALSE(EditorShown());
+  EXPECT_EQ(F("Name")->AsString(), "Qs");
+  Key(VK_ESCAPE);
+  EXPECT_FALSE(Grid->InIncSearch());
+  if (Trips->State() != dsBrowse) Trips->Post();
+  EXPECT_EQ(Stored("Name", 1), "Qs");
+}

@@ -1355,8 +1355,13 @@ void TcxDBDataProvider::SmartRefreshUpdate() {
       if (b == -1 || b == a) {
         if (a >= 0) dc->DeleteRecord(a);
         dc->UpdateFocused();
+        // The index no longer names the posted record (another one, or none): the view hears
+        // of the deletion, not of a change of whatever now stands there.
+        a = -1;
       }
     }
+    // The view is told of the one record that was reread, not of a total change.
+    if (a >= 0) dc->SetDataChangeInfo(dcRecord, -1, a);
   }
   dc->ResetAndRefresh();
   dc->SummaryChanged(false);

@@ -2073,7 +2073,9 @@ void TcxDBDataSelection::SelectAllRecords() {
 
 void TcxDBDataSelection::SelectRange(const TBookmarkStr& ABookmark, bool AKeepSelection) {
   TDataSet* ds = DBDataController()->GetDataSet();
-  if (!IsGridMode() || !ds || ds->State() == dsInsert) return;
+  // A row being appended at the end has no place in the order of bookmarks yet; a row being
+  // inserted inside is given up by the walk like any pending edit.
+  if (!IsGridMode() || !ds || (ds->State() == dsInsert && ds->Eof())) return;
   Walk([&](TDataSet* ADataSet) {
     bool anchorFirst = Compare(FAnchorBookmark, ABookmark) < 0;
     const TBookmarkStr& low = anchorFirst ? FAnchorBookmark : ABookmark;

@@ -1584,3 +1584,26 @@ TEST_P(DBDataTest, SmartRefreshPostReportsTheOneRecord) {
   EXPECT_EQ(reports.back().first, dcRecord);
   EXPECT_EQ(reports.back().second, 1);
 }
+
+// A range is selected also while a row is being inserted inside the data set (the insert is
+// given up first); only a row being appended at the end keeps the selection as it is.
+TEST_P(DBGridModeTest, ShiftRangeWhileInsertingInside) {
+  dc->SetMultiSelect(true);
+  dc->SetSelectionAnchor(2);
+  query->MoveBy(3);
+  query->Insert();
+  ASSERT_EQ(query->State(), dsInsert);
+  ASSERT_FALSE(query->Eof());
+  // Row 4 shows Id 4 while the new row stands at row 3.
+  dc->SelectFromAnchor(4, false);
+  EXPECT_NE(query->State(), dsInsert);
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{3, 4}));
+  query->Cancel();
+  dc->ClearSelection();
+  dc->SetSelectionAnchor(2);
+  query->Append();
+  ASSERT_TRUE(query->Eof());
+  dc->SelectFromAnchor(4, false);
+  EXPECT_EQ(dc->GetSelectedCount(), 0);
+  query->Cancel();
+}

@@ -4482,7 +4482,15 @@ bool TcxGridTableView::CanShowDetail(TcxCustomGridView* ADetailView) {
 }
 
 void TcxGridTableView::DetailVisibilityChanged(TcxGridLevel* ALevel, int AOldCount, int ANewCount) {
-  (void)ALevel, (void)AOldCount, (void)ANewCount;
+  // A pattern shows no rows itself: the details open, its clones, turn theirs.
+  if (IsPattern()) {
+    std::vector<TcxCustomGridView*> Open;
+    for (int I = 0; I < CloneCount(); ++I) Open.push_back(Clones(I));
+    cxInOneUpdate(this, [&] {
+      for (TcxCustomGridView* Clone : Open) Clone->DetailVisibilityChanged(ALevel, AOldCount, ANewCount);
+    });
+    return;
+  }
   // Rows may turn into master rows or back.
   ViewData()->Rebuild();
   SizeChanged();

@@ -875,6 +875,12 @@ void TcxCustomDataController::ResetDataChangeInfo() {
   FDataChangeRecordIndex = -1;
 }
 
+void TcxCustomDataController::SetDataChangeInfo(TcxDataChange AKind, int AItemIndex, int ARecordIndex) {
+  FDataChangeKind = AKind;
+  FDataChangeItemIndex = AItemIndex;
+  FDataChangeRecordIndex = ARecordIndex;
+}
+
 bool TcxCustomDataController::IsMergedRecord(int ARecordIndex) {
   return ARecordIndex != -1 || (FUseNewItemRowForEditing && ARecordIndex == FNewItemRecordIndex);
 }

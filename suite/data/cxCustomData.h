@@ -962,6 +962,8 @@ public:
   void Change(Word AChanges);
   void CheckChange();
   void ResetDataChangeInfo();
+  // Sets the merged data change that the next data report carries.
+  void SetDataChangeInfo(TcxDataChange AKind, int AItemIndex, int ARecordIndex);
   bool HasDataChangedHandlers() const;
   void FireDataChanged();
   // Registers a listener; the token removes it again.

@@ -1355,8 +1355,13 @@ void TcxDBDataProvider::SmartRefreshUpdate() {
       if (b == -1 || b == a) {
         if (a >= 0) dc->DeleteRecord(a);
         dc->UpdateFocused();
+        // The index no longer names the posted record (another one, or none): the view hears
+        // of the deletion, not of a change of whatever now stands there.
+        a = -1;
       }
     }
+    // The view is told of the one record that was reread, not of a total change.
+    if (a >= 0) dc->SetDataChangeInfo(dcRecord, -1, a);
   }
   dc->ResetAndRefresh();
   dc->SummaryChanged(false);
@@ -2068,7 +2073,9 @@ void TcxDBDataSelection::SelectAllRecords() {
 
 void TcxDBDataSelection::SelectRange(const TBookmarkStr& ABookmark, bool AKeepSelection) {
   TDataSet* ds = DBDataController()->GetDataSet();
-  if (!IsGridMode() || !ds || ds->State() == dsInsert) return;
+  // A row being appended at the end has no place in the order of bookmarks yet; a row being
+  // inserted inside is given up by the walk like any pending edit.
+  if (!IsGridMode() || !ds || (ds->State() == dsInsert && ds->Eof())) return;
   Walk([&](TDataSet* ADataSet) {
     bool anchorFirst = Compare(FAnchorBookmark, ABookmark) < 0;
     const TBookmarkStr& low = anchorFirst ? FAnchorBookmark : ABookmark;

@@ -1563,3 +1563,47 @@ TEST_P(DBDataTest, ARecordFocusedFromTheDataSetIsShownByTheGroupRowItBegins) {
   EXPECT_EQ(dc->GetRowCount(), 6);
 }
 }  // namespace
+
+// A post in smart-refresh mode rereads only the posted record, and the view is told that this
+// one record changed: the last data report names it instead of a total change.
+TEST_P(DBDataTest, SmartRefreshPostReportsTheOneRecord) {
+  Open({"Guest"}, "Id");
+  dc->DataModeController()->SetSmartRefresh(true);
+  ASSERT_TRUE(dc->ChangeFocusedRecordIndex(1));
+  std::vector<std::pair<TcxDataChange, int>> reports;
+  dc->OnUpdateControl = [&](TcxUpdateControlInfo* AInfo) {
+    if (auto* info = dynamic_cast<TcxDataChangedInfo*>(AInfo)) reports.emplace_back(info->Kind, info->RecordIndex);
+  };
+  dc->Edit();
+  ASSERT_TRUE(dc->SetEditValue(0, Variant("Brien"), evsValue));
+  reports.clear();
+  dc->Post();
+  EXPECT_EQ(dc->GetValue(1, 0), Variant("Brien"));
+  ASSERT_FALSE(reports.empty());
+  for (const auto& [kind, record] : reports) EXPECT_NE(kind, dcTotal) << record;
+  EXPECT_EQ(reports.back().first, dcRecord);
+  EXPECT_EQ(reports.back().second, 1);
+}
+
+// A range is selected also while a row is being inserted inside the data set (the insert is
+// given up first); only a row being appended at the end keeps the selection as it is.
+TEST_P(DBGridModeTest, ShiftRangeWhileInsertingInside) {
+  dc->SetMultiSelect(true);
+  dc->SetSelectionAnchor(2);
+  query->MoveBy(3);
+  query->Insert();
+  ASSERT_EQ(query->State(), dsInsert);
+  ASSERT_FALSE(query->Eof());
+  // Row 4 shows Id 4 while the new row stands at row 3.
+  dc->SelectFromAnchor(4, false);
+  EXPECT_NE(query->State(), dsInsert);
+  EXPECT_EQ(SelectedIds(), (std::vector<int>{3, 4}));
+  query->Cancel();
+  dc->ClearSelection();
+  dc->SetSelectionAnchor(2);
+  query->Append();
+  ASSERT_TRUE(query->Eof());
+  dc->SelectFromAnchor(4, false);
+  EXPECT_EQ(dc->GetSelectedCount(), 0);
+  query->Cancel();
+}

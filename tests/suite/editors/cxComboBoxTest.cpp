@@ -1180,6 +1180,30 @@ TEST_F(ComboBoxTest, LookupKeysAndTheWheelStepThroughTheItemsOfAClosedEditor) {
   EXPECT_EQ(List()->ItemIndex(), 2);
 }
 
+// The wheel over an open list scrolls its rows, a wheel line per system scroll line, and
+// leaves the highlight and the value where they were.
+TEST_F(ComboBoxTest, TheWheelScrollsAnOpenListWithoutChoosing) {
+  Combo->Properties()->Items()->Clear();
+  for (int I = 0; I < 30; ++I) Combo->Properties()->Items()->Add("City" + std::to_string(I));
+  H.Click(Combo->ClientToScreen({20, 8}));
+  H.RunUntilIdle();
+  H.Key(VK_DOWN, false, false, true);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  ASSERT_EQ(List()->TopIndex(), 0);
+  const int Highlight = List()->ItemIndex();
+  H.MoveTo(Row(1));
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(List()->TopIndex(), 3);
+  H.Wheel(120);
+  H.RunUntilIdle();
+  EXPECT_EQ(List()->TopIndex(), 0);
+  EXPECT_EQ(List()->ItemIndex(), Highlight);
+  EXPECT_TRUE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "");
+}
+
 }  // namespace
 
 namespace {

@@ -62,8 +62,9 @@ TEST_F(EditControlTest, ValueAssignmentsRespectTheLocksAndCompareVariantTypes) {
   EXPECT_TRUE(Events.empty());
   Edit->SetEditValue(Variant(1));  // same text, other type: a change
   EXPECT_EQ(Edit->EditValue().VType(), varInteger);
-  ASSERT_GE(Events.size(), 1u);
-  EXPECT_EQ(Events.front(), "value");
+  // The text kind has its own change event: the text it shows did not change, so only the
+  // value event fires.
+  EXPECT_EQ(Events, (std::vector<String>{"value"}));
   Events.clear();
   Edit->SetEditValue(Variant(1));  // identical: nothing
   EXPECT_TRUE(Events.empty());

@@ -593,7 +593,8 @@ String GetBlobText(const Variant& AValue, TcxCustomBlobEditProperties* AProperti
       if (Kind != bekMemo || !IsString) return {};
       const String& S = AValue.AsString();
       size_t Start = 0;
-      while (Start < S.size() && (S[Start] == ' ' || S[Start] == '\t')) ++Start;
+      // Leading blanks are every control character and space, line breaks included.
+      while (Start < S.size() && static_cast<unsigned char>(S[Start]) <= ' ') ++Start;
       // Cut by characters, not bytes, so that a multi-byte character is never split.
       String Result = Utf8Copy(S.substr(Start), 1, int(BlobTextLength));
       for (char& C : Result)

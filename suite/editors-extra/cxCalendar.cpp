@@ -133,6 +133,12 @@ void TcxCustomCalendar::GetPreferredSize(int& AWidth, int& AHeight) {
   AHeight += 1;
 }
 
+void TcxCustomCalendar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
+  // Before the first layout there are no metrics to size by.
+  if (FColWidth > 0) GetPreferredSize(AWidth, AHeight);
+  TcxControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
 void TcxCustomCalendar::CalculateLayout() {
   if (FLayingOut || !FTodayButton) return;
   FLayingOut = true;

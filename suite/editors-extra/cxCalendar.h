@@ -84,6 +84,9 @@ public:
   virtual TDateTime GetFirstGridDate();
   virtual TDateTime GetLastGridDate();
   virtual void GetPreferredSize(int& AWidth, int& AHeight);
+  // The calendar has one size, the preferred one of its font and buttons: any other asked for
+  // (by a caller, an alignment or anchors) is answered with it.
+  void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
   virtual void RequestClose();
   virtual TDateTime GetDateAtPoint(TPoint P);
   int GetWeekdayIndex(TDateTime ADate) const;

@@ -386,6 +386,15 @@ bool TcxCustomTimeEdit::IsValidChar(char32_t AChar) {
   return false;
 }
 
+void TcxCustomTimeEdit::ApplyDisplayValue(const Variant& AValue) {
+  // The 12-hour mask would fill an empty text with its blanks and a designator; it stays empty.
+  if (!TimeProperties()->Use24HourFormat() && VarToStr(AValue).empty()) {
+    TcxCustomTextEdit::ApplyDisplayValue(AValue);
+    return;
+  }
+  TcxCustomSpinEdit::ApplyDisplayValue(AValue);
+}
+
 void TcxCustomTimeEdit::PropertiesChanged(TObject* Sender) {
   if (!IsEditFocused()) UpdateTextFromEditValue();
   TcxCustomSpinEdit::PropertiesChanged(Sender);

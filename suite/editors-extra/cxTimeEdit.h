@@ -97,6 +97,12 @@ public:
   using TcxCustomSpinEdit::AssignEditValue;
   void DoEditKeyDown(Word& Key, TShiftState Shift) override;
   void DoEditKeyPress(char32_t& Key) override;
+  // The text as shown, not the mask's value text (which reads the zero blanks as gaps).
+  String GetEditingText() override { return GetDisplayText(); }
+  // A text is applied as if typed: read as a time, shown in the time format, and the value
+  // follows with its day kept.
+  bool SetEditingText(const String& AText) override { return TcxCustomTextEdit::SetEditingText(AText); }
+  void ApplyDisplayValue(const Variant& AValue) override;
 
 private:
   // Seconds in the day read from the shown text.

@@ -43,6 +43,8 @@ TEST(BlobEditText, ShortTextByKindAndPaintStyle) {
       {bekBlob, bpsDefault, Variant(String("x")), false, ""},
       {bekMemo, bpsText, Variant(Long), false, "two words  " + String(69, 'x')},
       {bekMemo, bpsText, Variant(Long), true, Long},
+      // A memo that opens with an empty line shows its first words, not blanks.
+      {bekMemo, bpsText, Variant(String("\r\n\tVisa notes")), false, "Visa notes"},
       {bekMemo, bpsIcon, Variant(String("abc")), false, ""},
   };
   for (const Case& C : Cases) {

@@ -250,8 +250,18 @@ TEST_F(CalendarTest, HidingButtonsCentresTheOtherAndDropsTheirArea) {
   Cal->GetPreferredSize(pw, ph);
   EXPECT_EQ(Cal->ClientHeight(), ph);
   EXPECT_EQ(pw, 2 * Cal->SideWidth() + 7 * Cal->ColWidth());
-  // The calendar keeps its own size.
-  Cal->SetBounds(20, 20, 400, 400);
+  // The calendar keeps its own size, whoever asks for another and whether or not it lays
+  // itself out again afterwards.
+  Cal->SetBounds(30, 25, 400, 400);
+  EXPECT_EQ(Cal->Left(), 30);
+  EXPECT_EQ(Cal->Top(), 25);
+  EXPECT_EQ(Cal->Width(), pw);
+  EXPECT_EQ(Cal->Height(), ph);
+  Cal->SetWidth(pw + 50);
+  Cal->SetAlign(alClient);
+  H.RunUntilIdle();
+  EXPECT_EQ(Cal->Width(), pw);
+  EXPECT_EQ(Cal->Height(), ph);
   Cal->CalculateLayout();
   EXPECT_EQ(Cal->ClientWidth(), pw);
 }

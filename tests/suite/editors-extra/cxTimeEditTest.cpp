@@ -282,3 +282,30 @@ TEST_F(TimeEditTest, TwelveHourFormRefusesTheHourZero) {
 }
 
 }  // namespace
+
+// The editor's text reads as shown and takes a time as if typed, focused or not, and the
+// value keeps its day.
+TEST_F(TimeEditTest, TheTextReadsAsShownAndTakesATime) {
+  const TDateTime Day = EncodeDate(2003, 3, 3);
+  Edit->SetEditValue(VarFromDateTime(Day + TimeAt(23, 30)));
+  Focus(1);
+  EXPECT_EQ(Edit->GetEditingText(), "23:30:00");
+  Edit->SetText("09:15");
+  EXPECT_EQ(Edit->GetEditingText(), "09:15:00");
+  Leave();
+  EXPECT_NEAR(Value(), Day + TimeAt(9, 15), 1e-7);
+  Edit->SetText("10:20:30");
+  EXPECT_EQ(Edit->GetDisplayText(), "10:20:30");
+  EXPECT_NEAR(Value(), Day + TimeAt(10, 20, 30), 1e-7);
+  EXPECT_FALSE(Edit->SetEditingText("no time"));
+  EXPECT_NEAR(Value(), Day + TimeAt(10, 20, 30), 1e-7);
+}
+
+// In the 12-hour form an emptied text stays empty instead of being filled by the mask.
+TEST_F(TimeEditTest, TwelveHourFormKeepsAnEmptiedTextEmpty) {
+  Edit->Properties()->SetUse24HourFormat(false);
+  Edit->SetEditValue(VarFromDateTime(TimeAt(10, 20)));
+  Focus(1);
+  Edit->SetDisplayValue(Variant(String()));
+  EXPECT_EQ(Edit->InnerTextEdit()->GetEditValue().AsString(), "");
+}

@@ -376,7 +376,11 @@ void TfrxComponent::NotifyFontChange() {
 void TfrxComponent::SetName(const String& NewName) {
   if (!NewName.empty()) {
     if (TfrxReport* report = Report()) {
+      // The name index holds the report's own objects; an object placed in the tree with
+      // another owner (or none) is found only by walking the tree. While the serializer
+      // reads an object, the objects it makes are the report's own, so the index suffices.
       TComponent* other = report->FindOwnedName(NewName);
+      if (other == nullptr && !IsLoading()) other = report->FindObject(NewName);
       if (other != nullptr && other != this) throw EComponentError(frxResString("prDupl"));
     }
   }
@@ -900,8 +904,9 @@ void TfrxStyleItem::CreateUniqueName() {
   for (int n = 1;; ++n) {
     String candidate = "Style" + IntToStr(n);
     bool used = false;
+    // The item's own name counts as used: asked again, it moves on to a free number.
     for (int i = 0; c != nullptr && i < c->Count() && !used; ++i)
-      used = c->Items(i) != this && AnsiSameText(static_cast<TfrxStyleItem*>(c->Items(i))->FName, candidate);
+      used = AnsiSameText(static_cast<TfrxStyleItem*>(c->Items(i))->FName, candidate);
     if (!used) {
       FName = candidate;
       return;

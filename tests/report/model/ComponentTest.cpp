@@ -70,6 +70,20 @@ TEST(ComponentTreeTest, DuplicateNamesAcrossTheTreeNotOnlyOwnedObjects) {
   EXPECT_NO_THROW(loose->SetName("Loose1"));
   EXPECT_THROW(loose->SetName("other1"), EComponentError);
   EXPECT_EQ(loose->Name(), "Loose1");
+  // Renamed inside the tree, the loose object holds its new name and frees the old one.
+  loose->SetName("Loose2");
+  EXPECT_THROW(other->SetName("loose2"), EComponentError);
+  EXPECT_NO_THROW(other->SetName("Loose1"));
+  // Out of the tree, its name is free again; back in, it is taken again.
+  loose->SetParent(nullptr);
+  EXPECT_NO_THROW(other->SetName("Loose2"));
+  other->SetName("Other1");
+  loose->SetParent(page);
+  EXPECT_THROW(other->SetName("LOOSE2"), EComponentError);
+  // Freed with the report's pages, it leaves no name behind.
+  report.Clear();
+  auto* again = new TTestView(new TTestPage(&report));
+  EXPECT_NO_THROW(again->SetName("Loose2"));
 }
 
 TEST(ComponentTreeTest, RestrictionsBindOnlyDesignObjects) {

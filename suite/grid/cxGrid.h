@@ -249,7 +249,9 @@ public:
   // selection end).
   void ReleaseMouseCaptureObject() override;
   void ExecuteChange(TcxCustomGridChange* AChange);
-  void DoLayoutChanged(TcxCustomGridView* AGridView);
+  // Fires OnLayoutChanged after each layout (AGridView none: the whole grid); a grid of a
+  // kind of its own hears of the layouts here.
+  virtual void DoLayoutChanged(TcxCustomGridView* AGridView);
   virtual void DoActiveTabChanged(TcxGridLevel* ALevel);
   // A new name passes on to the views and levels named after the old one.
   void SetName(const String& NewName) override;

@@ -288,7 +288,14 @@ void TcxCustomGridTableItem::SetPropertiesClassName(const String& Value) {
   if (FProperties && FGridView && FGridView->Controller())
     FGridView->Controller()->EditingController()->EditPropertiesRemoved(FProperties.get());
   FProperties.reset();
-  if (Class) FProperties = TcxCustomEditProperties::Create(Class, nullptr);
+  if (Class) {
+    FProperties = TcxCustomEditProperties::Create(Class, nullptr);
+    // A setting of the item's own editor changed later lays the view out again, as one of a
+    // repository item's does.
+    FProperties->OnPropertiesChanged = [this](TObject*) {
+      if (FGridView && !FGridView->IsDestroying()) EditPropertiesChanged();
+    };
+  }
   EditPropertiesChanged();
 }
 
@@ -814,6 +821,16 @@ void TcxCustomGridTableItem::SetFocused(bool Value) {
 }
 
 TcxCustomGridTableItem* TcxCustomGridTableItem::NextFocusableItem() const {
+  // The next one as the view shows its items (a banded view arranges them by its bands),
+  // wrapping round to the first.
+  if (const int From = VisibleIndex(); From >= 0) {
+    const int Count = FGridView->VisibleItemCount();
+    for (int Step = 1; Step < Count; ++Step) {
+      TcxCustomGridTableItem* Item = FGridView->VisibleItems((From + Step) % Count);
+      if (Item->CanFocus()) return Item;
+    }
+    return nullptr;
+  }
   const int Count = FGridView->ItemCount(), From = Index();
   for (int Step = 1; Step < Count; ++Step) {
     TcxCustomGridTableItem* Item = FGridView->Items((From + Step) % Count);
@@ -1123,6 +1140,15 @@ void TcxCustomGridTableController::DragDrop(TObject* Source, int X, int Y) {
   SetDragRecordScrollDirection(0);
   SetDragHighlightedRecord(nullptr);
   if (GridView()->OptionsBehavior()->DragFocusing == dfDragDrop && Over) Over->SetFocused(true);
+}
+
+void TcxCustomGridTableController::BeforeStartDrag() {
+  TcxCustomDataController* DC = DataController();
+  if (!DC->IsEditing()) return;
+  if (DC->GetEditState() & dceModified)
+    DC->Post();
+  else
+    DC->Cancel();
 }
 
 bool TcxCustomGridTableController::StartDrag(TDragObject* DragObject) {
@@ -1435,7 +1461,11 @@ void TcxCustomGridTableController::SetFocusedRecordIndex(int Value) {
   } else if (Value != FocusedRecordIndex()) {
     LeaveFocusedRecord(FEditingController.get(), DC);
   }
+  const bool Again = Value >= 0 && Value == FocusedRecordIndex();
   DC->ChangeFocusedRowIndex(Value);
+  // The record focused already hears of no change: it is brought into view here (unless the
+  // focus only follows a detail's, which leaves the rows where they are).
+  if (Again && FocusedRecordIndex() == Value && !FDetailFocusing) MakeFocusedRecordVisible();
 }
 
 void TcxCustomGridTableController::CheckGridModeBufferCount() {
@@ -2179,7 +2209,9 @@ void TcxCustomGridTableController::DeleteSelection() {
   if (!CanDelete(false)) return;
   TcxCustomDataController* DC = DataController();
   if (DC->GetFocusedRowIndex() < 0 && DC->GetSelectedCount() == 0) return;
-  bool Several = IsMultiSelect() &&
+  // The view's multi-select setting decides, also for a view the program deletes from while
+  // another view has the focus.
+  bool Several = GridView()->OptionsSelection()->MultiSelect() &&
                  (DC->GetSelectedCount() > 1 || (DC->GetSelectedCount() == 1 && !DC->IsRowSelected(DC->GetFocusedRowIndex())));
   if (GridView()->OptionsData()->DeletingConfirmation) {
     String Text = cxLoadResourceString(Several ? &scxGridDeletingSelectedConfirmationText
@@ -2257,6 +2289,11 @@ bool TcxCustomGridTableController::IsCancelOnExitApplicable() {
   if (!GridView()->OptionsData()->CancelOnExit) return false;
   const int State = DataController()->GetEditState();
   return (State & dceInsert) && !(State & (dceModified | dceChanging));
+}
+
+void TcxCustomGridTableController::EnterSite() {
+  TcxCustomGridController::EnterSite();
+  ShowEditIfAlways();
 }
 
 void TcxCustomGridTableController::ExitSite() {
@@ -2531,7 +2568,8 @@ void TcxGridEditingController::HideEdit(bool AAccept) {
     FSettingItem = false;
     TcxCustomGridTableView* View = FController->GridView();
     TcxGridSite* Site = FController->Site();
-    if (Site && View->GetFocused()) Site->SetTabStop(true);
+    // The focused view's window is a tab stop again, as far as the grid's TabStop allows.
+    if (Site && View->GetFocused()) View->UpdateSiteTabStop(true);
     if (FEdit) {
       TcxCustomEditProperties* P = FEdit->GetActiveProperties();
       P->OnChange = FPrevChange;
@@ -2722,6 +2760,16 @@ void TcxCustomGridTableFiltering::SetCustomizeDialog(bool Value) {
   if (FCustomizeDialog == Value) return;
   FCustomizeDialog = Value;
   Changed(false);
+}
+
+void TcxCustomGridTableFiltering::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxCustomGridTableFiltering*>(Source)) {
+    SetVisible(S->Visible());
+    SetCustomizeDialog(S->CustomizeDialog());
+    SetMaxDropDownCount(S->MaxDropDownCount());
+    SetDropDownWidth(S->DropDownWidth());
+  }
+  TcxCustomGridOptions::Assign(Source);
 }
 
 bool TcxCustomGridTableFiltering::RunCustomizeDialog(TcxCustomGridTableItem* AItem) {
@@ -3203,6 +3251,10 @@ void TcxCustomGridTableView::ClearItems() {
   EndUpdate();
 }
 
+bool TcxCustomGridTableView::GetTabStop() {
+  return TcxCustomGridView::GetTabStop() && !(Controller() && Controller()->EditingController()->IsEditing());
+}
+
 void TcxCustomGridTableView::ResetItemDefaults() {
   cxInOneUpdate(this, [this] {
     for (auto& Item : FItems) Item->RestoreDefaults();
@@ -3219,10 +3271,10 @@ void TcxCustomGridTableView::RefreshVisibleItemsList() {
 void TcxCustomGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem) {
   if (!AItem->IsVisible() && DataController()->Search()->GetItemIndex() == AItem->Index())
     Controller()->CancelIncSearching();
+  // A hidden item hands the focus on while it still has its place among the items shown.
+  if (!AItem->IsVisible() && Controller()->FocusedItem() == AItem) AItem->SetFocused(false);
   RefreshVisibleItemsList();
-  if (!AItem->IsVisible() && Controller()->FocusedItem() == AItem)
-    AItem->SetFocused(false);
-  else if (AItem->IsVisible() && !Controller()->FocusedItem() && AItem->CanFocus())
+  if (AItem->IsVisible() && !Controller()->FocusedItem() && AItem->CanFocus())
     AItem->SetFocused(true);  // a view left without a focused item takes the one shown
   SizeChanged();
 }
@@ -3263,6 +3315,11 @@ void TcxCustomGridTableView::RecordChanged(int ARecordIndex) {
 
 void TcxCustomGridTableView::FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
                                                   bool ANewItemRecordFocusingChanged) {
+  // Until a record is picked as the anchor of a range, the record focused is: a range
+  // taken with Shift right after the data opened starts there.
+  TcxCustomDataController* DC = DataController();
+  if (!DC->HasSelectionAnchor() && AFocusedRecordIndex >= 0 && AFocusedRecordIndex < DC->GetRowCount())
+    DC->SetSelectionAnchor(AFocusedRecordIndex);
   Changed(new TcxGridFocusedRecordChange(this, APrevFocusedRecordIndex, AFocusedRecordIndex,
                                          ANewItemRecordFocusingChanged));
   if (Grid()) Grid()->NotifySubscribers(gnkFocusedRecordChanged, nullptr);
@@ -3502,6 +3559,18 @@ void TcxCustomGridTableOptionsData::SetInserting(bool Value) {
   if (TcxCustomGridTableView* View = TableViewOf(this)) View->RefreshNavigators();
 }
 
+void TcxCustomGridTableOptionsData::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxCustomGridTableOptionsData*>(Source)) {
+    Appending = S->Appending;
+    CancelOnExit = S->CancelOnExit;
+    DeletingConfirmation = S->DeletingConfirmation;
+    SetDeleting(S->Deleting);
+    SetInserting(S->Inserting);
+    SetEditing(S->Editing);
+  }
+  TcxCustomGridOptions::Assign(Source);
+}
+
 void TcxCustomGridTableOptionsSelection::SetCellSelect(bool Value) {
   if (CellSelect() == Value) return;
   TcxCustomGridOptionsSelection::SetCellSelect(Value);
@@ -3517,6 +3586,20 @@ void TcxCustomGridTableOptionsBehavior::SetIncSearch(bool Value) {
   if (IncSearch == Value) return;
   IncSearch = Value;
   if (TcxCustomGridTableView* View = TableViewOf(this); View && !Value) View->Controller()->CancelIncSearching();
+}
+
+void TcxCustomGridTableOptionsBehavior::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxCustomGridTableOptionsBehavior*>(Source)) {
+    const bool Searching = IncSearch;
+    *this = *S;
+    IncSearch = Searching;
+    SetIncSearch(S->IncSearch);
+    // The search item must be one of this view's items.
+    TcxCustomGridTableView* View = TableViewOf(this);
+    const int Place = S->IncSearchItem ? S->IncSearchItem->Index() : -1;
+    IncSearchItem = View && Place >= 0 && Place < View->ItemCount() ? View->Items(Place) : nullptr;
+  }
+  TcxCustomGridOptions::Assign(Source);
 }
 
 void TcxCustomGridTableItemOptions::SetEditing(bool Value) {
@@ -3793,9 +3876,12 @@ TRAVEL_PUBLISHED(TcxCustomGridTableView) {
   P.Property(
       "DataController", [](V& Self) { return dynamic_cast<TcxGridDataController*>(Self.DataController()); },
       [](V& Self, TcxGridDataController* Value) { Self.SetDataController(Value); });
-  P.Property("Filtering", &V::Filtering);
-  P.Property("OptionsBehavior", &V::OptionsBehavior);
-  P.Property("OptionsData", &V::OptionsData);
+  // Assigning a settings object copies it into the view's own.
+  P.Property("Filtering", &V::Filtering, [](V& Self, TcxCustomGridTableFiltering* Value) { Self.Filtering()->Assign(Value); });
+  P.Property("OptionsBehavior", &V::OptionsBehavior,
+             [](V& Self, TcxCustomGridTableOptionsBehavior* Value) { Self.OptionsBehavior()->Assign(Value); });
+  P.Property("OptionsData", &V::OptionsData,
+             [](V& Self, TcxCustomGridTableOptionsData* Value) { Self.OptionsData()->Assign(Value); });
   P.Property("NavigatorButtons", &V::NavigatorButtons,
              [](V& Self, TcxNavigatorControlButtons* Value) { Self.NavigatorButtons()->Assign(Value); });
   P.Property("OnCanSelectRecord", &V::OnCanSelectRecord, &V::OnCanSelectRecord);

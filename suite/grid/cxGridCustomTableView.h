@@ -1013,6 +1013,8 @@ public:
   // The focus leaves the site: an untouched inserted record is cancelled with
   // CancelOnExit, else the editor's pending value is written into the record.
   void ExitSite() override;
+  // With AlwaysShowEditor, coming back into the view's window opens the focused cell's editor.
+  void EnterSite() override;
   // With FocusCellOnTab, Tab moves across the cells.
   bool WantsTab() override;
 
@@ -1035,6 +1037,9 @@ public:
   // Records dragged out of the view: the site shows the grid's drag cursor, the one for
   // several records when more than one is selected.
   bool StartDrag(TDragObject* DragObject) override;
+  // Records dragged away leave no edit behind: a changed record is posted, an unchanged one
+  // (a new record nothing was typed into) cancelled.
+  void BeforeStartDrag() override;
   // Only records are dragged out of the view: a header pressed moves its column instead.
   bool CanDrag(int X, int Y) override { return DragRecordAt(X, Y) != nullptr; }
   // The record a drag hovers over (DragHighlighting); none outside a drag.
@@ -1184,6 +1189,8 @@ public:
   void SetDeleting(bool Value);
   void SetEditing(bool Value);
   void SetInserting(bool Value);
+  // Another view's data options, through the setters (so the navigators follow).
+  void Assign(TPersistent* Source) override;
 };
 
 // Style slots of record views: Background (0) and the looks of the records' cells.
@@ -1264,6 +1271,9 @@ public:
   void DefineProperties(TFiler* Filer) override;
   // Switched off through this, a search going on ends.
   void SetIncSearch(bool Value);
+  // Another view's behaviour options; its search item becomes this view's item at the same
+  // place (none when this view has no item there).
+  void Assign(TPersistent* Source) override;
 
 private:
   int FBestFitMaxRecordCount = 0;
@@ -1336,6 +1346,8 @@ public:
   // Opens the filter builder for the view (AItem none) or the custom filter of one item,
   // through the dialog procedure installed below; false when none is installed.
   bool RunCustomizeDialog(TcxCustomGridTableItem* AItem = nullptr);
+  // Another view's filtering settings, through the setters.
+  void Assign(TPersistent* Source) override;
 
 private:
   TcxGridTableFilterVisible FVisible = fvNonEmpty;
@@ -1460,6 +1472,9 @@ public:
   void ClearItems();
   // Every item's RestoreDefaults, laid out once.
   void ResetItemDefaults() override;
+  // Not while an in-place editor is open: Shift+Tab in the editor must not land on the
+  // window under it.
+  bool GetTabStop() override;
   // A renamed view renames its items named after it (see cxRenamedSubcomponentName), as the
   // grid does its views and levels; a view's first name leaves them as they are.
   void SetName(const String& NewName) override;

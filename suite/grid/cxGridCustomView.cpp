@@ -83,11 +83,14 @@ void TcxCustomGridController::HideHint() {
 }
 
 void TcxCustomGridController::FocusGained() {
+  // Only the focused view's window is a tab stop: Tab and Shift+Tab come back to it.
+  GridView()->UpdateSiteTabStop(true);
   GridViewFocusChanged();
   if (TcxCustomGridView* Master = GridView()->GetMasterGridView()) Master->Controller()->DetailFocused(GridView());
 }
 
 void TcxCustomGridController::FocusLost() {
+  GridView()->UpdateSiteTabStop(false);
   GridViewFocusChanged();
   ViewInfo()->ReleaseParkedSite();
 }
@@ -450,6 +453,7 @@ bool TcxGridSite::UpdateAction(TBasicAction* Action) {
 bool TcxGridSite::CanDrag(int X, int Y) { return TcxControl::CanDrag(X, Y) && GridView()->Controller()->CanDrag(X, Y); }
 
 bool TcxGridSite::StartDrag(TDragObject* DragObject) {
+  GridView()->Controller()->BeforeStartDrag();
   return TcxControl::StartDrag(DragObject) && GridView()->Controller()->StartDrag(DragObject);
 }
 
@@ -469,10 +473,12 @@ void TcxGridSite::DoMouseLeave(TControl* AControl) {
   if (AControl == this && GridView()->Controller()) GridView()->Controller()->MouseLeaveSite();
 }
 
+// The window's own OnEnter runs before the view hears of the entry (which may open an editor
+// in it); on the way out the view hears first, before OnExit.
 void TcxGridSite::DoEnter() {
+  TcxControl::DoEnter();
   TcxCustomGridView* View = GridView();
   if (View && !View->IsDestroying() && View->Controller()) View->Controller()->EnterSite();
-  TcxControl::DoEnter();
 }
 
 void TcxGridSite::DoExit() {
@@ -670,7 +676,15 @@ bool TcxCustomGridViewCellViewInfo::MouseMove(TcxCustomGridHitTest* AHitTest, TS
 
 // ---------------------------------------------------------------- options and styles
 
-TcxCustomGridOptions::TcxCustomGridOptions(TcxCustomGridView* AGridView) : FGridView(AGridView) {}
+TcxCustomGridOptions::TcxCustomGridOptions(TcxCustomGridView* AGridView) : FGridView(AGridView) {
+  if (FGridView) FGridView->FOptions.push_back(this);
+}
+
+TcxCustomGridOptions::~TcxCustomGridOptions() {
+  if (!FGridView) return;
+  auto& List = FGridView->FOptions;
+  List.erase(std::remove(List.begin(), List.end(), this), List.end());
+}
 
 void TcxCustomGridOptions::Changed(bool ASizeChange) {
   if (ASizeChange)
@@ -1045,6 +1059,14 @@ void TcxCustomGridView::Updated() {
 void TcxCustomGridView::Loaded() {
   TcxControlChildComponent::Loaded();
   FinishLoading();
+}
+
+void TcxCustomGridView::Notification(TComponent* AComponent, TOperation Operation) {
+  TcxControlChildComponent::Notification(AComponent, Operation);
+  // A settings object told may free another: go by a copy, skipping the ones gone.
+  const std::vector<TcxCustomGridOptions*> List = FOptions;
+  for (TcxCustomGridOptions* Options : List)
+    if (std::find(FOptions.begin(), FOptions.end(), Options) != FOptions.end()) Options->Notification(AComponent, Operation);
 }
 
 void TcxCustomGridView::AfterLoading() { SizeChanged(false, false); }

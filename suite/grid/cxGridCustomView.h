@@ -104,6 +104,8 @@ public:
   virtual void DragDrop(TObject* Source, int X, int Y) { (void)Source, (void)X, (void)Y; }
   // The view's window starts a platform drag of its own; false refuses it.
   virtual bool StartDrag(TDragObject* DragObject) { return (void)DragObject, true; }
+  // Before the view's window starts a platform drag (before its OnStartDrag).
+  virtual void BeforeStartDrag() {}
   // Whether a press at (X, Y) may begin such a drag.
   virtual bool CanDrag(int X, int Y) { return (void)X, (void)Y, true; }
   virtual bool MouseWheel(TShiftState Shift, int WheelDelta) {
@@ -429,7 +431,10 @@ private:
 class TcxCustomGridOptions : public TPersistent {
   TRAVEL_CLASS(TcxCustomGridOptions, TPersistent)
 public:
+  // The object joins its view's list of settings, which hear what the view hears of other
+  // components (Notification), and leaves it when freed.
   explicit TcxCustomGridOptions(TcxCustomGridView* AGridView);
+  ~TcxCustomGridOptions() override;
   // Copying the settings of a descendant leaves each object with its own view.
   TcxCustomGridOptions& operator=(const TcxCustomGridOptions&) { return *this; }
   void Assign(TPersistent* Source) override;
@@ -729,6 +734,8 @@ protected:
   // Read from a stream: the view is sized, its data controller reports what it held back
   // while it was read, and the settings take effect (FinishLoading runs these three).
   void Loaded() override;
+  // A component going (or coming) is passed on to every settings object of the view.
+  void Notification(TComponent* AComponent, TOperation Operation) override;
   virtual void AfterLoading();
   void FinishLoading();
 

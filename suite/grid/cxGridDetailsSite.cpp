@@ -413,8 +413,11 @@ void TcxCustomGridDetailsSiteViewInfo::Calculate(int ALeft, int ATop) {
   TcxGridSite* Site = View->GetSite();
   TcxControl* Container = GetContainer();
   if (!Site || !Container) return;
-  if (Site->Parent() != Container) Site->SetParent(Container);
-  View->UpdateSiteTabStop(View->Level() && View->Level()->IsTop());
+  // A window placed anew is a tab stop for a top view; later the view's focus decides.
+  if (Site->Parent() != Container) {
+    Site->SetParent(Container);
+    View->UpdateSiteTabStop(View->Level() && View->Level()->IsTop());
+  }
   Site->SetBoundsRect(GetClientBounds());
   Site->SetVisible(true);
   TRect Client = Site->GetClientBounds();

@@ -342,7 +342,9 @@ TcxCustomGridView* TcxGridLevel::CreateLinkedView(TcxCustomDataRelation* ARelati
       MasterRecord = Master->ViewData()->GetRecordByRecordIndex(AMasterRecordIndex);
     OnGetGridView(this, MasterRecord, Pattern);
   }
-  if (!Pattern || !FVisible) return nullptr;
+  // A view on its way out (freed before its level, as the application frees them) is no
+  // pattern any more: no clone is made of it.
+  if (!Pattern || !FVisible || Pattern->IsDestroying()) return nullptr;
   // The clone belongs to the master record's details, which free it: nothing else may.
   auto* Clone = CreateAs<TcxCustomGridView>(Pattern->ClassType(), nullptr);
   if (FControl) Clone->SetControl(FControl);

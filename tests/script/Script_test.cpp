@@ -618,3 +618,25 @@ TEST(Expressions, PriorityTypesAndShortCircuit) {
                       "ShowMessage(nothing & \"x\")\r\nDim s As String\r\ns = 5 & \"y\"\r\nShowMessage(s)\r\n"),
             (std::vector<String>{"12", "3,4", "x", "5y"}));
 }
+
+// A function declared as a macro receives the source text of each argument, not its value;
+// a call statement does not want the last step's result, an assignment does.
+TEST(Designators, MacroArgumentsArriveAsTextAndCallsWantNoResult) {
+  TfsScript s;
+  s.Parent = GlobalScriptUnit();
+  std::vector<String> seen;
+  s.DeclareMethod("macrofunction Text(a: Variant; b: Variant): Variant",
+                  [&](TObject*, TClass, const String&, std::vector<Variant>& P) {
+                    seen.push_back(VarToStr(P[0]) + "|" + VarToStr(P[1]));
+                    return Variant(1);
+                  });
+  std::vector<bool> wanted;
+  s.DeclareMethod("function Probe: Integer", [&](TObject*, TClass, const String&, std::vector<Variant>&) {
+    wanted.push_back(static_cast<TfsCustomVariable*>(s.FindOwn("Probe"))->NeedResult);
+    return Variant(2);
+  });
+  EXPECT_EQ(RunScript("PascalScript", "var x: Integer; begin x := 5; Text(x + 1, 'q'); Probe; x := Probe; end.", &s),
+            std::vector<String>{});
+  EXPECT_EQ(seen, std::vector<String>{"x + 1|'q'"});
+  EXPECT_EQ(wanted, (std::vector<bool>{false, true}));
+}

@@ -428,6 +428,30 @@ TEST_F(GridDeferredLayoutTest, DeferredLayoutRunsOnceTheMessageComes) {
   EXPECT_EQ(Grid->LayoutCount(), before + 2);
 }
 
+// A window made anew (as the flat look makes it) loses what was queued for the old one: a
+// layout deferred after that is queued again and runs.
+TEST_F(GridDeferredLayoutTest, ADeferredLayoutIsNotLostWithTheWindow) {
+  Form->Show();
+  H.RunUntilIdle();
+  Grid->BeginLayoutLock();
+  Grid->DeferLayout();
+  Grid->SetFlat(!Grid->Flat());  // the window is made again before the message comes
+  H.RunUntilIdle();
+  const int before = Grid->LayoutCount();
+  Grid->BeginLayoutLock();
+  Grid->DeferLayout();
+  EXPECT_EQ(Grid->LayoutCount(), before);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LayoutCount(), before + 1);
+  // A layout made before the message comes is the one it asked for: no second one follows.
+  Grid->BeginLayoutLock();
+  Grid->DeferLayout();
+  Grid->RebuildLayout();
+  EXPECT_EQ(Grid->LayoutCount(), before + 2);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LayoutCount(), before + 2);
+}
+
 }  // namespace
 
 namespace {

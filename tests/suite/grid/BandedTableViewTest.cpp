@@ -63,6 +63,42 @@ TEST_F(BandedModelTest, FixedBandsOrderTheBandsAndTheVisibleColumns) {
   EXPECT_EQ(View->Bands()->Items(2)->GetStoredObjectName(), "Band2");
 }
 
+// A focused column hidden (or made unfocusable) hands the focus to the next column as the
+// view shows them, wrapping round to the first; the order the columns were made in does not
+// count.
+TEST_F(BandedModelTest, AFocusedColumnLeftHandsTheFocusToTheNextColumnShown) {
+  View->Bands()->Add();
+  View->Bands()->Add();
+  TcxGridBandedColumn* A = AddColumn(1, 0);
+  TcxGridBandedColumn* B = AddColumn(0, 0);
+  TcxGridBandedColumn* C = AddColumn(1, 0);
+  ASSERT_EQ(VisibleOrder(), (std::vector<TcxGridBandedColumn*>{B, A, C}));
+  struct Case {
+    const char* Name;
+    TcxGridBandedColumn* Focused;
+    bool Hide;  // else its Focusing goes off
+    TcxGridBandedColumn* Next;
+  };
+  const Case Cases[] = {
+      {"hidden: the one shown after it", B, true, A},
+      {"hidden, the last shown: the first", C, true, B},
+      {"no longer focusable: the one shown after it", B, false, A},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    View->Controller()->SetFocusedItem(K.Focused);
+    ASSERT_EQ(View->Controller()->FocusedItem(), K.Focused);
+    if (K.Hide)
+      K.Focused->SetVisible(false);
+    else
+      K.Focused->Options().SetFocusing(false);
+    EXPECT_EQ(View->Controller()->FocusedItem(), K.Next);
+    K.Focused->SetVisible(true);
+    K.Focused->Options().SetFocusing(true);
+    ASSERT_EQ(VisibleOrder(), (std::vector<TcxGridBandedColumn*>{B, A, C}));
+  }
+}
+
 TEST_F(BandedModelTest, RowsFollowTheirColumns) {
   View->Bands()->Add();
   TcxGridBandedColumn* A = AddColumn(0, 0);

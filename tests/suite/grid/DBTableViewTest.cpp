@@ -311,6 +311,21 @@ TEST_F(DBTableViewInputTest, WheelAndScrollBarMoveTheTopRecord) {
   SavePng("grid-scrolled");
 }
 
+// Focusing a record from code brings it into view, also when it is the focused record
+// already and was only scrolled away.
+TEST_F(DBTableViewInputTest, FocusingTheFocusedRecordAgainScrollsItBackIntoView) {
+  View->Controller()->SetFocusedRecordIndex(2);
+  H.RunUntilIdle();
+  View->Controller()->SetTopRecordIndex(20);
+  H.RunUntilIdle();
+  ASSERT_EQ(View->Controller()->TopRecordIndex(), 20);
+  ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  View->Controller()->SetFocusedRecordIndex(2);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 2);
+  EXPECT_NE(RowOf(2), nullptr);
+}
+
 TEST_F(DBTableViewInputTest, ADragOverTheRowsHighlightsFocusesAndScrollsThem) {
   // Something the operator drags onto the list from beside it.
   auto* Source = new TPanel(Form.get());
@@ -612,6 +627,24 @@ TEST_F(MultiSelectTest, ClicksSelectTogglesAndRanges) {
   ClickRow(6);
   EXPECT_EQ(Selected(), std::vector<int>{6});
   EXPECT_EQ(RowOf(6)->IndicatorItem->GetIndicatorKind(), rikFocusedSelected);
+}
+
+// While no record was picked as the anchor of a range, the record the focus comes to is the
+// anchor: a Shift+click or Shift+arrow right after the data opened, or after the application
+// moved the focus, takes the rows from that record on.
+TEST_F(MultiSelectTest, TheRecordFocusedWhileThereIsNoAnchorAnchorsTheNextRange) {
+  ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+  ClickRow(3, true);
+  EXPECT_EQ(Selected(), (std::vector<int>{0, 1, 2, 3}));
+
+  View->DataController()->ClearSelection();
+  View->DataController()->ClearSelectionAnchor();
+  View->Controller()->SetFocusedRecordIndex(6);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Site()->Focused());
+  H.Key(VK_DOWN, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Selected(), (std::vector<int>{6, 7}));
 }
 
 TEST_F(MultiSelectTest, EscOnARecordBeingInsertedSelectsTheRecordFocusedAfterIt) {

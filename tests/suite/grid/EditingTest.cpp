@@ -554,6 +554,57 @@ TEST_F(DeleteInsertTest, SeveralSelectedRecordsAreAskedForTogether) {
   EXPECT_EQ(CellText(1, 1), "Tour 5");
 }
 
+// With multi-select on, the selection is what goes when it is more than the focused record:
+// one selected record that is not the focused one, or records selected in a view the
+// program deletes from while another view of the grid has the focus.
+TEST_F(DeleteInsertTest, TheSelectionGoesWhenItIsNotJustTheFocusedRecord) {
+  struct Case {
+    const char* Name;
+    std::vector<int> Selected;
+    bool OtherViewFocused;
+    std::vector<String> Left;
+  };
+  const Case Cases[] = {
+      {"one selected record, not the focused one", {3}, false,
+       {"Tour 1", "Tour 2", "Tour 3", "Tour 5", "Tour 6", "Tour 7", "Tour 8"}},
+      {"two selected while another view has the focus", {2, 3}, true,
+       {"Tour 1", "Tour 2", "Tour 6", "Tour 7", "Tour 8"}},  // Tour 3 and Tour 5 go
+  };
+  View->OptionsSelection()->SetMultiSelect(true);
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClickCell(1, 1);
+    ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 1);
+    View->DataController()->ClearSelection();
+    for (int Row : C.Selected) View->DataController()->ChangeRowSelection(Row, true);
+    TcxGridLevel* OtherLevel = nullptr;
+    TcxGridTableView* Other = nullptr;
+    if (C.OtherViewFocused) {
+      Other = TcxCustomGridView::Create<TcxGridTableView>();
+      OtherLevel = Grid->RootLevel()->Add();
+      OtherLevel->SetGridView(Other);
+      Grid->SetActiveTabLevel(OtherLevel);
+      H.RunUntilIdle();
+      ASSERT_EQ(Grid->FocusedView(), Other);
+    }
+    TScriptedDialogService Dialogs;
+    Dialogs.Answer(IDOK);
+    View->Controller()->DeleteSelection();
+    H.RunUntilIdle();
+    ASSERT_EQ(Dialogs.Calls().size(), 1u);
+    EXPECT_EQ(Dialogs.Calls()[0].Text, "Delete all selected records?");
+    std::vector<String> Left;
+    for (int I = 0; I < Rows(); ++I) Left.push_back(CellText(I, 1));
+    EXPECT_EQ(Left, C.Left);
+    if (Other) {
+      Grid->SetActiveTabLevel(Level);
+      delete Other;
+      delete OtherLevel;
+      H.RunUntilIdle();
+    }
+  }
+}
+
 TEST_F(DeleteInsertTest, InsertStartsANewRecordThatTypingFillsAndEscDrops) {
   ClickCell(2, 1);
   Key(VK_INSERT);
@@ -638,6 +689,123 @@ TEST_F(EditingTest, AFieldAskedForFocusOpensTheEditorOfItsColumn) {
   H.RunUntilIdle();
   EXPECT_EQ(View->Controller()->FocusedItem(), View->Columns(3));
   EXPECT_FALSE(EC()->IsEditing());
+}
+
+// With AlwaysShowEditor the focused cell's editor is open whenever the view's window has the
+// keyboard: coming back into the grid from another control opens it again.
+TEST_F(EditingTest, AlwaysShowEditorOpensTheEditorAgainWhenTheGridIsEnteredAgain) {
+  View->OptionsBehavior()->AlwaysShowEditor = true;
+  TEdit* Other = PlaceOtherEdit();
+  ClickCell(1, 1);
+  ASSERT_TRUE(EC()->IsEditing());
+  Other->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Other->Focused());
+  ASSERT_FALSE(EC()->IsEditing());
+  // The window's own OnEnter runs first, before the editor opens in it.
+  bool EditingOnEnter = true;
+  Site()->OnEnter = [&](TObject*) { EditingOnEnter = EC()->IsEditing(); };
+  Site()->SetFocus();
+  H.RunUntilIdle();
+  Site()->OnEnter = nullptr;
+  EXPECT_FALSE(EditingOnEnter);
+  EXPECT_TRUE(EC()->IsEditing());
+  EXPECT_EQ(EC()->EditingItem(), View->Columns(1));
+}
+
+// Records dragged out of the view leave no edit behind: a changed record is posted as the
+// drag starts, a new one nothing was typed into is dropped.
+TEST_F(EditingTest, ADragOfRecordsPostsOrDropsTheEditInProgress) {
+  Site()->SetDragMode(dmAutomatic);
+  View->OptionsData()->Inserting = true;
+  const int Rows = View->ViewData()->RecordCount();
+  struct Case {
+    const char* Name;
+    bool Insert;  // else the Name of the second tour is changed
+  };
+  for (const Case& C : {Case{"changed", false}, Case{"inserted, nothing typed", true}}) {
+    SCOPED_TRACE(C.Name);
+    ClickCell(1, 1);
+    if (C.Insert) {
+      Key(VK_INSERT);
+    } else {
+      Type("Lijiang");
+      Key(VK_RETURN);
+    }
+    ASSERT_TRUE(View->DataController()->IsEditing());
+    const int Row = View->Controller()->FocusedRecordIndex();
+    ASSERT_NE(RowOf(Row), nullptr);
+    const TPoint From = CenterOf(RowOf(Row)->Cells(1)->Bounds);
+    // The operator drags the changed record; the program starts the drag of the new one.
+    if (C.Insert) {
+      Site()->BeginDrag(true);
+    } else {
+      H.Advance(1000);
+      H.Press(From);
+      H.MoveTo({From.X, From.Y + 25});
+    }
+    H.RunUntilIdle();
+    ASSERT_TRUE(Site()->Dragging());
+    EXPECT_FALSE(View->DataController()->IsEditing());
+    EXPECT_EQ(Query->State(), dsBrowse);
+    H.Release({From.X, From.Y + 25});
+    H.RunUntilIdle();
+    EXPECT_EQ(View->ViewData()->RecordCount(), Rows);
+  }
+  EXPECT_EQ(PostedName(2), "Lijiang");
+}
+
+// The view's window is no tab stop while its editor is open, and is one again once the editor
+// closes — unless the grid's own TabStop is off, which an edit does not switch back on.
+TEST_F(EditingTest, AClosedEditorGivesTheViewsWindowBackTheGridsTabStop) {
+  for (bool GridTabStop : {true, false}) {
+    SCOPED_TRACE(GridTabStop ? "grid TabStop on" : "grid TabStop off");
+    Grid->SetGridTabStop(GridTabStop);
+    ClickCell(1, 1);
+    if (!EC()->IsEditing()) Key(VK_F2);
+    ASSERT_TRUE(EC()->IsEditing());
+    EXPECT_FALSE(Site()->TabStop());
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(EC()->IsEditing());
+    EXPECT_EQ(Site()->TabStop(), GridTabStop);
+  }
+}
+
+// An editor open on a cell shows what the record holds: when the record changes under it
+// (written from code, or the data read again), the editor shows the new value.
+TEST_F(EditingTest, AnOpenEditorShowsTheValueTheRecordNowHolds) {
+  struct Case {
+    const char* Name;
+    const char* NewName;
+    bool ReadAgain;  // changed in the database and the data set read again, else written through the data set
+  };
+  const Case Cases[] = {
+      {"the record written from code", "Dali", false},
+      {"the data read again", "Lijiang", true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClickCell(1, 1);
+    if (!EC()->IsEditing()) Key(VK_F2);
+    ASSERT_TRUE(EC()->IsEditing());
+    ASSERT_EQ(EditorText(), "Tour 2");
+    if (C.ReadAgain) {
+      Conn->Execute(String("update tours set Name = '") + C.NewName + "' where Id = 2");
+      Query->Refresh();
+    } else {
+      ASSERT_EQ(Query->FieldByName("Id")->AsInteger(), 2);
+      Query->Edit();
+      Query->FieldByName("Name")->SetAsString(C.NewName);
+      Query->Post();
+    }
+    H.RunUntilIdle();
+    ASSERT_TRUE(EC()->IsEditing());
+    EXPECT_EQ(EditorText(), C.NewName);
+    Key(VK_ESCAPE);
+    Conn->Execute("update tours set Name = 'Tour 2' where Id = 2");
+    Query->Refresh();
+    H.RunUntilIdle();
+  }
 }
 
 TEST_F(EditingTest, TheEditorLiesOnePixelInsideTheCellsContent) {

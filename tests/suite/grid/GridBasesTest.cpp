@@ -46,6 +46,52 @@ TEST_F(GridBasesTest, AnItemsOptionsBelongToItAndLayItsViewOutAgainWhenChanged) 
   Grid->EndUpdate();
 }
 
+// A view setting of a kind of its own that refers to a component: it hears what its view
+// hears of components, so that it can forget one that goes.
+class TestViewOptions : public TcxCustomGridOptions {
+public:
+  using TcxCustomGridOptions::TcxCustomGridOptions;
+  TComponent* Watched = nullptr;
+  void Notification(TComponent* AComponent, TOperation Operation) override {
+    if (Operation == opRemove && AComponent == Watched) Watched = nullptr;
+  }
+};
+
+TEST_F(GridBasesTest, AViewsSettingsHearOfTheComponentsItsViewHearsOf) {
+  MakeGrid(5);
+  auto Own = std::make_unique<TestViewOptions>(View);
+  auto* Watched = new TComponent(nullptr);
+  Own->Watched = Watched;
+  View->FreeNotification(Watched);
+  delete Watched;
+  EXPECT_EQ(Own->Watched, nullptr);
+  // A settings object gone before its view is told nothing more.
+  auto* Other = new TComponent(nullptr);
+  Own->Watched = Other;
+  View->FreeNotification(Other);
+  Own.reset();
+  delete Other;
+}
+
+// A column's own editor settings changed from code lay the view out again, as a change of
+// a repository item's settings does: the cells show the new settings at once.
+TEST_F(GridBasesTest, ChangingAColumnsOwnEditorSettingsLaysTheViewOutAgain) {
+  MakeGrid(5);
+  TcxGridColumn* Price = View->Columns(3);
+  Price->SetPropertiesClassName("TcxTextEditProperties");
+  H.RunUntilIdle();
+  ASSERT_NE(Price->Properties(), nullptr);
+  int Layouts = 0;
+  Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView* AView) {
+    if (AView == View || !AView) ++Layouts;
+  };
+  Price->Properties()->Alignment()->SetHorz(taRightJustify);
+  H.RunUntilIdle();
+  EXPECT_GT(Layouts, 0);
+  EXPECT_EQ(Price->GetCellAlignment(), taRightJustify);
+  Grid->OnLayoutChanged = nullptr;
+}
+
 TEST_F(GridBasesTest, TheLooksOfAViewAndOfItsItemsBelongToTheViewThroughOneBase) {
   MakeGrid(5);
   TClass Base = TcxCustomGridStyles::StaticClass();

@@ -703,3 +703,38 @@ TEST_F(GridControlTest, AChangeOfTheGridsFontLaysItsViewsOutAgain) {
   EXPECT_FALSE(LaidOut.empty());
   Grid->OnLayoutChanged = nullptr;
 }
+
+namespace {
+
+// A grid of a kind of its own that hears of every layout through the operation that fires
+// OnLayoutChanged.
+class TLayoutCountingGrid : public TcxGrid {
+public:
+  using TcxGrid::TcxGrid;
+  std::vector<TcxCustomGridView*> LaidOut;
+  void DoLayoutChanged(TcxCustomGridView* AGridView) override {
+    LaidOut.push_back(AGridView);
+    TcxGrid::DoLayoutChanged(AGridView);
+  }
+};
+
+TEST(GridKinds, AGridOfItsOwnKindHearsOfEachLayoutBeforeTheEvent) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 450, 350));
+  auto* Grid = new TLayoutCountingGrid(Form.get());
+  Grid->AfterConstruction();
+  Grid->SetParent(Form.get());
+  int Events = 0;
+  Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView*) { ++Events; };
+  H.RunUntilIdle();
+  Events = 0;
+  Grid->LaidOut.clear();  // the layouts of its placing
+  Grid->LayoutChanged();
+  H.RunUntilIdle();
+  ASSERT_GT(Events, 0);
+  EXPECT_EQ(int(Grid->LaidOut.size()), Events);
+  ASSERT_FALSE(Grid->LaidOut.empty());
+  EXPECT_EQ(Grid->LaidOut.front(), nullptr);  // the whole grid
+}
+
+}  // namespace

@@ -945,6 +945,59 @@ TEST_F(MasterDetailTest, HidingADetailLevelTurnsMasterRowsIntoDataRows) {
   EXPECT_EQ(Info()->HeaderViewInfo()->Items(0)->Bounds.Left, Info()->ClientBounds().Left);
 }
 
+// Routes, their tour groups below them, and the complaints of each group's route below the
+// groups.
+class ThreeLevelTest : public MasterDetailTest {
+protected:
+  void MakeThreeLevels() {
+    MakeGrid(false);
+    ComplaintView = MakeView(ComplaintSource, {"NeiRong"});
+    ComplaintView->DataController()->SetDetailKeyFieldNames("XianLu");
+    ComplaintView->DataController()->SetMasterKeyFieldNames("XianluMingCheng");
+    ComplaintLevel = GroupLevel->Add();
+    ComplaintLevel->SetGridView(ComplaintView);
+    H.RunUntilIdle();
+  }
+};
+
+// A level below a detail level: hiding it turns the rows of the details already open (the
+// clones of the detail's pattern view) into data rows too, and showing it again back.
+TEST_F(ThreeLevelTest, HidingALevelBelowADetailReachesTheDetailsOpen) {
+  MakeThreeLevels();
+  ClickExpandButton(0);
+  TcxGridTableView* Groups = DetailOf(0);
+  ASSERT_NE(Groups, nullptr);
+  ASSERT_GT(Groups->ViewData()->RecordCount(), 0);
+  EXPECT_TRUE(Groups->ViewData()->Records(0)->IsMaster());
+  // The detail open may be made anew on the way: it is looked up each time.
+  for (bool Shown : {false, true}) {
+    SCOPED_TRACE(Shown ? "shown again" : "hidden");
+    ComplaintLevel->SetVisible(Shown);
+    H.RunUntilIdle();
+    Groups = DetailOf(0);
+    ASSERT_NE(Groups, nullptr);
+    ASSERT_GT(Groups->ViewData()->RecordCount(), 0);
+    EXPECT_EQ(Groups->ViewData()->Records(0)->IsMaster(), Shown);
+  }
+}
+
+// The application frees its views before their levels, the deepest first: a view on its way
+// out is no pattern for a detail any more, so the open details of its master do not make a
+// new one of it while it goes.
+TEST_F(ThreeLevelTest, FreeingTheViewsDeepestFirstWithADetailOpen) {
+  MakeThreeLevels();
+  ClickExpandButton(0);
+  ASSERT_NE(DetailOf(0), nullptr);
+  EXPECT_NO_THROW({
+    delete ComplaintView;
+    ComplaintView = nullptr;
+    delete GroupView;
+    GroupView = nullptr;
+    H.RunUntilIdle();
+  });
+  EXPECT_EQ(DetailOf(0), nullptr);
+}
+
 // A navigator control placed beside the grid drives whichever view has the focus: its
 // buttons move that view's record and show where that view stands.
 TEST_F(MasterDetailTest, ANavigatorBoundToTheGridDrivesTheFocusedViewMasterOrDetail) {
@@ -1191,6 +1244,34 @@ TEST_F(MasterDetailTest, ADetailWindowGivenTheFocusMakesItsViewTheFocusedOne) {
   H.RunUntilIdle();
   EXPECT_TRUE(Clone->GetSite()->Focused());
   EXPECT_EQ(Grid->FocusedView(), Clone);
+}
+
+// Only the window of the focused view is a tab stop: leaving the grid from a detail with Tab
+// and coming back with Shift+Tab lands in that detail again, not in its master.
+TEST_F(MasterDetailTest, TabComesBackToTheViewThatHadTheFocus) {
+  MakeGrid(false);
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(10, 455, 100, 20);
+  ClickExpandButton(0);
+  TcxGridTableView* Clone = ClickFirstDetailCell();
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_TRUE(Clone->GetSite()->TabStop());
+  EXPECT_FALSE(RouteView->GetSite()->TabStop());
+  H.Key(VK_TAB);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Other->Focused());
+  H.Key(VK_TAB, true);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Clone->GetSite()->Focused());
+  EXPECT_EQ(Grid->FocusedView(), Clone);
+  // Back in the master, its window is the tab stop again.
+  RouteView->GetSite()->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->FocusedView(), RouteView);
+  EXPECT_TRUE(RouteView->GetSite()->TabStop());
+  EXPECT_FALSE(Clone->GetSite()->TabStop());
 }
 
 TEST_F(MasterDetailTest, TheExpandButtonOpensAMasterRowWithoutFocusingIt) {

@@ -388,7 +388,7 @@ const TDesignerText FormTexts[] = {
      "CancelB.Caption=取消\r\n"},
     {"TfrxPasswordForm",
      "Caption=密码\r\n"
-     "PasswordL.Caption=请输入密码:\r\n"
+     "PasswordL.Caption=输入口令:\r\n"
      "OkB.Caption=确定\r\n"
      "CancelB.Caption=取消\r\n"},
     {"TfrxStyleEditorForm",

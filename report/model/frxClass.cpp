@@ -305,12 +305,21 @@ std::vector<TfrxComponent*> TfrxComponent::AllObjects() const {
 
 void TfrxComponent::SetParent(TfrxComponent* AParent) {
   if (FParent != AParent) {
+    // The report's own objects are in its name index already; others are added to it
+    // while they are part of its tree.
+    if (TfrxReport* report = FParent != nullptr ? FParent->Report() : nullptr;
+        report != nullptr && (Owner() != report || report->HasLoose()))
+      TrackLoose(this, report, false);
     if (FParent != nullptr) {
       auto& list = FParent->FObjects;
       auto it = std::find(list.rbegin(), list.rend(), this);
       if (it != list.rend()) list.erase(std::next(it).base());
     }
     if (AParent != nullptr) AParent->FObjects.push_back(this);
+    FParent = AParent;
+    if (TfrxReport* report = AParent != nullptr ? AParent->Report() : nullptr;
+        report != nullptr && (Owner() != report || report->HasLoose()))
+      TrackLoose(this, report, true);
   }
   FParent = AParent;
   if (AParent != nullptr) SetParentFont(FParentFont);
@@ -386,7 +395,24 @@ void TfrxComponent::SetName(const String& NewName) {
 void TfrxComponent::ChangeName(const String& NewName) {
   String old = Name();
   TComponent::ChangeName(NewName);
-  if (auto* report = dynamic_cast<TfrxReport*>(Owner())) report->NameChanged(this, old, NewName);
+  if (auto* report = dynamic_cast<TfrxReport*>(Owner())) {
+    report->NameChanged(this, old, NewName);
+  } else if (FParent != nullptr) {
+    // An object in a report's tree that the report does not own keeps its name there too.
+    if (TfrxReport* tree = FParent->Report(); tree != nullptr && tree->IsLoose(this))
+      tree->NameChanged(this, old, NewName);
+  }
+}
+
+// Objects of the subtree that the report does not own enter (or leave) its name index.
+void TfrxComponent::TrackLoose(TfrxComponent* Root, TfrxReport* Report, bool Enter) {
+  auto track = [Report, Enter](TfrxComponent* c) {
+    if (c == Report || c->Owner() == Report) return;
+    if (Enter) Report->LooseEntered(c);
+    else Report->LooseLeft(c);
+  };
+  track(Root);
+  for (TfrxComponent* c : Root->AllObjects()) track(c);
 }
 
 void TfrxComponent::Notification(TComponent* AComponent, TOperation Operation) {
@@ -498,7 +524,9 @@ void TfrxComponent::Clear() {
   std::vector<TfrxComponent*> children;
   children.swap(FObjects);
   // Last first: the owner's list then shrinks from its end.
+  TfrxReport* report = Report();
   for (auto it = children.rbegin(); it != children.rend(); ++it) {
+    if (report != nullptr && report->HasLoose()) TrackLoose(*it, report, false);
     (*it)->FParent = nullptr;
     delete *it;
   }
@@ -900,8 +928,9 @@ void TfrxStyleItem::CreateUniqueName() {
   for (int n = 1;; ++n) {
     String candidate = "Style" + IntToStr(n);
     bool used = false;
+    // The item's own name counts as used: asked again, it moves on to a free number.
     for (int i = 0; c != nullptr && i < c->Count() && !used; ++i)
-      used = c->Items(i) != this && AnsiSameText(static_cast<TfrxStyleItem*>(c->Items(i))->FName, candidate);
+      used = AnsiSameText(static_cast<TfrxStyleItem*>(c->Items(i))->FName, candidate);
     if (!used) {
       FName = candidate;
       return;
@@ -1272,6 +1301,20 @@ void TfrxReport::NameChanged(TComponent* AComponent, const String& OldName, cons
     if (it != FNames.end() && it->second == AComponent) FNames.erase(it);
   }
   if (!NewName.empty()) FNames[UpperCase(NewName)] = AComponent;
+}
+
+void TfrxReport::LooseEntered(TfrxComponent* Obj) {
+  if (!FLoose.insert(Obj).second) return;
+  // A name another object of the tree holds already stays with that object.
+  if (!Obj->Name().empty()) FNames.emplace(UpperCase(Obj->Name()), Obj);
+}
+
+void TfrxReport::LooseLeft(TfrxComponent* Obj) {
+  if (FLoose.erase(Obj) == 0) return;
+  if (!Obj->Name().empty()) {
+    auto it = FNames.find(UpperCase(Obj->Name()));
+    if (it != FNames.end() && it->second == Obj) FNames.erase(it);
+  }
 }
 
 void TfrxReport::ValidateRename(TComponent* AComponent, const String& CurName, const String& NewName) {

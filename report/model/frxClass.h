@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/gfx/Colors.h"
@@ -171,6 +172,7 @@ protected:
 
 private:
   friend class TfrxReport;
+  static void TrackLoose(TfrxComponent* Root, TfrxReport* Report, bool Enter);
   std::vector<TfrxComponent*> FObjects;  // owned
   TfrxComponent* FParent = nullptr;
   int FGroupIndex = 0;
@@ -925,7 +927,8 @@ public:
   TfrxProgressEvent OnProgressStart, OnProgress, OnProgressStop;
   TfrxUserFunctionEvent OnUserFunction;
 
-  // Index of owned objects by upper-cased name, for the duplicate-name rule.
+  // Index of the objects of the report's tree by upper-cased name, for the duplicate-name
+  // rule: the report's own objects, and those placed in the tree with another owner.
   TComponent* FindOwnedName(const String& AName) const;
 
 protected:
@@ -935,6 +938,11 @@ protected:
 private:
   friend class TfrxComponent;
   void NameChanged(TComponent* AComponent, const String& OldName, const String& NewName);
+  // An object the report does not own entering or leaving its tree.
+  void LooseEntered(TfrxComponent* Obj);
+  void LooseLeft(TfrxComponent* Obj);
+  bool IsLoose(const TfrxComponent* Obj) const { return FLoose.count(const_cast<TfrxComponent*>(Obj)) != 0; }
+  bool HasLoose() const { return !FLoose.empty(); }
   void ClearTree();
   void ShowErrors();
   void LoadTreeFromStream(TStream* Stream);
@@ -966,6 +974,7 @@ private:
   TfrxXMLSerializer* FXMLSerializer = nullptr;
   std::unique_ptr<TfrxDrawText> FDrawText;
   std::unordered_map<String, TComponent*> FNames;
+  std::unordered_set<TfrxComponent*> FLoose;  // objects of the tree that the report does not own
   std::vector<String> FEvaluating;  // variables being evaluated, to stop self-references
   bool FReloading = false;
   bool FClearing = false;

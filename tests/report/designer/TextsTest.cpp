@@ -9,6 +9,7 @@
 #include "report/designer/frxBarcodeEditor.h"
 #include "report/designer/frxDsgnIntf.h"
 #include "report/export/frxBarcode.h"
+#include "report/model/frxPassword.h"
 #include "report/model/frxRes.h"
 #include "report/model/frxViews.h"
 #include "tests/report/designer/DesignerFixtures.h"
@@ -166,6 +167,18 @@ TEST(DesignerTexts, TheDesignerWindowTakesItsCaptionsFromItsEntry) {
   EXPECT_EQ(file->Caption(), "文件(&F)");
   EXPECT_EQ(lang->Caption(), "语言:");
   EXPECT_EQ(other->Caption(), "unchanged");
+}
+
+// With the designer's texts loaded, the report's password window still asks in the words
+// the report library gives it.
+TEST(DesignerTexts, ThePasswordWindowKeepsItsTexts) {
+  THarness h;
+  RegisteredObjects();
+  TfrxPasswordForm form(nullptr);
+  EXPECT_EQ(form.Caption(), "密码");
+  EXPECT_EQ(form.PasswordL->Caption(), "输入口令:");
+  EXPECT_EQ(form.OkB->Caption(), "确定");
+  EXPECT_EQ(form.CancelB->Caption(), "取消");
 }
 
 TEST(BarcodeDesign, PaletteEntryAndContextMenuSwitches) {

@@ -48,6 +48,44 @@ TEST(ComponentTreeTest, UniqueNamesWithinTheReport) {
   EXPECT_EQ(band->Page(), page);
 }
 
+// Name uniqueness is a matter of the report's tree: an object placed there without the
+// report as its owner still holds its name against the others, in any letter case.
+TEST(ComponentTreeTest, DuplicateNamesAcrossTheTreeNotOnlyOwnedObjects) {
+  TfrxReport report;
+  auto* page = new TTestPage(&report);
+  auto* loose = new TTestView(nullptr);
+  loose->SetName("Loose1");
+  loose->SetParent(page);
+  ASSERT_EQ(loose->Owner(), nullptr);
+  auto* other = new TTestView(page);
+  other->SetName("Other1");
+  try {
+    other->SetName("LOOSE1");
+    ADD_FAILURE() << "the name of an object of the tree was taken twice";
+  } catch (const EComponentError& e) {
+    EXPECT_EQ(e.Message(), frxResString("prDupl"));
+  }
+  EXPECT_EQ(other->Name(), "Other1");
+  // The loose object may keep its own name, and takes no name of another tree object.
+  EXPECT_NO_THROW(loose->SetName("Loose1"));
+  EXPECT_THROW(loose->SetName("other1"), EComponentError);
+  EXPECT_EQ(loose->Name(), "Loose1");
+  // Renamed inside the tree, the loose object holds its new name and frees the old one.
+  loose->SetName("Loose2");
+  EXPECT_THROW(other->SetName("loose2"), EComponentError);
+  EXPECT_NO_THROW(other->SetName("Loose1"));
+  // Out of the tree, its name is free again; back in, it is taken again.
+  loose->SetParent(nullptr);
+  EXPECT_NO_THROW(other->SetName("Loose2"));
+  other->SetName("Other1");
+  loose->SetParent(page);
+  EXPECT_THROW(other->SetName("LOOSE2"), EComponentError);
+  // Freed with the report's pages, it leaves no name behind.
+  report.Clear();
+  auto* again = new TTestView(new TTestPage(&report));
+  EXPECT_NO_THROW(again->SetName("Loose2"));
+}
+
 TEST(ComponentTreeTest, RestrictionsBindOnlyDesignObjects) {
   TfrxReport report;
   auto* design = static_cast<TTestView*>(TfrxComponent::CreateForDesign(TTestView::StaticClass(), &report));

@@ -191,6 +191,10 @@ TEST(StylesTest, NamesAndFiles) {
   EXPECT_EQ(item->Name(), "Style2");
   EXPECT_THROW(item->SetName("STYLE1"), Exception);
   EXPECT_EQ(item->Name(), "Style2");
+  // The item's own name is in use too: asked again, it moves on to a number no item holds.
+  item->CreateUniqueName();
+  EXPECT_EQ(item->Name(), "Style4");
+  item->SetName("Style2");
   item->SetColor(0x123456);
   item->Frame()->SetWidth(3);
   styles.SetName("Set");

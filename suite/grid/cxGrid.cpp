@@ -211,6 +211,9 @@ void TcxGridController::StartDragOpen(std::unique_ptr<TcxCustomGridDragOpenInfo>
   if (FDragOpenInfo && FDragOpenInfo->SameAs(AInfo.get())) return;  // the wait goes on
   FDragOpenInfo = std::move(AInfo);
   if (FDragOpenTimer) {
+    // A timer that has fired is done with: the wait now starting is a new one and takes the
+    // grid's wait time as it stands.
+    if (!FDragOpenTimer->Enabled()) FDragOpenTimer->SetInterval(unsigned(Control()->DragOpeningWaitTime()));
     FDragOpenTimer->SetEnabled(false);
     FDragOpenTimer->SetEnabled(true);
   } else {

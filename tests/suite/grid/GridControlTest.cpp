@@ -8,6 +8,7 @@
 #include <set>
 #include <vector>
 
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
 #include "suite/editors-extra/cxDBNavigator.h"
@@ -307,6 +308,64 @@ TEST_F(GridControlTest, WithNoFocusedViewLeftTheGridItselfTakesTheFocus) {
   EXPECT_TRUE(Grid->Focused());
   EXPECT_EQ(GridExits, 0);
   Grid->OnExit = nullptr;
+}
+
+// Something dragged from outside and held over a top level's tab opens that tab once the
+// grid's wait is over; a move to another tab starts the wait again, leaving the grid cancels
+// it, and the wait after a tab opened takes the wait time the grid has at that moment.
+TEST_F(GridControlTest, ADragWaitingOverATopTabOpensIt) {
+  Grid->SetBounds(10, 10, 300, 250);
+  Grid->RootLevelOptions()->SetDetailTabsPosition(dtpTop);
+  for (int I = 0; I < 3; ++I) AddTopView()->CreateColumn()->SetCaption("Name");
+  Grid->SetDragOpeningWaitTime(300);
+  auto* Source = new TPanel(Form.get());
+  Source->SetParent(Form.get());
+  Source->SetBounds(320, 200, 60, 30);
+  Source->SetDragMode(dmAutomatic);
+  Form->Show();
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->ActiveTabLevel(), Levels[0]);
+  auto TabPoint = [&](int AIndex) {
+    auto* Tabs = Grid->ViewInfo()->DetailsSiteViewInfo()->TabsViewInfo();
+    const TRect R = Tabs->Items(AIndex)->Bounds;
+    return Grid->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  };
+  auto Wait = [&](int AMs) {
+    H.Advance(AMs);
+    H.RunUntilIdle();
+  };
+  auto Drag = [&](std::initializer_list<TPoint> APath) {
+    for (TPoint P : APath) {
+      H.MoveTo(P);
+      H.RunUntilIdle();
+    }
+  };
+  const TPoint From = Source->ClientToScreen({30, 15});
+  const TPoint Outside = Source->ClientToScreen({30, 25});
+  H.Press(From);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Source->Dragging());
+  Drag({TabPoint(1)});
+  Wait(200);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[0]);
+  Drag({TabPoint(2)});  // another tab: the wait begins anew
+  Wait(200);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[0]);
+  Wait(150);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[2]);
+  // The drag goes on over the grid: the next wait takes the wait time set meanwhile.
+  Grid->SetDragOpeningWaitTime(600);
+  Drag({TabPoint(0)});
+  Wait(400);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[2]);
+  Wait(250);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[0]);
+  // Over a tab, then off the grid: nothing opens.
+  Drag({TabPoint(1), Outside});
+  Wait(1000);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[0]);
+  H.Release(Outside);
+  H.RunUntilIdle();
 }
 
 // Giving the focused view up while the active tab has a view does not leave the grid without

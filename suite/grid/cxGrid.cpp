@@ -285,6 +285,10 @@ void TcxGridPainter::Invalidate(bool AInvalidateSites) {
     if (auto* Site = dynamic_cast<TcxGridSite*>(Control()->Controls(I))) Site->Invalidate();
 }
 
+void TcxGridPainter::InvalidateRect(const TRect& R) {
+  if (Control()->HandleAllocated()) Control()->InvalidateRect(R, false);
+}
+
 // ---------------------------------------------------------------- top details site
 
 TcxGridTopDetailsSiteViewInfo::TcxGridTopDetailsSiteViewInfo(TcxCustomGrid* AGrid)

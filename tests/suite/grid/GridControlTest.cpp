@@ -11,6 +11,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/WinApi.h"
 #include "suite/editors-extra/cxDBNavigator.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridTableView.h"
@@ -366,6 +367,18 @@ TEST_F(GridControlTest, ADragWaitingOverATopTabOpensIt) {
   EXPECT_EQ(Grid->ActiveTabLevel(), Levels[0]);
   H.Release(Outside);
   H.RunUntilIdle();
+}
+
+// The grid painter repaints a part of the grid window alone.
+TEST_F(GridControlTest, ThePainterRepaintsAPartOfTheGridWindow) {
+  Grid->SetBounds(10, 10, 300, 250);
+  Form->Show();
+  H.RunUntilIdle();
+  TRect R;
+  ASSERT_FALSE(GetUpdateRect(Grid->Handle(), &R, false));
+  Grid->Painter()->InvalidateRect(Rect(20, 4, 90, 24));
+  ASSERT_TRUE(GetUpdateRect(Grid->Handle(), &R, false));
+  EXPECT_EQ(R, Rect(20, 4, 90, 24));
 }
 
 // Giving the focused view up while the active tab has a view does not leave the grid without

@@ -233,6 +233,25 @@ TEST_F(GridControlTest, TheFirstTopLevelIsActiveAndItsViewFocused) {
   Grid->OnFocusedViewChanged = nullptr;
 }
 
+// A view moved to another level leaves its first level empty and keeps the focus; hiding the
+// active top level activates the first visible one, even one before it.
+TEST_F(GridControlTest, AMovedViewKeepsTheFocusAndAHiddenTabGivesWayToTheFirst) {
+  TcxGridTableView* First = AddTopView();
+  AddTopView();
+  TcxGridLevel* Empty = Grid->RootLevel()->Add();
+  Levels.push_back(Empty);
+  ASSERT_EQ(Grid->FocusedView(), First);
+  Empty->SetGridView(First);
+  EXPECT_EQ(Levels[0]->GridView(), nullptr);
+  EXPECT_EQ(Empty->GridView(), First);
+  EXPECT_EQ(First->Level(), Empty);
+  EXPECT_EQ(Grid->FocusedView(), First);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Empty);
+  Empty->SetVisible(false);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[0]);
+  EXPECT_FALSE(Empty->IsActive());
+}
+
 // The window of a view hidden while it holds the keyboard focus stays in the grid, out of
 // sight at left 30000, until the focus has moved on to the view that follows; then it leaves
 // the grid. The focus never leaves the grid on the way.

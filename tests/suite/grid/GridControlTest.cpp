@@ -400,6 +400,35 @@ TEST_F(GridControlTest, ThePainterRepaintsAPartOfTheGridWindow) {
   EXPECT_EQ(R, Rect(20, 4, 90, 24));
 }
 
+// One object per hit-test kind, filled in for the latest point; a record hit test finds the
+// record now at its row, none once the row is gone, and the new-item record by its flag.
+TEST_F(GridControlTest, HitTestsAreSharedAndRecordHitTestsFollowTheRows) {
+  TcxCustomGridHitTest* First = GridHitTests().Instance<TcxGridNoneHitTest>({1, 2});
+  TcxCustomGridHitTest* Second = GridHitTests().Instance<TcxGridNoneHitTest>({30, 40});
+  EXPECT_EQ(First, Second);
+  EXPECT_EQ(Second->Pos, TPoint(30, 40));
+  EXPECT_EQ(Grid->ViewInfo()->GetHitTest(-50, -50)->HitTestCode(), 0);
+
+  TcxGridTableView* View = AddTopView();
+  View->CreateColumn()->SetCaption("Name");
+  View->DataController()->SetRecordCount(3);
+  EXPECT_EQ(View->ViewInfo()->GetHitTest(-50, -50)->HitTestCode(), 0);
+  auto* HitTest = GridHitTests().Instance<TcxGridRecordHitTest>({0, 0});
+  HitTest->SetGridRecord(View->ViewData()->Records(1));
+  View->ViewData()->DestroyRecords();
+  TcxCustomGridRecord* Now = View->ViewData()->Records(1);
+  EXPECT_EQ(HitTest->GridRecord(), Now);
+  HitTest->SetGridRecord(View->ViewData()->Records(2));
+  View->DataController()->SetRecordCount(2);
+  EXPECT_EQ(HitTest->GridRecord(), nullptr);
+  View->OptionsView()->SetNewItemRow(true);
+  ASSERT_NE(View->ViewData()->NewItemRecord(), nullptr);
+  HitTest->SetGridRecord(View->ViewData()->NewItemRecord());
+  EXPECT_EQ(HitTest->GridRecord(), View->ViewData()->NewItemRecord());
+  HitTest->SetGridRecord(nullptr);
+  EXPECT_EQ(HitTest->GridRecord(), nullptr);
+}
+
 // Giving the focused view up while the active tab has a view does not leave the grid without
 // one: the first top level's view takes the focus, the one that was focused included.
 TEST_F(GridControlTest, GivingTheFocusedViewUpFocusesTheFirstTopView) {

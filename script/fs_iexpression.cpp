@@ -213,10 +213,8 @@ Variant TfsOperatorNode::GetValue() {
     case opNonEq: return Variant(!(l == r));
     case opEq: return Variant(l == r);
     case opPlus:
-      if (StrCat) {
-        if (VarIsStr(l)) return Variant(l.AsString() + VarToStr(r));
-        return l + r;
-      }
+      // The join operator joins texts whatever stands on its left: numbers are not added.
+      if (StrCat) return Variant(VarToStr(l) + VarToStr(r));
       if (IntFlag) return Variant(Wrap(static_cast<Int64>(l.AsInteger()) + r.AsInteger()));
       return l + r;
     case opMinus:
@@ -409,6 +407,7 @@ void CheckTypes(TfsExpressionNode* N, TfsScript* Script, String& ErrorPos) {
     TfsTypeRec rec = l;
     if ((l.Typ == fvtInt && r.Typ == fvtFloat) || (l.Typ == fvtFloat && r.Typ == fvtInt)) rec = {fvtFloat, String()};
     if (IsComparison(op->Op) || op->Op == opIn || op->Op == opIs) rec = {fvtBool, String()};
+    if (op->StrCat) rec = {fvtString, String()};
     N->Rec = rec;
   } else {
     if (ErrorPos.empty()) ErrorPos = N->SourcePos.empty() ? String("0:0") : N->SourcePos;

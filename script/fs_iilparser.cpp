@@ -803,6 +803,11 @@ void TfsILParser::BuildAssignment(TfsXMLItem* Element, TfsScript* Prog, TfsState
   std::unique_ptr<TfsExpression> e = BuildExpression(Element->Items(next), Prog);
   SetErrorPos(Element->Items(next));
   CheckAssignable(d.get(), e.get());
+  if (mod == "/") {
+    // "/=" divides with a fraction whatever the operands: the target must take one.
+    TfsVariable fraction(String(), fvtFloat, String());
+    CheckAssignable(d.get(), &fraction);
+  }
   if (mod == " ") mod = e->CompoundAssignOperator(d.get());
   std::unique_ptr<TfsAssignmentStmt> stmt;
   switch (mod[0]) {
@@ -822,7 +827,10 @@ void TfsILParser::BuildAssignment(TfsXMLItem* Element, TfsScript* Prog, TfsState
 void TfsILParser::BuildWith(TfsXMLItem* Element, TfsScript* Prog, TfsStatement* List) {
   std::size_t pushed = 0;
   int n = Element->Count();
-  for (int i = 0; i + 1 < n; ++i) {
+  // The objects come first and the body last; an empty body leaves no element, and the
+  // last object must not be taken for it (it would go unchecked and unused).
+  int objects = n > 0 && !Named(Element->Items(n - 1), "dsgn") ? n - 1 : n;
+  for (int i = 0; i < objects; ++i) {
     TfsXMLItem* c = Element->Items(i);
     SetErrorPos(c);
     std::unique_ptr<TfsDesignator> d = MakeDesignator(c, Prog, 0);
@@ -845,7 +853,7 @@ void TfsILParser::BuildWith(TfsXMLItem* Element, TfsScript* Prog, TfsStatement* 
     // The with line holds statements of its own, as the designer's line marks show.
     FProgram->RecordSourceLine(UnitName, Element->Prop("pos"));
   }
-  if (n > 0) BuildStatement(Element->Items(n - 1), Prog, List);
+  if (objects < n) BuildStatement(Element->Items(n - 1), Prog, List);
   FWithList.resize(FWithList.size() - pushed);
 }
 
@@ -891,10 +899,12 @@ void TfsILParser::BuildStatement(TfsXMLItem* Element, TfsScript* Prog, TfsStatem
     for (int i = 1; i < n; ++i) {
       TfsXMLItem* c = Element->Items(i);
       if (Named(c, "caseselector")) {
-        if (c->Count() != 2) continue;
+        // A branch whose statement is empty still takes its values (they do nothing);
+        // without it they would fall to the else part.
+        if (c->Count() == 0) continue;
         auto sel = std::make_unique<TfsCaseSelector>(Prog, c->Prop("pos"), UnitName);
         sel->SetExpression = BuildSet(c->Items(0), Prog);
-        BuildStatement(c->Items(1), Prog, sel.get());
+        if (c->Count() > 1) BuildStatement(c->Items(1), Prog, sel.get());
         stmt->Add(std::move(sel));
       } else if (i == n - 1) {
         BuildStatement(c, Prog, &stmt->ElseStmt);
@@ -1100,6 +1110,21 @@ bool TfsILParser::ResolveWith(TfsDesignator* Designator, TfsXMLItem* Element, Tf
   return false;
 }
 
+namespace {
+// Whether reading the path calls nothing the script or the host would notice: variables,
+// elements, characters and properties only.
+bool ReadableWithoutCalls(const TfsDesignator& D) {
+  for (int i = 0; i < D.ItemCount(); ++i) {
+    TfsCustomVariable* r = D.Items(i)->Ref;
+    if (dynamic_cast<TfsProcVariable*>(r) != nullptr || dynamic_cast<TfsClassVariable*>(r) != nullptr ||
+        dynamic_cast<TfsOLEHelper*>(r) != nullptr || dynamic_cast<TfsEventHelper*>(r) != nullptr)
+      return false;
+    if (auto* m = dynamic_cast<TfsMethodHelper*>(r); m != nullptr && !m->IndexMethod) return false;
+  }
+  return true;
+}
+}  // namespace
+
 std::unique_ptr<TfsDesignator> TfsILParser::MakeDesignator(TfsXMLItem* Node, TfsScript* Prog, int Mode) {
   if (fsStackLow()) throw EfsScriptError(SNestedTooDeep);
   auto d = std::make_unique<TfsDesignator>(Prog);
@@ -1169,7 +1194,19 @@ std::unique_ptr<TfsDesignator> TfsILParser::MakeDesignator(TfsXMLItem* Node, Tfs
       String typeName = prev->TypeName;
       TfsCustomVariable* ref = nullptr;
       if (typ == fvtVariant) {
-        const Variant& v = prev->Value;
+        Variant v = prev->Value;
+        // When the path is built as it first runs, a Variant that an element, a character
+        // or a property gives is read now: its stored value says nothing. Paths through a
+        // call are not run twice for this.
+        bool readable = ReadableWithoutCalls(*d);
+        if (AtRunTime && (VarIsNull(v) || VarIsEmpty(v)) && d->ItemCount() > 1 && readable) {
+          d->ResolveType();
+          v = d->GetValue();
+        }
+        if (AtRunTime && (VarIsNull(v) || VarIsEmpty(v))) {
+          if (readable) throw EfsScriptError(Format("Cannot reach '%s' of a nil object", {text}));
+          throw EfsScriptError(Format("Cannot reach '%s' of a call's Variant result: keep the result in a variable first", {text}));
+        }
         if (VarIsNull(v) || VarIsEmpty(v)) {
           d->ResolveType();
           d->LateBindingXML = std::make_unique<TfsXMLItem>();

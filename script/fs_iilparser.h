@@ -41,6 +41,9 @@ public:
   bool NeedCaseBreak = false;
   String UnitName;
   std::vector<String> UsesList;
+  // The designator is built while the script runs (a path left for run time): the values
+  // on the path so far can be read.
+  bool AtRunTime = false;
 
 private:
   struct TRunState;

@@ -1006,11 +1006,34 @@ void TfsDesignator::TakeOver(TfsDesignator& Other) {
   RefItem = Other.RefItem;
 }
 
+namespace {
+// The member a late-bound path could not reach: the name after the steps that were built.
+String UnreachedMember(const TfsXMLItem& Node, int Built) {
+  String last;
+  int k = 0;
+  for (int i = 0; i < Node.Count(); ++i) {
+    const TfsXMLItem* c = Node.Items(i);
+    if (!SameText(c->Name, "node")) continue;
+    String text = c->Prop("text");
+    if (text == "[") continue;
+    last = text;
+    if (k++ == Built) return text;
+  }
+  return last;
+}
+}  // namespace
+
+// The path is built when it first runs. Should it fail then (the Variant holds nothing yet,
+// or a value without that member), the access is an error and the path is kept to be
+// built again next time: left as its first step alone it would read or overwrite the
+// Variant itself from then on.
 void TfsDesignator::CheckLateBinding() {
   if (!LateBindingXML) return;
-  std::unique_ptr<TfsXMLItem> node = std::move(LateBindingXML);
   TfsILParser parser(Script);
-  std::unique_ptr<TfsDesignator> d = parser.MakeDesignator(node.get(), Script, 0);
+  parser.AtRunTime = true;
+  std::unique_ptr<TfsDesignator> d = parser.MakeDesignator(LateBindingXML.get(), Script, 0);
+  if (d->LateBindingXML) RaiseNilObject(UnreachedMember(*LateBindingXML, d->ItemCount()));
+  LateBindingXML.reset();
   TakeOver(*d);
 }
 

@@ -89,6 +89,15 @@ bool TfsParser::StartsWith(int Pos, const String& S) const {
   return FText.compare(static_cast<std::size_t>(Pos - 1), S.size(), S) == 0;
 }
 
+// A starter that ends in a character of names ("rem") opens a comment only as a word of its
+// own: taken as a plain prefix it would swallow every statement that begins with a name such
+// as "remaining" or "remove" without a word of error.
+bool TfsParser::StartsComment(int Pos, const String& Starter) const {
+  if (!StartsWith(Pos, Starter)) return false;
+  int after = Pos + static_cast<int>(Starter.size());
+  return !IsIdentChar(Starter.back()) || after > FSize || !IsIdentChar(At(after));
+}
+
 void TfsParser::SkipSpaces() {
   for (;;) {
     while (FPosition <= FSize) {
@@ -102,7 +111,7 @@ void TfsParser::SkipSpaces() {
       continue;
     }
     if (FPosition < FSize) {
-      if (StartsWith(FPosition, CommentLine1) || StartsWith(FPosition, CommentLine2)) {
+      if (StartsComment(FPosition, CommentLine1) || StartsComment(FPosition, CommentLine2)) {
         while (FPosition <= FSize && At(FPosition) != '\r' && At(FPosition) != '\n') ++FPosition;
         continue;
       }

@@ -481,10 +481,11 @@ constexpr UINT WM_DEFERLAYOUT = WM_USER + 100;
 }  // namespace
 
 void TCustomDBGridEh::PostLayout() {
-  if (HandleAllocated() && !FLayoutPosted) {
-    FLayoutPosted = true;
-    PostMessage(Handle(), WM_DEFERLAYOUT);
-  }
+  // One message at a time in the window's queue; a window made anew has none of the old
+  // one's, so the queue itself is asked.
+  if (!HandleAllocated()) return;
+  MSG queued;
+  if (!PeekMessage(queued, Handle(), WM_DEFERLAYOUT, WM_DEFERLAYOUT, PM_NOREMOVE)) PostMessage(Handle(), WM_DEFERLAYOUT);
 }
 
 void TCustomDBGridEh::DeferLayout() {
@@ -710,7 +711,6 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
     default: break;
   }
   if (Message.Msg == WM_DEFERLAYOUT) {
-    FLayoutPosted = false;
     if (TryBeginUpdateLayout()) EndUpdateLayout();
     else DeferLayout();
     return;
@@ -747,6 +747,11 @@ void TCustomDBGridEh::GetDatasetFieldList(TDataSet* DataSet, std::vector<TField*
 }
 
 void TCustomDBGridEh::InternalLayout() {
+  // The layout asked for by a queued message is this one.
+  if (HandleAllocated()) {
+    MSG queued;
+    PeekMessage(queued, Handle(), WM_DEFERLAYOUT, WM_DEFERLAYOUT, PM_REMOVE);
+  }
   ++FLayoutCount;
   TDataSet* d = FDataLink->Active() ? FDataLink->DataSet() : nullptr;
   if (d != nullptr && !FColumns->IsCustomized()) {
@@ -1172,6 +1177,7 @@ void TCustomDBGridEh::Notification(TComponent* AComponent, TOperation Operation)
     }
   if (FMemTable != nullptr && HasDataSet() && AComponent == DataSource()->DataSet()) {
     FMemPeek = false;
+    FMemPeekRow = -1;
     FMemTable = nullptr;
   }
   // The list is no image list any more while it goes: its identity is what is compared.

@@ -1346,6 +1346,8 @@ public:
   void BeginRecordPeek(int DataRow);
   void EndRecordPeek();
   bool RowIsCurrent(int DataRow) const;
+  // The data row whose record the fields read now: the one peeked at, else the current one.
+  int ReadableDataRow() const;
   // The style deciding selection colours (the default style unless another is set).
   TDBGridEhStyle* Style() const { return FStyle; }
   void SetStyle(TDBGridEhStyle* Value);
@@ -1428,6 +1430,9 @@ public:
 
   // The hint over a client point; false when there is none.
   bool CellHint(TPoint ClientPos, TGridHintInfoEh& Info);
+  // The font handed to the tool-tip window: nil until the first tool tip is considered,
+  // then the font of the cell the last one was for.
+  TFont* ToolTipsFont() const { return FToolTipsFont.get(); }
   // The delay before the hint over a client point shows: 0 over a cell that shows its tool
   // tip at once, else DefaultPause.
   int HintShowPause(TPoint ClientPos, int DefaultPause);
@@ -1688,7 +1693,6 @@ private:
   int FTitleTreeMargin = 10;
   TBookmarkStr FSavedTopBookmark;
   int FLayoutCount = 0;
-  bool FLayoutPosted = false;
   int FRowHeight = 0;
   bool FMemoAsText = false;
   void FontSettingChanged(bool Titles);
@@ -1773,6 +1777,7 @@ private:
   bool FUseMemTable = true;
   IMemTableEh* FMemTable = nullptr;
   bool FMemPeek = false;
+  int FMemPeekRow = -1;
   bool FFetching = false;
   void LookupMemTable();
   void FullScrollSyncRowCount();

@@ -600,7 +600,7 @@ void TColumnFooterEh::SyncAggregate() {
     return;
   }
   if (FValueType == fvtSum || FValueType == fvtAvg || FValueType == fvtCount) {
-    TDBSumCollection* sums = g->SumList()->SumCollection();
+    TDBSumCollection* sums = g->SumList()->Aggregates();
     sums->BeginUpdate();
     auto done = ScopeExit([sums] { sums->EndUpdate(); });
     FAggregate = sums->Add();
@@ -1076,20 +1076,24 @@ int TColumnEh::ClampWidth(int W) const {
 }
 
 void TColumnEh::SetWidth(int Value) {
+  // -1 stands for no width (a hidden column's raw width): nothing changes, the field's
+  // width neither.
+  if (Value == -1) return;
   TCustomDBGridEh* g = OwnerGrid();
   if (IsDefaultColumn() && g != nullptr && g->HandleAllocated() && BoundField() != nullptr &&
       g->UpdateFieldDisplayWidth()) {
+    // The field counts characters: the width with half an average character added, in
+    // widths of "0".
     TMeasureCanvas canvas(g);
     canvas->Font()->Assign(Font());
-    const int zero = std::max(1, canvas->TextWidth("0"));
-    const int avg = zero;
-    BoundField()->SetDisplayWidth((Value + avg / 2 - 3) / zero);
+    const int zero = std::max(1, canvas->TextWidth("0"));  // also selects the font
+    const TTextMetric tm = canvas->Handle()->TextMetrics();
+    BoundField()->SetDisplayWidth((Value + tm.tmAveCharWidth / 2 - tm.tmOverhang - 3) / zero);
     if (g->InDataLinkLayout() && !FExplicit.Contains(cvWidth)) {
       Changed(false);
       return;
     }
   }
-  if (Value == -1) return;
   if (FExplicit.Contains(cvWidth) || Value != DefaultWidth()) {
     FWidth = Value;
     FExplicit.Include(cvWidth);

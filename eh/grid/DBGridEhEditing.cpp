@@ -881,9 +881,8 @@ void TDBGridInplaceEdit::RefreshImageIndex() {
   if (c->PickList()->Count() > 0) {
     index = c->PickList()->IndexOf(Text());
   } else if (f != nullptr && IsNumericType(f->DataType())) {
-    // The number as typed, which the record does not hold yet.
-    int typed = 0;
-    index = TryStrToInt(Trim(Text()), typed) ? typed : Text().empty() ? -1 : FImageIndex;
+    // The record's number: a typed one shows its image once it is stored.
+    index = f->IsNull() ? -1 : f->AsInteger();
   }
   if (index == -1) index = c->NotInKeyListIndex();
   if (index == FImageIndex) return;
@@ -1128,7 +1127,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
     } else if (column->DropDownWidth() > 0) {
       width = column->DropDownWidth();
     }
-    grid->SetBounds(grid->Left(), grid->Top(), std::max({width, Width(), 60}), grid->Height());
+    grid->SetBounds(grid->Left(), grid->Top(), std::max(width, Width()), grid->Height());
     list = grid;
   } else if (style == iesDropDown && UsesCalculator()) {
     // A text that is no number (half typed, such as "1e") raises the conversion error

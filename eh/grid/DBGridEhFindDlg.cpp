@@ -42,8 +42,8 @@ TDBGridEhFindDlg::TDBGridEhFindDlg(TComponent* AOwner) : TForm(AOwner) {
   cbFindIn = AddCombo(this, Bounds(88, 36, 316, 21));
   cbMatchinType = AddCombo(this, Bounds(88, 64, 140, 21));
   cbFindDirection = AddCombo(this, Bounds(88, 92, 140, 21));
-  cbCharCase = AddDialogControl<TCheckBox>(this, Bounds(244, 66, 150, 17), "Match &Case");
-  cbUseFormat = AddDialogControl<TCheckBox>(this, Bounds(244, 94, 150, 17), "Match F&ormat");
+  cbCharCase = AddDialogControl<TDBCheckBoxEh>(this, Bounds(244, 66, 150, 17), "Match &Case");
+  cbUseFormat = AddDialogControl<TDBCheckBoxEh>(this, Bounds(244, 94, 150, 17), "Match F&ormat");
   bFind = AddDialogControl<TButton>(this, Bounds(414, 8, 84, 23), "&Find next");
   bCancel = AddDialogControl<TButton>(this, Bounds(414, 36, 84, 23), "Close");
   bCancel->SetCancel(true);

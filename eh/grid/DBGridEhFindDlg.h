@@ -20,8 +20,8 @@ public:
   TDBComboBoxEh* cbFindIn = nullptr;
   TDBComboBoxEh* cbMatchinType = nullptr;
   TDBComboBoxEh* cbFindDirection = nullptr;
-  TCheckBox* cbCharCase = nullptr;
-  TCheckBox* cbUseFormat = nullptr;
+  TDBCheckBoxEh* cbCharCase = nullptr;
+  TDBCheckBoxEh* cbUseFormat = nullptr;
   TButton* bFind = nullptr;
   TButton* bCancel = nullptr;
   TLabel* Label1 = nullptr;

@@ -571,7 +571,8 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
 bool TCustomDBGridEh::DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background,
                                      TGridDrawStateEhs& State) {
   (void)Column;
-  const int dataRow = FDataLink->ActiveRecord();
+  // The row being painted: in the whole-data-set view the link's window does not follow it.
+  const int dataRow = ReadableDataRow();
   if (FStyle != nullptr) {
     TGridDrawState st;
     if (State.Contains(gdsSelected)) st.Include(gdSelected);
@@ -738,12 +739,6 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
     }
   }
   if (!IsRectEmpty(buttons)) DrawCellButtons(cell, buttons, column, background);
-  // The drawing events find the cell's colours and font on the canvas: a host that paints
-  // the cells itself draws with them.
-  canvas->Brush()->SetColor(background);
-  canvas->Font()->Assign(&font);
-  if (!FColumns->IsCustomized()) DrawDataCell(ARect, column->BoundField(), state);
-  DrawColumnCell(ARect, DataCol, column, state);
   // A required field still empty in a record being inserted is underlined in red; the
   // column's handler has the last word on every cell.
   {
@@ -762,6 +757,12 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
       canvas->Pen()->SetColor(color);
     }
   }
+  // The drawing events find the cell's colours and font on the canvas: a host that paints
+  // the cells itself draws with them, over all the grid drew.
+  canvas->Brush()->SetColor(background);
+  canvas->Font()->Assign(&font);
+  if (!FColumns->IsCustomized()) DrawDataCell(ARect, column->BoundField(), state);
+  DrawColumnCell(ARect, DataCol, column, state);
   // The mark of a search shows in the control the user works in (or, with selections always
   // shown, in the grid that is its form's active control).
   const TCustomForm* form = GetParentForm(this);

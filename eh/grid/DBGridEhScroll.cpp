@@ -239,6 +239,7 @@ void TCustomDBGridEh::BeginRecordPeek(int DataRow) {
     if (FMemPeek) FMemTable->EndRecordPeek();
     FMemTable->BeginRecordPeek(DataRow);
     FMemPeek = true;
+    FMemPeekRow = DataRow;
     return;
   }
   if (FPeekSaved < 0) FPeekSaved = FDataLink->ActiveRecord();
@@ -248,12 +249,20 @@ void TCustomDBGridEh::BeginRecordPeek(int DataRow) {
 void TCustomDBGridEh::EndRecordPeek() {
   if (FMemPeek) {
     FMemPeek = false;
+    FMemPeekRow = -1;
     if (FMemTable != nullptr) FMemTable->EndRecordPeek();
     return;
   }
   if (FPeekSaved < 0) return;
   FDataLink->SetActiveRecord(FPeekSaved);
   FPeekSaved = -1;
+}
+
+int TCustomDBGridEh::ReadableDataRow() const {
+  // The memory table peeks at a record without moving the link's own window.
+  if (FMemPeek) return FMemPeekRow;
+  if (FullScrollView()) return FMemTable->CurrentRow();
+  return FDataLink->ActiveRecord();
 }
 
 bool TCustomDBGridEh::RowIsCurrent(int DataRow) const {

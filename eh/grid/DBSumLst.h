@@ -81,7 +81,7 @@ public:
   bool InRecompute() const { return FInRecompute; }
   TDataSet* MasterDataSet() const { return FMasterDataSet; }
 
-  TDBSumCollection* SumCollection() const { return FAggregates.get(); }
+  TDBSumCollection* Aggregates() const { return FAggregates.get(); }
   TDBSum* FindAggregate(TGroupOperation Operation, const String& FieldName) const {
     return FAggregates->FindAggregate(Operation, FieldName);
   }

@@ -93,11 +93,9 @@ void TDataSet::SetActive(bool value) {
   }
 }
 
-void TDataSet::OpenCursor() {
-  TFetched fetched;
-  InternalFetch(fetched);
+void TDataSet::AssignFieldDefs(const std::vector<TFieldDef>& Columns) {
   FFieldDefs.Clear();
-  for (const auto& c : fetched.Columns) {
+  for (const auto& c : Columns) {
     // Two result columns of one name (joins): the later one gets a numbered name.
     String name = c.Name;
     for (int k = 1; FFieldDefs.IndexOf(name) >= 0; ++k) name = c.Name + "_" + std::to_string(k);
@@ -105,6 +103,19 @@ void TDataSet::OpenCursor() {
     d.Precision = c.Precision;
   }
   FFieldDefs.Updated = true;
+}
+
+void TDataSet::UpdateFieldDefs() {
+  if (Active() || FFieldDefs.Updated) return;
+  TFetched fetched;
+  InternalFetch(fetched);
+  AssignFieldDefs(fetched.Columns);
+}
+
+void TDataSet::OpenCursor() {
+  TFetched fetched;
+  InternalFetch(fetched);
+  AssignFieldDefs(fetched.Columns);
   FDefaultFields = FFields.Count() == 0;
   if (FDefaultFields) {
     for (int i = 0; i < FFieldDefs.Count(); ++i) {

@@ -36,6 +36,10 @@ public:
 
   // Fields.
   TFieldDefs& FieldDefs() { return FFieldDefs; }
+  // A closed data set whose field definitions are not up to date takes them from its
+  // result's columns (the statement runs; its rows are dropped and the data set stays
+  // closed). An open data set's definitions are current already.
+  void UpdateFieldDefs();
   TFields& Fields() { return FFields; }
   int FieldCount() const { return FFields.Count(); }
   // The aggregate fields (TAggregateField), apart from Fields: a grid or a loop over the
@@ -192,6 +196,7 @@ private:
   // Whether the fields read the current row straight from the cached rows.
   bool ReadsCachedRow() const { return FState == dsBrowse && FFilterSlot < 0 && FOverride < 0; }
   void OpenCursor();
+  void AssignFieldDefs(const std::vector<TFieldDef>& Columns);
   void CloseCursor();
   void BindFields();
   void AdoptRows(TRowStore rows);

@@ -955,9 +955,13 @@ void TWinControl::DestroyHandle() {
 void TWinControl::RecreateWnd() {
   if (FHandle == 0) return;
   bool focused = Focused();
+  const TRect client = ClientRect();
   DestroyHandle();
   UpdateControlState();
   if (focused && FHandle != 0) ::SetFocus(FHandle);
+  // A new frame (a border or the 3D look switched) changes the client area: the aligned
+  // children follow it.
+  if (FHandle != 0 && ClientRect() != client) Realign();
 }
 
 bool TWinControl::ContainsControl(const TControl* Control) const {

@@ -99,6 +99,17 @@ void TCustomPanel::SetBorderWidth(int Value) {
   Changed();
 }
 
+void TCustomPanel::SetBorderStyle(TBorderStyle Value) {
+  if (FBorderStyle == Value) return;
+  FBorderStyle = Value;
+  RecreateWnd();
+}
+
+void TCustomPanel::CreateParams(TCreateParams& Params) {
+  TCustomControl::CreateParams(Params);
+  if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
+}
+
 void TCustomPanel::AdjustClientRect(TRect& R) const {
   int inset = FBorderWidth + (FBevelOuter != bvNone ? FBevelWidth : 0) + (FBevelInner != bvNone ? FBevelWidth : 0);
   InflateRect(R, -inset, -inset);
@@ -212,6 +223,7 @@ TRAVEL_PUBLISHED(TPanel) {
   P.Property("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(bvRaised);
   P.Property("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth).Default(1);
   P.Property("BorderWidth", &TPanel::BorderWidth, &TPanel::SetBorderWidth).Default(0);
+  P.Property("BorderStyle", &TPanel::BorderStyle, &TPanel::SetBorderStyle).Default(bsNone);
   pub::Caption(P);
   pub::Color(P);
   P.Property("UseDockManager", &TPanel::UseDockManager, &TPanel::SetUseDockManager).Default(false);

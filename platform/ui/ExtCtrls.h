@@ -61,11 +61,15 @@ public:
   // The plain band between the outer and the inner bevel.
   int BorderWidth() const { return FBorderWidth; }
   void SetBorderWidth(int Value);
+  // bsSingle frames the window with the sunken client edge (a plain line without Ctl3D).
+  TBorderStyle BorderStyle() const { return FBorderStyle; }
+  void SetBorderStyle(TBorderStyle Value);
 
   void Dispatch(TMessage& Message) override;
 
 protected:
   void AdjustClientRect(TRect& R) const override;
+  void CreateParams(TCreateParams& Params) override;
   void Paint() override;
 
 private:
@@ -76,6 +80,7 @@ private:
   TPanelBevel FBevelOuter = bvRaised;
   int FBevelWidth = 1;
   int FBorderWidth = 0;
+  TBorderStyle FBorderStyle = bsNone;
 };
 
 class TPanel : public TCustomPanel {

@@ -43,9 +43,15 @@ TfrxReportDataForm::TfrxReportDataForm(TComponent* AOwner) : TForm(AOwner) {
 }
 
 void TfrxReportDataForm::FormShow(TObject*) {
-  // The report keeps no separate list of enabled data sets: every live one is a candidate.
+  // The data sets the report enables, when it names any; else every live one.
   TStringList sets;
-  frxListGlobalDataSets(&sets);
+  TfrxReportDataSets* enabled = Report != nullptr ? Report->EnabledDataSets() : nullptr;
+  if (enabled != nullptr && enabled->Count() > 0) {
+    for (int i = 0; i < enabled->Count(); ++i)
+      if (TfrxDataSet* ds = enabled->Items(i)->DataSet()) sets.AddObject(ds->UserName(), ds);
+  } else {
+    frxListGlobalDataSets(&sets);
+  }
   sets.Sort();
   DatasetsLB->Items()->Assign(&sets);
   for (int i = 0; i < DatasetsLB->Items()->Count(); ++i) {

@@ -1153,6 +1153,7 @@ TfrxReport::TfrxReport(TComponent* AOwner)
   FScript->Parent = GlobalScriptUnit();
   FDrawText = std::make_unique<TfrxDrawText>();
   FDataSets = std::make_unique<TfrxReportDataSets>(this);
+  FEnabledDataSets = std::make_unique<TfrxReportDataSets>(this);
   FVariables = std::make_unique<TfrxVariables>();
   FStyles = std::make_unique<TfrxStyles>(this);
   FErrors->SetSorted(true);
@@ -1177,6 +1178,7 @@ TfrxReport::~TfrxReport() {
   FPreviewPages->Clear();
   ClearTree();
   FDataSets->Clear();
+  FEnabledDataSets->Clear();
 }
 
 void TfrxReport::Clear() {
@@ -1293,6 +1295,9 @@ void TfrxReport::Notification(TComponent* AComponent, TOperation Operation) {
   }
   if (AComponent == FDataSet) FDataSet = nullptr;
   if (Operation == opRemove && AComponent == static_cast<TComponent*>(FPreview)) FPreview = nullptr;
+  if (FEnabledDataSets)
+    for (int i = FEnabledDataSets->Count() - 1; i >= 0; --i)
+      if (static_cast<TComponent*>(FEnabledDataSets->Items(i)->DataSet()) == AComponent) FEnabledDataSets->Delete(i);
   if (FDataSets) {
     bool removed = false;
     for (int i = FDataSets->Count() - 1; i >= 0; --i)

@@ -878,6 +878,9 @@ public:
   void SetOnStopReport(const String& V) { FOnStopReport = V; }
 
   TfrxReportDataSets* DataSets() const { return FDataSets.get(); }
+  // The data sets the report data dialog may offer; empty (as created) offers every live
+  // data set of the program. The host fills it; the report neither stores nor clears it.
+  TfrxReportDataSets* EnabledDataSets() const { return FEnabledDataSets.get(); }
   TfrxVariables* Variables() const { return FVariables.get(); }
   TfrxStyles* Styles() const { return FStyles.get(); }
   // None empties the styles; otherwise they are copied and applied.
@@ -951,6 +954,7 @@ private:
   bool FShowProgress = true;
   String FOnStartReport, FOnStopReport;
   std::unique_ptr<TfrxReportDataSets> FDataSets;
+  std::unique_ptr<TfrxReportDataSets> FEnabledDataSets;
   std::unique_ptr<TfrxVariables> FVariables;
   std::unique_ptr<TfrxStyles> FStyles;
   std::unique_ptr<TStringList> FErrors;

@@ -242,6 +242,12 @@ int TfrxDBDataset::GetDisplayWidth(const String& Index) {
   if (ds == nullptr) return 10;
   const String name = ConvertAlias(Index);
   if (TField* f = ds->FindField(name)) return f->DisplayWidth();
+  // A data set never opened learns its columns first; one that cannot (no connection, a
+  // failing statement) answers with the default width.
+  try {
+    ds->UpdateFieldDefs();
+  } catch (const Exception&) {
+  }
   const TFieldDef* def = ds->FieldDefs().Find(name);
   if (def == nullptr) return 10;
   switch (def->DataType) {

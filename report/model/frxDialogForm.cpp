@@ -110,7 +110,13 @@ TMouseMoveEvent frxMouseMoveRoute(TfrxComponent* Obj, const String* ProcName, TO
 
 TfrxDialogForm::TfrxDialogForm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption(" ");
+  // The frame around the client area is the window system's; without one (a tool that
+  // only reads or prepares reports) the window keeps the outer size of the usual frame.
   SetBounds(0, 0, 123, 86);
+  if (GetDesktopWindow() != 0) {
+    SetClientWidth(115);
+    SetClientHeight(59);
+  }
   SetColor(clBtnFace);
   SetKeyPreview(true);
   Font()->SetName("Tahoma");

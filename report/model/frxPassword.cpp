@@ -3,6 +3,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/WinApi.h"
 #include "report/model/frxRes.h"
 
 TRAVEL_IMPLEMENT_CLASS(TfrxPasswordForm, TForm)
@@ -13,11 +14,17 @@ TfrxPasswordForm::TfrxPasswordForm(TComponent* AOwner) : TForm(AOwner) {
   Font()->SetName("Tahoma");
   Font()->SetHeight(-11);
   SetPosition(poScreenCenter);
+  // The client area is measured inside the frame the window system gives a dialog.
   SetDialogClientSize(this, 249, 99);
+  if (GetDesktopWindow() != 0) {
+    SetClientWidth(249);
+    SetClientHeight(99);
+  }
 
   PasswordL = new TLabel(this);
   PasswordL->SetName("PasswordL");
   PasswordL->SetParent(this);
+  PasswordL->SetAutoSize(false);
   PasswordL->SetBounds(4, 8, 241, 13);
   PasswordL->SetCaption("Enter the password:");
 

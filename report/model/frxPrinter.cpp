@@ -1,6 +1,7 @@
 #include "report/model/frxPrinter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 
 #include "platform/gfx/DeviceContext.h"
@@ -106,13 +107,15 @@ TfrxCustomPrinter::TfrxCustomPrinter(const String& AName, const String& APort)
 
 TfrxCustomPrinter::~TfrxCustomPrinter() = default;
 
+// Each entry's object is its number, as readers of the lists take it; the parallel number
+// lists hold the same.
 void TfrxCustomPrinter::AddBin(const String& Name, int Number) {
-  FBins->Add(Name);
+  FBins->AddObject(Name, reinterpret_cast<TObject*>(static_cast<std::intptr_t>(Number)));
   FBinNumbers.push_back(Number);
 }
 
 void TfrxCustomPrinter::AddPaper(const String& Name, int Number) {
-  FPapers->Add(Name);
+  FPapers->AddObject(Name, reinterpret_cast<TObject*>(static_cast<std::intptr_t>(Number)));
   FPaperNumbers.push_back(Number);
 }
 

@@ -90,11 +90,12 @@ public:
   // The bin chosen in the properties dialog, -1 when none; it wins over every page's bin
   // until the document ends.
   int Bin() const { return FBin; }
-  // Bin names; BinNumbers holds the number of each, in the same order. The first entry is
-  // the default bin (7).
+  // Bin names, each with its number as its object; BinNumbers holds the numbers, in the
+  // same order. The first entry is the default bin (7).
   TStringList* Bins() const { return FBins.get(); }
   const std::vector<int>& BinNumbers() const { return FBinNumbers; }
-  // Paper names and numbers; the first entry is the custom size (256).
+  // Paper names, each with its number as its object, and the numbers; the first entry is the
+  // custom size (256).
   TStringList* Papers() const { return FPapers.get(); }
   const std::vector<int>& PaperNumbers() const { return FPaperNumbers; }
   TfrxPrinterCanvas* Canvas() const { return FCanvas.get(); }

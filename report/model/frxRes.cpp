@@ -204,24 +204,24 @@ void RegisterModelTexts(TfrxResources& R) {
   R.AddString("TfrxPreviewForm", preview);
 
   R.AddString("TfrxPrintDialog",
-              FormEntry({"Caption=打印", "Label12.Caption=打印机    ",
-                         "DescrL.Caption=请键入页码或用逗号分隔的页码范围(例如:1,3,5-12)", "Label1.Caption=页面    ",
-                         "CopiesL.Caption=打印份数", "CollateL.Caption=逐份打印(&T)", "Label2.Caption=份数(&C)    ",
+              FormEntry({"Caption=打印", "Label12.Caption=打印机   ",
+                         "DescrL.Caption=请键入页码或用逗号分隔的页码范围(例如:1,3,5-12)", "Label1.Caption=页面   ",
+                         "CopiesL.Caption=打印份数", "CollateL.Caption=逐份打印(&T)", "Label2.Caption=份数(&C)   ",
                          "PrintL.Caption=打印", "TypeL.Caption=类型:", "WhereL.Caption=位置:", "OkB.Caption=确定",
                          "CancelB.Caption=取消", "PropButton.Caption=属性(&P)", "AllRB.Caption=全部(&A)",
                          "CurPageRB.Caption=当前页(&E)", "PageNumbersRB.Caption=页数(&G):",
                          "FileCB.Caption=打印到文件", "ReverseCB.Caption=逆页序打印(&V)"}));
   R.AddString("TfrxSearchDialog",
-              FormEntry({"Caption=查找文本", "TextL.Caption=欲查找的文本:", "SearchL.Caption=选项    ",
+              FormEntry({"Caption=查找文本", "TextL.Caption=欲查找的文本:", "SearchL.Caption=选项   ",
                          "ReplaceL.Caption=替换为", "TopCB.Caption=从头开始查找", "CaseCB.Caption=区分大小写",
                          "OkB.Caption=确定", "CancelB.Caption=取消"}));
   R.AddString("TfrxPageSettingsForm",
               FormEntry({"Caption=页面设置", "WidthL.Caption=宽度", "HeightL.Caption=高度",
-                         "SizeL.Caption=纸张大小    ", "OrientationL.Caption=打印方向    ", "LeftL.Caption=左",
+                         "SizeL.Caption=纸张大小   ", "OrientationL.Caption=打印方向   ", "LeftL.Caption=左",
                          "TopL.Caption=上", "RightL.Caption=右", "BottomL.Caption=下", "MarginsL.Caption=页边距",
                          "PortraitRB.Caption=纵向打印", "LandscapeRB.Caption=橫向打印", "cmL1.Caption=厘米",
                          "cmL2.Caption=厘米", "cmL3.Caption=厘米", "cmL4.Caption=厘米", "cmL5.Caption=厘米",
-                         "cmL6.Caption=厘米", "OKB.Caption=确定", "CancelB.Caption=取消", "OtherL.Caption=其它    ",
+                         "cmL6.Caption=厘米", "OKB.Caption=确定", "CancelB.Caption=取消", "OtherL.Caption=其它   ",
                          "ApplyToCurRB.Caption=应用到当前页面", "ApplyToAllRB.Caption=应用到所有页面"}));
   R.AddString("TfrxDMPExportDialog",
               FormEntry({"Caption=打印", "PrinterL.Caption=打印机    ", "PagesL.Caption=页    ",

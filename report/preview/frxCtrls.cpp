@@ -430,9 +430,8 @@ TfrxFontPreview::TfrxFontPreview(TComponent* AOwner) : TWinControl(AOwner) {
   FPanel->SetParent(this);
   FPanel->SetAlign(alClient);
   FPanel->SetColor(clWindow);
-  // A single thin frame.
-  FPanel->SetBevelOuter(bvLowered);
-  FPanel->SetBevelWidth(1);
+  FPanel->SetBorderStyle(bsSingle);
+  FPanel->SetBevelOuter(bvNone);
   FPanel->SetBevelInner(bvNone);
   FPanel->Font()->SetColor(clWindowText);
   FPanel->Font()->SetSize(18);

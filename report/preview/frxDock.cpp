@@ -71,8 +71,16 @@ void TfrxDock::Loaded() {
 }
 
 void TfrxDock::Paint() {
-  Canvas()->Brush()->SetColor(clBtnFace);
-  Canvas()->FillRect(ClientRect());
+  TCanvas* c = Canvas();
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(ClientRect());
+  if (!ComponentState().Contains(csDesigning)) return;
+  // On a form being designed an empty dock would be invisible: its outline shows it.
+  c->Pen()->SetColor(clBtnShadow);
+  c->Pen()->SetStyle(psSolid);
+  c->Brush()->SetStyle(bsClear);
+  c->Rectangle(0, 0, Width(), Height());
+  c->Brush()->SetStyle(bsSolid);
 }
 
 void TfrxDock::AdjustBounds() {
@@ -622,8 +630,17 @@ void TfrxTBPanel::SetParent(TWinControl* AParent) {
 }
 
 void TfrxTBPanel::Paint() {
-  Canvas()->Brush()->SetColor(clBtnFace);
-  Canvas()->FillRect(ClientRect());
+  TCanvas* c = Canvas();
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(ClientRect());
+  if (!ComponentState().Contains(csDesigning)) return;
+  // The spacer's place on a form being designed, dotted so it is not taken for a button.
+  c->Pen()->SetColor(clBtnShadow);
+  c->Pen()->SetStyle(psDot);
+  c->Brush()->SetStyle(bsClear);
+  c->Rectangle(0, 0, Width(), Height());
+  c->Pen()->SetStyle(psSolid);
+  c->Brush()->SetStyle(bsSolid);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -396,6 +396,7 @@ int TcxCustomDataController::InsertRecord(int ARecordIndex) {
     index = FProvider->InsertDataSourceRecord(ARecordIndex);
   } else {
     FDataStorage->InsertRecord(ARecordIndex);
+    FDataControllerInfo->RecordsRenumbered(ARecordIndex, 1);
     RecordInserted(ARecordIndex);
     index = ARecordIndex;
   }
@@ -415,6 +416,7 @@ void TcxCustomDataController::DeleteRecord(int ARecordIndex) {
     return;
   }
   FDataStorage->DeleteRecord(ARecordIndex);
+  FDataControllerInfo->RecordsRenumbered(ARecordIndex, -1);
   RecordDeleted(ARecordIndex);
   CheckRecordsState(ARecordIndex);
   CheckNewItemRecord(ARecordIndex);
@@ -446,7 +448,10 @@ void TcxCustomDataController::CorrectEditingRecord(int ARecordIndex) {
   int editing = FProvider->EditingRecordIndex();
   if (editing == cxNoRecordIndex) return;
   bool keep = (ARecordIndex < 0 || editing < ARecordIndex) && editing < GetRecordCount();
-  if (!keep) FProvider->ResetEditing();
+  if (!keep)
+    FProvider->ResetEditing();
+  else
+    FProvider->RecordDeleted(ARecordIndex);
 }
 
 void TcxCustomDataController::CheckNewItemRecord(int ARecordIndex) {
@@ -1518,7 +1523,10 @@ void TcxDataControllerGroups::ChangeExpanding(int ARowIndex, bool AExpanded, boo
 
 void TcxDataControllerGroups::ChangeGroupIndex(int AItemIndex, int AGroupIndex) {
   FDataController->CheckItemRange(AItemIndex);
-  if (GetItemGroupIndex(AItemIndex) == AGroupIndex || (AGroupIndex < 0 && GetItemGroupIndex(AItemIndex) == -1)) return;
+  // The level the item ends up at: a level past the last one is the end of the list.
+  const int current = GetItemGroupIndex(AItemIndex);
+  if (AGroupIndex >= 0) AGroupIndex = std::min(AGroupIndex, current == -1 ? GetLevelCount() : GetLevelCount() - 1);
+  if (current == AGroupIndex || (AGroupIndex < 0 && current == -1)) return;
   FDataController->SetGroupingChanged();
   FDataController->DataControllerInfo()->ChangeGroupIndex(FDataController->GetItemField(AItemIndex), AGroupIndex);
 }

@@ -398,6 +398,10 @@ public:
 
   void FreeSavedRecord();
   void SaveEditingRecord(int ARecordIndex);
+  // A record left the store (-1: the last ones, by a smaller record count) while another is
+  // edited: the record the edited one sorts before keeps its place under its new number;
+  // when it is gone, the edited record sorts by its own values.
+  void RecordDeleted(int ARecordIndex);
   void SetCustomDataSource(TcxExternalRecordSource* Value);
   int AddRecordFromDataSource(TcxDataRecordHandle AHandle);
   void LoadFromDataSource();

@@ -479,9 +479,13 @@ void TcxCustomDataControllerInfo::CheckUpdate() {
 
 void TcxCustomDataControllerInfo::GroupingListChanged() {
   FChanges |= dcicGrouping | dcicSorting | dcicSummary;
+  FRebuildRequested = true;
 }
 
-void TcxCustomDataControllerInfo::SortingListChanged() { FChanges |= dcicSorting; }
+void TcxCustomDataControllerInfo::SortingListChanged() {
+  FChanges |= dcicSorting;
+  FRebuildRequested = true;
+}
 
 void TcxCustomDataControllerInfo::SelectionChanged() {
   FChanges |= dcicSelection;
@@ -492,6 +496,7 @@ void TcxCustomDataControllerInfo::RecordsChanged() {
   FChanges |= dcicLoad | dcicSummary;
   if (FSortingFieldList.Count() > 0) FChanges |= dcicSorting;
   if (FGroupingFieldList.Count() > 0) FChanges |= dcicGrouping;
+  FRebuildRequested = true;
   CheckUpdate();
 }
 
@@ -530,6 +535,7 @@ void TcxCustomDataControllerInfo::RemoveField(TcxCustomDataField* AField) {
       if (FDataGroups.GetField(i) == AField) {
         // The tree must not keep a field that is going away; it is rebuilt at once.
         FChanges |= dcicGrouping | dcicSorting;
+        FRebuildRequested = true;
         break;
       }
   }
@@ -609,15 +615,23 @@ void TcxCustomDataControllerInfo::Update() {
   };
   cxTryFinally(
       [&] {
-        SaveExpanding(PrepareSaveExpanding());
-        if (FChanges & dcicLoad) {
-          RebuildRecordList();
-          FilterRecords();
+        // A step may change the records it has just listed (moving the focus posts the edit
+        // of another record, and an untouched new record goes away): the rows are built
+        // again from the new records, a few times at most, before anything is reported.
+        for (int pass = 0; pass < 8; ++pass) {
+          FRebuildRequested = false;
+          SaveExpanding(PrepareSaveExpanding());
+          if (FChanges & dcicLoad) {
+            RebuildRecordList();
+            FilterRecords();
+          }
+          if (FChanges & (dcicGrouping | dcicSorting)) SortRecords();
+          if (FChanges & dcicGrouping) BuildGroups();
+          if (FChanges & (dcicGrouping | dcicSorting)) FocusTopRowAfterSorting();
+          if (FRebuildRequested) continue;  // the rows just built show records that went
+          RestoreViewState();
+          if (!FRebuildRequested) break;
         }
-        if (FChanges & (dcicGrouping | dcicSorting)) SortRecords();
-        if (FChanges & dcicGrouping) BuildGroups();
-        if (FChanges & (dcicGrouping | dcicSorting)) FocusTopRowAfterSorting();
-        RestoreViewState();
       },
       finish);
 }
@@ -1187,6 +1201,19 @@ void TcxCustomDataControllerInfo::ClearSelection() {
 
 void TcxCustomDataControllerInfo::ClearSelectionAnchor() { FSelection->ClearAnchor(); }
 
+void TcxCustomDataControllerInfo::RecordsRenumbered(int ARecordIndex, int ADelta) {
+  // In grid mode the entries stand for buffer rows held by bookmarks.
+  if (ARecordIndex < 0 || FDataController->IsGridMode()) return;
+  for (int i = FSelection->EntryCount() - 1; i >= 0; --i) {
+    TcxDataSelectionEntry& e = FSelection->GetEntry(i);
+    if (e.Level == -1 || e.RecordIndex < ARecordIndex) continue;
+    if (ADelta < 0 && e.RecordIndex == ARecordIndex)
+      FSelection->DeleteEntry(i);
+    else
+      e.RecordIndex += ADelta;
+  }
+}
+
 bool TcxCustomDataControllerInfo::IsRowSelected(int ARowIndex) const {
   CheckRowIndex(ARowIndex);
   return FSelection->IsRowSelected(ARowIndex);
@@ -1248,9 +1275,11 @@ void TcxCustomDataControllerInfo::RemapFlatSelection() {
 void TcxCustomDataControllerInfo::RemapGroupedSelection() {
   TcxDataSelection& s = *FSelection;
   std::vector<int> positions = PositionsOf(*this, FDataController->GetRecordCount());
-  for (int i = 0; i < s.EntryCount(); ++i) {
+  for (int i = s.EntryCount() - 1; i >= 0; --i) {
     TcxDataSelectionEntry& e = s.GetEntry(i);
     e.RowIndex = e.Level == -1 ? -1 : PositionOf(positions, e.RecordIndex);
+    // A record that is no longer listed cannot stay selected (and its number is no group's).
+    if (e.Level != -1 && e.RowIndex == -1) s.RemoveEntry(i);
   }
   s.SortByRow();
   int p = 0;
@@ -1273,9 +1302,14 @@ void TcxCustomDataControllerInfo::RemapGroupedSelection() {
     }
   }
   while (q < s.EntryCount()) s.RemoveEntry(q);
-  for (int i = 0; i < p && i < s.EntryCount(); ++i) {
+  // A group inside a collapsed one shows no row of its own (it carries its visible
+  // ancestor's): it cannot stay selected.
+  for (int i = std::min(p, s.EntryCount()) - 1; i >= 0; --i) {
     TcxDataSelectionEntry& e = s.GetEntry(i);
-    e.RowIndex = e.RecordIndex < count ? FDataGroups.GetGroup(e.RecordIndex)->RowIndex : -1;
+    if (e.RecordIndex >= count || !FDataGroups.IsGroupVisible(e.RecordIndex))
+      s.RemoveEntry(i);
+    else
+      e.RowIndex = FDataGroups.GetGroup(e.RecordIndex)->RowIndex;
   }
   s.SortByRow();
 }
@@ -1288,9 +1322,12 @@ void TcxCustomDataControllerInfo::CheckSelectionAnchor() {
 // ---- expansion kept across rebuilds
 
 int TcxCustomDataControllerInfo::PrepareSaveExpanding() const {
-  if (!FDataController->Options().Contains(dcoSaveExpanding)) return 0;
   int mode = 0;
-  if (FChanges & (dcicLoad | dcicGrouping)) mode |= esExpanded;
+  // Without dcoSaveExpanding the groups come back collapsed, but the selected rows are still
+  // moved to the rows of their records: left where they were they would name other records,
+  // or rows past the last one.
+  if (FDataController->Options().Contains(dcoSaveExpanding) && (FChanges & (dcicLoad | dcicGrouping)))
+    mode |= esExpanded;
   if (FSelection->EntryCount() > 0 && (FChanges & (dcicLoad | dcicGrouping | dcicSorting | dcicExpanding)))
     mode |= esSelected;
   return mode;
@@ -1371,7 +1408,9 @@ void TcxCustomDataControllerInfo::RestoreExpanding() {
             int g = FDataGroups.FindGroupOfListIndex(PositionOf(positions, r), info.Level);
             if (g == -1) continue;
             if ((info.State & esExpanded) && (states & esExpanded)) FDataGroups.GetGroup(g)->Expanded = true;
-            if (info.State & esSelected) FSelection->InsertEntry(-1, -1, -1, g);
+            // Two saved groups may be found as one (records put in or taken out renumber the
+            // records the saved values were read from): its row is selected once.
+            if ((info.State & esSelected) && FSelection->FindGroupEntry(g) == -1) FSelection->InsertEntry(-1, -1, -1, g);
           }
         },
         finish);

@@ -319,6 +319,9 @@ public:
   void ChangeRowSelection(int ARowIndex, bool ASelected);
   void ClearSelection();
   void ClearSelectionAnchor();
+  // Records were taken out (ADelta -1) or put in (+1) at ARecordIndex: the selected data rows
+  // follow their records' new numbers; the entry of a record taken out goes.
+  void RecordsRenumbered(int ARecordIndex, int ADelta);
   int GetSelectedCount() const { return FSelection->EntryCount(); }
   int GetSelectedRowIndex(int AIndex) const { return FSelection->GetEntry(AIndex).RowIndex; }
   bool IsRowSelected(int ARowIndex) const;
@@ -367,6 +370,10 @@ private:
   TcxDataExpandingInfos FExpandingInfos;
   bool FExpandingFlag = false;
   bool FFocusingFlag = false;
+  // Set when the records, the grouping or the sorting change: while an update runs, such a
+  // change (an untouched new record posted away as the focus moves, say) makes it rebuild
+  // the rows once more before it reports.
+  bool FRebuildRequested = false;
   TcxDataFocusingInfo FFocusingInfo;
   TcxGroupingFieldList FGroupingFieldList;
   int FLockCount = 0;

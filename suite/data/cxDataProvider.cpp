@@ -91,6 +91,15 @@ void TcxCustomDataProvider::FreeSavedRecord() {
   }
 }
 
+void TcxCustomDataProvider::RecordDeleted(int ARecordIndex) {
+  if (FFollowing < 0) return;  // none, or an internal record
+  if (ARecordIndex == FFollowing)
+    FFollowing = cxNoRecordIndex;
+  else if (ARecordIndex >= 0 && ARecordIndex < FFollowing)
+    --FFollowing;
+  if (FFollowing >= FOwner->GetRecordCount()) FFollowing = cxNoRecordIndex;
+}
+
 void TcxCustomDataProvider::SaveEditingRecord(int ARecordIndex) {
   if (FSavedRecordIndex == 0) FSavedRecordIndex = FOwner->DataStorage()->AllocateInternalRecord();
   FOwner->AssignRecordValues(ARecordIndex, FSavedRecordIndex);

@@ -119,12 +119,12 @@ String TcxDataSummaryItem::FormatValue(const Variant& AValue, bool AIsFooter) {
     } else {
       TDateTime d = AValue.AsDateTime();
       double date = std::trunc(d), time = std::fabs(d - date);
-      if (date != 0 && time != 0)
-        text = DateTimeToStr(d);
+      if (time == 0)
+        text = DateToStr(d);
       else if (date == 0)
         text = TimeToStr(d);
       else
-        text = DateToStr(d);
+        text = DateTimeToStr(d);
       text = format + text;
     }
   }

@@ -909,6 +909,15 @@ bool TcxFilterCriteria::IsNullValue(const Variant& AValue) const {
 }
 
 Variant TcxFilterCriteria::PrepareValue(const Variant& AValue) const {
+  // The values of a range, a list or a condition over several fields are prepared one by
+  // one, as the record's value is: a case-insensitive list must meet the record's text in
+  // the same letter case.
+  if (AValue.IsArray()) {
+    Variant result = AValue;
+    for (int i = VarArrayLowBound(AValue, 1); i <= VarArrayHighBound(AValue, 1); ++i)
+      result.PutElement(i, PrepareValue(AValue[i]));
+    return result;
+  }
   TVarType type = VarType(AValue);
   if (type == varCurrency) return Variant(AValue.AsDouble());
   if (VarIsStr(AValue) && FOptions.Contains(fcoCaseInsensitive))

@@ -958,7 +958,7 @@ public:
   void ScrollPage(bool AForward);
   void ScrollRecords(bool AForward, int ACount);
   // The top record a page on or back, whatever the data controller does with pages.
-  void ScrollPageOfRows(bool AForward);
+  virtual void ScrollPageOfRows(bool AForward);
 
   // In-place editing: lends the focused cell the editor of its item's properties.
   TcxGridEditingController* EditingController() const { return FEditingController.get(); }

@@ -411,8 +411,16 @@ void TcxGridTableViewStyles::GetDefaultViewParams(int Index, const void* AData, 
       AParams.Color = P->DefaultGroupByBoxColor();
       AParams.TextColor = P->DefaultGroupByBoxTextColor();
       break;
-    case vsNewItemRowInfoText: AParams.TextColor = clGrayText; break;
-    case vsPreview: AParams.TextColor = P->DefaultPreviewTextColor(); break;
+    // The info text and the preview lie on their record's content look.
+    case vsNewItemRowInfoText:
+      GetContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
+      AParams.TextColor = clGrayText;
+      break;
+    case vsPreview:
+      GetContentParams(static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)),
+                       TableView() && TableView()->Preview() ? TableView()->Preview()->Column() : nullptr, AParams);
+      AParams.TextColor = P->DefaultPreviewTextColor();
+      break;
     default: break;
   }
 }
@@ -615,7 +623,10 @@ protected:
     TcxCustomLookAndFeelPainterClass P = V->GridView()->LookAndFeelPainter();
     Canvas()->SetBrushColor(V->Params.Color);
     Canvas()->FillRect(V->GetBodyBounds(), V->Params.Bitmap);
-    if (!IsRectEmpty(V->GetSeparatorBounds())) P->DrawFooterSeparator(Canvas(), V->GetSeparatorBounds());
+    if (!IsRectEmpty(V->GetSeparatorBounds())) {
+      Canvas()->SetBrushColor(V->GridViewInfo()->FooterViewInfo()->SeparatorColor());
+      Canvas()->FillRect(V->GetSeparatorBounds());
+    }
     P->DrawFooterPanelBorder(Canvas(), V->GetBodyBounds());
   }
 };
@@ -647,70 +658,75 @@ bool TcxGridColumnHeaderViewInfo::HasFilterButton() const {
   return P != nullptr && (P->GetSupportedOperations() & 4) != 0;
 }
 
-TRect TcxGridColumnHeaderViewInfo::FilterButtonBounds() {
-  if (!HasFilterButton()) return TRect();
-  TRect Content = ContentBounds();
-  int W = GridView()->LookAndFeelPainter()->FilterButtonSize().cx;
-  return Rect(std::max(Content.Left, Content.Right - W), Content.Top, Content.Right, Content.Bottom);
+TcxGridColumnHeaderViewInfo::TAreas TcxGridColumnHeaderViewInfo::CalculateAreas() {
+  TAreas A;
+  TRect Text = TcxCustomGridCellViewInfo::TextAreaBounds();
+  // A mark of that size at the right of what is left of the text area, centred down it (a
+  // height of 0 takes the whole height).
+  auto PlaceRight = [&Text](TSize ASize) {
+    TRect R = Text;
+    R.Left = R.Right - ASize.cx;
+    Text.Right = R.Left;
+    if (ASize.cy != 0) {
+      R.Top = Text.Top + (Text.Height() - ASize.cy) / 2;
+      R.Bottom = R.Top + ASize.cy;
+    }
+    return R;
+  };
+  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  bool LeftArea = false, RightArea = false;
+  if (HasFilterButton()) {
+    A.FilterButton = PlaceRight(P->FilterButtonSize());
+    RightArea = true;
+  }
+  if (HasSortingMark()) {
+    A.SortingMark = PlaceRight(P->SortArrowSize());
+    RightArea = true;
+  }
+  if (HasGlyph()) {
+    TBitmap* G = FColumn->HeaderGlyph();
+    const int W = G->Width(), H = G->Height();
+    TRect R = Text;
+    switch (FColumn->HeaderGlyphAlignmentHorz()) {
+      case taRightJustify:
+        R.Left = Text.Right - W;
+        Text.Right = R.Left;
+        RightArea = true;
+        break;
+      case taCenter: R.Left = Text.Left + (Text.Width() - W) / 2; break;
+      default:
+        R.Left = Text.Left;
+        Text.Left = R.Left + W;
+        LeftArea = true;
+        break;
+    }
+    R.Right = R.Left + W;
+    switch (FColumn->HeaderGlyphAlignmentVert()) {
+      case vaBottom: R.Top = Text.Bottom - H; break;
+      case vaCenter: R.Top = Text.Top + (Text.Height() - H) / 2; break;
+      default: R.Top = Text.Top; break;
+    }
+    R.Bottom = R.Top + H;
+    A.Glyph = R;
+  }
+  if (LeftArea) Text.Left += 2;
+  if (RightArea) Text.Right -= 2;
+  A.Text = Text;
+  return A;
 }
 
-TRect TcxGridColumnHeaderViewInfo::SortingMarkBounds() {
-  TSize S = GridView()->LookAndFeelPainter()->SortArrowSize();
-  TRect Content = TcxCustomGridCellViewInfo::TextAreaBounds();
-  TRect R;
-  R.Right = HasFilterButton() ? FilterButtonBounds().Left - 2 : Content.Right;
-  R.Left = R.Right - S.cx;
-  R.Top = Content.Top + (Content.Height() - S.cy) / 2;
-  R.Bottom = R.Top + S.cy;
-  return R;
-}
+TRect TcxGridColumnHeaderViewInfo::FilterButtonBounds() { return CalculateAreas().FilterButton; }
 
-namespace {
-// The text area beside the filter button and the sorting mark.
-TRect TextAreaBesideMarks(TcxGridColumnHeaderViewInfo* AHeader, TRect R) {
-  if (AHeader->HasSortingMark())
-    R.Right = AHeader->SortingMarkBounds().Left - 2;
-  else if (AHeader->HasFilterButton())
-    R.Right = AHeader->FilterButtonBounds().Left - 2;
-  return R;
-}
-}  // namespace
+TRect TcxGridColumnHeaderViewInfo::SortingMarkBounds() { return CalculateAreas().SortingMark; }
 
 bool TcxGridColumnHeaderViewInfo::HasGlyph() const {
   TcxGridColumn* C = FColumn;
   return C->HeaderGlyph() && !C->HeaderGlyph()->Empty();
 }
 
-TRect TcxGridColumnHeaderViewInfo::GlyphBounds() {
-  if (!HasGlyph()) return TRect();
-  const TRect R = TextAreaBesideMarks(this, TcxCustomGridCellViewInfo::TextAreaBounds());
-  TBitmap* G = FColumn->HeaderGlyph();
-  const int W = G->Width(), H = G->Height();
-  int Left, Top;
-  switch (FColumn->HeaderGlyphAlignmentHorz()) {
-    case taRightJustify: Left = R.Right - W; break;
-    case taCenter: Left = R.Left + (R.Width() - W) / 2; break;
-    default: Left = R.Left; break;
-  }
-  switch (FColumn->HeaderGlyphAlignmentVert()) {
-    case vaBottom: Top = R.Bottom - H; break;
-    case vaCenter: Top = R.Top + (R.Height() - H) / 2; break;
-    default: Top = R.Top; break;
-  }
-  return Rect(Left, Top, Left + W, Top + H);
-}
+TRect TcxGridColumnHeaderViewInfo::GlyphBounds() { return CalculateAreas().Glyph; }
 
-TRect TcxGridColumnHeaderViewInfo::TextAreaBounds() {
-  TRect R = TextAreaBesideMarks(this, TcxCustomGridCellViewInfo::TextAreaBounds());
-  if (HasGlyph()) {
-    // A glyph at either side takes its width and a gap of 2 from the caption; a centred
-    // one lies under it.
-    const TRect G = GlyphBounds();
-    if (FColumn->HeaderGlyphAlignmentHorz() == taLeftJustify) R.Left = G.Right + 2;
-    else if (FColumn->HeaderGlyphAlignmentHorz() == taRightJustify) R.Right = G.Left - 2;
-  }
-  return R;
-}
+TRect TcxGridColumnHeaderViewInfo::TextAreaBounds() { return CalculateAreas().Text; }
 
 int TcxGridColumnHeaderViewInfo::GetBestFitWidth() {
   CalculateParams();
@@ -1282,7 +1298,10 @@ void TcxGridFooterPainter::DoPaint() {
     Canvas()->SetBrushColor(V->Params.Color);
     Canvas()->FillRect(Body, V->Params.Bitmap);
   }
-  if (V->SeparatorWidth() > 0) P->DrawFooterSeparator(Canvas(), V->SeparatorBounds());
+  if (V->SeparatorWidth() > 0) {
+    Canvas()->SetBrushColor(V->SeparatorColor());
+    Canvas()->FillRect(V->SeparatorBounds());
+  }
   P->DrawFooterPanelBorder(Canvas(), Body);
   DrawItems();
 }
@@ -1381,6 +1400,8 @@ std::unique_ptr<TcxGridFooterCellViewInfo> TcxGridFooterViewInfo::CreateItem(Tcx
 
 bool TcxGridFooterViewInfo::IsVisible() { return GridView()->OptionsView()->Footer(); }
 
+TColor TcxGridFooterViewInfo::SeparatorColor() { return GridViewInfo()->GetGridLineColor(); }
+
 TRect TcxGridFooterViewInfo::SeparatorBounds() const {
   return Rect(Bounds.Left, Bounds.Top, Bounds.Right, Bounds.Top + SeparatorWidth());
 }
@@ -1402,17 +1423,22 @@ int TcxGridFooterViewInfo::ItemHeight() {
   return FItemHeight;
 }
 
+int TcxGridFooterViewInfo::PanelBorderWidth(TcxBorder ASide) const {
+  TcxCustomLookAndFeelPainterClass P = GridView()->LookAndFeelPainter();
+  return P->FooterEdgeSet().Contains(ASide) ? P->FooterPanelBorderWidth() : 0;
+}
+
 int TcxGridFooterViewInfo::CalculateHeight() {
   if (!IsVisible()) return 0;
-  int Border = GridView()->LookAndFeelPainter()->FooterPanelBorderWidth();
-  return ItemHeight() * std::max(GridViewInfo()->GetHeaderLineCount(), 1) + 2 * Border + SeparatorWidth();
+  return PanelBorderWidth(bTop) + ItemHeight() * std::max(GridViewInfo()->GetHeaderLineCount(), 1) +
+         PanelBorderWidth(bBottom) + SeparatorWidth();
 }
 
 void TcxGridFooterViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   TcxCustomGridCellViewInfo::Calculate(ALeftBound, ATopBound, AWidth, AHeight);
-  int Border = GridView()->LookAndFeelPainter()->FooterPanelBorderWidth();
-  TRect Items = Rect(Bounds.Left + Border, Bounds.Top + SeparatorWidth() + Border, Bounds.Right - Border,
-                     Bounds.Bottom - Border);
+  // The cells lie inside the borders the look draws, below the separator.
+  TRect Items = Rect(Bounds.Left + PanelBorderWidth(bLeft), Bounds.Top + SeparatorWidth() + PanelBorderWidth(bTop),
+                     Bounds.Right - PanelBorderWidth(bRight), Bounds.Bottom - PanelBorderWidth(bBottom));
   TcxGridHeaderViewInfo* Header = GridViewInfo()->HeaderViewInfo();
   for (int I = 0; I < Count() && I < Header->Count(); ++I) {
     // Each cell lies under its header cell, inside the footer's borders at the outer columns.
@@ -2105,7 +2131,16 @@ TRect TcxCustomGridRowViewInfo::SeparatorBounds() const {
   // A group row already starts in its level's indent.
   int Left = Bounds.Left + (IsGroup() ? 0 : Level * Indent);
   for (int G = 0; G < Level && GridRecord()->IsLastAtLevel(G); ++G) Left -= Indent;
+  // Under an open group the separator starts where its rows' content does: left of that
+  // lies the indent they go on in.
+  if (IsGroup() && GridRecord()->Expanded()) Left += Indent;
   return Rect(Left, Bounds.Bottom - GridView()->OptionsView()->RowSeparatorWidth(), Bounds.Right, Bounds.Bottom);
+}
+
+TRect TcxGridGroupRowViewInfo::GetSeparatorIndentPartBounds() const {
+  if (!HasSeparator() || !GridRecord()->Expanded()) return TRect();
+  const TRect Separator = SeparatorBounds();
+  return Rect(Separator.Left - GridViewInfo()->LevelIndent(), Separator.Top, Separator.Left, Separator.Bottom);
 }
 
 TColor TcxCustomGridRowViewInfo::SeparatorColor() const {
@@ -2132,6 +2167,63 @@ bool TcxCustomGridRowViewInfo::HasFooter(int ALevelIndex) {
   if (Mode == gfAlwaysVisible && IsGroup() && ALevelIndex == 0 && !Record->Expanded()) return true;
   int G = Mode == gfAlwaysVisible ? ALevelIndex - 1 : ALevelIndex;
   return G >= 0 && G < Level && Record->IsLastAtLevel(G);
+}
+
+TcxGridRowFooterViewInfo* TcxCustomGridRowViewInfo::FindFooter(int ALevelIndex) const {
+  for (auto& Footer : FFooters)
+    if (Footer->LevelIndex() == ALevelIndex) return Footer.get();
+  return nullptr;
+}
+
+bool TcxCustomGridRowViewInfo::ClosesGroup(int ALevel) const {
+  const int Level = GridRecord()->Level();
+  return ALevel >= 0 && ALevel < Level && GridRecord()->IsLastAtLevel(Level - 1 - ALevel);
+}
+
+int TcxCustomGridRowViewInfo::IndentsLeft() const {
+  return Bounds.Left - (IsGroup() ? GridRecord()->Level() * GridViewInfo()->LevelIndent() : 0);
+}
+
+int TcxCustomGridRowViewInfo::GetFocusRectLeft() const {
+  const int Indent = GridViewInfo()->LevelIndent();
+  return IndentsLeft() + GridRecord()->Level() * Indent + (IsMaster() ? Indent : 0);
+}
+
+TRect TcxCustomGridRowViewInfo::GetFocusRectBounds() {
+  const TcxGridLines Lines = GridView()->OptionsView()->GridLines();
+  const int Width = GridViewInfo()->GetGridLineWidth();
+  TRect R = Rect(GetFocusRectLeft(), Bounds.Top, Bounds.Right, Bounds.Top + MainHeight());
+  if (Lines != glNone) R.Right -= Width;
+  if (Lines == glBoth || Lines == glHorizontal) R.Bottom -= Width;
+  return R;
+}
+
+TRect TcxCustomGridRowViewInfo::LevelIndentBounds(int ALevel) const {
+  const int Indent = GridViewInfo()->LevelIndent();
+  TRect R = Rect(IndentsLeft() + ALevel * Indent, Bounds.Top, IndentsLeft() + (ALevel + 1) * Indent, Bounds.Bottom);
+  if (TcxGridRowFooterViewInfo* Footer = FindFooter(GridRecord()->Level() - ALevel)) R.Bottom = Footer->Bounds.Top;
+  return R;
+}
+
+void TcxCustomGridRowViewInfo::GetLevelIndentPieces(int ALevel, const TRect& AIndent, TRect& ABody, TRect& ARightLine,
+                                                    TRect& ABottomLine) const {
+  const TcxGridLines Lines = GridView()->OptionsView()->GridLines();
+  const bool HorzLines = Lines == glBoth || Lines == glHorizontal;
+  const int Width = GridViewInfo()->GetGridLineWidth();
+  ABody = AIndent;
+  ARightLine = ABottomLine = TRect();
+  if (HorzLines) {
+    ARightLine = Rect(AIndent.Right - Width, AIndent.Top, AIndent.Right, AIndent.Bottom);
+    ABody.Right = ARightLine.Left;
+  }
+  if (!ClosesGroup(ALevel)) return;
+  // Where the group ends without a footer the separator runs under the indent.
+  if (!FindFooter(GridRecord()->Level() - ALevel) && HasSeparator())
+    ABody.Bottom -= GridView()->OptionsView()->RowSeparatorWidth();
+  if (HorzLines) {
+    ABody.Bottom -= Width;
+    ABottomLine = Rect(ABody.Left, ABody.Bottom, ABody.Right, ABody.Bottom + Width);
+  }
 }
 
 void TcxCustomGridRowViewInfo::CreateFooters() {
@@ -2190,6 +2282,13 @@ void TcxCustomGridRowViewInfo::Offset(int DX, int DY) {
 TcxCustomGridHitTest* TcxCustomGridRowViewInfo::GetHitTest(TPoint P) {
   for (auto& Footer : FFooters)
     if (TcxCustomGridHitTest* H = Footer->GetHitTest(P)) return H;
+  // A group row's own bounds start right of the indents of the levels above it; those are
+  // the row's too.
+  if (Visible && IsGroup() && PtInRect(Rect(IndentsLeft(), Bounds.Top, Bounds.Left, Bounds.Bottom), P)) {
+    TcxCustomGridHitTest* H = MakeHitTest(P);
+    if (H) InitHitTest(H);
+    return H;
+  }
   if (!PtInRect(Bounds, P)) return nullptr;
   // The whole area of the expand button opens and closes the record, before its cells.
   if (Visible && IsInExpandButtonArea(P)) return TcxCustomGridCellViewInfo::GetHitTest(P);
@@ -2205,7 +2304,7 @@ TcxCustomGridHitTest* TcxCustomGridRowViewInfo::MakeHitTest(TPoint P) {
   TcxGridRecordHitTest* H;
   if (IsInExpandButtonArea(P))
     H = GridHitTests().Instance<TcxGridExpandButtonHitTest>(P);
-  else if (!IsGroup() && P.X < Bounds.Left + GridRecord()->Level() * GridViewInfo()->LevelIndent())
+  else if (P.X < IndentsLeft() + GridRecord()->Level() * GridViewInfo()->LevelIndent())
     H = GridHitTests().Instance<TcxGridRowLevelIndentHitTest>(P);
   else
     H = GridHitTests().Instance<TcxGridRecordHitTest>(P);
@@ -2556,8 +2655,9 @@ String TcxGridGroupCellViewInfo::GetText() { return GridRecord()->GetGroupRowCap
 
 TRect TcxGridGroupCellViewInfo::TextAreaBounds() {
   // Clear of the expand button's indent.
-  TRect R = Bounds;
-  R.Left += GridViewInfo()->LevelIndent() + 2;
+  TRect R = ContentBounds();
+  InflateRect(R, -2, -2);
+  R.Left += GridViewInfo()->LevelIndent();
   return R;
 }
 
@@ -2623,7 +2723,14 @@ TBitmap* TcxGridGroupRowViewInfo::GetBackgroundBitmap() { return FCellViewInfo->
 
 bool TcxGridGroupRowViewInfo::CalculateSelected() { return GridRecord()->Focused() && GridView()->IsControlFocused(); }
 
-int TcxGridGroupRowViewInfo::CalculateMainHeight() { return RowsViewInfo()->GroupRowHeight(); }
+int TcxGridGroupRowViewInfo::CalculateMainHeight() {
+  TcxGridTableOptionsView* O = GridView()->OptionsView();
+  if (!O->CellAutoHeight() || O->GroupRowHeight() != 0) return RowsViewInfo()->GroupRowHeight();
+  // Each group row as high as the font of its own group look needs.
+  TcxViewParams P;
+  GridView()->Styles()->GetGroupParams(GridRecord(), GridRecord()->Level(), P);
+  return RowsViewInfo()->CalculateRowHeightForFont(P.Font);
+}
 
 void TcxGridGroupRowViewInfo::Calculate(int ALeftBound, int ATopBound, int AWidth, int AHeight) {
   int Shift = GridRecord()->Level() * GridViewInfo()->LevelIndent();
@@ -2673,8 +2780,32 @@ void TcxCustomGridRowPainter::DrawSeparator() {
   Canvas()->FillRect(V->SeparatorBounds());
 }
 
+void TcxCustomGridRowPainter::DrawIndents() {
+  TcxCustomGridRowViewInfo* V = ViewInfo();
+  for (int Level = 0; Level < V->GridRecord()->Level(); ++Level) DrawIndentPart(Level, V->LevelIndentBounds(Level));
+}
+
+void TcxCustomGridRowPainter::DrawIndentPart(int ALevel, const TRect& ABounds) {
+  TcxCustomGridRowViewInfo* V = ViewInfo();
+  TRect Body, RightLine, BottomLine;
+  V->GetLevelIndentPieces(ALevel, ABounds, Body, RightLine, BottomLine);
+  TcxGridTableView* View = V->GridView();
+  if (TBitmap* Picture = View->BackgroundBitmaps()->GetBitmap(bbGroup))
+    Canvas()->FillRect(Body, Picture);
+  else {
+    TcxViewParams Group;
+    View->Styles()->GetGroupParams(nullptr, ALevel, Group);
+    Canvas()->SetBrushColor(Group.Color == clDefault ? View->LookAndFeelPainter()->DefaultGroupColor() : Group.Color);
+    Canvas()->FillRect(Body);
+  }
+  Canvas()->SetBrushColor(V->GridViewInfo()->GetGridLineColor());
+  if (!IsRectEmpty(RightLine)) Canvas()->FillRect(RightLine);
+  if (!IsRectEmpty(BottomLine)) Canvas()->FillRect(BottomLine);
+}
+
 void TcxCustomGridRowPainter::DoPaint() {
   DrawFooters();
+  DrawIndents();
   if (ViewInfo()->HasSeparator()) DrawSeparator();
   if (ViewInfo()->HasLastRowLine()) DrawLastHorzGridLine();
   DrawFocusRect();
@@ -2789,6 +2920,13 @@ void TcxGridGroupCellPainter::DrawBorder(TcxBorder ASide) {
   View->Styles()->GetGroupParams(V->GridRecord(), V->GridRecord()->Level(), Group);
   Canvas()->SetBrushColor(Group.Color == clDefault ? clBtnFace : Group.Color);
   Canvas()->FillRect(Gap);
+}
+
+void TcxGridGroupRowPainter::DrawIndents() {
+  TcxGridGroupRowViewInfo* V = ViewInfo();
+  const TRect Part = V->GetSeparatorIndentPartBounds();
+  if (!IsRectEmpty(Part)) DrawIndentPart(V->GridRecord()->Level(), Part);
+  TcxCustomGridRowPainter::DrawIndents();
 }
 
 void TcxGridGroupRowPainter::DoPaint() {
@@ -2929,10 +3067,14 @@ int TcxGridRowsViewInfo::CalculateGroupRowHeight() {
   if (int H = View->OptionsView()->GroupRowHeight()) return H;
   TcxViewParams P;
   View->Styles()->GetGroupParams(nullptr, 0, P);
+  return CalculateRowHeightForFont(P.Font);
+}
+
+int TcxGridRowsViewInfo::CalculateRowHeightForFont(TFont* AFont) {
   TcxCanvas* Canvas = GridViewInfo()->Canvas();
-  if (P.Font) Canvas->SetFont(P.Font);
+  if (AFont) Canvas->SetFont(AFont);
   int H = std::max(Canvas->TextHeight("Qq"), GridViewInfo()->ExpandButtonSize()) + 4;
-  TcxGridLines Lines = View->OptionsView()->GridLines();
+  TcxGridLines Lines = GridViewInfo()->GridView()->OptionsView()->GridLines();
   if (Lines == glBoth || Lines == glHorizontal) H += GridViewInfo()->GetGridLineWidth();
   return H;
 }
@@ -3229,7 +3371,12 @@ int TcxGridTableViewInfo::GetMeasuredHeight(int AWidth, int AMaxHeight, bool& AF
     AFullyVisible = true;
     return AMaxHeight;
   }
-  int Bottom = Rows->Count() > 0 ? Rows->Items(Rows->Count() - 1)->Bounds.Bottom : Rows->Bounds.Top;
+  if (GridView()->ViewData()->RecordCount() == 0) {
+    // Without rows the view keeps the room of one below its parts (and its new-item row).
+    AFullyVisible = true;
+    return AMaxHeight - (Rows->Bounds.Bottom - Rows->GetRowsAreaBounds().Top) + Rows->DataRowHeight();
+  }
+  int Bottom = Rows->Count() > 0 ? Rows->Items(Rows->Count() - 1)->Bounds.Bottom : Rows->GetRowsAreaBounds().Top;
   int Top = GridView()->Controller()->TopRecordIndex();
   int Missing = GridView()->ViewData()->RecordCount() - Top - Rows->Count();
   AFullyVisible = Top == 0 && Missing == 0 && Bottom <= Rows->Bounds.Bottom;
@@ -3736,19 +3883,39 @@ void TcxGridTableController::Scroll(TScrollBarKind AScrollBarKind, TScrollCode A
   AScrollPos = FLeftPos;
 }
 
+void TcxGridTableController::ScrollPageOfRows(bool AForward) {
+  const int Top = TopRecordIndex();
+  if (Top == -1) return;
+  const int Visible = std::max(1, VisibleRecordCount());
+  if (AForward) {
+    SetTopRecordIndex(Visible == 1 ? Top + 1 : Top + Visible - 1);
+    return;
+  }
+  const bool GridMode = DataController()->IsGridMode();
+  int Step;
+  if (Top == 0) {
+    if (!GridMode) return;
+    Step = Visible;
+  } else {
+    Step = GetVisibleRecordCount(Top, false);
+    if (GridMode && Step == Top + 1 && Step < Visible) Step = Visible;
+  }
+  SetTopRecordIndex(Step == 1 ? Top - 1 : Top - Step + 1);
+}
+
 void TcxGridTableController::KeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_LEFT || Key == VK_RIGHT) {
-    // A row with cells under cell selection moves its focused cell; a group row opens or
-    // closes; anything else (no cell selection, no cell further that way) scrolls the
+    // A row with cells under cell selection moves its focused cell; where no cell lies
+    // further that way a group or master row opens or closes; anything else scrolls the
     // columns sideways.
     const bool Forward = Key == VK_RIGHT;
     TcxCustomGridRecord* Record = FocusedRecord();
-    if (Record && Record->Expandable() && Forward != Record->Expanded()) {
-      TcxCustomGridTableController::KeyDown(Key, Shift);
-      return;
-    }
     if (Record && Record->IsData() && GridView()->OptionsSelection()->CellSelect() && FocusNextCell(Forward)) {
       Key = 0;
+      return;
+    }
+    if (Record && Record->Expandable() && Forward != Record->Expanded()) {
+      TcxCustomGridTableController::KeyDown(Key, Shift);
       return;
     }
     SetLeftPos(FLeftPos + (Forward ? HorzScrollStep : -HorzScrollStep));
@@ -4549,13 +4716,9 @@ int TcxGridColumn::CalculateBestFitWidth() {
     Result += View->ViewInfo()->GetGridLineWidth();
   if (IsVisible() && View->OptionsView()->Header())
     if (TcxGridHeaderViewInfo* Header = View->ViewInfo()->HeaderViewInfo())
-      if (TcxGridColumnHeaderViewInfo* Cell = Header->FindItem(this)) {
-        // The caption with the marks and buttons beside it, inside the header's borders.
-        int Beside = Cell->Width() - Cell->TextAreaBounds().Width();
-        TcxCanvas* Canvas = View->ViewInfo()->Canvas();
-        if (Cell->Params.Font) Canvas->SetFont(Cell->Params.Font);
-        Result = std::max(Result, Canvas->TextWidth(Caption()) + Beside + 2);
-      }
+      if (TcxGridColumnHeaderViewInfo* Cell = Header->FindItem(this))
+        // The caption with the marks beside it, inside the header's borders.
+        Result = std::max(Result, Cell->GetBestFitWidth());
   if (IsVisible() && View->OptionsView()->Footer())
     if (TcxGridFooterViewInfo* Footer = View->ViewInfo()->FooterViewInfo())
       for (int I = 0; I < Footer->Count(); ++I)
@@ -4587,9 +4750,9 @@ bool TcxGridColumnHeaderViewInfo::HasSizingEdge() { return ContainerKind() == cc
 
 TRect TcxGridColumnHeaderViewInfo::SizingEdgeBounds() {
   if (!HasSizingEdge()) return TRect();
-  // The 8 pixels at the cell's right, inside it: a point right of the border is the next
-  // column's.
-  return Rect(Bounds.Right - 8, Bounds.Top, Bounds.Right, Bounds.Bottom);
+  // 8 pixels across the right border, 4 inside the cell and 4 over the next one: the edge
+  // is asked before the next cell is.
+  return Rect(Bounds.Right - 4, Bounds.Top, Bounds.Right + 4, Bounds.Bottom);
 }
 
 int TcxGridColumnHeaderViewInfo::GetMinWidth() { return FColumn->MinWidth(); }

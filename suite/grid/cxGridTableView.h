@@ -659,6 +659,14 @@ public:
   virtual TcxGridColumnContainerKind ContainerKind() const { return cckHeader; }
 
 private:
+  // The marks that take room from the caption, placed in this order against the side of
+  // the text area they are aligned to (the filter button and the sorting mark right, the
+  // glyph by its alignment), each narrowing it; the caption then keeps 2 pixels from the
+  // marks on either side. Each rectangle is empty without its mark.
+  struct TAreas {
+    TRect FilterButton, SortingMark, Glyph, Text;
+  };
+  TAreas CalculateAreas();
   TcxGridColumn* FColumn;
   bool FFirst, FLast;
 };
@@ -918,6 +926,11 @@ public:
   virtual bool IsVisible();
   virtual int SeparatorWidth() const { return 1; }
   TRect SeparatorBounds() const;
+  // The line between the rows and the footer is a grid line: the view's grid line colour.
+  TColor SeparatorColor();
+  // The width of the footer's border on that side: the look's footer border width where
+  // the look draws that side, else 0.
+  int PanelBorderWidth(TcxBorder ASide) const;
   int ItemHeight();
   int CalculateHeight() override;
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
@@ -1284,6 +1297,27 @@ public:
   virtual bool HasFooter(int ALevelIndex);
   int FooterCount() const { return int(FFooters.size()); }
   TcxGridRowFooterViewInfo* Footers(int Index) const { return FFooters.at(size_t(Index)).get(); }
+  // The footer of that level index, or none.
+  TcxGridRowFooterViewInfo* FindFooter(int ALevelIndex) const;
+  // Whether the group at depth ALevel (0 the outermost) ends with this row.
+  bool ClosesGroup(int ALevel) const;
+  // The left edge of the row's level indents (a group row's own bounds start right of them).
+  int IndentsLeft() const;
+  // Where the record's focus rectangle starts: right of the level indents and of a master
+  // row's expand column.
+  virtual int GetFocusRectLeft() const;
+  // The row's main part from GetFocusRectLeft, inside its right grid line (unless there are
+  // none) and above its bottom one (with horizontal grid lines).
+  TRect GetFocusRectBounds() override;
+  // The indent of group level ALevel left of the row's content: one level indent wide, down
+  // the row or down to the top of the group footer that reaches under it.
+  TRect LevelIndentBounds(int ALevel) const;
+  // The three pieces the indent AIndent of level ALevel is painted in: the body in the
+  // level's group look, the grid line at its right (with horizontal grid lines) and the one
+  // along its bottom (with horizontal grid lines, where the group ends with this row); a
+  // group that ends here without a footer leaves the separator's height to the separator.
+  void GetLevelIndentPieces(int ALevel, const TRect& AIndent, TRect& ABody, TRect& ARightLine,
+                            TRect& ABottomLine) const;
   // The room below the row's top in the rows area, set before the height is calculated.
   int AvailableHeight = 0;
   // The height of the row's own part (its cells and preview, or its group cell), without the
@@ -1585,6 +1619,9 @@ public:
   void GetViewParams(TcxViewParams& AParams) override { FCellViewInfo->GetViewParams(AParams); }
   TBitmap* GetBackgroundBitmap() override;
   bool CanDrawSelected() override { return true; }
+  // The part of the separator's place under an open group's expand button: the indent its
+  // rows go on in (empty while the group is closed or without a separator).
+  TRect GetSeparatorIndentPartBounds() const;
   // A group row starts in the indent of its level and reaches the right of the data.
   void Calculate(int ALeftBound, int ATopBound, int AWidth = -1, int AHeight = -1) override;
   void Offset(int DX, int DY) override;
@@ -1632,6 +1669,11 @@ public:
 protected:
   void DoPaint() override;
   virtual void DrawFooters();
+  // The level indents left of the row's content, each with DrawIndentPart.
+  virtual void DrawIndents();
+  // An indent of group level ALevel: its body in the group picture or the level's group
+  // colour, its grid-line strips in the grid lines' colour.
+  virtual void DrawIndentPart(int ALevel, const TRect& ABounds);
   // In the grid lines' colour.
   virtual void DrawLastHorzGridLine();
   // In the separator colour.
@@ -1703,6 +1745,8 @@ public:
 
 protected:
   void DoPaint() override;
+  // Under an open group the separator's place below the expand button too.
+  void DrawIndents() override;
 };
 
 // The expand button column filled in the content colour.
@@ -1832,6 +1876,8 @@ public:
   // OptionsView.GroupRowHeight, else one line of the group font (at least the expand box)
   // + 4, with the grid line under it.
   virtual int CalculateGroupRowHeight();
+  // One line of that font ("Qq", at least the expand box) + 4, with the grid line under it.
+  int CalculateRowHeightForFont(TFont* AFont);
   // What stands behind the cells of a data row (see TcxGridDataRowViewInfo::CellsAreaViewInfo).
   virtual std::unique_ptr<TcxGridDataRowCellsAreaViewInfo> CreateCellsAreaViewInfo(TcxGridDataRowViewInfo* ARow);
   // The row view info for the record: of the record's view info class, the new-item row's
@@ -2097,6 +2143,10 @@ public:
   }
   void SetHotFilterButton(TcxGridColumn* AColumn, TcxGridColumnContainerKind AKind);
   int VisibleRecordCount() override;
+  // A page keeps one row of the page before in sight: down, the last whole row becomes the
+  // top one (one row on with a single row shown); up, the top row becomes the last whole
+  // one of the rows that fit above it. Nothing at the top outside grid mode.
+  void ScrollPageOfRows(bool AForward) override;
   // A master view showing its last page whose last row's details are cut off gets one more
   // top row position (and scroll bar step), so that the details can be scrolled into view.
   // AForce: asked also while only one row is shown.

@@ -108,12 +108,20 @@ TEST(Parser, LanguageLineSelectsTheGrammar) {
 }
 
 TEST(Parser, UnknownLanguageRaises) {
+  auto message = [](TfsScript& S) -> String {
+    try {
+      S.Compile();
+    } catch (const EfsScriptError& e) {
+      return e.Message();
+    }
+    return "no error";
+  };
   TfsScript script;
   script.SyntaxType = "Cobol";
-  EXPECT_THROW(script.Compile(), EfsScriptError);
+  EXPECT_EQ(message(script), "Language 'Cobol' not found");
   TfsScript other;
-  other.Lines()->SetText("#language Cobol\r\nbegin end.");
-  EXPECT_THROW(other.Compile(), EfsScriptError);
+  other.Lines()->SetText("#language Fortran\r\nbegin end.");
+  EXPECT_EQ(message(other), "Language 'Fortran' not found");
 }
 
 TEST(Parser, DataReferenceBecomesACallOfGet) {

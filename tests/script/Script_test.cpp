@@ -286,7 +286,11 @@ TEST(Statements, ControlFlow) {
        {"f1", "f2", "back"}},
       {"var x: Integer; begin x := 3; case x of 1..5: ShowMessage('range'); 3: ShowMessage('single'); end; end.",
        {"range"}},
+      // A branch with an empty statement still takes its values: they do nothing, and the
+      // else part is for the others only.
       {"var x, y: Integer; begin x := 1; y := 0; case x of 1: ; else y := 2 end; ShowMessage(IntToStr(y)); end.",
+       {"0"}},
+      {"var x, y: Integer; begin x := 3; y := 0; case x of 1: ; else y := 2 end; ShowMessage(IntToStr(y)); end.",
        {"2"}},
       {"var a: Boolean; begin a := false; while a do ; ShowMessage('done'); end.", {"done"}},
       {"function F(n: Integer): Integer; begin if n <= 1 then Result := 1 else Result := n * F(n - 1); end; "
@@ -363,6 +367,15 @@ TEST(Statements, OtherLanguagesLoops) {
             (std::vector<String>{"3"}));
   EXPECT_EQ(RunScript("DivazAzozev", "Dim i\r\nFor i = 1 To 3 Step 0\r\nNext\r\n"),
             (std::vector<String>{"raised For loop step must not be zero"}));
+}
+
+// A statement that begins with a name starting with the letters of the comment word runs:
+// only "rem" as a word of its own opens a comment.
+TEST(Statements, NamesBeginningWithTheCommentWordAreNoComments) {
+  EXPECT_EQ(RunScript("DivazAzozev",
+                      "remaining = 5\r\nrem remaining = 6\r\nremark = remaining + 1 rem a note\r\n"
+                      "ShowMessage(remaining)\r\nShowMessage(remark)\r\n"),
+            (std::vector<String>{"5", "6"}));
 }
 
 // A break or continue that no loop takes (one left over in a procedure or in the main
@@ -477,6 +490,9 @@ TEST(Builder, StaticChecks) {
       {"var i: Integer; begin i[1] := 2; end.", "error 1:25 Array type required"},
       {"begin True := False; end.", "error 1:7 Left side cannot be assigned to"},
       {"var i: Integer; begin with i do ShowMessage('x'); end.", "error 1:29 Class type required"},
+      // An empty with body leaves the last object of the list to be checked like the others.
+      {"var i: Integer; begin with i do ; end.", "error 1:29 Class type required"},
+      {"var l: TStringList; i: Integer; begin with l, i do ; end.", "error 1:48 Class type required"},
   };
   for (const auto& [text, expected] : cases) EXPECT_EQ(Pascal(text), std::vector<String>{expected}) << text;
 }
@@ -526,6 +542,49 @@ TEST(Builder, TextJoinOntoItsTargetStaysAPlainAssignment) {
   }
 }
 
+// "/=" always divides with a fraction, as "/" does: an Integer target cannot take it, while a
+// Float or Variant target can.
+TEST(Builder, DivideAssignmentNeedsATargetThatTakesAFraction) {
+  EXPECT_EQ(RunScript("D++Edadiv", "{ int i = 4; i /= 2; }"),
+            (std::vector<String>{"error 1:19 Incompatible types: 'Integer', 'Extended'"}));
+  EXPECT_EQ(RunScript("D++Edadiv", "{ float f = 3; f /= 2; ShowMessage(f); int i = 4; i *= 2; ShowMessage(i); }"),
+            (std::vector<String>{"1.5", "8"}));
+  EXPECT_EQ(RunScript("JScript", "var v = 3; v /= 2; ShowMessage(v);"), (std::vector<String>{"1.5"}));
+}
+
+// A member reached through a Variant is looked up when the path first runs. Met while the
+// Variant holds nothing, or something without that member, the path is an error, and it
+// is looked up again once the Variant holds an object: it is never left as the bare
+// Variant, which would skip the call without a word from then on.
+TEST(Designators, LateBoundPathMetBeforeItsObjectFailsAndWorksLater) {
+  const struct {
+    const char* Text;
+    std::vector<String> Shown;
+  } cases[] = {
+      {"var v: Variant; i: Integer;\r\n"
+       "begin for i := 1 to 2 do begin if i = 2 then v := TStringList.Create;\r\n"
+       "  try v.Add('x'); except ShowMessage('no object'); end; end;\r\n"
+       "  ShowMessage(v.Count); v.Free; end.",
+       {"no object", "1"}},
+      {"var v: Variant; i: Integer;\r\n"
+       "begin for i := 1 to 2 do begin if i = 2 then v := TStringList.Create else v := 'abc';\r\n"
+       "  try v.Text := 'y'; except ShowMessage('no member'); end; end;\r\n"
+       "  ShowMessage(v.Count); v.Free; end.",
+       {"no member", "1"}},
+      {"var v: Variant; begin v.Add('x'); ShowMessage('after'); end.",
+       {"raised Cannot reach 'Add' of a nil object"}},
+      // A Variant element of an array or list is looked at when the path first runs.
+      {"var a: array[2] of Variant; l: TList;\r\n"
+       "begin a[0] := TStringList.Create; a[0].Add('z'); ShowMessage(a[0].Count); ShowMessage(a[0][0]);\r\n"
+       "  a[1] := 'abc'; ShowMessage(a[1][2]); a[0].Free; end.",
+       {"1", "z", "b"}},
+      // A call is not made twice to learn what its Variant result holds.
+      {"function F: Variant; begin Result := TStringList.Create; end;\r\nbegin F.Add('b'); end.",
+       {"raised Cannot reach 'Add' of a call's Variant result: keep the result in a variable first"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Pascal(c.Text), c.Shown) << c.Text;
+}
+
 TEST(Expressions, PriorityTypesAndShortCircuit) {
   const std::pair<const char*, Variant> cases[] = {
       {"2 + 3 * 4", 14},        {"(2 + 3) * 4", 20},        {"10 - 4 - 3", 3},
@@ -552,4 +611,32 @@ TEST(Expressions, PriorityTypesAndShortCircuit) {
   EXPECT_EQ(s.Evaluate("True and Side"), Variant(true));
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(RunScript("DivazAzozev", "ShowMessage(\"a\" & 1)\r\n"), (std::vector<String>{"a1"}));
+  // "&" joins texts whatever stands on its left: numbers are not added, and nothing
+  // (an unassigned name) joins as an empty text. The join is a text to the compiler too.
+  EXPECT_EQ(RunScript("DivazAzozev",
+                      "ShowMessage(1 & 2)\r\np = 3\r\nShowMessage(p & \",\" & 4)\r\n"
+                      "ShowMessage(nothing & \"x\")\r\nDim s As String\r\ns = 5 & \"y\"\r\nShowMessage(s)\r\n"),
+            (std::vector<String>{"12", "3,4", "x", "5y"}));
+}
+
+// A function declared as a macro receives the source text of each argument, not its value;
+// a call statement does not want the last step's result, an assignment does.
+TEST(Designators, MacroArgumentsArriveAsTextAndCallsWantNoResult) {
+  TfsScript s;
+  s.Parent = GlobalScriptUnit();
+  std::vector<String> seen;
+  s.DeclareMethod("macrofunction Text(a: Variant; b: Variant): Variant",
+                  [&](TObject*, TClass, const String&, std::vector<Variant>& P) {
+                    seen.push_back(VarToStr(P[0]) + "|" + VarToStr(P[1]));
+                    return Variant(1);
+                  });
+  std::vector<bool> wanted;
+  s.DeclareMethod("function Probe: Integer", [&](TObject*, TClass, const String&, std::vector<Variant>&) {
+    wanted.push_back(static_cast<TfsCustomVariable*>(s.FindOwn("Probe"))->NeedResult);
+    return Variant(2);
+  });
+  EXPECT_EQ(RunScript("PascalScript", "var x: Integer; begin x := 5; Text(x + 1, 'q'); Probe; x := Probe; end.", &s),
+            std::vector<String>{});
+  EXPECT_EQ(seen, std::vector<String>{"x + 1|'q'"});
+  EXPECT_EQ(wanted, (std::vector<bool>{false, true}));
 }

@@ -110,10 +110,13 @@ TEST(Tokenizer, LineEndsAndContinuation) {
   p.CommentLine1 = "'";
   p.CommentLine2 = "rem";
   p.SkipChar = "_";
-  p.SetText("a ' note\r\nremainder\r\nRem x _\r\n y");
+  p.SetText("a ' note\r\nremainder\r\nrem: all of it\r\nRem x _\r\n y");
   EXPECT_EQ(p.GetIdent(), "a");
   EXPECT_TRUE(p.SkipLineEnds());
-  EXPECT_TRUE(p.SkipLineEnds());  // "remainder" is a comment: rem is a plain prefix
+  // A word starter opens a comment only as a word of its own: "remainder" is a name.
+  EXPECT_EQ(p.GetIdent(), "remainder");
+  EXPECT_TRUE(p.SkipLineEnds());
+  EXPECT_TRUE(p.SkipLineEnds());  // "rem" followed by another character is a comment
   EXPECT_EQ(p.GetIdent(), "Rem");
   EXPECT_EQ(p.GetIdent(), "x");
   EXPECT_EQ(p.GetIdent(), "y");  // the continued line joins the next one

@@ -287,7 +287,7 @@ TEST_F(GridTest, FieldValueFooterOfAMissingFieldIsEmpty) {
 
 TEST_F(GridTest, FooterTypeChangeFreesAndRecreatesItsAggregate) {
   TColumnFooterEh* f = Grid->Columns()->ColumnAt(2)->Footer();
-  TDBSumCollection* sums = Grid->SumList()->SumCollection();
+  TDBSumCollection* sums = Grid->SumList()->Aggregates();
   f->SetValueType(fvtSum);
   ASSERT_NE(f->Aggregate(), nullptr);
   EXPECT_EQ(sums->Count(), 1);
@@ -367,7 +367,7 @@ TEST_F(GridLifecycleTest, LoadingDefersTheSumListUntilLoaded) {
   Grid->ExcludeState(csLoading);
   Grid->Loaded();
   EXPECT_TRUE(Grid->SumList()->EventsHooked());
-  EXPECT_DOUBLE_EQ(Grid->SumList()->SumCollection()->Items(0)->AggregateValue.ToDouble(), 2450.75);
+  EXPECT_DOUBLE_EQ(Grid->SumList()->Aggregates()->Items(0)->AggregateValue.ToDouble(), 2450.75);
 }
 
 TEST_F(GridLifecycleTest, DesigningGridKeepsTheDataSetsHandlers) {
@@ -425,6 +425,30 @@ TEST_F(GridDeferredLayoutTest, DeferredLayoutRunsOnceTheMessageComes) {
   Grid->BeginLayoutLock();
   H.RunUntilIdle();  // the message releases one lock each time it finds one
   EXPECT_EQ(Grid->LayoutLockCount(), 0);
+  EXPECT_EQ(Grid->LayoutCount(), before + 2);
+}
+
+// A window made anew (as the flat look makes it) loses what was queued for the old one: a
+// layout deferred after that is queued again and runs.
+TEST_F(GridDeferredLayoutTest, ADeferredLayoutIsNotLostWithTheWindow) {
+  Form->Show();
+  H.RunUntilIdle();
+  Grid->BeginLayoutLock();
+  Grid->DeferLayout();
+  Grid->SetFlat(!Grid->Flat());  // the window is made again before the message comes
+  H.RunUntilIdle();
+  const int before = Grid->LayoutCount();
+  Grid->BeginLayoutLock();
+  Grid->DeferLayout();
+  EXPECT_EQ(Grid->LayoutCount(), before);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->LayoutCount(), before + 1);
+  // A layout made before the message comes is the one it asked for: no second one follows.
+  Grid->BeginLayoutLock();
+  Grid->DeferLayout();
+  Grid->RebuildLayout();
+  EXPECT_EQ(Grid->LayoutCount(), before + 2);
+  H.RunUntilIdle();
   EXPECT_EQ(Grid->LayoutCount(), before + 2);
 }
 

@@ -1239,16 +1239,22 @@ TEST_F(GridEditingTest, TheEditorShowsTheCellImageAndFollowsTheTypedText) {
   EXPECT_EQ(editor->ImageIndex(), 1);
   EXPECT_EQ(imagePixel(), rgb(clLime));
   Key(VK_ESCAPE);
-  // A number column: the image of the number typed.
+  // A number column: the image of the record's number, which the typed number becomes only
+  // when it is stored.
+  Trips->Edit();
+  F("Seats")->SetAsInteger(1);
+  Trips->Post();
   TColumnEh* seats = Column("Seats");
   seats->SetImageList(&images);
   seats->SetShowImageAndText(true);
   SelectField("Seats");
   Key(VK_F2);
+  EXPECT_EQ(editor->ImageIndex(), 1);
   editor->SelectAll();
   Type("2");
-  EXPECT_EQ(editor->ImageIndex(), 2);
-  EXPECT_EQ(imagePixel(), rgb(clBlue));
+  EXPECT_EQ(editor->Text(), "2");
+  EXPECT_EQ(editor->ImageIndex(), 1);
+  EXPECT_EQ(imagePixel(), rgb(clLime));
   Key(VK_ESCAPE);
 }
 

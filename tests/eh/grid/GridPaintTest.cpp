@@ -383,6 +383,17 @@ TEST_F(GridPaintTest, RequiredFieldsOfANewRecordAreUnderlined) {
     return red;
   };
   EXPECT_GT(redOnBottom(), 5);
+  // The grid's cell-drawing event comes after the underline: a host that paints the cell
+  // over paints the underline over too.
+  Grid->OnDrawColumnCell = [&](TObject*, const TRect& Rect, int, TColumnEh* Column, TGridDrawStateEhs) {
+    if (Column != name) return;
+    Grid->Canvas()->Brush()->SetColor(clAqua);
+    Grid->Canvas()->FillRect(TRect{Rect.Left, Rect.Top, Rect.Right, Rect.Bottom});
+  };
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  EXPECT_EQ(redOnBottom(), 0);
+  Grid->OnDrawColumnCell = nullptr;
   name->OnCheckDrawRequiredState = [](TObject*, const String&, bool& draw) { draw = false; };
   Grid->Invalidate();
   H.RunUntilIdle();

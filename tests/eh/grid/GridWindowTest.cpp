@@ -113,6 +113,44 @@ protected:
   TDBGridEh* Grid = nullptr;
 };
 
+// A column made from a field writes its width back into the field as characters: the
+// width plus half an average character, less 3 pixels, in widths of "0" of the column's font.
+TEST_F(GridWindowTest, ADefaultColumnsWidthGoesBackToItsFieldInCharacters) {
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  ASSERT_FALSE(name->Persistent());
+  TField* field = Trips->FieldByName("Name");
+  // A font whose average character is narrower than its "0" by more than a pixel.
+  Grid->Font()->SetSize(24);
+  H.RunUntilIdle();
+  TBitmap probe(1, 1);
+  probe.Canvas()->Font()->Assign(name->Font());
+  const int zero = probe.Canvas()->TextWidth("0");  // also selects the font
+  const TTextMetric tm = probe.Canvas()->Handle()->TextMetrics();
+  const int half = tm.tmAveCharWidth / 2;
+  // The average character and the "0" differ in this font, so the half that is added shows.
+  ASSERT_NE(half, zero / 2);
+  // Widths just at a whole number of characters by the average's half, and one pixel short.
+  for (int chars : {5, 12}) {
+    SCOPED_TRACE(chars);
+    const int exact = chars * zero + 3 - half + tm.tmOverhang;
+    name->SetWidth(exact);
+    EXPECT_EQ(field->DisplayWidth(), chars);
+    name->SetWidth(exact - 1);
+    EXPECT_EQ(field->DisplayWidth(), chars - 1);
+  }
+  // -1 is no width: the column and its field stay as they are.
+  const int chars = field->DisplayWidth(), width = name->Width();
+  name->SetWidth(-1);
+  EXPECT_EQ(field->DisplayWidth(), chars);
+  EXPECT_EQ(name->Width(), width);
+  // A customized grid leaves the fields alone.
+  Grid->Columns()->Add()->SetFieldName("Name");
+  ASSERT_TRUE(Grid->Columns()->IsCustomized());
+  const int before = field->DisplayWidth();
+  Grid->Columns()->ColumnAt(0)->SetWidth(300);
+  EXPECT_EQ(field->DisplayWidth(), before);
+}
+
 TEST_F(GridWindowTest, RecordWindowHoldsTheRowsThatFit) {
   const int pitch = Grid->DefaultRowHeight() + Grid->GridLineWidth();
   const int fit = (Grid->ClientHeight() - (Grid->RowHeights(0) + Grid->GridLineWidth())) / pitch;
@@ -436,6 +474,8 @@ TEST_F(GridWindowTest, HintsAndToolTipsOverTitlesAndCells) {
   EXPECT_EQ(info.HintStr, "Trip name");
   EXPECT_FALSE(info.ToolTip);
   EXPECT_EQ(Grid->HintShowPause(centre(1, 0), 500), 500);
+  // The tool tips' font is made for the first tool tip the grid considers.
+  EXPECT_EQ(Grid->ToolTipsFont(), nullptr);
   // Text that fits shows nothing; cut text shows in full over the cell at once.
   EXPECT_FALSE(Grid->CellHint(centre(3, 1), info));
   EXPECT_EQ(Grid->HintShowPause(centre(3, 1), 500), 0);
@@ -445,6 +485,10 @@ TEST_F(GridWindowTest, HintsAndToolTipsOverTitlesAndCells) {
   EXPECT_EQ(info.HintStr, "9993");
   EXPECT_TRUE(info.ToolTip);
   EXPECT_EQ(info.CursorRect, Grid->CellRect(Grid->DataToRawColumn(3), 1));
+  // The tip is shown in the cell's font, which the grid keeps as its tool tips' font.
+  ASSERT_NE(Grid->ToolTipsFont(), nullptr);
+  EXPECT_EQ(info.Font, Grid->ToolTipsFont());
+  EXPECT_TRUE(SameFontDesign(*Grid->ToolTipsFont(), *price->Font()));
   // Holding Ctrl keeps tool tips away.
   H.KeyDown(VK_CONTROL);
   H.RunUntilIdle();
@@ -1061,6 +1105,38 @@ TEST_F(GridFullScrollTest, EveryRecordHasItsRowFetchedAsTheViewNeedsIt) {
   EXPECT_EQ(si.nPos, 1);
 }
 
+// In the whole-list view a rectangle of cells covers the rows its two records stand on,
+// wherever the view is scrolled to.
+TEST_F(GridFullScrollTest, ARectangleCoversTheRowsOfItsRecords) {
+  H.MoveTo(DataCell(1, 2));
+  for (int i = 0; i < 3; ++i) H.Wheel(-120);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->TopRow(), Grid->FixedRows() + 3);
+  auto bookmarkOfRow = [this](int DataRow) {
+    Grid->BeginRecordPeek(DataRow);
+    const TBookmarkStr bm = Mem.GetBookmark();
+    Grid->EndRecordPeek();
+    return bm;
+  };
+  const TBookmarkStr fifth = bookmarkOfRow(4), seventh = bookmarkOfRow(6);
+  TDBGridEhSelectionRect* r = Grid->Selection()->Rect();
+  r->SelectCell(2, seventh, false);
+  r->SelectCell(1, fifth, true);
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionRectangle);
+  const TGridRect covered = r->CoveredGridRect();
+  EXPECT_EQ(covered.Left, Grid->DataToRawColumn(1));
+  EXPECT_EQ(covered.Right, Grid->DataToRawColumn(2));
+  EXPECT_EQ(covered.Top, Grid->HeaderRows() + 4);
+  EXPECT_EQ(covered.Bottom, Grid->HeaderRows() + 6);
+  EXPECT_EQ(IdOnRawRow(covered.Top), 5);
+  EXPECT_EQ(IdOnRawRow(covered.Bottom), 7);
+  const TRect box = r->ScreenBox(1, fifth, 2, seventh);
+  const TRect cells = Grid->BoxRect(covered.Left, covered.Top, covered.Right, covered.Bottom);
+  EXPECT_EQ(box.Top, cells.Top);
+  EXPECT_EQ(box.Bottom, cells.Bottom);
+  Grid->Selection()->Clear();
+}
+
 TEST_F(GridFullScrollTest, TheWheelScrollsTheViewAndLeavesTheRecord) {
   H.MoveTo(DataCell(1, 2));
   for (int i = 0; i < 3; ++i) H.Wheel(-120);
@@ -1143,6 +1219,53 @@ TEST_F(GridFullScrollTest, SelectedRowsInViewAreTheViewsRows) {
   H.RunUntilIdle();
   ASSERT_GT(Grid->TopRow(), Grid->HeaderRows() + 95);
   EXPECT_EQ(Grid->SelectedRows()->SelectionRowRange(), (TGridRect{-1, -1, -1, -1}));
+}
+
+// The whole view reads its rows without moving the grid's own record window: the row of
+// the current record is the one highlighted, whichever record that is, and no other.
+TEST_F(GridFullScrollTest, TheCurrentRecordsRowIsTheHighlightedOne) {
+  auto shown = [&](int DataRow) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(1), Grid->HeaderRows() + DataRow);
+    return H.Pixel(Grid->ClientToScreen({r.Right - 3, (r.Top + r.Bottom) / 2}));
+  };
+  const auto highlight = static_cast<std::uint32_t>(ColorToRGB(clHighlight));
+  const auto window = static_cast<std::uint32_t>(ColorToRGB(clWindow));
+  struct Case {
+    const char* Name;
+    TDataGridOptions Options;
+    TDataGridOptionsEh Extended;
+  };
+  const Case cases[] = {
+      {"row select", Grid->Options() + TDataGridOptions{dgoRowSelect}, Grid->ExtendedOptions()},
+      {"row highlight", Grid->Options(), Grid->ExtendedOptions() + TDataGridOptionsEh{dgxRowHighlight}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Grid->SetOptions(c.Options);
+    Grid->SetExtendedOptions(c.Extended);
+    Grid->SelectDataColumn(2);
+    Grid->SetFocus();
+    // Near the top, at the top, and far down where the view has scrolled.
+    for (int recNo : {4, 1, 250}) {
+      SCOPED_TRACE(recNo);
+      Mem.SetRecNo(recNo);
+      Grid->Invalidate();
+      H.RunUntilIdle();
+      const int row = recNo - 1;
+      ASSERT_EQ(Grid->Row(), Grid->HeaderRows() + row);
+      ASSERT_GE(Grid->Row(), Grid->TopRow());
+      EXPECT_NE(shown(row), window);
+      for (int other : {row - 2, row - 1, row + 1, row + 2}) {
+        const int raw = Grid->HeaderRows() + other;
+        if (other >= 0 && raw >= Grid->TopRow() && raw < Grid->TopRow() + Grid->VisibleRowCount()) {
+          EXPECT_EQ(shown(other), window) << "row " << other;
+        }
+      }
+    }
+    if (c.Options.Contains(dgoRowSelect)) {
+      EXPECT_EQ(shown(249), highlight);
+    }
+  }
 }
 
 TEST_F(GridFullScrollTest, MovingTheRecordBringsItsRowIntoView) {
@@ -2361,7 +2484,8 @@ TEST_F(GridFindTest, FindKeyOpensTheDialogWithTheCurrentColumn) {
 }
 
 // The dialog's lists are the suite's combo boxes: lists of 17 rows the user may size, and
-// "Find in" chooses only among its entries, the columns and "<All>".
+// "Find in" chooses only among its entries, the columns and "<All>"; its options are the
+// suite's check boxes.
 TEST_F(GridFindTest, TheDialogsListsAreSizableAndFindInHoldsOnlyItsEntries) {
   H.Then([this] {
     TDBGridEhFindDlg* d = GridFindDialog();
@@ -2375,6 +2499,16 @@ TEST_F(GridFindTest, TheDialogsListsAreSizableAndFindInHoldsOnlyItsEntries) {
     EXPECT_EQ(d->cbFindIn->KeyItems()->Text(), entries->Text());
     EXPECT_FALSE(d->cbCharCase->Checked());
     EXPECT_TRUE(d->cbUseFormat->Checked());
+    // The two options are the suite's check boxes, which the user ticks without a field.
+    for (TObject* box : {static_cast<TObject*>(d->cbCharCase), static_cast<TObject*>(d->cbUseFormat)}) {
+      auto* check = dynamic_cast<TDBCheckBoxEh*>(box);
+      ASSERT_NE(check, nullptr);
+      const bool was = check->Checked();
+      check->Toggle();
+      EXPECT_NE(check->Checked(), was);
+      check->Toggle();
+      EXPECT_EQ(check->Checked(), was);
+    }
     if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-find-dialog.png");
     d->SetModalResult(mrCancel);
   });

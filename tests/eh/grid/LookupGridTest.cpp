@@ -1178,6 +1178,18 @@ TEST_F(LookupCellTest, TheListTakesItsHeightFromItsRecordsAndItsWidthFromTheColu
     Key(VK_ESCAPE);
     Key(VK_ESCAPE);
   }
+  // A narrow cell drops a list just as narrow.
+  column->SetWidth(40);
+  column->SetDropDownWidth(0);
+  H.RunUntilIdle();
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  ASSERT_LT(Editor()->Width(), 60);
+  EXPECT_EQ(Editor()->DataList()->Width(), Editor()->Width());
+  Key(VK_ESCAPE);
+  Key(VK_ESCAPE);
 }
 
 // A sizable list shows a grip in its corner; dragging it makes the list taller and wider,

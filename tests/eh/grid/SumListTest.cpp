@@ -43,14 +43,14 @@ protected:
     Db = gridtest::OpenFreshDatabase();
     gridtest::CreateTours(*Db);
     Tours = gridtest::OpenQuery(*Db, "select * from tours order by Id");
-    Sum = Producer.SumCollection()->Add();
+    Sum = Producer.Aggregates()->Add();
     Sum->SetFieldName("Price");
-    Avg = Producer.SumCollection()->Add();
+    Avg = Producer.Aggregates()->Add();
     Avg->SetGroupOperation(goAvg);
     Avg->SetFieldName("Rating");
-    CountAll = Producer.SumCollection()->Add();
+    CountAll = Producer.Aggregates()->Add();
     CountAll->SetGroupOperation(goCount);
-    CountSeats = Producer.SumCollection()->Add();
+    CountSeats = Producer.Aggregates()->Add();
     CountSeats->SetGroupOperation(goCount);
     CountSeats->SetFieldName("Seats");
     Producer.SumListChanged = [this](TObject*) { ++Changes; };
@@ -149,7 +149,7 @@ TEST_F(SumListTest, AverageIsHeldWithFourDecimalsAndZeroWithoutValues) {
   set->CreateDataSet();
   for (double v : {1.0, 2.0, 2.0}) set->AppendRecord({TDbValue::Float(v)});
   TDBSumListProducer p(nullptr);
-  TDBSum* a = p.SumCollection()->Add();
+  TDBSum* a = p.Aggregates()->Add();
   a->SetGroupOperation(goAvg);
   a->SetFieldName("V");
   p.AttachDataSet(set.get());
@@ -194,7 +194,7 @@ TEST_F(SumListTest, ExternalRecalcLeavesTheValuesToTheHost) {
   Producer.SetExternalRecalc(true);
   EXPECT_DOUBLE_EQ(Value(Sum), 0);
   Producer.OnRecalcAll = [&](TObject* p) {
-    static_cast<TDBSumListProducer*>(p)->SumCollection()->Items(0)->AggregateValue = Currency::FromInt(7);
+    static_cast<TDBSumListProducer*>(p)->Aggregates()->Items(0)->AggregateValue = Currency::FromInt(7);
   };
   Producer.RecomputeAll();
   EXPECT_DOUBLE_EQ(Value(Sum), 7);
@@ -231,7 +231,7 @@ TEST_F(SumListTest, MovingTheMasterRecomputesTheDetail) {
   legs.SetMasterSource(&master);
   legs.Open();
   TDBSumListProducer p(nullptr);
-  TDBSum* km = p.SumCollection()->Add();
+  TDBSum* km = p.Aggregates()->Add();
   km->SetFieldName("Km");
   p.AttachDataSet(&legs);
   p.SetActive(true);

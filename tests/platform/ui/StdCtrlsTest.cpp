@@ -366,6 +366,31 @@ TEST_F(StdCtrlsTest, PanelBevelsAndBorderInsetTheClientArea) {
   EXPECT_EQ(H.Pixel(o), GetSysColor(COLOR_BTNSHADOW));
 }
 
+// A single border is the sunken client edge around the bevels, a plain line without the
+// three-dimensional look; the panel's children stay when the window is made again for it.
+TEST_F(StdCtrlsTest, PanelSingleBorderFramesTheWindow) {
+  auto* panel = Add<TPanel>(Form.get(), Bounds(10, 10, 100, 60));
+  panel->SetBevelOuter(bvNone);
+  auto* child = Add<TPanel>(panel, Bounds(0, 0, 10, 10));
+  child->SetAlign(alClient);
+  Form->Show();
+  EXPECT_EQ(panel->BorderStyle(), bsNone);
+  EXPECT_EQ(panel->ClientWidth(), 100);
+  panel->SetBorderStyle(bsSingle);
+  H.RunUntilIdle();
+  EXPECT_EQ(panel->ClientWidth(), 96);
+  EXPECT_EQ(panel->ClientHeight(), 56);
+  EXPECT_EQ(child->Parent(), panel);
+  EXPECT_EQ(child->BoundsRect(), Rect(0, 0, 96, 56));
+  const TRect w = panel->BoundsRect();
+  const TPoint o = Form->ClientToScreen({w.Left, w.Top});
+  EXPECT_EQ(H.Pixel(o), GetSysColor(COLOR_BTNSHADOW)) << "the sunken edge's outer line";
+  EXPECT_EQ(H.Pixel({o.X + 99, o.Y + 59}), GetSysColor(COLOR_BTNHIGHLIGHT));
+  panel->SetCtl3D(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(panel->ClientWidth(), 98);
+}
+
 TEST_F(StdCtrlsTest, BevelShapesDrawTheirLines) {
   auto* bevel = Add<TBevel>(Form.get(), Bounds(10, 10, 100, 50));
   Form->SetColor(clBtnFace);

@@ -88,6 +88,46 @@ TEST_F(ReportDialogsTest, ReportDataOffersEveryLiveDataSetAndKeepsTheTickedOnes)
   EXPECT_EQ(Report.DataSets()->Count(), 1);
 }
 
+TEST_F(ReportDialogsTest, ReportDataOffersOnlyTheEnabledDataSetsWhenTheReportNamesSome) {
+  TFieldListDataSet tours(nullptr, "Tours", {"City"});
+  TFieldListDataSet agents(nullptr, "Agents", {"Name"});
+  TFieldListDataSet clients(nullptr, "Clients", {"Name"});
+  Report.EnabledDataSets()->Add(&tours);
+  Report.EnabledDataSets()->Add(&agents);
+  Report.DataSets()->Add(&tours);
+  TfrxReportDataForm d(nullptr);
+  d.Report = &Report;
+  H.Then([&] {
+    auto* f = Shown<TfrxReportDataForm>();
+    ASSERT_NE(f, nullptr);
+    TStrings* items = f->DatasetsLB->Items();
+    ASSERT_EQ(items->Count(), 2) << "the live data set the report does not enable is left out";
+    EXPECT_EQ(items->Strings(0), "Agents");
+    EXPECT_EQ(items->Strings(1), "Tours");
+    EXPECT_EQ(items->Objects(0), &agents);
+    EXPECT_FALSE(f->DatasetsLB->Checked(0));
+    EXPECT_TRUE(f->DatasetsLB->Checked(1));
+    f->DatasetsLB->SetChecked(0, true);
+    ClickOn(f->OKB);
+  });
+  EXPECT_EQ(d.ShowModal(), mrOk);
+  ASSERT_EQ(Report.DataSets()->Count(), 2);
+  EXPECT_EQ(Report.DataSets()->Items(0)->DataSet(), &agents);
+  EXPECT_EQ(Report.DataSets()->Items(1)->DataSet(), &tours);
+}
+
+TEST(ReportEnabledDataSets, StartEmptyAndLoseAFreedDataSet) {
+  TfrxReport report;
+  EXPECT_EQ(report.EnabledDataSets()->Count(), 0);
+  auto* tours = new TFieldListDataSet(nullptr, "Tours", {"City"});
+  TFieldListDataSet agents(nullptr, "Agents", {"Name"});
+  report.EnabledDataSets()->Add(tours);
+  report.EnabledDataSets()->Add(&agents);
+  delete tours;
+  ASSERT_EQ(report.EnabledDataSets()->Count(), 1);
+  EXPECT_EQ(report.EnabledDataSets()->Items(0)->DataSet(), &agents);
+}
+
 TEST_F(ReportDialogsTest, TabOrderMovesControlsPastOtherChildrenAndCancelRestores) {
   auto* page = new TfrxDialogPage(&Report);
   const char* names[] = {"Edit1", "Label1", "Edit2", "Edit3"};

@@ -4,6 +4,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
 #include "report/model/frxDBSet.h"
+#include "tests/report/model/EngineFixtures.h"
 
 namespace {
 
@@ -132,6 +133,21 @@ TEST_F(DBSetTest, LinkIsNotStoredInsideAReport) {
   ds->SetDataSet(other);
   delete other;
   EXPECT_EQ(ds->DataSet(), nullptr);
+}
+
+// A query that was never opened still knows its columns' widths: the adapter reads the
+// field definitions of the result, and the query stays closed.
+TEST(DBSetWidthTest, WidthsOfAQueryNeverOpened) {
+  TTravelDb db(3, 1);
+  TfrxReport report;
+  TfrxDBDataset* ds = db.Bind(report, "Tuan", "select Id, XianLu from tuan");
+  EXPECT_EQ(ds->GetDisplayWidth("XianLu"), 40);
+  EXPECT_FALSE(ds->DataSet()->Active());
+  // A name the result does not have, and a statement that fails, give the default width.
+  EXPECT_EQ(ds->GetDisplayWidth("Nothing"), 10);
+  TfrxDBDataset* broken = db.Bind(report, "Broken", "select * from no_such_table");
+  EXPECT_EQ(broken->GetDisplayWidth("XianLu"), 10);
+  EXPECT_FALSE(broken->DataSet()->Active());
 }
 
 }  // namespace

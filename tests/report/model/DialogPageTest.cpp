@@ -98,4 +98,17 @@ TEST(DialogPageTest, TheFormAnswersItsWindowMessages) {
   EXPECT_EQ(changed, form);
 }
 
+TEST(DialogPageTest, TheHostingFormHasItsStatedLook) {
+  THarness H;
+  TfrxDialogForm form;
+  EXPECT_EQ(form.Caption(), " ");
+  EXPECT_EQ(form.ClientWidth(), 115);
+  EXPECT_EQ(form.ClientHeight(), 59);
+  EXPECT_EQ(form.Color(), clBtnFace);
+  EXPECT_EQ(form.Font()->Name(), "Tahoma");
+  EXPECT_EQ(form.Font()->Height(), -11);
+  EXPECT_TRUE(form.KeyPreview());
+  EXPECT_FALSE(form.AutoScroll());
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "RecordingPrinter.h"
 #include "platform/gfx/RecordingDC.h"
@@ -83,6 +84,11 @@ TEST(VirtualPrinterTest, StandsInWhenNoPrinterIsInstalled) {
   ASSERT_EQ(p->Bins()->Count(), 1);
   EXPECT_EQ(p->Bins()->Strings(0), "缺省");
   EXPECT_EQ(p->BinNumbers().front(), 7);
+  // Each entry carries its number as its object, as callers of the lists read it.
+  for (int i = 0; i < p->Papers()->Count(); ++i)
+    EXPECT_EQ(reinterpret_cast<std::intptr_t>(p->Papers()->Objects(i)), p->PaperNumbers()[static_cast<size_t>(i)]) << i;
+  EXPECT_EQ(reinterpret_cast<std::intptr_t>(p->Papers()->Objects(1)), 1);
+  EXPECT_EQ(reinterpret_cast<std::intptr_t>(p->Bins()->Objects(0)), 7);
   // Initialising twice adds nothing.
   p->Init();
   EXPECT_EQ(p->Papers()->Count(), 67);
@@ -150,6 +156,8 @@ TEST(CustomPrinterTest, PapersAndBinsByNameAndNumber) {
   EXPECT_EQ(p.IndexOfBin(4), 2);
   EXPECT_EQ(p.IndexOfBin(7), 0);
   EXPECT_EQ(p.IndexOfBin(2), -1);
+  EXPECT_EQ(reinterpret_cast<std::intptr_t>(p.Papers()->Objects(2)), 11);
+  EXPECT_EQ(reinterpret_cast<std::intptr_t>(p.Bins()->Objects(2)), 4);
 }
 
 TEST(PrinterListTest, CurrentPrinterIndexOfAndSelection) {

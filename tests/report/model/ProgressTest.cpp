@@ -68,6 +68,34 @@ TEST(ProgressTest, TheBodyDragsTheWindowAndTheCancelButtonStillClicks) {
   EXPECT_TRUE(progress.Terminated());
 }
 
+TEST(ProgressTest, TheWindowHasItsStatedLayout) {
+  THarness H;
+  TfrxProgress progress;
+  EXPECT_EQ(progress.ClientWidth(), 271);
+  EXPECT_EQ(progress.ClientHeight(), 101);
+  EXPECT_EQ(progress.Color(), clBtnFace);
+  struct TPlace {
+    TControl* Control;
+    int Left, Top, Width, Height;
+  };
+  progress.SetShowBar(true);
+  for (const TPlace& p : {TPlace{progress.LMessage(), 16, 15, 237, 20}, TPlace{progress.Bar(), 16, 37, 237, 17},
+                          TPlace{progress.CancelB(), 100, 64, 75, 25}}) {
+    EXPECT_EQ(p.Control->Left(), p.Left) << p.Control->Name();
+    EXPECT_EQ(p.Control->Top(), p.Top) << p.Control->Name();
+    EXPECT_EQ(p.Control->Width(), p.Width) << p.Control->Name();
+    EXPECT_EQ(p.Control->Height(), p.Height) << p.Control->Name();
+  }
+  // Without the bar the message sits 20 pixels lower.
+  progress.SetShowBar(false);
+  EXPECT_EQ(progress.LMessage()->Top(), 35);
+  EXPECT_FALSE(progress.Bar()->Visible());
+  EXPECT_EQ(progress.LMessage()->Font()->Name(), "Tahoma");
+  EXPECT_EQ(progress.LMessage()->Font()->Height(), -11);
+  EXPECT_TRUE(progress.CancelB()->Cancel());
+  EXPECT_EQ(progress.CancelB()->ModalResult(), 2);
+}
+
 // The controls carry their names, so that the localized texts find them.
 TEST(ProgressTest, TheControlsAreNamedAndLocalized) {
   THarness H;

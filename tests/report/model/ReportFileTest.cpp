@@ -256,6 +256,32 @@ void AnswerPassword(THarness& H, const String& Typed, bool Ok, String* Caption =
   });
 }
 
+TEST(ReportPasswordTest, TheWindowHasItsStatedLayout) {
+  THarness H;
+  TfrxPasswordForm form;
+  EXPECT_EQ(form.ClientWidth(), 249);
+  EXPECT_EQ(form.ClientHeight(), 99);
+  EXPECT_EQ(form.Font()->Name(), "Tahoma");
+  EXPECT_EQ(form.Font()->Height(), -11);
+  EXPECT_EQ(form.Caption(), "密码");
+  struct TPlace {
+    TControl* Control;
+    int Left, Top, Width, Height;
+  };
+  for (const TPlace& p : {TPlace{form.PasswordL, 4, 8, 241, 13}, TPlace{form.PasswordE, 4, 28, 241, 21},
+                          TPlace{form.OkB, 88, 68, 75, 25}, TPlace{form.CancelB, 168, 68, 75, 25}}) {
+    EXPECT_EQ(p.Control->Left(), p.Left) << p.Control->Name();
+    EXPECT_EQ(p.Control->Top(), p.Top) << p.Control->Name();
+    EXPECT_EQ(p.Control->Width(), p.Width) << p.Control->Name();
+    EXPECT_EQ(p.Control->Height(), p.Height) << p.Control->Name();
+  }
+  EXPECT_EQ(form.PasswordE->PasswordChar(), U'*');
+  EXPECT_TRUE(form.OkB->Default());
+  EXPECT_TRUE(form.CancelB->Cancel());
+  EXPECT_EQ(form.OkB->ModalResult(), mrOk);
+  EXPECT_EQ(form.CancelB->ModalResult(), mrCancel);
+}
+
 TEST(ReportPasswordTest, RoundTripsEncodedAndAsksOnLoad) {
   THarness H;
   TfrxReport report;

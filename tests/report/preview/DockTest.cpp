@@ -325,3 +325,51 @@ TEST_F(DockTest, ADockSiteAndAToolWindowComeBackFromTheStore) {
   RestoreFormState(&ini, inspector);
   EXPECT_EQ(inspector->HostDockSite(), site);
 }
+
+// On a form being designed a dock shows its outline in the button-shadow colour and a
+// spacer panel a dotted one; at run time both are plain button face.
+TEST_F(DockTest, DocksAndSpacersShowTheirOutlineOnlyWhileDesigned) {
+  const std::uint32_t shadow = GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF;
+  auto* dock = new TfrxDock(Form);
+  dock->SetParent(Form);
+  dock->SetAlign(alNone);
+  dock->SetBounds(200, 150, 60, 30);
+  auto* spacer = new TfrxTBPanel(Form);
+  spacer->SetParent(Form);
+  spacer->SetAlign(alNone);
+  spacer->SetBounds(300, 150, 40, 20);
+  struct Edge {
+    int Shadow = 0, Count = 0;
+  };
+  // The pixels of the control's outline that are drawn in the shadow colour.
+  auto edge = [&](TControl* C) {
+    Edge e;
+    for (int x = 0; x < C->Width(); ++x)
+      for (int y : {0, C->Height() - 1}) {
+        ++e.Count;
+        if ((H.Pixel(C->ClientToScreen({x, y})) & 0xFFFFFF) == shadow) ++e.Shadow;
+      }
+    for (int y = 1; y < C->Height() - 1; ++y)
+      for (int x : {0, C->Width() - 1}) {
+        ++e.Count;
+        if ((H.Pixel(C->ClientToScreen({x, y})) & 0xFFFFFF) == shadow) ++e.Shadow;
+      }
+    return e;
+  };
+  auto inside = [&](TControl* C) { return H.Pixel(C->ClientToScreen({C->Width() / 2, C->Height() / 2})) & 0xFFFFFF; };
+  H.RunUntilIdle();
+  EXPECT_EQ(edge(dock).Shadow, 0);
+  EXPECT_EQ(edge(spacer).Shadow, 0);
+
+  dock->SetDesigning(true);
+  spacer->SetDesigning(true);
+  dock->Invalidate();
+  spacer->Invalidate();
+  H.RunUntilIdle();
+  const Edge d = edge(dock), s = edge(spacer);
+  EXPECT_EQ(d.Shadow, d.Count);
+  EXPECT_NE(inside(dock), shadow);
+  EXPECT_GT(s.Shadow, 0);
+  EXPECT_LT(s.Shadow, s.Count);
+  EXPECT_NE(inside(spacer), shadow);
+}

@@ -84,6 +84,7 @@ TEST_F(DialogsTest, TheSearchTextConfirmedLastIsOfferedNextTime) {
   EXPECT_EQ(d.TextL->Caption(), "欲查找的文本:");
   EXPECT_EQ(d.CaseCB->Caption(), "区分大小写");
   EXPECT_EQ(d.TopCB->Caption(), "从头开始查找");
+  EXPECT_EQ(d.SearchL->Caption(), "选项   ");
 }
 
 TEST_F(DialogsTest, PageSettingsShowAndWriteCentimetres) {
@@ -253,4 +254,15 @@ TEST_F(DialogsTest, PageSettingsShowEachMarginBetweenItsNameAndItsUnit) {
     units.erase(unit);
   }
   EXPECT_TRUE(units.empty());
+}
+
+// The group captions of the page settings carry the three blanks of their texts.
+TEST_F(DialogsTest, PageSettingsGroupCaptionsAreTheLocalizedTexts) {
+  TfrxPageSettingsForm d(nullptr);
+  const std::pair<TControl*, const char*> groups[] = {{d.SizeL, "纸张大小   "},
+                                                      {d.OrientationL, "打印方向   "},
+                                                      {d.MarginsL, "页边距"},
+                                                      {d.OtherL, "其它   "}};
+  for (const auto& [group, text] : groups) EXPECT_EQ(group->Caption(), text) << group->Name();
+  EXPECT_EQ(d.Caption(), "页面设置");
 }

@@ -68,6 +68,10 @@ TEST_F(PrintDialogTest, ShowsTheLocalizedTextsThePrintersAndTheStartValues) {
     EXPECT_EQ(d->PropButton->Caption(), "属性(&P)");
     EXPECT_EQ(d->ReverseCB->Caption(), "逆页序打印(&V)");
     EXPECT_EQ(d->CollateL->Caption(), "逐份打印(&T)");
+    // Group captions are padded with three blanks, so the frame line starts clear of them.
+    EXPECT_EQ(d->Label12->Caption(), "打印机   ");
+    EXPECT_EQ(d->Label1->Caption(), "页面   ");
+    EXPECT_EQ(d->Label2->Caption(), "份数(&C)   ");
     EXPECT_EQ(d->PageNumbersRB->Caption(), "页数(&G):");
     EXPECT_EQ(d->PrintPagesCB->Items()->CommaText(), "全部页面,奇数页,偶数页");
     EXPECT_EQ(d->FileDlg->Title(), "Print To File");

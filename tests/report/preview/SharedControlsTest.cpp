@@ -119,6 +119,14 @@ TEST_F(FontBoxTest, PickingFromTheListShowsASampleAndRemembersTheFont) {
   EXPECT_TRUE(Box->Sample()->Visible());
   TPoint corner = Box->ClientToScreen({Box->Width(), Box->Height()});
   EXPECT_EQ(Box->Sample()->Left(), corner.X);
+  // The sample is written on a window-coloured panel in a single border without bevels.
+  TPanel* panel = Box->Sample()->Panel();
+  EXPECT_EQ(panel->BorderStyle(), bsSingle);
+  EXPECT_EQ(panel->BevelOuter(), bvNone);
+  EXPECT_EQ(panel->BevelInner(), bvNone);
+  EXPECT_EQ(panel->ClientWidth(), panel->Width() - 4);
+  EXPECT_EQ(panel->Color(), clWindow);
+  EXPECT_EQ(panel->Font()->Size(), 18);
   H.SaveScreen("/tmp/preview-fontbox.png");
   // The third row of the list.
   TCustomListBox* list = Box->ListBox();

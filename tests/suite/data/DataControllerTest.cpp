@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <random>
 
 #include "platform/rtl/Currency.h"
 #include "suite/data/cxVariants.h"
@@ -327,6 +328,29 @@ TEST(TcxCustomDataControllerGroups, GroupsExpandAndCollapse) {
   EXPECT_EQ(dc->Rows(), "0 1 2 3 4 5");
 }
 
+// Asking for a level past the last one moves a grouping item only as far as the last
+// level; when that is where it stands nothing changes, and nothing is reported then or later.
+TEST(TcxCustomDataControllerGroups, ALevelPastTheLastOneThatMovesNothingChangesNothing) {
+  auto dc = People();
+  dc->SetOptions(dc->Options() + TcxDataControllerOptions{dcoFocusTopRowAfterSorting});
+  int groupingEvents = 0;
+  dc->OnGroupingChanged = [&](TObject*) { ++groupingEvents; };
+  dc->Groups()->ChangeGroupIndex(1, 0);
+  ASSERT_EQ(groupingEvents, 1);
+  dc->ExpandAll();
+  dc->ChangeFocusedRowIndex(2);
+  dc->Groups()->ChangeGroupIndex(1, 3);  // the only level is 0: it stays there
+  EXPECT_EQ(dc->Groups()->GetItemGroupIndex(1), 0);
+  EXPECT_EQ(groupingEvents, 1);
+  dc->SetValue(0, 2, 31);  // a data change is no grouping change
+  EXPECT_EQ(groupingEvents, 1);
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 2);
+  // An item not grouped yet joins at the end.
+  dc->Groups()->ChangeGroupIndex(0, 5);
+  EXPECT_EQ(dc->Groups()->GetItemGroupIndex(0), 1);
+  EXPECT_EQ(groupingEvents, 2);
+}
+
 TEST(TcxCustomDataControllerGroups, NestedLevelsCollapseWithFocus) {
   auto dc = People();
   dc->Groups()->ChangeGroupIndex(1, 0);
@@ -445,6 +469,84 @@ TEST(TcxCustomDataControllerSorting, FocusTopRowAfterSorting) {
   dc->ChangeFocusedRowIndex(3);
   dc->SetValue(0, 0, "Wu");  // a data change is no sorting change
   EXPECT_EQ(dc->GetFocusedRowIndex(), 3);
+}
+
+// Sequences of the operations a grid runs (grouping, sorting, expanding, focusing,
+// selecting, filtering, editing, inserting, posting, cancelling, deleting, resizing), drawn
+// from fixed seeds: after each one every row shows a record that exists, each listed record
+// once, and the focus and the selection stand on rows. Moving the focus inside a rebuild
+// posts an untouched new record away, so the rebuild must see the records that are left.
+TEST(TcxCustomDataController, OperationSequencesKeepTheRowsOnExistingRecords) {
+  const char* const cities[] = {"A", "B", "C"};
+  const char* const kinds[] = {"x", "y"};
+  for (unsigned seed = 1; seed <= 400; ++seed) {
+    std::mt19937 rng(seed);
+    auto dc = NewController();
+    dc->AddColumn("city", TcxStringValueType);
+    dc->AddColumn("kind", TcxStringValueType);
+    dc->AddColumn("n", TcxIntegerValueType);
+    std::vector<std::vector<Variant>> rows;
+    for (int i = 0; i < 12; ++i) rows.push_back({cities[rng() % 3], kinds[rng() % 2], int(rng() % 10)});
+    dc->Fill(rows);
+    dc->SetMultiSelect(seed % 2 == 0);
+    if (seed % 3 == 0) dc->SetOptions(dc->Options() + TcxDataControllerOptions{dcoFocusTopRowAfterSorting});
+    TcxDataSummaryItem* sum = dc->Summary()->DefaultGroupSummaryItems()->Add();
+    sum->SetItemLink(dc->Columns[2].get());
+    sum->SetKind(skSum);
+    String trace;
+    for (int step = 0; step < 300; ++step) {
+      const int op = int(rng() % 16);
+      const int count = dc->GetRowCount();
+      const int row = count ? int(rng() % unsigned(count)) : 0;
+      const unsigned p1 = rng(), p2 = rng(), p3 = rng();
+      trace += " " + std::to_string(op) + "/" + std::to_string(row);
+      try {
+        switch (op) {
+          case 0: dc->Groups()->ChangeGroupIndex(int(p1 % 2), int(p2 % 3) - 1); break;
+          case 1: dc->ChangeSorting(int(p1 % 3), TcxDataSortOrder(p2 % 3)); break;
+          case 2: if (count) dc->ChangeFocusedRowIndex(row); break;
+          case 3:
+            if (count) {
+              TcxRowInfo info = dc->GetRowInfo(row);
+              if (info.Level < dc->Groups()->GetLevelCount()) dc->Groups()->ChangeExpanding(row, !info.Expanded, p3 % 2);
+            }
+            break;
+          case 4: if (count) dc->ChangeRowSelection(row, p3 % 2); break;
+          case 5: dc->DeleteFocused(); break;
+          case 6: dc->Append(); if (p3 % 2) dc->SetEditValue(2, int(p1 % 10), evsValue); break;
+          case 7: dc->Post(); break;
+          case 8: dc->Cancel(); break;
+          case 9: dc->Edit(); dc->SetEditValue(0, cities[p1 % 3], evsValue); break;
+          case 10:
+            dc->Filter()->Clear();
+            if (p3 % 2) dc->Filter()->AddItem(nullptr, dc->Columns[0].get(), fokNotEqual, cities[p1 % 3], "");
+            dc->Filter()->SetActive(p2 % 2);
+            break;
+          case 11: dc->DeleteSelection(); break;
+          case 12: dc->Insert(); break;
+          case 13: dc->SelectAll(); break;
+          case 14: dc->SetRecordCount(dc->GetRecordCount() + int(p1 % 3) - 1); break;
+          case 15: dc->Groups()->ChangeGroupIndex(int(p1 % 2), 0); dc->ExpandAll(); break;
+        }
+      } catch (const EcxInvalidDataControllerOperation&) {
+        // an index the operation refuses
+      }
+      const String where = "seed " + std::to_string(seed) + ", operations" + trace;
+      const int n = dc->GetRowCount();
+      for (int r = 0; r < n; ++r) {
+        const int record = dc->GetRowInfo(r).RecordIndex;
+        ASSERT_TRUE((record >= 0 && record < dc->GetRecordCount()) || dc->IsNewItemRecord(record)) << where;
+      }
+      std::vector<int> listed;
+      for (int p = 0; p < dc->GetFilteredRecordCount(); ++p) listed.push_back(dc->GetFilteredRecordIndex(p));
+      std::sort(listed.begin(), listed.end());
+      ASSERT_TRUE(std::adjacent_find(listed.begin(), listed.end()) == listed.end()) << where;
+      ASSERT_TRUE(listed.empty() || (listed.front() >= 0 && listed.back() < dc->GetRecordCount())) << where;
+      ASSERT_TRUE(dc->GetFocusedRowIndex() >= -1 && dc->GetFocusedRowIndex() < n) << where;
+      for (int i = 0; i < dc->GetSelectedCount(); ++i) ASSERT_LT(dc->GetSelectedRowIndex(i), n) << where;
+      for (int r = 0; r < n; ++r) dc->Summary()->GetGroupRowSummaryText(r);
+    }
+  }
 }
 
 }  // namespace

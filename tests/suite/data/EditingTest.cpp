@@ -2,6 +2,8 @@
 // delete, with the edited record keeping its place under a sort.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/suite/data/ControllerFixture.h"
 
 using namespace cxtest;
@@ -80,6 +82,58 @@ TEST(TcxCustomDataControllerEditing, AppendInsertAndUntouchedNewRecords) {
   dc->SetEditValue(0, 99, evsValue);
   dc->Post();
   EXPECT_EQ(dc->Column(0), "10,20,30,99");
+}
+
+// Moving the focus during a rebuild posts the edit of another record; an untouched new
+// record goes away then, and the rows are built again from the records that are left.
+TEST(TcxCustomDataControllerEditing, ANewRecordPostedAwayByTheRebuildLeavesNoRow) {
+  auto dc = Sorted();
+  dc->SetOptions(dc->Options() + TcxDataControllerOptions{dcoFocusTopRowAfterSorting});
+  dc->ChangeFocusedRowIndex(2);  // record 0 (30)
+  dc->Insert();                  // an untouched record before it
+  ASSERT_EQ(dc->GetRecordCount(), 4);
+  dc->ChangeSorting(1, soAscending);  // the focus goes to the top row and posts the new record
+  EXPECT_EQ(dc->GetRecordCount(), 3);
+  EXPECT_FALSE(dc->IsEditing());
+  EXPECT_EQ(dc->GetRowCount(), 3);
+  EXPECT_EQ(dc->GetFilteredRecordCount(), 3);
+  EXPECT_EQ(dc->Column(1), "a,b,c");
+  EXPECT_EQ(dc->GetFocusedRowIndex(), 0);
+}
+
+// The record an edited one sorts before may leave the store while the edit goes on: the
+// edited record keeps sorting before that record under its new number, or, when that record
+// is the one that went, sorts by its own values.
+TEST(TcxCustomDataControllerEditing, TheRecordAnEditedOneSortsBeforeMayGo) {
+  struct {
+    const char* name;
+    std::vector<int> values;  // column n of records 0, 1, ...
+    int row;                  // the row edited (to the value 25)
+    const char* rowsWhileEdited;
+    std::function<void(TTestDataController&)> remove;
+    const char* rows;
+  } cases[] = {
+      {"the record it sorts before is deleted", {10, 20, 30}, 1, "0 1 2",
+       [](TTestDataController& dc) { dc.DeleteRecord(2); }, "0 1"},
+      {"fewer records", {10, 20, 30}, 1, "0 1 2", [](TTestDataController& dc) { dc.SetRecordCount(2); }, "0 1"},
+      {"a record between them is deleted", {10, 40, 20, 30}, 0, "0 2 3 1",
+       [](TTestDataController& dc) { dc.DeleteRecord(1); }, "0 1 2"},
+  };
+  for (const auto& c : cases) {
+    auto dc = NewController();
+    dc->AddColumn("n", TcxIntegerValueType);
+    std::vector<std::vector<Variant>> rows;
+    for (int v : c.values) rows.push_back({v});
+    dc->Fill(rows);
+    dc->ChangeSorting(0, soAscending);
+    dc->ChangeFocusedRowIndex(c.row);
+    ASSERT_TRUE(dc->SetEditValue(0, 25, evsValue)) << c.name;
+    EXPECT_EQ(dc->Rows(), c.rowsWhileEdited) << c.name;
+    EXPECT_NO_THROW(c.remove(*dc)) << c.name;
+    EXPECT_TRUE(dc->IsEditing()) << c.name;
+    EXPECT_EQ(dc->Rows(), c.rows) << c.name;
+    EXPECT_NO_THROW(dc->Post()) << c.name;
+  }
 }
 
 TEST(TcxCustomDataControllerEditing, CancellingTheAppendedLastRowFocusesTheNewLastRow) {

@@ -160,6 +160,107 @@ TEST(TcxCustomDataControllerSelection, ReportsListTheChangedRows) {
   EXPECT_EQ(dc->Log, Log({"selection"}));  // from four rows to one: the whole selection
 }
 
+// Without dcoSaveExpanding the groups come back collapsed after a rebuild, but the selected
+// rows still follow their records: none is left on a row of another record or past the last.
+TEST(TcxCustomDataControllerSelection, RowsFollowTheirRecordsWithoutSavedExpansion) {
+  auto dc = NewController();
+  dc->AddColumn("city", TcxStringValueType);
+  dc->AddColumn("n", TcxIntegerValueType);
+  dc->Fill({{"A", 1}, {"A", 2}, {"B", 3}, {"B", 4}});
+  TcxDataControllerOptions options = dc->Options();
+  options.Exclude(dcoSaveExpanding);
+  dc->SetOptions(options);
+  dc->SetMultiSelect(true);
+  dc->ChangeRowSelection(0, true);
+  dc->ChangeRowSelection(1, true);  // records 0 and 1
+  dc->ChangeSorting(1, soDescending);
+  EXPECT_EQ(dc->Rows(), "3 2 1 0");
+  ASSERT_EQ(dc->GetSelectedCount(), 2);
+  EXPECT_EQ(dc->GetSelectedRowIndex(0), 2);
+  EXPECT_EQ(dc->GetSelectedRowIndex(1), 3);
+  // Grouped and expanded, two data rows selected; a data change collapses the groups again.
+  dc->Groups()->ChangeGroupIndex(0, 0);
+  dc->ExpandAll();
+  dc->ClearSelection();
+  dc->ChangeRowSelection(4, true);
+  dc->ChangeRowSelection(5, true);
+  dc->SetValue(0, 1, 7);
+  EXPECT_EQ(dc->Rows(), "g0:0 g0:3");
+  for (int i = 0; i < dc->GetSelectedCount(); ++i) EXPECT_LT(dc->GetSelectedRowIndex(i), dc->GetRowCount());
+  // Selected group rows of the inner level are hidden in their collapsed groups then: only
+  // the outer group row stays selected, once.
+  dc->Groups()->ChangeGroupIndex(1, 1);
+  dc->ExpandAll();
+  ASSERT_EQ(dc->Rows(), "g0+:0 g1+:0 0 g1+:1 1 g0+:3 g1+:3 3 g1+:2 2");
+  dc->ClearSelection();
+  dc->ChangeRowSelection(5, true);
+  dc->ChangeRowSelection(6, true);
+  dc->ChangeRowSelection(8, true);
+  dc->SetValue(3, 1, 8);
+  EXPECT_EQ(dc->Rows(), "g0:0 g0:3");
+  ASSERT_EQ(dc->GetSelectedCount(), 1);
+  EXPECT_EQ(dc->GetSelectedRowIndex(0), 1);
+}
+
+// Records taken out or put in before selected ones renumber them; the selected rows stay on
+// the same records.
+TEST(TcxCustomDataControllerSelection, SelectedRecordsKeepTheirSelectionWhenOthersAreRenumbered) {
+  auto dc = NewController();
+  dc->AddColumn("name", TcxStringValueType);
+  dc->Fill({{"a"}, {"b"}, {"c"}, {"d"}, {"e"}});
+  dc->SetMultiSelect(true);
+  dc->ChangeRowSelection(1, true);  // b
+  dc->ChangeRowSelection(3, true);  // d
+  auto selected = [&] {
+    String names;
+    for (int i = 0; i < dc->GetSelectedCount(); ++i)
+      names += VarToStr(dc->GetValue(dc->GetRowInfo(dc->GetSelectedRowIndex(i)).RecordIndex, 0));
+    return names;
+  };
+  dc->DeleteRecord(0);
+  EXPECT_EQ(selected(), "bd");
+  dc->InsertRecord(0);
+  dc->SetValue(0, 0, "z");
+  EXPECT_EQ(selected(), "bd");
+  dc->DeleteRecord(3);  // d itself
+  EXPECT_EQ(selected(), "b");
+}
+
+// A selected data row whose record went is no longer selected; it does not take the row of
+// a group that happens to carry its old record number.
+TEST(TcxCustomDataControllerSelection, ASelectedRecordThatWentLeavesTheGroupedSelection) {
+  auto dc = NewController();
+  dc->AddColumn("city", TcxStringValueType);
+  dc->AddColumn("kind", TcxStringValueType);
+  dc->Fill({{"A", "x"}, {"B", "y"}, {"C", "z"}});
+  dc->SetMultiSelect(true);
+  dc->Groups()->ChangeGroupIndex(0, 0);
+  dc->Groups()->ChangeGroupIndex(1, 1);
+  dc->ExpandAll();
+  ASSERT_EQ(dc->Rows(), "g0+:0 g1+:0 0 g0+:1 g1+:1 1 g0+:2 g1+:2 2");
+  dc->ChangeRowSelection(8, true);  // record 2
+  dc->SetRecordCount(2);            // record 2 goes
+  EXPECT_EQ(dc->Rows(), "g0+:0 g1+:0 0 g0+:1 g1+:1 1");
+  EXPECT_EQ(dc->GetSelectedCount(), 0);
+}
+
+// A record put in between the others renumbers the records after it; a group row stays
+// selected once, however the groups are found again.
+TEST(TcxCustomDataControllerSelection, AGroupRowIsSelectedOnceAfterARecordIsPutInBetween) {
+  auto dc = NewController();
+  dc->AddColumn("city", TcxStringValueType);
+  dc->Fill({{"A"}, {"A"}, {"B"}});
+  dc->SetMultiSelect(true);
+  dc->Groups()->ChangeGroupIndex(0, 0);
+  ASSERT_EQ(dc->Rows(), "g0:0 g0:2");
+  dc->ChangeRowSelection(0, true);
+  dc->ChangeRowSelection(1, true);
+  dc->InsertRecord(1);
+  for (int i = 1; i < dc->GetSelectedCount(); ++i)
+    EXPECT_GT(dc->GetSelectedRowIndex(i), dc->GetSelectedRowIndex(i - 1));
+  for (int i = 0; i < dc->GetSelectedCount(); ++i) EXPECT_LT(dc->GetSelectedRowIndex(i), dc->GetRowCount());
+}
+
 TEST(TcxCustomDataControllerSelection, GroupRowsStaySelectedAcrossDataChanges) {
   auto dc = NewController();
   dc->AddColumn("city", TcxStringValueType);

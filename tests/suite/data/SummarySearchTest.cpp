@@ -56,6 +56,29 @@ TEST(TcxDataSummary, FooterKindsAndNulls) {
   }
 }
 
+// A date value shows the parts it has: both, only the time, or (no time part, also on the
+// first day of the calendar) the date.
+TEST(TcxDataSummary, DateTextsShowThePartsTheValueHas) {
+  struct {
+    double value;
+    String expected;
+  } cases[] = {
+      {45000.5, "MAX=" + DateTimeToStr(45000.5)},
+      {0.25, "MAX=" + TimeToStr(0.25)},
+      {45000, "MAX=" + DateToStr(45000)},
+      {0, "MAX=" + DateToStr(0)},
+  };
+  for (const auto& c : cases) {
+    auto dc = NewController();
+    dc->AddColumn("day", TcxDateTimeValueType);
+    dc->Fill({{Variant::FromDateTime(c.value)}});
+    TcxDataSummaryItem* item = dc->Summary()->FooterSummaryItems()->Add();
+    item->SetItemLink(dc->Columns[0].get());
+    item->SetKind(skMax);
+    EXPECT_EQ(dc->Summary()->GetFooterSummaryText(0), c.expected) << c.value;
+  }
+}
+
 TEST(TcxDataSummary, FollowsFiltersSelectionAndChanges) {
   auto dc = Values({1, 2, 3, 4});
   Footer(*dc, skSum, {});

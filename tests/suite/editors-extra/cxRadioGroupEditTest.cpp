@@ -121,7 +121,7 @@ TEST_F(RadioGroupTest, KeysAndMouseOnAButtonReachTheGroup) {
   H.RunUntilIdle();
   ASSERT_TRUE(Group->Buttons(1)->Focused());
   const TRect B = Group->Buttons(1)->BoundsRect();
-  EXPECT_EQ(Down, TPoint((B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2));
+  EXPECT_EQ(Down, (TPoint{(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2}));
   H.Key(VK_F2);
   H.Type("a");
   H.RunUntilIdle();

@@ -57,8 +57,9 @@ TEST_F(ColumnCustomizingTest, HitTestsNameTheEdgesAndTheirCursors) {
   } Cases[] = {
       {"header middle", MiddleOf(HeaderOf(1)->Bounds), 202, crDefault},
       {"inside the right border", {HeaderOf(1)->Bounds.Right - 3, EdgeOf(1).Y}, 203, crcxGridHorzSize},
-      {"8 pixels inside it", {HeaderOf(1)->Bounds.Right - 8, EdgeOf(1).Y}, 203, crcxGridHorzSize},
-      {"right of the border: the next column", {HeaderOf(1)->Bounds.Right + 3, EdgeOf(1).Y}, 202, crDefault},
+      {"4 pixels inside it", {HeaderOf(1)->Bounds.Right - 4, EdgeOf(1).Y}, 203, crcxGridHorzSize},
+      {"3 pixels into the next column", {HeaderOf(1)->Bounds.Right + 3, EdgeOf(1).Y}, 203, crcxGridHorzSize},
+      {"4 pixels into the next column", {HeaderOf(1)->Bounds.Right + 4, EdgeOf(1).Y}, 202, crDefault},
       {"group-by box", {HeaderOf(3)->Bounds.Right, Info()->GroupByBoxViewInfo()->Bounds.Top + 2}, 201, crDefault},
       {"indicator cell", MiddleOf(Cell), 213, crDefault},
       {"indicator bottom edge", {(Cell.Left + Cell.Right) / 2, Cell.Bottom - 2}, 214, crcxGridVertSize},
@@ -72,8 +73,15 @@ TEST_F(ColumnCustomizingTest, HitTestsNameTheEdgesAndTheirCursors) {
     EXPECT_EQ(Site()->GetCursor(C.P.X, C.P.Y), C.Cursor == crDefault ? Site()->GetCursor(-100, -100) : C.Cursor)
         << C.Where;
   }
-  // The edge is 8 pixels wide: one more pixel in is the header itself (its filter button here).
-  EXPECT_NE(Info()->GetHitTest(TPoint{HeaderOf(1)->Bounds.Right - 9, EdgeOf(1).Y})->GetHitTestCode(), 203);
+  // The edge is 8 pixels wide, across the border: one more pixel in is the header itself.
+  EXPECT_EQ(HeaderOf(1)->SizingEdgeBounds(),
+            Rect(HeaderOf(1)->Bounds.Right - 4, HeaderOf(1)->Bounds.Top, HeaderOf(1)->Bounds.Right + 4,
+                 HeaderOf(1)->Bounds.Bottom));
+  EXPECT_NE(Info()->GetHitTest(TPoint{HeaderOf(1)->Bounds.Right - 5, EdgeOf(1).Y})->GetHitTestCode(), 203);
+  // The edge that reaches into the next column is the left column's.
+  TcxCustomGridHitTest* Into = Info()->GetHitTest(TPoint{HeaderOf(1)->Bounds.Right + 2, EdgeOf(1).Y});
+  ASSERT_EQ(Into->GetHitTestCode(), 203);
+  EXPECT_EQ(static_cast<TcxCustomGridColumnHitTest*>(Into)->Column, View->Columns(1));
   // Without the options the edges are not there.
   View->OptionsCustomize()->DataRowSizing = false;
   View->Columns(1)->Options().HorzSizing = false;

@@ -411,6 +411,54 @@ TEST_F(ColumnsTest, HeaderCaptionsStandAtTheTopAndEndInDotsOnlyWhenTheViewAsks) 
 
 // Home and End move between the cells of the focused row only under cell selection;
 // without it (or with Ctrl) they go to the first and the last record.
+// The marks of a header take their room from the right of its text area one after the
+// other (the filter button, then the sorting mark, then a glyph aligned right), and the
+// caption keeps two pixels from them; so a column fitted to its header shows its caption
+// whole.
+TEST_F(ColumnsTest, HeaderMarksLineUpAgainstTheTextAreaAndBestFitShowsTheWholeCaption) {
+  TBitmap Glyph;
+  Glyph.SetSize(10, 10);
+  TcxGridColumn* Column = View->Columns(0);
+  Column->SetCaption("旅游线路编号");  // wider than every value of the column
+  Column->SetSortOrder(soAscending);
+  Column->SetHeaderGlyph(&Glyph);
+  Column->SetHeaderGlyphAlignmentHorz(taRightJustify);
+  H.RunUntilIdle();
+  TcxCustomLookAndFeelPainterClass P = View->LookAndFeelPainter();
+  auto Check = [&](TcxGridColumnHeaderViewInfo* Header) {
+    ASSERT_TRUE(Header && Header->HasFilterButton() && Header->HasSortingMark() && Header->HasGlyph());
+    TRect Base = Header->ContentBounds();
+    InflateRect(Base, -2, -2);
+    const TSize Filter = P->FilterButtonSize(), Mark = P->SortArrowSize();
+    const TRect F = Header->FilterButtonBounds(), S = Header->SortingMarkBounds(), G = Header->GlyphBounds();
+    EXPECT_EQ(F, Rect(Base.Right - Filter.cx, Base.Top, Base.Right, Base.Bottom));
+    const int MarkTop = Base.Top + (Base.Height() - Mark.cy) / 2;
+    EXPECT_EQ(S, Rect(F.Left - Mark.cx, MarkTop, F.Left, MarkTop + Mark.cy));
+    const int GlyphTop = Base.Top + (Base.Height() - 10) / 2;
+    EXPECT_EQ(G, Rect(S.Left - 10, GlyphTop, S.Left, GlyphTop + 10));
+    EXPECT_EQ(Header->TextAreaBounds(), Rect(Base.Left, Base.Top, G.Left - 2, Base.Bottom));
+  };
+  Check(Info()->HeaderViewInfo()->FindItem(Column));
+  // A glyph on the left takes its room there; the caption starts two pixels after it.
+  Column->SetHeaderGlyphAlignmentHorz(taLeftJustify);
+  H.RunUntilIdle();
+  TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->FindItem(Column);
+  TRect Base = Header->ContentBounds();
+  InflateRect(Base, -2, -2);
+  EXPECT_EQ(Header->GlyphBounds().Left, Base.Left);
+  EXPECT_EQ(Header->TextAreaBounds().Left, Base.Left + 10 + 2);
+  EXPECT_EQ(Header->TextAreaBounds().Right, Header->SortingMarkBounds().Left - 2);
+  // Fitted to its header, the column leaves the caption exactly its width.
+  Column->SetHeaderGlyphAlignmentHorz(taRightJustify);
+  Column->ApplyBestFit();
+  H.RunUntilIdle();
+  Header = Info()->HeaderViewInfo()->FindItem(Column);
+  EXPECT_EQ(Column->Width(), Header->GetBestFitWidth());
+  Check(Header);
+  if (Header->Params.Font) Info()->Canvas()->SetFont(Header->Params.Font);
+  EXPECT_EQ(Header->TextAreaBounds().Width(), Info()->Canvas()->TextWidth(Column->Caption()));
+}
+
 TEST_F(ColumnsTest, HomeAndEndMoveAlongTheCellsOnlyUnderCellSelection) {
   struct Case {
     const char* What;

@@ -198,13 +198,15 @@ TEST_F(DBTableViewInputTest, KeysMoveTheFocusAndScrollItIntoView) {
   Key(VK_END, true);
   EXPECT_EQ(View->Controller()->TopRecordIndex(), 40 - View->Controller()->VisibleRecordCount());
   EXPECT_EQ(FocusedName(), "Tour 40");
-  // Page Down goes to the last visible row, then a page further.
+  // Page Down goes to the last visible row, then a page further: that row stays in sight at
+  // the top.
   Key(VK_HOME, true);
   int Page = View->Controller()->VisibleRecordCount();
   Key(VK_NEXT);
   EXPECT_EQ(Focused(), Page - 1);
   Key(VK_NEXT);
-  EXPECT_EQ(Focused(), 2 * Page - 1);
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), Page - 1);
+  EXPECT_EQ(Focused(), 2 * Page - 2);
   Key(VK_PRIOR);
   EXPECT_EQ(Focused(), View->Controller()->TopRecordIndex());
   // Left and Right move the focused cell.

@@ -78,6 +78,43 @@ TEST_F(FocusRectangleTest, TheFocusedGridDrawsADottedRectangleRoundTheRecordOrTh
   }
 }
 
+// The record's rectangle frames its content: right of the level indents, above the row's
+// bottom grid line and left of its right one, so that the grid lines stay whole.
+TEST_F(FocusRectangleTest, TheRecordsRectangleLiesInsideTheGridLinesRightOfTheIndents) {
+  ASSERT_TRUE(Site()->Focused());
+  const std::uint32_t Line = ColorToRGB(View->LookAndFeelPainter()->DefaultGridLineColor()) & 0xFFFFFF;
+  struct Case {
+    TcxGridLines Lines;
+    int Right, Bottom;  // what the rectangle leaves of the row at its right and its bottom
+  } Cases[] = {{glBoth, 1, 1}, {glHorizontal, 1, 1}, {glVertical, 1, 0}, {glNone, 0, 0}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(int(C.Lines));
+    View->OptionsView()->SetGridLines(C.Lines);
+    H.RunUntilIdle();
+    TcxCustomGridRowViewInfo* Row = RowOf(1);
+    ASSERT_NE(Row, nullptr);
+    EXPECT_EQ(Row->GetFocusRectBounds(),
+              Rect(Row->Bounds.Left, Row->Bounds.Top, Row->Bounds.Right - C.Right, Row->Bounds.Top + Row->MainHeight() - C.Bottom));
+    if (C.Lines == glBoth) {
+      // The row's bottom line is drawn whole under the dotted rectangle.
+      const int X = (Row->Bounds.Left + Row->Bounds.Right) / 2;
+      EXPECT_EQ(H.Pixel(ScreenOf({X, Row->Bounds.Bottom - 1})) & 0xFFFFFF, Line);
+      EXPECT_EQ(H.Pixel(ScreenOf({X + 1, Row->Bounds.Bottom - 1})) & 0xFFFFFF, Line);
+    }
+  }
+  // Under a group the rectangle starts right of the group's indent.
+  View->OptionsView()->SetGridLines(glBoth);
+  View->Columns(2)->SetGroupIndex(0);
+  H.RunUntilIdle();
+  View->ViewData()->ExpandAll();
+  View->Controller()->SetFocusedRecordIndex(1);
+  H.RunUntilIdle();
+  TcxCustomGridRowViewInfo* Data = RowOf(1);
+  ASSERT_TRUE(Data && Data->GridRecord()->IsData() && Data->GridRecord()->Focused());
+  EXPECT_EQ(Data->GetFocusRectBounds().Left, Info()->RecordsViewInfo()->Bounds.Left + Info()->LevelIndent());
+  EXPECT_FALSE(Dotted(Column(Info()->RecordsViewInfo()->Bounds.Left, Data->Bounds.Top + 1, Data->Bounds.Bottom - 1)));
+}
+
 TEST_F(FocusRectangleTest, WithoutTheFocusTheRectangleIsAnInvertedFrameUnlessHidden) {
   Other->SetFocus();
   H.RunUntilIdle();

@@ -127,6 +127,47 @@ TEST_F(FooterTest, TheIndicatorHasACellBesideTheFooter) {
   EXPECT_NE(ColorToRGB(Cell->Params.Color) & 0xFFFFFF, ColorToRGB(clWindow) & 0xFFFFFF);
 }
 
+// The footer's separator line, and its part in the indicator column, are drawn in the
+// view's grid line colour.
+TEST_F(FooterTest, TheFootersSeparatorTakesTheGridLineColour) {
+  View->OptionsView()->SetFooter(true);
+  for (TColor Colour : {clGridDefault, clRed}) {
+    SCOPED_TRACE(int(Colour));
+    View->OptionsView()->SetGridLineColor(Colour);
+    H.RunUntilIdle();
+    const std::uint32_t Expected = ColorToRGB(Info()->GetGridLineColor()) & 0xFFFFFF;
+    const TRect Separator = Footer()->SeparatorBounds();
+    ASSERT_EQ(Separator.Height(), 1);
+    EXPECT_EQ(H.Pixel(ScreenOf({(Separator.Left + Separator.Right) / 2, Separator.Top})) & 0xFFFFFF, Expected);
+    const TRect Indicator = Info()->IndicatorViewInfo()->Bounds;
+    EXPECT_EQ(H.Pixel(ScreenOf({(Indicator.Left + Indicator.Right) / 2, Separator.Top})) & 0xFFFFFF, Expected);
+  }
+}
+
+// The footer adds only the borders its look draws: the standard look frames it all round,
+// the ultra-flat look draws its right and bottom edges only, and the cells start right at
+// the separator and the footer's left edge there.
+TEST_F(FooterTest, TheFooterTakesRoomOnlyForTheBordersItsLookDraws) {
+  View->OptionsView()->SetFooter(true);
+  AddFooterSummary(View->Columns(3), skSum);
+  struct Case {
+    TcxLookAndFeelKind Kind;
+    int Top, Bottom, Left;  // border widths on those sides
+  } Cases[] = {{lfStandard, 1, 1, 1}, {lfUltraFlat, 0, 1, 0}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(int(C.Kind));
+    Grid->LookAndFeel()->SetKind(C.Kind);
+    H.RunUntilIdle();
+    ASSERT_EQ(View->LookAndFeelPainter()->FooterPanelBorderWidth(), 1);
+    const int Offset = View->LookAndFeelPainter()->FooterCellOffset();
+    EXPECT_EQ(Footer()->Bounds.Height(), C.Top + Footer()->ItemHeight() + C.Bottom + 1);
+    TcxGridFooterCellViewInfo* Price = Footer()->Items(3);
+    EXPECT_EQ(Price->Bounds.Top, Footer()->Bounds.Top + 1 + C.Top + Offset);
+    EXPECT_EQ(Price->Bounds.Bottom, Footer()->Bounds.Bottom - C.Bottom - Offset);
+    EXPECT_EQ(Footer()->Items(0)->Bounds.Left, Footer()->Bounds.Left + C.Left + Offset);
+  }
+}
+
 TEST_F(FooterTest, AFooterWithoutSummariesKeepsTheDefaultHeightAndItsSeparator) {
   View->OptionsView()->SetFooter(true);
   H.RunUntilIdle();

@@ -83,7 +83,8 @@ TEST_F(GridModeTest, TheWheelAndTheBarsTrackMoveTheFocusOverTheDataSetWhileRowsA
   H.Wheel(120);
   H.RunUntilIdle();
   EXPECT_EQ(FocusedName(), "Tour 1");
-  // The track below the thumb: the focus goes to the page's last row, then a page on.
+  // The track below the thumb: the focus goes to the page's last row, then a page on (the
+  // last row of the page before staying in sight at the top).
   TcxControlScrollBar* Bar = Site()->VScrollBar();
   const int Visible = View->Controller()->VisibleRecordCount();
   const TPoint Track = Bar->ClientToScreen({Bar->Width() / 2, Bar->Height() - 30});
@@ -94,9 +95,9 @@ TEST_F(GridModeTest, TheWheelAndTheBarsTrackMoveTheFocusOverTheDataSetWhileRowsA
   H.Advance(1000);
   H.Click(Track);
   H.RunUntilIdle();
-  EXPECT_EQ(FocusedName(), "Tour " + std::to_string(2 * Visible));
-  EXPECT_EQ(Query->RecNo(), 2 * Visible);
-  EXPECT_EQ(Bar->Position(), 2 * Visible - 1);
+  EXPECT_EQ(FocusedName(), "Tour " + std::to_string(2 * Visible - 1));
+  EXPECT_EQ(Query->RecNo(), 2 * Visible - 1);
+  EXPECT_EQ(Bar->Position(), 2 * Visible - 2);
   // Rows of their own heights: the window's rows scroll and the focus stays.
   Key(VK_HOME, false, true);
   View->OptionsView()->SetCellAutoHeight(true);

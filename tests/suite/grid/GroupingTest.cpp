@@ -228,6 +228,68 @@ TEST_F(GroupingTest, TwoLevelsNestTheirIndents) {
   EXPECT_EQ(Inner->GetGroupRowCaption(), "Name : Tour 4");
   ASSERT_NE(RowOf(1), nullptr);
   EXPECT_EQ(RowOf(1)->Bounds.Left, RowOf(0)->Bounds.Left + Info()->LevelIndent());
+  // The outer level's indent beside the inner group row is that row's level indent.
+  auto* InIndent = dynamic_cast<TcxGridRecordHitTest*>(
+      Info()->GetHitTest({RowOf(0)->Bounds.Left + 2, (RowOf(1)->Bounds.Top + RowOf(1)->Bounds.Bottom) / 2}));
+  ASSERT_NE(InIndent, nullptr);
+  EXPECT_EQ(InIndent->HitTestCode(), 216);
+  EXPECT_EQ(InIndent->GridRecord(), Inner);
+}
+
+// Left of a grouped row's content each level has its indent, drawn in the group look of
+// that level (not the empty background): with horizontal lines a line at its right, and a
+// line along its bottom under the last row of the group.
+TEST_F(GroupingTest, TheLevelIndentsOfRowsShowTheGroupColourAndTheirGridLines) {
+  View->Columns(2)->SetGroupIndex(0);
+  H.RunUntilIdle();
+  View->ViewData()->ExpandAll();
+  H.RunUntilIdle();
+  const std::uint32_t Face = ColorToRGB(clBtnFace) & 0xFFFFFF;
+  const std::uint32_t Line = ColorToRGB(View->LookAndFeelPainter()->DefaultGridLineColor()) & 0xFFFFFF;
+  const int RowsLeft = Info()->RecordsViewInfo()->Bounds.Left;
+  const int Indent = Info()->LevelIndent();
+  struct Case {
+    TcxGridLines Lines;
+    bool RightLine, BottomLine;
+  } Cases[] = {{glBoth, true, true}, {glHorizontal, true, true}, {glVertical, false, false}, {glNone, false, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(int(C.Lines));
+    View->OptionsView()->SetGridLines(C.Lines);
+    H.RunUntilIdle();
+    // Rows 1 and 2 are the two tours of the first group; row 2 closes it.
+    TcxCustomGridRowViewInfo* First = RowOf(1);
+    TcxCustomGridRowViewInfo* Last = RowOf(2);
+    ASSERT_TRUE(First && Last && First->GridRecord()->IsData() && Last->GridRecord()->IsData());
+    ASSERT_TRUE(Last->GridRecord()->IsLastAtLevel(0));
+    for (TcxCustomGridRowViewInfo* Row : {First, Last}) {
+      const int Middle = (Row->Bounds.Top + Row->Bounds.Bottom) / 2;
+      EXPECT_EQ(H.Pixel(ScreenOf({RowsLeft + 4, Middle})) & 0xFFFFFF, Face);
+      EXPECT_EQ(H.Pixel(ScreenOf({RowsLeft + Indent - 1, Middle})) & 0xFFFFFF, C.RightLine ? Line : Face);
+    }
+    EXPECT_EQ(H.Pixel(ScreenOf({RowsLeft + 4, First->Bounds.Bottom - 1})) & 0xFFFFFF, Face);
+    EXPECT_EQ(H.Pixel(ScreenOf({RowsLeft + 4, Last->Bounds.Bottom - 1})) & 0xFFFFFF, C.BottomLine ? Line : Face);
+  }
+  SavePng("level-indents");
+  // The group style of the level colours its indent; a nested group row has the outer
+  // level's indent left of it too.
+  TcxStyle Group;
+  Group.SetColor(TColor(0x80FFFF));
+  View->Styles()->SetStyle(vsGroup, &Group);
+  View->Columns(1)->SetGroupIndex(1);
+  H.RunUntilIdle();
+  View->ViewData()->ExpandAll();
+  H.RunUntilIdle();
+  TcxCustomGridRowViewInfo* Inner = RowOf(1);
+  ASSERT_TRUE(Inner && !Inner->GridRecord()->IsData() && Inner->GridRecord()->Level() == 1);
+  const int Middle = (Inner->Bounds.Top + Inner->Bounds.Bottom) / 2;
+  EXPECT_EQ(H.Pixel(ScreenOf({RowsLeft + 4, Middle})) & 0xFFFFFF, ColorToRGB(Group.Color()) & 0xFFFFFF);
+  TcxCustomGridRowViewInfo* Data = RowOf(2);
+  ASSERT_TRUE(Data && Data->GridRecord()->IsData());
+  for (int Level : {0, 1})
+    EXPECT_EQ(H.Pixel(ScreenOf({RowsLeft + Level * Indent + 4, (Data->Bounds.Top + Data->Bounds.Bottom) / 2})) & 0xFFFFFF,
+              ColorToRGB(Group.Color()) & 0xFFFFFF)
+        << Level;
+  View->Styles()->SetStyle(vsGroup, nullptr);
 }
 
 // Each look has its own expand button: the level indent is that button with three pixels on

@@ -599,9 +599,12 @@ TEST_F(MasterDetailTest, AMasterRowHasNoFocusRectangleWhileItsDetailHasTheFocus)
   H.Click(Screen(RouteView, Centre(Row(0)->Cells(1)->Bounds)));
   H.RunUntilIdle();
   ClickExpandButton(0);
-  // Down the left edge of the focused row, through the expand column beside the detail.
+  // Down the left edge of the focused row's rectangle: right of the expand column, beside
+  // the row's cells (not its details).
   auto DottedPixels = [this] {
-    const TRect R = Row(0)->Bounds;
+    const TRect R = Row(0)->GetFocusRectBounds();
+    EXPECT_EQ(R.Left, static_cast<TcxGridMasterDataRowViewInfo*>(Row(0))->ExpandButtonCellViewInfo()->Bounds.Right);
+    EXPECT_EQ(R.Bottom, Row(0)->Bounds.Top + Row(0)->MainHeight() - 1);
     const std::uint32_t First = H.Pixel(Screen(RouteView, {R.Left, R.Top + 2})) & 0xFFFFFF;
     int Differing = 0;
     for (int Y = R.Top + 2; Y < R.Bottom - 2; ++Y)
@@ -662,6 +665,54 @@ TEST_F(MasterDetailTest, TheDetailHeightIsCappedByTheRoomAndByMaxDetailHeight) {
   EXPECT_EQ(Xian->DetailsSite()->NormalHeight(),
             Detail->HeaderViewInfo()->Bounds.Height() + 2 * RowHeight + Xian->DetailsSite()->NonClientHeight());
   SavePng("master-detail-clipped");
+}
+
+// Left and Right on a master row move along its cells first; only where no cell lies further
+// that way do they open or close the row.
+TEST_F(MasterDetailTest, LeftAndRightOnAMasterRowMoveAlongItsCellsBeforeOpeningOrClosingIt) {
+  MakeGrid(false);
+  H.Advance(1000);
+  H.Click(Screen(RouteView, Centre(Row(0)->Cells(0)->Bounds)));
+  H.RunUntilIdle();
+  TcxCustomGridRecord* Guilin = RouteView->ViewData()->Records(0);
+  ASSERT_TRUE(Guilin->Focused());
+  ASSERT_EQ(RouteView->Controller()->FocusedItem(), RouteView->Columns(0));
+  H.Key(VK_RIGHT);
+  H.RunUntilIdle();
+  EXPECT_EQ(RouteView->Controller()->FocusedItem(), RouteView->Columns(1));
+  EXPECT_FALSE(RouteView->ViewData()->Records(0)->Expanded());
+  H.Key(VK_RIGHT);
+  H.Key(VK_RIGHT);  // past the last cell: the row opens
+  H.RunUntilIdle();
+  EXPECT_EQ(RouteView->Controller()->FocusedItem(), RouteView->Columns(2));
+  EXPECT_TRUE(RouteView->ViewData()->Records(0)->Expanded());
+  H.Key(VK_LEFT);
+  H.RunUntilIdle();
+  EXPECT_EQ(RouteView->Controller()->FocusedItem(), RouteView->Columns(1));
+  EXPECT_TRUE(RouteView->ViewData()->Records(0)->Expanded());
+  H.Key(VK_LEFT);
+  H.Key(VK_LEFT);  // before the first cell: the row closes
+  H.RunUntilIdle();
+  EXPECT_EQ(RouteView->Controller()->FocusedItem(), RouteView->Columns(0));
+  EXPECT_FALSE(RouteView->ViewData()->Records(0)->Expanded());
+}
+
+// A detail without records keeps the room of one row under its header, so that it does
+// not shrink to a bare header; it counts as fully visible.
+TEST_F(MasterDetailTest, AnEmptyDetailIsItsHeaderAndOneRowHigh) {
+  MakeGrid(false);
+  ClickExpandButton(2);  // Sanya has no tour groups
+  TcxCustomGridRowViewInfo* Sanya = Row(2);
+  ASSERT_NE(Sanya->DetailsSite(), nullptr);
+  auto* Detail = dynamic_cast<TcxGridTableView*>(RouteView->ViewData()->Records(2)->ActiveDetailGridView());
+  ASSERT_NE(Detail, nullptr);
+  ASSERT_EQ(Detail->ViewData()->RecordCount(), 0);
+  TcxGridTableViewInfo* Info = Detail->ViewInfo();
+  int Expected = Info->GetNonRecordsAreaHeight(false) + Info->RecordsViewInfo()->DataRowHeight();
+  if (Detail->GetSite()->IsHScrollBarVisible()) Expected += GetSystemMetrics(SM_CYHSCROLL);
+  EXPECT_EQ(Sanya->DetailsSite()->GetClientBounds().Height(), Expected);
+  EXPECT_TRUE(Sanya->DetailsSite()->FullyVisible());
+  SavePng("master-detail-empty");
 }
 
 // An open detail is measured once for its master row: a layout of the master keeps the
@@ -1422,6 +1473,11 @@ TEST_F(MasterDetailTest, LeftTabsAndADetailLevelWithoutAView) {
   EXPECT_EQ(RouteView->ViewData()->Records(0)->ActiveDetailLevel(), Empty);
   EXPECT_EQ(RouteView->ViewData()->Records(0)->ActiveDetailGridView(), nullptr);
   EXPECT_EQ(Site->GetClientBounds().Height(), 100);
+  // The empty client shows the grid control's colour.
+  Grid->SetColor(TColor(0x80FFFF));
+  H.RunUntilIdle();
+  Site = Row(0)->DetailsSite();
+  EXPECT_EQ(H.Pixel(Screen(RouteView, Centre(Site->GetClientBounds()))) & 0xFFFFFF, 0x80FFFFu);
   // As wide as the room right of the expand column, whatever the 200 of an empty client.
   EXPECT_EQ(Site->Bounds.Width(), static_cast<TcxGridMasterDataRowViewInfo*>(Row(0))->MaxDetailWidth());
   SavePng("master-detail-left-tabs");

@@ -494,10 +494,11 @@ TEST_F(RowKindsTest, AFocusedGroupRowGetsOneFocusRectangleRoundItAndADataRowOnly
   GroupByCityAndName();
   View->OptionsSelection()->SetHideFocusRect(false);
   auto Row = [&](int ARowIndex) { return Info()->RecordsViewInfo()->FindRecord(Rec(ARowIndex)); };
-  // Down the left edge of a row, from below its top to above its main part's bottom.
+  // Down the left edge of a row's rectangle (right of its level indents), from below its
+  // top to above its main part's bottom.
   auto DottedLeft = [&](int ARowIndex) {
     TcxCustomGridRowViewInfo* R = Row(ARowIndex);
-    const int X = R->Bounds.Left, Bottom = R->Bounds.Top + R->MainHeight() - 2;
+    const int X = R->GetFocusRectBounds().Left, Bottom = R->Bounds.Top + R->MainHeight() - 2;
     const std::uint32_t First = H.Pixel(ScreenOf({X, R->Bounds.Top + 2})) & 0xFFFFFF;
     int Differing = 0;
     for (int Y = R->Bounds.Top + 2; Y < Bottom; ++Y) Differing += (H.Pixel(ScreenOf({X, Y})) & 0xFFFFFF) != First;
@@ -509,7 +510,9 @@ TEST_F(RowKindsTest, AFocusedGroupRowGetsOneFocusRectangleRoundItAndADataRowOnly
   ASSERT_TRUE(Rec(4)->Focused());
   ASSERT_TRUE(Row(4)->DrawFocused());
   EXPECT_TRUE(Row(4)->GetDrawRecordFocusRect());
-  EXPECT_EQ(Row(4)->GetFocusRectBounds(), Row(4)->Bounds);
+  // The group row's main part inside its grid lines (a group row starts in its own indent).
+  EXPECT_EQ(Row(4)->GetFocusRectBounds(), Rect(Row(4)->Bounds.Left, Row(4)->Bounds.Top, Row(4)->Bounds.Right - 1,
+                                                Row(4)->Bounds.Top + Row(4)->MainHeight() - 1));
   EXPECT_GT(DottedLeft(4), 0);
   EXPECT_EQ(DottedLeft(3), 0);
   // A data row gets one round it too while InvertSelect is on; without it its focused cell

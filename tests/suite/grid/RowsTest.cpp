@@ -682,6 +682,42 @@ TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
 
 // The preview's indents, line count, place and auto height change nothing while the
 // preview is hidden; shown, each makes the rows be measured again.
+// The new-item row's info text and the preview lie on the record's content colour (its
+// Content, ContentEven or ContentOdd look); only their text colours are their own.
+TEST_F(RowsTest, TheNewItemRowAndThePreviewTakeTheContentColourOfTheirRecord) {
+  TcxStyle Content, Odd;
+  Content.SetColor(TColor(0x80FFFF));
+  Odd.SetColor(TColor(0xFFFF80));
+  TcxGridTableViewStyles* Styles = View->Styles();
+  struct Detach {
+    TcxGridTableViewStyles* S;
+    ~Detach() {
+      S->SetStyle(vsContent, nullptr);
+      S->SetStyle(vsContentOdd, nullptr);
+    }
+  } Detached{Styles};
+  Styles->SetStyle(vsContent, &Content);
+  View->OptionsView()->SetNewItemRow(true);
+  View->Preview()->SetColumn(View->Columns(1));
+  View->Preview()->SetVisible(true);
+  H.RunUntilIdle();
+  TcxGridNewItemRowViewInfo* NewRow = Rows()->NewItemRow();
+  ASSERT_NE(NewRow, nullptr);
+  ASSERT_TRUE(NewRow->ShowInfoText());
+  EXPECT_EQ(NewRow->Params.Color, Content.Color());
+  EXPECT_EQ(NewRow->Params.TextColor, clGrayText);
+  // (Row 0 is focused: its preview is drawn selected.)
+  ASSERT_TRUE(RowOf(2) && RowOf(2)->PreviewCell());
+  EXPECT_EQ(RowOf(2)->PreviewCell()->Params.Color, Content.Color());
+  EXPECT_EQ(RowOf(2)->PreviewCell()->Params.TextColor, View->LookAndFeelPainter()->DefaultPreviewTextColor());
+  // An odd record's preview takes the odd look.
+  Styles->SetStyle(vsContentOdd, &Odd);
+  H.RunUntilIdle();
+  ASSERT_TRUE(RowOf(1) && RowOf(1)->PreviewCell() && RowOf(2) && RowOf(2)->PreviewCell());
+  EXPECT_EQ(RowOf(1)->PreviewCell()->Params.Color, Odd.Color());
+  EXPECT_EQ(RowOf(2)->PreviewCell()->Params.Color, Content.Color());
+}
+
 TEST_F(RowsTest, ThePreviewsSettingsLayTheViewOutOnlyWhileItIsShown) {
   View->Preview()->SetColumn(View->Columns(1));
   H.RunUntilIdle();
@@ -773,6 +809,55 @@ TEST_F(GroupRowsTest, GroupRowsAreOneLineOfTheGroupFontHighWithTheirGridLine) {
   EXPECT_EQ(RowOf(1)->Height(), Rows()->DataRowHeight());
 }
 
+// The caption of a group row stands in the group cell's content (inside its grid lines,
+// two pixels in) right of the expand button's indent.
+// With CellAutoHeight each group row is as high as its own group font needs; without it,
+// or with a GroupRowHeight, every group row has the one height of the rows.
+TEST_F(GroupRowsTest, UnderCellAutoHeightAGroupRowFollowsItsOwnFont) {
+  TcxStyle Big;
+  Big.Font()->Assign(Grid->Font());
+  Big.Font()->SetSize(Grid->Font()->Size() * 2);
+  View->Styles()->OnGetGroupStyle = [&](TcxGridTableView*, TcxCustomGridRecord* ARecord, int, TcxStyle*& AStyle) {
+    if (ARecord && ARecord->Index() == 0) AStyle = &Big;
+  };
+  struct Detach {
+    TcxGridTableView* V;
+    ~Detach() { V->Styles()->OnGetGroupStyle = nullptr; }
+  } Detached{View};
+  TcxCanvas* Canvas = Info()->Canvas();
+  const int Line = Info()->GetGridLineWidth();
+  const int BigRow = std::max(Canvas->FontHeight(Big.Font()), Info()->ExpandButtonSize()) + 4 + Line;
+  struct Case {
+    bool AutoHeight;
+    int GroupRowHeight;
+    bool Grows;
+  } Cases[] = {{false, 0, false}, {true, 0, true}, {true, 25, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.AutoHeight << " " << C.GroupRowHeight);
+    View->OptionsView()->SetCellAutoHeight(C.AutoHeight);
+    View->OptionsView()->SetGroupRowHeight(C.GroupRowHeight);
+    H.RunUntilIdle();
+    ASSERT_TRUE(RowOf(0)->IsGroup() && RowOf(1)->IsGroup());
+    EXPECT_EQ(RowOf(0)->MainHeight(), C.Grows ? BigRow : Rows()->GroupRowHeight());
+    EXPECT_EQ(RowOf(1)->MainHeight(), Rows()->GroupRowHeight());
+  }
+}
+
+TEST_F(GroupRowsTest, TheGroupCaptionStandsInTheCellsContentRightOfTheExpandButton) {
+  for (TcxGridLines Lines : {glBoth, glNone}) {
+    SCOPED_TRACE(int(Lines));
+    View->OptionsView()->SetGridLines(Lines);
+    H.RunUntilIdle();
+    auto* Group = static_cast<TcxGridGroupRowViewInfo*>(RowOf(0));
+    ASSERT_TRUE(Group->IsGroup());
+    TcxGridGroupCellViewInfo* Cell = Group->CellViewInfo();
+    TRect Expected = Cell->ContentBounds();
+    InflateRect(Expected, -2, -2);
+    Expected.Left += Info()->LevelIndent();
+    EXPECT_EQ(Cell->TextAreaBounds(), Expected);
+  }
+}
+
 // A row separator lies under every data and group row, below its group footers, and
 // reaches under the indent of the group the row closes; with vertical grid lines only and
 // no separator the last row gets a grid line of its own instead.
@@ -807,7 +892,8 @@ TEST_F(GroupRowsTest, RowSeparatorsLieUnderTheRowsAndUnderTheIndentsOfClosedGrou
     TcxCustomGridRowViewInfo* Row;
     int Left;
   } Cases[] = {
-      {"a group row: under its cell", RowOf(0), RowOf(0)->Bounds.Left},
+      {"an open group row: under its cell right of the indent its rows go on in", RowOf(0),
+       RowOf(0)->Bounds.Left + Indent},
       {"a row inside its group: under its cells", Inner, Inner->Bounds.Left + Indent},
       {"the row that closes the group: under the group's indent too", Closing, Closing->Bounds.Left},
   };
@@ -823,6 +909,20 @@ TEST_F(GroupRowsTest, RowSeparatorsLieUnderTheRowsAndUnderTheIndentsOfClosedGrou
   // The closing row's group footer lies above the separator.
   ASSERT_EQ(Closing->FooterCount(), 1);
   EXPECT_EQ(Closing->Footers(0)->Bounds.Bottom, Closing->Bounds.Bottom - 4);
+  // Under the open group's expand button the separator's place is part of the indent its
+  // rows go on in: the group colour with the grid line at its right.
+  {
+    const TRect Separator = RowOf(0)->SeparatorBounds();
+    EXPECT_EQ(H.Pixel(ScreenOf({RowOf(0)->Bounds.Left + 2, Separator.Top + 1})) & 0xFFFFFF, Rgb(clBtnFace));
+    EXPECT_EQ(H.Pixel(ScreenOf({Separator.Left - 1, Separator.Top + 1})) & 0xFFFFFF,
+              Rgb(View->LookAndFeelPainter()->DefaultGridLineColor()));
+    // Closed, the group's separator runs under its whole cell.
+    View->ViewData()->Records(0)->SetExpanded(false);
+    H.RunUntilIdle();
+    EXPECT_EQ(RowOf(0)->SeparatorBounds().Left, RowOf(0)->Bounds.Left);
+    View->ViewData()->Records(0)->SetExpanded(true);
+    H.RunUntilIdle();
+  }
   // Without a separator and with vertical lines only, the last row has a line of its own.
   View->OptionsView()->SetRowSeparatorWidth(0);
   View->OptionsView()->SetGroupFooters(gfInvisible);

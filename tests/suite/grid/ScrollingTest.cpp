@@ -311,6 +311,31 @@ TEST_F(ScrollingTest, RowsScrolledByWheelBarOrKeysMoveWithTheirPixels) {
   ExpectColumnsFromLeftPos();
 }
 
+// A page of the vertical bar keeps one row in sight: down, the last whole row becomes the
+// top one; up, the top row becomes the last whole one; at the top nothing moves.
+TEST_F(ScrollingTest, APageOfTheBarKeepsOneRowOfThePageBefore) {
+  MakeGrid();
+  const int Visible = View->Controller()->VisibleRecordCount();
+  ASSERT_GT(Visible, 2);
+  auto Page = [this](TScrollCode ACode) {
+    int Pos = Site()->VScrollBar()->Position();
+    View->Controller()->Scroll(sbVertical, ACode, Pos);
+    H.RunUntilIdle();
+  };
+  View->Controller()->SetTopRecordIndex(0);
+  H.RunUntilIdle();
+  Page(scPageUp);
+  EXPECT_EQ(Top(), 0);
+  Page(scPageDown);
+  EXPECT_EQ(Top(), Visible - 1);
+  Page(scPageDown);
+  EXPECT_EQ(Top(), 2 * (Visible - 1));
+  Page(scPageUp);
+  EXPECT_EQ(Top(), Visible - 1);
+  Page(scPageUp);
+  EXPECT_EQ(Top(), 0);
+}
+
 TEST_F(ScrollingTest, AJumpFartherThanTheRowsOnScreenLaysThemOutAnew) {
   MakeGrid();
   // The vertical thumb dragged from the top to the bottom of the bar: more rows away than

@@ -429,6 +429,30 @@ TEST_F(GridControlTest, HitTestsAreSharedAndRecordHitTestsFollowTheRows) {
   EXPECT_EQ(HitTest->GridRecord(), nullptr);
 }
 
+// In a form designer a left press on a header (which can be dragged) belongs to the grid;
+// a press on a data cell, or one without the left button, does not.
+TEST_F(GridControlTest, InADesignerAPressThatStartsADragBelongsToTheView) {
+  Grid->SetBounds(10, 10, 300, 250);
+  TcxGridTableView* View = AddTopView();
+  View->CreateColumn()->SetCaption("Name");
+  View->CreateColumn()->SetCaption("City");
+  View->DataController()->SetRecordCount(3);
+  Form->Show();
+  H.RunUntilIdle();
+  auto Centre = [](const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; };
+  const TPoint Header = Centre(View->ViewInfo()->HeaderViewInfo()->Items(0)->Bounds);
+  const TPoint Row = Centre(View->ViewInfo()->RecordsViewInfo()->Items(0)->Bounds);
+  ASSERT_EQ(View->ViewInfo()->GetHitTest(Header)->HitTestCode(), 202);
+  TcxGridSite* Site = View->GetSite();
+  struct Case {
+    TPoint At;
+    TShiftState Shift;
+    bool Hit;
+  } Cases[] = {{Header, {ssLeft}, true}, {Header, {}, false}, {Row, {ssLeft}, false}};
+  for (const Case& C : Cases)
+    EXPECT_EQ(Site->GetDesignHitTest(C.At.X, C.At.Y, C.Shift), C.Hit) << C.At.X << "," << C.At.Y;
+}
+
 // Giving the focused view up while the active tab has a view does not leave the grid without
 // one: the first top level's view takes the focus, the one that was focused included.
 TEST_F(GridControlTest, GivingTheFocusedViewUpFocusesTheFirstTopView) {

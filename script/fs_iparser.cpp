@@ -98,6 +98,18 @@ bool TfsParser::StartsComment(int Pos, const String& Starter) const {
   return !IsIdentChar(Starter.back()) || after > FSize || !IsIdentChar(At(after));
 }
 
+// The continuation character continues a line only when the line ends after it (blanks may
+// stand between). Before anything else it is no continuation: "_" is also a character of
+// names, and "_count" read as a continued line would silently be "count".
+bool TfsParser::ContinuesLine(int Pos) const {
+  for (int p = Pos + 1; p <= FSize; ++p) {
+    char c = At(p);
+    if (c == '\r' || c == '\n') return true;
+    if (c != ' ' && c != '\t') return false;
+  }
+  return true;
+}
+
 void TfsParser::SkipSpaces() {
   for (;;) {
     while (FPosition <= FSize) {
@@ -105,7 +117,7 @@ void TfsParser::SkipSpaces() {
       if (c > 32 || (c == 13 && !LineEndsAreBlanks)) break;
       ++FPosition;
     }
-    if (!SkipChar.empty() && FPosition <= FSize && At(FPosition) == SkipChar[0]) {
+    if (!SkipChar.empty() && FPosition <= FSize && At(FPosition) == SkipChar[0] && ContinuesLine(FPosition)) {
       ++FPosition;
       SkipLineEnds();
       continue;

@@ -63,6 +63,7 @@ private:
   char At(int Pos) const { return FText[static_cast<std::size_t>(Pos - 1)]; }
   bool StartsWith(int Pos, const String& S) const;
   bool StartsComment(int Pos, const String& Starter) const;
+  bool ContinuesLine(int Pos) const;
   bool IsIdentChar(char c) const { return FIdentChars[static_cast<unsigned char>(c)]; }
   bool ReadInteger();
   bool ReadDigits(bool Hex);

@@ -197,6 +197,9 @@ public:
   bool Interactive = true;
   bool DisplayAlerts = true;
   bool EnableEvents = true;
+  // Completing a typed entry from the column's earlier ones, and animating what changes.
+  bool EnableAutoComplete = true;
+  bool EnableAnimations = true;
 
 private:
   std::vector<std::unique_ptr<TSpreadsheetWorkbook>> FWorkbooks;

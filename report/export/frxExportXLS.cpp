@@ -265,6 +265,8 @@ void TfrxExcel::OpenExcel() {
   try {
     Excel = std::make_unique<TSpreadsheetApplication>();
     Excel->EnableEvents = false;
+    Excel->EnableAutoComplete = false;
+    Excel->EnableAnimations = false;
     Excel->ScreenUpdating = false;
     Excel->Interactive = false;
     Excel->DisplayAlerts = false;

@@ -7,7 +7,8 @@
 
 #include <array>
 #include <charconv>
-#include <clocale>
+#include <cctype>
+#include <cstdlib>
 #include <cmath>
 #include <unordered_map>
 
@@ -287,11 +288,21 @@ void TfrxPDFElement::WriteLine(TStream* Stream, const String& Text) { WriteText(
 // ---------------- TfrxPDFToolkit ----------------
 
 TfrxPDFToolkit::TfrxPDFToolkit() {
-  const char* locale = std::setlocale(LC_MESSAGES, nullptr);
-  String lang = locale != nullptr ? locale : "";
+  // The system's language is the environment's (LC_ALL over LC_MESSAGES over LANG, an empty
+  // value counting as none): the program's own C locale stays "C" whatever the system says.
+  String locale;
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value != nullptr && *value != 0) {
+      locale = value;
+      break;
+    }
+  }
+  // The language is the leading letters ("zh" of "zh_CN.UTF-8"); "C" and "POSIX" name none.
+  size_t end = 0;
+  while (end < locale.size() && std::isalpha(static_cast<unsigned char>(locale[end]))) ++end;
+  String lang = locale.substr(0, end);
   if (lang == "C" || lang == "POSIX") lang.clear();
-  const size_t end = lang.find_first_of("_.@");
-  if (end != String::npos) lang.resize(end);
   LanguageCode = lang.substr(0, 19);
   UnicodePrefix = String("\xFE\xFF\x00\x1B", 4) + LanguageCode + String("\x00\x1B", 2);
 }

@@ -71,10 +71,10 @@ TfrxPageSettingsForm::TfrxPageSettingsForm(TComponent* AOwner) : TForm(AOwner) {
   SizeL->SetCaption("Size");
   WidthL = MakeLabel(this, SizeL, "WidthL", 12, 48, "Width");
   HeightL = MakeLabel(this, SizeL, "HeightL", 192, 48, "Height");
-  WidthE = Make<TEdit>(this, SizeL, "WidthE", 72, 44, 61, 21);
-  HeightE = Make<TEdit>(this, SizeL, "HeightE", 252, 44, 61, 21);
   cmL1 = MakeLabel(this, SizeL, "cmL1", 140, 48, "cm");
   cmL2 = MakeLabel(this, SizeL, "cmL2", 320, 48, "cm");
+  WidthE = Make<TEdit>(this, SizeL, "WidthE", 72, 44, 61, 21);
+  HeightE = Make<TEdit>(this, SizeL, "HeightE", 252, 44, 61, 21);
   SizeCB = Make<TComboBox>(this, SizeL, "SizeCB", 12, 18, 351, 21);
   SizeCB->SetStyle(csDropDownList);
   SizeCB->SetDropDownCount(12);

@@ -90,78 +90,9 @@ TfrxPrintDialog::TfrxPrintDialog(TComponent* AOwner) : TForm(AOwner) {
   SetPosition(poScreenCenter);
   SetDialogClientSize(this, 477, 263);
 
-  Label12 = Make<TGroupBox>(this, this, "Label12", 8, 4, 461, 84);
-  Label12->SetCaption("Printer");
-  PrintersCB = Make<TComboBox>(this, Label12, "PrintersCB", 12, 20, 297, 22);
-  PrintersCB->SetStyle(csOwnerDrawFixed);
-  PrintersCB->SetItemHeight(16);
-  PrintersCB->SetTabOrder(0);
-  PropButton = Make<TButton>(this, Label12, "PropButton", 364, 18, 85, 25);
-  PropButton->SetCaption("Properties...");
-  TypeL = Make<TLabel>(this, Label12, "TypeL", 12, 48, 32, 13);
-  TypeL->SetCaption("Type:");
-  TypeL1 = Make<TLabel>(this, Label12, "TypeL1", 64, 48, 240, 13);
-  TypeL1->SetAutoSize(false);
-  WhereL = Make<TLabel>(this, Label12, "WhereL", 12, 64, 40, 13);
-  WhereL->SetCaption("Where:");
-  WhereL1 = Make<TLabel>(this, Label12, "WhereL1", 64, 64, 240, 13);
-  WhereL1->SetAutoSize(false);
-  FileCB = Make<TCheckBox>(this, Label12, "FileCB", 364, 46, 92, 17);
-  FileCB->SetCaption("Print to file");
-  ReverseCB = Make<TCheckBox>(this, Label12, "ReverseCB", 364, 63, 92, 17);
-  ReverseCB->SetCaption("Reverse pages");
-
-  Label1 = Make<TGroupBox>(this, this, "Label1", 8, 92, 261, 130);
-  Label1->SetCaption("Pages");
-  AllRB = Make<TRadioButton>(this, Label1, "AllRB", 12, 18, 150, 17);
-  AllRB->SetCaption("All");
-  AllRB->SetChecked(true);
-  CurPageRB = Make<TRadioButton>(this, Label1, "CurPageRB", 12, 38, 150, 17);
-  CurPageRB->SetCaption("Current page");
-  PageNumbersRB = Make<TRadioButton>(this, Label1, "PageNumbersRB", 12, 60, 76, 17);
-  PageNumbersRB->SetCaption("Pages:");
-  PageNumbersE = Make<TEdit>(this, Label1, "PageNumbersE", 90, 58, 159, 21);
-  DescrL = Make<TLabel>(this, Label1, "DescrL", 12, 86, 237, 39);
-  DescrL->SetAutoSize(false);
-  DescrL->SetWordWrap(true);
-  DescrL->SetCaption("Enter page numbers and/or page ranges, separated by commas. For example, 1,3,5-12");
-
-  Label2 = Make<TGroupBox>(this, this, "Label2", 276, 92, 193, 130);
-  Label2->SetCaption("Copies");
-  CopiesL = Make<TLabel>(this, Label2, "CopiesL", 12, 24, 90, 13);
-  CopiesL->SetCaption("Number of copies");
-  CopiesE = Make<TEdit>(this, Label2, "CopiesE", 112, 20, 45, 21);
-  CopiesE->SetText("1");
-  UpDown1 = Make<TUpDown>(this, Label2, "UpDown1", 157, 20, 15, 21);
-  UpDown1->SetThousands(false);
-  UpDown1->SetMin(1);
-  UpDown1->SetMax(9999);
-  UpDown1->SetPosition(1);
-  UpDown1->SetAssociate(CopiesE);
-  CopiesPB = Make<TPaintBox>(this, Label2, "CopiesPB", 8, 60, 92, 53);
-  CollateCB = Make<TCheckBox>(this, Label2, "CollateCB", 108, 78, 17, 17);
-  CollateCB->SetChecked(true);
-  CollateL = Make<TLabel>(this, Label2, "CollateL", 126, 80, 60, 13);
-  CollateL->SetCaption("Collate");
-
-  PrinterImg = Make<TImage>(this, this, "PrinterImg", 0, 0, 18, 16);
-  PrinterImg->SetVisible(false);
-  DrawPrinterIcon(PrinterImg->Picture()->Bitmap());
-  CollateImg = Make<TImage>(this, this, "CollateImg", 0, 0, 92, 53);
-  CollateImg->SetVisible(false);
-  DrawCopies(CollateImg->Picture()->Bitmap(), true);
-  NonCollateImg = Make<TImage>(this, this, "NonCollateImg", 0, 0, 92, 53);
-  NonCollateImg->SetVisible(false);
-  DrawCopies(NonCollateImg->Picture()->Bitmap(), false);
-
-  PrintL = Make<TLabel>(this, this, "PrintL", 8, 236, 30, 13);
-  PrintL->SetCaption("Print");
-  PrintPagesCB = Make<TComboBox>(this, this, "PrintPagesCB", 48, 232, 165, 21);
-  PrintPagesCB->SetStyle(csDropDownList);
-  PrintPagesCB->Items()->Add("All Pages");
-  PrintPagesCB->Items()->Add("Odd Pages");
-  PrintPagesCB->Items()->Add("Even Pages");
-
+  // The parts are made in their listed order: the buttons and the print-mode box, the
+  // pictures, the printer group, the pages group, the copies group. The Tab key still runs
+  // through the groups first (printer, pages, copies), then the print mode and the buttons.
   OkB = Make<TButton>(this, this, "OkB", 314, 230, 75, 25);
   OkB->SetCaption("OK");
   OkB->SetDefault(true);
@@ -170,11 +101,92 @@ TfrxPrintDialog::TfrxPrintDialog(TComponent* AOwner) : TForm(AOwner) {
   CancelB->SetCaption("Cancel");
   CancelB->SetCancel(true);
   CancelB->SetModalResult(mrCancel);
-
+  PrintPagesCB = Make<TComboBox>(this, this, "PrintPagesCB", 48, 232, 165, 21);
+  PrintPagesCB->SetStyle(csDropDownList);
+  PrintPagesCB->Items()->Add("All Pages");
+  PrintPagesCB->Items()->Add("Odd Pages");
+  PrintPagesCB->Items()->Add("Even Pages");
+  PrinterImg = Make<TImage>(this, this, "PrinterImg", 0, 0, 18, 16);
+  PrinterImg->SetVisible(false);
+  DrawPrinterIcon(PrinterImg->Picture()->Bitmap());
+  PrintL = Make<TLabel>(this, this, "PrintL", 8, 236, 30, 13);
+  PrintL->SetCaption("Print");
   FileDlg = new TSaveDialog(this);
   FileDlg->SetName("FileDlg");
   FileDlg->SetTitle("Print To File");
   FileDlg->SetFilter("Printer files (*.prn)|*.prn");
+
+  Label12 = Make<TGroupBox>(this, this, "Label12", 8, 4, 461, 84);
+  Label12->SetCaption("Printer");
+  TypeL = Make<TLabel>(this, Label12, "TypeL", 12, 48, 32, 13);
+  TypeL->SetCaption("Type:");
+  WhereL = Make<TLabel>(this, Label12, "WhereL", 12, 64, 40, 13);
+  WhereL->SetCaption("Where:");
+  TypeL1 = Make<TLabel>(this, Label12, "TypeL1", 64, 48, 240, 13);
+  TypeL1->SetAutoSize(false);
+  WhereL1 = Make<TLabel>(this, Label12, "WhereL1", 64, 64, 240, 13);
+  WhereL1->SetAutoSize(false);
+  PrintersCB = Make<TComboBox>(this, Label12, "PrintersCB", 12, 20, 297, 22);
+  PrintersCB->SetStyle(csOwnerDrawFixed);
+  PrintersCB->SetItemHeight(16);
+  PrintersCB->SetTabOrder(0);
+  PropButton = Make<TButton>(this, Label12, "PropButton", 364, 18, 85, 25);
+  PropButton->SetCaption("Properties...");
+  FileCB = Make<TCheckBox>(this, Label12, "FileCB", 364, 46, 92, 17);
+  FileCB->SetCaption("Print to file");
+  ReverseCB = Make<TCheckBox>(this, Label12, "ReverseCB", 364, 63, 92, 17);
+  ReverseCB->SetCaption("Reverse pages");
+
+  Label1 = Make<TGroupBox>(this, this, "Label1", 8, 92, 261, 130);
+  Label1->SetCaption("Pages");
+  DescrL = Make<TLabel>(this, Label1, "DescrL", 12, 86, 237, 39);
+  DescrL->SetAutoSize(false);
+  DescrL->SetWordWrap(true);
+  DescrL->SetCaption("Enter page numbers and/or page ranges, separated by commas. For example, 1,3,5-12");
+  AllRB = Make<TRadioButton>(this, Label1, "AllRB", 12, 18, 150, 17);
+  AllRB->SetCaption("All");
+  AllRB->SetChecked(true);
+  CurPageRB = Make<TRadioButton>(this, Label1, "CurPageRB", 12, 38, 150, 17);
+  CurPageRB->SetCaption("Current page");
+  PageNumbersRB = Make<TRadioButton>(this, Label1, "PageNumbersRB", 12, 60, 76, 17);
+  PageNumbersRB->SetCaption("Pages:");
+  PageNumbersE = Make<TEdit>(this, Label1, "PageNumbersE", 90, 58, 159, 21);
+
+  Label2 = Make<TGroupBox>(this, this, "Label2", 276, 92, 193, 130);
+  Label2->SetCaption("Copies");
+  CopiesL = Make<TLabel>(this, Label2, "CopiesL", 12, 24, 90, 13);
+  CopiesL->SetCaption("Number of copies");
+  CollateImg = Make<TImage>(this, this, "CollateImg", 0, 0, 92, 53);
+  CollateImg->SetVisible(false);
+  DrawCopies(CollateImg->Picture()->Bitmap(), true);
+  NonCollateImg = Make<TImage>(this, this, "NonCollateImg", 0, 0, 92, 53);
+  NonCollateImg->SetVisible(false);
+  DrawCopies(NonCollateImg->Picture()->Bitmap(), false);
+  CollateL = Make<TLabel>(this, Label2, "CollateL", 126, 80, 60, 13);
+  CollateL->SetCaption("Collate");
+  CopiesPB = Make<TPaintBox>(this, Label2, "CopiesPB", 8, 60, 92, 53);
+  CopiesE = Make<TEdit>(this, Label2, "CopiesE", 112, 20, 45, 21);
+  CopiesE->SetText("1");
+  CollateCB = Make<TCheckBox>(this, Label2, "CollateCB", 108, 78, 17, 17);
+  CollateCB->SetChecked(true);
+  UpDown1 = Make<TUpDown>(this, Label2, "UpDown1", 157, 20, 15, 21);
+  UpDown1->SetThousands(false);
+  UpDown1->SetMin(1);
+  UpDown1->SetMax(9999);
+  UpDown1->SetPosition(1);
+  UpDown1->SetAssociate(CopiesE);
+
+  // Tab order: the groups, then the print mode and the buttons; the copies box before its
+  // arrows and the collate box.
+  Label12->SetTabOrder(0);
+  Label1->SetTabOrder(1);
+  Label2->SetTabOrder(2);
+  PrintPagesCB->SetTabOrder(3);
+  OkB->SetTabOrder(4);
+  CancelB->SetTabOrder(5);
+  CopiesE->SetTabOrder(0);
+  UpDown1->SetTabOrder(1);
+  CollateCB->SetTabOrder(2);
 
   OnShow = [this](TObject* Sender) { FormShow(Sender); };
   OnHide = [this](TObject* Sender) { FormHide(Sender); };

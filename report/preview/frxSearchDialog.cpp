@@ -35,28 +35,23 @@ TfrxSearchDialog::TfrxSearchDialog(TComponent* AOwner) : TForm(AOwner) {
   Font()->SetHeight(-11);
   SetPosition(poScreenCenter);
 
-  // The three panels stack from the top; the replace panel shows only when asked for.
-  Panel3 = MakePanel(this, this, "Panel3", 84);
-  Panel2 = MakePanel(this, this, "Panel2", 48);
+  // The three panels stack from the top in their order, each made with its controls, so
+  // that the parts and the Tab key come in that order too: the replace text, the text to
+  // find, then the buttons before the options. The replace panel shows only when asked for.
   ReplacePanel = MakePanel(this, this, "ReplacePanel", 44);
   ReplacePanel->SetVisible(false);
-  Panel2->SetTop(100);
-  Panel3->SetTop(200);
-
   ReplaceL = Make<TLabel>(this, ReplacePanel, "ReplaceL", 8, 4, 100, 13);
   ReplaceL->SetCaption("Replace with");
   ReplaceE = Make<TEdit>(this, ReplacePanel, "ReplaceE", 8, 20, 281, 21);
 
+  Panel2 = MakePanel(this, this, "Panel2", 48);
+  Panel2->SetTop(100);
   TextL = Make<TLabel>(this, Panel2, "TextL", 8, 8, 100, 13);
   TextL->SetCaption("Text to find");
   TextE = Make<TEdit>(this, Panel2, "TextE", 8, 24, 281, 21);
 
-  SearchL = Make<TGroupBox>(this, Panel3, "SearchL", 8, 4, 193, 73);
-  SearchL->SetCaption("Search options");
-  CaseCB = Make<TCheckBox>(this, SearchL, "CaseCB", 8, 20, 177, 17);
-  CaseCB->SetCaption("Case sensitive");
-  TopCB = Make<TCheckBox>(this, SearchL, "TopCB", 8, 44, 177, 17);
-  TopCB->SetCaption("Search from top");
+  Panel3 = MakePanel(this, this, "Panel3", 84);
+  Panel3->SetTop(200);
   OkB = Make<TButton>(this, Panel3, "OkB", 212, 10, 77, 25);
   OkB->SetCaption("OK");
   OkB->SetDefault(true);
@@ -65,6 +60,12 @@ TfrxSearchDialog::TfrxSearchDialog(TComponent* AOwner) : TForm(AOwner) {
   CancelB->SetCaption("Cancel");
   CancelB->SetCancel(true);
   CancelB->SetModalResult(mrCancel);
+  SearchL = Make<TGroupBox>(this, Panel3, "SearchL", 8, 4, 193, 73);
+  SearchL->SetCaption("Search options");
+  CaseCB = Make<TCheckBox>(this, SearchL, "CaseCB", 8, 20, 177, 17);
+  CaseCB->SetCaption("Case sensitive");
+  TopCB = Make<TCheckBox>(this, SearchL, "TopCB", 8, 44, 177, 17);
+  TopCB->SetCaption("Search from top");
 
   SetDialogClientSize(this, 297, 132);
   OnShow = [this](TObject* Sender) { FormShow(Sender); };

@@ -2762,6 +2762,16 @@ void TcxCustomGridTableFiltering::SetCustomizeDialog(bool Value) {
   Changed(false);
 }
 
+void TcxCustomGridTableFiltering::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxCustomGridTableFiltering*>(Source)) {
+    SetVisible(S->Visible());
+    SetCustomizeDialog(S->CustomizeDialog());
+    SetMaxDropDownCount(S->MaxDropDownCount());
+    SetDropDownWidth(S->DropDownWidth());
+  }
+  TcxCustomGridOptions::Assign(Source);
+}
+
 bool TcxCustomGridTableFiltering::RunCustomizeDialog(TcxCustomGridTableItem* AItem) {
   auto Proc = FilterCustomizeDialogProc();
   return Proc && Proc(static_cast<TcxCustomGridTableView*>(GridView()), AItem);
@@ -3549,6 +3559,18 @@ void TcxCustomGridTableOptionsData::SetInserting(bool Value) {
   if (TcxCustomGridTableView* View = TableViewOf(this)) View->RefreshNavigators();
 }
 
+void TcxCustomGridTableOptionsData::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxCustomGridTableOptionsData*>(Source)) {
+    Appending = S->Appending;
+    CancelOnExit = S->CancelOnExit;
+    DeletingConfirmation = S->DeletingConfirmation;
+    SetDeleting(S->Deleting);
+    SetInserting(S->Inserting);
+    SetEditing(S->Editing);
+  }
+  TcxCustomGridOptions::Assign(Source);
+}
+
 void TcxCustomGridTableOptionsSelection::SetCellSelect(bool Value) {
   if (CellSelect() == Value) return;
   TcxCustomGridOptionsSelection::SetCellSelect(Value);
@@ -3564,6 +3586,20 @@ void TcxCustomGridTableOptionsBehavior::SetIncSearch(bool Value) {
   if (IncSearch == Value) return;
   IncSearch = Value;
   if (TcxCustomGridTableView* View = TableViewOf(this); View && !Value) View->Controller()->CancelIncSearching();
+}
+
+void TcxCustomGridTableOptionsBehavior::Assign(TPersistent* Source) {
+  if (auto* S = dynamic_cast<TcxCustomGridTableOptionsBehavior*>(Source)) {
+    const bool Searching = IncSearch;
+    *this = *S;
+    IncSearch = Searching;
+    SetIncSearch(S->IncSearch);
+    // The search item must be one of this view's items.
+    TcxCustomGridTableView* View = TableViewOf(this);
+    const int Place = S->IncSearchItem ? S->IncSearchItem->Index() : -1;
+    IncSearchItem = View && Place >= 0 && Place < View->ItemCount() ? View->Items(Place) : nullptr;
+  }
+  TcxCustomGridOptions::Assign(Source);
 }
 
 void TcxCustomGridTableItemOptions::SetEditing(bool Value) {
@@ -3840,9 +3876,12 @@ TRAVEL_PUBLISHED(TcxCustomGridTableView) {
   P.Property(
       "DataController", [](V& Self) { return dynamic_cast<TcxGridDataController*>(Self.DataController()); },
       [](V& Self, TcxGridDataController* Value) { Self.SetDataController(Value); });
-  P.Property("Filtering", &V::Filtering);
-  P.Property("OptionsBehavior", &V::OptionsBehavior);
-  P.Property("OptionsData", &V::OptionsData);
+  // Assigning a settings object copies it into the view's own.
+  P.Property("Filtering", &V::Filtering, [](V& Self, TcxCustomGridTableFiltering* Value) { Self.Filtering()->Assign(Value); });
+  P.Property("OptionsBehavior", &V::OptionsBehavior,
+             [](V& Self, TcxCustomGridTableOptionsBehavior* Value) { Self.OptionsBehavior()->Assign(Value); });
+  P.Property("OptionsData", &V::OptionsData,
+             [](V& Self, TcxCustomGridTableOptionsData* Value) { Self.OptionsData()->Assign(Value); });
   P.Property("NavigatorButtons", &V::NavigatorButtons,
              [](V& Self, TcxNavigatorControlButtons* Value) { Self.NavigatorButtons()->Assign(Value); });
   P.Property("OnCanSelectRecord", &V::OnCanSelectRecord, &V::OnCanSelectRecord);

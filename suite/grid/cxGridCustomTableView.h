@@ -1189,6 +1189,8 @@ public:
   void SetDeleting(bool Value);
   void SetEditing(bool Value);
   void SetInserting(bool Value);
+  // Another view's data options, through the setters (so the navigators follow).
+  void Assign(TPersistent* Source) override;
 };
 
 // Style slots of record views: Background (0) and the looks of the records' cells.
@@ -1269,6 +1271,9 @@ public:
   void DefineProperties(TFiler* Filer) override;
   // Switched off through this, a search going on ends.
   void SetIncSearch(bool Value);
+  // Another view's behaviour options; its search item becomes this view's item at the same
+  // place (none when this view has no item there).
+  void Assign(TPersistent* Source) override;
 
 private:
   int FBestFitMaxRecordCount = 0;
@@ -1341,6 +1346,8 @@ public:
   // Opens the filter builder for the view (AItem none) or the custom filter of one item,
   // through the dialog procedure installed below; false when none is installed.
   bool RunCustomizeDialog(TcxCustomGridTableItem* AItem = nullptr);
+  // Another view's filtering settings, through the setters.
+  void Assign(TPersistent* Source) override;
 
 private:
   TcxGridTableFilterVisible FVisible = fvNonEmpty;

@@ -5766,14 +5766,20 @@ TRAVEL_PUBLISHED(TcxGridTableView) {
   P.Property("BackgroundBitmaps", &V::BackgroundBitmaps, [](V& Self, TcxGridTableBackgroundBitmaps* Value) {
     Self.BackgroundBitmaps()->Assign(Value);
   });
-  P.Property("OptionsSelection",
-             [](V& Self) { return static_cast<TcxGridTableOptionsSelection*>(Self.OptionsSelection()); });
-  P.Property("OptionsView", &V::OptionsView);
+  P.Property(
+      "OptionsSelection", [](V& Self) { return static_cast<TcxGridTableOptionsSelection*>(Self.OptionsSelection()); },
+      [](V& Self, TcxGridTableOptionsSelection* Value) { Self.OptionsSelection()->Assign(Value); });
+  P.Property("OptionsView", &V::OptionsView,
+             [](V& Self, TcxGridTableOptionsView* Value) { Self.OptionsView()->Assign(Value); });
   P.Property("Styles", &V::Styles, [](V& Self, TcxGridTableViewStyles* Value) { Self.Styles()->Assign(Value); });
-  P.Property("Filtering", [](V& Self) { return static_cast<TcxGridTableFiltering*>(Self.Filtering()); });
-  P.Property("OptionsBehavior",
-             [](V& Self) { return static_cast<TcxGridTableOptionsBehavior*>(Self.OptionsBehavior()); });
-  P.Property("OptionsCustomize", &V::OptionsCustomize);
+  P.Property(
+      "Filtering", [](V& Self) { return static_cast<TcxGridTableFiltering*>(Self.Filtering()); },
+      [](V& Self, TcxGridTableFiltering* Value) { Self.Filtering()->Assign(Value); });
+  P.Property(
+      "OptionsBehavior", [](V& Self) { return static_cast<TcxGridTableOptionsBehavior*>(Self.OptionsBehavior()); },
+      [](V& Self, TcxGridTableOptionsBehavior* Value) { Self.OptionsBehavior()->Assign(Value); });
+  P.Property("OptionsCustomize", &V::OptionsCustomize,
+             [](V& Self, TcxGridTableOptionsCustomize* Value) { Self.OptionsCustomize()->Assign(Value); });
   P.Property("Preview", &V::Preview, [](V& Self, TcxGridPreview* Value) { Self.Preview()->Assign(Value); });
   P.Property("OnColumnHeaderClick", &V::OnColumnHeaderClick, &V::OnColumnHeaderClick);
   P.Property("OnColumnPosChanged", &V::OnColumnPosChanged, &V::OnColumnPosChanged);

@@ -378,6 +378,15 @@ TEST(Statements, NamesBeginningWithTheCommentWordAreNoComments) {
             (std::vector<String>{"5", "6"}));
 }
 
+// A name that begins with the continuation character is a name of its own; the character
+// continues a line only at the line's end.
+TEST(Statements, NameBeginningWithTheContinuationCharacterIsItsOwnName) {
+  EXPECT_EQ(RunScript("DivazAzozev",
+                      "Dim count, _count\r\ncount = 1\r\n_count = 5\r\nShowMessage(count + _\r\n  10)\r\n"
+                      "ShowMessage(_count)\r\n"),
+            (std::vector<String>{"11", "5"}));
+}
+
 // A break or continue that no loop takes (one left over in a procedure or in the main
 // block) ends that run only: the next run, and the next call of the procedure, start clean.
 TEST(Statements, BreakOutsideALoopLeavesLaterRunsAlone) {

@@ -122,6 +122,32 @@ TEST(Tokenizer, LineEndsAndContinuation) {
   EXPECT_EQ(p.GetIdent(), "y");  // the continued line joins the next one
 }
 
+// The continuation character continues a line only where the line ends after it: before a
+// name it is the name's first character, or "_count" would silently be "count".
+TEST(Tokenizer, ContinuationOnlyAtTheLineEnd) {
+  const struct {
+    const char* Text;
+    std::vector<String> Idents;
+  } cases[] = {
+      {"a _\r\nb", {"a", "b"}},
+      {"a _  \t\r\nb", {"a", "b"}},
+      {"a _\nb", {"a", "b"}},
+      {"a _", {"a", ""}},
+      {"_count x", {"_count", "x"}},
+      {"a _count", {"a", "_count"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    TfsParser p;
+    p.LineEndsAreBlanks = false;
+    p.SkipChar = "_";
+    p.SetText(c.Text);
+    std::vector<String> idents;
+    for (std::size_t i = 0; i < c.Idents.size(); ++i) idents.push_back(p.GetIdent());
+    EXPECT_EQ(idents, c.Idents);
+  }
+}
+
 TEST(Tokenizer, Positions) {
   TfsParser p = PascalParser("ab\r\ncd\nef");
   EXPECT_EQ(p.PositionTextOf(1), "1:1");

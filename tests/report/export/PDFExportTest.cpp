@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -144,6 +145,43 @@ TEST(PDFFileTest, FontsComeBeforeThePagesAndAreSharedByFaceStyleAndSet) {
   EXPECT_NE(pdf.find("6E38"), String::npos);
   EXPECT_NE(pdf.find("/Filter [ ]"), String::npos);
   ExpectXRefPointsAtObjects(pdf);
+}
+
+// A memo's lines: a blank one writes no text but keeps the lines below in their places,
+// delimiters are escaped, a right-aligned line ends at the right gap, and a face name with
+// blanks in bold italic is written with #20 and the two style words run together.
+TEST(PDFFileTest, MemoLinesKeepTheirPlacesAndNamesTheirStyle) {
+  TOnePage p;
+  p.document.Compressed = false;
+  TfrxMemoView memo(nullptr);
+  memo.SetBounds(40, 60, 300, 80);
+  memo.Font()->SetName("Times New Roman");
+  memo.Font()->SetStyle(TFontStyles{fsBold, fsItalic});
+  memo.SetHAlign(haRight);
+  memo.SetText("a(b)\\c\r\n\r\nlast");
+  p.pdfPage->AddObject(&memo);
+  const String content = p.Content();
+  std::vector<String> positions;
+  for (size_t at = 0; (at = content.find(" Td\r\n", at)) != String::npos; at += 5) {
+    const size_t start = content.rfind("\r\n", at) + 2;
+    positions.push_back(content.substr(start, at - start));
+  }
+  ASSERT_EQ(positions.size(), 2u) << content;
+  EXPECT_NE(content.find("(a\\(b\\)\\\\c) Tj"), String::npos) << content;
+  const TfrxPDFToolkit& kit = p.document.Toolkit;
+  const double h = memo.Height() - 2 * memo.GapY(), y0 = memo.AbsTop() + memo.GapY() - 1;
+  const double right = memo.AbsLeft() + memo.Width() - memo.GapX();
+  const struct {
+    const char* Line;
+    int Index;
+  } lines[] = {{"a(b)\\c", 0}, {"last", 2}};
+  for (size_t k = 0; k < 2; ++k) {
+    const double x = right - TfrxPDFToolkit::GetLineWidth(lines[k].Line, memo.Font());
+    const double y = kit.GetVTextPos(vaTop, 3, lines[k].Index, h, y0);
+    EXPECT_EQ(positions[k], frxPDFNumber(p.pdfPage->ConvertX(x)) + " " + frxPDFNumber(p.pdfPage->ConvertY(y)))
+        << lines[k].Line;
+  }
+  EXPECT_NE(Saved(p.document).find("/BaseFont /Times#20New#20Roman,BoldItalic\r\n"), String::npos);
 }
 
 // Memos of several character sets, one under the other.
@@ -296,6 +334,49 @@ TEST(PDFToolkitTest, TextServices) {
   EXPECT_FALSE(frxIsWinAnsiText("旅游"));
   EXPECT_EQ(frxPDFNumber(-0.00001), "0.0000");
   EXPECT_EQ(frxPDFNumber(1.23456), "1.2346");
+}
+
+// The language of the Unicode marker is the system's, as the environment gives it (LC_ALL
+// over LC_MESSAGES over LANG), whatever locale the program itself runs in.
+TEST(PDFToolkitTest, TheUnicodeMarkerCarriesTheSystemsLanguage) {
+  const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  struct TSaved {
+    String Name, Value;
+    bool Set;
+  };
+  std::vector<TSaved> saved;
+  for (const char* name : kNames) {
+    const char* v = std::getenv(name);
+    saved.push_back({name, v != nullptr ? v : "", v != nullptr});
+  }
+  const struct {
+    const char* All;
+    const char* Messages;
+    const char* Lang;
+    const char* Language;
+  } cases[] = {
+      {nullptr, nullptr, "zh_CN.UTF-8", "zh"},
+      {nullptr, "en_GB.UTF-8", "zh_CN.UTF-8", "en"},
+      {"de_DE@euro", "en_GB.UTF-8", "zh_CN.UTF-8", "de"},
+      {"", "", "ru_RU", "ru"},
+      {nullptr, nullptr, "C.UTF-8", ""},
+      {nullptr, nullptr, "POSIX", ""},
+      {nullptr, nullptr, nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    const char* values[] = {c.All, c.Messages, c.Lang};
+    for (size_t i = 0; i < 3; ++i) {
+      if (values[i] != nullptr) setenv(kNames[i], values[i], 1);
+      else unsetenv(kNames[i]);
+    }
+    TfrxPDFToolkit toolkit;
+    EXPECT_EQ(toolkit.LanguageCode, c.Language) << (c.Lang ? c.Lang : "(none)");
+    EXPECT_EQ(toolkit.UnicodePrefix, String("\xFE\xFF\x00\x1B", 4) + c.Language + String("\x00\x1B", 2));
+  }
+  for (const TSaved& s : saved) {
+    if (s.Set) setenv(s.Name.c_str(), s.Value.c_str(), 1);
+    else unsetenv(s.Name.c_str());
+  }
 }
 
 TEST(PDFToolkitTest, LinePositionsFollowTheAlignment) {

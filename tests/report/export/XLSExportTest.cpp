@@ -115,7 +115,8 @@ TEST(XLSExportTest, TheProgramCallsOfTheExport) {
   x.OpenExcel();
   ASSERT_TRUE(x.IsOpened);
   EXPECT_FALSE(x.Excel->Visible);
-  EXPECT_FALSE(x.Excel->ScreenUpdating || x.Excel->Interactive || x.Excel->DisplayAlerts || x.Excel->EnableEvents);
+  EXPECT_FALSE(x.Excel->ScreenUpdating || x.Excel->Interactive || x.Excel->DisplayAlerts || x.Excel->EnableEvents ||
+               x.Excel->EnableAutoComplete || x.Excel->EnableAnimations);
   x.SetRange(2, 3, 2, 4);
   EXPECT_EQ(x.Range, (TSheetRange{2, 3, 3, 6}));
   x.SetRange(5, 5, 0, 3);  // an empty block leaves the range
@@ -326,9 +327,12 @@ TEST(XLSExportTest, DefaultsDescriptionAndPublishedOptions) {
   EXPECT_EQ(xls.GetDescription(), "Excel 表格 (OLE)");
   EXPECT_TRUE(xls.ExportStyles() && xls.ExportPictures() && xls.MergeCells() && xls.ShowProgress() && xls.Wysiwyg());
   EXPECT_FALSE(xls.OpenExcelAfterExport());
-  for (const char* name :
-       {"ExportStyles", "ExportPictures", "FileName", "MergeCells", "OpenExcelAfterExport", "ShowProgress", "Wysiwyg"})
-    EXPECT_NE(GetPropInfo(&xls, name), nullptr) << name;
+  // The filter's own published options, in the order a stored form and the inspector list them.
+  std::vector<String> own;
+  for (PPropInfo info : GetPropInfos(TfrxXLSExport::StaticClass()))
+    if (info->DeclaringClass == TfrxXLSExport::StaticClass()) own.push_back(info->Name);
+  EXPECT_EQ(own, (std::vector<String>{"ExportStyles", "ExportPictures", "FileName", "MergeCells",
+                                      "OpenExcelAfterExport", "ShowProgress", "Wysiwyg"}));
   xls.SetFileName("/tmp/x.xlsx");
   for (bool wysiwyg : {true, false}) {
     xls.SetWysiwyg(wysiwyg);

@@ -87,6 +87,48 @@ TEST_F(DialogsTest, TheSearchTextConfirmedLastIsOfferedNextTime) {
   EXPECT_EQ(d.SearchL->Caption(), "选项   ");
 }
 
+// The search dialog's parts come in their order: the replace panel, the text, then the
+// buttons before the options; the Tab key walks them so from the replace text on.
+TEST_F(DialogsTest, TheSearchDialogsPartsAndTabOrder) {
+  TfrxSearchDialog d(nullptr);
+  std::vector<String> names;
+  for (int i = 0; i < d.ComponentCount(); ++i) names.push_back(d.Components(i)->Name());
+  EXPECT_EQ(names, (std::vector<String>{"ReplacePanel", "ReplaceL", "ReplaceE", "Panel2", "TextL", "TextE", "Panel3",
+                                        "OkB", "CancelB", "SearchL", "CaseCB", "TopCB"}));
+  d.ReplacePanel->SetVisible(true);
+  std::vector<String> walked;
+  H.Then([&] {
+    TfrxSearchDialog* s = Shown<TfrxSearchDialog>();
+    ASSERT_NE(s, nullptr);
+    // The panels still stack from the top with the replace panel first.
+    EXPECT_LT(s->ReplacePanel->Top(), s->Panel2->Top());
+    EXPECT_LT(s->Panel2->Top(), s->Panel3->Top());
+    s->ReplaceE->SetFocus();
+    H.RunUntilIdle();
+    for (int k = 0; k < 4; ++k) {
+      H.Key(VK_TAB);
+      H.RunUntilIdle();
+      TWinControl* focused = s->ActiveControl();
+      walked.push_back(focused != nullptr ? focused->Name() : String());
+    }
+    H.Key(VK_ESCAPE);
+  });
+  d.ShowModal();
+  EXPECT_EQ(walked, (std::vector<String>{"TextE", "OkB", "CancelB", "CaseCB"}));
+}
+
+TEST_F(DialogsTest, ThePageSettingsPartsComeInTheirOrder) {
+  TfrxPageSettingsForm d(nullptr);
+  std::vector<String> names;
+  for (int i = 0; i < d.ComponentCount(); ++i) names.push_back(d.Components(i)->Name());
+  EXPECT_EQ(names, (std::vector<String>{"OKB", "CancelB", "SizeL", "WidthL", "HeightL", "cmL1", "cmL2", "WidthE",
+                                        "HeightE", "SizeCB", "OrientationL", "PortraitImg", "LandscapeImg",
+                                        "PortraitRB", "LandscapeRB", "MarginsL", "LeftL", "TopL", "RightL",
+                                        "BottomL", "cmL3", "cmL4", "cmL5", "cmL6", "MarginLeftE", "MarginTopE",
+                                        "MarginRightE", "MarginBottomE", "OtherL", "ApplyToCurRB",
+                                        "ApplyToAllRB"}));
+}
+
 TEST_F(DialogsTest, PageSettingsShowAndWriteCentimetres) {
   // A printer that turns a standard paper for landscape, as printer drivers do.
   class TTurningPrinter : public TRecordingPrinter {

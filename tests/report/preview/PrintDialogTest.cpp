@@ -97,6 +97,29 @@ TEST_F(PrintDialogTest, ShowsTheLocalizedTextsThePrintersAndTheStartValues) {
   EXPECT_FALSE(v.Reverse);
 }
 
+// The dialog's parts come in their listed order; the Tab key still starts in the printer
+// list and runs through the three groups before the print mode and the buttons.
+TEST_F(PrintDialogTest, ThePartsComeInTheirOrderAndTabStartsAtThePrinters) {
+  TfrxPrintDialog d(nullptr);
+  std::vector<String> names;
+  for (int i = 0; i < d.ComponentCount(); ++i) names.push_back(d.Components(i)->Name());
+  EXPECT_EQ(names, (TLines{"OkB", "CancelB", "PrintPagesCB", "PrinterImg", "PrintL", "FileDlg", "Label12", "TypeL",
+                           "WhereL", "TypeL1", "WhereL1", "PrintersCB", "PropButton", "FileCB", "ReverseCB", "Label1",
+                           "DescrL", "AllRB", "CurPageRB", "PageNumbersRB", "PageNumbersE", "Label2", "CopiesL",
+                           "CollateImg", "NonCollateImg", "CollateL", "CopiesPB", "CopiesE", "CollateCB",
+                           "UpDown1"}));
+  const struct {
+    TWinControl* Control;
+    int TabOrder;
+  } tabs[] = {{d.Label12, 0}, {d.Label1, 1},   {d.Label2, 2},   {d.PrintPagesCB, 3}, {d.OkB, 4},
+              {d.CancelB, 5}, {d.PrintersCB, 0}, {d.CopiesE, 0}, {d.CollateCB, 2}};
+  for (const auto& t : tabs) EXPECT_EQ(t.Control->TabOrder(), t.TabOrder) << t.Control->Name();
+  String focused;
+  TfrxPrintDialogValues v;
+  Run(v, [&](TfrxPrintDialog* s) { focused = s->ActiveControl() != nullptr ? s->ActiveControl()->Name() : ""; });
+  EXPECT_EQ(focused, "PrintersCB");
+}
+
 TEST_F(PrintDialogTest, PageChoicesCopiesCollateAndReverse) {
   Report.PreviewPages()->SetCurPreviewPage(3);
   struct TCase {

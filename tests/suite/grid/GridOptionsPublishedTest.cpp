@@ -369,3 +369,55 @@ TEST(GridViewHandlers, EveryHandlerOfAViewIsAViewHandlerOfThatView) {
 }
 
 }  // namespace grid_options_published
+
+namespace grid_options_published {
+
+// A settings object assigned by name is copied into the view's own object, which stays the
+// view's: a script may hand one view's settings to another.
+TEST(GridOptionsPublished, AssigningATableViewsSettingsObjectCopiesIt) {
+  Views V;
+  TcxGridTableView* Source = V.Source;
+  TcxGridTableView* Target = V.Target;
+  Source->OptionsView()->SetFooter(true);
+  Source->OptionsView()->SetIndicatorWidth(30);
+  Source->OptionsSelection()->SetMultiSelect(true);
+  Source->OptionsCustomize()->ColumnHiding = true;
+  Source->Filtering()->SetMaxDropDownCount(40);
+  Source->Filtering()->SetVisible(fvAlways);
+  Source->CreateColumn();
+  Source->OptionsBehavior()->IncSearchItem = Source->CreateColumn();
+  Source->OptionsBehavior()->PullFocusing = true;
+  Source->OptionsData()->SetEditing(false);
+  Source->OptionsData()->Appending = true;
+  Target->CreateColumn();
+  TcxGridColumn* Second = Target->CreateColumn();
+  struct Case {
+    const char* Property;
+    TPersistent* Own;
+    TPersistent* Given;
+  } Cases[] = {
+      {"OptionsView", Target->OptionsView(), Source->OptionsView()},
+      {"OptionsSelection", Target->OptionsSelection(), Source->OptionsSelection()},
+      {"OptionsCustomize", Target->OptionsCustomize(), Source->OptionsCustomize()},
+      {"Filtering", Target->Filtering(), Source->Filtering()},
+      {"OptionsBehavior", Target->OptionsBehavior(), Source->OptionsBehavior()},
+      {"OptionsData", Target->OptionsData(), Source->OptionsData()},
+  };
+  for (const Case& C : Cases) {
+    SetObjectProp(Target, C.Property, C.Given);
+    EXPECT_EQ(GetObjectProp(Target, C.Property), C.Own) << C.Property;
+  }
+  EXPECT_TRUE(Target->OptionsView()->Footer());
+  EXPECT_EQ(Target->OptionsView()->IndicatorWidth(), 30);
+  EXPECT_TRUE(Target->OptionsSelection()->MultiSelect());
+  EXPECT_TRUE(Target->OptionsCustomize()->ColumnHiding);
+  EXPECT_EQ(Target->Filtering()->MaxDropDownCount(), 40);
+  EXPECT_EQ(Target->Filtering()->Visible(), fvAlways);
+  EXPECT_TRUE(Target->OptionsBehavior()->PullFocusing);
+  // The search item is the target's own column at the source's place, never the source's.
+  EXPECT_EQ(Target->OptionsBehavior()->IncSearchItem, Second);
+  EXPECT_FALSE(Target->OptionsData()->Editing);
+  EXPECT_TRUE(Target->OptionsData()->Appending);
+}
+
+}  // namespace grid_options_published

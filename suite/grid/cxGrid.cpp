@@ -211,6 +211,9 @@ void TcxGridController::StartDragOpen(std::unique_ptr<TcxCustomGridDragOpenInfo>
   if (FDragOpenInfo && FDragOpenInfo->SameAs(AInfo.get())) return;  // the wait goes on
   FDragOpenInfo = std::move(AInfo);
   if (FDragOpenTimer) {
+    // A timer that has fired is done with: the wait now starting is a new one and takes the
+    // grid's wait time as it stands.
+    if (!FDragOpenTimer->Enabled()) FDragOpenTimer->SetInterval(unsigned(Control()->DragOpeningWaitTime()));
     FDragOpenTimer->SetEnabled(false);
     FDragOpenTimer->SetEnabled(true);
   } else {
@@ -280,6 +283,10 @@ void TcxGridPainter::Invalidate(bool AInvalidateSites) {
   if (!AInvalidateSites) return;
   for (int I = 0; I < Control()->ControlCount(); ++I)
     if (auto* Site = dynamic_cast<TcxGridSite*>(Control()->Controls(I))) Site->Invalidate();
+}
+
+void TcxGridPainter::InvalidateRect(const TRect& R) {
+  if (Control()->HandleAllocated()) Control()->InvalidateRect(R, false);
 }
 
 // ---------------------------------------------------------------- top details site

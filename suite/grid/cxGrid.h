@@ -97,6 +97,8 @@ public:
   virtual void DrawDetailsSite();
   virtual void DrawBackground();
   virtual void Invalidate(bool AInvalidateSites);
+  // A part of the grid window (a tab), repainted without erasing.
+  virtual void InvalidateRect(const TRect& R);
   virtual void Paint() {
     DrawDetailsSite();
     DrawBackground();

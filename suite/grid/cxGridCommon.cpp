@@ -51,7 +51,7 @@ void TcxCustomGridCellViewInfo::SetState(TcxGridCellState Value) {
 }
 
 void TcxCustomGridCellViewInfo::StateChanged() {
-  Invalidate();
+  if (InvalidateOnStateChange()) Invalidate();
   switch (FState) {
     case gcsNone: EndMouseTracking(this); break;
     case gcsSelected:

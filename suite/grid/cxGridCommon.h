@@ -262,6 +262,9 @@ public:
   virtual void Click() {}
   // After a change of State: the cell repaints and has the mouse tracked while hot.
   virtual void StateChanged();
+  // Whether a new state repaints the whole cell; a cell that repaints a part of its own
+  // (the buttons of an editor) answers false.
+  virtual bool InvalidateOnStateChange() { return true; }
   virtual void Invalidate() {}
   void Paint();
   // A cell on its way out (its owner is freeing it) asks for no repaint.

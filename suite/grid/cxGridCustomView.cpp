@@ -280,6 +280,13 @@ TCursor TcxGridSite::GetCursor(int X, int Y) {
   return C == crDefault ? TcxControl::GetCursor(X, Y) : C;
 }
 
+bool TcxGridSite::GetDesignHitTest(int X, int Y, TShiftState Shift) {
+  if (TcxControl::GetDesignHitTest(X, Y, Shift)) return true;
+  if (!Shift.Contains(ssLeft)) return false;
+  TcxCustomGridController* Controller = GridView()->Controller();
+  return Controller && Controller->HasDragAndDropObject(FViewInfo->GetHitTest(X, Y));
+}
+
 void TcxGridSite::BoundsChanged() {
   // The size the view is laid out in: a scroll bar shown or hidden changes it as much as the
   // window's own size does.

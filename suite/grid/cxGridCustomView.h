@@ -113,6 +113,11 @@ public:
     return false;
   }
   virtual TCursor GetCursor(int X, int Y);
+  // Whether a press on what AHitTest names starts something of the view's own; in a form
+  // designer such a press belongs to the grid, not to the designer.
+  virtual bool HasDragAndDropObject(TcxCustomGridHitTest* AHitTest) {
+    return AHitTest && AHitTest->DragAndDropObjectClass() != nullptr;
+  }
   virtual void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
     (void)AScrollBarKind, (void)AScrollCode, (void)AScrollPos;
   }
@@ -256,6 +261,7 @@ public:
   bool MayFocus() override;
   bool IsFocused() override;
   TCursor GetCursor(int X, int Y) override;
+  bool GetDesignHitTest(int X, int Y, TShiftState Shift) override;
   void BoundsChanged() override;
   void InitScrollBarsParameters();
   void CalcScrollBarsParameters() override { InitScrollBarsParameters(); }

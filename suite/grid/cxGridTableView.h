@@ -2124,6 +2124,11 @@ private:
 class TcxGridTableController : public TcxCustomGridTableController {
 public:
   using TcxCustomGridTableController::TcxCustomGridTableController;
+  // In a form designer a press on a detail tab or an expand button works too.
+  bool HasDragAndDropObject(TcxCustomGridHitTest* AHitTest) override {
+    return TcxCustomGridTableController::HasDragAndDropObject(AHitTest) ||
+           (AHitTest && (AHitTest->HitTestCode() == 50 || AHitTest->HitTestCode() == 103));
+  }
   TcxGridTableView* GridView() const;
   TcxGridTableViewInfo* ViewInfo() const;
   TcxGridColumn* PressedColumn() const { return FPressedColumn; }

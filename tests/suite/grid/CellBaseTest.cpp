@@ -25,6 +25,10 @@ public:
   bool StaysPressedOnClick() override { return DropDown; }
   void Click() override { ++Clicks; }
   TcxCanvas* GetCanvas() override { return &FCanvas; }
+  bool RepaintsOnStateChange = true;
+  int Invalidations = 0;
+  bool InvalidateOnStateChange() override { return RepaintsOnStateChange; }
+  void Invalidate() override { ++Invalidations; }
 
 private:
   TBitmap FBitmap{100, 100};
@@ -97,6 +101,21 @@ TEST(CellBaseTest, APressCountsAsAClickOnlyWhenReleasedOverTheCell) {
   Cell.HotTrack = false;
   EXPECT_FALSE(Cell.MouseDown(Over, mbLeft, {ssLeft}));
   EXPECT_EQ(Cell.State(), gcsNone);
+}
+
+// A new state repaints the cell unless the cell repaints what changed itself; an unchanged
+// state repaints nothing.
+TEST(CellBaseTest, ANewStateRepaintsTheCellUnlessItRepaintsItself) {
+  for (bool Repaints : {true, false}) {
+    TestCell Cell;
+    Cell.RepaintsOnStateChange = Repaints;
+    Cell.Calculate(0, 0);
+    Cell.SetState(gcsSelected);
+    Cell.SetState(gcsSelected);
+    Cell.SetState(gcsNone);
+    EXPECT_EQ(Cell.Invalidations, Repaints ? 2 : 0) << Repaints;
+    EXPECT_EQ(Cell.State(), gcsNone);
+  }
 }
 
 TEST(CellBaseTest, ADropDownCellTogglesOnPressesAndIgnoresReleases) {

@@ -8,8 +8,10 @@
 #include <set>
 #include <vector>
 
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
+#include "platform/ui/WinApi.h"
 #include "suite/editors-extra/cxDBNavigator.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridTableView.h"
@@ -231,6 +233,25 @@ TEST_F(GridControlTest, TheFirstTopLevelIsActiveAndItsViewFocused) {
   Grid->OnFocusedViewChanged = nullptr;
 }
 
+// A view moved to another level leaves its first level empty and keeps the focus; hiding the
+// active top level activates the first visible one, even one before it.
+TEST_F(GridControlTest, AMovedViewKeepsTheFocusAndAHiddenTabGivesWayToTheFirst) {
+  TcxGridTableView* First = AddTopView();
+  AddTopView();
+  TcxGridLevel* Empty = Grid->RootLevel()->Add();
+  Levels.push_back(Empty);
+  ASSERT_EQ(Grid->FocusedView(), First);
+  Empty->SetGridView(First);
+  EXPECT_EQ(Levels[0]->GridView(), nullptr);
+  EXPECT_EQ(Empty->GridView(), First);
+  EXPECT_EQ(First->Level(), Empty);
+  EXPECT_EQ(Grid->FocusedView(), First);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Empty);
+  Empty->SetVisible(false);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[0]);
+  EXPECT_FALSE(Empty->IsActive());
+}
+
 // The window of a view hidden while it holds the keyboard focus stays in the grid, out of
 // sight at left 30000, until the focus has moved on to the view that follows; then it leaves
 // the grid. The focus never leaves the grid on the way.
@@ -307,6 +328,129 @@ TEST_F(GridControlTest, WithNoFocusedViewLeftTheGridItselfTakesTheFocus) {
   EXPECT_TRUE(Grid->Focused());
   EXPECT_EQ(GridExits, 0);
   Grid->OnExit = nullptr;
+}
+
+// Something dragged from outside and held over a top level's tab opens that tab once the
+// grid's wait is over; a move to another tab starts the wait again, leaving the grid cancels
+// it, and the wait after a tab opened takes the wait time the grid has at that moment.
+TEST_F(GridControlTest, ADragWaitingOverATopTabOpensIt) {
+  Grid->SetBounds(10, 10, 300, 250);
+  Grid->RootLevelOptions()->SetDetailTabsPosition(dtpTop);
+  for (int I = 0; I < 3; ++I) AddTopView()->CreateColumn()->SetCaption("Name");
+  Grid->SetDragOpeningWaitTime(300);
+  auto* Source = new TPanel(Form.get());
+  Source->SetParent(Form.get());
+  Source->SetBounds(320, 200, 60, 30);
+  Source->SetDragMode(dmAutomatic);
+  Form->Show();
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->ActiveTabLevel(), Levels[0]);
+  auto TabPoint = [&](int AIndex) {
+    auto* Tabs = Grid->ViewInfo()->DetailsSiteViewInfo()->TabsViewInfo();
+    const TRect R = Tabs->Items(AIndex)->Bounds;
+    return Grid->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  };
+  auto Wait = [&](int AMs) {
+    H.Advance(AMs);
+    H.RunUntilIdle();
+  };
+  auto Drag = [&](std::initializer_list<TPoint> APath) {
+    for (TPoint P : APath) {
+      H.MoveTo(P);
+      H.RunUntilIdle();
+    }
+  };
+  const TPoint From = Source->ClientToScreen({30, 15});
+  const TPoint Outside = Source->ClientToScreen({30, 25});
+  H.Press(From);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Source->Dragging());
+  Drag({TabPoint(1)});
+  Wait(200);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[0]);
+  Drag({TabPoint(2)});  // another tab: the wait begins anew
+  Wait(200);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[0]);
+  Wait(150);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[2]);
+  // The drag goes on over the grid: the next wait takes the wait time set meanwhile.
+  Grid->SetDragOpeningWaitTime(600);
+  Drag({TabPoint(0)});
+  Wait(400);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[2]);
+  Wait(250);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[0]);
+  // Over a tab, then off the grid: nothing opens.
+  Drag({TabPoint(1), Outside});
+  Wait(1000);
+  EXPECT_EQ(Grid->ActiveTabLevel(), Levels[0]);
+  H.Release(Outside);
+  H.RunUntilIdle();
+}
+
+// The grid painter repaints a part of the grid window alone.
+TEST_F(GridControlTest, ThePainterRepaintsAPartOfTheGridWindow) {
+  Grid->SetBounds(10, 10, 300, 250);
+  Form->Show();
+  H.RunUntilIdle();
+  TRect R;
+  ASSERT_FALSE(GetUpdateRect(Grid->Handle(), &R, false));
+  Grid->Painter()->InvalidateRect(Rect(20, 4, 90, 24));
+  ASSERT_TRUE(GetUpdateRect(Grid->Handle(), &R, false));
+  EXPECT_EQ(R, Rect(20, 4, 90, 24));
+}
+
+// One object per hit-test kind, filled in for the latest point; a record hit test finds the
+// record now at its row, none once the row is gone, and the new-item record by its flag.
+TEST_F(GridControlTest, HitTestsAreSharedAndRecordHitTestsFollowTheRows) {
+  TcxCustomGridHitTest* First = GridHitTests().Instance<TcxGridNoneHitTest>({1, 2});
+  TcxCustomGridHitTest* Second = GridHitTests().Instance<TcxGridNoneHitTest>({30, 40});
+  EXPECT_EQ(First, Second);
+  EXPECT_EQ(Second->Pos, TPoint(30, 40));
+  EXPECT_EQ(Grid->ViewInfo()->GetHitTest(-50, -50)->HitTestCode(), 0);
+
+  TcxGridTableView* View = AddTopView();
+  View->CreateColumn()->SetCaption("Name");
+  View->DataController()->SetRecordCount(3);
+  EXPECT_EQ(View->ViewInfo()->GetHitTest(-50, -50)->HitTestCode(), 0);
+  auto* HitTest = GridHitTests().Instance<TcxGridRecordHitTest>({0, 0});
+  HitTest->SetGridRecord(View->ViewData()->Records(1));
+  View->ViewData()->DestroyRecords();
+  TcxCustomGridRecord* Now = View->ViewData()->Records(1);
+  EXPECT_EQ(HitTest->GridRecord(), Now);
+  HitTest->SetGridRecord(View->ViewData()->Records(2));
+  View->DataController()->SetRecordCount(2);
+  EXPECT_EQ(HitTest->GridRecord(), nullptr);
+  View->OptionsView()->SetNewItemRow(true);
+  ASSERT_NE(View->ViewData()->NewItemRecord(), nullptr);
+  HitTest->SetGridRecord(View->ViewData()->NewItemRecord());
+  EXPECT_EQ(HitTest->GridRecord(), View->ViewData()->NewItemRecord());
+  HitTest->SetGridRecord(nullptr);
+  EXPECT_EQ(HitTest->GridRecord(), nullptr);
+}
+
+// In a form designer a left press on a header (which can be dragged) belongs to the grid;
+// a press on a data cell, or one without the left button, does not.
+TEST_F(GridControlTest, InADesignerAPressThatStartsADragBelongsToTheView) {
+  Grid->SetBounds(10, 10, 300, 250);
+  TcxGridTableView* View = AddTopView();
+  View->CreateColumn()->SetCaption("Name");
+  View->CreateColumn()->SetCaption("City");
+  View->DataController()->SetRecordCount(3);
+  Form->Show();
+  H.RunUntilIdle();
+  auto Centre = [](const TRect& R) { return TPoint{(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}; };
+  const TPoint Header = Centre(View->ViewInfo()->HeaderViewInfo()->Items(0)->Bounds);
+  const TPoint Row = Centre(View->ViewInfo()->RecordsViewInfo()->Items(0)->Bounds);
+  ASSERT_EQ(View->ViewInfo()->GetHitTest(Header)->HitTestCode(), 202);
+  TcxGridSite* Site = View->GetSite();
+  struct Case {
+    TPoint At;
+    TShiftState Shift;
+    bool Hit;
+  } Cases[] = {{Header, {ssLeft}, true}, {Header, {}, false}, {Row, {ssLeft}, false}};
+  for (const Case& C : Cases)
+    EXPECT_EQ(Site->GetDesignHitTest(C.At.X, C.At.Y, C.Shift), C.Hit) << C.At.X << "," << C.At.Y;
 }
 
 // Giving the focused view up while the active tab has a view does not leave the grid without

@@ -15,6 +15,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/WinApi.h"
 
 TRAVEL_IMPLEMENT_CLASS(TDBGridEhExport, TObject)
 TRAVEL_IMPLEMENT_CLASS(TDBGridEhExportAsText, TDBGridEhExport)
@@ -405,7 +406,19 @@ void TDBGridEhExportAsRTF::EmitCellBorders(bool Left, bool Top, bool Right, bool
 
 String TDBGridEhExportAsRTF::Spacing() const { return Grid()->Flat() ? "12" : "24"; }
 
-int TDBGridEhExportAsRTF::PixelsPerInch() const { return 96; }
+// The resolution the grid is drawn at: its own device context once it has one, else the
+// screen's, which is what a window's context gets.
+int TDBGridEhExportAsRTF::PixelsPerInch() const {
+  int ppi = 0;
+  TCanvas* canvas = Grid()->Canvas();
+  if (canvas != nullptr && canvas->HandleAllocated()) {
+    ppi = canvas->Handle()->GetDeviceCaps(LOGPIXELSX);
+  } else if (HDC dc = GetDC(0)) {
+    ppi = dc->GetDeviceCaps(LOGPIXELSX);
+    ReleaseDC(0, dc);
+  }
+  return ppi > 0 ? ppi : 96;
+}
 
 void TDBGridEhExportAsRTF::EmitRowFrame(TColumnsEhList* Columns, const std::vector<TColor>& Backgrounds) {
   Write("\\trowd");

@@ -5,7 +5,9 @@
 
 #include "GridTestSupport.h"
 #include "eh/grid/DBGridEhImpExp.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/DialogService.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
@@ -129,6 +131,24 @@ TEST_F(ExportTest, RtfTableHasItsTablesWidthsAndEscapedText) {
   std::size_t rows = 0;
   for (std::size_t p = rtf.find("\\row}"); p != String::npos; p = rtf.find("\\row}", p + 1)) ++rows;
   EXPECT_EQ(rows, 5u);
+}
+
+// Column edges are in twips at the resolution of the grid's device context, not a fixed 96.
+TEST_F(ExportTest, RtfColumnEdgesFollowTheGridsPixelsPerInch) {
+  Grid->Columns()->ColumnAt(0)->SetWidth(120);
+  Grid->Columns()->ColumnAt(1)->SetWidth(60);
+  Grid->Selection()->Columns()->SelectColumn(Grid->Columns()->ColumnAt(0), false);
+  Grid->Selection()->Columns()->ExtendToColumn(Grid->Columns()->ColumnAt(1));
+  // A grid drawn on a 120-pixels-per-inch surface.
+  TBitmap surface;
+  surface.SetSize(8, 8);
+  TDeviceContext* dc = surface.Canvas()->Handle();
+  dc->SetPixelsPerInch(120);
+  Grid->Canvas()->SetHandle(dc);
+  auto detach = ScopeExit([this] { Grid->Canvas()->SetHandle(nullptr); });
+  const String rtf = Export(TDBGridEhExportAsRTF::StaticClass(), Grid);
+  EXPECT_NE(rtf.find("\\cellx1440\r\n"), String::npos) << rtf;
+  EXPECT_NE(rtf.find("\\cellx2160\r\n"), String::npos);
 }
 
 TEST_F(ExportTest, RtfMultiLevelTitlesSpanTheirGroups) {

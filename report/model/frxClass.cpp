@@ -421,6 +421,7 @@ void TfrxComponent::Notification(TComponent* AComponent, TOperation Operation) {
 }
 
 String TfrxComponent::BaseName() const {
+  if (!FBaseName.empty()) return FBaseName;
   String name = ClassName();
   auto cut = [&name](const char* Part) {
     if (*Part == 0) return;

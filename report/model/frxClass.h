@@ -169,6 +169,9 @@ protected:
 
   double FLeft = 0, FTop = 0, FWidth = 0, FHeight = 0;
   double FSavedLeft = 0, FSavedTop = 0, FSavedWidth = 0, FSavedHeight = 0;
+  // The stem of automatic names when a class wants its own ("Page" for printable pages);
+  // empty: the stem comes from the class name.
+  String FBaseName;
 
 private:
   friend class TfrxReport;

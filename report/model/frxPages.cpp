@@ -67,6 +67,7 @@ TfrxReportPage::TfrxReportPage(TComponent* AOwner)
       FVGuides(std::make_unique<TStringList>()),
       FBackground(std::make_unique<TfrxPictureView>(nullptr)) {
   (void)kPagesRegistered;
+  FBaseName = "Page";
   FBackground->SetColor(clNone);
   FBackground->SetKeepAspectRatio(false);
   SetPaperSize(9);

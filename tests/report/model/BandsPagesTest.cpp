@@ -6,6 +6,7 @@
 #include "platform/rtl/Streams.h"
 #include "report/model/frxBands.h"
 #include "report/model/frxClass.h"
+#include "report/model/frxDMPClass.h"
 #include "report/model/frxDialogForm.h"
 #include "report/model/frxPages.h"
 #include "report/model/frxUtils.h"
@@ -163,6 +164,24 @@ TEST(PageTest, PaperSizesAndColumns) {
   page.SetColumns(0);
   EXPECT_EQ(page.ColumnPositions()->Count(), 0);
   EXPECT_NEAR(page.ColumnWidth(), 63.3333, 0.001);
+}
+
+// Automatic names of pages: every printable page, the dot-matrix one included, is a
+// "Page"; other objects keep their class-derived stem.
+TEST(PageTest, NewPagesAreNamedPageAndANumber) {
+  TfrxReport report;
+  auto* first = new TfrxReportPage(&report);
+  first->CreateUniqueName();
+  auto* dmp = new TfrxDMPPage(&report);
+  dmp->CreateUniqueName();
+  auto* dialog = new TfrxDialogPage(&report);
+  dialog->CreateUniqueName();
+  auto* memo = new TfrxMemoView(first);
+  memo->CreateUniqueName();
+  EXPECT_EQ(first->Name(), "Page1");
+  EXPECT_EQ(dmp->Name(), "Page2");
+  EXPECT_EQ(dialog->Name(), "DialogPage1");
+  EXPECT_EQ(memo->Name(), "Memo1");
 }
 
 // A paper number the paper table does not know (a printer's own paper) keeps the size the

@@ -351,6 +351,62 @@ TEST_F(WorkspaceTest, ArrowsWalkToNeighboursAndCtrlMovesShiftSizes) {
   EXPECT_DOUBLE_EQ(A->Left() + A->Width(), B->Left());
 }
 
+// Two dot-matrix texts placed against each other keep one character cell between them
+// where a frame line would fall on the shared edge, so the two lines do not print on
+// the same cell.
+TEST_F(WorkspaceTest, AltArrowLeavesACellForFrameLinesBetweenDotMatrixTexts) {
+  // Dot-matrix texts stand on whole character cells of 9.6 x 17.
+  struct TCase {
+    int DX, DY;
+    TfrxFrameTypes Moved, Other;
+    double Expected;  // Left for a horizontal move, Top for a vertical one
+  } cases[] = {
+      {1, 0, {}, {}, 192 - 96},
+      {1, 0, {ftRight}, {}, 192 - 96 - 9.6},
+      {1, 0, {}, {ftLeft}, 192 - 96 - 9.6},
+      {1, 0, {ftLeft}, {ftRight}, 192 - 96},  // the lines stand on the far sides
+      {-1, 0, {ftLeft}, {}, 192 + 96 + 9.6},
+      {-1, 0, {}, {ftRight}, 192 + 96 + 9.6},
+      {-1, 0, {ftRight}, {ftLeft}, 192 + 96},
+      {0, 1, {ftBottom}, {}, 34 - 17 - 17},
+      {0, 1, {}, {ftTop}, 34 - 17 - 17},
+      {0, 1, {ftTop}, {}, 34 - 17},
+      {0, -1, {}, {ftBottom}, 17 + 17 + 17},
+      {0, -1, {ftTop}, {}, 17 + 17 + 17},
+      {0, -1, {}, {}, 17 + 17},
+  };
+  for (const TCase& c : cases) {
+    auto* moved = new TfrxDMPMemoView(Data);
+    moved->SetName("Moved");
+    auto* other = new TfrxDMPMemoView(Data);
+    other->SetName("Other");
+    // The other text stands in the moved one's way in the direction of the move.
+    if (c.DX > 0) {
+      moved->SetBounds(19.2, 34, 96, 17);
+      other->SetBounds(192, 34, 96, 17);
+    } else if (c.DX < 0) {
+      moved->SetBounds(480, 34, 96, 17);
+      other->SetBounds(192, 34, 96, 17);
+    } else if (c.DY > 0) {
+      moved->SetBounds(576, 0, 96, 17);
+      other->SetBounds(576, 34, 96, 17);
+    } else {
+      moved->SetBounds(576, 51, 96, 17);
+      other->SetBounds(576, 17, 96, 17);
+    }
+    moved->Frame()->SetTyp(c.Moved);
+    other->Frame()->SetTyp(c.Other);
+    Objects = Page->AllObjects();
+    Selected = {moved};
+    W->AttachToNeighbour(c.DX, c.DY);
+    EXPECT_NEAR(c.DX != 0 ? moved->Left() : moved->Top(), c.Expected, 1e-6) << c.DX << ", " << c.DY;
+    delete moved;
+    delete other;
+    Objects = Page->AllObjects();
+    Selected = {Page};
+  }
+}
+
 TEST_F(WorkspaceTest, OnADotMatrixGridKeysMoveByCharacterCells) {
   W->SetGridType(4);
   Selected = {A};

@@ -87,6 +87,38 @@ protected:
     return blue;
   }
   static TReporterFrm* Chooser(TCustomForm* Form) { return dynamic_cast<TReporterFrm*>(Form); }
+  // In the chooser: 新建 with the title typed into its question, the new template chosen.
+  void NewTemplate(TReporterFrm* Chooser, const String& Title) {
+    AnswerInput(true, Title);
+    Click(FindControl(Chooser, "新建"));
+    ClickListItem(Chooser->ListBox1, Title);
+  }
+  // In the open designer: the list's rows, d0, made the report's data (Report → Data...),
+  // then a master data band over d0 from the band button's menu. Answers the band.
+  TfrxMasterData* RowsBand(TfrxDesignerForm* Designer) {
+    WhileModal(
+        [&] {
+          TCustomForm* dialog = ActiveForm();
+          ClickListCheck(dynamic_cast<TCustomListBox*>(FindControl(dialog, "DatasetsLB")), "d0");
+          Click(FindControl(dialog, "OKB"));
+        },
+        [&] { ClickMenu(Designer, {"ReportMenu", "ReportDataMI"}); });
+    WhileModal(
+        [&] {
+          TCustomForm* dialog = ActiveForm();
+          ClickListItem(dynamic_cast<TCustomListBox*>(FindControl(dialog, "DatasetsLB")), "d0");
+          Click(FindControl(dialog, "OKB"));
+        },
+        [&] {
+          auto* bands = dynamic_cast<TPopupMenu*>(Designer->FindComponent("BandsPopup"));
+          ChoosePopupItem(bands, "MasterDataMI", [&] { Click(FindControl(Designer, "ObjectBandB")); });
+        });
+    TfrxMasterData* band = nullptr;
+    for (TfrxComponent* c : Designer->Page()->AllObjects())
+      if (auto* b = dynamic_cast<TfrxMasterData*>(c)) band = b;
+    return band;
+  }
+
   // 打印 on a new database: the chooser offers the one starter template Title; 预览 shows it,
   // the screen is kept as Shot and the pages go to Pdf. Answers the preview's page count.
   int PreviewStarterTemplate(TControl* PrintButton, const String& Title, const String& Shot,
@@ -170,35 +202,12 @@ TEST_F(PrintRoad, TemplateDesignedFromTheChooserIsStoredAndPrintsTheRows) {
         [&] {
           TReporterFrm* chooser = Chooser(ActiveForm());
           ASSERT_NE(chooser, nullptr);
-          AnswerInput(true, "我的线路表");
-          Click(FindControl(chooser, "新建"));
-          ClickListItem(chooser->ListBox1, "我的线路表");
+          NewTemplate(chooser, "我的线路表");
           WhileModal(
               [&] {
                 auto* designer = dynamic_cast<TfrxDesignerForm*>(ActiveForm());
                 ASSERT_NE(designer, nullptr) << "the designer is open";
-                // The list's rows, d0, made the report's data (Report → Data...).
-                WhileModal(
-                    [&] {
-                      TCustomForm* dialog = ActiveForm();
-                      ClickListCheck(dynamic_cast<TCustomListBox*>(FindControl(dialog, "DatasetsLB")), "d0");
-                      Click(FindControl(dialog, "OKB"));
-                    },
-                    [&] { ClickMenu(designer, {"ReportMenu", "ReportDataMI"}); });
-                // A master data band over d0.
-                WhileModal(
-                    [&] {
-                      TCustomForm* dialog = ActiveForm();
-                      ClickListItem(dynamic_cast<TCustomListBox*>(FindControl(dialog, "DatasetsLB")), "d0");
-                      Click(FindControl(dialog, "OKB"));
-                    },
-                    [&] {
-                      auto* bands = dynamic_cast<TPopupMenu*>(designer->FindComponent("BandsPopup"));
-                      ChoosePopupItem(bands, "MasterDataMI", [&] { Click(FindControl(designer, "ObjectBandB")); });
-                    });
-                TfrxMasterData* band = nullptr;
-                for (TfrxComponent* c : designer->Page()->AllObjects())
-                  if (auto* b = dynamic_cast<TfrxMasterData*>(c)) band = b;
+                TfrxMasterData* band = RowsBand(designer);
                 ASSERT_NE(band, nullptr) << "the band is on the page";
                 // A text placed in the band from the palette; its editor opens after the insert.
                 TDesignerWorkspace* ws = designer->Workspace();
@@ -254,33 +263,12 @@ TEST_F(PrintRoad, AMetafileLogoLoadedInTheDesignerPrintsWithTheRows) {
         [&] {
           TReporterFrm* chooser = Chooser(ActiveForm());
           ASSERT_NE(chooser, nullptr);
-          AnswerInput(true, "带标志的线路表");
-          Click(FindControl(chooser, "新建"));
-          ClickListItem(chooser->ListBox1, "带标志的线路表");
+          NewTemplate(chooser, "带标志的线路表");
           WhileModal(
               [&] {
                 auto* designer = dynamic_cast<TfrxDesignerForm*>(ActiveForm());
                 ASSERT_NE(designer, nullptr) << "the designer is open";
-                WhileModal(
-                    [&] {
-                      TCustomForm* dialog = ActiveForm();
-                      ClickListCheck(dynamic_cast<TCustomListBox*>(FindControl(dialog, "DatasetsLB")), "d0");
-                      Click(FindControl(dialog, "OKB"));
-                    },
-                    [&] { ClickMenu(designer, {"ReportMenu", "ReportDataMI"}); });
-                WhileModal(
-                    [&] {
-                      TCustomForm* dialog = ActiveForm();
-                      ClickListItem(dynamic_cast<TCustomListBox*>(FindControl(dialog, "DatasetsLB")), "d0");
-                      Click(FindControl(dialog, "OKB"));
-                    },
-                    [&] {
-                      auto* bands = dynamic_cast<TPopupMenu*>(designer->FindComponent("BandsPopup"));
-                      ChoosePopupItem(bands, "MasterDataMI", [&] { Click(FindControl(designer, "ObjectBandB")); });
-                    });
-                TfrxMasterData* band = nullptr;
-                for (TfrxComponent* c : designer->Page()->AllObjects())
-                  if (auto* b = dynamic_cast<TfrxMasterData*>(c)) band = b;
+                TfrxMasterData* band = RowsBand(designer);
                 ASSERT_NE(band, nullptr) << "the band is on the page";
                 TDesignerWorkspace* ws = designer->Workspace();
                 // The picture object from the palette; its editor opens after the insert and

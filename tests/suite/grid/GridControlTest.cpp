@@ -406,7 +406,7 @@ TEST_F(GridControlTest, HitTestsAreSharedAndRecordHitTestsFollowTheRows) {
   TcxCustomGridHitTest* First = GridHitTests().Instance<TcxGridNoneHitTest>({1, 2});
   TcxCustomGridHitTest* Second = GridHitTests().Instance<TcxGridNoneHitTest>({30, 40});
   EXPECT_EQ(First, Second);
-  EXPECT_EQ(Second->Pos, TPoint(30, 40));
+  EXPECT_EQ(Second->Pos, (TPoint{30, 40}));
   EXPECT_EQ(Grid->ViewInfo()->GetHitTest(-50, -50)->HitTestCode(), 0);
 
   TcxGridTableView* View = AddTopView();

@@ -55,9 +55,7 @@ std::vector<String> EnabledButtons(TfrxDesignerForm* D) {
 }
 
 TEST_F(DesignerFormTest, ToolButtonsShowAndRunTheirCommands) {
-  auto* memo = new TfrxMemoView(Data);
-  memo->SetName("Price");
-  memo->SetBounds(10, 10, 80, 20);
+  auto* memo = AddMemo("Price", 10, 10, 80, 20);
   Open();
   EXPECT_EQ(ButtonsOutOfStep(D), std::vector<String>{});
   // Just opened: nothing to save, undo, cut or group, and the only page stays.
@@ -192,9 +190,7 @@ TEST_F(DesignerFormTest, TheMenusAndPopupsCarryTheirPictures) {
 }
 
 TEST_F(DesignerFormTest, TheWorkspaceAndPageTabMenusSpeakChineseAndRunTheirCommands) {
-  auto* memo = new TfrxMemoView(Data);
-  memo->SetName("Price");
-  memo->SetBounds(10, 10, 80, 20);
+  auto* memo = AddMemo("Price", 10, 10, 80, 20);
   Open();
   const std::pair<const char*, const char*> popupTexts[] = {
       {"EditMI1", "修改..."},          {"CutMI1", "剪切"},           {"CopyMI1", "复制"},
@@ -500,12 +496,7 @@ TEST_F(DesignerFormTest, KeysOnADesignedDialogPageGoToTheWorkspaceFirst) {
 
   // In the inspector's edit the keys stay there.
   TfrxObjectInspector* insp = D->Inspector();
-  const int row = RowOf("Left");
-  ASSERT_GE(row, 0);
-  insp->Box->VertScrollBar()->SetPosition(std::max(0, row * insp->ItemHeight() - 40));
-  H.RunUntilIdle();
-  H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
-  H.RunUntilIdle();
+  ASSERT_TRUE(ClickInspectorRow("Left"));
   ASSERT_TRUE(insp->Edit1->Focused());
   Key(VK_RIGHT, false, true);
   EXPECT_DOUBLE_EQ(control->Left(), 21);
@@ -569,17 +560,13 @@ TEST_F(DesignerFormTest, OkInTheDesignerOptionsColoursTheWorkspaceAndToolWindows
 namespace {
 
 TEST_F(DesignerFormTest, DeletingAnInspectedObjectLeavesTheInspectorOnThePage) {
-  auto* memo = new TfrxMemoView(Data);
-  memo->SetName("Price");
-  memo->SetBounds(10, 10, 80, 20);
+  AddMemo("Price", 10, 10, 80, 20);
   Open();
   D->EditAfterInsert = false;
   // Chosen with the mouse, the inspector shows it; the Delete key and Cut take it away.
   for (bool cut : {false, true}) {
     if (cut) {
-      auto* again = new TfrxMemoView(Data);
-      again->SetName("Price");
-      again->SetBounds(10, 10, 80, 20);
+      AddMemo("Price", 10, 10, 80, 20);
       D->ReloadPageObjects();
     }
     TfrxComponent* target = Report.FindObject("Price");

@@ -317,9 +317,7 @@ TEST_F(DesignerFormTest, StatusTextsAtRestFollowTheSelectionNotTheHoverMode) {
 // where it is under the arrow keys, one that may not be sized keeps its size; and again
 // after a preview, whose run ended the design state.
 TEST_F(DesignerFormTest, RestrictedObjectsOfTheReportKeepTheirPlaceAndSize) {
-  auto* fixed = new TfrxMemoView(Data);
-  fixed->SetName("Fixed");
-  fixed->SetBounds(100, 10, 80, 20);
+  auto* fixed = AddMemo("Fixed", 100, 10, 80, 20);
   fixed->SetRestrictions(TfrxRestrictions{rfDontMove, rfDontSize});
   Open();
   D->SetScale(1);
@@ -706,9 +704,7 @@ TEST_F(DesignerFormTest, RecentFilesKeepEightWithoutDuplicates) {
 
 TEST_F(DesignerFormTest, PreviewShowsThePreparedReportAndComesBack) {
   (void)TfrxPreviewForm::StaticClass();  // links the preview window in
-  auto* memo = new TfrxMemoView(Data);
-  memo->SetName("Memo1");
-  memo->SetBounds(10, 10, 200, 20);
+  auto* memo = AddMemo("Memo1", 10, 10, 200, 20);
   memo->SetText("杭州西湖");
   Open();
   int pages = -1;
@@ -736,12 +732,8 @@ TEST_F(DesignerFormTest, PreviewShowsThePreparedReportAndComesBack) {
 }
 
 TEST_F(DesignerFormTest, SelectAllBringToFrontAndClipboard) {
-  auto* a = new TfrxMemoView(Data);
-  a->SetName("A");
-  a->SetBounds(10, 10, 50, 20);
-  auto* b = new TfrxMemoView(Data);
-  b->SetName("B");
-  b->SetBounds(100, 10, 50, 20);
+  auto* a = AddMemo("A", 10, 10, 50, 20);
+  auto* b = AddMemo("B", 100, 10, 50, 20);
   Open();
   D->SelectedObjects().assign(1, a);
   D->SelectAll();
@@ -768,12 +760,8 @@ TEST_F(DesignerFormTest, SelectAllBringToFrontAndClipboard) {
 // Grouping changes the objects that are saved with the report: the change is an undo step
 // and the close question asks for it like any other.
 TEST_F(DesignerFormTest, GroupAndUngroupMarkTheReportChanged) {
-  auto* a = new TfrxMemoView(Data);
-  a->SetName("A");
-  a->SetBounds(10, 10, 50, 20);
-  auto* b = new TfrxMemoView(Data);
-  b->SetName("B");
-  b->SetBounds(100, 10, 50, 20);
+  auto* a = AddMemo("A", 10, 10, 50, 20);
+  auto* b = AddMemo("B", 100, 10, 50, 20);
   Open();
   struct TCase {
     const char* Command;
@@ -878,9 +866,7 @@ TEST_F(DesignerFormTest, ThePageChosenByItsTabTakesTheKeys) {
 
 // A paste whose objects the page cannot hold pastes nothing and changes nothing.
 TEST_F(DesignerFormTest, APasteThatPastesNothingLeavesTheReportUnchanged) {
-  auto* a = new TfrxMemoView(Data);
-  a->SetName("A");
-  a->SetBounds(10, 10, 50, 20);
+  auto* a = AddMemo("A", 10, 10, 50, 20);
   Open();
   D->SelectedObjects().assign(1, a);
   D->CopySelection();
@@ -1331,9 +1317,7 @@ TEST_F(DesignerFormTest, ADialogPageIsDesignedInItsOwnFormWhoseBoundsItKeeps) {
 }
 
 TEST_F(DesignerFormTest, DraggingPastTheVisiblePageScrollsTheBox) {
-  auto* memo = new TfrxMemoView(Data);
-  memo->SetName("M");
-  memo->SetBounds(100, 10, 80, 20);
+  auto* memo = AddMemo("M", 100, 10, 80, 20);
   Open();
   D->SetScale(1);
   H.RunUntilIdle();
@@ -1397,9 +1381,7 @@ TEST_F(DesignerFormTest, ThePageFollowsTheScrollThumbWhileItIsDragged) {
 }
 
 TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
-  auto* memo = new TfrxMemoView(Data);
-  memo->SetName("M");
-  memo->SetBounds(100, 10, 80, 20);
+  auto* memo = AddMemo("M", 100, 10, 80, 20);
   Open();
   D->SetScale(1);
   D->GridAlign = false;
@@ -1969,9 +1951,7 @@ TEST_F(DesignerFormTest, FieldDropDownBindsAMemoInADataBand) {
   tours.Fields()->Add("Name");
   tours.Fields()->Add("City");
   Data->SetDataSet(&tours);
-  auto* memo = new TfrxMemoView(Data);
-  memo->SetName("M");
-  memo->SetBounds(50, 10, 120, 20);
+  auto* memo = AddMemo("M", 50, 10, 120, 20);
   auto* title = new TfrxReportTitle(Page);
   title->SetName("Title");
   title->SetBounds(0, 200, 718, 40);
@@ -2200,9 +2180,7 @@ TEST_F(DesignerFormTest, PreviewDesignerKeepsItsPageTab) {
 namespace {
 
 TEST_F(DesignerFormTest, PastedObjectsFollowTheMouseUntilTheNextClick) {
-  auto* memo = new TfrxMemoView(Data);
-  memo->SetName("A");
-  memo->SetBounds(100, 10, 80, 30);
+  auto* memo = AddMemo("A", 100, 10, 80, 30);
   Open();
   D->SetScale(1);
   D->GridAlign = false;
@@ -2253,14 +2231,10 @@ TEST_F(DesignerFormTest, PastedObjectsFollowTheMouseUntilTheNextClick) {
 namespace {
 
 TEST_F(DesignerFormTest, ZoomTextAndFormatTools) {
-  auto* a = new TfrxMemoView(Data);
-  a->SetName("A");
-  a->SetBounds(20, 10, 100, 20);
+  auto* a = AddMemo("A", 20, 10, 100, 20);
   a->SetColor(clYellow);
   a->SetHAlign(haCenter);
-  auto* b = new TfrxMemoView(Data);
-  b->SetName("B");
-  b->SetBounds(300, 10, 100, 20);
+  auto* b = AddMemo("B", 300, 10, 100, 20);
   Open();
 
   // Zoom tool clicks: in with the left button, out with the right, never below 0.4 that way.
@@ -2703,9 +2677,7 @@ TEST_F(DesignerFormTest, OptionsDialogChangesTheUnitsTheEditorsFollow) {
 }
 
 TEST_F(DesignerFormTest, HighlightButtonAndTabOrderEditTheSelection) {
-  auto* memo = new TfrxMemoView(Data);
-  memo->SetName("Price");
-  memo->SetBounds(10, 10, 80, 20);
+  auto* memo = AddMemo("Price", 10, 10, 80, 20);
   Open();
   auto* highlight = dynamic_cast<TSpeedButton*>(D->FormatControl("HighlightB"));
   ASSERT_NE(highlight, nullptr);
@@ -2738,9 +2710,7 @@ TEST_F(DesignerFormTest, HighlightButtonAndTabOrderEditTheSelection) {
 namespace {
 
 TEST_F(DesignerFormTest, StandardTreesFollowTheDesignerAndTheExpressionEditorOpens) {
-  auto* memo = new TfrxMemoView(Data);
-  memo->SetName("Price");
-  memo->SetBounds(10, 10, 80, 20);
+  auto* memo = AddMemo("Price", 10, 10, 80, 20);
   Open();
   auto* tree = dynamic_cast<TfrxReportTreeForm*>(D->ReportTree());
   ASSERT_NE(tree, nullptr);
@@ -2972,9 +2942,7 @@ TEST_F(DesignerFormTest, DoubleClickInTheDataTreeFillsTheCodeOrAsksForData) {
 namespace {
 
 TEST_F(DesignerFormTest, DoubleClickOnAnEventMakesItsHandlerThenOpensIt) {
-  auto* memo = new TfrxMemoView(Data);
-  memo->SetName("Price");
-  memo->SetBounds(10, 10, 80, 20);
+  auto* memo = AddMemo("Price", 10, 10, 80, 20);
   Report.ScriptText()->SetText("begin\nend.");
   Open();
   D->SelectedObjects().assign(1, memo);
@@ -3075,12 +3043,8 @@ TEST_F(DesignerFormTest, EditingADialogControlMakesItsClickHandlerThenOpensIt) {
 namespace {
 
 TEST_F(DesignerFormTest, AnObjectPickedInTheInspectorsListBecomesTheSelection) {
-  auto* a = new TfrxMemoView(Data);
-  a->SetName("A");
-  a->SetBounds(10, 10, 50, 20);
-  auto* b = new TfrxMemoView(Data);
-  b->SetName("B");
-  b->SetBounds(100, 10, 50, 20);
+  auto* a = AddMemo("A", 10, 10, 50, 20);
+  auto* b = AddMemo("B", 100, 10, 50, 20);
   Open();
   D->SelectedObjects().assign(1, a);
   D->NotifySelectionChanged(nullptr);
@@ -3104,21 +3068,15 @@ TEST_F(DesignerFormTest, AnObjectPickedInTheInspectorsListBecomesTheSelection) {
 // A value typed into the docked inspector is applied when the user goes on elsewhere in the
 // window, as when the inspector loses activation: it is not lost without Enter.
 TEST_F(DesignerFormTest, AValueTypedInTheInspectorIsAppliedWhenThePageIsClicked) {
-  auto* a = new TfrxMemoView(Data);
-  a->SetName("A");
-  a->SetBounds(10, 10, 50, 20);
+  auto* a = AddMemo("A", 10, 10, 50, 20);
   Open();
   D->SelectedObjects().assign(1, a);
   D->NotifySelectionChanged(nullptr);
   H.RunUntilIdle();
   D->MarkModified(false);
   TfrxObjectInspector* insp = D->Inspector();
+  ASSERT_TRUE(ClickInspectorRow("Left"));
   const int row = RowOf("Left");
-  ASSERT_GE(row, 0);
-  insp->Box->VertScrollBar()->SetPosition(std::max(0, row * insp->ItemHeight() - 40));
-  H.RunUntilIdle();
-  H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
-  H.RunUntilIdle();
   insp->Edit1->SelectAll();
   H.Type("2");
   H.RunUntilIdle();
@@ -3130,10 +3088,7 @@ TEST_F(DesignerFormTest, AValueTypedInTheInspectorIsAppliedWhenThePageIsClicked)
   D->SelectedObjects().assign(1, a);
   D->NotifySelectionChanged(nullptr);
   H.RunUntilIdle();
-  insp->Box->VertScrollBar()->SetPosition(std::max(0, row * insp->ItemHeight() - 40));
-  H.RunUntilIdle();
-  H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
-  H.RunUntilIdle();
+  ASSERT_TRUE(ClickInspectorRow("Left"));
   ASSERT_EQ(insp->ItemIndex(), row);
   insp->Edit1->SelectAll();
   H.Type("abc");
@@ -3149,9 +3104,7 @@ TEST_F(DesignerFormTest, AValueTypedInTheInspectorIsAppliedWhenThePageIsClicked)
 }
 
 TEST_F(DesignerFormTest, TheInspectorsMemoRowOpensTheMemoEditor) {
-  auto* memo = new TfrxMemoView(Data);
-  memo->SetName("Price");
-  memo->SetBounds(10, 10, 80, 20);
+  auto* memo = AddMemo("Price", 10, 10, 80, 20);
   memo->SetText("old");
   Open();
   D->SelectedObjects().assign(1, memo);
@@ -3227,9 +3180,7 @@ namespace {
 TEST_F(DesignerFormTest, PastedObjectsSmallerThanTheGripStillFollowTheMouse) {
   // At zoom 2 the press made for the user lies 20 pixels, 10 units, inside the pasted
   // object's corner: past a small object's edge, where no object is hit.
-  auto* memo = new TfrxMemoView(Data);
-  memo->SetName("Small");
-  memo->SetBounds(100, 10, 6, 6);
+  auto* memo = AddMemo("Small", 100, 10, 6, 6);
   Open();
   D->SetScale(2);
   H.RunUntilIdle();
@@ -3252,9 +3203,7 @@ TEST_F(DesignerFormTest, PastedObjectsSmallerThanTheGripStillFollowTheMouse) {
 }
 
 TEST_F(DesignerFormTest, EachToolShowsItsCursorAndTheZoomAndTextRectanglesShow) {
-  auto* memo = new TfrxMemoView(Data);
-  memo->SetName("M");
-  memo->SetBounds(20, 10, 100, 20);
+  auto* memo = AddMemo("M", 20, 10, 100, 20);
   Open();
   D->SetScale(1);
   H.RunUntilIdle();
@@ -3305,12 +3254,8 @@ TEST_F(DesignerFormTest, EachToolShowsItsCursorAndTheZoomAndTextRectanglesShow) 
 }
 
 TEST_F(DesignerFormTest, ScalingSeveralObjectsShowsTheFactorsInTheStatusBar) {
-  auto* a = new TfrxMemoView(Data);
-  a->SetName("A");
-  a->SetBounds(20, 10, 100, 20);
-  auto* b = new TfrxMemoView(Data);
-  b->SetName("B");
-  b->SetBounds(220, 10, 100, 20);
+  auto* a = AddMemo("A", 20, 10, 100, 20);
+  auto* b = AddMemo("B", 220, 10, 100, 20);
   Open();
   D->SetScale(1);
   D->SetUnits(2);

@@ -169,6 +169,25 @@ protected:
     H.Click(P);
     H.RunUntilIdle();
   }
+  // A text object named Name on the data band.
+  TfrxMemoView* AddMemo(const String& Name, double Left, double Top, double Width, double Height) {
+    auto* memo = new TfrxMemoView(Data);
+    memo->SetName(Name);
+    memo->SetBounds(Left, Top, Width, Height);
+    return memo;
+  }
+  // The inspector scrolled to the row of property Name, as the user would with the scroll
+  // bar, and the row clicked: its editor takes the keys.
+  bool ClickInspectorRow(const String& Name) {
+    TfrxObjectInspector* insp = D->Inspector();
+    const int row = RowOf(Name);
+    if (row < 0) return false;
+    insp->Box->VertScrollBar()->SetPosition(std::max(0, row * insp->ItemHeight() - 40));
+    H.RunUntilIdle();
+    H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
+    H.RunUntilIdle();
+    return true;
+  }
   // With EditAfterInsert on (a first run) the new memo's editor opens; it is confirmed as it stands.
   TfrxMemoView* InsertMemoAt(double X, double Y) {
     TSpeedButton* b = PaletteButton(Memo);
@@ -192,14 +211,7 @@ protected:
     return -1;
   }
   void TypeInto(const String& Name, const String& Text) {
-    TfrxObjectInspector* insp = D->Inspector();
-    int row = RowOf(Name);
-    ASSERT_GE(row, 0) << Name;
-    // Scrolled to the row, as the user would with the scroll bar.
-    insp->Box->VertScrollBar()->SetPosition(std::max(0, row * insp->ItemHeight() - 40));
-    H.RunUntilIdle();
-    H.Click(insp->PB->ClientToScreen({40, row * insp->ItemHeight() + insp->ItemHeight() / 2}));
-    H.RunUntilIdle();
+    ASSERT_TRUE(ClickInspectorRow(Name)) << Name;
     H.Type(Text);
     H.Key(VK_RETURN);
     H.RunUntilIdle();

@@ -348,7 +348,7 @@ int TDBLookupGridEh::DataTop() const {
   return top;
 }
 
-void TDBLookupGridEh::ResizeToRows() { SetListRowCount(FRowCount); }
+void TDBLookupGridEh::ResizeToRows() { SetRowCount(FRowCount); }
 
 void TDBLookupGridEh::SetTitleTreeMargin(int Value) {
   TCustomDBGridEh::SetTitleTreeMargin(Value);
@@ -363,7 +363,7 @@ int TDBLookupGridEh::HeightForRows(int Rows) const {
   return h + BorderHeight() + (FSpecialRow->Visible() ? DataRowHeight() : 0);
 }
 
-void TDBLookupGridEh::SetListRowCount(int Value) {
+void TDBLookupGridEh::SetRowCount(int Value) {
   Value = std::clamp(Value, 1, 100);
   FRowCount = Value;
   FSpecialRowHeight = FSpecialRow->Visible() ? DataRowHeight() : 0;
@@ -403,7 +403,8 @@ void TDBLookupGridEh::SetAutoFitColWidths(bool Value) {
 
 TRect TDBLookupGridEh::DataAreaRect() {
   const int top = HeaderRows() - (FSpecialRow->Visible() ? 1 : 0);
-  const int bottom = FooterRowCount() > 0 ? RowCount() - FooterRowCount() - 2 : RowCount() - 1;
+  const int rows = TCustomGrid::RowCount();
+  const int bottom = FooterRowCount() > 0 ? rows - FooterRowCount() - 2 : rows - 1;
   return BoxRect(FixedCols(), top, ColCount() - 1, bottom);
 }
 
@@ -650,7 +651,7 @@ void TDBLookupGridEh::SyncRowWithKey() {
   const int keyRow = KeyBufferRow();
   if (keyRow < 0) return;
   const int row = keyRow + HeaderRows();
-  if (row >= RowCount()) return;
+  if (row >= TCustomGrid::RowCount()) return;
   if (row != Row()) {
     if (!Options().Contains(dgoAlwaysShowEditor)) HideEditor();
     MoveColRow(std::max(Col(), FixedCols()), row, false, false);

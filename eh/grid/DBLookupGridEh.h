@@ -113,9 +113,10 @@ public:
   void SetSpecialRow(TSpecRowEh* Value);
   TDBLookupGridEhOptions LookupOptions() const { return FLookupOptions; }
   void SetLookupOptions(TDBLookupGridEhOptions Value);
-  // Number of data rows the control is sized for (1..100).
-  int ListRowCount() const { return FRowCount; }
-  void SetListRowCount(int Value);
+  // Number of records the list is sized for (1..100). They hide the grid's own row count:
+  // the raw rows beneath (titles, special row, records) stay TCustomGrid::RowCount().
+  int RowCount() const { return FRowCount; }
+  void SetRowCount(int Value);
   void SetShowTitles(bool Value);
   // A new title margin changes the title height; the list keeps its row count.
   void SetTitleTreeMargin(int Value) override;

@@ -266,7 +266,7 @@ TEST_F(LookupGridTest, SpecialRowStandsForNone) {
 // An arrow key moves the choice from its own row: when the list was scrolled so that the
 // chosen record is out of view, the first key press only brings it back.
 TEST_F(LookupGridTest, AnArrowAfterScrollingTheChoiceAwayFirstShowsIt) {
-  Grid->SetListRowCount(2);
+  Grid->SetRowCount(2);
   H.RunUntilIdle();
   ASSERT_EQ(Grid->KeyValue(), Variant(10));
   auto top = [&] {
@@ -297,7 +297,7 @@ TEST_F(LookupGridTest, AnArrowAfterScrollingTheChoiceAwayFirstShowsIt) {
 // The grid's current row follows the chosen record, not the list's current record: after a
 // scroll that keeps the choice in view its row stays the framed one.
 TEST_F(LookupGridTest, TheCurrentRowStaysOnTheChoiceWhileItIsInView) {
-  Grid->SetListRowCount(2);
+  Grid->SetRowCount(2);
   H.RunUntilIdle();
   Key(VK_DOWN);
   ASSERT_EQ(Grid->KeyValue(), Variant(20));
@@ -367,9 +367,9 @@ TEST_F(LookupGridTest, AChosenSpecialRowHasOneFocusFrameAcrossTheRow) {
 
 // The list's own bar and the wheel scroll the records shown; the chosen key stays.
 TEST_F(LookupGridTest, TheBarAndTheWheelScrollTheListNotTheChoice) {
-  Grid->SetListRowCount(2);
+  Grid->SetRowCount(2);
   H.RunUntilIdle();
-  ASSERT_EQ(Grid->ListRowCount(), 2);
+  ASSERT_EQ(Grid->RowCount(), 2);
   auto top = [&] {
     Grid->BeginRecordPeek(0);
     const int id = Countries->FieldByName("Id")->AsInteger();
@@ -416,7 +416,7 @@ TEST_F(LookupGridTest, TheBarAndTheWheelScrollTheListNotTheChoice) {
 // The button held below the list moves the choice on record by record, at once and then
 // at each tick of the auto-scroll timer; above the list it moves back; releasing stops it.
 TEST_F(LookupGridTest, HoldingTheButtonPastTheListScrollsTheChoice) {
-  Grid->SetListRowCount(2);
+  Grid->SetRowCount(2);
   H.RunUntilIdle();
   H.Press(DataRowPoint(0));
   H.RunUntilIdle();
@@ -524,7 +524,7 @@ TEST_F(LookupGridTest, AWholeListViewCentresTheChoiceAndScrollsByTheWheel) {
   Grid->SetDataSource(nullptr);
   Grid->SetListSource(&memSource);
   Grid->SetUseMemTable(true);
-  Grid->SetListRowCount(5);
+  Grid->SetRowCount(5);
   H.RunUntilIdle();
   ASSERT_TRUE(Grid->FullScrollView());
   Grid->SetKeyValue(Variant(150));
@@ -579,7 +579,7 @@ TEST_F(LookupGridTest, DataAreaHoldsTheRecordsAndAShownSpecialRow) {
     H.RunUntilIdle();
     const TRect area = Grid->DataAreaRect();
     const TRect first = Grid->CellRect(Grid->FixedCols(), Grid->HeaderRows() - c.TopRow);
-    const TRect last = Grid->CellRect(Grid->ColCount() - 1, Grid->RowCount() - 1);
+    const TRect last = Grid->CellRect(Grid->ColCount() - 1, static_cast<TCustomGrid*>(Grid)->RowCount() - 1);
     EXPECT_EQ(area.Left, first.Left) << c.Special;
     EXPECT_EQ(area.Top, first.Top) << c.Special;
     EXPECT_EQ(area.Right, last.Right) << c.Special;
@@ -589,30 +589,35 @@ TEST_F(LookupGridTest, DataAreaHoldsTheRecordsAndAShownSpecialRow) {
   }
 }
 
+// The list's RowCount is the number of records it shows, not the raw rows of the grid
+// beneath it: asking for none or for 500 gives a list of one or of 100 records.
 TEST_F(LookupGridTest, RowCountIsClampedAndSizesTheControl) {
   struct Case { int Asked, Got; };
   for (const Case c : {Case{0, 1}, Case{500, 100}, Case{3, 3}}) {
-    Grid->SetListRowCount(c.Asked);
-    EXPECT_EQ(Grid->ListRowCount(), c.Got);
+    Grid->SetRowCount(c.Asked);
+    EXPECT_EQ(Grid->RowCount(), c.Got);
   }
-  Grid->SetListRowCount(3);
+  Grid->SetRowCount(3);
   const int h3 = Grid->Height();
-  Grid->SetListRowCount(4);
+  Grid->SetRowCount(4);
   EXPECT_EQ(Grid->Height() - h3, Grid->DefaultRowHeight());
+  // The grid beneath keeps its own rows: the titles and the records it shows.
+  H.RunUntilIdle();
+  EXPECT_GE(static_cast<TCustomGrid*>(Grid)->RowCount(), Grid->HeaderRows() + 1);
 }
 
 // A wider title margin makes multi-level titles taller; the list keeps its rows and grows.
 TEST_F(LookupGridTest, TheTitleMarginKeepsTheRowCount) {
   Grid->SetShowTitles(true);
   Grid->SetUseMultiTitle(true);
-  Grid->SetListRowCount(3);
+  Grid->SetRowCount(3);
   H.RunUntilIdle();
   const int before = Grid->Height();
   const int titleBefore = Grid->RowHeights(0);
   Grid->SetTitleTreeMargin(Grid->TitleTreeMargin() + 20);
   H.RunUntilIdle();
   ASSERT_GT(Grid->RowHeights(0), titleBefore);
-  EXPECT_EQ(Grid->ListRowCount(), 3);
+  EXPECT_EQ(Grid->RowCount(), 3);
   EXPECT_EQ(Grid->Height(), Grid->HeightForRows(3));
   EXPECT_EQ(Grid->Height() - before, Grid->RowHeights(0) - titleBefore);
 }
@@ -1166,7 +1171,7 @@ TEST_F(LookupCellTest, TheListTakesItsHeightFromItsRecordsAndItsWidthFromTheColu
     Key(VK_DOWN, false, false, true);
     ASSERT_TRUE(Editor()->ListVisible());
     TPopupDataGridEh* list = Editor()->DataList();
-    EXPECT_EQ(list->ListRowCount(), c.ExpectRows);
+    EXPECT_EQ(list->RowCount(), c.ExpectRows);
     if (c.ExpectWidth == 0) {
       EXPECT_EQ(list->Width(), Editor()->Width());
     } else if (c.ExpectWidth > 0) {
@@ -1208,7 +1213,7 @@ TEST_F(LookupCellTest, TheGripSizesTheListAndTheColumnKeepsTheSize) {
   Key(VK_DOWN, false, false, true);
   ASSERT_TRUE(Editor()->ListVisible());
   ASSERT_TRUE(IsWindowVisible(list->SizeGrip()->Handle()));
-  EXPECT_EQ(list->ListRowCount(), 3);
+  EXPECT_EQ(list->RowCount(), 3);
   // The grip sits in the bottom right corner of the list's client area.
   EXPECT_EQ(list->SizeGrip()->Left() + list->SizeGrip()->Width(), list->ClientWidth());
   EXPECT_EQ(list->SizeGrip()->Top() + list->SizeGrip()->Height(), list->ClientHeight());
@@ -1220,7 +1225,7 @@ TEST_F(LookupCellTest, TheGripSizesTheListAndTheColumnKeepsTheSize) {
   const TPoint grip = list->SizeGrip()->ClientToScreen({list->SizeGrip()->Width() - 3, list->SizeGrip()->Height() - 3});
   H.Drag(grip, {grip.X + 40, grip.Y + 2 * rowHeight + rowHeight / 2});
   H.RunUntilIdle();
-  EXPECT_EQ(list->ListRowCount(), 5);
+  EXPECT_EQ(list->RowCount(), 5);
   EXPECT_EQ(list->Width(), width + 40);
   EXPECT_TRUE(list->Resized());
   EXPECT_EQ(list->TotalColumnsWidth() + list->IndicatorCols() * (list->ColWidths(0) + 1), list->ClientWidth());
@@ -1232,7 +1237,7 @@ TEST_F(LookupCellTest, TheGripSizesTheListAndTheColumnKeepsTheSize) {
   Key(VK_DOWN, false, false, true);
   ASSERT_TRUE(Editor()->ListVisible());
   // Five rows asked for, four records to show: the list is as high as its records.
-  EXPECT_EQ(list->ListRowCount(), 4);
+  EXPECT_EQ(list->RowCount(), 4);
   EXPECT_EQ(list->Width(), width + 40);
   EXPECT_FALSE(list->Resized());
   Key(VK_ESCAPE);
@@ -1330,7 +1335,7 @@ TEST_F(LookupCellTest, ColumnDropDownSettingsReachTheList) {
   H.RunUntilIdle();
   ASSERT_TRUE(Editor()->ListVisible());
   TPopupDataGridEh* list = Editor()->DataList();
-  EXPECT_EQ(list->ListRowCount(), 3);
+  EXPECT_EQ(list->RowCount(), 3);
   EXPECT_TRUE(list->Options().Contains(dgoTitles));
   EXPECT_TRUE(list->SpecialRow()->Visible());
   EXPECT_FALSE(list->SpecialRow()->Selected());

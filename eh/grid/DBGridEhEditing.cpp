@@ -1122,7 +1122,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
       width = box->Width();
     } else if (column->DropDownWidth() == -1) {
       const int indicator =
-          grid->IndicatorCols() > 0 ? grid->ColWidths(0) + (grid->Options().Contains(dgoColLines) ? 1 : 0) : 0;
+          grid->IndicatorCols() > 0 ? grid->ColWidths(0) + (grid->TCustomDBGridEh::Options().Contains(dgoColLines) ? 1 : 0) : 0;
       width = grid->Width() - grid->ClientWidth() + indicator + grid->TotalColumnsWidth();
     } else if (column->DropDownWidth() > 0) {
       width = column->DropDownWidth();

@@ -232,7 +232,7 @@ TDBLookupGridEh::TDBLookupGridEh(TComponent* AOwner)
   FDataLink->SetReadOnly(true);
   SetOptions(TDataGridOptions{dgoColLines, dgoRowSelect});
   SetExtendedOptions(ExtendedOptions() + TDataGridOptionsEh{dgxLiveColumnResize});
-  SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh});
+  SetOptions(TDBLookupGridEhOptions{dlgColLinesEh});
   // A list follows the thumb while it is dragged.
   HorzScrollBar()->SetTracking(true);
   VertScrollBar()->SetTracking(true);
@@ -316,9 +316,9 @@ void TDBLookupGridEh::SetKeyValue(const Variant& Value) {
 
 void TDBLookupGridEh::SetSpecialRow(TSpecRowEh* Value) { FSpecialRow->Assign(Value); }
 
-void TDBLookupGridEh::SetLookupOptions(TDBLookupGridEhOptions Value) {
+void TDBLookupGridEh::SetOptions(TDBLookupGridEhOptions Value) {
   FLookupOptions = Value;
-  TDataGridOptions o = Options();
+  TDataGridOptions o = TCustomDBGridEh::Options();
   o -= TDataGridOptions{dgoColumnResize, dgoColLines, dgoRowLines};
   if (Value.Contains(dlgColumnResizeEh)) o.Include(dgoColumnResize);
   if (Value.Contains(dlgColLinesEh)) o.Include(dgoColLines);
@@ -337,7 +337,7 @@ int TDBLookupGridEh::BorderHeight() const {
 }
 
 int TDBLookupGridEh::DataRowHeight() const {
-  return DefaultRowHeight() + (Options().Contains(dgoRowLines) ? GridLineWidth() : 0);
+  return DefaultRowHeight() + (TCustomDBGridEh::Options().Contains(dgoRowLines) ? GridLineWidth() : 0);
 }
 
 int TDBLookupGridEh::DataTop() const {
@@ -356,9 +356,9 @@ void TDBLookupGridEh::SetTitleTreeMargin(int Value) {
 }
 
 int TDBLookupGridEh::HeightForRows(int Rows) const {
-  const bool rowLines = Options().Contains(dgoRowLines);
+  const bool rowLines = TCustomDBGridEh::Options().Contains(dgoRowLines);
   int h = 0;
-  if (Options().Contains(dgoTitles)) h += DataTop() + (rowLines ? GridLineWidth() : 0);
+  if (TCustomDBGridEh::Options().Contains(dgoTitles)) h += DataTop() + (rowLines ? GridLineWidth() : 0);
   h += Rows * DefaultRowHeight() + (rowLines ? Rows * GridLineWidth() : 0);
   return h + BorderHeight() + (FSpecialRow->Visible() ? DataRowHeight() : 0);
 }
@@ -410,7 +410,7 @@ TRect TDBLookupGridEh::DataAreaRect() {
 
 int TDBLookupGridEh::TotalColumnsWidth() const {
   int w = 0;
-  const bool lines = Options().Contains(dgoColLines);
+  const bool lines = TCustomDBGridEh::Options().Contains(dgoColLines);
   for (int i = 0; i < Columns()->Count(); ++i) {
     TColumnEh* c = Columns()->ColumnAt(i);
     if (!c->Visible()) continue;
@@ -468,14 +468,14 @@ void TDBLookupGridEh::ColWidthsChanged() {
   // widths to fit, and the list takes the width of all of them.
   FInWidthSync = true;
   for (int i = 0; i < Columns()->Count(); ++i) Columns()->ColumnAt(i)->SetAutoFitWidth(Columns()->ColumnAt(i)->Width());
-  int w = IndicatorCols() > 0 ? ColWidths(0) + (Options().Contains(dgoColLines) ? 1 : 0) : 0;
+  int w = IndicatorCols() > 0 ? ColWidths(0) + (TCustomDBGridEh::Options().Contains(dgoColLines) ? 1 : 0) : 0;
   w += TotalColumnsWidth();
   SetBounds(Left(), Top(), Width() - ClientWidth() + w, Height());
   FInWidthSync = false;
 }
 
 void TDBLookupGridEh::SetShowTitles(bool Value) {
-  TDataGridOptions o = Options();
+  TDataGridOptions o = TCustomDBGridEh::Options();
   if (Value) o.Include(dgoTitles); else o.Exclude(dgoTitles);
   SetOptions(o);
   ResizeToRows();
@@ -653,7 +653,7 @@ void TDBLookupGridEh::SyncRowWithKey() {
   const int row = keyRow + HeaderRows();
   if (row >= TCustomGrid::RowCount()) return;
   if (row != Row()) {
-    if (!Options().Contains(dgoAlwaysShowEditor)) HideEditor();
+    if (!TCustomDBGridEh::Options().Contains(dgoAlwaysShowEditor)) HideEditor();
     MoveColRow(std::max(Col(), FixedCols()), row, false, false);
     RefreshEditor();
   }
@@ -821,7 +821,7 @@ void TDBLookupGridEh::KeyDown(Word& Key, TShiftState Shift) {
 
 bool TDBLookupGridEh::OverSpecialRow(int Y) const {
   if (!FSpecialRow->Visible()) return false;
-  const int top = Options().Contains(dgoTitles) ? DataTop() : 0;
+  const int top = TCustomDBGridEh::Options().Contains(dgoTitles) ? DataTop() : 0;
   return Y >= top && Y < top + DataRowHeight();
 }
 
@@ -840,7 +840,7 @@ void TDBLookupGridEh::SelectRowAt(int X, int Y) {
 }
 
 void TDBLookupGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  const int top = Options().Contains(dgoTitles) ? DataTop() : 0;
+  const int top = TCustomDBGridEh::Options().Contains(dgoTitles) ? DataTop() : 0;
   if (Y < top && !OverSpecialRow(Y)) {
     TCustomDBGridEh::MouseDown(Button, Shift, X, Y);
     return;
@@ -872,7 +872,7 @@ void TDBLookupGridEh::DblClick() {
     TPoint p;
     GetCursorPos(p);
     p = ScreenToClient(p);
-    const int top = Options().Contains(dgoTitles) ? DataTop() : 0;
+    const int top = TCustomDBGridEh::Options().Contains(dgoTitles) ? DataTop() : 0;
     if (p.Y >= top || OverSpecialRow(p.Y)) return;
   }
   TCustomDBGridEh::DblClick();
@@ -1153,7 +1153,7 @@ TPopupDataGridEh::TPopupDataGridEh(TComponent* AOwner) : TDBLookupGridEh(AOwner)
   FSizeGrip->SetParent(this);
   FSizeGrip->SetTriangleWindow(true);
   // The chosen row stays marked although the list never has the focus.
-  SetOptions(Options() + TDataGridOptions{dgoAlwaysShowSelection});
+  SetOptions(TCustomDBGridEh::Options() + TDataGridOptions{dgoAlwaysShowSelection});
 }
 
 TPopupDataGridEh::~TPopupDataGridEh() = default;
@@ -1199,7 +1199,7 @@ void TPopupDataGridEh::MouseMove(TShiftState Shift, int X, int Y) {
   FUserAction = true;
   if (!FTracking && !Shift.Contains(ssLeft) && !FDataLink->ReadOnly() && X >= 0 && Y >= 0 && X < ClientWidth() &&
       Y < ClientHeight() && CanModify()) {
-    const int top = (Options().Contains(dgoTitles) ? DataTop() : 0);
+    const int top = (TCustomDBGridEh::Options().Contains(dgoTitles) ? DataTop() : 0);
     if (Y >= top) SelectRowAt(X, Y);  // hot tracking
   } else {
     TDBLookupGridEh::MouseMove(Shift, X, Y);
@@ -1212,7 +1212,7 @@ void TPopupDataGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
   const bool wasInside = FClickedInside;
   FClickedInside = false;
   const bool inside = X >= 0 && Y >= 0 && X < ClientWidth() && Y < ClientHeight();
-  const int top = Options().Contains(dgoTitles) ? DataTop() : 0;
+  const int top = TCustomDBGridEh::Options().Contains(dgoTitles) ? DataTop() : 0;
   // A column moved or sized by its title ends wherever the button is let go, and neither
   // takes a row nor closes the list.
   const bool arranging = ArrangingColumns();
@@ -1280,11 +1280,11 @@ TPopupDataGridEh* TColumnDropDownBoxEh::List() const {
 
 TDBLookupGridEhOptions TColumnDropDownBoxEh::Options() const {
   TPopupDataGridEh* list = List();
-  return list != nullptr ? list->LookupOptions() : TDBLookupGridEhOptions{};
+  return list != nullptr ? list->Options() : TDBLookupGridEhOptions{};
 }
 
 void TColumnDropDownBoxEh::SetOptions(TDBLookupGridEhOptions Value) {
-  if (TPopupDataGridEh* list = List()) list->SetLookupOptions(Value);
+  if (TPopupDataGridEh* list = List()) list->SetOptions(Value);
 }
 
 TDBGridColumnsEh* TColumnDropDownBoxEh::Columns() const {
@@ -1334,7 +1334,7 @@ void TColumnDropDownBoxEh::Assign(TPersistent* Source) {
 
 void TColumnDropDownBoxEh::ApplyTo(TDBLookupGridEh* Grid) const {
   // The options already live in the column's own list; another list takes a copy.
-  if (Grid != List()) Grid->SetLookupOptions(Options());
+  if (Grid != List()) Grid->SetOptions(Options());
   Grid->SetAutoFitColWidths(FAutoFitColWidths);
   Grid->SetUseMultiTitle(FUseMultiTitle);
   Grid->SetShowTitles(FShowTitles);

@@ -111,8 +111,11 @@ public:
   void SetKeyValue(const Variant& Value);
   TSpecRowEh* SpecialRow() const { return FSpecialRow.get(); }
   void SetSpecialRow(TSpecRowEh* Value);
-  TDBLookupGridEhOptions LookupOptions() const { return FLookupOptions; }
-  void SetLookupOptions(TDBLookupGridEhOptions Value);
+  // The list's own options; they hide the grid's, which stay TCustomDBGridEh::Options()
+  // and the inherited SetOptions.
+  TDBLookupGridEhOptions Options() const { return FLookupOptions; }
+  using TCustomDBGridEh::SetOptions;
+  void SetOptions(TDBLookupGridEhOptions Value);
   // Number of records the list is sized for (1..100). They hide the grid's own row count:
   // the raw rows beneath (titles, special row, records) stay TCustomGrid::RowCount().
   int RowCount() const { return FRowCount; }

@@ -486,7 +486,7 @@ TEST_F(LookupGridTest, AMovedColumnKeepsItsSpecialRowTextAndTheDisplayField) {
   // Columns of its own, which keep the order the user gives them.
   Grid->Columns()->Add()->SetFieldName("Name");
   Grid->Columns()->Add()->SetFieldName("Id");
-  Grid->SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
+  Grid->SetOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
   Grid->SetShowTitles(true);
   Grid->SpecialRow()->SetCellsText("(none);0");
   Grid->SpecialRow()->SetVisible(true);
@@ -606,6 +606,23 @@ TEST_F(LookupGridTest, RowCountIsClampedAndSizesTheControl) {
   EXPECT_GE(static_cast<TCustomGrid*>(Grid)->RowCount(), Grid->HeaderRows() + 1);
 }
 
+// The list's Options are its own set; setting them switches the grid's lines, column
+// sizing and sort marking beneath.
+TEST_F(LookupGridTest, OptionsAreTheListsOwnAndMapOntoTheGrid) {
+  EXPECT_EQ(Grid->Options(), TDBLookupGridEhOptions{dlgColLinesEh});
+  TCustomDBGridEh* grid = Grid;
+  EXPECT_TRUE(grid->Options().Contains(dgoColLines));
+  EXPECT_TRUE(grid->Options().Contains(dgoRowSelect));
+  Grid->SetOptions(TDBLookupGridEhOptions{dlgRowLinesEh, dlgColumnResizeEh, dlgAutoSortMarkingEh});
+  EXPECT_EQ(Grid->Options(), (TDBLookupGridEhOptions{dlgRowLinesEh, dlgColumnResizeEh, dlgAutoSortMarkingEh}));
+  EXPECT_FALSE(grid->Options().Contains(dgoColLines));
+  EXPECT_TRUE(grid->Options().Contains(dgoRowLines));
+  EXPECT_TRUE(grid->Options().Contains(dgoColumnResize));
+  EXPECT_TRUE(grid->Options().Contains(dgoRowSelect)) << "options outside the list's set stay";
+  EXPECT_TRUE(grid->ExtendedOptions().Contains(dgxAutoSortMarking));
+  EXPECT_FALSE(grid->ExtendedOptions().Contains(dgxMultiSortMarking));
+}
+
 // A wider title margin makes multi-level titles taller; the list keeps its rows and grows.
 TEST_F(LookupGridTest, TheTitleMarginKeepsTheRowCount) {
   Grid->SetShowTitles(true);
@@ -708,7 +725,7 @@ TEST_F(LookupGridTest, ThePopupsTitlesMoveAndSizeColumnsWithoutClosingIt) {
   popup->SetListField("Name;Id");
   popup->Columns()->Add()->SetFieldName("Name");
   popup->Columns()->Add()->SetFieldName("Id");
-  popup->SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
+  popup->SetOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
   popup->SetShowTitles(true);
   H.RunUntilIdle();
   std::vector<bool> closeUps;
@@ -1336,7 +1353,7 @@ TEST_F(LookupCellTest, ColumnDropDownSettingsReachTheList) {
   ASSERT_TRUE(Editor()->ListVisible());
   TPopupDataGridEh* list = Editor()->DataList();
   EXPECT_EQ(list->RowCount(), 3);
-  EXPECT_TRUE(list->Options().Contains(dgoTitles));
+  EXPECT_TRUE(list->TCustomDBGridEh::Options().Contains(dgoTitles));
   EXPECT_TRUE(list->SpecialRow()->Visible());
   EXPECT_FALSE(list->SpecialRow()->Selected());
   H.SaveScreen(TempFile("lookup_cell_special.png").string());
@@ -1356,7 +1373,7 @@ TEST_F(LookupCellTest, DropDownShowTitlesShowsTheListsTitles) {
     ASSERT_NE(Editor(), nullptr);
     Key(VK_DOWN, false, false, true);
     ASSERT_TRUE(Editor()->ListVisible());
-    EXPECT_EQ(Editor()->DataList()->Options().Contains(dgoTitles), shown);
+    EXPECT_EQ(Editor()->DataList()->TCustomDBGridEh::Options().Contains(dgoTitles), shown);
     Key(VK_ESCAPE);
     ASSERT_FALSE(Editor()->ListVisible());
   }
@@ -1375,7 +1392,7 @@ TEST_F(LookupCellTest, ReleasingCtrlSortsTheDroppedListByItsMarkedTitles) {
   ASSERT_TRUE(Editor()->ListVisible());
   TPopupDataGridEh* list = Editor()->DataList();
   list->SetExtendedOptions(list->ExtendedOptions() + TDataGridOptionsEh{dgxAutoSortMarking, dgxMultiSortMarking});
-  ASSERT_TRUE(list->Options().Contains(dgoTitles));
+  ASSERT_TRUE(list->TCustomDBGridEh::Options().Contains(dgoTitles));
   list->Columns()->ColumnAt(0)->Title()->SetTitleButton(true);
   H.RunUntilIdle();
   const TRect title = list->CellRect(list->DataToRawColumn(0), 0);

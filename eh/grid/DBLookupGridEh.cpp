@@ -255,6 +255,13 @@ void TDBLookupGridEh::SetDataSource(TDataSource* Value) {
   FDataLink->SetDataSource(Value);
 }
 
+bool TDBLookupGridEh::ReadOnly() const { return FDataLink->ReadOnly(); }
+
+void TDBLookupGridEh::SetReadOnly(bool Value) {
+  FDataLink->SetReadOnly(Value);
+  Invalidate();
+}
+
 void TDBLookupGridEh::CheckNotFixed() {
   if (FLookupMode) DatabaseError("Property already defined by lookup field", Name());
   if (FDataLink->DataSourceFixed()) DatabaseError("Operation not allowed in a DBCtrlGrid", Name());

@@ -97,6 +97,9 @@ public:
   void SetDataSource(TDataSource* Value);
   const String& DataField() const { return FDataField; }
   void SetDataField(const String& Value);
+  // Read-only is the key link's: a read-only list shows the key but takes no choice.
+  bool ReadOnly() const;
+  void SetReadOnly(bool Value);
   TDataSource* ListSource() const { return TCustomDBGridEh::DataSource(); }
   void SetListSource(TDataSource* Value);
   // Shows the records of the data set through the grid's own list source.

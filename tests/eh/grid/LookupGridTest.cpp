@@ -144,6 +144,19 @@ TEST_F(LookupGridTest, ReadOnlyTourTakesNoChoice) {
   EXPECT_EQ(Tours->State(), dsBrowse);
 }
 
+// The list's read-only flag is that of its key link: a read-only list takes no choice.
+TEST_F(LookupGridTest, ReadOnlyListTakesNoChoice) {
+  EXPECT_FALSE(Grid->ReadOnly());
+  Grid->SetReadOnly(true);
+  EXPECT_TRUE(Grid->ReadOnly());
+  Key(VK_DOWN);
+  EXPECT_EQ(TourCountry(), Variant(10));
+  EXPECT_EQ(Tours->State(), dsBrowse);
+  Grid->SetReadOnly(false);
+  Key(VK_DOWN);
+  EXPECT_NE(TourCountry(), Variant(10));
+}
+
 // A double click is the list's double click only on the row of its current record, and only
 // while a choice can be made; on the special row it just takes the special row.
 TEST_F(LookupGridTest, DoubleClickCountsOnlyOnTheCurrentRow) {

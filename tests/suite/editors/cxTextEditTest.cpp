@@ -680,6 +680,37 @@ TEST_F(LookupTest, FixedListSearchKeepsTheFindSelection) {
   EXPECT_EQ(List->GetSelLength(), 0);
 }
 
+// A fixed list draws its text itself: the completed tail of a kept find selection is the part
+// it highlights, in the highlight colours; without a kept find selection nothing is.
+TEST_F(LookupTest, TheDrawnTextHighlightsTheCompletedTailOfAKeptFindSelection) {
+  struct {
+    const char* Name;
+    bool Kept;
+    int SelStart, SelLength;
+  } cases[] = {{"kept", true, 2, 3}, {"not kept", false, 0, 0}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MakeList(tesFixedList, {"Apple", "Apricot"}, c.Kept);
+    H.Type("ap");
+    H.RunUntilIdle();
+    ASSERT_EQ(List->Text(), "Apple");
+    ASSERT_TRUE(List->FindSelection());
+    TcxCustomTextEditViewInfo* V = List->TextViewInfo();
+    EXPECT_FALSE(V->InnerEditVisible);
+    EXPECT_EQ(V->Text, "Apple");
+    EXPECT_EQ(V->SelLength, c.SelLength);
+    if (c.SelLength > 0) {
+      EXPECT_EQ(V->SelStart, c.SelStart);
+      EXPECT_EQ(V->SelBackgroundColor, clHighlight);
+      EXPECT_EQ(V->SelTextColor, clHighlightText);
+    }
+    List->SetFindSelection(false);
+    EXPECT_EQ(List->TextViewInfo()->SelLength, 0);
+    delete List;
+    List = nullptr;
+  }
+}
+
 TEST_F(LookupTest, FixedListWithoutKeptSelectionRestartsTheSearch) {
   MakeList(tesFixedList, {"Avocado", "Peach"}, false);
   H.Type("a");

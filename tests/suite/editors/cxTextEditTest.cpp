@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -313,6 +314,37 @@ TEST(TextEditProperties, DisplayTextAppliesEchoModeAndLatinCase) {
   EXPECT_EQ(T->GetSupportedOperations(), 174);
   T->Buttons()->Add();
   EXPECT_EQ(T->GetSupportedOperations(), 190);
+}
+
+// Each setting reports a change once when it takes a new value, and nothing when it is given
+// the value it has: whoever shares the settings (editors of a repository item, a column)
+// hears of every real change.
+TEST(TextEditProperties, EachSettingReportsARealChangeOnce) {
+  using TSet = std::function<void(TcxTextEditProperties&)>;
+  struct {
+    const char* Name;
+    TSet Set;
+  } cases[] = {
+      {"CharCase", [](TcxTextEditProperties& T) { T.SetCharCase(ecUpperCase); }},
+      {"EchoMode", [](TcxTextEditProperties& T) { T.SetEchoMode(eemPassword); }},
+      {"HideCursor", [](TcxTextEditProperties& T) { T.SetHideCursor(true); }},
+      {"HideSelection", [](TcxTextEditProperties& T) { T.SetHideSelection(false); }},
+      {"ImmediateUpdateText", [](TcxTextEditProperties& T) { T.SetImmediateUpdateText(true); }},
+      {"OEMConvert", [](TcxTextEditProperties& T) { T.SetOEMConvert(true); }},
+      {"MaxLength", [](TcxTextEditProperties& T) { T.SetMaxLength(4); }},
+      {"DisplayFormat", [](TcxTextEditProperties& T) { T.SetDisplayFormat("0.00"); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto P = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+    auto* T = static_cast<TcxTextEditProperties*>(P.get());
+    int Changes = 0;
+    T->OnPropertiesChanged = [&](TObject*) { ++Changes; };
+    c.Set(*T);
+    EXPECT_EQ(Changes, 1);
+    c.Set(*T);
+    EXPECT_EQ(Changes, 1);
+  }
 }
 
 TEST(TextEditProperties, BoundsAndLengthKeepTheirAssignedFlags) {

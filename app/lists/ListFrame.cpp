@@ -325,6 +325,24 @@ void TListFrm::BatchUpdateAction1Execute(TObject* Sender) {
   if (!AppOperator->CheckRight(SaveRight, false)) return;
   TakeCarriedReferences();
   try {
+    // A row's Id is what its save finds it by, not a value to give rows at once: until the
+    // first row is stored the Id cannot be modified, so the dialog does not offer it.
+    struct TKeyLocked {
+      TzrGridcx* Grid;
+      TField* Key;
+      bool Was;
+      std::function<void()> Store;
+      ~TKeyLocked() {
+        Key->SetReadOnly(Was);
+        Grid->BatchUpdateProc = Store;
+      }
+    } locked{FGrid, KeyField(), KeyField()->ReadOnly(), FGrid->BatchUpdateProc};
+    KeyField()->SetReadOnly(true);
+    if (locked.Store)
+      FGrid->BatchUpdateProc = [&locked] {
+        locked.Key->SetReadOnly(locked.Was);  // the store writes the Id it read back
+        locked.Store();
+      };
     FGrid->BatchUpdateClick(Sender);
   } catch (const ERecordChanged& e) {
     // The rows before it are stored; this one and the rest are not, and show what they held.

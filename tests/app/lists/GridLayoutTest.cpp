@@ -755,3 +755,29 @@ TEST_F(GridLookTest, EditingInPlaceRaisesEditChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// A row's Id is what every save finds it by: a list does not offer it to the batch update,
+// which would otherwise write a row under another row's Id or report the row as gone.
+TEST_F(ListLayoutTest, ListBatchUpdateDoesNotOfferTheRowsId) {
+  TXianluListFrm* f = OpenRoutes({{1, "长城一日游", 1}, {2, "长江夜游", 2}});
+  ASSERT_NE(f, nullptr);
+  f->Grid()->FindColumnByFieldName("Id")->SetVisible(true);
+  TMenuItem* item = f->Grid()->PopupMenuZr()->Items()->Find("批量更新...");
+  ASSERT_NE(item, nullptr);
+  std::vector<String> offered;
+  H.Then([&] {
+    auto* dialog = dynamic_cast<TBatchUpdateFrm*>(Screen->ActiveCustomForm());
+    ASSERT_NE(dialog, nullptr);
+    for (int i = 0; i < dialog->ComboBox1->Items()->Count(); ++i) offered.push_back(dialog->ComboBox1->Items()->Strings(i));
+    H.Click(Centre(dialog->Button2));
+  });
+  item->Click();
+  H.RunUntilIdle();
+  EXPECT_NE(std::find(offered.begin(), offered.end(), "线路名称"), offered.end());
+  EXPECT_EQ(std::find(offered.begin(), offered.end(), "Id"), offered.end());
+  EXPECT_EQ(Value("select count(*) from xianlu where Id in (1, 2)"), "2");
+}
+
+}  // namespace

@@ -325,22 +325,29 @@ void TListFrm::BatchUpdateAction1Execute(TObject* Sender) {
   if (!AppOperator->CheckRight(SaveRight, false)) return;
   TakeCarriedReferences();
   try {
-    // A row's Id is what its save finds it by, not a value to give rows at once: until the
-    // first row is stored the Id cannot be modified, so the dialog does not offer it.
-    struct TKeyLocked {
+    // The dialog offers only what the store writes: until the first row is stored, the Id
+    // (what the store finds the row by) and the columns joined in from other tables (which
+    // it never writes) cannot be modified.
+    struct TLocked {
       TzrGridcx* Grid;
-      TField* Key;
-      bool Was;
       std::function<void()> Store;
-      ~TKeyLocked() {
-        Key->SetReadOnly(Was);
+      std::vector<std::pair<TField*, bool>> Fields;
+      void Release() {
+        for (auto& [field, was] : Fields) field->SetReadOnly(was);
+        Fields.clear();
+      }
+      ~TLocked() {
+        Release();
         Grid->BatchUpdateProc = Store;
       }
-    } locked{FGrid, KeyField(), KeyField()->ReadOnly(), FGrid->BatchUpdateProc};
-    KeyField()->SetReadOnly(true);
+    } locked{FGrid, FGrid->BatchUpdateProc, {}};
+    for (TField* field : FieldsNotWritten()) {
+      locked.Fields.emplace_back(field, field->ReadOnly());
+      field->SetReadOnly(true);
+    }
     if (locked.Store)
       FGrid->BatchUpdateProc = [&locked] {
-        locked.Key->SetReadOnly(locked.Was);  // the store writes the Id it read back
+        locked.Release();  // the store writes the Id and the joined columns it reads back
         locked.Store();
       };
     FGrid->BatchUpdateClick(Sender);

@@ -769,10 +769,13 @@ TEST_F(ListLayoutTest, ListBatchUpdateOffersOnlyTheColumnsTheSaveWrites) {
     const char* ClassName;
     const char* Caption;
     std::vector<String> Offered, NotOffered;
+    const char* Label;  // then stored: this column's new value
+    const char* Stored;  // the statement that reads it back
   };
   const TCase cases[] = {
-      {"TXianluListFrm", "线路查询", {"线路名称"}, {"Id"}},
-      {"TBaomingListFrm", "游客报名", {"游客姓名", "报名日期"}, {"Id", "团队编号", "线路名称", "发团时间"}},
+      {"TXianluListFrm", "线路查询", {"线路名称", "始发地"}, {"Id"}, "始发地", "select ShiFaDi from xianlu where Id=1"},
+      {"TBaomingListFrm", "游客报名", {"游客姓名", "报名日期"}, {"Id", "团队编号", "线路名称", "发团时间"}, "游客姓名",
+       "select YoukeXinming from baoming where Id=1"},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.ClassName);
@@ -796,6 +799,19 @@ TEST_F(ListLayoutTest, ListBatchUpdateOffersOnlyTheColumnsTheSaveWrites) {
     // The fields stay as they were for whatever else reads or writes them.
     for (int i = 0; i < f->Grid()->DataSet()->FieldCount(); ++i)
       EXPECT_FALSE(f->Grid()->DataSet()->Fields()[i]->ReadOnly()) << f->Grid()->DataSet()->Fields()[i]->FieldName();
+    // An offered column is written, with the row's Id and joined columns as they were.
+    H.Then([&] {
+      auto* dialog = dynamic_cast<TBatchUpdateFrm*>(Screen->ActiveCustomForm());
+      ASSERT_NE(dialog, nullptr);
+      dialog->ComboBox1->SetItemIndex(dialog->ComboBox1->Items()->IndexOf(c.Label));
+      TypeInto(dialog->Edit1, "新值");
+      H.Click(Centre(dialog->Button1));
+    });
+    item->Click();
+    H.RunUntilIdle();
+    EXPECT_EQ(Value(c.Stored), "新值");
+    EXPECT_EQ(f->Grid()->DataSet()->FieldByName("Id")->AsInteger(), 1);
+    EXPECT_FALSE(f->Grid()->DataSet()->FieldByName("Id")->ReadOnly());
     f->Close();
     H.RunUntilIdle();
   }

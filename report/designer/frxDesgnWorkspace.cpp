@@ -923,6 +923,8 @@ void TfrxDesignerWorkspace::MouseMove(TShiftState Shift, int X, int Y) {
     FSelectionRect.Right = X;
     FSelectionRect.Bottom = Y;
     Invalidate();
+    // The rulers mark the mouse while the band is drawn.
+    if (OnPositionChange) OnPositionChange(this, {X / FScale, Y / FScale, 0, 0});
     return;
   }
   double dx = X / FScale - FLastMouseX, dy = Y / FScale - FLastMouseY;
@@ -933,6 +935,8 @@ void TfrxDesignerWorkspace::MouseMove(TShiftState Shift, int X, int Y) {
       FInsertWidth += dx;
       FInsertHeight += dy;
       Invalidate();
+      // The status bar shows the place and size the new object is given.
+      if (OnPositionChange) OnPositionChange(this, {FInsertLeft, FInsertTop, FInsertWidth, FInsertHeight});
     }
     return;
   }

@@ -3283,3 +3283,55 @@ TEST_F(DesignerFormTest, ScalingSeveralObjectsShowsTheFactorsInTheStatusBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the mouse drags out a new object the status bar shows the rectangle it will take,
+// and while it drags a rubber band the rulers mark the mouse.
+TEST_F(DesignerFormTest, DraggingOutAnObjectOrARubberBandKeepsTheStatusBarAndRulersUpToDate) {
+  Open();
+  D->SetScale(1);
+  D->SetUnits(2);
+  H.RunUntilIdle();
+  D->Workspace()->GridAlign = false;
+
+  TSpeedButton* b = PaletteButton(Memo);
+  ASSERT_NE(b, nullptr);
+  ClickAt(Center(b));
+  ASSERT_TRUE(D->Workspace()->InsertionPending());
+  H.MoveTo(At(100, 50));
+  H.RunUntilIdle();
+  H.Press(At(100, 50));
+  H.RunUntilIdle();
+  H.MoveTo(At(130, 60));
+  H.RunUntilIdle();
+  H.MoveTo(At(160, 70));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->StatusPosText(), "100.00; 50.00") << "where the new object starts";
+  EXPECT_EQ(D->StatusSizeText(), "60.00; 20.00") << "the size dragged so far";
+  EXPECT_DOUBLE_EQ(D->TopRuler()->Position(), 100);
+  EXPECT_DOUBLE_EQ(D->LeftRuler()->Position(), 50);
+  // Let go without an insertion: the drag above only had to be shown.
+  D->Workspace()->BeginInsertion(nullptr, 0, 0, 0);
+  H.Release(At(160, 70));
+  H.RunUntilIdle();
+
+  // A rubber band from an empty place of the page.
+  D->SelectedObjects().assign(1, Page);
+  D->NotifySelectionChanged(nullptr);
+  H.MoveTo(At(300, 200));
+  H.RunUntilIdle();
+  H.Press(At(300, 200));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Workspace()->Mode(), dmSelectionRect);
+  H.MoveTo(At(340, 230));
+  H.RunUntilIdle();
+  H.MoveTo(At(380, 260));
+  H.RunUntilIdle();
+  EXPECT_DOUBLE_EQ(D->TopRuler()->Position(), 380) << "the ruler marks follow the mouse";
+  EXPECT_DOUBLE_EQ(D->LeftRuler()->Position(), 260);
+  H.Release(At(380, 260));
+  H.RunUntilIdle();
+}
+
+}  // namespace

@@ -816,6 +816,11 @@ void TfrxDesignerWorkspace::ReportPosition() {
     OnPositionChange(this, {w, h, sw != 0 ? w / sw : 1, sh != 0 ? h / sh : 1});
     return;
   }
+  if (FMode == dmSizeBand && FMouseIsDown && FSizedBand != nullptr) {
+    // The band whose edge is dragged, whatever is selected.
+    OnPositionChange(this, {FSizedBand->Left(), FSizedBand->Top(), FSizedBand->Width(), FSizedBand->Height()});
+    return;
+  }
   OnPositionChange(this, SelectedCount() == 0 ? TfrxFloatRect{FLastMouseX, FLastMouseY, 0, 0} : SelectionBounds());
 }
 

@@ -3332,6 +3332,25 @@ TEST_F(DesignerFormTest, DraggingOutAnObjectOrARubberBandKeepsTheStatusBarAndRul
   EXPECT_DOUBLE_EQ(D->LeftRuler()->Position(), 260);
   H.Release(At(380, 260));
   H.RunUntilIdle();
+
+  // Sizing a band by its bottom edge shows the band's new size.
+  D->SelectedObjects().assign(1, Page);
+  D->NotifySelectionChanged(nullptr);
+  const double edge = Data->Top() + Data->Height();
+  H.MoveTo(At(300, edge));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Workspace()->Mode(), dmSizeBand);
+  H.Press(At(300, edge));
+  H.RunUntilIdle();
+  H.MoveTo(At(300, edge + 10));
+  H.RunUntilIdle();
+  H.MoveTo(At(300, edge + 20));
+  H.RunUntilIdle();
+  EXPECT_NEAR(Data->Height(), 80, 1e-9);
+  EXPECT_EQ(D->StatusPosText(), FormatFloat("0.00", Data->Left()) + "; " + FormatFloat("0.00", Data->Top()));
+  EXPECT_EQ(D->StatusSizeText(), FormatFloat("0.00", Data->Width()) + "; 80.00");
+  H.Release(At(300, edge + 20));
+  H.RunUntilIdle();
 }
 
 }  // namespace

@@ -3354,3 +3354,24 @@ TEST_F(DesignerFormTest, DraggingOutAnObjectOrARubberBandKeepsTheStatusBarAndRul
 }
 
 }  // namespace
+
+namespace {
+
+// The page's keys reach the objects with their modifiers, whether the page or the box
+// around it has the focus: Alt+arrow places the object against its neighbour.
+TEST_F(DesignerFormTest, AltArrowThroughTheScrollBoxPlacesAgainstTheNeighbour) {
+  auto* a = AddMemo("A", 20, 10, 80, 20);
+  auto* b = AddMemo("B", 300, 10, 80, 20);
+  Open();
+  D->SetScale(1);
+  D->SelectedObjects().assign(1, a);
+  D->NotifySelectionChanged(nullptr);
+  D->ScrollBox()->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_EQ(D->ActiveControl(), D->ScrollBox());
+  Key(VK_RIGHT, false, false, true);
+  EXPECT_DOUBLE_EQ(a->Left(), b->Left() - a->Width()) << "moved against B";
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{a}) << "not the neighbour selected";
+}
+
+}  // namespace

@@ -244,6 +244,9 @@ TfrxObjectInspector::TfrxObjectInspector(TComponent* AOwner) : TForm(AOwner) {
   addItem("Paste", static_cast<TShortCut>(int(VK_INSERT) | int(scShift)), [this] { Edit1->PasteFromClipboard(); });
   addItem("Copy", static_cast<TShortCut>(int('C') | int(scCtrl)), [this] { Edit1->CopyToClipboard(); });
   addItem("Copy", static_cast<TShortCut>(int(VK_INSERT) | int(scCtrl)), [this] { Edit1->CopyToClipboard(); });
+  // Its keys come before the designer's commands of the same keys while the inspector has
+  // the focus: they edit the value, not the page's objects.
+  SetPopupMenu(PopupMenu1);
 
   FHintWindow = std::make_unique<THintWindow>();
   FHintWindow->SetColor(clInfoBk);

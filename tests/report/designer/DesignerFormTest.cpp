@@ -3375,3 +3375,76 @@ TEST_F(DesignerFormTest, AltArrowThroughTheScrollBoxPlacesAgainstTheNeighbour) {
 }
 
 }  // namespace
+
+namespace {
+
+// The clipboard keys typed in the inspector's value box or in the text editor on the page
+// edit that text; the page's objects stay where they are.
+TEST_F(DesignerFormTest, ClipboardKeysInTheInspectorLeaveThePageAlone) {
+  auto* a = AddMemo("A", 10, 10, 50, 20);
+  Open();
+  EXPECT_EQ(D->ActiveControl(), D->ScrollBox()) << "the page shown has the keys from the start";
+  D->SelectedObjects().assign(1, a);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  TfrxObjectInspector* insp = D->Inspector();
+  ASSERT_TRUE(ClickInspectorRow("Left"));
+  ASSERT_EQ(D->ActiveControl(), insp->Edit1);
+  insp->Edit1->SelectAll();
+  Key(VK_DELETE, true, false);  // Shift+Delete: cut the text
+  EXPECT_EQ(insp->Edit1->Text(), "");
+  EXPECT_EQ(Report.FindObject("A"), a) << "the object is not cut";
+  Key(VK_INSERT, true, false);  // Shift+Insert: paste it back
+  EXPECT_NE(insp->Edit1->Text(), "");
+  EXPECT_EQ(Page->AllObjects().size(), 2u) << "nothing pasted onto the page";
+  // The same with the Ctrl keys.
+  insp->Edit1->SelectAll();
+  Key('X', false, true);
+  EXPECT_EQ(insp->Edit1->Text(), "");
+  EXPECT_EQ(Report.FindObject("A"), a) << "the object is not cut";
+  Key('V', false, true);
+  EXPECT_NE(insp->Edit1->Text(), "");
+  EXPECT_EQ(Page->AllObjects().size(), 2u) << "nothing pasted onto the page";
+
+  // So too in the text editor on the page, which edits the object's own text.
+  a->SetText("北京一日游");
+  H.Click(Center(D->ToolButton(3)));
+  H.RunUntilIdle();
+  ClickAt(At(a->Left() + 10, a->AbsTop() + 5));
+  TInplaceMemo* editor = D->Workspace()->InplaceMemo();
+  ASSERT_EQ(editor->Memo(), a);
+  struct TCase {
+    const char* Name;
+    Word Key;
+    bool Shift, Ctrl;
+  } cases[] = {{"Shift+Delete", VK_DELETE, true, false}, {"Shift+Insert", VK_INSERT, true, false},
+               {"Ctrl+X", 'X', false, true},         {"Ctrl+V", 'V', false, true},
+               {"Ctrl+C", 'C', false, true},         {"Ctrl+Insert", VK_INSERT, false, true}};
+  for (const TCase& c : cases) {
+    editor->SelectAll();
+    Key(c.Key, c.Shift, c.Ctrl);
+    EXPECT_EQ(Report.FindObject("A"), a) << c.Name;
+    EXPECT_EQ(Page->AllObjects().size(), 2u) << c.Name;
+    EXPECT_EQ(editor->Memo(), a) << c.Name << ": the editor stays open";
+  }
+  // Select All takes the editor's text; Undo takes back the typing, not a change of the
+  // report (which would take the object away from under the editor).
+  D->MarkModified(true);
+  ASSERT_TRUE(D->Command("UndoCmd")->Enabled());
+  editor->SetSelStart(0);
+  Key('A', false, true);
+  EXPECT_EQ(editor->SelLength(), static_cast<int>(Utf8ToUtf32(editor->Text()).size()));
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{a}) << "the objects' selection is as it was";
+  const String before = editor->Text();
+  editor->SetSelStart(0);
+  H.Type("x");
+  H.RunUntilIdle();
+  ASSERT_NE(editor->Text(), before);
+  Key('Z', false, true);
+  EXPECT_EQ(editor->Text(), before);
+  EXPECT_EQ(Report.FindObject("A"), a);
+  EXPECT_EQ(editor->Memo(), a);
+  editor->Commit();
+}
+
+}  // namespace

@@ -623,6 +623,38 @@ TEST_F(EditBaseTest, EmptyingAMaskedEditClosesTheMRUList) {
   }
 }
 
+// Esc that reaches the edit (no cancel button takes it) brings the field's value back and
+// selects the whole text, whether or not anything was typed: an unchanged edit selects its
+// text all the same.
+TEST_F(EditBaseTest, EscBringsTheFieldBackAndSelectsTheWholeText) {
+  Edit->SetDataSource(&D.Source);
+  Edit->SetDataField("XingMing");
+  const struct {
+    const char* Name;
+    const char* Typed;
+  } cases[] = {{"unchanged", ""}, {"typed over", "李四"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Edit->SetFocus();
+    H.RunUntilIdle();
+    Edit->SetSelStart(1);
+    Edit->SetSelLength(0);
+    if (*c.Typed != 0) {
+      H.Type(c.Typed);
+      H.RunUntilIdle();
+      ASSERT_NE(Edit->Text(), "张三");
+    }
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->Text(), "张三");
+    EXPECT_EQ(Edit->SelStart(), 0);
+    EXPECT_EQ(Edit->SelLength(), Utf8Length(Edit->Text()));
+    Other->SetFocus();
+    H.RunUntilIdle();
+  }
+  EXPECT_EQ(D.Set.FieldByName("XingMing")->AsString(), "张三");
+}
+
 // Leaving a masked edit checks its caret twice, before the record is posted and after the
 // edit shows the field again: each time, with nothing selected, the caret moves two
 // characters back, not past the start; a selection stays as it is.

@@ -649,6 +649,49 @@ TEST(TreeLines, DottedLineDrawsEveryOtherPixelInOneBatch) {
   EXPECT_EQ(dots, ".#.#.#.#....");
 }
 
+// Tree elements in a 20 x 20 cell (centre 10, 10): kinds 0-5 draw a 9 x 9 expand box from
+// 6 to 14 with a minus (0-2) or a plus (3-5) and dotted connectors to the right and, by
+// kind, up and down; kinds 6-9 draw only the dotted lines through the centre.
+TEST(TreeLines, ExpandBoxesAndConnectorsByKind) {
+  const struct {
+    int Kind;
+    bool Box, Plus, Up, Down, Right;
+  } cases[] = {{0, true, false, true, true, true},   {1, true, false, true, false, true},
+               {2, true, false, false, true, true},  {3, true, true, true, true, true},
+               {4, true, true, true, false, true},   {5, true, true, false, true, true},
+               {6, false, false, true, true, true},  {7, false, false, true, false, true},
+               {8, false, false, false, true, true}, {9, false, false, true, true, false}};
+  auto is = [](TCanvas* C, int X, int Y, TColor Colour) { return ColorToRGB(C->Pixels(X, Y)) == ColorToRGB(Colour); };
+  // A dotted line is drawn in every other pixel: one of two neighbours carries it.
+  auto dotted = [&](TCanvas* C, int X, int Y, bool Horizontal) {
+    return is(C, X, Y, clBtnShadow) || is(C, Horizontal ? X + 1 : X, Horizontal ? Y : Y + 1, clBtnShadow);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    TBitmap b(20, 20);
+    TCanvas* C = b.Canvas();
+    C->Brush()->SetColor(clYellow);
+    C->FillRect(TRect{0, 0, 20, 20});
+    DrawTreeElement(C, TRect{0, 0, 20, 20}, c.Kind, 1.0, 1.0, false);
+    if (c.Box) {
+      EXPECT_TRUE(is(C, 6, 10, clBtnShadow));    // the box's frame
+      EXPECT_TRUE(is(C, 14, 14, clBtnShadow));
+      EXPECT_TRUE(is(C, 7, 7, clWindow));        // its inside
+      EXPECT_TRUE(is(C, 8, 10, clWindowText));   // the bar, 2 inside the frame
+      EXPECT_TRUE(is(C, 12, 10, clWindowText));
+      EXPECT_TRUE(is(C, 7, 10, clWindow));
+      EXPECT_EQ(is(C, 10, 8, clWindowText), c.Plus);
+      EXPECT_EQ(is(C, 10, 12, clWindowText), c.Plus);
+      EXPECT_TRUE(is(C, 5, 10, clYellow));       // nothing left of the box
+    } else {
+      EXPECT_TRUE(is(C, 7, 7, clYellow));
+    }
+    EXPECT_EQ(dotted(C, 10, 2, false), c.Up);
+    EXPECT_EQ(dotted(C, 10, 17, false), c.Down);
+    EXPECT_EQ(dotted(C, 17, 10, true), c.Right);
+  }
+}
+
 }  // namespace
 
 namespace {

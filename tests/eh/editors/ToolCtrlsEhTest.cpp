@@ -164,6 +164,37 @@ TEST(ButtonFace, UpDownHalvesLeaveTheMiddleRowInTheParentColour) {
   EXPECT_EQ(b.Canvas()->Pixels(0, 5), clRed);
 }
 
+// The glyphs of a raised 16 x 16 face (inner area 2..13): three 2 x 2 dots 2 apart, centred;
+// a minus bar 6 long and 2 thick, centred, crossed by an upright one for the plus. A
+// pressed face shows its glyph one pixel right and down.
+TEST(ButtonFace, EllipsisAndPlusMinusGlyphsAreCentredInTheFace) {
+  const struct {
+    int Face;
+    bool Pressed;
+    std::vector<const char*> Rows;  // rows 3 to 12, columns 3 to 12: '#' button text
+  } cases[] = {
+      {bfEllipsisEh, false, {"..........", "..........", "..........", "..........", "##..##..##",
+                             "##..##..##", "..........", "..........", "..........", ".........."}},
+      {bfEllipsisEh, true, {"..........", "..........", "..........", "..........", "..........",
+                            ".##..##..#", ".##..##..#", "..........", "..........", ".........."}},
+      {bfMinusEh, false, {"..........", "..........", "..........", "..........", "..######..",
+                          "..######..", "..........", "..........", "..........", ".........."}},
+      {bfPlusEh, false, {"..........", "..........", "....##....", "....##....", "..######..",
+                         "..######..", "....##....", "....##....", "..........", ".........."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Face * 10 + c.Pressed);
+    TBitmap b(16, 16);
+    DrawButtonFace(b.Canvas()->Handle(), c.Face, TRect{0, 0, 16, 16}, false, c.Pressed, false, false, true);
+    for (int y = 0; y < 10; ++y) {
+      String row;
+      for (int x = 0; x < 10; ++x)
+        row += ColorToRGB(b.Canvas()->Pixels(x + 3, y + 3)) == ColorToRGB(clBtnText) ? '#' : '.';
+      EXPECT_EQ(row, c.Rows[size_t(y)]) << "row " << y + 3;
+    }
+  }
+}
+
 class EditButtonsTest : public ::testing::Test, public TControlTest {
 protected:
   TCustomDBEditEh* Edit = nullptr;

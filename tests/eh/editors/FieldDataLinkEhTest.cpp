@@ -249,6 +249,54 @@ TEST_F(GripTest, CornerChangesAndDraggingResizesTheList) {
   EXPECT_EQ(g->Left() + g->Width(), list->ClientWidth());
 }
 
+// A list opened above its edit, aligned to the right, has its grip at the top left:
+// dragging it up and left grows the list upwards and leftwards while its bottom and right
+// edges stay where they are (next to the edit), in whole rows, and never past the work area.
+TEST_F(GripTest, ATopLeftGripGrowsTheListUpAndLeftKeepingItsOtherEdges) {
+  auto* list = new TPopupListboxEh(Form.get());
+  list->Items()->SetText("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\n");
+  list->SetItemHeight(16);
+  list->HandleNeeded();
+  list->SetBounds(0, 0, 120, 100);
+  list->SetRowCount(4);
+  list->ShowAt({300, 300});
+  H.RunUntilIdle();
+  TSizeGripEh* g = list->SizeGrip();
+  g->SetPosition(0);
+  g->UpdatePosition();
+  ASSERT_EQ(g->Left(), 0);
+  ASSERT_EQ(g->Top(), 0);
+  const TRect before = list->BoundsRect();
+  const int rows = list->RowCount();
+  TPoint from = g->ClientToScreen({2, 2});
+  H.Press(from);
+  H.RunUntilIdle();
+  H.MoveTo({from.X - 30, from.Y - 40});
+  H.Release({from.X - 30, from.Y - 40});
+  H.RunUntilIdle();
+  const TRect after = list->BoundsRect();
+  EXPECT_EQ(after.Right, before.Right);
+  EXPECT_EQ(after.Bottom, before.Bottom);
+  EXPECT_EQ(after.Left, before.Left - 30);
+  EXPECT_EQ(list->RowCount(), rows + 2);  // 40 pixels up: two more rows of 16
+  EXPECT_TRUE(list->SizeGripResized());
+  EXPECT_EQ(g->Left(), 0);
+  EXPECT_EQ(g->Top(), 0);
+  // Far beyond the work area's top left corner: the list stops at it.
+  TRect work;
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work);
+  from = g->ClientToScreen({2, 2});
+  H.Press(from);
+  H.RunUntilIdle();
+  H.MoveTo({work.Left - 500, work.Top - 500});
+  H.Release({work.Left - 500, work.Top - 500});
+  H.RunUntilIdle();
+  EXPECT_GE(list->Left(), work.Left);
+  EXPECT_GE(list->Top(), work.Top);
+  EXPECT_EQ(list->BoundsRect().Right, before.Right);
+  EXPECT_EQ(list->BoundsRect().Bottom, before.Bottom);
+}
+
 class EditBaseTest : public ::testing::Test, public TControlTest {
 protected:
   MemoryData D;

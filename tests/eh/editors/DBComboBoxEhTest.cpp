@@ -333,3 +333,36 @@ TEST_F(ComboTest, OnNotInListHearsATextThatNoItemMatches) {
 }
 
 }  // namespace
+
+namespace {
+
+// With AutoDrop a typed character opens the list (in either mode) and the typing goes on in
+// the edit; the list stands by the edit's edge that DropDownBox.Align names.
+TEST_F(ComboTest, AutoDropOpensTheListOnTypingAlignedAsAsked) {
+  TextMode();
+  Combo->DropDownBox()->SetAutoDrop(true);
+  Combo->DropDownBox()->SetWidth(220);
+  const struct {
+    TDropDownAlign Align;
+    int Left;  // relative to the edit's left edge in screen coordinates
+  } cases[] = {{daLeft, 0}, {daRight, 150 - 220}, {daCenter, -(220 - 150) / 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Align));
+    Combo->DropDownBox()->SetAlign(c.Align);
+    Focus();
+    Combo->SelectAll();
+    H.Type("S");
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->ListVisible());
+    EXPECT_EQ(Combo->Text().substr(0, 1), "S");
+    TPopupListboxEh* l = Combo->PopupList();
+    EXPECT_EQ(l->Width(), 220);
+    EXPECT_EQ(l->Left(), Combo->Parent()->ClientToScreen({Combo->Left(), 0}).X + c.Left);
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+    EXPECT_FALSE(Combo->ListVisible());
+    Leave();
+  }
+}
+
+}  // namespace

@@ -131,6 +131,33 @@ TEST(DropDownPlacement, BelowAboveAndAgainstTheEdges) {
   }
 }
 
+// A list that keeps whole rows takes a little less than the room it is given: shortened
+// above the master it still ends right at the master's top, and shortened below it starts
+// right at the master's bottom.
+TEST(DropDownPlacement, AShortenedListOfWholeRowsTouchesTheMaster) {
+  THarness h;
+  TRect work = GetMonitorWorkArea({0, 0});
+  const struct {
+    TRect Master;
+    bool Above;
+  } cases[] = {{Bounds(10, work.Bottom - 205, 40, 21), true}, {Bounds(10, work.Top + 203, 40, 21), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Above);
+    TPopupListboxEh list(nullptr);
+    list.SetItemHeight(16);
+    list.HandleNeeded();
+    list.SetRowCount(500);
+    TPoint p = PlaceDropDownRect(c.Master, &list, 0);
+    if (c.Above) {
+      EXPECT_EQ(p.Y + list.Height(), c.Master.Top);
+      EXPECT_GE(p.Y, work.Top);
+    } else {
+      EXPECT_EQ(p.Y, c.Master.Bottom);
+      EXPECT_LE(p.Y + list.Height(), work.Bottom);
+    }
+  }
+}
+
 TEST(ButtonFace, UpDownHalvesLeaveTheMiddleRowInTheParentColour) {
   TBitmap b(17, 19);
   b.Canvas()->Brush()->SetColor(clWhite);

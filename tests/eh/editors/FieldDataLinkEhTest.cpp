@@ -297,6 +297,35 @@ TEST_F(GripTest, ATopLeftGripGrowsTheListUpAndLeftKeepingItsOtherEdges) {
   EXPECT_EQ(list->BoundsRect().Bottom, before.Bottom);
 }
 
+// The grip is hatched towards its corner: along the edge it touches, from one pixel in,
+// every four pixels one line in the highlight colour, two in the shadow colour and one in
+// the face colour.
+TEST_F(GripTest, TheGripIsHatchedTowardsItsCorner) {
+  auto* list = new TPopupListboxEh(Form.get());
+  list->Items()->SetText("a\nb\nc\nd\ne\nf\n");
+  list->SetItemHeight(16);
+  list->HandleNeeded();
+  list->SetBounds(0, 0, 120, 100);
+  list->SetRowCount(4);
+  list->ShowAt({300, 300});
+  H.RunUntilIdle();
+  TSizeGripEh* g = list->SizeGrip();
+  g->SetTriangleWindow(false);
+  g->Invalidate();
+  H.RunUntilIdle();
+  ASSERT_EQ(g->Position(), 2);
+  auto kind = [&](int X, int Y) {
+    const std::uint32_t p = H.Pixel(g->ClientToScreen({X, Y}));
+    if (p == ColorToRGB(clBtnHighlight)) return 'h';
+    if (p == ColorToRGB(clBtnShadow)) return 's';
+    if (p == ColorToRGB(clBtnFace)) return 'f';
+    return '?';
+  };
+  String bottom;
+  for (int x = 1; x < 13; ++x) bottom += kind(x, g->Height() - 1);
+  EXPECT_EQ(bottom, "hssfhssfhssf");
+}
+
 class EditBaseTest : public ::testing::Test, public TControlTest {
 protected:
   MemoryData D;

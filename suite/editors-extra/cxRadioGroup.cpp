@@ -595,8 +595,17 @@ void TcxCustomRadioGroup::ButtonFocused(TcxCustomRadioGroupButton* AButton) {
   const int I = IndexOfButton(AButton);
   if (I == FItemIndex || FInternalUpdating || GetKeyState(VK_LBUTTON) < 0) return;
   if (!RadioProperties()->CanModify()) return;
-  AButton->SetChecked(true);  // reported through the button's click
-  if (FItemIndex == I && RadioProperties()->ImmediatePost() && CanPostEditValue()) InternalPostEditValue(true);
+  // The change is reported once it is whole: with ImmediatePost, after the post.
+  LockChangeEvents(true);
+  TObjectRef Alive(this);
+  try {
+    AButton->SetChecked(true);  // reported through the button's click
+    if (FItemIndex == I && RadioProperties()->ImmediatePost() && CanPostEditValue()) InternalPostEditValue(true);
+  } catch (...) {
+    if (Alive) LockChangeEvents(false);
+    throw;
+  }
+  if (Alive) LockChangeEvents(false);
 }
 
 void TcxCustomRadioGroup::Activate(TcxCustomEditData*& AEditData) {

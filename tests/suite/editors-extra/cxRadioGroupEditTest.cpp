@@ -903,3 +903,40 @@ TEST_F(RadioGroupTest, TheIndexAskedForStaysCheckedAmongItemsOfEqualValue) {
 }
 
 }  // namespace
+
+namespace {
+
+// A button of a grid cell's group that takes the focus from an arrow key checks its item; with
+// ImmediatePost the value is posted before OnChange reports the change.
+TEST(RadioGroupInPlace, AFocusedButtonPostsBeforeTheChangeIsReported) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(0, 0, 400, 200));
+  Form->Show();
+  TcxInplaceEditList List;
+  auto P = TcxCustomEditProperties::Create(TcxRadioGroupProperties::StaticClass(), nullptr);
+  auto* Props = static_cast<TcxCustomRadioGroupProperties*>(P.get());
+  for (const char* C : {"A", "B", "C"}) Props->RadioItems()->Add()->SetCaption(C);
+  Props->SetImmediatePost(true);
+  std::vector<String> Seen;
+  Props->OnChange = [&](TObject*) { Seen.push_back("change"); };
+  auto* G = static_cast<TcxCustomRadioGroup*>(List.GetEdit(P.get()));
+  G->OnInplacePost = [&](TObject*) { Seen.push_back("post:" + VarToStr(G->EditValue())); };
+  G->SetParent(Form.get());
+  G->SetBounds(10, 10, 120, 90);
+  G->SetEditValue(Variant(String("A")));
+  H.RunUntilIdle();
+  TcxCustomEditData* Data = nullptr;
+  G->Activate(Data);
+  std::unique_ptr<TcxCustomEditData> HostsData(Data);
+  H.RunUntilIdle();
+  ASSERT_TRUE(G->Buttons(0)->Focused());
+  Seen.clear();
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_TRUE(G->Buttons(1)->Focused());
+  EXPECT_EQ(G->ItemIndex(), 1);
+  EXPECT_EQ(Seen, (std::vector<String>{"post:B", "change"}));
+  G->SetParent(nullptr);
+}
+
+}  // namespace

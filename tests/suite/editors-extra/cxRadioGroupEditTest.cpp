@@ -3,6 +3,9 @@
 // places of the frame.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Themes.h"
 #include "platform/ui/ExtCtrls.h"
@@ -906,9 +909,9 @@ TEST_F(RadioGroupTest, TheIndexAskedForStaysCheckedAmongItemsOfEqualValue) {
 
 namespace {
 
-// A button of a grid cell's group that takes the focus from an arrow key checks its item; with
-// ImmediatePost the value is posted before OnChange reports the change.
-TEST(RadioGroupInPlace, AFocusedButtonPostsBeforeTheChangeIsReported) {
+// A grid cell's group with ImmediatePost posts the item the user chooses, by an arrow key (the
+// button taking the focus) or by a click, before OnChange reports the change.
+TEST(RadioGroupInPlace, AChosenItemIsPostedBeforeTheChangeIsReported) {
   THarness H;
   auto Form = MakeTestForm(Rect(0, 0, 400, 200));
   Form->Show();
@@ -930,12 +933,24 @@ TEST(RadioGroupInPlace, AFocusedButtonPostsBeforeTheChangeIsReported) {
   std::unique_ptr<TcxCustomEditData> HostsData(Data);
   H.RunUntilIdle();
   ASSERT_TRUE(G->Buttons(0)->Focused());
-  Seen.clear();
-  H.Key(VK_DOWN);
-  H.RunUntilIdle();
-  EXPECT_TRUE(G->Buttons(1)->Focused());
-  EXPECT_EQ(G->ItemIndex(), 1);
-  EXPECT_EQ(Seen, (std::vector<String>{"post:B", "change"}));
+  struct Case {
+    const char* Way;
+    std::function<void()> Choose;
+    int Index;
+    const char* Posted;
+  } Cases[] = {
+      {"arrow key", [&] { H.Key(VK_DOWN); }, 1, "post:B"},
+      {"click", [&] { H.Click(TControlTest::Center(G->Buttons(2))); }, 2, "post:C"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Way);
+    Seen.clear();
+    C.Choose();
+    H.RunUntilIdle();
+    EXPECT_TRUE(G->Buttons(C.Index)->Focused());
+    EXPECT_EQ(G->ItemIndex(), C.Index);
+    EXPECT_EQ(Seen, (std::vector<String>{C.Posted, "change"}));
+  }
   G->SetParent(nullptr);
 }
 

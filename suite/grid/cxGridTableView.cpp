@@ -2083,7 +2083,9 @@ bool TcxCustomGridRecordViewInfo::ClickRecord(TcxCustomGridHitTest* AHitTest, TM
 
 bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
   TcxCustomGridRecord* Record = FRecord;  // this view info goes with a new layout
-  if (AButton == mbLeft && dynamic_cast<TcxGridExpandButtonHitTest*>(AHitTest)) {
+  if (dynamic_cast<TcxGridExpandButtonHitTest*>(AHitTest)) {
+    // Only the left button works the button; no button focuses the record from it.
+    if (AButton != mbLeft) return false;
     Record->SetExpanded(!Record->Expanded());
     return true;
   }

@@ -3609,12 +3609,16 @@ void TcxGridTablePainter::PaintContent() {
   static_cast<TcxGridTableView*>(GridView())->Styles()->GetViewParams(vsBackground, nullptr, nullptr, P);
   ViewInfo()->SetBackgroundColor(P.Color);
   PaintBackground();
+  // The parts first, from the outside in, then the rows.
   DrawGroupByBox();
-  DrawHeader();
-  DrawRecords();
-  DrawFooter();
-  DrawIndicator();
   DrawFilterBox();
+  DrawIndicator();
+  // Scrolled sideways the headers start left of the rows: they stay out of the indicator's
+  // column, painted before them.
+  const TRect View = ViewInfo()->Bounds;
+  PaintClipped(Rect(ViewInfo()->ClientBounds().Left, View.Top, View.Right, View.Bottom), [this] { DrawHeader(); });
+  DrawFooter();
+  DrawRecords();
   DrawNavigator();
 }
 

@@ -1114,7 +1114,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
     // A short list is as high as its records; a longer one shows the rows asked for.
     int rows = box->Rows() > 0 ? box->Rows() : static_cast<int>(column->DropDownRows());
     if (lookup->IsSequenced() && lookup->RecordCount() > 0 && lookup->RecordCount() < rows) rows = lookup->RecordCount();
-    grid->SetListRowCount(rows);
+    grid->SetRowCount(rows);
     // -1 asks for the width of all the list's columns; the list is never narrower than the
     // cell it drops from.
     int width = Width();
@@ -1122,7 +1122,7 @@ void TDBGridInplaceEdit::OpenDropDown() {
       width = box->Width();
     } else if (column->DropDownWidth() == -1) {
       const int indicator =
-          grid->IndicatorCols() > 0 ? grid->ColWidths(0) + (grid->Options().Contains(dgoColLines) ? 1 : 0) : 0;
+          grid->IndicatorCols() > 0 ? grid->ColWidths(0) + (grid->TCustomDBGridEh::Options().Contains(dgoColLines) ? 1 : 0) : 0;
       width = grid->Width() - grid->ClientWidth() + indicator + grid->TotalColumnsWidth();
     } else if (column->DropDownWidth() > 0) {
       width = column->DropDownWidth();
@@ -1212,9 +1212,9 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
       column->DropDownSpecRow()->SetCellsText(FDataList->SpecialRow()->CellsText());
     if (FDataList != nullptr && FDataList->Resized()) {
       TColumnDropDownBoxEh* box = column->DropDownBox();
-      column->SetDropDownRows(static_cast<unsigned>(FDataList->ListRowCount()));
+      column->SetDropDownRows(static_cast<unsigned>(FDataList->RowCount()));
       column->SetDropDownWidth(FDataList->Width());
-      if (box->Rows() > 0) box->SetRows(FDataList->ListRowCount());
+      if (box->Rows() > 0) box->SetRows(FDataList->RowCount());
       if (box->Width() > 0) box->SetWidth(FDataList->Width());
     }
     if (!Accept || !column->IsModifiable(true)) {

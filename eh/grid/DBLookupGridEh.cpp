@@ -232,7 +232,7 @@ TDBLookupGridEh::TDBLookupGridEh(TComponent* AOwner)
   FDataLink->SetReadOnly(true);
   SetOptions(TDataGridOptions{dgoColLines, dgoRowSelect});
   SetExtendedOptions(ExtendedOptions() + TDataGridOptionsEh{dgxLiveColumnResize});
-  SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh});
+  SetOptions(TDBLookupGridEhOptions{dlgColLinesEh});
   // A list follows the thumb while it is dragged.
   HorzScrollBar()->SetTracking(true);
   VertScrollBar()->SetTracking(true);
@@ -253,6 +253,13 @@ void TDBLookupGridEh::SetDataSource(TDataSource* Value) {
   // A container that fixes the key's data source keeps its own while the form is read.
   if (FDataLink->DataSourceFixed() && ComponentState().Contains(csLoading)) return;
   FDataLink->SetDataSource(Value);
+}
+
+bool TDBLookupGridEh::ReadOnly() const { return FDataLink->ReadOnly(); }
+
+void TDBLookupGridEh::SetReadOnly(bool Value) {
+  FDataLink->SetReadOnly(Value);
+  Invalidate();
 }
 
 void TDBLookupGridEh::CheckNotFixed() {
@@ -316,9 +323,9 @@ void TDBLookupGridEh::SetKeyValue(const Variant& Value) {
 
 void TDBLookupGridEh::SetSpecialRow(TSpecRowEh* Value) { FSpecialRow->Assign(Value); }
 
-void TDBLookupGridEh::SetLookupOptions(TDBLookupGridEhOptions Value) {
+void TDBLookupGridEh::SetOptions(TDBLookupGridEhOptions Value) {
   FLookupOptions = Value;
-  TDataGridOptions o = Options();
+  TDataGridOptions o = TCustomDBGridEh::Options();
   o -= TDataGridOptions{dgoColumnResize, dgoColLines, dgoRowLines};
   if (Value.Contains(dlgColumnResizeEh)) o.Include(dgoColumnResize);
   if (Value.Contains(dlgColLinesEh)) o.Include(dgoColLines);
@@ -337,7 +344,7 @@ int TDBLookupGridEh::BorderHeight() const {
 }
 
 int TDBLookupGridEh::DataRowHeight() const {
-  return DefaultRowHeight() + (Options().Contains(dgoRowLines) ? GridLineWidth() : 0);
+  return DefaultRowHeight() + (TCustomDBGridEh::Options().Contains(dgoRowLines) ? GridLineWidth() : 0);
 }
 
 int TDBLookupGridEh::DataTop() const {
@@ -348,7 +355,7 @@ int TDBLookupGridEh::DataTop() const {
   return top;
 }
 
-void TDBLookupGridEh::ResizeToRows() { SetListRowCount(FRowCount); }
+void TDBLookupGridEh::ResizeToRows() { SetRowCount(FRowCount); }
 
 void TDBLookupGridEh::SetTitleTreeMargin(int Value) {
   TCustomDBGridEh::SetTitleTreeMargin(Value);
@@ -356,14 +363,14 @@ void TDBLookupGridEh::SetTitleTreeMargin(int Value) {
 }
 
 int TDBLookupGridEh::HeightForRows(int Rows) const {
-  const bool rowLines = Options().Contains(dgoRowLines);
+  const bool rowLines = TCustomDBGridEh::Options().Contains(dgoRowLines);
   int h = 0;
-  if (Options().Contains(dgoTitles)) h += DataTop() + (rowLines ? GridLineWidth() : 0);
+  if (TCustomDBGridEh::Options().Contains(dgoTitles)) h += DataTop() + (rowLines ? GridLineWidth() : 0);
   h += Rows * DefaultRowHeight() + (rowLines ? Rows * GridLineWidth() : 0);
   return h + BorderHeight() + (FSpecialRow->Visible() ? DataRowHeight() : 0);
 }
 
-void TDBLookupGridEh::SetListRowCount(int Value) {
+void TDBLookupGridEh::SetRowCount(int Value) {
   Value = std::clamp(Value, 1, 100);
   FRowCount = Value;
   FSpecialRowHeight = FSpecialRow->Visible() ? DataRowHeight() : 0;
@@ -403,13 +410,14 @@ void TDBLookupGridEh::SetAutoFitColWidths(bool Value) {
 
 TRect TDBLookupGridEh::DataAreaRect() {
   const int top = HeaderRows() - (FSpecialRow->Visible() ? 1 : 0);
-  const int bottom = FooterRowCount() > 0 ? RowCount() - FooterRowCount() - 2 : RowCount() - 1;
+  const int rows = TCustomGrid::RowCount();
+  const int bottom = FooterRowCount() > 0 ? rows - FooterRowCount() - 2 : rows - 1;
   return BoxRect(FixedCols(), top, ColCount() - 1, bottom);
 }
 
 int TDBLookupGridEh::TotalColumnsWidth() const {
   int w = 0;
-  const bool lines = Options().Contains(dgoColLines);
+  const bool lines = TCustomDBGridEh::Options().Contains(dgoColLines);
   for (int i = 0; i < Columns()->Count(); ++i) {
     TColumnEh* c = Columns()->ColumnAt(i);
     if (!c->Visible()) continue;
@@ -467,14 +475,14 @@ void TDBLookupGridEh::ColWidthsChanged() {
   // widths to fit, and the list takes the width of all of them.
   FInWidthSync = true;
   for (int i = 0; i < Columns()->Count(); ++i) Columns()->ColumnAt(i)->SetAutoFitWidth(Columns()->ColumnAt(i)->Width());
-  int w = IndicatorCols() > 0 ? ColWidths(0) + (Options().Contains(dgoColLines) ? 1 : 0) : 0;
+  int w = IndicatorCols() > 0 ? ColWidths(0) + (TCustomDBGridEh::Options().Contains(dgoColLines) ? 1 : 0) : 0;
   w += TotalColumnsWidth();
   SetBounds(Left(), Top(), Width() - ClientWidth() + w, Height());
   FInWidthSync = false;
 }
 
 void TDBLookupGridEh::SetShowTitles(bool Value) {
-  TDataGridOptions o = Options();
+  TDataGridOptions o = TCustomDBGridEh::Options();
   if (Value) o.Include(dgoTitles); else o.Exclude(dgoTitles);
   SetOptions(o);
   ResizeToRows();
@@ -650,9 +658,9 @@ void TDBLookupGridEh::SyncRowWithKey() {
   const int keyRow = KeyBufferRow();
   if (keyRow < 0) return;
   const int row = keyRow + HeaderRows();
-  if (row >= RowCount()) return;
+  if (row >= TCustomGrid::RowCount()) return;
   if (row != Row()) {
-    if (!Options().Contains(dgoAlwaysShowEditor)) HideEditor();
+    if (!TCustomDBGridEh::Options().Contains(dgoAlwaysShowEditor)) HideEditor();
     MoveColRow(std::max(Col(), FixedCols()), row, false, false);
     RefreshEditor();
   }
@@ -820,7 +828,7 @@ void TDBLookupGridEh::KeyDown(Word& Key, TShiftState Shift) {
 
 bool TDBLookupGridEh::OverSpecialRow(int Y) const {
   if (!FSpecialRow->Visible()) return false;
-  const int top = Options().Contains(dgoTitles) ? DataTop() : 0;
+  const int top = TCustomDBGridEh::Options().Contains(dgoTitles) ? DataTop() : 0;
   return Y >= top && Y < top + DataRowHeight();
 }
 
@@ -839,7 +847,7 @@ void TDBLookupGridEh::SelectRowAt(int X, int Y) {
 }
 
 void TDBLookupGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  const int top = Options().Contains(dgoTitles) ? DataTop() : 0;
+  const int top = TCustomDBGridEh::Options().Contains(dgoTitles) ? DataTop() : 0;
   if (Y < top && !OverSpecialRow(Y)) {
     TCustomDBGridEh::MouseDown(Button, Shift, X, Y);
     return;
@@ -871,7 +879,7 @@ void TDBLookupGridEh::DblClick() {
     TPoint p;
     GetCursorPos(p);
     p = ScreenToClient(p);
-    const int top = Options().Contains(dgoTitles) ? DataTop() : 0;
+    const int top = TCustomDBGridEh::Options().Contains(dgoTitles) ? DataTop() : 0;
     if (p.Y >= top || OverSpecialRow(p.Y)) return;
   }
   TCustomDBGridEh::DblClick();
@@ -1152,7 +1160,7 @@ TPopupDataGridEh::TPopupDataGridEh(TComponent* AOwner) : TDBLookupGridEh(AOwner)
   FSizeGrip->SetParent(this);
   FSizeGrip->SetTriangleWindow(true);
   // The chosen row stays marked although the list never has the focus.
-  SetOptions(Options() + TDataGridOptions{dgoAlwaysShowSelection});
+  SetOptions(TCustomDBGridEh::Options() + TDataGridOptions{dgoAlwaysShowSelection});
 }
 
 TPopupDataGridEh::~TPopupDataGridEh() = default;
@@ -1198,7 +1206,7 @@ void TPopupDataGridEh::MouseMove(TShiftState Shift, int X, int Y) {
   FUserAction = true;
   if (!FTracking && !Shift.Contains(ssLeft) && !FDataLink->ReadOnly() && X >= 0 && Y >= 0 && X < ClientWidth() &&
       Y < ClientHeight() && CanModify()) {
-    const int top = (Options().Contains(dgoTitles) ? DataTop() : 0);
+    const int top = (TCustomDBGridEh::Options().Contains(dgoTitles) ? DataTop() : 0);
     if (Y >= top) SelectRowAt(X, Y);  // hot tracking
   } else {
     TDBLookupGridEh::MouseMove(Shift, X, Y);
@@ -1211,7 +1219,7 @@ void TPopupDataGridEh::MouseUp(TMouseButton Button, TShiftState Shift, int X, in
   const bool wasInside = FClickedInside;
   FClickedInside = false;
   const bool inside = X >= 0 && Y >= 0 && X < ClientWidth() && Y < ClientHeight();
-  const int top = Options().Contains(dgoTitles) ? DataTop() : 0;
+  const int top = TCustomDBGridEh::Options().Contains(dgoTitles) ? DataTop() : 0;
   // A column moved or sized by its title ends wherever the button is let go, and neither
   // takes a row nor closes the list.
   const bool arranging = ArrangingColumns();
@@ -1279,11 +1287,11 @@ TPopupDataGridEh* TColumnDropDownBoxEh::List() const {
 
 TDBLookupGridEhOptions TColumnDropDownBoxEh::Options() const {
   TPopupDataGridEh* list = List();
-  return list != nullptr ? list->LookupOptions() : TDBLookupGridEhOptions{};
+  return list != nullptr ? list->Options() : TDBLookupGridEhOptions{};
 }
 
 void TColumnDropDownBoxEh::SetOptions(TDBLookupGridEhOptions Value) {
-  if (TPopupDataGridEh* list = List()) list->SetLookupOptions(Value);
+  if (TPopupDataGridEh* list = List()) list->SetOptions(Value);
 }
 
 TDBGridColumnsEh* TColumnDropDownBoxEh::Columns() const {
@@ -1333,7 +1341,7 @@ void TColumnDropDownBoxEh::Assign(TPersistent* Source) {
 
 void TColumnDropDownBoxEh::ApplyTo(TDBLookupGridEh* Grid) const {
   // The options already live in the column's own list; another list takes a copy.
-  if (Grid != List()) Grid->SetLookupOptions(Options());
+  if (Grid != List()) Grid->SetOptions(Options());
   Grid->SetAutoFitColWidths(FAutoFitColWidths);
   Grid->SetUseMultiTitle(FUseMultiTitle);
   Grid->SetShowTitles(FShowTitles);

@@ -97,6 +97,9 @@ public:
   void SetDataSource(TDataSource* Value);
   const String& DataField() const { return FDataField; }
   void SetDataField(const String& Value);
+  // Read-only is the key link's: a read-only list shows the key but takes no choice.
+  bool ReadOnly() const;
+  void SetReadOnly(bool Value);
   TDataSource* ListSource() const { return TCustomDBGridEh::DataSource(); }
   void SetListSource(TDataSource* Value);
   // Shows the records of the data set through the grid's own list source.
@@ -111,11 +114,15 @@ public:
   void SetKeyValue(const Variant& Value);
   TSpecRowEh* SpecialRow() const { return FSpecialRow.get(); }
   void SetSpecialRow(TSpecRowEh* Value);
-  TDBLookupGridEhOptions LookupOptions() const { return FLookupOptions; }
-  void SetLookupOptions(TDBLookupGridEhOptions Value);
-  // Number of data rows the control is sized for (1..100).
-  int ListRowCount() const { return FRowCount; }
-  void SetListRowCount(int Value);
+  // The list's own options; they hide the grid's, which stay TCustomDBGridEh::Options()
+  // and the inherited SetOptions.
+  TDBLookupGridEhOptions Options() const { return FLookupOptions; }
+  using TCustomDBGridEh::SetOptions;
+  void SetOptions(TDBLookupGridEhOptions Value);
+  // Number of records the list is sized for (1..100). They hide the grid's own row count:
+  // the raw rows beneath (titles, special row, records) stay TCustomGrid::RowCount().
+  int RowCount() const { return FRowCount; }
+  void SetRowCount(int Value);
   void SetShowTitles(bool Value);
   // A new title margin changes the title height; the list keeps its row count.
   void SetTitleTreeMargin(int Value) override;

@@ -1427,8 +1427,12 @@ int TcxComboBoxListBox::GetItemHeight(int AIndex) {
   TcxCustomComboBox* C = ComboBox();
   int H = C != nullptr && C->ComboProperties()->ItemHeight() >= 1 ? C->ComboProperties()->ItemHeight()
                                                                    : GetDefaultItemHeight();
-  if (C != nullptr && AIndex >= 0 && C->ComboProperties()->OnMeasureItem)
-    C->ComboProperties()->OnMeasureItem(C, AIndex, cxEditMeasureCanvas(), H);
+  if (C != nullptr && AIndex >= 0 && C->ComboProperties()->OnMeasureItem) {
+    // The callback measures its row in the list's font, whatever the shared canvas held.
+    TcxCanvas* Measure = cxEditMeasureCanvas();
+    Measure->SetFont(Font());
+    C->ComboProperties()->OnMeasureItem(C, AIndex, Measure, H);
+  }
   return H;
 }
 

@@ -678,7 +678,7 @@ bool TcxCustomGrid::GetDesignHitTest(int X, int Y, TShiftState Shift) {
 void TcxCustomGrid::ReleaseMouseCaptureObject() {
   TcxControl::ReleaseMouseCaptureObject();
   if (TcxCustomGridView* View = GetActiveTabView())
-    if (View->Controller()) View->Controller()->ReleaseMouseCaptureObject();
+    if (View->Controller()) View->Controller()->CancelMouseOperations();
 }
 
 void TcxCustomGrid::Paint() {

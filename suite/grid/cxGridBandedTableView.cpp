@@ -2101,12 +2101,12 @@ void TcxGridBandedTableController::LeftPosChanged() {
     TcxGridTableController::LeftPosChanged();
 }
 
-void TcxGridBandedTableController::KeyDown(Word& Key, TShiftState Shift) {
+void TcxGridBandedTableController::DoKeyDown(Word& Key, TShiftState Shift) {
   auto DataRowFocused = [this] { return FocusedRecord() && FocusedRecord()->IsData(); };
   bool Vertical = (Key == VK_DOWN || Key == VK_UP) && !Shift.Contains(ssCtrl) &&
                   GridView()->OptionsSelection()->CellSelect() && DataRowFocused();
   if (!Vertical) {
-    TcxGridTableController::KeyDown(Key, Shift);
+    TcxGridTableController::DoKeyDown(Key, Shift);
     return;
   }
   const bool Down = Key == VK_DOWN;
@@ -2116,7 +2116,7 @@ void TcxGridBandedTableController::KeyDown(Word& Key, TShiftState Shift) {
     return;
   }
   int Record = FocusedRecordIndex();
-  TcxGridTableController::KeyDown(Key, Shift);
+  TcxGridTableController::DoKeyDown(Key, Shift);
   // Another record is entered at the other end of the column's line: Down in the bottom
   // band row goes to the top band row of the next record.
   TcxCustomDataController* DC = DataController();
@@ -2218,10 +2218,10 @@ void TcxGridBandedTableController::EndDragAndDrop(bool Accepted) {
   TcxGridTableController::EndDragAndDrop(Accepted);
 }
 
-void TcxGridBandedTableController::ReleaseMouseCaptureObject() {
+void TcxGridBandedTableController::CancelMouseOperations() {
   FPressedBand = nullptr;
   FSizeBand = nullptr;
-  TcxGridTableController::ReleaseMouseCaptureObject();
+  TcxGridTableController::CancelMouseOperations();
 }
 
 // ---------------------------------------------------------------- view

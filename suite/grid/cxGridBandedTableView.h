@@ -1084,12 +1084,12 @@ public:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  void ReleaseMouseCaptureObject() override;
+  void CancelMouseOperations() override;
   // A drag that ends (dropped or cancelled with Esc) leaves no band header pressed.
   void EndDragAndDrop(bool Accepted) override;
   // With cell selection, Up and Down go through the rows of a band before they leave the
   // record.
-  void KeyDown(Word& Key, TShiftState Shift) override;
+  void DoKeyDown(Word& Key, TShiftState Shift) override;
   // Beside a fixed band the rows are as wide as the data less the scroll position: a shown
   // preview wraps to that width, so its rows change height.
   void LeftPosChanged() override;

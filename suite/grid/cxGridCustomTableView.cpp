@@ -2008,7 +2008,7 @@ void TcxCustomGridTableController::KeyPress(char32_t& Key) {
   }
 }
 
-void TcxCustomGridTableController::KeyDown(Word& Key, TShiftState Shift) {
+void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
   // The character to swallow comes right after its key; one that never came (Ctrl+Space
   // gives none) must not swallow the next key's character.
   FEatKeyPress = false;
@@ -2311,6 +2311,36 @@ void TcxCustomGridTableController::DetailFocused(TcxCustomGridView* ADetail) {
   SetFocusedRecordIndex(Row);
 }
 
+void TcxCustomGridTableController::BeforeKillFocus() {
+  TcxCustomGridController::BeforeKillFocus();
+  TcxCustomGridTableView* View = GridView();
+  const bool Loading = View->IsLoading();
+  // A view going (or a grid or form going with it) neither checks nor posts what was typed:
+  // nobody is left to answer its questions, and its data controller goes with it.
+  TcxCustomGrid* Grid = View->Grid();
+  const bool Going = View->IsDestroying() || !Grid || Grid->IsDestroying() ||
+                     Grid->ComponentState().Contains(csDestroying);
+  if (FEditingController->IsEditing()) FEditingController->HideEdit(!Loading && !Going);
+  if (Loading || Going) return;
+  TcxCustomDataController* DC = DataController();
+  if (!DC->IsEditing()) return;
+  DC->PostEditingData();
+  // A new record nobody typed into is dropped rather than stored empty.
+  if (DC->GetEditState() & dceModified)
+    DC->Post();
+  else if (DC->GetEditState() & dceInsert)
+    DC->Cancel();
+}
+
+bool TcxCustomGridTableController::IsFocusedInside() {
+  TcxCustomEdit* Edit = FEditingController->IsEditing() ? FEditingController->Edit() : nullptr;
+  return Edit && Edit->IsFocused();
+}
+
+bool TcxCustomGridTableController::AreAllRecordsShown() {
+  return VisibleRecordCount() == ViewData()->RecordCount();
+}
+
 void TcxCustomGridTableController::FocusGained() {
   TcxCustomGridController::FocusGained();
   // A view made the focused one while the grid has the keyboard (a key moving into a
@@ -2344,14 +2374,7 @@ void TcxCustomGridTableController::AfterLayoutCalculated() {
 
 void TcxCustomGridTableController::CheckTopRecordIndexAgain() { SetTopRecordIndex(FTopRecordIndex); }
 
-bool TcxCustomGridTableController::MouseWheel(TShiftState Shift, int WheelDelta) {
-  (void)Shift;
-  if (WheelDelta == 0) return false;
-  ScrollRecords(WheelDelta < 0, 3);
-  return true;
-}
-
-void TcxCustomGridTableController::InitScrollBarsParameters() {
+void TcxCustomGridTableController::CalcScrollBarsParameters() {
   TcxGridSite* S = Site();
   if (!S) return;
   int Count = GetScrollBarRecordCount();
@@ -2578,7 +2601,13 @@ void TcxGridEditingController::HideEdit(bool AAccept) {
       FEdit->SetModifiedAfterEnter(false);
       FEdit->SetEditModified(false);
       ReleaseEdit();
-      if (HadFocus && Site && Site->CanFocusEx()) Site->SetFocus();
+      // The keyboard goes back to the view's window; a view that is no longer the focused
+      // one (closing its editor as it loses the focus) leaves it to the grid, whose newly
+      // focused view takes it from there.
+      if (HadFocus && View->GetFocused()) {
+        if (Site && Site->CanFocusEx()) Site->SetFocus();
+      } else if (TcxCustomGrid* Grid = HadFocus ? View->Grid() : nullptr; Grid && Grid->CanFocusEx())
+        Grid->SetFocus();
       View->ViewChanged();
     }
   } catch (...) {

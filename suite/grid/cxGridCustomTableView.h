@@ -1018,9 +1018,14 @@ public:
   // With FocusCellOnTab, Tab moves across the cells.
   bool WantsTab() override;
 
-  void KeyDown(Word& Key, TShiftState Shift) override;
+  void DoKeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
-  bool MouseWheel(TShiftState Shift, int WheelDelta) override;
+  // The view is about to lose the keyboard: the editor closes, its value taken unless the
+  // view is loading or being destroyed, and the record being edited is posted.
+  void BeforeKillFocus() override;
+  // The in-place editor holding the keyboard counts as the view's.
+  bool IsFocusedInside() override;
+  bool AreAllRecordsShown() override;
   // A drag over the view: with OptionsBehavior.DragScrolling the view scrolls while it
   // waits over the top or the last visible record; with DragOpening a wait over an expand
   // button opens it; with DragHighlighting the record under it is drawn selected; with
@@ -1064,9 +1069,9 @@ public:
   // The button came up over the record of that row (-1: none).
   void MultiSelectMouseUp(int ARowIndex);
   // The mouse went elsewhere: a selection waiting for the button-up is dropped.
-  void ReleaseMouseCaptureObject() override { FPendingSelectRecordIndex = -1; }
+  void CancelMouseOperations() override { FPendingSelectRecordIndex = -1; }
   void MultiSelectKeyDown(Word AKey, TShiftState AShift);
-  void InitScrollBarsParameters() override;
+  void CalcScrollBarsParameters() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   // The navigator's buttons follow the mouse and take their clicks.
   void MouseMove(TShiftState Shift, int X, int Y) override;

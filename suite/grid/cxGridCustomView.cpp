@@ -46,7 +46,8 @@ void TcxCustomGridController::ShowHint(const TRect& AHintArea, const TRect& ATex
     EndMouseTracking(this);
   }
   if (!FHintWindow) {
-    FHintWindow.reset(dynamic_cast<THintWindow*>(HintWindowClass->Create(nullptr)));
+    TClass Class = GetHintWindowClass();
+    FHintWindow.reset(Class ? dynamic_cast<THintWindow*>(Class->Create(nullptr)) : nullptr);
     if (!FHintWindow) return;
     FHintWindow->SetColor(clInfoBk);
   }
@@ -89,7 +90,15 @@ void TcxCustomGridController::FocusGained() {
   if (TcxCustomGridView* Master = GridView()->GetMasterGridView()) Master->Controller()->DetailFocused(GridView());
 }
 
+TClass TcxCustomGridController::GetHintWindowClass() { return HintWindowClass; }
+
+bool TcxCustomGridController::IsOwnHitTest(TcxCustomGridHitTest* AHitTest) {
+  auto* ViewHitTest = dynamic_cast<TcxCustomGridViewHitTest*>(AHitTest);
+  return !ViewHitTest || ViewHitTest->GridView == GridView();
+}
+
 void TcxCustomGridController::FocusLost() {
+  BeforeKillFocus();
   GridView()->UpdateSiteTabStop(false);
   GridViewFocusChanged();
   ViewInfo()->ReleaseParkedSite();
@@ -273,7 +282,37 @@ void TcxGridSite::UpdateTabStop(bool AAllowed) { SetTabStop(AAllowed && GridView
 
 bool TcxGridSite::MayFocus() { return TcxControl::MayFocus() && GridView()->Controller()->MayFocus(); }
 
-bool TcxGridSite::IsFocused() { return Focused(); }
+bool TcxGridSite::IsFocused() {
+  if (Focused()) return true;
+  TcxCustomGridController* Controller = GridView()->Controller();
+  return Controller && Controller->IsFocusedInside();
+}
+
+TcxWheelScrollKind TcxGridSite::GetMouseWheelScrollingKind() {
+  return GridView()->Controller()->GetMouseWheelScrollingKind();
+}
+
+bool TcxGridSite::IsScrollBarAutoHidable(TScrollBarKind AKind) {
+  return GridView()->Controller()->IsScrollBarAutoHidable(AKind);
+}
+
+// A click focuses the site only while the grid does not already have the keyboard: moving
+// between the views of a focused grid is the views' own business.
+bool TcxGridSite::CanFocusOnClickEx() {
+  return TcxControl::CanFocusOnClickEx() && !(Container() && Container()->IsFocused());
+}
+
+void TcxGridSite::SetFocus() {
+  TcxCustomGridView* View = GridView();
+  TcxCustomGrid* Grid = Container();
+  TcxCustomGridView* Focused = Grid ? Grid->FocusedView() : nullptr;
+  // Ending the edit may rebuild the details of the focused view's rows, this site among them.
+  View->AddDestroyWatch(&View);
+  if (Focused && Focused != View && Focused->Controller()) Focused->Controller()->BeforeKillFocus();
+  if (!View) return;
+  View->RemoveDestroyWatch(&View);
+  TcxControl::SetFocus();
+}
 
 TCursor TcxGridSite::GetCursor(int X, int Y) {
   TCursor C = GridView()->Controller()->GetCursor(X, Y);
@@ -315,7 +354,7 @@ TRect TcxGridSite::GetHScrollBarBounds() {
   return R;
 }
 
-void TcxGridSite::InitScrollBarsParameters() { GridView()->Controller()->InitScrollBarsParameters(); }
+void TcxGridSite::CalcScrollBarsParameters() { GridView()->Controller()->CalcScrollBarsParameters(); }
 
 void TcxGridSite::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
   GridView()->Controller()->Scroll(AScrollBarKind, AScrollCode, AScrollPos);
@@ -323,7 +362,7 @@ void TcxGridSite::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode,
 
 void TcxGridSite::ReleaseMouseCaptureObject() {
   TcxControl::ReleaseMouseCaptureObject();
-  GridView()->Controller()->ReleaseMouseCaptureObject();
+  GridView()->Controller()->CancelMouseOperations();
 }
 
 void TcxGridSite::CreateWnd() {
@@ -346,6 +385,7 @@ void TcxGridSite::Paint() {
 }
 
 void TcxGridSite::WndProc(TMessage& Message) {
+  if (TcxCustomGridController* Controller = GridView()->Controller()) Controller->WndProc(Message);
   if (Message.Msg == DeferredRecalculationMessage) {
     MSG Waiting;
     while (PeekMessage(Waiting, Handle(), DeferredRecalculationMessage, DeferredRecalculationMessage, PM_REMOVE)) {
@@ -366,11 +406,17 @@ void TcxGridSite::WndProc(TMessage& Message) {
 
 void TcxGridSite::KeyDown(Word& Key, TShiftState Shift) {
   TcxControl::KeyDown(Key, Shift);
+  if (Key != 0) GridView()->Controller()->KeyDown(Key, Shift);
+  // The menu key asks for the context menu once the view has seen it.
   if (Key == 93 && Container()) {
     static const int FromKeyboard = 1;
     Container()->NotifySubscribers(gnkContextMenu, &FromKeyboard);
   }
-  if (Key != 0) GridView()->Controller()->KeyDown(Key, Shift);
+}
+
+void TcxGridSite::KeyUp(Word& Key, TShiftState Shift) {
+  TcxControl::KeyUp(Key, Shift);
+  if (Key != 0) GridView()->Controller()->KeyUp(Key, Shift);
 }
 
 void TcxGridSite::KeyPress(char32_t& Key) {
@@ -412,11 +458,6 @@ void TcxGridSite::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) 
     GridView()->Controller()->MouseUp(Button, Shift, X, Y);
   }
   if (Button == mbRight && Container()) Container()->NotifySubscribers(gnkContextMenu, nullptr);
-}
-
-bool TcxGridSite::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
-  if (GridView()->Controller()->MouseWheel(Shift, WheelDelta)) return true;
-  return TcxControl::DoMouseWheel(Shift, WheelDelta, MousePos);
 }
 
 // The controller hears of the drag's start before the object, of each step after it and of

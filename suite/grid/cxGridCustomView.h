@@ -70,6 +70,10 @@ public:
   void ShowHint(const TRect& AHintArea, const TRect& ATextArea, const String& AText, bool AMultiLine, TFont* AFont);
   void HideHint();
   THintWindow* HintWindow() const { return FHintWindow.get(); }
+  // The view is about to lose the keyboard: table views close their editor and post here.
+  virtual void BeforeKillFocus() {}
+  // Whether a hit test belongs to this view: a view hit test of another view does not.
+  virtual bool IsOwnHitTest(TcxCustomGridHitTest* AHitTest);
   // A detail view taking the focus tells its master view's controller.
   virtual void FocusGained();
   // A detail view of this view took the focus.
@@ -86,8 +90,18 @@ public:
   virtual bool MayFocus() { return true; }
   // Whether Tab moves inside the view instead of to the next control.
   virtual bool WantsTab() { return false; }
-  virtual void KeyDown(Word& Key, TShiftState Shift) { (void)Key, (void)Shift; }
+  // Whether something inside the view (an in-place editor) has the keyboard; the site then
+  // counts as focused.
+  virtual bool IsFocusedInside() { return false; }
+  // Whether every record of the view is on the screen.
+  virtual bool AreAllRecordsShown() { return true; }
+  virtual void KeyDown(Word& Key, TShiftState Shift) { DoKeyDown(Key, Shift); }
+  // The view's own handling of a key; KeyDown runs it.
+  virtual void DoKeyDown(Word& Key, TShiftState Shift) { (void)Key, (void)Shift; }
   virtual void KeyPress(char32_t& Key) { (void)Key; }
+  virtual void KeyUp(Word& Key, TShiftState Shift) { (void)Key, (void)Shift; }
+  // Every message of the site passes here before the site handles it.
+  virtual void WndProc(TMessage& Message) { (void)Message; }
   virtual void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y);
   // The cell holding the site's mouse capture hears the move, else the cell under the mouse.
   virtual void MouseMove(TShiftState Shift, int X, int Y);
@@ -108,10 +122,12 @@ public:
   virtual void BeforeStartDrag() {}
   // Whether a press at (X, Y) may begin such a drag.
   virtual bool CanDrag(int X, int Y) { return (void)X, (void)Y, true; }
-  virtual bool MouseWheel(TShiftState Shift, int WheelDelta) {
-    (void)Shift, (void)WheelDelta;
-    return false;
-  }
+  // How the wheel scrolls the view's window; the base view does not scroll by it.
+  virtual TcxWheelScrollKind GetMouseWheelScrollingKind() { return wskNone; }
+  // Whether a bar of the site may hide when the other one alone makes the content fit.
+  virtual bool IsScrollBarAutoHidable(TScrollBarKind AKind) { return (void)AKind, false; }
+  // The class of the window that shows cell hints.
+  virtual TClass GetHintWindowClass();
   virtual TCursor GetCursor(int X, int Y);
   // Whether a press on what AHitTest names starts something of the view's own; in a form
   // designer such a press belongs to the grid, not to the designer.
@@ -121,10 +137,12 @@ public:
   virtual void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
     (void)AScrollBarKind, (void)AScrollCode, (void)AScrollPos;
   }
-  virtual void InitScrollBarsParameters() {}
+  // Sets the ranges of the site's scroll bars.
+  virtual void CalcScrollBarsParameters() {}
   // After every calculation of the view's layout: the scroll bars follow it.
   virtual void AfterLayoutCalculated();
-  virtual void ReleaseMouseCaptureObject() {}
+  // The site let go of its mouse-capture object: what a press started stops.
+  virtual void CancelMouseOperations() {}
   // A left press at P (site coordinates) starts the drag object that the hit test there
   // names; false when it names none.
   virtual bool StartDragAndDrop(TPoint P);
@@ -263,8 +281,12 @@ public:
   TCursor GetCursor(int X, int Y) override;
   bool GetDesignHitTest(int X, int Y, TShiftState Shift) override;
   void BoundsChanged() override;
-  void InitScrollBarsParameters();
-  void CalcScrollBarsParameters() override { InitScrollBarsParameters(); }
+  void CalcScrollBarsParameters() override;
+  TcxWheelScrollKind GetMouseWheelScrollingKind() override;
+  bool IsScrollBarAutoHidable(TScrollBarKind AKind) override;
+  bool CanFocusOnClickEx() override;
+  // A site taking the keyboard lets the view that has it end its editing first.
+  void SetFocus() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   void ReleaseMouseCaptureObject() override;
   void SetInternalCursor(TCursor Value) { FInternalCursor = Value; }
@@ -296,7 +318,7 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
+  void KeyUp(Word& Key, TShiftState Shift) override;
   void DblClick() override;
   void DoMouseLeave(TControl* AControl) override;
   void DoFocusChanged() override;

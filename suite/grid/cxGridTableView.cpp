@@ -1895,7 +1895,7 @@ bool TcxGridTableDataCellViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMo
   View->Controller()->CellPressed(Column, RecordIndex, Focused());
   // The record takes the focus only where the site has it: a press whose focusing the
   // editor refused changes nothing.
-  if ((AButton == mbLeft || AButton == mbRight) && View->GetSite() && View->GetSite()->IsFocused()) {
+  if ((AButton == mbLeft || AButton == mbRight) && View->GetSite() && View->GetSite()->Focused()) {
     int Row = GridRecord()->Index();
     GridRecord()->SetFocused(true);
     if (Watch && !View->Controller()->EditingController()->IsErrorOnExit()) Column->SetFocused(true);
@@ -2092,7 +2092,7 @@ bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
   if (AButton == mbMiddle) return false;
   // A press the site could not take the focus for (an editor that refused to let it go)
   // leaves the focused record where it is.
-  if (TcxGridSite* Site = GridView()->GetSite(); !Site || !Site->IsFocused()) return false;
+  if (TcxGridSite* Site = GridView()->GetSite(); !Site || !Site->Focused()) return false;
   return ClickRecord(AHitTest, AButton, AShift);
 }
 
@@ -3860,8 +3860,13 @@ void TcxGridTableController::SetLeftPos(int Value) {
 
 void TcxGridTableController::LeftPosChanged() { GridView()->LayoutChanged(); }
 
-void TcxGridTableController::InitScrollBarsParameters() {
-  TcxCustomGridTableController::InitScrollBarsParameters();
+// A master view whose last rows' details do not fit yet keeps one more position to scroll.
+bool TcxGridTableController::AreAllRecordsShown() {
+  return TcxCustomGridTableController::AreAllRecordsShown() && !NeedsExtraScrollPosition(false);
+}
+
+void TcxGridTableController::CalcScrollBarsParameters() {
+  TcxCustomGridTableController::CalcScrollBarsParameters();
   TcxGridTableViewInfo* Info = ViewInfo();
   if (!Site() || !Info->HeaderViewInfo()) return;
   int DataWidth = Info->GetScrollableWidth();
@@ -3909,7 +3914,7 @@ void TcxGridTableController::ScrollPageOfRows(bool AForward) {
   SetTopRecordIndex(Step == 1 ? Top - 1 : Top - Step + 1);
 }
 
-void TcxGridTableController::KeyDown(Word& Key, TShiftState Shift) {
+void TcxGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
   if (Key == VK_LEFT || Key == VK_RIGHT) {
     // A row with cells under cell selection moves its focused cell; where no cell lies
     // further that way a group or master row opens or closes; anything else scrolls the
@@ -3921,14 +3926,14 @@ void TcxGridTableController::KeyDown(Word& Key, TShiftState Shift) {
       return;
     }
     if (Record && Record->Expandable() && Forward != Record->Expanded()) {
-      TcxCustomGridTableController::KeyDown(Key, Shift);
+      TcxCustomGridTableController::DoKeyDown(Key, Shift);
       return;
     }
     SetLeftPos(FLeftPos + (Forward ? HorzScrollStep : -HorzScrollStep));
     Key = 0;
     return;
   }
-  TcxCustomGridTableController::KeyDown(Key, Shift);
+  TcxCustomGridTableController::DoKeyDown(Key, Shift);
 }
 
 void TcxGridTableController::MakeItemVisible(TcxCustomGridTableItem* AItem) {
@@ -4155,10 +4160,10 @@ void TcxGridTableController::SetPullDirection(int ADirection) {
   FPullFocusingTimer->SetEnabled(true);
 }
 
-void TcxGridTableController::ReleaseMouseCaptureObject() {
+void TcxGridTableController::CancelMouseOperations() {
   SetPressedColumn(nullptr);
   StopPullFocusing();
-  TcxCustomGridTableController::ReleaseMouseCaptureObject();
+  TcxCustomGridTableController::CancelMouseOperations();
 }
 
 void TcxGridTableController::StopPullFocusing() {

@@ -2175,9 +2175,13 @@ public:
   int LeftPos() const { return FLeftPos; }
   void SetLeftPos(int Value);
   virtual void LeftPosChanged();
-  void InitScrollBarsParameters() override;
+  void CalcScrollBarsParameters() override;
+  TcxWheelScrollKind GetMouseWheelScrollingKind() override { return wskVertical; }
+  // The horizontal bar may go when the vertical one alone makes the columns fit.
+  bool IsScrollBarAutoHidable(TScrollBarKind AKind) override { return AKind == sbHorizontal; }
+  bool AreAllRecordsShown() override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
-  void KeyDown(Word& Key, TShiftState Shift) override;
+  void DoKeyDown(Word& Key, TShiftState Shift) override;
   // Brings the focused record and the column's header into sight within the scrolling room
   // (GetScrollableAreaBoundsHorz): a header narrower than the room and cut off at its right
   // end has its right edge brought to that end; one still cut off at the left, or wider than
@@ -2198,7 +2202,7 @@ public:
   bool WasCellFocusedBeforePress(TcxGridColumn* AColumn, int ARecordIndex) const;
   // The mouse went to another window: the press no longer goes on (no header pressed, no
   // pull focusing).
-  void ReleaseMouseCaptureObject() override;
+  void CancelMouseOperations() override;
   // The new-item row does the appending when the view has one.
   bool CanAppend(bool AOption) override;
   // Another view of the grid taking the focus posts what was typed into the new-item row.

@@ -144,6 +144,19 @@ TEST_F(LookupGridTest, ReadOnlyTourTakesNoChoice) {
   EXPECT_EQ(Tours->State(), dsBrowse);
 }
 
+// The list's read-only flag is that of its key link: a read-only list takes no choice.
+TEST_F(LookupGridTest, ReadOnlyListTakesNoChoice) {
+  EXPECT_FALSE(Grid->ReadOnly());
+  Grid->SetReadOnly(true);
+  EXPECT_TRUE(Grid->ReadOnly());
+  Key(VK_DOWN);
+  EXPECT_EQ(TourCountry(), Variant(10));
+  EXPECT_EQ(Tours->State(), dsBrowse);
+  Grid->SetReadOnly(false);
+  Key(VK_DOWN);
+  EXPECT_NE(TourCountry(), Variant(10));
+}
+
 // A double click is the list's double click only on the row of its current record, and only
 // while a choice can be made; on the special row it just takes the special row.
 TEST_F(LookupGridTest, DoubleClickCountsOnlyOnTheCurrentRow) {
@@ -266,7 +279,7 @@ TEST_F(LookupGridTest, SpecialRowStandsForNone) {
 // An arrow key moves the choice from its own row: when the list was scrolled so that the
 // chosen record is out of view, the first key press only brings it back.
 TEST_F(LookupGridTest, AnArrowAfterScrollingTheChoiceAwayFirstShowsIt) {
-  Grid->SetListRowCount(2);
+  Grid->SetRowCount(2);
   H.RunUntilIdle();
   ASSERT_EQ(Grid->KeyValue(), Variant(10));
   auto top = [&] {
@@ -297,7 +310,7 @@ TEST_F(LookupGridTest, AnArrowAfterScrollingTheChoiceAwayFirstShowsIt) {
 // The grid's current row follows the chosen record, not the list's current record: after a
 // scroll that keeps the choice in view its row stays the framed one.
 TEST_F(LookupGridTest, TheCurrentRowStaysOnTheChoiceWhileItIsInView) {
-  Grid->SetListRowCount(2);
+  Grid->SetRowCount(2);
   H.RunUntilIdle();
   Key(VK_DOWN);
   ASSERT_EQ(Grid->KeyValue(), Variant(20));
@@ -367,9 +380,9 @@ TEST_F(LookupGridTest, AChosenSpecialRowHasOneFocusFrameAcrossTheRow) {
 
 // The list's own bar and the wheel scroll the records shown; the chosen key stays.
 TEST_F(LookupGridTest, TheBarAndTheWheelScrollTheListNotTheChoice) {
-  Grid->SetListRowCount(2);
+  Grid->SetRowCount(2);
   H.RunUntilIdle();
-  ASSERT_EQ(Grid->ListRowCount(), 2);
+  ASSERT_EQ(Grid->RowCount(), 2);
   auto top = [&] {
     Grid->BeginRecordPeek(0);
     const int id = Countries->FieldByName("Id")->AsInteger();
@@ -416,7 +429,7 @@ TEST_F(LookupGridTest, TheBarAndTheWheelScrollTheListNotTheChoice) {
 // The button held below the list moves the choice on record by record, at once and then
 // at each tick of the auto-scroll timer; above the list it moves back; releasing stops it.
 TEST_F(LookupGridTest, HoldingTheButtonPastTheListScrollsTheChoice) {
-  Grid->SetListRowCount(2);
+  Grid->SetRowCount(2);
   H.RunUntilIdle();
   H.Press(DataRowPoint(0));
   H.RunUntilIdle();
@@ -486,7 +499,7 @@ TEST_F(LookupGridTest, AMovedColumnKeepsItsSpecialRowTextAndTheDisplayField) {
   // Columns of its own, which keep the order the user gives them.
   Grid->Columns()->Add()->SetFieldName("Name");
   Grid->Columns()->Add()->SetFieldName("Id");
-  Grid->SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
+  Grid->SetOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
   Grid->SetShowTitles(true);
   Grid->SpecialRow()->SetCellsText("(none);0");
   Grid->SpecialRow()->SetVisible(true);
@@ -524,7 +537,7 @@ TEST_F(LookupGridTest, AWholeListViewCentresTheChoiceAndScrollsByTheWheel) {
   Grid->SetDataSource(nullptr);
   Grid->SetListSource(&memSource);
   Grid->SetUseMemTable(true);
-  Grid->SetListRowCount(5);
+  Grid->SetRowCount(5);
   H.RunUntilIdle();
   ASSERT_TRUE(Grid->FullScrollView());
   Grid->SetKeyValue(Variant(150));
@@ -579,7 +592,7 @@ TEST_F(LookupGridTest, DataAreaHoldsTheRecordsAndAShownSpecialRow) {
     H.RunUntilIdle();
     const TRect area = Grid->DataAreaRect();
     const TRect first = Grid->CellRect(Grid->FixedCols(), Grid->HeaderRows() - c.TopRow);
-    const TRect last = Grid->CellRect(Grid->ColCount() - 1, Grid->RowCount() - 1);
+    const TRect last = Grid->CellRect(Grid->ColCount() - 1, static_cast<TCustomGrid*>(Grid)->RowCount() - 1);
     EXPECT_EQ(area.Left, first.Left) << c.Special;
     EXPECT_EQ(area.Top, first.Top) << c.Special;
     EXPECT_EQ(area.Right, last.Right) << c.Special;
@@ -589,30 +602,52 @@ TEST_F(LookupGridTest, DataAreaHoldsTheRecordsAndAShownSpecialRow) {
   }
 }
 
+// The list's RowCount is the number of records it shows, not the raw rows of the grid
+// beneath it: asking for none or for 500 gives a list of one or of 100 records.
 TEST_F(LookupGridTest, RowCountIsClampedAndSizesTheControl) {
   struct Case { int Asked, Got; };
   for (const Case c : {Case{0, 1}, Case{500, 100}, Case{3, 3}}) {
-    Grid->SetListRowCount(c.Asked);
-    EXPECT_EQ(Grid->ListRowCount(), c.Got);
+    Grid->SetRowCount(c.Asked);
+    EXPECT_EQ(Grid->RowCount(), c.Got);
   }
-  Grid->SetListRowCount(3);
+  Grid->SetRowCount(3);
   const int h3 = Grid->Height();
-  Grid->SetListRowCount(4);
+  Grid->SetRowCount(4);
   EXPECT_EQ(Grid->Height() - h3, Grid->DefaultRowHeight());
+  // The grid beneath keeps its own rows: the titles and the records it shows.
+  H.RunUntilIdle();
+  EXPECT_GE(static_cast<TCustomGrid*>(Grid)->RowCount(), Grid->HeaderRows() + 1);
+}
+
+// The list's Options are its own set; setting them switches the grid's lines, column
+// sizing and sort marking beneath.
+TEST_F(LookupGridTest, OptionsAreTheListsOwnAndMapOntoTheGrid) {
+  EXPECT_EQ(Grid->Options(), TDBLookupGridEhOptions{dlgColLinesEh});
+  TCustomDBGridEh* grid = Grid;
+  EXPECT_TRUE(grid->Options().Contains(dgoColLines));
+  EXPECT_TRUE(grid->Options().Contains(dgoRowSelect));
+  Grid->SetOptions(TDBLookupGridEhOptions{dlgRowLinesEh, dlgColumnResizeEh, dlgAutoSortMarkingEh});
+  EXPECT_EQ(Grid->Options(), (TDBLookupGridEhOptions{dlgRowLinesEh, dlgColumnResizeEh, dlgAutoSortMarkingEh}));
+  EXPECT_FALSE(grid->Options().Contains(dgoColLines));
+  EXPECT_TRUE(grid->Options().Contains(dgoRowLines));
+  EXPECT_TRUE(grid->Options().Contains(dgoColumnResize));
+  EXPECT_TRUE(grid->Options().Contains(dgoRowSelect)) << "options outside the list's set stay";
+  EXPECT_TRUE(grid->ExtendedOptions().Contains(dgxAutoSortMarking));
+  EXPECT_FALSE(grid->ExtendedOptions().Contains(dgxMultiSortMarking));
 }
 
 // A wider title margin makes multi-level titles taller; the list keeps its rows and grows.
 TEST_F(LookupGridTest, TheTitleMarginKeepsTheRowCount) {
   Grid->SetShowTitles(true);
   Grid->SetUseMultiTitle(true);
-  Grid->SetListRowCount(3);
+  Grid->SetRowCount(3);
   H.RunUntilIdle();
   const int before = Grid->Height();
   const int titleBefore = Grid->RowHeights(0);
   Grid->SetTitleTreeMargin(Grid->TitleTreeMargin() + 20);
   H.RunUntilIdle();
   ASSERT_GT(Grid->RowHeights(0), titleBefore);
-  EXPECT_EQ(Grid->ListRowCount(), 3);
+  EXPECT_EQ(Grid->RowCount(), 3);
   EXPECT_EQ(Grid->Height(), Grid->HeightForRows(3));
   EXPECT_EQ(Grid->Height() - before, Grid->RowHeights(0) - titleBefore);
 }
@@ -703,7 +738,7 @@ TEST_F(LookupGridTest, ThePopupsTitlesMoveAndSizeColumnsWithoutClosingIt) {
   popup->SetListField("Name;Id");
   popup->Columns()->Add()->SetFieldName("Name");
   popup->Columns()->Add()->SetFieldName("Id");
-  popup->SetLookupOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
+  popup->SetOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
   popup->SetShowTitles(true);
   H.RunUntilIdle();
   std::vector<bool> closeUps;
@@ -1166,7 +1201,7 @@ TEST_F(LookupCellTest, TheListTakesItsHeightFromItsRecordsAndItsWidthFromTheColu
     Key(VK_DOWN, false, false, true);
     ASSERT_TRUE(Editor()->ListVisible());
     TPopupDataGridEh* list = Editor()->DataList();
-    EXPECT_EQ(list->ListRowCount(), c.ExpectRows);
+    EXPECT_EQ(list->RowCount(), c.ExpectRows);
     if (c.ExpectWidth == 0) {
       EXPECT_EQ(list->Width(), Editor()->Width());
     } else if (c.ExpectWidth > 0) {
@@ -1208,7 +1243,7 @@ TEST_F(LookupCellTest, TheGripSizesTheListAndTheColumnKeepsTheSize) {
   Key(VK_DOWN, false, false, true);
   ASSERT_TRUE(Editor()->ListVisible());
   ASSERT_TRUE(IsWindowVisible(list->SizeGrip()->Handle()));
-  EXPECT_EQ(list->ListRowCount(), 3);
+  EXPECT_EQ(list->RowCount(), 3);
   // The grip sits in the bottom right corner of the list's client area.
   EXPECT_EQ(list->SizeGrip()->Left() + list->SizeGrip()->Width(), list->ClientWidth());
   EXPECT_EQ(list->SizeGrip()->Top() + list->SizeGrip()->Height(), list->ClientHeight());
@@ -1220,7 +1255,7 @@ TEST_F(LookupCellTest, TheGripSizesTheListAndTheColumnKeepsTheSize) {
   const TPoint grip = list->SizeGrip()->ClientToScreen({list->SizeGrip()->Width() - 3, list->SizeGrip()->Height() - 3});
   H.Drag(grip, {grip.X + 40, grip.Y + 2 * rowHeight + rowHeight / 2});
   H.RunUntilIdle();
-  EXPECT_EQ(list->ListRowCount(), 5);
+  EXPECT_EQ(list->RowCount(), 5);
   EXPECT_EQ(list->Width(), width + 40);
   EXPECT_TRUE(list->Resized());
   EXPECT_EQ(list->TotalColumnsWidth() + list->IndicatorCols() * (list->ColWidths(0) + 1), list->ClientWidth());
@@ -1232,7 +1267,7 @@ TEST_F(LookupCellTest, TheGripSizesTheListAndTheColumnKeepsTheSize) {
   Key(VK_DOWN, false, false, true);
   ASSERT_TRUE(Editor()->ListVisible());
   // Five rows asked for, four records to show: the list is as high as its records.
-  EXPECT_EQ(list->ListRowCount(), 4);
+  EXPECT_EQ(list->RowCount(), 4);
   EXPECT_EQ(list->Width(), width + 40);
   EXPECT_FALSE(list->Resized());
   Key(VK_ESCAPE);
@@ -1330,8 +1365,8 @@ TEST_F(LookupCellTest, ColumnDropDownSettingsReachTheList) {
   H.RunUntilIdle();
   ASSERT_TRUE(Editor()->ListVisible());
   TPopupDataGridEh* list = Editor()->DataList();
-  EXPECT_EQ(list->ListRowCount(), 3);
-  EXPECT_TRUE(list->Options().Contains(dgoTitles));
+  EXPECT_EQ(list->RowCount(), 3);
+  EXPECT_TRUE(list->TCustomDBGridEh::Options().Contains(dgoTitles));
   EXPECT_TRUE(list->SpecialRow()->Visible());
   EXPECT_FALSE(list->SpecialRow()->Selected());
   H.SaveScreen(TempFile("lookup_cell_special.png").string());
@@ -1351,7 +1386,7 @@ TEST_F(LookupCellTest, DropDownShowTitlesShowsTheListsTitles) {
     ASSERT_NE(Editor(), nullptr);
     Key(VK_DOWN, false, false, true);
     ASSERT_TRUE(Editor()->ListVisible());
-    EXPECT_EQ(Editor()->DataList()->Options().Contains(dgoTitles), shown);
+    EXPECT_EQ(Editor()->DataList()->TCustomDBGridEh::Options().Contains(dgoTitles), shown);
     Key(VK_ESCAPE);
     ASSERT_FALSE(Editor()->ListVisible());
   }
@@ -1370,7 +1405,7 @@ TEST_F(LookupCellTest, ReleasingCtrlSortsTheDroppedListByItsMarkedTitles) {
   ASSERT_TRUE(Editor()->ListVisible());
   TPopupDataGridEh* list = Editor()->DataList();
   list->SetExtendedOptions(list->ExtendedOptions() + TDataGridOptionsEh{dgxAutoSortMarking, dgxMultiSortMarking});
-  ASSERT_TRUE(list->Options().Contains(dgoTitles));
+  ASSERT_TRUE(list->TCustomDBGridEh::Options().Contains(dgoTitles));
   list->Columns()->ColumnAt(0)->Title()->SetTitleButton(true);
   H.RunUntilIdle();
   const TRect title = list->CellRect(list->DataToRawColumn(0), 0);

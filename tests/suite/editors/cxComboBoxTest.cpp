@@ -878,6 +878,36 @@ TEST_F(ComboBoxTest, RowsAreMeasuredAgainWhenTheirHeightRuleChanges) {
   EXPECT_EQ(RowHeight(2), Default);
   Close();
 }
+
+// A measuring callback measures its row on a canvas with the list's font, also when a fixed
+// ItemHeight gives the starting height (the shared measuring canvas may still hold the font of
+// whatever was measured last).
+TEST_F(ComboBoxTest, AMeasuringCallbackMeasuresWithTheListsFont) {
+  Combo->Style()->Font()->SetSize(20);
+  TFont Small;
+  Small.SetSize(7);
+  TBitmap Sample(1, 1);
+  TcxCanvas Expected(Sample.Canvas());
+  Expected.SetFont(Combo->Style()->Font());
+  const int Big = Expected.TextHeight("Zg");
+  Expected.SetFont(&Small);
+  ASSERT_GT(Big, Expected.TextHeight("Zg"));
+  for (int ItemHeight : {0, 15}) {
+    SCOPED_TRACE(ItemHeight);
+    Combo->Properties()->SetItemHeight(ItemHeight);
+    Combo->Properties()->OnMeasureItem = [](TcxCustomComboBox*, int, TcxCanvas* ACanvas, int& AHeight) {
+      AHeight = ACanvas->TextHeight("Zg");
+    };
+    cxEditMeasureCanvas()->SetFont(&Small);
+    Combo->DropDown();
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->DroppedDown());
+    const TRect R = List()->ItemRect(1);
+    EXPECT_EQ(R.Bottom - R.Top, Big);
+    Combo->CloseUp(false);
+    H.RunUntilIdle();
+  }
+}
 }  // namespace
 
 namespace {

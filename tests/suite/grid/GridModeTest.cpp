@@ -75,11 +75,21 @@ TEST_F(GridModeTest, AGivenBufferCountIsKept) {
 }
 
 TEST_F(GridModeTest, TheWheelAndTheBarsTrackMoveTheFocusOverTheDataSetWhileRowsAreOfOneHeight) {
-  H.Wheel(-120);  // one notch down: one record on, whatever the notch's row count
+  // One notch down: one step per line of the system's lines per notch, and each step
+  // focuses the next record.
+  UINT Lines = 0;
+  SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &Lines);
+  ASSERT_EQ(Lines, 3u);
+  H.Wheel(-120);
   H.RunUntilIdle();
-  EXPECT_EQ(FocusedName(), "Tour 2");
-  EXPECT_EQ(Query->RecNo(), 2);
+  EXPECT_EQ(FocusedName(), "Tour 4");
+  EXPECT_EQ(Query->RecNo(), 4);
   EXPECT_EQ(View->Controller()->TopRecordIndex(), 0);
+  H.Wheel(120);
+  H.RunUntilIdle();
+  EXPECT_EQ(FocusedName(), "Tour 1");
+  H.Wheel(-120);
+  H.Wheel(120);
   H.Wheel(120);
   H.RunUntilIdle();
   EXPECT_EQ(FocusedName(), "Tour 1");

@@ -1221,12 +1221,41 @@ TEST_F(MasterDetailTest, ADetailTakingTheFocusPostsWhatWasTypedIntoTheMastersNew
   H.Click(Screen(Clone, Centre(Clone->ViewInfo()->RecordsViewInfo()->Items(1)->Cells(0)->Bounds)));
   H.RunUntilIdle();
   EXPECT_EQ(Routes->State(), dsBrowse);
-  EXPECT_FALSE(RouteView->Controller()->IsNewItemRowFocused());
+  EXPECT_FALSE(RouteView->Controller()->EditingController()->IsEditing());
   EXPECT_EQ(Routes->RecordCount(), 5);
   std::vector<String> Names = Column(RouteView, 0);
   EXPECT_NE(std::find(Names.begin(), Names.end(), "丽江"), Names.end());
   // Reading the routes again made their details anew, the clicked one among them: the press
   // ends there and the routes' view keeps the grid's focus.
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+}
+
+// A detail's window taking the keyboard ends the editing of the view that had it first:
+// the editor closes with what was typed and the route is posted. Posting reads the routes
+// again, which makes their details anew, the detail asked among them: the master keeps the
+// focus.
+TEST_F(MasterDetailTest, ADetailWindowTakingTheKeyboardPostsTheMastersEditFirst) {
+  MakeGrid(false);
+  RouteView->OptionsData()->Editing = true;
+  ClickExpandButton(0);
+  TcxGridTableView* Clone = DetailOf(0);
+  ASSERT_NE(Clone, nullptr);
+  H.Advance(1000);
+  H.Click(Screen(RouteView, Centre(Row(0)->Cells(1)->Bounds)));
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->FocusedView(), RouteView);
+  RouteView->Controller()->EditingController()->ShowEdit(RouteView->Columns(1));
+  H.RunUntilIdle();
+  ASSERT_TRUE(RouteView->Controller()->EditingController()->IsEditing());
+  H.Key('A', false, true);
+  H.Type("华东");
+  H.RunUntilIdle();
+  ASSERT_EQ(Routes->State(), dsEdit);
+  Clone->GetSite()->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_FALSE(RouteView->Controller()->EditingController()->IsEditing());
+  EXPECT_EQ(Routes->State(), dsBrowse);
+  EXPECT_EQ(Routes->FieldByName("Quyv")->AsString(), "华东");
   EXPECT_EQ(Grid->FocusedView(), RouteView);
 }
 

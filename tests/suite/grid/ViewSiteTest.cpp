@@ -1,0 +1,162 @@
+// What a view's window passes on to the view's controller: keys down and up, every window
+// message, the wheel and the scroll bars' wishes, the focus of an in-place editor inside it;
+// and a window taking the keyboard ends the editing of the view that had it.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/Harness.h"
+#include "platform/ui/WinApi.h"
+#include "suite/grid/cxGrid.h"
+#include "suite/grid/cxGridTableView.h"
+#include "tests/platform/ui/TestForms.h"
+#include "tests/suite/grid/GridOnForm.h"
+
+namespace {
+
+// A controller that writes down what its window passes on.
+class TRecordingController : public TcxGridTableController {
+public:
+  using TcxGridTableController::TcxGridTableController;
+  std::vector<String>* Log = nullptr;
+  int Messages = 0;
+  void DoKeyDown(Word& Key, TShiftState Shift) override {
+    if (Log) Log->push_back("down " + std::to_string(Key));
+    TcxGridTableController::DoKeyDown(Key, Shift);
+  }
+  void KeyUp(Word& Key, TShiftState Shift) override {
+    if (Log) Log->push_back("up " + std::to_string(Key));
+    TcxGridTableController::KeyUp(Key, Shift);
+  }
+  void WndProc(TMessage& Message) override {
+    ++Messages;
+    TcxGridTableController::WndProc(Message);
+  }
+};
+
+class TRecordingView : public TcxGridTableView {
+public:
+  using TcxGridTableView::TcxGridTableView;
+  TRecordingController* Recorder() const { return static_cast<TRecordingController*>(Controller()); }
+
+protected:
+  std::unique_ptr<TcxCustomGridController> CreateController() override {
+    return std::make_unique<TRecordingController>(this);
+  }
+};
+
+// Hears the context-menu requests of the grid into the same log as the controller.
+class TMenuSubscriber : public TcxGridNotificationSubscriber {
+public:
+  std::vector<String>* Log = nullptr;
+  TSet<int, 8> NotificationKinds() const override { return TSet<int, 8>{gnkContextMenu}; }
+  void Notify(int AKind, const void* AData) override {
+    (void)AKind;
+    Log->push_back("menu " + std::to_string(AData ? *static_cast<const int*>(AData) : -1));
+  }
+};
+
+class ViewSiteTest : public ::testing::Test {
+protected:
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(40, 40, 480, 400));
+  TcxGrid* Grid = nullptr;
+  TcxGridLevel* Level = nullptr;
+  TRecordingView* View = nullptr;
+  std::vector<String> Log;
+
+  void SetUp() override {
+    std::tie(Grid, Level, View) = gridtest::PlaceGrid<TRecordingView>(Form.get(), 10, 10, 400, 300);
+    for (int I = 0; I < 2; ++I) View->CreateColumn()->SetWidth(150);
+    const char* const Rows[40][2] = {
+        {"桂林", "5"},  {"西安", "4"},  {"三亚", "6"},  {"拉萨", "8"},  {"丽江", "5"},  {"昆明", "4"},  {"成都", "5"},
+        {"重庆", "4"},  {"杭州", "3"},  {"苏州", "2"},  {"黄山", "4"},  {"厦门", "4"},  {"青岛", "3"},  {"大连", "4"},
+        {"哈尔滨", "5"}, {"长沙", "3"},  {"武汉", "3"},  {"南京", "3"},  {"洛阳", "3"},  {"开封", "2"},  {"敦煌", "6"},
+        {"喀什", "7"},  {"大理", "5"},  {"张家界", "4"}, {"九寨沟", "6"}, {"峨眉山", "4"}, {"泰山", "3"},  {"曲阜", "2"},
+        {"西宁", "6"},  {"银川", "5"},  {"兰州", "4"},  {"贵阳", "4"},  {"南宁", "4"},  {"海口", "5"},  {"福州", "3"},
+        {"南昌", "3"},  {"合肥", "3"},  {"太原", "3"},  {"平遥", "2"},  {"呼和浩特", "5"}};
+    gridtest::SetTextRecords(View->DataController(), Rows);
+    View->OptionsView()->SetGroupByBox(false);
+    View->Recorder()->Log = &Log;
+    Form->Show();
+    H.RunUntilIdle();
+  }
+  void TearDown() override {
+    delete View;
+    delete Level;
+  }
+  TcxGridSite* Site() const { return View->GetSite(); }
+  TPoint CellPoint(int ARow, int AColumn) {
+    TRect R = View->ViewInfo()->RecordsViewInfo()->Items(ARow)->Cells(AColumn)->Bounds;
+    return Site()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
+  }
+};
+
+TEST_F(ViewSiteTest, KeysDownAndUpAndEveryMessageOfTheWindowReachTheController) {
+  View->OptionsData()->Editing = false;
+  H.Click(CellPoint(0, 0));
+  H.RunUntilIdle();
+  Log.clear();
+  const int Before = View->Recorder()->Messages;
+  H.Key(VK_F5);
+  H.RunUntilIdle();
+  EXPECT_EQ(Log, (std::vector<String>{"down " + std::to_string(VK_F5), "up " + std::to_string(VK_F5)}));
+  EXPECT_GT(View->Recorder()->Messages, Before);
+  // A key the view takes (Down moves the focus) goes through its own handling too.
+  Log.clear();
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Log.front(), "down " + std::to_string(VK_DOWN));
+  EXPECT_EQ(View->DataController()->GetFocusedRecordIndex(), 1);
+}
+
+// The menu key asks the grid's subscribers for a context menu after the view saw the key.
+TEST_F(ViewSiteTest, TheMenuKeyReachesTheViewBeforeTheContextMenuRequest) {
+  TMenuSubscriber Subscriber;
+  Subscriber.Log = &Log;
+  Grid->AddSubscriber(&Subscriber);
+  Site()->SetFocus();
+  H.RunUntilIdle();
+  H.KeyDown(93);
+  H.RunUntilIdle();
+  Grid->RemoveSubscriber(&Subscriber);
+  EXPECT_EQ(Log, (std::vector<String>{"down 93", "menu 1"}));
+  H.KeyUp(93);
+}
+
+TEST_F(ViewSiteTest, TheWheelAndTheBarsOfATableViewAreTheControllersAnswers) {
+  EXPECT_EQ(Site()->GetMouseWheelScrollingKind(), wskVertical);
+  EXPECT_TRUE(Site()->IsScrollBarAutoHidable(sbHorizontal));
+  EXPECT_FALSE(Site()->IsScrollBarAutoHidable(sbVertical));
+  EXPECT_FALSE(View->Controller()->AreAllRecordsShown());
+  // A notch scrolls as many rows as the system's lines per notch.
+  UINT Lines = 0;
+  SystemParametersInfo(SPI_GETWHEELSCROLLLINES, 0, &Lines);
+  ASSERT_GT(Lines, 0u);
+  H.MoveTo(CellPoint(1, 0));
+  H.Wheel(-120);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), int(Lines));
+  // Few enough rows to show them all.
+  View->DataController()->SetRecordCount(3);
+  H.RunUntilIdle();
+  EXPECT_TRUE(View->Controller()->AreAllRecordsShown());
+}
+
+// An in-place editor holding the keyboard counts as the view's window having it.
+TEST_F(ViewSiteTest, TheWindowCountsAsFocusedWhileItsEditorHasTheKeyboard) {
+  H.Click(CellPoint(0, 0));
+  H.RunUntilIdle();
+  View->Controller()->EditingController()->ShowEdit(View->Columns(0));
+  H.RunUntilIdle();
+  TcxCustomEdit* Edit = View->Controller()->EditingController()->Edit();
+  ASSERT_NE(Edit, nullptr);
+  ASSERT_TRUE(Edit->IsFocused());
+  EXPECT_FALSE(Site()->Focused());
+  EXPECT_TRUE(Site()->IsFocused());
+  EXPECT_TRUE(View->Controller()->IsFocusedInside());
+}
+
+}  // namespace

@@ -2502,8 +2502,10 @@ void TcxGridNewItemRowViewInfo::GetViewParams(TcxViewParams& AParams) {
 bool TcxGridNewItemRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
   (void)AHitTest;
   (void)AShift;
-  // A click on the info text focuses the row; the first cell takes the focus.
-  if (AButton != mbLeft) return false;
+  // A press on the info text focuses the row as a press on a record's row does: any button
+  // but the middle one, while the site has the focus.
+  if (AButton == mbMiddle) return false;
+  if (TcxGridSite* Site = GridView()->GetSite(); !Site || !Site->IsFocused()) return false;
   GridRecord()->SetFocused(true);
   return true;
 }

@@ -1488,7 +1488,7 @@ public:
   String GetText() override;
   // The view's NewItemRowInfoText style.
   void GetViewParams(TcxViewParams& AParams) override;
-  // A left press on the info text focuses the row.
+  // A press on the info text, but with the middle button, focuses the row.
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
 

@@ -183,6 +183,27 @@ TEST_F(NewItemRowTest, TheRowAboveTheRecordsSaysHowToAddOneAndTypingThereAppends
   EXPECT_TRUE(NewRow()->ShowInfoText());
 }
 
+// Its info text is a place of the row as any other: the right button focuses the row there
+// as it focuses a record's row, the middle one does not.
+TEST_F(NewItemRowTest, TheRightButtonOnItsTextFocusesItTheMiddleOneDoesNot) {
+  ASSERT_NE(NewRow(), nullptr);
+  TcxGridTableController* C = View->Controller();
+  ClickCell(RowOf(1), 0);
+  ASSERT_EQ(C->FocusedRecordIndex(), 1);
+  const TPoint Text = View->GetSite()->ClientToScreen(Mid(NewRow()->CellsAreaBounds()));
+  struct Case {
+    TMouseButton Button;
+    bool Focuses;
+  } Cases[] = {{mbMiddle, false}, {mbRight, true}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(int(K.Button));
+    H.Advance(1000);
+    H.Click(Text, K.Button);
+    H.RunUntilIdle();
+    EXPECT_EQ(C->IsNewItemRowFocused(), K.Focuses);
+  }
+}
+
 TEST_F(NewItemRowTest, AHitOnItFindsTheNewItemRecordThoughItsRowLiesOutsideTheRecords) {
   ASSERT_NE(NewRow(), nullptr);
   const TRect B = NewRow()->Bounds;

@@ -2116,6 +2116,9 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
   }
   if (Key == VK_ESCAPE && DataController()->IsEditing()) {
     DataController()->Cancel();
+    // Under multi-select the record the focus is on (back on, after a dropped insert) is
+    // selected again.
+    if (IsMultiSelect() && FocusedRecordIndex() >= 0) DataController()->ChangeRowSelection(FocusedRecordIndex(), true);
     Key = 0;
     return;
   }
@@ -2632,14 +2635,19 @@ void TcxGridEditingController::HideEdit(bool AAccept) {
       bool HadFocus = FEdit->Focused();
       FEdit->SetModifiedAfterEnter(false);
       FEdit->SetEditModified(false);
-      ReleaseEdit();
-      // The keyboard goes back to the view's window; a view that is no longer the focused
-      // one (closing its editor as it loses the focus) leaves it to the grid, whose newly
-      // focused view takes it from there.
+      // The keyboard goes back to the view's window before the editor leaves it: an editor
+      // taken away with the focus would hand it out of the window, and the window's exit
+      // would settle the record (an untouched new one dropped) as if the operator had left
+      // the view. A view that is no longer the focused one (closing its editor as it loses
+      // the focus) leaves the keyboard to the grid, whose newly focused view takes it.
       if (HadFocus && View->GetFocused()) {
+        FEdit->OnFocusChanged = nullptr;
         if (Site && Site->CanFocusEx()) Site->SetFocus();
-      } else if (TcxCustomGrid* Grid = HadFocus ? View->Grid() : nullptr; Grid && Grid->CanFocusEx())
-        Grid->SetFocus();
+        ReleaseEdit();
+      } else {
+        ReleaseEdit();
+        if (TcxCustomGrid* Grid = HadFocus ? View->Grid() : nullptr; Grid && Grid->CanFocusEx()) Grid->SetFocus();
+      }
       View->ViewChanged();
     }
   } catch (...) {

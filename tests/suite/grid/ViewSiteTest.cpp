@@ -194,6 +194,62 @@ TEST_F(ViewSiteTest, TheWindowLooksAsTheGridDoes) {
   }
 }
 
+// Esc drops a new record nothing was typed into; under multi-select the record the focus
+// comes back to is selected again, as it was before the insert.
+TEST_F(ViewSiteTest, EscCancellingAnInsertSelectsTheFocusedRecordAgain) {
+  View->OptionsSelection()->SetMultiSelect(true);
+  H.Click(CellPoint(3, 0));
+  H.RunUntilIdle();
+  TcxCustomDataController* DC = View->DataController();
+  ASSERT_EQ(DC->GetFocusedRowIndex(), 3);
+  ASSERT_TRUE(DC->IsRowSelected(3));
+  H.Key(VK_INSERT);
+  H.RunUntilIdle();
+  ASSERT_TRUE(DC->IsEditing());
+  ASSERT_EQ(DC->GetSelectedCount(), 1);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(DC->IsEditing());
+  EXPECT_EQ(DC->GetRecordCount(), 40);
+  const int Focused = DC->GetFocusedRowIndex();
+  ASSERT_GE(Focused, 0);
+  EXPECT_TRUE(DC->IsRowSelected(Focused));
+  EXPECT_EQ(DC->GetSelectedCount(), 1);
+}
+
+// Esc in an editor whose text was changed drops only that text: the record being inserted
+// stays, and the keyboard stays in the view's window (the window is not left on the way).
+TEST_F(ViewSiteTest, EscInAChangedEditorOfANewRecordDropsOnlyTheText) {
+  H.Click(CellPoint(3, 0));
+  H.RunUntilIdle();
+  TcxCustomDataController* DC = View->DataController();
+  H.Key(VK_INSERT);
+  H.RunUntilIdle();
+  ASSERT_TRUE(DC->GetEditState() & dceInsert);
+  TcxGridEditingController* Editing = View->Controller()->EditingController();
+  Editing->ShowEdit(View->Columns(0));
+  H.RunUntilIdle();
+  ASSERT_NE(Editing->Edit(), nullptr);
+  ASSERT_TRUE(Editing->Edit()->IsFocused());
+  H.Type("x");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Editing->Edit()->EditModified());
+  int Exits = 0;
+  Site()->OnExit = [&](TObject*) { ++Exits; };
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Editing->IsEditing());
+  EXPECT_TRUE(DC->GetEditState() & dceInsert);
+  EXPECT_EQ(DC->GetRecordCount(), 41);
+  EXPECT_TRUE(Site()->Focused());
+  EXPECT_EQ(Exits, 0);
+  // A second Esc, in the window itself, drops the record.
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(DC->IsEditing());
+  EXPECT_EQ(DC->GetRecordCount(), 40);
+}
+
 class ViewSiteDragTest : public ViewSiteTest {
 protected:
   void SetUp() override {

@@ -3277,6 +3277,8 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
   BeginUpdate();
   std::unique_ptr<TcxCustomGridTableItem> Holder;
   try {
+    // A removed item leaves as a hidden one does: the focus goes on to the next item.
+    if (Controller()->FocusedItem() == AItem && !IsDestroying()) AItem->SetFocused(false);
     Controller()->ItemRemoved(AItem);
     DataController()->RemoveItem(AItem);
     Holder = std::move(FItems[size_t(Index)]);

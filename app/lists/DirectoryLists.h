@@ -53,6 +53,7 @@ protected:
   }
   bool DeleteCurrentRow() override { return FSet->DeleteCurrent(); }
   void StoreBatchRow() override { StoreTableRow(*FSet); }
+  std::vector<TField*> FieldsNotWritten() const override { return TableFieldsNotWritten(*FSet); }
 
 private:
   std::unique_ptr<TWhere> FWhere;

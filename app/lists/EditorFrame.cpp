@@ -163,7 +163,11 @@ void TEditorFrm::UpdateCaption(const String& KeyText) {
 }
 
 void TEditorFrm::DataChange(TObject*) {
-  if (!FLoading) SetEditing(true);
+  if (FLoading) return;
+  // A close agreed to earlier was stopped by another window: what is typed now is asked
+  // about again before it goes.
+  FCloseConfirmed = false;
+  SetEditing(true);
 }
 
 void TEditorFrm::SetEditing(bool Editing) {

@@ -325,6 +325,31 @@ void TListFrm::BatchUpdateAction1Execute(TObject* Sender) {
   if (!AppOperator->CheckRight(SaveRight, false)) return;
   TakeCarriedReferences();
   try {
+    // The dialog offers only what the store writes: until the first row is stored, the Id
+    // (what the store finds the row by) and the columns joined in from other tables (which
+    // it never writes) cannot be modified.
+    struct TLocked {
+      TzrGridcx* Grid;
+      std::function<void()> Store;
+      std::vector<std::pair<TField*, bool>> Fields;
+      void Release() {
+        for (auto& [field, was] : Fields) field->SetReadOnly(was);
+        Fields.clear();
+      }
+      ~TLocked() {
+        Release();
+        Grid->BatchUpdateProc = Store;
+      }
+    } locked{FGrid, FGrid->BatchUpdateProc, {}};
+    for (TField* field : FieldsNotWritten()) {
+      locked.Fields.emplace_back(field, field->ReadOnly());
+      field->SetReadOnly(true);
+    }
+    if (locked.Store)
+      FGrid->BatchUpdateProc = [&locked] {
+        locked.Release();  // the store writes the Id and the joined columns it reads back
+        locked.Store();
+      };
     FGrid->BatchUpdateClick(Sender);
   } catch (const ERecordChanged& e) {
     // The rows before it are stored; this one and the rest are not, and show what they held.

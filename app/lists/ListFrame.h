@@ -135,6 +135,9 @@ protected:
   int SaveRight = 0;  // the right a batch update needs
   // Writes the data set's current row, just changed by a batch update, to its table.
   virtual void StoreBatchRow() = 0;
+  // The fields of the rows that StoreBatchRow does not write as values: the Id it finds
+  // the row by and the columns joined in from other tables.
+  virtual std::vector<TField*> FieldsNotWritten() const = 0;
   int ReportGroup = 0;
 
   // Makes the grid over the table object's query, with the layout of the key, and wires
@@ -173,6 +176,16 @@ private:
   TMenuItem* AddMenuItem(TMenuItem* Parent, const String& Caption);
 };
 
+// The Id of a table object's rows and the columns its query joins in from other tables.
+template <class TSet>
+std::vector<TField*> TableFieldsNotWritten(const TSet& Set) {
+  std::vector<TField*> fields{Set.IdField};
+  for (const auto& c : Set.Desc().Columns)
+    if (!c.Stored)
+      if (TField* f = Set.Query()->FindField(c.Name)) fields.push_back(f);
+  return fields;
+}
+
 template <class R, class TSet, class TWhere, class TEdit>
 class TTableListFrm : public TListFrm {
 public:
@@ -209,6 +222,7 @@ protected:
   }
   bool DeleteCurrentRow() override { return FSet->DeleteCurrent(); }
   void StoreBatchRow() override { StoreTableRow(*FSet); }
+  std::vector<TField*> FieldsNotWritten() const override { return TableFieldsNotWritten(*FSet); }
 
 private:
   void DataSource1Bind();

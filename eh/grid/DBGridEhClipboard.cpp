@@ -110,6 +110,21 @@ void GridDeleteSelection(TCustomDBGridEh* Grid, bool WholeGrid) {
   Grid->SaveTopPosition();
   d->DisableControls();
   auto enable = ScopeExit([d] { d->EnableControls(); });
+  // A record that could not be cleared keeps its values, and the grid goes back to where it
+  // was before the error is shown.
+  const auto clearing = [&](auto&& Walk) {
+    try {
+      Walk();
+    } catch (...) {
+      try {
+        if (d->State() == dsEdit || d->State() == dsInsert) d->Cancel();
+        Grid->RestoreTopPosition();
+      } catch (...) {
+      }
+      throw;
+    }
+    Grid->RestoreTopPosition();
+  };
   switch (type) {
     case SelectionRows: {
       std::vector<TBookmarkStr> marks;
@@ -129,25 +144,27 @@ void GridDeleteSelection(TCustomDBGridEh* Grid, bool WholeGrid) {
         if (i >= 0 && i < Grid->Columns()->Count() && Grid->Columns()->ColumnAt(i)->Visible())
           columns.push_back(Grid->Columns()->ColumnAt(i));
       const TBookmarkStr bottom = r->GetBottomRow();
-      d->GotoBookmark(r->GetTopRow());
-      while (!d->Eof()) {
-        ClearCells(d, columns);
-        const bool last = d->CompareBookmarks(d->GetBookmark(), bottom) == 0;
-        if (d->State() == dsEdit || d->State() == dsInsert) d->Post();
-        if (last) break;
-        d->Next();
-      }
-      Grid->RestoreTopPosition();
+      clearing([&] {
+        d->GotoBookmark(r->GetTopRow());
+        while (!d->Eof()) {
+          ClearCells(d, columns);
+          const bool last = d->CompareBookmarks(d->GetBookmark(), bottom) == 0;
+          if (d->State() == dsEdit || d->State() == dsInsert) d->Post();
+          if (last) break;
+          d->Next();
+        }
+      });
       break;
     }
     case SelectionColumns: {
       std::vector<TColumnEh*> columns;
       for (int i = 0; i < s->Columns()->Count(); ++i) columns.push_back(s->Columns()->ColumnAt(i));
-      for (d->First(); !d->Eof(); d->Next()) {
-        ClearCells(d, columns);
-        if (d->State() == dsEdit || d->State() == dsInsert) d->Post();
-      }
-      Grid->RestoreTopPosition();
+      clearing([&] {
+        for (d->First(); !d->Eof(); d->Next()) {
+          ClearCells(d, columns);
+          if (d->State() == dsEdit || d->State() == dsInsert) d->Post();
+        }
+      });
       break;
     }
     case SelectionAll:

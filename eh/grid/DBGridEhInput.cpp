@@ -759,6 +759,8 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     if (Button == mbLeft && FOptions.Contains(dgoColumnResize)) {
       FDataLink->UpdateData();
       FPlatformMouse = true;
+      // A column moved from here is marked in silver.
+      Canvas()->Pen()->SetColor(static_cast<TColor>(0xC0C0C0));
       TCustomGrid::MouseDown(Button, Shift, X, Y);
     }
     return;
@@ -898,6 +900,7 @@ void TCustomDBGridEh::MouseMove(TShiftState Shift, int X, int Y) {
       FPressedShown = false;
       InvalidateRow(0);
       FPlatformMouse = true;
+      Canvas()->Pen()->SetColor(static_cast<TColor>(0xC0C0C0));
       TCustomGrid::MouseDown(mbLeft, TShiftState{ssLeft}, FPressPoint.X, FPressPoint.Y);
       TCustomGrid::MouseMove(Shift, X, Y);
     }

@@ -1266,7 +1266,8 @@ void TCustomDBGridEh::Paint() {
   // A column being moved shows where it would land.
   if (GridState() == gsColMoving) {
     const TRect r = MirrorRect(CellRect(MovePos(), 0));
-    if (!IsRectEmpty(r)) dc->FillRect(MirrorRect(TRect{r.Left - 1, 0, r.Left + 1, v.GridBoundary}), SolidBrush(RGB(0, 0, 0)));
+    if (!IsRectEmpty(r))
+      dc->FillRect(MirrorRect(TRect{r.Left - 1, 0, r.Left + 1, v.GridBoundary}), SolidBrush(ColorToRGB(MoveMarkColor())));
   }
   canvas->Refresh();
   // The nodes of the title tree are drawn again with the next paint.

@@ -978,11 +978,13 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   if (cell.Y < FFixedRows && cell.X >= FFixedCols && HasOption(goColMoving)) {
     FGridState = gsColMoving;
     FMoveIndex = FMovePos = cell.X;
+    FMoveMarkColor = Canvas()->Pen()->Color();
     return;
   }
   if (cell.X < FFixedCols && cell.Y >= FFixedRows && HasOption(goRowMoving)) {
     FGridState = gsRowMoving;
     FMoveIndex = FMovePos = cell.Y;
+    FMoveMarkColor = Canvas()->Pen()->Color();
     return;
   }
   if (cell.X < FFixedCols || cell.Y < FFixedRows) return;
@@ -1025,7 +1027,11 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
       TGridCoord cell = MouseCoord(X, Y);
       bool cols = FGridState == gsColMoving;
       int i = cols ? cell.X : cell.Y;
-      if (i >= (cols ? FFixedCols : FFixedRows)) FMovePos = i;
+      // The landing line follows the mouse.
+      if (i >= (cols ? FFixedCols : FFixedRows) && i != FMovePos) {
+        FMovePos = i;
+        Invalidate();
+      }
       break;
     }
     default: break;
@@ -1035,6 +1041,8 @@ void TCustomGrid::MouseMove(TShiftState Shift, int X, int Y) {
 void TCustomGrid::StopTracking() {
   if (FScrollTimer != 0 && HandleAllocated()) KillTimer(Handle(), kScrollTimer);
   FScrollTimer = 0;
+  // A landing line shown for a move goes with it.
+  if (FGridState == gsColMoving || FGridState == gsRowMoving) Invalidate();
   FGridState = gsNormal;
 }
 
@@ -1225,8 +1233,9 @@ void TCustomGrid::Paint() {
     bool cols = FGridState == gsColMoving;
     TRect r = MirrorRect(cols ? CellRect(FMovePos, 0) : CellRect(0, FMovePos));
     if (!IsRectEmpty(r)) {
-      if (cols) dc->FillRect(MirrorRect(Rect(r.Left - 1, 0, r.Left + 1, v.GridBoundary)), SolidBrush(RGB(0, 0, 0)));
-      else dc->FillRect(MirrorRect(Rect(0, r.Top - 1, h.GridBoundary, r.Top + 1)), SolidBrush(RGB(0, 0, 0)));
+      const TLogBrush mark = SolidBrush(ColorToRGB(FMoveMarkColor));
+      if (cols) dc->FillRect(MirrorRect(Rect(r.Left - 1, 0, r.Left + 1, v.GridBoundary)), mark);
+      else dc->FillRect(MirrorRect(Rect(0, r.Top - 1, h.GridBoundary, r.Top + 1)), mark);
     }
   }
 }

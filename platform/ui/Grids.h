@@ -168,6 +168,9 @@ public:
   int SizingOfs() const { return FSizingOfs; }
   // While a column or row is moved: the index where it would land.
   int MovePos() const { return FMovePos; }
+  // The colour of the line that shows where a moved column or row would land: the canvas's
+  // pen colour when the move began.
+  TColor MoveMarkColor() const { return FMoveMarkColor; }
 
   bool EditorMode() const { return FEditorMode; }
   void SetEditorMode(bool Value);
@@ -295,6 +298,7 @@ private:
   // Sizing and moving with the mouse.
   int FSizingIndex = 0, FSizingPos = 0, FSizingOfs = 0;
   int FMoveIndex = 0, FMovePos = 0;
+  TColor FMoveMarkColor = static_cast<TColor>(0x000000);  // black
   bool FClickOnCurrent = false;
   std::uintptr_t FScrollTimer = 0;
 };

@@ -688,10 +688,11 @@ void TfrxBarcode::DrawBarcode(TCanvas* Canvas, const TRect& Rect, bool ShowText)
   if (horizontal) {
     double K = static_cast<double>(Rect.Width()) / W;
     FMap.DW = W;
-    FMap.DH = std::max(1, static_cast<int>(std::lround(Rect.Height() / K)));
+    // To the nearest unit, a half going to the even one.
+    FMap.DH = std::max(1, static_cast<int>(std::nearbyint(Rect.Height() / K)));
   } else {
     double K = static_cast<double>(Rect.Height()) / W;
-    FMap.DW = std::max(1, static_cast<int>(std::lround(Rect.Width() / K)));
+    FMap.DW = std::max(1, static_cast<int>(std::nearbyint(Rect.Width() / K)));
     FMap.DH = W;
   }
   FMap.Kx = static_cast<double>(Rect.Width()) / FMap.DW;

@@ -220,8 +220,9 @@ void TfrxPrinter::ApplyPrintSettings(int APaperSize, double APaperWidth, double 
   if (APaperSize == kCustomPaper) {
     // The device mode holds the paper upright; a landscape page gives its sides turned.
     const bool turned = AOrientation == poLandscape;
-    FMode->PaperWidth = static_cast<int>(std::lround((turned ? APaperHeight : APaperWidth) * 10));
-    FMode->PaperLength = static_cast<int>(std::lround((turned ? APaperWidth : APaperHeight) * 10));
+    // Tenths of a millimetre to the nearest, a half going to the even one.
+    FMode->PaperWidth = static_cast<int>(std::nearbyint((turned ? APaperHeight : APaperWidth) * 10));
+    FMode->PaperLength = static_cast<int>(std::nearbyint((turned ? APaperWidth : APaperHeight) * 10));
   }
   FMode->Orientation = AOrientation == poLandscape ? DMORIENT_LANDSCAPE : DMORIENT_PORTRAIT;
   FMode->Copies = ACopies;

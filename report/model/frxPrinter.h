@@ -104,6 +104,8 @@ public:
   int DefaultPaper() const { return FDefPaper; }
   double DefaultPaperWidth() const { return FDefPaperWidth; }
   double DefaultPaperHeight() const { return FDefPaperHeight; }
+  // The resolution, dots per inch: X horizontal, Y vertical.
+  TPoint DPI() const { return TPoint{FDPIX, FDPIY}; }
   int DPIX() const { return FDPIX; }
   int DPIY() const { return FDPIY; }
   // When not empty the next document goes to this file instead of the printer.

@@ -2371,7 +2371,7 @@ TcxEditRepository* cxDefaultEditRepository() {
 // TcxInplaceEditList
 
 TcxInplaceEditList::~TcxInplaceEditList() {
-  while (!FItems.empty()) RemoveItem(int(FItems.size()) - 1);
+  while (!FItems.empty()) RemoveItem(FItems.back().get());
 }
 
 TcxCustomEdit* TcxInplaceEditList::CreateEdit(TcxCustomEditProperties* AProperties) {
@@ -2380,25 +2380,28 @@ TcxCustomEdit* TcxInplaceEditList::CreateEdit(TcxCustomEditProperties* AProperti
   return E;
 }
 
-int TcxInplaceEditList::FindItem(TcxCustomEditProperties* AProperties) const {
-  for (size_t I = 0; I < FItems.size(); ++I)
-    if (FItems[I].Properties == AProperties) return int(I);
-  return -1;
+TcxInplaceEditList::TEntry* TcxInplaceEditList::FindItem(TcxCustomEditProperties* AProperties) const {
+  if (AProperties == nullptr) return nullptr;
+  for (const auto& E : FItems)
+    if (E->Properties == AProperties) return E.get();
+  return nullptr;
 }
 
-void TcxInplaceEditList::RemoveItem(int AIndex) {
-  TcxCustomEdit* E = FItems[size_t(AIndex)].Edit;
-  FItems.erase(FItems.begin() + AIndex);
+void TcxInplaceEditList::RemoveItem(TEntry* AEntry) {
+  auto It = std::find_if(FItems.begin(), FItems.end(), [AEntry](const auto& E) { return E.get() == AEntry; });
+  if (It == FItems.end()) return;
+  TcxCustomEdit* E = (*It)->Edit;
+  FItems.erase(It);
   delete E;
 }
 
 TcxCustomEdit* TcxInplaceEditList::GetEdit(TcxCustomEditProperties* AProperties) {
-  int I = FindItem(AProperties);
-  if (I < 0) {
-    FItems.push_back({CreateEdit(AProperties), AProperties});
-    I = int(FItems.size()) - 1;
+  TEntry* Entry = FindItem(AProperties);
+  if (Entry == nullptr) {
+    FItems.push_back(std::make_unique<TEntry>(TEntry{CreateEdit(AProperties), AProperties}));
+    Entry = FItems.back().get();
   }
-  TcxCustomEdit* E = FItems[size_t(I)].Edit;
+  TcxCustomEdit* E = Entry->Edit;
   E->LockChangeEvents(true);
   try {
     if (E->RepositoryItem() == nullptr) E->Properties()->Assign(AProperties);
@@ -2411,17 +2414,16 @@ TcxCustomEdit* TcxInplaceEditList::GetEdit(TcxCustomEditProperties* AProperties)
 }
 
 TcxCustomEdit* TcxInplaceEditList::GetEditByPropertiesClass(TClass APropertiesClass) {
-  for (const TEntry& E : FItems)
-    if (E.Edit->GetActiveProperties()->ClassType() == APropertiesClass) return E.Edit;
+  for (const auto& E : FItems)
+    if (E->Edit->GetActiveProperties()->ClassType() == APropertiesClass) return E->Edit;
   auto Probe = TcxCustomEditProperties::Create(APropertiesClass, nullptr);
   TcxCustomEdit* E = TcxCustomEdit::CreateInplace(Probe->GetEditClass(), nullptr, true);
-  FItems.push_back({E, E->Properties()});
+  FItems.push_back(std::make_unique<TEntry>(TEntry{E, E->Properties()}));
   return E;
 }
 
 void TcxInplaceEditList::DisposeEdit(TcxCustomEditProperties* AProperties) {
-  const int I = FindItem(AProperties);
-  if (I >= 0) RemoveItem(I);
+  if (TEntry* Entry = FindItem(AProperties)) RemoveItem(Entry);
 }
 
 // ---------------------------------------------------------------------------------------------

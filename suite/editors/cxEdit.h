@@ -1049,14 +1049,19 @@ public:
   void DisposeEdit(TcxCustomEditProperties* AProperties);
   int Count() const { return int(FItems.size()); }
 
-private:
+  // One cached editor and the host's properties object it was taken for (the key).
   struct TEntry {
     TcxCustomEdit* Edit;
     TcxCustomEditProperties* Properties;
   };
-  int FindItem(TcxCustomEditProperties* AProperties) const;
-  void RemoveItem(int AIndex);
-  std::vector<TEntry> FItems;
+  // The entry keyed by AProperties (by identity), or null.
+  TEntry* FindItem(TcxCustomEditProperties* AProperties) const;
+  // Takes the entry out of the list and frees its editor with it.
+  void RemoveItem(TEntry* AEntry);
+
+private:
+  // Each entry on its own, so that an entry a host holds stays where it is while others come.
+  std::vector<std::unique_ptr<TEntry>> FItems;
 };
 
 // Free routines the editor kinds share.

@@ -543,6 +543,12 @@ void TcxCustomTextEditProperties::SetHideSelection(bool Value) {
   Changed();
 }
 
+void TcxCustomTextEditProperties::SetImmediateUpdateText(bool Value) {
+  if (FImmediateUpdateText == Value) return;
+  FImmediateUpdateText = Value;
+  Changed();
+}
+
 void TcxCustomTextEditProperties::SetOEMConvert(bool Value) {
   if (FOEMConvert == Value) return;
   FOEMConvert = Value;

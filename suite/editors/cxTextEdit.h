@@ -259,7 +259,7 @@ public:
   bool HideSelection() const { return FHideSelection; }
   void SetHideSelection(bool Value);
   bool ImmediateUpdateText() const { return FImmediateUpdateText; }
-  void SetImmediateUpdateText(bool Value) { FImmediateUpdateText = Value; }
+  void SetImmediateUpdateText(bool Value);
   TStringList* LookupItems() const { return FLookupItems.get(); }
   void SetLookupItems(TStrings* Value) { FLookupItems->Assign(Value); }
   bool LookupItemsSorted() const { return FLookupItems->Sorted(); }

@@ -755,3 +755,66 @@ TEST_F(GridLookTest, EditingInPlaceRaisesEditChanged) {
 }
 
 }  // namespace
+
+namespace {
+
+// The batch update offers only what the row's save writes: not the Id, which every save
+// finds the row by, nor the columns a list joins in from another table (a sign-up's group),
+// which would show the new value while the table keeps the old one.
+TEST_F(ListLayoutTest, ListBatchUpdateOffersOnlyTheColumnsTheSaveWrites) {
+  AppDatabase->ExecSQL("insert into xianlu (Id, MingCheng) values (1, '长城一日游')", {});
+  AppDatabase->ExecSQL("insert into tuandui (Id, TuanDuiBianHao, XianluMingCheng) values (1, 'G1', '长城一日游')", {});
+  AppDatabase->ExecSQL("insert into baoming (Id, TuanduiId, YoukeXinming) values (1, 1, '张三')", {});
+  struct TCase {
+    const char* ClassName;
+    const char* Caption;
+    std::vector<String> Offered, NotOffered;
+    const char* Label;  // then stored: this column's new value
+    const char* Stored;  // the statement that reads it back
+  };
+  const TCase cases[] = {
+      {"TXianluListFrm", "线路查询", {"线路名称", "始发地"}, {"Id"}, "始发地", "select ShiFaDi from xianlu where Id=1"},
+      {"TBaomingListFrm", "游客报名", {"游客姓名", "报名日期"}, {"Id", "团队编号", "线路名称", "发团时间"}, "游客姓名",
+       "select YoukeXinming from baoming where Id=1"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.ClassName);
+    auto* f = dynamic_cast<TListFrm*>(OpenListWindow(c.ClassName, c.Caption, false));
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->Grid()->RowCount(), 1);
+    for (int i = 0; i < f->Grid()->View()->ColumnCount(); ++i) f->Grid()->View()->Columns(i)->SetVisible(true);
+    TMenuItem* item = f->Grid()->PopupMenuZr()->Items()->Find("批量更新...");
+    ASSERT_NE(item, nullptr);
+    std::vector<String> offered;
+    H.Then([&] {
+      auto* dialog = dynamic_cast<TBatchUpdateFrm*>(Screen->ActiveCustomForm());
+      ASSERT_NE(dialog, nullptr);
+      for (int i = 0; i < dialog->ComboBox1->Items()->Count(); ++i) offered.push_back(dialog->ComboBox1->Items()->Strings(i));
+      H.Click(Centre(dialog->Button2));
+    });
+    item->Click();
+    H.RunUntilIdle();
+    for (const String& label : c.Offered) EXPECT_NE(std::find(offered.begin(), offered.end(), label), offered.end()) << label;
+    for (const String& label : c.NotOffered) EXPECT_EQ(std::find(offered.begin(), offered.end(), label), offered.end()) << label;
+    // The fields stay as they were for whatever else reads or writes them.
+    for (int i = 0; i < f->Grid()->DataSet()->FieldCount(); ++i)
+      EXPECT_FALSE(f->Grid()->DataSet()->Fields()[i]->ReadOnly()) << f->Grid()->DataSet()->Fields()[i]->FieldName();
+    // An offered column is written, with the row's Id and joined columns as they were.
+    H.Then([&] {
+      auto* dialog = dynamic_cast<TBatchUpdateFrm*>(Screen->ActiveCustomForm());
+      ASSERT_NE(dialog, nullptr);
+      dialog->ComboBox1->SetItemIndex(dialog->ComboBox1->Items()->IndexOf(c.Label));
+      TypeInto(dialog->Edit1, "新值");
+      H.Click(Centre(dialog->Button1));
+    });
+    item->Click();
+    H.RunUntilIdle();
+    EXPECT_EQ(Value(c.Stored), "新值");
+    EXPECT_EQ(f->Grid()->DataSet()->FieldByName("Id")->AsInteger(), 1);
+    EXPECT_FALSE(f->Grid()->DataSet()->FieldByName("Id")->ReadOnly());
+    f->Close();
+    H.RunUntilIdle();
+  }
+}
+
+}  // namespace

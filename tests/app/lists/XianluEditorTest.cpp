@@ -242,6 +242,21 @@ TEST_F(XianluEditorTest, ClosingAfterNoIsNotAskedAgain) {
   delete f;
 }
 
+// The close can be stopped by another window after this one agreed (closing all windows,
+// or a list with a second editor whose question was cancelled): typed on, the editor asks
+// again before those changes go.
+TEST_F(XianluEditorTest, ChangesTypedAfterAnAgreedCloseAreAskedAbout) {
+  TXianluEditFrm* f = OpenNew();
+  TypeInto(f->Edit1, "线路");
+  Dialogs.Answer(mrNo);
+  EXPECT_TRUE(f->CloseQuery());
+  TypeInto(f->Edit1, "线路二");
+  Dialogs.Answer(mrCancel);
+  EXPECT_FALSE(f->CloseQuery());
+  EXPECT_EQ(Texts(), (std::vector<String>{"\r信息已修改, 是否保存?\t\t", "\r信息已修改, 是否保存?\t\t"}));
+  delete f;
+}
+
 }  // namespace
 
 namespace {

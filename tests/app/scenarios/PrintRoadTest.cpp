@@ -102,7 +102,8 @@ protected:
           ClickListCheck(dynamic_cast<TCustomListBox*>(FindControl(dialog, "DatasetsLB")), "d0");
           Click(FindControl(dialog, "OKB"));
         },
-        [&] { ClickMenu(Designer, {"ReportMenu", "ReportDataMI"}); });
+        // The designer's menu is reached by the keys it shows: Alt+R, then 数据's own.
+        [&] { PressMenuKeys(Designer, {"ReportMenu", "ReportDataMI"}); });
     WhileModal(
         [&] {
           TCustomForm* dialog = ActiveForm();

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <fstream>
 #include <memory>
@@ -288,26 +289,57 @@ void ScenarioTest::RightClickAt(TControl* Control, TPoint Local) {
   H.RunUntilIdle();
 }
 
-void ScenarioTest::ClickMenu(TCustomForm* Form, std::initializer_list<String> Path) {
-  std::vector<String> path(Path);
+namespace {
+
+// Every item along a path of captions or names from a form's menu bar down; empty (with a
+// failure) when one is missing.
+std::vector<TMenuItem*> MenuPath(TCustomForm* Form, const std::vector<String>& Path) {
   std::vector<TMenuItem*> items;
-  {
-    // Every item along the path, found before the first popup opens.
-    auto* bar = Form != nullptr ? dynamic_cast<TMainMenu*>(Form->Menu()) : nullptr;
-    std::vector<TMenuItem*> level = bar != nullptr ? bar->BarItems() : std::vector<TMenuItem*>{};
-    for (const String& caption : path) {
-      TMenuItem* found = nullptr;
-      for (TMenuItem* i : level)
-        if (i->Visible() && (Plain(i->Caption()) == caption || i->Name() == caption)) found = i;
-      if (found == nullptr) {
-        ADD_FAILURE() << "no menu item \"" << caption << "\"";
-        return;
-      }
-      items.push_back(found);
-      level.clear();
-      for (int k = 0; k < found->Count(); ++k) level.push_back(found->Items(k));
+  auto* bar = Form != nullptr ? dynamic_cast<TMainMenu*>(Form->Menu()) : nullptr;
+  std::vector<TMenuItem*> level = bar != nullptr ? bar->BarItems() : std::vector<TMenuItem*>{};
+  for (const String& caption : Path) {
+    TMenuItem* found = nullptr;
+    for (TMenuItem* i : level)
+      if (i->Visible() && (Plain(i->Caption()) == caption || i->Name() == caption)) found = i;
+    if (found == nullptr) {
+      ADD_FAILURE() << "no menu item \"" << caption << "\"";
+      return {};
     }
+    items.push_back(found);
+    level.clear();
+    for (int k = 0; k < found->Count(); ++k) level.push_back(found->Items(k));
   }
+  return items;
+}
+
+}  // namespace
+
+void ScenarioTest::PressMenuKeys(TCustomForm* Form, std::initializer_list<String> Path) {
+  const std::vector<TMenuItem*> items = MenuPath(Form, std::vector<String>(Path));
+  if (items.empty()) return;
+  // The key an item shows: the letter after its "&".
+  std::vector<String> keys;
+  for (TMenuItem* i : items) {
+    const String shown = i->ShownCaption();
+    const size_t amp = shown.find('&');
+    if (amp == String::npos || amp + 1 >= shown.size()) {
+      ADD_FAILURE() << "menu item \"" << shown << "\" shows no key";
+      return;
+    }
+    keys.push_back(String(1, char(std::tolower(static_cast<unsigned char>(shown[amp + 1])))));
+  }
+  // Typed ahead: the popups that open take the keys waiting for them.
+  H.Advance(1000);
+  H.KeyDown(VK_MENU);
+  H.Type(keys[0]);
+  H.KeyUp(VK_MENU);
+  for (size_t k = 1; k < keys.size(); ++k) H.Type(keys[k]);
+  H.RunUntilIdle();
+}
+
+void ScenarioTest::ClickMenu(TCustomForm* Form, std::initializer_list<String> Path) {
+  const std::vector<TMenuItem*> items = MenuPath(Form, std::vector<String>(Path));
+  if (items.empty()) return;
   // The bar item opens its popup; each popup's loop clicks the next item when it waits.
   std::function<void(size_t)> clickLevel = [&, items](size_t At) {
     TRect r;

@@ -115,6 +115,9 @@ protected:
   // Opens the menus along the path (captions or names) with the mouse and clicks the last
   // item.
   void ClickMenu(TCustomForm* Form, std::initializer_list<String> Path);
+  // The same path walked with the keys the menu shows: Alt with the bar item's key, then the
+  // key of each item in the popup that opens.
+  void PressMenuKeys(TCustomForm* Form, std::initializer_list<String> Path);
   // Clicks the item (caption or name) of the popup menu that Trigger opens (a drop-down
   // button, a right click).
   void ChoosePopupItem(TPopupMenu* Menu, const String& Item, const std::function<void()>& Trigger);

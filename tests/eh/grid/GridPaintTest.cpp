@@ -1018,3 +1018,39 @@ TEST_F(GridPaintTest, TheSearchMarkShowsOnlyInTheControlInUse) {
 }
 
 }  // namespace
+
+namespace {
+
+// A title dragged sideways moves its column; the line that shows where it would land is
+// silver, where a plain grid's is black.
+TEST_F(GridPaintTest, AMovedColumnsLandingLineIsSilver) {
+  TDataGridOptions options = Grid->Options();
+  options.Include(dgoColumnResize);
+  Grid->SetOptions(options);
+  Form->Show();
+  H.RunUntilIdle();
+  const auto title = [&](int DataCol) {
+    const TRect r = Grid->CellRect(Grid->DataToRawColumn(DataCol), 0);
+    return Grid->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2});
+  };
+  H.Press(title(1));
+  for (int step = 1; step <= 6; ++step) {
+    const TPoint from = title(1), to = title(3);
+    H.MoveTo({from.X + (to.X - from.X) * step / 6, from.Y});
+  }
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->GridState(), gsColMoving);
+  const TRect landing = Grid->CellRect(Grid->MovePos(), 0);
+  const TRect data = Grid->CellRect(Grid->MovePos(), Grid->HeaderRows());
+  EXPECT_EQ(H.Pixel(Grid->ClientToScreen({landing.Left, (data.Top + data.Bottom) / 2})),
+            static_cast<std::uint32_t>(0xC0C0C0));
+  H.Release(title(3));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->GridState(), gsNormal);
+  EXPECT_EQ(Grid->Columns()->ColumnAt(3)->FieldName(), "Name");
+  // The line goes with the move.
+  EXPECT_NE(H.Pixel(Grid->ClientToScreen({landing.Left, (data.Top + data.Bottom) / 2})),
+            static_cast<std::uint32_t>(0xC0C0C0));
+}
+
+}  // namespace

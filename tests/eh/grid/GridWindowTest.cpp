@@ -2595,6 +2595,28 @@ TEST_F(GridClipboardTest, ClearingARectangleKeepsTheRecordsAndThePosition) {
   EXPECT_FALSE(Trips->FieldByName("City")->IsNull());
 }
 
+// A cell that cannot be cleared stops the clearing with its error, and the grid goes back
+// to the record it was on.
+TEST_F(GridClipboardTest, AFailedClearingReturnsToTheRecordItWasOn) {
+  Grid->SetOptions(Grid->Options() - TDataGridOptions{dgoConfirmDelete});
+  Click(DataCell(2, 1));
+  Click(DataCell(3, 4), true);
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionRectangle);
+  Scroll(SB_THUMBPOSITION, 100);
+  ASSERT_EQ(Id(), 100);
+  Trips->BeforePost = [](TDataSet* D) {
+    if (D->FieldByName("Id")->AsInteger() == 4) throw EDatabaseError("不能清空第 4 条");
+  };
+  EXPECT_THROW(GridDeleteSelection(Grid, false), EDatabaseError);
+  Trips->BeforePost = nullptr;
+  EXPECT_EQ(Trips->State(), dsBrowse);
+  EXPECT_EQ(Id(), 100);
+  ASSERT_TRUE(Trips->Locate("Id", Variant(3), {}));
+  EXPECT_TRUE(Trips->FieldByName("City")->IsNull());
+  ASSERT_TRUE(Trips->Locate("Id", Variant(4), {}));
+  EXPECT_FALSE(Trips->FieldByName("City")->IsNull());
+}
+
 TEST_F(GridSortTest, PaintsTheWindowSortMarkersAndSelection) {
   Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
   Click(Title(3));

@@ -376,9 +376,18 @@ TEST_F(GridsTest, ColumnsAndRowsAreSizedAndColumnsMovedWithTheMouse) {
   H.Drag(rowLine, {rowLine.X, rowLine.Y - 10});
   H.RunUntilIdle();
   EXPECT_EQ(g->RowHeights(2), 10);
-  // A title dragged onto another column moves the column with its cells.
-  H.Drag(CellCenter(g, 2, 0), CellCenter(g, 4, 0));
+  // A title dragged onto another column moves the column with its cells; on the way a line
+  // in the canvas's pen colour (black here) shows where it would land.
+  H.Press(CellCenter(g, 2, 0));
+  H.MoveTo(CellCenter(g, 3, 0));
+  H.MoveTo(CellCenter(g, 4, 0));
   H.RunUntilIdle();
+  ASSERT_EQ(g->GridState(), gsColMoving);
+  const TPoint landing = g->ClientToScreen({g->CellRect(4, 0).Left, g->CellRect(4, 3).Top + 5});
+  EXPECT_EQ(H.Pixel(landing), 0u);
+  H.Release(CellCenter(g, 4, 0));
+  H.RunUntilIdle();
+  EXPECT_NE(H.Pixel(landing), 0u);
   EXPECT_EQ(moved, 24);
   EXPECT_EQ(g->Cells(4, 0), "2,0");
   EXPECT_EQ(g->Cells(2, 0), "3,0");

@@ -130,6 +130,43 @@ TEST(BarcodeDrawTest, UpsideDownDrawingLeavesTheTextBandAtTheTop) {
   }
 }
 
+// The drawing is as long as the pattern and as deep as the rectangle allows at that scale,
+// to the nearest unit with a half going to the even unit; the bars take that depth less the
+// text band (7 units for the EAN/UPC types, 16 for the others).
+TEST(BarcodeDrawTest, TheBarsTakeTheDrawingsDepthLessTheTextBand) {
+  struct Case {
+    TfrxBarcodeType typ;
+    const char* text;
+    int angle;
+    int depth;  // pixels across the bars; the rectangle is twice the pattern long
+    int height, top, left;
+  } cases[] = {
+      {bcCodeEAN13, "4006381333931", 0, 73, 29, 0, 0},     // 36.5 units: 36
+      {bcCodeEAN13, "4006381333931", 0, 75, 31, 0, 0},     // 37.5 units: 38
+      {bcCodeEAN13, "4006381333931", 270, 73, 29, 0, 8},
+      {bcCode39, "AB", 0, 75, 22, 0, 0},
+      {bcCode39, "AB", 90, 73, 20, 0, 0},
+      {bcCode39, "AB", 180, 77, 22, 16, 0},                // 38.5 units: 38
+      {bcCode39, "AB", 270, 73, 20, 0, 16},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(String(BCdata[c.typ].Name) + " at " + std::to_string(c.angle) + ", " + std::to_string(c.depth));
+    TfrxBarcode b;
+    b.Typ = c.typ;
+    b.Text = c.text;
+    b.Angle = c.angle;
+    const int along = 2 * b.GetWidth();
+    const bool horizontal = c.angle == 0 || c.angle == 180;
+    const TRect r = horizontal ? TRect{0, 0, along, c.depth} : TRect{0, 0, c.depth, along};
+    TBitmap bmp(r.Right, r.Bottom);
+    Clear(bmp);
+    b.DrawBarcode(bmp.Canvas(), r, false);
+    EXPECT_EQ(b.Height, c.height);
+    EXPECT_EQ(b.Top, c.top);
+    EXPECT_EQ(b.Left, c.left);
+  }
+}
+
 TEST(BarcodeDrawTest, EncodingErrorsLeaveTheCanvasUntouched) {
   TfrxBarcode b;
   b.Typ = bcCodeEAN8;

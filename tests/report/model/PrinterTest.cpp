@@ -63,6 +63,8 @@ TEST(VirtualPrinterTest, StandsInWhenNoPrinterIsInstalled) {
   EXPECT_TRUE(p->Initialized());
   EXPECT_EQ(p->DPIX(), 600);
   EXPECT_EQ(p->DPIY(), 600);
+  EXPECT_EQ(p->DPI().X, 600);
+  EXPECT_EQ(p->DPI().Y, 600);
   EXPECT_EQ(p->DefaultPaper(), 9);
   EXPECT_EQ(p->DefaultOrientation(), poPortrait);
   EXPECT_DOUBLE_EQ(p->DefaultPaperWidth(), 210);

@@ -25,18 +25,21 @@ TEST(CustomPaperPrintTest, PrintedSheetHasThePageSizeInBothOrientations) {
 
   struct TCase {
     TPrinterOrientation Orientation;
-    double Width, Height;  // the page's paper, as the page holds it
+    double Width, Height;     // the page's paper, as the page holds it
+    int ModeWidth, ModeLength;  // tenths of a millimetre, to the nearest, halves to even
   } cases[] = {
-      {poPortrait, 100, 150},
-      {poLandscape, 150, 100},
+      {poPortrait, 100, 150, 1000, 1500},
+      {poLandscape, 150, 100, 1000, 1500},
+      {poPortrait, 100.25, 150.75, 1002, 1508},
+      {poLandscape, 150.75, 100.25, 1002, 1508},
   };
   for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Orientation);
+    SCOPED_TRACE(testing::Message() << c.Orientation << " " << c.Width << " x " << c.Height);
     printer->ApplyPrintSettings(256, c.Width, c.Height, c.Orientation, 7, 1, 1);
     ASSERT_NE(printer->DeviceMode(), nullptr);
     // The device mode describes the sheet upright; the driver turns it for landscape.
-    EXPECT_EQ(printer->DeviceMode()->PaperWidth, 1000);
-    EXPECT_EQ(printer->DeviceMode()->PaperLength, 1500);
+    EXPECT_EQ(printer->DeviceMode()->PaperWidth, c.ModeWidth);
+    EXPECT_EQ(printer->DeviceMode()->PaperLength, c.ModeLength);
     EXPECT_NEAR(printer->PaperWidth(), c.Width, 0.5);
     EXPECT_NEAR(printer->PaperHeight(), c.Height, 0.5);
   }

@@ -705,6 +705,37 @@ TEST(PreviewControlTest, OnAFormItShowsTheRunAsItGoesAndForgetsAReportThatIsGone
   EXPECT_EQ(second->Preview(), nullptr);
 }
 
+// The report reaches the control only through the abstract preview's six operations; of
+// the progress it reports, only preparing a report runs the control.
+TEST(PreviewControlTest, TheReportDrivesItThroughTheAbstractPreview) {
+  THarness h;
+  TForm form;
+  form.SetBounds(0, 0, 400, 300);
+  auto* preview = new TfrxPreview(&form);
+  preview->SetParent(&form);
+  form.Show();
+  h.RunUntilIdle();
+  TfrxCustomPreview* base = preview;
+
+  base->Lock();
+  EXPECT_TRUE(preview->Locked());
+  base->Unlock();
+  EXPECT_FALSE(preview->Locked());
+
+  for (TfrxProgressType other : {ptExporting, ptPrinting}) {
+    base->ProgressStarted(nullptr, other, 0);
+    EXPECT_FALSE(preview->Running()) << other;
+  }
+  base->ProgressStarted(nullptr, ptRunning, 0);
+  EXPECT_TRUE(preview->Running());
+  base->ProgressAdvanced(nullptr, ptRunning, 0);
+  EXPECT_EQ(preview->PageNo(), 0);  // no pages yet
+  base->ProgressStopped(nullptr, ptPrinting, 0);
+  EXPECT_TRUE(preview->Running());
+  base->ProgressStopped(nullptr, ptRunning, 0);
+  EXPECT_FALSE(preview->Running());
+}
+
 namespace {
 
 // A designer that does its work as soon as it shows, then closes.

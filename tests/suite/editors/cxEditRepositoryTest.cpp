@@ -130,6 +130,33 @@ TEST_F(RepositoryTest, InplaceListReusesOneEditorPerPropertiesObject) {
   EXPECT_EQ(ByClass, E1);
 }
 
+// A host finds the entry of a properties object by identity and may remove it: the editor
+// goes with it, and the next request for those properties makes a new one.
+TEST_F(RepositoryTest, AHostFindsAnEntryByItsPropertiesAndRemovesItWithItsEditor) {
+  TcxInplaceEditList List;
+  auto P1 = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+  auto P2 = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+  TcxCustomEdit* E1 = List.GetEdit(P1.get());
+  TcxCustomEdit* E2 = List.GetEdit(P2.get());
+  EXPECT_EQ(List.FindItem(nullptr), nullptr);
+  EXPECT_EQ(List.FindItem(E1->Properties()), nullptr);  // the key is the host's object, not the editor's
+  TcxInplaceEditList::TEntry* Entry = List.FindItem(P1.get());
+  ASSERT_NE(Entry, nullptr);
+  EXPECT_EQ(Entry->Edit, E1);
+  EXPECT_EQ(Entry->Properties, P1.get());
+  ASSERT_NE(List.FindItem(P2.get()), nullptr);
+  EXPECT_EQ(List.FindItem(P2.get())->Edit, E2);
+
+  TObjectRef Alive(E1);
+  List.RemoveItem(Entry);
+  EXPECT_FALSE(Alive);
+  EXPECT_EQ(List.Count(), 1);
+  EXPECT_EQ(List.FindItem(P1.get()), nullptr);
+  EXPECT_EQ(List.FindItem(P2.get())->Edit, E2);
+  EXPECT_NE(List.GetEdit(P1.get()), nullptr);
+  EXPECT_EQ(List.Count(), 2);
+}
+
 // A popup editor started in place by a typed character opens its popup and hands the
 // character to the popup's control: a Chinese character as much as a Latin one.
 TEST_F(RepositoryTest, AnInplacePopupEditorStartedByACharacterHandsItToItsPopup) {

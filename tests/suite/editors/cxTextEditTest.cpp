@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -313,6 +314,37 @@ TEST(TextEditProperties, DisplayTextAppliesEchoModeAndLatinCase) {
   EXPECT_EQ(T->GetSupportedOperations(), 174);
   T->Buttons()->Add();
   EXPECT_EQ(T->GetSupportedOperations(), 190);
+}
+
+// Each setting reports a change once when it takes a new value, and nothing when it is given
+// the value it has: whoever shares the settings (editors of a repository item, a column)
+// hears of every real change.
+TEST(TextEditProperties, EachSettingReportsARealChangeOnce) {
+  using TSet = std::function<void(TcxTextEditProperties&)>;
+  struct {
+    const char* Name;
+    TSet Set;
+  } cases[] = {
+      {"CharCase", [](TcxTextEditProperties& T) { T.SetCharCase(ecUpperCase); }},
+      {"EchoMode", [](TcxTextEditProperties& T) { T.SetEchoMode(eemPassword); }},
+      {"HideCursor", [](TcxTextEditProperties& T) { T.SetHideCursor(true); }},
+      {"HideSelection", [](TcxTextEditProperties& T) { T.SetHideSelection(false); }},
+      {"ImmediateUpdateText", [](TcxTextEditProperties& T) { T.SetImmediateUpdateText(true); }},
+      {"OEMConvert", [](TcxTextEditProperties& T) { T.SetOEMConvert(true); }},
+      {"MaxLength", [](TcxTextEditProperties& T) { T.SetMaxLength(4); }},
+      {"DisplayFormat", [](TcxTextEditProperties& T) { T.SetDisplayFormat("0.00"); }},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto P = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+    auto* T = static_cast<TcxTextEditProperties*>(P.get());
+    int Changes = 0;
+    T->OnPropertiesChanged = [&](TObject*) { ++Changes; };
+    c.Set(*T);
+    EXPECT_EQ(Changes, 1);
+    c.Set(*T);
+    EXPECT_EQ(Changes, 1);
+  }
 }
 
 TEST(TextEditProperties, BoundsAndLengthKeepTheirAssignedFlags) {
@@ -678,6 +710,37 @@ TEST_F(LookupTest, FixedListSearchKeepsTheFindSelection) {
   List->SetFindSelection(false);
   EXPECT_EQ(List->GetSelStart(), 0);
   EXPECT_EQ(List->GetSelLength(), 0);
+}
+
+// A fixed list draws its text itself: the completed tail of a kept find selection is the part
+// it highlights, in the highlight colours; without a kept find selection nothing is.
+TEST_F(LookupTest, TheDrawnTextHighlightsTheCompletedTailOfAKeptFindSelection) {
+  struct {
+    const char* Name;
+    bool Kept;
+    int SelStart, SelLength;
+  } cases[] = {{"kept", true, 2, 3}, {"not kept", false, 0, 0}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MakeList(tesFixedList, {"Apple", "Apricot"}, c.Kept);
+    H.Type("ap");
+    H.RunUntilIdle();
+    ASSERT_EQ(List->Text(), "Apple");
+    ASSERT_TRUE(List->FindSelection());
+    TcxCustomTextEditViewInfo* V = List->TextViewInfo();
+    EXPECT_FALSE(V->InnerEditVisible);
+    EXPECT_EQ(V->Text, "Apple");
+    EXPECT_EQ(V->SelLength, c.SelLength);
+    if (c.SelLength > 0) {
+      EXPECT_EQ(V->SelStart, c.SelStart);
+      EXPECT_EQ(V->SelBackgroundColor, clHighlight);
+      EXPECT_EQ(V->SelTextColor, clHighlightText);
+    }
+    List->SetFindSelection(false);
+    EXPECT_EQ(List->TextViewInfo()->SelLength, 0);
+    delete List;
+    List = nullptr;
+  }
 }
 
 TEST_F(LookupTest, FixedListWithoutKeptSelectionRestartsTheSearch) {

@@ -2313,6 +2313,9 @@ void TcxCustomGridTableController::DetailFocused(TcxCustomGridView* ADetail) {
 
 void TcxCustomGridTableController::BeforeKillFocus() {
   TcxCustomGridController::BeforeKillFocus();
+  // A view giving up the focus because it is being destroyed is no table view any more: its
+  // editor and its edit go with it.
+  if (TcxCustomGridController::GridView()->IsDestroying()) return;
   TcxCustomGridTableView* View = GridView();
   const bool Loading = View->IsLoading();
   // A view going (or a grid or form going with it) neither checks nor posts what was typed:

@@ -251,7 +251,7 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
   if (inFrame) InflateRect(ARect, -1, -1);
   bool highlight = false, pressed = false;
   if ((type & 0xFF) == ctIndicatorColEh) {
-    DrawIndicatorCell(ARect, ARow, area == ctDataRowEh ? areaRow : -1);
+    DrawIndicatorCell(ARect, ARow, area == ctDataRowEh ? areaRow : -1, inFrame ? 1 : 2);
   } else if (dataCol >= FColumns->Count()) {
     canvas->Brush()->SetColor(Color());
     canvas->FillRect(ARect);
@@ -427,7 +427,7 @@ void TCustomDBGridEh::DrawCellButtons(const TRect& Cell, TRect Area, TColumnEh* 
   canvas->Refresh();
 }
 
-void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int ARow, int DataRow) {
+void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int ARow, int DataRow, int Margin) {
   TCanvas* canvas = Canvas();
   int dataCol = 0, areaRow = 0;
   const bool filler = (GetCellType(0, ARow, dataCol, areaRow) & 0xFF00) == ctFillerRowEh;
@@ -457,7 +457,11 @@ void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int ARow, int DataRow) {
     case dsInsert: image = iiInsert; break;
     default: break;
   }
-  DrawIndicatorImage(canvas, ARect, image, FFlat ? 1 : 2, UseRightToLeftAlignment());
+  // The picture keeps the cell's text margin; a flat frame drawn afterwards takes the cell's
+  // colour from the brush, which the picture's black must not leave behind.
+  DrawIndicatorImage(canvas, ARect, image, Margin, UseRightToLeftAlignment());
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(background);
 }
 
 TRect TCustomDBGridEh::ShownInCell(const TRect& Cell, const TRect& Part) const {
@@ -566,6 +570,8 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
                     ARect.Top + (ARect.Bottom - ARect.Top - canvas->TextHeight(number)) / 2 + offset, number);
     canvas->Brush()->SetStyle(bsSolid);
   }
+  // A flat frame drawn afterwards takes the title's colour from the brush, not the marker's.
+  canvas->Brush()->SetColor(background);
 }
 
 bool TCustomDBGridEh::DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background,

@@ -550,6 +550,32 @@ TEST_F(GridPaintTest, OnlyTheCurrentRowCarriesAnIndicatorPicture) {
   if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-indicator.png");
 }
 
+// The current row's arrow keeps the indicator cell's text margin at its right: 1 pixel inside
+// a raised frame (which takes the cell's outer pixel), else 2. Either way its tip is the third
+// pixel from the cell's right edge, flat or not.
+TEST_F(GridPaintTest, TheIndicatorArrowKeepsTheCellsTextMargin) {
+  struct Case {
+    bool Raised, Flat;
+  };
+  const Case cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+  Form->Show();
+  for (const Case& c : cases) {
+    TDataGridOptionsEh x = Grid->ExtendedOptions();
+    if (c.Raised) x.Include(dgxFixed3D);
+    else x.Exclude(dgxFixed3D);
+    Grid->SetExtendedOptions(x);
+    Grid->SetFlat(c.Flat);
+    Grid->Invalidate();
+    H.RunUntilIdle();
+    const TRect cell = Grid->CellRect(0, Grid->Row());
+    int tip = -1;
+    for (int x = cell.Left; x < cell.Right; ++x)
+      for (int y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+        if (H.Pixel(Grid->ClientToScreen({x, y})) == Rgb(clBlack)) tip = x;
+    EXPECT_EQ(tip, cell.Right - 3) << "raised " << c.Raised << ", flat " << c.Flat;
+  }
+}
+
 // With the platform's visual styles on, a grid that is not flat and has raised fixed cells
 // and lines both ways draws its titles and indicator with the theme's header face (light at
 // the top, darker below, no raised frame), and paints through a bitmap from then on.
@@ -777,21 +803,36 @@ TEST_F(GridPaintTest, GridLinesTakeTheColoursOfTheirRegions) {
 }
 
 // A raised cell shows an edge on all four sides; a flat grid's shows it only at the top and
-// the left, its bottom and right sides in the cell's own colour.
+// the left, its bottom and right sides in the cell's own colour, also where the cell holds a
+// picture of another colour (the current row's arrow, a sort marker).
 TEST_F(GridPaintTest, FlatCellsShowOnlyTheirTopAndLeftEdges) {
+  Grid->Columns()->ColumnAt(2)->Title()->SetSortMarker(smDownEh);
   Form->Show();
+  struct Cell {
+    const char* Name;
+    int Col, Row;
+  };
+  const Cell cells[] = {{"plain title", Grid->DataToRawColumn(1), 0},
+                        {"sorted title", Grid->DataToRawColumn(2), 0},
+                        {"current row's indicator", 0, Grid->Row()}};
   for (const bool flat : {false, true}) {
-    SCOPED_TRACE(flat ? "flat" : "raised");
     Grid->SetFlat(flat);
     H.RunUntilIdle();
-    const TRect t = Grid->CellRect(Grid->DataToRawColumn(1), 0);
-    const int midX = (t.Left + t.Right) / 2, midY = (t.Top + t.Bottom) / 2;
-    auto at = [&](int X, int Y) { return H.Pixel(Grid->ClientToScreen({X, Y})); };
-    const auto face = Rgb(Grid->FixedColor());
-    EXPECT_EQ(at(midX, t.Top), Rgb(clBtnHighlight));
-    EXPECT_EQ(at(t.Left, midY), Rgb(clBtnHighlight));
-    EXPECT_EQ(at(midX, t.Bottom - 1), flat ? face : Rgb(clBtnShadow));
-    EXPECT_EQ(at(t.Right - 1, midY), flat ? face : Rgb(clBtnShadow));
+    for (const Cell& c : cells) {
+      SCOPED_TRACE(String(flat ? "flat " : "raised ") + c.Name);
+      const TRect t = Grid->CellRect(c.Col, c.Row);
+      const int midY = (t.Top + t.Bottom) / 2;
+      auto at = [&](int X, int Y) { return H.Pixel(Grid->ClientToScreen({X, Y})); };
+      const auto face = Rgb(Grid->FixedColor());
+      EXPECT_EQ(at(t.Left + 2, t.Top), Rgb(clBtnHighlight));
+      EXPECT_EQ(at(t.Left, midY), Rgb(clBtnHighlight));
+      const auto edge = flat ? face : Rgb(clBtnShadow);
+      int otherBottom = 0, otherRight = 0;
+      for (int x = t.Left + 2; x < t.Right - 1; ++x) otherBottom += at(x, t.Bottom - 1) != edge;
+      for (int y = t.Top + 2; y < t.Bottom - 1; ++y) otherRight += at(t.Right - 1, y) != edge;
+      EXPECT_EQ(otherBottom, 0);
+      EXPECT_EQ(otherRight, 0);
+    }
   }
 }
 

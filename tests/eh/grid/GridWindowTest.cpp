@@ -303,6 +303,23 @@ TEST_F(GridWindowTest, AClickInTheDataClearsASelectAllWithoutMultiSelect) {
   }
 }
 
+// The indicator's title cell selects everything and clears it again; it does so where the
+// titles are buttons for arranging columns (column resizing on), not in a grid whose titles
+// stay put.
+TEST_F(GridWindowTest, TheIndicatorsTitleTogglesSelectingEverything) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  const TRect corner = Grid->CellRect(0, 0);
+  const TPoint at = Grid->ClientToScreen({(corner.Left + corner.Right) / 2, (corner.Top + corner.Bottom) / 2});
+  Click(at);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+  Click(at);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+  Grid->SetOptions(Grid->Options() - TDataGridOptions{dgoColumnResize});
+  H.RunUntilIdle();
+  Click(at);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+}
+
 TEST_F(GridWindowTest, ClickOnARowMakesItsRecordAndColumnCurrent) {
   Scroll(SB_PAGEDOWN);
   const int top = IdOnRow(0);

@@ -792,6 +792,8 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
     canvas->FillRect(r);
     canvas->Font()->SetColor(GridIncSearchTextColor);
     WriteText(canvas, r, shown, taLeftJustify, 0, 0, false);
+    // A flat frame drawn afterwards takes the cell's colour from the brush.
+    canvas->Brush()->SetColor(background);
   }
   if (FOwnDefaultDrawing && state.Contains(gdsFocused) && !FOptions.Contains(dgoRowSelect) && FLayoutLock == 0 &&
       (FStyle == nullptr || FStyle->ShowFocusRect())) {

@@ -973,6 +973,38 @@ TEST_F(GridPaintTest, SortNumbersTakeTheSharedFontAndTheSearchIndicatorItsColour
 
 // The matched part of a searched cell is marked where the text stands: at its start for left
 // alignment, and at the start of the text pushed right or centred by the column's alignment.
+// A flat raised record cell shows its lower and right sides in the cell's own colour also
+// while the typed search marks its text: the mark's colour stays on the mark, with or
+// without the focus rectangle drawn after it.
+TEST_F(GridPaintTest, TheSearchMarkLeavesAFlatCellsFrameAlone) {
+  TDBGridEhStyle noFocusRect;
+  noFocusRect.SetShowFocusRect(false);
+  Grid->SetStyle(&noFocusRect);
+  auto back = ScopeExit([this] { Grid->SetStyle(nullptr); });
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxIncSearch, dgxData3D});
+  Grid->SetFlat(true);
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  name->SetReadOnly(true);
+  Grid->SelectDataColumn(1);
+  Form->Show();
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  H.Type("s");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->InIncSearch());
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(1), Grid->Row());
+  const COLORREF mark = ColorToRGB(GridIncSearchColor);
+  int marked = 0, onFrame = 0;
+  for (int x = r.Left; x < r.Right; ++x)
+    for (int y = r.Top; y < r.Bottom; ++y)
+      if ((H.Pixel(Grid->ClientToScreen({x, y})) & 0xFFFFFF) == mark) {
+        ++marked;
+        if (x == r.Right - 1 || y == r.Bottom - 1) ++onFrame;
+      }
+  EXPECT_GT(marked, 0);
+  EXPECT_EQ(onFrame, 0);
+}
+
 TEST_F(GridPaintTest, TheSearchMarkSitsOnTheTextWhateverItsAlignment) {
   Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxIncSearch});
   TColumnEh* name = Grid->Columns()->ColumnAt(1);

@@ -549,8 +549,10 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
     DrawCellText(canvas, text, false, margin - (FFlat ? 1 : 0), 0, titleImage ? String() : title->Caption(), alignment,
                  tlCenter, true, title->EndEllipsis(), 0, 0, false);
   } else {
-    WriteText(canvas, text, titleImage ? String() : title->Caption(), alignment, margin + 1 - (FFlat ? 1 : 0), 0,
-              title->EndEllipsis());
+    // One line by the cell text writer, in the middle of the row, with the title margins
+    // (the flat look takes a pixel off the left one).
+    DrawCellText(canvas, text, false, margin - (FFlat ? 1 : 0), 0, titleImage ? String() : title->Caption(), alignment,
+                 tlCenter, false, title->EndEllipsis(), 0, 0, false);
   }
   if (titleImage)
     DrawClippedImage(titleImages, nullptr, canvas, text, title->ImageIndex(), offset,

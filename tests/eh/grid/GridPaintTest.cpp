@@ -43,7 +43,9 @@ TEST_F(GridPaintTest, PaintsTitlesRecordsAndFooters) {
 }
 
 // The text of a record or footer cell keeps a margin of 2 pixels inside the cell, 1 inside
-// a raised frame; the flat look takes one pixel off the top margin.
+// a raised frame; the flat look takes one pixel off the top margin. A plain title keeps the
+// same margins, the flat look taking its pixel off the left margin, and stands in the middle
+// of its row.
 TEST_F(GridPaintTest, CellTextKeepsTheCellMargins) {
   Grid->Columns()->ColumnAt(1)->SetWordWrap(false);
   Grid->SetFooterRowCount(1);
@@ -52,7 +54,7 @@ TEST_F(GridPaintTest, CellTextKeepsTheCellMargins) {
   Form->Show();
   // The first dark pixels of the text in the cell on screen equal those of the same text
   // drawn with the margins asked for.
-  auto check = [&](int Row, int Inset, int DX, int DY) {
+  auto check = [&](int Row, int Inset, int DX, int DY, TFont* Font) {
     const TRect cell = Grid->CellRect(Grid->DataToRawColumn(1), Row);
     const int w = cell.Right - cell.Left, h = cell.Bottom - cell.Top;
     auto screenInk = [&](bool Rows) {
@@ -67,9 +69,9 @@ TEST_F(GridPaintTest, CellTextKeepsTheCellMargins) {
     TCanvas* c = b.Canvas();
     c->Brush()->SetColor(clWindow);
     c->FillRect(TRect{0, 0, w, h});
-    c->Font()->Assign(Grid->Columns()->ColumnAt(1)->Font());
-    DrawCellText(c, TRect{Inset, Inset, w - Inset, h - Inset}, false, DX, DY, "Shanghai", taLeftJustify, tlTop, false,
-                 false, 0, 0, false);
+    c->Font()->Assign(Font);
+    DrawCellText(c, TRect{Inset, Inset, w - Inset, h - Inset}, false, DX, DY, Row == 0 ? "Name" : "Shanghai",
+                 taLeftJustify, tlTop, false, false, 0, 0, false);
     auto bitmapInk = [&](bool Rows) {
       for (int a = 0; a < (Rows ? h : w); ++a)
         for (int q = 0; q < (Rows ? w : h); ++q)
@@ -92,8 +94,21 @@ TEST_F(GridPaintTest, CellTextKeepsTheCellMargins) {
     else x = x - TDataGridOptionsEh{dgxData3D, dgxFooter3D};
     Grid->SetExtendedOptions(x);
     H.RunUntilIdle();
-    check(Grid->HeaderRows() + 1, k.Inset, k.DX, k.DY);
-    check(Grid->RowCount() - 1, k.Inset, k.DX, k.DY);
+    check(Grid->HeaderRows() + 1, k.Inset, k.DX, k.DY, Grid->Columns()->ColumnAt(1)->Font());
+    check(Grid->RowCount() - 1, k.Inset, k.DX, k.DY, Grid->Columns()->ColumnAt(1)->Font());
+  }
+  // Titles: raised by dgxFixed3D. The row is the text's height and the cell text margin (4,
+  // 2 when flat), so the middle lies the top margin below the frame.
+  const Case titles[] = {{false, true, 1, 1, 1}, {true, true, 1, 0, 0}, {false, false, 0, 2, 2}, {true, false, 0, 1, 1}};
+  for (const Case& k : titles) {
+    SCOPED_TRACE(std::string("title, flat ") + (k.Flat ? "1" : "0") + " raised " + (k.Raised ? "1" : "0"));
+    Grid->SetFlat(k.Flat);
+    TDataGridOptionsEh x = Grid->ExtendedOptions();
+    if (k.Raised) x.Include(dgxFixed3D);
+    else x.Exclude(dgxFixed3D);
+    Grid->SetExtendedOptions(x);
+    H.RunUntilIdle();
+    check(0, k.Inset, k.DX, k.DY, Grid->Columns()->ColumnAt(1)->Title()->Font());
   }
 }
 

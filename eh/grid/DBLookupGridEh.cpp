@@ -983,7 +983,9 @@ void TDBLookupGridEh::DrawFixedCell(int ACol, int ARow, TRect ARect, TGridDrawSt
   if (sel) c->Font()->SetColor(clHighlightText);
   const String text = cell != nullptr ? cell->Text() : FSpecialRow->CellTextAt(dataCol);
   const TAlignment alignment = cell != nullptr ? Columns()->ColumnAt(dataCol)->Alignment() : taLeftJustify;
-  DrawCellText(c, ARect, false, CellTextMargin(), 1, text, alignment, tlTop, false, false, 0, 0, false);
+  // The row reads as the records do: in a right-to-left list the alignment is mirrored.
+  DrawCellText(c, ARect, false, CellTextMargin(), 1, text, ShownAlignment(alignment), tlTop, false, false, 0, 0,
+               UseRightToLeftReading());
 }
 
 void TDBLookupGridEh::Dispatch(TMessage& Message) {
@@ -1247,15 +1249,41 @@ void TPopupDataGridEh::Dispatch(TMessage& Message) {
     FSizeGrip->UpdatePosition();
     return;
   }
+  if (Message.Msg == WM_NCCALCSIZE) {
+    // The raised edge takes two pixels on every side.
+    TDBLookupGridEh::Dispatch(Message);
+    if (auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam); p != nullptr && FRaisedEdge)
+      InflateRect(p->rgrc[0], -2, -2);
+    return;
+  }
+  if (Message.Msg == WM_NCPAINT) {
+    TDBLookupGridEh::Dispatch(Message);
+    PaintRaisedEdge();
+    return;
+  }
   TDBLookupGridEh::Dispatch(Message);
 }
 
 void TPopupDataGridEh::CreateParams(TCreateParams& Params) {
   TDBLookupGridEh::CreateParams(Params);
+  FRaisedEdge = false;
   if (Parent() != nullptr) return;
-  Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP | WS_CLIPCHILDREN | WS_BORDER;
+  // In the three-dimensional look a raised edge is painted around the list; without it a
+  // plain line borders it.
+  Params.Style = (Params.Style & ~(WS_CHILD | WS_BORDER)) | WS_POPUP | WS_CLIPCHILDREN;
+  if (Ctl3D()) FRaisedEdge = true;
+  else Params.Style |= WS_BORDER;
   Params.ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
   Params.WndParent = 0;
+}
+
+void TPopupDataGridEh::PaintRaisedEdge() {
+  if (!FRaisedEdge || !HandleAllocated()) return;
+  HDC dc = GetWindowDC(Handle());
+  if (dc == nullptr) return;
+  TRect r{0, 0, Width(), Height()};
+  dc->DrawEdge(r, EDGE_RAISED, BF_RECT);
+  ReleaseDC(Handle(), dc);
 }
 
 void TPopupDataGridEh::Resize() {

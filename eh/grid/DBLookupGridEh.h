@@ -288,7 +288,10 @@ protected:
   void CreateParams(TCreateParams& Params) override;
 
 private:
+  void PaintRaisedEdge();
   bool FUserAction = false, FResized = false, FClickedInside = false;
+  // The window was made with the raised edge of the three-dimensional look.
+  bool FRaisedEdge = false;
   TSizeGripEh* FSizeGrip = nullptr;  // a child
 };
 

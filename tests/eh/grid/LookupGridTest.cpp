@@ -492,6 +492,34 @@ TEST_F(LookupGridTest, EachColumnHasItsCellInTheSpecialRow) {
   EXPECT_EQ(copy->SpecCell()->Text(), "(nobody)");
 }
 
+// The special row reads like the records: in a right-to-left list a column's left-aligned
+// text stands at the cell's right edge.
+TEST_F(LookupGridTest, TheSpecialRowsTextFollowsTheReadingOrder) {
+  Grid->SpecialRow()->SetCellsText("WWW");
+  Grid->SpecialRow()->SetVisible(true);
+  struct Case {
+    TBiDiMode Mode;
+    bool TextAtRight;
+  };
+  for (const Case c : {Case{bdLeftToRight, false}, Case{bdRightToLeft, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.Mode));
+    Grid->SetBiDiMode(c.Mode);
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->Columns()->ColumnAt(0)->Alignment(), taLeftJustify);
+    const TRect r = Grid->CellRect(Grid->IndicatorCols(), Grid->HeaderRows() - 1);
+    const int middle = (r.Left + r.Right) / 2;
+    int left = 0, right = 0;
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+      for (int x = r.Left + 1; x < r.Right - 1; ++x) {
+        const std::uint32_t p = H.Pixel(Grid->ClientToScreen({x, y}));
+        const int level = static_cast<int>(p & 0xFF) + static_cast<int>((p >> 8) & 0xFF) + static_cast<int>((p >> 16) & 0xFF);
+        if (level < 3 * 96) ++(x < middle ? left : right);
+      }
+    EXPECT_GT(c.TextAtRight ? right : left, 0);
+    EXPECT_EQ(c.TextAtRight ? left : right, 0);
+  }
+}
+
 // Moving a column of the list takes its special-row text along, and the name stays the
 // text that stands for the chosen record.
 TEST_F(LookupGridTest, AMovedColumnKeepsItsSpecialRowTextAndTheDisplayField) {
@@ -1106,6 +1134,40 @@ TEST_F(LookupCellTest, TheDroppedListTakesTheEditorsColour) {
   ASSERT_TRUE(Editor()->ListVisible());
   EXPECT_EQ(Editor()->DataList()->Color(), clYellow);
   Key(VK_ESCAPE);
+}
+
+// The dropped list has no border line in the three-dimensional look but a raised edge
+// painted around it; without that look a plain line borders it.
+TEST_F(LookupCellTest, TheDroppedListHasARaisedEdgeInTheThreeDimensionalLook) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  for (const bool look3D : {true, false}) {
+    SCOPED_TRACE(look3D);
+    Key(VK_DOWN, false, false, true);
+    ASSERT_TRUE(Editor()->ListVisible());
+    TPopupDataGridEh* list = Editor()->DataList();
+    if (list->Ctl3D() != look3D) {
+      Key(VK_ESCAPE);
+      list->SetCtl3D(look3D);
+      Key(VK_DOWN, false, false, true);
+      ASSERT_TRUE(Editor()->ListVisible());
+    }
+    const DWORD style = static_cast<DWORD>(GetWindowLong(list->Handle(), GWL_STYLE));
+    const int frame = list->ClientToScreen({0, 0}).X - list->Left();
+    const int y = list->Top() + list->Height() / 2;
+    if (look3D) {
+      EXPECT_EQ(style & WS_BORDER, 0u);
+      EXPECT_EQ(frame, 2);
+      EXPECT_EQ(H.Pixel({list->Left(), y}), GetSysColor(COLOR_3DLIGHT));
+      EXPECT_EQ(H.Pixel({list->Left() + 1, y}), GetSysColor(COLOR_BTNHIGHLIGHT));
+    } else {
+      EXPECT_EQ(style & WS_BORDER, DWORD(WS_BORDER));
+      EXPECT_EQ(frame, 1);
+      EXPECT_EQ(H.Pixel({list->Left(), y}), GetSysColor(COLOR_WINDOWFRAME));
+    }
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(Editor()->ListVisible());
+  }
 }
 
 TEST_F(LookupCellTest, EscapeAndClicksOutsideKeepTheKey) {

@@ -996,6 +996,17 @@ void TDBLookupGridEh::Dispatch(TMessage& Message) {
     Message.Result |= DLGC_WANTARROWS | DLGC_WANTCHARS;
     return;
   }
+  if (Message.Msg == WM_SETCURSOR && FSpecialRow->Visible() && HandleAllocated()) {
+    // A press on the special row chooses it: the grid's sizing and selecting cursors do
+    // not apply there.
+    TPoint p;
+    GetCursorPos(p);
+    p = ScreenToClient(p);
+    if (OverSpecialRow(p.Y)) {
+      TCustomControl::Dispatch(Message);
+      return;
+    }
+  }
   TCustomDBGridEh::Dispatch(Message);
 }
 

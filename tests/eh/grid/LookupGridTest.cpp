@@ -520,6 +520,26 @@ TEST_F(LookupGridTest, TheSpecialRowsTextFollowsTheReadingOrder) {
   }
 }
 
+// A press on the special row chooses it: its column borders offer no sizing there, while
+// the title row's borders still do.
+TEST_F(LookupGridTest, TheSpecialRowOffersNoColumnSizingCursor) {
+  Grid->SetListField("Name;Id");
+  Grid->SetOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
+  Grid->SetShowTitles(true);
+  Grid->SpecialRow()->SetVisible(true);
+  H.RunUntilIdle();
+  ASSERT_GE(Grid->HeaderRows(), 2);
+  auto cursorAt = [&](int RawRow) {
+    const TRect cell = Grid->CellRect(Grid->DataToRawColumn(0), RawRow);
+    H.MoveTo(Grid->ClientToScreen({cell.Right, (cell.Top + cell.Bottom) / 2}));
+    H.RunUntilIdle();
+    SendMessage(Grid->Handle(), WM_SETCURSOR, static_cast<WPARAM>(Grid->Handle()), HTCLIENT);
+    return GetCursor();
+  };
+  EXPECT_EQ(cursorAt(0), LoadCursor(IDC_SIZEWE));
+  EXPECT_NE(cursorAt(Grid->HeaderRows() - 1), LoadCursor(IDC_SIZEWE));
+}
+
 // Moving a column of the list takes its special-row text along, and the name stays the
 // text that stands for the chosen record.
 TEST_F(LookupGridTest, AMovedColumnKeepsItsSpecialRowTextAndTheDisplayField) {

@@ -125,7 +125,9 @@ void TLookupGridDataLinkEh::LayoutChanged() { FGrid->DataLinkChanged(); }
 void TLookupGridDataLinkEh::RecordChanged(TField* Field) { FGrid->DataRecordChanged(Field); }
 void TLookupGridDataLinkEh::FocusControl(TField** Field) {
   if (Field == nullptr || *Field == nullptr) return;
-  if (!FGrid->MasterFields().empty() && FGrid->DataField() == (*Field)->FieldName() && FGrid->CanFocus()) {
+  // The list is the control of the first of its data fields.
+  const std::vector<TField*>& fields = FGrid->DataFields();
+  if (!fields.empty() && fields.front() == *Field && FGrid->CanFocus()) {
     *Field = nullptr;
     FGrid->SetFocus();
   }

@@ -135,6 +135,8 @@ public:
   TField* ListDisplayField() const { return FListDisplayField; }
   const std::vector<TField*>& ListFields() const { return FListFields; }
   const std::vector<TField*>& MasterFields() const { return FMasterFields; }
+  // The data source's fields named by DataField.
+  const std::vector<TField*>& DataFields() const { return FDataFields; }
   const String& MasterFieldNames() const { return FMasterFieldNames; }
   const String& SearchText() const { return FSearchText; }
   const String& DisplayText() const { return FDisplayText; }

@@ -540,6 +540,31 @@ TEST_F(LookupGridTest, TheSpecialRowOffersNoColumnSizingCursor) {
   EXPECT_NE(cursorAt(Grid->HeaderRows() - 1), LoadCursor(IDC_SIZEWE));
 }
 
+// A list that writes a key of several fields is the control of the first of them: asking
+// that field for its control focuses the list.
+TEST_F(LookupGridTest, TheFirstOfSeveralDataFieldsFocusesTheList) {
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(210, 0, 80, 21);
+  Grid->SetKeyField("Id;Name");
+  Grid->SetDataField("CountryId;Title");
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->MasterFields().size(), 2u);
+  struct Case {
+    const char* Field;
+    bool Focuses;
+  };
+  for (const Case c : {Case{"Title", false}, Case{"CountryId", true}}) {
+    SCOPED_TRACE(c.Field);
+    other->SetFocus();
+    H.RunUntilIdle();
+    ASSERT_FALSE(Grid->Focused());
+    Tours->FieldByName(c.Field)->FocusControl();
+    H.RunUntilIdle();
+    EXPECT_EQ(Grid->Focused(), c.Focuses);
+  }
+}
+
 // Moving a column of the list takes its special-row text along, and the name stays the
 // text that stands for the chosen record.
 TEST_F(LookupGridTest, AMovedColumnKeepsItsSpecialRowTextAndTheDisplayField) {

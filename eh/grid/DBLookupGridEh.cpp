@@ -607,16 +607,24 @@ void TDBLookupGridEh::KeyValueChanged() {
   } else {
     FSpecialRow->SetSelected(false);
   }
+  // Whether the list stands on the record of the key (a record being taken from the list
+  // is that record).
+  bool onKey = FListActive && FSelecting;
   if (FListActive && !FSelecting) {
-    if (FSpecialRow->Selected() || LocateKey()) {
+    if (FSpecialRow->Selected()) {
+      ListMoved();
+    } else if (LocateKey()) {
+      onKey = true;
       ListMoved();
     } else if (TDataSet* list = ListSource()->DataSet(); list != nullptr && list->Active()) {
       list->First();
     }
   }
+  // A key that no record has shows no record's text: the list's first record is not the
+  // choice.
   if (FSpecialRow->Visible() && FSpecialRow->Selected())
     FDisplayText = FSpecialRow->CellTextAt(FListFieldIndex);
-  else if (FListDisplayField != nullptr && !FSpecialRow->Selected() && !FKeyValue.IsNull())
+  else if (FListDisplayField != nullptr && !FSpecialRow->Selected() && !FKeyValue.IsNull() && onKey)
     FDisplayText = FListDisplayField->DisplayText();
   else
     FDisplayText.clear();

@@ -565,6 +565,17 @@ TEST_F(LookupGridTest, TheFirstOfSeveralDataFieldsFocusesTheList) {
   }
 }
 
+// A key that no record of the list has stands for no record: nothing is shown for it.
+TEST_F(LookupGridTest, AKeyMissingFromTheListShowsNoText) {
+  Grid->SetKeyValue(Variant(99));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), Variant(99));
+  EXPECT_EQ(Grid->DisplayText(), "");
+  Grid->SetKeyValue(Variant(40));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->DisplayText(), "Japan");
+}
+
 // Moving a column of the list takes its special-row text along, and the name stays the
 // text that stands for the chosen record.
 TEST_F(LookupGridTest, AMovedColumnKeepsItsSpecialRowTextAndTheDisplayField) {

@@ -404,11 +404,11 @@ bool TfsILParser::MatchElement(const TfsGrammarNode* Element, TRunState& St) {
       const String& v = el->HasAddText ? el->AddText : token;
       St.Lines.push_back("<" + el->Add + " text=\"" + EscapeScriptXMLText(v) + "\" pos=\"" + p.PositionText() + "\"/>");
     }
-    if (el->Kind != gkReference)
-      for (const auto& c : el->Children) {
-        result = MatchElement((c.get()), St);
-        if (!result) break;
-      }
+    // A rule reference is no exception: the elements written inside it follow the rule.
+    for (const auto& c : el->Children) {
+      result = MatchElement((c.get()), St);
+      if (!result) break;
+    }
   }
   if (!result) {
     // A failed element leaves nothing behind: neither consumed text nor output.

@@ -186,10 +186,14 @@ TEST(Parser, ErrorInAUnitNamesTheUnit) {
 }
 
 TEST(Parser, LanguagesAreRegisteredOnce) {
+  // Other tests may have added languages of their own; a name registered again adds none.
+  TStringList before;
+  GetScriptLanguages(&before);
   RegisterScriptLanguage("pascalscript", "<?xml version=\"1.0\"?><language/>");
   TStringList names;
   GetScriptLanguages(&names);
-  ASSERT_EQ(names.Count(), 4);
+  ASSERT_EQ(names.Count(), before.Count());
+  ASSERT_GE(names.Count(), 4);
   EXPECT_EQ(names.Strings(0), "PascalScript");
   EXPECT_EQ(names.Strings(3), "JScript");
   EXPECT_NE(GetScriptLanguageGrammar("pascalscript").find("<program>"), String::npos);
@@ -231,4 +235,25 @@ TEST(Parser, GrammarKindsAndRuleReferencesIgnoreCase) {
   EXPECT_EQ(Intermediate("begin a; b end", "CaseTest"),
             "<callstmt pos=\"1:7\">\n<dsgn pos=\"1:7\">\n<node text=\"a\" pos=\"1:8\"/>\n</dsgn>\n</callstmt>\n"
             "<callstmt pos=\"1:10\">\n<dsgn pos=\"1:10\">\n<node text=\"b\" pos=\"1:11\"/>\n</dsgn>\n</callstmt>\n");
+}
+
+// An element that names a rule goes on like any other once the rule has matched: its own
+// elements follow in sequence, so a grammar can write "this rule, then these tokens".
+TEST(Parser, ElementsInsideARuleReferenceFollowTheRule) {
+  RegisterScriptLanguage(
+      "ReferenceChildren",
+      "<?xml version=\"1.0\"?><language text=\"ReferenceChildren\"><parser>"
+      "<errors><err1 text=\"Identifier expected\"/><err2 text=\"'!' expected\"/></errors></parser><types/>"
+      "<program><stmt><char text=\"!\" err=\"err2\"/><ident add=\"tail\"/></stmt></program>"
+      "<stmt node=\"callstmt\"><ident add=\"node\" err=\"err1\"/></stmt></language>");
+  struct {
+    const char* Text;
+    const char* Expected;
+  } cases[] = {
+      {"a ! b", "<callstmt pos=\"1:1\">\n<node text=\"a\" pos=\"1:2\"/>\n</callstmt>\n<tail text=\"b\" pos=\"1:6\"/>\n"},
+      {"a b", "error 1:3 '!' expected"},
+      // The last element fails without an error text of its own: the reference fails with it.
+      {"a !", "error  "},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Intermediate(c.Text, "ReferenceChildren"), c.Expected) << c.Text;
 }

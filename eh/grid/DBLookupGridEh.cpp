@@ -403,8 +403,10 @@ void TDBLookupGridEh::SetAutoFitColWidths(bool Value) {
   if (FListAutoFit == Value) return;
   FListAutoFit = Value;
   // Fitted columns leave the horizontal bar nothing to scroll, and it hides itself; the
-  // window (a drop-down perhaps on the screen) is not made anew for it.
+  // window (a drop-down perhaps on the screen) is not made anew for that. A list made
+  // without the bar gets it back when its columns are no longer fitted.
   if (!HandleAllocated()) SetScrollBars(Value ? ssNone : ssHorizontal);
+  else if (!Value && ScrollBars() == ssNone) SetScrollBars(ssHorizontal);
   ResizeToRows();
   UpdateVertScrollBar();
   UpdateListLayout();

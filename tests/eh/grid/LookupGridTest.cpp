@@ -1400,6 +1400,31 @@ TEST_F(LookupCellTest, TheGripSizesTheListAndTheColumnKeepsTheSize) {
   Key(VK_ESCAPE);
 }
 
+// A list whose columns are no longer fitted has its horizontal bar back: columns wider than
+// the list can be scrolled to, even when the list was first dropped fitted.
+TEST_F(LookupCellTest, AListNoLongerFittedScrollsSideways) {
+  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  TPopupDataGridEh* list = Editor()->DataList();
+  ASSERT_TRUE(list->AutoFitColWidths());
+  Key(VK_ESCAPE);
+  column->DropDownBox()->SetAutoFitColWidths(false);
+  column->SetDropDownWidth(60);
+  list->Columns()->Add()->SetFieldName("Name");
+  list->Columns()->Add()->SetFieldName("Id");
+  list->Columns()->ColumnAt(0)->SetWidth(150);
+  list->Columns()->ColumnAt(1)->SetWidth(150);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  ASSERT_FALSE(list->AutoFitColWidths());
+  ASSERT_GT(list->TotalColumnsWidth(), list->ClientWidth());
+  EXPECT_TRUE(list->HorzScrollBar()->BarShown());
+  Key(VK_ESCAPE);
+}
+
 // Typing completes to a listed name and takes its key; letters no name continues change
 // nothing; Delete with the whole name selected clears the key; Backspace only moves back.
 TEST_F(LookupCellTest, TypingCompletesToAListedName) {

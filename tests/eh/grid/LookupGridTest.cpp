@@ -576,6 +576,23 @@ TEST_F(LookupGridTest, AKeyMissingFromTheListShowsNoText) {
   EXPECT_EQ(Grid->DisplayText(), "Japan");
 }
 
+// Only a press on a data cell (or the special row) takes a record: the empty area right of
+// the last column and below the last record is the grid's own and chooses nothing.
+TEST_F(LookupGridTest, APressBesideTheCellsChoosesNothing) {
+  Grid->Columns()->Add()->SetFieldName("Name");
+  Grid->Columns()->ColumnAt(0)->SetWidth(60);
+  H.RunUntilIdle();
+  const TRect row2 = Grid->CellRect(Grid->IndicatorCols(), Grid->HeaderRows() + 2);
+  ASSERT_LT(row2.Right + 20, Grid->ClientWidth());
+  H.Click(Grid->ClientToScreen({row2.Right + 20, (row2.Top + row2.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), Variant(10));
+  EXPECT_EQ(TourCountry(), Variant(10));
+  H.Click(Grid->ClientToScreen({(row2.Left + row2.Right) / 2, (row2.Top + row2.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), Variant(30));
+}
+
 // Moving a column of the list takes its special-row text along, and the name stays the
 // text that stands for the chosen record.
 TEST_F(LookupGridTest, AMovedColumnKeepsItsSpecialRowTextAndTheDisplayField) {

@@ -1261,3 +1261,46 @@ TEST_F(ComboBoxTest, TheEnterThatClosesTheListDoesNotBeep) {
 }
 
 }  // namespace
+
+// The popup's size settings keep a positive width and every height at their minimums, a width
+// of 0 (the editor's width) and a negative one stored as 0; none of them reports a change, and a
+// copy sets the height before the minimum, so the new minimum has the last word.
+TEST(DropDownSizes, WidthsAndHeightsKeepTheirMinimumsWithoutReportingAChange) {
+  auto Holder = TcxCustomEditProperties::Create(TcxPopupEditProperties::StaticClass(), nullptr);
+  auto* P = static_cast<TcxPopupEditProperties*>(Holder.get());
+  int Changes = 0;
+  P->OnPropertiesChanged = [&](TObject*) { ++Changes; };
+  struct Case {
+    int MinWidth, Width, ExpectedWidth;
+    int MinHeight, Height, ExpectedHeight;
+  } Cases[] = {
+      {100, 250, 250, 100, 200, 200},  // above the minimums: as given
+      {100, 50, 100, 100, 30, 100},    // below: raised to them
+      {100, -5, 0, 0, -5, 0},          // a negative width is 0, a negative height the minimum
+      {0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& C : Cases) {
+    P->SetPopupMinWidth(C.MinWidth);
+    P->SetPopupMinHeight(C.MinHeight);
+    P->SetPopupWidth(C.Width);
+    P->SetPopupHeight(C.Height);
+    EXPECT_EQ(P->PopupWidth(), C.ExpectedWidth) << C.Width;
+    EXPECT_EQ(P->PopupHeight(), C.ExpectedHeight) << C.Height;
+  }
+  // A minimum set above the current size raises it.
+  P->SetPopupWidth(150);
+  P->SetPopupHeight(120);
+  P->SetPopupMinWidth(300);
+  P->SetPopupMinHeight(260);
+  EXPECT_EQ(P->PopupWidth(), 300);
+  EXPECT_EQ(P->PopupHeight(), 260);
+  EXPECT_EQ(Changes, 0);
+  // Copied: the height first meets the old minimum, then the new, lower one leaves it alone.
+  auto SourceHolder = TcxCustomEditProperties::Create(TcxPopupEditProperties::StaticClass(), nullptr);
+  auto* S = static_cast<TcxPopupEditProperties*>(SourceHolder.get());
+  S->SetPopupMinHeight(10);
+  S->SetPopupHeight(50);
+  P->Assign(S);
+  EXPECT_EQ(P->PopupMinHeight(), 10);
+  EXPECT_EQ(P->PopupHeight(), 260);
+}

@@ -296,3 +296,81 @@ TEST(RepositoryStreaming, ItemsAreWrittenAsChildrenAndJoinTheRepositoryTheyAreRe
 }
 
 }  // namespace
+
+namespace {
+class PopupInplaceTest : public RepositoryTest {
+public:
+  TcxInplaceEditList List;
+  std::unique_ptr<TcxCustomEditProperties> Properties =
+      TcxCustomEditProperties::Create(TcxPopupEditProperties::StaticClass(), nullptr);
+  TEdit* Field = nullptr;
+  TcxCustomDropDownEdit* Edit = nullptr;
+  void SetUp() override {
+    Field = new TEdit(Form.get());
+    Field->SetParent(Form.get());
+    Field->SetBounds(200, 50, 120, 21);
+    static_cast<TcxPopupEditProperties*>(Properties.get())->SetPopupControl(Field);
+    Edit = static_cast<TcxCustomDropDownEdit*>(List.GetEdit(Properties.get()));
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 10, 120, 20);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+};
+}  // namespace
+
+// In place, the size the user gave the popup belongs to the edited cell: it is kept in the
+// cell's data for its next opening, and the shared settings keep theirs. (A popup sized by
+// its content takes the content's size each time.)
+TEST_F(PopupInplaceTest, AUserSizeIsKeptPerCell) {
+  auto* P = static_cast<TcxPopupEditProperties*>(Properties.get());
+  P->SetPopupAutoSize(false);
+  List.GetEdit(P);  // the host hands the editor its settings before each activation
+  TcxCustomEditData* Data = nullptr;
+  int Shown = 0;
+  H.Then([&] {
+    ++Shown;
+    EXPECT_TRUE(Edit->DroppedDown());
+    Edit->PopupWindow()->SetBounds(Edit->PopupWindow()->Left(), Edit->PopupWindow()->Top(), 320, 180);
+    Edit->SetPopupSizeChanged(true);
+    Edit->CloseUp(false);
+  });
+  Edit->Activate(Data);  // the popup editor opens as it is activated
+  std::unique_ptr<TcxCustomEditData> HostsData(Data);
+  H.RunUntilIdle();
+  ASSERT_EQ(Shown, 1);
+  auto* D = dynamic_cast<TcxCustomDropDownEditData*>(Data);
+  ASSERT_NE(D, nullptr);
+  EXPECT_TRUE(D->SizeChanged);
+  EXPECT_EQ(D->PopupWidth, 320);
+  EXPECT_EQ(D->PopupHeight, 180);
+  EXPECT_EQ(P->PopupWidth(), 250);
+  EXPECT_EQ(P->PopupHeight(), 200);
+  Edit->Deactivate();
+  H.RunUntilIdle();
+  // The next activation on the same cell opens at that size.
+  TRect Seen;
+  H.Then([&] {
+    Seen = Edit->PopupWindow()->BoundsRect();
+    Edit->CloseUp(false);
+  });
+  Edit->Activate(Data);
+  H.RunUntilIdle();
+  EXPECT_EQ(Seen.Right - Seen.Left, 320);
+  EXPECT_EQ(Seen.Bottom - Seen.Top, 180);
+  Edit->Deactivate();
+  H.RunUntilIdle();
+}
+
+// A popup asked for just before the editor is deactivated never shows.
+TEST_F(PopupInplaceTest, DeactivatingDropsAPopupNotYetShown) {
+  TcxCustomEditData* Data = nullptr;
+  bool Shown = false;
+  static_cast<TcxPopupEditProperties*>(Properties.get())->OnPopup = [&](TObject*) { Shown = true; };
+  Edit->Activate(Data);
+  std::unique_ptr<TcxCustomEditData> HostsData(Data);
+  Edit->Deactivate();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Shown);
+  EXPECT_FALSE(Edit->DroppedDown());
+}

@@ -374,3 +374,40 @@ TEST_F(PopupInplaceTest, DeactivatingDropsAPopupNotYetShown) {
   EXPECT_FALSE(Shown);
   EXPECT_FALSE(Edit->DroppedDown());
 }
+
+// An in-place combo box with ImmediatePost posts the item chosen in its list while the
+// choice is accepted, once; closing without a choice posts nothing.
+TEST_F(RepositoryTest, AnImmediatePostComboPostsTheAcceptedItem) {
+  TcxInplaceEditList List;
+  auto P = TcxCustomEditProperties::Create(TcxComboBoxProperties::StaticClass(), nullptr);
+  auto* CP = static_cast<TcxComboBoxProperties*>(P.get());
+  for (const char* City : {"Beijing", "Chengdu", "Guangzhou"}) CP->Items()->Add(City);
+  CP->SetImmediatePost(true);
+  auto* E = static_cast<TcxComboBox*>(List.GetEdit(P.get()));
+  E->SetParent(Form.get());
+  E->SetBounds(10, 10, 120, 20);
+  std::vector<String> Posted;
+  E->OnInplacePost = [&](TObject*) { Posted.push_back(E->Text()); };
+  Form->Show();
+  H.RunUntilIdle();
+  TcxCustomEditData* Data = nullptr;
+  E->Activate(Data);
+  std::unique_ptr<TcxCustomEditData> HostsData(Data);
+  H.RunUntilIdle();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(E->DroppedDown());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Posted.empty());
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  H.Key(VK_DOWN);
+  H.Key(VK_DOWN);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_EQ(Posted, (std::vector<String>{"Chengdu"}));
+  E->Deactivate();
+  H.RunUntilIdle();
+}

@@ -1304,3 +1304,37 @@ TEST(DropDownSizes, WidthsAndHeightsKeepTheirMinimumsWithoutReportingAChange) {
   EXPECT_EQ(P->PopupMinHeight(), 10);
   EXPECT_EQ(P->PopupHeight(), 260);
 }
+
+// In the free style, a text edited away from its end (no incremental search there) leaves the
+// current item alone while the list is closed; with the list open the item follows the text,
+// and the change of item clicks once.
+TEST_F(ComboBoxTest, InTheFreeStyleTheItemFollowsTheTextOnlyWhileTheListIsOpen) {
+  Combo->Properties()->SetImmediateDropDown(false);
+  int Clicks = 0;
+  Combo->OnClick = [&](TObject*) { ++Clicks; };
+  for (bool Open : {false, true}) {
+    SCOPED_TRACE(Open);
+    Combo->SetItemIndex(1);
+    Combo->SetFocus();
+    H.RunUntilIdle();
+    if (Open) {
+      H.Key(VK_F4);
+      H.RunUntilIdle();
+      ASSERT_TRUE(Combo->DroppedDown());
+    }
+    Combo->SetSelStart(0);
+    Combo->SetSelLength(0);
+    Clicks = 0;
+    H.Type("x");
+    H.RunUntilIdle();
+    EXPECT_EQ(Combo->Text(), "xChengdu");
+    EXPECT_EQ(Combo->ItemIndex(), Open ? -1 : 1);
+    EXPECT_EQ(Clicks, Open ? 1 : 0);
+    if (Open) {
+      H.Key(VK_ESCAPE);
+      H.RunUntilIdle();
+    }
+    Next->SetFocus();
+    H.RunUntilIdle();
+  }
+}

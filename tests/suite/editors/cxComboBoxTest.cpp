@@ -209,11 +209,15 @@ TEST_F(ComboBoxTest, FixedListOpensOnATextClickAndRevertableCyclesOnDoubleClick)
 TEST_F(ComboBoxTest, ItemIndexClicksOnlyOnAChange) {
   int Clicks = 0;
   Combo->OnClick = [&](TObject*) { ++Clicks; };
+  Combo->SetModifiedAfterEnter(true);
   Combo->SetItemIndex(1);
   EXPECT_EQ(Clicks, 1);
   EXPECT_FALSE(Combo->ModifiedAfterEnter());
+  // The same index again: no click, and the modified mark is left as it is.
+  Combo->SetModifiedAfterEnter(true);
   Combo->SetItemIndex(1);
   EXPECT_EQ(Clicks, 1);
+  EXPECT_TRUE(Combo->ModifiedAfterEnter());
 }
 
 // The combo box clicks when its item changes; a press and release in its text (the inner

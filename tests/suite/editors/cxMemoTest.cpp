@@ -427,3 +427,40 @@ TEST(MemoLines, AMemoWithoutAWindowTakesItsLinesAsTheValue) {
   EXPECT_EQ(Memo.EditValue(), Variant("first\r\nsecond"));
 }
 }  // namespace
+
+// In place, the Enter that types a line break (Enter with WantReturns, Ctrl+Enter without)
+// goes straight to the editor's key handling, past OnKeyDown; the other Enter fires it. A memo
+// that is not in place always fires it.
+TEST(MemoInplace, TheEnterThatTypesALineBreakSkipsOnKeyDown) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 400));
+  struct Case {
+    bool WantReturns;
+    bool Ctrl;
+    bool Fired;
+  } Cases[] = {{true, false, false}, {true, true, true}, {false, true, false}, {false, false, true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "WantReturns " << C.WantReturns << " Ctrl " << C.Ctrl);
+    TcxInplaceEditList List;
+    auto P = TcxCustomEditProperties::Create(TcxMemoProperties::StaticClass(), nullptr);
+    static_cast<TcxMemoProperties*>(P.get())->SetWantReturns(C.WantReturns);
+    auto* E = static_cast<TcxCustomMemo*>(List.GetEdit(P.get()));
+    E->SetParent(Form.get());
+    E->SetBounds(10, 10, 200, 90);
+    int KeyDowns = 0;
+    E->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+      if (Key == VK_RETURN) ++KeyDowns;
+    };
+    Form->Show();
+    H.RunUntilIdle();
+    TcxCustomEditData* Data = nullptr;
+    E->Activate(Data);
+    std::unique_ptr<TcxCustomEditData> HostsData(Data);
+    H.RunUntilIdle();
+    H.Key(VK_RETURN, false, C.Ctrl);
+    H.RunUntilIdle();
+    EXPECT_EQ(KeyDowns, C.Fired ? 1 : 0);
+    E->Deactivate();
+    H.RunUntilIdle();
+  }
+}

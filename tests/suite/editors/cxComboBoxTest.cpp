@@ -1342,3 +1342,22 @@ TEST_F(ComboBoxTest, InTheFreeStyleTheItemFollowsTheTextOnlyWhileTheListIsOpen) 
     H.RunUntilIdle();
   }
 }
+
+// Leaving the editor closes an open list without taking its highlighted row.
+TEST_F(ComboBoxTest, LeavingTheEditorClosesTheListWithoutChoosing) {
+  Combo->SetItemIndex(0);
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  Events.clear();
+  Next->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Beijing");
+  EXPECT_EQ(Combo->ItemIndex(), 0);
+  EXPECT_EQ(Events, (std::vector<String>{"closeup"}));
+}

@@ -1361,3 +1361,32 @@ TEST_F(ComboBoxTest, LeavingTheEditorClosesTheListWithoutChoosing) {
   EXPECT_EQ(Combo->ItemIndex(), 0);
   EXPECT_EQ(Events, (std::vector<String>{"closeup"}));
 }
+
+// Not sized by its content, the popup takes the width and height set: a width of 0 is the
+// editor's (its anchor's) width, a height of 0 the minimum height; a sizeable popup never goes
+// below its minimums.
+TEST_F(PopupEditTest, WithoutAutoSizeThePopupTakesTheSizeSet) {
+  Edit->Properties()->SetPopupAutoSize(false);
+  struct Case {
+    int Width, Height;
+    bool Sizeable;
+    int ExpectedWidth, ExpectedHeight;  // -1: the anchor's width
+  } Cases[] = {{0, 0, true, -1, 100}, {260, 140, true, 260, 140}, {0, 120, false, -1, 120}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Width << "x" << C.Height);
+    Edit->Properties()->SetPopupSizeable(C.Sizeable);
+    Edit->Properties()->SetPopupWidth(C.Width);
+    Edit->Properties()->SetPopupHeight(C.Height);
+    TRect Seen, Anchor;
+    H.Then([&] {
+      Seen = Edit->PopupWindow()->BoundsRect();
+      Anchor = Edit->GetPopupOwnerBounds();
+      Edit->CloseUp(false);
+    });
+    Edit->DropDown();
+    H.RunUntilIdle();
+    ASSERT_FALSE(IsRectEmpty(Seen));
+    EXPECT_EQ(Seen.Right - Seen.Left, C.ExpectedWidth < 0 ? Anchor.Right - Anchor.Left : C.ExpectedWidth);
+    EXPECT_EQ(Seen.Bottom - Seen.Top, C.ExpectedHeight);
+  }
+}

@@ -1390,3 +1390,18 @@ TEST_F(PopupEditTest, WithoutAutoSizeThePopupTakesTheSizeSet) {
     EXPECT_EQ(Seen.Bottom - Seen.Top, C.ExpectedHeight);
   }
 }
+
+// Pressing the drop-down button and dragging into the opened list hands the drag to the list:
+// releasing over a row chooses it in one gesture.
+TEST_F(ComboBoxTest, PressOnTheButtonDragToARowAndReleaseChoosesIt) {
+  H.Press(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  H.MoveTo(Row(2));
+  H.RunUntilIdle();
+  H.Release(Row(2));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Guangzhou");
+  EXPECT_EQ(Combo->ItemIndex(), 2);
+}

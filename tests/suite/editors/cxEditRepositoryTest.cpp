@@ -9,6 +9,7 @@
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/StdCtrls.h"
 #include "suite/editors/cxDropDownEdit.h"
+#include "suite/editors/cxSpinEdit.h"
 #include "suite/editors/cxTextEdit.h"
 #include "tests/platform/ui/TestForms.h"
 
@@ -408,6 +409,39 @@ TEST_F(RepositoryTest, AnImmediatePostComboPostsTheAcceptedItem) {
   H.RunUntilIdle();
   EXPECT_FALSE(E->DroppedDown());
   EXPECT_EQ(Posted, (std::vector<String>{"Chengdu"}));
+  E->Deactivate();
+  H.RunUntilIdle();
+}
+
+// An in-place spin editor with ImmediatePost posts every step at once; a step that does not
+// move the value (at a bound) posts nothing.
+TEST_F(RepositoryTest, AnImmediatePostSpinEditorPostsEachStep) {
+  TcxInplaceEditList List;
+  auto P = TcxCustomEditProperties::Create(TcxSpinEditProperties::StaticClass(), nullptr);
+  auto* SP = static_cast<TcxSpinEditProperties*>(P.get());
+  SP->SetImmediatePost(true);
+  SP->SetMinValue(0);
+  SP->SetMaxValue(2);
+  auto* E = static_cast<TcxSpinEdit*>(List.GetEdit(P.get()));
+  E->SetParent(Form.get());
+  E->SetBounds(10, 10, 120, 20);
+  std::vector<String> Posted;
+  E->OnInplacePost = [&](TObject*) { Posted.push_back(VarToStr(E->EditValue())); };
+  Form->Show();
+  H.RunUntilIdle();
+  TcxCustomEditData* Data = nullptr;
+  E->SetEditValue(Variant(1.0));
+  E->Activate(Data);
+  std::unique_ptr<TcxCustomEditData> HostsData(Data);
+  H.RunUntilIdle();
+  H.Key(VK_UP);
+  H.RunUntilIdle();
+  H.Key(VK_UP);  // already at the maximum
+  H.RunUntilIdle();
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Posted, (std::vector<String>{"2", "1"}));
+  EXPECT_EQ(E->Text(), "1");
   E->Deactivate();
   H.RunUntilIdle();
 }

@@ -743,12 +743,12 @@ void TCustomDBEditEh::KeyPress(char32_t& Key) {
     Key = 0;
     return;
   }
+  // Esc that reaches the edit takes back what was typed and selects the whole text; an
+  // unchanged edit is asked for it only when no cancel button wants it (CM_WANTSPECIALKEY).
   if (Key == 27) {
-    if (FDataLink->IsModified() || Modified()) {
-      FDataLink->Reset();
-      SelectAll();
-      Key = 0;
-    }
+    FDataLink->Reset();
+    SelectAll();
+    Key = 0;
     return;
   }
   if (Key >= 32 && Field() != nullptr && !IsValidChar(Key)) {

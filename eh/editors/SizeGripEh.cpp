@@ -145,6 +145,12 @@ void TSizeGripEh::MouseMove(TShiftState Shift, int X, int Y) {
   }
   int oldW = parent->ClientWidth(), oldH = parent->ClientHeight();
   parent->SetBounds(left, top, std::max(width, Width()), std::max(height, Height()));
+  // The parent may take another size than asked (a list keeps whole rows): a grip on the
+  // left or at the top keeps the opposite edge where it was all the same.
+  const TRect got = parent->BoundsRect();
+  const int keptLeft = OnRight() ? got.Left : FParentBounds.Right - got.Width();
+  const int keptTop = OnBottom() ? got.Top : FParentBounds.Bottom - got.Height();
+  if (keptLeft != got.Left || keptTop != got.Top) parent->SetBounds(keptLeft, keptTop, got.Width(), got.Height());
   if ((parent->ClientWidth() != oldW || parent->ClientHeight() != oldH) && OnParentResized) OnParentResized(this);
   UpdatePosition();
 }

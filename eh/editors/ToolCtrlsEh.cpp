@@ -666,8 +666,9 @@ TPoint PlaceDropDownRect(const TRect& Master, TWinControl* DropDown, int Align) 
   if ((work.Bottom < Master.Bottom + h && Master.Top - h >= work.Top) ||
       (Master.Top - h < work.Top && work.Bottom - Master.Bottom < Master.Top - work.Top)) {
     if (Master.Top - h < work.Top) h = Master.Top - work.Top;
-    top = Master.Top - h;
     DropDown->SetHeight(h);
+    // A list of whole rows may take less than it was given: it still ends at the master.
+    top = Master.Top - DropDown->Height();
     DropDown->Perform(WM_EH_SIZEGRIPPOSITION, 2);
   } else {
     if (Master.Bottom + h > work.Bottom) h = work.Bottom - Master.Bottom;

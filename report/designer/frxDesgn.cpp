@@ -1431,6 +1431,18 @@ bool TfrxDesignerForm::CloseQuery() {
   return TfrxCustomDesigner::CloseQuery();
 }
 
+void TfrxDesignerForm::DoShow() {
+  TfrxCustomDesigner::DoShow();
+  // The page shown takes the keys from the start, as it does when a page is shown later;
+  // the form would otherwise give them to its first box (the zoom box), whose text the
+  // clipboard keys would then edit.
+  if (ActiveControl() == nullptr) {
+    TWinControl* first = Page() == nullptr ? static_cast<TWinControl*>(FCodeWindow)
+                                           : (FDialogForm == nullptr ? FScrollBox : nullptr);
+    if (first != nullptr && first->CanFocus()) SetActiveControl(first);
+  }
+}
+
 void TfrxDesignerForm::DoClose(TCloseAction& Action) {
   TfrxCustomDesigner::DoClose(Action);
   Action = caHide;
@@ -1478,7 +1490,10 @@ void TfrxDesignerForm::KeyDown(Word& Key, TShiftState Shift) {
     }
     return;
   }
-  if (Page() != nullptr) {
+  // In a text box (the inspector's value, the in-place text editor, a tool bar's box) the
+  // clipboard keys edit its text, not the page's objects.
+  const bool typing = dynamic_cast<TCustomEdit*>(active) != nullptr || dynamic_cast<TCustomComboBox*>(active) != nullptr;
+  if (Page() != nullptr && !typing) {
     if (Key == VK_INSERT && Shift.Contains(ssShift)) {
       PasteObjects();
       Key = 0;

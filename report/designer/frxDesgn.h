@@ -20,6 +20,7 @@ class TAction;
 class TActionList;
 class TBasicActionLink;
 class TComboBox;
+class TCustomEdit;
 class TMainMenu;
 class TOpenDialog;
 class TSaveDialog;
@@ -344,6 +345,8 @@ public:
 
 protected:
   void DoClose(TCloseAction& Action) override;
+  bool IsShortCut(TMessage& Message) override;
+  void DoShow() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
@@ -356,6 +359,9 @@ private:
   // While a dialog page is designed, keys go to the workspace first unless the inspector's
   // edit (or the workspace itself) has the focus.
   bool KeysGoToWorkspace() const;
+  // The text box that has the focus (the inspector's value, the text editor on the page, a
+  // tool bar's box); none otherwise.
+  TCustomEdit* FocusedTextBox() const;
   void CreateToolbars();
   void BuildPalette();
   TfrxReportPage* AddNewPage();

@@ -948,6 +948,27 @@ void TfrxDesignerForm::UpdatePasteCommand() {
 
 // --- editing ---
 
+// While a text box has the focus the keys that edit text are its own: Ctrl+X in the text
+// editor on the page cuts text, not the object being edited.
+bool TfrxDesignerForm::IsShortCut(TMessage& Message) {
+  if (FocusedTextBox() != nullptr) {
+    static const TShortCut kTextKeys[] = {ShortCut('A', TShiftState{ssCtrl}), ShortCut('C', TShiftState{ssCtrl}),
+                                          ShortCut('V', TShiftState{ssCtrl}), ShortCut('X', TShiftState{ssCtrl}),
+                                          ShortCut('Z', TShiftState{ssCtrl})};
+    const TShortCut key = ShortCutFromMessage(Message);
+    if (std::find(std::begin(kTextKeys), std::end(kTextKeys), key) != std::end(kTextKeys)) return false;
+  }
+  return TfrxCustomDesigner::IsShortCut(Message);
+}
+
+TCustomEdit* TfrxDesignerForm::FocusedTextBox() const {
+  TWinControl* active = const_cast<TfrxDesignerForm*>(this)->ActiveControl();
+  if (auto* edit = dynamic_cast<TCustomEdit*>(active)) return edit;
+  // A box one can type into has an edit part (null for a pick-only list).
+  if (auto* combo = dynamic_cast<TCustomComboBox*>(active)) return combo->EditControl();
+  return nullptr;
+}
+
 void TfrxDesignerForm::Undo() {
   if (IsPreviewDesigner()) return;
   if (Page() == nullptr) {

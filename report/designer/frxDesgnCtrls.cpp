@@ -158,17 +158,24 @@ void TfrxScrollBox::Dispatch(TMessage& Message) {
   TScrollBox::Dispatch(Message);
 }
 
+namespace {
+
+// A key passed on keeps the Alt state it came with (the other modifiers are read from the
+// keyboard): Alt+arrow places an object against its neighbour, a plain arrow selects it.
+LPARAM KeyData(TShiftState Shift) { return Shift.Contains(ssAlt) ? KF_ALTDOWN_LPARAM : 0; }
+
+}  // namespace
+
 void TfrxScrollBox::KeyDown(Word& Key, TShiftState Shift) {
-  (void)Shift;
   TScrollBox::KeyDown(Key, Shift);
   for (int i = 0; i < ControlCount(); ++i)
-    if (auto* w = dynamic_cast<TWinControl*>(Controls(i))) w->Perform(WM_KEYDOWN, Key, 0);
+    if (auto* w = dynamic_cast<TWinControl*>(Controls(i))) w->Perform(WM_KEYDOWN, Key, KeyData(Shift));
 }
 
 void TfrxScrollBox::KeyUp(Word& Key, TShiftState Shift) {
   TScrollBox::KeyUp(Key, Shift);
   for (int i = 0; i < ControlCount(); ++i)
-    if (auto* w = dynamic_cast<TWinControl*>(Controls(i))) w->Perform(WM_KEYUP, Key, 0);
+    if (auto* w = dynamic_cast<TWinControl*>(Controls(i))) w->Perform(WM_KEYUP, Key, KeyData(Shift));
 }
 
 void TfrxScrollBox::KeyPress(char32_t& Key) {

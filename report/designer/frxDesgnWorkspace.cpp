@@ -816,6 +816,11 @@ void TfrxDesignerWorkspace::ReportPosition() {
     OnPositionChange(this, {w, h, sw != 0 ? w / sw : 1, sh != 0 ? h / sh : 1});
     return;
   }
+  if (FMode == dmSizeBand && FMouseIsDown && FSizedBand != nullptr) {
+    // The band whose edge is dragged, whatever is selected.
+    OnPositionChange(this, {FSizedBand->Left(), FSizedBand->Top(), FSizedBand->Width(), FSizedBand->Height()});
+    return;
+  }
   OnPositionChange(this, SelectedCount() == 0 ? TfrxFloatRect{FLastMouseX, FLastMouseY, 0, 0} : SelectionBounds());
 }
 
@@ -923,6 +928,8 @@ void TfrxDesignerWorkspace::MouseMove(TShiftState Shift, int X, int Y) {
     FSelectionRect.Right = X;
     FSelectionRect.Bottom = Y;
     Invalidate();
+    // The rulers mark the mouse while the band is drawn.
+    if (OnPositionChange) OnPositionChange(this, {X / FScale, Y / FScale, 0, 0});
     return;
   }
   double dx = X / FScale - FLastMouseX, dy = Y / FScale - FLastMouseY;
@@ -933,6 +940,8 @@ void TfrxDesignerWorkspace::MouseMove(TShiftState Shift, int X, int Y) {
       FInsertWidth += dx;
       FInsertHeight += dy;
       Invalidate();
+      // The status bar shows the place and size the new object is given.
+      if (OnPositionChange) OnPositionChange(this, {FInsertLeft, FInsertTop, FInsertWidth, FInsertHeight});
     }
     return;
   }

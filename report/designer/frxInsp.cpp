@@ -163,6 +163,11 @@ TfrxObjectInspector::TfrxObjectInspector(TComponent* AOwner) : TForm(AOwner) {
   Box->HorzScrollBar()->SetVisible(false);
   Box->SetAutoScroll(false);
   Box->OnResize = [this](TObject*) { LayoutRows(); };
+  // The rows scroll by whole rows, not by the box's own wheel step of several lines.
+  Box->OnMouseWheel = [this](TObject*, TShiftState, int WheelDelta, TPoint, bool& Handled) {
+    ScrollRows(WheelDelta);
+    Handled = true;
+  };
 
   GridPanel = new TInspPanel(this);
   GridPanel->SetParent(Box);
@@ -239,6 +244,9 @@ TfrxObjectInspector::TfrxObjectInspector(TComponent* AOwner) : TForm(AOwner) {
   addItem("Paste", static_cast<TShortCut>(int(VK_INSERT) | int(scShift)), [this] { Edit1->PasteFromClipboard(); });
   addItem("Copy", static_cast<TShortCut>(int('C') | int(scCtrl)), [this] { Edit1->CopyToClipboard(); });
   addItem("Copy", static_cast<TShortCut>(int(VK_INSERT) | int(scCtrl)), [this] { Edit1->CopyToClipboard(); });
+  // Its keys come before the designer's commands of the same keys while the inspector has
+  // the focus: they edit the value, not the page's objects.
+  SetPopupMenu(PopupMenu1);
 
   FHintWindow = std::make_unique<THintWindow>();
   FHintWindow->SetColor(clInfoBk);
@@ -824,6 +832,13 @@ void TfrxObjectInspector::Deactivate() {
 bool TfrxObjectInspector::DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) {
   (void)Shift;
   (void)MousePos;
-  Box->VertScrollBar()->SetPosition(Box->VertScrollBar()->Position() - (WheelDelta > 0 ? 1 : -1) * FItemHeight);
+  ScrollRows(WheelDelta);
   return true;
+}
+
+void TfrxObjectInspector::ScrollRows(int WheelDelta) {
+  // A row per notch; a turn of several notches reported at once moves as far.
+  int notches = WheelDelta / WHEEL_DELTA;
+  if (notches == 0) notches = WheelDelta > 0 ? 1 : WheelDelta < 0 ? -1 : 0;
+  Box->VertScrollBar()->SetPosition(Box->VertScrollBar()->Position() - notches * FItemHeight);
 }

@@ -114,6 +114,8 @@ protected:
 
 private:
   TfrxPropertyList* ShownList() const;
+  // Scrolls the rows by whole rows for a wheel turn.
+  void ScrollRows(int WheelDelta);
   TfrxPropertyItem* FindRow(int Row, int& Level) const;
   void SetValueAt(int Row, const String& Text);
   void ReportChange();

@@ -576,16 +576,23 @@ void TcxCustomRadioGroup::ButtonClicked(TcxCustomRadioGroupButton* AButton) {
   if (FInternalUpdating || !AButton->Checked()) return;
   const int I = IndexOfButton(AButton);
   if (I == FItemIndex) return;
+  // The change is reported once it is whole: with ImmediatePost the chosen item (clicked, or
+  // checked by its button taking the focus) is posted first.
   LockChangeEvents(true);
   SetUserChanging(true);
+  TObjectRef Alive(this);
   try {
     SetItemIndex(I);
-  } catch (...) {
     SetUserChanging(false);
-    LockChangeEvents(false);
+    if (FItemIndex == I && RadioProperties()->ImmediatePost() && CanPostEditValue()) InternalPostEditValue(true);
+  } catch (...) {
+    if (Alive) {
+      SetUserChanging(false);
+      LockChangeEvents(false);
+    }
     throw;
   }
-  SetUserChanging(false);
+  if (!Alive) return;
   LockChangeEvents(false);
   // A refused change leaves the old button checked.
   if (FItemIndex != I) CheckButton(FItemIndex);
@@ -595,8 +602,7 @@ void TcxCustomRadioGroup::ButtonFocused(TcxCustomRadioGroupButton* AButton) {
   const int I = IndexOfButton(AButton);
   if (I == FItemIndex || FInternalUpdating || GetKeyState(VK_LBUTTON) < 0) return;
   if (!RadioProperties()->CanModify()) return;
-  AButton->SetChecked(true);  // reported through the button's click
-  if (FItemIndex == I && RadioProperties()->ImmediatePost() && CanPostEditValue()) InternalPostEditValue(true);
+  AButton->SetChecked(true);  // taken on through the button's click
 }
 
 void TcxCustomRadioGroup::Activate(TcxCustomEditData*& AEditData) {

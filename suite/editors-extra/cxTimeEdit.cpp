@@ -165,6 +165,9 @@ void TcxCustomTimeEditProperties::UpdateTimeEditMask() {
 }
 
 void TcxCustomTimeEditProperties::FormatChanged() {
+  // The first time properties of a run joined the format controller before the listener
+  // that rebuilds the masks, and so hear of a change first: the masks are rebuilt here too.
+  UpdateTimeMasks();
   BeginUpdate();
   UpdateTimeEditMask();
   EndUpdate();

@@ -616,14 +616,15 @@ void TcxCustomFilterControl::SaveToFile(const String& AFileName) {
 
 void TcxCustomFilterControl::LoadFromStream(TStream* AStream) {
   if (!HasItems()) RaiseFilterControlError(cxLoadResourceString(&cxSFilterErrorBuilding));
-  // A damaged or foreign stream leaves the builder with the filter it had.
+  // A damaged or foreign stream leaves the builder with the filter it had; the error says
+  // what went wrong (a read error of the stream, or a filter the builder cannot show).
   TMemoryStream Backup;
   FCriteria->WriteData(&Backup);
   try {
     Clear();
     FCriteria->ReadData(AStream);
     RebuildRows();
-  } catch (const std::exception& E) {
+  } catch (...) {
     Backup.SetPosition(0);
     try {
       FCriteria->ReadData(&Backup);
@@ -631,8 +632,7 @@ void TcxCustomFilterControl::LoadFromStream(TStream* AStream) {
     } catch (...) {
       Clear();
     }
-    if (dynamic_cast<const EcxFilterControlError*>(&E) != nullptr) throw;
-    RaiseFilterControlError(cxLoadResourceString(&cxSFilterErrorBuilding));
+    throw;
   }
 }
 

@@ -186,9 +186,11 @@ TcxGridBand::TcxGridBand(TcxGridBands* ABands)
 
 // ---------------------------------------------------------------- styles
 
-TcxGridBandStyles::TcxGridBandStyles(TcxGridBand* ABand) : TcxStyles(ABand), FBand(ABand) {}
+TcxGridBandStyles::TcxGridBandStyles(TcxGridBand* ABand) : TcxCustomGridStyles(ABand), FBand(ABand) {}
 
 TcxGridBandedTableView* TcxGridBandStyles::GridView() const { return FBand->GridView(); }
+
+TcxCustomGridView* TcxGridBandStyles::GetGridView() const { return GridView(); }
 
 void TcxGridBandStyles::Assign(TPersistent* Source) {
   TcxStyles::Assign(Source);
@@ -207,7 +209,7 @@ void TcxGridBandStyles::GetDefaultViewParams(int Index, const void* AData, TcxVi
           static_cast<TcxCustomGridRecord*>(const_cast<void*>(AData)), nullptr, AParams);
       break;
     case bsHeader: View->GetBandHeaderParams(FBand, AParams); break;
-    default: TcxStyles::GetDefaultViewParams(Index, AData, AParams);
+    default: TcxCustomGridStyles::GetDefaultViewParams(Index, AData, AParams);
   }
 }
 
@@ -222,8 +224,10 @@ void TcxGridBandStyles::GetContentParams(TcxCustomGridRecord* ARecord, TcxViewPa
 }
 
 void TcxGridBandStyles::Changed(int Index) {
-  (void)Index;
-  if (!GridView()->IsDestroying()) GridView()->LayoutChanged();
+  if (GridView()->IsDestroying())
+    TcxStyles::Changed(Index);
+  else
+    TcxCustomGridStyles::Changed(Index);
 }
 
 TcxGridBandedTableView* TcxGridBandedTableViewStyles::GridView() const {
@@ -2939,6 +2943,11 @@ namespace {
   return true;
 }();
 }  // namespace
+
+void TcxGridBandedTableView::GetFakeComponentLinks(std::vector<TComponent*>& AList) {
+  TcxGridTableView::GetFakeComponentLinks(AList);
+  for (int I = 0; I < FBands->Count(); ++I) FBands->Items(I)->Styles()->GetFakeComponentLinks(AList);
+}
 
 std::unique_ptr<TcxCustomGridBackgroundBitmaps> TcxGridBandedTableView::CreateBackgroundBitmaps() {
   return std::make_unique<TcxGridBandedTableBackgroundBitmaps>(this);

@@ -103,12 +103,14 @@ enum : int { bsBackground = 0, bsContent = 1, bsHeader = 2 };
 
 // The band's own look: its background (under short column headers), the content of its
 // cells and free cell room, and its header. Unassigned, each takes the view's.
-class TcxGridBandStyles : public TcxStyles {
-  TRAVEL_CLASS(TcxGridBandStyles, TcxStyles)
+class TcxGridBandStyles : public TcxCustomGridStyles {
+  TRAVEL_CLASS(TcxGridBandStyles, TcxCustomGridStyles)
 public:
   explicit TcxGridBandStyles(TcxGridBand* ABand);
   TcxGridBand* Band() const { return FBand; }
   TcxGridBandedTableView* GridView() const;
+  // The band's looks are its view's: a change is a size change of the view.
+  TcxCustomGridView* GetGridView() const override;
   TcxStyle* Background() const { return static_cast<TcxStyle*>(GetStyle(bsBackground)); }
   void SetBackground(TcxStyle* Value) { SetStyle(bsBackground, Value); }
   TcxStyle* Content() const { return static_cast<TcxStyle*>(GetStyle(bsContent)); }
@@ -1321,6 +1323,8 @@ protected:
   std::unique_ptr<TcxCustomGridTableOptionsCustomize> CreateOptionsCustomize() override;
   std::unique_ptr<TcxCustomGridViewStyles> CreateStyles() override;
   std::unique_ptr<TcxCustomGridBackgroundBitmaps> CreateBackgroundBitmaps() override;
+  // The components the view's looks, its items' and its bands' looks come from.
+  void GetFakeComponentLinks(std::vector<TComponent*>& AList) override;
   TcxCustomGridTableItem* NewItem() override;
   // The bands are stored as the list "Bands", one property list per band.
   void DefineProperties(TFiler* Filer) override;

@@ -1,6 +1,6 @@
 // Any bytes as a filter file (.flt) opened in a grid's filter builder: loading builds the
-// builder's rows or fails with the builder's own error, leaving the filter it had; what
-// loaded applies to the grid.
+// builder's rows or fails with the stream's read error or the builder's own error, leaving
+// the filter it had; what loaded applies to the grid.
 #include <cstddef>
 #include <cstdint>
 
@@ -61,6 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* Data, std::size_t Size
   try {
     builder.LoadFromStream(&in);
   } catch (const EcxFilterControlError&) {
+    return 0;
+  } catch (const EReadError&) {
     return 0;
   }
   builder.FilterExpressionText();

@@ -227,3 +227,24 @@ TEST(UnboundCheckBox, ReadingOrderMirrorsTheSideOfTheBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// Esc takes back a toggle that was not yet posted: the field's state returns and nothing is
+// written; with the field's state already shown Esc changes nothing.
+TEST_F(CheckBoxTest, EscBringsTheFieldsStateBack) {
+  ClickBox();
+  ASSERT_EQ(Box->State(), cbUnchecked);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_EQ(Box->State(), cbChecked);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_EQ(Box->State(), cbChecked);
+  Other->SetFocus();
+  H.RunUntilIdle();
+  if (Query.State() != dsBrowse) Query.Post();
+  EXPECT_TRUE(Query.FieldByName("VIP")->AsBoolean());
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include "eh/editors/DBCtrlsEh.h"
 #include "eh/editors/PopupListboxEh.h"
+#include "eh/editors/SizeGripEh.h"
 #include "platform/gfx/ImageList.h"
 #include "tests/eh/editors/DBTableFixture.h"
 #include "tests/platform/ui/ControlTestKit.h"
@@ -264,6 +265,104 @@ TEST_F(ComboTest, ItemImagesFollowTheItemAndClearEmptiesTheKey) {
   Combo->Clear();
   EXPECT_TRUE(Query.FieldByName("LeiBie")->IsNull());
   EXPECT_EQ(Combo->ItemIndex(), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// A sizable list that the user resizes with its grip keeps that size: closing it writes its
+// row count and width back into DropDownBox, which the next drop-down uses. A list only
+// opened and closed leaves DropDownBox alone.
+TEST_F(ComboTest, AListResizedWithItsGripKeepsItsSizeInTheDropDownBox) {
+  TextMode();
+  Combo->Items()->SetText("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\n");
+  Combo->DropDownBox()->SetSizable(true);
+  Combo->DropDownBox()->SetRows(4);
+  Focus();
+  Combo->DropDown();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->ListVisible());
+  Combo->CloseUp(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->DropDownBox()->Rows(), 4);
+  EXPECT_EQ(Combo->DropDownBox()->Width(), 0);
+  Combo->DropDown();
+  H.RunUntilIdle();
+  TPopupListboxEh* l = Combo->PopupList();
+  ASSERT_TRUE(l->SizeGrip()->Visible());
+  const int w = l->Width(), itemHeight = l->ItemHeight();
+  TSizeGripEh* g = l->SizeGrip();
+  TPoint from = g->ClientToScreen({g->Width() - 2, g->Height() - 2});
+  H.Press(from);
+  H.RunUntilIdle();
+  H.MoveTo({from.X + 25, from.Y + 2 * itemHeight});
+  H.Release({from.X + 25, from.Y + 2 * itemHeight});
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->ListVisible());
+  Combo->CloseUp(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->DropDownBox()->Rows(), 6);
+  EXPECT_EQ(Combo->DropDownBox()->Width(), w + 25);
+  Combo->DropDown();
+  H.RunUntilIdle();
+  EXPECT_EQ(l->RowCount(), 6);
+  EXPECT_EQ(l->Width(), w + 25);
+  Combo->CloseUp(false);
+  H.RunUntilIdle();
+}
+
+// OnNotInList hears the text when it is committed while no item matches it, and only then.
+TEST_F(ComboTest, OnNotInListHearsATextThatNoItemMatches) {
+  TextMode();
+  std::vector<String> heard;
+  Combo->OnNotInList = [&](TObject*, const String& Text, bool&) { heard.push_back(Text); };
+  Focus();
+  Combo->SelectAll();
+  H.Type("Wuxi");
+  H.RunUntilIdle();
+  Leave();
+  EXPECT_EQ(heard, std::vector<String>{"Wuxi"});
+  Focus();
+  Combo->SelectAll();
+  H.Type("Shenzhen");
+  H.RunUntilIdle();
+  Leave();
+  EXPECT_EQ(heard, std::vector<String>{"Wuxi"});
+  EXPECT_EQ(Query.FieldByName("ChengShi")->AsString(), "Shenzhen");
+}
+
+}  // namespace
+
+namespace {
+
+// With AutoDrop a typed character opens the list (in either mode) and the typing goes on in
+// the edit; the list stands by the edit's edge that DropDownBox.Align names.
+TEST_F(ComboTest, AutoDropOpensTheListOnTypingAlignedAsAsked) {
+  TextMode();
+  Combo->DropDownBox()->SetAutoDrop(true);
+  Combo->DropDownBox()->SetWidth(220);
+  const struct {
+    TDropDownAlign Align;
+    int Left;  // relative to the edit's left edge in screen coordinates
+  } cases[] = {{daLeft, 0}, {daRight, 150 - 220}, {daCenter, -(220 - 150) / 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.Align));
+    Combo->DropDownBox()->SetAlign(c.Align);
+    Focus();
+    Combo->SelectAll();
+    H.Type("S");
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->ListVisible());
+    EXPECT_EQ(Combo->Text().substr(0, 1), "S");
+    TPopupListboxEh* l = Combo->PopupList();
+    EXPECT_EQ(l->Width(), 220);
+    EXPECT_EQ(l->Left(), Combo->Parent()->ClientToScreen({Combo->Left(), 0}).X + c.Left);
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+    EXPECT_FALSE(Combo->ListVisible());
+    Leave();
+  }
 }
 
 }  // namespace

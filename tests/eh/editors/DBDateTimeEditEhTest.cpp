@@ -716,3 +716,36 @@ TEST_F(DateEditTest, TheLocalesYearDigitsAreReadOnEachEntry) {
 }
 
 }  // namespace
+
+namespace {
+
+// The wheel over the edit steps the element under the caret (up: one more), and over the
+// open calendar moves its day (down: one day later) without touching the edit's text.
+TEST_F(DateEditTest, TheWheelStepsTheElementAndMovesTheCalendarsDay) {
+  Focus();
+  Edit->SetSelStart(9);  // in the day
+  auto wheel = [&](TWinControl* Over, int Delta) {
+    SendMessage(Over->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<Word>(Delta)), PointToLParam(Center(Over)));
+    H.RunUntilIdle();
+  };
+  wheel(Edit, WHEEL_DELTA);
+  EXPECT_EQ(Edit->EditText(), "2026-03-16");
+  wheel(Edit, -WHEEL_DELTA);
+  wheel(Edit, -WHEEL_DELTA);
+  EXPECT_EQ(Edit->EditText(), "2026-03-14");
+  H.Click(ButtonCentre());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->CalendarVisible());
+  const TDateTime Shown = Calendar()->Date();
+  wheel(Edit, -WHEEL_DELTA);
+  EXPECT_DOUBLE_EQ(Calendar()->Date(), Shown + 1);
+  EXPECT_EQ(Edit->EditText(), "2026-03-14");
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  // A read-only edit does not step.
+  Edit->SetReadOnly(true);
+  wheel(Edit, WHEEL_DELTA);
+  EXPECT_EQ(Edit->EditText(), "2026-03-14");
+}
+
+}  // namespace

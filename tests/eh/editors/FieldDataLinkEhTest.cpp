@@ -249,6 +249,83 @@ TEST_F(GripTest, CornerChangesAndDraggingResizesTheList) {
   EXPECT_EQ(g->Left() + g->Width(), list->ClientWidth());
 }
 
+// A list opened above its edit, aligned to the right, has its grip at the top left:
+// dragging it up and left grows the list upwards and leftwards while its bottom and right
+// edges stay where they are (next to the edit), in whole rows, and never past the work area.
+TEST_F(GripTest, ATopLeftGripGrowsTheListUpAndLeftKeepingItsOtherEdges) {
+  auto* list = new TPopupListboxEh(Form.get());
+  list->Items()->SetText("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\n");
+  list->SetItemHeight(16);
+  list->HandleNeeded();
+  list->SetBounds(0, 0, 120, 100);
+  list->SetRowCount(4);
+  list->ShowAt({300, 300});
+  H.RunUntilIdle();
+  TSizeGripEh* g = list->SizeGrip();
+  g->SetPosition(0);
+  g->UpdatePosition();
+  ASSERT_EQ(g->Left(), 0);
+  ASSERT_EQ(g->Top(), 0);
+  const TRect before = list->BoundsRect();
+  const int rows = list->RowCount();
+  TPoint from = g->ClientToScreen({2, 2});
+  H.Press(from);
+  H.RunUntilIdle();
+  H.MoveTo({from.X - 30, from.Y - 40});
+  H.Release({from.X - 30, from.Y - 40});
+  H.RunUntilIdle();
+  const TRect after = list->BoundsRect();
+  EXPECT_EQ(after.Right, before.Right);
+  EXPECT_EQ(after.Bottom, before.Bottom);
+  EXPECT_EQ(after.Left, before.Left - 30);
+  EXPECT_EQ(list->RowCount(), rows + 2);  // 40 pixels up: two more rows of 16
+  EXPECT_TRUE(list->SizeGripResized());
+  EXPECT_EQ(g->Left(), 0);
+  EXPECT_EQ(g->Top(), 0);
+  // Far beyond the work area's top left corner: the list stops at it.
+  TRect work;
+  SystemParametersInfo(SPI_GETWORKAREA, 0, &work);
+  from = g->ClientToScreen({2, 2});
+  H.Press(from);
+  H.RunUntilIdle();
+  H.MoveTo({work.Left - 500, work.Top - 500});
+  H.Release({work.Left - 500, work.Top - 500});
+  H.RunUntilIdle();
+  EXPECT_GE(list->Left(), work.Left);
+  EXPECT_GE(list->Top(), work.Top);
+  EXPECT_EQ(list->BoundsRect().Right, before.Right);
+  EXPECT_EQ(list->BoundsRect().Bottom, before.Bottom);
+}
+
+// The grip is hatched towards its corner: along the edge it touches, from one pixel in,
+// every four pixels one line in the highlight colour, two in the shadow colour and one in
+// the face colour.
+TEST_F(GripTest, TheGripIsHatchedTowardsItsCorner) {
+  auto* list = new TPopupListboxEh(Form.get());
+  list->Items()->SetText("a\nb\nc\nd\ne\nf\n");
+  list->SetItemHeight(16);
+  list->HandleNeeded();
+  list->SetBounds(0, 0, 120, 100);
+  list->SetRowCount(4);
+  list->ShowAt({300, 300});
+  H.RunUntilIdle();
+  TSizeGripEh* g = list->SizeGrip();
+  g->SetTriangleWindow(false);
+  g->Invalidate();
+  H.RunUntilIdle();
+  ASSERT_EQ(g->Position(), 2);
+  auto kind = [&](int X, int Y) {
+    const std::uint32_t p = H.Pixel(g->ClientToScreen({X, Y}));
+    if (p == ColorToRGB(clBtnHighlight)) return 'h';
+    if (p == ColorToRGB(clBtnShadow)) return 's';
+    if (p == ColorToRGB(clBtnFace)) return 'f';
+    return '?';
+  };
+  String bottom;
+  for (int x = 1; x < 13; ++x) bottom += kind(x, g->Height() - 1);
+  EXPECT_EQ(bottom, "hssfhssfhssf");
+}
+
 class EditBaseTest : public ::testing::Test, public TControlTest {
 protected:
   MemoryData D;
@@ -621,6 +698,38 @@ TEST_F(EditBaseTest, EmptyingAMaskedEditClosesTheMRUList) {
     Other->SetFocus();
     H.RunUntilIdle();
   }
+}
+
+// Esc that reaches the edit (no cancel button takes it) brings the field's value back and
+// selects the whole text, whether or not anything was typed: an unchanged edit selects its
+// text all the same.
+TEST_F(EditBaseTest, EscBringsTheFieldBackAndSelectsTheWholeText) {
+  Edit->SetDataSource(&D.Source);
+  Edit->SetDataField("XingMing");
+  const struct {
+    const char* Name;
+    const char* Typed;
+  } cases[] = {{"unchanged", ""}, {"typed over", "李四"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Edit->SetFocus();
+    H.RunUntilIdle();
+    Edit->SetSelStart(1);
+    Edit->SetSelLength(0);
+    if (*c.Typed != 0) {
+      H.Type(c.Typed);
+      H.RunUntilIdle();
+      ASSERT_NE(Edit->Text(), "张三");
+    }
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->Text(), "张三");
+    EXPECT_EQ(Edit->SelStart(), 0);
+    EXPECT_EQ(Edit->SelLength(), Utf8Length(Edit->Text()));
+    Other->SetFocus();
+    H.RunUntilIdle();
+  }
+  EXPECT_EQ(D.Set.FieldByName("XingMing")->AsString(), "张三");
 }
 
 // Leaving a masked edit checks its caret twice, before the record is posted and after the

@@ -131,6 +131,33 @@ TEST(DropDownPlacement, BelowAboveAndAgainstTheEdges) {
   }
 }
 
+// A list that keeps whole rows takes a little less than the room it is given: shortened
+// above the master it still ends right at the master's top, and shortened below it starts
+// right at the master's bottom.
+TEST(DropDownPlacement, AShortenedListOfWholeRowsTouchesTheMaster) {
+  THarness h;
+  TRect work = GetMonitorWorkArea({0, 0});
+  const struct {
+    TRect Master;
+    bool Above;
+  } cases[] = {{Bounds(10, work.Bottom - 205, 40, 21), true}, {Bounds(10, work.Top + 203, 40, 21), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Above);
+    TPopupListboxEh list(nullptr);
+    list.SetItemHeight(16);
+    list.HandleNeeded();
+    list.SetRowCount(500);
+    TPoint p = PlaceDropDownRect(c.Master, &list, 0);
+    if (c.Above) {
+      EXPECT_EQ(p.Y + list.Height(), c.Master.Top);
+      EXPECT_GE(p.Y, work.Top);
+    } else {
+      EXPECT_EQ(p.Y, c.Master.Bottom);
+      EXPECT_LE(p.Y + list.Height(), work.Bottom);
+    }
+  }
+}
+
 TEST(ButtonFace, UpDownHalvesLeaveTheMiddleRowInTheParentColour) {
   TBitmap b(17, 19);
   b.Canvas()->Brush()->SetColor(clWhite);
@@ -162,6 +189,37 @@ TEST(ButtonFace, UpDownHalvesLeaveTheMiddleRowInTheParentColour) {
   EXPECT_FALSE(red(5));
   EXPECT_FALSE(red(14));
   EXPECT_EQ(b.Canvas()->Pixels(0, 5), clRed);
+}
+
+// The glyphs of a raised 16 x 16 face (inner area 2..13): three 2 x 2 dots 2 apart, centred;
+// a minus bar 6 long and 2 thick, centred, crossed by an upright one for the plus. A
+// pressed face shows its glyph one pixel right and down.
+TEST(ButtonFace, EllipsisAndPlusMinusGlyphsAreCentredInTheFace) {
+  const struct {
+    int Face;
+    bool Pressed;
+    std::vector<const char*> Rows;  // rows 3 to 12, columns 3 to 12: '#' button text
+  } cases[] = {
+      {bfEllipsisEh, false, {"..........", "..........", "..........", "..........", "##..##..##",
+                             "##..##..##", "..........", "..........", "..........", ".........."}},
+      {bfEllipsisEh, true, {"..........", "..........", "..........", "..........", "..........",
+                            ".##..##..#", ".##..##..#", "..........", "..........", ".........."}},
+      {bfMinusEh, false, {"..........", "..........", "..........", "..........", "..######..",
+                          "..######..", "..........", "..........", "..........", ".........."}},
+      {bfPlusEh, false, {"..........", "..........", "....##....", "....##....", "..######..",
+                         "..######..", "....##....", "....##....", "..........", ".........."}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Face * 10 + c.Pressed);
+    TBitmap b(16, 16);
+    DrawButtonFace(b.Canvas()->Handle(), c.Face, TRect{0, 0, 16, 16}, false, c.Pressed, false, false, true);
+    for (int y = 0; y < 10; ++y) {
+      String row;
+      for (int x = 0; x < 10; ++x)
+        row += ColorToRGB(b.Canvas()->Pixels(x + 3, y + 3)) == ColorToRGB(clBtnText) ? '#' : '.';
+      EXPECT_EQ(row, c.Rows[size_t(y)]) << "row " << y + 3;
+    }
+  }
 }
 
 class EditButtonsTest : public ::testing::Test, public TControlTest {
@@ -647,6 +705,49 @@ TEST(TreeLines, DottedLineDrawsEveryOtherPixelInOneBatch) {
   dots.clear();
   for (int x = 0; x < 12; ++x) dots += b.Canvas()->Pixels(x, 2) == clBlack ? '#' : '.';
   EXPECT_EQ(dots, ".#.#.#.#....");
+}
+
+// Tree elements in a 20 x 20 cell (centre 10, 10): kinds 0-5 draw a 9 x 9 expand box from
+// 6 to 14 with a minus (0-2) or a plus (3-5) and dotted connectors to the right and, by
+// kind, up and down; kinds 6-9 draw only the dotted lines through the centre.
+TEST(TreeLines, ExpandBoxesAndConnectorsByKind) {
+  const struct {
+    int Kind;
+    bool Box, Plus, Up, Down, Right;
+  } cases[] = {{0, true, false, true, true, true},   {1, true, false, true, false, true},
+               {2, true, false, false, true, true},  {3, true, true, true, true, true},
+               {4, true, true, true, false, true},   {5, true, true, false, true, true},
+               {6, false, false, true, true, true},  {7, false, false, true, false, true},
+               {8, false, false, false, true, true}, {9, false, false, true, true, false}};
+  auto is = [](TCanvas* C, int X, int Y, TColor Colour) { return ColorToRGB(C->Pixels(X, Y)) == ColorToRGB(Colour); };
+  // A dotted line is drawn in every other pixel: one of two neighbours carries it.
+  auto dotted = [&](TCanvas* C, int X, int Y, bool Horizontal) {
+    return is(C, X, Y, clBtnShadow) || is(C, Horizontal ? X + 1 : X, Horizontal ? Y : Y + 1, clBtnShadow);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Kind);
+    TBitmap b(20, 20);
+    TCanvas* C = b.Canvas();
+    C->Brush()->SetColor(clYellow);
+    C->FillRect(TRect{0, 0, 20, 20});
+    DrawTreeElement(C, TRect{0, 0, 20, 20}, c.Kind, 1.0, 1.0, false);
+    if (c.Box) {
+      EXPECT_TRUE(is(C, 6, 10, clBtnShadow));    // the box's frame
+      EXPECT_TRUE(is(C, 14, 14, clBtnShadow));
+      EXPECT_TRUE(is(C, 7, 7, clWindow));        // its inside
+      EXPECT_TRUE(is(C, 8, 10, clWindowText));   // the bar, 2 inside the frame
+      EXPECT_TRUE(is(C, 12, 10, clWindowText));
+      EXPECT_TRUE(is(C, 7, 10, clWindow));
+      EXPECT_EQ(is(C, 10, 8, clWindowText), c.Plus);
+      EXPECT_EQ(is(C, 10, 12, clWindowText), c.Plus);
+      EXPECT_TRUE(is(C, 5, 10, clYellow));       // nothing left of the box
+    } else {
+      EXPECT_TRUE(is(C, 7, 7, clYellow));
+    }
+    EXPECT_EQ(dotted(C, 10, 2, false), c.Up);
+    EXPECT_EQ(dotted(C, 10, 17, false), c.Down);
+    EXPECT_EQ(dotted(C, 17, 10, true), c.Right);
+  }
 }
 
 }  // namespace

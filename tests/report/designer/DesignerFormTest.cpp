@@ -3283,3 +3283,168 @@ TEST_F(DesignerFormTest, ScalingSeveralObjectsShowsTheFactorsInTheStatusBar) {
 }
 
 }  // namespace
+
+namespace {
+
+// While the mouse drags out a new object the status bar shows the rectangle it will take,
+// and while it drags a rubber band the rulers mark the mouse.
+TEST_F(DesignerFormTest, DraggingOutAnObjectOrARubberBandKeepsTheStatusBarAndRulersUpToDate) {
+  Open();
+  D->SetScale(1);
+  D->SetUnits(2);
+  H.RunUntilIdle();
+  D->Workspace()->GridAlign = false;
+
+  TSpeedButton* b = PaletteButton(Memo);
+  ASSERT_NE(b, nullptr);
+  ClickAt(Center(b));
+  ASSERT_TRUE(D->Workspace()->InsertionPending());
+  H.MoveTo(At(100, 50));
+  H.RunUntilIdle();
+  H.Press(At(100, 50));
+  H.RunUntilIdle();
+  H.MoveTo(At(130, 60));
+  H.RunUntilIdle();
+  H.MoveTo(At(160, 70));
+  H.RunUntilIdle();
+  EXPECT_EQ(D->StatusPosText(), "100.00; 50.00") << "where the new object starts";
+  EXPECT_EQ(D->StatusSizeText(), "60.00; 20.00") << "the size dragged so far";
+  EXPECT_DOUBLE_EQ(D->TopRuler()->Position(), 100);
+  EXPECT_DOUBLE_EQ(D->LeftRuler()->Position(), 50);
+  // Let go without an insertion: the drag above only had to be shown.
+  D->Workspace()->BeginInsertion(nullptr, 0, 0, 0);
+  H.Release(At(160, 70));
+  H.RunUntilIdle();
+
+  // A rubber band from an empty place of the page.
+  D->SelectedObjects().assign(1, Page);
+  D->NotifySelectionChanged(nullptr);
+  H.MoveTo(At(300, 200));
+  H.RunUntilIdle();
+  H.Press(At(300, 200));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Workspace()->Mode(), dmSelectionRect);
+  H.MoveTo(At(340, 230));
+  H.RunUntilIdle();
+  H.MoveTo(At(380, 260));
+  H.RunUntilIdle();
+  EXPECT_DOUBLE_EQ(D->TopRuler()->Position(), 380) << "the ruler marks follow the mouse";
+  EXPECT_DOUBLE_EQ(D->LeftRuler()->Position(), 260);
+  H.Release(At(380, 260));
+  H.RunUntilIdle();
+
+  // Sizing a band by its bottom edge shows the band's new size.
+  D->SelectedObjects().assign(1, Page);
+  D->NotifySelectionChanged(nullptr);
+  const double edge = Data->Top() + Data->Height();
+  H.MoveTo(At(300, edge));
+  H.RunUntilIdle();
+  ASSERT_EQ(D->Workspace()->Mode(), dmSizeBand);
+  H.Press(At(300, edge));
+  H.RunUntilIdle();
+  H.MoveTo(At(300, edge + 10));
+  H.RunUntilIdle();
+  H.MoveTo(At(300, edge + 20));
+  H.RunUntilIdle();
+  EXPECT_NEAR(Data->Height(), 80, 1e-9);
+  EXPECT_EQ(D->StatusPosText(), FormatFloat("0.00", Data->Left()) + "; " + FormatFloat("0.00", Data->Top()));
+  EXPECT_EQ(D->StatusSizeText(), FormatFloat("0.00", Data->Width()) + "; 80.00");
+  H.Release(At(300, edge + 20));
+  H.RunUntilIdle();
+}
+
+}  // namespace
+
+namespace {
+
+// The page's keys reach the objects with their modifiers, whether the page or the box
+// around it has the focus: Alt+arrow places the object against its neighbour.
+TEST_F(DesignerFormTest, AltArrowThroughTheScrollBoxPlacesAgainstTheNeighbour) {
+  auto* a = AddMemo("A", 20, 10, 80, 20);
+  auto* b = AddMemo("B", 300, 10, 80, 20);
+  Open();
+  D->SetScale(1);
+  D->SelectedObjects().assign(1, a);
+  D->NotifySelectionChanged(nullptr);
+  D->ScrollBox()->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_EQ(D->ActiveControl(), D->ScrollBox());
+  Key(VK_RIGHT, false, false, true);
+  EXPECT_DOUBLE_EQ(a->Left(), b->Left() - a->Width()) << "moved against B";
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{a}) << "not the neighbour selected";
+}
+
+}  // namespace
+
+namespace {
+
+// The clipboard keys typed in the inspector's value box or in the text editor on the page
+// edit that text; the page's objects stay where they are.
+TEST_F(DesignerFormTest, ClipboardKeysInTheInspectorLeaveThePageAlone) {
+  auto* a = AddMemo("A", 10, 10, 50, 20);
+  Open();
+  EXPECT_EQ(D->ActiveControl(), D->ScrollBox()) << "the page shown has the keys from the start";
+  D->SelectedObjects().assign(1, a);
+  D->NotifySelectionChanged(nullptr);
+  H.RunUntilIdle();
+  TfrxObjectInspector* insp = D->Inspector();
+  ASSERT_TRUE(ClickInspectorRow("Left"));
+  ASSERT_EQ(D->ActiveControl(), insp->Edit1);
+  insp->Edit1->SelectAll();
+  Key(VK_DELETE, true, false);  // Shift+Delete: cut the text
+  EXPECT_EQ(insp->Edit1->Text(), "");
+  EXPECT_EQ(Report.FindObject("A"), a) << "the object is not cut";
+  Key(VK_INSERT, true, false);  // Shift+Insert: paste it back
+  EXPECT_NE(insp->Edit1->Text(), "");
+  EXPECT_EQ(Page->AllObjects().size(), 2u) << "nothing pasted onto the page";
+  // The same with the Ctrl keys.
+  insp->Edit1->SelectAll();
+  Key('X', false, true);
+  EXPECT_EQ(insp->Edit1->Text(), "");
+  EXPECT_EQ(Report.FindObject("A"), a) << "the object is not cut";
+  Key('V', false, true);
+  EXPECT_NE(insp->Edit1->Text(), "");
+  EXPECT_EQ(Page->AllObjects().size(), 2u) << "nothing pasted onto the page";
+
+  // So too in the text editor on the page, which edits the object's own text.
+  a->SetText("北京一日游");
+  H.Click(Center(D->ToolButton(3)));
+  H.RunUntilIdle();
+  ClickAt(At(a->Left() + 10, a->AbsTop() + 5));
+  TInplaceMemo* editor = D->Workspace()->InplaceMemo();
+  ASSERT_EQ(editor->Memo(), a);
+  struct TCase {
+    const char* Name;
+    Word Key;
+    bool Shift, Ctrl;
+  } cases[] = {{"Shift+Delete", VK_DELETE, true, false}, {"Shift+Insert", VK_INSERT, true, false},
+               {"Ctrl+X", 'X', false, true},         {"Ctrl+V", 'V', false, true},
+               {"Ctrl+C", 'C', false, true},         {"Ctrl+Insert", VK_INSERT, false, true}};
+  for (const TCase& c : cases) {
+    editor->SelectAll();
+    Key(c.Key, c.Shift, c.Ctrl);
+    EXPECT_EQ(Report.FindObject("A"), a) << c.Name;
+    EXPECT_EQ(Page->AllObjects().size(), 2u) << c.Name;
+    EXPECT_EQ(editor->Memo(), a) << c.Name << ": the editor stays open";
+  }
+  // Select All takes the editor's text; Undo takes back the typing, not a change of the
+  // report (which would take the object away from under the editor).
+  D->MarkModified(true);
+  ASSERT_TRUE(D->Command("UndoCmd")->Enabled());
+  editor->SetSelStart(0);
+  Key('A', false, true);
+  EXPECT_EQ(editor->SelLength(), static_cast<int>(Utf8ToUtf32(editor->Text()).size()));
+  EXPECT_EQ(D->SelectedObjects(), std::vector<TfrxComponent*>{a}) << "the objects' selection is as it was";
+  const String before = editor->Text();
+  editor->SetSelStart(0);
+  H.Type("x");
+  H.RunUntilIdle();
+  ASSERT_NE(editor->Text(), before);
+  Key('Z', false, true);
+  EXPECT_EQ(editor->Text(), before);
+  EXPECT_EQ(Report.FindObject("A"), a);
+  EXPECT_EQ(editor->Memo(), a);
+  editor->Commit();
+}
+
+}  // namespace

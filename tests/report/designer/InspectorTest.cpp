@@ -266,3 +266,28 @@ TEST_F(InspectorTest, ClippedValuesShowWholeInAHintExceptOnTheCurrentRow) {
   H.RunUntilIdle();
   EXPECT_FALSE(Insp->HintWindow()->IsHintShown()) << "the edit box shows the current row";
 }
+
+namespace {
+
+// The wheel scrolls the rows a row per notch, also when one turn reports several notches.
+TEST_F(InspectorTest, TheWheelScrollsARowPerNotch) {
+  Insp->SetBounds(100, 20, 260, 300);
+  H.RunUntilIdle();
+  H.Click(NameCell(0));
+  H.RunUntilIdle();
+  TControlScrollBar* bar = Insp->Box->VertScrollBar();
+  ASSERT_EQ(bar->Position(), 0);
+  H.MoveTo(NameCell(2));
+  H.RunUntilIdle();
+  H.Wheel(-WHEEL_DELTA);
+  H.RunUntilIdle();
+  EXPECT_EQ(bar->Position(), Insp->ItemHeight()) << "one notch down";
+  H.Wheel(-2 * WHEEL_DELTA);
+  H.RunUntilIdle();
+  EXPECT_EQ(bar->Position(), 3 * Insp->ItemHeight()) << "two notches at once";
+  H.Wheel(WHEEL_DELTA);
+  H.RunUntilIdle();
+  EXPECT_EQ(bar->Position(), 2 * Insp->ItemHeight()) << "one notch up";
+}
+
+}  // namespace

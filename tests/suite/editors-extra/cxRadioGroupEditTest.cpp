@@ -3,6 +3,9 @@
 // places of the frame.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Themes.h"
 #include "platform/ui/ExtCtrls.h"
@@ -900,6 +903,55 @@ TEST_F(RadioGroupTest, TheIndexAskedForStaysCheckedAmongItemsOfEqualValue) {
   Group->SetEditValue(Variant(2));
   Group->SetEditValue(Variant(1));
   EXPECT_EQ(Group->ItemIndex(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A grid cell's group with ImmediatePost posts the item the user chooses, by an arrow key (the
+// button taking the focus) or by a click, before OnChange reports the change.
+TEST(RadioGroupInPlace, AChosenItemIsPostedBeforeTheChangeIsReported) {
+  THarness H;
+  auto Form = MakeTestForm(Rect(0, 0, 400, 200));
+  Form->Show();
+  TcxInplaceEditList List;
+  auto P = TcxCustomEditProperties::Create(TcxRadioGroupProperties::StaticClass(), nullptr);
+  auto* Props = static_cast<TcxCustomRadioGroupProperties*>(P.get());
+  for (const char* C : {"A", "B", "C"}) Props->RadioItems()->Add()->SetCaption(C);
+  Props->SetImmediatePost(true);
+  std::vector<String> Seen;
+  Props->OnChange = [&](TObject*) { Seen.push_back("change"); };
+  auto* G = static_cast<TcxCustomRadioGroup*>(List.GetEdit(P.get()));
+  G->OnInplacePost = [&](TObject*) { Seen.push_back("post:" + VarToStr(G->EditValue())); };
+  G->SetParent(Form.get());
+  G->SetBounds(10, 10, 120, 90);
+  G->SetEditValue(Variant(String("A")));
+  H.RunUntilIdle();
+  TcxCustomEditData* Data = nullptr;
+  G->Activate(Data);
+  std::unique_ptr<TcxCustomEditData> HostsData(Data);
+  H.RunUntilIdle();
+  ASSERT_TRUE(G->Buttons(0)->Focused());
+  struct Case {
+    const char* Way;
+    std::function<void()> Choose;
+    int Index;
+    const char* Posted;
+  } Cases[] = {
+      {"arrow key", [&] { H.Key(VK_DOWN); }, 1, "post:B"},
+      {"click", [&] { H.Click(TControlTest::Center(G->Buttons(2))); }, 2, "post:C"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Way);
+    Seen.clear();
+    C.Choose();
+    H.RunUntilIdle();
+    EXPECT_TRUE(G->Buttons(C.Index)->Focused());
+    EXPECT_EQ(G->ItemIndex(), C.Index);
+    EXPECT_EQ(Seen, (std::vector<String>{C.Posted, "change"}));
+  }
+  G->SetParent(nullptr);
 }
 
 }  // namespace

@@ -243,6 +243,29 @@ TEST(TimeEditMasks, AreRebuiltFromTheRegionalDesignators) {
   cxFormatController()->NotifyListeners();
 }
 
+// The first time properties of a run are told of a regional change before the listener that
+// rebuilds the masks (they joined the format controller first): they must not keep the old
+// designator's mask.
+TEST(TimeEditMasks, PropertiesToldBeforeTheMaskListenerTakeTheNewDesignator) {
+  TFormatSettings Saved = FormatSettings;
+  FormatSettings.TimePMString = "PM";
+  cxFormatController()->NotifyListeners();
+  auto Owned = TcxCustomEditProperties::Create(TcxTimeEditProperties::StaticClass(), nullptr);
+  auto* P = static_cast<TcxTimeEditProperties*>(Owned.get());
+  P->SetUse24HourFormat(false);
+  ASSERT_EQ(P->EditMask(), "00:00:00 cc;1;0");
+  FormatSettings.TimePMString = "p.m.";
+  // Told on its own, as the controller does when these properties stand first in its list.
+  static_cast<IcxFormatChangeListener*>(P)->FormatSettingsChanged();
+  EXPECT_EQ(P->EditMask(), "00:00:00 cccc;1;0");
+  // Told through the controller, in whatever order, the same.
+  FormatSettings.TimePMString = "PM";
+  cxFormatController()->NotifyListeners();
+  EXPECT_EQ(P->EditMask(), "00:00:00 cc;1;0");
+  FormatSettings = Saved;
+  cxFormatController()->NotifyListeners();
+}
+
 }  // namespace
 namespace {
 

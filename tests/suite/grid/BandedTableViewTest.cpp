@@ -1334,6 +1334,30 @@ TEST_F(BandedGridTest, TheCustomizationFormOpensOnTheBandsPageWhileBandsMayMove)
   }
 }
 
+// A band header dropped away from the band headers (below the grid) hides the band only
+// while BandHiding allows it (the customization form being closed); otherwise nothing
+// changes, and the last shown band is never hidden.
+TEST_F(BandedGridTest, ABandHeaderDroppedAwayHidesTheBandOnlyWithBandHiding) {
+  std::vector<TcxGridBand*> Moved;
+  Banded->OnBandPosChanged = [&](TcxGridBandedTableView*, TcxGridBand* B) { Moved.push_back(B); };
+  const TPoint Away = Screen({BSite()->ClientWidth() / 2, BSite()->ClientHeight() + 60});
+  struct Case {
+    bool Hiding;
+    TcxGridBand* Band;
+    bool Hidden;
+  } Cases[] = {{false, TourBand, false}, {true, TourBand, true}, {true, WhereBand, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Hiding);
+    Banded->OptionsCustomize()->BandHiding = C.Hiding;
+    Moved.clear();
+    H.Advance(1000);
+    H.Drag(Center(BInfo()->FindBand(C.Band)->Header->Bounds), Away);
+    H.RunUntilIdle();
+    EXPECT_EQ(C.Band->Visible(), !C.Hidden);
+    EXPECT_EQ(Moved.size(), C.Hidden ? 1u : 0u);
+  }
+}
+
 // The customization form of a banded view: a band header dropped on it hides the band,
 // which waits on the "Bands" page; dragged back onto the band headers it is shown there.
 TEST_F(BandedGridTest, TheCustomizationFormKeepsTheBandsNotShown) {

@@ -881,3 +881,36 @@ TEST_F(BandedViewInfoTest, HintsOfUnfixedColumnsWrapAtTheFixedBands) {
 }
 
 }  // namespace
+
+namespace {
+
+// The components a view's looks link it to (what a form designer keeps beside the view).
+struct LinkedComponents : TcxGridBandedTableView {
+  static std::vector<TComponent*> Of(TcxGridBandedTableView* AView) {
+    std::vector<TComponent*> Links;
+    (AView->*(&LinkedComponents::GetFakeComponentLinks))(Links);
+    return Links;
+  }
+};
+
+// A band's looks are the view's looks: a style given to a band is reckoned with like one
+// given to the view. A larger content font makes the rows of an auto-height view higher at
+// once, and the component that holds the style is among the view's linked components.
+TEST_F(BandedViewInfoTest, ABandsStylesCountAsTheViewsLooks) {
+  Build("a b | c");
+  View->OptionsView()->SetCellAutoHeight(true);
+  H.RunUntilIdle();
+  const int Before = Info()->RecordsViewInfo()->Items(0)->Height();
+  auto* Repository = new TcxStyleRepository(Form.get());
+  auto* Large = static_cast<TcxStyle*>(Repository->CreateStyle(TcxStyle::StaticClass()));
+  Large->Font()->SetSize(24);
+  Large->SetAssignedValues(TcxStyleValues{svFont});
+  View->Bands()->Items(1)->Styles()->SetContent(Large);
+  H.RunUntilIdle();
+  EXPECT_GT(Info()->RecordsViewInfo()->Items(0)->Height(), Before);
+  EXPECT_EQ(LinkedComponents::Of(View.get()), std::vector<TComponent*>{Repository});
+  View->Bands()->Items(1)->Styles()->SetContent(nullptr);
+  EXPECT_TRUE(LinkedComponents::Of(View.get()).empty());
+}
+
+}  // namespace

@@ -241,7 +241,10 @@ TEST_F(FilterControlTest, BadFilterFilesFailClearlyAndChangeNothing) {
   TMemoryStream Good;
   Builder->SaveToStream(&Good);
 
-  struct Case { const char* Name; std::string Bytes; };
+  // A stream that cannot be read reports its read error; a filter that reads but names what
+  // the builder cannot show reports that the filter cannot be built.
+  const String ReadError = "Stream read error", CannotBuild = "Can't build filter from source";
+  struct Case { const char* Name; std::string Bytes; String Message; };
   std::string Whole(static_cast<const char*>(Good.Memory()), size_t(Good.Size()));
   // An item link no column has.
   // A file of one condition, written by another builder's criteria.
@@ -261,15 +264,19 @@ TEST_F(FilterControlTest, BadFilterFilesFailClearlyAndChangeNothing) {
   };
   TObject* IdLink = static_cast<TcxFilterCriteriaItem*>(Builder->Criteria()->Root()->GetItem(0))->ItemLink();
   const Case Cases[] = {
-      {"truncated", Whole.substr(0, Whole.size() / 2)},
-      {"empty", ""},
-      {"garbage", std::string("\x07\x00\x00\x00not a filter at all", 23)},
-      {"unknown item", OneCondition(reinterpret_cast<TObject*>(std::intptr_t(9999)), fokEqual, Variant(1))},
+      {"truncated", Whole.substr(0, Whole.size() / 2), ReadError},
+      {"empty", "", ReadError},
+      {"garbage", std::string("\x07\x00\x00\x00not a filter at all", 23), ReadError},
+      {"unknown item", OneCondition(reinterpret_cast<TObject*>(std::intptr_t(9999)), fokEqual, Variant(1)),
+       CannotBuild},
       // A row holds one value per slot: arrays only where a range or a list has its values.
-      {"array for one value", OneCondition(IdLink, fokLess, Array({Variant(1), Variant(2)}))},
-      {"condition over several fields", OneCondition(IdLink, fokEqual, Array({Variant(1), Variant(2)}))},
-      {"range of three", OneCondition(IdLink, fokBetween, Array({Variant(1), Variant(2), Variant(3)}))},
-      {"array in a list", OneCondition(IdLink, fokInList, Array({Variant(1), Array({Variant(2), Variant(3)})}))},
+      {"array for one value", OneCondition(IdLink, fokLess, Array({Variant(1), Variant(2)})), CannotBuild},
+      {"condition over several fields", OneCondition(IdLink, fokEqual, Array({Variant(1), Variant(2)})),
+       CannotBuild},
+      {"range of three", OneCondition(IdLink, fokBetween, Array({Variant(1), Variant(2), Variant(3)})),
+       CannotBuild},
+      {"array in a list", OneCondition(IdLink, fokInList, Array({Variant(1), Array({Variant(2), Variant(3)})})),
+       CannotBuild},
   };
   for (const Case& K : Cases) {
     SCOPED_TRACE(K.Name);
@@ -278,8 +285,9 @@ TEST_F(FilterControlTest, BadFilterFilesFailClearlyAndChangeNothing) {
     try {
       Builder->LoadFromFile(File);
       ADD_FAILURE() << "loaded";
-    } catch (const EcxFilterControlError& E) {
-      EXPECT_EQ(E.Message(), "Can't build filter from source");
+    } catch (const Exception& E) {
+      EXPECT_EQ(E.Message(), K.Message);
+      EXPECT_EQ(dynamic_cast<const EcxFilterControlError*>(&E) != nullptr, K.Message == CannotBuild);
     }
     EXPECT_EQ(Builder->FilterExpressionText(), Before);
     EXPECT_EQ(Builder->RowCount(), 2);

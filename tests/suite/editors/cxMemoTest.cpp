@@ -106,6 +106,30 @@ TEST_F(MemoTest, CtrlASelectsAllOnlyWhenThereIsText) {
   EXPECT_EQ(Memo->Text(), "");
 }
 
+// A key the memo could do nothing with goes on to the host, except Up and Down: at the first
+// or last line they stay with the memo, so a host does not leave the cell on them. A key that
+// moved the caret stays with the memo too.
+TEST_F(MemoTest, KeysThatChangeNothingGoToTheHostExceptUpAndDown) {
+  std::vector<Word> HostKeys;
+  Memo->OnInplaceKeyDown = [&](TObject*, Word& Key, TShiftState) { HostKeys.push_back(Key); };
+  Memo->SetEditValue(Variant("first\r\nsecond"));
+  struct Case {
+    int Caret;
+    Word Key;
+    bool ToHost;
+  } Cases[] = {{0, VK_UP, false}, {0, VK_LEFT, true}, {0, VK_DOWN, false},
+               {13, VK_DOWN, false}, {13, VK_RIGHT, true}, {13, VK_LEFT, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "caret " << C.Caret << " key " << C.Key);
+    Memo->SetSelStart(C.Caret);
+    Memo->SetSelLength(0);
+    HostKeys.clear();
+    H.Key(C.Key);
+    H.RunUntilIdle();
+    EXPECT_EQ(!HostKeys.empty() && HostKeys.back() == C.Key, C.ToHost);
+  }
+}
+
 // A key handler may free the memo (a form closing on a key, say): the inner memo that
 // passed the key on must not touch itself or the memo afterwards.
 TEST_F(MemoTest, AKeyHandlerMayFreeTheMemo) {

@@ -103,6 +103,9 @@ void TcxCustomMaskEditProperties::Assign(TPersistent* Source) {
     SetCaseInsensitive(S->CaseInsensitive());
     SetIgnoreMaskBlank(S->IgnoreMaskBlank());
     SetAlwaysShowBlanksAndLiterals(S->AlwaysShowBlanksAndLiterals());
+    // The inherited copy gave the length limit while the old mask was in force, which kept
+    // it at 0 for a target that was masked; now the source's mask is the one in force.
+    SetMaxLength(S->GetMaxLength());
   } catch (...) {
     EndUpdate();
     throw;

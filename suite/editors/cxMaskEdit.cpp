@@ -150,6 +150,8 @@ void TcxCustomMaskEditProperties::EditValueToDisplayValue(const Variant& AEditVa
   }
   if (!FCachedMode || FCachedMode->GetModeKind() != FMaskKind || FCachedMode->Mask() != GetActiveEditMask())
     FCachedMode = CreateModeForMask();
+  // The mode is kept while kind and mask stay; the case setting may have changed since.
+  if (auto* R = dynamic_cast<TcxMaskEditRegExprMode*>(FCachedMode.get())) R->SyncCaseFlag();
   const String Text = AEditValue.IsNull() || AEditValue.IsEmpty() ? String() : VarToStr(AEditValue);
   ADisplayValue = Variant(FCachedMode ? ConvertByMode(FCachedMode.get(), Text, AEditFocused) : Text);
 }

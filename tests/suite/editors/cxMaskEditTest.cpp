@@ -241,6 +241,31 @@ TEST(MaskEditProperties, ACopyKeepsTheLengthLimitOfAnUnmaskedSource) {
   }
 }
 
+// A cell is shown through the settings alone: the shown text follows CaseInsensitive as it is
+// now, also after the settings were already used to show a value.
+TEST(MaskEditProperties, ShownTextsFollowTheCaseSettingAsItIsNow) {
+  struct {
+    const char* Name;
+    bool CaseInsensitive;
+    const char* Shown;
+  } steps[] = {{"case-insensitive", true, "abc"}, {"case-sensitive", false, ""}, {"case-insensitive again", true, "abc"}};
+  for (TcxEditMaskKind Kind : {emkRegExpr, emkRegExprEx}) {
+    auto P = TcxCustomEditProperties::Create(TcxMaskEditProperties::StaticClass(), nullptr);
+    auto* M = static_cast<TcxMaskEditProperties*>(P.get());
+    M->SetMaskKind(Kind);
+    M->SetEditMask("abc|xyz");  // nothing forced: both kinds show only what they accept
+    for (const auto& s : steps) {
+      SCOPED_TRACE(String(Kind == emkRegExpr ? "emkRegExpr " : "emkRegExprEx ") + s.Name);
+      M->SetCaseInsensitive(s.CaseInsensitive);
+      for (bool Focused : {true, false}) {
+        Variant Shown;
+        M->EditValueToDisplayValue(Variant(String("ABC")), Shown, Focused);
+        EXPECT_EQ(VarToStr(Shown), String(s.Shown));
+      }
+    }
+  }
+}
+
 TEST_F(MaskEditTest, RegisteredAsMaskEdit) {
   bool Found = false;
   for (int I = 0; I < GetRegisteredEditProperties()->Count(); ++I)

@@ -70,6 +70,10 @@ TEST_F(TimeEditTest, StepsThePartUnderTheCaretAndRefusesStepsOutOfTheDay) {
       {"page up on the minutes adds ten", TimeAt(8, 30, 15), 4, VK_PRIOR, "08:40:15"},
       {"page up on the hours adds one hour", TimeAt(8, 30, 15), 1, VK_PRIOR, "09:30:15"},
       {"page down on the seconds takes ten", TimeAt(8, 30, 15), 7, VK_NEXT, "08:30:05"},
+      // A caret just after a colon stands before the next part, and that part steps.
+      {"up with the caret after the first colon steps the minutes", TimeAt(8, 30, 15), 3, VK_UP, "08:31:15"},
+      {"up with the caret after the second colon steps the seconds", TimeAt(8, 30, 15), 6, VK_UP, "08:30:16"},
+      {"up with the caret after the hours steps the hours", TimeAt(8, 30, 15), 2, VK_UP, "09:30:15"},
       {"up past the last second is refused", TimeAt(23, 59, 59), 7, VK_UP, "23:59:59"},
       {"down before midnight is refused", TimeAt(0, 0, 0), 1, VK_DOWN, "00:00:00"},
   };

@@ -46,6 +46,25 @@ TcxEditBorderStyle cxGroupBoxBorderStyle(TcxEditBorderStyle AStyle, int AHotStat
   return Table[AHotState == 2 ? 1 : 0][AStyle];
 }
 
+TcxEditButtonStyle cxButtonGroupButtonStyle(TcxCustomEditStyle* AStyle, bool AInplace, int AHotState) {
+  if (AInplace) {
+    switch (AStyle->LookAndFeel()->Kind()) {
+      case lfFlat: return btsFlat;
+      case lfUltraFlat: return btsUltraFlat;
+      default: return bts3D;
+    }
+  }
+  const TcxEditBorderStyle Own = AStyle->EditBorderStyle();
+  if (Own == ebsUltraFlat) return btsUltraFlat;
+  switch (cxGroupBoxBorderStyle(Own, AHotState)) {
+    case ebsSingle:
+    case ebsThick:
+    case ebsFlat: return btsFlat;
+    case ebsUltraFlat: return btsUltraFlat;
+    default: return bts3D;
+  }
+}
+
 // The view data and view info ---------------------------------------------------------------------
 
 void TcxGroupBoxViewInfo::Paint(TcxCanvas* ACanvas) {
@@ -497,6 +516,7 @@ void TcxButtonGroupViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds,
     V->Items.push_back({Props->Items()->Items(I)->Caption(), I / Rows, I % Rows, TRect{}});
   GetButtonMetrics(V->Metrics);
   V->CaptionFlags = GetDrawTextFlags(MultiLine);
+  V->ButtonsStyle = cxButtonGroupButtonStyle(Style(), IsInplace(), V->HotTrackState);
   CalculateButtonsBounds(ABounds, V);
 }
 

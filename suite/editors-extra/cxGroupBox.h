@@ -36,6 +36,10 @@ public:
 // The frame a group box draws for a border style: hot tracking (AHotState 1 not hot, 2 hot)
 // thickens a single line and raises a missing one; the ultra-flat style is drawn single.
 TcxEditBorderStyle cxGroupBoxBorderStyle(TcxEditBorderStyle AStyle, int AHotState);
+// The style a button group's buttons are drawn in: in a cell the look decides, in a control
+// the group's frame does (an ultra-flat frame gives ultra-flat buttons, the others the
+// buttons that suit the frame as drawn).
+TcxEditButtonStyle cxButtonGroupButtonStyle(TcxCustomEditStyle* AStyle, bool AInplace, int AHotState);
 
 // A group box (or button group) laid out in a rectangle: in a cell it is only background.
 class TcxGroupBoxViewInfo : public TcxCustomTextEditViewInfo {
@@ -184,6 +188,8 @@ public:
   // Canvas text flags of the captions.
   int CaptionFlags = 0;
   TcxButtonGroupMetrics Metrics;
+  // The style of the buttons (cxButtonGroupButtonStyle).
+  TcxEditButtonStyle ButtonsStyle = bts3D;
 };
 
 // Lays the buttons out in columns, items filling a column before the next, and measures

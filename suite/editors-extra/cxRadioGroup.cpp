@@ -234,7 +234,7 @@ void TcxCustomRadioGroupViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABo
   V->GlyphSide = 1;
   TcxButtonGroupViewData::Calculate(ACanvas, ABounds, P, Button, Shift, AViewInfo, AIsMouseEvent);
   V->SetBackColor(Style()->Color());
-  switch (Style()->ButtonStyle()) {
+  switch (V->ButtonsStyle) {
     case btsFlat: V->Painter = TcxFlatLookAndFeelPainter::Class(); break;
     case btsUltraFlat: V->Painter = TcxUltraFlatLookAndFeelPainter::Class(); break;
     default: V->Painter = TcxStandardLookAndFeelPainter::Class(); break;
@@ -482,8 +482,10 @@ void TcxCustomRadioGroup::UpdateButtons() {
   TcxCustomButtonGroup::UpdateButtons();
   TcxCustomRadioGroupProperties* P = RadioProperties();
   TcxLookAndFeelKind Kind = lfStandard;
-  if (Style()->ButtonStyle() == btsFlat) Kind = lfFlat;
-  else if (Style()->ButtonStyle() == btsUltraFlat) Kind = lfUltraFlat;
+  const TcxEditButtonStyle ButtonsStyle =
+      cxButtonGroupButtonStyle(Style(), IsInplace(), ViewInfo() != nullptr ? ViewInfo()->HotTrackState : 0);
+  if (ButtonsStyle == btsFlat) Kind = lfFlat;
+  else if (ButtonsStyle == btsUltraFlat) Kind = lfUltraFlat;
   for (int I = 0; I < ButtonCount() && I < P->Items()->Count(); ++I) {
     TcxCustomRadioGroupButton* B = RadioButton(I);
     B->SetCaption(P->Items()->Items(I)->Caption());

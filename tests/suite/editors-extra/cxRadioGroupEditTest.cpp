@@ -187,12 +187,37 @@ TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsAndTheirItemsEnabledState) {
 // the style's button style, their font the style's font.
 TEST_F(RadioGroupTest, AStyleChangeReachesTheCaptionFontAndTheButtons) {
   AddItems({"Economy", "Business"});
-  Group->Style()->SetButtonStyle(btsFlat);
-  H.RunUntilIdle();
-  EXPECT_EQ(Group->RadioButton(0)->LookAndFeel()->Kind(), lfFlat);
+  // The group's frame decides how its buttons look: an ultra-flat frame gives ultra-flat
+  // buttons, a single, thick or flat frame flat ones, no frame or a 3-D one standard ones.
+  struct Case {
+    const char* Name;
+    TcxLookAndFeelKind Look;
+    int Border;  // -1: the look's own frame
+    TcxLookAndFeelKind Buttons;
+  } Cases[] = {
+      {"ultra-flat look", lfUltraFlat, -1, lfUltraFlat},
+      {"flat look", lfFlat, -1, lfFlat},
+      {"standard look", lfStandard, -1, lfStandard},
+      {"single frame", lfStandard, cbsSingle, lfFlat},
+      {"thick frame", lfStandard, cbsThick, lfFlat},
+      {"no frame", lfFlat, cbsNone, lfStandard},
+      {"3-D frame", lfUltraFlat, cbs3D, lfStandard},
+      {"ultra-flat frame", lfStandard, cbsUltraFlat, lfUltraFlat},
+  };
+  for (const Case& C : Cases) {
+    Group->Style()->RestoreDefaults();
+    Group->Style()->LookAndFeel()->SetKind(C.Look);
+    if (C.Border >= 0) Group->Style()->SetBorderStyle(TcxContainerBorderStyle(C.Border));
+    H.RunUntilIdle();
+    EXPECT_EQ(Group->RadioButton(0)->LookAndFeel()->Kind(), C.Buttons) << C.Name;
+    EXPECT_EQ(Group->RadioButton(1)->LookAndFeel()->Kind(), C.Buttons) << C.Name;
+  }
+  // A button style of the editor's own buttons is not the group's buttons' look.
+  Group->Style()->RestoreDefaults();
+  Group->Style()->LookAndFeel()->SetKind(lfStandard);
   Group->Style()->SetButtonStyle(btsUltraFlat);
   H.RunUntilIdle();
-  EXPECT_EQ(Group->RadioButton(1)->LookAndFeel()->Kind(), lfUltraFlat);
+  EXPECT_EQ(Group->RadioButton(0)->LookAndFeel()->Kind(), lfStandard);
   Group->Style()->Font()->SetSize(14);
   H.RunUntilIdle();
   EXPECT_EQ(Group->CaptionFont()->Size(), 14);
@@ -793,19 +818,25 @@ TEST(RadioGroupCell, TheButtonsStyleOrTheThemeDrawsTheGlyphs) {
     ViewData->Calculate(&Canvas, Rect(0, 0, 220, 40), TPoint{-1, -1}, 0, {}, Info.get(), false);
     return Info;
   };
+  // In a cell the look of the grid decides; a button style set for the editor's own buttons
+  // does not change the group's glyphs.
   struct Case {
+    TcxLookAndFeelKind Look;
     TcxEditButtonStyle ButtonStyle;
     TcxCustomLookAndFeelPainterClass Painter;
-  } Cases[] = {{btsDefault, TcxStandardLookAndFeelPainter::Class()},
-               {btsFlat, TcxFlatLookAndFeelPainter::Class()},
-               {btsUltraFlat, TcxUltraFlatLookAndFeelPainter::Class()},
-               {bts3D, TcxStandardLookAndFeelPainter::Class()}};
+  } Cases[] = {{lfStandard, btsDefault, TcxStandardLookAndFeelPainter::Class()},
+               {lfFlat, btsDefault, TcxFlatLookAndFeelPainter::Class()},
+               {lfUltraFlat, btsDefault, TcxUltraFlatLookAndFeelPainter::Class()},
+               {lfUltraFlat, btsFlat, TcxUltraFlatLookAndFeelPainter::Class()},
+               {lfStandard, btsUltraFlat, TcxStandardLookAndFeelPainter::Class()}};
   for (const Case& C : Cases) {
+    Style->LookAndFeel()->SetKind(C.Look);
     Style->SetButtonStyle(C.ButtonStyle);
     auto Info = Layout();
-    EXPECT_EQ(Info->Painter, C.Painter) << int(C.ButtonStyle);
+    EXPECT_EQ(Info->Painter, C.Painter) << int(C.Look) << " " << int(C.ButtonStyle);
     EXPECT_FALSE(Info->NativeGlyphs);
   }
+  Style->LookAndFeel()->SetKind(lfUltraFlat);
   struct ThemeOn {
     ThemeOn() { SetThemeActive(true); }
     ~ThemeOn() { SetThemeActive(false); }

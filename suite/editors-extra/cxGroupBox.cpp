@@ -518,6 +518,12 @@ void TcxButtonGroupViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds,
   V->CaptionFlags = GetDrawTextFlags(MultiLine);
   V->ButtonsStyle = cxButtonGroupButtonStyle(Style(), IsInplace(), V->HotTrackState);
   CalculateButtonsBounds(ABounds, V);
+  for (TcxGroupBoxButtonInfo& B : V->Items) {
+    if (!Enabled) B.State = cxbsDisabled;
+    else if (IsDesigning || !PtInRect(B.Bounds, P)) B.State = cxbsNormal;
+    else if (Shift.Empty()) B.State = cxbsHot;
+    else B.State = Shift.Contains(ssLeft) ? cxbsPressed : cxbsNormal;
+  }
 }
 
 void TcxButtonGroupViewData::CalculateButtonsBounds(const TRect& ABounds, TcxButtonGroupViewInfo* AViewInfo) {

@@ -165,6 +165,9 @@ struct TcxGroupBoxButtonInfo {
   String Caption;
   int Column = 0, Row = 0;
   TRect Bounds;
+  // Follows the mouse as an edit button does: hot under it, pressed with the left button
+  // down on it, disabled with the editor.
+  TcxButtonState State = cxbsNormal;
 };
 
 // The sizes a button group's layout and measuring use (a kind of button fills them in).

@@ -287,9 +287,16 @@ void TcxCustomRadioGroupViewInfo::DrawButton(TcxCanvas* ACanvas, int AIndex) {
                                Metrics.GlyphWidth, Metrics.GlyphHeight);
   const bool Checked = AIndex == ItemIndex;
   if (NativeGlyphs) {
-    // The theme's radio part: unchecked normal 1, disabled 4; checked 5 and 8.
+    // The theme's radio part: unchecked normal 1, hot 2, pressed 3, disabled 4; checked 4 more.
     const HTHEME Theme = OpenTheme(totButton);
-    const int State = (Enabled ? 1 : 4) + (Checked ? 4 : 0);
+    int State = 1;
+    switch (B.State) {
+      case cxbsHot: State = 2; break;
+      case cxbsPressed: State = 3; break;
+      case cxbsDisabled: State = 4; break;
+      default: break;
+    }
+    if (Checked) State += 4;
     const bool SeeThrough = IsThemeBackgroundPartiallyTransparent(Theme, 2, State);
     if (SeeThrough && !Transparent) {
       ACanvas->SetBrushColor(BackColor);
@@ -303,8 +310,7 @@ void TcxCustomRadioGroupViewInfo::DrawButton(TcxCanvas* ACanvas, int AIndex) {
     }
   } else {
     TcxCustomLookAndFeelPainterClass P = Painter != nullptr ? Painter : TcxStandardLookAndFeelPainter::Class();
-    P->DrawRadioButton(ACanvas, Glyph.Left, Glyph.Top, Enabled ? cxbsNormal : cxbsDisabled, Checked, false,
-                       BackColor);
+    P->DrawRadioButton(ACanvas, Glyph.Left, Glyph.Top, B.State, Checked, false, BackColor);
     ACanvas->ExcludeClipRect(Glyph);
     ACanvas->SetBrushColor(BackColor);
     ACanvas->FillRect(B.Bounds);

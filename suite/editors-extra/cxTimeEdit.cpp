@@ -415,7 +415,7 @@ void TcxCustomTimeEdit::PropertiesChanged(TObject* Sender) {
 }
 
 void TcxCustomTimeEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
-  if (GetTimePart() == tpAMPM && Shift.Empty()) {
+  if (GetTimePart() == tpAMPM) {
     IcxInnerTextEdit* I = InnerTextEdit();
     if (Key == VK_BACK && I != nullptr) {
       const String Text = GetDisplayText();

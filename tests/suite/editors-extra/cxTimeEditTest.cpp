@@ -153,10 +153,29 @@ TEST_F(TimeEditTest, TwelveHourFormStepsAndTogglesTheDesignator) {
   H.RunUntilIdle();
   EXPECT_EQ(HostKeys, std::vector<Word>{VK_DELETE});
   EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 AM");
+  // With Shift or Ctrl held too: the designator is never cut away.
+  for (const bool Shift : {true, false}) {
+    HostKeys.clear();
+    Edit->InnerTextEdit()->SetSelStart(9);
+    Edit->InnerTextEdit()->SetSelLength(2);
+    H.Key(VK_DELETE, Shift, !Shift);
+    H.RunUntilIdle();
+    // (The modifier's own key reaches the host first.)
+    ASSERT_FALSE(HostKeys.empty()) << Shift;
+    EXPECT_EQ(HostKeys.back(), VK_DELETE) << Shift;
+    EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 AM") << Shift;
+  }
   // Backspace inside the designator only moves the caret left, and deletes nothing.
   Edit->InnerTextEdit()->SetSelStart(11);
   Edit->InnerTextEdit()->SetSelLength(0);
   H.Key(VK_BACK);
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 AM");
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelStart(), 10);
+  // Shift held with it changes nothing.
+  Edit->InnerTextEdit()->SetSelStart(11);
+  Edit->InnerTextEdit()->SetSelLength(0);
+  H.Key(VK_BACK, true);
   H.RunUntilIdle();
   EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 AM");
   EXPECT_EQ(Edit->InnerTextEdit()->GetSelStart(), 10);

@@ -170,9 +170,17 @@ void TcxRadioButton::Paint() {
     TRect f = textBounds;
     InflateRect(f, 1, 1);
     f.Bottom += 1;
-    f.Top = std::max(f.Top, 0);
-    f.Bottom = std::min(f.Bottom, Height());
-    if (!captionRight) f.Right = std::min(f.Right, FGlyphRect.Left);
+    if (IsInplace()) {
+      // In a cell the rectangle keeps off the cell's top and bottom rows.
+      f.Top = std::max(f.Top, 1);
+      f.Bottom = std::min(f.Bottom, Height() - 1);
+    } else {
+      f.Left = std::max(f.Left, 0);
+      f.Top = std::max(f.Top, 0);
+      f.Right = std::min(f.Right, Width());
+      f.Bottom = std::min(f.Bottom, Height());
+      if (!captionRight) f.Right = std::min(f.Right, FGlyphRect.Left);
+    }
     c.Brush()->SetColor(Color());
     c.DrawFocusRect(f);
   }

@@ -1883,6 +1883,29 @@ TEST_F(DesignerFormTest, StatusBarDoubleClickCyclesUnitsAndScaleTextTakesEnter) 
   Key(VK_DOWN);
   EXPECT_DOUBLE_EQ(D->Scale(), 0.5);
   EXPECT_TRUE(D->ScrollBox()->Focused()) << "arrows move the objects again, not the zoom";
+
+  // "Page width" and "Whole page" work the zoom out from the scroll box and the paper, and
+  // they too give the keys back to the page.
+  const double w = D->ScrollBox()->Width(), h = D->ScrollBox()->Height();
+  const double pw = std::nearbyint(Page->PaperWidth() * 96 / 25.4), ph = std::nearbyint(Page->PaperHeight() * 96 / 25.4);
+  struct TFit {
+    const char* Name;
+    int From;
+    double Scale;
+  } fits[] = {
+      {"page width", 5, std::nearbyint((w - 40) / (Page->PaperWidth() * 96 / 25.4) * 100) / 100},
+      {"whole page", 6,
+       ((h - 20) / ph > (w - 20) / pw ? std::nearbyint((w - 20) / pw * 100) : std::nearbyint((h - 20) / ph * 100)) / 100}};
+  for (const TFit& f : fits) {
+    SCOPED_TRACE(f.Name);
+    D->ScaleCB()->SetFocus();
+    H.RunUntilIdle();
+    D->ScaleCB()->SetItemIndex(f.From);
+    Key(VK_DOWN);
+    EXPECT_DOUBLE_EQ(D->Scale(), f.Scale);
+    EXPECT_EQ(D->ScaleCB()->Text(), IntToStr(static_cast<int>(std::nearbyint(f.Scale * 100))) + "%");
+    EXPECT_TRUE(D->ScrollBox()->Focused());
+  }
 }
 
 }  // namespace

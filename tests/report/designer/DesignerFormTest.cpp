@@ -1098,6 +1098,45 @@ TEST_F(DesignerFormTest, StepStopsOnEachLineUntilRun) {
   EXPECT_EQ(Report.Script()->OnRunLine, nullptr);
 }
 
+// F4 runs to the caret's line: the lines before it pass without a stop, and the line marks
+// are set at that first stop. A caret on a line that never runs lets the script finish.
+TEST_F(DesignerFormTest, RunToCaretStopsFirstOnTheCaretLine) {
+  (void)TfrxPreviewForm::StaticClass();
+  Report.ScriptText()->SetText("var x: Integer;\nbegin\n  x := 1;\n  x := 2;\n  x := 3;\nend.");
+  struct TCase {
+    int CaretLine;
+    int FirstStop;  // -1: no stop at all
+  } cases[] = {{5, 5}, {1, -1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.CaretLine);
+    Open();
+    D->RebuildPageTabs(-1);
+    D->CodeWindow()->MoveCaret(1, c.CaretLine);
+    std::vector<int> stops;
+    H.Then([&] { H.Advance(100); });
+    H.Then([&] {
+      if (D->Paused()) {
+        stops.push_back(D->CodeWindow()->StopLine());
+        EXPECT_TRUE(D->CodeWindow()->LineMarked(3)) << "the marks come with the first stop";
+        H.Key(VK_F9);
+        H.Advance(100);
+      }
+    });
+    H.Then([&] { H.Key(VK_ESCAPE); });  // the preview closes
+    H.Key(VK_F4);
+    H.RunUntilIdle();
+    if (c.FirstStop < 0) {
+      EXPECT_TRUE(stops.empty());
+    } else {
+      ASSERT_EQ(stops.size(), 1u);
+      EXPECT_EQ(stops[0], c.FirstStop);
+    }
+    EXPECT_FALSE(D->ScriptRunning());
+    delete D;
+    D = nullptr;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -1716,6 +1716,9 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     const TInplaceEditStyleEh style = EditStyle();
     if (style == iesEllipsis || style == iesDropDown) {
       Key = 0;
+      // The line feed the key makes is not typed: the key is the button's.
+      MSG pending;
+      if (HandleAllocated()) PeekMessage(pending, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE);
       g->EditButtonClick();
       return;
     }

@@ -654,6 +654,7 @@ bool TfsScript::PutItem(const String& AName, TfsCustomVariable* Item, bool Owned
 }
 
 TfsCustomVariable* TfsScript::Items(int Index) const {
+  if (Index < 0 || Index >= ItemsCount()) throw EListError(Format("List index out of bounds (%d)", {Index}));
   auto it = FItems.begin();
   std::advance(it, Index);
   return it->second.Item;

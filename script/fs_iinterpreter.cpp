@@ -429,6 +429,11 @@ void TfsClassVariable::AddPublishedProperties() {
   }
 }
 
+TfsCustomHelper* TfsClassVariable::MemberAt(int Index) const {
+  if (Index < 0 || Index >= MemberCount()) throw EListError(Format("List index out of bounds (%d)", {Index}));
+  return FMembers[static_cast<std::size_t>(Index)].get();
+}
+
 TfsCustomHelper* TfsClassVariable::AddMember(std::unique_ptr<TfsCustomHelper> Member) {
   FMembers.push_back(std::move(Member));
   return FMembers.back().get();

@@ -458,6 +458,9 @@ TEST_F(HostFixture, ScriptTreeListsTheItemsByKind) {
   EXPECT_EQ(category->Items(0)->Prop("text"), "function Half(x: Integer): Integer");
   EXPECT_EQ(category->Items(0)->Prop("description"), "Half");
 
+  // Members are reached by index within the class only.
+  for (int bad : {-1, c->MemberCount()}) EXPECT_THROW(c->MemberAt(bad), EListError) << bad;
+
   TfsXMLItem* classes = root.FindItem("Classes");
   ASSERT_EQ(classes->Count(), 1);
   TfsXMLItem* counter = classes->Items(0);

@@ -1629,6 +1629,46 @@ TEST_F(LookupCellTest, EditButtonsWidthCountsTheShownButtons) {
   }
 }
 
+// A lookup cell offers its list while the key fields can be written, the grid and its
+// link allow editing and the column is not marked read-only: a lookup field that is itself
+// read-only does not take the list away, a column marked read-only does.
+TEST_F(LookupCellTest, TheListStyleAsksTheKeysTheGridAndTheColumnsOwnReadOnly) {
+  // Columns of its own: a column made from the fields passes its read-only setting on to
+  // the field instead of keeping it.
+  Grid->Columns()->Clear();
+  Grid->Columns()->Add()->SetFieldName("Title");
+  TColumnEh* country = Grid->Columns()->Add();
+  country->SetFieldName("Country");
+  ASSERT_TRUE(Grid->Columns()->IsCustomized());
+  TField* lookup = Tours->FieldByName("Country");
+  TField* key = Tours->FieldByName("CountryId");
+  struct Case {
+    const char* Name;
+    bool LookupReadOnly, KeyReadOnly, GridReadOnly;
+    int ColumnReadOnly;  // -1 unmarked, else the value set on the column
+    TInplaceEditStyleEh Expected;
+  };
+  const Case cases[] = {
+      {"all writable", false, false, false, -1, iesDataList},
+      {"the lookup field read-only", true, false, false, -1, iesDataList},
+      {"the column marked writable", true, false, false, 0, iesDataList},
+      {"the column marked read-only", false, false, false, 1, iesSimple},
+      {"the key field read-only", false, true, false, -1, iesSimple},
+      {"the grid read-only", false, false, true, -1, iesSimple},
+  };
+  for (const Case& c : cases) {
+    country->RestoreDefaults();
+    lookup->SetReadOnly(c.LookupReadOnly);
+    key->SetReadOnly(c.KeyReadOnly);
+    Grid->SetReadOnly(c.GridReadOnly);
+    if (c.ColumnReadOnly >= 0) country->SetReadOnly(c.ColumnReadOnly == 1);
+    EXPECT_EQ(country->EditStyle(), c.Expected) << c.Name;
+  }
+  lookup->SetReadOnly(false);
+  key->SetReadOnly(false);
+  Grid->SetReadOnly(false);
+}
+
 // A lookup grid on the lookup field itself takes list, key and name from the field: it shows
 // the countries, writes the picked key into CountryId and refuses another key or list.
 TEST_F(LookupCellTest, LookupGridOnALookupFieldTakesItsDefinition) {

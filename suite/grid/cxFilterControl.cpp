@@ -1179,6 +1179,13 @@ void TcxCustomFilterControl::BoundsChanged() {
   LayoutChanged();
 }
 
+void TcxCustomFilterControl::SetInternalControlsParent() {
+  TcxControl::SetInternalControlsParent();
+  // Rows read from the link before the window existed were never laid out: without this
+  // a long filter opened in the builder dialog shows no scroll bar until something moves.
+  LayoutChanged();
+}
+
 int TcxCustomFilterControl::GetBorderSize() { return GetPainterClass()->BorderWidth(); }
 
 void TcxCustomFilterControl::LookAndFeelChanged(TcxLookAndFeel* Sender, const TcxLookAndFeelValues& AChangedValues) {

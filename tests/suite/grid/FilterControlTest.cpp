@@ -891,6 +891,32 @@ TEST_F(FilterDialogTest, NextDialogOpensWhereTheLastOneClosed) {
   EXPECT_EQ(Seen.Bottom - Seen.Top, 400);
 }
 
+// The builder reads the view's filter before its window exists: a filter longer than the
+// dialog still opens laid out, with the scroll bar that reaches its last rows.
+TEST_F(FilterDialogTest, ALongFilterOpensWithItsScrollBar) {
+  TcxFilterCriteria* Filter = View->DataController()->Filter();
+  for (int I = 1; I <= 20; ++I)
+    Filter->AddItem(nullptr, View->DataController()->GetItem(fcId), fokEqual, Variant(I), std::to_string(I));
+  bool Checked = false;
+  H.Then([&] {
+    TfmFilterControlDialog* D = ShownBuilderDialog();
+    ASSERT_NE(D, nullptr);
+    TcxFilterControl* B = D->FilterControl();
+    ASSERT_EQ(B->RowCount(), 21);
+    ASSERT_GT(B->RowHeight(), 0);
+    const int Visible = B->GetClientBounds().Height() / B->RowHeight();
+    ASSERT_LT(Visible, B->RowCount());
+    TcxControlScrollBar* Bar = B->VScrollBar();
+    EXPECT_TRUE(Bar->Visible());
+    EXPECT_EQ(Bar->Max(), B->RowCount() - 1);
+    EXPECT_EQ(Bar->PageSize(), Visible - 1);
+    Checked = true;
+    ClickOn(D->btCancel);
+  });
+  EXPECT_FALSE(ExecuteFilterControlDialog(View));
+  EXPECT_TRUE(Checked);
+}
+
 TEST_F(FilterControlUserTest, TabWalksThePartsOnlyWhenWanted) {
   TcxConditionViewInfo* C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
   Builder->SetFocusedPart(C, fhtItem);

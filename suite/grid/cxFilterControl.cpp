@@ -535,7 +535,9 @@ void TcxCustomFilterControl::AddValue() {
   if (!HasItems() || C == nullptr || !IsListOperator(C->Operator())) return;
   C->FValues.emplace_back();
   SetFocusedPart(C, fhtValue, C->ValueCount() - 1);
-  FLeftOffset = std::max(0, (FViewInfo ? FViewInfo->MaxRowWidth() : 0) - ClientWidth() + 2);
+  // The rows' own area: the border and a shown vertical scroll bar are not room for the
+  // row's end, which would otherwise hide the "+" button beneath them.
+  FLeftOffset = std::max(0, (FViewInfo ? FViewInfo->MaxRowWidth() : 0) - GetClientBounds().Width() + 2);
   LayoutChanged();
 }
 

@@ -1093,6 +1093,27 @@ TEST_F(FilterControlUserTest, AddingAConditionKeepsTheAddButtonInView) {
   EXPECT_GT(Builder->TopRow(), 0);
 }
 
+// "+" on an "in" condition scrolls to the end of its row: the new value and the "+" button
+// after it stay in the rows' area, not under the vertical scroll bar beside it.
+TEST_F(FilterControlUserTest, AddingAValueScrollsToTheEndOfItsRow) {
+  Builder->SetBounds(400, 10, 260, 120);
+  TcxConditionViewInfo* C = nullptr;
+  for (int I = 0; I < 6; ++I) C = AddCondition(fcPrice, fcoInList, {Variant(100.0)});
+  H.RunUntilIdle();
+  ASSERT_TRUE(Builder->VScrollBar()->Visible());
+  for (int I = 0; I < 5; ++I) {
+    SCOPED_TRACE(I);
+    Builder->SetFocusedPart(C, fhtAddValue);
+    Press(VK_RETURN);
+    ASSERT_EQ(C->ValueCount(), I + 2);
+    const TRect Client = Builder->GetClientBounds();
+    EXPECT_LE(C->AddValueRect().Right, Client.Right);
+    EXPECT_LE(C->Values(C->ValueCount() - 1).Rect.Right, Client.Right);
+    EXPECT_EQ(Builder->FocusedValue(), C->ValueCount() - 1);
+  }
+  EXPECT_GT(Builder->LeftOffset(), 0);
+}
+
 // A short filter needs no bars, and removing rows from a scrolled builder scrolls it back.
 TEST_F(FilterControlUserTest, ScrolledRowsComeBackWhenThereIsRoom) {
   EXPECT_FALSE(Builder->VScrollBar()->Visible());

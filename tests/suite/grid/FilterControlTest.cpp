@@ -796,6 +796,39 @@ TEST_F(CustomFilterDialogTest, TheDialogStaysAboveTheFormItWasOpenedFrom) {
   EXPECT_EQ(Owner, HWND(0));
 }
 
+// Tab walks the dialog in its tab order: each value editor sits right after its operator
+// list, the radio buttons after the first editor, the buttons last; Shift+Tab walks back.
+TEST_F(CustomFilterDialogTest, TabWalksTheDialogInItsOrder) {
+  std::vector<String> Forward, Backward;
+  EXPECT_FALSE(Run(fcId, [&](TcxFilterDialog* D) {
+    auto Where = [&] {
+      for (TControl* C = D->ActiveControl(); C != nullptr; C = C->Parent()) {
+        if (C == D->ValueEditor1()) return String("edit1");
+        if (C == D->ValueEditor2()) return String("edit2");
+        if (!C->Name().empty()) return C->Name();
+      }
+      return String("none");
+    };
+    D->cbOperator1->SetFocus();
+    H.RunUntilIdle();
+    for (int I = 0; I < 9; ++I) {
+      Forward.push_back(Where());
+      H.Key(VK_TAB);
+      H.RunUntilIdle();
+    }
+    for (int I = 0; I < 9; ++I) {
+      Backward.push_back(Where());
+      H.Key(VK_TAB, true);
+      H.RunUntilIdle();
+    }
+    ClickOn(D->btnCancel);
+  }));
+  EXPECT_EQ(Forward, (std::vector<String>{"cbOperator1", "edit1", "rbAnd", "rbOr", "cbOperator2", "edit2", "btnOK",
+                                          "btnCancel", "cbOperator1"}));
+  EXPECT_EQ(Backward, (std::vector<String>{"edit1", "cbOperator1", "btnCancel", "btnOK", "edit2", "cbOperator2",
+                                           "rbOr", "rbAnd", "edit1"}));
+}
+
 TEST_F(CustomFilterDialogTest, ButtonsAndRadioButtonsFollowTheLookAndFeel) {
   TcxLookAndFeel Flat(nullptr);
   Flat.SetKind(lfFlat);

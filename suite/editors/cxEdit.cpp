@@ -1925,8 +1925,11 @@ void TcxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
       if (FIsInplace || !HasPopupWindow()) {
         if (TCustomForm* F = GetParentForm(this)) {
           // While the inner edit holds the focus, the form's tab order lists it in the
-          // editor's place: the next control is found from there, not from the start.
-          TWinControl* From = InnerControl() != nullptr && F->ActiveControl() == InnerControl() ? InnerControl() : this;
+          // editor's place (unless the editor lists its children after itself): the next
+          // control is found from there, not from the start.
+          TWinControl* From =
+              InnerControl() != nullptr && F->ActiveControl() == InnerControl() && !HasChildTabOrder() ? InnerControl()
+                                                                                                       : this;
           F->SelectNext(From, !Shift.Contains(ssShift), true);
           if (Alive && HandleAllocated() && GetFocus() == Handle()) FocusInnerControl();
         }

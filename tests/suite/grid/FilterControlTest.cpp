@@ -972,6 +972,47 @@ namespace {
 
 // A hidden column is not offered: a new condition takes the first column that is, and the
 // list of columns leaves the hidden one out.
+// A drop-down list left without a choice - a click elsewhere in the builder or outside it,
+// after moving in the list or not - changes neither the item nor the operator; a click on
+// an entry chooses it.
+TEST_F(FilterControlUserTest, AListLeftWithoutAChoiceChangesNothing) {
+  TcxConditionViewInfo* C = AddCondition(fcCity, fcoEqual, {Variant(String("Xian"))});
+  H.RunUntilIdle();
+  const TPoint InBuilder = Builder->ClientToScreen({Builder->GetClientBounds().Right - 20, Builder->GetClientBounds().Bottom - 20});
+  const TPoint OnForm = Form->ClientToScreen({20, 280});
+  struct Case {
+    const char* Name;
+    bool ItemList;
+    int Moves;
+    TPoint ClickAt;
+  } Cases[] = {
+      {"item list, click in the builder", true, 0, InBuilder},
+      {"item list moved, click outside", true, 1, OnForm},
+      {"operator list moved, click in the builder", false, 2, InBuilder},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    ClickAt(K.ItemList ? C->ItemRect() : C->OperatorRect());
+    ASSERT_EQ(Builder->DropDownState(), K.ItemList ? fddItemList : fddOperatorList);
+    Press(VK_DOWN, K.Moves);
+    H.Click(K.ClickAt);
+    H.RunUntilIdle();
+    EXPECT_EQ(Builder->DropDownState(), fddNone);
+    EXPECT_EQ(C->ItemIndex(), fcCity);
+    EXPECT_EQ(C->Operator(), fcoEqual);
+    EXPECT_EQ(C->Values(0).Value.AsString(), "Xian");
+  }
+  // A click on an entry of the open item list chooses that column.
+  ClickAt(C->ItemRect());
+  ASSERT_EQ(Builder->DropDownState(), fddItemList);
+  TcxCustomEditListBox* List = Builder->ListBox()->LookupData()->GetList();
+  const TRect Row = List->ItemRect(fcPrice);
+  H.Click(List->ClientToScreen({Row.Left + 10, (Row.Top + Row.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Builder->DropDownState(), fddNone);
+  EXPECT_EQ(C->ItemIndex(), fcPrice);
+}
+
 TEST_F(FilterControlUserTest, AHiddenColumnIsNotOfferedToFilterBy) {
   View->Columns(fcId)->SetHidden(true);
   ClickAt(Builder->AddConditionRect());

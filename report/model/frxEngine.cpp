@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <unordered_map>
 
 #include "platform/rtl/DateTime.h"
@@ -74,15 +75,20 @@ static void RunHandler(TfrxReport* Report, const String& Name, TfrxComponent* Se
 
 bool TfrxEngine::Run() {
   bool started = false;
-  // Always the last step: the data sets end their use and the run stops.
+  // Always the last step: the data sets end their use (also those that began before a
+  // later one failed to), and the run stops.
   auto finish = [&] {
-    if (started) {
+    std::exception_ptr error;
+    try {
       FReport->DataSets()->EndUseAll();
-      RunHandler(FReport, FReport->OnStopReport(), FReport);
+      if (started) RunHandler(FReport, FReport->OnStopReport(), FReport);
+    } catch (...) {
+      error = std::current_exception();
     }
     RestoreVerticalCells();
     FPreviewPages->EndRun();
     Running = false;
+    if (error) std::rethrow_exception(error);
   };
   bool result = false;
   FReport->SetTerminated(false);

@@ -115,7 +115,12 @@ String TcxDataSummaryItem::FormatValue(const Variant& AValue, bool AIsFooter) {
     String format = FFormat.empty() ? GetSummaryItems()->GetDefaultFormat(VarType(AValue) & varTypeMask, FKind, AIsFooter)
                                     : FFormat;
     if (!cxVarIsDate(AValue) || FKind == skCount) {
-      text = FormatFloat(format, AValue.AsDouble());
+      // A text that is no number (the smallest name of a text column) shows as it is.
+      try {
+        text = FormatFloat(format, AValue.AsDouble());
+      } catch (const EVariantError&) {
+        text = VarToStr(AValue);
+      }
     } else {
       TDateTime d = AValue.AsDateTime();
       double date = std::trunc(d), time = std::fabs(d - date);

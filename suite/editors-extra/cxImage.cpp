@@ -468,16 +468,26 @@ void TcxCustomImage::ApplyGraphicTransparency() {
 
 void TcxCustomImage::PictureChanged(TObject* Sender) {
   (void)Sender;
-  ApplyGraphicTransparency();
-  PictureLayoutChanged();
-  if (FSettingValue) return;
-  // A picture given in code, or by a command of the user, becomes the value.
-  TcxCustomEdit::InternalSetEditValue(GetEditValue(), true);
-  if (FUserAction) SetEditModified(true);
-  DoChange();
-  if (HandleAllocated()) Invalidate();
-  if (FUserAction && ImageProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(false))
-    InternalPostEditValue(false);
+  // The change is reported once it is whole: with ImmediatePost, after the post.
+  LockChangeEvents(true);
+  TObjectRef Alive(this);
+  try {
+    ApplyGraphicTransparency();
+    PictureLayoutChanged();
+    if (!FSettingValue) {
+      // A picture given in code, or by a command of the user, becomes the value.
+      TcxCustomEdit::InternalSetEditValue(GetEditValue(), true);
+      if (FUserAction) SetEditModified(true);
+      DoChange();
+      if (HandleAllocated()) Invalidate();
+      if (FUserAction && ImageProperties()->ImmediatePost() && CanPostEditValue() && ValidateEdit(false))
+        InternalPostEditValue(false);
+    }
+  } catch (...) {
+    if (Alive) LockChangeEvents(false);
+    throw;
+  }
+  if (Alive) LockChangeEvents(false);
 }
 
 void TcxCustomImage::PictureLayoutChanged() {

@@ -186,10 +186,14 @@ TEST(Parser, ErrorInAUnitNamesTheUnit) {
 }
 
 TEST(Parser, LanguagesAreRegisteredOnce) {
+  // Other tests may have added languages of their own; a name registered again adds none.
+  TStringList before;
+  GetScriptLanguages(&before);
   RegisterScriptLanguage("pascalscript", "<?xml version=\"1.0\"?><language/>");
   TStringList names;
   GetScriptLanguages(&names);
-  ASSERT_EQ(names.Count(), 4);
+  ASSERT_EQ(names.Count(), before.Count());
+  ASSERT_GE(names.Count(), 4);
   EXPECT_EQ(names.Strings(0), "PascalScript");
   EXPECT_EQ(names.Strings(3), "JScript");
   EXPECT_NE(GetScriptLanguageGrammar("pascalscript").find("<program>"), String::npos);

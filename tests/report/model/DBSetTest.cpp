@@ -123,6 +123,26 @@ TEST_F(DBSetTest, ClosedByItsOwnerAndUnconnected) {
   }
 }
 
+// A run that cannot start because a later data set of the list is not connected still
+// ends the use of those that began: the owner's data set gets its own AfterOpen back.
+TEST_F(DBSetTest, ARunStoppedByAnUnconnectedDataSetEndsTheUseOfTheOthers) {
+  auto* orders = new TfrxDBDataset(&report);
+  orders->SetName("Orders");
+  report.DataSets()->Add(orders);
+  report.EngineOptions()->SilentMode = true;
+  int hostOpens = 0;
+  Set.AfterOpen = [&hostOpens](TDataSet*) { ++hostOpens; };
+
+  EXPECT_FALSE(report.PrepareReport());
+  EXPECT_GE(report.Errors()->IndexOf("数据集 Orders 未连接至数据库"), 0);
+  // Only the owner's handler is left: the adapter's handler would also rebuild its
+  // field table on every reopening of the owner's data set.
+  ds->FieldAliases()->SetText("Missing=Gone");
+  ASSERT_TRUE(static_cast<bool>(Set.AfterOpen));
+  EXPECT_NO_THROW(Set.AfterOpen(&Set));
+  EXPECT_EQ(hostOpens, 1);
+}
+
 TEST_F(DBSetTest, LinkIsNotStoredInsideAReport) {
   TStringStream s;
   report.SaveToStream(&s);

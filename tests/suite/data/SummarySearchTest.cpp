@@ -79,6 +79,26 @@ TEST(TcxDataSummary, DateTextsShowThePartsTheValueHas) {
   }
 }
 
+// The smallest or largest name of a text column is a text, not a number: it is shown as it
+// is, in the footer and in the group row, instead of failing the painting of the view. A
+// text that reads as a number still takes the number format.
+TEST(TcxDataSummary, TextValuesShowAsTheirText) {
+  auto dc = NewController();
+  dc->AddColumn("name", TcxStringValueType);
+  dc->AddColumn("group", TcxStringValueType);
+  dc->Fill({{Variant("王五"), Variant("g")}, {Variant("李四"), Variant("g")}, {Variant("12"), Variant("h")}});
+  TcxDataSummaryItem* footer = dc->Summary()->FooterSummaryItems()->Add();
+  footer->SetItemLink(dc->Columns[0].get());
+  footer->SetKind(skMax);
+  TcxDataSummaryItem* group = dc->Summary()->DefaultGroupSummaryItems()->Add();
+  group->SetItemLink(dc->Columns[0].get());
+  group->SetKind(skMin);
+  dc->Groups()->ChangeGroupIndex(1, 0);
+  EXPECT_EQ(dc->Summary()->GetFooterSummaryText(0), "王五");
+  EXPECT_EQ(dc->Summary()->GetGroupRowSummaryText(0), "(李四)");
+  EXPECT_EQ(dc->Summary()->GetGroupRowSummaryText(1), "(MIN=12.00)");
+}
+
 TEST(TcxDataSummary, FollowsFiltersSelectionAndChanges) {
   auto dc = Values({1, 2, 3, 4});
   Footer(*dc, skSum, {});

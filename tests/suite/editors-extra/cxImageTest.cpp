@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Picture.h"
@@ -418,6 +419,30 @@ TEST_F(ImageClipboard, AssignPictureSeesThePictureBeforeItIsValidated) {
   auto Copy = TcxCustomEditProperties::Create(TcxImageProperties::StaticClass(), nullptr);
   Copy->Assign(Image->Properties());
   EXPECT_TRUE(bool(static_cast<TcxImageProperties*>(Copy.get())->OnAssignPicture));
+}
+
+// A picture pasted into a cell with ImmediatePost is posted before OnChange reports it: the
+// change events wait until the whole change is done.
+TEST_F(ImageClipboard, AnImmediatelyPostedPictureIsReportedAfterItsPost) {
+  TcxInplaceEditList List;
+  auto P = TcxCustomEditProperties::Create(TcxImageProperties::StaticClass(), nullptr);
+  static_cast<TcxImageProperties*>(P.get())->SetImmediatePost(true);
+  std::vector<String> Seen;
+  P->OnChange = [&](TObject*) { Seen.push_back("change"); };
+  auto* E = dynamic_cast<TcxCustomImage*>(List.GetEdit(P.get()));
+  ASSERT_NE(E, nullptr);
+  E->SetParent(Form.get());
+  E->SetBounds(10, 10, 120, 80);
+  E->OnInplacePost = [&](TObject*) { Seen.push_back("post"); };
+  H.RunUntilIdle();
+  TcxCustomEditData* Data = nullptr;
+  E->Activate(Data);
+  std::unique_ptr<TcxCustomEditData> HostsData(Data);
+  H.RunUntilIdle();
+  PutBitmapOnClipboard(7, 5);
+  E->PasteFromClipboard();
+  EXPECT_EQ(E->Picture()->Width(), 7);
+  EXPECT_EQ(Seen, (std::vector<String>{"post", "change"}));
 }
 
 TEST(ImagePublished, MenuLayoutIsStreamedAndTheEventsPublished) {

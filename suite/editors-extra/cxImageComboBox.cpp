@@ -387,8 +387,10 @@ bool TcxImageComboBoxListBox::DoDrawItem(int AIndex, const TRect& ARect, TOwnerD
   if (P == nullptr || AIndex < 0 || AIndex >= P->Items()->Count()) return false;
   TcxImageComboBoxItem* Item = P->Items()->GetItem(AIndex);
   Canvas()->FillRect(ARect);
+  // The row keeps two pixels from its leading side: the right one in right-to-left reading.
   TRect R = ARect;
-  R.Left += 2;
+  if (UseRightToLeftReading()) R.Right -= 2;
+  else R.Left += 2;
   if (TImageList* L = P->ListImages()) {
     TRect Column = R;
     if (P->ImageAlign() == iaRight) {
@@ -404,8 +406,9 @@ bool TcxImageComboBoxListBox::DoDrawItem(int AIndex, const TRect& ARect, TOwnerD
   }
   Canvas()->Brush()->SetStyle(bsClear);
   TcxCanvas C(Canvas());
+  const int Side = UseRightToLeftAlignment() ? cxtfRight : cxtfLeft;
   C.DrawText(Item->Description(), R,
-             P->MultiLineText() ? cxtfWordBreak | cxtfExpandTabs | cxtfLeft : cxtfSingleLine | cxtfVCenter | cxtfLeft);
+             P->MultiLineText() ? cxtfWordBreak | cxtfExpandTabs | Side : cxtfSingleLine | cxtfVCenter | Side);
   Canvas()->Brush()->SetStyle(bsSolid);
   return true;
 }

@@ -1924,7 +1924,13 @@ void TcxCustomEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
       Key = 0;
       if (FIsInplace || !HasPopupWindow()) {
         if (TCustomForm* F = GetParentForm(this)) {
-          F->SelectNext(this, !Shift.Contains(ssShift), true);
+          // While the inner edit holds the focus, the form's tab order lists it in the
+          // editor's place (unless the editor lists its children after itself): the next
+          // control is found from there, not from the start.
+          TWinControl* From =
+              InnerControl() != nullptr && F->ActiveControl() == InnerControl() && !HasChildTabOrder() ? InnerControl()
+                                                                                                       : this;
+          F->SelectNext(From, !Shift.Contains(ssShift), true);
           if (Alive && HandleAllocated() && GetFocus() == Handle()) FocusInnerControl();
         }
       }

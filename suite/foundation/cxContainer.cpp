@@ -979,7 +979,9 @@ void TcxContainer::KeyDown(Word& Key, TShiftState Shift) {
     Key = 0;
     if (TCustomForm* F = GetParentForm(this)) {
       TWinControl* From = F->ActiveControl() != nullptr ? F->ActiveControl() : this;
-      if (From == FInnerControl) From = this;
+      // The form's tab order holds the focused inner control in this container's place,
+      // unless the container lists its children after itself: search from what it holds.
+      if (From == FInnerControl && HasChildTabOrder()) From = this;
       F->SelectNext(From, !Shift.Contains(ssShift), true);
       if (HandleAllocated() && GetFocus() == Handle() && FInnerControl != nullptr) FocusInnerControl();
     }

@@ -25,6 +25,22 @@ TRAVEL_IMPLEMENT_CLASS(TcxCustomFilterControl, TcxControl)
 TRAVEL_IMPLEMENT_CLASS(TcxFilterControl, TcxCustomFilterControl)
 TRAVEL_IMPLEMENT_CLASS(TcxFilterControlViewInfo, TObject)
 
+// The builder's drop-down list of items and operators: it remembers whether it closed by
+// a choice (Enter, Space, a click on an entry) or was left (Esc, a click elsewhere), which
+// must change nothing.
+class TcxFilterControlDropDownList : public TcxComboBox {
+  TRAVEL_CLASS(TcxFilterControlDropDownList, TcxComboBox)
+public:
+  using TcxComboBox::TcxComboBox;
+  void CloseUp(bool AAccepted) override {
+    Accepted = AAccepted;
+    TcxComboBox::CloseUp(AAccepted);
+  }
+  bool Accepted = false;
+};
+
+TRAVEL_IMPLEMENT_CLASS(TcxFilterControlDropDownList, TcxComboBox)
+
 namespace {
 // Form files name the builder by its class.
 [[maybe_unused]] const bool FilterControlRegistered = [] {
@@ -535,7 +551,9 @@ void TcxCustomFilterControl::AddValue() {
   if (!HasItems() || C == nullptr || !IsListOperator(C->Operator())) return;
   C->FValues.emplace_back();
   SetFocusedPart(C, fhtValue, C->ValueCount() - 1);
-  FLeftOffset = std::max(0, (FViewInfo ? FViewInfo->MaxRowWidth() : 0) - ClientWidth() + 2);
+  // The rows' own area: the border and a shown vertical scroll bar are not room for the
+  // row's end, which would otherwise hide the "+" button beneath them.
+  FLeftOffset = std::max(0, (FViewInfo ? FViewInfo->MaxRowWidth() : 0) - GetClientBounds().Width() + 2);
   LayoutChanged();
 }
 
@@ -1179,6 +1197,13 @@ void TcxCustomFilterControl::BoundsChanged() {
   LayoutChanged();
 }
 
+void TcxCustomFilterControl::SetInternalControlsParent() {
+  TcxControl::SetInternalControlsParent();
+  // Rows read from the link before the window existed were never laid out: without this
+  // a long filter opened in the builder dialog shows no scroll bar until something moves.
+  LayoutChanged();
+}
+
 int TcxCustomFilterControl::GetBorderSize() { return GetPainterClass()->BorderWidth(); }
 
 void TcxCustomFilterControl::LookAndFeelChanged(TcxLookAndFeel* Sender, const TcxLookAndFeelValues& AChangedValues) {
@@ -1588,7 +1613,8 @@ void TcxCustomFilterControl::ShowList(TcxFilterControlDropDown AState, TFont* AF
                                       const std::vector<std::pair<String, int>>& AItems, const String& AText,
                                       const TRect& ABounds) {
   if (FListBox == nullptr) {
-    FListBox = static_cast<TcxComboBox*>(TcxCustomEdit::CreateInplace(TcxComboBox::StaticClass(), nullptr, false));
+    FListBox = static_cast<TcxComboBox*>(
+        TcxCustomEdit::CreateInplace(TcxFilterControlDropDownList::StaticClass(), nullptr, false));
     InsertComponent(FListBox);
     FListBox->SetParentColor(true);
     FListBox->Properties()->SetDropDownListStyle(lsFixedList);
@@ -1617,6 +1643,7 @@ void TcxCustomFilterControl::ShowList(TcxFilterControlDropDown AState, TFont* AF
   FDropDownState = AState;
   FListBox->SetVisible(true);
   FListBox->SetItemIndex(Items->IndexOf(AText));
+  static_cast<TcxFilterControlDropDownList*>(FListBox)->Accepted = false;
   FListBox->DropDown();
 }
 
@@ -1658,8 +1685,9 @@ void TcxCustomFilterControl::ListCloseUp() {
   const Byte State = FDropDownState;
   const int Index = FListBox->ItemIndex();
   TStringList* Items = FListBox->Properties()->Items();
-  // A list closed with no entry chosen leaves the row as it was.
-  const bool Chosen = !FListCancelled && Index >= 0 && Index < Items->Count();
+  // A list left without a choice, or closed with no entry chosen, leaves the row as it was.
+  const bool Chosen = static_cast<TcxFilterControlDropDownList*>(FListBox)->Accepted && !FListCancelled && Index >= 0 &&
+                      Index < Items->Count();
   FListCancelled = false;
   const int Tag = Chosen ? int(reinterpret_cast<std::intptr_t>(Items->Objects(Index))) : -1;
   FDropDownState = fddNone;

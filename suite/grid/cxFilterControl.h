@@ -330,6 +330,8 @@ protected:
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void BoundsChanged() override;
   void FontChanged() override;
+  // The window is made: rows built before it are laid out and get their scroll bars.
+  void SetInternalControlsParent() override;
   void DoMouseEnter(TControl* AControl) override;
   void DoMouseLeave(TControl* AControl) override;
   // What is hot and what is drawn active depend on where the focus is.

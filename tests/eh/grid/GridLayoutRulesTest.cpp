@@ -1,4 +1,4 @@
-// Which columns Tab stops in, and the flat grid's border.
+// Which columns Tab stops in, the filter of a lookup column, and the flat grid's border.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -87,6 +87,33 @@ TEST_F(GridLookupTabStopTest, ALookupCellIsSkippedWhenItsKeyCannotBeWritten) {
     EXPECT_TRUE(TabStopAt("Title"));
     EXPECT_EQ(TabStopAt("CountryId"), !c.KeyReadOnly);
   }
+}
+
+// The filter of a lookup column without a list source of its own looks the typed text up
+// through the lookup field: it filters the key field by the keys found, and reads back as
+// an In condition with the text, or as "=Null" when the text names nothing.
+class LookupColumnFilterTest : public GridLookupTabStopTest {};
+
+TEST_F(LookupColumnFilterTest, TypedTextIsLookedUpThroughTheLookupField) {
+  Open(Countries.get(), false);
+  TColumnEh* country = nullptr;
+  for (int i = 0; i < Grid->Columns()->Count(); ++i)
+    if (Grid->Columns()->ColumnAt(i)->FieldName() == "Country") country = Grid->Columns()->ColumnAt(i);
+  ASSERT_NE(country, nullptr);
+  TSTColumnFilterEh* f = country->STFilter();
+  ASSERT_EQ(f->ListSource(), nullptr);
+  EXPECT_EQ(f->KeyFieldName(), "Id");
+  EXPECT_EQ(f->FilterFieldName(), "CountryId");
+  EXPECT_EQ(f->ListFieldName(), "Name");
+  f->SetExpressionStr("Japan");
+  EXPECT_EQ(f->FirstOperandValue().AsInteger(), 20);
+  EXPECT_EQ(f->Expression().FirstOperator, focIn);
+  EXPECT_EQ(f->ExpressionText(), "In ('Japan')");
+  f->SetExpressionStr("Korea");
+  EXPECT_TRUE(VarIsNull(f->KeyValues()));
+  EXPECT_EQ(f->ExpressionText(), "=Null");
+  f->SetExpressionStr("");
+  EXPECT_EQ(f->ExpressionText(), "");
 }
 
 class GridFlatBorderTest : public ::testing::Test, public TGridFixture {};

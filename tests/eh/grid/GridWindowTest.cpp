@@ -2684,6 +2684,92 @@ TEST_F(GridClipboardTest, AFailedClearingReturnsToTheRecordItWasOn) {
   EXPECT_FALSE(Trips->FieldByName("City")->IsNull());
 }
 
+// Removing records or clearing a block of cells asks first, one record in its own words;
+// whole columns and the whole grid go without a question. Cancel leaves everything as it was.
+TEST_F(GridClipboardTest, WhichShapesAskBeforeDeleting) {
+  TColumnEh* city = Grid->Columns()->ColumnAt(2);
+  ASSERT_EQ(city->FieldName(), "City");
+  struct Case {
+    const char* Shape;
+    std::function<void()> Select;
+    const char* Question;  // nullptr: the delete goes ahead unasked
+  } cases[] = {
+      {"one row", [&] { Click(Indicator(1), false, true); }, "Delete record?"},
+      {"rectangle",
+       [&] {
+         Click(DataCell(2, 1));
+         Click(DataCell(3, 2), true);
+       },
+       "Clear selected cells?"},
+      {"columns", [&] { Grid->Selection()->Columns()->SelectColumn(city, false); }, nullptr},
+      {"all", [&] { Grid->Selection()->SelectWhole(); }, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Shape);
+    Grid->Selection()->Clear();
+    c.Select();
+    ASSERT_NE(Grid->Selection()->SelectionType(), SelectionNone);
+    TScriptedDialogService dialogs;  // a question without a scripted answer fails
+    if (c.Question != nullptr) dialogs.Answer(mrCancel);
+    GridDeleteSelection(Grid, false);
+    if (c.Question == nullptr) {
+      EXPECT_TRUE(dialogs.Calls().empty());
+      continue;
+    }
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].Text, c.Question);
+    EXPECT_EQ(Trips->RecordCount(), kTrips);
+    ASSERT_TRUE(Trips->Locate("Id", Variant(2), {}));
+    EXPECT_FALSE(Trips->FieldByName("City")->IsNull());
+  }
+  // The two unasked shapes did their work.
+  EXPECT_TRUE(Trips->IsEmpty());
+}
+
+// A grid that is not to confirm deletes asks for no shape at all.
+TEST_F(GridClipboardTest, WithoutConfirmDeleteNoShapeAsks) {
+  Grid->SetOptions(Grid->Options() - TDataGridOptions{dgoConfirmDelete});
+  TColumnEh* price = Grid->Columns()->ColumnAt(3);
+  ASSERT_EQ(price->FieldName(), "Price");
+  struct Case {
+    const char* Shape;
+    std::function<void()> Select;
+    std::function<void()> Check;
+  } cases[] = {
+      {"rows",
+       [&] {
+         Click(Indicator(0), false, true);
+         Click(Indicator(1), false, true);
+       },
+       [&] { EXPECT_EQ(Trips->RecordCount(), kTrips - 2); }},
+      {"rectangle",
+       [&] {
+         Click(DataCell(2, 1));
+         Click(DataCell(2, 2), true);
+       },
+       [&] {
+         Trips->First();
+         Trips->Next();
+         EXPECT_TRUE(Trips->FieldByName("City")->IsNull());
+       }},
+      {"columns", [&] { Grid->Selection()->Columns()->SelectColumn(price, false); },
+       [&] {
+         for (Trips->First(); !Trips->Eof(); Trips->Next()) EXPECT_TRUE(Trips->FieldByName("Price")->IsNull());
+       }},
+      {"all", [&] { Grid->Selection()->SelectWhole(); }, [&] { EXPECT_TRUE(Trips->IsEmpty()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Shape);
+    Grid->Selection()->Clear();
+    c.Select();
+    ASSERT_NE(Grid->Selection()->SelectionType(), SelectionNone);
+    TScriptedDialogService dialogs;
+    GridDeleteSelection(Grid, false);
+    EXPECT_TRUE(dialogs.Calls().empty());
+    c.Check();
+  }
+}
+
 TEST_F(GridSortTest, PaintsTheWindowSortMarkersAndSelection) {
   Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
   Click(Title(3));

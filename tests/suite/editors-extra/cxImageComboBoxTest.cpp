@@ -245,6 +245,47 @@ TEST_F(ImageComboForm, MultiLineTextWrapsTheDescriptionsInTheEditorsWidth) {
   }
 }
 
+// A row's description keeps two pixels from its leading side and reads in the list's
+// direction: from the right edge when the editor reads from right to left.
+TEST_F(ImageComboForm, RowsReadInTheEditorsDirection) {
+  Combo->Properties()->SetImages(nullptr);
+  struct Case {
+    TBiDiMode Mode;
+    bool AtRight;
+  } Cases[] = {{bdLeftToRight, false}, {bdRightToLeft, true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.AtRight ? "right to left" : "left to right");
+    Combo->SetBiDiMode(C.Mode);
+    TcxImageComboBoxListBox* List = DropDownWith(3);
+    ASSERT_NE(List, nullptr);
+    List->SetColor(clWhite);
+    List->Font()->SetColor(clBlack);
+    List->SetItemIndex(-1);
+    List->Invalidate();
+    H.RunUntilIdle();
+    const TRect Row = List->ItemRect(0);
+    int First = -1, Last = -1;
+    for (int X = Row.Left; X < Row.Right; ++X)
+      for (int Y = Row.Top; Y < Row.Bottom; ++Y)
+        if ((H.Pixel(List->ClientToScreen({X, Y})) & 0xFFFFFF) != 0xFFFFFF) {
+          if (First < 0) First = X;
+          Last = X;
+        }
+    ASSERT_GE(First, 0);
+    if (C.AtRight) {
+      EXPECT_GT(First, (Row.Left + Row.Right) / 2);
+      EXPECT_LE(Last, Row.Right - 3);
+      EXPECT_GE(Last, Row.Right - 6);
+    } else {
+      EXPECT_LT(Last, (Row.Left + Row.Right) / 2);
+      EXPECT_GE(First, Row.Left + 2);
+      EXPECT_LE(First, Row.Left + 5);
+    }
+    Combo->PopupWindow()->ClosePopup(false);
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(ImageComboForm, WithoutDescriptionsTheImageIsCentredAndNoTextIsDrawn) {
   Combo->Properties()->SetShowDescriptions(false);
   Combo->SetEditValue(Variant(1));

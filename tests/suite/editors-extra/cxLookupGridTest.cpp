@@ -309,3 +309,55 @@ TEST_F(PlainLookupGrid, RaisingTheMinimumWidthWidensTheColumn) {
 }
 
 }  // namespace
+
+namespace {
+
+// The grid lines a layout gives its rows and cells: vertical lines right of the cells (only
+// right of the last one for horizontal lines), horizontal lines below the rows (for vertical
+// lines only below the last row, which ends above the client bottom here).
+TEST_F(PlainLookupGrid, GridLinesGiveRowsAndCellsTheirBorders) {
+  Fill();
+  struct Case {
+    TcxGridLines Lines;
+    bool FirstCellRight, RowRight, InnerRowsBottom, LastRowBottom;
+  } Cases[] = {
+      {glBoth, true, true, true, true},
+      {glHorizontal, false, true, true, true},
+      {glVertical, true, true, false, true},
+      {glNone, false, false, false, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(int(C.Lines));
+    Grid->Options()->SetGridLines(C.Lines);
+    H.RunUntilIdle();
+    TcxLookupGridViewInfo* V = Grid->ViewInfo();
+    ASSERT_EQ(V->RowCount(), 3);
+    ASSERT_LT(V->Rows(2)->Bounds.Bottom, Grid->GetClientBounds().Bottom);
+    for (int R = 0; R < 3; ++R) {
+      SCOPED_TRACE(R);
+      const TcxLookupGridRowViewInfo* Row = V->Rows(R);
+      EXPECT_EQ(Row->Cells[0]->Borders.Contains(bRight), C.FirstCellRight);
+      EXPECT_FALSE(Row->Cells[1]->Borders.Contains(bRight));
+      EXPECT_EQ(Row->Borders.Contains(bRight), C.RowRight);
+      EXPECT_EQ(Row->Borders.Contains(bBottom), R == 2 ? C.LastRowBottom : C.InnerRowsBottom);
+      // A line below the row makes it one pixel taller than its cells.
+      EXPECT_EQ(Row->Bounds.Height(), V->RowMinHeight() + (Row->Borders.Contains(bBottom) ? 1 : 0));
+      EXPECT_EQ(Row->Cells[0]->Bounds.Height(), V->RowMinHeight());
+      // Rows follow each other without a gap.
+      if (R > 0) EXPECT_EQ(Row->Bounds.Top, V->Rows(R - 1)->Bounds.Bottom);
+    }
+  }
+}
+
+// Without headers the first row starts at the client top.
+TEST_F(PlainLookupGrid, WithoutHeadersTheFirstRowStartsAtTheClientTop) {
+  Fill();
+  const int Top = Grid->GetClientBounds().Top;
+  EXPECT_GT(Grid->ViewInfo()->Rows(0)->Bounds.Top, Top);
+  Grid->Options()->SetShowHeader(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->ViewInfo()->HeaderArea().Height(), 0);
+  EXPECT_EQ(Grid->ViewInfo()->Rows(0)->Bounds.Top, Top);
+}
+
+}  // namespace

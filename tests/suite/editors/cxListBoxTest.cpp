@@ -4,6 +4,7 @@
 
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
 #include "suite/editors/cxListBox.h"
 #include "tests/platform/ui/TestForms.h"
@@ -240,6 +241,41 @@ TEST_F(ListBoxTest, TheFramesScrollBarFollowsASelectionMovedByKeys) {
   H.Key(VK_HOME);
   H.RunUntilIdle();
   EXPECT_EQ(Bar->Position(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Tab from a list box that is not the first control moves on to the next control in the
+// tab order (not back to the first), and Shift+Tab to the one before it.
+TEST(ListBoxTabOrder, TabLeavesForTheNeighboursInTheTabOrder) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 450, 350));
+  auto* Before = new TEdit(Form.get());
+  Before->SetParent(Form.get());
+  Before->SetBounds(10, 10, 100, 21);
+  auto* List = new TcxListBox(Form.get());
+  List->AfterConstruction();
+  List->SetParent(Form.get());
+  List->SetBounds(10, 40, 100, 60);
+  auto* After = new TEdit(Form.get());
+  After->SetParent(Form.get());
+  After->SetBounds(10, 110, 100, 21);
+  Before->SetTabOrder(0);
+  List->SetTabOrder(1);
+  After->SetTabOrder(2);
+  Form->Show();
+  H.RunUntilIdle();
+  for (bool Back : {false, true}) {
+    SCOPED_TRACE(Back ? "Shift+Tab" : "Tab");
+    List->SetFocus();
+    H.RunUntilIdle();
+    ASSERT_TRUE(List->Focused());
+    H.Key(VK_TAB, Back);
+    H.RunUntilIdle();
+    EXPECT_TRUE((Back ? Before : After)->Focused());
+  }
 }
 
 }  // namespace

@@ -796,6 +796,39 @@ TEST_F(CustomFilterDialogTest, TheDialogStaysAboveTheFormItWasOpenedFrom) {
   EXPECT_EQ(Owner, HWND(0));
 }
 
+// Tab walks the dialog in its tab order: each value editor sits right after its operator
+// list, the radio buttons after the first editor, the buttons last; Shift+Tab walks back.
+TEST_F(CustomFilterDialogTest, TabWalksTheDialogInItsOrder) {
+  std::vector<String> Forward, Backward;
+  EXPECT_FALSE(Run(fcId, [&](TcxFilterDialog* D) {
+    auto Where = [&] {
+      for (TControl* C = D->ActiveControl(); C != nullptr; C = C->Parent()) {
+        if (C == D->ValueEditor1()) return String("edit1");
+        if (C == D->ValueEditor2()) return String("edit2");
+        if (!C->Name().empty()) return C->Name();
+      }
+      return String("none");
+    };
+    D->cbOperator1->SetFocus();
+    H.RunUntilIdle();
+    for (int I = 0; I < 9; ++I) {
+      Forward.push_back(Where());
+      H.Key(VK_TAB);
+      H.RunUntilIdle();
+    }
+    for (int I = 0; I < 9; ++I) {
+      Backward.push_back(Where());
+      H.Key(VK_TAB, true);
+      H.RunUntilIdle();
+    }
+    ClickOn(D->btnCancel);
+  }));
+  EXPECT_EQ(Forward, (std::vector<String>{"cbOperator1", "edit1", "rbAnd", "rbOr", "cbOperator2", "edit2", "btnOK",
+                                          "btnCancel", "cbOperator1"}));
+  EXPECT_EQ(Backward, (std::vector<String>{"edit1", "cbOperator1", "btnCancel", "btnOK", "edit2", "cbOperator2",
+                                           "rbOr", "rbAnd", "edit1"}));
+}
+
 TEST_F(CustomFilterDialogTest, ButtonsAndRadioButtonsFollowTheLookAndFeel) {
   TcxLookAndFeel Flat(nullptr);
   Flat.SetKind(lfFlat);
@@ -891,6 +924,32 @@ TEST_F(FilterDialogTest, NextDialogOpensWhereTheLastOneClosed) {
   EXPECT_EQ(Seen.Bottom - Seen.Top, 400);
 }
 
+// The builder reads the view's filter before its window exists: a filter longer than the
+// dialog still opens laid out, with the scroll bar that reaches its last rows.
+TEST_F(FilterDialogTest, ALongFilterOpensWithItsScrollBar) {
+  TcxFilterCriteria* Filter = View->DataController()->Filter();
+  for (int I = 1; I <= 20; ++I)
+    Filter->AddItem(nullptr, View->DataController()->GetItem(fcId), fokEqual, Variant(I), std::to_string(I));
+  bool Checked = false;
+  H.Then([&] {
+    TfmFilterControlDialog* D = ShownBuilderDialog();
+    ASSERT_NE(D, nullptr);
+    TcxFilterControl* B = D->FilterControl();
+    ASSERT_EQ(B->RowCount(), 21);
+    ASSERT_GT(B->RowHeight(), 0);
+    const int Visible = B->GetClientBounds().Height() / B->RowHeight();
+    ASSERT_LT(Visible, B->RowCount());
+    TcxControlScrollBar* Bar = B->VScrollBar();
+    EXPECT_TRUE(Bar->Visible());
+    EXPECT_EQ(Bar->Max(), B->RowCount() - 1);
+    EXPECT_EQ(Bar->PageSize(), Visible - 1);
+    Checked = true;
+    ClickOn(D->btCancel);
+  });
+  EXPECT_FALSE(ExecuteFilterControlDialog(View));
+  EXPECT_TRUE(Checked);
+}
+
 TEST_F(FilterControlUserTest, TabWalksThePartsOnlyWhenWanted) {
   TcxConditionViewInfo* C = AddCondition(fcName, fcoEqual, {Variant(String("Tour 1"))});
   Builder->SetFocusedPart(C, fhtItem);
@@ -913,6 +972,47 @@ namespace {
 
 // A hidden column is not offered: a new condition takes the first column that is, and the
 // list of columns leaves the hidden one out.
+// A drop-down list left without a choice - a click elsewhere in the builder or outside it,
+// after moving in the list or not - changes neither the item nor the operator; a click on
+// an entry chooses it.
+TEST_F(FilterControlUserTest, AListLeftWithoutAChoiceChangesNothing) {
+  TcxConditionViewInfo* C = AddCondition(fcCity, fcoEqual, {Variant(String("Xian"))});
+  H.RunUntilIdle();
+  const TPoint InBuilder = Builder->ClientToScreen({Builder->GetClientBounds().Right - 20, Builder->GetClientBounds().Bottom - 20});
+  const TPoint OnForm = Form->ClientToScreen({20, 280});
+  struct Case {
+    const char* Name;
+    bool ItemList;
+    int Moves;
+    TPoint ClickAt;
+  } Cases[] = {
+      {"item list, click in the builder", true, 0, InBuilder},
+      {"item list moved, click outside", true, 1, OnForm},
+      {"operator list moved, click in the builder", false, 2, InBuilder},
+  };
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(K.Name);
+    ClickAt(K.ItemList ? C->ItemRect() : C->OperatorRect());
+    ASSERT_EQ(Builder->DropDownState(), K.ItemList ? fddItemList : fddOperatorList);
+    Press(VK_DOWN, K.Moves);
+    H.Click(K.ClickAt);
+    H.RunUntilIdle();
+    EXPECT_EQ(Builder->DropDownState(), fddNone);
+    EXPECT_EQ(C->ItemIndex(), fcCity);
+    EXPECT_EQ(C->Operator(), fcoEqual);
+    EXPECT_EQ(C->Values(0).Value.AsString(), "Xian");
+  }
+  // A click on an entry of the open item list chooses that column.
+  ClickAt(C->ItemRect());
+  ASSERT_EQ(Builder->DropDownState(), fddItemList);
+  TcxCustomEditListBox* List = Builder->ListBox()->LookupData()->GetList();
+  const TRect Row = List->ItemRect(fcPrice);
+  H.Click(List->ClientToScreen({Row.Left + 10, (Row.Top + Row.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Builder->DropDownState(), fddNone);
+  EXPECT_EQ(C->ItemIndex(), fcPrice);
+}
+
 TEST_F(FilterControlUserTest, AHiddenColumnIsNotOfferedToFilterBy) {
   View->Columns(fcId)->SetHidden(true);
   ClickAt(Builder->AddConditionRect());
@@ -1065,6 +1165,27 @@ TEST_F(FilterControlUserTest, AddingAConditionKeepsTheAddButtonInView) {
     EXPECT_GE(Builder->FocusedRow()->RowRect().Top, Builder->GetClientBounds().Top);
   }
   EXPECT_GT(Builder->TopRow(), 0);
+}
+
+// "+" on an "in" condition scrolls to the end of its row: the new value and the "+" button
+// after it stay in the rows' area, not under the vertical scroll bar beside it.
+TEST_F(FilterControlUserTest, AddingAValueScrollsToTheEndOfItsRow) {
+  Builder->SetBounds(400, 10, 260, 120);
+  TcxConditionViewInfo* C = nullptr;
+  for (int I = 0; I < 6; ++I) C = AddCondition(fcPrice, fcoInList, {Variant(100.0)});
+  H.RunUntilIdle();
+  ASSERT_TRUE(Builder->VScrollBar()->Visible());
+  for (int I = 0; I < 5; ++I) {
+    SCOPED_TRACE(I);
+    Builder->SetFocusedPart(C, fhtAddValue);
+    Press(VK_RETURN);
+    ASSERT_EQ(C->ValueCount(), I + 2);
+    const TRect Client = Builder->GetClientBounds();
+    EXPECT_LE(C->AddValueRect().Right, Client.Right);
+    EXPECT_LE(C->Values(C->ValueCount() - 1).Rect.Right, Client.Right);
+    EXPECT_EQ(Builder->FocusedValue(), C->ValueCount() - 1);
+  }
+  EXPECT_GT(Builder->LeftOffset(), 0);
 }
 
 // A short filter needs no bars, and removing rows from a scrolled builder scrolls it back.

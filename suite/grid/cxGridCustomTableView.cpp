@@ -611,6 +611,11 @@ TcxCustomEditProperties* TcxCustomGridTableItem::GetPropertiesForRecord(TcxCusto
   return Result;
 }
 
+void TcxCustomGridTableItem::SetOnGetProperties(TcxGridGetPropertiesEvent Value) {
+  OnGetProperties = std::move(Value);
+  if (FGridView) Changed(false);
+}
+
 void TcxCustomGridTableItem::DoGetFilterDisplayText(const Variant& AValue, String& ADisplayText) {
   if (auto Handler = OnGetFilterDisplayText) Handler(this, AValue, ADisplayText);
 }
@@ -2256,11 +2261,15 @@ void TcxCustomGridTableController::ShowEditIfAlways() {
 }
 
 bool TcxCustomGridTableController::FocusNextCell(bool AGoForward) {
-  if (FocusNextItem(FocusedItemIndex(), AGoForward)) return true;
+  // A record that shows no cells (a group row), or a view without cell selection, has no
+  // cell to move along: the focus goes on to the next record, or stays.
+  TcxCustomGridRecord* Record = FocusedRecord();
+  const bool AlongCells = Record && Record->HasCells() && GridView()->OptionsSelection()->CellSelect();
+  if (AlongCells && FocusNextItem(FocusedItemIndex(), AGoForward)) return true;
   if (!GridView()->OptionsBehavior()->FocusCellOnCycle) return false;
   // Past the last cell: on to the first cell of the next record (or the last of the
   // previous). Out of the new-item row, what was typed is appended and the row stays.
-  if (IsNewItemRowFocused()) {
+  if (AlongCells && IsNewItemRowFocused()) {
     LeaveFocusedRecord(FEditingController.get(), DataController());
   } else if (!FocusNextRecord(FocusedRecordIndex(), AGoForward, false, true)) {
     return false;
@@ -3817,7 +3826,9 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
   P.Property("StylesEvents", &I::NestedEvents, &I::NestedEvents);
   P.Property("OnCustomDrawCell", &I::OnCustomDrawCell, &I::OnCustomDrawCell);
   P.Property("OnGetDisplayText", &I::OnGetDisplayText, &I::OnGetDisplayText);
-  P.Property("OnGetProperties", &I::OnGetProperties, &I::OnGetProperties);
+  P.Property(
+      "OnGetProperties", [](I& Self) { return Self.OnGetProperties; },
+      [](I& Self, TcxGridGetPropertiesEvent Value) { Self.SetOnGetProperties(std::move(Value)); });
   // The filter list's events are kept here but published by the column, among its own.
 }
 

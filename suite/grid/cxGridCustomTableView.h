@@ -303,6 +303,8 @@ public:
   void DoGetFilterValues(TcxDataFilterValueList* AValueList);
   TcxGridGetDisplayTextEvent OnGetDisplayText;
   TcxGridGetPropertiesEvent OnGetProperties;
+  // Another handler may give the cells other editors: the view is laid out again.
+  void SetOnGetProperties(TcxGridGetPropertiesEvent Value);
   // Drawing this item's cells, before the view's OnCustomDrawCell.
   TcxGridTableDataCellCustomDrawEvent OnCustomDrawCell;
   TcxGridGetFilterDisplayTextEvent OnGetFilterDisplayText;

@@ -1218,6 +1218,31 @@ TEST_F(GroupRowsTest, ARecordHitTestFindsTheRecordNowAtItsRow) {
   EXPECT_EQ(Hit->GridRecord(), nullptr);
 }
 
+// A group row shows no cells: Tab there has no cell to move along. It goes on to the next
+// record, to its first cell, only with FocusCellOnCycle; without it nothing moves, not even
+// the focused item behind the row.
+TEST_F(GroupRowsTest, TabOnAGroupRowGoesToTheNextRecordRatherThanAlongHiddenCells) {
+  View->ViewData()->ExpandAll();
+  View->OptionsData()->SetEditing(false);
+  View->OptionsBehavior()->FocusCellOnTab = true;
+  H.RunUntilIdle();
+  TcxCustomGridTableController* C = View->Controller();
+  ClickCell(RowOf(1), 0);
+  ASSERT_EQ(C->FocusedRecordIndex(), 1);
+  Key(VK_UP);
+  ASSERT_EQ(C->FocusedRecordIndex(), 0);
+  ASSERT_FALSE(C->FocusedRecord()->HasCells());
+  ASSERT_EQ(C->FocusedItem(), View->Columns(0));
+  Key(VK_TAB);
+  EXPECT_EQ(C->FocusedRecordIndex(), 0);
+  EXPECT_EQ(C->FocusedItem(), View->Columns(0));
+  View->OptionsBehavior()->FocusCellOnCycle = true;
+  C->SetFocusedItem(View->Columns(1));
+  Key(VK_TAB);
+  EXPECT_EQ(C->FocusedRecordIndex(), 1);
+  EXPECT_EQ(C->FocusedItem(), View->Columns(0));
+}
+
 TEST_F(GroupRowsTest, OnlyTheExpandButtonOfARowLeavesTheSelectionAlone) {
   TcxCustomGridRowViewInfo* Group = RowOf(0);
   ASSERT_NE(Group, nullptr);

@@ -1468,9 +1468,12 @@ void TcxCustomGridTableController::SetFocusedRecordIndex(int Value) {
   }
   const bool Again = Value >= 0 && Value == FocusedRecordIndex();
   DC->ChangeFocusedRowIndex(Value);
-  // The record focused already hears of no change: it is brought into view here (unless the
-  // focus only follows a detail's, which leaves the rows where they are).
-  if (Again && FocusedRecordIndex() == Value && !FDetailFocusing) MakeFocusedRecordVisible();
+  // Unless the focus only follows a detail's (which leaves the rows where they are and the
+  // detail focused): the record focused already hears of no change, so it is brought into
+  // view here; and the view of a focused record is the one the keys go to.
+  if (FDetailFocusing || FocusedRecordIndex() != Value) return;
+  if (Again) MakeFocusedRecordVisible();
+  if (FocusedRecord()) GridView()->SetFocused(true);
 }
 
 void TcxCustomGridTableController::CheckGridModeBufferCount() {

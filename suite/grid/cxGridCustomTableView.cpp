@@ -3356,6 +3356,19 @@ void TcxCustomGridTableView::RecordChanged(int ARecordIndex) {
 
 void TcxCustomGridTableView::FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
                                                   bool ANewItemRecordFocusingChanged) {
+  // An editor made for the record left (the focus moved from outside the grid, a data set's
+  // cursor moved by code) closes with what was typed rather than going on over another
+  // record. Not while a record is being edited (a record inserted or appended takes the
+  // focus so): what the editor holds would go into that record. One whose value fails its
+  // check stays open: the move itself is not undone.
+  if (TcxGridEditingController* EC = Controller()->EditingController();
+      APrevFocusedRecordIndex != AFocusedRecordIndex && !DataController()->IsEditing() && EC->IsEditing() &&
+      EC->MustRebuildEditOnRecordChange()) {
+    try {
+      EC->HideEdit(true);
+    } catch (const EAbort&) {
+    }
+  }
   // Until a record is picked as the anchor of a range, the record focused is: a range
   // taken with Shift right after the data opened starts there.
   TcxCustomDataController* DC = DataController();

@@ -808,6 +808,24 @@ TEST_F(EditingTest, AnOpenEditorShowsTheValueTheRecordNowHolds) {
   }
 }
 
+// A record focused from outside the grid (the data set's cursor moved by code) while an
+// editor is open that must be made anew for another record (no AlwaysShowEditor): the editor
+// closes, what was typed kept; it does not go on over the new record.
+TEST_F(EditingTest, ARecordFocusedFromOutsideClosesTheEditorKeepingWhatWasTyped) {
+  ClickCell(1, 1);
+  if (!EC()->IsEditing()) Key(VK_F2);
+  ASSERT_TRUE(EC()->IsEditing());
+  Type("Lijiang");
+  ASSERT_EQ(EditorText(), "Lijiang");
+  ASSERT_TRUE(EC()->MustRebuildEditOnRecordChange());
+  Query->Next();
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(PostedName(2), "Lijiang");
+  EXPECT_EQ(CellText(2, 1), "Tour 3");
+}
+
 TEST_F(EditingTest, TheEditorLiesOnePixelInsideTheCellsContent) {
   ClickCell(1, 1);
   if (!EC()->IsEditing()) Key(VK_F2);

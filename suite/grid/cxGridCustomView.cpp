@@ -430,9 +430,12 @@ void TcxGridSite::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   TcxCustomGridView* Watch = GridView();
   Watch->AddDestroyWatch(&Watch);
   TcxControl::MouseDown(Button, Shift, X, Y);
-  if (!Watch) return;
-  Watch->RemoveDestroyWatch(&Watch);
-  GridView()->Controller()->MouseDown(Button, Shift, X, Y);
+  if (Watch) Watch->RemoveDestroyWatch(&Watch);
+}
+
+void TcxGridSite::BeforeMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+  TcxControl::BeforeMouseDown(Button, Shift, X, Y);
+  if (HandleAllocated()) GridView()->Controller()->MouseDown(Button, Shift, X, Y);
 }
 
 void TcxGridSite::MouseMove(TShiftState Shift, int X, int Y) {

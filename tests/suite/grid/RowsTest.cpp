@@ -440,6 +440,23 @@ TEST_F(RowsTest, TheControllerGivesTheSelectedRecordsAndMovesWithSelection) {
   EXPECT_EQ(C->SelectedRecordCount(), 8);
 }
 
+// The view handles a press before its OnMouseDown fires: the handler finds the record and
+// the cell under the mouse already focused.
+TEST_F(RowsTest, OnMouseDownFindsThePressedRecordAlreadyFocused) {
+  ClickCell(RowOf(0), 0);
+  ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 0);
+  int SeenRecord = -2;
+  TcxCustomGridTableItem* SeenItem = nullptr;
+  View->GetSite()->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+    SeenRecord = View->Controller()->FocusedRecordIndex();
+    SeenItem = View->Controller()->FocusedItem();
+  };
+  ClickCell(RowOf(3), 2);
+  EXPECT_EQ(SeenRecord, 3);
+  EXPECT_EQ(SeenItem, View->Columns(2));
+  View->GetSite()->OnMouseDown = nullptr;
+}
+
 TEST_F(RowsTest, TabPastTheLastCellMovesOnOnlyWithFocusCellOnCycle) {
   View->OptionsBehavior()->FocusCellOnTab = true;
   ClickCell(RowOf(2), 3);

@@ -1082,17 +1082,26 @@ void TcxCustomGridRecord::SetActiveDetailIndex(int Value) {
 }
 
 TcxGridDragOpenInfoExpand::TcxGridDragOpenInfoExpand(TcxCustomGridRecord* ARecord)
-    : GridView(ARecord->GridView()), RecordIndex(ARecord->RecordIndex()) {}
+    : GridView(ARecord->GridView()),
+      RecordIndex(ARecord->RecordIndex()),
+      RowIndex(ARecord->Index()),
+      Level(ARecord->Level()) {}
 
 bool TcxGridDragOpenInfoExpand::SameAs(TcxCustomGridDragOpenInfo* AInfo) {
   // The base compares the kinds: only a request of this kind may be read as one.
   if (!TcxCustomGridDragOpenInfo::SameAs(AInfo)) return false;
   auto* Other = static_cast<TcxGridDragOpenInfoExpand*>(AInfo);
-  return Other->GridView == GridView && Other->RecordIndex == RecordIndex;
+  return Other->GridView == GridView && Other->RecordIndex == RecordIndex && Other->Level == Level;
 }
 
 void TcxGridDragOpenInfoExpand::Open() {
-  if (TcxCustomGridRecord* Record = GridView->ViewData()->GetRecordByRecordIndex(RecordIndex)) Record->SetExpanded(true);
+  // The row asked for when it still shows that record at that level; else the record found
+  // again where the rows moved (a master row).
+  TcxCustomGridTableViewData* Data = GridView->ViewData();
+  TcxCustomGridRecord* Record = Data->Records(RowIndex);
+  if (!Record || Record->RecordIndex() != RecordIndex || Record->Level() != Level)
+    Record = Data->GetRecordByRecordIndex(RecordIndex);
+  if (Record && (Level < 0 || Record->Level() == Level)) Record->SetExpanded(true);
 }
 
 void TcxCustomGridTableController::BeginDragAndDrop() {
@@ -1145,6 +1154,14 @@ void TcxCustomGridTableController::DragDrop(TObject* Source, int X, int Y) {
   SetDragRecordScrollDirection(0);
   SetDragHighlightedRecord(nullptr);
   if (GridView()->OptionsBehavior()->DragFocusing == dfDragDrop && Over) Over->SetFocused(true);
+}
+
+void TcxCustomGridTableController::EndDrag(TObject* Target, int X, int Y) {
+  TcxCustomGridController::EndDrag(Target, X, Y);
+  // The drag is over wherever it ended: nothing waits to open, scroll or stay highlighted.
+  SetDragRecordScrollDirection(0);
+  SetDragHighlightedRecord(nullptr);
+  if (TcxCustomGrid* Grid = GridView()->Grid()) Grid->Controller()->StopDragOpen();
 }
 
 void TcxCustomGridTableController::BeforeStartDrag() {

@@ -862,11 +862,15 @@ class TcxGridDragOpenInfoExpand : public TcxCustomGridDragOpenInfo {
 public:
   TcxGridDragOpenInfoExpand(TcxCustomGridTableView* AGridView, int ARecordIndex)
       : GridView(AGridView), RecordIndex(ARecordIndex) {}
-  // The request for a record: it keeps the record's view and record index, as the record
-  // object itself may be gone (the rows made anew) by the time the wait is over.
+  // The request for a record: it keeps the record's view, row, record index and level, as
+  // the record object itself may be gone (the rows made anew) by the time the wait is over.
+  // A group row shares its record index with its first record and with the groups inside it
+  // that begin there: the row and the level tell them apart.
   explicit TcxGridDragOpenInfoExpand(TcxCustomGridRecord* ARecord);
   TcxCustomGridTableView* GridView;
   int RecordIndex;
+  int RowIndex = -1;
+  int Level = -1;  // -1: any level
   bool SameAs(TcxCustomGridDragOpenInfo* AInfo) override;
   void Open() override;
 };
@@ -1041,6 +1045,7 @@ public:
   void BeginDragAndDrop() override;
   void EndDragAndDrop(bool Accepted) override;
   void DragDrop(TObject* Source, int X, int Y) override;
+  void EndDrag(TObject* Target, int X, int Y) override;
   // Records dragged out of the view: the site shows the grid's drag cursor, the one for
   // several records when more than one is selected.
   bool StartDrag(TDragObject* DragObject) override;

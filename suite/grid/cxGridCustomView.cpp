@@ -514,6 +514,11 @@ void TcxGridSite::DragDrop(TObject* Source, int X, int Y) {
   TcxControl::DragDrop(Source, X, Y);
 }
 
+void TcxGridSite::DoEndDrag(TObject* Target, int X, int Y) {
+  if (TcxCustomGridController* Controller = GridView()->Controller()) Controller->EndDrag(Target, X, Y);
+  TcxControl::DoEndDrag(Target, X, Y);
+}
+
 void TcxGridSite::DblClick() {
   TcxControl::DblClick();
   GridView()->Controller()->DoubleClick();

@@ -116,6 +116,8 @@ public:
   }
   // A platform drag dropped onto the view's window.
   virtual void DragDrop(TObject* Source, int X, int Y) { (void)Source, (void)X, (void)Y; }
+  // A platform drag the view's window started is over (Target: what took the drop, or none).
+  virtual void EndDrag(TObject* Target, int X, int Y) { (void)Target, (void)X, (void)Y; }
   // The view's window starts a platform drag of its own; false refuses it.
   virtual bool StartDrag(TDragObject* DragObject) { return (void)DragObject, true; }
   // Before the view's window starts a platform drag (before its OnStartDrag).
@@ -329,6 +331,8 @@ protected:
   void WndProc(TMessage& Message) override;
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
   void DragDrop(TObject* Source, int X, int Y) override;
+  // The view hears of the end of its window's drag before OnEndDrag fires.
+  void DoEndDrag(TObject* Target, int X, int Y) override;
   bool StartDrag(TDragObject* DragObject) override;
   bool CanDrag(int X, int Y) override;
 

@@ -1260,6 +1260,64 @@ TEST_F(GroupRowsTest, TabOnAGroupRowGoesToTheNextRecordRatherThanAlongHiddenCell
   EXPECT_EQ(C->FocusedItem(), View->Columns(0));
 }
 
+// A drag from a row of the view to the expand button of a closed group row, its drop taken
+// by the view's window.
+class GroupRowsDragTest : public GroupRowsTest {
+protected:
+  void SetUp() override {
+    GroupRowsTest::SetUp();
+    Site()->SetDragMode(dmAutomatic);
+    Site()->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
+  }
+  void TearDown() override {
+    Site()->OnDragOver = nullptr;
+    GroupRowsTest::TearDown();
+  }
+  // Drags from the second group row onto the first one's expand button and stays there.
+  TPoint DragOntoTheFirstExpandButton() {
+    TcxCustomGridRowViewInfo* Next = RowOf(1);
+    EXPECT_NE(Next, nullptr);
+    EXPECT_FALSE(View->ViewData()->Records(0)->Expanded());
+    const TPoint From = CenterOf(Next->Bounds);
+    const TPoint Button = CenterOf(RowOf(0)->ExpandButtonBounds());
+    H.Advance(1000);
+    H.Press(From);
+    H.MoveTo({From.X + 30, From.Y});
+    H.RunUntilIdle();
+    H.MoveTo(Button);
+    H.RunUntilIdle();
+    EXPECT_TRUE(Site()->Dragging());
+    return Button;
+  }
+  void Wait(int AMs) {
+    H.Advance(AMs);
+    H.RunUntilIdle();
+  }
+};
+
+// Waiting over the expand button of a closed group row opens that row, as over a master row.
+TEST_F(GroupRowsDragTest, WaitingOverTheExpandButtonOfAGroupRowOpensIt) {
+  const TPoint Button = DragOntoTheFirstExpandButton();
+  Wait(Grid->DragOpeningWaitTime() / 2);
+  EXPECT_FALSE(View->ViewData()->Records(0)->Expanded());
+  Wait(Grid->DragOpeningWaitTime());
+  EXPECT_TRUE(View->ViewData()->Records(0)->Expanded());
+  H.Release(Button);
+  H.RunUntilIdle();
+}
+
+// A drag that ends over the view it started from leaves nothing waiting there: the expand
+// button it was dropped on does not open the row once the drag is over.
+TEST_F(GroupRowsDragTest, TheEndOfADragCancelsTheWaitOverAnExpandButton) {
+  const TPoint Button = DragOntoTheFirstExpandButton();
+  H.Release(Button);
+  H.RunUntilIdle();
+  ASSERT_FALSE(Site()->Dragging());
+  Wait(2 * Grid->DragOpeningWaitTime());
+  EXPECT_FALSE(View->ViewData()->Records(0)->Expanded());
+  EXPECT_EQ(View->Controller()->DragHighlightedRecord(), nullptr);
+}
+
 TEST_F(GroupRowsTest, OnlyTheExpandButtonOfARowLeavesTheSelectionAlone) {
   TcxCustomGridRowViewInfo* Group = RowOf(0);
   ASSERT_NE(Group, nullptr);

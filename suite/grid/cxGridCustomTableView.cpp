@@ -1180,15 +1180,26 @@ bool TcxCustomGridTableController::StartDrag(TDragObject* DragObject) {
   return true;
 }
 
+// Kept as the record's row, record index and level, as the record objects may be made anew
+// during the drag: the row when it still shows that record at that level, else the record
+// found again by its index. A group row shares its record index with its first record and
+// with the groups inside it that begin there; the level tells them apart.
 TcxCustomGridRecord* TcxCustomGridTableController::DragHighlightedRecord() const {
-  return FDragHighlightedRecordIndex < 0 ? nullptr : ViewData()->GetRecordByRecordIndex(FDragHighlightedRecordIndex);
+  if (FDragHighlightedRecordIndex < 0) return nullptr;
+  TcxCustomGridRecord* Record = ViewData()->Records(FDragHighlightedRowIndex);
+  if (Record && Record->RecordIndex() == FDragHighlightedRecordIndex && Record->Level() == FDragHighlightedLevel)
+    return Record;
+  Record = ViewData()->GetRecordByRecordIndex(FDragHighlightedRecordIndex);
+  return Record && Record->Level() == FDragHighlightedLevel ? Record : nullptr;
 }
 
 void TcxCustomGridTableController::SetDragHighlightedRecord(TcxCustomGridRecord* Value) {
-  const int Index = Value ? Value->RecordIndex() : -1;
-  if (Index == FDragHighlightedRecordIndex) return;
-  if (TcxCustomGridRecord* Old = DragHighlightedRecord()) Old->Invalidate();
-  FDragHighlightedRecordIndex = Index;
+  TcxCustomGridRecord* Old = DragHighlightedRecord();
+  if (Old == Value && (Value || FDragHighlightedRecordIndex < 0)) return;
+  if (Old) Old->Invalidate();
+  FDragHighlightedRecordIndex = Value ? Value->RecordIndex() : -1;
+  FDragHighlightedRowIndex = Value ? Value->Index() : -1;
+  FDragHighlightedLevel = Value ? Value->Level() : 0;
   if (Value) Value->Invalidate();
 }
 

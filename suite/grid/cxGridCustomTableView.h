@@ -1098,6 +1098,8 @@ private:
   // The drag's highlighted record (by record index) and the drag scrolling: its direction
   // (+1 down, -1 up) and its 20 ms timer.
   int FDragHighlightedRecordIndex = -1;
+  int FDragHighlightedRowIndex = -1;
+  int FDragHighlightedLevel = 0;
   int FDragRecordScrollDirection = 0;
   std::unique_ptr<TTimer> FDragRecordScrollTimer;
   void SetDragRecordScrollDirection(int ADirection);

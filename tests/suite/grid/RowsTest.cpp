@@ -1306,6 +1306,20 @@ TEST_F(GroupRowsDragTest, WaitingOverTheExpandButtonOfAGroupRowOpensIt) {
   H.RunUntilIdle();
 }
 
+// The record under a drag is highlighted, a group row as much as a data row; moving on to
+// another row moves the highlight.
+TEST_F(GroupRowsDragTest, TheRowUnderADragIsHighlightedGroupRowsToo) {
+  const TPoint Button = DragOntoTheFirstExpandButton();
+  EXPECT_EQ(View->Controller()->DragHighlightedRecord(), View->ViewData()->Records(0));
+  const TPoint Second = CenterOf(RowOf(1)->Bounds);
+  H.MoveTo(Second);
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->DragHighlightedRecord(), View->ViewData()->Records(1));
+  H.Release(Second);
+  H.RunUntilIdle();
+  (void)Button;
+}
+
 // A drag that ends over the view it started from leaves nothing waiting there: the expand
 // button it was dropped on does not open the row once the drag is over.
 TEST_F(GroupRowsDragTest, TheEndOfADragCancelsTheWaitOverAnExpandButton) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/lists/DataExport.h"
+#include "app/lists/zrDBGrids.h"
 #include "app/shell/Links.h"
 #include "platform/db/DataSet.h"
 #include "platform/rtl/DialogService.h"
@@ -18,7 +19,9 @@
 TRAVEL_IMPLEMENT_CLASS(TDataExporterFrm, TaFrm)
 
 TRAVEL_PUBLISHED(TDataExporterFrm) {
-  P.Property("SelectedFields", &TDataExporterFrm::SelectedFields, &TDataExporterFrm::SetSelectedFields);
+  // A wide text, as a stored form writes it.
+  P.Property("SelectedFields", &TDataExporterFrm::SelectedFields, &TDataExporterFrm::SetSelectedFields)
+      .Type(TypeInfoWideString());
 }
 
 // The wizard's handlers, by name, as its controls, a stored form and a script reach them.

@@ -261,8 +261,11 @@ void TCustomDBGridEh::SetOptions(TDataGridOptions V) {
 void TCustomDBGridEh::SetExtendedOptions(TDataGridOptionsEh Value) {
   if (FExtendedOptions.Contains(dgxMultiSortMarking) && !Value.Contains(dgxMultiSortMarking)) {
     FExtendedOptions = Value;
-    for (int i = FSortMarkedColumns->Count() - 1; i >= 1; --i)
-      FSortMarkedColumns->ColumnAt(i)->Title()->SetSortMarker(smNoneEh);
+    // In single-sort mode clearing a marker empties the whole list: the columns to clear are
+    // taken first, and the list is made again from the sort index the first one keeps.
+    const std::vector<TColumnEh*> marked = FSortMarkedColumns->Items();
+    for (std::size_t i = marked.size(); i-- > 1;) marked[i]->Title()->SetSortMarker(smNoneEh);
+    RebuildSortList();
   }
   FExtendedOptions = Value;
   RebuildLayout();

@@ -1592,7 +1592,7 @@ protected:
   void AutoScrollColumns();
   // Cell painting pieces.
   // The indicator of a raw row: the record's state on a data row (DataRow, -1 elsewhere).
-  void DrawIndicatorCell(TRect ARect, int ARow, int DataRow);
+  void DrawIndicatorCell(TRect ARect, int ARow, int DataRow, int Margin);
   // Cells of a right-to-left grid are drawn as shown, their parts mirrored: a part laid
   // out within a cell as for left to right, and a text alignment, as they show.
   TRect ShownInCell(const TRect& Cell, const TRect& Part) const;

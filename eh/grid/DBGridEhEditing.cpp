@@ -392,7 +392,10 @@ TInplaceEditStyleEh TColumnEh::EditStyle() {
     if (f->DataSet() == nullptr) return iesSimple;
     const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
     const bool gridOk = g == nullptr || (!g->ReadOnly() && g->DataLink()->Active() && !g->DataLink()->ReadOnly());
-    return !keys.empty() && AllFieldsModifiable(keys) && !ReadOnly() && gridOk ? iesDataList : iesSimple;
+    // The list writes the key fields: a lookup field that is read-only itself keeps it; only
+    // a column set read-only does not.
+    const bool columnReadOnly = FExplicit.Contains(cvReadOnly) && FReadOnly;
+    return !keys.empty() && AllFieldsModifiable(keys) && !columnReadOnly && gridOk ? iesDataList : iesSimple;
   }
   if (FPickList != nullptr && FPickList->Count() > 0 && !ReadOnly()) return iesPickList;
   const TFieldType t = f->DataType();
@@ -1716,6 +1719,9 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
     const TInplaceEditStyleEh style = EditStyle();
     if (style == iesEllipsis || style == iesDropDown) {
       Key = 0;
+      // The line feed the key makes is not typed: the key is the button's.
+      MSG pending;
+      if (HandleAllocated()) PeekMessage(pending, Handle(), WM_CHAR, WM_CHAR, PM_REMOVE);
       g->EditButtonClick();
       return;
     }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "eh/grid/GridResStrings.h"
 #include "platform/gfx/Colors.h"
@@ -59,7 +60,9 @@ void ExportGridToStream(TClass ExporterClass, TCustomDBGridEh* Grid, TStream* St
 
 void TDBGridEhExport::ExportToFile(const String& FileName, bool ExportAll) {
   // Written beside the target and renamed into place, so a failed export leaves the old file.
-  const String temp = FileName + ".tmp";
+  // The working copy takes a name no file has yet: a file of the user's is never touched.
+  String temp = FileName + ".tmp";
+  for (int n = 1; std::filesystem::exists(std::filesystem::path(temp)); ++n) temp = FileName + ".tmp" + std::to_string(n);
   {
     TFileStream file(temp, fmCreate);
     try {

@@ -750,10 +750,14 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
         return;
       }
     }
+    // The indicator's title selects everything, or nothing again, where the titles are the
+    // columns' handles (column resizing on, or a designer at work).
     if (dataCol < 0 && Button == mbLeft && multi && FDataLink->Active() &&
-        FAllowedSelections.Contains(SelectionAll)) {
+        FAllowedSelections.Contains(SelectionAll) &&
+        (FOptions.Contains(dgoColumnResize) || ComponentState().Contains(csDesigning))) {
       if (FSelection->SelectionType() == SelectionAll) FSelection->Clear();
       else FSelection->SelectWhole();
+      RefreshEditor();
       return;
     }
     if (Button == mbLeft && FOptions.Contains(dgoColumnResize)) {

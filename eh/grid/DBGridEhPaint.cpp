@@ -251,7 +251,7 @@ void TCustomDBGridEh::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState A
   if (inFrame) InflateRect(ARect, -1, -1);
   bool highlight = false, pressed = false;
   if ((type & 0xFF) == ctIndicatorColEh) {
-    DrawIndicatorCell(ARect, ARow, area == ctDataRowEh ? areaRow : -1);
+    DrawIndicatorCell(ARect, ARow, area == ctDataRowEh ? areaRow : -1, inFrame ? 1 : 2);
   } else if (dataCol >= FColumns->Count()) {
     canvas->Brush()->SetColor(Color());
     canvas->FillRect(ARect);
@@ -427,7 +427,7 @@ void TCustomDBGridEh::DrawCellButtons(const TRect& Cell, TRect Area, TColumnEh* 
   canvas->Refresh();
 }
 
-void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int ARow, int DataRow) {
+void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int ARow, int DataRow, int Margin) {
   TCanvas* canvas = Canvas();
   int dataCol = 0, areaRow = 0;
   const bool filler = (GetCellType(0, ARow, dataCol, areaRow) & 0xFF00) == ctFillerRowEh;
@@ -457,7 +457,11 @@ void TCustomDBGridEh::DrawIndicatorCell(TRect ARect, int ARow, int DataRow) {
     case dsInsert: image = iiInsert; break;
     default: break;
   }
-  DrawIndicatorImage(canvas, ARect, image, FFlat ? 1 : 2, UseRightToLeftAlignment());
+  // The picture keeps the cell's text margin; a flat frame drawn afterwards takes the cell's
+  // colour from the brush, which the picture's black must not leave behind.
+  DrawIndicatorImage(canvas, ARect, image, Margin, UseRightToLeftAlignment());
+  canvas->Brush()->SetStyle(bsSolid);
+  canvas->Brush()->SetColor(background);
 }
 
 TRect TCustomDBGridEh::ShownInCell(const TRect& Cell, const TRect& Part) const {
@@ -545,8 +549,10 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
     DrawCellText(canvas, text, false, margin - (FFlat ? 1 : 0), 0, titleImage ? String() : title->Caption(), alignment,
                  tlCenter, true, title->EndEllipsis(), 0, 0, false);
   } else {
-    WriteText(canvas, text, titleImage ? String() : title->Caption(), alignment, margin + 1 - (FFlat ? 1 : 0), 0,
-              title->EndEllipsis());
+    // One line by the cell text writer, in the middle of the row, with the title margins
+    // (the flat look takes a pixel off the left one).
+    DrawCellText(canvas, text, false, margin - (FFlat ? 1 : 0), 0, titleImage ? String() : title->Caption(), alignment,
+                 tlCenter, false, title->EndEllipsis(), 0, 0, false);
   }
   if (titleImage)
     DrawClippedImage(titleImages, nullptr, canvas, text, title->ImageIndex(), offset,
@@ -566,6 +572,8 @@ void TCustomDBGridEh::DrawTitleCell(TRect ARect, int DataCol, bool Highlight) {
                     ARect.Top + (ARect.Bottom - ARect.Top - canvas->TextHeight(number)) / 2 + offset, number);
     canvas->Brush()->SetStyle(bsSolid);
   }
+  // A flat frame drawn afterwards takes the title's colour from the brush, not the marker's.
+  canvas->Brush()->SetColor(background);
 }
 
 bool TCustomDBGridEh::DataCellColors(TColumnEh* Column, int DataCol, TFont* AFont, TColor& Background,
@@ -786,6 +794,8 @@ void TCustomDBGridEh::DrawRecordCell(TRect ARect, int DataCol, int DataRow, TGri
     canvas->FillRect(r);
     canvas->Font()->SetColor(GridIncSearchTextColor);
     WriteText(canvas, r, shown, taLeftJustify, 0, 0, false);
+    // A flat frame drawn afterwards takes the cell's colour from the brush.
+    canvas->Brush()->SetColor(background);
   }
   if (FOwnDefaultDrawing && state.Contains(gdsFocused) && !FOptions.Contains(dgoRowSelect) && FLayoutLock == 0 &&
       (FStyle == nullptr || FStyle->ShowFocusRect())) {

@@ -5,9 +5,11 @@
 #include <set>
 #include <cstdlib>
 
+#include "eh/editors/ToolCtrlsEh.h"
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInternal.h"
 #include "eh/grid/DBGridEhTypeInfo.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -839,43 +841,37 @@ int TCustomDBGridEh::CurrentTreeIndent(TColumnEh* Column) {
 void TCustomDBGridEh::DrawTreeArea(TCanvas* ACanvas, TRect& ARect, TColor Background) {
   TCanvas* canvas = ACanvas;
   const int level = FMemTable->CurNodeLevel();
-  canvas->Brush()->SetColor(Background);
-  canvas->Pen()->SetColor(clBtnShadow);
-  const int midY = (ARect.Top + ARect.Bottom) / 2;
-  // Mirrored, the levels go leftward from the cell's right edge and the branches point left.
+  // The dotted lines of rows scrolled by an odd number of odd-height rows start on the other
+  // pixel, so that they run on from row to row.
+  const bool odd = DefaultRowHeight() % 2 == 1 && TopRow() % 2 == 1;
   const bool mirrored = UseRightToLeftAlignment();
+  canvas->Brush()->SetColor(Background);
   for (int l = 1; l <= level; ++l) {
+    // An ancestor's slot shows a line while that level goes on below; the node's own slot
+    // shows its box (expanded or collapsed) or a leaf's branch, open below when a sibling
+    // follows.
+    int kind = -1;
+    const bool next = FMemTable->LevelHasNextSibling(l);
+    if (l < level) kind = next ? 9 : -1;
+    else if (FMemTable->CurNodeHasChildren()) kind = FMemTable->CurNodeExpanded() ? (next ? 0 : 1) : (next ? 3 : 4);
+    else kind = next ? 6 : 7;
     TRect slot{ARect.Left + (l - 1) * kTreeSlot, ARect.Top, ARect.Left + l * kTreeSlot, ARect.Bottom};
-    if (mirrored) slot = TRect{ARect.Right - l * kTreeSlot, ARect.Top, ARect.Right - (l - 1) * kTreeSlot, ARect.Bottom};
-    canvas->FillRect(slot);
-    const int midX = (slot.Left + slot.Right) / 2;
-    if (l < level) {
-      if (FMemTable->LevelHasNextSibling(l)) {
-        canvas->MoveTo(midX, slot.Top);
-        canvas->LineTo(midX, slot.Bottom);
-      }
+    if (!mirrored) {
+      canvas->FillRect(slot);
+      if (kind >= 0) DrawTreeElement(canvas, slot, kind, 1.0, 1.0, odd);
       continue;
     }
-    // The node's own element: its line, and a box with + or - when it has children.
-    const bool next = FMemTable->LevelHasNextSibling(level);
-    canvas->MoveTo(midX, slot.Top);
-    canvas->LineTo(midX, next ? slot.Bottom : midY);
-    canvas->MoveTo(midX, midY);
-    canvas->LineTo(mirrored ? slot.Left - 1 : slot.Right, midY);
-    if (FMemTable->CurNodeHasChildren()) {
-      const TRect box{midX - 4, midY - 4, midX + 5, midY + 5};
-      canvas->Brush()->SetColor(clWindow);
-      canvas->Rectangle(box);
-      canvas->Pen()->SetColor(clWindowText);
-      canvas->MoveTo(box.Left + 2, midY);
-      canvas->LineTo(box.Right - 2, midY);
-      if (!FMemTable->CurNodeExpanded()) {
-        canvas->MoveTo(midX, box.Top + 2);
-        canvas->LineTo(midX, box.Bottom - 2);
-      }
-      canvas->Pen()->SetColor(clBtnShadow);
-      canvas->Brush()->SetColor(Background);
-    }
+    // Mirrored, the levels go leftward from the cell's right edge and the elements are
+    // shown mirrored: drawn apart, then copied column by column.
+    slot = TRect{ARect.Right - l * kTreeSlot, ARect.Top, ARect.Right - (l - 1) * kTreeSlot, ARect.Bottom};
+    const int h = std::max(1, slot.Bottom - slot.Top);
+    TBitmap element(kTreeSlot, h);
+    element.Canvas()->Brush()->SetColor(Background);
+    element.Canvas()->FillRect(TRect{0, 0, kTreeSlot, h});
+    if (kind >= 0) DrawTreeElement(element.Canvas(), TRect{0, 0, kTreeSlot, h}, kind, 1.0, 1.0, odd);
+    for (int x = 0; x < kTreeSlot; ++x)
+      canvas->Handle()->BitBlt(slot.Right - 1 - x, slot.Top, 1, h, element.Canvas()->Handle(), x, 0, SRCCOPY);
+    canvas->Refresh();
   }
   if (mirrored) ARect.Right -= level * kTreeSlot;
   else ARect.Left += level * kTreeSlot;

@@ -266,8 +266,9 @@ void TCustomDBGridEh::DrawTitleBands(TRect ARect, THeadTreeNode* Leaf, bool High
                    0, 0, false);
       if (FExtendedOptions.Contains(dgxFixed3D) && !themed) {
         // The frame's sides only where the band starts and ends in this cell; sunken, as the
-        // cell's own frame, while the cell is highlighted.
-        const TColor lower = Highlight ? clBtnHighlight : clBtnShadow;
+        // cell's own frame, while the cell is highlighted. Flat, as a flat cell's frame, its
+        // lower and right sides take the band's own colour.
+        const TColor lower = FFlat ? bandColor : Highlight ? clBtnHighlight : clBtnShadow;
         const TColor upper = Highlight ? clBtnShadow : clBtnHighlight;
         canvas->Pen()->SetColor(lower);
         hline(clip.Bottom - 1, clip.Left, clip.Right);

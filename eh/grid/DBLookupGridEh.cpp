@@ -125,7 +125,9 @@ void TLookupGridDataLinkEh::LayoutChanged() { FGrid->DataLinkChanged(); }
 void TLookupGridDataLinkEh::RecordChanged(TField* Field) { FGrid->DataRecordChanged(Field); }
 void TLookupGridDataLinkEh::FocusControl(TField** Field) {
   if (Field == nullptr || *Field == nullptr) return;
-  if (!FGrid->MasterFields().empty() && FGrid->DataField() == (*Field)->FieldName() && FGrid->CanFocus()) {
+  // The list is the control of the first of its data fields.
+  const std::vector<TField*>& fields = FGrid->DataFields();
+  if (!fields.empty() && fields.front() == *Field && FGrid->CanFocus()) {
     *Field = nullptr;
     FGrid->SetFocus();
   }
@@ -401,8 +403,10 @@ void TDBLookupGridEh::SetAutoFitColWidths(bool Value) {
   if (FListAutoFit == Value) return;
   FListAutoFit = Value;
   // Fitted columns leave the horizontal bar nothing to scroll, and it hides itself; the
-  // window (a drop-down perhaps on the screen) is not made anew for it.
+  // window (a drop-down perhaps on the screen) is not made anew for that. A list made
+  // without the bar gets it back when its columns are no longer fitted.
   if (!HandleAllocated()) SetScrollBars(Value ? ssNone : ssHorizontal);
+  else if (!Value && ScrollBars() == ssNone) SetScrollBars(ssHorizontal);
   ResizeToRows();
   UpdateVertScrollBar();
   UpdateListLayout();
@@ -605,16 +609,24 @@ void TDBLookupGridEh::KeyValueChanged() {
   } else {
     FSpecialRow->SetSelected(false);
   }
+  // Whether the list stands on the record of the key (a record being taken from the list
+  // is that record).
+  bool onKey = FListActive && FSelecting;
   if (FListActive && !FSelecting) {
-    if (FSpecialRow->Selected() || LocateKey()) {
+    if (FSpecialRow->Selected()) {
+      ListMoved();
+    } else if (LocateKey()) {
+      onKey = true;
       ListMoved();
     } else if (TDataSet* list = ListSource()->DataSet(); list != nullptr && list->Active()) {
       list->First();
     }
   }
+  // A key that no record has shows no record's text: the list's first record is not the
+  // choice.
   if (FSpecialRow->Visible() && FSpecialRow->Selected())
     FDisplayText = FSpecialRow->CellTextAt(FListFieldIndex);
-  else if (FListDisplayField != nullptr && !FSpecialRow->Selected() && !FKeyValue.IsNull())
+  else if (FListDisplayField != nullptr && !FSpecialRow->Selected() && !FKeyValue.IsNull() && onKey)
     FDisplayText = FListDisplayField->DisplayText();
   else
     FDisplayText.clear();
@@ -983,7 +995,9 @@ void TDBLookupGridEh::DrawFixedCell(int ACol, int ARow, TRect ARect, TGridDrawSt
   if (sel) c->Font()->SetColor(clHighlightText);
   const String text = cell != nullptr ? cell->Text() : FSpecialRow->CellTextAt(dataCol);
   const TAlignment alignment = cell != nullptr ? Columns()->ColumnAt(dataCol)->Alignment() : taLeftJustify;
-  DrawCellText(c, ARect, false, CellTextMargin(), 1, text, alignment, tlTop, false, false, 0, 0, false);
+  // The row reads as the records do: in a right-to-left list the alignment is mirrored.
+  DrawCellText(c, ARect, false, CellTextMargin(), 1, text, ShownAlignment(alignment), tlTop, false, false, 0, 0,
+               UseRightToLeftReading());
 }
 
 void TDBLookupGridEh::Dispatch(TMessage& Message) {
@@ -993,6 +1007,17 @@ void TDBLookupGridEh::Dispatch(TMessage& Message) {
     TCustomDBGridEh::Dispatch(Message);
     Message.Result |= DLGC_WANTARROWS | DLGC_WANTCHARS;
     return;
+  }
+  if (Message.Msg == WM_SETCURSOR && FSpecialRow->Visible() && HandleAllocated()) {
+    // A press on the special row chooses it: the grid's sizing and selecting cursors do
+    // not apply there.
+    TPoint p;
+    GetCursorPos(p);
+    p = ScreenToClient(p);
+    if (OverSpecialRow(p.Y)) {
+      TCustomControl::Dispatch(Message);
+      return;
+    }
   }
   TCustomDBGridEh::Dispatch(Message);
 }
@@ -1247,15 +1272,41 @@ void TPopupDataGridEh::Dispatch(TMessage& Message) {
     FSizeGrip->UpdatePosition();
     return;
   }
+  if (Message.Msg == WM_NCCALCSIZE) {
+    // The raised edge takes two pixels on every side.
+    TDBLookupGridEh::Dispatch(Message);
+    if (auto* p = reinterpret_cast<NCCALCSIZE_PARAMS*>(Message.LParam); p != nullptr && FRaisedEdge)
+      InflateRect(p->rgrc[0], -2, -2);
+    return;
+  }
+  if (Message.Msg == WM_NCPAINT) {
+    TDBLookupGridEh::Dispatch(Message);
+    PaintRaisedEdge();
+    return;
+  }
   TDBLookupGridEh::Dispatch(Message);
 }
 
 void TPopupDataGridEh::CreateParams(TCreateParams& Params) {
   TDBLookupGridEh::CreateParams(Params);
+  FRaisedEdge = false;
   if (Parent() != nullptr) return;
-  Params.Style = (Params.Style & ~WS_CHILD) | WS_POPUP | WS_CLIPCHILDREN | WS_BORDER;
+  // In the three-dimensional look a raised edge is painted around the list; without it a
+  // plain line borders it.
+  Params.Style = (Params.Style & ~(WS_CHILD | WS_BORDER)) | WS_POPUP | WS_CLIPCHILDREN;
+  if (Ctl3D()) FRaisedEdge = true;
+  else Params.Style |= WS_BORDER;
   Params.ExStyle = WS_EX_TOPMOST | WS_EX_TOOLWINDOW;
   Params.WndParent = 0;
+}
+
+void TPopupDataGridEh::PaintRaisedEdge() {
+  if (!FRaisedEdge || !HandleAllocated()) return;
+  HDC dc = GetWindowDC(Handle());
+  if (dc == nullptr) return;
+  TRect r{0, 0, Width(), Height()};
+  dc->DrawEdge(r, EDGE_RAISED, BF_RECT);
+  ReleaseDC(Handle(), dc);
 }
 
 void TPopupDataGridEh::Resize() {

@@ -135,6 +135,8 @@ public:
   TField* ListDisplayField() const { return FListDisplayField; }
   const std::vector<TField*>& ListFields() const { return FListFields; }
   const std::vector<TField*>& MasterFields() const { return FMasterFields; }
+  // The data source's fields named by DataField.
+  const std::vector<TField*>& DataFields() const { return FDataFields; }
   const String& MasterFieldNames() const { return FMasterFieldNames; }
   const String& SearchText() const { return FSearchText; }
   const String& DisplayText() const { return FDisplayText; }
@@ -288,7 +290,10 @@ protected:
   void CreateParams(TCreateParams& Params) override;
 
 private:
+  void PaintRaisedEdge();
   bool FUserAction = false, FResized = false, FClickedInside = false;
+  // The window was made with the raised edge of the three-dimensional look.
+  bool FRaisedEdge = false;
   TSizeGripEh* FSizeGrip = nullptr;  // a child
 };
 

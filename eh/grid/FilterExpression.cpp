@@ -187,10 +187,10 @@ public:
           }
         }
         case wcIn:
-          if (CharAt(p) != '(') {
-            if (peek) return focIn;
-            Fail(&SOpenBracketExpected);
-          }
+          // A look ahead from inside a value reads the IN as the lexer does: its list must
+          // open there, or the whole text is in error (even in a second condition, whose
+          // rest is not checked otherwise).
+          if (CharAt(p) != '(') Fail(&SOpenBracketExpected);
           ++p;
           return focIn;
         case wcAnd: return focAnd;

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/rtl/Format.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/rtl/Strings.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/ExtCtrls.h"
@@ -19,6 +20,12 @@
 
 TRAVEL_IMPLEMENT_CLASS(TfrxBarcodeEditor, TfrxViewEditor)
 TRAVEL_IMPLEMENT_CLASS(TfrxBarcodeEditorForm, TForm)
+
+// The zoom steps are offered by name, for a form that binds them to buttons of its own.
+TRAVEL_PUBLISHED_METHODS(TfrxBarcodeEditorForm) {
+  M.Method("UpBClick", &TfrxBarcodeEditorForm::UpBClick);
+  M.Method("DownBClick", &TfrxBarcodeEditorForm::DownBClick);
+}
 
 bool TfrxBarcodeEditor::Edit() {
   auto* view = dynamic_cast<TfrxBarCodeView*>(Component());

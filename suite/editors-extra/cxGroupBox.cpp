@@ -46,6 +46,25 @@ TcxEditBorderStyle cxGroupBoxBorderStyle(TcxEditBorderStyle AStyle, int AHotStat
   return Table[AHotState == 2 ? 1 : 0][AStyle];
 }
 
+TcxEditButtonStyle cxButtonGroupButtonStyle(TcxCustomEditStyle* AStyle, bool AInplace, int AHotState) {
+  if (AInplace) {
+    switch (AStyle->LookAndFeel()->Kind()) {
+      case lfFlat: return btsFlat;
+      case lfUltraFlat: return btsUltraFlat;
+      default: return bts3D;
+    }
+  }
+  const TcxEditBorderStyle Own = AStyle->EditBorderStyle();
+  if (Own == ebsUltraFlat) return btsUltraFlat;
+  switch (cxGroupBoxBorderStyle(Own, AHotState)) {
+    case ebsSingle:
+    case ebsThick:
+    case ebsFlat: return btsFlat;
+    case ebsUltraFlat: return btsUltraFlat;
+    default: return bts3D;
+  }
+}
+
 // The view data and view info ---------------------------------------------------------------------
 
 void TcxGroupBoxViewInfo::Paint(TcxCanvas* ACanvas) {
@@ -497,7 +516,14 @@ void TcxButtonGroupViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABounds,
     V->Items.push_back({Props->Items()->Items(I)->Caption(), I / Rows, I % Rows, TRect{}});
   GetButtonMetrics(V->Metrics);
   V->CaptionFlags = GetDrawTextFlags(MultiLine);
+  V->ButtonsStyle = cxButtonGroupButtonStyle(Style(), IsInplace(), V->HotTrackState);
   CalculateButtonsBounds(ABounds, V);
+  for (TcxGroupBoxButtonInfo& B : V->Items) {
+    if (!Enabled) B.State = cxbsDisabled;
+    else if (IsDesigning || !PtInRect(B.Bounds, P)) B.State = cxbsNormal;
+    else if (Shift.Empty()) B.State = cxbsHot;
+    else B.State = Shift.Contains(ssLeft) ? cxbsPressed : cxbsNormal;
+  }
 }
 
 void TcxButtonGroupViewData::CalculateButtonsBounds(const TRect& ABounds, TcxButtonGroupViewInfo* AViewInfo) {

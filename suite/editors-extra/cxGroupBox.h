@@ -36,6 +36,10 @@ public:
 // The frame a group box draws for a border style: hot tracking (AHotState 1 not hot, 2 hot)
 // thickens a single line and raises a missing one; the ultra-flat style is drawn single.
 TcxEditBorderStyle cxGroupBoxBorderStyle(TcxEditBorderStyle AStyle, int AHotState);
+// The style a button group's buttons are drawn in: in a cell the look decides, in a control
+// the group's frame does (an ultra-flat frame gives ultra-flat buttons, the others the
+// buttons that suit the frame as drawn).
+TcxEditButtonStyle cxButtonGroupButtonStyle(TcxCustomEditStyle* AStyle, bool AInplace, int AHotState);
 
 // A group box (or button group) laid out in a rectangle: in a cell it is only background.
 class TcxGroupBoxViewInfo : public TcxCustomTextEditViewInfo {
@@ -161,6 +165,9 @@ struct TcxGroupBoxButtonInfo {
   String Caption;
   int Column = 0, Row = 0;
   TRect Bounds;
+  // Follows the mouse as an edit button does: hot under it, pressed with the left button
+  // down on it, disabled with the editor.
+  TcxButtonState State = cxbsNormal;
 };
 
 // The sizes a button group's layout and measuring use (a kind of button fills them in).
@@ -184,6 +191,8 @@ public:
   // Canvas text flags of the captions.
   int CaptionFlags = 0;
   TcxButtonGroupMetrics Metrics;
+  // The style of the buttons (cxButtonGroupButtonStyle).
+  TcxEditButtonStyle ButtonsStyle = bts3D;
 };
 
 // Lays the buttons out in columns, items filling a column before the next, and measures

@@ -1158,10 +1158,9 @@ void TcxCustomLookupGrid::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_LEFT:
     case VK_RIGHT:
-      if (!FOptions->RowSelect()) {
-        SetFocusedColumn(FFocusedColumn + (Key == VK_LEFT ? -1 : 1));
-        MakeFocusedRowVisible();
-      }
+      // Whole rows have no column to move to; the focused row still comes back into view.
+      if (!FOptions->RowSelect()) SetFocusedColumn(FFocusedColumn + (Key == VK_LEFT ? -1 : 1));
+      MakeFocusedRowVisible();
       break;
     case VK_UP:
     case VK_DOWN: FocusNextRow(Key == VK_DOWN); break;

@@ -170,9 +170,17 @@ void TcxRadioButton::Paint() {
     TRect f = textBounds;
     InflateRect(f, 1, 1);
     f.Bottom += 1;
-    f.Top = std::max(f.Top, 0);
-    f.Bottom = std::min(f.Bottom, Height());
-    if (!captionRight) f.Right = std::min(f.Right, FGlyphRect.Left);
+    if (IsInplace()) {
+      // In a cell the rectangle keeps off the cell's top and bottom rows.
+      f.Top = std::max(f.Top, 1);
+      f.Bottom = std::min(f.Bottom, Height() - 1);
+    } else {
+      f.Left = std::max(f.Left, 0);
+      f.Top = std::max(f.Top, 0);
+      f.Right = std::min(f.Right, Width());
+      f.Bottom = std::min(f.Bottom, Height());
+      if (!captionRight) f.Right = std::min(f.Right, FGlyphRect.Left);
+    }
     c.Brush()->SetColor(Color());
     c.DrawFocusRect(f);
   }
@@ -234,7 +242,7 @@ void TcxCustomRadioGroupViewData::Calculate(TcxCanvas* ACanvas, const TRect& ABo
   V->GlyphSide = 1;
   TcxButtonGroupViewData::Calculate(ACanvas, ABounds, P, Button, Shift, AViewInfo, AIsMouseEvent);
   V->SetBackColor(Style()->Color());
-  switch (Style()->ButtonStyle()) {
+  switch (V->ButtonsStyle) {
     case btsFlat: V->Painter = TcxFlatLookAndFeelPainter::Class(); break;
     case btsUltraFlat: V->Painter = TcxUltraFlatLookAndFeelPainter::Class(); break;
     default: V->Painter = TcxStandardLookAndFeelPainter::Class(); break;
@@ -287,9 +295,16 @@ void TcxCustomRadioGroupViewInfo::DrawButton(TcxCanvas* ACanvas, int AIndex) {
                                Metrics.GlyphWidth, Metrics.GlyphHeight);
   const bool Checked = AIndex == ItemIndex;
   if (NativeGlyphs) {
-    // The theme's radio part: unchecked normal 1, disabled 4; checked 5 and 8.
+    // The theme's radio part: unchecked normal 1, hot 2, pressed 3, disabled 4; checked 4 more.
     const HTHEME Theme = OpenTheme(totButton);
-    const int State = (Enabled ? 1 : 4) + (Checked ? 4 : 0);
+    int State = 1;
+    switch (B.State) {
+      case cxbsHot: State = 2; break;
+      case cxbsPressed: State = 3; break;
+      case cxbsDisabled: State = 4; break;
+      default: break;
+    }
+    if (Checked) State += 4;
     const bool SeeThrough = IsThemeBackgroundPartiallyTransparent(Theme, 2, State);
     if (SeeThrough && !Transparent) {
       ACanvas->SetBrushColor(BackColor);
@@ -303,8 +318,7 @@ void TcxCustomRadioGroupViewInfo::DrawButton(TcxCanvas* ACanvas, int AIndex) {
     }
   } else {
     TcxCustomLookAndFeelPainterClass P = Painter != nullptr ? Painter : TcxStandardLookAndFeelPainter::Class();
-    P->DrawRadioButton(ACanvas, Glyph.Left, Glyph.Top, Enabled ? cxbsNormal : cxbsDisabled, Checked, false,
-                       BackColor);
+    P->DrawRadioButton(ACanvas, Glyph.Left, Glyph.Top, B.State, Checked, false, BackColor);
     ACanvas->ExcludeClipRect(Glyph);
     ACanvas->SetBrushColor(BackColor);
     ACanvas->FillRect(B.Bounds);
@@ -482,8 +496,10 @@ void TcxCustomRadioGroup::UpdateButtons() {
   TcxCustomButtonGroup::UpdateButtons();
   TcxCustomRadioGroupProperties* P = RadioProperties();
   TcxLookAndFeelKind Kind = lfStandard;
-  if (Style()->ButtonStyle() == btsFlat) Kind = lfFlat;
-  else if (Style()->ButtonStyle() == btsUltraFlat) Kind = lfUltraFlat;
+  const TcxEditButtonStyle ButtonsStyle =
+      cxButtonGroupButtonStyle(Style(), IsInplace(), ViewInfo() != nullptr ? ViewInfo()->HotTrackState : 0);
+  if (ButtonsStyle == btsFlat) Kind = lfFlat;
+  else if (ButtonsStyle == btsUltraFlat) Kind = lfUltraFlat;
   for (int I = 0; I < ButtonCount() && I < P->Items()->Count(); ++I) {
     TcxCustomRadioGroupButton* B = RadioButton(I);
     B->SetCaption(P->Items()->Items(I)->Caption());

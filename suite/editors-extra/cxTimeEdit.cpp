@@ -355,7 +355,14 @@ double TcxCustomTimeEdit::GetIncrement(int AKind) {
 }
 
 bool TcxCustomTimeEdit::DoSpin(int AKind) {
-  if (HandleAllocated()) SelectTimePart(GetTimePart());
+  // The part to step is chosen by where the caret ends: a caret just after a colon stands
+  // before the next part's digits, and that is the part the user means.
+  if (HandleAllocated()) {
+    IcxInnerTextEdit* I = InnerTextEdit();
+    const int End = I != nullptr ? I->GetSelStart() + I->GetSelLength() : 0;
+    if (GetTimePart() == tpAMPM) SelectTimePart(tpAMPM);
+    else SelectTimePart(End < 3 ? tpHour : End < 6 ? tpMin : tpSec);
+  }
   return TcxCustomSpinEdit::DoSpin(AKind);
 }
 
@@ -408,7 +415,7 @@ void TcxCustomTimeEdit::PropertiesChanged(TObject* Sender) {
 }
 
 void TcxCustomTimeEdit::DoEditKeyDown(Word& Key, TShiftState Shift) {
-  if (GetTimePart() == tpAMPM && Shift.Empty()) {
+  if (GetTimePart() == tpAMPM) {
     IcxInnerTextEdit* I = InnerTextEdit();
     if (Key == VK_BACK && I != nullptr) {
       const String Text = GetDisplayText();

@@ -103,6 +103,9 @@ void TcxCustomMaskEditProperties::Assign(TPersistent* Source) {
     SetCaseInsensitive(S->CaseInsensitive());
     SetIgnoreMaskBlank(S->IgnoreMaskBlank());
     SetAlwaysShowBlanksAndLiterals(S->AlwaysShowBlanksAndLiterals());
+    // The inherited copy gave the length limit while the old mask was in force, which kept
+    // it at 0 for a target that was masked; now the source's mask is the one in force.
+    SetMaxLength(S->GetMaxLength());
   } catch (...) {
     EndUpdate();
     throw;
@@ -147,6 +150,8 @@ void TcxCustomMaskEditProperties::EditValueToDisplayValue(const Variant& AEditVa
   }
   if (!FCachedMode || FCachedMode->GetModeKind() != FMaskKind || FCachedMode->Mask() != GetActiveEditMask())
     FCachedMode = CreateModeForMask();
+  // The mode is kept while kind and mask stay; the case setting may have changed since.
+  if (auto* R = dynamic_cast<TcxMaskEditRegExprMode*>(FCachedMode.get())) R->SyncCaseFlag();
   const String Text = AEditValue.IsNull() || AEditValue.IsEmpty() ? String() : VarToStr(AEditValue);
   ADisplayValue = Variant(FCachedMode ? ConvertByMode(FCachedMode.get(), Text, AEditFocused) : Text);
 }

@@ -358,9 +358,11 @@ void TcxCustomTextEditProperties::Assign(TPersistent* Source) {
     TcxTextEditPropertiesValues* A = GetAssignedValues();
     A->DisplayFormat = false;
     if (S->GetAssignedValues()->DisplayFormat) SetDisplayFormat(S->FDisplayFormat);
+    // Both bounds are let go before either is taken: a bound setter keeps its value on the
+    // side of the other bound, which must not be the one this object held before the copy.
     A->MaxValue = false;
-    if (S->GetAssignedValues()->MaxValue) SetMaxValue(S->FMaxValue);
     A->MinValue = false;
+    if (S->GetAssignedValues()->MaxValue) SetMaxValue(S->FMaxValue);
     if (S->GetAssignedValues()->MinValue) SetMinValue(S->FMinValue);
     SetOEMConvert(S->FOEMConvert);
     FImmediateUpdateText = S->FImmediateUpdateText;

@@ -1081,27 +1081,39 @@ void TcxCustomGridRecord::SetActiveDetailIndex(int Value) {
   if (View->Grid() && Level && Value >= 0 && Value < Level->Count()) View->Grid()->DoActiveTabChanged(Level->Items(Value));
 }
 
+TcxGridRecordLink::TcxGridRecordLink(TcxCustomGridRecord* ARecord) {
+  if (!ARecord) return;
+  RecordIndex = ARecord->RecordIndex();
+  RowIndex = ARecord->Index();
+  Level = ARecord->Level();
+  IsGroup = !ARecord->IsData() && !ARecord->IsNewItemRecord();
+}
+
+TcxCustomGridRecord* TcxGridRecordLink::Find(TcxCustomGridTableViewData* AViewData) const {
+  if (!AViewData) return nullptr;
+  if (!IsGroup) return AViewData->GetRecordByRecordIndex(RecordIndex);
+  if (RowIndex < 0 || RowIndex >= AViewData->RecordCount()) return nullptr;
+  TcxCustomGridRecord* Row = AViewData->Records(RowIndex);
+  return Row && !Row->IsData() && Row->Level() == Level && Row->RecordIndex() == RecordIndex ? Row : nullptr;
+}
+
+bool TcxGridRecordLink::SameAs(const TcxGridRecordLink& AOther) const {
+  if (IsGroup != AOther.IsGroup || RecordIndex != AOther.RecordIndex) return false;
+  return !IsGroup || (RowIndex == AOther.RowIndex && Level == AOther.Level);
+}
+
 TcxGridDragOpenInfoExpand::TcxGridDragOpenInfoExpand(TcxCustomGridRecord* ARecord)
-    : GridView(ARecord->GridView()),
-      RecordIndex(ARecord->RecordIndex()),
-      RowIndex(ARecord->Index()),
-      Level(ARecord->Level()) {}
+    : GridView(ARecord->GridView()), Record(ARecord) {}
 
 bool TcxGridDragOpenInfoExpand::SameAs(TcxCustomGridDragOpenInfo* AInfo) {
   // The base compares the kinds: only a request of this kind may be read as one.
   if (!TcxCustomGridDragOpenInfo::SameAs(AInfo)) return false;
   auto* Other = static_cast<TcxGridDragOpenInfoExpand*>(AInfo);
-  return Other->GridView == GridView && Other->RecordIndex == RecordIndex && Other->Level == Level;
+  return Other->GridView == GridView && Other->Record.SameAs(Record);
 }
 
 void TcxGridDragOpenInfoExpand::Open() {
-  // The row asked for when it still shows that record at that level; else the record found
-  // again where the rows moved (a master row).
-  TcxCustomGridTableViewData* Data = GridView->ViewData();
-  TcxCustomGridRecord* Record = Data->Records(RowIndex);
-  if (!Record || Record->RecordIndex() != RecordIndex || Record->Level() != Level)
-    Record = Data->GetRecordByRecordIndex(RecordIndex);
-  if (Record && (Level < 0 || Record->Level() == Level)) Record->SetExpanded(true);
+  if (TcxCustomGridRecord* Found = Record.Find(GridView->ViewData())) Found->SetExpanded(true);
 }
 
 void TcxCustomGridTableController::BeginDragAndDrop() {
@@ -1147,21 +1159,24 @@ std::unique_ptr<TcxCustomGridDragOpenInfo> TcxCustomGridTableController::GetDrag
   return std::make_unique<TcxGridDragOpenInfoExpand>(Record);
 }
 
+void TcxCustomGridTableController::StopDragOver() {
+  SetDragRecordScrollDirection(0);
+  SetDragHighlightedRecord(nullptr);
+  if (TcxCustomGrid* Grid = GridView()->Grid()) Grid->Controller()->StopDragOpen();
+}
+
 void TcxCustomGridTableController::DragDrop(TObject* Source, int X, int Y) {
   TcxCustomGridController::DragDrop(Source, X, Y);
   TcxCustomGridRecord* Over = DragRecordAt(X, Y);
-  // A drop ends the drag over this view: nothing is highlighted or scrolled any more.
-  SetDragRecordScrollDirection(0);
-  SetDragHighlightedRecord(nullptr);
+  // A drop ends the drag over this view, whoever started it: nothing is highlighted,
+  // scrolled or opened afterwards.
+  StopDragOver();
   if (GridView()->OptionsBehavior()->DragFocusing == dfDragDrop && Over) Over->SetFocused(true);
 }
 
 void TcxCustomGridTableController::EndDrag(TObject* Target, int X, int Y) {
   TcxCustomGridController::EndDrag(Target, X, Y);
-  // The drag is over wherever it ended: nothing waits to open, scroll or stay highlighted.
-  SetDragRecordScrollDirection(0);
-  SetDragHighlightedRecord(nullptr);
-  if (TcxCustomGrid* Grid = GridView()->Grid()) Grid->Controller()->StopDragOpen();
+  StopDragOver();
 }
 
 void TcxCustomGridTableController::BeforeStartDrag() {
@@ -1180,26 +1195,15 @@ bool TcxCustomGridTableController::StartDrag(TDragObject* DragObject) {
   return true;
 }
 
-// Kept as the record's row, record index and level, as the record objects may be made anew
-// during the drag: the row when it still shows that record at that level, else the record
-// found again by its index. A group row shares its record index with its first record and
-// with the groups inside it that begin there; the level tells them apart.
 TcxCustomGridRecord* TcxCustomGridTableController::DragHighlightedRecord() const {
-  if (FDragHighlightedRecordIndex < 0) return nullptr;
-  TcxCustomGridRecord* Record = ViewData()->Records(FDragHighlightedRowIndex);
-  if (Record && Record->RecordIndex() == FDragHighlightedRecordIndex && Record->Level() == FDragHighlightedLevel)
-    return Record;
-  Record = ViewData()->GetRecordByRecordIndex(FDragHighlightedRecordIndex);
-  return Record && Record->Level() == FDragHighlightedLevel ? Record : nullptr;
+  return FDragHighlighted.Find(ViewData());
 }
 
 void TcxCustomGridTableController::SetDragHighlightedRecord(TcxCustomGridRecord* Value) {
-  TcxCustomGridRecord* Old = DragHighlightedRecord();
-  if (Old == Value && (Value || FDragHighlightedRecordIndex < 0)) return;
-  if (Old) Old->Invalidate();
-  FDragHighlightedRecordIndex = Value ? Value->RecordIndex() : -1;
-  FDragHighlightedRowIndex = Value ? Value->Index() : -1;
-  FDragHighlightedLevel = Value ? Value->Level() : 0;
+  const TcxGridRecordLink Link(Value);
+  if (Link.SameAs(FDragHighlighted)) return;
+  if (TcxCustomGridRecord* Old = DragHighlightedRecord()) Old->Invalidate();
+  FDragHighlighted = Link;
   if (Value) Value->Invalidate();
 }
 
@@ -2120,6 +2124,9 @@ void TcxCustomGridTableController::DoKeyDown(Word& Key, TShiftState Shift) {
   }
   if (Key == VK_ESCAPE && DataController()->IsEditing()) {
     DataController()->Cancel();
+    // Under multi-select the record the focus is on (back on, after a dropped insert) is
+    // selected again.
+    if (IsMultiSelect() && FocusedRecordIndex() >= 0) DataController()->ChangeRowSelection(FocusedRecordIndex(), true);
     Key = 0;
     return;
   }
@@ -2353,6 +2360,9 @@ void TcxCustomGridTableController::DetailFocused(TcxCustomGridView* ADetail) {
 
 void TcxCustomGridTableController::BeforeKillFocus() {
   TcxCustomGridController::BeforeKillFocus();
+  // A view giving up the focus because it is being destroyed is no table view any more: its
+  // editor and its edit go with it.
+  if (TcxCustomGridController::GridView()->IsDestroying()) return;
   TcxCustomGridTableView* View = GridView();
   const bool Loading = View->IsLoading();
   // A view going (or a grid or form going with it) neither checks nor posts what was typed:
@@ -2640,14 +2650,19 @@ void TcxGridEditingController::HideEdit(bool AAccept) {
       bool HadFocus = FEdit->Focused();
       FEdit->SetModifiedAfterEnter(false);
       FEdit->SetEditModified(false);
-      ReleaseEdit();
-      // The keyboard goes back to the view's window; a view that is no longer the focused
-      // one (closing its editor as it loses the focus) leaves it to the grid, whose newly
-      // focused view takes it from there.
+      // The keyboard goes back to the view's window before the editor leaves it: an editor
+      // taken away with the focus would hand it out of the window, and the window's exit
+      // would settle the record (an untouched new one dropped) as if the operator had left
+      // the view. A view that is no longer the focused one (closing its editor as it loses
+      // the focus) leaves the keyboard to the grid, whose newly focused view takes it.
       if (HadFocus && View->GetFocused()) {
+        FEdit->OnFocusChanged = nullptr;
         if (Site && Site->CanFocusEx()) Site->SetFocus();
-      } else if (TcxCustomGrid* Grid = HadFocus ? View->Grid() : nullptr; Grid && Grid->CanFocusEx())
-        Grid->SetFocus();
+        ReleaseEdit();
+      } else {
+        ReleaseEdit();
+        if (TcxCustomGrid* Grid = HadFocus ? View->Grid() : nullptr; Grid && Grid->CanFocusEx()) Grid->SetFocus();
+      }
       View->ViewChanged();
     }
   } catch (...) {
@@ -3277,6 +3292,8 @@ void TcxCustomGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
   BeginUpdate();
   std::unique_ptr<TcxCustomGridTableItem> Holder;
   try {
+    // A removed item leaves as a hidden one does: the focus goes on to the next item.
+    if (Controller()->FocusedItem() == AItem && !IsDestroying()) AItem->SetFocused(false);
     Controller()->ItemRemoved(AItem);
     DataController()->RemoveItem(AItem);
     Holder = std::move(FItems[size_t(Index)]);

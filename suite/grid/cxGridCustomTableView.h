@@ -856,21 +856,32 @@ public:
   void Apply() override;
 };
 
-// The expand button of a record: opening expands the record (found again by its record
-// index, as the records may have been made anew meanwhile).
+// A record of a view kept so that it can be found again after the view's records were made
+// anew (a record object does not outlive that). A data row (or the new-item row) is kept by
+// its record index, which stays through sorting and grouping; a group row shares the record
+// index of the first record in it, so it is kept by its row, and found only while that row
+// still is a group row of the same level over the same first record.
+struct TcxGridRecordLink {
+  TcxGridRecordLink() = default;
+  explicit TcxGridRecordLink(TcxCustomGridRecord* ARecord);
+  TcxCustomGridRecord* Find(TcxCustomGridTableViewData* AViewData) const;
+  // Whether both name the same record.
+  bool SameAs(const TcxGridRecordLink& AOther) const;
+  int RecordIndex = -1;
+  int RowIndex = -1;
+  int Level = 0;
+  bool IsGroup = false;
+};
+
+// The expand button of a record: opening expands the record (found again, as the records
+// may have been made anew meanwhile).
 class TcxGridDragOpenInfoExpand : public TcxCustomGridDragOpenInfo {
 public:
-  TcxGridDragOpenInfoExpand(TcxCustomGridTableView* AGridView, int ARecordIndex)
-      : GridView(AGridView), RecordIndex(ARecordIndex) {}
-  // The request for a record: it keeps the record's view, row, record index and level, as
-  // the record object itself may be gone (the rows made anew) by the time the wait is over.
-  // A group row shares its record index with its first record and with the groups inside it
-  // that begin there: the row and the level tell them apart.
+  // The request for a record: it keeps the record's view and the way to find the record,
+  // as the record object itself may be gone by the time the wait is over.
   explicit TcxGridDragOpenInfoExpand(TcxCustomGridRecord* ARecord);
   TcxCustomGridTableView* GridView;
-  int RecordIndex;
-  int RowIndex = -1;
-  int Level = -1;  // -1: any level
+  TcxGridRecordLink Record;
   bool SameAs(TcxCustomGridDragOpenInfo* AInfo) override;
   void Open() override;
 };
@@ -1045,6 +1056,8 @@ public:
   void BeginDragAndDrop() override;
   void EndDragAndDrop(bool Accepted) override;
   void DragDrop(TObject* Source, int X, int Y) override;
+  // A drag of the view's records is over, dropped or not: nothing stays highlighted, scrolls
+  // or waits to open.
   void EndDrag(TObject* Target, int X, int Y) override;
   // Records dragged out of the view: the site shows the grid's drag cursor, the one for
   // several records when more than one is selected.
@@ -1097,13 +1110,13 @@ private:
   std::unique_ptr<TTimer> FGridModeBufferTimer;
   // The drag's highlighted record (by record index) and the drag scrolling: its direction
   // (+1 down, -1 up) and its 20 ms timer.
-  int FDragHighlightedRecordIndex = -1;
-  int FDragHighlightedRowIndex = -1;
-  int FDragHighlightedLevel = 0;
+  TcxGridRecordLink FDragHighlighted;
   int FDragRecordScrollDirection = 0;
   std::unique_ptr<TTimer> FDragRecordScrollTimer;
   void SetDragRecordScrollDirection(int ADirection);
   TcxCustomGridRecord* DragRecordAt(int X, int Y);
+  // The highlight, the drag scrolling and the grid's wait to open what the drag is over end.
+  void StopDragOver();
 
   TcxCustomGridTableItem* FFocusedItem = nullptr;
   int FTopRecordIndex = 0;

@@ -314,6 +314,12 @@ void TcxGridSite::SetFocus() {
   TcxControl::SetFocus();
 }
 
+void TcxGridSite::SetParent(TWinControl* AParent) {
+  if (AParent && AParent != Parent())
+    if (TcxCustomGrid* Grid = Container()) LookAndFeel()->SetMasterLookAndFeel(Grid->LookAndFeel());
+  TcxControl::SetParent(AParent);
+}
+
 TCursor TcxGridSite::GetCursor(int X, int Y) {
   TCursor C = GridView()->Controller()->GetCursor(X, Y);
   return C == crDefault ? TcxControl::GetCursor(X, Y) : C;
@@ -424,15 +430,9 @@ void TcxGridSite::KeyPress(char32_t& Key) {
   if (Key != 0) GridView()->Controller()->KeyPress(Key);
 }
 
-void TcxGridSite::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-  // Taking the focus makes the view the focused one: the view that had it posts its edit,
-  // which may rebuild the details of its rows, this view and its window among them.
-  TcxCustomGridView* Watch = GridView();
-  Watch->AddDestroyWatch(&Watch);
-  TcxControl::MouseDown(Button, Shift, X, Y);
-  if (Watch) Watch->RemoveDestroyWatch(&Watch);
-}
-
+// The base has taken the focus by now (the view that had it posted its edit, which may have
+// rebuilt this window away: the base then stops before this); the view handles the press
+// before the window's OnMouseDown, so that a handler sees the record and cell it focused.
 void TcxGridSite::BeforeMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   TcxControl::BeforeMouseDown(Button, Shift, X, Y);
   if (HandleAllocated()) GridView()->Controller()->MouseDown(Button, Shift, X, Y);
@@ -508,15 +508,15 @@ bool TcxGridSite::StartDrag(TDragObject* DragObject) {
   return TcxControl::StartDrag(DragObject) && GridView()->Controller()->StartDrag(DragObject);
 }
 
+void TcxGridSite::DoEndDrag(TObject* Target, int X, int Y) {
+  GridView()->Controller()->EndDrag(Target, X, Y);
+  TcxControl::DoEndDrag(Target, X, Y);
+}
+
 void TcxGridSite::DragDrop(TObject* Source, int X, int Y) {
   // The view settles first: the handler sees the record dropped on focused.
   GridView()->Controller()->DragDrop(Source, X, Y);
   TcxControl::DragDrop(Source, X, Y);
-}
-
-void TcxGridSite::DoEndDrag(TObject* Target, int X, int Y) {
-  if (TcxCustomGridController* Controller = GridView()->Controller()) Controller->EndDrag(Target, X, Y);
-  TcxControl::DoEndDrag(Target, X, Y);
 }
 
 void TcxGridSite::DblClick() {

@@ -116,10 +116,11 @@ public:
   }
   // A platform drag dropped onto the view's window.
   virtual void DragDrop(TObject* Source, int X, int Y) { (void)Source, (void)X, (void)Y; }
-  // A platform drag the view's window started is over (Target: what took the drop, or none).
-  virtual void EndDrag(TObject* Target, int X, int Y) { (void)Target, (void)X, (void)Y; }
   // The view's window starts a platform drag of its own; false refuses it.
   virtual bool StartDrag(TDragObject* DragObject) { return (void)DragObject, true; }
+  // A platform drag the view's window started is over: dropped on Target, or cancelled
+  // (Target none).
+  virtual void EndDrag(TObject* Target, int X, int Y) { (void)Target, (void)X, (void)Y; }
   // Before the view's window starts a platform drag (before its OnStartDrag).
   virtual void BeforeStartDrag() {}
   // Whether a press at (X, Y) may begin such a drag.
@@ -289,6 +290,8 @@ public:
   bool CanFocusOnClickEx() override;
   // A site taking the keyboard lets the view that has it end its editing first.
   void SetFocus() override;
+  // Placed in the grid (or in its master view's window), the site looks as the grid does.
+  void SetParent(TWinControl* AParent) override;
   void Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) override;
   void ReleaseMouseCaptureObject() override;
   void SetInternalCursor(TCursor Value) { FInternalCursor = Value; }
@@ -317,9 +320,6 @@ protected:
   void Paint() override;
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
-  void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
-  // The view handles the press here, before the site's OnMouseDown fires.
-  void BeforeMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void KeyUp(Word& Key, TShiftState Shift) override;
@@ -331,10 +331,11 @@ protected:
   void WndProc(TMessage& Message) override;
   void DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) override;
   void DragDrop(TObject* Source, int X, int Y) override;
-  // The view hears of the end of its window's drag before OnEndDrag fires.
-  void DoEndDrag(TObject* Target, int X, int Y) override;
   bool StartDrag(TDragObject* DragObject) override;
+  void DoEndDrag(TObject* Target, int X, int Y) override;
   bool CanDrag(int X, int Y) override;
+  // A press reaches the view once the window took the focus, before its OnMouseDown.
+  void BeforeMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
 
 private:
   TcxCustomGridViewInfo* FViewInfo;

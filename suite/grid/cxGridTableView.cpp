@@ -2083,7 +2083,9 @@ bool TcxCustomGridRecordViewInfo::ClickRecord(TcxCustomGridHitTest* AHitTest, TM
 
 bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
   TcxCustomGridRecord* Record = FRecord;  // this view info goes with a new layout
-  if (AButton == mbLeft && dynamic_cast<TcxGridExpandButtonHitTest*>(AHitTest)) {
+  if (dynamic_cast<TcxGridExpandButtonHitTest*>(AHitTest)) {
+    // Only the left button works the button; no button focuses the record from it.
+    if (AButton != mbLeft) return false;
     Record->SetExpanded(!Record->Expanded());
     return true;
   }
@@ -2500,8 +2502,10 @@ void TcxGridNewItemRowViewInfo::GetViewParams(TcxViewParams& AParams) {
 bool TcxGridNewItemRowViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
   (void)AHitTest;
   (void)AShift;
-  // A click on the info text focuses the row; the first cell takes the focus.
-  if (AButton != mbLeft) return false;
+  // A press on the info text focuses the row as a press on a record's row does: any button
+  // but the middle one, while the site has the focus.
+  if (AButton == mbMiddle) return false;
+  if (TcxGridSite* Site = GridView()->GetSite(); !Site || !Site->IsFocused()) return false;
   GridRecord()->SetFocused(true);
   return true;
 }
@@ -3607,12 +3611,16 @@ void TcxGridTablePainter::PaintContent() {
   static_cast<TcxGridTableView*>(GridView())->Styles()->GetViewParams(vsBackground, nullptr, nullptr, P);
   ViewInfo()->SetBackgroundColor(P.Color);
   PaintBackground();
+  // The parts first, from the outside in, then the rows.
   DrawGroupByBox();
-  DrawHeader();
-  DrawRecords();
-  DrawFooter();
-  DrawIndicator();
   DrawFilterBox();
+  DrawIndicator();
+  // Scrolled sideways the headers start left of the rows: they stay out of the indicator's
+  // column, painted before them.
+  const TRect View = ViewInfo()->Bounds;
+  PaintClipped(Rect(ViewInfo()->ClientBounds().Left, View.Top, View.Right, View.Bottom), [this] { DrawHeader(); });
+  DrawFooter();
+  DrawRecords();
   DrawNavigator();
 }
 

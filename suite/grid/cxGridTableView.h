@@ -1259,8 +1259,8 @@ public:
   virtual TRect GetFocusRectBounds() { return Bounds; }
   // OptionsSelection.HideFocusRect.
   bool GetHideFocusRect();
-  // The expand button first (it opens or closes without focusing), then ClickRecord unless
-  // the middle button was pressed.
+  // The expand button first (the left button opens or closes it; no button focuses the
+  // record from it), then ClickRecord unless the middle button was pressed.
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   // What the view keeps of the record between calculations; none for the new-item record.
   TcxGridTableViewInfoCacheItem* CacheItem() const;
@@ -1488,7 +1488,7 @@ public:
   String GetText() override;
   // The view's NewItemRowInfoText style.
   void GetViewParams(TcxViewParams& AParams) override;
-  // A left press on the info text focuses the row.
+  // A press on the info text, but with the middle button, focuses the row.
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
 

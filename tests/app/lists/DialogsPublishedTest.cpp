@@ -29,14 +29,18 @@ struct TDialogCase {
   std::vector<const char*> Own;
   // Which of them can be written.
   std::vector<bool> Writable;
+  // Their kinds: the texts a stored form writes as wide strings are published as such.
+  std::vector<TTypeKind> Kinds;
 };
 
 TEST(DialogsPublished, OwnNamesCloseTheListInOrder) {
   const TDialogCase cases[] = {
-      {TBatchUpdateFrm::StaticClass(), {"Items", "ItemIndex", "Value"}, {false, false, true}},
-      {TDataExporterFrm::StaticClass(), {"SelectedFields"}, {true}},
-      {TReporterFrm::StaticClass(), {"GroupId", "Reper", "CanDesign"}, {true, true, true}},
-      {TSortFrm::StaticClass(), {"SortString", "SortLabels"}, {true, false}},
+      {TBatchUpdateFrm::StaticClass(), {"Items", "ItemIndex", "Value"}, {false, false, true},
+       {tkClass, tkInteger, tkLString}},
+      {TDataExporterFrm::StaticClass(), {"SelectedFields"}, {true}, {tkWString}},
+      {TReporterFrm::StaticClass(), {"GroupId", "Reper", "CanDesign"}, {true, true, true},
+       {tkInteger, tkClass, tkEnumeration}},
+      {TSortFrm::StaticClass(), {"SortString", "SortLabels"}, {true, false}, {tkWString, tkWString}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Class->Name);
@@ -46,6 +50,7 @@ TEST(DialogsPublished, OwnNamesCloseTheListInOrder) {
     for (std::size_t i = 0; i < c.Own.size(); ++i) {
       EXPECT_EQ(props[first + i]->Name, c.Own[i]);
       EXPECT_EQ(props[first + i]->Writable(), c.Writable[i]) << c.Own[i];
+      EXPECT_EQ(props[first + i]->Kind(), c.Kinds[i]) << c.Own[i];
     }
     // The form's own published settings come first.
     EXPECT_NE(GetPropInfo(c.Class, "Caption"), nullptr);

@@ -924,6 +924,26 @@ TEST_F(ListWindowTest, CellClickNamesTheFieldOrFocusesTheRow) {
   EXPECT_EQ(fields, std::vector<String>{"MingCheng"});
 }
 
+// A double-click on a row tells the host first, then names the field of the column that
+// took the focus with it.
+TEST_F(ListWindowTest, DoubleClickTellsTheGridThenNamesTheFocusedColumnsField) {
+  TXianluListFrm* f = Open();
+  TzrGridcx* grid = f->Grid();
+  TcxGridDBTableView* view = grid->View();
+  std::vector<String> events;
+  grid->OnDblClick = [&](TObject* Sender) { events.push_back(Sender == grid ? "grid" : "(other)"); };
+  grid->OnCellDblClick = [&](TField* Field) { events.push_back(Field ? Field->FieldName() : "(none)"); };
+  for (const char* name : {"Quyv", "TianShu"}) {
+    SCOPED_TRACE(name);
+    events.clear();
+    TRect r = view->ViewInfo()->RecordsViewInfo()->Items(1)->Cells(grid->FindColumnByFieldName(name)->Index())->Bounds;
+    H.Advance(1000);
+    H.DoubleClick(view->GetSite()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    H.RunUntilIdle();
+    EXPECT_EQ(events, (std::vector<String>{"grid", name}));
+  }
+}
+
 }  // namespace
 
 #include "app/lists/BusinessLists.h"

@@ -236,6 +236,37 @@ TEST_F(ExportTest, ExportToFileReplacesTheFile) {
   EXPECT_EQ(ss.str(), "Beijing\r\nShanghai");
 }
 
+// The export is written beside the target before it takes the target's place: a file of
+// the user's that happens to bear the name of such a working copy stays as it was.
+TEST_F(ExportTest, ExportToFileLeavesOtherFilesBesideItAlone) {
+  const auto path = gridtest::TempFile("tours.csv");
+  const auto neighbour = std::filesystem::path(path.string() + ".tmp");
+  {
+    std::ofstream keep(neighbour);
+    keep << "the user's own notes";
+  }
+  TDBGridEhExportAsText e;
+  e.SetGrid(Grid);
+  NoTitles();
+  SelectRect(1, 1, 1, 2);
+  e.ExportToFile(path.string(), false);
+  auto read = [](const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  };
+  EXPECT_EQ(read(path), "Beijing\r\nShanghai");
+  ASSERT_TRUE(std::filesystem::exists(neighbour));
+  EXPECT_EQ(read(neighbour), "the user's own notes");
+  // Nothing else is left behind in the folder.
+  int others = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(path.parent_path()))
+    if (entry.path().filename().string().rfind("tours.csv", 0) == 0 && entry.path() != path && entry.path() != neighbour)
+      ++others;
+  EXPECT_EQ(others, 0);
+}
+
 // --- importing ---
 
 class ImportTest : public ::testing::Test, public TGridFixture {

@@ -117,6 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"x 'abc", fvkString, "Quote is absent: x 'abc"},
         ErrorCase{"a b 'c", fvkString, "Quote is absent: a b 'c"},
         ErrorCase{"IN 1,2", fvkNumber, "'(' expected: IN 1,2"},
+        // A blank inside a value looks at what follows it: an IN there needs its list too,
+        // in the second condition as in the first.
+        ErrorCase{"check in desk", fvkString, "'(' expected: check in desk"},
+        ErrorCase{"a OR check in desk", fvkString, "'(' expected: a OR check in desk"},
         ErrorCase{"IN (1,2", fvkNumber, "')' expected: IN (1,2"},
         ErrorCase{"(", fvkString, "Error in expression: ("},
         ErrorCase{"NOT", fvkString, "Error in expression: NOT"},

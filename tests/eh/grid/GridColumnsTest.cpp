@@ -220,6 +220,30 @@ TEST_F(GridTest, SortMarkersInMultiAndSingleMode) {
   EXPECT_EQ(cols->ColumnAt(3)->Title()->SortMarker(), smNoneEh);
 }
 
+TEST_F(GridTest, LeavingMultiSortKeepsTheFirstSortColumnInTheList) {
+  // Two and three sort columns: leaving multi-sort marking keeps the first one, with its
+  // sort index and as the sort list's only entry; the others lose marker and index.
+  for (int marked : {2, 3}) {
+    SCOPED_TRACE(marked);
+    TDBGridColumnsEh* cols = Grid->Columns();
+    Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxMultiSortMarking});
+    for (int i = 0; i < cols->Count(); ++i) cols->ColumnAt(i)->Title()->SetSortMarker(smNoneEh);
+    for (int i = marked; i-- > 0;) cols->ColumnAt(i)->Title()->SetSortMarker(smDownEh);
+    ASSERT_EQ(Grid->SortMarkedColumns()->Count(), marked);
+    TColumnEh* first = Grid->SortMarkedColumns()->ColumnAt(0);
+    ASSERT_NO_THROW(Grid->SetExtendedOptions(Grid->ExtendedOptions() - TDataGridOptionsEh{dgxMultiSortMarking}));
+    ASSERT_EQ(Grid->SortMarkedColumns()->Count(), 1);
+    EXPECT_EQ(Grid->SortMarkedColumns()->ColumnAt(0), first);
+    EXPECT_EQ(first->Title()->SortMarker(), smDownEh);
+    EXPECT_EQ(first->Title()->SortIndex(), 1);
+    for (int i = 0; i < cols->Count(); ++i) {
+      if (cols->ColumnAt(i) == first) continue;
+      EXPECT_EQ(cols->ColumnAt(i)->Title()->SortMarker(), smNoneEh) << i;
+      EXPECT_EQ(cols->ColumnAt(i)->Title()->SortIndex(), 0) << i;
+    }
+  }
+}
+
 TEST_F(GridTest, SortMarkerWidthShrinksWithTheColumn) {
   TColumnEh* c = Grid->Columns()->ColumnAt(0);
   c->Title()->SetSortMarker(smDownEh);

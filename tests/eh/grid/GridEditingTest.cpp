@@ -112,6 +112,33 @@ protected:
   TDBGridEh* Grid = nullptr;
 };
 
+// Ctrl+Enter on a cell with an ellipsis button runs the button's action and types nothing,
+// also in a cell whose editor wraps its text over several lines (where a line feed would
+// otherwise go into the text).
+TEST_F(GridEditingTest, CtrlEnterOnAnEllipsisCellTypesNothing) {
+  int clicks = 0;
+  Grid->OnEditButtonClick = [&](TObject*) { ++clicks; };
+  Column("Name")->SetButtonStyle(cbsEllipsis);
+  for (const int lines : {0, 2}) {
+    SCOPED_TRACE(lines);
+    Grid->SetRowLines(lines);
+    H.RunUntilIdle();
+    SelectField("Name");
+    Key(VK_F2);
+    ASSERT_TRUE(EditorShown());
+    auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->WordWrap(), lines > 1);
+    Key(VK_END);
+    const int before = clicks;
+    Key(VK_RETURN, false, true);
+    EXPECT_EQ(clicks, before + 1);
+    EXPECT_EQ(editor->Text(), "Beijing");
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+  }
+}
+
 TEST_F(GridEditingTest, F2OpensTheEditorAndEnterWritesTheTextIntoTheRecord) {
   SelectField("Name");
   ASSERT_FALSE(EditorShown());

@@ -43,7 +43,9 @@ TEST_F(GridPaintTest, PaintsTitlesRecordsAndFooters) {
 }
 
 // The text of a record or footer cell keeps a margin of 2 pixels inside the cell, 1 inside
-// a raised frame; the flat look takes one pixel off the top margin.
+// a raised frame; the flat look takes one pixel off the top margin. A plain title keeps the
+// same margins, the flat look taking its pixel off the left margin, and stands in the middle
+// of its row.
 TEST_F(GridPaintTest, CellTextKeepsTheCellMargins) {
   Grid->Columns()->ColumnAt(1)->SetWordWrap(false);
   Grid->SetFooterRowCount(1);
@@ -52,7 +54,7 @@ TEST_F(GridPaintTest, CellTextKeepsTheCellMargins) {
   Form->Show();
   // The first dark pixels of the text in the cell on screen equal those of the same text
   // drawn with the margins asked for.
-  auto check = [&](int Row, int Inset, int DX, int DY) {
+  auto check = [&](int Row, int Inset, int DX, int DY, TFont* Font) {
     const TRect cell = Grid->CellRect(Grid->DataToRawColumn(1), Row);
     const int w = cell.Right - cell.Left, h = cell.Bottom - cell.Top;
     auto screenInk = [&](bool Rows) {
@@ -67,9 +69,9 @@ TEST_F(GridPaintTest, CellTextKeepsTheCellMargins) {
     TCanvas* c = b.Canvas();
     c->Brush()->SetColor(clWindow);
     c->FillRect(TRect{0, 0, w, h});
-    c->Font()->Assign(Grid->Columns()->ColumnAt(1)->Font());
-    DrawCellText(c, TRect{Inset, Inset, w - Inset, h - Inset}, false, DX, DY, "Shanghai", taLeftJustify, tlTop, false,
-                 false, 0, 0, false);
+    c->Font()->Assign(Font);
+    DrawCellText(c, TRect{Inset, Inset, w - Inset, h - Inset}, false, DX, DY, Row == 0 ? "Name" : "Shanghai",
+                 taLeftJustify, tlTop, false, false, 0, 0, false);
     auto bitmapInk = [&](bool Rows) {
       for (int a = 0; a < (Rows ? h : w); ++a)
         for (int q = 0; q < (Rows ? w : h); ++q)
@@ -92,8 +94,21 @@ TEST_F(GridPaintTest, CellTextKeepsTheCellMargins) {
     else x = x - TDataGridOptionsEh{dgxData3D, dgxFooter3D};
     Grid->SetExtendedOptions(x);
     H.RunUntilIdle();
-    check(Grid->HeaderRows() + 1, k.Inset, k.DX, k.DY);
-    check(Grid->RowCount() - 1, k.Inset, k.DX, k.DY);
+    check(Grid->HeaderRows() + 1, k.Inset, k.DX, k.DY, Grid->Columns()->ColumnAt(1)->Font());
+    check(Grid->RowCount() - 1, k.Inset, k.DX, k.DY, Grid->Columns()->ColumnAt(1)->Font());
+  }
+  // Titles: raised by dgxFixed3D. The row is the text's height and the cell text margin (4,
+  // 2 when flat), so the middle lies the top margin below the frame.
+  const Case titles[] = {{false, true, 1, 1, 1}, {true, true, 1, 0, 0}, {false, false, 0, 2, 2}, {true, false, 0, 1, 1}};
+  for (const Case& k : titles) {
+    SCOPED_TRACE(std::string("title, flat ") + (k.Flat ? "1" : "0") + " raised " + (k.Raised ? "1" : "0"));
+    Grid->SetFlat(k.Flat);
+    TDataGridOptionsEh x = Grid->ExtendedOptions();
+    if (k.Raised) x.Include(dgxFixed3D);
+    else x.Exclude(dgxFixed3D);
+    Grid->SetExtendedOptions(x);
+    H.RunUntilIdle();
+    check(0, k.Inset, k.DX, k.DY, Grid->Columns()->ColumnAt(1)->Title()->Font());
   }
 }
 
@@ -550,6 +565,32 @@ TEST_F(GridPaintTest, OnlyTheCurrentRowCarriesAnIndicatorPicture) {
   if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-indicator.png");
 }
 
+// The current row's arrow keeps the indicator cell's text margin at its right: 1 pixel inside
+// a raised frame (which takes the cell's outer pixel), else 2. Either way its tip is the third
+// pixel from the cell's right edge, flat or not.
+TEST_F(GridPaintTest, TheIndicatorArrowKeepsTheCellsTextMargin) {
+  struct Case {
+    bool Raised, Flat;
+  };
+  const Case cases[] = {{true, false}, {true, true}, {false, false}, {false, true}};
+  Form->Show();
+  for (const Case& c : cases) {
+    TDataGridOptionsEh x = Grid->ExtendedOptions();
+    if (c.Raised) x.Include(dgxFixed3D);
+    else x.Exclude(dgxFixed3D);
+    Grid->SetExtendedOptions(x);
+    Grid->SetFlat(c.Flat);
+    Grid->Invalidate();
+    H.RunUntilIdle();
+    const TRect cell = Grid->CellRect(0, Grid->Row());
+    int tip = -1;
+    for (int x = cell.Left; x < cell.Right; ++x)
+      for (int y = cell.Top + 1; y < cell.Bottom - 1; ++y)
+        if (H.Pixel(Grid->ClientToScreen({x, y})) == Rgb(clBlack)) tip = x;
+    EXPECT_EQ(tip, cell.Right - 3) << "raised " << c.Raised << ", flat " << c.Flat;
+  }
+}
+
 // With the platform's visual styles on, a grid that is not flat and has raised fixed cells
 // and lines both ways draws its titles and indicator with the theme's header face (light at
 // the top, darker below, no raised frame), and paints through a bitmap from then on.
@@ -777,21 +818,36 @@ TEST_F(GridPaintTest, GridLinesTakeTheColoursOfTheirRegions) {
 }
 
 // A raised cell shows an edge on all four sides; a flat grid's shows it only at the top and
-// the left, its bottom and right sides in the cell's own colour.
+// the left, its bottom and right sides in the cell's own colour, also where the cell holds a
+// picture of another colour (the current row's arrow, a sort marker).
 TEST_F(GridPaintTest, FlatCellsShowOnlyTheirTopAndLeftEdges) {
+  Grid->Columns()->ColumnAt(2)->Title()->SetSortMarker(smDownEh);
   Form->Show();
+  struct Cell {
+    const char* Name;
+    int Col, Row;
+  };
+  const Cell cells[] = {{"plain title", Grid->DataToRawColumn(1), 0},
+                        {"sorted title", Grid->DataToRawColumn(2), 0},
+                        {"current row's indicator", 0, Grid->Row()}};
   for (const bool flat : {false, true}) {
-    SCOPED_TRACE(flat ? "flat" : "raised");
     Grid->SetFlat(flat);
     H.RunUntilIdle();
-    const TRect t = Grid->CellRect(Grid->DataToRawColumn(1), 0);
-    const int midX = (t.Left + t.Right) / 2, midY = (t.Top + t.Bottom) / 2;
-    auto at = [&](int X, int Y) { return H.Pixel(Grid->ClientToScreen({X, Y})); };
-    const auto face = Rgb(Grid->FixedColor());
-    EXPECT_EQ(at(midX, t.Top), Rgb(clBtnHighlight));
-    EXPECT_EQ(at(t.Left, midY), Rgb(clBtnHighlight));
-    EXPECT_EQ(at(midX, t.Bottom - 1), flat ? face : Rgb(clBtnShadow));
-    EXPECT_EQ(at(t.Right - 1, midY), flat ? face : Rgb(clBtnShadow));
+    for (const Cell& c : cells) {
+      SCOPED_TRACE(String(flat ? "flat " : "raised ") + c.Name);
+      const TRect t = Grid->CellRect(c.Col, c.Row);
+      const int midY = (t.Top + t.Bottom) / 2;
+      auto at = [&](int X, int Y) { return H.Pixel(Grid->ClientToScreen({X, Y})); };
+      const auto face = Rgb(Grid->FixedColor());
+      EXPECT_EQ(at(t.Left + 2, t.Top), Rgb(clBtnHighlight));
+      EXPECT_EQ(at(t.Left, midY), Rgb(clBtnHighlight));
+      const auto edge = flat ? face : Rgb(clBtnShadow);
+      int otherBottom = 0, otherRight = 0;
+      for (int x = t.Left + 2; x < t.Right - 1; ++x) otherBottom += at(x, t.Bottom - 1) != edge;
+      for (int y = t.Top + 2; y < t.Bottom - 1; ++y) otherRight += at(t.Right - 1, y) != edge;
+      EXPECT_EQ(otherBottom, 0);
+      EXPECT_EQ(otherRight, 0);
+    }
   }
 }
 
@@ -932,6 +988,38 @@ TEST_F(GridPaintTest, SortNumbersTakeTheSharedFontAndTheSearchIndicatorItsColour
 
 // The matched part of a searched cell is marked where the text stands: at its start for left
 // alignment, and at the start of the text pushed right or centred by the column's alignment.
+// A flat raised record cell shows its lower and right sides in the cell's own colour also
+// while the typed search marks its text: the mark's colour stays on the mark, with or
+// without the focus rectangle drawn after it.
+TEST_F(GridPaintTest, TheSearchMarkLeavesAFlatCellsFrameAlone) {
+  TDBGridEhStyle noFocusRect;
+  noFocusRect.SetShowFocusRect(false);
+  Grid->SetStyle(&noFocusRect);
+  auto back = ScopeExit([this] { Grid->SetStyle(nullptr); });
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxIncSearch, dgxData3D});
+  Grid->SetFlat(true);
+  TColumnEh* name = Grid->Columns()->ColumnAt(1);
+  name->SetReadOnly(true);
+  Grid->SelectDataColumn(1);
+  Form->Show();
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  H.Type("s");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->InIncSearch());
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(1), Grid->Row());
+  const COLORREF mark = ColorToRGB(GridIncSearchColor);
+  int marked = 0, onFrame = 0;
+  for (int x = r.Left; x < r.Right; ++x)
+    for (int y = r.Top; y < r.Bottom; ++y)
+      if ((H.Pixel(Grid->ClientToScreen({x, y})) & 0xFFFFFF) == mark) {
+        ++marked;
+        if (x == r.Right - 1 || y == r.Bottom - 1) ++onFrame;
+      }
+  EXPECT_GT(marked, 0);
+  EXPECT_EQ(onFrame, 0);
+}
+
 TEST_F(GridPaintTest, TheSearchMarkSitsOnTheTextWhateverItsAlignment) {
   Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxIncSearch});
   TColumnEh* name = Grid->Columns()->ColumnAt(1);

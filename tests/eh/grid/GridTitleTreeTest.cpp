@@ -151,6 +151,28 @@ TEST_F(TitleTreeTest, GroupBandsArePainted) {
   EXPECT_NE(bar.rgstate[0] & STATE_SYSTEM_INVISIBLE, 0u);
 }
 
+// A band is framed as a title cell is: raised, with its lower and right sides in the button
+// shadow; flat, with those sides in the band's own colour.
+TEST_F(TitleTreeTest, GroupBandsAreFramedAsTheTitleCells) {
+  Captions({"Tour|Id", "Tour|Name", "Money|Price", "Seats", "Rating"});
+  for (const bool flat : {false, true}) {
+    SCOPED_TRACE(flat ? "flat" : "raised");
+    Grid->SetFlat(flat);
+    H.RunUntilIdle();
+    const TRect id = Grid->CellRect(Grid->DataToRawColumn(0), 0);
+    const TRect name = Grid->CellRect(Grid->DataToRawColumn(1), 0);
+    auto at = [&](int X, int Y) { return H.Pixel(Grid->ClientToScreen({X, Y})); };
+    const std::uint32_t face = static_cast<std::uint32_t>(ColorToRGB(Grid->FixedColor()));
+    const std::uint32_t lower = flat ? face : static_cast<std::uint32_t>(ColorToRGB(clBtnShadow));
+    // The band "Tour" ends one pixel above the row line over its leaves, and at the right
+    // edge of the column "Name".
+    const int bandBottom = id.Bottom - Leaf(0)->Height - 1;
+    const int bandTop = bandBottom + 1 - Leaf(0)->Host->Height;
+    EXPECT_EQ(at(id.Left + 3, bandBottom - 1), lower);
+    EXPECT_EQ(at(name.Right - 1, std::max(0, (bandTop + bandBottom) / 2)), lower);
+  }
+}
+
 // A band's caption is centred over the columns it spans, also when the grid is mirrored and
 // the columns stand in the other order.
 TEST_F(TitleTreeTest, GroupBandCaptionsAreCentredOverTheirColumnsBothWays) {

@@ -15,6 +15,7 @@
 #include "eh/grid/DBGridEhImpExp.h"
 #include "platform/rtl/Streams.h"
 #include "eh/grid/DBGridEhStyle.h"
+#include "eh/editors/ToolCtrlsEh.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
@@ -300,6 +301,23 @@ TEST_F(GridWindowTest, AClickInTheDataClearsASelectAllWithoutMultiSelect) {
     Click(DataCell(2, 3), false, c.Ctrl);
     EXPECT_EQ(Grid->Selection()->SelectionType(), c.After);
   }
+}
+
+// The indicator's title cell selects everything and clears it again; it does so where the
+// titles are buttons for arranging columns (column resizing on), not in a grid whose titles
+// stay put.
+TEST_F(GridWindowTest, TheIndicatorsTitleTogglesSelectingEverything) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  const TRect corner = Grid->CellRect(0, 0);
+  const TPoint at = Grid->ClientToScreen({(corner.Left + corner.Right) / 2, (corner.Top + corner.Bottom) / 2});
+  Click(at);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+  Click(at);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+  Grid->SetOptions(Grid->Options() - TDataGridOptions{dgoColumnResize});
+  H.RunUntilIdle();
+  Click(at);
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
 }
 
 TEST_F(GridWindowTest, ClickOnARowMakesItsRecordAndColumnCurrent) {
@@ -1439,6 +1457,55 @@ TEST_F(GridTreeTest, ButtonsAndKeysExpandAndCollapseNodes) {
 }
 
 
+// The tree part of the first column is drawn by the tree element painter, one 18-pixel slot
+// per level: a continuation line for an ancestor with siblings below, then the node's own
+// element (an expanded node with siblings below, a leaf with siblings below).
+TEST_F(GridTreeTest, TheTreePartIsDrawnByTheElementPainter) {
+  struct Case {
+    int DataRow;
+    std::vector<int> Kinds;
+  };
+  const Case cases[] = {{3, {0}}, {4, {9, 6}}};
+  const bool odd = Grid->DefaultRowHeight() % 2 == 1 && Grid->TopRow() % 2 == 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.DataRow);
+    const TRect cell = Grid->CellRect(Grid->DataToRawColumn(0), Grid->HeaderRows() + c.DataRow);
+    TBitmap expected(cell.Right, cell.Bottom);
+    expected.Canvas()->Brush()->SetColor(clWindow);
+    expected.Canvas()->FillRect(TRect{0, 0, cell.Right, cell.Bottom});
+    for (std::size_t l = 0; l < c.Kinds.size(); ++l) {
+      const int left = cell.Left + static_cast<int>(l) * 18;
+      DrawTreeElement(expected.Canvas(), TRect{left, cell.Top, left + 18, cell.Bottom}, c.Kinds[l], 1.0, 1.0, odd);
+    }
+    int differ = 0;
+    for (int x = cell.Left; x < cell.Left + 18 * static_cast<int>(c.Kinds.size()); ++x)
+      for (int y = cell.Top; y < cell.Bottom; ++y)
+        differ += H.Pixel(Grid->ClientToScreen({x, y})) != static_cast<std::uint32_t>(ColorToRGB(expected.Canvas()->Pixels(x, y)));
+    EXPECT_EQ(differ, 0);
+  }
+  // Mirrored, the slots run leftward from the cell's right edge, each element mirrored.
+  Grid->SetBiDiMode(bdRightToLeft);
+  H.RunUntilIdle();
+  for (const Case& c : cases) {
+    SCOPED_TRACE("mirrored " + std::to_string(c.DataRow));
+    const TRect cell = Grid->CellRect(Grid->DataToRawColumn(0), Grid->HeaderRows() + c.DataRow);
+    const int h = cell.Bottom - cell.Top;
+    int differ = 0;
+    for (std::size_t l = 0; l < c.Kinds.size(); ++l) {
+      TBitmap element(18, h);
+      element.Canvas()->Brush()->SetColor(clWindow);
+      element.Canvas()->FillRect(TRect{0, 0, 18, h});
+      DrawTreeElement(element.Canvas(), TRect{0, 0, 18, h}, c.Kinds[l], 1.0, 1.0, odd);
+      const int right = cell.Right - static_cast<int>(l) * 18;
+      for (int x = 0; x < 18; ++x)
+        for (int y = 0; y < h; ++y)
+          differ += H.Pixel(Grid->ClientToScreen({right - 1 - x, cell.Top + y})) !=
+                    static_cast<std::uint32_t>(ColorToRGB(element.Canvas()->Pixels(x, y)));
+    }
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 // The cell editor of the first column shows the record's tree part before its text; a press
 // on the node's part toggles the node, the text starts after the tree.
 TEST_F(GridTreeTest, TheCellEditorShowsAndTogglesTheTree) {
@@ -1487,7 +1554,7 @@ TEST_F(GridTreeTest, AMirroredTreeStandsAtTheCellsRight) {
   EXPECT_EQ(Tree.RecNo(), 1);
   // The box is drawn there: dark pixels at the button, none at the cell's left.
   const TRect r = Grid->CellRect(Grid->DataToRawColumn(0), Grid->HeaderRows() + 3);
-  EXPECT_NE(H.Pixel(fromRight(3, 4)), static_cast<std::uint32_t>(ColorToRGB(clWindow)));
+  EXPECT_NE(H.Pixel(fromRight(3, 9)), static_cast<std::uint32_t>(ColorToRGB(clWindow)));
   Click(fromRight(3, 40));
   EXPECT_EQ(Tree.RecNo(), 4);
   Grid->SetSelectedIndex(0);

@@ -492,6 +492,107 @@ TEST_F(LookupGridTest, EachColumnHasItsCellInTheSpecialRow) {
   EXPECT_EQ(copy->SpecCell()->Text(), "(nobody)");
 }
 
+// The special row reads like the records: in a right-to-left list a column's left-aligned
+// text stands at the cell's right edge.
+TEST_F(LookupGridTest, TheSpecialRowsTextFollowsTheReadingOrder) {
+  Grid->SpecialRow()->SetCellsText("WWW");
+  Grid->SpecialRow()->SetVisible(true);
+  struct Case {
+    TBiDiMode Mode;
+    bool TextAtRight;
+  };
+  for (const Case c : {Case{bdLeftToRight, false}, Case{bdRightToLeft, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.Mode));
+    Grid->SetBiDiMode(c.Mode);
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->Columns()->ColumnAt(0)->Alignment(), taLeftJustify);
+    const TRect r = Grid->CellRect(Grid->IndicatorCols(), Grid->HeaderRows() - 1);
+    const int middle = (r.Left + r.Right) / 2;
+    int left = 0, right = 0;
+    for (int y = r.Top + 1; y < r.Bottom - 1; ++y)
+      for (int x = r.Left + 1; x < r.Right - 1; ++x) {
+        const std::uint32_t p = H.Pixel(Grid->ClientToScreen({x, y}));
+        const int level = static_cast<int>(p & 0xFF) + static_cast<int>((p >> 8) & 0xFF) + static_cast<int>((p >> 16) & 0xFF);
+        if (level < 3 * 96) ++(x < middle ? left : right);
+      }
+    EXPECT_GT(c.TextAtRight ? right : left, 0);
+    EXPECT_EQ(c.TextAtRight ? left : right, 0);
+  }
+}
+
+// A press on the special row chooses it: its column borders offer no sizing there, while
+// the title row's borders still do.
+TEST_F(LookupGridTest, TheSpecialRowOffersNoColumnSizingCursor) {
+  Grid->SetListField("Name;Id");
+  Grid->SetOptions(TDBLookupGridEhOptions{dlgColLinesEh, dlgColumnResizeEh});
+  Grid->SetShowTitles(true);
+  Grid->SpecialRow()->SetVisible(true);
+  H.RunUntilIdle();
+  ASSERT_GE(Grid->HeaderRows(), 2);
+  auto cursorAt = [&](int RawRow) {
+    const TRect cell = Grid->CellRect(Grid->DataToRawColumn(0), RawRow);
+    H.MoveTo(Grid->ClientToScreen({cell.Right, (cell.Top + cell.Bottom) / 2}));
+    H.RunUntilIdle();
+    SendMessage(Grid->Handle(), WM_SETCURSOR, static_cast<WPARAM>(Grid->Handle()), HTCLIENT);
+    return GetCursor();
+  };
+  EXPECT_EQ(cursorAt(0), LoadCursor(IDC_SIZEWE));
+  EXPECT_NE(cursorAt(Grid->HeaderRows() - 1), LoadCursor(IDC_SIZEWE));
+}
+
+// A list that writes a key of several fields is the control of the first of them: asking
+// that field for its control focuses the list.
+TEST_F(LookupGridTest, TheFirstOfSeveralDataFieldsFocusesTheList) {
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(210, 0, 80, 21);
+  Grid->SetKeyField("Id;Name");
+  Grid->SetDataField("CountryId;Title");
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->MasterFields().size(), 2u);
+  struct Case {
+    const char* Field;
+    bool Focuses;
+  };
+  for (const Case c : {Case{"Title", false}, Case{"CountryId", true}}) {
+    SCOPED_TRACE(c.Field);
+    other->SetFocus();
+    H.RunUntilIdle();
+    ASSERT_FALSE(Grid->Focused());
+    Tours->FieldByName(c.Field)->FocusControl();
+    H.RunUntilIdle();
+    EXPECT_EQ(Grid->Focused(), c.Focuses);
+  }
+}
+
+// A key that no record of the list has stands for no record: nothing is shown for it.
+TEST_F(LookupGridTest, AKeyMissingFromTheListShowsNoText) {
+  Grid->SetKeyValue(Variant(99));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), Variant(99));
+  EXPECT_EQ(Grid->DisplayText(), "");
+  Grid->SetKeyValue(Variant(40));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->DisplayText(), "Japan");
+}
+
+// Only a press on a data cell (or the special row) takes a record: the empty area right of
+// the last column and below the last record is the grid's own and chooses nothing.
+TEST_F(LookupGridTest, APressBesideTheCellsChoosesNothing) {
+  Grid->Columns()->Add()->SetFieldName("Name");
+  Grid->Columns()->ColumnAt(0)->SetWidth(60);
+  H.RunUntilIdle();
+  const TRect row2 = Grid->CellRect(Grid->IndicatorCols(), Grid->HeaderRows() + 2);
+  ASSERT_LT(row2.Right + 20, Grid->ClientWidth());
+  H.Click(Grid->ClientToScreen({row2.Right + 20, (row2.Top + row2.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), Variant(10));
+  EXPECT_EQ(TourCountry(), Variant(10));
+  H.Click(Grid->ClientToScreen({(row2.Left + row2.Right) / 2, (row2.Top + row2.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->KeyValue(), Variant(30));
+}
+
 // Moving a column of the list takes its special-row text along, and the name stays the
 // text that stands for the chosen record.
 TEST_F(LookupGridTest, AMovedColumnKeepsItsSpecialRowTextAndTheDisplayField) {
@@ -1108,6 +1209,40 @@ TEST_F(LookupCellTest, TheDroppedListTakesTheEditorsColour) {
   Key(VK_ESCAPE);
 }
 
+// The dropped list has no border line in the three-dimensional look but a raised edge
+// painted around it; without that look a plain line borders it.
+TEST_F(LookupCellTest, TheDroppedListHasARaisedEdgeInTheThreeDimensionalLook) {
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  for (const bool look3D : {true, false}) {
+    SCOPED_TRACE(look3D);
+    Key(VK_DOWN, false, false, true);
+    ASSERT_TRUE(Editor()->ListVisible());
+    TPopupDataGridEh* list = Editor()->DataList();
+    if (list->Ctl3D() != look3D) {
+      Key(VK_ESCAPE);
+      list->SetCtl3D(look3D);
+      Key(VK_DOWN, false, false, true);
+      ASSERT_TRUE(Editor()->ListVisible());
+    }
+    const DWORD style = static_cast<DWORD>(GetWindowLong(list->Handle(), GWL_STYLE));
+    const int frame = list->ClientToScreen({0, 0}).X - list->Left();
+    const int y = list->Top() + list->Height() / 2;
+    if (look3D) {
+      EXPECT_EQ(style & WS_BORDER, 0u);
+      EXPECT_EQ(frame, 2);
+      EXPECT_EQ(H.Pixel({list->Left(), y}), GetSysColor(COLOR_3DLIGHT));
+      EXPECT_EQ(H.Pixel({list->Left() + 1, y}), GetSysColor(COLOR_BTNHIGHLIGHT));
+    } else {
+      EXPECT_EQ(style & WS_BORDER, DWORD(WS_BORDER));
+      EXPECT_EQ(frame, 1);
+      EXPECT_EQ(H.Pixel({list->Left(), y}), GetSysColor(COLOR_WINDOWFRAME));
+    }
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(Editor()->ListVisible());
+  }
+}
+
 TEST_F(LookupCellTest, EscapeAndClicksOutsideKeepTheKey) {
   Key(VK_F2);
   ASSERT_NE(Editor(), nullptr);
@@ -1279,6 +1414,31 @@ TEST_F(LookupCellTest, TheGripSizesTheListAndTheColumnKeepsTheSize) {
   ASSERT_TRUE(Editor()->ListVisible());
   EXPECT_FALSE(list->AutoFitColWidths());
   EXPECT_LT(list->TotalColumnsWidth() + 20, list->ClientWidth());
+  Key(VK_ESCAPE);
+}
+
+// A list whose columns are no longer fitted has its horizontal bar back: columns wider than
+// the list can be scrolled to, even when the list was first dropped fitted.
+TEST_F(LookupCellTest, AListNoLongerFittedScrollsSideways) {
+  TColumnEh* column = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  TPopupDataGridEh* list = Editor()->DataList();
+  ASSERT_TRUE(list->AutoFitColWidths());
+  Key(VK_ESCAPE);
+  column->DropDownBox()->SetAutoFitColWidths(false);
+  column->SetDropDownWidth(60);
+  list->Columns()->Add()->SetFieldName("Name");
+  list->Columns()->Add()->SetFieldName("Id");
+  list->Columns()->ColumnAt(0)->SetWidth(150);
+  list->Columns()->ColumnAt(1)->SetWidth(150);
+  Key(VK_DOWN, false, false, true);
+  ASSERT_TRUE(Editor()->ListVisible());
+  ASSERT_FALSE(list->AutoFitColWidths());
+  ASSERT_GT(list->TotalColumnsWidth(), list->ClientWidth());
+  EXPECT_TRUE(list->HorzScrollBar()->BarShown());
   Key(VK_ESCAPE);
 }
 
@@ -1467,6 +1627,46 @@ TEST_F(LookupCellTest, EditButtonsWidthCountsTheShownButtons) {
     for (int i = 0; i < c.Hidden; ++i) c.Column->EditButtons()->AddButton()->SetVisible(false);
     EXPECT_EQ(c.Column->EditButtonsWidth(), c.Expected) << c.Column->FieldName() << " flat " << c.Flat;
   }
+}
+
+// A lookup cell offers its list while the key fields can be written, the grid and its
+// link allow editing and the column is not marked read-only: a lookup field that is itself
+// read-only does not take the list away, a column marked read-only does.
+TEST_F(LookupCellTest, TheListStyleAsksTheKeysTheGridAndTheColumnsOwnReadOnly) {
+  // Columns of its own: a column made from the fields passes its read-only setting on to
+  // the field instead of keeping it.
+  Grid->Columns()->Clear();
+  Grid->Columns()->Add()->SetFieldName("Title");
+  TColumnEh* country = Grid->Columns()->Add();
+  country->SetFieldName("Country");
+  ASSERT_TRUE(Grid->Columns()->IsCustomized());
+  TField* lookup = Tours->FieldByName("Country");
+  TField* key = Tours->FieldByName("CountryId");
+  struct Case {
+    const char* Name;
+    bool LookupReadOnly, KeyReadOnly, GridReadOnly;
+    int ColumnReadOnly;  // -1 unmarked, else the value set on the column
+    TInplaceEditStyleEh Expected;
+  };
+  const Case cases[] = {
+      {"all writable", false, false, false, -1, iesDataList},
+      {"the lookup field read-only", true, false, false, -1, iesDataList},
+      {"the column marked writable", true, false, false, 0, iesDataList},
+      {"the column marked read-only", false, false, false, 1, iesSimple},
+      {"the key field read-only", false, true, false, -1, iesSimple},
+      {"the grid read-only", false, false, true, -1, iesSimple},
+  };
+  for (const Case& c : cases) {
+    country->RestoreDefaults();
+    lookup->SetReadOnly(c.LookupReadOnly);
+    key->SetReadOnly(c.KeyReadOnly);
+    Grid->SetReadOnly(c.GridReadOnly);
+    if (c.ColumnReadOnly >= 0) country->SetReadOnly(c.ColumnReadOnly == 1);
+    EXPECT_EQ(country->EditStyle(), c.Expected) << c.Name;
+  }
+  lookup->SetReadOnly(false);
+  key->SetReadOnly(false);
+  Grid->SetReadOnly(false);
 }
 
 // A lookup grid on the lookup field itself takes list, key and name from the field: it shows

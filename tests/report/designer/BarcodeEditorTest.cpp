@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/rtl/DialogService.h"
+#include "platform/rtl/PublishedMethods.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/ExtCtrls.h"
 #include "report/designer/frxBarcodeEditor.h"
@@ -181,4 +182,21 @@ TEST_F(BarcodeEditorTest, ZoomStepsNeverReachZero) {
     EXPECT_EQ(f.ZoomE->Text(), "wide");
   }
   EXPECT_EQ(dialogs.Calls().size(), 2u);
+}
+
+// The two zoom steps are published, bound to no control: a stored form names them, and the
+// form's own lookup reaches them by name.
+TEST_F(BarcodeEditorTest, ZoomStepsArePublishedByName) {
+  TfrxBarcodeEditorForm f(&Designer);
+  struct {
+    const char* Name;
+    const char* Result;
+  } cases[] = {{"UpBClick", "2.1"}, {"downbclick", "1.9"}};
+  for (auto& c : cases) {
+    TNotifyEvent step = MethodAddress(&f, c.Name);
+    ASSERT_TRUE(step) << c.Name;
+    f.ZoomE->SetText("2");
+    step(nullptr);
+    EXPECT_EQ(f.ZoomE->Text(), c.Result) << c.Name;
+  }
 }

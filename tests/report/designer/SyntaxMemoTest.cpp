@@ -412,3 +412,59 @@ TEST_F(SyntaxMemoTest, OnlyWholeLinesAreDrawn) {
   EXPECT_EQ(at(Memo->VisibleLines() * Memo->CharHeight() + rest / 2), ColorToRGB(clWindow) & 0xFFFFFF)
       << "the part of a row under the last whole line stays empty";
 }
+
+// Ctrl+I and Ctrl+U shift the selected lines by two blanks; a selection ending at column 1
+// leaves its last line alone, and unindenting takes no more than every line has.
+TEST_F(SyntaxMemoTest, SelectedLinesAreIndentedAndUnindented) {
+  SetText({"a", " b", "c"});
+  Memo->MoveCaret(1, 1);
+  Keys(VK_DOWN, 2, true);  // from (1, 1) down to (1, 3)
+  Keys('I', 1, false, true);
+  EXPECT_EQ(Text(), (std::vector<String>{"  a", "   b", "c"}));
+  Keys('U', 1, false, true);
+  EXPECT_EQ(Text(), (std::vector<String>{"a", " b", "c"}));
+  Keys('U', 1, false, true);
+  EXPECT_EQ(Text(), (std::vector<String>{"a", " b", "c"})) << "line a has no blank to give";
+  Keys('Z', 1, false, true);
+  Keys('Z', 1, false, true);
+  EXPECT_EQ(Text(), (std::vector<String>{"a", " b", "c"}));
+}
+
+// Ctrl+A selects from the start to after the last line's last non-blank; typing replaces it.
+TEST_F(SyntaxMemoTest, SelectAllCoversTheWholeText) {
+  SetText({"one", "two"});
+  Keys('A', 1, false, true);
+  EXPECT_EQ(Memo->SelText(), "one\r\ntwo");
+  Type("x");
+  EXPECT_EQ(Text(), std::vector<String>{"x"});
+}
+
+// Page Down moves the view and the caret down by a page less one line; Page Up comes back.
+TEST_F(SyntaxMemoTest, PagesMoveTheViewAndTheCaretTogether) {
+  TStringList l;
+  for (int i = 1; i <= 200; ++i) l.Add("line " + std::to_string(i));
+  Memo->AssignLines(&l);
+  H.RunUntilIdle();
+  const int page = Memo->VisibleLines();
+  ASSERT_GT(page, 3);
+  Keys(VK_NEXT);
+  EXPECT_EQ(Caret(), (TPoint{1, page}));
+  EXPECT_EQ(Memo->OffsetY(), page - 1);
+  Keys(VK_NEXT);
+  EXPECT_EQ(Caret(), (TPoint{1, 2 * page - 1}));
+  Keys(VK_PRIOR);
+  EXPECT_EQ(Caret(), (TPoint{1, page}));
+}
+
+// SQL text: its keywords in either case, "--" comments and double-quoted strings.
+TEST_F(SyntaxMemoTest, SqlHasItsOwnKeywordsCommentsAndStrings) {
+  Memo->SelectLanguage("sql");
+  SetText({"SELECT x from \"t\" -- c"});
+  const String attrs = Memo->AttrLines()[0];
+  ASSERT_EQ(attrs.size(), 22u);
+  EXPECT_EQ(attrs.substr(0, 6), String(6, '\4'));   // SELECT
+  EXPECT_EQ(attrs.substr(7, 1), String(1, '\1'));   // x
+  EXPECT_EQ(attrs.substr(9, 4), String(4, '\4'));   // from
+  EXPECT_EQ(attrs.substr(14, 3), String(3, '\6'));  // "t"
+  EXPECT_EQ(attrs.substr(18, 4), String(4, '\3'));  // -- c
+}

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "platform/gfx/Graphics.h"
+#include "platform/rtl/Format.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/WinApi.h"
 #include "suite/editors-extra/cxLookupGrid.h"
@@ -104,6 +105,33 @@ TEST_F(PlainLookupGrid, KeysAndHeaderClicksWorkOnItsRecords) {
   H.RunUntilIdle();
   EXPECT_EQ(CloseUps, 1);
   EXPECT_TRUE(Accepted);
+}
+
+// Left and Right move between the columns, or nothing in row-select mode, and either way bring
+// the focused row back into view when the list was scrolled away from it.
+TEST_F(PlainLookupGrid, LeftAndRightBringTheFocusedRowIntoView) {
+  TcxLookupGridColumn* Column = Grid->AddColumn();
+  Column->SetValueTypeClass(TcxStringValueType);
+  Grid->AddColumn()->SetValueTypeClass(TcxStringValueType);
+  TcxCustomDataController* DC = Grid->DataController();
+  DC->BeginUpdate();
+  DC->SetRecordCount(40);
+  for (int R = 0; R < 40; ++R) DC->SetValue(R, 0, Variant(String("Guide ") + IntToStr(R)));
+  DC->EndUpdate();
+  Grid->SetFocus();
+  H.RunUntilIdle();
+  for (const bool RowSelect : {true, false}) {
+    Grid->Options()->SetRowSelect(RowSelect);
+    if (!RowSelect) Grid->SetFocusedColumn(0);
+    DC->ChangeFocusedRowIndex(0);
+    Grid->ScrollFirstVisibleRow(20);
+    H.RunUntilIdle();
+    ASSERT_EQ(Grid->FirstVisibleRow(), 20) << RowSelect;
+    H.Key(VK_RIGHT);
+    H.RunUntilIdle();
+    EXPECT_EQ(Grid->FirstVisibleRow(), 0) << RowSelect;
+    EXPECT_EQ(Grid->FocusedColumn(), RowSelect ? -1 : 1) << RowSelect;
+  }
 }
 
 // Of the grid's callbacks only the close-up is the grid's own to call (Enter, a release on a

@@ -187,12 +187,37 @@ TEST_F(RadioGroupTest, TheButtonsFollowTheGroupsAndTheirItemsEnabledState) {
 // the style's button style, their font the style's font.
 TEST_F(RadioGroupTest, AStyleChangeReachesTheCaptionFontAndTheButtons) {
   AddItems({"Economy", "Business"});
-  Group->Style()->SetButtonStyle(btsFlat);
-  H.RunUntilIdle();
-  EXPECT_EQ(Group->RadioButton(0)->LookAndFeel()->Kind(), lfFlat);
+  // The group's frame decides how its buttons look: an ultra-flat frame gives ultra-flat
+  // buttons, a single, thick or flat frame flat ones, no frame or a 3-D one standard ones.
+  struct Case {
+    const char* Name;
+    TcxLookAndFeelKind Look;
+    int Border;  // -1: the look's own frame
+    TcxLookAndFeelKind Buttons;
+  } Cases[] = {
+      {"ultra-flat look", lfUltraFlat, -1, lfUltraFlat},
+      {"flat look", lfFlat, -1, lfFlat},
+      {"standard look", lfStandard, -1, lfStandard},
+      {"single frame", lfStandard, cbsSingle, lfFlat},
+      {"thick frame", lfStandard, cbsThick, lfFlat},
+      {"no frame", lfFlat, cbsNone, lfStandard},
+      {"3-D frame", lfUltraFlat, cbs3D, lfStandard},
+      {"ultra-flat frame", lfStandard, cbsUltraFlat, lfUltraFlat},
+  };
+  for (const Case& C : Cases) {
+    Group->Style()->RestoreDefaults();
+    Group->Style()->LookAndFeel()->SetKind(C.Look);
+    if (C.Border >= 0) Group->Style()->SetBorderStyle(TcxContainerBorderStyle(C.Border));
+    H.RunUntilIdle();
+    EXPECT_EQ(Group->RadioButton(0)->LookAndFeel()->Kind(), C.Buttons) << C.Name;
+    EXPECT_EQ(Group->RadioButton(1)->LookAndFeel()->Kind(), C.Buttons) << C.Name;
+  }
+  // A button style of the editor's own buttons is not the group's buttons' look.
+  Group->Style()->RestoreDefaults();
+  Group->Style()->LookAndFeel()->SetKind(lfStandard);
   Group->Style()->SetButtonStyle(btsUltraFlat);
   H.RunUntilIdle();
-  EXPECT_EQ(Group->RadioButton(1)->LookAndFeel()->Kind(), lfUltraFlat);
+  EXPECT_EQ(Group->RadioButton(0)->LookAndFeel()->Kind(), lfStandard);
   Group->Style()->Font()->SetSize(14);
   H.RunUntilIdle();
   EXPECT_EQ(Group->CaptionFont()->Size(), 14);
@@ -793,19 +818,25 @@ TEST(RadioGroupCell, TheButtonsStyleOrTheThemeDrawsTheGlyphs) {
     ViewData->Calculate(&Canvas, Rect(0, 0, 220, 40), TPoint{-1, -1}, 0, {}, Info.get(), false);
     return Info;
   };
+  // In a cell the look of the grid decides; a button style set for the editor's own buttons
+  // does not change the group's glyphs.
   struct Case {
+    TcxLookAndFeelKind Look;
     TcxEditButtonStyle ButtonStyle;
     TcxCustomLookAndFeelPainterClass Painter;
-  } Cases[] = {{btsDefault, TcxStandardLookAndFeelPainter::Class()},
-               {btsFlat, TcxFlatLookAndFeelPainter::Class()},
-               {btsUltraFlat, TcxUltraFlatLookAndFeelPainter::Class()},
-               {bts3D, TcxStandardLookAndFeelPainter::Class()}};
+  } Cases[] = {{lfStandard, btsDefault, TcxStandardLookAndFeelPainter::Class()},
+               {lfFlat, btsDefault, TcxFlatLookAndFeelPainter::Class()},
+               {lfUltraFlat, btsDefault, TcxUltraFlatLookAndFeelPainter::Class()},
+               {lfUltraFlat, btsFlat, TcxUltraFlatLookAndFeelPainter::Class()},
+               {lfStandard, btsUltraFlat, TcxStandardLookAndFeelPainter::Class()}};
   for (const Case& C : Cases) {
+    Style->LookAndFeel()->SetKind(C.Look);
     Style->SetButtonStyle(C.ButtonStyle);
     auto Info = Layout();
-    EXPECT_EQ(Info->Painter, C.Painter) << int(C.ButtonStyle);
+    EXPECT_EQ(Info->Painter, C.Painter) << int(C.Look) << " " << int(C.ButtonStyle);
     EXPECT_FALSE(Info->NativeGlyphs);
   }
+  Style->LookAndFeel()->SetKind(lfUltraFlat);
   struct ThemeOn {
     ThemeOn() { SetThemeActive(true); }
     ~ThemeOn() { SetThemeActive(false); }
@@ -830,6 +861,62 @@ TEST(RadioGroupCell, TheButtonsStyleOrTheThemeDrawsTheGlyphs) {
 }
 
 }  // namespace
+
+// The buttons of a group in a cell follow the mouse as edit buttons do: the one under the
+// mouse is hot, pressed while the left button is down on it, and all are disabled with the
+// editor; the glyph is drawn in that state.
+TEST(RadioGroupCell, TheButtonUnderTheMouseIsHotOrPressed) {
+  auto P = TcxCustomEditProperties::Create(TcxRadioGroupProperties::StaticClass(), nullptr);
+  auto* Radio = static_cast<TcxRadioGroupProperties*>(P.get());
+  Radio->SetColumns(2);
+  for (const char* Name : {"经济舱", "商务舱"}) Radio->RadioItems()->Add()->SetCaption(Name);
+  auto Holder = TcxContainerStyle::Create(P->GetStyleClass(), nullptr, false);
+  auto* Style = static_cast<TcxCustomEditStyle*>(Holder.get());
+  Style->LookAndFeel()->SetKind(lfUltraFlat);
+  TBitmap Bitmap(240, 40);
+  TcxCanvas Canvas(Bitmap.Canvas());
+  auto Layout = [&](TPoint AMouse, TShiftState AShift, bool AEnabled) {
+    auto ViewData = P->CreateViewData(Style, true);
+    ViewData->Enabled = AEnabled;
+    std::unique_ptr<TcxCustomRadioGroupViewInfo> Info{CreateAs<TcxCustomRadioGroupViewInfo>(P->GetViewInfoClass())};
+    ViewData->Calculate(&Canvas, Rect(0, 0, 240, 40), AMouse, 0, AShift, Info.get(), true);
+    return Info;
+  };
+  // The glyph of the first button as painted.
+  auto Glyph = [&](TcxCustomRadioGroupViewInfo* AInfo) {
+    Bitmap.Canvas()->Brush()->SetColor(clWhite);
+    Bitmap.Canvas()->FillRect(Rect(0, 0, 240, 40));
+    AInfo->Paint(&Canvas);
+    const TRect& B = AInfo->Items[0].Bounds;
+    const int Top = B.Top + (B.Height() - AInfo->Metrics.GlyphHeight) / 2;
+    std::vector<TColor> Pixels;
+    for (int Y = Top; Y < Top + AInfo->Metrics.GlyphHeight; ++Y)
+      for (int X = B.Left; X < B.Left + AInfo->Metrics.GlyphWidth; ++X) Pixels.push_back(Bitmap.Canvas()->Pixels(X, Y));
+    return Pixels;
+  };
+  const auto Away = Layout(TPoint{-1, -1}, {}, true);
+  const TRect First = Away->Items[0].Bounds;
+  const TPoint Over{First.Left + 3, (First.Top + First.Bottom) / 2};
+  const auto Hot = Layout(Over, {}, true);
+  const auto Pressed = Layout(Over, TShiftState{ssLeft}, true);
+  const auto Disabled = Layout(Over, {}, false);
+  struct Case {
+    const char* Name;
+    TcxCustomRadioGroupViewInfo* Info;
+    TcxButtonState First, Second;
+  } Cases[] = {{"mouse away", Away.get(), cxbsNormal, cxbsNormal},
+               {"mouse over the first", Hot.get(), cxbsHot, cxbsNormal},
+               {"left button down on the first", Pressed.get(), cxbsPressed, cxbsNormal},
+               {"disabled editor", Disabled.get(), cxbsDisabled, cxbsDisabled}};
+  for (const Case& C : Cases) {
+    EXPECT_EQ(C.Info->Items[0].State, C.First) << C.Name;
+    EXPECT_EQ(C.Info->Items[1].State, C.Second) << C.Name;
+  }
+  const auto Normal = Glyph(Away.get());
+  EXPECT_NE(Glyph(Hot.get()), Normal);
+  EXPECT_NE(Glyph(Pressed.get()), Normal);
+  EXPECT_NE(Glyph(Disabled.get()), Normal);
+}
 
 #include "platform/ui/Harness.h"
 #include "tests/platform/ui/TestForms.h"

@@ -2,6 +2,7 @@
 // insets and its painting.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Themes.h"
 #include "suite/editors-extra/cxRadioGroup.h"
 #include "tests/platform/ui/ControlTestKit.h"
@@ -131,6 +132,53 @@ TEST_F(RadioButtonTest, AThemedButtonShowsItsParentsBackgroundUnlessTold) {
     }
   }
   SetThemeActive(false);
+}
+
+}  // namespace
+
+namespace {
+
+// A button lent to a cell keeps its focus rectangle one pixel inside the cell's top and
+// bottom, so that the cell's own lines stay whole; a button on a form may use its whole height.
+class TCellRadioButton : public TcxRadioButton {
+public:
+  using TcxRadioButton::TcxRadioButton;
+  bool InCell = true;
+  bool IsInplace() const override { return InCell; }
+};
+
+class RadioFocusTest : public ::testing::Test, public TControlTest {};
+
+TEST_F(RadioFocusTest, InACellTheFocusRectangleStaysOffTheTopAndBottomRows) {
+  auto* B = Add<TCellRadioButton>(Form.get(), Rect(20, 20, 160, 20));
+  B->SetCaption("经济舱");
+  B->SetColor(clWhite);
+  B->Font()->SetColor(clWhite);  // only the focus rectangle shows on the white
+  // As high as the caption: grown by its pixel, the rectangle would reach past both edges.
+  TBitmap Measure(1, 1);
+  Measure.Canvas()->Font()->Assign(B->Font());
+  B->SetBounds(20, 20, 140, Measure.Canvas()->TextHeight("经济舱"));
+  ShowForm();
+  B->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(B->Focused());
+  auto RowInked = [&](int Y) {
+    for (int X = B->GlyphRect().Right + 1; X < B->Width(); ++X)
+      if (H.Pixel(B->ClientToScreen({X, Y})) != ColorToRGB(clWhite)) return true;
+    return false;
+  };
+  struct Case {
+    bool InCell;
+    bool EdgeRowsInked;
+  } Cases[] = {{true, false}, {false, true}};
+  for (const Case& C : Cases) {
+    B->InCell = C.InCell;
+    B->Invalidate();
+    H.RunUntilIdle();
+    EXPECT_EQ(RowInked(0), C.EdgeRowsInked) << C.InCell;
+    EXPECT_EQ(RowInked(B->Height() - 1), C.EdgeRowsInked) << C.InCell;
+    EXPECT_TRUE(RowInked(1) || RowInked(2)) << C.InCell;  // the rectangle is drawn
+  }
 }
 
 }  // namespace

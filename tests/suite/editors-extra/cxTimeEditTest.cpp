@@ -70,6 +70,10 @@ TEST_F(TimeEditTest, StepsThePartUnderTheCaretAndRefusesStepsOutOfTheDay) {
       {"page up on the minutes adds ten", TimeAt(8, 30, 15), 4, VK_PRIOR, "08:40:15"},
       {"page up on the hours adds one hour", TimeAt(8, 30, 15), 1, VK_PRIOR, "09:30:15"},
       {"page down on the seconds takes ten", TimeAt(8, 30, 15), 7, VK_NEXT, "08:30:05"},
+      // A caret just after a colon stands before the next part, and that part steps.
+      {"up with the caret after the first colon steps the minutes", TimeAt(8, 30, 15), 3, VK_UP, "08:31:15"},
+      {"up with the caret after the second colon steps the seconds", TimeAt(8, 30, 15), 6, VK_UP, "08:30:16"},
+      {"up with the caret after the hours steps the hours", TimeAt(8, 30, 15), 2, VK_UP, "09:30:15"},
       {"up past the last second is refused", TimeAt(23, 59, 59), 7, VK_UP, "23:59:59"},
       {"down before midnight is refused", TimeAt(0, 0, 0), 1, VK_DOWN, "00:00:00"},
   };
@@ -149,10 +153,29 @@ TEST_F(TimeEditTest, TwelveHourFormStepsAndTogglesTheDesignator) {
   H.RunUntilIdle();
   EXPECT_EQ(HostKeys, std::vector<Word>{VK_DELETE});
   EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 AM");
+  // With Shift or Ctrl held too: the designator is never cut away.
+  for (const bool Shift : {true, false}) {
+    HostKeys.clear();
+    Edit->InnerTextEdit()->SetSelStart(9);
+    Edit->InnerTextEdit()->SetSelLength(2);
+    H.Key(VK_DELETE, Shift, !Shift);
+    H.RunUntilIdle();
+    // (The modifier's own key reaches the host first.)
+    ASSERT_FALSE(HostKeys.empty()) << Shift;
+    EXPECT_EQ(HostKeys.back(), VK_DELETE) << Shift;
+    EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 AM") << Shift;
+  }
   // Backspace inside the designator only moves the caret left, and deletes nothing.
   Edit->InnerTextEdit()->SetSelStart(11);
   Edit->InnerTextEdit()->SetSelLength(0);
   H.Key(VK_BACK);
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 AM");
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelStart(), 10);
+  // Shift held with it changes nothing.
+  Edit->InnerTextEdit()->SetSelStart(11);
+  Edit->InnerTextEdit()->SetSelLength(0);
+  H.Key(VK_BACK, true);
   H.RunUntilIdle();
   EXPECT_EQ(Edit->GetDisplayText(), "11:30:00 AM");
   EXPECT_EQ(Edit->InnerTextEdit()->GetSelStart(), 10);

@@ -209,11 +209,15 @@ TEST_F(ComboBoxTest, FixedListOpensOnATextClickAndRevertableCyclesOnDoubleClick)
 TEST_F(ComboBoxTest, ItemIndexClicksOnlyOnAChange) {
   int Clicks = 0;
   Combo->OnClick = [&](TObject*) { ++Clicks; };
+  Combo->SetModifiedAfterEnter(true);
   Combo->SetItemIndex(1);
   EXPECT_EQ(Clicks, 1);
   EXPECT_FALSE(Combo->ModifiedAfterEnter());
+  // The same index again: no click, and the modified mark is left as it is.
+  Combo->SetModifiedAfterEnter(true);
   Combo->SetItemIndex(1);
   EXPECT_EQ(Clicks, 1);
+  EXPECT_TRUE(Combo->ModifiedAfterEnter());
 }
 
 // The combo box clicks when its item changes; a press and release in its text (the inner
@@ -1261,3 +1265,143 @@ TEST_F(ComboBoxTest, TheEnterThatClosesTheListDoesNotBeep) {
 }
 
 }  // namespace
+
+// The popup's size settings keep a positive width and every height at their minimums, a width
+// of 0 (the editor's width) and a negative one stored as 0; none of them reports a change, and a
+// copy sets the height before the minimum, so the new minimum has the last word.
+TEST(DropDownSizes, WidthsAndHeightsKeepTheirMinimumsWithoutReportingAChange) {
+  auto Holder = TcxCustomEditProperties::Create(TcxPopupEditProperties::StaticClass(), nullptr);
+  auto* P = static_cast<TcxPopupEditProperties*>(Holder.get());
+  int Changes = 0;
+  P->OnPropertiesChanged = [&](TObject*) { ++Changes; };
+  struct Case {
+    int MinWidth, Width, ExpectedWidth;
+    int MinHeight, Height, ExpectedHeight;
+  } Cases[] = {
+      {100, 250, 250, 100, 200, 200},  // above the minimums: as given
+      {100, 50, 100, 100, 30, 100},    // below: raised to them
+      {100, -5, 0, 0, -5, 0},          // a negative width is 0, a negative height the minimum
+      {0, 0, 0, 0, 0, 0},
+  };
+  for (const Case& C : Cases) {
+    P->SetPopupMinWidth(C.MinWidth);
+    P->SetPopupMinHeight(C.MinHeight);
+    P->SetPopupWidth(C.Width);
+    P->SetPopupHeight(C.Height);
+    EXPECT_EQ(P->PopupWidth(), C.ExpectedWidth) << C.Width;
+    EXPECT_EQ(P->PopupHeight(), C.ExpectedHeight) << C.Height;
+  }
+  // A minimum set above the current size raises it.
+  P->SetPopupWidth(150);
+  P->SetPopupHeight(120);
+  P->SetPopupMinWidth(300);
+  P->SetPopupMinHeight(260);
+  EXPECT_EQ(P->PopupWidth(), 300);
+  EXPECT_EQ(P->PopupHeight(), 260);
+  EXPECT_EQ(Changes, 0);
+  // Copied: the height first meets the old minimum, then the new, lower one leaves it alone.
+  auto SourceHolder = TcxCustomEditProperties::Create(TcxPopupEditProperties::StaticClass(), nullptr);
+  auto* S = static_cast<TcxPopupEditProperties*>(SourceHolder.get());
+  S->SetPopupMinHeight(10);
+  S->SetPopupHeight(50);
+  P->Assign(S);
+  EXPECT_EQ(P->PopupMinHeight(), 10);
+  EXPECT_EQ(P->PopupHeight(), 260);
+}
+
+// In the free style, a text edited away from its end (no incremental search there) leaves the
+// current item alone while the list is closed; with the list open the item follows the text,
+// and the change of item clicks once.
+TEST_F(ComboBoxTest, InTheFreeStyleTheItemFollowsTheTextOnlyWhileTheListIsOpen) {
+  Combo->Properties()->SetImmediateDropDown(false);
+  int Clicks = 0;
+  Combo->OnClick = [&](TObject*) { ++Clicks; };
+  for (bool Open : {false, true}) {
+    SCOPED_TRACE(Open);
+    Combo->SetItemIndex(1);
+    Combo->SetFocus();
+    H.RunUntilIdle();
+    if (Open) {
+      H.Key(VK_F4);
+      H.RunUntilIdle();
+      ASSERT_TRUE(Combo->DroppedDown());
+    }
+    Combo->SetSelStart(0);
+    Combo->SetSelLength(0);
+    Clicks = 0;
+    H.Type("x");
+    H.RunUntilIdle();
+    EXPECT_EQ(Combo->Text(), "xChengdu");
+    EXPECT_EQ(Combo->ItemIndex(), Open ? -1 : 1);
+    EXPECT_EQ(Clicks, Open ? 1 : 0);
+    if (Open) {
+      H.Key(VK_ESCAPE);
+      H.RunUntilIdle();
+    }
+    Next->SetFocus();
+    H.RunUntilIdle();
+  }
+}
+
+// Leaving the editor closes an open list without taking its highlighted row.
+TEST_F(ComboBoxTest, LeavingTheEditorClosesTheListWithoutChoosing) {
+  Combo->SetItemIndex(0);
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  Events.clear();
+  Next->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Beijing");
+  EXPECT_EQ(Combo->ItemIndex(), 0);
+  EXPECT_EQ(Events, (std::vector<String>{"closeup"}));
+}
+
+// Not sized by its content, the popup takes the width and height set: a width of 0 is the
+// editor's (its anchor's) width, a height of 0 the minimum height; a sizeable popup never goes
+// below its minimums.
+TEST_F(PopupEditTest, WithoutAutoSizeThePopupTakesTheSizeSet) {
+  Edit->Properties()->SetPopupAutoSize(false);
+  struct Case {
+    int Width, Height;
+    bool Sizeable;
+    int ExpectedWidth, ExpectedHeight;  // -1: the anchor's width
+  } Cases[] = {{0, 0, true, -1, 100}, {260, 140, true, 260, 140}, {0, 120, false, -1, 120}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << C.Width << "x" << C.Height);
+    Edit->Properties()->SetPopupSizeable(C.Sizeable);
+    Edit->Properties()->SetPopupWidth(C.Width);
+    Edit->Properties()->SetPopupHeight(C.Height);
+    TRect Seen, Anchor;
+    H.Then([&] {
+      Seen = Edit->PopupWindow()->BoundsRect();
+      Anchor = Edit->GetPopupOwnerBounds();
+      Edit->CloseUp(false);
+    });
+    Edit->DropDown();
+    H.RunUntilIdle();
+    ASSERT_FALSE(IsRectEmpty(Seen));
+    EXPECT_EQ(Seen.Right - Seen.Left, C.ExpectedWidth < 0 ? Anchor.Right - Anchor.Left : C.ExpectedWidth);
+    EXPECT_EQ(Seen.Bottom - Seen.Top, C.ExpectedHeight);
+  }
+}
+
+// Pressing the drop-down button and dragging into the opened list hands the drag to the list:
+// releasing over a row chooses it in one gesture.
+TEST_F(ComboBoxTest, PressOnTheButtonDragToARowAndReleaseChoosesIt) {
+  H.Press(DropButton());
+  H.RunUntilIdle();
+  ASSERT_TRUE(Combo->DroppedDown());
+  H.MoveTo(Row(2));
+  H.RunUntilIdle();
+  H.Release(Row(2));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Combo->DroppedDown());
+  EXPECT_EQ(Combo->Text(), "Guangzhou");
+  EXPECT_EQ(Combo->ItemIndex(), 2);
+}

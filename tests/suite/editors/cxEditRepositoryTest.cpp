@@ -9,6 +9,7 @@
 #include "platform/ui/WindowSystem.h"
 #include "platform/ui/StdCtrls.h"
 #include "suite/editors/cxDropDownEdit.h"
+#include "suite/editors/cxSpinEdit.h"
 #include "suite/editors/cxTextEdit.h"
 #include "tests/platform/ui/TestForms.h"
 
@@ -296,3 +297,151 @@ TEST(RepositoryStreaming, ItemsAreWrittenAsChildrenAndJoinTheRepositoryTheyAreRe
 }
 
 }  // namespace
+
+namespace {
+class PopupInplaceTest : public RepositoryTest {
+public:
+  TcxInplaceEditList List;
+  std::unique_ptr<TcxCustomEditProperties> Properties =
+      TcxCustomEditProperties::Create(TcxPopupEditProperties::StaticClass(), nullptr);
+  TEdit* Field = nullptr;
+  TcxCustomDropDownEdit* Edit = nullptr;
+  void SetUp() override {
+    Field = new TEdit(Form.get());
+    Field->SetParent(Form.get());
+    Field->SetBounds(200, 50, 120, 21);
+    static_cast<TcxPopupEditProperties*>(Properties.get())->SetPopupControl(Field);
+    Edit = static_cast<TcxCustomDropDownEdit*>(List.GetEdit(Properties.get()));
+    Edit->SetParent(Form.get());
+    Edit->SetBounds(10, 10, 120, 20);
+    Form->Show();
+    H.RunUntilIdle();
+  }
+};
+}  // namespace
+
+// In place, the size the user gave the popup belongs to the edited cell: it is kept in the
+// cell's data for its next opening, and the shared settings keep theirs. (A popup sized by
+// its content takes the content's size each time.)
+TEST_F(PopupInplaceTest, AUserSizeIsKeptPerCell) {
+  auto* P = static_cast<TcxPopupEditProperties*>(Properties.get());
+  P->SetPopupAutoSize(false);
+  List.GetEdit(P);  // the host hands the editor its settings before each activation
+  TcxCustomEditData* Data = nullptr;
+  int Shown = 0;
+  H.Then([&] {
+    ++Shown;
+    EXPECT_TRUE(Edit->DroppedDown());
+    Edit->PopupWindow()->SetBounds(Edit->PopupWindow()->Left(), Edit->PopupWindow()->Top(), 320, 180);
+    Edit->SetPopupSizeChanged(true);
+    Edit->CloseUp(false);
+  });
+  Edit->Activate(Data);  // the popup editor opens as it is activated
+  std::unique_ptr<TcxCustomEditData> HostsData(Data);
+  H.RunUntilIdle();
+  ASSERT_EQ(Shown, 1);
+  auto* D = dynamic_cast<TcxCustomDropDownEditData*>(Data);
+  ASSERT_NE(D, nullptr);
+  EXPECT_TRUE(D->SizeChanged);
+  EXPECT_EQ(D->PopupWidth, 320);
+  EXPECT_EQ(D->PopupHeight, 180);
+  EXPECT_EQ(P->PopupWidth(), 250);
+  EXPECT_EQ(P->PopupHeight(), 200);
+  Edit->Deactivate();
+  H.RunUntilIdle();
+  // The next activation on the same cell opens at that size.
+  TRect Seen;
+  H.Then([&] {
+    Seen = Edit->PopupWindow()->BoundsRect();
+    Edit->CloseUp(false);
+  });
+  Edit->Activate(Data);
+  H.RunUntilIdle();
+  EXPECT_EQ(Seen.Right - Seen.Left, 320);
+  EXPECT_EQ(Seen.Bottom - Seen.Top, 180);
+  Edit->Deactivate();
+  H.RunUntilIdle();
+}
+
+// A popup asked for just before the editor is deactivated never shows.
+TEST_F(PopupInplaceTest, DeactivatingDropsAPopupNotYetShown) {
+  TcxCustomEditData* Data = nullptr;
+  bool Shown = false;
+  static_cast<TcxPopupEditProperties*>(Properties.get())->OnPopup = [&](TObject*) { Shown = true; };
+  Edit->Activate(Data);
+  std::unique_ptr<TcxCustomEditData> HostsData(Data);
+  Edit->Deactivate();
+  H.RunUntilIdle();
+  EXPECT_FALSE(Shown);
+  EXPECT_FALSE(Edit->DroppedDown());
+}
+
+// An in-place combo box with ImmediatePost posts the item chosen in its list while the
+// choice is accepted, once; closing without a choice posts nothing.
+TEST_F(RepositoryTest, AnImmediatePostComboPostsTheAcceptedItem) {
+  TcxInplaceEditList List;
+  auto P = TcxCustomEditProperties::Create(TcxComboBoxProperties::StaticClass(), nullptr);
+  auto* CP = static_cast<TcxComboBoxProperties*>(P.get());
+  for (const char* City : {"Beijing", "Chengdu", "Guangzhou"}) CP->Items()->Add(City);
+  CP->SetImmediatePost(true);
+  auto* E = static_cast<TcxComboBox*>(List.GetEdit(P.get()));
+  E->SetParent(Form.get());
+  E->SetBounds(10, 10, 120, 20);
+  std::vector<String> Posted;
+  E->OnInplacePost = [&](TObject*) { Posted.push_back(E->Text()); };
+  Form->Show();
+  H.RunUntilIdle();
+  TcxCustomEditData* Data = nullptr;
+  E->Activate(Data);
+  std::unique_ptr<TcxCustomEditData> HostsData(Data);
+  H.RunUntilIdle();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  ASSERT_TRUE(E->DroppedDown());
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Posted.empty());
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  H.Key(VK_DOWN);
+  H.Key(VK_DOWN);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_FALSE(E->DroppedDown());
+  EXPECT_EQ(Posted, (std::vector<String>{"Chengdu"}));
+  E->Deactivate();
+  H.RunUntilIdle();
+}
+
+// An in-place spin editor with ImmediatePost posts every step at once; a step that does not
+// move the value (at a bound) posts nothing.
+TEST_F(RepositoryTest, AnImmediatePostSpinEditorPostsEachStep) {
+  TcxInplaceEditList List;
+  auto P = TcxCustomEditProperties::Create(TcxSpinEditProperties::StaticClass(), nullptr);
+  auto* SP = static_cast<TcxSpinEditProperties*>(P.get());
+  SP->SetImmediatePost(true);
+  SP->SetMinValue(0);
+  SP->SetMaxValue(2);
+  auto* E = static_cast<TcxSpinEdit*>(List.GetEdit(P.get()));
+  E->SetParent(Form.get());
+  E->SetBounds(10, 10, 120, 20);
+  std::vector<String> Posted;
+  E->OnInplacePost = [&](TObject*) { Posted.push_back(VarToStr(E->EditValue())); };
+  Form->Show();
+  H.RunUntilIdle();
+  TcxCustomEditData* Data = nullptr;
+  E->SetEditValue(Variant(1.0));
+  E->Activate(Data);
+  std::unique_ptr<TcxCustomEditData> HostsData(Data);
+  H.RunUntilIdle();
+  H.Key(VK_UP);
+  H.RunUntilIdle();
+  H.Key(VK_UP);  // already at the maximum
+  H.RunUntilIdle();
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Posted, (std::vector<String>{"2", "1"}));
+  EXPECT_EQ(E->Text(), "1");
+  E->Deactivate();
+  H.RunUntilIdle();
+}

@@ -368,6 +368,36 @@ TRect PaintedContentBox(TcxEditButtonKind Kind, int ContentWidth) {
   return Box;
 }
 
+// The pixels of one button drawn through DrawEditButtonFrame in a style and state.
+std::vector<TColor> PaintedButton(TcxEditButtonStyle Style, int State) {
+  TcxCustomEditViewInfo V;
+  V.SetButtonCount(1);
+  V.SetBackColor(clWindow);
+  TcxEditButtonViewInfo* B = V.Button(0);
+  B->Kind = bkEllipsis;
+  B->Style = Style;
+  B->State = State;
+  B->BackgroundColor = clWindow;
+  B->Bounds = B->VisibleBounds = Rect(0, 0, 17, 16);
+  TBitmap Bitmap(17, 16);
+  TcxCanvas Canvas(Bitmap.Canvas());
+  DrawEditButtonFrame(&Canvas, &V, 0);
+  std::vector<TColor> Pixels;
+  for (int Y = 0; Y < 16; ++Y)
+    for (int X = 0; X < 17; ++X) Pixels.push_back(Bitmap.Canvas()->Pixels(X, Y));
+  return Pixels;
+}
+
+// A simple button that is pressed or hot (and not themed) is drawn as a flat one; a normal
+// simple button keeps its own look.
+TEST(EditPaintUtils, APressedOrHotSimpleButtonLooksFlat) {
+  for (int State : {2, 3}) {
+    SCOPED_TRACE(State);
+    EXPECT_EQ(PaintedButton(btsSimple, State), PaintedButton(btsFlat, State));
+  }
+  EXPECT_NE(PaintedButton(btsSimple, 1), PaintedButton(btsFlat, 1));
+}
+
 TEST(EditPaintUtils, EllipsisDotsGrowWithTheButton) {
   const TRect Small = PaintedContentBox(bkEllipsis, 11);
   EXPECT_EQ(Small.Right - Small.Left, 7);

@@ -163,6 +163,13 @@ TEST(EditorsPublished, PropertiesPublishEveryListedSetting) {
        {"Alignment", "AutoSelect", "BeepOnError", "CharCase", "EchoMode", "HideSelection", "LookupItems",
         "LookupItemsSorted", "MaxLength", "OEMConvert", "ReadOnly", "UseLeftAlignmentOnEditing", "ValidateOnEnter",
         "OnChange", "OnEditValueChanged", "OnValidate", "OnNewLookupDisplayText"}},
+      // The kind comes before the mask, so that a stream gives the mask to its kind.
+      {TcxMaskEditProperties::StaticClass(),
+       false,
+       {"Alignment", "AlwaysShowBlanksAndLiterals", "AutoSelect", "BeepOnError", "CaseInsensitive", "CharCase",
+        "EchoMode", "EditMask", "HideSelection", "IgnoreMaskBlank", "LookupItems", "LookupItemsSorted", "MaskKind",
+        "MaxLength", "OEMConvert", "ReadOnly", "UseLeftAlignmentOnEditing", "ValidateOnEnter", "OnChange",
+        "OnEditValueChanged", "OnNewLookupDisplayText", "OnValidate"}},
       {TcxMemoProperties::StaticClass(),
        true,
        {"Alignment", "AutoSelect", "CharCase", "HideSelection", "MaxLength", "OEMConvert", "ReadOnly", "ScrollBars",

@@ -126,6 +126,32 @@ TEST_F(FormatsTest, RegExprDateMaskWithoutWordsFollowsTheDateEditFormat) {
   EXPECT_NE(String::npos, mask.find("'.'"));
 }
 
+// The era-year element: four digits beside a four-digit year, two when the locale writes the
+// era year with two letters, else one or two digits; a format with an era name has no mask.
+TEST_F(FormatsTest, TheEraYearElementFollowsTheYearAndTheLocale) {
+  FormatSettings.DateSeparator = '/';
+  struct Case {
+    const char* ShortDate;
+    const char* Mask;
+  } Cases[] = {
+      {"e/M/d", "([1-9]?\\d)'/'((0?[1-9]|1[012])|("},
+      {"ee/M/d", "\\d\\d'/'((0?[1-9]|1[012])|("},
+      {"e/M/yyyy", "\\d\\d\\d\\d'/'((0?[1-9]|1[012])|("},
+      {"gg e/M/d", ""},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.ShortDate);
+    FormatSettings.ShortDateFormat = C.ShortDate;
+    cxFormatController()->UpdateFormats();
+    const String Mask = cxDateFormatToRegExprMask(false);
+    EXPECT_EQ(Mask.substr(0, String(C.Mask).size()), C.Mask);
+    if (String(C.Mask).empty()) {
+      EXPECT_EQ(Mask, "");
+      EXPECT_EQ(cxDateFormatToRegExprMask(true), "");
+    }
+  }
+}
+
 // With the words, the date is one alternative and a smart word with a day offset of one to
 // four digits the other, the words quoted in the order of their table.
 TEST_F(FormatsTest, TheRegExprDateMaskWithWordsEndsInTheWordsAndTheirOffset) {

@@ -214,6 +214,58 @@ TEST_F(MaskEditTest, CaseAndKindSettings) {
   EXPECT_TRUE(Edit->Properties()->ValidateOnEnter());
 }
 
+// A copy gives the target the source's length limit by the source's mask, not by the mask the
+// target held before: one editor serves the masked and the unmasked columns of a filter in turn.
+TEST(MaskEditProperties, ACopyKeepsTheLengthLimitOfAnUnmaskedSource) {
+  struct {
+    const char* Name;
+    const char* TargetMask;
+    const char* SourceMask;
+  } cases[] = {
+      {"masked target, unmasked source", "999", ""},
+      {"unmasked target, unmasked source", "", ""},
+      {"masked target, masked source", "999", "00-00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto S = TcxCustomEditProperties::Create(TcxMaskEditProperties::StaticClass(), nullptr);
+    auto* Source = static_cast<TcxMaskEditProperties*>(S.get());
+    Source->SetEditMask(c.SourceMask);
+    Source->SetMaxLength(10);  // kept as 0 by a masked source
+    auto T = TcxCustomEditProperties::Create(TcxMaskEditProperties::StaticClass(), nullptr);
+    auto* Target = static_cast<TcxMaskEditProperties*>(T.get());
+    Target->SetEditMask(c.TargetMask);
+    Target->Assign(Source);
+    EXPECT_EQ(Target->EditMask(), String(c.SourceMask));
+    EXPECT_EQ(Target->GetMaxLength(), String(c.SourceMask).empty() ? 10 : 0);
+  }
+}
+
+// A cell is shown through the settings alone: the shown text follows CaseInsensitive as it is
+// now, also after the settings were already used to show a value.
+TEST(MaskEditProperties, ShownTextsFollowTheCaseSettingAsItIsNow) {
+  struct {
+    const char* Name;
+    bool CaseInsensitive;
+    const char* Shown;
+  } steps[] = {{"case-insensitive", true, "abc"}, {"case-sensitive", false, ""}, {"case-insensitive again", true, "abc"}};
+  for (TcxEditMaskKind Kind : {emkRegExpr, emkRegExprEx}) {
+    auto P = TcxCustomEditProperties::Create(TcxMaskEditProperties::StaticClass(), nullptr);
+    auto* M = static_cast<TcxMaskEditProperties*>(P.get());
+    M->SetMaskKind(Kind);
+    M->SetEditMask("abc|xyz");  // nothing forced: both kinds show only what they accept
+    for (const auto& s : steps) {
+      SCOPED_TRACE(String(Kind == emkRegExpr ? "emkRegExpr " : "emkRegExprEx ") + s.Name);
+      M->SetCaseInsensitive(s.CaseInsensitive);
+      for (bool Focused : {true, false}) {
+        Variant Shown;
+        M->EditValueToDisplayValue(Variant(String("ABC")), Shown, Focused);
+        EXPECT_EQ(VarToStr(Shown), String(s.Shown));
+      }
+    }
+  }
+}
+
 TEST_F(MaskEditTest, RegisteredAsMaskEdit) {
   bool Found = false;
   for (int I = 0; I < GetRegisteredEditProperties()->Count(); ++I)

@@ -106,6 +106,30 @@ TEST_F(MemoTest, CtrlASelectsAllOnlyWhenThereIsText) {
   EXPECT_EQ(Memo->Text(), "");
 }
 
+// A key the memo could do nothing with goes on to the host, except Up and Down: at the first
+// or last line they stay with the memo, so a host does not leave the cell on them. A key that
+// moved the caret stays with the memo too.
+TEST_F(MemoTest, KeysThatChangeNothingGoToTheHostExceptUpAndDown) {
+  std::vector<Word> HostKeys;
+  Memo->OnInplaceKeyDown = [&](TObject*, Word& Key, TShiftState) { HostKeys.push_back(Key); };
+  Memo->SetEditValue(Variant("first\r\nsecond"));
+  struct Case {
+    int Caret;
+    Word Key;
+    bool ToHost;
+  } Cases[] = {{0, VK_UP, false}, {0, VK_LEFT, true}, {0, VK_DOWN, false},
+               {13, VK_DOWN, false}, {13, VK_RIGHT, true}, {13, VK_LEFT, false}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "caret " << C.Caret << " key " << C.Key);
+    Memo->SetSelStart(C.Caret);
+    Memo->SetSelLength(0);
+    HostKeys.clear();
+    H.Key(C.Key);
+    H.RunUntilIdle();
+    EXPECT_EQ(!HostKeys.empty() && HostKeys.back() == C.Key, C.ToHost);
+  }
+}
+
 // A key handler may free the memo (a form closing on a key, say): the inner memo that
 // passed the key on must not touch itself or the memo afterwards.
 TEST_F(MemoTest, AKeyHandlerMayFreeTheMemo) {
@@ -427,3 +451,40 @@ TEST(MemoLines, AMemoWithoutAWindowTakesItsLinesAsTheValue) {
   EXPECT_EQ(Memo.EditValue(), Variant("first\r\nsecond"));
 }
 }  // namespace
+
+// In place, the Enter that types a line break (Enter with WantReturns, Ctrl+Enter without)
+// goes straight to the editor's key handling, past OnKeyDown; the other Enter fires it. A memo
+// that is not in place always fires it.
+TEST(MemoInplace, TheEnterThatTypesALineBreakSkipsOnKeyDown) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(100, 100, 500, 400));
+  struct Case {
+    bool WantReturns;
+    bool Ctrl;
+    bool Fired;
+  } Cases[] = {{true, false, false}, {true, true, true}, {false, true, false}, {false, false, true}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(testing::Message() << "WantReturns " << C.WantReturns << " Ctrl " << C.Ctrl);
+    TcxInplaceEditList List;
+    auto P = TcxCustomEditProperties::Create(TcxMemoProperties::StaticClass(), nullptr);
+    static_cast<TcxMemoProperties*>(P.get())->SetWantReturns(C.WantReturns);
+    auto* E = static_cast<TcxCustomMemo*>(List.GetEdit(P.get()));
+    E->SetParent(Form.get());
+    E->SetBounds(10, 10, 200, 90);
+    int KeyDowns = 0;
+    E->OnKeyDown = [&](TObject*, Word& Key, TShiftState) {
+      if (Key == VK_RETURN) ++KeyDowns;
+    };
+    Form->Show();
+    H.RunUntilIdle();
+    TcxCustomEditData* Data = nullptr;
+    E->Activate(Data);
+    std::unique_ptr<TcxCustomEditData> HostsData(Data);
+    H.RunUntilIdle();
+    H.Key(VK_RETURN, false, C.Ctrl);
+    H.RunUntilIdle();
+    EXPECT_EQ(KeyDowns, C.Fired ? 1 : 0);
+    E->Deactivate();
+    H.RunUntilIdle();
+  }
+}

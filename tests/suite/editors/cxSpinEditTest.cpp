@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
@@ -132,6 +133,25 @@ TEST_F(SpinEditTest, CtrlIncrementAndReadOnlyTyping) {
   H.Key(VK_UP, false, true);
   H.RunUntilIdle();
   EXPECT_EQ(Spin->Text(), "2");
+}
+
+// Without CanEdit the user cannot paste or cut a value in either; the program still can.
+TEST_F(SpinEditTest, WithoutCanEditTheUserNeitherPastesNorCuts) {
+  Spin->Properties()->SetCanEdit(false);
+  Spin->SetValue(Variant(12.0));
+  H.RunUntilIdle();
+  Clipboard()->SetAsText("345");
+  Spin->SelectAll();
+  H.Key('V', false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Spin->Text(), "12");
+  Spin->SelectAll();
+  H.Key('X', false, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Spin->Text(), "12");
+  Spin->SelectAll();
+  Spin->PasteFromClipboard();
+  EXPECT_EQ(Spin->Text(), "345");
 }
 
 TEST_F(SpinEditTest, OnlyNumberCharactersAreTyped) {

@@ -376,6 +376,39 @@ TEST(TextEditProperties, BoundsAndLengthKeepTheirAssignedFlags) {
   EXPECT_FALSE(T->GetAssignedValues()->MaxValue);
 }
 
+// A copy takes the source's bounds as they are, whatever bounds the target held before: one
+// editor that serves several columns in turn must not keep a bound of the column before.
+TEST(TextEditProperties, ACopyTakesTheSourcesBoundsWhateverTheTargetHeld) {
+  struct {
+    const char* Name;
+    double OldMin, OldMax;     // the target's assigned bounds before the copy
+    bool SourceMin, SourceMax;  // which bounds the source has assigned
+    double Min, Max;           // the source's values
+  } cases[] = {
+      {"source below the old range", 100, 200, true, true, 0, 50},
+      {"source above the old range", 0, 5, true, true, 10, 20},
+      {"source inside the old range", 0, 100, true, true, 40, 60},
+      {"only a maximum below the old minimum", 100, 200, false, true, 0, 50},
+      {"only a minimum above the old maximum", 0, 5, true, false, 10, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    auto S = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+    auto* Source = static_cast<TcxTextEditProperties*>(S.get());
+    if (c.SourceMax) Source->SetMaxValue(c.Max);
+    if (c.SourceMin) Source->SetMinValue(c.Min);
+    auto P = TcxCustomEditProperties::Create(TcxTextEditProperties::StaticClass(), nullptr);
+    auto* T = static_cast<TcxTextEditProperties*>(P.get());
+    T->SetMaxValue(c.OldMax);
+    T->SetMinValue(c.OldMin);
+    T->Assign(Source);
+    EXPECT_EQ(T->GetAssignedValues()->MinValue, c.SourceMin);
+    EXPECT_EQ(T->GetAssignedValues()->MaxValue, c.SourceMax);
+    EXPECT_EQ(T->GetMinValue(), Source->GetMinValue());
+    EXPECT_EQ(T->GetMaxValue(), Source->GetMaxValue());
+  }
+}
+
 // A numeric kind's text while focused: the bound data's format, its currency look or its
 // precision decide it.
 class TNumberTextProperties : public TcxCustomTextEditProperties {

@@ -371,6 +371,32 @@ TEST_F(ColumnsTest, ARemovedColumnGivesItsIdBackOnlyWhenItWasTheLastOneMade) {
   EXPECT_EQ(View->FindItemByID(1), nullptr);
 }
 
+// Removing the focused column hands the focus on as hiding it does: to the next column that
+// can be focused, wrapping to the first; a view left with no such column has none focused.
+TEST_F(ColumnsTest, RemovingTheFocusedColumnFocusesTheNextOne) {
+  TcxGridTableController* C = View->Controller();
+  std::vector<TcxCustomGridTableItem*> Changes;
+  View->OnFocusedItemChanged = [&](TcxCustomGridTableView*, TcxCustomGridTableItem*, TcxCustomGridTableItem* AItem) {
+    Changes.push_back(AItem);
+  };
+  C->SetFocusedItem(View->Columns(1));
+  Changes.clear();
+  TcxGridDBColumn* After = View->Columns(2);
+  View->RemoveItem(View->Columns(1));
+  EXPECT_EQ(C->FocusedItem(), After);
+  EXPECT_EQ(Changes, (std::vector<TcxCustomGridTableItem*>{After}));
+  // The last column wraps round to the first.
+  TcxGridDBColumn* First = View->Columns(0);
+  C->SetFocusedItem(View->Columns(View->ColumnCount() - 1));
+  View->RemoveItem(View->Columns(View->ColumnCount() - 1));
+  EXPECT_EQ(C->FocusedItem(), First);
+  while (View->ColumnCount() > 1) View->RemoveItem(View->Columns(1));
+  ASSERT_EQ(C->FocusedItem(), View->Columns(0));
+  View->RemoveItem(View->Columns(0));
+  EXPECT_EQ(C->FocusedItem(), nullptr);
+  View->OnFocusedItemChanged = nullptr;
+}
+
 // Clearing the columns starts the ids again from 0, whichever columns went before: a
 // filter names its columns by id, and a list built again must name them as before.
 TEST_F(ColumnsTest, ClearingTheColumnsStartsTheirIdsAgainFromZero) {

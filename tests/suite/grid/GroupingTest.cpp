@@ -589,6 +589,13 @@ TEST_F(GroupingTest, TheExpandButtonLeavesTheFocusAndAnyButtonButTheMiddleOneFoc
   // The right button focuses a group row as the left one does; the middle one does not.
   ClickRow(1, mbRight);
   EXPECT_EQ(FocusedText(), "City : Guilin");
+  // The button is no place to focus a row from: the right button there leaves the focus and
+  // the row as they were.
+  H.Advance(1000);
+  H.Click(CenterOf(RowOf(2)->ExpandButtonBounds()), mbRight);
+  H.RunUntilIdle();
+  EXPECT_EQ(FocusedText(), "City : Guilin");
+  EXPECT_FALSE(View->ViewData()->Records(2)->Expanded());
   ClickRow(3, mbMiddle);
   EXPECT_EQ(FocusedText(), "City : Guilin");
   EXPECT_FALSE(View->ViewData()->Records(3)->Expanded());

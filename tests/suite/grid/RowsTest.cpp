@@ -183,6 +183,27 @@ TEST_F(NewItemRowTest, TheRowAboveTheRecordsSaysHowToAddOneAndTypingThereAppends
   EXPECT_TRUE(NewRow()->ShowInfoText());
 }
 
+// Its info text is a place of the row as any other: the right button focuses the row there
+// as it focuses a record's row, the middle one does not.
+TEST_F(NewItemRowTest, TheRightButtonOnItsTextFocusesItTheMiddleOneDoesNot) {
+  ASSERT_NE(NewRow(), nullptr);
+  TcxGridTableController* C = View->Controller();
+  ClickCell(RowOf(1), 0);
+  ASSERT_EQ(C->FocusedRecordIndex(), 1);
+  const TPoint Text = View->GetSite()->ClientToScreen(Mid(NewRow()->CellsAreaBounds()));
+  struct Case {
+    TMouseButton Button;
+    bool Focuses;
+  } Cases[] = {{mbMiddle, false}, {mbRight, true}};
+  for (const Case& K : Cases) {
+    SCOPED_TRACE(int(K.Button));
+    H.Advance(1000);
+    H.Click(Text, K.Button);
+    H.RunUntilIdle();
+    EXPECT_EQ(C->IsNewItemRowFocused(), K.Focuses);
+  }
+}
+
 TEST_F(NewItemRowTest, AHitOnItFindsTheNewItemRecordThoughItsRowLiesOutsideTheRecords) {
   ASSERT_NE(NewRow(), nullptr);
   const TRect B = NewRow()->Bounds;
@@ -1192,13 +1213,13 @@ TEST_F(GroupRowsTest, FooterCellsAreDrawnByTheColumnsHandlerThenTheViews) {
   };
   Site()->Invalidate();
   H.RunUntilIdle();
-  // Four group rows with a footer each: the column draws them itself; the view sees only
-  // the view's footer, after the column.
+  // The view's footer (painted before the rows) goes to the column, then to the view; the
+  // four group rows with a footer each follow, and the column draws those itself.
   ASSERT_EQ(Calls.size(), 6u);
-  for (int I = 0; I < 4; ++I) EXPECT_EQ(Calls[size_t(I)].rfind("column ", 0), 0u) << Calls[size_t(I)];
-  EXPECT_EQ(Calls[0], "column 1200.00");  // Beijing
-  EXPECT_EQ(Calls[4].rfind("column 3600", 0), 0u) << Calls[4];
-  EXPECT_EQ(Calls[5].rfind("view 3600", 0), 0u) << Calls[5];
+  EXPECT_EQ(Calls[0].rfind("column 3600", 0), 0u) << Calls[0];
+  EXPECT_EQ(Calls[1].rfind("view 3600", 0), 0u) << Calls[1];
+  for (int I = 2; I < 6; ++I) EXPECT_EQ(Calls[size_t(I)].rfind("column ", 0), 0u) << Calls[size_t(I)];
+  EXPECT_EQ(Calls[2], "column 1200.00");  // Beijing
 }
 
 }  // namespace

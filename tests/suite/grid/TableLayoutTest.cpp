@@ -284,6 +284,40 @@ TEST_F(TableLayoutTest, CustomDrawingOfPartBackgrounds) {
   EXPECT_NE(Pixel({(Customize->Bounds.Left + Customize->Bounds.Right) / 2, Customize->Bounds.Top + 3}), Rgb(clFuchsia));
 }
 
+// The parts around the rows are drawn first, the outer ones before the inner ones: the
+// group-by box, the filter box, the indicator, the column headers, the footer; the rows
+// come last.
+TEST_F(TableLayoutTest, ThePartsArePaintedBeforeTheRowsInTheirOrder) {
+  View->OptionsView()->SetGroupByBox(true);
+  View->OptionsView()->SetFooter(true);
+  View->OptionsView()->SetIndicator(true);
+  View->Filtering()->SetVisible(fvAlways);
+  std::vector<String> Painted;
+  auto Note = [&](const String& APart) {
+    if (Painted.empty() || Painted.back() != APart) Painted.push_back(APart);
+  };
+  View->OnCustomDrawPartBackground = [&](TcxGridTableView*, TcxCanvas*, TcxCustomGridCellViewInfo* AViewInfo, bool&) {
+    if (AViewInfo == Info()->GroupByBoxViewInfo()) Note("group-by box");
+    if (AViewInfo == Info()->FilterViewInfo()) Note("filter box");
+    if (AViewInfo == Info()->HeaderViewInfo()) Note("header");
+    if (AViewInfo == Info()->FooterViewInfo()) Note("footer");
+  };
+  View->OnCustomDrawIndicatorCell = [&](TcxGridTableView*, TcxCanvas*, TcxGridIndicatorItemViewInfo*, bool&) {
+    Note("indicator");
+  };
+  View->OnCustomDrawColumnHeader = [&](TcxGridTableView*, TcxCanvas*, TcxGridColumnHeaderViewInfo*, bool&) {
+    Note("header");
+  };
+  View->OnCustomDrawCell = [&](TcxCustomGridTableView*, TcxCanvas*, TcxGridTableDataCellViewInfo*, bool&) {
+    Note("rows");
+  };
+  H.RunUntilIdle();
+  Site()->Invalidate();
+  Painted.clear();
+  H.RunUntilIdle();
+  EXPECT_EQ(Painted, (std::vector<String>{"group-by box", "filter box", "indicator", "header", "footer", "rows"}));
+}
+
 TEST_F(TableLayoutTest, CellClicksAndDoubleClicksReachTheView) {
   std::vector<std::pair<String, int>> Events;  // kind, row
   View->OnCellClick = [&](TcxCustomGridTableView*, TcxGridTableDataCellViewInfo* ACell, TMouseButton, TShiftState,

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/WinApi.h"
 #include "suite/grid/cxGrid.h"
@@ -33,6 +34,10 @@ public:
   void WndProc(TMessage& Message) override {
     ++Messages;
     TcxGridTableController::WndProc(Message);
+  }
+  void EndDrag(TObject* Target, int X, int Y) override {
+    if (Log) Log->push_back(Target ? "end drag on a target" : "end drag");
+    TcxGridTableController::EndDrag(Target, X, Y);
   }
 };
 
@@ -157,6 +162,194 @@ TEST_F(ViewSiteTest, TheWindowCountsAsFocusedWhileItsEditorHasTheKeyboard) {
   EXPECT_FALSE(Site()->Focused());
   EXPECT_TRUE(Site()->IsFocused());
   EXPECT_TRUE(View->Controller()->IsFocusedInside());
+}
+
+// The window's OnMouseDown comes after the view took the press: the handler finds the record
+// and the cell under the mouse focused.
+TEST_F(ViewSiteTest, APressReachesTheViewBeforeTheWindowsMouseDownEvent) {
+  View->OptionsData()->Editing = false;
+  H.Click(CellPoint(0, 0));
+  H.RunUntilIdle();
+  int SeenRecord = -2;
+  TcxCustomGridTableItem* SeenItem = nullptr;
+  Site()->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+    SeenRecord = View->DataController()->GetFocusedRecordIndex();
+    SeenItem = View->Controller()->FocusedItem();
+  };
+  H.Advance(1000);
+  H.Click(CellPoint(4, 1));
+  H.RunUntilIdle();
+  EXPECT_EQ(SeenRecord, 4);
+  EXPECT_EQ(SeenItem, View->Columns(1));
+}
+
+// Placed in the grid, the window takes the grid's look (its scroll bars are drawn with it).
+TEST_F(ViewSiteTest, TheWindowLooksAsTheGridDoes) {
+  ASSERT_NE(Site()->Parent(), nullptr);
+  Grid->LookAndFeel()->SetNativeStyle(false);
+  for (TcxLookAndFeelKind Kind : {lfUltraFlat, lfFlat}) {
+    Grid->LookAndFeel()->SetKind(Kind);
+    EXPECT_EQ(Site()->LookAndFeel()->Kind(), Kind);
+    EXPECT_EQ(Site()->LookAndFeel()->GetPainterClass(), Grid->LookAndFeel()->GetPainterClass());
+  }
+}
+
+// Esc drops a new record nothing was typed into; under multi-select the record the focus
+// comes back to is selected again, as it was before the insert.
+TEST_F(ViewSiteTest, EscCancellingAnInsertSelectsTheFocusedRecordAgain) {
+  View->OptionsSelection()->SetMultiSelect(true);
+  H.Click(CellPoint(3, 0));
+  H.RunUntilIdle();
+  TcxCustomDataController* DC = View->DataController();
+  ASSERT_EQ(DC->GetFocusedRowIndex(), 3);
+  ASSERT_TRUE(DC->IsRowSelected(3));
+  H.Key(VK_INSERT);
+  H.RunUntilIdle();
+  ASSERT_TRUE(DC->IsEditing());
+  ASSERT_EQ(DC->GetSelectedCount(), 1);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(DC->IsEditing());
+  EXPECT_EQ(DC->GetRecordCount(), 40);
+  const int Focused = DC->GetFocusedRowIndex();
+  ASSERT_GE(Focused, 0);
+  EXPECT_TRUE(DC->IsRowSelected(Focused));
+  EXPECT_EQ(DC->GetSelectedCount(), 1);
+}
+
+// Esc in an editor whose text was changed drops only that text: the record being inserted
+// stays, and the keyboard stays in the view's window (the window is not left on the way).
+TEST_F(ViewSiteTest, EscInAChangedEditorOfANewRecordDropsOnlyTheText) {
+  H.Click(CellPoint(3, 0));
+  H.RunUntilIdle();
+  TcxCustomDataController* DC = View->DataController();
+  H.Key(VK_INSERT);
+  H.RunUntilIdle();
+  ASSERT_TRUE(DC->GetEditState() & dceInsert);
+  TcxGridEditingController* Editing = View->Controller()->EditingController();
+  Editing->ShowEdit(View->Columns(0));
+  H.RunUntilIdle();
+  ASSERT_NE(Editing->Edit(), nullptr);
+  ASSERT_TRUE(Editing->Edit()->IsFocused());
+  H.Type("x");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Editing->Edit()->EditModified());
+  int Exits = 0;
+  Site()->OnExit = [&](TObject*) { ++Exits; };
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Editing->IsEditing());
+  EXPECT_TRUE(DC->GetEditState() & dceInsert);
+  EXPECT_EQ(DC->GetRecordCount(), 41);
+  EXPECT_TRUE(Site()->Focused());
+  EXPECT_EQ(Exits, 0);
+  // A second Esc, in the window itself, drops the record.
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_FALSE(DC->IsEditing());
+  EXPECT_EQ(DC->GetRecordCount(), 40);
+}
+
+class ViewSiteDragTest : public ViewSiteTest {
+protected:
+  void SetUp() override {
+    ViewSiteTest::SetUp();
+    View->Columns(1)->SetGroupIndex(0);  // closed group rows, each with its expand button
+    H.RunUntilIdle();
+    Log.clear();
+  }
+  TcxCustomGridRecord* GroupRow() const { return View->ViewData()->Records(0); }
+  TPoint ButtonPoint() const {
+    const TRect B = View->ViewInfo()->RecordsViewInfo()->Items(0)->ExpandButtonBounds();
+    return {(B.Left + B.Right) / 2, (B.Top + B.Bottom) / 2};
+  }
+  // Long past the grid's wait before a drag opens what it hovers over.
+  void WaitLong() {
+    for (int I = 0; I < 10; ++I) {
+      H.Advance(100);
+      H.RunUntilIdle();
+    }
+  }
+};
+
+// A drag of the view's rows that ends (here cancelled) leaves nothing highlighted and nothing
+// waiting to open.
+TEST_F(ViewSiteDragTest, TheEndOfADragOfTheRowsEndsWhatItStartedOverThem) {
+  TcxGridTableController* C = View->Controller();
+  ASSERT_FALSE(GroupRow()->Expanded());
+  Site()->BeginDrag(true);
+  ASSERT_TRUE(Site()->Dragging());
+  bool Accept = true;
+  C->DragOver(Site(), ButtonPoint().X, ButtonPoint().Y, dsDragMove, Accept);
+  ASSERT_NE(Grid->Controller()->DragOpenInfo(), nullptr);
+  ASSERT_EQ(C->DragHighlightedRecord(), GroupRow());
+  Site()->EndDrag(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(Log, (std::vector<String>{"end drag"}));
+  EXPECT_EQ(Grid->Controller()->DragOpenInfo(), nullptr);
+  EXPECT_EQ(C->DragHighlightedRecord(), nullptr);
+  WaitLong();
+  EXPECT_FALSE(GroupRow()->Expanded());
+}
+
+// A group row shares its record index with the first record in it: a drag over an open
+// group's row highlights that row, over the record below it that record.
+TEST_F(ViewSiteDragTest, ADragHighlightsTheGroupRowItIsOverNotTheFirstRecordInIt) {
+  TcxGridTableController* C = View->Controller();
+  GroupRow()->SetExpanded(true);
+  H.RunUntilIdle();
+  TcxCustomGridRecord* FirstInGroup = View->ViewData()->Records(1);
+  ASSERT_TRUE(FirstInGroup->IsData());
+  ASSERT_FALSE(GroupRow()->IsData());
+  auto Over = [&](int ARow) {
+    const TRect R = View->ViewInfo()->RecordsViewInfo()->Items(ARow)->Bounds;
+    bool Accept = true;
+    C->DragOver(Site(), R.Right - 20, (R.Top + R.Bottom) / 2, dsDragMove, Accept);
+  };
+  Over(0);
+  EXPECT_EQ(C->DragHighlightedRecord(), GroupRow());
+  EXPECT_TRUE(GroupRow()->IsDragHighlighted());
+  EXPECT_FALSE(FirstInGroup->IsDragHighlighted());
+  Over(1);
+  EXPECT_EQ(C->DragHighlightedRecord(), FirstInGroup);
+  EXPECT_FALSE(GroupRow()->IsDragHighlighted());
+  Over(0);
+  EXPECT_EQ(C->DragHighlightedRecord(), GroupRow());
+  bool Accept = true;
+  C->DragOver(Site(), 0, 0, dsDragLeave, Accept);
+  EXPECT_EQ(C->DragHighlightedRecord(), nullptr);
+}
+
+// Something from beside the grid dropped onto a group row's expand button: the drop ends the
+// wait, the row does not open afterwards. Held over the button long enough, it does open.
+TEST_F(ViewSiteDragTest, ADropOntoAnExpandButtonEndsTheWaitToOpenIt) {
+  auto* Source = new TPanel(Form.get());
+  Source->SetBounds(10, 320, 60, 20);
+  Source->SetParent(Form.get());
+  Source->SetDragMode(dmAutomatic);
+  Site()->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
+  Site()->OnDragDrop = [](TObject*, TObject*, int, int) {};
+  H.RunUntilIdle();
+  for (bool Hold : {false, true}) {
+    SCOPED_TRACE(Hold ? "held over the button" : "dropped at once");
+    GroupRow()->SetExpanded(false);
+    H.RunUntilIdle();
+    H.Advance(1000);
+    H.Press(Source->ClientToScreen({30, 10}));
+    H.RunUntilIdle();
+    H.MoveTo(Source->ClientToScreen({35, 12}));
+    H.RunUntilIdle();
+    ASSERT_TRUE(Source->Dragging());
+    H.MoveTo(Site()->ClientToScreen(ButtonPoint()));
+    H.RunUntilIdle();
+    ASSERT_NE(Grid->Controller()->DragOpenInfo(), nullptr);
+    if (Hold) WaitLong();
+    H.Release(Site()->ClientToScreen(ButtonPoint()));
+    H.RunUntilIdle();
+    EXPECT_EQ(Grid->Controller()->DragOpenInfo(), nullptr);
+    WaitLong();
+    EXPECT_EQ(GroupRow()->Expanded(), Hold);
+  }
 }
 
 }  // namespace

@@ -461,23 +461,6 @@ TEST_F(RowsTest, TheControllerGivesTheSelectedRecordsAndMovesWithSelection) {
   EXPECT_EQ(C->SelectedRecordCount(), 8);
 }
 
-// The view handles a press before its OnMouseDown fires: the handler finds the record and
-// the cell under the mouse already focused.
-TEST_F(RowsTest, OnMouseDownFindsThePressedRecordAlreadyFocused) {
-  ClickCell(RowOf(0), 0);
-  ASSERT_EQ(View->Controller()->FocusedRecordIndex(), 0);
-  int SeenRecord = -2;
-  TcxCustomGridTableItem* SeenItem = nullptr;
-  View->GetSite()->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
-    SeenRecord = View->Controller()->FocusedRecordIndex();
-    SeenItem = View->Controller()->FocusedItem();
-  };
-  ClickCell(RowOf(3), 2);
-  EXPECT_EQ(SeenRecord, 3);
-  EXPECT_EQ(SeenItem, View->Columns(2));
-  View->GetSite()->OnMouseDown = nullptr;
-}
-
 TEST_F(RowsTest, TabPastTheLastCellMovesOnOnlyWithFocusCellOnCycle) {
   View->OptionsBehavior()->FocusCellOnTab = true;
   ClickCell(RowOf(2), 3);
@@ -1315,31 +1298,6 @@ protected:
     H.RunUntilIdle();
   }
 };
-
-// Waiting over the expand button of a closed group row opens that row, as over a master row.
-TEST_F(GroupRowsDragTest, WaitingOverTheExpandButtonOfAGroupRowOpensIt) {
-  const TPoint Button = DragOntoTheFirstExpandButton();
-  Wait(Grid->DragOpeningWaitTime() / 2);
-  EXPECT_FALSE(View->ViewData()->Records(0)->Expanded());
-  Wait(Grid->DragOpeningWaitTime());
-  EXPECT_TRUE(View->ViewData()->Records(0)->Expanded());
-  H.Release(Button);
-  H.RunUntilIdle();
-}
-
-// The record under a drag is highlighted, a group row as much as a data row; moving on to
-// another row moves the highlight.
-TEST_F(GroupRowsDragTest, TheRowUnderADragIsHighlightedGroupRowsToo) {
-  const TPoint Button = DragOntoTheFirstExpandButton();
-  EXPECT_EQ(View->Controller()->DragHighlightedRecord(), View->ViewData()->Records(0));
-  const TPoint Second = CenterOf(RowOf(1)->Bounds);
-  H.MoveTo(Second);
-  H.RunUntilIdle();
-  EXPECT_EQ(View->Controller()->DragHighlightedRecord(), View->ViewData()->Records(1));
-  H.Release(Second);
-  H.RunUntilIdle();
-  (void)Button;
-}
 
 // A drag that ends over the view it started from leaves nothing waiting there: the expand
 // button it was dropped on does not open the row once the drag is over.

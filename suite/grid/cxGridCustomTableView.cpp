@@ -387,6 +387,16 @@ std::unique_ptr<TcxContainerStyle> MeasuringStyle(TcxCustomEditProperties* AProp
 }
 }  // namespace
 
+// A best fit measures the cells as a focused record shows them: the editor's buttons take
+// room only where such a record shows them.
+std::unique_ptr<TcxContainerStyle> TcxCustomGridTableItem::BestFitStyle(TcxCustomEditProperties* AProperties,
+                                                                       const TcxViewParams& AParams) {
+  auto Style = MeasuringStyle(AProperties, AParams);
+  if (auto* EditStyle = dynamic_cast<TcxCustomEditStyle*>(Style.get()))
+    EditStyle->SetButtonTransparency(ShowButtons(true) ? ebtNone : ebtHideInactive);
+  return Style;
+}
+
 int TcxCustomGridTableItem::CalculateBestFitWidth() {
   TcxCustomEditProperties* P = GetProperties();
   if (!P || !FGridView) return 0;
@@ -406,7 +416,7 @@ int TcxCustomGridTableItem::CalculateBestFitWidth() {
     if (!Record || !Record->HasCells()) continue;
     TcxViewParams Params;
     GetCellParams(Record, Params);
-    auto Style = MeasuringStyle(P, Params);
+    auto Style = BestFitStyle(P, Params);
     auto ViewData = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
     Variant Value = P->UsesDisplayFormatting(false) == 0 ? DC->GetValue(Record->RecordIndex(), Index())
                                                            : Variant(DC->GetDisplayText(Record->RecordIndex(), Index()));
@@ -416,11 +426,11 @@ int TcxCustomGridTableItem::CalculateBestFitWidth() {
   }
   TcxViewParams Params;
   GetCellParams(nullptr, Params);
-  auto Style = MeasuringStyle(P, Params);
+  auto Style = BestFitStyle(P, Params);
   auto ViewData = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
-  std::unique_ptr<TcxCustomEditViewInfo> Info{CreateAs<TcxCustomEditViewInfo>(P->GetViewInfoClass())};
+  // No view info given: the view data lays one out, with the border and the buttons shown.
   TSize Constant{0, 0}, MinContent{0, 0};
-  ViewData->GetEditConstantPartSize(Canvas, SizeProperties, Constant, Info.get(), MinContent);
+  ViewData->GetEditConstantPartSize(Canvas, SizeProperties, Constant, nullptr, MinContent);
   int Result = std::max(Widest, int(MinContent.cx)) + int(Constant.cx);
   return Result != 0 ? Result + 2 : 0;
 }

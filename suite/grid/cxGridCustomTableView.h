@@ -344,6 +344,9 @@ public:
   // buttons, plus 2; 0 when nothing is measured. ApplyBestFit sets it as the width.
   int CalculateBestFitWidth();
   void ApplyBestFit();
+  // The style the best fit measures with: the parameters' font, and the editor's buttons
+  // shown or hidden as in a focused record.
+  std::unique_ptr<TcxContainerStyle> BestFitStyle(TcxCustomEditProperties* AProperties, const TcxViewParams& AParams);
   // Forgets the caption and the width set on the item: it takes its data's again.
   virtual void RestoreDefaults();
   // The colours and font of the item's cells in a record (none: of the item itself).

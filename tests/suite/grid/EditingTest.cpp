@@ -462,6 +462,21 @@ TEST_F(BestFitTest, TheWidthFollowsTheWidestValueInRange) {
   EXPECT_EQ(RowOf(0)->Cells(1)->Bounds.Width(), Name->Width());
 }
 
+// The fit of a column whose editor has a button makes room for it only where the cells show
+// it: not with the view's ShowEditButtons at gsebNever (its default), nor for a column that
+// never shows its buttons.
+TEST_F(BestFitTest, AnEditorsButtonCountsOnlyWhereTheCellsShowIt) {
+  TcxGridColumn* Name = View->Columns(1);
+  Name->SetPropertiesClassName("TcxComboBoxProperties");
+  ASSERT_NE(Name->Properties(), nullptr);
+  auto ValuesFit = [&] { return Name->TcxCustomGridTableItem::CalculateBestFitWidth(); };
+  const int Hidden = ValuesFit();
+  View->OptionsView()->SetShowEditButtons(gsebAlways);
+  EXPECT_GT(ValuesFit(), Hidden);
+  Name->Options().SetShowEditButtons(isebNever);
+  EXPECT_EQ(ValuesFit(), Hidden);
+}
+
 // Only records with cells are measured: the rows of closed groups stand for their group's
 // value, not for the names of the records inside them.
 TEST_F(BestFitTest, RowsWithoutCellsAreNotMeasured) {

@@ -469,10 +469,12 @@ void TfrxDesignerForm::CreateToolbars() {
       SetScale((h / ph > w / pw ? RoundEven(w / pw * 100) : RoundEven(h / ph * 100)) / 100.0);
     } else if (i >= 0 && i < 6) {
       ApplyScaleText(FScaleCB->Items()->Strings(i));
-      // The keys go back to the page; a list still down keeps them until it closes.
-      if (FScaleCB->DroppedDown()) FFocusPageAfterList = true;
-      else if (FScrollBox->CanFocus()) FScrollBox->SetFocus();
+    } else {
+      return;
     }
+    // The keys go back to the page; a list still down keeps them until it closes.
+    if (FScaleCB->DroppedDown()) FFocusPageAfterList = true;
+    else if (FScrollBox->CanFocus()) FScrollBox->SetFocus();
   };
   FScaleCB->OnCloseUp = [this](TObject*) {
     if (!std::exchange(FFocusPageAfterList, false)) return;

@@ -801,9 +801,11 @@ void TfrxObjectInspector::ListClick() {
 }
 
 void TfrxObjectInspector::TabChange() {
+  // The other list starts without a current row; the row number of this one means nothing
+  // there, so nothing typed is applied to it.
   FItemIndex = -1;
   LayoutRows();
-  SelectRow(VisibleCount() > 0 ? 0 : -1);
+  SelectRow(-1);
 }
 
 void TfrxObjectInspector::ComboChange() {

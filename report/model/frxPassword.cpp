@@ -13,7 +13,7 @@ TfrxPasswordForm::TfrxPasswordForm(TComponent* AOwner) : TForm(AOwner) {
   SetCaption("Password");
   Font()->SetName("Tahoma");
   Font()->SetHeight(-11);
-  SetPosition(poScreenCenter);
+  SetPosition(poDesktopCenter);
   // The client area is measured inside the frame the window system gives a dialog.
   SetDialogClientSize(this, 249, 99);
   if (GetDesktopWindow() != 0) {

@@ -54,7 +54,6 @@ TfrxProgress::TfrxProgress(TComponent* AOwner) : TForm(AOwner) {
   // The window that was active takes no input while the operation runs.
   FActiveForm = Screen != nullptr ? Screen->ActiveForm() : nullptr;
   if (FActiveForm != nullptr) FActiveForm->SetEnabled(false);
-  SetShowBar(false);
 }
 
 TfrxProgress::~TfrxProgress() { FormHide(); }

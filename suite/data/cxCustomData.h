@@ -848,7 +848,8 @@ public:
   // The item at an index; the base answers the item of that item field.
   virtual TObject* GetItem(int AIndex);
   virtual int GetItemCount() const;
-  virtual bool GetItemForceConversion(int AItemIndex) { (void)AItemIndex; return false; }
+  // Whether the item's values are always compared as variants (the setting of its field).
+  virtual bool GetItemForceConversion(int AItemIndex) { return GetItemField(AItemIndex)->ForcedConversion(); }
   virtual bool GetItemTextStored(int AItemIndex);
   virtual Variant GetGroupingValue(int ARecordIndex, TcxCustomDataField* AField) { return GetValueByField(ARecordIndex, AField); }
   virtual std::vector<Variant> GetGroupingValues(int ARecordIndex);

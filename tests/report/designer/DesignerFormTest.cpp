@@ -1098,6 +1098,45 @@ TEST_F(DesignerFormTest, StepStopsOnEachLineUntilRun) {
   EXPECT_EQ(Report.Script()->OnRunLine, nullptr);
 }
 
+// F4 runs to the caret's line: the lines before it pass without a stop, and the line marks
+// are set at that first stop. A caret on a line that never runs lets the script finish.
+TEST_F(DesignerFormTest, RunToCaretStopsFirstOnTheCaretLine) {
+  (void)TfrxPreviewForm::StaticClass();
+  Report.ScriptText()->SetText("var x: Integer;\nbegin\n  x := 1;\n  x := 2;\n  x := 3;\nend.");
+  struct TCase {
+    int CaretLine;
+    int FirstStop;  // -1: no stop at all
+  } cases[] = {{5, 5}, {1, -1}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.CaretLine);
+    Open();
+    D->RebuildPageTabs(-1);
+    D->CodeWindow()->MoveCaret(1, c.CaretLine);
+    std::vector<int> stops;
+    H.Then([&] { H.Advance(100); });
+    H.Then([&] {
+      if (D->Paused()) {
+        stops.push_back(D->CodeWindow()->StopLine());
+        EXPECT_TRUE(D->CodeWindow()->LineMarked(3)) << "the marks come with the first stop";
+        H.Key(VK_F9);
+        H.Advance(100);
+      }
+    });
+    H.Then([&] { H.Key(VK_ESCAPE); });  // the preview closes
+    H.Key(VK_F4);
+    H.RunUntilIdle();
+    if (c.FirstStop < 0) {
+      EXPECT_TRUE(stops.empty());
+    } else {
+      ASSERT_EQ(stops.size(), 1u);
+      EXPECT_EQ(stops[0], c.FirstStop);
+    }
+    EXPECT_FALSE(D->ScriptRunning());
+    delete D;
+    D = nullptr;
+  }
+}
+
 }  // namespace
 
 namespace {
@@ -1883,6 +1922,29 @@ TEST_F(DesignerFormTest, StatusBarDoubleClickCyclesUnitsAndScaleTextTakesEnter) 
   Key(VK_DOWN);
   EXPECT_DOUBLE_EQ(D->Scale(), 0.5);
   EXPECT_TRUE(D->ScrollBox()->Focused()) << "arrows move the objects again, not the zoom";
+
+  // "Page width" and "Whole page" work the zoom out from the scroll box and the paper, and
+  // they too give the keys back to the page.
+  const double w = D->ScrollBox()->Width(), h = D->ScrollBox()->Height();
+  const double pw = std::nearbyint(Page->PaperWidth() * 96 / 25.4), ph = std::nearbyint(Page->PaperHeight() * 96 / 25.4);
+  struct TFit {
+    const char* Name;
+    int From;
+    double Scale;
+  } fits[] = {
+      {"page width", 5, std::nearbyint((w - 40) / (Page->PaperWidth() * 96 / 25.4) * 100) / 100},
+      {"whole page", 6,
+       ((h - 20) / ph > (w - 20) / pw ? std::nearbyint((w - 20) / pw * 100) : std::nearbyint((h - 20) / ph * 100)) / 100}};
+  for (const TFit& f : fits) {
+    SCOPED_TRACE(f.Name);
+    D->ScaleCB()->SetFocus();
+    H.RunUntilIdle();
+    D->ScaleCB()->SetItemIndex(f.From);
+    Key(VK_DOWN);
+    EXPECT_DOUBLE_EQ(D->Scale(), f.Scale);
+    EXPECT_EQ(D->ScaleCB()->Text(), IntToStr(static_cast<int>(std::nearbyint(f.Scale * 100))) + "%");
+    EXPECT_TRUE(D->ScrollBox()->Focused());
+  }
 }
 
 }  // namespace

@@ -158,6 +158,9 @@ TEST_F(InspectorTest, EventsHaveTheirOwnTab) {
   H.Click(Insp->Tab->ClientToScreen({(events.Left + events.Right) / 2, (events.Top + events.Bottom) / 2}));
   H.RunUntilIdle();
   ASSERT_EQ(Insp->Tab->TabIndex(), 1);
+  // The other tab starts without a current row: no value box until a row is chosen.
+  EXPECT_EQ(Insp->ItemIndex(), -1);
+  EXPECT_FALSE(Insp->Edit1->Visible());
   EXPECT_GE(RowOf("OnBeforePrint"), 0);
   EXPECT_EQ(RowOf("Left"), -1);
   TypeInto("OnBeforePrint", "Memo1OnBeforePrint");

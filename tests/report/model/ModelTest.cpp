@@ -177,6 +177,11 @@ TEST(VariablesTest, FileRoundTripReadsTexts) {
   EXPECT_EQ(back.GetVariable("name").AsString(), "'旅行社' + \"<&>\"");
   EXPECT_EQ(back.GetVariable("Count").VType(), varString);
   EXPECT_EQ(back.GetVariable("Count").AsString(), "5");
+  // The root's name is compared without regard to letter case; any other root loads nothing.
+  TStringStream upper("<?xml version=\"1.0\"?><Variables><ITEM Name=\"a\"/><other Name=\"b\"/></Variables>");
+  back.LoadFromStream(&upper);
+  ASSERT_EQ(back.Count(), 1);
+  EXPECT_EQ(back.Items(0)->Name(), "a");
   TStringStream other("<?xml version=\"1.0\"?><vars><item Name=\"a\"/></vars>");
   back.LoadFromStream(&other);
   EXPECT_EQ(back.Count(), 0);

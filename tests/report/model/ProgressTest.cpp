@@ -78,6 +78,11 @@ TEST(ProgressTest, TheWindowHasItsStatedLayout) {
     TControl* Control;
     int Left, Top, Width, Height;
   };
+  // As designed, before Execute chooses whether the bar shows.
+  EXPECT_EQ(progress.LMessage()->Top(), 11);
+  EXPECT_TRUE(progress.Bar()->Visible());
+  EXPECT_EQ(progress.Bar()->Max(), 100);
+  EXPECT_EQ(progress.Position(), 0);
   progress.SetShowBar(true);
   for (const TPlace& p : {TPlace{progress.LMessage(), 16, 15, 237, 20}, TPlace{progress.Bar(), 16, 37, 237, 17},
                           TPlace{progress.CancelB(), 100, 64, 75, 25}}) {

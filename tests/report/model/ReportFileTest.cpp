@@ -264,6 +264,8 @@ TEST(ReportPasswordTest, TheWindowHasItsStatedLayout) {
   EXPECT_EQ(form.Font()->Name(), "Tahoma");
   EXPECT_EQ(form.Font()->Height(), -11);
   EXPECT_EQ(form.Caption(), "密码");
+  EXPECT_EQ(form.Position(), poDesktopCenter);
+  EXPECT_EQ(form.PasswordE->TabOrder(), 0);
   struct TPlace {
     TControl* Control;
     int Left, Top, Width, Height;

@@ -119,6 +119,26 @@ TEST(TcxCustomDataController, ChangingValueTypesKeepsOtherItems) {
   EXPECT_EQ(dc->GetDisplayText(0, 0), "王先生");
 }
 
+// An item compared as variants can be switched back to comparing its stored values; a
+// switch to the setting it already has changes nothing and reports nothing.
+TEST(TcxCustomDataController, ForcedConversionSwitchesOnAndOff) {
+  auto dc = People();
+  TcxCustomDataField* age = dc->GetItemField(2);
+  EXPECT_FALSE(dc->GetItemForceConversion(2));
+  EXPECT_FALSE(dc->NeedValueConversion(age));
+  dc->ChangeItemForceConversion(2, true);
+  EXPECT_TRUE(dc->GetItemForceConversion(2));
+  EXPECT_TRUE(dc->NeedValueConversion(age));
+  dc->StartLogging();
+  dc->ChangeItemForceConversion(2, true);
+  EXPECT_TRUE(dc->Log.empty());
+  dc->ChangeItemForceConversion(2, false);
+  EXPECT_FALSE(dc->GetItemForceConversion(2));
+  EXPECT_FALSE(dc->NeedValueConversion(age));
+  EXPECT_EQ(dc->Log, std::vector<String>({"layout"}));
+  EXPECT_THROW(dc->GetItemForceConversion(3), EcxInvalidDataControllerOperation);
+}
+
 TEST(TcxCustomDataField, RemovedStorageGoesToTheFieldsThatReferencedIt) {
   auto dc = NewController();
   int owner = dc->AddColumn("A", TcxStringValueType);

@@ -181,6 +181,7 @@ TEST_F(ViewSiteTest, APressReachesTheViewBeforeTheWindowsMouseDownEvent) {
   H.RunUntilIdle();
   EXPECT_EQ(SeenRecord, 4);
   EXPECT_EQ(SeenItem, View->Columns(1));
+  Site()->OnMouseDown = nullptr;
 }
 
 // Placed in the grid, the window takes the grid's look (its scroll bars are drawn with it).
@@ -248,6 +249,9 @@ TEST_F(ViewSiteTest, EscInAChangedEditorOfANewRecordDropsOnlyTheText) {
   H.RunUntilIdle();
   EXPECT_FALSE(DC->IsEditing());
   EXPECT_EQ(DC->GetRecordCount(), 40);
+  // The counter lives in this test; the window's exit when the fixture frees the grid must
+  // not reach it.
+  Site()->OnExit = nullptr;
 }
 
 class ViewSiteDragTest : public ViewSiteTest {

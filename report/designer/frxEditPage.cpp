@@ -1,5 +1,7 @@
 #include "report/designer/frxEditPage.h"
 
+#include <cmath>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Picture.h"
@@ -164,11 +166,17 @@ TfrxPageEditorForm::TfrxPageEditorForm(TComponent* AOwner, TfrxCustomDesigner* A
   frxGetResources()->ApplyToForm(this);
 }
 
+// A dot-matrix page is laid out in character cells (9.6 pixels a column, 17 a row), so
+// its paper and margins show and are taken as whole cells; the other units keep fractions.
 String TfrxPageEditorForm::ToUnits(double Mm, bool Horizontal) const {
+  if (frxDesignerUnits(FDesigner) == duChars)
+    return frxFloatToStr(std::nearbyint(Mm * 3.77953 / (Horizontal ? 9.6 : 17)));
   return frxFloatToStr(frxMmToUnits(Mm, frxDesignerUnits(FDesigner), Horizontal));
 }
 
 double TfrxPageEditorForm::ToMm(const String& Text, bool Horizontal) const {
+  if (frxDesignerUnits(FDesigner) == duChars)
+    return std::nearbyint(frxStrToFloat(Text)) * (Horizontal ? 9.6 : 17) / 3.77953;
   return frxUnitsToMm(frxStrToFloat(Text), frxDesignerUnits(FDesigner), Horizontal);
 }
 

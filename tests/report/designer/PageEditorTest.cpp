@@ -165,6 +165,29 @@ TEST_F(PageEditorTest, ColumnsSplitTheWidthBetweenTheMargins) {
   EXPECT_EQ(Page->ColumnPositions()->Strings(2), "126.70");
 }
 
+TEST_F(PageEditorTest, InCharactersLengthsAreWholeCharacterCells) {
+  frxSetDesignerUnitsGetter([](TfrxCustomDesigner*) { return duChars; });
+  auto e = Editor();
+  H.Then([&] {
+    auto* d = Shown<TfrxPageEditorForm>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->UnitL1->Caption(), frxResString("uChar"));
+    // 9.6 pixels a column across, 17 a row down, at 3.77953 pixels a millimetre.
+    struct {
+      TEdit* Edit;
+      const char* Shown;
+    } shown[] = {{d->WidthE, "83"},       {d->HeightE, "66"},     {d->MarginLeftE, "4"},
+                 {d->MarginRightE, "4"},  {d->MarginTopE, "3"},   {d->MarginBottomE, "4"}};
+    for (auto& s : shown) EXPECT_EQ(s.Edit->Text(), s.Shown) << s.Edit->Name();
+    TypeInto(d->MarginLeftE, "2.6");
+    TypeInto(d->MarginTopE, "1,4");
+    ClickOn(d->OKB);
+  });
+  EXPECT_TRUE(e->Edit());
+  EXPECT_NEAR(Page->LeftMargin(), 3 * 9.6 / 3.77953, 1e-9) << "a part cell counts as a whole one";
+  EXPECT_NEAR(Page->TopMargin(), 17 / 3.77953, 1e-9);
+}
+
 TEST_F(PageEditorTest, ALengthThatIsNoNumberKeepsTheDialogOpen) {
   auto e = Editor();
   TScriptedDialogService dialogs;

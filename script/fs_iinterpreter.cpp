@@ -429,6 +429,11 @@ void TfsClassVariable::AddPublishedProperties() {
   }
 }
 
+TfsCustomHelper* TfsClassVariable::MemberAt(int Index) const {
+  if (Index < 0 || Index >= MemberCount()) throw EListError(Format("List index out of bounds (%d)", {Index}));
+  return FMembers[static_cast<std::size_t>(Index)].get();
+}
+
 TfsCustomHelper* TfsClassVariable::AddMember(std::unique_ptr<TfsCustomHelper> Member) {
   FMembers.push_back(std::move(Member));
   return FMembers.back().get();
@@ -654,6 +659,7 @@ bool TfsScript::PutItem(const String& AName, TfsCustomVariable* Item, bool Owned
 }
 
 TfsCustomVariable* TfsScript::Items(int Index) const {
+  if (Index < 0 || Index >= ItemsCount()) throw EListError(Format("List index out of bounds (%d)", {Index}));
   auto it = FItems.begin();
   std::advance(it, Index);
   return it->second.Item;

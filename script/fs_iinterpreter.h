@@ -231,7 +231,7 @@ public:
   TfsEventHelper* DeclareEvent(const String& AName, TfsEventClass AEvent, TfsEventBinder Binder = nullptr);
 
   int MemberCount() const { return static_cast<int>(FMembers.size()); }
-  TfsCustomHelper* MemberAt(int Index) const { return FMembers[static_cast<std::size_t>(Index)].get(); }
+  TfsCustomHelper* MemberAt(int Index) const;
   TfsCustomHelper* FindMember(std::string_view AName) const;
 
   String Ancestor;

@@ -605,8 +605,8 @@ void TfrxFontComboBox::DrawItem(int Index, TRect R, TOwnerDrawState State) {
   }
   TRect t = Rect(R.Left + pictureWidth + 2, R.Top, R.Right, R.Bottom);
   c->TextRect(t, t.Left, t.Top + (t.Height() - c->TextHeight(Items()->Strings(Index))) / 2, Items()->Strings(Index));
-  // A line under the recent fonts.
-  if (Index == FLastMRUIndex || Index == FLastMRUIndex + 1) {
+  // A line under the recent fonts, when there are any.
+  if (FLastMRUIndex >= 0 && (Index == FLastMRUIndex || Index == FLastMRUIndex + 1)) {
     c->Pen()->SetColor(clBtnShadow);
     int y = Index == FLastMRUIndex ? R.Bottom - 2 : R.Top;
     c->MoveTo(R.Left, y);

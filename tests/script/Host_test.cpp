@@ -9,6 +9,8 @@
 #include "platform/ui/Forms.h"
 #include "script/fs_ievents.h"
 #include "script/fs_iregistrar.h"
+#include "script/fs_itools.h"
+#include "script/fs_xml.h"
 #include "ScriptTestHelpers.h"
 
 namespace {
@@ -423,4 +425,59 @@ TEST(HostEvents, HostClassesBindEverySignature) {
   EXPECT_EQ(height, 20);
   EXPECT_FALSE(resize);
   if (TfsEventList* events = GlobalScriptEventList()) events->RemoveEventsOf(&pad);
+}
+
+// The designer's tree of a script's items: functions under their category, each class with
+// its members in lookup order (the published properties, inherited ones too, sorted by name), enumerations collected under their type, and the
+// variables and constants with their type texts.
+TEST_F(HostFixture, ScriptTreeListsTheItemsByKind) {
+  Script.DeclareMethod("function Half(x: Integer): Integer",
+                       [](TObject*, TClass, const String&, std::vector<Variant>& P) { return Variant(P[0].AsInteger() / 2); },
+                       "ctTest");
+  Script.DeclareEnum("TMode", "mdOne, mdTwo");
+  Script.DeclareConst("Limit", "Integer", 5);
+  TfsClassVariable* c = Script.FindClass("TCounter");
+  ASSERT_NE(c, nullptr);
+  c->DeclareIndexProperty("Cells", "Integer", "String",
+                          [](TObject*, TClass, const String&, std::vector<Variant>&) { return Variant(String()); });
+
+  auto texts = [](TfsXMLItem* Node) {
+    std::vector<String> r;
+    for (int i = 0; i < Node->Count(); ++i) r.push_back(Node->Items(i)->Prop("text"));
+    return r;
+  };
+  TfsXMLItem root;
+  GenerateScriptTree(&Script, &root, false);
+  std::vector<String> groups;
+  for (int i = 0; i < root.Count(); ++i) groups.push_back(root.Items(i)->Name);
+  EXPECT_EQ(groups, (std::vector<String>{"Functions", "Classes", "Types", "Variables", "Constants"}));
+
+  TfsXMLItem* category = root.FindItem("Functions")->FindItem("ctTest");
+  EXPECT_EQ(category->Prop("text"), "ctTest");
+  ASSERT_EQ(category->Count(), 1);
+  EXPECT_EQ(category->Items(0)->Prop("text"), "function Half(x: Integer): Integer");
+  EXPECT_EQ(category->Items(0)->Prop("description"), "Half");
+
+  // Members are reached by index within the class only.
+  for (int bad : {-1, c->MemberCount()}) EXPECT_THROW(c->MemberAt(bad), EListError) << bad;
+
+  TfsXMLItem* classes = root.FindItem("Classes");
+  ASSERT_EQ(classes->Count(), 1);
+  TfsXMLItem* counter = classes->Items(0);
+  EXPECT_EQ(counter->Prop("text"), "TCounter = class(TComponent)");
+  EXPECT_EQ(texts(counter), (std::vector<String>{"property Active: Boolean", "property Name: String",
+                                                 "property Tag: Integer", "property Value: Integer",
+                                                 "procedure Step(By: Integer)", "property Twice: Integer",
+                                                 "event OnChange", "index property Cells(p0: Integer): String"}));
+
+  EXPECT_EQ(texts(root.FindItem("Types")), std::vector<String>{"TMode: (mdOne,mdTwo)"});
+  EXPECT_EQ(texts(root.FindItem("Variables")), std::vector<String>{"Counter: Class TCounter"});
+  EXPECT_EQ(texts(root.FindItem("Constants")), std::vector<String>{"Limit: Integer = 5"});
+
+  // The function tree alone leaves the other groups empty.
+  TfsXMLItem functions;
+  GenerateScriptTree(&Script, &functions, true);
+  EXPECT_EQ(functions.FindItem("Functions")->FindItem("ctTest")->Count(), 1);
+  for (const char* group : {"Classes", "Types", "Variables", "Constants"})
+    EXPECT_EQ(functions.FindItem(group)->Count(), 0) << group;
 }

@@ -157,6 +157,18 @@ TEST(Script, ItemTableIgnoresCase) {
   EXPECT_EQ(s.Find("akBottom")->Value, Variant(8));
 }
 
+// The table lists its items sorted by name, case ignored; an index outside it is refused
+// as any list's is, not read past the end.
+TEST(Script, ItemsAreListedByNameAndIndexedWithinTheTable) {
+  TfsScript s;
+  for (const char* n : {"beta", "Alpha", "gamma"}) s.PutItem(n, new TfsVariable(n, fvtInt, String()));
+  std::vector<String> names;
+  for (int i = 0; i < s.ItemsCount(); ++i)
+    if (s.Items(i)->Name.compare(0, 2, "__") != 0) names.push_back(s.Items(i)->Name);
+  EXPECT_EQ(names, (std::vector<String>{"Alpha", "beta", "gamma"}));
+  for (int bad : {-1, s.ItemsCount()}) EXPECT_THROW(s.Items(bad), EListError) << bad;
+}
+
 // A host registers its items under its own tag, compiles, and before compiling again clears
 // the program with that tag: the program's statements, its lines and the items the program
 // declared go; what the host registered under another tag stays; the same text then

@@ -140,6 +140,30 @@ TEST_F(FontBoxTest, PickingFromTheListShowsASampleAndRemembersTheFont) {
   EXPECT_EQ(Stored(0), Installed(2));
 }
 
+TEST_F(FontBoxTest, TheRecentFontsAreSetApartOnlyWhenThereAreAny) {
+  const std::uint32_t shadow = ColorToRGB(clBtnShadow) & 0xFFFFFF;
+  auto dropAndLook = [&](int Index, bool Bottom) {
+    Box->SetFocus();
+    H.Click(Box->ClientToScreen({Box->Width() - 5, 10}));
+    H.RunUntilIdle();
+    EXPECT_TRUE(Box->DroppedDown());
+    TCustomListBox* list = Box->ListBox();
+    TRect row = list->ItemRect(Index);
+    std::uint32_t pixel = H.Pixel(list->ClientToScreen({row.Left + 40, Bottom ? row.Bottom - 2 : row.Top})) & 0xFFFFFF;
+    H.Key(VK_ESCAPE);
+    H.RunUntilIdle();
+    return pixel;
+  };
+  // No recent font: nothing to set apart, no line above the first font.
+  ASSERT_EQ(Box->LastMRUIndex(), -1);
+  EXPECT_NE(dropAndLook(0, false), shadow);
+  // One recent font: a line under it and across the top of the first installed font.
+  Choose(Installed(3));
+  ASSERT_EQ(Box->LastMRUIndex(), 0);
+  EXPECT_EQ(dropAndLook(0, true), shadow);
+  EXPECT_EQ(dropAndLook(1, false), shadow);
+}
+
 TEST(ComboEditTest, TheButtonSitsAtTheRightEndAndFocusesTheBoxFirst) {
   THarness h;
   TForm form;

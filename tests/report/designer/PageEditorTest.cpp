@@ -188,6 +188,37 @@ TEST_F(PageEditorTest, InCharactersLengthsAreWholeCharacterCells) {
   EXPECT_NEAR(Page->TopMargin(), 17 / 3.77953, 1e-9);
 }
 
+// OK on lengths left as they were gives the page back its own lengths, not their rounded
+// forms, in every unit: opening the dialog and closing it changes nothing.
+TEST_F(PageEditorTest, LengthsLeftAsTheyWereStayExact) {
+  for (TfrxDesignerUnits units : {duChars, duCM, duInches, duPixels}) {
+    SCOPED_TRACE(int(units));
+    frxSetDesignerUnitsGetter([units](TfrxCustomDesigner*) { return units; });
+    Page->SetLeftMargin(10.3);
+    Page->SetTopMargin(7.77);
+    Page->SetColumns(2);
+    Page->SetColumnWidth(93.35);
+    Page->ColumnPositions()->SetText("0\n93.35");
+    const double width = Page->PaperWidth(), height = Page->PaperHeight(), left = Page->LeftMargin(),
+                 right = Page->RightMargin(), top = Page->TopMargin(), bottom = Page->BottomMargin();
+    auto e = Editor();
+    H.Then([&] {
+      auto* d = Shown<TfrxPageEditorForm>();
+      ASSERT_NE(d, nullptr);
+      ClickOn(d->OKB);
+    });
+    EXPECT_TRUE(e->Edit());
+    EXPECT_EQ(Page->PaperWidth(), width);
+    EXPECT_EQ(Page->PaperHeight(), height);
+    EXPECT_EQ(Page->LeftMargin(), left);
+    EXPECT_EQ(Page->RightMargin(), right);
+    EXPECT_EQ(Page->TopMargin(), top);
+    EXPECT_EQ(Page->BottomMargin(), bottom);
+    EXPECT_EQ(Page->ColumnWidth(), 93.35);
+    EXPECT_EQ(frxStrToFloat(Page->ColumnPositions()->Strings(1)), 93.35);
+  }
+}
+
 TEST_F(PageEditorTest, ALengthThatIsNoNumberKeepsTheDialogOpen) {
   auto e = Editor();
   TScriptedDialogService dialogs;

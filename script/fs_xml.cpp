@@ -1,7 +1,9 @@
 #include "script/fs_xml.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "platform/rtl/Format.h"
 #include "platform/rtl/Streams.h"
@@ -41,10 +43,22 @@ String UnescapeScriptXMLText(std::string_view s) {
       std::size_t semi = s.find(';', i + 2);
       if (semi != std::string_view::npos) {
         std::string_view digits = s.substr(i + 2, semi - i - 2);
-        bool decimal = !digits.empty() && digits.size() <= 9 &&
-                       std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        // Any decimal number an integer holds, leading zeros included; the character is its
+        // low byte.
+        std::int64_t code = 0;
+        bool decimal = !digits.empty();
+        for (char c : digits) {
+          if (c < '0' || c > '9') {
+            decimal = false;
+            break;
+          }
+          code = code * 10 + (c - '0');
+          if (code > std::numeric_limits<std::int32_t>::max()) {
+            decimal = false;
+            break;
+          }
+        }
         if (!decimal) throw EConvertError(Format("'%s' is not a valid integer value", {String(digits)}));
-        int code = StrToInt(digits);
         r += static_cast<char>(code & 0xFF);
         i = semi + 1;
         continue;

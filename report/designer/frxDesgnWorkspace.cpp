@@ -404,11 +404,10 @@ int TfrxDesignerWorkspace::SelectedCount() const {
 void TfrxDesignerWorkspace::DeleteSelected() {
   if (SelectedCount() == 0) return;
   auto erase = [](std::vector<TfrxComponent*>& v, TfrxComponent* c) { v.erase(std::remove(v.begin(), v.end(), c), v.end()); };
-  // Objects of a deleted band leave this list too, so it is walked by index: an object
-  // freed with its band is never looked at again.
-  std::vector<TfrxComponent*> selected = *FSelectedObjects;
-  for (size_t i = 0; i < selected.size(); ++i) {
-    TfrxComponent* c = selected[i];
+  // The selection as it was is walked whole; an object freed with its band is recognised by
+  // its absence from both lists before it is looked at (only its address is compared).
+  const std::vector<TfrxComponent*> selected = *FSelectedObjects;
+  for (TfrxComponent* c : selected) {
     if (std::find(FSelectedObjects->begin(), FSelectedObjects->end(), c) == FSelectedObjects->end() &&
         std::find(FObjects->begin(), FObjects->end(), c) == FObjects->end())
       continue;  // went with a parent deleted before it
@@ -416,7 +415,6 @@ void TfrxDesignerWorkspace::DeleteSelected() {
     for (TfrxComponent* child : c->AllObjects()) {
       erase(*FObjects, child);
       erase(*FSelectedObjects, child);
-      erase(selected, child);
     }
     erase(*FObjects, c);
     erase(*FSelectedObjects, c);

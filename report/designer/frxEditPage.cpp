@@ -1,5 +1,7 @@
 #include "report/designer/frxEditPage.h"
 
+#include <cmath>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Picture.h"
@@ -164,16 +166,36 @@ TfrxPageEditorForm::TfrxPageEditorForm(TComponent* AOwner, TfrxCustomDesigner* A
   frxGetResources()->ApplyToForm(this);
 }
 
+// A dot-matrix page is laid out in character cells (9.6 pixels a column, 17 a row), so
+// its paper and margins show and are taken as whole cells; the other units keep fractions.
 String TfrxPageEditorForm::ToUnits(double Mm, bool Horizontal) const {
+  if (frxDesignerUnits(FDesigner) == duChars)
+    return frxFloatToStr(std::nearbyint(Mm * 3.77953 / (Horizontal ? 9.6 : 17)));
   return frxFloatToStr(frxMmToUnits(Mm, frxDesignerUnits(FDesigner), Horizontal));
 }
 
+void TfrxPageEditorForm::ShowLength(TEdit* E, double Mm, bool Horizontal) {
+  const String text = ToUnits(Mm, Horizontal);
+  E->SetText(text);
+  FShown[E] = {text, Mm};
+}
+
+double TfrxPageEditorForm::ReadLength(TEdit* E, bool Horizontal) const {
+  // A length the operator did not touch is kept exactly as the page has it.
+  if (const auto at = FShown.find(E); at != FShown.end() && at->second.first == E->Text()) return at->second.second;
+  return ToMm(E->Text(), Horizontal);
+}
+
 double TfrxPageEditorForm::ToMm(const String& Text, bool Horizontal) const {
+  if (frxDesignerUnits(FDesigner) == duChars)
+    return std::nearbyint(frxStrToFloat(Text)) * (Horizontal ? 9.6 : 17) / 3.77953;
   return frxUnitsToMm(frxStrToFloat(Text), frxDesignerUnits(FDesigner), Horizontal);
 }
 
 void TfrxPageEditorForm::FormShow(TObject*) {
   if (Page == nullptr) return;
+  FShown.clear();
+  FShownPositions.clear();
   FBusy = true;
   struct TDone {
     bool& Flag;
@@ -185,20 +207,20 @@ void TfrxPageEditorForm::FormShow(TObject*) {
   int paper = printer->IndexOfPaper(Page->PaperSize());
   if (paper < 0) paper = printer->IndexOfPaper(256);
   SizeCB->SetItemIndex(paper);
-  WidthE->SetText(ToUnits(Page->PaperWidth(), true));
-  HeightE->SetText(ToUnits(Page->PaperHeight(), false));
+  ShowLength(WidthE, Page->PaperWidth(), true);
+  ShowLength(HeightE, Page->PaperHeight(), false);
   PortraitRB->SetChecked(Page->Orientation() == poPortrait);
   LandscapeRB->SetChecked(Page->Orientation() == poLandscape);
-  MarginLeftE->SetText(ToUnits(Page->LeftMargin(), true));
-  MarginRightE->SetText(ToUnits(Page->RightMargin(), true));
-  MarginTopE->SetText(ToUnits(Page->TopMargin(), false));
-  MarginBottomE->SetText(ToUnits(Page->BottomMargin(), false));
+  ShowLength(MarginLeftE, Page->LeftMargin(), true);
+  ShowLength(MarginRightE, Page->RightMargin(), true);
+  ShowLength(MarginTopE, Page->TopMargin(), false);
+  ShowLength(MarginBottomE, Page->BottomMargin(), false);
   for (TComboBox* tray : {Tray1CB, Tray2CB}) tray->Items()->Assign(printer->Bins());
   int bin1 = printer->IndexOfBin(Page->Bin()), bin2 = printer->IndexOfBin(Page->BinOtherPages());
   Tray1CB->SetItemIndex(bin1 >= 0 ? bin1 : printer->IndexOfBin(7));
   Tray2CB->SetItemIndex(bin2 >= 0 ? bin2 : printer->IndexOfBin(7));
   UpDown1->SetPosition(Page->Columns());
-  ColumnWidthE->SetText(ToUnits(Page->ColumnWidth(), true));
+  ShowLength(ColumnWidthE, Page->ColumnWidth(), true);
   ColumnPositionsM->Lines()->Clear();
   TStrings* positions = Page->ColumnPositions();
   for (int i = 0; i < positions->Count(); ++i) {
@@ -209,6 +231,7 @@ void TfrxPageEditorForm::FormShow(TObject*) {
       continue;  // a position that is no number is not shown
     }
     ColumnPositionsM->Lines()->Add(ToUnits(v, true));
+    FShownPositions.emplace_back(ToUnits(v, true), v);
   }
   PrintOnPrevCB->SetChecked(Page->PrintOnPreviousPage());
   MirrorMarginsCB->SetChecked(Page->MirrorMargins());
@@ -272,16 +295,18 @@ void TfrxPageEditorForm::FormHide(TObject*) {
   TfrxCustomPrinter* printer = PrinterList()->Printer();
   // Read everything first (the close was refused for text that is no number).
   TPrinterOrientation orientation = LandscapeRB->Checked() ? poLandscape : poPortrait;
-  double width = ToMm(WidthE->Text(), true), height = ToMm(HeightE->Text(), false);
+  double width = ReadLength(WidthE, true), height = ReadLength(HeightE, false);
   int paper = printer->PaperOfEntry(SizeCB->ItemIndex(), SizeCB->Text());
-  double left = ToMm(MarginLeftE->Text(), true), right = ToMm(MarginRightE->Text(), true);
-  double top = ToMm(MarginTopE->Text(), false), bottom = ToMm(MarginBottomE->Text(), false);
+  double left = ReadLength(MarginLeftE, true), right = ReadLength(MarginRightE, true);
+  double top = ReadLength(MarginTopE, false), bottom = ReadLength(MarginBottomE, false);
   int bin1 = printer->BinByName(Tray1CB->Text()), bin2 = printer->BinByName(Tray2CB->Text());
-  double columnWidth = ToMm(ColumnWidthE->Text(), true);
+  double columnWidth = ReadLength(ColumnWidthE, true);
   TStringList positions;
   for (int i = 0; i < ColumnPositionsM->Lines()->Count(); ++i) {
     String line = Trim(ColumnPositionsM->Lines()->Strings(i));
-    if (!line.empty()) positions.Add(frxFloatToStr(ToMm(line, true)));
+    if (line.empty()) continue;
+    const bool asShown = size_t(i) < FShownPositions.size() && FShownPositions[size_t(i)].first == line;
+    positions.Add(frxFloatToStr(asShown ? FShownPositions[size_t(i)].second : ToMm(line, true)));
   }
   std::vector<TfrxReportPage*> pages{Page};
   for (TfrxComponent* c : Page->AllObjects())

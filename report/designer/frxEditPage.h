@@ -2,6 +2,10 @@
 // every length in the designer's unit.
 #pragma once
 
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "platform/ui/Forms.h"
 
 class TButton;
@@ -82,6 +86,13 @@ public:
 private:
   String ToUnits(double Mm, bool Horizontal) const;
   double ToMm(const String& Text, bool Horizontal) const;
+  // Shows the page's length Mm in E, remembering it, so that a text left as it was gives back
+  // the page's own length and not its rounded form.
+  void ShowLength(TEdit* E, double Mm, bool Horizontal);
+  double ReadLength(TEdit* E, bool Horizontal) const;
+  std::map<TEdit*, std::pair<String, double>> FShown;
+  // The column positions as shown, each with the page's own length.
+  std::vector<std::pair<String, double>> FShownPositions;
   TfrxCustomDesigner* FDesigner = nullptr;
   bool FBusy = false;
 };

@@ -1011,7 +1011,22 @@ void TfrxStyles::SaveToFile(const String& FileName) {
   WriteFileAtomic(FileName, stream.DataString());
 }
 
-void TfrxStyleSheet::Delete(int Index) { FItems.erase(FItems.begin() + Index); }
+namespace {
+void CheckSheetIndex(int Index, size_t Count) {
+  if (Index < 0 || static_cast<size_t>(Index) >= Count)
+    throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+}
+}  // namespace
+
+void TfrxStyleSheet::Delete(int Index) {
+  CheckSheetIndex(Index, FItems.size());
+  FItems.erase(FItems.begin() + Index);
+}
+
+TfrxStyles* TfrxStyleSheet::Items(int Index) const {
+  CheckSheetIndex(Index, FItems.size());
+  return FItems[static_cast<size_t>(Index)].get();
+}
 
 TfrxStyles* TfrxStyleSheet::Add() {
   FItems.push_back(std::make_unique<TfrxStyles>(nullptr));

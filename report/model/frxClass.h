@@ -465,7 +465,8 @@ public:
   void Delete(int Index);
   TfrxStyles* Add();
   int Count() const { return static_cast<int>(FItems.size()); }
-  TfrxStyles* Items(int Index) const { return FItems[static_cast<size_t>(Index)].get(); }
+  // Raises EListError "List index out of bounds (%d)", as Delete does.
+  TfrxStyles* Items(int Index) const;
   TfrxStyles* Find(const String& AName) const;
   void GetNames(TStrings* List) const;
   void LoadFromStream(TStream* Stream);

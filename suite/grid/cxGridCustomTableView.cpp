@@ -387,6 +387,16 @@ std::unique_ptr<TcxContainerStyle> MeasuringStyle(TcxCustomEditProperties* AProp
 }
 }  // namespace
 
+// A best fit measures the cells as a focused record shows them: the editor's buttons take
+// room only where such a record shows them.
+std::unique_ptr<TcxContainerStyle> TcxCustomGridTableItem::BestFitStyle(TcxCustomEditProperties* AProperties,
+                                                                       const TcxViewParams& AParams) {
+  auto Style = MeasuringStyle(AProperties, AParams);
+  if (auto* EditStyle = dynamic_cast<TcxCustomEditStyle*>(Style.get()))
+    EditStyle->SetButtonTransparency(ShowButtons(true) ? ebtNone : ebtHideInactive);
+  return Style;
+}
+
 int TcxCustomGridTableItem::CalculateBestFitWidth() {
   TcxCustomEditProperties* P = GetProperties();
   if (!P || !FGridView) return 0;
@@ -406,7 +416,7 @@ int TcxCustomGridTableItem::CalculateBestFitWidth() {
     if (!Record || !Record->HasCells()) continue;
     TcxViewParams Params;
     GetCellParams(Record, Params);
-    auto Style = MeasuringStyle(P, Params);
+    auto Style = BestFitStyle(P, Params);
     auto ViewData = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
     Variant Value = P->UsesDisplayFormatting(false) == 0 ? DC->GetValue(Record->RecordIndex(), Index())
                                                            : Variant(DC->GetDisplayText(Record->RecordIndex(), Index()));
@@ -416,11 +426,11 @@ int TcxCustomGridTableItem::CalculateBestFitWidth() {
   }
   TcxViewParams Params;
   GetCellParams(nullptr, Params);
-  auto Style = MeasuringStyle(P, Params);
+  auto Style = BestFitStyle(P, Params);
   auto ViewData = P->CreateViewData(static_cast<TcxCustomEditStyle*>(Style.get()), true);
-  std::unique_ptr<TcxCustomEditViewInfo> Info{CreateAs<TcxCustomEditViewInfo>(P->GetViewInfoClass())};
+  // No view info given: the view data lays one out, with the border and the buttons shown.
   TSize Constant{0, 0}, MinContent{0, 0};
-  ViewData->GetEditConstantPartSize(Canvas, SizeProperties, Constant, Info.get(), MinContent);
+  ViewData->GetEditConstantPartSize(Canvas, SizeProperties, Constant, nullptr, MinContent);
   int Result = std::max(Widest, int(MinContent.cx)) + int(Constant.cx);
   return Result != 0 ? Result + 2 : 0;
 }
@@ -609,6 +619,11 @@ TcxCustomEditProperties* TcxCustomGridTableItem::GetPropertiesForRecord(TcxCusto
     if (Result != nullptr && Result != GetProperties()) InitProperties(Result);
   }
   return Result;
+}
+
+void TcxCustomGridTableItem::SetOnGetProperties(TcxGridGetPropertiesEvent Value) {
+  OnGetProperties = std::move(Value);
+  if (FGridView) Changed(false);
 }
 
 void TcxCustomGridTableItem::DoGetFilterDisplayText(const Variant& AValue, String& ADisplayText) {
@@ -1495,9 +1510,12 @@ void TcxCustomGridTableController::SetFocusedRecordIndex(int Value) {
   }
   const bool Again = Value >= 0 && Value == FocusedRecordIndex();
   DC->ChangeFocusedRowIndex(Value);
-  // The record focused already hears of no change: it is brought into view here (unless the
-  // focus only follows a detail's, which leaves the rows where they are).
-  if (Again && FocusedRecordIndex() == Value && !FDetailFocusing) MakeFocusedRecordVisible();
+  // Unless the focus only follows a detail's (which leaves the rows where they are and the
+  // detail focused): the record focused already hears of no change, so it is brought into
+  // view here; and the view of a focused record is the one the keys go to.
+  if (FDetailFocusing || FocusedRecordIndex() != Value) return;
+  if (Again) MakeFocusedRecordVisible();
+  if (FocusedRecord()) GridView()->SetFocused(true);
 }
 
 void TcxCustomGridTableController::CheckGridModeBufferCount() {
@@ -2291,11 +2309,15 @@ void TcxCustomGridTableController::ShowEditIfAlways() {
 }
 
 bool TcxCustomGridTableController::FocusNextCell(bool AGoForward) {
-  if (FocusNextItem(FocusedItemIndex(), AGoForward)) return true;
+  // A record that shows no cells (a group row), or a view without cell selection, has no
+  // cell to move along: the focus goes on to the next record, or stays.
+  TcxCustomGridRecord* Record = FocusedRecord();
+  const bool AlongCells = Record && Record->HasCells() && GridView()->OptionsSelection()->CellSelect();
+  if (AlongCells && FocusNextItem(FocusedItemIndex(), AGoForward)) return true;
   if (!GridView()->OptionsBehavior()->FocusCellOnCycle) return false;
   // Past the last cell: on to the first cell of the next record (or the last of the
   // previous). Out of the new-item row, what was typed is appended and the row stays.
-  if (IsNewItemRowFocused()) {
+  if (AlongCells && IsNewItemRowFocused()) {
     LeaveFocusedRecord(FEditingController.get(), DataController());
   } else if (!FocusNextRecord(FocusedRecordIndex(), AGoForward, false, true)) {
     return false;
@@ -3389,6 +3411,19 @@ void TcxCustomGridTableView::RecordChanged(int ARecordIndex) {
 
 void TcxCustomGridTableView::FocusedRecordChanged(int APrevFocusedRecordIndex, int AFocusedRecordIndex,
                                                   bool ANewItemRecordFocusingChanged) {
+  // An editor made for the record left (the focus moved from outside the grid, a data set's
+  // cursor moved by code) closes with what was typed rather than going on over another
+  // record. Not while a record is being edited (a record inserted or appended takes the
+  // focus so): what the editor holds would go into that record. One whose value fails its
+  // check stays open: the move itself is not undone.
+  if (TcxGridEditingController* EC = Controller()->EditingController();
+      APrevFocusedRecordIndex != AFocusedRecordIndex && !DataController()->IsEditing() && EC->IsEditing() &&
+      EC->MustRebuildEditOnRecordChange()) {
+    try {
+      EC->HideEdit(true);
+    } catch (const EAbort&) {
+    }
+  }
   // Until a record is picked as the anchor of a range, the record focused is: a range
   // taken with Shift right after the data opened starts there.
   TcxCustomDataController* DC = DataController();
@@ -3862,7 +3897,9 @@ TRAVEL_PUBLISHED(TcxCustomGridTableItem) {
   P.Property("StylesEvents", &I::NestedEvents, &I::NestedEvents);
   P.Property("OnCustomDrawCell", &I::OnCustomDrawCell, &I::OnCustomDrawCell);
   P.Property("OnGetDisplayText", &I::OnGetDisplayText, &I::OnGetDisplayText);
-  P.Property("OnGetProperties", &I::OnGetProperties, &I::OnGetProperties);
+  P.Property(
+      "OnGetProperties", [](I& Self) { return Self.OnGetProperties; },
+      [](I& Self, TcxGridGetPropertiesEvent Value) { Self.SetOnGetProperties(std::move(Value)); });
   // The filter list's events are kept here but published by the column, among its own.
 }
 

@@ -303,6 +303,8 @@ public:
   void DoGetFilterValues(TcxDataFilterValueList* AValueList);
   TcxGridGetDisplayTextEvent OnGetDisplayText;
   TcxGridGetPropertiesEvent OnGetProperties;
+  // Another handler may give the cells other editors: the view is laid out again.
+  void SetOnGetProperties(TcxGridGetPropertiesEvent Value);
   // Drawing this item's cells, before the view's OnCustomDrawCell.
   TcxGridTableDataCellCustomDrawEvent OnCustomDrawCell;
   TcxGridGetFilterDisplayTextEvent OnGetFilterDisplayText;
@@ -342,6 +344,9 @@ public:
   // buttons, plus 2; 0 when nothing is measured. ApplyBestFit sets it as the width.
   int CalculateBestFitWidth();
   void ApplyBestFit();
+  // The style the best fit measures with: the parameters' font, and the editor's buttons
+  // shown or hidden as in a focused record.
+  std::unique_ptr<TcxContainerStyle> BestFitStyle(TcxCustomEditProperties* AProperties, const TcxViewParams& AParams);
   // Forgets the caption and the width set on the item: it takes its data's again.
   virtual void RestoreDefaults();
   // The colours and font of the item's cells in a record (none: of the item itself).

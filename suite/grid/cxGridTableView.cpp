@@ -3158,7 +3158,10 @@ void TcxGridRowsViewInfo::CalculateVisibleCount() {
   const int Bottom = GetRowsAreaBounds().Bottom;
   FVisibleCount = 0;
   int Shown = 0;
-  for (int Top = GetRowsAreaBounds().Top; Top < Bottom && TopRecord + Shown < Data->RecordCount(); ++Shown) {
+  // The top record is laid out even where the area has no room left: it is the page's one row.
+  for (int Top = GetRowsAreaBounds().Top;
+       TopRecord >= 0 && (Top < Bottom || Shown == 0) && TopRecord + Shown < Data->RecordCount();
+       ++Shown) {
     if (Shown == Count()) {
       FItems.push_back(CreateItemViewInfo(Data->Records(TopRecord + Shown)));
       PlaceItem(Shown);

@@ -729,6 +729,8 @@ class TcxGridIndicatorHeaderItemViewInfo : public TcxGridIndicatorItemViewInfo {
 public:
   using TcxGridIndicatorItemViewInfo::TcxGridIndicatorItemViewInfo;
   bool IsHeader() const override { return true; }
+  // Drawn as a column header: the indicator's picture belongs behind the row cells.
+  TBitmap* GetBackgroundBitmap() override { return nullptr; }
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
 };
 

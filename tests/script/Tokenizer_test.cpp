@@ -1,5 +1,6 @@
 // The tokenizer and the XML tree that grammars and intermediate programs are kept in.
 #include <gtest/gtest.h>
+#include <cstring>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -228,6 +229,36 @@ TEST(ScriptXML, RefusesMalformedInput) {
     EXPECT_THROW(doc.LoadFromString(text), EConvertError) << text;
   EXPECT_THROW(UnescapeScriptXMLText("&#x41;"), EConvertError);
   EXPECT_EQ(UnescapeScriptXMLText("a&#65"), "a&#65");
+}
+
+// A reference is any decimal number that an integer holds: leading zeros are allowed, a
+// number too large for an integer is a conversion error, as is any other text.
+TEST(ScriptXML, UnescapesDecimalReferences) {
+  struct TCase {
+    const char* Text;
+    const char* Value;  // nullptr: refused
+  } cases[] = {{"&#65;", "A"},
+               {"&#0000000065;", "A"},
+               {"&#2147483647;", "\xFF"},
+               {"&#321;", "A"},
+               {"&#2147483648;", nullptr},
+               {"&#99999999999;", nullptr},
+               {"&#;", nullptr},
+               {"&#-65;", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Text);
+    if (c.Value == nullptr) {
+      try {
+        UnescapeScriptXMLText(c.Text);
+        ADD_FAILURE() << "accepted";
+      } catch (const EConvertError& e) {
+        String digits = String(c.Text).substr(2, std::strlen(c.Text) - 3);
+        EXPECT_EQ(e.Message(), "'" + digits + "' is not a valid integer value");
+      }
+    } else {
+      EXPECT_EQ(UnescapeScriptXMLText(c.Text), c.Value);
+    }
+  }
 }
 
 TEST(ScriptXML, EscapingRoundTrips) {

@@ -165,6 +165,60 @@ TEST_F(PageEditorTest, ColumnsSplitTheWidthBetweenTheMargins) {
   EXPECT_EQ(Page->ColumnPositions()->Strings(2), "126.70");
 }
 
+TEST_F(PageEditorTest, InCharactersLengthsAreWholeCharacterCells) {
+  frxSetDesignerUnitsGetter([](TfrxCustomDesigner*) { return duChars; });
+  auto e = Editor();
+  H.Then([&] {
+    auto* d = Shown<TfrxPageEditorForm>();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->UnitL1->Caption(), frxResString("uChar"));
+    // 9.6 pixels a column across, 17 a row down, at 3.77953 pixels a millimetre.
+    struct {
+      TEdit* Edit;
+      const char* Shown;
+    } shown[] = {{d->WidthE, "83"},       {d->HeightE, "66"},     {d->MarginLeftE, "4"},
+                 {d->MarginRightE, "4"},  {d->MarginTopE, "3"},   {d->MarginBottomE, "4"}};
+    for (auto& s : shown) EXPECT_EQ(s.Edit->Text(), s.Shown) << s.Edit->Name();
+    TypeInto(d->MarginLeftE, "2.6");
+    TypeInto(d->MarginTopE, "1,4");
+    ClickOn(d->OKB);
+  });
+  EXPECT_TRUE(e->Edit());
+  EXPECT_NEAR(Page->LeftMargin(), 3 * 9.6 / 3.77953, 1e-9) << "a part cell counts as a whole one";
+  EXPECT_NEAR(Page->TopMargin(), 17 / 3.77953, 1e-9);
+}
+
+// OK on lengths left as they were gives the page back its own lengths, not their rounded
+// forms, in every unit: opening the dialog and closing it changes nothing.
+TEST_F(PageEditorTest, LengthsLeftAsTheyWereStayExact) {
+  for (TfrxDesignerUnits units : {duChars, duCM, duInches, duPixels}) {
+    SCOPED_TRACE(int(units));
+    frxSetDesignerUnitsGetter([units](TfrxCustomDesigner*) { return units; });
+    Page->SetLeftMargin(10.3);
+    Page->SetTopMargin(7.77);
+    Page->SetColumns(2);
+    Page->SetColumnWidth(93.35);
+    Page->ColumnPositions()->SetText("0\n93.35");
+    const double width = Page->PaperWidth(), height = Page->PaperHeight(), left = Page->LeftMargin(),
+                 right = Page->RightMargin(), top = Page->TopMargin(), bottom = Page->BottomMargin();
+    auto e = Editor();
+    H.Then([&] {
+      auto* d = Shown<TfrxPageEditorForm>();
+      ASSERT_NE(d, nullptr);
+      ClickOn(d->OKB);
+    });
+    EXPECT_TRUE(e->Edit());
+    EXPECT_EQ(Page->PaperWidth(), width);
+    EXPECT_EQ(Page->PaperHeight(), height);
+    EXPECT_EQ(Page->LeftMargin(), left);
+    EXPECT_EQ(Page->RightMargin(), right);
+    EXPECT_EQ(Page->TopMargin(), top);
+    EXPECT_EQ(Page->BottomMargin(), bottom);
+    EXPECT_EQ(Page->ColumnWidth(), 93.35);
+    EXPECT_EQ(frxStrToFloat(Page->ColumnPositions()->Strings(1)), 93.35);
+  }
+}
+
 TEST_F(PageEditorTest, ALengthThatIsNoNumberKeepsTheDialogOpen) {
   auto e = Editor();
   TScriptedDialogService dialogs;

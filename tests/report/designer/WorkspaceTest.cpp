@@ -331,6 +331,18 @@ TEST_F(WorkspaceTest, DeletingABandWithOneOfItsSelectedObjectsDeletesEachOnce) {
   EXPECT_EQ(Modifications, 1);
 }
 
+// A protected object selected ahead of its band goes with the band; what was selected after
+// the band is still deleted.
+TEST_F(WorkspaceTest, AProtectedObjectSelectedBeforeItsBandLeavesTheRestOfTheSelectionToBeDeleted) {
+  A->SetRestrictions(TfrxRestrictions{rfDontDelete});
+  Selected = {A, Data, Title};
+  W->DeleteSelected();
+  EXPECT_EQ(std::count(Objects.begin(), Objects.end(), Title), 0) << "selected after the band";
+  EXPECT_EQ(Objects.size(), 0u);
+  EXPECT_EQ(Page->Objects().size(), 0u);
+  EXPECT_EQ(Selected, std::vector<TfrxComponent*>{Page});
+}
+
 TEST_F(WorkspaceTest, ArrowsWalkToNeighboursAndCtrlMovesShiftSizes) {
   Selected = {A};
   Key(VK_RIGHT);

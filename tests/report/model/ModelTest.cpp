@@ -225,6 +225,15 @@ TEST(StylesTest, NamesAndFiles) {
   ASSERT_EQ(sheet.Count(), 2);
   EXPECT_EQ(sheet.Find("b"), sheet.Items(1));
   EXPECT_EQ(sheet.Items(0)->Count(), 1);
+  // Deleting frees the set; an index that names no set is refused as a list refuses it.
+  sheet.Delete(0);
+  ASSERT_EQ(sheet.Count(), 1);
+  EXPECT_EQ(sheet.Items(0)->Name(), "B");
+  for (int bad : {-1, 1, 5}) {
+    EXPECT_THROW(sheet.Items(bad), EListError) << bad;
+    EXPECT_THROW(sheet.Delete(bad), EListError) << bad;
+  }
+  EXPECT_EQ(sheet.Count(), 1);
 }
 
 TEST(UtilsTest, PageRanges) {

@@ -105,6 +105,11 @@ TEST_F(BackgroundBitmapsTest, EveryPartShowsItsPictureTiledBehindWhatItDraws) {
   // Each picture stays in its part: the header's is not in the footer, the content's not in the header.
   EXPECT_EQ(Share(Info()->FooterViewInfo()->Bounds, kHeader), 0);
   EXPECT_EQ(Share(Info()->HeaderViewInfo()->Items(1)->Bounds, kContent), 0);
+  // The indicator's picture is behind its row cells only: the cell beside the column
+  // headers is drawn as a plain header.
+  TcxGridIndicatorViewInfo* Indicator = Info()->IndicatorViewInfo();
+  ASSERT_NE(dynamic_cast<TcxGridIndicatorHeaderItemViewInfo*>(Indicator->Items(0)), nullptr);
+  EXPECT_EQ(Share(Indicator->Items(0)->Bounds, kIndicator), 0);
   // The focused record's cells show the selection, not the picture.
   View->Controller()->SetFocusedRecordIndex(0);
   H.RunUntilIdle();

@@ -462,6 +462,21 @@ TEST_F(BestFitTest, TheWidthFollowsTheWidestValueInRange) {
   EXPECT_EQ(RowOf(0)->Cells(1)->Bounds.Width(), Name->Width());
 }
 
+// The fit of a column whose editor has a button makes room for it only where the cells show
+// it: not with the view's ShowEditButtons at gsebNever (its default), nor for a column that
+// never shows its buttons.
+TEST_F(BestFitTest, AnEditorsButtonCountsOnlyWhereTheCellsShowIt) {
+  TcxGridColumn* Name = View->Columns(1);
+  Name->SetPropertiesClassName("TcxComboBoxProperties");
+  ASSERT_NE(Name->Properties(), nullptr);
+  auto ValuesFit = [&] { return Name->TcxCustomGridTableItem::CalculateBestFitWidth(); };
+  const int Hidden = ValuesFit();
+  View->OptionsView()->SetShowEditButtons(gsebAlways);
+  EXPECT_GT(ValuesFit(), Hidden);
+  Name->Options().SetShowEditButtons(isebNever);
+  EXPECT_EQ(ValuesFit(), Hidden);
+}
+
 // Only records with cells are measured: the rows of closed groups stand for their group's
 // value, not for the names of the records inside them.
 TEST_F(BestFitTest, RowsWithoutCellsAreNotMeasured) {
@@ -806,6 +821,24 @@ TEST_F(EditingTest, AnOpenEditorShowsTheValueTheRecordNowHolds) {
     Query->Refresh();
     H.RunUntilIdle();
   }
+}
+
+// A record focused from outside the grid (the data set's cursor moved by code) while an
+// editor is open that must be made anew for another record (no AlwaysShowEditor): the editor
+// closes, what was typed kept; it does not go on over the new record.
+TEST_F(EditingTest, ARecordFocusedFromOutsideClosesTheEditorKeepingWhatWasTyped) {
+  ClickCell(1, 1);
+  if (!EC()->IsEditing()) Key(VK_F2);
+  ASSERT_TRUE(EC()->IsEditing());
+  Type("Lijiang");
+  ASSERT_EQ(EditorText(), "Lijiang");
+  ASSERT_TRUE(EC()->MustRebuildEditOnRecordChange());
+  Query->Next();
+  H.RunUntilIdle();
+  EXPECT_EQ(View->Controller()->FocusedRecordIndex(), 2);
+  EXPECT_FALSE(EC()->IsEditing());
+  EXPECT_EQ(PostedName(2), "Lijiang");
+  EXPECT_EQ(CellText(2, 1), "Tour 3");
 }
 
 TEST_F(EditingTest, TheEditorLiesOnePixelInsideTheCellsContent) {

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <any>
 #include <cstdlib>
 #include <memory>
 
+#include "platform/rtl/Properties.h"
 #include "platform/ui/Harness.h"
 #include "suite/editors/cxCheckBox.h"
 #include "suite/grid/cxGrid.h"
@@ -96,6 +98,32 @@ TEST_F(ItemEventsTest, OnGetPropertiesGivesOneRecordItsOwnEditor) {
   View->Columns(0)->OnGetProperties = nullptr;
   View->LayoutChanged();
   H.RunUntilIdle();
+}
+
+// Set by its published name (as a form or a script sets it), the handler lays the view out
+// at once: the cells take the editors it names without waiting for another change, and
+// they give them back when it is taken away.
+TEST_F(ItemEventsTest, AnEditorHandlerSetByNameLaysTheViewOutAtOnce) {
+  std::unique_ptr<TcxCustomEditProperties> Check =
+      TcxCustomEditProperties::Create(TcxCheckBoxProperties::StaticClass(), nullptr);
+  TcxGridColumn* Route = View->Columns(0);
+  int Layouts = 0;
+  Grid->OnLayoutChanged = [&](TcxCustomGrid*, TcxCustomGridView*) { ++Layouts; };
+  TcxGridGetPropertiesEvent Handler = [&](TcxCustomGridTableItem*, TcxCustomGridRecord* ARecord,
+                                          TcxCustomEditProperties*& AProperties) {
+    if (ARecord && ARecord->Index() == 1) AProperties = Check.get();
+  };
+  SetMethodProp(Route, GetPropInfo(Route, "OnGetProperties"), std::any(Handler));
+  H.RunUntilIdle();
+  EXPECT_GT(Layouts, 0);
+  EXPECT_EQ(Cell(1, 0)->EditViewInfo()->ClassType(), Check->GetViewInfoClass());
+  EXPECT_EQ(Cell(0, 0)->EditViewInfo()->ClassType(), Route->GetProperties()->GetViewInfoClass());
+  Layouts = 0;
+  SetMethodProp(Route, GetPropInfo(Route, "OnGetProperties"), std::any(TcxGridGetPropertiesEvent()));
+  H.RunUntilIdle();
+  EXPECT_GT(Layouts, 0);
+  EXPECT_EQ(Cell(1, 0)->EditViewInfo()->ClassType(), Route->GetProperties()->GetViewInfoClass());
+  Grid->OnLayoutChanged = nullptr;
 }
 
 TEST_F(ItemEventsTest, OnGetContentStyleColoursOneRecordsCells) {

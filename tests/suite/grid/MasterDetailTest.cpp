@@ -1275,6 +1275,26 @@ TEST_F(MasterDetailTest, ADetailWindowGivenTheFocusMakesItsViewTheFocusedOne) {
   EXPECT_EQ(Grid->FocusedView(), Clone);
 }
 
+// A record focused in code in a detail makes that detail the grid's focused view, as a click
+// would; a focus that only follows a detail (the master's row of that detail) leaves the
+// detail focused.
+TEST_F(MasterDetailTest, FocusingARecordOfADetailInCodeMakesTheDetailTheFocusedView) {
+  MakeGrid(false);
+  ClickExpandButton(0);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->FocusedView(), RouteView);
+  TcxGridTableView* Clone = DetailOf(0);
+  ASSERT_NE(Clone, nullptr);
+  ASSERT_GT(Clone->ViewData()->RecordCount(), 0);
+  Clone->Controller()->SetFocusedRecordIndex(0);
+  EXPECT_EQ(Clone->Controller()->FocusedRecordIndex(), 0);
+  EXPECT_EQ(Grid->FocusedView(), Clone);
+  EXPECT_EQ(RouteView->Controller()->FocusedRecordIndex(), 0);
+  // Back in the master, a record focused there takes the focus back.
+  RouteView->Controller()->SetFocusedRecordIndex(1);
+  EXPECT_EQ(Grid->FocusedView(), RouteView);
+}
+
 // Only the window of the focused view is a tab stop: leaving the grid from a detail with Tab
 // and coming back with Shift+Tab lands in that detail again, not in its master.
 TEST_F(MasterDetailTest, TabComesBackToTheViewThatHadTheFocus) {

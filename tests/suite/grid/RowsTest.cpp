@@ -1239,6 +1239,78 @@ TEST_F(GroupRowsTest, ARecordHitTestFindsTheRecordNowAtItsRow) {
   EXPECT_EQ(Hit->GridRecord(), nullptr);
 }
 
+// A group row shows no cells: Tab there has no cell to move along. It goes on to the next
+// record, to its first cell, only with FocusCellOnCycle; without it nothing moves, not even
+// the focused item behind the row.
+TEST_F(GroupRowsTest, TabOnAGroupRowGoesToTheNextRecordRatherThanAlongHiddenCells) {
+  View->ViewData()->ExpandAll();
+  View->OptionsData()->SetEditing(false);
+  View->OptionsBehavior()->FocusCellOnTab = true;
+  H.RunUntilIdle();
+  TcxCustomGridTableController* C = View->Controller();
+  ClickCell(RowOf(1), 0);
+  ASSERT_EQ(C->FocusedRecordIndex(), 1);
+  Key(VK_UP);
+  ASSERT_EQ(C->FocusedRecordIndex(), 0);
+  ASSERT_FALSE(C->FocusedRecord()->HasCells());
+  ASSERT_EQ(C->FocusedItem(), View->Columns(0));
+  Key(VK_TAB);
+  EXPECT_EQ(C->FocusedRecordIndex(), 0);
+  EXPECT_EQ(C->FocusedItem(), View->Columns(0));
+  View->OptionsBehavior()->FocusCellOnCycle = true;
+  C->SetFocusedItem(View->Columns(1));
+  Key(VK_TAB);
+  EXPECT_EQ(C->FocusedRecordIndex(), 1);
+  EXPECT_EQ(C->FocusedItem(), View->Columns(0));
+}
+
+// A drag from a row of the view to the expand button of a closed group row, its drop taken
+// by the view's window.
+class GroupRowsDragTest : public GroupRowsTest {
+protected:
+  void SetUp() override {
+    GroupRowsTest::SetUp();
+    Site()->SetDragMode(dmAutomatic);
+    Site()->OnDragOver = [](TObject*, TObject*, int, int, TDragState, bool& Accept) { Accept = true; };
+  }
+  void TearDown() override {
+    Site()->OnDragOver = nullptr;
+    GroupRowsTest::TearDown();
+  }
+  // Drags from the second group row onto the first one's expand button and stays there.
+  TPoint DragOntoTheFirstExpandButton() {
+    TcxCustomGridRowViewInfo* Next = RowOf(1);
+    EXPECT_NE(Next, nullptr);
+    EXPECT_FALSE(View->ViewData()->Records(0)->Expanded());
+    const TPoint From = CenterOf(Next->Bounds);
+    const TPoint Button = CenterOf(RowOf(0)->ExpandButtonBounds());
+    H.Advance(1000);
+    H.Press(From);
+    H.MoveTo({From.X + 30, From.Y});
+    H.RunUntilIdle();
+    H.MoveTo(Button);
+    H.RunUntilIdle();
+    EXPECT_TRUE(Site()->Dragging());
+    return Button;
+  }
+  void Wait(int AMs) {
+    H.Advance(AMs);
+    H.RunUntilIdle();
+  }
+};
+
+// A drag that ends over the view it started from leaves nothing waiting there: the expand
+// button it was dropped on does not open the row once the drag is over.
+TEST_F(GroupRowsDragTest, TheEndOfADragCancelsTheWaitOverAnExpandButton) {
+  const TPoint Button = DragOntoTheFirstExpandButton();
+  H.Release(Button);
+  H.RunUntilIdle();
+  ASSERT_FALSE(Site()->Dragging());
+  Wait(2 * Grid->DragOpeningWaitTime());
+  EXPECT_FALSE(View->ViewData()->Records(0)->Expanded());
+  EXPECT_EQ(View->Controller()->DragHighlightedRecord(), nullptr);
+}
+
 TEST_F(GroupRowsTest, OnlyTheExpandButtonOfARowLeavesTheSelectionAlone) {
   TcxCustomGridRowViewInfo* Group = RowOf(0);
   ASSERT_NE(Group, nullptr);

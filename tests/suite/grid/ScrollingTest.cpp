@@ -521,6 +521,20 @@ TEST_F(ScrollingTest, WithASingleRowTheWholeRowsAreaLessTheDistanceMoves) {
   }
 }
 
+// A grid shrunk until no pixel is left for the rows still lays out the top row and counts
+// it as the one row on the page: paging and the scroll bar go on working a row at a time.
+TEST_F(ScrollingTest, ARowsAreaWithNoRoomLeftStillShowsTheTopRow) {
+  MakeGrid();
+  for (int Less : {0, 3}) {
+    Grid->SetHeight(Grid->Height() - Rows()->Bounds.Height() - Less);
+    H.RunUntilIdle();
+    ASSERT_LE(Rows()->Bounds.Height(), 0) << Less;
+    ASSERT_EQ(Rows()->Count(), 1) << Less;
+    EXPECT_EQ(Rows()->VisibleCount(), 1) << Less;
+    EXPECT_EQ(Rows()->Items(0)->GridRecord()->Index(), Top()) << Less;
+  }
+}
+
 TEST_F(ScrollingTest, ColumnsScrolledWhileAHeaderIsDraggedShowTheDragMarksOnlyWhereTheyBelong) {
   MakeGrid();
   TcxGridColumnHeaderViewInfo* Header = Info()->HeaderViewInfo()->Items(1);

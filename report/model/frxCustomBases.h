@@ -28,9 +28,9 @@ public:
   virtual void Init() = 0;
   virtual void Lock() = 0;
   virtual void Unlock() = 0;
-  virtual void ProgressStarted(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) = 0;
-  virtual void ProgressAdvanced(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) = 0;
-  virtual void ProgressStopped(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) = 0;
+  virtual void InternalOnProgressStart(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) = 0;
+  virtual void InternalOnProgress(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) = 0;
+  virtual void InternalOnProgressStop(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) = 0;
 
 private:
   TfrxReport* FReport = nullptr;

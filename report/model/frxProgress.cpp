@@ -124,7 +124,7 @@ bool HaveScreen() { return GetDesktopWindow() != 0; }
 void TfrxReport::ProgressBegin(TfrxProgressType ProgressType) {
   if (OnProgressStart) OnProgressStart(this, ProgressType, 0);
   if (!FOldStyleProgress && ProgressType == ptRunning && FPreview != nullptr) {
-    FPreview->ProgressStarted(this, ProgressType, 0);
+    FPreview->InternalOnProgressStart(this, ProgressType, 0);
   } else if (FShowProgress && HaveScreen()) {
     FProgress.reset();
     FProgress = std::make_unique<TfrxProgress>();
@@ -141,7 +141,7 @@ void TfrxReport::ProgressBegin(TfrxProgressType ProgressType) {
 void TfrxReport::ProgressStep(TfrxProgressType ProgressType, int Progress) {
   if (OnProgress) OnProgress(this, ProgressType, Progress);
   if (!FOldStyleProgress && ProgressType == ptRunning && FPreview != nullptr) {
-    FPreview->ProgressAdvanced(this, ProgressType, Progress - 1);
+    FPreview->InternalOnProgress(this, ProgressType, Progress - 1);
   } else if (FShowProgress && FProgress != nullptr) {
     const char* key = ProgressType == ptExporting  ? "prExporting"
                       : ProgressType == ptPrinting ? "prPrinting"
@@ -158,7 +158,7 @@ void TfrxReport::ProgressStep(TfrxProgressType ProgressType, int Progress) {
 void TfrxReport::ProgressEnd(TfrxProgressType ProgressType) {
   if (OnProgressStop) OnProgressStop(this, ProgressType, 0);
   if (!FOldStyleProgress && ProgressType == ptRunning && FPreview != nullptr)
-    FPreview->ProgressStopped(this, ProgressType, 0);
+    FPreview->InternalOnProgressStop(this, ProgressType, 0);
   if (FShowProgress) FProgress.reset();
   frxProcessMessages();
 }

@@ -917,14 +917,14 @@ void TfrxPreview::Cancel() {
 
 // --- preparation progress ---
 
-void TfrxPreview::ProgressStarted(TfrxReport*, TfrxProgressType ProgressType, int) {
+void TfrxPreview::InternalOnProgressStart(TfrxReport*, TfrxProgressType ProgressType, int) {
   if (ProgressType != ptRunning) return;
   Clear();
   FRunning = true;
   if (TfrxPreviewForm* form = Form()) form->UpdateControlsState();
 }
 
-void TfrxPreview::ProgressAdvanced(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) {
+void TfrxPreview::InternalOnProgress(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) {
   if (ProgressType != ptRunning) return;
   TfrxReport* report = Sender != nullptr ? Sender : Report();
   if (report != nullptr && report->Engine() != nullptr && report->Engine()->FinalPass && PreviewPages() != nullptr) {
@@ -950,7 +950,7 @@ void TfrxPreview::ProgressAdvanced(TfrxReport* Sender, TfrxProgressType Progress
   frxProcessMessages();
 }
 
-void TfrxPreview::ProgressStopped(TfrxReport*, TfrxProgressType ProgressType, int) {
+void TfrxPreview::InternalOnProgressStop(TfrxReport*, TfrxProgressType ProgressType, int) {
   if (ProgressType != ptRunning) return;
   FRunning = false;
   FirePageChanged();

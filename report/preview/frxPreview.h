@@ -139,9 +139,9 @@ public:
   void Unlock() override;
   // Preparation progress (the report's preparing runs only; printing and exporting
   // never reach the preview).
-  void ProgressStarted(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) override;
-  void ProgressAdvanced(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) override;
-  void ProgressStopped(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) override;
+  void InternalOnProgressStart(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) override;
+  void InternalOnProgress(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) override;
+  void InternalOnProgressStop(TfrxReport* Sender, TfrxProgressType ProgressType, int Progress) override;
 
   int PageNo() const { return FPageNo; }
   // Clamped to 1 .. PageCount (0 without pages); scrolls there and fires OnPageChanged.

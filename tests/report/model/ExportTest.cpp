@@ -95,9 +95,9 @@ public:
   void Init() override {}
   void Lock() override { ++Locks; }
   void Unlock() override { ++Unlocks; }
-  void ProgressStarted(TfrxReport*, TfrxProgressType, int) override {}
-  void ProgressAdvanced(TfrxReport*, TfrxProgressType, int) override {}
-  void ProgressStopped(TfrxReport*, TfrxProgressType, int) override {}
+  void InternalOnProgressStart(TfrxReport*, TfrxProgressType, int) override {}
+  void InternalOnProgress(TfrxReport*, TfrxProgressType, int) override {}
+  void InternalOnProgressStop(TfrxReport*, TfrxProgressType, int) override {}
   int Locks = 0, Unlocks = 0;
 };
 

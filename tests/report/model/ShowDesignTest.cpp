@@ -26,9 +26,9 @@ public:
   }
   void Lock() override {}
   void Unlock() override {}
-  void ProgressStarted(TfrxReport*, TfrxProgressType, int) override { Progress.push_back("start"); }
-  void ProgressAdvanced(TfrxReport*, TfrxProgressType, int Value) override { Progress.push_back(IntToStr(Value)); }
-  void ProgressStopped(TfrxReport*, TfrxProgressType, int) override { Progress.push_back("stop"); }
+  void InternalOnProgressStart(TfrxReport*, TfrxProgressType, int) override { Progress.push_back("start"); }
+  void InternalOnProgress(TfrxReport*, TfrxProgressType, int Value) override { Progress.push_back(IntToStr(Value)); }
+  void InternalOnProgressStop(TfrxReport*, TfrxProgressType, int) override { Progress.push_back("stop"); }
   std::vector<String> Progress;
   int Inits = 0;
   TfrxReport* InitReport = nullptr;

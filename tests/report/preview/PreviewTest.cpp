@@ -723,16 +723,16 @@ TEST(PreviewControlTest, TheReportDrivesItThroughTheAbstractPreview) {
   EXPECT_FALSE(preview->Locked());
 
   for (TfrxProgressType other : {ptExporting, ptPrinting}) {
-    base->ProgressStarted(nullptr, other, 0);
+    base->InternalOnProgressStart(nullptr, other, 0);
     EXPECT_FALSE(preview->Running()) << other;
   }
-  base->ProgressStarted(nullptr, ptRunning, 0);
+  base->InternalOnProgressStart(nullptr, ptRunning, 0);
   EXPECT_TRUE(preview->Running());
-  base->ProgressAdvanced(nullptr, ptRunning, 0);
+  base->InternalOnProgress(nullptr, ptRunning, 0);
   EXPECT_EQ(preview->PageNo(), 0);  // no pages yet
-  base->ProgressStopped(nullptr, ptPrinting, 0);
+  base->InternalOnProgressStop(nullptr, ptPrinting, 0);
   EXPECT_TRUE(preview->Running());
-  base->ProgressStopped(nullptr, ptRunning, 0);
+  base->InternalOnProgressStop(nullptr, ptRunning, 0);
   EXPECT_FALSE(preview->Running());
 }
 

@@ -2662,6 +2662,39 @@ TEST_F(GridClipboardTest, ClearingARectangleKeepsTheRecordsAndThePosition) {
   EXPECT_FALSE(Trips->FieldByName("City")->IsNull());
 }
 
+// Clearing a block of cells asks first (Cancel keeps the values); whole columns are
+// cleared without a question.
+TEST_F(GridClipboardTest, ClearingCellsAsksAndClearingColumnsDoesNot) {
+  ASSERT_TRUE(Grid->Options().Contains(dgoConfirmDelete));
+  Click(DataCell(2, 1));
+  Click(DataCell(3, 2), true);
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionRectangle);
+  {
+    TScriptedDialogService dialogs;
+    dialogs.Answer(mrCancel);
+    GridDeleteSelection(Grid, false);
+    ASSERT_EQ(dialogs.Calls().size(), 1u);
+    EXPECT_EQ(dialogs.Calls()[0].Text, "Clear selected cells?");
+  }
+  ASSERT_TRUE(Trips->Locate("Id", Variant(2), {}));
+  EXPECT_FALSE(Trips->FieldByName("City")->IsNull());
+  TColumnEh* city = Grid->Columns()->ColumnAt(2);
+  ASSERT_EQ(city->FieldName(), "City");
+  Grid->Selection()->Columns()->SelectColumn(city, false);
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionColumns);
+  {
+    TScriptedDialogService dialogs;  // any question would fail here
+    GridDeleteSelection(Grid, false);
+    EXPECT_TRUE(dialogs.Calls().empty());
+  }
+  EXPECT_EQ(Trips->RecordCount(), kTrips);
+  for (int id : {1, kTrips}) {
+    ASSERT_TRUE(Trips->Locate("Id", Variant(id), {}));
+    EXPECT_TRUE(Trips->FieldByName("City")->IsNull()) << id;
+    EXPECT_FALSE(Trips->FieldByName("Name")->IsNull()) << id;
+  }
+}
+
 // A cell that cannot be cleared stops the clearing with its error, and the grid goes back
 // to the record it was on.
 TEST_F(GridClipboardTest, AFailedClearingReturnsToTheRecordItWasOn) {

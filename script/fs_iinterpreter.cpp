@@ -1332,24 +1332,30 @@ void TfsAssignmentStmt::Execute() {
   FVar->SetValue(FExpr->GetValue());
 }
 
+// The target is read before the source: a function in the source that changes the target
+// must not change the value it is combined with.
 void TfsAssignPlusStmt::Execute() {
   if (!RunLine()) return;
-  FVar->SetValue(FVar->GetValue() + FExpr->GetValue());
+  Variant target = FVar->GetValue();
+  FVar->SetValue(target + FExpr->GetValue());
 }
 
 void TfsAssignMinusStmt::Execute() {
   if (!RunLine()) return;
-  FVar->SetValue(FVar->GetValue() - FExpr->GetValue());
+  Variant target = FVar->GetValue();
+  FVar->SetValue(target - FExpr->GetValue());
 }
 
 void TfsAssignMulStmt::Execute() {
   if (!RunLine()) return;
-  FVar->SetValue(FVar->GetValue() * FExpr->GetValue());
+  Variant target = FVar->GetValue();
+  FVar->SetValue(target * FExpr->GetValue());
 }
 
 void TfsAssignDivStmt::Execute() {
   if (!RunLine()) return;
-  FVar->SetValue(FVar->GetValue() / FExpr->GetValue());
+  Variant target = FVar->GetValue();
+  FVar->SetValue(target / FExpr->GetValue());
 }
 
 void TfsCallStmt::Execute() {

@@ -661,3 +661,21 @@ TEST(Designators, MacroArgumentsArriveAsTextAndCallsWantNoResult) {
   EXPECT_EQ(seen, std::vector<String>{"x + 1|'q'"});
   EXPECT_EQ(wanted, (std::vector<bool>{false, true}));
 }
+
+// A compound assignment reads its target before the right-hand side: a function on the right
+// that changes the target does not change the value being added to, whatever the operator.
+TEST(Builder, CompoundAssignmentReadsTheTargetFirst) {
+  const struct {
+    const char* Op;
+    const char* Shown;
+  } cases[] = {{"+", "2"}, {"-", "0"}, {"*", "1"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Op);
+    EXPECT_EQ(Pascal(String("var x: Integer;\r\nfunction F: Integer; begin x := 10; Result := 1; end;\r\n"
+                            "begin x := 1; x := x ") + c.Op + " F; ShowMessage(IntToStr(x)); end."),
+              std::vector<String>{c.Shown});
+  }
+  EXPECT_EQ(Pascal("var y: Extended;\r\nfunction G: Extended; begin y := 100; Result := 2; end;\r\n"
+                   "begin y := 3; y := y / G; ShowMessage(FloatToStr(y)); end."),
+            std::vector<String>{"1.5"});
+}

@@ -964,6 +964,52 @@ TEST_P(DBGridModeTest, FooterValuesAreNullInGridMode) {
   EXPECT_EQ(dc->Summary()->GetFooterSummaryValue(3), Variant(10000));
 }
 
+// A reload walks the data set and puts it back: the record returns to the row of the window
+// it stood on, and a cursor that stood before the first or after the last record does again.
+TEST_P(DBGridModeTest, RestoringAPositionPutsTheRecordBackOnItsRowAndEnds) {
+  dc->DataModeController()->SetGridModeBufferCount(10);
+  TcxDBDataProvider* p = dc->DBProvider();
+  TDataLink* link = p->DataLink();
+  ASSERT_EQ(link->BufferCount(), 10);
+  // Id 46 on row 5 of the window 41..50.
+  query->MoveBy(49);
+  for (int i = 0; i < 4; ++i) query->Prior();
+  ASSERT_EQ(Id(), 46);
+  ASSERT_EQ(link->ActiveRecord(), 5);
+  p->SavePosition();
+  struct TMove {
+    const char* Name;
+    std::function<void()> Move;
+  };
+  const TMove moves[] = {{"first", [this] { query->First(); }},
+                         {"far on", [this] { query->MoveBy(300); }},
+                         {"just before", [this] { query->Prior(); }}};
+  for (const TMove& move : moves) {
+    SCOPED_TRACE(move.Name);
+    move.Move();
+    p->RestorePosition();
+    EXPECT_EQ(Id(), 46);
+    EXPECT_EQ(link->ActiveRecord(), 5);
+    EXPECT_EQ(dc->GetValue(0, 0), Variant(41));
+  }
+
+  query->First();
+  ASSERT_TRUE(query->Bof());
+  p->SavePosition();
+  query->MoveBy(3);
+  p->RestorePosition();
+  EXPECT_EQ(Id(), 1);
+  EXPECT_TRUE(query->Bof());
+
+  query->Last();
+  ASSERT_TRUE(query->Eof());
+  p->SavePosition();
+  query->MoveBy(-3);
+  p->RestorePosition();
+  EXPECT_EQ(Id(), 10000);
+  EXPECT_TRUE(query->Eof());
+}
+
 TEST_P(DBGridModeTest, GridModeHoldsABufferWindowAndScrollsTheDataSet) {
   ASSERT_TRUE(dc->IsGridMode());
   ASSERT_EQ(dc->GetRecordCount(), 100);

@@ -206,17 +206,24 @@ TEST(DatasetFieldValueList, DistinctSortedAndRecomputedAfterReopen) {
   std::filesystem::remove(file);
 }
 
-class GripTest : public ::testing::Test, public TControlTest {};
+class GripTest : public ::testing::Test, public TControlTest {
+protected:
+  // A popup list of the given lines, 16 pixels a row and four rows high, shown at (300, 300).
+  TPopupListboxEh* ShownList(const char* ALines) {
+    auto* list = new TPopupListboxEh(Form.get());
+    list->Items()->SetText(ALines);
+    list->SetItemHeight(16);
+    list->HandleNeeded();
+    list->SetBounds(0, 0, 120, 100);
+    list->SetRowCount(4);
+    list->ShowAt({300, 300});
+    H.RunUntilIdle();
+    return list;
+  }
+};
 
 TEST_F(GripTest, CornerChangesAndDraggingResizesTheList) {
-  auto* list = new TPopupListboxEh(Form.get());
-  list->Items()->SetText("a\nb\nc\nd\ne\nf\ng\nh\n");
-  list->SetItemHeight(16);
-  list->HandleNeeded();
-  list->SetBounds(0, 0, 120, 100);
-  list->SetRowCount(4);
-  list->ShowAt({300, 300});
-  H.RunUntilIdle();
+  TPopupListboxEh* list = ShownList("a\nb\nc\nd\ne\nf\ng\nh\n");
   TSizeGripEh* g = list->SizeGrip();
   struct TCase {
     int From, Side, To;
@@ -253,14 +260,7 @@ TEST_F(GripTest, CornerChangesAndDraggingResizesTheList) {
 // dragging it up and left grows the list upwards and leftwards while its bottom and right
 // edges stay where they are (next to the edit), in whole rows, and never past the work area.
 TEST_F(GripTest, ATopLeftGripGrowsTheListUpAndLeftKeepingItsOtherEdges) {
-  auto* list = new TPopupListboxEh(Form.get());
-  list->Items()->SetText("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\n");
-  list->SetItemHeight(16);
-  list->HandleNeeded();
-  list->SetBounds(0, 0, 120, 100);
-  list->SetRowCount(4);
-  list->ShowAt({300, 300});
-  H.RunUntilIdle();
+  TPopupListboxEh* list = ShownList("a\nb\nc\nd\ne\nf\ng\nh\ni\nj\nk\nl\n");
   TSizeGripEh* g = list->SizeGrip();
   g->SetPosition(0);
   g->UpdatePosition();
@@ -301,14 +301,7 @@ TEST_F(GripTest, ATopLeftGripGrowsTheListUpAndLeftKeepingItsOtherEdges) {
 // every four pixels one line in the highlight colour, two in the shadow colour and one in
 // the face colour.
 TEST_F(GripTest, TheGripIsHatchedTowardsItsCorner) {
-  auto* list = new TPopupListboxEh(Form.get());
-  list->Items()->SetText("a\nb\nc\nd\ne\nf\n");
-  list->SetItemHeight(16);
-  list->HandleNeeded();
-  list->SetBounds(0, 0, 120, 100);
-  list->SetRowCount(4);
-  list->ShowAt({300, 300});
-  H.RunUntilIdle();
+  TPopupListboxEh* list = ShownList("a\nb\nc\nd\ne\nf\n");
   TSizeGripEh* g = list->SizeGrip();
   g->SetTriangleWindow(false);
   g->Invalidate();

@@ -9,6 +9,7 @@
 #include "platform/ui/WindowSystem.h"
 #include "suite/editors-extra/cxImageComboBox.h"
 #include "tests/platform/ui/TestForms.h"
+#include "tests/suite/editors/ListRowText.h"
 
 namespace {
 
@@ -263,24 +264,7 @@ TEST_F(ImageComboForm, RowsReadInTheEditorsDirection) {
     List->SetItemIndex(-1);
     List->Invalidate();
     H.RunUntilIdle();
-    const TRect Row = List->ItemRect(0);
-    int First = -1, Last = -1;
-    for (int X = Row.Left; X < Row.Right; ++X)
-      for (int Y = Row.Top; Y < Row.Bottom; ++Y)
-        if ((H.Pixel(List->ClientToScreen({X, Y})) & 0xFFFFFF) != 0xFFFFFF) {
-          if (First < 0) First = X;
-          Last = X;
-        }
-    ASSERT_GE(First, 0);
-    if (C.AtRight) {
-      EXPECT_GT(First, (Row.Left + Row.Right) / 2);
-      EXPECT_LE(Last, Row.Right - 3);
-      EXPECT_GE(Last, Row.Right - 6);
-    } else {
-      EXPECT_LT(Last, (Row.Left + Row.Right) / 2);
-      EXPECT_GE(First, Row.Left + 2);
-      EXPECT_LE(First, Row.Left + 5);
-    }
+    edittest::ExpectFirstRowTextAtItsLeadingSide(H, List, C.AtRight);
     Combo->PopupWindow()->ClosePopup(false);
     H.RunUntilIdle();
   }

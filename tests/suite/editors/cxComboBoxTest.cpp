@@ -48,6 +48,15 @@ public:
     const TRect R = Combo->ViewInfo()->Button(0)->Bounds;
     return Combo->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2});
   }
+  // The first item chosen, the editor focused and its list opened with F4; whether it opened.
+  bool DropDownOnTheFirstItem() {
+    Combo->SetItemIndex(0);
+    Combo->SetFocus();
+    H.RunUntilIdle();
+    H.Key(VK_F4);
+    H.RunUntilIdle();
+    return Combo->DroppedDown();
+  }
   TcxCustomEditListBox* List() { return Combo->LookupData()->GetList(); }
   TPoint Row(int I) {
     const TRect R = List()->ItemRect(I);
@@ -919,12 +928,7 @@ namespace {
 // the pointer moves. Pressing the button and dragging into the list lets the list take the
 // drag, and the release on a row chooses it.
 TEST_F(ComboBoxTest, TheListFollowsThePointerOnlyOnceItMoves) {
-  Combo->SetItemIndex(0);
-  Combo->SetFocus();
-  H.RunUntilIdle();
-  H.Key(VK_F4);
-  H.RunUntilIdle();
-  ASSERT_TRUE(Combo->DroppedDown());
+  ASSERT_TRUE(DropDownOnTheFirstItem());
   const TPoint OnRow2 = Row(2);
   Combo->CloseUp(false);
   H.RunUntilIdle();
@@ -1345,12 +1349,7 @@ TEST_F(ComboBoxTest, InTheFreeStyleTheItemFollowsTheTextOnlyWhileTheListIsOpen) 
 
 // Leaving the editor closes an open list without taking its highlighted row.
 TEST_F(ComboBoxTest, LeavingTheEditorClosesTheListWithoutChoosing) {
-  Combo->SetItemIndex(0);
-  Combo->SetFocus();
-  H.RunUntilIdle();
-  H.Key(VK_F4);
-  H.RunUntilIdle();
-  ASSERT_TRUE(Combo->DroppedDown());
+  ASSERT_TRUE(DropDownOnTheFirstItem());
   H.Key(VK_DOWN);
   H.RunUntilIdle();
   Events.clear();

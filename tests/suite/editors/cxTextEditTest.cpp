@@ -7,15 +7,16 @@
 
 #include "platform/rtl/DialogService.h"
 #include "platform/rtl/Strings.h"
+#include "platform/ui/Clipbrd.h"
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Harness.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WindowSystem.h"
-#include "platform/ui/Clipbrd.h"
 #include "suite/editors/cxEditPaintUtils.h"
 #include "suite/editors/cxMemo.h"
 #include "suite/editors/cxTextEdit.h"
 #include "tests/platform/ui/TestForms.h"
+#include "tests/suite/editors/ListRowText.h"
 
 namespace {
 
@@ -1298,24 +1299,7 @@ TEST(TextEditLookupList, RowsKeepTwoPixelsFromTheirLeadingSide) {
     List->SetBiDiMode(C.Mode);
     List->Invalidate();
     H.RunUntilIdle();
-    const TRect Row = List->ItemRect(0);
-    int First = -1, Last = -1;
-    for (int X = Row.Left; X < Row.Right; ++X)
-      for (int Y = Row.Top; Y < Row.Bottom; ++Y)
-        if ((H.Pixel(List->ClientToScreen({X, Y})) & 0xFFFFFF) != 0xFFFFFF) {
-          if (First < 0) First = X;
-          Last = X;
-        }
-    ASSERT_GE(First, 0);
-    if (C.AtRight) {
-      EXPECT_GT(First, (Row.Left + Row.Right) / 2);
-      EXPECT_LE(Last, Row.Right - 3);
-      EXPECT_GE(Last, Row.Right - 6);
-    } else {
-      EXPECT_LT(Last, (Row.Left + Row.Right) / 2);
-      EXPECT_GE(First, Row.Left + 2);
-      EXPECT_LE(First, Row.Left + 5);
-    }
+    edittest::ExpectFirstRowTextAtItsLeadingSide(H, List, C.AtRight);
   }
 }
 

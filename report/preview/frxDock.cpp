@@ -338,11 +338,16 @@ void TfrxToolBar::AdjustSize() {
 
 void TfrxToolBar::DockTo(TfrxDock* Target) {
   if (Target == nullptr) return;
+  // Beyond the far side of a bottom or right dock by the toolbar's thickness as it will
+  // stand there: it is turned to run along the dock, so its shorter side lies across it.
+  // Its present width would be its length when it comes lying down to a right dock, and
+  // the dock would open that far.
+  const int thickness = std::min(Width(), Height());
   int x = 0, y = 0;
   switch (Target->Align()) {
-    case alBottom: y = 1 - Height(); break;
+    case alBottom: y = 1 - thickness; break;
     case alLeft: x = Target->Width() - 1; break;
-    case alRight: x = 1 - Width(); break;
+    case alRight: x = 1 - thickness; break;
     default: y = Target->Height() - 1; break;
   }
   DockAt(Target, x, y);

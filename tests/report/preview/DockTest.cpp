@@ -99,6 +99,35 @@ TEST_F(DockTest, ToolbarsTakeRowsAndEmptiedRowsClose) {
   H.SaveScreen("/tmp/preview-docks.png");
 }
 
+TEST_F(DockTest, FarDocksTakeEachToolbarAsARowAsThickAsTheToolbarStandsThere) {
+  // A right dock takes toolbars that have never stood upright: each one a row of its own
+  // beyond the last, the dock as wide as its rows, its right edge in place.
+  TfrxDock* right = MakeDock("RightDock", alRight);
+  H.RunUntilIdle();
+  const int rightEdge = right->Left() + right->Width();
+  TfrxToolBar* a = MakeBar("ToolBar1");
+  TfrxToolBar* b = MakeBar("ToolBar2");
+  ASSERT_GT(a->Width(), 26);
+  a->DockTo(right);
+  b->DockTo(right);
+  EXPECT_EQ(right->Width(), 53);
+  EXPECT_EQ(right->Left() + right->Width(), rightEdge);
+  EXPECT_EQ(b->Left(), 1);
+  EXPECT_EQ(a->Left(), 27);
+  EXPECT_GT(a->Height(), a->Width());
+  // A toolbar standing upright in a left dock lies down in the bottom dock, one row high.
+  TfrxToolBar* c = MakeBar("ToolBar3");
+  c->DockTo(LeftDock);
+  ASSERT_GT(c->Height(), c->Width());
+  const int bottomEdge = BottomDock->Top() + BottomDock->Height();
+  c->DockTo(BottomDock);
+  EXPECT_EQ(BottomDock->Height(), 27);
+  EXPECT_EQ(BottomDock->Top() + BottomDock->Height(), bottomEdge);
+  EXPECT_EQ(c->Top(), 1);
+  EXPECT_GT(c->Width(), c->Height());
+  EXPECT_EQ(LeftDock->Width(), 1);
+}
+
 TEST_F(DockTest, DraggingPastTheDockStartFloatsTheToolbar) {
   struct TCase {
     int Dx;

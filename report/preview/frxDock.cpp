@@ -301,6 +301,13 @@ void TfrxToolBar::Arrange() {
       }
     }
   }
+  // The children are laid out again once they have their new alignment: turned while still
+  // aligned the old way, each would first be stretched along the toolbar's new length.
+  DisableAlign();
+  struct TAlignAgain {
+    TfrxToolBar* Self;
+    ~TAlignAgain() { Self->EnableAlign(); }
+  } alignAgain{this};
   if (horz) {
     if (Height() > Width()) SetBounds(Left(), Top(), Height(), Width());
     for (TControl* c : table) {

@@ -2,6 +2,8 @@
 // docking again, and the store of their placement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/Buttons.h"
@@ -126,6 +128,36 @@ TEST_F(DockTest, FarDocksTakeEachToolbarAsARowAsThickAsTheToolbarStandsThere) {
   EXPECT_EQ(c->Top(), 1);
   EXPECT_GT(c->Width(), c->Height());
   EXPECT_EQ(LeftDock->Width(), 1);
+}
+
+TEST_F(DockTest, TurningAToolbarKeepsItsButtonsFromStretchingAlongIt) {
+  // Between an upright place (a left dock) and a lying one (floating, the top dock) the
+  // buttons keep their own extent along the toolbar; only across it do they fill it. The
+  // toolbar stays as long as what it shows and 4 pixels.
+  TfrxToolBar* t = MakeBar("ToolBar1");
+  auto check = [t](bool Horizontal) {
+    int shown = 0, widest = 0;
+    for (int i = 0; i < t->ControlCount(); ++i) {
+      TControl* c = t->Controls(i);
+      if (!c->Visible()) continue;
+      const int extent = Horizontal ? c->Width() : c->Height();
+      shown += extent;
+      if (c != t->DragBox()) widest = std::max(widest, extent);
+    }
+    EXPECT_LE(widest, 24);
+    EXPECT_EQ(Horizontal ? t->Width() : t->Height(), shown + 4);
+  };
+  t->DockTo(LeftDock);
+  ASSERT_EQ(t->Height(), 8 + 3 * 22 + 4);
+  t->MakeFloat(300, 200);
+  H.RunUntilIdle();
+  check(true);
+  EXPECT_EQ(t->FloatWindow()->ClientWidth(), t->Width() + 6);
+  t->DockTo(LeftDock);
+  check(false);
+  t->DockTo(TopDock);
+  check(true);
+  EXPECT_EQ(TopDock->Height(), 27);
 }
 
 TEST_F(DockTest, DraggingPastTheDockStartFloatsTheToolbar) {

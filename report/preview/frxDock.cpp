@@ -308,21 +308,29 @@ void TfrxToolBar::Arrange() {
     TfrxToolBar* Self;
     ~TAlignAgain() { Self->EnableAlign(); }
   } alignAgain{this};
+  // A control standing upright is as narrow as the toolbar; lying down again it takes back
+  // the width it had lying (the designer's font and size boxes would stay unusable).
+  std::erase_if(FLyingWidths, [&table](const auto& Entry) {
+    return std::find(table.begin(), table.end(), Entry.first) == table.end();
+  });
   if (horz) {
     if (Height() > Width()) SetBounds(Left(), Top(), Height(), Width());
     for (TControl* c : table) {
       if (!c->Visible() || c->Align() == alLeft || c->Align() == alRight) continue;
+      const bool upright = c->Align() == alTop || c->Align() == alBottom;
       if (c->Align() == alBottom) {
         c->SetAlign(alRight);
       } else {
         c->SetLeft(c->Top());
         c->SetAlign(alLeft);
       }
+      if (auto it = FLyingWidths.find(c); upright && it != FLyingWidths.end()) c->SetWidth(it->second);
     }
   } else {
     if (Width() > Height()) SetBounds(Left(), Top(), Height(), Width());
     for (TControl* c : table) {
       if (!c->Visible() || c->Align() == alTop || c->Align() == alBottom) continue;
+      FLyingWidths[c] = c->Width();
       if (c->Align() == alRight) {
         c->SetAlign(alBottom);
       } else {

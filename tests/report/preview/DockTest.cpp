@@ -160,6 +160,27 @@ TEST_F(DockTest, TurningAToolbarKeepsItsButtonsFromStretchingAlongIt) {
   EXPECT_EQ(TopDock->Height(), 27);
 }
 
+TEST_F(DockTest, AWideControlStoodUprightLiesDownAgainAtItsOwnWidth) {
+  // A box on a toolbar (the designer's font and size boxes) is as narrow as the toolbar
+  // while it stands upright in a side dock; lying down again, floating or in the top dock,
+  // it is as wide as it was.
+  TfrxToolBar* t = MakeBar("ToolBar1");
+  auto* box = new TPanel(Form);
+  box->SetParent(t);
+  box->SetBounds(80, 0, 120, 22);
+  t->DockTo(TopDock);
+  ASSERT_EQ(box->Width(), 120);
+  t->DockTo(LeftDock);
+  EXPECT_LT(box->Width(), 30);
+  t->MakeFloat(300, 200);
+  H.RunUntilIdle();
+  EXPECT_EQ(box->Width(), 120);
+  t->DockTo(LeftDock);
+  t->DockTo(TopDock);
+  EXPECT_EQ(box->Width(), 120);
+  EXPECT_EQ(t->Width(), 8 + 3 * 23 + 120 + 4);
+}
+
 TEST_F(DockTest, DraggingPastTheDockStartFloatsTheToolbar) {
   struct TCase {
     int Dx;

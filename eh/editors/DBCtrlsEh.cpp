@@ -1347,8 +1347,7 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
       TCustomMaskEdit::Dispatch(Message);
       CancelChildCapture();
       auto* sender = reinterpret_cast<TControl*>(Message.LParam);
-      if (MRUListVisible() && sender != this && sender != FMRUPopup &&
-          (sender == nullptr || sender->Parent() != this))
+      if (MRUListVisible() && !IsControlWithin(sender, this) && !IsControlWithin(sender, FMRUPopup))
         CloseUpMRUList(false);
       return;
     }
@@ -1372,6 +1371,13 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
   }
   TCustomMaskEdit::Dispatch(Message);
   // A mouse press on the buttons or the image never reaches the text.
+}
+
+bool TCustomDBEditEh::IsControlWithin(TControl* Sender, TWinControl* Container) {
+  if (Container == nullptr) return false;
+  for (TControl* c = Sender; c != nullptr; c = c->Parent())
+    if (c == Container) return true;
+  return false;
 }
 
 // A button (or other child) that holds the mouse lets it go, as if released elsewhere.

@@ -402,6 +402,46 @@ TEST_F(EditBaseTest, TheRequiredMarkLiesOnTheLastRowInsideTheBorder) {
   D.Set.Cancel();
 }
 
+// Cancel mode closes the recent texts only when it comes from outside the edit and their
+// list: the edit, its button, the list, its scroll bar and its grip leave them open.
+TEST_F(EditBaseTest, CancelModeFromOutsideClosesTheMRUList) {
+  Edit->EditButton()->SetVisible(true);
+  Edit->MRUList()->SetActive(true);
+  for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  auto open = [&] {
+    Edit->SelectAll();
+    H.Type("w");
+    H.RunUntilIdle();
+  };
+  open();
+  ASSERT_TRUE(Edit->MRUListVisible());
+  TMRUListboxEh* pop = Edit->MRUPopup();
+  struct Case {
+    const char* Name;
+    TControl* Sender;
+    bool StaysOpen;
+  };
+  const Case cases[] = {
+      {"the edit", Edit, true},
+      {"its button", Edit->ButtonControl(0), true},
+      {"the list", pop, true},
+      {"the list's scroll bar", pop->ScrollBar(), true},
+      {"the list's grip", pop->SizeGrip(), true},
+      {"another control", Other, false},
+      {"no sender", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (!Edit->MRUListVisible()) open();
+    ASSERT_TRUE(Edit->MRUListVisible());
+    Edit->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(c.Sender));
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->MRUListVisible(), c.StaysOpen);
+  }
+}
+
 TEST_F(EditBaseTest, MRUListOffersRememberedTextsWhileTyping) {
   Edit->MRUList()->SetActive(true);
   Edit->SetFocus();

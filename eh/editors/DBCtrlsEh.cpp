@@ -1068,17 +1068,18 @@ void TCustomDBEditEh::DropDownMRUList() {
   }
   FMRUPopup->Items()->Assign(&matches);
   int rows = std::min(matches.Count(), FMRUList->Rows());
+  TRect text = TextEditRect();
+  TPoint tl = ClientToScreen({text.Left, text.Top}), br = ClientToScreen({text.Right, text.Bottom});
   if (!MRUListVisible()) {
     FMRUPopup->SetColor(Color());
     FMRUPopup->Font()->Assign(Font());
     FMRUPopup->SetItemHeight(FMRUPopup->FontTextHeight());
     FMRUPopup->SetItemIndex(-1);
+    // It opens as wide as the text rectangle; while open it keeps the width the user gave it.
+    FMRUPopup->SetWidth(br.X - tl.X);
   }
   FMRUPopup->SetRowCount(rows);
-  // Under (or above) the text rectangle, as wide as it.
-  TRect text = TextEditRect();
-  TPoint tl = ClientToScreen({text.Left, text.Top}), br = ClientToScreen({text.Right, text.Bottom});
-  FMRUPopup->SetWidth(br.X - tl.X);
+  // Under (or above) the text rectangle.
   TPoint p = PlaceDropDownRect(TRect{tl.X, tl.Y, br.X, br.Y}, FMRUPopup, 0);
   FMRUPopup->ShowAt(p);
   FMRUPopup->SizeGrip()->UpdatePosition();

@@ -442,6 +442,37 @@ TEST_F(EditBaseTest, CancelModeFromOutsideClosesTheMRUList) {
   }
 }
 
+// The open list of recent texts follows further typing with its lines and its place; the
+// width the user gave it stays until it closes, and it opens again as wide as the text.
+TEST_F(EditBaseTest, TypingIntoTheOpenMRUListKeepsTheWidthItWasGiven) {
+  Edit->MRUList()->SetActive(true);
+  for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  Edit->SelectAll();
+  H.Type("w");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->MRUListVisible());
+  TMRUListboxEh* pop = Edit->MRUPopup();
+  const int textWidth = Edit->TextEditRect().Width();
+  ASSERT_EQ(pop->Width(), textWidth);
+  pop->SetWidth(textWidth + 60);
+  H.Type("u1");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->MRUListVisible());
+  EXPECT_EQ(pop->Count(), 3);  // Wu1, Wu10, Wu11
+  EXPECT_EQ(pop->Width(), textWidth + 60);
+  EXPECT_EQ(pop->Top(), Edit->ClientToScreen({0, Edit->TextEditRect().Bottom}).Y);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  ASSERT_FALSE(Edit->MRUListVisible());
+  Edit->SelectAll();
+  H.Type("w");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->MRUListVisible());
+  EXPECT_EQ(pop->Width(), textWidth);
+}
+
 TEST_F(EditBaseTest, MRUListOffersRememberedTextsWhileTyping) {
   Edit->MRUList()->SetActive(true);
   Edit->SetFocus();

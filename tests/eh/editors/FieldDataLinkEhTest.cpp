@@ -473,6 +473,39 @@ TEST_F(EditBaseTest, TypingIntoTheOpenMRUListKeepsTheWidthItWasGiven) {
   EXPECT_EQ(pop->Width(), textWidth);
 }
 
+// Resizing the open list of recent texts with its grip moves its scroll bar along: still at
+// the right edge, down to the grip, a page as long as the rows now shown; the list keeps
+// the rows and the width for the next time.
+TEST_F(EditBaseTest, AResizedMRUListKeepsItsBarBesideTheGrip) {
+  Edit->MRUList()->SetActive(true);
+  for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  Edit->SelectAll();
+  H.Type("w");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->MRUListVisible());
+  TMRUListboxEh* pop = Edit->MRUPopup();
+  TScrollBar* bar = pop->ScrollBar();
+  TSizeGripEh* grip = pop->SizeGrip();
+  ASSERT_EQ(bar->PageSize(), 7);
+  const int width = pop->Width();
+  const TPoint from = grip->ClientToScreen({grip->Width() - 2, grip->Height() - 2});
+  H.Press(from);
+  H.RunUntilIdle();
+  H.MoveTo({from.X + 30, from.Y + 2 * pop->ItemHeight()});
+  H.Release({from.X + 30, from.Y + 2 * pop->ItemHeight()});
+  H.RunUntilIdle();
+  ASSERT_EQ(pop->Width(), width + 30);
+  ASSERT_EQ(pop->RowCount(), 9);
+  EXPECT_EQ(bar->Left() + bar->Width(), pop->ClientWidth());
+  EXPECT_EQ(bar->Top(), 0);
+  EXPECT_EQ(bar->Top() + bar->Height(), grip->Top());
+  EXPECT_EQ(bar->PageSize(), 9);
+  EXPECT_EQ(Edit->MRUList()->Rows(), 9);
+  EXPECT_EQ(Edit->MRUList()->Width(), width + 30);
+}
+
 TEST_F(EditBaseTest, MRUListOffersRememberedTextsWhileTyping) {
   Edit->MRUList()->SetActive(true);
   Edit->SetFocus();

@@ -400,7 +400,9 @@ public:
   virtual void SetField(TField* Value);
   const String& FieldName() const { return FFieldName; }
   void SetFieldName(const String& Value);
-  bool IsDefaultColumn() const { return !FPersistent; }
+  // Whether the column follows its field (one the grid made from the fields); a derived
+  // column class may decide otherwise.
+  virtual bool IsDefaultColumn() const { return !FPersistent; }
   bool Persistent() const { return FPersistent; }
   void SetPersistent(bool Value) { FPersistent = Value; }
   TColumnEhValues AssignedValues() const { return FExplicit; }

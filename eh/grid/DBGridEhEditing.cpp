@@ -655,6 +655,8 @@ void TDBGridInplaceEdit::Notification(TComponent* AComponent, TOperation Operati
   if (FListStyle == iesDataList) FListVisible = false;
 }
 
+TColumnEh* TDBGridInplaceEdit::CurrentColumn() const { return FDBGrid->CurrentColumn(); }
+
 TInplaceEditStyleEh TDBGridInplaceEdit::EditStyle() const {
   TColumnEh* c = FDBGrid->CurrentColumn();
   return c != nullptr ? c->EditStyle() : iesSimple;

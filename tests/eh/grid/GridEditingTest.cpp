@@ -140,6 +140,19 @@ TEST_F(GridEditingTest, CtrlEnterOnAnEllipsisCellTypesNothing) {
   }
 }
 
+// The cell editor answers for the column of the cell it stands over, and follows the grid
+// from column to column.
+TEST_F(GridEditingTest, TheEditorsColumnIsTheGridsCurrentColumn) {
+  SelectField("Name");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->CurrentColumn(), Column("Name"));
+  Key(VK_TAB);
+  EXPECT_EQ(Grid->CurrentColumn(), Column("Seats"));
+  EXPECT_EQ(editor->CurrentColumn(), Column("Seats"));
+}
+
 TEST_F(GridEditingTest, F2OpensTheEditorAndEnterWritesTheTextIntoTheRecord) {
   SelectField("Name");
   ASSERT_FALSE(EditorShown());

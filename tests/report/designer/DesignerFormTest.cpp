@@ -884,6 +884,22 @@ TEST_F(DesignerFormTest, APasteThatPastesNothingLeavesTheReportUnchanged) {
 }
 
 // However narrow the window, the pages keep a width of 100 pixels.
+// The sites beside the pages lie inside the tab control: the page tabs run above the
+// inspector and the data tree as well, and the code tab stands over the inspector.
+TEST_F(DesignerFormTest, ThePageTabsRunAboveTheToolWindowsBesideThePages) {
+  Open();
+  TTabControl* tab = D->Tab();
+  for (const char* name : {"LeftDockSite2", "RightDockSite"}) EXPECT_EQ(D->DockSiteNamed(name)->Parent(), tab) << name;
+  EXPECT_NE(D->DockSiteNamed("LeftDockSite1")->Parent(), tab) << "the edge site stays at the window's edge";
+  const TPoint inspector = tab->ScreenToClient(D->Inspector()->ClientToScreen({0, 0}));
+  const TPoint tree = tab->ScreenToClient(D->DataTree()->ClientToScreen({D->DataTree()->Width() - 1, 0}));
+  const TRect shown = tab->DisplayRect();
+  EXPECT_GE(inspector.X, shown.Left);
+  EXPECT_GE(inspector.Y, shown.Top) << "the inspector stands below the tabs";
+  EXPECT_LE(tree.X, shown.Right);
+  EXPECT_EQ(tab->IndexOfTabAt(inspector.X + 5, tab->TabRect(0).Top + 3), 0) << "the code tab stands over the inspector";
+}
+
 TEST_F(DesignerFormTest, ThePageTabsKeepAHundredPixelsInANarrowWindow) {
   Open();
   D->SetWindowState(wsNormal);
@@ -1622,8 +1638,10 @@ TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
   ASSERT_EQ(D->DataTree()->HostDockSite(), edge);
   EXPECT_EQ(edge->Width(), treeWidth);
   EXPECT_LT(right->Width(), 10);
-  EXPECT_LT(edge->Left(), D->ObjectsTB1()->Left()) << "the edge site stands left of the palette";
-  EXPECT_LT(D->ObjectsTB1()->Left(), D->Inspector()->Parent()->Left()) << "and the palette left of the inspector";
+  // On the screen: the sites beside the pages stand inside the tab control.
+  auto screenLeft = [](TControl* C) { return C->ClientToScreen({0, 0}).X; };
+  EXPECT_LT(screenLeft(edge), screenLeft(D->ObjectsTB1())) << "the edge site stands left of the palette";
+  EXPECT_LT(screenLeft(D->ObjectsTB1()), screenLeft(D->Inspector()->Parent())) << "and the palette left of the inspector";
   H.SaveScreen("/tmp/designer-layout-before.png");
   delete D;
   D = nullptr;

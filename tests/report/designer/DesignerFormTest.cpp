@@ -1942,7 +1942,13 @@ TEST_F(DesignerFormTest, StatusBarDoubleClickCyclesUnitsAndScaleTextTakesEnter) 
   EXPECT_TRUE(D->ScrollBox()->Focused()) << "arrows move the objects again, not the zoom";
 
   // "Page width" and "Whole page" work the zoom out from the scroll box and the paper, and
-  // they too give the keys back to the page.
+  // they too give the keys back to the page. The list names them in the report library's
+  // own words, as the preview's zoom box does.
+  TStrings* zooms = D->ScaleCB()->Items();
+  ASSERT_EQ(zooms->Count(), 8);
+  EXPECT_EQ(zooms->Strings(3), "100%");
+  EXPECT_EQ(zooms->Strings(6), "页宽");
+  EXPECT_EQ(zooms->Strings(7), "整页");
   const double w = D->ScrollBox()->Width(), h = D->ScrollBox()->Height();
   const double pw = std::nearbyint(Page->PaperWidth() * 96 / 25.4), ph = std::nearbyint(Page->PaperHeight() * 96 / 25.4);
   struct TFit {

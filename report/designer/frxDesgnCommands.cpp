@@ -1094,6 +1094,7 @@ void TfrxDesignerForm::PagePopupPopup() {
       copy->SetCaption(src->Caption());
       copy->SetTag(src->Tag());
       copy->SetChecked(src->Checked());
+      copy->SetImageIndex(src->ImageIndex());
       copy->OnClick = [this, copy](TObject*) {
         TfrxComponent* target = SelectedObjects().empty() ? nullptr : SelectedObjects().front();
         std::unique_ptr<TfrxComponentEditor> e = RegisteredComponentEditors()->GetComponentEditor(target, this, nullptr);

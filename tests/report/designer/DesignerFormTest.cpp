@@ -1983,7 +1983,8 @@ class TTestShapeEditor : public TfrxComponentEditor {
   TRAVEL_CLASS(TTestShapeEditor, TfrxComponentEditor)
 public:
   bool HasEditor() override { return true; }
-  void FillContextMenu() override { AddMenuItem("自动宽度", 7, false); }
+  // An item with its picture, as an editor may give one.
+  void FillContextMenu() override { AddMenuItem("自动宽度", 7, false)->SetImageIndex(68); }
   bool ApplyMenuItem(int Tag, bool Checked) override {
     ShapeEditorApplied = Checked ? Tag : -Tag;
     return true;
@@ -2013,6 +2014,9 @@ TEST_F(DesignerFormTest, PagePopupCarriesTheSelectedObjectsEditorItems) {
   ASSERT_EQ(root->Count(), base + 1);
   TMenuItem* item = root->Items(root->IndexOf(D->MenuItem("SepMI12")) + 1);
   EXPECT_EQ(item->Caption(), "自动宽度");
+  EXPECT_EQ(item->Tag(), 7);
+  EXPECT_FALSE(item->Checked());
+  EXPECT_EQ(item->ImageIndex(), 68) << "the copy shows the item's picture";
   // Opening again does not pile the items up.
   D->PagePopupPopup();
   EXPECT_EQ(root->Count(), base + 1);

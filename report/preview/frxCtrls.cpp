@@ -307,7 +307,8 @@ void TfrxCustomComboBox::SetTextIndent(int Value) {
 }
 
 bool TfrxCustomComboBox::Highlighted() const {
-  return DroppedDown() || Focused() || FMouseInControl;
+  // On a form being designed the box shows its frame, or it would hardly be seen.
+  return ComponentState().Contains(csDesigning) || DroppedDown() || Focused() || FMouseInControl;
 }
 
 void TfrxCustomComboBox::PaintWindow(const PAINTSTRUCT& PS) {

@@ -358,3 +358,18 @@ TEST_F(FontBoxTest, TheFlatFrameLightsUpWhileDesignedFocusedDroppedOrUnderTheMou
   EXPECT_EQ(at(plain->Width() / 3, plain->Height() / 2), face);
   arrowAt(0);
 }
+
+// On a form being designed the font box keeps no sample window and does not fill its list
+// when it is loaded; at run time it does both.
+TEST_F(FontBoxTest, OnAFormBeingDesignedTheFontBoxHasNoSampleAndNoFontList) {
+  for (bool designing : {true, false}) {
+    SCOPED_TRACE(designing);
+    TForm form(nullptr);
+    form.SetDesigning(designing);
+    auto* box = new TfrxFontComboBox(&form);
+    box->SetParent(&form);
+    box->Loaded();
+    EXPECT_EQ(box->Sample() == nullptr, designing);
+    EXPECT_EQ(box->Items()->Count() == 0, designing);
+  }
+}

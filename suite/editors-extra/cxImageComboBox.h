@@ -178,6 +178,8 @@ public:
   int GetItemCount() override;
   // The current key follows the editor's value: the index of its item, or -1.
   void TextChanged() override;
+  // Typing searches the descriptions only while the editor shows them; without, nothing is found.
+  bool Locate(String& AText, String& ATail, bool ANext) override;
 };
 
 class TcxCustomImageComboBox : public TcxCustomComboBox {

@@ -314,6 +314,28 @@ TEST_F(ImageComboForm, WithoutDescriptionsTheImageIsCentredAndNoTextIsDrawn) {
   EXPECT_EQ(V->Text, "Plane");
 }
 
+// Typing searches the descriptions the editor shows: without them it finds nothing and the
+// value stays.
+TEST_F(ImageComboForm, TypingFindsADescriptionOnlyWhileDescriptionsAreShown) {
+  Combo->Properties()->SetImmediateDropDown(false);
+  Combo->SetEditValue(Variant(1));
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  struct Case {
+    bool Shown;
+    int Value;
+  } Cases[] = {{false, 1}, {true, 2}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Shown);
+    Combo->Properties()->SetShowDescriptions(C.Shown);
+    H.Type("c");
+    H.RunUntilIdle();
+    H.Key(VK_RETURN);
+    H.RunUntilIdle();
+    EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(C.Value))) << VarToStr(Combo->GetEditValue());
+  }
+}
+
 }  // namespace
 
 #include "suite/editors-extra/cxEditRepositoryItems.h"

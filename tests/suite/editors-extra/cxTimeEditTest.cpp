@@ -200,6 +200,13 @@ TEST_F(TimeEditTest, TwelveHourFormWithTheChineseDesignators) {
   EXPECT_EQ(Edit->InnerTextEdit()->GetSelLength(), 2);
   Leave();
   EXPECT_NEAR(Value(), TimeAt(2, 30), 1e-7);
+  // And back to the afternoon: the designator is read back with the time.
+  Focus(10);
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetDisplayText(), "02:30:00 下午");
+  Leave();
+  EXPECT_NEAR(Value(), TimeAt(14, 30), 1e-7);
 }
 
 TEST_F(TimeEditTest, ShowDateAndNullValues) {

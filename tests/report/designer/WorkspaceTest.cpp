@@ -219,6 +219,24 @@ TEST_F(WorkspaceTest, WithoutTitleBeforeHeaderThePageHeaderLeads) {
   EXPECT_LT(header->Top(), Title->Top());
 }
 
+// Bands standing at one height line up newest first: a band put where another one stands
+// goes above it.
+TEST_F(WorkspaceTest, OfTwoBandsAtOneHeightTheLaterOneLeads) {
+  Data->SetTop(300);
+  auto* child = new TfrxChild(Page);
+  child->SetName("Child1");
+  child->SetBounds(0, 300, 718, 30);
+  auto* footer = new TfrxFooter(Page);
+  footer->SetName("Footer1");
+  footer->SetBounds(0, 300, 718, 30);
+  Objects.push_back(child);
+  Objects.push_back(footer);
+  W->LayoutBands();
+  EXPECT_LT(footer->Top(), child->Top());
+  EXPECT_LT(child->Top(), Data->Top());
+  EXPECT_LT(Title->Top(), footer->Top()) << "the title keeps its own place";
+}
+
 TEST_F(WorkspaceTest, ClickingSelectsAndShiftTogglesAndDraggingMovesBySnappedSteps) {
   double y = Data->Top() + 15;
   Click(40, y);

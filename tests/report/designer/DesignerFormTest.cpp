@@ -840,6 +840,16 @@ TEST_F(DesignerFormTest, AFreeBandBetweenTwoGridLinesTakesTheEvenOne) {
     EXPECT_DOUBLE_EQ(title->Top(), c.Top) << c.Bottom;
     D->DeleteSelection();
   }
+  // A vertical band spans the page's height: a new band goes below the horizontal ones.
+  auto* side = new TfrxMasterData(Page);
+  side->SetName("Side1");
+  side->SetVertical(true);
+  side->SetBounds(500, 0, 80, 900);
+  Data->SetBounds(0, 2, 718, 4);
+  D->InsertBand(0);
+  auto* title = dynamic_cast<TfrxReportTitle*>(D->SelectedObjects().front());
+  ASSERT_NE(title, nullptr);
+  EXPECT_DOUBLE_EQ(title->Top(), 24);
 }
 
 // Choosing a page's tab gives the keys to the page, so that the arrows move the objects

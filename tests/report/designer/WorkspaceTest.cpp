@@ -139,6 +139,23 @@ TEST_F(WorkspaceTest, BandsLineUpFromTheTopAndTakeTheObjectsUnderThem) {
   EXPECT_EQ(B->Parent(), Data);
 }
 
+// The cells of a vertical band stay in it: the band layout takes only loose objects and
+// those of horizontal bands into the band under their top.
+TEST_F(WorkspaceTest, TheCellsOfAVerticalBandStayInIt) {
+  auto* side = new TfrxMasterData(Page);
+  side->SetName("Side1");
+  side->SetVertical(true);
+  side->SetBounds(560, 0, 80, 300);
+  auto* cell = new TfrxMemoView(side);
+  cell->SetName("Cell");
+  cell->SetBounds(5, Data->Top() + 5, 60, 20);  // at the height of the data band
+  Objects = Page->AllObjects();
+  W->LayoutBands();
+  EXPECT_EQ(cell->Parent(), side);
+  EXPECT_DOUBLE_EQ(cell->Top(), Data->Top() + 5);
+  EXPECT_EQ(A->Parent(), Data);
+}
+
 TEST_F(WorkspaceTest, WhereFreeBandsOverlapTheLaterBandTakesWhatLiesInBoth) {
   W->FreeBands = true;
   ASSERT_LT(std::find(Objects.begin(), Objects.end(), Data), std::find(Objects.begin(), Objects.end(), Title));
@@ -379,6 +396,21 @@ TEST_F(WorkspaceTest, ArrowsWalkToNeighboursAndCtrlMovesShiftSizes) {
   // Alt+Right puts A against B.
   W->AttachToNeighbour(1, 0);
   EXPECT_DOUBLE_EQ(A->Left() + A->Width(), B->Left());
+}
+
+// An object that overlaps the selected one from behind is no neighbour ahead of it: taking
+// it would turn the arrow back and leave the walk between the two for ever.
+TEST_F(WorkspaceTest, ArrowsPassOverAnObjectThatOverlapsFromBehind) {
+  auto* behind = new TfrxMemoView(Data);
+  behind->SetName("Behind");
+  behind->SetBounds(0, 10, 50, 20);  // reaches into A (20 to 120) from the left
+  Objects = Page->AllObjects();
+  Selected = {A};
+  Key(VK_RIGHT);
+  EXPECT_EQ(Selected, std::vector<TfrxComponent*>{B});
+  Selected = {A};
+  W->AttachToNeighbour(1, 0);
+  EXPECT_DOUBLE_EQ(A->Left() + A->Width(), B->Left()) << "placed against what lies ahead";
 }
 
 // Two dot-matrix texts placed against each other keep one character cell between them

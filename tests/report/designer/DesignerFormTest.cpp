@@ -1513,6 +1513,14 @@ TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   D->MenuItem("ShowGuidesMI")->Click();
   EXPECT_FALSE(D->Workspace()->ShowGuides());
   EXPECT_FALSE(D->MenuItem("ShowGuidesMI")->Checked());
+  // A hidden guide is not there for the mouse: no split cursor, nothing to drag.
+  Page->HGuides()->Add("300");
+  H.MoveTo(At(500, 300));
+  H.RunUntilIdle();
+  EXPECT_NE(H.Backend().ShownCursor(), Screen->Cursors(crVSplit));
+  H.Drag(At(500, 300), At(500, 340), 6);
+  H.RunUntilIdle();
+  EXPECT_EQ(Page->HGuides()->Strings(0), "300");
   D->MenuItem("ShowRulersMI")->Click();
   EXPECT_FALSE(D->TopRuler()->Visible());
 }

@@ -12,6 +12,7 @@
 #include "report/model/frxBands.h"
 #include "report/model/frxDMPClass.h"
 #include "report/model/frxDrawText.h"
+#include "report/model/frxPreviewPages.h"
 
 namespace {
 
@@ -210,6 +211,19 @@ TEST_F(DMPFixture, ObjectsPlacedOnAStyledPageTakeItsStyle) {
   TStringStream in(out.DataString());
   loaded.LoadFromStream(&in);
   check(loaded, "loaded");
+  // The prepared page, built from the stored differences, prints them bold as well.
+  report.EngineOptions()->SilentMode = true;
+  band->SetBounds(0, 0, 700, 34);
+  band->SetRowCount(1);
+  onBand->SetBounds(0, 0, 96, 17);
+  onBand->SetText("x");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  TfrxReportPage* prepared = report.PreviewPages()->GetPage(0);
+  ASSERT_NE(prepared, nullptr);
+  auto* printed = dynamic_cast<TfrxDMPMemoView*>(prepared->FindObject("Memo1"));
+  ASSERT_NE(printed, nullptr);
+  EXPECT_EQ(printed->FontStyle(), bold);
+  EXPECT_TRUE(printed->Font()->Style().Contains(fsBold));
   // Without a page nothing is taken: the fixed font stays plain.
   TfrxDMPMemoView loose(nullptr);
   EXPECT_EQ(loose.FontStyle(), TfrxDMPFontStyles{});

@@ -2096,6 +2096,8 @@ bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
   return ClickRecord(AHitTest, AButton, AShift);
 }
 
+bool TcxCustomGridRecordViewInfo::CalculateSelected() { return GridView()->Styles()->IsCellDrawnSelected(FRecord, nullptr); }
+
 bool TcxCustomGridRecordViewInfo::DrawFocused() {
   TcxGridTableView* View = GridView();
   return FRecord == View->Controller()->FocusedRecord() && View->GetFocused();
@@ -2352,7 +2354,13 @@ TcxBorders TcxGridDataRowCellsAreaViewInfo::GetBorders() {
   return GridViewInfo()->GetCellBorders(true, GetReachesRowBottom());
 }
 
-bool TcxGridDataRowCellsAreaViewInfo::CalculateSelected() { return RowViewInfo()->GetSelected(); }
+bool TcxGridDataRowCellsAreaViewInfo::CalculateSelected() {
+  return GridView()->Styles()->IsRecordCellShownSelected(GridRecord(), RowViewInfo()->GetSelected(), false);
+}
+
+void TcxGridDataRowCellsAreaViewInfo::GetViewParams(TcxViewParams& AParams) {
+  GridView()->Styles()->GetDataCellParams(GridRecord(), nullptr, GetSelected(), AParams);
+}
 
 // -- data rows
 
@@ -2479,6 +2487,8 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowViewInfo::CreatePainter(
 }
 
 // -- the new-item row
+
+bool TcxGridNewItemRowViewInfo::CalculateSelected() { return GridRecord()->Selected(); }
 
 bool TcxGridNewItemRowViewInfo::GetShowInfoText() { return !(GridRecord()->Focused() && GridView()->GetFocused()); }
 
@@ -2674,8 +2684,10 @@ TRect TcxGridGroupCellViewInfo::GetBorderBounds(TcxBorder ASide) {
 }
 
 void TcxGridGroupCellViewInfo::GetViewParams(TcxViewParams& AParams) {
+  // Selected: Selection while the record is drawn active (the control focused, or under a
+  // drag), Inactive otherwise.
   if (GetSelected())
-    GridView()->Styles()->GetViewParams(vsSelection, GridRecord(), nullptr, AParams);
+    GridView()->Styles()->GetDataCellParams(GridRecord(), nullptr, true, AParams);
   else
     GridView()->Styles()->GetGroupParams(GridRecord(), GridRecord()->Level(), AParams);
 }
@@ -2690,7 +2702,9 @@ bool TcxGridGroupCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   return Done;
 }
 
-bool TcxGridGroupCellViewInfo::CalculateSelected() { return RowViewInfo()->GetSelected(); }
+bool TcxGridGroupCellViewInfo::CalculateSelected() {
+  return GridView()->Styles()->IsRecordCellShownSelected(GridRecord(), RowViewInfo()->GetSelected(), true);
+}
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupCellViewInfo::CreatePainter() {
   return std::make_unique<TcxGridGroupCellPainter>(GetCanvas(), this);
@@ -2724,8 +2738,6 @@ void TcxGridGroupRowViewInfo::SetRowHeight(int AHeight) {
 }
 
 TBitmap* TcxGridGroupRowViewInfo::GetBackgroundBitmap() { return FCellViewInfo->GetBackgroundBitmap(); }
-
-bool TcxGridGroupRowViewInfo::CalculateSelected() { return GridRecord()->Focused() && GridView()->IsControlFocused(); }
 
 int TcxGridGroupRowViewInfo::CalculateMainHeight() {
   TcxGridTableOptionsView* O = GridView()->OptionsView();

@@ -1255,6 +1255,10 @@ public:
   // The record is the focused record of the grid's focused view (not of the master of a
   // detail that has the focus).
   bool DrawFocused();
+  // GetSelected: the record is drawn selected, as the view draws records (selected in the
+  // view the operator works in, or with multi-select, or under a drag); the cells of the
+  // record that belong to no item follow it.
+  bool CanDrawSelected() override { return true; }
   // Whether the focused record gets one focus rectangle round it: with InvertSelect (the
   // focused cell then shows no rectangle of its own); a group row always.
   virtual bool GetDrawRecordFocusRect();
@@ -1266,6 +1270,9 @@ public:
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   // What the view keeps of the record between calculations; none for the new-item record.
   TcxGridTableViewInfoCacheItem* CacheItem() const;
+
+protected:
+  bool CalculateSelected() override;
 
 private:
   TcxCustomGridRecordsViewInfo* FRecordsViewInfo;
@@ -1417,6 +1424,8 @@ public:
   int CalculateWidth() override { return 0; }
   TcxBorders GetBorders() override;
   bool CanDrawSelected() override { return true; }
+  // The record's cell look: Selection or Inactive while drawn selected, else content.
+  void GetViewParams(TcxViewParams& AParams) override;
   // Sets Visible from GetInitiallyVisible (a second step after creation: the answer is
   // virtual).
   void InitVisible() { Visible = GetInitiallyVisible(); }
@@ -1497,6 +1506,8 @@ public:
 protected:
   int GetBottomPartHeight() override;
   bool ShowsCells() override { return !GetShowInfoText(); }
+  // Selected while it has the focus (its record's answer).
+  bool CalculateSelected() override;
 };
 
 // The column left of a master row's cells that holds its expand button, from the row's top
@@ -1597,7 +1608,8 @@ public:
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
 
 protected:
-  // As its row: focused while the view's control has the focus.
+  // Always with its row's record while that is drawn selected, shown so while the view's
+  // control has the focus or HideSelection is off.
   bool CalculateSelected() override;
 };
 
@@ -1631,7 +1643,6 @@ public:
 
 protected:
   int CalculateMainHeight() override;
-  bool CalculateSelected() override;
 
 private:
   std::unique_ptr<TcxGridGroupCellViewInfo> FCellViewInfo;

@@ -2013,13 +2013,12 @@ TRect TcxGridPreviewCellViewInfo::TextAreaBounds() {
 TcxBorders TcxGridPreviewCellViewInfo::GetBorders() { return GridViewInfo()->GetCellBorders(true, true); }
 
 void TcxGridPreviewCellViewInfo::GetViewParams(TcxViewParams& AParams) {
-  TcxCustomGridRecord* R = GridRecord();
-  TcxGridTableView* View = GridView();
-  bool Marked = R->Focused() || R->Selected();
-  if (Marked && (View->IsControlFocused() || !View->OptionsSelection()->HideSelection()))
-    View->Styles()->GetDataCellParams(R, Item(), AParams);
+  // Selected as the record's cells are (the preview is never the focused cell); else the
+  // preview look.
+  if (GetSelected())
+    GridView()->Styles()->GetDataCellParams(GridRecord(), Item(), true, AParams);
   else
-    View->Styles()->GetPreviewParams(R, Item(), AParams);
+    GridView()->Styles()->GetPreviewParams(GridRecord(), Item(), AParams);
 }
 
 TcxCustomGridHitTest* TcxGridPreviewCellViewInfo::MakeHitTest(TPoint P) {

@@ -739,6 +739,51 @@ TEST_F(RowsTest, TheNewItemRowAndThePreviewTakeTheContentColourOfTheirRecord) {
   EXPECT_EQ(RowOf(2)->PreviewCell()->Params.Color, Content.Color());
 }
 
+// The preview is a cell of its record that is never the focused cell: it is drawn selected
+// with its record under InvertSelect, without it only under multi-select, in the selection
+// colours while the grid has the focus and the inactive ones after; otherwise it keeps the
+// preview look (its blue text).
+TEST_F(RowsTest, ThePreviewIsDrawnSelectedWithItsRecordAsAnotherCellIs) {
+  TEdit* Other = PlaceOtherEdit();
+  View->Preview()->SetColumn(View->Columns(1));
+  View->Preview()->SetVisible(true);
+  TcxCustomLookAndFeelPainterClass P = View->LookAndFeelPainter();
+  const TColor Selection = P->DefaultSelectionColor(), Inactive = P->DefaultInactiveColor();
+  const TColor PreviewText = P->DefaultPreviewTextColor();
+  struct Case {
+    const char* Name;
+    bool InvertSelect, MultiSelect, GridFocused;
+    int Row;  // row 1 is focused
+    bool Selected;
+    TColor Color, TextColor;  // clNone: the content colour
+  };
+  const Case Cases[] = {
+      {"focused", true, false, true, 1, true, Selection, P->DefaultSelectionTextColor()},
+      {"focused, grid left", true, false, false, 1, true, Inactive, P->DefaultInactiveTextColor()},
+      {"not focused", true, false, true, 2, false, clNone, PreviewText},
+      {"focused, without InvertSelect", false, false, true, 1, false, clNone, PreviewText},
+      {"selected, without InvertSelect, multi-select", false, true, true, 1, true, Selection,
+       P->DefaultSelectionTextColor()},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->OptionsSelection()->SetInvertSelect(C.InvertSelect);
+    View->OptionsSelection()->SetMultiSelect(C.MultiSelect);
+    Site()->SetFocus();
+    View->ViewData()->Records(1)->SetFocused(true);
+    if (C.MultiSelect) View->DataController()->ChangeRowSelection(1, true);
+    if (!C.GridFocused) Other->SetFocus();
+    Site()->Invalidate();
+    H.RunUntilIdle();
+    ASSERT_TRUE(DataRowOf(C.Row) && DataRowOf(C.Row)->PreviewCell());
+    TcxGridPreviewCellViewInfo* Preview = DataRowOf(C.Row)->PreviewCell();
+    Preview->CalculateParams();
+    EXPECT_EQ(Preview->GetSelected(), C.Selected);
+    EXPECT_EQ(Preview->Params.Color, C.Color == clNone ? P->DefaultContentColor() : C.Color);
+    EXPECT_EQ(Preview->Params.TextColor, C.TextColor);
+  }
+}
+
 TEST_F(RowsTest, ThePreviewsSettingsLayTheViewOutOnlyWhileItIsShown) {
   View->Preview()->SetColumn(View->Columns(1));
   H.RunUntilIdle();

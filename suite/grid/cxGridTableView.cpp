@@ -780,7 +780,8 @@ void TcxGridColumnHeaderViewInfo::GetViewParams(TcxViewParams& AParams) {
 bool TcxGridColumnHeaderViewInfo::GetMultiLine() { return GridViewInfo()->HeaderViewInfo()->GetItemsAutoHeight(); }
 
 bool TcxGridColumnHeaderViewInfo::IsHot() {
-  return ContainerKind() == cckHeader && GridView()->Controller()->HotColumn() == FColumn;
+  TcxGridTableController* C = GridView()->Controller();
+  return C->HotColumn() == FColumn && C->HotColumnKind() == ContainerKind();
 }
 
 bool TcxGridColumnHeaderViewInfo::IsPressed() {
@@ -3749,14 +3750,25 @@ TcxGridTableViewInfo* TcxGridTableController::ViewInfo() const { return GridView
 
 TcxGridColumn* TcxGridTableController::FocusedColumn() const { return dynamic_cast<TcxGridColumn*>(FocusedItem()); }
 
-void TcxGridTableController::SetHotColumn(TcxGridColumn* Value) {
-  if (FHotColumn == Value) return;
+void TcxGridTableController::SetHotColumn(TcxGridColumn* Value, TcxGridColumnContainerKind AKind) {
+  if (!Value) AKind = cckNone;
+  if (FHotColumn == Value && FHotColumnKind == AKind) return;
   // The columns are only compared: the one that was hot may be gone already.
   TcxGridColumn* Previous = FHotColumn;
+  const TcxGridColumnContainerKind PreviousKind = FHotColumnKind;
   FHotColumn = Value;
-  if (TcxGridHeaderViewInfo* Header = ViewInfo() ? ViewInfo()->HeaderViewInfo() : nullptr)
-    for (int I = 0; I < Header->Count(); ++I)
-      if (Header->Items(I)->Column() == Previous || Header->Items(I)->Column() == Value) Header->Items(I)->Invalidate();
+  FHotColumnKind = AKind;
+  TcxGridTableViewInfo* Info = ViewInfo();
+  if (!Info) return;
+  auto Repaint = [&](TcxGridColumnHeaderViewInfo* ACell) {
+    if ((ACell->Column() == Previous && ACell->ContainerKind() == PreviousKind) ||
+        (ACell->Column() == Value && ACell->ContainerKind() == AKind))
+      ACell->Invalidate();
+  };
+  if (TcxGridHeaderViewInfo* Header = Info->HeaderViewInfo())
+    for (int I = 0; I < Header->Count(); ++I) Repaint(Header->Items(I));
+  if (TcxGridGroupByBoxViewInfo* Box = Info->GroupByBoxViewInfo())
+    for (int I = 0; I < Box->Count(); ++I) Repaint(Box->Items(I));
 }
 
 void TcxGridTableController::SetHotFilterButton(TcxGridColumn* AColumn, TcxGridColumnContainerKind AKind) {
@@ -4212,12 +4224,17 @@ void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
   if (Left && Left != Entered) Left->UpdateEditViewInfo(P);
   if (Entered) Entered->UpdateEditViewInfo(P);
   Info->MousePos = P;
-  // Where the look draws hot headers, the one under the mouse.
+  // Where the look draws hot headers, the one under the mouse, in the header row or the
+  // group-by box.
   TcxGridColumn* Hot = nullptr;
+  TcxGridColumnContainerKind HotKind = cckNone;
   if (GridView()->LookAndFeelPainter()->HotTracksHeaders())
-    if (auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(Info->GetHitTest(P)); H && H->ColumnContainerKind == cckHeader)
+    if (auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(Info->GetHitTest(P));
+        H && (H->ColumnContainerKind == cckHeader || H->ColumnContainerKind == cckGroupByBox)) {
       Hot = H->Column;
-  SetHotColumn(Hot);
+      HotKind = H->ColumnContainerKind;
+    }
+  SetHotColumn(Hot, HotKind);
   if (auto* F = dynamic_cast<TcxGridColumnHeaderFilterButtonHitTest*>(Info->GetHitTest(P)))
     SetHotFilterButton(F->Column, F->ColumnContainerKind);
   else

@@ -628,7 +628,8 @@ public:
   bool GetShowEndEllipsis() override;
   bool GetHotTrack() override { return true; }
   bool IsPressed();
-  // A header row cell under the mouse, where the look draws hot headers.
+  // A header cell (in the header row or the group-by box) under the mouse, where the look
+  // draws hot headers.
   bool IsHot();
   // The band over the right border, 4 pixels either side, that sizes the column.
   bool HasSizingEdge();
@@ -2154,7 +2155,9 @@ public:
   void SetPressedColumn(TcxGridColumn* Value);
   // The column whose header is under the mouse, where the look draws hot headers.
   TcxGridColumn* HotColumn() const { return FHotColumn; }
-  void SetHotColumn(TcxGridColumn* Value);
+  // Where the hot header lies: the header row or the group-by box.
+  TcxGridColumnContainerKind HotColumnKind() const { return FHotColumnKind; }
+  void SetHotColumn(TcxGridColumn* Value, TcxGridColumnContainerKind AKind = cckHeader);
   // The header filter button under the mouse (its column and where the header stands), lit.
   bool IsFilterButtonHot(TcxGridColumn* AColumn, TcxGridColumnContainerKind AKind) const {
     return FHotFilterButtonColumn && FHotFilterButtonColumn == AColumn && FHotFilterButtonKind == AKind;
@@ -2266,6 +2269,7 @@ private:
   int FPressedCellRecordIndex = -1;
   bool FPressedCellWasFocused = false;
   TcxGridColumn* FHotColumn = nullptr;
+  TcxGridColumnContainerKind FHotColumnKind = cckNone;
   TcxGridColumn* FHotFilterButtonColumn = nullptr;
   TcxGridColumnContainerKind FHotFilterButtonKind = cckNone;
   TcxGridColumn* FMovingColumn = nullptr;

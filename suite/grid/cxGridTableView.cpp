@@ -2078,7 +2078,25 @@ bool TcxCustomGridRecordViewInfo::ClickRecord(TcxCustomGridHitTest* AHitTest, TM
   (void)AHitTest;
   (void)AButton;
   (void)AShift;
-  return false;
+  // A handler of the focus change may free the view, and a new layout this view info.
+  TcxCustomGridView* Watch = GridView();
+  Watch->AddDestroyWatch(&Watch);
+  FRecord->SetFocused(true);
+  if (!Watch) return false;
+  Watch->RemoveDestroyWatch(&Watch);
+  return true;
+}
+
+bool TcxCustomGridRowViewInfo::ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  // This row goes with a new layout: only what is copied here is used after the focusing.
+  TcxCustomGridRecord* Record = GridRecord();
+  TcxGridTableView* View = GridView();
+  const int Generation = View->ViewData()->Generation();
+  if (!TcxCustomGridRecordViewInfo::ClickRecord(AHitTest, AButton, AShift)) return false;
+  // The record object is gone when the rows were made anew meanwhile.
+  if (!AShift.Contains(ssDouble) || View->ViewData()->Generation() != Generation) return true;
+  if (auto* Row = dynamic_cast<TcxCustomGridRow*>(Record); Row && Row->ExpandOnDblClick()) Row->SetExpanded(!Row->Expanded());
+  return true;
 }
 
 bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
@@ -2717,16 +2735,6 @@ TcxGridGroupRowViewInfo::~TcxGridGroupRowViewInfo() = default;
 
 TRect TcxGridGroupRowViewInfo::GetExpandButtonAreaBounds() {
   return Rect(Bounds.Left, Bounds.Top, Bounds.Left + GridViewInfo()->LevelIndent(), Bounds.Top + MainHeight());
-}
-
-bool TcxGridGroupRowViewInfo::ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
-  (void)AHitTest;
-  (void)AButton;
-  TcxCustomGridRecord* Record = GridRecord();  // this row goes with a new layout
-  Record->SetFocused(true);
-  if (auto* Row = dynamic_cast<TcxCustomGridRow*>(Record); Row && AShift.Contains(ssDouble) && Row->ExpandOnDblClick())
-    Row->SetExpanded(!Row->Expanded());
-  return true;
 }
 
 bool TcxGridGroupRowViewInfo::CanSize() { return GridView()->OptionsCustomize()->GroupRowSizing; }

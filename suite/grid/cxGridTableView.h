@@ -1238,8 +1238,8 @@ public:
   // P lies in the area of the expand button of an expandable record, where a press opens
   // or closes it (the expand button hit test).
   bool IsInExpandButtonArea(TPoint P);
-  // A press that a record takes as a click on itself (beside the expand button): none by
-  // default; rows that focus themselves on a press answer it.
+  // A press that a record takes as a click on itself (beside the expand button): the
+  // controller focuses the record; false when the view went meanwhile.
   virtual bool ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
   // The record's data cell of AItem; none for records without cells.
   virtual TcxGridDataCellViewInfo* GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) {
@@ -1294,6 +1294,9 @@ public:
   bool IsGroup() const { return !GridRecord()->IsData(); }
   bool IsNewItemRow() const { return GridRecord()->IsNewItemRecord(); }
   bool IsMaster() const { return GridRecord()->IsMaster(); }
+  // The record's click, then a double click opens or closes a row that does so on a double
+  // click (ExpandOnDblClick).
+  bool ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   // Under a data or group row, below its group footers: the row separator, reaching left
   // under the indents of the groups the row closes; or, with vertical grid lines only and
   // no separator, a grid line under the last row.
@@ -1624,8 +1627,6 @@ public:
   TcxGridGroupCellViewInfo* CellViewInfo() const { return FCellViewInfo.get(); }
   // The expand button's indent at the row's left, as high as the main part.
   TRect GetExpandButtonAreaBounds() override;
-  // Any button but the middle one focuses the row; a double click opens or closes it.
-  bool ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   bool CanSize() override;
   void SetRowHeight(int AHeight) override;
   bool GetDrawRecordFocusRect() override { return true; }

@@ -1373,6 +1373,41 @@ TEST_F(GroupRowsTest, OnlyTheExpandButtonOfARowLeavesTheSelectionAlone) {
   EXPECT_TRUE(OnRow->SelectsRecord());
 }
 
+// A press on a row's own part, beside its cells (the level indent of a grouped data row, the
+// row separator under it), focuses its record as a press on a cell does, with any button but
+// the middle one.
+TEST_F(GroupRowsTest, APressBesideTheCellsOfARowFocusesItsRecord) {
+  View->OptionsView()->SetRowSeparatorWidth(4);
+  View->ViewData()->ExpandAll();
+  H.RunUntilIdle();
+  struct Case {
+    const char* Name;
+    bool OnSeparator;  // else on the level indent
+    TMouseButton Button;
+    int Code;
+    bool Focuses;
+  } Cases[] = {
+      {"left button on the indent", false, mbLeft, 216, true},
+      {"right button on the indent", false, mbRight, 216, true},
+      {"middle button on the indent", false, mbMiddle, 216, false},
+      {"left button on the separator", true, mbLeft, 101, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->ViewData()->Records(1)->SetFocused(true);
+    H.RunUntilIdle();
+    TcxCustomGridRowViewInfo* R = RowOf(2);
+    ASSERT_TRUE(R && !R->IsGroup() && R->GridRecord()->Level() == 1);
+    const TPoint P = C.OnSeparator ? TPoint{Mid(R->Bounds).X, R->SeparatorBounds().Top + 1}
+                                   : TPoint{R->Bounds.Left + 2, Mid(R->Bounds).Y};
+    ASSERT_EQ(HitCode(P), C.Code);
+    H.Advance(1000);
+    H.Click(ScreenOf(P), C.Button);
+    H.RunUntilIdle();
+    EXPECT_EQ(View->ViewData()->Records(2)->Focused(), C.Focuses);
+  }
+}
+
 // The indent left of a grouped data row belongs to the groups above it: a press on a
 // selected record that comes up there leaves the selection as it was, while one that comes
 // up over the record's cell selects that record alone.
@@ -1487,3 +1522,4 @@ TEST_F(GroupRowsTest, BestFitMakesRoomForTheGroupFooterText) {
 }
 
 }  // namespace
+

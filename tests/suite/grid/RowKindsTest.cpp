@@ -639,6 +639,13 @@ TEST_F(RowKindsTest, TheCellsAreaOfAViewWithoutColumnsShowsTheSelection) {
     const TRect& B = Area->Bounds;
     EXPECT_EQ(H.Pixel(ScreenOf({(B.Left + B.Right) / 2, B.Top + 2})) & 0xFFFFFF, ColorToRGB(C.Color) & 0xFFFFFF);
   }
+  // A press on such a row focuses its record.
+  TcxCustomGridRowViewInfo* Third = Info()->RecordsViewInfo()->FindRecord(Rec(3));
+  ASSERT_NE(Third, nullptr);
+  H.Advance(1000);
+  H.Click(CenterOf(Third->Bounds));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Rec(3)->Focused());
   View->Styles()->SetStyle(vsContent, nullptr);
 }
 

@@ -2400,6 +2400,8 @@ bool TcxGridDataRowViewInfo::GetShowPreview() { return GridView()->Preview()->Ac
 TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) {
   for (auto& Cell : FCells)
     if (Cell->Item() == AItem) return Cell.get();
+  // The preview column's cell is the preview.
+  if (FPreviewCell && FPreviewCell->Item() == AItem) return FPreviewCell.get();
   return nullptr;
 }
 

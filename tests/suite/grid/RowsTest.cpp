@@ -676,6 +676,8 @@ TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
   EXPECT_EQ(Preview->TextAreaBounds().Left, Preview->ContentBounds().Left + 20);
   EXPECT_EQ(Preview->Params.TextColor, clBlue);
   EXPECT_EQ(HitCode(Mid(Preview->Bounds)), 231);
+  // Asked for the preview column's cell, the row answers with its preview.
+  EXPECT_EQ(Row->GetCellViewInfoByItem(Name), Preview);
   SavePng("preview");
   // Without auto height: MaxLineCount lines of the font whatever the text.
   View->Preview()->SetAutoHeight(false);

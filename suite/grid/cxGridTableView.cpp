@@ -3525,6 +3525,9 @@ void TcxGridTableViewInfo::Calculate() {
     FFooterViewInfo->Calculate(HeaderBounds.Left - Indent, RowsArea.Bottom, HeaderBounds.Width() + Indent, FooterHeight);
     if (FIndicatorViewInfo->IsVisible()) FIndicatorViewInfo->CalculateFooter(RowsArea.Bottom, FooterHeight);
   }
+  // The client area ends where the parts below the rows begin: in-place editors and hints
+  // are clipped there.
+  FClientBounds.Bottom = RowsArea.Bottom;
   FRecordsViewInfo->Calculate(RowsArea);
   CalculateNavigator();
   // Another row height fits another number of rows on a screen: the record window of grid

@@ -2849,8 +2849,14 @@ void TcxGridDataRowPainter::DoPaint() {
 void TcxGridNewItemRowPainter::DrawText() {
   TcxGridNewItemRowViewInfo* V = ViewInfo();
   TRect Main = V->CellsAreaBounds();
-  Canvas()->SetBrushColor(V->Params.Color);
-  Canvas()->FillRect(Main);
+  // The row's picture is the rows' content picture; without one, its colour.
+  TBitmap* Picture = V->GridView()->BackgroundBitmaps()->GetBitmap(bbContent);
+  if (Picture && !Picture->Empty())
+    Canvas()->FillRect(Main, Picture);
+  else {
+    Canvas()->SetBrushColor(V->Params.Color);
+    Canvas()->FillRect(Main);
+  }
   Canvas()->Brush()->SetStyle(bsClear);
   if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
   Canvas()->Font()->SetColor(V->Params.TextColor);

@@ -4162,6 +4162,12 @@ void TcxGridFilterPopup::ApplyValue(int AIndex) {
   Filter->EndUpdate();
 }
 
+void TcxGridFilterPopup::ColumnRemoved(TcxCustomGridTableItem* AColumn) {
+  if (!AColumn || !FColumn || AColumn != static_cast<TcxCustomGridTableItem*>(FColumn)) return;
+  if (IsVisible()) ClosePopup();
+  FColumn = nullptr;
+}
+
 void TcxGridFilterPopup::CloseUp() {
   TcxCustomPopupWindow::CloseUp();
   FGridView->ViewChanged();
@@ -4596,6 +4602,7 @@ void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
     if (TcxGridSite* S = GetSite()) S->FinishDragAndDrop(false);
   }
   if (Preview()->Column() == AItem) Preview()->SetColumn(nullptr);
+  if (C->HasFilterPopup()) C->FilterPopup()->ColumnRemoved(AItem);
   TcxCustomGridTableView::RemoveItem(AItem);
   C->RefreshCustomizationForm();
 }

@@ -2102,6 +2102,9 @@ public:
   // Applies the entry at that index of the value list and closes; -1 only closes.
   virtual void ApplyValue(int AIndex);
   void CloseUp() override;
+  // The column whose button dropped the list leaves the view: the list closes and forgets it.
+  // Compared only: the column may be half destroyed already.
+  void ColumnRemoved(TcxCustomGridTableItem* AColumn);
 
 protected:
   virtual void LoadValues();

@@ -3809,6 +3809,14 @@ void TcxGridTableController::SetHotFilterButton(TcxGridColumn* AColumn, TcxGridC
     for (int I = 0; I < Box->Count(); ++I) Repaint(Box->Items(I));
 }
 
+void TcxGridTableController::ColumnRemoved(TcxCustomGridTableItem* AColumn) {
+  auto Is = [AColumn](TcxGridColumn* C) { return C && static_cast<TcxCustomGridTableItem*>(C) == AColumn; };
+  if (Is(FPressedColumn)) SetPressedColumn(nullptr);
+  if (Is(FHotColumn)) SetHotColumn(nullptr);
+  if (Is(FHotFilterButtonColumn)) SetHotFilterButton(nullptr, cckNone);
+  if (Is(FPressedCellColumn)) FPressedCellColumn = nullptr;
+}
+
 void TcxGridTableController::SetPressedColumn(TcxGridColumn* Value) {
   if (FPressedColumn == Value) return;
   FPressedColumn = Value;
@@ -4603,6 +4611,7 @@ void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
   }
   if (Preview()->Column() == AItem) Preview()->SetColumn(nullptr);
   if (C->HasFilterPopup()) C->FilterPopup()->ColumnRemoved(AItem);
+  C->ColumnRemoved(AItem);
   TcxCustomGridTableView::RemoveItem(AItem);
   C->RefreshCustomizationForm();
 }

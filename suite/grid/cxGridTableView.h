@@ -2150,6 +2150,9 @@ public:
   TcxGridTableView* GridView() const;
   TcxGridTableViewInfo* ViewInfo() const;
   TcxGridColumn* PressedColumn() const { return FPressedColumn; }
+  // A column leaving the view is no longer pressed, hot or the cell last pressed (compared
+  // only: it may be half destroyed already).
+  void ColumnRemoved(TcxCustomGridTableItem* AColumn);
   // The focused item as a column; null when no item has the focus.
   TcxGridColumn* FocusedColumn() const;
   // The column filter drop-down, made on first use.

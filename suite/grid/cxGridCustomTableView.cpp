@@ -688,6 +688,11 @@ bool TcxCustomGridTableItem::CanFocus() {
   return IsVisible() && FOptions->Focusing && (!FGridView || FGridView->OptionsSelection()->CellSelect());
 }
 
+bool TcxCustomGridTableItem::CanFilter() {
+  TcxCustomEditProperties* P = FGridView ? GetProperties() : nullptr;
+  return P && (P->GetSupportedOperations() & 4) != 0 && FOptions->Filtering;
+}
+
 bool TcxCustomGridTableItem::CanSort() {
   TcxCustomEditProperties* P = FGridView ? GetProperties() : nullptr;
   return P && (P->GetSupportedOperations() & 128) != 0 && FGridView->OptionsCustomize()->ItemSorting &&

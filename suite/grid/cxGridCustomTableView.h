@@ -388,8 +388,11 @@ public:
   // Shown, focusing allowed, and the view selects cells (without CellSelect whole records
   // are focused, no cell).
   virtual bool CanFocus();
+  // The item's values can be filtered: its editor filters (a picture or a blob cannot) and
+  // the item's own Filtering is on.
+  virtual bool CanFilter();
   // Offered in the filter builder's list of items.
-  virtual bool IsFilterableInDialog() { return FOptions->Filtering; }
+  virtual bool IsFilterableInDialog() { return CanFilter(); }
   // Layout storage of the item: "AlignmentHorz", "Index", "Visible", "SortOrder", "SortIndex".
   // Other names read as Null and are ignored when written. Items have no component name:
   // a layout knows an item by its ID, in decimal digits.

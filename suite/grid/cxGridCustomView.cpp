@@ -380,6 +380,11 @@ void TcxGridSite::CreateWnd() {
 void TcxGridSite::Paint() {
   TcxControl::Paint();
   if (IsParked()) return;
+  // A layout half calculated is not painted: the window is painted again once it is done.
+  if (FViewInfo->IsCalculating()) {
+    Invalidate();
+    return;
+  }
   FPainting = true;
   try {
     if (!IsRectEmpty(FViewInfo->Bounds)) GridView()->Painter()->Paint();

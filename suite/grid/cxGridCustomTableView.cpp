@@ -550,8 +550,16 @@ void TcxCustomGridTableItem::SetStoredPropertyValue(const String& AName, const V
     SetVisible(AValue.AsBoolean());
   else if (AName == "SortOrder")
     SetSortOrder(TcxDataSortOrder(AValue.AsInteger()));
-  else if (AName == "SortIndex")
-    FGridView->DataController()->ChangeSortIndex(Index(), AValue.AsInteger());
+  else if (AName == "SortIndex") {
+    ShowHourglassCursor();
+    try {
+      FGridView->DataController()->ChangeSortIndex(Index(), AValue.AsInteger());
+    } catch (...) {
+      HideHourglassCursor();
+      throw;
+    }
+    HideHourglassCursor();
+  }
 }
 
 bool TcxCustomGridTableItem::Editing() const {

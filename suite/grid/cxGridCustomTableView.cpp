@@ -3394,6 +3394,9 @@ void TcxCustomGridTableView::ItemCaptionChanged(TcxCustomGridTableItem* AItem) {
 }
 
 void TcxCustomGridTableView::DataControllerChanged(TcxUpdateControlInfo* AInfo) {
+  // A view being read takes its data in once it is read (AfterLoading); one being destroyed
+  // shows nothing more.
+  if (IsLoading() || IsDestroying()) return;
   if (auto* F = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo))
     FocusedRecordChanged(F->PrevFocusedRowIndex, F->FocusedRowIndex, F->NewItemRowFocusingChanged);
   else if (auto* S = dynamic_cast<TcxSelectionChangedInfo*>(AInfo))

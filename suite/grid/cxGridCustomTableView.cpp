@@ -1435,6 +1435,9 @@ void TcxGridDataChange::Apply() {
   // The rows are others now: nothing measured of the old ones holds.
   View->ViewInfoCache()->SetCount(View->ViewData()->RecordCount());
   View->ViewData()->Refresh(View->ViewData()->RecordCount());
+  // A view that is not shown is not laid out again (a view let go by its level may still
+  // take changes): its layout of the old records goes now.
+  if (!View->IsVisible()) View->ViewInfo()->RecreateViewInfos();
   int Top = View->Controller()->TopRecordIndex();
   View->Controller()->CheckTopRecordIndex(Top);
   View->Controller()->SetTopRecordIndex(Top);

@@ -3404,6 +3404,12 @@ int TcxGridTableViewInfo::GetMeasuredWidth(int AMaxWidth) {
   return std::min(Result, AMaxWidth);
 }
 
+void TcxGridTableViewInfo::RecreateViewInfos() {
+  if (IsCalculating()) return;
+  DestroyViewInfos();
+  CreateViewInfos();
+}
+
 void TcxGridTableViewInfo::DestroyViewInfos() {
   FFilterViewInfo.reset();
   FGroupByBoxViewInfo.reset();

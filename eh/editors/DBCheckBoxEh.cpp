@@ -280,7 +280,9 @@ void TCustomDBCheckBoxEh::Paint() {
     drawCaption(shade, clHighlightText);
     drawCaption(tr, clGrayText);
   }
-  if (focused && !Caption().empty()) {
+  // The frame goes round the caption's place also when the caption is empty: it is then
+  // the only sign of the focus.
+  if (focused) {
     TRect f = tr;
     InflateRect(f, 1, 1);
     f.Bottom += 1;

@@ -609,8 +609,7 @@ void TCustomDBComboBoxEh::Dispatch(TMessage& Message) {
     case CM_CANCELMODE: {
       TCustomDBEditEh::Dispatch(Message);
       auto* sender = reinterpret_cast<TControl*>(Message.LParam);
-      if (FListShown && sender != this && sender != FPopupList && (sender == nullptr || sender->Parent() != this))
-        CloseUp(false);
+      if (FListShown && !IsControlWithin(sender, this) && !IsControlWithin(sender, FPopupList)) CloseUp(false);
       return;
     }
     case WM_LBUTTONDOWN:

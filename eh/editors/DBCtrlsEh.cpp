@@ -1068,17 +1068,18 @@ void TCustomDBEditEh::DropDownMRUList() {
   }
   FMRUPopup->Items()->Assign(&matches);
   int rows = std::min(matches.Count(), FMRUList->Rows());
+  TRect text = TextEditRect();
+  TPoint tl = ClientToScreen({text.Left, text.Top}), br = ClientToScreen({text.Right, text.Bottom});
   if (!MRUListVisible()) {
     FMRUPopup->SetColor(Color());
     FMRUPopup->Font()->Assign(Font());
     FMRUPopup->SetItemHeight(FMRUPopup->FontTextHeight());
     FMRUPopup->SetItemIndex(-1);
+    // It opens as wide as the text rectangle; while open it keeps the width the user gave it.
+    FMRUPopup->SetWidth(br.X - tl.X);
   }
   FMRUPopup->SetRowCount(rows);
-  // Under (or above) the text rectangle, as wide as it.
-  TRect text = TextEditRect();
-  TPoint tl = ClientToScreen({text.Left, text.Top}), br = ClientToScreen({text.Right, text.Bottom});
-  FMRUPopup->SetWidth(br.X - tl.X);
+  // Under (or above) the text rectangle.
   TPoint p = PlaceDropDownRect(TRect{tl.X, tl.Y, br.X, br.Y}, FMRUPopup, 0);
   FMRUPopup->ShowAt(p);
   FMRUPopup->SizeGrip()->UpdatePosition();
@@ -1347,8 +1348,7 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
       TCustomMaskEdit::Dispatch(Message);
       CancelChildCapture();
       auto* sender = reinterpret_cast<TControl*>(Message.LParam);
-      if (MRUListVisible() && sender != this && sender != FMRUPopup &&
-          (sender == nullptr || sender->Parent() != this))
+      if (MRUListVisible() && !IsControlWithin(sender, this) && !IsControlWithin(sender, FMRUPopup))
         CloseUpMRUList(false);
       return;
     }
@@ -1372,6 +1372,13 @@ void TCustomDBEditEh::Dispatch(TMessage& Message) {
   }
   TCustomMaskEdit::Dispatch(Message);
   // A mouse press on the buttons or the image never reaches the text.
+}
+
+bool TCustomDBEditEh::IsControlWithin(TControl* Sender, TWinControl* Container) {
+  if (Container == nullptr) return false;
+  for (TControl* c = Sender; c != nullptr; c = c->Parent())
+    if (c == Container) return true;
+  return false;
 }
 
 // A button (or other child) that holds the mouse lets it go, as if released elsewhere.

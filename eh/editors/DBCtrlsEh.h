@@ -298,6 +298,9 @@ protected:
   // Leaving a masked edit with nothing selected moves the caret two characters back.
   void CheckCaret();
   void CancelChildCapture();
+  // Whether Sender is Container or a control inside it: cancel mode from there leaves an
+  // open drop-down of the edit open.
+  static bool IsControlWithin(TControl* Sender, TWinControl* Container);
   virtual void DrawHighlightRequired(HDC DC);
   virtual void ClearStaleMaxLength();
   virtual void SetEditFocused(bool Value);

@@ -311,6 +311,7 @@ void TMRUListboxEh::ScrollBarWindowProc(TMessage& Message) {
 
 void TMRUListboxEh::Dispatch(TMessage& Message) {
   TPopupListboxEh::Dispatch(Message);
-  // The grip went to another corner: the bar follows it.
-  if (Message.Msg == WM_EH_SIZEGRIPPOSITION) UpdateScrollBar();
+  // The list was sized (its grip dragged) or the grip went to another corner: the bar
+  // follows, beside the grip at the right edge, a page as long as the rows shown.
+  if (Message.Msg == WM_SIZE || Message.Msg == WM_EH_SIZEGRIPPOSITION) UpdateScrollBar();
 }

@@ -400,7 +400,9 @@ public:
   virtual void SetField(TField* Value);
   const String& FieldName() const { return FFieldName; }
   void SetFieldName(const String& Value);
-  bool IsDefaultColumn() const { return !FPersistent; }
+  // Whether the column follows its field (one the grid made from the fields); a derived
+  // column class may decide otherwise.
+  virtual bool IsDefaultColumn() const { return !FPersistent; }
   bool Persistent() const { return FPersistent; }
   void SetPersistent(bool Value) { FPersistent = Value; }
   TColumnEhValues AssignedValues() const { return FExplicit; }
@@ -564,6 +566,8 @@ public:
   TInplaceEditStyleEh EditStyle();
   // Whether the text equals one of the ';'-separated values of the list (case-insensitive).
   static bool MatchesValueList(const String& List, const String& Text);
+  // Whether every field of the list can be written (a missing one cannot).
+  static bool AllFieldsModifiable(const std::vector<TField*>& Fields);
 
   // Before an edited cell is written: the handler may change the text or value, or write it
   // itself and set Handled.
@@ -1393,6 +1397,10 @@ public:
   // Incremental search in the current column.
   void IncrementalSearch(const String& Text, int Timeout, int Mode);
   void StopIncrementalSearch();
+  // The search's timer: started anew with the search's timeout (none when it is negative),
+  // it ends the search when it fires; stopped, the search goes on until another key ends it.
+  void StartSearchTimer();
+  void StopSearchTimer();
   // Copies the value of the record above into the current cell (a lookup cell: its key) and
   // shows it in the editor, all selected.
   void Ditto();

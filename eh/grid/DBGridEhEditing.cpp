@@ -64,10 +64,6 @@ std::vector<TField*> FieldsOf(TDataSet* D, const String& Names) {
   return out;
 }
 
-bool AllFieldsModifiable(const std::vector<TField*>& Fields) {
-  return std::all_of(Fields.begin(), Fields.end(), [](TField* f) { return f != nullptr && f->CanModify(); });
-}
-
 // A memo's text with every line break as CR LF (a lone CR, a lone LF and LF CR each become
 // one CR LF), as the cell editor edits it.
 String WithCrLfBreaks(const String& Text) {
@@ -97,6 +93,10 @@ int IndexOfText(TStrings* List, const String& Text) {
 
 // ---------------------------------------------------------------------------------------
 // Column cell values
+
+bool TColumnEh::AllFieldsModifiable(const std::vector<TField*>& Fields) {
+  return std::all_of(Fields.begin(), Fields.end(), [](TField* f) { return f != nullptr && f->CanModify(); });
+}
 
 bool TColumnEh::MatchesValueList(const String& List, const String& Text) {
   for (const String& v : SplitList(List))
@@ -654,6 +654,8 @@ void TDBGridInplaceEdit::Notification(TComponent* AComponent, TOperation Operati
   FDataList = nullptr;
   if (FListStyle == iesDataList) FListVisible = false;
 }
+
+TColumnEh* TDBGridInplaceEdit::CurrentColumn() const { return FDBGrid->CurrentColumn(); }
 
 TInplaceEditStyleEh TDBGridInplaceEdit::EditStyle() const {
   TColumnEh* c = FDBGrid->CurrentColumn();

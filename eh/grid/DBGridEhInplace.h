@@ -28,6 +28,9 @@ public:
   explicit TDBGridInplaceEdit(TCustomDBGridEh* Grid);
   ~TDBGridInplaceEdit() override;
   TCustomDBGridEh* DBGrid() const { return FDBGrid; }
+  // The column of the cell the editor stands over: the grid's current column (nullptr when
+  // the grid has none there).
+  TColumnEh* CurrentColumn() const;
   // The style of the current column's cell.
   TInplaceEditStyleEh EditStyle() const;
   // The drop-down of a number cell is a calculator.

@@ -189,7 +189,7 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
         FIncSearchText.erase(n);
       }
       InvalidateRow(Row());
-      if (FIncSearchTimeout >= 0 && HandleAllocated()) SetTimer(Handle(), kSearchTimer, FIncSearchTimeout);
+      StartSearchTimer();
       return;
     }
     if (sc == GridIncSearchNextKey) {
@@ -609,14 +609,21 @@ void TCustomDBGridEh::IncrementalSearch(const String& Text, int Timeout, int Mod
   if (found) FIncSearchText = candidate;
   InvalidateRow(Row());
   FIncSearchTimeout = Timeout;
-  if (HandleAllocated()) {
-    KillTimer(Handle(), kSearchTimer);
-    if (Timeout >= 0) SetTimer(Handle(), kSearchTimer, static_cast<UINT>(Timeout));
-  }
+  StartSearchTimer();
+}
+
+void TCustomDBGridEh::StartSearchTimer() {
+  StopSearchTimer();
+  if (FIncSearchTimeout < 0 || !HandleAllocated()) return;
+  SetTimer(Handle(), kSearchTimer, static_cast<UINT>(FIncSearchTimeout));
+}
+
+void TCustomDBGridEh::StopSearchTimer() {
+  if (HandleAllocated()) KillTimer(Handle(), kSearchTimer);
 }
 
 void TCustomDBGridEh::StopIncrementalSearch() {
-  if (HandleAllocated()) KillTimer(Handle(), kSearchTimer);
+  StopSearchTimer();
   if (!FInIncSearch && FIncSearchText.empty()) return;
   FInIncSearch = false;
   FIncSearchText.clear();

@@ -301,21 +301,36 @@ void TfrxToolBar::Arrange() {
       }
     }
   }
+  // The children are laid out again once they have their new alignment: turned while still
+  // aligned the old way, each would first be stretched along the toolbar's new length.
+  DisableAlign();
+  struct TAlignAgain {
+    TfrxToolBar* Self;
+    ~TAlignAgain() { Self->EnableAlign(); }
+  } alignAgain{this};
+  // A control standing upright is as narrow as the toolbar; lying down again it takes back
+  // the width it had lying (the designer's font and size boxes would stay unusable).
+  std::erase_if(FLyingWidths, [&table](const auto& Entry) {
+    return std::find(table.begin(), table.end(), Entry.first) == table.end();
+  });
   if (horz) {
     if (Height() > Width()) SetBounds(Left(), Top(), Height(), Width());
     for (TControl* c : table) {
       if (!c->Visible() || c->Align() == alLeft || c->Align() == alRight) continue;
+      const bool upright = c->Align() == alTop || c->Align() == alBottom;
       if (c->Align() == alBottom) {
         c->SetAlign(alRight);
       } else {
         c->SetLeft(c->Top());
         c->SetAlign(alLeft);
       }
+      if (auto it = FLyingWidths.find(c); upright && it != FLyingWidths.end()) c->SetWidth(it->second);
     }
   } else {
     if (Width() > Height()) SetBounds(Left(), Top(), Height(), Width());
     for (TControl* c : table) {
       if (!c->Visible() || c->Align() == alTop || c->Align() == alBottom) continue;
+      FLyingWidths[c] = c->Width();
       if (c->Align() == alRight) {
         c->SetAlign(alBottom);
       } else {
@@ -338,11 +353,16 @@ void TfrxToolBar::AdjustSize() {
 
 void TfrxToolBar::DockTo(TfrxDock* Target) {
   if (Target == nullptr) return;
+  // Beyond the far side of a bottom or right dock by the toolbar's thickness as it will
+  // stand there: it is turned to run along the dock, so its shorter side lies across it.
+  // Its present width would be its length when it comes lying down to a right dock, and
+  // the dock would open that far.
+  const int thickness = std::min(Width(), Height());
   int x = 0, y = 0;
   switch (Target->Align()) {
-    case alBottom: y = 1 - Height(); break;
+    case alBottom: y = 1 - thickness; break;
     case alLeft: x = Target->Width() - 1; break;
-    case alRight: x = 1 - Width(); break;
+    case alRight: x = 1 - thickness; break;
     default: y = Target->Height() - 1; break;
   }
   DockAt(Target, x, y);

@@ -5,6 +5,8 @@
 // settings store.
 #pragma once
 
+#include <map>
+
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 
@@ -138,6 +140,8 @@ private:
   int FStartX = 0, FStartY = 0;
   TfrxOrientation FOrientation = toAny;
   bool FCanFloat = true;
+  // The width each child had lying along the toolbar, while it stands upright.
+  std::map<const TControl*, int> FLyingWidths;
 };
 
 // A spacer on a toolbar that may hold a control (the preview's zoom box and page box).

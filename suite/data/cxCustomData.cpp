@@ -737,7 +737,9 @@ void TcxCustomDataController::EndFullUpdate() {
 }
 
 void TcxCustomDataController::UpdateFocused() {
-  if (FProvider->LocateCount() > 0) return;
+  // The data set a focus move is locating: that move sets the focus itself. A locate held
+  // for longer (a dropped-down lookup list) lets the focus follow the data set meanwhile.
+  if (FProvider->LocateCount() > 0 && FDataControllerInfo->IsFocusing()) return;
   // The new-item row keeps the focus while a data set's cursor moves under it: a cancelled
   // insert returns the cursor to the record it started from.
   if (GetNewItemRowFocused() && !FProvider->IsInserting()) return;

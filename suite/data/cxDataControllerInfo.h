@@ -303,6 +303,8 @@ public:
   int GetFocusedRowIndex() const { return FFocusingInfo.RowIndex; }
   int GetFocusedRecordIndex() const;
   int GetPrevFocusedRowIndex() const { return FPrevFocusingInfo.RowIndex; }
+  // Set while ChangeFocusedRow moves the focus (and, through CanFocusRecord, a data set).
+  bool IsFocusing() const { return FFocusingFlag; }
   int GetPrevRecordIndex() const { return FPrevFocusingInfo.PrevRecordIndex; }
   bool GetNewItemRowFocusChanged() const { return FPrevFocusingInfo.NewItemRowFocusingChanged; }
   void SetFocusedRowIndex(int ARowIndex);

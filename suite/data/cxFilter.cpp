@@ -514,8 +514,8 @@ TcxFilterCriteriaItemList::TcxFilterCriteriaItemList(TcxFilterCriteriaItemList* 
     : TcxCustomFilterCriteriaItem(AParent), FBoolOperatorKind(ABoolOperatorKind) {}
 
 TcxFilterCriteriaItemList::~TcxFilterCriteriaItemList() {
-  // Children go first; each leaves this list on its own.
-  while (!FItems.empty()) delete FItems.back();
+  // Children go first, in one batch of the criteria: freeing a group reports its emptying once.
+  Clear();
 }
 
 TcxFilterCriteria* TcxFilterCriteriaItemList::GetCriteria() const {

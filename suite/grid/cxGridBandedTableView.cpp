@@ -2939,7 +2939,7 @@ TRAVEL_IMPLEMENT_CLASS(TcxGridBandedTableBackgroundBitmaps, TcxGridTableBackgrou
 
 namespace {
 [[maybe_unused]] const bool BandedSheetRegistered = [] {
-  RegisterClass(TcxGridBandedTableViewStyleSheet::StaticClass());
+  RegisterClasses({TcxGridBandedColumn::StaticClass(), TcxGridBandedTableViewStyleSheet::StaticClass()});
   return true;
 }();
 }  // namespace

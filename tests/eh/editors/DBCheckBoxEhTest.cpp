@@ -201,6 +201,36 @@ TEST(UnboundCheckBox, TheCaptionShowsItsAcceleratorUnderlined) {
   EXPECT_GT(markedInk, plainInk);  // the underline
 }
 
+// A focused check box shows the focus frame around its caption's place beside the box, also
+// when the caption is empty: without it nothing would tell that the box has the focus.
+TEST(UnboundCheckBox, TheFocusFrameShowsAlsoWithoutACaption) {
+  for (const char* caption : {"贵宾", ""}) {
+    SCOPED_TRACE(caption);
+    TControlTest t;
+    auto* b = t.Add<TDBCheckBoxEh>(t.Form.get(), Bounds(10, 10, 120, 17));
+    b->SetCaption(caption);
+    auto* other = t.Add<TEdit>(t.Form.get(), Bounds(10, 70, 120, 21));
+    t.ShowForm();
+    other->SetFocus();
+    t.H.RunUntilIdle();
+    // Just right of the box: where the frame around the caption's place begins.
+    const TRect box = PlaceCheckBoxRect(Rect(0, 0, b->Width(), b->Height()), taLeftJustify, tlCenter);
+    const TRect s = TControlTest::ScreenBounds(b);
+    const TRect strip = Rect(s.Left + box.Right + 3, s.Top, s.Left + box.Right + 6, s.Bottom);
+    auto pixels = [&] {
+      std::vector<std::uint32_t> p;
+      for (int y = strip.Top; y < strip.Bottom; ++y)
+        for (int x = strip.Left; x < strip.Right; ++x) p.push_back(t.H.Pixel({x, y}));
+      return p;
+    };
+    const auto unfocused = pixels();
+    b->SetFocus();
+    t.H.RunUntilIdle();
+    ASSERT_TRUE(b->Focused());
+    EXPECT_NE(pixels(), unfocused);
+  }
+}
+
 TEST(UnboundCheckBox, ReadingOrderMirrorsTheSideOfTheBox) {
   struct TCase {
     TBiDiMode Mode;
@@ -219,7 +249,11 @@ TEST(UnboundCheckBox, ReadingOrderMirrorsTheSideOfTheBox) {
     b->SetBiDiMode(c.Mode);
     b->SetAlignment(c.Alignment);
     b->SetChecked(true);
+    // The focus elsewhere: no focus frame at the caption's side.
+    auto* other = t.Add<TEdit>(t.Form.get(), Bounds(10, 70, 120, 21));
     t.ShowForm();
+    other->SetFocus();
+    t.H.RunUntilIdle();
     TRect s = TControlTest::ScreenBounds(b);
     EXPECT_EQ(t.AnyDarkPixel(Rect(s.Left, s.Top, s.Left + 20, s.Bottom)), !c.BoxAtRight);
     EXPECT_EQ(t.AnyDarkPixel(Rect(s.Right - 20, s.Top, s.Right, s.Bottom)), c.BoxAtRight);

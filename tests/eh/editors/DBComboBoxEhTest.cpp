@@ -94,6 +94,37 @@ TEST_F(ComboTest, PickingFromTheListPostsTheKey) {
   EXPECT_EQ(Query.FieldByName("LeiBie")->AsString(), "D");
 }
 
+// Cancel mode closes the open list only when it comes from outside the combo and its list:
+// the edit, its buttons, the list and the list's own grip leave it open.
+TEST_F(ComboTest, CancelModeFromOutsideClosesTheList) {
+  KeyMode();
+  Focus();
+  TPopupListboxEh* l = Combo->PopupList();
+  struct Case {
+    const char* Name;
+    TControl* Sender;
+    bool StaysOpen;
+  };
+  const Case cases[] = {
+      {"the combo", Combo, true},
+      {"its button", Combo->ButtonControl(0), true},
+      {"the list", l, true},
+      {"the list's grip", l->SizeGrip(), true},
+      {"another control", Other, false},
+      {"no sender", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Combo->DropDown();
+    H.RunUntilIdle();
+    ASSERT_TRUE(Combo->ListVisible());
+    Combo->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(c.Sender));
+    H.RunUntilIdle();
+    EXPECT_EQ(Combo->ListVisible(), c.StaysOpen);
+    if (Combo->ListVisible()) Combo->CloseUp(false);
+  }
+}
+
 TEST_F(ComboTest, KeyModeTypingSearchesAndBackspaceShortens) {
   KeyMode();
   Query.Next();

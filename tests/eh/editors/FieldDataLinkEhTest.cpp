@@ -402,6 +402,110 @@ TEST_F(EditBaseTest, TheRequiredMarkLiesOnTheLastRowInsideTheBorder) {
   D.Set.Cancel();
 }
 
+// Cancel mode closes the recent texts only when it comes from outside the edit and their
+// list: the edit, its button, the list, its scroll bar and its grip leave them open.
+TEST_F(EditBaseTest, CancelModeFromOutsideClosesTheMRUList) {
+  Edit->EditButton()->SetVisible(true);
+  Edit->MRUList()->SetActive(true);
+  for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  auto open = [&] {
+    Edit->SelectAll();
+    H.Type("w");
+    H.RunUntilIdle();
+  };
+  open();
+  ASSERT_TRUE(Edit->MRUListVisible());
+  TMRUListboxEh* pop = Edit->MRUPopup();
+  struct Case {
+    const char* Name;
+    TControl* Sender;
+    bool StaysOpen;
+  };
+  const Case cases[] = {
+      {"the edit", Edit, true},
+      {"its button", Edit->ButtonControl(0), true},
+      {"the list", pop, true},
+      {"the list's scroll bar", pop->ScrollBar(), true},
+      {"the list's grip", pop->SizeGrip(), true},
+      {"another control", Other, false},
+      {"no sender", nullptr, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (!Edit->MRUListVisible()) open();
+    ASSERT_TRUE(Edit->MRUListVisible());
+    Edit->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(c.Sender));
+    H.RunUntilIdle();
+    EXPECT_EQ(Edit->MRUListVisible(), c.StaysOpen);
+  }
+}
+
+// The open list of recent texts follows further typing with its lines and its place; the
+// width the user gave it stays until it closes, and it opens again as wide as the text.
+TEST_F(EditBaseTest, TypingIntoTheOpenMRUListKeepsTheWidthItWasGiven) {
+  Edit->MRUList()->SetActive(true);
+  for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  Edit->SelectAll();
+  H.Type("w");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->MRUListVisible());
+  TMRUListboxEh* pop = Edit->MRUPopup();
+  const int textWidth = Edit->TextEditRect().Width();
+  ASSERT_EQ(pop->Width(), textWidth);
+  pop->SetWidth(textWidth + 60);
+  H.Type("u1");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->MRUListVisible());
+  EXPECT_EQ(pop->Count(), 3);  // Wu1, Wu10, Wu11
+  EXPECT_EQ(pop->Width(), textWidth + 60);
+  EXPECT_EQ(pop->Top(), Edit->ClientToScreen({0, Edit->TextEditRect().Bottom}).Y);
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  ASSERT_FALSE(Edit->MRUListVisible());
+  Edit->SelectAll();
+  H.Type("w");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->MRUListVisible());
+  EXPECT_EQ(pop->Width(), textWidth);
+}
+
+// Resizing the open list of recent texts with its grip moves its scroll bar along: still at
+// the right edge, down to the grip, a page as long as the rows now shown; the list keeps
+// the rows and the width for the next time.
+TEST_F(EditBaseTest, AResizedMRUListKeepsItsBarBesideTheGrip) {
+  Edit->MRUList()->SetActive(true);
+  for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  Edit->SelectAll();
+  H.Type("w");
+  H.RunUntilIdle();
+  ASSERT_TRUE(Edit->MRUListVisible());
+  TMRUListboxEh* pop = Edit->MRUPopup();
+  TScrollBar* bar = pop->ScrollBar();
+  TSizeGripEh* grip = pop->SizeGrip();
+  ASSERT_EQ(bar->PageSize(), 7);
+  const int width = pop->Width();
+  const TPoint from = grip->ClientToScreen({grip->Width() - 2, grip->Height() - 2});
+  H.Press(from);
+  H.RunUntilIdle();
+  H.MoveTo({from.X + 30, from.Y + 2 * pop->ItemHeight()});
+  H.Release({from.X + 30, from.Y + 2 * pop->ItemHeight()});
+  H.RunUntilIdle();
+  ASSERT_EQ(pop->Width(), width + 30);
+  ASSERT_EQ(pop->RowCount(), 9);
+  EXPECT_EQ(bar->Left() + bar->Width(), pop->ClientWidth());
+  EXPECT_EQ(bar->Top(), 0);
+  EXPECT_EQ(bar->Top() + bar->Height(), grip->Top());
+  EXPECT_EQ(bar->PageSize(), 9);
+  EXPECT_EQ(Edit->MRUList()->Rows(), 9);
+  EXPECT_EQ(Edit->MRUList()->Width(), width + 30);
+}
+
 TEST_F(EditBaseTest, MRUListOffersRememberedTextsWhileTyping) {
   Edit->MRUList()->SetActive(true);
   Edit->SetFocus();

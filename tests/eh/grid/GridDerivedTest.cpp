@@ -33,6 +33,16 @@ protected:
 };
 TRAVEL_IMPLEMENT_CLASS(TWideButtonColumn, TColumnEh)
 
+// A derived column that follows its field as a column made from the fields does, though the
+// user made it: what is set on it goes to the field.
+class TFieldFollowingColumn : public TDBGridColumnEh {
+  TRAVEL_CLASS(TFieldFollowingColumn, TDBGridColumnEh)
+public:
+  using TDBGridColumnEh::TDBGridColumnEh;
+  bool IsDefaultColumn() const override { return true; }
+};
+TRAVEL_IMPLEMENT_CLASS(TFieldFollowingColumn, TDBGridColumnEh)
+
 namespace {
 
 using namespace gridtest;
@@ -169,6 +179,38 @@ TEST(GridDerivedColumnTest, TheColumnsFactoriesAndSpecialRowOperation) {
   c->DropDownSpecRow()->SetVisible(true);
   c->DropDownSpecRow()->SetCellsText("(none)");
   EXPECT_EQ(c->SpecRowChanges, 2);
+}
+
+// A derived column class decides whether it is one of the columns that follow their field:
+// one that says so writes its alignment, read-only state and caption into the field and
+// keeps none of them itself.
+TEST_F(GridDerivedTest, AColumnClassThatFollowsItsFieldWritesIntoIt) {
+  class TFollowingGrid : public TDBGridEh {
+  public:
+    using TDBGridEh::TDBGridEh;
+
+  protected:
+    std::unique_ptr<TDBGridColumnsEh> CreateColumns() override {
+      return std::make_unique<TDBGridColumnsEh>(this, TFieldFollowingColumn::StaticClass());
+    }
+  };
+  TFollowingGrid grid;
+  grid.SetDataSource(&Source);
+  TColumnEh* c = grid.Columns()->Add();
+  c->SetFieldName("Name");
+  ASSERT_TRUE(grid.Columns()->IsCustomized());
+  ASSERT_EQ(c->BoundField(), Tours->FieldByName("Name"));
+  c->SetAlignment(taRightJustify);
+  c->SetReadOnly(true);
+  c->Title()->SetCaption("Tour");
+  TField* f = Tours->FieldByName("Name");
+  EXPECT_EQ(f->Alignment(), taRightJustify);
+  EXPECT_TRUE(f->ReadOnly());
+  EXPECT_EQ(f->DisplayLabel(), "Tour");
+  EXPECT_FALSE(c->AssignedValues().Contains(cvAlignment));
+  EXPECT_FALSE(c->AssignedValues().Contains(cvReadOnly));
+  EXPECT_FALSE(c->AssignedValues().Contains(cvTitleCaption));
+  f->SetReadOnly(false);
 }
 
 // A factory that gives the vertical bar settings of the wrong kind is a programmer's error.

@@ -11,6 +11,7 @@
 #include "platform/gfx/ImageList.h"
 #include "eh/grid/DBGridEh.h"
 #include "eh/grid/DBGridEhInplace.h"
+#include "eh/grid/DBGridEhStyle.h"
 #include "eh/grid/DBGridEhImpExp.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/Streams.h"
@@ -137,6 +138,19 @@ TEST_F(GridEditingTest, CtrlEnterOnAnEllipsisCellTypesNothing) {
     Key(VK_ESCAPE);
     Key(VK_ESCAPE);
   }
+}
+
+// The cell editor answers for the column of the cell it stands over, and follows the grid
+// from column to column.
+TEST_F(GridEditingTest, TheEditorsColumnIsTheGridsCurrentColumn) {
+  SelectField("Name");
+  Key(VK_F2);
+  auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->CurrentColumn(), Column("Name"));
+  Key(VK_TAB);
+  EXPECT_EQ(Grid->CurrentColumn(), Column("Seats"));
+  EXPECT_EQ(editor->CurrentColumn(), Column("Seats"));
 }
 
 TEST_F(GridEditingTest, F2OpensTheEditorAndEnterWritesTheTextIntoTheRecord) {
@@ -1944,6 +1958,49 @@ TEST_F(GridFilterRowTest, AFilterCellWithAListOffersTheValuesAndSpecialEntries) 
   EXPECT_EQ(name->STFilter()->ExpressionStr(), "");
   EXPECT_EQ(Applied, before + 1);
   EXPECT_EQ(RecordCount(), 3);
+}
+
+// With the style's apply-on-close-up setting a choice from the filter list filters at once:
+// "(Empty)" as "=Null", a value as itself; without the setting a choice only sets the text.
+TEST_F(GridFilterRowTest, AChoiceFiltersAtOnceWhenTheStyleAppliesOnCloseUp) {
+  auto names = OpenQuery(*Db, "select distinct Name from trips order by Name");
+  TDataSource namesSource;
+  namesSource.SetDataSet(names.get());
+  TColumnEh* name = Column("Name");
+  name->STFilter()->SetListSource(&namesSource);
+  name->STFilter()->SetListField("Name");
+  TDBGridEhStyle style;
+  Grid->SetStyle(&style);
+  SelectField("Name");
+  Key(VK_UP);
+  ASSERT_TRUE(Grid->FilterEditing());
+  TInplaceFilterEditEh* edit = Grid->FilterEditor();
+  auto choose = [&](int Index) {
+    H.Key(VK_DOWN, false, false, true);
+    H.RunUntilIdle();
+    ASSERT_TRUE(edit->ListVisible());
+    const TRect r = edit->PopupList()->ItemRect(Index);
+    H.Click(edit->PopupList()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    H.RunUntilIdle();
+    EXPECT_FALSE(edit->ListVisible());
+  };
+  // Off (as a style is made): the text changes, nothing is filtered.
+  choose(1);
+  EXPECT_EQ(edit->Text(), "Guilin");
+  EXPECT_EQ(Applied, 0);
+  choose(3);
+  EXPECT_EQ(edit->Text(), "=Null");
+  EXPECT_EQ(Applied, 0);
+  style.SetFilterApplyOnCloseUp(true);
+  choose(1);
+  EXPECT_EQ(Applied, 1);
+  EXPECT_EQ(name->STFilter()->ExpressionStr(), "Guilin");
+  EXPECT_EQ(RecordCount(), 1);
+  choose(3);
+  EXPECT_EQ(edit->Text(), "=Null");
+  EXPECT_EQ(name->STFilter()->Expression().FirstOperator, focIsNull);
+  EXPECT_EQ(Applied, 2);
+  Grid->SetStyle(nullptr);
 }
 
 TEST_F(GridFilterRowTest, ASortEntryLeavesOnlyThisColumnSorted) {

@@ -2338,6 +2338,36 @@ TEST_F(GridWindowTest, AnAlwaysShownEditorStaysAwayDuringASearchAndComesBackAfte
   EXPECT_TRUE(Grid->EditorMode());
 }
 
+// The search's timer can be stopped and started again: stopped, the search outlasts its
+// timeout; started, it ends a timeout later. A search without a timeout starts none.
+TEST_F(GridWindowTest, TheSearchTimerStopsAndStartsAgain) {
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() + TDataGridOptionsEh{dgxIncSearch});
+  Grid->SelectDataColumn(1);
+  Grid->IncrementalSearch("trip 12", GridIncSearchTimeout, 0);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->InIncSearch());
+  Grid->StopSearchTimer();
+  H.Advance(GridIncSearchTimeout + 1);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->InIncSearch());
+  EXPECT_EQ(Grid->IncSearchText(), "trip 12");
+  Grid->StartSearchTimer();
+  H.Advance(GridIncSearchTimeout - 100);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->InIncSearch());
+  H.Advance(101);
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->InIncSearch());
+  // Ctrl+F's search has no timeout: starting its timer leaves it running.
+  Key('F', false, true);
+  ASSERT_TRUE(Grid->InIncSearch());
+  Grid->StartSearchTimer();
+  H.Advance(GridIncSearchTimeout * 2);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Grid->InIncSearch());
+  Grid->StopIncrementalSearch();
+}
+
 // Ctrl+F typed inside an open cell editor reaches the grid: it starts a search, and with the
 // find dialog on the same key a second one opens the dialog on the text selected in the cell.
 TEST_F(GridWindowTest, TheSearchAndFindKeysWorkFromInsideTheCellEditor) {

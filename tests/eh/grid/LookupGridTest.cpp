@@ -1669,6 +1669,19 @@ TEST_F(LookupCellTest, TheListStyleAsksTheKeysTheGridAndTheColumnsOwnReadOnly) {
   Grid->SetReadOnly(false);
 }
 
+// The key fields of a lookup column are asked together: every one of them must be
+// writable, and a read-only one makes the whole list unwritable.
+TEST_F(LookupCellTest, AFieldListIsModifiableOnlyWhenEveryFieldIs) {
+  TField* title = Tours->FieldByName("Title");
+  TField* key = Tours->FieldByName("CountryId");
+  EXPECT_TRUE(TColumnEh::AllFieldsModifiable({title, key}));
+  EXPECT_TRUE(TColumnEh::AllFieldsModifiable({}));
+  key->SetReadOnly(true);
+  EXPECT_FALSE(TColumnEh::AllFieldsModifiable({title, key}));
+  EXPECT_TRUE(TColumnEh::AllFieldsModifiable({title}));
+  key->SetReadOnly(false);
+}
+
 // A lookup grid on the lookup field itself takes list, key and name from the field: it shows
 // the countries, writes the picked key into CountryId and refuses another key or list.
 TEST_F(LookupCellTest, LookupGridOnALookupFieldTakesItsDefinition) {

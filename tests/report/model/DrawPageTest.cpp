@@ -142,4 +142,44 @@ TEST(DrawPageTest, MetafileCanvasReceivesViewsOutsideItsVisibleArea) {
   EXPECT_TRUE(drawn) << "the picture runs from " << left << " into the page";
 }
 
+// With mirrored margins every second page (index 1, 3 ...) is drawn and hit-tested with its
+// left and right margins exchanged, and the page keeps its own margins afterwards.
+TEST(DrawPageTest, MirroredMarginsSwapSidesOnEverySecondPage) {
+  TfrxReport report;
+  auto* box = PreparedWith<TfrxMemoView>(report);
+  auto* band = static_cast<TfrxMasterData*>(box->Parent());
+  band->SetRowCount(3);
+  band->SetStartNewPage(true);
+  box->SetBounds(0, 0, 20, 20);
+  box->SetColor(clRed);
+  auto* page = static_cast<TfrxReportPage*>(band->Parent());
+  page->SetRightMargin(30);
+  page->SetMirrorMargins(true);
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  ASSERT_EQ(report.PreviewPages()->Count(), 3);
+
+  const int narrow = Round(10 * fr01cm), wide = Round(30 * fr01cm), top = Round(10 * fr01cm);
+  struct TCase {
+    int Index;
+    int BoxLeft;  // where the box starts on the sheet
+  } cases[] = {{0, narrow}, {1, wide}, {2, narrow}};
+  for (const TCase& k : cases) {
+    TBitmap sheet(300, 100);
+    sheet.Canvas()->Brush()->SetColor(clWhite);
+    sheet.Canvas()->FillRect(TRect{0, 0, 300, 100});
+    report.PreviewPages()->DrawPage(k.Index, sheet.Canvas(), 1, 1, 0, 0);
+    TCanvas* c = sheet.Canvas();
+    EXPECT_EQ(c->Pixels(k.BoxLeft + 2, top + 10), clRed) << "page " << k.Index;
+    EXPECT_EQ(c->Pixels(k.BoxLeft - 2, top + 10), clWhite) << "page " << k.Index;
+    TfrxComponent* hit = report.PreviewPages()->HitTestObject(k.Index, k.BoxLeft + 5, top + 10, false, 1, 0, 0);
+    ASSERT_NE(hit, nullptr) << "page " << k.Index;
+    EXPECT_EQ(hit->Name(), "View1") << "page " << k.Index;
+    EXPECT_EQ(report.PreviewPages()->HitTestObject(k.Index, k.BoxLeft - 5, top + 10, false, 1, 0, 0), nullptr)
+        << "page " << k.Index;
+    TfrxReportPage* built = report.PreviewPages()->GetPage(k.Index);
+    EXPECT_EQ(built->LeftMargin(), 10) << "page " << k.Index;
+    EXPECT_EQ(built->RightMargin(), 30) << "page " << k.Index;
+  }
+}
+
 }  // namespace

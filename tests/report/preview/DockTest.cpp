@@ -2,6 +2,8 @@
 // docking again, and the store of their placement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
 #include "platform/ui/Buttons.h"
@@ -97,6 +99,86 @@ TEST_F(DockTest, ToolbarsTakeRowsAndEmptiedRowsClose) {
   TfrxToolBar* e = MakeBar("ToolBar5");
   e->MakeFloat(300, 250);
   H.SaveScreen("/tmp/preview-docks.png");
+}
+
+TEST_F(DockTest, FarDocksTakeEachToolbarAsARowAsThickAsTheToolbarStandsThere) {
+  // A right dock takes toolbars that have never stood upright: each one a row of its own
+  // beyond the last, the dock as wide as its rows, its right edge in place.
+  TfrxDock* right = MakeDock("RightDock", alRight);
+  H.RunUntilIdle();
+  const int rightEdge = right->Left() + right->Width();
+  TfrxToolBar* a = MakeBar("ToolBar1");
+  TfrxToolBar* b = MakeBar("ToolBar2");
+  ASSERT_GT(a->Width(), 26);
+  a->DockTo(right);
+  b->DockTo(right);
+  EXPECT_EQ(right->Width(), 53);
+  EXPECT_EQ(right->Left() + right->Width(), rightEdge);
+  EXPECT_EQ(b->Left(), 1);
+  EXPECT_EQ(a->Left(), 27);
+  EXPECT_GT(a->Height(), a->Width());
+  // A toolbar standing upright in a left dock lies down in the bottom dock, one row high.
+  TfrxToolBar* c = MakeBar("ToolBar3");
+  c->DockTo(LeftDock);
+  ASSERT_GT(c->Height(), c->Width());
+  const int bottomEdge = BottomDock->Top() + BottomDock->Height();
+  c->DockTo(BottomDock);
+  EXPECT_EQ(BottomDock->Height(), 27);
+  EXPECT_EQ(BottomDock->Top() + BottomDock->Height(), bottomEdge);
+  EXPECT_EQ(c->Top(), 1);
+  EXPECT_GT(c->Width(), c->Height());
+  EXPECT_EQ(LeftDock->Width(), 1);
+}
+
+TEST_F(DockTest, TurningAToolbarKeepsItsButtonsFromStretchingAlongIt) {
+  // Between an upright place (a left dock) and a lying one (floating, the top dock) the
+  // buttons keep their own extent along the toolbar; only across it do they fill it. The
+  // toolbar stays as long as what it shows and 4 pixels.
+  TfrxToolBar* t = MakeBar("ToolBar1");
+  auto check = [t](bool Horizontal) {
+    int shown = 0, widest = 0;
+    for (int i = 0; i < t->ControlCount(); ++i) {
+      TControl* c = t->Controls(i);
+      if (!c->Visible()) continue;
+      const int extent = Horizontal ? c->Width() : c->Height();
+      shown += extent;
+      if (c != t->DragBox()) widest = std::max(widest, extent);
+    }
+    EXPECT_LE(widest, 24);
+    EXPECT_EQ(Horizontal ? t->Width() : t->Height(), shown + 4);
+  };
+  t->DockTo(LeftDock);
+  ASSERT_EQ(t->Height(), 8 + 3 * 22 + 4);
+  t->MakeFloat(300, 200);
+  H.RunUntilIdle();
+  check(true);
+  EXPECT_EQ(t->FloatWindow()->ClientWidth(), t->Width() + 6);
+  t->DockTo(LeftDock);
+  check(false);
+  t->DockTo(TopDock);
+  check(true);
+  EXPECT_EQ(TopDock->Height(), 27);
+}
+
+TEST_F(DockTest, AWideControlStoodUprightLiesDownAgainAtItsOwnWidth) {
+  // A box on a toolbar (the designer's font and size boxes) is as narrow as the toolbar
+  // while it stands upright in a side dock; lying down again, floating or in the top dock,
+  // it is as wide as it was.
+  TfrxToolBar* t = MakeBar("ToolBar1");
+  auto* box = new TPanel(Form);
+  box->SetParent(t);
+  box->SetBounds(80, 0, 120, 22);
+  t->DockTo(TopDock);
+  ASSERT_EQ(box->Width(), 120);
+  t->DockTo(LeftDock);
+  EXPECT_LT(box->Width(), 30);
+  t->MakeFloat(300, 200);
+  H.RunUntilIdle();
+  EXPECT_EQ(box->Width(), 120);
+  t->DockTo(LeftDock);
+  t->DockTo(TopDock);
+  EXPECT_EQ(box->Width(), 120);
+  EXPECT_EQ(t->Width(), 8 + 3 * 23 + 120 + 4);
 }
 
 TEST_F(DockTest, DraggingPastTheDockStartFloatsTheToolbar) {

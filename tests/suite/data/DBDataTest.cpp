@@ -1043,6 +1043,32 @@ TEST_P(DBGridModeTest, GridModeHoldsABufferWindowAndScrollsTheDataSet) {
   EXPECT_EQ(dc->GetValue(focused, 0), Variant(query->FieldByName("Id")->AsInteger()));
 }
 
+// A dropped-down lookup list holds a locate on its controller the whole time it is shown.
+// Only a locate the focus move makes itself keeps the focus where the move puts it: a data
+// set moved while the list is open (its window scrolled, a search in it) takes the focus along.
+TEST_P(DBGridModeTest, AHeldLocateStillLetsTheFocusFollowTheDataSet) {
+  ASSERT_TRUE(dc->ChangeFocusedRecordIndex(10));
+  dc->BeginLocate();
+  struct TMove {
+    const char* Name;
+    std::function<void()> Move;
+  };
+  const TMove moves[] = {{"inside the window", [this] { query->MoveBy(3); }},
+                         {"beyond the window", [this] { query->MoveBy(500); }},
+                         {"scrolled by the list", [this] { dc->Scroll(1); }}};
+  for (const TMove& move : moves) {
+    SCOPED_TRACE(move.Name);
+    move.Move();
+    int focused = dc->GetFocusedRecordIndex();
+    ASSERT_GE(focused, 0);
+    EXPECT_EQ(dc->GetValue(focused, 0), Variant(Id()));
+  }
+  // Focusing a row while the locate is held moves the data set to it, as ever.
+  ASSERT_TRUE(dc->ChangeFocusedRowIndex(2));
+  EXPECT_EQ(dc->GetValue(dc->GetFocusedRecordIndex(), 0), Variant(Id()));
+  dc->EndLocate();
+}
+
 // The selection is a list of bookmarks: it survives the window moving away and back, and
 // asking which rows are selected reads the buffer without moving the data set.
 TEST_P(DBGridModeTest, SelectionIsKeptByBookmarkWithoutMovingTheDataSet) {

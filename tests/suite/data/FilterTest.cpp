@@ -317,6 +317,22 @@ TEST(TcxFilterCriteria, ChangesAreReportedOncePerBatch) {
   EXPECT_EQ(c.PercentWildcard(), '%');
 }
 
+// Freeing a group empties it in one batch, then it leaves its parent: two reports however
+// many conditions it held, and only the one for leaving when it held none.
+TEST(TcxFilterCriteria, FreeingAGroupReportsItsEmptyingOnce) {
+  for (int conditions : {0, 1, 3}) {
+    SCOPED_TRACE(conditions);
+    Table t;
+    auto& c = t.criteria;
+    auto* group = c.Root()->AddItemList(fbkOr);
+    for (int i = 0; i < conditions; ++i) group->AddItem(&t.age, fokEqual, i, "");
+    c.Changes = 0;
+    delete group;
+    EXPECT_EQ(c.Changes, conditions == 0 ? 1 : 2);
+    EXPECT_TRUE(c.IsEmpty());
+  }
+}
+
 TEST(TcxFilterCriteria, FreeingReportsNoChange) {
   int changes = 0;
   TFilterColumn column(1, "c", "C");

@@ -63,6 +63,16 @@ TEST_F(BandedModelTest, FixedBandsOrderTheBandsAndTheVisibleColumns) {
   EXPECT_EQ(View->Bands()->Items(2)->GetStoredObjectName(), "Band2");
 }
 
+// The unit offers the view among the grid's kinds of view, and its column and style sheet to
+// readers that make objects by their class names.
+TEST(BandedRegistration, TheViewItsColumnAndItsStyleSheetAreFoundByName) {
+  const int View = cxGridRegisteredViews().IndexOfClass(TcxGridBandedTableView::StaticClass());
+  ASSERT_GE(View, 0);
+  EXPECT_EQ(cxGridRegisteredViews().Descriptions(View), "Banded Table");
+  EXPECT_EQ(GetClass("TcxGridBandedColumn"), TcxGridBandedColumn::StaticClass());
+  EXPECT_EQ(GetClass("TcxGridBandedTableViewStyleSheet"), TcxGridBandedTableViewStyleSheet::StaticClass());
+}
+
 // A focused column hidden (or made unfocusable) hands the focus to the next column as the
 // view shows them, wrapping round to the first; the order the columns were made in does not
 // count.

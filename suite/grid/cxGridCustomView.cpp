@@ -362,6 +362,11 @@ TRect TcxGridSite::GetHScrollBarBounds() {
 
 void TcxGridSite::CalcScrollBarsParameters() { GridView()->Controller()->CalcScrollBarsParameters(); }
 
+void TcxGridSite::UpdateScrollBars() {
+  if (FViewInfo->IsCalculating()) return;
+  TcxControl::UpdateScrollBars();
+}
+
 void TcxGridSite::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
   GridView()->Controller()->Scroll(AScrollBarKind, AScrollCode, AScrollPos);
 }

@@ -285,6 +285,8 @@ public:
   bool GetDesignHitTest(int X, int Y, TShiftState Shift) override;
   void BoundsChanged() override;
   void CalcScrollBarsParameters() override;
+  // Not while the layout is being calculated: the bars follow the layout once it is done.
+  void UpdateScrollBars() override;
   TcxWheelScrollKind GetMouseWheelScrollingKind() override;
   bool IsScrollBarAutoHidable(TScrollBarKind AKind) override;
   bool CanFocusOnClickEx() override;

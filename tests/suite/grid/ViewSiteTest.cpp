@@ -366,11 +366,25 @@ class TRepaintingViewInfo : public TcxGridTableViewInfo {
 public:
   using TcxGridTableViewInfo::TcxGridTableViewInfo;
   bool RepaintWhileCalculating = false;
+  bool UpdateBarsWhileCalculating = false;
 
 protected:
   void Calculate() override {
     if (RepaintWhileCalculating) GetSite()->Repaint();
+    if (UpdateBarsWhileCalculating) GetSite()->UpdateScrollBars();
     TcxGridTableViewInfo::Calculate();
+  }
+};
+
+// Notes whether the scroll bars were asked for while the layout was being calculated.
+class TNotingBarsController : public TcxGridTableController {
+public:
+  using TcxGridTableController::TcxGridTableController;
+  int Asked = 0, AskedWhileCalculating = 0;
+  void CalcScrollBarsParameters() override {
+    ++Asked;
+    if (ViewInfo()->IsCalculating()) ++AskedWhileCalculating;
+    TcxGridTableController::CalcScrollBarsParameters();
   }
 };
 
@@ -392,12 +406,16 @@ public:
   using TcxGridTableView::TcxGridTableView;
   TRepaintingViewInfo* Info() const { return static_cast<TRepaintingViewInfo*>(ViewInfo()); }
   TNotingPainter* Noting() const { return static_cast<TNotingPainter*>(Painter()); }
+  TNotingBarsController* Bars() const { return static_cast<TNotingBarsController*>(Controller()); }
 
 protected:
   std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() override {
     return std::make_unique<TRepaintingViewInfo>(this);
   }
   std::unique_ptr<TcxCustomGridPainter> CreatePainter() override { return std::make_unique<TNotingPainter>(this); }
+  std::unique_ptr<TcxCustomGridController> CreateController() override {
+    return std::make_unique<TNotingBarsController>(this);
+  }
 };
 
 }  // namespace
@@ -420,6 +438,28 @@ TEST(ViewSitePaint, TheWindowDoesNotPaintWhileItsLayoutIsCalculated) {
   const int Before = View->Noting()->Paints;
   View->GetSite()->Repaint();
   EXPECT_EQ(View->Noting()->Paints, Before + 1);
+  delete View;
+  delete Level;
+}
+
+// Nor are its scroll bars worked out from a half-calculated layout: they follow the layout
+// once it is done.
+TEST(ViewSitePaint, TheScrollBarsWaitForTheLayoutBeingCalculated) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 450, 350));
+  auto [Grid, Level, View] = gridtest::PlaceGrid<TRepaintingView>(Form.get(), 10, 10, 300, 200);
+  View->CreateColumn()->SetCaption("Name");
+  View->DataController()->SetRecordCount(30);
+  Form->Show();
+  H.RunUntilIdle();
+  ASSERT_GT(View->Bars()->Asked, 0);
+  const int Before = View->Bars()->Asked;
+  View->Info()->UpdateBarsWhileCalculating = true;
+  View->LayoutChanged();
+  View->Info()->UpdateBarsWhileCalculating = false;
+  EXPECT_EQ(View->Bars()->AskedWhileCalculating, 0);
+  EXPECT_GT(View->Bars()->Asked, Before);
+  EXPECT_TRUE(View->GetSite()->IsVScrollBarVisible());
   delete View;
   delete Level;
 }

@@ -3450,6 +3450,9 @@ void TcxCustomGridTableView::FocusedRecordChanged(int APrevFocusedRecordIndex, i
     DC->SetSelectionAnchor(AFocusedRecordIndex);
   Changed(new TcxGridFocusedRecordChange(this, APrevFocusedRecordIndex, AFocusedRecordIndex,
                                          ANewItemRecordFocusingChanged));
+  // In grid mode the bars stand for the data set's record, which moved with the focus.
+  if (DC->IsGridMode())
+    if (TcxGridSite* Site = GetSite(); Site && Site->HandleAllocated()) Site->UpdateScrollBars();
   if (Grid()) Grid()->NotifySubscribers(gnkFocusedRecordChanged, nullptr);
   if (OnFocusedRecordChanged) {
     TcxCustomGridView* Watch = this;

@@ -275,18 +275,19 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FDockRight->SetRowSize(27);
   FDockRight->AdjustBounds();
 
-  // The tool windows dock on three sites: one at the window's left edge, one on each side
-  // of the pages. A site is as wide as the tool windows in it.
-  auto dockSite = [this](const char* Name, TAlign Align) {
+  // The tool windows dock on three sites: one at the window's left edge, and one on each
+  // side of the pages inside the tab control, so that the page tabs run above them. A site
+  // is as wide as the tool windows in it.
+  auto dockSite = [this](const char* Name, TAlign Align, TWinControl* Parent) {
     auto* site = new TfrxDockSite(this);
     site->SetName(Name);
-    site->SetParent(this);
+    site->SetParent(Parent);
     site->SetAlign(Align);
     site->OnUnDock = [this, site](TObject*, TControl* Client, TWinControl*, bool&) { FitDockSite(site, Client); };
     FitDockSite(site);
     return site;
   };
-  FLeftDockSite1 = dockSite("LeftDockSite1", alLeft);
+  FLeftDockSite1 = dockSite("LeftDockSite1", alLeft, this);
 
   FObjectsTB = new TPanel(this);
   FObjectsTB->SetName("ObjectsTB1");
@@ -294,11 +295,6 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
   FObjectsTB->SetAlign(alLeft);
   FObjectsTB->SetWidth(31);
   FObjectsTB->SetCaption("");
-
-  FLeftDockSite2 = dockSite("LeftDockSite2", alLeft);
-  // Left to right: the edge site, the palette, then the site beside the pages.
-  FLeftDockSite2->SetLeft(FObjectsTB->Left() + FObjectsTB->Width() + 1);
-  FRightDockSite = dockSite("RightDockSite", alRight);
 
   FTab = new TTabControl(this);
   FTab->SetName("Tab");
@@ -325,6 +321,8 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
     Accept = Source == FTab;
   };
   FTab->OnDragDrop = [this](TObject*, TObject*, int X, int Y) { MovePageTab(FTab->IndexOfTabAt(X, Y)); };
+  FLeftDockSite2 = dockSite("LeftDockSite2", alLeft, FTab);
+  FRightDockSite = dockSite("RightDockSite", alRight, FTab);
 
   FScrollBoxPanel = new TPanel(this);
   FScrollBoxPanel->SetName("ScrollBoxPanel");

@@ -451,8 +451,10 @@ void TfrxDesignerForm::CreateToolbars() {
   FScaleCB->SetParent(FStandardTB);
   FScaleCB->SetBounds(x, 2, 90, 22);
   FScaleCB->SetAlign(alLeft);
-  for (const char* s : {"25%", "50%", "75%", "100%", "150%", "200%", "Page width", "Whole page"})
-    FScaleCB->Items()->Add(s);
+  for (const char* s : {"25%", "50%", "75%", "100%", "150%", "200%"}) FScaleCB->Items()->Add(s);
+  // The two fitted zooms in the operator's words, the texts the preview's zoom box shows.
+  FScaleCB->Items()->Add(frxResString("zmPageWidth"));
+  FScaleCB->Items()->Add(frxResString("zmWholePage"));
   FScaleCB->OnClick = [this](TObject*) {
     // A pick from the list (or by the arrow keys) applies at once; typed text, even where
     // the box completes it to an item, waits for Enter.
@@ -1092,6 +1094,7 @@ void TfrxDesignerForm::PagePopupPopup() {
       copy->SetCaption(src->Caption());
       copy->SetTag(src->Tag());
       copy->SetChecked(src->Checked());
+      copy->SetImageIndex(src->ImageIndex());
       copy->OnClick = [this, copy](TObject*) {
         TfrxComponent* target = SelectedObjects().empty() ? nullptr : SelectedObjects().front();
         std::unique_ptr<TfrxComponentEditor> e = RegisteredComponentEditors()->GetComponentEditor(target, this, nullptr);

@@ -301,7 +301,8 @@ void TfrxColorSelector::Paint() {
     }
   c->Brush()->SetColor(clBtnFace);
   c->Rectangle(Rect(8, 98, Width() - 9, Height() - 9));
-  String other = "Other...";
+  // The button that opens the colour dialog, in the operator's words.
+  String other = "其他...";
   c->Brush()->SetStyle(bsClear);
   c->TextOut((Width() - c->TextWidth(other)) / 2, 100, other);
   PaintHighlight();

@@ -222,8 +222,9 @@ TfrxAboutForm::TfrxAboutForm(TComponent* AOwner) : TForm(AOwner) {
   }
   RegisteredL = Add<TLabel>(this, this, "Label10", Rect(16, 180, 240, 196));
   RegisteredL->SetCaption("PageForge® 是注册商标。");
+  // The OK button in the operator's words, as in the designer's other dialogs.
   auto* ok = Add<TButton>(this, this, "Button1", Rect(250, 194, 325, 219));
-  ok->SetCaption("OK");
+  ok->SetCaption("确定");
   ok->SetDefault(true);
   ok->SetModalResult(mrOk);
   frxGetResources()->ApplyToForm(this);

@@ -78,6 +78,8 @@ void RegisterConstants(TfsScript* S) {
   S->DeclareFlagSet("TfrxRestrictions", EnumNames(TypeInfo<TfrxRestriction>()));
   // The buttons' bits are those of the stored PreviewOptions.Buttons property.
   S->DeclareFlagSet("TfrxPreviewButtons", EnumNames(TypeInfo<TfrxPreviewButton>()));
+  // Scripts also know the outline button as pbTree, with the same bit.
+  S->DeclareConst("pbTree", "TfrxPreviewButtons", 1 << pbOutline);
   S->DeclareFlagSet("TfrxDMPFontStyles",
                     "fsxBold, fsxItalic, fsxUnderline, fsxSuperScript, fsxSubScript, fsxCondensed, fsxWide, fsx12cpi, fsx15cpi");
 }

@@ -329,6 +329,19 @@ protected:
     Other = Add<TEdit>(Form.get(), Bounds(20, 250, 100, 21));
     ShowForm();
   }
+  // Twelve recent texts Wu0…Wu11 and the keyboard in the edit.
+  void FillMRUListAndFocus() {
+    Edit->MRUList()->SetActive(true);
+    for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
+    Edit->SetFocus();
+    H.RunUntilIdle();
+  }
+  // Typing "w" over the whole text opens the list of recent texts on all twelve.
+  void TypeToOpenMRUList() {
+    Edit->SelectAll();
+    H.Type("w");
+    H.RunUntilIdle();
+  }
 };
 
 TEST_F(EditBaseTest, BoundEditShowsPostsAndClearsStaleMaxLength) {
@@ -406,16 +419,8 @@ TEST_F(EditBaseTest, TheRequiredMarkLiesOnTheLastRowInsideTheBorder) {
 // list: the edit, its button, the list, its scroll bar and its grip leave them open.
 TEST_F(EditBaseTest, CancelModeFromOutsideClosesTheMRUList) {
   Edit->EditButton()->SetVisible(true);
-  Edit->MRUList()->SetActive(true);
-  for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
-  Edit->SetFocus();
-  H.RunUntilIdle();
-  auto open = [&] {
-    Edit->SelectAll();
-    H.Type("w");
-    H.RunUntilIdle();
-  };
-  open();
+  FillMRUListAndFocus();
+  TypeToOpenMRUList();
   ASSERT_TRUE(Edit->MRUListVisible());
   TMRUListboxEh* pop = Edit->MRUPopup();
   struct Case {
@@ -434,7 +439,7 @@ TEST_F(EditBaseTest, CancelModeFromOutsideClosesTheMRUList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
-    if (!Edit->MRUListVisible()) open();
+    if (!Edit->MRUListVisible()) TypeToOpenMRUList();
     ASSERT_TRUE(Edit->MRUListVisible());
     Edit->Perform(CM_CANCELMODE, 0, reinterpret_cast<LPARAM>(c.Sender));
     H.RunUntilIdle();
@@ -445,13 +450,8 @@ TEST_F(EditBaseTest, CancelModeFromOutsideClosesTheMRUList) {
 // The open list of recent texts follows further typing with its lines and its place; the
 // width the user gave it stays until it closes, and it opens again as wide as the text.
 TEST_F(EditBaseTest, TypingIntoTheOpenMRUListKeepsTheWidthItWasGiven) {
-  Edit->MRUList()->SetActive(true);
-  for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
-  Edit->SetFocus();
-  H.RunUntilIdle();
-  Edit->SelectAll();
-  H.Type("w");
-  H.RunUntilIdle();
+  FillMRUListAndFocus();
+  TypeToOpenMRUList();
   ASSERT_TRUE(Edit->MRUListVisible());
   TMRUListboxEh* pop = Edit->MRUPopup();
   const int textWidth = Edit->TextEditRect().Width();
@@ -466,9 +466,7 @@ TEST_F(EditBaseTest, TypingIntoTheOpenMRUListKeepsTheWidthItWasGiven) {
   H.Key(VK_ESCAPE);
   H.RunUntilIdle();
   ASSERT_FALSE(Edit->MRUListVisible());
-  Edit->SelectAll();
-  H.Type("w");
-  H.RunUntilIdle();
+  TypeToOpenMRUList();
   ASSERT_TRUE(Edit->MRUListVisible());
   EXPECT_EQ(pop->Width(), textWidth);
 }
@@ -477,13 +475,8 @@ TEST_F(EditBaseTest, TypingIntoTheOpenMRUListKeepsTheWidthItWasGiven) {
 // the right edge, down to the grip, a page as long as the rows now shown; the list keeps
 // the rows and the width for the next time.
 TEST_F(EditBaseTest, AResizedMRUListKeepsItsBarBesideTheGrip) {
-  Edit->MRUList()->SetActive(true);
-  for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
-  Edit->SetFocus();
-  H.RunUntilIdle();
-  Edit->SelectAll();
-  H.Type("w");
-  H.RunUntilIdle();
+  FillMRUListAndFocus();
+  TypeToOpenMRUList();
   ASSERT_TRUE(Edit->MRUListVisible());
   TMRUListboxEh* pop = Edit->MRUPopup();
   TScrollBar* bar = pop->ScrollBar();
@@ -547,9 +540,7 @@ TEST_F(EditBaseTest, MRUListOffersRememberedTextsWhileTyping) {
   for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
   Edit->SetFocus();
   H.RunUntilIdle();
-  Edit->SelectAll();
-  H.Type("w");
-  H.RunUntilIdle();
+  TypeToOpenMRUList();
   ASSERT_TRUE(Edit->MRUListVisible());
   EXPECT_EQ(pop->Count(), 12);
   EXPECT_EQ(pop->RowCount(), Edit->MRUList()->Rows());
@@ -690,10 +681,7 @@ TEST_F(EditBaseTest, AssignedImagesAndMenusAreForgottenWhenFreed) {
 // While the recent texts are open, the wheel turned over the edit (which keeps the focus)
 // scrolls the list.
 TEST_F(EditBaseTest, TheWheelOverTheEditScrollsTheOpenMRUList) {
-  Edit->MRUList()->SetActive(true);
-  for (int i = 0; i < 12; ++i) Edit->MRUList()->AddText("Wu" + std::to_string(i));
-  Edit->SetFocus();
-  H.RunUntilIdle();
+  FillMRUListAndFocus();
   H.Type("w");
   H.RunUntilIdle();
   ASSERT_TRUE(Edit->MRUListVisible());

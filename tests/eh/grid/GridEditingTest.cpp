@@ -1757,6 +1757,16 @@ protected:
     return n;
   }
   bool FilterEditorShown() { return Grid->FilterEditor() != nullptr && Grid->FilterEditor()->EditVisible(); }
+  // Alt+Down opens the filter editor's list, a click chooses its row Index and closes it.
+  void ChooseFromFilterList(TInplaceFilterEditEh* Edit, int Index) {
+    H.Key(VK_DOWN, false, false, true);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Edit->ListVisible());
+    const TRect r = Edit->PopupList()->ItemRect(Index);
+    H.Click(Edit->PopupList()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+    H.RunUntilIdle();
+    EXPECT_FALSE(Edit->ListVisible());
+  }
   int Applied = 0;
 };
 
@@ -1933,15 +1943,7 @@ TEST_F(GridFilterRowTest, AFilterCellWithAListOffersTheValuesAndSpecialEntries) 
   for (int i = 0; i < edit->Items()->Count(); ++i) items.push_back(edit->Items()->Strings(i));
   EXPECT_EQ(items, (std::vector<String>{"Beijing", "Guilin", "Shanghai", "(Empty)", "(Not empty)", "(All)",
                                         "(Clear filter)"}));
-  auto choose = [&](int Index) {
-    H.Key(VK_DOWN, false, false, true);
-    H.RunUntilIdle();
-    ASSERT_TRUE(edit->ListVisible());
-    const TRect r = edit->PopupList()->ItemRect(Index);
-    H.Click(edit->PopupList()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
-    H.RunUntilIdle();
-    EXPECT_FALSE(edit->ListVisible());
-  };
+  auto choose = [&](int Index) { ChooseFromFilterList(edit, Index); };
   // A value becomes the text; Enter filters by it.
   choose(1);
   EXPECT_EQ(edit->Text(), "Guilin");
@@ -1975,15 +1977,7 @@ TEST_F(GridFilterRowTest, AChoiceFiltersAtOnceWhenTheStyleAppliesOnCloseUp) {
   Key(VK_UP);
   ASSERT_TRUE(Grid->FilterEditing());
   TInplaceFilterEditEh* edit = Grid->FilterEditor();
-  auto choose = [&](int Index) {
-    H.Key(VK_DOWN, false, false, true);
-    H.RunUntilIdle();
-    ASSERT_TRUE(edit->ListVisible());
-    const TRect r = edit->PopupList()->ItemRect(Index);
-    H.Click(edit->PopupList()->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
-    H.RunUntilIdle();
-    EXPECT_FALSE(edit->ListVisible());
-  };
+  auto choose = [&](int Index) { ChooseFromFilterList(edit, Index); };
   // Off (as a style is made): the text changes, nothing is filtered.
   choose(1);
   EXPECT_EQ(edit->Text(), "Guilin");

@@ -3,7 +3,9 @@
 
 #include <cmath>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Colors.h"
+#include "platform/gfx/Graphics.h"
 #include "platform/rtl/Clock.h"
 #include "platform/ui/Buttons.h"
 #include "platform/ui/Forms.h"
@@ -116,6 +118,42 @@ TEST_F(DesignerControlsTest, ColourPickerPicksACellAndRemembersOtherColours) {
   frxRememberColor(0x010204);  // already there
   EXPECT_EQ(frxColors()[39], static_cast<TColor>(0x010203 + 8));
   frxColors() = saved;
+}
+
+// The button under the colours reads "其他..." in the operator's language: its ink is that of
+// the text drawn centred at y = 100 in the picker's font, over the button face.
+TEST_F(DesignerControlsTest, TheColourPickersOtherButtonSpeaksChinese) {
+  auto* b = new TSpeedButton(&Form);
+  b->SetParent(&Form);
+  b->SetBounds(10, 10, 23, 23);
+  H.RunUntilIdle();
+  auto* s = new TfrxColorSelector(b);
+  H.RunUntilIdle();
+  const int w = s->Width(), h = s->Height();
+  TBitmap expected;
+  expected.SetSize(w, h);
+  TCanvas* c = expected.Canvas();
+  c->Brush()->SetStyle(bsSolid);
+  c->Brush()->SetColor(clBtnFace);
+  c->FillRect(Rect(0, 0, w, h));
+  c->Font()->Assign(s->Font());
+  c->Brush()->SetStyle(bsClear);
+  const String label = "其他...";
+  c->TextOut((w - c->TextWidth(label)) / 2, 100, label);
+  auto dark = [](std::uint32_t P) {
+    return ((P >> 16) & 0xFF) < 0x80 && ((P >> 8) & 0xFF) < 0x80 && (P & 0xFF) < 0x80;
+  };
+  int ink = 0, differing = 0;
+  for (int y = 99; y < h - 10; ++y)
+    for (int x = 9; x < w - 10; ++x) {
+      const bool want = dark(static_cast<std::uint32_t>(c->Pixels(x, y)) & 0xFFFFFF);
+      ink += want;
+      differing += want != dark(H.Pixel(s->ClientToScreen({x, y})));
+    }
+  EXPECT_GT(ink, 20);
+  EXPECT_EQ(differing, 0);
+  s->PopupForm()->ClosePopup();
+  H.RunUntilIdle();
 }
 
 // A picker lives until its pop-up closes: a click elsewhere closes and frees it without a

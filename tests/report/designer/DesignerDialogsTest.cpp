@@ -174,6 +174,17 @@ TEST_F(DesignerDialogsTest, AboutLinksOpenTheAddressOrAMail) {
   EXPECT_EQ(TfrxAboutForm::LinkTarget(about.SupportL), "mailto:" + about.SupportL->Caption());
 }
 
+// The about box closes with its default button, which speaks Chinese like the OK button of
+// every other designer dialog.
+TEST_F(DesignerDialogsTest, AboutClosesWithItsDefaultOkButton) {
+  TfrxAboutForm about(nullptr);
+  auto* ok = dynamic_cast<TButton*>(about.FindComponent("Button1"));
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->Caption(), "确定");
+  EXPECT_TRUE(ok->Default());
+  EXPECT_EQ(ok->ModalResult(), mrOk);
+}
+
 // The about box shows the program's globe, on the box's own colour, beside the product name,
 // and the product name's registered mark.
 TEST_F(DesignerDialogsTest, AboutShowsTheProgramsGlobeAndTheRegisteredMark) {

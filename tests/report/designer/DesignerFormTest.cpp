@@ -884,6 +884,22 @@ TEST_F(DesignerFormTest, APasteThatPastesNothingLeavesTheReportUnchanged) {
 }
 
 // However narrow the window, the pages keep a width of 100 pixels.
+// The sites beside the pages lie inside the tab control: the page tabs run above the
+// inspector and the data tree as well, and the code tab stands over the inspector.
+TEST_F(DesignerFormTest, ThePageTabsRunAboveTheToolWindowsBesideThePages) {
+  Open();
+  TTabControl* tab = D->Tab();
+  for (const char* name : {"LeftDockSite2", "RightDockSite"}) EXPECT_EQ(D->DockSiteNamed(name)->Parent(), tab) << name;
+  EXPECT_NE(D->DockSiteNamed("LeftDockSite1")->Parent(), tab) << "the edge site stays at the window's edge";
+  const TPoint inspector = tab->ScreenToClient(D->Inspector()->ClientToScreen({0, 0}));
+  const TPoint tree = tab->ScreenToClient(D->DataTree()->ClientToScreen({D->DataTree()->Width() - 1, 0}));
+  const TRect shown = tab->DisplayRect();
+  EXPECT_GE(inspector.X, shown.Left);
+  EXPECT_GE(inspector.Y, shown.Top) << "the inspector stands below the tabs";
+  EXPECT_LE(tree.X, shown.Right);
+  EXPECT_EQ(tab->IndexOfTabAt(inspector.X + 5, tab->TabRect(0).Top + 3), 0) << "the code tab stands over the inspector";
+}
+
 TEST_F(DesignerFormTest, ThePageTabsKeepAHundredPixelsInANarrowWindow) {
   Open();
   D->SetWindowState(wsNormal);
@@ -1622,8 +1638,10 @@ TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
   ASSERT_EQ(D->DataTree()->HostDockSite(), edge);
   EXPECT_EQ(edge->Width(), treeWidth);
   EXPECT_LT(right->Width(), 10);
-  EXPECT_LT(edge->Left(), D->ObjectsTB1()->Left()) << "the edge site stands left of the palette";
-  EXPECT_LT(D->ObjectsTB1()->Left(), D->Inspector()->Parent()->Left()) << "and the palette left of the inspector";
+  // On the screen: the sites beside the pages stand inside the tab control.
+  auto screenLeft = [](TControl* C) { return C->ClientToScreen({0, 0}).X; };
+  EXPECT_LT(screenLeft(edge), screenLeft(D->ObjectsTB1())) << "the edge site stands left of the palette";
+  EXPECT_LT(screenLeft(D->ObjectsTB1()), screenLeft(D->Inspector()->Parent())) << "and the palette left of the inspector";
   H.SaveScreen("/tmp/designer-layout-before.png");
   delete D;
   D = nullptr;
@@ -1924,7 +1942,13 @@ TEST_F(DesignerFormTest, StatusBarDoubleClickCyclesUnitsAndScaleTextTakesEnter) 
   EXPECT_TRUE(D->ScrollBox()->Focused()) << "arrows move the objects again, not the zoom";
 
   // "Page width" and "Whole page" work the zoom out from the scroll box and the paper, and
-  // they too give the keys back to the page.
+  // they too give the keys back to the page. The list names them in the report library's
+  // own words, as the preview's zoom box does.
+  TStrings* zooms = D->ScaleCB()->Items();
+  ASSERT_EQ(zooms->Count(), 8);
+  EXPECT_EQ(zooms->Strings(3), "100%");
+  EXPECT_EQ(zooms->Strings(6), "页宽");
+  EXPECT_EQ(zooms->Strings(7), "整页");
   const double w = D->ScrollBox()->Width(), h = D->ScrollBox()->Height();
   const double pw = std::nearbyint(Page->PaperWidth() * 96 / 25.4), ph = std::nearbyint(Page->PaperHeight() * 96 / 25.4);
   struct TFit {
@@ -1959,7 +1983,8 @@ class TTestShapeEditor : public TfrxComponentEditor {
   TRAVEL_CLASS(TTestShapeEditor, TfrxComponentEditor)
 public:
   bool HasEditor() override { return true; }
-  void FillContextMenu() override { AddMenuItem("自动宽度", 7, false); }
+  // An item with its picture, as an editor may give one.
+  void FillContextMenu() override { AddMenuItem("自动宽度", 7, false)->SetImageIndex(68); }
   bool ApplyMenuItem(int Tag, bool Checked) override {
     ShapeEditorApplied = Checked ? Tag : -Tag;
     return true;
@@ -1989,6 +2014,9 @@ TEST_F(DesignerFormTest, PagePopupCarriesTheSelectedObjectsEditorItems) {
   ASSERT_EQ(root->Count(), base + 1);
   TMenuItem* item = root->Items(root->IndexOf(D->MenuItem("SepMI12")) + 1);
   EXPECT_EQ(item->Caption(), "自动宽度");
+  EXPECT_EQ(item->Tag(), 7);
+  EXPECT_FALSE(item->Checked());
+  EXPECT_EQ(item->ImageIndex(), 68) << "the copy shows the item's picture";
   // Opening again does not pile the items up.
   D->PagePopupPopup();
   EXPECT_EQ(root->Count(), base + 1);

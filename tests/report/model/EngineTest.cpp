@@ -1218,7 +1218,7 @@ TEST(ScriptClassesTest, ConstantsEnumerationsAndEngineCallsReachScripts) {
   auto* band = AddBand<TfrxMasterData>(AddPage(report), "MasterData1", 0, 20);
   band->SetRowCount(3);
   band->SetOnAfterPrint("MasterData1OnAfterPrint");
-  AddMemo(band, "Values", "[fr1cm] [fr01cm] [skDiamond] [skDiagonal2] [pbPrint] [pbOutline] [pbNavigator] [YearOf(Date)]");
+  AddMemo(band, "Values", "[fr1cm] [fr01cm] [skDiamond] [skDiagonal2] [pbPrint] [pbOutline] [pbTree] [pbNavigator] [YearOf(Date)]");
   band->SetOnBeforePrint("MasterData1OnBeforePrint");
   AddMemo(band, "FromScript", "", 300);
   report.ScriptText()->SetText(
@@ -1237,8 +1237,8 @@ TEST(ScriptClassesTest, ConstantsEnumerationsAndEngineCallsReachScripts) {
   const auto printed = PrintedMemos(report);
   ASSERT_EQ(printed.size(), 6u);
   // The preview buttons have the bits of the stored PreviewOptions.Buttons: pbOutline
-  // is the seventh, pbNavigator the eleventh and last.
-  EXPECT_EQ(printed[0].Text, "37.7953 3.7795 4 6 1 64 1024 " + FormatDateTime("yyyy", Date()));
+  // is the seventh (pbTree to older scripts), pbNavigator the eleventh and last.
+  EXPECT_EQ(printed[0].Text, "37.7953 3.7795 4 6 1 64 64 1024 " + FormatDateTime("yyyy", Date()));
   EXPECT_EQ(TextsOf(printed, "FromScript"), (std::vector<String>{"X1", "X2", "X3"}));
   EXPECT_EQ(report.PreviewPages()->Count(), 3);
   EXPECT_EQ(report.PreviewPages()->GetAnchorPage("Row2"), 2);

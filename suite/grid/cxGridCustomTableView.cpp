@@ -3250,6 +3250,13 @@ TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByID(int AID) const {
   return nullptr;
 }
 
+TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByName(const String& AName) const {
+  if (AName.empty()) return nullptr;
+  for (auto& Item : FItems)
+    if (SameText(Item->Name(), AName)) return Item.get();
+  return nullptr;
+}
+
 void TcxCustomGridTableView::AssignView(TcxCustomGridView* ASource) {
   auto* S = dynamic_cast<TcxCustomGridTableView*>(ASource);
   if (S) {

@@ -1497,6 +1497,9 @@ public:
   }
   int IndexOfVisibleItem(const TcxCustomGridTableItem* AItem) const;
   TcxCustomGridTableItem* FindItemByID(int AID) const;
+  // The item of that name (compared without regard to case, as component names are); none
+  // for an empty name or a name no item has.
+  TcxCustomGridTableItem* FindItemByName(const String& AName) const;
   // Creates an item of the view's item class and appends it.
   TcxCustomGridTableItem* CreateItem();
   virtual void RemoveItem(TcxCustomGridTableItem* AItem);

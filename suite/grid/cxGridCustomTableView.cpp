@@ -3257,6 +3257,21 @@ TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByName(const String& ANa
   return nullptr;
 }
 
+int TcxCustomGridTableView::FilterableItemCount() const {
+  int Count = 0;
+  for (auto& Item : FItems)
+    if (Item->IsFilterableInDialog()) ++Count;
+  return Count;
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableView::FilterableItems(int Index) const {
+  int Left = Index;
+  if (Left >= 0)
+    for (auto& Item : FItems)
+      if (Item->IsFilterableInDialog() && Left-- == 0) return Item.get();
+  TList::Error(Index);
+}
+
 void TcxCustomGridTableView::AssignView(TcxCustomGridView* ASource) {
   auto* S = dynamic_cast<TcxCustomGridTableView*>(ASource);
   if (S) {

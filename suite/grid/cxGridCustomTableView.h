@@ -1500,6 +1500,9 @@ public:
   // The item of that name (compared without regard to case, as component names are); none
   // for an empty name or a name no item has.
   TcxCustomGridTableItem* FindItemByName(const String& AName) const;
+  // The items the filter dialogs offer (IsFilterableInDialog), in item order.
+  int FilterableItemCount() const;
+  TcxCustomGridTableItem* FilterableItems(int Index) const;
   // Creates an item of the view's item class and appends it.
   TcxCustomGridTableItem* CreateItem();
   virtual void RemoveItem(TcxCustomGridTableItem* AItem);

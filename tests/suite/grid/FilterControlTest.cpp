@@ -1058,6 +1058,12 @@ TEST_F(FilterControlUserTest, AColumnWhoseEditorCannotFilterIsNotOfferedToFilter
   Id->Options().SetFiltering(false);
   EXPECT_FALSE(Id->CanFilter());
   EXPECT_FALSE(View->ItemFilterable(fcId));
+  // The view's filterable items are the others, in their order; a hidden one goes too.
+  View->Columns(fcCity)->SetHidden(true);
+  ASSERT_EQ(View->FilterableItemCount(), 2);
+  EXPECT_EQ(View->FilterableItems(0), View->Items(fcName));
+  EXPECT_EQ(View->FilterableItems(1), View->Items(fcPrice));
+  EXPECT_THROW(View->FilterableItems(2), EListError);
 }
 
 TEST_F(FilterControlUserTest, ClosingWithAListOrEditorOpenIsSafe) {

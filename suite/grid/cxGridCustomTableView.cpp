@@ -1621,7 +1621,7 @@ void TcxCustomGridTableController::FocusedItemChanged(TcxCustomGridTableItem* AP
 }
 
 void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem) {
-  if (GetIncSearchingItem() == AItem || GridView()->OptionsBehavior()->IncSearchItem == AItem) CancelIncSearching();
+  if (IncSearchingItem() == AItem || GridView()->OptionsBehavior()->IncSearchItem == AItem) CancelIncSearching();
   if (GridView()->OptionsBehavior()->IncSearchItem == AItem) GridView()->OptionsBehavior()->IncSearchItem = nullptr;
   if (FFocusedItem == AItem) FFocusedItem = nullptr;
 }
@@ -2021,7 +2021,13 @@ void TcxCustomGridTableController::MultiSelectKeyDown(Word AKey, TShiftState ASh
   DC->EndUpdate();
 }
 
-TcxCustomGridTableItem* TcxCustomGridTableController::GetIncSearchingItem() const {
+TcxCustomGridTableItem* TcxCustomGridTableController::IncSearchingItem() const {
+  if (!IsIncSearching()) return nullptr;
+  const int I = DataController()->Search()->GetItemIndex();
+  return I >= 0 && I < GridView()->ItemCount() ? GridView()->Items(I) : nullptr;
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableController::GetIncSearchItem() const {
   TcxCustomGridTableView* View = GridView();
   if (FFocusedItem && View->OptionsSelection()->CellSelect()) return FFocusedItem;
   if (TcxCustomGridTableItem* Item = View->OptionsBehavior()->IncSearchItem) return Item;
@@ -2033,7 +2039,7 @@ bool TcxCustomGridTableController::IsIncSearching() const { return DataControlle
 String TcxCustomGridTableController::IncSearchingText() const { return DataController()->Search()->GetSearchText(); }
 
 void TcxCustomGridTableController::SetIncSearchingText(const String& Value) {
-  TcxCustomGridTableItem* Item = GetIncSearchingItem();
+  TcxCustomGridTableItem* Item = GetIncSearchItem();
   if (!Item || (IsIncSearching() && Value == IncSearchingText())) return;
   if (Value.empty())
     CancelIncSearching();
@@ -2056,7 +2062,7 @@ void TcxCustomGridTableController::KeyPress(char32_t& Key) {
   }
   // The incremental search keeps the characters while it may search its item; what it
   // leaves, typed into a cell, opens the cell's editor with the character typed.
-  TcxCustomGridTableItem* Item = GetIncSearchingItem();
+  TcxCustomGridTableItem* Item = GetIncSearchItem();
   if ((Key == 8 || Key >= 32) && Item && Item->CanIncSearch() && !DataController()->IsEditing()) {
     if (Key != 8) {  // Backspace was handled by KeyDown
       String Text = IsIncSearching() ? IncSearchingText() : String();

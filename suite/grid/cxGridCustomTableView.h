@@ -1078,7 +1078,11 @@ public:
   void SetDragHighlightedRecord(TcxCustomGridRecord* Value);
   // Incremental search (OptionsBehavior.IncSearch): typed characters locate the first row,
   // from the focused one on, whose display text in the search item begins with them.
-  TcxCustomGridTableItem* GetIncSearchingItem() const;
+  // The item a search would look through: the focused item under CellSelect, else the
+  // behavior's IncSearchItem, else the first visible item.
+  virtual TcxCustomGridTableItem* GetIncSearchItem() const;
+  // The item being searched now; none while no search runs.
+  TcxCustomGridTableItem* IncSearchingItem() const;
   bool IsIncSearching() const;
   String IncSearchingText() const;
   void SetIncSearchingText(const String& Value);

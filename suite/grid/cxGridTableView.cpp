@@ -1688,7 +1688,7 @@ Variant TcxGridTableDataCellViewInfo::GetDisplayValue() {
 
 bool TcxGridTableDataCellViewInfo::IsIncSearchCell() {
   TcxGridTableController* C = GridView()->Controller();
-  return C->IsIncSearching() && GridRecord()->Focused() && C->GetIncSearchingItem() == FItem;
+  return C->IsIncSearching() && GridRecord()->Focused() && C->IncSearchingItem() == FItem;
 }
 
 bool TcxGridTableDataCellViewInfo::ShowButtons() { return FItem->ShowButtons(GridRecord()->Focused()); }

@@ -841,6 +841,23 @@ int TcxCustomGridTableItem::SortIndex() const { return FGridView->DataController
 
 bool TcxCustomGridTableItem::Focused() const { return FGridView->Controller()->FocusedItem() == this; }
 
+bool TcxCustomGridTableItem::IsIncSearching() const {
+  return FGridView->Controller() && FGridView->Controller()->IncSearchingItem() == this;
+}
+
+bool TcxCustomGridTableItem::Filtered() const { return FDataBinding && FDataBinding->Filtered(); }
+
+void TcxCustomGridTableItem::SetFiltered(bool Value) {
+  if (FDataBinding) FDataBinding->SetFiltered(Value);
+}
+
+TcxCustomGridTableController* TcxCustomGridTableItem::Controller() const { return FGridView->Controller(); }
+TcxCustomDataController* TcxCustomGridTableItem::DataController() const { return FGridView->DataController(); }
+TcxCustomGridTableViewData* TcxCustomGridTableItem::ViewData() const { return FGridView->ViewData(); }
+TcxCustomGridTableViewInfo* TcxCustomGridTableItem::ViewInfo() const {
+  return dynamic_cast<TcxCustomGridTableViewInfo*>(FGridView->ViewInfo());
+}
+
 void TcxCustomGridTableItem::SetFocused(bool Value) {
   if (Value)
     FGridView->Controller()->SetFocusedItem(this);

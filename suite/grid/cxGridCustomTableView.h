@@ -285,6 +285,17 @@ public:
   void SetSortOrder(TcxDataSortOrder Value);
   int SortIndex() const;
   bool Focused() const;
+  // The incremental search runs in this item.
+  bool IsIncSearching() const;
+  // The filter holds conditions on this item; set to False, they are removed (True changes
+  // nothing).
+  bool Filtered() const;
+  void SetFiltered(bool Value);
+  // The view's handlers and data controller.
+  TcxCustomGridTableController* Controller() const;
+  TcxCustomDataController* DataController() const;
+  TcxCustomGridTableViewData* ViewData() const;
+  TcxCustomGridTableViewInfo* ViewInfo() const;
   // Made unfocused, the focus goes on to the next focusable shown item, wrapping round;
   // none when there is no other.
   void SetFocused(bool Value);

@@ -915,6 +915,8 @@ TEST_F(IncSearchTest, TypingLocatesRowsByTheBeginningOfTheirText) {
   H.RunUntilIdle();
   EXPECT_TRUE(View->Controller()->IsIncSearching());
   EXPECT_EQ(View->Controller()->IncSearchingItem(), View->Columns(1));
+  EXPECT_TRUE(View->Columns(1)->IsIncSearching());
+  EXPECT_FALSE(View->Columns(2)->IsIncSearching());
   EXPECT_EQ(View->Controller()->IncSearchingText(), "tour 3");
   EXPECT_EQ(Focused(), 2);  // "Tour 3", without regard to case
   H.Type("4");
@@ -934,6 +936,7 @@ TEST_F(IncSearchTest, TypingLocatesRowsByTheBeginningOfTheirText) {
   H.RunUntilIdle();
   EXPECT_FALSE(View->Controller()->IsIncSearching());
   EXPECT_EQ(View->Controller()->IncSearchingItem(), nullptr);
+  EXPECT_FALSE(View->Columns(1)->IsIncSearching());
   EXPECT_EQ(Focused(), 33);
   // Text that matches nothing leaves the focus where it is.
   H.Type("zz");

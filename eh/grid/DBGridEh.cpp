@@ -1034,6 +1034,11 @@ void TCustomDBGridEh::InvalidateCellBlock(const TGridRect& Cells) {
   InvalidateRect(Handle(), &r, false);
 }
 
+void TCustomDBGridEh::RefreshEditor() {
+  if (EditorMode()) InvalidateEditor();
+  if (FFilterEditing) PositionFilterEditor(false);
+}
+
 void TCustomDBGridEh::InvalidateFooter() {
   if (FFooterRowCount <= 0) return;
   for (int r = RowCount() - FFooterRowCount; r < RowCount(); ++r)

@@ -1258,7 +1258,9 @@ public:
   void SelectColumnByField(TField* Field);
   void InvalidateColumn(TColumnEh* Column);
   void InvalidateFooter();
-  void RefreshEditor() { if (EditorMode()) InvalidateEditor(); }
+  // The cell editor is laid out again over its cell; the filter editor follows its cell too,
+  // and shows only while no cells are selected.
+  void RefreshEditor();
   virtual bool CanShowEditorAlways() const;
   // The filter row's editor: over one filter cell at a time.
   void StartFilterEdit(int DataCol);

@@ -1908,6 +1908,32 @@ TEST_F(GridFilterRowTest, AClickOnAFilterCellEditsItAndAClickOnDataEndsIt) {
   EXPECT_EQ(Column("Seats")->STFilter()->ExpressionStr(), "");
 }
 
+// The filter editor shows over its cell only while no cells are selected: the indicator's
+// title selecting everything hides it, and dropping that selection brings it back, still
+// on the same filter and text.
+TEST_F(GridFilterRowTest, SelectingEverythingHidesTheFilterEditorUntilTheSelectionGoes) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  SelectField("Name");
+  Key(VK_UP);
+  ASSERT_TRUE(Grid->FilterEditing());
+  Type("ai");
+  ASSERT_TRUE(FilterEditorShown());
+  const TRect corner = Grid->CellRect(0, 0);
+  const TPoint cornerPoint = Grid->ClientToScreen({(corner.Left + corner.Right) / 2, (corner.Top + corner.Bottom) / 2});
+  H.Click(cornerPoint);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+  EXPECT_TRUE(Grid->FilterEditing());
+  EXPECT_FALSE(FilterEditorShown());
+  H.Click(cornerPoint);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+  EXPECT_TRUE(Grid->FilterEditing());
+  EXPECT_TRUE(FilterEditorShown());
+  EXPECT_EQ(Grid->FilterColumn(), Column("Name")->Index());
+  EXPECT_EQ(Grid->FilterEditor()->Text(), "ai");
+}
+
 TEST_F(GridFilterRowTest, AMalformedFilterIsReportedWhenAppliedAndTypingGoesOn) {
   SelectField("Seats");
   Key(VK_UP);

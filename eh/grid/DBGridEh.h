@@ -1711,6 +1711,8 @@ private:
   TGridPartEh<TVertDBGridEhScrollBar> FVertScrollBar{this};
   SCROLLINFO FVertInfo{};
   bool FVertInfoSet = false;
+  // The vertical bar's visible mode the bar was last set for.
+  TScrollBarVisibleModeEh FVertModeApplied = sbAutoShowEh;
   int FPeekSaved = -1;
   bool FThumbTracking = false;
   bool FSearchPositioning = false;

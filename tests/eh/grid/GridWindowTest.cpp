@@ -860,6 +860,34 @@ TEST_F(GridWindowTest, ScrollBarVisibleModes) {
   EXPECT_NE(bar.rgstate[0] & STATE_SYSTEM_UNAVAILABLE, 0u);
 }
 
+// A bar greyed while it was always shown with nothing to scroll is whole again once it only
+// shows when needed: hidden while there is nothing to scroll, and with working arrows when
+// there is again.
+TEST_F(GridWindowTest, ABarNoLongerAlwaysShownLosesItsGreyedArrows) {
+  auto state = [&] {
+    SCROLLBARINFO bar;
+    EXPECT_TRUE(GetScrollBarInfo(Grid->Handle(), OBJID_VSCROLL, bar));
+    return bar.rgstate[0];
+  };
+  Trips->SQL()->SetText("select * from trips where Id < 0");
+  Trips->Open();
+  Grid->VertScrollBar()->SetVisibleMode(sbAlwaysShowEh);
+  H.RunUntilIdle();
+  ASSERT_EQ(state() & STATE_SYSTEM_INVISIBLE, 0u);
+  ASSERT_NE(state() & STATE_SYSTEM_UNAVAILABLE, 0u);
+  Grid->VertScrollBar()->SetVisibleMode(sbAutoShowEh);
+  H.RunUntilIdle();
+  EXPECT_NE(state() & STATE_SYSTEM_INVISIBLE, 0u);
+  Trips->SQL()->SetText("select * from trips order by Id");
+  Trips->Open();
+  H.RunUntilIdle();
+  EXPECT_EQ(state() & STATE_SYSTEM_INVISIBLE, 0u);
+  EXPECT_EQ(state() & STATE_SYSTEM_UNAVAILABLE, 0u);
+  const int before = Id();
+  Scroll(SB_LINEDOWN);
+  EXPECT_NE(Id(), before);
+}
+
 TEST_F(GridWindowTest, TabStepsThroughTheColumnsAndOnToTheNextRecord) {
   Grid->SelectDataColumn(2);
   Key(VK_TAB);

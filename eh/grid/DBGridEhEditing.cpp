@@ -1639,6 +1639,11 @@ void TDBGridInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
   if (Key == VK_CONTROL && FListVisible && FListStyle == iesDataList && FDataList != nullptr &&
       FDataList->HandleAllocated())
     FDataList->Perform(WM_KEYUP, VK_CONTROL, 0);
+  // Titles Ctrl-clicked while the keys come here are sorted by when Ctrl is let go here.
+  if (Key == VK_CONTROL && FDBGrid->CtrlSortPending()) {
+    Word key = Key;
+    FDBGrid->KeyUp(key, Shift);
+  }
   TInplaceEdit::KeyUp(Key, Shift);
 }
 

@@ -1833,6 +1833,30 @@ TEST_F(GridSortTest, CtrlClickedTitlesSortOnceWhenCtrlIsReleased) {
   EXPECT_EQ(Id(), 300);
 }
 
+// With the cell editor always shown the keys go to the editor: letting go of Ctrl there
+// sorts by the titles Ctrl-clicked meanwhile, once, as it does in the grid.
+TEST_F(GridSortTest, CtrlReleasedInTheCellEditorSortsOnce) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoAlwaysShowEditor});
+  Grid->SelectDataColumn(1);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->EditorMode());
+  ASSERT_TRUE(Grid->InplaceEditor()->Focused());
+  H.KeyDown(VK_CONTROL);
+  for (int c : {2, 3}) H.Click(Title(c));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->InplaceEditor()->Focused());
+  EXPECT_EQ(Sorts, 0);
+  H.KeyUp(VK_CONTROL);
+  H.RunUntilIdle();
+  EXPECT_EQ(Sorts, 1);
+  EXPECT_EQ(Trips->Sort(), "City ASC, Price ASC");
+  // Ctrl pressed and let go again with nothing pending sorts nothing more.
+  H.KeyDown(VK_CONTROL);
+  H.KeyUp(VK_CONTROL);
+  H.RunUntilIdle();
+  EXPECT_EQ(Sorts, 1);
+}
+
 TEST_F(GridSortTest, ADragFromATitleMovesTheColumnInsteadOfSorting) {
   TColumnEh* name = Grid->Columns()->ColumnAt(1);
   std::vector<std::pair<int, int>> moves;

@@ -1934,6 +1934,34 @@ TEST_F(GridFilterRowTest, SelectingEverythingHidesTheFilterEditorUntilTheSelecti
   EXPECT_EQ(Grid->FilterEditor()->Text(), "ai");
 }
 
+// A right press on a filter cell edits its filter as a left one does, but is no click: no
+// title click is reported for it, the editor's caret is not moved by it, and the next click
+// goes where it is made. A right click on a title still counts as a click on the title.
+TEST_F(GridFilterRowTest, ARightClickOnAFilterCellEditsItWithoutATitleClick) {
+  ASSERT_TRUE(Grid->Options().Contains(dgoColumnResize));
+  std::vector<TColumnEh*> titleClicks;
+  Grid->OnTitleClick = [&](TColumnEh* c) { titleClicks.push_back(c); };
+  Column("Seats")->STFilter()->SetExpressionStr("12");
+  const int seats = Column("Seats")->Index();
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(seats), Grid->HeaderRows() - 1);
+  H.Click(Grid->ClientToScreen({r.Left + 3, (r.Top + r.Bottom) / 2}), mbRight);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->FilterEditing());
+  EXPECT_EQ(Grid->FilterColumn(), seats);
+  EXPECT_TRUE(titleClicks.empty());
+  // The text stays wholly selected, as editing a filter starts.
+  EXPECT_EQ(Grid->FilterEditor()->SelStart(), 0);
+  EXPECT_EQ(Grid->FilterEditor()->SelLength(), 2);
+  H.Click(DataCell(Column("Name")->Index(), 1));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_EQ(F("Id")->AsInteger(), 2);
+  const TRect t = Grid->CellRect(Grid->DataToRawColumn(seats), 0);
+  H.Click(Grid->ClientToScreen({(t.Left + t.Right) / 2, (t.Top + t.Bottom) / 2}), mbRight);
+  H.RunUntilIdle();
+  EXPECT_EQ(titleClicks, (std::vector<TColumnEh*>{Column("Seats")}));
+}
+
 TEST_F(GridFilterRowTest, AMalformedFilterIsReportedWhenAppliedAndTypingGoesOn) {
   SelectField("Seats");
   Key(VK_UP);

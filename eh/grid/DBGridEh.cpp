@@ -632,6 +632,12 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
       }
       if (Message.Msg == WM_SETFOCUS) FocusFilterEditor(static_cast<HWND>(Message.WParam));
       return;
+    case WM_IME_STARTCOMPOSITION:
+      // What the input method composes goes into the cell: its editor opens first.
+      TCustomGrid::Dispatch(Message);
+      if (EditorMode() || !CanEditShow()) return;
+      ShowEditor();
+      return;
     case WM_GETDLGCODE:
       // Searching on typing asks for the characters before the form's accelerators do.
       TCustomGrid::Dispatch(Message);

@@ -193,6 +193,23 @@ TEST_F(GridEditingTest, AMemoShownAsTextEditsItsLinesWithCrLf) {
   Source.SetDataSet(Trips.get());
 }
 
+// An input method starting to compose characters opens the cell's editor, so that what it
+// composes goes into the cell; a cell that cannot be edited stays closed.
+TEST_F(GridEditingTest, AnInputMethodStartingToComposeOpensTheEditor) {
+  SelectField("Name");
+  ASSERT_FALSE(EditorShown());
+  SendMessage(Grid->Handle(), WM_IME_STARTCOMPOSITION, 0, 0);
+  H.RunUntilIdle();
+  EXPECT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Beijing");
+  Key(VK_ESCAPE);
+  ASSERT_FALSE(EditorShown());
+  Grid->SetOptions(Grid->Options() - TDataGridOptions{dgoEditing});
+  SendMessage(Grid->Handle(), WM_IME_STARTCOMPOSITION, 0, 0);
+  H.RunUntilIdle();
+  EXPECT_FALSE(EditorShown());
+}
+
 TEST_F(GridEditingTest, TypingOpensTheEditorWithTheTypedCharacter) {
   SelectField("Name");
   Key(VK_DOWN);

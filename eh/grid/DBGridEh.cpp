@@ -624,12 +624,7 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
         FImeName.clear();
       }
       TCustomGrid::Dispatch(Message);
-      // The selection shows whether the focus is in the grid: it is painted again when that
-      // changed.
-      if (SelectionActive() != FSelectionActiveShown) {
-        FSelectionActiveShown = !FSelectionActiveShown;
-        InvalidateSelection();
-      }
+      SelectionFocusChanged();
       if (Message.Msg == WM_SETFOCUS) FocusFilterEditor(static_cast<HWND>(Message.WParam));
       return;
     case WM_IME_STARTCOMPOSITION:
@@ -1038,6 +1033,14 @@ void TCustomDBGridEh::InvalidateCellBlock(const TGridRect& Cells) {
   // The lines around the block belong to its cells' frames.
   InflateRect(r, GridLineWidth(), GridLineWidth());
   InvalidateRect(Handle(), &r, false);
+}
+
+void TCustomDBGridEh::SelectionFocusChanged() {
+  // The selection shows whether the focus is in the grid or its editors: it is painted
+  // again when that changed.
+  if (!FSelection || ComponentState().Contains(csDestroying) || SelectionActive() == FSelectionActiveShown) return;
+  FSelectionActiveShown = !FSelectionActiveShown;
+  InvalidateSelection();
 }
 
 void TCustomDBGridEh::RefreshEditor() {

@@ -1652,6 +1652,9 @@ private:
   bool FPartsMade = false;
   // Whether the selection was last painted as active.
   bool FSelectionActiveShown = false;
+  // The focus came to or left the grid or one of its editors: the selection is painted
+  // again when it shows otherwise now.
+  void SelectionFocusChanged();
   // Set while the titles and footers take the font the grid took from its parent.
   bool FFontFromParent = false;
   bool FResizePending = false;

@@ -1553,13 +1553,17 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SETFOCUS:
       ApplyImeMode(Handle(), FImeMode);
-      break;
+      TInplaceEdit::Dispatch(Message);
+      FDBGrid->SelectionFocusChanged();
+      return;
     case WM_KILLFOCUS:
       FImeMode = imDontCare;
       FImeName.clear();
       CloseDropDown(false);
       CloseMRUList(false);
-      break;
+      TInplaceEdit::Dispatch(Message);
+      FDBGrid->SelectionFocusChanged();
+      return;
     case CM_WANTSPECIALKEY:
       if ((FListVisible || FMRUListVisible) && (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE)) {
         Message.Result = 1;

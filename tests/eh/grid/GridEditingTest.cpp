@@ -343,6 +343,44 @@ public:
 
 // A check box is stepped, never edited as text: asking whether its cell may be edited
 // neither answers yes nor starts an edit of the record.
+// Selected rows show whether the grid is the control in use: when the focus leaves the cell
+// editor for another control they are painted as inactive at once, and as active again
+// when it comes back.
+TEST_F(GridEditingTest, SelectedRowsFollowTheFocusLeavingAndEnteringTheCellEditor) {
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(0, 182, 100, 16);
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect, dgoAlwaysShowEditor});
+  Grid->SetAllowedSelections(TDBGridEhAllowedSelections{SelectionRows});
+  H.RunUntilIdle();
+  Trips->Last();
+  Grid->Selection()->Rows()->SelectCurrentRow(true);
+  Trips->First();
+  SelectField("Name");
+  Grid->ShowEditor();
+  H.RunUntilIdle();
+  ASSERT_TRUE(EditorShown());
+  ASSERT_TRUE(Grid->InplaceEditor()->Focused());
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(Column("Seats")->Index()), Grid->HeaderRows() + 2);
+  const TPoint p = Grid->ClientToScreen({r.Right - 3, r.Bottom - 3});
+  // The colours a full repaint gives, with the focus in the editor and elsewhere.
+  auto repainted = [&] {
+    Grid->Invalidate();
+    H.RunUntilIdle();
+    return H.Pixel(p);
+  };
+  const std::uint32_t active = repainted();
+  other->SetFocus();
+  H.RunUntilIdle();
+  const std::uint32_t left = H.Pixel(p);
+  const std::uint32_t inactive = repainted();
+  ASSERT_NE(active, inactive);
+  EXPECT_EQ(left, inactive);
+  Grid->InplaceEditor()->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(H.Pixel(p), active);
+}
+
 TEST_F(GridEditingTest, ACheckBoxCellIsNotEditedAsText) {
   auto* grid = new TEditRulesGrid(Form.get());
   grid->SetParent(Form.get());

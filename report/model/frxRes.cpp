@@ -89,6 +89,7 @@ void TfrxResources::ApplyToForm(TComponent* Form) const {
       // So do the file dialogs their file types.
       if (SameText(Prop, "Filter")) dialog->SetFilter(Value);
       else if (SameText(Prop, "DefaultExt")) dialog->SetDefaultExt(Value);
+      else if (SameText(Prop, "Title")) dialog->SetTitle(Value);
     }
   };
   std::vector<String> done;  // a form's own property takes the value of its first line
@@ -200,7 +201,7 @@ void RegisterModelTexts(TfrxResources& R) {
   AddButton(preview, "PriorB", "上一页");
   AddButton(preview, "NextB", "下一页");
   AddButton(preview, "LastB", "最后一页");
-  preview += "\r\nZoomCB.Hint=缩放\r\nCancelB.Caption=关闭预览\r\nPageE.Hint=页数";
+  preview += "\r\nZoomCB.Hint=缩放\r\nCancelB.Caption=关闭预览\r\nPageE.Hint=页数\r\nShowtemplate1.Caption=显示模板";
   R.AddString("TfrxPreviewForm", preview);
 
   R.AddString("TfrxPrintDialog",
@@ -210,7 +211,8 @@ void RegisterModelTexts(TfrxResources& R) {
                          "PrintL.Caption=打印", "TypeL.Caption=类型:", "WhereL.Caption=位置:", "OkB.Caption=确定",
                          "CancelB.Caption=取消", "PropButton.Caption=属性(&P)", "AllRB.Caption=全部(&A)",
                          "CurPageRB.Caption=当前页(&E)", "PageNumbersRB.Caption=页数(&G):",
-                         "FileCB.Caption=打印到文件", "ReverseCB.Caption=逆页序打印(&V)"}));
+                         "FileCB.Caption=打印到文件", "ReverseCB.Caption=逆页序打印(&V)",
+                         "FileDlg.Title=打印到文件", "FileDlg.Filter=打印机文件 (*.prn)|*.prn"}));
   R.AddString("TfrxSearchDialog",
               FormEntry({"Caption=查找文本", "TextL.Caption=欲查找的文本:", "SearchL.Caption=选项   ",
                          "ReplaceL.Caption=替换为", "TopCB.Caption=从头开始查找", "CaseCB.Caption=区分大小写",

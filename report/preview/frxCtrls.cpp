@@ -307,7 +307,8 @@ void TfrxCustomComboBox::SetTextIndent(int Value) {
 }
 
 bool TfrxCustomComboBox::Highlighted() const {
-  return DroppedDown() || Focused() || FMouseInControl;
+  // On a form being designed the box shows its frame, or it would hardly be seen.
+  return ComponentState().Contains(csDesigning) || DroppedDown() || Focused() || FMouseInControl;
 }
 
 void TfrxCustomComboBox::PaintWindow(const PAINTSTRUCT& PS) {
@@ -454,7 +455,8 @@ TfrxFontComboBox::TfrxFontComboBox(TComponent* AOwner)
   SetReadOnly(true);
   // Now that the picture exists it counts in the rows' height.
   SetItemHeight(FontItemHeight());
-  FPreview = new TfrxFontPreview(this);
+  // A box on a form being designed shows no samples.
+  if (!ComponentState().Contains(csDesigning)) FPreview = new TfrxFontPreview(this);
 }
 
 TfrxFontComboBox::~TfrxFontComboBox() = default;
@@ -479,7 +481,8 @@ void TfrxFontComboBox::DeleteEntry(int Index) {
 
 void TfrxFontComboBox::Loaded() {
   TfrxCustomComboBox::Loaded();
-  ReloadFonts();
+  // The list is filled where the form runs; on a form being designed it stays empty.
+  if (!ComponentState().Contains(csDesigning)) ReloadFonts();
 }
 
 void TfrxFontComboBox::Click() {

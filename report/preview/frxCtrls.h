@@ -83,7 +83,7 @@ public:
   int DropListWidth() const { return FListWidth > 0 ? FListWidth : Width() - 1; }
 
   void Dispatch(TMessage& Message) override;
-  // Drawn highlighted: dropped down, the focus inside, or the mouse over it.
+  // Drawn highlighted: being designed, dropped down, the focus inside, or the mouse over it.
   bool Highlighted() const;
   // The list had no room below and opened upward, above the box.
   bool DropUp() const { return FDropUp; }

@@ -122,9 +122,18 @@ void TcxGlyphCache::ReleaseList(TcxGlyphList* AList) {
 
 TcxButtonGlyph::TcxButtonGlyph() {
   if (!GCache) GCache = std::make_unique<TcxGlyphCache>();
+  // A picture put into the bitmap itself (assigned, loaded) makes the state images anew.
+  FGlyph.SetOnChange([this](TObject*) { BitmapChanged(); });
+}
+
+void TcxButtonGlyph::BitmapChanged() {
+  if (FSettingGlyph) return;
+  Invalidate();
+  if (OnChange) OnChange();
 }
 
 TcxButtonGlyph::~TcxButtonGlyph() {
+  FGlyph.SetOnChange(nullptr);
   Invalidate();
   if (GCache && GCache->IsEmpty()) GCache.reset();
 }
@@ -140,10 +149,17 @@ void TcxButtonGlyph::Invalidate() {
 
 void TcxButtonGlyph::SetGlyph(TBitmap* Value) {
   Invalidate();
-  if (Value)
-    FGlyph.Assign(Value);
-  else
-    FGlyph.SetSize(0, 0);
+  FSettingGlyph = true;
+  try {
+    if (Value)
+      FGlyph.Assign(Value);
+    else
+      FGlyph.SetSize(0, 0);
+  } catch (...) {
+    FSettingGlyph = false;
+    throw;
+  }
+  FSettingGlyph = false;
   if (FGlyph.Height() > 0 && FGlyph.Width() % FGlyph.Height() == 0) {
     const int n = FGlyph.Width() / FGlyph.Height();
     FNumGlyphs = n < 5 ? n : 1;

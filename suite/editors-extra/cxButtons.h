@@ -110,7 +110,9 @@ public:
 
 private:
   void Invalidate();
+  void BitmapChanged();
   TBitmap FGlyph;
+  bool FSettingGlyph = false;
   int FNumGlyphs = 1;
   TColor FTransparentColor = TColor(0x008080);
   int FIndexs[3] = {-1, -1, -1};

@@ -669,8 +669,9 @@ void TcxCustomCalcEditProperties::EditValueToDisplayValue(const Variant& AEditVa
 
 void TcxCustomCalcEditProperties::ValidateDisplayValue(Variant& ADisplayValue, String& AErrorText, bool& AError,
                                                        TcxCustomEdit* AEdit) {
+  // Any number text is the calculator's; an edit mask still has its say, as in every masked editor.
   AError = false;
-  TcxCustomEditProperties::ValidateDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
+  TcxCustomPopupEditProperties::ValidateDisplayValue(ADisplayValue, AErrorText, AError, AEdit);
 }
 
 // The calc editor ----------------------------------------------------------------------------------

@@ -477,6 +477,16 @@ int TcxImageComboBoxLookupData::GetItemCount() {
   return E != nullptr ? E->ImageProperties()->Items()->Count() : 0;
 }
 
+bool TcxImageComboBoxLookupData::Locate(String& AText, String& ATail, bool ANext) {
+  auto* E = dynamic_cast<TcxCustomImageComboBox*>(Edit());
+  if (E != nullptr && !E->ImageProperties()->ShowDescriptions()) {
+    // As a search of a text no item starts with.
+    String None;
+    return TcxComboBoxLookupData::Locate(None, ATail, ANext);
+  }
+  return TcxComboBoxLookupData::Locate(AText, ATail, ANext);
+}
+
 void TcxImageComboBoxLookupData::TextChanged() {
   auto* E = dynamic_cast<TcxCustomImageComboBox*>(Edit());
   if (E == nullptr) return;

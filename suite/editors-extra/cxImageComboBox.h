@@ -65,6 +65,8 @@ public:
   void EditValueToDisplayValue(const Variant& AEditValue, Variant& ADisplayValue, bool AEditFocused) override;
   String GetDisplayText(const Variant& AEditValue, bool AFullText = false) override;
   int UsesDisplayFormatting(bool AEditFocused) override;
+  // A text is the list's when an item has it as its description (ignoring case).
+  bool FindLookupText(const String& AText) override { return FindItemByText(AText) != nullptr; }
 
   // The first item whose value equals AValue (null only equals null); none when no item has it.
   TcxImageComboBoxItem* FindItemByValue(const Variant& AValue) const;
@@ -176,6 +178,8 @@ public:
   int GetItemCount() override;
   // The current key follows the editor's value: the index of its item, or -1.
   void TextChanged() override;
+  // Typing searches the descriptions only while the editor shows them; without, nothing is found.
+  bool Locate(String& AText, String& ATail, bool ANext) override;
 };
 
 class TcxCustomImageComboBox : public TcxCustomComboBox {

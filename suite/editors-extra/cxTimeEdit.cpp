@@ -84,7 +84,9 @@ void UpdateTimeMasks() {
   // character becomes an optional character of the mask.
   const String Noon = FormatDateTime("hh:mm:ss AMPM", 1.5);
   String Pattern;
-  for (size_t I = 8; I < Noon.size(); ++I) Pattern += Noon[I] == ' ' ? ' ' : 'c';
+  // One mask character per character of the designator (a Chinese one takes several bytes).
+  const std::u32string Chars = Utf8ToUtf32(Noon);
+  for (size_t I = 8; I < Chars.size(); ++I) Pattern += Chars[I] == U' ' ? ' ' : 'c';
   Pattern = TrimRight(Pattern);
   const size_t Lengths[3] = {8, 5, 2};
   for (int I = 0; I < 3; ++I) GTimeEdit12HourMasks[I] = String("00:00:00").substr(0, Lengths[I]) + Pattern + ";1;0";
@@ -329,8 +331,9 @@ void TcxCustomTimeEdit::SelectTimePart(TcxTimePart APart) {
     const size_t Digits = static_cast<size_t>(TimeProperties()->TimeDigitsLength());
     size_t Start = Digits;
     while (Start < Text.size() && Text[Start] == ' ') ++Start;
+    // The digits and blanks before the designator are one byte each; its own characters may not be.
     I->SetSelStart(static_cast<int>(Start));
-    I->SetSelLength(static_cast<int>(Text.size() - std::min(Start, Text.size())));
+    I->SetSelLength(Utf8Length(Text.substr(std::min(Start, Text.size()))));
     return;
   }
   // The second digit of the part.

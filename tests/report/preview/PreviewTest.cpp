@@ -103,6 +103,8 @@ protected:
 TEST_F(PreviewWindowTest, NavigatesPageByPageWithButtonsKeysAndThePageBox) {
   Open();
   EXPECT_EQ(F->Caption(), "预览");
+  // The edit-page button's right-click menu speaks the operator's language too.
+  EXPECT_EQ(F->Showtemplate1->Caption(), "显示模板");
   EXPECT_EQ(P->PageCount(), 3);
   EXPECT_EQ(P->PageNo(), 1);
   EXPECT_EQ(Status(0), "第 1 页 共 3 页");

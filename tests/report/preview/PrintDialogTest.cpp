@@ -74,8 +74,9 @@ TEST_F(PrintDialogTest, ShowsTheLocalizedTextsThePrintersAndTheStartValues) {
     EXPECT_EQ(d->Label2->Caption(), "份数(&C)   ");
     EXPECT_EQ(d->PageNumbersRB->Caption(), "页数(&G):");
     EXPECT_EQ(d->PrintPagesCB->Items()->CommaText(), "全部页面,奇数页,偶数页");
-    EXPECT_EQ(d->FileDlg->Title(), "Print To File");
-    EXPECT_EQ(d->FileDlg->Filter(), "Printer files (*.prn)|*.prn");
+    // The print-to-file dialog is the operator's too: its title and file type are localized.
+    EXPECT_EQ(d->FileDlg->Title(), "打印到文件");
+    EXPECT_EQ(d->FileDlg->Filter(), "打印机文件 (*.prn)|*.prn");
     EXPECT_EQ(d->PrintersCB->Items()->CommaText(), "Office,\"Front Desk\"");
     EXPECT_EQ(d->PrintersCB->ItemIndex(), 1);
     EXPECT_EQ(d->TypeL1->Caption(), "Front Desk");
@@ -176,7 +177,8 @@ TEST_F(PrintDialogTest, PrintToFileTakesThePrnExtensionAndItsCancelCancelsThePri
   EXPECT_TRUE(Run(v, [&](TfrxPrintDialog* d) { ClickOn(d->FileCB); }));
   EXPECT_EQ(p->OutputFileName(), "/tmp/tours.prn");
   ASSERT_EQ(dialogs.Calls().size(), 1u);
-  EXPECT_EQ(dialogs.Calls()[0].File.Title, "Print To File");
+  EXPECT_EQ(dialogs.Calls()[0].File.Title, "打印到文件");
+  EXPECT_EQ(dialogs.Calls()[0].File.Filter, "打印机文件 (*.prn)|*.prn");
   // Without the check box the file is forgotten.
   EXPECT_TRUE(Run(v, nullptr));
   EXPECT_EQ(p->OutputFileName(), "");

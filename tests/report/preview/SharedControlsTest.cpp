@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/rtl/Format.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/ExtCtrls.h"
 #include "platform/ui/Forms.h"
 #include "platform/ui/Harness.h"
+#include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "report/preview/frxCtrls.h"
 
@@ -291,5 +293,83 @@ TEST_F(FontBoxTest, TheListIsRaisedAndOpensUpwardNearTheScreenBottom) {
       box->SetDroppedDown(false);
       H.RunUntilIdle();
     }
+  }
+}
+
+// The flat box is drawn highlighted (a sunken line round it) while it is being designed,
+// has the focus, is dropped down or has the mouse over it, and flat in the button face
+// otherwise; disabled it is button face framed in the window colour. Its narrow button
+// carries a black arrow of 5, 3 and 1 pixels, one pixel further down and right while the
+// list is down.
+TEST_F(FontBoxTest, TheFlatFrameLightsUpWhileDesignedFocusedDroppedOrUnderTheMouse) {
+  auto* other = new TEdit(Form);
+  other->SetParent(Form);
+  other->SetBounds(10, 120, 80, 21);
+  auto* plain = new TfrxComboBox(Form);
+  plain->SetParent(Form);
+  plain->SetBounds(170, 60, 100, 21);
+  plain->Items()->Add("100%");
+  H.RunUntilIdle();
+  const std::uint32_t face = GetSysColor(COLOR_BTNFACE) & 0xFFFFFF;
+  const std::uint32_t shadow = GetSysColor(COLOR_BTNSHADOW) & 0xFFFFFF;
+  const std::uint32_t window = GetSysColor(COLOR_WINDOW) & 0xFFFFFF;
+  auto at = [&](int X, int Y) { return H.Pixel(plain->ClientToScreen({X, Y})) & 0xFFFFFF; };
+  // The arrow's top line starts at width - button width - 4 + button width div 2.
+  auto arrowAt = [&](int Shift) {
+    const int x = plain->Width() - 11 - 4 + 11 / 2 + Shift, y = 1 + (plain->Height() - 4) / 2 + Shift;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(at(x + i, y), 0u) << "top line " << i;
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(at(x + i, y + 1), 0u) << "middle line " << i;
+    EXPECT_EQ(at(x + 2, y + 2), 0u);
+    EXPECT_NE(at(x - 1, y), 0u);
+    EXPECT_NE(at(x + 5, y), 0u);
+    EXPECT_NE(at(x, y + 1), 0u);
+  };
+  const struct {
+    const char* Name;
+    std::function<void(bool)> Set;
+  } states[] = {
+      {"designed", [&](bool On) { plain->SetDesigning(On); }},
+      {"focused", [&](bool On) { (On ? static_cast<TWinControl*>(plain) : other)->SetFocus(); }},
+      {"dropped down", [&](bool On) { plain->SetDroppedDown(On); }},
+      {"mouse over it", [&](bool On) { plain->Perform(On ? CM_MOUSEENTER : CM_MOUSELEAVE, 0, 0); }},
+  };
+  other->SetFocus();
+  for (const auto& s : states) {
+    SCOPED_TRACE(s.Name);
+    plain->Invalidate();
+    H.RunUntilIdle();
+    EXPECT_FALSE(plain->Highlighted());
+    EXPECT_EQ(at(0, 0), face);
+    EXPECT_EQ(at(1, plain->Height() / 2), face);
+    arrowAt(0);
+    s.Set(true);
+    plain->Invalidate();
+    H.RunUntilIdle();
+    EXPECT_TRUE(plain->Highlighted());
+    EXPECT_EQ(at(0, 0), shadow);
+    EXPECT_EQ(at(0, plain->Height() / 2), shadow);
+    arrowAt(plain->DroppedDown() ? 1 : 0);
+    s.Set(false);
+    H.RunUntilIdle();
+  }
+  plain->SetEnabled(false);
+  H.RunUntilIdle();
+  EXPECT_EQ(at(0, 0), window);
+  EXPECT_EQ(at(plain->Width() / 3, plain->Height() / 2), face);
+  arrowAt(0);
+}
+
+// On a form being designed the font box keeps no sample window and does not fill its list
+// when it is loaded; at run time it does both.
+TEST_F(FontBoxTest, OnAFormBeingDesignedTheFontBoxHasNoSampleAndNoFontList) {
+  for (bool designing : {true, false}) {
+    SCOPED_TRACE(designing);
+    TForm form(nullptr);
+    form.SetDesigning(designing);
+    auto* box = new TfrxFontComboBox(&form);
+    box->SetParent(&form);
+    box->Loaded();
+    EXPECT_EQ(box->Sample() == nullptr, designing);
+    EXPECT_EQ(box->Items()->Count() == 0, designing);
   }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/rtl/Properties.h"
+#include "platform/rtl/Streams.h"
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
@@ -250,6 +251,29 @@ TEST_F(ButtonTest, WhoDrawsTheButtonAndWithWhichColour) {
   EXPECT_FALSE(Button->IsSystemDrawn());
   H.RunUntilIdle();
   EXPECT_TRUE(AnyPixel(ScreenBounds(Button), ColorToRGB(clBlue)));
+}
+
+// The glyph is the button's own bitmap: a picture put into it (assigned, loaded) is what the
+// button shows next.
+TEST_F(ButtonTest, APictureChangedInTheGlyphIsShown) {
+  auto blue = Squares(16, 16, {clBlue});
+  Button->SetGlyph(blue.get());
+  H.RunUntilIdle();
+  ASSERT_TRUE(AnyPixel(ScreenBounds(Button), ColorToRGB(clBlue)));
+  auto green = Squares(16, 16, {clGreen});
+  Button->Glyph()->Assign(green.get());
+  H.RunUntilIdle();
+  EXPECT_TRUE(AnyPixel(ScreenBounds(Button), ColorToRGB(clGreen)));
+  EXPECT_FALSE(AnyPixel(ScreenBounds(Button), ColorToRGB(clBlue)));
+  // Read from a stream, as a file is.
+  auto red = Squares(16, 16, {clRed});
+  TMemoryStream Stream;
+  red->SaveToStream(&Stream);
+  Stream.SetPosition(0);
+  Button->Glyph()->LoadFromStream(&Stream);
+  H.RunUntilIdle();
+  EXPECT_TRUE(AnyPixel(ScreenBounds(Button), ColorToRGB(clRed)));
+  EXPECT_FALSE(AnyPixel(ScreenBounds(Button), ColorToRGB(clGreen)));
 }
 
 TEST_F(ButtonTest, AnActionsImageBecomesAnEmptyGlyph) {

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/FormatSettings.h"
 #include "platform/ui/Clipbrd.h"
+#include "platform/ui/Forms.h"
 #include "platform/ui/StdCtrls.h"
 #include "platform/ui/WinApi.h"
 #include "suite/editors-extra/cxCalc.h"
@@ -158,6 +159,32 @@ TEST_F(CalcEditTest, TextConversionAndValidity) {
   Edit->SetEditValue(Null());
   EXPECT_EQ(Edit->Value(), 0);
   EXPECT_EQ(Edit->Text(), "");
+}
+
+// Every number text is valid for the calc editor itself; an edit mask (its own, or its field's)
+// still has the last word, as in any masked editor.
+TEST_F(CalcEditTest, AnEditMaskStillRefusesATextItDoesNotComplete) {
+  std::vector<String> Errors;
+  Application->SetOnException([&](TObject*, const Exception& E) { Errors.push_back(E.Message()); });
+  Edit->Properties()->SetMaskKind(emkRegExpr);
+  Edit->Properties()->SetEditMask("\\d{3}");
+  Edit->SetEditValue(Null());
+  Edit->SetFocus();
+  H.RunUntilIdle();
+  Type("12");
+  EXPECT_EQ(Edit->Text(), "12");
+  Key(VK_TAB);
+  ASSERT_EQ(Errors.size(), 1u);
+  EXPECT_EQ(Errors[0], cxLoadResourceString(&scxSEditInvalidValue));
+  EXPECT_TRUE(Edit->Focused());
+  // Completed, the text passes and becomes the value.
+  Errors.clear();
+  Edit->SetSelection(int(Edit->Text().size()), 0);
+  Type("3");
+  Key(VK_TAB);
+  EXPECT_TRUE(Errors.empty());
+  EXPECT_EQ(Edit->Value(), 123);
+  Application->SetOnException(nullptr);
 }
 
 TEST_F(CalcEditTest, PasteGoesThroughTheCalculatorAndReadOnlyKeepsThePopupShut) {

@@ -7,6 +7,7 @@
 #include "platform/ui/Harness.h"
 #include "platform/ui/WinApi.h"
 #include "platform/ui/WindowSystem.h"
+#include "suite/data/cxVariants.h"
 #include "suite/editors-extra/cxImageComboBox.h"
 #include "tests/platform/ui/TestForms.h"
 #include "tests/suite/editors/ListRowText.h"
@@ -50,8 +51,19 @@ TEST(ImageComboBoxProperties, ValuesMapToTheFirstItemAndUnknownValuesToTheDefaul
   } Cases[] = {{Variant(1), "Plane"}, {Variant(2), "Train"}, {Null(), "(none)"}, {Variant(9), "unknown"}};
   for (const Case& C : Cases) EXPECT_EQ(P->GetDisplayText(C.Value), C.Shown) << C.Shown;
   EXPECT_EQ(P->FindItemByText("TRAIN"), P->Items()->GetItem(2));
+  // A text belongs to the list when an item carries it as its description.
+  struct TextCase {
+    const char* Text;
+    bool InList;
+  } Texts[] = {{"coach", true}, {"Train", true}, {"Ship", false}};
+  for (const TextCase& C : Texts) {
+    EXPECT_EQ(P->FindLookupText(C.Text), C.InList) << C.Text;
+    Variant D = Variant(String(C.Text));
+    EXPECT_EQ(P->IsDisplayValueValid(D, true), C.InList) << C.Text;
+  }
   P->SetShowDescriptions(false);
   EXPECT_EQ(P->FindItemByText("Train"), nullptr);
+  EXPECT_FALSE(P->FindLookupText("Train"));
 
   int Changes = 0;
   P->OnPropertiesChanged = [&](TObject*) { ++Changes; };
@@ -180,6 +192,21 @@ TEST_F(ImageComboForm, ChoosingARowStoresItsValueAndTheEditorShowsItsImageAndTex
   EXPECT_EQ(PixelAt(Centre), ColorToRGB(clGreen) & 0xFFFFFF);
 }
 
+// An item chosen by a key but not yet taken keeps its description when the settings change
+// meanwhile: the description is a text of the list.
+TEST_F(ImageComboForm, AChosenItemKeepsItsTextThroughASettingsChange) {
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  ASSERT_EQ(Combo->Text(), "Plane");
+  ASSERT_TRUE(Combo->EditModified());
+  Combo->Properties()->SetDefaultDescription("(unknown)");
+  H.RunUntilIdle();
+  EXPECT_EQ(Combo->Text(), "Plane");
+  EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(1)));
+}
+
 // The width a description needs in the list's font.
 int DescriptionWidth(TcxCustomEditListBox* AList, const String& AText) {
   TBitmap B(1, 1);
@@ -285,6 +312,28 @@ TEST_F(ImageComboForm, WithoutDescriptionsTheImageIsCentredAndNoTextIsDrawn) {
   V = static_cast<TcxImageComboBoxViewInfo*>(Combo->ViewInfo());
   EXPECT_LE(V->TextRect.Right, V->ImageRect.Left);
   EXPECT_EQ(V->Text, "Plane");
+}
+
+// Typing searches the descriptions the editor shows: without them it finds nothing and the
+// value stays.
+TEST_F(ImageComboForm, TypingFindsADescriptionOnlyWhileDescriptionsAreShown) {
+  Combo->Properties()->SetImmediateDropDown(false);
+  Combo->SetEditValue(Variant(1));
+  Combo->SetFocus();
+  H.RunUntilIdle();
+  struct Case {
+    bool Shown;
+    int Value;
+  } Cases[] = {{false, 1}, {true, 2}};
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Shown);
+    Combo->Properties()->SetShowDescriptions(C.Shown);
+    H.Type("c");
+    H.RunUntilIdle();
+    H.Key(VK_RETURN);
+    H.RunUntilIdle();
+    EXPECT_TRUE(cxVarEqualsExact(Combo->GetEditValue(), Variant(C.Value))) << VarToStr(Combo->GetEditValue());
+  }
 }
 
 }  // namespace

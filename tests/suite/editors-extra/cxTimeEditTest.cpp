@@ -183,6 +183,32 @@ TEST_F(TimeEditTest, TwelveHourFormStepsAndTogglesTheDesignator) {
   EXPECT_NEAR(Value(), TimeAt(11, 30), 1e-7);
 }
 
+// The program's own designators are Chinese: the 12-hour form shows and steps them whole.
+TEST_F(TimeEditTest, TwelveHourFormWithTheChineseDesignators) {
+  FormatSettings.TimeAMString = "上午";
+  FormatSettings.TimePMString = "下午";
+  cxFormatController()->NotifyListeners();
+  Edit->Properties()->SetUse24HourFormat(false);
+  EXPECT_EQ(Edit->Properties()->EditMask(), "00:00:00 cc;1;0");
+  Edit->SetEditValue(VarFromDateTime(TimeAt(14, 30)));
+  Focus(10);
+  EXPECT_EQ(Edit->GetDisplayText(), "02:30:00 下午");
+  H.Key(VK_UP);  // on the designator: the other half of the day, the designator selected
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetDisplayText(), "02:30:00 上午");
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelStart(), 9);
+  EXPECT_EQ(Edit->InnerTextEdit()->GetSelLength(), 2);
+  Leave();
+  EXPECT_NEAR(Value(), TimeAt(2, 30), 1e-7);
+  // And back to the afternoon: the designator is read back with the time.
+  Focus(10);
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Edit->GetDisplayText(), "02:30:00 下午");
+  Leave();
+  EXPECT_NEAR(Value(), TimeAt(14, 30), 1e-7);
+}
+
 TEST_F(TimeEditTest, ShowDateAndNullValues) {
   Leave();
   Edit->Properties()->SetShowDate(true);
@@ -251,6 +277,7 @@ TEST(TimeEditMasks, AreRebuiltFromTheRegionalDesignators) {
   } Cases[] = {
       {"PM", tfHourMinSec, "00:00:00 cc;1;0"}, {"PM", tfHourMin, "00:00 cc;1;0"}, {"PM", tfHour, "00 cc;1;0"},
       {"", tfHourMinSec, "00:00:00;1;0"},      {"p.m.", tfHourMin, "00:00 cccc;1;0"},
+      {"下午", tfHourMinSec, "00:00:00 cc;1;0"},  // one mask character per character, not per byte
   };
   for (const Case& C : Cases) {
     FormatSettings.TimePMString = C.PM;

@@ -1044,7 +1044,11 @@ void TCustomDBGridEh::SelectionFocusChanged() {
 }
 
 void TCustomDBGridEh::RefreshEditor() {
-  if (EditorMode()) InvalidateEditor();
+  // An editor that may not show now (over a selection the next move drops, say) closes.
+  if (EditorMode()) {
+    if (CanEditShow()) InvalidateEditor();
+    else HideEditor();
+  }
   if (FFilterEditing) PositionFilterEditor(false);
 }
 

@@ -311,6 +311,26 @@ TEST_F(GridEditingTest, CtrlQuoteCopiesTheValueOfTheRecordAbove) {
   EXPECT_EQ(Stored("Seats", 2), "30");
 }
 
+// An editor always shown closes when the indicator's title selects everything (the next move
+// would drop that selection), and opens again when the same press drops it.
+TEST_F(GridEditingTest, SelectingEverythingClosesTheAlwaysShownEditorUntilTheSelectionGoes) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect, dgoAlwaysShowEditor});
+  SelectField("Name");
+  H.RunUntilIdle();
+  ASSERT_TRUE(EditorShown());
+  const TRect corner = Grid->CellRect(0, 0);
+  const TPoint cornerPoint = Grid->ClientToScreen({(corner.Left + corner.Right) / 2, (corner.Top + corner.Bottom) / 2});
+  H.Click(cornerPoint);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+  EXPECT_FALSE(EditorShown());
+  H.Click(cornerPoint);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+  EXPECT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Beijing");
+}
+
 // A selection of cells that the next move would drop keeps the editor closed; a selection
 // that stays does not.
 TEST_F(GridEditingTest, TheEditorStaysClosedOverASelectionTheNextMoveDrops) {

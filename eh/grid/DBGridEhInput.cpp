@@ -720,7 +720,10 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
   // A press on a filter cell edits that filter (a right one too); a left press goes on to
   // the editor.
   if (cell.Y == FHeaderRows - 1 && HasFilterCell(dataCol) && !ComponentState().Contains(csDesigning)) {
+    // The filter editor shows only while no cells are selected: the selection goes, also
+    // where moves keep it.
     ResetSelection();
+    FSelection->Clear();
     StartFilterEdit(dataCol);
     FFilterPressPoint = {X, Y};
     FFilterClickTime = GetMessageTime();

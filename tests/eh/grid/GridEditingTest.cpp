@@ -2037,6 +2037,25 @@ TEST_F(GridFilterRowTest, ARightClickOnAFilterCellEditsItWithoutATitleClick) {
   EXPECT_EQ(titleClicks, (std::vector<TColumnEh*>{Column("Seats")}));
 }
 
+// A press on a filter cell drops a selection of cells, also where moves keep selections
+// (without dgxClearSelection): the filter editor shows over its cell at once.
+TEST_F(GridFilterRowTest, APressOnAFilterCellDropsASelectionThatMovesKeep) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() - TDataGridOptionsEh{dgxClearSelection});
+  SelectField("Name");
+  Key(VK_RIGHT, true);
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionRectangle);
+  const int seats = Column("Seats")->Index();
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(seats), Grid->HeaderRows() - 1);
+  H.Click(Grid->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+  ASSERT_TRUE(Grid->FilterEditing());
+  EXPECT_TRUE(FilterEditorShown());
+  Type("12");
+  EXPECT_EQ(Column("Seats")->STFilter()->ExpressionStr(), "12");
+}
+
 TEST_F(GridFilterRowTest, AMalformedFilterIsReportedWhenAppliedAndTypingGoesOn) {
   SelectField("Seats");
   Key(VK_UP);

@@ -917,6 +917,29 @@ TEST_F(GridEditingTest, APressElsewhereOnTheFormClosesTheList) {
   EXPECT_EQ(F("Name")->AsString(), "Beijing");
 }
 
+// With AutoDropDown the first character typed into a cell with a list drops the list down
+// on the entry it completes to; without it the list stays closed.
+TEST_F(GridEditingTest, TypingDropsTheListOfAnAutoDropDownColumn) {
+  TColumnEh* name = Column("Name");
+  name->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  SelectField("Name");
+  for (const bool autoDrop : {false, true}) {
+    SCOPED_TRACE(autoDrop);
+    name->SetAutoDropDown(autoDrop);
+    Type("g");
+    auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(EditorShown());
+    EXPECT_EQ(editor->Text(), "Guilin");
+    EXPECT_EQ(editor->ListVisible(), autoDrop);
+    if (autoDrop) EXPECT_EQ(editor->PickList()->ItemIndex(), 1);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(EditorShown());
+  }
+}
+
 TEST_F(GridEditingTest, APickListDropsDownUnderTheCellAndTheChosenEntryIsTyped) {
   TColumnEh* name = Column("Name");
   name->PickList()->SetText("Beijing\nGuilin\nShanghai");

@@ -198,6 +198,16 @@ TEST_P(DBDetailTest, EachMasterRecordReadsItsKeyRange) {
   EXPECT_EQ(GuestsOf(0), TGuests({Variant("Li"), Variant("Zhao")}));
 }
 
+// The clones read from the first row of their key on while the key holds: a detail data set
+// that is not ordered by the key gives each master only the first run of its rows.
+TEST_P(DBDetailTest, AnUnorderedDetailDataSetYieldsTheFirstRunOfTheKey) {
+  Open("select * from bookings order by Id", false);
+  EXPECT_EQ(GuestsOf(0), TGuests({Variant("Li")}));
+  EXPECT_EQ(GuestsOf(1), TGuests({Variant("Wang")}));
+  EXPECT_EQ(GuestsOf(2), TGuests({Variant("Sun")}));
+  EXPECT_EQ(GuestsOf(3), TGuests{});
+}
+
 TEST_P(DBDetailTest, BadMasterRecordAndMissingDataSetAreReported) {
   Open("select * from bookings order by TourId, Id", false);
   auto* r = static_cast<TcxDBDataRelation*>(relation);

@@ -1168,8 +1168,11 @@ bool TcxCustomDataController::CanInitEditing(int AItemIndex) {
   CheckItemRange(AItemIndex);
   if (!FProvider->CanModify()) return false;
   if (!GetItemField(AItemIndex)->CanModifyValue(GetItemValueSource(AItemIndex))) return false;
+  // The record to edit must exist (a stored record or the new-item record), whichever provider
+  // runs the edit.
   int record = GetEditingRecordIndex();
-  if (record == cxNoRecordIndex) return false;
+  if (!((record >= 0 && record < GetRecordCount()) || IsNewItemRecord(record)))
+    throw EcxInvalidDataControllerOperation(cxSDataRecordIndexError);
   return FProvider->CanInitEditing(record);
 }
 

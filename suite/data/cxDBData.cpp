@@ -1814,7 +1814,8 @@ bool TcxDBDataController::CanFocusRecord(int ARecordIndex) {
   }
   // A clone giving up the shared data set only drops its focus; the data set stays put.
   if (p->LeavingDataSetCurrent()) return TcxCustomDataController::CanFocusRecord(ARecordIndex);
-  SyncDetailDataSet();
+  // Only a clone that follows the shared data set takes the query back for itself.
+  if (GetDetailMode() == 2 && DataModeController()->DetailInSyncMode()) SyncDetailDataSet();
   bool result;
   p->BeginLocate();
   {

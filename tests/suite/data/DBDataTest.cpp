@@ -319,6 +319,33 @@ TEST_P(DBDataTest, TwoControllersOnOneDataSetFollowEachOther) {
   other.reset();
 }
 
+// A reload of one controller walks the shared data set with its controls disabled: the other
+// controller is not reloaded per record walked; it hears of the reload at most once, and its
+// focus stays on the data set's record.
+TEST_P(DBDataTest, AReloadOfOneControllerDoesNotReloadTheOtherPerRecord) {
+  Open({"Guest"}, "Id");
+  auto other = TcxCustomDataController::New<TTestDBController>();
+  other->AddColumn("Guest");
+  other->SetKeyFieldNames("Id");
+  other->SetDataSource(&source);
+  ASSERT_EQ(other->GetRecordCount(), 5);
+  ASSERT_TRUE(dc->ChangeFocusedRecordIndex(2));
+  // Whatever reaches the other controller while the records are walked: a reload reports a
+  // data change, a scroll makes its focus follow.
+  int otherReloads = 0, otherFollows = 0;
+  other->OnDataChanged = [&](TObject*) { ++otherReloads; };
+  other->OnUpdateFocused = [&] { ++otherFollows; };
+  dc->DataChanged(dcTotal, -1, -1);
+  EXPECT_LE(otherReloads, 1);
+  EXPECT_LE(otherFollows, 1);
+  EXPECT_EQ(other->GetRecordCount(), 5);
+  EXPECT_EQ(dc->GetRecordCount(), 5);
+  EXPECT_EQ(query->FieldByName("Id")->AsInteger(), 3);
+  ASSERT_NE(other->GetFocusedRecordIndex(), -1);
+  EXPECT_EQ(other->GetRecordKeyValues(other->GetFocusedRecordIndex()), Variant(3));
+  other.reset();
+}
+
 // A row appended with smart refresh on keeps the auto-increment key it is numbered with as it
 // is posted, and its values, in the controller: the record is not taken for one that left.
 TEST_P(DBDataTest, SmartRefreshKeepsTheKeyANewRowGetsOnPost) {

@@ -198,6 +198,16 @@ TEST_P(DBDetailTest, EachMasterRecordReadsItsKeyRange) {
   EXPECT_EQ(GuestsOf(0), TGuests({Variant("Li"), Variant("Zhao")}));
 }
 
+// The clones read from the first row of their key on while the key holds: a detail data set
+// that is not ordered by the key gives each master only the first run of its rows.
+TEST_P(DBDetailTest, AnUnorderedDetailDataSetYieldsTheFirstRunOfTheKey) {
+  Open("select * from bookings order by Id", false);
+  EXPECT_EQ(GuestsOf(0), TGuests({Variant("Li")}));
+  EXPECT_EQ(GuestsOf(1), TGuests({Variant("Wang")}));
+  EXPECT_EQ(GuestsOf(2), TGuests({Variant("Sun")}));
+  EXPECT_EQ(GuestsOf(3), TGuests{});
+}
+
 TEST_P(DBDetailTest, BadMasterRecordAndMissingDataSetAreReported) {
   Open("select * from bookings order by TourId, Id", false);
   auto* r = static_cast<TcxDBDataRelation*>(relation);
@@ -363,6 +373,24 @@ TEST_P(DBDetailTest, SQLModeClonesBindTheFieldsOfTheReopenedQuery) {
   EXPECT_EQ(first->Column(1), TGuests({Variant("Li"), Variant("Zhao")}));
   EXPECT_EQ(second->Column(1), TGuests({Variant("Wang"), Variant("Chen"), Variant("Zhou")}));
   EXPECT_EQ(detailQuery->FieldByName("Guest")->AsString(), "Zhao");
+}
+
+// Clones that do not follow the shared data set (detail sync mode off) keep the query where
+// it is: neither focusing one of their rows nor showing their view reopens it for them.
+TEST_P(DBDetailTest, SQLModeClonesOutsideDetailSyncModeLeaveTheQueryAlone) {
+  Open("select * from bookings where TourId = :TourId order by Id", true);
+  pattern->DataModeController()->SetDetailInSyncMode(false);
+  TDetailController* first = Detail(0);
+  TDetailController* second = Detail(1);
+  ASSERT_FALSE(first->DataModeController()->DetailInSyncMode());
+  ASSERT_EQ(detailQuery->Parameters().ParamByName("TourId").Value(), Variant(2));
+  EXPECT_EQ(first->Column(1), TGuests({Variant("Li"), Variant("Zhao")}));
+  int opens = detailOpens;
+  first->ChangeFocusedRecordIndex(1);
+  first->BeforeViewShow();
+  EXPECT_EQ(detailOpens, opens);
+  EXPECT_EQ(detailQuery->Parameters().ParamByName("TourId").Value(), Variant(2));
+  EXPECT_EQ(second->Column(1), TGuests({Variant("Wang"), Variant("Chen"), Variant("Zhou")}));
 }
 }  // namespace
 

@@ -93,6 +93,26 @@ TEST(TcxCustomDataController, ItemsRecordsAndRangeChecks) {
   EXPECT_TRUE(dc->GetValue(newItem, 0).IsNull());
 }
 
+// Editing asks for a record: with no row focused (and no new-item row) there is none, and
+// starting an edit is an index error rather than a quiet refusal.
+TEST(TcxCustomDataController, EditingWithoutAFocusedRecordIsAnIndexError) {
+  auto dc = People();
+  ASSERT_EQ(dc->GetFocusedRowIndex(), -1);
+  const TExpectedError errors[] = {
+      {[&] { dc->CanInitEditing(0); }, "RecordIndex out of range"},
+      {[&] { dc->SetEditValue(0, Variant("Li"), evsValue); }, "RecordIndex out of range"},
+      {[&] { dc->GetEditValue(0, evsValue); }, "RecordIndex out of range"},
+  };
+  ExpectErrors(errors);
+  EXPECT_FALSE(dc->IsEditing());
+  // With a focused row the same calls edit that row.
+  ASSERT_TRUE(dc->ChangeFocusedRowIndex(0));
+  EXPECT_TRUE(dc->CanInitEditing(0));
+  EXPECT_TRUE(dc->SetEditValue(0, Variant("Li"), evsValue));
+  dc->Post();
+  EXPECT_EQ(dc->GetValue(dc->GetFocusedRecordIndex(), 0), Variant("Li"));
+}
+
 TEST(TcxCustomDataController, RecordCountChangesReportOnce) {
   auto dc = People();
   dc->StartLogging();

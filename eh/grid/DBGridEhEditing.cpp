@@ -686,15 +686,17 @@ void TDBGridInplaceEdit::UpdateContents() {
   // The cell parameters as the handlers give them for the editor: colour, text, and a
   // read-only state that may differ from the column's own rule.
   const bool locked = !column->IsModifiable(false);
+  // The column fills them as for painting (alignment, check state, image); the editor's
+  // own font, state, text and read-only rule replace the painting ones.
   TColCellParamsEh params;
+  column->FillCellParams(params);
   params.Col = col;
   params.Row = row;
   params.Font = Font();
   params.Background = column->Color();
-  params.State.Include(gdsFocused);
+  params.State = TGridDrawStateEhs{gdsFocused};
   params.Text = FDBGrid->GetEditText(col, row);
   params.ReadOnly = locked;
-  params.ImageIndex = column->CellImageIndex();
   TColor background = params.Background;
   FDBGrid->GetCellParams(column, Font(), background, params.State);
   params.Background = background;

@@ -1657,6 +1657,29 @@ TEST_F(GridEditingTest, CellParametersColourTheEditorAndMayOverrideReadOnly) {
   Key(VK_ESCAPE);
 }
 
+// The editor's cell parameters start as the column fills them for painting, so a handler
+// sees the column's alignment and check state in edit mode as it does in the cell.
+TEST_F(GridEditingTest, EditorCellParametersStartFromTheColumnsOwn) {
+  TColumnEh* name = Column("Name");
+  name->SetAlignment(taRightJustify);
+  TAlignment seenAlignment = taLeftJustify;
+  TCheckBoxState seenCheck = cbUnchecked;
+  bool seen = false;
+  name->OnGetCellParams = [&](TObject*, bool EditMode, TColCellParamsEh& Params) {
+    if (!EditMode) return;
+    seen = true;
+    seenAlignment = Params.Alignment;
+    seenCheck = Params.CheckboxState;
+  };
+  SelectField("Name");
+  Key(VK_F2);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seenAlignment, taRightJustify);
+  // A text column without a key list reads as neither checked nor unchecked.
+  EXPECT_EQ(seenCheck, cbGrayed);
+  Key(VK_ESCAPE);
+}
+
 // Cell parameters that make the editor of a read-only column writable let the user edit
 // the cell: the record goes into edit mode and the text typed is written.
 TEST_F(GridEditingTest, CellParametersMayMakeAReadOnlyColumnsEditorWritable) {

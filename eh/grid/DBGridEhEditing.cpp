@@ -793,7 +793,8 @@ void TDBGridInplaceEdit::LayoutButtons() {
   const int client = ClientHeight();
   int height = client;
   auto heightFor = [&](int Width, bool Main) {
-    if (static_cast<int>(std::lround(Width * 1.5)) >= client) return client;
+    // One and a half widths to the nearest integer, halves to the even one.
+    if (static_cast<int>(std::lrint(Width * 1.5)) >= client) return client;
     return Main ? StandardEditButtonHeight(Width, flat) : Width;
   };
   // The main button.

@@ -686,15 +686,17 @@ void TDBGridInplaceEdit::UpdateContents() {
   // The cell parameters as the handlers give them for the editor: colour, text, and a
   // read-only state that may differ from the column's own rule.
   const bool locked = !column->IsModifiable(false);
+  // The column fills them as for painting (alignment, check state, image); the editor's
+  // own font, state, text and read-only rule replace the painting ones.
   TColCellParamsEh params;
+  column->FillCellParams(params);
   params.Col = col;
   params.Row = row;
   params.Font = Font();
   params.Background = column->Color();
-  params.State.Include(gdsFocused);
+  params.State = TGridDrawStateEhs{gdsFocused};
   params.Text = FDBGrid->GetEditText(col, row);
   params.ReadOnly = locked;
-  params.ImageIndex = column->CellImageIndex();
   TColor background = params.Background;
   FDBGrid->GetCellParams(column, Font(), background, params.State);
   params.Background = background;
@@ -791,7 +793,8 @@ void TDBGridInplaceEdit::LayoutButtons() {
   const int client = ClientHeight();
   int height = client;
   auto heightFor = [&](int Width, bool Main) {
-    if (static_cast<int>(std::lround(Width * 1.5)) >= client) return client;
+    // One and a half widths to the nearest integer, halves to the even one.
+    if (static_cast<int>(std::lrint(Width * 1.5)) >= client) return client;
     return Main ? StandardEditButtonHeight(Width, flat) : Width;
   };
   // The main button.

@@ -1286,6 +1286,38 @@ TEST_F(GridEditingTest, ExtraEditButtonsSitRightOfTheMainOneAndAnswerClicksAndSh
   Key(VK_ESCAPE);
 }
 
+// A button keeps its own height while one and a half times its width, taken to the nearest
+// integer with halves to the even one, stays below the editor's client height. An odd
+// width gives a half: with a client height of 6k + 5 and a width of 4k + 3 the half rounds
+// down below the client height, so the button is its width high, not the editor's height.
+TEST_F(GridEditingTest, AnExtraButtonsHeightRoundsOneAndAHalfWidthsHalfToEven) {
+  TColumnEh* name = Column("Name");
+  TEditButtonEh* extra = name->EditButtons()->AddButton();
+  SelectField("Name");
+  int client = 0;
+  TDBGridInplaceEdit* editor = nullptr;
+  for (int height = 18; height <= 40 && client % 6 != 5; ++height) {
+    if (editor != nullptr) Key(VK_ESCAPE);
+    Grid->SetDefaultRowHeight(height);
+    H.RunUntilIdle();
+    Key(VK_F2);
+    editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    client = editor->ClientHeight();
+  }
+  ASSERT_EQ(client % 6, 5) << "no row height gives the client height wanted";
+  const int width = (2 * client - 1) / 3;  // 1.5 x width = client - 0.5
+  Key(VK_ESCAPE);
+  extra->SetWidth(width);
+  Key(VK_F2);
+  editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(editor->ClientHeight(), client);
+  ASSERT_NE(editor->ExtraButton(0), nullptr);
+  EXPECT_EQ(editor->ExtraButton(0)->Height(), width);
+  Key(VK_ESCAPE);
+}
+
 TEST_F(GridEditingTest, ANumberCellDropsACalculatorWhoseResultIsTyped) {
   Column("Seats")->SetButtonStyle(cbsDropDown);
   int clicks = 0;
@@ -1654,6 +1686,29 @@ TEST_F(GridEditingTest, CellParametersColourTheEditorAndMayOverrideReadOnly) {
   EXPECT_TRUE(editor->ParamsOverrideReadOnly());
   Type("x");
   EXPECT_EQ(editor->Text(), "Shanghai!");
+  Key(VK_ESCAPE);
+}
+
+// The editor's cell parameters start as the column fills them for painting, so a handler
+// sees the column's alignment and check state in edit mode as it does in the cell.
+TEST_F(GridEditingTest, EditorCellParametersStartFromTheColumnsOwn) {
+  TColumnEh* name = Column("Name");
+  name->SetAlignment(taRightJustify);
+  TAlignment seenAlignment = taLeftJustify;
+  TCheckBoxState seenCheck = cbUnchecked;
+  bool seen = false;
+  name->OnGetCellParams = [&](TObject*, bool EditMode, TColCellParamsEh& Params) {
+    if (!EditMode) return;
+    seen = true;
+    seenAlignment = Params.Alignment;
+    seenCheck = Params.CheckboxState;
+  };
+  SelectField("Name");
+  Key(VK_F2);
+  ASSERT_TRUE(seen);
+  EXPECT_EQ(seenAlignment, taRightJustify);
+  // A text column without a key list reads as neither checked nor unchecked.
+  EXPECT_EQ(seenCheck, cbGrayed);
   Key(VK_ESCAPE);
 }
 

@@ -454,3 +454,8 @@ private:
 };
 
 TcxValueTypeClassList* cxValueTypeClassList();
+
+// The pointer Count bytes after P (before it for a negative Count): the step from a record
+// buffer to a definition's status byte or data area.
+inline void* cxShiftPointer(void* P, int Count) { return static_cast<char*>(P) + Count; }
+inline const void* cxShiftPointer(const void* P, int Count) { return static_cast<const char*>(P) + Count; }

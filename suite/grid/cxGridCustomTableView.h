@@ -1684,14 +1684,17 @@ private:
 // AAfterFilter publishes what a kind of controller lists between the filter and the options.
 template <class D>
 void cxPublishGridDataController(TPublisher<D>& P, const std::function<void()>& AAfterFilter = {}) {
-  // A database controller's filter is published as the database kind.
-  if constexpr (requires(D& Self) { Self.GetFilter(); }) P.Property("Filter", &D::GetFilter);
-  else P.Property("Filter", &D::Filter);
+  // A database controller's filter is published as the database kind. Setting the filter or
+  // the summary copies the given one into the controller's own (they stay owned by it).
+  if constexpr (requires(D& Self) { Self.GetFilter(); })
+    P.Property("Filter", &D::GetFilter, [](D& Self, decltype(Self.GetFilter()) Value) { Self.SetFilter(Value); });
+  else
+    P.Property("Filter", &D::Filter, [](D& Self, TcxDataFilterCriteria* Value) { Self.SetFilter(Value); });
   if (AAfterFilter) AAfterFilter();
   P.Property("Options", &D::Options, &D::SetOptions)
       .Default(TcxDataControllerOptions{dcoAssignGroupingValues, dcoAssignMasterDetailKeys, dcoSaveExpanding});
   // Empty summary lists are left out.
-  P.Property("Summary", &D::Summary).Stored([](D& Self) {
+  P.Property("Summary", &D::Summary, [](D& Self, TcxDataSummary* Value) { Self.SetSummary(Value); }).Stored([](D& Self) {
     TcxDataSummary* S = Self.Summary();
     return S->FooterSummaryItems()->Count() > 0 || S->DefaultGroupSummaryItems()->Count() > 0 ||
            S->SummaryGroups()->Count() > 0 || !S->Options().Empty();

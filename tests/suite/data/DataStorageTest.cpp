@@ -124,6 +124,26 @@ TEST(TcxDataStorage, TypeNamesAndRegistry) {
   EXPECT_FALSE(TcxIntegerValueType->IsText());
 }
 
+// Shifting a record buffer by a definition's offset reaches its status byte, one more byte
+// its data area; a negative count steps back.
+TEST(TcxDataStorage, ShiftedPointersReachAValuesPlaceInTheRecord) {
+  TcxDataStorage store;
+  TcxValueDef* name = store.ValueDefs()->Add(TcxStringValueType, true, false, nullptr);
+  TcxValueDef* age = store.ValueDefs()->Add(TcxIntegerValueType, true, false, nullptr);
+  int r = store.AppendRecord();
+  store.SetRecordValue(r, age, 42);
+  char* buffer = store.GetRecordBuffer(r);
+  ASSERT_NE(buffer, nullptr);
+  auto* status = static_cast<const char*>(cxShiftPointer(static_cast<const void*>(buffer), age->Offset()));
+  EXPECT_EQ(*status, 1);
+  EXPECT_EQ(*static_cast<const char*>(cxShiftPointer(static_cast<const void*>(buffer), name->Offset())), 0);
+  int32_t value;
+  std::memcpy(&value, cxShiftPointer(static_cast<void*>(buffer), age->Offset() + 1), sizeof value);
+  EXPECT_EQ(value, 42);
+  EXPECT_EQ(cxShiftPointer(cxShiftPointer(static_cast<void*>(buffer), age->Offset()), -age->Offset()),
+            static_cast<void*>(buffer));
+}
+
 TEST(TcxDataStorage, CompareRecordsOrdersMissingBuffersAndNullsFirst) {
   TcxDataStorage s;
   TcxValueDef* d = s.ValueDefs()->Add(TcxIntegerValueType, true, false, nullptr);

@@ -420,4 +420,39 @@ TEST(GridOptionsPublished, AssigningATableViewsSettingsObjectCopiesIt) {
   EXPECT_TRUE(Target->OptionsData()->Appending);
 }
 
+// A data controller's filter and summary are set through their published names as the
+// controller's Filter and Summary properties are: the given ones are copied into the
+// controller's own, for the plain and the database controller alike.
+TEST(GridOptionsPublished, AssigningADataControllersFilterOrSummaryCopiesIt) {
+  THarness H;
+  std::unique_ptr<TcxGridTableView> Plain{TcxCustomGridView::Create<TcxGridTableView>()};
+  std::unique_ptr<TcxGridTableView> PlainSource{TcxCustomGridView::Create<TcxGridTableView>()};
+  std::unique_ptr<TcxGridDBTableView> DB{TcxCustomGridView::Create<TcxGridDBTableView>()};
+  std::unique_ptr<TcxGridDBTableView> DBSource{TcxCustomGridView::Create<TcxGridDBTableView>()};
+  for (auto [Target, Source] : {std::pair<TcxCustomDataController*, TcxCustomDataController*>{
+                                    Plain->DataController(), PlainSource->DataController()},
+                                {DB->DataController(), DBSource->DataController()}}) {
+    SCOPED_TRACE(Target->ClassName());
+    TcxDataFilterCriteria* OwnFilter = Target->Filter();
+    TcxDataSummary* OwnSummary = Target->Summary();
+    Source->Filter()->SetOptions({fcoCaseInsensitive});
+    Source->Filter()->SetActive(true);
+    Source->Filter()->SetPercentWildcard('*');
+    Source->Summary()->SetOptions({soNullIgnore});
+    Source->Summary()->FooterSummaryItems()->Add()->SetKind(skCount);
+    SetObjectProp(Target, "Filter", Source->Filter());
+    SetObjectProp(Target, "Summary", Source->Summary());
+    EXPECT_EQ(GetObjectProp(Target, "Filter"), OwnFilter);
+    EXPECT_EQ(GetObjectProp(Target, "Summary"), OwnSummary);
+    EXPECT_TRUE(OwnFilter->Options().Contains(fcoCaseInsensitive));
+    EXPECT_TRUE(OwnFilter->Active());
+    EXPECT_EQ(OwnFilter->PercentWildcard(), '*');
+    EXPECT_TRUE(OwnSummary->Options().Contains(soNullIgnore));
+    ASSERT_EQ(OwnSummary->FooterSummaryItems()->Count(), 1);
+    EXPECT_EQ(OwnSummary->FooterSummaryItems()->Items(0)->Kind(), skCount);
+  }
+  // A database controller takes only a database filter.
+  EXPECT_ANY_THROW(SetObjectProp(DB->DataController(), "Filter", PlainSource->DataController()->Filter()));
+}
+
 }  // namespace grid_options_published

@@ -340,6 +340,19 @@ void TcxCustomButton::SetDropDownMenu(TPopupMenu* Value) {
   if (FDropDownMenu) FDropDownMenu->FreeNotification(this);
 }
 
+void TcxCustomButton::SetPopupMenu(TComponent* Value) {
+  const bool Menu = dynamic_cast<TPopupMenu*>(Value) != nullptr || dynamic_cast<IcxScreenPopup*>(Value) != nullptr;
+  TButton::SetPopupMenu(Menu ? Value : nullptr);
+}
+
+void TcxCustomButton::DoContextPopup(TPoint MousePos, bool& Handled) {
+  TButton::DoContextPopup(MousePos, Handled);
+  if (Handled) return;
+  const bool FromKeyboard = MousePos.X == -1 && MousePos.Y == -1;
+  const TPoint P = ClientToScreen(FromKeyboard ? TPoint{0, 0} : MousePos);
+  Handled = ShowPopupMenu(this, PopupMenu(), P.X, P.Y);
+}
+
 void TcxCustomButton::Notification(TComponent* AComponent, TOperation Operation) {
   TButton::Notification(AComponent, Operation);
   if (Operation == opRemove && AComponent == FDropDownMenu) FDropDownMenu = nullptr;
@@ -649,6 +662,7 @@ TRAVEL_PUBLISHED(TcxButton) {
   P.Property("Margin", &B::Margin, &B::SetMargin).Default(-1);
   P.Property("NumGlyphs", &B::NumGlyphs, &B::SetNumGlyphs).Default(1);
   pub::ParentBiDiMode(P);
+  P.Property("PopupMenu", [](B& O) { return O.PopupMenu(); }, [](B& O, TComponent* V) { O.SetPopupMenu(V); });
   P.Property("Spacing", &B::Spacing, &B::SetSpacing).Default(4);
   P.Property("UseSystemPaint", &B::UseSystemPaint, &B::SetUseSystemPaint).Default(true);
   P.Property("OnGetDrawParams", &B::OnGetDrawParams);

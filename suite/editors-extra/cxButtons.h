@@ -137,6 +137,8 @@ public:
   void SetKind(TcxButtonKind Value);
   TPopupMenu* DropDownMenu() const { return FDropDownMenu; }
   void SetDropDownMenu(TPopupMenu* Value);
+  // Only a popup menu, or a component that pops up as one, is taken; any other is none.
+  void SetPopupMenu(TComponent* Value);
   TButtonLayout Layout() const { return FLayout; }
   void SetLayout(TButtonLayout Value);
   int Margin() const { return FMargin; }
@@ -172,6 +174,9 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void Notification(TComponent* AComponent, TOperation Operation) override;
   void ActionChange(TBasicAction* Sender) override;
+  // Pops the popup menu up where the mouse is, or at the top-left corner for a request
+  // from the keyboard, when the context popup callback leaves the request unhandled.
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
 
 private:
   bool CanHotTrack() const;

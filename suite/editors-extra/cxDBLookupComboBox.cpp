@@ -9,6 +9,7 @@
 #include "suite/data/cxVariants.h"
 #include "suite/editors-extra/cxDBEdit.h"
 #include "suite/editors-extra/cxDBLookupGrid.h"
+#include "suite/foundation/cxContainer.h"
 
 TRAVEL_IMPLEMENT_CLASS(TcxCustomDBLookupEditLookupData, TcxCustomLookupEditLookupData)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomDBLookupEditProperties, TcxCustomLookupEditProperties)
@@ -46,7 +47,10 @@ void TcxCustomDBLookupEditLookupData::SyncListFocus() {
 // ---------------------------------------------------------------------------------------------
 // TcxCustomDBLookupEditProperties
 
-TcxCustomDBLookupEditProperties::~TcxCustomDBLookupEditProperties() { FLookupField = nullptr; }
+TcxCustomDBLookupEditProperties::~TcxCustomDBLookupEditProperties() {
+  if (FLookupFieldWatch && FLookupField) FLookupFieldWatch->RemoveSender(FLookupField);
+  FLookupField = nullptr;
+}
 
 TClass TcxCustomDBLookupEditProperties::GetEditClass() { return TcxCustomDBLookupEdit::StaticClass(); }
 
@@ -361,7 +365,20 @@ void TcxCustomDBLookupEditProperties::BindLookupField() {
 
 void TcxCustomDBLookupEditProperties::SetLookupField(TField* AField) {
   if (AField == FLookupField || ListDBDataController() == nullptr) return;
+  if (FLookupFieldWatch && FLookupField) FLookupFieldWatch->RemoveSender(FLookupField);
   FLookupField = AField;
+  if (AField != nullptr) {
+    // Properties shared by several tables' columns outlive the field they were last bound
+    // to: a freed field unbinds them at once, so that nothing reads it afterwards. The list
+    // is not bound anew here, since the field's data binding may not have heard of it yet.
+    if (!FLookupFieldWatch) {
+      FLookupFieldWatch = std::make_unique<TcxFreeNotificator>();
+      FLookupFieldWatch->OnComponentFreed = [this](TObject* Sender) {
+        if (Sender == FLookupField) SetLookupField(nullptr);
+      };
+    }
+    FLookupFieldWatch->AddSender(AField);
+  }
   if (AField == nullptr) {
     if (ListDBDataController()->GetDataSource() == FInternalSource.get()) ListDBDataController()->SetDataSource(nullptr);
     FInternalSource.reset();

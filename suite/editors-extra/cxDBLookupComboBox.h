@@ -13,6 +13,7 @@ class TField;
 class TcxLookupDBGrid;
 class TcxLookupDBGridColumns;
 class TcxDBDataController;
+class TcxFreeNotificator;
 class TcxLookupGridColumns;
 class TcxLookupGridOptions;
 class TDataSet;
@@ -100,6 +101,8 @@ protected:
 
 private:
   TField* FLookupField = nullptr;
+  // Tells the properties when their lookup field is freed.
+  std::unique_ptr<TcxFreeNotificator> FLookupFieldWatch;
   std::unique_ptr<TDataSource> FInternalSource;
   bool FInternalAssign = false;
   bool FBinding = false;

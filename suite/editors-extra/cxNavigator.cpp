@@ -10,6 +10,7 @@
 #include "platform/ui/Forms.h"
 #include "platform/ui/WinApi.h"
 #include "suite/foundation/cxClasses.h"
+#include "suite/foundation/cxContainer.h"
 #include "suite/foundation/cxGraphics.h"
 #include "suite/foundation/cxLookAndFeels.h"
 #include "suite/foundation/dxThemeManager.h"
@@ -200,6 +201,8 @@ TcxCustomNavigatorButtons::TcxCustomNavigatorButtons(IcxNavigatorOwner* AOwner) 
 
 TcxCustomNavigatorButtons::~TcxCustomNavigatorButtons() {
   FImagesLink.reset();
+  if (FImagesWatch && FImages) FImagesWatch->RemoveSender(FImages);
+  FImagesWatch.reset();
   DestroyButtons();
 }
 
@@ -223,8 +226,18 @@ void TcxCustomNavigatorButtons::SetImages(TImageList* Value) {
   // The list's change callback is shared: ours is chained in front of the one that was there,
   // and goes quiet (passing changes on) once this set lets the list go or is destroyed.
   FImagesLink.reset();
+  if (FImagesWatch && FImages) FImagesWatch->RemoveSender(FImages);
   FImages = Value;
   if (FImages) {
+    // A list freed while the buttons still name it is forgotten: they draw their own
+    // pictures again instead of reaching into the freed list.
+    if (!FImagesWatch) {
+      FImagesWatch = std::make_unique<TcxFreeNotificator>();
+      FImagesWatch->OnComponentFreed = [this](TObject* Sender) {
+        if (Sender == FImages) SetImages(nullptr);
+      };
+    }
+    FImagesWatch->AddSender(FImages);
     FImagesLink = std::make_shared<int>(0);
     std::weak_ptr<int> link = FImagesLink;
     TNotifyEvent previous = FImages->OnChange();

@@ -23,6 +23,7 @@ class TTimer;
 class TcxCanvas;
 class TcxLookAndFeel;
 class TcxCustomNavigatorButtons;
+class TcxFreeNotificator;
 class TcxNavigatorControlNotifier;
 
 // The default indexes of the buttons: their place in the row, their default glyph and the
@@ -150,6 +151,8 @@ private:
   std::vector<std::unique_ptr<TcxNavigatorButton>> FButtons;
   TImageList* FImages = nullptr;
   std::shared_ptr<int> FImagesLink;
+  // Tells the buttons when their list is freed, whichever host they serve.
+  std::unique_ptr<TcxFreeNotificator> FImagesWatch;
   bool FConfirmDelete = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/ui/Menus.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WinApi.h"
 #include "suite/foundation/cxGraphics.h"
@@ -77,6 +78,19 @@ void TcxRadioButton::MouseMove(TShiftState Shift, int X, int Y) {
   UpdateButtonState(0, TShiftState{}, {X, Y});
   const TPoint o = ClientToScreen({0, 0});
   BeginMouseTracking(this, Bounds(o.X, o.Y, Width(), Height()), this);
+}
+
+void TcxRadioButton::SetPopupMenu(TComponent* Value) {
+  const bool Menu = dynamic_cast<TPopupMenu*>(Value) != nullptr || dynamic_cast<IcxScreenPopup*>(Value) != nullptr;
+  TRadioButton::SetPopupMenu(Menu ? Value : nullptr);
+}
+
+void TcxRadioButton::DoContextPopup(TPoint MousePos, bool& Handled) {
+  TRadioButton::DoContextPopup(MousePos, Handled);
+  if (Handled) return;
+  const bool FromKeyboard = MousePos.X == -1 && MousePos.Y == -1;
+  const TPoint P = ClientToScreen(FromKeyboard ? TPoint{0, 0} : MousePos);
+  Handled = ShowPopupMenu(this, PopupMenu(), P.X, P.Y);
 }
 
 void TcxRadioButton::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -645,6 +659,7 @@ void TcxCustomRadioGroup::Dispatch(TMessage& Message) {
 TRAVEL_PUBLISHED(TcxRadioButton) {
   using B = TcxRadioButton;
   P.Property("ParentBackground", &B::ParentBackground, &B::SetParentBackground).Default(true);
+  P.Property("PopupMenu", [](B& O) { return O.PopupMenu(); }, [](B& O, TComponent* V) { O.SetPopupMenu(V); });
 }
 
 TRAVEL_PUBLISHED(TcxRadioGroupItem) {

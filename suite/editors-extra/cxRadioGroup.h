@@ -33,6 +33,8 @@ public:
   // Insets (left, top, right, bottom) of the caption beside the glyph; negative values grow it.
   virtual TRect AdjustCaptionRect(bool ANative);
   virtual bool IsInplace() const { return false; }
+  // Only a popup menu, or a component that pops up as one, is taken; any other is none.
+  void SetPopupMenu(TComponent* Value);
   void Dispatch(TMessage& Message) override;
   // IcxMouseTrackingCaller
   void MouseLeave() override;
@@ -43,6 +45,9 @@ protected:
   void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
   void MouseMove(TShiftState Shift, int X, int Y) override;
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
+  // Pops the popup menu up where the mouse is, or at the top-left corner for a request
+  // from the keyboard, when the context popup callback leaves the request unhandled.
+  void DoContextPopup(TPoint MousePos, bool& Handled) override;
 
 private:
   void SetButtonState(TcxRadioButtonState Value);

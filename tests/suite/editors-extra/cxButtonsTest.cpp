@@ -530,3 +530,45 @@ TEST_F(ButtonTest, Renders) {
 }
 
 }  // namespace
+
+namespace {
+
+// A component that pops up as a menu through the suite's own interface; it notes where.
+class ScreenPopup : public TComponent, public IcxScreenPopup {
+public:
+  using TComponent::TComponent;
+  std::vector<TPoint> Shown;
+  void PopupAt(int X, int Y) override { Shown.push_back({X, Y}); }
+};
+
+// Only a popup menu, or a component that pops up as one, is the button's popup menu; it
+// shows on a right click where the mouse is, and on a keyboard request at the button's
+// top-left corner.
+TEST_F(ButtonTest, ThePopupMenuIsAMenuAndShowsWhereAsked) {
+  TComponent NoMenu(nullptr);
+  Button->SetPopupMenu(&NoMenu);
+  EXPECT_EQ(Button->PopupMenu(), nullptr);
+  TPopupMenu Menu(nullptr);
+  Button->SetPopupMenu(&Menu);
+  EXPECT_EQ(Button->PopupMenu(), &Menu);
+  // A form names the menu by the same property.
+  SetObjectProp(Button, "PopupMenu", &NoMenu);
+  EXPECT_EQ(Button->PopupMenu(), nullptr);
+
+  ScreenPopup Popup(nullptr);
+  Button->SetPopupMenu(&Popup);
+  ASSERT_EQ(Button->PopupMenu(), &Popup);
+  const TPoint At = Button->ClientToScreen({30, 10});
+  H.Click(At, mbRight);
+  H.RunUntilIdle();
+  ASSERT_EQ(Popup.Shown.size(), 1u);
+  EXPECT_EQ(Popup.Shown[0], At);
+  SendMessage(Button->Handle(), WM_CONTEXTMENU, WPARAM(Button->Handle()), LPARAM(-1));
+  H.RunUntilIdle();
+  ASSERT_EQ(Popup.Shown.size(), 2u);
+  EXPECT_EQ(Popup.Shown[1], Button->ClientToScreen({0, 0}));
+  EXPECT_EQ(Clicks, 0);
+  Button->SetPopupMenu(nullptr);
+}
+
+}  // namespace

@@ -623,6 +623,50 @@ TEST_F(LookupComboForm, ALookupFieldDefinesTheListAndGuardsItsProperties) {
   Tours.Close();
 }
 
+// Properties shared by the lookup columns of several tables (a repository item's) outlive the
+// lookup field they were last bound to: a freed field leaves them at once, and the list is
+// their own again.
+TEST_F(LookupComboForm, AFreedLookupFieldNoLongerDefinesTheList) {
+  Conn.Execute("create table tour (Name varchar(20), GuideId integer)");
+  TADOQuery Tours;
+  Tours.SetConnection(&Conn);
+  Tours.SQL()->SetText("select * from tour");
+  Tours.CreateField(TIntegerField::StaticClass(), "GuideId", -1);
+  auto* Guide = static_cast<TStringField*>(Tours.CreateField(TStringField::StaticClass(), "GuideName", 20));
+  Guide->SetFieldKind(fkLookup);
+  Guide->SetLookupDataSet(&Query);
+  Guide->SetKeyFields("GuideId");
+  Guide->SetLookupKeyFields("Id");
+  Guide->SetLookupResultField("City");
+  Tours.Open();
+
+  TcxEditRepositoryLookupComboBoxItem Item;
+  Item.AfterConstruction();
+  auto* P = Item.Properties();
+  P->SetListSource(&Source);
+  P->SetKeyFieldNames("Id");
+  P->SetListFieldNames("Name");
+  TcxCustomDBEditDefaultValuesProvider Provider;
+  Provider.SetField(Guide);
+  P->SetDefaultValuesProvider(&Provider);
+  P->Changed();
+  ASSERT_EQ(P->LookupField(), Guide);
+  ASSERT_EQ(P->ListFieldNames(), "City");
+
+  Tours.Close();
+  delete Guide;
+  EXPECT_EQ(P->LookupField(), nullptr);
+  EXPECT_FALSE(P->IsDefinedByLookup());
+  EXPECT_EQ(P->GetListIndex(), 0);
+  // The list is the properties' own again: its settings may be written.
+  P->SetListSource(&Source);
+  P->SetKeyFieldNames("Id");
+  String Text;
+  P->GetKeyDisplayText(Variant(3), Text);
+  EXPECT_EQ(Text, "桂林");
+  P->SetDefaultValuesProvider(nullptr);
+}
+
 TEST_F(LookupComboForm, InGridModeKeyTextsComeFromTheDataSetOnceUntilAChange) {
   auto* P = Combo->Properties();
   P->SetGridMode(true);

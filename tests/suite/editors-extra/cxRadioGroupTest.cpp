@@ -182,3 +182,46 @@ TEST_F(RadioFocusTest, InACellTheFocusRectangleStaysOffTheTopAndBottomRows) {
 }
 
 }  // namespace
+
+#include "platform/rtl/Properties.h"
+#include "platform/ui/Menus.h"
+
+namespace {
+
+// A component that pops up as a menu through the suite's own interface; it notes where.
+class RadioScreenPopup : public TComponent, public IcxScreenPopup {
+public:
+  using TComponent::TComponent;
+  std::vector<TPoint> Shown;
+  void PopupAt(int X, int Y) override { Shown.push_back({X, Y}); }
+};
+
+// Only a popup menu, or a component that pops up as one, is the button's popup menu; it
+// shows on a right click where the mouse is, and on a keyboard request at the button's
+// top-left corner.
+TEST_F(RadioButtonTest, ThePopupMenuIsAMenuAndShowsWhereAsked) {
+  TComponent NoMenu(nullptr);
+  B[0]->SetPopupMenu(&NoMenu);
+  EXPECT_EQ(B[0]->PopupMenu(), nullptr);
+  TPopupMenu Menu(nullptr);
+  SetObjectProp(B[0], "PopupMenu", &Menu);
+  EXPECT_EQ(B[0]->PopupMenu(), &Menu);
+  SetObjectProp(B[0], "PopupMenu", &NoMenu);
+  EXPECT_EQ(B[0]->PopupMenu(), nullptr);
+
+  RadioScreenPopup Popup(nullptr);
+  B[0]->SetPopupMenu(&Popup);
+  ASSERT_EQ(B[0]->PopupMenu(), &Popup);
+  const TPoint At = B[0]->ClientToScreen({40, 8});
+  H.Click(At, mbRight);
+  H.RunUntilIdle();
+  ASSERT_EQ(Popup.Shown.size(), 1u);
+  EXPECT_EQ(Popup.Shown[0], At);
+  SendMessage(B[0]->Handle(), WM_CONTEXTMENU, WPARAM(B[0]->Handle()), LPARAM(-1));
+  H.RunUntilIdle();
+  ASSERT_EQ(Popup.Shown.size(), 2u);
+  EXPECT_EQ(Popup.Shown[1], B[0]->ClientToScreen({0, 0}));
+  B[0]->SetPopupMenu(nullptr);
+}
+
+}  // namespace

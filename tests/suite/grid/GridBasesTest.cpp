@@ -3,6 +3,7 @@
 // their items hand out.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Properties.h"
 #include "tests/suite/grid/GridFixture.h"
 
@@ -416,6 +417,33 @@ TEST_F(GridBasesTest, AViewAssignedFromAnotherTakesItsNavigatorButtons) {
   EXPECT_EQ(Copy->NavigatorButtons()->Delete()->Hint(), "删除这一行");
   // The view confirms deleting itself, whatever the copied buttons say.
   EXPECT_FALSE(Copy->NavigatorButtons()->ConfirmDelete());
+}
+
+// The picture list of a view's navigator may go while the view lives on: the buttons forget
+// it and draw their own pictures again, on a shown navigator too.
+TEST_F(GridBasesTest, AFreedNavigatorPictureListIsForgotten) {
+  MakeGrid(5);
+  View->OptionsView()->SetNavigator(true);
+  auto* Images = new TImageList(16, 16);
+  TBitmap Red(16, 16);
+  Red.Canvas()->Brush()->SetColor(clRed);
+  Red.Canvas()->FillRect(Rect(0, 0, 16, 16));
+  Images->AddMasked(&Red, clFuchsia);
+  View->NavigatorButtons()->SetImages(Images);
+  View->NavigatorButtons()->Next()->SetImageIndex(0);
+  H.RunUntilIdle();
+  ASSERT_EQ(View->NavigatorButtons()->Next()->GlyphImages(), Images);
+
+  delete Images;
+  EXPECT_EQ(View->NavigatorButtons()->Images(), nullptr);
+  EXPECT_EQ(View->NavigatorButtons()->Next()->GlyphImages(), NavigatorImages());
+  Grid->Invalidate();
+  H.RunUntilIdle();
+  // A list given afterwards is taken as before.
+  TImageList Other(16, 16);
+  View->NavigatorButtons()->SetImages(&Other);
+  EXPECT_EQ(View->NavigatorButtons()->Images(), &Other);
+  View->NavigatorButtons()->SetImages(nullptr);
 }
 
 }  // namespace

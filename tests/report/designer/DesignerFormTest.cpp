@@ -2987,6 +2987,15 @@ TEST_F(DesignerFormTest, DraggingAFieldFromTheDataTreeLeavesABoundMemo) {
   ASSERT_EQ(D->SelectedObjects().size(), 1u);
   EXPECT_DOUBLE_EQ(D->SelectedObjects().front()->Width(), 64);
 
+  // With neither "Insert field" nor "Insert caption" a field inserts nothing: no place shows
+  // while it is dragged over the page, and the drop makes no memo.
+  ASSERT_TRUE(dataTree->DataTabActive());
+  dataTree->InsFieldCB->SetChecked(false);
+  before = Report.AllObjects().size();
+  dragField("Price", At(100, Data->Top() + 40), [&] { EXPECT_FALSE(D->Workspace()->InsertionPending()); });
+  EXPECT_EQ(Report.AllObjects().size(), before);
+  dataTree->InsFieldCB->SetChecked(true);
+
   // On the code page the field lands at the caret as its expression, and no memo is made.
   D->RebuildPageTabs(-1);
   H.RunUntilIdle();

@@ -14,6 +14,19 @@
 
 namespace {
 
+// A control of a dialog page, as the dialog library would register one.
+class TPastedDialogControl : public TfrxDialogControl {
+  TRAVEL_CLASS(TPastedDialogControl, TfrxDialogControl)
+public:
+  explicit TPastedDialogControl(TComponent* AOwner) : TfrxDialogControl(AOwner) {}
+};
+
+}  // namespace
+
+TRAVEL_IMPLEMENT_CLASS(TPastedDialogControl, TfrxDialogControl)
+
+namespace {
+
 TfrxMemoView* Memo(TfrxReport& R) { return dynamic_cast<TfrxMemoView*>(R.FindObject("Memo1")); }
 
 TEST(UndoBuffer, UndoGoesBackOneChangeAndRedoForward) {
@@ -194,6 +207,54 @@ TEST_F(ClipboardTest, PagesAndReportsInTheTextAreNeverPasted) {
     EXPECT_EQ(Page->Objects().size(), children + 1);
     delete Designer.SelectedObjects().front();
     Designer.Objects().clear();
+  }
+}
+
+// Each page kind takes only its own objects: dialog controls only dialog pages, dot-matrix
+// texts only dot-matrix pages, which take no other views but bands.
+TEST_F(ClipboardTest, EachPageKindTakesOnlyItsOwnObjects) {
+  RegisterClasses({TPastedDialogControl::StaticClass(), TfrxDMPMemoView::StaticClass()});
+  auto* dialog = new TfrxDialogPage(&Report);
+  dialog->SetName("Dialog1");
+  auto* control = new TPastedDialogControl(dialog);
+  control->SetName("Button1");
+  control->SetBounds(10, 10, 75, 25);
+  auto* dmp = new TfrxDMPPage(&Report);
+  dmp->SetName("Page2");
+  auto* dmpMemo = new TfrxDMPMemoView(dmp);
+  dmpMemo->SetName("DMPMemo1");
+  dmpMemo->SetBounds(0, 0, 96, 17);
+  auto pasteOnto = [this](TfrxPage* From, TfrxComponent* Object, TfrxPage* Onto) {
+    Designer.SetPage(From);
+    Select({Object});
+    Clip.CopySelection();
+    Designer.SetPage(Onto);
+    Designer.Objects().clear();
+    Clip.PasteObjects();
+    return SelectedClasses();
+  };
+  struct TCase {
+    const char* Label;
+    TfrxPage* From;
+    TfrxComponent* Object;
+    TfrxPage* Onto;
+    String Selected;
+  } cases[] = {
+      {"dialog control onto a report page", dialog, control, Page, "TfrxReportPage"},
+      {"dialog control onto a dot-matrix page", dialog, control, dmp, "TfrxDMPPage"},
+      {"dialog control onto a dialog page", dialog, control, dialog, "TPastedDialogControl"},
+      {"dot-matrix text onto a report page", dmp, dmpMemo, Page, "TfrxReportPage"},
+      {"dot-matrix text onto a dialog page", dmp, dmpMemo, dialog, "TfrxDialogPage"},
+      {"dot-matrix text onto a dot-matrix page", dmp, dmpMemo, dmp, "TfrxDMPMemoView"},
+      {"band onto a dot-matrix page", Page, Band, dmp, "TfrxMasterData"},
+  };
+  for (const TCase& c : cases) {
+    const size_t before = c.Onto->Objects().size();
+    EXPECT_EQ(pasteOnto(c.From, c.Object, c.Onto), std::vector<String>{c.Selected}) << c.Label;
+    const bool kept = c.Selected != c.Onto->ClassName();
+    EXPECT_EQ(c.Onto->Objects().size(), before + (kept ? 1 : 0)) << c.Label;
+    // A band's children come along, but plain texts have no place on a dot-matrix page.
+    EXPECT_EQ(Designer.Objects().size(), kept ? 1u : 0u) << c.Label;
   }
 }
 

@@ -116,8 +116,9 @@ void TfrxRuler::Paint() {
     else e = pixels ? 0 : 2;
     if (e == 2 && span < 41) e = 0;
     if (e == 4 && span < 21) e = 0;
+    // Marks before the page's zero stay off, judged by the exact place, not the rounded one.
+    if (r + s < FOffset) continue;
     int at = CtrlsRoundEven(s) + r;
-    if (at < FOffset) continue;
     if (e == 6 && n % k == 0) {
       String label = IntToStr(pixels ? n : n / 10);
       int tw = c->TextWidth(label);

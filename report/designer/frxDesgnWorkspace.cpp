@@ -1156,10 +1156,13 @@ void TfrxDesignerWorkspace::LayoutBands() {
     else if (dynamic_cast<TfrxColumnFooter*>(c) != nullptr) key = 100000;
     else if (dynamic_cast<TfrxPageFooter*>(c) != nullptr) key = 100001;
     else key = std::fabs(c->Top());
-    keyed.emplace_back(Format("%9.2f", {key}), c);
+    // A sorted list that takes duplicates: a band comes before the bands already in it with
+    // the same key, so of two bands standing at one height the later one leads.
+    String text = Format("%9.2f", {key});
+    auto at = std::lower_bound(keyed.begin(), keyed.end(), text,
+                               [](const std::pair<String, TfrxComponent*>& a, const String& b) { return a.first < b; });
+    keyed.emplace(at, text, c);
   }
-  // A sorted list that keeps duplicates in their order.
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   double gap = SectionGaps[std::min<Byte>(FGridType, 4)];
   if (!FreeBands && !keyed.empty()) {
     TfrxComponent* prev = nullptr;

@@ -15,6 +15,7 @@
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Format.h"
 #include "platform/rtl/IniFiles.h"
+#include "platform/rtl/Lists.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/StringList.h"
 #include "platform/rtl/Streams.h"
@@ -302,6 +303,19 @@ std::vector<TfrxComponent*> TfrxComponent::AllObjects() const {
   }
   return result;
 }
+
+namespace {
+TList* FillList(std::unique_ptr<TList>& List, const std::vector<TfrxComponent*>& Objects) {
+  if (!List) List = std::make_unique<TList>();
+  List->Clear();
+  for (TfrxComponent* c : Objects) List->Add(c);
+  return List.get();
+}
+}  // namespace
+
+TList* TfrxComponent::ScriptObjects() { return FillList(FScriptObjects, FObjects); }
+
+TList* TfrxComponent::ScriptAllObjects() { return FillList(FScriptAllObjects, AllObjects()); }
 
 void TfrxComponent::SetParent(TfrxComponent* AParent) {
   if (FParent != AParent) {

@@ -28,6 +28,7 @@ class TCanvas;
 class TStream;
 class TStrings;
 class TStringList;
+class TList;
 class TfrxReport;
 class TfrxPage;
 class TfrxDataSet;
@@ -155,6 +156,11 @@ public:
   // Reads one defined property; false for a name the object does not know.
   virtual bool ReadDefinedProperty(const String& Name, TfrxPropDataReader& Reader);
 
+  // The lists scripts read as Objects and AllObjects: filled afresh on each read and kept
+  // with the object, so that a script may hold the lists of several objects at once.
+  TList* ScriptObjects();
+  TList* ScriptAllObjects();
+
   // Run-time links of the prepared-pages store.
   const String& ShortName() const { return FShortName; }
   void SetShortName(const String& Value) { FShortName = Value; }
@@ -187,6 +193,7 @@ private:
   String FShortName;
   TfrxComponent* FSourceLink = nullptr;
   String FTemplateText;
+  std::unique_ptr<TList> FScriptObjects, FScriptAllObjects;
 };
 
 // Printable objects: script procedures around printing and the bounds kept between

@@ -41,12 +41,6 @@ String EnumNames(PTypeInfo Info) {
   return names;
 }
 
-Variant ListResult(const std::vector<TfrxComponent*>& Objects, std::unique_ptr<TList>& Holder) {
-  Holder = std::make_unique<TList>();
-  for (TfrxComponent* c : Objects) Holder->Add(c);
-  return ObjResult(Holder.get());
-}
-
 void RegisterConstants(TfsScript* S) {
   S->DeclareConst("fr01cm", "Extended", 3.7795);
   S->DeclareConst("fr1cm", "Extended", 37.7953);
@@ -147,15 +141,9 @@ void RegisterComponents(TfsScript* S) {
     I->SetBounds(p[0].AsDouble(), p[1].AsDouble(), p[2].AsDouble(), p[3].AsDouble());
     return Variant(0);
   });
-  // The lists are rebuilt on every read and live until the next read of the same object.
-  comp.Property("Objects", "TList", [](TfrxComponent* I) {
-    static std::unique_ptr<TList> holder;
-    return ListResult(I->Objects(), holder);
-  });
-  comp.Property("AllObjects", "TList", [](TfrxComponent* I) {
-    static std::unique_ptr<TList> holder;
-    return ListResult(I->AllObjects(), holder);
-  });
+  // Each object keeps its own lists, filled afresh on every read.
+  comp.Property("Objects", "TList", [](TfrxComponent* I) { return ObjResult(I->ScriptObjects()); });
+  comp.Property("AllObjects", "TList", [](TfrxComponent* I) { return ObjResult(I->ScriptAllObjects()); });
   comp.Property("Parent", "TfrxComponent", [](TfrxComponent* I) { return ObjResult(I->Parent()); },
                 [](TfrxComponent* I, const Variant& V) { I->SetParent(dynamic_cast<TfrxComponent*>(Obj(V))); });
   comp.Property("Page", "TfrxPage", [](TfrxComponent* I) { return ObjResult(I->Page()); });

@@ -84,6 +84,10 @@ TfrxDMPMemoView::TfrxDMPMemoView(TComponent* AOwner) : TfrxCustomMemoView(AOwner
   SetCharSpacing(0);
   SetDefaultGaps(0, 0, 1);
   frxDMPResetFont(Font(), FFontStyle);
+  // Placed on its parent before this class was complete: a memo that follows the page
+  // font takes the printer attributes of its dot-matrix page now (a memo read from a file
+  // stores them only when it has its own).
+  if (ParentFont()) SetParentFont(true);
 }
 
 String TfrxDMPMemoView::GetDescription() { return frxResString("obDMPText"); }
@@ -145,6 +149,11 @@ String TfrxDMPMemoView::Diff(TfrxComponent* Template) {
 }
 
 // ---------------- TfrxDMPLineView ----------------
+
+TfrxDMPLineView::TfrxDMPLineView(TComponent* AOwner) : TfrxCustomLineView(AOwner) {
+  // As for memos: a line that follows the page font takes its page's printer attributes.
+  if (ParentFont()) SetParentFont(true);
+}
 
 String TfrxDMPLineView::GetDescription() { return frxResString("obDMPLine"); }
 

@@ -45,7 +45,7 @@ private:
 class TfrxDMPLineView : public TfrxCustomLineView {
   TRAVEL_CLASS(TfrxDMPLineView, TfrxCustomLineView)
 public:
-  explicit TfrxDMPLineView(TComponent* AOwner) : TfrxCustomLineView(AOwner) {}
+  explicit TfrxDMPLineView(TComponent* AOwner);
   void SetLeft(double Value) override;
   void SetTop(double Value) override;
   void SetParentFont(bool Value) override;

@@ -3008,6 +3008,16 @@ bool TcxCustomGridTableViewStyles::IsCellShownSelected(TcxCustomGridRecord* ARec
                                                  !View->OptionsSelection()->HideSelection());
 }
 
+bool TcxCustomGridTableViewStyles::IsRecordCellShownSelected(TcxCustomGridRecord* ARecord, bool ARecordDrawnSelected,
+                                                             bool AAlwaysSelected) {
+  if (!ARecord || !ARecordDrawnSelected) return false;
+  TcxCustomGridView* View = GridView();
+  if (IsDragHighlighted(View, ARecord)) return true;
+  TcxCustomGridOptionsSelection* S = View->OptionsSelection();
+  if (!AAlwaysSelected && !S->InvertSelect() && !S->MultiSelect()) return false;
+  return View->IsControlFocused() || !S->HideSelection();
+}
+
 bool TcxCustomGridTableViewStyles::IsCellDrawnSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem) {
   TcxCustomGridView* View = GridView();
   if (IsDragHighlighted(View, ARecord)) return true;

@@ -1245,6 +1245,12 @@ public:
   // A cell counted as selected (IsCellDrawnSelected) that is also shown so: the view's
   // control has the focus, the record is under a drag, or HideSelection is off.
   bool IsCellShownSelected(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem);
+  // The same for a cell of a record that belongs to no item (a group row's cell, the cells
+  // area of a row without visible columns), given whether its record view info draws the
+  // record selected: such a cell is never the focused cell, so with InvertSelect it is
+  // selected with its record, without it only under multi-select, unless it is always
+  // selected with its record (AAlwaysSelected, group cells).
+  bool IsRecordCellShownSelected(TcxCustomGridRecord* ARecord, bool ARecordDrawnSelected, bool AAlwaysSelected);
   // Content, or ContentEven / ContentOdd for a record with an even / odd index when that
   // style is assigned; the item's content style wins over either.
   virtual void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams);

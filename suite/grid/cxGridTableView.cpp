@@ -780,7 +780,8 @@ void TcxGridColumnHeaderViewInfo::GetViewParams(TcxViewParams& AParams) {
 bool TcxGridColumnHeaderViewInfo::GetMultiLine() { return GridViewInfo()->HeaderViewInfo()->GetItemsAutoHeight(); }
 
 bool TcxGridColumnHeaderViewInfo::IsHot() {
-  return ContainerKind() == cckHeader && GridView()->Controller()->HotColumn() == FColumn;
+  TcxGridTableController* C = GridView()->Controller();
+  return C->HotColumn() == FColumn && C->HotColumnKind() == ContainerKind();
 }
 
 bool TcxGridColumnHeaderViewInfo::IsPressed() {
@@ -2013,13 +2014,12 @@ TRect TcxGridPreviewCellViewInfo::TextAreaBounds() {
 TcxBorders TcxGridPreviewCellViewInfo::GetBorders() { return GridViewInfo()->GetCellBorders(true, true); }
 
 void TcxGridPreviewCellViewInfo::GetViewParams(TcxViewParams& AParams) {
-  TcxCustomGridRecord* R = GridRecord();
-  TcxGridTableView* View = GridView();
-  bool Marked = R->Focused() || R->Selected();
-  if (Marked && (View->IsControlFocused() || !View->OptionsSelection()->HideSelection()))
-    View->Styles()->GetDataCellParams(R, Item(), AParams);
+  // Selected as the record's cells are (the preview is never the focused cell); else the
+  // preview look.
+  if (GetSelected())
+    GridView()->Styles()->GetDataCellParams(GridRecord(), Item(), true, AParams);
   else
-    View->Styles()->GetPreviewParams(R, Item(), AParams);
+    GridView()->Styles()->GetPreviewParams(GridRecord(), Item(), AParams);
 }
 
 TcxCustomGridHitTest* TcxGridPreviewCellViewInfo::MakeHitTest(TPoint P) {
@@ -2078,7 +2078,25 @@ bool TcxCustomGridRecordViewInfo::ClickRecord(TcxCustomGridHitTest* AHitTest, TM
   (void)AHitTest;
   (void)AButton;
   (void)AShift;
-  return false;
+  // A handler of the focus change may free the view, and a new layout this view info.
+  TcxCustomGridView* Watch = GridView();
+  Watch->AddDestroyWatch(&Watch);
+  FRecord->SetFocused(true);
+  if (!Watch) return false;
+  Watch->RemoveDestroyWatch(&Watch);
+  return true;
+}
+
+bool TcxCustomGridRowViewInfo::ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
+  // This row goes with a new layout: only what is copied here is used after the focusing.
+  TcxCustomGridRecord* Record = GridRecord();
+  TcxGridTableView* View = GridView();
+  const int Generation = View->ViewData()->Generation();
+  if (!TcxCustomGridRecordViewInfo::ClickRecord(AHitTest, AButton, AShift)) return false;
+  // The record object is gone when the rows were made anew meanwhile.
+  if (!AShift.Contains(ssDouble) || View->ViewData()->Generation() != Generation) return true;
+  if (auto* Row = dynamic_cast<TcxCustomGridRow*>(Record); Row && Row->ExpandOnDblClick()) Row->SetExpanded(!Row->Expanded());
+  return true;
 }
 
 bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
@@ -2095,6 +2113,8 @@ bool TcxCustomGridRecordViewInfo::MouseDown(TcxCustomGridHitTest* AHitTest, TMou
   if (TcxGridSite* Site = GridView()->GetSite(); !Site || !Site->Focused()) return false;
   return ClickRecord(AHitTest, AButton, AShift);
 }
+
+bool TcxCustomGridRecordViewInfo::CalculateSelected() { return GridView()->Styles()->IsCellDrawnSelected(FRecord, nullptr); }
 
 bool TcxCustomGridRecordViewInfo::DrawFocused() {
   TcxGridTableView* View = GridView();
@@ -2352,7 +2372,13 @@ TcxBorders TcxGridDataRowCellsAreaViewInfo::GetBorders() {
   return GridViewInfo()->GetCellBorders(true, GetReachesRowBottom());
 }
 
-bool TcxGridDataRowCellsAreaViewInfo::CalculateSelected() { return RowViewInfo()->GetSelected(); }
+bool TcxGridDataRowCellsAreaViewInfo::CalculateSelected() {
+  return GridView()->Styles()->IsRecordCellShownSelected(GridRecord(), RowViewInfo()->GetSelected(), false);
+}
+
+void TcxGridDataRowCellsAreaViewInfo::GetViewParams(TcxViewParams& AParams) {
+  GridView()->Styles()->GetDataCellParams(GridRecord(), nullptr, GetSelected(), AParams);
+}
 
 // -- data rows
 
@@ -2374,6 +2400,8 @@ bool TcxGridDataRowViewInfo::GetShowPreview() { return GridView()->Preview()->Ac
 TcxGridDataCellViewInfo* TcxGridDataRowViewInfo::GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) {
   for (auto& Cell : FCells)
     if (Cell->Item() == AItem) return Cell.get();
+  // The preview column's cell is the preview.
+  if (FPreviewCell && FPreviewCell->Item() == AItem) return FPreviewCell.get();
   return nullptr;
 }
 
@@ -2479,6 +2507,8 @@ std::unique_ptr<TcxCustomGridCellPainter> TcxGridDataRowViewInfo::CreatePainter(
 }
 
 // -- the new-item row
+
+bool TcxGridNewItemRowViewInfo::CalculateSelected() { return GridRecord()->Selected(); }
 
 bool TcxGridNewItemRowViewInfo::GetShowInfoText() { return !(GridRecord()->Focused() && GridView()->GetFocused()); }
 
@@ -2674,8 +2704,10 @@ TRect TcxGridGroupCellViewInfo::GetBorderBounds(TcxBorder ASide) {
 }
 
 void TcxGridGroupCellViewInfo::GetViewParams(TcxViewParams& AParams) {
+  // Selected: Selection while the record is drawn active (the control focused, or under a
+  // drag), Inactive otherwise.
   if (GetSelected())
-    GridView()->Styles()->GetViewParams(vsSelection, GridRecord(), nullptr, AParams);
+    GridView()->Styles()->GetDataCellParams(GridRecord(), nullptr, true, AParams);
   else
     GridView()->Styles()->GetGroupParams(GridRecord(), GridRecord()->Level(), AParams);
 }
@@ -2690,7 +2722,9 @@ bool TcxGridGroupCellViewInfo::CustomDraw(TcxCanvas* ACanvas) {
   return Done;
 }
 
-bool TcxGridGroupCellViewInfo::CalculateSelected() { return RowViewInfo()->GetSelected(); }
+bool TcxGridGroupCellViewInfo::CalculateSelected() {
+  return GridView()->Styles()->IsRecordCellShownSelected(GridRecord(), RowViewInfo()->GetSelected(), true);
+}
 
 std::unique_ptr<TcxCustomGridCellPainter> TcxGridGroupCellViewInfo::CreatePainter() {
   return std::make_unique<TcxGridGroupCellPainter>(GetCanvas(), this);
@@ -2705,16 +2739,6 @@ TRect TcxGridGroupRowViewInfo::GetExpandButtonAreaBounds() {
   return Rect(Bounds.Left, Bounds.Top, Bounds.Left + GridViewInfo()->LevelIndent(), Bounds.Top + MainHeight());
 }
 
-bool TcxGridGroupRowViewInfo::ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) {
-  (void)AHitTest;
-  (void)AButton;
-  TcxCustomGridRecord* Record = GridRecord();  // this row goes with a new layout
-  Record->SetFocused(true);
-  if (auto* Row = dynamic_cast<TcxCustomGridRow*>(Record); Row && AShift.Contains(ssDouble) && Row->ExpandOnDblClick())
-    Row->SetExpanded(!Row->Expanded());
-  return true;
-}
-
 bool TcxGridGroupRowViewInfo::CanSize() { return GridView()->OptionsCustomize()->GroupRowSizing; }
 
 void TcxGridGroupRowViewInfo::SetRowHeight(int AHeight) {
@@ -2724,8 +2748,6 @@ void TcxGridGroupRowViewInfo::SetRowHeight(int AHeight) {
 }
 
 TBitmap* TcxGridGroupRowViewInfo::GetBackgroundBitmap() { return FCellViewInfo->GetBackgroundBitmap(); }
-
-bool TcxGridGroupRowViewInfo::CalculateSelected() { return GridRecord()->Focused() && GridView()->IsControlFocused(); }
 
 int TcxGridGroupRowViewInfo::CalculateMainHeight() {
   TcxGridTableOptionsView* O = GridView()->OptionsView();
@@ -2827,8 +2849,14 @@ void TcxGridDataRowPainter::DoPaint() {
 void TcxGridNewItemRowPainter::DrawText() {
   TcxGridNewItemRowViewInfo* V = ViewInfo();
   TRect Main = V->CellsAreaBounds();
-  Canvas()->SetBrushColor(V->Params.Color);
-  Canvas()->FillRect(Main);
+  // The row's picture is the rows' content picture; without one, its colour.
+  TBitmap* Picture = V->GridView()->BackgroundBitmaps()->GetBitmap(bbContent);
+  if (Picture && !Picture->Empty())
+    Canvas()->FillRect(Main, Picture);
+  else {
+    Canvas()->SetBrushColor(V->Params.Color);
+    Canvas()->FillRect(Main);
+  }
   Canvas()->Brush()->SetStyle(bsClear);
   if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
   Canvas()->Font()->SetColor(V->Params.TextColor);
@@ -3503,6 +3531,9 @@ void TcxGridTableViewInfo::Calculate() {
     FFooterViewInfo->Calculate(HeaderBounds.Left - Indent, RowsArea.Bottom, HeaderBounds.Width() + Indent, FooterHeight);
     if (FIndicatorViewInfo->IsVisible()) FIndicatorViewInfo->CalculateFooter(RowsArea.Bottom, FooterHeight);
   }
+  // The client area ends where the parts below the rows begin: in-place editors and hints
+  // are clipped there.
+  FClientBounds.Bottom = RowsArea.Bottom;
   FRecordsViewInfo->Calculate(RowsArea);
   CalculateNavigator();
   // Another row height fits another number of rows on a screen: the record window of grid
@@ -3738,14 +3769,25 @@ TcxGridTableViewInfo* TcxGridTableController::ViewInfo() const { return GridView
 
 TcxGridColumn* TcxGridTableController::FocusedColumn() const { return dynamic_cast<TcxGridColumn*>(FocusedItem()); }
 
-void TcxGridTableController::SetHotColumn(TcxGridColumn* Value) {
-  if (FHotColumn == Value) return;
+void TcxGridTableController::SetHotColumn(TcxGridColumn* Value, TcxGridColumnContainerKind AKind) {
+  if (!Value) AKind = cckNone;
+  if (FHotColumn == Value && FHotColumnKind == AKind) return;
   // The columns are only compared: the one that was hot may be gone already.
   TcxGridColumn* Previous = FHotColumn;
+  const TcxGridColumnContainerKind PreviousKind = FHotColumnKind;
   FHotColumn = Value;
-  if (TcxGridHeaderViewInfo* Header = ViewInfo() ? ViewInfo()->HeaderViewInfo() : nullptr)
-    for (int I = 0; I < Header->Count(); ++I)
-      if (Header->Items(I)->Column() == Previous || Header->Items(I)->Column() == Value) Header->Items(I)->Invalidate();
+  FHotColumnKind = AKind;
+  TcxGridTableViewInfo* Info = ViewInfo();
+  if (!Info) return;
+  auto Repaint = [&](TcxGridColumnHeaderViewInfo* ACell) {
+    if ((ACell->Column() == Previous && ACell->ContainerKind() == PreviousKind) ||
+        (ACell->Column() == Value && ACell->ContainerKind() == AKind))
+      ACell->Invalidate();
+  };
+  if (TcxGridHeaderViewInfo* Header = Info->HeaderViewInfo())
+    for (int I = 0; I < Header->Count(); ++I) Repaint(Header->Items(I));
+  if (TcxGridGroupByBoxViewInfo* Box = Info->GroupByBoxViewInfo())
+    for (int I = 0; I < Box->Count(); ++I) Repaint(Box->Items(I));
 }
 
 void TcxGridTableController::SetHotFilterButton(TcxGridColumn* AColumn, TcxGridColumnContainerKind AKind) {
@@ -3765,6 +3807,14 @@ void TcxGridTableController::SetHotFilterButton(TcxGridColumn* AColumn, TcxGridC
     for (int I = 0; I < Header->Count(); ++I) Repaint(Header->Items(I));
   if (TcxGridGroupByBoxViewInfo* Box = Info->GroupByBoxViewInfo())
     for (int I = 0; I < Box->Count(); ++I) Repaint(Box->Items(I));
+}
+
+void TcxGridTableController::ColumnRemoved(TcxCustomGridTableItem* AColumn) {
+  auto Is = [AColumn](TcxGridColumn* C) { return C && static_cast<TcxCustomGridTableItem*>(C) == AColumn; };
+  if (Is(FPressedColumn)) SetPressedColumn(nullptr);
+  if (Is(FHotColumn)) SetHotColumn(nullptr);
+  if (Is(FHotFilterButtonColumn)) SetHotFilterButton(nullptr, cckNone);
+  if (Is(FPressedCellColumn)) FPressedCellColumn = nullptr;
 }
 
 void TcxGridTableController::SetPressedColumn(TcxGridColumn* Value) {
@@ -4120,6 +4170,12 @@ void TcxGridFilterPopup::ApplyValue(int AIndex) {
   Filter->EndUpdate();
 }
 
+void TcxGridFilterPopup::ColumnRemoved(TcxCustomGridTableItem* AColumn) {
+  if (!AColumn || !FColumn || AColumn != static_cast<TcxCustomGridTableItem*>(FColumn)) return;
+  if (IsVisible()) ClosePopup();
+  FColumn = nullptr;
+}
+
 void TcxGridFilterPopup::CloseUp() {
   TcxCustomPopupWindow::CloseUp();
   FGridView->ViewChanged();
@@ -4201,12 +4257,17 @@ void TcxGridTableController::MouseMove(TShiftState Shift, int X, int Y) {
   if (Left && Left != Entered) Left->UpdateEditViewInfo(P);
   if (Entered) Entered->UpdateEditViewInfo(P);
   Info->MousePos = P;
-  // Where the look draws hot headers, the one under the mouse.
+  // Where the look draws hot headers, the one under the mouse, in the header row or the
+  // group-by box.
   TcxGridColumn* Hot = nullptr;
+  TcxGridColumnContainerKind HotKind = cckNone;
   if (GridView()->LookAndFeelPainter()->HotTracksHeaders())
-    if (auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(Info->GetHitTest(P)); H && H->ColumnContainerKind == cckHeader)
+    if (auto* H = dynamic_cast<TcxGridColumnHeaderHitTest*>(Info->GetHitTest(P));
+        H && (H->ColumnContainerKind == cckHeader || H->ColumnContainerKind == cckGroupByBox)) {
       Hot = H->Column;
-  SetHotColumn(Hot);
+      HotKind = H->ColumnContainerKind;
+    }
+  SetHotColumn(Hot, HotKind);
   if (auto* F = dynamic_cast<TcxGridColumnHeaderFilterButtonHitTest*>(Info->GetHitTest(P)))
     SetHotFilterButton(F->Column, F->ColumnContainerKind);
   else
@@ -4549,6 +4610,8 @@ void TcxGridTableView::RemoveItem(TcxCustomGridTableItem* AItem) {
     if (TcxGridSite* S = GetSite()) S->FinishDragAndDrop(false);
   }
   if (Preview()->Column() == AItem) Preview()->SetColumn(nullptr);
+  if (C->HasFilterPopup()) C->FilterPopup()->ColumnRemoved(AItem);
+  C->ColumnRemoved(AItem);
   TcxCustomGridTableView::RemoveItem(AItem);
   C->RefreshCustomizationForm();
 }

@@ -628,7 +628,8 @@ public:
   bool GetShowEndEllipsis() override;
   bool GetHotTrack() override { return true; }
   bool IsPressed();
-  // A header row cell under the mouse, where the look draws hot headers.
+  // A header cell (in the header row or the group-by box) under the mouse, where the look
+  // draws hot headers.
   bool IsHot();
   // The band over the right border, 4 pixels either side, that sizes the column.
   bool HasSizingEdge();
@@ -1237,8 +1238,8 @@ public:
   // P lies in the area of the expand button of an expandable record, where a press opens
   // or closes it (the expand button hit test).
   bool IsInExpandButtonArea(TPoint P);
-  // A press that a record takes as a click on itself (beside the expand button): none by
-  // default; rows that focus themselves on a press answer it.
+  // A press that a record takes as a click on itself (beside the expand button): the
+  // controller focuses the record; false when the view went meanwhile.
   virtual bool ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift);
   // The record's data cell of AItem; none for records without cells.
   virtual TcxGridDataCellViewInfo* GetCellViewInfoByItem(TcxCustomGridTableItem* AItem) {
@@ -1255,6 +1256,10 @@ public:
   // The record is the focused record of the grid's focused view (not of the master of a
   // detail that has the focus).
   bool DrawFocused();
+  // GetSelected: the record is drawn selected, as the view draws records (selected in the
+  // view the operator works in, or with multi-select, or under a drag); the cells of the
+  // record that belong to no item follow it.
+  bool CanDrawSelected() override { return true; }
   // Whether the focused record gets one focus rectangle round it: with InvertSelect (the
   // focused cell then shows no rectangle of its own); a group row always.
   virtual bool GetDrawRecordFocusRect();
@@ -1266,6 +1271,9 @@ public:
   bool MouseDown(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   // What the view keeps of the record between calculations; none for the new-item record.
   TcxGridTableViewInfoCacheItem* CacheItem() const;
+
+protected:
+  bool CalculateSelected() override;
 
 private:
   TcxCustomGridRecordsViewInfo* FRecordsViewInfo;
@@ -1286,6 +1294,9 @@ public:
   bool IsGroup() const { return !GridRecord()->IsData(); }
   bool IsNewItemRow() const { return GridRecord()->IsNewItemRecord(); }
   bool IsMaster() const { return GridRecord()->IsMaster(); }
+  // The record's click, then a double click opens or closes a row that does so on a double
+  // click (ExpandOnDblClick).
+  bool ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   // Under a data or group row, below its group footers: the row separator, reaching left
   // under the indents of the groups the row closes; or, with vertical grid lines only and
   // no separator, a grid line under the last row.
@@ -1417,6 +1428,8 @@ public:
   int CalculateWidth() override { return 0; }
   TcxBorders GetBorders() override;
   bool CanDrawSelected() override { return true; }
+  // The record's cell look: Selection or Inactive while drawn selected, else content.
+  void GetViewParams(TcxViewParams& AParams) override;
   // Sets Visible from GetInitiallyVisible (a second step after creation: the answer is
   // virtual).
   void InitVisible() { Visible = GetInitiallyVisible(); }
@@ -1497,6 +1510,8 @@ public:
 protected:
   int GetBottomPartHeight() override;
   bool ShowsCells() override { return !GetShowInfoText(); }
+  // Selected while it has the focus (its record's answer).
+  bool CalculateSelected() override;
 };
 
 // The column left of a master row's cells that holds its expand button, from the row's top
@@ -1597,7 +1612,8 @@ public:
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
 
 protected:
-  // As its row: focused while the view's control has the focus.
+  // Always with its row's record while that is drawn selected, shown so while the view's
+  // control has the focus or HideSelection is off.
   bool CalculateSelected() override;
 };
 
@@ -1611,8 +1627,6 @@ public:
   TcxGridGroupCellViewInfo* CellViewInfo() const { return FCellViewInfo.get(); }
   // The expand button's indent at the row's left, as high as the main part.
   TRect GetExpandButtonAreaBounds() override;
-  // Any button but the middle one focuses the row; a double click opens or closes it.
-  bool ClickRecord(TcxCustomGridHitTest* AHitTest, TMouseButton AButton, TShiftState AShift) override;
   bool CanSize() override;
   void SetRowHeight(int AHeight) override;
   bool GetDrawRecordFocusRect() override { return true; }
@@ -1631,7 +1645,6 @@ public:
 
 protected:
   int CalculateMainHeight() override;
-  bool CalculateSelected() override;
 
 private:
   std::unique_ptr<TcxGridGroupCellViewInfo> FCellViewInfo;
@@ -2089,6 +2102,9 @@ public:
   // Applies the entry at that index of the value list and closes; -1 only closes.
   virtual void ApplyValue(int AIndex);
   void CloseUp() override;
+  // The column whose button dropped the list leaves the view: the list closes and forgets it.
+  // Compared only: the column may be half destroyed already.
+  void ColumnRemoved(TcxCustomGridTableItem* AColumn);
 
 protected:
   virtual void LoadValues();
@@ -2134,6 +2150,9 @@ public:
   TcxGridTableView* GridView() const;
   TcxGridTableViewInfo* ViewInfo() const;
   TcxGridColumn* PressedColumn() const { return FPressedColumn; }
+  // A column leaving the view is no longer pressed, hot or the cell last pressed (compared
+  // only: it may be half destroyed already).
+  void ColumnRemoved(TcxCustomGridTableItem* AColumn);
   // The focused item as a column; null when no item has the focus.
   TcxGridColumn* FocusedColumn() const;
   // The column filter drop-down, made on first use.
@@ -2143,7 +2162,9 @@ public:
   void SetPressedColumn(TcxGridColumn* Value);
   // The column whose header is under the mouse, where the look draws hot headers.
   TcxGridColumn* HotColumn() const { return FHotColumn; }
-  void SetHotColumn(TcxGridColumn* Value);
+  // Where the hot header lies: the header row or the group-by box.
+  TcxGridColumnContainerKind HotColumnKind() const { return FHotColumnKind; }
+  void SetHotColumn(TcxGridColumn* Value, TcxGridColumnContainerKind AKind = cckHeader);
   // The header filter button under the mouse (its column and where the header stands), lit.
   bool IsFilterButtonHot(TcxGridColumn* AColumn, TcxGridColumnContainerKind AKind) const {
     return FHotFilterButtonColumn && FHotFilterButtonColumn == AColumn && FHotFilterButtonKind == AKind;
@@ -2255,6 +2276,7 @@ private:
   int FPressedCellRecordIndex = -1;
   bool FPressedCellWasFocused = false;
   TcxGridColumn* FHotColumn = nullptr;
+  TcxGridColumnContainerKind FHotColumnKind = cckNone;
   TcxGridColumn* FHotFilterButtonColumn = nullptr;
   TcxGridColumnContainerKind FHotFilterButtonKind = cckNone;
   TcxGridColumn* FMovingColumn = nullptr;

@@ -79,6 +79,18 @@ TEST_F(DesignerControlsTest, CentimetreRulerAtQuarterZoomKeepsOnlyMajorMarks) {
   EXPECT_TRUE(Black(v, 8, 50));
 }
 
+// Scrolled, the ruler starts at the page's zero: a mark whose place lies before it is left
+// out even where rounding would put it on the zero itself.
+TEST_F(DesignerControlsTest, AScrolledRulerDrawsNoMarkBeforeThePagesZero) {
+  TfrxRuler* r = Ruler(alTop, ruCM, 2);
+  r->SetOffset(10);
+  r->SetStart(8);  // the first millimetre lies at 10 - 8 + 7.56 = 9.56
+  H.RunUntilIdle();
+  // Millimetre ticks are 2 pixels long starting at 8.
+  EXPECT_FALSE(Black(r, 10, 8));
+  EXPECT_TRUE(Black(r, 17, 8)) << "the second millimetre, at 17.12";
+}
+
 TEST_F(DesignerControlsTest, ColourPickerPicksACellAndRemembersOtherColours) {
   auto* b = new TSpeedButton(&Form);
   b->SetParent(&Form);

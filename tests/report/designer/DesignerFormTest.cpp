@@ -840,6 +840,16 @@ TEST_F(DesignerFormTest, AFreeBandBetweenTwoGridLinesTakesTheEvenOne) {
     EXPECT_DOUBLE_EQ(title->Top(), c.Top) << c.Bottom;
     D->DeleteSelection();
   }
+  // A vertical band spans the page's height: a new band goes below the horizontal ones.
+  auto* side = new TfrxMasterData(Page);
+  side->SetName("Side1");
+  side->SetVertical(true);
+  side->SetBounds(500, 0, 80, 900);
+  Data->SetBounds(0, 2, 718, 4);
+  D->InsertBand(0);
+  auto* title = dynamic_cast<TfrxReportTitle*>(D->SelectedObjects().front());
+  ASSERT_NE(title, nullptr);
+  EXPECT_DOUBLE_EQ(title->Top(), 24);
 }
 
 // Choosing a page's tab gives the keys to the page, so that the arrows move the objects
@@ -1503,6 +1513,14 @@ TEST_F(DesignerFormTest, GuidesComeFromTheRulersSnapAndGoWhenDraggedOff) {
   D->MenuItem("ShowGuidesMI")->Click();
   EXPECT_FALSE(D->Workspace()->ShowGuides());
   EXPECT_FALSE(D->MenuItem("ShowGuidesMI")->Checked());
+  // A hidden guide is not there for the mouse: no split cursor, nothing to drag.
+  Page->HGuides()->Add("300");
+  H.MoveTo(At(500, 300));
+  H.RunUntilIdle();
+  EXPECT_NE(H.Backend().ShownCursor(), Screen->Cursors(crVSplit));
+  H.Drag(At(500, 300), At(500, 340), 6);
+  H.RunUntilIdle();
+  EXPECT_EQ(Page->HGuides()->Strings(0), "300");
   D->MenuItem("ShowRulersMI")->Click();
   EXPECT_FALSE(D->TopRuler()->Visible());
 }

@@ -139,6 +139,23 @@ TEST_F(WorkspaceTest, BandsLineUpFromTheTopAndTakeTheObjectsUnderThem) {
   EXPECT_EQ(B->Parent(), Data);
 }
 
+// The cells of a vertical band stay in it: the band layout takes only loose objects and
+// those of horizontal bands into the band under their top.
+TEST_F(WorkspaceTest, TheCellsOfAVerticalBandStayInIt) {
+  auto* side = new TfrxMasterData(Page);
+  side->SetName("Side1");
+  side->SetVertical(true);
+  side->SetBounds(560, 0, 80, 300);
+  auto* cell = new TfrxMemoView(side);
+  cell->SetName("Cell");
+  cell->SetBounds(5, Data->Top() + 5, 60, 20);  // at the height of the data band
+  Objects = Page->AllObjects();
+  W->LayoutBands();
+  EXPECT_EQ(cell->Parent(), side);
+  EXPECT_DOUBLE_EQ(cell->Top(), Data->Top() + 5);
+  EXPECT_EQ(A->Parent(), Data);
+}
+
 TEST_F(WorkspaceTest, WhereFreeBandsOverlapTheLaterBandTakesWhatLiesInBoth) {
   W->FreeBands = true;
   ASSERT_LT(std::find(Objects.begin(), Objects.end(), Data), std::find(Objects.begin(), Objects.end(), Title));
@@ -217,6 +234,24 @@ TEST_F(WorkspaceTest, WithoutTitleBeforeHeaderThePageHeaderLeads) {
   Page->SetTitleBeforeHeader(false);
   W->LayoutBands();
   EXPECT_LT(header->Top(), Title->Top());
+}
+
+// Bands standing at one height line up newest first: a band put where another one stands
+// goes above it.
+TEST_F(WorkspaceTest, OfTwoBandsAtOneHeightTheLaterOneLeads) {
+  Data->SetTop(300);
+  auto* child = new TfrxChild(Page);
+  child->SetName("Child1");
+  child->SetBounds(0, 300, 718, 30);
+  auto* footer = new TfrxFooter(Page);
+  footer->SetName("Footer1");
+  footer->SetBounds(0, 300, 718, 30);
+  Objects.push_back(child);
+  Objects.push_back(footer);
+  W->LayoutBands();
+  EXPECT_LT(footer->Top(), child->Top());
+  EXPECT_LT(child->Top(), Data->Top());
+  EXPECT_LT(Title->Top(), footer->Top()) << "the title keeps its own place";
 }
 
 TEST_F(WorkspaceTest, ClickingSelectsAndShiftTogglesAndDraggingMovesBySnappedSteps) {
@@ -361,6 +396,21 @@ TEST_F(WorkspaceTest, ArrowsWalkToNeighboursAndCtrlMovesShiftSizes) {
   // Alt+Right puts A against B.
   W->AttachToNeighbour(1, 0);
   EXPECT_DOUBLE_EQ(A->Left() + A->Width(), B->Left());
+}
+
+// An object that overlaps the selected one from behind is no neighbour ahead of it: taking
+// it would turn the arrow back and leave the walk between the two for ever.
+TEST_F(WorkspaceTest, ArrowsPassOverAnObjectThatOverlapsFromBehind) {
+  auto* behind = new TfrxMemoView(Data);
+  behind->SetName("Behind");
+  behind->SetBounds(0, 10, 50, 20);  // reaches into A (20 to 120) from the left
+  Objects = Page->AllObjects();
+  Selected = {A};
+  Key(VK_RIGHT);
+  EXPECT_EQ(Selected, std::vector<TfrxComponent*>{B});
+  Selected = {A};
+  W->AttachToNeighbour(1, 0);
+  EXPECT_DOUBLE_EQ(A->Left() + A->Width(), B->Left()) << "placed against what lies ahead";
 }
 
 // Two dot-matrix texts placed against each other keep one character cell between them

@@ -12,6 +12,7 @@
 #include "report/model/frxBands.h"
 #include "report/model/frxDMPClass.h"
 #include "report/model/frxDrawText.h"
+#include "report/model/frxPreviewPages.h"
 
 namespace {
 
@@ -167,6 +168,66 @@ TEST_F(DMPFixture, PageFontStyleReachesObjectsThatFollowIt) {
   EXPECT_EQ(line->FontStyle(), TfrxDMPFontStyles{fsxBold});
   EXPECT_EQ(own->FontStyle(), TfrxDMPFontStyles{fsxItalic});
   EXPECT_FALSE(own->Font()->Style().Contains(fsBold));
+}
+
+// Objects placed on a page that is already bold (in the designer, or read from a file,
+// where the page's attributes come before its objects) print bold too when they follow
+// the page font; one with its own attributes keeps them.
+TEST_F(DMPFixture, ObjectsPlacedOnAStyledPageTakeItsStyle) {
+  page->SetFontStyle(TfrxDMPFontStyles{fsxBold, fsxWide});
+  auto* band = new TfrxMasterData(page);
+  band->SetName("MasterData1");
+  auto* onBand = new TfrxDMPMemoView(band);
+  onBand->SetName("Memo1");
+  auto* onPage = new TfrxDMPMemoView(page);
+  onPage->SetName("Memo2");
+  auto* own = new TfrxDMPMemoView(band);
+  own->SetName("Memo3");
+  own->SetFontStyle(TfrxDMPFontStyles{fsxItalic});
+  auto* line = new TfrxDMPLineView(band);
+  line->SetName("Line1");
+  const TfrxDMPFontStyles bold{fsxBold, fsxWide};
+  auto check = [&](TfrxReport& r, const char* Stage) {
+    for (const char* name : {"Memo1", "Memo2"}) {
+      auto* m = dynamic_cast<TfrxDMPMemoView*>(r.FindObject(name));
+      ASSERT_NE(m, nullptr) << Stage << " " << name;
+      EXPECT_TRUE(m->ParentFont()) << Stage << " " << name;
+      EXPECT_EQ(m->FontStyle(), bold) << Stage << " " << name;
+      EXPECT_TRUE(m->Font()->Style().Contains(fsBold)) << Stage << " " << name;
+      EXPECT_EQ(m->Font()->Name(), "Courier New") << Stage << " " << name;
+    }
+    auto* m = dynamic_cast<TfrxDMPMemoView*>(r.FindObject("Memo3"));
+    ASSERT_NE(m, nullptr) << Stage;
+    EXPECT_EQ(m->FontStyle(), TfrxDMPFontStyles{fsxItalic}) << Stage;
+    EXPECT_FALSE(m->Font()->Style().Contains(fsBold)) << Stage;
+    auto* l = dynamic_cast<TfrxDMPLineView*>(r.FindObject("Line1"));
+    ASSERT_NE(l, nullptr) << Stage;
+    EXPECT_EQ(l->FontStyle(), bold) << Stage;
+  };
+  check(report, "made");
+  TStringStream out;
+  report.SaveToStream(&out);
+  TfrxReport loaded;
+  TStringStream in(out.DataString());
+  loaded.LoadFromStream(&in);
+  check(loaded, "loaded");
+  // The prepared page, built from the stored differences, prints them bold as well.
+  report.EngineOptions()->SilentMode = true;
+  band->SetBounds(0, 0, 700, 34);
+  band->SetRowCount(1);
+  onBand->SetBounds(0, 0, 96, 17);
+  onBand->SetText("x");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  TfrxReportPage* prepared = report.PreviewPages()->GetPage(0);
+  ASSERT_NE(prepared, nullptr);
+  auto* printed = dynamic_cast<TfrxDMPMemoView*>(prepared->FindObject("Memo1"));
+  ASSERT_NE(printed, nullptr);
+  EXPECT_EQ(printed->FontStyle(), bold);
+  EXPECT_TRUE(printed->Font()->Style().Contains(fsBold));
+  // Without a page nothing is taken: the fixed font stays plain.
+  TfrxDMPMemoView loose(nullptr);
+  EXPECT_EQ(loose.FontStyle(), TfrxDMPFontStyles{});
+  EXPECT_FALSE(loose.Font()->Style().Contains(fsBold));
 }
 
 TEST_F(DMPFixture, FrameLiesHalfACellOutside) {

@@ -4,6 +4,7 @@
 
 #include "report/model/frxDMPClass.h"
 #include "report/model/frxPreviewPages.h"
+#include "report/model/frxViews.h"
 #include "script/fs_iinterpreter.h"
 #include "tests/report/model/EngineFixtures.h"
 
@@ -34,6 +35,38 @@ TEST(ReportScriptAccessTest, DotMatrixPagesAreKnownToScripts) {
   TfsClassVariable* cls = GlobalScriptUnit()->FindClass("TfrxDMPPage");
   ASSERT_NE(cls, nullptr);
   EXPECT_EQ(cls->Ancestor, "TfrxReportPage");
+}
+
+// A script may keep the object lists of several objects at once: reading another object's
+// list leaves the lists it already holds as they were.
+TEST(ReportScriptAccessTest, ObjectListsOfSeveralObjectsLiveSideBySide) {
+  TfrxReport report;
+  report.EngineOptions()->SilentMode = true;
+  auto* page = new TfrxReportPage(&report);
+  page->SetName("Page1");
+  auto* band = AddBand<TfrxMasterData>(page, "MasterData1", 0, 20);
+  band->SetRowCount(1);
+  for (const char* name : {"Counts", "Second"}) {
+    auto* memo = new TfrxMemoView(band);
+    memo->SetName(name);
+    memo->SetBounds(0, 0, 300, 20);
+  }
+  band->SetOnBeforePrint("MasterData1OnBeforePrint");
+  report.ScriptText()->SetText(
+      "procedure MasterData1OnBeforePrint(Sender: TfrxComponent);\n"
+      "var OnBand, OnPage, All, AllOfBand: TList;\n"
+      "begin\n"
+      "  OnBand := MasterData1.Objects;\n"
+      "  OnPage := Page1.Objects;\n"
+      "  All := Page1.AllObjects;\n"
+      "  AllOfBand := MasterData1.AllObjects;\n"
+      "  Counts.Text := IntToStr(OnBand.Count) + ' ' + IntToStr(OnPage.Count) + ' ' +\n"
+      "    IntToStr(All.Count) + ' ' + IntToStr(AllOfBand.Count) + ' ' +\n"
+      "    TfrxComponent(OnBand[1]).Name + ' ' + TfrxComponent(All[0]).Name;\n"
+      "end;\n"
+      "begin\nend.");
+  ASSERT_TRUE(report.PrepareReport()) << report.Errors()->Text();
+  EXPECT_EQ(TextsOf(PrintedMemos(report), "Counts"), std::vector<String>{"2 1 3 2 Second MasterData1"});
 }
 
 }  // namespace

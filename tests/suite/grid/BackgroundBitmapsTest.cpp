@@ -120,6 +120,21 @@ TEST_F(BackgroundBitmapsTest, EveryPartShowsItsPictureTiledBehindWhatItDraws) {
   EXPECT_GE(Share(Rows->Items(1)->Cells(1)->Bounds, kContent), 60);
 }
 
+// The new-item row shows its info text over the content picture of the rows when there is
+// one; without a picture it lies on the content colour.
+TEST_F(BackgroundBitmapsTest, TheNewItemRowsInfoTextLiesOnTheContentPicture) {
+  View->OptionsView()->SetNewItemRow(true);
+  H.RunUntilIdle();
+  TcxGridNewItemRowViewInfo* NewRow = Info()->RecordsViewInfo()->NewItemRow();
+  ASSERT_TRUE(NewRow && NewRow->ShowInfoText());
+  EXPECT_EQ(Share(NewRow->CellsAreaBounds(), kContent), 0);
+  SetTile(bbContent, kContent);
+  NewRow = Info()->RecordsViewInfo()->NewItemRow();
+  ASSERT_TRUE(NewRow && NewRow->ShowInfoText());
+  SavePng("new-item-row-picture");
+  EXPECT_GE(Share(NewRow->CellsAreaBounds(), kContent), 60);
+}
+
 TEST_F(BackgroundBitmapsTest, AnEmptySlotTakesTheBitmapOfItsStyle) {
   auto* Style = new TcxStyle(Form.get());
   DrawTile(Style->Bitmap(), 8, kStyle, kStyle);

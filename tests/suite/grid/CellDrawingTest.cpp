@@ -542,6 +542,48 @@ TEST_F(CellDrawingTest, AHeaderUnderTheMouseIsDrawnHotWhereTheLookHasHotHeaders)
   SetThemeActive(false);
 }
 
+// A grouped column's header in the group-by box is a header too: under the mouse it is
+// drawn hot where the look has hot headers, and only that cell (the column may be shown in
+// the header row as well).
+TEST_F(CellDrawingTest, AGroupedHeaderInTheGroupByBoxIsDrawnHotUnderTheMouse) {
+  View->OptionsView()->SetGroupByBox(true);
+  View->OptionsCustomize()->ColumnHidingOnGrouping = false;
+  View->Columns(cName)->SetGroupIndex(0);
+  SetThemeActive(true);
+  Grid->LookAndFeel()->SetNativeStyle(true);
+  H.MoveTo({5, 700});
+  H.RunUntilIdle();
+  ASSERT_TRUE(View->LookAndFeelPainter()->HotTracksHeaders());
+  TcxGridGroupByBoxViewInfo* Box = Info()->GroupByBoxViewInfo();
+  ASSERT_EQ(Box->Count(), 1);
+  ASSERT_NE(Info()->HeaderViewInfo()->FindItem(View->Columns(cName)), nullptr);
+  ASSERT_GT(Info()->RecordsViewInfo()->Count(), 2);
+  const TRect InBox = Box->Items(0)->Bounds;
+  const TRect InHeader = Info()->HeaderViewInfo()->FindItem(View->Columns(cName))->Bounds;
+  const TPoint BoxProbe{InBox.Left + 3, InBox.Top + 3}, HeaderProbe{InHeader.Left + 3, InHeader.Top + 3};
+  const std::uint32_t BoxCold = PixelAt(BoxProbe), HeaderCold = PixelAt(HeaderProbe);
+  struct Case {
+    const char* Name;
+    TRect Over;
+    bool BoxHot, HeaderHot;
+  } Cases[] = {
+      {"over the box's cell", InBox, true, false},
+      {"over the header row's cell", InHeader, false, true},
+      {"over a row", Info()->RecordsViewInfo()->Items(2)->Bounds, false, false},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    H.MoveTo(CenterOf(C.Over));
+    H.RunUntilIdle();
+    EXPECT_EQ(Info()->GroupByBoxViewInfo()->Items(0)->IsHot(), C.BoxHot);
+    EXPECT_EQ(Info()->HeaderViewInfo()->FindItem(View->Columns(cName))->IsHot(), C.HeaderHot);
+    EXPECT_EQ(PixelAt(BoxProbe) != BoxCold, C.BoxHot);
+    EXPECT_EQ(PixelAt(HeaderProbe) != HeaderCold, C.HeaderHot);
+  }
+  Grid->LookAndFeel()->SetNativeStyle(false);
+  SetThemeActive(false);
+}
+
 
 TEST_F(CellDrawingTest, AutomaticRowHeightsAskTheEditorsThatCanSizeThemselves) {
   View->Columns(cName)->SetWidth(60);

@@ -397,6 +397,26 @@ TEST_F(ColumnsTest, RemovingTheFocusedColumnFocusesTheNextOne) {
   View->OnFocusedItemChanged = nullptr;
 }
 
+// A header pressed and then removed before the button comes up (its header click handler
+// took it away) neither sorts nor stays pressed: the release finds no pressed column, and
+// the hot and pressed marks of the column go with it.
+TEST_F(ColumnsTest, AHeaderRemovedWhilePressedIsForgottenByTheRelease) {
+  TcxGridTableController* C = View->Controller();
+  TcxGridDBColumn* Name = View->Columns(1);
+  const TRect Header = Info()->HeaderViewInfo()->FindItem(Name)->Bounds;
+  View->OnColumnHeaderClick = [&](TcxGridTableView*, TcxGridColumn* AColumn) { View->RemoveItem(AColumn); };
+  H.Advance(1000);
+  H.Press(CenterOf(Header));
+  H.RunUntilIdle();
+  ASSERT_EQ(View->ColumnCount(), 3);
+  EXPECT_EQ(C->PressedColumn(), nullptr);
+  H.Release(CenterOf(Header));
+  H.RunUntilIdle();
+  View->OnColumnHeaderClick = nullptr;
+  EXPECT_EQ(C->PressedColumn(), nullptr);
+  for (int I = 0; I < View->ColumnCount(); ++I) EXPECT_EQ(View->Columns(I)->SortOrder(), soNone) << I;
+}
+
 // Clearing the columns starts the ids again from 0, whichever columns went before: a
 // filter names its columns by id, and a list built again must name them as before.
 TEST_F(ColumnsTest, ClearingTheColumnsStartsTheirIdsAgainFromZero) {

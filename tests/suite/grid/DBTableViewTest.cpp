@@ -3,6 +3,7 @@
 #include "GridFixture.h"
 
 #include <map>
+#include <utility>
 
 #include "platform/dbctrls/DBActns.h"
 #include "platform/ui/StdCtrls.h"
@@ -936,6 +937,39 @@ TEST_F(IncSearchTest, TypingLocatesRowsByTheBeginningOfTheirText) {
   H.Type("zz");
   H.RunUntilIdle();
   EXPECT_EQ(Focused(), 33);
+}
+
+// The cell being searched shows the typed prefix highlighted in the IncSearch style's
+// colours; the other cells, of that record and of the others, show no highlight.
+TEST_F(IncSearchTest, TheSearchedCellHighlightsTheTypedPrefixInTheIncSearchColours) {
+  TcxStyle Search;
+  Search.SetColor(clYellow);
+  Search.SetTextColor(clRed);
+  View->Styles()->SetStyle(vsIncSearch, &Search);
+  H.Type("tour 3");
+  H.RunUntilIdle();
+  ASSERT_EQ(Focused(), 2);
+  auto Highlight = [&](int ARow, int AColumn) {
+    TcxGridDataCellViewInfo* Cell = RowOf(ARow)->Cells(AColumn);
+    auto* Text = dynamic_cast<TcxCustomTextEditViewInfo*>(Cell->EditViewInfo());
+    EXPECT_NE(Text, nullptr);
+    Cell->CalculateParams();
+    Cell->CalculateEditViewInfo(Text, TPoint{-1, -1});
+    return Text;
+  };
+  TcxCustomTextEditViewInfo* Searched = Highlight(2, 1);
+  EXPECT_EQ(Searched->SelStart, 0);
+  EXPECT_EQ(Searched->SelLength, 6);
+  EXPECT_EQ(Searched->SelBackgroundColor, clYellow);
+  EXPECT_EQ(Searched->SelTextColor, clRed);
+  for (auto [Row, Column] : {std::pair{2, 2}, std::pair{3, 1}}) {
+    SCOPED_TRACE(Row * 10 + Column);
+    EXPECT_EQ(Highlight(Row, Column)->SelLength, 0);
+  }
+  H.Key(VK_ESCAPE);
+  H.RunUntilIdle();
+  EXPECT_EQ(Highlight(2, 1)->SelLength, 0);
+  View->Styles()->SetStyle(vsIncSearch, nullptr);
 }
 
 TEST_F(IncSearchTest, AColumnWhoseEditorCannotSearchTakesTheKeysIntoItsEditor) {

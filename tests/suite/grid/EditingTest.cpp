@@ -99,6 +99,28 @@ TEST_F(EditingTest, TypingIntoACellOpensTheEditorOverItAndEnterAndMovingOnPostTh
   EXPECT_EQ(PostedName(3), "Tour 3");
 }
 
+// The client area the in-place editor may cover ends above the footer (and the filter box
+// below it): the editor of a cell cut off there, in a row taller than the rows' room, stops
+// at the rows' bottom instead of covering the footer.
+TEST_F(EditingTest, AnEditorOfACellCutOffByTheFooterStopsAboveIt) {
+  View->OptionsView()->SetFooter(true);
+  View->OptionsView()->SetDataRowHeight(400);
+  Site()->SetFocus();
+  View->ViewData()->Records(0)->SetFocused(true);
+  View->Columns(1)->SetFocused(true);
+  H.RunUntilIdle();
+  const TRect Footer = Info()->FooterViewInfo()->Bounds;
+  ASSERT_GT(RowOf(0)->Bounds.Bottom, Footer.Top);  // the row goes on below the footer's top
+  EXPECT_EQ(Info()->ClientBounds().Bottom, Footer.Top);
+  Key(VK_F2);
+  ASSERT_TRUE(EC()->IsEditing());
+  TcxCustomEdit* Edit = EC()->Edit();
+  EXPECT_TRUE(Edit->Visible());
+  EXPECT_LT(Edit->Top(), Footer.Top);
+  EXPECT_LE(Edit->Top() + Edit->Height(), Footer.Top);
+  Key(VK_ESCAPE);
+}
+
 TEST_F(EditingTest, EscDiscardsTheEditorFirstAndTheRecordEditNext) {
   ClickCell(0, 1);
   Type("Dali");

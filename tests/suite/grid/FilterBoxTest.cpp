@@ -415,6 +415,23 @@ TEST_F(FilterDropDownTest, KeysChooseOrCloseAndCustomAsksTheFilterDialog) {
   EXPECT_TRUE(IsRectEmpty(Header(1)->FilterButtonBounds()));
 }
 
+// The drop-down belongs to its column's filter button: when the column goes while the list
+// is open, the list closes, and nothing chosen afterwards reaches the column that is gone.
+TEST_F(FilterDropDownTest, TheDropDownClosesWhenItsColumnGoes) {
+  OpenDropDown(2);
+  Popup()->ListBox()->SetItemIndex(2);  // Beijing
+  View->RemoveItem(View->Columns(2));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Popup()->IsVisible());
+  EXPECT_EQ(Popup()->Column(), nullptr);
+  H.Key(VK_RETURN);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Filter()->IsEmpty());
+  // Another column's list opens as before.
+  OpenDropDown(1);
+  EXPECT_EQ(Popup()->Column(), View->Columns(1));
+}
+
 // The open list holds the keyboard, yet the view under it still looks focused: the focused
 // row keeps its focused colours instead of turning to the inactive ones.
 TEST_F(FilterDropDownTest, TheViewStaysFocusedWhileItsDropDownIsOpen) {

@@ -2,6 +2,7 @@
 // rows, master rows and the new-item row, each of its own class; the rows' places among
 // each other (first, last, parent); and the view data's questions about its rows (range,
 // the record being edited, re-reading and dropping the record objects).
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -474,7 +475,9 @@ TEST_F(RowKindsTest, WithoutVisibleColumnsTheCellsAreaIsShownInTheContentLook) {
   EXPECT_FALSE(Row->CellsAreaViewInfo()->Visible);
   for (int I = 0; I < View->ColumnCount(); ++I) View->Columns(I)->SetVisible(false);
   H.RunUntilIdle();
-  Row = dynamic_cast<TcxGridDataRowViewInfo*>(Info()->RecordsViewInfo()->Items(0));
+  // A record that is not focused (the focused one shows the selection).
+  ASSERT_FALSE(View->ViewData()->Records(1)->Focused());
+  Row = dynamic_cast<TcxGridDataRowViewInfo*>(Info()->RecordsViewInfo()->Items(1));
   ASSERT_NE(Row, nullptr);
   TcxGridDataRowCellsAreaViewInfo* Area = Row->CellsAreaViewInfo();
   ASSERT_NE(Area, nullptr);
@@ -538,6 +541,112 @@ TEST_F(RowKindsTest, AFocusedGroupRowGetsOneFocusRectangleRoundItAndADataRowOnly
   Site()->Invalidate();
   H.RunUntilIdle();
   EXPECT_GT(DottedLeft(4), 0);
+}
+
+// A group row shows the selection as the cells of a data row do: while its record is drawn
+// selected (selected in the view the operator works in, or any selected record under
+// multi-select), in the selection colours while the grid has the focus and in the inactive
+// ones after it lost it, unless HideSelection hides it then.
+TEST_F(RowKindsTest, AGroupRowShowsItsSelectionInTheSelectionOrInactiveColours) {
+  MakeGrid(8);
+  GroupByCityAndName();
+  TEdit* Other = PlaceOtherEdit();
+  TcxStyle Green;
+  Green.SetColor(clLime);
+  View->Styles()->SetStyle(vsGroup, &Green);
+  TcxCustomLookAndFeelPainterClass P = View->LookAndFeelPainter();
+  const TColor Selection = P->DefaultSelectionColor(), Inactive = P->DefaultInactiveColor();
+  struct Case {
+    const char* Name;
+    bool MultiSelect, HideSelection, GridFocused;
+    int Row;  // rows 4 and 6 are closed group rows; 4 is focused
+    bool Selected;
+    TColor Color;
+  };
+  const Case Cases[] = {
+      {"focused, grid focused", false, false, true, 4, true, Selection},
+      {"focused, grid left", false, false, false, 4, true, Inactive},
+      {"focused, grid left, HideSelection", false, true, false, 4, false, clLime},
+      {"not focused", false, false, true, 6, false, clLime},
+      {"selected beside the focused one", true, false, true, 6, true, Selection},
+      {"selected beside it, grid left", true, false, false, 6, true, Inactive},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->OptionsSelection()->SetMultiSelect(C.MultiSelect);
+    View->OptionsSelection()->SetHideSelection(C.HideSelection);
+    Site()->SetFocus();
+    Rec(4)->SetFocused(true);
+    if (C.MultiSelect) View->DataController()->ChangeRowSelection(6, true);
+    if (!C.GridFocused) Other->SetFocus();
+    Site()->Invalidate();
+    H.RunUntilIdle();
+    ASSERT_EQ(Site()->Focused(), C.GridFocused);
+    auto* Row = static_cast<TcxGridGroupRowViewInfo*>(Info()->RecordsViewInfo()->FindRecord(Rec(C.Row)));
+    ASSERT_NE(Row, nullptr);
+    TcxGridGroupCellViewInfo* Cell = Row->CellViewInfo();
+    Cell->CalculateParams();
+    EXPECT_EQ(Cell->GetSelected(), C.Selected);
+    EXPECT_EQ(Cell->Params.Color, C.Color);
+    // On the screen, right of the caption.
+    const TRect& B = Cell->Bounds;
+    const int Right = std::min(B.Right, Info()->ClientBounds().Right);
+    EXPECT_EQ(H.Pixel(ScreenOf({Right - 3, B.Top + 2})) & 0xFFFFFF, ColorToRGB(C.Color) & 0xFFFFFF);
+  }
+  View->Styles()->SetStyle(vsGroup, nullptr);
+}
+
+// Without visible columns the cells area stands for the record's cells: with InvertSelect
+// the focused record's area is drawn selected, without it only under multi-select (there is
+// no focused cell to single out).
+TEST_F(RowKindsTest, TheCellsAreaOfAViewWithoutColumnsShowsTheSelection) {
+  MakeGrid(8);
+  View->OptionsView()->SetColumnAutoWidth(true);  // the rows reach across the view
+  for (int I = 0; I < View->ColumnCount(); ++I) View->Columns(I)->SetVisible(false);
+  TcxStyle Yellow;
+  Yellow.SetColor(clYellow);
+  View->Styles()->SetStyle(vsContent, &Yellow);
+  const TColor Selection = View->LookAndFeelPainter()->DefaultSelectionColor();
+  struct Case {
+    const char* Name;
+    bool InvertSelect, MultiSelect;
+    int Row;  // row 1 is focused
+    bool Selected;
+    TColor Color;
+  };
+  const Case Cases[] = {
+      {"focused", true, false, 1, true, Selection},
+      {"not focused", true, false, 2, false, clYellow},
+      {"focused, without InvertSelect", false, false, 1, false, clYellow},
+      {"focused, without InvertSelect, multi-select", false, true, 1, true, Selection},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->OptionsSelection()->SetInvertSelect(C.InvertSelect);
+    View->OptionsSelection()->SetMultiSelect(C.MultiSelect);
+    Site()->SetFocus();
+    Rec(1)->SetFocused(true);
+    if (C.MultiSelect) View->DataController()->ChangeRowSelection(1, true);
+    Site()->Invalidate();
+    H.RunUntilIdle();
+    auto* Row = dynamic_cast<TcxGridDataRowViewInfo*>(Info()->RecordsViewInfo()->FindRecord(Rec(C.Row)));
+    ASSERT_NE(Row, nullptr);
+    TcxGridDataRowCellsAreaViewInfo* Area = Row->CellsAreaViewInfo();
+    ASSERT_TRUE(Area->Visible);
+    Area->CalculateParams();
+    EXPECT_EQ(Area->GetSelected(), C.Selected);
+    EXPECT_EQ(Area->Params.Color, C.Color);
+    const TRect& B = Area->Bounds;
+    EXPECT_EQ(H.Pixel(ScreenOf({(B.Left + B.Right) / 2, B.Top + 2})) & 0xFFFFFF, ColorToRGB(C.Color) & 0xFFFFFF);
+  }
+  // A press on such a row focuses its record.
+  TcxCustomGridRowViewInfo* Third = Info()->RecordsViewInfo()->FindRecord(Rec(3));
+  ASSERT_NE(Third, nullptr);
+  H.Advance(1000);
+  H.Click(CenterOf(Third->Bounds));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Rec(3)->Focused());
+  View->Styles()->SetStyle(vsContent, nullptr);
 }
 
 }  // namespace

@@ -676,6 +676,8 @@ TEST_F(RowsTest, ThePreviewShowsAColumnUnderEachRowWithoutItsHeader) {
   EXPECT_EQ(Preview->TextAreaBounds().Left, Preview->ContentBounds().Left + 20);
   EXPECT_EQ(Preview->Params.TextColor, clBlue);
   EXPECT_EQ(HitCode(Mid(Preview->Bounds)), 231);
+  // Asked for the preview column's cell, the row answers with its preview.
+  EXPECT_EQ(Row->GetCellViewInfoByItem(Name), Preview);
   SavePng("preview");
   // Without auto height: MaxLineCount lines of the font whatever the text.
   View->Preview()->SetAutoHeight(false);
@@ -737,6 +739,51 @@ TEST_F(RowsTest, TheNewItemRowAndThePreviewTakeTheContentColourOfTheirRecord) {
   ASSERT_TRUE(RowOf(1) && RowOf(1)->PreviewCell() && RowOf(2) && RowOf(2)->PreviewCell());
   EXPECT_EQ(RowOf(1)->PreviewCell()->Params.Color, Odd.Color());
   EXPECT_EQ(RowOf(2)->PreviewCell()->Params.Color, Content.Color());
+}
+
+// The preview is a cell of its record that is never the focused cell: it is drawn selected
+// with its record under InvertSelect, without it only under multi-select, in the selection
+// colours while the grid has the focus and the inactive ones after; otherwise it keeps the
+// preview look (its blue text).
+TEST_F(RowsTest, ThePreviewIsDrawnSelectedWithItsRecordAsAnotherCellIs) {
+  TEdit* Other = PlaceOtherEdit();
+  View->Preview()->SetColumn(View->Columns(1));
+  View->Preview()->SetVisible(true);
+  TcxCustomLookAndFeelPainterClass P = View->LookAndFeelPainter();
+  const TColor Selection = P->DefaultSelectionColor(), Inactive = P->DefaultInactiveColor();
+  const TColor PreviewText = P->DefaultPreviewTextColor();
+  struct Case {
+    const char* Name;
+    bool InvertSelect, MultiSelect, GridFocused;
+    int Row;  // row 1 is focused
+    bool Selected;
+    TColor Color, TextColor;  // clNone: the content colour
+  };
+  const Case Cases[] = {
+      {"focused", true, false, true, 1, true, Selection, P->DefaultSelectionTextColor()},
+      {"focused, grid left", true, false, false, 1, true, Inactive, P->DefaultInactiveTextColor()},
+      {"not focused", true, false, true, 2, false, clNone, PreviewText},
+      {"focused, without InvertSelect", false, false, true, 1, false, clNone, PreviewText},
+      {"selected, without InvertSelect, multi-select", false, true, true, 1, true, Selection,
+       P->DefaultSelectionTextColor()},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->OptionsSelection()->SetInvertSelect(C.InvertSelect);
+    View->OptionsSelection()->SetMultiSelect(C.MultiSelect);
+    Site()->SetFocus();
+    View->ViewData()->Records(1)->SetFocused(true);
+    if (C.MultiSelect) View->DataController()->ChangeRowSelection(1, true);
+    if (!C.GridFocused) Other->SetFocus();
+    Site()->Invalidate();
+    H.RunUntilIdle();
+    ASSERT_TRUE(DataRowOf(C.Row) && DataRowOf(C.Row)->PreviewCell());
+    TcxGridPreviewCellViewInfo* Preview = DataRowOf(C.Row)->PreviewCell();
+    Preview->CalculateParams();
+    EXPECT_EQ(Preview->GetSelected(), C.Selected);
+    EXPECT_EQ(Preview->Params.Color, C.Color == clNone ? P->DefaultContentColor() : C.Color);
+    EXPECT_EQ(Preview->Params.TextColor, C.TextColor);
+  }
 }
 
 TEST_F(RowsTest, ThePreviewsSettingsLayTheViewOutOnlyWhileItIsShown) {
@@ -1328,6 +1375,41 @@ TEST_F(GroupRowsTest, OnlyTheExpandButtonOfARowLeavesTheSelectionAlone) {
   EXPECT_TRUE(OnRow->SelectsRecord());
 }
 
+// A press on a row's own part, beside its cells (the level indent of a grouped data row, the
+// row separator under it), focuses its record as a press on a cell does, with any button but
+// the middle one.
+TEST_F(GroupRowsTest, APressBesideTheCellsOfARowFocusesItsRecord) {
+  View->OptionsView()->SetRowSeparatorWidth(4);
+  View->ViewData()->ExpandAll();
+  H.RunUntilIdle();
+  struct Case {
+    const char* Name;
+    bool OnSeparator;  // else on the level indent
+    TMouseButton Button;
+    int Code;
+    bool Focuses;
+  } Cases[] = {
+      {"left button on the indent", false, mbLeft, 216, true},
+      {"right button on the indent", false, mbRight, 216, true},
+      {"middle button on the indent", false, mbMiddle, 216, false},
+      {"left button on the separator", true, mbLeft, 101, true},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    View->ViewData()->Records(1)->SetFocused(true);
+    H.RunUntilIdle();
+    TcxCustomGridRowViewInfo* R = RowOf(2);
+    ASSERT_TRUE(R && !R->IsGroup() && R->GridRecord()->Level() == 1);
+    const TPoint P = C.OnSeparator ? TPoint{Mid(R->Bounds).X, R->SeparatorBounds().Top + 1}
+                                   : TPoint{R->Bounds.Left + 2, Mid(R->Bounds).Y};
+    ASSERT_EQ(HitCode(P), C.Code);
+    H.Advance(1000);
+    H.Click(ScreenOf(P), C.Button);
+    H.RunUntilIdle();
+    EXPECT_EQ(View->ViewData()->Records(2)->Focused(), C.Focuses);
+  }
+}
+
 // The indent left of a grouped data row belongs to the groups above it: a press on a
 // selected record that comes up there leaves the selection as it was, while one that comes
 // up over the record's cell selects that record alone.
@@ -1442,3 +1524,4 @@ TEST_F(GroupRowsTest, BestFitMakesRoomForTheGroupFooterText) {
 }
 
 }  // namespace
+

@@ -604,6 +604,9 @@ public:
   void Realign() { AlignControls(nullptr); }
   void DisableAlign() { ++FAlignLevel; }
   void EnableAlign();
+  // Alignment is put off (DisableAlign, or the control is being destroyed): AlignControls
+  // only notes that it is needed.
+  bool AlignDisabled() const { return FAlignLevel > 0 || ComponentState().Contains(csDestroying); }
   // The children are scaled, then the control itself.
   void ChangeScale(int M, int D) override;
   bool Showing() const { return FShowing; }

@@ -494,7 +494,8 @@ void TDockTree::LoadFromStream(TStream* Stream) {
       if (leaf->Name.empty() || !FDockSite->ReloadDockedControl(leaf->Name, c) || c == nullptr || c == FDockSite ||
           (dynamic_cast<TWinControl*>(c) != nullptr && static_cast<TWinControl*>(c)->ContainsControl(FDockSite)))
         continue;
-      c->Dock(FDockSite, c->BoundsRect());
+      // A floating client's bounds are on the screen: it comes in with its size only.
+      c->Dock(FDockSite, Bounds(0, 0, c->Width(), c->Height()));
       leaf->Control = TObjectRef(c);
     }
   } catch (...) {
@@ -573,8 +574,17 @@ void TControl::Dock(TWinControl* NewDockSite, const TRect& ARect) {
     if (NewDockSite != nullptr) NewDockSite->FDockClients.push_back(this);
   }
   if (Align() != alNone) SetAlign(alNone);
-  SetParent(NewDockSite);
-  SetBoundsRect(ARect);
+  // The site aligns once the client stands at its place in it: an auto-sized site fits the
+  // size the client comes with, not the place it stood before.
+  if (NewDockSite != nullptr) NewDockSite->DisableAlign();
+  try {
+    SetParent(NewDockSite);
+    SetBoundsRect(ARect);
+  } catch (...) {
+    if (NewDockSite != nullptr) NewDockSite->EnableAlign();
+    throw;
+  }
+  if (NewDockSite != nullptr) NewDockSite->EnableAlign();
   Show();
 }
 

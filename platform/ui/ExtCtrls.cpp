@@ -105,6 +105,70 @@ void TCustomPanel::SetBorderStyle(TBorderStyle Value) {
   RecreateWnd();
 }
 
+void TCustomPanel::SetAutoSize(bool Value) {
+  if (FAutoSize == Value) return;
+  FAutoSize = Value;
+  if (Value) Realign();
+}
+
+void TCustomPanel::AlignControls(TControl* AControl) {
+  if (!FAutoSize || FAutoSizing || AlignDisabled()) {
+    TCustomControl::AlignControls(AControl);
+    return;
+  }
+  // The dock manager gives its clients their room at the end of the alignment: the size a
+  // client came in with, or was given since, is the one it has before.
+  std::vector<std::pair<TControl*, TRect>> asked;
+  if (UseDockManager() && DockManager() != nullptr) {
+    for (int i = 0; i < DockClientCount(); ++i) {
+      TControl* c = DockClients(i);
+      if (c->Parent() == this) asked.emplace_back(c, c->BoundsRect());
+    }
+  }
+  TCustomControl::AlignControls(AControl);
+  FitToControls(asked);
+}
+
+void TCustomPanel::FitToControls(const std::vector<std::pair<TControl*, TRect>>& Asked) {
+  const bool fitWidth = Align() != alClient && Align() != alTop && Align() != alBottom;
+  const bool fitHeight = Align() != alClient && Align() != alLeft && Align() != alRight;
+  if (!fitWidth && !fitHeight) return;
+  const TRect client = ClientRect();
+  TRect inner = client;
+  AdjustClientRect(inner);
+  bool any = false;
+  int right = 0, bottom = 0;
+  for (int i = 0; i < ControlCount(); ++i) {
+    TControl* c = Controls(i);
+    if (!c->Visible()) continue;
+    TRect b = c->BoundsRect();
+    // Docked clients fill the whole client area; other children keep the bevels and the
+    // border beside them.
+    bool docked = false;
+    for (const auto& [control, bounds] : Asked) {
+      if (control != c) continue;
+      b = bounds;
+      docked = true;
+      break;
+    }
+    right = std::max(right, b.Right + (docked ? 0 : client.Right - inner.Right));
+    bottom = std::max(bottom, b.Bottom + (docked ? 0 : client.Bottom - inner.Bottom));
+    any = true;
+  }
+  if (!any && !DockSite()) return;
+  const int w = fitWidth ? Width() - client.Width() + right : Width();
+  const int h = fitHeight ? Height() - client.Height() + bottom : Height();
+  if (w == Width() && h == Height()) return;
+  FAutoSizing = true;
+  try {
+    SetBounds(Left(), Top(), w, h);
+  } catch (...) {
+    FAutoSizing = false;
+    throw;
+  }
+  FAutoSizing = false;
+}
+
 void TCustomPanel::CreateParams(TCreateParams& Params) {
   TCustomControl::CreateParams(Params);
   if (FBorderStyle == bsSingle) Params.ExStyle |= WS_EX_CLIENTEDGE;
@@ -219,6 +283,7 @@ TRAVEL_PUBLISHED(TPanel) {
   pub::Align(P);
   P.Property("Alignment", &TPanel::Alignment, &TPanel::SetAlignment).Default(taCenter);
   pub::Anchors(P);
+  P.Property("AutoSize", &TPanel::AutoSize, &TPanel::SetAutoSize).Default(false);
   P.Property("BevelInner", &TPanel::BevelInner, &TPanel::SetBevelInner).Default(bvNone);
   P.Property("BevelOuter", &TPanel::BevelOuter, &TPanel::SetBevelOuter).Default(bvRaised);
   P.Property("BevelWidth", &TPanel::BevelWidth, &TPanel::SetBevelWidth).Default(1);

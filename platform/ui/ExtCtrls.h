@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/rtl/Component.h"
@@ -64,16 +65,27 @@ public:
   // bsSingle frames the window with the sunken client edge (a plain line without Ctl3D).
   TBorderStyle BorderStyle() const { return FBorderStyle; }
   void SetBorderStyle(TBorderStyle Value);
+  // The panel takes the size its visible children need: their far edges and its frame.
+  // Aligned to the left or right it fits only its width, to the top or bottom only its
+  // height, unaligned both; client-aligned it keeps the size it is given. A panel with
+  // nothing to show keeps its size, except a dock site, which then takes no room. Setting
+  // the size by hand while it is on gives way to the fit (turn it off for such a change).
+  bool AutoSize() const { return FAutoSize; }
+  void SetAutoSize(bool Value);
 
   void Dispatch(TMessage& Message) override;
 
 protected:
   void AdjustClientRect(TRect& R) const override;
+  void AlignControls(TControl* AControl) override;
   void CreateParams(TCreateParams& Params) override;
   void Paint() override;
 
 private:
   void Changed();
+  // Sizes the panel to its children; Asked holds the bounds docked clients had before the
+  // dock manager laid them out again (what they asked for).
+  void FitToControls(const std::vector<std::pair<TControl*, TRect>>& Asked);
 
   TAlignment FAlignment = taCenter;
   TPanelBevel FBevelInner = bvNone;
@@ -81,6 +93,8 @@ private:
   int FBevelWidth = 1;
   int FBorderWidth = 0;
   TBorderStyle FBorderStyle = bsNone;
+  bool FAutoSize = false;
+  bool FAutoSizing = false;  // the fit is being applied: the alignment it causes does not fit again
 };
 
 class TPanel : public TCustomPanel {

@@ -277,14 +277,14 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
 
   // The tool windows dock on three sites: one at the window's left edge, and one on each
   // side of the pages inside the tab control, so that the page tabs run above them. A site
-  // is as wide as the tool windows in it.
+  // is as wide as the tool windows in it (it sizes itself); an empty one keeps a narrow
+  // edge to drop a window on.
   auto dockSite = [this](const char* Name, TAlign Align, TWinControl* Parent) {
     auto* site = new TfrxDockSite(this);
     site->SetName(Name);
+    site->Constraints()->SetMinWidth(kEmptyDockSiteWidth);
     site->SetParent(Parent);
     site->SetAlign(Align);
-    site->OnUnDock = [this, site](TObject*, TControl* Client, TWinControl*, bool&) { FitDockSite(site, Client); };
-    FitDockSite(site);
     return site;
   };
   FLeftDockSite1 = dockSite("LeftDockSite1", alLeft, this);
@@ -498,7 +498,7 @@ TfrxDesignerForm::TfrxDesignerForm(TComponent* AOwner, TfrxReport* AReport, bool
     if (p.Window == nullptr) continue;
     if (p.Name != nullptr && p.Window->Name().empty()) p.Window->SetName(p.Name);
     p.Window->SetDragKind(dkDock);
-    if (p.Site->DockClientCount() == 0) p.Site->SetWidth(p.Width);
+    p.Window->SetWidth(p.Width);
     p.Window->ManualDock(p.Site, nullptr, alBottom);
     p.Window->Show();
   }
@@ -1668,9 +1668,14 @@ void TfrxDesignerForm::LoadSettings(bool ForceDefault) {
       restore(FDataTree);
       restore(FReportTree);
     }
-    for (auto [site, width] : widths)
-      if (width > 0) site->SetWidth(width);
-    for (TfrxDockSite* site : {FLeftDockSite1, FLeftDockSite2, FRightDockSite}) FitDockSite(site);
+    // The stored width may be narrower than the windows are now, which the site's own
+    // sizing would not follow: it is set with that off.
+    for (auto [site, width] : widths) {
+      if (width <= 0) continue;
+      site->SetAutoSize(false);
+      site->SetWidth(width);
+      site->SetAutoSize(true);
+    }
   }
   // A bar that floats stays above this window: its window needs this one's to belong to.
   HandleNeeded();

@@ -289,9 +289,6 @@ public:
   TfrxDialogForm* DialogForm() const { return FDialogForm; }
   void LoadSettings(bool ForceDefault);
   void SaveSettings();
-  // The width of a site that holds tool windows: that of its widest; a narrow edge to drop
-  // on when it holds none.
-  void FitDockSite(TfrxDockSite* Site, TControl* Leaving = nullptr);
   bool ShowGrid() const;
   bool ShowRulers = true;
   bool ShowGuides = true;

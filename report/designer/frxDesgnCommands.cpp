@@ -658,12 +658,6 @@ TfrxDockSite* TfrxDesignerForm::DockSiteNamed(const String& Name) const {
   return nullptr;
 }
 
-void TfrxDesignerForm::FitDockSite(TfrxDockSite* Site, TControl* Leaving) {
-  for (int i = 0; i < Site->DockClientCount(); ++i)
-    if (Site->DockClients(i) != Leaving) return;
-  Site->SetWidth(kEmptyDockSiteWidth);
-}
-
 TfrxDock* TfrxDesignerForm::DockNamed(const String& Name) const {
   for (TfrxDock* d : {FDockTop, FDockRight, FDockBottom})
     if (d->Name() == Name) return d;

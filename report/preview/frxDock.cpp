@@ -688,7 +688,12 @@ protected:
     TGraphicControl::MouseMove(Shift, X, Y);
     if (!FSizing || X == 0) return;
     int w = FSite->Align() == alLeft ? FSite->Width() + X : FSite->Width() - X;
+    // Auto-sized, the site would keep the width of its clients: the change is made with
+    // auto-size off, and the clients, laid out again, hold the new width after it.
+    const bool autoSize = FSite->AutoSize();
+    FSite->SetAutoSize(false);
     FSite->SetWidth(std::max(w, 1));
+    FSite->SetAutoSize(autoSize);
   }
   void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override {
     TGraphicControl::MouseUp(Button, Shift, X, Y);
@@ -709,6 +714,8 @@ TfrxDockSite::TfrxDockSite(TComponent* AOwner) : TPanel(AOwner) {
   SetDockSite(true);
   SetUseDockManager(true);
   FStrip = new TStrip(this);
+  // As wide as the tool windows docked on it; with none, it takes no room.
+  SetAutoSize(true);
 }
 
 TControl* TfrxDockSite::SizingStrip() const { return FStrip; }

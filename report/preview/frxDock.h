@@ -156,8 +156,8 @@ protected:
   void Paint() override;
 };
 
-// A panel that takes tool windows with the window library's docking; a strip beside it
-// sizes it.
+// A panel that takes tool windows with the window library's docking; auto-sized, it is as
+// wide as the windows docked on it. A strip beside it sizes it.
 class TfrxDockSite : public TPanel {
   TRAVEL_CLASS(TfrxDockSite, TPanel)
 public:

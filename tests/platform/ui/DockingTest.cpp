@@ -253,4 +253,122 @@ TEST_F(DockingTest, AFreedClientLeavesTheSite) {
   H.RunUntilIdle();
 }
 
+// An auto-sized site is as wide as the clients it holds: it grows to one that comes in or is
+// set wider, follows its only client both ways, gives way to no size set by hand, and takes
+// no room once empty.
+TEST_F(DockingTest, AnAutoSizedSiteFitsItsClientsAsTheyComeResizeAndLeave) {
+  Site->SetAutoSize(true);
+  EXPECT_EQ(Site->Width(), 0) << "empty, the site takes no room";
+
+  // A floating window comes in with its size; where it floated does not count.
+  ASSERT_TRUE(Inspector->ManualDock(Site));
+  H.RunUntilIdle();
+  EXPECT_EQ(Site->Width(), 200);
+  Tree->SetWidth(260);
+  ASSERT_TRUE(Tree->ManualDock(Site, Inspector, alBottom));
+  H.RunUntilIdle();
+  EXPECT_EQ(Site->Width(), 260);
+  EXPECT_EQ(Inspector->Width(), 260) << "the clients share the wider site";
+  Inspector->SetWidth(300);
+  H.RunUntilIdle();
+  EXPECT_EQ(Site->Width(), 300);
+  EXPECT_EQ(Tree->Width(), 300);
+
+  // A width set by hand gives way to the clients; with auto-size off it holds, and stays
+  // once it is on again, the clients having taken it.
+  Site->SetWidth(120);
+  EXPECT_EQ(Site->Width(), 300);
+  Site->SetAutoSize(false);
+  Site->SetWidth(120);
+  Site->SetAutoSize(true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Site->Width(), 120);
+  EXPECT_EQ(Inspector->Width(), 120);
+
+  // One client left: the site follows it narrower too.
+  TMemoryStream layout;
+  Site->DockManager()->SaveToStream(&layout);
+  ASSERT_TRUE(Tree->ManualFloat(Bounds(650, 300, 200, 160)));
+  H.RunUntilIdle();
+  EXPECT_EQ(Site->Width(), 120);
+  Inspector->SetWidth(90);
+  H.RunUntilIdle();
+  EXPECT_EQ(Site->Width(), 90);
+  ASSERT_TRUE(Inspector->ManualFloat(Bounds(650, 100, 170, 160)));
+  H.RunUntilIdle();
+  EXPECT_EQ(Site->Width(), 0);
+
+  // A stored layout brings floating windows back with their sizes, not their places.
+  layout.SetPosition(0);
+  Site->DockManager()->LoadFromStream(&layout);
+  H.RunUntilIdle();
+  ASSERT_EQ(Inspector->HostDockSite(), Site);
+  ASSERT_EQ(Tree->HostDockSite(), Site);
+  EXPECT_EQ(Site->Width(), 200);
+
+  // Without auto-size the site keeps its width when its clients leave.
+  Site->SetAutoSize(false);
+  Inspector->ManualFloat(Bounds(650, 100, 200, 160));
+  Tree->ManualFloat(Bounds(650, 300, 200, 160));
+  H.RunUntilIdle();
+  EXPECT_EQ(Site->Width(), 200);
+}
+
+// A panel fits its children's far edges and its frame, across its alignment only.
+TEST(PanelAutoSizeTest, APanelFitsItsChildrenAcrossItsAlignment) {
+  THarness h;
+  std::unique_ptr<TForm> form = MakeTestForm(Rect(100, 100, 600, 500));
+  auto* holder = new TPanel(form.get());
+  holder->SetBevelOuter(bvNone);
+  holder->SetBounds(0, 0, 400, 300);
+  holder->SetParent(form.get());
+  form->Show();
+  h.RunUntilIdle();
+  struct Case {
+    TAlign Align;
+    int Width, Height;  // with one child at (10, 5, 60 x 30) and a raised bevel of 1
+  } cases[] = {
+      {alNone, 71, 36},
+      {alLeft, 71, 300},
+      {alRight, 71, 300},
+      {alTop, 400, 36},
+      {alBottom, 400, 36},
+      {alClient, 400, 300},
+  };
+  for (const Case& c : cases) {
+    auto* panel = new TPanel(form.get());
+    panel->SetBounds(20, 20, 150, 120);
+    panel->SetParent(holder);
+    panel->SetAlign(c.Align);
+    auto* child = new TPanel(form.get());
+    child->SetParent(panel);
+    child->SetBounds(10, 5, 60, 30);
+    const bool across = c.Align == alTop || c.Align == alBottom || c.Align == alClient;
+    EXPECT_EQ(panel->Width(), across ? 400 : 150) << "off, nothing is fitted: " << c.Align;
+    panel->SetAutoSize(true);
+    h.RunUntilIdle();
+    EXPECT_EQ(panel->Width(), c.Width) << c.Align;
+    EXPECT_EQ(panel->Height(), c.Height) << c.Align;
+    panel->Realign();
+    EXPECT_EQ(panel->Width(), c.Width) << "the fit holds: " << c.Align;
+    // A child that moves or grows takes the panel with it; a hidden one counts for nothing.
+    child->SetBounds(20, 5, 80, 30);
+    EXPECT_EQ(panel->Width(), c.Width == 71 ? 101 : c.Width) << c.Align;
+    child->Hide();
+    EXPECT_EQ(panel->Width(), c.Width == 71 ? 101 : c.Width) << "nothing to show: the size stays, " << c.Align;
+    delete panel;
+  }
+
+  // A dock site with nothing docked takes no room.
+  auto* site = new TPanel(form.get());
+  site->SetParent(holder);
+  site->SetBevelOuter(bvNone);
+  site->SetBounds(0, 0, 80, 300);
+  site->SetDockSite(true);
+  site->SetUseDockManager(true);
+  site->SetAutoSize(true);
+  EXPECT_EQ(site->Width(), 0);
+  EXPECT_EQ(site->Height(), 0);
+}
+
 }  // namespace

@@ -1640,8 +1640,12 @@ TEST_F(DesignerFormTest, TheLayoutComesBackAfterReopening) {
   EXPECT_EQ(frame->Dock(), D->DockNamed("DockBottom"));
   EXPECT_GE(D->DockNamed("DockBottom")->Height(), 27);
   D->Inspector()->SetHintPanelHeight(90);
-  D->Inspector()->Parent()->SetWidth(230);
+  // The inspector made wider widens its site, and the report tree below it with it.
+  D->Inspector()->SetWidth(230);
   H.RunUntilIdle();
+  ASSERT_EQ(D->Inspector()->Parent(), D->DockSiteNamed("LeftDockSite2"));
+  EXPECT_EQ(D->Inspector()->Parent()->Width(), 230);
+  EXPECT_EQ(D->ReportTree()->Width(), 230);
   // The data tree is dragged by its grip from the right of the pages to the window's left
   // edge; the site it left keeps only a narrow edge.
   TfrxDockSite* right = D->DockSiteNamed("RightDockSite");

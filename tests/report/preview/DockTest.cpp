@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/IniFiles.h"
@@ -342,7 +343,8 @@ TEST_F(DockTest, ADockSiteTakesAToolWindowAndItsStripSizesIt) {
   TControl* strip = site->SizingStrip();
   EXPECT_EQ(strip->Parent(), Form);
   EXPECT_FALSE(strip->Visible());
-  EXPECT_EQ(site->Width(), 10);
+  EXPECT_TRUE(site->AutoSize());
+  EXPECT_EQ(site->Width(), 0) << "empty, the auto-sized site takes no room";
 
   TPoint from = tool->ClientToScreen({75, 100});
   TPoint into = site->ClientToScreen({5, 100});
@@ -355,17 +357,66 @@ TEST_F(DockTest, ADockSiteTakesAToolWindowAndItsStripSizesIt) {
   EXPECT_EQ(strip->Align(), alLeft);
   H.SaveScreen("/tmp/preview-docksite.png");
 
-  // Dragging the strip 30 pixels to the right widens the site by as much.
+  // Dragging the strip 30 pixels to the right widens the site by as much, with auto-size
+  // off while the width changes, and on again after; the tool window takes the width.
   H.RunUntilIdle();
+  std::vector<bool> autoSizedWhileResized;
+  site->OnResize = [&](TObject*) { autoSizedWhileResized.push_back(site->AutoSize()); };
   TPoint grip = strip->ClientToScreen({0, strip->Height() / 2});
   H.Drag(grip, {grip.X + 30, grip.Y}, 1);
   H.RunUntilIdle();
+  site->OnResize = nullptr;
   EXPECT_EQ(site->Width(), 180);
+  EXPECT_EQ(tool->Width(), 180);
+  EXPECT_TRUE(site->AutoSize());
+  ASSERT_FALSE(autoSizedWhileResized.empty());
+  EXPECT_EQ(std::count(autoSizedWhileResized.begin(), autoSizedWhileResized.end(), true), 0);
+  // And back 50 pixels to the left: narrower than the window was.
+  grip = strip->ClientToScreen({0, strip->Height() / 2});
+  H.Drag(grip, {grip.X - 50, grip.Y}, 1);
+  H.RunUntilIdle();
+  EXPECT_EQ(site->Width(), 130);
+  EXPECT_EQ(tool->Width(), 130);
 
-  // Floating the only client again hides the strip.
+  // Floating the only client again hides the strip, and the site takes no room again.
   tool->ManualFloat(Bounds(400, 200, 150, 200));
   H.RunUntilIdle();
   EXPECT_FALSE(strip->Visible());
+  EXPECT_EQ(site->Width(), 0);
+}
+
+// An auto-sized site is as wide as its widest tool window as they dock, grows with one set
+// wider, and keeps the rest's width when one of two leaves.
+TEST_F(DockTest, ADockSiteFollowsTheWidthOfItsToolWindows) {
+  auto* site = new TfrxDockSite(Form);
+  site->SetName("ToolSite");
+  site->SetParent(Form);
+  auto makeTool = [&](const char* Name, int Width) {
+    auto* f = new TForm(Form);
+    f->SetName(Name);
+    f->SetBounds(400, 100, Width, 200);
+    f->SetDragKind(dkDock);
+    f->Show();
+    return f;
+  };
+  TForm* inspector = makeTool("Inspector", 170);
+  TForm* tree = makeTool("ReportTree", 210);
+  H.RunUntilIdle();
+  ASSERT_TRUE(inspector->ManualDock(site));
+  EXPECT_EQ(site->Width(), 170);
+  ASSERT_TRUE(tree->ManualDock(site, inspector, alBottom));
+  EXPECT_EQ(site->Width(), 210);
+  EXPECT_EQ(inspector->Width(), 210);
+  inspector->SetWidth(240);
+  H.RunUntilIdle();
+  EXPECT_EQ(site->Width(), 240);
+  EXPECT_EQ(tree->Width(), 240);
+  tree->ManualFloat(Bounds(400, 300, 240, 200));
+  H.RunUntilIdle();
+  EXPECT_EQ(site->Width(), 240);
+  inspector->ManualFloat(Bounds(400, 100, 240, 200));
+  H.RunUntilIdle();
+  EXPECT_EQ(site->Width(), 0);
 }
 
 TEST_F(DockTest, ADockSiteAndAToolWindowComeBackFromTheStore) {
@@ -398,10 +449,13 @@ TEST_F(DockTest, ADockSiteAndAToolWindowComeBackFromTheStore) {
   inspector->ManualFloat(Bounds(300, 100, 160, 300));
   H.RunUntilIdle();
   ASSERT_EQ(inspector->HostDockSite(), nullptr);
-  // The site's tree finds its client by name among the program's windows.
+  EXPECT_EQ(site->Width(), 0);
+  // The site's tree finds its client by name among the program's windows; the site takes
+  // the window's width, not its place on the screen.
   RestoreDockState(&ini, site);
   H.RunUntilIdle();
   EXPECT_EQ(inspector->HostDockSite(), site);
+  EXPECT_EQ(site->Width(), 160);
   inspector->ManualFloat(Bounds(300, 100, 160, 300));
   // The form's own store docks it too: the site is found through the form's owner.
   RestoreFormState(&ini, inspector);

@@ -4598,6 +4598,11 @@ void TcxGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem) {
   Controller()->RefreshCustomizationForm();
 }
 
+void TcxGridTableView::LookAndFeelChanged() {
+  TcxCustomGridTableView::LookAndFeelChanged();
+  Controller()->RefreshCustomizationForm();
+}
+
 void TcxGridTableView::ItemCaptionChanged(TcxCustomGridTableItem* AItem) {
   TcxCustomGridTableView::ItemCaptionChanged(AItem);
   Controller()->RefreshCustomizationForm();

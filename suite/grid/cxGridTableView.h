@@ -2597,6 +2597,8 @@ public:
   void ItemVisibilityChanged(TcxCustomGridTableItem* AItem) override;
   void ItemCaptionChanged(TcxCustomGridTableItem* AItem) override;
   void RemoveItem(TcxCustomGridTableItem* AItem) override;
+  // The customization form's entries are headers of the view's look: they are made anew.
+  void LookAndFeelChanged() override;
 
   std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)> OnColumnHeaderClick;
   // After the user moved (or hid, or grouped) a column, and after the user sized one.

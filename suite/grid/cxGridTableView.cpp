@@ -4054,8 +4054,8 @@ TcxGridFilterPopup::TcxGridFilterPopup(TcxGridTableView* AGridView)
       ApplyValue(-1);
     }
   };
-  FListBox->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
-    if (Button != mbLeft) return;
+  // Whichever button is released, the entry under the pointer is chosen.
+  FListBox->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int X, int Y) {
     ApplyValue(FListBox->ItemAtPos({X, Y}, true));
   };
   // The entry under the mouse is the current one, so that Enter takes what is pointed at.

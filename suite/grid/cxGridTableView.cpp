@@ -3499,10 +3499,12 @@ void TcxGridTableViewInfo::Calculate() {
   DestroyViewInfos();
   CreateViewInfos();
   int IndicatorWidth = FIndicatorViewInfo->CalculateWidth();
-  int HeaderHeight = FHeaderViewInfo->CalculateHeight();
-  int BoxHeight = FGroupByBoxViewInfo->CalculateHeight();
   FClientBounds = Bounds;
   FClientBounds.Left += IndicatorWidth;
+  // Automatic widths come first: a wrapped caption is as high as the width it is given.
+  if (GridView()->OptionsView()->ColumnAutoWidth()) FHeaderViewInfo->CalculateAutoWidths();
+  int HeaderHeight = FHeaderViewInfo->CalculateHeight();
+  int BoxHeight = FGroupByBoxViewInfo->CalculateHeight();
   FClientBounds.Top += BoxHeight + HeaderHeight;
   if (BoxHeight > 0) FGroupByBoxViewInfo->Calculate(Bounds.Left, Bounds.Top, Bounds.Width(), BoxHeight);
   GridView()->Controller()->SetLeftPos(GridView()->Controller()->LeftPos());  // the columns may have narrowed

@@ -698,7 +698,9 @@ public:
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
-  void CalculateAutoWidths();
+  // With ColumnAutoWidth the columns share the client width (run before the height is
+  // measured: wrapped captions depend on it).
+  virtual void CalculateAutoWidths();
   // The drop place of a dragged column at P: the index it would take among the visible
   // columns, -1 outside the header (15 pixels above and below count as the header).
   int GetZone(TPoint P);

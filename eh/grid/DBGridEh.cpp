@@ -624,13 +624,14 @@ void TCustomDBGridEh::Dispatch(TMessage& Message) {
         FImeName.clear();
       }
       TCustomGrid::Dispatch(Message);
-      // The selection shows whether the focus is in the grid: it is painted again when that
-      // changed.
-      if (SelectionActive() != FSelectionActiveShown) {
-        FSelectionActiveShown = !FSelectionActiveShown;
-        InvalidateSelection();
-      }
+      SelectionFocusChanged();
       if (Message.Msg == WM_SETFOCUS) FocusFilterEditor(static_cast<HWND>(Message.WParam));
+      return;
+    case WM_IME_STARTCOMPOSITION:
+      // What the input method composes goes into the cell: its editor opens first.
+      TCustomGrid::Dispatch(Message);
+      if (EditorMode() || !CanEditShow()) return;
+      ShowEditor();
       return;
     case WM_GETDLGCODE:
       // Searching on typing asks for the characters before the form's accelerators do.
@@ -1032,6 +1033,23 @@ void TCustomDBGridEh::InvalidateCellBlock(const TGridRect& Cells) {
   // The lines around the block belong to its cells' frames.
   InflateRect(r, GridLineWidth(), GridLineWidth());
   InvalidateRect(Handle(), &r, false);
+}
+
+void TCustomDBGridEh::SelectionFocusChanged() {
+  // The selection shows whether the focus is in the grid or its editors: it is painted
+  // again when that changed.
+  if (!FSelection || ComponentState().Contains(csDestroying) || SelectionActive() == FSelectionActiveShown) return;
+  FSelectionActiveShown = !FSelectionActiveShown;
+  InvalidateSelection();
+}
+
+void TCustomDBGridEh::RefreshEditor() {
+  // An editor that may not show now (over a selection the next move drops, say) closes.
+  if (EditorMode()) {
+    if (CanEditShow()) InvalidateEditor();
+    else HideEditor();
+  }
+  if (FFilterEditing) PositionFilterEditor(false);
 }
 
 void TCustomDBGridEh::InvalidateFooter() {

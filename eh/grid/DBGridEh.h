@@ -1258,7 +1258,9 @@ public:
   void SelectColumnByField(TField* Field);
   void InvalidateColumn(TColumnEh* Column);
   void InvalidateFooter();
-  void RefreshEditor() { if (EditorMode()) InvalidateEditor(); }
+  // The cell editor is laid out again over its cell; the filter editor follows its cell too,
+  // and shows only while no cells are selected.
+  void RefreshEditor();
   virtual bool CanShowEditorAlways() const;
   // The filter row's editor: over one filter cell at a time.
   void StartFilterEdit(int DataCol);
@@ -1650,6 +1652,9 @@ private:
   bool FPartsMade = false;
   // Whether the selection was last painted as active.
   bool FSelectionActiveShown = false;
+  // The focus came to or left the grid or one of its editors: the selection is painted
+  // again when it shows otherwise now.
+  void SelectionFocusChanged();
   // Set while the titles and footers take the font the grid took from its parent.
   bool FFontFromParent = false;
   bool FResizePending = false;
@@ -1709,6 +1714,8 @@ private:
   TGridPartEh<TVertDBGridEhScrollBar> FVertScrollBar{this};
   SCROLLINFO FVertInfo{};
   bool FVertInfoSet = false;
+  // The vertical bar's visible mode the bar was last set for.
+  TScrollBarVisibleModeEh FVertModeApplied = sbAutoShowEh;
   int FPeekSaved = -1;
   bool FThumbTracking = false;
   bool FSearchPositioning = false;

@@ -1553,13 +1553,17 @@ void TDBGridInplaceEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
     case WM_SETFOCUS:
       ApplyImeMode(Handle(), FImeMode);
-      break;
+      TInplaceEdit::Dispatch(Message);
+      FDBGrid->SelectionFocusChanged();
+      return;
     case WM_KILLFOCUS:
       FImeMode = imDontCare;
       FImeName.clear();
       CloseDropDown(false);
       CloseMRUList(false);
-      break;
+      TInplaceEdit::Dispatch(Message);
+      FDBGrid->SelectionFocusChanged();
+      return;
     case CM_WANTSPECIALKEY:
       if ((FListVisible || FMRUListVisible) && (Message.WParam == VK_RETURN || Message.WParam == VK_ESCAPE)) {
         Message.Result = 1;
@@ -1639,6 +1643,11 @@ void TDBGridInplaceEdit::KeyUp(Word& Key, TShiftState Shift) {
   if (Key == VK_CONTROL && FListVisible && FListStyle == iesDataList && FDataList != nullptr &&
       FDataList->HandleAllocated())
     FDataList->Perform(WM_KEYUP, VK_CONTROL, 0);
+  // Titles Ctrl-clicked while the keys come here are sorted by when Ctrl is let go here.
+  if (Key == VK_CONTROL && FDBGrid->CtrlSortPending()) {
+    Word key = Key;
+    FDBGrid->KeyUp(key, Shift);
+  }
   TInplaceEdit::KeyUp(Key, Shift);
 }
 

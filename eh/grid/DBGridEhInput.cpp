@@ -717,15 +717,13 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
     StartAutoScrollTimer(60);
     return;
   }
-  // Titles. With column resizing a right press on a title acts as a left one.
-  if (cell.Y < FHeaderRows && Button == mbRight && FOptions.Contains(dgoColumnResize) && dataCol >= 0 &&
-      dataCol < FColumns->Count() && !ComponentState().Contains(csDesigning)) {
-    FRightTitlePress = true;
-    Button = mbLeft;
-  }
-  // A press on a filter cell edits that filter; the press goes on to the editor.
+  // A press on a filter cell edits that filter (a right one too); a left press goes on to
+  // the editor.
   if (cell.Y == FHeaderRows - 1 && HasFilterCell(dataCol) && !ComponentState().Contains(csDesigning)) {
+    // The filter editor shows only while no cells are selected: the selection goes, also
+    // where moves keep it.
     ResetSelection();
+    FSelection->Clear();
     StartFilterEdit(dataCol);
     FFilterPressPoint = {X, Y};
     FFilterClickTime = GetMessageTime();
@@ -737,6 +735,12 @@ void TCustomDBGridEh::MouseDown(TMouseButton Button, TShiftState Shift, int X, i
       FFilterEdit->Perform(WM_LBUTTONDOWN, keys, PointToLParam(p));
     }
     return;
+  }
+  // Titles. With column resizing a right press on a title acts as a left one.
+  if (cell.Y < FHeaderRows && Button == mbRight && FOptions.Contains(dgoColumnResize) && dataCol >= 0 &&
+      dataCol < FColumns->Count() && !ComponentState().Contains(csDesigning)) {
+    FRightTitlePress = true;
+    Button = mbLeft;
   }
   if (cell.Y < FHeaderRows) {
     if (dataCol >= 0 && dataCol < FColumns->Count() && Button == mbLeft && FOptions.Contains(dgoTitles) &&

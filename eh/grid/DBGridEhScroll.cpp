@@ -429,13 +429,22 @@ void TCustomDBGridEh::UpdateVertScrollBar() {
   FVertInfo = si;
   FVertInfoSet = true;
   const bool nothingToScroll = si.nMax - si.nMin + 1 <= static_cast<int>(si.nPage) || si.nMax <= si.nMin;
+  const TScrollBarVisibleModeEh mode = FVertScrollBar->VisibleMode();
+  const bool modeChanged = mode != FVertModeApplied;
+  FVertModeApplied = mode;
   SetScrollInfo(Handle(), SB_VERT, si, true);
-  if (FVertScrollBar->VisibleMode() == sbAlwaysShowEh) {
+  if (mode == sbAlwaysShowEh && ext == nullptr) {
     ShowScrollBar(Handle(), SB_VERT, true);
     EnableScrollBar(Handle(), SB_VERT, nothingToScroll ? ESB_DISABLE_BOTH : ESB_ENABLE_BOTH);
-  } else if (!FVertScrollBar->Visible()) {
+    return;
+  }
+  // A bar greyed while it was always shown gets its arrows back when it no longer is, and
+  // goes while there is nothing to scroll.
+  if (modeChanged && nothingToScroll) {
+    EnableScrollBar(Handle(), SB_VERT, ESB_ENABLE_BOTH);
     ShowScrollBar(Handle(), SB_VERT, false);
   }
+  if (!FVertScrollBar->Visible()) ShowScrollBar(Handle(), SB_VERT, false);
 }
 
 void TCustomDBGridEh::WMVScroll(int Code, int Pos) {

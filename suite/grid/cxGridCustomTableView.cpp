@@ -550,8 +550,16 @@ void TcxCustomGridTableItem::SetStoredPropertyValue(const String& AName, const V
     SetVisible(AValue.AsBoolean());
   else if (AName == "SortOrder")
     SetSortOrder(TcxDataSortOrder(AValue.AsInteger()));
-  else if (AName == "SortIndex")
-    FGridView->DataController()->ChangeSortIndex(Index(), AValue.AsInteger());
+  else if (AName == "SortIndex") {
+    ShowHourglassCursor();
+    try {
+      FGridView->DataController()->ChangeSortIndex(Index(), AValue.AsInteger());
+    } catch (...) {
+      HideHourglassCursor();
+      throw;
+    }
+    HideHourglassCursor();
+  }
 }
 
 bool TcxCustomGridTableItem::Editing() const {
@@ -686,6 +694,11 @@ void TcxCustomGridTableItem::Changed(bool ASizeChange) {
 
 bool TcxCustomGridTableItem::CanFocus() {
   return IsVisible() && FOptions->Focusing && (!FGridView || FGridView->OptionsSelection()->CellSelect());
+}
+
+bool TcxCustomGridTableItem::CanFilter() {
+  TcxCustomEditProperties* P = FGridView ? GetProperties() : nullptr;
+  return P && (P->GetSupportedOperations() & 4) != 0 && FOptions->Filtering;
 }
 
 bool TcxCustomGridTableItem::CanSort() {
@@ -827,6 +840,23 @@ void TcxCustomGridTableItem::SetGroupIndex(int Value) {
 int TcxCustomGridTableItem::SortIndex() const { return FGridView->DataController()->GetItemSortingIndex(Index()); }
 
 bool TcxCustomGridTableItem::Focused() const { return FGridView->Controller()->FocusedItem() == this; }
+
+bool TcxCustomGridTableItem::IsIncSearching() const {
+  return FGridView->Controller() && FGridView->Controller()->IncSearchingItem() == this;
+}
+
+bool TcxCustomGridTableItem::Filtered() const { return FDataBinding && FDataBinding->Filtered(); }
+
+void TcxCustomGridTableItem::SetFiltered(bool Value) {
+  if (FDataBinding) FDataBinding->SetFiltered(Value);
+}
+
+TcxCustomGridTableController* TcxCustomGridTableItem::Controller() const { return FGridView->Controller(); }
+TcxCustomDataController* TcxCustomGridTableItem::DataController() const { return FGridView->DataController(); }
+TcxCustomGridTableViewData* TcxCustomGridTableItem::ViewData() const { return FGridView->ViewData(); }
+TcxCustomGridTableViewInfo* TcxCustomGridTableItem::ViewInfo() const {
+  return dynamic_cast<TcxCustomGridTableViewInfo*>(FGridView->ViewInfo());
+}
 
 void TcxCustomGridTableItem::SetFocused(bool Value) {
   if (Value)
@@ -1422,6 +1452,9 @@ void TcxGridDataChange::Apply() {
   // The rows are others now: nothing measured of the old ones holds.
   View->ViewInfoCache()->SetCount(View->ViewData()->RecordCount());
   View->ViewData()->Refresh(View->ViewData()->RecordCount());
+  // A view that is not shown is not laid out again (a view let go by its level may still
+  // take changes): its layout of the old records goes now.
+  if (!View->IsVisible()) View->ViewInfo()->RecreateViewInfos();
   int Top = View->Controller()->TopRecordIndex();
   View->Controller()->CheckTopRecordIndex(Top);
   View->Controller()->SetTopRecordIndex(Top);
@@ -1605,7 +1638,7 @@ void TcxCustomGridTableController::FocusedItemChanged(TcxCustomGridTableItem* AP
 }
 
 void TcxCustomGridTableController::ItemRemoved(TcxCustomGridTableItem* AItem) {
-  if (GetIncSearchingItem() == AItem || GridView()->OptionsBehavior()->IncSearchItem == AItem) CancelIncSearching();
+  if (IncSearchingItem() == AItem || GridView()->OptionsBehavior()->IncSearchItem == AItem) CancelIncSearching();
   if (GridView()->OptionsBehavior()->IncSearchItem == AItem) GridView()->OptionsBehavior()->IncSearchItem = nullptr;
   if (FFocusedItem == AItem) FFocusedItem = nullptr;
 }
@@ -2005,7 +2038,13 @@ void TcxCustomGridTableController::MultiSelectKeyDown(Word AKey, TShiftState ASh
   DC->EndUpdate();
 }
 
-TcxCustomGridTableItem* TcxCustomGridTableController::GetIncSearchingItem() const {
+TcxCustomGridTableItem* TcxCustomGridTableController::IncSearchingItem() const {
+  if (!IsIncSearching()) return nullptr;
+  const int I = DataController()->Search()->GetItemIndex();
+  return I >= 0 && I < GridView()->ItemCount() ? GridView()->Items(I) : nullptr;
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableController::GetIncSearchItem() const {
   TcxCustomGridTableView* View = GridView();
   if (FFocusedItem && View->OptionsSelection()->CellSelect()) return FFocusedItem;
   if (TcxCustomGridTableItem* Item = View->OptionsBehavior()->IncSearchItem) return Item;
@@ -2017,7 +2056,7 @@ bool TcxCustomGridTableController::IsIncSearching() const { return DataControlle
 String TcxCustomGridTableController::IncSearchingText() const { return DataController()->Search()->GetSearchText(); }
 
 void TcxCustomGridTableController::SetIncSearchingText(const String& Value) {
-  TcxCustomGridTableItem* Item = GetIncSearchingItem();
+  TcxCustomGridTableItem* Item = GetIncSearchItem();
   if (!Item || (IsIncSearching() && Value == IncSearchingText())) return;
   if (Value.empty())
     CancelIncSearching();
@@ -2040,7 +2079,7 @@ void TcxCustomGridTableController::KeyPress(char32_t& Key) {
   }
   // The incremental search keeps the characters while it may search its item; what it
   // leaves, typed into a cell, opens the cell's editor with the character typed.
-  TcxCustomGridTableItem* Item = GetIncSearchingItem();
+  TcxCustomGridTableItem* Item = GetIncSearchItem();
   if ((Key == 8 || Key >= 32) && Item && Item->CanIncSearch() && !DataController()->IsEditing()) {
     if (Key != 8) {  // Backspace was handled by KeyDown
       String Text = IsIncSearching() ? IncSearchingText() : String();
@@ -3244,6 +3283,28 @@ TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByID(int AID) const {
   return nullptr;
 }
 
+TcxCustomGridTableItem* TcxCustomGridTableView::FindItemByName(const String& AName) const {
+  if (AName.empty()) return nullptr;
+  for (auto& Item : FItems)
+    if (SameText(Item->Name(), AName)) return Item.get();
+  return nullptr;
+}
+
+int TcxCustomGridTableView::FilterableItemCount() const {
+  int Count = 0;
+  for (auto& Item : FItems)
+    if (Item->IsFilterableInDialog()) ++Count;
+  return Count;
+}
+
+TcxCustomGridTableItem* TcxCustomGridTableView::FilterableItems(int Index) const {
+  int Left = Index;
+  if (Left >= 0)
+    for (auto& Item : FItems)
+      if (Item->IsFilterableInDialog() && Left-- == 0) return Item.get();
+  TList::Error(Index);
+}
+
 void TcxCustomGridTableView::AssignView(TcxCustomGridView* ASource) {
   auto* S = dynamic_cast<TcxCustomGridTableView*>(ASource);
   if (S) {
@@ -3391,6 +3452,9 @@ void TcxCustomGridTableView::ItemCaptionChanged(TcxCustomGridTableItem* AItem) {
 }
 
 void TcxCustomGridTableView::DataControllerChanged(TcxUpdateControlInfo* AInfo) {
+  // A view being read takes its data in once it is read (AfterLoading); one being destroyed
+  // shows nothing more.
+  if (IsLoading() || IsDestroying()) return;
   if (auto* F = dynamic_cast<TcxFocusedRecordChangedInfo*>(AInfo))
     FocusedRecordChanged(F->PrevFocusedRowIndex, F->FocusedRowIndex, F->NewItemRowFocusingChanged);
   else if (auto* S = dynamic_cast<TcxSelectionChangedInfo*>(AInfo))
@@ -3441,6 +3505,9 @@ void TcxCustomGridTableView::FocusedRecordChanged(int APrevFocusedRecordIndex, i
     DC->SetSelectionAnchor(AFocusedRecordIndex);
   Changed(new TcxGridFocusedRecordChange(this, APrevFocusedRecordIndex, AFocusedRecordIndex,
                                          ANewItemRecordFocusingChanged));
+  // In grid mode the bars stand for the data set's record, which moved with the focus.
+  if (DC->IsGridMode())
+    if (TcxGridSite* Site = GetSite(); Site && Site->HandleAllocated()) Site->UpdateScrollBars();
   if (Grid()) Grid()->NotifySubscribers(gnkFocusedRecordChanged, nullptr);
   if (OnFocusedRecordChanged) {
     TcxCustomGridView* Watch = this;

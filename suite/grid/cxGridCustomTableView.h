@@ -285,6 +285,17 @@ public:
   void SetSortOrder(TcxDataSortOrder Value);
   int SortIndex() const;
   bool Focused() const;
+  // The incremental search runs in this item.
+  bool IsIncSearching() const;
+  // The filter holds conditions on this item; set to False, they are removed (True changes
+  // nothing).
+  bool Filtered() const;
+  void SetFiltered(bool Value);
+  // The view's handlers and data controller.
+  TcxCustomGridTableController* Controller() const;
+  TcxCustomDataController* DataController() const;
+  TcxCustomGridTableViewData* ViewData() const;
+  TcxCustomGridTableViewInfo* ViewInfo() const;
   // Made unfocused, the focus goes on to the next focusable shown item, wrapping round;
   // none when there is no other.
   void SetFocused(bool Value);
@@ -388,8 +399,11 @@ public:
   // Shown, focusing allowed, and the view selects cells (without CellSelect whole records
   // are focused, no cell).
   virtual bool CanFocus();
+  // The item's values can be filtered: its editor filters (a picture or a blob cannot) and
+  // the item's own Filtering is on.
+  virtual bool CanFilter();
   // Offered in the filter builder's list of items.
-  virtual bool IsFilterableInDialog() { return FOptions->Filtering; }
+  virtual bool IsFilterableInDialog() { return CanFilter(); }
   // Layout storage of the item: "AlignmentHorz", "Index", "Visible", "SortOrder", "SortIndex".
   // Other names read as Null and are ignored when written. Items have no component name:
   // a layout knows an item by its ID, in decimal digits.
@@ -1075,7 +1089,11 @@ public:
   void SetDragHighlightedRecord(TcxCustomGridRecord* Value);
   // Incremental search (OptionsBehavior.IncSearch): typed characters locate the first row,
   // from the focused one on, whose display text in the search item begins with them.
-  TcxCustomGridTableItem* GetIncSearchingItem() const;
+  // The item a search would look through: the focused item under CellSelect, else the
+  // behavior's IncSearchItem, else the first visible item.
+  virtual TcxCustomGridTableItem* GetIncSearchItem() const;
+  // The item being searched now; none while no search runs.
+  TcxCustomGridTableItem* IncSearchingItem() const;
   bool IsIncSearching() const;
   String IncSearchingText() const;
   void SetIncSearchingText(const String& Value);
@@ -1500,6 +1518,12 @@ public:
   }
   int IndexOfVisibleItem(const TcxCustomGridTableItem* AItem) const;
   TcxCustomGridTableItem* FindItemByID(int AID) const;
+  // The item of that name (compared without regard to case, as component names are); none
+  // for an empty name or a name no item has.
+  TcxCustomGridTableItem* FindItemByName(const String& AName) const;
+  // The items the filter dialogs offer (IsFilterableInDialog), in item order.
+  int FilterableItemCount() const;
+  TcxCustomGridTableItem* FilterableItems(int Index) const;
   // Creates an item of the view's item class and appends it.
   TcxCustomGridTableItem* CreateItem();
   virtual void RemoveItem(TcxCustomGridTableItem* AItem);

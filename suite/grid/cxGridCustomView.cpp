@@ -362,6 +362,11 @@ TRect TcxGridSite::GetHScrollBarBounds() {
 
 void TcxGridSite::CalcScrollBarsParameters() { GridView()->Controller()->CalcScrollBarsParameters(); }
 
+void TcxGridSite::UpdateScrollBars() {
+  if (FViewInfo->IsCalculating()) return;
+  TcxControl::UpdateScrollBars();
+}
+
 void TcxGridSite::Scroll(TScrollBarKind AScrollBarKind, TScrollCode AScrollCode, int& AScrollPos) {
   GridView()->Controller()->Scroll(AScrollBarKind, AScrollCode, AScrollPos);
 }
@@ -380,6 +385,11 @@ void TcxGridSite::CreateWnd() {
 void TcxGridSite::Paint() {
   TcxControl::Paint();
   if (IsParked()) return;
+  // A layout half calculated is not painted: the window is painted again once it is done.
+  if (FViewInfo->IsCalculating()) {
+    Invalidate();
+    return;
+  }
   FPainting = true;
   try {
     if (!IsRectEmpty(FViewInfo->Bounds)) GridView()->Painter()->Paint();

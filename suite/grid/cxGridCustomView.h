@@ -285,6 +285,8 @@ public:
   bool GetDesignHitTest(int X, int Y, TShiftState Shift) override;
   void BoundsChanged() override;
   void CalcScrollBarsParameters() override;
+  // Not while the layout is being calculated: the bars follow the layout once it is done.
+  void UpdateScrollBars() override;
   TcxWheelScrollKind GetMouseWheelScrollingKind() override;
   bool IsScrollBarAutoHidable(TScrollBarKind AKind) override;
   bool CanFocusOnClickEx() override;
@@ -376,6 +378,10 @@ public:
   // a window, or while the grid is designed, the mouse counts as nowhere.
   void UpdateMousePos();
   virtual TcxCustomGridHitTest* GetHitTest(int X, int Y);
+  // Forgets the layout: its parts are made anew, empty, until the next calculation. A view
+  // whose records were made anew while it is not shown (nothing lays it out) drops the
+  // parts that pointed at the old ones.
+  virtual void RecreateViewInfos() {}
   TcxCustomGridHitTest* GetHitTest(TPoint P) { return GetHitTest(P.X, P.Y); }
   // A hit test made by one of the view's cells names the view.
   virtual void InitHitTest(TcxCustomGridHitTest* AHitTest);

@@ -254,8 +254,14 @@ void TcxGridLevel::SetGridView(TcxCustomGridView* Value) {
     Prev->EndUpdate();
     FGridView = nullptr;
     if (TcxGridSite* Site = Prev->GetSite()) {
-      Site->SetVisible(false);
-      Site->SetParent(nullptr);
+      // A window that holds the keyboard only moves out of sight: it leaves the grid once the
+      // view focused after it has taken the keyboard (or the grid window has), so that the
+      // keyboard never leaves the grid on the way.
+      Prev->ViewInfo()->HideSite();
+      if (!Site->IsParked()) {
+        Site->SetVisible(false);
+        Site->SetParent(nullptr);
+      }
     }
     Prev->SetLevel(nullptr);
   }

@@ -1689,7 +1689,7 @@ Variant TcxGridTableDataCellViewInfo::GetDisplayValue() {
 
 bool TcxGridTableDataCellViewInfo::IsIncSearchCell() {
   TcxGridTableController* C = GridView()->Controller();
-  return C->IsIncSearching() && GridRecord()->Focused() && C->GetIncSearchingItem() == FItem;
+  return C->IsIncSearching() && GridRecord()->Focused() && C->IncSearchingItem() == FItem;
 }
 
 bool TcxGridTableDataCellViewInfo::ShowButtons() { return FItem->ShowButtons(GridRecord()->Focused()); }
@@ -3430,6 +3430,12 @@ int TcxGridTableViewInfo::GetMeasuredWidth(int AMaxWidth) {
   int Result = FIndicatorViewInfo->CalculateWidth() + GroupIndent() + DataWidth();
   if (TcxGridSite* S = GetSite(); S && S->IsVScrollBarVisible()) Result += GetSystemMetrics(SM_CXVSCROLL);
   return std::min(Result, AMaxWidth);
+}
+
+void TcxGridTableViewInfo::RecreateViewInfos() {
+  if (IsCalculating()) return;
+  DestroyViewInfos();
+  CreateViewInfos();
 }
 
 void TcxGridTableViewInfo::DestroyViewInfos() {

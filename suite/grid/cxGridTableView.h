@@ -1953,6 +1953,7 @@ public:
   TcxGridIndicatorViewInfo* IndicatorViewInfo() const { return FIndicatorViewInfo.get(); }
   TcxGridRowsViewInfo* RecordsViewInfo() const { return FRecordsViewInfo.get(); }
   bool IsRecordOnScreen(const TcxCustomGridRecord* ARecord, bool AFully = false) const override;
+  void RecreateViewInfos() override;
   TcxGridFooterViewInfo* FooterViewInfo() const { return FFooterViewInfo.get(); }
   TcxGridGroupByBoxViewInfo* GroupByBoxViewInfo() const { return FGroupByBoxViewInfo.get(); }
   TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo.get(); }

@@ -193,6 +193,23 @@ TEST_F(GridEditingTest, AMemoShownAsTextEditsItsLinesWithCrLf) {
   Source.SetDataSet(Trips.get());
 }
 
+// An input method starting to compose characters opens the cell's editor, so that what it
+// composes goes into the cell; a cell that cannot be edited stays closed.
+TEST_F(GridEditingTest, AnInputMethodStartingToComposeOpensTheEditor) {
+  SelectField("Name");
+  ASSERT_FALSE(EditorShown());
+  SendMessage(Grid->Handle(), WM_IME_STARTCOMPOSITION, 0, 0);
+  H.RunUntilIdle();
+  EXPECT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Beijing");
+  Key(VK_ESCAPE);
+  ASSERT_FALSE(EditorShown());
+  Grid->SetOptions(Grid->Options() - TDataGridOptions{dgoEditing});
+  SendMessage(Grid->Handle(), WM_IME_STARTCOMPOSITION, 0, 0);
+  H.RunUntilIdle();
+  EXPECT_FALSE(EditorShown());
+}
+
 TEST_F(GridEditingTest, TypingOpensTheEditorWithTheTypedCharacter) {
   SelectField("Name");
   Key(VK_DOWN);
@@ -294,6 +311,26 @@ TEST_F(GridEditingTest, CtrlQuoteCopiesTheValueOfTheRecordAbove) {
   EXPECT_EQ(Stored("Seats", 2), "30");
 }
 
+// An editor always shown closes when the indicator's title selects everything (the next move
+// would drop that selection), and opens again when the same press drops it.
+TEST_F(GridEditingTest, SelectingEverythingClosesTheAlwaysShownEditorUntilTheSelectionGoes) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect, dgoAlwaysShowEditor});
+  SelectField("Name");
+  H.RunUntilIdle();
+  ASSERT_TRUE(EditorShown());
+  const TRect corner = Grid->CellRect(0, 0);
+  const TPoint cornerPoint = Grid->ClientToScreen({(corner.Left + corner.Right) / 2, (corner.Top + corner.Bottom) / 2});
+  H.Click(cornerPoint);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+  EXPECT_FALSE(EditorShown());
+  H.Click(cornerPoint);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+  EXPECT_TRUE(EditorShown());
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Beijing");
+}
+
 // A selection of cells that the next move would drop keeps the editor closed; a selection
 // that stays does not.
 TEST_F(GridEditingTest, TheEditorStaysClosedOverASelectionTheNextMoveDrops) {
@@ -326,6 +363,44 @@ public:
 
 // A check box is stepped, never edited as text: asking whether its cell may be edited
 // neither answers yes nor starts an edit of the record.
+// Selected rows show whether the grid is the control in use: when the focus leaves the cell
+// editor for another control they are painted as inactive at once, and as active again
+// when it comes back.
+TEST_F(GridEditingTest, SelectedRowsFollowTheFocusLeavingAndEnteringTheCellEditor) {
+  auto* other = new TEdit(Form.get());
+  other->SetParent(Form.get());
+  other->SetBounds(0, 182, 100, 16);
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect, dgoAlwaysShowEditor});
+  Grid->SetAllowedSelections(TDBGridEhAllowedSelections{SelectionRows});
+  H.RunUntilIdle();
+  Trips->Last();
+  Grid->Selection()->Rows()->SelectCurrentRow(true);
+  Trips->First();
+  SelectField("Name");
+  Grid->ShowEditor();
+  H.RunUntilIdle();
+  ASSERT_TRUE(EditorShown());
+  ASSERT_TRUE(Grid->InplaceEditor()->Focused());
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(Column("Seats")->Index()), Grid->HeaderRows() + 2);
+  const TPoint p = Grid->ClientToScreen({r.Right - 3, r.Bottom - 3});
+  // The colours a full repaint gives, with the focus in the editor and elsewhere.
+  auto repainted = [&] {
+    Grid->Invalidate();
+    H.RunUntilIdle();
+    return H.Pixel(p);
+  };
+  const std::uint32_t active = repainted();
+  other->SetFocus();
+  H.RunUntilIdle();
+  const std::uint32_t left = H.Pixel(p);
+  const std::uint32_t inactive = repainted();
+  ASSERT_NE(active, inactive);
+  EXPECT_EQ(left, inactive);
+  Grid->InplaceEditor()->SetFocus();
+  H.RunUntilIdle();
+  EXPECT_EQ(H.Pixel(p), active);
+}
+
 TEST_F(GridEditingTest, ACheckBoxCellIsNotEditedAsText) {
   auto* grid = new TEditRulesGrid(Form.get());
   grid->SetParent(Form.get());
@@ -840,6 +915,29 @@ TEST_F(GridEditingTest, APressElsewhereOnTheFormClosesTheList) {
   EXPECT_FALSE(editor->ListVisible());
   EXPECT_EQ(editor->Text(), "Beijing");
   EXPECT_EQ(F("Name")->AsString(), "Beijing");
+}
+
+// With AutoDropDown the first character typed into a cell with a list drops the list down
+// on the entry it completes to; without it the list stays closed.
+TEST_F(GridEditingTest, TypingDropsTheListOfAnAutoDropDownColumn) {
+  TColumnEh* name = Column("Name");
+  name->PickList()->SetText("Beijing\nGuilin\nShanghai");
+  SelectField("Name");
+  for (const bool autoDrop : {false, true}) {
+    SCOPED_TRACE(autoDrop);
+    name->SetAutoDropDown(autoDrop);
+    Type("g");
+    auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(EditorShown());
+    EXPECT_EQ(editor->Text(), "Guilin");
+    EXPECT_EQ(editor->ListVisible(), autoDrop);
+    if (autoDrop) EXPECT_EQ(editor->PickList()->ItemIndex(), 1);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    Key(VK_ESCAPE);
+    ASSERT_FALSE(EditorShown());
+  }
 }
 
 TEST_F(GridEditingTest, APickListDropsDownUnderTheCellAndTheChosenEntryIsTyped) {
@@ -1906,6 +2004,79 @@ TEST_F(GridFilterRowTest, AClickOnAFilterCellEditsItAndAClickOnDataEndsIt) {
   EXPECT_EQ(RecordCount(), 1);
   Grid->ClearFilter();
   EXPECT_EQ(Column("Seats")->STFilter()->ExpressionStr(), "");
+}
+
+// The filter editor shows over its cell only while no cells are selected: the indicator's
+// title selecting everything hides it, and dropping that selection brings it back, still
+// on the same filter and text.
+TEST_F(GridFilterRowTest, SelectingEverythingHidesTheFilterEditorUntilTheSelectionGoes) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  SelectField("Name");
+  Key(VK_UP);
+  ASSERT_TRUE(Grid->FilterEditing());
+  Type("ai");
+  ASSERT_TRUE(FilterEditorShown());
+  const TRect corner = Grid->CellRect(0, 0);
+  const TPoint cornerPoint = Grid->ClientToScreen({(corner.Left + corner.Right) / 2, (corner.Top + corner.Bottom) / 2});
+  H.Click(cornerPoint);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+  EXPECT_TRUE(Grid->FilterEditing());
+  EXPECT_FALSE(FilterEditorShown());
+  H.Click(cornerPoint);
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+  EXPECT_TRUE(Grid->FilterEditing());
+  EXPECT_TRUE(FilterEditorShown());
+  EXPECT_EQ(Grid->FilterColumn(), Column("Name")->Index());
+  EXPECT_EQ(Grid->FilterEditor()->Text(), "ai");
+}
+
+// A right press on a filter cell edits its filter as a left one does, but is no click: no
+// title click is reported for it, the editor's caret is not moved by it, and the next click
+// goes where it is made. A right click on a title still counts as a click on the title.
+TEST_F(GridFilterRowTest, ARightClickOnAFilterCellEditsItWithoutATitleClick) {
+  ASSERT_TRUE(Grid->Options().Contains(dgoColumnResize));
+  std::vector<TColumnEh*> titleClicks;
+  Grid->OnTitleClick = [&](TColumnEh* c) { titleClicks.push_back(c); };
+  Column("Seats")->STFilter()->SetExpressionStr("12");
+  const int seats = Column("Seats")->Index();
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(seats), Grid->HeaderRows() - 1);
+  H.Click(Grid->ClientToScreen({r.Left + 3, (r.Top + r.Bottom) / 2}), mbRight);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->FilterEditing());
+  EXPECT_EQ(Grid->FilterColumn(), seats);
+  EXPECT_TRUE(titleClicks.empty());
+  // The text stays wholly selected, as editing a filter starts.
+  EXPECT_EQ(Grid->FilterEditor()->SelStart(), 0);
+  EXPECT_EQ(Grid->FilterEditor()->SelLength(), 2);
+  H.Click(DataCell(Column("Name")->Index(), 1));
+  H.RunUntilIdle();
+  EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_EQ(F("Id")->AsInteger(), 2);
+  const TRect t = Grid->CellRect(Grid->DataToRawColumn(seats), 0);
+  H.Click(Grid->ClientToScreen({(t.Left + t.Right) / 2, (t.Top + t.Bottom) / 2}), mbRight);
+  H.RunUntilIdle();
+  EXPECT_EQ(titleClicks, (std::vector<TColumnEh*>{Column("Seats")}));
+}
+
+// A press on a filter cell drops a selection of cells, also where moves keep selections
+// (without dgxClearSelection): the filter editor shows over its cell at once.
+TEST_F(GridFilterRowTest, APressOnAFilterCellDropsASelectionThatMovesKeep) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  Grid->SetExtendedOptions(Grid->ExtendedOptions() - TDataGridOptionsEh{dgxClearSelection});
+  SelectField("Name");
+  Key(VK_RIGHT, true);
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionRectangle);
+  const int seats = Column("Seats")->Index();
+  const TRect r = Grid->CellRect(Grid->DataToRawColumn(seats), Grid->HeaderRows() - 1);
+  H.Click(Grid->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionNone);
+  ASSERT_TRUE(Grid->FilterEditing());
+  EXPECT_TRUE(FilterEditorShown());
+  Type("12");
+  EXPECT_EQ(Column("Seats")->STFilter()->ExpressionStr(), "12");
 }
 
 TEST_F(GridFilterRowTest, AMalformedFilterIsReportedWhenAppliedAndTypingGoesOn) {

@@ -860,6 +860,34 @@ TEST_F(GridWindowTest, ScrollBarVisibleModes) {
   EXPECT_NE(bar.rgstate[0] & STATE_SYSTEM_UNAVAILABLE, 0u);
 }
 
+// A bar greyed while it was always shown with nothing to scroll is whole again once it only
+// shows when needed: hidden while there is nothing to scroll, and with working arrows when
+// there is again.
+TEST_F(GridWindowTest, ABarNoLongerAlwaysShownLosesItsGreyedArrows) {
+  auto state = [&] {
+    SCROLLBARINFO bar;
+    EXPECT_TRUE(GetScrollBarInfo(Grid->Handle(), OBJID_VSCROLL, bar));
+    return bar.rgstate[0];
+  };
+  Trips->SQL()->SetText("select * from trips where Id < 0");
+  Trips->Open();
+  Grid->VertScrollBar()->SetVisibleMode(sbAlwaysShowEh);
+  H.RunUntilIdle();
+  ASSERT_EQ(state() & STATE_SYSTEM_INVISIBLE, 0u);
+  ASSERT_NE(state() & STATE_SYSTEM_UNAVAILABLE, 0u);
+  Grid->VertScrollBar()->SetVisibleMode(sbAutoShowEh);
+  H.RunUntilIdle();
+  EXPECT_NE(state() & STATE_SYSTEM_INVISIBLE, 0u);
+  Trips->SQL()->SetText("select * from trips order by Id");
+  Trips->Open();
+  H.RunUntilIdle();
+  EXPECT_EQ(state() & STATE_SYSTEM_INVISIBLE, 0u);
+  EXPECT_EQ(state() & STATE_SYSTEM_UNAVAILABLE, 0u);
+  const int before = Id();
+  Scroll(SB_LINEDOWN);
+  EXPECT_NE(Id(), before);
+}
+
 TEST_F(GridWindowTest, TabStepsThroughTheColumnsAndOnToTheNextRecord) {
   Grid->SelectDataColumn(2);
   Key(VK_TAB);
@@ -1803,6 +1831,30 @@ TEST_F(GridSortTest, CtrlClickedTitlesSortOnceWhenCtrlIsReleased) {
   Trips->First();
   EXPECT_EQ(Trips->FieldByName("City")->AsString(), "Beijing");
   EXPECT_EQ(Id(), 300);
+}
+
+// With the cell editor always shown the keys go to the editor: letting go of Ctrl there
+// sorts by the titles Ctrl-clicked meanwhile, once, as it does in the grid.
+TEST_F(GridSortTest, CtrlReleasedInTheCellEditorSortsOnce) {
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoAlwaysShowEditor});
+  Grid->SelectDataColumn(1);
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->EditorMode());
+  ASSERT_TRUE(Grid->InplaceEditor()->Focused());
+  H.KeyDown(VK_CONTROL);
+  for (int c : {2, 3}) H.Click(Title(c));
+  H.RunUntilIdle();
+  ASSERT_TRUE(Grid->InplaceEditor()->Focused());
+  EXPECT_EQ(Sorts, 0);
+  H.KeyUp(VK_CONTROL);
+  H.RunUntilIdle();
+  EXPECT_EQ(Sorts, 1);
+  EXPECT_EQ(Trips->Sort(), "City ASC, Price ASC");
+  // Ctrl pressed and let go again with nothing pending sorts nothing more.
+  H.KeyDown(VK_CONTROL);
+  H.KeyUp(VK_CONTROL);
+  H.RunUntilIdle();
+  EXPECT_EQ(Sorts, 1);
 }
 
 TEST_F(GridSortTest, ADragFromATitleMovesTheColumnInsteadOfSorting) {

@@ -371,6 +371,21 @@ TEST_F(ColumnsTest, ARemovedColumnGivesItsIdBackOnlyWhenItWasTheLastOneMade) {
   EXPECT_EQ(View->FindItemByID(1), nullptr);
 }
 
+// An item is found by the name the form knows it by, without regard to case as component
+// names are; a name no item has, or an empty one, finds none.
+TEST_F(ColumnsTest, AnItemIsFoundByItsName) {
+  View->Columns(0)->SetName("ColumnId");
+  View->Columns(2)->SetName("ColumnCity");
+  EXPECT_EQ(View->FindItemByName("ColumnCity"), View->Columns(2));
+  EXPECT_EQ(View->FindItemByName("columnid"), View->Columns(0));
+  EXPECT_EQ(View->FindItemByName("ColumnPrice"), nullptr);
+  EXPECT_EQ(View->FindItemByName(""), nullptr);
+  // Renamed, it is found under its new name only.
+  View->Columns(2)->SetName("ColumnTown");
+  EXPECT_EQ(View->FindItemByName("ColumnCity"), nullptr);
+  EXPECT_EQ(View->FindItemByName("ColumnTown"), View->Columns(2));
+}
+
 // Removing the focused column hands the focus on as hiding it does: to the next column that
 // can be focused, wrapping to the first; a view left with no such column has none focused.
 TEST_F(ColumnsTest, RemovingTheFocusedColumnFocusesTheNextOne) {

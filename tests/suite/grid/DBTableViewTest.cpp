@@ -911,9 +911,13 @@ TEST_F(IncSearchTest, SwitchingTheColumnsSearchOffEndsTheSearch) {
 
 TEST_F(IncSearchTest, TypingLocatesRowsByTheBeginningOfTheirText) {
   ASSERT_EQ(View->Controller()->FocusedItem(), View->Columns(1));
+  EXPECT_EQ(View->Controller()->IncSearchingItem(), nullptr);
   H.Type("tour 3");
   H.RunUntilIdle();
   EXPECT_TRUE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(View->Controller()->IncSearchingItem(), View->Columns(1));
+  EXPECT_TRUE(View->Columns(1)->IsIncSearching());
+  EXPECT_FALSE(View->Columns(2)->IsIncSearching());
   EXPECT_EQ(View->Controller()->IncSearchingText(), "tour 3");
   EXPECT_EQ(Focused(), 2);  // "Tour 3", without regard to case
   H.Type("4");
@@ -932,6 +936,8 @@ TEST_F(IncSearchTest, TypingLocatesRowsByTheBeginningOfTheirText) {
   H.Key(VK_ESCAPE);
   H.RunUntilIdle();
   EXPECT_FALSE(View->Controller()->IsIncSearching());
+  EXPECT_EQ(View->Controller()->IncSearchingItem(), nullptr);
+  EXPECT_FALSE(View->Columns(1)->IsIncSearching());
   EXPECT_EQ(Focused(), 33);
   // Text that matches nothing leaves the focus where it is.
   H.Type("zz");

@@ -626,6 +626,16 @@ TEST_F(FilterDropDownTest, TheBindingAddsAndDropsTheConditionsOfItsItem) {
   EXPECT_FALSE(Binding->Filtered());
   EXPECT_TRUE(Other->Filtered());
   EXPECT_EQ(Filter()->Root()->GetCount(), 1);
+  // The item answers for its binding.
+  TcxCustomGridTableItem* OtherItem = View->Columns(1);
+  ASSERT_EQ(OtherItem->DataBinding(), Other);
+  EXPECT_TRUE(OtherItem->Filtered());
+  EXPECT_FALSE(View->Columns(2)->Filtered());
+  OtherItem->SetFiltered(true);
+  EXPECT_EQ(Filter()->Root()->GetCount(), 1);
+  OtherItem->SetFiltered(false);
+  EXPECT_FALSE(OtherItem->Filtered());
+  EXPECT_EQ(Filter()->Root()->GetCount(), 0);
 }
 
 }  // namespace

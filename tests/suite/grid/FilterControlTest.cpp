@@ -8,6 +8,7 @@
 #include "GridFixture.h"
 #include "platform/rtl/Streams.h"
 #include "suite/data/cxDataStorage.h"
+#include "suite/editors-extra/cxBlobEdit.h"
 #include "suite/editors/cxDropDownEdit.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdCtrls.h"
@@ -1033,6 +1034,36 @@ TEST_F(FilterControlUserTest, AHiddenColumnIsNotOfferedToFilterBy) {
   ASSERT_EQ(Builder->DropDownState(), fddItemList);
   EXPECT_EQ(Builder->ListBox()->Properties()->Items()->Count(), 4);
   Press(VK_ESCAPE);
+}
+
+// A column whose editor cannot filter its values (a blob) is no item to filter by, whatever
+// its own Filtering says: a new condition starts on the next column, and the column can be
+// filtered again once it has an editor that filters.
+TEST_F(FilterControlUserTest, AColumnWhoseEditorCannotFilterIsNotOfferedToFilterBy) {
+  TcxCustomGridTableItem* Id = View->Items(fcId);
+  Id->SetPropertiesClassName("TcxBlobEditProperties");
+  ASSERT_NE(dynamic_cast<TcxBlobEditProperties*>(Id->GetProperties()), nullptr);
+  EXPECT_TRUE(Id->Options().Filtering);
+  EXPECT_FALSE(Id->CanFilter());
+  EXPECT_FALSE(View->ItemFilterable(fcId));
+  ClickAt(Builder->AddConditionRect());
+  auto* C = dynamic_cast<TcxConditionViewInfo*>(Builder->FocusedRow());
+  ASSERT_NE(C, nullptr);
+  EXPECT_EQ(C->ItemIndex(), fcName);
+  EXPECT_EQ(C->ItemCaption(), View->Items(fcName)->Caption());
+  // A text editor filters; the item's own switch still decides.
+  Id->SetPropertiesClassName("TcxTextEditProperties");
+  EXPECT_TRUE(Id->CanFilter());
+  EXPECT_TRUE(View->ItemFilterable(fcId));
+  Id->Options().SetFiltering(false);
+  EXPECT_FALSE(Id->CanFilter());
+  EXPECT_FALSE(View->ItemFilterable(fcId));
+  // The view's filterable items are the others, in their order; a hidden one goes too.
+  View->Columns(fcCity)->SetHidden(true);
+  ASSERT_EQ(View->FilterableItemCount(), 2);
+  EXPECT_EQ(View->FilterableItems(0), View->Items(fcName));
+  EXPECT_EQ(View->FilterableItems(1), View->Items(fcPrice));
+  EXPECT_THROW(View->FilterableItems(2), EListError);
 }
 
 TEST_F(FilterControlUserTest, ClosingWithAListOrEditorOpenIsSafe) {

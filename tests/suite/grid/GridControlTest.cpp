@@ -330,6 +330,80 @@ TEST_F(GridControlTest, WithNoFocusedViewLeftTheGridItselfTakesTheFocus) {
   Grid->OnExit = nullptr;
 }
 
+// A level given another view while the view it had holds the keyboard keeps the keyboard in
+// the grid: the new view's window takes it, and the grid is never left on the way.
+TEST_F(GridControlTest, ALevelGivenAnotherViewHandsTheKeyboardToIt) {
+  Grid->SetBounds(10, 10, 300, 250);
+  TcxGridTableView* First = AddTopView();
+  auto* Next = TcxCustomGridView::Create<TcxGridTableView>();
+  Views.push_back(Next);
+  for (TcxGridTableView* V : {First, Next}) {
+    V->CreateColumn()->SetCaption("Name");
+    V->DataController()->SetRecordCount(2);
+  }
+  Form->Show();
+  H.RunUntilIdle();
+  TcxGridSite* FirstSite = First->GetSite();
+  FirstSite->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(FirstSite->Focused());
+  int GridExits = 0;
+  Grid->OnExit = [&](TObject*) { ++GridExits; };
+  Levels[0]->SetGridView(Next);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->FocusedView(), Next);
+  EXPECT_TRUE(Next->GetSite()->Focused());
+  EXPECT_EQ(GridExits, 0);
+  // The window of the view let go leaves the grid.
+  EXPECT_EQ(FirstSite->Parent(), nullptr);
+  // Let go of its only view, the level leaves the keyboard with the grid window.
+  Levels[0]->SetGridView(nullptr);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->FocusedView(), nullptr);
+  EXPECT_TRUE(Grid->Focused());
+  EXPECT_EQ(Next->GetSite()->Parent(), nullptr);
+  EXPECT_EQ(GridExits, 0);
+  Grid->OnExit = nullptr;
+}
+
+// While a view is being read from a stream its data controller's notices change nothing:
+// no record or selection event fires and no subscriber hears of them. Read, the view
+// takes its data in once.
+TEST_F(GridControlTest, AViewBeingReadIgnoresItsDataControllersNotices) {
+  TcxGridTableView* View = AddTopView();
+  View->CreateColumn()->SetCaption("Name");
+  View->OptionsSelection()->SetMultiSelect(true);
+  View->DataController()->SetRecordCount(3);
+  struct TCounter : TcxGridNotificationSubscriber {
+    int Heard = 0;
+    TSet<int, 8> NotificationKinds() const override {
+      return TSet<int, 8>{gnkFocusedRecordChanged, gnkRecordsChanged};
+    }
+    void Notify(int, const void*) override { ++Heard; }
+  } Counter;
+  Grid->AddSubscriber(&Counter);
+  int Events = 0;
+  View->OnFocusedRecordChanged = [&](TcxCustomGridTableView*, TcxCustomGridRecord*, TcxCustomGridRecord*, bool) {
+    ++Events;
+  };
+  View->OnSelectionChanged = [&](TcxCustomGridTableView*) { ++Events; };
+  View->IncludeState(csLoading);
+  View->DataController()->ChangeFocusedRowIndex(1);
+  View->DataController()->ChangeRowSelection(2, true);
+  View->DataController()->SetRecordCount(5);
+  EXPECT_EQ(Events, 0);
+  EXPECT_EQ(Counter.Heard, 0);
+  View->ExcludeState(csLoading);
+  // Once read, every notice counts again.
+  View->DataController()->ChangeFocusedRowIndex(2);
+  EXPECT_GT(Events, 0);
+  EXPECT_GT(Counter.Heard, 0);
+  EXPECT_EQ(View->ViewData()->RecordCount(), 5);
+  Grid->RemoveSubscriber(&Counter);
+  View->OnFocusedRecordChanged = nullptr;
+  View->OnSelectionChanged = nullptr;
+}
+
 // Something dragged from outside and held over a top level's tab opens that tab once the
 // grid's wait is over; a move to another tab starts the wait again, leaving the grid cancels
 // it, and the wait after a tab opened takes the wait time the grid has at that moment.

@@ -174,3 +174,21 @@ TEST_F(GridModeTest, AFocusedRowOfItsOwnHeightIsSeenWholeAtTheEndOfItsPage) {
 }
 
 }  // namespace
+
+namespace {
+
+// In grid mode the scroll bar stands for the data set's record: a key that moves the focus
+// within the rows on screen (nothing scrolls) moves the thumb with it.
+TEST_F(GridModeTest, TheThumbFollowsTheFocusWithinTheRowsOnScreen) {
+  TcxControlScrollBar* Bar = Site()->VScrollBar();
+  ASSERT_EQ(Bar->Position(), 0);
+  for (int I = 0; I < 3; ++I) Key(VK_DOWN);
+  EXPECT_EQ(FocusedName(), "Tour 4");
+  EXPECT_EQ(View->Controller()->TopRecordIndex(), 0);
+  EXPECT_EQ(Query->RecNo(), 4);
+  EXPECT_EQ(Bar->Position(), 3);
+  Key(VK_UP);
+  EXPECT_EQ(Bar->Position(), 2);
+}
+
+}  // namespace

@@ -1275,6 +1275,54 @@ TEST_F(MasterDetailTest, ADetailWindowGivenTheFocusMakesItsViewTheFocusedOne) {
   EXPECT_EQ(Grid->FocusedView(), Clone);
 }
 
+// A view let go by its level while the mouse is over its window is no longer laid out: the
+// layout of its records goes with them, so that the mouse leaving the window finds no row
+// whose record is gone.
+TEST_F(MasterDetailTest, AViewLetGoUnderTheMouseKeepsNoRowsOfItsOldRecords) {
+  MakeGrid(false);
+  ClickExpandButton(0);
+  H.RunUntilIdle();
+  auto* Info = dynamic_cast<TcxGridTableViewInfo*>(RouteView->ViewInfo());
+  ASSERT_NE(Info, nullptr);
+  ASSERT_GT(Info->RecordsViewInfo()->Count(), 0);
+  auto* Other = MakeView(RouteSource, {"MingCheng"});
+  RouteLevel->SetGridView(Other);
+  H.RunUntilIdle();
+  Info = dynamic_cast<TcxGridTableViewInfo*>(RouteView->ViewInfo());
+  EXPECT_EQ(Info->RecordsViewInfo()->Count(), 0);
+  EXPECT_FALSE(RouteView->IsVisible());
+  RouteLevel->SetGridView(RouteView);
+  H.RunUntilIdle();
+  EXPECT_GT(Info->RecordsViewInfo()->Count(), 0);
+  delete Other;
+}
+
+// A top level given another view while the keyboard is in an open detail of its view keeps
+// the keyboard in the grid: the new view's window takes it, and the old view's window,
+// detail and all, leaves the grid.
+TEST_F(MasterDetailTest, ATopLevelGivenAnotherViewWhileItsDetailHasTheKeyboardHandsItOn) {
+  MakeGrid(false);
+  ClickExpandButton(0);
+  TcxGridTableView* Clone = DetailOf(0);
+  ASSERT_NE(Clone, nullptr);
+  Clone->GetSite()->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_EQ(Grid->FocusedView(), Clone);
+  auto* Other = MakeView(RouteSource, {"MingCheng"});
+  int GridExits = 0;
+  Grid->OnExit = [&](TObject*) { ++GridExits; };
+  RouteLevel->SetGridView(Other);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->FocusedView(), Other);
+  EXPECT_TRUE(Other->GetSite()->Focused());
+  EXPECT_EQ(RouteView->GetSite()->Parent(), nullptr);
+  EXPECT_EQ(GridExits, 0);
+  Grid->OnExit = nullptr;
+  RouteLevel->SetGridView(RouteView);
+  H.RunUntilIdle();
+  delete Other;
+}
+
 // A record focused in code in a detail makes that detail the grid's focused view, as a click
 // would; a focus that only follows a detail (the master's row of that detail) leaves the
 // detail focused.

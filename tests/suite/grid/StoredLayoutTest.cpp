@@ -143,3 +143,25 @@ TEST_F(StoredLayoutTest, BadStoredTextsAreRefusedAndLeaveTheFilterAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+// A stored sort index read back re-sorts the rows under the hourglass, as a sort order does;
+// the cursor before comes back afterwards.
+TEST_F(StoredLayoutTest, AStoredSortIndexReSortsUnderTheHourglass) {
+  View->Columns(1)->SetSortOrder(soAscending);
+  View->Columns(2)->SetSortOrder(soAscending);
+  ASSERT_EQ(View->Columns(2)->SortIndex(), 1);
+  std::vector<TCursor> Seen;
+  View->DataController()->OnSortingChanged = [&Seen](TObject*) { Seen.push_back(Screen->Cursor()); };
+  const TCursor Before = Screen->Cursor();
+  View->Columns(2)->SetStoredPropertyValue("SortIndex", Variant(std::int32_t(0)));
+  EXPECT_EQ(View->Columns(2)->SortIndex(), 0);
+  EXPECT_EQ(View->Columns(1)->SortIndex(), 1);
+  ASSERT_FALSE(Seen.empty());
+  EXPECT_EQ(Seen.front(), crHourGlass);
+  EXPECT_EQ(Screen->Cursor(), Before);
+  View->DataController()->OnSortingChanged = nullptr;
+}
+
+}  // namespace

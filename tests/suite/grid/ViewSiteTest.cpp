@@ -357,3 +357,109 @@ TEST_F(ViewSiteDragTest, ADropOntoAnExpandButtonEndsTheWaitToOpenIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// A layout that makes its window paint at once half-way (as a handler that repaints from
+// inside a calculation would), and a painter that notes whether the layout was done.
+class TRepaintingViewInfo : public TcxGridTableViewInfo {
+public:
+  using TcxGridTableViewInfo::TcxGridTableViewInfo;
+  bool RepaintWhileCalculating = false;
+  bool UpdateBarsWhileCalculating = false;
+
+protected:
+  void Calculate() override {
+    if (RepaintWhileCalculating) GetSite()->Repaint();
+    if (UpdateBarsWhileCalculating) GetSite()->UpdateScrollBars();
+    TcxGridTableViewInfo::Calculate();
+  }
+};
+
+// Notes whether the scroll bars were asked for while the layout was being calculated.
+class TNotingBarsController : public TcxGridTableController {
+public:
+  using TcxGridTableController::TcxGridTableController;
+  int Asked = 0, AskedWhileCalculating = 0;
+  void CalcScrollBarsParameters() override {
+    ++Asked;
+    if (ViewInfo()->IsCalculating()) ++AskedWhileCalculating;
+    TcxGridTableController::CalcScrollBarsParameters();
+  }
+};
+
+class TNotingPainter : public TcxGridTablePainter {
+public:
+  using TcxGridTablePainter::TcxGridTablePainter;
+  int Paints = 0, PaintsWhileCalculating = 0;
+
+protected:
+  void PaintContent() override {
+    ++Paints;
+    if (ViewInfo()->IsCalculating()) ++PaintsWhileCalculating;
+    TcxGridTablePainter::PaintContent();
+  }
+};
+
+class TRepaintingView : public TcxGridTableView {
+public:
+  using TcxGridTableView::TcxGridTableView;
+  TRepaintingViewInfo* Info() const { return static_cast<TRepaintingViewInfo*>(ViewInfo()); }
+  TNotingPainter* Noting() const { return static_cast<TNotingPainter*>(Painter()); }
+  TNotingBarsController* Bars() const { return static_cast<TNotingBarsController*>(Controller()); }
+
+protected:
+  std::unique_ptr<TcxCustomGridViewInfo> CreateViewInfo() override {
+    return std::make_unique<TRepaintingViewInfo>(this);
+  }
+  std::unique_ptr<TcxCustomGridPainter> CreatePainter() override { return std::make_unique<TNotingPainter>(this); }
+  std::unique_ptr<TcxCustomGridController> CreateController() override {
+    return std::make_unique<TNotingBarsController>(this);
+  }
+};
+
+}  // namespace
+
+// The view's window paints nothing while its layout is being calculated: what it would
+// paint is only half laid out. The layout done, it paints as usual.
+TEST(ViewSitePaint, TheWindowDoesNotPaintWhileItsLayoutIsCalculated) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 450, 350));
+  auto [Grid, Level, View] = gridtest::PlaceGrid<TRepaintingView>(Form.get(), 10, 10, 300, 200);
+  View->CreateColumn()->SetCaption("Name");
+  View->DataController()->SetRecordCount(3);
+  Form->Show();
+  H.RunUntilIdle();
+  ASSERT_GT(View->Noting()->Paints, 0);
+  View->Info()->RepaintWhileCalculating = true;
+  View->LayoutChanged();
+  View->Info()->RepaintWhileCalculating = false;
+  EXPECT_EQ(View->Noting()->PaintsWhileCalculating, 0);
+  const int Before = View->Noting()->Paints;
+  View->GetSite()->Repaint();
+  EXPECT_EQ(View->Noting()->Paints, Before + 1);
+  delete View;
+  delete Level;
+}
+
+// Nor are its scroll bars worked out from a half-calculated layout: they follow the layout
+// once it is done.
+TEST(ViewSitePaint, TheScrollBarsWaitForTheLayoutBeingCalculated) {
+  THarness H;
+  std::unique_ptr<TForm> Form = MakeTestForm(Rect(50, 50, 450, 350));
+  auto [Grid, Level, View] = gridtest::PlaceGrid<TRepaintingView>(Form.get(), 10, 10, 300, 200);
+  View->CreateColumn()->SetCaption("Name");
+  View->DataController()->SetRecordCount(30);
+  Form->Show();
+  H.RunUntilIdle();
+  ASSERT_GT(View->Bars()->Asked, 0);
+  const int Before = View->Bars()->Asked;
+  View->Info()->UpdateBarsWhileCalculating = true;
+  View->LayoutChanged();
+  View->Info()->UpdateBarsWhileCalculating = false;
+  EXPECT_EQ(View->Bars()->AskedWhileCalculating, 0);
+  EXPECT_GT(View->Bars()->Asked, Before);
+  EXPECT_TRUE(View->GetSite()->IsVScrollBarVisible());
+  delete View;
+  delete Level;
+}

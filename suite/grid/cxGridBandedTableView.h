@@ -926,7 +926,7 @@ public:
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
   // With ColumnAutoWidth the bands share the client width: the band being sized and those
   // left of it keep theirs.
-  void CalculateAutoWidths();
+  void CalculateAutoWidths() override;
 
 protected:
   std::unique_ptr<TcxGridColumnHeaderViewInfo> CreateItem(TcxGridColumn* AColumn, bool AFirst, bool ALast) override;

@@ -3505,10 +3505,12 @@ void TcxGridTableViewInfo::Calculate() {
   DestroyViewInfos();
   CreateViewInfos();
   int IndicatorWidth = FIndicatorViewInfo->CalculateWidth();
-  int HeaderHeight = FHeaderViewInfo->CalculateHeight();
-  int BoxHeight = FGroupByBoxViewInfo->CalculateHeight();
   FClientBounds = Bounds;
   FClientBounds.Left += IndicatorWidth;
+  // Automatic widths come first: a wrapped caption is as high as the width it is given.
+  if (GridView()->OptionsView()->ColumnAutoWidth()) FHeaderViewInfo->CalculateAutoWidths();
+  int HeaderHeight = FHeaderViewInfo->CalculateHeight();
+  int BoxHeight = FGroupByBoxViewInfo->CalculateHeight();
   FClientBounds.Top += BoxHeight + HeaderHeight;
   if (BoxHeight > 0) FGroupByBoxViewInfo->Calculate(Bounds.Left, Bounds.Top, Bounds.Width(), BoxHeight);
   GridView()->Controller()->SetLeftPos(GridView()->Controller()->LeftPos());  // the columns may have narrowed
@@ -4060,8 +4062,8 @@ TcxGridFilterPopup::TcxGridFilterPopup(TcxGridTableView* AGridView)
       ApplyValue(-1);
     }
   };
-  FListBox->OnMouseUp = [this](TObject*, TMouseButton Button, TShiftState, int X, int Y) {
-    if (Button != mbLeft) return;
+  // Whichever button is released, the entry under the pointer is chosen.
+  FListBox->OnMouseUp = [this](TObject*, TMouseButton, TShiftState, int X, int Y) {
     ApplyValue(FListBox->ItemAtPos({X, Y}, true));
   };
   // The entry under the mouse is the current one, so that Enter takes what is pointed at.
@@ -4601,6 +4603,11 @@ void TcxGridTableView::AssignView(TcxCustomGridView* ASource) {
 
 void TcxGridTableView::ItemVisibilityChanged(TcxCustomGridTableItem* AItem) {
   TcxCustomGridTableView::ItemVisibilityChanged(AItem);
+  Controller()->RefreshCustomizationForm();
+}
+
+void TcxGridTableView::LookAndFeelChanged() {
+  TcxCustomGridTableView::LookAndFeelChanged();
   Controller()->RefreshCustomizationForm();
 }
 

@@ -698,7 +698,9 @@ public:
   TcxCustomGridHitTest* GetHitTest(TPoint P) override;
   TcxCustomGridHitTest* MakeHitTest(TPoint P) override;
   std::unique_ptr<TcxCustomGridCellPainter> CreatePainter() override;
-  void CalculateAutoWidths();
+  // With ColumnAutoWidth the columns share the client width (run before the height is
+  // measured: wrapped captions depend on it).
+  virtual void CalculateAutoWidths();
   // The drop place of a dragged column at P: the index it would take among the visible
   // columns, -1 outside the header (15 pixels above and below count as the header).
   int GetZone(TPoint P);
@@ -2598,6 +2600,8 @@ public:
   void ItemVisibilityChanged(TcxCustomGridTableItem* AItem) override;
   void ItemCaptionChanged(TcxCustomGridTableItem* AItem) override;
   void RemoveItem(TcxCustomGridTableItem* AItem) override;
+  // The customization form's entries are headers of the view's look: they are made anew.
+  void LookAndFeelChanged() override;
 
   std::function<void(TcxGridTableView* Sender, TcxGridColumn* AColumn)> OnColumnHeaderClick;
   // After the user moved (or hid, or grouped) a column, and after the user sized one.

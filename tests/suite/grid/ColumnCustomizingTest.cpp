@@ -491,6 +491,44 @@ TEST_F(ColumnCustomizingTest, TheCustomizationListHasAThinSunkenFrameAndRowsOfIt
   H.RunUntilIdle();
 }
 
+// The form's entries are headers in the grid's look: another look shows at once in the open
+// form, as the list would draw it afresh.
+TEST_F(ColumnCustomizingTest, TheCustomizationListFollowsTheGridsLook) {
+  Grid->LookAndFeel()->SetKind(lfStandard);
+  View->Columns(2)->SetVisible(false);
+  View->Controller()->SetCustomization(true);
+  H.RunUntilIdle();
+  TcxGridTableColumnsListBox* List = View->Controller()->CustomizationForm()->ColumnsListBox();
+  ASSERT_EQ(List->Items()->Count(), 1);
+  List->SetItemIndex(-1);  // the entry in its normal look
+  List->Invalidate();
+  H.RunUntilIdle();
+  auto Entry = [&] {
+    std::vector<std::uint32_t> Out;
+    const TRect R = List->ItemRect(0);
+    for (int Y = R.Top; Y < R.Bottom; ++Y)
+      for (int X = R.Left; X < R.Right; ++X) Out.push_back(H.Pixel(List->ClientToScreen(TPoint{X, Y})) & 0xFFFFFF);
+    return Out;
+  };
+  // Ultra flat draws the entry in a flat frame, flat and standard in raised edges.
+  auto Before = Entry();
+  for (TcxLookAndFeelKind Kind : {lfUltraFlat, lfFlat}) {
+    SCOPED_TRACE(Kind == lfFlat ? "flat" : "ultra flat");
+    Grid->LookAndFeel()->SetKind(Kind);
+    H.RunUntilIdle();
+    const auto Shown = Entry();
+    List->Invalidate();
+    H.RunUntilIdle();
+    const auto Afresh = Entry();
+    EXPECT_NE(Afresh, Before);
+    EXPECT_EQ(Shown, Afresh);
+    Before = Afresh;
+  }
+  View->Controller()->SetCustomization(false);
+  Grid->LookAndFeel()->SetKind(lfStandard);
+  H.RunUntilIdle();
+}
+
 // The form's entries are drawn as plain headers, button face with button text, whatever
 // header style the view gives its own headers.
 TEST_F(ColumnCustomizingTest, TheCustomizationListDrawsItsEntriesInButtonColours) {

@@ -237,12 +237,12 @@ protected:
     for (int I = 0; I < Popup()->ListBox()->Count(); ++I) Out.push_back(Popup()->ListBox()->Items()->Strings(I));
     return Out;
   }
-  void ClickEntry(const String& AText) {
+  void ClickEntry(const String& AText, TMouseButton AButton = mbLeft) {
     for (int I = 0; I < Popup()->ListBox()->Count(); ++I)
       if (Popup()->ListBox()->Items()->Strings(I) == AText) {
         TcxInnerListBox* Inner = Popup()->ListBox()->InnerListBox();
         TRect R = Inner->ItemRect(I);
-        H.Click(Inner->ClientToScreen({R.Left + 10, (R.Top + R.Bottom) / 2}));
+        H.Click(Inner->ClientToScreen({R.Left + 10, (R.Top + R.Bottom) / 2}), AButton);
         H.RunUntilIdle();
         return;
       }
@@ -382,6 +382,23 @@ TEST_F(FilterDropDownTest, AnEntryOfTheUsersKindGoesToOnUserFiltering) {
   EXPECT_EQ(Chosen, (std::vector<std::pair<String, String>>{{"south", "The south"}}));
   EXPECT_TRUE(Filter()->Active());
   EXPECT_EQ(View->ViewData()->RecordCount(), 8);  // the handler set no condition
+}
+
+// Releasing any mouse button over an entry chooses it, as the left one does.
+TEST_F(FilterDropDownTest, AnyButtonReleasedOverAnEntryChoosesIt) {
+  for (TMouseButton Button : {mbRight, mbMiddle}) {
+    SCOPED_TRACE(Button == mbRight ? "right" : "middle");
+    Filter()->Clear();
+    H.RunUntilIdle();
+    OpenDropDown(2);
+    ClickEntry("Guilin", Button);
+    EXPECT_FALSE(Popup()->IsVisible());
+    EXPECT_TRUE(Filter()->Active());
+    const int Count = View->ViewData()->RecordCount();
+    ASSERT_GT(Count, 0);
+    ASSERT_LT(Count, 8);
+    for (int R = 0; R < Count; ++R) EXPECT_EQ(CellText(R, 2), "Guilin");
+  }
 }
 
 TEST_F(FilterDropDownTest, KeysChooseOrCloseAndCustomAsksTheFilterDialog) {

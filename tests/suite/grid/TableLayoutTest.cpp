@@ -53,6 +53,34 @@ TEST_F(TableLayoutTest, RowAndHeaderHeightsFollowTheFontsAndGridLines) {
   EXPECT_EQ(View->OptionsView()->HeaderHeight(), 0);
 }
 
+// Under automatic column widths a caption wraps at the width its column is given on the
+// screen, not at the width the column would have by itself.
+TEST_F(TableLayoutTest, HeaderAutoHeightMeasuresCaptionsAtTheirAutomaticWidths) {
+  const int Single = Info()->HeaderViewInfo()->Items(0)->Bounds.Height();
+  const String Caption = "A caption that one wide column shows whole";
+  View->Columns(1)->SetCaption(Caption);
+  for (int I = 0; I < View->ColumnCount(); ++I) View->Columns(I)->SetWidth(Info()->Canvas()->TextWidth(Caption) + 40);
+  View->OptionsView()->SetHeaderAutoHeight(true);
+  H.RunUntilIdle();
+  TcxGridColumnHeaderViewInfo* Wide = Info()->HeaderViewInfo()->Items(1);
+  ASSERT_GT(Wide->TextAreaBounds().Width(), Info()->Canvas()->TextWidth(Caption));
+  EXPECT_EQ(Wide->Bounds.Height(), Single);  // one line in its own width
+  View->OptionsView()->SetColumnAutoWidth(true);
+  H.RunUntilIdle();
+  TcxGridColumnHeaderViewInfo* Narrow = Info()->HeaderViewInfo()->Items(1);
+  const TRect Text = Narrow->TextAreaBounds();
+  ASSERT_LT(Text.Width(), Info()->Canvas()->TextWidth(Caption));
+  // The caption's lines at the width it has now, each as high as the line height.
+  TRect Wrapped = Rect(0, 0, Text.Width(), 1);
+  Info()->Canvas()->CalcTextRect(Caption, Wrapped, cxtfWordBreak);
+  ASSERT_GT(Wrapped.Height(), QqHeight(Grid->Font()));
+  EXPECT_EQ(Narrow->Bounds.Height(), Single - QqHeight(Grid->Font()) + Wrapped.Height());
+  EXPECT_EQ(RowOf(0)->Bounds.Top, Narrow->Bounds.Bottom);
+  View->OptionsView()->SetColumnAutoWidth(false);
+  View->OptionsView()->SetHeaderAutoHeight(false);
+  H.RunUntilIdle();
+}
+
 TEST_F(TableLayoutTest, HeaderAutoHeightWrapsLongCaptions) {
   int Single = Info()->HeaderViewInfo()->Items(0)->Bounds.Height();
   View->Columns(1)->SetCaption("A caption far too long for one line of this column");

@@ -540,8 +540,9 @@ void TCustomDBEditEh::LinkActiveChanged() {
 
 void TCustomDBEditEh::ClearStaleMaxLength() {
   if (MaxLength() <= 0) return;
+  // A closed data set keeps the fields it was given before opening: theirs count too.
   TDataSet* ds = DataSource() != nullptr ? DataSource()->DataSet() : nullptr;
-  if (ds == nullptr || !ds->Active()) return;
+  if (ds == nullptr) return;
   TField* f = ds->FindField(DataField());
   if (IsStringFieldEh(f) && f->Size() == MaxLength()) SetMaxLength(0);
 }

@@ -369,6 +369,29 @@ TEST_F(EditBaseTest, BoundEditShowsPostsAndClearsStaleMaxLength) {
   EXPECT_FALSE(Edit->ButtonControl(0)->Enabled());
 }
 
+// The length a field gave is stale as soon as the edit is put on another field, also while
+// the data set is closed: the next field must be able to set its own length.
+TEST_F(EditBaseTest, StaleMaxLengthIsClearedWhileTheDataSetIsClosed) {
+  // Fields made before opening stay with the closed data set.
+  TADODataSet set;
+  set.FieldDefs().Add("XingMing", ftString, 20);
+  set.FieldDefs().Add("ChengShi", ftString, 10);
+  set.CreateField(TStringField::StaticClass(), "XingMing", 20);
+  set.CreateField(TStringField::StaticClass(), "ChengShi", 10);
+  set.CreateDataSet();
+  set.AppendRecord({TDbValue::Text("张三"), TDbValue::Text("Suzhou")});
+  TDataSource source;
+  source.SetDataSet(&set);
+  Edit->SetDataSource(&source);
+  Edit->SetDataField("XingMing");
+  ASSERT_EQ(Edit->MaxLength(), 20);
+  set.Close();
+  ASSERT_NE(set.FindField("XingMing"), nullptr);
+  Edit->SetDataField("ChengShi");
+  EXPECT_EQ(Edit->MaxLength(), 0);
+  Edit->SetDataSource(nullptr);
+}
+
 TEST_F(EditBaseTest, RequiredFieldIsMarkedWhileInserting) {
   D.Set.FieldByName("XingMing")->SetRequired(true);
   Edit->SetDataSource(&D.Source);

@@ -1167,7 +1167,13 @@ void TWinControl::SetParent(TWinControl* AParent) {
     // A top-level window becomes a child: make it again as one.
     DestroyHandle();
   }
+  const bool wasChild = Parent() != nullptr;
   TControl::SetParent(AParent);
+  // A child window let go of by its parent (a docked form floating) lost its window with
+  // it: a visible form shows again as a window of its own.
+  if (wasChild && AParent == nullptr && FParentWindow == 0 && FVisible &&
+      !ComponentState().Contains(csDestroying))
+    UpdateControlState();
 }
 
 void TWinControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {

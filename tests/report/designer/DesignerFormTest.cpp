@@ -3568,4 +3568,33 @@ TEST_F(DesignerFormTest, ClipboardKeysInTheInspectorLeaveThePageAlone) {
   editor->Commit();
 }
 
+// A tool window dragged by its caption off its site and let go over the page floats there,
+// in front of the designer.
+TEST_F(DesignerFormTest, AToolWindowDraggedOffItsSiteFloatsInFrontWhereItWasLetGo) {
+  Open();
+  TControl* tree = D->DataTree();
+  ASSERT_NE(tree->HostDockSite(), nullptr);
+  auto* site = tree->HostDockSite();
+  const TPoint grab = site->ClientToScreen({tree->Left() + 30, tree->Top() - 6});
+  H.Press(grab);
+  H.RunUntilIdle();
+  const TPoint drop = Center(D->Workspace());
+  for (int i = 1; i <= 5; ++i) {
+    H.MoveTo({grab.X + (drop.X - grab.X) * i / 5, grab.Y + (drop.Y - grab.Y) * i / 5});
+    H.RunUntilIdle();
+  }
+  H.Release(drop);
+  H.RunUntilIdle();
+  ASSERT_TRUE(tree->Floating());
+  // A tool window is a form: it floats as a window of its own.
+  auto* host = dynamic_cast<TWinControl*>(tree);
+  ASSERT_NE(host, nullptr);
+  EXPECT_TRUE(host->Visible());
+  HWND under = WindowFromPoint(drop);
+  bool inHost = false;
+  for (HWND w = under; w != 0; w = GetParent(w)) inHost = inHost || w == host->Handle();
+  EXPECT_TRUE(IsWindowVisible(host->Handle()));
+  EXPECT_TRUE(inHost) << "the floating window is the one under the mouse";
+}
+
 }  // namespace

@@ -1910,6 +1910,17 @@ protected:
     return n;
   }
   bool FilterEditorShown() { return Grid->FilterEditor() != nullptr && Grid->FilterEditor()->EditVisible(); }
+  // The Name column's filter cell offers the distinct names of the trips as its list.
+  TColumnEh* NameFilterWithAList() {
+    Names = OpenQuery(*Db, "select distinct Name from trips order by Name");
+    NamesSource.SetDataSet(Names.get());
+    TColumnEh* name = Column("Name");
+    name->STFilter()->SetListSource(&NamesSource);
+    name->STFilter()->SetListField("Name");
+    return name;
+  }
+  std::unique_ptr<TADOQuery> Names;
+  TDataSource NamesSource;
   // Alt+Down opens the filter editor's list, a click chooses its row Index and closes it.
   void ChooseFromFilterList(TInplaceFilterEditEh* Edit, int Index) {
     H.Key(VK_DOWN, false, false, true);
@@ -2154,12 +2165,7 @@ TEST_F(GridFilterRowTest, AMalformedFilterIsReportedWhenAppliedAndTypingGoesOn) 
 }
 
 TEST_F(GridFilterRowTest, AFilterCellWithAListOffersTheValuesAndSpecialEntries) {
-  auto names = OpenQuery(*Db, "select distinct Name from trips order by Name");
-  TDataSource namesSource;
-  namesSource.SetDataSet(names.get());
-  TColumnEh* name = Column("Name");
-  name->STFilter()->SetListSource(&namesSource);
-  name->STFilter()->SetListField("Name");
+  TColumnEh* name = NameFilterWithAList();
   SelectField("Name");
   Key(VK_UP);
   ASSERT_TRUE(Grid->FilterEditing());
@@ -2191,12 +2197,7 @@ TEST_F(GridFilterRowTest, AFilterCellWithAListOffersTheValuesAndSpecialEntries) 
 // With the style's apply-on-close-up setting a choice from the filter list filters at once:
 // "(Empty)" as "=Null", a value as itself; without the setting a choice only sets the text.
 TEST_F(GridFilterRowTest, AChoiceFiltersAtOnceWhenTheStyleAppliesOnCloseUp) {
-  auto names = OpenQuery(*Db, "select distinct Name from trips order by Name");
-  TDataSource namesSource;
-  namesSource.SetDataSet(names.get());
-  TColumnEh* name = Column("Name");
-  name->STFilter()->SetListSource(&namesSource);
-  name->STFilter()->SetListField("Name");
+  TColumnEh* name = NameFilterWithAList();
   TDBGridEhStyle style;
   Grid->SetStyle(&style);
   SelectField("Name");

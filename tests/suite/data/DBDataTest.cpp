@@ -109,6 +109,15 @@ protected:
     dc->SetDataSource(&source);
     query->Open();
   }
+  // A second controller over the same data set, keyed by Id with the Guest column, as a list
+  // window's detail editor has one.
+  std::unique_ptr<TTestDBController> SecondGuestController() {
+    auto other = TcxCustomDataController::New<TTestDBController>();
+    other->AddColumn("Guest");
+    other->SetKeyFieldNames("Id");
+    other->SetDataSource(&source);
+    return other;
+  }
 
   std::vector<Variant> Column(int AItem) {
     std::vector<Variant> out;
@@ -293,10 +302,7 @@ TEST_P(DBDataTest, SmartRefreshDeleteRemovesExactlyThatRecord) {
 // Two controllers over one data set, as a list window and its detail editor have them.
 TEST_P(DBDataTest, TwoControllersOnOneDataSetFollowEachOther) {
   Open({"Guest"}, "Id");
-  auto other = TcxCustomDataController::New<TTestDBController>();
-  other->AddColumn("Guest");
-  other->SetKeyFieldNames("Id");
-  other->SetDataSource(&source);
+  auto other = SecondGuestController();
   ASSERT_EQ(other->GetRecordCount(), 5);
   // A value posted through one shows in the other, under the same key.
   ASSERT_TRUE(dc->ChangeFocusedRecordIndex(1));
@@ -324,10 +330,7 @@ TEST_P(DBDataTest, TwoControllersOnOneDataSetFollowEachOther) {
 // focus stays on the data set's record.
 TEST_P(DBDataTest, AReloadOfOneControllerDoesNotReloadTheOtherPerRecord) {
   Open({"Guest"}, "Id");
-  auto other = TcxCustomDataController::New<TTestDBController>();
-  other->AddColumn("Guest");
-  other->SetKeyFieldNames("Id");
-  other->SetDataSource(&source);
+  auto other = SecondGuestController();
   ASSERT_EQ(other->GetRecordCount(), 5);
   ASSERT_TRUE(dc->ChangeFocusedRecordIndex(2));
   // Whatever reaches the other controller while the records are walked: a reload reports a

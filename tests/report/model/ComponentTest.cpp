@@ -252,6 +252,7 @@ TEST(ComponentAlignTest, AlignedViewsFollowTheirNeighbours) {
   EXPECT_DOUBLE_EQ(left->Left(), 30);
   EXPECT_DOUBLE_EQ(fill->Left(), 50);
   EXPECT_DOUBLE_EQ(fill->Width(), 100);
+  EXPECT_DOUBLE_EQ(fixedRight->Left(), 150);
   EXPECT_DOUBLE_EQ(right->Left(), 190);
   EXPECT_DOUBLE_EQ(lower->Left(), 0);
   EXPECT_DOUBLE_EQ(centre->Left(), 80);

@@ -668,7 +668,7 @@ TEST_F(DeleteInsertTest, InsertStartsANewRecordThatTypingFillsAndEscDrops) {
 namespace {
 
 TEST_F(EditingTest, AValueThatFailsValidationKeepsTheEditorOpenWithItsText) {
-  TcxGridColumn* Name = NameRefusingExclamationMarks();
+  NameRefusingExclamationMarks();
   ClickCell(0, 1);
   TScriptedDialogService Dialogs;
   Dialogs.Answer(mrOk);
@@ -946,7 +946,7 @@ namespace {
 // A form closed while its grid's editor holds a value that fails validation goes away
 // without asking again and without touching the freed grid.
 TEST_F(EditingTest, AFormFreedWhileItsEditorHoldsAFailingValue) {
-  TcxGridColumn* Name = NameRefusingExclamationMarks();
+  NameRefusingExclamationMarks();
   ClickCell(0, 1);
   TScriptedDialogService Dialogs;
   Type("Wow!");

@@ -357,7 +357,9 @@ void TcxCustomDBLookupEditProperties::Changed() {
 }
 
 void TcxCustomDBLookupEditProperties::BindLookupField() {
-  TField* F = DataField();
+  // While the bound field is being destroyed the data binding may still name it, and it is
+  // no field any more: nothing is bound.
+  TField* F = FLookupFieldFreeing ? nullptr : DataField();
   SetLookupField(F != nullptr && F->FieldKind() == fkLookup ? F : nullptr);
   if (ListDBDataController() == nullptr) return;
   if (TDataSource* S = ListDBDataController()->GetDataSource()) CheckCircularLinks(S);
@@ -374,7 +376,9 @@ void TcxCustomDBLookupEditProperties::SetLookupField(TField* AField) {
     if (!FLookupFieldWatch) {
       FLookupFieldWatch = std::make_unique<TcxFreeNotificator>();
       FLookupFieldWatch->OnComponentFreed = [this](TObject* Sender) {
-        if (Sender == FLookupField) SetLookupField(nullptr);
+        if (Sender != FLookupField) return;
+        FLookupFieldFreeing = true;
+        cxTryFinally([&] { SetLookupField(nullptr); }, [&] { FLookupFieldFreeing = false; });
       };
     }
     FLookupFieldWatch->AddSender(AField);

@@ -105,6 +105,7 @@ private:
   std::unique_ptr<TcxFreeNotificator> FLookupFieldWatch;
   std::unique_ptr<TDataSource> FInternalSource;
   bool FInternalAssign = false;
+  bool FLookupFieldFreeing = false;  // the bound lookup field is being destroyed
   bool FBinding = false;
   bool FGridMode = false;
   int FGridModeLocateDepth = 0;

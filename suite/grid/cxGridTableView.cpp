@@ -3777,6 +3777,22 @@ TcxGridTableViewInfo* TcxGridTableController::ViewInfo() const { return GridView
 
 TcxGridColumn* TcxGridTableController::FocusedColumn() const { return dynamic_cast<TcxGridColumn*>(FocusedItem()); }
 
+// The header and group-by box cells of the column that was marked and of the one marked now
+// (the columns are only compared: the one that was marked may be gone).
+void TcxGridTableController::InvalidateHeaderCells(TcxGridTableViewInfo* Info, TcxGridColumn* Previous,
+                                                   TcxGridColumnContainerKind PreviousKind, TcxGridColumn* Current,
+                                                   TcxGridColumnContainerKind Kind) {
+  auto Repaint = [&](TcxGridColumnHeaderViewInfo* ACell) {
+    if ((ACell->Column() == Previous && ACell->ContainerKind() == PreviousKind) ||
+        (ACell->Column() == Current && ACell->ContainerKind() == Kind))
+      ACell->Invalidate();
+  };
+  if (TcxGridHeaderViewInfo* Header = Info->HeaderViewInfo())
+    for (int I = 0; I < Header->Count(); ++I) Repaint(Header->Items(I));
+  if (TcxGridGroupByBoxViewInfo* Box = Info->GroupByBoxViewInfo())
+    for (int I = 0; I < Box->Count(); ++I) Repaint(Box->Items(I));
+}
+
 void TcxGridTableController::SetHotColumn(TcxGridColumn* Value, TcxGridColumnContainerKind AKind) {
   if (!Value) AKind = cckNone;
   if (FHotColumn == Value && FHotColumnKind == AKind) return;
@@ -3787,15 +3803,7 @@ void TcxGridTableController::SetHotColumn(TcxGridColumn* Value, TcxGridColumnCon
   FHotColumnKind = AKind;
   TcxGridTableViewInfo* Info = ViewInfo();
   if (!Info) return;
-  auto Repaint = [&](TcxGridColumnHeaderViewInfo* ACell) {
-    if ((ACell->Column() == Previous && ACell->ContainerKind() == PreviousKind) ||
-        (ACell->Column() == Value && ACell->ContainerKind() == AKind))
-      ACell->Invalidate();
-  };
-  if (TcxGridHeaderViewInfo* Header = Info->HeaderViewInfo())
-    for (int I = 0; I < Header->Count(); ++I) Repaint(Header->Items(I));
-  if (TcxGridGroupByBoxViewInfo* Box = Info->GroupByBoxViewInfo())
-    for (int I = 0; I < Box->Count(); ++I) Repaint(Box->Items(I));
+  InvalidateHeaderCells(Info, Previous, PreviousKind, Value, AKind);
 }
 
 void TcxGridTableController::SetHotFilterButton(TcxGridColumn* AColumn, TcxGridColumnContainerKind AKind) {
@@ -3806,15 +3814,7 @@ void TcxGridTableController::SetHotFilterButton(TcxGridColumn* AColumn, TcxGridC
   FHotFilterButtonKind = AColumn ? AKind : cckNone;
   TcxGridTableViewInfo* Info = ViewInfo();
   if (!Info) return;
-  auto Repaint = [&](TcxGridColumnHeaderViewInfo* ACell) {
-    if ((ACell->Column() == Previous && ACell->ContainerKind() == PreviousKind) ||
-        (ACell->Column() == AColumn && ACell->ContainerKind() == AKind))
-      ACell->Invalidate();
-  };
-  if (TcxGridHeaderViewInfo* Header = Info->HeaderViewInfo())
-    for (int I = 0; I < Header->Count(); ++I) Repaint(Header->Items(I));
-  if (TcxGridGroupByBoxViewInfo* Box = Info->GroupByBoxViewInfo())
-    for (int I = 0; I < Box->Count(); ++I) Repaint(Box->Items(I));
+  InvalidateHeaderCells(Info, Previous, PreviousKind, AColumn, AKind);
 }
 
 void TcxGridTableController::ColumnRemoved(TcxCustomGridTableItem* AColumn) {

@@ -2173,6 +2173,9 @@ public:
     return FHotFilterButtonColumn && FHotFilterButtonColumn == AColumn && FHotFilterButtonKind == AKind;
   }
   void SetHotFilterButton(TcxGridColumn* AColumn, TcxGridColumnContainerKind AKind);
+  void InvalidateHeaderCells(TcxGridTableViewInfo* Info, TcxGridColumn* Previous,
+                             TcxGridColumnContainerKind PreviousKind, TcxGridColumn* Current,
+                             TcxGridColumnContainerKind Kind);
   int VisibleRecordCount() override;
   // A page keeps one row of the page before in sight: down, the last whole row becomes the
   // top one (one row on with a single row shown); up, the top row becomes the last whole

@@ -12,6 +12,18 @@ using gridtest::GridFixture;
 
 class ColumnCustomizingTest : public GridFixture {
 protected:
+  // The customization form open on the one hidden column 2, its entry in its normal look.
+  TcxGridTableColumnsListBox* OpenCustomizationOnOneHiddenColumn() {
+    View->Columns(2)->SetVisible(false);
+    View->Controller()->SetCustomization(true);
+    H.RunUntilIdle();
+    TcxGridTableColumnsListBox* List = View->Controller()->CustomizationForm()->ColumnsListBox();
+    if (List->Items()->Count() != 1) return nullptr;
+    List->SetItemIndex(-1);
+    List->Invalidate();
+    H.RunUntilIdle();
+    return List;
+  }
   void SetUp() override {
     MakeGrid(8);
     View->OnColumnPosChanged = [this](TcxGridTableView*, TcxGridColumn* C) { PosChanged.push_back(C); };
@@ -495,14 +507,8 @@ TEST_F(ColumnCustomizingTest, TheCustomizationListHasAThinSunkenFrameAndRowsOfIt
 // form, as the list would draw it afresh.
 TEST_F(ColumnCustomizingTest, TheCustomizationListFollowsTheGridsLook) {
   Grid->LookAndFeel()->SetKind(lfStandard);
-  View->Columns(2)->SetVisible(false);
-  View->Controller()->SetCustomization(true);
-  H.RunUntilIdle();
-  TcxGridTableColumnsListBox* List = View->Controller()->CustomizationForm()->ColumnsListBox();
-  ASSERT_EQ(List->Items()->Count(), 1);
-  List->SetItemIndex(-1);  // the entry in its normal look
-  List->Invalidate();
-  H.RunUntilIdle();
+  TcxGridTableColumnsListBox* List = OpenCustomizationOnOneHiddenColumn();
+  ASSERT_NE(List, nullptr);
   auto Entry = [&] {
     std::vector<std::uint32_t> Out;
     const TRect R = List->ItemRect(0);
@@ -536,14 +542,8 @@ TEST_F(ColumnCustomizingTest, TheCustomizationListDrawsItsEntriesInButtonColours
   Red->SetColor(clRed);
   Red->SetTextColor(clYellow);
   View->Styles()->SetStyle(vsHeader, Red);
-  View->Columns(2)->SetVisible(false);
-  View->Controller()->SetCustomization(true);
-  H.RunUntilIdle();
-  TcxGridTableColumnsListBox* List = View->Controller()->CustomizationForm()->ColumnsListBox();
-  ASSERT_EQ(List->Items()->Count(), 1);
-  List->SetItemIndex(-1);  // the entry in its normal look
-  List->Invalidate();
-  H.RunUntilIdle();
+  TcxGridTableColumnsListBox* List = OpenCustomizationOnOneHiddenColumn();
+  ASSERT_NE(List, nullptr);
   // The header row takes the style; the entry does not.
   const TRect Header = HeaderOf(0)->TextAreaBounds();
   EXPECT_EQ(H.Pixel(ScreenOf({Header.Right - 2, Header.Top + 2})) & 0xFFFFFF, ColorToRGB(clRed) & 0xFFFFFF);

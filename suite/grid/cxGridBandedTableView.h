@@ -1218,6 +1218,8 @@ public:
   void Init(TPoint P, TcxCustomGridHitTest* AHitTest) override;
   int GetCurrentSize() override;
   TRect GetSizingItemBounds() override;
+  // A band's mark is thicker than a column's.
+  int GetSizingMarkWidth() override { return 2; }
   void BeginDragAndDrop() override;
   void EndDragAndDrop(bool Accepted) override;
 

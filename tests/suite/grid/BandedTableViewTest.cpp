@@ -952,6 +952,35 @@ TEST_F(BandedSizingTest, DraggingABandHeaderEdgeSizesTheBandAndItsRows) {
   EXPECT_EQ(Sized.size(), 2u);  // the double click fits, it does not size
 }
 
+TEST_F(BandedSizingTest, TheBandSizingMarkIsTwoPixelsWide) {
+  const TRect Band = BInfo()->FindBand(TourBand)->Bounds;
+  const TRect Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  const TPoint Edge{Tour.Right - 1, (Tour.Top + Tour.Bottom) / 2};
+  // The mark's right edge follows the mouse: the band's right edge moved by 30 pixels.
+  const int Right = Band.Right + 30;
+  const int Y = (CellOf(1, 2)->Bounds.Top + CellOf(1, 2)->Bounds.Bottom) / 2;
+  std::uint32_t Before[3];
+  for (int I = 0; I < 3; ++I) Before[I] = H.Pixel(Screen({Right - 1 - I, Y})) & 0xFFFFFF;
+  H.Advance(1000);
+  H.Press(Screen(Edge));
+  H.MoveTo(Screen({Edge.X + 10, Edge.Y}));
+  H.MoveTo(Screen({Edge.X + 30, Edge.Y}));
+  H.RunUntilIdle();
+  auto* Sizing = dynamic_cast<TcxGridBandSizingObject*>(Banded->Controller()->DragAndDropObject());
+  ASSERT_NE(Sizing, nullptr);
+  const TRect Mark = Sizing->GetSizingMarkBounds();
+  EXPECT_EQ(Mark.Left, Right - 2);
+  EXPECT_EQ(Mark.Right, Right);
+  // Two columns of pixels are inverted on the rows, the third is not.
+  EXPECT_EQ(H.Pixel(Screen({Right - 1, Y})) & 0xFFFFFF, ~Before[0] & 0xFFFFFF);
+  EXPECT_EQ(H.Pixel(Screen({Right - 2, Y})) & 0xFFFFFF, ~Before[1] & 0xFFFFFF);
+  EXPECT_EQ(H.Pixel(Screen({Right - 3, Y})) & 0xFFFFFF, Before[2]);
+  H.Key(VK_ESCAPE);
+  H.Release(Screen({Edge.X + 30, Edge.Y}));
+  H.RunUntilIdle();
+  EXPECT_EQ(TourBand->Width(), 0);
+}
+
 }  // namespace
 
 namespace {

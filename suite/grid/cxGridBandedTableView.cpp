@@ -2037,8 +2037,7 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
   if (Button == mbLeft && !Shift.Contains(ssDouble))
     if (auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
       if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
-      FPressedBand = H->Band;
-      GridView()->ViewChanged();
+      SetPressedBand(H->Band);
       // Pressing the header is its click, also when the press goes on into a drag.
       H->Band->DoHeaderClick();
       return;
@@ -2054,11 +2053,22 @@ void TcxGridBandedTableController::MouseMove(TShiftState Shift, int X, int Y) {
 void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (FPressedBand) {
     // The click came with the press; the release only lets the header go.
-    FPressedBand = nullptr;
-    GridView()->LayoutChanged();
+    SetPressedBand(nullptr);
     return;
   }
   TcxGridTableController::MouseUp(Button, Shift, X, Y);
+}
+
+void TcxGridBandedTableController::SetPressedBand(TcxGridBand* Value) {
+  if (FPressedBand == Value) return;
+  TcxGridBand* Previous = FPressedBand;  // compared only
+  FPressedBand = Value;
+  TcxGridBandedTableViewInfo* Info = ViewInfo();
+  if (!Info) return;
+  for (int I = 0; I < Info->BandCount(); ++I) {
+    TcxGridBandViewInfo* Band = Info->Bands(I);
+    if ((Previous && Band->Band == Previous) || (Value && Band->Band == Value)) Band->Header->Invalidate();
+  }
 }
 
 int TcxGridBandedTableController::FindVerticalNeighbour(int AVisibleIndex, bool AGoDown, bool AGoOnCycle) {
@@ -2215,15 +2225,12 @@ TcxGridTableCustomizationForm* TcxGridBandedTableController::CreateCustomization
 }
 
 void TcxGridBandedTableController::EndDragAndDrop(bool Accepted) {
-  if (FPressedBand) {
-    FPressedBand = nullptr;
-    GridView()->ViewChanged();
-  }
+  SetPressedBand(nullptr);
   TcxGridTableController::EndDragAndDrop(Accepted);
 }
 
 void TcxGridBandedTableController::CancelMouseOperations() {
-  FPressedBand = nullptr;
+  SetPressedBand(nullptr);
   FSizeBand = nullptr;
   TcxGridTableController::CancelMouseOperations();
 }

@@ -1076,6 +1076,9 @@ public:
   TcxGridBandedTableView* GridView() const;
   TcxGridBandedTableViewInfo* ViewInfo() const;
   TcxGridBand* PressedBand() const { return FPressedBand; }
+  // The band whose header is held down: the header of the band it was and of the band it
+  // becomes are drawn again.
+  void SetPressedBand(TcxGridBand* Value);
   bool IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn) override;
   // The band being sized keeps its width, and so do those left of it unless it is the last.
   bool IsBandFixedDuringSizing(TcxGridBand* ABand);

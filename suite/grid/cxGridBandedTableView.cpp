@@ -1346,7 +1346,7 @@ void TcxGridBandViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
   if (auto* H = dynamic_cast<TcxGridBandHitTest*>(AHitTest)) {
     H->GridView = Band->GridView();
     H->Band = Band;
-    H->FromCustomizationForm = false;
+    H->BandContainerKind = bckHeader;
     H->VisibleRowIndex = -1;
   }
 }
@@ -2722,10 +2722,12 @@ void TcxGridBandHeaderMovingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTes
   TcxCustomGridMovingObject::Init(P, AHitTest);
   auto* H = static_cast<TcxGridBandHitTest*>(AHitTest);
   FBand = H->Band;
-  FFromForm = H->FromCustomizationForm;
+  FSourceKind = H->BandContainerKind;
 }
 
-bool TcxGridBandHeaderMovingObject::CanRemove() { return BandedView()->Controller()->CanRemoveBand(FBand, FFromForm); }
+bool TcxGridBandHeaderMovingObject::CanRemove() {
+  return BandedView()->Controller()->CanRemoveBand(FBand, FSourceKind == bckCustomizationForm);
+}
 
 TcxCustomGridTableItemsListBox* TcxGridBandHeaderMovingObject::GetCustomizationFormListBox() {
   auto* Form = dynamic_cast<TcxGridBandedTableCustomizationForm*>(Controller()->CustomizationForm());
@@ -2733,7 +2735,7 @@ TcxCustomGridTableItemsListBox* TcxGridBandHeaderMovingObject::GetCustomizationF
 }
 
 TcxCustomGridCellViewInfo* TcxGridBandHeaderMovingObject::GetSourceItemViewInfo() {
-  if (FFromForm) return nullptr;
+  if (FSourceKind == bckCustomizationForm) return nullptr;
   TcxGridBandViewInfo* B = BandedView()->ViewInfo()->FindBand(FBand);
   return B && B->Header->Visible ? B->Header.get() : nullptr;
 }
@@ -2837,10 +2839,12 @@ void TcxGridBandedTableBandsListBox::RefreshItems() {
 }
 
 TcxCustomGridHitTest* TcxGridBandedTableBandsListBox::CreateHitTest(int AIndex) {
-  auto* H = GridHitTests().Instance<TcxGridBandHeaderHitTest>(TPoint{0, 0});
+  // Outside every band: the entry is in the form, not in the view.
+  auto* H = GridHitTests().Instance<TcxGridBandHeaderHitTest>(TPoint{-1, -1});
   H->GridView = GridView();
   H->Band = Bands(AIndex);
-  H->FromCustomizationForm = true;
+  H->BandContainerKind = bckCustomizationForm;
+  H->VisibleRowIndex = -1;
   return H;
 }
 

@@ -1419,6 +1419,20 @@ TEST_F(BandedGridTest, TheCustomizationFormKeepsTheBandsNotShown) {
   ASSERT_EQ(List->Items()->Count(), 1);
   EXPECT_EQ(List->Items()->Strings(0), "旅游");
   Save("banded-customization-form");
+  // The list's entry answers as a band header of the customization form, outside the view;
+  // a band header of the view answers as one of the bands' headers.
+  auto* Listed = dynamic_cast<TcxGridBandHeaderHitTest*>(List->CreateHitTest(0));
+  ASSERT_NE(Listed, nullptr);
+  EXPECT_EQ(Listed->Band, TourBand);
+  EXPECT_EQ(Listed->BandContainerKind, bckCustomizationForm);
+  EXPECT_EQ(Listed->Pos, (TPoint{-1, -1}));
+  EXPECT_EQ(Listed->VisibleRowIndex, -1);
+  const TRect WhereHeader = BInfo()->FindBand(WhereBand)->Header->Bounds;
+  auto* Shown = dynamic_cast<TcxGridBandHeaderHitTest*>(
+      BInfo()->GetHitTest((WhereHeader.Left + WhereHeader.Right) / 2, (WhereHeader.Top + WhereHeader.Bottom) / 2));
+  ASSERT_NE(Shown, nullptr);
+  EXPECT_EQ(Shown->Band, WhereBand);
+  EXPECT_EQ(Shown->BandContainerKind, bckHeader);
   // The last shown band stays.
   H.Advance(1000);
   H.Drag(Center(BInfo()->FindBand(WhereBand)->Header->Bounds), TPoint{F.Left + 90, F.Top + 150});

@@ -2741,7 +2741,27 @@ TcxCustomGridCellViewInfo* TcxGridBandHeaderMovingObject::GetSourceItemViewInfo(
 }
 
 void TcxGridBandHeaderMovingObject::PaintDragImage(TcxCanvas* ACanvas, const TRect& R) {
-  PaintGridHeaderImage(ACanvas, GridView(), nullptr, FBand->Caption(), FBand->HeaderAlignmentHorz(), R, cxbsNormal);
+  // An entry taken from the Bands list looks as it does in the list.
+  if (IsSourceCustomizationForm())
+    if (TcxCustomGridTableItemsListBox* List = GetCustomizationFormListBox())
+      if (int Index = List->Items()->IndexOfObject(FBand); Index >= 0) {
+        List->PaintEntry(ACanvas, Index, R, false);
+        return;
+      }
+  // A band header looks as the band's header does, drawn up: its own style, alignments,
+  // wrapping and background picture.
+  TcxGridBandViewInfo* B = BandedView()->ViewInfo()->FindBand(FBand);
+  if (!B || !B->Header->Visible) {
+    PaintGridHeaderImage(ACanvas, GridView(), nullptr, FBand->Caption(), FBand->HeaderAlignmentHorz(), R, cxbsNormal);
+    return;
+  }
+  TcxGridBandHeaderViewInfo* V = B->Header.get();
+  TRect Text = V->TextAreaBounds();
+  OffsetRect(Text, R.Left - V->Bounds.Left, R.Top - V->Bounds.Top);
+  V->GridView()->LookAndFeelPainter()->DrawHeader(ACanvas, R, Text, TcxHeaderNeighbors(), cxBordersAll, cxbsNormal,
+                                                  V->AlignmentHorz, V->AlignmentVert, V->MultiLine,
+                                                  V->GetShowEndEllipsis(), V->Text, V->Params.Font,
+                                                  V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
 }
 
 void TcxGridBandHeaderMovingObject::BeginDragAndDrop() {

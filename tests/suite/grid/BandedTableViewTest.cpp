@@ -632,6 +632,62 @@ TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
   EXPECT_EQ(Moved.size(), 1u);
 }
 
+// A band dragged from its header is pictured as that header, in the band's own header
+// style; one dragged out of the customization form's Bands list as the list shows it.
+TEST_F(BandedGridTest, ADraggedBandLooksAsItsHeaderOrAsItsListEntry) {
+  auto Rgb = [](TColor C) { return ColorToRGB(C) & 0xFFFFFF; };
+  auto Style = [&](TColor C) {
+    auto* S = new TcxStyle(Form.get());
+    S->SetColor(C);
+    return S;
+  };
+  Banded->Styles()->SetStyle(vsHeader, Style(clRed));  // the column headers
+  TourBand->Styles()->SetHeader(Style(clLime));
+  H.RunUntilIdle();
+  const TRect Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  const TPoint Over = Center(CellOf(4, 2)->Bounds);
+  auto DragTo = [&](TPoint AFrom) {
+    H.Advance(1000);
+    H.Press(AFrom);
+    for (int I = 1; I <= 4; ++I)
+      H.MoveTo({AFrom.X + (Over.X - AFrom.X) * I / 4, AFrom.Y + (Over.Y - AFrom.Y) * I / 4});
+    H.RunUntilIdle();
+    auto* Moving = dynamic_cast<TcxGridBandHeaderMovingObject*>(Banded->Controller()->DragAndDropObject());
+    EXPECT_NE(Moving, nullptr);
+    return Moving ? Moving->GetDragImageBounds() : TRect();
+  };
+  auto Drop = [&] {
+    H.Key(VK_ESCAPE);
+    H.Release(Over);
+    H.RunUntilIdle();
+  };
+  TRect Image = DragTo(Center(Tour));
+  Save("banded-band-drag-image");
+  EXPECT_EQ(Image.Width(), Tour.Width());
+  EXPECT_EQ(H.Pixel(Screen({Image.Left + 4, Image.Top + 4})) & 0xFFFFFF, Rgb(clLime));
+  Drop();
+  EXPECT_TRUE(TourBand->Visible());
+  // From the Bands list: the entry's button colours, not a header style.
+  TourBand->SetVisible(false);
+  Banded->Controller()->SetCustomization(true);
+  H.RunUntilIdle();
+  auto* Form = dynamic_cast<TcxGridBandedTableCustomizationForm*>(Banded->Controller()->CustomizationForm());
+  ASSERT_NE(Form, nullptr);
+  Form->ActivateBandsPage();
+  H.RunUntilIdle();
+  TcxGridBandedTableBandsListBox* List = Form->BandsListBox();
+  ASSERT_EQ(List->Items()->Count(), 1);
+  const TRect Entry = List->ItemRect(0);
+  Image = DragTo(List->ClientToScreen(TPoint{Entry.Right - 6, (Entry.Top + Entry.Bottom) / 2}));
+  Save("banded-band-list-drag-image");
+  EXPECT_EQ(Image.Width(), Entry.Width());
+  EXPECT_EQ(H.Pixel(Screen({Image.Left + 4, Image.Top + 4})) & 0xFFFFFF, Rgb(clBtnFace));
+  Drop();
+  EXPECT_FALSE(TourBand->Visible());
+  Banded->Controller()->SetCustomization(false);
+  H.RunUntilIdle();
+}
+
 // The second press of a double click on a band header is not another click of it: the
 // header is clicked once, and it is not left pressed.
 TEST_F(BandedGridTest, ADoubleClickOnABandHeaderClicksItOnce) {

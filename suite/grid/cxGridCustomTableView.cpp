@@ -1770,6 +1770,40 @@ bool FocusRecordOfItsView(TcxCustomGridRecord* ARecord) {
 
 bool TcxCustomGridTableController::FocusNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle,
                                                    bool AGoIntoDetails) {
+  // The edit in progress is settled before the next record is looked for: a changed record
+  // is posted and the search goes on from where it stands then (posting may move it); a new
+  // record nobody typed into is dropped, and dropping it is the move when the record that
+  // follows it in that direction is the one it was put in front of.
+  if (DataController()->IsEditing() && !IsNewItemRowFocused()) {
+    TcxCustomGridView* Watch = GridView();
+    Watch->AddDestroyWatch(&Watch);
+    bool Dropped = false;
+    try {
+      if (FEditingController->IsEditing()) {
+        if (FEditingController->MustRebuildEditOnRecordChange())
+          FEditingController->HideEdit(true);
+        else
+          FEditingController->UpdateValue();
+      }
+      TcxCustomDataController* DC = Watch ? DataController() : nullptr;
+      if (DC && DC->IsEditing()) {
+        DC->PostEditingData();
+        if (DC->GetEditState() & dceModified) {
+          DC->Post();
+          if (Watch && AFocusedRecordIndex != -1) AFocusedRecordIndex = FocusedRecordIndex();
+        } else if ((DC->GetEditState() & dceInsert) && AGoForward != DC->IsEOF()) {
+          DC->Cancel();
+          Dropped = true;
+        }
+      }
+    } catch (...) {
+      if (Watch) Watch->RemoveDestroyWatch(&Watch);
+      throw;
+    }
+    if (!Watch) return true;
+    Watch->RemoveDestroyWatch(&Watch);
+    if (Dropped) return true;
+  }
   // Forward from an open master row: into the first record of its detail.
   if (AGoIntoDetails && AGoForward)
     if (TcxCustomGridRecord* Master = ViewData()->Records(AFocusedRecordIndex))

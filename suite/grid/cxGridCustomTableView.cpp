@@ -3499,6 +3499,13 @@ void TcxCustomGridTableView::DataControllerChanged(TcxUpdateControlInfo* AInfo) 
     DataChanged();
   else if (dynamic_cast<TcxSearchChangedInfo*>(AInfo))
     ViewChanged();
+  // The records read again, or one of them written: an open editor shows what its record
+  // holds now, unless the operator has typed into it (that text is not thrown away).
+  if (dynamic_cast<TcxUpdateRecordInfo*>(AInfo) || dynamic_cast<TcxDataChangedInfo*>(AInfo) ||
+      dynamic_cast<TcxLayoutChangedInfo*>(AInfo))
+    if (TcxGridEditingController* EC = Controller()->EditingController();
+        EC->IsEditing() && EC->Edit() && !EC->Edit()->EditModified())
+      EC->UpdateEditValue();
   // Every notice may change what the navigator's buttons can do.
   RefreshNavigators();
 }

@@ -4137,12 +4137,22 @@ bool TcxCustomGridTableController::CanHideHorzScrollBar() {
   return !(Info && Info->NavigatorSiteViewInfo() && Info->NavigatorSiteViewInfo()->IsVisible());
 }
 
-bool TcxCustomGridTableController::IsBof() { return FocusedRecordIndex() <= 0; }
+// In grid mode the rows are a window over the data set, which moves on past its ends: only
+// the data set's own ends are ends.
+bool TcxCustomGridTableController::IsBof() {
+  const int Row = FocusedRecordIndex();
+  if (Row > 0) return false;
+  TcxCustomDataController* DC = DataController();
+  return !(Row == 0 && DC->IsGridMode() && !DC->IsBOF());
+}
 
 bool TcxCustomGridTableController::IsEof() {
   const int Count = ViewData()->RecordCount();
+  if (Count == 0) return true;
   // With no row focused the first row still lies ahead.
-  return Count == 0 || FocusedRecordIndex() >= Count - 1;
+  if (FocusedRecordIndex() < Count - 1) return false;
+  TcxCustomDataController* DC = DataController();
+  return !(DC->IsGridMode() && !DC->IsEOF());
 }
 
 namespace {

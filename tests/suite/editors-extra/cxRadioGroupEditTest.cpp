@@ -336,6 +336,7 @@ TEST_F(RadioGroupTest, AnArrowKeyIntoARefusedEditKeepsTheCheckedItem) {
   EXPECT_EQ(VarToStr(Group->EditValue()), "Middle");
   EXPECT_TRUE(Group->RadioButton(2)->Checked());
   EXPECT_FALSE(Group->RadioButton(0)->Checked());
+  Group->OnEditing = nullptr;  // the counters go with this test
 }
 
 TEST_F(RadioGroupTest, ColumnsAndRowsOfTheLayout) {

@@ -710,13 +710,9 @@ void TDBGridInplaceEdit::UpdateContents() {
   }
   SetText(String());
   SetEditMask(FDBGrid->GetEditMask(col, row));
-  if (FParamsOverrideReadOnly) {
-    // The parameters decide; a writable editor starts the edit as the grid's test does.
-    SetReadOnly(params.ReadOnly);
-    if (!params.ReadOnly) FDBGrid->CanEditModify();
-  } else {
-    SetReadOnly(!FDBGrid->CanEditModify());
-  }
+  // Opening the editor edits nothing: the record's edit starts with the first change the
+  // user makes to the text (the grid's CanEditModify, asked then).
+  SetReadOnly(FParamsOverrideReadOnly ? params.ReadOnly : locked);
   SetText(params.Text);
   FImageIndex = params.ImageIndex;
   SetMaxLength(FDBGrid->GetEditLimit());
@@ -1470,6 +1466,7 @@ void TDBGridInplaceEdit::PastePickText(TColumnEh* Column) {
   const std::u32string result = TextWithPaste(caret);
   const int found = result.empty() ? -1 : FindListEntry(Column->PickList(), Utf32ToUtf8(result), true);
   if (found >= 0) {
+    if (!Column->IsModifiable(true)) return;
     const String entry = Column->PickList()->Strings(found);
     FUserTyping = true;
     auto done = ScopeExit([this] { FUserTyping = false; });
@@ -1533,6 +1530,11 @@ void TDBGridInplaceEdit::TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick
   TStrings* picks = Column->PickList();
   const int found = FindListEntry(picks, prefix, true);
   if (found >= 0) {
+    // The entry is taken only when the record can be edited; else the key is refused.
+    if (!Column->IsModifiable(true)) {
+      Key = 0;
+      return;
+    }
     const String entry = picks->Strings(found);
     SetText(entry);
     SetSel(static_cast<int>(typed.size()), static_cast<int>(Utf8ToUtf32(entry).size()));

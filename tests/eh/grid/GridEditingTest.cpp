@@ -294,6 +294,30 @@ TEST_F(GridEditingTest, EveryChangeOfTheTextStartsTheEditAndIsPosted) {
   }
 }
 
+// In a table without records the editor opens on the empty row without adding a record;
+// the first character typed adds it, and what was typed is posted.
+TEST_F(GridEditingTest, TypingIntoAnEmptyTableAddsTheRecordAtTheFirstKey) {
+  Exec(*Db, "create table stops (Id integer primary key, Place varchar(20))");
+  auto stops = OpenQuery(*Db, "select * from stops");
+  Source.SetDataSet(stops.get());
+  H.RunUntilIdle();
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoAlwaysShowEditor});
+  Grid->SetSelectedIndex(1);
+  H.RunUntilIdle();
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(stops->State(), dsBrowse);
+  EXPECT_EQ(stops->RecordCount(), 0);
+  Type("Lhasa");
+  EXPECT_EQ(stops->State(), dsInsert);
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Lhasa");
+  Key(VK_RETURN);
+  stops->Post();
+  EXPECT_EQ(stops->RecordCount(), 1);
+  EXPECT_EQ(stops->FieldByName("Place")->AsString(), "Lhasa");
+  Grid->SetOptions(Grid->Options() - TDataGridOptions{dgoAlwaysShowEditor});
+  Source.SetDataSet(Trips.get());
+}
+
 // A record that cannot be edited (its source does not edit on its own) refuses every change:
 // the key, paste, cut or listed entry is dropped, the text stays and nothing reaches the
 // clipboard.
@@ -1974,6 +1998,8 @@ TEST_F(GridEditingTest, CellParametersMayMakeAReadOnlyColumnsEditorWritable) {
   ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(editor->ParamsOverrideReadOnly());
   ASSERT_FALSE(editor->ReadOnly());
+  // Writable by its parameters, the cell still edits nothing until typed into.
+  EXPECT_EQ(Trips->State(), dsBrowse);
   Grid->InplaceEditor()->SelectAll();
   Type("Lhasa");
   EXPECT_EQ(editor->Text(), "Lhasa");

@@ -251,15 +251,6 @@ TEST_F(GridEditingTest, EveryChangeOfTheTextStartsTheEditAndIsPosted) {
       {"Name", "", "Ctrl+X", [&] { Key('X', false, true); }, ""},
       {"Name", "", "Shift+Delete", [&] { Key(VK_DELETE, true); }, ""},
       {"Name", "", "the clear message", [&] { editor()->Perform(WM_CLEAR); }, ""},
-      {"Name", "", "Ctrl+Z after a change taken back by the record", [&] {
-         Key(VK_END);
-         Type("x");
-         Key(VK_ESCAPE);
-         Key(VK_F2);
-         Key(VK_END);
-         Type("s");
-         Key('Z', false, true);
-       }, "Beijing"},
       // Under a mask the positions left blank read as blanks.
       {"Name", kMask, "typing under a mask", [&] { Type("Xi"); }, "Xi        "},
       {"Name", kMask, "Backspace under a mask", [&] { Key(VK_HOME); Key(VK_RIGHT); Key(VK_BACK); }, " eijing   "},

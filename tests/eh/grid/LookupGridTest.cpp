@@ -4,6 +4,7 @@
 // drop-down form of the list that reports where the mouse button was released.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include <cstdlib>
@@ -1477,6 +1478,53 @@ TEST_F(LookupCellTest, TypingCompletesToAListedName) {
   Key(VK_RETURN);
   EXPECT_TRUE(CountryId().IsNull());
   EXPECT_EQ(Tours->FieldByName("Country")->DisplayText(), "");
+}
+
+// Opening a lookup cell's editor edits nothing; every way of changing the cell starts the
+// tour's edit as the key is written, and a letter that no name continues edits nothing.
+TEST_F(LookupCellTest, EveryChangeOfALookupCellStartsTheEditAsTheKeyIsWritten) {
+  TColumnEh* country = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  TSpecRowEh* spec = country->DropDownSpecRow();
+  spec->SetCellsText("(none)");
+  spec->SetValue(Variant(99));
+  spec->SetShortCut(ShortCut(VK_F8, TShiftState{}));
+  spec->SetVisible(true);
+  struct Case {
+    const char* Name;
+    std::function<void()> Change;
+    bool Edits;
+    Variant Key;
+  };
+  const Case cases[] = {
+      {"typing a name's first letters", [&] { H.Type("ja"); H.RunUntilIdle(); }, true, Variant(40)},
+      {"a letter no name continues", [&] { H.Type("x"); H.RunUntilIdle(); }, false, Variant(10)},
+      {"Delete with the whole name selected", [&] { Key(VK_DELETE); }, true, Null()},
+      {"a paste", [&] {
+         Clipboard()->SetAsText("fr");
+         Key('V', false, true);
+       }, true, Variant(30)},
+      {"a record chosen in the list", [&] {
+         Key(VK_DOWN, false, false, true);
+         Key(VK_DOWN);
+         Key(VK_RETURN);
+       }, true, Variant(20)},
+      {"the special row's short cut", [&] { Key(VK_F8); }, true, Variant(99)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Tours->First();
+    Key(VK_F2);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_TRUE(Editor()->Visible());
+    ASSERT_EQ(Tours->State(), dsBrowse);
+    Editor()->SelectAll();
+    c.Change();
+    EXPECT_EQ(Tours->State(), c.Edits ? dsEdit : dsBrowse);
+    EXPECT_EQ(CountryId(), c.Key);
+    Key(VK_ESCAPE);
+    Tours->Cancel();
+    H.RunUntilIdle();
+  }
 }
 
 // Typing and pasting complete to the names of the list the cell drops down: the drop-down

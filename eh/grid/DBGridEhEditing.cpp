@@ -1312,7 +1312,10 @@ bool TDBGridInplaceEdit::HandleDropDownKeys(Word& Key, TShiftState Shift) {
     else if (Key == VK_HOME) i = 0;
     else if (Key == VK_END) i = n - 1;
     pick->SetItemIndex(i);
-    if (i >= 0 && i < n && Text() != pick->Items()->Strings(i)) {
+    // The entry moved to becomes the cell's text, which leaving the cell writes: a change
+    // like typing, that starts the record's edit (and shows nothing when it cannot).
+    TColumnEh* column = FDBGrid->CurrentColumn();
+    if (i >= 0 && i < n && Text() != pick->Items()->Strings(i) && column != nullptr && column->IsModifiable(true)) {
       SetText(pick->Items()->Strings(i));
       SetModified(true);
       SelectAll();

@@ -336,6 +336,11 @@ TEST_F(GridEditingTest, ARecordThatCannotBeEditedRefusesEveryChange) {
          Clipboard()->SetAsText("n");
          Key('V', false, true);
        }},
+      {"Name", "Beijing\nHarbin", "a pick entry moved to in the open list", [&] {
+         H.Key(VK_DOWN, false, false, true);
+         H.RunUntilIdle();
+         Key(VK_DOWN);
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -393,6 +398,13 @@ TEST_F(GridEditingTest, ListedEntriesAndChosenValuesStartTheEdit) {
          altDown();
          Key(VK_DOWN);
          Key(VK_RETURN);
+       }, "Harbin"},
+      // The entry the keys moved to in the open list shows in the cell and stays there when
+      // Tab leaves it.
+      {"Name", cbsAuto, "a pick entry moved to in the list, left by Tab", [&] {
+         altDown();
+         Key(VK_DOWN);
+         Key(VK_TAB);
        }, "Harbin"},
       {"Start", cbsAuto, "a day chosen in the calendar", [&] {
          altDown();

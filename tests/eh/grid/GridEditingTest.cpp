@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "GridTestSupport.h"
 #include "eh/editors/SizeGripEh.h"
@@ -239,6 +241,40 @@ TEST_F(GridEditingTest, EscTakesTheTextBackAndASecondEscCancelsTheEdit) {
   Key(VK_F2);
   ASSERT_TRUE(EditorShown());
   EXPECT_EQ(Grid->InplaceEditor()->Text(), "Beijing");
+}
+
+// A column made current by the program (SelectedIndex, the first column bound to a field)
+// is entered as a user enters it: the text typed into the cell being left goes into its
+// field first, and the grid hears the old column's exit and the new one's entry.
+TEST_F(GridEditingTest, AColumnSelectedByTheProgramWritesTheTypedTextFirst) {
+  std::vector<String> heard;
+  Grid->OnColExit = [&](TObject*) { heard.push_back("exit " + Grid->SelectedField()->FieldName()); };
+  Grid->OnColEnter = [&](TObject*) { heard.push_back("enter " + Grid->SelectedField()->FieldName()); };
+  struct TCase {
+    const char* Way;
+    std::function<void()> Select;
+  };
+  const TCase cases[] = {
+      {"SelectedIndex", [&] { Grid->SetSelectedIndex(Column("Status")->Index()); }},
+      {"by field", [&] { Grid->SelectColumnByField(F("Status")); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Way);
+    heard.clear();
+    SelectField("Name");
+    Key(VK_F2);
+    ASSERT_TRUE(EditorShown());
+    Type(String("Lhasa ") + c.Way);
+    heard.clear();
+    c.Select();
+    H.RunUntilIdle();
+    EXPECT_EQ(Grid->SelectedField(), F("Status"));
+    EXPECT_EQ(F("Name")->AsString(), String("Lhasa ") + c.Way);
+    EXPECT_EQ(heard, (std::vector<String>{"exit Name", "enter Status"}));
+    Key(VK_DOWN);
+    Key(VK_UP);
+    EXPECT_EQ(Stored("Name", 1), String("Lhasa ") + c.Way);
+  }
 }
 
 TEST_F(GridEditingTest, ANumberCellTakesOnlyNumberCharacters) {

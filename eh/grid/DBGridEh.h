@@ -1304,6 +1304,13 @@ public:
   TColumnEh* CurrentColumn() const;
   // The text the in-place editor keeps for the current cell.
   const String& EditText() const { return FEditText; }
+  // The key a lookup cell's editor holds for the current cell (the key fields' values, an
+  // array for several): read with the cell's text, changed by typing or choosing in the
+  // cell, and written into the key fields only with the cell's text (UpdateData). Null for
+  // other cells.
+  const Variant& EditValue() const { return FEditValue; }
+  // A lookup cell's text and key as the user chose them; the edit is marked modified.
+  void SetLookupEdit(const String& Text, const Variant& Key);
   void SaveTopPosition();
   void RestoreTopPosition();
   // The text a footer cell shows.
@@ -1752,6 +1759,7 @@ private:
   int FIncSearchTimeout = -1;
   bool FColChanging = false;
   String FEditText;
+  Variant FEditValue;
   // While above 0 the grid paints nothing.
   int FPaintSuspended = 0;
   // The width of the flat border around the client area.

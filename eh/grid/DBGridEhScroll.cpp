@@ -313,8 +313,10 @@ void TCustomDBGridEh::RecordChanged(TField* Field) {
       // Only a text that differs from the one the editor last read replaces it (a change
       // that leaves it as it was keeps the user's caret); the new text is not selected.
       const String before = FEditText;
+      const Variant beforeValue = FEditValue;
       const String now = GetEditText(Col(), Row());
       FEditText = before;
+      FEditValue = beforeValue;
       if (now != before) {
         InplaceEditor()->UpdateContents();
         InplaceEditor()->SelectAll();

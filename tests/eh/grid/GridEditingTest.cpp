@@ -2002,12 +2002,30 @@ TEST_F(GridFilterRowTest, UpAtTheFirstRecordEntersTheFilterRowAndEnterFilters) {
 
 // From the grid, filter editing starts in the current column; a row has none, and there it
 // starts in the filter cell edited last while that is in view, else in the first filter cell
-// from the left of the view.
+// from the left of the view. Ctrl+Up is the filter row's key even where the current column
+// has no filter cell: it moves no record there.
 TEST_F(GridFilterRowTest, EditingStartsWhereTheRowSelectRuleSays) {
   Column("Name")->STFilter()->SetVisible(false);
   SelectField("Name");
+  Key(VK_DOWN);
+  ASSERT_EQ(F("Id")->AsInteger(), 2);
   Key(VK_UP, false, true);
   EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_EQ(F("Id")->AsInteger(), 2);
+  Key(VK_UP);
+  ASSERT_EQ(F("Id")->AsInteger(), 1);
+  // Up at the start of the records is the filter row's key too: the selection stays.
+  Key(VK_UP);
+  ASSERT_TRUE(Trips->Bof());
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  Grid->SetEditActions(TEditActionsEh{eaSelectAllEh});
+  Key('A', false, true);
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+  Key(VK_UP);
+  EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+  Grid->Selection()->Clear();
+  Grid->SetOptions(Grid->Options() - TDataGridOptions{dgoMultiSelect});
   SelectField("Seats");
   Key(VK_UP, false, true);
   ASSERT_TRUE(Grid->FilterEditing());

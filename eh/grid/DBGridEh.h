@@ -1265,8 +1265,9 @@ public:
   // The filter row's editor: over one filter cell at a time.
   void StartFilterEdit(int DataCol);
   void StopFilterEdit();
-  // Start: edits the current column's filter (the first filter cell when the current
-  // column has none); otherwise stops. Whether a filter is being edited afterwards.
+  // Start: edits the current column's filter (a grid selecting rows: the filter cell edited
+  // last while it is in view, else the first one from the left of the view); otherwise
+  // stops. Whether a filter is being edited afterwards.
   bool StartOrStopFilterEdit(bool Start);
   // Whether the filter editor shows over its cell (not while cells are selected).
   virtual bool FilterEditorShowing();

@@ -1761,6 +1761,10 @@ private:
   bool FColChanging = false;
   String FEditText;
   Variant FEditValue;
+  // Whether the user gave the lookup cell a key since it was read, and the text it was read
+  // with: a cell left as it was read writes nothing.
+  bool FEditValueChanged = false;
+  String FEditTextRead;
   // While above 0 the grid paints nothing.
   int FPaintSuspended = 0;
   // The width of the flat border around the client area.

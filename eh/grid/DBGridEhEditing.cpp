@@ -497,6 +497,8 @@ String TCustomDBGridEh::GetEditText(int ACol, int) {
   const int i = RawToDataColumn(ACol);
   FEditText.clear();
   FEditValue = Null();
+  FEditValueChanged = false;
+  FEditTextRead.clear();
   if (i < 0 || i >= FColumns->Count() || !FDataLink->Active()) return FEditText;
   TColumnEh* c = FColumns->ColumnAt(i);
   TField* f = c->BoundField();
@@ -522,6 +524,7 @@ String TCustomDBGridEh::GetEditText(int ACol, int) {
                                 (spec->ShowIfNotInKeyList() && !TColumnEh::LookupHasValue(f))))
           FEditValue = spec->Value();
       }
+      FEditTextRead = FEditText;
       break;
     }
     default:
@@ -539,6 +542,7 @@ void TCustomDBGridEh::SetEditText(int, int, const String& Value) {
 void TCustomDBGridEh::SetLookupEdit(const String& Text, const Variant& Key) {
   FEditText = Text;
   FEditValue = Key;
+  FEditValueChanged = true;
   if (FDataLink->Editing()) FDataLink->MarkModified();
 }
 
@@ -580,7 +584,9 @@ void TCustomDBGridEh::UpdateData() {
   TField* f = c->BoundField();
   if (kind == cckLookup && !f->KeyFields().empty()) {
     // The key chosen in the cell goes into the key fields now. A name typed that the lookup
-    // list lacks may be added by the handler and found then.
+    // list lacks may be added by the handler and found then. A cell left as it was read
+    // writes nothing: the key it shows as the special row may be one the list lacks.
+    if (!FEditValueChanged && text == FEditTextRead) return;
     Variant value = FEditValue;
     if ((VarIsNull(value) || VarIsEmpty(value)) && !text.empty() && c->OnNotInList) {
       TDataSet* list = f->LookupDataSet();

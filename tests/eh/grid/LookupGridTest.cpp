@@ -1157,6 +1157,34 @@ TEST_F(LookupCellTest, TheSpecialRowNamesItsKeyAndKeysTheListLacks) {
   Countries->Open();
 }
 
+// A cell opened and closed again without a choice leaves the record's key alone, also a
+// key the list lacks that the cell shows as the special row; a key chosen in the cell (the
+// special row's too) is written.
+TEST_F(LookupCellTest, OnlyAKeyChosenInTheCellIsWritten) {
+  TColumnEh* country = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  TSpecRowEh* spec = country->DropDownSpecRow();
+  spec->SetCellsText("(none)");
+  spec->SetVisible(true);
+  spec->SetShowIfNotInKeyList(true);
+  spec->SetShortCut(ShortCut(VK_DELETE, TShiftState{ssCtrl, ssShift}));
+  Tours->Edit();
+  Tours->FieldByName("CountryId")->SetAsInteger(99);
+  Tours->Post();
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->Text(), "(none)");
+  EXPECT_TRUE(CellKey().IsNull());
+  Key(VK_RETURN);
+  EXPECT_EQ(CountryId(), Variant(99));
+  Key(VK_F2);
+  ASSERT_TRUE(Editor()->Visible());
+  H.Key(VK_DELETE, true, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Editor()->Text(), "(none)");
+  Key(VK_RETURN);
+  EXPECT_TRUE(CountryId().IsNull());
+}
+
 // A choice the record refuses is refused when the cell's edit is written: the record keeps
 // its key and the error reaches the caller.
 TEST_F(LookupCellTest, ARefusedChoiceIsRefusedWhenTheCellIsWritten) {

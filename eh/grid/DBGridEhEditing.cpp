@@ -496,6 +496,9 @@ int TCustomDBGridEh::GetEditLimit() {
 String TCustomDBGridEh::GetEditText(int ACol, int) {
   const int i = RawToDataColumn(ACol);
   FEditText.clear();
+  FEditValue = Null();
+  FEditValueChanged = false;
+  FEditTextRead.clear();
   if (i < 0 || i >= FColumns->Count() || !FDataLink->Active()) return FEditText;
   TColumnEh* c = FColumns->ColumnAt(i);
   TField* f = c->BoundField();
@@ -508,9 +511,22 @@ String TCustomDBGridEh::GetEditText(int ACol, int) {
       if (k >= 0 && k < c->PickList()->Count()) FEditText = c->PickList()->Strings(k);
       break;
     }
-    case cckLookup:
+    case cckLookup: {
       FEditText = c->CellDisplayText();
+      // The key the cell edits: the record's, or the special row's where the cell shows
+      // the special row.
+      if (f->DataSet() != nullptr && !f->KeyFields().empty()) {
+        std::vector<Variant> values;
+        for (TField* k : FieldsOf(f->DataSet(), f->KeyFields())) values.push_back(k != nullptr ? k->Value() : Null());
+        FEditValue = values.size() == 1 ? values.front() : VarArrayOf(values);
+        TSpecRowEh* spec = c->DropDownSpecRow();
+        if (spec->Visible() && (VariantsEqual(FEditValue, spec->Value()) ||
+                                (spec->ShowIfNotInKeyList() && !TColumnEh::LookupHasValue(f))))
+          FEditValue = spec->Value();
+      }
+      FEditTextRead = FEditText;
       break;
+    }
     default:
       FEditText = FMemoAsText && f->DataType() == ftMemo ? WithCrLfBreaks(f->AsString()) : f->Text();
       break;
@@ -520,6 +536,13 @@ String TCustomDBGridEh::GetEditText(int ACol, int) {
 
 void TCustomDBGridEh::SetEditText(int, int, const String& Value) {
   FEditText = Value;
+  if (FDataLink->Editing()) FDataLink->MarkModified();
+}
+
+void TCustomDBGridEh::SetLookupEdit(const String& Text, const Variant& Key) {
+  FEditText = Text;
+  FEditValue = Key;
+  FEditValueChanged = true;
   if (FDataLink->Editing()) FDataLink->MarkModified();
 }
 
@@ -560,27 +583,31 @@ void TCustomDBGridEh::UpdateData() {
   }
   TField* f = c->BoundField();
   if (kind == cckLookup && !f->KeyFields().empty()) {
-    // A name typed that the lookup list lacks may be added by the handler and found then.
-    // The key was written while the name was typed or chosen; only a name without one is
-    // looked at here.
-    const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
-    if (keys.empty() || keys.front() == nullptr || !keys.front()->IsNull() || text.empty() || !c->OnNotInList) return;
-    TDataSet* list = f->LookupDataSet();
-    auto locate = [&] {
-      try {
-        return list != nullptr && list->Active() &&
-               list->Locate(f->LookupResultField(), Variant(text), {loCaseInsensitive});
-      } catch (const Exception&) {
-        return false;
+    // The key chosen in the cell goes into the key fields now. A name typed that the lookup
+    // list lacks may be added by the handler and found then. A cell left as it was read
+    // writes nothing: the key it shows as the special row may be one the list lacks.
+    if (!FEditValueChanged && text == FEditTextRead) return;
+    Variant value = FEditValue;
+    if ((VarIsNull(value) || VarIsEmpty(value)) && !text.empty() && c->OnNotInList) {
+      TDataSet* list = f->LookupDataSet();
+      auto locate = [&] {
+        try {
+          return list != nullptr && list->Active() &&
+                 list->Locate(f->LookupResultField(), Variant(text), {loCaseInsensitive});
+        } catch (const Exception&) {
+          return false;
+        }
+      };
+      if (!locate()) {
+        bool recheck = false;
+        c->OnNotInList(c, text, recheck);
+        if (recheck && locate())
+          if (TField* key = list->FindField(f->LookupKeyFields())) value = key->Value();
       }
-    };
-    if (locate()) return;
-    bool recheck = false;
-    c->OnNotInList(c, text, recheck);
-    if (!recheck || !locate()) return;
-    TField* key = list->FindField(f->LookupKeyFields());
-    if (key == nullptr || !c->IsModifiable(true)) return;
-    c->StoreCellValue(text, key->Value(), false);
+    }
+    if (VarIsEmpty(value)) value = Null();
+    if (!c->IsModifiable(true)) return;
+    c->StoreCellValue(text, value, false);
     return;
   }
   c->StoreCellValue(text, Variant(text), true);
@@ -1113,8 +1140,8 @@ void TDBGridInplaceEdit::OpenDropDown() {
     if (column->DropDownShowTitles()) grid->SetShowTitles(true);
     grid->SetSpecialRow(column->DropDownSpecRow());
     grid->HandleNeeded();
-    const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
-    grid->SetKeyValue(keys.size() == 1 && keys.front() != nullptr ? keys.front()->Value() : Null());
+    // The list opens on the key the cell holds now.
+    grid->SetKeyValue(VarIsEmpty(FDBGrid->EditValue()) ? Null() : FDBGrid->EditValue());
     // A short list is as high as its records; a longer one shows the rows asked for.
     int rows = box->Rows() > 0 ? box->Rows() : static_cast<int>(column->DropDownRows());
     if (lookup->IsSequenced() && lookup->RecordCount() > 0 && lookup->RecordCount() < rows) rows = lookup->RecordCount();
@@ -1221,20 +1248,23 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
       if (box->Rows() > 0) box->SetRows(FDataList->RowCount());
       if (box->Width() > 0) box->SetWidth(FDataList->Width());
     }
-    if (!Accept || !column->IsModifiable(true)) {
-      if (!Accept) SetText(FDBGrid->EditText());
+    if (!Accept) {
+      SetText(FDBGrid->EditText());
       return;
     }
     TField* f = column->BoundField();
     try {
-      column->StoreCellValue(FDataList->DisplayText(), FDataList->KeyValue(), false);
+      // The record goes into edit mode; the grid keeps the chosen key until the cell's edit
+      // is written.
+      if (!column->IsModifiable(true)) return;
+      FDBGrid->SetLookupEdit(FDataList->DisplayText(), FDataList->KeyValue());
     } catch (...) {
       // The record keeps its value; the editor shows it with one blank after it, which
       // leaves the editor's text different from the cell's.
       if (f != nullptr) SetText(f->Text() + " ");
       throw;
     }
-    SetText(f != nullptr ? f->DisplayText() : FDataList->DisplayText());
+    SetText(FDataList->DisplayText());
     SelectAll();
     return;
   }
@@ -1442,8 +1472,7 @@ void TDBGridInplaceEdit::SyncKeyFromText() {
   } catch (const Exception&) {
     key = Null();
   }
-  for (TField* k : FieldsOf(f->DataSet(), f->KeyFields()))
-    if (k != nullptr) k->SetValue(key);
+  FDBGrid->SetLookupEdit(Text(), key);
   if (FListVisible && FDataList) FDataList->SetKeyValue(key);
 }
 
@@ -1515,7 +1544,8 @@ bool TDBGridInplaceEdit::TakeLookupText(TColumnEh* Column, const std::u32string&
   TField* key = list->FindField(f->LookupKeyFields());
   if (name == nullptr || key == nullptr) return false;
   const String entry = name->DisplayText();
-  Column->StoreCellValue(entry, key->Value(), false);
+  // The grid keeps the key until the cell's edit is written.
+  FDBGrid->SetLookupEdit(entry, key->Value());
   SetText(entry);
   const int len = static_cast<int>(Utf8ToUtf32(entry).size());
   if (SelectRest) SetSel(static_cast<int>(Typed.size()), len);
@@ -1703,7 +1733,7 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       Key = 0;
       if (c->IsModifiable(true)) {
         const String text = spec->CellTextAt(0);
-        c->StoreCellValue(text, spec->Value(), false);
+        g->SetLookupEdit(text, spec->Value());
         SetText(text);
         if (FListVisible && FDataList) FDataList->SetKeyValue(spec->Value());
         SelectAll();
@@ -1755,7 +1785,7 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       // A lookup cell loses its key only when the whole name is selected.
       const int len = static_cast<int>(Utf8ToUtf32(Text()).size());
       if (SelStart() == 0 && SelLength() == len && len > 0 && c->IsModifiable(true)) {
-        c->StoreCellValue(String(), Null(), false);
+        g->SetLookupEdit(String(), Null());
         SetText(String());
         if (FListVisible && FDataList) FDataList->SetKeyValue(Null());
       } else if (c->OnNotInList) {

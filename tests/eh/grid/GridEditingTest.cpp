@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <vector>
 
 #include "GridTestSupport.h"
 #include "eh/editors/SizeGripEh.h"
@@ -511,6 +512,40 @@ TEST_F(GridEditingTest, EscTakesTheTextBackAndASecondEscCancelsTheEdit) {
   Key(VK_F2);
   ASSERT_TRUE(EditorShown());
   EXPECT_EQ(Grid->InplaceEditor()->Text(), "Beijing");
+}
+
+// A column made current by the program (SelectedIndex, the first column bound to a field)
+// is entered as a user enters it: the text typed into the cell being left goes into its
+// field first, and the grid hears the old column's exit and the new one's entry.
+TEST_F(GridEditingTest, AColumnSelectedByTheProgramWritesTheTypedTextFirst) {
+  std::vector<String> heard;
+  Grid->OnColExit = [&](TObject*) { heard.push_back("exit " + Grid->SelectedField()->FieldName()); };
+  Grid->OnColEnter = [&](TObject*) { heard.push_back("enter " + Grid->SelectedField()->FieldName()); };
+  struct TCase {
+    const char* Way;
+    std::function<void()> Select;
+  };
+  const TCase cases[] = {
+      {"SelectedIndex", [&] { Grid->SetSelectedIndex(Column("Status")->Index()); }},
+      {"by field", [&] { Grid->SelectColumnByField(F("Status")); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Way);
+    heard.clear();
+    SelectField("Name");
+    Key(VK_F2);
+    ASSERT_TRUE(EditorShown());
+    Type(String("Lhasa ") + c.Way);
+    heard.clear();
+    c.Select();
+    H.RunUntilIdle();
+    EXPECT_EQ(Grid->SelectedField(), F("Status"));
+    EXPECT_EQ(F("Name")->AsString(), String("Lhasa ") + c.Way);
+    EXPECT_EQ(heard, (std::vector<String>{"exit Name", "enter Status"}));
+    Key(VK_DOWN);
+    Key(VK_UP);
+    EXPECT_EQ(Stored("Name", 1), String("Lhasa ") + c.Way);
+  }
 }
 
 TEST_F(GridEditingTest, ANumberCellTakesOnlyNumberCharacters) {
@@ -2240,12 +2275,30 @@ TEST_F(GridFilterRowTest, UpAtTheFirstRecordEntersTheFilterRowAndEnterFilters) {
 
 // From the grid, filter editing starts in the current column; a row has none, and there it
 // starts in the filter cell edited last while that is in view, else in the first filter cell
-// from the left of the view.
+// from the left of the view. Ctrl+Up is the filter row's key even where the current column
+// has no filter cell: it moves no record there.
 TEST_F(GridFilterRowTest, EditingStartsWhereTheRowSelectRuleSays) {
   Column("Name")->STFilter()->SetVisible(false);
   SelectField("Name");
+  Key(VK_DOWN);
+  ASSERT_EQ(F("Id")->AsInteger(), 2);
   Key(VK_UP, false, true);
   EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_EQ(F("Id")->AsInteger(), 2);
+  Key(VK_UP);
+  ASSERT_EQ(F("Id")->AsInteger(), 1);
+  // Up at the start of the records is the filter row's key too: the selection stays.
+  Key(VK_UP);
+  ASSERT_TRUE(Trips->Bof());
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  Grid->SetEditActions(TEditActionsEh{eaSelectAllEh});
+  Key('A', false, true);
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+  Key(VK_UP);
+  EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+  Grid->Selection()->Clear();
+  Grid->SetOptions(Grid->Options() - TDataGridOptions{dgoMultiSelect});
   SelectField("Seats");
   Key(VK_UP, false, true);
   ASSERT_TRUE(Grid->FilterEditing());

@@ -1607,7 +1607,9 @@ TEST_F(LookupCellTest, EveryChangeOfALookupCellStartsTheEditAsTheKeyIsWritten) {
     Editor()->SelectAll();
     c.Change();
     EXPECT_EQ(Tours->State(), c.Edits ? dsEdit : dsBrowse);
-    EXPECT_EQ(CountryId(), c.Key);
+    EXPECT_EQ(CellKey(), c.Key);
+    // The key reaches the record only when the cell's edit is written.
+    EXPECT_EQ(CountryId(), Variant(10));
     Key(VK_ESCAPE);
     Tours->Cancel();
     H.RunUntilIdle();

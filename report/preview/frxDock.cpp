@@ -735,7 +735,9 @@ void TfrxDockSite::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 
 void TfrxDockSite::DockOver(TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept) {
   TPanel::DockOver(Source, X, Y, State, Accept);
-  if (Source != nullptr && Source->Control() != nullptr) FDockWidth = Source->Control()->Width();
+  // Remembered while the window is over the site; one that leaves it takes its width along.
+  if (State == dsDragLeave) FDockWidth = 0;
+  else if (Source != nullptr && Source->Control() != nullptr) FDockWidth = Source->Control()->Width();
 }
 
 void TfrxDockSite::DockDrop(TDragDockObject* Source, int X, int Y) {

@@ -501,36 +501,61 @@ TEST_F(DockTest, TheStripStandsAtTheSitesInnerEdge) {
   EXPECT_EQ(pages->BoundsRect().Right, rightStrip->Left());
 }
 
-// A window docked by the program after one was dragged over the site takes its own width:
-// the width remembered from the drag belongs to that drag only.
+// A site that does not size itself takes the width of a window dropped on it when it is
+// narrower; the width seen while a window is dragged over it belongs to that drag only: a
+// window dragged on past the site, or one docked by the program later, does not bring it.
 TEST_F(DockTest, AWidthRememberedFromADragServesThatDropOnly) {
   auto* site = new TfrxDockSite(Form);
   site->SetName("ToolSite");
   site->SetParent(Form);
   site->SetAlign(alLeft);
-  auto* wide = new TPanel(Form);
-  wide->SetName("Wide");
-  wide->SetParent(Form);
-  wide->SetBounds(300, 150, 220, 200);
-  wide->SetDragKind(dkDock);
-  wide->SetDragMode(dmAutomatic);
+  site->SetAutoSize(false);
+  site->SetWidth(100);
+  auto makePanel = [&](const char* Name, TRect R) {
+    auto* p = new TPanel(Form);
+    p->SetName(Name);
+    p->SetParent(Form);
+    p->SetBoundsRect(R);
+    p->SetDragKind(dkDock);
+    p->SetDragMode(dmAutomatic);
+    return p;
+  };
+  TPanel* wide = makePanel("Wide", Bounds(300, 150, 220, 200));
+  TPanel* other = makePanel("Other", Bounds(300, 360, 240, 100));
   H.RunUntilIdle();
   H.Drag(wide->ClientToScreen({110, 100}), site->ClientToScreen({5, 100}), 8);
   H.RunUntilIdle();
   ASSERT_EQ(wide->HostDockSite(), site);
-  EXPECT_EQ(site->Width(), 220);
+  EXPECT_EQ(site->Width(), 220) << "the dropped window's width";
   wide->ManualFloat(Bounds(300, 150, 220, 200));
+  site->SetWidth(100);
   H.RunUntilIdle();
-  ASSERT_EQ(site->Width(), 0);
-
   auto* narrow = new TForm(Form);
   narrow->SetName("Narrow");
   narrow->SetBounds(300, 100, 140, 300);
   narrow->Show();
   ASSERT_TRUE(narrow->ManualDock(site));
   H.RunUntilIdle();
-  EXPECT_EQ(site->Width(), 140);
-  EXPECT_EQ(narrow->Width(), 140);
+  EXPECT_EQ(site->Width(), 100) << "not the width of the window dropped before";
+  narrow->ManualFloat(Bounds(300, 100, 140, 300));
+  H.RunUntilIdle();
+
+  int overs = 0;
+  site->OnDockOver = [&](TObject*, TDragDockObject*, int, int, TDragState, bool&) { ++overs; };
+  const TPoint grip = other->ClientToScreen({120, 50});
+  H.Press(grip);
+  for (int x : {grip.X - 20, grip.X - 60}) H.MoveTo({x, grip.Y});
+  H.MoveTo(site->ClientToScreen({2, 150}));
+  H.MoveTo(site->ClientToScreen({2, 170}));
+  const TPoint away = Form->ClientToScreen({500, 120});
+  H.MoveTo(away);
+  H.Release(away);
+  H.RunUntilIdle();
+  ASSERT_GT(overs, 0) << "the drag passed over the site";
+  ASSERT_NE(other->HostDockSite(), site);
+  ASSERT_TRUE(narrow->ManualDock(site));
+  H.RunUntilIdle();
+  EXPECT_EQ(site->Width(), 100) << "not the width of the window that passed over the site";
 }
 
 // The width the operator gave a site with its strip stays when a docked window is hidden

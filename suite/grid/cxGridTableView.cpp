@@ -5804,10 +5804,13 @@ TRAVEL_PUBLISHED(TcxGridColumn) {
   P.Property("OnUserFiltering", &C::OnUserFiltering, &C::OnUserFiltering);
 }
 
+// The settings held by the record views' common base are published here, among the table
+// view's own in their alphabetical places: a form lists and writes them in that order.
 TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
   using O = TcxGridTableOptionsView;
   P.Property("CellAutoHeight", &O::CellAutoHeight, &O::SetCellAutoHeight).Default(false);
   P.Property("CellEndEllipsis", &O::CellEndEllipsis, &O::SetCellEndEllipsis).Default(false);
+  P.Property("CellTextMaxLineCount", &O::CellTextMaxLineCount, &O::SetCellTextMaxLineCount).Default(0);
   P.Property("ColumnAutoWidth", &O::ColumnAutoWidth, &O::SetColumnAutoWidth).Default(false);
   P.Property("DataRowHeight", &O::DataRowHeight, &O::SetDataRowHeight).Default(0);
   P.Property("ExpandButtonsForEmptyDetails", &O::ExpandButtonsForEmptyDetails, &O::SetExpandButtonsForEmptyDetails)
@@ -5824,6 +5827,8 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
   P.Property("HeaderHeight", &O::HeaderHeight, &O::SetHeaderHeight).Default(0);
   P.Property("Indicator", &O::Indicator, &O::SetIndicator).Default(false);
   P.Property("IndicatorWidth", &O::IndicatorWidth, &O::SetIndicatorWidth).Default(12);
+  P.Property("Navigator", &O::Navigator, &O::SetNavigator).Default(false);
+  P.Property("NavigatorOffset", &O::NavigatorOffset, &O::SetNavigatorOffset).Default(50);
   P.Property("NewItemRow", &O::NewItemRow, &O::SetNewItemRow).Default(false);
   P.Property("NewItemRowInfoText", &O::NewItemRowInfoText, &O::SetNewItemRowInfoText).Stored([](O& Self) {
     return Self.NewItemRowInfoText() != cxLoadResourceString(&scxGridNewItemRowInfoText);
@@ -5836,6 +5841,7 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
       .Type(TypeInfoTColor())
       .Default(clGridDefault);
   P.Property("RowSeparatorWidth", &O::RowSeparatorWidth, &O::SetRowSeparatorWidth).Default(0);
+  P.Property("ShowEditButtons", &O::ShowEditButtons, &O::SetShowEditButtons).Default(gsebNever);
 }
 
 TRAVEL_PUBLISHED(TcxGridTableOptionsCustomize) {

@@ -1101,10 +1101,13 @@ protected:
     if (!V->DoCustomDrawBackground(Canvas())) {
       Canvas()->SetBrushColor(V->Params.Color);
       Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
+      // Placing the text measures the customize button in the box's font on this canvas:
+      // that is done before the text's colour is set.
+      const TRect TextArea = V->TextAreaBounds();
       Canvas()->Brush()->SetStyle(bsClear);
       if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
       Canvas()->Font()->SetColor(V->Params.TextColor);
-      Canvas()->DrawText(V->Text, V->TextAreaBounds(), cxtfLeft | cxtfVCenter | cxtfSingleLine | cxtfEndEllipsis);
+      Canvas()->DrawText(V->Text, TextArea, cxtfLeft | cxtfVCenter | cxtfSingleLine | cxtfEndEllipsis);
       Canvas()->Brush()->SetStyle(bsSolid);
     }
     for (int I = 0; I < V->Count(); ++I)

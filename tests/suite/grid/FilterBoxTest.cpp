@@ -176,6 +176,40 @@ TEST_F(FilterBoxTest, AButtonFollowsTheMouseFromHotToPressedAndBack) {
   SetThemeActive(false);
 }
 
+TEST_F(FilterBoxTest, TheFilterTextIsWrittenInTheBoxStylesTextColour) {
+  // Measuring the customize button beside the text must not take the text's colour away.
+  FilterCity("Xian");
+  ASSERT_TRUE(Box()->IsVisible());
+  auto* Red = new TcxStyle(Form.get());
+  Red->SetTextColor(clRed);
+  struct Case {
+    const char* Name;
+    TcxStyle* Style;
+    TColor Text;
+  };
+  for (const Case& C : {Case{"default look", nullptr, clBtnHighlight}, Case{"assigned style", Red, clRed}}) {
+    SCOPED_TRACE(C.Name);
+    View->Styles()->SetStyle(vsFilterBox, C.Style);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Button(fbkCustomize)->IsVisible());
+    const std::uint32_t Want = ColorToRGB(C.Text) & 0xFFFFFF;
+    int Inked = 0, Dark = 0;
+    auto Near = [](std::uint32_t A, std::uint32_t B) {
+      for (int Shift : {0, 8, 16})
+        if (std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)) > 0x30) return false;
+      return true;
+    };
+    for (std::uint32_t P : PixelsOf(Box()->TextAreaBounds())) {
+      Inked += Near(P, Want);
+      // The font's own black, as the window text is written.
+      Dark += (P & 0xFF) < 0x40 && ((P >> 8) & 0xFF) < 0x40 && ((P >> 16) & 0xFF) < 0x40;
+    }
+    EXPECT_GT(Inked, 20);  // the glyphs' solid strokes
+    EXPECT_EQ(Dark, 0);
+  }
+  View->Styles()->SetStyle(vsFilterBox, nullptr);
+}
+
 TEST_F(FilterBoxTest, AlwaysShownItSaysTheFilterIsEmptyAndOffersOnlyTheBuilder) {
   View->Filtering()->SetVisible(fvAlways);
   H.RunUntilIdle();

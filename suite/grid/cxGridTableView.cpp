@@ -4136,8 +4136,14 @@ void TcxGridFilterPopup::AdjustListBoxSize() {
   int Frame = GetHorzBorderWidth();
   if (Header && Frame + Width < Header->Bounds.Width()) Width = Header->Bounds.Width() - Frame;
   FListBox->InnerListBox()->SetItemHeight(ItemHeight);
-  // The list has no border of its own: its size is its client area, the drop-down frames it.
-  FListBox->SetBounds(GetBorderWidth(bLeft), GetBorderWidth(bTop), Width, ItemHeight * std::max(Rows, 1));
+  // The list has no border of its own: its size is its client area. It is placed at the
+  // drop-down's origin; sizing the drop-down for showing moves it inside the frame.
+  FListBox->SetBounds(0, 0, Width, ItemHeight * std::max(Rows, 1));
+}
+
+void TcxGridFilterPopup::Paint() {
+  // The list covers the inside: the drop-down draws its own frame only.
+  DrawFrame();
 }
 
 int TcxGridFilterPopup::CurrentIndex() {

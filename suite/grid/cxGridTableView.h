@@ -2112,6 +2112,8 @@ public:
 protected:
   virtual void LoadValues();
   virtual void AdjustListBoxSize();
+  // The frame of the look's style for filter drop-downs round the list.
+  void Paint() override;
   // The index of the entry that stands for the column's present condition; -1 for none.
   int CurrentIndex();
 

@@ -344,6 +344,25 @@ TEST_F(FilterDropDownTest, TheHeaderButtonDropsTheValuesAndAClickFiltersByOne) {
 
 // The entry under the mouse is the list's current entry, so that Enter takes what the
 // operator points at; outside the entries the current one stays.
+TEST_F(FilterDropDownTest, TheDropDownIsFramedAllRoundWithTheListFillingTheInside) {
+  // The standard look frames the drop-down with one line; opened twice, the list keeps its
+  // place inside the frame.
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    OpenDropDown(2);
+    ASSERT_EQ(Popup()->BorderStyle(), pfsSingle);
+    const TRect P = Popup()->BoundsRect();
+    EXPECT_EQ(Popup()->ListBox()->BoundsRect(), Rect(1, 1, P.Width() - 1, P.Height() - 1));
+    const std::uint32_t Frame = ColorToRGB(Popup()->FrameLineColor()) & 0xFFFFFF;
+    const int MidX = (P.Left + P.Right) / 2, MidY = (P.Top + P.Bottom) / 2;
+    for (TPoint At : {TPoint{MidX, P.Top}, TPoint{MidX, P.Bottom - 1}, TPoint{P.Left, MidY}, TPoint{P.Right - 1, MidY},
+                      TPoint{P.Left, P.Top}, TPoint{P.Right - 1, P.Bottom - 1}})
+      EXPECT_EQ(H.Pixel(At) & 0xFFFFFF, Frame) << At.X << "," << At.Y;
+    Popup()->ClosePopup();
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(FilterDropDownTest, TheEntryUnderTheMouseBecomesTheCurrentOne) {
   OpenDropDown(2);
   TcxInnerListBox* Inner = Popup()->ListBox()->InnerListBox();

@@ -1086,7 +1086,17 @@ protected:
       case fbkActivate:
         P->DrawCheckButton(Canvas(), V->Bounds, State, V->GridView()->DataController()->Filter()->Active());
         break;
-      case fbkCustomize: P->DrawButton(Canvas(), V->Bounds, V->Text, State); break;
+      case fbkCustomize: {
+        // The caption in the box's font and the look's button colours for the state, whatever
+        // the box's text left on the canvas (a themed button writes in the canvas's colour).
+        TcxViewParams Box;
+        V->FilterViewInfo()->GetViewParams(Box);
+        if (Box.Font) Canvas()->SetFont(Box.Font);
+        const TColor Text = P->ButtonGlyphColor(State);
+        Canvas()->Font()->SetColor(Text);
+        P->DrawButton(Canvas(), V->Bounds, V->Text, State, true, P->ButtonFaceColor(State), Text);
+        break;
+      }
     }
   }
 };

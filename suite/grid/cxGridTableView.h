@@ -828,6 +828,7 @@ class TcxGridFilterButtonViewInfo : public TcxGridTableCellViewInfo {
 public:
   TcxGridFilterButtonViewInfo(TcxGridFilterViewInfo* AFilterViewInfo, TcxGridFilterButtonKind AKind);
   TcxGridFilterButtonKind Kind() const { return FKind; }
+  TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo; }
   bool AlignRight() const { return FKind == fbkCustomize; }
   bool IsVisible();
   int CalculateHeight() override;

@@ -176,38 +176,48 @@ TEST_F(FilterBoxTest, AButtonFollowsTheMouseFromHotToPressedAndBack) {
   SetThemeActive(false);
 }
 
-TEST_F(FilterBoxTest, TheFilterTextIsWrittenInTheBoxStylesTextColour) {
-  // Measuring the customize button beside the text must not take the text's colour away.
+TEST_F(FilterBoxTest, TheFilterTextAndTheCustomizeCaptionTakeTheirOwnTextColours) {
+  // The text in the box style's text colour, the customize button's caption in the look's
+  // button text colour: neither takes the other's, in the standard look or the native one.
   FilterCity("Xian");
   ASSERT_TRUE(Box()->IsVisible());
   auto* Red = new TcxStyle(Form.get());
   Red->SetTextColor(clRed);
+  auto Near = [](std::uint32_t A, std::uint32_t B) {
+    for (int Shift : {0, 8, 16})
+      if (std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)) > 0x30) return false;
+    return true;
+  };
+  auto Count = [&](const TRect& R, std::uint32_t AColour) {
+    int N = 0;
+    for (std::uint32_t P : PixelsOf(R)) N += Near(P, AColour);
+    return N;
+  };
   struct Case {
     const char* Name;
+    bool Native;
     TcxStyle* Style;
     TColor Text;
   };
-  for (const Case& C : {Case{"default look", nullptr, clBtnHighlight}, Case{"assigned style", Red, clRed}}) {
+  for (const Case& C : {Case{"standard look", false, nullptr, clBtnHighlight}, Case{"assigned style", false, Red, clRed},
+                        Case{"native look", true, nullptr, clBtnHighlight}}) {
     SCOPED_TRACE(C.Name);
+    SetThemeActive(C.Native);
+    Grid->LookAndFeel()->SetNativeStyle(C.Native);
     View->Styles()->SetStyle(vsFilterBox, C.Style);
     H.RunUntilIdle();
     ASSERT_TRUE(Button(fbkCustomize)->IsVisible());
-    const std::uint32_t Want = ColorToRGB(C.Text) & 0xFFFFFF;
-    int Inked = 0, Dark = 0;
-    auto Near = [](std::uint32_t A, std::uint32_t B) {
-      for (int Shift : {0, 8, 16})
-        if (std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)) > 0x30) return false;
-      return true;
-    };
-    for (std::uint32_t P : PixelsOf(Box()->TextAreaBounds())) {
-      Inked += Near(P, Want);
-      // The font's own black, as the window text is written.
-      Dark += (P & 0xFF) < 0x40 && ((P >> 8) & 0xFF) < 0x40 && ((P >> 16) & 0xFF) < 0x40;
-    }
-    EXPECT_GT(Inked, 20);  // the glyphs' solid strokes
-    EXPECT_EQ(Dark, 0);
+    // The glyphs' solid strokes, and nothing in the font's own black.
+    EXPECT_GT(Count(Box()->TextAreaBounds(), ColorToRGB(C.Text) & 0xFFFFFF), 20);
+    EXPECT_EQ(Count(Box()->TextAreaBounds(), 0), 0);
+    TRect Caption = Button(fbkCustomize)->Bounds;
+    InflateRect(Caption, -4, -4);
+    const TColor ButtonText = View->LookAndFeelPainter()->ButtonGlyphColor(cxbsNormal);
+    EXPECT_GT(Count(Caption, ColorToRGB(ButtonText) & 0xFFFFFF), 20);
   }
   View->Styles()->SetStyle(vsFilterBox, nullptr);
+  Grid->LookAndFeel()->SetNativeStyle(false);
+  SetThemeActive(false);
 }
 
 TEST_F(FilterBoxTest, AlwaysShownItSaysTheFilterIsEmptyAndOffersOnlyTheBuilder) {

@@ -136,8 +136,10 @@ void TcxWinXPLookAndFeelPainter::DrawButton(TcxCanvas* C, const TRect& R, const 
   }
   DrawThemeBackground(T, DC(C), 1, PushButtonState(AState), R);
   if (!ACaption.empty()) {
+    // The theme's text colour for the state, as a themed push button shows it: the canvas's
+    // font gives the face and size only (its colour is whatever the caller last wrote in).
     DC(C)->SelectFont(C->Font()->LogFont());
-    DC(C)->SetTextColor(ColorToRGB(C->Font()->Color()));
+    DC(C)->SetTextColor(ColorToRGB(ButtonGlyphColor(AState)));
     DrawThemeText(T, DC(C), 1, PushButtonState(AState), ACaption, DT_CENTER | DT_VCENTER | DT_SINGLELINE, R);
   }
 }

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 
 #include "GridFixture.h"
+#include "platform/gfx/Themes.h"
 #include "platform/rtl/Streams.h"
 #include "suite/data/cxDataStorage.h"
 #include "suite/editors-extra/cxBlobEdit.h"
@@ -1540,6 +1542,61 @@ TEST_F(FilterControlUserTest, ValueEditorsTakeWildcardsOnlyForLike) {
   EXPECT_EQ(Builder->ValueEditor()->EditValue().AsString(), "Xn");
   Press(VK_RETURN);
   EXPECT_EQ(C->Values(0).Value.AsString(), "Xn");
+}
+
+}  // namespace
+
+namespace {
+
+// The buttons' captions are written in the look's button text colour for the button's state,
+// in the standard look and in the native one alike, whatever colour the builder's font has
+// (the font gives the captions their face and size only).
+TEST_F(FilterControlUserTest, ButtonCaptionsTakeTheLooksButtonTextColourNotTheFonts) {
+  TcxConditionViewInfo* C = AddCondition(fcName, fcoInList, {Variant(String("Tour 1"))});
+  Builder->Font()->SetColor(clRed);
+  auto Near = [](std::uint32_t A, std::uint32_t B) {
+    for (int Shift : {0, 8, 16})
+      if (std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)) > 0x30) return false;
+    return true;
+  };
+  auto Count = [&](const TRect& R, COLORREF AColour) {
+    int N = 0;
+    for (int Y = R.Top + 2; Y < R.Bottom - 2; ++Y)
+      for (int X = R.Left + 2; X < R.Right - 2; ++X)
+        N += Near(H.Pixel(Builder->ClientToScreen({X, Y})) & 0xFFFFFF, AColour & 0xFFFFFF);
+    return N;
+  };
+  struct Case {
+    const char* Name;
+    bool Native, Enabled;
+  };
+  for (const Case& K : {Case{"standard look", false, true}, Case{"native look", true, true},
+                        Case{"native look, disabled", true, false}}) {
+    SCOPED_TRACE(K.Name);
+    SetThemeActive(K.Native);
+    Builder->LookAndFeel()->SetNativeStyle(K.Native);
+    Builder->SetEnabled(K.Enabled);
+    Builder->SetFocusedPart(C, fhtValue, 0);
+    H.RunUntilIdle();
+    TcxCustomLookAndFeelPainterClass P = Builder->GetPainterClass();
+    struct Button {
+      const char* Caption;
+      TRect Bounds;
+      TcxButtonState State;
+      int Strokes;  // pixels the caption's strokes cover at least
+    };
+    for (const Button& B : {Button{"Filter", Builder->Root()->ButtonRect(), Builder->Root()->ButtonState(), 12},
+                            Button{"+", C->AddValueRect(), C->AddValueState(), 2},
+                            Button{"add condition", Builder->AddConditionRect(), Builder->ViewInfo()->AddConditionState(), 20}}) {
+      SCOPED_TRACE(B.Caption);
+      EXPECT_EQ(B.State == cxbsDisabled, !K.Enabled);
+      EXPECT_GE(Count(B.Bounds, ColorToRGB(P->ButtonGlyphColor(B.State))), B.Strokes);
+      EXPECT_EQ(Count(B.Bounds, ColorToRGB(clRed)), 0);
+    }
+  }
+  Builder->SetEnabled(true);
+  Builder->LookAndFeel()->SetNativeStyle(false);
+  SetThemeActive(false);
 }
 
 }  // namespace

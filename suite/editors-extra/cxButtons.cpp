@@ -458,7 +458,9 @@ void TcxCustomButton::Paint() {
   const int s = painter->ButtonPressedShift();
   const TPoint offset = state == cxbsPressed && s != 0 ? TPoint{s, s} : TPoint{0, 0};
   Canvas()->SetFont(&font);
-  FGlyph->Draw(Canvas(), R, offset, Caption(), FLayout, FMargin, FSpacing, state, font.Color(), false, WordWrap());
+  // Right-to-left reading mirrors the layout and reads the caption from the right.
+  FGlyph->Draw(Canvas(), R, offset, Caption(), FLayout, FMargin, FSpacing, state, font.Color(), UseRightToLeftReading(),
+               WordWrap());
   if (FKind == cxbkDropDownButton) {
     painter->DrawButton(&canvas, arrow, String(), state, true, colour, font.Color());
     painter->DrawButtonArrow(&canvas, arrow, state, adrDown);

@@ -14,6 +14,7 @@
 #include "suite/editors/cxFormats.h"
 #include "suite/foundation/cxClasses.h"
 #include "suite/foundation/cxGraphics.h"
+#include "suite/foundation/dxThemeManager.h"
 
 TRAVEL_IMPLEMENT_CLASS(TMonthListBox, TcxCustomPopupWindow)
 TRAVEL_IMPLEMENT_CLASS(TcxCustomCalendar, TcxControl)
@@ -137,6 +138,11 @@ void TcxCustomCalendar::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) 
   // Before the first layout there are no metrics to size by.
   if (FColWidth > 0) GetPreferredSize(AWidth, AHeight);
   TcxControl::SetBounds(ALeft, ATop, AWidth, AHeight);
+}
+
+bool TcxCustomCalendar::HasBackground() {
+  return FTodayButton != nullptr && FTodayButton->LookAndFeel()->NativeStyle() &&
+         AreVisualStylesAvailable(dxThemeClassBit(totButton));
 }
 
 void TcxCustomCalendar::CalculateLayout() {

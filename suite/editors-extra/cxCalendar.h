@@ -87,6 +87,8 @@ public:
   // The calendar has one size, the preferred one of its font and buttons: any other asked for
   // (by a caller, an alignment or anchors) is answered with it.
   void SetBounds(int ALeft, int ATop, int AWidth, int AHeight) override;
+  // Erased first only under the theme that draws the buttons: the Today button's native look.
+  bool HasBackground() override;
   virtual void RequestClose();
   virtual TDateTime GetDateAtPoint(TPoint P);
   int GetWeekdayIndex(TDateTime ADate) const;

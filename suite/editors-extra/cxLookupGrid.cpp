@@ -1076,7 +1076,7 @@ void TcxCustomLookupGrid::MouseDown(TMouseButton Button, TShiftState Shift, int 
   TcxControl::MouseDown(Button, Shift, X, Y);
   const TcxLookupGridHitInfo Hit = HitTest({X, Y});
   if (Hit.Kind == lghtHeader) {
-    if (Button == mbLeft) HeaderClick(Hit.ColumnIndex, Shift);
+    HeaderClick(Hit.ColumnIndex, Shift);
     return;
   }
   if (Hit.Kind == lghtRow) {

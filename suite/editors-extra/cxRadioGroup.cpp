@@ -566,7 +566,11 @@ void TcxCustomRadioGroup::SetItemIndex(int Value) {
   }
   Variant V;
   DisplayValueToEditValue(Variant(Value), V);
+  FValueTaken = false;
   AssignEditValue(V);
+  // Editing refused (a user change the data may not take): the item holding the value stays
+  // checked, so that the buttons never show another value than the one kept.
+  if (!FValueTaken) return;
   // The value may name an earlier item of the same value: the index asked for stays checked.
   if (FItemIndex != Value) {
     FItemIndex = Value;
@@ -587,6 +591,7 @@ void TcxCustomRadioGroup::DisplayValueToEditValue(const Variant& ADisplayValue, 
 }
 
 void TcxCustomRadioGroup::InternalSetEditValue(const Variant& AValue, bool AFlag) {
+  FValueTaken = true;
   TcxCustomButtonGroup::InternalSetEditValue(AValue, AFlag);
   const int I = RadioProperties()->IndexOfValue(FEditValue);
   TObjectRef Alive(this);

@@ -221,6 +221,8 @@ private:
   int FItemIndex = -1;
   int FLoadedItemIndex = -1;
   bool FInternalUpdating = false;
+  // Set when a new edit value is taken: SetItemIndex tells a refused change by it.
+  bool FValueTaken = false;
 };
 
 class TcxRadioGroup : public TcxCustomRadioGroup {

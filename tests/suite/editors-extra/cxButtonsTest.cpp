@@ -276,6 +276,26 @@ TEST_F(ButtonTest, APictureChangedInTheGlyphIsShown) {
   EXPECT_FALSE(AnyPixel(ScreenBounds(Button), ColorToRGB(clGreen)));
 }
 
+// Right-to-left reading mirrors the layout: a glyph laid out on the left sits on the right,
+// the margin counted from the right edge, and back again when the reading turns.
+TEST_F(ButtonTest, RightToLeftReadingPutsALeftGlyphOnTheRight) {
+  auto blue = Squares(16, 16, {clBlue});
+  Button->SetGlyph(blue.get());
+  Button->SetMargin(5);
+  const TRect B = ScreenBounds(Button);
+  const TRect LeftHalf = Rect(B.Left, B.Top, (B.Left + B.Right) / 2, B.Bottom);
+  const TRect RightHalf = Rect((B.Left + B.Right) / 2, B.Top, B.Right, B.Bottom);
+  for (TBiDiMode Mode : {bdRightToLeft, bdLeftToRight}) {
+    SCOPED_TRACE(int(Mode));
+    Button->SetBiDiMode(Mode);
+    Button->Invalidate();
+    H.RunUntilIdle();
+    const bool Mirrored = Mode == bdRightToLeft;
+    EXPECT_EQ(AnyPixel(RightHalf, ColorToRGB(clBlue)), Mirrored);
+    EXPECT_EQ(AnyPixel(LeftHalf, ColorToRGB(clBlue)), !Mirrored);
+  }
+}
+
 TEST_F(ButtonTest, AnActionsImageBecomesAnEmptyGlyph) {
   auto* list = new TActionList(Form.get());
   // Two images: red and blue squares whose olive frames are transparent.

@@ -2,6 +2,7 @@
 // keys, the arrows, the Today and Clear buttons, the month list, the layout and the painting.
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Themes.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/ui/ExtCtrls.h"
 #include "suite/data/cxVariants.h"
@@ -220,6 +221,22 @@ TEST_F(CalendarTest, WheelOverTheCaptionAndItsHotLook) {
   Cal->SetSelectedDate(NullDate);
   EXPECT_EQ(Cal->SelectedDate(), NullDate);
   EXPECT_EQ(Cal->MonthStart(), EncodeDate(2026, 6, 1));
+}
+
+// The calendar lets its background be erased only where the themed buttons draw over it: when
+// the Today button's look asks for the native style and the themes are on.
+TEST_F(CalendarTest, TheBackgroundIsErasedOnlyUnderTheNativeTheme) {
+  const struct {
+    bool Themes, Native, Erased;
+  } Cases[] = {{true, true, true}, {true, false, false}, {false, true, false}, {false, false, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(int(C.Themes) * 10 + int(C.Native));
+    SetThemeActive(C.Themes);
+    Cal->TodayButton()->LookAndFeel()->SetNativeStyle(C.Native);
+    EXPECT_EQ(Cal->HasBackground(), C.Erased);
+  }
+  SetThemeActive(false);
+  Cal->TodayButton()->LookAndFeel()->SetNativeStyle(false);
 }
 
 TEST_F(CalendarTest, TodayAndClearButtons) {

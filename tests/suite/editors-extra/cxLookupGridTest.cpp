@@ -94,6 +94,11 @@ TEST_F(PlainLookupGrid, KeysAndHeaderClicksWorkOnItsRecords) {
   H.Click(At);
   H.RunUntilIdle();
   EXPECT_EQ(ShownNames(), (std::vector<String>{"Chen", "Bao", "Abel"}));
+  // Any press on a header is a header click, the right button's too.
+  H.Click(At, mbRight);
+  H.RunUntilIdle();
+  EXPECT_EQ(Grid->Column(0)->SortOrder(), soAscending);
+  EXPECT_EQ(ShownNames(), (std::vector<String>{"Abel", "Bao", "Chen"}));
 
   int CloseUps = 0;
   bool Accepted = false;

@@ -305,6 +305,40 @@ TEST_F(RadioGroupTest, AReadOnlyGroupIgnoresClicksAndSpace) {
   EXPECT_TRUE(Group->RadioButton(0)->Checked());
 }
 
+// Moving the focus with the arrow keys checks the next item only when editing may begin: a
+// refusal keeps the item that holds the value checked, and the index with it.
+TEST_F(RadioGroupTest, AnArrowKeyIntoARefusedEditKeepsTheCheckedItem) {
+  AddItems({"Window", "Aisle", "Middle"});
+  Group->SetItemIndex(0);
+  int Asked = 0;
+  bool Allow = false;
+  Group->OnEditing = [&](TObject*, bool& CanEdit) {
+    ++Asked;
+    CanEdit = Allow;
+  };
+  Group->Buttons(0)->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_FALSE(Group->EditModified());
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_TRUE(Group->Buttons(1)->Focused());
+  EXPECT_GT(Asked, 0);
+  EXPECT_EQ(Group->ItemIndex(), 0);
+  EXPECT_EQ(VarToStr(Group->EditValue()), "Window");
+  EXPECT_TRUE(Group->RadioButton(0)->Checked());
+  EXPECT_FALSE(Group->RadioButton(1)->Checked());
+  EXPECT_FALSE(Group->EditModified());
+  // Allowed, the next move takes the item it lands on.
+  Allow = true;
+  H.Key(VK_DOWN);
+  H.RunUntilIdle();
+  EXPECT_EQ(Group->ItemIndex(), 2);
+  EXPECT_EQ(VarToStr(Group->EditValue()), "Middle");
+  EXPECT_TRUE(Group->RadioButton(2)->Checked());
+  EXPECT_FALSE(Group->RadioButton(0)->Checked());
+  Group->OnEditing = nullptr;  // the counters go with this test
+}
+
 TEST_F(RadioGroupTest, ColumnsAndRowsOfTheLayout) {
   struct Case {
     int Items, Columns, UsedColumns, Rows;

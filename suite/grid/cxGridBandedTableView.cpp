@@ -273,13 +273,10 @@ void TcxGridBandedTableViewStyles::GetContentParams(TcxCustomGridRecord* ARecord
     TcxGridTableViewStyles::GetContentParams(ARecord, AItem, AParams);
     return;
   }
-  // The column's own style (its handler's first) wins over the band's Content.
-  if (TcxStyle* Own = Column->Styles() ? Column->Styles()->GetContentStyle(ARecord) : nullptr) {
-    GetViewContentParams(ARecord, AItem, AParams);
-    Overlay(Own, AParams);
-    return;
-  }
+  // The column's own style (its handler's first) is laid over the band's Content: what it
+  // leaves open is the band's.
   Band->Styles()->GetContentParams(ARecord, AItem, AParams);
+  if (Column->Styles()) Overlay(Column->Styles()->GetContentStyle(ARecord), AParams);
 }
 
 TcxGridBand::~TcxGridBand() = default;

@@ -325,8 +325,8 @@ private:
   bool FVertSizing = true;
 };
 
-// A banded column's looks: the column's; a column without a content style of its own takes
-// its band's (TcxGridBandedTableViewStyles::GetContentParams).
+// A banded column's looks: the column's; what its content style leaves open is its band's
+// (TcxGridBandedTableViewStyles::GetContentParams).
 class TcxGridBandedColumnStyles : public TcxGridColumnStyles {
   TRAVEL_CLASS(TcxGridBandedColumnStyles, TcxGridColumnStyles)
 public:
@@ -447,8 +447,8 @@ public:
   void GetDefaultViewParams(int Index, const void* AData, TcxViewParams& AParams) override;
   // The style OnGetBandHeaderStyle supplies, then BandHeader, then the look's.
   virtual void GetBandHeaderParams(TcxGridBand* ABand, TcxViewParams& AParams);
-  // A banded column without a content style of its own (its Content or what its handler
-  // gives) takes its band's content when the band has a Content style.
+  // Under a band with a Content style a banded column's content is the band's, with the
+  // column's own style (its Content or what its handler gives) laid over it.
   void GetContentParams(TcxCustomGridRecord* ARecord, TcxCustomGridTableItem* AItem, TcxViewParams& AParams) override;
   std::function<void(TcxGridBandedTableView* Sender, TcxGridBand* ABand, TcxStyle*& AStyle)> OnGetBandHeaderStyle;
 };

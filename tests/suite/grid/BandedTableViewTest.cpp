@@ -1830,6 +1830,14 @@ TEST_F(BandedRowsTest, ABandsContentKeepsTheColumnForTheHandlersAndYieldsToTheCo
                                           TcxStyle*& AStyle) { AStyle = nullptr; };
   Banded->Styles()->GetContentParams(Record, Name, P);
   EXPECT_EQ(P.Color, clAqua);
+  // What the column's own style leaves open is its band's: a style with a text colour only
+  // keeps the band's background.
+  auto* RedText = new TcxStyle(Form.get());
+  RedText->SetTextColor(clRed);
+  Name->SetContentStyle(RedText);
+  Banded->Styles()->GetContentParams(Record, Name, P);
+  EXPECT_EQ(P.Color, clAqua);
+  EXPECT_EQ(P.TextColor, clRed);
 }
 
 // With ColumnAutoWidth the bands share the client width; sizing the middle band keeps the

@@ -1392,6 +1392,8 @@ void TcxCustomFilterControl::MoveUp(bool AWrap) {
 // Keyboard and mouse
 
 void TcxCustomFilterControl::KeyDown(Word& Key, TShiftState Shift) {
+  // Only the character of the key going down now can be the open list's.
+  FSwallowChar = false;
   TcxControl::KeyDown(Key, Shift);
   if (!HasItems()) return;
   if (FDropDownState == fddItemList || FDropDownState == fddOperatorList || FDropDownState == fddBoolOperatorList) {
@@ -1408,8 +1410,9 @@ void TcxCustomFilterControl::KeyDown(Word& Key, TShiftState Shift) {
         break;
       default: return;
     }
+    // Enter, Space and Esc type a character after the key: it is the list's too.
+    FSwallowChar = Key == VK_RETURN || Key == VK_SPACE || Key == VK_ESCAPE;
     Key = 0;
-    FSwallowChar = true;
     return;
   }
   switch (Key) {

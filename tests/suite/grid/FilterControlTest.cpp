@@ -1062,6 +1062,31 @@ TEST_F(FilterControlUserTest, AListLeftWithoutAChoiceChangesNothing) {
   EXPECT_EQ(C->ItemIndex(), fcPrice);
 }
 
+// Moving in an open list with the arrows and then choosing with the mouse leaves no key
+// behind: the first character typed on a value starts editing it with that character.
+TEST_F(FilterControlUserTest, ArrowsInAListClosedByTheMouseSwallowNoLaterKey) {
+  TcxConditionViewInfo* C = AddCondition(fcCity, fcoLike, {Variant(String("Xian"))});
+  H.RunUntilIdle();
+  for (int Moves : {0, 1, 2}) {
+    SCOPED_TRACE(Moves);
+    ClickAt(C->OperatorRect());
+    ASSERT_EQ(Builder->DropDownState(), fddOperatorList);
+    Press(VK_DOWN, Moves);
+    H.Click(Builder->ClientToScreen({Builder->GetClientBounds().Right - 20, Builder->GetClientBounds().Bottom - 20}));
+    H.RunUntilIdle();
+    ASSERT_EQ(Builder->DropDownState(), fddNone);
+    Builder->SetFocusedPart(C, fhtValue, 0);
+    H.RunUntilIdle();
+    H.Type("7");
+    H.RunUntilIdle();
+    auto* Editor = dynamic_cast<TcxCustomTextEdit*>(Builder->ValueEditor());
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(Editor->Text(), "7");
+    Press(VK_ESCAPE);
+    ASSERT_EQ(Builder->ValueEditor(), nullptr);
+  }
+}
+
 TEST_F(FilterControlUserTest, AHiddenColumnIsNotOfferedToFilterBy) {
   View->Columns(fcId)->SetHidden(true);
   ClickAt(Builder->AddConditionRect());

@@ -191,6 +191,41 @@ TEST_F(BlobEditTest, KeysInTheMemoCloseAsAskedFor) {
   EXPECT_GE(Edit->PopupMemo()->Lines()->Count(), 2);
 }
 
+// Opening the memo and closing it again without a change writes nothing back: the value keeps
+// its text exactly (no line break added) and the editor is not marked modified, whichever way
+// the popup is left with AlwaysSaveData on.
+TEST_F(BlobEditTest, AnUntouchedMemoPopupLeavesTheValueAlone) {
+  int Changes = 0;
+  Edit->Properties()->OnChange = [&](TObject*) { ++Changes; };
+  Edit->Properties()->SetAlwaysSaveData(true);
+  struct Case {
+    const char* Name;
+    Word Key;  // 0: a click elsewhere
+    bool Ctrl;
+  } Cases[] = {{"F4", VK_F4, false}, {"Ctrl+Enter", VK_RETURN, true}, {"a click elsewhere", 0, false}};
+  for (const Case& C : Cases) {
+    Open();
+    Edit->PopupMemo()->SetFocus();
+    H.RunUntilIdle();
+    if (C.Key != 0)
+      H.Key(C.Key, false, C.Ctrl);
+    else
+      H.Click(Form->ClientToScreen({Form->ClientWidth() - 5, Form->ClientHeight() - 5}));
+    H.RunUntilIdle();
+    EXPECT_FALSE(Edit->DroppedDown()) << C.Name;
+    EXPECT_EQ(Value(), "Rome") << C.Name;
+    EXPECT_FALSE(Edit->EditModified()) << C.Name;
+    EXPECT_EQ(Changes, 0) << C.Name;
+  }
+  // A memo value that already ends with a line break stays as it is too.
+  Edit->SetEditValue(Variant(String("Rome\r\nParis\r\n")));
+  Open();
+  H.Key(VK_F4);
+  H.RunUntilIdle();
+  EXPECT_EQ(Value(), "Rome\r\nParis\r\n");
+  EXPECT_FALSE(Edit->EditModified());
+}
+
 TEST_F(BlobEditTest, ReadOnlyHasOnlyCloseAndOtherKindsOpenNothing) {
   Edit->Properties()->SetReadOnly(true);
   Open();

@@ -57,14 +57,12 @@ std::vector<String> cxParseListText(const String& AText) {
   return result;
 }
 
-namespace {
-
-String RangeDisplayText(const String& AFirst, const String& ASecond) {
-  return cxFilterValueToText(AFirst) + " " + cxGetFilterResourceString(cxSFilterAndCaption) +
-         " " + cxFilterValueToText(ASecond);
+String cxRangeDisplayText(const Variant& AFirst, const Variant& ASecond) {
+  return cxFilterValueToText(AFirst) + " " + cxGetFilterResourceString(cxSFilterAndCaption) + " " +
+         cxFilterValueToText(ASecond);
 }
 
-String ListDisplayText(const std::vector<String>& AItems) {
+String cxListDisplayText(const std::vector<String>& AItems) {
   String text = "(";
   for (size_t i = 0; i < AItems.size(); ++i) {
     if (i > 0) text += ", ";
@@ -72,6 +70,8 @@ String ListDisplayText(const std::vector<String>& AItems) {
   }
   return text + ")";
 }
+
+namespace {
 
 // The data model's order, but a pair of values that cannot be compared raises the variant
 // error instead of ordering as "less": a range or ordering test over such values must not
@@ -311,7 +311,7 @@ String TcxFilterBetweenOperator::GetDisplayText() {
 void TcxFilterBetweenOperator::AdjustDisplayValue(String& AText) {
   String first, second;
   cxParseRangeText(AText, first, second);
-  AText = RangeDisplayText(first, second);
+  AText = cxRangeDisplayText(first, second);
 }
 
 bool TcxFilterBetweenOperator::FormatArrayValue(const Variant& AValue, String& AText) {
@@ -358,7 +358,7 @@ String TcxFilterInListOperator::GetDisplayText() {
 }
 
 void TcxFilterInListOperator::AdjustDisplayValue(String& AText) {
-  AText = ListDisplayText(cxParseListText(AText));
+  AText = cxListDisplayText(cxParseListText(AText));
 }
 
 bool TcxFilterInListOperator::FormatArrayValue(const Variant& AValue, String& AText) {

@@ -96,6 +96,10 @@ String cxFilterValueToText(const Variant& AValue);
 void cxParseRangeText(const String& AText, String& AFirst, String& ASecond);
 // "a; b;c" -> the trimmed parts.
 std::vector<String> cxParseListText(const String& AText);
+// The caption form of a range: "<first> and <second>", each value through cxFilterValueToText.
+String cxRangeDisplayText(const Variant& AFirst, const Variant& ASecond);
+// The caption form of a list: "(a, b, c)", each value through cxFilterValueToText.
+String cxListDisplayText(const std::vector<String>& AItems);
 
 // ---------------------------------------------------------------- operators
 

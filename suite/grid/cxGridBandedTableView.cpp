@@ -1346,7 +1346,7 @@ void TcxGridBandViewInfo::InitHitTest(TcxCustomGridHitTest* AHitTest) {
   if (auto* H = dynamic_cast<TcxGridBandHitTest*>(AHitTest)) {
     H->GridView = Band->GridView();
     H->Band = Band;
-    H->FromCustomizationForm = false;
+    H->BandContainerKind = bckHeader;
     H->VisibleRowIndex = -1;
   }
 }
@@ -2037,8 +2037,7 @@ void TcxGridBandedTableController::MouseDown(TMouseButton Button, TShiftState Sh
   if (Button == mbLeft && !Shift.Contains(ssDouble))
     if (auto* H = dynamic_cast<TcxGridBandHeaderHitTest*>(ViewInfo()->GetHitTest(X, Y))) {
       if (Site() && Site()->CanFocusEx() && !Site()->Focused()) Site()->SetFocus();
-      FPressedBand = H->Band;
-      GridView()->ViewChanged();
+      SetPressedBand(H->Band);
       // Pressing the header is its click, also when the press goes on into a drag.
       H->Band->DoHeaderClick();
       return;
@@ -2054,11 +2053,22 @@ void TcxGridBandedTableController::MouseMove(TShiftState Shift, int X, int Y) {
 void TcxGridBandedTableController::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (FPressedBand) {
     // The click came with the press; the release only lets the header go.
-    FPressedBand = nullptr;
-    GridView()->LayoutChanged();
+    SetPressedBand(nullptr);
     return;
   }
   TcxGridTableController::MouseUp(Button, Shift, X, Y);
+}
+
+void TcxGridBandedTableController::SetPressedBand(TcxGridBand* Value) {
+  if (FPressedBand == Value) return;
+  TcxGridBand* Previous = FPressedBand;  // compared only
+  FPressedBand = Value;
+  TcxGridBandedTableViewInfo* Info = ViewInfo();
+  if (!Info) return;
+  for (int I = 0; I < Info->BandCount(); ++I) {
+    TcxGridBandViewInfo* Band = Info->Bands(I);
+    if ((Previous && Band->Band == Previous) || (Value && Band->Band == Value)) Band->Header->Invalidate();
+  }
 }
 
 int TcxGridBandedTableController::FindVerticalNeighbour(int AVisibleIndex, bool AGoDown, bool AGoOnCycle) {
@@ -2215,15 +2225,12 @@ TcxGridTableCustomizationForm* TcxGridBandedTableController::CreateCustomization
 }
 
 void TcxGridBandedTableController::EndDragAndDrop(bool Accepted) {
-  if (FPressedBand) {
-    FPressedBand = nullptr;
-    GridView()->ViewChanged();
-  }
+  SetPressedBand(nullptr);
   TcxGridTableController::EndDragAndDrop(Accepted);
 }
 
 void TcxGridBandedTableController::CancelMouseOperations() {
-  FPressedBand = nullptr;
+  SetPressedBand(nullptr);
   FSizeBand = nullptr;
   TcxGridTableController::CancelMouseOperations();
 }
@@ -2715,10 +2722,12 @@ void TcxGridBandHeaderMovingObject::Init(TPoint P, TcxCustomGridHitTest* AHitTes
   TcxCustomGridMovingObject::Init(P, AHitTest);
   auto* H = static_cast<TcxGridBandHitTest*>(AHitTest);
   FBand = H->Band;
-  FFromForm = H->FromCustomizationForm;
+  FSourceKind = H->BandContainerKind;
 }
 
-bool TcxGridBandHeaderMovingObject::CanRemove() { return BandedView()->Controller()->CanRemoveBand(FBand, FFromForm); }
+bool TcxGridBandHeaderMovingObject::CanRemove() {
+  return BandedView()->Controller()->CanRemoveBand(FBand, FSourceKind == bckCustomizationForm);
+}
 
 TcxCustomGridTableItemsListBox* TcxGridBandHeaderMovingObject::GetCustomizationFormListBox() {
   auto* Form = dynamic_cast<TcxGridBandedTableCustomizationForm*>(Controller()->CustomizationForm());
@@ -2726,13 +2735,33 @@ TcxCustomGridTableItemsListBox* TcxGridBandHeaderMovingObject::GetCustomizationF
 }
 
 TcxCustomGridCellViewInfo* TcxGridBandHeaderMovingObject::GetSourceItemViewInfo() {
-  if (FFromForm) return nullptr;
+  if (FSourceKind == bckCustomizationForm) return nullptr;
   TcxGridBandViewInfo* B = BandedView()->ViewInfo()->FindBand(FBand);
   return B && B->Header->Visible ? B->Header.get() : nullptr;
 }
 
 void TcxGridBandHeaderMovingObject::PaintDragImage(TcxCanvas* ACanvas, const TRect& R) {
-  PaintGridHeaderImage(ACanvas, GridView(), nullptr, FBand->Caption(), FBand->HeaderAlignmentHorz(), R, cxbsNormal);
+  // An entry taken from the Bands list looks as it does in the list.
+  if (IsSourceCustomizationForm())
+    if (TcxCustomGridTableItemsListBox* List = GetCustomizationFormListBox())
+      if (int Index = List->Items()->IndexOfObject(FBand); Index >= 0) {
+        List->PaintEntry(ACanvas, Index, R, false);
+        return;
+      }
+  // A band header looks as the band's header does, drawn up: its own style, alignments,
+  // wrapping and background picture.
+  TcxGridBandViewInfo* B = BandedView()->ViewInfo()->FindBand(FBand);
+  if (!B || !B->Header->Visible) {
+    PaintGridHeaderImage(ACanvas, GridView(), nullptr, FBand->Caption(), FBand->HeaderAlignmentHorz(), R, cxbsNormal);
+    return;
+  }
+  TcxGridBandHeaderViewInfo* V = B->Header.get();
+  TRect Text = V->TextAreaBounds();
+  OffsetRect(Text, R.Left - V->Bounds.Left, R.Top - V->Bounds.Top);
+  V->GridView()->LookAndFeelPainter()->DrawHeader(ACanvas, R, Text, TcxHeaderNeighbors(), cxBordersAll, cxbsNormal,
+                                                  V->AlignmentHorz, V->AlignmentVert, V->MultiLine,
+                                                  V->GetShowEndEllipsis(), V->Text, V->Params.Font,
+                                                  V->Params.TextColor, V->Params.Color, V->BackgroundBitmapDrawer());
 }
 
 void TcxGridBandHeaderMovingObject::BeginDragAndDrop() {
@@ -2830,10 +2859,12 @@ void TcxGridBandedTableBandsListBox::RefreshItems() {
 }
 
 TcxCustomGridHitTest* TcxGridBandedTableBandsListBox::CreateHitTest(int AIndex) {
-  auto* H = GridHitTests().Instance<TcxGridBandHeaderHitTest>(TPoint{0, 0});
+  // Outside every band: the entry is in the form, not in the view.
+  auto* H = GridHitTests().Instance<TcxGridBandHeaderHitTest>(TPoint{-1, -1});
   H->GridView = GridView();
   H->Band = Bands(AIndex);
-  H->FromCustomizationForm = true;
+  H->BandContainerKind = bckCustomizationForm;
+  H->VisibleRowIndex = -1;
   return H;
 }
 

@@ -473,12 +473,15 @@ class TcxGridBandViewInfo;
 class TcxGridBandRowsViewInfo;
 class TcxGridBandRowViewInfo;
 
+// Where a band hit test lies: the bands' headers of the view, or the "Bands" list of the
+// customization form.
+enum TcxGridBandContainerKind : Byte { bckHeader, bckCustomizationForm };
+
 // The part of a band in the header that no column header covers.
 class TcxGridBandHitTest : public TcxCustomGridViewHitTest {
 public:
   TcxGridBand* Band = nullptr;
-  // Set for an entry dragged out of the customization form's "Bands" list.
-  bool FromCustomizationForm = false;
+  TcxGridBandContainerKind BandContainerKind = bckHeader;
   // In the band's rows area: the visible row under the point, or the row count below the
   // last row; -1 elsewhere.
   int VisibleRowIndex = -1;
@@ -1076,6 +1079,9 @@ public:
   TcxGridBandedTableView* GridView() const;
   TcxGridBandedTableViewInfo* ViewInfo() const;
   TcxGridBand* PressedBand() const { return FPressedBand; }
+  // The band whose header is held down: the header of the band it was and of the band it
+  // becomes are drawn again.
+  void SetPressedBand(TcxGridBand* Value);
   bool IsColumnFixedDuringHorzSizing(TcxGridColumn* AColumn) override;
   // The band being sized keeps its width, and so do those left of it unless it is the last.
   bool IsBandFixedDuringSizing(TcxGridBand* ABand);
@@ -1195,7 +1201,7 @@ public:
   TcxCustomGridTableItemsListBox* GetCustomizationFormListBox() override;
   TObject* GetDragItem() override { return FBand; }
   TcxCustomGridCellViewInfo* GetSourceItemViewInfo() override;
-  bool IsSourceCustomizationForm() override { return FFromForm; }
+  bool IsSourceCustomizationForm() override { return FSourceKind == bckCustomizationForm; }
 
 protected:
   void PaintDragImage(TcxCanvas* ACanvas, const TRect& R) override;
@@ -1203,7 +1209,7 @@ protected:
 private:
   TcxGridBandedTableView* BandedView() const;
   TcxGridBand* FBand = nullptr;
-  bool FFromForm = false;
+  TcxGridBandContainerKind FSourceKind = bckHeader;
   bool FOnForm = false;
   int FIndex = -1;
 };
@@ -1218,6 +1224,8 @@ public:
   void Init(TPoint P, TcxCustomGridHitTest* AHitTest) override;
   int GetCurrentSize() override;
   TRect GetSizingItemBounds() override;
+  // A band's mark is thicker than a column's.
+  int GetSizingMarkWidth() override { return 2; }
   void BeginDragAndDrop() override;
   void EndDragAndDrop(bool Accepted) override;
 

@@ -5348,10 +5348,10 @@ TRect TcxCustomGridSizingObject::GetSizingMarkBounds() {
   if (IsHorizontalSizing()) {
     int Right = Item.Left + GetCurrentSize();
     TRect Rows = Info->RecordsViewInfo()->Bounds;
-    return Rect(Right - 1, Item.Top, Right, std::max(int(Rows.Bottom), int(Item.Bottom)));
+    return Rect(Right - GetSizingMarkWidth(), Item.Top, Right, std::max(int(Rows.Bottom), int(Item.Bottom)));
   }
   int Bottom = Item.Top + GetCurrentSize();
-  return Rect(Info->Bounds.Left, Bottom - 1, Info->Bounds.Right, Bottom);
+  return Rect(Info->Bounds.Left, Bottom - GetSizingMarkWidth(), Info->Bounds.Right, Bottom);
 }
 
 void TcxCustomGridSizingObject::PaintMarks(TcxCanvas* ACanvas) { ACanvas->InvertRect(GetSizingMarkBounds()); }

@@ -2422,6 +2422,8 @@ public:
   virtual bool IsHorizontalSizing() { return true; }
   virtual TRect GetSizingItemBounds() = 0;
   TRect GetSizingMarkBounds();
+  // How thick the inverted mark is: a pixel for columns and rows.
+  virtual int GetSizingMarkWidth() { return 1; }
 
 protected:
   TPoint FDestPoint;

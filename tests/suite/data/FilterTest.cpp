@@ -689,4 +689,19 @@ TEST(cxFilterTextHelpers, ParseRangeAndList) {
   EXPECT_EQ(cxFilterValueToText(12), "12");
 }
 
+// The caption forms of a range and a list, as the between and in-list conditions show them,
+// are routines of their own for the filter builders that show such values too.
+TEST(cxFilterTextHelpers, RangeAndListCaptions) {
+  EXPECT_EQ(cxRangeDisplayText(1, 5), "1 and 5");
+  EXPECT_EQ(cxRangeDisplayText(Null(), String("x")), "blank and x");
+  EXPECT_EQ(cxListDisplayText({"a", "b", "c"}), "(a, b, c)");
+  EXPECT_EQ(cxListDisplayText({}), "()");
+  // The word between the ends is the localizable text.
+  cxFilterGetResourceStringProc = [](PResStringRec ARec) -> String {
+    return ARec->Identifier == cxSFilterAndCaption.Identifier ? String("至") : LoadResString(ARec);
+  };
+  EXPECT_EQ(cxRangeDisplayText(String("1"), String("9")), "1 至 9");
+  cxFilterGetResourceStringProc = nullptr;
+}
+
 }  // namespace

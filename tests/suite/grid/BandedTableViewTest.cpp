@@ -632,6 +632,62 @@ TEST_F(BandedGridTest, DraggingABandHeaderMovesTheBandWithItsColumns) {
   EXPECT_EQ(Moved.size(), 1u);
 }
 
+// A band dragged from its header is pictured as that header, in the band's own header
+// style; one dragged out of the customization form's Bands list as the list shows it.
+TEST_F(BandedGridTest, ADraggedBandLooksAsItsHeaderOrAsItsListEntry) {
+  auto Rgb = [](TColor C) { return ColorToRGB(C) & 0xFFFFFF; };
+  auto Style = [&](TColor C) {
+    auto* S = new TcxStyle(Form.get());
+    S->SetColor(C);
+    return S;
+  };
+  Banded->Styles()->SetStyle(vsHeader, Style(clRed));  // the column headers
+  TourBand->Styles()->SetHeader(Style(clLime));
+  H.RunUntilIdle();
+  const TRect Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  const TPoint Over = Center(CellOf(4, 2)->Bounds);
+  auto DragTo = [&](TPoint AFrom) {
+    H.Advance(1000);
+    H.Press(AFrom);
+    for (int I = 1; I <= 4; ++I)
+      H.MoveTo({AFrom.X + (Over.X - AFrom.X) * I / 4, AFrom.Y + (Over.Y - AFrom.Y) * I / 4});
+    H.RunUntilIdle();
+    auto* Moving = dynamic_cast<TcxGridBandHeaderMovingObject*>(Banded->Controller()->DragAndDropObject());
+    EXPECT_NE(Moving, nullptr);
+    return Moving ? Moving->GetDragImageBounds() : TRect();
+  };
+  auto Drop = [&] {
+    H.Key(VK_ESCAPE);
+    H.Release(Over);
+    H.RunUntilIdle();
+  };
+  TRect Image = DragTo(Center(Tour));
+  Save("banded-band-drag-image");
+  EXPECT_EQ(Image.Width(), Tour.Width());
+  EXPECT_EQ(H.Pixel(Screen({Image.Left + 4, Image.Top + 4})) & 0xFFFFFF, Rgb(clLime));
+  Drop();
+  EXPECT_TRUE(TourBand->Visible());
+  // From the Bands list: the entry's button colours, not a header style.
+  TourBand->SetVisible(false);
+  Banded->Controller()->SetCustomization(true);
+  H.RunUntilIdle();
+  auto* Form = dynamic_cast<TcxGridBandedTableCustomizationForm*>(Banded->Controller()->CustomizationForm());
+  ASSERT_NE(Form, nullptr);
+  Form->ActivateBandsPage();
+  H.RunUntilIdle();
+  TcxGridBandedTableBandsListBox* List = Form->BandsListBox();
+  ASSERT_EQ(List->Items()->Count(), 1);
+  const TRect Entry = List->ItemRect(0);
+  Image = DragTo(List->ClientToScreen(TPoint{Entry.Right - 6, (Entry.Top + Entry.Bottom) / 2}));
+  Save("banded-band-list-drag-image");
+  EXPECT_EQ(Image.Width(), Entry.Width());
+  EXPECT_EQ(H.Pixel(Screen({Image.Left + 4, Image.Top + 4})) & 0xFFFFFF, Rgb(clBtnFace));
+  Drop();
+  EXPECT_FALSE(TourBand->Visible());
+  Banded->Controller()->SetCustomization(false);
+  H.RunUntilIdle();
+}
+
 // The second press of a double click on a band header is not another click of it: the
 // header is clicked once, and it is not left pressed.
 TEST_F(BandedGridTest, ADoubleClickOnABandHeaderClicksItOnce) {
@@ -950,6 +1006,35 @@ TEST_F(BandedSizingTest, DraggingABandHeaderEdgeSizesTheBandAndItsRows) {
   H.RunUntilIdle();
   EXPECT_EQ(TourBand->Width(), 40);
   EXPECT_EQ(Sized.size(), 2u);  // the double click fits, it does not size
+}
+
+TEST_F(BandedSizingTest, TheBandSizingMarkIsTwoPixelsWide) {
+  const TRect Band = BInfo()->FindBand(TourBand)->Bounds;
+  const TRect Tour = BInfo()->FindBand(TourBand)->Header->Bounds;
+  const TPoint Edge{Tour.Right - 1, (Tour.Top + Tour.Bottom) / 2};
+  // The mark's right edge follows the mouse: the band's right edge moved by 30 pixels.
+  const int Right = Band.Right + 30;
+  const int Y = (CellOf(1, 2)->Bounds.Top + CellOf(1, 2)->Bounds.Bottom) / 2;
+  std::uint32_t Before[3];
+  for (int I = 0; I < 3; ++I) Before[I] = H.Pixel(Screen({Right - 1 - I, Y})) & 0xFFFFFF;
+  H.Advance(1000);
+  H.Press(Screen(Edge));
+  H.MoveTo(Screen({Edge.X + 10, Edge.Y}));
+  H.MoveTo(Screen({Edge.X + 30, Edge.Y}));
+  H.RunUntilIdle();
+  auto* Sizing = dynamic_cast<TcxGridBandSizingObject*>(Banded->Controller()->DragAndDropObject());
+  ASSERT_NE(Sizing, nullptr);
+  const TRect Mark = Sizing->GetSizingMarkBounds();
+  EXPECT_EQ(Mark.Left, Right - 2);
+  EXPECT_EQ(Mark.Right, Right);
+  // Two columns of pixels are inverted on the rows, the third is not.
+  EXPECT_EQ(H.Pixel(Screen({Right - 1, Y})) & 0xFFFFFF, ~Before[0] & 0xFFFFFF);
+  EXPECT_EQ(H.Pixel(Screen({Right - 2, Y})) & 0xFFFFFF, ~Before[1] & 0xFFFFFF);
+  EXPECT_EQ(H.Pixel(Screen({Right - 3, Y})) & 0xFFFFFF, Before[2]);
+  H.Key(VK_ESCAPE);
+  H.Release(Screen({Edge.X + 30, Edge.Y}));
+  H.RunUntilIdle();
+  EXPECT_EQ(TourBand->Width(), 0);
 }
 
 }  // namespace
@@ -1390,6 +1475,20 @@ TEST_F(BandedGridTest, TheCustomizationFormKeepsTheBandsNotShown) {
   ASSERT_EQ(List->Items()->Count(), 1);
   EXPECT_EQ(List->Items()->Strings(0), "旅游");
   Save("banded-customization-form");
+  // The list's entry answers as a band header of the customization form, outside the view;
+  // a band header of the view answers as one of the bands' headers.
+  auto* Listed = dynamic_cast<TcxGridBandHeaderHitTest*>(List->CreateHitTest(0));
+  ASSERT_NE(Listed, nullptr);
+  EXPECT_EQ(Listed->Band, TourBand);
+  EXPECT_EQ(Listed->BandContainerKind, bckCustomizationForm);
+  EXPECT_EQ(Listed->Pos, (TPoint{-1, -1}));
+  EXPECT_EQ(Listed->VisibleRowIndex, -1);
+  const TRect WhereHeader = BInfo()->FindBand(WhereBand)->Header->Bounds;
+  auto* Shown = dynamic_cast<TcxGridBandHeaderHitTest*>(
+      BInfo()->GetHitTest((WhereHeader.Left + WhereHeader.Right) / 2, (WhereHeader.Top + WhereHeader.Bottom) / 2));
+  ASSERT_NE(Shown, nullptr);
+  EXPECT_EQ(Shown->Band, WhereBand);
+  EXPECT_EQ(Shown->BandContainerKind, bckHeader);
   // The last shown band stays.
   H.Advance(1000);
   H.Drag(Center(BInfo()->FindBand(WhereBand)->Header->Bounds), TPoint{F.Left + 90, F.Top + 150});

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -746,6 +747,46 @@ TEST_F(BandedViewInfoTest, APressedBandHeaderIsDrawnPressed) {
   H.RunUntilIdle();
   EXPECT_FALSE(Info()->Bands(0)->Header->GetIsPressed());
   EXPECT_EQ(H.Pixel(Inside) & 0xFFFFFF, Normal);
+}
+
+// However the press ends, the header is drawn up again; setting the pressed band from
+// outside draws that band's header pressed.
+TEST_F(BandedViewInfoTest, APressedBandHeaderComesUpWhenThePressEnds) {
+  Build("a1 a2 | b1", 80);
+  auto* Controller = static_cast<TcxGridBandedTableController*>(View->Controller());
+  auto InsideOf = [&](int ABand) {
+    const TRect R = Info()->Bands(ABand)->Header->Bounds;
+    return Screen({R.Left + 4, R.Bottom - 4});
+  };
+  const std::uint32_t Normal = H.Pixel(InsideOf(0)) & 0xFFFFFF;
+  const std::uint32_t NormalB = H.Pixel(InsideOf(1)) & 0xFFFFFF;
+  struct Case {
+    const char* How;
+    std::function<void()> End;
+  };
+  for (const Case& C : {Case{"cancelled", [&] { Controller->CancelMouseOperations(); }},
+                        Case{"cleared", [&] { Controller->SetPressedBand(nullptr); }}}) {
+    H.Advance(1000);
+    const TRect R = Info()->Bands(0)->Header->Bounds;
+    H.Press(Screen({R.Left + 4, R.Top + 4}));
+    H.RunUntilIdle();
+    ASSERT_EQ(Controller->PressedBand(), View->Bands()->Items(0)) << C.How;
+    ASSERT_EQ(H.Pixel(InsideOf(0)) & 0xFFFFFF, Normal ^ 0xFFFFFFu) << C.How;
+    C.End();
+    H.RunUntilIdle();
+    EXPECT_EQ(Controller->PressedBand(), nullptr) << C.How;
+    EXPECT_EQ(H.Pixel(InsideOf(0)) & 0xFFFFFF, Normal) << C.How;
+    H.Release(Screen({R.Left + 4, R.Top + 4}));
+    H.RunUntilIdle();
+  }
+  Controller->SetPressedBand(View->Bands()->Items(1));
+  H.RunUntilIdle();
+  EXPECT_TRUE(Info()->Bands(1)->Header->GetIsPressed());
+  EXPECT_EQ(H.Pixel(InsideOf(1)) & 0xFFFFFF, NormalB ^ 0xFFFFFFu);
+  EXPECT_EQ(H.Pixel(InsideOf(0)) & 0xFFFFFF, Normal);
+  Controller->SetPressedBand(nullptr);
+  H.RunUntilIdle();
+  EXPECT_EQ(H.Pixel(InsideOf(1)) & 0xFFFFFF, NormalB);
 }
 
 // ---------------------------------------------------------------- in-place editors

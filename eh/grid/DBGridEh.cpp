@@ -993,6 +993,20 @@ void TCustomDBGridEh::SelectDataColumn(int DataCol) {
   if (DataCol < 0 || DataCol >= FColumns->Count()) return;
   const int raw = DataToRawColumn(DataCol);
   if (raw == Col() || raw >= ColCount()) return;
+  // The column is entered as the user enters one: what was typed into the cell being left
+  // goes into its field, and the old column's exit is heard first.
+  if (!FOptions.Contains(dgoRowSelect)) {
+    SelectColumn(raw, 0, false);
+    return;
+  }
+  // A grid selecting rows keeps a current column all the same.
+  FDataLink->UpdateData();
+  if (!FColChanging) {
+    TFlagGuard g(FColChanging, true);
+    const int before = Col();
+    ColExit();
+    if (Col() != before) return;
+  }
   MoveColRow(raw, Row(), true, false);
   ColEnter();
 }

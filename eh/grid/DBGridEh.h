@@ -1265,8 +1265,9 @@ public:
   // The filter row's editor: over one filter cell at a time.
   void StartFilterEdit(int DataCol);
   void StopFilterEdit();
-  // Start: edits the current column's filter (the first filter cell when the current
-  // column has none); otherwise stops. Whether a filter is being edited afterwards.
+  // Start: edits the current column's filter (a grid selecting rows: the filter cell edited
+  // last while it is in view, else the first one from the left of the view); otherwise
+  // stops. Whether a filter is being edited afterwards.
   bool StartOrStopFilterEdit(bool Start);
   // Whether the filter editor shows over its cell (not while cells are selected).
   virtual bool FilterEditorShowing();
@@ -1304,6 +1305,13 @@ public:
   TColumnEh* CurrentColumn() const;
   // The text the in-place editor keeps for the current cell.
   const String& EditText() const { return FEditText; }
+  // The key a lookup cell's editor holds for the current cell (the key fields' values, an
+  // array for several): read with the cell's text, changed by typing or choosing in the
+  // cell, and written into the key fields only with the cell's text (UpdateData). Null for
+  // other cells.
+  const Variant& EditValue() const { return FEditValue; }
+  // A lookup cell's text and key as the user chose them; the edit is marked modified.
+  void SetLookupEdit(const String& Text, const Variant& Key);
   void SaveTopPosition();
   void RestoreTopPosition();
   // The text a footer cell shows.
@@ -1752,6 +1760,11 @@ private:
   int FIncSearchTimeout = -1;
   bool FColChanging = false;
   String FEditText;
+  Variant FEditValue;
+  // Whether the user gave the lookup cell a key since it was read, and the text it was read
+  // with: a cell left as it was read writes nothing.
+  bool FEditValueChanged = false;
+  String FEditTextRead;
   // While above 0 the grid paints nothing.
   int FPaintSuspended = 0;
   // The width of the flat border around the client area.

@@ -496,6 +496,9 @@ int TCustomDBGridEh::GetEditLimit() {
 String TCustomDBGridEh::GetEditText(int ACol, int) {
   const int i = RawToDataColumn(ACol);
   FEditText.clear();
+  FEditValue = Null();
+  FEditValueChanged = false;
+  FEditTextRead.clear();
   if (i < 0 || i >= FColumns->Count() || !FDataLink->Active()) return FEditText;
   TColumnEh* c = FColumns->ColumnAt(i);
   TField* f = c->BoundField();
@@ -508,9 +511,22 @@ String TCustomDBGridEh::GetEditText(int ACol, int) {
       if (k >= 0 && k < c->PickList()->Count()) FEditText = c->PickList()->Strings(k);
       break;
     }
-    case cckLookup:
+    case cckLookup: {
       FEditText = c->CellDisplayText();
+      // The key the cell edits: the record's, or the special row's where the cell shows
+      // the special row.
+      if (f->DataSet() != nullptr && !f->KeyFields().empty()) {
+        std::vector<Variant> values;
+        for (TField* k : FieldsOf(f->DataSet(), f->KeyFields())) values.push_back(k != nullptr ? k->Value() : Null());
+        FEditValue = values.size() == 1 ? values.front() : VarArrayOf(values);
+        TSpecRowEh* spec = c->DropDownSpecRow();
+        if (spec->Visible() && (VariantsEqual(FEditValue, spec->Value()) ||
+                                (spec->ShowIfNotInKeyList() && !TColumnEh::LookupHasValue(f))))
+          FEditValue = spec->Value();
+      }
+      FEditTextRead = FEditText;
       break;
+    }
     default:
       FEditText = FMemoAsText && f->DataType() == ftMemo ? WithCrLfBreaks(f->AsString()) : f->Text();
       break;
@@ -520,6 +536,13 @@ String TCustomDBGridEh::GetEditText(int ACol, int) {
 
 void TCustomDBGridEh::SetEditText(int, int, const String& Value) {
   FEditText = Value;
+  if (FDataLink->Editing()) FDataLink->MarkModified();
+}
+
+void TCustomDBGridEh::SetLookupEdit(const String& Text, const Variant& Key) {
+  FEditText = Text;
+  FEditValue = Key;
+  FEditValueChanged = true;
   if (FDataLink->Editing()) FDataLink->MarkModified();
 }
 
@@ -560,27 +583,31 @@ void TCustomDBGridEh::UpdateData() {
   }
   TField* f = c->BoundField();
   if (kind == cckLookup && !f->KeyFields().empty()) {
-    // A name typed that the lookup list lacks may be added by the handler and found then.
-    // The key was written while the name was typed or chosen; only a name without one is
-    // looked at here.
-    const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
-    if (keys.empty() || keys.front() == nullptr || !keys.front()->IsNull() || text.empty() || !c->OnNotInList) return;
-    TDataSet* list = f->LookupDataSet();
-    auto locate = [&] {
-      try {
-        return list != nullptr && list->Active() &&
-               list->Locate(f->LookupResultField(), Variant(text), {loCaseInsensitive});
-      } catch (const Exception&) {
-        return false;
+    // The key chosen in the cell goes into the key fields now. A name typed that the lookup
+    // list lacks may be added by the handler and found then. A cell left as it was read
+    // writes nothing: the key it shows as the special row may be one the list lacks.
+    if (!FEditValueChanged && text == FEditTextRead) return;
+    Variant value = FEditValue;
+    if ((VarIsNull(value) || VarIsEmpty(value)) && !text.empty() && c->OnNotInList) {
+      TDataSet* list = f->LookupDataSet();
+      auto locate = [&] {
+        try {
+          return list != nullptr && list->Active() &&
+                 list->Locate(f->LookupResultField(), Variant(text), {loCaseInsensitive});
+        } catch (const Exception&) {
+          return false;
+        }
+      };
+      if (!locate()) {
+        bool recheck = false;
+        c->OnNotInList(c, text, recheck);
+        if (recheck && locate())
+          if (TField* key = list->FindField(f->LookupKeyFields())) value = key->Value();
       }
-    };
-    if (locate()) return;
-    bool recheck = false;
-    c->OnNotInList(c, text, recheck);
-    if (!recheck || !locate()) return;
-    TField* key = list->FindField(f->LookupKeyFields());
-    if (key == nullptr || !c->IsModifiable(true)) return;
-    c->StoreCellValue(text, key->Value(), false);
+    }
+    if (VarIsEmpty(value)) value = Null();
+    if (!c->IsModifiable(true)) return;
+    c->StoreCellValue(text, value, false);
     return;
   }
   c->StoreCellValue(text, Variant(text), true);
@@ -710,13 +737,9 @@ void TDBGridInplaceEdit::UpdateContents() {
   }
   SetText(String());
   SetEditMask(FDBGrid->GetEditMask(col, row));
-  if (FParamsOverrideReadOnly) {
-    // The parameters decide; a writable editor starts the edit as the grid's test does.
-    SetReadOnly(params.ReadOnly);
-    if (!params.ReadOnly) FDBGrid->CanEditModify();
-  } else {
-    SetReadOnly(!FDBGrid->CanEditModify());
-  }
+  // Opening the editor edits nothing: the record's edit starts with the first change the
+  // user makes to the text (the grid's CanEditModify, asked then).
+  SetReadOnly(FParamsOverrideReadOnly ? params.ReadOnly : locked);
   SetText(params.Text);
   FImageIndex = params.ImageIndex;
   SetMaxLength(FDBGrid->GetEditLimit());
@@ -1117,8 +1140,8 @@ void TDBGridInplaceEdit::OpenDropDown() {
     if (column->DropDownShowTitles()) grid->SetShowTitles(true);
     grid->SetSpecialRow(column->DropDownSpecRow());
     grid->HandleNeeded();
-    const std::vector<TField*> keys = FieldsOf(f->DataSet(), f->KeyFields());
-    grid->SetKeyValue(keys.size() == 1 && keys.front() != nullptr ? keys.front()->Value() : Null());
+    // The list opens on the key the cell holds now.
+    grid->SetKeyValue(VarIsEmpty(FDBGrid->EditValue()) ? Null() : FDBGrid->EditValue());
     // A short list is as high as its records; a longer one shows the rows asked for.
     int rows = box->Rows() > 0 ? box->Rows() : static_cast<int>(column->DropDownRows());
     if (lookup->IsSequenced() && lookup->RecordCount() > 0 && lookup->RecordCount() < rows) rows = lookup->RecordCount();
@@ -1225,20 +1248,23 @@ void TDBGridInplaceEdit::CloseDropDown(bool Accept) {
       if (box->Rows() > 0) box->SetRows(FDataList->RowCount());
       if (box->Width() > 0) box->SetWidth(FDataList->Width());
     }
-    if (!Accept || !column->IsModifiable(true)) {
-      if (!Accept) SetText(FDBGrid->EditText());
+    if (!Accept) {
+      SetText(FDBGrid->EditText());
       return;
     }
     TField* f = column->BoundField();
     try {
-      column->StoreCellValue(FDataList->DisplayText(), FDataList->KeyValue(), false);
+      // The record goes into edit mode; the grid keeps the chosen key until the cell's edit
+      // is written.
+      if (!column->IsModifiable(true)) return;
+      FDBGrid->SetLookupEdit(FDataList->DisplayText(), FDataList->KeyValue());
     } catch (...) {
       // The record keeps its value; the editor shows it with one blank after it, which
       // leaves the editor's text different from the cell's.
       if (f != nullptr) SetText(f->Text() + " ");
       throw;
     }
-    SetText(f != nullptr ? f->DisplayText() : FDataList->DisplayText());
+    SetText(FDataList->DisplayText());
     SelectAll();
     return;
   }
@@ -1316,7 +1342,10 @@ bool TDBGridInplaceEdit::HandleDropDownKeys(Word& Key, TShiftState Shift) {
     else if (Key == VK_HOME) i = 0;
     else if (Key == VK_END) i = n - 1;
     pick->SetItemIndex(i);
-    if (i >= 0 && i < n && Text() != pick->Items()->Strings(i)) {
+    // The entry moved to becomes the cell's text, which leaving the cell writes: a change
+    // like typing, that starts the record's edit (and shows nothing when it cannot).
+    TColumnEh* column = FDBGrid->CurrentColumn();
+    if (i >= 0 && i < n && Text() != pick->Items()->Strings(i) && column != nullptr && column->IsModifiable(true)) {
       SetText(pick->Items()->Strings(i));
       SetModified(true);
       SelectAll();
@@ -1443,8 +1472,7 @@ void TDBGridInplaceEdit::SyncKeyFromText() {
   } catch (const Exception&) {
     key = Null();
   }
-  for (TField* k : FieldsOf(f->DataSet(), f->KeyFields()))
-    if (k != nullptr) k->SetValue(key);
+  FDBGrid->SetLookupEdit(Text(), key);
   if (FListVisible && FDataList) FDataList->SetKeyValue(key);
 }
 
@@ -1470,6 +1498,7 @@ void TDBGridInplaceEdit::PastePickText(TColumnEh* Column) {
   const std::u32string result = TextWithPaste(caret);
   const int found = result.empty() ? -1 : FindListEntry(Column->PickList(), Utf32ToUtf8(result), true);
   if (found >= 0) {
+    if (!Column->IsModifiable(true)) return;
     const String entry = Column->PickList()->Strings(found);
     FUserTyping = true;
     auto done = ScopeExit([this] { FUserTyping = false; });
@@ -1515,7 +1544,8 @@ bool TDBGridInplaceEdit::TakeLookupText(TColumnEh* Column, const std::u32string&
   TField* key = list->FindField(f->LookupKeyFields());
   if (name == nullptr || key == nullptr) return false;
   const String entry = name->DisplayText();
-  Column->StoreCellValue(entry, key->Value(), false);
+  // The grid keeps the key until the cell's edit is written.
+  FDBGrid->SetLookupEdit(entry, key->Value());
   SetText(entry);
   const int len = static_cast<int>(Utf8ToUtf32(entry).size());
   if (SelectRest) SetSel(static_cast<int>(Typed.size()), len);
@@ -1533,6 +1563,11 @@ void TDBGridInplaceEdit::TypeText(TColumnEh* Column, char32_t& Key, bool KeyPick
   TStrings* picks = Column->PickList();
   const int found = FindListEntry(picks, prefix, true);
   if (found >= 0) {
+    // The entry is taken only when the record can be edited; else the key is refused.
+    if (!Column->IsModifiable(true)) {
+      Key = 0;
+      return;
+    }
     const String entry = picks->Strings(found);
     SetText(entry);
     SetSel(static_cast<int>(typed.size()), static_cast<int>(Utf8ToUtf32(entry).size()));
@@ -1698,7 +1733,7 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       Key = 0;
       if (c->IsModifiable(true)) {
         const String text = spec->CellTextAt(0);
-        c->StoreCellValue(text, spec->Value(), false);
+        g->SetLookupEdit(text, spec->Value());
         SetText(text);
         if (FListVisible && FDataList) FDataList->SetKeyValue(spec->Value());
         SelectAll();
@@ -1750,7 +1785,7 @@ void TDBGridInplaceEdit::KeyDown(Word& Key, TShiftState Shift) {
       // A lookup cell loses its key only when the whole name is selected.
       const int len = static_cast<int>(Utf8ToUtf32(Text()).size());
       if (SelStart() == 0 && SelLength() == len && len > 0 && c->IsModifiable(true)) {
-        c->StoreCellValue(String(), Null(), false);
+        g->SetLookupEdit(String(), Null());
         SetText(String());
         if (FListVisible && FDataList) FDataList->SetKeyValue(Null());
       } else if (c->OnNotInList) {

@@ -209,7 +209,12 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     switch (Key) {
       case VK_PRIOR:
       case VK_UP:
-        if (Key == VK_UP && !shift && FSTFilter->Visible() && StartOrStopFilterEdit(true)) return;
+        // Ctrl+Up is the filter row's key while it shows, also where the current column has
+        // no filter cell to edit.
+        if (Key == VK_UP && !shift && FSTFilter->Visible()) {
+          StartOrStopFilterEdit(true);
+          return;
+        }
         if (shift && multi) SelectMove(true, -FDataLink->ActiveRecord(), false, false);
         else FDataLink->MoveBy(-FDataLink->ActiveRecord());
         return;
@@ -331,9 +336,10 @@ void TCustomDBGridEh::KeyDown(Word& Key, TShiftState Shift) {
     case VK_UP:
       // Up at the first record goes on into the filter row.
       if (FSTFilter->Visible() && !shift && FDataLink->Bof() &&
-          !(d->State() == dsInsert && !d->Modified() && !FDataLink->Modified() && FDataLink->Eof()) &&
-          StartOrStopFilterEdit(true))
+          !(d->State() == dsInsert && !d->Modified() && !FDataLink->Modified() && FDataLink->Eof())) {
+        StartOrStopFilterEdit(true);
         return;
+      }
       StepUpRecord(shift);
       return;
     case VK_DOWN:

@@ -312,9 +312,14 @@ void TCustomDBGridEh::RecordChanged(TField* Field) {
     if (Field == nullptr || (c != nullptr && c->BoundField() == Field)) {
       // Only a text that differs from the one the editor last read replaces it (a change
       // that leaves it as it was keeps the user's caret); the new text is not selected.
-      const String before = FEditText;
+      const String before = FEditText, beforeRead = FEditTextRead;
+      const Variant beforeValue = FEditValue;
+      const bool beforeChanged = FEditValueChanged;
       const String now = GetEditText(Col(), Row());
       FEditText = before;
+      FEditValue = beforeValue;
+      FEditValueChanged = beforeChanged;
+      FEditTextRead = beforeRead;
       if (now != before) {
         InplaceEditor()->UpdateContents();
         InplaceEditor()->SelectAll();

@@ -141,6 +141,8 @@ void TInplaceEdit::KeyPress(char32_t& Key) {
   TCustomMaskEdit::KeyPress(Key);
 }
 
+bool TInplaceEdit::EditCanModify() { return FGrid == nullptr || FGrid->CanEditModify(); }
+
 void TInplaceEdit::PaintWindow(const PAINTSTRUCT& PS) {
   // No frame of its own: the cell's lines frame it. The edit's sunken edge is painted over
   // in the field colour.

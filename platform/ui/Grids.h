@@ -94,6 +94,9 @@ protected:
   void KeyDown(Word& Key, TShiftState Shift) override;
   void KeyPress(char32_t& Key) override;
   void PaintWindow(const PAINTSTRUCT& PS) override;
+  // A change the user makes to the cell's text first asks the grid, which may start the
+  // edit of what the cell stands for.
+  bool EditCanModify() override;
 
 private:
   TCustomGrid* FGrid = nullptr;

@@ -224,7 +224,8 @@ void TCustomMaskEdit::Dispatch(TMessage& Message) {
         if (!ReadOnly()) TypeChars(Utf8ToUtf32(Clipboard()->AsText()));
         return;
       case WM_CUT:
-        if (!ReadOnly() && SelLength() > 0) {
+        // A cut that the text refuses does not reach the clipboard either.
+        if (!ReadOnly() && SelLength() > 0 && EditCanModify()) {
           CopyToClipboard();
           int start = SelStart();
           SetUserText(Utf32ToUtf8(Blanked(Chars(), start, start + SelLength())), start, start);

@@ -683,7 +683,8 @@ void TCustomEdit::ReplaceSel(std::u32string Value, bool ByUser) {
   SetUserText(Utf32ToUtf8(s), caret, caret);
 }
 
-void TCustomEdit::SetUserText(const String& Value, int Anchor, int Caret) {
+bool TCustomEdit::SetUserText(const String& Value, int Anchor, int Caret) {
+  if (!EditCanModify()) return false;
   FUndoText = Text();
   FUndoAnchor = FAnchor;
   FUndoCaret = FCaret;
@@ -697,6 +698,7 @@ void TCustomEdit::SetUserText(const String& Value, int Anchor, int Caret) {
   UpdateCaret();
   Invalidate();
   Change();
+  return true;
 }
 
 void TCustomEdit::SetSelText(const String& Value) { ReplaceSel(Utf8ToUtf32(Value), false); }
@@ -711,7 +713,8 @@ void TCustomEdit::CopyToClipboard() {
 }
 
 void TCustomEdit::CutToClipboard() {
-  if (FReadOnly || FPasswordChar != 0) return;
+  // A cut that the text refuses does not reach the clipboard either.
+  if (FReadOnly || FPasswordChar != 0 || SelLength() == 0 || !EditCanModify()) return;
   CopyToClipboard();
   ClearSelection();
 }
@@ -1001,8 +1004,8 @@ void TCustomEdit::KeyDown(Word& Key, TShiftState Shift) {
       break;
     case VK_DELETE:
       if (shift) CutToClipboard();
-      else if (!FReadOnly) {
-        if (SelLength() == 0 && FCaret < n) FAnchor = FCaret + std::max(1, BreakLen(s, FCaret));
+      else if (!FReadOnly && (SelLength() > 0 || FCaret < n) && EditCanModify()) {
+        if (SelLength() == 0) FAnchor = FCaret + std::max(1, BreakLen(s, FCaret));
         ClearSelection();
       }
       break;
@@ -1025,8 +1028,9 @@ void TCustomEdit::KeyPress(char32_t& Key) {
     case 24: CutToClipboard(); return;
     case 26: Undo(); return;
     case 8:
-      if (FReadOnly) return;
-      if (SelLength() == 0 && FCaret > 0) {
+      // Nothing before the caret: nothing to erase, nothing to ask.
+      if (FReadOnly || (SelLength() == 0 && FCaret == 0) || !EditCanModify()) return;
+      if (SelLength() == 0) {
         std::u32string s = Chars();
         FAnchor = FCaret - (FCaret >= 2 && s[FCaret - 2] == U'\r' && s[FCaret - 1] == U'\n' ? 2 : 1);
       }

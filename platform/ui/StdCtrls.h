@@ -320,8 +320,13 @@ protected:
 
   // Puts Value in place of the selection; records undo and reports the change.
   void ReplaceSel(std::u32string Value, bool ByUser);
-  // The user's change to the text: one step of undo kept, modified, reported.
-  void SetUserText(const String& Value, int Anchor, int Caret);
+  // The user's change to the text: one step of undo kept, modified, reported. Refused
+  // (false, the text stays) when EditCanModify says no.
+  bool SetUserText(const String& Value, int Anchor, int Caret);
+  // Asked before every change the user makes to the text (typing, Delete, Backspace, paste,
+  // cut, clear, undo): false refuses it. An edit over a record's field starts the record's
+  // edit here, at the first change rather than when it opens.
+  virtual bool EditCanModify() { return true; }
   // The text now being set is an edit of the text (typed, pasted, replaced), not a new text.
   bool EditingText() const { return FChanging; }
   std::u32string Chars() const;

@@ -122,7 +122,7 @@ void TcxListBox::UpdateInnerControlAppearance() {
 
 void TcxListBox::DataChange() {
   if (FDataBinding->CanReadValue()) {
-    const String Text = VarToStr(FDataBinding->GetBoundValue(Focused(), false));
+    const String Text = VarToStr(FDataBinding->GetBoundValue(true, Focused()));
     SetItemIndex(Items()->IndexOf(Text));
   } else {
     SetItemIndex(-1);
@@ -166,7 +166,7 @@ void TcxListBox::DoExit() {
   if (IsDestroying() || FIsExiting) return;
   FIsExiting = true;
   try {
-    FDataBinding->NotifyThird();
+    FDataBinding->PostValue();
   } catch (...) {
     FIsExiting = false;
     SetFocus();

@@ -1770,6 +1770,40 @@ bool FocusRecordOfItsView(TcxCustomGridRecord* ARecord) {
 
 bool TcxCustomGridTableController::FocusNextRecord(int AFocusedRecordIndex, bool AGoForward, bool AGoOnCycle,
                                                    bool AGoIntoDetails) {
+  // The edit in progress is settled before the next record is looked for: a changed record
+  // is posted and the search goes on from where it stands then (posting may move it); a new
+  // record nobody typed into is dropped, and dropping it is the move when the record that
+  // follows it in that direction is the one it was put in front of.
+  if (DataController()->IsEditing() && !IsNewItemRowFocused()) {
+    TcxCustomGridView* Watch = GridView();
+    Watch->AddDestroyWatch(&Watch);
+    bool Dropped = false;
+    try {
+      if (FEditingController->IsEditing()) {
+        if (FEditingController->MustRebuildEditOnRecordChange())
+          FEditingController->HideEdit(true);
+        else
+          FEditingController->UpdateValue();
+      }
+      TcxCustomDataController* DC = Watch ? DataController() : nullptr;
+      if (DC && DC->IsEditing()) {
+        DC->PostEditingData();
+        if (DC->GetEditState() & dceModified) {
+          DC->Post();
+          if (Watch && AFocusedRecordIndex != -1) AFocusedRecordIndex = FocusedRecordIndex();
+        } else if ((DC->GetEditState() & dceInsert) && AGoForward != DC->IsEOF()) {
+          DC->Cancel();
+          Dropped = true;
+        }
+      }
+    } catch (...) {
+      if (Watch) Watch->RemoveDestroyWatch(&Watch);
+      throw;
+    }
+    if (!Watch) return true;
+    Watch->RemoveDestroyWatch(&Watch);
+    if (Dropped) return true;
+  }
   // Forward from an open master row: into the first record of its detail.
   if (AGoIntoDetails && AGoForward)
     if (TcxCustomGridRecord* Master = ViewData()->Records(AFocusedRecordIndex))
@@ -3465,6 +3499,13 @@ void TcxCustomGridTableView::DataControllerChanged(TcxUpdateControlInfo* AInfo) 
     DataChanged();
   else if (dynamic_cast<TcxSearchChangedInfo*>(AInfo))
     ViewChanged();
+  // The records read again, or one of them written: an open editor shows what its record
+  // holds now, unless the operator has typed into it (that text is not thrown away).
+  if (dynamic_cast<TcxUpdateRecordInfo*>(AInfo) || dynamic_cast<TcxDataChangedInfo*>(AInfo) ||
+      dynamic_cast<TcxLayoutChangedInfo*>(AInfo))
+    if (TcxGridEditingController* EC = Controller()->EditingController();
+        EC->IsEditing() && EC->Edit() && !EC->Edit()->EditModified())
+      EC->UpdateEditValue();
   // Every notice may change what the navigator's buttons can do.
   RefreshNavigators();
 }
@@ -4041,14 +4082,6 @@ void TcxCustomGridTableOptionsBehavior::DefineProperties(TFiler* Filer) {
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsSelection, TcxCustomGridOptionsSelection)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableFiltering, TcxCustomGridTableFiltering)
 
-TRAVEL_PUBLISHED(TcxCustomGridTableOptionsView) {
-  using O = TcxCustomGridTableOptionsView;
-  P.Property("CellTextMaxLineCount", &O::CellTextMaxLineCount, &O::SetCellTextMaxLineCount).Default(0);
-  P.Property("Navigator", &O::Navigator, &O::SetNavigator).Default(false);
-  P.Property("NavigatorOffset", &O::NavigatorOffset, &O::SetNavigatorOffset).Default(50);
-  P.Property("ShowEditButtons", &O::ShowEditButtons, &O::SetShowEditButtons).Default(gsebNever);
-}
-
 TRAVEL_PUBLISHED(TcxCustomGridTableFiltering) {
   using O = TcxCustomGridTableFiltering;
   P.Property("CustomizeDialog", &O::CustomizeDialog, &O::SetCustomizeDialog).Default(true);
@@ -4096,12 +4129,22 @@ bool TcxCustomGridTableController::CanHideHorzScrollBar() {
   return !(Info && Info->NavigatorSiteViewInfo() && Info->NavigatorSiteViewInfo()->IsVisible());
 }
 
-bool TcxCustomGridTableController::IsBof() { return FocusedRecordIndex() <= 0; }
+// In grid mode the rows are a window over the data set, which moves on past its ends: only
+// the data set's own ends are ends.
+bool TcxCustomGridTableController::IsBof() {
+  const int Row = FocusedRecordIndex();
+  if (Row > 0) return false;
+  TcxCustomDataController* DC = DataController();
+  return !(Row == 0 && DC->IsGridMode() && !DC->IsBOF());
+}
 
 bool TcxCustomGridTableController::IsEof() {
   const int Count = ViewData()->RecordCount();
+  if (Count == 0) return true;
   // With no row focused the first row still lies ahead.
-  return Count == 0 || FocusedRecordIndex() >= Count - 1;
+  if (FocusedRecordIndex() < Count - 1) return false;
+  TcxCustomDataController* DC = DataController();
+  return !(DC->IsGridMode() && !DC->IsEOF());
 }
 
 namespace {

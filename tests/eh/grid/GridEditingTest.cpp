@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
+#include <vector>
 
 #include "GridTestSupport.h"
 #include "eh/editors/SizeGripEh.h"
@@ -159,9 +161,10 @@ TEST_F(GridEditingTest, F2OpensTheEditorAndEnterWritesTheTextIntoTheRecord) {
   Key(VK_F2);
   ASSERT_TRUE(EditorShown());
   EXPECT_EQ(Grid->InplaceEditor()->Text(), "Beijing");
-  EXPECT_EQ(Trips->State(), dsEdit);
+  EXPECT_EQ(Trips->State(), dsBrowse);
   // The whole text is selected: typing replaces it.
   Type("Lhasa");
+  EXPECT_EQ(Trips->State(), dsEdit);
   EXPECT_EQ(Grid->InplaceEditor()->Text(), "Lhasa");
   EXPECT_EQ(F("Name")->AsString(), "Beijing");
   Key(VK_RETURN);
@@ -172,6 +175,276 @@ TEST_F(GridEditingTest, F2OpensTheEditorAndEnterWritesTheTextIntoTheRecord) {
   EXPECT_EQ(Trips->State(), dsBrowse);
   EXPECT_EQ(Stored("Name", 1), "Lhasa");
   EXPECT_EQ(F("Id")->AsInteger(), 2);
+}
+
+// However the editor opens, the record stays in browse mode (no edit event, no edit mark)
+// until the text changes: the editor always shown on every record reached edits none of them.
+TEST_F(GridEditingTest, OpeningTheEditorLeavesTheRecordUnedited) {
+  int edits = 0;
+  Trips->BeforeEdit = [&](TDataSet*) { ++edits; };
+  struct Case {
+    const char* Name;
+    std::function<void()> Open;
+  };
+  const Case cases[] = {
+      {"F2", [&] { Key(VK_F2); }},
+      {"Enter", [&] { Key(VK_RETURN); }},
+      {"a click on the current cell", [&] {
+         H.Click(DataCell(Column("Name")->Index(), 0));
+         H.RunUntilIdle();
+       }},
+      {"an input method composing", [&] {
+         SendMessage(Grid->Handle(), WM_IME_STARTCOMPOSITION, 0, 0);
+         H.RunUntilIdle();
+       }},
+      {"the editor always shown, moving over records and columns", [&] {
+         Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoAlwaysShowEditor});
+         H.RunUntilIdle();
+         Key(VK_DOWN);
+         Key(VK_DOWN);
+         Key(VK_TAB);
+         Key(VK_UP);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Trips->First();
+    SelectField("Name");
+    H.RunUntilIdle();
+    c.Open();
+    ASSERT_TRUE(EditorShown());
+    EXPECT_FALSE(Grid->InplaceEditor()->ReadOnly());
+    EXPECT_EQ(Trips->State(), dsBrowse);
+    EXPECT_EQ(edits, 0);
+    EXPECT_FALSE(Grid->DataLink()->Modified());
+    // Leaving without a change writes nothing and still edits nothing.
+    Key(VK_RETURN);
+    Key(VK_ESCAPE);
+    EXPECT_EQ(Trips->State(), dsBrowse);
+    EXPECT_EQ(edits, 0);
+    Grid->SetOptions(Grid->Options() - TDataGridOptions{dgoAlwaysShowEditor});
+    Grid->HideEditor();
+  }
+}
+
+// Every way of changing the editor's text starts the record's edit as it changes it, and
+// what it made is written and posted; with or without an edit mask on the cell.
+TEST_F(GridEditingTest, EveryChangeOfTheTextStartsTheEditAndIsPosted) {
+  int edits = 0;
+  Trips->BeforeEdit = [&](TDataSet*) { ++edits; };
+  auto editor = [&] { return Grid->InplaceEditor(); };
+  const char* const kMask = "aaaaaaaaaa;0;_";
+  struct Case {
+    const char* Field;
+    const char* Mask;
+    const char* Name;
+    std::function<void()> Change;
+    const char* Text;
+  };
+  const Case cases[] = {
+      {"Name", "", "typing", [&] { Type("Xi"); }, "Xi"},
+      {"Name", "", "input method text", [&] { Type("西安"); }, "西安"},
+      {"Name", "", "Backspace", [&] { Key(VK_END); Key(VK_BACK); }, "Beijin"},
+      {"Name", "", "Delete", [&] { Key(VK_HOME); Key(VK_DELETE); }, "eijing"},
+      {"Name", "", "Ctrl+V", [&] { Key('V', false, true); }, "Lhasa"},
+      {"Name", "", "Shift+Insert", [&] { Key(VK_INSERT, true); }, "Lhasa"},
+      {"Name", "", "the paste message", [&] { editor()->Perform(WM_PASTE); }, "Lhasa"},
+      {"Name", "", "Ctrl+X", [&] { Key('X', false, true); }, ""},
+      {"Name", "", "Shift+Delete", [&] { Key(VK_DELETE, true); }, ""},
+      {"Name", "", "the clear message", [&] { editor()->Perform(WM_CLEAR); }, ""},
+      // Under a mask the positions left blank read as blanks.
+      {"Name", kMask, "typing under a mask", [&] { Type("Xi"); }, "Xi        "},
+      {"Name", kMask, "Backspace under a mask", [&] { Key(VK_HOME); Key(VK_RIGHT); Key(VK_BACK); }, " eijing   "},
+      {"Name", kMask, "Delete under a mask", [&] { Key(VK_HOME); Key(VK_DELETE); }, " eijing   "},
+      {"Name", kMask, "a paste under a mask", [&] { Key('V', false, true); }, "Lhasa     "},
+      {"Name", kMask, "a cut under a mask", [&] { Key('X', false, true); }, "          "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Column(c.Field)->SetEditMask(c.Mask);
+    Trips->First();
+    const String before = F(c.Field)->AsString();
+    edits = 0;
+    SelectField(c.Field);
+    Key(VK_F2);
+    ASSERT_TRUE(EditorShown());
+    ASSERT_EQ(Trips->State(), dsBrowse);
+    Clipboard()->SetAsText("Lhasa");
+    c.Change();
+    EXPECT_EQ(editor()->Text(), c.Text);
+    EXPECT_EQ(Trips->State(), dsEdit);
+    EXPECT_GE(edits, 1);
+    Key(VK_RETURN);
+    Key(VK_DOWN);
+    EXPECT_EQ(Stored(c.Field, 1), c.Text);
+    // The next case starts from the first record as it was.
+    Trips->First();
+    Trips->Edit();
+    F(c.Field)->SetAsString(before);
+    Trips->Post();
+    Column(c.Field)->SetEditMask("");
+  }
+}
+
+// In a table without records the editor opens on the empty row without adding a record;
+// the first character typed adds it, and what was typed is posted.
+TEST_F(GridEditingTest, TypingIntoAnEmptyTableAddsTheRecordAtTheFirstKey) {
+  Exec(*Db, "create table stops (Id integer primary key, Place varchar(20))");
+  auto stops = OpenQuery(*Db, "select * from stops");
+  Source.SetDataSet(stops.get());
+  H.RunUntilIdle();
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoAlwaysShowEditor});
+  Grid->SetSelectedIndex(1);
+  H.RunUntilIdle();
+  ASSERT_TRUE(EditorShown());
+  EXPECT_EQ(stops->State(), dsBrowse);
+  EXPECT_EQ(stops->RecordCount(), 0);
+  Type("Lhasa");
+  EXPECT_EQ(stops->State(), dsInsert);
+  EXPECT_EQ(Grid->InplaceEditor()->Text(), "Lhasa");
+  Key(VK_RETURN);
+  stops->Post();
+  EXPECT_EQ(stops->RecordCount(), 1);
+  EXPECT_EQ(stops->FieldByName("Place")->AsString(), "Lhasa");
+  Grid->SetOptions(Grid->Options() - TDataGridOptions{dgoAlwaysShowEditor});
+  Source.SetDataSet(Trips.get());
+}
+
+// A record that cannot be edited (its source does not edit on its own) refuses every change:
+// the key, paste, cut or listed entry is dropped, the text stays and nothing reaches the
+// clipboard.
+TEST_F(GridEditingTest, ARecordThatCannotBeEditedRefusesEveryChange) {
+  Source.SetAutoEdit(false);
+  Column("Status")->KeyList()->SetText("Y\nN");
+  Column("Status")->PickList()->SetText("Yes\nNo");
+  struct Case {
+    const char* Field;
+    const char* PickList;
+    const char* Name;
+    std::function<void()> Change;
+  };
+  const Case cases[] = {
+      {"Name", "", "typing", [&] { Type("Q"); }},
+      {"Name", "", "input method text", [&] { Type("西安"); }},
+      {"Name", "", "Backspace", [&] { Key(VK_END); Key(VK_BACK); }},
+      {"Name", "", "Delete", [&] { Key(VK_HOME); Key(VK_DELETE); }},
+      {"Name", "", "Ctrl+V", [&] { Key('V', false, true); }},
+      {"Name", "", "Ctrl+X", [&] { Key('X', false, true); }},
+      {"Name", "", "Shift+Delete", [&] { Key(VK_DELETE, true); }},
+      {"Name", "", "the clear message", [&] { Grid->InplaceEditor()->Perform(WM_CLEAR); }},
+      {"Name", "Beijing\nHarbin", "a listed pick entry typed", [&] { Type("h"); }},
+      {"Status", "", "a listed key-pick entry pasted", [&] {
+         Clipboard()->SetAsText("n");
+         Key('V', false, true);
+       }},
+      {"Name", "Beijing\nHarbin", "a pick entry moved to in the open list", [&] {
+         H.Key(VK_DOWN, false, false, true);
+         H.RunUntilIdle();
+         Key(VK_DOWN);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    if (*c.PickList) Column(c.Field)->PickList()->SetText(c.PickList);
+    Trips->First();
+    SelectField(c.Field);
+    Key(VK_F2);
+    ASSERT_TRUE(EditorShown());
+    const String shown = Grid->InplaceEditor()->Text();
+    ASSERT_FALSE(shown.empty());
+    Clipboard()->SetAsText("Lhasa");
+    c.Change();
+    EXPECT_EQ(Grid->InplaceEditor()->Text(), shown);
+    EXPECT_EQ(Trips->State(), dsBrowse);
+    if (String(c.Name).find("X") != String::npos || String(c.Name) == "Shift+Delete")
+      EXPECT_EQ(Clipboard()->AsText(), "Lhasa");
+    Key(VK_ESCAPE);
+    if (*c.PickList) Column(c.Field)->PickList()->Clear();
+  }
+}
+
+// A listed entry typed into a pick-list cell or pasted into a key-pick cell, and a value
+// chosen in a drop-down or stepped by the up-down button, start the edit as they are taken.
+TEST_F(GridEditingTest, ListedEntriesAndChosenValuesStartTheEdit) {
+  auto* status = Column("Status");
+  status->KeyList()->SetText("Y\nN");
+  status->PickList()->SetText("Yes\nNo");
+  Column("Name")->PickList()->SetText("Beijing\nHarbin");
+  auto altDown = [&] {
+    H.Key(VK_DOWN, false, false, true);
+    H.RunUntilIdle();
+  };
+  auto buttonClick = [&](bool Bottom) {
+    auto* editor = dynamic_cast<TDBGridInplaceEdit*>(Grid->InplaceEditor());
+    ASSERT_NE(editor, nullptr);
+    TEditButtonControlEh* button = editor->MainButton();
+    ASSERT_NE(button, nullptr);
+    H.Click(button->ClientToScreen({button->Width() / 2, Bottom ? button->Height() - 2 : 2}));
+    H.RunUntilIdle();
+  };
+  struct Case {
+    const char* Field;
+    TColumnButtonStyleEh Style;
+    const char* Name;
+    std::function<void()> Change;
+    const char* Stored;
+  };
+  const Case cases[] = {
+      {"Name", cbsAuto, "a pick entry typed", [&] { Type("h"); }, "Harbin"},
+      {"Status", cbsAuto, "a key-pick entry pasted", [&] {
+         Clipboard()->SetAsText("n");
+         Key('V', false, true);
+       }, "N"},
+      {"Name", cbsAuto, "a pick entry chosen in the list", [&] {
+         altDown();
+         Key(VK_DOWN);
+         Key(VK_RETURN);
+       }, "Harbin"},
+      // The entry the keys moved to in the open list shows in the cell and stays there when
+      // Tab leaves it.
+      {"Name", cbsAuto, "a pick entry moved to in the list, left by Tab", [&] {
+         altDown();
+         Key(VK_DOWN);
+         Key(VK_TAB);
+       }, "Harbin"},
+      {"Start", cbsAuto, "a day chosen in the calendar", [&] {
+         altDown();
+         Key(VK_RIGHT);
+         Key(VK_RETURN);
+       }, "2026-05-02"},
+      {"Seats", cbsDropDown, "a calculator's result", [&] {
+         altDown();
+         Type("+1");
+         Key(VK_RETURN);
+         Key(VK_RETURN);
+       }, "31"},
+      {"Seats", cbsUpDown, "the up-down button", [&] { buttonClick(false); }, "31"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Column(c.Field)->SetButtonStyle(c.Style);
+    Trips->First();
+    const Variant before = F(c.Field)->Value();
+    SelectField(c.Field);
+    Key(VK_F2);
+    ASSERT_TRUE(EditorShown());
+    ASSERT_EQ(Trips->State(), dsBrowse);
+    c.Change();
+    EXPECT_EQ(Trips->State(), dsEdit);
+    Key(VK_RETURN);
+    Key(VK_DOWN);
+    if (F(c.Field)->DataType() == ftDate || F(c.Field)->DataType() == ftDateTime) {
+      Trips->First();
+      EXPECT_EQ(F(c.Field)->AsDateTime(), EncodeDate(2026, 5, 2));
+    } else {
+      EXPECT_EQ(Stored(c.Field, 1), c.Stored);
+    }
+    Trips->First();
+    Trips->Edit();
+    F(c.Field)->SetValue(before);
+    Trips->Post();
+    Column(c.Field)->SetButtonStyle(cbsAuto);
+  }
 }
 
 // A memo shown as text is edited with its line breaks as CR LF, whatever breaks the stored
@@ -239,6 +512,40 @@ TEST_F(GridEditingTest, EscTakesTheTextBackAndASecondEscCancelsTheEdit) {
   Key(VK_F2);
   ASSERT_TRUE(EditorShown());
   EXPECT_EQ(Grid->InplaceEditor()->Text(), "Beijing");
+}
+
+// A column made current by the program (SelectedIndex, the first column bound to a field)
+// is entered as a user enters it: the text typed into the cell being left goes into its
+// field first, and the grid hears the old column's exit and the new one's entry.
+TEST_F(GridEditingTest, AColumnSelectedByTheProgramWritesTheTypedTextFirst) {
+  std::vector<String> heard;
+  Grid->OnColExit = [&](TObject*) { heard.push_back("exit " + Grid->SelectedField()->FieldName()); };
+  Grid->OnColEnter = [&](TObject*) { heard.push_back("enter " + Grid->SelectedField()->FieldName()); };
+  struct TCase {
+    const char* Way;
+    std::function<void()> Select;
+  };
+  const TCase cases[] = {
+      {"SelectedIndex", [&] { Grid->SetSelectedIndex(Column("Status")->Index()); }},
+      {"by field", [&] { Grid->SelectColumnByField(F("Status")); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Way);
+    heard.clear();
+    SelectField("Name");
+    Key(VK_F2);
+    ASSERT_TRUE(EditorShown());
+    Type(String("Lhasa ") + c.Way);
+    heard.clear();
+    c.Select();
+    H.RunUntilIdle();
+    EXPECT_EQ(Grid->SelectedField(), F("Status"));
+    EXPECT_EQ(F("Name")->AsString(), String("Lhasa ") + c.Way);
+    EXPECT_EQ(heard, (std::vector<String>{"exit Name", "enter Status"}));
+    Key(VK_DOWN);
+    Key(VK_UP);
+    EXPECT_EQ(Stored("Name", 1), String("Lhasa ") + c.Way);
+  }
 }
 
 TEST_F(GridEditingTest, ANumberCellTakesOnlyNumberCharacters) {
@@ -1729,6 +2036,8 @@ TEST_F(GridEditingTest, CellParametersMayMakeAReadOnlyColumnsEditorWritable) {
   ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(editor->ParamsOverrideReadOnly());
   ASSERT_FALSE(editor->ReadOnly());
+  // Writable by its parameters, the cell still edits nothing until typed into.
+  EXPECT_EQ(Trips->State(), dsBrowse);
   Grid->InplaceEditor()->SelectAll();
   Type("Lhasa");
   EXPECT_EQ(editor->Text(), "Lhasa");
@@ -1966,12 +2275,30 @@ TEST_F(GridFilterRowTest, UpAtTheFirstRecordEntersTheFilterRowAndEnterFilters) {
 
 // From the grid, filter editing starts in the current column; a row has none, and there it
 // starts in the filter cell edited last while that is in view, else in the first filter cell
-// from the left of the view.
+// from the left of the view. Ctrl+Up is the filter row's key even where the current column
+// has no filter cell: it moves no record there.
 TEST_F(GridFilterRowTest, EditingStartsWhereTheRowSelectRuleSays) {
   Column("Name")->STFilter()->SetVisible(false);
   SelectField("Name");
+  Key(VK_DOWN);
+  ASSERT_EQ(F("Id")->AsInteger(), 2);
   Key(VK_UP, false, true);
   EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_EQ(F("Id")->AsInteger(), 2);
+  Key(VK_UP);
+  ASSERT_EQ(F("Id")->AsInteger(), 1);
+  // Up at the start of the records is the filter row's key too: the selection stays.
+  Key(VK_UP);
+  ASSERT_TRUE(Trips->Bof());
+  Grid->SetOptions(Grid->Options() + TDataGridOptions{dgoMultiSelect});
+  Grid->SetEditActions(TEditActionsEh{eaSelectAllEh});
+  Key('A', false, true);
+  ASSERT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+  Key(VK_UP);
+  EXPECT_FALSE(Grid->FilterEditing());
+  EXPECT_EQ(Grid->Selection()->SelectionType(), SelectionAll);
+  Grid->Selection()->Clear();
+  Grid->SetOptions(Grid->Options() - TDataGridOptions{dgoMultiSelect});
   SelectField("Seats");
   Key(VK_UP, false, true);
   ASSERT_TRUE(Grid->FilterEditing());

@@ -4,6 +4,7 @@
 // drop-down form of the list that reports where the mouse button was released.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 #include <cstdlib>
@@ -934,13 +935,18 @@ protected:
     H.RunUntilIdle();
   }
   Variant CountryId() { return Tours->FieldByName("CountryId")->Value(); }
-  // Drops the current cell's list (editing the cell first), moves in it and takes the record.
+  // The key the cell holds until its edit is written into the record.
+  Variant CellKey() { return Grid->EditValue(); }
+  // Drops the current cell's list (editing the cell first), moves in it and takes the
+  // record; a second Enter writes the cell into the record.
   void PickFromTheList(Word Move) {
     if (Editor() == nullptr || !Editor()->Visible()) Key(VK_F2);
     ASSERT_NE(Editor(), nullptr);
     Key(VK_DOWN, false, false, true);
     ASSERT_TRUE(Editor()->ListVisible());
     Key(Move);
+    Key(VK_RETURN);
+    ASSERT_FALSE(Editor()->ListVisible());
     Key(VK_RETURN);
   }
 
@@ -1152,10 +1158,37 @@ TEST_F(LookupCellTest, TheSpecialRowNamesItsKeyAndKeysTheListLacks) {
   Countries->Open();
 }
 
-// A chosen record that the data set refuses: the error reaches the caller, and the editor
-// shows the field's current text with one blank after it, so that it differs from what
-// the cell holds.
-TEST_F(LookupCellTest, ARefusedChoiceLeavesTheFieldsTextWithABlank) {
+// A cell opened and closed again without a choice leaves the record's key alone, also a
+// key the list lacks that the cell shows as the special row; a key chosen in the cell (the
+// special row's too) is written.
+TEST_F(LookupCellTest, OnlyAKeyChosenInTheCellIsWritten) {
+  TColumnEh* country = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  TSpecRowEh* spec = country->DropDownSpecRow();
+  spec->SetCellsText("(none)");
+  spec->SetVisible(true);
+  spec->SetShowIfNotInKeyList(true);
+  spec->SetShortCut(ShortCut(VK_DELETE, TShiftState{ssCtrl, ssShift}));
+  Tours->Edit();
+  Tours->FieldByName("CountryId")->SetAsInteger(99);
+  Tours->Post();
+  Key(VK_F2);
+  ASSERT_NE(Editor(), nullptr);
+  EXPECT_EQ(Editor()->Text(), "(none)");
+  EXPECT_TRUE(CellKey().IsNull());
+  Key(VK_RETURN);
+  EXPECT_EQ(CountryId(), Variant(99));
+  Key(VK_F2);
+  ASSERT_TRUE(Editor()->Visible());
+  H.Key(VK_DELETE, true, true);
+  H.RunUntilIdle();
+  EXPECT_EQ(Editor()->Text(), "(none)");
+  Key(VK_RETURN);
+  EXPECT_TRUE(CountryId().IsNull());
+}
+
+// A choice the record refuses is refused when the cell's edit is written: the record keeps
+// its key and the error reaches the caller.
+TEST_F(LookupCellTest, ARefusedChoiceIsRefusedWhenTheCellIsWritten) {
   Tours->FieldByName("CountryId")->OnValidate = [](TField* Sender) {
     if (Sender->AsInteger() == 30) throw EDatabaseError("不接受此国家");
   };
@@ -1166,10 +1199,12 @@ TEST_F(LookupCellTest, ARefusedChoiceLeavesTheFieldsTextWithABlank) {
   Key(VK_DOWN);
   Key(VK_DOWN);
   ASSERT_EQ(Editor()->DataList()->DisplayText(), "France");
-  EXPECT_THROW(Editor()->CloseDropDown(true), EDatabaseError);
+  Editor()->CloseDropDown(true);
   EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(CellKey(), Variant(30));
+  EXPECT_EQ(Editor()->Text(), "France");
+  EXPECT_THROW(Grid->DataLink()->UpdateRecord(), EDatabaseError);
   EXPECT_EQ(CountryId(), Variant(10));
-  EXPECT_EQ(Editor()->Text(), "China ");
   Tours->FieldByName("CountryId")->OnValidate = nullptr;
 }
 
@@ -1191,9 +1226,13 @@ TEST_F(LookupCellTest, DropDownPicksACountryByKeys) {
   H.SaveScreen(TempFile("lookup_cell.png").string());
   Key(VK_RETURN);
   EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(Editor()->Text(), "France");
+  // The cell holds the chosen key; Enter writes it into the record.
+  EXPECT_EQ(CellKey(), Variant(30));
+  EXPECT_EQ(CountryId(), Variant(10));
+  Key(VK_RETURN);
   EXPECT_EQ(CountryId(), Variant(30));
   EXPECT_EQ(Tours->FieldByName("Country")->DisplayText(), "France");
-  EXPECT_EQ(Editor()->Text(), "France");
 }
 
 // The list dropped from a lookup cell takes the colour the cell's editor has.
@@ -1252,6 +1291,7 @@ TEST_F(LookupCellTest, EscapeAndClicksOutsideKeepTheKey) {
   EXPECT_EQ(Editor()->Text(), "Chile");
   Key(VK_ESCAPE);
   EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(CellKey(), Variant(10));
   EXPECT_EQ(CountryId(), Variant(10));
   EXPECT_EQ(Editor()->Text(), "China");
   // Pressing in a row and releasing outside the list does not take the row.
@@ -1264,6 +1304,7 @@ TEST_F(LookupCellTest, EscapeAndClicksOutsideKeepTheKey) {
   H.Release({900, 700});
   H.RunUntilIdle();
   EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_EQ(CellKey(), Variant(10));
   EXPECT_EQ(CountryId(), Variant(10));
 }
 
@@ -1277,8 +1318,10 @@ TEST_F(LookupCellTest, ClickOnARowOfTheDropDownTakesIt) {
   H.Click(list->ClientToScreen({(r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2}));
   H.RunUntilIdle();
   EXPECT_FALSE(Editor()->ListVisible());
-  EXPECT_EQ(CountryId(), Variant(40));
+  EXPECT_EQ(CellKey(), Variant(40));
   EXPECT_EQ(Editor()->Text(), "Japan");
+  Key(VK_RETURN);
+  EXPECT_EQ(CountryId(), Variant(40));
 }
 
 // The list belongs to the column and lives on when the editor that dropped it is freed: it
@@ -1310,7 +1353,7 @@ TEST_F(LookupCellTest, AnEditorFreedWhileItsListIsDroppedLeavesNoCloseUpBehind) 
   H.Click(list->ClientToScreen({(r3.Left + r3.Right) / 2, (r3.Top + r3.Bottom) / 2}));
   H.RunUntilIdle();
   EXPECT_FALSE(Editor()->ListVisible());
-  EXPECT_EQ(CountryId(), Variant(30));
+  EXPECT_EQ(CellKey(), Variant(30));
 }
 
 // The list drops as high as its records when they are fewer than the rows asked for, and as
@@ -1444,6 +1487,48 @@ TEST_F(LookupCellTest, AListNoLongerFittedScrollsSideways) {
 
 // Typing completes to a listed name and takes its key; letters no name continues change
 // nothing; Delete with the whole name selected clears the key; Backspace only moves back.
+// A name typed into a lookup cell stays the cell's own until its edit is written: the first
+// Esc takes back only that cell, and what was written into the record's other fields stays;
+// a second Esc cancels the record's edit. Leaving the record writes the cell's key.
+TEST_F(LookupCellTest, EscTakesBackOnlyTheLookupCellsChoice) {
+  const int country = Grid->SelectedIndex();
+  const int title = Grid->Columns()->ColumnAt(country - 2)->Index();
+  ASSERT_EQ(Grid->Columns()->ColumnAt(title)->FieldName(), "Title");
+  Grid->SetSelectedIndex(title);
+  Key(VK_F2);
+  Editor()->SelectAll();
+  H.Type("Wall");
+  Key(VK_TAB);
+  Key(VK_TAB);
+  ASSERT_EQ(Grid->SelectedIndex(), country);
+  ASSERT_EQ(Tours->FieldByName("Title")->AsString(), "Wall");
+  Key(VK_F2);
+  Editor()->SelectAll();
+  H.Type("chil");
+  H.RunUntilIdle();
+  ASSERT_EQ(Editor()->Text(), "Chile");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Tours->State(), dsEdit);
+  EXPECT_EQ(Tours->FieldByName("Title")->AsString(), "Wall");
+  EXPECT_EQ(CountryId(), Variant(10));
+  EXPECT_EQ(CellKey(), Variant(10));
+  Key(VK_ESCAPE);
+  EXPECT_EQ(Tours->State(), dsBrowse);
+  EXPECT_EQ(Tours->FieldByName("Title")->AsString(), "Great Wall");
+  // Typed and left: the key goes into the record with the move.
+  Key(VK_F2);
+  Editor()->SelectAll();
+  H.Type("ja");
+  H.RunUntilIdle();
+  ASSERT_EQ(Editor()->Text(), "Japan");
+  EXPECT_EQ(CountryId(), Variant(10));
+  Key(VK_DOWN);
+  EXPECT_EQ(Tours->State(), dsBrowse);
+  Tours->First();
+  EXPECT_EQ(CountryId(), Variant(40));
+  EXPECT_EQ(Tours->FieldByName("Country")->DisplayText(), "Japan");
+}
+
 TEST_F(LookupCellTest, TypingCompletesToAListedName) {
   Key(VK_F2);
   ASSERT_NE(Editor(), nullptr);
@@ -1457,26 +1542,78 @@ TEST_F(LookupCellTest, TypingCompletesToAListedName) {
   H.Type("l");
   H.RunUntilIdle();
   EXPECT_EQ(Editor()->Text(), "Chile");
-  EXPECT_EQ(CountryId(), Variant(20));
+  EXPECT_EQ(CellKey(), Variant(20));
   H.Type("q");
   H.RunUntilIdle();
   EXPECT_EQ(Editor()->Text(), "Chile");
-  EXPECT_EQ(CountryId(), Variant(20));
+  EXPECT_EQ(CellKey(), Variant(20));
   Key(VK_BACK);
   EXPECT_EQ(Editor()->Text(), "Chile");
-  EXPECT_EQ(CountryId(), Variant(20));
+  EXPECT_EQ(CellKey(), Variant(20));
+  // The record keeps its key until the cell's edit is written.
+  EXPECT_EQ(CountryId(), Variant(10));
   // Delete without the whole name selected keeps the key; with it, clears it.
   Editor()->SetSelStart(1);
   Editor()->SetSelLength(1);
   Key(VK_DELETE);
-  EXPECT_EQ(CountryId(), Variant(20));
+  EXPECT_EQ(CellKey(), Variant(20));
   Editor()->SelectAll();
   Key(VK_DELETE);
-  EXPECT_TRUE(CountryId().IsNull());
+  EXPECT_TRUE(CellKey().IsNull());
   EXPECT_EQ(Editor()->Text(), "");
+  EXPECT_EQ(CountryId(), Variant(10));
   Key(VK_RETURN);
   EXPECT_TRUE(CountryId().IsNull());
   EXPECT_EQ(Tours->FieldByName("Country")->DisplayText(), "");
+}
+
+// Opening a lookup cell's editor edits nothing; every way of changing the cell starts the
+// tour's edit as the key is written, and a letter that no name continues edits nothing.
+TEST_F(LookupCellTest, EveryChangeOfALookupCellStartsTheEditAsTheKeyIsWritten) {
+  TColumnEh* country = Grid->Columns()->ColumnAt(Grid->SelectedIndex());
+  TSpecRowEh* spec = country->DropDownSpecRow();
+  spec->SetCellsText("(none)");
+  spec->SetValue(Variant(99));
+  spec->SetShortCut(ShortCut(VK_F8, TShiftState{}));
+  spec->SetVisible(true);
+  struct Case {
+    const char* Name;
+    std::function<void()> Change;
+    bool Edits;
+    Variant Key;
+  };
+  const Case cases[] = {
+      {"typing a name's first letters", [&] { H.Type("ja"); H.RunUntilIdle(); }, true, Variant(40)},
+      {"a letter no name continues", [&] { H.Type("x"); H.RunUntilIdle(); }, false, Variant(10)},
+      {"Delete with the whole name selected", [&] { Key(VK_DELETE); }, true, Null()},
+      {"a paste", [&] {
+         Clipboard()->SetAsText("fr");
+         Key('V', false, true);
+       }, true, Variant(30)},
+      {"a record chosen in the list", [&] {
+         Key(VK_DOWN, false, false, true);
+         Key(VK_DOWN);
+         Key(VK_RETURN);
+       }, true, Variant(20)},
+      {"the special row's short cut", [&] { Key(VK_F8); }, true, Variant(99)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Tours->First();
+    Key(VK_F2);
+    ASSERT_NE(Editor(), nullptr);
+    ASSERT_TRUE(Editor()->Visible());
+    ASSERT_EQ(Tours->State(), dsBrowse);
+    Editor()->SelectAll();
+    c.Change();
+    EXPECT_EQ(Tours->State(), c.Edits ? dsEdit : dsBrowse);
+    EXPECT_EQ(CellKey(), c.Key);
+    // The key reaches the record only when the cell's edit is written.
+    EXPECT_EQ(CountryId(), Variant(10));
+    Key(VK_ESCAPE);
+    Tours->Cancel();
+    H.RunUntilIdle();
+  }
 }
 
 // Typing and pasting complete to the names of the list the cell drops down: the drop-down
@@ -1493,18 +1630,18 @@ TEST_F(LookupCellTest, TypingCompletesToTheNamesOfTheListTheCellDropsDown) {
   H.Type("ja");  // Japan is not in the box's list
   H.RunUntilIdle();
   EXPECT_EQ(Editor()->Text(), "China");  // as it was: nothing completed
-  EXPECT_EQ(CountryId(), Variant(10));
+  EXPECT_EQ(CellKey(), Variant(10));
   Editor()->SelectAll();
   H.Type("f");
   H.RunUntilIdle();
   EXPECT_EQ(Editor()->Text(), "France");
-  EXPECT_EQ(CountryId(), Variant(30));
+  EXPECT_EQ(CellKey(), Variant(30));
   // A pasted name is looked up in the same list.
   Clipboard()->SetAsText("Japan");
   Editor()->SelectAll();
   Key('V', false, true);
   EXPECT_EQ(Editor()->Text(), "France");
-  EXPECT_EQ(CountryId(), Variant(30));
+  EXPECT_EQ(CellKey(), Variant(30));
   Key(VK_ESCAPE);
   column->DropDownBox()->SetListSource(nullptr);
 }
@@ -1534,6 +1671,8 @@ TEST_F(LookupCellTest, ColumnDropDownSettingsReachTheList) {
   EXPECT_TRUE(list->SpecialRow()->Selected());
   Key(VK_RETURN);
   EXPECT_FALSE(Editor()->ListVisible());
+  EXPECT_TRUE(CellKey().IsNull());
+  Key(VK_RETURN);
   EXPECT_TRUE(CountryId().IsNull());
 }
 
@@ -1728,8 +1867,10 @@ TEST_F(LookupCellTest, PasteTakesOnlyListedNames) {
     if (c.ShiftInsert) Key(VK_INSERT, true);
     else Key('V', false, true);
     EXPECT_EQ(Editor()->Text(), c.Text) << c.Clip;
-    EXPECT_EQ(CountryId(), Variant(c.Key)) << c.Clip;
+    EXPECT_EQ(CellKey(), Variant(c.Key)) << c.Clip;
   }
+  Key(VK_RETURN);
+  EXPECT_EQ(CountryId(), Variant(40));
 }
 
 // A list source on the column's drop-down box narrows the dropped records. Freed before
@@ -1777,8 +1918,10 @@ TEST_F(LookupCellTest, LookupDisplayFieldsChooseTheListedFields) {
   if (const char* keep = std::getenv("EH_GRID_KEEP_PNG")) H.SaveScreen(String(keep) + "-lookupfields.png");
   Key(VK_DOWN);
   Key(VK_RETURN);
-  EXPECT_EQ(CountryId(), Variant(20));
+  EXPECT_EQ(CellKey(), Variant(20));
   EXPECT_EQ(Editor()->Text(), "Chile");
+  Key(VK_RETURN);
+  EXPECT_EQ(CountryId(), Variant(20));
   // Restoring the defaults lists the result field alone again.
   column->RestoreDefaults();
   EXPECT_EQ(column->LookupDisplayFields(), "Name");

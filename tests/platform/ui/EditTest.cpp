@@ -340,4 +340,99 @@ TEST_F(EditTest, CtrlASelectsTheWholeTextInEveryKindOfEdit) {
   }
 }
 
+
+// An edit that asks before every change of its text: the count of questions, and the answer.
+class TAskingEdit : public TMaskEdit {
+public:
+  using TMaskEdit::TMaskEdit;
+  int Asked = 0;
+  bool Allow = true;
+
+protected:
+  bool EditCanModify() override {
+    ++Asked;
+    return Allow;
+  }
+};
+
+// Every change the user makes to the text asks first, with or without a mask; a refusal
+// keeps the text and the clipboard. Moving, selecting, copying and keys that change
+// nothing do not ask.
+TEST_F(EditTest, EveryChangeOfTheTextAsksFirstAndARefusalKeepsIt) {
+  auto* edit = new TAskingEdit(Form.get());
+  edit->SetBounds(10, 100, 200, 21);
+  edit->SetParent(Form.get());
+  edit->SetFocus();
+  H.RunUntilIdle();
+  enum TPlace { Everything, AtStart, AtEnd };
+  struct Case {
+    const char* Name;
+    TPlace Place;
+    std::function<void()> Change;
+  };
+  const Case changes[] = {
+      {"typing", Everything, [&] { Type("x"); }},
+      {"input method text", AtEnd, [&] { Type("旅"); }},
+      {"Backspace", AtEnd, [&] { Key(VK_BACK); }},
+      {"Delete", AtStart, [&] { Key(VK_DELETE); }},
+      {"Ctrl+V", Everything, [&] { Key('V', false, true); }},
+      {"Shift+Insert", AtStart, [&] { Key(VK_INSERT, true); }},
+      {"the paste message", AtEnd, [&] { edit->Perform(WM_PASTE); }},
+      {"Ctrl+X", Everything, [&] { Key('X', false, true); }},
+      {"Shift+Delete", Everything, [&] { Key(VK_DELETE, true); }},
+      {"the cut message", Everything, [&] { edit->Perform(WM_CUT); }},
+      {"the clear message", Everything, [&] { edit->Perform(WM_CLEAR); }},
+  };
+  for (const char* mask : {"", "aaaaaa;0;_"}) {
+    edit->SetEditMask(mask);
+    for (const Case& c : changes)
+      for (const bool allow : {false, true}) {
+        SCOPED_TRACE(String(c.Name) + (*mask ? " under a mask" : "") + (allow ? ", allowed" : ", refused"));
+        edit->SetText("abcd");
+        EXPECT_EQ(edit->Asked, 0) << "a text set by the program asks nothing";
+        const int len = static_cast<int>(Utf8ToUtf32(edit->EditText()).size());
+        if (c.Place == Everything) edit->SelectAll();
+        else if (c.Place == AtStart) edit->SetSelStart(0);
+        else edit->SetSelStart(*mask ? 4 : len);
+        Clipboard()->SetAsText("zz");
+        const String before = edit->EditText();
+        edit->Allow = allow;
+        c.Change();
+        EXPECT_GE(edit->Asked, 1);
+        if (allow) {
+          EXPECT_NE(edit->EditText(), before);
+        } else {
+          EXPECT_EQ(edit->EditText(), before);
+          EXPECT_EQ(Clipboard()->AsText(), "zz");
+        }
+        edit->Asked = 0;
+      }
+  }
+  // Undo is a change too.
+  edit->SetEditMask("");
+  edit->Allow = true;
+  edit->SetText("abcd");
+  edit->SetSelStart(4);
+  Type("e");
+  edit->Allow = false;
+  Key('Z', false, true);
+  EXPECT_EQ(edit->Text(), "abcde");
+  edit->Allow = true;
+  Key('Z', false, true);
+  EXPECT_EQ(edit->Text(), "abcd");
+  // Keys that move, select or copy, and keys with nothing to change, ask nothing.
+  edit->Asked = 0;
+  edit->SetSelStart(0);
+  Key(VK_BACK);
+  Key(VK_END);
+  Key(VK_DELETE);
+  Key(VK_HOME, true);
+  Key(VK_LEFT);
+  Key(VK_END, true);
+  Key('C', false, true);
+  Key(VK_INSERT, false, true);
+  EXPECT_EQ(edit->Asked, 0);
+  EXPECT_EQ(edit->Text(), "abcd");
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "platform/ui/ActnList.h"
 #include "platform/ui/Harness.h"
@@ -13,6 +14,9 @@ namespace {
 
 // A binding over one value that a test sets, and that may refuse changes.
 String GBoundValue;
+// The flags of the last value read, and how often the binding was asked to post.
+std::pair<bool, bool> GReadFlags;
+int GPosts = 0;
 bool GHasData = true;
 bool GCanEdit = true;
 // The one command the binding serves: enabled while a value is bound, it clears the value.
@@ -22,7 +26,11 @@ class TValueBinding : public TcxDataBinding {
 public:
   using TcxDataBinding::TcxDataBinding;
   bool CanReadValue() override { return GHasData; }
-  Variant GetBoundValue(bool, bool) override { return Variant(GBoundValue); }
+  Variant GetBoundValue(bool AFlag1, bool AFlag2) override {
+    GReadFlags = {AFlag1, AFlag2};
+    return Variant(GBoundValue);
+  }
+  void PostValue() override { ++GPosts; }
   void SetBoundValue(bool, const Variant& AValue) override { GBoundValue = VarToStr(AValue); }
   bool CanEdit() override { return GCanEdit; }
   bool ExecuteAction(TObject* AAction) override {
@@ -52,6 +60,8 @@ public:
   TBoundListBox* List = nullptr;
   void SetUp() override {
     GBoundValue.clear();
+    GReadFlags = {false, false};
+    GPosts = 0;
     GHasData = true;
     GCanEdit = true;
     GClearAction = nullptr;
@@ -97,6 +107,40 @@ TEST_F(ListBoxTest, BoundValueSelectsItsItemAndSelectionIsWrittenBack) {
   List->SetItemIndex(1);
   List->UpdateData();
   EXPECT_EQ(GBoundValue, "Shanghai");
+}
+
+// The value is read with True and the list's focus state.
+TEST_F(ListBoxTest, BoundValueIsReadWithTheFocusState) {
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(200, 10, 100, 21);
+  Other->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_FALSE(List->Focused());
+  GBoundValue = "Chengdu";
+  List->DataBinding()->NotifyFirst();
+  EXPECT_EQ(GReadFlags, std::make_pair(true, false));
+  List->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(List->Focused());
+  List->DataBinding()->NotifyFirst();
+  EXPECT_EQ(GReadFlags, std::make_pair(true, true));
+}
+
+// Leaving the list asks the binding to post; the selection is not written on the way out.
+TEST_F(ListBoxTest, LeavingTheListPostsThroughTheBinding) {
+  auto* Other = new TEdit(Form.get());
+  Other->SetParent(Form.get());
+  Other->SetBounds(200, 10, 100, 21);
+  GBoundValue = "Lhasa";
+  List->SetFocus();
+  H.RunUntilIdle();
+  List->SetItemIndex(3);
+  Other->SetFocus();
+  H.RunUntilIdle();
+  ASSERT_TRUE(Other->Focused());
+  EXPECT_EQ(GPosts, 1);
+  EXPECT_EQ(GBoundValue, "Lhasa");
 }
 
 TEST_F(ListBoxTest, ClicksSelectAndKeysMoveUnlessTheBindingRefuses) {

@@ -663,6 +663,50 @@ TEST_F(DeleteInsertTest, InsertStartsANewRecordThatTypingFillsAndEscDrops) {
   EXPECT_EQ(Rows(), 8);
 }
 
+// A new record nobody typed into is dropped when the arrows leave it, and dropping it is the
+// move: the focus lands on the record next to where it stood, none is skipped.
+TEST_F(DeleteInsertTest, LeavingAnUntouchedNewRecordByTheArrowsDropsItWithoutSkippingARecord) {
+  struct Case {
+    const char* Name;
+    Word Key;
+    String Focused;
+  };
+  const Case Cases[] = {
+      {"Down: the record it was inserted before", VK_DOWN, "Tour 3"},
+      {"Up: the record above it", VK_UP, "Tour 2"},
+  };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    ClickCell(2, 1);
+    Key(VK_INSERT);
+    ASSERT_TRUE(View->DataController()->IsEditing());
+    ASSERT_EQ(Rows(), 9);
+    Key(C.Key);
+    EXPECT_FALSE(View->DataController()->IsEditing());
+    EXPECT_EQ(Rows(), 8);
+    const int Row = View->Controller()->FocusedRecordIndex();
+    ASSERT_GE(Row, 0);
+    EXPECT_EQ(CellText(Row, 1), C.Focused);
+  }
+}
+
+// A changed record is posted before the next record is looked for: when posting moves it
+// (the view is sorted by the value typed), Down goes on from where it stands now.
+TEST_F(EditingTest, DownAfterAChangeThatMovesTheRecordGoesOnFromItsNewPlace) {
+  View->Columns(1)->SetSortOrder(soAscending);
+  H.RunUntilIdle();
+  ClickCell(1, 1);
+  ASSERT_EQ(CellText(1, 1), "Tour 2");
+  Type("Tour 45");  // sorts between "Tour 4" and "Tour 5"
+  ASSERT_TRUE(EC()->IsEditing());
+  Key(VK_DOWN);
+  EXPECT_FALSE(View->DataController()->IsEditing());
+  const int Row = View->Controller()->FocusedRecordIndex();
+  ASSERT_GE(Row, 0);
+  EXPECT_EQ(CellText(Row - 1, 1), "Tour 45");
+  EXPECT_EQ(CellText(Row, 1), "Tour 5");
+}
+
 }  // namespace
 
 namespace {

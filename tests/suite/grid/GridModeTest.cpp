@@ -74,6 +74,33 @@ TEST_F(GridModeTest, AGivenBufferCountIsKept) {
   EXPECT_EQ(Bar->Position(), 13);
 }
 
+// At the ends of the window the data set goes on: a navigator still offers the records
+// before and after it, and only the data set's own ends are the ends.
+TEST_F(GridModeTest, TheEndsOfTheWindowAreNoEndsWhileTheDataSetGoesOn) {
+  View->DataController()->DataModeController()->SetGridModeBufferCount(10);
+  H.RunUntilIdle();
+  TcxGridTableController* C = View->Controller();
+  ASSERT_EQ(FocusedName(), "Tour 1");
+  EXPECT_TRUE(C->IsBof());
+  EXPECT_FALSE(C->IsEof());
+  for (int I = 0; I < 9; ++I) Key(VK_DOWN);
+  ASSERT_EQ(FocusedName(), "Tour 10");
+  ASSERT_EQ(C->FocusedRecordIndex(), View->ViewData()->RecordCount() - 1);
+  EXPECT_FALSE(C->IsEof());
+  EXPECT_FALSE(View->IsEof());
+  // The window moved on: its first row has records before it.
+  for (int I = 0; I < 5; ++I) Key(VK_DOWN);
+  ASSERT_EQ(FocusedName(), "Tour 15");
+  while (C->FocusedRecordIndex() > 0) Key(VK_UP);
+  ASSERT_NE(FocusedName(), "Tour 1");
+  EXPECT_FALSE(C->IsBof());
+  EXPECT_FALSE(View->IsBof());
+  Key(VK_END, false, true);
+  ASSERT_EQ(FocusedName(), "Tour 200");
+  EXPECT_TRUE(C->IsEof());
+  EXPECT_FALSE(C->IsBof());
+}
+
 TEST_F(GridModeTest, TheWheelAndTheBarsTrackMoveTheFocusOverTheDataSetWhileRowsAreOfOneHeight) {
   // One notch down: one step per line of the system's lines per notch, and each step
   // focuses the next record.

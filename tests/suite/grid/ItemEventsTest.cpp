@@ -11,6 +11,7 @@
 #include "platform/rtl/Properties.h"
 #include "platform/ui/Harness.h"
 #include "suite/editors/cxCheckBox.h"
+#include "suite/editors/cxTextEdit.h"
 #include "suite/grid/cxGrid.h"
 #include "suite/grid/cxGridTableView.h"
 #include "tests/suite/grid/GridOnForm.h"
@@ -124,6 +125,56 @@ TEST_F(ItemEventsTest, AnEditorHandlerSetByNameLaysTheViewOutAtOnce) {
   EXPECT_GT(Layouts, 0);
   EXPECT_EQ(Cell(1, 0)->EditViewInfo()->ClassType(), Route->GetProperties()->GetViewInfoClass());
   Grid->OnLayoutChanged = nullptr;
+}
+
+// An editor open on a cell shows what its record holds: a value written into the record
+// from code, or the records set anew, reach the editor; what the operator typed into it
+// stays.
+TEST_F(ItemEventsTest, AnOpenEditorShowsValuesWrittenIntoItsRecordFromCode) {
+  struct Case {
+    const char* Name;
+    bool Typed;
+    bool AllRecords;
+    String Shown;
+  };
+  const Case Cases[] = {
+      {"one value written", false, false, "丽江古城"},
+      {"all records set anew", false, true, "丽江古城"},
+      {"typed into first", true, false, "Dali"},
+  };
+  TcxCustomDataController* DC = View->DataController();
+  TcxGridEditingController* EC = View->Controller()->EditingController();
+  View->Columns(0)->SetPropertiesClassName("TcxTextEditProperties");
+  H.RunUntilIdle();
+  auto EditorText = [&] { return static_cast<TcxCustomTextEdit*>(EC->Edit())->Text(); };
+  for (const Case& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TRect R = Cell(0, 0)->Bounds;
+    H.Advance(1000);
+    H.Click(View->GetSite()->ClientToScreen({(R.Left + R.Right) / 2, (R.Top + R.Bottom) / 2}));
+    H.RunUntilIdle();
+    if (!EC->IsEditing()) H.Key(VK_F2);
+    H.RunUntilIdle();
+    ASSERT_TRUE(EC->IsEditing());
+    ASSERT_EQ(EditorText(), "漓江山水");
+    if (C.Typed) H.Type("Dali");
+    H.RunUntilIdle();
+    if (C.AllRecords) {
+      DC->BeginUpdate();
+      DC->SetRecordCount(3);
+      DC->SetValue(0, 0, Variant(String("丽江古城")));
+      DC->EndUpdate();
+    } else {
+      DC->SetValue(0, 0, Variant(String("丽江古城")));
+    }
+    H.RunUntilIdle();
+    ASSERT_TRUE(EC->IsEditing());
+    EXPECT_EQ(EditorText(), C.Shown);
+    EC->HideEdit(false);
+    if (DC->IsEditing()) DC->Cancel();
+    DC->SetValue(0, 0, Variant(String("漓江山水")));
+    H.RunUntilIdle();
+  }
 }
 
 TEST_F(ItemEventsTest, OnGetContentStyleColoursOneRecordsCells) {

@@ -339,7 +339,8 @@ public:
   int UndockHeight() const { return FUndockHeight > 0 ? FUndockHeight : Height(); }
   void SetUndockHeight(int Value) { FUndockHeight = Value; }
   // Docks into NewDockSite beside DropControl (null: the site as a whole) on its
-  // ControlSide; false when the site's OnUnDock of the old site refused.
+  // ControlSide; false when the site's OnUnDock of the old site refused. The new site
+  // takes the control through its DockDrop, as it takes one dropped by the operator.
   bool ManualDock(TWinControl* NewDockSite, TControl* DropControl = nullptr, TAlign ControlSide = alNone);
   // Floats at ScreenPos (screen coordinates of the floating window).
   bool ManualFloat(const TRect& ScreenPos);
@@ -401,6 +402,9 @@ protected:
   // Moves the control into NewDockSite (null: floating) at ARect (the site's client
   // coordinates, or the screen when floating).
   virtual void Dock(TWinControl* NewDockSite, const TRect& ARect);
+  // A site's drop: asks the old site (unless Undocked: it was asked already), docks the
+  // control and gives it its place in the site's layout; false when the old site refused.
+  bool DockInto(TWinControl* NewDockSite, TControl* DropControl, TAlign ControlSide, bool Undocked);
   // The window a floating control that is not a form stands in.
   virtual TWinControl* CreateFloatingDockSite(const TRect& Bounds);
   // Asked while a drag moves over the control (X, Y client coordinates); without OnDragOver

@@ -594,6 +594,21 @@ bool TControl::ManualDock(TWinControl* NewDockSite, TControl* DropControl, TAlig
     throw EInvalidOperation("A control cannot dock into itself");
   TWinControl* old = FHostDockSite;
   if (old != nullptr && old != NewDockSite && !old->DoUnDock(NewDockSite, this)) return false;
+  // The site hears of the control as of one dropped on it, so that what it does on a drop
+  // (sizing itself, showing its parts) holds for a docking by the program too.
+  TDragDockObject drop(this);
+  drop.FDropOnControl = TObjectRef(DropControl == this ? nullptr : DropControl);
+  drop.FDropAlign = ControlSide;
+  drop.FFloating = false;
+  drop.FUndocked = true;
+  TObjectRef self(this);
+  NewDockSite->DockDrop(&drop, 0, 0);
+  return self && FHostDockSite == NewDockSite;
+}
+
+bool TControl::DockInto(TWinControl* NewDockSite, TControl* DropControl, TAlign ControlSide, bool Undocked) {
+  TWinControl* old = FHostDockSite;
+  if (!Undocked && old != nullptr && old != NewDockSite && !old->DoUnDock(NewDockSite, this)) return false;
   if (DropControl == this) DropControl = nullptr;
   Dock(NewDockSite, Bounds(0, 0, Width(), Height()));
   if (NewDockSite->UseDockManager() && NewDockSite->DockManager() != nullptr)
@@ -658,7 +673,11 @@ void TWinControl::DockOver(TDragDockObject* Source, int X, int Y, TDragState Sta
 }
 
 void TWinControl::DockDrop(TDragDockObject* Source, int X, int Y) {
-  if (TControl* c = Source->Control()) c->ManualDock(this, Source->DropOnControl(), Source->DropAlign());
+  if (TControl* c = Source->Control()) {
+    if (c == this || (dynamic_cast<TWinControl*>(c) && static_cast<TWinControl*>(c)->ContainsControl(this)))
+      throw EInvalidOperation("A control cannot dock into itself");
+    c->DockInto(this, Source->DropOnControl(), Source->DropAlign(), Source->FUndocked);
+  }
   if (OnDockDrop) OnDockDrop(this, Source, X, Y);
 }
 

@@ -35,12 +35,17 @@ protected:
 
 private:
   friend struct TDragDriver;
+  friend class TControl;
+  friend class TWinControl;
   void ShowOutline(bool Show);
 
   TRect FDockRect;
   TObjectRef FDropOnControl;
   TAlign FDropAlign = alNone;
   bool FFloating = true;
+  // The control has already left its old site (a docking by the program asks the old site
+  // before the new one hears of the drop).
+  bool FUndocked = false;
   TPoint FGrabOffset;  // the mouse's place in the control when the drag began
   HWND FOutline = 0;   // the frame window that shows DockRect
 };

@@ -112,21 +112,57 @@ void TCustomPanel::SetAutoSize(bool Value) {
 }
 
 void TCustomPanel::AlignControls(TControl* AControl) {
+  const bool docking = UseDockManager() && DockManager() != nullptr;
+  // Remembers, once the clients have their room, which of them are shown.
+  auto noteShown = [this, docking] {
+    FDockClientsShown.clear();
+    if (!docking) return;
+    for (int i = 0; i < DockClientCount(); ++i)
+      FDockClientsShown.emplace_back(TObjectRef(DockClients(i)), DockClients(i)->Visible());
+  };
   if (!FAutoSize || FAutoSizing || AlignDisabled()) {
     TCustomControl::AlignControls(AControl);
+    if (!AlignDisabled()) noteShown();
     return;
   }
   // The dock manager gives its clients their room at the end of the alignment: the size a
-  // client came in with, or was given since, is the one it has before.
+  // client came in with, or was given since, is the one it has before. A client that was
+  // hidden while others stayed shown comes back into the room they have: the size it had
+  // when it was hidden may be one the site was given otherwise since.
   std::vector<std::pair<TControl*, TRect>> asked;
-  if (UseDockManager() && DockManager() != nullptr) {
+  if (docking) {
+    auto wasShown = [this](TControl* C, bool& Known) {
+      for (const auto& [ref, shown] : FDockClientsShown)
+        if (ref.Get() == C) {
+          Known = true;
+          return shown;
+        }
+      Known = false;
+      return false;
+    };
+    bool othersShown = false;
+    for (int i = 0; i < DockClientCount(); ++i) {
+      bool known = false;
+      TControl* c = DockClients(i);
+      if (c->Visible() && wasShown(c, known) && known) othersShown = true;
+    }
+    const TRect room = ClientRect();
     for (int i = 0; i < DockClientCount(); ++i) {
       TControl* c = DockClients(i);
-      if (c->Parent() == this) asked.emplace_back(c, c->BoundsRect());
+      if (c->Parent() != this) continue;
+      TRect b = c->BoundsRect();
+      bool known = false;
+      const bool shownBefore = wasShown(c, known);
+      if (othersShown && known && !shownBefore && c->Visible()) {
+        b.Right = std::min(b.Right, std::max(b.Left, room.Right));
+        b.Bottom = std::min(b.Bottom, std::max(b.Top, room.Bottom));
+      }
+      asked.emplace_back(c, b);
     }
   }
   TCustomControl::AlignControls(AControl);
   FitToControls(asked);
+  noteShown();
 }
 
 void TCustomPanel::FitToControls(const std::vector<std::pair<TControl*, TRect>>& Asked) {

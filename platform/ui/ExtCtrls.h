@@ -95,6 +95,9 @@ private:
   TBorderStyle FBorderStyle = bsNone;
   bool FAutoSize = false;
   bool FAutoSizing = false;  // the fit is being applied: the alignment it causes does not fit again
+  // The docked clients as the last alignment left them, and whether each was shown then: a
+  // client shown again takes the room the site has, where a newly docked one asks for its own.
+  std::vector<std::pair<TObjectRef, bool>> FDockClientsShown;
 };
 
 class TPanel : public TCustomPanel {

@@ -735,13 +735,32 @@ void TfrxDockSite::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
 
 void TfrxDockSite::DockOver(TDragDockObject* Source, int X, int Y, TDragState State, bool& Accept) {
   TPanel::DockOver(Source, X, Y, State, Accept);
-  if (Source != nullptr && Source->Control() != nullptr) FDockWidth = Source->Control()->Width();
+  // Remembered while the window is over the site; one that leaves it takes its width along.
+  if (State == dsDragLeave) FDockWidth = 0;
+  else if (Source != nullptr && Source->Control() != nullptr) FDockWidth = Source->Control()->Width();
 }
 
 void TfrxDockSite::DockDrop(TDragDockObject* Source, int X, int Y) {
+  // The width remembered while a window was dragged over the site is that window's: a later
+  // drop without a drag (a docking by the program) does not take it.
+  const int dragged = FDockWidth;
+  FDockWidth = 0;
   TPanel::DockDrop(Source, X, Y);
-  if (Width() < FDockWidth) SetWidth(FDockWidth);
+  if (Width() < dragged) SetWidth(dragged);
+  ShowStrip();
+}
+
+void TfrxDockSite::ShowStrip() {
+  // Hidden, the strip kept the place it had when it was last laid out, which may lie before
+  // the site: it is put at the site's inner edge, so that the alignment sets it beside that
+  // edge and before whatever follows the site.
+  if (!FStrip->Visible()) FStrip->SetLeft(Align() == alLeft ? Left() + Width() : Left() - FStrip->Width());
   FStrip->Show();
+}
+
+void TfrxDockSite::ShowStripForClients() {
+  if (DockClientCount() > 0) ShowStrip();
+  else FStrip->Hide();
 }
 
 bool TfrxDockSite::DoUnDock(TWinControl* NewTarget, TControl* Client) {
@@ -809,6 +828,9 @@ void RestoreDockState(TCustomIniFile* Ini, TWinControl* DockSite) {
   if (stream.Size() > 0 && DockSite->DockManager() != nullptr) {
     stream.SetPosition(0);
     DockSite->DockManager()->LoadFromStream(&stream);
+    // The windows the tree brought back came in without a drop: the site's strip shows
+    // as it does after one.
+    if (auto* site = dynamic_cast<TfrxDockSite*>(DockSite)) site->ShowStripForClients();
   }
 }
 

@@ -168,12 +168,15 @@ public:
   void DockDrop(TDragDockObject* Source, int X, int Y) override;
   bool ReloadDockedControl(const String& AControlName, TControl*& AControl) override;
   TControl* SizingStrip() const;
+  // The strip shows while windows are docked on the site (after a stored tree was loaded).
+  void ShowStripForClients();
 
 protected:
   bool DoUnDock(TWinControl* NewTarget, TControl* Client) override;
 
 private:
   class TStrip;
+  void ShowStrip();
   int FDockWidth = 0;
   TStrip* FStrip = nullptr;
 };

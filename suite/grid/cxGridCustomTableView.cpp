@@ -4082,14 +4082,6 @@ void TcxCustomGridTableOptionsBehavior::DefineProperties(TFiler* Filer) {
 TRAVEL_IMPLEMENT_CLASS(TcxCustomGridTableOptionsSelection, TcxCustomGridOptionsSelection)
 TRAVEL_IMPLEMENT_CLASS(TcxGridTableFiltering, TcxCustomGridTableFiltering)
 
-TRAVEL_PUBLISHED(TcxCustomGridTableOptionsView) {
-  using O = TcxCustomGridTableOptionsView;
-  P.Property("CellTextMaxLineCount", &O::CellTextMaxLineCount, &O::SetCellTextMaxLineCount).Default(0);
-  P.Property("Navigator", &O::Navigator, &O::SetNavigator).Default(false);
-  P.Property("NavigatorOffset", &O::NavigatorOffset, &O::SetNavigatorOffset).Default(50);
-  P.Property("ShowEditButtons", &O::ShowEditButtons, &O::SetShowEditButtons).Default(gsebNever);
-}
-
 TRAVEL_PUBLISHED(TcxCustomGridTableFiltering) {
   using O = TcxCustomGridTableFiltering;
   P.Property("CustomizeDialog", &O::CustomizeDialog, &O::SetCustomizeDialog).Default(true);

@@ -1086,7 +1086,17 @@ protected:
       case fbkActivate:
         P->DrawCheckButton(Canvas(), V->Bounds, State, V->GridView()->DataController()->Filter()->Active());
         break;
-      case fbkCustomize: P->DrawButton(Canvas(), V->Bounds, V->Text, State); break;
+      case fbkCustomize: {
+        // The caption in the box's font and the look's button colours for the state, whatever
+        // the box's text left on the canvas (a themed button writes in the canvas's colour).
+        TcxViewParams Box;
+        V->FilterViewInfo()->GetViewParams(Box);
+        if (Box.Font) Canvas()->SetFont(Box.Font);
+        const TColor Text = P->ButtonGlyphColor(State);
+        Canvas()->Font()->SetColor(Text);
+        P->DrawButton(Canvas(), V->Bounds, V->Text, State, true, P->ButtonFaceColor(State), Text);
+        break;
+      }
     }
   }
 };
@@ -1101,10 +1111,13 @@ protected:
     if (!V->DoCustomDrawBackground(Canvas())) {
       Canvas()->SetBrushColor(V->Params.Color);
       Canvas()->FillRect(V->Bounds, V->Params.Bitmap);
+      // Placing the text measures the customize button in the box's font on this canvas:
+      // that is done before the text's colour is set.
+      const TRect TextArea = V->TextAreaBounds();
       Canvas()->Brush()->SetStyle(bsClear);
       if (V->Params.Font) Canvas()->SetFont(V->Params.Font);
       Canvas()->Font()->SetColor(V->Params.TextColor);
-      Canvas()->DrawText(V->Text, V->TextAreaBounds(), cxtfLeft | cxtfVCenter | cxtfSingleLine | cxtfEndEllipsis);
+      Canvas()->DrawText(V->Text, TextArea, cxtfLeft | cxtfVCenter | cxtfSingleLine | cxtfEndEllipsis);
       Canvas()->Brush()->SetStyle(bsSolid);
     }
     for (int I = 0; I < V->Count(); ++I)
@@ -4133,8 +4146,14 @@ void TcxGridFilterPopup::AdjustListBoxSize() {
   int Frame = GetHorzBorderWidth();
   if (Header && Frame + Width < Header->Bounds.Width()) Width = Header->Bounds.Width() - Frame;
   FListBox->InnerListBox()->SetItemHeight(ItemHeight);
-  // The list has no border of its own: its size is its client area, the drop-down frames it.
-  FListBox->SetBounds(GetBorderWidth(bLeft), GetBorderWidth(bTop), Width, ItemHeight * std::max(Rows, 1));
+  // The list has no border of its own: its size is its client area. It is placed at the
+  // drop-down's origin; sizing the drop-down for showing moves it inside the frame.
+  FListBox->SetBounds(0, 0, Width, ItemHeight * std::max(Rows, 1));
+}
+
+void TcxGridFilterPopup::Paint() {
+  // The list covers the inside: the drop-down draws its own frame only.
+  DrawFrame();
 }
 
 int TcxGridFilterPopup::CurrentIndex() {
@@ -5804,10 +5823,13 @@ TRAVEL_PUBLISHED(TcxGridColumn) {
   P.Property("OnUserFiltering", &C::OnUserFiltering, &C::OnUserFiltering);
 }
 
+// The settings held by the record views' common base are published here, among the table
+// view's own in their alphabetical places: a form lists and writes them in that order.
 TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
   using O = TcxGridTableOptionsView;
   P.Property("CellAutoHeight", &O::CellAutoHeight, &O::SetCellAutoHeight).Default(false);
   P.Property("CellEndEllipsis", &O::CellEndEllipsis, &O::SetCellEndEllipsis).Default(false);
+  P.Property("CellTextMaxLineCount", &O::CellTextMaxLineCount, &O::SetCellTextMaxLineCount).Default(0);
   P.Property("ColumnAutoWidth", &O::ColumnAutoWidth, &O::SetColumnAutoWidth).Default(false);
   P.Property("DataRowHeight", &O::DataRowHeight, &O::SetDataRowHeight).Default(0);
   P.Property("ExpandButtonsForEmptyDetails", &O::ExpandButtonsForEmptyDetails, &O::SetExpandButtonsForEmptyDetails)
@@ -5824,6 +5846,8 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
   P.Property("HeaderHeight", &O::HeaderHeight, &O::SetHeaderHeight).Default(0);
   P.Property("Indicator", &O::Indicator, &O::SetIndicator).Default(false);
   P.Property("IndicatorWidth", &O::IndicatorWidth, &O::SetIndicatorWidth).Default(12);
+  P.Property("Navigator", &O::Navigator, &O::SetNavigator).Default(false);
+  P.Property("NavigatorOffset", &O::NavigatorOffset, &O::SetNavigatorOffset).Default(50);
   P.Property("NewItemRow", &O::NewItemRow, &O::SetNewItemRow).Default(false);
   P.Property("NewItemRowInfoText", &O::NewItemRowInfoText, &O::SetNewItemRowInfoText).Stored([](O& Self) {
     return Self.NewItemRowInfoText() != cxLoadResourceString(&scxGridNewItemRowInfoText);
@@ -5836,6 +5860,7 @@ TRAVEL_PUBLISHED(TcxGridTableOptionsView) {
       .Type(TypeInfoTColor())
       .Default(clGridDefault);
   P.Property("RowSeparatorWidth", &O::RowSeparatorWidth, &O::SetRowSeparatorWidth).Default(0);
+  P.Property("ShowEditButtons", &O::ShowEditButtons, &O::SetShowEditButtons).Default(gsebNever);
 }
 
 TRAVEL_PUBLISHED(TcxGridTableOptionsCustomize) {

@@ -828,6 +828,7 @@ class TcxGridFilterButtonViewInfo : public TcxGridTableCellViewInfo {
 public:
   TcxGridFilterButtonViewInfo(TcxGridFilterViewInfo* AFilterViewInfo, TcxGridFilterButtonKind AKind);
   TcxGridFilterButtonKind Kind() const { return FKind; }
+  TcxGridFilterViewInfo* FilterViewInfo() const { return FFilterViewInfo; }
   bool AlignRight() const { return FKind == fbkCustomize; }
   bool IsVisible();
   int CalculateHeight() override;
@@ -2112,6 +2113,8 @@ public:
 protected:
   virtual void LoadValues();
   virtual void AdjustListBoxSize();
+  // The frame of the look's style for filter drop-downs round the list.
+  void Paint() override;
   // The index of the entry that stands for the column's present condition; -1 for none.
   int CurrentIndex();
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <tuple>
+#include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
@@ -312,6 +314,62 @@ TEST_F(DockingTest, AnAutoSizedSiteFitsItsClientsAsTheyComeResizeAndLeave) {
   Tree->ManualFloat(Bounds(650, 300, 200, 160));
   H.RunUntilIdle();
   EXPECT_EQ(Site->Width(), 200);
+}
+
+// A docking by the program reaches the site as a drop does, with the place asked for; an
+// old site that refuses to let the client go keeps it, and the new site hears nothing.
+TEST_F(DockingTest, ADockingByTheProgramIsTheSitesDrop) {
+  std::vector<std::tuple<TControl*, TControl*, TAlign>> drops;
+  Site->OnDockDrop = [&](TObject*, TDragDockObject* Source, int, int) {
+    drops.emplace_back(Source->Control(), Source->DropOnControl(), Source->DropAlign());
+  };
+  ASSERT_TRUE(Inspector->ManualDock(Site));
+  ASSERT_TRUE(Tree->ManualDock(Site, Inspector, alRight));
+  H.RunUntilIdle();
+  ASSERT_EQ(drops.size(), 2u);
+  EXPECT_EQ(drops[0], std::make_tuple(static_cast<TControl*>(Inspector), static_cast<TControl*>(nullptr), alNone));
+  EXPECT_EQ(drops[1], std::make_tuple(static_cast<TControl*>(Tree), static_cast<TControl*>(Inspector), alRight));
+  EXPECT_LT(Inspector->Left(), Tree->Left()) << "side by side, as asked";
+
+  TPanel* other = MakeSite(Main.get(), "OtherSite");
+  bool otherDropped = false;
+  other->OnDockDrop = [&](TObject*, TDragDockObject*, int, int) { otherDropped = true; };
+  Site->OnUnDock = [](TObject*, TControl*, TWinControl*, bool& Allow) { Allow = false; };
+  EXPECT_FALSE(Tree->ManualDock(other));
+  EXPECT_EQ(Tree->HostDockSite(), Site);
+  EXPECT_FALSE(otherDropped);
+  EXPECT_THROW(Site->ManualDock(Site), EInvalidOperation);
+}
+
+// A client hidden while another stays shown comes back into the room the site has then; a
+// client that was the only one shown comes back with its own size.
+TEST_F(DockingTest, AClientShownAgainTakesTheRoomTheSiteHas) {
+  Site->SetAutoSize(true);
+  ASSERT_TRUE(Inspector->ManualDock(Site));
+  ASSERT_TRUE(Tree->ManualDock(Site, Inspector, alBottom));
+  H.RunUntilIdle();
+  ASSERT_EQ(Site->Width(), 200);
+  Tree->Hide();
+  H.RunUntilIdle();
+  Site->SetAutoSize(false);
+  Site->SetWidth(150);
+  Site->SetAutoSize(true);
+  H.RunUntilIdle();
+  ASSERT_EQ(Inspector->Width(), 150);
+  Tree->Show();
+  H.RunUntilIdle();
+  EXPECT_EQ(Site->Width(), 150);
+  EXPECT_EQ(Tree->Width(), 150);
+
+  // Both hidden, the site takes no room; the first shown again brings its own width.
+  Tree->Hide();
+  Inspector->Hide();
+  H.RunUntilIdle();
+  EXPECT_EQ(Site->Width(), 0);
+  Inspector->SetWidth(180);
+  Inspector->Show();
+  H.RunUntilIdle();
+  EXPECT_EQ(Site->Width(), 180);
 }
 
 // A panel fits its children's far edges and its frame, across its alignment only.

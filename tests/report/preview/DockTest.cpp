@@ -419,6 +419,196 @@ TEST_F(DockTest, ADockSiteFollowsTheWidthOfItsToolWindows) {
   EXPECT_EQ(site->Width(), 0);
 }
 
+// However a tool window comes into a site, by the designer's default layout, by its form's
+// stored placement or by the site's stored tree, the site shows its sizing strip; the strip
+// goes again when the last window leaves.
+TEST_F(DockTest, ASiteFilledWithoutADragShowsItsStrip) {
+  TMemIniFile ini(testing::TempDir() + "dock-strip-never-written.ini");
+  auto* site = new TfrxDockSite(Form);
+  site->SetName("ToolSite");
+  site->SetParent(Form);
+  auto* inspector = new TForm(Form);
+  inspector->SetName("ObjectInspector");
+  inspector->SetBounds(300, 100, 160, 300);
+  inspector->Show();
+  TControl* strip = site->SizingStrip();
+  ASSERT_FALSE(strip->Visible());
+
+  ASSERT_TRUE(inspector->ManualDock(site, nullptr, alBottom));
+  H.RunUntilIdle();
+  EXPECT_TRUE(strip->Visible()) << "docked by the program";
+  EXPECT_EQ(site->Width(), 160);
+  SaveDockState(&ini, site);
+  SaveFormState(&ini, inspector);
+
+  inspector->ManualFloat(Bounds(300, 100, 160, 300));
+  H.RunUntilIdle();
+  EXPECT_FALSE(strip->Visible());
+  RestoreFormState(&ini, inspector);
+  H.RunUntilIdle();
+  ASSERT_EQ(inspector->HostDockSite(), site);
+  EXPECT_TRUE(strip->Visible()) << "docked by the form's stored placement";
+
+  inspector->ManualFloat(Bounds(300, 100, 160, 300));
+  H.RunUntilIdle();
+  EXPECT_FALSE(strip->Visible());
+  RestoreDockState(&ini, site);
+  H.RunUntilIdle();
+  ASSERT_EQ(inspector->HostDockSite(), site);
+  EXPECT_TRUE(strip->Visible()) << "docked by the site's stored tree";
+  EXPECT_EQ(strip->Left(), site->BoundsRect().Right) << "the strip stands beside the site";
+}
+
+// In a bordered container, beside a page area that fills the rest, the strip of a site on
+// each side shows at the site's inner edge, between the site and the page area.
+TEST_F(DockTest, TheStripStandsAtTheSitesInnerEdge) {
+  auto* tab = new TPanel(Form);
+  tab->SetParent(Form);
+  tab->SetAlign(alClient);
+  tab->SetBorderWidth(4);
+  tab->SetBevelOuter(bvNone);
+  auto makeSite = [&](const char* Name, TAlign Align) {
+    auto* site = new TfrxDockSite(Form);
+    site->SetName(Name);
+    site->SetParent(tab);
+    site->SetAlign(Align);
+    return site;
+  };
+  TfrxDockSite* left = makeSite("LeftSite", alLeft);
+  TfrxDockSite* right = makeSite("RightSite", alRight);
+  auto* pages = new TPanel(Form);
+  pages->SetParent(tab);
+  pages->SetAlign(alClient);
+  H.RunUntilIdle();
+  auto makeTool = [&](const char* Name) {
+    auto* f = new TForm(Form);
+    f->SetName(Name);
+    f->SetBounds(300, 100, 150, 200);
+    f->Show();
+    return f;
+  };
+  ASSERT_TRUE(makeTool("Inspector")->ManualDock(left));
+  ASSERT_TRUE(makeTool("DataTree")->ManualDock(right));
+  H.RunUntilIdle();
+  TControl* leftStrip = left->SizingStrip();
+  TControl* rightStrip = right->SizingStrip();
+  ASSERT_TRUE(leftStrip->Visible());
+  ASSERT_TRUE(rightStrip->Visible());
+  EXPECT_EQ(left->Left(), 4);
+  EXPECT_EQ(leftStrip->Left(), left->BoundsRect().Right);
+  EXPECT_EQ(pages->Left(), leftStrip->BoundsRect().Right);
+  EXPECT_EQ(rightStrip->BoundsRect().Right, right->Left());
+  EXPECT_EQ(pages->BoundsRect().Right, rightStrip->Left());
+}
+
+// A site that does not size itself takes the width of a window dropped on it when it is
+// narrower; the width seen while a window is dragged over it belongs to that drag only: a
+// window dragged on past the site, or one docked by the program later, does not bring it.
+TEST_F(DockTest, AWidthRememberedFromADragServesThatDropOnly) {
+  auto* site = new TfrxDockSite(Form);
+  site->SetName("ToolSite");
+  site->SetParent(Form);
+  site->SetAlign(alLeft);
+  site->SetAutoSize(false);
+  site->SetWidth(100);
+  auto makePanel = [&](const char* Name, TRect R) {
+    auto* p = new TPanel(Form);
+    p->SetName(Name);
+    p->SetParent(Form);
+    p->SetBoundsRect(R);
+    p->SetDragKind(dkDock);
+    p->SetDragMode(dmAutomatic);
+    return p;
+  };
+  TPanel* wide = makePanel("Wide", Bounds(300, 150, 220, 200));
+  TPanel* other = makePanel("Other", Bounds(300, 360, 240, 100));
+  H.RunUntilIdle();
+  H.Drag(wide->ClientToScreen({110, 100}), site->ClientToScreen({5, 100}), 8);
+  H.RunUntilIdle();
+  ASSERT_EQ(wide->HostDockSite(), site);
+  EXPECT_EQ(site->Width(), 220) << "the dropped window's width";
+  wide->ManualFloat(Bounds(300, 150, 220, 200));
+  site->SetWidth(100);
+  H.RunUntilIdle();
+  auto* narrow = new TForm(Form);
+  narrow->SetName("Narrow");
+  narrow->SetBounds(300, 100, 140, 300);
+  narrow->Show();
+  ASSERT_TRUE(narrow->ManualDock(site));
+  H.RunUntilIdle();
+  EXPECT_EQ(site->Width(), 100) << "not the width of the window dropped before";
+  narrow->ManualFloat(Bounds(300, 100, 140, 300));
+  H.RunUntilIdle();
+
+  int overs = 0;
+  site->OnDockOver = [&](TObject*, TDragDockObject*, int, int, TDragState, bool&) { ++overs; };
+  const TPoint grip = other->ClientToScreen({120, 50});
+  H.Press(grip);
+  for (int x : {grip.X - 20, grip.X - 60}) H.MoveTo({x, grip.Y});
+  H.MoveTo(site->ClientToScreen({2, 150}));
+  H.MoveTo(site->ClientToScreen({2, 170}));
+  const TPoint away = Form->ClientToScreen({500, 120});
+  H.MoveTo(away);
+  H.Release(away);
+  H.RunUntilIdle();
+  ASSERT_GT(overs, 0) << "the drag passed over the site";
+  ASSERT_NE(other->HostDockSite(), site);
+  ASSERT_TRUE(narrow->ManualDock(site));
+  H.RunUntilIdle();
+  EXPECT_EQ(site->Width(), 100) << "not the width of the window that passed over the site";
+}
+
+// The width the operator gave a site with its strip stays when a docked window is hidden
+// and shown again.
+TEST_F(DockTest, AToolWindowShownAgainKeepsTheWidthItsSiteWasGiven) {
+  auto* site = new TfrxDockSite(Form);
+  site->SetName("ToolSite");
+  site->SetParent(Form);
+  site->SetAlign(alLeft);
+  auto* tool = new TForm(Form);
+  tool->SetName("Inspector");
+  tool->SetBounds(300, 100, 170, 300);
+  tool->Show();
+  ASSERT_TRUE(tool->ManualDock(site));
+  H.RunUntilIdle();
+  ASSERT_EQ(site->Width(), 170);
+  TControl* strip = site->SizingStrip();
+  ASSERT_TRUE(strip->Visible());
+  TPoint grip = strip->ClientToScreen({0, strip->Height() / 2});
+  H.Drag(grip, {grip.X - 40, grip.Y}, 1);
+  H.RunUntilIdle();
+  ASSERT_EQ(site->Width(), 130);
+  ASSERT_EQ(tool->Width(), 130);
+
+  tool->Hide();
+  H.RunUntilIdle();
+  tool->Show();
+  H.RunUntilIdle();
+  EXPECT_EQ(site->Width(), 130);
+  EXPECT_EQ(tool->Width(), 130);
+
+  // A second window, hidden while the operator narrows the site, comes back at the site's
+  // width, not at the width it had when it was hidden.
+  auto* tree = new TForm(Form);
+  tree->SetName("ReportTree");
+  tree->SetBounds(300, 100, 130, 200);
+  tree->Show();
+  ASSERT_TRUE(tree->ManualDock(site, tool, alBottom));
+  H.RunUntilIdle();
+  ASSERT_EQ(site->Width(), 130);
+  tree->Hide();
+  H.RunUntilIdle();
+  grip = strip->ClientToScreen({0, strip->Height() / 2});
+  H.Drag(grip, {grip.X - 30, grip.Y}, 1);
+  H.RunUntilIdle();
+  ASSERT_EQ(site->Width(), 100);
+  tree->Show();
+  H.RunUntilIdle();
+  EXPECT_EQ(site->Width(), 100);
+  EXPECT_EQ(tree->Width(), 100);
+  EXPECT_EQ(tool->Width(), 100);
+}
+
 TEST_F(DockTest, ADockSiteAndAToolWindowComeBackFromTheStore) {
   TMemIniFile ini(testing::TempDir() + "dock-site-never-written.ini");
   auto* site = new TfrxDockSite(Form);

@@ -176,6 +176,50 @@ TEST_F(FilterBoxTest, AButtonFollowsTheMouseFromHotToPressedAndBack) {
   SetThemeActive(false);
 }
 
+TEST_F(FilterBoxTest, TheFilterTextAndTheCustomizeCaptionTakeTheirOwnTextColours) {
+  // The text in the box style's text colour, the customize button's caption in the look's
+  // button text colour: neither takes the other's, in the standard look or the native one.
+  FilterCity("Xian");
+  ASSERT_TRUE(Box()->IsVisible());
+  auto* Red = new TcxStyle(Form.get());
+  Red->SetTextColor(clRed);
+  auto Near = [](std::uint32_t A, std::uint32_t B) {
+    for (int Shift : {0, 8, 16})
+      if (std::abs(int((A >> Shift) & 0xFF) - int((B >> Shift) & 0xFF)) > 0x30) return false;
+    return true;
+  };
+  auto Count = [&](const TRect& R, std::uint32_t AColour) {
+    int N = 0;
+    for (std::uint32_t P : PixelsOf(R)) N += Near(P, AColour);
+    return N;
+  };
+  struct Case {
+    const char* Name;
+    bool Native;
+    TcxStyle* Style;
+    TColor Text;
+  };
+  for (const Case& C : {Case{"standard look", false, nullptr, clBtnHighlight}, Case{"assigned style", false, Red, clRed},
+                        Case{"native look", true, nullptr, clBtnHighlight}}) {
+    SCOPED_TRACE(C.Name);
+    SetThemeActive(C.Native);
+    Grid->LookAndFeel()->SetNativeStyle(C.Native);
+    View->Styles()->SetStyle(vsFilterBox, C.Style);
+    H.RunUntilIdle();
+    ASSERT_TRUE(Button(fbkCustomize)->IsVisible());
+    // The glyphs' solid strokes, and nothing in the font's own black.
+    EXPECT_GT(Count(Box()->TextAreaBounds(), ColorToRGB(C.Text) & 0xFFFFFF), 20);
+    EXPECT_EQ(Count(Box()->TextAreaBounds(), 0), 0);
+    TRect Caption = Button(fbkCustomize)->Bounds;
+    InflateRect(Caption, -4, -4);
+    const TColor ButtonText = View->LookAndFeelPainter()->ButtonGlyphColor(cxbsNormal);
+    EXPECT_GT(Count(Caption, ColorToRGB(ButtonText) & 0xFFFFFF), 20);
+  }
+  View->Styles()->SetStyle(vsFilterBox, nullptr);
+  Grid->LookAndFeel()->SetNativeStyle(false);
+  SetThemeActive(false);
+}
+
 TEST_F(FilterBoxTest, AlwaysShownItSaysTheFilterIsEmptyAndOffersOnlyTheBuilder) {
   View->Filtering()->SetVisible(fvAlways);
   H.RunUntilIdle();
@@ -310,6 +354,25 @@ TEST_F(FilterDropDownTest, TheHeaderButtonDropsTheValuesAndAClickFiltersByOne) {
 
 // The entry under the mouse is the list's current entry, so that Enter takes what the
 // operator points at; outside the entries the current one stays.
+TEST_F(FilterDropDownTest, TheDropDownIsFramedAllRoundWithTheListFillingTheInside) {
+  // The standard look frames the drop-down with one line; opened twice, the list keeps its
+  // place inside the frame.
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE(Round);
+    OpenDropDown(2);
+    ASSERT_EQ(Popup()->BorderStyle(), pfsSingle);
+    const TRect P = Popup()->BoundsRect();
+    EXPECT_EQ(Popup()->ListBox()->BoundsRect(), Rect(1, 1, P.Width() - 1, P.Height() - 1));
+    const std::uint32_t Frame = ColorToRGB(Popup()->FrameLineColor()) & 0xFFFFFF;
+    const int MidX = (P.Left + P.Right) / 2, MidY = (P.Top + P.Bottom) / 2;
+    for (TPoint At : {TPoint{MidX, P.Top}, TPoint{MidX, P.Bottom - 1}, TPoint{P.Left, MidY}, TPoint{P.Right - 1, MidY},
+                      TPoint{P.Left, P.Top}, TPoint{P.Right - 1, P.Bottom - 1}})
+      EXPECT_EQ(H.Pixel(At) & 0xFFFFFF, Frame) << At.X << "," << At.Y;
+    Popup()->ClosePopup();
+    H.RunUntilIdle();
+  }
+}
+
 TEST_F(FilterDropDownTest, TheEntryUnderTheMouseBecomesTheCurrentOne) {
   OpenDropDown(2);
   TcxInnerListBox* Inner = Popup()->ListBox()->InnerListBox();
